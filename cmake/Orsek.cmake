@@ -1,0 +1,25 @@
+# One library per folder of src/: every .cpp of the folder belongs to it.
+function(orsek_add_library name)
+  cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  file(GLOB headers CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
+  add_library(orsek_${name} STATIC ${sources} ${headers})
+  target_include_directories(orsek_${name} PUBLIC "${CMAKE_SOURCE_DIR}/src")
+  target_link_libraries(orsek_${name} PUBLIC ${ARG_LINKS})
+  target_compile_definitions(orsek_${name} PRIVATE
+    ORSEK_SOURCE_DATA_DIR="${ORSEK_SOURCE_DATA_DIR}"
+    ORSEK_INSTALL_DATA_DIR="${ORSEK_INSTALL_DATA_DIR}"
+    ORSEK_VERSION="${PROJECT_VERSION}")
+endfunction()
+
+# One test program per folder of tests/: every *Test.cpp of the folder, linked
+# with the libraries it tests and the shared test support.
+function(orsek_add_tests name)
+  cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  add_executable(${name}_tests ${sources})
+  target_link_libraries(${name}_tests PRIVATE ${ARG_LINKS} orsek_testsupport GTest::gtest GTest::gmock)
+  gtest_discover_tests(${name}_tests
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endfunction()

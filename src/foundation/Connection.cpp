@@ -1,0 +1,288 @@
+#include "foundation/Connection.h"
+
+#include "foundation/Money.h"
+
+#include <QAtomicInteger>
+#include <QDate>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace orsek {
+namespace {
+
+QString nextConnectionName() {
+  static QAtomicInteger<int> counter = 0;
+  return QStringLiteral("orsek-%1").arg(counter.fetchAndAddRelaxed(1) + 1);
+}
+
+QString driverFor(DbKind kind) {
+  switch (kind) {
+    case DbKind::Embedded: return QStringLiteral("QSQLITE");
+    case DbKind::Odbc: return QStringLiteral("QODBC");
+    case DbKind::Server: return QStringLiteral("QPSQL");
+  }
+  return QStringLiteral("QSQLITE");
+}
+
+// The ODBC driver takes the connection string itself, without our own keys.
+QString odbcConnectString(const ConnectionString& cs) {
+  if (cs.contains(QStringLiteral("DSN"))) {
+    ConnectionString odbc = cs;
+    odbc.remove(QStringLiteral("Provider"));
+    QString text = odbc.toString();
+    if (!cs.password().isEmpty()) text += QStringLiteral(";PWD=") + cs.password();
+    return text;
+  }
+  return cs.dataSource();
+}
+
+}  // namespace
+
+Connection::Connection() : m_name(nextConnectionName()) {}
+
+Connection::Connection(const QString& connectionString) : Connection() {
+  setConnectionString(connectionString);
+}
+
+Connection::~Connection() {
+  close();
+  QSqlDatabase::removeDatabase(m_name);
+}
+
+void Connection::setConnectionString(const QString& text) {
+  m_connectionString = text;
+  m_kind = ConnectionString(text).kind();
+}
+
+QSqlDatabase Connection::database() const { return QSqlDatabase::database(m_name, false); }
+
+bool Connection::isOpen() const { return database().isOpen(); }
+
+bool Connection::open(const QString& connectionString, OpenMode mode) {
+  if (isOpen()) close();
+  setConnectionString(connectionString);
+  return open(mode);
+}
+
+bool Connection::configureDriver(QSqlDatabase& db, OpenMode mode) {
+  const ConnectionString cs(m_connectionString);
+  switch (m_kind) {
+    case DbKind::Embedded: {
+      const QString file = cs.dataSource();
+      if (file.isEmpty()) {
+        recordFailure(kProviderFailure, QStringLiteral("Nije zadat fajl baze podataka."));
+        return false;
+      }
+      if (mode == OpenMode::ExistingOnly && !QFileInfo(file).isFile()) {
+        recordFailure(kProviderFailure, QStringLiteral("Ne postoji fajl baze podataka: ") + file);
+        return false;
+      }
+      db.setDatabaseName(file);
+      db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+      return true;
+    }
+    case DbKind::Server: {
+      db.setHostName(cs.host().isEmpty() ? QStringLiteral("localhost") : cs.host());
+      if (cs.port() > 0) db.setPort(cs.port());
+      db.setDatabaseName(cs.catalog());
+      db.setUserName(cs.user());
+      const QString password = m_password.isEmpty() ? cs.password() : m_password;
+      if (!password.isEmpty()) db.setPassword(password);
+      if (m_connectTimeout > 0)
+        db.setConnectOptions(QStringLiteral("connect_timeout=%1").arg(m_connectTimeout));
+      return true;
+    }
+    case DbKind::Odbc: {
+      db.setDatabaseName(odbcConnectString(cs));
+      if (!cs.user().isEmpty()) db.setUserName(cs.user());
+      if (!m_password.isEmpty()) db.setPassword(m_password);
+      if (m_connectTimeout > 0)
+        db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1").arg(m_connectTimeout));
+      return true;
+    }
+  }
+  return false;
+}
+
+bool Connection::open(OpenMode mode) {
+  clearErrors();
+  if (isOpen()) return true;
+  {
+    QSqlDatabase db = QSqlDatabase::contains(m_name) ? QSqlDatabase::database(m_name, false)
+                                                     : QSqlDatabase::addDatabase(driverFor(m_kind), m_name);
+    if (db.driverName() != driverFor(m_kind)) {
+      db = QSqlDatabase();
+      QSqlDatabase::removeDatabase(m_name);
+      db = QSqlDatabase::addDatabase(driverFor(m_kind), m_name);
+    }
+    if (!db.isValid()) {
+      recordFailure(kProviderFailure,
+                    QStringLiteral("Upravljački program baze nije dostupan: ") + driverFor(m_kind));
+      return false;
+    }
+    if (!configureDriver(db, mode)) return false;
+    if (!db.open()) {
+      recordError(db.lastError());
+      return false;
+    }
+  }
+  m_transactionDepth = 0;
+  if (m_kind == DbKind::Embedded) {
+    // Keys between tables are kept by the database itself.
+    if (!execute(QStringLiteral("PRAGMA foreign_keys=ON"))) return false;
+  }
+  return true;
+}
+
+void Connection::close() {
+  QSqlDatabase db = database();
+  if (db.isOpen()) db.close();
+  m_transactionDepth = 0;
+}
+
+QSqlQuery Connection::newQuery() const {
+  QSqlQuery query(database());
+  query.setNumericalPrecisionPolicy(QSql::HighPrecision);
+  return query;
+}
+
+QVariant Connection::toBindValue(const QVariant& value) const {
+  if (value.metaType() == QMetaType::fromType<Money>()) return value.value<Money>().toSqlValue();
+  if (m_kind == DbKind::Embedded) {
+    // SQLite keeps dates as text of one fixed form, so that they compare as text.
+    if (value.metaType().id() == QMetaType::QDate) {
+      const QDate d = value.toDate();
+      return d.isValid() ? QVariant(d.toString(QStringLiteral("yyyy-MM-dd 00:00:00"))) : QVariant();
+    }
+    if (value.metaType().id() == QMetaType::QDateTime) {
+      const QDateTime dt = value.toDateTime();
+      return dt.isValid() ? QVariant(dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))) : QVariant();
+    }
+  }
+  return value;
+}
+
+void Connection::bindAll(QSqlQuery& query, const QVariantList& params) const {
+  for (int i = 0; i < params.size(); ++i) query.bindValue(i, toBindValue(params[i]));
+}
+
+bool Connection::execute(const QString& sql, const QVariantList& params, int* rowsAffected) {
+  clearErrors();
+  QSqlQuery query = newQuery();
+  bool ok = false;
+  if (params.isEmpty()) {
+    ok = query.exec(sql);
+  } else {
+    ok = query.prepare(sql);
+    if (ok) {
+      bindAll(query, params);
+      ok = query.exec();
+    }
+  }
+  if (!ok) {
+    recordError(query.lastError());
+    return false;
+  }
+  if (rowsAffected != nullptr) *rowsAffected = query.numRowsAffected();
+  return true;
+}
+
+bool Connection::executeTolerant(const QString& sql, const QVariantList& params) {
+  if (m_transactionDepth == 0 || m_kind != DbKind::Server) return execute(sql, params);
+  if (!execute(QStringLiteral("SAVEPOINT orsek_probe"))) return false;
+  if (execute(sql, params)) return execute(QStringLiteral("RELEASE SAVEPOINT orsek_probe"));
+  const QList<ProviderError> failure = m_errors;
+  const int number = m_lastErrorNumber;
+  const QString text = m_lastErrorText;
+  execute(QStringLiteral("ROLLBACK TO SAVEPOINT orsek_probe"));
+  execute(QStringLiteral("RELEASE SAVEPOINT orsek_probe"));
+  m_errors = failure;
+  m_lastErrorNumber = number;
+  m_lastErrorText = text;
+  return false;
+}
+
+std::optional<QVariant> Connection::scalar(const QString& sql, const QVariantList& params) {
+  clearErrors();
+  QSqlQuery query = newQuery();
+  query.setForwardOnly(true);
+  if (!query.prepare(sql)) {
+    recordError(query.lastError());
+    return std::nullopt;
+  }
+  bindAll(query, params);
+  if (!query.exec()) {
+    recordError(query.lastError());
+    return std::nullopt;
+  }
+  if (!query.next()) return QVariant();
+  return query.value(0);
+}
+
+void Connection::recordError(const QSqlError& error) {
+  bool numeric = false;
+  const int code = error.nativeErrorCode().toInt(&numeric);
+  QString text = error.databaseText().trimmed();
+  if (text.isEmpty()) text = error.driverText().trimmed();
+  else if (!error.driverText().isEmpty() && !text.contains(error.driverText()))
+    text = error.driverText().trimmed() + QStringLiteral(": ") + text;
+  m_lastErrorNumber = numeric && code != 0 ? code : kProviderFailure;
+  m_lastErrorText = text;
+  m_errors.append({error.nativeErrorCode(), text});
+}
+
+void Connection::recordFailure(int number, const QString& description) {
+  m_lastErrorNumber = number;
+  m_lastErrorText = description;
+  m_errors.append({QString(), description});
+}
+
+bool Connection::beginTransactionLevel() {
+  if (m_transactionDepth == 0) {
+    clearErrors();
+    QSqlDatabase db = database();
+    if (!db.transaction()) {
+      recordError(db.lastError());
+      return false;
+    }
+  } else if (!execute(QStringLiteral("SAVEPOINT orsek_level_%1").arg(m_transactionDepth))) {
+    return false;
+  }
+  ++m_transactionDepth;
+  return true;
+}
+
+bool Connection::commitTransactionLevel() {
+  if (m_transactionDepth <= 0) return false;
+  if (m_transactionDepth == 1) {
+    QSqlDatabase db = database();
+    if (!db.commit()) {
+      recordError(db.lastError());
+      return false;
+    }
+  } else if (!execute(QStringLiteral("RELEASE SAVEPOINT orsek_level_%1").arg(m_transactionDepth - 1))) {
+    return false;
+  }
+  --m_transactionDepth;
+  return true;
+}
+
+bool Connection::rollbackTransactionLevel() {
+  if (m_transactionDepth <= 0) return false;
+  bool ok = true;
+  if (m_transactionDepth == 1) {
+    QSqlDatabase db = database();
+    ok = db.rollback();
+    if (!ok) recordError(db.lastError());
+  } else {
+    const int level = m_transactionDepth - 1;
+    ok = execute(QStringLiteral("ROLLBACK TO SAVEPOINT orsek_level_%1").arg(level)) &&
+         execute(QStringLiteral("RELEASE SAVEPOINT orsek_level_%1").arg(level));
+  }
+  --m_transactionDepth;
+  return ok;
+}
+
+}  // namespace orsek

@@ -1,0 +1,119 @@
+#pragma once
+
+#include "foundation/ConnectionString.h"
+
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariant>
+
+#include <optional>
+
+class QSqlError;
+class QSqlQuery;
+
+namespace orsek {
+
+/// One error of the database driver, as the error report lists it.
+struct ProviderError {
+  QString sqlState;     ///< SQLSTATE on the server, the native code elsewhere
+  QString description;  ///< the driver's and the database's text
+};
+
+/// How `Connection::open` treats an embedded database file that does not exist.
+enum class OpenMode {
+  ExistingOnly,     ///< fail: a typo in a path must never make an empty company
+  CreateIfMissing,  ///< create the file (making a new company database)
+};
+
+/// The error number that database failures are reported with when the driver
+/// gives no numeric code (the generic provider failure).
+inline constexpr int kProviderFailure = -2147467259;
+
+/// A connection to a payroll, system or bookkeeping database of any kind.
+/// It owns its driver connection; statements and recordsets made on it must
+/// not outlive it. Every failing call returns a failure value and leaves the
+/// driver's errors in errors() for the error report.
+class Connection {
+ public:
+  Connection();
+  explicit Connection(const QString& connectionString);
+  ~Connection();
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+
+  const QString& connectionString() const { return m_connectionString; }
+  void setConnectionString(const QString& text);
+  /// A password for this session only (asked for, never stored).
+  void setPassword(const QString& password) { m_password = password; }
+  /// Seconds to wait for a server connection (0 means the driver's default).
+  void setConnectTimeout(int seconds) { m_connectTimeout = seconds; }
+
+  DbKind kind() const { return m_kind; }
+
+  /// Opens with the connection string; true when open. Opening an open
+  /// connection does nothing. An embedded file that does not exist is refused
+  /// unless `mode` allows creating it.
+  bool open(OpenMode mode = OpenMode::ExistingOnly);
+  bool open(const QString& connectionString, OpenMode mode = OpenMode::ExistingOnly);
+  void close();
+  bool isOpen() const;
+
+  /// Runs a statement that returns no rows, with bound values. Returns false
+  /// on failure; `rowsAffected` (when given) gets the count of changed rows.
+  bool execute(const QString& sql, const QVariantList& params = {}, int* rowsAffected = nullptr);
+  /// Like execute(), but a failure inside a transaction does not spoil it: on
+  /// the server the statement runs under its own savepoint. For probing
+  /// statements that are allowed to fail.
+  bool executeTolerant(const QString& sql, const QVariantList& params = {});
+  /// The first column of the first row (an invalid QVariant when there is no
+  /// row); nullopt on failure.
+  std::optional<QVariant> scalar(const QString& sql, const QVariantList& params = {});
+
+  /// Prepares a query on this connection with the program's numeric policy
+  /// (exact decimals as text). For Statement and Recordset.
+  QSqlQuery newQuery() const;
+  /// Binds `params` positionally to a prepared query, converted to the forms
+  /// this kind stores (amounts as exact text, dates as text on SQLite).
+  void bindAll(QSqlQuery& query, const QVariantList& params) const;
+  /// The value as it is bound for this kind.
+  QVariant toBindValue(const QVariant& value) const;
+
+  /// The driver errors of the last failure; cleared by clearErrors() and at
+  /// the start of every statement.
+  const QList<ProviderError>& errors() const { return m_errors; }
+  void clearErrors() { m_errors.clear(); }
+  /// The error number of the last failure (the driver's code, or kProviderFailure).
+  int lastErrorNumber() const { return m_lastErrorNumber; }
+  /// The description of the last failure.
+  QString lastErrorText() const { return m_lastErrorText; }
+  /// Records a driver error as the last failure.
+  void recordError(const QSqlError& error);
+  /// Records a failure of our own (a refused open, a bad name).
+  void recordFailure(int number, const QString& description);
+
+  /// The depth of open transactions (Transaction nests through savepoints).
+  int transactionDepth() const { return m_transactionDepth; }
+
+  /// The driver connection, for the few callers that need it directly.
+  QSqlDatabase database() const;
+
+ private:
+  friend class Transaction;
+  bool beginTransactionLevel();
+  bool commitTransactionLevel();
+  bool rollbackTransactionLevel();
+  bool configureDriver(QSqlDatabase& db, OpenMode mode);
+
+  QString m_name;
+  QString m_connectionString;
+  QString m_password;
+  DbKind m_kind = DbKind::Embedded;
+  int m_connectTimeout = 15;
+  int m_transactionDepth = 0;
+  QList<ProviderError> m_errors;
+  int m_lastErrorNumber = 0;
+  QString m_lastErrorText;
+};
+
+}  // namespace orsek

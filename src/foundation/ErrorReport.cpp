@@ -1,0 +1,93 @@
+#include "foundation/ErrorReport.h"
+
+#include "foundation/Connection.h"
+#include "foundation/Globals.h"
+#include "foundation/Paths.h"
+#include "foundation/SystemMessage.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSysInfo>
+#include <QLocale>
+
+namespace orsek {
+namespace {
+
+constexpr int kPrintZone = 14;
+
+// Pads a value to the start of the next 14-character print zone.
+QString toNextZone(const QString& value) {
+  const qsizetype zones = value.isEmpty() ? 1 : (value.size() + kPrintZone - 1) / kPrintZone;
+  return value.leftJustified(zones * kPrintZone, QLatin1Char(' '));
+}
+
+QString userName() {
+  for (const char* variable : {"USER", "LOGNAME", "USERNAME"}) {
+    const QString name = qEnvironmentVariable(variable);
+    if (!name.isEmpty()) return name;
+  }
+  return {};
+}
+
+}  // namespace
+
+QString tekstIzvestajaOGresci(const QString& procedura, int broj, const QString& opis,
+                              const Connection* konekcija) {
+  QString stanjeBaze;
+  if (konekcija != nullptr) {
+    stanjeBaze = QStringLiteral("\n Status baze: ");
+    for (const ProviderError& e : konekcija->errors())
+      stanjeBaze += QStringLiteral("SqlStat: ") + e.sqlState + QStringLiteral("Opis: ") + e.description +
+                    QLatin1Char('\n');
+  }
+  return QStringLiteral("Greska se desila u proceduri: <") + procedura + QStringLiteral(">.\n\n") +
+         QStringLiteral("Molimo Vas da prijavite gresku u ") + gPodrska + QStringLiteral("\n\n") +
+         QString::number(broj) + QStringLiteral(" - ") + opis + stanjeBaze;
+}
+
+void PrijaviGresku(const QString& procedura, int broj, const QString& opis, bool upisi, bool prikazi,
+                   const Connection* konekcija) {
+  if (upisi) {
+    UpisGreskeULog(QStringLiteral("Proc:") + procedura + QStringLiteral(" Greska:") + QString::number(broj) +
+                   QStringLiteral(" Opis:") + opis);
+  }
+  if (prikazi) {
+    showSystemMessage(MessageIcon::Critical, QStringLiteral("Izvestaj o gresci"),
+                      tekstIzvestajaOGresci(procedura, broj, opis, konekcija));
+  }
+}
+
+void PrijaviGreskuBaze(const QString& procedura, const Connection& konekcija, const QString& uvod) {
+  PrijaviGresku(procedura, konekcija.lastErrorNumber(), uvod + konekcija.lastErrorText(), true, true, &konekcija);
+}
+
+QString stavkaLogaGresaka(const QDateTime& vreme, const QString& racunar, const QString& korisnik,
+                          const QString& tekst) {
+  const QLocale locale = QLocale::system();
+  const QString kada = locale.toString(vreme.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
+                       vreme.time().toString(QStringLiteral("HH:mm:ss"));
+  return toNextZone(kada) + toNextZone(racunar) + korisnik + QLatin1Char('\n') + tekst + QStringLiteral("\n\n");
+}
+
+QString putanjaLogaGresaka() {
+  if (gMreza) return joinPath(gPutBaze, QStringLiteral("GreskeNet.log"));
+  return joinPath(homeFolder(), QStringLiteral("Greske.log"));
+}
+
+void UpisGreskeULog(const QString& tekst) {
+  const QString path = putanjaLogaGresaka();
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text)) return;
+  file.write(stavkaLogaGresaka(QDateTime::currentDateTime(), gImeRacunara, gWindowsKorisnik, tekst).toUtf8());
+}
+
+void CitajImeRacunara() {
+  const QString host = QSysInfo::machineHostName();
+  const QString user = userName();
+  gImeRacunara = host.isEmpty() ? QStringLiteral("x") : host;
+  gWindowsKorisnik = user.isEmpty() ? QStringLiteral("_") : user;
+}
+
+}  // namespace orsek

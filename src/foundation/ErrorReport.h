@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+namespace orsek {
+
+class Connection;
+
+/// Reports a failure caught by a procedure: builds the message (with the
+/// provider errors of `konekcija` when given), appends an entry to the error
+/// log when `upisi` is set, and shows the message with the critical icon when
+/// `prikazi` is set. With neither flag nothing happens.
+void PrijaviGresku(const QString& procedura, int broj, const QString& opis, bool upisi, bool prikazi,
+                   const Connection* konekcija);
+
+/// Reports the last failure of a connection under a procedure label: the
+/// connection's own error number and text, logged and shown.
+void PrijaviGreskuBaze(const QString& procedura, const Connection& konekcija, const QString& uvod = {});
+
+/// The message text of the error report (what PrijaviGresku shows).
+QString tekstIzvestajaOGresci(const QString& procedura, int broj, const QString& opis,
+                              const Connection* konekcija);
+
+/// Appends one entry (date and time, computer, user; the text; an empty line)
+/// to the error log. A log that cannot be written is passed over silently.
+void UpisGreskeULog(const QString& tekst);
+
+/// The three lines of a log entry, each ended by a line break.
+QString stavkaLogaGresaka(const QDateTime& vreme, const QString& racunar, const QString& korisnik,
+                          const QString& tekst);
+
+/// The error log's path: "Greske.log" in the program's home folder, or
+/// "GreskeNet.log" in the data folder in network mode.
+QString putanjaLogaGresaka();
+
+/// Reads this computer's and the user's name into gImeRacunara and
+/// gWindowsKorisnik ("x" and "_" when they cannot be read).
+void CitajImeRacunara();
+
+}  // namespace orsek

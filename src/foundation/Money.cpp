@@ -1,0 +1,415 @@
+#include "foundation/Money.h"
+
+#include <QByteArray>
+#include <QLocale>
+#include <QList>
+#include <QMetaType>
+#include <QStringList>
+
+#include <algorithm>
+#include <limits>
+#include <string>
+
+namespace orsek {
+namespace {
+
+// Products of two amounts need up to 126 bits before they are scaled back, so
+// every intermediate result is held in 128 bits and only narrowed at the end.
+using Wide = __int128;
+
+constexpr std::int64_t kPowersOfTen[] = {1, 10, 100, 1000, 10000};
+constexpr Wide kInt64Max = std::numeric_limits<std::int64_t>::max();
+constexpr Wide kInt64Min = std::numeric_limits<std::int64_t>::min();
+
+// Beyond 19 significant digits nothing fits in 64 bits, whatever the sign.
+constexpr std::int64_t kMaxInt64Digits = 19;
+
+// Exponents are saturated while read: anything this large already drives the
+// value far out of range or to zero, and the cap keeps the arithmetic safe.
+constexpr std::int64_t kExponentCap = 1'000'000;
+
+std::int64_t narrowOrThrow(Wide value, const char* what) {
+  if (value > kInt64Max || value < kInt64Min) throw MoneyOverflow(what);
+  return static_cast<std::int64_t>(value);
+}
+
+// n / d rounded to the nearest integer, halves settled by `mode`. d is never
+// zero here; callers refuse a zero divisor before they get this far.
+Wide divideRounded(Wide n, Wide d, Rounding mode) {
+  Wide quotient = n / d;
+  const Wide remainder = n % d;
+  if (remainder == 0) return quotient;
+  const Wide twiceRemainder = (remainder < 0 ? -remainder : remainder) * 2;
+  const Wide absDivisor = d < 0 ? -d : d;
+  bool away = twiceRemainder > absDivisor;
+  if (twiceRemainder == absDivisor) {
+    away = mode == Rounding::HalfAwayFromZero || quotient % 2 != 0;
+  }
+  if (away) quotient += ((n < 0) != (d < 0)) ? -1 : 1;
+  return quotient;
+}
+
+int clampDecimals(int decimals) { return std::clamp(decimals, 0, Money::kDecimals); }
+
+// `raw` rounded to `decimals` places, still counted in ten-thousandths. Kept
+// wide so that formatting the largest amounts never throws.
+Wide roundRaw(std::int64_t raw, int decimals, Rounding mode) {
+  const std::int64_t step = kPowersOfTen[Money::kDecimals - decimals];
+  return divideRounded(raw, step, mode) * step;
+}
+
+// A rounded amount taken apart for printing.
+struct Parts {
+  bool negative = false;
+  quint64 whole = 0;
+  QString fraction;  // exactly `decimals` ASCII digits
+};
+
+Parts split(std::int64_t raw, int decimals) {
+  const Wide rounded = roundRaw(raw, decimals, Rounding::HalfEven);
+  const Wide magnitude = rounded < 0 ? -rounded : rounded;
+  Parts parts;
+  // An amount that rounds to zero is printed without a sign: "-0.00" would
+  // read as a debt on a payslip.
+  parts.negative = rounded < 0;
+  parts.whole = static_cast<quint64>(magnitude / Money::kScale);
+  if (decimals > 0) {
+    const auto fraction = static_cast<qint64>(
+        (magnitude % Money::kScale) / kPowersOfTen[Money::kDecimals - decimals]);
+    parts.fraction = QString::number(fraction).rightJustified(decimals, u'0');
+  }
+  return parts;
+}
+
+bool isAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+
+// Whether the digit counts between typed group separators are where `locale`
+// puts its own. What the locale itself prints for that number is always
+// accepted. Otherwise the last group before the decimals must have the
+// primary size, the ones before it the secondary size (they differ in Indian
+// grouping) and the leading one at most that many. The sizes are read off a
+// long number the locale formats itself, so no table of locales is kept here.
+bool groupingMatches(const QList<qsizetype>& segments, QStringView wholeDigits,
+                     const QLocale& locale) {
+  // "0.123" in German is far more likely a mistyped 0,123 than 123.
+  if (wholeDigits.startsWith(u'0')) return false;
+  QLocale grouping = locale;
+  grouping.setNumberOptions(locale.numberOptions() & ~QLocale::OmitGroupSeparator);
+  const QString group = grouping.groupSeparator();
+  if (group.isEmpty()) return false;
+  auto sizesOf = [&group](const QString& formatted) {
+    QList<qsizetype> sizes;
+    for (const QString& part : formatted.split(group)) sizes.append(part.size());
+    return sizes;
+  };
+
+  bool fits = false;
+  const qulonglong whole = wholeDigits.toULongLong(&fits);
+  if (fits && sizesOf(grouping.toString(whole)) == segments) return true;
+
+  const QList<qsizetype> sample = sizesOf(grouping.toString(Q_INT64_C(1234567890123456)));
+  if (sample.size() < 2) return false;
+  const qsizetype primary = sample.last();
+  const qsizetype secondary = sample.size() > 2 ? sample[sample.size() - 2] : primary;
+  if (segments.last() != primary) return false;
+  for (qsizetype k = 1; k + 1 < segments.size(); ++k) {
+    if (segments[k] != secondary) return false;
+  }
+  return segments.first() >= 1 && segments.first() <= secondary;
+}
+
+// Reads C-locale number text into a count of ten-thousandths, rounding extra
+// decimals half to even. The value is rebuilt from its decimal digits alone, so
+// "0.1" is exactly 1000 and never the binary neighbour a double would give.
+std::optional<std::int64_t> parseRaw(QStringView text) {
+  const QStringView s = text.trimmed();
+  const qsizetype n = s.size();
+  qsizetype i = 0;
+
+  bool negative = false;
+  if (i < n && (s[i] == u'+' || s[i] == u'-')) {
+    negative = s[i] == u'-';
+    ++i;
+  }
+
+  // Significant digits of the mantissa, leading zeros dropped; the value is
+  // digits * 10^(exponent - fractionDigits).
+  std::string digits;
+  std::int64_t fractionDigits = 0;
+  bool anyDigit = false;
+  auto takeDigit = [&](QChar c) {
+    anyDigit = true;
+    if (digits.empty() && c == u'0') return;
+    digits.push_back(static_cast<char>(c.unicode()));
+  };
+  while (i < n && isAsciiDigit(s[i])) takeDigit(s[i++]);
+  if (i < n && s[i] == u'.') {
+    ++i;
+    while (i < n && isAsciiDigit(s[i])) {
+      takeDigit(s[i++]);
+      ++fractionDigits;
+    }
+  }
+  if (!anyDigit) return std::nullopt;
+
+  std::int64_t exponent = 0;
+  if (i < n && (s[i] == u'e' || s[i] == u'E')) {
+    ++i;
+    bool exponentNegative = false;
+    if (i < n && (s[i] == u'+' || s[i] == u'-')) {
+      exponentNegative = s[i] == u'-';
+      ++i;
+    }
+    bool exponentDigit = false;
+    while (i < n && isAsciiDigit(s[i])) {
+      exponentDigit = true;
+      exponent = std::min(exponent * 10 + (s[i].unicode() - u'0'), kExponentCap);
+      ++i;
+    }
+    if (!exponentDigit) return std::nullopt;
+    if (exponentNegative) exponent = -exponent;
+  }
+  if (i != n) return std::nullopt;
+  if (digits.empty()) return 0;  // any spelling of zero, "-0" included
+
+  const auto length = static_cast<std::int64_t>(digits.size());
+  const std::int64_t shift = exponent - fractionDigits + Money::kDecimals;
+  Wide magnitude = 0;
+  if (shift >= 0) {
+    if (length + shift > kMaxInt64Digits) return std::nullopt;
+    for (char c : digits) magnitude = magnitude * 10 + (c - '0');
+    for (std::int64_t k = 0; k < shift; ++k) magnitude *= 10;
+  } else {
+    const std::int64_t kept = length + shift;  // digits left of the cut
+    if (kept > kMaxInt64Digits) return std::nullopt;
+    for (std::int64_t k = 0; k < kept; ++k) magnitude = magnitude * 10 + (digits[k] - '0');
+    // When every digit lies below the cut by more than one place the dropped
+    // part is under half a unit and simply falls away.
+    if (kept >= 0) {
+      const char first = digits[kept];
+      const bool restNonZero =
+          digits.find_first_not_of('0', static_cast<std::size_t>(kept) + 1) != std::string::npos;
+      if (first > '5' || (first == '5' && (restNonZero || magnitude % 2 != 0))) ++magnitude;
+    }
+  }
+  const Wide value = negative ? -magnitude : magnitude;
+  if (value > kInt64Max || value < kInt64Min) return std::nullopt;
+  return static_cast<std::int64_t>(value);
+}
+
+}  // namespace
+
+Money Money::fromUnits(std::int64_t units) {
+  std::int64_t raw = 0;
+  if (__builtin_mul_overflow(units, kScale, &raw)) throw MoneyOverflow("Money::fromUnits overflow");
+  return Money(raw);
+}
+
+std::optional<Money> Money::parse(QStringView text) {
+  const auto raw = parseRaw(text);
+  if (!raw) return std::nullopt;
+  return Money(*raw);
+}
+
+std::optional<Money> Money::parseLocale(QStringView text, const QLocale& locale) {
+  const QString decimalPoint = locale.decimalPoint();
+  const QString group = locale.groupSeparator();
+  const QString minus = locale.negativeSign();
+  const QString plus = locale.positiveSign();
+  const QString zero = locale.zeroDigit();
+  // Locales that group with a (no-break) space get typed with whatever space
+  // the keyboard gives, so any space counts as a group separator there.
+  const bool spaceGroups = group.size() == 1 && group.front().isSpace();
+  const bool nativeDigits = zero.size() == 1 && zero.front() != u'0';
+
+  QStringView s = text.trimmed();
+  QString plain;
+  plain.reserve(s.size());
+  if (s.startsWith(u'-') || s.startsWith(u'+')) {
+    plain += s.front();
+    s = s.sliced(1);
+  } else if (!minus.isEmpty() && s.startsWith(minus)) {
+    plain += u'-';
+    s = s.sliced(minus.size());
+  } else if (!plus.isEmpty() && s.startsWith(plus)) {
+    s = s.sliced(plus.size());
+  }
+
+  // Translate to C-locale text. Group separators are dropped, but only where
+  // the locale would put them: a German user typing "1.5" for 1,5 must get
+  // an error and not fifteen.
+  QList<qsizetype> segments;  // digit counts of the whole part between groups
+  qsizetype segmentDigits = 0;
+  bool seenDecimal = false;
+  qsizetype i = 0;
+  while (i < s.size()) {
+    const QChar c = s[i];
+    const QStringView rest = s.sliced(i);
+    if (isAsciiDigit(c)) {
+      plain += c;
+    } else if (nativeDigits && c >= zero.front() && c.unicode() <= zero.front().unicode() + 9) {
+      plain += QChar(u'0' + (c.unicode() - zero.front().unicode()));
+    } else if (!seenDecimal && !decimalPoint.isEmpty() && rest.startsWith(decimalPoint)) {
+      if (!segments.isEmpty() && segmentDigits == 0) return std::nullopt;  // "1.,5"
+      plain += u'.';
+      seenDecimal = true;
+      i += decimalPoint.size();
+      continue;
+    } else if (!seenDecimal && !group.isEmpty() && (rest.startsWith(group) || (spaceGroups && c.isSpace()))) {
+      if (segmentDigits == 0) return std::nullopt;  // leading or doubled separator
+      segments.append(segmentDigits);
+      segmentDigits = 0;
+      i += rest.startsWith(group) ? group.size() : 1;
+      continue;
+    } else {
+      return std::nullopt;
+    }
+    if (!seenDecimal) ++segmentDigits;
+    ++i;
+  }
+  if (!segments.isEmpty()) {
+    segments.append(segmentDigits);
+    QStringView whole = plain;
+    if (whole.startsWith(u'-') || whole.startsWith(u'+')) whole = whole.sliced(1);
+    if (const qsizetype point = whole.indexOf(u'.'); point >= 0) whole = whole.first(point);
+    if (!groupingMatches(segments, whole, locale)) return std::nullopt;
+  }
+  // The text built above holds only a sign, ASCII digits and a point.
+  return parse(plain);
+}
+
+std::optional<Money> Money::fromVariant(const QVariant& value) {
+  if (!value.isValid() || value.isNull()) return std::nullopt;
+  const QMetaType type = value.metaType();
+  if (type == QMetaType::fromType<Money>()) return value.value<Money>();
+
+  auto fromInteger = [](std::int64_t units) -> std::optional<Money> {
+    std::int64_t raw = 0;
+    if (__builtin_mul_overflow(units, kScale, &raw)) return std::nullopt;
+    return Money(raw);
+  };
+  switch (type.id()) {
+    case QMetaType::Int:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::SChar:
+    case QMetaType::Char:
+      return fromInteger(value.toLongLong());
+    case QMetaType::UInt:
+    case QMetaType::ULong:
+    case QMetaType::ULongLong:
+    case QMetaType::UShort:
+    case QMetaType::UChar: {
+      const qulonglong units = value.toULongLong();
+      if (units > static_cast<qulonglong>(std::numeric_limits<std::int64_t>::max())) {
+        return std::nullopt;
+      }
+      return fromInteger(static_cast<std::int64_t>(units));
+    }
+    case QMetaType::Double:
+    case QMetaType::Float: {
+      // A double never enters the arithmetic: it is printed as the shortest
+      // text that reads back as the same double (the decimal it was written
+      // from) and that text is parsed and rounded to four decimals, so
+      // 0.1 + 0.2 arrives as 0.3000 and an amount of twelve whole digits read
+      // back from an embedded database keeps its last decimal.
+      const bool isFloat = type.id() == QMetaType::Float;
+      const double d = isFloat ? static_cast<double>(value.toFloat()) : value.toDouble();
+      if (!qIsFinite(d)) return std::nullopt;
+      return parse(QString::number(d, 'g', QLocale::FloatingPointShortest));
+    }
+    case QMetaType::QString:
+      return parse(value.toString());
+    case QMetaType::QByteArray:
+      return parse(QString::fromLatin1(value.toByteArray()));
+    case QMetaType::Bool:
+      return std::nullopt;
+    default:
+      break;
+  }
+  // Anything else that has a text form (a driver's own numeric type, say) is
+  // read through that text; non-numbers fail in parse().
+  if (!value.canConvert<QString>()) return std::nullopt;
+  return parse(value.toString());
+}
+
+Money Money::rounded(int decimals, Rounding mode) const {
+  return Money(narrowOrThrow(roundRaw(m_raw, clampDecimals(decimals), mode),
+                             "Money::rounded overflow"));
+}
+
+QString Money::toSqlText() const { return toPlainText(kDecimals); }
+
+QString Money::toDisplay(const QLocale& locale, int decimals) const {
+  decimals = clampDecimals(decimals);
+  const Parts parts = split(m_raw, decimals);
+  // The locale groups and shapes the whole part itself, so its own options
+  // (such as leaving out group separators) are honoured.
+  QString text = locale.toString(parts.whole);
+  if (decimals > 0) {
+    QString fraction = parts.fraction;
+    const QString zero = locale.zeroDigit();
+    if (zero.size() == 1 && zero.front() != u'0') {
+      for (QChar& c : fraction) c = QChar(zero.front().unicode() + (c.unicode() - u'0'));
+    }
+    text += locale.decimalPoint() + fraction;
+  }
+  if (parts.negative) text.prepend(locale.negativeSign());
+  return text;
+}
+
+QString Money::toPlainText(int decimals) const {
+  decimals = clampDecimals(decimals);
+  const Parts parts = split(m_raw, decimals);
+  QString text = QString::number(parts.whole);
+  if (decimals > 0) text += u'.' + parts.fraction;
+  if (parts.negative) text.prepend(u'-');
+  return text;
+}
+
+Money Money::operator-() const {
+  std::int64_t raw = 0;
+  if (__builtin_sub_overflow(std::int64_t{0}, m_raw, &raw)) {
+    throw MoneyOverflow("Money negation overflow");
+  }
+  return Money(raw);
+}
+
+Money& Money::operator+=(Money other) {
+  if (__builtin_add_overflow(m_raw, other.m_raw, &m_raw)) throw MoneyOverflow("Money addition overflow");
+  return *this;
+}
+
+Money& Money::operator-=(Money other) {
+  if (__builtin_sub_overflow(m_raw, other.m_raw, &m_raw)) {
+    throw MoneyOverflow("Money subtraction overflow");
+  }
+  return *this;
+}
+
+Money Money::operator*(std::int64_t factor) const {
+  std::int64_t raw = 0;
+  if (__builtin_mul_overflow(m_raw, factor, &raw)) throw MoneyOverflow("Money multiplication overflow");
+  return Money(raw);
+}
+
+Money Money::multiplied(Money factor, Rounding mode) const {
+  const Wide product = static_cast<Wide>(m_raw) * factor.m_raw;
+  return Money(narrowOrThrow(divideRounded(product, kScale, mode), "Money multiplication overflow"));
+}
+
+Money Money::divided(Money divisor, Rounding mode) const {
+  if (divisor.m_raw == 0) throw MoneyOverflow("Money division by zero");
+  const Wide numerator = static_cast<Wide>(m_raw) * kScale;
+  return Money(narrowOrThrow(divideRounded(numerator, divisor.m_raw, mode), "Money division overflow"));
+}
+
+Money Money::percent(Money rate, Rounding mode) const {
+  // amount * rate / 100, with rate also in ten-thousandths: one division by
+  // 100 * kScale, so the result is rounded once and not twice.
+  const Wide product = static_cast<Wide>(m_raw) * rate.m_raw;
+  return Money(narrowOrThrow(divideRounded(product, Wide{100} * kScale, mode), "Money percent overflow"));
+}
+
+}  // namespace orsek

@@ -1,0 +1,447 @@
+#include "foundation/Recordset.h"
+
+#include "foundation/Connection.h"
+#include "foundation/Money.h"
+#include "foundation/SqlIdentifier.h"
+
+#include <QDateTime>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <algorithm>
+
+namespace orsek {
+namespace {
+
+bool isNumericType(QMetaType type) {
+  switch (type.id()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Bool:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Orders two values of one field: nulls first, numbers by value (drivers give
+// exact decimals as text), dates by date, text without regard to case.
+int compareValues(const QVariant& a, const QVariant& b, QMetaType fieldType) {
+  const bool aNull = a.isNull() || !a.isValid();
+  const bool bNull = b.isNull() || !b.isValid();
+  if (aNull || bNull) return aNull == bNull ? 0 : (aNull ? -1 : 1);
+  if (isNumericType(fieldType) || (isNumericType(a.metaType()) && isNumericType(b.metaType()))) {
+    const auto ma = Money::fromVariant(a);
+    const auto mb = Money::fromVariant(b);
+    if (ma && mb) return *ma < *mb ? -1 : (*mb < *ma ? 1 : 0);
+  }
+  if (a.metaType().id() == QMetaType::QDate || a.metaType().id() == QMetaType::QDateTime) {
+    const QDateTime da = a.toDateTime();
+    const QDateTime db = b.toDateTime();
+    return da < db ? -1 : (db < da ? 1 : 0);
+  }
+  return a.toString().compare(b.toString(), Qt::CaseInsensitive);
+}
+
+bool sameValue(const QVariant& a, const QVariant& b) {
+  if (a.isNull() != b.isNull()) return false;
+  if (a.isNull()) return true;
+  return a == b && a.toString() == b.toString();
+}
+
+}  // namespace
+
+QVariant RecordView::value(QStringView field) const {
+  return value(m_recordset.fieldIndex(field));
+}
+
+QVariant RecordView::value(int column) const {
+  if (column < 0 || column >= m_recordset.fieldCount()) return {};
+  return m_recordset.m_rows[static_cast<size_t>(m_row)].values.value(column);
+}
+
+bool Recordset::open(Connection& connection, const QString& sql, const QVariantList& params) {
+  close();
+  connection.clearErrors();
+  QSqlQuery query = connection.newQuery();
+  query.setForwardOnly(true);
+  if (!query.prepare(sql)) {
+    connection.recordError(query.lastError());
+    return false;
+  }
+  connection.bindAll(query, params);
+  if (!query.exec()) {
+    connection.recordError(query.lastError());
+    return false;
+  }
+  const QSqlRecord record = query.record();
+  m_fields.reserve(static_cast<size_t>(record.count()));
+  for (int i = 0; i < record.count(); ++i) m_fields.push_back({record.fieldName(i), record.field(i).metaType()});
+  const int columns = record.count();
+  while (query.next()) {
+    Row row;
+    row.id = m_nextId++;
+    row.values.reserve(columns);
+    for (int i = 0; i < columns; ++i) row.values.append(query.value(i));
+    m_rows.push_back(std::move(row));
+  }
+  if (query.lastError().isValid()) {
+    connection.recordError(query.lastError());
+    close();
+    return false;
+  }
+  m_connection = &connection;
+  m_open = true;
+  rebuildView();
+  return true;
+}
+
+void Recordset::close() {
+  m_open = false;
+  m_fields.clear();
+  m_rows.clear();
+  m_view.clear();
+  m_position = 0;
+  m_filter = nullptr;
+  m_sort = nullptr;
+  m_editMode = EditMode::None;
+  m_editBuffer = {};
+}
+
+void Recordset::setUpdateTarget(const QString& table, const QStringList& keyFields) {
+  m_updateTable = table;
+  m_keyFields = keyFields;
+}
+
+QString Recordset::fieldName(int column) const {
+  if (column < 0 || column >= fieldCount()) return {};
+  return m_fields[static_cast<size_t>(column)].name;
+}
+
+int Recordset::fieldIndex(QStringView name) const {
+  for (int i = 0; i < fieldCount(); ++i) {
+    if (QStringView(m_fields[static_cast<size_t>(i)].name).compare(name, Qt::CaseInsensitive) == 0) return i;
+  }
+  return -1;
+}
+
+QMetaType Recordset::fieldType(int column) const {
+  if (column < 0 || column >= fieldCount()) return {};
+  return m_fields[static_cast<size_t>(column)].type;
+}
+
+void Recordset::rebuildView() {
+  m_view.clear();
+  for (int i = 0; i < static_cast<int>(m_rows.size()); ++i) {
+    if (!m_filter || m_filter(RecordView(*this, i))) m_view.push_back(i);
+  }
+  if (m_sort) {
+    std::stable_sort(m_view.begin(), m_view.end(), [this](int a, int b) {
+      return m_sort(RecordView(*this, a), RecordView(*this, b));
+    });
+  }
+  m_position = 0;
+}
+
+void Recordset::moveFirst() { m_position = 0; }
+void Recordset::moveLast() { m_position = m_view.empty() ? 0 : recordCount() - 1; }
+void Recordset::moveNext() {
+  if (m_position < recordCount()) ++m_position;
+}
+void Recordset::movePrevious() {
+  if (m_position >= 0) --m_position;
+}
+
+bool Recordset::moveTo(int position) {
+  if (position < 0 || position >= recordCount()) return false;
+  m_position = position;
+  return true;
+}
+
+const Recordset::Row* Recordset::currentRow() const {
+  if (bof() || eof()) return nullptr;
+  return &m_rows[static_cast<size_t>(m_view[static_cast<size_t>(m_position)])];
+}
+
+Recordset::Bookmark Recordset::bookmark() const {
+  const Row* row = currentRow();
+  return row == nullptr ? -1 : row->id;
+}
+
+bool Recordset::gotoBookmark(Bookmark mark) {
+  for (int i = 0; i < recordCount(); ++i) {
+    if (m_rows[static_cast<size_t>(m_view[static_cast<size_t>(i)])].id == mark) {
+      m_position = i;
+      return true;
+    }
+  }
+  return false;
+}
+
+QVariant Recordset::value(int column) const {
+  if (column < 0 || column >= fieldCount()) return {};
+  if (m_editMode != EditMode::None) return m_editBuffer.values.value(column);
+  const Row* row = currentRow();
+  return row == nullptr ? QVariant() : row->values.value(column);
+}
+
+QVariant Recordset::value(QStringView field) const { return value(fieldIndex(field)); }
+
+QString Recordset::text(QStringView field) const { return value(field).toString(); }
+
+Money Recordset::money(QStringView field) const {
+  return Money::fromVariant(value(field)).value_or(Money());
+}
+
+int Recordset::integer(QStringView field) const { return value(field).toInt(); }
+
+bool Recordset::isNull(QStringView field) const {
+  const QVariant v = value(field);
+  return !v.isValid() || v.isNull();
+}
+
+bool Recordset::find(const Predicate& predicate, bool fromCurrent) {
+  const int start = fromCurrent ? std::max(m_position, 0) : 0;
+  for (int i = start; i < recordCount(); ++i) {
+    if (predicate(RecordView(*this, m_view[static_cast<size_t>(i)]))) {
+      m_position = i;
+      return true;
+    }
+  }
+  m_position = recordCount();
+  return false;
+}
+
+void Recordset::setFilter(Predicate predicate) {
+  m_filter = std::move(predicate);
+  rebuildView();
+}
+
+void Recordset::clearFilter() {
+  m_filter = nullptr;
+  rebuildView();
+}
+
+void Recordset::sort(const std::vector<SortKey>& keys) {
+  std::vector<std::pair<int, bool>> columns;
+  for (const SortKey& key : keys) {
+    const int column = fieldIndex(key.field);
+    if (column >= 0) columns.emplace_back(column, key.descending);
+  }
+  if (columns.empty()) {
+    clearSort();
+    return;
+  }
+  sort([this, columns](const RecordView& a, const RecordView& b) {
+    for (const auto& [column, descending] : columns) {
+      const int c = compareValues(a.value(column), b.value(column), fieldType(column));
+      if (c != 0) return descending ? c > 0 : c < 0;
+    }
+    return false;
+  });
+}
+
+void Recordset::sort(std::function<bool(const RecordView&, const RecordView&)> before) {
+  const Bookmark mark = bookmark();
+  m_sort = std::move(before);
+  rebuildView();
+  if (mark >= 0) gotoBookmark(mark);
+}
+
+void Recordset::clearSort() {
+  m_sort = nullptr;
+  rebuildView();
+}
+
+void Recordset::addNew() {
+  m_editMode = EditMode::Add;
+  m_editBuffer = Row{};
+  for (const Field& field : m_fields) m_editBuffer.values.append(QVariant(field.type));
+}
+
+bool Recordset::setValue(QStringView field, const QVariant& value) {
+  const int column = fieldIndex(field);
+  if (column < 0) return false;
+  if (m_editMode == EditMode::None) {
+    const Row* row = currentRow();
+    if (row == nullptr) return false;
+    m_editBuffer = *row;
+    m_editMode = EditMode::InProgress;
+  }
+  m_editBuffer.values[column] = value;
+  return true;
+}
+
+void Recordset::cancelUpdate() {
+  m_editMode = EditMode::None;
+  m_editBuffer = {};
+}
+
+bool Recordset::canWrite() const {
+  return m_connection != nullptr && !m_updateTable.isEmpty();
+}
+
+bool Recordset::checkTarget(bool needsKey) const {
+  bool ok = isSqlIdentifier(m_updateTable) && (!needsKey || !m_keyFields.isEmpty());
+  for (const QString& key : m_keyFields) ok = ok && isSqlIdentifier(key) && fieldIndex(key) >= 0;
+  if (!ok) {
+    m_connection->recordFailure(kProviderFailure,
+                                QStringLiteral("Neispravna tabela ili ključ za upis: ") + m_updateTable);
+  }
+  return ok;
+}
+
+QString Recordset::keyCondition() const {
+  QStringList parts;
+  for (const QString& key : m_keyFields) parts << key + QStringLiteral(" = ?");
+  return parts.join(QStringLiteral(" AND "));
+}
+
+QVariantList Recordset::keyValues(const Row& row) const {
+  QVariantList values;
+  for (const QString& key : m_keyFields) values << row.values.value(fieldIndex(key));
+  return values;
+}
+
+bool Recordset::update() {
+  if (m_editMode == EditMode::None) return true;
+  if (m_editMode == EditMode::Add) {
+    Row row = m_editBuffer;
+    if (canWrite() && !writeInsert(row)) return false;
+    row.id = m_nextId++;
+    m_rows.push_back(row);
+    const int rowIndex = static_cast<int>(m_rows.size()) - 1;
+    m_editMode = EditMode::None;
+    m_editBuffer = {};
+    // A new row joins the view at its end, like a row added to a grid, even
+    // when it does not pass the filter; the next refresh decides.
+    m_view.push_back(rowIndex);
+    m_position = recordCount() - 1;
+    return true;
+  }
+  const Row* original = currentRow();
+  if (original == nullptr) return false;
+  if (canWrite() && !writeUpdate(*original, m_editBuffer)) return false;
+  m_rows[static_cast<size_t>(m_view[static_cast<size_t>(m_position)])].values = m_editBuffer.values;
+  m_editMode = EditMode::None;
+  m_editBuffer = {};
+  return true;
+}
+
+bool Recordset::deleteCurrent() {
+  if (m_editMode == EditMode::Add) {
+    cancelUpdate();
+    return true;
+  }
+  cancelUpdate();
+  const Row* row = currentRow();
+  if (row == nullptr) return false;
+  if (canWrite() && !writeDelete(*row)) return false;
+  const int rowIndex = m_view[static_cast<size_t>(m_position)];
+  m_rows.erase(m_rows.begin() + rowIndex);
+  m_view.erase(m_view.begin() + m_position);
+  for (int& index : m_view) {
+    if (index > rowIndex) --index;
+  }
+  return true;
+}
+
+bool Recordset::writeInsert(Row& row) {
+  Connection& connection = *m_connection;
+  if (!checkTarget(false)) return false;
+  const QStringList tableFields = tableColumns(connection, m_updateTable);
+  if (tableFields.isEmpty()) {
+    connection.recordFailure(kProviderFailure, QStringLiteral("Ne postoji tabela ") + m_updateTable);
+    return false;
+  }
+  QStringList columns;
+  QStringList marks;
+  QVariantList values;
+  for (int i = 0; i < fieldCount(); ++i) {
+    const QString& name = m_fields[static_cast<size_t>(i)].name;
+    const QVariant& v = row.values[i];
+    if (v.isNull() || !tableFields.contains(name, Qt::CaseInsensitive) || !isSqlIdentifier(name)) continue;
+    columns << name;
+    marks << QStringLiteral("?");
+    values << v;
+  }
+  if (columns.isEmpty()) {
+    connection.recordFailure(kProviderFailure, QStringLiteral("Novi red nema nijednu vrednost."));
+    return false;
+  }
+  QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                    .arg(m_updateTable, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+  // A single key left empty is given by the database; read it back into the copy.
+  const int generatedKey = m_keyFields.size() == 1 ? fieldIndex(m_keyFields.front()) : -1;
+  const bool wantsKey = generatedKey >= 0 && row.values[generatedKey].isNull();
+  if (wantsKey && connection.kind() == DbKind::Server) sql += QStringLiteral(" RETURNING ") + m_keyFields.front();
+
+  connection.clearErrors();
+  QSqlQuery query = connection.newQuery();
+  if (!query.prepare(sql)) {
+    connection.recordError(query.lastError());
+    return false;
+  }
+  connection.bindAll(query, values);
+  if (!query.exec()) {
+    connection.recordError(query.lastError());
+    return false;
+  }
+  if (wantsKey) {
+    if (connection.kind() == DbKind::Server && query.next()) {
+      row.values[generatedKey] = query.value(0);
+    } else if (query.lastInsertId().isValid()) {
+      row.values[generatedKey] = query.lastInsertId();
+    }
+  }
+  return true;
+}
+
+bool Recordset::writeUpdate(const Row& original, const Row& changed) {
+  Connection& connection = *m_connection;
+  if (!checkTarget(true)) return false;
+  const QStringList tableFields = tableColumns(connection, m_updateTable);
+  if (tableFields.isEmpty()) {
+    connection.recordFailure(kProviderFailure, QStringLiteral("Ne postoji tabela ") + m_updateTable);
+    return false;
+  }
+  QStringList assignments;
+  QVariantList values;
+  for (int i = 0; i < fieldCount(); ++i) {
+    const QString& name = m_fields[static_cast<size_t>(i)].name;
+    if (sameValue(original.values[i], changed.values[i])) continue;
+    if (!tableFields.contains(name, Qt::CaseInsensitive) || !isSqlIdentifier(name)) continue;
+    assignments << name + QStringLiteral(" = ?");
+    values << changed.values[i];
+  }
+  if (assignments.isEmpty()) return true;
+  values << keyValues(original);
+  const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                          .arg(m_updateTable, assignments.join(QStringLiteral(", ")), keyCondition());
+  int affected = 0;
+  if (!connection.execute(sql, values, &affected)) return false;
+  if (affected == 0) {
+    connection.recordFailure(kProviderFailure,
+                             QStringLiteral("Red nije pronađen za izmenu; možda ga je drugi korisnik "
+                                            "izmenio ili obrisao."));
+    return false;
+  }
+  return true;
+}
+
+bool Recordset::writeDelete(const Row& row) {
+  Connection& connection = *m_connection;
+  if (!checkTarget(true)) return false;
+  const QString sql = QStringLiteral("DELETE FROM %1 WHERE %2").arg(m_updateTable, keyCondition());
+  return connection.execute(sql, keyValues(row));
+}
+
+}  // namespace orsek

@@ -1,0 +1,173 @@
+#pragma once
+
+#include <QMetaType>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+#include <vector>
+
+namespace orsek {
+
+class Connection;
+class Money;
+class Recordset;
+
+/// Read access to one row of a recordset, for filters, finds and sorts.
+class RecordView {
+ public:
+  RecordView(const Recordset& recordset, int row) : m_recordset(recordset), m_row(row) {}
+  /// The value of a field by name (any letter case); invalid for an unknown name.
+  QVariant value(QStringView field) const;
+  QVariant value(int column) const;
+
+ private:
+  const Recordset& m_recordset;
+  int m_row;
+};
+
+/// The edit state of the current row.
+enum class EditMode { None, InProgress, Add };
+
+/// A client-side copy of the rows of a query: fields by name, free movement,
+/// find, filter and sort as predicates over the rows in memory (never text
+/// pasted into SQL), and edits written back to one table by its key with bound
+/// values. Without a connection or a target table the edits change only this
+/// copy. The rows shown (the view) are those that pass the filter, in the sort
+/// order; the position and the counts refer to the view.
+class Recordset {
+ public:
+  using Predicate = std::function<bool(const RecordView&)>;
+  using Bookmark = int;
+
+  /// One sort column.
+  struct SortKey {
+    QString field;
+    bool descending = false;
+  };
+
+  Recordset() = default;
+
+  /// Runs the query with bound values and keeps all its rows. On success the
+  /// position is the first row; on failure the recordset stays closed and the
+  /// connection's errors say why.
+  bool open(Connection& connection, const QString& sql, const QVariantList& params = {});
+  bool isOpen() const { return m_open; }
+  /// Drops the rows and the fields.
+  void close();
+
+  /// Where update(), addNew()+update() and deleteCurrent() write: the table and
+  /// the columns of its key. The names come from our own code only.
+  void setUpdateTarget(const QString& table, const QStringList& keyFields);
+  /// Detaches from the connection (edits stay local) or attaches to another.
+  void setConnection(Connection* connection) { m_connection = connection; }
+  Connection* connection() const { return m_connection; }
+
+  // Fields
+  int fieldCount() const { return static_cast<int>(m_fields.size()); }
+  QString fieldName(int column) const;
+  /// The column of a field by name in any letter case, or -1.
+  int fieldIndex(QStringView name) const;
+  bool hasField(QStringView name) const { return fieldIndex(name) >= 0; }
+  /// The field's type as the database driver reports it.
+  QMetaType fieldType(int column) const;
+
+  // Position
+  int recordCount() const { return static_cast<int>(m_view.size()); }
+  bool bof() const { return m_position < 0 || m_view.empty(); }
+  bool eof() const { return m_position >= recordCount() || m_view.empty(); }
+  /// The zero-based position in the view, or -1 before the first / after the last row.
+  int position() const { return (bof() || eof()) ? -1 : m_position; }
+  void moveFirst();
+  void moveLast();
+  void moveNext();
+  void movePrevious();
+  /// Moves to a zero-based position of the view; false (and no move) when out of range.
+  bool moveTo(int position);
+  /// A stable mark of the current row; -1 when there is none.
+  Bookmark bookmark() const;
+  /// Returns to a marked row; false when it is not in the view.
+  bool gotoBookmark(Bookmark mark);
+
+  // Values of the current row (or of the row being added)
+  QVariant value(int column) const;
+  QVariant value(QStringView field) const;
+  QString text(QStringView field) const;
+  /// The amount in a field; zero for null or non-numeric values.
+  Money money(QStringView field) const;
+  int integer(QStringView field) const;
+  bool isNull(QStringView field) const;
+
+  // Find, filter, sort
+  /// Searches the view for the first row from the first row (or, with
+  /// `fromCurrent`, from the current one) that satisfies the predicate. On a
+  /// match moves there and returns true; otherwise the position is past the
+  /// last row (eof) and the result is false.
+  bool find(const Predicate& predicate, bool fromCurrent = false);
+  /// Shows only the rows that satisfy the predicate; moves to the first one.
+  void setFilter(Predicate predicate);
+  void clearFilter();
+  bool isFiltered() const { return static_cast<bool>(m_filter); }
+  /// Orders the view by the given fields (nulls first, text without regard to case).
+  void sort(const std::vector<SortKey>& keys);
+  /// Orders the view by a comparison of two rows ("a before b").
+  void sort(std::function<bool(const RecordView&, const RecordView&)> before);
+  void clearSort();
+
+  // Edits
+  EditMode editMode() const { return m_editMode; }
+  /// Starts a new row; setValue() fills it and update() adds it.
+  void addNew();
+  /// Changes a field of the current row (or the new one), starting an edit.
+  /// False for an unknown field or when there is no current row.
+  bool setValue(QStringView field, const QVariant& value);
+  /// Writes the pending edit or new row to the target table and keeps it in
+  /// the copy. False on failure (nothing changed in the copy, the edit stays
+  /// pending, the connection's errors say why).
+  bool update();
+  /// Drops the pending edit or new row.
+  void cancelUpdate();
+  /// Deletes the current row from the target table and from the copy, and
+  /// moves to the next row. False on failure.
+  bool deleteCurrent();
+
+ private:
+  friend class RecordView;
+  struct Row {
+    Bookmark id = 0;
+    QVariantList values;
+  };
+  struct Field {
+    QString name;
+    QMetaType type;
+  };
+
+  const Row* currentRow() const;
+  void rebuildView();
+  bool writeInsert(Row& row);
+  bool writeUpdate(const Row& original, const Row& changed);
+  bool writeDelete(const Row& row);
+  bool canWrite() const;
+  bool checkTarget(bool needsKey) const;
+  QVariantList keyValues(const Row& row) const;
+  QString keyCondition() const;
+
+  Connection* m_connection = nullptr;
+  bool m_open = false;
+  std::vector<Field> m_fields;
+  std::vector<Row> m_rows;
+  std::vector<int> m_view;  // indexes into m_rows
+  int m_position = 0;
+  int m_nextId = 1;
+  Predicate m_filter;
+  std::function<bool(const RecordView&, const RecordView&)> m_sort;
+
+  QString m_updateTable;
+  QStringList m_keyFields;
+
+  EditMode m_editMode = EditMode::None;
+  Row m_editBuffer;
+};
+
+}  // namespace orsek

@@ -1,0 +1,322 @@
+#include "foundation/SqlDialect.h"
+
+#include "foundation/Connection.h"
+#include "foundation/ErrorReport.h"
+#include "foundation/Globals.h"
+#include "foundation/Recordset.h"
+#include "foundation/SqlIdentifier.h"
+#include "foundation/Statement.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QLocale>
+#include <QSqlDatabase>
+
+#include <algorithm>
+
+namespace orsek {
+namespace {
+
+Connection* orWorking(Connection* konekcija) { return konekcija != nullptr ? konekcija : gKonekcija.get(); }
+
+bool containsName(const QStringList& names, const QString& ime) {
+  return names.contains(ime, Qt::CaseInsensitive);
+}
+
+// True when the query with one bound name gives a row.
+bool hasRow(Connection& konekcija, const QString& sql, const QString& ime) {
+  const auto result = konekcija.scalar(sql, {ime});
+  return result.has_value() && result->isValid();
+}
+
+// The types whose values must read as a number.
+bool holdsNumber(int tip) {
+  switch (tip) {
+    case AdoTip::SmallInt: case AdoTip::Integer: case AdoTip::Single: case AdoTip::Double:
+    case AdoTip::Currency: case AdoTip::Decimal: case AdoTip::TinyInt: case AdoTip::UnsignedTinyInt:
+    case AdoTip::UnsignedSmallInt: case AdoTip::UnsignedInt: case AdoTip::BigInt:
+    case AdoTip::UnsignedBigInt: case AdoTip::Numeric: case AdoTip::VarNumeric:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool isZeroTime(const QVariant& vrednost) {
+  if (vrednost.metaType().id() == QMetaType::QTime) return vrednost.toTime() == QTime(0, 0);
+  if (vrednost.metaType().id() != QMetaType::QString) return false;
+  const QString text = vrednost.toString().trimmed();
+  return text == QLatin1String("0:00:00") || text == QLatin1String("00:00:00");
+}
+
+}  // namespace
+
+int adoTip(QMetaType type) {
+  switch (type.id()) {
+    case QMetaType::Short: return AdoTip::SmallInt;
+    case QMetaType::Int: return AdoTip::Integer;
+    case QMetaType::Float: return AdoTip::Single;
+    case QMetaType::Double: return AdoTip::Double;
+    case QMetaType::Bool: return AdoTip::Boolean;
+    case QMetaType::Char:
+    case QMetaType::SChar: return AdoTip::TinyInt;
+    case QMetaType::UChar: return AdoTip::UnsignedTinyInt;
+    case QMetaType::UShort: return AdoTip::UnsignedSmallInt;
+    case QMetaType::UInt: return AdoTip::UnsignedInt;
+    case QMetaType::LongLong: return AdoTip::BigInt;
+    case QMetaType::ULongLong: return AdoTip::UnsignedBigInt;
+    case QMetaType::QDate: return AdoTip::DBDate;
+    case QMetaType::QTime: return AdoTip::DBTime;
+    case QMetaType::QDateTime: return AdoTip::DBTimeStamp;
+    case QMetaType::QByteArray: return AdoTip::LongVarBinary;
+    case QMetaType::QUuid: return AdoTip::Guid;
+    default:
+      if (type == QMetaType::fromType<Money>()) return AdoTip::Currency;
+      return AdoTip::VarWChar;
+  }
+}
+
+bool JeTekstualnoPolje(int tip) {
+  return tip == AdoTip::Char || tip == AdoTip::WChar || tip == AdoTip::VarChar || tip == AdoTip::VarWChar;
+}
+
+bool JeDatumskoPolje(int tip) { return tip == AdoTip::Date || tip == AdoTip::DBDate || tip == AdoTip::DBTimeStamp; }
+
+bool JeNumerickoPolje(int tip) {
+  static constexpr int kNumeric[] = {
+      AdoTip::SmallInt,      AdoTip::Integer,         AdoTip::Single,      AdoTip::Double,
+      AdoTip::Currency,      AdoTip::Error,           AdoTip::Boolean,     AdoTip::Decimal,
+      AdoTip::TinyInt,       AdoTip::UnsignedTinyInt, AdoTip::UnsignedSmallInt, AdoTip::UnsignedInt,
+      AdoTip::BigInt,        AdoTip::UnsignedBigInt,  AdoTip::FileTime,    AdoTip::Guid,
+      AdoTip::Binary,        AdoTip::Numeric,         AdoTip::Chapter,     AdoTip::VarNumeric,
+      AdoTip::VarBinary,     AdoTip::LongVarBinary};
+  return std::find(std::begin(kNumeric), std::end(kNumeric), tip) != std::end(kNumeric);
+}
+
+bool PostojiProcedura(const QString& ime, Connection* konekcija) {
+  Connection* c = orWorking(konekcija);
+  if (c == nullptr || !c->isOpen() || c->kind() != DbKind::Server) return false;
+  return hasRow(*c,
+                QStringLiteral("SELECT 1 FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace "
+                               "WHERE n.nspname = ANY (current_schemas(false)) AND lower(p.proname) = lower(?)"),
+                ime);
+}
+
+bool PostojiView(const QString& ime) {
+  Connection* c = gKonekcija.get();
+  if (c == nullptr || !c->isOpen()) return false;
+  switch (c->kind()) {
+    case DbKind::Embedded:
+      return hasRow(*c, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'view' AND lower(name) = lower(?)"),
+                    ime);
+    case DbKind::Server:
+      return hasRow(*c,
+                    QStringLiteral("SELECT 1 FROM information_schema.views WHERE table_schema = ANY "
+                                   "(current_schemas(false)) AND lower(table_name) = lower(?)"),
+                    ime);
+    case DbKind::Odbc:
+      return containsName(c->database().tables(QSql::Views), ime);
+  }
+  return false;
+}
+
+bool PostojiTabela(const QString& ime, Connection* konekcija) {
+  Connection* c = orWorking(konekcija);
+  if (c == nullptr || !c->isOpen()) return false;
+  switch (c->kind()) {
+    case DbKind::Embedded:
+      return hasRow(*c, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND lower(name) = lower(?)"),
+                    ime);
+    case DbKind::Server:
+      // A view of that name counts as a table here, as the older databases expect.
+      return hasRow(*c,
+                    QStringLiteral("SELECT 1 FROM information_schema.tables WHERE table_schema = ANY "
+                                   "(current_schemas(false)) AND lower(table_name) = lower(?)"),
+                    ime);
+    case DbKind::Odbc:
+      return containsName(c->database().tables(QSql::Tables), ime);
+  }
+  return false;
+}
+
+bool PostojiPolje(const Recordset* rs, const QString& ime) {
+  return rs != nullptr && rs->isOpen() && rs->hasField(ime);
+}
+
+std::optional<QDate> kaoDatum(const QVariant& vrednost) {
+  if (!vrednost.isValid() || vrednost.isNull()) return std::nullopt;
+  switch (vrednost.metaType().id()) {
+    case QMetaType::QDate: {
+      const QDate d = vrednost.toDate();
+      return d.isValid() ? std::optional(d) : std::nullopt;
+    }
+    case QMetaType::QDateTime: {
+      const QDateTime dt = vrednost.toDateTime();
+      return dt.isValid() ? std::optional(dt.date()) : std::nullopt;
+    }
+    case QMetaType::QString: {
+      const QString text = vrednost.toString().trimmed();
+      if (text.isEmpty()) return std::nullopt;
+      for (const QString& format : {QStringLiteral("yyyy-MM-dd HH:mm:ss"), QStringLiteral("yyyy-MM-ddTHH:mm:ss"),
+                                    QStringLiteral("yyyy-MM-dd"), QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"),
+                                    QStringLiteral("d.M.yyyy"), QStringLiteral("d.M.yyyy.")}) {
+        const QDateTime dt = QDateTime::fromString(text, format);
+        if (dt.isValid()) return dt.date();
+      }
+      const QDate regional = QLocale::system().toDate(text, QLocale::ShortFormat);
+      if (regional.isValid()) return regional;
+      return std::nullopt;
+    }
+    default:
+      return std::nullopt;
+  }
+}
+
+QString FormatDatuma(QVariant& vrednost, const QString& format) {
+  const auto datum = kaoDatum(vrednost);
+  if (!datum) return {};
+  vrednost = *datum;
+  if (format.isEmpty()) return QLocale::system().toString(*datum, QLocale::ShortFormat);
+  return datum->toString(format);
+}
+
+QString DatumSql(const QVariant& vrednost, bool krajDana, int vrsta) {
+  if (isZeroTime(vrednost)) return QStringLiteral("Null");
+  const auto datum = kaoDatum(vrednost);
+  if (!datum) return QStringLiteral("NULL");
+  const QString dan = datum->toString(QStringLiteral("yyyy-MM-dd"));
+  const QString vreme = krajDana ? QStringLiteral(" 23:59:59") : QStringLiteral(" 00:00:00");
+  switch (vrsta == 0 ? gTipKonekcije : vrsta) {
+    case static_cast<int>(DbKind::Embedded): return QLatin1Char('\'') + dan + vreme + QLatin1Char('\'');
+    case static_cast<int>(DbKind::Odbc): return QStringLiteral("{d '") + dan + QStringLiteral("'}");
+    case static_cast<int>(DbKind::Server): return QStringLiteral("TIMESTAMP '") + dan + vreme + QLatin1Char('\'');
+    default: return {};
+  }
+}
+
+QString BrojSql(const Money& iznos) { return iznos.isZero() ? QStringLiteral("0") : iznos.toSqlText(); }
+
+Money UCurrency(const QVariant& vrednost, int decimala) {
+  if (decimala <= 0) decimala = 2;
+  decimala = std::min(decimala, Money::kDecimals);
+  std::optional<Money> iznos;
+  if (vrednost.metaType().id() == QMetaType::QString) {
+    // Typed amounts may carry the regional decimal comma.
+    iznos = Money::parse(vrednost.toString());
+    if (!iznos) iznos = Money::parseLocale(vrednost.toString(), QLocale());
+  } else {
+    iznos = Money::fromVariant(vrednost);
+  }
+  return iznos ? iznos->rounded(decimala, Rounding::HalfEven) : Money();
+}
+
+void ParamAdd(Statement& komanda, int tip, const std::optional<QVariant>& vrednost, const QString& ime,
+              int velicina) {
+  Q_UNUSED(ime);
+  if (!vrednost) {
+    komanda.addParameter(QVariant());
+    return;
+  }
+  QVariant v = *vrednost;
+  const bool emptyText = v.metaType().id() == QMetaType::QString && v.toString().isEmpty();
+  if (emptyText) {
+    komanda.addParameter(tip == AdoTip::VarWChar ? QVariant(QStringLiteral(" ")) : QVariant());
+    return;
+  }
+  if (!v.isNull() && holdsNumber(tip)) {
+    const auto broj = Money::fromVariant(v);
+    if (!broj) {
+      PrijaviGresku(QStringLiteral("ParamAdd"), 13,
+                    QStringLiteral("Neispravan parametar prosledjen komandi Type mismatch"), true, true, nullptr);
+      return;
+    }
+    if (tip == AdoTip::Currency || tip == AdoTip::Decimal || tip == AdoTip::Numeric || tip == AdoTip::VarNumeric)
+      v = QVariant::fromValue(*broj);
+  } else if (!v.isNull() && JeDatumskoPolje(tip)) {
+    const auto datum = kaoDatum(v);
+    if (!datum) {
+      PrijaviGresku(QStringLiteral("ParamAdd"), 13,
+                    QStringLiteral("Neispravan parametar prosledjen komandi Type mismatch"), true, true, nullptr);
+      return;
+    }
+    if (v.metaType().id() == QMetaType::QString) v = *datum;
+  } else if (velicina > 0 && v.metaType().id() == QMetaType::QString && v.toString().size() > velicina) {
+    v = v.toString().left(velicina);
+  }
+  komanda.addParameter(v);
+}
+
+void ParamClear(Statement& komanda) { komanda.clearParameters(); }
+
+void ZatvoriRs(std::unique_ptr<Recordset>& rs) {
+  if (rs) {
+    if (rs->editMode() != EditMode::None) rs->cancelUpdate();
+    rs->close();
+  }
+  rs.reset();
+}
+
+void ZatvoriKonekciju(std::unique_ptr<Connection>& konekcija) {
+  if (konekcija) konekcija->close();
+  konekcija.reset();
+}
+
+bool TraziUPolju(const QString& polje, Recordset& rs, const QString& tekst) {
+  const int column = rs.fieldIndex(polje);
+  if (column < 0 || !rs.isOpen()) return false;
+  const int tip = adoTip(rs.fieldType(column));
+  Recordset::Predicate match;
+  if (JeTekstualnoPolje(tip)) {
+    match = [column, tekst](const RecordView& row) {
+      return row.value(column).toString().startsWith(tekst, Qt::CaseInsensitive);
+    };
+  } else if (JeDatumskoPolje(tip)) {
+    const auto datum = kaoDatum(tekst);
+    if (!datum) return false;
+    match = [column, d = *datum](const RecordView& row) { return kaoDatum(row.value(column)) == d; };
+  } else {
+    QString normalized = tekst;
+    normalized.replace(QLatin1Char(','), QLatin1Char('.'));
+    const auto broj = Money::parse(normalized);
+    if (!broj) return false;
+    match = [column, b = *broj](const RecordView& row) { return Money::fromVariant(row.value(column)) == b; };
+  }
+  const Recordset::Bookmark mark = rs.bookmark();
+  if (!rs.find(match)) {
+    if (mark >= 0) rs.gotoBookmark(mark);
+    else rs.moveFirst();
+  }
+  return false;
+}
+
+std::optional<QString> SledeciBroj(const QString& kolona, const QString& tabela) {
+  Connection* c = gKonekcija.get();
+  if (c == nullptr || !c->isOpen()) return std::nullopt;
+  if (!isSqlIdentifier(tabela) || !isSqlIdentifier(kolona) ||
+      !tableColumns(*c, tabela).contains(kolona, Qt::CaseInsensitive)) {
+    c->recordFailure(kProviderFailure, QStringLiteral("Nepoznata tabela ili kolona: ") + tabela + QLatin1Char('.') + kolona);
+    return std::nullopt;
+  }
+  Recordset codes;
+  if (!codes.open(*c, QStringLiteral("SELECT %1 FROM %2 WHERE %1 IS NOT NULL").arg(kolona, tabela))) return std::nullopt;
+  // Codes are text; the highest is the one of the highest number, not the last
+  // in text order, so that "10000" follows "9999".
+  quint64 highest = 0;
+  qsizetype width = 0;
+  bool any = false;
+  for (codes.moveFirst(); !codes.eof(); codes.moveNext()) {
+    const QString code = codes.value(0).toString().trimmed();
+    qsizetype digits = 0;
+    while (digits < code.size() && code[digits].isDigit() && code[digits].unicode() < 128) ++digits;
+    const quint64 number = digits == 0 ? 0 : code.left(digits).toULongLong();
+    if (!any || number > highest || (number == highest && code.size() > width)) {
+      highest = number;
+      width = code.size();
+      any = true;
+    }
+  }
+  if (!any) return QStringLiteral("0001");
+  return QString::number(highest + 1).rightJustified(width, QLatin1Char('0'));
+}
+
+}  // namespace orsek

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace orsek {
+
+class Connection;
+
+/// True for a plain SQL name (a letter or '_', then letters, digits or '_', at
+/// most 63 characters). Table and column names are only ever pasted into SQL
+/// after this test; values never are.
+bool isSqlIdentifier(QStringView name);
+
+/// The columns of a table as the database reports them (names in the
+/// database's own letter case); empty when the table does not exist.
+QStringList tableColumns(Connection& connection, const QString& table);
+
+}  // namespace orsek

@@ -1,0 +1,31 @@
+#include "foundation/Statement.h"
+
+#include "foundation/Connection.h"
+
+#include <QSqlError>
+
+namespace orsek {
+
+Statement::Statement(Connection& connection, QString sql)
+    : m_connection(connection), m_sql(std::move(sql)), m_query(connection.newQuery()) {}
+
+bool Statement::execute() { return execute(m_parameters); }
+
+bool Statement::execute(const QVariantList& values) {
+  m_connection.clearErrors();
+  if (!m_prepared) {
+    if (!m_query.prepare(m_sql)) {
+      m_connection.recordError(m_query.lastError());
+      return false;
+    }
+    m_prepared = true;
+  }
+  m_connection.bindAll(m_query, values);
+  if (!m_query.exec()) {
+    m_connection.recordError(m_query.lastError());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace orsek

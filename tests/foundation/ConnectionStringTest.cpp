@@ -1,0 +1,61 @@
+#include "foundation/ConnectionString.h"
+
+#include <gtest/gtest.h>
+
+namespace orsek {
+namespace {
+
+struct KindCase {
+  const char* text;
+  DbKind kind;
+};
+
+class ConnectionStringKind : public ::testing::TestWithParam<KindCase> {};
+
+TEST_P(ConnectionStringKind, IsTakenFromProviderOrForm) {
+  EXPECT_EQ(ConnectionString(QString::fromUtf8(GetParam().text)).kind(), GetParam().kind);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ConnectionStringKind,
+    ::testing::Values(KindCase{"Provider=SQLite;Data Source=/data/firma.db", DbKind::Embedded},
+                      KindCase{"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=c:\\x.mdb", DbKind::Embedded},
+                      KindCase{"Data Source=/data/firma.db", DbKind::Embedded},
+                      KindCase{"Provider=PostgreSQL;Data Source=db.local;Initial Catalog=plata", DbKind::Server},
+                      KindCase{"Provider=SQLOLEDB.1;Data Source=srv;Initial Catalog=plata", DbKind::Server},
+                      KindCase{"Data Source=srv;Initial Catalog=plata", DbKind::Server},
+                      KindCase{"Provider=MSDASQL;DSN=plata", DbKind::Odbc},
+                      KindCase{"DSN=plata;UID=ana", DbKind::Odbc}));
+
+TEST(ConnectionString, ReadsHostPortCatalogAndUserInAnyForm) {
+  const ConnectionString comma(QStringLiteral("provider=PostgreSQL;data source=10.0.0.5,5433;database=plata;UID=ana"));
+  EXPECT_EQ(comma.host(), QStringLiteral("10.0.0.5"));
+  EXPECT_EQ(comma.port(), 5433);
+  EXPECT_EQ(comma.catalog(), QStringLiteral("plata"));
+  EXPECT_EQ(comma.user(), QStringLiteral("ana"));
+
+  const ConnectionString colon(QStringLiteral("Data Source=srv:6000;Initial Catalog=x;Port=7000"));
+  EXPECT_EQ(colon.host(), QStringLiteral("srv"));
+  EXPECT_EQ(colon.port(), 7000) << "an explicit Port key wins";
+}
+
+TEST(ConnectionString, NeverWritesThePasswordBack) {
+  ConnectionString cs(QStringLiteral("Provider=PostgreSQL;Data Source=srv;User ID=ana;Password=tajna;PWD=x"));
+  EXPECT_EQ(cs.password(), QStringLiteral("tajna"));
+  EXPECT_FALSE(cs.toString().contains(QStringLiteral("tajna")));
+  EXPECT_FALSE(cs.toString().contains(QStringLiteral("PWD"), Qt::CaseInsensitive));
+  EXPECT_EQ(cs.toString(), QStringLiteral("Provider=PostgreSQL;Data Source=srv;User ID=ana"));
+}
+
+TEST(ConnectionString, KeepsQuotedSemicolonsAndLongValues) {
+  const QString longPath = QStringLiteral("/srv/") + QString(400, QLatin1Char('a')) + QStringLiteral(".db");
+  ConnectionString cs(QStringLiteral("Provider=SQLite;Data Source=\"") + longPath + QStringLiteral("\""));
+  EXPECT_EQ(cs.dataSource(), longPath);
+  cs.setValue(QStringLiteral("Extra"), QStringLiteral("a;b"));
+  const ConnectionString again(cs.toString());
+  EXPECT_EQ(again.value(QStringLiteral("extra")), QStringLiteral("a;b"));
+  EXPECT_EQ(again.dataSource(), longPath);
+}
+
+}  // namespace
+}  // namespace orsek

@@ -1,0 +1,224 @@
+#include "foundation/Money.h"
+#include "foundation/Recordset.h"
+#include "foundation/Statement.h"
+#include "foundation/Transaction.h"
+#include "support/DatabaseTest.h"
+
+#include <QDate>
+#include <QFileInfo>
+
+namespace orsek {
+namespace {
+
+using test::DatabaseTest;
+
+class DatabaseLayer : public DatabaseTest {
+ protected:
+  void SetUp() override {
+    DatabaseTest::SetUp();
+    ASSERT_TRUE(db().execute(QStringLiteral(
+        "CREATE TABLE Radnik (Radnik VARCHAR(10) PRIMARY KEY, Ime VARCHAR(60), Plata NUMERIC(19,4), "
+        "Datum DATE)")))
+        << db().lastErrorText().toStdString();
+  }
+
+  void addWorker(const QString& code, const QString& name, const char* pay) {
+    ASSERT_TRUE(db().execute(QStringLiteral("INSERT INTO Radnik (Radnik, Ime, Plata) VALUES (?, ?, ?)"),
+                             {code, name, QVariant::fromValue(*Money::parse(QString::fromLatin1(pay)))}))
+        << db().lastErrorText().toStdString();
+  }
+
+  int count() { return db().scalar(QStringLiteral("SELECT COUNT(*) FROM Radnik"))->toInt(); }
+};
+
+TEST_P(DatabaseLayer, AmountsKeepAllFourDecimalsThroughTheDatabase) {
+  addWorker(QStringLiteral("0001"), QStringLiteral("Ana"), "123456789012.3456");
+  addWorker(QStringLiteral("0002"), QStringLiteral("Bojan"), "-0.0001");
+  Recordset rs;
+  ASSERT_TRUE(rs.open(db(), QStringLiteral("SELECT Radnik, Plata FROM Radnik ORDER BY Radnik")));
+  EXPECT_EQ(rs.money(u"Plata"), *Money::parse(u"123456789012.3456"));
+  rs.moveNext();
+  EXPECT_EQ(rs.money(u"plata"), *Money::parse(u"-0.0001")) << "fields are found in any letter case";
+}
+
+TEST_P(DatabaseLayer, ValuesAreBoundNotPasted) {
+  const QString hostile = QStringLiteral("x'); DROP TABLE Radnik; --");
+  addWorker(QStringLiteral("0001"), hostile, "1");
+  const auto name = db().scalar(QStringLiteral("SELECT Ime FROM Radnik WHERE Ime = ?"), {hostile});
+  ASSERT_TRUE(name.has_value());
+  EXPECT_EQ(name->toString(), hostile);
+}
+
+TEST_P(DatabaseLayer, RecordsetMovesFindsFiltersAndSorts) {
+  addWorker(QStringLiteral("0003"), QStringLiteral("Petar"), "900");
+  addWorker(QStringLiteral("0001"), QStringLiteral("Ana"), "1000");
+  addWorker(QStringLiteral("0002"), QStringLiteral("petra"), "80.5");
+  Recordset rs;
+  ASSERT_TRUE(rs.open(db(), QStringLiteral("SELECT Radnik, Ime, Plata FROM Radnik")));
+  ASSERT_EQ(rs.recordCount(), 3);
+
+  rs.sort({{QStringLiteral("Plata"), false}});
+  rs.moveFirst();
+  EXPECT_EQ(rs.text(u"Radnik"), QStringLiteral("0002")) << "amounts sort by value, not as text";
+  rs.moveLast();
+  EXPECT_EQ(rs.text(u"Radnik"), QStringLiteral("0001"));
+  rs.moveNext();
+  EXPECT_TRUE(rs.eof());
+
+  rs.sort({{QStringLiteral("Ime"), true}});
+  rs.moveFirst();
+  EXPECT_EQ(rs.text(u"Ime"), QStringLiteral("petra")) << "text sorts without regard to case";
+
+  EXPECT_TRUE(rs.find([](const RecordView& r) { return r.value(u"Ime").toString() == QLatin1String("Ana"); }));
+  EXPECT_EQ(rs.text(u"Radnik"), QStringLiteral("0001"));
+  EXPECT_FALSE(rs.find([](const RecordView& r) { return r.value(u"Ime").toString() == QLatin1String("Zoran"); }));
+  EXPECT_TRUE(rs.eof()) << "a failed find ends past the last row";
+
+  rs.setFilter([](const RecordView& r) { return r.value(u"Ime").toString().startsWith(u"pet", Qt::CaseInsensitive); });
+  EXPECT_EQ(rs.recordCount(), 2);
+  rs.clearFilter();
+  EXPECT_EQ(rs.recordCount(), 3);
+}
+
+TEST_P(DatabaseLayer, EditsAreWrittenBackByKey) {
+  addWorker(QStringLiteral("0001"), QStringLiteral("Ana"), "1000");
+  addWorker(QStringLiteral("0002"), QStringLiteral("Bojan"), "2000");
+  Recordset rs;
+  ASSERT_TRUE(rs.open(db(), QStringLiteral("SELECT Radnik, Ime, Plata FROM Radnik ORDER BY Radnik")));
+  rs.setUpdateTarget(QStringLiteral("Radnik"), {QStringLiteral("Radnik")});
+
+  rs.moveNext();
+  ASSERT_TRUE(rs.setValue(u"Plata", QVariant::fromValue(*Money::parse(u"2100.25"))));
+  EXPECT_EQ(rs.editMode(), EditMode::InProgress);
+  ASSERT_TRUE(rs.update()) << db().lastErrorText().toStdString();
+  EXPECT_EQ(Money::fromVariant(*db().scalar(QStringLiteral("SELECT Plata FROM Radnik WHERE Radnik = '0002'"))),
+            *Money::parse(u"2100.25"));
+  EXPECT_EQ(Money::fromVariant(*db().scalar(QStringLiteral("SELECT Plata FROM Radnik WHERE Radnik = '0001'"))),
+            *Money::parse(u"1000"))
+      << "only the edited row changes";
+
+  rs.addNew();
+  rs.setValue(u"Radnik", QStringLiteral("0003"));
+  rs.setValue(u"Ime", QStringLiteral("Vesna"));
+  ASSERT_TRUE(rs.update()) << db().lastErrorText().toStdString();
+  EXPECT_EQ(rs.recordCount(), 3);
+  EXPECT_EQ(count(), 3);
+
+  rs.moveFirst();
+  ASSERT_TRUE(rs.deleteCurrent());
+  EXPECT_EQ(rs.recordCount(), 2);
+  EXPECT_EQ(rs.text(u"Radnik"), QStringLiteral("0002")) << "after a delete the next row is current";
+  EXPECT_EQ(count(), 2);
+}
+
+TEST_P(DatabaseLayer, FailedWriteLeavesTheCopyAndReportsTheProviderError) {
+  addWorker(QStringLiteral("0001"), QStringLiteral("Ana"), "1000");
+  Recordset rs;
+  ASSERT_TRUE(rs.open(db(), QStringLiteral("SELECT Radnik, Ime FROM Radnik")));
+  rs.setUpdateTarget(QStringLiteral("Radnik"), {QStringLiteral("Radnik")});
+  rs.addNew();
+  rs.setValue(u"Radnik", QStringLiteral("0001"));  // the key exists already
+  EXPECT_FALSE(rs.update());
+  EXPECT_EQ(rs.editMode(), EditMode::Add) << "the new row stays pending";
+  EXPECT_EQ(rs.recordCount(), 1);
+  ASSERT_FALSE(db().errors().isEmpty());
+  EXPECT_FALSE(db().errors().front().description.isEmpty());
+  EXPECT_NE(db().lastErrorNumber(), 0);
+
+  rs.cancelUpdate();
+  ASSERT_TRUE(db().execute(QStringLiteral("DELETE FROM Radnik")));
+  rs.moveFirst();
+  rs.setValue(u"Ime", QStringLiteral("Ana M."));
+  EXPECT_FALSE(rs.update()) << "a row deleted by someone else is not reported as updated";
+}
+
+TEST_P(DatabaseLayer, TransactionRollsBackUnlessCommitted) {
+  {
+    Transaction t(db());
+    ASSERT_TRUE(t.isActive());
+    addWorker(QStringLiteral("0001"), QStringLiteral("Ana"), "1");
+    addWorker(QStringLiteral("0002"), QStringLiteral("Bojan"), "2");
+  }
+  EXPECT_EQ(count(), 0) << "leaving the scope without commit undoes every row";
+
+  {
+    Transaction outer(db());
+    addWorker(QStringLiteral("0001"), QStringLiteral("Ana"), "1");
+    {
+      Transaction inner(db());
+      addWorker(QStringLiteral("0002"), QStringLiteral("Bojan"), "2");
+    }
+    EXPECT_EQ(count(), 1) << "an inner guard rolls back to its savepoint only";
+    ASSERT_TRUE(outer.commit());
+  }
+  EXPECT_EQ(count(), 1);
+}
+
+TEST_P(DatabaseLayer, ToleratedFailureDoesNotSpoilTheTransaction) {
+  Transaction t(db());
+  EXPECT_FALSE(db().executeTolerant(QStringLiteral("SELECT Nema FROM NemaTabele")));
+  addWorker(QStringLiteral("0001"), QStringLiteral("Ana"), "1");
+  ASSERT_TRUE(t.commit()) << db().lastErrorText().toStdString();
+  EXPECT_EQ(count(), 1);
+}
+
+TEST_P(DatabaseLayer, PreparedStatementIsReusedForBulkWrites) {
+  Transaction t(db());
+  Statement insert(db(), QStringLiteral("INSERT INTO Radnik (Radnik, Plata, Datum) VALUES (?, ?, ?)"));
+  Money total;
+  for (int i = 1; i <= 500; ++i) {
+    const Money pay = Money::fromRaw(i * 12345);
+    total += pay;
+    ASSERT_TRUE(insert.execute({QString::number(i).rightJustified(4, QLatin1Char('0')), QVariant::fromValue(pay),
+                                QDate(2024, 3, 5)}))
+        << db().lastErrorText().toStdString();
+  }
+  ASSERT_TRUE(t.commit());
+  Recordset rs;
+  ASSERT_TRUE(rs.open(db(), QStringLiteral("SELECT Plata FROM Radnik")));
+  Money sum;
+  for (rs.moveFirst(); !rs.eof(); rs.moveNext()) sum += rs.money(u"Plata");
+  EXPECT_EQ(sum, total);
+  EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM Radnik WHERE Datum = ?"), {QDate(2024, 3, 5)})->toInt(),
+            500)
+      << "bound dates compare equal to stored ones";
+}
+
+TEST_P(DatabaseLayer, BookmarksSurviveSorting) {
+  addWorker(QStringLiteral("0001"), QStringLiteral("Ana"), "3");
+  addWorker(QStringLiteral("0002"), QStringLiteral("Bojan"), "1");
+  Recordset rs;
+  ASSERT_TRUE(rs.open(db(), QStringLiteral("SELECT Radnik, Plata FROM Radnik ORDER BY Radnik")));
+  const auto mark = rs.bookmark();
+  rs.sort({{QStringLiteral("Plata"), false}});
+  EXPECT_EQ(rs.text(u"Radnik"), QStringLiteral("0001")) << "sorting keeps the current row";
+  rs.moveFirst();
+  ASSERT_TRUE(rs.gotoBookmark(mark));
+  EXPECT_EQ(rs.position(), 1);
+}
+
+ORSEK_ON_EVERY_DATABASE(DatabaseLayer);
+
+TEST(Connection, EmbeddedFileIsNeverCreatedByAnOrdinaryOpen) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("nema.db"));
+  Connection c(QStringLiteral("Provider=SQLite;Data Source=") + file);
+  EXPECT_FALSE(c.open());
+  EXPECT_FALSE(QFileInfo::exists(file));
+  ASSERT_FALSE(c.errors().isEmpty());
+  EXPECT_TRUE(c.lastErrorText().contains(file));
+  EXPECT_TRUE(c.open(OpenMode::CreateIfMissing));
+  EXPECT_TRUE(QFileInfo::exists(file));
+}
+
+TEST(Connection, EmbeddedDatabaseEnforcesForeignKeys) {
+  QTemporaryDir dir;
+  Connection c(QStringLiteral("Provider=SQLite;Data Source=") + dir.filePath(QStringLiteral("fk.db")));
+  ASSERT_TRUE(c.open(OpenMode::CreateIfMissing));
+  ASSERT_TRUE(c.execute(QStringLiteral("CREATE TABLE A (Id INTEGER PRIMARY KEY)")));
+  ASSERT_TRUE(c.execute(QStringLiteral("CREATE TABLE B (Id INTEGER PRIMARY KEY, A INTEGER REFERENCES A(Id))")));
+  EXPECT_FALSE(c.execute(QStringLiteral("INSERT INTO B (Id, A) VALUES (1, 99)")));
+}
+
+}  // namespace
+}  // namespace orsek

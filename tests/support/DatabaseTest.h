@@ -1,0 +1,46 @@
+#pragma once
+
+#include "foundation/Connection.h"
+
+#include <QString>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace orsek::test {
+
+/// Makes a new empty database of the kind and returns its connection string
+/// (an SQLite file in `folder`, or a fresh database on the shared PostgreSQL
+/// cluster). Empty text when that fails, with the reason in `error`.
+QString newDatabase(DbKind kind, const QString& folder, QString& error);
+
+/// A test that runs once on an embedded SQLite file and once on PostgreSQL,
+/// each time on a new empty database opened as `db()`. A PostgreSQL that
+/// cannot start fails the test; it is never skipped silently.
+class DatabaseTest : public ::testing::TestWithParam<DbKind> {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  DbKind kind() const { return GetParam(); }
+  Connection& db() { return *m_connection; }
+  const QString& connectionString() const { return m_connectionString; }
+  /// A folder that lives as long as the test.
+  QString folder() const { return m_folder.path(); }
+
+  std::unique_ptr<Connection> m_connection;
+  QString m_connectionString;
+  QTemporaryDir m_folder;
+};
+
+/// The test name suffix for a kind ("Sqlite", "Postgres").
+std::string kindName(const ::testing::TestParamInfo<DbKind>& info);
+
+}  // namespace orsek::test
+
+/// Runs every test of a DatabaseTest suite on both kinds.
+#define ORSEK_ON_EVERY_DATABASE(Suite)                                                             \
+  INSTANTIATE_TEST_SUITE_P(Db, Suite, ::testing::Values(::orsek::DbKind::Embedded, ::orsek::DbKind::Server), \
+                           ::orsek::test::kindName)

@@ -1,0 +1,170 @@
+#include "support/PostgresCluster.h"
+
+#include "foundation/Connection.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTcpServer>
+
+#include <grp.h>
+#include <pwd.h>
+#include <unistd.h>
+
+namespace orsek::test {
+namespace {
+
+std::unique_ptr<PostgresCluster>& sharedCluster() {
+  static std::unique_ptr<PostgresCluster> cluster;
+  return cluster;
+}
+
+QString& sharedError() {
+  static QString error;
+  return error;
+}
+
+bool sharedTried = false;
+
+QString findBinDir() {
+  QProcess config;
+  config.start(QStringLiteral("pg_config"), {QStringLiteral("--bindir")});
+  if (config.waitForFinished(10000) && config.exitCode() == 0) {
+    const QString dir = QString::fromLocal8Bit(config.readAllStandardOutput()).trimmed();
+    if (QFileInfo::exists(dir + QStringLiteral("/initdb"))) return dir;
+  }
+  const QStringList versions = QDir(QStringLiteral("/usr/lib/postgresql")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+  for (auto it = versions.rbegin(); it != versions.rend(); ++it) {
+    const QString dir = QStringLiteral("/usr/lib/postgresql/%1/bin").arg(*it);
+    if (QFileInfo::exists(dir + QStringLiteral("/initdb"))) return dir;
+  }
+  return {};
+}
+
+int freePort() {
+  QTcpServer server;
+  if (!server.listen(QHostAddress::LocalHost, 0)) return 0;
+  return server.serverPort();
+}
+
+}  // namespace
+
+PostgresCluster* PostgresCluster::shared() {
+  if (!sharedTried) {
+    sharedTried = true;
+    std::unique_ptr<PostgresCluster> cluster(new PostgresCluster());
+    QString error;
+    if (cluster->start(error)) {
+      sharedCluster() = std::move(cluster);
+    } else {
+      sharedError() = error;
+    }
+  }
+  return sharedCluster().get();
+}
+
+QString PostgresCluster::startError() { return sharedError(); }
+
+void PostgresCluster::stopShared() { sharedCluster().reset(); }
+
+PostgresCluster::~PostgresCluster() { stop(); }
+
+bool PostgresCluster::start(QString& error) {
+  m_binDir = findBinDir();
+  if (m_binDir.isEmpty()) {
+    error = QStringLiteral("PostgreSQL server programs (initdb, pg_ctl) are not installed");
+    return false;
+  }
+  char pattern[] = "/tmp/orsek-pg-XXXXXX";
+  if (mkdtemp(pattern) == nullptr) {
+    error = QStringLiteral("cannot make a temporary folder");
+    return false;
+  }
+  m_folder = QString::fromLocal8Bit(pattern);
+  m_asPostgresUser = geteuid() == 0;
+  if (m_asPostgresUser) {
+    // The server refuses to run as root.
+    const passwd* pg = getpwnam("postgres");
+    if (pg == nullptr || chown(pattern, pg->pw_uid, pg->pw_gid) != 0) {
+      error = QStringLiteral("running as root, but there is no postgres user to run the server");
+      return false;
+    }
+  }
+  auto run = [this](const QString& tool, const QStringList& args, QString& output) {
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.setWorkingDirectory(m_folder);
+    if (m_asPostgresUser) {
+      process.start(QStringLiteral("runuser"),
+                    QStringList{QStringLiteral("-u"), QStringLiteral("postgres"), QStringLiteral("--"),
+                                m_binDir + QLatin1Char('/') + tool} +
+                        args);
+    } else {
+      process.start(m_binDir + QLatin1Char('/') + tool, args);
+    }
+    const bool finished = process.waitForFinished(120000);
+    output = QString::fromLocal8Bit(process.readAll());
+    return finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+  };
+  QString output;
+  const QString data = m_folder + QStringLiteral("/data");
+  if (!run(QStringLiteral("initdb"),
+           {QStringLiteral("-D"), data, QStringLiteral("-A"), QStringLiteral("trust"), QStringLiteral("-U"),
+            QStringLiteral("orsek"), QStringLiteral("-E"), QStringLiteral("UTF8"), QStringLiteral("--locale=C"),
+            QStringLiteral("--no-sync")},
+           output)) {
+    error = QStringLiteral("initdb failed: ") + output;
+    return false;
+  }
+  for (int attempt = 0; attempt < 3 && !m_running; ++attempt) {
+    m_port = freePort();
+    const QString options = QStringLiteral("-p %1 -k %2 -c listen_addresses=127.0.0.1 -c fsync=off "
+                                           "-c synchronous_commit=off -c full_page_writes=off")
+                                .arg(m_port)
+                                .arg(m_folder);
+    m_running = run(QStringLiteral("pg_ctl"),
+                    {QStringLiteral("-D"), data, QStringLiteral("-o"), options, QStringLiteral("-l"),
+                     m_folder + QStringLiteral("/log"), QStringLiteral("-w"), QStringLiteral("start")},
+                    output);
+  }
+  if (!m_running) {
+    error = QStringLiteral("pg_ctl start failed: ") + output;
+    return false;
+  }
+  return true;
+}
+
+void PostgresCluster::stop() {
+  if (m_running) {
+    QProcess process;
+    const QStringList args{QStringLiteral("-D"), m_folder + QStringLiteral("/data"), QStringLiteral("-m"),
+                           QStringLiteral("fast"), QStringLiteral("-w"), QStringLiteral("stop")};
+    if (m_asPostgresUser) {
+      process.start(QStringLiteral("runuser"), QStringList{QStringLiteral("-u"), QStringLiteral("postgres"),
+                                                           QStringLiteral("--"), m_binDir + QStringLiteral("/pg_ctl")} +
+                                                   args);
+    } else {
+      process.start(m_binDir + QStringLiteral("/pg_ctl"), args);
+    }
+    process.waitForFinished(60000);
+    m_running = false;
+  }
+  if (!m_folder.isEmpty()) {
+    QDir(m_folder).removeRecursively();
+    m_folder.clear();
+  }
+}
+
+QString PostgresCluster::connectionString(const QString& database) const {
+  return QStringLiteral("Provider=PostgreSQL;Data Source=127.0.0.1,%1;Initial Catalog=%2;User ID=orsek")
+      .arg(m_port)
+      .arg(database);
+}
+
+bool PostgresCluster::createDatabase(const QString& name) {
+  Connection admin(connectionString(QStringLiteral("postgres")));
+  if (!admin.open()) return false;
+  return admin.execute(QStringLiteral("CREATE DATABASE %1").arg(name));
+}
+
+}  // namespace orsek::test
