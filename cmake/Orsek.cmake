@@ -21,5 +21,7 @@ function(orsek_add_tests name)
   target_link_libraries(${name}_tests PRIVATE ${ARG_LINKS} orsek_testsupport GTest::gtest GTest::gmock)
   gtest_discover_tests(${name}_tests
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    PROPERTIES
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ORSEK_TEST_PG_DIR=${ORSEK_TEST_PG_DIR}"
+      FIXTURES_REQUIRED postgres)
 endfunction()

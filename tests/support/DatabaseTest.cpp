@@ -2,6 +2,7 @@
 
 #include "support/PostgresCluster.h"
 
+#include <QCoreApplication>
 #include <QDir>
 
 namespace orsek::test {
@@ -15,7 +16,8 @@ QString newDatabase(DbKind kind, const QString& folder, QString& error) {
       error = PostgresCluster::startError();
       return {};
     }
-    const QString name = QStringLiteral("orsek_test_%1").arg(counter);
+    // Test programs run side by side on one cluster: the process id keeps names apart.
+    const QString name = QStringLiteral("orsek_test_%1_%2").arg(QCoreApplication::applicationPid()).arg(counter);
     if (!cluster->createDatabase(name)) {
       error = QStringLiteral("CREATE DATABASE failed");
       return {};
@@ -46,3 +48,9 @@ std::string kindName(const ::testing::TestParamInfo<DbKind>& info) {
 }
 
 }  // namespace orsek::test
+
+namespace orsek {
+void PrintTo(DbKind kind, std::ostream* os) {
+  *os << (kind == DbKind::Server ? "PostgreSQL" : kind == DbKind::Odbc ? "ODBC" : "SQLite");
+}
+}  // namespace orsek

@@ -40,6 +40,11 @@ std::string kindName(const ::testing::TestParamInfo<DbKind>& info);
 
 }  // namespace orsek::test
 
+namespace orsek {
+/// Prints a database kind in test output.
+void PrintTo(DbKind kind, std::ostream* os);
+}  // namespace orsek
+
 /// Runs every test of a DatabaseTest suite on both kinds.
 #define ORSEK_ON_EVERY_DATABASE(Suite)                                                             \
   INSTANTIATE_TEST_SUITE_P(Db, Suite, ::testing::Values(::orsek::DbKind::Embedded, ::orsek::DbKind::Server), \

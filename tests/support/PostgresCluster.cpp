@@ -3,11 +3,11 @@
 #include "foundation/Connection.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTcpServer>
 
-#include <grp.h>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -47,17 +47,30 @@ int freePort() {
   return server.serverPort();
 }
 
+QString portFile(const QString& folder) { return folder + QStringLiteral("/port"); }
+
 }  // namespace
 
 PostgresCluster* PostgresCluster::shared() {
   if (!sharedTried) {
     sharedTried = true;
     std::unique_ptr<PostgresCluster> cluster(new PostgresCluster());
-    QString error;
-    if (cluster->start(error)) {
+    const QString runFolder = qEnvironmentVariable("ORSEK_TEST_PG_DIR");
+    QFile port(portFile(runFolder));
+    if (!runFolder.isEmpty() && port.open(QIODevice::ReadOnly)) {
+      cluster->m_port = QString::fromLatin1(port.readAll()).trimmed().toInt();
+      cluster->m_owned = false;
       sharedCluster() = std::move(cluster);
     } else {
-      sharedError() = error;
+      char pattern[] = "/tmp/orsek-pg-XXXXXX";
+      QString error;
+      if (mkdtemp(pattern) == nullptr) {
+        sharedError() = QStringLiteral("cannot make a temporary folder");
+      } else if (cluster->start(QString::fromLocal8Bit(pattern), error)) {
+        sharedCluster() = std::move(cluster);
+      } else {
+        sharedError() = error;
+      }
     }
   }
   return sharedCluster().get();
@@ -67,52 +80,79 @@ QString PostgresCluster::startError() { return sharedError(); }
 
 void PostgresCluster::stopShared() { sharedCluster().reset(); }
 
-PostgresCluster::~PostgresCluster() { stop(); }
+bool PostgresCluster::startInFolder(const QString& folder, QString& error) {
+  stopInFolder(folder);
+  if (!QDir().mkpath(folder)) {
+    error = QStringLiteral("cannot make ") + folder;
+    return false;
+  }
+  PostgresCluster cluster;
+  if (!cluster.start(folder, error)) return false;
+  QFile port(portFile(folder));
+  if (!port.open(QIODevice::WriteOnly) || port.write(QByteArray::number(cluster.m_port)) <= 0) {
+    error = QStringLiteral("cannot write ") + port.fileName();
+    return false;
+  }
+  cluster.m_owned = false;  // it keeps running for the other test programs
+  return true;
+}
 
-bool PostgresCluster::start(QString& error) {
+void PostgresCluster::stopInFolder(const QString& folder) {
+  if (!QFileInfo::exists(folder + QStringLiteral("/data/postmaster.pid"))) {
+    QDir(folder).removeRecursively();
+    return;
+  }
+  PostgresCluster cluster;
+  cluster.m_binDir = findBinDir();
+  cluster.m_folder = folder;
+  cluster.m_asPostgresUser = geteuid() == 0;
+  cluster.m_running = true;
+  cluster.stop();
+}
+
+PostgresCluster::~PostgresCluster() {
+  if (m_owned) stop();
+}
+
+bool PostgresCluster::runTool(const QString& tool, const QStringList& args, QString& output) const {
+  QProcess process;
+  process.setProcessChannelMode(QProcess::MergedChannels);
+  process.setWorkingDirectory(m_folder);
+  if (m_asPostgresUser) {
+    process.start(QStringLiteral("runuser"), QStringList{QStringLiteral("-u"), QStringLiteral("postgres"),
+                                                         QStringLiteral("--"), m_binDir + QLatin1Char('/') + tool} +
+                                                 args);
+  } else {
+    process.start(m_binDir + QLatin1Char('/') + tool, args);
+  }
+  const bool finished = process.waitForFinished(120000);
+  output = QString::fromLocal8Bit(process.readAll());
+  return finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+bool PostgresCluster::start(const QString& folder, QString& error) {
+  m_folder = folder;
   m_binDir = findBinDir();
   if (m_binDir.isEmpty()) {
     error = QStringLiteral("PostgreSQL server programs (initdb, pg_ctl) are not installed");
     return false;
   }
-  char pattern[] = "/tmp/orsek-pg-XXXXXX";
-  if (mkdtemp(pattern) == nullptr) {
-    error = QStringLiteral("cannot make a temporary folder");
-    return false;
-  }
-  m_folder = QString::fromLocal8Bit(pattern);
   m_asPostgresUser = geteuid() == 0;
   if (m_asPostgresUser) {
     // The server refuses to run as root.
     const passwd* pg = getpwnam("postgres");
-    if (pg == nullptr || chown(pattern, pg->pw_uid, pg->pw_gid) != 0) {
+    if (pg == nullptr || chown(QFile::encodeName(folder).constData(), pg->pw_uid, pg->pw_gid) != 0) {
       error = QStringLiteral("running as root, but there is no postgres user to run the server");
       return false;
     }
   }
-  auto run = [this](const QString& tool, const QStringList& args, QString& output) {
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.setWorkingDirectory(m_folder);
-    if (m_asPostgresUser) {
-      process.start(QStringLiteral("runuser"),
-                    QStringList{QStringLiteral("-u"), QStringLiteral("postgres"), QStringLiteral("--"),
-                                m_binDir + QLatin1Char('/') + tool} +
-                        args);
-    } else {
-      process.start(m_binDir + QLatin1Char('/') + tool, args);
-    }
-    const bool finished = process.waitForFinished(120000);
-    output = QString::fromLocal8Bit(process.readAll());
-    return finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-  };
   QString output;
   const QString data = m_folder + QStringLiteral("/data");
-  if (!run(QStringLiteral("initdb"),
-           {QStringLiteral("-D"), data, QStringLiteral("-A"), QStringLiteral("trust"), QStringLiteral("-U"),
-            QStringLiteral("orsek"), QStringLiteral("-E"), QStringLiteral("UTF8"), QStringLiteral("--locale=C"),
-            QStringLiteral("--no-sync")},
-           output)) {
+  if (!runTool(QStringLiteral("initdb"),
+               {QStringLiteral("-D"), data, QStringLiteral("-A"), QStringLiteral("trust"), QStringLiteral("-U"),
+                QStringLiteral("orsek"), QStringLiteral("-E"), QStringLiteral("UTF8"), QStringLiteral("--locale=C"),
+                QStringLiteral("--no-sync")},
+               output)) {
     error = QStringLiteral("initdb failed: ") + output;
     return false;
   }
@@ -122,10 +162,10 @@ bool PostgresCluster::start(QString& error) {
                                            "-c synchronous_commit=off -c full_page_writes=off")
                                 .arg(m_port)
                                 .arg(m_folder);
-    m_running = run(QStringLiteral("pg_ctl"),
-                    {QStringLiteral("-D"), data, QStringLiteral("-o"), options, QStringLiteral("-l"),
-                     m_folder + QStringLiteral("/log"), QStringLiteral("-w"), QStringLiteral("start")},
-                    output);
+    m_running = runTool(QStringLiteral("pg_ctl"),
+                        {QStringLiteral("-D"), data, QStringLiteral("-o"), options, QStringLiteral("-l"),
+                         m_folder + QStringLiteral("/log"), QStringLiteral("-w"), QStringLiteral("start")},
+                        output);
   }
   if (!m_running) {
     error = QStringLiteral("pg_ctl start failed: ") + output;
@@ -136,17 +176,10 @@ bool PostgresCluster::start(QString& error) {
 
 void PostgresCluster::stop() {
   if (m_running) {
-    QProcess process;
-    const QStringList args{QStringLiteral("-D"), m_folder + QStringLiteral("/data"), QStringLiteral("-m"),
-                           QStringLiteral("fast"), QStringLiteral("-w"), QStringLiteral("stop")};
-    if (m_asPostgresUser) {
-      process.start(QStringLiteral("runuser"), QStringList{QStringLiteral("-u"), QStringLiteral("postgres"),
-                                                           QStringLiteral("--"), m_binDir + QStringLiteral("/pg_ctl")} +
-                                                   args);
-    } else {
-      process.start(m_binDir + QStringLiteral("/pg_ctl"), args);
-    }
-    process.waitForFinished(60000);
+    QString output;
+    runTool(QStringLiteral("pg_ctl"), {QStringLiteral("-D"), m_folder + QStringLiteral("/data"), QStringLiteral("-m"),
+                                       QStringLiteral("fast"), QStringLiteral("-w"), QStringLiteral("stop")},
+            output);
     m_running = false;
   }
   if (!m_folder.isEmpty()) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -18,6 +19,13 @@ class PostgresCluster {
   /// Stops the shared cluster (the test main calls this once at the end).
   static void stopShared();
 
+  /// Starts a cluster in `folder` that outlives this process and writes its
+  /// port to folder/port, so that every test program of one test run shares
+  /// it (ORSEK_TEST_PG_DIR names the folder). False with the reason on failure.
+  static bool startInFolder(const QString& folder, QString& error);
+  /// Stops the cluster started by startInFolder and removes the folder.
+  static void stopInFolder(const QString& folder);
+
   ~PostgresCluster();
 
   int port() const { return m_port; }
@@ -28,14 +36,16 @@ class PostgresCluster {
 
  private:
   PostgresCluster() = default;
-  bool start(QString& error);
+  bool start(const QString& folder, QString& error);
   void stop();
+  bool runTool(const QString& tool, const QStringList& args, QString& output) const;
 
   QString m_binDir;
   QString m_folder;
   int m_port = 0;
   bool m_asPostgresUser = false;
   bool m_running = false;
+  bool m_owned = true;  // false while attached to a cluster of the test run
 };
 
 }  // namespace orsek::test

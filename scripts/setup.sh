@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Installs what is missing from Debian's packages, then configures and builds
+# Orsek in build/. Used by run.sh and test.sh: "setup.sh run" or "setup.sh test".
+set -euo pipefail
+
+profile="${1:-run}"
+top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+
+packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-qpa-plugins libgl-dev
+          libqt6sql6-sqlite libqt6sql6-psql libqt6sql6-odbc libsodium-dev fonts-dejavu-core)
+if [ "$profile" = test ]; then
+  packages+=(libgtest-dev libgmock-dev postgresql)
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+if [ "${#missing[@]}" -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  sudo=""
+  if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+  export DEBIAN_FRONTEND=noninteractive
+  $sudo apt-get update -qq
+  $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+build="$top/build"
+if [ ! -f "$build/CMakeCache.txt" ]; then
+  cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+fi
+cmake --build "$build" --parallel
