@@ -9,7 +9,7 @@ top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-qpa-plugins libgl-dev
           libqt6sql6-sqlite libqt6sql6-psql libqt6sql6-odbc libsodium-dev fonts-dejavu-core)
 if [ "$profile" = test ]; then
-  packages+=(libgtest-dev libgmock-dev postgresql)
+  packages+=(libgtest-dev libgmock-dev postgresql libsqliteodbc)
 fi
 
 missing=()

@@ -26,9 +26,10 @@ QString driverFor(DbKind kind) {
   return QStringLiteral("QSQLITE");
 }
 
-// The ODBC driver takes the connection string itself, without our own keys.
+// The ODBC driver takes the connection string itself, without our own keys; a
+// bare "Data Source" names a configured data source.
 QString odbcConnectString(const ConnectionString& cs) {
-  if (cs.contains(QStringLiteral("DSN"))) {
+  if (cs.contains(QStringLiteral("DSN")) || cs.contains(QStringLiteral("Driver"))) {
     ConnectionString odbc = cs;
     odbc.remove(QStringLiteral("Provider"));
     QString text = odbc.toString();

@@ -85,7 +85,7 @@ DbKind ConnectionString::kind() const {
       provider.startsWith(QLatin1String("msoledbsql")))
     return DbKind::Server;
   if (provider.contains(QLatin1String("msdasql")) || provider.contains(QLatin1String("odbc")) ||
-      contains(QStringLiteral("DSN")))
+      contains(QStringLiteral("DSN")) || contains(QStringLiteral("Driver")))
     return DbKind::Odbc;
   if (!catalog().isEmpty()) return DbKind::Server;
   return DbKind::Embedded;

@@ -1,5 +1,6 @@
 #include "foundation/Money.h"
 #include "foundation/Recordset.h"
+#include "foundation/SqlDialect.h"
 #include "foundation/Statement.h"
 #include "foundation/Transaction.h"
 #include "support/DatabaseTest.h"
@@ -218,6 +219,36 @@ TEST(Connection, EmbeddedDatabaseEnforcesForeignKeys) {
   ASSERT_TRUE(c.execute(QStringLiteral("CREATE TABLE A (Id INTEGER PRIMARY KEY)")));
   ASSERT_TRUE(c.execute(QStringLiteral("CREATE TABLE B (Id INTEGER PRIMARY KEY, A INTEGER REFERENCES A(Id))")));
   EXPECT_FALSE(c.execute(QStringLiteral("INSERT INTO B (Id, A) VALUES (1, 99)")));
+}
+
+}  // namespace
+}  // namespace orsek
+
+namespace orsek {
+namespace {
+
+// The ODBC kind, through unixODBC and the SQLite ODBC driver that the test
+// set-up installs: opening, bound writes, reading back and the table test.
+TEST(OdbcConnection, OpensWritesAndReadsThroughTheDriverManager) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("odbc.db"));
+  {
+    Connection create(QStringLiteral("Provider=SQLite;Data Source=") + file);
+    ASSERT_TRUE(create.open(OpenMode::CreateIfMissing));
+    ASSERT_TRUE(create.execute(QStringLiteral("CREATE TABLE Banke (Sifra VARCHAR(3) PRIMARY KEY, Naziv VARCHAR(40))")));
+  }
+  Connection odbc(QStringLiteral("Provider=MSDASQL;Driver=SQLite3;Database=") + file);
+  ASSERT_EQ(odbc.kind(), DbKind::Odbc);
+  ASSERT_TRUE(odbc.open()) << odbc.lastErrorText().toStdString();
+  ASSERT_TRUE(odbc.execute(QStringLiteral("INSERT INTO Banke (Sifra, Naziv) VALUES (?, ?)"),
+                           {QStringLiteral("510"), QStringLiteral("Banka d.o.o.")}))
+      << odbc.lastErrorText().toStdString();
+  Recordset rs;
+  ASSERT_TRUE(rs.open(odbc, QStringLiteral("SELECT Sifra, Naziv FROM Banke")));
+  ASSERT_EQ(rs.recordCount(), 1);
+  EXPECT_EQ(rs.text(u"naziv"), QStringLiteral("Banka d.o.o."));
+  EXPECT_TRUE(PostojiTabela(QStringLiteral("banke"), &odbc));
+  EXPECT_FALSE(PostojiTabela(QStringLiteral("Radnik"), &odbc));
 }
 
 }  // namespace
