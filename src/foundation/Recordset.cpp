@@ -9,6 +9,9 @@
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QSqlResult>
+
+#include <sqlite3.h>
 
 #include <algorithm>
 
@@ -51,6 +54,33 @@ int compareValues(const QVariant& a, const QVariant& b, QMetaType fieldType) {
   return a.toString().compare(b.toString(), Qt::CaseInsensitive);
 }
 
+// The date type of a result column of an SQLite statement, from the type the
+// column was declared with; UnknownType for every other column.
+QMetaType::Type sqliteDeclaredDateType(const QSqlQuery& query, int column) {
+  const QVariant handle = query.result() != nullptr ? query.result()->handle() : QVariant();
+  if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3_stmt*") != 0) return QMetaType::UnknownType;
+  sqlite3_stmt* statement = *static_cast<sqlite3_stmt* const*>(handle.constData());
+  if (statement == nullptr) return QMetaType::UnknownType;
+  const char* declared = sqlite3_column_decltype(statement, column);
+  if (declared == nullptr) return QMetaType::UnknownType;
+  const QByteArray type = QByteArray(declared).toUpper();
+  if (type == "DATE") return QMetaType::QDate;
+  if (type == "DATETIME" || type == "TIMESTAMP") return QMetaType::QDateTime;
+  return QMetaType::UnknownType;
+}
+
+// A date stored as text ("2024-03-05 00:00:00") as the date type of its column.
+QVariant storedDate(const QVariant& stored, QMetaType::Type type) {
+  if (stored.isNull() || stored.metaType().id() != QMetaType::QString) return stored.isNull() ? QVariant(QMetaType(type)) : stored;
+  const QString text = stored.toString().trimmed();
+  const QDate date = QDate::fromString(text.left(10), Qt::ISODate);
+  if (!date.isValid()) return stored;
+  if (type == QMetaType::QDate) return date;
+  QTime time = text.size() > 11 ? QTime::fromString(text.mid(11, 8), QStringLiteral("HH:mm:ss")) : QTime(0, 0);
+  if (!time.isValid()) time = QTime(0, 0);
+  return QDateTime(date, time);
+}
+
 bool sameValue(const QVariant& a, const QVariant& b) {
   if (a.isNull() != b.isNull()) return false;
   if (a.isNull()) return true;
@@ -86,11 +116,23 @@ bool Recordset::open(Connection& connection, const QString& sql, const QVariantL
   m_fields.reserve(static_cast<size_t>(record.count()));
   for (int i = 0; i < record.count(); ++i) m_fields.push_back({record.fieldName(i), record.field(i).metaType()});
   const int columns = record.count();
+  // SQLite keeps dates as text; the declared type tells which columns hold them.
+  std::vector<QMetaType::Type> dateColumns(static_cast<size_t>(columns), QMetaType::UnknownType);
+  if (connection.kind() == DbKind::Embedded) {
+    for (int i = 0; i < columns; ++i) {
+      const QMetaType::Type t = sqliteDeclaredDateType(query, i);
+      dateColumns[static_cast<size_t>(i)] = t;
+      if (t != QMetaType::UnknownType) m_fields[static_cast<size_t>(i)].type = QMetaType(t);
+    }
+  }
   while (query.next()) {
     Row row;
     row.id = m_nextId++;
     row.values.reserve(columns);
-    for (int i = 0; i < columns; ++i) row.values.append(query.value(i));
+    for (int i = 0; i < columns; ++i) {
+      const QMetaType::Type t = dateColumns[static_cast<size_t>(i)];
+      row.values.append(t == QMetaType::UnknownType ? query.value(i) : storedDate(query.value(i), t));
+    }
     m_rows.push_back(std::move(row));
   }
   if (query.lastError().isValid()) {

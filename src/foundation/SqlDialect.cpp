@@ -11,6 +11,7 @@
 #include <QDateTime>
 #include <QLocale>
 #include <QSqlDatabase>
+#include <QTime>
 
 #include <algorithm>
 
@@ -157,11 +158,32 @@ std::optional<QDate> kaoDatum(const QVariant& vrednost) {
     case QMetaType::QString: {
       const QString text = vrednost.toString().trimmed();
       if (text.isEmpty()) return std::nullopt;
-      for (const QString& format : {QStringLiteral("yyyy-MM-dd HH:mm:ss"), QStringLiteral("yyyy-MM-ddTHH:mm:ss"),
-                                    QStringLiteral("yyyy-MM-dd"), QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"),
-                                    QStringLiteral("d.M.yyyy"), QStringLiteral("d.M.yyyy.")}) {
-        const QDateTime dt = QDateTime::fromString(text, format);
-        if (dt.isValid()) return dt.date();
+      // The day and the time are read apart: read together they make a local
+      // time, and one that falls into a daylight-saving gap (02:30 on the last
+      // Sunday of March, or midnight where the clocks jump then) is no time at
+      // all, although its day is a good one.
+      struct Form {
+        QString date;
+        QChar separator;
+        QString time;  // empty for a date alone
+      };
+      static const Form kForms[] = {
+          {QStringLiteral("yyyy-MM-dd"), u' ', QStringLiteral("HH:mm:ss")},
+          {QStringLiteral("yyyy-MM-dd"), u'T', QStringLiteral("HH:mm:ss")},
+          {QStringLiteral("yyyy-MM-dd"), u' ', QString()},
+          {QStringLiteral("yyyy-MM-dd"), u' ', QStringLiteral("HH:mm:ss.zzz")},
+          {QStringLiteral("d.M.yyyy"), u' ', QString()},
+          {QStringLiteral("d.M.yyyy."), u' ', QString()},
+      };
+      for (const Form& form : kForms) {
+        QString day = text;
+        if (!form.time.isEmpty()) {
+          const qsizetype at = text.indexOf(form.separator);
+          if (at < 0 || !QTime::fromString(text.mid(at + 1), form.time).isValid()) continue;
+          day = text.left(at);
+        }
+        const QDate d = QDate::fromString(day, form.date);
+        if (d.isValid()) return d;
       }
       const QDate regional = QLocale::system().toDate(text, QLocale::ShortFormat);
       if (regional.isValid()) return regional;

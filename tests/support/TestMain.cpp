@@ -4,8 +4,36 @@
 
 #include <QApplication>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QWidget>
 
 #include <gtest/gtest.h>
+
+namespace {
+
+// A modal window that no test answers would hang the run: after half a minute
+// it is closed and the test fails.
+void watchForForgottenWindows(QTimer& timer) {
+  static QWidget* seen = nullptr;
+  static int seconds = 0;
+  QObject::connect(&timer, &QTimer::timeout, [] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == nullptr || modal != seen) {
+      seen = modal;
+      seconds = 0;
+      return;
+    }
+    if (++seconds >= 30) {
+      ADD_FAILURE() << "a modal window was left open: " << modal->windowTitle().toStdString();
+      modal->close();
+      seen = nullptr;
+      seconds = 0;
+    }
+  });
+  timer.start(1000);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -14,6 +42,8 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   orsek::test::installRecordingMessageHandler();
+  QTimer watchdog;
+  watchForForgottenWindows(watchdog);
   const int result = RUN_ALL_TESTS();
   orsek::test::shutDownSharedServices();
   return result;

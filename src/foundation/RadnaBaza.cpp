@@ -1,0 +1,418 @@
+#include "foundation/RadnaBaza.h"
+
+#include "foundation/Connection.h"
+#include "foundation/ErrorReport.h"
+#include "foundation/Globals.h"
+#include "foundation/KompresijaFajla.h"
+#include "foundation/Paths.h"
+#include "foundation/Poruka.h"
+#include "foundation/Recordset.h"
+#include "foundation/Settings.h"
+#include "foundation/SqlDialect.h"
+#include "foundation/SqlIdentifier.h"
+#include "foundation/SqlTipovi.h"
+#include "foundation/SystemMessage.h"
+#include "foundation/Transaction.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QFileDialog>
+#include <QFileInfo>
+
+namespace orsek {
+namespace {
+
+const QString kNaslovOtvaranja = QStringLiteral("Otvaranje baze podataka");
+
+bool containsAny(const QString& text, std::initializer_list<const char*> words) {
+  for (const char* word : words) {
+    if (text.contains(QLatin1String(word), Qt::CaseInsensitive)) return true;
+  }
+  return false;
+}
+
+bool jeUgradjeniPrefiks(const QString& prefiks) {
+  return containsAny(prefiks, {"SQLITE", "MICROSOFT.JET.OLEDB"});
+}
+
+bool jeServerskiPrefiks(const QString& prefiks) {
+  return containsAny(prefiks, {"POSTGRES", "SQLOLEDB", "SQLNCLI", "MSOLEDBSQL"});
+}
+
+QString naslovniPrefiks() {
+  QString title = programTitle();
+  if (title == QLatin1String("Vrk Fin") || title == QLatin1String("Vrk Bof")) title = QStringLiteral("Vrk Pro");
+  return title + QStringLiteral("Baza");
+}
+
+// A per-workstation key of the user's section, else the shared one of the title's section.
+QString lokalnoIliZajednicko(const QString& korisnickaSekcija, const QString& kljuc) {
+  const QString lokalno = LokalIni(QStringLiteral("GET"), korisnickaSekcija, kljuc);
+  if (!lokalno.isEmpty()) return lokalno;
+  return IniVrk(QStringLiteral("GET"), naslovniPrefiks(), kljuc);
+}
+
+bool jeIzvrsniOrsek() {
+  if (!gImeIzvrsnogFajla.isEmpty()) return gImeIzvrsnogFajla == QLatin1String("ORSEK");
+  return QCoreApplication::instance() == nullptr ||
+         QFileInfo(QCoreApplication::applicationFilePath()).baseName().toUpper() == QLatin1String("ORSEK");
+}
+
+// Why the working database did not open, in the terms the opener acts on.
+enum class UzrokNeotvaranja { NemaFajla, LosaPutanja, OdbijenaPrijava, GreskaServera, ServerNedostupan, Ostecena,
+                              NijeBaza, Zauzeta, Ostalo };
+
+UzrokNeotvaranja uzrokNeotvaranja(const Connection& c) {
+  const QString stanje = c.errors().isEmpty() ? QString() : c.errors().front().sqlState;
+  if (c.kind() == DbKind::Embedded) {
+    const QFileInfo fajl(ConnectionString(c.connectionString()).dataSource());
+    if (!fajl.exists()) return fajl.absoluteDir().exists() ? UzrokNeotvaranja::NemaFajla : UzrokNeotvaranja::LosaPutanja;
+    const int kod = stanje.toInt() & 0xff;  // the primary result code of the extended one
+    if (kod == 11) return UzrokNeotvaranja::Ostecena;
+    if (kod == 26) return UzrokNeotvaranja::NijeBaza;
+    if (kod == 5 || kod == 6) return UzrokNeotvaranja::Zauzeta;
+    return UzrokNeotvaranja::Ostalo;
+  }
+  if (stanje == QLatin1String("28P01") || stanje == QLatin1String("28000")) return UzrokNeotvaranja::OdbijenaPrijava;
+  if (stanje.isEmpty() && c.kind() == DbKind::Server) {
+    // A refused connection carries no SQL state, only the server's words.
+    const QString opis = c.lastErrorText();
+    if (opis.contains(QLatin1String("authentication failed")) || opis.contains(QLatin1String("no password")))
+      return UzrokNeotvaranja::OdbijenaPrijava;
+    if (opis.contains(QLatin1String("does not exist"))) return UzrokNeotvaranja::GreskaServera;
+    return UzrokNeotvaranja::ServerNedostupan;
+  }
+  if (stanje.startsWith(QLatin1String("08"))) return UzrokNeotvaranja::ServerNedostupan;
+  if (stanje.startsWith(QLatin1String("42")) || stanje.startsWith(QLatin1String("3D")))
+    return UzrokNeotvaranja::GreskaServera;
+  return UzrokNeotvaranja::Ostalo;
+}
+
+// Opens gKonekcija on gKonekcijaString; an embedded file is also read once,
+// because a damaged file opens without complaint and fails on the first read.
+bool otvoriRadnuKonekciju() {
+  gKonekcija = std::make_unique<Connection>(gKonekcijaString);
+  if (!gKonekcija->open()) return false;
+  if (gKonekcija->kind() == DbKind::Embedded &&
+      !gKonekcija->scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master")).has_value()) {
+    gKonekcija->close();
+    return false;
+  }
+  return true;
+}
+
+void prosiriObjekat() {
+  if (!PostojiTabela(QStringLiteral("Objekat"))) return;
+  const QStringList kolone = tableColumns(*gKonekcija, QStringLiteral("Objekat"));
+  const DbKind kind = gKonekcija->kind();
+  if (!kolone.contains(QStringLiteral("Hotel"), Qt::CaseInsensitive)) {
+    gKonekcija->execute(QStringLiteral("ALTER TABLE Objekat ADD Hotel %1 NULL").arg(TipLogickiSql(kind)));
+    gKonekcija->execute(QStringLiteral("UPDATE Objekat SET Hotel = ?"), {kind == DbKind::Server ? QVariant(false) : QVariant(0)});
+  }
+  if (!kolone.contains(QStringLiteral("AnalitikaP"), Qt::CaseInsensitive))
+    gKonekcija->execute(QStringLiteral("ALTER TABLE Objekat ADD AnalitikaP VARCHAR(8) NULL"));
+  if (!kolone.contains(QStringLiteral("CenovnikID"), Qt::CaseInsensitive))
+    gKonekcija->execute(QStringLiteral("ALTER TABLE Objekat ADD CenovnikID VARCHAR(10) NULL"));
+}
+
+std::optional<QString> izaberiFajl(const QString& folder) {
+  if (gProzoriRadneBaze.izborFajlaBaze) return gProzoriRadneBaze.izborFajlaBaze(folder);
+  const QString file = QFileDialog::getOpenFileName(
+      nullptr, QStringLiteral("Selektuj bazu podataka za program"), folder,
+      QStringLiteral("Baza podataka (*.db);;Svi fajlovi (*)"), nullptr, QFileDialog::ReadOnly);
+  if (file.isEmpty()) return std::nullopt;
+  return file;
+}
+
+// The user chooses the database. False when cancelled or when the login fails.
+bool izaberiBazu(QString& prefiks) {
+  const QString korisnickaSekcija = SekcijaKorisnika() + QStringLiteral("Baza");
+  for (;;) {
+    if (gTipKonekcije == static_cast<int>(DbKind::Embedded)) {
+      const auto fajl = izaberiFajl(gPutBaze);
+      if (!fajl) return false;
+      gImeBaze = *fajl;
+    } else {
+      if (!gProzoriRadneBaze.prijavaNaServer) return false;
+      const PrijavaNaServer prijava = gProzoriRadneBaze.prijavaNaServer(gImeSQLServera, gImeBaze);
+      if (!prijava.ok) return false;
+      gImeSQLServera = prijava.server;
+      gImeBaze = prijava.baza;
+      gKonekcijaString = prijava.konekcija;
+      if (gImeBaze.isEmpty()) return false;
+    }
+    if (gImeBaze.contains(QLatin1String("VRKSYS"), Qt::CaseInsensitive)) {
+      showSystemMessage(MessageIcon::Information, programTitle(),
+                        QStringLiteral("Selektovali ste sistemsku bazu podataka, ova baza nemože služiti za rad "
+                                       "u programu"));
+      continue;
+    }
+    break;
+  }
+  if (prefiks.isEmpty()) prefiks = kPrefiksUgradjene;
+  LokalIni(QStringLiteral("WRITE"), korisnickaSekcija, QStringLiteral("ImeBaze"), gImeBaze);
+  LokalIni(QStringLiteral("WRITE"), korisnickaSekcija, QStringLiteral("Konekcija"), prefiks);
+  if (gTipKonekcije == static_cast<int>(DbKind::Embedded) || gKonekcijaString.isEmpty())
+    gKonekcijaString = SastaviKonekciju(prefiks, gImeBaze, gImeSQLServera);
+  return true;
+}
+
+// Closes the working connection and compacts the embedded file in place. A
+// failure leaves the file as it was, and the user is told rather than led to
+// think it was repaired.
+void sazmiUgradjenuBazu(const QString& imeBaze) {
+  if (gKonekcija) gKonekcija->close();
+  gKonekcija.reset();
+  const QString fajl = JeUgradjenaBaza(imeBaze) || QFileInfo(imeBaze).isFile()
+                           ? imeBaze
+                           : ConnectionString(gKonekcijaString).dataSource();
+  const IshodKompresije ishod = KompresujSqliteFajl(fajl);
+  if (!ishod.uspeh) PrijaviGresku(QStringLiteral("KompresijaBaze"), kProviderFailure, ishod.greska, true, true, nullptr);
+}
+
+// Once per program run a refused server login is taken to the company and year
+// choice, which may give another connection.
+bool gServerPrijavaPokusana = false;
+
+}  // namespace
+
+bool JeUgradjenaBaza(const QString& imeBaze) {
+  return imeBaze.trimmed().endsWith(QLatin1String(".db"), Qt::CaseInsensitive);
+}
+
+QString SastaviKonekciju(const QString& prefiks, const QString& imeBaze, const QString& imeServera) {
+  if (jeServerskiPrefiks(prefiks)) {
+    const bool imaKatalog = containsAny(prefiks, {"INITIAL CATALOG"});
+    const bool imaIzvor = containsAny(prefiks, {"DATA SOURCE"});
+    if (imaKatalog && imaIzvor) return prefiks;
+    if (imeBaze.trimmed().isEmpty()) return prefiks;
+    if (imaKatalog) return prefiks + QStringLiteral("Data source=") + imeBaze;
+    return prefiks + QStringLiteral("Data source=") + imeServera + QStringLiteral(";Initial Catalog=") + imeBaze;
+  }
+  if (containsAny(prefiks, {"DBQ"})) return prefiks + imeBaze + QLatin1Char(';');
+  return prefiks + QStringLiteral("Data source=") + imeBaze + QLatin1Char(';');
+}
+
+QString TipKonekcijeIzStringa(const QString& konekcija) {
+  if (jeUgradjeniPrefiks(konekcija)) return QStringLiteral("JET");
+  if (jeServerskiPrefiks(konekcija)) return QStringLiteral("SQL");
+  return QStringLiteral("ODBC");
+}
+
+int TipKonekcijeIzReci(const QString& rec) {
+  if (rec == QLatin1String("ODBC")) return static_cast<int>(DbKind::Odbc);
+  if (rec == QLatin1String("SQL")) return static_cast<int>(DbKind::Server);
+  return static_cast<int>(DbKind::Embedded);
+}
+
+bool OpenDatabaseVRK(bool izbor, bool& restart) {
+  const QString korisnickaSekcija = SekcijaKorisnika() + QStringLiteral("Baza");
+  gImeBaze = lokalnoIliZajednicko(korisnickaSekcija, QStringLiteral("ImeBaze"));
+  QString prefiks = lokalnoIliZajednicko(korisnickaSekcija, QStringLiteral("Konekcija"));
+
+  if (JeUgradjenaBaza(gImeBaze) && !jeUgradjeniPrefiks(prefiks)) {
+    prefiks = IniVrk(QStringLiteral("GET"), naslovniPrefiks(), QStringLiteral("KonekcijaJET"));
+    if (!prefiks.isEmpty()) LokalIni(QStringLiteral("WRITE"), korisnickaSekcija, QStringLiteral("Konekcija"), prefiks);
+  } else if (!JeUgradjenaBaza(gImeBaze) && jeUgradjeniPrefiks(prefiks)) {
+    prefiks = IniVrk(QStringLiteral("GET"), naslovniPrefiks(), QStringLiteral("KonekcijaSQL"));
+    if (!prefiks.isEmpty()) LokalIni(QStringLiteral("WRITE"), korisnickaSekcija, QStringLiteral("Konekcija"), prefiks);
+  }
+  if (gImeBaze.startsWith(QLatin1String("ODBC"), Qt::CaseInsensitive)) gImeBaze = gImeBaze.mid(5);
+  if (prefiks.isEmpty()) prefiks = kPrefiksUgradjene;
+  gKonekcijaString = SastaviKonekciju(prefiks, gImeBaze, gImeSQLServera);
+
+  bool biraj = gImeBaze.isEmpty() || izbor;
+  bool popravkaPokusana = false;
+  for (;;) {
+    if (biraj && !izaberiBazu(prefiks)) return false;
+    biraj = false;
+
+    QString tip = lokalnoIliZajednicko(korisnickaSekcija, QStringLiteral("TipKonekcije"));
+    if (tip.isEmpty()) {
+      tip = TipKonekcijeIzStringa(gKonekcijaString);
+      LokalIni(QStringLiteral("WRITE"), korisnickaSekcija, QStringLiteral("TipKonekcije"), tip);
+      IniVrk(QStringLiteral("WRITE"), naslovniPrefiks(), QStringLiteral("TipKonekcije"), tip);
+    }
+    gTipKonekcije = TipKonekcijeIzReci(tip);
+
+    if (otvoriRadnuKonekciju()) break;
+
+    const Connection& neuspela = *gKonekcija;
+    PrijaviGresku(QStringLiteral("OpenDatabaseVRK"), neuspela.lastErrorNumber(), neuspela.lastErrorText(), true, false,
+                  nullptr);
+    const QString opis = neuspela.errors().isEmpty() ? QString() : neuspela.errors().front().description;
+    if (!neuspela.errors().isEmpty() && !neuspela.errors().front().sqlState.isEmpty()) {
+      PrijaviGresku(QStringLiteral("OpenDatabaseVRK.SQLState"), neuspela.lastErrorNumber(),
+                    neuspela.errors().front().sqlState + QStringLiteral(" Opis:") + opis, true, false, nullptr);
+    }
+    switch (uzrokNeotvaranja(neuspela)) {
+      case UzrokNeotvaranja::NemaFajla:
+        biraj = true;
+        continue;
+      case UzrokNeotvaranja::LosaPutanja:
+        showSystemMessage(MessageIcon::Critical, programTitle(),
+                          QStringLiteral("Baza podataka nije pravilno otvorena, verovatno je putanja do fajla pogresna."));
+        biraj = true;
+        continue;
+      case UzrokNeotvaranja::OdbijenaPrijava:
+      case UzrokNeotvaranja::GreskaServera:
+      case UzrokNeotvaranja::ServerNedostupan: {
+        const UzrokNeotvaranja uzrok = uzrokNeotvaranja(neuspela);
+        if (!gServerPrijavaPokusana && gProzoriRadneBaze.otvoriKnjigu) {
+          gServerPrijavaPokusana = true;
+          const auto konekcija = gProzoriRadneBaze.otvoriKnjigu();
+          if (konekcija) {
+            gKonekcijaString = *konekcija;
+            restart = true;
+            showSystemMessage(MessageIcon::Critical, kNaslovOtvaranja,
+                              QStringLiteral("Baza podataka nije pravilno otvorena. Ponovo pokrenite program pa ako i "
+                                             "dalje imate problem proverite internet konekciju"));
+            return false;
+          }
+        }
+        gServerPrijavaPokusana = true;
+        if (uzrok == UzrokNeotvaranja::OdbijenaPrijava) {
+          showSystemMessage(MessageIcon::Critical, kNaslovOtvaranja,
+                            QStringLiteral("Baza podataka nije pravilno otvorena. Pogrešno ime ili lozinka za prijavu "
+                                           "na SQL Server \n") + opis);
+          biraj = true;
+          continue;
+        }
+        showSystemMessage(MessageIcon::Critical, kNaslovOtvaranja,
+                          QStringLiteral("Baza podataka nije pravilno otvorena ili niste konektovani na SQLServer\n") + opis);
+        if (uzrok == UzrokNeotvaranja::GreskaServera) {
+          biraj = true;
+          continue;
+        }
+        return false;
+      }
+      case UzrokNeotvaranja::Ostecena:
+      case UzrokNeotvaranja::NijeBaza: {
+        if (popravkaPokusana) return false;
+        const QString poruka = QStringLiteral(
+            "Baza podataka je ostecena zbog nepravilnog izlaza iz programa ili nestanka struje, pokusajte da je popravite");
+        if (uzrokNeotvaranja(neuspela) == UzrokNeotvaranja::Ostecena) {
+          showSystemMessage(MessageIcon::Critical, programTitle(), poruka);
+        } else if (Poruka(poruka, vbYesNo + vbCritical + vbDefaultButton2, programTitle(), {}) != vbYes) {
+          return false;
+        }
+        popravkaPokusana = true;
+        // Repaired here and opened again by the loop, once: a file that stays
+        // broken ends the open instead of going round.
+        sazmiUgradjenuBazu(gImeBaze);
+        continue;
+      }
+      case UzrokNeotvaranja::Zauzeta:
+        showSystemMessage(MessageIcon::Critical, programTitle(),
+                          QStringLiteral("Baza podataka nije pravilno otvorena, na nekoj radnoj stanici je Ekskluzivno "
+                                         "otvorena i niko joj nemože pristupiti.\n") + opis);
+        return false;
+      case UzrokNeotvaranja::Ostalo:
+        return false;
+    }
+  }
+
+  prosiriObjekat();
+  PraznaObradaBaze();
+  if (!PostojiTabela(QStringLiteral("Firma")) && gProzoriRadneBaze.kreirajFirmu) gProzoriRadneBaze.kreirajFirmu();
+  return true;
+}
+
+void KompresijaBaze(QString& imeBaze) {
+  if (gTipKonekcije == static_cast<int>(DbKind::Server)) {
+    if (gKonekcija && gKonekcija->isOpen() && !gKonekcija->execute(QStringLiteral("VACUUM ANALYZE")))
+      PrijaviGreskuBaze(QStringLiteral("KompresijaBaze"), *gKonekcija);
+    if (gProzoriRadneBaze.administracijaServera) gProzoriRadneBaze.administracijaServera(gImeBaze);
+    if (gProzoriRadneBaze.prikaziGlavniProzor) gProzoriRadneBaze.prikaziGlavniProzor();
+    return;
+  }
+  if (imeBaze.isEmpty()) imeBaze = gImeBaze;
+  if (gProzoriRadneBaze.zatvoriProzore) gProzoriRadneBaze.zatvoriProzore();
+  sazmiUgradjenuBazu(imeBaze);
+
+  if (jeIzvrsniOrsek()) {
+    if (!otvoriRadnuKonekciju()) {
+      PrijaviGreskuBaze(QStringLiteral("KompresijaBaze"), *gKonekcija);
+      return;
+    }
+  } else {
+    bool restart = false;
+    if (!OpenDatabaseVRK(false, restart)) {
+      if (gProzoriRadneBaze.zatvoriProzore) gProzoriRadneBaze.zatvoriProzore();
+      QCoreApplication::exit(1);
+      return;
+    }
+  }
+  if (gProzoriRadneBaze.prikaziGlavniProzor) gProzoriRadneBaze.prikaziGlavniProzor();
+}
+
+bool ProveraPeriodaDatum() {
+  Connection* c = gKonekcija.get();
+  bool brojGodine = false;
+  const int godina = gRadnaGodina.trimmed().toInt(&brojGodine);
+  if (c == nullptr || !c->isOpen() || !brojGodine || godina < 1900 || godina > 9999) {
+    PrijaviGresku(QStringLiteral("ProveraPeriodaDatum"), kProviderFailure,
+                  QStringLiteral("Neispravna radna godina: ") + gRadnaGodina, true, false, c);
+    return false;
+  }
+  const QDate prviDan(godina, 1, 1);
+  const QDate poslednjiDan(godina, 12, 31);
+  const QString datum = TipDatumaSql(c->kind());
+  const QString unos = QStringLiteral(
+      "INSERT INTO Period (Godina, DatumOd, DatumDo, PocetakGodine, RokZaPorez, PdvDatumDo) VALUES (?, ?, ?, ?, 15, ?)");
+  const QVariantList red{godina, prviDan, poslednjiDan, prviDan, prviDan};
+
+  Transaction t(*c);
+  bool ok = t.isActive();
+  if (ok && !PostojiTabela(QStringLiteral("Period"), c)) {
+    ok = c->execute(QStringLiteral("CREATE TABLE Period (Godina INTEGER NOT NULL, DatumOd %1 NOT NULL, DatumDo %1 NOT NULL, "
+                                   "PocetakGodine %1 NULL, RokZaPorez INTEGER NULL, PdvDatumDo %1 NOT NULL, "
+                                   "CONSTRAINT PK_Period PRIMARY KEY (Godina))")
+                        .arg(datum)) &&
+         c->execute(unos, red);
+  } else if (ok) {
+    // An older table gets its missing columns; its rows stay.
+    const QStringList kolone = tableColumns(*c, QStringLiteral("Period"));
+    auto nema = [&](const char* kolona) { return !kolone.contains(QLatin1String(kolona), Qt::CaseInsensitive); };
+    if (ok && nema("PocetakGodine")) ok = c->execute(QStringLiteral("ALTER TABLE Period ADD PocetakGodine %1 NULL").arg(datum));
+    if (ok && nema("RokZaPorez")) ok = c->execute(QStringLiteral("ALTER TABLE Period ADD RokZaPorez INTEGER NULL"));
+    if (ok && nema("PdvDatumDo")) {
+      ok = c->execute(QStringLiteral("ALTER TABLE Period ADD PdvDatumDo %1 NULL").arg(datum)) &&
+           c->execute(QStringLiteral("UPDATE Period SET PdvDatumDo = DatumOd WHERE PdvDatumDo IS NULL"));
+    }
+    if (ok) {
+      const auto imaGodinu = c->scalar(QStringLiteral("SELECT COUNT(*) FROM Period WHERE Godina = ?"), {godina});
+      const auto redova = c->scalar(QStringLiteral("SELECT COUNT(*) FROM Period"));
+      ok = imaGodinu && redova;
+      if (ok && imaGodinu->toInt() == 0) {
+        // One row moves to the working year, so the key keeps holding.
+        ok = redova->toInt() == 0
+                 ? c->execute(unos, red)
+                 : c->execute(QStringLiteral("UPDATE Period SET Godina = ?, DatumOd = ?, PocetakGodine = ?, PdvDatumDo = ? "
+                                             "WHERE Godina = (SELECT MAX(Godina) FROM Period)"),
+                              {godina, prviDan, prviDan, prviDan});
+      }
+    }
+  }
+  if (ok) ok = t.commit();
+  if (!ok) {
+    PrijaviGresku(QStringLiteral("ProveraPeriodaDatum"), c->lastErrorNumber(), c->lastErrorText(), true, false, c);
+    return false;
+  }
+  return true;
+}
+
+void SnimanjePodataka() {
+  const bool ugradjena = gTipKonekcije == static_cast<int>(DbKind::Embedded);
+  const auto& prozor = ugradjena ? gProzoriRadneBaze.arhiviranje : gProzoriRadneBaze.arhiviranjeServera;
+  if (prozor) {
+    prozor();
+    return;
+  }
+  showSystemMessage(MessageIcon::Information, programTitle(),
+                    QStringLiteral("Arhiviranje podataka nije dostupno na ovoj radnoj stanici."));
+}
+
+void PraznaObradaBaze() {}
+
+}  // namespace orsek

@@ -1,0 +1,93 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace orsek {
+
+class Connection;
+
+/// What the server login window hands back (the database upkeep fills it in).
+struct PrijavaNaServer {
+  bool ok = false;          ///< a test connection was opened
+  QString server;
+  QString baza;
+  QString korisnik;
+  QString konekcija;        ///< the connection string of that connection, without a password
+};
+
+/// The windows that the working-database operations hand over to. Their
+/// owners register them at start-up; an operation whose window is not
+/// registered says so instead of doing half the work.
+struct ProzoriRadneBaze {
+  /// Asks for a database file, starting in a folder; nullopt when cancelled.
+  std::function<std::optional<QString>(const QString& pocetniFolder)> izborFajlaBaze;
+  /// The server login window: server and database proposed, the outcome returned.
+  std::function<PrijavaNaServer(const QString& server, const QString& baza)> prijavaNaServer;
+  /// The backup window for an embedded database, and the server's administration hand-off.
+  std::function<void()> arhiviranje;
+  std::function<void()> arhiviranjeServera;
+  /// Closes every window (before the file is compacted) and brings the main window back after.
+  std::function<void()> zatvoriProzore;
+  std::function<void()> prikaziGlavniProzor;
+  /// Starts the server's administration program for a database, where one is configured.
+  std::function<void(const QString& baza)> administracijaServera;
+  /// The company and year choice after a refused server login: the chosen
+  /// company's connection string, or nullopt.
+  std::function<std::optional<QString>()> otvoriKnjigu;
+  /// Creates table Firma with the current company in a database that lacks it.
+  std::function<void()> kreirajFirmu;
+};
+inline ProzoriRadneBaze gProzoriRadneBaze;
+
+/// The executable's name in upper case, which decides how a compacted database
+/// is opened again ("ORSEK" for this program); empty means the running program's.
+inline QString gImeIzvrsnogFajla;
+
+/// The server name that the login window last used.
+inline QString gImeSQLServera;
+
+/// The prefix of a connection string for an embedded database file.
+inline const QString kPrefiksUgradjene = QStringLiteral("Provider=SQLite;");
+
+/// Whether a database name is an embedded database file (".db").
+bool JeUgradjenaBaza(const QString& imeBaze);
+
+/// Assembles the working connection string from a settings prefix and the
+/// database name (and the server name for a server prefix without a catalog).
+/// A server prefix without a catalog and an empty name gives the prefix unchanged.
+QString SastaviKonekciju(const QString& prefiks, const QString& imeBaze, const QString& imeServera);
+
+/// The kind word of the settings ("JET" embedded, "ODBC", "SQL" server) for
+/// a connection string, and the kind number for such a word (1 for any other).
+QString TipKonekcijeIzStringa(const QString& konekcija);
+int TipKonekcijeIzReci(const QString& rec);
+
+/// Opens the working database named by the settings (or chosen by the user
+/// when none is named or `izbor` is set) into gKonekcija, setting gImeBaze,
+/// gKonekcijaString and gTipKonekcije. On a damaged embedded file it offers one
+/// repair and one more try. `restart` is set when the program must be started
+/// again. True when the connection is open.
+bool OpenDatabaseVRK(bool izbor, bool& restart);
+
+/// Compacts and repairs the working database: an embedded file gets a ".bak"
+/// copy, an integrity check and a clean copy swapped in; a server database is
+/// vacuumed and analysed (and its administration program started where one is
+/// configured). The windows are closed before and the main window shown after.
+/// An empty name means gImeBaze and is written back.
+void KompresijaBaze(QString& imeBaze);
+
+/// Makes sure table Period holds one row for the working year gRadnaGodina,
+/// creating the table or adding its missing columns without losing a row.
+/// False (and a log entry) on failure.
+bool ProveraPeriodaDatum();
+
+/// The backup command: hands over to the backup window of the kind.
+void SnimanjePodataka();
+
+/// Called after every successful open; does nothing.
+void PraznaObradaBaze();
+
+}  // namespace orsek

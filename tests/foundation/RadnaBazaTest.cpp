@@ -1,0 +1,293 @@
+#include "foundation/RadnaBaza.h"
+
+#include "foundation/Globals.h"
+#include "foundation/Recordset.h"
+#include "foundation/Settings.h"
+#include "foundation/SqlDialect.h"
+#include "foundation/SqlIdentifier.h"
+#include "support/DatabaseTest.h"
+#include "support/PostgresCluster.h"
+#include "support/TestEnvironment.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
+#include <QTimer>
+
+namespace orsek {
+namespace {
+
+struct KonekcijaCase {
+  const char* prefiks;
+  const char* ime;
+  const char* server;
+  const char* ocekivano;
+};
+
+class Sastavljanje : public ::testing::TestWithParam<KonekcijaCase> {};
+
+TEST_P(Sastavljanje, GivesTheConnectionString) {
+  const auto& c = GetParam();
+  EXPECT_EQ(SastaviKonekciju(QString::fromUtf8(c.prefiks), QString::fromUtf8(c.ime), QString::fromUtf8(c.server)),
+            QString::fromUtf8(c.ocekivano));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Sastavljanje,
+    ::testing::Values(
+        KonekcijaCase{"Provider=SQLite;", "/p/firma.db", "", "Provider=SQLite;Data source=/p/firma.db;"},
+        KonekcijaCase{"Provider=PostgreSQL;User ID=ana;", "", "srv", "Provider=PostgreSQL;User ID=ana;"},
+        KonekcijaCase{"Provider=PostgreSQL;User ID=ana;", "plata", "srv",
+                      "Provider=PostgreSQL;User ID=ana;Data source=srv;Initial Catalog=plata"},
+        KonekcijaCase{"Provider=PostgreSQL;Initial Catalog=plata;", "srv2", "", "Provider=PostgreSQL;Initial Catalog=plata;Data source=srv2"},
+        KonekcijaCase{"Provider=PostgreSQL;Data Source=s;Initial Catalog=p;", "x", "", "Provider=PostgreSQL;Data Source=s;Initial Catalog=p;"},
+        KonekcijaCase{"Driver=SQLite3;DBQ=", "/p/x.db", "", "Driver=SQLite3;DBQ=/p/x.db;"}));
+
+TEST(TipKonekcije, WordsAndNumbers) {
+  EXPECT_EQ(TipKonekcijeIzStringa(QStringLiteral("Provider=SQLite;Data source=/x.db;")), QStringLiteral("JET"));
+  EXPECT_EQ(TipKonekcijeIzStringa(QStringLiteral("Provider=PostgreSQL;Data source=s")), QStringLiteral("SQL"));
+  EXPECT_EQ(TipKonekcijeIzStringa(QStringLiteral("DSN=plata")), QStringLiteral("ODBC"));
+  EXPECT_EQ(TipKonekcijeIzReci(QStringLiteral("SQL")), 3);
+  EXPECT_EQ(TipKonekcijeIzReci(QStringLiteral("ODBC")), 2);
+  EXPECT_EQ(TipKonekcijeIzReci(QStringLiteral("JET")), 1);
+  EXPECT_EQ(TipKonekcijeIzReci(QStringLiteral("sql")), 1) << "only the exact upper-case words count";
+}
+
+// The working connection and the globals the operations use, restored after each test.
+class RadnaBazaTest : public test::DatabaseTest {
+ protected:
+  void SetUp() override {
+    test::DatabaseTest::SetUp();
+    test::clearRecordedMessages();
+    gTipKonekcije = static_cast<int>(kind());
+    gKonekcijaString = connectionString();
+    gKonekcija = std::move(m_connection);
+  }
+  void TearDown() override {
+    gKonekcija.reset();
+    gKonekcijaString.clear();
+    gImeBaze.clear();
+    gRadnaGodina.clear();
+    gTipKonekcije = 1;
+    gProzoriRadneBaze = {};
+    test::DatabaseTest::TearDown();
+  }
+  Connection& c() { return *gKonekcija; }
+  int redova(const QString& sql) { return c().scalar(sql)->toInt(); }
+};
+
+TEST_P(RadnaBazaTest, PeriodIsCreatedWithTheWorkingYear) {
+  gRadnaGodina = QStringLiteral("2025");
+  ASSERT_TRUE(ProveraPeriodaDatum());
+  Recordset rs;
+  ASSERT_TRUE(rs.open(c(), QStringLiteral("SELECT Godina, DatumOd, DatumDo, RokZaPorez, PdvDatumDo FROM Period")));
+  ASSERT_EQ(rs.recordCount(), 1);
+  EXPECT_EQ(rs.integer(u"Godina"), 2025);
+  EXPECT_EQ(kaoDatum(rs.value(u"DatumOd")), QDate(2025, 1, 1));
+  EXPECT_EQ(kaoDatum(rs.value(u"DatumDo")), QDate(2025, 12, 31));
+  EXPECT_EQ(rs.integer(u"RokZaPorez"), 15);
+  EXPECT_EQ(kaoDatum(rs.value(u"PdvDatumDo")), QDate(2025, 1, 1));
+
+  ASSERT_TRUE(ProveraPeriodaDatum()) << "a second check changes nothing";
+  EXPECT_EQ(redova(QStringLiteral("SELECT COUNT(*) FROM Period")), 1);
+}
+
+TEST_P(RadnaBazaTest, AnOlderPeriodTableKeepsItsRowsAndGainsItsColumns) {
+  ASSERT_TRUE(c().execute(QStringLiteral("CREATE TABLE Period (Godina INTEGER NOT NULL PRIMARY KEY, DatumOd DATE NOT NULL, "
+                                         "DatumDo DATE NOT NULL)")));
+  ASSERT_TRUE(c().execute(QStringLiteral("INSERT INTO Period (Godina, DatumOd, DatumDo) VALUES (?, ?, ?)"),
+                          {2023, QDate(2023, 1, 1), QDate(2023, 12, 31)}));
+  ASSERT_TRUE(c().execute(QStringLiteral("INSERT INTO Period (Godina, DatumOd, DatumDo) VALUES (?, ?, ?)"),
+                          {2024, QDate(2024, 1, 1), QDate(2024, 12, 31)}));
+  gRadnaGodina = QStringLiteral("2025");
+  ASSERT_TRUE(ProveraPeriodaDatum());
+  const QStringList kolone = tableColumns(c(), QStringLiteral("Period"));
+  EXPECT_TRUE(kolone.contains(QStringLiteral("PdvDatumDo"), Qt::CaseInsensitive));
+  EXPECT_TRUE(kolone.contains(QStringLiteral("PocetakGodine"), Qt::CaseInsensitive));
+  EXPECT_EQ(redova(QStringLiteral("SELECT COUNT(*) FROM Period")), 2) << "no row is lost";
+  EXPECT_EQ(redova(QStringLiteral("SELECT COUNT(*) FROM Period WHERE Godina = 2025")), 1);
+  EXPECT_EQ(redova(QStringLiteral("SELECT COUNT(*) FROM Period WHERE Godina = 2023")), 1) << "only one row moves";
+}
+
+TEST_P(RadnaBazaTest, ABadWorkingYearIsLoggedNotWritten) {
+  gRadnaGodina = QStringLiteral("20x5");
+  EXPECT_FALSE(ProveraPeriodaDatum());
+  EXPECT_FALSE(PostojiTabela(QStringLiteral("Period")));
+}
+
+ORSEK_ON_EVERY_DATABASE(RadnaBazaTest);
+
+// The opener and the compaction on embedded files.
+class RadnaBazaFajl : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test::clearRecordedMessages();
+    m_file = m_dir.filePath(QStringLiteral("firma.db"));
+    Connection create(QStringLiteral("Provider=SQLite;Data Source=") + m_file);
+    ASSERT_TRUE(create.open(OpenMode::CreateIfMissing));
+    ASSERT_TRUE(create.execute(QStringLiteral("CREATE TABLE Radnik (Radnik VARCHAR(4) PRIMARY KEY, Ime VARCHAR(40))")));
+    for (int i = 1; i <= 300; ++i)
+      ASSERT_TRUE(create.execute(QStringLiteral("INSERT INTO Radnik VALUES (?, ?)"),
+                                 {QString::number(i).rightJustified(4, QLatin1Char('0')), QStringLiteral("Ime %1").arg(i)}));
+    ASSERT_TRUE(create.execute(QStringLiteral("DELETE FROM Radnik WHERE Radnik > '0200'")));
+    LokalIni(QStringLiteral("WRITE"), QStringLiteral("OrsekBaza"), QStringLiteral("Konekcija"), QStringLiteral("Provider=SQLite;"));
+    LokalIni(QStringLiteral("WRITE"), QStringLiteral("OrsekBaza"), QStringLiteral("TipKonekcije"), QStringLiteral("JET"));
+  }
+  void TearDown() override {
+    gKonekcija.reset();
+    gKonekcijaString.clear();
+    gImeBaze.clear();
+    gProzoriRadneBaze = {};
+    gImeIzvrsnogFajla.clear();
+  }
+  void nameInSettings(const QString& name) {
+    LokalIni(QStringLiteral("WRITE"), QStringLiteral("OrsekBaza"), QStringLiteral("ImeBaze"), name);
+  }
+  QTemporaryDir m_dir;
+  QString m_file;
+};
+
+TEST_F(RadnaBazaFajl, CompactionKeepsABackupAndEveryRow) {
+  gImeIzvrsnogFajla = QStringLiteral("ORSEK");
+  gImeBaze = m_file;
+  gTipKonekcije = 1;
+  gKonekcijaString = QStringLiteral("Provider=SQLite;Data Source=") + m_file;
+  gKonekcija = std::make_unique<Connection>(gKonekcijaString);
+  ASSERT_TRUE(gKonekcija->open());
+  int zatvoreno = 0;
+  int prikazano = 0;
+  gProzoriRadneBaze.zatvoriProzore = [&] { ++zatvoreno; };
+  gProzoriRadneBaze.prikaziGlavniProzor = [&] { ++prikazano; };
+  const qint64 before = QFileInfo(m_file).size();
+
+  QString ime;
+  KompresijaBaze(ime);
+  EXPECT_EQ(ime, m_file) << "an empty name means the working database and is handed back";
+  EXPECT_TRUE(QFileInfo::exists(m_file + QStringLiteral(".bak")));
+  EXPECT_LE(QFileInfo(m_file).size(), before);
+  ASSERT_TRUE(gKonekcija && gKonekcija->isOpen()) << "the working connection is open again";
+  EXPECT_EQ(gKonekcija->scalar(QStringLiteral("PRAGMA integrity_check"))->toString(), QStringLiteral("ok"));
+  EXPECT_EQ(gKonekcija->scalar(QStringLiteral("SELECT COUNT(*) FROM Radnik"))->toInt(), 200);
+  EXPECT_EQ(zatvoreno, 1);
+  EXPECT_EQ(prikazano, 1);
+  EXPECT_TRUE(test::recordedMessages().empty());
+}
+
+TEST_F(RadnaBazaFajl, OpenerChoosesAgainForAMissingFileAndRefusesTheSystemDatabase) {
+  nameInSettings(m_dir.filePath(QStringLiteral("nema.db")));
+  QStringList ponude{m_dir.filePath(QStringLiteral("VrkSys.db")), m_file};
+  int izbora = 0;
+  gProzoriRadneBaze.izborFajlaBaze = [&](const QString&) -> std::optional<QString> {
+    return ponude.value(izbora++);
+  };
+  bool restart = false;
+  ASSERT_TRUE(OpenDatabaseVRK(false, restart));
+  EXPECT_EQ(izbora, 2) << "the system database is refused and the choice shown again";
+  EXPECT_EQ(gImeBaze, m_file);
+  ASSERT_EQ(test::recordedMessages().size(), 1u);
+  EXPECT_TRUE(test::recordedMessages().front().text.startsWith(QStringLiteral("Selektovali ste sistemsku bazu")));
+  EXPECT_EQ(LokalIni(QStringLiteral("GET"), QStringLiteral("OrsekBaza"), QStringLiteral("ImeBaze")), m_file)
+      << "the choice is remembered";
+}
+
+TEST_F(RadnaBazaFajl, ObjekatGainsItsColumnsOnOpenAndTheKindIsWrittenBack) {
+  {
+    Connection c(QStringLiteral("Provider=SQLite;Data Source=") + m_file);
+    ASSERT_TRUE(c.open());
+    ASSERT_TRUE(c.execute(QStringLiteral("CREATE TABLE Objekat (Objekat VARCHAR(10))")));
+  }
+  nameInSettings(m_file);
+  LokalIni(QStringLiteral("WRITE"), QStringLiteral("OrsekBaza"), QStringLiteral("TipKonekcije"), QStringLiteral(" "));
+  bool restart = false;
+  ASSERT_TRUE(OpenDatabaseVRK(false, restart));
+  EXPECT_FALSE(restart);
+  EXPECT_EQ(gImeBaze, m_file);
+  EXPECT_EQ(gTipKonekcije, 1);
+  const QStringList kolone = tableColumns(*gKonekcija, QStringLiteral("Objekat"));
+  for (const char* kolona : {"Hotel", "AnalitikaP", "CenovnikID"})
+    EXPECT_TRUE(kolone.contains(QLatin1String(kolona), Qt::CaseInsensitive)) << kolona;
+}
+
+TEST_F(RadnaBazaFajl, CancellingTheChoiceEndsTheOpen) {
+  nameInSettings(QString());
+  gProzoriRadneBaze.izborFajlaBaze = [](const QString&) -> std::optional<QString> { return std::nullopt; };
+  bool restart = false;
+  EXPECT_FALSE(OpenDatabaseVRK(false, restart));
+}
+
+TEST_F(RadnaBazaFajl, AFileThatIsNoDatabaseGetsOneRepairAttemptOnly) {
+  const QString junk = m_dir.filePath(QStringLiteral("smece.db"));
+  QFile f(junk);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(QByteArray(8192, 'x'));
+  f.close();
+  nameInSettings(junk);
+  int pitanja = 0;
+  // Answer "Da" to the repair question whenever it shows.
+  QTimer answer;
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    if (QWidget* box = QApplication::activeModalWidget()) {
+      ++pitanja;
+      QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_D);
+    }
+  });
+  answer.start(20);
+  bool restart = false;
+  EXPECT_FALSE(OpenDatabaseVRK(false, restart));
+  answer.stop();
+  EXPECT_EQ(pitanja, 1) << "the repair is offered once, not in a loop";
+  QFile again(junk);
+  ASSERT_TRUE(again.open(QIODevice::ReadOnly));
+  EXPECT_EQ(again.readAll(), QByteArray(8192, 'x')) << "a failed repair leaves the file as it was";
+}
+
+// The opener on the server, by the settings' prefix and catalog.
+TEST(ServerOpen, OpensTheCatalogNamedInTheSettings) {
+  QTemporaryDir dir;
+  QString error;
+  const QString cs = test::newDatabase(DbKind::Server, dir.path(), error);
+  ASSERT_FALSE(cs.isEmpty()) << error.toStdString();
+  const ConnectionString parts(cs);
+  LokalIni(QStringLiteral("WRITE"), QStringLiteral("OrsekBaza"), QStringLiteral("ImeBaze"), parts.catalog());
+  LokalIni(QStringLiteral("WRITE"), QStringLiteral("OrsekBaza"), QStringLiteral("Konekcija"),
+           QStringLiteral("Provider=PostgreSQL;User ID=orsek;Port=%1;").arg(parts.port()));
+  LokalIni(QStringLiteral("WRITE"), QStringLiteral("OrsekBaza"), QStringLiteral("TipKonekcije"), QStringLiteral("SQL"));
+  gImeSQLServera = QStringLiteral("127.0.0.1");
+  bool restart = false;
+  ASSERT_TRUE(OpenDatabaseVRK(false, restart)) << gKonekcija->lastErrorText().toStdString();
+  EXPECT_EQ(gTipKonekcije, 3);
+  EXPECT_EQ(gKonekcija->kind(), DbKind::Server);
+
+  int admin = 0;
+  gProzoriRadneBaze.izborFajlaBaze = [](const QString&) -> std::optional<QString> { return std::nullopt; };
+  gProzoriRadneBaze.administracijaServera = [&](const QString& baza) {
+    ++admin;
+    EXPECT_EQ(baza, parts.catalog());
+  };
+  QString ime;
+  KompresijaBaze(ime);
+  EXPECT_EQ(admin, 1);
+  EXPECT_TRUE(gKonekcija->isOpen()) << "the server database stays open";
+  gKonekcija.reset();
+  gProzoriRadneBaze = {};
+  gImeSQLServera.clear();
+  gTipKonekcije = 1;
+  LokalIni(QStringLiteral("WRITE"), QStringLiteral("OrsekBaza"), QStringLiteral("TipKonekcije"), QStringLiteral("JET"));
+}
+
+TEST(SnimanjePodataka, HandsOverOrSaysItIsNotAvailable) {
+  test::clearRecordedMessages();
+  gTipKonekcije = 1;
+  SnimanjePodataka();
+  ASSERT_EQ(test::recordedMessages().size(), 1u);
+  int arhiva = 0;
+  gProzoriRadneBaze.arhiviranje = [&] { ++arhiva; };
+  SnimanjePodataka();
+  EXPECT_EQ(arhiva, 1);
+  gProzoriRadneBaze = {};
+}
+
+}  // namespace
+}  // namespace orsek
