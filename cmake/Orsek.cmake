@@ -19,6 +19,7 @@ function(orsek_add_tests name)
   file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
   add_executable(${name}_tests ${sources})
   target_link_libraries(${name}_tests PRIVATE ${ARG_LINKS} orsek_testsupport GTest::gtest GTest::gmock)
+  target_compile_options(${name}_tests PRIVATE -include "${CMAKE_SOURCE_DIR}/tests/support/QtPrinters.h")
   gtest_discover_tests(${name}_tests
     DISCOVERY_TIMEOUT 60
     PROPERTIES

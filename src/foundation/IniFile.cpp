@@ -59,7 +59,18 @@ bool IniFile::save(const QString& path) {
   }
   QString text = m_lines.join(QLatin1Char('\n'));
   if (!m_lines.isEmpty()) text += QLatin1Char('\n');
-  file.write(text.toUtf8());
+  const QByteArray bytes = text.toUtf8();
+  // A write that stops part-way (a full disk, a size limit) must never be
+  // committed: it would replace the file by its first part. Qt reports it
+  // neither from a short direct write nor from the flush inside commit(), so
+  // count the bytes and flush before committing.
+  if (file.write(bytes) != bytes.size() || !file.flush()) {
+    m_error = file.error() != QFileDevice::NoError
+                  ? file.errorString()
+                  : QStringLiteral("Fajl nije upisan do kraja (nema mesta na disku?).");
+    file.cancelWriting();
+    return false;
+  }
   if (!file.commit()) {
     m_error = file.errorString();
     return false;
@@ -101,24 +112,31 @@ std::optional<QString> IniFile::value(const QString& section, const QString& key
   return v;
 }
 
-void IniFile::setValue(const QString& section, const QString& key, const QString& value) {
+bool IniFile::setValue(const QString& section, const QString& key, const QString& value) {
+  auto hasBreak = [](const QString& text) {
+    return text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'));
+  };
+  if (hasBreak(section) || hasBreak(key) || hasBreak(value) || key.contains(QLatin1Char('=')) ||
+      section.contains(QLatin1Char(']')) || key.trimmed().isEmpty() || section.trimmed().isEmpty())
+    return false;
   const QString entry = key + QLatin1Char('=') + value;
   int header = sectionLine(section);
   if (header < 0) {
     if (!m_lines.isEmpty() && !m_lines.back().trimmed().isEmpty()) m_lines.append(QString());
     m_lines.append(QLatin1Char('[') + section + QLatin1Char(']'));
     m_lines.append(entry);
-    return;
+    return true;
   }
   const int line = keyLine(header, key);
   if (line >= 0) {
     m_lines[line] = entry;
-    return;
+    return true;
   }
   // After the section's last non-blank line, so a blank separator stays below it.
   int insertAt = sectionEnd(header);
   while (insertAt > header + 1 && m_lines[insertAt - 1].trimmed().isEmpty()) --insertAt;
   m_lines.insert(insertAt, entry);
+  return true;
 }
 
 QStringList IniFile::sections() const {

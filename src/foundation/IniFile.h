@@ -24,8 +24,10 @@ class IniFile {
   /// Blanks around the value and one pair of enclosing quotes are dropped.
   std::optional<QString> value(const QString& section, const QString& key) const;
   /// Sets a key, adding the section at the end and the key at the end of its
-  /// section when they are missing.
-  void setValue(const QString& section, const QString& key, const QString& value);
+  /// section when they are missing. Refused (false, nothing changed) when a
+  /// line break in any part, a '=' in the key or a ']' in the section would
+  /// make the line read back as something else.
+  bool setValue(const QString& section, const QString& key, const QString& value);
 
   QStringList sections() const;
   QString errorString() const { return m_error; }

@@ -14,6 +14,7 @@
 #include <QFileInfo>
 
 #include <cmath>
+#include <optional>
 
 namespace orsek {
 namespace {
@@ -51,19 +52,22 @@ void reportFileFailure(const QString& opis) {
 }
 
 // GET or WRITE on one settings file; the shared rules of IniVrk and LokalIni.
-QString fileGetOrWrite(Mode mode, const QString& path, const QString& sekcija, const QString& kljuc,
-                       const QVariant& vrednost, const QString& podrazumevano) {
+// nullopt when the file could not be read or written (the user has been told).
+std::optional<QString> fileGetOrWrite(Mode mode, const QString& path, const QString& sekcija, const QString& kljuc,
+                                      const QVariant& vrednost, const QString& podrazumevano) {
   IniFile ini;
   if (!ini.load(path)) {
     reportFileFailure(path + QStringLiteral(": ") + ini.errorString());
-    return {};
+    return std::nullopt;
   }
   if (mode == Mode::Write) {
     const QString text = asText(vrednost);
-    if (text.isEmpty()) return IniOdgovor::ErrorKeyValue;
-    ini.setValue(sekcija, kljuc, text);
-    if (!ini.save(path)) reportFileFailure(path + QStringLiteral(": ") + ini.errorString());
-    return {};
+    if (text.isEmpty() || !ini.setValue(sekcija, kljuc, text)) return IniOdgovor::ErrorKeyValue;
+    if (!ini.save(path)) {
+      reportFileFailure(path + QStringLiteral(": ") + ini.errorString());
+      return std::nullopt;
+    }
+    return QString();
   }
   const QString stored = ini.value(sekcija, kljuc).value_or(QString());
   return stored.isEmpty() ? podrazumevano : stored;
@@ -140,7 +144,7 @@ QString iniBaza(Mode mode, const QString& sekcija, const QString& kljuc, const Q
   QString answer;
   if (mode == Mode::Write) {
     answer = writeIniRow(konfiguracijaUpisa, sekcija, kljuc, asText(vrednost));
-  } else {
+  } else if (mode == Mode::Get) {  // any other mode answers empty text
     gRsIni->clearFilter();
     const QString own = gFirmaKonfiguracija.isEmpty() ? kShared : gFirmaKonfiguracija;
     const bool found =
@@ -203,17 +207,18 @@ QString IniVrk(const QString& mod, const QString& sekcija, const QString& kljuc,
   }
   if (mode == Mode::Other) return {};
 
-  const QString result = fileGetOrWrite(mode, path, section, kljuc, vrednost, asText(vrednost));
-  // The table fills itself from the file key by key, under the shared configuration.
-  if (mode == Mode::Get && tableLacksKey) iniBaza(Mode::Write, section, kljuc, result, kShared);
-  return result;
+  const std::optional<QString> result = fileGetOrWrite(mode, path, section, kljuc, vrednost, asText(vrednost));
+  // The table fills itself from the file key by key, under the shared
+  // configuration; never from a file that could not be read.
+  if (mode == Mode::Get && tableLacksKey && result) iniBaza(Mode::Write, section, kljuc, *result, kShared);
+  return result.value_or(QString());
 }
 
 QString LokalIni(const QString& mod, const QString& sekcija, const QString& kljuc, const QVariant& vrednost) {
   if (const QString wrong = checkArguments(mod, sekcija, kljuc); !wrong.isEmpty()) return wrong;
   const Mode mode = modeOf(mod);
   if (mode == Mode::Other) return {};
-  return fileGetOrWrite(mode, putanjaLokalnogIni(), sekcija, kljuc, vrednost, QString());
+  return fileGetOrWrite(mode, putanjaLokalnogIni(), sekcija, kljuc, vrednost, QString()).value_or(QString());
 }
 
 QString IniBaza(const QString& mod, const QString& sekcija, const QString& kljuc, const QVariant& vrednost) {

@@ -7,14 +7,22 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <optional>
+#include <string>
+
 #include <sys/resource.h>
 
 namespace orsek {
 namespace {
 
-QByteArray readBytes(const QString& path) {
+using namespace Qt::StringLiterals;
+
+// Texts are compared as std::string so that a failure prints them readably.
+std::string str(const std::optional<QString>& text) { return text ? text->toStdString() : "<none>"; }
+
+std::string readBytes(const QString& path) {
   QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : "<unreadable>";
 }
 
 void writeBytes(const QString& path, const QByteArray& bytes) {
@@ -25,7 +33,7 @@ void writeBytes(const QString& path, const QByteArray& bytes) {
 
 class IniFileTest : public ::testing::Test {
  protected:
-  QString path(const QString& name = QStringLiteral("vrk.ini")) const { return m_dir.filePath(name); }
+  QString path(const QString& name = u"vrk.ini"_s) const { return m_dir.filePath(name); }
   QTemporaryDir m_dir;
 };
 
@@ -43,15 +51,14 @@ TEST_F(IniFileTest, WriteKeepsCommentsBlankAndUnknownLines) {
              "SisBaza=\"Provider=SQLite;Data Source=/x.db\"\n");
   IniFile ini;
   ASSERT_TRUE(ini.load(path()));
-  EXPECT_FALSE(ini.value(QStringLiteral("Opsti"), QStringLiteral("SisBaza")).has_value())
-      << "a commented-out key is not a key";
+  EXPECT_EQ(str(ini.value(u"Opsti"_s, u"SisBaza"_s)), "<none>") << "a commented-out key is not a key";
 
-  ini.setValue(QStringLiteral("OPSTI"), QStringLiteral("Stampac"), QStringLiteral("Matricni"));
-  ini.setValue(QStringLiteral("Opsti"), QStringLiteral("Boja"), QStringLiteral("Plava"));
-  ini.setValue(QStringLiteral("Novo"), QStringLiteral("K"), QStringLiteral("1"));
+  ini.setValue(u"OPSTI"_s, u"Stampac"_s, u"Matricni"_s);
+  ini.setValue(u"Opsti"_s, u"Boja"_s, u"Plava"_s);
+  ini.setValue(u"Novo"_s, u"K"_s, u"1"_s);
   ASSERT_TRUE(ini.save(path())) << ini.errorString().toStdString();
 
-  EXPECT_EQ(readBytes(path()).toStdString(),
+  EXPECT_EQ(readBytes(path()),
             "; Orsek settings\n"
             "# another comment\n"
             "\n"
@@ -76,14 +83,13 @@ TEST_F(IniFileTest, SectionsAndKeysCompareWithoutRegardToCase) {
              "Čuvaj=Da\n");
   IniFile ini;
   ASSERT_TRUE(ini.load(path()));
-  EXPECT_EQ(ini.value(QStringLiteral("vrk probaza"), QStringLiteral("SISBAZA")), QStringLiteral("Data Source=/a.db"));
-  EXPECT_EQ(ini.value(QStringLiteral("ŠIFRE"), QStringLiteral("čuvaj")), QStringLiteral("Da"));
+  EXPECT_EQ(str(ini.value(u"vrk probaza"_s, u"SISBAZA"_s)), "Data Source=/a.db");
+  EXPECT_EQ(str(ini.value(u"ŠIFRE"_s, u"čuvaj"_s)), "Da");
 
-  ini.setValue(QStringLiteral("VRK PROBAZA"), QStringLiteral("sisbaza"), QStringLiteral("x"));
-  EXPECT_EQ(ini.sections(), QStringList({QStringLiteral("Vrk ProBaza"), QStringLiteral("Šifre")}))
-      << "no second section in another case";
-  EXPECT_EQ(ini.lines().filter(QStringLiteral("sisbaza"), Qt::CaseInsensitive).size(), 1)
-      << "the key is replaced, not added again";
+  ini.setValue(u"VRK PROBAZA"_s, u"sisbaza"_s, u"x"_s);
+  EXPECT_EQ(ini.sections().join(u'|').toStdString(), "Vrk ProBaza|Šifre") << "no second section in another case";
+  EXPECT_EQ(ini.lines().filter(u"sisbaza"_s, Qt::CaseInsensitive).size(), 1) << "the key is replaced, not added";
+  EXPECT_EQ(str(ini.value(u"Vrk ProBaza"_s, u"SisBaza"_s)), "x");
 }
 
 TEST_F(IniFileTest, KeysBelongToTheirOwnSection) {
@@ -94,49 +100,51 @@ TEST_F(IniFileTest, KeysBelongToTheirOwnSection) {
              "L=b\n");
   IniFile ini;
   ASSERT_TRUE(ini.load(path()));
-  EXPECT_FALSE(ini.value(QStringLiteral("B"), QStringLiteral("K")).has_value());
-  EXPECT_FALSE(ini.value(QStringLiteral("C"), QStringLiteral("K")).has_value());
-  ini.setValue(QStringLiteral("B"), QStringLiteral("K"), QStringLiteral("b"));
-  EXPECT_EQ(ini.value(QStringLiteral("A"), QStringLiteral("K")), QStringLiteral("a"));
-  EXPECT_EQ(ini.value(QStringLiteral("B"), QStringLiteral("K")), QStringLiteral("b"));
+  EXPECT_EQ(str(ini.value(u"B"_s, u"K"_s)), "<none>");
+  EXPECT_EQ(str(ini.value(u"C"_s, u"K"_s)), "<none>");
+  ini.setValue(u"B"_s, u"K"_s, u"b"_s);
+  EXPECT_EQ(str(ini.value(u"A"_s, u"K"_s)), "a");
+  EXPECT_EQ(str(ini.value(u"B"_s, u"K"_s)), "b");
 }
 
 TEST_F(IniFileTest, RoundTripOfLongUtf8ValueInSectionWithBlank) {
-  QString connection = QStringLiteral("Provider=PostgreSQL;Data Source=server.example;Initial Catalog=orsek;"
-                                      "User ID=Đorđe Šćepanović;Application Name=");
-  while (connection.size() < 600) connection += QStringLiteral("ČćŽž0123456789");
+  QString connection =
+      u"Provider=PostgreSQL;Data Source=server.example;Initial Catalog=orsek;User ID=Đorđe Šćepanović;"
+      u"Application Name="_s;
+  while (connection.size() < 600) connection += u"ČćŽž0123456789"_s;
   {
     IniFile ini;
     ASSERT_TRUE(ini.load(path()));
-    ini.setValue(QStringLiteral("Vrk ProBaza"), QStringLiteral("SisBaza"), connection);
+    ini.setValue(u"Vrk ProBaza"_s, u"SisBaza"_s, connection);
     ASSERT_TRUE(ini.save(path())) << ini.errorString().toStdString();
   }
-  EXPECT_TRUE(readBytes(path()).contains(connection.toUtf8())) << "the file is UTF-8";
+  EXPECT_NE(readBytes(path()).find(connection.toStdString()), std::string::npos) << "the file is UTF-8";
   IniFile again;
   ASSERT_TRUE(again.load(path()));
-  EXPECT_EQ(again.value(QStringLiteral("Vrk ProBaza"), QStringLiteral("SisBaza")), connection);
+  EXPECT_EQ(str(again.value(u"Vrk ProBaza"_s, u"SisBaza"_s)), connection.toStdString());
 }
 
 TEST_F(IniFileTest, ReadsWindowsLineEndsByteOrderMarkAndQuotes) {
   writeBytes(path(), "\xEF\xBB\xBF[Opsti]\r\nPrvi=1\r\nNavodnici=\" a b \"\r\n");
   IniFile ini;
   ASSERT_TRUE(ini.load(path()));
-  EXPECT_EQ(ini.value(QStringLiteral("Opsti"), QStringLiteral("Prvi")), QStringLiteral("1"));
-  EXPECT_EQ(ini.value(QStringLiteral("Opsti"), QStringLiteral("Navodnici")), QStringLiteral(" a b "));
+  EXPECT_EQ(str(ini.value(u"Opsti"_s, u"Prvi"_s)), "1");
+  EXPECT_EQ(str(ini.value(u"Opsti"_s, u"Navodnici"_s)), " a b ");
 }
 
 TEST_F(IniFileTest, MissingFileIsAnEmptyStoreAndSaveCreatesItsFolder) {
   IniFile ini;
-  const QString nested = path(QStringLiteral("a/b/vrk.ini"));
+  const QString nested = path(u"a/b/vrk.ini"_s);
   ASSERT_TRUE(ini.load(nested));
   EXPECT_TRUE(ini.lines().isEmpty());
-  ini.setValue(QStringLiteral("Opsti"), QStringLiteral("K"), QStringLiteral("v"));
+  ini.setValue(u"Opsti"_s, u"K"_s, u"v"_s);
   ASSERT_TRUE(ini.save(nested)) << ini.errorString().toStdString();
-  EXPECT_EQ(readBytes(nested).toStdString(), "[Opsti]\nK=v\n");
+  EXPECT_EQ(readBytes(nested), "[Opsti]\nK=v\n");
 }
 
 // Limits the size of the files this process may write (root included), so
-// that a write fails part-way; restores the limit when it goes out of scope.
+// that a write stops part-way, as on a full disk; lifts the limit again when
+// it goes out of scope.
 class FileSizeLimit {
  public:
   explicit FileSizeLimit(rlim_t bytes) {
@@ -161,37 +169,59 @@ class FileSizeLimit {
 };
 
 TEST_F(IniFileTest, FailedSaveLeavesTheOldFileWhole) {
-  const QByteArray old = "; keep me\n[Opsti]\nK=old\n";
-  writeBytes(path(), old);
-  IniFile ini;
-  ASSERT_TRUE(ini.load(path()));
-  ini.setValue(QStringLiteral("Opsti"), QStringLiteral("K"), QString(200000, QLatin1Char('x')));
+  // Folder permissions do not stop root; a file size limit does. The sizes
+  // take both of the device's write paths: through its buffer and direct.
+  const std::string old = "; keep me\n[Opsti]\nK=old\n";
+  for (const int size : {10000, 200000}) {
+    SCOPED_TRACE(size);
+    writeBytes(path(), QByteArray::fromStdString(old));
+    IniFile ini;
+    ASSERT_TRUE(ini.load(path()));
+    ini.setValue(u"Opsti"_s, u"K"_s, QString(size, u'x'));
 
-  // Folder permissions do not stop root, a file size limit does. Nothing may
-  // print while the limit holds (the test output may be a file too), so the
-  // checks come after it is lifted.
-  bool saved = true;
-  bool limited = false;
-  {
-    FileSizeLimit limit(4096);
-    limited = limit.active();
-    if (limited) saved = ini.save(path());
+    // Nothing may print while the limit holds (the test output may be a file
+    // too), so the checks come after it is lifted.
+    bool saved = true;
+    bool limited = false;
+    {
+      FileSizeLimit limit(4096);
+      limited = limit.active();
+      if (limited) saved = ini.save(path());
+    }
+    ASSERT_TRUE(limited) << "could not limit the file size";
+    EXPECT_FALSE(saved);
+    EXPECT_FALSE(ini.errorString().isEmpty());
+    EXPECT_EQ(readBytes(path()), old);
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden).join(u'|').toStdString(), "vrk.ini")
+        << "no temporary file is left behind";
   }
-  ASSERT_TRUE(limited) << "could not limit the file size";
-  EXPECT_FALSE(saved);
-  EXPECT_FALSE(ini.errorString().isEmpty());
-  EXPECT_EQ(readBytes(path()), old);
-  EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({QStringLiteral("vrk.ini")}))
-      << "no temporary file is left behind";
 }
 
-TEST_F(IniFileTest, SaveUnderARegularFileFails) {
-  writeBytes(path(QStringLiteral("obican")), "not a folder");
+TEST_F(IniFileTest, SaveBelowARegularFileFails) {
+  writeBytes(path(u"obican"_s), "not a folder");
   IniFile ini;
-  ini.setValue(QStringLiteral("Opsti"), QStringLiteral("K"), QStringLiteral("v"));
-  EXPECT_FALSE(ini.save(path(QStringLiteral("obican/vrk.ini"))));
+  ini.setValue(u"Opsti"_s, u"K"_s, u"v"_s);
+  EXPECT_FALSE(ini.save(path(u"obican/vrk.ini"_s)));
   EXPECT_FALSE(ini.errorString().isEmpty());
-  EXPECT_EQ(readBytes(path(QStringLiteral("obican"))), QByteArray("not a folder"));
+  EXPECT_EQ(readBytes(path(u"obican"_s)), "not a folder");
+}
+
+}  // namespace
+}  // namespace orsek
+
+namespace orsek {
+namespace {
+
+// A value, key or section that would not read back as written is refused.
+TEST(IniFileRefusals, LineBreaksAndSeparatorsCannotForgeLines) {
+  IniFile ini;
+  ASSERT_TRUE(ini.setValue(QStringLiteral("Opsti"), QStringLiteral("Ime"), QStringLiteral("Ana")));
+  const QStringList before = ini.lines();
+  EXPECT_FALSE(ini.setValue(QStringLiteral("Opsti"), QStringLiteral("Ime"), QStringLiteral("x\n[Konta]\nKljuc=1")));
+  EXPECT_FALSE(ini.setValue(QStringLiteral("Opsti"), QStringLiteral("A=B"), QStringLiteral("1")));
+  EXPECT_FALSE(ini.setValue(QStringLiteral("Ana]_Baza"), QStringLiteral("Kljuc"), QStringLiteral("1")));
+  EXPECT_FALSE(ini.setValue(QStringLiteral("Opsti"), QStringLiteral("Ime\r"), QStringLiteral("1")));
+  EXPECT_EQ(ini.lines(), before);
 }
 
 }  // namespace

@@ -15,10 +15,6 @@
 
 namespace orsek {
 
-// Failures show amounts as text rather than as the bytes of the object. Kept
-// internal so that other test files may print Money their own way.
-static void PrintTo(const Money& money, std::ostream* os) { *os << money.toSqlText().toStdString(); }
-
 namespace {
 
 constexpr std::int64_t kMaxRaw = std::numeric_limits<std::int64_t>::max();

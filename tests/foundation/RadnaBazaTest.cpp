@@ -13,6 +13,8 @@
 #include <QDate>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -225,12 +227,19 @@ TEST_F(RadnaBazaFajl, AFileThatIsNoDatabaseGetsOneRepairAttemptOnly) {
   f.close();
   nameInSettings(junk);
   int pitanja = 0;
-  // Answer "Da" to the repair question whenever it shows.
+  // Answer "Da" to each repair question once, however long it takes to close.
+  QPointer<QWidget> answered;
   QTimer answer;
   QObject::connect(&answer, &QTimer::timeout, [&] {
-    if (QWidget* box = QApplication::activeModalWidget()) {
-      ++pitanja;
-      QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_D);
+    QWidget* box = QApplication::activeModalWidget();
+    if (box == nullptr || box == answered) return;
+    for (QPushButton* button : box->findChildren<QPushButton*>()) {
+      if (button->isVisible() && button->text() == QLatin1String("Da")) {
+        answered = box;
+        ++pitanja;
+        button->click();
+        return;
+      }
     }
   });
   answer.start(20);

@@ -20,9 +20,6 @@
 #include <optional>
 #include <vector>
 
-// Readable failure messages for text.
-static void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
-
 namespace orsek {
 namespace {
 
