@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+namespace orsek {
+
+/// A name and a password as the user typed them. Held only as long as the
+/// check needs them; never written anywhere.
+struct Credentials {
+  QString name;
+  QString password;
+};
+
+/// How the login asks the user: through the login windows in the program,
+/// through a script in tests.
+class LoginPrompt {
+ public:
+  virtual ~LoginPrompt() = default;
+  /// Asks for a user's name and password; nullopt when the user cancels.
+  virtual std::optional<Credentials> askLogin(const QString& title) = 0;
+  /// Asks for the first administrator's name and password, the password
+  /// typed twice and only accepted when both agree; nullopt when cancelled.
+  virtual std::optional<Credentials> askFirstAdministrator(const QString& title) = 0;
+};
+
+}  // namespace orsek

@@ -1,0 +1,174 @@
+#include "foundation/Security.h"
+
+#include "foundation/Connection.h"
+#include "foundation/ConnectionString.h"
+#include "foundation/ErrorReport.h"
+#include "foundation/FirstAdminDialog.h"
+#include "foundation/Globals.h"
+#include "foundation/LoginDialog.h"
+#include "foundation/LoginPrompt.h"
+#include "foundation/Paths.h"
+#include "foundation/SystemMessage.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace orsek {
+namespace {
+
+const QString kProcedura = QStringLiteral("SecurityUsers.Login");
+
+// The login windows, the way the program asks.
+class DialogPrompt : public LoginPrompt {
+ public:
+  std::optional<Credentials> askLogin(const QString& title) override {
+    LoginDialog dialog(title);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    Credentials typed{dialog.name(), dialog.password()};
+    dialog.clearPassword();
+    return typed;
+  }
+
+  std::optional<Credentials> askFirstAdministrator(const QString& title) override {
+    FirstAdminDialog dialog(title);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    Credentials typed{dialog.name(), dialog.password()};
+    dialog.clearPasswords();
+    return typed;
+  }
+};
+
+// Reports a failure of the users' database (error log and message) and
+// answers false for the login.
+bool prijaviNeuspeh(const QString& opis, const Connection& konekcija) {
+  const int broj = konekcija.lastErrorNumber() != 0 ? konekcija.lastErrorNumber() : kProviderFailure;
+  PrijaviGresku(kProcedura, broj, opis, true, true, &konekcija);
+  return false;
+}
+
+// Overwrites the typed password in memory once it is no longer needed.
+void zaboravi(std::optional<Credentials>& typed) {
+  if (typed) typed->password.fill(QChar(u'\0'));
+}
+
+// A value of an audit line: one line, no field separators.
+QString jednaLinija(const QString& value) {
+  QString clean = value;
+  for (QChar& c : clean) {
+    const QChar::Category category = c.category();
+    if (category == QChar::Other_Control || category == QChar::Separator_Line || category == QChar::Separator_Paragraph)
+      c = u' ';
+  }
+  return clean;
+}
+
+}  // namespace
+
+bool SecurityUsers::Login() {
+  DialogPrompt prompt;
+  return Login(prompt);
+}
+
+bool SecurityUsers::Login(LoginPrompt& prompt) {
+  m_ime.clear();
+  m_id = 0;
+  m_rights = {};
+  const QString title = AppTitle.isEmpty() ? programTitle() : AppTitle;
+
+  // A configured system database must exist: creating an empty one at a
+  // mistyped path would hand the administrator's role to whoever starts first.
+  const bool configured = !ConnectString.trimmed().isEmpty();
+  Connection konekcija(usersConnectString());
+  if (!configured) QDir().mkpath(QFileInfo(ConnectionString(usersConnectString()).dataSource()).absolutePath());
+  if (!konekcija.open(configured ? OpenMode::ExistingOnly : OpenMode::CreateIfMissing))
+    return prijaviNeuspeh(QStringLiteral("Nije moguće otvoriti bazu korisnika: ") + konekcija.lastErrorText(),
+                          konekcija);
+
+  UserStore store(konekcija);
+  if (!store.ensureTables()) return prijaviNeuspeh(store.errorText(), konekcija);
+  const std::optional<bool> imaKorisnika = store.hasUsers();
+  if (!imaKorisnika) return prijaviNeuspeh(store.errorText(), konekcija);
+
+  int id = 0;
+  QString ime;
+  if (!*imaKorisnika) {
+    std::optional<Credentials> typed = prompt.askFirstAdministrator(title);
+    if (!typed) return false;
+    id = store.createAdministrator(typed->name, typed->password);
+    zaboravi(typed);
+    if (id == 0) {
+      if (konekcija.errors().isEmpty()) {
+        // Refused, not failed: another workstation made the administrator first.
+        showSystemMessage(MessageIcon::Exclamation, title, store.errorText());
+        return false;
+      }
+      return prijaviNeuspeh(store.errorText(), konekcija);
+    }
+    ime = typed->name.trimmed();
+  } else {
+    std::optional<Credentials> typed = prompt.askLogin(title);
+    if (!typed) return false;
+    const AuthResult result = store.authenticate(typed->name, typed->password, &id, &ime);
+    zaboravi(typed);
+    if (result == AuthResult::Failed) return prijaviNeuspeh(store.errorText(), konekcija);
+    if (result == AuthResult::Refused) {
+      showSystemMessage(MessageIcon::Exclamation, title, QStringLiteral("Pogrešno korisničko ime ili lozinka."));
+      return false;
+    }
+  }
+
+  bool procitano = false;
+  UserRights prava = store.rights(id, &procitano);
+  if (!procitano) return prijaviNeuspeh(store.errorText(), konekcija);
+  m_ime = ime;
+  m_id = id;
+  m_rights = std::move(prava);
+  return true;
+}
+
+QString SecurityUsers::ime() const {
+  return m_ime;
+}
+
+int SecurityUsers::id() const {
+  return m_id;
+}
+
+QString SecurityUsers::Korisnik() const {
+  return m_ime;
+}
+
+bool SecurityUsers::CheckRights(const QString& pravo, int nivo) const {
+  return m_id != 0 && m_rights.allows(pravo, nivo);
+}
+
+QString SecurityUsers::usersConnectString() const {
+  if (!ConnectString.trimmed().isEmpty()) return ConnectString;
+  ConnectionString users;
+  users.setValue(QStringLiteral("Provider"), QStringLiteral("SQLite"));
+  users.setValue(QStringLiteral("Data Source"),
+                 joinPath(gPutBaze.isEmpty() ? homeFolder() : gPutBaze, QStringLiteral("sistem.db")));
+  return users.toString();
+}
+
+QString SecurityAudit::stavka(const QDateTime& vreme, const QString& racunar, const QString& sistemskiKorisnik,
+                              const QString& korisnik, const QString& program, const QString& akcija,
+                              const QString& rezultat) {
+  QStringList polja{vreme.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))};
+  for (const QString* value : {&racunar, &sistemskiKorisnik, &korisnik, &program, &akcija, &rezultat})
+    polja << jednaLinija(*value);
+  return polja.join(QLatin1Char('\t')) + QLatin1Char('\n');
+}
+
+void SecurityAudit::WriteLog(const QString& akcija, const QString& rezultat) {
+  if (FileName.isEmpty()) return;
+  QDir().mkpath(QFileInfo(FileName).absolutePath());
+  QFile file(FileName);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text)) return;
+  file.write(
+      stavka(QDateTime::currentDateTime(), gImeRacunara, gWindowsKorisnik, gImeKorisnika, FileHeader, akcija, rezultat)
+          .toUtf8());
+}
+
+}  // namespace orsek

@@ -1,0 +1,126 @@
+#include "foundation/FirstAdminDialog.h"
+#include "foundation/LoginDialog.h"
+#include "foundation/Security.h"
+#include "foundation/UserStore.h"
+#include "support/DatabaseTest.h"
+#include "support/TestEnvironment.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace orsek {
+namespace {
+
+// Runs act on the modal window of type W once it is active. The act must
+// close the window; one left open fails the test and is rejected, so that
+// no test hangs on a modal window.
+template <typename W>
+void whenShown(std::function<void(W&)> act) {
+  QTimer::singleShot(0, [act = std::move(act)] {
+    QWidget* modal = QApplication::activeModalWidget();
+    auto* window = qobject_cast<W*>(modal);
+    if (window == nullptr) {
+      ADD_FAILURE() << "the expected window is not shown";
+      if (modal != nullptr) modal->close();
+      return;
+    }
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+    act(*window);
+    if (window->isVisible()) {
+      ADD_FAILURE() << "the window stayed open";
+      window->reject();
+    }
+  });
+}
+
+template <typename T>
+T* child(QWidget& window, const char* name) {
+  T* found = window.findChild<T*>(QString::fromLatin1(name));
+  EXPECT_NE(found, nullptr) << name;
+  return found;
+}
+
+void typeInto(QWidget& window, const char* box, const char* text) {
+  QLineEdit* edit = child<QLineEdit>(window, box);
+  edit->setFocus();
+  QTest::keyClicks(edit, QString::fromUtf8(text));
+}
+
+class LoginWindows : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test::clearRecordedMessages();
+    QString error;
+    m_users.ConnectString = test::newDatabase(DbKind::Embedded, m_dir.path(), error);
+    ASSERT_FALSE(m_users.ConnectString.isEmpty()) << error.toStdString();
+  }
+
+  QTemporaryDir m_dir;
+  SecurityUsers m_users;
+};
+
+TEST_F(LoginWindows, FirstAdminWindowRefusesDifferentPasswordsThenCreates) {
+  whenShown<FirstAdminDialog>([](FirstAdminDialog& window) {
+    EXPECT_EQ(child<QLineEdit>(window, "txtLozinka")->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(child<QLineEdit>(window, "txtPonovljena")->echoMode(), QLineEdit::Password);
+    typeInto(window, "txtKorisnik", "Ana");
+    typeInto(window, "txtLozinka", "Lozinka1");
+    typeInto(window, "txtPonovljena", "Lozinka2");
+    QTest::mouseClick(child<QPushButton>(window, "cmdOK"), Qt::LeftButton);
+    ASSERT_TRUE(window.isVisible()) << "different passwords were accepted";
+    EXPECT_TRUE(child<QLabel>(window, "lblGreska")->isVisible());
+    EXPECT_EQ(child<QLabel>(window, "lblGreska")->text(),
+              QStringLiteral("Ponovljena lozinka se ne slaže sa lozinkom."));
+    EXPECT_TRUE(child<QLineEdit>(window, "txtLozinka")->text().isEmpty());
+    EXPECT_TRUE(child<QLineEdit>(window, "txtPonovljena")->text().isEmpty());
+    EXPECT_EQ(child<QLineEdit>(window, "txtKorisnik")->text(), QStringLiteral("Ana"));
+
+    typeInto(window, "txtLozinka", "Lozinka1");
+    typeInto(window, "txtPonovljena", "Lozinka1");
+    QTest::keyClick(child<QLineEdit>(window, "txtPonovljena"), Qt::Key_Return);
+  });
+  ASSERT_TRUE(m_users.Login());
+  EXPECT_EQ(m_users.ime(), QStringLiteral("Ana"));
+  EXPECT_EQ(m_users.id(), 1);
+}
+
+TEST_F(LoginWindows, LoginWindowPassesTheTypedNameAndPassword) {
+  {
+    Connection db(m_users.ConnectString);
+    ASSERT_TRUE(db.open());
+    UserStore store(db);
+    ASSERT_TRUE(store.ensureTables());
+    ASSERT_EQ(store.createAdministrator(QStringLiteral("Ana"), QStringLiteral("Lozinka1")), 1);
+  }
+
+  whenShown<LoginDialog>([](LoginDialog& window) {
+    EXPECT_EQ(child<QLineEdit>(window, "txtLozinka")->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(QApplication::focusWidget(), child<QLineEdit>(window, "txtKorisnik"));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Ana"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Lozinka1"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  });
+  ASSERT_TRUE(m_users.Login());
+  EXPECT_EQ(m_users.ime(), QStringLiteral("Ana"));
+
+  whenShown<LoginDialog>([](LoginDialog& window) {
+    typeInto(window, "txtKorisnik", "Ana");
+    QTest::mouseClick(child<QPushButton>(window, "cmdOdustani"), Qt::LeftButton);
+  });
+  EXPECT_FALSE(m_users.Login());
+  EXPECT_EQ(m_users.id(), 0);
+  EXPECT_TRUE(test::recordedMessages().empty());
+}
+
+}  // namespace
+}  // namespace orsek

@@ -1,0 +1,268 @@
+#include "foundation/Security.h"
+
+#include "foundation/ConnectionString.h"
+#include "foundation/ErrorReport.h"
+#include "foundation/Globals.h"
+#include "foundation/LoginPrompt.h"
+#include "foundation/UserStore.h"
+#include "support/DatabaseTest.h"
+#include "support/TestEnvironment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+namespace orsek {
+namespace {
+
+using test::DatabaseTest;
+
+// Answers the login's questions from the test and counts them.
+class ScriptedPrompt : public LoginPrompt {
+ public:
+  std::optional<Credentials> login;
+  std::optional<Credentials> administrator;
+  int loginAsked = 0;
+  int administratorAsked = 0;
+
+  std::optional<Credentials> askLogin(const QString&) override {
+    ++loginAsked;
+    return login;
+  }
+  std::optional<Credentials> askFirstAdministrator(const QString&) override {
+    ++administratorAsked;
+    return administrator;
+  }
+};
+
+Credentials typed(const char* name, const char* password) {
+  return {QString::fromUtf8(name), QString::fromUtf8(password)};
+}
+
+QByteArray readAll(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The password's bytes in either encoding the program could write.
+bool holdsPassword(const QByteArray& bytes, const QString& password) {
+  return bytes.contains(password.toUtf8()) ||
+         bytes.contains(QByteArray(reinterpret_cast<const char*>(password.utf16()), password.size() * 2));
+}
+
+class SecurityLogin : public DatabaseTest {
+ protected:
+  void SetUp() override {
+    DatabaseTest::SetUp();
+    test::clearRecordedMessages();
+    m_users.AppTitle = QStringLiteral("Orsek");
+    m_users.ConnectString = connectionString();
+  }
+
+  void addAdministrator(const QString& name, const QString& password) {
+    UserStore store(db());
+    ASSERT_TRUE(store.ensureTables());
+    ASSERT_EQ(store.createAdministrator(name, password), 1) << store.errorText().toStdString();
+  }
+
+  SecurityUsers m_users;
+  ScriptedPrompt m_prompt;
+};
+
+TEST_P(SecurityLogin, FirstStartCreatesTheAdministratorAndLogsIn) {
+  EXPECT_FALSE(m_users.CheckRights(QStringLiteral("F12"), 2)) << "no rights before a login";
+  m_prompt.administrator = typed("Ana", "Tajna-Lozinka-739");
+  ASSERT_TRUE(m_users.Login(m_prompt));
+  EXPECT_EQ(m_prompt.administratorAsked, 1);
+  EXPECT_EQ(m_prompt.loginAsked, 0) << "the new administrator is not asked again";
+  EXPECT_EQ(m_users.ime(), QStringLiteral("Ana"));
+  EXPECT_EQ(m_users.Korisnik(), QStringLiteral("Ana"));
+  EXPECT_EQ(m_users.id(), 1);
+  EXPECT_TRUE(m_users.CheckRights(QStringLiteral("F12"), 2));
+  EXPECT_TRUE(test::recordedMessages().empty());
+
+  // The next start asks for the login and accepts the stored password.
+  SecurityUsers next;
+  next.ConnectString = connectionString();
+  ScriptedPrompt prompt;
+  prompt.login = typed("Ana", "Tajna-Lozinka-739");
+  ASSERT_TRUE(next.Login(prompt));
+  EXPECT_EQ(prompt.administratorAsked, 0);
+  EXPECT_EQ(next.id(), 1);
+}
+
+TEST_P(SecurityLogin, WrongPasswordIsRefusedAndAuditedWithoutThePassword) {
+  const QString right = QStringLiteral("Tajna-Lozinka-739");
+  const QString wrong = QStringLiteral("Kriva-Lozinka-512");
+  addAdministrator(QStringLiteral("Ana"), right);
+
+  m_prompt.login = Credentials{QStringLiteral("Ana"), wrong};
+  EXPECT_FALSE(m_users.Login(m_prompt));
+  EXPECT_EQ(m_users.id(), 0);
+  EXPECT_TRUE(m_users.ime().isEmpty());
+  EXPECT_FALSE(m_users.CheckRights(QStringLiteral("F12"), 0));
+  ASSERT_EQ(test::recordedMessages().size(), 1u);
+  EXPECT_EQ(test::recordedMessages().front().text, QStringLiteral("Pogrešno korisničko ime ili lozinka."));
+  EXPECT_EQ(test::recordedMessages().front().title, QStringLiteral("Orsek"));
+
+  // What start-up does after a refused login.
+  SecurityAudit audit;
+  audit.FileHeader = QStringLiteral("orsek");
+  audit.FileName = QDir(folder()).filePath(QStringLiteral("podaci/orsek.log"));
+  audit.WriteLog(QStringLiteral("Prijava"), QStringLiteral("Neispravan"));
+  const QByteArray log = readAll(audit.FileName);
+  EXPECT_TRUE(log.endsWith("\torsek\tPrijava\tNeispravan\n")) << log.toStdString();
+
+  QByteArray written = log + readAll(putanjaLogaGresaka());
+  if (kind() == DbKind::Embedded) written += readAll(ConnectionString(connectionString()).dataSource());
+  for (const QString& password : {right, wrong}) EXPECT_FALSE(holdsPassword(written, password));
+  for (const auto& shown : test::recordedMessages()) EXPECT_FALSE(holdsPassword(shown.text.toUtf8(), wrong));
+}
+
+TEST_P(SecurityLogin, CancelledLoginGivesFalse) {
+  // Cancelling the first start leaves no administrator behind.
+  EXPECT_FALSE(m_users.Login(m_prompt));
+  EXPECT_EQ(m_prompt.administratorAsked, 1);
+  UserStore store(db());
+  EXPECT_EQ(store.hasUsers(), std::optional(false));
+
+  addAdministrator(QStringLiteral("Ana"), QStringLiteral("Lozinka1"));
+  EXPECT_FALSE(m_users.Login(m_prompt));
+  EXPECT_EQ(m_prompt.loginAsked, 1);
+  EXPECT_EQ(m_users.id(), 0);
+  EXPECT_TRUE(test::recordedMessages().empty()) << "cancelling is no error";
+}
+
+TEST_P(SecurityLogin, UserGetsTheRightsStoredForHim) {
+  addAdministrator(QStringLiteral("Ana"), QStringLiteral("Lozinka1"));
+  ASSERT_TRUE(db().execute(QStringLiteral("INSERT INTO secUsers (Id, Ime, Lozinka, Aktivan, Administrator) "
+                                          "VALUES (7, 'Marko', ?, 1, 0)"),
+                           {QString::fromLatin1(UserStore::hashPassword(QStringLiteral("Lozinka2")))}));
+  ASSERT_TRUE(db().execute(QStringLiteral("INSERT INTO secRights (UserId, Pravo, Nivo) VALUES (7, 'F12', 2)")));
+
+  m_prompt.login = typed("Marko", "Lozinka2");
+  ASSERT_TRUE(m_users.Login(m_prompt));
+  EXPECT_EQ(m_users.id(), 7);
+  EXPECT_TRUE(m_users.CheckRights(QStringLiteral("F12"), 2));
+  EXPECT_FALSE(m_users.CheckRights(QStringLiteral("F12"), 3));
+  EXPECT_FALSE(m_users.CheckRights(QStringLiteral("F13"), 1));
+}
+
+ORSEK_ON_EVERY_DATABASE(SecurityLogin);
+
+TEST(SecurityUsersDatabase, MissingConfiguredDatabaseIsReportedNotMade) {
+  QTemporaryDir dir;
+  const QString file = QDir(dir.path()).filePath(QStringLiteral("nema.db"));
+  test::clearRecordedMessages();
+  SecurityUsers users;
+  users.ConnectString = QStringLiteral("Provider=SQLite;Data Source=") + file;
+  ScriptedPrompt prompt;
+  prompt.administrator = typed("Ana", "Lozinka1");
+
+  EXPECT_FALSE(users.Login(prompt));
+  EXPECT_EQ(prompt.administratorAsked + prompt.loginAsked, 0);
+  EXPECT_FALSE(QFileInfo::exists(file)) << "an empty database would make anyone the administrator";
+  ASSERT_EQ(test::recordedMessages().size(), 1u);
+  EXPECT_EQ(test::recordedMessages().front().icon, MessageIcon::Critical);
+}
+
+TEST(SecurityUsersDatabase, WithoutSystemDatabaseUsersLiveInTheDataFolder) {
+  QTemporaryDir dir;
+  const QString saved = gPutBaze;
+  gPutBaze = QDir(dir.path()).filePath(QStringLiteral("podaci"));
+  const QString file = QDir(gPutBaze).filePath(QStringLiteral("sistem.db"));
+
+  SecurityUsers users;
+  EXPECT_EQ(ConnectionString(users.usersConnectString()).dataSource(), file);
+  ScriptedPrompt prompt;
+  prompt.administrator = typed("Ana", "Lozinka1");
+  EXPECT_TRUE(users.Login(prompt));
+  EXPECT_TRUE(QFileInfo::exists(file));
+  EXPECT_TRUE(users.ConnectString.isEmpty()) << "no system database is pretended";
+
+  SecurityUsers next;
+  ScriptedPrompt wrong;
+  wrong.login = typed("Ana", "Lozinka2");
+  EXPECT_FALSE(next.Login(wrong)) << "the users' file asks for the password like a system database";
+  EXPECT_EQ(wrong.administratorAsked, 0);
+  gPutBaze = saved;
+}
+
+class Audit : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    gImeRacunara = QStringLiteral("racunar1");
+    gWindowsKorisnik = QStringLiteral("ana");
+    gImeKorisnika.clear();
+  }
+  void TearDown() override {
+    gImeRacunara.clear();
+    gWindowsKorisnik.clear();
+    gImeKorisnika.clear();
+  }
+  QTemporaryDir m_dir;
+};
+
+TEST_F(Audit, AppendsOneLinePerEntryMakingTheFolder) {
+  SecurityAudit audit;
+  audit.FileHeader = QStringLiteral("orsek");
+  audit.FileName = QDir(m_dir.path()).filePath(QStringLiteral("a/b/orsek.log"));
+  audit.WriteLog(QStringLiteral("Prijava"), QStringLiteral("Neispravan"));
+  gImeKorisnika = QStringLiteral("Đorđe");
+  audit.WriteLog(QStringLiteral("Prijava"), QStringLiteral("OK"));
+
+  const QStringList lines = QString::fromUtf8(readAll(audit.FileName)).split(QLatin1Char('\n'));
+  ASSERT_EQ(lines.size(), 3) << "two lines and the final line break";
+  EXPECT_TRUE(lines[2].isEmpty());
+  const QStringList first = lines[0].split(QLatin1Char('\t'));
+  const QStringList second = lines[1].split(QLatin1Char('\t'));
+  ASSERT_EQ(first.size(), 7);
+  ASSERT_EQ(second.size(), 7);
+  EXPECT_TRUE(QDateTime::fromString(first[0], QStringLiteral("yyyy-MM-dd HH:mm:ss")).isValid())
+      << first[0].toStdString();
+  EXPECT_EQ(first.mid(1), (QStringList{"racunar1", "ana", "", "orsek", "Prijava", "Neispravan"}));
+  EXPECT_EQ(second.mid(1), (QStringList{"racunar1", "ana", "Đorđe", "orsek", "Prijava", "OK"}));
+}
+
+TEST_F(Audit, ValuesCannotBreakTheLine) {
+  const QDateTime when(QDate(2024, 3, 5), QTime(14, 30, 0));
+  const char* values[] = {"a\tb",
+                          "a\nb",
+                          "a\r\nb",
+                          "a\u2028b",
+                          "a\u2029b",
+                          "a\x1b"
+                          "b"};
+  for (const char* value : values) {
+    SCOPED_TRACE(testing::PrintToString(value));
+    const QString v = QString::fromUtf8(value);
+    const QString line = SecurityAudit::stavka(when, v, v, v, v, v, v);
+    EXPECT_EQ(line.count(QLatin1Char('\n')), 1);
+    EXPECT_TRUE(line.endsWith(QLatin1Char('\n')));
+    EXPECT_EQ(line.count(QLatin1Char('\t')), 6);
+    EXPECT_FALSE(line.contains(QChar(0x2028)) || line.contains(QChar(0x2029)) || line.contains(QChar(0x1b)) ||
+                 line.contains(QLatin1Char('\r')));
+    EXPECT_TRUE(line.startsWith(QLatin1String("2024-03-05 14:30:00\t")));
+  }
+}
+
+TEST_F(Audit, UnwritableFileIsPassedOver) {
+  // A regular file where the folder should be: no one, root included, can write there.
+  const QString blocker = QDir(m_dir.path()).filePath(QStringLiteral("datoteka"));
+  QFile file(blocker);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.close();
+
+  SecurityAudit audit;
+  audit.FileName = QDir(blocker).filePath(QStringLiteral("orsek.log"));
+  audit.WriteLog(QStringLiteral("Prijava"), QStringLiteral("OK"));
+  EXPECT_FALSE(QFileInfo::exists(audit.FileName));
+  EXPECT_EQ(readAll(blocker), QByteArray());
+
+  SecurityAudit unnamed;
+  unnamed.WriteLog(QStringLiteral("Prijava"), QStringLiteral("OK"));
+}
+
+}  // namespace
+}  // namespace orsek
