@@ -3,7 +3,10 @@
 #include "foundation/ErrorReport.h"
 #include "foundation/Globals.h"
 #include "foundation/Paths.h"
+#include "foundation/RadnaBaza.h"
+#include "foundation/Security.h"
 #include "foundation/Settings.h"
+#include "foundation/SistemskaBaza.h"
 
 #include <QApplication>
 #include <QDir>
@@ -68,6 +71,25 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  // The user logs in before anything of the company is shown; a refused or
+  // cancelled login ends the program.
+  gSecurityUsers = std::make_unique<SecurityUsers>();
+  gSecurityUsers->AppTitle = programTitle();
+  gSecurityUsers->VerzijaPrg = QStringLiteral(ORSEK_VERSION);
+  gSecurityUsers->VerzijaPrgStr = QStringLiteral("2013v1");
+  if (gSecurityUsers->ConnectString.isEmpty()) gSecurityUsers->ConnectString = GetVrkSysConnString();
+  const QString executable = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+  gSecurityAudit = std::make_unique<SecurityAudit>();
+  gSecurityAudit->FileHeader = executable;
+  gSecurityAudit->FileName = joinPath(gPutBaze, executable + QStringLiteral(".log"));
+  if (!gSecurityUsers->Login()) {
+    gSecurityAudit->WriteLog(QStringLiteral("Prijava"), QStringLiteral("Neispravan"));
+    return 1;
+  }
+  gImeKorisnika = gSecurityUsers->ime();
+  gKorisnikId = gSecurityUsers->id();
+  gSecurityAudit->WriteLog(QStringLiteral("Prijava"), QStringLiteral("OK"));
+
   QMainWindow window;
   window.setWindowTitle(programTitle() + QStringLiteral(" - ") + QFileInfo(gImeBaze).fileName());
   auto* label = new QLabel(QStringLiteral("Baza podataka: ") + gImeBaze, &window);
@@ -76,6 +98,7 @@ int main(int argc, char** argv) {
   window.statusBar()->showMessage(gImeRacunara + QStringLiteral(" / ") + gWindowsKorisnik);
   window.resize(800, 500);
   window.show();
+  gProzoriRadneBaze.prikaziGlavniProzor = [&window] { window.show(); };
   const int result = QApplication::exec();
   gKonekcija.reset();
   gSysKonekcija.reset();

@@ -9,6 +9,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSysInfo>
+
+#include <pwd.h>
+#include <unistd.h>
 #include <QLocale>
 
 namespace orsek {
@@ -27,7 +30,8 @@ QString userName() {
     const QString name = qEnvironmentVariable(variable);
     if (!name.isEmpty()) return name;
   }
-  return {};
+  const passwd* account = getpwuid(geteuid());
+  return account != nullptr ? QString::fromLocal8Bit(account->pw_name) : QString();
 }
 
 }  // namespace

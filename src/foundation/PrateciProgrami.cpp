@@ -1,5 +1,7 @@
 #include "foundation/PrateciProgrami.h"
 
+#include "foundation/GlavniProzor.h"
+
 #include "foundation/ConnectionString.h"
 #include "foundation/Diskovi.h"
 #include "foundation/FormHelpers.h"
@@ -321,7 +323,7 @@ int GetChechForUpdate(const QString& putanja, bool tiho, int cekanjeMs) {
       obavesti(QStringLiteral("Nema nove verzije programa. Vaš program je ažuran."));
       break;
     case 1:
-      if (gUpisiUStatusPanel) gUpisiUStatusPanel(QStringLiteral("Greška kod provere nadogradnje programa."));
+      if (gStatusPanel) gStatusPanel->setText(QStringLiteral("Greška kod provere nadogradnje programa."));
       break;
     case 2:
       if (tiho) break;

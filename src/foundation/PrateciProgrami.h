@@ -14,10 +14,6 @@
 
 namespace orsek {
 
-/// Puts a text into the main window's status line. The main window sets it
-/// when it builds its status line; while it is empty the text goes nowhere.
-inline std::function<void(const QString&)> gUpisiUStatusPanel;
-
 /// Closes all windows and ends the program, after the user agreed to install
 /// a new version. The main window may set it; when empty, all windows are
 /// closed (ZatvoriForme) and the application's event loop is told to quit.

@@ -2,7 +2,11 @@
 
 #include "foundation/Connection.h"
 #include "foundation/ErrorReport.h"
+#include "foundation/Firma.h"
+#include "foundation/FormHelpers.h"
 #include "foundation/Globals.h"
+#include "foundation/OtvoriKnj.h"
+#include "foundation/PrateciProgrami.h"
 #include "foundation/KompresijaFajla.h"
 #include "foundation/Paths.h"
 #include "foundation/Poruka.h"
@@ -10,6 +14,7 @@
 #include "foundation/Settings.h"
 #include "foundation/SqlDialect.h"
 #include "foundation/SqlIdentifier.h"
+#include "foundation/SistemskaBaza.h"
 #include "foundation/SqlTipovi.h"
 #include "foundation/SystemMessage.h"
 #include "foundation/Transaction.h"
@@ -258,11 +263,12 @@ bool OpenDatabaseVRK(bool izbor, bool& restart) {
       case UzrokNeotvaranja::GreskaServera:
       case UzrokNeotvaranja::ServerNedostupan: {
         const UzrokNeotvaranja uzrok = uzrokNeotvaranja(neuspela);
-        if (!gServerPrijavaPokusana && gProzoriRadneBaze.otvoriKnjigu) {
+        if (!gServerPrijavaPokusana) {
           gServerPrijavaPokusana = true;
-          const auto konekcija = gProzoriRadneBaze.otvoriKnjigu();
-          if (konekcija) {
-            gKonekcijaString = *konekcija;
+          const QString konekcija =
+              OtvoriKnj(true) ? KonekcijaZaGodinu(gFirmaSifra, gRadnaGodina) : QString();
+          if (!konekcija.isEmpty()) {
+            gKonekcijaString = konekcija;
             restart = true;
             showSystemMessage(MessageIcon::Critical, kNaslovOtvaranja,
                               QStringLiteral("Baza podataka nije pravilno otvorena. Ponovo pokrenite program pa ako i "
@@ -314,7 +320,8 @@ bool OpenDatabaseVRK(bool izbor, bool& restart) {
 
   prosiriObjekat();
   PraznaObradaBaze();
-  if (!PostojiTabela(QStringLiteral("Firma")) && gProzoriRadneBaze.kreirajFirmu) gProzoriRadneBaze.kreirajFirmu();
+  if (!PostojiTabela(QStringLiteral("Firma")) && !KreirajFirmu(*gKonekcija))
+    PrijaviGreskuBaze(QStringLiteral("OpenDatabaseVRK"), *gKonekcija);
   return true;
 }
 
@@ -322,12 +329,14 @@ void KompresijaBaze(QString& imeBaze) {
   if (gTipKonekcije == static_cast<int>(DbKind::Server)) {
     if (gKonekcija && gKonekcija->isOpen() && !gKonekcija->execute(QStringLiteral("VACUUM ANALYZE")))
       PrijaviGreskuBaze(QStringLiteral("KompresijaBaze"), *gKonekcija);
-    if (gProzoriRadneBaze.administracijaServera) gProzoriRadneBaze.administracijaServera(gImeBaze);
+    const QString administracija =
+        PutanjaPratecegPrograma(IniVrk(QStringLiteral("GET"), QStringLiteral("Opsti"), QStringLiteral("SqlServis")));
+    if (!administracija.isEmpty()) PokreniProgram(administracija, FolderPratecihPrograma(), {gImeBaze});
     if (gProzoriRadneBaze.prikaziGlavniProzor) gProzoriRadneBaze.prikaziGlavniProzor();
     return;
   }
   if (imeBaze.isEmpty()) imeBaze = gImeBaze;
-  if (gProzoriRadneBaze.zatvoriProzore) gProzoriRadneBaze.zatvoriProzore();
+  ZatvoriForme(true);
   sazmiUgradjenuBazu(imeBaze);
 
   if (jeIzvrsniOrsek()) {
@@ -338,7 +347,7 @@ void KompresijaBaze(QString& imeBaze) {
   } else {
     bool restart = false;
     if (!OpenDatabaseVRK(false, restart)) {
-      if (gProzoriRadneBaze.zatvoriProzore) gProzoriRadneBaze.zatvoriProzore();
+      ZatvoriForme(false);
       QCoreApplication::exit(1);
       return;
     }

@@ -29,16 +29,8 @@ struct ProzoriRadneBaze {
   /// The backup window for an embedded database, and the server's administration hand-off.
   std::function<void()> arhiviranje;
   std::function<void()> arhiviranjeServera;
-  /// Closes every window (before the file is compacted) and brings the main window back after.
-  std::function<void()> zatvoriProzore;
+  /// Loads and shows the main window again after a compaction.
   std::function<void()> prikaziGlavniProzor;
-  /// Starts the server's administration program for a database, where one is configured.
-  std::function<void(const QString& baza)> administracijaServera;
-  /// The company and year choice after a refused server login: the chosen
-  /// company's connection string, or nullopt.
-  std::function<std::optional<QString>()> otvoriKnjigu;
-  /// Creates table Firma with the current company in a database that lacks it.
-  std::function<void()> kreirajFirmu;
 };
 inline ProzoriRadneBaze gProzoriRadneBaze;
 
@@ -74,8 +66,9 @@ bool OpenDatabaseVRK(bool izbor, bool& restart);
 
 /// Compacts and repairs the working database: an embedded file gets a ".bak"
 /// copy, an integrity check and a clean copy swapped in; a server database is
-/// vacuumed and analysed (and its administration program started where one is
-/// configured). The windows are closed before and the main window shown after.
+/// vacuumed and analysed, and the server's administration program (shared
+/// settings Opsti/SqlServis) is started for it where one is configured. The
+/// windows are closed before and the main window shown after.
 /// An empty name means gImeBaze and is written back.
 void KompresijaBaze(QString& imeBaze);
 

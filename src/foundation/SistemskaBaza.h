@@ -1,11 +1,56 @@
 #pragma once
 
+#include <QString>
+
+#include <functional>
+
 namespace orsek {
+
+class Connection;
 
 /// Makes sure the system database connection gSysKonekcija exists and is open,
 /// opening it from gSysKonekcijaString when needed. When it cannot be opened
 /// (no connection string, a failing open) gSysKonekcija is left empty, which
 /// callers test; nothing is shown or logged.
 void OtvoriSistemskuBazu();
+
+/// Opens a connection with its own connection string. An embedded file is
+/// also read once, because a damaged file opens without complaint and fails
+/// only on its first read. False (the connection closed, its errors saying
+/// why) when either fails.
+bool OtvoriIProcitaj(Connection& konekcija);
+
+/// The section of the data-folder settings that holds the database locations:
+/// the program title followed by "Baza" ("Vrk Bof" and "Vrk Fin" count as "Vrk Pro").
+QString SekcijaBazeNaslova();
+
+/// How GetVrkSysConnString asks the user about the system database. Start-up
+/// uses the program's message box and an input box; tests put answers in.
+struct PitanjaSistemskeBaze {
+  /// The kind of the system database: vbYes a database file, vbNo a server,
+  /// vbCancel none.
+  std::function<int()> tipBaze;
+  /// The connection string, with a proposal filled in; empty when cancelled.
+  std::function<QString(const QString& predlog)> konekcija;
+};
+
+/// The tested connection string of the system database: the one stored for
+/// this workstation ("Vrk ProBaza"/SisBaza), or, when none is stored yet, the
+/// one the user gives (stored once it opens; a refusal stores "N", meaning no
+/// system database). Empty text when the workstation has none, the user
+/// declines or the test fails: a failure to reach the database is shown, any
+/// other failure goes to the error log. A password is never stored: one typed
+/// into the string is dropped before the test. Leaves gSysKonekcija as a new,
+/// closed connection when it tested one.
+QString GetVrkSysConnString();
+QString GetVrkSysConnString(const PitanjaSistemskeBaze& pitanja);
+
+/// The tested connection string of a company's database for a business year,
+/// composed from its row of table Godine (its location and its own connection
+/// part) and the provider parts of the data-folder settings; empty text when
+/// the system database cannot be opened or the composed string does not open.
+/// Passwords kept in Godine are not used: a server password comes from the
+/// user's own ~/.pgpass.
+QString KonekcijaZaGodinu(const QString& sifra, const QString& godina);
 
 }  // namespace orsek

@@ -48,8 +48,13 @@ const QByteArray& decoyHash() {
 }  // namespace
 
 bool UserRights::allows(const QString& code, int level) const {
-  if (administrator) return true;
-  return levels.value(code.trimmed().toUpper(), 0) >= level;
+  const QString key = code.trimmed().toUpper();
+  if (administrator && !isRestriction(key)) return true;
+  return levels.value(key, 0) >= level;
+}
+
+bool UserRights::isRestriction(const QString& code) {
+  return code.trimmed().compare(QLatin1String("F12"), Qt::CaseInsensitive) == 0;
 }
 
 UserStore::UserStore(Connection& connection) : m_connection(connection) {}

@@ -17,8 +17,12 @@ struct UserRights {
   /// Levels by right code, the codes in capitals.
   QHash<QString, int> levels;
 
-  /// Whether the right `code` is held at `level` or higher.
+  /// Whether the right `code` is held at `level` or higher. The administrator
+  /// holds every right except the restrictions, which only their own rows give.
   bool allows(const QString& code, int level) const;
+
+  /// The rights that restrict rather than grant: "F12" ties a user to one company.
+  static bool isRestriction(const QString& code);
 };
 
 /// The outcome of a login check.

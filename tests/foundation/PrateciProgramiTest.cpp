@@ -1,4 +1,5 @@
 #include "foundation/PrateciProgrami.h"
+#include "foundation/GlavniProzor.h"
 
 #include "foundation/Connection.h"
 #include "foundation/Globals.h"
@@ -86,13 +87,13 @@ class PrateciProgramiTest : public ::testing::Test {
     QDir().mkpath(gPutBaze);
     QDir().mkpath(programi());
     LokalIni(kWrite, QStringLiteral("Programi"), QStringLiteral("Folder"), programi());
-    gUpisiUStatusPanel = [this](const QString& tekst) { m_status << tekst; };
+    gStatusPanel = &m_statusPanel;
     gZavrsiProgram = [this] { ++m_zavrseno; };
     test::clearRecordedMessages();
   }
 
   void TearDown() override {
-    gUpisiUStatusPanel = nullptr;
+    gStatusPanel = nullptr;
     gZavrsiProgram = nullptr;
     gKonekcija = std::move(m_staraKonekcija);
     gPutBaze = m_stariPutBaze;
@@ -154,7 +155,11 @@ class PrateciProgramiTest : public ::testing::Test {
  protected:
   QString m_stariPutBaze;
   std::unique_ptr<Connection> m_staraKonekcija;
-  QStringList m_status;
+  QLabel m_statusPanel;
+  // What the status line shows, as a list (empty when nothing was written).
+  QStringList status() const {
+    return m_statusPanel.text().isEmpty() ? QStringList() : QStringList{m_statusPanel.text()};
+  }
   int m_zavrseno = 0;
 };
 
@@ -493,7 +498,7 @@ TEST_P(UpdateCheckExit, ActsOnTheUpdatersExitCode) {
     EXPECT_EQ(recordedMessages()[0].icon, MessageIcon::Information);
     EXPECT_EQ(recordedMessages()[0].text, c.poruka);
   }
-  EXPECT_EQ(m_status, c.status.isEmpty() ? QStringList() : QStringList{c.status});
+  EXPECT_EQ(status(), c.status.isEmpty() ? QStringList() : QStringList{c.status});
   EXPECT_EQ(m_zavrseno, 0);
 }
 
@@ -559,7 +564,7 @@ TEST_F(PrateciProgramiTest, UpdaterStillRunningAfterTheWaitIsLeftAloneWithoutAMe
 
   EXPECT_LT(sat.elapsed(), 900);
   EXPECT_TRUE(recordedMessages().empty());
-  EXPECT_TRUE(m_status.isEmpty());
+  EXPECT_TRUE(status().isEmpty());
   EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(gotovo); }, 5000)) << "the updater was stopped";
   EXPECT_TRUE(recordedMessages().empty()) << "its late end is not reported";
 }
@@ -600,7 +605,7 @@ TEST_F(PrateciProgramiTest, UpdateCommandFindsTheUpdaterInTheCompanionFolderAndR
   IniVrk(kWrite, sekcija, QStringLiteral("Klijent"), drugi);
   PreuzmiNovuVerziju();
   EXPECT_TRUE(recordedMessages().empty());
-  EXPECT_EQ(m_status, QStringList{kGreskaProvere});
+  EXPECT_EQ(status(), QStringList{kGreskaProvere});
 }
 
 // ---------------------------------------------------------------------------

@@ -158,9 +158,9 @@ TEST_F(RadnaBazaFajl, CompactionKeepsABackupAndEveryRow) {
   gKonekcijaString = QStringLiteral("Provider=SQLite;Data Source=") + m_file;
   gKonekcija = std::make_unique<Connection>(gKonekcijaString);
   ASSERT_TRUE(gKonekcija->open());
-  int zatvoreno = 0;
+  QWidget otvoren;
+  otvoren.show();
   int prikazano = 0;
-  gProzoriRadneBaze.zatvoriProzore = [&] { ++zatvoreno; };
   gProzoriRadneBaze.prikaziGlavniProzor = [&] { ++prikazano; };
   const qint64 before = QFileInfo(m_file).size();
 
@@ -172,7 +172,7 @@ TEST_F(RadnaBazaFajl, CompactionKeepsABackupAndEveryRow) {
   ASSERT_TRUE(gKonekcija && gKonekcija->isOpen()) << "the working connection is open again";
   EXPECT_EQ(gKonekcija->scalar(QStringLiteral("PRAGMA integrity_check"))->toString(), QStringLiteral("ok"));
   EXPECT_EQ(gKonekcija->scalar(QStringLiteral("SELECT COUNT(*) FROM Radnik"))->toInt(), 200);
-  EXPECT_EQ(zatvoreno, 1);
+  EXPECT_FALSE(otvoren.isVisible()) << "the windows are closed while the file is swapped";
   EXPECT_EQ(prikazano, 1);
   EXPECT_TRUE(test::recordedMessages().empty());
 }
@@ -269,16 +269,24 @@ TEST(ServerOpen, OpensTheCatalogNamedInTheSettings) {
   EXPECT_EQ(gTipKonekcije, 3);
   EXPECT_EQ(gKonekcija->kind(), DbKind::Server);
 
-  int admin = 0;
-  gProzoriRadneBaze.izborFajlaBaze = [](const QString&) -> std::optional<QString> { return std::nullopt; };
-  gProzoriRadneBaze.administracijaServera = [&](const QString& baza) {
-    ++admin;
-    EXPECT_EQ(baza, parts.catalog());
-  };
+  // A configured administration program is started with the database's name.
+  const QString program = dir.filePath(QStringLiteral("administracija"));
+  const QString izlaz = dir.filePath(QStringLiteral("argumenti"));
+  QFile skripta(program);
+  ASSERT_TRUE(skripta.open(QIODevice::WriteOnly));
+  skripta.write(QStringLiteral("#!/bin/sh\necho \"$@\" > '%1'\n").arg(izlaz).toUtf8());
+  skripta.close();
+  skripta.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  IniVrk(QStringLiteral("WRITE"), QStringLiteral("Opsti"), QStringLiteral("SqlServis"), program);
+
   QString ime;
   KompresijaBaze(ime);
-  EXPECT_EQ(admin, 1);
   EXPECT_TRUE(gKonekcija->isOpen()) << "the server database stays open";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(izlaz).size() > 0; }, 10000));
+  QFile argumenti(izlaz);
+  ASSERT_TRUE(argumenti.open(QIODevice::ReadOnly));
+  EXPECT_EQ(QString::fromUtf8(argumenti.readAll()).trimmed(), parts.catalog());
+  IniVrk(QStringLiteral("WRITE"), QStringLiteral("Opsti"), QStringLiteral("SqlServis"), QStringLiteral(" "));
   gKonekcija.reset();
   gProzoriRadneBaze = {};
   gImeSQLServera.clear();

@@ -71,7 +71,7 @@ class SecurityLogin : public DatabaseTest {
 };
 
 TEST_P(SecurityLogin, FirstStartCreatesTheAdministratorAndLogsIn) {
-  EXPECT_FALSE(m_users.CheckRights(QStringLiteral("F12"), 2)) << "no rights before a login";
+  EXPECT_FALSE(m_users.CheckRights(QStringLiteral("P01"), 1)) << "no rights before a login";
   m_prompt.administrator = typed("Ana", "Tajna-Lozinka-739");
   ASSERT_TRUE(m_users.Login(m_prompt));
   EXPECT_EQ(m_prompt.administratorAsked, 1);
@@ -79,7 +79,7 @@ TEST_P(SecurityLogin, FirstStartCreatesTheAdministratorAndLogsIn) {
   EXPECT_EQ(m_users.ime(), QStringLiteral("Ana"));
   EXPECT_EQ(m_users.Korisnik(), QStringLiteral("Ana"));
   EXPECT_EQ(m_users.id(), 1);
-  EXPECT_TRUE(m_users.CheckRights(QStringLiteral("F12"), 2));
+  EXPECT_TRUE(m_users.CheckRights(QStringLiteral("P01"), 2));
   EXPECT_TRUE(test::recordedMessages().empty());
 
   // The next start asks for the login and accepts the stored password.
