@@ -2,6 +2,8 @@
 
 #include "foundation/UserStore.h"
 
+#include "foundation/DugmadDijaloga.h"
+
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
@@ -40,14 +42,8 @@ FirstAdminDialog::FirstAdminDialog(const QString& title, QWidget* parent) : QDia
   form->addRow(QStringLiteral("Lozinka:"), m_txtLozinka);
   form->addRow(QStringLiteral("Ponovite lozinku:"), m_txtPonovljena);
 
-  auto* buttons = new QDialogButtonBox(this);
-  QPushButton* ok = buttons->addButton(QStringLiteral("U redu"), QDialogButtonBox::AcceptRole);
-  ok->setObjectName(QStringLiteral("cmdOK"));
-  ok->setDefault(true);
-  buttons->addButton(QStringLiteral("Odustani"), QDialogButtonBox::RejectRole)
-      ->setObjectName(QStringLiteral("cmdOdustani"));
+  QDialogButtonBox* buttons = DugmadUReduOdustani(*this);
   connect(buttons, &QDialogButtonBox::accepted, this, &FirstAdminDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(napomena);

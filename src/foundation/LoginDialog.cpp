@@ -1,5 +1,7 @@
 #include "foundation/LoginDialog.h"
 
+#include "foundation/DugmadDijaloga.h"
+
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLineEdit>
@@ -22,14 +24,8 @@ LoginDialog::LoginDialog(const QString& title, QWidget* parent) : QDialog(parent
   form->addRow(QStringLiteral("Korisnik:"), m_txtKorisnik);
   form->addRow(QStringLiteral("Lozinka:"), m_txtLozinka);
 
-  auto* buttons = new QDialogButtonBox(this);
-  QPushButton* ok = buttons->addButton(QStringLiteral("U redu"), QDialogButtonBox::AcceptRole);
-  ok->setObjectName(QStringLiteral("cmdOK"));
-  ok->setDefault(true);
-  buttons->addButton(QStringLiteral("Odustani"), QDialogButtonBox::RejectRole)
-      ->setObjectName(QStringLiteral("cmdOdustani"));
+  QDialogButtonBox* buttons = DugmadUReduOdustani(*this);
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(form);

@@ -1,4 +1,5 @@
 #include "foundation/FormHelpers.h"
+#include "support/ModalWindow.h"
 
 #include "foundation/Globals.h"
 #include "foundation/Settings.h"
@@ -226,19 +227,7 @@ TEST(PokreniKalkulator, StartsTheCalculatorFoundOnThePath) {
 // Runs act on the modal font dialog once it is shown; one that leaves it open
 // fails the test and closes it.
 void whenFontDialogShown(std::function<void(QFontDialog&)> act) {
-  QTimer::singleShot(0, [act = std::move(act)] {
-    auto* dialog = qobject_cast<QFontDialog*>(QApplication::activeModalWidget());
-    if (dialog == nullptr) {
-      ADD_FAILURE() << "no font dialog is shown";
-      if (QApplication::activeModalWidget() != nullptr) QApplication::activeModalWidget()->close();
-      return;
-    }
-    act(*dialog);
-    if (dialog->isVisible()) {
-      ADD_FAILURE() << "the font dialog stayed open";
-      dialog->reject();
-    }
-  });
+  test::whenModalShown<QFontDialog>(std::move(act));
 }
 
 class GridFont : public ::testing::Test {

@@ -1,4 +1,5 @@
 #include "foundation/FirstAdminDialog.h"
+#include "support/ModalWindow.h"
 #include "foundation/LoginDialog.h"
 #include "foundation/Security.h"
 #include "foundation/UserStore.h"
@@ -25,21 +26,7 @@ namespace {
 // no test hangs on a modal window.
 template <typename W>
 void whenShown(std::function<void(W&)> act) {
-  QTimer::singleShot(0, [act = std::move(act)] {
-    QWidget* modal = QApplication::activeModalWidget();
-    auto* window = qobject_cast<W*>(modal);
-    if (window == nullptr) {
-      ADD_FAILURE() << "the expected window is not shown";
-      if (modal != nullptr) modal->close();
-      return;
-    }
-    EXPECT_TRUE(QTest::qWaitForWindowActive(window));
-    act(*window);
-    if (window->isVisible()) {
-      ADD_FAILURE() << "the window stayed open";
-      window->reject();
-    }
-  });
+  test::whenModalShown<W>(std::move(act));
 }
 
 template <typename T>

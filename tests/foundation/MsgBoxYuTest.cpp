@@ -1,4 +1,5 @@
 #include "foundation/MsgBoxYu.h"
+#include "support/ModalWindow.h"
 
 #include "foundation/Paths.h"
 #include "foundation/Poruka.h"
@@ -24,23 +25,7 @@ namespace {
 // Runs act on the modal message window once it is active. The act must
 // close the window; one that leaves it open fails the test and closes it
 // with result 0, so that no test can hang on a modal window.
-void whenShown(std::function<void(MsgBoxYu&)> act) {
-  QTimer::singleShot(0, [act = std::move(act)] {
-    QWidget* modal = QApplication::activeModalWidget();
-    auto* box = qobject_cast<MsgBoxYu*>(modal);
-    if (box == nullptr) {
-      ADD_FAILURE() << "no message window is shown";
-      if (modal != nullptr) modal->close();
-      return;
-    }
-    EXPECT_TRUE(QTest::qWaitForWindowActive(box));
-    act(*box);
-    if (box->isVisible()) {
-      ADD_FAILURE() << "the message window stayed open";
-      box->done(0);
-    }
-  });
-}
+void whenShown(std::function<void(MsgBoxYu&)> act) { test::whenModalShown<MsgBoxYu>(std::move(act)); }
 
 QPushButton* button(MsgBoxYu& box, int index) {
   return box.findChild<QPushButton*>(QStringLiteral("Button%1").arg(index));

@@ -1,4 +1,5 @@
 #include "foundation/frmDialog.h"
+#include "support/ModalWindow.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -90,22 +91,7 @@ TEST(DialogRaspored, ChoicesBeginAfterTheSeparator) {
 
 // Runs act on the dialog once it is shown modally; an act that leaves it open
 // fails the test and closes it.
-void whenShown(std::function<void(frmDialog&)> act) {
-  QTimer::singleShot(0, [act = std::move(act)] {
-    auto* dialog = qobject_cast<frmDialog*>(QApplication::activeModalWidget());
-    if (dialog == nullptr) {
-      ADD_FAILURE() << "the dialog is not shown";
-      if (QApplication::activeModalWidget() != nullptr) QApplication::activeModalWidget()->close();
-      return;
-    }
-    EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
-    act(*dialog);
-    if (dialog->isVisible()) {
-      ADD_FAILURE() << "the dialog stayed open";
-      dialog->done(0);
-    }
-  });
-}
+void whenShown(std::function<void(frmDialog&)> act) { test::whenModalShown<frmDialog>(std::move(act)); }
 
 QLineEdit* textBox(frmDialog& d, int row) {
   return d.findChild<QLineEdit*>(u"Text1_%1"_s.arg(row));

@@ -1,4 +1,5 @@
 #include "foundation/frmKnj.h"
+#include "support/ModalWindow.h"
 
 #include "foundation/OtvoriKnj.h"
 
@@ -23,21 +24,7 @@ using test::str;
 
 // Runs `akcija` on the chooser once it is shown modally. The act must close
 // it; a chooser left open fails the test and is closed, so no test can hang.
-void kadSePrikaze(std::function<void(frmKnj&)> akcija) {
-  QTimer::singleShot(0, [akcija = std::move(akcija)] {
-    auto* prozor = qobject_cast<frmKnj*>(QApplication::activeModalWidget());
-    if (prozor == nullptr) {
-      ADD_FAILURE() << "the chooser is not shown";
-      if (QWidget* drugi = QApplication::activeModalWidget()) drugi->close();
-      return;
-    }
-    akcija(*prozor);
-    if (prozor->isVisible()) {
-      ADD_FAILURE() << "the chooser stayed open";
-      prozor->reject();
-    }
-  });
-}
+void kadSePrikaze(std::function<void(frmKnj&)> akcija) { test::whenModalShown<frmKnj>(std::move(akcija)); }
 
 template <typename T>
 T* deo(frmKnj& prozor, const char* ime) {

@@ -1,0 +1,20 @@
+#include "foundation/DugmadDijaloga.h"
+
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QPushButton>
+
+namespace orsek {
+
+QDialogButtonBox* DugmadUReduOdustani(QDialog& dijalog) {
+  auto* buttons = new QDialogButtonBox(&dijalog);
+  QPushButton* ok = buttons->addButton(QStringLiteral("U redu"), QDialogButtonBox::AcceptRole);
+  ok->setObjectName(QStringLiteral("cmdOK"));
+  ok->setDefault(true);
+  buttons->addButton(QStringLiteral("Odustani"), QDialogButtonBox::RejectRole)
+      ->setObjectName(QStringLiteral("cmdOdustani"));
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &dijalog, &QDialog::reject);
+  return buttons;
+}
+
+}  // namespace orsek
