@@ -1,4 +1,5 @@
 #include "foundation/frmDialogRadnikOdDo.h"
+#include "support/ModalWindow.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -32,10 +33,8 @@ void PrintTo(const AnswerCase& c, std::ostream* os) {
 class frmDialogRadnikOdDoAnswers : public ::testing::TestWithParam<AnswerCase> {};
 
 TEST_P(frmDialogRadnikOdDoAnswers, ReturnTheirCodeAndKeepTheFields) {
-  QTimer::singleShot(0, [] {
-    auto* d = qobject_cast<frmDialogRadnikOdDo*>(QApplication::activeModalWidget());
-    ASSERT_NE(d, nullptr) << "the dialog is not shown";
-    EXPECT_TRUE(QTest::qWaitForWindowActive(d));
+  test::whenModalShown<frmDialogRadnikOdDo>([](frmDialogRadnikOdDo& dialog) {
+    frmDialogRadnikOdDo* d = &dialog;
     EXPECT_EQ(d->windowTitle(), u"Izbor Radnika"_s);
     EXPECT_NE(d->findChild<QGroupBox*>(), nullptr);
     EXPECT_EQ(d->findChild<QGroupBox*>()->title(), u"Parametri izveštaja"_s);
@@ -59,10 +58,6 @@ TEST_P(frmDialogRadnikOdDoAnswers, ReturnTheirCodeAndKeepTheFields) {
         d->close();
         break;
     }
-    if (d->isVisible()) {
-      ADD_FAILURE() << "the dialog stayed open";
-      d->done(0);
-    }
   });
   frmDialogRadnikOdDo dialog;
   EXPECT_EQ(dialog.Prikaz(u"2024"_s, u"0042"_s), GetParam().result);
@@ -80,15 +75,12 @@ INSTANTIATE_TEST_SUITE_P(Answers, frmDialogRadnikOdDoAnswers,
                          [](const ::testing::TestParamInfo<AnswerCase>& info) { return std::string(info.param.name); });
 
 TEST(frmDialogRadnikOdDo, TypedCodesAreRead) {
-  QTimer::singleShot(0, [] {
-    auto* d = qobject_cast<frmDialogRadnikOdDo*>(QApplication::activeModalWidget());
-    ASSERT_NE(d, nullptr);
-    EXPECT_TRUE(QTest::qWaitForWindowActive(d));
+  test::whenModalShown<frmDialogRadnikOdDo>([](frmDialogRadnikOdDo& dialog) {
+    frmDialogRadnikOdDo* d = &dialog;
     auto* to = d->findChild<QLineEdit*>(u"txtSifraRadnika2"_s);
     to->selectAll();
     QTest::keyClicks(to, u"0100"_s);
     QTest::keyClick(to, Qt::Key_Return);
-    if (d->isVisible()) d->done(0);
   });
   frmDialogRadnikOdDo dialog;
   EXPECT_EQ(dialog.Prikaz(u"2024"_s, u"0001"_s), 1);

@@ -1,4 +1,5 @@
 #include "foundation/frmTraziObracun.h"
+#include "support/ModalWindow.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -43,11 +44,9 @@ void retype(QLineEdit* box, const char* text) {
 }
 
 TEST_P(frmTraziObracunAnswers, StoreOnlyAfterTrazi) {
-  QTimer::singleShot(0, [] {
+  test::whenModalShown<frmTraziObracun>([](frmTraziObracun& dialog) {
     const TraziCase& c = GetParam();
-    auto* d = qobject_cast<frmTraziObracun*>(QApplication::activeModalWidget());
-    ASSERT_NE(d, nullptr) << "the dialog is not shown";
-    EXPECT_TRUE(QTest::qWaitForWindowActive(d));
+    frmTraziObracun* d = &dialog;
     EXPECT_EQ(d->windowTitle(), u"Traži obračun"_s);
     auto* godina = d->findChild<QLineEdit*>(u"txtGodina"_s);
     auto* mesec = d->findChild<QLineEdit*>(u"txtMesec"_s);
@@ -72,10 +71,6 @@ TEST_P(frmTraziObracunAnswers, StoreOnlyAfterTrazi) {
       case Answer::CloseBox:
         d->close();
         break;
-    }
-    if (d->isVisible()) {
-      ADD_FAILURE() << "the dialog stayed open";
-      d->done(0);
     }
   });
   frmTraziObracun dialog;
