@@ -1,0 +1,161 @@
+#include "calculation/KorekcijaDoMinimalca.h"
+
+#include "calculation/NetoBruto.h"
+#include "calculation/PitanjaObracuna.h"
+#include "calculation/Podesavanja.h"
+#include "calculation/Stope.h"
+#include "foundation/Connection.h"
+#include "foundation/Money.h"
+#include "foundation/Poruka.h"
+#include "foundation/Recordset.h"
+#include "foundation/Transaction.h"
+
+#include <QHash>
+#include <QMetaType>
+#include <QVariant>
+
+#include <optional>
+
+namespace orsek {
+namespace {
+
+const Money kNula;
+const Money kSto = Money::fromUnits(100);
+
+// The employee values the correction reads.
+struct Radnik {
+  Money nedeljnoRadnoVreme;
+  bool minimalna800 = false;
+  Money koeficijent;
+  Money netoPlata;
+  Money plata;
+};
+
+bool ukljuceno(const QVariant& v) {
+  if (!v.isValid() || v.isNull()) return false;
+  if (v.metaType().id() == QMetaType::Bool) return v.toBool();
+  const std::optional<Money> broj = Money::fromVariant(v);
+  return broj ? *broj != kNula : v.toBool();
+}
+
+// Active employees by code. Activity is tested here and not in SQL, so the
+// column may be a number or a yes/no column on any database kind.
+bool ucitajRadnike(Connection& konekcija, QHash<QString, Radnik>& radnici) {
+  Recordset rs;
+  if (!rs.open(konekcija, QStringLiteral("SELECT * FROM Radnik"))) return false;
+  for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+    if (!ukljuceno(rs.value(u"Aktivan"))) continue;
+    Radnik r;
+    r.nedeljnoRadnoVreme = rs.money(u"NedeljnoRadnoVreme");
+    r.minimalna800 = ukljuceno(rs.value(u"Minimalna800"));
+    r.koeficijent = rs.money(u"Koeficijent");
+    r.netoPlata = rs.money(u"NetoPlata");
+    r.plata = rs.money(u"Plata");
+    // The first employee of a code wins, as a search from the first row finds it.
+    if (!radnici.contains(rs.text(u"Radnik"))) radnici.insert(rs.text(u"Radnik"), r);
+  }
+  return true;
+}
+
+// The minimum of a line whose employee has sick leave, worked out hour by
+// hour: the hours worked at the hour minimum, the sick hours at their
+// percentage (nothing more when the percentage is exactly 100), plus the
+// start earnings and the length-of-service amount, rounded to cents.
+Money minimumSaBolovanjem(const Recordset& rs, Money u, const Podesavanja& podesavanja) {
+  const Money topliObrok = rs.money(u"BrutoTopliObrok");
+  const Money staz = rs.money(u"StazIznos");
+  const Money fond = rs.money(u"Fond");
+  const Money satiDo60 = rs.money(u"BolovanjeDo60Sati");
+  const Money satiOd60 = rs.money(u"BolovanjeOd60Sati");
+
+  // Without a fund there are no hours to spread the minimum over.
+  const Money h = fond.isZero() ? kNula : (u - (topliObrok + staz)).divided(fond);
+  const Money radjeno = h.multiplied(fond - satiDo60 - satiOd60);
+  auto deoBolovanja = [&h](std::int16_t procenat, Money sati) {
+    if (procenat == 100) return kNula;
+    return Money::fromUnits(procenat).divided(kSto).multiplied(h.multiplied(sati));
+  };
+  return (radjeno + deoBolovanja(podesavanja.gProcBolDo60, satiDo60) +
+          deoBolovanja(podesavanja.gProcBolOd60, satiOd60) + staz + topliObrok)
+      .rounded(2);
+}
+
+// Corrects one line when it stays below its minimum. Returns false on a
+// failed save.
+bool korigujLiniju(Recordset& rs, const Radnik& radnik, Money minimalac, const Stope& stope,
+                   const Podesavanja& podesavanja, const TekuciObracun& tekuci,
+                   const ObracunajRadnikaFn& obracunajRadnika, bool& korigovano) {
+  const Money f = radnik.nedeljnoRadnoVreme.divided(Money::fromUnits(40));
+  Money u = minimalac.multiplied(f);
+
+  const Money w = rs.money(u"RedovanRad") + rs.money(u"Godisnji") + rs.money(u"Praznik") + rs.money(u"StazIznos") +
+                  rs.money(u"BrutoTopliObrok") + rs.money(u"BolovanjeDo60") + rs.money(u"BolovanjeOd60") +
+                  rs.money(u"Porodilje") + rs.money(u"Placeno");
+
+  if (rs.money(u"BolovanjeDo60") > kNula || rs.money(u"BolovanjeOd60Sati") > kNula) {
+    u = minimumSaBolovanjem(rs, u, podesavanja);
+  }
+
+  if (!(rs.money(u"Bruto") > kNula && w > kNula && w < u)) return true;
+
+  rs.setValue(u"RazlikaDoMinimalca", QVariant::fromValue(u - w));
+  const Money jedan = Money::fromUnits(1);
+  if (radnik.koeficijent > jedan && radnik.netoPlata > kNula) {
+    const Money g = NetoUBruto(stope, podesavanja, tekuci, radnik.netoPlata);
+    if (g > u) rs.setValue(u"Ucinak", QVariant::fromValue(g - u));
+  } else if (radnik.koeficijent > jedan && radnik.plata > kNula && radnik.plata > u) {
+    rs.setValue(u"Ucinak", QVariant::fromValue(radnik.plata - u));
+  }
+
+  bool snimi = false;
+  if (obracunajRadnika) obracunajRadnika(rs, snimi);
+  if (!rs.update()) return false;
+  korigovano = true;
+  return true;
+}
+
+}  // namespace
+
+bool KorekcijaDoMinimalca(Connection& konekcija, int gTekuciBroj, const Stope& stope, const Podesavanja& podesavanja,
+                          const TekuciObracun& tekuci, PitanjaObracuna& pitanja,
+                          const ObracunajRadnikaFn& obracunajRadnika) {
+  if (pitanja.pitaj(QString::fromUtf8(kKorekcijaPitanje), vbYesNo + vbQuestion) != vbYes) return false;
+
+  // Every line is written in one transaction: a failure part-way leaves the
+  // run as it was.
+  Transaction transakcija(konekcija);
+  if (!transakcija.isActive()) return false;
+  try {
+    Recordset linije;
+    if (!linije.open(konekcija, QStringLiteral("SELECT * FROM Obracun WHERE Broj = ?"), {gTekuciBroj})) {
+      return false;
+    }
+    linije.setUpdateTarget(QStringLiteral("Obracun"), {QStringLiteral("Broj"), QStringLiteral("Radnik")});
+    QHash<QString, Radnik> radnici;
+    if (!ucitajRadnike(konekcija, radnici)) return false;
+
+    const int godina = godinaObracuna(tekuci);
+    const bool odOktobra2024 = godina > 2024 || (godina == 2024 && mesecObracuna(tekuci) >= 10);
+
+    bool korigovano = false;
+    for (linije.moveFirst(); !linije.eof(); linije.moveNext()) {
+      const auto radnik = radnici.constFind(linije.text(u"Radnik"));
+      if (radnik == radnici.constEnd()) continue;  // inactive or missing
+      Money minimalac = podesavanja.gMinimalac;
+      if (odOktobra2024) {
+        minimalac = radnik->minimalna800 ? podesavanja.gMinimalacEvropa2Visa : podesavanja.gMinimalacEvropa2;
+      }
+      if (!korigujLiniju(linije, *radnik, minimalac, stope, podesavanja, tekuci, obracunajRadnika, korigovano)) {
+        return false;
+      }
+    }
+    if (korigovano && !transakcija.commit()) return false;
+  } catch (const MoneyOverflow&) {
+    return false;
+  }
+
+  pitanja.pitaj(QString::fromUtf8(kKorekcijaZavrsena), vbOKOnly + vbInformation);
+  return true;
+}
+
+}  // namespace orsek

@@ -1,0 +1,137 @@
+#include "calculation/NetoBruto.h"
+
+#include "calculation/Podesavanja.h"
+#include "calculation/PomocneObracuna.h"
+#include "calculation/Stope.h"
+
+#include <optional>
+
+namespace orsek {
+namespace {
+
+// The year from which the tax scale has three brackets above a tax-free part.
+constexpr int kGodinaSkale = 2022;
+
+const Money kSto = Money::fromUnits(100);
+const Money kCent = Money::fromRaw(100);
+
+// 1 − stopa / 100, rounded to four decimals: the net share of a unit of gross.
+Money faktor(Money stopa) {
+  return (kSto - stopa).divided(kSto);
+}
+
+// The factors and limits of every band follow from the rate r and the
+// middle-band factor k2; each band starts at the rounded net of the band below.
+void izracunaj(Stope& stope, Money r, Money k2) {
+  Koeficijenti& k = stope.koeficijenti;
+  k.gBrutoGranica1 = stope.gPorezOslobodjen;
+  k.gBrutoGranica2 = stope.gPorezOslobodjen;
+  k.gBrutoGranica3 = stope.gPorezGornjaGranica;
+
+  k.gKoeficijent0 = faktor(r);
+  k.gKoeficijent1 = faktor(r + stope.gPorezStopa1);
+  k.gKoeficijent2 = k2;
+  k.gKoeficijent3 = faktor(r + stope.gPorezStopa3);
+
+  k.gNetoGranica1 = k.gBrutoGranica1.multiplied(k.gKoeficijent0).rounded(2);
+  k.gNetoKonstanta1 = k.gNetoGranica1 - k.gBrutoGranica1.multiplied(k.gKoeficijent1);
+  k.gNetoGranica2 = (k.gBrutoGranica2.multiplied(k.gKoeficijent1) + k.gNetoKonstanta1).rounded(2);
+  k.gNetoKonstanta2 = k.gNetoGranica2 - k.gBrutoGranica2.multiplied(k.gKoeficijent2);
+  k.gNetoGranica3 = (k.gBrutoGranica3.multiplied(k.gKoeficijent2) + k.gNetoKonstanta2).rounded(2);
+  k.gNetoKonstanta3 = k.gNetoGranica3 - k.gBrutoGranica3.multiplied(k.gKoeficijent3);
+}
+
+// (v − c) / k; none when the factor is 0, which only rates adding up to
+// 100 % give: there is no gross for such a net.
+std::optional<Money> bruto(Money v, Money c, Money k) {
+  if (k.isZero()) return std::nullopt;
+  return (v - c).divided(k);
+}
+
+// The gross of a net amount from 2022, the band found by the net limits; an
+// amount at a limit belongs to the band above it.
+std::optional<Money> brutoSkale(const Koeficijenti& k, Money v) {
+  if (v < k.gNetoGranica1) return bruto(v, Money(), k.gKoeficijent0);
+  if (v < k.gNetoGranica2) return bruto(v, k.gNetoKonstanta1, k.gKoeficijent1);
+  if (v < k.gNetoGranica3) return bruto(v, k.gNetoKonstanta2, k.gKoeficijent2);
+  return bruto(v, k.gNetoKonstanta3, k.gKoeficijent3);
+}
+
+// The net of a gross amount from 2022, the band found by the gross limits.
+Money netoSkale(const Koeficijenti& k, Money v) {
+  if (v < k.gBrutoGranica1) return v.multiplied(k.gKoeficijent0);
+  if (v < k.gBrutoGranica2) return v.multiplied(k.gKoeficijent1) + k.gNetoKonstanta1;
+  if (v < k.gBrutoGranica3) return v.multiplied(k.gKoeficijent2) + k.gNetoKonstanta2;
+  return v.multiplied(k.gKoeficijent3) + k.gNetoKonstanta3;
+}
+
+}  // namespace
+
+void IzracunajKoeficijente(Stope& stope, const Podesavanja& podesavanja) {
+  const Money r = stope.gStopaRadnikUkupno;
+  // Until 2021 the crisis tax came on top of the income tax above the
+  // threshold; without a threshold the middle band has the second rate alone.
+  const Money k2 = podesavanja.gOsnovicaBrutoKrizni.isZero() ? faktor(r + stope.gPorezStopa2)
+                                                             : faktor(r + stope.gPorezStopa1 + stope.gPorezStopa2);
+  izracunaj(stope, r, k2);
+}
+
+void IzracunajKoeficijenteZaStopu(Stope& stope, const Money& pStopa) {
+  izracunaj(stope, pStopa, faktor(pStopa + stope.gPorezStopa2));
+}
+
+Money NetoUBruto(const Stope& stope, const Podesavanja& podesavanja, const TekuciObracun& tekuci, const Money& pNeto,
+                 Money pPrethodno) {
+  const Koeficijenti& k = stope.koeficijenti;
+  const Money x = pNeto + pPrethodno;
+
+  if (godinaObracuna(tekuci) >= kGodinaSkale) {
+    if (pNeto.isZero()) return Money();
+    const std::optional<Money> brutoZbira = brutoSkale(k, x);
+    const std::optional<Money> brutoPrethodnog =
+        pPrethodno.isZero() ? std::optional<Money>(Money()) : brutoSkale(k, pPrethodno);
+    if (!brutoZbira || !brutoPrethodnog) return Money();
+    return (*brutoZbira - *brutoPrethodnog).rounded(2);
+  }
+
+  // Until 2021 the earlier amount is not taken off: the result is the gross
+  // of the sum, with four decimals, which is what the allowance gross-ups of
+  // those years were built on.
+  const Money obk = podesavanja.gOsnovicaBrutoKrizni;
+  const Money netoPraga = obk.multiplied(k.gKoeficijent1) + kCent;
+  if (stope.gPorezStopa2 > Money() && x > netoPraga) {
+    const std::optional<Money> iznad = bruto(x, netoPraga, k.gKoeficijent2);
+    return iznad ? obk + kCent + *iznad : Money();
+  }
+  return bruto(x, Money(), k.gKoeficijent1).value_or(Money());
+}
+
+Money NetoUBruto2(const Stope& stope, const Podesavanja& podesavanja, const TekuciObracun& tekuci, const Money& pNeto,
+                  Money pPrethodno) {
+  return NetoUBruto(stope, podesavanja, tekuci, pNeto, pPrethodno);
+}
+
+Money BrutoUNeto(const Stope& stope, const Podesavanja& podesavanja, const TekuciObracun& tekuci, const Money& pBruto,
+                 Money pPrethodno) {
+  const Koeficijenti& k = stope.koeficijenti;
+  const Money x = pBruto + pPrethodno;
+
+  if (godinaObracuna(tekuci) >= kGodinaSkale) {
+    const Money neto = x.isZero() ? Money() : netoSkale(k, x);
+    Money netoPrethodnog = pPrethodno.isZero() ? Money() : netoSkale(k, pPrethodno);
+    if (netoPrethodnog > neto) netoPrethodnog = Money();
+    return (neto - netoPrethodnog).rounded(2);
+  }
+
+  const Money obk = podesavanja.gOsnovicaBrutoKrizni;
+  Money neto;
+  if (stope.gPorezStopa2 > Money() && x > obk) {
+    neto = obk.multiplied(k.gKoeficijent1) + (x - obk).multiplied(k.gKoeficijent2);
+  } else {
+    // Below the threshold only the amount itself is converted.
+    neto = pBruto.multiplied(k.gKoeficijent1);
+  }
+  return neto.rounded(2);
+}
+
+}  // namespace orsek

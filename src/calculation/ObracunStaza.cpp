@@ -1,0 +1,79 @@
+#include "calculation/ObracunStaza.h"
+
+#include "calculation/NetoBruto.h"
+#include "calculation/Podesavanja.h"
+#include "calculation/PomocneObracuna.h"
+#include "calculation/RadniStaz.h"
+#include "calculation/Stope.h"
+#include "foundation/Money.h"
+#include "foundation/Recordset.h"
+
+namespace orsek {
+namespace {
+
+// The allowance percentage of the scale: half a percent a year up to ten
+// years, three quarters from eleven to twenty, one percent above.
+Money procenatZaGodine(int godine) {
+  if (godine <= 10) return Money::fromRaw(5000) * godine;
+  if (godine <= 20) return Money::fromUnits(5) + Money::fromRaw(7500) * (godine - 10);
+  return Money::fromRaw(125000) + Money::fromUnits(godine - 20);
+}
+
+// Whole years of service: the counted span plus the earlier service.
+int godineStaza(const QDate& pocetak, const QDate& kraj, const RanijiStaz& raniji, bool zapocetaGodina) {
+  RadniStazModel staz = RadniStazIzmedjuDatuma(pocetak, kraj);
+  staz.Add(raniji.gRanijiStazGodina, raniji.gRanijiStazMesec, raniji.gRanijiStazDan);
+  const int meseci = staz.TotalMonths();
+  int godine = static_cast<int>(staz.YearsStaz());
+  const int ostatak = meseci % 12;
+  if (zapocetaGodina) {
+    // A started year counts; days of the earlier service start one too, even
+    // when they were too few to count as a month.
+    if (ostatak > 0 || raniji.gRanijiStazDan > 0) ++godine;
+  }
+  return godine < 0 ? 0 : godine;
+}
+
+}  // namespace
+
+bool ObracunajStaz(Recordset& rs, const QDate& pocetak, const QDate& kraj, const RanijiStaz& raniji, const Stope& stope,
+                   const Podesavanja& podesavanja, const TekuciObracun& tekuci) {
+  const Money neto = rs.money(u"Neto");
+  const Money bruto = rs.money(u"Bruto");
+
+  if (rs.money(u"Fond").isZero()) {
+    rs.setValue(u"StazProcenat", QVariant::fromValue(Money()));
+    rs.setValue(u"StazIznos", QVariant::fromValue(Money()));
+    rs.setValue(u"StazGodina", 0);
+  } else {
+    const int godine = godineStaza(pocetak, kraj, raniji, podesavanja.gZapocetaGodina);
+    const Money p = procenatZaGodine(godine);
+
+    // The gross the allowance is contained in. For a line paid by a
+    // coefficient of 0 or 1 with a gross already set, the net is taken as it
+    // always has been.
+    const Money koeficijent = rs.money(u"Koeficijent");
+    const bool prostKoeficijent =
+        !rs.isNull(u"Koeficijent") && (koeficijent.isZero() || koeficijent == Money::fromUnits(1));
+    Money osnova;
+    if (prostKoeficijent) {
+      osnova = bruto > Money() ? neto : NetoUBruto(stope, podesavanja, tekuci, neto);
+    } else {
+      osnova = bruto.isZero() ? NetoUBruto(stope, podesavanja, tekuci, neto) : bruto;
+    }
+
+    // The allowance is the share p / (100 + p) of the gross less the start
+    // earnings: held to four decimals first, then rounded to cents.
+    const Money iznos = proizvodKolicnik(osnova - rs.money(u"BrutoTopliObrok"), p, Money::fromUnits(100) + p);
+    rs.setValue(u"StazProcenat", QVariant::fromValue(p));
+    rs.setValue(u"StazIznos", QVariant::fromValue(iznos.rounded(2)));
+    rs.setValue(u"StazGodina", godine);
+  }
+  if (!rs.update()) {
+    rs.cancelUpdate();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace orsek

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "foundation/ConnectionString.h"
+
+#include <QString>
+
+// The tables of the payroll database that the calculation reads: the
+// employees, the contribution rates and codes, the IOPPD payment bases and the
+// income-tax scale. Each function gives the one CREATE TABLE statement of its
+// table for a database kind, key included; the blank company database is built
+// from them. Amounts and rates are four-decimal numerics, read through Money.
+
+namespace orsek {
+
+/// Table Radnik, the employees: key Radnik (the four-digit code), text columns
+/// with the widths the employee editor allows, and the column defaults that
+/// later upgrades of older databases would otherwise add.
+QString SqlTabeleRadnik(DbKind kind);
+
+/// Table Doprinosi, the contribution rates in percent, payment accounts and
+/// accumulated amounts, key (Opstina, Doprinos).
+QString SqlTabeleDoprinosi(DbKind kind);
+
+/// Table DoprinosiSifre, the contribution codes with their names, key Doprinos.
+QString SqlTabeleDoprinosiSifre(DbKind kind);
+
+/// Table IOPPDOsnov, the IOPPD payment bases with their rates as fractions
+/// (0.15 = 15 %), key PK_IOPDOsnov on OsnovID, with the group code KontirId
+/// and the flag Skaliran (the basis counts towards the progressive tax).
+QString SqlTabeleIOPPDOsnov(DbKind kind);
+
+/// Table PorezGodisnji, the income-tax scale: tax-free part, bracket limits
+/// and three rates. No key: the program keeps one row.
+QString SqlTabelePorezGodisnji(DbKind kind);
+
+}  // namespace orsek

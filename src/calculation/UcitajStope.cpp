@@ -1,0 +1,234 @@
+#include "calculation/UcitajStope.h"
+
+#include "calculation/NetoBruto.h"
+#include "calculation/PitanjaObracuna.h"
+#include "calculation/Podesavanja.h"
+#include "calculation/PomocneObracuna.h"
+#include "calculation/PromenaStopa.h"
+#include "calculation/Stope.h"
+#include "foundation/Connection.h"
+#include "foundation/Money.h"
+#include "foundation/Poruka.h"
+#include "foundation/Recordset.h"
+#include "foundation/Transaction.h"
+
+#include <QDate>
+
+#include <exception>
+#include <optional>
+#include <utility>
+
+namespace orsek {
+namespace {
+
+using Dodele = std::initializer_list<std::pair<QStringView, Money*>>;
+
+std::optional<int> broj(const QString& tekst) {
+  bool ok = false;
+  const int vrednost = tekst.trimmed().toInt(&ok);
+  return ok ? std::optional(vrednost) : std::nullopt;
+}
+
+// The rate of the current row; nullopt when it is empty.
+std::optional<Money> stopa(const Recordset& rs) {
+  return Money::fromVariant(rs.value(u"Stopa"));
+}
+
+// Gives every row of the query whose value in `kolona` is one of the codes
+// its Stopa, in the order the rows come (so the last row of a code wins).
+// False on a database failure or an empty rate; the rates assigned before
+// that stay.
+bool dodeliStope(Connection& konekcija, const QString& sql, QStringView kolona, Dodele dodele) {
+  Recordset rs;
+  if (!rs.open(konekcija, sql)) return false;
+  for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+    const QString sifra = rs.text(kolona).trimmed();
+    for (const auto& [kod, cilj] : dodele) {
+      if (sifra != kod) continue;
+      const auto vrednost = stopa(rs);
+      if (!vrednost) return false;
+      *cilj = *vrednost;
+    }
+  }
+  return true;
+}
+
+// The surtax rate; older databases keep the surtax under code 002, which
+// becomes 507 once per load.
+bool ucitajPrirez(Connection& konekcija, Stope& s, bool& preimenovano) {
+  const QString sql = QStringLiteral("SELECT * FROM Doprinosi WHERE Doprinos = '507' AND Opstina < '100'");
+  Recordset rs;
+  if (!rs.open(konekcija, sql)) return false;
+  if (rs.eof() && !preimenovano) {
+    preimenovano = true;
+    Transaction transakcija(konekcija);
+    if (!transakcija.isActive() ||
+        !konekcija.execute(QStringLiteral("UPDATE DoprinosiSifre SET Doprinos = '507' WHERE Doprinos = '002'")) ||
+        !konekcija.execute(QStringLiteral("UPDATE Doprinosi SET Doprinos = '507' WHERE Doprinos = '002'")) ||
+        !transakcija.commit()) {
+      return false;
+    }
+    if (!rs.open(konekcija, sql)) return false;
+  }
+  if (rs.eof()) {
+    s.gStopaPrireza = Money::fromUnits(13);
+    return true;
+  }
+  rs.moveFirst();
+  const auto vrednost = stopa(rs);
+  if (!vrednost) return false;
+  s.gStopaPrireza = *vrednost;
+  return true;
+}
+
+// The tax scale of the first row of PorezGodisnji: yearly amounts until 2021,
+// monthly from 2022; the monthly amounts are rounded to cents.
+bool ucitajSkalu(Connection& konekcija, Stope& s, int godina) {
+  Recordset rs;
+  if (!rs.open(konekcija, QStringLiteral("SELECT * FROM PorezGodisnji LIMIT 1")) || rs.eof()) return false;
+  const std::pair<QStringView, Money*> iznosi[] = {
+      {u"Oslobodjen", &s.gPorezOslobodjen},
+      {u"DonjaGranica", &s.gPorezDonjaGranica},
+      {u"GornjaGranica", &s.gPorezGornjaGranica},
+  };
+  for (const auto& [kolona, cilj] : iznosi) {
+    const auto vrednost = Money::fromVariant(rs.value(kolona));
+    if (!vrednost) return false;
+    *cilj = godina < 2022 ? proizvodKolicnik(*vrednost, Money::fromUnits(1), Money::fromUnits(12), 2)
+                          : vrednost->rounded(2);
+  }
+  const std::pair<QStringView, Money*> stope[] = {
+      {u"Stopa1", &s.gPorezStopa1},
+      {u"Stopa2", &s.gPorezStopa2},
+      {u"Stopa3", &s.gPorezStopa3},
+  };
+  for (const auto& [kolona, cilj] : stope) {
+    const auto vrednost = Money::fromVariant(rs.value(kolona));
+    if (!vrednost) return false;
+    *cilj = *vrednost;
+  }
+  return true;
+}
+
+// The load itself; false on any failure, which the caller reports.
+bool ucitaj(Stope& s, TekuciObracun& tekuci, const Podesavanja& podesavanja, Connection& konekcija,
+            PitanjaObracuna& pitanja) {
+  bool preimenovano = false;
+  bool ponudjena2022 = false;
+  bool ponudjena2024 = false;
+  for (;;) {
+    if (!dodeliStope(
+            konekcija,
+            QStringLiteral("SELECT * FROM Doprinosi WHERE Doprinos BETWEEN '101' AND '200' AND Opstina < '100'"),
+            u"Doprinos", {{u"101", &s.gStopaPIO}, {u"102", &s.gStopaZdravstvo}, {u"103", &s.gStopaNezaposleni}})) {
+      return false;
+    }
+    s.gStopaRadnikUkupno = s.gStopaPIO + s.gStopaZdravstvo + s.gStopaNezaposleni;
+
+    if (!dodeliStope(
+            konekcija,
+            QStringLiteral("SELECT * FROM Doprinosi WHERE Doprinos BETWEEN '201' AND '204' AND Opstina < '100'"),
+            u"Doprinos",
+            {{u"201", &s.gStopaPIOPoslodavac},
+             {u"202", &s.gStopaZdravstvoPoslodavac},
+             {u"203", &s.gStopaNezaposleniPoslodavac},
+             {u"204", &s.gStopaFondRada}})) {
+      return false;
+    }
+
+    if (!ucitajPrirez(konekcija, s, preimenovano)) return false;
+
+    s.gStopaZdravstvo150 = Money();
+    s.gStopaZdravstvo160 = Money();
+    s.gStopaZdravstvo164 = Money();
+    if (!dodeliStope(
+            konekcija, QStringLiteral("SELECT * FROM Doprinosi WHERE Doprinos = '102' AND Opstina > '100'"), u"Opstina",
+            {{u"150", &s.gStopaZdravstvo150}, {u"160", &s.gStopaZdravstvo160}, {u"164", &s.gStopaZdravstvo164}})) {
+      return false;
+    }
+
+    if (tekuci.gTekucaGodina.trimmed().isEmpty())
+      tekuci.gTekucaGodina = QString::number(QDate::currentDate().year()).rightJustified(4, u'0');
+    const auto godina = broj(tekuci.gTekucaGodina);
+    if (!godina) return false;
+
+    if (!ucitajSkalu(konekcija, s, *godina)) return false;
+
+    // The 2022 change is recognised as made by a tax-free part of 700. It is
+    // offered once: declined, or made without reaching 700, the load ends.
+    if (*godina >= 2022 && s.gPorezOslobodjen != Money::fromUnits(700)) {
+      if (ponudjena2022) return false;
+      ponudjena2022 = true;
+      if (PromenaStopaEvropaSad(konekcija, tekuci, pitanja, NacinPromene::Automatski) != IshodPromene::Izvrsena)
+        return false;
+      continue;
+    }
+
+    // The October 2024 change is recognised as made by an employer pension
+    // rate of 0; declined, the load goes on with the rates as they are.
+    if (*godina >= 2024) {
+      const auto mesec = broj(tekuci.gTekuciMesec);
+      if (!mesec) return false;
+      const bool dospela = *godina > 2024 || *mesec >= 10;
+      if (dospela && s.gStopaPIOPoslodavac > Money() && !ponudjena2024) {
+        ponudjena2024 = true;
+        switch (PromenaStopaEvropaSad2(konekcija, tekuci, pitanja)) {
+          case IshodPromene::Izvrsena:
+          case IshodPromene::Vracena:
+            continue;
+          case IshodPromene::Odbijena:
+          case IshodPromene::NijeDozvoljena:
+            break;
+          case IshodPromene::Neuspela:
+            return false;
+        }
+      }
+    }
+    break;
+  }
+
+  // Factors computed on a copy, so that a failure leaves the earlier ones.
+  Stope sa = s;
+  IzracunajKoeficijente(sa, podesavanja);
+  sa.koeficijenti.gBrutoGranica1 = sa.gPorezOslobodjen;
+  sa.koeficijenti.gBrutoGranica2 = sa.gPorezDonjaGranica;
+  sa.koeficijenti.gBrutoGranica3 = sa.gPorezGornjaGranica;
+  s.koeficijenti = sa.koeficijenti;
+  return true;
+}
+
+}  // namespace
+
+bool UcitajStope(Stope& stope, TekuciObracun& tekuci, const Podesavanja& podesavanja, Connection& konekcija,
+                 PitanjaObracuna& pitanja) {
+  bool ucitano = false;
+  try {
+    ucitano = ucitaj(stope, tekuci, podesavanja, konekcija, pitanja);
+  } catch (const std::exception&) {
+    // Amounts beyond the range of Money: the load did not complete.
+    ucitano = false;
+  }
+  if (!ucitano) pitanja.pitaj(kStopeNisuUcitane, vbOKOnly);
+  return ucitano;
+}
+
+bool StopePoslodavcaZaOpstinu(Connection& konekcija, const QString& pOpstina, StopePoslodavca& stope) {
+  Recordset rs;
+  if (!rs.open(konekcija,
+               QStringLiteral("SELECT Doprinos, Stopa FROM Doprinosi WHERE Opstina = ? AND Doprinos BETWEEN '200' AND "
+                              "'205'"),
+               {pOpstina})) {
+    return false;
+  }
+  for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+    const QString sifra = rs.text(u"Doprinos").trimmed();
+    Money* cilj = sifra == QLatin1String("201")   ? &stope.pStopaPIO
+                  : sifra == QLatin1String("202") ? &stope.pStopaZdravstvo
+                  : sifra == QLatin1String("203") ? &stope.pStopaNezaposleni
+                                                  : nullptr;
+    if (cilj != nullptr) *cilj = rs.money(u"Stopa");
+  }
+  return true;
+}
+
+}  // namespace orsek
