@@ -6,6 +6,8 @@
 #include "foundation/RadnaBaza.h"
 #include "foundation/Security.h"
 #include "foundation/Settings.h"
+#include "presentation/Izvestaji.h"
+#include "presentation/frmIzvestaji.h"
 #include "foundation/SistemskaBaza.h"
 
 #include <QApplication>
@@ -41,6 +43,7 @@ QString chooseDatabase() {
     LokalIni(QStringLiteral("WRITE"), section, QStringLiteral("ImeBazePlata"), file);
   }
   QDir().mkpath(gPutBaze);
+  PostaviDefinicijeIzvestaja(gPutBaze);
   return QDir::isAbsolutePath(file) ? file : joinPath(gPutBaze, file);
 }
 
@@ -89,6 +92,9 @@ int main(int argc, char** argv) {
   gImeKorisnika = gSecurityUsers->ime();
   gKorisnikId = gSecurityUsers->id();
   gSecurityAudit->WriteLog(QStringLiteral("Prijava"), QStringLiteral("OK"));
+
+  CitajImeXml();
+  PrikljuciStampuTabela();
 
   QMainWindow window;
   window.setWindowTitle(programTitle() + QStringLiteral(" - ") + QFileInfo(gImeBaze).fileName());

@@ -1,0 +1,56 @@
+#pragma once
+
+// The column header of a grid with a filter bar: under each caption a cell in
+// which the user types what the column's rows must hold. The header only
+// reports which column changed and to what; the grid helper decides what the
+// text means.
+
+#include <QHeaderView>
+#include <QList>
+#include <QString>
+
+class QLineEdit;
+class QTableView;
+
+namespace orsek {
+
+class FilterZaglavlje : public QHeaderView {
+  Q_OBJECT
+ public:
+  /// Becomes the grid's horizontal header, the filter bar hidden.
+  explicit FilterZaglavlje(QTableView& grid);
+
+  /// The grid's filter header, put in place when the grid has a plain one.
+  static FilterZaglavlje* zaGrid(QTableView& grid);
+
+  /// Shows or hides the filter bar; the texts stay as they are.
+  void prikaziFiltere(bool prikazi);
+  bool filteriPrikazani() const { return m_prikazani; }
+
+  /// The text of a column's filter cell (empty for a column without one).
+  QString tekst(int kolona) const;
+  /// Puts a text into a column's filter cell and reports it like typing.
+  void postaviTekst(int kolona, const QString& tekst);
+  /// Empties every filter cell without reporting each one.
+  void obrisiSve();
+  /// The filter cell of a column, or null.
+  QLineEdit* polje(int kolona) const;
+
+  QSize sizeHint() const override;
+
+ signals:
+  /// The text of a column's filter cell has changed.
+  void filterPromenjen(int kolona, const QString& tekst);
+
+ protected:
+  void updateGeometries() override;
+
+ private:
+  void napraviPolja();
+  void rasporedi();
+
+  QList<QLineEdit*> m_polja;
+  bool m_prikazani = false;
+};
+
+}  // namespace orsek

@@ -1,0 +1,106 @@
+#include "presentation/FormatVrednosti.h"
+
+#include "foundation/Money.h"
+#include "foundation/SqlDialect.h"
+
+#include <QDate>
+#include <QDateTime>
+
+namespace orsek {
+
+QLocale lokalIzvestaja() {
+  static const QLocale lokal(QLocale::Serbian, QLocale::LatinScript, QLocale::Montenegro);
+  return lokal;
+}
+
+namespace {
+
+bool jeBrojcaniObrazac(const QString& format) {
+  if (format.isEmpty()) return false;
+  for (const QChar c : format) {
+    if (c != u'#' && c != u'0' && c != u',' && c != u'.') return false;
+  }
+  return format.contains(u'0') || format.contains(u'#');
+}
+
+bool jeDatum(const QVariant& v) {
+  const int tip = v.metaType().id();
+  return tip == QMetaType::QDate || tip == QMetaType::QDateTime;
+}
+
+QString brojPoObrascu(const Money& iznos, const QString& format) {
+  const int tacka = format.indexOf(u'.');
+  const QString ceoDeo = tacka < 0 ? format : format.left(tacka);
+  const int decimala = tacka < 0 ? 0 : static_cast<int>(format.size() - tacka - 1);
+  const bool grupisi = ceoDeo.contains(u',');
+  const int najmanjeCifara = static_cast<int>(ceoDeo.count(u'0'));
+  const QLocale lokal = lokalIzvestaja();
+  QString tekst = iznos.toDisplay(lokal, std::min(decimala, Money::kDecimals));
+  if (!grupisi) tekst.remove(lokal.groupSeparator());
+  if (najmanjeCifara > 1) {
+    const bool minus = tekst.startsWith(lokal.negativeSign());
+    if (minus) tekst.remove(0, lokal.negativeSign().size());
+    int cifre = 0;
+    while (cifre < tekst.size() && tekst[cifre].isDigit()) ++cifre;
+    if (!grupisi && cifre < najmanjeCifara) tekst.prepend(QString(najmanjeCifara - cifre, u'0'));
+    if (minus) tekst.prepend(lokal.negativeSign());
+  }
+  // A pattern without a leading '0' ("#.##") drops a lone zero before the decimals.
+  if (najmanjeCifara == 0) {
+    if (tekst == u"0") tekst.clear();
+    else if (tekst.startsWith(QStringLiteral("0") + lokal.decimalPoint())) tekst.remove(0, 1);
+  }
+  return tekst;
+}
+
+}  // namespace
+
+QString formatirajVrednost(const QVariant& vrednost, const QString& format) {
+  if (!vrednost.isValid() || vrednost.isNull()) return {};
+  QString obrazac = format.trimmed();
+  if (obrazac.compare(u"Currency", Qt::CaseInsensitive) == 0) obrazac = QStringLiteral("#,##0.00");
+  else if (obrazac.compare(u"Date", Qt::CaseInsensitive) == 0) obrazac = QStringLiteral("dd.MM.yyyy");
+
+  if (obrazac.isEmpty()) {
+    if (vrednost.metaType().id() == QMetaType::QDate) return vrednost.toDate().toString(QStringLiteral("dd.MM.yyyy"));
+    if (vrednost.metaType().id() == QMetaType::QDateTime) {
+      const QDateTime dt = vrednost.toDateTime();
+      return dt.time() == QTime(0, 0) ? dt.date().toString(QStringLiteral("dd.MM.yyyy"))
+                                       : dt.toString(QStringLiteral("dd.MM.yyyy HH:mm"));
+    }
+    if (vrednost.canConvert<Money>() && vrednost.metaType() == QMetaType::fromType<Money>())
+      return vrednost.value<Money>().toPlainText(2);
+    if (vrednost.metaType().id() == QMetaType::Double) {
+      const auto iznos = Money::fromVariant(vrednost);
+      if (iznos) {
+        QString t = iznos->toPlainText(4);
+        while (t.endsWith(u'0')) t.chop(1);
+        if (t.endsWith(u'.')) t.chop(1);
+        return t;
+      }
+    }
+    if (vrednost.metaType().id() == QMetaType::Bool) return vrednost.toBool() ? QStringLiteral("Da") : QStringLiteral("Ne");
+    return vrednost.toString();
+  }
+
+  if (jeBrojcaniObrazac(obrazac)) {
+    if (jeDatum(vrednost)) return vrednost.toString();
+    const auto iznos = vrednost.metaType() == QMetaType::fromType<Money>()
+                           ? std::optional<Money>(vrednost.value<Money>())
+                           : Money::fromVariant(vrednost);
+    if (!iznos) return vrednost.toString();
+    return brojPoObrascu(*iznos, obrazac);
+  }
+
+  // A date pattern.
+  if (vrednost.metaType().id() == QMetaType::QDateTime) return vrednost.toDateTime().toString(obrazac);
+  const auto datum = kaoDatum(vrednost);
+  if (!datum) return vrednost.toString();
+  if (vrednost.metaType().id() == QMetaType::QString) {
+    const QDateTime dt = QDateTime::fromString(vrednost.toString(), Qt::ISODate);
+    if (dt.isValid()) return dt.toString(obrazac);
+  }
+  return QDateTime(*datum, QTime(0, 0)).toString(obrazac);
+}
+
+}  // namespace orsek

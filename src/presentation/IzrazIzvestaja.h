@@ -1,0 +1,57 @@
+#pragma once
+
+// The expressions of calculated report fields: field names, text in quotes,
+// numbers, & (joining text), + - * / on amounts, comparisons with And/Or, and
+// the functions of docs/report-format.md (Sum, Count, Avg, Min, Max, IIf,
+// Format, Slovima, Page, Pages, Date, Now, UCase, LCase, Trim, Left, Right).
+// An expression is parsed once and evaluated for every row it is shown for.
+
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+
+namespace orsek {
+
+class PodaciIzvestaja;
+
+/// Where an expression is evaluated: the current row and the rows that sums
+/// run over (the group, the page or the whole report), and the page number.
+struct KontekstIzraza {
+  const PodaciIzvestaja* podaci = nullptr;
+  int red = -1;
+  int od = 0;
+  int doReda = 0;  ///< one past the last row of the range
+  int strana = 1;
+};
+
+/// The mark that stands for the page count until the last page is known; the
+/// layout replaces it in every text once the pages are counted.
+inline const QString kUkupnoStrana = QStringLiteral("\x01PAGES\x01");
+
+/// Orders two values as the report sorts them: nulls first, numbers and
+/// amounts by value, dates by date, text without regard to case. -1, 0 or 1.
+int uporediVrednosti(const QVariant& a, const QVariant& b);
+
+class IzrazIzvestaja {
+ public:
+  struct Cvor;
+
+  /// Parses an expression; nullptr with the reason in `greska` when it is malformed.
+  static std::shared_ptr<const IzrazIzvestaja> prevedi(const QString& tekst, QString& greska);
+  ~IzrazIzvestaja();
+
+  /// The value for the context: text, a whole number, an amount (Money), a
+  /// date, or null (unknown field, failed arithmetic such as division by zero).
+  QVariant izracunaj(const KontekstIzraza& kontekst) const;
+
+  /// The expression as written.
+  const QString& tekst() const { return m_tekst; }
+
+ private:
+  IzrazIzvestaja() = default;
+  QString m_tekst;
+  std::unique_ptr<Cvor> m_koren;
+};
+
+}  // namespace orsek

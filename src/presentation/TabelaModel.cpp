@@ -1,0 +1,368 @@
+#include "presentation/TabelaModel.h"
+
+#include "foundation/Connection.h"
+#include "foundation/ErrorReport.h"
+#include "foundation/SqlDialect.h"
+#include "foundation/SqlIdentifier.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QLocale>
+#include <QStringList>
+
+namespace orsek {
+namespace {
+
+// The recordset offers its values only at its current row. Reading a cell
+// moves there and back, so the window's current row stays where it was.
+class CitanjeReda {
+ public:
+  explicit CitanjeReda(Recordset& rs) : m_rs(rs), m_pozicija(rs.position()), m_ispred(rs.bof() && !rs.eof()) {}
+  ~CitanjeReda() {
+    if (m_pozicija >= 0) {
+      m_rs.moveTo(m_pozicija);
+    } else if (m_rs.recordCount() > 0 && m_ispred) {
+      m_rs.moveFirst();
+      m_rs.movePrevious();
+    } else if (m_rs.recordCount() > 0) {
+      m_rs.moveLast();
+      m_rs.moveNext();
+    }
+  }
+  CitanjeReda(const CitanjeReda&) = delete;
+  CitanjeReda& operator=(const CitanjeReda&) = delete;
+
+ private:
+  Recordset& m_rs;
+  int m_pozicija;
+  bool m_ispred;
+};
+
+bool celobrojniTip(QMetaType tip) {
+  switch (tip.id()) {
+    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
+    case QMetaType::Short: case QMetaType::UShort: case QMetaType::Char: case QMetaType::SChar:
+    case QMetaType::UChar: case QMetaType::Bool:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+TabelaModel::TabelaModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+void TabelaModel::postaviRecordset(Recordset* rs, DozvoleTabele dozvole) {
+  beginResetModel();
+  m_konekcija = nullptr;
+  m_redovi.clear();
+  m_polja.clear();
+  m_tipovi.clear();
+  m_rs = rs;
+  m_dozvole = rs != nullptr ? dozvole : DozvoleTabele{};
+  m_noviRed.clear();
+  m_noviZapocet = false;
+  if (m_rs != nullptr) {
+    for (int i = 0; i < m_rs->fieldCount(); ++i) m_noviRed << QVariant();
+  }
+  endResetModel();
+}
+
+bool TabelaModel::otvoriUpit(Connection& konekcija, const QString& sql, const QVariantList& parametri,
+                             int velicinaStrane) {
+  beginResetModel();
+  m_rs = nullptr;
+  m_dozvole = {};
+  m_noviRed.clear();
+  m_noviZapocet = false;
+  m_konekcija = &konekcija;
+  m_sql = sql;
+  m_parametri = parametri;
+  m_uslovi.clear();
+  m_kolonaSorta = -1;
+  m_smer = Qt::AscendingOrder;
+  m_velicinaStrane = std::max(1, velicinaStrane);
+  m_redovi.clear();
+  m_polja.clear();
+  m_tipovi.clear();
+  m_kraj = false;
+  const bool ok = procitajStranu(m_redovi);
+  if (!ok) m_konekcija = nullptr;
+  endResetModel();
+  return ok;
+}
+
+bool TabelaModel::postaviUpit(const UsloviFiltera& uslovi, int kolonaSorta, Qt::SortOrder smer) {
+  if (m_konekcija == nullptr) return false;
+  beginResetModel();
+  m_uslovi = uslovi;
+  m_kolonaSorta = kolonaSorta;
+  m_smer = smer;
+  m_redovi.clear();
+  m_kraj = false;
+  const bool ok = procitajStranu(m_redovi);
+  endResetModel();
+  return ok;
+}
+
+// One page: the query as a derived table, the conditions as bound values, and
+// LIMIT/OFFSET. Names pasted here are the query's own field names, checked.
+bool TabelaModel::procitajStranu(std::vector<QVariantList>& nove) {
+  QString sql = QStringLiteral("SELECT * FROM (") + m_sql + QStringLiteral(") q");
+  QVariantList parametri = m_parametri;
+  QStringList uslovi;
+  for (const UslovFiltera& u : m_uslovi) {
+    if (!isSqlIdentifier(u.polje)) {
+      m_konekcija->recordFailure(kProviderFailure, QStringLiteral("Neispravno ime polja: ") + u.polje);
+      return false;
+    }
+    uslovi << u.sql(m_konekcija->kind(), parametri);
+  }
+  if (!uslovi.isEmpty()) sql += QStringLiteral(" WHERE ") + uslovi.join(QStringLiteral(" AND "));
+  const QString sort = polje(m_kolonaSorta);
+  if (!sort.isEmpty() && isSqlIdentifier(sort)) {
+    sql += QStringLiteral(" ORDER BY ") + sort + (m_smer == Qt::DescendingOrder ? QStringLiteral(" DESC") : QString());
+  }
+  sql += QStringLiteral(" LIMIT ? OFFSET ?");
+  parametri << m_velicinaStrane << static_cast<int>(m_redovi.size());
+
+  Recordset strana;
+  if (!strana.open(*m_konekcija, sql, parametri)) return false;
+  if (m_polja.isEmpty()) {
+    for (int i = 0; i < strana.fieldCount(); ++i) {
+      m_polja << strana.fieldName(i);
+      m_tipovi.push_back(strana.fieldType(i));
+    }
+  }
+  for (strana.moveFirst(); !strana.eof(); strana.moveNext()) {
+    QVariantList red;
+    red.reserve(strana.fieldCount());
+    for (int i = 0; i < strana.fieldCount(); ++i) red << strana.value(i);
+    nove.push_back(std::move(red));
+  }
+  m_kraj = strana.recordCount() < m_velicinaStrane;
+  return true;
+}
+
+void TabelaModel::osvezi() {
+  beginResetModel();
+  if (m_rs != nullptr && m_noviRed.size() != m_rs->fieldCount()) {
+    m_noviRed.clear();
+    for (int i = 0; i < m_rs->fieldCount(); ++i) m_noviRed << QVariant();
+    m_noviZapocet = false;
+  }
+  endResetModel();
+}
+
+int TabelaModel::rowCount(const QModelIndex& parent) const {
+  if (parent.isValid()) return 0;
+  if (m_rs != nullptr) return m_rs->recordCount() + (m_dozvole.dodavanje ? 1 : 0);
+  return static_cast<int>(m_redovi.size());
+}
+
+int TabelaModel::columnCount(const QModelIndex& parent) const {
+  if (parent.isValid()) return 0;
+  if (m_rs != nullptr) return m_rs->fieldCount();
+  return static_cast<int>(m_polja.size());
+}
+
+QString TabelaModel::polje(int kolona) const {
+  if (m_rs != nullptr) return m_rs->fieldName(kolona);
+  return kolona >= 0 && kolona < m_polja.size() ? m_polja[kolona] : QString();
+}
+
+QMetaType TabelaModel::tipPolja(int kolona) const {
+  if (m_rs != nullptr) return m_rs->fieldType(kolona);
+  return kolona >= 0 && kolona < static_cast<int>(m_tipovi.size()) ? m_tipovi[static_cast<size_t>(kolona)]
+                                                                   : QMetaType();
+}
+
+int TabelaModel::redNovog() const {
+  return m_rs != nullptr && m_dozvole.dodavanje ? m_rs->recordCount() : -1;
+}
+
+QVariant TabelaModel::vrednost(int red, int kolona) const {
+  if (kolona < 0 || kolona >= columnCount()) return {};
+  if (m_rs != nullptr) {
+    if (red == redNovog()) return m_noviRed.value(kolona);
+    if (red < 0 || red >= m_rs->recordCount()) return {};
+    CitanjeReda povratak(*m_rs);
+    m_rs->moveTo(red);
+    return m_rs->value(kolona);
+  }
+  if (red < 0 || red >= static_cast<int>(m_redovi.size())) return {};
+  return m_redovi[static_cast<size_t>(red)].value(kolona);
+}
+
+// Numbers are shown in the regional form, amounts with two decimals unless
+// they carry more; dates as day.month.year.
+QVariant TabelaModel::prikaz(const QVariant& vrednost, int kolona) const {
+  if (!vrednost.isValid() || vrednost.isNull()) return {};
+  const QMetaType tip = tipPolja(kolona);
+  switch (vrstaKolone(tip)) {
+    case VrstaKolone::Datum: {
+      if (vrednost.metaType().id() == QMetaType::QDateTime) {
+        const QDateTime dt = vrednost.toDateTime();
+        if (dt.time() != QTime(0, 0)) return dt.toString(QStringLiteral("dd.MM.yyyy HH:mm"));
+      }
+      const auto dan = kaoDatum(vrednost);
+      return dan ? dan->toString(QStringLiteral("dd.MM.yyyy")) : vrednost.toString();
+    }
+    case VrstaKolone::Broj: {
+      if (celobrojniTip(tip)) return vrednost.toString();
+      const auto iznos = Money::fromVariant(vrednost);
+      if (!iznos) return vrednost.toString();
+      const int decimala = iznos->rounded(2) == *iznos ? 2 : Money::kDecimals;
+      return iznos->toDisplay(QLocale(), decimala);
+    }
+    case VrstaKolone::Tekst:
+      return vrednost.toString();
+  }
+  return vrednost;
+}
+
+// What an editor hands back, as the field stores it: typed numbers may carry
+// the decimal comma, typed dates the usual day.month.year form.
+QVariant TabelaModel::zaUpis(const QVariant& vrednost, int kolona) const {
+  if (vrednost.metaType().id() != QMetaType::QString) return vrednost;
+  const QString tekst = vrednost.toString();
+  const QMetaType tip = tipPolja(kolona);
+  if (tekst.trimmed().isEmpty()) return vrstaKolone(tip) == VrstaKolone::Tekst ? vrednost : QVariant();
+  switch (vrstaKolone(tip)) {
+    case VrstaKolone::Broj: {
+      QString broj = tekst.trimmed();
+      broj.replace(QLatin1Char(','), QLatin1Char('.'));
+      const auto iznos = Money::parse(broj);
+      if (!iznos) return {};
+      if (celobrojniTip(tip)) return QVariant::fromValue(iznos->wholeUnits());
+      return QVariant::fromValue(*iznos);
+    }
+    case VrstaKolone::Datum: {
+      const auto dan = kaoDatum(tekst);
+      return dan ? QVariant(*dan) : QVariant();
+    }
+    case VrstaKolone::Tekst:
+      return vrednost;
+  }
+  return vrednost;
+}
+
+QVariant TabelaModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid()) return {};
+  switch (role) {
+    case Qt::DisplayRole:
+      return prikaz(vrednost(index.row(), index.column()), index.column());
+    case Qt::EditRole: {
+      const QVariant v = vrednost(index.row(), index.column());
+      if (vrstaKolone(tipPolja(index.column())) == VrstaKolone::Tekst) return v.isNull() ? QString() : v.toString();
+      return prikaz(v, index.column());
+    }
+    case Qt::TextAlignmentRole:
+      if (vrstaKolone(tipPolja(index.column())) == VrstaKolone::Broj)
+        return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+      return {};
+    default:
+      return {};
+  }
+}
+
+QVariant TabelaModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (role != Qt::DisplayRole) return {};
+  if (orientation == Qt::Vertical) {
+    if (section == redNovog()) return QStringLiteral("*");
+    return section + 1;
+  }
+  const auto naslov = m_naslovi.constFind(section);
+  if (naslov != m_naslovi.constEnd()) return *naslov;
+  return polje(section);
+}
+
+bool TabelaModel::setHeaderData(int section, Qt::Orientation orientation, const QVariant& value, int role) {
+  if (orientation != Qt::Horizontal || (role != Qt::EditRole && role != Qt::DisplayRole)) return false;
+  m_naslovi.insert(section, value.toString());
+  emit headerDataChanged(orientation, section, section);
+  return true;
+}
+
+Qt::ItemFlags TabelaModel::flags(const QModelIndex& index) const {
+  if (!index.isValid()) return Qt::NoItemFlags;
+  Qt::ItemFlags f = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
+  if (m_rs != nullptr) {
+    if (index.row() == redNovog() || m_dozvole.izmena) f |= Qt::ItemIsEditable;
+  }
+  return f;
+}
+
+bool TabelaModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+  if (!index.isValid() || role != Qt::EditRole || m_rs == nullptr) return false;
+  const int kolona = index.column();
+  const QVariant upis = zaUpis(value, kolona);
+  if (index.row() == redNovog()) {
+    m_noviRed[kolona] = upis;
+    m_noviZapocet = true;
+    emit dataChanged(index, index);
+    return true;
+  }
+  if (!m_dozvole.izmena || index.row() < 0 || index.row() >= m_rs->recordCount()) return false;
+  if (m_rs->editMode() != EditMode::None) m_rs->cancelUpdate();
+  m_rs->moveTo(index.row());
+  if (!m_rs->setValue(m_rs->fieldName(kolona), upis)) return false;
+  if (!m_rs->update()) {
+    m_rs->cancelUpdate();
+    if (m_rs->connection() != nullptr) PrijaviGreskuBaze(QStringLiteral("TabelaModel.setData"), *m_rs->connection());
+    return false;
+  }
+  emit dataChanged(this->index(index.row(), 0), this->index(index.row(), columnCount() - 1));
+  return true;
+}
+
+bool TabelaModel::upisiNoviRed() {
+  if (m_rs == nullptr || !m_noviZapocet) return true;
+  const int red = redNovog();
+  m_rs->addNew();
+  for (int i = 0; i < m_rs->fieldCount(); ++i) {
+    if (!m_noviRed[i].isNull()) m_rs->setValue(m_rs->fieldName(i), m_noviRed[i]);
+  }
+  if (!m_rs->update()) {
+    m_rs->cancelUpdate();
+    if (m_rs->connection() != nullptr) PrijaviGreskuBaze(QStringLiteral("TabelaModel.upisiNoviRed"), *m_rs->connection());
+    return false;
+  }
+  // The written row takes the new-row line's place; a fresh line opens under it.
+  beginInsertRows({}, red + 1, red + 1);
+  for (QVariant& v : m_noviRed) v = QVariant();
+  m_noviZapocet = false;
+  endInsertRows();
+  emit dataChanged(index(red, 0), index(red, columnCount() - 1));
+  return true;
+}
+
+void TabelaModel::odbaciNoviRed() {
+  if (!m_noviZapocet) return;
+  for (QVariant& v : m_noviRed) v = QVariant();
+  m_noviZapocet = false;
+  const int red = redNovog();
+  if (red >= 0) emit dataChanged(index(red, 0), index(red, columnCount() - 1));
+}
+
+bool TabelaModel::canFetchMore(const QModelIndex& parent) const {
+  return !parent.isValid() && m_konekcija != nullptr && !m_kraj;
+}
+
+void TabelaModel::fetchMore(const QModelIndex& parent) {
+  if (!canFetchMore(parent)) return;
+  std::vector<QVariantList> nove;
+  if (!procitajStranu(nove)) {
+    m_kraj = true;
+    PrijaviGreskuBaze(QStringLiteral("TabelaModel.fetchMore"), *m_konekcija);
+    return;
+  }
+  if (nove.empty()) return;
+  const int pre = static_cast<int>(m_redovi.size());
+  beginInsertRows({}, pre, pre + static_cast<int>(nove.size()) - 1);
+  for (auto& red : nove) m_redovi.push_back(std::move(red));
+  endInsertRows();
+}
+
+}  // namespace orsek

@@ -1,0 +1,398 @@
+#include "presentation/clsGrid.h"
+
+#include "foundation/Connection.h"
+#include "foundation/ErrorReport.h"
+#include "foundation/Paths.h"
+#include "foundation/Poruka.h"
+#include "foundation/Recordset.h"
+#include "foundation/SqlDialect.h"
+#include "foundation/Transaction.h"
+#include "presentation/FilterZaglavlje.h"
+#include "presentation/IzvozTabele.h"
+#include "presentation/TabelaModel.h"
+#include "presentation/TabelaProxy.h"
+#include "presentation/frmIzvestaji.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QHeaderView>
+#include <QInputDialog>
+#include <QItemSelectionModel>
+#include <QKeySequence>
+#include <QMenu>
+#include <QTableView>
+#include <QTimer>
+
+#include <optional>
+#include <set>
+
+namespace orsek {
+namespace {
+
+// The table grid that holds the focus, or contains the widget that does (a
+// filter cell sits inside the grid's header).
+QTableView* gridUFokusu() {
+  for (QWidget* w = QApplication::focusWidget(); w != nullptr; w = w->parentWidget()) {
+    if (auto* grid = qobject_cast<QTableView*>(w)) return grid;
+  }
+  return nullptr;
+}
+
+// The hourglass while an export runs, the normal pointer after it.
+class KursorCekanja {
+ public:
+  KursorCekanja() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~KursorCekanja() { QApplication::restoreOverrideCursor(); }
+  KursorCekanja(const KursorCekanja&) = delete;
+  KursorCekanja& operator=(const KursorCekanja&) = delete;
+};
+
+VrstaPolja vrstaPoljaZaIzvoz(QMetaType tip) {
+  if (!tip.isValid()) return VrstaPolja::Nepoznata;
+  const int ado = adoTip(tip);
+  if (JeTekstualnoPolje(ado)) return VrstaPolja::Tekst;
+  if (ado == AdoTip::Currency || ado == AdoTip::Double || ado == AdoTip::Single) return VrstaPolja::Novac;
+  return VrstaPolja::Ostalo;
+}
+
+}  // namespace
+
+clsGrid::clsGrid(QObject* parent) : QObject(parent) {}
+
+clsGrid::~clsGrid() {
+  if (m_grid) m_grid->viewport()->removeEventFilter(this);
+}
+
+TabelaProxy* clsGrid::proxy() const { return m_grid ? qobject_cast<TabelaProxy*>(m_grid->model()) : nullptr; }
+
+TabelaModel* clsGrid::model() const {
+  TabelaProxy* p = proxy();
+  return p != nullptr ? p->tabela() : nullptr;
+}
+
+void clsGrid::setGrdTabela(QTableView* mGrid) {
+  if (m_grid) {
+    m_grid->viewport()->removeEventFilter(this);
+    if (m_zaglavlje) disconnect(m_zaglavlje, nullptr, this, nullptr);
+  }
+  m_grid = mGrid;
+  m_zaglavlje = nullptr;
+  if (mGrid == nullptr) return;
+  proxyTabele(*mGrid);
+  m_zaglavlje = FilterZaglavlje::zaGrid(*mGrid);
+  connect(m_zaglavlje, &FilterZaglavlje::filterPromenjen, this, [this] { FilterChange(); });
+  mGrid->viewport()->installEventFilter(this);
+  if (rsGrid == nullptr) {
+    if (TabelaModel* m = model()) rsGrid = m->recordset();
+  }
+}
+
+bool clsGrid::eventFilter(QObject* watched, QEvent* event) {
+  if (m_grid && watched == m_grid->viewport() && event->type() == QEvent::ContextMenu) {
+    // The menu runs after this event: its commands may replace gGrid, and so
+    // this helper, while it is open.
+    const QPoint kuda = static_cast<QContextMenuEvent*>(event)->globalPos();
+    QTimer::singleShot(0, m_grid, [grid = QPointer<QTableView>(m_grid), kuda] {
+      if (!grid) return;
+      QMenu meni(grid);
+      PopuniMeniTabela(meni, grid);
+      meni.exec(kuda);
+    });
+    return true;
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+bool clsGrid::FormirajFilter(UsloviFiltera& uslovi) {
+  uslovi.clear();
+  TabelaModel* m = model();
+  if (!m_grid || !m_zaglavlje || m == nullptr) return true;
+  const QHeaderView* zaglavlje = m_grid->horizontalHeader();
+  for (int vidljiva = 0; vidljiva < zaglavlje->count(); ++vidljiva) {
+    const int kolona = zaglavlje->logicalIndex(vidljiva);
+    if (m_grid->isColumnHidden(kolona)) continue;
+    UslovFiltera uslov;
+    switch (procitajCeliju(kolona, m->polje(kolona), m->tipPolja(kolona), m_zaglavlje->tekst(kolona), uslov)) {
+      case IshodCelije::BezUslova:
+        break;
+      case IshodCelije::Uslov:
+        uslovi.push_back(uslov);
+        break;
+      case IshodCelije::Neispravno:
+        return false;
+    }
+  }
+  return true;
+}
+
+QString clsGrid::FilterStr() {
+  if (m_filterStr.isEmpty() || m_filterStr == QLatin1String("0")) {
+    UsloviFiltera uslovi;
+    m_filterStr = FormirajFilter(uslovi) ? opisUslova(uslovi) : QStringLiteral("0");
+  }
+  return m_filterStr;
+}
+
+void clsGrid::FilterChange() {
+  TabelaProxy* p = proxy();
+  if (p == nullptr) return;
+  UsloviFiltera uslovi;
+  if (!FormirajFilter(uslovi)) {
+    // Letters in a number column: the rows stay as the last good filter left them.
+    m_filterStr = QStringLiteral("0");
+    PrijaviGresku(QStringLiteral("clsGrid.PostEvent"), 3001,
+                  QStringLiteral("Vrednost u filteru nije istog tipa kao kolona"), true, false, nullptr);
+    return;
+  }
+  m_filterStr = opisUslova(uslovi);
+  if (uslovi.empty()) {
+    UkloniFilter();
+    return;
+  }
+  const QModelIndex tekuci = m_grid->currentIndex();
+  if (bTrazi) {
+    const int red = p->prviKojiIspunjava(uslovi);
+    if (red >= 0) m_grid->setCurrentIndex(p->index(red, tekuci.isValid() ? tekuci.column() : 0));
+    return;
+  }
+  if (!p->postaviUslove(uslovi)) {
+    TabelaModel* m = model();
+    const Connection* c = m != nullptr && m->recordset() != nullptr ? m->recordset()->connection() : nullptr;
+    PrijaviGresku(QStringLiteral("clsGrid.PostEvent"), kProviderFailure, QStringLiteral("Filter nije postavljen"),
+                  true, false, c);
+  }
+}
+
+void clsGrid::UkloniFilter() {
+  m_filterStr.clear();
+  if (TabelaProxy* p = proxy(); p != nullptr && !p->uslovi().empty()) p->postaviUslove({});
+}
+
+void clsGrid::MoveFirst() {
+  if (TabelaProxy* p = proxy(); p != nullptr && p->rowCount() > 0) {
+    m_grid->setCurrentIndex(p->index(0, std::max(0, m_grid->currentIndex().column())));
+  }
+}
+
+void clsGrid::MoveLast() {
+  TabelaProxy* p = proxy();
+  if (p == nullptr) return;
+  while (p->canFetchMore({})) p->fetchMore({});
+  TabelaModel* m = model();
+  int red = p->rowCount() - 1;
+  // The new-row line is not a row yet.
+  if (red >= 0 && m != nullptr && p->mapToSource(p->index(red, 0)).row() == m->redNovog()) --red;
+  if (red >= 0) m_grid->setCurrentIndex(p->index(red, std::max(0, m_grid->currentIndex().column())));
+}
+
+void clsGrid::FilterBar() {
+  if (!m_grid || !m_zaglavlje) return;
+  m_zaglavlje->prikaziFiltere(!m_zaglavlje->filteriPrikazani());
+}
+
+void clsGrid::Sort(const QString& sAscDesc) {
+  TabelaProxy* p = proxy();
+  if (p == nullptr) return;
+  const int kolona = m_grid->currentIndex().isValid() ? m_grid->currentIndex().column() : 0;
+  p->sort(kolona, sAscDesc.compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0 ? Qt::DescendingOrder
+                                                                                     : Qt::AscendingOrder);
+}
+
+void clsGrid::Delete() {
+  TabelaProxy* p = proxy();
+  TabelaModel* m = model();
+  if (p == nullptr || m == nullptr || m->recordset() == nullptr || !m->dozvole().brisanje) return;
+  Recordset& rs = *m->recordset();
+
+  std::set<int> redovi;
+  for (const QModelIndex& i : m_grid->selectionModel()->selectedIndexes()) redovi.insert(p->mapToSource(i).row());
+  if (redovi.empty() && m_grid->currentIndex().isValid()) redovi.insert(p->mapToSource(m_grid->currentIndex()).row());
+  redovi.erase(m->redNovog());
+  std::vector<Recordset::Bookmark> oznake;
+  for (int red : redovi) {
+    if (rs.moveTo(red)) oznake.push_back(rs.bookmark());
+  }
+  if (oznake.empty()) return;
+
+  // Several rows used to go without a question; every delete asks now.
+  if (Poruka(QStringLiteral("Brisanje zapisa iz tabele"), vbQuestion + vbYesNo) != vbYes) return;
+  m_grid->setFocus();
+
+  const Recordset pre = rs;
+  Connection* c = rs.connection();
+  std::optional<Transaction> transakcija;
+  if (c != nullptr) transakcija.emplace(*c);
+  bool ok = !transakcija || transakcija->isActive();
+  for (size_t i = 0; ok && i < oznake.size(); ++i) ok = rs.gotoBookmark(oznake[i]) && rs.deleteCurrent();
+  if (ok && transakcija) ok = transakcija->commit();
+  if (!ok) {
+    if (transakcija) transakcija->rollback();
+    // The copy in memory goes back to what the database still holds.
+    rs = pre;
+    if (c != nullptr) PrijaviGreskuBaze(QStringLiteral("clsGrid.Delete"), *c);
+  }
+  m->osvezi();
+}
+
+void clsGrid::Stampa(const QString& sNaslov) {
+  if (!m_grid || m_grid->model() == nullptr) return;
+  const int kolona = m_grid->model()->columnCount();
+  gStampaGrida(*m_grid, sNaslov, true, kolona > 7 ? 1 : 0, QString());
+}
+
+void clsGrid::gStampaGrida(QTableView& Tabela, const QString& Naslov, bool Ekran, int Orjentacija,
+                           const QString& sOpisDokumenta) {
+  if (gStampaTabele) {
+    gStampaTabele(Tabela, Naslov, Ekran, Orjentacija, sOpisDokumenta);
+    return;
+  }
+  frmIzvestaji izvestaj;
+  izvestaj.PrintTable(Tabela, Naslov, Ekran, Orjentacija, sOpisDokumenta);
+}
+
+TabelaZaIzvoz clsGrid::tabelaZaIzvoz(const QString& sNaslov) const {
+  TabelaZaIzvoz tabela;
+  tabela.naslov = sNaslov;
+  if (!m_grid || m_grid->model() == nullptr) return tabela;
+  tabela.naslovGrida = m_grid->windowTitle();
+  QAbstractItemModel* prikaz = m_grid->model();
+  while (prikaz->canFetchMore({})) prikaz->fetchMore({});
+  const TabelaModel* m = model();
+  const QHeaderView* zaglavlje = m_grid->horizontalHeader();
+  std::vector<int> koloneModela;
+  for (int vidljiva = 0; vidljiva < zaglavlje->count(); ++vidljiva) {
+    const int kolona = zaglavlje->logicalIndex(vidljiva);
+    KolonaIzvoza k;
+    k.naslov = prikaz->headerData(kolona, Qt::Horizontal).toString();
+    k.kolonaModela = kolona;
+    k.sirina = m_grid->columnWidth(kolona);
+    k.skrivena = m_grid->isColumnHidden(kolona);
+    k.vrstaPolja = m != nullptr ? vrstaPoljaZaIzvoz(m->tipPolja(kolona)) : VrstaPolja::Nepoznata;
+    k.font = m_grid->font().family();
+    k.velicinaFonta = m_grid->font().pointSizeF();
+    tabela.kolone << k;
+    koloneModela.push_back(kolona);
+  }
+  // The rows as the grid shows them, without the new-row line, with the
+  // stored values (exact amounts, real dates) rather than their display text.
+  std::vector<int> redovi;
+  const TabelaProxy* p = proxy();
+  for (int red = 0; red < prikaz->rowCount(); ++red) {
+    const int izvor = p != nullptr ? p->mapToSource(p->index(red, 0)).row() : red;
+    if (m != nullptr && izvor == m->redNovog()) continue;
+    redovi.push_back(izvor);
+  }
+  tabela.brojRedova = static_cast<int>(redovi.size());
+  QPointer<QAbstractItemModel> cuvar(prikaz);
+  tabela.vrednost = [m, prikaz, cuvar, redovi, koloneModela](int red, int kolona) -> QVariant {
+    if (!cuvar || red < 0 || red >= static_cast<int>(redovi.size()) || kolona < 0 ||
+        kolona >= static_cast<int>(koloneModela.size()))
+      return {};
+    const int izvor = redovi[static_cast<size_t>(red)];
+    const int k = koloneModela[static_cast<size_t>(kolona)];
+    if (m != nullptr) {
+      const QVariant v = m->vrednost(izvor, k);
+      const auto iznos = vrstaKolone(m->tipPolja(k)) == VrstaKolone::Broj ? Money::fromVariant(v) : std::nullopt;
+      return iznos ? QVariant::fromValue(*iznos) : v;
+    }
+    return prikaz->index(izvor, k).data(Qt::EditRole);
+  };
+  return tabela;
+}
+
+void clsGrid::ExportUHtml() {
+  if (!m_grid) return;
+  bool ok = false;
+  const QString ime = QInputDialog::getText(
+      m_grid, QStringLiteral("Export tabele u html datoteku za slanje na web stranicu"),
+      QStringLiteral("Ime Html datoteke u koju se exportuje tabela"), QLineEdit::Normal,
+      joinPath(homeFolder(), QStringLiteral("Tabela.htm")), &ok);
+  if (!ok || ime.trimmed().isEmpty()) return;
+  KursorCekanja cekanje;
+  const IshodIzvoza ishod = orsek::ExportUHtml(tabelaZaIzvoz(QString()), ime.trimmed());
+  if (!ishod) PrijaviGresku(QStringLiteral("ExportUHtml"), kProviderFailure, ishod.razlog, true, true, nullptr);
+}
+
+void clsGrid::ExportUExcelSSS(const QString& sNaslov) {
+  if (!m_grid) return;
+  KursorCekanja cekanje;
+  const TabelaZaIzvoz tabela = tabelaZaIzvoz(sNaslov);
+  const IshodIzvoza ishod = orsek::ExportUExcelSSS(tabela, PutanjaIzvoza(tabela.efektivniNaslov(), QStringLiteral("xlsx")));
+  if (!ishod) PrijaviGresku(QStringLiteral("ExportUExcelSSS"), kProviderFailure, ishod.razlog, true, true, nullptr);
+}
+
+void clsGrid::ExportUExcel(const QString& sNaslov) {
+  if (!m_grid) return;
+  KursorCekanja cekanje;
+  const TabelaZaIzvoz tabela = tabelaZaIzvoz(sNaslov);
+  const IshodIzvoza ishod = orsek::ExportUExcel(tabela, PutanjaIzvoza(tabela.efektivniNaslov(), QStringLiteral("xlsx")));
+  if (!ishod) {
+    PrijaviGresku(QStringLiteral("ExportUExcel"), kProviderFailure,
+                  QStringLiteral("Nije moguće otvoriti novi excel dokument sistem vraća grešku: ") + ishod.razlog,
+                  true, true, nullptr);
+  }
+}
+
+void clsGrid::ExportUooCalc(const QString& sNaslov) {
+  if (!m_grid) return;
+  KursorCekanja cekanje;
+  const TabelaZaIzvoz tabela = tabelaZaIzvoz(sNaslov);
+  const IshodIzvoza ishod = orsek::ExportUooCalc(tabela, PutanjaIzvoza(tabela.efektivniNaslov(), QStringLiteral("ods")));
+  if (!ishod) PrijaviGresku(QStringLiteral("ExportUooCalc"), kProviderFailure, ishod.razlog, true, true, nullptr);
+}
+
+void GridFilterTrazi(bool bTrazi, QWidget* mGrid, Recordset* rsGrid) {
+  gGrid = std::make_unique<clsGrid>();
+  auto* grid = qobject_cast<QTableView*>(mGrid);
+  if (grid == nullptr) return;
+  if (rsGrid != nullptr) gGrid->rsGrid = rsGrid;
+  gGrid->setGrdTabela(grid);
+  gGrid->bTrazi = bTrazi;
+  gGrid->FilterBar();
+}
+
+bool GridTrazi(QWidget* mGrid, Recordset* rsGrid) {
+  GridFilterTrazi(true, mGrid, rsGrid);
+  return false;
+}
+
+void GridPrilagodiKolone(QTableView& grid) {
+  if (grid.model() == nullptr) return;
+  grid.resizeColumnsToContents();
+}
+
+void PopuniMeniTabela(QMenu& meni, QTableView* grid) {
+  meni.setTitle(QStringLiteral("Tabela"));
+  QPointer<QTableView> zadati(grid);
+  const bool imaZadati = grid != nullptr;
+  // The grid the command acts on; gGrid is made for it when there is none.
+  auto cilj = [zadati, imaZadati]() -> QTableView* {
+    QTableView* g = imaZadati ? zadati.data() : gridUFokusu();
+    if (g != nullptr && !gGrid) {
+      gGrid = std::make_unique<clsGrid>();
+      gGrid->setGrdTabela(g);
+    }
+    return g;
+  };
+  meni.addAction(QStringLiteral("Excel"), [cilj] {
+    if (cilj() != nullptr) gGrid->ExportUExcel(QString());
+  });
+  QAction* filter = meni.addAction(QStringLiteral("Filter"), [cilj] {
+    if (QTableView* g = cilj()) GridFilterTrazi(false, g, nullptr);
+  });
+  filter->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+  QAction* trazi = meni.addAction(QStringLiteral("Traži"), [cilj] {
+    if (QTableView* g = cilj()) GridFilterTrazi(true, g, nullptr);
+  });
+  trazi->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
+  meni.addSeparator();
+  meni.addAction(QStringLiteral("Sortiraj"), [cilj] {
+    if (cilj() != nullptr) gGrid->Sort(QStringLiteral("ASC"));
+  });
+  meni.addAction(QStringLiteral("Sortiraj unazad"), [cilj] {
+    if (cilj() != nullptr) gGrid->Sort(QStringLiteral("DESC"));
+  });
+}
+
+}  // namespace orsek

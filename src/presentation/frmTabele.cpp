@@ -1,0 +1,219 @@
+#include "presentation/frmTabele.h"
+
+#include "foundation/Connection.h"
+#include "foundation/ErrorReport.h"
+#include "foundation/FormHelpers.h"
+#include "foundation/Globals.h"
+#include "foundation/Poruka.h"
+#include "foundation/SqlDialect.h"
+#include "presentation/FilterZaglavlje.h"
+#include "presentation/TabelaModel.h"
+#include "presentation/TabelaProxy.h"
+#include "presentation/clsGrid.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace orsek {
+
+const QStringList& SifarniciPrograma() {
+  static const QStringList kTabele = {
+      QStringLiteral("RadnaMesta"),    QStringLiteral("PorezGodisnji"), QStringLiteral("Opstine"),
+      QStringLiteral("Koef"),          QStringLiteral("Kvalifikacije"), QStringLiteral("DoprinosiSifre"),
+      QStringLiteral("Banke"),         QStringLiteral("Kreditor")};
+  return kTabele;
+}
+
+QStringList PrimarniKljuc(Connection& konekcija, const QString& tabela) {
+  QString sql;
+  QString ime = tabela;
+  switch (konekcija.kind()) {
+    case DbKind::Embedded:
+      sql = QStringLiteral("SELECT name FROM pragma_table_info(?) WHERE pk > 0 ORDER BY pk");
+      break;
+    case DbKind::Server:
+      // Tables made without quotes carry their names in lower case.
+      sql = QStringLiteral(
+          "SELECT a.attname FROM pg_index i JOIN pg_attribute a ON a.attrelid = i.indrelid "
+          "AND a.attnum = ANY (i.indkey) WHERE i.indrelid = to_regclass(?) AND i.indisprimary "
+          "ORDER BY array_position(i.indkey::int2[], a.attnum)");
+      ime = tabela.toLower();
+      break;
+    case DbKind::Odbc:
+      return {};
+  }
+  Recordset rs;
+  if (!rs.open(konekcija, sql, {ime})) return {};
+  QStringList kljuc;
+  for (rs.moveFirst(); !rs.eof(); rs.moveNext()) kljuc << rs.value(0).toString();
+  return kljuc;
+}
+
+frmTabele::frmTabele(QWidget* parent) : QDialog(parent) {
+  setWindowTitle(QStringLiteral("Maticni podaci"));
+  setSizeGripEnabled(true);
+  setWindowFlag(Qt::WindowMinimizeButtonHint, false);
+  resize(528, 347);
+
+  auto* traka = new QHBoxLayout;
+  m_label1 = new QLabel(QStringLiteral("Trazi"), this);
+  m_text1 = new QLineEdit(this);
+  m_text1->setObjectName(QStringLiteral("Text1"));
+  m_text1->setToolTip(QStringLiteral("Traženje radnika po prezimenu"));
+  m_cmdNovi = new QPushButton(QStringLiteral("+ Novi"), this);
+  m_cmdNovi->setObjectName(QStringLiteral("cmdNovi"));
+  m_cmdNovi->setToolTip(QStringLiteral("Unos novog radnika"));
+  m_cmdNovi->setAutoDefault(false);
+  traka->addWidget(m_label1);
+  traka->addWidget(m_text1, 1);
+  traka->addWidget(m_cmdNovi);
+
+  m_grid = new QTableView(this);
+  m_grid->setObjectName(QStringLiteral("grid"));
+  new FilterZaglavlje(*m_grid);
+  m_model = new TabelaModel(this);
+  m_proxy = new TabelaProxy(this);
+  m_proxy->setSourceModel(m_model);
+  m_grid->setModel(m_proxy);
+
+  auto* raspored = new QVBoxLayout(this);
+  raspored->addLayout(traka);
+  raspored->addWidget(m_grid, 1);
+
+  connect(m_text1, &QLineEdit::textChanged, this, &frmTabele::trazi);
+  connect(m_cmdNovi, &QPushButton::clicked, this, &frmTabele::noviRed);
+  connect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this, &frmTabele::postaviKolonuTrazenja);
+  // A new row is written when the user leaves it, as in any table grid.
+  connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+          [this](const QModelIndex& tekuci, const QModelIndex& prethodni) {
+            if (!prethodni.isValid() || !m_model->imaNezavrsenRed()) return;
+            const int novi = m_model->redNovog();
+            if (m_proxy->mapToSource(prethodni).row() == novi && m_proxy->mapToSource(tekuci).row() != novi)
+              m_model->upisiNoviRed();
+          });
+}
+
+frmTabele::~frmTabele() {
+  m_model->postaviRecordset(nullptr);
+  qApp->removeEventFilter(this);
+}
+
+bool frmTabele::otvori(const QString& tabela) {
+  if (gKonekcija && gKonekcija->isOpen()) {
+    m_konekcija = gKonekcija.get();
+  } else {
+    m_svojaKonekcija = std::make_unique<Connection>(gKonekcijaString);
+    if (!m_svojaKonekcija->open()) {
+      PrijaviGreskuBaze(QStringLiteral("frmTabele.Prikaz"), *m_svojaKonekcija);
+      return false;
+    }
+    m_konekcija = m_svojaKonekcija.get();
+  }
+  if (!PostojiTabela(tabela, m_konekcija)) {
+    PrijaviGresku(QStringLiteral("frmTabele.Prikaz"), kProviderFailure,
+                  QStringLiteral("Tabela ") + tabela + QStringLiteral(" ne postoji u bazi podataka"), true, true,
+                  nullptr);
+    return false;
+  }
+  if (!m_rs.open(*m_konekcija, QStringLiteral("SELECT * FROM ") + tabela)) {
+    PrijaviGreskuBaze(QStringLiteral("frmTabele.Prikaz"), *m_konekcija);
+    return false;
+  }
+  QStringList kljuc = PrimarniKljuc(*m_konekcija, tabela);
+  // A code table without a declared key is keyed by its first column, the code.
+  if (kljuc.isEmpty() && m_rs.fieldCount() > 0) kljuc << m_rs.fieldName(0);
+  m_rs.setUpdateTarget(tabela, kljuc);
+  m_model->postaviRecordset(&m_rs, DozvoleTabele{true, true, false});
+  return true;
+}
+
+void frmTabele::Prikaz(const QString& pTabela, const QString& pNaslov) {
+  QString tabela;
+  for (const QString& ime : SifarniciPrograma()) {
+    if (ime.compare(pTabela, Qt::CaseInsensitive) == 0) tabela = ime;
+  }
+  if (tabela.isEmpty()) {
+    PrijaviGresku(QStringLiteral("frmTabele.Prikaz"), kProviderFailure,
+                  QStringLiteral("Tabela ") + pTabela + QStringLiteral(" nije šifarnik programa"), true, true, nullptr);
+    return;
+  }
+  if (!otvori(tabela)) return;
+  postaviKolonuTrazenja(0);
+  setWindowTitle(windowTitle() + QLatin1Char(' ') + pNaslov);
+  GridPrilagodiKolone(*m_grid);
+  qApp->installEventFilter(this);
+  exec();
+  qApp->removeEventFilter(this);
+}
+
+void frmTabele::postaviKolonuTrazenja(int kolona) {
+  if (kolona < 0 || kolona >= m_model->columnCount()) return;
+  m_kolonaTrazenja = m_model->polje(kolona);
+  m_label1->setText(QStringLiteral("Trazi ") + m_proxy->headerData(kolona, Qt::Horizontal).toString());
+}
+
+void frmTabele::trazi(const QString& tekst) {
+  if (tekst.isEmpty() || m_kolonaTrazenja.isEmpty()) return;
+  const int pre = m_rs.position();
+  TraziUPolju(m_kolonaTrazenja, m_rs, tekst);
+  const int posle = m_rs.position();
+  if (posle < 0 || posle == pre) return;
+  const QModelIndex red = m_proxy->mapFromSource(m_model->index(posle, std::max(0, m_grid->currentIndex().column())));
+  m_grid->setCurrentIndex(red);
+  m_grid->scrollTo(red);
+}
+
+void frmTabele::noviRed() {
+  const int novi = m_model->redNovog();
+  if (novi < 0) return;
+  const QModelIndex red = m_proxy->mapFromSource(m_model->index(novi, 0));
+  m_grid->setCurrentIndex(red);
+  m_grid->scrollTo(red);
+  m_grid->setFocus();
+}
+
+bool frmTabele::zavrsiNoviRed() {
+  // A cell still being typed into hands its text over when it loses the focus.
+  QWidget* fokus = QApplication::focusWidget();
+  if (fokus != nullptr && m_grid->isAncestorOf(fokus) && fokus != m_grid) m_grid->setFocus();
+  if (!m_model->imaNezavrsenRed()) return true;
+  if (Poruka(QStringLiteral("Da li želite upis promena koje ste uneli u tabelu"), vbQuestion + vbYesNo) == vbYes)
+    return m_model->upisiNoviRed();
+  m_model->odbaciNoviRed();
+  return true;
+}
+
+void frmTabele::reject() {
+  if (!zavrsiNoviRed()) return;
+  QDialog::reject();
+}
+
+// The window sees the keys before its controls: Enter moves on as Tab does,
+// Esc closes the window.
+bool frmTabele::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::KeyPress || !isVisible()) return QDialog::eventFilter(watched, event);
+  auto* widget = qobject_cast<QWidget*>(watched);
+  if (widget == nullptr || widget->window() != this || QApplication::activeModalWidget() != this)
+    return QDialog::eventFilter(watched, event);
+  const int taster = static_cast<QKeyEvent*>(event)->key();
+  if (taster == Qt::Key_Return || taster == Qt::Key_Enter) {
+    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+    QApplication::sendEvent(widget, &tab);
+    return true;
+  }
+  if (taster == Qt::Key_Escape) {
+    reject();
+    return true;
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+}  // namespace orsek

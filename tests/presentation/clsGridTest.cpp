@@ -1,0 +1,351 @@
+#include "foundation/Money.h"
+#include "foundation/MsgBoxYu.h"
+#include "foundation/Recordset.h"
+#include "foundation/SqlDialect.h"
+#include "foundation/SqlTipovi.h"
+#include "presentation/FilterZaglavlje.h"
+#include "presentation/TabelaModel.h"
+#include "presentation/TabelaProxy.h"
+#include "presentation/UslovFiltera.h"
+#include "presentation/clsGrid.h"
+#include "support/DatabaseTest.h"
+#include "support/ModalWindow.h"
+#include "support/TestEnvironment.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableView>
+
+namespace orsek {
+namespace {
+
+using test::DatabaseTest;
+
+// A grid over a small table of every kind of column, as a table window sets it up.
+class GridTest : public DatabaseTest {
+ protected:
+  void SetUp() override {
+    DatabaseTest::SetUp();
+    ASSERT_TRUE(db().execute(QStringLiteral("CREATE TABLE Stavke (Sifra VARCHAR(10) PRIMARY KEY, Ime VARCHAR(60), "
+                                            "Iznos %1, Datum %2, Kom INTEGER)")
+                                 .arg(TipNovcaSql(kind()), TipDatumaSql(kind()))))
+        << db().lastErrorText().toStdString();
+    dodaj("01", "Petar", "12.5", QDate(2024, 3, 1), 1);
+    dodaj("02", "Pera", "12.4999", QDate(2024, 2, 29), 2);
+    dodaj("03", "Ana", "100", QDate(2024, 3, 2), 3);
+    dodaj("04", "O'Brien", "7", QVariant(), 4);
+    dodaj("05", "50% popust", "-3", QDate(2023, 1, 1), 5);
+    otvori();
+  }
+
+  void TearDown() override {
+    gGrid.reset();
+    delete m_grid;
+    delete m_model;
+    DatabaseTest::TearDown();
+  }
+
+  void dodaj(const char* sifra, const char* ime, const char* iznos, const QVariant& datum, int kom) {
+    ASSERT_TRUE(db().execute(QStringLiteral("INSERT INTO Stavke (Sifra, Ime, Iznos, Datum, Kom) VALUES (?, ?, ?, ?, ?)"),
+                             {QString::fromUtf8(sifra), QString::fromUtf8(ime),
+                              QVariant::fromValue(*Money::parse(QString::fromLatin1(iznos))), datum, kom}))
+        << db().lastErrorText().toStdString();
+  }
+
+  void otvori(DozvoleTabele dozvole = {}) {
+    ASSERT_TRUE(m_rs.open(db(), QStringLiteral("SELECT Sifra, Ime, Iznos, Datum, Kom FROM Stavke ORDER BY Sifra")));
+    m_rs.setUpdateTarget(QStringLiteral("Stavke"), {QStringLiteral("Sifra")});
+    m_model = new TabelaModel;
+    m_model->postaviRecordset(&m_rs, dozvole);
+    m_grid = new QTableView;
+    m_grid->setModel(m_model);
+    m_grid->resize(600, 300);
+    m_grid->show();
+    m_pomoc.setGrdTabela(m_grid);
+  }
+
+  FilterZaglavlje& zaglavlje() { return *qobject_cast<FilterZaglavlje*>(m_grid->horizontalHeader()); }
+
+  // The codes of the rows the grid shows, in order.
+  QStringList prikazano() {
+    QStringList sifre;
+    for (int red = 0; red < m_grid->model()->rowCount(); ++red)
+      sifre << m_grid->model()->index(red, 0).data().toString();
+    return sifre;
+  }
+
+  Recordset m_rs;
+  TabelaModel* m_model = nullptr;
+  QTableView* m_grid = nullptr;
+  clsGrid m_pomoc;
+};
+
+TEST_P(GridTest, FieldKindsComeFromTheColumnTypes) {
+  EXPECT_EQ(vrstaKolone(m_rs.fieldType(m_rs.fieldIndex(u"Ime"))), VrstaKolone::Tekst);
+  EXPECT_EQ(vrstaKolone(m_rs.fieldType(m_rs.fieldIndex(u"Iznos"))), VrstaKolone::Broj)
+      << m_rs.fieldType(m_rs.fieldIndex(u"Iznos")).name();
+  EXPECT_EQ(vrstaKolone(m_rs.fieldType(m_rs.fieldIndex(u"Datum"))), VrstaKolone::Datum);
+  EXPECT_EQ(vrstaKolone(m_rs.fieldType(m_rs.fieldIndex(u"Kom"))), VrstaKolone::Broj);
+}
+
+struct FilterCase {
+  const char* ime;
+  int kolona;
+  const char* upisano;
+  const char* opis;       // FilterStr after typing
+  const char* prikazano;  // codes shown, joined by ","
+};
+
+const FilterCase kFilteri[] = {
+    {"amount with a decimal comma", 2, "12,5", "[Iznos] >= 12.5", "01,03"},
+    {"amount typed with a point", 2, "12.4999", "[Iznos] >= 12.4999", "01,02,03"},
+    {"negative amount", 2, "-3", "[Iznos] >= -3", "01,02,03,04,05"},
+    {"text begins with, any case", 1, "pe", "[Ime] LIKE 'pe*'", "01,02"},
+    {"text with an apostrophe", 1, "O'B", "[Ime] LIKE 'O'B*'", "04"},
+    {"an attempt at SQL is only text", 1, "' OR 1=1 --", "[Ime] LIKE '' OR 1=1 --*'", ""},
+    {"a percent sign is a character", 1, "50%", "[Ime] LIKE '50%*'", "05"},
+    {"a percent sign alone matches nothing", 1, "%", "[Ime] LIKE '%*'", ""},
+    {"date from a day on", 3, "1.3.2024", "[Datum] >= #01.03.2024#", "01,03"},
+    {"date in ISO form", 3, "2024-02-29", "[Datum] >= #29.02.2024#", "01,02,03"},
+    {"no date: no condition", 3, "juce", "", "01,02,03,04,05"},
+    {"blanks only: no condition", 1, "   ", "", "01,02,03,04,05"},
+    {"an asterisk: no condition", 1, "*", "", "01,02,03,04,05"},
+    {"whole numbers", 4, "4", "[Kom] >= 4", "04,05"},
+};
+
+TEST_P(GridTest, FilterCellsBecomeConditionsByColumnType) {
+  m_pomoc.FilterBar();
+  ASSERT_TRUE(zaglavlje().filteriPrikazani());
+  for (const FilterCase& c : kFilteri) {
+    SCOPED_TRACE(c.ime);
+    zaglavlje().postaviTekst(c.kolona, QString::fromUtf8(c.upisano));
+    EXPECT_EQ(m_pomoc.FilterStr().toLower(), QString::fromUtf8(c.opis).toLower()) << "PostgreSQL gives names in lower case";
+    EXPECT_EQ(prikazano().join(u','), QString::fromUtf8(c.prikazano));
+    zaglavlje().postaviTekst(c.kolona, QString());
+    EXPECT_EQ(prikazano().size(), 5) << "an emptied cell removes the filter";
+  }
+  EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM Stavke"))->toInt(), 5);
+}
+
+TEST_P(GridTest, TwoCellsJoinWithAndInColumnOrder) {
+  m_pomoc.FilterBar();
+  zaglavlje().postaviTekst(2, QStringLiteral("10"));
+  zaglavlje().postaviTekst(1, QStringLiteral("p"));
+  EXPECT_EQ(m_pomoc.FilterStr().toLower(), QStringLiteral("[ime] like 'p*' and [iznos] >= 10"));
+  EXPECT_EQ(prikazano(), QStringList({QStringLiteral("01"), QStringLiteral("02")}));
+}
+
+TEST_P(GridTest, LettersInANumberColumnKeepThePreviousFilter) {
+  m_pomoc.FilterBar();
+  zaglavlje().postaviTekst(2, QStringLiteral("12"));
+  ASSERT_EQ(prikazano().size(), 3);
+  zaglavlje().postaviTekst(2, QStringLiteral("12x"));
+  EXPECT_EQ(m_pomoc.FilterStr(), QStringLiteral("0"));
+  EXPECT_EQ(prikazano().size(), 3);
+}
+
+TEST_P(GridTest, HidingTheFilterBarKeepsTheFilter) {
+  m_pomoc.FilterBar();
+  zaglavlje().postaviTekst(1, QStringLiteral("A"));
+  m_pomoc.FilterBar();
+  EXPECT_FALSE(zaglavlje().filteriPrikazani());
+  EXPECT_EQ(prikazano(), QStringList{QStringLiteral("03")});
+  m_pomoc.FilterBar();
+  EXPECT_EQ(zaglavlje().tekst(1), QStringLiteral("A"));
+}
+
+TEST_P(GridTest, FindModeMovesToTheFirstMatchFromTheTop) {
+  m_pomoc.bTrazi = true;
+  m_pomoc.FilterBar();
+  m_grid->setCurrentIndex(m_grid->model()->index(4, 1));
+  zaglavlje().postaviTekst(1, QStringLiteral("pe"));
+  EXPECT_EQ(m_grid->currentIndex().row(), 0) << "the first match from the top, not the next one";
+  EXPECT_EQ(m_grid->currentIndex().column(), 1);
+  EXPECT_EQ(prikazano().size(), 5) << "finding filters nothing";
+  m_grid->setCurrentIndex(m_grid->model()->index(2, 1));
+  zaglavlje().postaviTekst(1, QStringLiteral("zz"));
+  EXPECT_EQ(m_grid->currentIndex().row(), 2) << "without a match the row stays";
+}
+
+TEST_P(GridTest, SortsByTheCurrentColumn) {
+  m_grid->setCurrentIndex(m_grid->model()->index(0, 2));
+  m_pomoc.Sort(QStringLiteral("ASC"));
+  EXPECT_EQ(prikazano().join(u','), QStringLiteral("05,04,02,01,03")) << "amounts by value";
+  m_pomoc.Sort(QStringLiteral("DESC"));
+  EXPECT_EQ(prikazano().join(u','), QStringLiteral("03,01,02,04,05"));
+  m_grid->setCurrentIndex(m_grid->model()->index(0, 3));
+  m_pomoc.Sort(QStringLiteral("ASC"));
+  EXPECT_EQ(prikazano().join(u','), QStringLiteral("04,05,02,01,03")) << "dates by date, empty first";
+}
+
+TEST_P(GridTest, PrintAsksForLandscapeAboveSevenColumns) {
+  struct Poziv {
+    QString naslov;
+    bool ekran;
+    int orjentacija;
+  };
+  std::vector<Poziv> pozivi;
+  gStampaTabele = [&](QTableView&, const QString& naslov, bool ekran, int orjentacija, const QString&) {
+    pozivi.push_back({naslov, ekran, orjentacija});
+  };
+  m_pomoc.Stampa(QStringLiteral("Stavke"));
+  Recordset sire;
+  ASSERT_TRUE(sire.open(db(), QStringLiteral("SELECT Sifra, Ime, Iznos, Datum, Kom, 1 AS a, 2 AS b FROM Stavke")));
+  m_model->postaviRecordset(&sire);
+  m_pomoc.Stampa(QStringLiteral("7"));
+  m_grid->setColumnHidden(0, true);
+  Recordset najsire;
+  ASSERT_TRUE(najsire.open(db(), QStringLiteral("SELECT Sifra, Ime, Iznos, Datum, Kom, 1 AS a, 2 AS b, 3 AS c FROM Stavke")));
+  m_model->postaviRecordset(&najsire);
+  m_pomoc.Stampa(QStringLiteral("8"));
+  gStampaTabele = nullptr;
+  m_model->postaviRecordset(&m_rs);
+  ASSERT_EQ(pozivi.size(), 3u);
+  EXPECT_EQ(pozivi[0].naslov, QStringLiteral("Stavke"));
+  EXPECT_TRUE(pozivi[0].ekran);
+  EXPECT_EQ(pozivi[1].orjentacija, 0);
+  EXPECT_EQ(pozivi[2].orjentacija, 1) << "hidden columns count";
+}
+
+// Answers the question of the program's message box with the button of that index.
+void odgovori(int dugme) {
+  test::whenModalShown<MsgBoxYu>([dugme](MsgBoxYu& box) {
+    EXPECT_EQ(box.findChild<QLabel*>() != nullptr, true);
+    box.findChildren<QPushButton*>().at(dugme)->click();
+  });
+}
+
+int redovaUBazi(Connection& c) { return c.scalar(QStringLiteral("SELECT COUNT(*) FROM Stavke"))->toInt(); }
+
+TEST_P(GridTest, DeletingSelectedRowsAsksFirstAndGoesInOneTransaction) {
+  gGrid.reset();
+  delete m_grid;
+  delete m_model;
+  otvori({false, false, true});
+  m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+  m_grid->selectionModel()->select(m_grid->model()->index(0, 0),
+                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  m_grid->selectionModel()->select(m_grid->model()->index(2, 0),
+                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
+
+  odgovori(1);  // "Ne"
+  m_pomoc.Delete();
+  EXPECT_EQ(redovaUBazi(db()), 5) << "No deletes nothing";
+
+  // A trigger refuses the second row: neither row may go.
+  if (kind() == DbKind::Embedded) {
+    ASSERT_TRUE(db().execute(QStringLiteral("CREATE TRIGGER ne03 BEFORE DELETE ON Stavke WHEN old.Sifra = '03' "
+                                            "BEGIN SELECT RAISE(ABORT, 'zabranjeno'); END")));
+  } else {
+    ASSERT_TRUE(db().execute(QStringLiteral("CREATE FUNCTION ne03() RETURNS trigger AS $$ BEGIN IF old.sifra = '03' "
+                                            "THEN RAISE EXCEPTION 'zabranjeno'; END IF; RETURN old; END $$ LANGUAGE plpgsql")));
+    ASSERT_TRUE(db().execute(QStringLiteral("CREATE TRIGGER ne03 BEFORE DELETE ON Stavke FOR EACH ROW EXECUTE FUNCTION ne03()")));
+  }
+  odgovori(0);  // "Da"
+  m_pomoc.Delete();
+  EXPECT_EQ(redovaUBazi(db()), 5) << "a refused row keeps the other one too";
+  EXPECT_EQ(prikazano().size(), 5) << "the grid still shows what the database holds";
+  ASSERT_FALSE(test::recordedMessages().empty()) << "the failure is reported";
+  test::clearRecordedMessages();
+
+  ASSERT_TRUE(db().execute(QStringLiteral("DROP TRIGGER ne03") + (kind() == DbKind::Server ? QStringLiteral(" ON Stavke") : QString())));
+  m_grid->selectionModel()->clearSelection();
+  m_grid->selectionModel()->select(m_grid->model()->index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  m_grid->selectionModel()->select(m_grid->model()->index(2, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  odgovori(0);
+  m_pomoc.Delete();
+  EXPECT_EQ(redovaUBazi(db()), 3);
+  EXPECT_EQ(prikazano().join(u','), QStringLiteral("02,04,05"));
+}
+
+TEST_P(GridTest, AGridThatDoesNotAllowDeletingDeletesNothing) {
+  m_grid->setCurrentIndex(m_grid->model()->index(0, 0));
+  m_pomoc.Delete();  // no question is asked: a modal window would fail the test
+  EXPECT_EQ(redovaUBazi(db()), 5);
+}
+
+TEST_P(GridTest, TheTabelaMenuFiltersFindsAndSortsTheGivenGrid) {
+  QMenu meni;
+  PopuniMeniTabela(meni, m_grid);
+  QStringList naslovi;
+  for (QAction* a : meni.actions()) naslovi << (a->isSeparator() ? QStringLiteral("-") : a->text());
+  EXPECT_EQ(naslovi.join(u'|'), QStringLiteral("Excel|Filter|Traži|-|Sortiraj|Sortiraj unazad"));
+  EXPECT_EQ(meni.actions()[1]->shortcut(), QKeySequence(QStringLiteral("Ctrl+F")));
+  EXPECT_EQ(meni.actions()[2]->shortcut(), QKeySequence(QStringLiteral("Ctrl+L")));
+
+  meni.actions()[1]->trigger();
+  ASSERT_TRUE(gGrid);
+  EXPECT_EQ(gGrid->grdTabela(), m_grid);
+  EXPECT_FALSE(gGrid->bTrazi);
+  EXPECT_TRUE(zaglavlje().filteriPrikazani());
+  meni.actions()[2]->trigger();
+  EXPECT_TRUE(gGrid->bTrazi);
+  EXPECT_FALSE(zaglavlje().filteriPrikazani()) << "a second command hides what the first one showed";
+
+  m_grid->setCurrentIndex(m_grid->model()->index(0, 1));
+  meni.actions()[5]->trigger();
+  EXPECT_EQ(prikazano().join(u','), QStringLiteral("01,02,04,03,05")) << "names from Z to A";
+}
+
+TEST_P(GridTest, GridFilterTraziLeavesAnyOtherControlUnattached) {
+  QLineEdit nijeGrid;
+  GridFilterTrazi(false, &nijeGrid, nullptr);
+  ASSERT_TRUE(gGrid);
+  EXPECT_EQ(gGrid->grdTabela(), nullptr);
+  EXPECT_FALSE(GridTrazi(m_grid, &m_rs));
+  EXPECT_EQ(gGrid->rsGrid, &m_rs);
+  EXPECT_TRUE(gGrid->bTrazi);
+}
+
+// A table far larger than a screen opens with one page read and reads more
+// as the view asks; filters and order reach the rows not read yet.
+class VelikaTabela : public DatabaseTest {};
+
+TEST_P(VelikaTabela, OpensAndFiltersWithoutReadingEveryRow) {
+  constexpr int kRedova = 100000;
+  ASSERT_TRUE(db().execute(QStringLiteral("CREATE TABLE Velika (Id INTEGER PRIMARY KEY, Ime VARCHAR(20), Iznos %1)")
+                               .arg(TipNovcaSql(kind()))));
+  const QString punjenje = kind() == DbKind::Server
+                               ? QStringLiteral("INSERT INTO Velika SELECT g, 'Ime' || g, g / 100.0 FROM generate_series(1, %1) g")
+                               : QStringLiteral("WITH RECURSIVE n(g) AS (SELECT 1 UNION ALL SELECT g + 1 FROM n WHERE g < %1) "
+                                                "INSERT INTO Velika SELECT g, 'Ime' || g, g / 100.0 FROM n");
+  ASSERT_TRUE(db().execute(punjenje.arg(kRedova))) << db().lastErrorText().toStdString();
+
+  TabelaModel model;
+  ASSERT_TRUE(model.otvoriUpit(db(), QStringLiteral("SELECT Id, Ime, Iznos FROM Velika ORDER BY Id"), {}, 200));
+  EXPECT_EQ(model.rowCount(), 200);
+  EXPECT_TRUE(model.canFetchMore({}));
+  QTableView grid;
+  grid.setModel(&model);
+  grid.resize(400, 300);
+  grid.show();
+  grid.scrollToBottom();
+  QCoreApplication::processEvents();
+  EXPECT_GT(model.rowCount(), 200) << "scrolling reads the next page";
+  EXPECT_LT(model.ucitanoRedova(), kRedova);
+
+  clsGrid pomoc;
+  pomoc.setGrdTabela(&grid);
+  pomoc.FilterBar();
+  auto& zaglavlje = *qobject_cast<FilterZaglavlje*>(grid.horizontalHeader());
+  zaglavlje.postaviTekst(2, QStringLiteral("999,99"));
+  EXPECT_EQ(grid.model()->rowCount(), 2) << "rows never read are filtered by the query";
+  EXPECT_EQ(grid.model()->index(0, 0).data().toInt(), 99999);
+  zaglavlje.postaviTekst(2, QString());
+  zaglavlje.postaviTekst(1, QStringLiteral("' OR 1=1 --"));
+  EXPECT_EQ(grid.model()->rowCount(), 0);
+  zaglavlje.postaviTekst(1, QString());
+  grid.setCurrentIndex(grid.model()->index(0, 0));
+  pomoc.Sort(QStringLiteral("DESC"));
+  EXPECT_EQ(grid.model()->index(0, 0).data().toInt(), kRedova) << "the query sorts";
+  EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM Velika"))->toInt(), kRedova);
+}
+
+ORSEK_ON_EVERY_DATABASE(VelikaTabela);
+ORSEK_ON_EVERY_DATABASE(GridTest);
+
+}  // namespace
+}  // namespace orsek
