@@ -6,6 +6,7 @@
 #include "foundation/RadnaBaza.h"
 #include "foundation/Security.h"
 #include "foundation/Settings.h"
+#include "database/OtvoriBazuPlata.h"
 #include "presentation/Izvestaji.h"
 #include "presentation/frmIzvestaji.h"
 #include "foundation/SistemskaBaza.h"
@@ -95,6 +96,7 @@ int main(int argc, char** argv) {
 
   CitajImeXml();
   PrikljuciStampuTabela();
+  gProzoriRadneBaze.izborFajlaBaze = IzborFajlaBazePlata;
 
   QMainWindow window;
   window.setWindowTitle(programTitle() + QStringLiteral(" - ") + QFileInfo(gImeBaze).fileName());

@@ -1,0 +1,311 @@
+#include "database/Nadogradnja.h"
+
+#include "database/NadogradnjaDoprinosa.h"
+#include "database/NadogradnjaPomoc.h"
+#include "foundation/Connection.h"
+#include "foundation/ErrorReport.h"
+#include "foundation/Recordset.h"
+#include "foundation/SqlDialect.h"
+#include "foundation/SqlIdentifier.h"
+#include "foundation/Statement.h"
+
+#include <QDate>
+
+#include <optional>
+
+namespace orsek {
+
+using nadogradnja::dodajKolone;
+using nadogradnja::imaKolonu;
+using nadogradnja::imeUSql;
+using nadogradnja::izvrsi;
+using nadogradnja::NovaKolona;
+using nadogradnja::tipDatuma;
+using nadogradnja::tipLogicki;
+using nadogradnja::tipNovca;
+using nadogradnja::tipTeksta;
+
+namespace {
+
+const QString kObracun = QStringLiteral("Obracun");
+const QString kObracun0 = QStringLiteral("Obracun0");
+const QString kRadnik = QStringLiteral("Radnik");
+
+/// An amount column, 0 in the rows present; on the server the type given.
+NovaKolona iznos(const char* ime, DbKind vrsta, const QString& tipServer = {}) {
+  const QString novac = tipNovca(vrsta);
+  return {QString::fromLatin1(ime), novac, tipServer.isEmpty() ? novac : tipServer, QStringLiteral("0"), {}};
+}
+
+NovaKolona datum(const char* ime, DbKind vrsta, const char* opis, const QString& punjenje = {}) {
+  const QString tip = tipDatuma(vrsta);
+  return {QString::fromLatin1(ime), tip, tip, punjenje, QString::fromLatin1(opis)};
+}
+
+bool jeServer(const Connection& k) {
+  return k.kind() == DbKind::Server;
+}
+
+/// Whether the query returns a row; nullopt when it fails.
+std::optional<bool> imaRed(Connection& k, const QString& sql, const QVariantList& parametri = {}) {
+  const std::optional<QVariant> prvi = k.scalar(sql, parametri);
+  if (!prvi) return std::nullopt;
+  return prvi->isValid();
+}
+
+/// Gives each run header the first and last day of its month in `Od` and
+/// `Do`, whichever of the two was added. A header whose year and month make
+/// no date keeps them empty; the others are filled all the same.
+bool PopuniPeriod(Connection& k, bool od, bool doDana) {
+  if (!od && !doDana) return true;
+  Recordset zaglavlja;
+  if (!zaglavlja.open(k, QStringLiteral("SELECT Broj, Godina, Mesec FROM Obracun0 ORDER BY Broj"))) return false;
+  QStringList kolone;
+  if (od) kolone << QStringLiteral("Od = ?");
+  if (doDana) kolone << imeUSql(k.kind(), QStringLiteral("Do")) + QStringLiteral(" = ?");
+  Statement upis(k, QStringLiteral("UPDATE Obracun0 SET %1 WHERE Broj = ?").arg(kolone.join(QStringLiteral(", "))));
+  for (zaglavlja.moveFirst(); !zaglavlja.eof(); zaglavlja.moveNext()) {
+    bool godinaBroj = false;
+    bool mesecBroj = false;
+    const int godina = zaglavlja.text(u"Godina").trimmed().toInt(&godinaBroj);
+    const int mesec = zaglavlja.text(u"Mesec").trimmed().toInt(&mesecBroj);
+    const QDate prvi(godina, mesec, 1);
+    if (!godinaBroj || !mesecBroj || !prvi.isValid() || godina < 1) continue;
+    QVariantList vrednosti;
+    if (od) vrednosti << prvi;
+    if (doDana) vrednosti << prvi.addMonths(1).addDays(-1);
+    vrednosti << zaglavlja.value(u"Broj");
+    if (!upis.execute(vrednosti)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool NadogradiObracunTopliObrok(Connection& konekcija) {
+  return izvrsi(konekcija, QStringLiteral("NadogradiObracunTopliObrok"), [](Connection& k) {
+    if (!PostojiTabela(kObracun, &k)) return true;
+    const DbKind v = k.kind();
+    QStringList dodate;
+    return dodajKolone(k, kObracun, {iznos("BrutoTopliObrok", v), iznos("BrutoRegres", v), iznos("UpravniOdbor", v)},
+                       dodate);
+  });
+}
+
+bool NadogradiStatus(Connection& konekcija) {
+  return izvrsi(konekcija, QStringLiteral("NadogradiStatus"), [](Connection& k) {
+    const NovaKolona status{QStringLiteral("Status"),
+                            QStringLiteral("SMALLINT DEFAULT 1"),
+                            QStringLiteral("SMALLINT DEFAULT 1"),
+                            QStringLiteral("1"),
+                            {}};
+    QStringList dodate;
+    if (PostojiTabela(kRadnik, &k) && !dodajKolone(k, kRadnik, {status}, dodate)) return false;
+    if (!PostojiTabela(kObracun, &k)) return true;
+    QStringList linije;
+    if (!dodajKolone(k, kObracun, {status}, linije)) return false;
+    // Group 170 came with the status of the run lines (new hires have status 2).
+    if (linije.isEmpty() || !PostojiTabela(QStringLiteral("Doprinosi"), &k)) return true;
+    return nadogradnja::RedoviGrupe170(k);
+  });
+}
+
+bool NadogradiDoprinosePoslodavca(Connection& konekcija) {
+  return izvrsi(konekcija, QStringLiteral("NadogradiDoprinosePoslodavca"), [](Connection& k) {
+    if (!PostojiTabela(kObracun, &k)) return true;
+    const DbKind v = k.kind();
+    QStringList dodate;
+    if (!dodajKolone(k, kObracun,
+                     {iznos("Pio_posl", v), iznos("Pio_posl_izn", v), iznos("Zdravstvo_posl", v),
+                      iznos("Zdravstvo_posl_izn", v), iznos("Nezaposleni_posl", v), iznos("Nezaposleni_posl_izn", v)},
+                     dodate)) {
+      return false;
+    }
+    return nadogradnja::IstorijaStopaPoslodavca(k, dodate);
+  });
+}
+
+bool NadogradiPeriodObracuna(Connection& konekcija) {
+  return izvrsi(konekcija, QStringLiteral("NadogradiPeriodObracuna"), [](Connection& k) {
+    const DbKind v = k.kind();
+    const bool zaglavlja = PostojiTabela(kObracun0, &k);
+    QStringList dodate;
+    if (zaglavlja &&
+        !dodajKolone(k, kObracun0,
+                     {datum("Od", v, "Datum pocetka perioda za obracun"), datum("Do", v, "Poslednji dan za period")},
+                     dodate)) {
+      return false;
+    }
+    QStringList radnik;
+    if (PostojiTabela(kRadnik, &k) &&
+        !dodajKolone(k, kRadnik, {datum("DatumDo", v, "Poslednji dan do kada je radnik radio")}, radnik)) {
+      return false;
+    }
+    if (!zaglavlja) return true;
+    if (!dodajKolone(k, kObracun0,
+                     {{QStringLiteral("UMesecu"), tipTeksta(2), tipTeksta(2), QStringLiteral("Mesec"),
+                       QStringLiteral("Isplata je u mesecu")},
+                      {QStringLiteral("UGodini"), tipTeksta(4), tipTeksta(4), QStringLiteral("Godina"),
+                       QStringLiteral("Isplata je u godini")}},
+                     dodate)) {
+      return false;
+    }
+    return PopuniPeriod(k, imaKolonu(dodate, QStringLiteral("Od")), imaKolonu(dodate, QStringLiteral("Do")));
+  });
+}
+
+bool NadogradiPutneTroskove(Connection& konekcija) {
+  return izvrsi(konekcija, QStringLiteral("NadogradiPutneTroskove"), [](Connection& k) {
+    if (!PostojiTabela(kObracun, &k)) return true;
+    const DbKind v = k.kind();
+    const QString deset = QStringLiteral("NUMERIC(10,2) DEFAULT 0");
+    QStringList dodate;
+    return dodajKolone(k, kObracun,
+                       {iznos("PutniTroskoviDana", v, deset), iznos("PutniTroskoviCena", v, deset),
+                        iznos("TopliObrokDani", v, QStringLiteral("NUMERIC(3,0) DEFAULT 0")),
+                        iznos("BrutoPutniTroskovi", v, deset), iznos("NetoPutniTroskovi", v, deset)},
+                       dodate);
+  });
+}
+
+bool NadogradiFondRada(Connection& konekcija) {
+  return izvrsi(konekcija, QStringLiteral("NadogradiFondRada"), [](Connection& k) {
+    const DbKind v = k.kind();
+    QStringList dodate;
+    if (PostojiTabela(kObracun0, &k)) {
+      const QString logicki = tipLogicki(v);
+      const QString ceo = QStringLiteral("INTEGER DEFAULT 0");
+      if (!dodajKolone(k, kObracun0,
+                       {{QStringLiteral("BrutoOsnov"), logicki, logicki, nadogradnja::nulaLogicka(v), {}},
+                        {QStringLiteral("ZaglavljeID"), ceo, ceo, QStringLiteral("0"), {}}},
+                       dodate)) {
+        return false;
+      }
+    }
+    if (!PostojiTabela(kObracun, &k)) return true;
+    const QString deset = QStringLiteral("NUMERIC(10,2) DEFAULT 0");
+    QStringList linije;
+    if (!dodajKolone(k, kObracun, {iznos("FondRada", v, deset), iznos("FondRada_izn", v, deset)}, linije)) return false;
+    // The common payee account came with the work fund on the embedded
+    // databases only; server databases keep the accounts they were given.
+    if (linije.isEmpty() || jeServer(k) || !PostojiTabela(QStringLiteral("Doprinosi"), &k)) return true;
+    return nadogradnja::ZiroRacuniDoprinosa(k);
+  });
+}
+
+bool NadogradiTelefon(Connection& konekcija) {
+  return izvrsi(konekcija, QStringLiteral("NadogradiTelefon"), [](Connection& k) {
+    if (!PostojiTabela(kObracun, &k)) return true;
+    const DbKind v = k.kind();
+    const QString dvanaest = QStringLiteral("NUMERIC(12,2) DEFAULT 0");
+    QStringList dodate;
+    return dodajKolone(k, kObracun, {iznos("BrutoTelefon", v, dvanaest), iznos("Telefon", v, dvanaest)}, dodate);
+  });
+}
+
+bool NadogradiRadNedeljom(Connection& konekcija) {
+  return izvrsi(konekcija, QStringLiteral("NadogradiRadNedeljom"), [](Connection& k) {
+    if (!PostojiTabela(kObracun, &k)) return true;
+    const DbKind v = k.kind();
+    QStringList dodate;
+    return dodajKolone(k, kObracun,
+                       {{QStringLiteral("SatiRadNedeljom"),
+                         QStringLiteral("INTEGER NOT NULL DEFAULT 0"),
+                         QStringLiteral("INTEGER DEFAULT 0"),
+                         QStringLiteral("0"),
+                         {}},
+                        iznos("DodatakRadNedeljom", v, QStringLiteral("NUMERIC(12,2) DEFAULT 0")),
+                        iznos("RazlikaDoMinimalca", v, QStringLiteral("NUMERIC(12,4)"))},
+                       dodate);
+  });
+}
+
+bool NadogradiDatumIsplate(Connection& konekcija) {
+  return izvrsi(konekcija, QStringLiteral("NadogradiDatumIsplate"), [](Connection& k) {
+    const DbKind v = k.kind();
+    QStringList dodate;
+    if (PostojiTabela(kObracun0, &k) &&
+        !dodajKolone(k, kObracun0, {datum("DatumIsplate", v, "Datum isplate", QStringLiteral("Datum"))}, dodate)) {
+      return false;
+    }
+    if (!PostojiTabela(kObracun, &k)) return true;
+    return dodajKolone(k, kObracun, {iznos("Sindikat", v)}, dodate);
+  });
+}
+
+namespace {
+
+/// One pass of the sequence. `ponovo` is set when an upgrade changed a table
+/// in a way that calls for a second pass.
+bool ProlazNadogradnje(Connection& k, bool drugiProlaz, bool& ponovo) {
+  const QString sekvenca = QStringLiteral("NadogradiBazuObracuna");
+  auto greskaProbe = [&] {
+    PrijaviGreskuBaze(sekvenca, k);
+    return false;
+  };
+
+  if (PostojiTabela(QStringLiteral("Doprinosi"), &k)) {
+    struct Sifra {
+      const char* sifra;
+      bool (*nadogradi)(Connection&);
+    };
+    for (const Sifra& s : {Sifra{"506", &NadogradiDoprinos506}, Sifra{"204", &NadogradiDoprinos204}}) {
+      const std::optional<bool> ima =
+          imaRed(k, QStringLiteral("SELECT 1 FROM Doprinosi WHERE Doprinos = ?"), {QString::fromLatin1(s.sifra)});
+      if (!ima) return greskaProbe();
+      if (!*ima && !s.nadogradi(k)) return false;
+    }
+  }
+
+  if (PostojiTabela(kObracun0, &k)) {
+    if (!imaKolonu(tableColumns(k, kObracun0), QStringLiteral("Od")) && !NadogradiPeriodObracuna(k)) return false;
+    if (!imaKolonu(tableColumns(k, kObracun0), QStringLiteral("DatumIsplate")) && !NadogradiDatumIsplate(k))
+      return false;
+  }
+
+  if (!PostojiTabela(kObracun, &k)) return true;
+  QStringList linije = tableColumns(k, kObracun);
+  if (!imaKolonu(linije, QStringLiteral("BrutoTopliObrok"))) {
+    if (!imaKolonu(linije, QStringLiteral("Status")) && !NadogradiStatus(k)) return false;
+    if (!NadogradiObracunTopliObrok(k)) return false;
+  }
+  struct Korak {
+    const char* proba;
+    bool (*nadogradi)(Connection&);
+    bool ponovo;
+    const char* ime;
+  };
+  for (const Korak& korak : {Korak{"BrutoPutniTroskovi", &NadogradiPutneTroskove, false, "NadogradiPutneTroskove"},
+                             Korak{"BrutoTelefon", &NadogradiTelefon, false, "NadogradiTelefon"},
+                             Korak{"DodatakRadNedeljom", &NadogradiRadNedeljom, true, "NadogradiRadNedeljom"},
+                             Korak{"FondRada", &NadogradiFondRada, true, "NadogradiFondRada"},
+                             Korak{"PIO_posl", &NadogradiDoprinosePoslodavca, false, "NadogradiDoprinosePoslodavca"}}) {
+    if (imaKolonu(tableColumns(k, kObracun), QString::fromLatin1(korak.proba))) continue;
+    if (korak.ponovo && drugiProlaz) {
+      // The upgrade reported success the first time but its column is still
+      // missing: going round again would never end.
+      PrijaviGresku(QString::fromLatin1(korak.ime), kProviderFailure,
+                    QStringLiteral("Kolona %1 nije dodata u tabelu Obracun.").arg(QLatin1String(korak.proba)), true,
+                    true, &k);
+      return false;
+    }
+    if (!korak.nadogradi(k)) return false;
+    ponovo = ponovo || korak.ponovo;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool NadogradiBazuObracuna(Connection& konekcija) {
+  bool ponovo = false;
+  if (!ProlazNadogradnje(konekcija, false, ponovo)) return false;
+  if (ponovo) {
+    bool jos = false;
+    if (!ProlazNadogradnje(konekcija, true, jos)) return false;
+  }
+  if (!PostojiTabela(QStringLiteral("IOPPDOsnov"), &konekcija)) return true;
+  return NadogradiKontirId(konekcija);
+}
+
+}  // namespace orsek

@@ -1,0 +1,70 @@
+#pragma once
+
+// Bringing an older payroll database up to the current schema. There is no
+// schema version: a column or a row that is present is the sign that its
+// upgrade has been made. Each upgrade probes every column and row it adds and
+// adds only what is missing, runs as one transaction, and fills only what it
+// added, so running it on a current database changes nothing. A failed
+// upgrade leaves the database as it was and is reported (error log and
+// message) under its own name; it then returns false.
+//
+// An upgrade whose table is missing (a database that never had run headers,
+// run lines or IOPPD rows) skips that table.
+
+namespace orsek {
+
+class Connection;
+
+/// Runs the upgrades of the payroll database in their fixed order, each only
+/// when its probe finds what it adds missing: codes 506 and 204, the run
+/// headers' period and pay-out date, the run lines' status and allowances,
+/// travel costs, telephone, Sunday work, work fund and employer
+/// contributions, and last the contribution group of the IOPPD rows. After
+/// the Sunday-work or work-fund upgrade the sequence starts again once. Stops
+/// at the first failed upgrade (already reported) and returns false, so that
+/// the caller ends the opening of the data; true when the database is current.
+bool NadogradiBazuObracuna(Connection& konekcija);
+
+/// Adds the run lines' gross allowances `BrutoTopliObrok`, `BrutoRegres` and
+/// `UpravniOdbor` (amounts, 0 in the lines present).
+bool NadogradiObracunTopliObrok(Connection& konekcija);
+
+/// Adds the status code `Status` (default 1, set to 1 in the rows present) to
+/// the employees and to the run lines; with the run lines' column it also
+/// gives contribution group 170 a copy of the first group's rows.
+bool NadogradiStatus(Connection& konekcija);
+
+/// Adds the employer rates and amounts of the run lines (`Pio_posl`,
+/// `Pio_posl_izn`, `Zdravstvo_posl`, `Zdravstvo_posl_izn`, `Nezaposleni_posl`,
+/// `Nezaposleni_posl_izn`) and fills them in the lines present from the
+/// history of the employer rates.
+bool NadogradiDoprinosePoslodavca(Connection& konekcija);
+
+/// Adds the run headers' period `Od`, `Do` (first and last day of the run's
+/// month) and pay-out month and year `UMesecu`, `UGodini` (copies of `Mesec`
+/// and `Godina`), and the employees' last day `DatumDo` (left empty).
+bool NadogradiPeriodObracuna(Connection& konekcija);
+
+/// Adds the run lines' travel costs and meal days (`PutniTroskoviDana`,
+/// `PutniTroskoviCena`, `TopliObrokDani`, `BrutoPutniTroskovi`,
+/// `NetoPutniTroskovi`; 0 in the lines present).
+bool NadogradiPutneTroskove(Connection& konekcija);
+
+/// Adds the run headers' `BrutoOsnov` and `ZaglavljeID` and the run lines'
+/// work fund `FondRada`, `FondRada_izn` (0 in the rows present); on the
+/// embedded kinds the contribution rows of codes 001, 101 to 103 and 201 to
+/// 204 then get their common payee account.
+bool NadogradiFondRada(Connection& konekcija);
+
+/// Adds the run lines' telephone allowance `BrutoTelefon`, `Telefon` (0).
+bool NadogradiTelefon(Connection& konekcija);
+
+/// Adds the run lines' Sunday work `SatiRadNedeljom`, `DodatakRadNedeljom` and
+/// the difference to the minimum wage `RazlikaDoMinimalca` (0).
+bool NadogradiRadNedeljom(Connection& konekcija);
+
+/// Adds the run headers' pay-out date `DatumIsplate` (a copy of `Datum`) and
+/// the run lines' union fee `Sindikat` (0).
+bool NadogradiDatumIsplate(Connection& konekcija);
+
+}  // namespace orsek

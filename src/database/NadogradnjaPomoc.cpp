@@ -1,0 +1,76 @@
+#include "database/NadogradnjaPomoc.h"
+
+#include "foundation/Connection.h"
+#include "foundation/ErrorReport.h"
+#include "foundation/SqlIdentifier.h"
+#include "foundation/SqlTipovi.h"
+#include "foundation/Transaction.h"
+
+namespace orsek::nadogradnja {
+
+bool izvrsi(Connection& konekcija, const QString& procedura, const std::function<bool(Connection&)>& korak) {
+  Transaction transakcija(konekcija);
+  if (transakcija.isActive() && korak(konekcija) && transakcija.commit()) return true;
+  // The rollback may run statements of its own: keep the cause for the report.
+  const int broj = konekcija.lastErrorNumber();
+  const QString opis = konekcija.lastErrorText();
+  transakcija.rollback();
+  konekcija.recordFailure(broj != 0 ? broj : kProviderFailure, opis);
+  PrijaviGreskuBaze(procedura, konekcija);
+  return false;
+}
+
+bool imaKolonu(const QStringList& kolone, const QString& ime) {
+  return kolone.contains(ime, Qt::CaseInsensitive);
+}
+
+QString imeUSql(DbKind vrsta, const QString& ime) {
+  // "Do" is a reserved word of PostgreSQL; SQLite takes it as a name.
+  if (vrsta == DbKind::Server && ime.compare(QLatin1String("Do"), Qt::CaseInsensitive) == 0)
+    return QStringLiteral("\"do\"");
+  return ime;
+}
+
+bool dodajKolone(Connection& konekcija, const QString& tabela, const std::vector<NovaKolona>& kolone,
+                 QStringList& dodate) {
+  const DbKind vrsta = konekcija.kind();
+  const QStringList postojece = tableColumns(konekcija, tabela);
+  QStringList punjenja;
+  for (const NovaKolona& kolona : kolone) {
+    if (imaKolonu(postojece, kolona.ime)) continue;
+    const QString ime = imeUSql(vrsta, kolona.ime);
+    const QString tip = vrsta == DbKind::Server ? kolona.tipServer : kolona.tipUgradjena;
+    if (!konekcija.execute(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(tabela, ime, tip))) return false;
+    if (vrsta == DbKind::Server && !kolona.opis.isEmpty()) {
+      QString opis = kolona.opis;
+      opis.replace(QLatin1Char('\''), QLatin1String("''"));
+      if (!konekcija.execute(QStringLiteral("COMMENT ON COLUMN %1.%2 IS '%3'").arg(tabela, ime, opis))) return false;
+    }
+    if (!kolona.punjenje.isEmpty()) punjenja << QStringLiteral("%1 = %2").arg(ime, kolona.punjenje);
+    dodate << kolona.ime;
+  }
+  if (punjenja.isEmpty()) return true;
+  return konekcija.execute(QStringLiteral("UPDATE %1 SET %2").arg(tabela, punjenja.join(QStringLiteral(", "))));
+}
+
+QString tipNovca(DbKind vrsta) {
+  return TipNovcaSql(vrsta) + QStringLiteral(" DEFAULT 0");
+}
+
+QString tipDatuma(DbKind vrsta) {
+  return TipDatumaSql(vrsta);
+}
+
+QString tipTeksta(int duzina) {
+  return QStringLiteral("VARCHAR(%1)").arg(duzina);
+}
+
+QString tipLogicki(DbKind vrsta) {
+  return TipLogickiSql(vrsta) + QStringLiteral(" DEFAULT ") + nulaLogicka(vrsta);
+}
+
+QString nulaLogicka(DbKind vrsta) {
+  return vrsta == DbKind::Server ? QStringLiteral("FALSE") : QStringLiteral("0");
+}
+
+}  // namespace orsek::nadogradnja

@@ -1,0 +1,60 @@
+#pragma once
+
+// What the upgrades of an older payroll database share: running one upgrade as
+// one transaction that is reported by name when it fails, and adding the
+// columns an older table lacks, probing each one first.
+
+#include "foundation/ConnectionString.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+namespace orsek {
+
+class Connection;
+
+namespace nadogradnja {
+
+/// One column that an upgrade adds: its type for the embedded kinds
+/// (SQLite, ODBC) and for the server, the SQL that gives the rows already
+/// present their value (empty: they stay empty), and the column's description,
+/// kept as a column comment where the engine has one.
+struct NovaKolona {
+  QString ime;
+  QString tipUgradjena;
+  QString tipServer;
+  QString punjenje;
+  QString opis;
+};
+
+/// Runs `korak` as one transaction on `konekcija`. When the step fails (it
+/// returns false and leaves the cause on the connection) or the transaction
+/// cannot begin or commit, everything is rolled back and the failure is
+/// reported under `procedura`; the result is then false.
+bool izvrsi(Connection& konekcija, const QString& procedura, const std::function<bool(Connection&)>& korak);
+
+/// Whether `kolone` names `ime` (any letter case).
+bool imaKolonu(const QStringList& kolone, const QString& ime);
+
+/// A column name as it can stand in SQL on that kind: a name that is a key
+/// word of the server ("Do") is quoted there, in the server's lower case.
+QString imeUSql(DbKind vrsta, const QString& ime);
+
+/// Adds to `tabela` each column of `kolone` that it lacks, in order, and gives
+/// the rows present the column's value. The names of the columns added are
+/// appended to `dodate`. False on the first failure.
+bool dodajKolone(Connection& konekcija, const QString& tabela, const std::vector<NovaKolona>& kolone,
+                 QStringList& dodate);
+
+/// Column types shared by the upgrades.
+QString tipNovca(DbKind vrsta);     ///< an amount with default 0
+QString tipDatuma(DbKind vrsta);    ///< a date, no default
+QString tipTeksta(int duzina);      ///< text of that many characters
+QString tipLogicki(DbKind vrsta);   ///< a yes/no flag with default no
+QString nulaLogicka(DbKind vrsta);  ///< the "no" of a yes/no flag in SQL
+
+}  // namespace nadogradnja
+}  // namespace orsek

@@ -1,0 +1,120 @@
+#include "database/OtvoriBazuPlata.h"
+
+#include "database/frmOtvoriPl.h"
+#include "foundation/Connection.h"
+#include "foundation/ErrorReport.h"
+#include "foundation/Globals.h"
+#include "foundation/Paths.h"
+#include "foundation/RadnaBaza.h"
+#include "foundation/Settings.h"
+#include "foundation/SistemskaBaza.h"
+#include "foundation/SystemMessage.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+
+#include <memory>
+
+namespace orsek {
+namespace {
+
+const QString kSekcija = QStringLiteral("OrsekBaza");
+const QString kPrefiksFajla = QStringLiteral("Provider=SQLite;Data Source=");
+
+// The folder that the chooser and the file dialog start in.
+QString folderBaza() {
+  return gPutBaze.trimmed().isEmpty() ? homeFolder() : gPutBaze;
+}
+
+std::optional<QString> dijalogFajla(const QString& folder) {
+  if (gProzoriBazePlata.dijalogFajla) return gProzoriBazePlata.dijalogFajla(folder);
+  const QString fajl = QFileDialog::getOpenFileName(nullptr, QStringLiteral("Selektuj bazu podataka za obracun plata"),
+                                                    folder, QStringLiteral("Baza podataka (*.db);;Svi fajlovi (*)"));
+  if (fajl.isEmpty()) return std::nullopt;
+  return fajl;
+}
+
+// Why a chosen database did not open, in words the user can act on; the
+// database's own words follow.
+QString razlogNeotvaranja(const Connection& c) {
+  if (c.kind() == DbKind::Embedded) {
+    const QString fajl = ConnectionString(c.connectionString()).dataSource();
+    if (!QFileInfo(fajl).isFile()) return QStringLiteral("Izabrani fajl baze podataka ne postoji: ") + fajl;
+    const int kod = c.errors().isEmpty() ? 0 : c.errors().front().sqlState.toInt() & 0xff;
+    // SQLITE_CORRUPT and SQLITE_NOTADB: the file is there but holds no sound database.
+    if (kod == 11 || kod == 26)
+      return QStringLiteral("Izabrani fajl nije ispravna baza podataka (oštećen je ili nije baza podataka): ") + fajl;
+  }
+  return QStringLiteral("Baza podataka nije pravilno otvorena.");
+}
+
+// Opens the named database on a new connection; only an open one replaces the
+// working connection, so a failed choice leaves the program on its database.
+bool otvoriIZameni(const QString& imeBaze, bool izDijaloga) {
+  const QString konekcija = KonekcijaBazePlata(imeBaze);
+  auto nova = std::make_unique<Connection>(konekcija);
+  if (!OtvoriIProcitaj(*nova)) {
+    const QString razlog = razlogNeotvaranja(*nova);
+    PrijaviGresku(QStringLiteral("OtvoriBazuPlata"), nova->lastErrorNumber(),
+                  razlog + QLatin1Char(' ') + nova->lastErrorText(), true, false, nova.get());
+    showSystemMessage(MessageIcon::Critical, programTitle(), razlog + QLatin1Char('\n') + nova->lastErrorText());
+    return false;
+  }
+  if (gKonekcija) gKonekcija->close();
+  gKonekcija = std::move(nova);
+  gImeBaze = imeBaze;
+  gKonekcijaString = ConnectionString(konekcija).toString() + QLatin1Char(';');
+  gTipKonekcije = static_cast<int>(gKonekcija->kind());
+  // A file picked anywhere on disk leaves no data folder behind it.
+  if (izDijaloga) gPutBaze.clear();
+  LokalIni(QStringLiteral("WRITE"), kSekcija, QStringLiteral("ImeBazePlata"), gImeBaze);
+  if (gProzoriBazePlata.ucitajPodesavanja) gProzoriBazePlata.ucitajPodesavanja();
+  return true;
+}
+
+}  // namespace
+
+QString KonekcijaBazePlata(const QString& imeBaze) {
+  QString prefiks = LokalIni(QStringLiteral("GET"), kSekcija, QStringLiteral("KonekcijaOrsek"));
+  if (JeUgradjenaBaza(imeBaze) || prefiks.trimmed().isEmpty()) prefiks = kPrefiksFajla;
+  // The name becomes the value of the prefix's last key as one value, so
+  // that a ';' in a path or a name cannot add keys of its own.
+  const qsizetype jednako = prefiks.lastIndexOf(QLatin1Char('='));
+  if (jednako >= 0 && prefiks.trimmed().endsWith(QLatin1Char('='))) {
+    const qsizetype pocetak = prefiks.lastIndexOf(QLatin1Char(';'), jednako) + 1;
+    ConnectionString cs(prefiks.left(pocetak));
+    cs.setValue(prefiks.mid(pocetak, jednako - pocetak).trimmed(), imeBaze);
+    return cs.toString() + QLatin1Char(';');
+  }
+  return prefiks + imeBaze + QLatin1Char(';');
+}
+
+bool OtvoriBazuPlata() {
+  QString imeBaze = gImeBaze;
+  int izbor = frmOtvoriPl::Otvori;
+  if (!gImeBaze.isEmpty()) {
+    frmOtvoriPl prozor;
+    prozor.Prikaz();
+    izbor = prozor.iIzbor;
+    if (izbor == frmOtvoriPl::Otvori && !prozor.sImeFajla.isEmpty())
+      imeBaze = joinPath(prozor.folder(), prozor.sImeFajla);
+  }
+  bool izDijaloga = false;
+  if (gImeBaze.isEmpty() || izbor == frmOtvoriPl::Explorer) {
+    const std::optional<QString> fajl = dijalogFajla(folderBaza());
+    if (!fajl || fajl->isEmpty()) return false;
+    imeBaze = *fajl;
+    izDijaloga = true;
+  }
+  return otvoriIZameni(imeBaze, izDijaloga);
+}
+
+std::optional<QString> IzborFajlaBazePlata(const QString& folder) {
+  frmOtvoriPl prozor;
+  prozor.Prikaz(folder);
+  if (prozor.iIzbor == frmOtvoriPl::Explorer) return dijalogFajla(prozor.folder());
+  if (prozor.iIzbor != frmOtvoriPl::Otvori || prozor.sImeFajla.isEmpty()) return std::nullopt;
+  return joinPath(prozor.folder(), prozor.sImeFajla);
+}
+
+}  // namespace orsek

@@ -1,0 +1,151 @@
+#pragma once
+
+// An "old" payroll database for the upgrade tests: the master tables as the
+// program creates them, less the columns the upgrades add, and run headers,
+// run lines and IOPPD rows with only the columns the oldest databases had.
+// Also a dump of every table (columns and rows) to compare a database before
+// and after, and a trigger that makes the database refuse one kind of write.
+
+#include "calculation/TabeleObracuna.h"
+#include "foundation/Money.h"
+#include "foundation/Recordset.h"
+#include "foundation/SqlIdentifier.h"
+#include "support/DatabaseTest.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+#include <algorithm>
+#include <optional>
+
+namespace orsek::test {
+
+inline QVariant iznosV(const char* tekst) {
+  return QVariant::fromValue(*Money::parse(QString::fromLatin1(tekst)));
+}
+inline Money iznosM(const char* tekst) {
+  return *Money::parse(QString::fromLatin1(tekst));
+}
+
+class StaraBaza : public DatabaseTest {
+ protected:
+  void izvrsi(const QString& sql, const QVariantList& p = {}) {
+    ASSERT_TRUE(db().execute(sql, p)) << sql.toStdString() << ": " << db().lastErrorText().toStdString();
+  }
+
+  /// The master tables; `Radnik` without `Status` and `DatumDo`.
+  void napraviMaticneTabele() {
+    const DbKind v = kind();
+    izvrsi(SqlTabeleRadnik(v));
+    izvrsi(QStringLiteral("ALTER TABLE Radnik DROP COLUMN Status"));
+    izvrsi(QStringLiteral("ALTER TABLE Radnik DROP COLUMN DatumDo"));
+    izvrsi(SqlTabeleDoprinosi(v));
+    izvrsi(SqlTabeleDoprinosiSifre(v));
+    izvrsi(SqlTabeleIOPPDOsnov(v));
+  }
+
+  /// Run headers, run lines and IOPPD rows as the oldest databases had them.
+  void napraviStareTabeleObracuna(bool saStatusom = false) {
+    const QString novac = QStringLiteral("NUMERIC(19,4)");
+    const QString datum = kind() == DbKind::Server ? QStringLiteral("TIMESTAMP") : QStringLiteral("DATETIME");
+    izvrsi(QStringLiteral("CREATE TABLE Obracun0 (Broj INTEGER NOT NULL, Godina VARCHAR(4), Mesec VARCHAR(2), "
+                          "Datum %1, Osnovica %2, CONSTRAINT PK_Obracun0 PRIMARY KEY (Broj))")
+               .arg(datum, novac));
+    izvrsi(QStringLiteral("CREATE TABLE Obracun (Broj INTEGER NOT NULL, Radnik VARCHAR(4) NOT NULL, %2"
+                          "Bruto %1, PIO %1, Zdravstvo %1, Nezaposleni %1, TopliObrok %1, "
+                          "CONSTRAINT PK_Obracun PRIMARY KEY (Broj, Radnik))")
+               .arg(novac, saStatusom ? QStringLiteral("Status SMALLINT, ") : QString()));
+    izvrsi(
+        QStringLiteral("CREATE TABLE IOPPD (ID INTEGER NOT NULL, OsnovID INTEGER, Radnik VARCHAR(4), "
+                       "CONSTRAINT PK_IOPPD PRIMARY KEY (ID))"));
+  }
+
+  void doprinos(const char* opstina, const char* sifra, const char* stopa, const char* osnovica = "BRUTO",
+                const char* ziro = "510-1-11", const char* vop = "20", const char* k2 = "2410",
+                const char* k4 = "5210") {
+    izvrsi(QStringLiteral("INSERT INTO Doprinosi (Opstina, Doprinos, Stopa, Osnovica, bOsnovica, Iznos, ziro_rac, "
+                          "VOP, k2, k4) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+           {QString::fromLatin1(opstina), QString::fromLatin1(sifra), iznosV(stopa), QString::fromLatin1(osnovica),
+            iznosV("100"), iznosV("7"), QString::fromLatin1(ziro), QString::fromLatin1(vop), QString::fromLatin1(k2),
+            QString::fromLatin1(k4)});
+  }
+
+  void zaglavlje(int broj, const char* godina, const char* mesec, const QDate& datum = QDate(2010, 1, 15)) {
+    izvrsi(QStringLiteral("INSERT INTO Obracun0 (Broj, Godina, Mesec, Datum, Osnovica) VALUES (?, ?, ?, ?, ?)"),
+           {broj, QString::fromLatin1(godina), QString::fromLatin1(mesec), datum, iznosV("90")});
+  }
+
+  void linija(int broj, const char* radnik, const char* bruto, const char* pio = "15", const char* zdr = "8.5",
+              const char* nez = "1") {
+    izvrsi(QStringLiteral("INSERT INTO Obracun (Broj, Radnik, Bruto, PIO, Zdravstvo, Nezaposleni, TopliObrok) "
+                          "VALUES (?, ?, ?, ?, ?, ?, ?)"),
+           {broj, QString::fromLatin1(radnik), iznosV(bruto), iznosV(pio), iznosV(zdr), iznosV(nez), iznosV("0")});
+  }
+
+  void radnik(const char* sifra) {
+    izvrsi(QStringLiteral("INSERT INTO Radnik (Radnik, Prezime, Ime) VALUES (?, 'Petrovic', 'Ana')"),
+           {QString::fromLatin1(sifra)});
+  }
+
+  /// Every table of the database with its columns and rows, in an order that
+  /// does not depend on how the rows were stored.
+  QStringList dump() {
+    Recordset tabele;
+    const QString upit = kind() == DbKind::Server
+                             ? QStringLiteral(
+                                   "SELECT table_name FROM information_schema.tables WHERE table_schema = ANY "
+                                   "(current_schemas(false)) AND table_type = 'BASE TABLE' ORDER BY table_name")
+                             : QStringLiteral(
+                                   "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' "
+                                   "ORDER BY name");
+    EXPECT_TRUE(tabele.open(db(), upit));
+    QStringList redovi;
+    for (tabele.moveFirst(); !tabele.eof(); tabele.moveNext()) {
+      const QString tabela = tabele.value(0).toString();
+      QStringList kolone = tableColumns(db(), tabela);
+      for (QString& k : kolone) k = k.toLower();
+      std::sort(kolone.begin(), kolone.end());
+      redovi << tabela + QStringLiteral(": ") + kolone.join(u',');
+      Recordset rs;
+      EXPECT_TRUE(rs.open(db(), QStringLiteral("SELECT * FROM %1").arg(tabela)));
+      QStringList sadrzaj;
+      for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+        QStringList vrednosti;
+        for (const QString& k : kolone) vrednosti << (rs.isNull(k) ? QStringLiteral("<null>") : rs.value(k).toString());
+        sadrzaj << tabela + QStringLiteral(" | ") + vrednosti.join(QStringLiteral(" | "));
+      }
+      sadrzaj.sort();
+      redovi << sadrzaj;
+    }
+    return redovi;
+  }
+
+  /// Makes the database refuse every `dogadjaj` ("INSERT" or "UPDATE") on the table.
+  void odbij(const QString& tabela, const QString& dogadjaj) {
+    if (kind() == DbKind::Server) {
+      izvrsi(
+          QStringLiteral("CREATE OR REPLACE FUNCTION odbij_upis() RETURNS trigger LANGUAGE plpgsql AS "
+                         "$$ BEGIN RAISE EXCEPTION 'odbijeno'; END $$"));
+      izvrsi(QStringLiteral("CREATE TRIGGER odbij BEFORE %1 ON %2 FOR EACH ROW EXECUTE FUNCTION odbij_upis()")
+                 .arg(dogadjaj, tabela));
+    } else {
+      izvrsi(QStringLiteral("CREATE TRIGGER odbij BEFORE %1 ON %2 BEGIN SELECT RAISE(ABORT, 'odbijeno'); END")
+                 .arg(dogadjaj, tabela));
+    }
+  }
+
+  QStringList kolone(const char* tabela) { return tableColumns(db(), QString::fromLatin1(tabela)); }
+  bool ima(const char* tabela, const char* kolona) {
+    return kolone(tabela).contains(QString::fromLatin1(kolona), Qt::CaseInsensitive);
+  }
+
+  /// One value read by a query with bound values.
+  QVariant vrednost(const QString& sql, const QVariantList& p = {}) {
+    const std::optional<QVariant> v = db().scalar(sql, p);
+    EXPECT_TRUE(v.has_value()) << sql.toStdString() << ": " << db().lastErrorText().toStdString();
+    return v.value_or(QVariant());
+  }
+};
+
+}  // namespace orsek::test
