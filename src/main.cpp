@@ -7,6 +7,8 @@
 #include "foundation/Security.h"
 #include "foundation/Settings.h"
 #include "database/OtvoriBazuPlata.h"
+#include "database/OtvoriNovogKorisnika.h"
+#include "database/frmOtvoriPl.h"
 #include "presentation/Izvestaji.h"
 #include "presentation/frmIzvestaji.h"
 #include "foundation/SistemskaBaza.h"
@@ -97,6 +99,7 @@ int main(int argc, char** argv) {
   CitajImeXml();
   PrikljuciStampuTabela();
   gProzoriRadneBaze.izborFajlaBaze = IzborFajlaBazePlata;
+  frmOtvoriPl::naNovi = [] { OtvoriNovogKorisnika(); };
 
   QMainWindow window;
   window.setWindowTitle(programTitle() + QStringLiteral(" - ") + QFileInfo(gImeBaze).fileName());

@@ -96,8 +96,12 @@ bool OtvoriBazuPlata() {
     frmOtvoriPl prozor;
     prozor.Prikaz();
     izbor = prozor.iIzbor;
-    if (izbor == frmOtvoriPl::Otvori && !prozor.sImeFajla.isEmpty())
+    if (izbor == frmOtvoriPl::Otvori && !prozor.sImeFajla.isEmpty()) {
       imeBaze = joinPath(prozor.folder(), prozor.sImeFajla);
+    } else {
+      // A new company made from inside the chooser ("&Novi") is the one to reopen.
+      imeBaze = gImeBaze;
+    }
   }
   bool izDijaloga = false;
   if (gImeBaze.isEmpty() || izbor == frmOtvoriPl::Explorer) {

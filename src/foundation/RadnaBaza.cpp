@@ -355,6 +355,13 @@ void KompresijaBaze(QString& imeBaze) {
   if (gProzoriRadneBaze.prikaziGlavniProzor) gProzoriRadneBaze.prikaziGlavniProzor();
 }
 
+QString SqlTabelePeriod(DbKind kind) {
+  return QStringLiteral("CREATE TABLE Period (Godina INTEGER NOT NULL, DatumOd %1 NOT NULL, DatumDo %1 NOT NULL, "
+                        "PocetakGodine %1 NULL, RokZaPorez INTEGER NULL, PdvDatumDo %1 NOT NULL, "
+                        "CONSTRAINT PK_Period PRIMARY KEY (Godina))")
+      .arg(TipDatumaSql(kind));
+}
+
 bool ProveraPeriodaDatum() {
   Connection* c = gKonekcija.get();
   bool brojGodine = false;
@@ -374,11 +381,7 @@ bool ProveraPeriodaDatum() {
   Transaction t(*c);
   bool ok = t.isActive();
   if (ok && !PostojiTabela(QStringLiteral("Period"), c)) {
-    ok = c->execute(QStringLiteral("CREATE TABLE Period (Godina INTEGER NOT NULL, DatumOd %1 NOT NULL, DatumDo %1 NOT NULL, "
-                                   "PocetakGodine %1 NULL, RokZaPorez INTEGER NULL, PdvDatumDo %1 NOT NULL, "
-                                   "CONSTRAINT PK_Period PRIMARY KEY (Godina))")
-                        .arg(datum)) &&
-         c->execute(unos, red);
+    ok = c->execute(SqlTabelePeriod(c->kind())) && c->execute(unos, red);
   } else if (ok) {
     // An older table gets its missing columns; its rows stay.
     const QStringList kolone = tableColumns(*c, QStringLiteral("Period"));

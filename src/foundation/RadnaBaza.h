@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/ConnectionString.h"
+
 #include <QString>
 
 #include <functional>
@@ -71,6 +73,10 @@ bool OpenDatabaseVRK(bool izbor, bool& restart);
 /// windows are closed before and the main window shown after.
 /// An empty name means gImeBaze and is written back.
 void KompresijaBaze(QString& imeBaze);
+
+/// The statement that creates table Period (the business period: Godina as
+/// its key, DatumOd, DatumDo, PocetakGodine, RokZaPorez, PdvDatumDo).
+QString SqlTabelePeriod(DbKind kind);
 
 /// Makes sure table Period holds one row for the working year gRadnaGodina,
 /// creating the table or adding its missing columns without losing a row.

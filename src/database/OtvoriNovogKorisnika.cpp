@@ -1,0 +1,260 @@
+#include "database/OtvoriNovogKorisnika.h"
+
+#include "database/OtvoriBazuPlata.h"
+#include "database/PraznaBaza.h"
+#include "foundation/Connection.h"
+#include "foundation/ConnectionString.h"
+#include "foundation/Globals.h"
+#include "foundation/MsgBoxYu.h"
+#include "foundation/Paths.h"
+#include "foundation/Poruka.h"
+#include "foundation/SqlIdentifier.h"
+
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace orsek {
+namespace {
+
+const QString kNaslov = QStringLiteral("Otvaranje novog korisnika");
+const QString kNastavak = QStringLiteral(".db");
+
+QString unos(const QString& prompt, const QString& naslov) {
+  if (gPitanjaNovogKorisnika.unos) return gPitanjaNovogKorisnika.unos(prompt, naslov);
+  MsgBoxYu okvir;
+  return okvir.Unos(prompt, naslov, QString());
+}
+
+void poruka(const QString& tekst, int stil, const QString& naslov) {
+  if (gPitanjaNovogKorisnika.poruka)
+    gPitanjaNovogKorisnika.poruka(tekst, stil, naslov);
+  else
+    Poruka(tekst, stil, naslov);
+}
+
+bool otvoriBazu() {
+  return gPitanjaNovogKorisnika.otvoriBazu ? gPitanjaNovogKorisnika.otvoriBazu() : OtvoriBazuPlata();
+}
+
+QString putanjaPrazneBaze() {
+  if (gPitanjaNovogKorisnika.putanjaPrazneBaze) return gPitanjaNovogKorisnika.putanjaPrazneBaze();
+  return PutanjaPrazneBaze();
+}
+
+bool napraviPlataBlanko() {
+  if (gPitanjaNovogKorisnika.napraviPlataBlanko) return gPitanjaNovogKorisnika.napraviPlataBlanko();
+  return NapraviPlataBlanko();
+}
+
+bool napraviPraznuBazu(Connection& baza) {
+  if (gPitanjaNovogKorisnika.napraviPraznuBazu) return gPitanjaNovogKorisnika.napraviPraznuBazu(baza);
+  return NapraviPraznuBazu(baza);
+}
+
+IshodNoveBaze greska(int broj, const QString& opis) {
+  IshodNoveBaze i;
+  i.broj = broj;
+  i.opis = opis;
+  return i;
+}
+
+IshodNoveBaze greskaSistema(int broj) {
+  return greska(broj, QString::fromLocal8Bit(std::strerror(broj)));
+}
+
+// Gives the finished copy the target's name without ever replacing a file of
+// that name: a hard link where the file system has them, else a rename that
+// refuses an existing target.
+int prenesiBezZamene(const QString& privremeni, const QString& cilj, bool& premesten) {
+  const QByteArray od = QFile::encodeName(privremeni);
+  const QByteArray ka = QFile::encodeName(cilj);
+  premesten = false;
+  if (::link(od.constData(), ka.constData()) == 0) return 0;
+  const int razlog = errno;
+  if (razlog != EPERM && razlog != EOPNOTSUPP && razlog != ENOSYS) return razlog;
+  if (::renameat2(AT_FDCWD, od.constData(), AT_FDCWD, ka.constData(), RENAME_NOREPLACE) == 0) {
+    premesten = true;
+    return 0;
+  }
+  return errno;
+}
+
+// A server database name inside SQL: only plain names get here, quoted so
+// that the letter case typed is kept.
+QString imeUSql(const QString& ime) {
+  return QLatin1Char('"') + ime + QLatin1Char('"');
+}
+
+}  // namespace
+
+ProveraImenaBaze ProveriImeNoveBaze(const QString& ime, bool naServeru) {
+  ProveraImenaBaze p;
+  // Blanks around the name would make a file that the chooser, which trims
+  // the entry it hands back, could never open again.
+  const QString naziv = ime.trimmed();
+  if (naziv.isEmpty()) return p;
+  p.stanje = ImeNoveBaze::Nedozvoljeno;
+  if (naServeru) {
+    if (!isSqlIdentifier(naziv)) return p;
+    p.stanje = ImeNoveBaze::Ispravno;
+    p.ime = naziv;
+    return p;
+  }
+  if (naziv.contains(QLatin1Char('/')) || naziv.contains(QLatin1Char('\\')) || naziv.contains(QLatin1String("..")) ||
+      naziv.startsWith(QLatin1Char('.')))
+    return p;
+  for (const QChar z : naziv)
+    if (z.category() == QChar::Other_Control || z.category() == QChar::Other_Format) return p;
+  QString osnova = naziv;
+  if (osnova.endsWith(kNastavak, Qt::CaseInsensitive)) osnova.chop(kNastavak.size());
+  osnova = osnova.trimmed();
+  if (osnova.isEmpty()) return p;
+  p.stanje = ImeNoveBaze::Ispravno;
+  p.ime = osnova + kNastavak;
+  return p;
+}
+
+IshodNoveBaze KopirajPraznuBazu(const QString& izvor, const QString& cilj) {
+  if (QFileInfo::exists(cilj) || QFileInfo(cilj).isSymLink()) {
+    IshodNoveBaze i = greskaSistema(EEXIST);
+    i.postoji = true;
+    return i;
+  }
+  QFile ulaz(izvor);
+  if (!ulaz.open(QIODevice::ReadOnly)) return greska(ulaz.error(), ulaz.errorString() + QStringLiteral(": ") + izvor);
+
+  const QFileInfo ciljInfo(cilj);
+  QTemporaryFile privremeni(joinPath(ciljInfo.absolutePath(), QLatin1Char('.') + ciljInfo.fileName() +
+                                                                  QStringLiteral(".XXXXXX")));
+  if (!privremeni.open()) return greska(privremeni.error(), privremeni.errorString() + QStringLiteral(": ") + cilj);
+  while (!ulaz.atEnd()) {
+    const QByteArray komad = ulaz.read(1 << 20);
+    if (komad.isEmpty() && ulaz.error() != QFileDevice::NoError) return greska(ulaz.error(), ulaz.errorString());
+    if (privremeni.write(komad) != komad.size()) return greska(privremeni.error(), privremeni.errorString());
+  }
+  // The copy is on the disk before it takes the company's name.
+  if (!privremeni.flush() || ::fsync(privremeni.handle()) != 0) return greskaSistema(errno ? errno : EIO);
+  privremeni.close();
+
+  bool premesten = false;
+  const int razlog = prenesiBezZamene(privremeni.fileName(), cilj, premesten);
+  if (premesten) privremeni.setAutoRemove(false);
+  if (razlog != 0) {
+    IshodNoveBaze i = greskaSistema(razlog);
+    i.postoji = razlog == EEXIST;
+    return i;
+  }
+  IshodNoveBaze i;
+  i.uspeh = true;
+  return i;
+}
+
+IshodNoveBaze NapraviBazuNaServeru(Connection& server, const QString& ime,
+                                   const std::function<bool(Connection&)>& pripremi) {
+  if (!isSqlIdentifier(ime)) return greska(0, QStringLiteral("Naziv baze podataka nije ispravan: ") + ime);
+  const auto ima = server.scalar(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"), {ime});
+  if (!ima && server.lastErrorNumber() != 0) return greska(server.lastErrorNumber(), server.lastErrorText());
+  if (ima && ima->isValid()) {
+    IshodNoveBaze i = greska(0, QStringLiteral("Baza podataka već postoji: ") + ime);
+    i.postoji = true;
+    return i;
+  }
+  // CREATE DATABASE never replaces a database: one made meanwhile by someone
+  // else makes it fail.
+  if (!server.execute(QStringLiteral("CREATE DATABASE ") + imeUSql(ime)))
+    return greska(server.lastErrorNumber(), server.lastErrorText());
+
+  ConnectionString cs(server.connectionString());
+  cs.setValue(QStringLiteral("Initial Catalog"), ime);
+  IshodNoveBaze ishod;
+  {
+    Connection nova(cs.toString());
+    if (!nova.open())
+      ishod = greska(nova.lastErrorNumber(), nova.lastErrorText());
+    else if (!pripremi || !pripremi(nova))
+      ishod = greska(nova.lastErrorNumber(), nova.lastErrorText().isEmpty()
+                                                 ? QStringLiteral("Prazna baza podataka nije napravljena.")
+                                                 : nova.lastErrorText());
+    else
+      ishod.uspeh = true;
+    nova.close();
+  }
+  // Whole or not at all: a half-prepared database is no company's database.
+  if (!ishod.uspeh) server.executeTolerant(QStringLiteral("DROP DATABASE IF EXISTS ") + imeUSql(ime));
+  return ishod;
+}
+
+QString FolderNovihBaza() {
+  return gPutBaze.trimmed().isEmpty() ? homeFolder() : gPutBaze.trimmed();
+}
+
+void OtvoriNovogKorisnika() {
+  const bool naServeru = gKonekcija && gKonekcija->isOpen() && gKonekcija->kind() == DbKind::Server;
+  for (;;) {
+    const QString odgovor = unos(QStringLiteral("Unesite naziv baze podataka za novog korisnika"), kNaslov);
+    const ProveraImenaBaze provera = ProveriImeNoveBaze(odgovor, naServeru);
+    if (provera.stanje == ImeNoveBaze::Prazno) return;
+    if (provera.stanje == ImeNoveBaze::Nedozvoljeno) {
+      poruka(naServeru ? QStringLiteral("Naziv baze podataka može sadržati samo slova, cifre i znak _, "
+                                        "a počinje slovom ili znakom _. Unesite drugi naziv.")
+                       : QStringLiteral("Naziv baze podataka ne sme sadržati znakove / i \\, dve tačke, "
+                                        "kontrolne znakove ni počinjati tačkom. Unesite drugi naziv."),
+             vbExclamation, kNaslov);
+      continue;
+    }
+
+    QString imeBaze;
+    IshodNoveBaze ishod;
+    if (naServeru) {
+      imeBaze = provera.ime;
+      ishod = NapraviBazuNaServeru(*gKonekcija, imeBaze, [](Connection& c) { return napraviPraznuBazu(c); });
+    } else {
+      const QString folder = FolderNovihBaza();
+      imeBaze = joinPath(folder, provera.ime);
+      // The name was checked to hold no folder part; the file stays in the data folder all the same.
+      if (QDir::cleanPath(QFileInfo(imeBaze).absolutePath()) != QDir::cleanPath(QFileInfo(folder).absoluteFilePath())) {
+        poruka(QStringLiteral("Naziv baze podataka nije ispravan. Unesite drugi naziv."), vbExclamation, kNaslov);
+        continue;
+      }
+      const QString izvor = putanjaPrazneBaze();
+      if (QFileInfo::exists(imeBaze)) {
+        ishod.postoji = true;
+      } else if (!QFileInfo(izvor).isFile() && !napraviPlataBlanko()) {
+        ishod = greska(ENOENT, QStringLiteral("Prazna baza podataka nije napravljena: ") + izvor);
+      } else {
+        ishod = KopirajPraznuBazu(izvor, imeBaze);
+      }
+    }
+
+    if (ishod.postoji) {
+      poruka(QStringLiteral("Baza podataka ") + provera.ime + QStringLiteral(" već postoji. Unesite drugi naziv."),
+             vbExclamation, kNaslov);
+      continue;
+    }
+    if (!ishod.uspeh) {
+      poruka(QStringLiteral("Greska kod otvaranja novog korisnika ") + QString::number(ishod.broj) +
+                 QLatin1Char('\n') + ishod.opis,
+             vbInformation, QString());
+      return;
+    }
+    poruka(QStringLiteral("Novi korisnik otvoren"), vbInformation, QStringLiteral("VRK Orsek"));
+
+    // The opening takes the name from gImeBaze; when it does not open, the
+    // working database and its name stay as they were.
+    const QString prethodna = gImeBaze;
+    gImeBaze = imeBaze;
+    if (!otvoriBazu() && gImeBaze == imeBaze) gImeBaze = prethodna;
+    return;
+  }
+}
+
+}  // namespace orsek

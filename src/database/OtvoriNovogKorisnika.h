@@ -1,0 +1,85 @@
+#pragma once
+
+// A new company's payroll database: a copy of the blank payroll database
+// under a name the user types (an embedded file), or a new server database
+// prepared with the blank tables, then opened as the working database.
+
+#include <QString>
+
+#include <functional>
+
+namespace orsek {
+
+class Connection;
+
+/// The verdict on a typed name for a new company database.
+enum class ImeNoveBaze {
+  Ispravno,      ///< usable
+  Prazno,        ///< nothing but blanks
+  Nedozvoljeno,  ///< a folder separator, "..", a control character, or (server) not a plain SQL name
+};
+
+/// A checked name: the verdict and, when usable, the database's own name
+/// (for a file the file name, ".db" added once).
+struct ProveraImenaBaze {
+  ImeNoveBaze stanje = ImeNoveBaze::Prazno;
+  QString ime;
+};
+
+/// Checks the name typed for a new company database, leading and trailing
+/// blanks ignored. A file name may hold no '/' or '\\', no "..", no control
+/// character and must not start with '.'; it gets ".db" unless it ends in it
+/// already (any letter case). A server database name must be a plain SQL name.
+ProveraImenaBaze ProveriImeNoveBaze(const QString& ime, bool naServeru = false);
+
+/// How making the new database went.
+struct IshodNoveBaze {
+  bool uspeh = false;
+  bool postoji = false;  ///< a database of that name is there already; nothing was touched
+  int broj = 0;          ///< the system's or the database's error number
+  QString opis;          ///< its description
+};
+
+/// Copies the blank database `izvor` to the new file `cilj`, whole or not at
+/// all: the copy is written under a temporary name beside the target and
+/// then linked to the target's name, which never replaces an existing file.
+IshodNoveBaze KopirajPraznuBazu(const QString& izvor, const QString& cilj);
+
+/// Makes the empty server database `ime` on the server of `server` and
+/// prepares its tables with `pripremi`; a database that could not be prepared
+/// is dropped again. An existing database is never touched.
+IshodNoveBaze NapraviBazuNaServeru(Connection& server, const QString& ime,
+                                   const std::function<bool(Connection&)>& pripremi);
+
+/// What the new-company operation asks of the user and of its neighbours.
+/// Empty hooks take the defaults noted; tests put their own in.
+struct PitanjaNovogKorisnika {
+  /// The input box (prompt, title); empty when cancelled. Default: MsgBoxYu::Unos.
+  std::function<QString(const QString& prompt, const QString& title)> unos;
+  /// A message (prompt, style, title). Default: Poruka.
+  std::function<int(const QString& prompt, int style, const QString& title)> poruka;
+  /// Opens the working database named by gImeBaze. Default: OtvoriBazuPlata.
+  std::function<bool()> otvoriBazu;
+  /// The blank payroll database file, and its making when missing.
+  /// Defaults: PutanjaPrazneBaze, NapraviPlataBlanko.
+  std::function<QString()> putanjaPrazneBaze;
+  std::function<bool()> napraviPlataBlanko;
+  /// Prepares an empty server database with the blank tables. Default: NapraviPraznuBazu.
+  std::function<bool(Connection&)> napraviPraznuBazu;
+};
+inline PitanjaNovogKorisnika gPitanjaNovogKorisnika;
+
+/// The folder new company databases go to: the data folder gPutBaze, or the
+/// home folder when that is empty (as the database chooser lists it).
+QString FolderNovihBaza();
+
+/// Makes the payroll database of a new company (`OtvoriNovogKorisnika`):
+/// asks for its name, asks again while the name is not usable or a database
+/// of that name exists, makes the database (a copy of the blank payroll
+/// database for an embedded working database, an empty prepared server
+/// database when working on a server), says so, and opens it as the working
+/// database. A cancelled or empty answer ends without a word; a failure is
+/// told with its error and changes nothing.
+void OtvoriNovogKorisnika();
+
+}  // namespace orsek

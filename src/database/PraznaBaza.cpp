@@ -1,0 +1,240 @@
+#include "database/PraznaBaza.h"
+
+#include "database/TabeleBaze.h"
+#include "foundation/Connection.h"
+#include "foundation/ErrorReport.h"
+#include "foundation/Globals.h"
+#include "foundation/Money.h"
+#include "foundation/Paths.h"
+#include "foundation/SqlDialect.h"
+#include "foundation/Transaction.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <optional>
+
+namespace orsek {
+namespace {
+
+const QString kProcedura = QStringLiteral("NapraviPraznuBazu");
+
+// The municipality group of the rates. The data opening keeps a single
+// municipality group, '003', so the blank database starts with it.
+const char* const kGrupaOpstine = "003";
+
+struct Sifra {
+  const char* doprinos;
+  const char* naziv;
+};
+
+const Sifra kSifreDoprinosa[] = {
+    {"001", "Porez na dohodak fizickih lica"},
+    {"006", "Krizni porez"},
+    {"101", "PIO na teret zaposlenog"},
+    {"102", "Zdravstveno osiguranje na teret zaposlenog"},
+    {"103", "Osiguranje od nezaposlenosti na teret zaposlenog"},
+    {"201", "PIO na teret poslodavca"},
+    {"202", "Zdravstveno osiguranje na teret poslodavca"},
+    {"203", "Osiguranje od nezaposlenosti na teret poslodavca"},
+    {"204", "Fond rada"},
+    {"506", "Fond za zapošljavanje invalida"},
+    {"507", "Prirez porezu na dohodak fizickih lica"},
+    {"800", "Sindikat"},
+    {"999", "Neto zarada"},
+};
+
+struct Stopa {
+  const char* doprinos;
+  const char* stopa;     // percent
+  const char* osnovica;  // kind of base, descriptive only
+};
+
+// The rates in force from October 2024: no health contributions (2022), no
+// employer pension contribution and an employee pension rate of 10 (2024);
+// 999 holds the sum of the employee rates.
+const Stopa kStopeOpstine[] = {
+    {"001", "9", nullptr},     {"101", "10", nullptr},      {"102", "0", nullptr},     {"103", "0.5", nullptr},
+    {"201", "0", nullptr},     {"202", "0", nullptr},       {"203", "0.5", nullptr},   {"204", "0.2", "BRUTO2"},
+    {"506", "1", "FIXNO"},     {"507", "13", "POREZ"},      {"800", "0", nullptr},     {"999", "10.5", nullptr},
+};
+
+// "000" is the municipality a new employee starts with, the others are the
+// municipalities of Montenegro in alphabetical order.
+const Sifra kOpstine[] = {
+    {"000", "Nije odredjena"},
+    {"001", "Andrijevica"}, {"002", "Bar"},         {"003", "Berane"},    {"004", "Bijelo Polje"},
+    {"005", "Budva"},       {"006", "Cetinje"},     {"007", "Danilovgrad"}, {"008", "Gusinje"},
+    {"009", "Herceg Novi"}, {"010", "Kolasin"},     {"011", "Kotor"},     {"012", "Mojkovac"},
+    {"013", "Niksic"},      {"014", "Petnjica"},    {"015", "Plav"},      {"016", "Pljevlja"},
+    {"017", "Pluzine"},     {"018", "Podgorica"},   {"019", "Rozaje"},    {"020", "Savnik"},
+    {"021", "Tivat"},       {"022", "Tuzi"},        {"023", "Ulcinj"},    {"024", "Zabljak"},
+    {"025", "Zeta"},
+};
+
+const Sifra kKvalifikacije[] = {
+    {"NK", "Nekvalifikovani radnik"}, {"PK", "Polukvalifikovani radnik"}, {"KV", "Kvalifikovani radnik"},
+    {"SSS", "Srednja strucna sprema"}, {"VKV", "Visokokvalifikovani radnik"}, {"VS", "Visa strucna sprema"},
+    {"VSS", "Visoka strucna sprema"},  {"MR", "Magistar"},                    {"DR", "Doktor nauka"},
+};
+
+const Sifra kRadnaMesta[] = {{"001", "Direktor"}, {"002", "Radnik"}};
+
+QVariant novac(const char* tekst) {
+  const std::optional<Money> iznos = Money::parse(QString::fromLatin1(tekst));
+  return QVariant::fromValue(iznos.value_or(Money()));
+}
+
+QVariant tekstIliNull(const char* tekst) {
+  return tekst == nullptr ? QVariant(QMetaType(QMetaType::QString)) : QVariant(QString::fromUtf8(tekst));
+}
+
+bool imaRed(Connection& k, const QString& upit, const QVariantList& kljuc, bool& ima) {
+  const auto rezultat = k.scalar(upit, kljuc);
+  if (!rezultat.has_value()) return false;
+  ima = rezultat->isValid() && !rezultat->isNull();
+  return true;
+}
+
+/// Adds the row unless a row with the same key exists.
+bool dodajAkoNema(Connection& k, const QString& tabela, const QStringList& kolone, int kljucnih,
+                  const QVariantList& vrednosti) {
+  QStringList uslovi;
+  for (int i = 0; i < kljucnih; ++i) uslovi << kolone.at(i) + QStringLiteral(" = ?");
+  bool ima = false;
+  if (!imaRed(k,
+              QStringLiteral("SELECT 1 FROM %1 WHERE %2").arg(tabela, uslovi.join(QStringLiteral(" AND "))),
+              vrednosti.mid(0, kljucnih), ima)) {
+    return false;
+  }
+  if (ima) return true;
+  QStringList znaci;
+  for (qsizetype i = 0; i < kolone.size(); ++i) znaci << QStringLiteral("?");
+  return k.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                       .arg(tabela, kolone.join(QStringLiteral(", ")), znaci.join(QStringLiteral(", "))),
+                   vrednosti);
+}
+
+template <std::size_t N>
+bool dodajSifre(Connection& k, const QString& tabela, const char* kolonaSifre, const Sifra (&sifre)[N],
+                QStringList dodatne = {}, QVariantList dodatneVrednosti = {}) {
+  const QStringList kolone = QStringList{QLatin1String(kolonaSifre), QStringLiteral("Naziv")} + dodatne;
+  for (const Sifra& s : sifre) {
+    const QVariantList red =
+        QVariantList{QString::fromLatin1(s.doprinos), QString::fromUtf8(s.naziv)} + dodatneVrednosti;
+    if (!dodajAkoNema(k, tabela, kolone, 1, red)) return false;
+  }
+  return true;
+}
+
+bool dodajStope(Connection& k) {
+  const QString tabela = QStringLiteral("Doprinosi");
+  const QStringList kolone{QStringLiteral("Opstina"), QStringLiteral("Doprinos"), QStringLiteral("Stopa"),
+                           QStringLiteral("Osnovica"), QStringLiteral("bOsnovica"), QStringLiteral("Iznos"),
+                           QStringLiteral("Obracunato"), QStringLiteral("Isplaceno")};
+  const QVariant nula = novac("0");
+  // The municipality group, and the group of new hires '170', which holds
+  // the same rows.
+  for (const char* grupa : {kGrupaOpstine, "170"}) {
+    for (const Stopa& s : kStopeOpstine) {
+      if (!dodajAkoNema(k, tabela, kolone, 2,
+                        {QString::fromLatin1(grupa), QString::fromLatin1(s.doprinos), novac(s.stopa),
+                         tekstIliNull(s.osnovica), nula, nula, nula, nula})) {
+        return false;
+      }
+    }
+  }
+  // Health rates of sick leave up to and over 60 days and of maternity leave;
+  // without health contributions they are 0.
+  for (const char* grupa : {"150", "160", "164"}) {
+    if (!dodajAkoNema(k, tabela, kolone, 2,
+                      {QString::fromLatin1(grupa), QStringLiteral("102"), nula, tekstIliNull(nullptr), nula, nula,
+                       nula, nula})) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool dodajSkaluPoreza(Connection& k) {
+  bool ima = false;
+  if (!imaRed(k, QStringLiteral("SELECT 1 FROM PorezGodisnji"), {}, ima)) return false;
+  if (ima) return true;
+  // The monthly scale from 2022: nothing up to 700, 9 % up to 1000, 15 % above.
+  return k.execute(QStringLiteral("INSERT INTO PorezGodisnji (Oslobodjen, OslobodjenClan, DonjaGranica, GornjaGranica, "
+                                  "Stopa1, Stopa2, Stopa3) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                   {novac("700"), novac("0"), novac("700.01"), novac("1000"), novac("0"), novac("9"), novac("15")});
+}
+
+bool napravi(Connection& k) {
+  for (const TabelaBaze& t : TabelePrazneBaze()) {
+    if (!PostojiTabela(t.ime, &k) && !k.execute(t.sql(k.kind()))) return false;
+  }
+  return dodajSifre(k, QStringLiteral("DoprinosiSifre"), "Doprinos", kSifreDoprinosa) && dodajStope(k) &&
+         dodajSkaluPoreza(k) && dodajSifre(k, QStringLiteral("Opstine"), "Opstina", kOpstine) &&
+         dodajSifre(k, QStringLiteral("Kvalifikacije"), "Kvalifikacija", kKvalifikacije) &&
+         dodajSifre(k, QStringLiteral("RadnaMesta"), "RadnoMesto", kRadnaMesta, {QStringLiteral("koef_zak")},
+                    {novac("1")});
+}
+
+}  // namespace
+
+bool NapraviPraznuBazu(Connection& konekcija) {
+  if (!konekcija.isOpen()) {
+    konekcija.recordFailure(-1, QStringLiteral("Baza nije otvorena"));
+    PrijaviGreskuBaze(kProcedura, konekcija);
+    return false;
+  }
+  Transaction transakcija(konekcija);
+  if (transakcija.isActive() && napravi(konekcija) && transakcija.commit()) return true;
+  PrijaviGreskuBaze(kProcedura, konekcija);
+  return false;
+}
+
+QString PutanjaPrazneBaze() {
+  const QString folder = gPutBaze.trimmed().isEmpty() ? homeFolder() : gPutBaze;
+  return joinPath(folder, QStringLiteral("PlataBlanko.db"));
+}
+
+bool NapraviPlataBlanko() {
+  const QString putanja = PutanjaPrazneBaze();
+  if (QFileInfo::exists(putanja)) return true;
+
+  // A unique name beside the target, so that the rename stays on one disk.
+  QTemporaryFile privremena(putanja + QStringLiteral(".XXXXXX"));
+  if (!privremena.open()) {
+    PrijaviGresku(QStringLiteral("NapraviPlataBlanko"), -1, privremena.errorString(), true, true, nullptr);
+    return false;
+  }
+  privremena.close();
+  const QString privremenaPutanja = privremena.fileName();
+
+  bool ok = false;
+  {
+    ConnectionString cs;
+    cs.setValue(QStringLiteral("Provider"), QStringLiteral("SQLite"));
+    cs.setValue(QStringLiteral("Data Source"), privremenaPutanja);  // quoted when the path holds ';'
+    Connection konekcija(cs.toString());
+    if (!konekcija.open(OpenMode::CreateIfMissing)) {
+      PrijaviGreskuBaze(QStringLiteral("NapraviPlataBlanko"), konekcija);
+    } else {
+      ok = NapraviPraznuBazu(konekcija);
+      konekcija.close();
+    }
+  }
+  if (!ok) return false;
+
+  // QFile::rename never replaces a file: a blank database made meanwhile by
+  // another workstation stays, and ours goes with the temporary file.
+  privremena.setAutoRemove(false);
+  if (QFile::rename(privremenaPutanja, putanja)) return true;
+  QFile::remove(privremenaPutanja);
+  if (QFileInfo::exists(putanja)) return true;
+  PrijaviGresku(QStringLiteral("NapraviPlataBlanko"), -1,
+                QStringLiteral("Prazna baza nije upisana: ") + QDir::toNativeSeparators(putanja), true, true, nullptr);
+  return false;
+}
+
+}  // namespace orsek

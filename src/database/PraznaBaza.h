@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+// The blank payroll database that every new company database is copied from,
+// built by the program itself: all tables a payroll needs and the rows a new
+// company calculates with at once (contribution codes and rates in force, the
+// tax scale, the municipalities and the qualifications).
+
+namespace orsek {
+
+class Connection;
+
+/// Makes on an open connection every table of the blank payroll database
+/// that is missing, then adds every seed row that is missing, all in one
+/// transaction. A partly made database is completed; tables and rows that
+/// exist are left as they are, so a second call changes nothing. False on a
+/// failure, reported through the error report; nothing of the call remains.
+bool NapraviPraznuBazu(Connection& konekcija);
+
+/// The blank payroll database of the data folder: "PlataBlanko.db" in
+/// gPutBaze (the program's home folder while no data folder is set).
+QString PutanjaPrazneBaze();
+
+/// Makes the blank payroll database when it is missing. It is built in a
+/// temporary file beside it and renamed at the end, so that no half-made
+/// blank database ever lies in the data folder. True when it exists
+/// afterwards; an existing file is never touched.
+bool NapraviPlataBlanko();
+
+}  // namespace orsek

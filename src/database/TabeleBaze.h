@@ -1,0 +1,51 @@
+#pragma once
+
+#include "foundation/ConnectionString.h"
+
+#include <QString>
+
+#include <vector>
+
+// The tables of a company's payroll database that no other module defines:
+// the run header and lines, the code tables, the business periods and the
+// coefficient groups of the OZ form. Each function gives the one CREATE TABLE
+// statement of its table for a database kind, key included.
+
+namespace orsek {
+
+/// Table Obracun0, the payroll-run headers, key Broj.
+QString SqlTabeleObracun0(DbKind kind);
+
+/// Table Obracun, the run lines, one per run and employee, key (Broj, Radnik).
+/// Every number defaults to 0, so that a line made with only its key can be
+/// calculated.
+QString SqlTabeleObracun(DbKind kind);
+
+/// Table Banke, the banks, key Banka.
+QString SqlTabeleBanke(DbKind kind);
+
+/// Table Opstine, the municipalities, key Opstina.
+QString SqlTabeleOpstine(DbKind kind);
+
+/// Table RadnaMesta, the workplaces with the coefficient koef_zak that groups
+/// them on the OZ form, key RadnoMesto.
+QString SqlTabeleRadnaMesta(DbKind kind);
+
+/// Table Kvalifikacije, the qualifications, key Kvalifikacija.
+QString SqlTabeleKvalifikacije(DbKind kind);
+
+/// Table Koef, the coefficient groups of the OZ form (no key: the user keeps
+/// the rows, the OZ fill writes brrad and izn).
+QString SqlTabeleKoef(DbKind kind);
+
+
+/// One table of the blank payroll database: its name and its statement.
+struct TabelaBaze {
+  QString ime;
+  QString (*sql)(DbKind);
+};
+
+/// The tables of the blank payroll database, in the order they are made.
+const std::vector<TabelaBaze>& TabelePrazneBaze();
+
+}  // namespace orsek

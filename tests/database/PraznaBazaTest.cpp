@@ -1,0 +1,217 @@
+#include "database/Nadogradnja.h"
+#include "database/PraznaBaza.h"
+#include "database/TabeleBaze.h"
+#include "support/DatabaseTest.h"
+#include "support/TestEnvironment.h"
+
+#include "foundation/Connection.h"
+#include "foundation/Globals.h"
+#include "foundation/Money.h"
+#include "foundation/Recordset.h"
+#include "foundation/SqlDialect.h"
+#include "foundation/SqlIdentifier.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace orsek {
+namespace {
+
+using test::DatabaseTest;
+
+/// Every row of every table of the blank database as text, table by table,
+/// in a fixed order: what a second call must leave exactly as it was.
+QStringList sviRedovi(Connection& k) {
+  QStringList redovi;
+  for (const TabelaBaze& t : TabelePrazneBaze()) {
+    Recordset rs;
+    EXPECT_TRUE(rs.open(k, QStringLiteral("SELECT * FROM ") + t.ime)) << t.ime.toStdString();
+    QStringList tabela;
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+      QStringList red;
+      for (int i = 0; i < rs.fieldCount(); ++i) red << rs.value(i).toString();
+      tabela << t.ime + u':' + red.join(u'|');
+    }
+    tabela.sort();
+    redovi << tabela;
+  }
+  return redovi;
+}
+
+Money iznos(Connection& k, const QString& upit, const QVariantList& parametri = {}) {
+  const auto vrednost = k.scalar(upit, parametri);
+  EXPECT_TRUE(vrednost.has_value()) << upit.toStdString();
+  return vrednost ? Money::fromVariant(*vrednost).value_or(Money::fromRaw(-1)) : Money::fromRaw(-1);
+}
+
+Money m(const char* tekst) { return *Money::parse(QString::fromLatin1(tekst)); }
+
+class PraznaBazaTest : public DatabaseTest {};
+ORSEK_ON_EVERY_DATABASE(PraznaBazaTest);
+
+TEST_P(PraznaBazaTest, EveryTableHasTheColumnsOfItsDefinition) {
+  ASSERT_TRUE(NapraviPraznuBazu(db()));
+
+  // The definitions made one by one on a second empty database are the reference.
+  QString greska;
+  const QString druga = test::newDatabase(kind(), folder(), greska);
+  ASSERT_FALSE(druga.isEmpty()) << greska.toStdString();
+  Connection referenca(druga);
+  ASSERT_TRUE(referenca.open(OpenMode::CreateIfMissing));
+
+  const QStringList ocekivane{"Firma",  "Period", "Banke",          "Opstine",   "RadnaMesta",
+                              "Kvalifikacije", "Koef", "Radnik", "DoprinosiSifre", "Doprinosi",
+                              "PorezGodisnji", "Obracun0", "Obracun"};
+  QStringList imena;
+  for (const TabelaBaze& t : TabelePrazneBaze()) imena << t.ime;
+  EXPECT_EQ(imena, ocekivane);
+
+  for (const TabelaBaze& t : TabelePrazneBaze()) {
+    SCOPED_TRACE(t.ime.toStdString());
+    ASSERT_TRUE(referenca.execute(t.sql(kind())));
+    const QStringList kolone = tableColumns(db(), t.ime);
+    EXPECT_FALSE(kolone.isEmpty());
+    EXPECT_EQ(kolone, tableColumns(referenca, t.ime));
+  }
+  // Columns that the upgrades of older databases look for, spot-checked by name.
+  for (const auto& [tabela, kolona] : std::initializer_list<std::pair<const char*, const char*>>{
+           {"Obracun0", "Do"}, {"Obracun0", "ZaglavljeID"}, {"Obracun", "SatiRadNedeljom"},
+           {"Obracun", "Sindikat"}, {"Obracun", "FondRada_izn"}, {"Radnik", "DatumDo"}, {"RadnaMesta", "koef_zak"}}) {
+    const QStringList kolone = tableColumns(db(), QString::fromLatin1(tabela));
+    EXPECT_TRUE(kolone.contains(QString::fromLatin1(kolona), Qt::CaseInsensitive)) << tabela << "." << kolona;
+  }
+}
+
+TEST_P(PraznaBazaTest, SeedsTheRatesInForceAndTheCodeTables) {
+  ASSERT_TRUE(NapraviPraznuBazu(db()));
+
+  const QString stopa = QStringLiteral("SELECT Stopa FROM Doprinosi WHERE Opstina = ? AND Doprinos = ?");
+  struct Slucaj {
+    const char* grupa;
+    const char* doprinos;
+    const char* stopa;
+  };
+  for (const Slucaj& s : {Slucaj{"003", "101", "10"}, Slucaj{"003", "102", "0"}, Slucaj{"003", "103", "0.5"},
+                          Slucaj{"003", "201", "0"}, Slucaj{"003", "202", "0"}, Slucaj{"003", "203", "0.5"},
+                          Slucaj{"003", "204", "0.2"}, Slucaj{"003", "507", "13"}, Slucaj{"003", "999", "10.5"},
+                          Slucaj{"170", "101", "10"}, Slucaj{"150", "102", "0"}, Slucaj{"164", "102", "0"}}) {
+    EXPECT_EQ(iznos(db(), stopa, {QString::fromLatin1(s.grupa), QString::fromLatin1(s.doprinos)}), m(s.stopa))
+        << s.grupa << "/" << s.doprinos;
+  }
+  // Exactly one municipality group, so the data opening has nothing to merge.
+  EXPECT_EQ(iznos(db(), QStringLiteral("SELECT COUNT(DISTINCT Opstina) FROM Doprinosi WHERE Opstina < '100'")),
+            m("1"));
+  // Every code of the rates has its name.
+  EXPECT_EQ(iznos(db(), QStringLiteral("SELECT COUNT(*) FROM Doprinosi d WHERE NOT EXISTS "
+                                       "(SELECT 1 FROM DoprinosiSifre s WHERE s.Doprinos = d.Doprinos)")),
+            m("0"));
+
+  Recordset skala;
+  ASSERT_TRUE(skala.open(db(), QStringLiteral("SELECT * FROM PorezGodisnji")));
+  ASSERT_EQ(skala.recordCount(), 1);
+  EXPECT_EQ(skala.money(u"Oslobodjen"), m("700"));
+  EXPECT_EQ(skala.money(u"DonjaGranica"), m("700.01"));
+  EXPECT_EQ(skala.money(u"GornjaGranica"), m("1000"));
+  EXPECT_EQ(skala.money(u"Stopa1"), m("0"));
+  EXPECT_EQ(skala.money(u"Stopa2"), m("9"));
+  EXPECT_EQ(skala.money(u"Stopa3"), m("15"));
+
+  EXPECT_EQ(iznos(db(), QStringLiteral("SELECT COUNT(*) FROM Opstine")), m("26"));
+  EXPECT_EQ(db().scalar(QStringLiteral("SELECT Naziv FROM Opstine WHERE Opstina = '018'"))->toString(),
+            QStringLiteral("Podgorica"));
+  // The codes a new employee starts with exist.
+  EXPECT_EQ(iznos(db(), QStringLiteral("SELECT COUNT(*) FROM Opstine WHERE Opstina = '000'")), m("1"));
+  EXPECT_EQ(iznos(db(), QStringLiteral("SELECT COUNT(*) FROM Kvalifikacije WHERE Kvalifikacija = 'SSS'")), m("1"));
+  EXPECT_EQ(iznos(db(), QStringLiteral("SELECT COUNT(*) FROM RadnaMesta WHERE RadnoMesto = '002'")), m("1"));
+  // No company, employee or run comes with the blank database.
+  for (const char* tabela : {"Firma", "Radnik", "Obracun0", "Obracun", "Period", "Koef"})
+    EXPECT_EQ(iznos(db(), QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(tabela)), m("0")) << tabela;
+}
+
+TEST_P(PraznaBazaTest, SecondCallChangesNothingAndKeepsEditedRows) {
+  ASSERT_TRUE(NapraviPraznuBazu(db()));
+  // A rate the user changed is his: a later call does not put the seed back.
+  ASSERT_TRUE(db().execute(QStringLiteral("UPDATE Doprinosi SET Stopa = 15 WHERE Doprinos = '507'")));
+  const QStringList prije = sviRedovi(db());
+  ASSERT_TRUE(NapraviPraznuBazu(db()));
+  EXPECT_EQ(sviRedovi(db()), prije);
+}
+
+TEST_P(PraznaBazaTest, UpgradesOfOlderDatabasesFindNothingToDo) {
+  ASSERT_TRUE(NapraviPraznuBazu(db()));
+  QStringList kolone;
+  for (const TabelaBaze& t : TabelePrazneBaze()) kolone << t.ime + u':' + tableColumns(db(), t.ime).join(u',');
+  const QStringList redovi = sviRedovi(db());
+  test::clearRecordedMessages();
+  ASSERT_TRUE(NadogradiBazuObracuna(db()));
+  EXPECT_TRUE(test::recordedMessages().empty());
+  QStringList posle;
+  for (const TabelaBaze& t : TabelePrazneBaze()) posle << t.ime + u':' + tableColumns(db(), t.ime).join(u',');
+  EXPECT_EQ(posle, kolone);
+  EXPECT_EQ(sviRedovi(db()), redovi);
+}
+
+TEST_P(PraznaBazaTest, CompletesAPartlyMadeDatabase) {
+  ASSERT_TRUE(db().execute(SqlTabeleOpstine(kind())));
+  ASSERT_TRUE(db().execute(QStringLiteral("INSERT INTO Opstine (Opstina, Naziv) VALUES ('018', 'Glavni grad')")));
+  ASSERT_TRUE(NapraviPraznuBazu(db()));
+  for (const TabelaBaze& t : TabelePrazneBaze()) EXPECT_TRUE(PostojiTabela(t.ime, &db())) << t.ime.toStdString();
+  EXPECT_EQ(db().scalar(QStringLiteral("SELECT Naziv FROM Opstine WHERE Opstina = '018'"))->toString(),
+            QStringLiteral("Glavni grad"));
+  EXPECT_EQ(iznos(db(), QStringLiteral("SELECT COUNT(*) FROM Opstine")), m("26"));
+}
+
+TEST_P(PraznaBazaTest, FailureMidwayLeavesNoTableBehind) {
+  // A scale table of an old layout: every table is made, then the scale's
+  // row cannot be written.
+  ASSERT_TRUE(db().execute(QStringLiteral("CREATE TABLE PorezGodisnji (Oslobodjen NUMERIC(19,4))")));
+  test::clearRecordedMessages();
+  EXPECT_FALSE(NapraviPraznuBazu(db()));
+  EXPECT_FALSE(test::recordedMessages().empty());
+  for (const TabelaBaze& t : TabelePrazneBaze()) {
+    if (t.ime == QLatin1String("PorezGodisnji")) continue;
+    EXPECT_FALSE(PostojiTabela(t.ime, &db())) << t.ime.toStdString();
+  }
+  EXPECT_EQ(tableColumns(db(), QStringLiteral("PorezGodisnji")).size(), 1);
+  EXPECT_EQ(iznos(db(), QStringLiteral("SELECT COUNT(*) FROM PorezGodisnji")), m("0"));
+}
+
+class PlataBlankoTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(m_folder.isValid());
+    m_raniji = gPutBaze;
+    gPutBaze = m_folder.path();
+  }
+  void TearDown() override { gPutBaze = m_raniji; }
+  QTemporaryDir m_folder;
+  QString m_raniji;
+};
+
+TEST_F(PlataBlankoTest, MakesTheFileOnceAndLeavesNothingElse) {
+  EXPECT_EQ(QFileInfo(PutanjaPrazneBaze()).absoluteFilePath(),
+            QFileInfo(QDir(m_folder.path()).filePath(QStringLiteral("PlataBlanko.db"))).absoluteFilePath());
+  ASSERT_TRUE(NapraviPlataBlanko());
+  EXPECT_EQ(QDir(m_folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("PlataBlanko.db")});
+  {
+    Connection baza(QStringLiteral("Provider=SQLite;Data Source=") + PutanjaPrazneBaze());
+    ASSERT_TRUE(baza.open());
+    for (const TabelaBaze& t : TabelePrazneBaze()) EXPECT_TRUE(PostojiTabela(t.ime, &baza)) << t.ime.toStdString();
+    EXPECT_EQ(Money::fromVariant(*baza.scalar(QStringLiteral("SELECT COUNT(*) FROM Opstine"))), m("26"));
+  }
+  // An existing file is never rebuilt or replaced.
+  QFile fajl(PutanjaPrazneBaze());
+  ASSERT_TRUE(fajl.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  fajl.write("nije baza");
+  fajl.close();
+  EXPECT_TRUE(NapraviPlataBlanko());
+  ASSERT_TRUE(fajl.open(QIODevice::ReadOnly));
+  EXPECT_EQ(fajl.readAll(), QByteArray("nije baza"));
+}
+
+}  // namespace
+}  // namespace orsek
