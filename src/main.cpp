@@ -6,8 +6,11 @@
 #include "foundation/RadnaBaza.h"
 #include "foundation/Security.h"
 #include "foundation/Settings.h"
+#include "foundation/SystemMessage.h"
+#include "database/Nadogradnja.h"
 #include "database/OtvoriBazuPlata.h"
 #include "database/OtvoriNovogKorisnika.h"
+#include "database/PraznaBaza.h"
 #include "database/frmOtvoriPl.h"
 #include "presentation/Izvestaji.h"
 #include "presentation/frmIzvestaji.h"
@@ -67,13 +70,20 @@ int main(int argc, char** argv) {
 
   gImeBaze = chooseDatabase();
   gKonekcijaString = QStringLiteral("Provider=SQLite;Data Source=") + gImeBaze;
+  // The demo company's database is made from the blank company database on the first run.
+  if (QFileInfo(gImeBaze).fileName() == QLatin1String("demo.db") && !QFileInfo::exists(gImeBaze)) {
+    if (!NapraviPlataBlanko() || !KopirajPraznuBazu(PutanjaPrazneBaze(), gImeBaze).uspeh) return 1;
+  }
   gKonekcija = std::make_unique<Connection>(gKonekcijaString);
   gTipKonekcije = static_cast<int>(gKonekcija->kind());
-  // The demo company's database is made on the first run.
-  const OpenMode mode = QFileInfo(gImeBaze).fileName() == QLatin1String("demo.db") ? OpenMode::CreateIfMissing
-                                                                                    : OpenMode::ExistingOnly;
-  if (!gKonekcija->open(mode)) {
+  if (!gKonekcija->open()) {
     PrijaviGreskuBaze(QStringLiteral("Module1.Main"), *gKonekcija);
+    return 1;
+  }
+  // An older company database is brought up to the current schema.
+  if (!NadogradiBazuObracuna(*gKonekcija)) {
+    showSystemMessage(MessageIcon::Critical, programTitle(),
+                      QStringLiteral("Greska kod otvaranja baze podataka za obracun"));
     return 1;
   }
 
