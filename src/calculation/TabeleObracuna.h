@@ -33,4 +33,11 @@ QString SqlTabeleIOPPDOsnov(DbKind kind);
 /// and three rates. No key: the program keeps one row.
 QString SqlTabelePorezGodisnji(DbKind kind);
 
+/// Table Obracun0, the payroll-run headers, key Broj.
+QString SqlTabeleObracun0(DbKind kind);
+/// Table Obracun, the run lines, one per run and employee, key (Broj, Radnik).
+/// Every number defaults to 0, so that a line made with only its key can be
+/// calculated.
+QString SqlTabeleObracun(DbKind kind);
+
 }  // namespace orsek

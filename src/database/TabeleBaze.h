@@ -1,5 +1,7 @@
 #pragma once
 
+#include "calculation/TabeleObracuna.h"
+
 #include "foundation/ConnectionString.h"
 
 #include <QString>
@@ -13,13 +15,7 @@
 
 namespace orsek {
 
-/// Table Obracun0, the payroll-run headers, key Broj.
-QString SqlTabeleObracun0(DbKind kind);
 
-/// Table Obracun, the run lines, one per run and employee, key (Broj, Radnik).
-/// Every number defaults to 0, so that a line made with only its key can be
-/// calculated.
-QString SqlTabeleObracun(DbKind kind);
 
 /// Table Banke, the banks, key Banka.
 QString SqlTabeleBanke(DbKind kind);
