@@ -327,6 +327,15 @@ void Recordset::cancelUpdate() {
   m_editBuffer = {};
 }
 
+QString Recordset::columnInSql(const QString& name) const {
+  // The server folds unquoted names to lower case, and a column named by a
+  // reserved word ("do") exists only quoted: quoting the folded name reaches
+  // every column the program creates.
+  if (m_connection != nullptr && m_connection->kind() == DbKind::Server)
+    return QLatin1Char('"') + name.toLower() + QLatin1Char('"');
+  return name;
+}
+
 bool Recordset::canWrite() const {
   return m_connection != nullptr && !m_updateTable.isEmpty();
 }
@@ -343,7 +352,7 @@ bool Recordset::checkTarget(bool needsKey) const {
 
 QString Recordset::keyCondition() const {
   QStringList parts;
-  for (const QString& key : m_keyFields) parts << key + QStringLiteral(" = ?");
+  for (const QString& key : m_keyFields) parts << columnInSql(key) + QStringLiteral(" = ?");
   return parts.join(QStringLiteral(" AND "));
 }
 
@@ -411,7 +420,7 @@ bool Recordset::writeInsert(Row& row) {
     const QString& name = m_fields[static_cast<size_t>(i)].name;
     const QVariant& v = row.values[i];
     if (v.isNull() || !tableFields.contains(name, Qt::CaseInsensitive) || !isSqlIdentifier(name)) continue;
-    columns << name;
+    columns << columnInSql(name);
     marks << QStringLiteral("?");
     values << v;
   }
@@ -461,7 +470,7 @@ bool Recordset::writeUpdate(const Row& original, const Row& changed) {
     const QString& name = m_fields[static_cast<size_t>(i)].name;
     if (sameValue(original.values[i], changed.values[i])) continue;
     if (!tableFields.contains(name, Qt::CaseInsensitive) || !isSqlIdentifier(name)) continue;
-    assignments << name + QStringLiteral(" = ?");
+    assignments << columnInSql(name) + QStringLiteral(" = ?");
     values << changed.values[i];
   }
   if (assignments.isEmpty()) return true;

@@ -149,6 +149,7 @@ class Recordset {
   bool writeUpdate(const Row& original, const Row& changed);
   bool writeDelete(const Row& row);
   bool canWrite() const;
+  QString columnInSql(const QString& name) const;
   bool checkTarget(bool needsKey) const;
   QVariantList keyValues(const Row& row) const;
   QString keyCondition() const;

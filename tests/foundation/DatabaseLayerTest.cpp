@@ -112,6 +112,22 @@ TEST_P(DatabaseLayer, EditsAreWrittenBackByKey) {
   EXPECT_EQ(count(), 2);
 }
 
+TEST_P(DatabaseLayer, AColumnNamedByAReservedWordIsWrittenBack) {
+  const QString reserved = kind() == DbKind::Server ? QStringLiteral("\"do\"") : QStringLiteral("Do");
+  ASSERT_TRUE(db().execute(QStringLiteral("CREATE TABLE Zaglavlje (Broj INTEGER PRIMARY KEY, %1 DATE)").arg(reserved)));
+  Recordset rs;
+  ASSERT_TRUE(rs.open(db(), QStringLiteral("SELECT * FROM Zaglavlje")));
+  rs.setUpdateTarget(QStringLiteral("Zaglavlje"), {QStringLiteral("Broj")});
+  rs.addNew();
+  rs.setValue(u"Broj", 1);
+  rs.setValue(u"Do", QDate(2024, 4, 30));
+  ASSERT_TRUE(rs.update()) << db().lastErrorText().toStdString();
+  rs.setValue(u"Do", QDate(2024, 5, 31));
+  ASSERT_TRUE(rs.update()) << db().lastErrorText().toStdString();
+  EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM Zaglavlje WHERE %1 = ?").arg(reserved), {QDate(2024, 5, 31)})->toInt(),
+            1);
+}
+
 TEST_P(DatabaseLayer, FailedWriteLeavesTheCopyAndReportsTheProviderError) {
   addWorker(QStringLiteral("0001"), QStringLiteral("Ana"), "1000");
   Recordset rs;

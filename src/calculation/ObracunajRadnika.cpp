@@ -1,0 +1,393 @@
+#include "calculation/ObracunajRadnika.h"
+
+#include "calculation/NetoBruto.h"
+#include "calculation/Podesavanja.h"
+#include "calculation/Stope.h"
+#include "foundation/Recordset.h"
+
+#include <QVariant>
+
+#include <array>
+#include <vector>
+
+namespace orsek {
+namespace {
+
+const Money kNula;
+const Money kSto = Money::fromUnits(100);
+
+// Round(a × rate / 100, 2) from the exact product, rounded once.
+Money procenatNaCente(Money iznos, Money stopa) {
+  return proizvodKolicnik(iznos, stopa, kSto, 2);
+}
+
+// Stage 1: the allowances are grossed up; an allowance of 0 keeps the gross
+// amount stored in its gross column (runs worked from gross amounts put it there).
+void obracunajNaknade(LinijaObracuna& l, const KontekstObracuna& k) {
+  if (!l.TopliObrok.isZero() && l.TopliObrok > kNula) {
+    // A second payment in the month is grossed up on top of the first one.
+    const Money ranije = k.isplataZaglavlja >= 2 ? l.Ukupno : Money();
+    l.BrutoTopliObrok = NetoUBruto(k.stope, k.podesavanja, k.tekuci, l.TopliObrok, ranije);
+  }
+  if (!l.Regres.isZero()) {
+    l.BrutoRegres = NetoUBruto(k.stope, k.podesavanja, k.tekuci, l.Regres, Money());
+  }
+  // Once grossed up, the stored net already holds the travel costs and the
+  // telephone; they are converted on top of the net without them.
+  if (!l.NetoPutniTroskovi.isZero()) {
+    const Money ranije = l.BrutoPutniTroskovi > kNula ? l.Neto - l.NetoPutniTroskovi : l.Neto;
+    l.BrutoPutniTroskovi = NetoUBruto(k.stope, k.podesavanja, k.tekuci, l.NetoPutniTroskovi, ranije).rounded(2);
+  }
+  if (!l.Telefon.isZero()) {
+    const Money ranije = l.BrutoTelefon > kNula ? l.Neto - l.Telefon : l.Neto;
+    l.BrutoTelefon = NetoUBruto(k.stope, k.podesavanja, k.tekuci, l.Telefon, ranije).rounded(2);
+  }
+  l.Naknade = l.BrutoTopliObrok + l.BrutoRegres + l.BrutoPutniTroskovi + l.UpravniOdbor + l.BrutoTelefon;
+}
+
+// Stage 2: the gross. Returns the earnings base (the gross without sick and
+// maternity leave) and writes the total into Ukupno.
+Money obracunajBruto(LinijaObracuna& l, const KontekstObracuna& k) {
+  const bool stimulansNaNeto = k.podesavanja.gStimulansNaNeto;
+  l.Dodaci = l.DodatakPraznik + l.DodatakRadNocu + l.DodatakPrekovremeni + l.DodatakRadNedeljom;
+
+  Money osnov = l.RedovanRad + l.Godisnji + l.Praznik;
+  // Whether the performance percentage applies to the allowances and bonuses
+  // depends on when they enter the base.
+  if (!stimulansNaNeto) osnov += l.Naknade + l.Dodaci;
+  if (l.RazlikaDoMinimalca > kNula) osnov += l.RazlikaDoMinimalca;
+  if (!l.UcinakPr.isZero() && l.Ucinak.isZero()) l.Ucinak = osnov.percent(l.UcinakPr);
+  osnov += l.Ucinak;
+  if (l.Koeficijent < Money::fromUnits(1) && !k.podesavanja.gStazNaBruto) l.StazIznos = Money();
+  if (stimulansNaNeto) osnov += l.Naknade + l.Dodaci;
+
+  // With the run's flag the length-of-service amount is already inside the
+  // regular work and the base.
+  if (!k.tekuci.gTekuciStazDodajOsnov) {
+    const Money vanRada = l.VanRadaSati.rounded(0);
+    if (vanRada > kNula && l.Fond > kNula) {
+      // Pro rata to the hours of the fund actually worked.
+      l.StazIznos = proizvodKolicnik(l.Osnovica, l.StazProcenat.multiplied(l.Fond - vanRada), l.Fond * 100, 2);
+    } else {
+      l.StazIznos = procenatNaCente(l.Osnovica, l.StazProcenat);
+    }
+    osnov += l.StazIznos;
+  }
+  l.Ukupno = osnov + l.BolovanjeDo60 + l.BolovanjeOd60 + l.Porodilje;
+  return osnov;
+}
+
+// The year of the run as a number; false when it is none.
+bool godinaRada(const TekuciObracun& tekuci, int& godina) {
+  bool ok = false;
+  godina = tekuci.gTekucaGodina.trimmed().toInt(&ok);
+  return ok;
+}
+
+// Stage 3: the income tax. Returns the variable part of the tax.
+Money porezPoSkali(LinijaObracuna& l, const Stope& s) {
+  const Money x = l.Ukupno;
+  const Money fiksnoDonja = procenatNaCente(s.gPorezDonjaGranica - s.gPorezOslobodjen, s.gPorezStopa1);
+  if (x < s.gPorezOslobodjen) {
+    l.Granica = Money();
+    l.StopaPoreza = Money();
+    l.PorezFiksno = Money();
+  } else if (x <= s.gPorezDonjaGranica) {
+    l.Granica = s.gPorezOslobodjen;
+    l.StopaPoreza = s.gPorezStopa1;
+    l.PorezFiksno = Money();
+  } else if (x <= s.gPorezGornjaGranica) {
+    l.Granica = s.gPorezDonjaGranica;
+    l.StopaPoreza = s.gPorezStopa2;
+    l.PorezFiksno = fiksnoDonja;
+  } else {
+    l.Granica = s.gPorezGornjaGranica;
+    l.StopaPoreza = s.gPorezStopa3;
+    l.PorezFiksno = fiksnoDonja + procenatNaCente(s.gPorezGornjaGranica - s.gPorezDonjaGranica, s.gPorezStopa2);
+  }
+  return procenatNaCente(l.Ukupno - l.Granica, l.StopaPoreza);
+}
+
+// Before 2022: the ordinary rate on the whole total and the crisis rate on
+// the part above the limit. Returns the variable part (the crisis tax).
+Money porezDveStope(LinijaObracuna& l, const Stope& s, Money limit) {
+  const Money t = l.Ukupno;
+  l.StopaPoreza = s.gPorezStopa1;
+  l.Granica = Money();
+  l.StopaPoreza2 = Money();
+  l.OsnovicaPorez2 = Money();
+  l.Porez2 = Money();
+  if (t < kNula) {
+    // A negative total carries no tax.
+    l.PorezFiksno = Money();
+    return Money();
+  }
+  l.PorezFiksno = procenatNaCente(t, s.gPorezStopa1);
+  if (t > limit && !s.gPorezStopa2.isZero()) {
+    l.Granica = limit;
+    l.StopaPoreza2 = s.gPorezStopa2;
+    l.OsnovicaPorez2 = t - limit;
+    l.Porez2 = procenatNaCente(l.OsnovicaPorez2, s.gPorezStopa2);
+  }
+  return l.Porez2;
+}
+
+bool obracunajPorez(LinijaObracuna& l, const KontekstObracuna& k) {
+  int godina = 0;
+  if (!godinaRada(k.tekuci, godina)) return false;
+  const Money limit = k.podesavanja.gOsnovicaBrutoKrizni;
+  Money promenljivo = (godina >= 2022 || limit.isZero()) ? porezPoSkali(l, k.stope) : porezDveStope(l, k.stope, limit);
+  if (promenljivo < kNula) promenljivo = Money();
+  l.Porez = l.PorezFiksno + promenljivo;
+  // The tax of a line never falls below the tax already paid on it.
+  if (l.Porez < l.UPlacenPorez) l.Porez = l.UPlacenPorez;
+  if (l.Status == 2) {
+    // A new hire's tax paid follows the tax; before 2012 a fifth was relieved.
+    l.UPlacenPorez = k.radnaGodina < QLatin1String("2012") ? l.Porez.multiplied(Money::fromRaw(8000)) : l.Porez;
+  }
+  return true;
+}
+
+// The employer rate of a special group; a missing row charges 0 and says so.
+Money stopaGrupe(const std::optional<Money>& stopa, const LinijaObracuna& l, const char* grupa, const char* sifra,
+                 QStringList* upozorenja) {
+  if (stopa) return *stopa;
+  if (upozorenja != nullptr) {
+    upozorenja->append(QStringLiteral("Radnik %1: nema stope doprinosa %2 za grupu %3, obracunato je 0")
+                           .arg(l.Radnik, QLatin1String(sifra), QLatin1String(grupa)));
+  }
+  return Money();
+}
+
+// Stages 4 and 5: contributions, Bruto and the net pay.
+void obracunajDoprinose(LinijaObracuna& l, Money osnov, const KontekstObracuna& k, QStringList* upozorenja) {
+  const Money bolovanje = l.BolovanjeDo60 + l.BolovanjeOd60 + l.Porodilje;
+  const Money osnovica = osnov + bolovanje;
+
+  // Each contribution is rounded before it enters the sum.
+  l.PioIznos = procenatNaCente(osnovica, l.PIO);
+  l.ZdravstvoIznos = procenatNaCente(osnovica, l.Zdravstvo);
+  l.NezaposleniIznos = procenatNaCente(osnovica, l.Nezaposleni);
+  const Money doprinosi = l.PioIznos + l.ZdravstvoIznos + l.NezaposleniIznos;
+  l.Bruto = osnovica.rounded(2);
+  l.Doprinosi = doprinosi;
+
+  if (l.Status == 2) {
+    l.Pio_posl_izn = Money();
+    l.Zdravstvo_posl_izn = Money();
+    l.Nezaposleni_posl_izn = Money();
+  } else {
+    l.Pio_posl_izn = procenatNaCente(l.Pio_posl, osnov);
+    l.Zdravstvo_posl_izn = procenatNaCente(l.Zdravstvo_posl, osnov);
+    l.Nezaposleni_posl_izn = procenatNaCente(l.Nezaposleni_posl, osnov);
+  }
+
+  // Sick and maternity leave are charged at their groups' employer rates,
+  // for new hires too; unemployment at the general employer rate.
+  struct Odsustvo {
+    Money iznos;
+    const StopeGrupe& stope;
+    const char* grupa;
+  };
+  const std::array<Odsustvo, 3> odsustva{{{l.BolovanjeDo60, k.stopeBolovanja.grupa150, "150"},
+                                          {l.BolovanjeOd60, k.stopeBolovanja.grupa160, "160"},
+                                          {l.Porodilje, k.stopeBolovanja.grupa164, "164"}}};
+  for (const Odsustvo& o : odsustva) {
+    if (o.iznos <= kNula) continue;
+    l.Pio_posl_izn += procenatNaCente(o.iznos, stopaGrupe(o.stope.pio, l, o.grupa, "201", upozorenja));
+    l.Zdravstvo_posl_izn += procenatNaCente(o.iznos, stopaGrupe(o.stope.zdravstvo, l, o.grupa, "202", upozorenja));
+    l.Nezaposleni_posl_izn += procenatNaCente(o.iznos, k.stope.gStopaNezaposleniPoslodavac);
+  }
+
+  // A new hire's net keeps the four decimals of its total.
+  l.Neto = l.Status == 2 ? osnovica - doprinosi - l.Porez : (osnovica - l.Porez - doprinosi).rounded(2);
+}
+
+// How the recordset form treats an empty column.
+enum class Prazno {
+  Greska,  // the line cannot be calculated
+  Nula,    // counts as 0
+};
+
+struct Kolona {
+  const char16_t* ime;
+  Money LinijaObracuna::*polje;
+  Prazno prazno;
+  bool upisuje;  // the calculation writes it
+};
+
+using enum Prazno;
+
+const std::vector<Kolona>& kolone() {
+  static const std::vector<Kolona> k{
+      {u"Koeficijent", &LinijaObracuna::Koeficijent, Greska, false},
+      {u"Fond", &LinijaObracuna::Fond, Greska, false},
+      {u"Osnovica", &LinijaObracuna::Osnovica, Greska, false},
+      {u"RedovanRad", &LinijaObracuna::RedovanRad, Greska, false},
+      {u"Godisnji", &LinijaObracuna::Godisnji, Greska, false},
+      {u"Praznik", &LinijaObracuna::Praznik, Greska, false},
+      {u"BolovanjeDo60", &LinijaObracuna::BolovanjeDo60, Greska, false},
+      {u"BolovanjeOd60", &LinijaObracuna::BolovanjeOd60, Greska, false},
+      {u"Porodilje", &LinijaObracuna::Porodilje, Greska, false},
+      {u"DodatakPraznik", &LinijaObracuna::DodatakPraznik, Greska, false},
+      {u"DodatakRadNocu", &LinijaObracuna::DodatakRadNocu, Greska, false},
+      {u"DodatakRadNedeljom", &LinijaObracuna::DodatakRadNedeljom, Greska, false},
+      {u"DodatakPrekovremeni", &LinijaObracuna::DodatakPrekovremeni, Greska, false},
+      {u"VanRadaSati", &LinijaObracuna::VanRadaSati, Greska, false},
+      {u"TopliObrok", &LinijaObracuna::TopliObrok, Nula, false},
+      {u"BrutoTopliObrok", &LinijaObracuna::BrutoTopliObrok, Nula, true},
+      {u"Regres", &LinijaObracuna::Regres, Nula, false},
+      {u"BrutoRegres", &LinijaObracuna::BrutoRegres, Nula, true},
+      {u"UpravniOdbor", &LinijaObracuna::UpravniOdbor, Nula, false},
+      {u"NetoPutniTroskovi", &LinijaObracuna::NetoPutniTroskovi, Nula, false},
+      {u"BrutoPutniTroskovi", &LinijaObracuna::BrutoPutniTroskovi, Nula, true},
+      {u"Telefon", &LinijaObracuna::Telefon, Nula, false},
+      {u"BrutoTelefon", &LinijaObracuna::BrutoTelefon, Nula, true},
+      {u"Naknade", &LinijaObracuna::Naknade, Nula, true},
+      {u"Dodaci", &LinijaObracuna::Dodaci, Nula, true},
+      {u"UcinakPr", &LinijaObracuna::UcinakPr, Greska, false},
+      {u"Ucinak", &LinijaObracuna::Ucinak, Greska, true},
+      {u"RazlikaDoMinimalca", &LinijaObracuna::RazlikaDoMinimalca, Greska, false},
+      {u"StazProcenat", &LinijaObracuna::StazProcenat, Greska, false},
+      {u"StazIznos", &LinijaObracuna::StazIznos, Nula, true},
+      {u"Ukupno", &LinijaObracuna::Ukupno, Nula, true},
+      {u"Bruto", &LinijaObracuna::Bruto, Nula, true},
+      {u"Granica", &LinijaObracuna::Granica, Nula, true},
+      {u"StopaPoreza", &LinijaObracuna::StopaPoreza, Nula, true},
+      {u"PorezFiksno", &LinijaObracuna::PorezFiksno, Nula, true},
+      {u"StopaPoreza2", &LinijaObracuna::StopaPoreza2, Nula, true},
+      {u"OsnovicaPorez2", &LinijaObracuna::OsnovicaPorez2, Nula, true},
+      {u"Porez2", &LinijaObracuna::Porez2, Nula, true},
+      {u"Porez", &LinijaObracuna::Porez, Nula, true},
+      {u"UPlacenPorez", &LinijaObracuna::UPlacenPorez, Nula, true},
+      {u"PIO", &LinijaObracuna::PIO, Greska, false},
+      {u"Zdravstvo", &LinijaObracuna::Zdravstvo, Greska, false},
+      {u"Nezaposleni", &LinijaObracuna::Nezaposleni, Greska, false},
+      {u"PioIznos", &LinijaObracuna::PioIznos, Nula, true},
+      {u"ZdravstvoIznos", &LinijaObracuna::ZdravstvoIznos, Nula, true},
+      {u"NezaposleniIznos", &LinijaObracuna::NezaposleniIznos, Nula, true},
+      {u"Doprinosi", &LinijaObracuna::Doprinosi, Nula, true},
+      {u"Pio_posl", &LinijaObracuna::Pio_posl, Greska, false},
+      {u"Zdravstvo_posl", &LinijaObracuna::Zdravstvo_posl, Greska, false},
+      {u"Nezaposleni_posl", &LinijaObracuna::Nezaposleni_posl, Greska, false},
+      {u"Pio_posl_izn", &LinijaObracuna::Pio_posl_izn, Nula, true},
+      {u"Zdravstvo_posl_izn", &LinijaObracuna::Zdravstvo_posl_izn, Nula, true},
+      {u"Nezaposleni_posl_izn", &LinijaObracuna::Nezaposleni_posl_izn, Nula, true},
+      {u"Neto", &LinijaObracuna::Neto, Nula, true},
+  };
+  return k;
+}
+
+// A whole-number column; an empty one takes `prazno` when given.
+bool celiBroj(const Recordset& rs, const char16_t* ime, std::optional<int> prazno, int& vrednost) {
+  if (!rs.hasField(ime)) return false;
+  const std::optional<Money> m = Money::fromVariant(rs.value(ime));
+  if (!m) {
+    if (!prazno) return false;
+    vrednost = *prazno;
+    return true;
+  }
+  vrednost = static_cast<int>(m->rounded(0).wholeUnits());
+  return true;
+}
+
+bool procitaj(const Recordset& rs, LinijaObracuna& l, std::vector<bool>& bioPrazan) {
+  l.Broj = rs.integer(u"Broj");
+  l.Radnik = rs.text(u"Radnik");
+  if (!celiBroj(rs, u"Isplata", std::nullopt, l.Isplata)) return false;
+  if (!celiBroj(rs, u"Status", 0, l.Status)) return false;
+  const auto& sve = kolone();
+  bioPrazan.assign(sve.size(), false);
+  for (size_t i = 0; i < sve.size(); ++i) {
+    const Kolona& k = sve[i];
+    if (!rs.hasField(k.ime)) return false;
+    const std::optional<Money> m = Money::fromVariant(rs.value(k.ime));
+    if (!m && k.prazno == Greska) return false;
+    bioPrazan[i] = !m;
+    l.*k.polje = m.value_or(Money());
+  }
+  return true;
+}
+
+}  // namespace
+
+bool UcitajStopeBolovanja(Connection& konekcija, StopeBolovanja& stope) {
+  Recordset rs;
+  if (!rs.open(konekcija,
+               QStringLiteral("SELECT Opstina, Doprinos, Stopa FROM Doprinosi WHERE Opstina IN ('150', '160', '164') "
+                              "AND Doprinos IN ('201', '202')"))) {
+    return false;
+  }
+  StopeBolovanja procitano;
+  for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+    const QString grupa = rs.text(u"Opstina").trimmed();
+    const QString sifra = rs.text(u"Doprinos").trimmed();
+    StopeGrupe* g = grupa == QLatin1String("150")   ? &procitano.grupa150
+                    : grupa == QLatin1String("160") ? &procitano.grupa160
+                                                    : &procitano.grupa164;
+    // An empty rate in an existing row reads as 0.
+    (sifra == QLatin1String("201") ? g->pio : g->zdravstvo) = rs.money(u"Stopa");
+  }
+  stope = procitano;
+  return true;
+}
+
+bool ObracunajRadnika(LinijaObracuna& linija, const KontekstObracuna& kontekst, QStringList* upozorenja) {
+  // Worked out on a copy so that a failure part-way leaves the line as it was.
+  LinijaObracuna l = linija;
+  QStringList nova;
+  try {
+    obracunajNaknade(l, kontekst);
+    const Money osnov = obracunajBruto(l, kontekst);
+    if (!obracunajPorez(l, kontekst)) return false;
+    obracunajDoprinose(l, osnov, kontekst, &nova);
+  } catch (const MoneyOverflow&) {
+    return false;
+  }
+  linija = l;
+  if (upozorenja != nullptr) upozorenja->append(nova);
+  return true;
+}
+
+bool ObracunajRadnika(Recordset& rsObracun, bool bUpisi, const KontekstObracuna& kontekst, QStringList* upozorenja) {
+  if (!rsObracun.isOpen() || rsObracun.bof() || rsObracun.eof()) return false;
+  LinijaObracuna l;
+  std::vector<bool> bioPrazan;
+  if (!procitaj(rsObracun, l, bioPrazan)) return false;
+  const LinijaObracuna pre = l;
+  QStringList nova;
+  if (!ObracunajRadnika(l, kontekst, &nova)) return false;
+
+  const bool imaoIzmenu = rsObracun.editMode() != EditMode::None;
+  std::vector<std::pair<const char16_t*, QVariant>> stare;
+  const auto vrati = [&] {
+    if (!imaoIzmenu) {
+      rsObracun.cancelUpdate();
+      return;
+    }
+    for (const auto& [ime, vrednost] : stare) rsObracun.setValue(ime, vrednost);
+  };
+
+  const auto& sve = kolone();
+  for (size_t i = 0; i < sve.size(); ++i) {
+    const Kolona& k = sve[i];
+    if (!k.upisuje || (!bioPrazan[i] && l.*k.polje == pre.*k.polje)) continue;
+    stare.emplace_back(k.ime, rsObracun.value(k.ime));
+    if (!rsObracun.setValue(k.ime, QVariant::fromValue(l.*k.polje))) {
+      vrati();
+      return false;
+    }
+  }
+  if (bUpisi && !rsObracun.update()) {
+    vrati();
+    return false;
+  }
+  if (upozorenja != nullptr) upozorenja->append(nova);
+  return true;
+}
+
+ObracunajRadnikaFn ObracunajRadnikaFunkcija(const KontekstObracuna& kontekst, QStringList* upozorenja) {
+  return [kontekst, upozorenja](Recordset& rs, bool& snimi) { ObracunajRadnika(rs, snimi, kontekst, upozorenja); };
+}
+
+}  // namespace orsek

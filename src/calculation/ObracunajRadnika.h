@@ -1,0 +1,95 @@
+#pragma once
+
+#include "calculation/LinijaObracuna.h"
+#include "calculation/PomocneObracuna.h"
+#include "foundation/Money.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace orsek {
+
+class Connection;
+class Recordset;
+struct Podesavanja;
+struct Stope;
+struct TekuciObracun;
+
+/// The employer rates (codes 201 pension and 202 health, percent) of one
+/// special group of sick or maternity leave; a rate without its row in
+/// Doprinosi is empty.
+struct StopeGrupe {
+  std::optional<Money> pio;
+  std::optional<Money> zdravstvo;
+};
+
+/// The employer rates of the three special groups whose amounts the line
+/// calculation charges apart from the earnings: "150" sick leave up to 60
+/// days, "160" sick leave over 60 days, "164" maternity leave.
+struct StopeBolovanja {
+  StopeGrupe grupa150;
+  StopeGrupe grupa160;
+  StopeGrupe grupa164;
+};
+
+/// Reads the rates of the three special groups from Doprinosi. Rows that are
+/// missing stay empty. False on a database failure (the connection's errors
+/// say why), with `stope` as it was.
+bool UcitajStopeBolovanja(Connection& konekcija, StopeBolovanja& stope);
+
+/// What the line calculation needs besides the line: the rates, the tax scale
+/// and the net/gross factors loaded for the run's year, the options, the
+/// current run (its year and its length-of-service flag), the payment ordinal
+/// of the current run header, the working year of the company database and
+/// the special groups' employer rates. The references must outlive every use
+/// of the context (also through `ObracunajRadnikaFunkcija`).
+struct KontekstObracuna {
+  const Stope& stope;
+  const Podesavanja& podesavanja;
+  const TekuciObracun& tekuci;
+  int isplataZaglavlja = 1;  ///< Isplata of the current run header
+  QString radnaGodina;       ///< gRadnaGodina, "YYYY"; empty when none was chosen
+  StopeBolovanja stopeBolovanja;
+};
+
+/// Calculates one run line: grosses up the allowances (Naknade), builds the
+/// gross (Dodaci, Ucinak from its percentage, StazIznos, Ukupno), works out
+/// the income tax by the scale of the run's year (bracket method from 2022 and
+/// when the crisis-tax limit is 0, otherwise the ordinary rate on the whole
+/// total and the crisis rate above the limit), the tax never falling below
+/// UPlacenPorez, then the employee and employer contributions (sick and
+/// maternity leave at the employer rates of their special groups), Bruto and
+/// Neto. The stored Ukupno, Neto, BrutoPutniTroskovi and BrutoTelefon are the
+/// earlier amounts of the allowance conversions.
+///
+/// The work is done on a copy: on success the line gets all results and the
+/// result is true; on failure (a run year that is no number, an amount out of
+/// range) the line is left exactly as it was and the result is false. A
+/// special group without its rate row is charged at 0 and a warning naming
+/// the employee, the group and the code is added to `upozorenja` (when given).
+/// Shows nothing.
+bool ObracunajRadnika(LinijaObracuna& linija, const KontekstObracuna& kontekst, QStringList* upozorenja = nullptr);
+
+/// The same calculation on the run line on which `rsObracun` stands: reads the
+/// line's columns (names in any case; other columns are allowed), calculates,
+/// and assigns the changed columns into the row's pending edit. With `bUpisi`
+/// the row is then saved by the recordset (bound values); otherwise the caller
+/// saves or drops the edit.
+///
+/// An empty allowance (net or gross), an empty stored Ukupno, Neto or
+/// UPlacenPorez and an empty Status count as 0. Any other empty or
+/// non-numeric column the calculation reads, a missing column, no current row,
+/// a failed calculation or a failed save returns false with the row as it was
+/// before the call (a pending edit of the caller is kept; nothing is saved).
+bool ObracunajRadnika(Recordset& rsObracun, bool bUpisi, const KontekstObracuna& kontekst,
+                      QStringList* upozorenja = nullptr);
+
+/// The line calculation in the form the steps that change a run line take it
+/// (the amounts from hours, the correction to the minimum wage). Warnings are
+/// appended to `upozorenja` when given; it must outlive the function, like the
+/// context's references.
+ObracunajRadnikaFn ObracunajRadnikaFunkcija(const KontekstObracuna& kontekst, QStringList* upozorenja = nullptr);
+
+}  // namespace orsek

@@ -1,0 +1,554 @@
+#include "calculation/ObracunajRadnika.h"
+
+#include "ObracunTestPomoc.h"
+#include "calculation/IznosiIzSati.h"
+#include "calculation/NetoBruto.h"
+#include "calculation/TabeleObracuna.h"
+#include "foundation/Recordset.h"
+#include "support/DatabaseTest.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace orsek {
+namespace {
+
+using test::novac;
+
+// The line calculation with the rates of October 2024 (employee 10 % + 0.5 %,
+// the 2022 tax scale 700 / 700.01 / 1000 at 0, 9 and 15 %) in a 2024 run.
+class ObracunLinije : public ::testing::Test {
+ protected:
+  KontekstObracuna kontekst() const {
+    return KontekstObracuna{m_stope, m_podesavanja, m_tekuci, m_isplataZaglavlja, m_radnaGodina, m_bolovanje};
+  }
+
+  // A line of a full month at coefficient 1 with the employee rates of 2024
+  // and regular work `redovanRad`; everything else 0.
+  static LinijaObracuna linija(const char* redovanRad) {
+    LinijaObracuna l;
+    l.Radnik = QStringLiteral("0001");
+    l.Koeficijent = novac("1");
+    l.Fond = novac("176");
+    l.RedovanRad = novac(redovanRad);
+    l.PIO = novac("10");
+    l.Nezaposleni = novac("0.5");
+    l.Pio_posl = novac("5.5");
+    l.Nezaposleni_posl = novac("0.5");
+    return l;
+  }
+
+  bool obracunaj(LinijaObracuna& l, QStringList* upozorenja = nullptr) {
+    return ObracunajRadnika(l, kontekst(), upozorenja);
+  }
+
+  Podesavanja m_podesavanja = test::podrazumevanaPodesavanja();
+  Stope m_stope = test::stopeOktobar2024(m_podesavanja);
+  TekuciObracun m_tekuci = test::obracun("2024", "10");
+  int m_isplataZaglavlja = 1;
+  QString m_radnaGodina = QStringLiteral("2024");
+  StopeBolovanja m_bolovanje{{novac("5.5"), novac("0")}, {novac("5.5"), novac("0")}, {novac("5.5"), novac("0")}};
+};
+
+struct SlucajPoreza {
+  const char* ukupno;
+  const char* granica;
+  const char* stopa;
+  const char* fiksno;
+  const char* porez;
+};
+
+TEST_F(ObracunLinije, BracketMethodFrom2022) {
+  const SlucajPoreza slucajevi[] = {
+      {"650", "0", "0", "0", "0"},
+      {"700", "700", "0", "0", "0"},
+      {"700.01", "700", "0", "0", "0"},  // the lower limit still belongs to the tax-free row
+      {"850", "700.01", "9", "0", "13.50"},
+      {"1000", "700.01", "9", "0", "27.00"},  // the upper limit belongs to the middle bracket
+      {"1200", "1000", "15", "27.00", "57.00"},
+  };
+  for (const SlucajPoreza& s : slucajevi) {
+    LinijaObracuna l = linija(s.ukupno);
+    ASSERT_TRUE(obracunaj(l)) << s.ukupno;
+    EXPECT_EQ(l.Ukupno, novac(s.ukupno));
+    EXPECT_EQ(l.Granica, novac(s.granica)) << s.ukupno;
+    EXPECT_EQ(l.StopaPoreza, novac(s.stopa)) << s.ukupno;
+    EXPECT_EQ(l.PorezFiksno, novac(s.fiksno)) << s.ukupno;
+    EXPECT_EQ(l.Porez, novac(s.porez)) << s.ukupno;
+  }
+}
+
+struct SlucajKriznog {
+  const char* opis;
+  const char* ukupno;
+  const char* krizna;  // gPorezStopa2
+  const char* granica;
+  const char* osnovica2;
+  const char* porez2;
+  const char* porez;
+};
+
+TEST_F(ObracunLinije, TwoRateMethodBefore2022) {
+  m_stope = test::stope2021(m_podesavanja);
+  m_tekuci = test::obracun("2021", "06");
+  const SlucajKriznog slucajevi[] = {
+      {"at the limit: no crisis tax", "766", "6", "0", "0", "0", "68.94"},
+      {"above the limit", "1000", "6", "766", "234", "14.04", "104.04"},
+      {"no crisis rate", "1000", "0", "0", "0", "0", "90.00"},
+      // Totals above a million are taxed like any other.
+      {"above a million", "1500000", "6", "766", "1499234", "89954.04", "224954.04"},
+      {"negative total", "-100", "6", "0", "0", "0", "0"},
+  };
+  for (const SlucajKriznog& s : slucajevi) {
+    m_stope.gPorezStopa2 = novac(s.krizna);
+    LinijaObracuna l = linija(s.ukupno);
+    l.PorezFiksno = novac("12345");  // a stale value never becomes the tax
+    ASSERT_TRUE(obracunaj(l)) << s.opis;
+    EXPECT_EQ(l.Granica, novac(s.granica)) << s.opis;
+    EXPECT_EQ(l.OsnovicaPorez2, novac(s.osnovica2)) << s.opis;
+    EXPECT_EQ(l.Porez2, novac(s.porez2)) << s.opis;
+    EXPECT_EQ(l.Porez, novac(s.porez)) << s.opis;
+  }
+}
+
+TEST_F(ObracunLinije, YearBefore2022WithoutCrisisLimitUsesTheBrackets) {
+  m_tekuci = test::obracun("2021", "06");
+  m_podesavanja.gOsnovicaBrutoKrizni = Money();
+  LinijaObracuna l = linija("1200");
+  l.StopaPoreza2 = novac("6");  // the bracket method leaves the crisis columns alone
+  ASSERT_TRUE(obracunaj(l));
+  EXPECT_EQ(l.Granica, novac("1000"));
+  EXPECT_EQ(l.Porez, novac("57.00"));
+  EXPECT_EQ(l.StopaPoreza2, novac("6"));
+}
+
+struct SlucajPlacenog {
+  const char* opis;
+  int status;
+  const char* radnaGodina;
+  const char* uplaceno;      // before the calculation
+  const char* porez;         // after it
+  const char* uplacenoPosle;
+};
+
+TEST_F(ObracunLinije, TaxNeverBelowTaxPaidAndNewHireRecordsIt) {
+  // A total of 1200 computes a tax of 57.00.
+  const SlucajPlacenog slucajevi[] = {
+      {"paid above computed", 1, "2024", "70", "70", "70"},
+      {"paid below computed", 1, "2024", "20", "57.00", "20"},
+      {"new hire from 2012", 2, "2013", "0", "57.00", "57.00"},
+      {"new hire before 2012", 2, "2011", "0", "57.00", "45.60"},
+      {"new hire, no working year", 2, "", "0", "57.00", "45.60"},
+  };
+  for (const SlucajPlacenog& s : slucajevi) {
+    m_radnaGodina = QString::fromLatin1(s.radnaGodina);
+    LinijaObracuna l = linija("1200");
+    l.Status = s.status;
+    l.UPlacenPorez = novac(s.uplaceno);
+    ASSERT_TRUE(obracunaj(l)) << s.opis;
+    EXPECT_EQ(l.Porez, novac(s.porez)) << s.opis;
+    EXPECT_EQ(l.UPlacenPorez, novac(s.uplacenoPosle)) << s.opis;
+  }
+}
+
+TEST_F(ObracunLinije, RecalculatedNewHireKeepsItsTax) {
+  for (const auto& [godina, prvo, porez2, uplaceno2] :
+       {std::tuple{"2013", "57.00", "57.00", "57.00"}, std::tuple{"", "45.60", "45.60", "36.48"}}) {
+    m_radnaGodina = QString::fromLatin1(godina);
+    LinijaObracuna l = linija("1200");
+    l.Status = 2;
+    ASSERT_TRUE(obracunaj(l));
+    EXPECT_EQ(l.UPlacenPorez, novac(prvo)) << godina;
+    l.RedovanRad = novac("850");  // fewer hours: the computed tax falls to 13.50
+    ASSERT_TRUE(obracunaj(l));
+    EXPECT_EQ(l.Porez, novac(porez2)) << godina;
+    EXPECT_EQ(l.UPlacenPorez, novac(uplaceno2)) << godina;
+  }
+}
+
+struct SlucajLinije {
+  const char* redovanRad;
+  const char* porez;
+  const char* pio;
+  const char* nezaposleni;
+  const char* doprinosi;
+  const char* neto;
+};
+
+TEST_F(ObracunLinije, ContributionsAndNet) {
+  const SlucajLinije slucajevi[] = {
+      {"800", "9.00", "80.00", "4.00", "84.00", "707.00"},
+      {"1000", "27.00", "100.00", "5.00", "105.00", "868.00"},
+      // Each contribution is rounded before the sum: 33.333 and 1.66665.
+      {"333.33", "0", "33.33", "1.67", "35.00", "298.33"},
+  };
+  for (const SlucajLinije& s : slucajevi) {
+    LinijaObracuna l = linija(s.redovanRad);
+    ASSERT_TRUE(obracunaj(l)) << s.redovanRad;
+    EXPECT_EQ(l.Ukupno, novac(s.redovanRad));
+    EXPECT_EQ(l.Bruto, novac(s.redovanRad));
+    EXPECT_EQ(l.Porez, novac(s.porez)) << s.redovanRad;
+    EXPECT_EQ(l.PioIznos, novac(s.pio)) << s.redovanRad;
+    EXPECT_EQ(l.ZdravstvoIznos, Money());
+    EXPECT_EQ(l.NezaposleniIznos, novac(s.nezaposleni)) << s.redovanRad;
+    EXPECT_EQ(l.Doprinosi, novac(s.doprinosi)) << s.redovanRad;
+    EXPECT_EQ(l.Neto, novac(s.neto)) << s.redovanRad;
+  }
+}
+
+TEST_F(ObracunLinije, NewHireNetKeepsFourDecimals) {
+  for (const auto& [status, neto] : {std::pair{1, "868.09"}, std::pair{2, "868.0934"}}) {
+    LinijaObracuna l = linija("1000");
+    l.Ucinak = novac("0.1234");  // an unrounded performance amount
+    l.Status = status;
+    ASSERT_TRUE(obracunaj(l));
+    EXPECT_EQ(l.Ukupno, novac("1000.1234"));
+    EXPECT_EQ(l.Bruto, novac("1000.12"));
+    EXPECT_EQ(l.Porez, novac("27.02"));
+    EXPECT_EQ(l.Doprinosi, novac("105.01"));
+    EXPECT_EQ(l.Neto, novac(neto)) << status;
+  }
+}
+
+struct SlucajPoslodavca {
+  const char* opis;
+  int status;
+  const char* do60;
+  const char* od60;
+  const char* porodilje;
+  const char* pio;
+  const char* zdravstvo;
+  const char* nezaposleni;
+};
+
+TEST_F(ObracunLinije, EmployerContributionsWithSickLeaveAtTheGroupsRates) {
+  m_bolovanje.grupa150 = {novac("5.5"), novac("2")};
+  m_bolovanje.grupa160 = {novac("4"), novac("1")};
+  m_bolovanje.grupa164 = {novac("3"), novac("0")};
+  const SlucajPoslodavca slucajevi[] = {
+      {"earnings only", 1, "0", "0", "0", "55.00", "0", "5.00"},
+      {"sick leave up to 60 days", 1, "200", "0", "0", "66.00", "4.00", "6.00"},
+      {"new hire: only the sick leave", 2, "200", "0", "0", "11.00", "4.00", "1.00"},
+      {"over 60 days", 1, "0", "300", "0", "67.00", "3.00", "6.50"},
+      // Unemployment at the general employer rate, not the group's.
+      {"maternity", 1, "0", "0", "500", "70.00", "0", "7.50"},
+  };
+  for (const SlucajPoslodavca& s : slucajevi) {
+    LinijaObracuna l = linija("1000");
+    l.Status = s.status;
+    l.BolovanjeDo60 = novac(s.do60);
+    l.BolovanjeOd60 = novac(s.od60);
+    l.Porodilje = novac(s.porodilje);
+    ASSERT_TRUE(obracunaj(l)) << s.opis;
+    EXPECT_EQ(l.Pio_posl_izn, novac(s.pio)) << s.opis;
+    EXPECT_EQ(l.Zdravstvo_posl_izn, novac(s.zdravstvo)) << s.opis;
+    EXPECT_EQ(l.Nezaposleni_posl_izn, novac(s.nezaposleni)) << s.opis;
+    // The sick leave is in the employee contributions' base and the tax base.
+    EXPECT_EQ(l.Bruto, novac("1000") + l.BolovanjeDo60 + l.BolovanjeOd60 + l.Porodilje) << s.opis;
+  }
+}
+
+TEST_F(ObracunLinije, GroupWithoutItsRateChargesZeroAndWarns) {
+  // The group 150 rate must not stand in for the missing one of group 160.
+  m_bolovanje.grupa150 = {novac("5.5"), novac("2")};
+  m_bolovanje.grupa160 = {std::nullopt, novac("1")};
+  LinijaObracuna l = linija("1000");
+  l.BolovanjeDo60 = novac("100");
+  l.BolovanjeOd60 = novac("300");
+  QStringList upozorenja;
+  ASSERT_TRUE(obracunaj(l, &upozorenja));
+  EXPECT_EQ(l.Pio_posl_izn, novac("60.50"));  // 55 on the earnings + 5.50 for group 150 + 0 for group 160
+  EXPECT_EQ(l.Zdravstvo_posl_izn, novac("5.00"));
+  ASSERT_EQ(upozorenja.size(), 1);
+  EXPECT_TRUE(upozorenja[0].contains(QStringLiteral("0001")));
+  EXPECT_TRUE(upozorenja[0].contains(QStringLiteral("160")));
+  EXPECT_TRUE(upozorenja[0].contains(QStringLiteral("201")));
+}
+
+TEST_F(ObracunLinije, AllowancesAreGrossedUp) {
+  // A meal allowance of 0 keeps the gross amount stored for it.
+  LinijaObracuna l = linija("1000");
+  l.BrutoTopliObrok = novac("30");
+  l.UpravniOdbor = novac("20");
+  ASSERT_TRUE(obracunaj(l));
+  EXPECT_EQ(l.BrutoTopliObrok, novac("30"));
+  EXPECT_EQ(l.Naknade, novac("50"));
+  EXPECT_EQ(l.Ukupno, novac("1050"));
+
+  // A second payment's meal allowance is grossed up on top of the stored total.
+  for (const auto& [isplata, bruto] : {std::pair{1, "111.73"}, std::pair{2, "124.22"}}) {
+    m_isplataZaglavlja = isplata;
+    LinijaObracuna m = linija("0");
+    m.TopliObrok = novac("100");
+    m.Ukupno = novac("700");
+    ASSERT_TRUE(obracunaj(m));
+    EXPECT_EQ(m.BrutoTopliObrok, novac(bruto)) << isplata;
+    EXPECT_EQ(m.Naknade, novac(bruto)) << isplata;
+  }
+}
+
+TEST_F(ObracunLinije, TravelCostsAreGrossedUpOnTopOfTheNetWithoutThem) {
+  for (const bool telefon : {false, true}) {
+    LinijaObracuna l = linija("0");
+    Money LinijaObracuna::*neto = telefon ? &LinijaObracuna::Telefon : &LinijaObracuna::NetoPutniTroskovi;
+    Money LinijaObracuna::*bruto = telefon ? &LinijaObracuna::BrutoTelefon : &LinijaObracuna::BrutoPutniTroskovi;
+    l.*neto = novac("20");
+    l.Neto = novac("500");
+    ASSERT_TRUE(obracunaj(l));
+    const Money prvi = l.*bruto;
+    EXPECT_EQ(prvi, NetoUBruto(m_stope, m_podesavanja, m_tekuci, novac("20"), novac("500")));
+    EXPECT_GT(prvi, novac("20"));
+    // Once grossed up the stored net contains the 20: the same earlier net of 500.
+    l.Neto = novac("520");
+    ASSERT_TRUE(obracunaj(l));
+    EXPECT_EQ(l.*bruto, prvi) << telefon;
+  }
+}
+
+struct SlucajBruta {
+  const char* opis;
+  bool stimulansNaNeto;
+  bool stazDodajOsnov;
+  const char* koeficijent;
+  const char* ucinakPr;
+  const char* ucinak;
+  const char* razlika;
+  const char* vanRada;
+  const char* fond;
+  const char* ucinakPosle;
+  const char* stazIznos;
+  const char* ukupno;
+};
+
+TEST_F(ObracunLinije, GrossBuildUp) {
+  // Regular work 1000, board fee 200, Osnovica 800 at 5 % of service, and a
+  // stored length-of-service amount of 40.
+  const SlucajBruta slucajevi[] = {
+      {"percentage on the base with allowances", false, true, "1", "10", "0", "0", "0", "176", "120", "40", "1320"},
+      {"percentage on the base without them", true, true, "1", "10", "0", "0", "0", "176", "100", "40", "1300"},
+      {"typed performance wins", false, true, "1", "10", "80", "0", "0", "176", "80", "40", "1280"},
+      {"difference to minimum added", false, true, "1", "0", "0", "50", "0", "176", "0", "40", "1250"},
+      {"negative difference ignored", false, true, "1", "0", "0", "-50", "0", "176", "0", "40", "1200"},
+      {"coefficient below 1 drops service", false, true, "0.5", "0", "0", "0", "0", "176", "0", "0", "1200"},
+      {"service worked out anyway", false, false, "0.5", "0", "0", "0", "0", "176", "0", "40", "1240"},
+      {"service pro rata", false, false, "1", "0", "0", "0", "16", "176", "0", "36.36", "1236.36"},
+      {"no fund: full service", false, false, "1", "0", "0", "0", "16", "0", "0", "40", "1240"},
+  };
+  for (const SlucajBruta& s : slucajevi) {
+    m_podesavanja.gStimulansNaNeto = s.stimulansNaNeto;
+    m_tekuci.gTekuciStazDodajOsnov = s.stazDodajOsnov;
+    LinijaObracuna l = linija("1000");
+    l.UpravniOdbor = novac("200");
+    l.Osnovica = novac("800");
+    l.StazProcenat = novac("5");
+    l.StazIznos = novac("40");
+    l.Koeficijent = novac(s.koeficijent);
+    l.UcinakPr = novac(s.ucinakPr);
+    l.Ucinak = novac(s.ucinak);
+    l.RazlikaDoMinimalca = novac(s.razlika);
+    l.VanRadaSati = novac(s.vanRada);
+    l.Fond = novac(s.fond);
+    ASSERT_TRUE(obracunaj(l)) << s.opis;
+    EXPECT_EQ(l.Ucinak, novac(s.ucinakPosle)) << s.opis;
+    EXPECT_EQ(l.StazIznos, novac(s.stazIznos)) << s.opis;
+    EXPECT_EQ(l.Ukupno, novac(s.ukupno)) << s.opis;
+  }
+}
+
+TEST_F(ObracunLinije, BonusesAreSummed) {
+  LinijaObracuna l = linija("1000");
+  l.DodatakPraznik = novac("10");
+  l.DodatakRadNocu = novac("20");
+  l.DodatakPrekovremeni = novac("30");
+  l.DodatakRadNedeljom = novac("40");
+  ASSERT_TRUE(obracunaj(l));
+  EXPECT_EQ(l.Dodaci, novac("100"));
+  EXPECT_EQ(l.Ukupno, novac("1100"));
+}
+
+TEST_F(ObracunLinije, FailureLeavesTheLineUnchanged) {
+  for (const char* godina : {"", "abc"}) {
+    m_tekuci.gTekucaGodina = QString::fromLatin1(godina);
+    LinijaObracuna l = linija("1000");
+    l.TopliObrok = novac("50");
+    const LinijaObracuna pre = l;
+    EXPECT_FALSE(obracunaj(l)) << godina;
+    EXPECT_EQ(l, pre) << "year '" << godina << "'";
+  }
+
+  m_tekuci = test::obracun("2024", "10");
+  LinijaObracuna l = linija("1000");
+  l.Porodilje = Money::fromRaw(std::numeric_limits<std::int64_t>::max() - 1);
+  const LinijaObracuna pre = l;
+  EXPECT_FALSE(obracunaj(l));
+  EXPECT_EQ(l, pre);
+}
+
+// The recordset form: the run line read from and saved to the database.
+class ObracunajRadnikaBaza : public test::DatabaseTest {
+ protected:
+  void SetUp() override {
+    DatabaseTest::SetUp();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(db().execute(SqlTabeleObracun(kind()))) << db().lastErrorText().toStdString();
+    ASSERT_TRUE(db().execute(SqlTabeleDoprinosi(kind()))) << db().lastErrorText().toStdString();
+  }
+
+  KontekstObracuna kontekst() const {
+    return KontekstObracuna{m_stope, m_podesavanja, m_tekuci, 1, QStringLiteral("2024"), m_bolovanje};
+  }
+
+  // A line of 800 regular work with the 2024 employee rates, with the given
+  // values on top (a null QVariant makes the column empty).
+  void dodajLiniju(const QVariantMap& dodatno = {}) {
+    QVariantMap v{{"Broj", 1},
+                  {"Radnik", QStringLiteral("0001")},
+                  {"Koeficijent", 1},
+                  {"Fond", 176},
+                  {"Isplata", 1},
+                  {"RedovanRad", QVariant::fromValue(novac("800"))},
+                  {"PIO", QVariant::fromValue(novac("10"))},
+                  {"Nezaposleni", QVariant::fromValue(novac("0.5"))}};
+    for (auto it = dodatno.cbegin(); it != dodatno.cend(); ++it) v.insert(it.key(), it.value());
+    QStringList imena = v.keys();
+    QStringList mesta;
+    QVariantList vrednosti;
+    for (const QString& ime : imena) {
+      mesta << QStringLiteral("?");
+      vrednosti << v.value(ime);
+    }
+    ASSERT_TRUE(db().execute(
+        QStringLiteral("INSERT INTO Obracun (%1) VALUES (%2)").arg(imena.join(u", "), mesta.join(u", ")), vrednosti))
+        << db().lastErrorText().toStdString();
+  }
+
+  // Opens the line; `dodatno` adds columns of other tables, as the run
+  // window's lines recordset carries them.
+  void otvori(Recordset& rs, const QString& dodatno = {}) {
+    ASSERT_TRUE(rs.open(db(), QStringLiteral("SELECT *%1 FROM Obracun WHERE Broj = ? AND Radnik = ?").arg(dodatno),
+                        {1, QStringLiteral("0001")}))
+        << db().lastErrorText().toStdString();
+    rs.setUpdateTarget(QStringLiteral("Obracun"), {QStringLiteral("Broj"), QStringLiteral("Radnik")});
+    ASSERT_EQ(rs.recordCount(), 1);
+  }
+
+  Money stored(const char* kolona) {
+    const auto v = db().scalar(QStringLiteral("SELECT %1 FROM Obracun WHERE Broj = 1").arg(QLatin1String(kolona)));
+    return v ? Money::fromVariant(*v).value_or(Money()) : Money();
+  }
+
+  Podesavanja m_podesavanja = test::podrazumevanaPodesavanja();
+  Stope m_stope = test::stopeOktobar2024(m_podesavanja);
+  TekuciObracun m_tekuci = test::obracun("2024", "10");
+  StopeBolovanja m_bolovanje;
+};
+
+TEST_P(ObracunajRadnikaBaza, SavesTheCalculatedLine) {
+  dodajLiniju();
+  Recordset rs;
+  otvori(rs);
+  ASSERT_TRUE(ObracunajRadnika(rs, true, kontekst())) << db().lastErrorText().toStdString();
+  EXPECT_EQ(rs.editMode(), EditMode::None);
+  EXPECT_EQ(stored("Ukupno"), novac("800"));
+  EXPECT_EQ(stored("Granica"), novac("700.01"));
+  EXPECT_EQ(stored("StopaPoreza"), novac("9"));
+  EXPECT_EQ(stored("Porez"), novac("9.00"));
+  EXPECT_EQ(stored("PioIznos"), novac("80.00"));
+  EXPECT_EQ(stored("NezaposleniIznos"), novac("4.00"));
+  EXPECT_EQ(stored("Doprinosi"), novac("84.00"));
+  EXPECT_EQ(stored("Bruto"), novac("800.00"));
+  EXPECT_EQ(stored("Neto"), novac("707.00"));
+}
+
+TEST_P(ObracunajRadnikaBaza, WithoutSaveTheCallerDecides) {
+  dodajLiniju();
+  Recordset rs;
+  otvori(rs);
+  ASSERT_TRUE(ObracunajRadnika(rs, false, kontekst()));
+  EXPECT_EQ(rs.editMode(), EditMode::InProgress);
+  EXPECT_EQ(rs.money(u"Neto"), novac("707.00"));
+  EXPECT_EQ(stored("Neto"), Money());
+  ASSERT_TRUE(rs.update()) << db().lastErrorText().toStdString();
+  EXPECT_EQ(stored("Neto"), novac("707.00"));
+}
+
+TEST_P(ObracunajRadnikaBaza, EmptyAllowancesCountAsZero) {
+  dodajLiniju({{"TopliObrok", QVariant()},
+               {"BrutoTopliObrok", QVariant()},
+               {"BrutoPutniTroskovi", QVariant()},
+               {"UpravniOdbor", QVariant()},
+               {"Regres", QVariant::fromValue(novac("100"))},
+               {"Neto", QVariant()},
+               {"Ukupno", QVariant()}});
+  Recordset rs;
+  otvori(rs);
+  ASSERT_TRUE(ObracunajRadnika(rs, true, kontekst())) << db().lastErrorText().toStdString();
+  EXPECT_EQ(stored("BrutoRegres"), novac("111.73"));
+  EXPECT_EQ(stored("Naknade"), novac("111.73"));  // not silently 0
+  EXPECT_EQ(stored("BrutoTopliObrok"), Money());
+  EXPECT_EQ(stored("Ukupno"), novac("911.73"));
+}
+
+TEST_P(ObracunajRadnikaBaza, EmptyNumberOrFailedSaveLeavesTheRowAsItWas) {
+  for (const char* kolona : {"Isplata", "Fond", "DodatakRadNocu", "Ucinak", "BolovanjeDo60", "PIO", "Pio_posl"}) {
+    ASSERT_TRUE(db().execute(QStringLiteral("DELETE FROM Obracun")));
+    dodajLiniju({{QString::fromLatin1(kolona), QVariant()}, {"Neto", QVariant::fromValue(novac("1"))}});
+    Recordset rs;
+    otvori(rs);
+    EXPECT_FALSE(ObracunajRadnika(rs, true, kontekst())) << kolona;
+    EXPECT_EQ(rs.editMode(), EditMode::None) << kolona;
+    EXPECT_EQ(rs.money(u"Neto"), novac("1")) << kolona;
+    EXPECT_EQ(stored("Neto"), novac("1")) << kolona;
+  }
+
+  // A save that fails keeps the caller's own pending edit and drops the rest.
+  ASSERT_TRUE(db().execute(QStringLiteral("DELETE FROM Obracun")));
+  dodajLiniju({{"Neto", QVariant::fromValue(novac("1"))}});
+  Recordset rs;
+  otvori(rs);
+  rs.setUpdateTarget(QStringLiteral("NemaTakveTabele"), {QStringLiteral("Broj"), QStringLiteral("Radnik")});
+  ASSERT_TRUE(rs.setValue(u"RazlikaDoMinimalca", QVariant::fromValue(novac("5"))));
+  EXPECT_FALSE(ObracunajRadnika(rs, true, kontekst()));
+  EXPECT_EQ(rs.money(u"Neto"), novac("1"));
+  EXPECT_EQ(rs.money(u"RazlikaDoMinimalca"), novac("5"));
+  EXPECT_EQ(stored("Neto"), novac("1"));
+}
+
+TEST_P(ObracunajRadnikaBaza, SpecialGroupRatesComeFromTheirOwnRows) {
+  for (const auto& [grupa, sifra, stopa] : {std::tuple{"150", "201", "5.5"}, std::tuple{"150", "202", "2"},
+                                            std::tuple{"150", "203", "9"}, std::tuple{"164", "202", "1"},
+                                            std::tuple{"003", "201", "7"}}) {
+    ASSERT_TRUE(db().execute(QStringLiteral("INSERT INTO Doprinosi (Opstina, Doprinos, Stopa) VALUES (?, ?, ?)"),
+                             {QString::fromLatin1(grupa), QString::fromLatin1(sifra),
+                              QVariant::fromValue(novac(stopa))}));
+  }
+  StopeBolovanja s;
+  ASSERT_TRUE(UcitajStopeBolovanja(db(), s)) << db().lastErrorText().toStdString();
+  EXPECT_EQ(s.grupa150.pio, novac("5.5"));
+  EXPECT_EQ(s.grupa150.zdravstvo, novac("2"));
+  EXPECT_FALSE(s.grupa160.pio.has_value());
+  EXPECT_FALSE(s.grupa160.zdravstvo.has_value());
+  EXPECT_FALSE(s.grupa164.pio.has_value());
+  EXPECT_EQ(s.grupa164.zdravstvo, novac("1"));
+}
+
+TEST_P(ObracunajRadnikaBaza, AmountsFromHoursEndInTheCalculation) {
+  dodajLiniju({{"Osnovica", QVariant::fromValue(novac("880"))}, {"RedovanRad", 0}});
+  Recordset rs;
+  otvori(rs, QStringLiteral(", 0 AS StartniOsnovProcenat"));
+  QStringList upozorenja;
+  ZaglavljeObracuna zaglavlje;
+  zaglavlje.gTekuciFond = 176;
+  ASSERT_TRUE(IzracunajIznoseIzSati(rs, m_podesavanja, zaglavlje, ObracunajRadnikaFunkcija(kontekst(), &upozorenja)));
+  EXPECT_EQ(stored("RedovanRad"), novac("880"));
+  EXPECT_EQ(stored("Ukupno"), novac("880"));
+  EXPECT_EQ(stored("Porez"), novac("16.20"));  // 179.99 × 9 % = 16.1991
+  EXPECT_EQ(stored("Neto"), novac("771.40"));  // 880 − 16.20 − 88 − 4.40
+  EXPECT_TRUE(upozorenja.isEmpty());
+}
+
+ORSEK_ON_EVERY_DATABASE(ObracunajRadnikaBaza);
+
+}  // namespace
+}  // namespace orsek
