@@ -1,0 +1,506 @@
+#include "calculation/NapraviObracunRadnika.h"
+
+#include "calculation/NetoBruto.h"
+#include "calculation/ObracunStaza.h"
+#include "calculation/ObracunajRadnika.h"
+#include "calculation/PitanjaObracuna.h"
+#include "calculation/Podesavanja.h"
+#include "calculation/Stope.h"
+#include "calculation/UcitajStope.h"
+#include "foundation/Connection.h"
+#include "foundation/Money.h"
+#include "foundation/Poruka.h"
+#include "foundation/Recordset.h"
+#include "foundation/SqlDialect.h"
+#include "foundation/SqlIdentifier.h"
+#include "foundation/SqlTipovi.h"
+#include "foundation/Statement.h"
+#include "foundation/Transaction.h"
+
+#include <exception>
+#include <map>
+#include <optional>
+
+namespace orsek {
+namespace {
+
+// Error numbers of failures that are not the database's own: an empty value
+// where a number is needed, and a calculation that could not be done.
+constexpr int kPraznaVrednost = 94;
+constexpr int kGreskaObracuna = 6;
+
+struct Greska {
+  int broj = 0;
+  QString opis;
+};
+
+[[noreturn]] void greskaBaze(const Connection& konekcija, const QString& radnik = {}) {
+  QString opis = konekcija.lastErrorText();
+  if (!radnik.isEmpty()) opis += QStringLiteral(" (radnik %1)").arg(radnik);
+  throw Greska{konekcija.lastErrorNumber(), opis};
+}
+
+QString uRadniku(const QString& radnik) {
+  return radnik.isEmpty() ? QString() : QStringLiteral(", radnik ") + radnik;
+}
+
+// A column read as a number; empty or not a number ends the generation.
+Money broj(const Recordset& rs, const char16_t* polje, const QString& radnik = {}) {
+  const QVariant v = rs.value(QStringView(polje));
+  const std::optional<Money> m = (v.isValid() && !v.isNull()) ? Money::fromVariant(v) : std::nullopt;
+  if (!m) {
+    throw Greska{kPraznaVrednost,
+                 QStringLiteral("Prazna vrednost u koloni ") + QString::fromUtf16(polje) + uRadniku(radnik)};
+  }
+  return *m;
+}
+
+// A column that may be empty (the agreed pay); a value that is no number still
+// ends the generation.
+std::optional<Money> opcioniBroj(const Recordset& rs, const char16_t* polje, const QString& radnik) {
+  const QVariant v = rs.value(QStringView(polje));
+  if (!v.isValid() || v.isNull()) return std::nullopt;
+  return broj(rs, polje, radnik);
+}
+
+std::int16_t broj16(const Recordset& rs, const char16_t* polje, const QString& radnik) {
+  const Money m = broj(rs, polje, radnik);
+  if (m < Money::fromUnits(-32768) || m > Money::fromUnits(32767)) {
+    throw Greska{kGreskaObracuna, QStringLiteral("Vrednost van opsega u koloni ") + QString::fromUtf16(polje) +
+                                      uRadniku(radnik)};
+  }
+  return static_cast<std::int16_t>(m.wholeUnits());
+}
+
+bool logicko(const QVariant& v) {
+  if (!v.isValid() || v.isNull()) return false;
+  if (v.metaType().id() == QMetaType::Bool) return v.toBool();
+  const std::optional<Money> m = Money::fromVariant(v);
+  return m ? !m->isZero() : v.toBool();
+}
+
+std::optional<QDate> datum(const Recordset& rs, const char16_t* polje) {
+  const QVariant v = rs.value(QStringView(polje));
+  if (!v.isValid() || v.isNull()) return std::nullopt;
+  return kaoDatum(v);
+}
+
+// The rates of one IOPPD payment basis, as fractions.
+struct Osnov {
+  Money pio;
+  Money zdravstvo;
+  Money nezaposleni;
+  Money nezaposleniPosl;
+};
+
+// The saved run header, as the lines are made from it.
+struct Zaglavlje {
+  int broj = 0;
+  QDate datumStaza;  // first (or last) day of the run's month: service is counted to it
+  std::optional<QDate> od;
+  Money fond, rad, praznik, osnovica, topliObrok, regres;
+  bool brutoOsnov = false;
+  int isplata = 1;
+};
+
+Zaglavlje ucitajZaglavlje(Connection& konekcija, int brojObracuna, const Podesavanja& podesavanja) {
+  Recordset rs;
+  if (!rs.open(konekcija, QStringLiteral("Select * From Obracun0 Where Broj = ?"), {brojObracuna}))
+    greskaBaze(konekcija);
+  if (rs.eof()) throw Greska{kGreskaObracuna, QStringLiteral("Nema zaglavlja obracuna %1").arg(brojObracuna)};
+  Zaglavlje z;
+  z.broj = brojObracuna;
+  bool okG = false;
+  bool okM = false;
+  const int godina = rs.text(u"Godina").trimmed().toInt(&okG);
+  const int mesec = rs.text(u"Mesec").trimmed().toInt(&okM);
+  const QDate prvi(godina, okM ? mesec : 0, 1);
+  if (!okG || !okM || !prvi.isValid()) {
+    throw Greska{kGreskaObracuna, QStringLiteral("Neispravan period obracuna %1").arg(brojObracuna)};
+  }
+  z.datumStaza = podesavanja.gDoKrajaTekucegMeseca ? prvi.addDays(prvi.daysInMonth() - 1) : prvi;
+  z.od = datum(rs, u"Od");
+  z.fond = broj(rs, u"Fond");
+  z.rad = broj(rs, u"Rad");
+  z.praznik = broj(rs, u"Praznik");
+  z.osnovica = broj(rs, u"Osnovica");
+  z.topliObrok = broj(rs, u"TopliObrok");
+  z.regres = broj(rs, u"Regres");
+  const QVariant bruto = rs.value(u"BrutoOsnov");
+  if (!bruto.isValid() || bruto.isNull()) throw Greska{kPraznaVrednost, QStringLiteral("Prazna vrednost u koloni BrutoOsnov")};
+  z.brutoOsnov = logicko(bruto);
+  if (!rs.isNull(u"Isplata")) z.isplata = static_cast<int>(broj(rs, u"Isplata").wholeUnits());
+  return z;
+}
+
+// Puts the unemployment rates back as they were loaded, however the generation ends.
+class VratiStope {
+ public:
+  explicit VratiStope(Stope& stope)
+      : m_stope(stope), m_nezaposleni(stope.gStopaNezaposleni), m_poslodavac(stope.gStopaNezaposleniPoslodavac) {}
+  ~VratiStope() {
+    m_stope.gStopaNezaposleni = m_nezaposleni;
+    m_stope.gStopaNezaposleniPoslodavac = m_poslodavac;
+  }
+  VratiStope(const VratiStope&) = delete;
+  VratiStope& operator=(const VratiStope&) = delete;
+  Money nezaposleni() const { return m_nezaposleni; }
+  Money poslodavac() const { return m_poslodavac; }
+
+ private:
+  Stope& m_stope;
+  Money m_nezaposleni;
+  Money m_poslodavac;
+};
+
+void postavi(Recordset& rs, const char16_t* polje, const Money& vrednost) {
+  rs.setValue(QStringView(polje), QVariant::fromValue(vrednost));
+}
+
+// What the starting pay of one employee's line is made from.
+struct PodaciRadnika {
+  QString radnik;
+  int status = 0;
+  Money c;  // the employee's coefficient
+  Money k;  // working-time share
+  std::optional<Money> plata;
+  std::optional<Money> netoPlata;
+  Money startniProcenat;
+  bool stazObracunaj = false;
+  QDate pocetak;  // employment start
+  RanijiStaz raniji;
+};
+
+bool pozitivan(const std::optional<Money>& m) { return m && *m > Money(); }
+bool nijeNula(const std::optional<Money>& m) { return m && !m->isZero(); }
+
+// The starting pay of a working employee's line, the split of its gross into
+// regular work and holiday, and the allowances.
+void PlataLinije(Recordset& rs, const PodaciRadnika& r, const Zaglavlje& z, const KontekstGenerisanja& kt) {
+  const Stope& stope = kt.stope;
+  const Podesavanja& p = kt.podesavanja;
+  const TekuciObracun& t = kt.tekuci;
+  const Money S =
+      z.osnovica.multiplied(r.startniProcenat.isZero() ? Money::fromRaw(7000) : r.startniProcenat.divided(Money::fromUnits(100)));
+  const bool G = z.brutoOsnov;
+  const Money R = z.osnovica.multiplied(r.c).multiplied(r.k).rounded(2);
+  const Money Sk = S.multiplied(r.k);
+  const Money nula;
+
+  auto staz = [&] {
+    if (!ObracunajStaz(rs, r.pocetak, z.datumStaza, r.raniji, stope, p, t)) greskaBaze(kt.konekcija, r.radnik);
+    return rs.money(u"StazIznos");
+  };
+
+  if (p.gMinimalac > nula && r.c > nula && r.c != Money::fromUnits(1) && (pozitivan(r.netoPlata) || pozitivan(r.plata))) {
+    postavi(rs, u"Neto", R);
+    const Money si = staz();
+    if (G) {
+      if (r.stazObracunaj) {
+        postavi(rs, u"Bruto", R);
+        postavi(rs, u"Neto", BrutoUNeto(stope, p, t, R + si));
+      } else {
+        postavi(rs, u"Bruto", R - si - (p.gStartniOsnovUkljucen ? S : nula));
+        postavi(rs, u"Neto", nula);
+      }
+    } else {
+      postavi(rs, u"Bruto", NetoUBruto(stope, p, t, rs.money(u"Neto") + si));
+    }
+    postavi(rs, u"Osnovica", rs.money(u"Bruto"));
+  } else if (nijeNula(r.netoPlata)) {
+    postavi(rs, u"Neto", *r.netoPlata);
+    const Money si = staz();
+    if (G) {
+      Money bruto = NetoUBruto(stope, p, t, *r.netoPlata) - Sk - z.regres;
+      if (!r.stazObracunaj) bruto -= si;
+      postavi(rs, u"Bruto", bruto);
+    } else {
+      postavi(rs, u"Bruto", NetoUBruto(stope, p, t, *r.netoPlata + si));
+    }
+    postavi(rs, u"Osnovica", rs.money(u"Bruto"));
+    if (!z.osnovica.isZero()) {
+      if (r.c > Money::fromUnits(1))
+        postavi(rs, u"Osnovica", R);
+      else
+        postavi(rs, u"Koeficijent", rs.money(u"Osnovica").divided(z.osnovica));
+    }
+  } else if (!nijeNula(r.plata)) {
+    if (r.status == 1) {
+      postavi(rs, u"Neto", R);
+      const Money si = staz();
+      if (G) {
+        if (r.stazObracunaj) {
+          postavi(rs, u"Bruto", R);
+          postavi(rs, u"Neto", BrutoUNeto(stope, p, t, R + si));
+        } else {
+          postavi(rs, u"Bruto", R - si);
+          postavi(rs, u"Neto", nula);
+        }
+      } else {
+        postavi(rs, u"Bruto", NetoUBruto(stope, p, t, R + si));
+      }
+    } else if (r.status == 2) {
+      postavi(rs, u"Neto", R);
+      const Money si = staz();
+      if (G) {
+        postavi(rs, u"Bruto", R + si);
+        postavi(rs, u"Neto", nula);
+      } else {
+        postavi(rs, u"Bruto", NetoUBruto2(stope, p, t, R + si));
+      }
+    }
+    postavi(rs, u"Osnovica", rs.money(u"Bruto"));
+  } else {
+    const Money plata = *r.plata;
+    postavi(rs, u"Osnovica", plata);
+    postavi(rs, u"Neto", plata);
+    postavi(rs, u"Bruto", plata);
+    const Money si = staz();
+    postavi(rs, u"Neto", nula);
+    if (r.stazObracunaj)
+      postavi(rs, u"Bruto", plata - Sk);
+    else
+      postavi(rs, u"Bruto", plata - si - (p.gStartniOsnovUkljucen ? nula : Sk));
+    if (!z.osnovica.isZero()) postavi(rs, u"Koeficijent", rs.money(u"Bruto").divided(z.osnovica));
+    postavi(rs, u"Osnovica", rs.money(u"Bruto"));
+  }
+
+  const Money g = rs.money(u"Bruto");
+  const Money stazIznos = rs.money(u"StazIznos");
+  rs.setValue(u"Status", r.status);
+  const Money udeoRada = z.fond.isZero() ? nula : z.rad.divided(z.fond);
+  if (p.gStazDodaj) {
+    postavi(rs, u"RedovanRad", g.multiplied(udeoRada).rounded(2) + stazIznos);
+    postavi(rs, u"Osnovica", g.rounded(2) + stazIznos);
+  } else {
+    postavi(rs, u"RedovanRad", g.multiplied(udeoRada).rounded(2));
+    if (r.plata && r.plata->isZero() && r.netoPlata && r.netoPlata->isZero()) postavi(rs, u"Osnovica", R);
+  }
+  const Money udeoPraznika = z.fond.isZero() ? nula : z.praznik.divided(z.fond);
+  postavi(rs, u"Praznik", g.multiplied(udeoPraznika).rounded(2));
+  postavi(rs, u"Dodaci", nula);
+  if (G) {
+    postavi(rs, u"BrutoTopliObrok", Sk);
+    postavi(rs, u"BrutoRegres", z.regres);
+  } else {
+    postavi(rs, u"TopliObrok", z.topliObrok);
+    postavi(rs, u"Regres", z.regres);
+  }
+}
+
+// Sets the rates of the employee's payment basis, as the IOPPD return reports
+// the employee under it.
+void StopeOsnova(Stope& stope, const std::map<int, Osnov>& osnovi, int id) {
+  const auto it = osnovi.find(id);
+  if (it == osnovi.end()) return;
+  const Osnov& o = it->second;
+  IzracunajKoeficijenteZaStopu(stope, (o.pio + o.zdravstvo + o.nezaposleni) * 100);
+  stope.gStopaNezaposleni = o.nezaposleni * 100;
+  stope.gStopaNezaposleniPoslodavac = o.nezaposleniPosl * 100;
+}
+
+// Columns of a line that are not numbers and keep their defaults.
+bool nijeBroj(const QString& kolona) {
+  return kolona.compare(u"Radnik", Qt::CaseInsensitive) == 0 || kolona.compare(u"Opstina", Qt::CaseInsensitive) == 0 ||
+         kolona.compare(u"StazObracunaj", Qt::CaseInsensitive) == 0;
+}
+
+}  // namespace
+
+bool NapraviObracunRadnika(const KontekstGenerisanja& kt, int brojObracuna, QStringList* upozorenja) {
+  Connection& konekcija = kt.konekcija;
+  Stope& stope = kt.stope;
+  const Podesavanja& p = kt.podesavanja;
+  try {
+    const Zaglavlje z = ucitajZaglavlje(konekcija, brojObracuna, p);
+
+    // A failed load has told the user; the rates it left are used.
+    UcitajStope(stope, kt.tekuci, p, konekcija, kt.pitanja);
+
+    KontekstObracuna ctx{stope, p, kt.tekuci, z.isplata, kt.radnaGodina, {}};
+    if (!UcitajStopeBolovanja(konekcija, ctx.stopeBolovanja)) greskaBaze(konekcija);
+
+    std::map<int, Osnov> osnovi;
+    {
+      Recordset rsO;
+      if (!rsO.open(konekcija, QStringLiteral("Select * From IOPPDOsnov"))) greskaBaze(konekcija);
+      for (rsO.moveFirst(); !rsO.eof(); rsO.moveNext()) {
+        if (rsO.isNull(u"OsnovID")) continue;
+        const int id = static_cast<int>(broj(rsO, u"OsnovID").wholeUnits());
+        if (osnovi.count(id)) continue;  // the first row of a basis counts
+        osnovi[id] = {broj(rsO, u"PIO"), broj(rsO, u"Zdravstvo"), broj(rsO, u"Nezaposleni"),
+                      broj(rsO, u"Nezaposleni_posl")};
+      }
+    }
+
+    Recordset rsR;
+    if (!rsR.open(konekcija, QStringLiteral("Select * From Radnik Where Aktivan <> ") +
+                                 LogickaVrednostSql(konekcija.kind(), false)))
+      greskaBaze(konekcija);
+
+    // The lines are made in a copy detached from the database and written
+    // together at the end.
+    Recordset rsL;
+    if (!rsL.open(konekcija, QStringLiteral("Select * From Obracun Where Broj = ? Order by Radnik"), {z.broj}))
+      greskaBaze(konekcija);
+    rsL.setConnection(nullptr);
+    QStringList kolone;
+    QVariantList nule;  // the 0 of every numeric column, in the column's own type
+    for (int i = 0; i < rsL.fieldCount(); ++i) {
+      kolone << rsL.fieldName(i);
+      if (nijeBroj(kolone.back())) {
+        nule << QVariant();
+      } else {
+        const int tip = rsL.fieldType(i).id();
+        const bool celi = tip == QMetaType::Int || tip == QMetaType::LongLong || tip == QMetaType::Short ||
+                          tip == QMetaType::UInt || tip == QMetaType::ULongLong || tip == QMetaType::UShort;
+        nule << (celi ? QVariant(0) : QVariant::fromValue(Money()));
+      }
+    }
+
+    VratiStope vrati(stope);
+    Transaction transakcija(konekcija);
+    bool posebneStope = false;
+    const Money nula;
+
+    for (rsR.moveFirst(); !rsR.eof(); rsR.moveNext()) {
+      const QString radnik = rsR.text(u"Radnik");
+      try {
+      PodaciRadnika r;
+      r.radnik = radnik;
+
+      // 1. Rates by the employee's payment basis.
+      r.status = static_cast<int>(broj(rsR, u"Status", radnik).wholeUnits());
+      if (r.status == 5 || r.status == 8) {
+        const int id = r.status == 5 ? 4 : 2;
+        if (osnovi.count(id)) {
+          StopeOsnova(stope, osnovi, id);
+          posebneStope = true;
+        }
+      } else if (posebneStope) {
+        if (osnovi.count(1)) {
+          StopeOsnova(stope, osnovi, 1);
+        } else {
+          IzracunajKoeficijente(stope, p);
+          stope.gStopaNezaposleni = vrati.nezaposleni();
+          stope.gStopaNezaposleniPoslodavac = vrati.poslodavac();
+        }
+      }
+
+      // 2. Working-time share and start base, none after the employee left.
+      r.c = broj(rsR, u"Koeficijent", radnik);
+      r.k = broj(rsR, u"NedeljnoRadnoVreme", radnik).divided(Money::fromUnits(40));
+      r.startniProcenat = broj(rsR, u"StartniOsnovProcenat", radnik);
+      Money startniOsnov =
+          z.osnovica.multiplied(r.startniProcenat.isZero() ? Money::fromRaw(7000)
+                                                           : r.startniProcenat.divided(Money::fromUnits(100)));
+      const std::optional<QDate> datumDo = datum(rsR, u"DatumDo");
+      if (datumDo && *datumDo < z.datumStaza) {
+        r.k = nula;
+        startniOsnov = nula;
+      }
+      r.plata = opcioniBroj(rsR, u"Plata", radnik);
+      r.netoPlata = opcioniBroj(rsR, u"NetoPlata", radnik);
+      r.stazObracunaj = logicko(rsR.value(u"StazObracunaj"));
+      r.raniji = {broj16(rsR, u"staz_god", radnik), broj16(rsR, u"staz_mes", radnik), broj16(rsR, u"staz_dan", radnik)};
+
+      // 3.-5. A new line with every number at 0.
+      rsL.addNew();
+      for (int i = 0; i < kolone.size(); ++i)
+        if (nule[i].isValid()) rsL.setValue(kolone[i], nule[i]);
+      rsL.setValue(u"Broj", z.broj);
+      rsL.setValue(u"Radnik", radnik);
+      rsL.setValue(u"StazObracunaj", r.stazObracunaj);
+      postavi(rsL, u"Fond", z.fond.multiplied(r.k));
+      postavi(rsL, u"RedovanRadSati", z.rad.multiplied(r.k));
+      postavi(rsL, u"PraznikSati", z.praznik.multiplied(r.k));
+      postavi(rsL, u"BrutoTopliObrok", startniOsnov.multiplied(r.k));
+
+      // 8.-9. End date and employment start.
+      const QDate kraj = datumDo.value_or(QDate(2050, 12, 31));
+      if (const std::optional<QDate> zaposlen = datum(rsR, u"DatumZaposlenja")) {
+        r.pocetak = *zaposlen;
+      } else {
+        if (!konekcija.execute(QStringLiteral("Update Radnik Set DatumZaposlenja = ? Where Radnik = ?"),
+                               {z.datumStaza.addMonths(-1).addDays(1), radnik}))
+          greskaBaze(konekcija, radnik);
+        r.pocetak = kt.danas.addMonths(-1);
+      }
+
+      // 10.-11. The coefficient, then the pay, or an empty line for who left before the period.
+      postavi(rsL, u"Koeficijent", r.c);
+      Money g;
+      if (z.od && kraj < *z.od) {
+        for (const char16_t* polje : {u"RedovanRadSati", u"PraznikSati", u"Neto", u"Bruto", u"Osnovica", u"RedovanRad",
+                                      u"Praznik", u"Dodaci", u"TopliObrok", u"Regres"})
+          postavi(rsL, polje, nula);
+        postavi(rsL, u"VanRadaSati", z.fond);
+        rsL.setValue(u"Status", 0);
+      } else {
+        PlataLinije(rsL, r, z, kt);
+        g = rsL.money(u"Bruto");
+      }
+
+      // 12. Rates and the first contribution amounts.
+      auto iznos = [&](const Money& stopa) { return g.percent(stopa).rounded(2); };
+      postavi(rsL, u"KumulativPre", nula);
+      rsL.setValue(u"Isplata", 1);
+      postavi(rsL, u"UPlacenPorez", nula);
+      postavi(rsL, u"Ukupno", rsL.money(u"Bruto") + rsL.money(u"Naknade"));
+      postavi(rsL, u"PIO", stope.gStopaPIO);
+      postavi(rsL, u"PioIznos", iznos(stope.gStopaPIO));
+      postavi(rsL, u"Zdravstvo", stope.gStopaZdravstvo);
+      postavi(rsL, u"ZdravstvoIznos", iznos(stope.gStopaZdravstvo));
+      postavi(rsL, u"Nezaposleni", stope.gStopaNezaposleni);
+      postavi(rsL, u"NezaposleniIznos", iznos(stope.gStopaNezaposleni));
+      postavi(rsL, u"Doprinosi", rsL.money(u"Bruto").percent(stope.gStopaRadnikUkupno).rounded(2));
+      postavi(rsL, u"Zdravstvo1", stope.gStopaZdravstvo150);
+      postavi(rsL, u"Zdravstvo2", stope.gStopaZdravstvo160);
+      postavi(rsL, u"Zdravstvo3", stope.gStopaZdravstvo164);
+      for (const char16_t* polje : {u"Zdravstvo1Iznos", u"Zdravstvo2Iznos", u"Zdravstvo3Iznos"}) postavi(rsL, polje, nula);
+      postavi(rsL, u"Pio_posl", stope.gStopaPIOPoslodavac);
+      postavi(rsL, u"Pio_posl_izn", iznos(stope.gStopaPIOPoslodavac));
+      postavi(rsL, u"Zdravstvo_posl", stope.gStopaZdravstvoPoslodavac);
+      postavi(rsL, u"Zdravstvo_posl_izn", iznos(stope.gStopaZdravstvoPoslodavac));
+      postavi(rsL, u"Nezaposleni_posl", stope.gStopaNezaposleniPoslodavac);
+      postavi(rsL, u"Nezaposleni_posl_izn", iznos(stope.gStopaNezaposleniPoslodavac));
+      postavi(rsL, u"FondRada", stope.gStopaFondRada);
+      postavi(rsL, u"FondRada_izn", iznos(stope.gStopaFondRada));
+
+      // 13. Keep the line and calculate it in full.
+      if (!rsL.update()) throw Greska{kGreskaObracuna, QStringLiteral("Linija nije sacuvana") + uRadniku(radnik)};
+      if (!ObracunajRadnika(rsL, true, ctx, upozorenja))
+        throw Greska{kGreskaObracuna, QStringLiteral("Obracun nije uspeo") + uRadniku(radnik)};
+      } catch (const Greska&) {
+        throw;
+      } catch (const std::exception& e) {
+        // A conversion or the service arithmetic out of range: name the employee.
+        throw Greska{kGreskaObracuna, QString::fromLocal8Bit(e.what()) + uRadniku(radnik)};
+      }
+    }
+
+    // All lines with one prepared statement, in the transaction of the
+    // employment-start updates.
+    for (const QString& kolona : kolone)
+      if (!isSqlIdentifier(kolona)) throw Greska{kGreskaObracuna, QStringLiteral("Neispravna kolona ") + kolona};
+    QStringList znaci;
+    for (int i = 0; i < kolone.size(); ++i) znaci << QStringLiteral("?");
+    Statement upis(konekcija, QStringLiteral("INSERT INTO Obracun (%1) VALUES (%2)").arg(kolone.join(u", "), znaci.join(u", ")));
+    for (rsL.moveFirst(); !rsL.eof(); rsL.moveNext()) {
+      QVariantList vrednosti;
+      for (int i = 0; i < kolone.size(); ++i) vrednosti << rsL.value(i);
+      if (!upis.execute(vrednosti)) greskaBaze(konekcija, rsL.text(u"Radnik"));
+    }
+    if (!transakcija.commit()) greskaBaze(konekcija);
+    return true;
+  } catch (const Greska& g) {
+    kt.pitanja.pitaj(kGreskaUpisaRadnika + QString::number(g.broj) + QLatin1Char(' ') + g.opis, vbOKOnly);
+  } catch (const std::exception& e) {
+    kt.pitanja.pitaj(kGreskaUpisaRadnika + QString::number(kGreskaObracuna) + QLatin1Char(' ') +
+                         QString::fromLocal8Bit(e.what()),
+                     vbOKOnly);
+  }
+  return false;
+}
+
+}  // namespace orsek

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+namespace orsek {
+
+class Connection;
+class PitanjaObracuna;
+struct Podesavanja;
+struct Stope;
+struct TekuciObracun;
+
+/// The text that opens the message of a failed generation of run lines.
+inline const QString kGreskaUpisaRadnika = QStringLiteral("Greska kod upisa radnika u obracun ");
+
+/// What generating a new run's lines works with: the payroll database, the
+/// rate set (loaded here for the run and changed per employee's payment
+/// basis), the current run, the options, where the user is told things, the
+/// day taken as today and the working year of the company database.
+struct KontekstGenerisanja {
+  Connection& konekcija;
+  Stope& stope;
+  TekuciObracun& tekuci;
+  const Podesavanja& podesavanja;
+  PitanjaObracuna& pitanja;
+  QDate danas;
+  QString radnaGodina;  ///< gRadnaGodina, "YYYY"; empty when none was chosen
+};
+
+/// Writes the lines of the saved run header `brojObracuna`: loads the rates of
+/// the run's year (`UcitajStope`; a failed load was told by it and the rates
+/// it left are used), then makes one line of Obracun for every active
+/// employee from the employee, the header and the rates (working-time share,
+/// rates of the employee's IOPPD payment basis, starting pay by coefficient,
+/// agreed net or agreed gross, length of service), calculates it with
+/// `ObracunajRadnika` and writes all lines in one transaction, together with
+/// the employment start of employees who had none.
+///
+/// Every numeric column of a new line starts at 0. The unemployment rates of
+/// `stope` are as loaded again when it returns; the net/gross factors are as
+/// the last employee needed them.
+///
+/// On any failure (a database error, an empty number in the header or in an
+/// employee, a failing conversion) nothing of the batch is stored, the header
+/// stays, "Greska kod upisa radnika u obracun " with the error number, a space
+/// and the description (naming the employee) is shown with OK through
+/// `pitanja`, and the result is false. Warnings of the line calculation are
+/// appended to `upozorenja` when given.
+bool NapraviObracunRadnika(const KontekstGenerisanja& kontekst, int brojObracuna, QStringList* upozorenja = nullptr);
+
+}  // namespace orsek

@@ -1,0 +1,195 @@
+#include "ObracunTestPomoc.h"
+#include "StopeBazaPomoc.h"
+#include "calculation/NapraviObracunRadnika.h"
+#include "calculation/NovoZaglavlje.h"
+#include "calculation/Podesavanja.h"
+#include "calculation/Stope.h"
+#include "calculation/TabeleObracuna.h"
+#include "foundation/Recordset.h"
+#include "foundation/SqlDialect.h"
+#include "foundation/SqlTipovi.h"
+
+#include <QDate>
+
+#include <map>
+
+namespace orsek {
+namespace {
+
+using test::iznos;
+using test::SkriptaPitanja;
+
+// A payroll database with the rates of 2022 to September 2024, the payment
+// bases 1 and 4 (pensioners pay no unemployment contribution) and the saved
+// header of run 1 for May 2024: base 90, fund 176, 168 hours of work and 8 of
+// holiday, gross-based.
+class NapraviObracunBaza : public test::StopeBaza {
+ protected:
+  void SetUp() override {
+    test::StopeBaza::SetUp();
+    for (const QString& sql : {SqlTabeleRadnik(kind()), SqlTabeleObracun0(kind()), SqlTabeleObracun(kind())})
+      ASSERT_TRUE(db().execute(sql)) << db().lastErrorText().toStdString();
+    stope2022();
+    osnov(1, "0", "0.15", "0.055");
+    izvrsi(QStringLiteral("INSERT INTO IOPPDOsnov (OsnovID, Opis, Osnovica, Porez, PIO, Zdravstvo, Nezaposleni, "
+                          "PIO_posl, Zdravstvo_posl, Nezaposleni_posl) VALUES (4, 'Penzioner', 1, 0, 0.15, 0, 0, "
+                          "0.055, 0, 0)"));
+    NovoZaglavlje z;
+    z.Broj = 1;
+    z.Godina = QStringLiteral("2024");
+    z.Mesec = QStringLiteral("05");
+    z.Od = QDate(2024, 5, 1);
+    z.Do = QDate(2024, 5, 31);
+    z.Datum = z.DatumIsplate = QDate(2024, 6, 10);
+    z.UGodini = QStringLiteral("2024");
+    z.UMesecu = QStringLiteral("06");
+    z.Osnovica = z.Minimalac = iznos("90");
+    z.Fond = 176;
+    z.Rad = 168;
+    z.Praznik = 8;
+    z.TopliObrok = iznos("63");
+    z.BrutoOsnov = true;
+    ASSERT_TRUE(UpisiNovoZaglavlje(db(), z)) << db().lastErrorText().toStdString();
+
+    m_podesavanja = test::podrazumevanaPodesavanja();
+    m_podesavanja.gZapocetaGodina = false;  // no service allowance in the first year
+    m_tekuci = test::obracun("2024", "05");
+  }
+
+  struct Radnik {
+    const char* sifra;
+    bool aktivan = true;
+    int status = 1;
+    std::optional<const char*> koeficijent = "1";
+    std::optional<const char*> plata = std::nullopt;
+    std::optional<const char*> netoPlata = std::nullopt;
+    int sati = 40;
+    bool stazObracunaj = false;
+    std::optional<QDate> zaposlen = QDate(2024, 5, 1);
+    std::optional<QDate> datumDo = std::nullopt;
+  };
+
+  void radnik(const Radnik& r) {
+    auto broj = [](const std::optional<const char*>& t) {
+      return t ? QVariant::fromValue(iznos(*t)) : QVariant();
+    };
+    izvrsi(QStringLiteral("INSERT INTO Radnik (Radnik, Prezime, Aktivan, Status, Koeficijent, Plata, NetoPlata, "
+                          "NedeljnoRadnoVreme, StazObracunaj, DatumZaposlenja, DatumDo) VALUES (?, ?, %1, ?, ?, ?, "
+                          "?, ?, %2, ?, ?)")
+               .arg(LogickaVrednostSql(kind(), r.aktivan), LogickaVrednostSql(kind(), r.stazObracunaj)),
+           {QString::fromLatin1(r.sifra), QStringLiteral("Radnik"), r.status, broj(r.koeficijent), broj(r.plata),
+            broj(r.netoPlata), r.sati, r.zaposlen ? QVariant(*r.zaposlen) : QVariant(QMetaType::fromType<QDate>()),
+            r.datumDo ? QVariant(*r.datumDo) : QVariant(QMetaType::fromType<QDate>())});
+  }
+
+  bool napravi() {
+    KontekstGenerisanja kt{db(), m_stope, m_tekuci, m_podesavanja, m_pitanja, QDate(2024, 6, 10), QStringLiteral("2024")};
+    return NapraviObracunRadnika(kt, 1, &m_upozorenja);
+  }
+
+  int brojLinija() {
+    return db().scalar(QStringLiteral("SELECT COUNT(*) FROM Obracun WHERE Broj = 1")).value_or(QVariant()).toInt();
+  }
+
+  Stope m_stope;
+  TekuciObracun m_tekuci;
+  Podesavanja m_podesavanja;
+  SkriptaPitanja m_pitanja;
+  QStringList m_upozorenja;
+};
+
+TEST_P(NapraviObracunBaza, OneCalculatedLinePerActiveEmployee) {
+  radnik({.sifra = "0001", .aktivan = false, .koeficijent = "1.5"});
+  radnik({.sifra = "0002", .koeficijent = "1.5", .zaposlen = std::nullopt});  // paid by coefficient
+  radnik({.sifra = "0003", .plata = "1000", .netoPlata = "0", .stazObracunaj = true});
+  radnik({.sifra = "0004", .status = 2, .koeficijent = "1.2", .sati = 20});
+  radnik({.sifra = "0005", .status = 5, .koeficijent = "1.5"});
+  radnik({.sifra = "0006", .koeficijent = "1.5", .datumDo = QDate(2024, 5, 15)});
+  radnik({.sifra = "0007", .koeficijent = "1.5", .datumDo = QDate(2024, 4, 20)});
+
+  ASSERT_TRUE(napravi()) << m_pitanja.tekstovi().join(u'|').toStdString();
+  EXPECT_TRUE(m_pitanja.pitanja().empty()) << m_pitanja.tekstovi().join(u'|').toStdString();
+
+  struct Ocekivano {
+    const char* sifra;
+    int status;
+    const char *koeficijent, *fond, *redovanRadSati, *praznikSati, *vanRadaSati, *redovanRad, *praznik, *osnovica,
+        *brutoTopliObrok, *nezaposleni, *nezaposleniPosl;
+  };
+  const Ocekivano ocekivano[] = {
+      // R = 90 × 1.5 = 135 is the gross; start earnings 63 ride on top.
+      {"0002", 1, "1.5", "176", "168", "8", "0", "128.86", "6.14", "135", "63", "0.5", "0.5"},
+      // Agreed gross 1000 less the start earnings 63; the coefficient follows the gross.
+      {"0003", 1, "10.4111", "176", "168", "8", "0", "894.37", "42.63", "937", "63", "0.5", "0.5"},
+      // Half time: R = 90 × 1.2 × 0.5 = 54, hours and start earnings halved.
+      {"0004", 2, "1.2", "88", "84", "4", "0", "51.54", "2.46", "54", "31.5", "0.5", "0.5"},
+      // A pensioner without agreed pay gets no pay, at the rates of basis 4.
+      {"0005", 5, "1.5", "176", "168", "8", "0", "0", "0", "0", "63", "0", "0"},
+      // Left on the 15th, service counted to the 31st: no share, no pay, but not an empty line.
+      {"0006", 1, "1.5", "0", "0", "0", "0", "0", "0", "0", "0", "0.5", "0.5"},
+      // Left before the period: an empty line, off work for the whole fund.
+      {"0007", 0, "1.5", "0", "0", "0", "176", "0", "0", "0", "0", "0.5", "0.5"},
+  };
+
+  Recordset rs;
+  ASSERT_TRUE(rs.open(db(), QStringLiteral("SELECT * FROM Obracun WHERE Broj = 1 ORDER BY Radnik")));
+  ASSERT_EQ(rs.recordCount(), 6) << "the inactive employee gets no line";
+  for (const Ocekivano& o : ocekivano) {
+    SCOPED_TRACE(o.sifra);
+    ASSERT_TRUE(rs.find([&](const RecordView& v) { return v.value(u"Radnik").toString() == QLatin1String(o.sifra); }));
+    EXPECT_EQ(rs.integer(u"Status"), o.status);
+    EXPECT_EQ(rs.money(u"Koeficijent"), iznos(o.koeficijent));
+    EXPECT_EQ(rs.money(u"Fond"), iznos(o.fond));
+    EXPECT_EQ(rs.money(u"RedovanRadSati"), iznos(o.redovanRadSati));
+    EXPECT_EQ(rs.money(u"PraznikSati"), iznos(o.praznikSati));
+    EXPECT_EQ(rs.money(u"VanRadaSati"), iznos(o.vanRadaSati));
+    EXPECT_EQ(rs.money(u"RedovanRad"), iznos(o.redovanRad));
+    EXPECT_EQ(rs.money(u"Praznik"), iznos(o.praznik));
+    EXPECT_EQ(rs.money(u"Osnovica"), iznos(o.osnovica));
+    EXPECT_EQ(rs.money(u"BrutoTopliObrok"), iznos(o.brutoTopliObrok));
+    EXPECT_EQ(rs.money(u"Nezaposleni"), iznos(o.nezaposleni));
+    EXPECT_EQ(rs.money(u"Nezaposleni_posl"), iznos(o.nezaposleniPosl));
+    EXPECT_EQ(rs.money(u"Isplata"), iznos("1"));
+    EXPECT_EQ(rs.money(u"PIO"), iznos("15"));
+    EXPECT_FALSE(rs.isNull(u"UcinakPr")) << "every number of a new line starts at 0";
+    EXPECT_GE(rs.money(u"Bruto"), Money());
+  }
+
+  // The employee without an employment start gets one: 31 May less a month plus a day.
+  Recordset r;
+  ASSERT_TRUE(r.open(db(), QStringLiteral("SELECT DatumZaposlenja FROM Radnik WHERE Radnik = '0002'")));
+  EXPECT_EQ(kaoDatum(r.value(u"DatumZaposlenja")), QDate(2024, 5, 1));
+
+  EXPECT_EQ(m_stope.gStopaNezaposleni, iznos("0.5")) << "the loaded rates are back";
+  EXPECT_EQ(m_stope.gStopaNezaposleniPoslodavac, iznos("0.5"));
+}
+
+TEST_P(NapraviObracunBaza, AnEmptyNumberStopsTheRunWithoutAnyLine) {
+  radnik({.sifra = "0002", .koeficijent = "1.5"});
+  radnik({.sifra = "0003", .koeficijent = std::nullopt});
+  radnik({.sifra = "0004", .koeficijent = "1.2"});
+
+  EXPECT_FALSE(napravi());
+  ASSERT_EQ(m_pitanja.pitanja().size(), 1u);
+  const QString poruka = m_pitanja.pitanja()[0].tekst;
+  EXPECT_TRUE(poruka.startsWith(kGreskaUpisaRadnika + QStringLiteral("94 "))) << poruka.toStdString();
+  EXPECT_TRUE(poruka.contains(QStringLiteral("Koeficijent"))) << poruka.toStdString();
+  EXPECT_TRUE(poruka.contains(QStringLiteral("0003"))) << poruka.toStdString();
+  EXPECT_EQ(m_pitanja.pitanja()[0].stil, vbOKOnly);
+  EXPECT_EQ(brojLinija(), 0) << "no line of the run remains";
+  EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM Obracun0 WHERE Broj = 1")).value_or(QVariant()).toInt(), 1)
+      << "the header stays";
+  EXPECT_EQ(m_stope.gStopaNezaposleni, iznos("0.5"));
+}
+
+TEST_P(NapraviObracunBaza, NoActiveEmployeeWritesNoLine) {
+  radnik({.sifra = "0001", .aktivan = false});
+  EXPECT_TRUE(napravi());
+  EXPECT_TRUE(m_pitanja.pitanja().empty());
+  EXPECT_EQ(brojLinija(), 0);
+}
+
+ORSEK_ON_EVERY_DATABASE(NapraviObracunBaza);
+
+}  // namespace
+}  // namespace orsek
