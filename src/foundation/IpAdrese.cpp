@@ -182,7 +182,7 @@ QString ipAdrese::GetStatusCode(qint32 Status) const {
       tekst = QStringLiteral("ip addr deleted");
       break;
     case 11020:
-      tekst = QStringLiteral("ip spec mtu change");
+      tekst = QStringLiteral("ip specific mtu change");
       break;
     case 11021:
       tekst = QStringLiteral("ip mtu_change");
