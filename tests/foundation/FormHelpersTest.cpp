@@ -1,4 +1,5 @@
 #include "foundation/FormHelpers.h"
+#include "support/TwoFieldWindow.h"
 #include "support/ModalWindow.h"
 
 #include "foundation/Globals.h"
@@ -130,24 +131,7 @@ TEST(OdseciNaNuli, CutsAtTheFirstNul) {
 // ---------------------------------------------------------------------------
 // Fields and windows.
 
-class FormWindow : public ::testing::Test {
- protected:
-  void SetUp() override {
-    auto* layout = new QVBoxLayout(&m_window);
-    m_first = new QLineEdit(&m_window);
-    m_second = new QLineEdit(&m_window);
-    layout->addWidget(m_first);
-    layout->addWidget(m_second);
-    m_window.show();
-    m_window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&m_window));
-    m_first->setFocus();
-  }
-
-  QWidget m_window;
-  QLineEdit* m_first = nullptr;
-  QLineEdit* m_second = nullptr;
-};
+using FormWindow = test::TwoFieldWindow;
 
 TEST_F(FormWindow, SelektujTekstSelectsAllAndMayHighlight) {
   m_second->setText(u"Petar Petrović"_s);

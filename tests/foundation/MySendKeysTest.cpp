@@ -1,4 +1,5 @@
 #include "foundation/MySendKeys.h"
+#include "support/TwoFieldWindow.h"
 
 #include <QApplication>
 #include <QKeySequence>
@@ -115,27 +116,11 @@ TEST(ParseKeys, OneTokenMustFitTheRoomLeft) {
 // ---------------------------------------------------------------------------
 // Delivery to the focused widget of this program.
 
-class SendKeysWindow : public ::testing::Test {
+class SendKeysWindow : public test::TwoFieldWindow {
  protected:
-  void SetUp() override {
-    auto* layout = new QVBoxLayout(&m_window);
-    m_first = new QLineEdit(&m_window);
-    m_second = new QLineEdit(&m_window);
-    layout->addWidget(m_first);
-    layout->addWidget(m_second);
-    m_window.show();
-    m_window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&m_window));
-    m_first->setFocus();
-  }
-
   static void deliver() {
     for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
   }
-
-  QWidget m_window;
-  QLineEdit* m_first = nullptr;
-  QLineEdit* m_second = nullptr;
 };
 
 TEST_F(SendKeysWindow, KeysFollowTheFocus) {
