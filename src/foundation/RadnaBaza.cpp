@@ -331,7 +331,7 @@ void KompresijaBaze(QString& imeBaze) {
       PrijaviGreskuBaze(QStringLiteral("KompresijaBaze"), *gKonekcija);
     const QString administracija =
         PutanjaPratecegPrograma(IniVrk(QStringLiteral("GET"), QStringLiteral("Opsti"), QStringLiteral("SqlServis")));
-    if (!administracija.isEmpty()) PokreniProgram(administracija, FolderPratecihPrograma(), {gImeBaze});
+    if (!administracija.isEmpty()) PokreniProgram(administracija, QFileInfo(administracija).absolutePath(), {gImeBaze});
     if (gProzoriRadneBaze.prikaziGlavniProzor) gProzoriRadneBaze.prikaziGlavniProzor();
     return;
   }
