@@ -194,6 +194,7 @@ bool icmpDozvoljen() {
 }
 
 TEST(IpAdrese, PingAnswersWithTheReplyingAddress) {
+  test::clearRecordedMessages();
   ipAdrese ip;
   // A target that is no address is not sent anywhere.
   QElapsedTimer sat;
