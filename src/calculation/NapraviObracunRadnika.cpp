@@ -358,6 +358,14 @@ bool NapraviObracunRadnika(const KontekstGenerisanja& kt, int brojObracuna, QStr
       }
     }
 
+    for (const QString& kolona : kolone)
+      if (!isSqlIdentifier(kolona)) throw Greska{kGreskaObracuna, QStringLiteral("Neispravna kolona ") + kolona};
+    QStringList znaci;
+    for (int i = 0; i < kolone.size(); ++i) znaci << QStringLiteral("?");
+    // Made before the transaction so that it is released after a rollback,
+    // not inside a transaction the database has already aborted.
+    Statement upis(konekcija, QStringLiteral("INSERT INTO Obracun (%1) VALUES (%2)").arg(kolone.join(u", "), znaci.join(u", ")));
+
     VratiStope vrati(stope);
     Transaction transakcija(konekcija);
     bool posebneStope = false;
@@ -481,11 +489,6 @@ bool NapraviObracunRadnika(const KontekstGenerisanja& kt, int brojObracuna, QStr
 
     // All lines with one prepared statement, in the transaction of the
     // employment-start updates.
-    for (const QString& kolona : kolone)
-      if (!isSqlIdentifier(kolona)) throw Greska{kGreskaObracuna, QStringLiteral("Neispravna kolona ") + kolona};
-    QStringList znaci;
-    for (int i = 0; i < kolone.size(); ++i) znaci << QStringLiteral("?");
-    Statement upis(konekcija, QStringLiteral("INSERT INTO Obracun (%1) VALUES (%2)").arg(kolone.join(u", "), znaci.join(u", ")));
     for (rsL.moveFirst(); !rsL.eof(); rsL.moveNext()) {
       QVariantList vrednosti;
       for (int i = 0; i < kolone.size(); ++i) vrednosti << rsL.value(i);

@@ -1,6 +1,7 @@
 #include "ObracunTestPomoc.h"
 #include "StopeBazaPomoc.h"
 #include "calculation/NapraviObracunRadnika.h"
+#include "calculation/NetoBruto.h"
 #include "calculation/NovoZaglavlje.h"
 #include "calculation/Podesavanja.h"
 #include "calculation/Stope.h"
@@ -187,6 +188,147 @@ TEST_P(NapraviObracunBaza, NoActiveEmployeeWritesNoLine) {
   EXPECT_TRUE(napravi());
   EXPECT_TRUE(m_pitanja.pitanja().empty());
   EXPECT_EQ(brojLinija(), 0);
+}
+
+// How the starting pay is chosen: a coefficient beats an agreed net, an
+// agreed net beats an agreed gross, and without agreed pay only ordinary and
+// new employees are paid by coefficient.
+TEST_P(NapraviObracunBaza, TheWayOfThePayFollowsTheAgreement) {
+  radnik({.sifra = "0001", .koeficijent = "1.2", .netoPlata = "500"});  // coefficient, the net is not used
+  radnik({.sifra = "0002", .netoPlata = "500"});                       // c = 1: the agreed net
+  radnik({.sifra = "0003", .status = 4, .koeficijent = "1.5"});        // no agreed pay, status 4: nothing
+  radnik({.sifra = "0004", .status = 4, .koeficijent = "1.5", .plata = "0", .netoPlata = "0"});
+
+  ASSERT_TRUE(napravi()) << m_pitanja.tekstovi().join(u'|').toStdString();
+
+  // An agreed net of 500 grossed up, less the start earnings 63 the run adds on top.
+  Stope stope = m_stope;
+  const Money brutoNeta = NetoUBruto(stope, m_podesavanja, m_tekuci, iznos("500")) - iznos("63");
+  ASSERT_GT(brutoNeta, iznos("500"));
+
+  struct Ocekivano {
+    const char* sifra;
+    Money koeficijent, osnovica, bruto;
+  };
+  const Ocekivano ocekivano[] = {
+      {"0001", iznos("1.2"), iznos("108"), iznos("108")},
+      {"0002", brutoNeta.divided(iznos("90")), brutoNeta, brutoNeta},
+      {"0003", iznos("1.5"), Money(), Money()},
+      // Both agreed amounts 0 (not empty): the base shows the coefficient amount, the gross stays 0.
+      {"0004", iznos("1.5"), iznos("135"), Money()},
+  };
+  for (const Ocekivano& o : ocekivano) {
+    SCOPED_TRACE(o.sifra);
+    Recordset rs;
+    ASSERT_TRUE(rs.open(db(), QStringLiteral("SELECT * FROM Obracun WHERE Broj = 1 AND Radnik = ?"),
+                        {QString::fromLatin1(o.sifra)}));
+    ASSERT_FALSE(rs.eof());
+    EXPECT_EQ(rs.money(u"Koeficijent"), o.koeficijent);
+    EXPECT_EQ(rs.money(u"Osnovica"), o.osnovica);
+    EXPECT_EQ(rs.money(u"RedovanRad"), o.bruto.multiplied(iznos("0.9545")).rounded(2)) << "168 of 176 hours";
+    // Contributions are paid on the gross and the start earnings together.
+    EXPECT_EQ(rs.money(u"PioIznos"), (o.bruto.rounded(2) + iznos("63")).percent(iznos("15")).rounded(2));
+  }
+}
+
+// A run that is not gross-based pays the allowances as net amounts; with no
+// fund of hours the gross is not split (and nothing is divided by 0).
+TEST_P(NapraviObracunBaza, NetBasedRunAndAnEmptyFund) {
+  izvrsi(QStringLiteral("UPDATE Obracun0 SET BrutoOsnov = %1, Fond = 0, Rad = 176, Praznik = 0 WHERE Broj = 1")
+             .arg(LogickaVrednostSql(kind(), false)));
+  radnik({.sifra = "0001", .plata = "1000", .netoPlata = "0", .stazObracunaj = true});
+
+  ASSERT_TRUE(napravi()) << m_pitanja.tekstovi().join(u'|').toStdString();
+  Recordset rs;
+  ASSERT_TRUE(rs.open(db(), QStringLiteral("SELECT * FROM Obracun WHERE Broj = 1")));
+  ASSERT_EQ(rs.recordCount(), 1);
+  // An agreed gross does not look at the run's kind: 1000 less the start earnings 63.
+  EXPECT_EQ(rs.money(u"Osnovica"), iznos("937"));
+  EXPECT_EQ(rs.money(u"TopliObrok"), iznos("63"));
+  EXPECT_EQ(rs.money(u"Fond"), Money());
+  EXPECT_EQ(rs.money(u"RedovanRad"), Money());
+  EXPECT_EQ(rs.money(u"Praznik"), Money());
+}
+
+// Pensioners and supplementary workers are paid at the rates of their own
+// payment basis; once one came, ordinary employees take basis 1's rates.
+TEST_P(NapraviObracunBaza, RatesFollowThePaymentBasisInTheOrderOfTheEmployees) {
+  izvrsi(QStringLiteral("UPDATE IOPPDOsnov SET Nezaposleni = 0.006, Nezaposleni_posl = 0.007 WHERE OsnovID = 1"));
+  radnik({.sifra = "0001", .koeficijent = "1.5"});
+  radnik({.sifra = "0002", .status = 5, .koeficijent = "1.5", .plata = "500"});
+  radnik({.sifra = "0003", .koeficijent = "1.5"});
+
+  ASSERT_TRUE(napravi()) << m_pitanja.tekstovi().join(u'|').toStdString();
+  const std::map<QString, std::pair<Money, Money>> ocekivano = {
+      {QStringLiteral("0001"), {iznos("0.5"), iznos("0.5")}},  // the loaded rates
+      {QStringLiteral("0002"), {Money(), Money()}},            // basis 4
+      {QStringLiteral("0003"), {iznos("0.6"), iznos("0.7")}},  // basis 1 after a special one
+  };
+  Recordset rs;
+  ASSERT_TRUE(rs.open(db(), QStringLiteral("SELECT Radnik, Nezaposleni, Nezaposleni_posl FROM Obracun WHERE Broj = 1")));
+  ASSERT_EQ(rs.recordCount(), 3);
+  for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+    SCOPED_TRACE(rs.text(u"Radnik").toStdString());
+    const auto& [radnika, poslodavca] = ocekivano.at(rs.text(u"Radnik"));
+    EXPECT_EQ(rs.money(u"Nezaposleni"), radnika);
+    EXPECT_EQ(rs.money(u"Nezaposleni_posl"), poslodavca);
+  }
+  EXPECT_EQ(m_stope.gStopaNezaposleni, iznos("0.5"));
+  EXPECT_EQ(m_stope.gStopaNezaposleniPoslodavac, iznos("0.5"));
+}
+
+TEST_P(NapraviObracunBaza, APensionerWithoutItsBasisKeepsTheRatesInForce) {
+  izvrsi(QStringLiteral("DELETE FROM IOPPDOsnov WHERE OsnovID = 4"));
+  radnik({.sifra = "0001", .status = 5, .koeficijent = "1.5", .plata = "500"});
+
+  ASSERT_TRUE(napravi()) << m_pitanja.tekstovi().join(u'|').toStdString();
+  Recordset rs;
+  ASSERT_TRUE(rs.open(db(), QStringLiteral("SELECT * FROM Obracun WHERE Broj = 1")));
+  ASSERT_EQ(rs.recordCount(), 1);
+  EXPECT_EQ(rs.money(u"Nezaposleni"), iznos("0.5"));
+  EXPECT_GT(rs.money(u"NezaposleniIznos"), Money()) << "basis 4 would charge none";
+}
+
+// Without an employment start the employee gets the start of the service
+// month: the first of May, counted from its end or from its first day.
+TEST_P(NapraviObracunBaza, TheEmploymentStartFollowsTheServiceDate) {
+  for (const bool doKraja : {true, false}) {
+    SCOPED_TRACE(doKraja);
+    izvrsi(QStringLiteral("DELETE FROM Obracun"));
+    izvrsi(QStringLiteral("DELETE FROM Radnik"));
+    radnik({.sifra = "0001", .koeficijent = "1.5", .zaposlen = std::nullopt});
+    m_podesavanja.gDoKrajaTekucegMeseca = doKraja;
+    ASSERT_TRUE(napravi()) << m_pitanja.tekstovi().join(u'|').toStdString();
+    Recordset r;
+    ASSERT_TRUE(r.open(db(), QStringLiteral("SELECT DatumZaposlenja FROM Radnik WHERE Radnik = '0001'")));
+    EXPECT_EQ(kaoDatum(r.value(u"DatumZaposlenja")), doKraja ? QDate(2024, 5, 1) : QDate(2024, 4, 2));
+  }
+}
+
+// A database that refuses the tenth line: no line stays, and neither does an
+// employment start written for an earlier employee.
+TEST_P(NapraviObracunBaza, ADatabaseErrorOnTheTenthEmployeeKeepsNothing) {
+  for (int i = 1; i <= 12; ++i) {
+    const QByteArray sifra = QStringLiteral("%1").arg(i, 4, 10, QLatin1Char('0')).toLatin1();
+    radnik({.sifra = sifra.constData(), .koeficijent = "1.5", .zaposlen = std::nullopt});
+  }
+  if (kind() == DbKind::Embedded) {
+    izvrsi(QStringLiteral("CREATE TRIGGER odbij BEFORE INSERT ON Obracun WHEN NEW.Radnik = '0010' "
+                          "BEGIN SELECT RAISE(ABORT, 'red odbijen'); END"));
+  } else {
+    izvrsi(QStringLiteral("CREATE FUNCTION odbij() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                          "IF NEW.Radnik = '0010' THEN RAISE EXCEPTION 'red odbijen'; END IF; RETURN NEW; END $$"));
+    izvrsi(QStringLiteral("CREATE TRIGGER odbij BEFORE INSERT ON Obracun FOR EACH ROW EXECUTE FUNCTION odbij()"));
+  }
+
+  EXPECT_FALSE(napravi());
+  ASSERT_EQ(m_pitanja.pitanja().size(), 1u);
+  const QString poruka = m_pitanja.pitanja()[0].tekst;
+  EXPECT_TRUE(poruka.startsWith(kGreskaUpisaRadnika)) << poruka.toStdString();
+  EXPECT_TRUE(poruka.contains(QStringLiteral("red odbijen"))) << poruka.toStdString();
+  EXPECT_TRUE(poruka.contains(QStringLiteral("0010"))) << poruka.toStdString();
+  EXPECT_EQ(brojLinija(), 0);
+  EXPECT_EQ(broj(QStringLiteral("SELECT COUNT(*) FROM Radnik WHERE DatumZaposlenja IS NOT NULL")), 0);
 }
 
 ORSEK_ON_EVERY_DATABASE(NapraviObracunBaza);
