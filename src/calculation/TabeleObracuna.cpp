@@ -120,6 +120,10 @@ QString SqlTabeleObracun(DbKind kind) {
         "Neto", "Sindikat", "Obustave"})
     k << KolonaSql(ime, novac);
   k << QStringLiteral("CONSTRAINT PK_Obracun PRIMARY KEY (Broj, Radnik)");
+  // A run's lines go with its header: deleting a run deletes the header only,
+  // and the next run may take the same number.
+  k << QStringLiteral("CONSTRAINT FK_Obracun_Obracun0 FOREIGN KEY (Broj) REFERENCES Obracun0 (Broj) "
+                      "ON UPDATE CASCADE ON DELETE CASCADE");
   return KreirajTabeluSql(QStringLiteral("Obracun"), k);
 }
 

@@ -391,8 +391,10 @@ class ObracunajRadnikaBaza : public test::DatabaseTest {
   void SetUp() override {
     DatabaseTest::SetUp();
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(db().execute(SqlTabeleObracun(kind()))) << db().lastErrorText().toStdString();
-    ASSERT_TRUE(db().execute(SqlTabeleDoprinosi(kind()))) << db().lastErrorText().toStdString();
+    for (const QString& sql : {SqlTabeleObracun0(kind()), SqlTabeleObracun(kind()), SqlTabeleDoprinosi(kind())})
+      ASSERT_TRUE(db().execute(sql)) << db().lastErrorText().toStdString();
+    ASSERT_TRUE(db().execute(QStringLiteral("INSERT INTO Obracun0 (Broj, Godina, Mesec) VALUES (1, '2024', '10')")))
+        << db().lastErrorText().toStdString();
   }
 
   KontekstObracuna kontekst() const {

@@ -77,6 +77,24 @@ TEST_P(TabeleObracunaBaza, KeysAndDefaultsOfTheRateTables) {
   EXPECT_EQ(skala.money(u"DonjaGranica"), *Money::parse(u"700.01"));
 }
 
+TEST_P(TabeleObracunaBaza, ARunsLinesBelongToItsHeader) {
+  for (const QString& sql : {SqlTabeleObracun0(kind()), SqlTabeleObracun(kind())})
+    ASSERT_TRUE(db().execute(sql)) << db().lastErrorText().toStdString();
+  ASSERT_TRUE(db().execute(QStringLiteral("INSERT INTO Obracun0 (Broj, Godina, Mesec) VALUES (1, '2024', '05')")));
+  ASSERT_TRUE(db().execute(QStringLiteral("INSERT INTO Obracun0 (Broj, Godina, Mesec) VALUES (2, '2024', '06')")));
+  for (const char* sql : {"INSERT INTO Obracun (Broj, Radnik) VALUES (1, '0001')",
+                          "INSERT INTO Obracun (Broj, Radnik) VALUES (1, '0002')",
+                          "INSERT INTO Obracun (Broj, Radnik) VALUES (2, '0001')"})
+    ASSERT_TRUE(db().execute(QString::fromLatin1(sql))) << db().lastErrorText().toStdString();
+  EXPECT_FALSE(db().execute(QStringLiteral("INSERT INTO Obracun (Broj, Radnik) VALUES (3, '0001')")))
+      << "a line needs its run";
+
+  // Deleting a run takes its lines, so a new run of the same number starts empty.
+  ASSERT_TRUE(db().execute(QStringLiteral("DELETE FROM Obracun0 WHERE Broj = 1")));
+  EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM Obracun WHERE Broj = 1"))->toInt(), 0);
+  EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM Obracun WHERE Broj = 2"))->toInt(), 1);
+}
+
 ORSEK_ON_EVERY_DATABASE(TabeleObracunaBaza);
 
 }  // namespace
