@@ -169,8 +169,11 @@ QString Recordset::fieldName(int column) const {
 }
 
 int Recordset::fieldIndex(QStringView name) const {
+  // Case folding keeps a name's length, so a name of another length cannot
+  // match; the length test spares most comparisons on wide tables.
   for (int i = 0; i < fieldCount(); ++i) {
-    if (QStringView(m_fields[static_cast<size_t>(i)].name).compare(name, Qt::CaseInsensitive) == 0) return i;
+    const QString& polje = m_fields[static_cast<size_t>(i)].name;
+    if (polje.size() == name.size() && QStringView(polje).compare(name, Qt::CaseInsensitive) == 0) return i;
   }
   return -1;
 }
