@@ -30,9 +30,12 @@ function(orsek_add_tests name)
   add_executable(${name}_tests ${sources})
   target_link_libraries(${name}_tests PRIVATE ${ARG_LINKS} orsek_testsupport GTest::gtest GTest::gmock)
   target_compile_options(${name}_tests PRIVATE -include "${CMAKE_SOURCE_DIR}/tests/support/QtPrinters.h")
+  # The test main runs windows offscreen by itself. Only one variable here:
+  # the properties of discovered tests cannot carry a list, and a split one
+  # would also drop the shared PostgreSQL fixture.
   gtest_discover_tests(${name}_tests
     DISCOVERY_TIMEOUT 60
     PROPERTIES
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ORSEK_TEST_PG_DIR=${ORSEK_TEST_PG_DIR}"
+      ENVIRONMENT "ORSEK_TEST_PG_DIR=${ORSEK_TEST_PG_DIR}"
       FIXTURES_REQUIRED postgres)
 endfunction()

@@ -1,0 +1,89 @@
+// A child process for the interrupted-generation test: it opens the payroll
+// database named on its command line, says "start", generates the lines of
+// run 1 and says "done". The test kills it somewhere in between.
+
+#include "calculation/NapraviObracunRadnika.h"
+#include "calculation/PitanjaObracuna.h"
+#include "calculation/Podesavanja.h"
+#include "calculation/Stope.h"
+#include "foundation/Connection.h"
+#include "foundation/Poruka.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QStringList>
+
+#include <cstdio>
+
+namespace {
+
+// Nobody answers in a child process: a message goes to stderr and counts as a
+// failure, a question is answered No.
+class PitanjaNaIzlaz : public orsek::PitanjaObracuna {
+ public:
+  int pitaj(const QString& tekst, int stil) override {
+    std::fprintf(stderr, "poruka: %s\n", tekst.toLocal8Bit().constData());
+    ++m_broj;
+    return (stil & 7) == orsek::vbYesNo ? orsek::vbNo : orsek::vbOK;
+  }
+  int broj() const { return m_broj; }
+
+ private:
+  int m_broj = 0;
+};
+
+void reci(const char* tekst) {
+  std::fputs(tekst, stdout);
+  std::fputc('\n', stdout);
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  QCoreApplication app(argc, argv);
+  const QStringList args = QCoreApplication::arguments();
+  if (args.size() != 2 && args.size() != 3) {
+    std::fprintf(stderr, "usage: %s <connection string> [SQLite cache pages]\n", argv[0]);
+    return 64;
+  }
+  orsek::Connection konekcija(args[1]);
+  if (!konekcija.open()) {
+    std::fprintf(stderr, "open: %s\n", konekcija.lastErrorText().toLocal8Bit().constData());
+    return 3;
+  }
+  if (args.size() == 3) {
+    bool ok = false;
+    const int strane = args[2].toInt(&ok);
+    if (!ok || strane <= 0 || konekcija.kind() != orsek::DbKind::Embedded ||
+        !konekcija.execute(QStringLiteral("PRAGMA cache_size = %1").arg(strane))) {
+      std::fprintf(stderr, "cache size not set\n");
+      return 3;
+    }
+  }
+
+  // The options of a fresh program, without the service allowance of a
+  // started year, for the run of May 2024 (as the test's header).
+  orsek::Podesavanja podesavanja;
+  podesavanja.gProcBolDo60 = podesavanja.gProcBolOd60 = podesavanja.gProcPraznik = 100;
+  podesavanja.gProcRadNocu = podesavanja.gProcDezurstvo = podesavanja.gProcPrekovr = 100;
+  podesavanja.gProcPrinudni = podesavanja.gProcPlaceno = 100;
+  podesavanja.gZapocetaGodina = false;
+  podesavanja.gDoKrajaTekucegMeseca = true;
+  orsek::TekuciObracun tekuci;
+  tekuci.gTekucaGodina = QStringLiteral("2024");
+  tekuci.gTekuciMesec = QStringLiteral("05");
+  orsek::Stope stope;
+  PitanjaNaIzlaz pitanja;
+  const orsek::KontekstGenerisanja kontekst{
+      konekcija, stope, tekuci, podesavanja, pitanja, QDate(2024, 6, 10), QStringLiteral("2024")};
+
+  reci("start");
+  const bool uspeh = orsek::NapraviObracunRadnika(kontekst, 1);
+  if (!uspeh || pitanja.broj() > 0) {
+    reci("failed");
+    return 1;
+  }
+  reci("done");
+  return 0;
+}
