@@ -4,6 +4,7 @@
 // prepared statement in one transaction. The generation should stay within
 // three times that floor on each engine; the summary at the end says whether
 // it does.
+#include "PodaciGenerisanja.h"
 #include "calculation/NapraviObracunRadnika.h"
 #include "calculation/NovoZaglavlje.h"
 #include "calculation/PitanjaObracuna.h"
@@ -67,25 +68,7 @@ class BrojacPitanja : public PitanjaObracuna {
   QString m_prvo;
 };
 
-Money iznos(const char* tekst) { return *Money::parse(QString::fromLatin1(tekst)); }
-QVariant novac(const char* tekst) { return QVariant::fromValue(iznos(tekst)); }
 QVariant novac(const Money& m) { return QVariant::fromValue(m); }
-
-/// The options of a fresh program after loading its defaults.
-Podesavanja podrazumevanaPodesavanja() {
-  Podesavanja p;
-  p.gProcBolDo60 = 100;
-  p.gProcBolOd60 = 100;
-  p.gProcPraznik = 100;
-  p.gProcRadNocu = 100;
-  p.gProcDezurstvo = 100;
-  p.gProcPrekovr = 100;
-  p.gProcPrinudni = 100;
-  p.gProcPlaceno = 100;
-  p.gZapocetaGodina = true;
-  p.gDoKrajaTekucegMeseca = true;
-  return p;
-}
 
 const char* nazivBaze(DbKind kind) { return kind == DbKind::Server ? "PostgreSQL" : "SQLite"; }
 
@@ -197,55 +180,10 @@ class Priprema {
     return true;
   }
 
-  // The rates of 2022 to September 2024 in municipality 003, the tax scale
-  // 700 / 700.01 / 1000 at 0, 9 and 15 %, payment basis 1 and basis 4 of the
-  // pensioners (no unemployment contribution).
-  bool stope() {
-    for (const auto& [sifra, stopa] : {std::pair{"101", "15"},
-                                       {"102", "0"},
-                                       {"103", "0.5"},
-                                       {"201", "5.5"},
-                                       {"202", "0"},
-                                       {"203", "0.5"},
-                                       {"204", "0.2"},
-                                       {"507", "13"}}) {
-      if (!m_db->execute(QStringLiteral("INSERT INTO Doprinosi (Opstina, Doprinos, Stopa) VALUES ('003', ?, ?)"),
-                         {QString::fromLatin1(sifra), novac(stopa)}))
-        return false;
-    }
-    return m_db->execute(QStringLiteral("INSERT INTO Doprinosi (Opstina, Doprinos, Stopa) VALUES ('150', '201', ?)"),
-                         {novac("5.5")}) &&
-           m_db->execute(QStringLiteral("INSERT INTO PorezGodisnji (Oslobodjen, OslobodjenClan, DonjaGranica, "
-                                        "GornjaGranica, Stopa1, Stopa2, Stopa3) VALUES (?, 0, ?, ?, ?, ?, ?)"),
-                         {novac("700"), novac("700.01"), novac("1000"), novac("0"), novac("9"), novac("15")}) &&
-           m_db->execute(QStringLiteral("INSERT INTO IOPPDOsnov (OsnovID, Opis, Osnovica, Porez, PIO, Zdravstvo, "
-                                        "Nezaposleni, PIO_posl, Zdravstvo_posl, Nezaposleni_posl) VALUES (1, 'Osnov 1', "
-                                        "1, 0, 0.15, 0.085, 0.005, 0.055, 0.038, 0.005)")) &&
-           m_db->execute(QStringLiteral("INSERT INTO IOPPDOsnov (OsnovID, Opis, Osnovica, Porez, PIO, Zdravstvo, "
-                                        "Nezaposleni, PIO_posl, Zdravstvo_posl, Nezaposleni_posl) VALUES (4, "
-                                        "'Penzioner', 1, 0, 0.15, 0, 0, 0.055, 0, 0)"));
-  }
-
-  // Run 1 for May 2024: base 90, fund 176, 168 hours of work and 8 of
-  // holiday, gross-based.
-  bool zaglavlje() {
-    NovoZaglavlje z;
-    z.Broj = kBrojObracuna;
-    z.Godina = QStringLiteral("2024");
-    z.Mesec = QStringLiteral("05");
-    z.Od = QDate(2024, 5, 1);
-    z.Do = QDate(2024, 5, 31);
-    z.Datum = z.DatumIsplate = QDate(2024, 6, 10);
-    z.UGodini = QStringLiteral("2024");
-    z.UMesecu = QStringLiteral("06");
-    z.Osnovica = z.Minimalac = iznos("90");
-    z.Fond = 176;
-    z.Rad = 168;
-    z.Praznik = 8;
-    z.TopliObrok = iznos("63");
-    z.BrutoOsnov = true;
-    return UpisiNovoZaglavlje(*m_db, z);
-  }
+  // The rates of 2022 to September 2024 with payment bases 1 and 4, and
+  // the header of run 1 for May 2024.
+  bool stope() { return test::upisiStope2022(*m_db) && test::upisiOsnoveIsplate(*m_db); }
+  bool zaglavlje() { return UpisiNovoZaglavlje(*m_db, test::zaglavljeMaj2024()); }
 
   // The active employees "0000".. of every kind the generation tells apart,
   // all with an employment start, and one inactive employee in twenty on top
@@ -361,7 +299,7 @@ class Priprema {
   std::unique_ptr<Connection> m_db;
   Stope m_stope;
   TekuciObracun m_tekuci;
-  Podesavanja m_podesavanja = podrazumevanaPodesavanja();
+  Podesavanja m_podesavanja = test::podrazumevanaPodesavanja();
   BrojacPitanja m_pitanja;
   QStringList m_upozorenja;
   QString m_insert;
@@ -418,30 +356,39 @@ void prekini(benchmark::State& state, Rezultat& rezultat, const QString& greska)
   state.SkipWithError(greska.toStdString().c_str());
 }
 
+// Times `radnja` on a run without lines, round after round, and gives the
+// mean time of a round in milliseconds; a negative value when a round failed
+// (the benchmark is then skipped with the reason). The lines left by the last
+// round are checked as well.
+template <typename Radnja>
+double meri(benchmark::State& state, Rezultat& rezultat, Priprema& baza, Radnja radnja) {
+  double ukupno = 0;
+  for (auto _ : state) {
+    if (!baza.obrisiLinije()) {
+      prekini(state, rezultat, baza.greska());
+      return -1;
+    }
+    const auto pocetak = Sat::now();
+    const bool ok = radnja();
+    const double s = sekunde(pocetak);
+    if (!ok || !baza.proveriLinije()) {
+      prekini(state, rezultat, baza.greska());
+      return -1;
+    }
+    state.SetIterationTime(s);
+    ukupno += s;
+  }
+  return ukupno * 1000 / static_cast<double>(state.iterations());
+}
+
 void BM_UpisLinija(benchmark::State& state, DbKind kind, int brojRadnika) {
   Rezultat& rezultat = rezultati()[{static_cast<int>(kind), brojRadnika}];
   QString greska;
   Priprema* baza = priprema(kind, brojRadnika, greska);
   if (baza == nullptr) return prekini(state, rezultat, greska);
-  double ukupno = 0;
-  for (auto _ : state) {
-    if (!baza->obrisiLinije()) {
-      prekini(state, rezultat, baza->greska());
-      break;
-    }
-    const auto pocetak = Sat::now();
-    const bool ok = baza->upisiLinije();
-    const double s = sekunde(pocetak);
-    if (!ok) {
-      prekini(state, rezultat, baza->greska());
-      break;
-    }
-    state.SetIterationTime(s);
-    ukupno += s;
-  }
-  if (state.error_occurred()) return;
-  if (!baza->proveriLinije()) return prekini(state, rezultat, baza->greska());
-  rezultat.upis = ukupno * 1000 / static_cast<double>(state.iterations());
+  const double ms = meri(state, rezultat, *baza, [baza] { return baza->upisiLinije(); });
+  if (ms < 0) return;
+  rezultat.upis = ms;
   state.counters["lines"] = brojRadnika;
   state.counters["columns"] = baza->brojKolona();
   state.counters["paid"] = baza->brojPlacenih();
@@ -453,24 +400,9 @@ void BM_NapraviObracun(benchmark::State& state, DbKind kind, int brojRadnika) {
   QString greska;
   Priprema* baza = priprema(kind, brojRadnika, greska);
   if (baza == nullptr) return prekini(state, rezultat, greska);
-  double ukupno = 0;
-  for (auto _ : state) {
-    if (!baza->obrisiLinije()) {
-      prekini(state, rezultat, baza->greska());
-      break;
-    }
-    const auto pocetak = Sat::now();
-    const bool ok = baza->generisi();
-    const double s = sekunde(pocetak);
-    if (!ok || !baza->proveriLinije()) {
-      prekini(state, rezultat, baza->greska());
-      break;
-    }
-    state.SetIterationTime(s);
-    ukupno += s;
-  }
-  if (state.error_occurred()) return;
-  rezultat.generisanje = ukupno * 1000 / static_cast<double>(state.iterations());
+  const double ms = meri(state, rezultat, *baza, [baza] { return baza->generisi(); });
+  if (ms < 0) return;
+  rezultat.generisanje = ms;
   state.counters["lines"] = brojRadnika;
   state.counters["warnings"] = baza->brojUpozorenja();
   if (rezultat.upis > 0) {

@@ -64,23 +64,8 @@ class GenerisanjePrekid : public test::StopeBaza {
     for (const QString& sql : {SqlTabeleRadnik(kind()), SqlTabeleObracun0(kind()), SqlTabeleObracun(kind())})
       ASSERT_TRUE(db().execute(sql)) << db().lastErrorText().toStdString();
     stope2022();
-    osnov(1, "0", "0.15", "0.055");
-    NovoZaglavlje z;
-    z.Broj = 1;
-    z.Godina = QStringLiteral("2024");
-    z.Mesec = QStringLiteral("05");
-    z.Od = QDate(2024, 5, 1);
-    z.Do = QDate(2024, 5, 31);
-    z.Datum = z.DatumIsplate = QDate(2024, 6, 10);
-    z.UGodini = QStringLiteral("2024");
-    z.UMesecu = QStringLiteral("06");
-    z.Osnovica = z.Minimalac = iznos("90");
-    z.Fond = 176;
-    z.Rad = 168;
-    z.Praznik = 8;
-    z.TopliObrok = iznos("63");
-    z.BrutoOsnov = true;
-    ASSERT_TRUE(UpisiNovoZaglavlje(db(), z)) << db().lastErrorText().toStdString();
+    ASSERT_TRUE(test::upisiOsnoveIsplate(db())) << db().lastErrorText().toStdString();
+    ASSERT_TRUE(UpisiNovoZaglavlje(db(), test::zaglavljeMaj2024())) << db().lastErrorText().toStdString();
     napuniRadnike();
   }
 

@@ -3,6 +3,7 @@
 // Rate sets and options for the calculation tests, built in the test itself
 // so that the tests do not depend on loading rates from a database.
 
+#include "PodaciGenerisanja.h"
 #include "calculation/NetoBruto.h"
 #include "calculation/Podesavanja.h"
 #include "calculation/Stope.h"
@@ -66,22 +67,6 @@ inline Stope stope2021(const Podesavanja& podesavanja) {
   s.gPorezStopa3 = novac("0");
   IzracunajKoeficijente(s, podesavanja);
   return s;
-}
-
-/// The options a fresh program has after loading its defaults.
-inline Podesavanja podrazumevanaPodesavanja() {
-  Podesavanja p;
-  p.gProcBolDo60 = 100;
-  p.gProcBolOd60 = 100;
-  p.gProcPraznik = 100;
-  p.gProcRadNocu = 100;
-  p.gProcDezurstvo = 100;
-  p.gProcPrekovr = 100;
-  p.gProcPrinudni = 100;
-  p.gProcPlaceno = 100;
-  p.gZapocetaGodina = true;
-  p.gDoKrajaTekucegMeseca = true;
-  return p;
 }
 
 /// A current run of the given year and month.

@@ -3,6 +3,7 @@
 // A small payroll database with the rate tables, and scripted answers to the
 // questions of the rate load and the statutory rate changes.
 
+#include "PodaciGenerisanja.h"
 #include "calculation/PitanjaObracuna.h"
 #include "calculation/TabeleObracuna.h"
 #include "foundation/Money.h"
@@ -122,19 +123,7 @@ class StopeBaza : public DatabaseTest {
   }
 
   /// The scale and rates of 2022 to September 2024.
-  void stope2022() {
-    for (const auto& [s, st] : {std::pair{"101", "15"},
-                                {"102", "0"},
-                                {"103", "0.5"},
-                                {"201", "5.5"},
-                                {"202", "0"},
-                                {"203", "0.5"},
-                                {"204", "0.2"},
-                                {"507", "13"}})
-      doprinos("003", s, st);
-    doprinos("150", "201", "5.5");
-    skala("700", "700.01", "1000", "0", "9", "15");
-  }
+  void stope2022() { ASSERT_TRUE(upisiStope2022(db())) << db().lastErrorText().toStdString(); }
 
   /// The rate of one row of Doprinosi; nullopt when there is none.
   std::optional<Money> stopaU(const char* opstina, const char* sifra) {

@@ -2,6 +2,7 @@
 // database named on its command line, says "start", generates the lines of
 // run 1 and says "done". The test kills it somewhere in between.
 
+#include "PodaciGenerisanja.h"
 #include "calculation/NapraviObracunRadnika.h"
 #include "calculation/PitanjaObracuna.h"
 #include "calculation/Podesavanja.h"
@@ -64,12 +65,8 @@ int main(int argc, char* argv[]) {
 
   // The options of a fresh program, without the service allowance of a
   // started year, for the run of May 2024 (as the test's header).
-  orsek::Podesavanja podesavanja;
-  podesavanja.gProcBolDo60 = podesavanja.gProcBolOd60 = podesavanja.gProcPraznik = 100;
-  podesavanja.gProcRadNocu = podesavanja.gProcDezurstvo = podesavanja.gProcPrekovr = 100;
-  podesavanja.gProcPrinudni = podesavanja.gProcPlaceno = 100;
+  orsek::Podesavanja podesavanja = orsek::test::podrazumevanaPodesavanja();
   podesavanja.gZapocetaGodina = false;
-  podesavanja.gDoKrajaTekucegMeseca = true;
   orsek::TekuciObracun tekuci;
   tekuci.gTekucaGodina = QStringLiteral("2024");
   tekuci.gTekuciMesec = QStringLiteral("05");
