@@ -192,7 +192,10 @@ void PlataLinije(Recordset& rs, const PodaciRadnika& r, const Zaglavlje& z, cons
     return rs.money(u"StazIznos");
   };
 
-  if (p.gMinimalac > nula && r.c > nula && r.c != Money::fromUnits(1) && (pozitivan(r.netoPlata) || pozitivan(r.plata))) {
+  // Pay by coefficient: the amount R is the gross of a gross-based run (the
+  // service amount and `odbitak` taken out of it unless the service is
+  // counted on top), else the net that is grossed up with the service amount.
+  auto poKoeficijentu = [&](const Money& odbitak) {
     postavi(rs, u"Neto", R);
     const Money si = staz();
     if (G) {
@@ -200,12 +203,16 @@ void PlataLinije(Recordset& rs, const PodaciRadnika& r, const Zaglavlje& z, cons
         postavi(rs, u"Bruto", R);
         postavi(rs, u"Neto", BrutoUNeto(stope, p, t, R + si));
       } else {
-        postavi(rs, u"Bruto", R - si - (p.gStartniOsnovUkljucen ? S : nula));
+        postavi(rs, u"Bruto", R - si - odbitak);
         postavi(rs, u"Neto", nula);
       }
     } else {
-      postavi(rs, u"Bruto", NetoUBruto(stope, p, t, rs.money(u"Neto") + si));
+      postavi(rs, u"Bruto", NetoUBruto(stope, p, t, R + si));
     }
+  };
+
+  if (p.gMinimalac > nula && r.c > nula && r.c != Money::fromUnits(1) && (pozitivan(r.netoPlata) || pozitivan(r.plata))) {
+    poKoeficijentu(p.gStartniOsnovUkljucen ? S : nula);
     postavi(rs, u"Osnovica", rs.money(u"Bruto"));
   } else if (nijeNula(r.netoPlata)) {
     postavi(rs, u"Neto", *r.netoPlata);
@@ -226,19 +233,7 @@ void PlataLinije(Recordset& rs, const PodaciRadnika& r, const Zaglavlje& z, cons
     }
   } else if (!nijeNula(r.plata)) {
     if (r.status == 1) {
-      postavi(rs, u"Neto", R);
-      const Money si = staz();
-      if (G) {
-        if (r.stazObracunaj) {
-          postavi(rs, u"Bruto", R);
-          postavi(rs, u"Neto", BrutoUNeto(stope, p, t, R + si));
-        } else {
-          postavi(rs, u"Bruto", R - si);
-          postavi(rs, u"Neto", nula);
-        }
-      } else {
-        postavi(rs, u"Bruto", NetoUBruto(stope, p, t, R + si));
-      }
+      poKoeficijentu(nula);
     } else if (r.status == 2) {
       postavi(rs, u"Neto", R);
       const Money si = staz();

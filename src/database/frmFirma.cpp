@@ -1,6 +1,7 @@
 #include "database/frmFirma.h"
 
 #include "foundation/Connection.h"
+#include "foundation/DugmadDijaloga.h"
 #include "foundation/Firma.h"
 #include "foundation/FormHelpers.h"
 #include "foundation/Globals.h"
@@ -55,14 +56,6 @@ const RedProzora kRedovi[] = {
     {9, "Baza podataka:"},
 };
 
-QPushButton* dugme(QWidget* roditelj, const char* ime, const QString& natpis, const QString& opis) {
-  auto* d = new QPushButton(natpis, roditelj);
-  d->setObjectName(QLatin1String(ime));
-  d->setToolTip(opis);
-  d->setAutoDefault(false);
-  return d;
-}
-
 void poruka(const QString& tekst) {
   showSystemMessage(MessageIcon::None, programTitle(), tekst);
 }
@@ -109,14 +102,14 @@ frmFirma::frmFirma(QWidget* parent) : QDialog(parent) {
   }
   polja->setColumnMinimumWidth(1, 260);
 
-  m_cmdPrepis = dugme(this, "cmdPrepis", QStringLiteral("Prepis"),
+  m_cmdPrepis = NovoDugme(this, "cmdPrepis", QStringLiteral("Prepis"),
                       QStringLiteral("Prepis podataka o firmi iz poslovnih programa u bazu za obračun plata"));
   m_cmdPrepis->setEnabled(false);
-  m_cmdOK = dugme(this, "cmdOK", QStringLiteral("&Upis"), QStringLiteral("Zapamti izmene"));
+  m_cmdOK = NovoDugme(this, "cmdOK", QStringLiteral("&Upis"), QStringLiteral("Zapamti izmene"));
   QPushButton* cmdStop =
-      dugme(this, "cmdStop", QStringLiteral("&Odustani"), QStringLiteral("Ponisti izmene i zatvori formu"));
+      NovoDugme(this, "cmdStop", QStringLiteral("&Odustani"), QStringLiteral("Ponisti izmene i zatvori formu"));
   QPushButton* cmdHelp =
-      dugme(this, "cmdHelp", QStringLiteral("&Pomoc (F1)"), QStringLiteral("Prikaz pomoci za popunjavanje forme"));
+      NovoDugme(this, "cmdHelp", QStringLiteral("&Pomoc (F1)"), QStringLiteral("Prikaz pomoci za popunjavanje forme"));
   cmdHelp->setEnabled(static_cast<bool>(naPomoc));
 
   auto* vrh = new QHBoxLayout;

@@ -1,5 +1,6 @@
 #include "database/frmOtvoriPl.h"
 
+#include "foundation/DugmadDijaloga.h"
 #include "foundation/FormHelpers.h"
 #include "foundation/Globals.h"
 #include "foundation/Paths.h"
@@ -25,14 +26,6 @@ QString folderIliKuca(const QString& folder) {
   return folder.trimmed().isEmpty() ? homeFolder() : folder.trimmed();
 }
 
-QPushButton* dugme(QWidget* roditelj, const char* ime, const QString& natpis, const QString& opis) {
-  auto* d = new QPushButton(natpis, roditelj);
-  d->setObjectName(QLatin1String(ime));
-  d->setToolTip(opis);
-  d->setAutoDefault(false);
-  return d;
-}
-
 }  // namespace
 
 frmOtvoriPl::frmOtvoriPl(QWidget* parent) : QDialog(parent) {
@@ -46,20 +39,20 @@ frmOtvoriPl::frmOtvoriPl(QWidget* parent) : QDialog(parent) {
   m_chkAutoTrazi->setChecked(true);
   m_chkAutoTrazi->setToolTip(
       QStringLiteral("Ako je uključeno automatski se radi filtriranje kako kucate tekst za traženje"));
-  m_btnTrazi = dugme(this, "btnTrazi", QStringLiteral("Traži"), {});
+  m_btnTrazi = NovoDugme(this, "btnTrazi", QStringLiteral("Traži"), {});
   m_btnTrazi->setVisible(false);
   m_List1 = new QListWidget(this);
   m_List1->setObjectName(QStringLiteral("List1"));
 
-  QPushButton* otvori = dugme(this, "cmdDugme0", QStringLiteral("Otvori"),
+  QPushButton* otvori = NovoDugme(this, "cmdDugme0", QStringLiteral("Otvori"),
                               QStringLiteral("Otvori bazu podataka za korisnika izabranog na levoj listi"));
   otvori->setDefault(true);
   QPushButton* odustani =
-      dugme(this, "cmdDugme1", QStringLiteral("Odustani"),
+      NovoDugme(this, "cmdDugme1", QStringLiteral("Odustani"),
             QStringLiteral("Prekini otvaranje baze podataka i vrati se na prethodno otvorenu bazu"));
-  QPushButton* explorer = dugme(this, "cmdDugme2", QStringLiteral("&Explorer"),
+  QPushButton* explorer = NovoDugme(this, "cmdDugme2", QStringLiteral("&Explorer"),
                                 QStringLiteral("Izbor baze podataka preko dialoga windows explorera"));
-  m_cmdNovi = dugme(this, "cmdNovi", QStringLiteral("&Novi"), {});
+  m_cmdNovi = NovoDugme(this, "cmdNovi", QStringLiteral("&Novi"), {});
 
   m_txtPutanja = new QLineEdit(this);
   m_txtPutanja->setObjectName(QStringLiteral("txtPutanja"));

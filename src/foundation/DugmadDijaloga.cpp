@@ -17,4 +17,12 @@ QDialogButtonBox* DugmadUReduOdustani(QDialog& dijalog) {
   return buttons;
 }
 
+QPushButton* NovoDugme(QWidget* roditelj, const char* ime, const QString& natpis, const QString& opis) {
+  auto* d = new QPushButton(natpis, roditelj);
+  d->setObjectName(QLatin1String(ime));
+  d->setToolTip(opis);
+  d->setAutoDefault(false);
+  return d;
+}
+
 }  // namespace orsek

@@ -8,6 +8,7 @@
 #include "foundation/SqlDialect.h"
 #include "foundation/Transaction.h"
 #include "presentation/FilterZaglavlje.h"
+#include "presentation/NoviRedTabele.h"
 #include "presentation/TabelaProxy.h"
 #include "presentation/clsGrid.h"
 
@@ -102,14 +103,7 @@ frmBrows::frmBrows(QWidget* parent) : QDialog(parent) {
   connect(m_grid->horizontalHeader(), &QHeaderView::sectionResized, this, &frmBrows::rasporediPodnozje);
   connect(m_grid->horizontalScrollBar(), &QScrollBar::valueChanged, m_podnozje->horizontalScrollBar(),
           &QScrollBar::setValue);
-  // A new row is written when the user leaves it.
-  connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-          [this](const QModelIndex& tekuci, const QModelIndex& prethodni) {
-            if (!prethodni.isValid() || !m_model->imaNezavrsenRed()) return;
-            const int novi = m_model->redNovog();
-            if (m_proxy->mapToSource(prethodni).row() == novi && m_proxy->mapToSource(tekuci).row() != novi)
-              m_model->upisiNoviRed();
-          });
+  UpisujNoviRedNaIzlasku(m_grid, m_proxy, m_model);
 
   auto* raspored = new QVBoxLayout(this);
   raspored->setMenuBar(meni);
@@ -213,14 +207,7 @@ void frmBrows::dnoTabele() {
   if (red >= 0) m_grid->setCurrentIndex(m_proxy->index(red, std::max(0, m_grid->currentIndex().column())));
 }
 
-void frmBrows::unosNoveStavke() {
-  const int novi = m_model->redNovog();
-  if (novi < 0) return;
-  const QModelIndex red = m_proxy->mapFromSource(m_model->index(novi, 0));
-  m_grid->setCurrentIndex(red);
-  m_grid->scrollTo(red);
-  m_grid->setFocus();
-}
+void frmBrows::unosNoveStavke() { PredjiNaNoviRed(m_grid, m_proxy, m_model); }
 
 // The menu's delete asks first (the grid's own question) and writes in one
 // transaction; a refused delete leaves the row where it was.

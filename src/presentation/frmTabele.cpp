@@ -7,6 +7,7 @@
 #include "foundation/Poruka.h"
 #include "foundation/SqlDialect.h"
 #include "presentation/FilterZaglavlje.h"
+#include "presentation/NoviRedTabele.h"
 #include "presentation/TabelaModel.h"
 #include "presentation/TabelaProxy.h"
 #include "presentation/clsGrid.h"
@@ -91,14 +92,7 @@ frmTabele::frmTabele(QWidget* parent) : QDialog(parent) {
   connect(m_text1, &QLineEdit::textChanged, this, &frmTabele::trazi);
   connect(m_cmdNovi, &QPushButton::clicked, this, &frmTabele::noviRed);
   connect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this, &frmTabele::postaviKolonuTrazenja);
-  // A new row is written when the user leaves it, as in any table grid.
-  connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-          [this](const QModelIndex& tekuci, const QModelIndex& prethodni) {
-            if (!prethodni.isValid() || !m_model->imaNezavrsenRed()) return;
-            const int novi = m_model->redNovog();
-            if (m_proxy->mapToSource(prethodni).row() == novi && m_proxy->mapToSource(tekuci).row() != novi)
-              m_model->upisiNoviRed();
-          });
+  UpisujNoviRedNaIzlasku(m_grid, m_proxy, m_model);
 }
 
 frmTabele::~frmTabele() {
@@ -171,14 +165,7 @@ void frmTabele::trazi(const QString& tekst) {
   m_grid->scrollTo(red);
 }
 
-void frmTabele::noviRed() {
-  const int novi = m_model->redNovog();
-  if (novi < 0) return;
-  const QModelIndex red = m_proxy->mapFromSource(m_model->index(novi, 0));
-  m_grid->setCurrentIndex(red);
-  m_grid->scrollTo(red);
-  m_grid->setFocus();
-}
+void frmTabele::noviRed() { PredjiNaNoviRed(m_grid, m_proxy, m_model); }
 
 bool frmTabele::zavrsiNoviRed() {
   // A cell still being typed into hands its text over when it loses the focus.
