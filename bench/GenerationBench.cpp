@@ -19,6 +19,7 @@
 #include "foundation/Statement.h"
 #include "foundation/SystemMessage.h"
 #include "foundation/Transaction.h"
+#include "ioppd/TabeleIOPPD.h"
 #include "support/PostgresCluster.h"
 
 #include <QCoreApplication>

@@ -33,4 +33,9 @@ build="$top/build"
 if [ ! -f "$build/CMakeCache.txt" ]; then
   cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 fi
-cmake --build "$build" --parallel
+if [ "$profile" = test ]; then
+  cmake --build "$build" --parallel
+else
+  # Starting the program needs only the program and the demo maker, not the tests.
+  cmake --build "$build" --parallel --target orsek orsek_demo
+fi

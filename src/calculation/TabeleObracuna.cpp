@@ -47,23 +47,6 @@ QString SqlTabeleDoprinosiSifre(DbKind) {
   return KreirajTabeluSql(QStringLiteral("DoprinosiSifre"), k);
 }
 
-QString SqlTabeleIOPPDOsnov(DbKind kind) {
-  // Rates are fractions with four decimals (0.085); the default tax and
-  // surtax are those of the payment bases the program adds itself.
-  const QString stopa = QStringLiteral("NUMERIC(7,4)");
-  QStringList k;
-  k << QStringLiteral("OsnovID INTEGER NOT NULL") << QStringLiteral("Opis VARCHAR(254) NULL")
-    << QStringLiteral("Osnovica %1 NOT NULL DEFAULT 1").arg(stopa)
-    << QStringLiteral("Porez %1 NOT NULL DEFAULT 0.09").arg(stopa);
-  for (const char* ime :
-       {"PIO", "Zdravstvo", "Nezaposleni", "PIO_posl", "Zdravstvo_posl", "Nezaposleni_posl", "FondRada"})
-    k << QStringLiteral("%1 %2 NOT NULL DEFAULT 0").arg(QLatin1String(ime), stopa);
-  k << QStringLiteral("Prirez %1 NOT NULL DEFAULT 0.13").arg(stopa) << KolonaTekstaSql("KontirId", 3)
-    << QStringLiteral("Skaliran ") + TipLogickiSql(kind)
-    << QStringLiteral("CONSTRAINT PK_IOPDOsnov PRIMARY KEY (OsnovID)");
-  return KreirajTabeluSql(QStringLiteral("IOPPDOsnov"), k);
-}
-
 QString SqlTabelePorezGodisnji(DbKind kind) {
   const QString novac = TipNovcaSql(kind);
   QStringList k;

@@ -5,10 +5,10 @@
 #include <QString>
 
 // The tables of the payroll database that the calculation reads: the
-// employees, the contribution rates and codes, the IOPPD payment bases and the
-// income-tax scale. Each function gives the one CREATE TABLE statement of its
-// table for a database kind, key included; the blank company database is built
-// from them. Amounts and rates are four-decimal numerics, read through Money.
+// employees, the contribution rates and codes and the income-tax scale (the
+// IOPPD payment bases it also reads belong to the IOPPD library). Each
+// function gives the one CREATE TABLE statement of its table for a database
+// kind, key included; the blank company database is built from them. Amounts and rates are four-decimal numerics, read through Money.
 
 namespace orsek {
 
@@ -23,11 +23,6 @@ QString SqlTabeleDoprinosi(DbKind kind);
 
 /// Table DoprinosiSifre, the contribution codes with their names, key Doprinos.
 QString SqlTabeleDoprinosiSifre(DbKind kind);
-
-/// Table IOPPDOsnov, the IOPPD payment bases with their rates as fractions
-/// (0.15 = 15 %), key PK_IOPDOsnov on OsnovID, with the group code KontirId
-/// and the flag Skaliran (the basis counts towards the progressive tax).
-QString SqlTabeleIOPPDOsnov(DbKind kind);
 
 /// Table PorezGodisnji, the income-tax scale: tax-free part, bracket limits
 /// and three rates. No key: the program keeps one row.

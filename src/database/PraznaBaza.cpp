@@ -15,6 +15,8 @@
 #include <QTemporaryFile>
 
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace orsek {
 namespace {
@@ -168,28 +170,82 @@ bool dodajSkaluPoreza(Connection& k) {
                    {novac("700"), novac("0"), novac("700.01"), novac("1000"), novac("0"), novac("9"), novac("15")});
 }
 
+bool semeDoprinosiSifre(Connection& k) {
+  return dodajSifre(k, QStringLiteral("DoprinosiSifre"), "Doprinos", kSifreDoprinosa);
+}
+bool semeOpstine(Connection& k) { return dodajSifre(k, QStringLiteral("Opstine"), "Opstina", kOpstine); }
+bool semeKvalifikacije(Connection& k) {
+  return dodajSifre(k, QStringLiteral("Kvalifikacije"), "Kvalifikacija", kKvalifikacije);
+}
+bool semeRadnaMesta(Connection& k) {
+  return dodajSifre(k, QStringLiteral("RadnaMesta"), "RadnoMesto", kRadnaMesta, {QStringLiteral("koef_zak")},
+                    {novac("1")});
+}
+
+/// The tables of the blank database, this library's own with the rows they
+/// start with.
+std::vector<TabelaBaze> tabeleSaSemenima() {
+  static const std::pair<const char*, bool (*)(Connection&)> kSemena[] = {
+      {"DoprinosiSifre", &semeDoprinosiSifre}, {"Doprinosi", &dodajStope},       {"PorezGodisnji", &dodajSkaluPoreza},
+      {"Opstine", &semeOpstine},               {"Kvalifikacije", &semeKvalifikacije}, {"RadnaMesta", &semeRadnaMesta},
+  };
+  std::vector<TabelaBaze> tabele = TabelePrazneBaze();
+  for (TabelaBaze& t : tabele) {
+    for (const auto& [ime, seme] : kSemena) {
+      if (t.seme == nullptr && t.ime == QLatin1String(ime)) t.seme = seme;
+    }
+  }
+  return tabele;
+}
+
 bool napravi(Connection& k) {
-  for (const TabelaBaze& t : TabelePrazneBaze()) {
+  const std::vector<TabelaBaze> tabele = tabeleSaSemenima();
+  for (const TabelaBaze& t : tabele) {
     if (!PostojiTabela(t.ime, &k) && !k.execute(t.sql(k.kind()))) return false;
   }
-  return dodajSifre(k, QStringLiteral("DoprinosiSifre"), "Doprinos", kSifreDoprinosa) && dodajStope(k) &&
-         dodajSkaluPoreza(k) && dodajSifre(k, QStringLiteral("Opstine"), "Opstina", kOpstine) &&
-         dodajSifre(k, QStringLiteral("Kvalifikacije"), "Kvalifikacija", kKvalifikacije) &&
-         dodajSifre(k, QStringLiteral("RadnaMesta"), "RadnoMesto", kRadnaMesta, {QStringLiteral("koef_zak")},
-                    {novac("1")});
+  for (const TabelaBaze& t : tabele) {
+    if (t.seme != nullptr && !t.seme(k)) return false;
+  }
+  return true;
+}
+
+/// False, reported under the procedure's name, when the connection is closed.
+bool otvorena(Connection& k, const QString& procedura) {
+  if (k.isOpen()) return true;
+  k.recordFailure(-1, QStringLiteral("Baza nije otvorena"));
+  PrijaviGreskuBaze(procedura, k);
+  return false;
 }
 
 }  // namespace
 
 bool NapraviPraznuBazu(Connection& konekcija) {
-  if (!konekcija.isOpen()) {
-    konekcija.recordFailure(-1, QStringLiteral("Baza nije otvorena"));
-    PrijaviGreskuBaze(kProcedura, konekcija);
-    return false;
-  }
+  if (!otvorena(konekcija, kProcedura)) return false;
   Transaction transakcija(konekcija);
   if (transakcija.isActive() && napravi(konekcija) && transakcija.commit()) return true;
   PrijaviGreskuBaze(kProcedura, konekcija);
+  return false;
+}
+
+bool DodajNedostajuceTabele(Connection& konekcija) {
+  const QString procedura = QStringLiteral("DodajNedostajuceTabele");
+  if (!otvorena(konekcija, procedura)) return false;
+  std::vector<TabelaBaze> nedostaju;
+  for (const TabelaBaze& t : tabeleSaSemenima()) {
+    if (!PostojiTabela(t.ime, &konekcija)) nedostaju.push_back(t);
+  }
+  if (nedostaju.empty()) return true;
+
+  Transaction transakcija(konekcija);
+  bool ok = transakcija.isActive();
+  for (const TabelaBaze& t : nedostaju) {
+    if (ok) ok = konekcija.execute(t.sql(konekcija.kind()));
+  }
+  for (const TabelaBaze& t : nedostaju) {
+    if (ok && t.seme != nullptr) ok = t.seme(konekcija);
+  }
+  if (ok && transakcija.commit()) return true;
+  PrijaviGreskuBaze(procedura, konekcija);
   return false;
 }
 

@@ -18,6 +18,16 @@ class Connection;
 /// failure, reported through the error report; nothing of the call remains.
 bool NapraviPraznuBazu(Connection& konekcija);
 
+/// Brings an existing company database up to the tables of the blank
+/// payroll database, for a database made before some of them came with it:
+/// creates every table of TabelePrazneBaze() that the database lacks, and
+/// only into a table it has just created adds that table's starting rows.
+/// Tables that exist are not touched, not even their rows, so a second call
+/// changes nothing. Everything runs in one transaction. True when nothing
+/// was missing or everything missing was made; false on a failure, reported
+/// through the error report, with nothing of the call left in the database.
+bool DodajNedostajuceTabele(Connection& konekcija);
+
 /// The blank payroll database of the data folder: "PlataBlanko.db" in
 /// gPutBaze (the program's home folder while no data folder is set).
 QString PutanjaPrazneBaze();

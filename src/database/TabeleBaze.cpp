@@ -8,6 +8,9 @@
 
 #include <QStringList>
 
+#include <algorithm>
+#include <mutex>
+
 namespace orsek {
 QString SqlTabeleBanke(DbKind) {
   QStringList k;
@@ -46,9 +49,37 @@ QString SqlTabeleKoef(DbKind kind) {
   return KreirajTabeluSql(QStringLiteral("Koef"), k);
 }
 
-const std::vector<TabelaBaze>& TabelePrazneBaze() {
+namespace {
+
+std::mutex& zakljucaj() {
+  static std::mutex m;
+  return m;
+}
+
+std::vector<TabelaBaze>& registrovane() {
+  static std::vector<TabelaBaze> tabele;
+  return tabele;
+}
+
+}  // namespace
+
+void RegistrujTabeleBaze(std::vector<TabelaBaze> tabele) {
+  const std::lock_guard<std::mutex> brava(zakljucaj());
+  std::vector<TabelaBaze>& sve = registrovane();
+  for (TabelaBaze& t : tabele) {
+    const auto isto = std::find_if(sve.begin(), sve.end(), [&](const TabelaBaze& r) {
+      return r.ime.compare(t.ime, Qt::CaseInsensitive) == 0;
+    });
+    if (isto != sve.end())
+      *isto = std::move(t);
+    else
+      sve.push_back(std::move(t));
+  }
+}
+
+std::vector<TabelaBaze> TabelePrazneBaze() {
   // Code tables before the tables whose rows refer to them.
-  static const std::vector<TabelaBaze> tabele{
+  static const std::vector<TabelaBaze> vlastite{
       {QStringLiteral("Firma"), &SqlTabeleFirma},
       {QStringLiteral("Period"), &SqlTabelePeriod},
       {QStringLiteral("Banke"), &SqlTabeleBanke},
@@ -63,6 +94,9 @@ const std::vector<TabelaBaze>& TabelePrazneBaze() {
       {QStringLiteral("Obracun0"), &SqlTabeleObracun0},
       {QStringLiteral("Obracun"), &SqlTabeleObracun},
   };
+  std::vector<TabelaBaze> tabele = vlastite;
+  const std::lock_guard<std::mutex> brava(zakljucaj());
+  tabele.insert(tabele.end(), registrovane().begin(), registrovane().end());
   return tabele;
 }
 

@@ -15,7 +15,7 @@
 
 namespace orsek {
 
-
+class Connection;
 
 /// Table Banke, the banks, key Banka.
 QString SqlTabeleBanke(DbKind kind);
@@ -34,14 +34,24 @@ QString SqlTabeleKvalifikacije(DbKind kind);
 /// the rows, the OZ fill writes brrad and izn).
 QString SqlTabeleKoef(DbKind kind);
 
-
-/// One table of the blank payroll database: its name and its statement.
+/// One table of the blank payroll database: its name, its statement and,
+/// when a new table starts with rows, the function that adds those of them
+/// that are missing (false on a database failure, the error on the
+/// connection).
 struct TabelaBaze {
   QString ime;
   QString (*sql)(DbKind);
+  bool (*seme)(Connection&) = nullptr;
 };
 
-/// The tables of the blank payroll database, in the order they are made.
-const std::vector<TabelaBaze>& TabelePrazneBaze();
+/// Adds tables of the libraries above this one to the blank payroll
+/// database, made after this library's own tables and in the order given.
+/// A table registered before under the same name keeps its place and takes
+/// the new definition, so registering twice changes nothing.
+void RegistrujTabeleBaze(std::vector<TabelaBaze> tabele);
+
+/// The tables of the blank payroll database, in the order they are made:
+/// this library's own, then the registered ones.
+std::vector<TabelaBaze> TabelePrazneBaze();
 
 }  // namespace orsek

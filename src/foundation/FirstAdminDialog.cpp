@@ -66,6 +66,16 @@ void FirstAdminDialog::clearPasswords() {
   m_txtPonovljena->clear();
 }
 
+void FirstAdminDialog::napraviMesta() {
+  // The wrapped reason asks for its height only for a given width, which the
+  // window's minimum size does not follow: it grows here, or the boxes would
+  // be squeezed to make room.
+  layout()->activate();
+  const int potrebno = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width())
+                                                     : layout()->totalSizeHint().height();
+  if (height() < potrebno) resize(width(), potrebno);
+}
+
 void FirstAdminDialog::accept() {
   const QString refusal = UserStore::checkNewAdministrator(name(), password(), m_txtPonovljena->text());
   if (refusal.isEmpty()) {
@@ -74,6 +84,7 @@ void FirstAdminDialog::accept() {
   }
   m_lblGreska->setText(refusal);
   m_lblGreska->show();
+  napraviMesta();
   clearPasswords();
   if (name().trimmed().isEmpty()) {
     m_txtKorisnik->setFocus();

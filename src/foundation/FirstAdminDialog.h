@@ -27,6 +27,9 @@ class FirstAdminDialog : public QDialog {
   void accept() override;
 
  private:
+  /// Grows the window so that the shown reason fits below the boxes.
+  void napraviMesta();
+
   QLineEdit* m_txtKorisnik = nullptr;
   QLineEdit* m_txtLozinka = nullptr;
   QLineEdit* m_txtPonovljena = nullptr;

@@ -8,6 +8,7 @@
 #include "foundation/LoginDialog.h"
 #include "foundation/LoginPrompt.h"
 #include "foundation/Paths.h"
+#include "foundation/SistemskaBaza.h"
 #include "foundation/SystemMessage.h"
 
 #include <QDir>
@@ -80,8 +81,13 @@ bool SecurityUsers::Login(LoginPrompt& prompt) {
   // mistyped path would hand the administrator's role to whoever starts first.
   const bool configured = !ConnectString.trimmed().isEmpty();
   Connection konekcija(usersConnectString());
-  if (!configured) QDir().mkpath(QFileInfo(ConnectionString(usersConnectString()).dataSource()).absolutePath());
-  if (!konekcija.open(configured ? OpenMode::ExistingOnly : OpenMode::CreateIfMissing))
+  QString greska;
+  // The users' file is its owner's alone.
+  if (!configured && !NapraviPrazanFajlBaze(ConnectionString(usersConnectString()).dataSource(), &greska))
+    konekcija.recordFailure(kProviderFailure, greska);
+  else
+    konekcija.open();
+  if (!konekcija.isOpen())
     return prijaviNeuspeh(QStringLiteral("Nije moguće otvoriti bazu korisnika: ") + konekcija.lastErrorText(),
                           konekcija);
 

@@ -11,6 +11,9 @@
 #include "foundation/SystemMessage.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QStringList>
 
@@ -34,8 +37,8 @@ bool jeLozinka(const QString& deo) {
 PitanjaSistemskeBaze pitanjaKorisniku() {
   PitanjaSistemskeBaze pitanja;
   pitanja.tipBaze = [] {
-    return Poruka(QStringLiteral("Koji je tip Sistemske (VrkSys) baze Access ili SqlServer?"), vbYesNoCancel,
-                  QStringLiteral("Izbor tipa baze"), QStringLiteral("Access;Sql Server"));
+    return Poruka(QStringLiteral("Koji je tip Sistemske (VrkSys) baze: SQLite ili PostgreSQL?"), vbYesNoCancel,
+                  QStringLiteral("Izbor tipa baze"), QStringLiteral("SQLite;PostgreSQL"));
   };
   pitanja.konekcija = [](const QString& predlog) {
     bool ok = false;
@@ -79,48 +82,87 @@ QString GetVrkSysConnString() {
   return GetVrkSysConnString(pitanjaKorisniku());
 }
 
-QString GetVrkSysConnString(const PitanjaSistemskeBaze& pitanja) {
-  QString kandidat = LokalIni(QStringLiteral("GET"), kSekcijaRadneStanice, kSisBaza);
-  if (kandidat == kNema) return {};
+namespace {
 
-  bool unet = false;
-  if (kandidat.isEmpty()) {
-    const int tip = pitanja.tipBaze ? pitanja.tipBaze() : vbCancel;
-    if (tip == vbCancel) {
-      LokalIni(QStringLiteral("WRITE"), kSekcijaRadneStanice, kSisBaza, kNema);
-      return {};
-    }
-    const QString predlog =
-        tip == vbNo
-            ? QStringLiteral("Provider=PostgreSQL;Data Source=SERVER;Initial Catalog=VrkSys")
-            : kPrefiksUgradjene + QStringLiteral("Data source=") + joinPath(gPutBaze, QStringLiteral("VRKSys.db"));
+// Tests the system database's connection string on a new gSysKonekcija. An
+// embedded file that `napravi` allows is made first. A failure is logged and
+// shown with its cause.
+bool probajSistemsku(const QString& kandidat, bool napravi) {
+  ZatvoriKonekciju(gSysKonekcija);
+  gSysKonekcija = std::make_unique<Connection>(kandidat);
+  QString greska;
+  bool otvorena = false;
+  if (napravi && gSysKonekcija->kind() == DbKind::Embedded &&
+      !NapraviPrazanFajlBaze(ConnectionString(kandidat).dataSource(), &greska)) {
+    gSysKonekcija->recordFailure(kProviderFailure, greska);
+  } else {
+    otvorena = OtvoriIProcitaj(*gSysKonekcija);
+  }
+  if (otvorena) {
+    gSysKonekcija->close();
+    return true;
+  }
+  const QString uzrok = gSysKonekcija->lastErrorText();
+  PrijaviGresku(QStringLiteral("GetVrkSysConnString"), gSysKonekcija->lastErrorNumber(), uzrok, true, false,
+                nullptr);
+  showSystemMessage(MessageIcon::Critical, programTitle(),
+                    QStringLiteral("Nije moguće otvoriti sistemsku bazu podataka.\n") + uzrok);
+  return false;
+}
+
+}  // namespace
+
+QString GetVrkSysConnString(const PitanjaSistemskeBaze& pitanja) {
+  const QString sacuvana = LokalIni(QStringLiteral("GET"), kSekcijaRadneStanice, kSisBaza);
+  if (sacuvana == kNema) return {};
+  if (!sacuvana.isEmpty()) return probajSistemsku(sacuvana, false) ? sacuvana : QString();
+
+  const auto odbijena = [] {
+    LokalIni(QStringLiteral("WRITE"), kSekcijaRadneStanice, kSisBaza, kNema);
+    return QString();
+  };
+  const int tip = pitanja.tipBaze ? pitanja.tipBaze() : vbCancel;
+  if (tip == vbCancel) return odbijena();
+  QString predlog = tip == vbNo ? QStringLiteral("Provider=PostgreSQL;Data Source=SERVER;Initial Catalog=VrkSys")
+                                : kPrefiksUgradjene + QStringLiteral("Data source=") +
+                                      joinPath(gPutBaze.isEmpty() ? homeFolder() : gPutBaze,
+                                               QStringLiteral("VRKSys.db"));
+  // Until an answer opens: the user sees why the last one did not and may mend it.
+  for (;;) {
     const QString odgovor = pitanja.konekcija ? pitanja.konekcija(predlog) : QString();
-    if (odgovor.isEmpty() || odgovor.startsWith(QLatin1Char('N'), Qt::CaseInsensitive)) {
-      LokalIni(QStringLiteral("WRITE"), kSekcijaRadneStanice, kSisBaza, kNema);
-      return {};
-    }
-    kandidat = odgovor;
-    unet = true;
+    if (odgovor.isEmpty() || odgovor.startsWith(QLatin1Char('N'), Qt::CaseInsensitive)) return odbijena();
+    QString kandidat = odgovor;
     // A password must not reach the settings file: the server's comes from ~/.pgpass.
     const ConnectionString delovi(kandidat);
     if (!delovi.password().isEmpty()) kandidat = delovi.toString();
+    if (probajSistemsku(kandidat, true)) {
+      LokalIni(QStringLiteral("WRITE"), kSekcijaRadneStanice, kSisBaza, kandidat);
+      return kandidat;
+    }
+    predlog = kandidat;
   }
+}
 
-  ZatvoriKonekciju(gSysKonekcija);
-  gSysKonekcija = std::make_unique<Connection>(kandidat);
-  if (OtvoriIProcitaj(*gSysKonekcija)) {
-    if (unet) LokalIni(QStringLiteral("WRITE"), kSekcijaRadneStanice, kSisBaza, kandidat);
-    gSysKonekcija->close();
-    return kandidat;
-  }
-  if (gSysKonekcija->lastErrorNumber() == kProviderFailure) {
-    showSystemMessage(MessageIcon::Critical, programTitle(),
-                      QStringLiteral("Nije moguće otvoriti sistemsku bazu podataka."));
-  } else {
-    PrijaviGresku(QStringLiteral("GetVrkSysConnString"), gSysKonekcija->lastErrorNumber(),
-                  gSysKonekcija->lastErrorText(), true, false, nullptr);
-  }
-  return {};
+bool RadnaStanicaImaSistemskuBazu() {
+  const QString sacuvana = LokalIni(QStringLiteral("GET"), kSekcijaRadneStanice, kSisBaza);
+  return !sacuvana.isEmpty() && sacuvana != kNema;
+}
+
+bool NapraviPrazanFajlBaze(const QString& putanja, QString* greska) {
+  const QFileInfo info(putanja);
+  if (info.exists()) return true;
+  const auto neuspeh = [greska](const QString& tekst) {
+    if (greska != nullptr) *greska = tekst;
+    return false;
+  };
+  if (putanja.trimmed().isEmpty()) return neuspeh(QStringLiteral("Nije zadat fajl baze podataka."));
+  if (!QDir().mkpath(info.absolutePath()))
+    return neuspeh(QStringLiteral("Nije moguće napraviti folder: ") + QDir::toNativeSeparators(info.absolutePath()));
+  QFile fajl(putanja);
+  if (!fajl.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+    return neuspeh(QStringLiteral("Nije moguće napraviti fajl baze podataka ") + QDir::toNativeSeparators(putanja) +
+                   QStringLiteral(": ") + fajl.errorString());
+  return true;
 }
 
 QString KonekcijaZaGodinu(const QString& sifra, const QString& godina) {

@@ -36,14 +36,25 @@ struct PitanjaSistemskeBaze {
 
 /// The tested connection string of the system database: the one stored for
 /// this workstation ("Vrk ProBaza"/SisBaza), or, when none is stored yet, the
-/// one the user gives (stored once it opens; a refusal stores "N", meaning no
-/// system database). Empty text when the workstation has none, the user
-/// declines or the test fails: a failure to reach the database is shown, any
-/// other failure goes to the error log. A password is never stored: one typed
-/// into the string is dropped before the test. Leaves gSysKonekcija as a new,
-/// closed connection when it tested one.
+/// one the user gives. An answer is stored once it opens, so the question is
+/// asked only once; a database file the user names that is not there yet is
+/// made (readable by its owner only). An answer that does not open is shown
+/// with its cause and asked for again; a refusal stores "N", meaning no system
+/// database. Empty text when the workstation has none, the user declines or
+/// the stored one does not open (shown with its cause and logged). A password
+/// is never stored: one typed into the string is dropped before the test.
+/// Leaves gSysKonekcija as a new, closed connection when it tested one.
 QString GetVrkSysConnString();
 QString GetVrkSysConnString(const PitanjaSistemskeBaze& pitanja);
+
+/// Whether this workstation names a system database: its question has been
+/// answered with a database, not with "N".
+bool RadnaStanicaImaSistemskuBazu();
+
+/// Makes an empty database file, with its folder, readable and writable by its
+/// owner only; an existing file is left as it is. False, with the reason in
+/// `greska`, when it cannot be made.
+bool NapraviPrazanFajlBaze(const QString& putanja, QString* greska = nullptr);
 
 /// The tested connection string of a company's database for a business year,
 /// composed from its row of table Godine (its location and its own connection

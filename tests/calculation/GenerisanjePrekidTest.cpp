@@ -18,6 +18,7 @@
 #include <QProcess>
 #include <QThread>
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -39,6 +40,9 @@ constexpr int kRadnika = 1000;
 // employee table has, so the employment-start updates already overwrite pages
 // of the database file.
 constexpr int kMaliKes = 16;
+// How long the test goes on killing when the planned kill points all missed
+// the writes.
+constexpr qint64 kBudzetDodatnihMs = 120000;
 // The marker of the employees that have no employment start.
 const QString kBezPocetka = QStringLiteral("BezPocetka");
 
@@ -230,7 +234,7 @@ TEST_P(GenerisanjePrekid, AKilledGenerationLeavesAllLinesOrNone) {
   const Ishod cela = pokreni(std::nullopt, !server);
   ASSERT_TRUE(cela.zavrsio) << cela.izlaz.toStdString() << cela.greske.toStdString();
   if (server) sacekajDrugeSesije();
-  Stanje s = stanje(db());
+  const Stanje s = stanje(db());
   ASSERT_EQ(s.linije, m_aktivnih);
   ASSERT_EQ(s.pocetci, m_bezPocetka);
   EXPECT_EQ(
@@ -263,8 +267,14 @@ TEST_P(GenerisanjePrekid, AKilledGenerationLeavesAllLinesOrNone) {
   int vrucih = 0;
   std::cout << (server ? "PostgreSQL" : "SQLite") << ": " << m_aktivnih << " lines, complete generation " << cela.ms
             << " ms" << std::endl;
+  // What one round showed about where the kill landed.
+  struct Pogodak {
+    bool prekasno = false;  // the run's lines were committed
+    bool upisivao = false;  // the database held writes of the child when it died
+    bool vruc = false;      // SQLite: pages of the file were overwritten already
+  };
   int krug = 0;
-  for (const Krug& k : krugovi) {
+  auto ubij = [&](const Krug& k, Pogodak& pogodak) {
     ++krug;
     SCOPED_TRACE(::testing::Message() << "round " << krug << ", kill after " << k.kasnjenje << " of " << t << " ms");
     const qint64 velicinaPre = server ? 0 : QFileInfo(fajl()).size();
@@ -284,12 +294,14 @@ TEST_P(GenerisanjePrekid, AKilledGenerationLeavesAllLinesOrNone) {
     } else {
       const Zurnal z = zurnal();
       upisivao = z != Zurnal::Nema;
-      if (z == Zurnal::Vruc && !ishod.zavrsio) ++vrucih;
+      pogodak.vruc = z == Zurnal::Vruc && !ishod.zavrsio;
+      if (pogodak.vruc) ++vrucih;
       trag = QStringLiteral("%1cache, journal %2, file %3 -> %4 bytes")
                  .arg(k.maliKes ? QStringLiteral("small ") : QString(), QLatin1String(naziv(z)))
                  .arg(velicinaPre)
                  .arg(QFileInfo(fajl()).size());
     }
+    pogodak.upisivao = upisivao && !ishod.zavrsio;
 
     // The test's own connection (idle all the while) and a fresh one see the
     // same: on SQLite whichever reads first rolls the hot journal back.
@@ -301,7 +313,8 @@ TEST_P(GenerisanjePrekid, AKilledGenerationLeavesAllLinesOrNone) {
     sveza.close();
     EXPECT_EQ(prvo.linije, drugo.linije);
     EXPECT_EQ(prvo.pocetci, drugo.pocetci);
-    s = prvo;
+    const Stanje s = prvo;
+    pogodak.prekasno = ishod.zavrsio || s.linije != 0;
 
     std::cout << "  kill after " << k.kasnjenje << " ms: " << (ishod.zavrsio ? "done" : "killed") << ", ended after "
               << ishod.ms << " ms, " << s.linije << " lines, " << s.pocetci << " starts; " << trag.toStdString()
@@ -322,7 +335,37 @@ TEST_P(GenerisanjePrekid, AKilledGenerationLeavesAllLinesOrNone) {
       if (upisivao && s.linije == 0) ++prekinutihUPisanju;
     }
     if (s.linije != 0) vrati();
+  };
+  for (const Krug& k : krugovi) {
+    Pogodak pogodak;
+    ubij(k, pogodak);
     if (HasFatalFailure()) return;
+  }
+
+  // On a busy machine the planned points may all miss the writes (the
+  // complete generation measured above ran at another pace). Then the kills
+  // go on, aimed between the latest point that came too early and the
+  // earliest that came too late, until one lands in the writes (on SQLite
+  // with pages of the file overwritten) or the time budget is spent.
+  auto pogodio = [&] { return prekinutih >= 1 && prekinutihUPisanju >= 1 && (server || vrucih >= 1); };
+  double rano = server ? 0.3 : 0.8;  // fractions of the complete generation
+  double kasno = 1.1;
+  QElapsedTimer budzet;
+  budzet.start();
+  while (!pogodio() && budzet.elapsed() < kBudzetDodatnihMs) {
+    const double udeo = (rano + kasno) / 2;
+    Pogodak pogodak;
+    ubij({static_cast<int>(udeo * static_cast<double>(t)), !server}, pogodak);
+    if (HasFatalFailure()) return;
+    if (pogodak.prekasno)
+      kasno = udeo;
+    else if (!pogodak.upisivao || (!server && !pogodak.vruc))
+      rano = udeo;
+    // The pace changes under load: a window narrowed to nothing opens again.
+    if (kasno - rano < 0.02) {
+      rano = std::max(0.0, rano - 0.1);
+      kasno += 0.1;
+    }
   }
 
   // Not passed by chance: some kills found the child at work, writes and all,

@@ -22,14 +22,8 @@ class LinijeObracuna : public DatabaseTest {
   void SetUp() override {
     DatabaseTest::SetUp();
     if (HasFatalFailure()) return;
-    const QString novac = TipNovcaSql(kind());
-    QStringList kolone{QStringLiteral("Broj INTEGER NOT NULL"), QStringLiteral("Radnik VARCHAR(10) NOT NULL")};
-    for (const char* k : kNovcaneKolone) kolone << QString::fromLatin1(k) + u' ' + novac;
-    for (const char* k : kCeleKolone) kolone << QString::fromLatin1(k) + QStringLiteral(" INTEGER");
-    kolone << QStringLiteral("PRIMARY KEY (Broj, Radnik)");
-    ASSERT_TRUE(db().execute(QStringLiteral("CREATE TABLE Obracun (%1)").arg(kolone.join(u", "))))
-        << db().lastErrorText().toStdString();
-    ASSERT_TRUE(db().execute(SqlTabeleRadnik(kind()))) << db().lastErrorText().toStdString();
+    for (const QString& sql : {SqlTabeleRadnik(kind()), SqlTabeleObracun0(kind()), SqlTabeleObracun(kind())})
+      ASSERT_TRUE(db().execute(sql)) << db().lastErrorText().toStdString();
   }
 
   /// Adds an employee (code of up to four characters) with the given column
@@ -42,8 +36,17 @@ class LinijeObracuna : public DatabaseTest {
 
   /// Adds a run line of run `broj` with the given column values.
   void dodajLiniju(int broj, const QString& radnik, QVariantMap vrednosti) {
+    // A line belongs to its run's header.
+    const auto ima = db().scalar(QStringLiteral("SELECT COUNT(*) FROM Obracun0 WHERE Broj = ?"), {broj});
+    ASSERT_TRUE(ima) << db().lastErrorText().toStdString();
+    if (ima->toInt() == 0) upisi(QStringLiteral("Obracun0"), {{QStringLiteral("Broj"), broj}});
     vrednosti.insert(QStringLiteral("Broj"), broj);
     vrednosti.insert(QStringLiteral("Radnik"), radnik);
+    // The columns of the steps that the line does not set stay empty, so
+    // that a test sees what a step wrote.
+    for (const char* k : kKoloneKoraka) {
+      if (!vrednosti.contains(QLatin1String(k))) vrednosti.insert(QLatin1String(k), QVariant());
+    }
     upisi(QStringLiteral("Obracun"), vrednosti);
   }
 
@@ -60,12 +63,16 @@ class LinijeObracuna : public DatabaseTest {
     ASSERT_EQ(rs.recordCount(), 1);
   }
 
-  /// A column of a run line as the database holds it.
+  /// A column of a run line as the database holds it; a whole number (the
+  /// hours, which the table keeps with four decimals) as an integer.
   QVariant kolona(int broj, const QString& radnik, const char* ime) {
     const auto v = db().scalar(
         QStringLiteral("SELECT %1 FROM Obracun WHERE Broj = ? AND Radnik = ?").arg(QString::fromLatin1(ime)),
         {broj, radnik});
-    return v ? *v : QVariant();
+    if (!v) return QVariant();
+    const std::optional<Money> iznos = Money::fromVariant(*v);
+    if (iznos && iznos->raw() % 10000 == 0) return QVariant::fromValue(iznos->raw() / 10000);
+    return *v;
   }
 
   Money iznos(int broj, const QString& radnik, const char* ime) {
@@ -73,31 +80,39 @@ class LinijeObracuna : public DatabaseTest {
   }
 
  private:
-  static constexpr const char* kNovcaneKolone[] = {"Koeficijent",
-                                                   "Osnovica",
-                                                   "Neto",
-                                                   "Bruto",
-                                                   "RedovanRad",
-                                                   "Godisnji",
-                                                   "Praznik",
-                                                   "BolovanjeDo60",
-                                                   "BolovanjeOd60",
-                                                   "Porodilje",
-                                                   "DodatakPraznik",
-                                                   "DodatakRadNocu",
-                                                   "DodatakRadNedeljom",
-                                                   "DodatakPrekovremeni",
-                                                   "Dodaci",
-                                                   "StazProcenat",
-                                                   "StazIznos",
-                                                   "BrutoTopliObrok",
-                                                   "RazlikaDoMinimalca",
-                                                   "Ucinak",
-                                                   "Placeno"};
-  static constexpr const char* kCeleKolone[] = {
-      "Fond",          "RedovanRadSati", "GodisnjiSati", "PraznikSati",     "BolovanjeDo60Sati", "BolovanjeOd60Sati",
-      "PorodiljeSati", "SatiRadPraznik", "SatiRadNocu",  "SatiRadNedeljom", "SatiPrekovremeni",  "VanRadaSati",
-      "StazGodina"};
+  static constexpr const char* kKoloneKoraka[] = {"Koeficijent",
+                                                  "Osnovica",
+                                                  "Neto",
+                                                  "Bruto",
+                                                  "RedovanRad",
+                                                  "Godisnji",
+                                                  "Praznik",
+                                                  "BolovanjeDo60",
+                                                  "BolovanjeOd60",
+                                                  "Porodilje",
+                                                  "DodatakPraznik",
+                                                  "DodatakRadNocu",
+                                                  "DodatakRadNedeljom",
+                                                  "DodatakPrekovremeni",
+                                                  "Dodaci",
+                                                  "StazProcenat",
+                                                  "StazIznos",
+                                                  "BrutoTopliObrok",
+                                                  "RazlikaDoMinimalca",
+                                                  "Ucinak",
+                                                  "Placeno",
+                                                  "Fond",
+                                                  "RedovanRadSati",
+                                                  "GodisnjiSati",
+                                                  "PraznikSati",
+                                                  "BolovanjeDo60Sati",
+                                                  "BolovanjeOd60Sati",
+                                                  "PorodiljeSati",
+                                                  "SatiRadPraznik",
+                                                  "SatiRadNocu",
+                                                  "SatiPrekovremeni",
+                                                  "VanRadaSati",
+                                                  "StazGodina"};
 
   void upisi(const QString& tabela, const QVariantMap& vrednosti) {
     const QStringList imena = vrednosti.keys();

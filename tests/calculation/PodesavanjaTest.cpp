@@ -5,6 +5,7 @@
 #include "foundation/Globals.h"
 #include "foundation/Recordset.h"
 #include "foundation/SqlIdentifier.h"
+#include "forms/TabeleObrazaca.h"
 #include "support/DatabaseTest.h"
 
 #include <QFile>
@@ -210,6 +211,8 @@ class PodesavanjaFirma : public test::DatabaseTest {
   void izvrsi(const QString& sql) {
     ASSERT_TRUE(db().execute(sql)) << sql.toStdString() << ": " << db().lastErrorText().toStdString();
   }
+  // The company table in the older layout of databases made before the
+  // columns that the options load adds.
   void staraFirma() {
     izvrsi(
         QStringLiteral("CREATE TABLE Firma (Id INTEGER PRIMARY KEY, Firma VARCHAR(150), Mesto VARCHAR(20), "
@@ -224,11 +227,10 @@ class PodesavanjaFirma : public test::DatabaseTest {
 
 TEST_P(PodesavanjaFirma, AnOlderCompanyTableGetsItsColumnsFromThePlaceAndTheNewestOPD1) {
   staraFirma();
+  izvrsi(SqlTabeleOPD1(kind()));
   izvrsi(
-      QStringLiteral("CREATE TABLE OPD1 (Godina VARCHAR(4), Mesec VARCHAR(2), OvlasteniRadnik VARCHAR(50), "
-                     "PIBRadnika VARCHAR(13))"));
-  izvrsi(
-      QStringLiteral("INSERT INTO OPD1 VALUES ('2023', '12', 'Stari Direktor', '111'), "
+      QStringLiteral("INSERT INTO OPD1 (Godina, Mesec, OvlasteniRadnik, PIBRadnika) VALUES "
+                     "('2023', '12', 'Stari Direktor', '111'), "
                      "('2024', '02', 'Marko O''Neil', '222'), ('2024', '01', 'Ana', '333')"));
   QString naslov;
   ProzoriPodesavanja prozori;

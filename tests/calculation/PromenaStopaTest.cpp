@@ -146,11 +146,10 @@ TEST_P(PromenaStopaBaza, AFailingChangeLeavesEveryRateAsItWas) {
   // A basis table from an older version, without the scale flag: the 2022
   // change fails at the bases, after the scale and the health rates.
   izvrsi(QStringLiteral("DROP TABLE IOPPDOsnov"));
-  izvrsi(
-      QStringLiteral("CREATE TABLE IOPPDOsnov (OsnovID INTEGER NOT NULL PRIMARY KEY, Opis VARCHAR(254), "
-                     "Porez NUMERIC(7,4), PIO NUMERIC(7,4), Zdravstvo NUMERIC(7,4), PIO_posl NUMERIC(7,4), "
-                     "Zdravstvo_posl NUMERIC(7,4))"));
-  izvrsi(QStringLiteral("INSERT INTO IOPPDOsnov VALUES (1, 'Zarada', 0.09, 0.15, 0.085, 0.055, 0.038)"));
+  izvrsi(SqlTabeleIOPPDOsnov(kind()));
+  izvrsi(QStringLiteral("ALTER TABLE IOPPDOsnov DROP COLUMN Skaliran"));
+  izvrsi(QStringLiteral("INSERT INTO IOPPDOsnov (OsnovID, Opis, Porez, PIO, Zdravstvo, PIO_posl, Zdravstvo_posl) "
+                        "VALUES (1, 'Zarada', 0.09, 0.15, 0.085, 0.055, 0.038)"));
 
   SkriptaPitanja da2022{vbYes};
   EXPECT_EQ(PromenaStopaEvropaSad(db(), obracun("2022", "01"), da2022, NacinPromene::Automatski),

@@ -9,6 +9,7 @@
 #include "foundation/Money.h"
 #include "foundation/Poruka.h"
 #include "foundation/Recordset.h"
+#include "ioppd/TabeleIOPPD.h"
 #include "support/DatabaseTest.h"
 
 #include <QString>

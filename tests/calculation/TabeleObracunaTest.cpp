@@ -14,7 +14,7 @@ class TabeleObracunaBaza : public DatabaseTest {
   void SetUp() override {
     DatabaseTest::SetUp();
     for (const QString& sql : {SqlTabeleRadnik(kind()), SqlTabeleDoprinosi(kind()), SqlTabeleDoprinosiSifre(kind()),
-                               SqlTabeleIOPPDOsnov(kind()), SqlTabelePorezGodisnji(kind())}) {
+                               SqlTabelePorezGodisnji(kind())}) {
       ASSERT_TRUE(db().execute(sql)) << sql.toStdString() << ": " << db().lastErrorText().toStdString();
     }
   }
@@ -55,17 +55,6 @@ TEST_P(TabeleObracunaBaza, KeysAndDefaultsOfTheRateTables) {
       db().execute(QStringLiteral("INSERT INTO DoprinosiSifre (Doprinos, Naziv) VALUES ('507', "
                                   "'Prirez porezu na dohodak fizickih lica')")));
   EXPECT_FALSE(db().execute(QStringLiteral("INSERT INTO DoprinosiSifre (Doprinos) VALUES ('507')")));
-
-  ASSERT_TRUE(db().execute(QStringLiteral("INSERT INTO IOPPDOsnov (OsnovID, Opis) VALUES (1, 'Zarada')")));
-  EXPECT_FALSE(db().execute(QStringLiteral("INSERT INTO IOPPDOsnov (OsnovID) VALUES (1)")));
-  Recordset osnov;
-  ASSERT_TRUE(osnov.open(db(), QStringLiteral("SELECT * FROM IOPPDOsnov")));
-  EXPECT_EQ(osnov.money(u"Osnovica"), Money::fromUnits(1));
-  EXPECT_EQ(osnov.money(u"Porez"), *Money::parse(u"0.09"));
-  EXPECT_EQ(osnov.money(u"Prirez"), *Money::parse(u"0.13"));
-  EXPECT_EQ(osnov.money(u"Nezaposleni_posl"), Money());
-  EXPECT_TRUE(osnov.isNull(u"Skaliran"));
-  EXPECT_TRUE(osnov.hasField(u"KontirId"));
 
   ASSERT_TRUE(db().execute(QStringLiteral("INSERT INTO PorezGodisnji (Oslobodjen, DonjaGranica, GornjaGranica, "
                                           "Stopa1, Stopa2, Stopa3) VALUES (?, ?, ?, 0, 9, 15)"),

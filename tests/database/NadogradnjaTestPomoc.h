@@ -10,6 +10,7 @@
 #include "foundation/Money.h"
 #include "foundation/Recordset.h"
 #include "foundation/SqlIdentifier.h"
+#include "ioppd/TabeleIOPPD.h"
 #include "support/DatabaseTest.h"
 
 #include <QDate>
@@ -45,7 +46,8 @@ class StaraBaza : public DatabaseTest {
     izvrsi(SqlTabeleIOPPDOsnov(v));
   }
 
-  /// Run headers, run lines and IOPPD rows as the oldest databases had them.
+  /// Run headers, run lines and IOPPD rows as the oldest databases had them,
+  /// written out here: the program itself no longer makes these layouts.
   void napraviStareTabeleObracuna(bool saStatusom = false) {
     const QString novac = QStringLiteral("NUMERIC(19,4)");
     const QString datum = kind() == DbKind::Server ? QStringLiteral("TIMESTAMP") : QStringLiteral("DATETIME");

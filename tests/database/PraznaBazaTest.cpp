@@ -26,20 +26,9 @@ using test::DatabaseTest;
 /// Every row of every table of the blank database as text, table by table,
 /// in a fixed order: what a second call must leave exactly as it was.
 QStringList sviRedovi(Connection& k) {
-  QStringList redovi;
-  for (const TabelaBaze& t : TabelePrazneBaze()) {
-    Recordset rs;
-    EXPECT_TRUE(rs.open(k, QStringLiteral("SELECT * FROM ") + t.ime)) << t.ime.toStdString();
-    QStringList tabela;
-    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
-      QStringList red;
-      for (int i = 0; i < rs.fieldCount(); ++i) red << rs.value(i).toString();
-      tabela << t.ime + u':' + red.join(u'|');
-    }
-    tabela.sort();
-    redovi << tabela;
-  }
-  return redovi;
+  QStringList tabele;
+  for (const TabelaBaze& t : TabelePrazneBaze()) tabele << t.ime;
+  return test::tableRows(k, tabele);
 }
 
 Money iznos(Connection& k, const QString& upit, const QVariantList& parametri = {}) {

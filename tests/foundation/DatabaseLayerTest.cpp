@@ -18,34 +18,34 @@ class DatabaseLayer : public DatabaseTest {
   void SetUp() override {
     DatabaseTest::SetUp();
     ASSERT_TRUE(db().execute(QStringLiteral(
-        "CREATE TABLE Radnik (Radnik VARCHAR(10) PRIMARY KEY, Ime VARCHAR(60), Plata NUMERIC(19,4), "
+        "CREATE TABLE Zaposleni (Zaposleni VARCHAR(10) PRIMARY KEY, Ime VARCHAR(60), Plata NUMERIC(19,4), "
         "Datum DATE)")))
         << db().lastErrorText().toStdString();
   }
 
   void addWorker(const QString& code, const QString& name, const char* pay) {
-    ASSERT_TRUE(db().execute(QStringLiteral("INSERT INTO Radnik (Radnik, Ime, Plata) VALUES (?, ?, ?)"),
+    ASSERT_TRUE(db().execute(QStringLiteral("INSERT INTO Zaposleni (Zaposleni, Ime, Plata) VALUES (?, ?, ?)"),
                              {code, name, QVariant::fromValue(*Money::parse(QString::fromLatin1(pay)))}))
         << db().lastErrorText().toStdString();
   }
 
-  int count() { return db().scalar(QStringLiteral("SELECT COUNT(*) FROM Radnik"))->toInt(); }
+  int count() { return db().scalar(QStringLiteral("SELECT COUNT(*) FROM Zaposleni"))->toInt(); }
 };
 
 TEST_P(DatabaseLayer, AmountsKeepAllFourDecimalsThroughTheDatabase) {
   addWorker(QStringLiteral("0001"), QStringLiteral("Ana"), "123456789012.3456");
   addWorker(QStringLiteral("0002"), QStringLiteral("Bojan"), "-0.0001");
   Recordset rs;
-  ASSERT_TRUE(rs.open(db(), QStringLiteral("SELECT Radnik, Plata FROM Radnik ORDER BY Radnik")));
+  ASSERT_TRUE(rs.open(db(), QStringLiteral("SELECT Zaposleni, Plata FROM Zaposleni ORDER BY Zaposleni")));
   EXPECT_EQ(rs.money(u"Plata"), *Money::parse(u"123456789012.3456"));
   rs.moveNext();
   EXPECT_EQ(rs.money(u"plata"), *Money::parse(u"-0.0001")) << "fields are found in any letter case";
 }
 
 TEST_P(DatabaseLayer, ValuesAreBoundNotPasted) {
-  const QString hostile = QStringLiteral("x'); DROP TABLE Radnik; --");
+  const QString hostile = QStringLiteral("x'); DROP TABLE Zaposleni; --");
   addWorker(QStringLiteral("0001"), hostile, "1");
-  const auto name = db().scalar(QStringLiteral("SELECT Ime FROM Radnik WHERE Ime = ?"), {hostile});
+  const auto name = db().scalar(QStringLiteral("SELECT Ime FROM Zaposleni WHERE Ime = ?"), {hostile});
   ASSERT_TRUE(name.has_value());
   EXPECT_EQ(name->toString(), hostile);
 }
@@ -55,14 +55,14 @@ TEST_P(DatabaseLayer, RecordsetMovesFindsFiltersAndSorts) {
   addWorker(QStringLiteral("0001"), QStringLiteral("Ana"), "1000");
   addWorker(QStringLiteral("0002"), QStringLiteral("petra"), "80.5");
   Recordset rs;
-  ASSERT_TRUE(rs.open(db(), QStringLiteral("SELECT Radnik, Ime, Plata FROM Radnik")));
+  ASSERT_TRUE(rs.open(db(), QStringLiteral("SELECT Zaposleni, Ime, Plata FROM Zaposleni")));
   ASSERT_EQ(rs.recordCount(), 3);
 
   rs.sort({{QStringLiteral("Plata"), false}});
   rs.moveFirst();
-  EXPECT_EQ(rs.text(u"Radnik"), QStringLiteral("0002")) << "amounts sort by value, not as text";
+  EXPECT_EQ(rs.text(u"Zaposleni"), QStringLiteral("0002")) << "amounts sort by value, not as text";
   rs.moveLast();
-  EXPECT_EQ(rs.text(u"Radnik"), QStringLiteral("0001"));
+  EXPECT_EQ(rs.text(u"Zaposleni"), QStringLiteral("0001"));
   rs.moveNext();
   EXPECT_TRUE(rs.eof());
 
@@ -71,7 +71,7 @@ TEST_P(DatabaseLayer, RecordsetMovesFindsFiltersAndSorts) {
   EXPECT_EQ(rs.text(u"Ime"), QStringLiteral("petra")) << "text sorts without regard to case";
 
   EXPECT_TRUE(rs.find([](const RecordView& r) { return r.value(u"Ime").toString() == QLatin1String("Ana"); }));
-  EXPECT_EQ(rs.text(u"Radnik"), QStringLiteral("0001"));
+  EXPECT_EQ(rs.text(u"Zaposleni"), QStringLiteral("0001"));
   EXPECT_FALSE(rs.find([](const RecordView& r) { return r.value(u"Ime").toString() == QLatin1String("Zoran"); }));
   EXPECT_TRUE(rs.eof()) << "a failed find ends past the last row";
 
@@ -85,21 +85,21 @@ TEST_P(DatabaseLayer, EditsAreWrittenBackByKey) {
   addWorker(QStringLiteral("0001"), QStringLiteral("Ana"), "1000");
   addWorker(QStringLiteral("0002"), QStringLiteral("Bojan"), "2000");
   Recordset rs;
-  ASSERT_TRUE(rs.open(db(), QStringLiteral("SELECT Radnik, Ime, Plata FROM Radnik ORDER BY Radnik")));
-  rs.setUpdateTarget(QStringLiteral("Radnik"), {QStringLiteral("Radnik")});
+  ASSERT_TRUE(rs.open(db(), QStringLiteral("SELECT Zaposleni, Ime, Plata FROM Zaposleni ORDER BY Zaposleni")));
+  rs.setUpdateTarget(QStringLiteral("Zaposleni"), {QStringLiteral("Zaposleni")});
 
   rs.moveNext();
   ASSERT_TRUE(rs.setValue(u"Plata", QVariant::fromValue(*Money::parse(u"2100.25"))));
   EXPECT_EQ(rs.editMode(), EditMode::InProgress);
   ASSERT_TRUE(rs.update()) << db().lastErrorText().toStdString();
-  EXPECT_EQ(Money::fromVariant(*db().scalar(QStringLiteral("SELECT Plata FROM Radnik WHERE Radnik = '0002'"))),
+  EXPECT_EQ(Money::fromVariant(*db().scalar(QStringLiteral("SELECT Plata FROM Zaposleni WHERE Zaposleni = '0002'"))),
             *Money::parse(u"2100.25"));
-  EXPECT_EQ(Money::fromVariant(*db().scalar(QStringLiteral("SELECT Plata FROM Radnik WHERE Radnik = '0001'"))),
+  EXPECT_EQ(Money::fromVariant(*db().scalar(QStringLiteral("SELECT Plata FROM Zaposleni WHERE Zaposleni = '0001'"))),
             *Money::parse(u"1000"))
       << "only the edited row changes";
 
   rs.addNew();
-  rs.setValue(u"Radnik", QStringLiteral("0003"));
+  rs.setValue(u"Zaposleni", QStringLiteral("0003"));
   rs.setValue(u"Ime", QStringLiteral("Vesna"));
   ASSERT_TRUE(rs.update()) << db().lastErrorText().toStdString();
   EXPECT_EQ(rs.recordCount(), 3);
@@ -108,7 +108,7 @@ TEST_P(DatabaseLayer, EditsAreWrittenBackByKey) {
   rs.moveFirst();
   ASSERT_TRUE(rs.deleteCurrent());
   EXPECT_EQ(rs.recordCount(), 2);
-  EXPECT_EQ(rs.text(u"Radnik"), QStringLiteral("0002")) << "after a delete the next row is current";
+  EXPECT_EQ(rs.text(u"Zaposleni"), QStringLiteral("0002")) << "after a delete the next row is current";
   EXPECT_EQ(count(), 2);
 }
 
@@ -131,10 +131,10 @@ TEST_P(DatabaseLayer, AColumnNamedByAReservedWordIsWrittenBack) {
 TEST_P(DatabaseLayer, FailedWriteLeavesTheCopyAndReportsTheProviderError) {
   addWorker(QStringLiteral("0001"), QStringLiteral("Ana"), "1000");
   Recordset rs;
-  ASSERT_TRUE(rs.open(db(), QStringLiteral("SELECT Radnik, Ime FROM Radnik")));
-  rs.setUpdateTarget(QStringLiteral("Radnik"), {QStringLiteral("Radnik")});
+  ASSERT_TRUE(rs.open(db(), QStringLiteral("SELECT Zaposleni, Ime FROM Zaposleni")));
+  rs.setUpdateTarget(QStringLiteral("Zaposleni"), {QStringLiteral("Zaposleni")});
   rs.addNew();
-  rs.setValue(u"Radnik", QStringLiteral("0001"));  // the key exists already
+  rs.setValue(u"Zaposleni", QStringLiteral("0001"));  // the key exists already
   EXPECT_FALSE(rs.update());
   EXPECT_EQ(rs.editMode(), EditMode::Add) << "the new row stays pending";
   EXPECT_EQ(rs.recordCount(), 1);
@@ -143,7 +143,7 @@ TEST_P(DatabaseLayer, FailedWriteLeavesTheCopyAndReportsTheProviderError) {
   EXPECT_NE(db().lastErrorNumber(), 0);
 
   rs.cancelUpdate();
-  ASSERT_TRUE(db().execute(QStringLiteral("DELETE FROM Radnik")));
+  ASSERT_TRUE(db().execute(QStringLiteral("DELETE FROM Zaposleni")));
   rs.moveFirst();
   rs.setValue(u"Ime", QStringLiteral("Ana M."));
   EXPECT_FALSE(rs.update()) << "a row deleted by someone else is not reported as updated";
@@ -181,7 +181,7 @@ TEST_P(DatabaseLayer, ToleratedFailureDoesNotSpoilTheTransaction) {
 
 TEST_P(DatabaseLayer, PreparedStatementIsReusedForBulkWrites) {
   Transaction t(db());
-  Statement insert(db(), QStringLiteral("INSERT INTO Radnik (Radnik, Plata, Datum) VALUES (?, ?, ?)"));
+  Statement insert(db(), QStringLiteral("INSERT INTO Zaposleni (Zaposleni, Plata, Datum) VALUES (?, ?, ?)"));
   Money total;
   for (int i = 1; i <= 500; ++i) {
     const Money pay = Money::fromRaw(i * 12345);
@@ -192,11 +192,11 @@ TEST_P(DatabaseLayer, PreparedStatementIsReusedForBulkWrites) {
   }
   ASSERT_TRUE(t.commit());
   Recordset rs;
-  ASSERT_TRUE(rs.open(db(), QStringLiteral("SELECT Plata FROM Radnik")));
+  ASSERT_TRUE(rs.open(db(), QStringLiteral("SELECT Plata FROM Zaposleni")));
   Money sum;
   for (rs.moveFirst(); !rs.eof(); rs.moveNext()) sum += rs.money(u"Plata");
   EXPECT_EQ(sum, total);
-  EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM Radnik WHERE Datum = ?"), {QDate(2024, 3, 5)})->toInt(),
+  EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM Zaposleni WHERE Datum = ?"), {QDate(2024, 3, 5)})->toInt(),
             500)
       << "bound dates compare equal to stored ones";
 }
@@ -205,10 +205,10 @@ TEST_P(DatabaseLayer, BookmarksSurviveSorting) {
   addWorker(QStringLiteral("0001"), QStringLiteral("Ana"), "3");
   addWorker(QStringLiteral("0002"), QStringLiteral("Bojan"), "1");
   Recordset rs;
-  ASSERT_TRUE(rs.open(db(), QStringLiteral("SELECT Radnik, Plata FROM Radnik ORDER BY Radnik")));
+  ASSERT_TRUE(rs.open(db(), QStringLiteral("SELECT Zaposleni, Plata FROM Zaposleni ORDER BY Zaposleni")));
   const auto mark = rs.bookmark();
   rs.sort({{QStringLiteral("Plata"), false}});
-  EXPECT_EQ(rs.text(u"Radnik"), QStringLiteral("0001")) << "sorting keeps the current row";
+  EXPECT_EQ(rs.text(u"Zaposleni"), QStringLiteral("0001")) << "sorting keeps the current row";
   rs.moveFirst();
   ASSERT_TRUE(rs.gotoBookmark(mark));
   EXPECT_EQ(rs.position(), 1);
@@ -251,20 +251,20 @@ TEST(OdbcConnection, OpensWritesAndReadsThroughTheDriverManager) {
   {
     Connection create(QStringLiteral("Provider=SQLite;Data Source=") + file);
     ASSERT_TRUE(create.open(OpenMode::CreateIfMissing));
-    ASSERT_TRUE(create.execute(QStringLiteral("CREATE TABLE Banke (Sifra VARCHAR(3) PRIMARY KEY, Naziv VARCHAR(40))")));
+    ASSERT_TRUE(create.execute(QStringLiteral("CREATE TABLE Sifre (Sifra VARCHAR(3) PRIMARY KEY, Naziv VARCHAR(40))")));
   }
   Connection odbc(QStringLiteral("Provider=MSDASQL;Driver=SQLite3;Database=") + file);
   ASSERT_EQ(odbc.kind(), DbKind::Odbc);
   ASSERT_TRUE(odbc.open()) << odbc.lastErrorText().toStdString();
-  ASSERT_TRUE(odbc.execute(QStringLiteral("INSERT INTO Banke (Sifra, Naziv) VALUES (?, ?)"),
+  ASSERT_TRUE(odbc.execute(QStringLiteral("INSERT INTO Sifre (Sifra, Naziv) VALUES (?, ?)"),
                            {QStringLiteral("510"), QStringLiteral("Banka d.o.o.")}))
       << odbc.lastErrorText().toStdString();
   Recordset rs;
-  ASSERT_TRUE(rs.open(odbc, QStringLiteral("SELECT Sifra, Naziv FROM Banke")));
+  ASSERT_TRUE(rs.open(odbc, QStringLiteral("SELECT Sifra, Naziv FROM Sifre")));
   ASSERT_EQ(rs.recordCount(), 1);
   EXPECT_EQ(rs.text(u"naziv"), QStringLiteral("Banka d.o.o."));
-  EXPECT_TRUE(PostojiTabela(QStringLiteral("banke"), &odbc));
-  EXPECT_FALSE(PostojiTabela(QStringLiteral("Radnik"), &odbc));
+  EXPECT_TRUE(PostojiTabela(QStringLiteral("sifre"), &odbc));
+  EXPECT_FALSE(PostojiTabela(QStringLiteral("Zaposleni"), &odbc));
 }
 
 }  // namespace

@@ -221,6 +221,7 @@ TEST_P(UcitajFirmuTest, FillsTheCompanyGlobalsAndTheCaption) {
 }
 
 TEST_P(UcitajFirmuTest, AnOlderTableLeavesWhatItLacksAlone) {
+  // The company table in the older layout, before the later columns.
   ASSERT_TRUE(
       db().execute(QStringLiteral("CREATE TABLE Firma (Id INTEGER PRIMARY KEY, Sifra VARCHAR(20), "
                                   "Firma VARCHAR(150), Mesto VARCHAR(20), MaticniBroj VARCHAR(15))")));

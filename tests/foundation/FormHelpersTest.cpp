@@ -309,16 +309,16 @@ class RecordsetLists : public DatabaseTest {
   void SetUp() override {
     DatabaseTest::SetUp();
     ASSERT_TRUE(db().execute(
-        u"CREATE TABLE RadnaMesta (RadnoMesto VARCHAR(10), Naziv VARCHAR(50), Aktivan BOOLEAN, Broj INTEGER)"_s))
+        u"CREATE TABLE Pozicije (RadnoMesto VARCHAR(10), Naziv VARCHAR(50), Aktivan BOOLEAN, Broj INTEGER)"_s))
         << db().lastErrorText().toStdString();
     add(u"007"_s, u"Kuvar"_s, true, 7);
     add(u"012"_s, u"Konobar"_s, false, 12);
     add(u"A1"_s, QVariant(), true, QVariant());
-    ASSERT_TRUE(m_rs.open(db(), u"SELECT * FROM RadnaMesta ORDER BY RadnoMesto"_s));
+    ASSERT_TRUE(m_rs.open(db(), u"SELECT * FROM Pozicije ORDER BY RadnoMesto"_s));
   }
 
   void add(const QString& code, const QVariant& name, bool active, const QVariant& number) {
-    ASSERT_TRUE(db().execute(u"INSERT INTO RadnaMesta (RadnoMesto, Naziv, Aktivan, Broj) VALUES (?, ?, ?, ?)"_s,
+    ASSERT_TRUE(db().execute(u"INSERT INTO Pozicije (RadnoMesto, Naziv, Aktivan, Broj) VALUES (?, ?, ?, ?)"_s,
                              {code, name, active, number}))
         << db().lastErrorText().toStdString();
   }
@@ -376,7 +376,7 @@ TEST_P(RecordsetLists, EmptyClosedAndPositionedRecordsets) {
   EXPECT_EQ(texts(box), QStringList{u"staro"_s}) << "a closed recordset leaves the box alone";
 
   Recordset empty;
-  ASSERT_TRUE(empty.open(db(), u"SELECT * FROM RadnaMesta WHERE 1 = 0"_s));
+  ASSERT_TRUE(empty.open(db(), u"SELECT * FROM Pozicije WHERE 1 = 0"_s));
   PuniListuIzRs(box, u"RadnoMesto"_s, empty, 0, {u"Naziv"_s});
   EXPECT_EQ(box.count(), 0);
 

@@ -109,5 +109,34 @@ TEST_F(LoginWindows, LoginWindowPassesTheTypedNameAndPassword) {
   EXPECT_TRUE(test::recordedMessages().empty());
 }
 
+// The refusal shown inside the first-administrator window takes room of its
+// own: the boxes keep their height and nothing overlaps, for a short and a
+// long reason alike.
+TEST(FirstAdminWindow, MakesRoomForTheRefusal) {
+  for (const char* ime : {"Ana", ""}) {
+    FirstAdminDialog window(QStringLiteral("Orsek"));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const int visina = window.height();
+    typeInto(window, "txtKorisnik", ime);
+    typeInto(window, "txtLozinka", "Lozinka1");
+    typeInto(window, "txtPonovljena", "Lozinka2");
+    QTest::mouseClick(child<QPushButton>(window, "cmdOK"), Qt::LeftButton);
+    QApplication::processEvents();
+    auto* greska = child<QLabel>(window, "lblGreska");
+    ASSERT_TRUE(greska->isVisible());
+    EXPECT_GT(window.height(), visina) << ime;
+    EXPECT_GE(greska->height(), greska->heightForWidth(greska->width())) << ime;
+    QWidget* iznad = child<QLineEdit>(window, "txtPonovljena");
+    EXPECT_LE(iznad->geometry().bottom(), greska->geometry().top()) << ime;
+    EXPECT_LE(greska->geometry().bottom(), child<QPushButton>(window, "cmdOK")->mapTo(&window, QPoint(0, 0)).y())
+        << ime;
+    for (const char* box : {"txtKorisnik", "txtLozinka", "txtPonovljena"}) {
+      QLineEdit* edit = child<QLineEdit>(window, box);
+      EXPECT_GE(edit->height(), edit->sizeHint().height()) << box << " " << ime;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace orsek

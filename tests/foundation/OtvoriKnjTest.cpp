@@ -68,6 +68,7 @@ class OtvoriKnjTest : public test::SistemskaBazaTest {
 };
 
 TEST_P(OtvoriKnjTest, OneCallBringsAnOldSystemDatabaseUpToDate) {
+  // Firma and Godine in the older layout of the system database.
   ASSERT_TRUE(db().execute(QStringLiteral(
       "CREATE TABLE Firma (Id INTEGER NOT NULL PRIMARY KEY, Sifra VARCHAR(20) NOT NULL, Firma VARCHAR(150), "
       "Ime VARCHAR(255), Mesto VARCHAR(20), Adresa VARCHAR(50), ZiroRacun VARCHAR(50), Telefon VARCHAR(50), "
@@ -122,6 +123,7 @@ TEST_P(OtvoriKnjTest, ASystemDatabaseWithoutCompaniesIsReportedAndLeftAsItWas) {
 }
 
 TEST_P(OtvoriKnjTest, AnUpgradeThatFailsHalfwayIsUndoneAsAWhole) {
+  // An older layout of Firma, which the upgrade extends.
   ASSERT_TRUE(db().execute(
       QStringLiteral("CREATE TABLE Firma (Id INTEGER PRIMARY KEY, Sifra VARCHAR(20), Firma VARCHAR(150))")));
   ASSERT_TRUE(db().execute(QStringLiteral("INSERT INTO Firma VALUES (1, 'S1', 'Stara')")));

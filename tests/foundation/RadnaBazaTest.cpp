@@ -97,6 +97,7 @@ TEST_P(RadnaBazaTest, PeriodIsCreatedWithTheWorkingYear) {
 }
 
 TEST_P(RadnaBazaTest, AnOlderPeriodTableKeepsItsRowsAndGainsItsColumns) {
+  // Period in the older layout, without the columns the check adds.
   ASSERT_TRUE(c().execute(QStringLiteral("CREATE TABLE Period (Godina INTEGER NOT NULL PRIMARY KEY, DatumOd DATE NOT NULL, "
                                          "DatumDo DATE NOT NULL)")));
   ASSERT_TRUE(c().execute(QStringLiteral("INSERT INTO Period (Godina, DatumOd, DatumDo) VALUES (?, ?, ?)"),
@@ -129,11 +130,11 @@ class RadnaBazaFajl : public ::testing::Test {
     m_file = m_dir.filePath(QStringLiteral("firma.db"));
     Connection create(QStringLiteral("Provider=SQLite;Data Source=") + m_file);
     ASSERT_TRUE(create.open(OpenMode::CreateIfMissing));
-    ASSERT_TRUE(create.execute(QStringLiteral("CREATE TABLE Radnik (Radnik VARCHAR(4) PRIMARY KEY, Ime VARCHAR(40))")));
+    ASSERT_TRUE(create.execute(QStringLiteral("CREATE TABLE Podatak (Sifra VARCHAR(4) PRIMARY KEY, Ime VARCHAR(40))")));
     for (int i = 1; i <= 300; ++i)
-      ASSERT_TRUE(create.execute(QStringLiteral("INSERT INTO Radnik VALUES (?, ?)"),
+      ASSERT_TRUE(create.execute(QStringLiteral("INSERT INTO Podatak VALUES (?, ?)"),
                                  {QString::number(i).rightJustified(4, QLatin1Char('0')), QStringLiteral("Ime %1").arg(i)}));
-    ASSERT_TRUE(create.execute(QStringLiteral("DELETE FROM Radnik WHERE Radnik > '0200'")));
+    ASSERT_TRUE(create.execute(QStringLiteral("DELETE FROM Podatak WHERE Sifra > '0200'")));
     LokalIni(QStringLiteral("WRITE"), QStringLiteral("OrsekBaza"), QStringLiteral("Konekcija"), QStringLiteral("Provider=SQLite;"));
     LokalIni(QStringLiteral("WRITE"), QStringLiteral("OrsekBaza"), QStringLiteral("TipKonekcije"), QStringLiteral("JET"));
   }
@@ -171,7 +172,7 @@ TEST_F(RadnaBazaFajl, CompactionKeepsABackupAndEveryRow) {
   EXPECT_LE(QFileInfo(m_file).size(), before);
   ASSERT_TRUE(gKonekcija && gKonekcija->isOpen()) << "the working connection is open again";
   EXPECT_EQ(gKonekcija->scalar(QStringLiteral("PRAGMA integrity_check"))->toString(), QStringLiteral("ok"));
-  EXPECT_EQ(gKonekcija->scalar(QStringLiteral("SELECT COUNT(*) FROM Radnik"))->toInt(), 200);
+  EXPECT_EQ(gKonekcija->scalar(QStringLiteral("SELECT COUNT(*) FROM Podatak"))->toInt(), 200);
   EXPECT_FALSE(otvoren.isVisible()) << "the windows are closed while the file is swapped";
   EXPECT_EQ(prikazano, 1);
   EXPECT_TRUE(test::recordedMessages().empty());

@@ -179,6 +179,9 @@ TEST(SecurityUsersDatabase, WithoutSystemDatabaseUsersLiveInTheDataFolder) {
   prompt.administrator = typed("Ana", "Lozinka1");
   EXPECT_TRUE(users.Login(prompt));
   EXPECT_TRUE(QFileInfo::exists(file));
+  EXPECT_EQ(QFile::permissions(file) & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+            QFile::Permissions())
+      << "the users' file is its owner's alone";
   EXPECT_TRUE(users.ConnectString.isEmpty()) << "no system database is pretended";
 
   SecurityUsers next;

@@ -4,8 +4,13 @@
 #include "foundation/Poruka.h"
 
 #include "SistemskaBazaFixture.h"
+#include "foundation/MsgBoxYu.h"
+#include "support/ModalWindow.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
 
 #include <vector>
 
@@ -35,10 +40,12 @@ struct PitanjeSlucaj {
   const char* sacuvano;  ///< SisBaza before the call
   int tip;               ///< the answer to the kind question
   const char* unos;      ///< the answer in the input box
+  const char* drugi;     ///< the answer when the box is asked again
   const char* rezultat;
   const char* posle;  ///< SisBaza after the call
   int pitanja;        ///< how many kind questions were asked
-  bool poruka;        ///< the "cannot open" message was shown
+  int unosi;          ///< how many times the input box was asked
+  const char* uzrok;  ///< the cause shown after "cannot open" (nullptr: no message)
   bool log;           ///< the failure went to the error log
 };
 
@@ -69,53 +76,115 @@ TEST_P(GetVrkSysConnStringTest, AsksTestsAndStoresAsTheWorkstationNeeds) {
   if (*c.sacuvano != '\0')
     LokalIni(QStringLiteral("WRITE"), kRadnaStanica, QStringLiteral("SisBaza"), tekst(c.sacuvano));
   int pitanja = 0;
-  QString predlog;
+  QStringList predlozi;
   PitanjaSistemskeBaze odgovori;
   odgovori.tipBaze = [&] {
     ++pitanja;
     return c.tip;
   };
   odgovori.konekcija = [&](const QString& p) {
-    predlog = p;
-    return tekst(c.unos);
+    predlozi << p;
+    return tekst(predlozi.size() == 1 ? c.unos : c.drugi);
   };
 
   EXPECT_EQ(str(GetVrkSysConnString(odgovori)), str(tekst(c.rezultat)));
   EXPECT_EQ(str(sisBaza()), str(tekst(c.posle)));
   EXPECT_EQ(pitanja, c.pitanja);
-  if (pitanja > 0 && c.tip != vbCancel) {
-    EXPECT_EQ(str(predlog), c.tip == vbNo ? "Provider=PostgreSQL;Data Source=SERVER;Initial Catalog=VrkSys"
-                                          : str(tekst("Provider=SQLite;Data source={podaci}/VRKSys.db")));
+  ASSERT_EQ(predlozi.size(), c.unosi);
+  if (c.unosi > 0) {
+    EXPECT_EQ(str(predlozi[0]), c.tip == vbNo ? "Provider=PostgreSQL;Data Source=SERVER;Initial Catalog=VrkSys"
+                                              : str(tekst("Provider=SQLite;Data source={podaci}/VRKSys.db")));
+  }
+  // Asked again, the box holds the answer that failed, to be mended.
+  if (c.unosi > 1) {
+    EXPECT_EQ(str(predlozi[1]), str(tekst(c.unos)));
   }
   const auto& poruke = test::recordedMessages();
-  EXPECT_EQ(poruke.size(), c.poruka ? 1u : 0u);
-  if (c.poruka && !poruke.empty()) {
+  ASSERT_EQ(poruke.size(), c.uzrok != nullptr ? 1u : 0u);
+  if (c.uzrok != nullptr) {
     EXPECT_EQ(poruke[0].icon, MessageIcon::Critical);
-    EXPECT_EQ(str(poruke[0].text), "Nije moguće otvoriti sistemsku bazu podataka.");
+    const QString pocetak = QStringLiteral("Nije moguće otvoriti sistemsku bazu podataka.\n");
+    EXPECT_TRUE(poruke[0].text.startsWith(pocetak)) << str(poruke[0].text);
+    EXPECT_TRUE(poruke[0].text.mid(pocetak.size()).contains(tekst(c.uzrok))) << str(poruke[0].text);
   }
   EXPECT_EQ(m_folderi->log().contains(QLatin1String("GetVrkSysConnString")), c.log);
   EXPECT_FALSE(sisBaza().contains(QLatin1String("tajna"))) << "no password in the settings file";
 }
 
 const char* const kDobra = "Provider=SQLite;Data Source={podaci}/sys.db";
+const char* const kNova = "Provider=SQLite;Data Source={podaci}/nova/sys.db";
 const char* const kNema = "Provider=SQLite;Data Source={podaci}/nema.db";
+const char* const kOstecena = "Provider=SQLite;Data Source={podaci}/ostecena.db";
+// A file cannot be made inside another file.
+const char* const kNemoguca = "Provider=SQLite;Data Source={podaci}/ostecena.db/sys.db";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, GetVrkSysConnStringTest,
-    ::testing::Values(PitanjeSlucaj{"NoneStored", "N", vbYes, "", "", "N", 0, false, false},
-                      PitanjeSlucaj{"CancelledKind", "", vbCancel, "", "", "N", 1, false, false},
-                      PitanjeSlucaj{"AnsweredNo", "", vbYes, "no", "", "N", 1, false, false},
-                      PitanjeSlucaj{"CancelledBox", "", vbNo, "", "", "N", 1, false, false},
-                      PitanjeSlucaj{"TypedAndOpens", "", vbYes, kDobra, kDobra, kDobra, 1, false, false},
-                      PitanjeSlucaj{"TypedWithPassword", "", vbYes,
-                                    "Provider=SQLite;Data Source={podaci}/sys.db;Password=tajna", kDobra, kDobra, 1,
-                                    false, false},
-                      PitanjeSlucaj{"TypedDoesNotOpen", "", vbYes, kNema, "", "", 1, true, false},
-                      PitanjeSlucaj{"TypedDamaged", "", vbYes, "Provider=SQLite;Data Source={podaci}/ostecena.db", "",
-                                    "", 1, false, true},
-                      PitanjeSlucaj{"StoredOpens", kDobra, vbCancel, "", kDobra, kDobra, 0, false, false},
-                      PitanjeSlucaj{"StoredDoesNotOpen", kNema, vbCancel, "", "", kNema, 0, true, false}),
+    ::testing::Values(
+        PitanjeSlucaj{"NoneStored", "N", vbYes, "", "", "", "N", 0, 0, nullptr, false},
+        PitanjeSlucaj{"CancelledKind", "", vbCancel, "", "", "", "N", 1, 0, nullptr, false},
+        PitanjeSlucaj{"AnsweredNo", "", vbYes, "no", "", "", "N", 1, 1, nullptr, false},
+        PitanjeSlucaj{"CancelledBox", "", vbNo, "", "", "", "N", 1, 1, nullptr, false},
+        PitanjeSlucaj{"TypedAndOpens", "", vbYes, kDobra, "", kDobra, kDobra, 1, 1, nullptr, false},
+        PitanjeSlucaj{"TypedWithPassword", "", vbYes, "Provider=SQLite;Data Source={podaci}/sys.db;Password=tajna",
+                      "", kDobra, kDobra, 1, 1, nullptr, false},
+        PitanjeSlucaj{"ProposalAccepted", "", vbYes, "Provider=SQLite;Data source={podaci}/VRKSys.db", "",
+                      "Provider=SQLite;Data source={podaci}/VRKSys.db",
+                      "Provider=SQLite;Data source={podaci}/VRKSys.db", 1, 1, nullptr, false},
+        PitanjeSlucaj{"TypedNewFolderIsMade", "", vbYes, kNova, "", kNova, kNova, 1, 1, nullptr, false},
+        PitanjeSlucaj{"TypedDamagedThenDeclined", "", vbYes, kOstecena, "", "", "N", 1, 2, "", true},
+        PitanjeSlucaj{"TypedDamagedThenMended", "", vbYes, kOstecena, kDobra, kDobra, kDobra, 1, 2, "", true},
+        PitanjeSlucaj{"TypedCannotBeMade", "", vbYes, kNemoguca, "", "", "N", 1, 2, "{podaci}/ostecena.db", true},
+        PitanjeSlucaj{"StoredOpens", kDobra, vbCancel, "", "", kDobra, kDobra, 0, 0, nullptr, false},
+        PitanjeSlucaj{"StoredDoesNotOpen", kNema, vbCancel, "", "", "", kNema, 0, 0, "{podaci}/nema.db", true}),
     [](const ::testing::TestParamInfo<PitanjeSlucaj>& info) { return std::string(info.param.opis); });
+
+// The file a first start makes for the system database is its owner's alone,
+// and the next start finds it without asking.
+TEST(GetVrkSysConnString, MadeFileIsTheOwnersAndNotAskedForAgain) {
+  test::resetujGlobaleIzbora();
+  test::PrivatniFolderi folderi;
+  int pitanja = 0;
+  PitanjaSistemskeBaze odgovori;
+  odgovori.tipBaze = [&] {
+    ++pitanja;
+    return vbYes;
+  };
+  odgovori.konekcija = [](const QString& predlog) { return predlog; };
+  const QString prva = GetVrkSysConnString(odgovori);
+  ASSERT_FALSE(prva.isEmpty());
+  const QString fajl = folderi.podaci() + QStringLiteral("/VRKSys.db");
+  ASSERT_TRUE(QFileInfo::exists(fajl));
+  EXPECT_EQ(QFile::permissions(fajl) & ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser),
+            QFile::Permissions());
+  EXPECT_TRUE(RadnaStanicaImaSistemskuBazu());
+  EXPECT_EQ(str(GetVrkSysConnString(odgovori)), str(prva));
+  EXPECT_EQ(pitanja, 1);
+  test::resetujGlobaleIzbora();
+}
+
+// The first question names the engines the program uses.
+TEST(GetVrkSysConnString, FirstQuestionNamesSqliteAndPostgresql) {
+  test::resetujGlobaleIzbora();
+  test::PrivatniFolderi folderi;
+  test::whenModalShown<MsgBoxYu>([](MsgBoxYu& box) {
+    QLabel* prompt = box.findChild<QLabel*>(QStringLiteral("lblPrompt"));
+    ASSERT_NE(prompt, nullptr);
+    EXPECT_TRUE(prompt->text().contains(QLatin1String("SQLite ili PostgreSQL"))) << str(prompt->text());
+    EXPECT_FALSE(prompt->text().contains(QLatin1String("Access")));
+    QStringList natpisi;
+    for (int i = 0; i < 3; ++i) {
+      auto* dugme = box.findChild<QPushButton*>(QStringLiteral("Button%1").arg(i));
+      ASSERT_NE(dugme, nullptr);
+      natpisi << dugme->text().remove(QLatin1Char('&'));
+    }
+    EXPECT_EQ(natpisi, (QStringList{QStringLiteral("SQLite"), QStringLiteral("PostgreSQL"), QStringLiteral("Odustani")}));
+    box.findChild<QPushButton*>(QStringLiteral("Button2"))->click();
+  });
+  EXPECT_TRUE(GetVrkSysConnString().isEmpty());
+  EXPECT_FALSE(RadnaStanicaImaSistemskuBazu());
+  test::resetujGlobaleIzbora();
+}
 
 TEST(GetVrkSysConnString, LeavesTheTestedConnectionClosed) {
   test::resetujGlobaleIzbora();

@@ -100,7 +100,7 @@ TEST(DatumSql, LiteralsOfEveryKind) {
       {QStringLiteral("12:30:00"), false, 1, QStringLiteral("NULL")},
       {QDate(), false, 3, QStringLiteral("NULL")},
       {42, false, 1, QStringLiteral("NULL")},
-      {QStringLiteral("'); DROP TABLE Radnik; --"), false, 1, QStringLiteral("NULL")},
+      {QStringLiteral("'); DROP TABLE Osoba; --"), false, 1, QStringLiteral("NULL")},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(DatumSql(c.value, c.endOfDay, c.kind), c.expected)
@@ -422,34 +422,34 @@ class SqlDialectDb : public DatabaseTest {
 };
 
 TEST_P(SqlDialectDb, TableIsFoundInAnyLetterCaseAndOnlyByItsWholeName) {
-  exec(QStringLiteral("CREATE TABLE Radnik (Radnik VARCHAR(10))"));
-  for (const char* name : {"Radnik", "RADNIK", "radnik", "rAdNiK"}) {
+  exec(QStringLiteral("CREATE TABLE Osoba (Osoba VARCHAR(10))"));
+  for (const char* name : {"Osoba", "OSOBA", "osoba", "oSoBa"}) {
     EXPECT_TRUE(PostojiTabela(QString::fromLatin1(name))) << name;
   }
-  for (const char* name : {"Radni", "Radnik2", "", "Radnik'", "x' OR '1'='1", "%", "Radn_k"}) {
+  for (const char* name : {"Osob", "Osoba2", "", "Osoba'", "x' OR '1'='1", "%", "Os_ba"}) {
     EXPECT_FALSE(PostojiTabela(QString::fromLatin1(name))) << name;
   }
   EXPECT_TRUE(test::recordedMessages().empty()) << "existence tests never show a message";
-  EXPECT_TRUE(PostojiTabela(QStringLiteral("Radnik"))) << "the working connection still works";
+  EXPECT_TRUE(PostojiTabela(QStringLiteral("Osoba"))) << "the working connection still works";
 
   // Another connection to the same database, given explicitly.
   Connection other(connectionString());
   ASSERT_TRUE(other.open());
-  EXPECT_TRUE(PostojiTabela(QStringLiteral("radnik"), &other));
+  EXPECT_TRUE(PostojiTabela(QStringLiteral("osoba"), &other));
   other.close();
-  EXPECT_FALSE(PostojiTabela(QStringLiteral("Radnik"), &other)) << "a closed connection has no tables";
+  EXPECT_FALSE(PostojiTabela(QStringLiteral("Osoba"), &other)) << "a closed connection has no tables";
   Connection never(connectionString());
-  EXPECT_FALSE(PostojiTabela(QStringLiteral("Radnik"), &never));
+  EXPECT_FALSE(PostojiTabela(QStringLiteral("Osoba"), &never));
   EXPECT_TRUE(test::recordedMessages().empty());
 }
 
 TEST_P(SqlDialectDb, ViewCountsAsTableOnTheServerOnly) {
-  exec(QStringLiteral("CREATE TABLE Radnik (Radnik VARCHAR(10), Ime VARCHAR(60))"));
-  exec(QStringLiteral("CREATE VIEW AktivniRadnici AS SELECT Radnik, Ime FROM Radnik"));
+  exec(QStringLiteral("CREATE TABLE Osoba (Osoba VARCHAR(10), Ime VARCHAR(60))"));
+  exec(QStringLiteral("CREATE VIEW AktivniRadnici AS SELECT Osoba, Ime FROM Osoba"));
 
   EXPECT_TRUE(PostojiView(QStringLiteral("AktivniRadnici")));
   EXPECT_TRUE(PostojiView(QStringLiteral("aktivniradnici")));
-  EXPECT_FALSE(PostojiView(QStringLiteral("Radnik"))) << "a table is no view";
+  EXPECT_FALSE(PostojiView(QStringLiteral("Osoba"))) << "a table is no view";
   EXPECT_FALSE(PostojiView(QStringLiteral("Nema")));
   EXPECT_FALSE(PostojiView(QStringLiteral("Aktivni'Radnici")));
 
@@ -458,7 +458,7 @@ TEST_P(SqlDialectDb, ViewCountsAsTableOnTheServerOnly) {
 }
 
 TEST_P(SqlDialectDb, ProceduresExistOnTheServerOnly) {
-  exec(QStringLiteral("CREATE TABLE Radnik (Radnik VARCHAR(10))"));
+  exec(QStringLiteral("CREATE TABLE Osoba (Osoba VARCHAR(10))"));
   if (server()) {
     exec(QStringLiteral("CREATE FUNCTION ObracunPlate(godina integer) RETURNS integer LANGUAGE sql AS "
                         "'SELECT godina + 1'"));
@@ -470,7 +470,7 @@ TEST_P(SqlDialectDb, ProceduresExistOnTheServerOnly) {
     other.close();
     EXPECT_FALSE(PostojiProcedura(QStringLiteral("obracunplate"), &other));
   }
-  EXPECT_FALSE(PostojiProcedura(QStringLiteral("Radnik"))) << "a table is no procedure";
+  EXPECT_FALSE(PostojiProcedura(QStringLiteral("Osoba"))) << "a table is no procedure";
   EXPECT_FALSE(PostojiProcedura(QStringLiteral("Nema")));
   EXPECT_FALSE(PostojiProcedura(QStringLiteral("x') OR ('1'='1")));
   if (!server()) {
@@ -479,49 +479,49 @@ TEST_P(SqlDialectDb, ProceduresExistOnTheServerOnly) {
 }
 
 TEST_P(SqlDialectDb, NothingExistsWithoutAnOpenWorkingConnection) {
-  exec(QStringLiteral("CREATE TABLE Radnik (Radnik VARCHAR(10))"));
-  exec(QStringLiteral("CREATE VIEW VRadnik AS SELECT Radnik FROM Radnik"));
+  exec(QStringLiteral("CREATE TABLE Osoba (Osoba VARCHAR(10))"));
+  exec(QStringLiteral("CREATE VIEW VOsoba AS SELECT Osoba FROM Osoba"));
   work().close();
-  EXPECT_FALSE(PostojiTabela(QStringLiteral("Radnik")));
-  EXPECT_FALSE(PostojiView(QStringLiteral("VRadnik")));
-  EXPECT_FALSE(PostojiProcedura(QStringLiteral("VRadnik")));
-  EXPECT_EQ(SledeciBroj(QStringLiteral("Radnik"), QStringLiteral("Radnik")), std::nullopt);
+  EXPECT_FALSE(PostojiTabela(QStringLiteral("Osoba")));
+  EXPECT_FALSE(PostojiView(QStringLiteral("VOsoba")));
+  EXPECT_FALSE(PostojiProcedura(QStringLiteral("VOsoba")));
+  EXPECT_EQ(SledeciBroj(QStringLiteral("Osoba"), QStringLiteral("Osoba")), std::nullopt);
 
   ZatvoriKonekciju(gKonekcija);
   EXPECT_EQ(gKonekcija, nullptr);
-  EXPECT_FALSE(PostojiTabela(QStringLiteral("Radnik")));
-  EXPECT_FALSE(PostojiView(QStringLiteral("VRadnik")));
-  EXPECT_FALSE(PostojiProcedura(QStringLiteral("VRadnik")));
-  EXPECT_EQ(SledeciBroj(QStringLiteral("Radnik"), QStringLiteral("Radnik")), std::nullopt);
+  EXPECT_FALSE(PostojiTabela(QStringLiteral("Osoba")));
+  EXPECT_FALSE(PostojiView(QStringLiteral("VOsoba")));
+  EXPECT_FALSE(PostojiProcedura(QStringLiteral("VOsoba")));
+  EXPECT_EQ(SledeciBroj(QStringLiteral("Osoba"), QStringLiteral("Osoba")), std::nullopt);
   EXPECT_TRUE(test::recordedMessages().empty());
 }
 
 TEST_P(SqlDialectDb, ClosingTheConnectionEndsItsUse) {
-  exec(QStringLiteral("CREATE TABLE Radnik (Radnik VARCHAR(10))"));
+  exec(QStringLiteral("CREATE TABLE Osoba (Osoba VARCHAR(10))"));
   auto konekcija = std::make_unique<Connection>(connectionString());
   ASSERT_TRUE(konekcija->open());
   Connection* raw = konekcija.get();
-  EXPECT_TRUE(PostojiTabela(QStringLiteral("Radnik"), raw));
+  EXPECT_TRUE(PostojiTabela(QStringLiteral("Osoba"), raw));
   ZatvoriKonekciju(konekcija);
   EXPECT_EQ(konekcija, nullptr);
-  EXPECT_TRUE(PostojiTabela(QStringLiteral("Radnik"))) << "other connections are not touched";
+  EXPECT_TRUE(PostojiTabela(QStringLiteral("Osoba"))) << "other connections are not touched";
 }
 
 TEST_P(SqlDialectDb, FieldIsFoundInAnyLetterCase) {
-  exec(QStringLiteral("CREATE TABLE Radnik (Radnik VARCHAR(10), Ime VARCHAR(60))"));
+  exec(QStringLiteral("CREATE TABLE Osoba (Osoba VARCHAR(10), Ime VARCHAR(60))"));
   Recordset rs;
-  ASSERT_TRUE(rs.open(work(), QStringLiteral("SELECT Radnik, Ime AS ImeRadnika FROM Radnik")));
-  EXPECT_TRUE(PostojiPolje(&rs, QStringLiteral("radnik")));
-  EXPECT_TRUE(PostojiPolje(&rs, QStringLiteral("RADNIK")));
-  EXPECT_TRUE(PostojiPolje(&rs, QStringLiteral("imeradnika")));
+  ASSERT_TRUE(rs.open(work(), QStringLiteral("SELECT Osoba, Ime AS ImeOsobe FROM Osoba")));
+  EXPECT_TRUE(PostojiPolje(&rs, QStringLiteral("osoba")));
+  EXPECT_TRUE(PostojiPolje(&rs, QStringLiteral("OSOBA")));
+  EXPECT_TRUE(PostojiPolje(&rs, QStringLiteral("imeosobe")));
   EXPECT_FALSE(PostojiPolje(&rs, QStringLiteral("Ime"))) << "the field has its alias";
-  EXPECT_FALSE(PostojiPolje(&rs, QStringLiteral("Radni")));
+  EXPECT_FALSE(PostojiPolje(&rs, QStringLiteral("Osob")));
   EXPECT_FALSE(PostojiPolje(&rs, QString()));
-  EXPECT_FALSE(PostojiPolje(nullptr, QStringLiteral("Radnik")));
+  EXPECT_FALSE(PostojiPolje(nullptr, QStringLiteral("Osoba")));
   rs.close();
-  EXPECT_FALSE(PostojiPolje(&rs, QStringLiteral("Radnik"))) << "a closed recordset has no fields";
+  EXPECT_FALSE(PostojiPolje(&rs, QStringLiteral("Osoba"))) << "a closed recordset has no fields";
   Recordset never;
-  EXPECT_FALSE(PostojiPolje(&never, QStringLiteral("Radnik")));
+  EXPECT_FALSE(PostojiPolje(&never, QStringLiteral("Osoba")));
 }
 
 TEST_P(SqlDialectDb, DateLiteralsSelectTheRightDays) {
@@ -563,10 +563,10 @@ TEST_P(SqlDialectDb, DateLiteralsSelectTheRightDays) {
 }
 
 TEST_P(SqlDialectDb, CollectedParametersReachTheDatabase) {
-  exec(QStringLiteral("CREATE TABLE Radnik (Id INTEGER, Ime VARCHAR(60), Napomena VARCHAR(60), Sifra VARCHAR(5), "
+  exec(QStringLiteral("CREATE TABLE Osoba (Id INTEGER, Ime VARCHAR(60), Napomena VARCHAR(60), Sifra VARCHAR(5), "
                       "Plata NUMERIC(19,4), Datum DATE)"));
   Statement insert(work(), QStringLiteral(
-                               "INSERT INTO Radnik (Id, Ime, Napomena, Sifra, Plata, Datum) VALUES (?, ?, ?, ?, ?, ?)"));
+                               "INSERT INTO Osoba (Id, Ime, Napomena, Sifra, Plata, Datum) VALUES (?, ?, ?, ?, ?, ?)"));
   ParamAdd(insert, AdoTip::Integer, 1);
   ParamAdd(insert, AdoTip::VarWChar, QStringLiteral(""));
   ParamAdd(insert, AdoTip::VarChar, QStringLiteral(""));
@@ -576,12 +576,12 @@ TEST_P(SqlDialectDb, CollectedParametersReachTheDatabase) {
   ASSERT_TRUE(insert.execute()) << work().lastErrorText().toStdString();
 
   Recordset rs;
-  ASSERT_TRUE(rs.open(work(), QStringLiteral("SELECT Ime, Napomena, Sifra, Plata FROM Radnik WHERE Id = 1")));
+  ASSERT_TRUE(rs.open(work(), QStringLiteral("SELECT Ime, Napomena, Sifra, Plata FROM Osoba WHERE Id = 1")));
   EXPECT_EQ(rs.text(u"Ime"), QStringLiteral(" "));
   EXPECT_TRUE(rs.isNull(u"Napomena"));
   EXPECT_EQ(rs.text(u"Sifra"), QStringLiteral("Petro"));
   EXPECT_EQ(rs.money(u"Plata"), amount("1234.5678"));
-  EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Radnik WHERE Datum = ") + DatumSql(QDate(2024, 3, 5))), 1);
+  EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Osoba WHERE Datum = ") + DatumSql(QDate(2024, 3, 5))), 1);
 
   ParamClear(insert);
   ParamAdd(insert, AdoTip::Integer, 2);
@@ -594,29 +594,29 @@ TEST_P(SqlDialectDb, CollectedParametersReachTheDatabase) {
   ParamAdd(insert, AdoTip::Currency);
   ParamAdd(insert, AdoTip::DBDate);
   ASSERT_TRUE(insert.execute()) << work().lastErrorText().toStdString();
-  EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Radnik WHERE Id = 2 AND Napomena IS NULL AND Plata IS NULL")),
+  EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Osoba WHERE Id = 2 AND Napomena IS NULL AND Plata IS NULL")),
             1);
 }
 
 TEST_P(SqlDialectDb, ClosingARecordsetDropsItsPendingEdit) {
-  exec(QStringLiteral("CREATE TABLE Radnik (Radnik VARCHAR(10) PRIMARY KEY, Ime VARCHAR(60))"));
-  exec(QStringLiteral("INSERT INTO Radnik (Radnik, Ime) VALUES ('0001', 'Ana')"));
+  exec(QStringLiteral("CREATE TABLE Osoba (Osoba VARCHAR(10) PRIMARY KEY, Ime VARCHAR(60))"));
+  exec(QStringLiteral("INSERT INTO Osoba (Osoba, Ime) VALUES ('0001', 'Ana')"));
   auto rs = std::make_unique<Recordset>();
-  ASSERT_TRUE(rs->open(work(), QStringLiteral("SELECT Radnik, Ime FROM Radnik")));
-  rs->setUpdateTarget(QStringLiteral("Radnik"), {QStringLiteral("Radnik")});
+  ASSERT_TRUE(rs->open(work(), QStringLiteral("SELECT Osoba, Ime FROM Osoba")));
+  rs->setUpdateTarget(QStringLiteral("Osoba"), {QStringLiteral("Osoba")});
   ASSERT_TRUE(rs->setValue(u"Ime", QStringLiteral("Bojana")));
   ZatvoriRs(rs);
   EXPECT_EQ(rs, nullptr);
-  EXPECT_EQ(work().scalar(QStringLiteral("SELECT Ime FROM Radnik"))->toString(), QStringLiteral("Ana"));
+  EXPECT_EQ(work().scalar(QStringLiteral("SELECT Ime FROM Osoba"))->toString(), QStringLiteral("Ana"));
 
   rs = std::make_unique<Recordset>();
-  ASSERT_TRUE(rs->open(work(), QStringLiteral("SELECT Radnik, Ime FROM Radnik")));
-  rs->setUpdateTarget(QStringLiteral("Radnik"), {QStringLiteral("Radnik")});
+  ASSERT_TRUE(rs->open(work(), QStringLiteral("SELECT Osoba, Ime FROM Osoba")));
+  rs->setUpdateTarget(QStringLiteral("Osoba"), {QStringLiteral("Osoba")});
   rs->addNew();
-  rs->setValue(u"Radnik", QStringLiteral("0002"));
+  rs->setValue(u"Osoba", QStringLiteral("0002"));
   ZatvoriRs(rs);
   EXPECT_EQ(rs, nullptr);
-  EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Radnik")), 1);
+  EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Osoba")), 1);
 }
 
 class SearchBox : public SqlDialectDb {
@@ -624,7 +624,7 @@ class SearchBox : public SqlDialectDb {
   void SetUp() override {
     SqlDialectDb::SetUp();
     if (HasFatalFailure()) return;
-    exec(QStringLiteral("CREATE TABLE Radnik (Radnik VARCHAR(10), Ime VARCHAR(60), Plata NUMERIC(19,4), "
+    exec(QStringLiteral("CREATE TABLE Osoba (Osoba VARCHAR(10), Ime VARCHAR(60), Plata NUMERIC(19,4), "
                         "Datum DATE, Broj INTEGER)"));
     const QList<QVariantList> rows = {
         {QStringLiteral("0001"), QStringLiteral("Ana"), QVariant::fromValue(amount("1000.5")), QDate(2024, 1, 15), 10},
@@ -633,16 +633,16 @@ class SearchBox : public SqlDialectDb {
         {QStringLiteral("0004"), QStringLiteral("Zoran"), QVariant::fromValue(amount("-12")), QDate(2024, 6, 30), 40},
     };
     for (const auto& row : rows) {
-      exec(QStringLiteral("INSERT INTO Radnik (Radnik, Ime, Plata, Datum, Broj) VALUES (?, ?, ?, ?, ?)"), row);
+      exec(QStringLiteral("INSERT INTO Osoba (Osoba, Ime, Plata, Datum, Broj) VALUES (?, ?, ?, ?, ?)"), row);
     }
-    ASSERT_TRUE(m_rs.open(work(), QStringLiteral("SELECT Radnik, Ime, Plata, Datum, Broj FROM Radnik ORDER BY Radnik")));
+    ASSERT_TRUE(m_rs.open(work(), QStringLiteral("SELECT Osoba, Ime, Plata, Datum, Broj FROM Osoba ORDER BY Osoba")));
   }
 
   /// The code of the current row after searching `field` for `text` from the row of `start`.
   QString search(const char* field, const QString& text, int start) {
     m_rs.moveTo(start);
     EXPECT_FALSE(TraziUPolju(QString::fromLatin1(field), m_rs, text));
-    return m_rs.text(u"Radnik");
+    return m_rs.text(u"Osoba");
   }
 
   Recordset m_rs;
@@ -667,7 +667,7 @@ TEST_P(SearchBox, MovesToTheFirstMatchOrStaysWhereItWas) {
       {"Ime", QStringLiteral("ar"), 0, "0001"},  // not a prefix anywhere
       {"Ime", QStringLiteral("P%"), 0, "0001"},  // no pattern characters
       {"Ime", QStringLiteral("Pe'"), 3, "0004"},
-      {"Radnik", QStringLiteral("0003"), 0, "0003"},
+      {"Osoba", QStringLiteral("0003"), 0, "0003"},
       // Dates in the form the database keeps them.
       {"Datum", QStringLiteral("2024-03-05"), 3, "0002"},
       {"Datum", QStringLiteral("2024-06-30"), 0, "0004"},
@@ -721,12 +721,12 @@ TEST_P(SearchBox, DatesAreFoundByDayInAnyForm) {
 }
 
 TEST_P(SearchBox, SearchesTheRowsShownInTheirOrder) {
-  m_rs.sort({{QStringLiteral("Radnik"), true}});
+  m_rs.sort({{QStringLiteral("Osoba"), true}});
   EXPECT_EQ(search("Ime", QStringLiteral("pe"), 0), QStringLiteral("0003")) << "the first match in the order shown";
 }
 
 TEST_P(SqlDialectDb, NextCodeFollowsTheHighestNumber) {
-  exec(QStringLiteral("CREATE TABLE Radnik (Radnik VARCHAR(10), Ime VARCHAR(60))"));
+  exec(QStringLiteral("CREATE TABLE Osoba (Osoba VARCHAR(10), Ime VARCHAR(60))"));
   struct Case {
     QStringList codes;
     const char* expected;
@@ -746,16 +746,16 @@ TEST_P(SqlDialectDb, NextCodeFollowsTheHighestNumber) {
       {{QStringLiteral("abc")}, "001"},
   };
   for (const Case& c : cases) {
-    exec(QStringLiteral("DELETE FROM Radnik"));
-    for (const QString& code : c.codes) exec(QStringLiteral("INSERT INTO Radnik (Radnik) VALUES (?)"), {code});
-    exec(QStringLiteral("INSERT INTO Radnik (Radnik, Ime) VALUES (NULL, 'bez sifre')"));
-    EXPECT_EQ(SledeciBroj(QStringLiteral("Radnik"), QStringLiteral("Radnik")).value_or(QStringLiteral("(none)")),
+    exec(QStringLiteral("DELETE FROM Osoba"));
+    for (const QString& code : c.codes) exec(QStringLiteral("INSERT INTO Osoba (Osoba) VALUES (?)"), {code});
+    exec(QStringLiteral("INSERT INTO Osoba (Osoba, Ime) VALUES (NULL, 'bez sifre')"));
+    EXPECT_EQ(SledeciBroj(QStringLiteral("Osoba"), QStringLiteral("Osoba")).value_or(QStringLiteral("(none)")),
               QString::fromLatin1(c.expected))
         << c.codes.join(QLatin1Char(',')).toStdString();
   }
-  exec(QStringLiteral("DELETE FROM Radnik"));
-  exec(QStringLiteral("INSERT INTO Radnik (Radnik) VALUES ('0041')"));
-  EXPECT_EQ(SledeciBroj(QStringLiteral("RADNIK"), QStringLiteral("radnik")), QStringLiteral("0042"))
+  exec(QStringLiteral("DELETE FROM Osoba"));
+  exec(QStringLiteral("INSERT INTO Osoba (Osoba) VALUES ('0041')"));
+  EXPECT_EQ(SledeciBroj(QStringLiteral("OSOBA"), QStringLiteral("osoba")), QStringLiteral("0042"))
       << "names in any letter case";
 
   exec(QStringLiteral("CREATE TABLE Opstina (Sifra INTEGER)"));
@@ -764,25 +764,25 @@ TEST_P(SqlDialectDb, NextCodeFollowsTheHighestNumber) {
 }
 
 TEST_P(SqlDialectDb, NextCodeRefusesNamesNotInTheSchema) {
-  exec(QStringLiteral("CREATE TABLE Radnik (Radnik VARCHAR(10))"));
-  exec(QStringLiteral("INSERT INTO Radnik (Radnik) VALUES ('0001')"));
+  exec(QStringLiteral("CREATE TABLE Osoba (Osoba VARCHAR(10))"));
+  exec(QStringLiteral("INSERT INTO Osoba (Osoba) VALUES ('0001')"));
   struct Case {
     const char* column;
     const char* table;
   };
-  for (const Case& c : std::vector<Case>{{"Sifra", "Radnik"},
-                                         {"Radnik", "Nema"},
-                                         {"Radnik", "Radnik; DROP TABLE Radnik"},
-                                         {"Radnik) FROM Radnik; DROP TABLE Radnik; --", "Radnik"},
-                                         {"", "Radnik"},
-                                         {"Radnik", ""}}) {
+  for (const Case& c : std::vector<Case>{{"Sifra", "Osoba"},
+                                         {"Osoba", "Nema"},
+                                         {"Osoba", "Osoba; DROP TABLE Osoba"},
+                                         {"Osoba) FROM Osoba; DROP TABLE Osoba; --", "Osoba"},
+                                         {"", "Osoba"},
+                                         {"Osoba", ""}}) {
     work().clearErrors();
     EXPECT_EQ(SledeciBroj(QString::fromLatin1(c.column), QString::fromLatin1(c.table)), std::nullopt)
         << c.column << " / " << c.table;
     EXPECT_FALSE(work().errors().isEmpty()) << "the caller finds the reason on the connection";
   }
-  EXPECT_TRUE(PostojiTabela(QStringLiteral("Radnik")));
-  EXPECT_EQ(SledeciBroj(QStringLiteral("Radnik"), QStringLiteral("Radnik")), QStringLiteral("0002"));
+  EXPECT_TRUE(PostojiTabela(QStringLiteral("Osoba")));
+  EXPECT_EQ(SledeciBroj(QStringLiteral("Osoba"), QStringLiteral("Osoba")), QStringLiteral("0002"));
 }
 
 ORSEK_ON_EVERY_DATABASE(SqlDialectDb);

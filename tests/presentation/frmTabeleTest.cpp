@@ -1,3 +1,4 @@
+#include "database/TabeleBaze.h"
 #include "foundation/Globals.h"
 #include "foundation/MsgBoxYu.h"
 #include "presentation/TabelaModel.h"
@@ -22,8 +23,7 @@ class frmTabeleTest : public DatabaseTest {
  protected:
   void SetUp() override {
     DatabaseTest::SetUp();
-    ASSERT_TRUE(db().execute(QStringLiteral("CREATE TABLE Banke (Banka VARCHAR(6) PRIMARY KEY, Naziv VARCHAR(50), "
-                                            "Mesto VARCHAR(30), ZiroRacun VARCHAR(20))")));
+    ASSERT_TRUE(db().execute(SqlTabeleBanke(kind()))) << db().lastErrorText().toStdString();
     m_staraKonekcija = gKonekcijaString;
     gKonekcijaString = connectionString();
     test::clearRecordedMessages();

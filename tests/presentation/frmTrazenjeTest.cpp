@@ -30,7 +30,7 @@ class Prozor : public QWidget, public VlasnikTrazenja {
   Recordset stavke;
   bool imaRs0 = true;
   bool imaStavke = false;
-  QString tabela0 = QStringLiteral("Radnik");
+  QString tabela0 = QStringLiteral("Osoba");
   Connection* konekcija = nullptr;
   QTableView grid;
   TabelaModel model;
@@ -64,7 +64,7 @@ class TrazenjeTest : public DatabaseTest {
   void SetUp() override {
     DatabaseTest::SetUp();
     const QString binarno = kind() == DbKind::Server ? QStringLiteral("BYTEA") : QStringLiteral("BLOB");
-    ASSERT_TRUE(db().execute(QStringLiteral("CREATE TABLE Radnik (Sifra INTEGER PRIMARY KEY, Ime VARCHAR(40), "
+    ASSERT_TRUE(db().execute(QStringLiteral("CREATE TABLE Osoba (Sifra INTEGER PRIMARY KEY, Ime VARCHAR(40), "
                                             "Plata %1, Datum %2, Slika %3)")
                                  .arg(TipNovcaSql(kind()), TipDatumaSql(kind()), binarno)))
         << db().lastErrorText().toStdString();
@@ -74,12 +74,12 @@ class TrazenjeTest : public DatabaseTest {
     dodaj(4, "Marić", "7", QDateTime(QDate(2024, 12, 31), QTime(10, 0)));
     dodaj(5, "' OR 1=1 --", "3", QVariant());
     m_prozor.konekcija = &db();
-    ASSERT_TRUE(rs().open(db(), QStringLiteral("SELECT Sifra, Ime, Plata, Datum, Slika FROM Radnik ORDER BY Sifra")));
+    ASSERT_TRUE(rs().open(db(), QStringLiteral("SELECT Sifra, Ime, Plata, Datum, Slika FROM Osoba ORDER BY Sifra")));
     m_prozor.model.postaviRecordset(&rs());
   }
 
   void dodaj(int sifra, const char* ime, const char* plata, const QVariant& datum) {
-    ASSERT_TRUE(db().execute(QStringLiteral("INSERT INTO Radnik (Sifra, Ime, Plata, Datum) VALUES (?, ?, ?, ?)"),
+    ASSERT_TRUE(db().execute(QStringLiteral("INSERT INTO Osoba (Sifra, Ime, Plata, Datum) VALUES (?, ?, ?, ?)"),
                              {sifra, QString::fromUtf8(ime),
                               QVariant::fromValue(*Money::parse(QString::fromLatin1(plata))), datum}))
         << db().lastErrorText().toStdString();
@@ -156,7 +156,7 @@ TEST_P(TrazenjeTest, FindsTheFirstAndTheNextMatchByTheFieldsType) {
     EXPECT_EQ(ime(), s.dalje ? QString::fromUtf8(s.dalje) : pre);
     EXPECT_EQ(m_prozor.tekuceIme(), ime()) << "the window's grid follows the recordset";
   }
-  EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM Radnik"))->toInt(), 5);
+  EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM Osoba"))->toInt(), 5);
 }
 
 TEST_P(TrazenjeTest, DateLiteralsFollowTheDatabase) {

@@ -2,10 +2,28 @@
 
 #include "support/PostgresCluster.h"
 
+#include "foundation/ConnectionString.h"
+#include "foundation/Recordset.h"
+
 #include <QCoreApplication>
 #include <QDir>
+#include <QStringList>
 
 namespace orsek::test {
+namespace {
+
+// The server databases newDatabase made and nobody dropped yet.
+QStringList& serverDatabases() {
+  static QStringList names;
+  return names;
+}
+
+void dropServerDatabase(const QString& name) {
+  PostgresCluster* cluster = PostgresCluster::shared();
+  if (cluster != nullptr && cluster->dropDatabase(name)) serverDatabases().removeAll(name);
+}
+
+}  // namespace
 
 QString newDatabase(DbKind kind, const QString& folder, QString& error) {
   static int counter = 0;
@@ -22,6 +40,7 @@ QString newDatabase(DbKind kind, const QString& folder, QString& error) {
       error = QStringLiteral("CREATE DATABASE failed");
       return {};
     }
+    serverDatabases() << name;
     return cluster->connectionString(name);
   }
   const QString file = QDir(folder).filePath(QStringLiteral("test%1.db").arg(counter));
@@ -41,7 +60,33 @@ void DatabaseTest::SetUp() {
   ASSERT_TRUE(m_connection->open()) << m_connection->lastErrorText().toStdString();
 }
 
-void DatabaseTest::TearDown() { m_connection.reset(); }
+QStringList tableRows(Connection& connection, const QStringList& tables) {
+  QStringList rows;
+  for (const QString& table : tables) {
+    Recordset rs;
+    EXPECT_TRUE(rs.open(connection, QStringLiteral("SELECT * FROM ") + table)) << table.toStdString();
+    QStringList ofTable;
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+      QStringList row;
+      for (int i = 0; i < rs.fieldCount(); ++i) row << rs.value(i).toString();
+      ofTable << table + u':' + row.join(u'|');
+    }
+    ofTable.sort();
+    rows << ofTable;
+  }
+  return rows;
+}
+
+void dropTestDatabases() {
+  const QStringList names = serverDatabases();
+  for (const QString& name : names) dropServerDatabase(name);
+}
+
+void DatabaseTest::TearDown() {
+  m_connection.reset();
+  if (kind() == DbKind::Server && !m_connectionString.isEmpty())
+    dropServerDatabase(ConnectionString(m_connectionString).value(QStringLiteral("Initial Catalog")));
+}
 
 std::string kindName(const ::testing::TestParamInfo<DbKind>& info) {
   return info.param == DbKind::Server ? "Postgres" : "Sqlite";

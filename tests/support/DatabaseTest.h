@@ -16,6 +16,16 @@ namespace orsek::test {
 /// cluster). Empty text when that fails, with the reason in `error`.
 QString newDatabase(DbKind kind, const QString& folder, QString& error);
 
+/// Every row of the tables as text ("table:value|value|..."), table by
+/// table in the order given and sorted within a table: what a call that
+/// must change nothing has to leave exactly as it was.
+QStringList tableRows(Connection& connection, const QStringList& tables);
+
+/// Drops the PostgreSQL databases that newDatabase made in this program and
+/// that are still there (the test main calls it after every test), so that
+/// the shared cluster does not carry every test's data to its end.
+void dropTestDatabases();
+
 /// A test that runs once on an embedded SQLite file and once on PostgreSQL,
 /// each time on a new empty database opened as `db()`. A PostgreSQL that
 /// cannot start fails the test; it is never skipped silently.
@@ -32,6 +42,7 @@ class DatabaseTest : public ::testing::TestWithParam<DbKind> {
 
   std::unique_ptr<Connection> m_connection;
   QString m_connectionString;
+  QString m_serverDatabase;  // the database's name on PostgreSQL
   QTemporaryDir m_folder;
 };
 

@@ -200,4 +200,10 @@ bool PostgresCluster::createDatabase(const QString& name) {
   return admin.execute(QStringLiteral("CREATE DATABASE %1").arg(name));
 }
 
+bool PostgresCluster::dropDatabase(const QString& name) {
+  Connection admin(connectionString(QStringLiteral("postgres")));
+  if (!admin.open()) return false;
+  return admin.execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
+}
+
 }  // namespace orsek::test

@@ -33,6 +33,9 @@ class PostgresCluster {
   QString connectionString(const QString& database) const;
   /// Creates an empty database; false on failure.
   bool createDatabase(const QString& name);
+  /// Drops a database of this cluster, ending the sessions still connected
+  /// to it; false on failure.
+  bool dropDatabase(const QString& name);
 
  private:
   PostgresCluster() = default;

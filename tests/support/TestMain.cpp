@@ -1,5 +1,6 @@
 // Shared main of every test program: a QApplication on the offscreen platform,
 // a private home folder, and system messages recorded instead of shown.
+#include "support/DatabaseTest.h"
 #include "support/TestEnvironment.h"
 
 #include <QApplication>
@@ -33,6 +34,12 @@ void watchForForgottenWindows(QTimer& timer) {
   timer.start(1000);
 }
 
+// Databases a test made on the server outside a DatabaseTest go when the
+// test has ended, its fixture and connections gone with it.
+class DropTestDatabases : public ::testing::EmptyTestEventListener {
+  void OnTestEnd(const ::testing::TestInfo&) override { orsek::test::dropTestDatabases(); }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -41,6 +48,7 @@ int main(int argc, char** argv) {
   qputenv("ORSEK_HOME", home.path().toUtf8());
   QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
+  ::testing::UnitTest::GetInstance()->listeners().Append(new DropTestDatabases);
   orsek::test::installRecordingMessageHandler();
   QTimer watchdog;
   watchForForgottenWindows(watchdog);

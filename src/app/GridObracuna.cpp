@@ -1,0 +1,147 @@
+#include "app/GridObracuna.h"
+
+#include "app/LinijeObracunaModel.h"
+
+#include <QAbstractTableModel>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace orsek {
+
+namespace {
+
+/// The footer line: one row holding the lines model's column sums.
+class ZbiroviModel : public QAbstractTableModel {
+ public:
+  explicit ZbiroviModel(LinijeObracunaModel& linije, QObject* parent) : QAbstractTableModel(parent), m_linije(linije) {
+    connect(&linije, &LinijeObracunaModel::zbiroviPromenjeni, this, [this] {
+      if (columnCount() > 0) emit dataChanged(index(0, 0), index(0, columnCount() - 1));
+    });
+  }
+  int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : 1; }
+  int columnCount(const QModelIndex& parent = {}) const override {
+    return parent.isValid() ? 0 : m_linije.columnCount();
+  }
+  QVariant data(const QModelIndex& index, int role) const override {
+    if (role == Qt::DisplayRole) return m_linije.zbir(index.column());
+    if (role == Qt::TextAlignmentRole) return QVariant(Qt::AlignRight | Qt::AlignVCenter);
+    return {};
+  }
+
+ private:
+  LinijeObracunaModel& m_linije;
+};
+
+/// The cell editor takes no more characters than the column allows.
+class DelegatLinija : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+    if (auto* polje = qobject_cast<QLineEdit*>(editor)) {
+      const int najvise = LinijeObracunaModel::najviseZnakova(index.column());
+      if (najvise > 0) polje->setMaxLength(najvise);
+    }
+    return editor;
+  }
+};
+
+bool uDelu(DeoGrida deo, bool prvi) {
+  if (deo == DeoGrida::Oba) return true;
+  return prvi ? deo == DeoGrida::Radnik : deo == DeoGrida::Obracun;
+}
+
+}  // namespace
+
+GridObracuna::GridObracuna(LinijeObracunaModel& model, QWidget* parent) : QWidget(parent), m_model(model) {
+  auto* red = new QHBoxLayout(this);
+  red->setContentsMargins(0, 0, 0, 0);
+  red->setSpacing(2);
+  auto* levo = new QVBoxLayout;
+  auto* desno = new QVBoxLayout;
+  red->addLayout(levo, 0);
+  red->addLayout(desno, 1);
+
+  m_radnici = napraviDeo(QStringLiteral("gridRadnici"), QStringLiteral("Podaci o radniku"), true, m_zbiroviRadnika);
+  m_obracun = napraviDeo(QStringLiteral("grid"), QStringLiteral("Elementi za obracun zarada"), false, m_zbiroviObracuna);
+  for (auto [raspored, deo, zbirovi] :
+       {std::tuple{levo, m_radnici, m_zbiroviRadnika}, std::tuple{desno, m_obracun, m_zbiroviObracuna}}) {
+    auto* naslov = new QLabel(deo->accessibleName(), this);
+    naslov->setAlignment(Qt::AlignCenter);
+    raspored->addWidget(naslov);
+    raspored->addWidget(deo, 1);
+    raspored->addWidget(zbirovi);
+  }
+
+  // The employee part is as wide as its columns and scrolls its rows with the other part.
+  m_radnici->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  m_radnici->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  m_radnici->setSelectionModel(m_obracun->selectionModel());
+  connect(m_obracun->verticalScrollBar(), &QScrollBar::valueChanged, m_radnici->verticalScrollBar(),
+          &QScrollBar::setValue);
+  connect(m_radnici->verticalScrollBar(), &QScrollBar::valueChanged, m_obracun->verticalScrollBar(),
+          &QScrollBar::setValue);
+  m_obracun->setItemDelegate(new DelegatLinija(m_obracun));
+  m_obracun->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                             QAbstractItemView::AnyKeyPressed);
+  auto sirinaRadnika = [this] {
+    int sirina = m_radnici->verticalHeader()->width() + 2 * m_radnici->frameWidth();
+    for (int c = 0; c < m_model.columnCount(); ++c)
+      if (!m_radnici->isColumnHidden(c)) sirina += m_radnici->columnWidth(c);
+    m_radnici->setFixedWidth(sirina);
+    m_zbiroviRadnika->setFixedWidth(sirina);
+  };
+  connect(m_radnici->horizontalHeader(), &QHeaderView::sectionResized, this, sirinaRadnika);
+  sirinaRadnika();
+}
+
+QTableView* GridObracuna::napraviDeo(const QString& ime, const QString& naslov, bool prvi, QTableView*& zbirovi) {
+  auto* deo = new QTableView(this);
+  deo->setObjectName(ime);
+  deo->setAccessibleName(naslov);
+  deo->setModel(&m_model);
+  deo->setSelectionBehavior(QAbstractItemView::SelectItems);
+  deo->verticalHeader()->setDefaultSectionSize(deo->fontMetrics().height() + 6);
+  deo->horizontalHeader()->setSectionsClickable(true);
+  connect(deo->horizontalHeader(), &QHeaderView::sectionClicked, this, &GridObracuna::naslovKliknut);
+
+  zbirovi = new QTableView(this);
+  zbirovi->setObjectName(ime + QStringLiteral("Zbirovi"));
+  zbirovi->setModel(new ZbiroviModel(m_model, zbirovi));
+  zbirovi->horizontalHeader()->hide();
+  zbirovi->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  zbirovi->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  zbirovi->setFocusPolicy(Qt::NoFocus);
+  zbirovi->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  zbirovi->setFixedHeight(deo->verticalHeader()->defaultSectionSize() + 2 * zbirovi->frameWidth() + 2);
+  zbirovi->verticalHeader()->setFixedWidth(deo->verticalHeader()->sizeHint().width());
+
+  const auto& kolone = KoloneLinija();
+  for (int c = 0; c < static_cast<int>(kolone.size()); ++c) {
+    const bool vidljiva = uDelu(kolone[static_cast<size_t>(c)].deo, prvi);
+    deo->setColumnHidden(c, !vidljiva);
+    zbirovi->setColumnHidden(c, !vidljiva);
+  }
+  // The footer follows its part's column widths and sideways scrolling.
+  connect(deo->horizontalHeader(), &QHeaderView::sectionResized, zbirovi,
+          [zbirovi](int kolona, int, int sirina) { zbirovi->setColumnWidth(kolona, sirina); });
+  connect(deo->horizontalScrollBar(), &QScrollBar::valueChanged, zbirovi->horizontalScrollBar(),
+          &QScrollBar::setValue);
+  connect(deo->verticalHeader(), &QHeaderView::geometriesChanged, zbirovi,
+          [deo, zbirovi] { zbirovi->verticalHeader()->setFixedWidth(deo->verticalHeader()->width()); });
+  for (int c = 0; c < static_cast<int>(kolone.size()); ++c) zbirovi->setColumnWidth(c, deo->columnWidth(c));
+  return deo;
+}
+
+void GridObracuna::prenesiFont() {
+  for (QTableView* v : {m_radnici, m_zbiroviRadnika, m_zbiroviObracuna}) v->setFont(m_obracun->font());
+  m_radnici->horizontalHeader()->setFont(m_obracun->horizontalHeader()->font());
+}
+
+}  // namespace orsek

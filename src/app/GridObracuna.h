@@ -1,0 +1,44 @@
+#pragma once
+
+// The lines grid of the main window: two parts over one lines model that
+// scroll their rows together, the locked employee part on the left and the
+// calculation part on the right, each with a one-line footer of the column
+// sums under it.
+
+#include <QWidget>
+
+class QTableView;
+
+namespace orsek {
+
+class LinijeObracunaModel;
+
+class GridObracuna : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit GridObracuna(LinijeObracunaModel& model, QWidget* parent = nullptr);
+
+  /// The calculation part: the grid that takes edits, focus and the font.
+  QTableView& grid() { return *m_obracun; }
+  /// The locked employee part.
+  QTableView& radnici() { return *m_radnici; }
+  QTableView& zbiroviObracuna() { return *m_zbiroviObracuna; }
+  /// Gives the employee part and the footers the grid's font.
+  void prenesiFont();
+
+ signals:
+  /// A click on a column heading of either part.
+  void naslovKliknut(int kolona);
+
+ private:
+  QTableView* napraviDeo(const QString& ime, const QString& naslov, bool prvi, QTableView*& zbirovi);
+
+  LinijeObracunaModel& m_model;
+  QTableView* m_radnici = nullptr;
+  QTableView* m_obracun = nullptr;
+  QTableView* m_zbiroviRadnika = nullptr;
+  QTableView* m_zbiroviObracuna = nullptr;
+};
+
+}  // namespace orsek

@@ -1,0 +1,335 @@
+#include "app/LinijeObracunaModel.h"
+
+#include "app/PitanjaGlavnogProzora.h"
+#include "calculation/IznosiIzSati.h"
+#include "calculation/Podesavanja.h"
+#include "calculation/Stope.h"
+#include "foundation/Connection.h"
+#include "foundation/Globals.h"
+#include "foundation/Poruka.h"
+#include "foundation/SqlDialect.h"
+#include "presentation/FormatVrednosti.h"
+
+namespace orsek {
+
+const std::vector<KolonaLinije>& KoloneLinija() {
+  using D = DeoGrida;
+  static const std::vector<KolonaLinije> kolone{
+      {"Broj", "Broj", "", D::Skrivena},
+      {"Radnik", "Radnik", "", D::Radnik},
+      {"Ime Radnika", "Ime", "", D::Radnik},
+      {"Koefic.", "Koeficijent", "0.000", D::Radnik},
+      {"Neto", "Neto", "0.00", D::Radnik},
+      {"Redovan Rad Sati", "RedovanRadSati", "", D::Obracun},
+      {"Godisnji Sati", "GodisnjiSati", "", D::Obracun},
+      {"Praznik Sati", "PraznikSati", "", D::Obracun},
+      {"Sati Bolovanje < 60 ", "BolovanjeDo60Sati", "", D::Obracun},
+      {"Sati Bolovanje > 60", "BolovanjeOd60Sati", "", D::Obracun},
+      {"Porodilje Sati", "PorodiljeSati", "", D::Obracun},
+      {"Van rada Sati", "VanRadaSati", "0", D::Obracun},
+      {"Redovan Rad Iznos", "RedovanRad", "0.00", D::Obracun},
+      {"Godisnji Iznos", "Godisnji", "0.00", D::Obracun},
+      {"Praznik iznos", "Praznik", "0.00", D::Obracun},
+      {"Bolovanje < 60", "BolovanjeDo60", "0.00", D::Obracun},
+      {"Bolovanje > 60", "BolovanjeOd60", "0.00", D::Obracun},
+      {"Porodilje", "Porodilje", "0.00", D::Obracun},
+      {"Bruto Zarada", "Bruto", "0.00", D::Oba},
+      {"Isplata", "Isplata", "", D::Skrivena},
+      {"Kumul. Preth. obr.", "KumulativPre", "0.00", D::Skrivena},
+      {"Naknade i ostala primanja", "Naknade", "0.00", D::Obracun},
+      {"Ukupno obracun", "Ukupno", "0.00", D::Obracun},
+      {"Staz %", "StazProcenat", "", D::Obracun},
+      {"Staz Iznos", "StazIznos", "", D::Obracun},
+      {"Stimulans %", "UcinakPr", "0", D::Obracun},
+      {"Stimulans", "Ucinak", "0.00", D::Obracun},
+      {"Granica", "Granica", "", D::Obracun},
+      {"% Poreza", "StopaPoreza", "", D::Obracun},
+      {"Porez Osnovni", "PorezFiksno", "", D::Obracun},
+      {"Krizni Porez", "Porez2", "0.00", D::Skrivena},
+      {"Porez", "Porez", "", D::Obracun},
+      {"Uplacen porez", "UplacenPorez", "0.00", D::Skrivena},
+      {"Porez za uplatu", nullptr, "0.00", D::Skrivena},
+      {"PIO %", "PIO", "", D::Obracun},
+      {"PIO Iznos", "PIOIznos", "0.00", D::Obracun},
+      {"Zdravstvo %", "Zdravstvo", "", D::Obracun},
+      {"Zdravstvo", "ZdravstvoIznos", "0.00", D::Obracun},
+      {"Nezaposleni %", "Nezaposleni", "", D::Obracun},
+      {"Nezaposleni", "NezaposleniIznos", "0.00", D::Obracun},
+      {"Doprinosi", "Doprinosi", "", D::Obracun},
+      {"FondSati", "Fond", "", D::Skrivena},
+      {"Koeficijent", "Koeficijent", "", D::Skrivena},
+      {"Regres", "Regres", "0.00", D::Obracun},
+      {"Bruto Regres", "BrutoRegres", "0.00", D::Obracun},
+      {"Topli Obrok", "TopliObrok", "0.00", D::Obracun},
+      {"Startni Osnov", "BrutoTopliObrok", "0.00", D::Obracun},
+      {"Neto Putni Troškovi", "NetoPutniTroskovi", "0.00", D::Obracun},
+      {"Bruto Putni Troškovi", "BrutoPutniTroskovi", "0.00", D::Obracun},
+      {"Telefon", "Telefon", "0.00", D::Obracun},
+      {"Bruto Telefon", "BrutoTelefon", "0.00", D::Obracun},
+      {"Upravni Odbor", "UpravniOdbor", "0.00", D::Obracun},
+      {"Osnovica", "Osnovica", "0.00", D::Obracun},
+      {"Razlika Do Minimalca", "RazlikaDoMinimalca", "0.00", D::Obracun},
+      {"Staž Obr.", "StazObracunaj", "", D::Obracun},
+      {"Obustave", "Obustave", "0.00", D::Obracun},
+      {"Sindikat", "Sindikat", "0.00", D::Obracun},  // the grid's "Fixed": two decimals
+      {"Akontacija", "Akontacija", "0.00", D::Obracun},
+  };
+  return kolone;
+}
+
+QString UpitLinijaObracuna() {
+  return QStringLiteral(
+      "SELECT Obracun.*, Radnik.Radnik AS Radn, TRIM(Radnik.Prezime) || ' ' || Radnik.Ime AS Ime, "
+      "Radnik.Koeficijent AS KoeficijentRM, Radnik.staz_god, Radnik.staz_mes, Radnik.staz_dan, "
+      "Radnik.StartniOsnovProcenat FROM Obracun LEFT JOIN Radnik ON Obracun.Radnik = Radnik.Radnik "
+      "WHERE Obracun.Broj = ? ORDER BY Obracun.Radnik");
+}
+
+namespace {
+
+constexpr int kPrvaKolonaSati = 5;
+constexpr int kPoslednjaKolonaSati = 10;  // hours columns 6 to 10 may be emptied
+
+bool jeKolonaSati(const KolonaLinije& kolona) {
+  return kolona.polje != nullptr && QLatin1String(kolona.polje).endsWith(QLatin1String("Sati"));
+}
+
+/// A number typed into the grid: the regional form ("1.234,5") or the plain one ("1234.5").
+std::optional<Money> procitajBroj(const QString& tekst) {
+  if (std::optional<Money> m = Money::parseLocale(tekst, lokalIzvestaja())) return m;
+  return Money::parse(tekst);
+}
+
+}  // namespace
+
+LinijeObracunaModel::LinijeObracunaModel(OkruzenjeObracuna okruzenje, QObject* parent)
+    : QAbstractTableModel(parent), m_okruzenje(okruzenje) {
+  ObrisiZbirove();
+}
+
+bool LinijeObracunaModel::otvori(Connection& konekcija, int broj, int isplata) {
+  beginResetModel();
+  m_rs.close();
+  m_broj = broj;
+  m_isplata = isplata;
+  m_polja.assign(KoloneLinija().size(), -1);
+  m_numericka.assign(KoloneLinija().size(), false);
+  const bool ok = m_rs.open(konekcija, UpitLinijaObracuna(), {broj});
+  if (ok) {
+    m_rs.setUpdateTarget(QStringLiteral("Obracun"), {QStringLiteral("Broj"), QStringLiteral("Radnik")});
+    for (size_t i = 0; i < KoloneLinija().size(); ++i) {
+      const char* polje = KoloneLinija()[i].polje;
+      if (polje == nullptr) continue;
+      m_polja[i] = m_rs.fieldIndex(QString::fromLatin1(polje));
+      if (m_polja[i] >= 0) m_numericka[i] = JeNumerickoPolje(adoTip(m_rs.fieldType(m_polja[i])));
+    }
+    m_porez = m_rs.fieldIndex(u"Porez");
+    m_uplacenPorez = m_rs.fieldIndex(u"UPlacenPorez");
+    m_numericka[kKolonaPorezZaUplatu] = true;
+    // The special groups' employer rates are read once per run, not per edit.
+    m_stopeBolovanja = {};
+    UcitajStopeBolovanja(konekcija, m_stopeBolovanja);
+  }
+  endResetModel();
+  ObrisiZbirove();
+  return ok;
+}
+
+void LinijeObracunaModel::zatvori() {
+  beginResetModel();
+  m_rs.close();
+  m_broj = 0;
+  endResetModel();
+  ObrisiZbirove();
+}
+
+void LinijeObracunaModel::postaviSamoCitanje(bool samoCitanje) {
+  m_samoCitanje = samoCitanje;
+  if (rowCount() > 0) emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+}
+
+int LinijeObracunaModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() || !m_rs.isOpen() ? 0 : m_rs.recordCount();
+}
+
+int LinijeObracunaModel::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(KoloneLinija().size());
+}
+
+QVariant LinijeObracunaModel::vrednost(int red, int kolona) const {
+  if (!m_rs.isOpen() || red < 0 || red >= m_rs.recordCount()) return {};
+  if (kolona == kKolonaPorezZaUplatu) {
+    if (m_porez < 0) return {};
+    const RecordView v(m_rs, red);
+    const Money porez = Money::fromVariant(v.value(m_porez)).value_or(Money());
+    const Money uplacen = m_uplacenPorez < 0 ? Money() : Money::fromVariant(v.value(m_uplacenPorez)).value_or(Money());
+    return QVariant::fromValue((porez - uplacen).rounded(2));
+  }
+  const int polje = m_polja.at(static_cast<size_t>(kolona));
+  if (polje < 0) return {};
+  return RecordView(m_rs, red).value(polje);
+}
+
+std::optional<Money> LinijeObracunaModel::broj(int red, int kolona) const {
+  if (!numericka(kolona)) return std::nullopt;
+  const QVariant v = vrednost(red, kolona);
+  if (!v.isValid() || v.isNull()) return std::nullopt;
+  return Money::fromVariant(v);
+}
+
+bool LinijeObracunaModel::numericka(int kolona) const {
+  return kolona >= 0 && static_cast<size_t>(kolona) < m_numericka.size() && m_numericka[static_cast<size_t>(kolona)];
+}
+
+int LinijeObracunaModel::najviseZnakova(int kolona) {
+  if (kolona == 1) return 4;
+  if (kolona >= kPrvaKolonaSati && kolona <= kPoslednjaKolonaSati) return 6;
+  return 0;
+}
+
+QString LinijeObracunaModel::tekst(const QVariant& v, int kolona) const {
+  if (!v.isValid() || v.isNull()) return {};
+  const QString format = QString::fromLatin1(KoloneLinija()[static_cast<size_t>(kolona)].format);
+  if (!numericka(kolona)) return formatirajVrednost(v, format);
+  const std::optional<Money> m = Money::fromVariant(v);
+  if (!m) return v.toString();
+  if (!format.isEmpty()) return formatirajVrednost(QVariant::fromValue(*m), format);
+  // Without a format a number shows its significant decimals only (176, 8,5).
+  QString t = m->toDisplay(lokalIzvestaja(), 4);
+  const QChar zarez = lokalIzvestaja().decimalPoint().at(0);
+  if (t.contains(zarez)) {
+    while (t.endsWith(u'0')) t.chop(1);
+    if (t.endsWith(zarez)) t.chop(1);
+  }
+  return t;
+}
+
+QVariant LinijeObracunaModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid()) return {};
+  const int kolona = index.column();
+  switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+      return tekst(vrednost(index.row(), kolona), kolona);
+    case Qt::TextAlignmentRole:
+      return numericka(kolona) ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant();
+    default:
+      return {};
+  }
+}
+
+QVariant LinijeObracunaModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= columnCount())
+    return QAbstractTableModel::headerData(section, orientation, role);
+  return QString::fromUtf8(KoloneLinija()[static_cast<size_t>(section)].naslov);
+}
+
+Qt::ItemFlags LinijeObracunaModel::flags(const QModelIndex& index) const {
+  Qt::ItemFlags f = QAbstractTableModel::flags(index);
+  if (!index.isValid() || m_samoCitanje) return f;
+  const KolonaLinije& k = KoloneLinija()[static_cast<size_t>(index.column())];
+  // The employee part is locked; so are the computed column and fields the run lines lack.
+  if (k.deo == DeoGrida::Radnik || k.deo == DeoGrida::Oba || m_polja[static_cast<size_t>(index.column())] < 0)
+    return f;
+  return f | Qt::ItemIsEditable;
+}
+
+bool LinijeObracunaModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+  if (role != Qt::EditRole || !index.isValid() || !(flags(index) & Qt::ItemIsEditable)) return false;
+  const int kolona = index.column();
+  const KolonaLinije& k = KoloneLinija()[static_cast<size_t>(kolona)];
+  const QString tekstUnosa = value.toString().trimmed();
+  const int najvise = najviseZnakova(kolona);
+  if (najvise > 0 && tekstUnosa.size() > najvise) return false;
+
+  auto greska = [this](const char* poruka) {
+    m_okruzenje.pitanja.pitaj(QString::fromUtf8(poruka), vbOKOnly, QString(), QString());
+    return false;
+  };
+  QVariant nova;
+  if (numericka(kolona)) {
+    if (tekstUnosa.isEmpty()) {
+      if (kolona < kPrvaKolonaSati + 1 || kolona > kPoslednjaKolonaSati) return greska(kGreskaTipa);
+      nova = QVariant();  // an emptied hours cell is stored as Null
+    } else {
+      const std::optional<Money> m = procitajBroj(tekstUnosa);
+      if (!m) return greska(kGreskaTipa);
+      nova = QVariant::fromValue(*m);
+    }
+  } else {
+    nova = tekstUnosa;
+  }
+
+  if (!m_rs.moveTo(index.row())) return false;
+  m_rs.setValue(QString::fromLatin1(k.polje), nova);
+  if (!m_rs.update()) {
+    m_rs.cancelUpdate();
+    return greska(kGreskaDuplaSifra);
+  }
+  preracunaj(jeKolonaSati(k));
+  emit dataChanged(this->index(index.row(), 0), this->index(index.row(), columnCount() - 1));
+  return true;
+}
+
+void LinijeObracunaModel::preracunaj(bool izSati) {
+  const KontekstObracuna kontekst{m_okruzenje.stope, m_okruzenje.podesavanja, m_okruzenje.tekuci, m_isplata,
+                                  gRadnaGodina, m_stopeBolovanja};
+  // A failed calculation leaves the saved line as it was typed, as the
+  // grid's posted recalculation did.
+  if (izSati) {
+    const TekuciObracun& t = m_okruzenje.tekuci;
+    const ZaglavljeObracuna zaglavlje{t.gTekucaOsnovica, t.gTekuciTopliObrok, t.gTekuciFond};
+    IzracunajIznoseIzSati(m_rs, m_okruzenje.podesavanja, zaglavlje, ObracunajRadnikaFunkcija(kontekst));
+  } else {
+    ObracunajRadnika(m_rs, true, kontekst);
+  }
+  if (m_rs.editMode() != EditMode::None) m_rs.cancelUpdate();
+}
+
+QString LinijeObracunaModel::zbir(int kolona) const {
+  return m_zbirovi.value(kolona);
+}
+
+void LinijeObracunaModel::ObrisiZbirove() {
+  m_zbirovi = QStringList(static_cast<int>(KoloneLinija().size()), QString());
+  emit zbiroviPromenjeni();
+}
+
+void LinijeObracunaModel::SaberiKoloneObracuna() {
+  if (!m_rs.isOpen() || m_rs.recordCount() == 0) return;
+  const int kolona = columnCount();
+  // A column counts when it is a number of the database or the computed tax
+  // to pay; a column without a field starts empty, text columns keep theirs.
+  std::vector<std::optional<Money>> zbirovi(static_cast<size_t>(kolona));
+  bool ima = false;
+  for (int c = 0; c < kolona; ++c) {
+    const bool bezPolja = m_polja[static_cast<size_t>(c)] < 0;
+    if (bezPolja) m_zbirovi[c].clear();
+    if (!bezPolja && numericka(c)) {
+      zbirovi[static_cast<size_t>(c)] = Money();
+      m_zbirovi[c] = tekst(QVariant::fromValue(Money()), c);
+      ima = true;
+    }
+  }
+  const bool saberi =
+      ima && (m_rs.recordCount() <= kSumiranjeBezPitanja ||
+              m_okruzenje.pitanja.pitaj(QString::fromLatin1(kPitanjeSumiranja), vbYesNo + vbQuestion,
+                                        QStringLiteral("Sumiranje"), QString()) == vbYes);
+  if (saberi) {
+    std::optional<Money> zaUplatu;
+    for (int red = 0; red < m_rs.recordCount(); ++red) {
+      for (int c = 0; c < kolona; ++c) {
+        std::optional<Money>& z = c == kKolonaPorezZaUplatu ? zaUplatu : zbirovi[static_cast<size_t>(c)];
+        if (c != kKolonaPorezZaUplatu && !z) continue;
+        if (const std::optional<Money> v = broj(red, c)) z = z.value_or(Money()) + *v;
+      }
+    }
+    for (int c = 0; c < kolona; ++c) {
+      const std::optional<Money>& z = c == kKolonaPorezZaUplatu ? zaUplatu : zbirovi[static_cast<size_t>(c)];
+      if (z) m_zbirovi[c] = tekst(QVariant::fromValue(*z), c);
+    }
+  }
+  emit zbiroviPromenjeni();
+}
+
+}  // namespace orsek

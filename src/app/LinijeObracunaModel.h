@@ -1,0 +1,130 @@
+#pragma once
+
+// The lines grid's data: the current run's lines (Obracun joined to Radnik)
+// read by one query into a recordset, the grid's columns with their captions
+// and formats, the recalculation of a line after an edit, and the column sums
+// shown in the grid's footers.
+
+#include "app/OkruzenjeObracuna.h"
+#include "calculation/ObracunajRadnika.h"
+#include "foundation/ConnectionString.h"
+#include "foundation/Money.h"
+#include "foundation/Recordset.h"
+
+#include <QAbstractTableModel>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+namespace orsek {
+
+class Connection;
+
+/// Where the grid shows a column: not at all, in the locked employee part,
+/// in the scrolling calculation part, or in both.
+enum class DeoGrida { Skrivena, Radnik, Obracun, Oba };
+
+/// One column of the lines grid: caption, field (none for the computed tax
+/// to pay), display format and the part that shows it.
+struct KolonaLinije {
+  const char* naslov;
+  const char* polje;
+  const char* format;
+  DeoGrida deo;
+};
+
+/// The grid's columns in index order.
+const std::vector<KolonaLinije>& KoloneLinija();
+
+/// The column of the tax still to pay, computed from Porez and UPlacenPorez.
+inline constexpr int kKolonaPorezZaUplatu = 33;
+
+/// The lines query of a run (its number bound as the one parameter): every
+/// column of Obracun, the employee's code Radn, the name Ime (trimmed surname,
+/// a blank, first name; empty for an employee that no longer exists), the
+/// employee's own coefficient KoeficijentRM, earlier service and start
+/// percentage, in employee order.
+QString UpitLinijaObracuna();
+
+/// Data errors of the grid, by the grid's error code.
+inline constexpr const char* kGreskaDuplaSifra =
+    "Greška u unosu podataka u tabelu. Verovatno ste duplirali šifru radnika";
+inline constexpr const char* kGreskaTipa =
+    "Greška u unosu podataka u tabelu. Morate uneti odgovarajuci tip podataka ili 0 ako unosite cifre.";
+inline constexpr const char* kPitanjeSumiranja = "Tabela je dugacka, da li stvarno zelite sumiranje numerickih kolona";
+/// Longer tables ask before they are summed.
+inline constexpr int kSumiranjeBezPitanja = 1000;
+
+class LinijeObracunaModel : public QAbstractTableModel {
+  Q_OBJECT
+
+ public:
+  explicit LinijeObracunaModel(OkruzenjeObracuna okruzenje, QObject* parent = nullptr);
+
+  /// Reads the lines of run `broj` with one query and shows them. The line
+  /// calculation after an edit uses the header's payment ordinal `isplata`.
+  /// False when the query fails (the connection's errors say why); the model
+  /// is then empty.
+  bool otvori(Connection& konekcija, int broj, int isplata);
+  /// Shows no lines (the grid unbound).
+  void zatvori();
+  bool otvoren() const { return m_rs.isOpen(); }
+  /// The run whose lines are shown.
+  int broj() const { return m_broj; }
+  Recordset& rsObracun() { return m_rs; }
+
+  /// A closed run's lines take no edits.
+  void postaviSamoCitanje(bool samoCitanje);
+  bool samoCitanje() const { return m_samoCitanje; }
+
+  /// The footer of a column: the sum after SaberiKoloneObracuna, else empty.
+  QString zbir(int kolona) const;
+  /// Empties every footer.
+  void ObrisiZbirove();
+  /// Sums the numeric columns into their footers; with more than 1000 lines
+  /// it asks first, and No leaves the numeric footers at 0.
+  void SaberiKoloneObracuna();
+
+  /// The value of a cell as a number (Null, text and missing fields give none).
+  std::optional<Money> broj(int red, int kolona) const;
+  /// Whether a column's field is a number of the database.
+  bool numericka(int kolona) const;
+  /// The most characters a cell of the column takes (0: no limit).
+  static int najviseZnakova(int kolona);
+
+  int rowCount(const QModelIndex& parent = {}) const override;
+  int columnCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
+  /// Saves the typed value of a calculation column (bound), then recalculates
+  /// that line and saves it: an hours column ("...Sati") first gives the
+  /// amounts from the hours. An emptied hours cell of the columns 6 to 10 is
+  /// stored as Null; a value of the wrong type or a refused save shows the
+  /// grid's data-error message and changes nothing.
+  bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+
+ signals:
+  void zbiroviPromenjeni();
+
+ private:
+  QVariant vrednost(int red, int kolona) const;
+  QString tekst(const QVariant& v, int kolona) const;
+  void preracunaj(bool izSati);
+
+  OkruzenjeObracuna m_okruzenje;
+  Recordset m_rs;
+  int m_broj = 0;
+  int m_isplata = 1;
+  bool m_samoCitanje = false;
+  StopeBolovanja m_stopeBolovanja;
+  std::vector<int> m_polja;  // the recordset's field of each column, -1 for none
+  std::vector<bool> m_numericka;
+  int m_porez = -1;
+  int m_uplacenPorez = -1;
+  QStringList m_zbirovi;
+};
+
+}  // namespace orsek

@@ -1,0 +1,46 @@
+#pragma once
+
+// The ordered upgrades that the main window runs every time it opens the data
+// of a payroll database: the contribution codes and groups, the columns of
+// the employees, the payment bases, the run headers and the run lines, in
+// the order an older database needs them.
+
+#include <functional>
+
+namespace orsek {
+
+class Connection;
+class PitanjaGlavnogProzora;
+struct Podesavanja;
+
+/// What the upgrades work with.
+struct KontekstNadogradnje {
+  Connection& konekcija;
+  /// The options; `gStazDodaj` fills the headers' new length-of-service flag.
+  const Podesavanja& podesavanja;
+  /// Asks whether the employer health rate of 4.3 % becomes 2.3 %.
+  PitanjaGlavnogProzora& pitanja;
+  /// Gives a payment basis its contribution rows (group "2" + basis); called
+  /// after basis 97 has been added. Empty: the basis is added without them.
+  std::function<bool(Connection&, int osnov)> doprinosiZaOsnovIsplate;
+};
+
+/// The most passes an opening makes; each further pass follows a column added
+/// by the one before, so a database needs far fewer.
+inline constexpr int kNajviseProlaza = 16;
+
+/// Brings the payroll database up to date in passes. Each pass probes the
+/// database step by step and makes the upgrades that are due, as one
+/// transaction; an upgrade that changes a table the main window's recordsets
+/// read ends the pass, which is committed, and a new pass begins. The passes
+/// end when one of them needed no restart; then the IOPPD rows get their
+/// contribution group (`NadogradiKontirId`) when the payment bases exist.
+///
+/// A failing statement or upgrade rolls back its pass (passes already
+/// committed stay) and the result is false, with the cause on the
+/// connection. An upgrade that should have added a column but did not is
+/// such a failure too, so the passes never repeat without end. True when the
+/// database is current; on a current database nothing is written.
+bool NadogradiPodatkeObracuna(const KontekstNadogradnje& kontekst);
+
+}  // namespace orsek

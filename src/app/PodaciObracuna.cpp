@@ -1,0 +1,361 @@
+#include "app/PodaciObracuna.h"
+
+#include "app/NadogradnjaPodataka.h"
+#include "app/PitanjaGlavnogProzora.h"
+#include "app/PoljaZaglavlja.h"
+#include "app/SastavBaze.h"
+#include "calculation/Podesavanja.h"
+#include "calculation/Stope.h"
+#include "calculation/UcitajStope.h"
+#include "database/PraznaBaza.h"
+#include "foundation/Connection.h"
+#include "foundation/FormHelpers.h"
+#include "foundation/Money.h"
+#include "foundation/Poruka.h"
+#include "foundation/SqlDialect.h"
+#include "foundation/Transaction.h"
+#include "presentation/FormatVrednosti.h"
+
+#include <QDate>
+#include <QRegularExpression>
+
+namespace orsek {
+
+namespace {
+
+const char* kolonaPolja(int indeks) {
+  return PoljaZaglavlja().at(static_cast<size_t>(indeks)).kolona;
+}
+
+/// A date typed into a header box: day, month and year with '.', '/' or '-'
+/// between them (a two-digit year is of this century), or the ISO form.
+std::optional<QDate> procitajDatum(const QString& tekst) {
+  static const QRegularExpression oblik(QStringLiteral(R"(^(\d{1,2})[./-](\d{1,2})[./-](\d{2}|\d{4})\.?$)"));
+  const QRegularExpressionMatch m = oblik.match(tekst.trimmed());
+  if (m.hasMatch()) {
+    int godina = m.captured(3).toInt();
+    if (m.captured(3).size() == 2) godina += 2000;
+    const QDate d(godina, m.captured(2).toInt(), m.captured(1).toInt());
+    if (d.isValid()) return d;
+    return std::nullopt;
+  }
+  if (tekst.trimmed().isEmpty()) return std::nullopt;
+  return kaoDatum(tekst.trimmed());
+}
+
+bool logicka(const QVariant& v) {
+  if (!v.isValid() || v.isNull()) return false;
+  if (const std::optional<Money> m = Money::fromVariant(v)) return !m->isZero();
+  return v.toBool();
+}
+
+}  // namespace
+
+PodaciObracuna::PodaciObracuna(OkruzenjeObracuna okruzenje, QObject* parent)
+    : QObject(parent), m_okruzenje(okruzenje), m_linije(okruzenje, this) {}
+
+PodaciObracuna::~PodaciObracuna() = default;
+
+bool PodaciObracuna::OtvoriPodatkeObracuna(Connection& konekcija) {
+  zatvori();
+  m_konekcija = &konekcija;
+  auto neuspeh = [this] {
+    m_okruzenje.pitanja.pitaj(QString::fromLatin1(kGreskaOtvaranja), vbOKOnly, QString(), QString());
+    return false;
+  };
+  RegistrujTabeleKompanije();
+  if (!DodajNedostajuceTabele(konekcija)) return neuspeh();
+  const KontekstNadogradnje nadogradnja{konekcija, m_okruzenje.podesavanja, m_okruzenje.pitanja,
+                                        doprinosiZaOsnovIsplate};
+  if (!NadogradiPodatkeObracuna(nadogradnja)) return neuspeh();
+  if (!m_rs0.open(konekcija, QStringLiteral("SELECT * FROM Obracun0 ORDER BY Broj"))) return neuspeh();
+  m_rs0.setUpdateTarget(QStringLiteral("Obracun0"), {QStringLiteral("Broj")});
+
+  if (m_rs0.recordCount() == 0) {
+    m_okruzenje.tekuci.gTekuciBroj = 0;
+    rs0_MoveComplete();
+    m_okruzenje.pitanja.pitaj(QString::fromLatin1(kNemaObracuna), vbOKOnly + vbInformation, QString(), QString());
+  } else {
+    m_rs0.moveLast();
+    rs0_MoveComplete();
+  }
+  // A failed load has told the user; the window opens with the rates it left.
+  UcitajStope(m_okruzenje.stope, m_okruzenje.tekuci, m_okruzenje.podesavanja, konekcija, m_okruzenje.pitanja);
+  m_linije.ObrisiZbirove();
+  return true;
+}
+
+void PodaciObracuna::zatvori() {
+  if (m_linije.rsObracun().editMode() != EditMode::None) m_linije.rsObracun().cancelUpdate();
+  m_linije.zatvori();
+  if (m_rs0.editMode() != EditMode::None) m_rs0.cancelUpdate();
+  m_rs0.close();
+  m_broj = 0;
+}
+
+StanjeTekucegObracuna PodaciObracuna::stanje() const {
+  StanjeTekucegObracuna s;
+  s.imaTekuci = m_rs0.isOpen() && !m_rs0.bof() && !m_rs0.eof();
+  s.izmena = m_rs0.editMode() != EditMode::None;
+  s.dodavanje = m_rs0.editMode() == EditMode::Add;
+  s.pre2011 = m_pre2011;
+  if (s.imaTekuci) {
+    const QVariant zakljucen = m_rs0.value(u"Zakljucen");
+    s.zakljucen = logicka(zakljucen);
+    s.prikaziZakljucen = s.zakljucen;
+  }
+  return s;
+}
+
+void PodaciObracuna::rs0_MoveComplete() {
+  TekuciObracun& t = m_okruzenje.tekuci;
+  if (m_rs0.bof() || m_rs0.eof()) {
+    // No current header: the run published last stays in the globals.
+    m_linije.zatvori();
+    emit tekuciPromenjen();
+    return;
+  }
+  const bool dodavanje = m_rs0.editMode() == EditMode::Add;
+  m_broj = dodavanje || m_rs0.isNull(u"Broj") ? 0 : m_rs0.integer(u"Broj");
+  t.gTekuciBroj = m_broj;
+  t.gTekucaGodina = m_rs0.text(u"Godina");
+  t.gTekuciMesec = m_rs0.text(u"Mesec");
+  t.gTekuciUGodini = m_rs0.text(u"UGodini");
+  t.gTekuciUMesecu = m_rs0.text(u"UMesecu");
+  if (!m_rs0.isNull(u"Osnovica")) t.gTekucaOsnovica = m_rs0.money(u"Osnovica");
+  m_bBrutoOsnov = m_rs0.hasField(u"BrutoOsnov") && logicka(m_rs0.value(u"BrutoOsnov"));
+  t.gTekuciStazDodajOsnov = m_rs0.hasField(u"StazDodajOsnov") && logicka(m_rs0.value(u"StazDodajOsnov"));
+  m_pre2011 = !t.gTekucaGodina.isEmpty() && t.gTekucaGodina < QLatin1String("2011");
+  t.gTekuciTopliObrok = m_rs0.money(u"TopliObrok");
+  t.gTekuciFond = m_rs0.isNull(u"Fond") ? std::int16_t{176} : static_cast<std::int16_t>(m_rs0.integer(u"Fond"));
+  t.gTekucaIsplata = m_rs0.isNull(u"Isplata") ? std::uint8_t{1} : static_cast<std::uint8_t>(m_rs0.integer(u"Isplata"));
+
+  if (m_konekcija != nullptr) m_linije.otvori(*m_konekcija, m_broj, t.gTekucaIsplata);
+  m_linije.postaviSamoCitanje(stanje().zakljucen);
+  m_linije.ObrisiZbirove();
+  emit tekuciPromenjen();
+}
+
+bool PodaciObracuna::sacuvajIzmene() {
+  if (m_rs0.editMode() == EditMode::None) return true;
+  if (m_rs0.update()) {
+    emit izmenaPromenjena();
+    return true;
+  }
+  const Connection* k = m_konekcija;
+  m_okruzenje.pitanja.pitaj(QStringLiteral("Greska br. %1\n%2")
+                                .arg(k ? k->lastErrorNumber() : 0)
+                                .arg(k ? k->lastErrorText() : QString()),
+                            vbOKOnly, QString(), QString());
+  m_rs0.cancelUpdate();
+  emit izmenaPromenjena();
+  return false;
+}
+
+void PodaciObracuna::pomeri(void (Recordset::*pomeraj)()) {
+  sacuvajIzmene();
+  (m_rs0.*pomeraj)();
+  rs0_MoveComplete();
+}
+
+void PodaciObracuna::prvi() { pomeri(&Recordset::moveFirst); }
+void PodaciObracuna::poslednji() { pomeri(&Recordset::moveLast); }
+void PodaciObracuna::sledeci() { pomeri(&Recordset::moveNext); }
+void PodaciObracuna::prethodni() { pomeri(&Recordset::movePrevious); }
+
+void PodaciObracuna::osvezi() {
+  rs0_MoveComplete();
+}
+
+Strelice PodaciObracuna::cmdMove(int indeks) {
+  Strelice s;
+  if (!m_rs0.isOpen() || m_rs0.recordCount() == 0) return {false, false};
+  if (indeks != 0 && indeks != 1) return s;
+  const bool nazad = indeks == 0;
+  sacuvajIzmene();
+  if (nazad ? m_rs0.bof() : m_rs0.eof()) {
+    nazad ? m_rs0.moveFirst() : m_rs0.moveLast();
+  } else {
+    // A step past an end comes back to that end and disables its arrow.
+    nazad ? m_rs0.movePrevious() : m_rs0.moveNext();
+    if (nazad && m_rs0.bof()) {
+      s.nazad = false;
+      m_rs0.moveFirst();
+    } else if (!nazad && m_rs0.eof()) {
+      s.napred = false;
+      m_rs0.moveLast();
+    }
+  }
+  rs0_MoveComplete();
+  return s;
+}
+
+bool PodaciObracuna::nadjiObracun(const QString& godina, const QString& mesec) {
+  if (!m_rs0.isOpen()) return false;
+  // The search runs on the rows in rs0's own order without moving it.
+  int godinaRed = -1;
+  for (int red = 0; red < m_rs0.recordCount() && godinaRed < 0; ++red)
+    if (RecordView(m_rs0, red).value(u"Godina").toString() == godina) godinaRed = red;
+  if (godinaRed < 0) return false;
+  int cilj = godinaRed;
+  for (int red = godinaRed; red < m_rs0.recordCount(); ++red) {
+    if (RecordView(m_rs0, red).value(u"Mesec").toString() == mesec) {
+      cilj = red;
+      break;
+    }
+  }
+  sacuvajIzmene();
+  m_rs0.moveTo(cilj);
+  rs0_MoveComplete();
+  return true;
+}
+
+void PodaciObracuna::Esc() {
+  if (m_rs0.editMode() == EditMode::None) return;
+  const bool dodavanje = m_rs0.editMode() == EditMode::Add;
+  m_rs0.cancelUpdate();
+  emit izmenaPromenjena();
+  if (dodavanje) rs0_MoveComplete();
+}
+
+QString PodaciObracuna::izvestajZaStampu() const {
+  const bool stari = m_rs0.text(u"UMesecu") < QLatin1String("07") && m_rs0.text(u"UGodini") <= QLatin1String("2004");
+  return stari ? QStringLiteral("ObracunSt") : QStringLiteral("Obracun");
+}
+
+QString PodaciObracuna::naslovZaStampu() const {
+  return QStringLiteral("Obracun plata za ") + NazivMeseca(m_rs0.text(u"Mesec")) + u' ' + m_rs0.text(u"Godina") +
+         QStringLiteral(" godine");
+}
+
+bool PodaciObracuna::imaKolonu(int indeks) const {
+  return m_rs0.hasField(QString::fromLatin1(kolonaPolja(indeks)));
+}
+
+QString PodaciObracuna::tekstPolja(int indeks) const {
+  const PoljeZaglavlja& p = PoljaZaglavlja().at(static_cast<size_t>(indeks));
+  const QVariant v = m_rs0.value(QString::fromLatin1(p.kolona));
+  if (!v.isValid() || v.isNull()) return {};
+  if (p.datum) return formatirajVrednost(v, QStringLiteral("dd.MM.yyyy"));
+  if (indeks == polje::Osnovica || indeks == polje::Minimalac || indeks == polje::TopliObrok ||
+      indeks == polje::Regres) {
+    if (const std::optional<Money> m = Money::fromVariant(v)) return m->toDisplay(lokalIzvestaja(), 2);
+  }
+  if (const std::optional<Money> m = Money::fromVariant(v); m && indeks != polje::Godina && indeks != polje::Mesec &&
+                                                             indeks != polje::UGodini && indeks != polje::UMesecu)
+    return QString::number(m->wholeUnits());
+  return v.toString();
+}
+
+void PodaciObracuna::postaviVrednost(const char* kolona, const QVariant& vrednost) {
+  const bool bila = m_rs0.editMode() != EditMode::None;
+  m_rs0.setValue(QString::fromLatin1(kolona), vrednost);
+  if (!bila && m_rs0.editMode() != EditMode::None) emit izmenaPromenjena();
+}
+
+ProveraPolja PodaciObracuna::ProveriPolje(int indeks, const QString& tekst) {
+  const StanjeTekucegObracuna s = stanje();
+  if ((!s.imaTekuci && !s.dodavanje) || s.zakljucen || !imaKolonu(indeks)) return {};
+  const PoljeZaglavlja& p = PoljaZaglavlja().at(static_cast<size_t>(indeks));
+  const QString unos = tekst.trimmed();
+  const QString stari = tekstPolja(indeks);
+  const bool promenjen = unos != stari;
+
+  if (p.datum) {
+    const std::optional<QDate> datum = procitajDatum(unos);
+    if (!datum) return {false, QString::fromLatin1(kPogresanDatum)};
+    if (promenjen) postaviVrednost(p.kolona, *datum);
+    // A new header is paid out in the month of its date, or in its own month.
+    if (indeks == polje::Datum && s.dodavanje) {
+      if (m_okruzenje.podesavanja.gKumulativ3) {
+        postaviVrednost("UMesecu", QStringLiteral("%1").arg(datum->month(), 2, 10, QLatin1Char('0')));
+        postaviVrednost("UGodini", QString::number(datum->year()));
+      } else {
+        postaviVrednost("UMesecu", m_rs0.value(u"Mesec"));
+        postaviVrednost("UGodini", m_rs0.value(u"Godina"));
+      }
+      RedniBrojIsplate();
+    }
+    return {};
+  }
+
+  if (indeks == polje::Godina || indeks == polje::Mesec || indeks == polje::UGodini || indeks == polje::UMesecu) {
+    const bool godina = indeks == polje::Godina || indeks == polje::UGodini;
+    static const QRegularExpression cetiri(QStringLiteral(R"(^\d{4}$)"));
+    static const QRegularExpression dve(QStringLiteral(R"(^\d{1,2}$)"));
+    QString vrednost = unos;
+    if (godina) {
+      if (!cetiri.match(unos).hasMatch()) return {false, QString::fromLatin1(kPogresanPeriod)};
+    } else {
+      if (!dve.match(unos).hasMatch() || unos.toInt() < 1 || unos.toInt() > 12)
+        return {false, QString::fromLatin1(kPogresanPeriod)};
+      vrednost = QStringLiteral("%1").arg(unos.toInt(), 2, 10, QLatin1Char('0'));
+    }
+    if (vrednost != m_rs0.text(QString::fromLatin1(p.kolona))) postaviVrednost(p.kolona, vrednost);
+    // The period of a header that has none follows its month.
+    if (indeks == polje::Mesec && m_rs0.isNull(u"Od")) {
+      const QDate prvi(m_rs0.text(u"Godina").toInt(), vrednost.toInt(), 1);
+      if (prvi.isValid()) {
+        postaviVrednost("Od", prvi);
+        postaviVrednost("Do", prvi.addMonths(1).addDays(-1));
+      }
+    }
+    return {};
+  }
+
+  if (!promenjen) return {};
+  if (unos.isEmpty()) {
+    postaviVrednost(p.kolona, QVariant());
+    return {};
+  }
+  std::optional<Money> broj = Money::parseLocale(unos, lokalIzvestaja());
+  if (!broj) broj = Money::parse(unos);
+  if (!broj) return {false, QString::fromUtf8(kGreskaTipa)};
+  const bool ceo = indeks == polje::Fond || indeks == polje::Rad || indeks == polje::Praznik ||
+                   indeks == polje::Isplata || indeks == polje::Broj;
+  if (ceo) {
+    if (broj->rounded(0) != *broj || broj->wholeUnits() < 0 || broj->wholeUnits() > 32767)
+      return {false, QString::fromUtf8(kGreskaTipa)};
+    postaviVrednost(p.kolona, static_cast<int>(broj->wholeUnits()));
+  } else {
+    postaviVrednost(p.kolona, QVariant::fromValue(*broj));
+  }
+  return {};
+}
+
+void PodaciObracuna::RedniBrojIsplate() {
+  if (m_konekcija == nullptr) return;
+  const std::optional<QVariant> broj = m_konekcija->scalar(
+      QStringLiteral("SELECT COUNT(Isplata) FROM Obracun0 WHERE UGodini = ? AND UMesecu = ?"),
+      {m_rs0.text(u"UGodini"), m_rs0.text(u"UMesecu")});
+  if (!broj || !broj->isValid() || broj->isNull()) return;
+  postaviVrednost("Isplata", broj->toInt() + 1);
+}
+
+bool PodaciObracuna::PromeniKrizniPorez() {
+  if (m_okruzenje.tekuci.gTekucaGodina >= QLatin1String("2022") || m_konekcija == nullptr) return true;
+  PitanjaGlavnogProzora& pitanja = m_okruzenje.pitanja;
+  if (pitanja.pitaj(QStringLiteral("Promena kriznog porezna na 0 %"), vbYesNoCancel, QStringLiteral("Podešavanja"),
+                    QStringLiteral("Da;Ne")) != vbYes)
+    return true;
+  Connection& k = *m_konekcija;
+  const std::optional<QVariant> stopa =
+      k.scalar(QStringLiteral("SELECT Stopa2 FROM PorezGodisnji WHERE Stopa2 > 0"));
+  if (!stopa) return false;
+  if (!stopa->isValid()) {
+    pitanja.pitaj(QStringLiteral("Krizno Porez je već promenjen na 0%"), vbOKOnly, QString(), QString());
+    return true;
+  }
+  Transaction transakcija(k);
+  if (!transakcija.isActive() || !k.execute(QStringLiteral("UPDATE PorezGodisnji SET Stopa2 = 0")) ||
+      !k.execute(QStringLiteral("UPDATE Doprinosi SET Stopa = 0 WHERE Doprinos = '006'")) ||
+      (PostojiTabela(QStringLiteral("IOPPDOsnov"), &k) &&
+       !k.execute(QStringLiteral("UPDATE IOPPDOsnov SET Porez = 0.00 WHERE OsnovID = 82"))) ||
+      !transakcija.commit())
+    return false;
+  pitanja.pitaj(QStringLiteral("Krizno Porez je promenjen na % 0"), vbOKOnly + vbInformation, QString(), QString());
+  m_okruzenje.stope.gPorezStopa2 = Money();
+  return true;
+}
+
+}  // namespace orsek

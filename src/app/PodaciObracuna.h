@@ -1,0 +1,142 @@
+#pragma once
+
+// The main window's data without the window: opening the data of a payroll
+// database (the ordered upgrades, the run headers rs0, the last run and its
+// lines, the rate set), the current run published on every move, the state
+// the commands are enabled by, the run header's fields with their checks,
+// and the lines model of the grid.
+
+#include "app/LinijeObracunaModel.h"
+#include "app/OkruzenjeObracuna.h"
+#include "foundation/Recordset.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+namespace orsek {
+
+class Connection;
+
+/// What the window shows and enables, as one value of the data's state.
+struct StanjeTekucegObracuna {
+  bool imaTekuci = false;         ///< rs0 stands on a header
+  bool zakljucen = false;         ///< that run is closed: nothing of it can be edited
+  bool prikaziZakljucen = false;  ///< the closed mark shows
+  bool pre2011 = false;           ///< the header layout of runs before 2011
+  bool izmena = false;            ///< the header is being edited or added
+  bool dodavanje = false;         ///< a new header is being added
+};
+
+/// The result of leaving a header box.
+struct ProveraPolja {
+  bool prihvaceno = true;  ///< false: the focus stays in the box
+  QString status;          ///< for the status line; empty for nothing
+};
+
+/// Which arrow buttons stay enabled after a move by "<" or ">".
+struct Strelice {
+  bool nazad = true;
+  bool napred = true;
+};
+
+/// The text shown when a payroll database has no run yet.
+inline constexpr const char* kNemaObracuna =
+    "Nemate ni jedan obracun uradjen za ovu firmu. Unesite potrebne maticne podatke (radnike i njihove bruto orsek, "
+    "koeficijente, radna mesta ... i onda pritisnite dugme NOVI OBRACUN za pravljenje obracuna orsek";
+inline constexpr const char* kGreskaOtvaranja = "Greska kod otvaranja baze podataka za obracun";
+
+class PodaciObracuna : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit PodaciObracuna(OkruzenjeObracuna okruzenje, QObject* parent = nullptr);
+  ~PodaciObracuna() override;
+
+  /// Gives a payment basis its contribution rows (for basis 97 of the upgrades).
+  std::function<bool(Connection&, int)> doprinosiZaOsnovIsplate;
+
+  /// Opens the data on `konekcija` (`OtvoriPodatkeObracuna`): makes the
+  /// tables an older database lacks, brings the database up to date, opens the run headers and moves to the last run
+  /// (which publishes it and opens its lines), then loads the rate set and
+  /// clears the footers. Without any run it says so and leaves no current
+  /// run. False when the upgrades or the headers fail: the user is told
+  /// "Greska kod otvaranja baze podataka za obracun", and what was upgraded
+  /// stays. The connection must outlive the data or zatvori().
+  bool OtvoriPodatkeObracuna(Connection& konekcija);
+  /// Drops pending edits and closes the lines and the headers.
+  void zatvori();
+  bool otvoreni() const { return m_rs0.isOpen(); }
+  Connection* konekcija() const { return m_konekcija; }
+
+  /// The run headers; its current row is the current run.
+  Recordset& rs0() { return m_rs0; }
+  LinijeObracunaModel& linije() { return m_linije; }
+  /// The current run number; 0 without one.
+  int broj() const { return m_broj; }
+  /// Whether the current run's amounts are gross-based.
+  bool bBrutoOsnov() const { return m_bBrutoOsnov; }
+  StanjeTekucegObracuna stanje() const;
+
+  // Moving among the runs. A header edit in progress is saved first; a save
+  // that fails is told and dropped.
+  void prvi();
+  void poslednji();
+  void sledeci();
+  void prethodni();
+  /// A move by 0: publishes the current run again and reopens its lines.
+  void osvezi();
+  /// "<" (0) and ">" (1): the previous or next run, staying on the first or
+  /// last one at the ends; says which arrows stay enabled.
+  Strelice cmdMove(int indeks);
+  /// Moves to the first run of the year, then on from there to the first run
+  /// of the month; false (no move) when no run has that year.
+  bool nadjiObracun(const QString& godina, const QString& mesec);
+  /// Esc: drops a header edit in progress (a new header disappears).
+  void Esc();
+
+  /// The report the run prints with and its title.
+  QString izvestajZaStampu() const;
+  QString naslovZaStampu() const;
+
+  // The header's fields.
+  /// The text a header box shows.
+  QString tekstPolja(int indeks) const;
+  /// Leaving a header box with `tekst`: checks it, writes it into the header
+  /// (bound later when the header is saved) and derives what follows from it
+  /// (the period from the month, the pay-out month and payment ordinal of a
+  /// new header from its date).
+  ProveraPolja ProveriPolje(int indeks, const QString& tekst);
+  /// Sets the current header's payment ordinal to one more than the stored
+  /// headers of its pay-out year and month (`RedniBrojIsplate`).
+  void RedniBrojIsplate();
+  /// Offers the change of the crisis-tax rate to 0 for runs before 2022
+  /// (`PromeniKrizniPorez`), all three tables in one transaction. False when
+  /// a statement fails (the connection's errors say why; nothing changed).
+  bool PromeniKrizniPorez();
+  /// Whether the headers have that column (a box of a missing one is disabled).
+  bool imaKolonu(int indeks) const;
+
+ signals:
+  /// After every move to a header (or past the ends).
+  void tekuciPromenjen();
+  /// When a header edit begins or ends.
+  void izmenaPromenjena();
+
+ private:
+  void rs0_MoveComplete();
+  void pomeri(void (Recordset::*pomeraj)());
+  bool sacuvajIzmene();
+  void postaviVrednost(const char* kolona, const QVariant& vrednost);
+
+  OkruzenjeObracuna m_okruzenje;
+  Connection* m_konekcija = nullptr;
+  Recordset m_rs0;
+  LinijeObracunaModel m_linije;
+  int m_broj = 0;
+  bool m_bBrutoOsnov = false;
+  bool m_pre2011 = false;
+};
+
+}  // namespace orsek

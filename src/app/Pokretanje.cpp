@@ -1,0 +1,300 @@
+#include "app/Pokretanje.h"
+
+#include "app/frmMain.h"
+#include "app/frmSplash.h"
+#include "calculation/StanjeObracuna.h"
+#include "database/OtvoriBazuPlata.h"
+#include "database/OtvoriNovogKorisnika.h"
+#include "database/frmFirma.h"
+#include "database/frmOtvoriPl.h"
+#include "foundation/Connection.h"
+#include "foundation/ErrorReport.h"
+#include "foundation/Firma.h"
+#include "foundation/Globals.h"
+#include "foundation/LoginPrompt.h"
+#include "foundation/Paths.h"
+#include "foundation/PrevodDijaloga.h"
+#include "foundation/RadnaBaza.h"
+#include "foundation/Security.h"
+#include "foundation/Settings.h"
+#include "foundation/SystemMessage.h"
+#include "foundation/frmKnj.h"
+#include "presentation/Izvestaji.h"
+#include "presentation/clsGrid.h"
+#include "presentation/frmIzvestaji.h"
+#include "presentation/frmPrint.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QScopeGuard>
+#include <QSqlDatabase>
+#include <QVersionNumber>
+
+#include <cstdio>
+
+namespace orsek {
+namespace {
+
+const QString kPrijava = QStringLiteral("Prijava");
+
+// The executable's name, which names the audit log and heads its entries.
+QString imeIzvrsnogFajla() {
+  const QString ime = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+  return ime.isEmpty() ? QStringLiteral("orsek") : ime;
+}
+
+void upisiNeuspehPrijave() {
+  if (gSecurityAudit) gSecurityAudit->WriteLog(kPrijava, QStringLiteral("Neispravan"));
+}
+
+// The stored database, opened on a new connection that replaces the working
+// one only once it is open. No message: the chooser follows a failure.
+bool otvoriSacuvanuBazu() {
+  const QString konekcija = KonekcijaBazePlata(gImeBaze);
+  auto nova = std::make_unique<Connection>(konekcija);
+  if (!OtvoriIProcitaj(*nova)) return false;
+  gKonekcija = std::move(nova);
+  gKonekcijaString = konekcija;
+  gTipKonekcije = static_cast<int>(gKonekcija->kind());
+  return true;
+}
+
+// Whether a table or view of that name is in the catalogue; nullopt when
+// the catalogue cannot be read.
+std::optional<bool> imaTabelu(Connection& konekcija, const QString& ime) {
+  std::optional<QVariant> broj;
+  switch (konekcija.kind()) {
+    case DbKind::Embedded:
+      broj = konekcija.scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE lower(name) = lower(?)"), {ime});
+      break;
+    case DbKind::Server:
+      broj = konekcija.scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.tables WHERE table_schema = "
+                                             "ANY (current_schemas(false)) AND lower(table_name) = lower(?)"),
+                              {ime});
+      break;
+    case DbKind::Odbc:
+      return konekcija.database().tables(QSql::AllTables).contains(ime, Qt::CaseInsensitive);
+  }
+  if (!broj) return std::nullopt;
+  return broj->toInt() > 0;
+}
+
+ProzoriPodesavanja prozoriPodesavanja(const ProzoriPokretanja& prozori) {
+  ProzoriPodesavanja p;
+  p.naslovGlavnogProzora = [](const QString& naslov) {
+    if (gGlavnaForma) gGlavnaForma->setWindowTitle(naslov);
+  };
+  p.podaciOFirmi = prozori.podaciOFirmi ? prozori.podaciOFirmi : [] {
+    frmFirma prozor;
+    prozor.exec();
+  };
+  return p;
+}
+
+bool imaEkrana() {
+  if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) return true;
+  return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+}  // namespace
+
+void PocetneVrednosti() {
+  CitajImeRacunara();
+  gAdminDugmad = true;
+  gPodesavanja.gKumulativ1 = gPodesavanja.gKumulativ2 = gPodesavanja.gKumulativ3 = true;
+  gPodesavanja.gSkalaFiksna = true;
+  gPodesavanja.gUkljuciOPDN1 = gPodesavanja.gPorezOdbiNovim = gPodesavanja.gPorezKrizniOdbiOdNeta = false;
+  gPodesavanja.gRekapitulacijaIzIOPPDa = true;
+  gPodesavanja.gOdGodina = QStringLiteral("2013");
+  gPodesavanja.gOdMesec = QStringLiteral("01");
+  gTipKonekcije = 1;
+  if (!gSecurityUsers) {
+    gSecurityUsers = std::make_unique<SecurityUsers>();
+    gSecurityUsers->AppTitle = programTitle();
+    const QVersionNumber verzija = QVersionNumber::fromString(QStringLiteral(ORSEK_VERSION));
+    gSecurityUsers->VerzijaPrg = QStringLiteral("%1.%2.%3")
+                                     .arg(verzija.majorVersion())
+                                     .arg(verzija.minorVersion())
+                                     .arg(verzija.microVersion());
+    gSecurityUsers->VerzijaPrgStr = QStringLiteral("2013v1");
+  }
+}
+
+void PoveziProzore() {
+  PrikljuciStampuTabela();
+  gProzoriRadneBaze.izborFajlaBaze = IzborFajlaBazePlata;
+  gProzoriRadneBaze.prikaziGlavniProzor = [] {
+    if (gGlavnaForma == nullptr) return;
+    gGlavnaForma->ucitaj();
+    gGlavnaForma->show();
+  };
+  frmOtvoriPl::naNovi = [] { OtvoriNovogKorisnika(); };
+}
+
+QPointer<frmSplash> PrikaziSplash() {
+  QPointer<frmSplash> splash = new frmSplash;
+  splash->show();
+  splash->repaint();
+  QApplication::processEvents();
+  return splash;
+}
+
+void NapraviGlavniProzor() {
+  if (gGlavnaForma == nullptr) gGlavnaForma = new frmMain;
+}
+
+bool OtvoriBazuPokretanja(const ProzoriPokretanja& prozori) {
+  const QString sekcija = SekcijaKorisnika() + QStringLiteral("Baza");
+  gPutBaze = LokalIni(QStringLiteral("GET"), sekcija, QStringLiteral("PutBazePlata"));
+  if (gPutBaze.isEmpty()) gPutBaze = homeFolder();
+  gTipKonekcije = 1;
+  gImeBaze = LokalIni(QStringLiteral("GET"), sekcija, QStringLiteral("ImeBazePlata"));
+  if (JeUgradjenaBaza(gImeBaze) && QDir::isRelativePath(gImeBaze)) gImeBaze = joinPath(gPutBaze, gImeBaze);
+
+  if (!gImeBaze.isEmpty() && otvoriSacuvanuBazu()) return true;
+  const bool izabrana = prozori.izborBaze ? prozori.izborBaze() : OtvoriBazuPlata();
+  if (izabrana && gKonekcija && gKonekcija->isOpen()) return true;
+  showSystemMessage(MessageIcon::None, programTitle(), kNemaBazeZaPokretanje);
+  return false;
+}
+
+void CitajDefinicijeIzvestaja() {
+  CitajImeXml();
+  if (!gPutBaze.isEmpty()) PostaviDefinicijeIzvestaja(gPutBaze);
+}
+
+QString PutanjaAuditLoga() {
+  return joinPath(gPutBaze.isEmpty() ? homeFolder() : gPutBaze, imeIzvrsnogFajla() + QStringLiteral(".log"));
+}
+
+bool PripremiBezbednost(const ProzoriPokretanja& prozori) {
+  if (!gSecurityUsers) PocetneVrednosti();
+  if (gSecurityUsers->ConnectString.isEmpty()) {
+    gSecurityUsers->ConnectString = prozori.pitanjaSistemskeBaze ? GetVrkSysConnString(*prozori.pitanjaSistemskeBaze)
+                                                                 : GetVrkSysConnString();
+  }
+  gSecurityAudit = std::make_unique<SecurityAudit>();
+  gSecurityAudit->FileHeader = imeIzvrsnogFajla();
+  gSecurityAudit->FileName = PutanjaAuditLoga();
+  // A named system database that does not open must not hand the login over
+  // to the users' file of the data folder.
+  return !(gSecurityUsers->ConnectString.isEmpty() && RadnaStanicaImaSistemskuBazu());
+}
+
+bool Prijava(const ProzoriPokretanja& prozori) {
+  bool prijavljen = false;
+  try {
+    if (gSecurityUsers)
+      prijavljen = prozori.prijava ? gSecurityUsers->Login(*prozori.prijava) : gSecurityUsers->Login();
+  } catch (...) {
+    // Whatever went wrong inside the security module, nobody is logged in.
+    PrijaviGresku(QStringLiteral("Module1.Main"), kProviderFailure, QStringLiteral("Prijava nije uspela."), true,
+                  false, nullptr);
+    prijavljen = false;
+  }
+  if (!prijavljen) {
+    upisiNeuspehPrijave();
+    return false;
+  }
+  gImeKorisnika = gSecurityUsers->ime();
+  gKorisnikId = gSecurityUsers->id();
+  if (gSecurityAudit) gSecurityAudit->WriteLog(kPrijava, QStringLiteral("OK"));
+  return true;
+}
+
+void UcitajPodatke(const ProzoriPokretanja& prozori) {
+  gMemorandum = static_cast<std::int16_t>(Memorandum::TekstFirme);
+  const ProzoriPodesavanja podesavanja = prozoriPodesavanja(prozori);
+  gProzoriBazePlata.ucitajPodesavanja = [podesavanja] {
+    if (gKonekcija) UcitajPodesavanja(gPodesavanja, gTekuci, *gKonekcija, podesavanja);
+  };
+  if (!gKonekcija) return;
+  UcitajPodesavanja(gPodesavanja, gTekuci, *gKonekcija, podesavanja);
+  if (gGlavnaForma) gGlavnaForma->ucitaj();
+  ProveriTabeluKredita(*gKonekcija);
+  if (gGlavnaForma) gGlavnaForma->setWindowTitle(NaslovPosleStarta());
+}
+
+void ProveriTabeluKredita(Connection& konekcija) {
+  if (!konekcija.isOpen()) return;
+  if (konekcija.executeTolerant(QStringLiteral("SELECT * FROM Kredit WHERE 1 = 0"))) return;
+  const std::optional<bool> postoji = imaTabelu(konekcija, QStringLiteral("Kredit"));
+  konekcija.clearErrors();
+  if (!postoji || *postoji) return;
+  if (gNapraviTabeleKredita) gNapraviTabeleKredita(konekcija);
+}
+
+QString NaslovPosleStarta() {
+  return programTitle() + QStringLiteral(" - ") + gFirmaNaziv + QStringLiteral(" (") + gImeBaze +
+         QStringLiteral(") ");
+}
+
+bool Pokreni(const ProzoriPokretanja& prozori) {
+  // Dialogs closing before the main window shows must not end the program.
+  const bool zatvaranje = QApplication::quitOnLastWindowClosed();
+  QApplication::setQuitOnLastWindowClosed(false);
+  const auto vrati = qScopeGuard([zatvaranje] { QApplication::setQuitOnLastWindowClosed(zatvaranje); });
+
+  PocetneVrednosti();
+  PoveziProzore();
+  QPointer<frmSplash> splash = prozori.splash ? PrikaziSplash() : nullptr;
+  NapraviGlavniProzor();
+  if (prozori.pitanjaGlavnogProzora) gGlavnaForma->postaviPitanja(prozori.pitanjaGlavnogProzora);
+
+  // The chooser is not to be hidden behind the splash window.
+  ProzoriPokretanja p = prozori;
+  p.izborBaze = [splash, izbor = prozori.izborBaze] {
+    if (splash) splash->hide();
+    return izbor ? izbor() : OtvoriBazuPlata();
+  };
+  if (!OtvoriBazuPokretanja(p)) {
+    delete splash;
+    return false;
+  }
+  CitajDefinicijeIzvestaja();
+  const bool bezbedno = PripremiBezbednost(p);
+  delete splash;
+  if (!bezbedno) {
+    upisiNeuspehPrijave();
+    return false;
+  }
+  if (!Prijava(p)) return false;
+
+  UcitajPodatke(p);
+  gGlavnaForma->show();
+  return true;
+}
+
+void OslobodiGlobalno() {
+  gProzoriBazePlata.ucitajPodesavanja = nullptr;
+  delete gGlavnaForma;
+  gGlavnaForma = nullptr;
+  gGrid.reset();
+  gRsIni.reset();
+  gKonekcija.reset();
+  gSysKonekcija.reset();
+  gSecurityAudit.reset();
+  gSecurityUsers.reset();
+}
+
+int Main(int& argc, char** argv, const ProzoriPokretanja& prozori) {
+  if (!imaEkrana()) {
+    std::fprintf(stderr,
+                 "Orsek needs a graphical display, and none was found (DISPLAY and WAYLAND_DISPLAY are empty).\n"
+                 "Start it from a desktop session, or without one under a virtual display:\n"
+                 "  xvfb-run -a ./run.sh\n");
+    return 2;
+  }
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(programTitle());
+  PrevodDijaloga prevod;
+  QApplication::installTranslator(&prevod);
+  // The windows, connections and recordsets go before the application object,
+  // whichever way the program ends.
+  const auto oslobodi = qScopeGuard(OslobodiGlobalno);
+  if (!Pokreni(prozori)) return kKodPrekinutogPokretanja;
+  return QApplication::exec();
+}
+
+}  // namespace orsek

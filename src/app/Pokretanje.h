@@ -1,0 +1,137 @@
+#pragma once
+
+// Start-up of the program: named steps that bring it from nothing to the main
+// window on screen with one company's payroll database open and the user
+// logged in. Each step runs without a display of modal windows when its
+// windows are put in through ProzoriPokretanja.
+
+#include "foundation/SistemskaBaza.h"
+
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace orsek {
+
+class Connection;
+class LoginPrompt;
+class PitanjaGlavnogProzora;
+class frmSplash;
+
+/// The windows and questions start-up hands over to. Empty members take the
+/// program's own; tests put theirs in.
+struct ProzoriPokretanja {
+  /// The database chooser; true when it opened a database. Default: OtvoriBazuPlata.
+  std::function<bool()> izborBaze;
+  /// How the login asks; null: the login windows.
+  std::shared_ptr<LoginPrompt> prijava;
+  /// The questions about the system database at a first start; none: the
+  /// program's message and input boxes.
+  std::optional<PitanjaSistemskeBaze> pitanjaSistemskeBaze;
+  /// The employer window, opened for a new company ("Naziv firme"); default:
+  /// frmFirma, modal.
+  std::function<void()> podaciOFirmi;
+  /// Where the main window's data asks its questions; null: the program's
+  /// message box.
+  PitanjaGlavnogProzora* pitanjaGlavnogProzora = nullptr;
+  /// Whether the splash window is shown while the database opens.
+  bool splash = true;
+};
+
+/// The exit code of a start-up that ended before the main window: no
+/// database chosen, the security module failed or the login was refused.
+inline constexpr int kKodPrekinutogPokretanja = 1;
+
+/// The message when start-up ends without a payroll database.
+inline const QString kNemaBazeZaPokretanje = QStringLiteral(
+    "Baza podataka za orsek nije pravilno selektovana. Program ce biti zatvoren, probajte ponovo da otvorite "
+    "program i da selektujete odgovarajucu bazu podataka");
+
+/// Makes the loan tables on a database that lacks them (the loans library's
+/// table creator); true when they were made. Empty until that library
+/// provides it: the probe then finds the tables missing and does nothing else.
+inline std::function<bool(Connection&)> gNapraviTabeleKredita;
+
+// The steps, in the order Pokreni runs them.
+
+/// The initial values of the program state: the administrative buttons of
+/// the company window, the options before their first load, the security
+/// module's user object with the program's identity.
+void PocetneVrednosti();
+
+/// Hands the windows of the libraries below to each other: the table print of
+/// the report window, the chooser of the working database, the new company of
+/// the chooser, the main window shown again after a compaction.
+void PoveziProzore();
+
+/// Shows the splash window modeless and lets it paint. The pointer goes empty
+/// when the user clicks the window away.
+QPointer<frmSplash> PrikaziSplash();
+
+/// Creates the main window object gGlavnaForma, neither loaded nor shown.
+void NapraviGlavniProzor();
+
+/// Opens the payroll database named by the per-workstation settings
+/// (OrsekBaza: PutBazePlata the data folder, ImeBazePlata the database, a
+/// relative file name taken in the data folder) as gKonekcija: an embedded
+/// file directly, any other name as a server database through the
+/// connection prefix of the settings. No name, or a database that does not
+/// open, sends the user to the chooser. False when that gives no database:
+/// the message kNemaBazeZaPokretanje has then been shown. Loads nothing of
+/// the company: that waits for the login.
+bool OtvoriBazuPokretanja(const ProzoriPokretanja& prozori);
+
+/// The report-definition file's name (Report/ImeXml, "Plata.xml" written
+/// back when missing) and the shipped definitions in a data folder that has none.
+void CitajDefinicijeIzvestaja();
+
+/// The audit log's path: the executable's name with ".log" in the data
+/// folder, or in the program's home folder when the data folder is empty
+/// (never at the root of a file system).
+QString PutanjaAuditLoga();
+
+/// Connects the security module to the system database (asking for it at a
+/// first start) and opens the audit log. False when the workstation names a
+/// system database that does not open: the login cannot be trusted then.
+bool PripremiBezbednost(const ProzoriPokretanja& prozori);
+
+/// Logs the user in and writes ("Prijava", "OK") to the audit log. Any
+/// failure, a cancelled or refused login or a failure of the security module,
+/// writes ("Prijava", "Neispravan") and gives false.
+bool Prijava(const ProzoriPokretanja& prozori);
+
+/// After the login: the options and the company record of the open database
+/// (the employer window for a new company), the main window's data with its
+/// upgrades, the loan-table probe and the caption. Also makes every later
+/// opening of a database through the chooser load its options and company.
+void UcitajPodatke(const ProzoriPokretanja& prozori);
+
+/// The loan-table probe: on an open database without table Kredit (a missing
+/// table, told apart from any other failure by asking the catalogue), the
+/// loan tables are made through gNapraviTabeleKredita. Any other failure is
+/// passed over without a word.
+void ProveriTabeluKredita(Connection& konekcija);
+
+/// The caption of the main window after start-up: "Orsek - ", the company,
+/// " (", the database and ") ".
+QString NaslovPosleStarta();
+
+/// Runs the steps in order and shows the main window. False when start-up
+/// ended before it (the reason already told or logged).
+bool Pokreni(const ProzoriPokretanja& prozori = {});
+
+/// Releases the program's windows, connections and recordsets, which must go
+/// before the application object does. Safe to call more than once.
+void OslobodiGlobalno();
+
+/// The program from start to end: the application object with the program's
+/// words for Qt's dialogs, start-up, the main window's event loop, and the
+/// release of everything before the application object goes, on every path.
+/// Returns the exit code: the event loop's, kKodPrekinutogPokretanja when
+/// start-up ended, 2 without a display.
+int Main(int& argc, char** argv, const ProzoriPokretanja& prozori = {});
+
+}  // namespace orsek

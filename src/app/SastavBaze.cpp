@@ -1,0 +1,22 @@
+#include "app/SastavBaze.h"
+
+#include "annual/TabelaKartona.h"
+#include "database/TabeleBaze.h"
+#include "forms/TabeleObrazaca.h"
+#include "ioppd/TabeleIOPPD.h"
+#include "payments/TabelaVirmana.h"
+
+namespace orsek {
+
+void RegistrujTabeleKompanije() {
+  RegistrujTabeleBaze({
+      {QStringLiteral("IOPPDOsnov"), &SqlTabeleIOPPDOsnov, &UpisiPodrazumevaneOsnove},
+      {QStringLiteral("OPD1"), &SqlTabeleOPD1},
+      {QStringLiteral("Rekgod"), &SqlTabeleRekgod},
+      {QStringLiteral("UZ"), &SqlTabeleUZ},
+      {QStringLiteral("Karton"), &SqlTabeleKarton},
+      {QStringLiteral("Virman"), &SqlTabeleVirman},
+  });
+}
+
+}  // namespace orsek

@@ -1,0 +1,515 @@
+#include "app/frmMain.h"
+
+#include "app/GridObracuna.h"
+#include "app/PoljaZaglavlja.h"
+#include "calculation/StanjeObracuna.h"
+#include "database/OtvoriBazuPlata.h"
+#include "foundation/ErrorReport.h"
+#include "foundation/FormHelpers.h"
+#include "foundation/GlavniProzor.h"
+#include "foundation/Globals.h"
+#include "foundation/Poruka.h"
+#include "foundation/frmTraziObracun.h"
+#include "presentation/Izvestaji.h"
+#include "presentation/frmIzvestaji.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace orsek {
+
+namespace {
+
+constexpr const char* kNoviObracun = "&Novi obracun";
+constexpr const char* kNoviObracunSavet = "Napravi novi obracun za sve radnike";
+constexpr const char* kUpisIzmena = "&Upis izmena";
+constexpr const char* kUpisIzmenaSavet = "Upis izmena podataka o obracunu";
+constexpr const char* kUpisObracuna = "&Upis obracuna";
+constexpr const char* kGridStatus = "Unos / izmena sati ili drugih podataka pojedinacno po radnicima";
+
+/// One command of the window: where it shows (an item of the run menu, of
+/// the exit menu, a button), its captions, tool tip and shortcut, when it is
+/// enabled and what it does (none while its window comes with later work).
+struct OpisKomande {
+  Komanda komanda;
+  const char* meni;  ///< "&Obracun" or "&Izlaz"; nullptr for a button only
+  const char* natpisMenija;
+  const char* precica;
+  const char* natpisDugmeta;  ///< nullptr for a menu item only
+  const char* savet;
+  Omogucenje kada;
+  void (*akcija)(frmMain&);
+};
+
+}  // namespace
+
+// The command table: every menu item and button of this window comes from it.
+static const std::vector<OpisKomande>& TabelaKomandi();
+
+frmMain::frmMain(QWidget* parent)
+    : QMainWindow(parent), m_podaci({gPodesavanja, gStope, gTekuci, m_pitanja}, this) {
+  setObjectName(QStringLiteral("frmMain"));
+  setWindowTitle(QStringLiteral("Obracun plata"));
+  zavrsiProgram = [] { QCoreApplication::quit(); };
+
+  auto* sredina = new QWidget(this);
+  auto* raspored = new QVBoxLayout(sredina);
+  raspored->setContentsMargins(0, 0, 0, 0);
+  auto* panel = new QWidget(sredina);
+  panel->setObjectName(QStringLiteral("picObracun0"));
+  panel->setAutoFillBackground(true);
+  QPalette boja = panel->palette();
+  boja.setColor(QPalette::Window, QColor(0xFF, 0xE0, 0xC0));
+  panel->setPalette(boja);
+  raspored->addWidget(panel);
+  m_grid = new GridObracuna(m_podaci.linije(), sredina);
+  raspored->addWidget(m_grid, 1);
+  setCentralWidget(sredina);
+
+  m_statusPanel = new QLabel(this);
+  m_statusPanel->setObjectName(QStringLiteral("sBar"));
+  statusBar()->addWidget(m_statusPanel, 1);
+
+  napraviZaglavlje(panel);
+  napraviKomande();
+
+  connect(&m_podaci, &PodaciObracuna::tekuciPromenjen, this, &frmMain::naTekucem);
+  connect(&m_podaci, &PodaciObracuna::izmenaPromenjena, this, [this] {
+    const StanjeTekucegObracuna s = m_podaci.stanje();
+    if (s.izmena && !s.dodavanje) {
+      m_cmdNovi->setText(QString::fromLatin1(kUpisIzmena));
+      m_cmdNovi->setToolTip(QString::fromLatin1(kUpisIzmenaSavet));
+    } else if (!s.izmena) {
+      m_cmdNovi->setText(QString::fromLatin1(kNoviObracun));
+      m_cmdNovi->setToolTip(QString::fromLatin1(kNoviObracunSavet));
+    }
+    osveziZaglavlje();
+  });
+  connect(m_grid, &GridObracuna::naslovKliknut, this, [this] { SaberiKoloneObracuna(); });
+  // The form sees every key first, also those of editors made later.
+  qApp->installEventFilter(this);
+  osveziKomande();
+  osveziZaglavlje();
+}
+
+frmMain::~frmMain() {
+  qApp->removeEventFilter(this);
+  if (gGlavnaForma == this) gGlavnaForma = nullptr;
+}
+
+static const std::vector<OpisKomande>& TabelaKomandi() {
+  using K = Komanda;
+  using O = Omogucenje;
+  static const std::vector<OpisKomande> komande{
+      {K::NoviObracun, "&Obracun", "&1. Novi Obracun", "Ctrl+N", kNoviObracun,
+       "Unos podataka za novi obracun i izracunavanje plata. ESC da bi prekinuli unos. PageDown za prelazak u "
+       "tabelu obracuna po radnicima",
+       O::Kasnije, nullptr},
+      {K::ZakljuciObracun, "&Obracun", "&2. Zakljuci obracun", nullptr, "&Zakljuci",
+       "Zakljuci obracun, pripremi sve obrasce i onemoguci dalje izmene ovog obracuna", O::Kasnije, nullptr},
+      {K::BrisiObracun, "&Obracun", "&3. Brisi obracun", nullptr, nullptr, nullptr, O::Kasnije, nullptr},
+      {K::PrethodniObracun, "&Obracun", "&4. Prethodni obracun", "F7", "<", "Prethodni obracun", O::SaTekucim,
+       [](frmMain& f) { f.cmdMove_Click(0); }},
+      {K::NaredniObracun, "&Obracun", "&5. Naredni obracun", "F8", ">", "Naredni obracun", O::SaTekucim,
+       [](frmMain& f) { f.cmdMove_Click(1); }},
+      {K::ObracunPrekoSati, "&Obracun", "&6. Obračun preko sati", "Ctrl+S", "Sati",
+       "Obračun preko sati i Neto - Bruto", O::Kasnije, nullptr},
+      {K::Krediti, "&Obracun", "&7. Krediti", nullptr, nullptr, nullptr, O::Kasnije, nullptr},
+      {K::KorekcijaObracuna, "&Obracun", "&8. Korekcija obračuna", nullptr, nullptr, nullptr, O::Kasnije, nullptr},
+      {K::Radnici, nullptr, nullptr, nullptr, "F3 Radnici", "Prikaz tabele radnika", O::Kasnije, nullptr},
+      {K::Stampa, nullptr, nullptr, nullptr, "Stam&pa", "Stampa obracuna", O::SaTekucim,
+       [](frmMain& f) { f.cmdStampa_Click(); }},
+      {K::Zbir, nullptr, nullptr, nullptr, "Zbir", "Saberi sve kolone obracuna i azuriraj potrebne izvestaje",
+       O::SaTekucim, [](frmMain& f) { f.SaberiKoloneObracuna(); }},
+      {K::Trazi, nullptr, nullptr, nullptr, "Traži", nullptr, O::SaTekucim,
+       [](frmMain& f) { f.cmdTrazi_Click(); }},
+      {K::Izlaz, "&Izlaz", "&Izlaz iz programa", nullptr, "&Izlaz", "Izlaz iz programa", O::Uvek,
+       [](frmMain& f) { f.ZatvoriProgram(); }},
+  };
+  return komande;
+}
+
+void frmMain::napraviKomande() {
+  // The menu bar: the run and exit menus carry this window's commands; the
+  // reports, master-data and system menus are filled by their own parts.
+  std::map<QString, QMenu*> meniji;
+  for (const char* naslov : {"&Obracun", "Iz&vestaji", "&Maticni podaci", "&Sistem", "&Izlaz"}) {
+    QMenu* meni = menuBar()->addMenu(QString::fromLatin1(naslov));
+    meni->setObjectName(QStringLiteral("mnu") + QString::fromLatin1(naslov).remove(u'&'));
+    meniji[QString::fromLatin1(naslov)] = meni;
+  }
+  std::map<Komanda, QPushButton*> dugmad;
+  for (const OpisKomande& k : TabelaKomandi()) {
+    auto akcija = [this, &k] {
+      if (k.akcija != nullptr && omogucena(k.komanda)) k.akcija(*this);
+    };
+    if (k.meni != nullptr) {
+      QMenu* meni = meniji.at(QString::fromLatin1(k.meni));
+      // Separators of the run menu stand before the previous-run and loans items.
+      if (k.komanda == Komanda::PrethodniObracun || k.komanda == Komanda::Krediti) meni->addSeparator();
+      QAction* a = meni->addAction(QString::fromUtf8(k.natpisMenija));
+      if (k.precica != nullptr) a->setShortcut(QKeySequence(QString::fromLatin1(k.precica)));
+      connect(a, &QAction::triggered, this, akcija);
+      m_akcije.emplace(k.komanda, a);
+    }
+    if (k.natpisDugmeta != nullptr) {
+      auto* b = new QPushButton(QString::fromUtf8(k.natpisDugmeta), this);
+      if (k.savet != nullptr) b->setToolTip(QString::fromUtf8(k.savet));
+      connect(b, &QPushButton::clicked, this, akcija);
+      m_dugmad.emplace(k.komanda, b);
+      dugmad[k.komanda] = b;
+    }
+  }
+  auto ime = [&](Komanda k, const char* naziv) { dugmad.at(k)->setObjectName(QString::fromLatin1(naziv)); };
+  ime(Komanda::NoviObracun, "cmdNovi");
+  ime(Komanda::ZakljuciObracun, "cmdZakljuci");
+  ime(Komanda::PrethodniObracun, "cmdMove0");
+  ime(Komanda::NaredniObracun, "cmdMove1");
+  ime(Komanda::ObracunPrekoSati, "cmdMove2");
+  ime(Komanda::Radnici, "cmdRadnik");
+  ime(Komanda::Stampa, "cmdStampa");
+  ime(Komanda::Zbir, "cmdSum");
+  ime(Komanda::Trazi, "cmdTrazi");
+  ime(Komanda::Izlaz, "cmdKraj");
+  m_cmdNovi = dugmad.at(Komanda::NoviObracun);
+  QFont podebljan = m_cmdNovi->font();
+  podebljan.setBold(true);
+  m_cmdNovi->setFont(podebljan);
+  m_cmdNovi->setStyleSheet(QStringLiteral("background-color: #FF8080;"));
+
+  auto* panel = findChild<QWidget*>(QStringLiteral("picObracun0"));
+  auto* red = new QHBoxLayout;
+  for (Komanda k : {Komanda::Radnici, Komanda::ObracunPrekoSati, Komanda::PrethodniObracun, Komanda::NoviObracun,
+                    Komanda::NaredniObracun, Komanda::Stampa, Komanda::ZakljuciObracun, Komanda::Zbir,
+                    Komanda::Izlaz})
+    red->addWidget(dugmad.at(k));
+  red->addStretch(1);
+  auto* raspored = static_cast<QGridLayout*>(panel->layout());
+  raspored->addLayout(red, 5, 0, 1, raspored->columnCount());
+  raspored->addWidget(dugmad.at(Komanda::Trazi), 0, raspored->columnCount() - 1, Qt::AlignRight | Qt::AlignTop);
+}
+
+void frmMain::napraviZaglavlje(QWidget* panel) {
+  auto* raspored = new QGridLayout(panel);
+  // Row and column of each box's label in the panel; the box stands right of it.
+  struct Mesto {
+    int indeks, red, kolona;
+  };
+  static const Mesto mesta[] = {{0, 0, 0},  {4, 0, 2},  {9, 0, 4},   {1, 1, 0},   {10, 1, 4},  {2, 2, 0},
+                                {8, 2, 2},  {7, 2, 4},  {5, 3, 0},   {11, 3, 4},  {12, 4, 0},  {15, 4, 6},
+                                {6, 4, 8},  {3, 4, 10}, {16, 3, 2},  {13, 4, 2},  {14, 4, 7}};
+  for (const Mesto& m : mesta) {
+    const PoljeZaglavlja& p = PoljaZaglavlja().at(static_cast<size_t>(m.indeks));
+    auto* oznaka = new QLabel(QString::fromUtf8(p.natpis), panel);
+    oznaka->setObjectName(QStringLiteral("lblObracun%1").arg(m.indeks));
+    auto* polje = new QLineEdit(panel);
+    polje->setObjectName(QStringLiteral("txtObr%1").arg(m.indeks));
+    polje->setToolTip(QString::fromUtf8(p.savet));
+    if (p.datum) polje->setProperty("tag", QStringLiteral("datum"));
+    if (p.podebljano) {
+      QFont f = polje->font();
+      f.setBold(true);
+      polje->setFont(f);
+    }
+    if (!p.prikazan) {
+      oznaka->hide();
+      polje->hide();
+    }
+    // The payment date and the period's end stand beside their neighbours without a label of their own.
+    const bool bezOznake = QByteArray(p.natpis).isEmpty();
+    if (!bezOznake) raspored->addWidget(oznaka, m.red, m.kolona);
+    raspored->addWidget(polje, m.red, bezOznake ? m.kolona + 1 : m.kolona + 1);
+    m_lblObracun[static_cast<size_t>(m.indeks)] = oznaka;
+    m_txtObr[static_cast<size_t>(m.indeks)] = polje;
+  }
+  m_txtObr[polje::Broj]->setEnabled(false);
+  m_txtObr[polje::Minimalac]->setEnabled(false);
+
+  m_chkBrutoOsnovica = new QCheckBox(QStringLiteral("&Bruto osnovica"), panel);
+  m_chkBrutoOsnovica->setObjectName(QStringLiteral("chkBrutoOsnovica"));
+  m_chkBrutoOsnovica->setToolTip(QStringLiteral(
+      "Ako se radi obračun na osnovu bruto osnovice i bruto osnovnog dela zarade (za obračune od 2011 godine)"));
+  m_chkStazDodajOsnov = new QCheckBox(QStringLiteral("&Staž dodaj u osnovicu"), panel);
+  m_chkStazDodajOsnov->setObjectName(QStringLiteral("chkStazDodajOsnov"));
+  m_chkStazDodajOsnov->setEnabled(false);
+  m_chkStazDodajOsnov->setToolTip(
+      QStringLiteral("Ako je uključeno onda se u kolonu redovnog rada i osnovice uključuje iznos staža"));
+  m_chkZakljucen = new QCheckBox(QStringLiteral("Zakljucen"), panel);
+  m_chkZakljucen->setObjectName(QStringLiteral("chkZakljucen"));
+  m_chkZakljucen->setEnabled(false);
+  m_chkZakljucen->setToolTip(
+      QStringLiteral("Ako je otkaceno onda je obracun zakljucen i nije ga vise moguce brisati niti menjati"));
+  m_chkZakljucen->hide();
+  raspored->addWidget(m_chkBrutoOsnovica, 0, 6, 1, 2);
+  raspored->addWidget(m_chkStazDodajOsnov, 1, 6, 1, 2);
+  raspored->addWidget(m_chkZakljucen, 2, 6, 1, 2);
+  connect(m_chkBrutoOsnovica, &QCheckBox::clicked, this, [this](bool ukljuceno) {
+    if (m_podaci.stanje().imaTekuci && !m_podaci.stanje().zakljucen)
+      m_podaci.rs0().setValue(u"BrutoOsnov", ukljuceno);
+    emit m_podaci.izmenaPromenjena();
+  });
+  raspored->setColumnStretch(raspored->columnCount(), 1);
+  raspored->addWidget(new QWidget(panel), 0, raspored->columnCount());
+}
+
+bool frmMain::ucitaj() {
+  if (m_ucitan) return true;
+  gStatusPanel = m_statusPanel;
+  if (!gKonekcija) return false;
+  m_ucitan = m_podaci.OtvoriPodatkeObracuna(*gKonekcija);
+  // The font stored for the lines grid.
+  IzborFonta(m_grid->grid(), false);
+  m_grid->prenesiFont();
+  QCoreApplication::processEvents();
+  return m_ucitan;
+}
+
+void frmMain::OtvoriDruguBazu() {
+  m_podaci.zatvori();
+  m_ucitan = false;
+  naTekucem();
+  if (OtvoriBazuPlata() && gKonekcija) ucitaj();
+}
+
+void frmMain::OmoguciKomande(bool omoguceno) {
+  m_komandeOmogucene = omoguceno;
+  osveziKomande();
+}
+
+bool frmMain::omogucena(Komanda komanda) const {
+  for (const OpisKomande& k : TabelaKomandi()) {
+    if (k.komanda != komanda) continue;
+    switch (k.kada) {
+      case Omogucenje::Uvek:
+        return true;
+      case Omogucenje::Kasnije:
+        return false;
+      case Omogucenje::SaTekucim:
+        if (komanda == Komanda::PrethodniObracun && !m_nazad) return false;
+        if (komanda == Komanda::NaredniObracun && !m_napred) return false;
+        return m_komandeOmogucene;
+    }
+  }
+  return false;
+}
+
+void frmMain::osveziKomande() {
+  for (auto& [komanda, akcija] : m_akcije) akcija->setEnabled(omogucena(komanda));
+  for (auto& [komanda, dugme] : m_dugmad) dugme->setEnabled(omogucena(komanda));
+}
+
+void frmMain::naTekucem() {
+  const StanjeTekucegObracuna s = m_podaci.stanje();
+  OmoguciKomande(s.imaTekuci);
+  // The header layout follows the run's year.
+  m_chkBrutoOsnovica->setEnabled(s.pre2011);
+  m_lblObracun[polje::Regres]->setVisible(s.pre2011);
+  m_txtObr[polje::Regres]->setVisible(s.pre2011);
+  m_lblObracun[polje::TopliObrok]->setText(s.pre2011 ? QStringLiteral("Topli obrok za mjesec:")
+                                                     : QStringLiteral("Startna zarada:"));
+  m_chkZakljucen->setVisible(s.prikaziZakljucen);
+  m_grid->grid().setEditTriggers(s.zakljucen ? QAbstractItemView::NoEditTriggers
+                                             : QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                                                   QAbstractItemView::AnyKeyPressed);
+  osveziZaglavlje();
+}
+
+void frmMain::osveziZaglavlje() {
+  const StanjeTekucegObracuna s = m_podaci.stanje();
+  const bool imaZaglavlje = s.imaTekuci || s.dodavanje;
+  for (const PoljeZaglavlja& p : PoljaZaglavlja()) {
+    QLineEdit* polje = m_txtObr[static_cast<size_t>(p.indeks)];
+    const bool ima = m_podaci.otvoreni() && m_podaci.imaKolonu(p.indeks);
+    polje->setText(imaZaglavlje && ima ? m_podaci.tekstPolja(p.indeks) : QString());
+    // A closed run's header is read-only like its lines; a box whose column
+    // the headers lack is taken out of the tab order.
+    polje->setReadOnly(!imaZaglavlje || s.zakljucen || !ima);
+    polje->setFocusPolicy(ima || !m_podaci.otvoreni() ? Qt::StrongFocus : Qt::NoFocus);
+    if (m_podaci.otvoreni() && !ima) polje->setEnabled(false);
+  }
+  m_txtObr[polje::Broj]->setEnabled(false);
+  m_txtObr[polje::Minimalac]->setEnabled(false);
+  Recordset& rs0 = m_podaci.rs0();
+  auto stanjeKolone = [&](QCheckBox* box, const char16_t* kolona) {
+    const QVariant v = imaZaglavlje && rs0.hasField(kolona) ? rs0.value(kolona) : QVariant();
+    box->setChecked(v.isValid() && !v.isNull() && Money::fromVariant(v).value_or(Money()) != Money() ? true
+                    : v.metaType().id() == QMetaType::Bool                                          ? v.toBool()
+                                                                                                     : false);
+  };
+  stanjeKolone(m_chkBrutoOsnovica, u"BrutoOsnov");
+  stanjeKolone(m_chkStazDodajOsnov, u"StazDodajOsnov");
+  stanjeKolone(m_chkZakljucen, u"Zakljucen");
+  if (s.zakljucen) m_chkBrutoOsnovica->setEnabled(false);
+}
+
+void frmMain::cmdMove_Click(int indeks) {
+  if (indeks == 2) return;  // the per-employee entry window comes with later work
+  m_nazad = m_napred = true;
+  const Strelice s = m_podaci.cmdMove(indeks);
+  m_nazad = s.nazad;
+  m_napred = s.napred;
+  osveziKomande();
+}
+
+void frmMain::SaberiKoloneObracuna() {
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  m_podaci.linije().SaberiKoloneObracuna();
+  QApplication::restoreOverrideCursor();
+}
+
+void frmMain::ObrisiZbirove() {
+  m_podaci.linije().ObrisiZbirove();
+}
+
+void frmMain::status(const QString& tekst) {
+  m_statusPanel->setText(tekst);
+}
+
+void frmMain::cmdStampa_Click() {
+  const StanjeTekucegObracuna s = m_podaci.stanje();
+  if (!s.imaTekuci) {
+    status(QStringLiteral("Prvo unesite obracun!!!"));
+    return;
+  }
+  frmIzvestaji* izvestaj = frmIzvestaji::novi();
+  izvestaj->NaslovDokumenta = m_podaci.naslovZaStampu();
+  izvestaj->UslovDokumenta.clear();
+  izvestaj->Prikaz(m_podaci.izvestajZaStampu(), &m_podaci.linije().rsObracun(), {}, gImeXml, false);
+}
+
+void frmMain::cmdTrazi_Click() {
+  frmTraziObracun dijalog(this);
+  if (dijalog.Prikaz() != 1) return;
+  if (!m_podaci.nadjiObracun(dijalog.Godina, dijalog.Mesec))
+    m_pitanja.pitaj(QStringLiteral("NE POSTOJI TRAžENI PERIOD"), vbOKOnly, QStringLiteral("Traženje Obračuna"),
+                    QString());
+}
+
+void frmMain::ZatvoriProgram() {
+  close();
+}
+
+void frmMain::closeEvent(QCloseEvent* event) {
+  if (m_zatvaranje) {
+    event->accept();
+    return;
+  }
+  m_zatvaranje = true;
+  // Nothing is asked: a header being entered is dropped, the data and the
+  // working connection are closed and the program ends.
+  m_podaci.zatvori();
+  m_ucitan = false;
+  if (gStatusPanel == m_statusPanel) gStatusPanel = nullptr;
+  if (gKonekcija) {
+    gKonekcija->close();
+    gKonekcija.reset();
+  }
+  event->accept();
+  if (zavrsiProgram) zavrsiProgram();
+}
+
+bool frmMain::eventFilter(QObject* watched, QEvent* event) {
+  auto* vidzet = qobject_cast<QWidget*>(watched);
+  const bool nas = vidzet != nullptr && (vidzet == this || isAncestorOf(vidzet));
+  if (!nas) return QMainWindow::eventFilter(watched, event);
+  switch (event->type()) {
+    case QEvent::KeyPress:
+      return kljuc(watched, static_cast<QKeyEvent*>(event)) || QMainWindow::eventFilter(watched, event);
+    case QEvent::FocusIn:
+      if (watched == m_cmdNovi) status(m_cmdNovi->toolTip());
+      if (watched == &m_grid->grid()) status(QString::fromLatin1(kGridStatus));
+      for (QLineEdit* polje : m_txtObr) {
+        if (watched != polje) continue;
+        // A box that refused the focus keeps the reason on the status line.
+        if (m_vracenFokus == nullptr) status(polje->toolTip());
+        if (m_vracenFokus == polje) m_vracenFokus = nullptr;
+        QTimer::singleShot(0, polje, [polje] { SelektujTekst(*polje, false); });
+      }
+      break;
+    case QEvent::FocusOut:
+      for (size_t i = 0; i < m_txtObr.size(); ++i) {
+        QLineEdit* polje = m_txtObr[i];
+        if (watched != polje || polje->isReadOnly()) continue;
+        const ProveraPolja p = m_podaci.ProveriPolje(static_cast<int>(i), polje->text());
+        if (!p.status.isEmpty()) status(p.status);
+        if (!p.prihvaceno) {
+          m_vracenFokus = polje;
+          QTimer::singleShot(0, polje, [polje] { polje->setFocus(); });
+        } else {
+          osveziZaglavlje();
+        }
+      }
+      break;
+    case QEvent::MouseButtonPress:
+      if (watched == m_statusPanel) CitajImeRacunara();
+      break;
+    default:
+      break;
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+bool frmMain::kljuc(QObject* watched, QKeyEvent* event) {
+  QTableView& grid = m_grid->grid();
+  const bool uGridu = watched == &grid || grid.isAncestorOf(qobject_cast<QWidget*>(watched));
+  switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: {
+      // Enter moves on like Tab; in the grid an open cell editor first takes its value.
+      QWidget* fokus = QApplication::focusWidget();
+      if (fokus == nullptr) return true;
+      QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+      QCoreApplication::sendEvent(fokus, &tab);
+      return true;
+    }
+    case Qt::Key_Escape: {
+      // Esc in an open cell editor drops only the cell's entry.
+      if (uGridu && watched != &grid && watched != grid.viewport()) return false;
+      const StanjeTekucegObracuna s = m_podaci.stanje();
+      if (!s.imaTekuci && !s.dodavanje) {
+        OmoguciKomande(false);
+        return true;
+      }
+      OmoguciKomande(true);
+      if (s.izmena) {
+        m_podaci.Esc();
+        m_cmdNovi->setText(QString::fromLatin1(kNoviObracun));
+        m_cmdNovi->setToolTip(QString::fromLatin1(kNoviObracunSavet));
+        osveziZaglavlje();
+      }
+      return true;
+    }
+    case Qt::Key_PageDown: {
+      const bool uZaglavlju = std::find(m_txtObr.begin(), m_txtObr.end(), watched) != m_txtObr.end();
+      if (uZaglavlju && m_cmdNovi->text() == QLatin1String(kUpisObracuna)) {
+        m_cmdNovi->setFocus();
+        return true;
+      }
+      if (uGridu) return false;
+      grid.setFocus();
+      return true;
+    }
+    case Qt::Key_F11:
+      if (!uGridu) return false;
+      IzborFonta(grid, true);
+      m_grid->prenesiFont();
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace orsek

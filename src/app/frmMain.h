@@ -1,0 +1,147 @@
+#pragma once
+
+// The program's main window: the current run's header, the run buttons, the
+// lines grid and the status bar. It owns no business logic: the run headers,
+// the current run and the lines model live in the classes below it.
+
+#include "app/PitanjaGlavnogProzora.h"
+#include "app/PodaciObracuna.h"
+
+#include <QMainWindow>
+
+#include <array>
+#include <functional>
+#include <map>
+
+class QAction;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+
+namespace orsek {
+
+class GridObracuna;
+
+/// The commands of the main window. Each is declared once, with its caption,
+/// shortcut, handler and the state that enables it (frmMain.cpp); menus and
+/// buttons are built from that table.
+enum class Komanda {
+  NoviObracun,
+  ZakljuciObracun,
+  BrisiObracun,
+  PrethodniObracun,
+  NaredniObracun,
+  ObracunPrekoSati,
+  Krediti,
+  KorekcijaObracuna,
+  Radnici,
+  Stampa,
+  Zbir,
+  Trazi,
+  Izlaz,
+};
+
+/// When a command is enabled.
+enum class Omogucenje {
+  Uvek,       ///< always
+  SaTekucim,  ///< with a current run (switched by OmoguciKomande)
+  Kasnije,    ///< its window comes with later work: disabled
+};
+
+class frmMain : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  explicit frmMain(QWidget* parent = nullptr);
+  ~frmMain() override;
+
+  /// Loads the window: opens its data on the working connection (the ordered
+  /// upgrades, the run headers, the last run and its lines, the rate set).
+  /// Loading a loaded window does nothing. False when the opening failed
+  /// (already told to the user); the window then has no run data.
+  bool ucitaj();
+  bool ucitan() const { return m_ucitan; }
+
+  /// Lets the user choose another payroll database and opens its data
+  /// (`OtvoriDruguBazu`); the data of the old one is closed first.
+  void OtvoriDruguBazu();
+
+  /// The data behind the window: rs0, the current run, the lines.
+  PodaciObracuna& podaci() { return m_podaci; }
+  Recordset& rs0() { return m_podaci.rs0(); }
+  int broj() const { return m_podaci.broj(); }
+
+  /// Switches the run commands on or off; the new-run command stays as it is.
+  void OmoguciKomande(bool omoguceno);
+  /// "<" (0), ">" (1) and "Sati" (2).
+  void cmdMove_Click(int indeks);
+  void SaberiKoloneObracuna();
+  /// "Stam&pa": prints the current run's lines through the report window.
+  void cmdStampa_Click();
+  /// "Traži": asks for a year and month and moves to that run.
+  void cmdTrazi_Click();
+  void ObrisiZbirove();
+  /// Closes the window with its data and the working connection, and ends the program.
+  void ZatvoriProgram();
+
+  /// Where the window's questions and messages go instead of the message
+  /// box (tests answer there); null restores the message box.
+  void postaviPitanja(PitanjaGlavnogProzora* pitanja) { m_pitanja.cilj = pitanja; }
+
+  /// Whether a command is enabled now.
+  bool omogucena(Komanda komanda) const;
+  /// What ends the program; tests put their own in.
+  std::function<void()> zavrsiProgram;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void napraviZaglavlje(QWidget* panel);
+  void napraviKomande();
+  void osveziKomande();
+  void osveziZaglavlje();
+  void naTekucem();
+  bool kljuc(QObject* watched, QKeyEvent* event);
+  void status(const QString& tekst);
+
+  /// The message box, or the answers put in its place.
+  class Pitanja : public PitanjaGlavnogProzora {
+   public:
+    using PitanjaGlavnogProzora::pitaj;
+    int pitaj(const QString& tekst, int stil, const QString& naslov, const QString& natpisi) override {
+      return cilj != nullptr ? cilj->pitaj(tekst, stil, naslov, natpisi)
+                             : m_poruka.pitaj(tekst, stil, naslov, natpisi);
+    }
+    PitanjaGlavnogProzora* cilj = nullptr;
+
+   private:
+    PitanjaGlavnogProzoraPorukom m_poruka;
+  };
+  Pitanja m_pitanja;
+  PodaciObracuna m_podaci;
+  GridObracuna* m_grid = nullptr;
+  QLabel* m_statusPanel = nullptr;
+  std::array<QLineEdit*, 17> m_txtObr{};
+  std::array<QLabel*, 17> m_lblObracun{};
+  QCheckBox* m_chkBrutoOsnovica = nullptr;
+  QCheckBox* m_chkStazDodajOsnov = nullptr;
+  QCheckBox* m_chkZakljucen = nullptr;
+  QPushButton* m_cmdNovi = nullptr;
+  std::multimap<Komanda, QAction*> m_akcije;
+  std::multimap<Komanda, QPushButton*> m_dugmad;
+  bool m_ucitan = false;
+  bool m_komandeOmogucene = false;
+  bool m_nazad = true;
+  bool m_napred = true;
+  bool m_zatvaranje = false;
+  QLineEdit* m_vracenFokus = nullptr;  ///< a box that refused the focus and takes it back
+};
+
+/// The main window while the program runs (created by start-up, before it is loaded).
+inline frmMain* gGlavnaForma = nullptr;
+
+}  // namespace orsek

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "foundation/ConnectionString.h"
+
+#include <QString>
+
+// The tables of the statutory forms that come with every company database.
+
+namespace orsek {
+
+/// Table OPD1, the monthly OPD1 return: one row per pay-out year Godina and
+/// month Mesec (the builders look the row up before adding one, so no key).
+QString SqlTabeleOPD1(DbKind kind);
+
+/// Table Rekgod, the UZ form's history: the run figures of each accrual year
+/// godina and month mesec. Its unique index is added by the UZ builder.
+QString SqlTabeleRekgod(DbKind kind);
+
+/// Table UZ, the single row of the UZ form: each figure of the current run
+/// (AOP1 ...) beside the previous month's (AOP1p ...).
+QString SqlTabeleUZ(DbKind kind);
+
+}  // namespace orsek

@@ -1,0 +1,134 @@
+// The lines grid's model: an edit recalculates and saves its own line only,
+// data errors, and the column sums with their question and tax-to-pay column.
+#include "GlavniProzorTestPomoc.h"
+#include "app/LinijeObracunaModel.h"
+#include "app/PodaciObracuna.h"
+
+#include <gtest/gtest.h>
+
+namespace orsek::test {
+namespace {
+
+class LinijeObracunaModelTest : public BazaGlavnogProzora {
+ protected:
+  /// The stored columns of every line, to see which lines an edit changed.
+  QStringList sadrzaj(const QString& radnik) {
+    Recordset rs;
+    EXPECT_TRUE(rs.open(db(), QStringLiteral("SELECT * FROM Obracun WHERE Radnik = ? ORDER BY Broj"), {radnik}));
+    QStringList t;
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+      for (int i = 0; i < rs.fieldCount(); ++i) t << rs.fieldName(i).toLower() + u'=' + rs.value(i).toString();
+    return t;
+  }
+  int kolona(const char* polje) {
+    for (size_t i = 0; i < KoloneLinija().size(); ++i)
+      if (KoloneLinija()[i].polje != nullptr && QLatin1String(KoloneLinija()[i].polje) == QLatin1String(polje))
+        return static_cast<int>(i);
+    ADD_FAILURE() << polje;
+    return -1;
+  }
+  Money stored(const char* polje, const char* radnik) {
+    return Money::fromVariant(vrednost(QStringLiteral("SELECT %1 FROM Obracun WHERE Broj = 1 AND Radnik = ?")
+                                           .arg(QLatin1String(polje)),
+                                       {QString::fromLatin1(radnik)}))
+        .value_or(Money::fromUnits(-1));
+  }
+
+  PodaciObracuna m_podaci{okruzenje()};
+};
+
+TEST_P(LinijeObracunaModelTest, AnHoursEditRecalculatesAndSavesThatLineOnly) {
+  radnici(3);
+  obracun(zaglavlje(1, "2024", "05"));
+  ASSERT_TRUE(m_podaci.OtvoriPodatkeObracuna(db()));
+  LinijeObracunaModel& linije = m_podaci.linije();
+  ASSERT_EQ(linije.rowCount(), 3);
+  const QStringList prvi = sadrzaj(QStringLiteral("0001"));
+  const QStringList treci = sadrzaj(QStringLiteral("0003"));
+  const Money redovanPre = stored("RedovanRadSati", "0002");
+
+  ASSERT_TRUE(linije.setData(linije.index(1, kolona("GodisnjiSati")), QStringLiteral("16")));
+  EXPECT_EQ(stored("GodisnjiSati", "0002"), Money::fromUnits(16));
+  EXPECT_GT(stored("Godisnji", "0002"), Money());
+  // Regular hours are the fund less the other hours: the amounts came from the hours.
+  EXPECT_EQ(stored("RedovanRadSati", "0002"), redovanPre - Money::fromUnits(16));
+  EXPECT_EQ(linije.data(linije.index(1, kolona("GodisnjiSati"))).toString(), QStringLiteral("16"));
+  EXPECT_EQ(sadrzaj(QStringLiteral("0001")), prvi);
+  EXPECT_EQ(sadrzaj(QStringLiteral("0003")), treci);
+
+  // Another column: the line is calculated again, its hours stay.
+  const Money brutoSati = stored("Bruto", "0002");
+  ASSERT_TRUE(linije.setData(linije.index(1, kolona("UcinakPr")), QStringLiteral("10")));
+  EXPECT_EQ(stored("RedovanRadSati", "0002"), redovanPre - Money::fromUnits(16));
+  EXPECT_GT(stored("Ucinak", "0002"), Money());
+  EXPECT_GT(stored("Bruto", "0002"), brutoSati);
+  EXPECT_EQ(sadrzaj(QStringLiteral("0001")), prvi);
+}
+
+TEST_P(LinijeObracunaModelTest, EmptiedHoursAreNullAndWrongValuesShowTheDataError) {
+  radnici(1);
+  obracun(zaglavlje(1, "2024", "05"));
+  ASSERT_TRUE(m_podaci.OtvoriPodatkeObracuna(db()));
+  LinijeObracunaModel& linije = m_podaci.linije();
+  m_pitanja.obrisi();
+  ASSERT_TRUE(linije.setData(linije.index(0, kolona("PraznikSati")), QString()));
+  EXPECT_TRUE(vrednost(QStringLiteral("SELECT PraznikSati FROM Obracun WHERE Radnik = '0001'")).isNull());
+  EXPECT_TRUE(m_pitanja.pitanja().empty());
+
+  const QStringList pre = sadrzaj(QStringLiteral("0001"));
+  struct Slucaj {
+    const char* polje;
+    const char* tekst;
+  };
+  for (const Slucaj& s : {Slucaj{"VanRadaSati", ""}, Slucaj{"Naknade", ""}, Slucaj{"GodisnjiSati", "osam"},
+                          Slucaj{"Obustave", "1'; DELETE FROM Obracun; --"}}) {
+    m_pitanja.obrisi();
+    EXPECT_FALSE(linije.setData(linije.index(0, kolona(s.polje)), QString::fromLatin1(s.tekst))) << s.polje;
+    EXPECT_EQ(m_pitanja.tekstovi(), QStringList{QString::fromUtf8(kGreskaTipa)}) << s.polje;
+  }
+  EXPECT_FALSE(linije.setData(linije.index(0, kolona("GodisnjiSati")), QStringLiteral("1234567")));
+  EXPECT_EQ(sadrzaj(QStringLiteral("0001")), pre);
+  // The employee part is locked.
+  EXPECT_FALSE(linije.flags(linije.index(0, kolona("Ime"))) & Qt::ItemIsEditable);
+}
+
+TEST_P(LinijeObracunaModelTest, LongTablesAskBeforeTheyAreSummed) {
+  ASSERT_TRUE(UpisiNovoZaglavlje(db(), zaglavlje(1, "2024", "05")));
+  ASSERT_TRUE(UpisiNovoZaglavlje(db(), zaglavlje(2, "2024", "06")));
+  linije(1, 1000);
+  linije(2, 1001);
+  ASSERT_TRUE(m_podaci.OtvoriPodatkeObracuna(db()));
+  LinijeObracunaModel& linije = m_podaci.linije();
+  const int bruto = kolona("Bruto");
+  const int ime = kolona("Ime");
+
+  // 1001 lines: the question; No leaves the numeric footers at 0.
+  ASSERT_EQ(linije.rowCount(), 1001);
+  m_pitanja.obrisi();
+  linije.SaberiKoloneObracuna();
+  EXPECT_EQ(m_pitanja.tekstovi(), QStringList{QString::fromLatin1(kPitanjeSumiranja)});
+  EXPECT_EQ(m_pitanja.pitanja().front().naslov, QStringLiteral("Sumiranje"));
+  EXPECT_EQ(linije.zbir(bruto), QStringLiteral("0,00"));
+  EXPECT_EQ(linije.zbir(kKolonaPorezZaUplatu), QString());
+  EXPECT_EQ(linije.zbir(ime), QString());
+
+  m_pitanja.odgovori(vbYes);
+  linije.SaberiKoloneObracuna();
+  EXPECT_EQ(linije.zbir(bruto), QStringLiteral("500500,00"));
+  // Tax 100 less 40 paid: 60 a line.
+  EXPECT_EQ(linije.data(linije.index(0, kKolonaPorezZaUplatu)).toString(), QStringLiteral("60,00"));
+  EXPECT_EQ(linije.zbir(kKolonaPorezZaUplatu), QStringLiteral("60060,00"));
+
+  // 1000 lines sum without a question; a move clears the footers.
+  m_podaci.prethodni();
+  EXPECT_EQ(linije.zbir(bruto), QString());
+  m_pitanja.obrisi();
+  linije.SaberiKoloneObracuna();
+  EXPECT_TRUE(m_pitanja.pitanja().empty());
+  EXPECT_EQ(linije.zbir(bruto), QStringLiteral("500000,00"));
+}
+
+ORSEK_ON_EVERY_DATABASE(LinijeObracunaModelTest);
+
+}  // namespace
+}  // namespace orsek::test

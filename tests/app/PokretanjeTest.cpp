@@ -1,0 +1,376 @@
+#include "app/Pokretanje.h"
+
+#include "app/PitanjaGlavnogProzora.h"
+#include "app/frmMain.h"
+#include "foundation/Connection.h"
+#include "foundation/Firma.h"
+#include "foundation/Globals.h"
+#include "foundation/LoginPrompt.h"
+#include "foundation/Paths.h"
+#include "foundation/Poruka.h"
+#include "foundation/Security.h"
+#include "foundation/Settings.h"
+#include "foundation/SystemMessage.h"
+#include "foundation/UserStore.h"
+#include "support/DatabaseTest.h"
+#include "support/TestEnvironment.h"
+#include "support/kompanija/PraznaKompanija.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace orsek {
+namespace {
+
+const QString kSekcija = QStringLiteral("OrsekBaza");
+
+class SkriptaPrijave : public LoginPrompt {
+ public:
+  std::optional<Credentials> prijava;
+  std::optional<Credentials> administrator;
+  int pitanja = 0;
+
+  std::optional<Credentials> askLogin(const QString&) override {
+    ++pitanja;
+    return prijava;
+  }
+  std::optional<Credentials> askFirstAdministrator(const QString&) override {
+    ++pitanja;
+    return administrator;
+  }
+};
+
+QString procitaj(const QString& putanja) {
+  QFile f(putanja);
+  return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+void lokalno(const QString& sekcija, const char* kljuc, const QString& vrednost) {
+  LokalIni(QStringLiteral("WRITE"), sekcija, QString::fromLatin1(kljuc), vrednost);
+}
+
+// A user Ana with the password "Lozinka1" in the users' file of a data folder.
+void napraviKorisnika(const QString& folder) {
+  Connection korisnici(QStringLiteral("Provider=SQLite;Data Source=") + QDir(folder).filePath("sistem.db"));
+  ASSERT_TRUE(korisnici.open(OpenMode::CreateIfMissing));
+  UserStore store(korisnici);
+  ASSERT_TRUE(store.ensureTables());
+  ASSERT_NE(store.createAdministrator(QStringLiteral("Ana"), QStringLiteral("Lozinka1")), 0);
+}
+
+// The main window's questions answered "no", each one noted.
+class BeleskaPitanja : public PitanjaGlavnogProzora {
+ public:
+  using PitanjaGlavnogProzora::pitaj;
+  int pitaj(const QString& tekst, int stil, const QString&, const QString&) override {
+    tekstovi << tekst;
+    return (stil & 7) == vbYesNo || (stil & 7) == vbYesNoCancel ? vbNo : vbOK;
+  }
+  QStringList tekstovi;
+};
+
+// Every table's columns, as the database's catalogue lists them.
+std::map<QString, QStringList> sema(Connection& konekcija) {
+  std::map<QString, QStringList> kolone;
+  const QSqlDatabase db = konekcija.database();
+  for (const QString& tabela : db.tables(QSql::Tables)) {
+    const QSqlRecord zapis = db.record(tabela);
+    for (int i = 0; i < zapis.count(); ++i) kolone[tabela.toLower()] << zapis.fieldName(i).toLower();
+  }
+  return kolone;
+}
+
+// Start-up in a private home folder, every global it sets put back afterwards.
+class Kuca {
+ public:
+  Kuca() : m_stara(qgetenv("ORSEK_HOME")) {
+    qputenv("ORSEK_HOME", m_kuca.path().toUtf8());
+    vrati();
+    test::clearRecordedMessages();
+  }
+  ~Kuca() {
+    vrati();
+    qputenv("ORSEK_HOME", m_stara);
+  }
+  QString putanja() const { return m_kuca.path(); }
+
+ private:
+  static void vrati() {
+    OslobodiGlobalno();
+    gImeBaze.clear();
+    gPutBaze.clear();
+    gKonekcijaString.clear();
+    gTipKonekcije = 1;
+    gFirmaNaziv.clear();
+    gImeKorisnika.clear();
+    gKorisnikId = 0;
+    gNapraviTabeleKredita = nullptr;
+  }
+  QTemporaryDir m_kuca;
+  QByteArray m_stara;
+};
+
+// ---------------------------------------------------------------------------
+// Without a database that opens, the chooser; without a choice, the end.
+
+struct BezBazeSlucaj {
+  const char* opis;
+  const char* imeBaze;  ///< OrsekBaza/ImeBazePlata, nullptr: no section at all
+};
+
+class BezBaze : public ::testing::TestWithParam<BezBazeSlucaj> {};
+
+TEST_P(BezBaze, ChooserOpensAndGivingNoneEnds) {
+  Kuca kuca;
+  const QString podaci = QDir(kuca.putanja()).filePath(QStringLiteral("podaci"));
+  if (GetParam().imeBaze != nullptr) {
+    lokalno(kSekcija, "PutBazePlata", podaci);
+    lokalno(kSekcija, "ImeBazePlata", QString::fromUtf8(GetParam().imeBaze));
+  }
+  auto skripta = std::make_shared<SkriptaPrijave>();
+  ProzoriPokretanja prozori;
+  prozori.splash = false;
+  prozori.prijava = skripta;
+  int izbori = 0;
+  prozori.izborBaze = [&] {
+    ++izbori;
+    return false;
+  };
+
+  EXPECT_FALSE(Pokreni(prozori));
+  EXPECT_EQ(izbori, 1);
+  EXPECT_EQ(gPutBaze, GetParam().imeBaze != nullptr ? podaci : homeFolder());
+  ASSERT_EQ(test::recordedMessages().size(), 1u);
+  EXPECT_EQ(test::recordedMessages()[0].text, kNemaBazeZaPokretanje);
+  EXPECT_EQ(test::recordedMessages()[0].title, programTitle());
+  EXPECT_EQ(skripta->pitanja, 0) << "no login without a database";
+  ASSERT_NE(gGlavnaForma, nullptr);
+  EXPECT_FALSE(gGlavnaForma->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BezBaze,
+                         ::testing::Values(BezBazeSlucaj{"NoSection", nullptr},
+                                           BezBazeSlucaj{"StoredFileGone", "nema.db"},
+                                           BezBazeSlucaj{"StoredServerWithoutPrefix", "plata_2024"}),
+                         [](const auto& info) { return std::string(info.param.opis); });
+
+// ---------------------------------------------------------------------------
+// A company database named in the settings, on both engines.
+
+class PokretanjeBaze : public test::DatabaseTest {
+ protected:
+  void SetUp() override {
+    DatabaseTest::SetUp();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(test::napraviPraznuKompaniju(db())) << db().lastErrorText().toStdString();
+    m_kuca = std::make_unique<Kuca>();
+    m_prozori.splash = false;
+    m_prozori.prijava = m_skripta;
+    m_prozori.izborBaze = [this] {
+      ++m_izbori;
+      return false;
+    };
+    m_prozori.podaciOFirmi = [this] { ++m_podaciOFirmi; };
+    m_prozori.pitanjaGlavnogProzora = &m_pitanja;
+    ASSERT_TRUE(db().execute(
+        QStringLiteral("INSERT INTO Firma (Id, Sifra, Firma, Mesto) VALUES (1, '1', 'Naziv firme', 'Bar')")));
+  }
+  void TearDown() override {
+    m_kuca.reset();
+    DatabaseTest::TearDown();
+  }
+
+  // Names the test's database in the per-workstation settings: a file by its
+  // path, a server database by its name with the server's connection prefix.
+  QString imenujBazu() {
+    lokalno(kSekcija, "PutBazePlata", folder());
+    lokalno(QStringLiteral("Vrk ProBaza"), "SisBaza", QStringLiteral("N"));
+    const ConnectionString cs(connectionString());
+    if (kind() == DbKind::Embedded) {
+      lokalno(kSekcija, "ImeBazePlata", cs.dataSource());
+      return cs.dataSource();
+    }
+    const QString katalog = cs.value(QStringLiteral("Initial Catalog"));
+    lokalno(kSekcija, "KonekcijaOrsek",
+            QStringLiteral("Provider=PostgreSQL;Data Source=%1;User ID=%2;Initial Catalog=")
+                .arg(cs.value(QStringLiteral("Data Source")), cs.value(QStringLiteral("User ID"))));
+    lokalno(kSekcija, "ImeBazePlata", katalog);
+    return katalog;
+  }
+
+  QString audit() const { return procitaj(QDir(folder()).filePath(QStringLiteral("app_tests.log"))); }
+
+  std::unique_ptr<Kuca> m_kuca;
+  std::shared_ptr<SkriptaPrijave> m_skripta = std::make_shared<SkriptaPrijave>();
+  ProzoriPokretanja m_prozori;
+  int m_izbori = 0;
+  int m_podaciOFirmi = 0;
+  BeleskaPitanja m_pitanja;
+};
+
+TEST_P(PokretanjeBaze, OpensTheStoredDatabaseAndShowsTheMainWindow) {
+  const QString ime = imenujBazu();
+  m_skripta->administrator = Credentials{QStringLiteral("Ana"), QStringLiteral("Lozinka1")};
+  int probe = 0;
+  gNapraviTabeleKredita = [&](Connection& konekcija) {
+    ++probe;
+    EXPECT_EQ(&konekcija, gKonekcija.get());
+    return false;
+  };
+  const bool imaKredit = db().database().tables().contains(QStringLiteral("kredit"), Qt::CaseInsensitive);
+
+  ASSERT_TRUE(Pokreni(m_prozori));
+  EXPECT_EQ(m_izbori, 0) << "a stored database that opens needs no chooser";
+  EXPECT_EQ(gTipKonekcije, static_cast<int>(kind()));
+  EXPECT_EQ(gImeBaze, ime);
+  EXPECT_EQ(IniVrk(QStringLiteral("GET"), QStringLiteral("Report"), QStringLiteral("ImeXml")),
+            QStringLiteral("Plata.xml"));
+  EXPECT_TRUE(QFile::exists(QDir(folder()).filePath(QStringLiteral("Plata.xml"))));
+  EXPECT_EQ(gImeKorisnika, QStringLiteral("Ana"));
+  EXPECT_TRUE(audit().contains(QStringLiteral("\tPrijava\tOK\n")));
+  EXPECT_EQ(m_podaciOFirmi, 1) << "a new company opens the employer window";
+  EXPECT_EQ(probe, imaKredit ? 0 : 1);
+  ASSERT_NE(gGlavnaForma, nullptr);
+  EXPECT_TRUE(gGlavnaForma->ucitan());
+  EXPECT_TRUE(gGlavnaForma->isVisible());
+  EXPECT_EQ(gGlavnaForma->windowTitle(), QStringLiteral("Orsek - Naziv firme (") + ime + QStringLiteral(") "));
+}
+
+// Whatever ends the login, it is audited and nothing of the company database
+// has been touched: an older layout is still there.
+TEST_P(PokretanjeBaze, FailedLoginEndsBeforeAnySchemaChange) {
+  ASSERT_TRUE(db().execute(QStringLiteral("ALTER TABLE Firma DROP COLUMN Opstina")));
+  const auto pre = sema(db());
+  const struct {
+    const char* opis;
+    bool korisnik;            ///< a user exists already
+    std::optional<Credentials> odgovor;
+    const char* sistemska;    ///< the workstation's system database
+    int pitanja;
+  } slucajevi[] = {
+      {"cancelled first administrator", false, std::nullopt, "N", 1},
+      {"cancelled login", true, std::nullopt, "N", 1},
+      {"wrong password", true, Credentials{QStringLiteral("Ana"), QStringLiteral("Pogresna1")}, "N", 1},
+      {"system database gone", false, Credentials{QStringLiteral("Ana"), QStringLiteral("Lozinka1")},
+       "Provider=SQLite;Data Source=/nema/VRKSys.db", 0},
+  };
+  for (const auto& s : slucajevi) {
+    SCOPED_TRACE(s.opis);
+    m_kuca = std::make_unique<Kuca>();
+    QFile::remove(QDir(folder()).filePath(QStringLiteral("sistem.db")));
+    QFile::remove(QDir(folder()).filePath(QStringLiteral("app_tests.log")));
+    imenujBazu();
+    lokalno(QStringLiteral("Vrk ProBaza"), "SisBaza", QString::fromUtf8(s.sistemska));
+    if (s.korisnik) napraviKorisnika(folder());
+    m_skripta->pitanja = 0;
+    m_skripta->prijava = m_skripta->administrator = s.odgovor;
+    m_podaciOFirmi = 0;
+
+    EXPECT_FALSE(Pokreni(m_prozori));
+    EXPECT_EQ(m_skripta->pitanja, s.pitanja);
+    EXPECT_TRUE(audit().endsWith(QStringLiteral("\tPrijava\tNeispravan\n"))) << audit().toStdString();
+    EXPECT_TRUE(gImeKorisnika.isEmpty());
+    ASSERT_NE(gGlavnaForma, nullptr);
+    EXPECT_FALSE(gGlavnaForma->ucitan());
+    EXPECT_FALSE(gGlavnaForma->isVisible());
+    EXPECT_EQ(m_podaciOFirmi, 0);
+    EXPECT_EQ(sema(db()), pre) << "the database was changed for someone not logged in";
+    EXPECT_TRUE(m_pitanja.tekstovi.isEmpty()) << "nothing of the data is asked before the login";
+  }
+}
+
+// ---------------------------------------------------------------------------
+// The loan-table probe tells a missing table from other failures.
+
+TEST_P(PokretanjeBaze, LoanTableProbeMakesOnlyMissingTables) {
+  int pozivi = 0;
+  gNapraviTabeleKredita = [&](Connection&) {
+    ++pozivi;
+    return true;
+  };
+  Connection prazna(connectionString());
+  ASSERT_TRUE(prazna.open());
+  ASSERT_TRUE(prazna.execute(QStringLiteral("DROP TABLE IF EXISTS Kredit CASCADE").replace(
+      kind() == DbKind::Embedded ? QStringLiteral(" CASCADE") : QString(), QString())));
+  ProveriTabeluKredita(prazna);
+  EXPECT_EQ(pozivi, 1) << "missing";
+  EXPECT_TRUE(prazna.errors().isEmpty());
+
+  ASSERT_TRUE(prazna.execute(QStringLiteral("CREATE VIEW Kredit AS SELECT 1 AS Sifra")));
+  ProveriTabeluKredita(prazna);
+  EXPECT_EQ(pozivi, 1) << "present";
+
+  if (kind() == DbKind::Embedded) {
+    // A Kredit that fails for another reason than being missing is left alone.
+    ASSERT_TRUE(prazna.execute(QStringLiteral("DROP VIEW Kredit")));
+    ASSERT_TRUE(prazna.execute(QStringLiteral("CREATE TABLE Pomocna (x INTEGER)")));
+    ASSERT_TRUE(prazna.execute(QStringLiteral("CREATE VIEW Kredit AS SELECT x FROM Pomocna")));
+    ASSERT_TRUE(prazna.execute(QStringLiteral("DROP TABLE Pomocna")));
+    ProveriTabeluKredita(prazna);
+    EXPECT_EQ(pozivi, 1) << "failing for another reason";
+  }
+
+  prazna.close();
+  ProveriTabeluKredita(prazna);
+  EXPECT_EQ(pozivi, 1) << "closed";
+}
+
+ORSEK_ON_EVERY_DATABASE(PokretanjeBaze);
+
+// ---------------------------------------------------------------------------
+// The program ends with its own exit code, never with a crash, whichever way
+// the login ends; the test runs the start-up as the program does, in a process.
+
+TEST(PokretanjeProcesa, EndsWithItsOwnCodeWithoutACrash) {
+  const struct {
+    const char* nacin;
+    bool korisnik;
+    int kod;
+    const char* prijava;
+  } slucajevi[] = {
+      {"odustani", false, kKodPrekinutogPokretanja, "Neispravan"},
+      {"pogresna", true, kKodPrekinutogPokretanja, "Neispravan"},
+      {"zatvori", false, 0, "OK"},
+  };
+  for (const auto& s : slucajevi) {
+    SCOPED_TRACE(s.nacin);
+    Kuca kuca;
+    const QString podaci = QDir(kuca.putanja()).filePath(QStringLiteral("podaci"));
+    ASSERT_TRUE(QDir().mkpath(podaci));
+    const QString baza = QDir(podaci).filePath(QStringLiteral("firma.db"));
+    {
+      Connection konekcija(QStringLiteral("Provider=SQLite;Data Source=") + baza);
+      ASSERT_TRUE(konekcija.open(OpenMode::CreateIfMissing));
+      ASSERT_TRUE(test::napraviPraznuKompaniju(konekcija));
+    }
+    lokalno(kSekcija, "PutBazePlata", podaci);
+    lokalno(kSekcija, "ImeBazePlata", baza);
+    lokalno(QStringLiteral("Vrk ProBaza"), "SisBaza", QStringLiteral("N"));
+    if (s.korisnik) napraviKorisnika(podaci);
+
+    QProcess dete;
+    QProcessEnvironment okruzenje = QProcessEnvironment::systemEnvironment();
+    okruzenje.insert(QStringLiteral("ORSEK_HOME"), kuca.putanja());
+    okruzenje.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    dete.setProcessEnvironment(okruzenje);
+    dete.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    dete.start(QStringLiteral(ORSEK_POKRETANJE_DETE), {QString::fromLatin1(s.nacin)});
+    ASSERT_TRUE(dete.waitForFinished(120000)) << "the program did not end";
+    EXPECT_EQ(dete.exitStatus(), QProcess::NormalExit) << "the program crashed";
+    EXPECT_EQ(dete.exitCode(), s.kod);
+    const QString log = procitaj(QDir(podaci).filePath(QStringLiteral("orsek_pokretanje_dete.log")));
+    EXPECT_TRUE(log.contains(QStringLiteral("\tPrijava\t") + QString::fromLatin1(s.prijava) + QLatin1Char('\n')))
+        << log.toStdString();
+  }
+}
+
+}  // namespace
+}  // namespace orsek

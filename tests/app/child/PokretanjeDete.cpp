@@ -1,0 +1,77 @@
+// The program's start-up run as the program runs it, in a process of its own,
+// with the login answered by a script: "odustani" cancels the first
+// administrator's window, "pogresna" types a wrong password, "zatvori" logs
+// in and closes the main window as soon as the program's event loop runs.
+#include "app/Pokretanje.h"
+#include "app/SastavBaze.h"
+#include "app/frmMain.h"
+#include "app/PitanjaGlavnogProzora.h"
+#include "foundation/LoginPrompt.h"
+#include "foundation/Poruka.h"
+#include "foundation/SystemMessage.h"
+
+#include <QThread>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+class Skripta : public orsek::LoginPrompt {
+ public:
+  explicit Skripta(const char* nacin) : m_nacin(nacin) {}
+
+  std::optional<orsek::Credentials> askLogin(const QString&) override {
+    if (std::strcmp(m_nacin, "pogresna") == 0) return orsek::Credentials{"Ana", "Pogresna1"};
+    zatvoriKadaPocne();
+    return orsek::Credentials{"Ana", "Lozinka1"};
+  }
+  std::optional<orsek::Credentials> askFirstAdministrator(const QString&) override {
+    if (std::strcmp(m_nacin, "odustani") == 0) return std::nullopt;
+    zatvoriKadaPocne();
+    return orsek::Credentials{"Ana", "Lozinka1"};
+  }
+
+ private:
+  // Closes the main window once it is shown and the event loop runs, as a user would.
+  void zatvoriKadaPocne() {
+    if (std::strcmp(m_nacin, "zatvori") != 0) return;
+    auto* sat = new QTimer;
+    QObject::connect(sat, &QTimer::timeout, [sat] {
+      if (orsek::gGlavnaForma == nullptr || !orsek::gGlavnaForma->isVisible() ||
+          QThread::currentThread()->loopLevel() == 0)
+        return;
+      sat->deleteLater();
+      orsek::gGlavnaForma->close();
+    });
+    sat->start(20);
+  }
+
+  const char* m_nacin;
+};
+
+// The main window's questions answered "no", its messages acknowledged.
+class Pitanja : public orsek::PitanjaGlavnogProzora {
+ public:
+  using orsek::PitanjaGlavnogProzora::pitaj;
+  int pitaj(const QString&, int stil, const QString&, const QString&) override {
+    return (stil & 7) == orsek::vbYesNo || (stil & 7) == orsek::vbYesNoCancel ? orsek::vbNo : orsek::vbOK;
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  orsek::RegistrujTabeleKompanije();
+  orsek::ProzoriPokretanja prozori;
+  prozori.prijava = std::make_shared<Skripta>(argc > 1 ? argv[1] : "odustani");
+  prozori.podaciOFirmi = [] {};
+  Pitanja pitanja;
+  prozori.pitanjaGlavnogProzora = &pitanja;
+  // What the program would tell the user goes to standard error.
+  orsek::setSystemMessageHandler([](orsek::MessageIcon, const QString&, const QString& tekst) {
+    std::fprintf(stderr, "%s\n", qPrintable(tekst));
+  });
+  return orsek::Main(argc, argv, prozori);
+}
