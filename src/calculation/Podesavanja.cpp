@@ -282,7 +282,7 @@ bool UcitajPodesavanja(Podesavanja& podesavanja, TekuciObracun& tekuci, Connecti
   UcitajPodesavanjaOpcije(podesavanja, tekuci);
   if (!UcitajFirmuIzBaze(konekcija)) return false;
   if (prozori.naslovGlavnogProzora) prozori.naslovGlavnogProzora(programTitle() + QStringLiteral(" - ") + gFirmaNaziv);
-  if (gFirmaNaziv == QLatin1String("Naziv firme") && prozori.podaciOFirmi) prozori.podaciOFirmi();
+  if (gFirmaNaziv == kNazivNoveFirme && prozori.podaciOFirmi) prozori.podaciOFirmi();
   return true;
 }
 

@@ -82,6 +82,9 @@ struct Podesavanja {
 /// Settings failures are not reported here (the store answers with defaults).
 void UcitajPodesavanjaOpcije(Podesavanja& podesavanja, TekuciObracun& tekuci);
 
+/// The company name of a new company database until the employer data are entered.
+inline const QString kNazivNoveFirme = QStringLiteral("Naziv firme");
+
 /// What the windows do when the company record has been loaded. Empty hooks
 /// do nothing (a program without its main window yet, the tests).
 struct ProzoriPodesavanja {

@@ -1,5 +1,6 @@
 #include "database/PraznaBaza.h"
 
+#include "calculation/Podesavanja.h"
 #include "database/TabeleBaze.h"
 #include "foundation/Connection.h"
 #include "foundation/ErrorReport.h"
@@ -182,11 +183,21 @@ bool semeRadnaMesta(Connection& k) {
                     {novac("1")});
 }
 
+/// A new company's own row: the placeholder name that sends the user to the
+/// employer data at the first opening.
+bool semeFirma(Connection& k) {
+  bool ima = false;
+  if (!imaRed(k, QStringLiteral("SELECT 1 FROM Firma"), {}, ima)) return false;
+  if (ima) return true;
+  return k.execute(QStringLiteral("INSERT INTO Firma (Id, Sifra, Firma) VALUES (?, ?, ?)"),
+                   {1, QStringLiteral(""), kNazivNoveFirme});
+}
+
 /// The tables of the blank database, this library's own with the rows they
 /// start with.
 std::vector<TabelaBaze> tabeleSaSemenima() {
   static const std::pair<const char*, bool (*)(Connection&)> kSemena[] = {
-      {"DoprinosiSifre", &semeDoprinosiSifre}, {"Doprinosi", &dodajStope},       {"PorezGodisnji", &dodajSkaluPoreza},
+      {"Firma", &semeFirma}, {"DoprinosiSifre", &semeDoprinosiSifre}, {"Doprinosi", &dodajStope},       {"PorezGodisnji", &dodajSkaluPoreza},
       {"Opstine", &semeOpstine},               {"Kvalifikacije", &semeKvalifikacije}, {"RadnaMesta", &semeRadnaMesta},
   };
   std::vector<TabelaBaze> tabele = TabelePrazneBaze();

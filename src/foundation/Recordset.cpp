@@ -321,8 +321,28 @@ bool Recordset::setValue(QStringView field, const QVariant& value) {
     m_editBuffer = *row;
     m_editMode = EditMode::InProgress;
   }
-  m_editBuffer.values[column] = value;
+  m_editBuffer.values[column] = forColumn(column, value);
   return true;
+}
+
+QVariant Recordset::forColumn(int column, const QVariant& value) const {
+  // A whole amount written to a whole-number column (hours, counts) goes in as
+  // a whole number: the server refuses "16.0000" for an integer column.
+  if (value.metaType() != QMetaType::fromType<Money>()) return value;
+  switch (m_fields[static_cast<size_t>(column)].type.id()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong: {
+      const Money amount = value.value<Money>();
+      if (amount.rounded(0) == amount) return QVariant::fromValue(static_cast<qlonglong>(amount.wholeUnits()));
+      return value;
+    }
+    default:
+      return value;
+  }
 }
 
 void Recordset::cancelUpdate() {

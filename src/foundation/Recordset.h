@@ -144,6 +144,8 @@ class Recordset {
   };
 
   const Row* currentRow() const;
+  /// The value as it is kept for a column of that type.
+  QVariant forColumn(int column, const QVariant& value) const;
   void rebuildView();
   bool writeInsert(Row& row);
   bool writeUpdate(const Row& original, const Row& changed);

@@ -180,8 +180,8 @@ class PokretanjeBaze : public test::DatabaseTest {
     };
     m_prozori.podaciOFirmi = [this] { ++m_podaciOFirmi; };
     m_prozori.pitanjaGlavnogProzora = &m_pitanja;
-    ASSERT_TRUE(db().execute(
-        QStringLiteral("INSERT INTO Firma (Id, Sifra, Firma, Mesto) VALUES (1, '1', 'Naziv firme', 'Bar')")));
+    // A new company's database carries the placeholder name; the test gives it a place.
+    ASSERT_TRUE(db().execute(QStringLiteral("UPDATE Firma SET Mesto = 'Bar' WHERE Firma = 'Naziv firme'")));
   }
   void TearDown() override {
     m_kuca.reset();

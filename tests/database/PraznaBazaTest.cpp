@@ -116,8 +116,11 @@ TEST_P(PraznaBazaTest, SeedsTheRatesInForceAndTheCodeTables) {
   EXPECT_EQ(iznos(db(), QStringLiteral("SELECT COUNT(*) FROM Opstine WHERE Opstina = '000'")), m("1"));
   EXPECT_EQ(iznos(db(), QStringLiteral("SELECT COUNT(*) FROM Kvalifikacije WHERE Kvalifikacija = 'SSS'")), m("1"));
   EXPECT_EQ(iznos(db(), QStringLiteral("SELECT COUNT(*) FROM RadnaMesta WHERE RadnoMesto = '002'")), m("1"));
-  // No company, employee or run comes with the blank database.
-  for (const char* tabela : {"Firma", "Radnik", "Obracun0", "Obracun", "Period", "Koef"})
+  // The company row carries only the placeholder name that sends a new
+  // company to its employer data; no employee or run comes with it.
+  EXPECT_EQ(iznos(db(), QStringLiteral("SELECT COUNT(*) FROM Firma")), m("1"));
+  EXPECT_EQ(db().scalar(QStringLiteral("SELECT Firma FROM Firma"))->toString(), QStringLiteral("Naziv firme"));
+  for (const char* tabela : {"Radnik", "Obracun0", "Obracun", "Period", "Koef"})
     EXPECT_EQ(iznos(db(), QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(tabela)), m("0")) << tabela;
 }
 

@@ -112,6 +112,22 @@ TEST_P(DatabaseLayer, EditsAreWrittenBackByKey) {
   EXPECT_EQ(count(), 2);
 }
 
+TEST_P(DatabaseLayer, AWholeAmountIsWrittenToAWholeNumberColumn) {
+  ASSERT_TRUE(db().execute(QStringLiteral("CREATE TABLE Sati (Id INTEGER PRIMARY KEY, Broj INTEGER NOT NULL)")));
+  ASSERT_TRUE(db().execute(QStringLiteral("INSERT INTO Sati (Id, Broj) VALUES (1, 0)")));
+  Recordset rs;
+  ASSERT_TRUE(rs.open(db(), QStringLiteral("SELECT Id, Broj FROM Sati")));
+  rs.setUpdateTarget(QStringLiteral("Sati"), {QStringLiteral("Id")});
+  ASSERT_TRUE(rs.setValue(u"Broj", QVariant::fromValue(Money::fromUnits(16))));
+  ASSERT_TRUE(rs.update()) << db().lastErrorText().toStdString();
+  EXPECT_EQ(db().scalar(QStringLiteral("SELECT Broj FROM Sati"))->toInt(), 16);
+  // A fraction is not cut off silently: the database refuses it.
+  ASSERT_TRUE(rs.setValue(u"Broj", QVariant::fromValue(*Money::parse(u"16.5"))));
+  if (kind() == DbKind::Server) {
+    EXPECT_FALSE(rs.update());
+  }
+}
+
 TEST_P(DatabaseLayer, AColumnNamedByAReservedWordIsWrittenBack) {
   const QString reserved = kind() == DbKind::Server ? QStringLiteral("\"do\"") : QStringLiteral("Do");
   ASSERT_TRUE(db().execute(QStringLiteral("CREATE TABLE Zaglavlje (Broj INTEGER PRIMARY KEY, %1 DATE)").arg(reserved)));
