@@ -28,6 +28,11 @@ class ZbiroviModel : public QAbstractTableModel {
   int columnCount(const QModelIndex& parent = {}) const override {
     return parent.isValid() ? 0 : m_linije.columnCount();
   }
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+    // The footer line has no number of its own.
+    if (orientation == Qt::Vertical && role == Qt::DisplayRole) return QString();
+    return QAbstractTableModel::headerData(section, orientation, role);
+  }
   QVariant data(const QModelIndex& index, int role) const override {
     if (role == Qt::DisplayRole) return m_linije.zbir(index.column());
     if (role == Qt::TextAlignmentRole) return QVariant(Qt::AlignRight | Qt::AlignVCenter);
@@ -121,6 +126,12 @@ QTableView* GridObracuna::napraviDeo(const QString& ime, const QString& naslov, 
   zbirovi->setEditTriggers(QAbstractItemView::NoEditTriggers);
   zbirovi->setFixedHeight(deo->verticalHeader()->defaultSectionSize() + 2 * zbirovi->frameWidth() + 2);
   zbirovi->verticalHeader()->setFixedWidth(deo->verticalHeader()->sizeHint().width());
+
+  // The line numbers stand once, beside the employee part.
+  if (!prvi) {
+    deo->verticalHeader()->hide();
+    zbirovi->verticalHeader()->hide();
+  }
 
   const auto& kolone = KoloneLinija();
   for (int c = 0; c < static_cast<int>(kolone.size()); ++c) {

@@ -127,7 +127,7 @@ void PoveziProzore() {
   gProzoriRadneBaze.prikaziGlavniProzor = [] {
     if (gGlavnaForma == nullptr) return;
     gGlavnaForma->ucitaj();
-    gGlavnaForma->show();
+    gGlavnaForma->prikazi();
   };
   frmOtvoriPl::naNovi = [] { OtvoriNovogKorisnika(); };
 }
@@ -262,7 +262,7 @@ bool Pokreni(const ProzoriPokretanja& prozori) {
   if (!Prijava(p)) return false;
 
   UcitajPodatke(p);
-  gGlavnaForma->show();
+  gGlavnaForma->prikazi();
   return true;
 }
 

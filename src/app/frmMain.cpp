@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTableView>
 #include <QTimer>
@@ -263,6 +264,11 @@ void frmMain::napraviZaglavlje(QWidget* panel) {
   });
   raspored->setColumnStretch(raspored->columnCount(), 1);
   raspored->addWidget(new QWidget(panel), 0, raspored->columnCount());
+}
+
+void frmMain::prikazi() {
+  if (const QScreen* ekran = screen()) setGeometry(ekran->availableGeometry());
+  showMaximized();
 }
 
 bool frmMain::ucitaj() {

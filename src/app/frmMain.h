@@ -62,6 +62,9 @@ class frmMain : public QMainWindow {
   /// Loading a loaded window does nothing. False when the opening failed
   /// (already told to the user); the window then has no run data.
   bool ucitaj();
+  /// Shows the window maximised; without a window manager that would
+  /// maximise it, it takes the screen's free area itself.
+  void prikazi();
   bool ucitan() const { return m_ucitan; }
 
   /// Lets the user choose another payroll database and opens its data
