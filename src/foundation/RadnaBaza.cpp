@@ -280,12 +280,12 @@ bool OpenDatabaseVRK(bool izbor, bool& restart) {
         if (uzrok == UzrokNeotvaranja::OdbijenaPrijava) {
           showSystemMessage(MessageIcon::Critical, kNaslovOtvaranja,
                             QStringLiteral("Baza podataka nije pravilno otvorena. Pogrešno ime ili lozinka za prijavu "
-                                           "na SQL Server \n") + opis);
+                                           "na PostgreSQL \n") + opis);
           biraj = true;
           continue;
         }
         showSystemMessage(MessageIcon::Critical, kNaslovOtvaranja,
-                          QStringLiteral("Baza podataka nije pravilno otvorena ili niste konektovani na SQLServer\n") + opis);
+                          QStringLiteral("Baza podataka nije pravilno otvorena ili niste konektovani na PostgreSQL\n") + opis);
         if (uzrok == UzrokNeotvaranja::GreskaServera) {
           biraj = true;
           continue;
