@@ -103,6 +103,8 @@ GridObracuna::GridObracuna(LinijeObracunaModel& model, QWidget* parent) : QWidge
     m_zbiroviRadnika->setFixedWidth(sirina);
   };
   connect(m_radnici->horizontalHeader(), &QHeaderView::sectionResized, this, sirinaRadnika);
+  // The line numbers widen with the count of lines, and have no width until shown.
+  connect(m_radnici->verticalHeader(), &QHeaderView::geometriesChanged, this, sirinaRadnika);
   sirinaRadnika();
 }
 
