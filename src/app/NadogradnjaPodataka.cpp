@@ -50,7 +50,9 @@ class Prolaz {
 
  private:
   Ishod koraci() {
-    m_ioppd = PostojiTabela(kIOPPDOsnov, &m_k);
+    const std::optional<bool> ioppd = ProveraTabele(kIOPPDOsnov, &m_k);
+    if (!ioppd) return Ishod::Greska;
+    m_ioppd = *ioppd;
     if (!sifra("506", &NadogradiDoprinos506)) return Ishod::Greska;
     if (!opstine()) return Ishod::Greska;
     if (!radnikStartniOsnov()) return Ishod::Greska;
@@ -307,7 +309,9 @@ bool NadogradiPodatkeObracuna(const KontekstNadogradnje& kontekst) {
     k.recordFailure(kProviderFailure, QStringLiteral("Nadogradnja baze se ne zavrsava."));
     return false;
   }
-  if (!PostojiTabela(kIOPPDOsnov, &k)) return true;
+  const std::optional<bool> ioppd = ProveraTabele(kIOPPDOsnov, &k);
+  if (!ioppd) return false;
+  if (!*ioppd) return true;
   return NadogradiKontirId(k);
 }
 

@@ -7,6 +7,7 @@
 #include "database/OtvoriNovogKorisnika.h"
 #include "database/frmFirma.h"
 #include "database/frmOtvoriPl.h"
+#include "foundation/BazaKompanije.h"
 #include "foundation/Connection.h"
 #include "foundation/ErrorReport.h"
 #include "foundation/Firma.h"
@@ -49,11 +50,21 @@ void upisiNeuspehPrijave() {
 }
 
 // The stored database, opened on a new connection that replaces the working
-// one only once it is open. No message: the chooser follows a failure.
+// one only once it is open and is a company's. A database that is gone or
+// does not answer goes to the chooser without a word; one that is there but
+// is no sound company database is named with the reason first, so that the
+// chooser is understood.
 bool otvoriSacuvanuBazu() {
   const QString konekcija = KonekcijaBazePlata(gImeBaze);
   auto nova = std::make_unique<Connection>(konekcija);
-  if (!OtvoriIProcitaj(*nova)) return false;
+  if (!nova->open()) return false;
+  const QString nijeKompanija = ProveriBazuKompanije(*nova);
+  if (!nijeKompanija.isEmpty()) {
+    PrijaviGresku(QStringLiteral("OtvoriBazuPokretanja"), nova->lastErrorNumber(), nijeKompanija, true, false,
+                  nullptr);
+    showSystemMessage(MessageIcon::Critical, programTitle(), nijeKompanija);
+    return false;
+  }
   gKonekcija = std::move(nova);
   gKonekcijaString = konekcija;
   gTipKonekcije = static_cast<int>(gKonekcija->kind());

@@ -40,6 +40,22 @@ struct Greska {
   throw Greska{konekcija.lastErrorNumber(), opis};
 }
 
+// Another workstation wrote lines of the run first: a second line of an
+// employee in the same run breaks the table's unique key. The driver's text of
+// that would tell the user nothing.
+struct NapravljenDrugde {};
+
+bool dvostrukiKljuc(const Connection& konekcija) {
+  for (const ProviderError& e : konekcija.errors()) {
+    if (konekcija.kind() == DbKind::Server && e.sqlState == QLatin1String("23505")) return true;
+    if (konekcija.kind() == DbKind::Embedded &&
+        (e.sqlState == QLatin1String("2067") || e.sqlState == QLatin1String("1555") ||
+         e.description.contains(QLatin1String("UNIQUE constraint failed"))))
+      return true;
+  }
+  return false;
+}
+
 QString uRadniku(const QString& radnik) {
   return radnik.isEmpty() ? QString() : QStringLiteral(", radnik ") + radnik;
 }
@@ -487,10 +503,15 @@ bool NapraviObracunRadnika(const KontekstGenerisanja& kt, int brojObracuna, QStr
     for (rsL.moveFirst(); !rsL.eof(); rsL.moveNext()) {
       QVariantList vrednosti;
       for (int i = 0; i < kolone.size(); ++i) vrednosti << rsL.value(i);
-      if (!upis.execute(vrednosti)) greskaBaze(konekcija, rsL.text(u"Radnik"));
+      if (!upis.execute(vrednosti)) {
+        if (dvostrukiKljuc(konekcija)) throw NapravljenDrugde{};
+        greskaBaze(konekcija, rsL.text(u"Radnik"));
+      }
     }
     if (!transakcija.commit()) greskaBaze(konekcija);
     return true;
+  } catch (const NapravljenDrugde&) {
+    kt.pitanja.pitaj(kObracunNapravljenDrugde, vbOKOnly);
   } catch (const Greska& g) {
     kt.pitanja.pitaj(kGreskaUpisaRadnika + QString::number(g.broj) + QLatin1Char(' ') + g.opis, vbOKOnly);
   } catch (const std::exception& e) {

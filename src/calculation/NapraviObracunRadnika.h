@@ -14,6 +14,10 @@ struct TekuciObracun;
 
 /// The text that opens the message of a failed generation of run lines.
 inline const QString kGreskaUpisaRadnika = QStringLiteral("Greska kod upisa radnika u obracun ");
+/// The message of a generation that found the run's lines written by another
+/// workstation (generating the same run at the same time, or before).
+inline const QString kObracunNapravljenDrugde =
+    QStringLiteral("Obracun se upravo pravi ili je vec napravljen na drugom racunaru.");
 
 /// What generating a new run's lines works with: the payroll database, the
 /// rate set (loaded here for the run and changed per employee's payment
@@ -46,7 +50,9 @@ struct KontekstGenerisanja {
 /// employee, a failing conversion) nothing of the batch is stored, the header
 /// stays, "Greska kod upisa radnika u obracun " with the error number, a space
 /// and the description (naming the employee) is shown with OK through
-/// `pitanja`, and the result is false. Warnings of the line calculation are
+/// `pitanja`, and the result is false; when the lines could not be written
+/// because another workstation has written lines of the same run, the message
+/// is kObracunNapravljenDrugde instead. Warnings of the line calculation are
 /// appended to `upozorenja` when given.
 bool NapraviObracunRadnika(const KontekstGenerisanja& kontekst, int brojObracuna, QStringList* upozorenja = nullptr);
 

@@ -46,6 +46,35 @@ bool jeServer(const Connection& k) {
   return k.kind() == DbKind::Server;
 }
 
+/// Which of the tables the upgrades work on the database has. An older
+/// database may lack any of them, and its upgrades then skip that table.
+struct Tabele {
+  bool obracun0 = false;
+  bool obracun = false;
+  bool radnik = false;
+  bool doprinosi = false;
+  bool ioppdOsnov = false;
+};
+
+/// The tables, probed at the start of an upgrade (upgrades add columns and
+/// rows, never tables). nullopt when the catalogue cannot be read: the
+/// upgrade fails then, as a file that is no database must not pass for one
+/// without tables.
+std::optional<Tabele> proveriTabele(Connection& k) {
+  Tabele t;
+  const std::pair<QString, bool*> probe[] = {{kObracun0, &t.obracun0},
+                                             {kObracun, &t.obracun},
+                                             {kRadnik, &t.radnik},
+                                             {QStringLiteral("Doprinosi"), &t.doprinosi},
+                                             {QStringLiteral("IOPPDOsnov"), &t.ioppdOsnov}};
+  for (const auto& [ime, postoji] : probe) {
+    const std::optional<bool> ima = ProveraTabele(ime, &k);
+    if (!ima) return std::nullopt;
+    *postoji = *ima;
+  }
+  return t;
+}
+
 /// Whether the query returns a row; nullopt when it fails.
 std::optional<bool> imaRed(Connection& k, const QString& sql, const QVariantList& parametri = {}) {
   const std::optional<QVariant> prvi = k.scalar(sql, parametri);
@@ -84,7 +113,9 @@ bool PopuniPeriod(Connection& k, bool od, bool doDana) {
 
 bool NadogradiObracunTopliObrok(Connection& konekcija) {
   return izvrsi(konekcija, QStringLiteral("NadogradiObracunTopliObrok"), [](Connection& k) {
-    if (!PostojiTabela(kObracun, &k)) return true;
+    const std::optional<Tabele> t = proveriTabele(k);
+    if (!t) return false;
+    if (!t->obracun) return true;
     const DbKind v = k.kind();
     QStringList dodate;
     return dodajKolone(k, kObracun, {iznos("BrutoTopliObrok", v), iznos("BrutoRegres", v), iznos("UpravniOdbor", v)},
@@ -94,25 +125,29 @@ bool NadogradiObracunTopliObrok(Connection& konekcija) {
 
 bool NadogradiStatus(Connection& konekcija) {
   return izvrsi(konekcija, QStringLiteral("NadogradiStatus"), [](Connection& k) {
+    const std::optional<Tabele> t = proveriTabele(k);
+    if (!t) return false;
     const NovaKolona status{QStringLiteral("Status"),
                             QStringLiteral("SMALLINT DEFAULT 1"),
                             QStringLiteral("SMALLINT DEFAULT 1"),
                             QStringLiteral("1"),
                             {}};
     QStringList dodate;
-    if (PostojiTabela(kRadnik, &k) && !dodajKolone(k, kRadnik, {status}, dodate)) return false;
-    if (!PostojiTabela(kObracun, &k)) return true;
+    if (t->radnik && !dodajKolone(k, kRadnik, {status}, dodate)) return false;
+    if (!t->obracun) return true;
     QStringList linije;
     if (!dodajKolone(k, kObracun, {status}, linije)) return false;
     // Group 170 came with the status of the run lines (new hires have status 2).
-    if (linije.isEmpty() || !PostojiTabela(QStringLiteral("Doprinosi"), &k)) return true;
+    if (linije.isEmpty() || !t->doprinosi) return true;
     return nadogradnja::RedoviGrupe170(k);
   });
 }
 
 bool NadogradiDoprinosePoslodavca(Connection& konekcija) {
   return izvrsi(konekcija, QStringLiteral("NadogradiDoprinosePoslodavca"), [](Connection& k) {
-    if (!PostojiTabela(kObracun, &k)) return true;
+    const std::optional<Tabele> t = proveriTabele(k);
+    if (!t) return false;
+    if (!t->obracun) return true;
     const DbKind v = k.kind();
     QStringList dodate;
     if (!dodajKolone(k, kObracun,
@@ -127,8 +162,10 @@ bool NadogradiDoprinosePoslodavca(Connection& konekcija) {
 
 bool NadogradiPeriodObracuna(Connection& konekcija) {
   return izvrsi(konekcija, QStringLiteral("NadogradiPeriodObracuna"), [](Connection& k) {
+    const std::optional<Tabele> t = proveriTabele(k);
+    if (!t) return false;
     const DbKind v = k.kind();
-    const bool zaglavlja = PostojiTabela(kObracun0, &k);
+    const bool zaglavlja = t->obracun0;
     QStringList dodate;
     if (zaglavlja &&
         !dodajKolone(k, kObracun0,
@@ -137,7 +174,7 @@ bool NadogradiPeriodObracuna(Connection& konekcija) {
       return false;
     }
     QStringList radnik;
-    if (PostojiTabela(kRadnik, &k) &&
+    if (t->radnik &&
         !dodajKolone(k, kRadnik, {datum("DatumDo", v, "Poslednji dan do kada je radnik radio")}, radnik)) {
       return false;
     }
@@ -156,7 +193,9 @@ bool NadogradiPeriodObracuna(Connection& konekcija) {
 
 bool NadogradiPutneTroskove(Connection& konekcija) {
   return izvrsi(konekcija, QStringLiteral("NadogradiPutneTroskove"), [](Connection& k) {
-    if (!PostojiTabela(kObracun, &k)) return true;
+    const std::optional<Tabele> t = proveriTabele(k);
+    if (!t) return false;
+    if (!t->obracun) return true;
     const DbKind v = k.kind();
     const QString deset = QStringLiteral("NUMERIC(10,2) DEFAULT 0");
     QStringList dodate;
@@ -170,9 +209,11 @@ bool NadogradiPutneTroskove(Connection& konekcija) {
 
 bool NadogradiFondRada(Connection& konekcija) {
   return izvrsi(konekcija, QStringLiteral("NadogradiFondRada"), [](Connection& k) {
+    const std::optional<Tabele> t = proveriTabele(k);
+    if (!t) return false;
     const DbKind v = k.kind();
     QStringList dodate;
-    if (PostojiTabela(kObracun0, &k)) {
+    if (t->obracun0) {
       const QString logicki = tipLogicki(v);
       const QString ceo = QStringLiteral("INTEGER DEFAULT 0");
       if (!dodajKolone(k, kObracun0,
@@ -182,20 +223,22 @@ bool NadogradiFondRada(Connection& konekcija) {
         return false;
       }
     }
-    if (!PostojiTabela(kObracun, &k)) return true;
+    if (!t->obracun) return true;
     const QString deset = QStringLiteral("NUMERIC(10,2) DEFAULT 0");
     QStringList linije;
     if (!dodajKolone(k, kObracun, {iznos("FondRada", v, deset), iznos("FondRada_izn", v, deset)}, linije)) return false;
     // The common payee account came with the work fund on the embedded
     // databases only; server databases keep the accounts they were given.
-    if (linije.isEmpty() || jeServer(k) || !PostojiTabela(QStringLiteral("Doprinosi"), &k)) return true;
+    if (linije.isEmpty() || jeServer(k) || !t->doprinosi) return true;
     return nadogradnja::ZiroRacuniDoprinosa(k);
   });
 }
 
 bool NadogradiTelefon(Connection& konekcija) {
   return izvrsi(konekcija, QStringLiteral("NadogradiTelefon"), [](Connection& k) {
-    if (!PostojiTabela(kObracun, &k)) return true;
+    const std::optional<Tabele> t = proveriTabele(k);
+    if (!t) return false;
+    if (!t->obracun) return true;
     const DbKind v = k.kind();
     const QString dvanaest = QStringLiteral("NUMERIC(12,2) DEFAULT 0");
     QStringList dodate;
@@ -205,7 +248,9 @@ bool NadogradiTelefon(Connection& konekcija) {
 
 bool NadogradiRadNedeljom(Connection& konekcija) {
   return izvrsi(konekcija, QStringLiteral("NadogradiRadNedeljom"), [](Connection& k) {
-    if (!PostojiTabela(kObracun, &k)) return true;
+    const std::optional<Tabele> t = proveriTabele(k);
+    if (!t) return false;
+    if (!t->obracun) return true;
     const DbKind v = k.kind();
     QStringList dodate;
     return dodajKolone(k, kObracun,
@@ -222,13 +267,15 @@ bool NadogradiRadNedeljom(Connection& konekcija) {
 
 bool NadogradiDatumIsplate(Connection& konekcija) {
   return izvrsi(konekcija, QStringLiteral("NadogradiDatumIsplate"), [](Connection& k) {
+    const std::optional<Tabele> t = proveriTabele(k);
+    if (!t) return false;
     const DbKind v = k.kind();
     QStringList dodate;
-    if (PostojiTabela(kObracun0, &k) &&
+    if (t->obracun0 &&
         !dodajKolone(k, kObracun0, {datum("DatumIsplate", v, "Datum isplate", QStringLiteral("Datum"))}, dodate)) {
       return false;
     }
-    if (!PostojiTabela(kObracun, &k)) return true;
+    if (!t->obracun) return true;
     return dodajKolone(k, kObracun, {iznos("Sindikat", v)}, dodate);
   });
 }
@@ -243,8 +290,10 @@ bool ProlazNadogradnje(Connection& k, bool drugiProlaz, bool& ponovo) {
     PrijaviGreskuBaze(sekvenca, k);
     return false;
   };
+  const std::optional<Tabele> t = proveriTabele(k);
+  if (!t) return greskaProbe();
 
-  if (PostojiTabela(QStringLiteral("Doprinosi"), &k)) {
+  if (t->doprinosi) {
     struct Sifra {
       const char* sifra;
       bool (*nadogradi)(Connection&);
@@ -257,13 +306,13 @@ bool ProlazNadogradnje(Connection& k, bool drugiProlaz, bool& ponovo) {
     }
   }
 
-  if (PostojiTabela(kObracun0, &k)) {
+  if (t->obracun0) {
     if (!imaKolonu(tableColumns(k, kObracun0), QStringLiteral("Od")) && !NadogradiPeriodObracuna(k)) return false;
     if (!imaKolonu(tableColumns(k, kObracun0), QStringLiteral("DatumIsplate")) && !NadogradiDatumIsplate(k))
       return false;
   }
 
-  if (!PostojiTabela(kObracun, &k)) return true;
+  if (!t->obracun) return true;
   QStringList linije = tableColumns(k, kObracun);
   if (!imaKolonu(linije, QStringLiteral("BrutoTopliObrok"))) {
     if (!imaKolonu(linije, QStringLiteral("Status")) && !NadogradiStatus(k)) return false;
@@ -304,7 +353,12 @@ bool NadogradiBazuObracuna(Connection& konekcija) {
     bool jos = false;
     if (!ProlazNadogradnje(konekcija, true, jos)) return false;
   }
-  if (!PostojiTabela(QStringLiteral("IOPPDOsnov"), &konekcija)) return true;
+  const std::optional<Tabele> t = proveriTabele(konekcija);
+  if (!t) {
+    PrijaviGreskuBaze(QStringLiteral("NadogradiBazuObracuna"), konekcija);
+    return false;
+  }
+  if (!t->ioppdOsnov) return true;
   return NadogradiKontirId(konekcija);
 }
 

@@ -83,15 +83,28 @@ bool ZameniSifru(Connection& k, const QString& sifra, const QString& naziv, cons
   return true;
 }
 
-bool imaTabeleDoprinosa(Connection& k) {
-  return PostojiTabela(kDoprinosi, &k) && PostojiTabela(kDoprinosiSifre, &k);
+// Whether the database has the tables of every upgrade in `imena`; nullopt
+// when the catalogue cannot be read, which fails the upgrade rather than
+// passing for missing tables.
+std::optional<bool> imaTabele(Connection& k, std::initializer_list<QString> imena) {
+  for (const QString& ime : imena) {
+    const std::optional<bool> ima = ProveraTabele(ime, &k);
+    if (!ima || !*ima) return ima;
+  }
+  return true;
+}
+
+std::optional<bool> imaTabeleDoprinosa(Connection& k) {
+  return imaTabele(k, {kDoprinosi, kDoprinosiSifre});
 }
 
 }  // namespace
 
 bool NadogradiDoprinos506(Connection& konekcija) {
   return izvrsi(konekcija, QStringLiteral("NadogradiDoprinos506"), [](Connection& k) {
-    if (!imaTabeleDoprinosa(k)) return true;
+    const std::optional<bool> tabele = imaTabeleDoprinosa(k);
+    if (!tabele) return false;
+    if (!*tabele) return true;
     Recordset opstine;
     if (!opstine.open(k, QStringLiteral("SELECT Opstina FROM Doprinosi WHERE Doprinos = '001' AND Opstina < '100' "
                                         "ORDER BY Opstina")))
@@ -107,7 +120,9 @@ bool NadogradiDoprinos506(Connection& konekcija) {
 
 bool NadogradiDoprinos204(Connection& konekcija) {
   return izvrsi(konekcija, QStringLiteral("NadogradiDoprinos204"), [](Connection& k) {
-    if (!imaTabeleDoprinosa(k)) return true;
+    const std::optional<bool> tabele = imaTabeleDoprinosa(k);
+    if (!tabele) return false;
+    if (!*tabele) return true;
     Recordset porez;
     if (!porez.open(k, QStringLiteral("SELECT Opstina FROM Doprinosi WHERE Doprinos = '001' ORDER BY Opstina")))
       return false;
@@ -124,7 +139,9 @@ bool NadogradiKontirId(Connection& konekcija) {
     const QString ioppd = QStringLiteral("IOPPD");
     const QString osnov = QStringLiteral("IOPPDOsnov");
     const QString kontir = QStringLiteral("KontirId");
-    if (!PostojiTabela(ioppd, &k) || !PostojiTabela(osnov, &k)) return true;
+    const std::optional<bool> tabele = imaTabele(k, {ioppd, osnov});
+    if (!tabele) return false;
+    if (!*tabele) return true;
     if (imaKolonu(tableColumns(k, ioppd), kontir)) return true;
     // The payment bases get their group first, when the data are opened; until
     // then there is nothing to copy and the rows would keep an empty group.
@@ -134,7 +151,9 @@ bool NadogradiKontirId(Connection& konekcija) {
                                   "WHERE o.OsnovID = IOPPD.OsnovID) WHERE KontirId IS NULL"))) {
       return false;
     }
-    if (!PostojiTabela(kDoprinosi, &k)) return true;
+    const std::optional<bool> doprinosi = imaTabele(k, {kDoprinosi});
+    if (!doprinosi) return false;
+    if (!*doprinosi) return true;
     const std::optional<QVariant> krizni =
         k.scalar(QStringLiteral("SELECT 1 FROM Doprinosi WHERE Opstina = '204' AND Doprinos = '006'"));
     if (!krizni) return false;

@@ -1,6 +1,7 @@
 #include "database/OtvoriBazuPlata.h"
 
 #include "database/frmOtvoriPl.h"
+#include "foundation/BazaKompanije.h"
 #include "foundation/Connection.h"
 #include "foundation/ErrorReport.h"
 #include "foundation/Globals.h"
@@ -58,6 +59,13 @@ bool otvoriIZameni(const QString& imeBaze, bool izDijaloga) {
     PrijaviGresku(QStringLiteral("OtvoriBazuPlata"), nova->lastErrorNumber(),
                   razlog + QLatin1Char(' ') + nova->lastErrorText(), true, false, nova.get());
     showSystemMessage(MessageIcon::Critical, programTitle(), razlog + QLatin1Char('\n') + nova->lastErrorText());
+    return false;
+  }
+  // A file that opens is not yet a company: nothing of one that is not is kept.
+  const QString nijeKompanija = ProveriBazuKompanije(*nova);
+  if (!nijeKompanija.isEmpty()) {
+    PrijaviGresku(QStringLiteral("OtvoriBazuPlata"), nova->lastErrorNumber(), nijeKompanija, true, false, nullptr);
+    showSystemMessage(MessageIcon::Critical, programTitle(), nijeKompanija);
     return false;
   }
   if (gKonekcija) gKonekcija->close();

@@ -212,7 +212,8 @@ std::vector<TabelaBaze> tabeleSaSemenima() {
 bool napravi(Connection& k) {
   const std::vector<TabelaBaze> tabele = tabeleSaSemenima();
   for (const TabelaBaze& t : tabele) {
-    if (!PostojiTabela(t.ime, &k) && !k.execute(t.sql(k.kind()))) return false;
+    const std::optional<bool> ima = ProveraTabele(t.ime, &k);
+    if (!ima || (!*ima && !k.execute(t.sql(k.kind())))) return false;
   }
   for (const TabelaBaze& t : tabele) {
     if (t.seme != nullptr && !t.seme(k)) return false;
@@ -243,7 +244,13 @@ bool DodajNedostajuceTabele(Connection& konekcija) {
   if (!otvorena(konekcija, procedura)) return false;
   std::vector<TabelaBaze> nedostaju;
   for (const TabelaBaze& t : tabeleSaSemenima()) {
-    if (!PostojiTabela(t.ime, &konekcija)) nedostaju.push_back(t);
+    // A catalogue that cannot be read is no database lacking every table.
+    const std::optional<bool> ima = ProveraTabele(t.ime, &konekcija);
+    if (!ima) {
+      PrijaviGreskuBaze(procedura, konekcija);
+      return false;
+    }
+    if (!*ima) nedostaju.push_back(t);
   }
   if (nedostaju.empty()) return true;
 

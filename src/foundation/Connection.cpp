@@ -1,6 +1,8 @@
 #include "foundation/Connection.h"
 
 #include "foundation/Money.h"
+#include "foundation/SqliteFunkcije.h"
+#include "foundation/PravaPristupa.h"
 
 #include <QAtomicInteger>
 #include <QDate>
@@ -80,6 +82,15 @@ bool Connection::configureDriver(QSqlDatabase& db, OpenMode mode) {
         recordFailure(kProviderFailure, QStringLiteral("Ne postoji fajl baze podataka: ") + file);
         return false;
       }
+      // A new database file is its owner's alone: SQLite would make it with
+      // the umask's rights, readable by every local user. Its journal takes
+      // the same mode from it.
+      QString error;
+      if (mode == OpenMode::CreateIfMissing && !QFileInfo::exists(file) && !NapraviFajlVlasnika(file, &error) &&
+          !QFileInfo::exists(file)) {
+        recordFailure(kProviderFailure, error);
+        return false;
+      }
       db.setDatabaseName(file);
       db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
       return true;
@@ -133,6 +144,11 @@ bool Connection::open(OpenMode mode) {
   if (m_kind == DbKind::Embedded) {
     // Keys between tables are kept by the database itself.
     if (!execute(QStringLiteral("PRAGMA foreign_keys=ON"))) return false;
+    if (!registrujSqliteFunkcije(database())) {
+      recordFailure(kProviderFailure, QStringLiteral("Funkcije programa nisu dodate bazi podataka."));
+      close();
+      return false;
+    }
   }
   return true;
 }

@@ -23,7 +23,7 @@ struct ProviderError {
 /// How `Connection::open` treats an embedded database file that does not exist.
 enum class OpenMode {
   ExistingOnly,     ///< fail: a typo in a path must never make an empty company
-  CreateIfMissing,  ///< create the file (making a new company database)
+  CreateIfMissing,  ///< create the file, its owner's alone (making a new company database)
 };
 
 /// The error number that database failures are reported with when the driver

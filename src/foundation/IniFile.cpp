@@ -1,9 +1,16 @@
 #include "foundation/IniFile.h"
 
+#include "foundation/KodnaStrana.h"
+
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
+#include <QRandomGenerator>
 #include <QSaveFile>
+#include <QStringDecoder>
+#include <QThread>
 
 namespace orsek {
 namespace {
@@ -30,19 +37,56 @@ std::optional<QString> keyName(const QString& line) {
   return line.left(eq).trimmed();
 }
 
+// Takes the lock of a settings file, waiting at most `wait`. QLockFile's own
+// wait doubles its pause up to seconds; a write holds the lock for
+// milliseconds, so short pauses of varying length give a waiting process its
+// turn among others that write key after key.
+bool takeLock(QLockFile& lock, std::chrono::milliseconds wait, QString& error) {
+  const QDeadlineTimer deadline(wait);
+  for (;;) {
+    if (lock.tryLock(0)) return true;
+    if (lock.error() != QLockFile::LockFailedError) {
+      error = QStringLiteral("Fajl za zakljucavanje ne moze da se napravi: ") + lock.fileName();
+      return false;
+    }
+    if (deadline.hasExpired()) {
+      error = QStringLiteral("Podesavanja upravo upisuje drugi program ili racunar; upis nije uradjen.");
+      return false;
+    }
+    QThread::msleep(QRandomGenerator::global()->bounded(2, 12));
+  }
+}
+
 }  // namespace
 
 bool IniFile::load(const QString& path) {
   m_lines.clear();
   m_error.clear();
+  m_encoding = Encoding::Utf8;
+  m_crlf = false;
   QFile file(path);
   if (!file.exists()) return true;
   if (!file.open(QIODevice::ReadOnly)) {
     m_error = file.errorString();
     return false;
   }
-  QString text = QString::fromUtf8(file.readAll());
+  const QByteArray bytes = file.readAll();
+  QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+  QString text = utf8.decode(bytes);
+  if (utf8.hasError()) {
+    // Not UTF-8: the Windows program kept its settings in the Central
+    // European code page. Read as UTF-8, every Č, Š, Ž and Đ would become a
+    // replacement character, and the next save would write those.
+    const std::optional<QString> cp1250 = izWindows1250(bytes);
+    if (!cp1250) {
+      m_error = QStringLiteral("Fajl nije zapisan ni u UTF-8 ni u kodnoj strani Windows-1250.");
+      return false;
+    }
+    text = *cp1250;
+    m_encoding = Encoding::Windows1250;
+  }
   if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
+  m_crlf = text.contains(QStringLiteral("\r\n"));
   text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   m_lines = text.split(QLatin1Char('\n'));
   if (!m_lines.isEmpty() && m_lines.back().isEmpty()) m_lines.removeLast();
@@ -51,15 +95,28 @@ bool IniFile::load(const QString& path) {
 
 bool IniFile::save(const QString& path) {
   m_error.clear();
+  const QString lineEnd = m_crlf ? QStringLiteral("\r\n") : QStringLiteral("\n");
+  QString text = m_lines.join(lineEnd);
+  if (!m_lines.isEmpty()) text += lineEnd;
+  QByteArray bytes;
+  if (m_encoding == Encoding::Windows1250) {
+    QString missing;
+    const std::optional<QByteArray> cp1250 = uWindows1250(text, &missing);
+    if (!cp1250) {
+      m_error =
+          QStringLiteral("Znak \"%1\" ne postoji u kodnoj strani Windows-1250 u kojoj je fajl zapisan.").arg(missing);
+      return false;
+    }
+    bytes = *cp1250;
+  } else {
+    bytes = text.toUtf8();
+  }
   QDir().mkpath(QFileInfo(path).absolutePath());
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly)) {
     m_error = file.errorString();
     return false;
   }
-  QString text = m_lines.join(QLatin1Char('\n'));
-  if (!m_lines.isEmpty()) text += QLatin1Char('\n');
-  const QByteArray bytes = text.toUtf8();
   // A write that stops part-way (a full disk, a size limit) must never be
   // committed: it would replace the file by its first part. Qt reports it
   // neither from a short direct write nor from the flush inside commit(), so
@@ -76,6 +133,32 @@ bool IniFile::save(const QString& path) {
     return false;
   }
   return true;
+}
+
+bool IniFile::writeKey(const QString& path, const QString& section, const QString& key, const QString& value,
+                       std::chrono::milliseconds lockWait) {
+  m_error.clear();
+  if (!acceptsEntry(section, key, value)) {
+    m_error = QStringLiteral("Neispravna sekcija, kljuc ili vrednost.");
+    return false;
+  }
+  // Another process may have written the file since this one read it: the
+  // change goes into the file as it is now, under its lock, so that no write
+  // of another process is lost.
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  QLockFile lock(path + QStringLiteral(".lock"));
+  if (!takeLock(lock, lockWait, m_error)) return false;
+  if (!load(path)) return false;
+  setValue(section, key, value);
+  return save(path);
+}
+
+bool IniFile::acceptsEntry(const QString& section, const QString& key, const QString& value) {
+  auto hasBreak = [](const QString& text) {
+    return text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'));
+  };
+  return !hasBreak(section) && !hasBreak(key) && !hasBreak(value) && !key.contains(QLatin1Char('=')) &&
+         !section.contains(QLatin1Char(']')) && !key.trimmed().isEmpty() && !section.trimmed().isEmpty();
 }
 
 int IniFile::sectionLine(const QString& section) const {
@@ -113,12 +196,7 @@ std::optional<QString> IniFile::value(const QString& section, const QString& key
 }
 
 bool IniFile::setValue(const QString& section, const QString& key, const QString& value) {
-  auto hasBreak = [](const QString& text) {
-    return text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'));
-  };
-  if (hasBreak(section) || hasBreak(key) || hasBreak(value) || key.contains(QLatin1Char('=')) ||
-      section.contains(QLatin1Char(']')) || key.trimmed().isEmpty() || section.trimmed().isEmpty())
-    return false;
+  if (!acceptsEntry(section, key, value)) return false;
   const QString entry = key + QLatin1Char('=') + value;
   int header = sectionLine(section);
   if (header < 0) {

@@ -1,5 +1,6 @@
 #include "foundation/RadnaBaza.h"
 
+#include "foundation/BazaKompanije.h"
 #include "foundation/Connection.h"
 #include "foundation/ErrorReport.h"
 #include "foundation/Firma.h"
@@ -129,7 +130,8 @@ std::optional<QString> izaberiFajl(const QString& folder) {
   return file;
 }
 
-// The user chooses the database. False when cancelled or when the login fails.
+// The user chooses the database. False when cancelled or when the login
+// fails. The choice is remembered only once it has opened as a company's.
 bool izaberiBazu(QString& prefiks) {
   const QString korisnickaSekcija = SekcijaKorisnika() + QStringLiteral("Baza");
   for (;;) {
@@ -155,8 +157,6 @@ bool izaberiBazu(QString& prefiks) {
     break;
   }
   if (prefiks.isEmpty()) prefiks = kPrefiksUgradjene;
-  LokalIni(QStringLiteral("WRITE"), korisnickaSekcija, QStringLiteral("ImeBaze"), gImeBaze);
-  LokalIni(QStringLiteral("WRITE"), korisnickaSekcija, QStringLiteral("Konekcija"), prefiks);
   if (gTipKonekcije == static_cast<int>(DbKind::Embedded) || gKonekcijaString.isEmpty())
     gKonekcijaString = SastaviKonekciju(prefiks, gImeBaze, gImeSQLServera);
   return true;
@@ -227,9 +227,11 @@ bool OpenDatabaseVRK(bool izbor, bool& restart) {
   gKonekcijaString = SastaviKonekciju(prefiks, gImeBaze, gImeSQLServera);
 
   bool biraj = gImeBaze.isEmpty() || izbor;
+  bool izabrana = false;
   bool popravkaPokusana = false;
   for (;;) {
     if (biraj && !izaberiBazu(prefiks)) return false;
+    izabrana = izabrana || biraj;
     biraj = false;
 
     QString tip = lokalnoIliZajednicko(korisnickaSekcija, QStringLiteral("TipKonekcije"));
@@ -240,7 +242,17 @@ bool OpenDatabaseVRK(bool izbor, bool& restart) {
     }
     gTipKonekcije = TipKonekcijeIzReci(tip);
 
-    if (otvoriRadnuKonekciju()) break;
+    if (otvoriRadnuKonekciju()) {
+      // A file that opens is not yet a company: one that is not is closed
+      // untouched, and the user chooses again.
+      const QString nijeKompanija = ProveriBazuKompanije(*gKonekcija);
+      if (nijeKompanija.isEmpty()) break;
+      gKonekcija->close();
+      PrijaviGresku(QStringLiteral("OpenDatabaseVRK"), kProviderFailure, nijeKompanija, true, false, nullptr);
+      showSystemMessage(MessageIcon::Critical, programTitle(), nijeKompanija);
+      biraj = true;
+      continue;
+    }
 
     const Connection& neuspela = *gKonekcija;
     PrijaviGresku(QStringLiteral("OpenDatabaseVRK"), neuspela.lastErrorNumber(), neuspela.lastErrorText(), true, false,
@@ -318,6 +330,10 @@ bool OpenDatabaseVRK(bool izbor, bool& restart) {
     }
   }
 
+  if (izabrana) {
+    LokalIni(QStringLiteral("WRITE"), korisnickaSekcija, QStringLiteral("ImeBaze"), gImeBaze);
+    LokalIni(QStringLiteral("WRITE"), korisnickaSekcija, QStringLiteral("Konekcija"), prefiks);
+  }
   prosiriObjekat();
   PraznaObradaBaze();
   if (!PostojiTabela(QStringLiteral("Firma")) && !KreirajFirmu(*gKonekcija))

@@ -56,18 +56,20 @@ void reportFileFailure(const QString& opis) {
 std::optional<QString> fileGetOrWrite(Mode mode, const QString& path, const QString& sekcija, const QString& kljuc,
                                       const QVariant& vrednost, const QString& podrazumevano) {
   IniFile ini;
-  if (!ini.load(path)) {
-    reportFileFailure(path + QStringLiteral(": ") + ini.errorString());
-    return std::nullopt;
-  }
   if (mode == Mode::Write) {
+    // Other workstations write the same file: the key goes in under the
+    // file's lock, into the file as it is at that moment.
     const QString text = asText(vrednost);
-    if (text.isEmpty() || !ini.setValue(sekcija, kljuc, text)) return IniOdgovor::ErrorKeyValue;
-    if (!ini.save(path)) {
+    if (text.isEmpty() || !IniFile::acceptsEntry(sekcija, kljuc, text)) return IniOdgovor::ErrorKeyValue;
+    if (!ini.writeKey(path, sekcija, kljuc, text)) {
       reportFileFailure(path + QStringLiteral(": ") + ini.errorString());
       return std::nullopt;
     }
     return QString();
+  }
+  if (!ini.load(path)) {
+    reportFileFailure(path + QStringLiteral(": ") + ini.errorString());
+    return std::nullopt;
   }
   const QString stored = ini.value(sekcija, kljuc).value_or(QString());
   return stored.isEmpty() ? podrazumevano : stored;

@@ -3,6 +3,7 @@
 #include "foundation/ErrorReport.h"
 #include "foundation/Globals.h"
 #include "foundation/Paths.h"
+#include "foundation/PravaPristupa.h"
 #include "foundation/Poruka.h"
 #include "foundation/RadnaBaza.h"
 #include "foundation/Recordset.h"
@@ -156,12 +157,9 @@ bool NapraviPrazanFajlBaze(const QString& putanja, QString* greska) {
     return false;
   };
   if (putanja.trimmed().isEmpty()) return neuspeh(QStringLiteral("Nije zadat fajl baze podataka."));
-  if (!QDir().mkpath(info.absolutePath()))
-    return neuspeh(QStringLiteral("Nije moguće napraviti folder: ") + QDir::toNativeSeparators(info.absolutePath()));
-  QFile fajl(putanja);
-  if (!fajl.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-    return neuspeh(QStringLiteral("Nije moguće napraviti fajl baze podataka ") + QDir::toNativeSeparators(putanja) +
-                   QStringLiteral(": ") + fajl.errorString());
+  QString razlog;
+  if (!NapraviFolderVlasnika(info.absolutePath(), &razlog) || !NapraviFajlVlasnika(putanja, &razlog))
+    return neuspeh(razlog);
   return true;
 }
 

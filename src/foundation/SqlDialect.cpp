@@ -24,10 +24,16 @@ bool containsName(const QStringList& names, const QString& ime) {
   return names.contains(ime, Qt::CaseInsensitive);
 }
 
+// Whether the query with one bound name gives a row; nullopt when it fails.
+std::optional<bool> rowFound(Connection& konekcija, const QString& sql, const QString& ime) {
+  const auto result = konekcija.scalar(sql, {ime});
+  if (!result) return std::nullopt;
+  return result->isValid();
+}
+
 // True when the query with one bound name gives a row.
 bool hasRow(Connection& konekcija, const QString& sql, const QString& ime) {
-  const auto result = konekcija.scalar(sql, {ime});
-  return result.has_value() && result->isValid();
+  return rowFound(konekcija, sql, ime).value_or(false);
 }
 
 // The types whose values must read as a number.
@@ -124,20 +130,31 @@ bool PostojiView(const QString& ime) {
 bool PostojiTabela(const QString& ime, Connection* konekcija) {
   Connection* c = orWorking(konekcija);
   if (c == nullptr || !c->isOpen()) return false;
+  return ProveraTabele(ime, c).value_or(false);
+}
+
+std::optional<bool> ProveraTabele(const QString& ime, Connection* konekcija) {
+  Connection* c = orWorking(konekcija);
+  if (c == nullptr) return std::nullopt;
+  if (!c->isOpen()) {
+    c->recordFailure(kProviderFailure, QStringLiteral("Baza podataka nije otvorena."));
+    return std::nullopt;
+  }
   switch (c->kind()) {
     case DbKind::Embedded:
-      return hasRow(*c, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND lower(name) = lower(?)"),
-                    ime);
+      return rowFound(*c,
+                      QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND lower(name) = lower(?)"),
+                      ime);
     case DbKind::Server:
       // A view of that name counts as a table here, as the older databases expect.
-      return hasRow(*c,
-                    QStringLiteral("SELECT 1 FROM information_schema.tables WHERE table_schema = ANY "
-                                   "(current_schemas(false)) AND lower(table_name) = lower(?)"),
-                    ime);
+      return rowFound(*c,
+                      QStringLiteral("SELECT 1 FROM information_schema.tables WHERE table_schema = ANY "
+                                     "(current_schemas(false)) AND lower(table_name) = lower(?)"),
+                      ime);
     case DbKind::Odbc:
       return containsName(c->database().tables(QSql::Tables), ime);
   }
-  return false;
+  return std::nullopt;
 }
 
 bool PostojiPolje(const Recordset* rs, const QString& ime) {

@@ -41,6 +41,11 @@ bool PostojiView(const QString& ime);
 /// Whether a table of that name exists (any letter case); on the server a view
 /// counts as well. False for a missing or closed connection and on any failure.
 bool PostojiTabela(const QString& ime, Connection* konekcija = nullptr);
+/// The same probe for callers that must tell a missing table from a catalogue
+/// that cannot be read (a file that is no database, a broken schema, a lost
+/// server): nullopt then, and for a missing or closed connection, with the
+/// cause on the connection.
+std::optional<bool> ProveraTabele(const QString& ime, Connection* konekcija = nullptr);
 /// Whether the recordset has a field of that name (any letter case).
 bool PostojiPolje(const Recordset* rs, const QString& ime);
 

@@ -1,6 +1,7 @@
 #include "presentation/UslovFiltera.h"
 
 #include "foundation/SqlDialect.h"
+#include "foundation/SqliteFunkcije.h"
 
 #include <QLocale>
 #include <QStringList>
@@ -55,8 +56,17 @@ QString UslovFiltera::sql(DbKind vrstaBaze, QVariantList& parametri) const {
       parametri << datum;
       return polje + QStringLiteral(" >= ?");
     case VrstaKolone::Tekst:
+      // Letter case is ignored as ispunjava() ignores it, for Cyrillic and
+      // Č, Ć, Š, Ž, Đ too: SQLite's LIKE folds only A to Z (and refuses a long
+      // pattern), so SQLite gets the program's own function; the server folds
+      // by ICU's rules, which do not hang on the locale its database was made with.
+      if (vrstaBaze == DbKind::Embedded) {
+        parametri << tekst;
+        return kSqlPocinje + QStringLiteral("(%1, ?) = 1").arg(polje);
+      }
       parametri << bezDzokera(tekst) + QLatin1Char('%');
-      if (vrstaBaze == DbKind::Server) return QStringLiteral("CAST(%1 AS TEXT) ILIKE ? ESCAPE '\\'").arg(polje);
+      if (vrstaBaze == DbKind::Server)
+        return QStringLiteral("CAST(%1 AS TEXT) COLLATE \"und-x-icu\" ILIKE ? ESCAPE '\\'").arg(polje);
       return polje + QStringLiteral(" LIKE ? ESCAPE '\\'");
   }
   return {};

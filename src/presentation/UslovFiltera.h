@@ -40,7 +40,8 @@ struct UslovFiltera {
   /// values never pass.
   bool ispunjava(const QVariant& vrednost) const;
   /// The condition as SQL with one placeholder, its value appended to
-  /// `parametri`. The field name is checked as an SQL name by the caller.
+  /// `parametri`; on SQLite and PostgreSQL it passes the rows ispunjava()
+  /// passes. The field name is checked as an SQL name by the caller.
   QString sql(DbKind vrsta, QVariantList& parametri) const;
   /// A readable form for logs ("[Iznos] >= 12.5", "[Ime] LIKE 'Pe*'").
   QString opis() const;

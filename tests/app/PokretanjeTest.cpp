@@ -13,6 +13,7 @@
 #include "foundation/SystemMessage.h"
 #include "foundation/UserStore.h"
 #include "support/DatabaseTest.h"
+#include "support/NeispravneBaze.h"
 #include "support/TestEnvironment.h"
 #include "support/kompanija/PraznaKompanija.h"
 
@@ -121,6 +122,32 @@ class Kuca {
 // ---------------------------------------------------------------------------
 // Without a database that opens, the chooser; without a choice, the end.
 
+// A company database file as the program makes it, in the data folder
+// `podaci` (made when missing); a failure is the test's.
+QString napraviFajlKompanije(const QString& podaci, const QString& ime) {
+  EXPECT_TRUE(QDir().mkpath(podaci));
+  const QString baza = QDir(podaci).filePath(ime);
+  Connection konekcija(QStringLiteral("Provider=SQLite;Data Source=") + baza);
+  EXPECT_TRUE(konekcija.open(OpenMode::CreateIfMissing) && test::napraviPraznuKompaniju(konekcija))
+      << konekcija.lastErrorText().toStdString();
+  return baza;
+}
+
+// Start-up with a chooser that gives no database, which must end it; how
+// many times the chooser was shown.
+int pokreniBezIzbora(const std::shared_ptr<LoginPrompt>& prijava) {
+  ProzoriPokretanja prozori;
+  prozori.splash = false;
+  prozori.prijava = prijava;
+  int izbori = 0;
+  prozori.izborBaze = [&] {
+    ++izbori;
+    return false;
+  };
+  EXPECT_FALSE(Pokreni(prozori));
+  return izbori;
+}
+
 struct BezBazeSlucaj {
   const char* opis;
   const char* imeBaze;  ///< OrsekBaza/ImeBazePlata, nullptr: no section at all
@@ -136,17 +163,7 @@ TEST_P(BezBaze, ChooserOpensAndGivingNoneEnds) {
     lokalno(kSekcija, "ImeBazePlata", QString::fromUtf8(GetParam().imeBaze));
   }
   auto skripta = std::make_shared<SkriptaPrijave>();
-  ProzoriPokretanja prozori;
-  prozori.splash = false;
-  prozori.prijava = skripta;
-  int izbori = 0;
-  prozori.izborBaze = [&] {
-    ++izbori;
-    return false;
-  };
-
-  EXPECT_FALSE(Pokreni(prozori));
-  EXPECT_EQ(izbori, 1);
+  EXPECT_EQ(pokreniBezIzbora(skripta), 1);
   EXPECT_EQ(gPutBaze, GetParam().imeBaze != nullptr ? podaci : homeFolder());
   ASSERT_EQ(test::recordedMessages().size(), 1u);
   EXPECT_EQ(test::recordedMessages()[0].text, kNemaBazeZaPokretanje);
@@ -161,6 +178,34 @@ INSTANTIATE_TEST_SUITE_P(Cases, BezBaze,
                                            BezBazeSlucaj{"StoredFileGone", "nema.db"},
                                            BezBazeSlucaj{"StoredServerWithoutPrefix", "plata_2024"}),
                          [](const auto& info) { return std::string(info.param.opis); });
+
+// A stored file that is no sound company database is not opened: start-up
+// says why and goes to the chooser, the file and the settings stay as they were.
+TEST(PokretanjeNeispravneBaze, GoesToTheChooserAndKeepsNothing) {
+  Kuca kuca;
+  const QString podaci = QDir(kuca.putanja()).filePath(QStringLiteral("podaci"));
+  const QString ispravna = napraviFajlKompanije(podaci, QStringLiteral("ispravna.db"));
+  ASSERT_FALSE(::testing::Test::HasFailure());
+  const QString fajl = QDir(podaci).filePath(QStringLiteral("firma.db"));
+  for (const test::NeispravnaBaza& slucaj : test::neispravneBaze()) {
+    SCOPED_TRACE(slucaj.opis);
+    test::clearRecordedMessages();
+    QFile::remove(fajl);
+    ASSERT_TRUE(slucaj.napravi(fajl, ispravna));
+    const QByteArray pre = test::procitajFajl(fajl);
+    lokalno(kSekcija, "PutBazePlata", podaci);
+    lokalno(kSekcija, "ImeBazePlata", QStringLiteral("firma.db"));
+    EXPECT_EQ(pokreniBezIzbora(std::make_shared<SkriptaPrijave>()), 1);
+    EXPECT_FALSE(gKonekcija && gKonekcija->isOpen());
+    ASSERT_EQ(test::recordedMessages().size(), 2u);
+    EXPECT_TRUE(test::recordedMessages()[0].text.contains(QDir::toNativeSeparators(fajl)))
+        << test::recordedMessages()[0].text.toStdString();
+    EXPECT_EQ(test::recordedMessages()[1].text, kNemaBazeZaPokretanje);
+    EXPECT_TRUE(test::procitajFajl(fajl) == pre) << "the file was written to";
+    EXPECT_EQ(LokalIni(QStringLiteral("GET"), kSekcija, QStringLiteral("ImeBazePlata")), QStringLiteral("firma.db"));
+    OslobodiGlobalno();
+  }
+}
 
 // ---------------------------------------------------------------------------
 // A company database named in the settings, on both engines.
@@ -344,13 +389,8 @@ TEST(PokretanjeProcesa, EndsWithItsOwnCodeWithoutACrash) {
     SCOPED_TRACE(s.nacin);
     Kuca kuca;
     const QString podaci = QDir(kuca.putanja()).filePath(QStringLiteral("podaci"));
-    ASSERT_TRUE(QDir().mkpath(podaci));
-    const QString baza = QDir(podaci).filePath(QStringLiteral("firma.db"));
-    {
-      Connection konekcija(QStringLiteral("Provider=SQLite;Data Source=") + baza);
-      ASSERT_TRUE(konekcija.open(OpenMode::CreateIfMissing));
-      ASSERT_TRUE(test::napraviPraznuKompaniju(konekcija));
-    }
+    const QString baza = napraviFajlKompanije(podaci, QStringLiteral("firma.db"));
+    ASSERT_FALSE(::testing::Test::HasFailure());
     lokalno(kSekcija, "PutBazePlata", podaci);
     lokalno(kSekcija, "ImeBazePlata", baza);
     lokalno(QStringLiteral("Vrk ProBaza"), "SisBaza", QStringLiteral("N"));

@@ -4,6 +4,7 @@
 // killed with SIGKILL at points spread over its working time.
 
 #include "StopeBazaPomoc.h"
+#include "calculation/NapraviObracunRadnika.h"
 #include "calculation/NovoZaglavlje.h"
 #include "calculation/TabeleObracuna.h"
 #include "foundation/ConnectionString.h"
@@ -378,6 +379,64 @@ TEST_P(GenerisanjePrekid, AKilledGenerationLeavesAllLinesOrNone) {
     ASSERT_TRUE(provera);
     EXPECT_EQ(provera->toString(), QStringLiteral("ok"));
   }
+}
+
+// Two workstations generate the same run at once: one writes every line, the
+// other writes nothing and says that the run is being made elsewhere, not
+// what the database said about its key.
+TEST_P(GenerisanjePrekid, TwoGenerationsAtOnceLeaveOneRunAndSayWhy) {
+  const QByteArray poruka = "poruka: " + kObracunNapravljenDrugde.toLocal8Bit() + '\n';
+  // Rounds in which one child ended before the other had begun (a busy
+  // machine) show only the one after the other; they are done again.
+  constexpr int kKrugova = 10;
+  bool zajedno = false;
+  for (int krug = 0; krug < kKrugova && !zajedno; ++krug) {
+    SCOPED_TRACE(::testing::Message() << "round " << krug + 1);
+    struct Dete {
+      QProcess proces;
+      QByteArray izlaz;
+      qint64 pocetak = -1;
+      qint64 kraj = -1;
+    };
+    Dete deca[2];
+    QElapsedTimer sat;
+    sat.start();
+    for (Dete& d : deca) d.proces.start(QStringLiteral(ORSEK_GENERATION_CHILD), {connectionString()});
+    while (sat.elapsed() < 120000 && (deca[0].kraj < 0 || deca[1].kraj < 0)) {
+      for (Dete& d : deca) {
+        if (d.kraj >= 0) continue;
+        d.proces.waitForReadyRead(5);
+        d.izlaz += d.proces.readAllStandardOutput();
+        if (d.pocetak < 0 && d.izlaz.contains("start\n")) d.pocetak = sat.elapsed();
+        if (d.izlaz.contains("done\n") || d.izlaz.contains("failed\n") || d.proces.state() == QProcess::NotRunning)
+          d.kraj = sat.elapsed();
+      }
+    }
+    for (Dete& d : deca) {
+      if (!d.proces.waitForFinished(120000)) d.proces.kill();
+      d.izlaz += d.proces.readAllStandardOutput();
+    }
+    const QByteArray greske0 = deca[0].proces.readAllStandardError();
+    const QByteArray greske1 = deca[1].proces.readAllStandardError();
+    ASSERT_TRUE(deca[0].pocetak >= 0 && deca[1].pocetak >= 0) << greske0.toStdString() << greske1.toStdString();
+    zajedno = deca[0].pocetak < deca[1].kraj && deca[1].pocetak < deca[0].kraj;
+
+    const int uspelo = deca[0].izlaz.contains("done\n") + deca[1].izlaz.contains("done\n");
+    ASSERT_EQ(uspelo, 1) << deca[0].izlaz.toStdString() << greske0.toStdString() << deca[1].izlaz.toStdString()
+                         << greske1.toStdString();
+    const QByteArray& greskeDrugog = deca[0].izlaz.contains("done\n") ? greske1 : greske0;
+    EXPECT_EQ(greskeDrugog.toStdString(), poruka.toStdString());
+
+    if (kind() == DbKind::Server) sacekajDrugeSesije();
+    const Stanje s = stanje(db());
+    EXPECT_EQ(s.linije, m_aktivnih);
+    EXPECT_EQ(s.pocetci, m_bezPocetka);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(DISTINCT Radnik) FROM Obracun WHERE Broj = 1"))->toInt(),
+              m_aktivnih);
+    if (HasFailure()) return;
+    vrati();
+  }
+  EXPECT_TRUE(zajedno) << "the two generations never ran at the same time";
 }
 
 ORSEK_ON_EVERY_DATABASE(GenerisanjePrekid);

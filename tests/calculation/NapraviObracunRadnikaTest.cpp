@@ -313,6 +313,34 @@ TEST_P(NapraviObracunBaza, ADatabaseErrorOnTheTenthEmployeeKeepsNothing) {
   EXPECT_EQ(broj(QStringLiteral("SELECT COUNT(*) FROM Radnik WHERE DatumZaposlenja IS NOT NULL")), 0);
 }
 
+// Another workstation wrote the run's lines between this one's reading and
+// its writing: the user reads that, not the database's words about its key,
+// and the other workstation's lines stay as they are, once each.
+TEST_P(NapraviObracunBaza, ARunWrittenElsewhereIsToldPlainlyAndKeptOnce) {
+  for (int i = 1; i <= 12; ++i) {
+    const QByteArray sifra = QStringLiteral("%1").arg(i, 4, 10, QLatin1Char('0')).toLatin1();
+    radnik({.sifra = sifra.constData(), .koeficijent = "1.5", .zaposlen = i % 3 ? std::optional(QDate(2024, 5, 1))
+                                                                               : std::nullopt});
+  }
+  {
+    Connection drugi(connectionString());
+    ASSERT_TRUE(drugi.open()) << drugi.lastErrorText().toStdString();
+    Stope stope;
+    TekuciObracun tekuci = m_tekuci;
+    SkriptaPitanja pitanja;
+    KontekstGenerisanja kt{drugi, stope, tekuci, m_podesavanja, pitanja, QDate(2024, 6, 10), QStringLiteral("2024")};
+    ASSERT_TRUE(NapraviObracunRadnika(kt, 1)) << pitanja.tekstovi().join(u'|').toStdString();
+  }
+  const QStringList pre = test::tableRows(db(), {QStringLiteral("Obracun"), QStringLiteral("Radnik")});
+
+  EXPECT_FALSE(napravi());
+  ASSERT_EQ(m_pitanja.pitanja().size(), 1u);
+  EXPECT_EQ(m_pitanja.pitanja()[0].tekst.toStdString(), kObracunNapravljenDrugde.toStdString());
+  EXPECT_EQ(m_pitanja.pitanja()[0].stil, vbOKOnly);
+  EXPECT_EQ(test::tableRows(db(), {QStringLiteral("Obracun"), QStringLiteral("Radnik")}), pre);
+  EXPECT_EQ(brojLinija(), 12);
+}
+
 ORSEK_ON_EVERY_DATABASE(NapraviObracunBaza);
 
 }  // namespace

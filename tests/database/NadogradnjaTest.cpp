@@ -2,7 +2,12 @@
 #include "database/Nadogradnja.h"
 #include "database/NadogradnjaDoprinosa.h"
 #include "foundation/SqlDialect.h"
+#include "support/NeispravneBaze.h"
 #include "support/TestEnvironment.h"
+
+#include "database/PraznaBaza.h"
+
+#include <QTemporaryDir>
 
 namespace orsek {
 namespace {
@@ -327,6 +332,35 @@ TEST_P(Nadogradnja, ContributionCodesWithoutTheGroupsTheyNeed) {
 }
 
 ORSEK_ON_EVERY_DATABASE(Nadogradnja);
+
+// A file whose catalogue cannot be read is no database without tables: the
+// upgrades fail on it, one by one and as a sequence, and leave it as it was.
+TEST(NadogradnjaNecitljiveBaze, AnUnreadableFileFailsEveryUpgrade) {
+  const QTemporaryDir folder;
+  const QString ispravna = folder.filePath(QStringLiteral("ispravna.db"));
+  {
+    Connection c(QStringLiteral("Provider=SQLite;Data Source=") + ispravna);
+    ASSERT_TRUE(c.open(OpenMode::CreateIfMissing));
+    ASSERT_TRUE(NapraviPraznuBazu(c)) << c.lastErrorText().toStdString();
+  }
+  const QString fajl = folder.filePath(QStringLiteral("firma.db"));
+  for (const test::NeispravnaBaza& slucaj : test::neispravneBaze()) {
+    SCOPED_TRACE(slucaj.opis);
+    QFile::remove(fajl);
+    ASSERT_TRUE(slucaj.napravi(fajl, ispravna));
+    const QByteArray pre = test::procitajFajl(fajl);
+    Connection c(QStringLiteral("Provider=SQLite;Data Source=") + fajl);
+    ASSERT_TRUE(c.open());
+    if (ProveraTabele(QStringLiteral("Obracun"), &c).has_value()) continue;  // readable: nothing to fail on
+    EXPECT_FALSE(NadogradiBazuObracuna(c));
+    for (auto* nadogradi : {&NadogradiObracunTopliObrok, &NadogradiStatus, &NadogradiPeriodObracuna,
+                            &NadogradiFondRada, &NadogradiDatumIsplate, &NadogradiDoprinos506, &NadogradiKontirId})
+      EXPECT_FALSE(nadogradi(c));
+    EXPECT_FALSE(DodajNedostajuceTabele(c));
+    c.close();
+    EXPECT_TRUE(test::procitajFajl(fajl) == pre);
+  }
+}
 
 }  // namespace
 }  // namespace orsek

@@ -1,8 +1,10 @@
 #include "database/ListaBaza.h"
 #include "database/OtvoriBazuPlata.h"
+#include "database/PraznaBaza.h"
 #include "database/frmOtvoriPl.h"
 #include "support/DatabaseTest.h"
 #include "support/ModalWindow.h"
+#include "support/NeispravneBaze.h"
 #include "support/TestEnvironment.h"
 
 #include "foundation/Globals.h"
@@ -65,6 +67,7 @@ class GlobaliIzbora {
 void napraviBazu(const QString& putanja, const QString& oznaka) {
   Connection c(QStringLiteral("Provider=SQLite;Data Source=") + putanja);
   ASSERT_TRUE(c.open(OpenMode::CreateIfMissing)) << str(c.lastErrorText());
+  ASSERT_TRUE(NapraviPraznuBazu(c)) << str(c.lastErrorText());
   ASSERT_TRUE(c.execute(QStringLiteral("CREATE TABLE Oznaka (Ime VARCHAR(20))")));
   ASSERT_TRUE(c.execute(QStringLiteral("INSERT INTO Oznaka VALUES (?)"), {oznaka}));
 }
@@ -212,6 +215,30 @@ TEST_F(OtvoriBazuPlataTest, DamagedFileSaysWhyAndKeepsTheCurrentDatabase) {
   EXPECT_TRUE(test::recordedMessages().front().text.contains(QLatin1String("not a database")))
       << "the database's own words";
   EXPECT_TRUE(QFile(m_globali.kuca() + QStringLiteral("/Greske.log")).exists());
+}
+
+// A file that opens but is no sound company database is refused with the
+// reason: nothing of it is kept, nothing is written into it.
+TEST_F(OtvoriBazuPlataTest, AFileThatIsNoCompanyDatabaseIsRefusedUntouched) {
+  const QTemporaryDir drugde;
+  for (const test::NeispravnaBaza& slucaj : test::neispravneBaze()) {
+    SCOPED_TRACE(slucaj.opis);
+    test::clearRecordedMessages();
+    const QString putanja = drugde.filePath(QStringLiteral("firma.db"));
+    QFile::remove(putanja);
+    ASSERT_TRUE(slucaj.napravi(putanja, fajl("a.db")));
+    const QByteArray pre = test::procitajFajl(putanja);
+    m_odgovorDijaloga = putanja;
+    test::whenModalShown<frmOtvoriPl>([](frmOtvoriPl& p) { kliknuti(p, "cmdDugme2"); });
+    EXPECT_FALSE(OtvoriBazuPlata());
+    ostalaJeStara();
+    EXPECT_EQ(str(gPutBaze), str(m_podaci));
+    ASSERT_EQ(test::recordedMessages().size(), 1u);
+    EXPECT_TRUE(test::recordedMessages().front().text.contains(QDir::toNativeSeparators(putanja)))
+        << str(test::recordedMessages().front().text);
+    EXPECT_TRUE(test::procitajFajl(putanja) == pre) << "the file was written to";
+    EXPECT_EQ(QDir(drugde.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("firma.db")});
+  }
 }
 
 TEST_F(OtvoriBazuPlataTest, ExplorerOpensTheFilePickedInTheDialog) {
@@ -390,6 +417,7 @@ class OtvoriBazuPlataPoVrstiTest : public test::DatabaseTest {
  protected:
   void SetUp() override {
     DatabaseTest::SetUp();
+    ASSERT_TRUE(NapraviPraznuBazu(db())) << str(db().lastErrorText());
     ASSERT_TRUE(db().execute(QStringLiteral("CREATE TABLE Oznaka (Ime VARCHAR(20))")));
     ASSERT_TRUE(db().execute(QStringLiteral("INSERT INTO Oznaka VALUES ('radna')")));
     m_globali = std::make_unique<GlobaliIzbora>();
@@ -441,6 +469,33 @@ TEST_P(OtvoriBazuPlataPoVrstiTest, StoredNameThatDoesNotOpenKeepsTheCurrentDatab
   if (kind() == DbKind::Embedded) {
     EXPECT_FALSE(QFile::exists(m_nema));
   }
+}
+
+// On either kind a database without the company's tables is refused, and the
+// working database stays.
+TEST_P(OtvoriBazuPlataPoVrstiTest, ADatabaseWithoutTheCompanyTablesIsRefused) {
+  QString greska;
+  const ConnectionString strana(test::newDatabase(kind(), folder(), greska));
+  ASSERT_FALSE(strana.toString().isEmpty()) << str(greska);
+  {
+    Connection c(strana.toString());
+    ASSERT_TRUE(c.open(OpenMode::CreateIfMissing));
+    ASSERT_TRUE(c.execute(QStringLiteral("CREATE TABLE Beleske (Tekst VARCHAR(100))")));
+  }
+  gImeBaze = m_ime;
+  gKonekcija = std::make_unique<Connection>(KonekcijaBazePlata(m_ime));
+  ASSERT_TRUE(gKonekcija->open());
+  gImeBaze = kind() == DbKind::Server ? strana.catalog() : strana.dataSource();
+  test::whenModalShown<frmOtvoriPl>([](frmOtvoriPl& p) { kliknuti(p, "cmdDugme1"); });
+  EXPECT_FALSE(OtvoriBazuPlata());
+  EXPECT_EQ(radnaBaza(), "radna");
+  EXPECT_EQ(str(lokalno("OrsekBaza", "ImeBazePlata")), "");
+  ASSERT_EQ(test::recordedMessages().size(), 1u);
+  EXPECT_TRUE(test::recordedMessages().front().text.contains(QLatin1String("Obracun0")))
+      << str(test::recordedMessages().front().text);
+  Connection c(strana.toString());
+  ASSERT_TRUE(c.open());
+  EXPECT_EQ(PostojiTabela(QStringLiteral("Firma"), &c), false) << "nothing was made in it";
 }
 
 ORSEK_ON_EVERY_DATABASE(OtvoriBazuPlataPoVrstiTest);

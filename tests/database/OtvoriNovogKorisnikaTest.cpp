@@ -1,5 +1,6 @@
 #include "database/OtvoriBazuPlata.h"
 #include "database/OtvoriNovogKorisnika.h"
+#include "database/PraznaBaza.h"
 #include "database/frmOtvoriPl.h"
 #include "support/DatabaseTest.h"
 #include "support/ModalWindow.h"
@@ -27,10 +28,12 @@ std::string str(const QString& tekst) {
   return tekst.toStdString();
 }
 
-// The blank database of these tests: one table, so that a copy shows where it came from.
+// The blank database of these tests: the program's blank database with one
+// table more, so that a copy shows where it came from.
 bool napraviProbnuPraznu(const QString& putanja) {
   Connection c(QStringLiteral("Provider=SQLite;Data Source=") + putanja);
-  return c.open(OpenMode::CreateIfMissing) && c.execute(QStringLiteral("CREATE TABLE Blanko (Ime VARCHAR(20))"));
+  return c.open(OpenMode::CreateIfMissing) && NapraviPraznuBazu(c) &&
+         c.execute(QStringLiteral("CREATE TABLE Blanko (Ime VARCHAR(20))"));
 }
 
 QByteArray otisak(const QString& putanja) {

@@ -1,7 +1,9 @@
 #include "foundation/IniFile.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QLockFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -211,6 +213,73 @@ TEST_F(IniFileTest, SaveBelowARegularFileFails) {
 
 namespace orsek {
 namespace {
+
+// A settings file left by the Windows program, in Windows-1250 with Windows
+// line ends: Č, Ć, Š, Ž and Đ in values and comments, written here as the
+// code page's own bytes.
+const QByteArray kCp1250File =
+    "; Pode\x9A" "avanja firme \xC8" "a\xE8" "ak\r\n"
+    "[Firma]\r\n"
+    "Ime=\x8E" "u\xE6ko \xD0ur\xF0" "evi\xE6\r\n"
+    "; \x8A" "ifra op\x9A" "tine\r\n"
+    "Mesto=\x8A" "avnik\r\n"
+    "\r\n"
+    "[Konta]\r\n"
+    "Neto5=5200\r\n";
+
+TEST_F(IniFileTest, Windows1250FileIsReadAndWrittenBackInItsCodePage) {
+  writeBytes(path(), kCp1250File);
+  IniFile ini;
+  ASSERT_TRUE(ini.load(path())) << ini.errorString().toStdString();
+  EXPECT_EQ(str(ini.value(u"Firma"_s, u"Ime"_s)), "Žućko Đurđević");
+  EXPECT_EQ(str(ini.value(u"firma"_s, u"mesto"_s)), "Šavnik");
+
+  // A write of another key leaves every byte of the other lines; a new value
+  // goes in in the same code page.
+  ASSERT_TRUE(ini.writeKey(path(), u"Firma"_s, u"Grad"_s, u"Đakovica Čačak"_s)) << ini.errorString().toStdString();
+  QByteArray expected = kCp1250File;
+  expected.insert(expected.indexOf("\r\n\r\n[Konta]") + 2, "Grad=\xD0" "akovica \xC8" "a\xE8" "ak\r\n");
+  EXPECT_EQ(readBytes(path()), expected.toStdString());
+  ASSERT_TRUE(ini.writeKey(path(), u"Konta"_s, u"Neto5"_s, u"5300"_s)) << ini.errorString().toStdString();
+  expected.replace("Neto5=5200", "Neto5=5300");
+  EXPECT_EQ(readBytes(path()), expected.toStdString());
+
+  // What the code page cannot hold is refused, never replaced.
+  EXPECT_FALSE(ini.writeKey(path(), u"Firma"_s, u"Naziv"_s, u"Шабан"_s));
+  EXPECT_NE(ini.errorString().indexOf(u"Ш"_s), -1) << ini.errorString().toStdString();
+  EXPECT_EQ(readBytes(path()), expected.toStdString());
+}
+
+TEST_F(IniFileTest, FileOfNeitherEncodingIsNotRead) {
+  // 0x81 is no character of Windows-1250, and alone it is no UTF-8 either.
+  const QByteArray bytes = "[Firma]\nIme=\x81\xC8\n";
+  writeBytes(path(), bytes);
+  IniFile ini;
+  EXPECT_FALSE(ini.load(path()));
+  EXPECT_FALSE(ini.errorString().isEmpty());
+  EXPECT_FALSE(ini.writeKey(path(), u"Firma"_s, u"Mesto"_s, u"Bar"_s));
+  EXPECT_EQ(readBytes(path()), bytes.toStdString());
+}
+
+TEST_F(IniFileTest, WriteWaitsForTheLockOnlyWithinItsBound) {
+  writeBytes(path(), "[Opsti]\nK=1\n");
+  QLockFile other(path() + u".lock"_s);
+  ASSERT_TRUE(other.tryLock(0)) << "another workstation is writing";
+  IniFile ini;
+  QElapsedTimer sat;
+  sat.start();
+  EXPECT_FALSE(ini.writeKey(path(), u"Opsti"_s, u"K"_s, u"2"_s, std::chrono::milliseconds(300)));
+  const qint64 waited = sat.elapsed();
+  EXPECT_GE(waited, 300);
+  EXPECT_LT(waited, 3000);
+  EXPECT_FALSE(ini.errorString().isEmpty());
+  EXPECT_EQ(readBytes(path()), "[Opsti]\nK=1\n");
+
+  other.unlock();
+  ASSERT_TRUE(ini.writeKey(path(), u"Opsti"_s, u"K"_s, u"2"_s)) << ini.errorString().toStdString();
+  EXPECT_EQ(readBytes(path()), "[Opsti]\nK=2\n");
+  EXPECT_FALSE(QFile::exists(path() + u".lock"_s)) << "the lock goes with the write";
+}
 
 // A value, key or section that would not read back as written is refused.
 TEST(IniFileRefusals, LineBreaksAndSeparatorsCannotForgeLines) {

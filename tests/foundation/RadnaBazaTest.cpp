@@ -1,11 +1,14 @@
 #include "foundation/RadnaBaza.h"
 
+#include "database/PraznaBaza.h"
+
 #include "foundation/Globals.h"
 #include "foundation/Recordset.h"
 #include "foundation/Settings.h"
 #include "foundation/SqlDialect.h"
 #include "foundation/SqlIdentifier.h"
 #include "support/DatabaseTest.h"
+#include "support/NeispravneBaze.h"
 #include "support/PostgresCluster.h"
 #include "support/TestEnvironment.h"
 
@@ -122,7 +125,7 @@ TEST_P(RadnaBazaTest, ABadWorkingYearIsLoggedNotWritten) {
 
 ORSEK_ON_EVERY_DATABASE(RadnaBazaTest);
 
-// The opener and the compaction on embedded files.
+// The opener and the compaction on embedded files, on a company database.
 class RadnaBazaFajl : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -130,6 +133,7 @@ class RadnaBazaFajl : public ::testing::Test {
     m_file = m_dir.filePath(QStringLiteral("firma.db"));
     Connection create(QStringLiteral("Provider=SQLite;Data Source=") + m_file);
     ASSERT_TRUE(create.open(OpenMode::CreateIfMissing));
+    ASSERT_TRUE(NapraviPraznuBazu(create)) << create.lastErrorText().toStdString();
     ASSERT_TRUE(create.execute(QStringLiteral("CREATE TABLE Podatak (Sifra VARCHAR(4) PRIMARY KEY, Ime VARCHAR(40))")));
     for (int i = 1; i <= 300; ++i)
       ASSERT_TRUE(create.execute(QStringLiteral("INSERT INTO Podatak VALUES (?, ?)"),
@@ -253,12 +257,49 @@ TEST_F(RadnaBazaFajl, AFileThatIsNoDatabaseGetsOneRepairAttemptOnly) {
   EXPECT_EQ(again.readAll(), QByteArray(8192, 'x')) << "a failed repair leaves the file as it was";
 }
 
+// A chosen file that opens but is no sound company database is closed
+// untouched, the user chooses again, and the choice is not remembered.
+TEST_F(RadnaBazaFajl, AFileThatIsNoCompanyDatabaseIsNotOpenedNorRemembered) {
+  const QString fajl = m_dir.filePath(QStringLiteral("tudja.db"));
+  for (const test::NeispravnaBaza& slucaj : test::neispravneBaze()) {
+    // Random bytes and a cut-off file fail the first read and get the repair
+    // offer of a damaged file instead (its own test above).
+    const QLatin1String opis(slucaj.opis);
+    if (opis == QLatin1String("random bytes") || opis.startsWith(QLatin1String("a company file cut"))) continue;
+    SCOPED_TRACE(slucaj.opis);
+    test::clearRecordedMessages();
+    QFile::remove(fajl);
+    ASSERT_TRUE(slucaj.napravi(fajl, m_file));
+    const QByteArray pre = test::procitajFajl(fajl);
+    const QString nema = m_dir.filePath(QStringLiteral("nema.db"));
+    nameInSettings(nema);
+    int izbora = 0;
+    gProzoriRadneBaze.izborFajlaBaze = [&](const QString&) -> std::optional<QString> {
+      if (izbora++ == 0) return fajl;
+      return std::nullopt;
+    };
+    bool restart = false;
+    EXPECT_FALSE(OpenDatabaseVRK(false, restart));
+    EXPECT_EQ(izbora, 2) << "the user is asked again";
+    EXPECT_FALSE(gKonekcija && gKonekcija->isOpen());
+    ASSERT_FALSE(test::recordedMessages().empty());
+    EXPECT_TRUE(test::recordedMessages().front().text.contains(fajl)) << test::recordedMessages().front().text.toStdString();
+    EXPECT_TRUE(test::procitajFajl(fajl) == pre) << "the file was written to";
+    EXPECT_EQ(LokalIni(QStringLiteral("GET"), QStringLiteral("OrsekBaza"), QStringLiteral("ImeBaze")), nema);
+  }
+}
+
 // The opener on the server, by the settings' prefix and catalog.
 TEST(ServerOpen, OpensTheCatalogNamedInTheSettings) {
   QTemporaryDir dir;
   QString error;
   const QString cs = test::newDatabase(DbKind::Server, dir.path(), error);
   ASSERT_FALSE(cs.isEmpty()) << error.toStdString();
+  {
+    Connection kompanija(cs);
+    ASSERT_TRUE(kompanija.open());
+    ASSERT_TRUE(NapraviPraznuBazu(kompanija)) << kompanija.lastErrorText().toStdString();
+  }
   const ConnectionString parts(cs);
   LokalIni(QStringLiteral("WRITE"), QStringLiteral("OrsekBaza"), QStringLiteral("ImeBaze"), parts.catalog());
   LokalIni(QStringLiteral("WRITE"), QStringLiteral("OrsekBaza"), QStringLiteral("Konekcija"),

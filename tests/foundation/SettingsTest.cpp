@@ -1,4 +1,5 @@
 #include "foundation/Globals.h"
+#include "foundation/IniFile.h"
 #include "foundation/Paths.h"
 #include "foundation/Recordset.h"
 #include "foundation/Settings.h"
@@ -7,16 +8,24 @@
 #include "support/TestEnvironment.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
+
+#ifndef ORSEK_SETTINGS_CHILD
+#error "ORSEK_SETTINGS_CHILD must name the child program (tests/foundation/CMakeLists.txt)"
+#endif
 
 namespace orsek {
 namespace {
@@ -253,6 +262,99 @@ TEST_F(SettingsFiles, FailingFileAccessIsShownAndAnswersEmpty) {
     EXPECT_GT(text.size(), kFileFailure.size()) << "with a reason";
   }
   EXPECT_EQ(readBytes(home() + u"/obican"_s), "a file, not a folder");
+}
+
+// One child process writing keys to the shared file, as a second workstation.
+class Pisac {
+ public:
+  Pisac(const QString& fajl, const QString& prefiks, int broj) {
+    m_proces.start(QStringLiteral(ORSEK_SETTINGS_CHILD), {fajl, prefiks, QString::number(broj)});
+  }
+  ~Pisac() {
+    if (m_proces.state() != QProcess::NotRunning) {
+      m_proces.kill();
+      m_proces.waitForFinished(10000);
+    }
+  }
+  Pisac(const Pisac&) = delete;
+  Pisac& operator=(const Pisac&) = delete;
+
+  // Waits until the child has said `rec` (a whole line); false after 30 s or
+  // when it ended first.
+  bool cekaj(const char* rec) {
+    QElapsedTimer sat;
+    sat.start();
+    const QByteArray linija = QByteArray(rec) + '\n';
+    while (!m_izlaz.contains(linija) && sat.elapsed() < 30000) {
+      if (m_proces.state() == QProcess::NotRunning) break;
+      m_proces.waitForReadyRead(100);
+      m_izlaz += m_proces.readAllStandardOutput();
+    }
+    m_izlaz += m_proces.readAllStandardOutput();
+    return m_izlaz.contains(linija);
+  }
+  void kreni() {
+    m_proces.write("go\n");
+    m_proces.waitForBytesWritten(5000);
+  }
+  bool zavrsi() {
+    m_proces.waitForFinished(60000);
+    m_izlaz += m_proces.readAllStandardOutput();
+    return m_izlaz.contains("done\n") && m_proces.exitCode() == 0;
+  }
+  // The monotonic times of the first and the last write.
+  std::pair<qint64, qint64> vreme() const {
+    const auto m = QRegularExpression(u"od (\\d+) do (\\d+)"_s).match(QString::fromLatin1(m_izlaz));
+    return m.hasMatch() ? std::pair{m.captured(1).toLongLong(), m.captured(2).toLongLong()} : std::pair{-1LL, -1LL};
+  }
+  std::string greske() { return (m_izlaz + m_proces.readAllStandardError()).toStdString(); }
+
+ private:
+  QProcess m_proces;
+  QByteArray m_izlaz;
+};
+
+TEST_F(SettingsFiles, TwoWorkstationsWritingAtOnceLoseNoKey) {
+  constexpr int kKljuceva = 300;
+  // The writes must run at the same time to test anything: rounds whose
+  // writes did not overlap (a busy machine) are done again, within a bound.
+  bool preklopljeno = false;
+  for (int pokusaj = 0; pokusaj < 10 && !preklopljeno; ++pokusaj) {
+    QFile::remove(sharedIni());
+    Pisac a(sharedIni(), u"A"_s, kKljuceva);
+    Pisac b(sharedIni(), u"B"_s, kKljuceva);
+    ASSERT_TRUE(a.cekaj("ready")) << a.greske();
+    ASSERT_TRUE(b.cekaj("ready")) << b.greske();
+    a.kreni();
+    b.kreni();
+    ASSERT_TRUE(a.zavrsi()) << a.greske();
+    ASSERT_TRUE(b.zavrsi()) << b.greske();
+    const auto [odA, doA] = a.vreme();
+    const auto [odB, doB] = b.vreme();
+    preklopljeno = odA >= 0 && odB >= 0 && odA < doB && odB < doA;
+  }
+  ASSERT_TRUE(preklopljeno) << "the two writers never ran at the same time";
+
+  IniFile ini;
+  ASSERT_TRUE(ini.load(sharedIni())) << ini.errorString().toStdString();
+  int nadjeno = 0;
+  for (const QString& prefiks : {u"A"_s, u"B"_s})
+    for (int i = 1; i <= kKljuceva; ++i)
+      if (ini.value(kOpsti, prefiks + QString::number(i)) == QStringLiteral("v%1").arg(i)) ++nadjeno;
+  EXPECT_EQ(nadjeno, 2 * kKljuceva);
+  EXPECT_FALSE(QFile::exists(sharedIni() + u".lock"_s));
+}
+
+TEST_F(SettingsFiles, WriteThatCannotGetTheLockIsShownAndChangesNothing) {
+  writeBytes(sharedIni(), "[Opsti]\nK=1\n");
+  QLockFile drugi(sharedIni() + u".lock"_s);
+  ASSERT_TRUE(drugi.tryLock(0));
+  EXPECT_EQ(put(kOpsti, u"K"_s, u"2"_s), "");
+  ASSERT_EQ(recordedMessages().size(), 1u);
+  const std::string text = str(recordedMessages().front().text);
+  EXPECT_EQ(text.substr(0, kFileFailure.size()), kFileFailure);
+  EXPECT_EQ(readBytes(sharedIni()), "[Opsti]\nK=1\n");
+  EXPECT_EQ(get(kOpsti, u"K"_s), "1");
 }
 
 TEST_F(SettingsFiles, FontFormeWritesAndReadsTheFontOfAWindow) {

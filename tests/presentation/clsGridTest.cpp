@@ -344,6 +344,82 @@ TEST_P(VelikaTabela, OpensAndFiltersWithoutReadingEveryRow) {
   EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM Velika"))->toInt(), kRedova);
 }
 
+// The same filter over the same rows, once as rows read whole and filtered in
+// memory and once as a query the database filters: both give the same rows,
+// for Cyrillic and the Montenegrin Latin letters as for A to Z.
+class FilterObaPuta : public DatabaseTest {
+ protected:
+  void SetUp() override {
+    DatabaseTest::SetUp();
+    ASSERT_TRUE(db().execute(QStringLiteral("CREATE TABLE Imena (Sifra VARCHAR(10) PRIMARY KEY, Ime VARCHAR(20))")))
+        << db().lastErrorText().toStdString();
+    const char* imena[] = {"Шабан",    "шабановић", "Čelebić", "čolak", "Đukanović", "đurović",
+                           "Ćorović",  "ćosić",     "Šarić",   "šćekić", "Žarko",    "žižić",
+                           "Abramović", "abdić",    "Љиљана",  "љубиша"};
+    int sifra = 0;
+    for (const char* ime : imena) {
+      ASSERT_TRUE(db().execute(QStringLiteral("INSERT INTO Imena (Sifra, Ime) VALUES (?, ?)"),
+                               {QStringLiteral("%1").arg(++sifra, 2, 10, QLatin1Char('0')), QString::fromUtf8(ime)}))
+          << db().lastErrorText().toStdString();
+    }
+  }
+
+  // The codes of the rows a proxy shows, in order.
+  static QString sifre(const TabelaProxy& proxy) {
+    QStringList s;
+    for (int red = 0; red < proxy.rowCount(); ++red) s << proxy.index(red, 0).data().toString();
+    return s.join(u',');
+  }
+};
+
+TEST_P(FilterObaPuta, QueryAndMemoryGiveTheSameRowsInEveryAlphabet) {
+  const QString upit = QStringLiteral("SELECT Sifra, Ime FROM Imena ORDER BY Sifra");
+  Recordset rs;
+  ASSERT_TRUE(rs.open(db(), upit));
+  TabelaModel procitano;
+  procitano.postaviRecordset(&rs);
+  TabelaProxy uMemoriji;
+  uMemoriji.setSourceModel(&procitano);
+  TabelaModel poUpitu;
+  ASSERT_TRUE(poUpitu.otvoriUpit(db(), upit, {}));
+  TabelaProxy upitom;
+  upitom.setSourceModel(&poUpitu);
+
+  struct Slucaj {
+    QString upisano;
+    const char* redovi;
+  };
+  const Slucaj slucajevi[] = {
+      {QStringLiteral("ШАБ"), "01,02"},
+      {QStringLiteral("шаб"), "01,02"},
+      {QStringLiteral("č"), "03,04"},
+      {QStringLiteral("Č"), "03,04"},
+      {QStringLiteral("đ"), "05,06"},
+      {QStringLiteral("Đ"), "05,06"},
+      {QStringLiteral("ĆO"), "07,08"},
+      {QStringLiteral("š"), "09,10"},
+      {QStringLiteral("ŠĆ"), "10"},
+      {QStringLiteral("Ž"), "11,12"},
+      {QStringLiteral("aB"), "13,14"},
+      {QStringLiteral("Љ"), "15,16"},
+      {QStringLiteral("љУБ"), "16"},
+      {QStringLiteral("Ж"), ""},
+      // Longer than the column holds: nothing matches, and the query still runs.
+      {QStringLiteral("Šabanović Šabanović Šabanović"), ""},
+      {QString(60000, u'a'), ""},
+  };
+  for (const Slucaj& c : slucajevi) {
+    SCOPED_TRACE(c.upisano.left(40).toStdString());
+    UslovFiltera uslov;
+    ASSERT_EQ(procitajCeliju(1, QStringLiteral("Ime"), procitano.tipPolja(1), c.upisano, uslov), IshodCelije::Uslov);
+    ASSERT_TRUE(uMemoriji.postaviUslove({uslov}));
+    ASSERT_TRUE(upitom.postaviUslove({uslov})) << db().lastErrorText().toStdString();
+    EXPECT_EQ(sifre(uMemoriji).toStdString(), c.redovi) << "in memory";
+    EXPECT_EQ(sifre(upitom).toStdString(), c.redovi) << "by the query";
+  }
+}
+
+ORSEK_ON_EVERY_DATABASE(FilterObaPuta);
 ORSEK_ON_EVERY_DATABASE(VelikaTabela);
 ORSEK_ON_EVERY_DATABASE(GridTest);
 

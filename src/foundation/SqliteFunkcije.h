@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+
+namespace orsek {
+
+/// The SQL function `orsek_pocinje(tekst, pocetak)` of every SQLite connection:
+/// 1 when the text begins with `pocetak` without regard to letter case, by the
+/// program's own rule (the one a grid's filter applies in memory, for every
+/// alphabet, where SQLite's LIKE folds only A to Z), 0 when it does not, NULL
+/// when either is NULL. Numbers are compared as their text. There is no limit
+/// to the length of either.
+inline const QString kSqlPocinje = QStringLiteral("orsek_pocinje");
+
+/// Adds the program's SQL functions to an open SQLite connection; false when
+/// the connection is no SQLite connection or SQLite refuses them.
+bool registrujSqliteFunkcije(const QSqlDatabase& db);
+
+}  // namespace orsek
