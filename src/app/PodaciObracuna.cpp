@@ -218,6 +218,20 @@ void PodaciObracuna::Esc() {
   if (dodavanje) rs0_MoveComplete();
 }
 
+bool PodaciObracuna::ponovoOtvoriZaglavlja(int broj) {
+  if (m_konekcija == nullptr) return false;
+  if (m_rs0.editMode() != EditMode::None) m_rs0.cancelUpdate();
+  const bool otvoreni = m_rs0.open(*m_konekcija, QStringLiteral("SELECT * FROM Obracun0 ORDER BY Broj"));
+  if (otvoreni) {
+    m_rs0.setUpdateTarget(QStringLiteral("Obracun0"), {QStringLiteral("Broj")});
+    if (!m_rs0.find([broj](const RecordView& red) { return red.value(u"Broj").toInt() == broj; }))
+      m_rs0.moveLast();
+  }
+  emit izmenaPromenjena();
+  rs0_MoveComplete();
+  return otvoreni;
+}
+
 QString PodaciObracuna::izvestajZaStampu() const {
   const bool stari = m_rs0.text(u"UMesecu") < QLatin1String("07") && m_rs0.text(u"UGodini") <= QLatin1String("2004");
   return stari ? QStringLiteral("ObracunSt") : QStringLiteral("Obracun");

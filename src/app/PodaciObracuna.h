@@ -95,6 +95,15 @@ class PodaciObracuna : public QObject {
   bool nadjiObracun(const QString& godina, const QString& mesec);
   /// Esc: drops a header edit in progress (a new header disappears).
   void Esc();
+  /// Saves a header edit in progress (nothing to do is success). A save that
+  /// fails is told and dropped, and the result is false.
+  bool upisiIzmene() { return sacuvajIzmene(); }
+  /// Reads the run headers again after the run commands wrote them and moves
+  /// to run `broj`, or to the last run when that one is gone; the move
+  /// publishes the run and reopens its lines. A pending header edit is
+  /// dropped. False when the headers cannot be read (the connection's errors
+  /// say why); there is then no current run.
+  bool ponovoOtvoriZaglavlja(int broj);
 
   /// The report the run prints with and its title.
   QString izvestajZaStampu() const;

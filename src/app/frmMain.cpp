@@ -2,15 +2,22 @@
 
 #include "app/GridObracuna.h"
 #include "app/PoljaZaglavlja.h"
+#include "app/frmNeto.h"
+#include "app/frmOpcijePl.h"
+#include "app/frmSplash.h"
+#include "calculation/NovoZaglavlje.h"
 #include "calculation/StanjeObracuna.h"
 #include "database/OtvoriBazuPlata.h"
+#include "database/OtvoriNovogKorisnika.h"
 #include "foundation/ErrorReport.h"
 #include "foundation/FormHelpers.h"
 #include "foundation/GlavniProzor.h"
 #include "foundation/Globals.h"
 #include "foundation/Poruka.h"
+#include "foundation/PrateciProgrami.h"
 #include "foundation/frmTraziObracun.h"
 #include "presentation/Izvestaji.h"
+#include "presentation/clsGrid.h"
 #include "presentation/frmIzvestaji.h"
 
 #include <QAction>
@@ -19,6 +26,7 @@
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -61,7 +69,10 @@ struct OpisKomande {
 static const std::vector<OpisKomande>& TabelaKomandi();
 
 frmMain::frmMain(QWidget* parent)
-    : QMainWindow(parent), m_podaci({gPodesavanja, gStope, gTekuci, m_pitanja}, this) {
+    : QMainWindow(parent),
+      m_podaci({gPodesavanja, gStope, gTekuci, m_pitanja}, this),
+      m_zivotniTok(m_podaci, {gPodesavanja, gStope, gTekuci, m_pitanja}),
+      m_korekcije(m_podaci, {gPodesavanja, gStope, gTekuci, m_pitanja}) {
   setObjectName(QStringLiteral("frmMain"));
   setWindowTitle(QStringLiteral("Obracun plata"));
   zavrsiProgram = [] { QCoreApplication::quit(); };
@@ -108,6 +119,9 @@ frmMain::frmMain(QWidget* parent)
 
 frmMain::~frmMain() {
   qApp->removeEventFilter(this);
+  // The grid goes before the data its model belongs to: its last resize
+  // events still read the model.
+  delete takeCentralWidget();
   if (gGlavnaForma == this) gGlavnaForma = nullptr;
 }
 
@@ -118,18 +132,25 @@ static const std::vector<OpisKomande>& TabelaKomandi() {
       {K::NoviObracun, "&Obracun", "&1. Novi Obracun", "Ctrl+N", kNoviObracun,
        "Unos podataka za novi obracun i izracunavanje plata. ESC da bi prekinuli unos. PageDown za prelazak u "
        "tabelu obracuna po radnicima",
-       O::Kasnije, nullptr},
+       O::Uvek, [](frmMain& f) { f.mnuObracun_Click(0); }},
       {K::ZakljuciObracun, "&Obracun", "&2. Zakljuci obracun", nullptr, "&Zakljuci",
-       "Zakljuci obracun, pripremi sve obrasce i onemoguci dalje izmene ovog obracuna", O::Kasnije, nullptr},
-      {K::BrisiObracun, "&Obracun", "&3. Brisi obracun", nullptr, nullptr, nullptr, O::Kasnije, nullptr},
+       "Zakljuci obracun, pripremi sve obrasce i onemoguci dalje izmene ovog obracuna", O::SaTekucim,
+       [](frmMain& f) { f.mnuObracun_Click(1); }},
+      {K::BrisiObracun, "&Obracun", "&3. Brisi obracun", nullptr, nullptr, nullptr, O::SaTekucim,
+       [](frmMain& f) { f.mnuObracun_Click(2); }},
       {K::PrethodniObracun, "&Obracun", "&4. Prethodni obracun", "F7", "<", "Prethodni obracun", O::SaTekucim,
        [](frmMain& f) { f.cmdMove_Click(0); }},
       {K::NaredniObracun, "&Obracun", "&5. Naredni obracun", "F8", ">", "Naredni obracun", O::SaTekucim,
        [](frmMain& f) { f.cmdMove_Click(1); }},
       {K::ObracunPrekoSati, "&Obracun", "&6. Obračun preko sati", "Ctrl+S", "Sati",
-       "Obračun preko sati i Neto - Bruto", O::Kasnije, nullptr},
+       "Obračun preko sati i Neto - Bruto", O::SaTekucim, [](frmMain& f) { f.cmdMove_Click(2); }},
       {K::Krediti, "&Obracun", "&7. Krediti", nullptr, nullptr, nullptr, O::Kasnije, nullptr},
-      {K::KorekcijaObracuna, "&Obracun", "&8. Korekcija obračuna", nullptr, nullptr, nullptr, O::Kasnije, nullptr},
+      // A submenu: the items below name it as their menu.
+      {K::KorekcijaObracuna, "&Obracun", "&8. Korekcija obračuna", nullptr, nullptr, nullptr, O::SaTekucim, nullptr},
+      {K::Sindikat, "&8. Korekcija obračuna", "&5. Obračunaj sindikalnu članarinu", nullptr, nullptr, nullptr,
+       O::SaTekucim, [](frmMain& f) { f.mnuMDobro_Click(4); }},
+      {K::KorekcijaDoMinimalca, "&8. Korekcija obračuna", "&6. Korikcija do minimalca", nullptr, nullptr, nullptr,
+       O::SaTekucim, [](frmMain& f) { f.mnuKor_Click(); }},
       {K::Radnici, nullptr, nullptr, nullptr, "F3 Radnici", "Prikaz tabele radnika", O::Kasnije, nullptr},
       {K::Stampa, nullptr, nullptr, nullptr, "Stam&pa", "Stampa obracuna", O::SaTekucim,
        [](frmMain& f) { f.cmdStampa_Click(); }},
@@ -139,6 +160,25 @@ static const std::vector<OpisKomande>& TabelaKomandi() {
        [](frmMain& f) { f.cmdTrazi_Click(); }},
       {K::Izlaz, "&Izlaz", "&Izlaz iz programa", nullptr, "&Izlaz", "Izlaz iz programa", O::Uvek,
        [](frmMain& f) { f.ZatvoriProgram(); }},
+      {K::OtvoriBazu, "&Sistem", "Otvori bazu podataka", "F12", nullptr, nullptr, O::Uvek,
+       [](frmMain& f) { f.OtvoriDruguBazu(); }},
+      {K::NoviKorisnik, "&Sistem", "&Novi korisnik", nullptr, nullptr, nullptr, O::Uvek,
+       [](frmMain& f) { f.NoviKorisnik(); }},
+      {K::Kompresija, "&Sistem", "&Kompresija i popravka baze podataka", nullptr, nullptr, nullptr, O::Kasnije,
+       nullptr},
+      {K::SnimanjePodataka, "&Sistem", "&Snimanje podataka", nullptr, nullptr, nullptr, O::Kasnije, nullptr},
+      {K::KnjiziObracun, "&Sistem", "Knjizi obracun u &finansijsko", nullptr, nullptr, nullptr, O::Kasnije, nullptr},
+      {K::Opcije, "&Sistem", "&Opcije programa ...", nullptr, nullptr, nullptr, O::Uvek,
+       [](frmMain& f) {
+         frmOpcijePl dijalog(&f);
+         dijalog.exec();
+       }},
+      {K::OProgramu, "&Sistem", "O Programu", nullptr, nullptr, nullptr, O::Uvek,
+       [](frmMain&) { frmSplash::Prikaz(); }},
+      {K::NovaVerzija, "&Sistem", "Preuzmi novu verziju programa ...", nullptr, nullptr, nullptr, O::Uvek,
+       [](frmMain&) { PreuzmiNovuVerziju(); }},
+      // A submenu filled by the grid helper: its commands act on the grid the user is in.
+      {K::Tabela, "&Sistem", "Tabela", nullptr, nullptr, nullptr, O::Uvek, nullptr},
   };
   return komande;
 }
@@ -158,12 +198,26 @@ void frmMain::napraviKomande() {
       if (k.akcija != nullptr && omogucena(k.komanda)) k.akcija(*this);
     };
     if (k.meni != nullptr) {
-      QMenu* meni = meniji.at(QString::fromLatin1(k.meni));
+      QMenu* meni = meniji.at(QString::fromUtf8(k.meni));
       // Separators of the run menu stand before the previous-run and loans items.
-      if (k.komanda == Komanda::PrethodniObracun || k.komanda == Komanda::Krediti) meni->addSeparator();
-      QAction* a = meni->addAction(QString::fromUtf8(k.natpisMenija));
+      if (k.komanda == Komanda::PrethodniObracun || k.komanda == Komanda::Krediti ||
+          k.komanda == Komanda::OProgramu)
+        meni->addSeparator();
+      QAction* a = nullptr;
+      if (k.komanda == Komanda::Tabela) {
+        QMenu* podmeni = meni->addMenu(QString::fromUtf8(k.natpisMenija));
+        podmeni->setObjectName(QStringLiteral("mnuTabela0"));
+        PopuniMeniTabela(*podmeni);
+        a = podmeni->menuAction();
+      } else if (k.komanda == Komanda::KorekcijaObracuna) {
+        QMenu* podmeni = meni->addMenu(QString::fromUtf8(k.natpisMenija));
+        meniji[QString::fromUtf8(k.natpisMenija)] = podmeni;
+        a = podmeni->menuAction();
+      } else {
+        a = meni->addAction(QString::fromUtf8(k.natpisMenija));
+        connect(a, &QAction::triggered, this, akcija);
+      }
       if (k.precica != nullptr) a->setShortcut(QKeySequence(QString::fromLatin1(k.precica)));
-      connect(a, &QAction::triggered, this, akcija);
       m_akcije.emplace(k.komanda, a);
     }
     if (k.natpisDugmeta != nullptr) {
@@ -284,10 +338,31 @@ bool frmMain::ucitaj() {
 }
 
 void frmMain::OtvoriDruguBazu() {
+  promeniBazu([] { OtvoriBazuPlata(); });
+}
+
+void frmMain::NoviKorisnik() {
+  promeniBazu([] { OtvoriNovogKorisnika(); });
+}
+
+void frmMain::promeniBazu(const std::function<void()>& promena) {
+  // No recordset of the old database may outlive its connection.
   m_podaci.zatvori();
   m_ucitan = false;
   naTekucem();
-  if (OtvoriBazuPlata() && gKonekcija) ucitaj();
+  promena();
+  // A cancelled choice keeps the database that was open, and its data come back.
+  if (gKonekcija && gKonekcija->isOpen()) ucitaj();
+}
+
+void frmMain::PrikaziObracunPrekoSati() {
+  const StanjeTekucegObracuna stanje = m_podaci.stanje();
+  LinijeObracunaModel& linije = m_podaci.linije();
+  frmNeto::Prikaz(linije, KontekstUnosa{gPodesavanja, gStope, gTekuci, stanje.zakljucen}, this);
+  // Back on the line last shown; its sums are no longer those of the lines.
+  const int red = linije.rsObracun().position();
+  if (red >= 0) m_grid->grid().setCurrentIndex(linije.index(red, m_grid->grid().currentIndex().column()));
+  ObrisiZbirove();
 }
 
 void frmMain::OmoguciKomande(bool omoguceno) {
@@ -361,8 +436,62 @@ void frmMain::osveziZaglavlje() {
   if (s.zakljucen) m_chkBrutoOsnovica->setEnabled(false);
 }
 
+void frmMain::mnuObracun_Click(int indeks) {
+  switch (indeks) {
+    case 0: {
+      const ZivotniTokObracuna::Korak korak = m_zivotniTok.NoviObracun();
+      if (korak == ZivotniTokObracuna::Korak::Zaglavlje) {
+        m_cmdNovi->setText(QString::fromLatin1(kUpisObracunaNatpis));
+        m_cmdNovi->setToolTip(QString::fromLatin1(kUpisObracunaSavet));
+        OmoguciKomande(false);
+        osveziZaglavlje();
+        m_txtObr[polje::Godina]->setFocus();
+        status(QString::fromLatin1(kUnosNovogObracunaStatus));
+      } else if (korak == ZivotniTokObracuna::Korak::Upisano) {
+        m_cmdNovi->setText(QString::fromLatin1(kNoviObracun));
+        m_cmdNovi->setToolTip(QString::fromLatin1(kNoviObracunSavet));
+        OmoguciKomande(m_podaci.stanje().imaTekuci);
+      }
+      break;
+    }
+    case 1:
+      // The run read again locks or unlocks the lines grid (naTekucem).
+      m_zivotniTok.Zakljuci();
+      break;
+    case 2:
+      if (m_zivotniTok.Brisi() && !m_podaci.stanje().imaTekuci) {
+        status(QString::fromLatin1(kNemaViseObracuna));
+        m_cmdNovi->setFocus();
+      }
+      break;
+    case 4:
+    case 5:
+      if (m_podaci.stanje().imaTekuci) cmdMove_Click(indeks - 4);
+      break;
+    default:
+      break;
+  }
+}
+
+void frmMain::mnuMDobro_Click(int indeks) {
+  if (indeks != 4 || !m_korekcije.mozeSeMenjati()) return;
+  bool potvrdjeno = false;
+  const QString unos = QInputDialog::getText(this, QString::fromUtf8(kSindikatNaslov), QString::fromUtf8(kSindikatPitanje),
+                                             QLineEdit::Normal, QString::fromLatin1(kSindikatPodrazumevano), &potvrdjeno);
+  // A cancelled box, an entry that is no number and one not above 0 change nothing.
+  const std::optional<Money> procenat = potvrdjeno ? KorekcijeObracuna::ProcenatSindikata(unos) : std::nullopt;
+  if (procenat) m_korekcije.ObracunajSindikat(*procenat);
+}
+
+void frmMain::mnuKor_Click() {
+  m_korekcije.KorekcijaDoMinimalca();
+}
+
 void frmMain::cmdMove_Click(int indeks) {
-  if (indeks == 2) return;  // the per-employee entry window comes with later work
+  if (indeks == 2) {
+    PrikaziObracunPrekoSati();
+    return;
+  }
   m_nazad = m_napred = true;
   const Strelice s = m_podaci.cmdMove(indeks);
   m_nazad = s.nazad;

@@ -4,8 +4,10 @@
 // lines grid and the status bar. It owns no business logic: the run headers,
 // the current run and the lines model live in the classes below it.
 
+#include "app/KorekcijeObracuna.h"
 #include "app/PitanjaGlavnogProzora.h"
 #include "app/PodaciObracuna.h"
+#include "app/ZivotniTokObracuna.h"
 
 #include <QMainWindow>
 
@@ -36,11 +38,23 @@ enum class Komanda {
   ObracunPrekoSati,
   Krediti,
   KorekcijaObracuna,
+  Sindikat,
+  KorekcijaDoMinimalca,
   Radnici,
   Stampa,
   Zbir,
   Trazi,
   Izlaz,
+  // The system menu.
+  OtvoriBazu,
+  NoviKorisnik,
+  Kompresija,
+  SnimanjePodataka,
+  KnjiziObracun,
+  Opcije,
+  OProgramu,
+  NovaVerzija,
+  Tabela,
 };
 
 /// When a command is enabled.
@@ -70,11 +84,28 @@ class frmMain : public QMainWindow {
   /// Lets the user choose another payroll database and opens its data
   /// (`OtvoriDruguBazu`); the data of the old one is closed first.
   void OtvoriDruguBazu();
+  /// A new company's payroll database (`OtvoriNovogKorisnika`), opened in
+  /// the window when it was made; the data of the old one is closed first.
+  void NoviKorisnik();
+  /// The per-employee entry of hours and amounts of the current run.
+  void PrikaziObracunPrekoSati();
 
   /// The data behind the window: rs0, the current run, the lines.
   PodaciObracuna& podaci() { return m_podaci; }
   Recordset& rs0() { return m_podaci.rs0(); }
   int broj() const { return m_podaci.broj(); }
+
+  /// The run's life cycle behind the run menu (its closing work is plugged in there).
+  ZivotniTokObracuna& zivotniTok() { return m_zivotniTok; }
+
+  /// The run menu: 0 new run or header save, 1 close or re-open, 2 delete,
+  /// 4 and 5 previous and next run; other items do nothing here.
+  void mnuObracun_Click(int indeks);
+  /// The corrections submenu: index 4 asks for the union-dues percentage
+  /// and writes the dues of the current run.
+  void mnuMDobro_Click(int indeks);
+  /// The correction to the minimum wage of the current run.
+  void mnuKor_Click();
 
   /// Switches the run commands on or off; the new-run command stays as it is.
   void OmoguciKomande(bool omoguceno);
@@ -108,6 +139,10 @@ class frmMain : public QMainWindow {
   void osveziKomande();
   void osveziZaglavlje();
   void naTekucem();
+  /// Closes the window's data, runs `promena` (which may put another
+  /// database in place of the working one) and opens the data of whatever
+  /// working database is open afterwards.
+  void promeniBazu(const std::function<void()>& promena);
   bool kljuc(QObject* watched, QKeyEvent* event);
   void status(const QString& tekst);
 
@@ -126,6 +161,8 @@ class frmMain : public QMainWindow {
   };
   Pitanja m_pitanja;
   PodaciObracuna m_podaci;
+  ZivotniTokObracuna m_zivotniTok;
+  KorekcijeObracuna m_korekcije;
   GridObracuna* m_grid = nullptr;
   QLabel* m_statusPanel = nullptr;
   std::array<QLineEdit*, 17> m_txtObr{};

@@ -4,6 +4,8 @@
 #include "GlavniProzorTestPomoc.h"
 #include "app/PoljaZaglavlja.h"
 #include "app/frmMain.h"
+#include "app/frmNeto.h"
+#include "app/frmOpcijePl.h"
 #include "calculation/StanjeObracuna.h"
 #include "foundation/GlavniProzor.h"
 #include "foundation/Globals.h"
@@ -26,6 +28,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+
+using namespace Qt::StringLiterals;
 
 namespace orsek::test {
 namespace {
@@ -59,12 +63,33 @@ TEST_P(frmMainTest, TheMenusCarryTheirCaptionsAndLaterCommandsAreDisabled) {
   ASSERT_NE(obracun, nullptr);
   for (QAction* a : obracun->actions()) {
     if (a->isSeparator()) continue;
-    const bool ovde = a->text() == QLatin1String("&4. Prethodni obracun") || a->text() == QLatin1String("&5. Naredni obracun");
-    EXPECT_EQ(a->isEnabled(), ovde) << a->text().toStdString();
+    const bool kasnije = a->text() == QLatin1String("&7. Krediti");
+    EXPECT_EQ(a->isEnabled(), !kasnije) << a->text().toStdString();
   }
+  // The system menu in its order; the commands whose windows come later are disabled.
+  QMenu* sistem = f.menuBar()->actions().at(3)->menu();
+  ASSERT_NE(sistem, nullptr);
+  QStringList stavke;
+  QStringList iskljucene;
+  for (QAction* a : sistem->actions()) {
+    stavke << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    if (!a->isSeparator() && !a->isEnabled()) iskljucene << a->text();
+  }
+  EXPECT_EQ(stavke, (QStringList{u"Otvori bazu podataka"_s, u"&Novi korisnik"_s, u"&Kompresija i popravka baze podataka"_s,
+                                 u"&Snimanje podataka"_s, u"Knjizi obracun u &finansijsko"_s,
+                                 u"&Opcije programa ..."_s, u"-"_s, u"O Programu"_s,
+                                 u"Preuzmi novu verziju programa ..."_s, u"Tabela"_s}));
+  EXPECT_EQ(iskljucene, (QStringList{u"&Kompresija i popravka baze podataka"_s, u"&Snimanje podataka"_s,
+                                     u"Knjizi obracun u &finansijsko"_s}));
+  EXPECT_EQ(sistem->actions().first()->shortcut(), QKeySequence(Qt::Key_F12));
+  QStringList tabela;
+  for (QAction* a : sistem->actions().last()->menu()->actions()) tabela << (a->isSeparator() ? u"-"_s : a->text());
+  EXPECT_EQ(tabela, (QStringList{u"Excel"_s, u"Filter"_s, u"Traži"_s, u"-"_s, u"Sortiraj"_s, u"Sortiraj unazad"_s}));
   EXPECT_EQ(f.menuBar()->actions().last()->menu()->actions().first()->text(), QStringLiteral("&Izlaz iz programa"));
-  for (const char* ime : {"cmdNovi", "cmdZakljuci", "cmdRadnik", "cmdMove2"}) EXPECT_FALSE(dete<QPushButton>(ime)->isEnabled()) << ime;
-  for (const char* ime : {"cmdStampa", "cmdSum", "cmdTrazi", "cmdKraj", "cmdMove0"}) EXPECT_TRUE(dete<QPushButton>(ime)->isEnabled()) << ime;
+  EXPECT_FALSE(dete<QPushButton>("cmdRadnik")->isEnabled());
+  for (const char* ime :
+       {"cmdNovi", "cmdZakljuci", "cmdStampa", "cmdSum", "cmdTrazi", "cmdKraj", "cmdMove0", "cmdMove2"})
+    EXPECT_TRUE(dete<QPushButton>(ime)->isEnabled()) << ime;
   EXPECT_EQ(dete<QPushButton>("cmdNovi")->text(), QStringLiteral("&Novi obracun"));
   EXPECT_EQ(gStatusPanel.data(), dete<QLabel>("sBar"));
 }
@@ -143,6 +168,32 @@ TEST_P(frmMainTest, F11InTheGridChoosesAndStoresItsFont) {
   whenModalShown<QFontDialog>([](QFontDialog& d) { d.accept(); });
   QTest::keyClick(grid, Qt::Key_F11);
   EXPECT_FALSE(IniVrk(QStringLiteral("GET"), QStringLiteral("Font grid"), QStringLiteral("FontName")).isEmpty());
+  gPutBaze.clear();
+}
+
+TEST_P(frmMainTest, TheOptionsAndTheEntryWindowOpenFromTheirCommands) {
+  ASSERT_TRUE(UpisiNovoZaglavlje(db(), zaglavlje(1, "2024", "05")));
+  gPutBaze = folder();
+  frmMain& f = prozor();
+  QAction* opcije = nullptr;
+  for (QAction* a : f.menuBar()->actions().at(3)->menu()->actions())
+    if (a->text() == u"&Opcije programa ..."_s) opcije = a;
+  ASSERT_NE(opcije, nullptr);
+  bool otvoreno = false;
+  whenModalShown<frmOpcijePl>([&](frmOpcijePl& d) {
+    otvoreno = true;
+    d.reject();
+  });
+  opcije->trigger();
+  EXPECT_TRUE(otvoreno);
+
+  otvoreno = false;
+  whenModalShown<frmNeto>([&](frmNeto& d) {
+    otvoreno = true;
+    d.close();
+  });
+  dete<QPushButton>("cmdMove2")->click();
+  EXPECT_TRUE(otvoreno);
   gPutBaze.clear();
 }
 

@@ -1,0 +1,103 @@
+#include "app/KorekcijeObracuna.h"
+
+#include "app/PitanjaGlavnogProzora.h"
+#include "app/PodaciObracuna.h"
+#include "app/ZivotniTokObracuna.h"
+#include "calculation/KorekcijaDoMinimalca.h"
+#include "calculation/ObracunajRadnika.h"
+#include "calculation/PomocneObracuna.h"
+#include "calculation/Stope.h"
+#include "foundation/Connection.h"
+#include "foundation/Globals.h"
+#include "foundation/Poruka.h"
+#include "foundation/Statement.h"
+#include "foundation/Transaction.h"
+#include "presentation/FormatVrednosti.h"
+
+#include <QStringList>
+
+namespace orsek {
+
+KorekcijeObracuna::KorekcijeObracuna(PodaciObracuna& podaci, OkruzenjeObracuna okruzenje)
+    : m_podaci(podaci), m_okruzenje(okruzenje) {}
+
+std::optional<Money> KorekcijeObracuna::ProcenatSindikata(const QString& unos) {
+  std::optional<Money> procenat = Money::parseLocale(unos, lokalIzvestaja());
+  if (!procenat) procenat = Money::parse(unos);
+  if (!procenat || *procenat <= Money()) return std::nullopt;
+  return procenat;
+}
+
+bool KorekcijeObracuna::mozeSeMenjati() {
+  const StanjeTekucegObracuna s = m_podaci.stanje();
+  if (m_podaci.konekcija() == nullptr || !s.imaTekuci) return false;
+  if (s.zakljucen) {
+    m_okruzenje.pitanja.pitaj(QString::fromUtf8(kZakljucenNeMenjati), vbOKOnly + vbCritical, QString(), QString());
+    return false;
+  }
+  return true;
+}
+
+bool KorekcijeObracuna::ObracunajSindikat(Money procenat) {
+  if (procenat <= Money() || !mozeSeMenjati()) return false;
+  Connection& k = *m_podaci.konekcija();
+  const int broj = m_podaci.broj();
+  const bool imaFond = m_podaci.rs0().integer(u"Fond") != 0;
+
+  Transaction transakcija(k);
+  bool uspeh = transakcija.isActive();
+  if (uspeh && imaFond) {
+    Statement linije(k, QStringLiteral("SELECT Radnik, Neto FROM Obracun WHERE Broj = ?"));
+    uspeh = linije.execute({broj});
+    struct Clanarina {
+      QVariant radnik;
+      Money sindikat;
+    };
+    std::vector<Clanarina> clanarine;
+    try {
+      const Money stopa = procenat.divided(Money::fromUnits(100));
+      while (uspeh && linije.next()) {
+        const Money neto = Money::fromVariant(linije.value(1)).value_or(Money());
+        if (neto.isZero()) continue;
+        clanarine.push_back({linije.value(0), proizvodKolicnik(stopa, neto, Money::fromUnits(1), 2)});
+      }
+    } catch (const MoneyOverflow& e) {
+      k.recordFailure(kProviderFailure, QString::fromUtf8(e.what()));
+      uspeh = false;
+    }
+    Statement upis(k, QStringLiteral("UPDATE Obracun SET Sindikat = ? WHERE Broj = ? AND Radnik = ?"));
+    for (const Clanarina& c : clanarine) {
+      if (!uspeh) break;
+      uspeh = upis.execute({c.sindikat.toSqlValue(), broj, c.radnik});
+    }
+  }
+  if (!(uspeh && transakcija.commit())) {
+    PrijaviGresku(k, m_okruzenje.pitanja, &transakcija);
+    return false;
+  }
+  m_podaci.osvezi();
+  m_okruzenje.pitanja.pitaj(QString::fromUtf8(kObracunZavrsen), vbOKOnly + vbInformation, QString(), QString());
+  return true;
+}
+
+bool KorekcijeObracuna::KorekcijaDoMinimalca() {
+  if (!mozeSeMenjati()) return false;
+  Connection& k = *m_podaci.konekcija();
+  KontekstObracuna kontekst{m_okruzenje.stope,
+                            m_okruzenje.podesavanja,
+                            m_okruzenje.tekuci,
+                            m_okruzenje.tekuci.gTekucaIsplata,
+                            gRadnaGodina,
+                            {}};
+  if (!UcitajStopeBolovanja(k, kontekst.stopeBolovanja)) {
+    PrijaviGresku(k, m_okruzenje.pitanja);
+    return false;
+  }
+  const bool zavrsena =
+      orsek::KorekcijaDoMinimalca(k, m_podaci.broj(), m_okruzenje.stope, m_okruzenje.podesavanja, m_okruzenje.tekuci,
+                                  m_okruzenje.pitanja, ObracunajRadnikaFunkcija(kontekst));
+  m_podaci.osvezi();
+  return zavrsena;
+}
+
+}  // namespace orsek

@@ -1,0 +1,332 @@
+#include "app/UnosPoRadniku.h"
+
+#include "calculation/IznosiIzSati.h"
+#include "calculation/NetoBruto.h"
+#include "calculation/Podesavanja.h"
+#include "calculation/Stope.h"
+#include "foundation/Connection.h"
+#include "foundation/ErrorReport.h"
+#include "foundation/Globals.h"
+#include "presentation/FormatVrednosti.h"
+
+#include <QLocale>
+#include <QVariant>
+
+namespace orsek {
+namespace {
+
+constexpr int kIznosStazProcenat = 17;
+constexpr int kPoslednjiRedSaNetom = 13;
+
+// The boxes show numbers in the workstation's form, without grouping.
+QLocale lokal() {
+  QLocale l = lokalIzvestaja();
+  l.setNumberOptions(QLocale::OmitGroupSeparator);
+  return l;
+}
+
+QString saDveDecimale(Money iznos) {
+  return iznos.toDisplay(lokal(), 2);
+}
+
+// Hours and percentages show the decimals they have and no more ("176", "4,5").
+QString bezNula(Money vrednost) {
+  int decimala = 0;
+  while (decimala < Money::kDecimals && vrednost.rounded(decimala) != vrednost) ++decimala;
+  return vrednost.toDisplay(lokal(), decimala);
+}
+
+// What the user types: the regional form ("1234,5") or the plain one ("1234.5").
+std::optional<Money> broj(const QString& tekst) {
+  if (std::optional<Money> m = Money::parseLocale(tekst, lokal())) return m;
+  return Money::parse(tekst);
+}
+
+}  // namespace
+
+const std::array<const char16_t*, 21>& PoljaIznosa() {
+  static const std::array<const char16_t*, 21> polja{u"RedovanRad",
+                                                     u"Godisnji",
+                                                     u"Praznik",
+                                                     u"BolovanjeDo60",
+                                                     u"BolovanjeOd60",
+                                                     u"Porodilje",
+                                                     u"DodatakPraznik",
+                                                     u"DodatakRadNocu",
+                                                     u"DodatakRadNedeljom",
+                                                     u"DodatakPrekovremeni",
+                                                     u"BrutoTopliObrok",
+                                                     u"BrutoRegres",
+                                                     u"BrutoPutniTroskovi",
+                                                     u"BrutoTelefon",
+                                                     u"Naknade",
+                                                     u"Neto",
+                                                     u"Bruto",
+                                                     u"StazProcenat",
+                                                     u"StazIznos",
+                                                     u"Dodaci",
+                                                     u"RazlikaDoMinimalca"};
+  return polja;
+}
+
+const std::array<const char16_t*, 11>& PoljaSati() {
+  static const std::array<const char16_t*, 11> polja{u"RedovanRadSati",    u"GodisnjiSati",      u"PraznikSati",
+                                                     u"BolovanjeDo60Sati", u"BolovanjeOd60Sati", u"PorodiljeSati",
+                                                     u"SatiRadPraznik",    u"SatiRadNocu",       u"SatiRadNedeljom",
+                                                     u"SatiPrekovremeni",  u"VanRadaSati"};
+  return polja;
+}
+
+const std::array<const char16_t*, 14>& OznakeNeta() {
+  static const std::array<const char16_t*, 14> oznake{
+      u"NRedovanRad", u"NGodisnji",   u"NPraznik", u"NBolovanjedo60", u"NBolovanjeod60",
+      u"NPorodilje",  u"NRadPraznik", u"NRadNocu", u"NRadNedeljom",   u"NPrekovremeni",
+      u"NTopliObrok", u"NRegres",     u"NPrevoz",  u"NTelefon"};
+  return oznake;
+}
+
+UnosPoRadniku::UnosPoRadniku(Recordset& rsObracun, const KontekstUnosa& kontekst)
+    : m_pozivalac(rsObracun), m_klon(rsObracun), m_kontekst(kontekst) {
+  // The copy starts from the lines as saved; an edit the caller left
+  // pending is not part of them.
+  if (m_klon.editMode() != EditMode::None) m_klon.cancelUpdate();
+  if (Connection* konekcija = m_klon.connection()) UcitajStopeBolovanja(*konekcija, m_stopeBolovanja);
+  PrikaziRadnika();
+}
+
+QString UnosPoRadniku::razlogSamoCitanja() const {
+  return samoCitanje() ? QString::fromUtf8(kZakljucenObracun) : QString();
+}
+
+QString UnosPoRadniku::sifra() const {
+  return imaRed() ? m_klon.text(u"Radnik") : QString();
+}
+
+QString UnosPoRadniku::ime() const {
+  return imaRed() ? m_klon.text(u"Ime") : QString();
+}
+
+QString UnosPoRadniku::koeficijent() const {
+  return imaRed() ? bezNula(m_klon.money(u"Koeficijent")) : QString();
+}
+
+QString UnosPoRadniku::tekstIznosa(int indeks) const {
+  if (!imaRed() || indeks < 0 || indeks >= static_cast<int>(PoljaIznosa().size())) return {};
+  const Money iznos = m_klon.money(PoljaIznosa()[static_cast<size_t>(indeks)]);
+  return indeks == kIznosStazProcenat ? bezNula(iznos) : saDveDecimale(iznos);
+}
+
+QString UnosPoRadniku::tekstSati(int indeks) const {
+  if (!imaRed() || indeks < 0 || indeks >= static_cast<int>(PoljaSati().size())) return {};
+  return bezNula(m_klon.money(PoljaSati()[static_cast<size_t>(indeks)]));
+}
+
+QString UnosPoRadniku::tekstNeta(int indeks) const {
+  return indeks >= 0 && indeks < static_cast<int>(m_neto.size()) ? m_neto[static_cast<size_t>(indeks)] : QString();
+}
+
+QString UnosPoRadniku::tekstUcinakPr() const {
+  return imaRed() ? bezNula(m_klon.money(u"UcinakPr")) : QString();
+}
+
+QString UnosPoRadniku::tekstUcinak() const {
+  return imaRed() ? saDveDecimale(m_klon.money(u"Ucinak")) : QString();
+}
+
+QString UnosPoRadniku::tekstProcenta(int indeks) const {
+  const Podesavanja& p = m_kontekst.podesavanja;
+  const std::array<std::int16_t, kBrojProcenata> procenti{p.gProcBolDo60, p.gProcBolOd60,   p.gProcPraznik,
+                                                          p.gProcRadNocu, p.gProcDezurstvo, p.gProcPrekovr};
+  return indeks >= 0 && indeks < kBrojProcenata ? QString::number(procenti[static_cast<size_t>(indeks)]) : QString();
+}
+
+KontekstObracuna UnosPoRadniku::kontekstObracuna() const {
+  return {m_kontekst.stope, m_kontekst.podesavanja, m_kontekst.tekuci, m_kontekst.tekuci.gTekucaIsplata,
+          gRadnaGodina,     m_stopeBolovanja};
+}
+
+bool UnosPoRadniku::upisi(const char16_t* polje, const QString& tekst, const QString& prikazan, Money& vrednost) {
+  // A box passed through unchanged shows a rounded value; the field keeps its own.
+  if (tekst.trimmed() == prikazan) {
+    vrednost = m_klon.money(polje);
+    return true;
+  }
+  const std::optional<Money> uneto = broj(tekst);
+  if (!uneto || !m_klon.setValue(polje, QVariant::fromValue(*uneto))) return false;
+  vrednost = *uneto;
+  m_neobracunato = true;
+  return true;
+}
+
+bool UnosPoRadniku::obracunaj() {
+  if (!ObracunajRadnika(m_klon, false, kontekstObracuna())) return false;
+  m_neobracunato = false;
+  return true;
+}
+
+void UnosPoRadniku::iznosiIzSati() {
+  const TekuciObracun& t = m_kontekst.tekuci;
+  const ZaglavljeObracuna zaglavlje{t.gTekucaOsnovica, t.gTekuciTopliObrok, t.gTekuciFond};
+  const KontekstObracuna kontekst = kontekstObracuna();
+  // The step saves the row and then calculates and saves it again; what it
+  // could not save is dropped, as the grid's own hours edit does.
+  IzracunajIznoseIzSati(m_klon, m_kontekst.podesavanja, zaglavlje, ObracunajRadnikaFunkcija(kontekst));
+  if (m_klon.editMode() != EditMode::None) m_klon.cancelUpdate();
+  m_neobracunato = false;
+}
+
+Money UnosPoRadniku::neto(Money bruto, Money prethodno) const {
+  return BrutoUNeto(m_kontekst.stope, m_kontekst.podesavanja, m_kontekst.tekuci, bruto, prethodno);
+}
+
+bool UnosPoRadniku::izmeniSate(int indeks, const QString& tekst) {
+  if (samoCitanje() || !imaRed() || indeks <= kSatiRedovanRad || indeks >= static_cast<int>(PoljaSati().size()))
+    return false;
+  const QString uneto = tekst.trimmed().isEmpty() ? QStringLiteral("0") : tekst.trimmed();
+  const std::optional<Money> sati = broj(uneto);
+  if (!sati || *sati > m_klon.money(u"Fond")) return false;
+  Money vrednost;
+  if (!upisi(PoljaSati()[static_cast<size_t>(indeks)], uneto, tekstSati(indeks), vrednost)) return false;
+  iznosiIzSati();
+  return true;
+}
+
+bool UnosPoRadniku::izmeniIznos(int indeks, const QString& tekst) {
+  if (samoCitanje() || !imaRed() || indeks < 0 || indeks >= static_cast<int>(PoljaIznosa().size()) ||
+      indeks == kIznosNeto || indeks == kIznosBruto)
+    return false;
+  const bool prazno = tekst.trimmed().isEmpty();
+  Money iznos;
+  if (!upisi(PoljaIznosa()[static_cast<size_t>(indeks)], prazno ? QStringLiteral("0") : tekst, tekstIznosa(indeks),
+             iznos))
+    return false;
+  // An amount of 0 waits for the calculation until the line is saved.
+  if (prazno || iznos.isZero() || !obracunaj()) return true;
+  if (indeks == 0) {
+    m_neto[0] = saDveDecimale(neto(iznos, Money()) - m_klon.money(u"StazIznos"));
+  } else if (indeks <= kPoslednjiRedSaNetom) {
+    m_neto[static_cast<size_t>(indeks)] = saDveDecimale(neto(iznos, m_klon.money(u"Bruto")));
+  }
+  return true;
+}
+
+bool UnosPoRadniku::izmeniNeto(int indeks, const QString& tekst) {
+  if (samoCitanje() || !imaRed() || indeks < 0 || indeks >= static_cast<int>(m_neto.size())) return false;
+  QString uneto = tekst;
+  while (uneto.endsWith(u' ')) uneto.chop(1);
+  if (uneto.isEmpty()) uneto = QStringLiteral("0");
+  m_neto[static_cast<size_t>(indeks)] = uneto;
+  const std::optional<Money> iznos = broj(uneto);
+  if (!iznos || iznos->isZero()) return true;
+  // An amount beyond what money holds is let go like any other wrong entry.
+  try {
+    const KontekstUnosa& k = m_kontekst;
+    auto bruto = [&](Money prethodno) { return NetoUBruto(k.stope, k.podesavanja, k.tekuci, *iznos, prethodno); };
+    const QStringView oznaka = OznakeNeta()[static_cast<size_t>(indeks)];
+    const Money netoLinije = m_klon.money(u"Neto");
+    std::optional<std::pair<const char16_t*, Money>> polje;
+    if (oznaka == u"NRedovanRad") polje = {u"RedovanRad", bruto(Money())};
+    if (oznaka == u"NTopliObrok") polje = {u"BrutoTopliObrok", bruto(netoLinije)};
+    if (oznaka == u"NRegres") polje = {u"BrutoRegres", bruto(netoLinije)};
+    if (oznaka == u"NPrevoz") polje = {u"BrutoPutniTroskovi", bruto(Money())};
+    if (oznaka == u"NTelefon") polje = {u"BrutoTelefon", bruto(Money())};
+    if (polje && m_klon.setValue(polje->first, QVariant::fromValue(polje->second))) m_neobracunato = true;
+  } catch (const MoneyOverflow&) {
+    return true;
+  }
+  obracunaj();
+  return true;
+}
+
+bool UnosPoRadniku::izmeniUcinakPr(const QString& tekst) {
+  if (samoCitanje() || !imaRed()) return false;
+  const bool prazno = tekst.trimmed().isEmpty();
+  Money procenat;
+  if (!upisi(u"UcinakPr", prazno ? QStringLiteral("0") : tekst, tekstUcinakPr(), procenat)) return false;
+  if (!prazno && !procenat.isZero()) obracunaj();
+  iznosiIzSati();
+  return true;
+}
+
+bool UnosPoRadniku::izmeniUcinak(const QString& tekst) {
+  if (samoCitanje() || !imaRed()) return false;
+  Money iznos;
+  if (!upisi(u"Ucinak", tekst.trimmed().isEmpty() ? QStringLiteral("0") : tekst, tekstUcinak(), iznos)) return false;
+  iznosiIzSati();
+  return true;
+}
+
+bool UnosPoRadniku::Upis() {
+  if (!imaRed() || m_klon.editMode() == EditMode::None) return true;
+  // A value the calculation has not seen yet goes in only through it, so a
+  // saved line is always a calculated one.
+  const bool upisano = m_neobracunato ? ObracunajRadnika(m_klon, true, kontekstObracuna()) : m_klon.update();
+  m_neobracunato = false;
+  if (upisano) return true;
+  const Connection* konekcija = m_klon.connection();
+  const QString opis = konekcija != nullptr && !konekcija->lastErrorText().isEmpty()
+                           ? konekcija->lastErrorText()
+                           : QStringLiteral("Obračun radnika %1 nije uspeo").arg(sifra());
+  m_klon.cancelUpdate();
+  PrijaviGresku(QStringLiteral("frmNeto.Upis"), konekcija != nullptr ? konekcija->lastErrorNumber() : 0, opis, true,
+                true, nullptr);
+  return false;
+}
+
+void UnosPoRadniku::Dalje() {
+  pomeri(true);
+}
+
+void UnosPoRadniku::Prethodni() {
+  pomeri(false);
+}
+
+void UnosPoRadniku::pomeri(bool napred) {
+  Upis();
+  // The lines wrap around at both ends.
+  if (!imaRed()) {
+    napred ? m_klon.moveFirst() : m_klon.moveLast();
+  } else if (napred) {
+    m_klon.moveNext();
+    if (m_klon.eof()) m_klon.moveFirst();
+  } else {
+    m_klon.movePrevious();
+    if (m_klon.bof()) m_klon.moveLast();
+  }
+  PrikaziRadnika();
+}
+
+void UnosPoRadniku::PrikaziRadnika() {
+  if (imaRed()) m_pozivalac.moveTo(m_klon.position());
+  m_neto.fill(QStringLiteral("0"));
+}
+
+std::optional<QString> UnosPoRadniku::kalkulatorBruto(const QString& neto, bool kumulativno) const {
+  const std::optional<Money> iznos = broj(neto);
+  if (!iznos) return std::nullopt;
+  const Money prethodno = kumulativno && imaRed() ? m_klon.money(u"Neto") : Money();
+  const KontekstUnosa& k = m_kontekst;
+  try {
+    return saDveDecimale(NetoUBruto(k.stope, k.podesavanja, k.tekuci, *iznos, prethodno));
+  } catch (const MoneyOverflow&) {
+    return std::nullopt;
+  }
+}
+
+std::optional<QString> UnosPoRadniku::kalkulatorNeto(const QString& bruto) const {
+  const std::optional<Money> iznos = broj(bruto);
+  if (!iznos) return std::nullopt;
+  try {
+    return saDveDecimale(neto(*iznos, Money()));
+  } catch (const MoneyOverflow&) {
+    return std::nullopt;
+  }
+}
+
+void UnosPoRadniku::zavrsi() {
+  if (m_klon.editMode() != EditMode::None) m_klon.cancelUpdate();
+  m_neobracunato = false;
+  m_pozivalac = m_klon;
+}
+
+}  // namespace orsek

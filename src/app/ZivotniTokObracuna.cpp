@@ -1,0 +1,262 @@
+#include "app/ZivotniTokObracuna.h"
+
+#include "app/PitanjaGlavnogProzora.h"
+#include "app/PodaciObracuna.h"
+#include "calculation/NapraviObracunRadnika.h"
+#include "calculation/NovoZaglavlje.h"
+#include "calculation/Podesavanja.h"
+#include "calculation/Stope.h"
+#include "foundation/Connection.h"
+#include "foundation/Globals.h"
+#include "foundation/Money.h"
+#include "foundation/Poruka.h"
+#include "foundation/Recordset.h"
+#include "foundation/SqlDialect.h"
+#include "foundation/Transaction.h"
+
+#include <QMetaType>
+
+#include <utility>
+#include <vector>
+
+namespace orsek {
+namespace {
+
+using Kolone = std::vector<std::pair<const char16_t*, QVariant>>;
+
+// A new header's columns as rs0 takes them in add mode.
+Kolone koloneZaglavlja(const NovoZaglavlje& z) {
+  return {{u"Broj", z.Broj},
+          {u"Godina", z.Godina},
+          {u"Mesec", z.Mesec},
+          {u"Od", z.Od},
+          {u"Do", z.Do},
+          {u"Datum", z.Datum},
+          {u"DatumIsplate", z.DatumIsplate},
+          {u"UGodini", z.UGodini},
+          {u"UMesecu", z.UMesecu},
+          {u"Isplata", static_cast<int>(z.Isplata)},
+          {u"Osnovica", QVariant::fromValue(z.Osnovica)},
+          {u"Minimalac", QVariant::fromValue(z.Minimalac)},
+          {u"Fond", static_cast<int>(z.Fond)},
+          {u"Rad", z.Rad},
+          {u"Praznik", z.Praznik},
+          {u"TopliObrok", QVariant::fromValue(z.TopliObrok)},
+          {u"Regres", QVariant::fromValue(z.Regres)},
+          {u"Akontacija", QVariant::fromValue(z.Akontacija)},
+          {u"Zakljucen", z.Zakljucen},
+          {u"BrutoOsnov", z.BrutoOsnov},
+          {u"StazDodajOsnov", z.StazDodajOsnov}};
+}
+
+QDate datum(const Recordset& rs, QStringView kolona) {
+  return kaoDatum(rs.value(kolona)).value_or(QDate());
+}
+
+// The header being added, as the user left its boxes.
+NovoZaglavlje izZaglavlja(const Recordset& rs) {
+  NovoZaglavlje z;
+  z.Broj = rs.integer(u"Broj");
+  z.Godina = rs.text(u"Godina");
+  z.Mesec = rs.text(u"Mesec");
+  z.Od = datum(rs, u"Od");
+  z.Do = datum(rs, u"Do");
+  z.Datum = datum(rs, u"Datum");
+  z.DatumIsplate = datum(rs, u"DatumIsplate");
+  z.UGodini = rs.text(u"UGodini");
+  z.UMesecu = rs.text(u"UMesecu");
+  z.Isplata = static_cast<std::int16_t>(rs.integer(u"Isplata"));
+  z.Osnovica = rs.money(u"Osnovica");
+  z.Minimalac = rs.money(u"Minimalac");
+  z.Fond = static_cast<std::int16_t>(rs.integer(u"Fond"));
+  z.Rad = rs.integer(u"Rad");
+  z.Praznik = rs.integer(u"Praznik");
+  z.TopliObrok = rs.money(u"TopliObrok");
+  z.Regres = rs.money(u"Regres");
+  z.Akontacija = rs.money(u"Akontacija");
+  z.Zakljucen = Ukljuceno(rs.value(u"Zakljucen"));
+  z.BrutoOsnov = Ukljuceno(rs.value(u"BrutoOsnov"));
+  z.StazDodajOsnov = Ukljuceno(rs.value(u"StazDodajOsnov"));
+  return z;
+}
+
+/// A table holding rows of a run's month, and which month it is keyed by.
+struct MesecnaTabela {
+  const char* tabela;
+  const char* kolonaMeseca;
+  bool mesecIsplate;  ///< keyed by the pay-out month, else by the accrual month
+};
+
+constexpr MesecnaTabela kMesecneTabele[] = {{"OPD1", "Mesec", true},
+                                            {"Rekgod", "Mesec", false},
+                                            {"OPDN1", "Mesec", true},
+                                            {"Prirez", "Mesec", true},
+                                            {"IOPDobr", "Mjesec", false}};
+
+}  // namespace
+
+bool Ukljuceno(const QVariant& vrednost) {
+  if (!vrednost.isValid() || vrednost.isNull()) return false;
+  if (vrednost.metaType().id() == QMetaType::Bool) return vrednost.toBool();
+  if (const std::optional<Money> broj = Money::fromVariant(vrednost)) return !broj->isZero();
+  return vrednost.toBool();
+}
+
+void PrijaviGresku(Connection& konekcija, PitanjaGlavnogProzora& pitanja, Transaction* transakcija) {
+  const QString tekst =
+      QStringLiteral("Greska br. %1\n%2").arg(konekcija.lastErrorNumber()).arg(konekcija.lastErrorText());
+  // Nothing stays held while the user reads the message.
+  if (transakcija != nullptr) transakcija->rollback();
+  pitanja.pitaj(tekst, vbOKOnly, QString(), QString());
+}
+
+ZivotniTokObracuna::ZivotniTokObracuna(PodaciObracuna& podaci, OkruzenjeObracuna okruzenje)
+    : m_podaci(podaci), m_okruzenje(okruzenje) {}
+
+void ZivotniTokObracuna::greska() {
+  if (Connection* k = m_podaci.konekcija()) PrijaviGresku(*k, m_okruzenje.pitanja);
+}
+
+ZivotniTokObracuna::Korak ZivotniTokObracuna::NoviObracun() {
+  Connection* k = m_podaci.konekcija();
+  if (k == nullptr || !m_podaci.otvoreni()) return Korak::Nista;
+  Recordset& rs0 = m_podaci.rs0();
+  if (rs0.recordCount() > 0 && rs0.eof() && rs0.editMode() == EditMode::None) m_podaci.poslednji();
+
+  if (rs0.editMode() == EditMode::None) {
+    const std::optional<NovoZaglavlje> z =
+        NoviObracunZaglavlje({*k, m_okruzenje.podesavanja, danas(), m_okruzenje.pitanja});
+    if (!z) return Korak::Nista;
+    rs0.addNew();
+    for (const auto& [kolona, vrednost] : koloneZaglavlja(*z)) rs0.setValue(kolona, vrednost);
+    emit m_podaci.izmenaPromenjena();
+    return Korak::Zaglavlje;
+  }
+
+  int broj = m_podaci.broj();
+  if (rs0.editMode() == EditMode::Add) {
+    const NovoZaglavlje z = izZaglavlja(rs0);
+    if (!UpisiNovoZaglavlje(*k, z)) {
+      // The header stays in entry: the user can correct it or give it up with Esc.
+      greska();
+      return Korak::Nista;
+    }
+    broj = z.Broj;
+    if (!m_podaci.ponovoOtvoriZaglavlja(broj)) {
+      greska();
+      return Korak::Nista;
+    }
+  } else {
+    if (!m_podaci.upisiIzmene()) return Korak::Nista;
+    m_podaci.osvezi();
+  }
+
+  const int godina = rs0.text(u"Godina").trimmed().toInt();
+  if (m_okruzenje.stope.gPorezStopa2 > Money() && (godina == 2020 || godina == 2021) &&
+      !m_podaci.PromeniKrizniPorez()) {
+    greska();
+    return Korak::Upisano;
+  }
+  if (m_podaci.linije().rowCount() == 0) {
+    const KontekstGenerisanja kontekst{*k,          m_okruzenje.stope,        m_okruzenje.tekuci, m_okruzenje.podesavanja,
+                                       m_okruzenje.pitanja, danas(), gRadnaGodina};
+    // A failed generation has told the user; the header stays without lines.
+    NapraviObracunRadnika(kontekst, broj);
+    m_podaci.osvezi();
+  }
+  return Korak::Upisano;
+}
+
+bool ZivotniTokObracuna::Zakljuci() {
+  Connection* k = m_podaci.konekcija();
+  if (k == nullptr || !m_podaci.stanje().imaTekuci) return false;
+  if (!m_podaci.upisiIzmene()) return false;
+  Recordset& rs0 = m_podaci.rs0();
+  const int broj = rs0.integer(u"Broj");
+  const bool zakljucen = Ukljuceno(rs0.value(u"Zakljucen"));
+  const QString uGodini = rs0.text(u"UGodini");
+  const QString uMesecu = rs0.text(u"UMesecu");
+
+  Transaction transakcija(*k);
+  bool uspeh = transakcija.isActive();
+  if (uspeh && !zakljucen) {
+    const ZakljucenjeObracuna& z = zakljucenje;
+    if (z.RekapitulacijaDoprinosa) uspeh = z.RekapitulacijaDoprinosa(QString(), QString());
+    if (uspeh && z.PopuniOZ) uspeh = z.PopuniOZ();
+    if (uspeh && z.PopuniUZ) uspeh = z.PopuniUZ();
+    // The tax added is that of the OPD1 row the builder has just written
+    // anew; without the builder the row would be counted again on every close.
+    if (uspeh && z.PopuniOPD1)
+      uspeh = z.PopuniOPD1() &&
+              k->execute(QStringLiteral("UPDATE OPD1 SET PorezPlacen = COALESCE(PorezPlacen, 0) + COALESCE(Porez, 0) "
+                                        "WHERE Godina = ? AND Mesec = ?"),
+                         {uGodini, uMesecu});
+  }
+  uspeh = uspeh && k->execute(QStringLiteral("UPDATE Obracun0 SET Zakljucen = ? WHERE Broj = ?"), {!zakljucen, broj}) &&
+          transakcija.commit();
+  if (!uspeh) {
+    PrijaviGresku(*k, m_okruzenje.pitanja, &transakcija);
+    return false;
+  }
+  m_podaci.ponovoOtvoriZaglavlja(broj);
+  return true;
+}
+
+bool ZivotniTokObracuna::Brisi() {
+  Connection* k = m_podaci.konekcija();
+  const StanjeTekucegObracuna s = m_podaci.stanje();
+  if (k == nullptr || !s.imaTekuci) return false;
+  PitanjaGlavnogProzora& pitanja = m_okruzenje.pitanja;
+  if (s.zakljucen) {
+    pitanja.pitaj(QString::fromUtf8(kZakljucenNeBrisati), vbOKOnly + vbCritical, QString(), QString());
+    return false;
+  }
+  if (pitanja.pitaj(QString::fromLatin1(kPitanjeBrisanja), vbYesNo + vbQuestion + vbDefaultButton2,
+                    QStringLiteral("Orsek"), QString()) != vbYes)
+    return false;
+
+  // The header as it is stored: an edit of it goes with it.
+  Recordset& rs0 = m_podaci.rs0();
+  if (rs0.editMode() != EditMode::None) rs0.cancelUpdate();
+  const int broj = rs0.integer(u"Broj");
+  const QVariantList mesecIsplate{rs0.text(u"UGodini"), rs0.text(u"UMesecu")};
+  const QVariantList mesecObracuna{rs0.text(u"Godina"), rs0.text(u"Mesec")};
+
+  Transaction transakcija(*k);
+  bool uspeh = transakcija.isActive();
+  // A month's rows serve every run of that month: they go only with its last run.
+  auto ostaje = [&](bool isplate) -> std::optional<bool> {
+    const std::optional<QVariant> drugi = k->scalar(
+        isplate ? QStringLiteral("SELECT COUNT(*) FROM Obracun0 WHERE Broj <> ? AND UGodini = ? AND UMesecu = ?")
+                : QStringLiteral("SELECT COUNT(*) FROM Obracun0 WHERE Broj <> ? AND Godina = ? AND Mesec = ?"),
+        QVariantList{broj} + (isplate ? mesecIsplate : mesecObracuna));
+    if (!drugi) return std::nullopt;
+    return drugi->toInt() > 0;
+  };
+  const std::optional<bool> ostajeIsplata = uspeh ? ostaje(true) : std::nullopt;
+  const std::optional<bool> ostajeObracun = uspeh ? ostaje(false) : std::nullopt;
+  uspeh = uspeh && ostajeIsplata && ostajeObracun;
+  for (const MesecnaTabela& t : kMesecneTabele) {
+    if (!uspeh) break;
+    if (t.mesecIsplate ? *ostajeIsplata : *ostajeObracun) continue;
+    const QString tabela = QString::fromLatin1(t.tabela);
+    // An older database may not have the table yet.
+    const std::optional<bool> postoji = ProveraTabele(tabela, k);
+    uspeh = postoji.has_value();
+    if (!uspeh || !*postoji) continue;
+    uspeh = k->execute(QStringLiteral("DELETE FROM %1 WHERE Godina = ? AND %2 = ?")
+                           .arg(tabela, QString::fromLatin1(t.kolonaMeseca)),
+                       t.mesecIsplate ? mesecIsplate : mesecObracuna);
+  }
+  // The lines go explicitly: an older database has no cascade from the header.
+  uspeh = uspeh && k->execute(QStringLiteral("DELETE FROM Obracun WHERE Broj = ?"), {broj}) &&
+          k->execute(QStringLiteral("DELETE FROM Obracun0 WHERE Broj = ?"), {broj}) && transakcija.commit();
+  if (!uspeh) {
+    PrijaviGresku(*k, m_okruzenje.pitanja, &transakcija);
+    return false;
+  }
+  m_podaci.ponovoOtvoriZaglavlja(broj);
+  return true;
+}
+
+}  // namespace orsek

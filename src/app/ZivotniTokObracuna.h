@@ -1,0 +1,104 @@
+#pragma once
+
+// The life of a payroll run as the run menu carries it, without the window:
+// a new run in two steps (the header with its defaults, then the header
+// saved and the lines generated), the save of an edited header, closing and
+// re-opening, and deleting a run with the data of its month. The window
+// calls these and shows what they leave; questions and messages go through
+// the main window's answers.
+
+#include "app/OkruzenjeObracuna.h"
+
+#include <QDate>
+#include <QString>
+
+#include <functional>
+
+namespace orsek {
+
+class Connection;
+class PitanjaGlavnogProzora;
+class PodaciObracuna;
+class Transaction;
+
+/// The closing work of other subsystems, called in this order when a run is
+/// closed: the recapitulation of the current run (year and month empty), the
+/// statistical forms OZ and UZ and the OPD1 row of the pay-out month. Each
+/// works on the current run as published and returns false on a failure
+/// (the connection's errors say why), which leaves the run open. An empty
+/// function is a subsystem not there yet: its step is left out.
+struct ZakljucenjeObracuna {
+  std::function<bool(const QString& godina, const QString& mesec)> RekapitulacijaDoprinosa;
+  std::function<bool()> PopuniOZ;
+  std::function<bool()> PopuniUZ;
+  std::function<bool()> PopuniOPD1;
+};
+
+/// The refusal of any change to a closed run.
+inline constexpr const char* kZakljucenNeBrisati = "Obračun je zaključen i nije ga moguće brisati";
+/// The question before a run is deleted.
+inline constexpr const char* kPitanjeBrisanja = "Brisanje obracuna";
+/// The status line once the last run is deleted.
+inline constexpr const char* kNemaViseObracuna =
+    "Nemate vise ni jedan uradjen obracun. Pritisnite dugme NOVI OBRACUN za unos podataka";
+
+class ZivotniTokObracuna {
+ public:
+  /// Works on the window's data (`podaci`: rs0, the current run, the lines)
+  /// with the program-wide calculation state of `okruzenje`.
+  ZivotniTokObracuna(PodaciObracuna& podaci, OkruzenjeObracuna okruzenje);
+
+  /// The day taken as today by new headers and the generation.
+  std::function<QDate()> danas = [] { return QDate::currentDate(); };
+  /// The closing work of the subsystems that take part in it.
+  ZakljucenjeObracuna zakljucenje;
+
+  /// What the new-run command did.
+  enum class Korak {
+    Nista,        ///< nothing changed (a failure, already told)
+    Zaglavlje,    ///< step 1: a new header with its defaults is being entered
+    Upisano,      ///< step 2: the header is saved (a new run has its lines)
+  };
+  /// The new-run command (`mnuObracun` index 0). With no header edit in
+  /// progress it starts a new header with the defaults of
+  /// `NoviObracunZaglavlje` in add mode on rs0 (step 1). With a new header
+  /// being entered it writes it (`UpisiNovoZaglavlje`), moves to it, offers
+  /// the crisis-tax change for a year 2020 or 2021 while the second tax rate
+  /// is above 0, and generates the lines of a run that has none (step 2); an
+  /// edited existing header is saved and keeps its lines. A failure is told
+  /// with "Greska br. ", the number, a line break and the description, and
+  /// ends the command where it failed.
+  Korak NoviObracun();
+
+  /// Closes the current open run, or re-opens the current closed one
+  /// (`mnuObracun` index 1), in one transaction. Closing first runs the
+  /// closing work (ZakljucenjeObracuna); after the OPD1 row is built, the
+  /// row's tax is added to its tax paid. Re-opening takes nothing back. A
+  /// pending header edit is saved first. False when nothing changed: no
+  /// current run, or a failure (told; everything of it rolled back).
+  bool Zakljuci();
+
+  /// Deletes the current run (`mnuObracun` index 2) after the user's Yes,
+  /// in one transaction: the month rows of OPD1, OPDN1 and Prirez (pay-out
+  /// month) and of Rekgod and IOPDobr (accrual month) when no other run of
+  /// that month remains (a table the database lacks is left out), the run's
+  /// lines and its header; then moves to the last run. A closed run is
+  /// refused with kZakljucenNeBrisati. False when nothing was deleted
+  /// (refused, No, no run, or a failure, told and rolled back).
+  bool Brisi();
+
+ private:
+  void greska();
+
+  PodaciObracuna& m_podaci;
+  OkruzenjeObracuna m_okruzenje;
+};
+
+/// Whether a yes/no value of the database is set (bit, boolean or number).
+bool Ukljuceno(const QVariant& vrednost);
+
+/// Tells "Greska br. ", the connection's last error number, a line break and
+/// its description with OK; a transaction given is rolled back first.
+void PrijaviGresku(Connection& konekcija, PitanjaGlavnogProzora& pitanja, Transaction* transakcija = nullptr);
+
+}  // namespace orsek

@@ -1,0 +1,412 @@
+// A run's life through the main window's run menu: a new run in two steps,
+// the payment ordinal of a pay-out month, closing and re-opening with the
+// closing work of the other subsystems, deleting with the data of its month,
+// and the corrections of the lines (union dues, minimum wage).
+#include "GlavniProzorTestPomoc.h"
+#include "app/DemoFirma.h"
+#include "app/KorekcijeObracuna.h"
+#include "app/PoljaZaglavlja.h"
+#include "app/ZivotniTokObracuna.h"
+#include "app/frmMain.h"
+#include "calculation/KorekcijaDoMinimalca.h"
+#include "calculation/StanjeObracuna.h"
+#include "foundation/SqlDialect.h"
+#include "support/ModalWindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QInputDialog>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace orsek::test {
+namespace {
+
+class ZivotniTokObracunaTest : public ProzorNaBazi {
+ protected:
+  frmMain& prozor(QDate danas = QDate(2024, 3, 10)) {
+    frmMain& f = ucitajProzor();
+    f.zivotniTok().danas = [danas] { return danas; };
+    m_pitanja.obrisi();
+    return f;
+  }
+
+  /// Triggers the menu command with that caption, wherever it stands; a
+  /// disabled command does nothing, as for the user.
+  void komanda(const char* natpis) {
+    QAction* a = nadji(m_prozor->menuBar()->actions(), QString::fromUtf8(natpis));
+    ASSERT_NE(a, nullptr) << natpis;
+    a->trigger();
+  }
+  static QAction* nadji(const QList<QAction*>& akcije, const QString& natpis) {
+    for (QAction* a : akcije) {
+      if (a->text() == natpis) return a;
+      if (a->menu() != nullptr)
+        if (QAction* u = nadji(a->menu()->actions(), natpis)) return u;
+    }
+    return nullptr;
+  }
+  bool omogucena(const char* natpis) { return nadji(m_prozor->menuBar()->actions(), QString::fromUtf8(natpis))->isEnabled(); }
+  QString natpisNovog() { return m_prozor->findChild<QPushButton*>(QStringLiteral("cmdNovi"))->text(); }
+  QString status() { return m_prozor->findChild<QLabel*>(QStringLiteral("sBar"))->text(); }
+
+  /// The test's database: the working connection while the window has it.
+  Connection& baza() { return gKonekcija ? *gKonekcija : db(); }
+  QVariant procitaj(const QString& sql, const QVariantList& p) {
+    const std::optional<QVariant> v = baza().scalar(sql, p);
+    EXPECT_TRUE(v.has_value()) << sql.toStdString() << ": " << baza().lastErrorText().toStdString();
+    return v.value_or(QVariant());
+  }
+  int broj(const QString& sql, const QVariantList& p = {}) { return procitaj(sql, p).toInt(); }
+  Money iznos(const QString& sql, const QVariantList& p = {}) {
+    return Money::fromVariant(procitaj(sql, p)).value_or(Money::fromUnits(-1));
+  }
+  void upisi(const QString& sql) { ASSERT_TRUE(baza().execute(sql)) << baza().lastErrorText().toStdString(); }
+  /// A month row of a monthly return: the year and month, and its tax.
+  void redOPD1(const char* godina, const char* mesec, const char* porez = "0", const char* placen = "0") {
+    izvrsi(QStringLiteral("INSERT INTO OPD1 (Godina, Mesec, Porez, PorezPlacen) VALUES (?, ?, ?, ?)"),
+           {QString::fromLatin1(godina), QString::fromLatin1(mesec), Money::parse(QString::fromLatin1(porez))->toSqlValue(),
+            Money::parse(QString::fromLatin1(placen))->toSqlValue()});
+  }
+  void redRekgod(const char* godina, const char* mesec) {
+    izvrsi(QStringLiteral("INSERT INTO Rekgod (godina, mesec) VALUES (?, ?)"),
+           {QString::fromLatin1(godina), QString::fromLatin1(mesec)});
+  }
+  /// A header of run `broj` for an accrual month, paid out in another.
+  NovoZaglavlje isplacen(int brojObracuna, const char* mesec, const char* uMesecu) {
+    NovoZaglavlje z = zaglavlje(brojObracuna, "2024", mesec);
+    z.UMesecu = QString::fromLatin1(uMesecu);
+    return z;
+  }
+};
+
+TEST_P(ZivotniTokObracunaTest, ANewRunInTwoStepsHasOneCalculatedLinePerActiveEmployee) {
+  radnici(4);
+  radnici(2, true);
+  frmMain& f = prozor();
+  // Without a run, closing and deleting do nothing and say nothing.
+  EXPECT_FALSE(omogucena("&2. Zakljuci obracun"));
+  f.mnuObracun_Click(1);
+  f.mnuObracun_Click(2);
+  EXPECT_TRUE(m_pitanja.pitanja().empty());
+
+  komanda("&1. Novi Obracun");
+  EXPECT_EQ(natpisNovog(), QStringLiteral("&Upis obracuna"));
+  EXPECT_EQ(status(), QString::fromLatin1(kUnosNovogObracunaStatus));
+  EXPECT_EQ(f.rs0().editMode(), EditMode::Add);
+  EXPECT_TRUE(omogucena("&1. Novi Obracun"));
+  EXPECT_FALSE(omogucena("&3. Brisi obracun"));
+  EXPECT_EQ(broj(QStringLiteral("SELECT COUNT(*) FROM Obracun0")), 0);
+
+  komanda("&1. Novi Obracun");
+  EXPECT_EQ(natpisNovog(), QStringLiteral("&Novi obracun"));
+  EXPECT_TRUE(omogucena("&3. Brisi obracun"));
+  ASSERT_EQ(f.broj(), 1);
+  // The first run is for the month before today: February of a leap year.
+  EXPECT_EQ(f.rs0().text(u"Mesec"), QStringLiteral("02"));
+  EXPECT_EQ(kaoDatum(f.rs0().value(u"Do")).value_or(QDate()), QDate(2024, 2, 29));
+  EXPECT_EQ(broj(QStringLiteral("SELECT COUNT(*) FROM Obracun WHERE Broj = 1")), 4);
+  LinijeObracunaModel& linije = f.podaci().linije();
+  ASSERT_EQ(linije.rowCount(), 4);
+  for (int red = 0; red < linije.rowCount(); ++red)
+    EXPECT_GT(Money::fromVariant(RecordView(linije.rsObracun(), red).value(u"Bruto")).value_or(Money()), Money()) << red;
+}
+
+TEST_P(ZivotniTokObracunaTest, ThePaymentOrdinalCountsTheMonthsPayOutsAndAHeaderEditKeepsItsLines) {
+  radnici(2);
+  ASSERT_TRUE(UpisiNovoZaglavlje(db(), isplacen(1, "04", "06")));
+  obracun(isplacen(2, "05", "06"));
+  izvrsi(QStringLiteral("UPDATE Obracun SET Sindikat = 7 WHERE Broj = 2"));
+  frmMain& f = prozor(QDate(2024, 6, 10));
+
+  // An edited header is saved; its lines stay as they are.
+  ASSERT_TRUE(f.podaci().ProveriPolje(polje::Osnovica, QStringLiteral("120")).prihvaceno);
+  EXPECT_EQ(natpisNovog(), QStringLiteral("&Upis izmena"));
+  komanda("&1. Novi Obracun");
+  EXPECT_EQ(iznos(QStringLiteral("SELECT Osnovica FROM Obracun0 WHERE Broj = 2")), Money::fromUnits(120));
+  EXPECT_EQ(broj(QStringLiteral("SELECT COUNT(*) FROM Obracun WHERE Broj = 2 AND Sindikat = 7")), 2);
+  EXPECT_EQ(natpisNovog(), QStringLiteral("&Novi obracun"));
+
+  komanda("&1. Novi Obracun");
+  ASSERT_TRUE(f.podaci().ProveriPolje(polje::Datum, QStringLiteral("10.06.2024")).prihvaceno);
+  komanda("&1. Novi Obracun");
+  ASSERT_EQ(f.broj(), 3);
+  EXPECT_EQ(broj(QStringLiteral("SELECT Isplata FROM Obracun0 WHERE Broj = 3")), 3);
+  EXPECT_EQ(f.podaci().linije().rowCount(), 2);
+}
+
+TEST_P(ZivotniTokObracunaTest, CloseAndReopenKeepTheTaxPaidAndAFailedCloseLeavesTheRunOpen) {
+  radnici(1);
+  obracun(zaglavlje(1, "2024", "05"));
+  redOPD1("2024", "05", "100", "5");
+  frmMain& f = prozor();
+
+  // Without the closing work of the other subsystems the run is only marked.
+  komanda("&2. Zakljuci obracun");
+  EXPECT_TRUE(f.podaci().stanje().zakljucen);
+  EXPECT_TRUE(f.podaci().linije().samoCitanje());
+  EXPECT_EQ(iznos(QStringLiteral("SELECT PorezPlacen FROM OPD1")), Money::fromUnits(5));
+  komanda("&2. Zakljuci obracun");
+  EXPECT_FALSE(f.podaci().stanje().zakljucen);
+
+  QStringList redosled;
+  ZakljucenjeObracuna& z = f.zivotniTok().zakljucenje;
+  z.RekapitulacijaDoprinosa = [&](const QString& godina, const QString& mesec) {
+    redosled << QStringLiteral("rekap:") + godina + mesec;
+    return true;
+  };
+  z.PopuniOZ = [&] {
+    redosled << QStringLiteral("OZ");
+    return true;
+  };
+  z.PopuniUZ = [&] {
+    redosled << QStringLiteral("UZ");
+    return true;
+  };
+  // The OPD1 builder writes the row's tax columns anew, the tax paid among them.
+  z.PopuniOPD1 = [&] {
+    redosled << QStringLiteral("OPD1");
+    return baza().execute(QStringLiteral("UPDATE OPD1 SET Porez = 100, PorezPlacen = 0"));
+  };
+  komanda("&2. Zakljuci obracun");
+  EXPECT_EQ(redosled, (QStringList{QStringLiteral("rekap:"), QStringLiteral("OZ"), QStringLiteral("UZ"),
+                                   QStringLiteral("OPD1")}));
+  EXPECT_EQ(iznos(QStringLiteral("SELECT PorezPlacen FROM OPD1")), Money::fromUnits(100));
+  EXPECT_EQ(broj(QStringLiteral("SELECT COUNT(*) FROM Obracun0 WHERE Zakljucen = ?"), {true}), 1);
+  // Re-opening takes nothing back and runs none of the closing work.
+  redosled.clear();
+  komanda("&2. Zakljuci obracun");
+  EXPECT_TRUE(redosled.isEmpty());
+  EXPECT_FALSE(f.podaci().linije().samoCitanje());
+  EXPECT_EQ(iznos(QStringLiteral("SELECT PorezPlacen FROM OPD1")), Money::fromUnits(100));
+  // Closing again builds the row anew before it adds the tax: not twice.
+  komanda("&2. Zakljuci obracun");
+  EXPECT_EQ(iznos(QStringLiteral("SELECT PorezPlacen FROM OPD1")), Money::fromUnits(100));
+  komanda("&2. Zakljuci obracun");
+
+  // A failing step undoes what the steps before it wrote and leaves the run open.
+  z.PopuniOZ = [&] { return baza().execute(QStringLiteral("UPDATE OPD1 SET PorezPlacen = 55")); };
+  z.PopuniUZ = [&] { return baza().execute(QStringLiteral("UPDATE NemaTabele SET x = 1")); };
+  m_pitanja.obrisi();
+  komanda("&2. Zakljuci obracun");
+  EXPECT_FALSE(f.podaci().stanje().zakljucen);
+  EXPECT_EQ(broj(QStringLiteral("SELECT COUNT(*) FROM Obracun0 WHERE Zakljucen = ?"), {false}), 1);
+  EXPECT_EQ(iznos(QStringLiteral("SELECT PorezPlacen FROM OPD1")), Money::fromUnits(100));
+  ASSERT_EQ(m_pitanja.pitanja().size(), 1u);
+  EXPECT_TRUE(m_pitanja.tekstovi().first().startsWith(QStringLiteral("Greska br. ")));
+}
+
+TEST_P(ZivotniTokObracunaTest, AClosedRunIsNotDeletedAndNoKeepsAnOpenOne) {
+  radnici(1);
+  obracun(zaglavlje(1, "2024", "05"));
+  frmMain& f = prozor();
+  komanda("&2. Zakljuci obracun");
+  komanda("&3. Brisi obracun");
+  ASSERT_EQ(m_pitanja.pitanja().size(), 1u);
+  EXPECT_EQ(m_pitanja.pitanja()[0].tekst, QString::fromUtf8(kZakljucenNeBrisati));
+  EXPECT_EQ(m_pitanja.pitanja()[0].stil, vbOKOnly + vbCritical);
+
+  komanda("&2. Zakljuci obracun");
+  m_pitanja.obrisi();
+  m_pitanja.odgovori(vbNo);
+  komanda("&3. Brisi obracun");
+  ASSERT_EQ(m_pitanja.pitanja().size(), 1u);
+  EXPECT_EQ(m_pitanja.pitanja()[0].tekst, QStringLiteral("Brisanje obracuna"));
+  EXPECT_EQ(m_pitanja.pitanja()[0].stil, vbYesNo + vbQuestion + vbDefaultButton2);
+  EXPECT_EQ(m_pitanja.pitanja()[0].naslov, QStringLiteral("Orsek"));
+  EXPECT_EQ(broj(QStringLiteral("SELECT COUNT(*) FROM Obracun")), 1);
+  EXPECT_EQ(f.broj(), 1);
+}
+
+TEST_P(ZivotniTokObracunaTest, TheMonthsRowsGoWithTheLastRunOfTheirMonth) {
+  // Run 1: April paid out in May; run 2: May paid out in May; run 3: May paid out in June.
+  ASSERT_TRUE(UpisiNovoZaglavlje(db(), isplacen(1, "04", "05")));
+  ASSERT_TRUE(UpisiNovoZaglavlje(db(), isplacen(2, "05", "05")));
+  ASSERT_TRUE(UpisiNovoZaglavlje(db(), isplacen(3, "05", "06")));
+  for (int b = 1; b <= 3; ++b) linije(b, 2);
+  redOPD1("2024", "05");
+  redOPD1("2024", "06");
+  redRekgod("2024", "04");
+  redRekgod("2024", "05");
+  frmMain& f = prozor();
+  auto ostaju = [&] {
+    QStringList redovi;
+    for (const QString& r : tableRows(baza(), {QStringLiteral("OPD1")})) redovi << r.section(u'|', 0, 1);
+    for (const QString& r : tableRows(baza(), {QStringLiteral("Rekgod")})) redovi << r.section(u'|', 0, 1);
+    return redovi;
+  };
+  auto obrisi = [&] {
+    m_pitanja.odgovori(vbYes);
+    komanda("&3. Brisi obracun");
+  };
+
+  // Each row goes only when no other run of its month remains; the tables a
+  // blank database does not have yet are passed over.
+  struct Korak {
+    int tekuci;            // the run deleted
+    QStringList ostaje;    // the month rows left
+    int posle;             // the current run afterwards
+  };
+  const std::vector<Korak> koraci{
+      {3, {QStringLiteral("OPD1:2024|05"), QStringLiteral("Rekgod:2024|04"), QStringLiteral("Rekgod:2024|05")}, 2},
+      {2, {QStringLiteral("OPD1:2024|05"), QStringLiteral("Rekgod:2024|04")}, 1},
+      {1, {}, 0},
+  };
+  for (const Korak& k : koraci) {
+    ASSERT_EQ(f.broj(), k.tekuci);
+    obrisi();
+    EXPECT_EQ(ostaju(), k.ostaje) << k.tekuci;
+    if (k.posle > 0) {
+      EXPECT_EQ(f.broj(), k.posle) << k.tekuci;
+    }
+    EXPECT_EQ(broj(QStringLiteral("SELECT COUNT(*) FROM Obracun WHERE Broj = ?"), {k.tekuci}), 0) << k.tekuci;
+  }
+  EXPECT_FALSE(f.podaci().stanje().imaTekuci);
+  EXPECT_EQ(status(), QString::fromLatin1(kNemaViseObracuna));
+  EXPECT_FALSE(omogucena("&3. Brisi obracun"));
+  EXPECT_TRUE(omogucena("&1. Novi Obracun"));
+}
+
+TEST_P(ZivotniTokObracunaTest, TheLinesGoWithTheRunAlsoWithoutACascadingKey) {
+  radnici(2);
+  obracun(zaglavlje(1, "2024", "04"));
+  obracun(zaglavlje(2, "2024", "05"));
+  // An older database: the lines have no key to their header.
+  if (kind() == DbKind::Server) {
+    izvrsi(QStringLiteral("ALTER TABLE Obracun DROP CONSTRAINT FK_Obracun_Obracun0"));
+  } else {
+    izvrsi(QStringLiteral("CREATE TABLE StariObracun AS SELECT * FROM Obracun"));
+    izvrsi(QStringLiteral("DROP TABLE Obracun"));
+    izvrsi(QStringLiteral("ALTER TABLE StariObracun RENAME TO Obracun"));
+  }
+  frmMain& f = prozor(QDate(2024, 6, 10));
+  m_pitanja.odgovori(vbYes);
+  komanda("&3. Brisi obracun");
+  EXPECT_EQ(broj(QStringLiteral("SELECT COUNT(*) FROM Obracun WHERE Broj = 2")), 0);
+  EXPECT_EQ(broj(QStringLiteral("SELECT COUNT(*) FROM Obracun WHERE Broj = 1")), 2);
+  // The next run takes the freed number and gets lines of its own.
+  komanda("&1. Novi Obracun");
+  komanda("&1. Novi Obracun");
+  EXPECT_EQ(f.broj(), 2);
+  EXPECT_EQ(broj(QStringLiteral("SELECT COUNT(*) FROM Obracun WHERE Broj = 2")), 2);
+}
+
+TEST_P(ZivotniTokObracunaTest, UnionDuesArePercentOfTheNetRoundedToTheCent) {
+  ASSERT_TRUE(UpisiNovoZaglavlje(db(), zaglavlje(1, "2024", "05")));
+  linije(1, 3);
+  izvrsi(QStringLiteral("UPDATE Obracun SET Neto = ?, Sindikat = 0 WHERE Radnik = '0000'"),
+         {Money::parse(QStringLiteral("1234.57"))->toSqlValue()});
+  izvrsi(QStringLiteral("UPDATE Obracun SET Neto = 0, Sindikat = 7 WHERE Radnik = '0001'"));
+  izvrsi(QStringLiteral("UPDATE Obracun SET Neto = ?, Sindikat = 0 WHERE Radnik = '0002'"),
+         {Money::parse(QStringLiteral("1.25"))->toSqlValue()});
+  prozor();
+  auto sindikat = [&](const char* radnik) {
+    return iznos(QStringLiteral("SELECT Sindikat FROM Obracun WHERE Radnik = ?"), {QString::fromLatin1(radnik)});
+  };
+  auto unesi = [&](const QString& tekst, bool prihvati = true) {
+    m_pitanja.obrisi();
+    whenModalShown<QInputDialog>([tekst, prihvati](QInputDialog& d) {
+      EXPECT_EQ(d.windowTitle(), QStringLiteral("Obračun sindikalne članarine"));
+      EXPECT_EQ(d.labelText(), QStringLiteral("Unesite procenat za sindikat (na NETO)"));
+      EXPECT_EQ(d.textValue(), QStringLiteral("1"));
+      d.setTextValue(tekst);
+      prihvati ? d.accept() : d.reject();
+    });
+    komanda("&5. Obračunaj sindikalnu članarinu");
+  };
+
+  // 0.015 × 1234.57 = 18.51855 and 0.015 × 1.25 = 0.01875.
+  unesi(QStringLiteral("1.5"));
+  EXPECT_EQ(sindikat("0000"), *Money::parse(QStringLiteral("18.52")));
+  EXPECT_EQ(sindikat("0001"), Money::fromUnits(7));
+  EXPECT_EQ(sindikat("0002"), *Money::parse(QStringLiteral("0.02")));
+  EXPECT_EQ(m_pitanja.tekstovi(), QStringList{QStringLiteral("Obračun završen")});
+  // A new rate replaces the dues; it does not add to them. 0.02 × 1.25 =
+  // 0.025 is half a cent, and goes to the even cent.
+  unesi(QStringLiteral("2"));
+  EXPECT_EQ(sindikat("0000"), *Money::parse(QStringLiteral("24.69")));
+  EXPECT_EQ(sindikat("0002"), *Money::parse(QStringLiteral("0.02")));
+
+  for (const char* nista : {"0", "-1", "pet", ""}) {
+    unesi(QString::fromLatin1(nista));
+    EXPECT_EQ(sindikat("0000"), *Money::parse(QStringLiteral("24.69"))) << nista;
+    EXPECT_TRUE(m_pitanja.pitanja().empty()) << nista;
+  }
+  unesi(QStringLiteral("3"), false);
+  EXPECT_EQ(sindikat("0000"), *Money::parse(QStringLiteral("24.69")));
+
+  // Without a fund of hours no line changes; the work still ends with its message.
+  upisi(QStringLiteral("UPDATE Obracun0 SET Fond = 0"));
+  m_prozor->podaci().ponovoOtvoriZaglavlja(1);
+  unesi(QStringLiteral("3"));
+  EXPECT_EQ(sindikat("0000"), *Money::parse(QStringLiteral("24.69")));
+  EXPECT_EQ(m_pitanja.tekstovi(), QStringList{QStringLiteral("Obračun završen")});
+}
+
+TEST_P(ZivotniTokObracunaTest, TheCorrectionsRefuseAClosedRun) {
+  radnici(2);
+  obracun(zaglavlje(1, "2024", "05"));
+  prozor();
+  komanda("&2. Zakljuci obracun");
+  const QStringList pre = tableRows(baza(), {QStringLiteral("Obracun")});
+  // No input box may open: were one shown, it is closed and the test fails.
+  QTimer strazar;
+  strazar.setSingleShot(true);
+  QObject::connect(&strazar, &QTimer::timeout, [] {
+    if (QWidget* w = QApplication::activeModalWidget()) {
+      ADD_FAILURE() << "a correction of a closed run asked for input";
+      w->close();
+    }
+  });
+  strazar.start(2000);
+  for (const char* natpis : {"&5. Obračunaj sindikalnu članarinu", "&6. Korikcija do minimalca"}) {
+    m_pitanja.obrisi();
+    komanda(natpis);
+    EXPECT_EQ(m_pitanja.tekstovi(), QStringList{QString::fromUtf8(kZakljucenNeMenjati)}) << natpis;
+  }
+  EXPECT_EQ(tableRows(baza(), {QStringLiteral("Obracun")}), pre);
+
+  // Open again, the correction to the minimum wage runs with its question and re-reads the run.
+  komanda("&2. Zakljuci obracun");
+  m_pitanja.obrisi();
+  m_pitanja.odgovori(vbYes);
+  komanda("&6. Korikcija do minimalca");
+  EXPECT_TRUE(m_pitanja.tekstovi().contains(QString::fromUtf8(kKorekcijaPitanje)));
+  EXPECT_TRUE(m_pitanja.tekstovi().contains(QString::fromUtf8(kKorekcijaZavrsena)));
+}
+
+TEST_P(ZivotniTokObracunaTest, AJourneyFromTheDemoMakesClosesReopensAndDeletesARun) {
+  QString greska;
+  ASSERT_TRUE(NapuniDemoFirmu(db(), m_podesavanja, &greska)) << greska.toStdString();
+  const int poslednji = broj(QStringLiteral("SELECT MAX(Broj) FROM Obracun0"));
+  frmMain& f = prozor(QDate(2025, 6, 10));
+  ASSERT_EQ(f.broj(), poslednji);
+
+  komanda("&1. Novi Obracun");
+  EXPECT_EQ(f.rs0().text(u"Mesec"), QStringLiteral("05"));
+  komanda("&1. Novi Obracun");
+  ASSERT_EQ(f.broj(), poslednji + 1);
+  const int redova = f.podaci().linije().rowCount();
+  EXPECT_GT(redova, 0);
+  EXPECT_EQ(broj(QStringLiteral("SELECT COUNT(*) FROM Obracun WHERE Broj = ?"), {f.broj()}), redova);
+
+  komanda("&2. Zakljuci obracun");
+  EXPECT_TRUE(f.podaci().stanje().zakljucen);
+  komanda("&2. Zakljuci obracun");
+  EXPECT_FALSE(f.podaci().stanje().zakljucen);
+  m_pitanja.odgovori(vbYes);
+  komanda("&3. Brisi obracun");
+  EXPECT_EQ(f.broj(), poslednji);
+  EXPECT_EQ(broj(QStringLiteral("SELECT COUNT(*) FROM Obracun WHERE Broj = ?"), {poslednji + 1}), 0);
+  EXPECT_EQ(broj(QStringLiteral("SELECT COUNT(*) FROM Obracun0")), poslednji);
+}
+
+ORSEK_ON_EVERY_DATABASE(ZivotniTokObracunaTest);
+
+}  // namespace
+}  // namespace orsek::test
