@@ -6,19 +6,23 @@
 #include "app/frmOpcijePl.h"
 #include "app/frmSplash.h"
 #include "calculation/NovoZaglavlje.h"
+#include "calculation/PromenaStopa.h"
 #include "calculation/StanjeObracuna.h"
 #include "database/OtvoriBazuPlata.h"
 #include "database/OtvoriNovogKorisnika.h"
+#include "database/frmFirma.h"
 #include "foundation/ErrorReport.h"
 #include "foundation/FormHelpers.h"
 #include "foundation/GlavniProzor.h"
 #include "foundation/Globals.h"
 #include "foundation/Poruka.h"
 #include "foundation/PrateciProgrami.h"
+#include "foundation/RadnaBaza.h"
 #include "foundation/frmTraziObracun.h"
 #include "presentation/Izvestaji.h"
 #include "presentation/clsGrid.h"
 #include "presentation/frmIzvestaji.h"
+#include "presentation/frmTabele.h"
 
 #include <QAction>
 #include <QApplication>
@@ -62,6 +66,14 @@ struct OpisKomande {
   Omogucenje kada;
   void (*akcija)(frmMain&);
 };
+
+bool SeparatorPre(Komanda k) {
+  using K = Komanda;
+  for (K sa : {K::PrethodniObracun, K::Krediti, K::PrirezNaPorez, K::Doprinosi, K::Opstine, K::PodaciOFirmi,
+               K::OProgramu})
+    if (k == sa) return true;
+  return false;
+}
 
 }  // namespace
 
@@ -151,7 +163,6 @@ static const std::vector<OpisKomande>& TabelaKomandi() {
        O::SaTekucim, [](frmMain& f) { f.mnuMDobro_Click(4); }},
       {K::KorekcijaDoMinimalca, "&8. Korekcija obračuna", "&6. Korikcija do minimalca", nullptr, nullptr, nullptr,
        O::SaTekucim, [](frmMain& f) { f.mnuKor_Click(); }},
-      {K::Radnici, nullptr, nullptr, nullptr, "F3 Radnici", "Prikaz tabele radnika", O::Kasnije, nullptr},
       {K::Stampa, nullptr, nullptr, nullptr, "Stam&pa", "Stampa obracuna", O::SaTekucim,
        [](frmMain& f) { f.cmdStampa_Click(); }},
       {K::Zbir, nullptr, nullptr, nullptr, "Zbir", "Saberi sve kolone obracuna i azuriraj potrebne izvestaje",
@@ -160,12 +171,84 @@ static const std::vector<OpisKomande>& TabelaKomandi() {
        [](frmMain& f) { f.cmdTrazi_Click(); }},
       {K::Izlaz, "&Izlaz", "&Izlaz iz programa", nullptr, "&Izlaz", "Izlaz iz programa", O::Uvek,
        [](frmMain& f) { f.ZatvoriProgram(); }},
+      // The reports menu: each item goes through mnuIzv_Click, which answers
+      // first when there is no run. The recapitulation, payment orders, IOPPD,
+      // statutory and annual forms and the surtax return come with their windows.
+      {K::Rekapitulacija, "Iz&vestaji", "&1. Rekapitulacija", nullptr, nullptr, nullptr, O::Kasnije,
+       [](frmMain& f) { f.mnuIzv_Click(0); }},
+      {K::Virmani, "Iz&vestaji", "&2. Virmani", nullptr, nullptr, nullptr, O::Kasnije,
+       [](frmMain& f) { f.mnuIzv_Click(1); }},
+      // The pay-lists submenu: the items below name it as their menu. The
+      // IOPPD pay list waits for the IOPPD report's tables.
+      {K::Spiskovi, "Iz&vestaji", "&3. Spiskovi / listići", nullptr, nullptr, nullptr, O::Uvek, nullptr},
+      {K::PlatniSpisak, "&3. Spiskovi / listići", "&1. Platni spisak", nullptr, nullptr, nullptr, O::Uvek,
+       [](frmMain& f) { f.mnuSpis_Click(0); }},
+      {K::SpisakTopliObrok, "&3. Spiskovi / listići", "&2. Spisak za Topli Obrok", nullptr, nullptr, nullptr, O::Uvek,
+       [](frmMain& f) { f.mnuSpis_Click(1); }},
+      {K::SpisakBanke, "&3. Spiskovi / listići", "&3. Spisak za Banku", nullptr, nullptr, nullptr, O::Uvek,
+       [](frmMain& f) { f.mnuSpis_Click(2); }},
+      {K::IsplatniListici, "&3. Spiskovi / listići", "&4. Isplatni listići za radnike", nullptr, nullptr, nullptr,
+       O::Uvek, [](frmMain& f) { f.mnuSpis_Click(3); }},
+      {K::SkraceniListici, "&3. Spiskovi / listići", "&5. Isplatni listići (skraćeni)", nullptr, nullptr, nullptr,
+       O::Uvek, [](frmMain& f) { f.mnuSpis_Click(4); }},
+      {K::SpisakSindikat, "&3. Spiskovi / listići", "&6. Spisak za sindikat", nullptr, nullptr, nullptr, O::Uvek,
+       [](frmMain& f) { f.mnuSpis_Click(5); }},
+      {K::PlatniSpisakIOPPD, "&3. Spiskovi / listići", "&7. Platni spisak IOPPD", nullptr, nullptr, nullptr,
+       O::Kasnije, [](frmMain& f) { f.mnuSpis_Click(6); }},
+      {K::SpisakBankeExcel, "&3. Spiskovi / listići", "Spisak za banku - Excel", nullptr, nullptr, nullptr, O::Uvek,
+       [](frmMain& f) { f.mnuSpis_Click(7); }},
+      {K::ObrazacIOPPD, "Iz&vestaji", "&4. Obrazac IOPPD", nullptr, nullptr, nullptr, O::Kasnije,
+       [](frmMain& f) { f.mnuIzv_Click(3); }},
+      {K::ObrazacOPD1, "Iz&vestaji", "&5. Obrazac OPD1", nullptr, nullptr, nullptr, O::Kasnije,
+       [](frmMain& f) { f.mnuIzv_Click(4); }},
+      {K::ObrazacOPD2IzIOPPD, "Iz&vestaji", "&7. Obrazac OPD2 (iz IOPPD-a)", nullptr, nullptr, nullptr, O::Kasnije,
+       [](frmMain& f) { f.mnuIzv_Click(8); }},
+      {K::ObrazacOPD3, "Iz&vestaji", "&8. Obrazac OPD3", nullptr, nullptr, nullptr, O::Kasnije,
+       [](frmMain& f) { f.mnuIzv_Click(9); }},
+      {K::M4IzOPD3, "Iz&vestaji", "M4 obrazac iz OPD3 (stari pre 2011)", nullptr, nullptr, nullptr, O::Kasnije,
+       [](frmMain& f) { f.mnuIzv_Click(10); }},
+      {K::StariOPD2, "Iz&vestaji", "Stari OPD2 obrazac", nullptr, nullptr, nullptr, O::Kasnije,
+       [](frmMain& f) { f.mnuIzv_Click(11); }},
+      {K::M4IzIOPPD, "Iz&vestaji", "&M4 iz IOPPD obrasca", nullptr, nullptr, nullptr, O::Kasnije,
+       [](frmMain& f) { f.mnuIzv_Click(12); }},
+      {K::RekapitulacijaIzObracuna, "Iz&vestaji", "Rekapitulacija iz obračuna", nullptr, nullptr, nullptr, O::Kasnije,
+       [](frmMain& f) { f.mnuIzv_Click(13); }},
+      {K::PrirezNaPorez, "Iz&vestaji", "&9. Prirez na porez", nullptr, nullptr, nullptr, O::Kasnije,
+       [](frmMain& f) { f.mnuIzv_Click(15); }},
+      // The master-data menu; the button "F3 Radnici" runs its first item.
+      {K::Radnici, "&Maticni podaci", "&1. Radnici", "F3", "F3 Radnici", "Prikaz tabele radnika", O::Kasnije,
+       [](frmMain& f) { f.mnuMat_Click(0); }},
+      {K::RadnaMesta, "&Maticni podaci", "&2. Radna mesta", nullptr, nullptr, nullptr, O::Uvek,
+       [](frmMain& f) { f.mnuMat_Click(1); }},
+      {K::Doprinosi, "&Maticni podaci", "&3. Doprinosi", nullptr, nullptr, nullptr, O::Kasnije,
+       [](frmMain& f) { f.mnuMat_Click(3); }},
+      {K::SkalaPoreza, "&Maticni podaci", "&4. Skala poreza", nullptr, nullptr, nullptr, O::Uvek,
+       [](frmMain& f) { f.mnuMat_Click(4); }},
+      {K::Opstine, "&Maticni podaci", "&5. Opstine", nullptr, nullptr, nullptr, O::Uvek,
+       [](frmMain& f) { f.mnuMat_Click(6); }},
+      {K::Koeficijenti, "&Maticni podaci", "&6. Koeficijenti po strukama", nullptr, nullptr, nullptr, O::Uvek,
+       [](frmMain& f) { f.mnuMat_Click(7); }},
+      {K::Kvalifikacije, "&Maticni podaci", "&7. Kvalifikacije", nullptr, nullptr, nullptr, O::Uvek,
+       [](frmMain& f) { f.mnuMat_Click(8); }},
+      {K::VrsteDoprinosa, "&Maticni podaci", "&8. Vrste doprinosa", nullptr, nullptr, nullptr, O::Uvek,
+       [](frmMain& f) { f.mnuMat_Click(9); }},
+      {K::KartonRadnika, "&Maticni podaci", "&9. Karton radnika (M4)", nullptr, nullptr, nullptr, O::Kasnije,
+       [](frmMain& f) { f.mnuMat_Click(10); }},
+      {K::Banke, "&Maticni podaci", "&Banke", nullptr, nullptr, nullptr, O::Uvek, [](frmMain& f) { f.mnuMat_Click(11); }},
+      {K::Kreditori, "&Maticni podaci", "&Kreditori", nullptr, nullptr, nullptr, O::Kasnije,
+       [](frmMain& f) { f.mnuMat_Click(12); }},
+      {K::PodaciOFirmi, "&Maticni podaci", "&0. Podaci o firmi", nullptr, nullptr, nullptr, O::Uvek,
+       [](frmMain& f) { f.mnuMat_Click(14); }},
+      {K::PromeniStope, "&Maticni podaci", "Promeni stope Evropa Sad", nullptr, nullptr, nullptr, O::Uvek,
+       [](frmMain& f) { f.mnuMat_Click(15); }},
+      {K::PromeniStope2, "&Maticni podaci", "Promeni stopa Evropa Sad 2 Oktobar 2024", nullptr, nullptr, nullptr,
+       O::Uvek, [](frmMain& f) { f.mnuMat_Click(16); }},
       {K::OtvoriBazu, "&Sistem", "Otvori bazu podataka", "F12", nullptr, nullptr, O::Uvek,
        [](frmMain& f) { f.OtvoriDruguBazu(); }},
       {K::NoviKorisnik, "&Sistem", "&Novi korisnik", nullptr, nullptr, nullptr, O::Uvek,
        [](frmMain& f) { f.NoviKorisnik(); }},
-      {K::Kompresija, "&Sistem", "&Kompresija i popravka baze podataka", nullptr, nullptr, nullptr, O::Kasnije,
-       nullptr},
+      {K::Kompresija, "&Sistem", "&Kompresija i popravka baze podataka", nullptr, nullptr, nullptr, O::Uvek,
+       [](frmMain& f) { f.Kompresija(); }},
       {K::SnimanjePodataka, "&Sistem", "&Snimanje podataka", nullptr, nullptr, nullptr, O::Kasnije, nullptr},
       {K::KnjiziObracun, "&Sistem", "Knjizi obracun u &finansijsko", nullptr, nullptr, nullptr, O::Kasnije, nullptr},
       {K::Opcije, "&Sistem", "&Opcije programa ...", nullptr, nullptr, nullptr, O::Uvek,
@@ -199,17 +282,16 @@ void frmMain::napraviKomande() {
     };
     if (k.meni != nullptr) {
       QMenu* meni = meniji.at(QString::fromUtf8(k.meni));
-      // Separators of the run menu stand before the previous-run and loans items.
-      if (k.komanda == Komanda::PrethodniObracun || k.komanda == Komanda::Krediti ||
-          k.komanda == Komanda::OProgramu)
-        meni->addSeparator();
+      // Separators stand before the previous-run and loans items, the surtax
+      // return, three groups of the master data and About.
+      if (SeparatorPre(k.komanda)) meni->addSeparator();
       QAction* a = nullptr;
       if (k.komanda == Komanda::Tabela) {
         QMenu* podmeni = meni->addMenu(QString::fromUtf8(k.natpisMenija));
         podmeni->setObjectName(QStringLiteral("mnuTabela0"));
         PopuniMeniTabela(*podmeni);
         a = podmeni->menuAction();
-      } else if (k.komanda == Komanda::KorekcijaObracuna) {
+      } else if (k.komanda == Komanda::KorekcijaObracuna || k.komanda == Komanda::Spiskovi) {
         QMenu* podmeni = meni->addMenu(QString::fromUtf8(k.natpisMenija));
         meniji[QString::fromUtf8(k.natpisMenija)] = podmeni;
         a = podmeni->menuAction();
@@ -311,11 +393,15 @@ void frmMain::napraviZaglavlje(QWidget* panel) {
   raspored->addWidget(m_chkBrutoOsnovica, 0, 6, 1, 2);
   raspored->addWidget(m_chkStazDodajOsnov, 1, 6, 1, 2);
   raspored->addWidget(m_chkZakljucen, 2, 6, 1, 2);
-  connect(m_chkBrutoOsnovica, &QCheckBox::clicked, this, [this](bool ukljuceno) {
-    if (m_podaci.stanje().imaTekuci && !m_podaci.stanje().zakljucen)
-      m_podaci.rs0().setValue(u"BrutoOsnov", ukljuceno);
-    emit m_podaci.izmenaPromenjena();
-  });
+  // The two check boxes are bound to their header columns: a click edits an open run's header.
+  auto vezi = [this](QCheckBox* box, const char16_t* kolona) {
+    connect(box, &QCheckBox::clicked, this, [this, kolona](bool ukljuceno) {
+      if (m_podaci.stanje().imaTekuci && !m_podaci.stanje().zakljucen) m_podaci.rs0().setValue(kolona, ukljuceno);
+      emit m_podaci.izmenaPromenjena();
+    });
+  };
+  vezi(m_chkBrutoOsnovica, u"BrutoOsnov");
+  vezi(m_chkStazDodajOsnov, u"StazDodajOsnov");
   raspored->setColumnStretch(raspored->columnCount(), 1);
   raspored->addWidget(new QWidget(panel), 0, raspored->columnCount());
 }
@@ -402,6 +488,8 @@ void frmMain::naTekucem() {
   m_lblObracun[polje::TopliObrok]->setText(s.pre2011 ? QStringLiteral("Topli obrok za mjesec:")
                                                      : QStringLiteral("Startna zarada:"));
   m_chkZakljucen->setVisible(s.prikaziZakljucen);
+  // The seniority box unlocked on one run is locked again on every other.
+  m_chkStazDodajOsnov->setEnabled(false);
   m_grid->grid().setEditTriggers(s.zakljucen ? QAbstractItemView::NoEditTriggers
                                              : QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                                                    QAbstractItemView::AnyKeyPressed);
@@ -487,6 +575,87 @@ void frmMain::mnuKor_Click() {
   m_korekcije.KorekcijaDoMinimalca();
 }
 
+void frmMain::mnuSpis_Click(int indeks) {
+  if (!imaObracunaZaIzvestaje() || m_podaci.konekcija() == nullptr) return;
+  m_spiskovi.status = [this](const QString& tekst) { status(tekst); };
+  if (!m_spiskovi.poruka) {
+    m_spiskovi.poruka = [this](const QString& tekst) {
+      m_pitanja.pitaj(tekst, vbOKOnly, QString(), QString());
+    };
+  }
+  m_spiskovi.mnuSpis_Click(indeks, *m_podaci.konekcija(), m_podaci.rs0(), m_podaci.linije().rsObracun(),
+                           gPodesavanja.gStazDodaj);
+}
+
+bool frmMain::imaObracunaZaIzvestaje() {
+  if (m_podaci.otvoreni() && m_podaci.rs0().recordCount() > 0) return true;
+  status(QStringLiteral("Nemate uradjenih obracuna pa izvestaji nisu dostupni"));
+  return false;
+}
+
+void frmMain::mnuIzv_Click([[maybe_unused]] int indeks) {
+  if (!imaObracunaZaIzvestaje()) return;
+  // The recapitulation, payment orders, IOPPD, the statutory and annual forms
+  // and the surtax return come with their windows.
+}
+
+void frmMain::mnuMat_Click(int indeks) {
+  struct Sifarnik {
+    int indeks;
+    const char* tabela;
+    const char* naslov;
+  };
+  static const Sifarnik sifarnici[] = {
+      {1, "RadnaMesta", "Radna mesta"},       {4, "PorezGodisnji", "Skala poreza na godisnjem nivou"},
+      {6, "opstine", "Sifarnik opstina"},     {7, "koef", "Koeficijenti po strukama"},
+      {8, "Kvalifikacije", "Kvalifikacije"},  {9, "DoprinosiSifre", "Sifarnik doprinosa"},
+      {11, "Banke", "Sifarnik banaka"},       {12, "Kreditor", "Sifarnik kreditora"}};
+  for (const Sifarnik& s : sifarnici) {
+    if (s.indeks != indeks) continue;
+    frmTabele tabela(this);
+    tabela.Prikaz(QString::fromLatin1(s.tabela), QString::fromLatin1(s.naslov));
+    return;
+  }
+  switch (indeks) {
+    case 14: {
+      frmFirma firma(this);
+      firma.exec();
+      break;
+    }
+    case 15:
+      if (gKonekcija) PromenaStopaEvropaSad(*gKonekcija, gTekuci, m_pitanja, NacinPromene::IzMenija);
+      break;
+    case 16:
+      if (gKonekcija) PromenaStopaEvropaSad2(*gKonekcija, gTekuci, m_pitanja);
+      break;
+    default:
+      // The employee register, the contribution rates and the annual cards come with their windows.
+      break;
+  }
+}
+
+void frmMain::Kompresija() {
+  const bool prikazan = isVisible();
+  // Compaction closes every window but the main one of its own kind; this one
+  // refuses to close meanwhile, and its data are closed around the work.
+  promeniBazu([this] {
+    m_kompresija = true;
+    QString imeBaze;
+    KompresijaBaze(imeBaze);
+    m_kompresija = false;
+  });
+  if (prikazan && !isVisible()) prikazi();
+}
+
+void frmMain::picObracun0_DblClick() {
+  const StanjeTekucegObracuna s = m_podaci.stanje();
+  Recordset& rs0 = m_podaci.rs0();
+  if (!s.imaTekuci || s.dodavanje || !rs0.hasField(u"Zakljucen")) return;
+  const QVariant zakljucen = rs0.value(u"Zakljucen");
+  if (!zakljucen.isValid() || zakljucen.isNull() || zakljucen.toBool()) return;
+  m_chkStazDodajOsnov->setEnabled(!m_chkStazDodajOsnov->isEnabled());
+}
+
 void frmMain::cmdMove_Click(int indeks) {
   if (indeks == 2) {
     PrikaziObracunPrekoSati();
@@ -538,6 +707,10 @@ void frmMain::ZatvoriProgram() {
 }
 
 void frmMain::closeEvent(QCloseEvent* event) {
+  if (m_kompresija) {
+    event->ignore();
+    return;
+  }
   if (m_zatvaranje) {
     event->accept();
     return;
@@ -590,6 +763,9 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
       break;
     case QEvent::MouseButtonPress:
       if (watched == m_statusPanel) CitajImeRacunara();
+      break;
+    case QEvent::MouseButtonDblClick:
+      if (watched->objectName() == u"picObracun0") picObracun0_DblClick();
       break;
     default:
       break;

@@ -7,6 +7,7 @@
 #include "app/KorekcijeObracuna.h"
 #include "app/PitanjaGlavnogProzora.h"
 #include "app/PodaciObracuna.h"
+#include "app/SpiskoviListici.h"
 #include "app/ZivotniTokObracuna.h"
 
 #include <QMainWindow>
@@ -45,6 +46,42 @@ enum class Komanda {
   Zbir,
   Trazi,
   Izlaz,
+  // The reports menu; its pay-lists submenu stands third.
+  Rekapitulacija,
+  Virmani,
+  // The pay-lists submenu and its items.
+  Spiskovi,
+  PlatniSpisak,
+  SpisakTopliObrok,
+  SpisakBanke,
+  IsplatniListici,
+  SkraceniListici,
+  SpisakSindikat,
+  PlatniSpisakIOPPD,
+  SpisakBankeExcel,
+  ObrazacIOPPD,
+  ObrazacOPD1,
+  ObrazacOPD2IzIOPPD,
+  ObrazacOPD3,
+  M4IzOPD3,
+  StariOPD2,
+  M4IzIOPPD,
+  RekapitulacijaIzObracuna,
+  PrirezNaPorez,
+  // The master-data menu (its first item, the employee register, is Radnici).
+  RadnaMesta,
+  Doprinosi,
+  SkalaPoreza,
+  Opstine,
+  Koeficijenti,
+  Kvalifikacije,
+  VrsteDoprinosa,
+  KartonRadnika,
+  Banke,
+  Kreditori,
+  PodaciOFirmi,
+  PromeniStope,
+  PromeniStope2,
   // The system menu.
   OtvoriBazu,
   NoviKorisnik,
@@ -106,6 +143,22 @@ class frmMain : public QMainWindow {
   void mnuMDobro_Click(int indeks);
   /// The correction to the minimum wage of the current run.
   void mnuKor_Click();
+  /// The pay-lists submenu: pay lists, payslips and the bank list of the current run.
+  void mnuSpis_Click(int indeks);
+  /// How the pay-lists submenu asks and shows (tests put their own hooks in).
+  SpiskoviListici& spiskovi() { return m_spiskovi; }
+  /// The reports menu by item index. Without a run header every item only
+  /// says so on the status line; an item whose window has not come yet does nothing.
+  void mnuIzv_Click(int indeks);
+  /// The master-data menu by item index: the code tables, the company data
+  /// and the two statutory rate changes; items whose windows come later do nothing.
+  void mnuMat_Click(int indeks);
+  /// Compacts the working database: the window's data are closed before and
+  /// opened again after, and the window itself stays open.
+  void Kompresija();
+  /// The double-click on the header area: on an open run the seniority check
+  /// box is unlocked, or locked again.
+  void picObracun0_DblClick();
 
   /// Switches the run commands on or off; the new-run command stays as it is.
   void OmoguciKomande(bool omoguceno);
@@ -139,6 +192,8 @@ class frmMain : public QMainWindow {
   void osveziKomande();
   void osveziZaglavlje();
   void naTekucem();
+  /// Whether there are runs to report on; otherwise says so on the status line.
+  bool imaObracunaZaIzvestaje();
   /// Closes the window's data, runs `promena` (which may put another
   /// database in place of the working one) and opens the data of whatever
   /// working database is open afterwards.
@@ -163,6 +218,7 @@ class frmMain : public QMainWindow {
   PodaciObracuna m_podaci;
   ZivotniTokObracuna m_zivotniTok;
   KorekcijeObracuna m_korekcije;
+  SpiskoviListici m_spiskovi;
   GridObracuna* m_grid = nullptr;
   QLabel* m_statusPanel = nullptr;
   std::array<QLineEdit*, 17> m_txtObr{};
@@ -178,6 +234,7 @@ class frmMain : public QMainWindow {
   bool m_nazad = true;
   bool m_napred = true;
   bool m_zatvaranje = false;
+  bool m_kompresija = false;  ///< compaction closes the other windows; this one stays
   QLineEdit* m_vracenFokus = nullptr;  ///< a box that refused the focus and takes it back
 };
 

@@ -7,6 +7,7 @@
 #include "app/KorekcijeObracuna.h"
 #include "app/PoljaZaglavlja.h"
 #include "app/ZivotniTokObracuna.h"
+#include "app/frmNeto.h"
 #include "app/frmMain.h"
 #include "calculation/KorekcijaDoMinimalca.h"
 #include "calculation/StanjeObracuna.h"
@@ -380,7 +381,7 @@ TEST_P(ZivotniTokObracunaTest, TheCorrectionsRefuseAClosedRun) {
   EXPECT_TRUE(m_pitanja.tekstovi().contains(QString::fromUtf8(kKorekcijaZavrsena)));
 }
 
-TEST_P(ZivotniTokObracunaTest, AJourneyFromTheDemoMakesClosesReopensAndDeletesARun) {
+TEST_P(ZivotniTokObracunaTest, AJourneyFromTheDemoMakesFillsClosesReopensAndDeletesARun) {
   QString greska;
   ASSERT_TRUE(NapuniDemoFirmu(db(), m_podesavanja, &greska)) << greska.toStdString();
   const int poslednji = broj(QStringLiteral("SELECT MAX(Broj) FROM Obracun0"));
@@ -394,6 +395,24 @@ TEST_P(ZivotniTokObracunaTest, AJourneyFromTheDemoMakesClosesReopensAndDeletesAR
   const int redova = f.podaci().linije().rowCount();
   EXPECT_GT(redova, 0);
   EXPECT_EQ(broj(QStringLiteral("SELECT COUNT(*) FROM Obracun WHERE Broj = ?"), {f.broj()}), redova);
+
+  // Annual-leave hours for the first employee through the entry window: they
+  // and their amount reach the line in the database, and regular work gives way.
+  const QVariantList linija{f.broj(), f.podaci().linije().rsObracun().value(u"Radnik")};
+  auto polje = [&](const char* kolona) {
+    return iznos(QStringLiteral("SELECT %1 FROM Obracun WHERE Broj = ? AND Radnik = ?").arg(QLatin1String(kolona)), linija);
+  };
+  const Money redovno = polje("RedovanRadSati");
+  whenModalShown<frmNeto>([](frmNeto& d) {
+    ASSERT_NE(d.unos(), nullptr);
+    EXPECT_TRUE(d.unos()->izmeniSate(1, QStringLiteral("16")));
+    d.close();
+  });
+  komanda("&6. Obračun preko sati");
+  EXPECT_TRUE(m_pitanja.tekstovi().isEmpty()) << m_pitanja.tekstovi().join(u'\n').toStdString();
+  EXPECT_EQ(polje("GodisnjiSati"), Money::fromUnits(16));
+  EXPECT_GT(polje("Godisnji"), Money());
+  EXPECT_EQ(polje("RedovanRadSati"), redovno - Money::fromUnits(16));
 
   komanda("&2. Zakljuci obracun");
   EXPECT_TRUE(f.podaci().stanje().zakljucen);

@@ -1,0 +1,248 @@
+#include "app/SpiskoviListici.h"
+
+#include "app/ZivotniTokObracuna.h"
+#include "foundation/Connection.h"
+#include "foundation/FormHelpers.h"
+#include "foundation/Recordset.h"
+#include "foundation/SqlDialect.h"
+#include "foundation/frmDialogRadnikOdDo.h"
+#include "presentation/frmBrows.h"
+#include "presentation/frmIzvestaji.h"
+
+#include <QInputDialog>
+
+#include <memory>
+
+namespace orsek {
+
+namespace {
+
+constexpr const char* kPlata = "Plata.xml";
+constexpr const char* kNemaObracuna = "Nemate podatke za izvestaje jer je tabela obracuna prazna";
+
+struct Stavka {
+  const char* natpis;
+  const char* naslov;
+  const char* izvestaj;
+  IzvorSpiska izvor;
+};
+
+// Index 4's report is chosen by the option; index 7 is no report.
+constexpr Stavka kStavke[kBrojStavkiSpiska] = {
+    {"&1. Platni spisak", "Platni spisak", "PlatniSpisak", IzvorSpiska::Linije},
+    {"&2. Spisak za Topli Obrok", "Spisak radnika za isplatu toplog obroka", "SpisakTopliObrok", IzvorSpiska::Linije},
+    {"&3. Spisak za Banku", "Spisak radnika za banku", "SpisakBanke", IzvorSpiska::Filter},
+    {"&4. Isplatni listići za radnike", "Obracun zarade", "Listic2022", IzvorSpiska::Upit},
+    {"&5. Isplatni listići (skraćeni)", "Obracun zarade", "Listic", IzvorSpiska::Linije},
+    {"&6. Spisak za sindikat", "Spisak radnika za sindikalnu članarinu", "SpisakSindikat", IzvorSpiska::Linije},
+    {"&7. Platni spisak IOPPD", "Platni spisak", "PlatniSpisakIOPPD", IzvorSpiska::Filter},
+    {"Spisak za banku - Excel", "", "", IzvorSpiska::Upit},
+};
+
+bool IspravnaSifra(const QString& sifra, int najvise) {
+  if (sifra.isEmpty() || sifra.size() > najvise) return false;
+  for (QChar c : sifra) {
+    if (!c.isLetterOrNumber()) return false;
+  }
+  return true;
+}
+
+ZaglavljeSpiska TekuceZaglavlje(Recordset& rs0) {
+  return {rs0.value(u"Broj").toInt(), rs0.text(u"Godina").trimmed(), rs0.text(u"Mesec").trimmed(),
+          Ukljuceno(rs0.value(u"StazDodajOsnov"))};
+}
+
+}  // namespace
+
+const char* NatpisStavkeSpiska(int indeks) {
+  return indeks >= 0 && indeks < kBrojStavkiSpiska ? kStavke[indeks].natpis : "";
+}
+
+QString UslovSpiska(const QString& uvod, const QString& mesec, const QString& godina) {
+  return uvod + NazivMeseca(mesec) + QStringLiteral(" ") + godina + QStringLiteral(" godine");
+}
+
+std::optional<OpisSpiska> OpisStavkeSpiska(int indeks, const ZaglavljeSpiska& zaglavlje, bool stazDodaj) {
+  if (indeks < 0 || indeks >= spisak::SpisakBankeExcel) return std::nullopt;
+  const Stavka& s = kStavke[indeks];
+  OpisSpiska opis{QString::fromUtf8(s.naslov), QString::fromLatin1(s.izvestaj), QString(), s.izvor};
+  if (indeks == spisak::SkraceniListici && stazDodaj) opis.izvestaj = QStringLiteral("ListicStaz");
+  const bool listic = indeks == spisak::IsplatniListici || indeks == spisak::SkraceniListici;
+  opis.uslov = UslovSpiska(listic ? QStringLiteral("za mjesec ") : QStringLiteral("za mesec "), zaglavlje.mesec,
+                           zaglavlje.godina);
+  return opis;
+}
+
+bool IspravnaSifraRadnika(const QString& sifra) {
+  return IspravnaSifra(sifra, 4);
+}
+
+bool IspravnaSifraBanke(const QString& sifra) {
+  return IspravnaSifra(sifra, 6);
+}
+
+std::optional<UpitSpiska> UpitListica(const ZaglavljeSpiska& zaglavlje, const std::optional<OpsegRadnika>& opseg,
+                                      QString* greska) {
+  UpitSpiska upit;
+  upit.sql = QStringLiteral(
+      "SELECT TRIM(Radnik.Prezime) || ' ' || TRIM(Radnik.Ime) AS ImeRadnika, Radnik.JMBG, Radnik.Banka, "
+      "Radnik.Partija, Radnik.TekuciRacun, obr.Mesec, obr.Godina, obr.Od, obr.Do AS DoDatuma, "
+      "obr.Osnovica AS VrKoeficijenta, obr.TopliObrok AS StartniDeo, Obracun.*");
+  upit.sql += zaglavlje.stazDodajOsnov ? QStringLiteral(", Obracun.Osnovica - Obracun.StazIznos AS OsnovicaObr")
+                                       : QStringLiteral(", Obracun.Osnovica AS OsnovicaObr");
+  upit.sql += QStringLiteral(
+      " FROM (Obracun LEFT JOIN Radnik ON Obracun.Radnik = Radnik.Radnik) "
+      "INNER JOIN Obracun0 obr ON Obracun.Broj = obr.Broj WHERE Obracun.Broj = ?");
+  upit.parametri << zaglavlje.broj;
+  if (opseg) {
+    const QString od = opseg->first.trimmed();
+    const QString doRadnika = opseg->second.trimmed().isEmpty() ? od : opseg->second.trimmed();
+    if (!IspravnaSifraRadnika(od) || !IspravnaSifraRadnika(doRadnika)) {
+      if (greska) *greska = QStringLiteral("Neispravna šifra radnika");
+      return std::nullopt;
+    }
+    upit.sql += QStringLiteral(" AND Obracun.Radnik >= ? AND Obracun.Radnik <= ?");
+    upit.parametri << od << doRadnika;
+  }
+  upit.sql += QStringLiteral(" ORDER BY Obracun.Broj, Obracun.Radnik");
+  return upit;
+}
+
+std::optional<UpitSpiska> UpitBanke(int broj, const QString& banka, QString* greska) {
+  const QString sifra = banka.trimmed();
+  const bool jedna = !sifra.isEmpty();
+  if (jedna && !IspravnaSifraBanke(sifra)) {
+    if (greska) *greska = QStringLiteral("Neispravna šifra banke");
+    return std::nullopt;
+  }
+  UpitSpiska upit;
+  upit.sql = QStringLiteral(
+                 "SELECT Banke.Banka, Banke.Naziv AS NazivBanke, Obracun.Radnik, "
+                 "(Radnik.Prezime || ' ' || Radnik.Ime) AS ImeRadnika, Radnik.Partija || ' ' AS Partija, "
+                 "Obracun.Neto - Obracun.Sindikat - Obracun.Obustave AS Iznos "
+                 "FROM (Radnik INNER JOIN Obracun ON Radnik.Radnik = Obracun.Radnik) %1 JOIN Banke "
+                 "ON Radnik.Banka = Banke.Banka WHERE Obracun.Broj = ?")
+                 .arg(jedna ? QStringLiteral("LEFT") : QStringLiteral("INNER"));
+  upit.parametri << broj;
+  if (jedna) {
+    upit.sql += QStringLiteral(" AND Radnik.Banka = ? ORDER BY Obracun.Radnik");
+    upit.parametri << sifra;
+  } else {
+    upit.sql += QStringLiteral(" ORDER BY Radnik.Banka, Obracun.Radnik");
+  }
+  return upit;
+}
+
+Money StopaPrireza(Connection& konekcija) {
+  const QString sql = QStringLiteral("SELECT Stopa FROM Doprinosi WHERE Doprinos = '507' AND Stopa <> 0%1 LIMIT 1");
+  for (const QString& grupa : {QStringLiteral(" AND Opstina = '297'"), QString()}) {
+    const std::optional<QVariant> v = konekcija.scalar(sql.arg(grupa));
+    if (!v || !v->isValid() || v->isNull()) continue;
+    if (const std::optional<Money> stopa = Money::fromVariant(*v); stopa && !stopa->isZero())
+      return stopa->divided(Money::fromUnits(100));
+  }
+  return Money::fromUnits(13).divided(Money::fromUnits(100));
+}
+
+std::optional<QVariant> ZaglavljeIOPPD(Connection& konekcija, int broj) {
+  if (!PostojiTabela(QStringLiteral("IOPDobr"), &konekcija)) return std::nullopt;
+  const std::optional<QVariant> id =
+      konekcija.scalar(QStringLiteral("SELECT ZaglavljeID FROM IOPDobr WHERE Broj = ?"), {broj});
+  if (!id || !id->isValid() || id->isNull()) return std::nullopt;
+  return *id;
+}
+
+SpiskoviListici::SpiskoviListici() {
+  noviIzvestaj = [] { return frmIzvestaji::novi(); };
+  izborRadnika = [](const QString& godina, const QString& radnik) -> std::optional<OpsegRadnika> {
+    frmDialogRadnikOdDo dijalog;
+    if (dijalog.Prikaz(godina, radnik) != 1) return std::nullopt;
+    return OpsegRadnika{dijalog.txtSifraRadnika(), dijalog.txtSifraRadnika2()};
+  };
+  sifraBanke = [] {
+    QInputDialog unos;
+    unos.setWindowTitle(QStringLiteral("Export sipska radnika za banku u Excel"));
+    unos.setLabelText(
+        QStringLiteral("Unesite šifru banke za koju želite export spiska u Excel ili prazno za sve banke"));
+    unos.move(0, 0);
+    return unos.exec() == QDialog::Accepted ? unos.textValue() : QString();
+  };
+  prikaziTabelu = [](Recordset& rs, const QString& naslov) {
+    frmBrows browser;
+    browser.Prikaz(rs, naslov);
+  };
+}
+
+void SpiskoviListici::mnuSpis_Click(int indeks, Connection& konekcija, Recordset& rs0, Recordset& rsObracun,
+                                    bool stazDodaj) {
+  if (!rs0.isOpen() || rs0.bof() || rs0.eof()) {
+    if (status) status(QString::fromLatin1(kNemaObracuna));
+    return;
+  }
+  const ZaglavljeSpiska zaglavlje = TekuceZaglavlje(rs0);
+  auto neuspeh = [&](const QString& opis) {
+    if (poruka) poruka(opis);
+  };
+  auto neuspehBaze = [&] {
+    neuspeh(QStringLiteral("Greska br. %1\n%2").arg(konekcija.lastErrorNumber()).arg(konekcija.lastErrorText()));
+  };
+
+  if (indeks == spisak::SpisakBankeExcel) {
+    QString greska;
+    const std::optional<UpitSpiska> upit = UpitBanke(zaglavlje.broj, sifraBanke(), &greska);
+    if (!upit) return neuspeh(greska);
+    Recordset rs;
+    if (!rs.open(konekcija, upit->sql, upit->parametri)) return neuspehBaze();
+    prikaziTabelu(rs, QStringLiteral("Spisak radnika za banku"));
+    return;
+  }
+  const std::optional<OpisSpiska> opis = OpisStavkeSpiska(indeks, zaglavlje, stazDodaj);
+  if (!opis) return;
+
+  std::optional<QVariant> idIOPPD;
+  if (indeks == spisak::PlatniSpisakIOPPD) {
+    idIOPPD = ZaglavljeIOPPD(konekcija, zaglavlje.broj);
+    if (!idIOPPD) return;
+  }
+  // The payslips' rows live as long as the report window that shows them.
+  auto listici = std::make_shared<Recordset>();
+  Money prirez;
+  if (opis->izvor == IzvorSpiska::Upit) {
+    prirez = StopaPrireza(konekcija);
+    const QString radnik =
+        rsObracun.isOpen() && !rsObracun.bof() && !rsObracun.eof() ? rsObracun.text(u"Radnik").trimmed() : QString();
+    QString greska;
+    const std::optional<UpitSpiska> upit = UpitListica(zaglavlje, izborRadnika(zaglavlje.godina, radnik), &greska);
+    if (!upit) return neuspeh(greska);
+    if (!listici->open(konekcija, upit->sql, upit->parametri)) return neuspehBaze();
+  }
+
+  frmIzvestaji* izvestaj = noviIzvestaj();
+  QObject::connect(izvestaj, &QObject::destroyed, [listici] {});
+  izvestaj->NaslovDokumenta = opis->naslov;
+  izvestaj->UslovDokumenta = opis->uslov;
+  const QString plata = QString::fromLatin1(kPlata);
+  switch (opis->izvor) {
+    case IzvorSpiska::Linije:
+      izvestaj->Prikaz(opis->izvestaj, &rsObracun, {}, plata, false, false, 0);
+      break;
+    case IzvorSpiska::Upit:
+      izvestaj->ParametarDodaj(QStringLiteral("PrirezStopa"), prirez.toSqlText());
+      izvestaj->Prikaz(opis->izvestaj, listici.get(), {}, plata, false, false, 0);
+      break;
+    case IzvorSpiska::Filter: {
+      UslovIzvestaja filter;
+      if (indeks == spisak::PlatniSpisakIOPPD) {
+        filter.uslov = QStringLiteral("ZaglavljeID = ?");
+        filter.vrednosti << *idIOPPD;
+      } else {
+        filter.uslov = QStringLiteral("Broj = ?");
+        filter.vrednosti << zaglavlje.broj;
+      }
+      izvestaj->Prikaz(opis->izvestaj, nullptr, filter, plata, false, false, 0);
+      break;
+    }
+  }
+}
+
+}  // namespace orsek

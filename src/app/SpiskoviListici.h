@@ -1,0 +1,133 @@
+#pragma once
+
+// The pay lists and payslips of the current run (the reports menu's submenu
+// "&3. Spiskovi / listići"): what each item prints, over which rows, under
+// which title and condition line, and the queries behind the payslips and
+// the bank list. Everything the user types (a bank code, a range of
+// employees) is checked first and reaches SQL only as a bound value.
+
+#include "foundation/Money.h"
+
+#include <QString>
+#include <QVariantList>
+
+#include <functional>
+#include <optional>
+#include <utility>
+
+namespace orsek {
+
+class Connection;
+class Recordset;
+class frmIzvestaji;
+
+/// The items of the submenu, in menu order.
+namespace spisak {
+enum Stavka : int {
+  PlatniSpisak = 0,
+  SpisakTopliObrok = 1,
+  SpisakBanke = 2,
+  IsplatniListici = 3,
+  SkraceniListici = 4,
+  SpisakSindikat = 5,
+  PlatniSpisakIOPPD = 6,
+  SpisakBankeExcel = 7,
+};
+}  // namespace spisak
+inline constexpr int kBrojStavkiSpiska = 8;
+
+/// The captions of the submenu's items, in menu order.
+const char* NatpisStavkeSpiska(int indeks);
+
+/// The run header an item prints for.
+struct ZaglavljeSpiska {
+  int broj = 0;
+  QString godina;
+  QString mesec;
+  bool stazDodajOsnov = false;  ///< the run's service amount is part of its base
+};
+
+/// Where a report item takes its rows from.
+enum class IzvorSpiska {
+  Linije,  ///< the run's lines as the main window holds them
+  Upit,    ///< the payslip query
+  Filter,  ///< the report's own query narrowed by a bound condition
+};
+
+/// What a report item prints.
+struct OpisSpiska {
+  QString naslov;
+  QString izvestaj;
+  QString uslov;  ///< the condition line under the title
+  IzvorSpiska izvor = IzvorSpiska::Linije;
+};
+
+/// The report item `indeks` (0 to 6) for `zaglavlje`; `stazDodaj` (the
+/// program option) chooses the short payslip with the service columns.
+/// Nullopt for any other index.
+std::optional<OpisSpiska> OpisStavkeSpiska(int indeks, const ZaglavljeSpiska& zaglavlje, bool stazDodaj);
+
+/// "za mesec " (or `uvod`), the month's name, " ", the year and " godine";
+/// a month outside 1 to 12 gives no name.
+QString UslovSpiska(const QString& uvod, const QString& mesec, const QString& godina);
+
+/// A query with its bound values.
+struct UpitSpiska {
+  QString sql;
+  QVariantList parametri;
+};
+
+/// A range of employee codes, both ends included.
+using OpsegRadnika = std::pair<QString, QString>;
+
+/// An employee code as typed: letters and digits, at most the column's four
+/// characters. A bank code: the same, at most six.
+bool IspravnaSifraRadnika(const QString& sifra);
+bool IspravnaSifraBanke(const QString& sifra);
+
+/// The payslip query of run `broj`, its base column by the run's own flag,
+/// narrowed to `opseg` when given (an empty "to" code takes the "from" code).
+/// Nullopt with the reason in `greska` when a code is not a valid one.
+std::optional<UpitSpiska> UpitListica(const ZaglavljeSpiska& zaglavlje, const std::optional<OpsegRadnika>& opseg,
+                                      QString* greska = nullptr);
+
+/// The bank list of run `broj`: of one bank (also an employee whose bank has
+/// no row in Banke) or, for an empty code, of all the banks Banke knows.
+/// Nullopt with the reason in `greska` when the code is not a valid one.
+std::optional<UpitSpiska> UpitBanke(int broj, const QString& banka, QString* greska = nullptr);
+
+/// The surtax rate of the payslips as a fraction: the non-zero rate of code
+/// '507' of group '297', else of any group, else 13 %.
+Money StopaPrireza(Connection& konekcija);
+
+/// The IOPPD header made from run `broj`; nullopt when there is none (or no
+/// IOPPD table yet).
+std::optional<QVariant> ZaglavljeIOPPD(Connection& konekcija, int broj);
+
+/// Runs the submenu's items for the main window. Where it asks and shows
+/// are hooks with the program's windows as defaults; tests put their own in.
+class SpiskoviListici {
+ public:
+  SpiskoviListici();
+
+  /// Item `indeks` over the current header of `rs0` and the run's lines
+  /// `rsObracun` (standing on the proposed employee). Without a current
+  /// header it only writes the guard's status text.
+  void mnuSpis_Click(int indeks, Connection& konekcija, Recordset& rs0, Recordset& rsObracun, bool stazDodaj);
+
+  /// The status line.
+  std::function<void(const QString&)> status;
+  /// A failure's message ("Greska br. ...") or a refused input.
+  std::function<void(const QString&)> poruka;
+  /// A new report window (it deletes itself when it closes).
+  std::function<frmIzvestaji*()> noviIzvestaj;
+  /// The employee-range dialog for the year and proposed employee: the
+  /// range after OK, nullopt after any other answer.
+  std::function<std::optional<OpsegRadnika>(const QString& godina, const QString& radnik)> izborRadnika;
+  /// The bank code for the Excel list; empty (also when cancelled) for all banks.
+  std::function<QString()> sifraBanke;
+  /// Shows a recordset in the table browser, modal.
+  std::function<void(Recordset&, const QString&)> prikaziTabelu;
+};
+
+}  // namespace orsek

@@ -1,0 +1,373 @@
+#include "app/SpiskoviListici.h"
+
+#include "../presentation/IzvestajTestPomoc.h"
+#include "GlavniProzorTestPomoc.h"
+#include "app/DemoFirma.h"
+#include "app/frmMain.h"
+#include "foundation/Globals.h"
+#include "foundation/Money.h"
+#include "foundation/Paths.h"
+#include "foundation/Recordset.h"
+#include "presentation/CitacDefinicija.h"
+#include "presentation/Izvestaji.h"
+#include "presentation/frmIzvestaji.h"
+#include "presentation/frmPrint.h"
+#include "support/ModalWindow.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace orsek::test {
+namespace {
+
+// ---------------------------------------------------------------------------
+// What each item prints, without a database.
+
+TEST(SpiskoviListici, EachItemPrintsItsReportUnderItsTitleAndCondition) {
+  const ZaglavljeSpiska maj{7, QStringLiteral("2024"), QStringLiteral("05"), false};
+  struct Slucaj {
+    int indeks;
+    bool stazDodaj;
+    const char* naslov;
+    const char* izvestaj;
+    const char* uslov;
+    IzvorSpiska izvor;
+  };
+  const Slucaj slucajevi[] = {
+      {0, false, "Platni spisak", "PlatniSpisak", "za mesec maj 2024 godine", IzvorSpiska::Linije},
+      {1, false, "Spisak radnika za isplatu toplog obroka", "SpisakTopliObrok", "za mesec maj 2024 godine",
+       IzvorSpiska::Linije},
+      {2, false, "Spisak radnika za banku", "SpisakBanke", "za mesec maj 2024 godine", IzvorSpiska::Filter},
+      {3, true, "Obracun zarade", "Listic2022", "za mjesec maj 2024 godine", IzvorSpiska::Upit},
+      {4, false, "Obracun zarade", "Listic", "za mjesec maj 2024 godine", IzvorSpiska::Linije},
+      {4, true, "Obracun zarade", "ListicStaz", "za mjesec maj 2024 godine", IzvorSpiska::Linije},
+      {5, false, "Spisak radnika za sindikalnu članarinu", "SpisakSindikat", "za mesec maj 2024 godine",
+       IzvorSpiska::Linije},
+      {6, false, "Platni spisak", "PlatniSpisakIOPPD", "za mesec maj 2024 godine", IzvorSpiska::Filter},
+  };
+  for (const Slucaj& s : slucajevi) {
+    SCOPED_TRACE(s.indeks);
+    const std::optional<OpisSpiska> opis = OpisStavkeSpiska(s.indeks, maj, s.stazDodaj);
+    ASSERT_TRUE(opis.has_value());
+    EXPECT_EQ(opis->naslov, QString::fromUtf8(s.naslov));
+    EXPECT_EQ(opis->izvestaj, QString::fromLatin1(s.izvestaj));
+    EXPECT_EQ(opis->uslov, QString::fromLatin1(s.uslov));
+    EXPECT_EQ(opis->izvor, s.izvor);
+  }
+  EXPECT_FALSE(OpisStavkeSpiska(7, maj, false)) << "the Excel bank list is no report";
+  EXPECT_FALSE(OpisStavkeSpiska(-1, maj, false));
+
+  // A month outside 1 to 12 leaves the name out.
+  EXPECT_EQ(UslovSpiska(QStringLiteral("za mesec "), QStringLiteral("13"), QStringLiteral("2024")),
+            QStringLiteral("za mesec  2024 godine"));
+}
+
+TEST(SpiskoviListici, ShippedDefinitionsHoldEveryReportTheItemsPrint) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(PostaviDefinicijeIzvestaja(folder.path()));
+  CitacDefinicija citac;
+  ASSERT_TRUE(citac.ucitaj(folder.filePath(QStringLiteral("Plata.xml")))) << citac.opis().toStdString();
+  for (const char* ime : {"PlatniSpisak", "SpisakTopliObrok", "SpisakBanke", "Listic2022", "Listic", "ListicStaz",
+                          "SpisakSindikat", "PlatniSpisakIOPPD"})
+    EXPECT_TRUE(citac.izvestaj(QString::fromLatin1(ime)).has_value()) << ime;
+}
+
+TEST(SpiskoviListici, TypedCodesAreCheckedAndBoundNeverPasted) {
+  const ZaglavljeSpiska z{3, QStringLiteral("2024"), QStringLiteral("05"), false};
+  for (const char* los : {"0001' OR '1'='1", "12345", " ", "00;1", "0-1"}) {
+    SCOPED_TRACE(los);
+    QString greska;
+    EXPECT_FALSE(UpitListica(z, OpsegRadnika{QString::fromLatin1(los), QStringLiteral("0002")}, &greska));
+    EXPECT_FALSE(greska.isEmpty());
+    // An empty "to" code takes the "from" code, and an empty bank code means every bank.
+    if (QString::fromLatin1(los).trimmed().isEmpty()) continue;
+    EXPECT_FALSE(UpitListica(z, OpsegRadnika{QStringLiteral("0001"), QString::fromLatin1(los)}));
+    greska.clear();
+    EXPECT_FALSE(UpitBanke(3, QString::fromLatin1(los) + QStringLiteral("xx"), &greska));
+    EXPECT_FALSE(greska.isEmpty());
+  }
+  const auto upit = UpitListica(z, OpsegRadnika{QStringLiteral("0004"), QString()});
+  ASSERT_TRUE(upit);
+  EXPECT_EQ(upit->parametri, (QVariantList{3, QStringLiteral("0004"), QStringLiteral("0004")}))
+      << "an empty \"to\" code takes the \"from\" code";
+  EXPECT_FALSE(upit->sql.contains(QStringLiteral("0004")));
+  const auto banka = UpitBanke(3, QStringLiteral("ABC123"));
+  ASSERT_TRUE(banka);
+  EXPECT_EQ(banka->parametri, (QVariantList{3, QStringLiteral("ABC123")}));
+}
+
+// ---------------------------------------------------------------------------
+// The queries and the printouts on the demo company.
+
+// "1.234,56": an amount as the reports print it.
+QString uIzvestaju(const QVariant& vrednost) {
+  const Money m = Money::fromVariant(vrednost).value_or(Money());
+  QString cele = QString::number(m.rounded(2).wholeUnits());
+  for (int i = cele.size() - 3; i > 0; i -= 3) cele.insert(i, u'.');
+  return cele + u',' + m.rounded(2).toPlainText(2).right(2);
+}
+
+class SpiskoviNaDemou : public ProzorNaBazi {
+ protected:
+  void SetUp() override {
+    ProzorNaBazi::SetUp();
+    QString greska;
+    ASSERT_TRUE(NapuniDemoFirmu(db(), m_podesavanja, &greska)) << greska.toStdString();
+    m_broj = vrednost(QStringLiteral("SELECT MAX(Broj) FROM Obracun0")).toInt();
+    ASSERT_GT(m_broj, 0);
+    m_zaglavlje = {m_broj, QStringLiteral("2025"), QStringLiteral("04"), false};
+  }
+
+  void TearDown() override {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (auto* f = qobject_cast<frmIzvestaji*>(w); f != nullptr && f->isVisible()) f->close();
+    }
+    QApplication::processEvents();
+    gPutBaze = m_stariPutBaze;
+    ProzorNaBazi::TearDown();
+  }
+
+  std::set<QString> radnici(const UpitSpiska& upit, const char* kolona = "Radnik") {
+    Recordset rs;
+    EXPECT_TRUE(rs.open(db(), upit.sql, upit.parametri)) << db().lastErrorText().toStdString();
+    std::set<QString> s;
+    for (; !rs.eof(); rs.moveNext()) s.insert(rs.text(QString::fromLatin1(kolona)).trimmed());
+    return s;
+  }
+
+  std::set<QString> sifre(const QString& sql, const QVariantList& p = {}) {
+    Recordset rs;
+    EXPECT_TRUE(rs.open(db(), sql, p)) << db().lastErrorText().toStdString();
+    std::set<QString> s;
+    for (; !rs.eof(); rs.moveNext()) s.insert(rs.value(0).toString().trimmed());
+    return s;
+  }
+
+  /// Loads the main window on the demo, with the shipped definitions in its
+  /// data folder, and sends every report window it makes to a PDF file.
+  frmMain& prozorSaPdfom() {
+    m_stariPutBaze = gPutBaze;
+    gPutBaze = m_folder.path();
+    EXPECT_TRUE(PostaviDefinicijeIzvestaja(gPutBaze));
+    frmMain& f = ucitajProzor();
+    f.spiskovi().noviIzvestaj = [this] {
+      frmIzvestaji* izvestaj = frmIzvestaji::novi();
+      izvestaj->postaviUnos([this](const QString&, const QString&, const QString&) { return std::optional(m_pdf); });
+      return izvestaj;
+    };
+    f.spiskovi().poruka = [this](const QString& tekst) { m_poruke << tekst; };
+    return f;
+  }
+
+  /// Runs the item and answers the print dialog with "PDF"; the PDF's text.
+  QString pdfStavke(frmMain& f, int indeks, const QString& ime) {
+    m_pdf = joinPath(m_folder.path(), ime + QStringLiteral(".PDF"));
+    whenModalShown<frmPrint>([](frmPrint& d) {
+      // The file outputs stand in the options area that ">>" opens.
+      for (const char* dugme : {"cmdOpt", "cmdStampa3"})
+        QTest::mouseClick(d.findChild<QPushButton*>(QString::fromLatin1(dugme)), Qt::LeftButton);
+    });
+    f.mnuSpis_Click(indeks);
+    EXPECT_TRUE(QFileInfo::exists(m_pdf)) << m_poruke.join(u'\n').toStdString();
+    return tekstPdfa(m_pdf);
+  }
+
+  QTemporaryDir m_folder;
+  QString m_stariPutBaze;
+  QString m_pdf;
+  QStringList m_poruke;
+  int m_broj = 0;
+  ZaglavljeSpiska m_zaglavlje;
+};
+
+TEST_P(SpiskoviNaDemou, PayslipsTakeTheChosenRangeOrEveryLineAndTheRunsBaseColumn) {
+  const std::set<QString> sve = sifre(QStringLiteral("SELECT Radnik FROM Obracun WHERE Broj = ?"), {m_broj});
+  ASSERT_GE(sve.size(), 3u);
+  const QString prvi = *sve.begin();
+  const QString drugi = *std::next(sve.begin());
+  struct Slucaj {
+    const char* opis;
+    std::optional<OpsegRadnika> opseg;
+    std::set<QString> ocekivano;
+  };
+  const Slucaj slucajevi[] = {
+      {"cancelled", std::nullopt, sve},
+      {"empty to", OpsegRadnika{prvi, QString()}, {prvi}},
+      {"from first to second", OpsegRadnika{prvi, drugi}, {prvi, drugi}},
+      {"reversed", OpsegRadnika{drugi, prvi}, {}},
+  };
+  for (const Slucaj& s : slucajevi) {
+    SCOPED_TRACE(s.opis);
+    const auto upit = UpitListica(m_zaglavlje, s.opseg);
+    ASSERT_TRUE(upit);
+    EXPECT_EQ(radnici(*upit), s.ocekivano);
+  }
+
+  // The base column follows the run's own flag.
+  izvrsi(QStringLiteral("UPDATE Obracun SET StazIznos = ?, Osnovica = ? WHERE Broj = ? AND Radnik = ?"),
+         {Money::fromUnits(25).toSqlValue(), Money::fromUnits(1000).toSqlValue(), m_broj, prvi});
+  for (bool dodaj : {false, true}) {
+    ZaglavljeSpiska z = m_zaglavlje;
+    z.stazDodajOsnov = dodaj;
+    const auto upit = UpitListica(z, OpsegRadnika{prvi, prvi});
+    Recordset rs;
+    ASSERT_TRUE(rs.open(db(), upit->sql, upit->parametri)) << db().lastErrorText().toStdString();
+    ASSERT_FALSE(rs.eof());
+    EXPECT_EQ(Money::fromVariant(rs.value(u"OsnovicaObr")), Money::fromUnits(dodaj ? 975 : 1000)) << dodaj;
+    EXPECT_FALSE(rs.text(u"ImeRadnika").isEmpty());
+  }
+}
+
+TEST_P(SpiskoviNaDemou, BankListOfOneBankKeepsAnUnknownBankWhichTheListOfAllLeavesOut) {
+  const QString radnik = *sifre(QStringLiteral("SELECT Radnik FROM Obracun WHERE Broj = ?"), {m_broj}).begin();
+  izvrsi(QStringLiteral("UPDATE Radnik SET Banka = ? WHERE Radnik = ?"), {QStringLiteral("999"), radnik});
+  const auto jedna = UpitBanke(m_broj, QStringLiteral("999"));
+  ASSERT_TRUE(jedna);
+  EXPECT_EQ(radnici(*jedna), std::set<QString>{radnik});
+  const auto sve = UpitBanke(m_broj, QString());
+  ASSERT_TRUE(sve);
+  const std::set<QString> uSvima = radnici(*sve);
+  EXPECT_FALSE(uSvima.empty());
+  EXPECT_EQ(uSvima.count(radnik), 0u);
+
+  // What is paid out is net less union dues less other deductions.
+  izvrsi(QStringLiteral("UPDATE Obracun SET Neto = ?, Sindikat = ?, Obustave = ? WHERE Broj = ? AND Radnik = ?"),
+         {Money::parse(u"1234.57")->toSqlValue(), Money::parse(u"18.52")->toSqlValue(),
+          Money::fromUnits(100).toSqlValue(), m_broj, radnik});
+  Recordset rs;
+  ASSERT_TRUE(rs.open(db(), jedna->sql, jedna->parametri));
+  EXPECT_EQ(Money::fromVariant(rs.value(u"Iznos")), Money::parse(u"1116.05"));
+  EXPECT_TRUE(rs.text(u"NazivBanke").isEmpty());
+}
+
+TEST_P(SpiskoviNaDemou, SurtaxRateOfGroup297WinsThenAnyGroupThenThirteenPercent) {
+  izvrsi(QStringLiteral("DELETE FROM Doprinosi WHERE Doprinos = ?"), {QStringLiteral("507")});
+  EXPECT_EQ(StopaPrireza(db()), Money::parse(u"0.13"));
+  izvrsi(QStringLiteral("INSERT INTO Doprinosi (Opstina, Doprinos, Stopa) VALUES (?, ?, ?)"),
+         {QStringLiteral("001"), QStringLiteral("507"), Money::fromUnits(0).toSqlValue()});
+  EXPECT_EQ(StopaPrireza(db()), Money::parse(u"0.13")) << "a zero rate does not count";
+  izvrsi(QStringLiteral("INSERT INTO Doprinosi (Opstina, Doprinos, Stopa) VALUES (?, ?, ?)"),
+         {QStringLiteral("002"), QStringLiteral("507"), Money::fromUnits(10).toSqlValue()});
+  EXPECT_EQ(StopaPrireza(db()), Money::parse(u"0.10"));
+  izvrsi(QStringLiteral("INSERT INTO Doprinosi (Opstina, Doprinos, Stopa) VALUES (?, ?, ?)"),
+         {QStringLiteral("297"), QStringLiteral("507"), Money::parse(u"15.5")->toSqlValue()});
+  EXPECT_EQ(StopaPrireza(db()), Money::parse(u"0.155"));
+}
+
+TEST_P(SpiskoviNaDemou, WithoutAnIoppdReportTheIoppdPayListHasNoHeader) {
+  EXPECT_FALSE(ZaglavljeIOPPD(db(), m_broj).has_value());
+}
+
+TEST_P(SpiskoviNaDemou, PayListAndPayslipOfTheLastRunPrintTheLinesAmountsToPdf) {
+  Recordset linija;
+  ASSERT_TRUE(
+      linija.open(db(),
+                  QStringLiteral("SELECT Obracun.Radnik, Bruto, Neto, Porez, Sindikat, Obustave, Radnik.Prezime "
+                                 "FROM Obracun INNER JOIN Radnik ON Obracun.Radnik = Radnik.Radnik "
+                                 "WHERE Broj = ? ORDER BY Obracun.Radnik"),
+                  {m_broj}));
+  ASSERT_FALSE(linija.eof());
+  const QString radnik = linija.text(u"Radnik").trimmed();
+  const QString prezime = linija.text(u"Prezime").trimmed();
+  const QString bruto = uIzvestaju(linija.value(u"Bruto"));
+  const QString neto = uIzvestaju(linija.value(u"Neto"));
+  linija.moveNext();
+  ASSERT_FALSE(linija.eof());
+  const QString drugoPrezime = linija.text(u"Prezime").trimmed();
+
+  // The window takes the database over as the working connection.
+  frmMain& f = prozorSaPdfom();
+  ASSERT_EQ(f.broj(), m_broj);
+
+  const QString spisak = pdfStavke(f, 0, QStringLiteral("spisak"));
+  EXPECT_TRUE(spisak.contains(QStringLiteral("Platni spisak"))) << spisak.toStdString();
+  EXPECT_TRUE(spisak.contains(QStringLiteral("za mesec april 2025 godine")));
+  EXPECT_TRUE(spisak.contains(prezime));
+  EXPECT_TRUE(spisak.contains(bruto)) << bruto.toStdString();
+  EXPECT_TRUE(spisak.contains(neto)) << neto.toStdString();
+
+  // The payslip of the first line only: the range dialog answers with it and an empty "to".
+  QString predlozen;
+  f.spiskovi().izborRadnika = [&](const QString&, const QString& r) {
+    predlozen = r;
+    return std::optional(OpsegRadnika{radnik, QString()});
+  };
+  const QString listic = pdfStavke(f, 3, QStringLiteral("listic"));
+  EXPECT_EQ(predlozen, radnik) << "the grid's current line is proposed";
+  EXPECT_TRUE(listic.contains(QStringLiteral("za mjesec april 2025 godine"))) << listic.toStdString();
+  EXPECT_TRUE(listic.contains(prezime));
+  EXPECT_TRUE(listic.contains(bruto));
+  EXPECT_TRUE(listic.contains(neto));
+  EXPECT_TRUE(listic.contains(QStringLiteral("Stopa prireza")));
+  EXPECT_FALSE(listic.contains(drugoPrezime)) << "one payslip, not the run's";
+
+  // The other lists print the same line: over the window's lines, or (the
+  // bank list) the report's own query narrowed to this run.
+  for (int indeks : {1, 2, 4, 5}) {
+    SCOPED_TRACE(indeks);
+    const QString tekst = pdfStavke(f, indeks, QStringLiteral("lista%1").arg(indeks));
+    EXPECT_TRUE(tekst.contains(prezime)) << tekst.toStdString();
+    if (indeks != 1) {
+      EXPECT_TRUE(tekst.contains(neto));
+    }
+  }
+  EXPECT_TRUE(m_poruke.isEmpty()) << m_poruke.join(u'\n').toStdString();
+}
+
+TEST_P(SpiskoviNaDemou, TypedBankCodeIsRefusedAndTheGuardAnswersWithoutARun) {
+  frmMain& f = prozorSaPdfom();
+  bool prikazano = false;
+  f.spiskovi().prikaziTabelu = [&](Recordset&, const QString&) { prikazano = true; };
+  f.spiskovi().sifraBanke = [] { return QStringLiteral("1' OR '1'='1"); };
+  f.mnuSpis_Click(7);
+  EXPECT_FALSE(prikazano);
+  EXPECT_EQ(m_poruke, QStringList{QStringLiteral("Neispravna šifra banke")});
+
+  QString naslov;
+  int redova = 0;
+  f.spiskovi().sifraBanke = [] { return QString(); };
+  f.spiskovi().prikaziTabelu = [&](Recordset& rs, const QString& n) {
+    naslov = n;
+    redova = rs.recordCount();
+  };
+  f.mnuSpis_Click(7);
+  EXPECT_EQ(naslov, QStringLiteral("Spisak radnika za banku"));
+  EXPECT_GT(redova, 0);
+
+  // The IOPPD pay list waits for the IOPPD tables.
+  EXPECT_FALSE(f.omogucena(Komanda::PlatniSpisakIOPPD));
+  EXPECT_TRUE(f.omogucena(Komanda::PlatniSpisak));
+}
+
+ORSEK_ON_EVERY_DATABASE(SpiskoviNaDemou);
+
+class SpiskoviBezObracuna : public ProzorNaBazi {};
+
+TEST_P(SpiskoviBezObracuna, WithNoRunAnItemOnlyWritesTheStatusLine) {
+  frmMain& f = ucitajProzor();
+  bool napravljen = false;
+  f.spiskovi().noviIzvestaj = [&] {
+    napravljen = true;
+    return frmIzvestaji::novi();
+  };
+  for (int indeks = 0; indeks < kBrojStavkiSpiska; ++indeks) {
+    f.mnuSpis_Click(indeks);
+    EXPECT_EQ(f.findChild<QLabel*>(QStringLiteral("sBar"))->text(),
+              QStringLiteral("Nemate uradjenih obracuna pa izvestaji nisu dostupni"));
+  }
+  EXPECT_FALSE(napravljen);
+}
+
+ORSEK_ON_EVERY_DATABASE(SpiskoviBezObracuna);
+
+}  // namespace
+}  // namespace orsek::test
