@@ -7,6 +7,7 @@
 #include "foundation/SqlIdentifier.h"
 #include "forms/TabeleObrazaca.h"
 #include "support/DatabaseTest.h"
+#include "support/StarijiRaspored.h"
 
 #include <QFile>
 #include <QLocale>
@@ -214,9 +215,10 @@ class PodesavanjaFirma : public test::DatabaseTest {
   // The company table in the older layout of databases made before the
   // columns that the options load adds.
   void staraFirma() {
-    izvrsi(
-        QStringLiteral("CREATE TABLE Firma (Id INTEGER PRIMARY KEY, Firma VARCHAR(150), Mesto VARCHAR(20), "
-                       "PIB VARCHAR(13))"));
+    ASSERT_TRUE(test::napraviStarijiRaspored(db(), SqlTabeleFirma(kind()), QStringLiteral("Firma"),
+                                             {QStringLiteral("Id"), QStringLiteral("Firma"), QStringLiteral("Mesto"),
+                                              QStringLiteral("PIB")}))
+        << db().lastErrorText().toStdString();
     izvrsi(QStringLiteral("INSERT INTO Firma (Id, Firma, Mesto, PIB) VALUES (1, 'Orsek d.o.o.', 'Bar', '02001')"));
   }
 

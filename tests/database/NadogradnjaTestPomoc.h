@@ -12,6 +12,7 @@
 #include "foundation/SqlIdentifier.h"
 #include "ioppd/TabeleIOPPD.h"
 #include "support/DatabaseTest.h"
+#include "support/StarijiRaspored.h"
 
 #include <QDate>
 #include <QString>
@@ -46,18 +47,22 @@ class StaraBaza : public DatabaseTest {
     izvrsi(SqlTabeleIOPPDOsnov(v));
   }
 
-  /// Run headers, run lines and IOPPD rows as the oldest databases had them,
-  /// written out here: the program itself no longer makes these layouts.
+  /// Run headers, run lines and IOPPD rows as the oldest databases had them:
+  /// the run tables are today's with only the columns those databases had.
   void napraviStareTabeleObracuna(bool saStatusom = false) {
-    const QString novac = QStringLiteral("NUMERIC(19,4)");
-    const QString datum = kind() == DbKind::Server ? QStringLiteral("TIMESTAMP") : QStringLiteral("DATETIME");
-    izvrsi(QStringLiteral("CREATE TABLE Obracun0 (Broj INTEGER NOT NULL, Godina VARCHAR(4), Mesec VARCHAR(2), "
-                          "Datum %1, Osnovica %2, CONSTRAINT PK_Obracun0 PRIMARY KEY (Broj))")
-               .arg(datum, novac));
-    izvrsi(QStringLiteral("CREATE TABLE Obracun (Broj INTEGER NOT NULL, Radnik VARCHAR(4) NOT NULL, %2"
-                          "Bruto %1, PIO %1, Zdravstvo %1, Nezaposleni %1, TopliObrok %1, "
-                          "CONSTRAINT PK_Obracun PRIMARY KEY (Broj, Radnik))")
-               .arg(novac, saStatusom ? QStringLiteral("Status SMALLINT, ") : QString()));
+    ASSERT_TRUE(test::napraviStarijiRaspored(
+        db(), SqlTabeleObracun0(kind()), QStringLiteral("Obracun0"),
+        {QStringLiteral("Broj"), QStringLiteral("Godina"), QStringLiteral("Mesec"), QStringLiteral("Datum"),
+         QStringLiteral("Osnovica")}))
+        << db().lastErrorText().toStdString();
+    QStringList linije{QStringLiteral("Broj"),      QStringLiteral("Radnik"),      QStringLiteral("Bruto"),
+                       QStringLiteral("PIO"),       QStringLiteral("Zdravstvo"),   QStringLiteral("Nezaposleni"),
+                       QStringLiteral("TopliObrok")};
+    if (saStatusom) linije << QStringLiteral("Status");
+    ASSERT_TRUE(test::napraviStarijiRaspored(db(), SqlTabeleObracun(kind()), QStringLiteral("Obracun"), linije))
+        << db().lastErrorText().toStdString();
+    // The program has no definition of the IOPPD rows yet (the IOPPD report
+    // makes its tables itself): the oldest rows are written out here.
     izvrsi(
         QStringLiteral("CREATE TABLE IOPPD (ID INTEGER NOT NULL, OsnovID INTEGER, Radnik VARCHAR(4), "
                        "CONSTRAINT PK_IOPPD PRIMARY KEY (ID))"));

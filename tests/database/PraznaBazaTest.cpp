@@ -1,7 +1,9 @@
 #include "database/Nadogradnja.h"
 #include "database/PraznaBaza.h"
+#include "calculation/TabeleObracuna.h"
 #include "database/TabeleBaze.h"
 #include "support/DatabaseTest.h"
+#include "support/StarijiRaspored.h"
 #include "support/TestEnvironment.h"
 
 #include "foundation/Connection.h"
@@ -160,7 +162,9 @@ TEST_P(PraznaBazaTest, CompletesAPartlyMadeDatabase) {
 TEST_P(PraznaBazaTest, FailureMidwayLeavesNoTableBehind) {
   // A scale table of an old layout: every table is made, then the scale's
   // row cannot be written.
-  ASSERT_TRUE(db().execute(QStringLiteral("CREATE TABLE PorezGodisnji (Oslobodjen NUMERIC(19,4))")));
+  ASSERT_TRUE(test::napraviStarijiRaspored(db(), SqlTabelePorezGodisnji(kind()), QStringLiteral("PorezGodisnji"),
+                                           {QStringLiteral("Oslobodjen")}))
+      << db().lastErrorText().toStdString();
   test::clearRecordedMessages();
   EXPECT_FALSE(NapraviPraznuBazu(db()));
   EXPECT_FALSE(test::recordedMessages().empty());

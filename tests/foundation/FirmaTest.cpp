@@ -5,6 +5,7 @@
 #include "foundation/SqlDialect.h"
 #include "foundation/SqlIdentifier.h"
 #include "support/DatabaseTest.h"
+#include "support/StarijiRaspored.h"
 
 #include "SistemskaBazaFixture.h"
 
@@ -222,9 +223,10 @@ TEST_P(UcitajFirmuTest, FillsTheCompanyGlobalsAndTheCaption) {
 
 TEST_P(UcitajFirmuTest, AnOlderTableLeavesWhatItLacksAlone) {
   // The company table in the older layout, before the later columns.
-  ASSERT_TRUE(
-      db().execute(QStringLiteral("CREATE TABLE Firma (Id INTEGER PRIMARY KEY, Sifra VARCHAR(20), "
-                                  "Firma VARCHAR(150), Mesto VARCHAR(20), MaticniBroj VARCHAR(15))")));
+  ASSERT_TRUE(test::napraviStarijiRaspored(db(), SqlTabeleFirma(kind()), QStringLiteral("Firma"),
+                                           {QStringLiteral("Id"), QStringLiteral("Sifra"), QStringLiteral("Firma"),
+                                            QStringLiteral("Mesto"), QStringLiteral("MaticniBroj")}))
+      << db().lastErrorText().toStdString();
   ASSERT_TRUE(db().execute(QStringLiteral("INSERT INTO Firma VALUES (3, 'S3', 'Stara', 'Kotor', '0207')")));
   for (QString* g : {&gFirmaZiroRacun1, &gFirmaBanka2, &gFirmaDirektor, &gFirmaPIBRadnika, &gFirmaTelefon})
     *g = QStringLiteral("ranije");

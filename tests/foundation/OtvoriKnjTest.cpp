@@ -1,10 +1,12 @@
 #include "foundation/OtvoriKnj.h"
 
+#include "foundation/Firma.h"
 #include "foundation/IzborKnjige.h"
 #include "foundation/Recordset.h"
 #include "foundation/SqlIdentifier.h"
 
 #include "SistemskaBazaFixture.h"
+#include "support/StarijiRaspored.h"
 
 #include <QFileInfo>
 #include <QLabel>
@@ -69,17 +71,23 @@ class OtvoriKnjTest : public test::SistemskaBazaTest {
 
 TEST_P(OtvoriKnjTest, OneCallBringsAnOldSystemDatabaseUpToDate) {
   // Firma and Godine in the older layout of the system database.
-  ASSERT_TRUE(db().execute(QStringLiteral(
-      "CREATE TABLE Firma (Id INTEGER NOT NULL PRIMARY KEY, Sifra VARCHAR(20) NOT NULL, Firma VARCHAR(150), "
-      "Ime VARCHAR(255), Mesto VARCHAR(20), Adresa VARCHAR(50), ZiroRacun VARCHAR(50), Telefon VARCHAR(50), "
-      "Slika VARCHAR(100), Baza VARCHAR(250), MaticniBroj VARCHAR(15), RegBroj VARCHAR(15), "
-      "SifraDelatnosti VARCHAR(6), Fax VARCHAR(20), PIB VARCHAR(13), SifraPoslovnice VARCHAR(3))")));
-  ASSERT_TRUE(
-      db().execute(QStringLiteral("CREATE TABLE Godine (Sifra VARCHAR(20), Godina VARCHAR(4), Baza VARCHAR(250))")));
+  ASSERT_TRUE(test::napraviStarijiRaspored(
+      db(), SqlTabeleFirma(kind()), QStringLiteral("Firma"),
+      {QStringLiteral("Id"), QStringLiteral("Sifra"), QStringLiteral("Firma"), QStringLiteral("Ime"),
+       QStringLiteral("Mesto"), QStringLiteral("Adresa"), QStringLiteral("ZiroRacun"), QStringLiteral("Telefon"),
+       QStringLiteral("Slika"), QStringLiteral("Baza"), QStringLiteral("MaticniBroj"), QStringLiteral("RegBroj"),
+       QStringLiteral("SifraDelatnosti"), QStringLiteral("Fax"), QStringLiteral("PIB"),
+       QStringLiteral("SifraPoslovnice")}))
+      << db().lastErrorText().toStdString();
+  ASSERT_TRUE(test::napraviStarijiRaspored(db(), SqlTabeleGodine(kind()), QStringLiteral("Godine"),
+                                           {QStringLiteral("Id"), QStringLiteral("Sifra"), QStringLiteral("Godina"),
+                                            QStringLiteral("Baza")}))
+      << db().lastErrorText().toStdString();
   ASSERT_TRUE(
       db().execute(QStringLiteral("INSERT INTO Firma (Id, Sifra, Firma, Mesto, Baza) VALUES "
                                   "(1, 'S1', 'Stara', 'Tivat', '/p/s1.db'), (2, 'S2', 'Starija', '', '')")));
-  ASSERT_TRUE(db().execute(QStringLiteral("INSERT INTO Godine VALUES ('S1', '2024', '/p/s1-2024.db')")));
+  ASSERT_TRUE(
+      db().execute(QStringLiteral("INSERT INTO Godine (Sifra, Godina, Baza) VALUES ('S1', '2024', '/p/s1-2024.db')")));
 
   ASSERT_TRUE(OtvoriKnj(true, bira(QStringLiteral("S1"), QStringLiteral("2024"))));
   EXPECT_EQ(m_izbor.prikazano, 1);
@@ -124,8 +132,9 @@ TEST_P(OtvoriKnjTest, ASystemDatabaseWithoutCompaniesIsReportedAndLeftAsItWas) {
 
 TEST_P(OtvoriKnjTest, AnUpgradeThatFailsHalfwayIsUndoneAsAWhole) {
   // An older layout of Firma, which the upgrade extends.
-  ASSERT_TRUE(db().execute(
-      QStringLiteral("CREATE TABLE Firma (Id INTEGER PRIMARY KEY, Sifra VARCHAR(20), Firma VARCHAR(150))")));
+  ASSERT_TRUE(test::napraviStarijiRaspored(db(), SqlTabeleFirma(kind()), QStringLiteral("Firma"),
+                                           {QStringLiteral("Id"), QStringLiteral("Sifra"), QStringLiteral("Firma")}))
+      << db().lastErrorText().toStdString();
   ASSERT_TRUE(db().execute(QStringLiteral("INSERT INTO Firma VALUES (1, 'S1', 'Stara')")));
   // Years kept in a view cannot gain columns: the upgrade fails after it changed Firma.
   ASSERT_TRUE(

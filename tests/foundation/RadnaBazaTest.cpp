@@ -10,6 +10,7 @@
 #include "support/DatabaseTest.h"
 #include "support/NeispravneBaze.h"
 #include "support/PostgresCluster.h"
+#include "support/StarijiRaspored.h"
 #include "support/TestEnvironment.h"
 
 #include <QApplication>
@@ -101,8 +102,9 @@ TEST_P(RadnaBazaTest, PeriodIsCreatedWithTheWorkingYear) {
 
 TEST_P(RadnaBazaTest, AnOlderPeriodTableKeepsItsRowsAndGainsItsColumns) {
   // Period in the older layout, without the columns the check adds.
-  ASSERT_TRUE(c().execute(QStringLiteral("CREATE TABLE Period (Godina INTEGER NOT NULL PRIMARY KEY, DatumOd DATE NOT NULL, "
-                                         "DatumDo DATE NOT NULL)")));
+  ASSERT_TRUE(test::napraviStarijiRaspored(c(), SqlTabelePeriod(c().kind()), QStringLiteral("Period"),
+                                           {QStringLiteral("Godina"), QStringLiteral("DatumOd"), QStringLiteral("DatumDo")}))
+      << c().lastErrorText().toStdString();
   ASSERT_TRUE(c().execute(QStringLiteral("INSERT INTO Period (Godina, DatumOd, DatumDo) VALUES (?, ?, ?)"),
                           {2023, QDate(2023, 1, 1), QDate(2023, 12, 31)}));
   ASSERT_TRUE(c().execute(QStringLiteral("INSERT INTO Period (Godina, DatumOd, DatumDo) VALUES (?, ?, ?)"),
