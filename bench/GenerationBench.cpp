@@ -4,6 +4,7 @@
 // prepared statement in one transaction. The generation should stay within
 // three times that floor on each engine; the summary at the end says whether
 // it does.
+#include "ProgramMerenja.h"
 #include "PodaciGenerisanja.h"
 #include "calculation/NapraviObracunRadnika.h"
 #include "calculation/NovoZaglavlje.h"
@@ -40,6 +41,8 @@
 namespace orsek {
 namespace {
 
+using bench::nazivBaze;
+
 constexpr int kBrojObracuna = 1;
 constexpr double kCilj = 3.0;  // generation may take at most this many times the plain write
 
@@ -70,8 +73,6 @@ class BrojacPitanja : public PitanjaObracuna {
 };
 
 QVariant novac(const Money& m) { return QVariant::fromValue(m); }
-
-const char* nazivBaze(DbKind kind) { return kind == DbKind::Server ? "PostgreSQL" : "SQLite"; }
 
 /// One payroll database of one engine and size: the rate tables with the
 /// rates of 2022, the payment bases 1 and 4, the saved header of run 1 for
@@ -451,9 +452,7 @@ bool ispisiSazetak(const std::vector<DbKind>& baze, const std::vector<int>& veli
 
 int main(int argc, char** argv) {
   using namespace orsek;
-  QTemporaryDir home;
-  qputenv("ORSEK_HOME", home.path().toUtf8());
-  QCoreApplication app(argc, argv);
+  bench::ProgramMerenja program(argc, argv);
   setSystemMessageHandler([](MessageIcon, const QString& title, const QString& text) {
     ++gSistemskePoruke;
     gPoslednjaSistemskaPoruka = title + QStringLiteral(": ") + text;

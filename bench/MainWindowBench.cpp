@@ -3,6 +3,7 @@
 // grid's columns resolved) against a plain SELECT of the same lines into
 // memory, on SQLite and on PostgreSQL. The model should stay within twice
 // that floor; the summary at the end says whether it does.
+#include "ProgramMerenja.h"
 #include "app/LinijeObracunaModel.h"
 #include "app/OkruzenjeObracuna.h"
 #include "app/PitanjaGlavnogProzora.h"
@@ -36,6 +37,8 @@
 namespace orsek {
 namespace {
 
+using bench::nazivBaze;
+
 constexpr int kBrojLinija = 10000;
 constexpr double kCilj = 2.0;
 
@@ -44,8 +47,6 @@ class BezPitanja : public PitanjaGlavnogProzora {
   using PitanjaGlavnogProzora::pitaj;
   int pitaj(const QString&, int, const QString&, const QString&) override { return vbNo; }
 };
-
-const char* nazivBaze(DbKind kind) { return kind == DbKind::Server ? "PostgreSQL" : "SQLite"; }
 
 /// A company database of one engine made by the program's blank-database
 /// builder, with 10,000 employees and one run holding a line for each.
@@ -238,9 +239,7 @@ bool ispisiSazetak() {
 
 int main(int argc, char** argv) {
   using namespace orsek;
-  QTemporaryDir home;
-  qputenv("ORSEK_HOME", home.path().toUtf8());
-  QCoreApplication app(argc, argv);
+  bench::ProgramMerenja program(argc, argv);
   setSystemMessageHandler([](MessageIcon, const QString& title, const QString& text) {
     std::fprintf(stderr, "system message: %s: %s\n", qPrintable(title), qPrintable(text));
   });

@@ -5,6 +5,7 @@
 // again (closing shows the run locked), the lines and the header deleted and
 // the remaining run's lines read, and one SELECT of the sums. The summary at
 // the end gives the ratios and whether each stays well under a second.
+#include "ProgramMerenja.h"
 #include "app/LinijeObracunaModel.h"
 #include "app/OkruzenjeObracuna.h"
 #include "app/PitanjaGlavnogProzora.h"
@@ -39,6 +40,8 @@
 namespace orsek {
 namespace {
 
+using bench::nazivBaze;
+
 constexpr int kLinija = 10000;
 constexpr double kGranicaMs = 500;  // "well under a second"
 
@@ -50,8 +53,6 @@ class Da : public PitanjaGlavnogProzora {
     return (stil & 7) == vbYesNo || (stil & 7) == vbYesNoCancel ? vbYes : vbOK;
   }
 };
-
-const char* imeBaze(DbKind kind) { return kind == DbKind::Server ? "PostgreSQL" : "SQLite"; }
 
 enum class Radnja { Zakljuci, Brisi, Zbir };
 const char* imeRadnje(Radnja r) {
@@ -263,11 +264,11 @@ bool sazetak() {
     const auto& [kind, radnja] = kljuc;
     if (m.program > 0 && m.obicno > 0) {
       uredu = uredu && m.program < kGranicaMs;
-      std::printf("%-11s %-14s %12.1f %12.1f %7.2f  %s\n", imeBaze(kind), imeRadnje(radnja), m.program, m.obicno,
+      std::printf("%-11s %-14s %12.1f %12.1f %7.2f  %s\n", nazivBaze(kind), imeRadnje(radnja), m.program, m.obicno,
                   m.program / m.obicno, m.program < kGranicaMs ? "ok" : "GOAL MISSED");
     } else {
       uredu = false;
-      std::printf("%-11s %-14s %12s %12s %7s  skipped: %s\n", imeBaze(kind), imeRadnje(radnja), "-", "-", "-",
+      std::printf("%-11s %-14s %12s %12s %7s  skipped: %s\n", nazivBaze(kind), imeRadnje(radnja), "-", "-", "-",
                   qPrintable(m.greska));
     }
   }
@@ -280,14 +281,12 @@ bool sazetak() {
 
 int main(int argc, char** argv) {
   using namespace orsek;
-  QTemporaryDir home;
-  qputenv("ORSEK_HOME", home.path().toUtf8());
-  QCoreApplication app(argc, argv);
+  bench::ProgramMerenja program(argc, argv);
   test::installRecordingMessageHandler();
   for (DbKind kind : {DbKind::Embedded, DbKind::Server}) {
     for (Radnja radnja : {Radnja::Zakljuci, Radnja::Brisi, Radnja::Zbir}) {
       for (bool programom : {false, true}) {
-        const std::string ime = std::string(programom ? "BM_Program/" : "BM_Plain/") + imeBaze(kind) + "/" +
+        const std::string ime = std::string(programom ? "BM_Program/" : "BM_Plain/") + nazivBaze(kind) + "/" +
                                 imeRadnje(radnja);
         benchmark::RegisterBenchmark(ime.c_str(), meri, kind, radnja, programom)
             ->UseManualTime()
