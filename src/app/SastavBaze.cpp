@@ -11,6 +11,8 @@ namespace orsek {
 void RegistrujTabeleKompanije() {
   RegistrujTabeleBaze({
       {QStringLiteral("IOPPDOsnov"), &SqlTabeleIOPPDOsnov, &UpisiPodrazumevaneOsnove},
+      {QStringLiteral("IOPDobr"), &SqlTabeleIOPDobr},
+      {QStringLiteral("IOPPD"), &SqlTabeleIOPPD},
       {QStringLiteral("OPD1"), &SqlTabeleOPD1},
       {QStringLiteral("Rekgod"), &SqlTabeleRekgod},
       {QStringLiteral("UZ"), &SqlTabeleUZ},

@@ -21,8 +21,9 @@ namespace {
 using test::iznos;
 
 // The tables that the libraries above the database library bring.
-const QStringList kRegistrovane{QStringLiteral("IOPPDOsnov"), QStringLiteral("OPD1"),   QStringLiteral("Rekgod"),
-                                QStringLiteral("UZ"),         QStringLiteral("Karton"), QStringLiteral("Virman")};
+const QStringList kRegistrovane{QStringLiteral("IOPPDOsnov"), QStringLiteral("IOPDobr"), QStringLiteral("IOPPD"),
+                                QStringLiteral("OPD1"),       QStringLiteral("Rekgod"),  QStringLiteral("UZ"),
+                                QStringLiteral("Karton"),     QStringLiteral("Virman")};
 
 /// The columns and rows of every table of the blank database that exists.
 QStringList sadrzaj(Connection& k) {
@@ -137,11 +138,12 @@ TEST_P(SastavBaze, ARunIsGeneratedOnTheBlankCompanyDatabase) {
 TEST_P(SastavBaze, AnOlderCompanyDatabaseGetsTheMissingTablesOnce) {
   // As a database made before these tables came with it: without them, and
   // with a municipality the user removed.
-  for (const char* ime : {"IOPPDOsnov", "Karton", "Virman", "Koef"}) izvrsi(QStringLiteral("DROP TABLE ") + ime);
+  for (const char* ime : {"IOPPD", "IOPDobr", "IOPPDOsnov", "Karton", "Virman", "Koef"})
+    izvrsi(QStringLiteral("DROP TABLE ") + ime);
   izvrsi(QStringLiteral("DELETE FROM Opstine WHERE Opstina = '025'"));
 
   ASSERT_TRUE(DodajNedostajuceTabele(db())) << db().lastErrorText().toStdString();
-  for (const char* ime : {"IOPPDOsnov", "Karton", "Virman", "Koef"})
+  for (const char* ime : {"IOPPD", "IOPDobr", "IOPPDOsnov", "Karton", "Virman", "Koef"})
     EXPECT_TRUE(PostojiTabela(QLatin1String(ime), &db())) << ime;
   EXPECT_EQ(broj(QStringLiteral("SELECT COUNT(*) FROM IOPPDOsnov")), 5) << "a new table gets its rows";
   EXPECT_EQ(broj(QStringLiteral("SELECT COUNT(*) FROM Opstine WHERE Opstina = '025'")), 0)
@@ -155,6 +157,7 @@ TEST_P(SastavBaze, AnOlderCompanyDatabaseGetsTheMissingTablesOnce) {
 }
 
 TEST_P(SastavBaze, ATableThatCannotBeMadeLeavesTheDatabaseAsItWas) {
+  izvrsi(QStringLiteral("DROP TABLE IOPPD"));
   izvrsi(QStringLiteral("DROP TABLE IOPPDOsnov"));
   izvrsi(QStringLiteral("DROP TABLE Virman"));
   // An index holds the name of the table, which both engines then refuse.
