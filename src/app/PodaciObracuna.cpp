@@ -14,6 +14,7 @@
 #include "foundation/Poruka.h"
 #include "foundation/SqlDialect.h"
 #include "foundation/Transaction.h"
+#include "recap/DoprinosiZaOsnovIsplate.h"
 #include "presentation/FormatVrednosti.h"
 
 #include <QDate>
@@ -52,7 +53,10 @@ bool logicka(const QVariant& v) {
 }  // namespace
 
 PodaciObracuna::PodaciObracuna(OkruzenjeObracuna okruzenje, QObject* parent)
-    : QObject(parent), m_okruzenje(okruzenje), m_linije(okruzenje, this) {}
+    : QObject(parent),
+      doprinosiZaOsnovIsplate(&DoprinosiZaOsnovIsplate),
+      m_okruzenje(okruzenje),
+      m_linije(okruzenje, this) {}
 
 PodaciObracuna::~PodaciObracuna() = default;
 

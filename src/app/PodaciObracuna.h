@@ -54,7 +54,8 @@ class PodaciObracuna : public QObject {
   explicit PodaciObracuna(OkruzenjeObracuna okruzenje, QObject* parent = nullptr);
   ~PodaciObracuna() override;
 
-  /// Gives a payment basis its contribution rows (for basis 97 of the upgrades).
+  /// Gives a payment basis its contribution rows (for basis 97 of the
+  /// upgrades); tests may put their own in its place.
   std::function<bool(Connection&, int)> doprinosiZaOsnovIsplate;
 
   /// Opens the data on `konekcija` (`OtvoriPodatkeObracuna`): makes the

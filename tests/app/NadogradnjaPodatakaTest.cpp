@@ -98,10 +98,11 @@ TEST_P(NadogradnjaPodatakaTest, NetPayRowsWithoutAccountsGetThemOnlyWhenThereAre
 
   izvrsi(QStringLiteral("UPDATE Doprinosi SET k2 = '' WHERE Doprinos = '999'"));
   ASSERT_TRUE(otvori());
+  // Every group's net-pay row: the municipality's, 170 and the group of basis 97.
   EXPECT_EQ(vrednost(QStringLiteral("SELECT COUNT(*) FROM Doprinosi WHERE Doprinos = '999' AND k2 = '4500' AND "
                                     "k4 = '5200'"))
                 .toInt(),
-            2);
+            3);
 }
 
 TEST_P(NadogradnjaPodatakaTest, TheHealthRateQuestionComesAgainUntilItIsAnsweredYes) {
@@ -117,7 +118,8 @@ TEST_P(NadogradnjaPodatakaTest, TheHealthRateQuestionComesAgainUntilItIsAnswered
   m_pitanja.obrisi();
   m_pitanja.odgovori(vbYes);
   ASSERT_TRUE(otvori());
-  EXPECT_EQ(Money::fromVariant(vrednost(QStringLiteral("SELECT Stopa FROM Doprinosi WHERE Doprinos = '202'"))),
+  EXPECT_EQ(Money::fromVariant(
+                vrednost(QStringLiteral("SELECT Stopa FROM Doprinosi WHERE Opstina = '003' AND Doprinos = '202'"))),
             *Money::parse(u"2.3"));
   m_pitanja.obrisi();
   ASSERT_TRUE(otvori());
