@@ -2,28 +2,56 @@
 
 #include "foundation/Connection.h"
 #include "foundation/Money.h"
+#include "foundation/SqlDialect.h"
 #include "foundation/SqlTipovi.h"
+#include "recap/DoprinosiZaOsnovIsplate.h"
 
 #include <QStringList>
 
 namespace orsek {
 namespace {
 
+/// The contribution group a default basis starts in.
+enum class Grupa { Nema, Opstina, NoviZaposleni, Osnov };
+
+
+// The payment bases a new company starts with: every basis the fill from a
+// run writes (pay, sick leave, maternity, travel costs, new hires, crisis
+// tax) and the basis of the progressive tax, at the rates in force from
+// October 2024 (no health contributions, employee pension 10 %, no employer
+// pension, unemployment 0.5 % each). Tax and surtax take the column defaults.
 struct Osnov {
   int id;
   const char* opis;
+  const char* pio;
+  const char* nezaposleni;
+  const char* nezaposleniPosl;
+  const char* porez;  // nullptr: the column default
+  Grupa grupa;
+  bool skaliran;
+  bool fondRada;  // pays the work fund of the municipality
 };
 
 const Osnov kPodrazumevaniOsnovi[] = {
-    {1, "Zarada"},
-    {2, "Zarada za dopunski rad"},
-    {6, "Naknada zarade za vrijeme privremene spriječenosti za rad (bolovanje) do 60 dana"},
-    {7, "Naknada zarade za vrijeme privremene spriječenosti za rad (bolovanje) preko 60 dana"},
-    {8, "Naknada zarade po osnovu trudničkog, odnosno porodiljskog odsustva"},
+    {1, "Zarada", "0.1", "0.005", "0.005", nullptr, Grupa::Opstina, true, true},
+    {2, "Zarada za dopunski rad", "0.1", "0.005", "0.005", nullptr, Grupa::Nema, true, true},
+    {6, "Naknada zarade za vrijeme privremene spriječenosti za rad (bolovanje) do 60 dana", "0.1", "0.005", "0.005",
+     nullptr, Grupa::Opstina, true, true},
+    {7, "Naknada zarade za vrijeme privremene spriječenosti za rad (bolovanje) preko 60 dana", "0.1", "0.005",
+     "0.005", nullptr, Grupa::Opstina, true, true},
+    {8, "Naknada zarade po osnovu trudničkog, odnosno porodiljskog odsustva", "0.1", "0.005", "0.005", nullptr,
+     Grupa::Opstina, true, true},
+    {11, "Naknada putnih troškova iznad neoporezivog iznosa", "0.1", "0.005", "0.005", nullptr, Grupa::Nema, true,
+     true},
+    // New hires pay no tax and no employer contributions on this basis.
+    {42, "Zarada novozaposlenog lica", "0.1", "0.005", "0", "0", Grupa::NoviZaposleni, false, false},
+    {82, "Lična primanja na koje se dodatno plaća porez na dohodak", "0", "0", "0", "0", Grupa::Nema, false, false},
+    {97, "lična primanja čiji ukupni bruto iznos je iznad iznosa od 700€ - Evropa Sad", "0", "0", "0", "0",
+     Grupa::Osnov, false, false},
 };
 
 QVariant stopa(const char* tekst) {
-  return QVariant::fromValue(Money::parse(QString::fromLatin1(tekst)).value_or(Money()));
+  return Money::parse(QString::fromLatin1(tekst)).value_or(Money()).toSqlValue();
 }
 
 }  // namespace
@@ -85,21 +113,51 @@ QString SqlTabeleIOPPDOsnov(DbKind kind) {
   return KreirajTabeluSql(QStringLiteral("IOPPDOsnov"), k);
 }
 
+QString PrvaOpstinaDoprinosa(Connection& konekcija) {
+  // A database without contribution rows yet (a failed statement would spoil
+  // a transaction on the server).
+  if (!PostojiTabela(QStringLiteral("Doprinosi"), &konekcija)) return QStringLiteral("003");
+  const std::optional<QVariant> prva = konekcija.scalar(
+      QStringLiteral("SELECT MIN(Opstina) FROM Doprinosi WHERE Opstina < '100' AND Opstina > '000'"));
+  const QString kod = prva ? prva->toString().trimmed() : QString();
+  return kod.isEmpty() ? QStringLiteral("003") : kod;
+}
+
 bool UpisiPodrazumevaneOsnove(Connection& konekcija) {
-  // The rates after the statutory changes of 2022 and October 2024 (no health
-  // contributions, employee pension 10 %, no employer pension), the same
-  // changes that the blank database's contribution rates carry; the bases
-  // are all taxed by the scale. Tax, work fund and surtax take the column
-  // defaults.
+  const QString opstina = PrvaOpstinaDoprinosa(konekcija);
+  // The work fund of the bases that pay it is the municipality's rate (in
+  // percent there), so that a recalculated row keeps what the fill gave it.
+  const std::optional<QVariant> fond = !PostojiTabela(QStringLiteral("Doprinosi"), &konekcija) ? std::nullopt : konekcija.scalar(
+      QStringLiteral("SELECT Stopa FROM Doprinosi WHERE Opstina = ? AND Doprinos = '204'"), {opstina});
+  const Money fondRada = Money::fromVariant(fond.value_or(QVariant())).value_or(Money()).divided(Money::fromUnits(100));
   for (const Osnov& o : kPodrazumevaniOsnovi) {
     const auto ima = konekcija.scalar(QStringLiteral("SELECT COUNT(*) FROM IOPPDOsnov WHERE OsnovID = ?"), {o.id});
     if (!ima) return false;
     if (ima->toInt() > 0) continue;
-    if (!konekcija.execute(QStringLiteral("INSERT INTO IOPPDOsnov (OsnovID, Opis, Osnovica, PIO, Zdravstvo, "
-                                          "Nezaposleni, PIO_posl, Zdravstvo_posl, Nezaposleni_posl, Skaliran) "
-                                          "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                           {o.id, QString::fromUtf8(o.opis), stopa("1"), stopa("0.1"), stopa("0"), stopa("0.005"),
-                            stopa("0"), stopa("0"), stopa("0.005"), true}))
+    QVariant grupa;
+    switch (o.grupa) {
+      case Grupa::Nema: break;
+      case Grupa::Opstina: grupa = opstina; break;
+      case Grupa::NoviZaposleni: grupa = QStringLiteral("170"); break;
+      case Grupa::Osnov: grupa = QString::number(200 + o.id); break;
+    }
+    QString kolone = QStringLiteral("OsnovID, Opis, Osnovica, PIO, Zdravstvo, Nezaposleni, PIO_posl, "
+                                    "Zdravstvo_posl, Nezaposleni_posl, FondRada, KontirId, Skaliran");
+    QVariantList vrednosti{o.id,        QString::fromUtf8(o.opis), stopa("1"),
+                           stopa(o.pio), stopa("0"),                stopa(o.nezaposleni),
+                           stopa("0"),   stopa("0"),                stopa(o.nezaposleniPosl),
+                           (o.fondRada ? fondRada : Money()).toSqlValue(), grupa, o.skaliran};
+    if (o.porez != nullptr) {
+      kolone += QStringLiteral(", Porez");
+      vrednosti << stopa(o.porez);
+    }
+    QString mesta = QStringLiteral("?");
+    for (qsizetype i = 1; i < vrednosti.size(); ++i) mesta += QStringLiteral(", ?");
+    if (!konekcija.execute(QStringLiteral("INSERT INTO IOPPDOsnov (%1) VALUES (%2)").arg(kolone, mesta), vrednosti))
+      return false;
+    // A basis with a group of its own gets the group's contribution rows.
+    if (o.grupa == Grupa::Osnov && PostojiTabela(QStringLiteral("Doprinosi"), &konekcija) &&
+        !DoprinosiZaOsnovIsplate(konekcija, o.id))
       return false;
   }
   return true;

@@ -26,10 +26,17 @@ QString SqlTabeleIOPPD(DbKind kind);
 /// and the flag Skaliran (the basis counts towards the progressive tax).
 QString SqlTabeleIOPPDOsnov(DbKind kind);
 
-/// Adds the default payment bases of a new company (1, 2, 6, 7 and 8) that
-/// IOPPDOsnov lacks; bases that exist are left as they are. The rates are
-/// those in force, the ones the blank database's contribution rates hold.
-/// False on a database failure, with the error on the connection.
+/// The first municipality code of the contribution rows (above "000",
+/// below "100"), the group of the ordinary pay bases; "003" when there is none.
+QString PrvaOpstinaDoprinosa(Connection& konekcija);
+
+/// Adds the default payment bases of a new company that IOPPDOsnov lacks:
+/// 1, 2, 6, 7 and 8, and the bases the fill from a run writes besides them
+/// (11 travel costs, 42 new hires, 82 crisis tax) and 97 of the progressive
+/// tax, at the rates in force. The ordinary pay bases 1, 6, 7 and 8 are in
+/// the first municipality's group, 42 in "170", 97 in "297"; the pay bases
+/// below 39 are scaled. Bases that exist are left as they are. False on a
+/// database failure, with the error on the connection.
 bool UpisiPodrazumevaneOsnove(Connection& konekcija);
 
 }  // namespace orsek

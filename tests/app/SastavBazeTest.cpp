@@ -57,19 +57,20 @@ TEST_P(SastavBaze, TheBlankCompanyDatabaseHoldsTheTablesOfEveryLibrary) {
 
   // The default payment bases, with the rates that go with the blank
   // database's contribution rates (employee pension 10 %, unemployment 0.5 %,
-  // no health, no employer pension), taxed by the scale.
+  // no health, no employer pension); the pay bases are taxed by the scale.
   Recordset rs;
   ASSERT_TRUE(rs.open(db(), QStringLiteral("SELECT * FROM IOPPDOsnov ORDER BY OsnovID")));
   QList<int> osnovi;
   for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
     osnovi << rs.integer(u"OsnovID");
+    if (rs.integer(u"OsnovID") > 11) continue;
     EXPECT_EQ(rs.money(u"PIO") + rs.money(u"Zdravstvo") + rs.money(u"Nezaposleni"), iznos("0.105"));
     EXPECT_EQ(rs.money(u"PIO_posl"), Money());
     EXPECT_EQ(rs.money(u"Porez"), iznos("0.09"));
     EXPECT_EQ(rs.money(u"Prirez"), iznos("0.13"));
     EXPECT_TRUE(rs.value(u"Skaliran").toBool());
   }
-  EXPECT_EQ(osnovi, (QList<int>{1, 2, 6, 7, 8}));
+  EXPECT_EQ(osnovi, (QList<int>{1, 2, 6, 7, 8, 11, 42, 82, 97}));
 
   // Orders are numbered by the database and take the default currency.
   izvrsi(QStringLiteral("INSERT INTO Virman (naz1, Iznos) VALUES (?, ?)"),
@@ -145,7 +146,7 @@ TEST_P(SastavBaze, AnOlderCompanyDatabaseGetsTheMissingTablesOnce) {
   ASSERT_TRUE(DodajNedostajuceTabele(db())) << db().lastErrorText().toStdString();
   for (const char* ime : {"IOPPD", "IOPDobr", "IOPPDOsnov", "Karton", "Virman", "Koef"})
     EXPECT_TRUE(PostojiTabela(QLatin1String(ime), &db())) << ime;
-  EXPECT_EQ(broj(QStringLiteral("SELECT COUNT(*) FROM IOPPDOsnov")), 5) << "a new table gets its rows";
+  EXPECT_EQ(broj(QStringLiteral("SELECT COUNT(*) FROM IOPPDOsnov")), 9) << "a new table gets its rows";
   EXPECT_EQ(broj(QStringLiteral("SELECT COUNT(*) FROM Opstine WHERE Opstina = '025'")), 0)
       << "a table that was there keeps its rows as they are";
 

@@ -33,10 +33,11 @@ class Nadogradnja : public test::StaraBaza {
     izvrsi(QStringLiteral("INSERT INTO DoprinosiSifre (Doprinos, Naziv) VALUES ('001', 'Porez'), ('101', 'PIO')"));
     izvrsi(
         QStringLiteral("INSERT INTO IOPPDOsnov (OsnovID, Opis, KontirId) VALUES (1, 'Zarada', '003'), "
-                       "(2, 'Dopunski rad', NULL)"));
+                       "(2, 'Dopunski rad', NULL), (99, 'Ostalo', NULL)"));
+    izvrsi(QStringLiteral("INSERT INTO IOPDobr (ZaglavljeID, Godina, Mjesec) VALUES (1, '2010', '01')"));
     izvrsi(
-        QStringLiteral("INSERT INTO IOPPD (ID, OsnovID, Radnik) VALUES (1, 1, '0001'), (2, 2, '0001'), "
-                       "(3, 99, '0002')"));
+        QStringLiteral("INSERT INTO IOPPD (ZaglavljeID, Godina, Mjesec, OsnovID, Radnik) VALUES "
+                       "(1, '2010', '01', 1, '0001'), (1, '2010', '01', 2, '0001'), (1, '2010', '01', 99, '0002')"));
     zaglavlje(1, "2004", "05", QDate(2004, 6, 3));
     zaglavlje(2, "2004", "07");
     zaglavlje(3, "2004", "11");
@@ -182,7 +183,7 @@ TEST_P(Nadogradnja, AnOldDatabaseGetsEveryColumnAndRowWithTheValuesOfItsRows) {
                   .toDouble() == 0.0);
 
   // IOPPD rows: the group of their payment basis, empty when it has none.
-  EXPECT_EQ(vrednost(QStringLiteral("SELECT KontirId FROM IOPPD WHERE ID = 1")).toString(), QStringLiteral("003"));
+  EXPECT_EQ(vrednost(QStringLiteral("SELECT KontirId FROM IOPPD WHERE OsnovID = 1")).toString(), QStringLiteral("003"));
   EXPECT_EQ(vrednost(QStringLiteral("SELECT COUNT(*) FROM IOPPD WHERE KontirId IS NULL")).toInt(), 2);
 }
 

@@ -2,7 +2,8 @@
 
 // An "old" payroll database for the upgrade tests: the master tables as the
 // program creates them, less the columns the upgrades add, and run headers,
-// run lines and IOPPD rows with only the columns the oldest databases had.
+// run lines and IOPPD rows with only the columns the oldest databases had,
+// all derived from the program's own definitions.
 // Also a dump of every table (columns and rows) to compare a database before
 // and after, and a trigger that makes the database refuse one kind of write.
 
@@ -61,11 +62,13 @@ class StaraBaza : public DatabaseTest {
     if (saStatusom) linije << QStringLiteral("Status");
     ASSERT_TRUE(test::napraviStarijiRaspored(db(), SqlTabeleObracun(kind()), QStringLiteral("Obracun"), linije))
         << db().lastErrorText().toStdString();
-    // The program has no definition of the IOPPD rows yet (the IOPPD report
-    // makes its tables itself): the oldest rows are written out here.
-    izvrsi(
-        QStringLiteral("CREATE TABLE IOPPD (ID INTEGER NOT NULL, OsnovID INTEGER, Radnik VARCHAR(4), "
-                       "CONSTRAINT PK_IOPPD PRIMARY KEY (ID))"));
+    // The IOPPD rows with only their key columns, under today's headers.
+    izvrsi(SqlTabeleIOPDobr(kind()));
+    ASSERT_TRUE(test::napraviStarijiRaspored(db(), SqlTabeleIOPPD(kind()), QStringLiteral("IOPPD"),
+                                             {QStringLiteral("ZaglavljeID"), QStringLiteral("Godina"),
+                                              QStringLiteral("Mjesec"), QStringLiteral("Radnik"),
+                                              QStringLiteral("OsnovID")}))
+        << db().lastErrorText().toStdString();
   }
 
   void doprinos(const char* opstina, const char* sifra, const char* stopa, const char* osnovica = "BRUTO",

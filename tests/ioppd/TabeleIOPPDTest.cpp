@@ -3,6 +3,7 @@
 #include "foundation/Money.h"
 #include "foundation/Recordset.h"
 #include "support/DatabaseTest.h"
+#include "support/kompanija/PraznaKompanija.h"
 
 namespace orsek {
 namespace {
@@ -35,8 +36,9 @@ TEST_P(TabeleIOPPD, TheDefaultBasesAreAddedWhereMissingAndNeverChanged) {
   ASSERT_TRUE(db().execute(QStringLiteral("INSERT INTO IOPPDOsnov (OsnovID, Opis, PIO) VALUES (6, 'Bolovanje', 0.2)")));
   ASSERT_TRUE(UpisiPodrazumevaneOsnove(db())) << db().lastErrorText().toStdString();
   ASSERT_TRUE(UpisiPodrazumevaneOsnove(db())) << db().lastErrorText().toStdString();
-  EXPECT_EQ(broj(QStringLiteral("SELECT COUNT(*) FROM IOPPDOsnov")), 5);
-  EXPECT_EQ(broj(QStringLiteral("SELECT COUNT(*) FROM IOPPDOsnov WHERE OsnovID IN (1, 2, 6, 7, 8)")), 5);
+  EXPECT_EQ(broj(QStringLiteral("SELECT COUNT(*) FROM IOPPDOsnov")), 9);
+  EXPECT_EQ(broj(QStringLiteral("SELECT COUNT(*) FROM IOPPDOsnov WHERE OsnovID IN (1, 2, 6, 7, 8, 11, 42, 82, 97)")),
+            9);
   Recordset rs;
   ASSERT_TRUE(rs.open(db(), QStringLiteral("SELECT PIO, Opis FROM IOPPDOsnov WHERE OsnovID = 6")));
   EXPECT_EQ(rs.money(u"PIO"), *Money::parse(u"0.2"));
@@ -46,6 +48,55 @@ TEST_P(TabeleIOPPD, TheDefaultBasesAreAddedWhereMissingAndNeverChanged) {
 }
 
 ORSEK_ON_EVERY_DATABASE(TabeleIOPPD);
+
+/// The tables as the blank company database has them.
+class TabeleIOPPDKompanije : public test::PraznaKompanijaTest {
+ protected:
+  int broj(const QString& sql) { return db().scalar(sql).value_or(QVariant()).toInt(); }
+};
+
+TEST_P(TabeleIOPPDKompanije, DeletingAHeaderDeletesItsRowsAndARowNeedsAKnownBasis) {
+  ASSERT_TRUE(db().execute(QStringLiteral("INSERT INTO IOPDobr (Mjesec, Godina) VALUES ('03', '2025')")));
+  const int z = broj(QStringLiteral("SELECT ZaglavljeID FROM IOPDobr"));
+  EXPECT_GT(z, 0) << "the database numbers the headers";
+  const QString red = QStringLiteral("INSERT INTO IOPPD (ZaglavljeID, Godina, Mjesec, Radnik, OsnovID) "
+                                     "VALUES (?, '2025', '03', '0001', ?)");
+  ASSERT_TRUE(db().execute(red, {z, 1})) << db().lastErrorText().toStdString();
+  ASSERT_TRUE(db().execute(red, {z, 97})) << db().lastErrorText().toStdString();
+  EXPECT_FALSE(db().execute(red, {z, 55})) << "no basis 55";
+  EXPECT_FALSE(db().execute(red, {z + 1, 2})) << "no such header";
+  EXPECT_FALSE(db().execute(QStringLiteral("DELETE FROM IOPPDOsnov WHERE OsnovID = 1"))) << "a basis in use";
+  EXPECT_FALSE(db().execute(QStringLiteral("INSERT INTO IOPDobr (Godina) VALUES ('2025')"))) << "no month";
+  ASSERT_TRUE(db().execute(QStringLiteral("DELETE FROM IOPDobr WHERE ZaglavljeID = ?"), {z}));
+  EXPECT_EQ(broj(QStringLiteral("SELECT COUNT(*) FROM IOPPD")), 0);
+}
+
+TEST_P(TabeleIOPPDKompanije, ANewCompanyHasEveryBasisTheFillWritesInItsGroup) {
+  struct Osnov {
+    int id;
+    const char* grupa;
+    bool skaliran;
+  };
+  for (const Osnov& o : {Osnov{1, "003", true}, Osnov{2, "", true}, Osnov{6, "003", true}, Osnov{7, "003", true},
+                         Osnov{8, "003", true}, Osnov{11, "", true}, Osnov{42, "170", false},
+                         Osnov{82, "", false}, Osnov{97, "297", false}}) {
+    Recordset rs;
+    ASSERT_TRUE(rs.open(db(), QStringLiteral("SELECT * FROM IOPPDOsnov WHERE OsnovID = ?"), {o.id}));
+    ASSERT_FALSE(rs.eof()) << o.id;
+    EXPECT_EQ(rs.text(u"KontirId"), QLatin1String(o.grupa)) << o.id;
+    EXPECT_EQ(rs.value(u"Skaliran").toBool(), o.skaliran) << o.id;
+  }
+  Recordset plata;
+  ASSERT_TRUE(plata.open(db(), QStringLiteral("SELECT * FROM IOPPDOsnov WHERE OsnovID = 1")));
+  EXPECT_EQ(plata.money(u"PIO"), *Money::parse(u"0.1"));
+  EXPECT_EQ(plata.money(u"FondRada"), *Money::parse(u"0.002")) << "the municipality's work fund";
+  Recordset novi;
+  ASSERT_TRUE(novi.open(db(), QStringLiteral("SELECT * FROM IOPPDOsnov WHERE OsnovID = 42")));
+  EXPECT_EQ(novi.money(u"Porez"), Money());
+  EXPECT_EQ(novi.money(u"Nezaposleni_posl"), Money());
+}
+
+ORSEK_ON_EVERY_DATABASE(TabeleIOPPDKompanije);
 
 }  // namespace
 }  // namespace orsek

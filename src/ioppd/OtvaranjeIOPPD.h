@@ -1,0 +1,73 @@
+#pragma once
+
+// Opening the IOPPD data of a month: the three tables made when any of them
+// is missing, older tables brought up to date, the seed bases 82 and 97, and
+// the month's headers, rows, bases and employees read for the window; and
+// the footer totals of the rows.
+
+#include "foundation/Money.h"
+#include "foundation/Recordset.h"
+
+#include <QString>
+
+#include <array>
+#include <optional>
+
+namespace orsek {
+
+class Connection;
+
+/// Makes the IOPPD tables that the database lacks (IOPPDOsnov, IOPDobr,
+/// IOPPD, from the program's own definitions) and, when IOPPDOsnov is new,
+/// loads the payment bases from the exchange file at `putanjaOsnova` (or the
+/// defaults without it) and adds the default bases the file lacks. One
+/// transaction: on a failure nothing of it remains, the error report says
+/// "Greska kod kreiranja obrasca IOPPD, " and the cause, and the result is
+/// false. True when nothing was missing.
+bool KreriajIOPPD(Connection& konekcija, const QString& putanjaOsnova);
+
+/// Brings older IOPPD tables up to date, each column added when a probe
+/// finds it missing: the crisis-tax columns and PorezObr of the rows (the
+/// tax of the rows from 2022 copied into it) and their group code, the
+/// group code of the bases (the first municipality for 1, 6, 7, 8 and 82,
+/// "170" for 42) and their scale flag. One transaction; false, with nothing
+/// changed and the cause on the connection, on a failure.
+bool NadogradiTabeleIOPPD(Connection& konekcija);
+
+/// Adds the seed bases 82 and 97 when IOPPDOsnov lacks them (97 in group
+/// "297" with its contribution rows). One transaction; false, with nothing
+/// changed, on a failure.
+bool DodajSemeOsnova(Connection& konekcija);
+
+/// The IOPPD data of one month, as the window shows them.
+struct PodaciIOPPD {
+  Recordset zaglavlja;  ///< the month's headers (rsOPDz)
+  Recordset redovi;     ///< the month's rows of every header, by employee, basis and period (rsOPD)
+  Recordset osnovi;     ///< the payment bases by code (rsOsnovi)
+  Recordset radnici;    ///< employee code, "surname name" and JMBG (rsRadnici)
+  QString godinaObrasca;
+};
+
+/// Opens the IOPPD data of a year and month (text as typed; they reach the
+/// database only as bound values, so a year or month that is no date simply
+/// matches nothing): makes missing tables (`KreriajIOPPD`), brings them up
+/// to date, adds the seed bases and reads the four recordsets. An upgrade or
+/// a seed that fails leaves the database as it was and does not stop the
+/// opening. False when the tables could not be made or a recordset could not
+/// be read; the latter is reported with "Greška u pristupu podacima za
+/// obrazac IOPPD".
+bool OtvoriIOPPD(Connection& konekcija, const QString& godina, const QString& mesec, PodaciIOPPD& podaci,
+                 const QString& putanjaOsnova);
+
+/// The ten footer totals of the row grid, in the order of its columns:
+/// Bruto, Porez, PIO, Zdravstvo, Nezaposleni, PPIO, PZdravstvo,
+/// PNezaposleni, PFondRada, Neto.
+using ZbiroviIOPPD = std::array<Money, 10>;
+
+/// The footer totals over the rows the recordset shows (its filter applies).
+/// A basis-82 row adds no net, a basis-97 row neither gross nor net. nullopt
+/// when there is no row or a row is being edited: the footers keep their
+/// earlier values.
+std::optional<ZbiroviIOPPD> IzracunajZbiroveIOPPD(const Recordset& redovi);
+
+}  // namespace orsek

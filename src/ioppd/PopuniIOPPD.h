@@ -1,0 +1,83 @@
+#pragma once
+
+// Filling the month's IOPPD report from a payroll run.
+
+#include "ioppd/NapuniInvalide.h"
+#include "ioppd/RedIOPPD.h"
+
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace orsek {
+
+class Connection;
+class PitanjaIOPPD;
+struct Podesavanja;
+struct Stope;
+struct TekuciObracun;
+
+/// What the fill works with.
+struct KontekstPopune {
+  Connection& konekcija;
+  /// The rate set of the run's year: work fund, surtax, tax scale.
+  const Stope& stope;
+  /// Sick-leave percentages, the old sick-leave split, the basis of part-time
+  /// pay, the average gross of the levy.
+  const Podesavanja& podesavanja;
+  /// gTekuciBroj becomes the month's run when the month has exactly one
+  /// (-1 with none); with more it names the run to fill.
+  TekuciObracun& tekuci;
+  PitanjaIOPPD& pitanja;
+};
+
+/// The lines of a run as the fill reads them.
+struct LinijaIOPPD {
+  QString Radnik, JMBG, Prezime, Ime;
+  int Status = 1;
+  int NedeljnoRadnoVreme = 40;
+  QVariant DatumZaposlenja, DatumDo;
+  Money Fond, Bruto, BrutoPutniTroskovi, NetoPutniTroskovi, BolovanjeDo60Sati, BolovanjeOd60Sati, PorodiljeSati,
+      BolovanjeDo60, BolovanjeOd60, Porodilje, BrutoTopliObrok, StazIznos, Porez, Porez2, OsnovicaPorez2, PioIznos,
+      ZdravstvoIznos, NezaposleniIznos, Pio_posl_izn, Zdravstvo_posl_izn, Nezaposleni_posl_izn, Neto;
+};
+
+/// The run a fill works on: its number, year, month and period.
+struct ObracunIOPPD {
+  int Broj = 0;
+  QString Godina, Mesec;
+  QVariant Od, Do;
+};
+
+/// The rows one run gives the report, before they are written: per line
+/// the pay, sick-leave, maternity, travel-cost and new-hire rows, the other
+/// bases taken out of the pay row, new hires at the rates of their bases,
+/// the crisis-tax rows up to 2019, part-time pay on basis 9 when the option
+/// says so, each row in its basis's group and, with `ponistiPorez`, no tax
+/// or surtax on the scaled bases. Lines whose hours leave nothing to divide
+/// by give no sick-leave or maternity rows; their employees are listed in
+/// `bezFonda`.
+std::vector<RedIOPPD> RedoviObracuna(const KontekstPopune& kt, const ObracunIOPPD& obracun,
+                                     const std::vector<LinijaIOPPD>& linije, const OsnoviIsplate& osnovi,
+                                     bool ponistiPorez, QStringList& bezFonda);
+
+/// The outcome of a fill that wrote the report.
+struct RezultatPopune {
+  int zaglavljeId = -1;   ///< the month's header (TekuceZaglavljeID)
+  LevyInvalida invalidi;  ///< the levy written into the header (gUkupnoFondInvalidi)
+};
+
+/// Fills the IOPPD report of `godina` (four digits) and `mesec` ("01" to
+/// "12") from the month's run. With `pitaj` the user confirms first; a No
+/// changes nothing. The run is read in one query; then, in one transaction,
+/// the month's header is found or made from the run and the company, the
+/// run is tied to it, the rows of an earlier fill of the same run are
+/// replaced by the run's rows (rows of other runs and rows typed in stay),
+/// and the levy and the basis-97 rows are written. A failure leaves the
+/// report as it was and is reported ("Prepis podataka nije uspeo, desila se
+/// greska: "); nullopt then, and when the user declined.
+std::optional<RezultatPopune> PopuniIOPPD(const KontekstPopune& kt, const QString& godina, const QString& mesec,
+                                          bool pitaj, bool ponistiPorez);
+
+}  // namespace orsek

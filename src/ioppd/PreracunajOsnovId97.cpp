@@ -1,0 +1,93 @@
+#include "ioppd/PreracunajOsnovId97.h"
+
+#include "calculation/Stope.h"
+#include "foundation/Connection.h"
+#include "foundation/Recordset.h"
+#include "foundation/Transaction.h"
+#include "ioppd/UpitiIOPPD.h"
+
+namespace orsek {
+
+Money PorezSkale(const Stope& s, int godina, const Money& b) {
+  if (godina < 2022 || b <= s.gPorezOslobodjen) return Money();
+  if (b <= s.gPorezGornjaGranica) return (b - s.gPorezOslobodjen).percent(s.gPorezStopa2).rounded(2);
+  return (b - s.gPorezGornjaGranica).percent(s.gPorezStopa3).rounded(2) +
+         (s.gPorezGornjaGranica - s.gPorezOslobodjen).percent(s.gPorezStopa2);
+}
+
+namespace {
+
+bool upisi97(Connection& k, const Stope& stope, int zaglavljeId, int brojObracuna, const QString& radnik,
+             bool ponistiPorez) {
+  // The threshold is the tax-free amount as a whole number.
+  const Money prag = stope.gPorezOslobodjen.rounded(0, Rounding::HalfAwayFromZero);
+  QString sql = QStringLiteral("SELECT Radnik, SUM(Bruto) AS Bruto, SUM(Neto) AS Neto FROM IOPPD "
+                               "WHERE ZaglavljeID = ? AND ") +
+                skaliraniOsnov(k);
+  QVariantList p{zaglavljeId};
+  if (!radnik.isEmpty()) {
+    sql += QStringLiteral(" AND Radnik = ?");
+    p << radnik;
+  }
+  Recordset rs;
+  if (!rs.open(k, sql + QStringLiteral(" GROUP BY Radnik ORDER BY Radnik"), p)) return false;
+  Recordset z;
+  if (!z.open(k, QStringLiteral("SELECT Godina, Mjesec FROM IOPDobr WHERE ZaglavljeID = ?"), {zaglavljeId}))
+    return false;
+  Recordset o0;
+  if (!o0.open(k, QStringLiteral("SELECT Od, ") + kolonaDo(k) + QStringLiteral(" AS DoDana FROM Obracun0 WHERE Broj = ?"),
+               {brojObracuna}))
+    return false;
+  bool ima = false;
+  for (rs.moveFirst(); !rs.eof(); rs.moveNext()) ima = ima || rs.money(u"Bruto") > prag;
+  if (!ima) return true;
+  if (o0.eof() || z.eof()) {
+    k.recordFailure(kProviderFailure, QStringLiteral("Obračun %1 ne postoji.").arg(brojObracuna));
+    return false;
+  }
+  const int godina = z.text(u"Godina").toInt();
+  for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+    const Money b = rs.money(u"Bruto");
+    if (b <= prag) continue;
+    const Money n = rs.money(u"Neto");
+    const Money porez = PorezSkale(stope, godina, b);
+    // A fixed tenth of the tax, whatever the municipality's surtax rate.
+    const Money prirez = porez.percent(Money::fromUnits(10)).rounded(2);
+    const QString r = rs.text(u"Radnik");
+    int dodato = 0;
+    if (!k.execute(QStringLiteral("INSERT INTO IOPPD (ZaglavljeID, Godina, Mjesec, Radnik, OsnovID, PIB, "
+                                  "PrezimeIIme, PeriodOd, PeriodDo, Bruto, Porez, PIO, Zdravstvo, Nezaposleni, PPIO, "
+                                  "PZdravstvo, PNezaposleni, PFondRada, Prirez, Neto, Broj, Status, izvor, KontirId) "
+                                  "SELECT ?, ?, ?, r.Radnik, 97, r.JMBG, r.Prezime || ' ' || r.Ime, ?, ?, ?, ?, 0, 0, "
+                                  "0, 0, 0, 0, 0, ?, ?, ?, 1, 'obracun', "
+                                  "(SELECT KontirId FROM IOPPDOsnov WHERE OsnovID = 97) FROM Radnik r "
+                                  "WHERE r.Radnik = ? AND NOT EXISTS (SELECT 1 FROM IOPPD i WHERE "
+                                  "i.ZaglavljeID = ? AND i.Radnik = r.Radnik AND i.OsnovID = 97)"),
+                   {zaglavljeId, z.value(u"Godina"), z.value(u"Mjesec"), o0.value(u"Od"), o0.value(u"DoDana"),
+                    b.toSqlValue(), porez.toSqlValue(), prirez.toSqlValue(), n.toSqlValue(), brojObracuna, r,
+                    zaglavljeId},
+                   &dodato))
+      return false;
+    if (dodato == 0 &&
+        !k.execute(QStringLiteral("UPDATE IOPPD SET Bruto = ?, Porez = ?, Neto = ?, Prirez = ? "
+                                  "WHERE Radnik = ? AND ZaglavljeID = ? AND OsnovID = 97"),
+                   {b.toSqlValue(), porez.toSqlValue(), n.toSqlValue(), prirez.toSqlValue(), r, zaglavljeId}))
+      return false;
+    if (ponistiPorez && !k.execute(QStringLiteral("UPDATE IOPPD SET Porez = 0, Prirez = 0 WHERE ZaglavljeID = ? AND "
+                                                  "Radnik = ? AND OsnovID <> 97 AND ") +
+                                       skaliraniOsnov(k),
+                                   {zaglavljeId, r}))
+      return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool PreracunajOsnovId97(Connection& k, const Stope& stope, int zaglavljeId, int brojObracuna, const QString& radnik,
+                         bool ponistiPorez) {
+  Transaction t(k);
+  return t.isActive() && upisi97(k, stope, zaglavljeId, brojObracuna, radnik, ponistiPorez) && t.commit();
+}
+
+}  // namespace orsek

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "foundation/Money.h"
+
+#include <QString>
+
+namespace orsek {
+
+class Connection;
+struct Stope;
+
+/// The tax of the scale on an employee's total gross `bruto` of scaled
+/// bases in a header of `godina` (before 2022 there is none): nothing up to
+/// the tax-free amount, the middle rate up to the upper limit, the top rate
+/// above it plus the whole middle band.
+Money PorezSkale(const Stope& stope, int godina, const Money& bruto);
+
+/// Writes the basis-97 rows of the header `zaglavljeId`: for each employee
+/// (or only `radnik`, when not empty) whose gross on scaled bases passes the
+/// tax-free amount (as a whole number), one row with that gross, the tax of
+/// the scale on it, a surtax of a tenth of that tax and the employee's net
+/// of those rows, for the period and number of the run `brojObracuna`. An
+/// existing row gets the new gross, tax, net and surtax. With `ponistiPorez`
+/// the employee's other scaled rows get tax and surtax 0. One transaction;
+/// false on a failure (the run has no header row, a database error), with
+/// nothing changed and the cause on the connection.
+bool PreracunajOsnovId97(Connection& konekcija, const Stope& stope, int zaglavljeId, int brojObracuna,
+                         const QString& radnik, bool ponistiPorez);
+
+}  // namespace orsek

@@ -1,0 +1,91 @@
+// A new company's way to its first IOPPD report: the blank company database,
+// employees, a run the program generates and opens in the main window, and
+// the report filled from that run, whose rows add up to the run's lines.
+#include "GlavniProzorTestPomoc.h"
+#include "calculation/StanjeObracuna.h"
+#include "foundation/Globals.h"
+#include "ioppd/PitanjaIOPPD.h"
+#include "ioppd/PopuniIOPPD.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace orsek::test {
+namespace {
+
+class PutIOPPDTest : public ProzorNaBazi {};
+
+/// Yes to every question.
+class UvekDa : public PitanjaIOPPD {
+ public:
+  int pitaj(const QString& tekst, int, const QString&) override {
+    tekstovi << tekst;
+    return vbYes;
+  }
+  QStringList tekstovi;
+};
+
+TEST_P(PutIOPPDTest, TheRunTheProgramGeneratedIsFilledIntoTheMonthsReport) {
+  radnici(6);
+  const KontekstNovogZaglavlja kz{db(), m_podesavanja, QDate(2025, 3, 10), m_pitanja};
+  const std::optional<NovoZaglavlje> z = NoviObracunZaglavlje(kz);
+  ASSERT_TRUE(z.has_value());
+  obracun(*z);
+  // One employee was on sick leave for two days of the month.
+  izvrsi(QStringLiteral("UPDATE Obracun SET BolovanjeDo60Sati = 16 WHERE Radnik = '0002'"));
+
+  frmMain& prozor = ucitajProzor();
+  ASSERT_EQ(prozor.broj(), z->Broj);
+  UvekDa pitanja;
+  Connection& k = *gKonekcija;
+  const KontekstPopune kt{k, gStope, gPodesavanja, gTekuci, pitanja};
+  const std::optional<RezultatPopune> r = PopuniIOPPD(kt, z->Godina, z->Mesec, true, false);
+  ASSERT_TRUE(r.has_value()) << pitanja.tekstovi.join(u'\n').toStdString();
+  EXPECT_EQ(gTekuci.gTekuciBroj, z->Broj);
+
+  // Per employee: the rows (basis 97 apart, which repeats the scaled rows)
+  // carry the line's gross, tax, contributions and net; the surtax is the
+  // municipality's rate of the line's tax, to a cent per row.
+  Recordset linije;
+  ASSERT_TRUE(linije.open(k, QStringLiteral("SELECT * FROM Obracun WHERE Broj = ? ORDER BY Radnik"), {z->Broj}));
+  ASSERT_EQ(linije.recordCount(), 6);
+  const std::map<const char16_t*, const char16_t*> kolone{
+      {u"Bruto", u"Bruto"},          {u"Porez", u"Porez"},
+      {u"PIO", u"PioIznos"},         {u"Zdravstvo", u"ZdravstvoIznos"},
+      {u"Nezaposleni", u"NezaposleniIznos"}, {u"PPIO", u"Pio_posl_izn"},
+      {u"PNezaposleni", u"Nezaposleni_posl_izn"}, {u"Neto", u"Neto"}};
+  for (linije.moveFirst(); !linije.eof(); linije.moveNext()) {
+    const QString radnik = linije.text(u"Radnik");
+    Recordset zbir;
+    ASSERT_TRUE(zbir.open(k,
+                          QStringLiteral("SELECT SUM(Bruto) AS Bruto, SUM(Porez) AS Porez, SUM(PIO) AS PIO, "
+                                         "SUM(Zdravstvo) AS Zdravstvo, SUM(Nezaposleni) AS Nezaposleni, "
+                                         "SUM(PPIO) AS PPIO, SUM(PNezaposleni) AS PNezaposleni, SUM(Neto) AS Neto, "
+                                         "SUM(Prirez) AS Prirez, COUNT(*) AS Redova FROM IOPPD "
+                                         "WHERE ZaglavljeID = ? AND Radnik = ? AND OsnovID <> 97"),
+                          {r->zaglavljeId, radnik}));
+    for (const auto& [red, linija] : kolone)
+      EXPECT_EQ(zbir.money(red), linije.money(linija))
+          << radnik.toStdString() << " " << QString::fromUtf16(red).toStdString();
+    const Money prirez = linije.money(u"Porez").percent(gStope.gStopaPrireza).rounded(2);
+    EXPECT_LE((zbir.money(u"Prirez") - prirez).raw(), Money::parse(u"0.01")->raw() * zbir.integer(u"Redova"))
+        << radnik.toStdString();
+    EXPECT_GE((zbir.money(u"Prirez") - prirez).raw(), -Money::parse(u"0.01")->raw() * zbir.integer(u"Redova"))
+        << radnik.toStdString();
+  }
+  // The working connection is the main window's now.
+  auto vrednost = [&k](const QString& sql, const QVariantList& p = {}) { return k.scalar(sql, p).value_or(QVariant()); };
+  EXPECT_EQ(vrednost(QStringLiteral("SELECT COUNT(*) FROM IOPPD WHERE Radnik = '0002' AND OsnovID = 6")).toInt(), 1);
+  EXPECT_EQ(vrednost(QStringLiteral("SELECT ZaglavljeID FROM Obracun0 WHERE Broj = ?"), {z->Broj}).toInt(),
+            r->zaglavljeId);
+  EXPECT_EQ(vrednost(QStringLiteral("SELECT UkupanBrojZaposlenih FROM IOPDobr WHERE ZaglavljeID = ?"),
+                     {r->zaglavljeId})
+                .toInt(),
+            6);
+}
+
+ORSEK_ON_EVERY_DATABASE(PutIOPPDTest);
+
+}  // namespace
+}  // namespace orsek::test

@@ -1,0 +1,118 @@
+#pragma once
+
+// The company database of the IOPPD tests: the program's blank company
+// database with employees, run headers and run lines written directly, the
+// scale of 2022 (700, 1000, 9 %, 15 %), and scripted answers to the
+// questions of the IOPPD data.
+
+#include "calculation/Podesavanja.h"
+#include "calculation/Stope.h"
+#include "foundation/Money.h"
+#include "foundation/Poruka.h"
+#include "foundation/Recordset.h"
+#include "foundation/SqlDialect.h"
+#include "foundation/SqlIdentifier.h"
+#include "ioppd/PitanjaIOPPD.h"
+#include "support/kompanija/PraznaKompanija.h"
+
+#include <QDate>
+#include <QStringList>
+
+#include <deque>
+#include <map>
+#include <string>
+
+namespace orsek::test {
+
+inline Money m(const char* tekst) { return *Money::parse(QString::fromLatin1(tekst)); }
+
+/// Answers Yes/No questions from a queue (Yes when it is empty) and every
+/// other message with OK; records the texts.
+class SkriptaIOPPD : public PitanjaIOPPD {
+ public:
+  int pitaj(const QString& tekst, int stil, const QString&) override {
+    tekstovi << tekst;
+    if ((stil & 7) != vbYesNo) return vbOK;
+    if (odgovori.empty()) return vbYes;
+    const int o = odgovori.front();
+    odgovori.pop_front();
+    return o;
+  }
+  std::deque<int> odgovori;
+  QStringList tekstovi;
+};
+
+class IOPPDBaza : public PraznaKompanijaTest {
+ protected:
+  void SetUp() override {
+    PraznaKompanijaTest::SetUp();
+    if (HasFatalFailure()) return;
+    m_stope.gPorezOslobodjen = m("700");
+    m_stope.gPorezDonjaGranica = m("700");
+    m_stope.gPorezGornjaGranica = m("1000");
+    m_stope.gPorezStopa2 = m("9");
+    m_stope.gPorezStopa3 = m("15");
+    m_stope.gStopaFondRada = m("0.2");
+    m_stope.gStopaPrireza = m("13");
+    m_stope.gStopaRadnikUkupno = m("10.5");
+    m_podesavanja.gProcBolDo60 = 100;
+    m_podesavanja.gProcBolOd60 = 100;
+  }
+
+  void izvrsi(const QString& sql, const QVariantList& p = {}) {
+    ASSERT_TRUE(db().execute(sql, p)) << sql.toStdString() << ": " << db().lastErrorText().toStdString();
+  }
+  QVariant vrednost(const QString& sql, const QVariantList& p = {}) {
+    const std::optional<QVariant> v = db().scalar(sql, p);
+    EXPECT_TRUE(v.has_value()) << sql.toStdString() << ": " << db().lastErrorText().toStdString();
+    return v.value_or(QVariant());
+  }
+  Money iznos(const QString& sql, const QVariantList& p = {}) {
+    return Money::fromVariant(vrednost(sql, p)).value_or(Money());
+  }
+
+  void radnik(const char* sifra, int status = 1, QDate zaposlen = QDate(2015, 1, 1), QDate otisao = {}) {
+    izvrsi(QStringLiteral("INSERT INTO Radnik (Radnik, Prezime, Ime, JMBG, Status, DatumZaposlenja, DatumDo) "
+                          "VALUES (?, 'Petrović', 'Ana', '1234567890123', ?, ?, ?)"),
+           {QString::fromLatin1(sifra), status, zaposlen, otisao.isValid() ? QVariant(otisao) : QVariant()});
+  }
+
+  void obracun(int broj, int godina, int mesec) {
+    const QDate od(godina, mesec, 1);
+    const QString kolonaDo = kind() == DbKind::Server ? QStringLiteral("\"do\"") : QStringLiteral("Do");
+    izvrsi(QStringLiteral("INSERT INTO Obracun0 (Broj, Godina, Mesec, Od, %1, DatumIsplate, Fond) "
+                          "VALUES (?, ?, ?, ?, ?, ?, 176)")
+               .arg(kolonaDo),
+           {broj, QString::number(godina), QStringLiteral("%1").arg(mesec, 2, 10, QLatin1Char('0')), od,
+            od.addMonths(1).addDays(-1), od.addMonths(1).addDays(9)});
+  }
+
+  /// A run line: the named columns with their amounts, the rest 0.
+  void linija(int broj, const char* radnik, const std::map<std::string, const char*>& iznosi, int status = 1) {
+    QStringList kolone{QStringLiteral("Broj"), QStringLiteral("Radnik"), QStringLiteral("Status")};
+    QVariantList p{broj, QString::fromLatin1(radnik), status};
+    for (const auto& [ime, vrednost] : iznosi) {
+      kolone << QString::fromStdString(ime);
+      p << m(vrednost).toSqlValue();
+    }
+    QStringList mesta;
+    for (qsizetype i = 0; i < p.size(); ++i) mesta << QStringLiteral("?");
+    izvrsi(QStringLiteral("INSERT INTO Obracun (%1) VALUES (%2)").arg(kolone.join(u','), mesta.join(u',')), p);
+  }
+
+  /// One row of the report by employee and basis.
+  Recordset red(const char* radnik, int osnov) {
+    Recordset rs;
+    EXPECT_TRUE(rs.open(db(), QStringLiteral("SELECT * FROM IOPPD WHERE Radnik = ? AND OsnovID = ?"),
+                        {QString::fromLatin1(radnik), osnov}));
+    EXPECT_FALSE(rs.eof()) << radnik << " " << osnov;
+    return rs;
+  }
+
+  Stope m_stope;
+  Podesavanja m_podesavanja;
+  TekuciObracun m_tekuci;
+  SkriptaIOPPD m_pitanja;
+};
+
+}  // namespace orsek::test

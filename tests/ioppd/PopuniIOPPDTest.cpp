@@ -1,0 +1,206 @@
+#include "IOPPDTestPomoc.h"
+#include "ioppd/PopuniIOPPD.h"
+#include "support/TestEnvironment.h"
+
+namespace orsek {
+namespace {
+
+using test::m;
+
+class PopuniIOPPDTest : public test::IOPPDBaza {
+ protected:
+  std::optional<RezultatPopune> popuni(const char* godina, const char* mesec, bool ponisti = false) {
+    const KontekstPopune kt{db(), m_stope, m_podesavanja, m_tekuci, m_pitanja};
+    return PopuniIOPPD(kt, QString::fromLatin1(godina), QString::fromLatin1(mesec), true, ponisti);
+  }
+  /// Every row of the report as text, to compare the month before and after.
+  QStringList redovi() {
+    Recordset rs;
+    EXPECT_TRUE(rs.open(db(), QStringLiteral("SELECT * FROM IOPPD ORDER BY ZaglavljeID, Radnik, OsnovID")));
+    QStringList t;
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+      QStringList v;
+      for (int i = 0; i < rs.fieldCount(); ++i) v << rs.value(i).toString();
+      t << v.join(u'|');
+    }
+    t << vrednost(QStringLiteral("SELECT COUNT(*) FROM IOPDobr")).toString();
+    return t;
+  }
+  /// A line of 1000 with contributions and tax of the rates in force.
+  void linijaPlate(int broj, const char* radnik, std::map<std::string, const char*> vise = {}, int status = 1) {
+    std::map<std::string, const char*> iznosi{{"Fond", "176"},           {"Bruto", "1000"},
+                                              {"Porez", "27"},           {"PioIznos", "100"},
+                                              {"NezaposleniIznos", "5"}, {"Nezaposleni_posl_izn", "5"},
+                                              {"Neto", "868"}};
+    for (const auto& [k, v] : vise) iznosi[k] = v;
+    linija(broj, radnik, iznosi, status);
+  }
+};
+
+TEST_P(PopuniIOPPDTest, SickLeaveSplitsTheLineByWeightedHoursAndTheRowsAddUpToTheLine) {
+  radnik("0001");
+  obracun(1, 2025, 3);
+  linijaPlate(1, "0001", {{"BolovanjeDo60Sati", "16"}});
+  struct Slucaj {
+    std::int16_t procenat;
+    const char *bolovanje, *plata;
+  };
+  for (const Slucaj& s : {Slucaj{100, "90.91", "909.09"}, Slucaj{90, "82.57", "917.43"}}) {
+    m_podesavanja.gProcBolDo60 = s.procenat;
+    const std::optional<RezultatPopune> r = popuni("2025", "03");
+    ASSERT_TRUE(r.has_value()) << m_pitanja.tekstovi.join(u'\n').toStdString();
+    EXPECT_EQ(red("0001", 6).money(u"Bruto"), m(s.bolovanje)) << s.procenat;
+    EXPECT_EQ(red("0001", 1).money(u"Bruto"), m(s.plata)) << s.procenat;
+    EXPECT_EQ(vrednost(QStringLiteral("SELECT COUNT(*) FROM IOPPD WHERE OsnovID <> 97")).toInt(), 2)
+        << "a refill replaces its rows";
+    for (const char* kolona : {"Bruto", "Porez", "PIO", "Nezaposleni", "PNezaposleni", "Neto"}) {
+      EXPECT_EQ(iznos(QStringLiteral("SELECT SUM(%1) FROM IOPPD WHERE OsnovID <> 97").arg(QLatin1String(kolona))),
+                iznos(QStringLiteral("SELECT SUM(%1) FROM Obracun")
+                          .arg(kolona == std::string("PIO") ? QStringLiteral("PioIznos")
+                               : kolona == std::string("Nezaposleni") ? QStringLiteral("NezaposleniIznos")
+                               : kolona == std::string("PNezaposleni") ? QStringLiteral("Nezaposleni_posl_izn")
+                                                                        : QLatin1String(kolona))))
+          << kolona;
+    }
+    // Surtax at the municipality's rate, work fund at the run's.
+    EXPECT_EQ(iznos(QStringLiteral("SELECT SUM(Prirez) FROM IOPPD WHERE OsnovID <> 97")), m("3.51"));
+    EXPECT_EQ(iznos(QStringLiteral("SELECT SUM(PFondRada) FROM IOPPD WHERE OsnovID <> 97")), m("2"));
+  }
+  // The header: the run tied to it, the levy of one employee.
+  const int z = vrednost(QStringLiteral("SELECT ZaglavljeID FROM IOPDobr")).toInt();
+  EXPECT_EQ(vrednost(QStringLiteral("SELECT ZaglavljeID FROM Obracun0 WHERE Broj = 1")).toInt(), z);
+  EXPECT_EQ(vrednost(QStringLiteral("SELECT UkupanBrojZaposlenih FROM IOPDobr")).toInt(), 1);
+  EXPECT_EQ(m_tekuci.gTekuciBroj, 1);
+}
+
+TEST_P(PopuniIOPPDTest, HoursThatLeaveNothingToDivideByGiveNoSickLeaveRowAndAWarning) {
+  radnik("0001");
+  obracun(1, 2025, 3);
+  // The whole fund on sick leave paid at 0 %.
+  linijaPlate(1, "0001", {{"Fond", "16"}, {"BolovanjeDo60Sati", "16"}});
+  m_podesavanja.gProcBolDo60 = 0;
+  ASSERT_TRUE(popuni("2025", "03").has_value());
+  EXPECT_EQ(vrednost(QStringLiteral("SELECT COUNT(*) FROM IOPPD WHERE OsnovID = 6")).toInt(), 0);
+  EXPECT_EQ(red("0001", 1).money(u"Bruto"), m("1000"));
+  ASSERT_EQ(m_pitanja.tekstovi.size(), 2);
+  EXPECT_TRUE(m_pitanja.tekstovi[1].contains(QStringLiteral("0001")));
+}
+
+TEST_P(PopuniIOPPDTest, NewHiresTravelCostsAndTheEmploymentPeriodFollowTheLine) {
+  radnik("0001", 2, QDate(2025, 3, 10));
+  radnik("0002", 1, QDate(2015, 1, 1), QDate(2025, 3, 20));
+  obracun(1, 2025, 3);
+  linijaPlate(1, "0001", {{"BolovanjeDo60Sati", "16"}}, 2);
+  linijaPlate(1, "0002", {{"BrutoPutniTroskovi", "100"}, {"NetoPutniTroskovi", "86.80"}});
+  ASSERT_TRUE(popuni("2025", "03").has_value()) << m_pitanja.tekstovi.join(u'\n').toStdString();
+
+  // The new hire: no pay row, a basis-42 row without tax and employer
+  // contributions, the sick-leave row at the rates of its basis.
+  EXPECT_EQ(vrednost(QStringLiteral("SELECT COUNT(*) FROM IOPPD WHERE Radnik = '0001' AND OsnovID = 1")).toInt(), 0);
+  Recordset novi = red("0001", 42);
+  EXPECT_EQ(novi.money(u"Bruto"), m("909.09"));
+  for (const char16_t* nula : {u"Porez", u"Prirez", u"PPIO", u"PNezaposleni", u"PFondRada"})
+    EXPECT_EQ(novi.money(nula), Money()) << QString::fromUtf16(nula).toStdString();
+  Recordset bol = red("0001", 6);
+  EXPECT_EQ(bol.money(u"Bruto"), m("90.91"));
+  EXPECT_EQ(bol.money(u"PIO"), m("9.09"));
+  EXPECT_EQ(kaoDatum(novi.value(u"PeriodOd")), QDate(2025, 3, 10));
+  EXPECT_EQ(novi.text(u"KontirId"), QStringLiteral("170"));
+
+  // Travel costs: their own gross and net, out of the pay row.
+  Recordset putni = red("0002", 11);
+  EXPECT_EQ(putni.money(u"Bruto"), m("100"));
+  EXPECT_EQ(putni.money(u"Neto"), m("86.80"));
+  Recordset plata = red("0002", 1);
+  EXPECT_EQ(plata.money(u"Bruto"), m("900"));
+  EXPECT_EQ(plata.money(u"Neto"), m("781.20"));
+  EXPECT_EQ(kaoDatum(plata.value(u"PeriodDo")), QDate(2025, 3, 20));
+  EXPECT_EQ(kaoDatum(plata.value(u"PeriodOd")), QDate(2025, 3, 1));
+  EXPECT_EQ(plata.text(u"KontirId"), QStringLiteral("003"));
+}
+
+TEST_P(PopuniIOPPDTest, ARefillChangesOnlyTheRowsOfItsRun) {
+  radnik("0001");
+  radnik("0002");
+  obracun(1, 2025, 3);
+  obracun(2, 2025, 3);
+  linijaPlate(1, "0001");
+  linijaPlate(2, "0002");
+  m_tekuci.gTekuciBroj = 2;
+  ASSERT_TRUE(popuni("2025", "03").has_value());
+  m_tekuci.gTekuciBroj = 1;
+  ASSERT_TRUE(popuni("2025", "03").has_value());
+  EXPECT_EQ(m_tekuci.gTekuciBroj, 1) << "with two runs the selected one is filled";
+  // A row typed in without a run.
+  const int z = vrednost(QStringLiteral("SELECT ZaglavljeID FROM IOPDobr")).toInt();
+  izvrsi(QStringLiteral("INSERT INTO IOPPD (ZaglavljeID, Godina, Mjesec, Radnik, OsnovID, Bruto, izvor) "
+                        "VALUES (?, '2025', '03', '0003', 2, 500, 'unos')"),
+         {z});
+  const QStringList pre = redovi();
+  ASSERT_TRUE(popuni("2025", "03").has_value());
+  EXPECT_EQ(redovi(), pre);
+  EXPECT_EQ(vrednost(QStringLiteral("SELECT COUNT(*) FROM IOPDobr")).toInt(), 1);
+  EXPECT_EQ(red("0002", 1).money(u"Bruto"), m("1000"));
+}
+
+TEST_P(PopuniIOPPDTest, AFailureOrADeclinedQuestionLeavesTheMonthAsItWas) {
+  radnik("0001");
+  obracun(1, 2025, 3);
+  linijaPlate(1, "0001", {{"BolovanjeDo60Sati", "16"}});
+  ASSERT_TRUE(popuni("2025", "03").has_value());
+  izvrsi(QStringLiteral("UPDATE Obracun SET Bruto = 2000, BolovanjeDo60Sati = 0"));
+  const QStringList pre = redovi();
+
+  m_pitanja.odgovori = {vbNo};
+  EXPECT_FALSE(popuni("2025", "03").has_value());
+  EXPECT_EQ(redovi(), pre);
+
+  // The levy's rate row is gone: the fill fails after writing its rows.
+  izvrsi(QStringLiteral("DELETE FROM Doprinosi WHERE Doprinos = '506'"));
+  test::clearRecordedMessages();
+  EXPECT_FALSE(popuni("2025", "03").has_value());
+  EXPECT_EQ(redovi(), pre);
+  ASSERT_EQ(test::recordedMessages().size(), 1u);
+  EXPECT_TRUE(test::recordedMessages()[0].text.contains(QStringLiteral("Prepis podataka nije uspeo")));
+
+  // A month without a run, and a month that is no month.
+  test::clearRecordedMessages();
+  EXPECT_FALSE(popuni("2025", "04").has_value());
+  EXPECT_EQ(m_tekuci.gTekuciBroj, -1);
+  EXPECT_FALSE(popuni("2025", "3' OR '1'='1").has_value());
+  EXPECT_EQ(test::recordedMessages().size(), 2u);
+  EXPECT_EQ(redovi(), pre);
+}
+
+TEST_P(PopuniIOPPDTest, EmployeesAboveTheTaxFreeAmountGetABasis97RowWithTheScaleTax) {
+  struct Slucaj {
+    const char *radnik, *bruto, *porez, *prirez;
+  };
+  const Slucaj slucajevi[] = {{"0001", "1200", "57", "5.70"}, {"0002", "1000", "27", "2.70"}};
+  obracun(1, 2025, 3);
+  for (const Slucaj& s : slucajevi) {
+    radnik(s.radnik);
+    linijaPlate(1, s.radnik, {{"Bruto", s.bruto}, {"Porez", s.porez}});
+  }
+  radnik("0003");
+  linijaPlate(1, "0003", {{"Bruto", "700"}, {"Porez", "0"}});
+  ASSERT_TRUE(popuni("2025", "03", true).has_value());
+  for (const Slucaj& s : slucajevi) {
+    Recordset r = red(s.radnik, 97);
+    EXPECT_EQ(r.money(u"Bruto"), m(s.bruto)) << s.radnik;
+    EXPECT_EQ(r.money(u"Porez"), m(s.porez)) << s.radnik;
+    EXPECT_EQ(r.money(u"Prirez"), m(s.prirez)) << s.radnik;
+    EXPECT_EQ(r.money(u"PIO"), Money()) << s.radnik;
+    EXPECT_EQ(r.text(u"KontirId"), QStringLiteral("297"));
+    // The tax cancelled on the scaled rows keeps its calculated value.
+    Recordset plata = red(s.radnik, 1);
+    EXPECT_EQ(plata.money(u"Porez"), Money());
+    EXPECT_EQ(plata.money(u"PorezObr"), m(s.porez));
+  }
+  EXPECT_EQ(vrednost(QStringLiteral("SELECT COUNT(*) FROM IOPPD WHERE OsnovID = 97")).toInt(), 2);
+}
+
+ORSEK_ON_EVERY_DATABASE(PopuniIOPPDTest);
+
+}  // namespace
+}  // namespace orsek

@@ -1,0 +1,130 @@
+#include "IOPPDTestPomoc.h"
+#include "ioppd/PopuniIOPPD.h"
+#include "ioppd/PreracunajOsnovId97.h"
+#include "ioppd/PreracunajRed.h"
+
+namespace orsek {
+namespace {
+
+using test::m;
+
+class PreracunajRedTest : public test::IOPPDBaza {
+ protected:
+  void SetUp() override {
+    IOPPDBaza::SetUp();
+    if (HasFatalFailure()) return;
+    // A scaled basis with contributions of 15.5 %.
+    izvrsi(QStringLiteral("INSERT INTO IOPPDOsnov (OsnovID, Opis, PIO, Zdravstvo, Nezaposleni, Porez, Skaliran) "
+                          "VALUES (30, 'Skalirani', 0.15, 0, 0.005, 0.09, ?)"),
+           {true});
+    izvrsi(QStringLiteral("INSERT INTO IOPDobr (Godina, Mjesec) VALUES ('2022', '03')"));
+    m_z = vrednost(QStringLiteral("SELECT ZaglavljeID FROM IOPDobr")).toInt();
+    radnik("0001");
+    obracun(1, 2022, 3);
+  }
+  KontekstReda kontekst() { return {db(), m_stope, m_podesavanja, m_z, 2022, 2022, 1, false}; }
+  OsnoviIsplate osnovi() { return UcitajOsnoveIsplate(db()).value(); }
+  RedIOPPD noviRed(int osnov, const char* bruto) {
+    RedIOPPD r;
+    r.ZaglavljeID = m_z;
+    r.Godina = QStringLiteral("2022");
+    r.Mjesec = QStringLiteral("03");
+    r.Radnik = QStringLiteral("0001");
+    r.OsnovID = osnov;
+    r.Bruto = m(bruto);
+    return r;
+  }
+  void upisi(const RedIOPPD& r) {
+    izvrsi(QStringLiteral("INSERT INTO IOPPD (ZaglavljeID, Godina, Mjesec, Radnik, OsnovID, Bruto, Porez, PorezObr, "
+                          "Neto, Broj) VALUES (?, '2022', '03', ?, ?, ?, ?, ?, ?, 1)"),
+           {r.ZaglavljeID, r.Radnik, r.OsnovID, r.Bruto.toSqlValue(), r.Porez.toSqlValue(), r.PorezObr.toSqlValue(),
+            r.Neto.toSqlValue()});
+  }
+  int m_z = 0;
+};
+
+TEST_P(PreracunajRedTest, TheGrossFromANetIsTheInverseOfTheRowsNet) {
+  const KontekstReda kt = kontekst();
+  const OsnoviIsplate o = osnovi();
+  struct Slucaj {
+    const char *neto, *bruto;
+  };
+  for (const Slucaj& s : {Slucaj{"591.50", "700"}, Slucaj{"818", "1000"}, Slucaj{"887.50", "1100"}}) {
+    EXPECT_EQ(BrutoIzNeta(kt, o, m(s.neto), 30, nullptr), m(s.bruto)) << s.neto;
+    RedIOPPD r = noviRed(30, s.bruto);
+    ASSERT_TRUE(PreracunajRed(kt, o, r)) << db().lastErrorText().toStdString();
+    EXPECT_EQ(r.Neto, m(s.neto)) << s.bruto;
+  }
+  // The flat rule: 670 net at 24 % contributions and 9 % tax.
+  izvrsi(QStringLiteral("INSERT INTO IOPPDOsnov (OsnovID, Opis, PIO, Zdravstvo, Nezaposleni, Porez) "
+                        "VALUES (47, 'Autorski', 0.15, 0.085, 0.005, 0.09)"));
+  EXPECT_EQ(BrutoIzNeta(kt, osnovi(), m("670"), 47, nullptr), m("1000"));
+  EXPECT_EQ(BrutoIzNeta(kt, o, Money(), 30, nullptr), Money());
+  EXPECT_FALSE(BrutoIzNeta(kt, o, m("100"), 55, nullptr).has_value());
+}
+
+TEST_P(PreracunajRedTest, TheProgressiveTaxIsWorkedOnTheEmployeesScaledRowsAndCarriedByBasis97) {
+  const KontekstReda kt = kontekst();
+  const OsnoviIsplate o = osnovi();
+  struct Slucaj {
+    const char *bruto, *porez;
+  };
+  for (const Slucaj& s : {Slucaj{"700", "0"}, Slucaj{"1000", "27"}, Slucaj{"1200", "57"}}) {
+    RedIOPPD r = noviRed(1, s.bruto);
+    ASSERT_TRUE(PreracunajRed(kt, o, r));
+    EXPECT_EQ(r.Porez, m(s.porez)) << s.bruto;
+    EXPECT_EQ(r.PorezObr, m(s.porez)) << s.bruto;
+    EXPECT_EQ(r.Prirez, m(s.porez).percent(m("13")).rounded(2)) << "the municipality's surtax";
+  }
+  // Another scaled row of 1000 with its tax of 27: this row of 200 gets the rest.
+  RedIOPPD drugi = noviRed(6, "1000");
+  drugi.Porez = drugi.PorezObr = m("27");
+  drugi.Neto = m("868");
+  upisi(drugi);
+  RedIOPPD r = noviRed(1, "200");
+  ASSERT_TRUE(PreracunajRed(kt, o, r));
+  EXPECT_EQ(r.Porez, m("30"));
+  // The recalculation rebuilt the employee's basis-97 row from the rows saved.
+  EXPECT_EQ(iznos(QStringLiteral("SELECT Bruto FROM IOPPD WHERE OsnovID = 97")), m("1000"));
+  EXPECT_EQ(iznos(QStringLiteral("SELECT Porez FROM IOPPD WHERE OsnovID = 97")), m("27"));
+  EXPECT_EQ(iznos(QStringLiteral("SELECT Prirez FROM IOPPD WHERE OsnovID = 97")), m("2.70"));
+
+  // Fixed rules and an unknown basis.
+  RedIOPPD nepoznat = noviRed(55, "100");
+  ASSERT_TRUE(PreracunajRed(kt, o, nepoznat));
+  EXPECT_EQ(nepoznat.Neto, Money());
+  RedIOPPD nula = noviRed(1, "0");
+  nula.Porez = nula.PorezObr = nula.Neto = m("5");
+  ASSERT_TRUE(PreracunajRed(kt, o, nula));
+  EXPECT_EQ(nula.Porez, Money());
+  EXPECT_EQ(nula.PorezObr, Money());
+  EXPECT_EQ(nula.Neto, Money());
+}
+
+TEST_P(PreracunajRedTest, RecalculatingAFilledRowNobodyChangedGivesTheFillsAmounts) {
+  izvrsi(QStringLiteral("DELETE FROM IOPDobr"));
+  radnik("0002");
+  obracun(2, 2025, 3);
+  linija(2, "0002",
+         {{"Fond", "176"}, {"Bruto", "1200"}, {"Porez", "57"}, {"PioIznos", "120"}, {"NezaposleniIznos", "6"},
+          {"Nezaposleni_posl_izn", "6"}, {"Neto", "1017"}});
+  const KontekstPopune kp{db(), m_stope, m_podesavanja, m_tekuci, m_pitanja};
+  const std::optional<RezultatPopune> p = PopuniIOPPD(kp, QStringLiteral("2025"), QStringLiteral("03"), false, false);
+  ASSERT_TRUE(p.has_value()) << m_pitanja.tekstovi.join(u'\n').toStdString();
+  Recordset rs = red("0002", 1);
+  RedIOPPD r = noviRed(1, "1200");
+  r.Radnik = QStringLiteral("0002");
+  r.ZaglavljeID = p->zaglavljeId;
+  KontekstReda kt{db(), m_stope, m_podesavanja, p->zaglavljeId, 2025, 2025, 2, false};
+  ASSERT_TRUE(PreracunajRed(kt, osnovi(), r));
+  for (const auto& [polje, iznos] : {std::pair{u"Porez", r.Porez}, std::pair{u"PIO", r.PIO},
+                                     std::pair{u"Nezaposleni", r.Nezaposleni},
+                                     std::pair{u"PNezaposleni", r.PNezaposleni}, std::pair{u"Prirez", r.Prirez},
+                                     std::pair{u"PFondRada", r.PFondRada}, std::pair{u"Neto", r.Neto}})
+    EXPECT_EQ(iznos, rs.money(polje)) << QString::fromUtf16(polje).toStdString();
+}
+
+ORSEK_ON_EVERY_DATABASE(PreracunajRedTest);
+
+}  // namespace
+}  // namespace orsek
