@@ -7,7 +7,14 @@
 #include "foundation/ConnectionString.h"
 
 #include <QCoreApplication>
+#include <QString>
 #include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <map>
+#include <memory>
 
 namespace orsek::bench {
 
@@ -30,5 +37,55 @@ class ProgramMerenja {
   QString m_kuca;
   QCoreApplication m_app;
 };
+
+/// One database per engine for a whole benchmark program, made on first use
+/// by `Baza::napravi()`; one that could not be made is not tried again and
+/// gives its reason (`Baza::greska()`) each time.
+template <typename Baza>
+class BazePoMotoru {
+ public:
+  Baza* baza(DbKind kind, QString& greska) {
+    if (m_greske.count(kind) != 0) {
+      greska = m_greske[kind];
+      return nullptr;
+    }
+    auto& b = m_baze[kind];
+    if (!b) {
+      b = std::make_unique<Baza>(kind);
+      if (!b->napravi()) {
+        greska = m_greske[kind] = b->greska();
+        b.reset();
+        return nullptr;
+      }
+    }
+    return b.get();
+  }
+  void clear() { m_baze.clear(); }
+
+ private:
+  std::map<DbKind, std::unique_ptr<Baza>> m_baze;
+  std::map<DbKind, QString> m_greske;
+};
+
+/// Times `korak` by hand over the benchmark's iterations and returns the
+/// mean in milliseconds. A step that fails skips the benchmark with the text
+/// of `greska()` (kept in `razlog`) and gives -1.
+template <typename Korak, typename Greska>
+double meriRucno(benchmark::State& state, Korak korak, Greska greska, QString& razlog) {
+  double ukupno = 0;
+  for (auto _ : state) {
+    const auto pocetak = std::chrono::steady_clock::now();
+    const bool ok = korak();
+    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - pocetak).count();
+    if (!ok) {
+      razlog = greska();
+      state.SkipWithError(razlog.toStdString().c_str());
+      return -1;
+    }
+    state.SetIterationTime(s);
+    ukupno += s;
+  }
+  return ukupno * 1000 / static_cast<double>(state.iterations());
+}
 
 }  // namespace orsek::bench

@@ -131,55 +131,59 @@ bool ispravanMesec(const QString& godina, const QString& mesec) {
   return g.match(godina).hasMatch() && m.match(mesec).hasMatch();
 }
 
+struct PoljeLinije {
+  const char* ime;
+  Money LinijaIOPPD::*clan;
+};
+const PoljeLinije kPoljaLinije[] = {
+    {"Fond", &LinijaIOPPD::Fond},
+    {"Bruto", &LinijaIOPPD::Bruto},
+    {"BrutoPutniTroskovi", &LinijaIOPPD::BrutoPutniTroskovi},
+    {"NetoPutniTroskovi", &LinijaIOPPD::NetoPutniTroskovi},
+    {"BolovanjeDo60Sati", &LinijaIOPPD::BolovanjeDo60Sati},
+    {"BolovanjeOd60Sati", &LinijaIOPPD::BolovanjeOd60Sati},
+    {"PorodiljeSati", &LinijaIOPPD::PorodiljeSati},
+    {"BolovanjeDo60", &LinijaIOPPD::BolovanjeDo60},
+    {"BolovanjeOd60", &LinijaIOPPD::BolovanjeOd60},
+    {"Porodilje", &LinijaIOPPD::Porodilje},
+    {"BrutoTopliObrok", &LinijaIOPPD::BrutoTopliObrok},
+    {"StazIznos", &LinijaIOPPD::StazIznos},
+    {"Porez", &LinijaIOPPD::Porez},
+    {"Porez2", &LinijaIOPPD::Porez2},
+    {"OsnovicaPorez2", &LinijaIOPPD::OsnovicaPorez2},
+    {"PioIznos", &LinijaIOPPD::PioIznos},
+    {"ZdravstvoIznos", &LinijaIOPPD::ZdravstvoIznos},
+    {"NezaposleniIznos", &LinijaIOPPD::NezaposleniIznos},
+    {"Pio_posl_izn", &LinijaIOPPD::Pio_posl_izn},
+    {"Zdravstvo_posl_izn", &LinijaIOPPD::Zdravstvo_posl_izn},
+    {"Nezaposleni_posl_izn", &LinijaIOPPD::Nezaposleni_posl_izn},
+    {"Neto", &LinijaIOPPD::Neto},
+};
+
+/// The run's lines with their employees, in one query read row by row.
 std::optional<std::vector<LinijaIOPPD>> citajLinije(Connection& k, int broj) {
-  Recordset rs;
-  if (!rs.open(k,
-               QStringLiteral("SELECT o.*, r.JMBG, r.Prezime, r.Ime, r.DatumZaposlenja, r.DatumDo AS RadnikDo, "
-                              "r.NedeljnoRadnoVreme FROM Obracun o LEFT JOIN Radnik r ON r.Radnik = o.Radnik "
-                              "WHERE o.Broj = ? ORDER BY o.Radnik"),
-               {broj}))
-    return std::nullopt;
+  QStringList kolone{QStringLiteral("o.Radnik"), QStringLiteral("o.Status"), QStringLiteral("r.JMBG"),
+                     QStringLiteral("r.Prezime"), QStringLiteral("r.Ime"), QStringLiteral("r.DatumZaposlenja"),
+                     QStringLiteral("r.DatumDo"), QStringLiteral("r.NedeljnoRadnoVreme")};
+  const qsizetype prvi = kolone.size();
+  for (const PoljeLinije& p : kPoljaLinije) kolone << QStringLiteral("o.") + QLatin1String(p.ime);
+  Statement upit(k, QStringLiteral("SELECT %1 FROM Obracun o LEFT JOIN Radnik r ON r.Radnik = o.Radnik "
+                                   "WHERE o.Broj = ? ORDER BY o.Radnik")
+                        .arg(kolone.join(QStringLiteral(", "))));
+  if (!upit.execute({broj})) return std::nullopt;
   std::vector<LinijaIOPPD> linije;
-  linije.reserve(static_cast<std::size_t>(rs.recordCount()));
-  for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+  while (upit.next()) {
     LinijaIOPPD l;
-    l.Radnik = rs.text(u"Radnik");
-    l.JMBG = rs.text(u"JMBG");
-    l.Prezime = rs.text(u"Prezime");
-    l.Ime = rs.text(u"Ime");
-    l.Status = rs.integer(u"Status");
-    l.NedeljnoRadnoVreme = rs.isNull(u"NedeljnoRadnoVreme") ? 40 : rs.integer(u"NedeljnoRadnoVreme");
-    l.DatumZaposlenja = rs.value(u"DatumZaposlenja");
-    l.DatumDo = rs.value(u"RadnikDo");
-    struct Polje {
-      const char16_t* ime;
-      Money LinijaIOPPD::*clan;
-    };
-    static const Polje polja[] = {
-        {u"Fond", &LinijaIOPPD::Fond},
-        {u"Bruto", &LinijaIOPPD::Bruto},
-        {u"BrutoPutniTroskovi", &LinijaIOPPD::BrutoPutniTroskovi},
-        {u"NetoPutniTroskovi", &LinijaIOPPD::NetoPutniTroskovi},
-        {u"BolovanjeDo60Sati", &LinijaIOPPD::BolovanjeDo60Sati},
-        {u"BolovanjeOd60Sati", &LinijaIOPPD::BolovanjeOd60Sati},
-        {u"PorodiljeSati", &LinijaIOPPD::PorodiljeSati},
-        {u"BolovanjeDo60", &LinijaIOPPD::BolovanjeDo60},
-        {u"BolovanjeOd60", &LinijaIOPPD::BolovanjeOd60},
-        {u"Porodilje", &LinijaIOPPD::Porodilje},
-        {u"BrutoTopliObrok", &LinijaIOPPD::BrutoTopliObrok},
-        {u"StazIznos", &LinijaIOPPD::StazIznos},
-        {u"Porez", &LinijaIOPPD::Porez},
-        {u"Porez2", &LinijaIOPPD::Porez2},
-        {u"OsnovicaPorez2", &LinijaIOPPD::OsnovicaPorez2},
-        {u"PioIznos", &LinijaIOPPD::PioIznos},
-        {u"ZdravstvoIznos", &LinijaIOPPD::ZdravstvoIznos},
-        {u"NezaposleniIznos", &LinijaIOPPD::NezaposleniIznos},
-        {u"Pio_posl_izn", &LinijaIOPPD::Pio_posl_izn},
-        {u"Zdravstvo_posl_izn", &LinijaIOPPD::Zdravstvo_posl_izn},
-        {u"Nezaposleni_posl_izn", &LinijaIOPPD::Nezaposleni_posl_izn},
-        {u"Neto", &LinijaIOPPD::Neto},
-    };
-    for (const Polje& p : polja) l.*p.clan = rs.money(p.ime);
+    l.Radnik = upit.value(0).toString();
+    l.Status = upit.value(1).toInt();
+    l.JMBG = upit.value(2).toString();
+    l.Prezime = upit.value(3).toString();
+    l.Ime = upit.value(4).toString();
+    l.DatumZaposlenja = upit.value(5);
+    l.DatumDo = upit.value(6);
+    l.NedeljnoRadnoVreme = upit.value(7).isNull() ? 40 : upit.value(7).toInt();
+    for (qsizetype i = 0; i < static_cast<qsizetype>(std::size(kPoljaLinije)); ++i)
+      l.*kPoljaLinije[i].clan = Money::fromVariant(upit.value(static_cast<int>(prvi + i))).value_or(Money());
     linije.push_back(std::move(l));
   }
   return linije;

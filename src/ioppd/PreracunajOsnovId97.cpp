@@ -3,8 +3,12 @@
 #include "calculation/Stope.h"
 #include "foundation/Connection.h"
 #include "foundation/Recordset.h"
+#include "foundation/Statement.h"
 #include "foundation/Transaction.h"
 #include "ioppd/UpitiIOPPD.h"
+
+#include <map>
+#include <set>
 
 namespace orsek {
 
@@ -46,6 +50,37 @@ bool upisi97(Connection& k, const Stope& stope, int zaglavljeId, int brojObracun
     return false;
   }
   const int godina = z.text(u"Godina").toInt();
+  // The employees' names and the rows the header already has, read once.
+  Recordset radnici;
+  QString uslov;
+  QVariantList pr;
+  if (!radnik.isEmpty()) {
+    uslov = QStringLiteral(" WHERE Radnik = ?");
+    pr << radnik;
+  }
+  if (!radnici.open(k, QStringLiteral("SELECT Radnik, JMBG, Prezime, Ime FROM Radnik") + uslov, pr)) return false;
+  std::map<QString, int> redRadnika;
+  for (radnici.moveFirst(); !radnici.eof(); radnici.moveNext()) redRadnika[radnici.text(u"Radnik")] = radnici.position();
+  Recordset postojeci;
+  if (!postojeci.open(k, QStringLiteral("SELECT Radnik FROM IOPPD WHERE ZaglavljeID = ? AND OsnovID = 97"),
+                      {zaglavljeId}))
+    return false;
+  std::set<QString> ima97;
+  for (postojeci.moveFirst(); !postojeci.eof(); postojeci.moveNext()) ima97.insert(postojeci.text(u"Radnik"));
+  const std::optional<QVariant> grupa =
+      k.scalar(QStringLiteral("SELECT KontirId FROM IOPPDOsnov WHERE OsnovID = 97"));
+  if (!grupa) return false;
+
+  Statement dodaj(k, QStringLiteral("INSERT INTO IOPPD (ZaglavljeID, Godina, Mjesec, Radnik, OsnovID, PIB, "
+                                    "PrezimeIIme, PeriodOd, PeriodDo, Bruto, Porez, PIO, Zdravstvo, Nezaposleni, "
+                                    "PPIO, PZdravstvo, PNezaposleni, PFondRada, Prirez, Neto, Broj, Status, izvor, "
+                                    "KontirId) VALUES (?, ?, ?, ?, 97, ?, ?, ?, ?, ?, ?, 0, 0, 0, 0, 0, 0, 0, ?, ?, "
+                                    "?, 1, 'obracun', ?)"));
+  Statement izmeni(k, QStringLiteral("UPDATE IOPPD SET Bruto = ?, Porez = ?, Neto = ?, Prirez = ? "
+                                     "WHERE Radnik = ? AND ZaglavljeID = ? AND OsnovID = 97"));
+  Statement ponisti(k, QStringLiteral("UPDATE IOPPD SET Porez = 0, Prirez = 0 WHERE ZaglavljeID = ? AND Radnik = ? "
+                                      "AND OsnovID <> 97 AND ") +
+                           skaliraniOsnov(k));
   for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
     const Money b = rs.money(u"Bruto");
     if (b <= prag) continue;
@@ -54,30 +89,20 @@ bool upisi97(Connection& k, const Stope& stope, int zaglavljeId, int brojObracun
     // A fixed tenth of the tax, whatever the municipality's surtax rate.
     const Money prirez = porez.percent(Money::fromUnits(10)).rounded(2);
     const QString r = rs.text(u"Radnik");
-    int dodato = 0;
-    if (!k.execute(QStringLiteral("INSERT INTO IOPPD (ZaglavljeID, Godina, Mjesec, Radnik, OsnovID, PIB, "
-                                  "PrezimeIIme, PeriodOd, PeriodDo, Bruto, Porez, PIO, Zdravstvo, Nezaposleni, PPIO, "
-                                  "PZdravstvo, PNezaposleni, PFondRada, Prirez, Neto, Broj, Status, izvor, KontirId) "
-                                  "SELECT ?, ?, ?, r.Radnik, 97, r.JMBG, r.Prezime || ' ' || r.Ime, ?, ?, ?, ?, 0, 0, "
-                                  "0, 0, 0, 0, 0, ?, ?, ?, 1, 'obracun', "
-                                  "(SELECT KontirId FROM IOPPDOsnov WHERE OsnovID = 97) FROM Radnik r "
-                                  "WHERE r.Radnik = ? AND NOT EXISTS (SELECT 1 FROM IOPPD i WHERE "
-                                  "i.ZaglavljeID = ? AND i.Radnik = r.Radnik AND i.OsnovID = 97)"),
-                   {zaglavljeId, z.value(u"Godina"), z.value(u"Mjesec"), o0.value(u"Od"), o0.value(u"DoDana"),
-                    b.toSqlValue(), porez.toSqlValue(), prirez.toSqlValue(), n.toSqlValue(), brojObracuna, r,
-                    zaglavljeId},
-                   &dodato))
-      return false;
-    if (dodato == 0 &&
-        !k.execute(QStringLiteral("UPDATE IOPPD SET Bruto = ?, Porez = ?, Neto = ?, Prirez = ? "
-                                  "WHERE Radnik = ? AND ZaglavljeID = ? AND OsnovID = 97"),
-                   {b.toSqlValue(), porez.toSqlValue(), n.toSqlValue(), prirez.toSqlValue(), r, zaglavljeId}))
-      return false;
-    if (ponistiPorez && !k.execute(QStringLiteral("UPDATE IOPPD SET Porez = 0, Prirez = 0 WHERE ZaglavljeID = ? AND "
-                                                  "Radnik = ? AND OsnovID <> 97 AND ") +
-                                       skaliraniOsnov(k),
-                                   {zaglavljeId, r}))
-      return false;
+    if (ima97.count(r) != 0) {
+      if (!izmeni.execute({b.toSqlValue(), porez.toSqlValue(), n.toSqlValue(), prirez.toSqlValue(), r, zaglavljeId}))
+        return false;
+    } else if (const auto nadjen = redRadnika.find(r); nadjen != redRadnika.end()) {
+      // Only an employee of the register gets the row.
+      const RecordView v(radnici, nadjen->second);
+      if (!dodaj.execute({zaglavljeId, z.value(u"Godina"), z.value(u"Mjesec"), r, v.value(u"JMBG"),
+                          v.value(u"Prezime").toString() + u' ' + v.value(u"Ime").toString(), o0.value(u"Od"),
+                          o0.value(u"DoDana"), b.toSqlValue(), porez.toSqlValue(), prirez.toSqlValue(),
+                          n.toSqlValue(), brojObracuna, *grupa}))
+        return false;
+      ima97.insert(r);
+    }
+    if (ponistiPorez && !ponisti.execute({zaglavljeId, r})) return false;
   }
   return true;
 }
