@@ -9,6 +9,7 @@
 #include "foundation/SqlDialect.h"
 #include "foundation/Statement.h"
 #include "foundation/Transaction.h"
+#include "ioppd/OtvaranjeIOPPD.h"
 #include "ioppd/PitanjaIOPPD.h"
 #include "ioppd/PreracunajOsnovId97.h"
 #include "ioppd/UpitiIOPPD.h"
@@ -341,7 +342,24 @@ std::optional<RezultatPopune> PopuniIOPPD(const KontekstPopune& kt, const QStrin
                                       "prepisani iz obračuna.\nDa li želite popunjavanje obrasca"),
                        vbYesNo, kNaslov) != vbYes)
     return std::nullopt;
+  // An older report gets the columns the fill writes.
+  NadogradiTabeleIOPPD(k);
   k.clearErrors();
+  // A server database may bring a fill of its own: it gets the whole work.
+  if (k.kind() == DbKind::Server && PostojiProcedura(QStringLiteral("IOPPDPopuni"), &k)) {
+    Transaction t(k);
+    RezultatPopune rez;
+    if (t.isActive() && k.execute(QStringLiteral("SELECT IOPPDPopuni(?)"), {kt.tekuci.gTekuciBroj}) && t.commit()) {
+      const std::optional<QVariant> z =
+          k.scalar(QStringLiteral("SELECT ZaglavljeID FROM Obracun0 WHERE Broj = ?"), {kt.tekuci.gTekuciBroj});
+      rez.zaglavljeId = z && !z->isNull() ? z->toInt() : -1;
+      return rez;
+    }
+    const QString opis = k.lastErrorText();
+    t.rollback();
+    prijavi(k, opis);
+    return std::nullopt;
+  }
   if (!ispravanMesec(godina, mesec)) {
     k.recordFailure(kProviderFailure, QStringLiteral("Godina i mesec obrasca nisu ispravni."));
     prijavi(k, k.lastErrorText());

@@ -74,7 +74,9 @@ struct RezultatPopune {
 /// the month's header is found or made from the run and the company, the
 /// run is tied to it, the rows of an earlier fill of the same run are
 /// replaced by the run's rows (rows of other runs and rows typed in stay),
-/// and the levy and the basis-97 rows are written. A failure leaves the
+/// and the levy and the basis-97 rows are written. A PostgreSQL database
+/// with a function IOPPDPopuni(run number) of its own gets the whole fill
+/// of the selected run handed to it instead. A failure leaves the
 /// report as it was and is reported ("Prepis podataka nije uspeo, desila se
 /// greska: "); nullopt then, and when the user declined.
 std::optional<RezultatPopune> PopuniIOPPD(const KontekstPopune& kt, const QString& godina, const QString& mesec,

@@ -200,6 +200,22 @@ TEST_P(PopuniIOPPDTest, EmployeesAboveTheTaxFreeAmountGetABasis97RowWithTheScale
   EXPECT_EQ(vrednost(QStringLiteral("SELECT COUNT(*) FROM IOPPD WHERE OsnovID = 97")).toInt(), 2);
 }
 
+TEST_P(PopuniIOPPDTest, AServerDatabaseWithAFillOfItsOwnGetsTheWholeWork) {
+  radnik("0001");
+  obracun(1, 2025, 3);
+  linijaPlate(1, "0001");
+  const bool server = kind() == DbKind::Server;
+  if (server)
+    izvrsi(QStringLiteral("CREATE FUNCTION IOPPDPopuni(b integer) RETURNS void AS "
+                          "'UPDATE Obracun0 SET ZaglavljeID = 77 WHERE Broj = b' LANGUAGE sql"));
+  // The run selected in the main window.
+  m_tekuci.gTekuciBroj = 1;
+  const std::optional<RezultatPopune> r = popuni("2025", "03");
+  ASSERT_TRUE(r.has_value());
+  EXPECT_EQ(r->zaglavljeId == 77, server);
+  EXPECT_EQ(vrednost(QStringLiteral("SELECT COUNT(*) FROM IOPPD")).toInt() == 0, server);
+}
+
 ORSEK_ON_EVERY_DATABASE(PopuniIOPPDTest);
 
 }  // namespace
