@@ -200,6 +200,29 @@ TEST_P(PopuniIOPPDTest, EmployeesAboveTheTaxFreeAmountGetABasis97RowWithTheScale
   EXPECT_EQ(vrednost(QStringLiteral("SELECT COUNT(*) FROM IOPPD WHERE OsnovID = 97")).toInt(), 2);
 }
 
+TEST_P(PopuniIOPPDTest, UpTo2019ACrisisTaxRowCarriesTheLinesSecondTax) {
+  radnik("0001");
+  m_stope.gPorezStopa2 = m("15");
+  for (const auto& [godina, broj] : {std::pair{2019, 1}, std::pair{2020, 2}}) {
+    obracun(broj, godina, 3);
+    linijaPlate(broj, "0001",
+                {{"Porez", "99"}, {"Porez2", "10"}, {"OsnovicaPorez2", "234"}, {"BolovanjeDo60Sati", "16"}});
+  }
+  ASSERT_TRUE(popuni("2019", "03").has_value());
+  Recordset krizni = red("0001", 82);
+  EXPECT_EQ(krizni.money(u"Bruto"), m("234"));
+  EXPECT_EQ(krizni.money(u"Porez"), m("10"));
+  EXPECT_EQ(krizni.money(u"Prirez"), m("1.30"));
+  EXPECT_EQ(krizni.money(u"Neto"), Money());
+  // The pay and sick-leave rows share the crisis tax and carry the rest of the tax.
+  EXPECT_EQ(iznos(QStringLiteral("SELECT SUM(PorezKrizni) FROM IOPPD WHERE OsnovID IN (1, 6)")), m("10"));
+  EXPECT_EQ(iznos(QStringLiteral("SELECT SUM(Porez) FROM IOPPD WHERE OsnovID IN (1, 6)")), m("89"));
+
+  ASSERT_TRUE(popuni("2020", "03").has_value());
+  EXPECT_EQ(vrednost(QStringLiteral("SELECT COUNT(*) FROM IOPPD WHERE Godina = '2020' AND OsnovID = 82")).toInt(), 0);
+  EXPECT_EQ(iznos(QStringLiteral("SELECT SUM(PorezKrizni) FROM IOPPD WHERE Godina = '2020'")), Money());
+}
+
 TEST_P(PopuniIOPPDTest, AServerDatabaseWithAFillOfItsOwnGetsTheWholeWork) {
   radnik("0001");
   obracun(1, 2025, 3);
