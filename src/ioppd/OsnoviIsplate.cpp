@@ -30,6 +30,16 @@ const char* const kKoloneUvoza[] = {"OsnovID",   "Opis",           "Osnovica",  
                                     "PIO",       "Zdravstvo",      "Nezaposleni",      "PIO_posl",
                                     "Zdravstvo_posl", "Nezaposleni_posl", "FondRada", "Prirez"};
 
+/// A column's name as the table defines it (the server's catalogue gives
+/// names in lower case).
+QString imeKolone(const QString& ime) {
+  for (const char* k : kKoloneUvoza)
+    if (ime.compare(QLatin1String(k), Qt::CaseInsensitive) == 0) return QLatin1String(k);
+  for (const char* k : {"KontirId", "Skaliran"})
+    if (ime.compare(QLatin1String(k), Qt::CaseInsensitive) == 0) return QLatin1String(k);
+  return ime;
+}
+
 enum class VrstaKolone { Ceo, Tekst, Stopa, Logicka };
 
 VrstaKolone vrstaKolone(const QString& ime) {
@@ -72,7 +82,7 @@ void pisiSemu(QXmlStreamWriter& x, const Recordset& rs) {
   x.writeAttribute(QStringLiteral("content"), QStringLiteral("eltOnly"));
   x.writeAttribute(kRowset, QStringLiteral("updatable"), QStringLiteral("true"));
   for (int i = 0; i < rs.fieldCount(); ++i) {
-    const QString ime = rs.fieldName(i);
+    const QString ime = imeKolone(rs.fieldName(i));
     x.writeStartElement(kSchema, QStringLiteral("AttributeType"));
     x.writeAttribute(QStringLiteral("name"), ime);
     x.writeAttribute(kRowset, QStringLiteral("number"), QString::number(i + 1));
@@ -180,7 +190,7 @@ bool IzvozOsnovaIsplate(Connection& konekcija, const QString& putanja, PitanjaIO
   for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
     x.writeEmptyElement(kRowsetSchema, QStringLiteral("row"));
     for (int i = 0; i < rs.fieldCount(); ++i) {
-      const QString ime = rs.fieldName(i);
+      const QString ime = imeKolone(rs.fieldName(i));
       if (const std::optional<QString> t = tekstVrednosti(vrstaKolone(ime), rs.value(i)))
         x.writeAttribute(ime, *t);
     }

@@ -45,6 +45,13 @@ TEST_P(OsnoviIsplateTest, AnExportImportsBackEveryBasisAndAnImportKeepsGroupsAnd
   QString greska;
   ASSERT_TRUE(IzvozOsnovaIsplate(db(), putanja(), m_pitanja, greska)) << greska.toStdString();
   const QStringList izvezeno = osnovi();
+  {
+    QFile f(putanja());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray xml = f.readAll();
+    EXPECT_TRUE(xml.contains("Nezaposleni_posl=\"0.005\"")) << "the table's own names";
+    EXPECT_TRUE(xml.contains("urn:schemas-microsoft-com:rowset"));
+  }
 
   // Changed rates come back, a basis missing from the table comes back, a
   // basis the file lacks stays, groups and flags stay as the table has them.
