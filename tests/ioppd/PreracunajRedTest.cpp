@@ -124,6 +124,24 @@ TEST_P(PreracunajRedTest, RecalculatingAFilledRowNobodyChangedGivesTheFillsAmoun
     EXPECT_EQ(iznos, rs.money(polje)) << QString::fromUtf16(polje).toStdString();
 }
 
+TEST_P(PreracunajRedTest, UpTo2019EditingAPayRowRebuildsTheEmployeesCrisisTaxRow) {
+  izvrsi(QStringLiteral("UPDATE IOPPDOsnov SET Porez = 0.15 WHERE OsnovID = 82"));
+  upisi(noviRed(82, "1"));
+  m_stope.gPorezStopa2 = m("15");
+  m_podesavanja.gPorezKrizniOdbiOdNeta = true;
+  KontekstReda kt{db(), m_stope, m_podesavanja, m_z, 2019, 2019, 1, false};
+  RedIOPPD r = noviRed(1, "1000");
+  ASSERT_TRUE(PreracunajRed(kt, osnovi(), r));
+  Recordset krizni = red("0001", 82);
+  EXPECT_EQ(krizni.money(u"Bruto"), m("234"));
+  EXPECT_EQ(krizni.money(u"BrutoKrizni"), m("234"));
+  EXPECT_EQ(krizni.money(u"Porez"), m("35.10"));
+  EXPECT_EQ(krizni.money(u"PorezKrizni"), m("35.10"));
+  // Flat tax before 2022; the crisis tax comes off the net when the option says so.
+  EXPECT_EQ(r.Porez, m("90"));
+  EXPECT_EQ(r.Neto, m("1000") - m("100") - m("5") - m("90") - m("35.10"));
+}
+
 ORSEK_ON_EVERY_DATABASE(PreracunajRedTest);
 
 }  // namespace
