@@ -126,6 +126,8 @@ class frmMain : public QMainWindow {
   void NoviKorisnik();
   /// The per-employee entry of hours and amounts of the current run.
   void PrikaziObracunPrekoSati();
+  /// The loan register (`PrikaziKredite`), modal.
+  void PrikaziKredite();
 
   /// The data behind the window: rs0, the current run, the lines.
   PodaciObracuna& podaci() { return m_podaci; }

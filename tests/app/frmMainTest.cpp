@@ -63,8 +63,7 @@ TEST_P(frmMainTest, TheMenusCarryTheirCaptionsAndLaterCommandsAreDisabled) {
   ASSERT_NE(obracun, nullptr);
   for (QAction* a : obracun->actions()) {
     if (a->isSeparator()) continue;
-    const bool kasnije = a->text() == QLatin1String("&7. Krediti");
-    EXPECT_EQ(a->isEnabled(), !kasnije) << a->text().toStdString();
+    EXPECT_TRUE(a->isEnabled()) << a->text().toStdString();
   }
   // The system menu in its order; the commands whose windows come later are disabled.
   QMenu* sistem = f.menuBar()->actions().at(3)->menu();
