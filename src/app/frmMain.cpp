@@ -12,6 +12,7 @@
 #include "database/OtvoriNovogKorisnika.h"
 #include "database/frmFirma.h"
 #include "foundation/ErrorReport.h"
+#include "foundation/Firma.h"
 #include "foundation/FormHelpers.h"
 #include "foundation/GlavniProzor.h"
 #include "foundation/Globals.h"
@@ -19,7 +20,9 @@
 #include "foundation/PrateciProgrami.h"
 #include "foundation/RadnaBaza.h"
 #include "foundation/frmTraziObracun.h"
+#include "loans/PlanRata.h"
 #include "loans/frmKrediti.h"
+#include "payments/frmKnjizi.h"
 #include "presentation/Izvestaji.h"
 #include "presentation/clsGrid.h"
 #include "presentation/frmIzvestaji.h"
@@ -252,7 +255,8 @@ static const std::vector<OpisKomande>& TabelaKomandi() {
       {K::Kompresija, "&Sistem", "&Kompresija i popravka baze podataka", nullptr, nullptr, nullptr, O::Uvek,
        [](frmMain& f) { f.Kompresija(); }},
       {K::SnimanjePodataka, "&Sistem", "&Snimanje podataka", nullptr, nullptr, nullptr, O::Kasnije, nullptr},
-      {K::KnjiziObracun, "&Sistem", "Knjizi obracun u &finansijsko", nullptr, nullptr, nullptr, O::Kasnije, nullptr},
+      {K::KnjiziObracun, "&Sistem", "Knjizi obracun u &finansijsko", nullptr, nullptr, nullptr, O::Uvek,
+       [](frmMain& f) { f.KnjiziObracun(); }},
       {K::Opcije, "&Sistem", "&Opcije programa ...", nullptr, nullptr, nullptr, O::Uvek,
        [](frmMain& f) {
          frmOpcijePl dijalog(&f);
@@ -456,6 +460,24 @@ void frmMain::PrikaziObracunPrekoSati() {
 void frmMain::PrikaziKredite() {
   if (!gKonekcija) return;
   frmKrediti prozor(*gKonekcija, {}, this);
+  prozor.exec();
+}
+
+void frmMain::KnjiziObracun() {
+  if (!gKonekcija || !m_podaci.stanje().imaTekuci) {
+    m_pitanja.pitaj(QStringLiteral("Nema tekuceg obracuna za knjizenje"), vbInformation);
+    return;
+  }
+  ObracunZaKnjizenje obracun;
+  obracun.broj = gTekuci.gTekuciBroj;
+  obracun.godina = gTekuci.gTekucaGodina;
+  obracun.mesec = gTekuci.gTekuciMesec;
+  obracun.datum = DatumIzVrednosti(m_podaci.rs0().value(u"Datum"));
+  obracun.izIOPPDa = gPodesavanja.gRekapitulacijaIzIOPPDa;
+  obracun.firmaSifra = gFirmaSifra;
+  OkruzenjeKnjizenja okruzenje = m_okruzenjeKnjizenja;
+  if (!okruzenje.poruka) okruzenje.poruka = [this](const QString& t, int s) { return m_pitanja.pitaj(t, s); };
+  frmKnjizi prozor(*gKonekcija, obracun, okruzenje, this);
   prozor.exec();
 }
 

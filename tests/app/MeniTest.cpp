@@ -264,7 +264,10 @@ TEST_P(MeniTest, EveryMenuItemOpensItsWindowRunsItsOperationOrWaitsForItsSubsyst
         },
         {}}},
       {u"&Sistem / &Snimanje podataka"_s, {iskljucena, {}}},
-      {u"&Sistem / Knjizi obracun u &finansijsko"_s, {iskljucena, {}}},
+      // This workstation names no system database, so the posting asks nothing of it.
+      {u"&Sistem / Knjizi obracun u &finansijsko"_s,
+       {prozorKlase("orsek::frmKnjizi"),
+        [&f] { f.postaviOkruzenjeKnjizenja({.sistemska = [] { return std::unique_ptr<Connection>(); }}); }}},
       {u"&Sistem / &Opcije programa ..."_s, {prozorKlase("orsek::frmOpcijePl"), {}}},
       // About blocks the program for the five seconds the splash window is shown.
       {u"&Sistem / O Programu"_s, {[&trajanje](const auto&) { EXPECT_GE(trajanje, 4900); }, {}}},
