@@ -101,13 +101,6 @@ frmKnjizi::frmKnjizi(Connection& plate, const ObracunZaKnjizenje& obracun, Okruz
   const std::optional<Money> ukupnoNeto = NetoObracuna(m_plate, m_obracun.broj, m_obracun.izIOPPDa);
   if (!ukupnoNeto) PrijaviGreskuBaze(QStringLiteral("frmKnjizi.Form_Load"), m_plate);
 
-  m_sistemska = m_okruzenje.sistemska();
-  m_txtKnj->setText(m_obracun.firmaSifra);
-  m_txtGod->setText(m_obracun.godina.right(2));
-  NadjiKnjigovodstvo();
-  connect(m_txtKnj, &QLineEdit::textChanged, this, &frmKnjizi::NadjiKnjigovodstvo);
-  connect(m_txtGod, &QLineEdit::textChanged, this, &frmKnjizi::NadjiKnjigovodstvo);
-
   QString promena = IniVrk(QStringLiteral("GET"), kKonta, QStringLiteral("Promena"));
   if (promena.isEmpty()) {
     promena = QStringLiteral("11");
@@ -118,6 +111,13 @@ frmKnjizi::frmKnjizi(Connection& plate, const ObracunZaKnjizenje& obracun, Okruz
   if (broj) m_promena = vrednost;
   else greska(QStringLiteral("Šifra promene u podešavanjima (Konta, Promena) nije broj: ") + promena);
 
+  m_sistemska = m_okruzenje.sistemska();
+  m_txtKnj->setText(m_obracun.firmaSifra);
+  m_txtGod->setText(m_obracun.godina.right(2));
+  NadjiKnjigovodstvo();
+  connect(m_txtKnj, &QLineEdit::textChanged, this, &frmKnjizi::NadjiKnjigovodstvo);
+  connect(m_txtGod, &QLineEdit::textChanged, this, &frmKnjizi::NadjiKnjigovodstvo);
+
   m_text1[1]->setText(BrojNaloga(promena.trimmed(), m_obracun.datum));
   m_text1[2]->setText(m_obracun.datum.toString(kFormatDatuma));
   m_text1[5]->setText(ukupnoNeto.value_or(Money()).toPlainText(2));
@@ -127,7 +127,6 @@ frmKnjizi::frmKnjizi(Connection& plate, const ObracunZaKnjizenje& obracun, Okruz
     for (QWidget* w : std::initializer_list<QWidget*>{neto, lNeto, lDuguje, lPotrazuje, m_text1[3], m_text1[4], m_text1[5]})
       w->hide();
   }
-  m_cmdKnjizi->setEnabled(m_cmdKnjizi->isEnabled() && m_promena.has_value());
 }
 
 frmKnjizi::~frmKnjizi() = default;
