@@ -52,14 +52,7 @@ class PutKreditaKnjizenja : public ProzorNaBazi {
     ASSERT_TRUE(a->isEnabled()) << natpis;
     a->trigger();
   }
-  static QAction* nadji(const QList<QAction*>& akcije, const QString& natpis) {
-    for (QAction* a : akcije) {
-      if (a->text() == natpis) return a;
-      if (a->menu() != nullptr)
-        if (QAction* u = nadji(a->menu()->actions(), natpis)) return u;
-    }
-    return nullptr;
-  }
+  static QAction* nadji(const QList<QAction*>& akcije, const QString& natpis) { return nadjiKomandu(akcije, natpis); }
   Connection& baza() { return gKonekcija ? *gKonekcija : db(); }
   QVariant procitaj(Connection& k, const QString& sql, const QVariantList& p = {}) {
     const std::optional<QVariant> v = k.scalar(sql, p);
