@@ -13,6 +13,7 @@
 
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -222,6 +223,14 @@ void frmKnjizi::cmdPrev_Click() {
   izvestaj->NaslovDokumenta = QStringLiteral("Nalog za knjiženje br.") + broj;
   izvestaj->UslovDokumenta = QStringLiteral("datum naloga: ") + m_text1[2]->text();
   izvestaj->Prikaz(QStringLiteral("Nalog"), rs.get(), {}, QStringLiteral("Plata.xml"), false, false, 0);
+}
+
+void frmKnjizi::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    focusNextChild();
+    return;
+  }
+  QDialog::keyPressEvent(event);
 }
 
 void frmKnjizi::mouseDoubleClickEvent(QMouseEvent* event) {

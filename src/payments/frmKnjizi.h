@@ -70,6 +70,8 @@ class frmKnjizi : public QDialog {
 
  protected:
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  /// Enter moves to the next box, as Tab does.
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   std::optional<Money> netoIzPolja() const;

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTest>
 
 namespace orsek {
 namespace {
@@ -94,6 +95,10 @@ TEST_P(frmKnjiziTest, WithoutBooksTheOrderIsPreviewedButNotPosted) {
   EXPECT_EQ(w.Text1(1)->text(), QStringLiteral("110131"));
   EXPECT_EQ(w.Text1(5)->text(), QStringLiteral("600.00"));
   EXPECT_EQ(w.Text1(3)->text(), QStringLiteral("5200"));
+  // The location of the books shows on a double click on the window.
+  EXPECT_TRUE(w.Text1(0)->isHidden());
+  QTest::mouseDClick(&w, Qt::LeftButton);
+  EXPECT_FALSE(w.Text1(0)->isHidden());
 
   w.cmdPrev_Click();
   EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM Nalog")).value_or(QVariant()).toInt(), 4);
