@@ -6,6 +6,7 @@
 // windows are put in through ProzoriPokretanja.
 
 #include "foundation/SistemskaBaza.h"
+#include "loans/TabeleKredita.h"
 
 #include <QPointer>
 #include <QString>
@@ -51,9 +52,9 @@ inline const QString kNemaBazeZaPokretanje = QStringLiteral(
     "program i da selektujete odgovarajucu bazu podataka");
 
 /// Makes the loan tables on a database that lacks them (the loans library's
-/// table creator); true when they were made. Empty until that library
-/// provides it: the probe then finds the tables missing and does nothing else.
-inline std::function<bool(Connection&)> gNapraviTabeleKredita;
+/// table creator, which makes only the missing ones); true when they were
+/// made. Tests put their own in.
+inline std::function<bool(Connection&)> gNapraviTabeleKredita = NapraviTabeleKredita;
 
 // The steps, in the order Pokreni runs them.
 

@@ -4,6 +4,7 @@
 #include "database/TabeleBaze.h"
 #include "forms/TabeleObrazaca.h"
 #include "ioppd/TabeleIOPPD.h"
+#include "loans/TabeleKredita.h"
 #include "payments/TabelaVirmana.h"
 
 namespace orsek {
@@ -19,6 +20,7 @@ void RegistrujTabeleKompanije() {
       {QStringLiteral("Karton"), &SqlTabeleKarton},
       {QStringLiteral("Virman"), &SqlTabeleVirman},
   });
+  RegistrujTabeleBaze(TabeleKredita());
 }
 
 }  // namespace orsek

@@ -12,6 +12,7 @@
 #include "database/OtvoriNovogKorisnika.h"
 #include "database/frmFirma.h"
 #include "foundation/ErrorReport.h"
+#include "foundation/Firma.h"
 #include "foundation/FormHelpers.h"
 #include "foundation/GlavniProzor.h"
 #include "foundation/Globals.h"
@@ -19,6 +20,9 @@
 #include "foundation/PrateciProgrami.h"
 #include "foundation/RadnaBaza.h"
 #include "foundation/frmTraziObracun.h"
+#include "loans/PlanRata.h"
+#include "loans/frmKrediti.h"
+#include "payments/frmKnjizi.h"
 #include "presentation/Izvestaji.h"
 #include "presentation/clsGrid.h"
 #include "presentation/frmIzvestaji.h"
@@ -156,7 +160,8 @@ static const std::vector<OpisKomande>& TabelaKomandi() {
        [](frmMain& f) { f.cmdMove_Click(1); }},
       {K::ObracunPrekoSati, "&Obracun", "&6. Obračun preko sati", "Ctrl+S", "Sati",
        "Obračun preko sati i Neto - Bruto", O::SaTekucim, [](frmMain& f) { f.cmdMove_Click(2); }},
-      {K::Krediti, "&Obracun", "&7. Krediti", nullptr, nullptr, nullptr, O::Kasnije, nullptr},
+      {K::Krediti, "&Obracun", "&7. Krediti", nullptr, nullptr, nullptr, O::SaTekucim,
+       [](frmMain& f) { f.PrikaziKredite(); }},
       // A submenu: the items below name it as their menu.
       {K::KorekcijaObracuna, "&Obracun", "&8. Korekcija obračuna", nullptr, nullptr, nullptr, O::SaTekucim, nullptr},
       {K::Sindikat, "&8. Korekcija obračuna", "&5. Obračunaj sindikalnu članarinu", nullptr, nullptr, nullptr,
@@ -235,7 +240,7 @@ static const std::vector<OpisKomande>& TabelaKomandi() {
       {K::KartonRadnika, "&Maticni podaci", "&9. Karton radnika (M4)", nullptr, nullptr, nullptr, O::Kasnije,
        [](frmMain& f) { f.mnuMat_Click(10); }},
       {K::Banke, "&Maticni podaci", "&Banke", nullptr, nullptr, nullptr, O::Uvek, [](frmMain& f) { f.mnuMat_Click(11); }},
-      {K::Kreditori, "&Maticni podaci", "&Kreditori", nullptr, nullptr, nullptr, O::Kasnije,
+      {K::Kreditori, "&Maticni podaci", "&Kreditori", nullptr, nullptr, nullptr, O::Uvek,
        [](frmMain& f) { f.mnuMat_Click(12); }},
       {K::PodaciOFirmi, "&Maticni podaci", "&0. Podaci o firmi", nullptr, nullptr, nullptr, O::Uvek,
        [](frmMain& f) { f.mnuMat_Click(14); }},
@@ -250,7 +255,8 @@ static const std::vector<OpisKomande>& TabelaKomandi() {
       {K::Kompresija, "&Sistem", "&Kompresija i popravka baze podataka", nullptr, nullptr, nullptr, O::Uvek,
        [](frmMain& f) { f.Kompresija(); }},
       {K::SnimanjePodataka, "&Sistem", "&Snimanje podataka", nullptr, nullptr, nullptr, O::Kasnije, nullptr},
-      {K::KnjiziObracun, "&Sistem", "Knjizi obracun u &finansijsko", nullptr, nullptr, nullptr, O::Kasnije, nullptr},
+      {K::KnjiziObracun, "&Sistem", "Knjizi obracun u &finansijsko", nullptr, nullptr, nullptr, O::Uvek,
+       [](frmMain& f) { f.KnjiziObracun(); }},
       {K::Opcije, "&Sistem", "&Opcije programa ...", nullptr, nullptr, nullptr, O::Uvek,
        [](frmMain& f) {
          frmOpcijePl dijalog(&f);
@@ -449,6 +455,30 @@ void frmMain::PrikaziObracunPrekoSati() {
   const int red = linije.rsObracun().position();
   if (red >= 0) m_grid->grid().setCurrentIndex(linije.index(red, m_grid->grid().currentIndex().column()));
   ObrisiZbirove();
+}
+
+void frmMain::PrikaziKredite() {
+  if (!gKonekcija) return;
+  frmKrediti prozor(*gKonekcija, {}, this);
+  prozor.exec();
+}
+
+void frmMain::KnjiziObracun() {
+  if (!gKonekcija || !m_podaci.stanje().imaTekuci) {
+    m_pitanja.pitaj(QStringLiteral("Nema tekuceg obracuna za knjizenje"), vbInformation);
+    return;
+  }
+  ObracunZaKnjizenje obracun;
+  obracun.broj = gTekuci.gTekuciBroj;
+  obracun.godina = gTekuci.gTekucaGodina;
+  obracun.mesec = gTekuci.gTekuciMesec;
+  obracun.datum = DatumIzVrednosti(m_podaci.rs0().value(u"Datum"));
+  obracun.izIOPPDa = gPodesavanja.gRekapitulacijaIzIOPPDa;
+  obracun.firmaSifra = gFirmaSifra;
+  OkruzenjeKnjizenja okruzenje = m_okruzenjeKnjizenja;
+  if (!okruzenje.poruka) okruzenje.poruka = [this](const QString& t, int s) { return m_pitanja.pitaj(t, s); };
+  frmKnjizi prozor(*gKonekcija, obracun, okruzenje, this);
+  prozor.exec();
 }
 
 void frmMain::OmoguciKomande(bool omoguceno) {

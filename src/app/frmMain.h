@@ -9,6 +9,7 @@
 #include "app/PodaciObracuna.h"
 #include "app/SpiskoviListici.h"
 #include "app/ZivotniTokObracuna.h"
+#include "payments/frmKnjizi.h"
 
 #include <QMainWindow>
 
@@ -126,6 +127,14 @@ class frmMain : public QMainWindow {
   void NoviKorisnik();
   /// The per-employee entry of hours and amounts of the current run.
   void PrikaziObracunPrekoSati();
+  /// The loan register (`PrikaziKredite`), modal.
+  void PrikaziKredite();
+  /// The posting of the current run into the bookkeeping, modal.
+  void KnjiziObracun();
+  /// What the posting window asks of its surroundings (the recapitulation
+  /// that refills Doprinosi first, among others); empty parts take the
+  /// window's own.
+  void postaviOkruzenjeKnjizenja(OkruzenjeKnjizenja okruzenje) { m_okruzenjeKnjizenja = std::move(okruzenje); }
 
   /// The data behind the window: rs0, the current run, the lines.
   PodaciObracuna& podaci() { return m_podaci; }
@@ -215,6 +224,7 @@ class frmMain : public QMainWindow {
     PitanjaGlavnogProzoraPorukom m_poruka;
   };
   Pitanja m_pitanja;
+  OkruzenjeKnjizenja m_okruzenjeKnjizenja;
   PodaciObracuna m_podaci;
   ZivotniTokObracuna m_zivotniTok;
   KorekcijeObracuna m_korekcije;

@@ -239,11 +239,12 @@ bool NapraviPraznuBazu(Connection& konekcija) {
   return false;
 }
 
-bool DodajNedostajuceTabele(Connection& konekcija) {
+bool DodajNedostajuceTabele(Connection& konekcija, const QStringList& samo) {
   const QString procedura = QStringLiteral("DodajNedostajuceTabele");
   if (!otvorena(konekcija, procedura)) return false;
   std::vector<TabelaBaze> nedostaju;
   for (const TabelaBaze& t : tabeleSaSemenima()) {
+    if (!samo.isEmpty() && !samo.contains(t.ime, Qt::CaseInsensitive)) continue;
     // A catalogue that cannot be read is no database lacking every table.
     const std::optional<bool> ima = ProveraTabele(t.ime, &konekcija);
     if (!ima) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // The blank payroll database that every new company database is copied from,
 // built by the program itself: all tables a payroll needs and the rows a new
@@ -26,7 +27,8 @@ bool NapraviPraznuBazu(Connection& konekcija);
 /// changes nothing. Everything runs in one transaction. True when nothing
 /// was missing or everything missing was made; false on a failure, reported
 /// through the error report, with nothing of the call left in the database.
-bool DodajNedostajuceTabele(Connection& konekcija);
+/// With `samo` given, only the tables of those names are looked at.
+bool DodajNedostajuceTabele(Connection& konekcija, const QStringList& samo = {});
 
 /// The blank payroll database of the data folder: "PlataBlanko.db" in
 /// gPutBaze (the program's home folder while no data folder is set).

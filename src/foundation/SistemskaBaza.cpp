@@ -163,23 +163,8 @@ bool NapraviPrazanFajlBaze(const QString& putanja, QString* greska) {
   return true;
 }
 
-QString KonekcijaZaGodinu(const QString& sifra, const QString& godina) {
+QString SastaviKonekcijuGodine(const QString& lokacija, const QString& dodatak) {
   const QString sekcija = SekcijaBazeNaslova();
-  OtvoriSistemskuBazu();
-  if (!gSysKonekcija) return {};
-
-  QString lokacija;
-  QString dodatak;
-  Recordset godine;
-  if (godine.open(*gSysKonekcija,
-                  QStringLiteral("SELECT g.Baza, g.Konekcija FROM Godine g INNER JOIN Firma f ON g.Sifra = f.Sifra "
-                                 "WHERE f.Sifra = ? AND g.Godina = ?"),
-                  {sifra, godina}) &&
-      !godine.eof()) {
-    lokacija = godine.value(0).toString();
-    dodatak = godine.value(1).toString();
-  }
-
   QString provajder =
       IniVrk(QStringLiteral("GET"), sekcija,
              JeUgradjenaBaza(lokacija) ? QStringLiteral("KonekcijaJET") : QStringLiteral("KonekcijaSQL"));
@@ -210,6 +195,26 @@ QString KonekcijaZaGodinu(const QString& sifra, const QString& godina) {
     rezultat = provajder + QStringLiteral("Data source=") + lokacija + QLatin1Char(';');
   }
 
+  return rezultat;
+}
+
+QString KonekcijaZaGodinu(const QString& sifra, const QString& godina) {
+  OtvoriSistemskuBazu();
+  if (!gSysKonekcija) return {};
+
+  QString lokacija;
+  QString dodatak;
+  Recordset godine;
+  if (godine.open(*gSysKonekcija,
+                  QStringLiteral("SELECT g.Baza, g.Konekcija FROM Godine g INNER JOIN Firma f ON g.Sifra = f.Sifra "
+                                 "WHERE f.Sifra = ? AND g.Godina = ?"),
+                  {sifra, godina}) &&
+      !godine.eof()) {
+    lokacija = godine.value(0).toString();
+    dodatak = godine.value(1).toString();
+  }
+
+  const QString rezultat = SastaviKonekcijuGodine(lokacija, dodatak);
   Connection proba(rezultat);
   if (!OtvoriIProcitaj(proba)) return {};
   proba.close();

@@ -64,4 +64,10 @@ bool NapraviPrazanFajlBaze(const QString& putanja, QString* greska = nullptr);
 /// user's own ~/.pgpass.
 QString KonekcijaZaGodinu(const QString& sifra, const QString& godina);
 
+/// The connection string of a business year's database from its location
+/// (Godine.Baza: a database file, or a server's catalogue) and its own
+/// connection part (Godine.Konekcija, passwords left out), with the provider
+/// parts of the data-folder settings. Not tested here.
+QString SastaviKonekcijuGodine(const QString& lokacija, const QString& dodatak);
+
 }  // namespace orsek

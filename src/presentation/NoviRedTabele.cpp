@@ -1,8 +1,10 @@
 #include "presentation/NoviRedTabele.h"
 
+#include "foundation/Poruka.h"
 #include "presentation/TabelaModel.h"
 #include "presentation/TabelaProxy.h"
 
+#include <QApplication>
 #include <QItemSelectionModel>
 #include <QTableView>
 
@@ -25,6 +27,16 @@ void PredjiNaNoviRed(QTableView* grid, TabelaProxy* proxy, TabelaModel* model) {
   grid->setCurrentIndex(red);
   grid->scrollTo(red);
   grid->setFocus();
+}
+
+bool ZavrsiNoviRed(QTableView* grid, TabelaModel* model) {
+  QWidget* fokus = QApplication::focusWidget();
+  if (fokus != nullptr && grid->isAncestorOf(fokus) && fokus != grid) grid->setFocus();
+  if (!model->imaNezavrsenRed()) return true;
+  if (Poruka(QStringLiteral("Da li želite upis promena koje ste uneli u tabelu"), vbQuestion + vbYesNo) == vbYes)
+    return model->upisiNoviRed();
+  model->odbaciNoviRed();
+  return true;
 }
 
 }  // namespace orsek

@@ -167,19 +167,8 @@ void frmTabele::trazi(const QString& tekst) {
 
 void frmTabele::noviRed() { PredjiNaNoviRed(m_grid, m_proxy, m_model); }
 
-bool frmTabele::zavrsiNoviRed() {
-  // A cell still being typed into hands its text over when it loses the focus.
-  QWidget* fokus = QApplication::focusWidget();
-  if (fokus != nullptr && m_grid->isAncestorOf(fokus) && fokus != m_grid) m_grid->setFocus();
-  if (!m_model->imaNezavrsenRed()) return true;
-  if (Poruka(QStringLiteral("Da li želite upis promena koje ste uneli u tabelu"), vbQuestion + vbYesNo) == vbYes)
-    return m_model->upisiNoviRed();
-  m_model->odbaciNoviRed();
-  return true;
-}
-
 void frmTabele::reject() {
-  if (!zavrsiNoviRed()) return;
+  if (!ZavrsiNoviRed(m_grid, m_model)) return;
   QDialog::reject();
 }
 

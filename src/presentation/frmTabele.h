@@ -67,7 +67,6 @@ class frmTabele : public QDialog {
   void trazi(const QString& tekst);
   void noviRed();
   void postaviKolonuTrazenja(int kolona);
-  bool zavrsiNoviRed();
 
   std::unique_ptr<Connection> m_svojaKonekcija;
   Connection* m_konekcija = nullptr;

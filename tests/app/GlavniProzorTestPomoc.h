@@ -24,7 +24,9 @@
 #include "foundation/Transaction.h"
 #include "support/DatabaseTest.h"
 
+#include <QAction>
 #include <QDate>
+#include <QMenu>
 #include <QString>
 #include <QStringList>
 
@@ -67,6 +69,17 @@ class SkriptaProzora : public PitanjaGlavnogProzora {
   std::deque<int> m_odgovori;
   std::vector<PitanjeProzora> m_pitanja;
 };
+
+/// The menu command with that caption, wherever it stands in the menus;
+/// nullptr when there is none.
+inline QAction* nadjiKomandu(const QList<QAction*>& akcije, const QString& natpis) {
+  for (QAction* a : akcije) {
+    if (a->text() == natpis) return a;
+    if (a->menu() != nullptr)
+      if (QAction* u = nadjiKomandu(a->menu()->actions(), natpis)) return u;
+  }
+  return nullptr;
+}
 
 /// A header of the run `broj` for a year and month, paid out in the same month.
 inline NovoZaglavlje zaglavlje(int broj, const char* godina, const char* mesec) {

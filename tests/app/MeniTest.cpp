@@ -202,7 +202,7 @@ TEST_P(MeniTest, EveryMenuItemOpensItsWindowRunsItsOperationOrWaitsForItsSubsyst
       {u"&Obracun / &4. Prethodni obracun"_s, {[&f](const auto&) { EXPECT_EQ(f.broj(), 1); }, {}}},
       {u"&Obracun / &5. Naredni obracun"_s, {[&f](const auto&) { EXPECT_EQ(f.broj(), 2); }, {}}},
       {u"&Obracun / &6. Obračun preko sati"_s, {prozorKlase("orsek::frmNeto"), {}}},
-      {u"&Obracun / &7. Krediti"_s, {iskljucena, {}}},
+      {u"&Obracun / &7. Krediti"_s, {prozorKlase("orsek::frmKrediti"), {}}},
       {u"&Obracun / &8. Korekcija obračuna / &5. Obračunaj sindikalnu članarinu"_s, {poruka(kZakljucenNeMenjati), {}}},
       {u"&Obracun / &8. Korekcija obračuna / &6. Korikcija do minimalca"_s, {poruka(kZakljucenNeMenjati), {}}},
       {u"Iz&vestaji / &1. Rekapitulacija"_s, {iskljucena, {}}},
@@ -234,7 +234,7 @@ TEST_P(MeniTest, EveryMenuItemOpensItsWindowRunsItsOperationOrWaitsForItsSubsyst
       {u"&Maticni podaci / &8. Vrste doprinosa"_s, {tabela("Sifarnik doprinosa"), {}}},
       {u"&Maticni podaci / &9. Karton radnika (M4)"_s, {iskljucena, {}}},
       {u"&Maticni podaci / &Banke"_s, {tabela("Sifarnik banaka"), {}}},
-      {u"&Maticni podaci / &Kreditori"_s, {iskljucena, {}}},
+      {u"&Maticni podaci / &Kreditori"_s, {tabela("Sifarnik kreditora"), {}}},
       {u"&Maticni podaci / &0. Podaci o firmi"_s, {prozorKlase("orsek::frmFirma"), {}}},
       // The current run is of May 2024: the 2022 change asks, the October 2024 one refuses.
       {u"&Maticni podaci / Promeni stope Evropa Sad"_s,
@@ -264,7 +264,10 @@ TEST_P(MeniTest, EveryMenuItemOpensItsWindowRunsItsOperationOrWaitsForItsSubsyst
         },
         {}}},
       {u"&Sistem / &Snimanje podataka"_s, {iskljucena, {}}},
-      {u"&Sistem / Knjizi obracun u &finansijsko"_s, {iskljucena, {}}},
+      // This workstation names no system database, so the posting asks nothing of it.
+      {u"&Sistem / Knjizi obracun u &finansijsko"_s,
+       {prozorKlase("orsek::frmKnjizi"),
+        [&f] { f.postaviOkruzenjeKnjizenja({.sistemska = [] { return std::unique_ptr<Connection>(); }}); }}},
       {u"&Sistem / &Opcije programa ..."_s, {prozorKlase("orsek::frmOpcijePl"), {}}},
       // About blocks the program for the five seconds the splash window is shown.
       {u"&Sistem / O Programu"_s, {[&trajanje](const auto&) { EXPECT_GE(trajanje, 4900); }, {}}},

@@ -44,14 +44,7 @@ class ZivotniTokObracunaTest : public ProzorNaBazi {
     ASSERT_NE(a, nullptr) << natpis;
     a->trigger();
   }
-  static QAction* nadji(const QList<QAction*>& akcije, const QString& natpis) {
-    for (QAction* a : akcije) {
-      if (a->text() == natpis) return a;
-      if (a->menu() != nullptr)
-        if (QAction* u = nadji(a->menu()->actions(), natpis)) return u;
-    }
-    return nullptr;
-  }
+  static QAction* nadji(const QList<QAction*>& akcije, const QString& natpis) { return nadjiKomandu(akcije, natpis); }
   bool omogucena(const char* natpis) { return nadji(m_prozor->menuBar()->actions(), QString::fromUtf8(natpis))->isEnabled(); }
   QString natpisNovog() { return m_prozor->findChild<QPushButton*>(QStringLiteral("cmdNovi"))->text(); }
   QString status() { return m_prozor->findChild<QLabel*>(QStringLiteral("sBar"))->text(); }

@@ -63,8 +63,7 @@ TEST_P(frmMainTest, TheMenusCarryTheirCaptionsAndLaterCommandsAreDisabled) {
   ASSERT_NE(obracun, nullptr);
   for (QAction* a : obracun->actions()) {
     if (a->isSeparator()) continue;
-    const bool kasnije = a->text() == QLatin1String("&7. Krediti");
-    EXPECT_EQ(a->isEnabled(), !kasnije) << a->text().toStdString();
+    EXPECT_TRUE(a->isEnabled()) << a->text().toStdString();
   }
   // The system menu in its order; the commands whose windows come later are disabled.
   QMenu* sistem = f.menuBar()->actions().at(3)->menu();
@@ -79,7 +78,7 @@ TEST_P(frmMainTest, TheMenusCarryTheirCaptionsAndLaterCommandsAreDisabled) {
                                  u"&Snimanje podataka"_s, u"Knjizi obracun u &finansijsko"_s,
                                  u"&Opcije programa ..."_s, u"-"_s, u"O Programu"_s,
                                  u"Preuzmi novu verziju programa ..."_s, u"Tabela"_s}));
-  EXPECT_EQ(iskljucene, (QStringList{u"&Snimanje podataka"_s, u"Knjizi obracun u &finansijsko"_s}));
+  EXPECT_EQ(iskljucene, (QStringList{u"&Snimanje podataka"_s}));
   EXPECT_EQ(sistem->actions().first()->shortcut(), QKeySequence(Qt::Key_F12));
   QStringList tabela;
   for (QAction* a : sistem->actions().last()->menu()->actions()) tabela << (a->isSeparator() ? u"-"_s : a->text());

@@ -1,0 +1,37 @@
+#include "loans/ListaKredita.h"
+
+#include "foundation/Recordset.h"
+
+#include <QVariantList>
+
+namespace orsek {
+
+bool OtvoriKredite(Recordset& krediti, Connection& konekcija, const QString& kreditor, const QString& radnik) {
+  QString sql = QStringLiteral(
+      "SELECT Kredit.Radnik, COALESCE(Radnik.Prezime, '') || ' ' || COALESCE(Radnik.Ime, '') AS Ime, "
+      "Kredit.Iznos, Kredit.BrojRata, Kredit.Rata, Kredit.Ostatak, Kredit.Datum, Kredit.Kredit, Kredit.Kreditor, "
+      "Kredit.Zatvoren, Kredit.Opis FROM Kredit LEFT JOIN Radnik ON Kredit.Radnik = Radnik.Radnik");
+  QVariantList parametri;
+  if (!kreditor.isEmpty()) {
+    sql += QStringLiteral(" WHERE Kredit.Kreditor = ?");
+    parametri << kreditor;
+  } else if (!radnik.isEmpty()) {
+    sql += QStringLiteral(" WHERE Kredit.Radnik = ?");
+    parametri << radnik;
+  }
+  sql += QStringLiteral(" ORDER BY Kredit.Kredit");
+  if (!krediti.open(konekcija, sql, parametri)) return false;
+  krediti.setUpdateTarget(QStringLiteral("Kredit"), {QStringLiteral("Kredit")});
+  return true;
+}
+
+std::optional<QString> ImeRadnika(Recordset& radnici, const QString& sifra) {
+  const QString trazena = sifra.trimmed();
+  if (trazena.isEmpty() || !radnici.isOpen()) return std::nullopt;
+  const bool nadjen = radnici.find(
+      [&](const RecordView& red) { return red.value(u"Radnik").toString().trimmed() == trazena; });
+  if (!nadjen) return std::nullopt;
+  return radnici.text(u"Prezime").trimmed() + QLatin1Char(' ') + radnici.text(u"Ime").trimmed();
+}
+
+}  // namespace orsek

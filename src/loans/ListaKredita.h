@@ -1,0 +1,27 @@
+#pragma once
+
+// The lists the loan register works on: the loans with their employees'
+// names, the employees and the creditors.
+
+#include <QString>
+
+#include <optional>
+
+namespace orsek {
+
+class Connection;
+class Recordset;
+
+/// Opens the loans, writable to table Kredit, in the register's column order
+/// (Radnik, Ime, Iznos, BrojRata, Rata, Ostatak, Datum, Kredit, Kreditor,
+/// Zatvoren, Opis): Ime is the employee's surname, a space and first name.
+/// Only one creditor's loans when `kreditor` is not empty, else only one
+/// employee's when `radnik` is not empty; the filters are bound values.
+/// False on a database failure, the list closed.
+bool OtvoriKredite(Recordset& krediti, Connection& konekcija, const QString& kreditor, const QString& radnik);
+
+/// The name ("Prezime Ime") of the employee of that code in a list of the
+/// employees, searched from its first row; nullopt when none has that code.
+std::optional<QString> ImeRadnika(Recordset& radnici, const QString& sifra);
+
+}  // namespace orsek

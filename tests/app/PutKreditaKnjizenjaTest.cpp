@@ -1,0 +1,181 @@
+// The loans and the posting on the demo company, through the main window's
+// own commands: a loan entered in the loan register, the next run made, and
+// that run posted into the company's bookkeeping.
+#include "GlavniProzorTestPomoc.h"
+#include "app/DemoFirma.h"
+#include "app/frmMain.h"
+#include "foundation/Firma.h"
+#include "foundation/Globals.h"
+#include "foundation/Settings.h"
+#include "loans/frmKrediti.h"
+#include "payments/frmKnjizi.h"
+#include "presentation/TabelaModel.h"
+#include "support/Knjigovodstvo.h"
+#include "support/ModalWindow.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace orsek::test {
+namespace {
+
+class PutKreditaKnjizenja : public ProzorNaBazi {
+ protected:
+  void SetUp() override {
+    ProzorNaBazi::SetUp();
+    if (HasFatalFailure()) return;
+    QString greska;
+    m_podesavanja.gRekapitulacijaIzIOPPDa = false;
+    ASSERT_TRUE(NapuniDemoFirmu(db(), m_podesavanja, &greska)) << greska.toStdString();
+    m_staraSifra = gFirmaSifra;
+    gFirmaSifra = QStringLiteral("07");
+  }
+  void TearDown() override {
+    gFirmaSifra = m_staraSifra;
+    // The system database's connection goes before the database drivers do.
+    gSysKonekcija.reset();
+    gSysKonekcijaString.clear();
+    ProzorNaBazi::TearDown();
+  }
+
+  void komanda(const char* natpis) {
+    QAction* a = nadji(m_prozor->menuBar()->actions(), QString::fromUtf8(natpis));
+    ASSERT_NE(a, nullptr) << natpis;
+    ASSERT_TRUE(a->isEnabled()) << natpis;
+    a->trigger();
+  }
+  static QAction* nadji(const QList<QAction*>& akcije, const QString& natpis) { return nadjiKomandu(akcije, natpis); }
+  Connection& baza() { return gKonekcija ? *gKonekcija : db(); }
+  QVariant procitaj(Connection& k, const QString& sql, const QVariantList& p = {}) {
+    const std::optional<QVariant> v = k.scalar(sql, p);
+    EXPECT_TRUE(v.has_value()) << sql.toStdString() << ": " << k.lastErrorText().toStdString();
+    return v.value_or(QVariant());
+  }
+
+  /// The company's books for `godina` in a database file of the bookkeeping
+  /// program, named by a system database this workstation uses.
+  QString knjigovodstvo(const QString& godina) {
+    const QString knjige = QDir(m_ostali.path()).filePath(QStringLiteral("knjige.db"));
+    const QString sistem = QDir(m_ostali.path()).filePath(QStringLiteral("VRKSys.db"));
+    Connection k(QStringLiteral("Provider=SQLite;Data Source=") + knjige);
+    EXPECT_TRUE(k.open(OpenMode::CreateIfMissing));
+    EXPECT_TRUE(napraviDnevnik(k)) << k.lastErrorText().toStdString();
+    Connection s(QStringLiteral("Provider=SQLite;Data Source=") + sistem);
+    EXPECT_TRUE(s.open(OpenMode::CreateIfMissing));
+    EXPECT_TRUE(napraviSistemskuBazu(s, QStringLiteral("07"), QStringLiteral("Demo d.o.o."), godina, knjige))
+        << s.lastErrorText().toStdString();
+    LokalIni(QStringLiteral("WRITE"), QStringLiteral("Vrk ProBaza"), QStringLiteral("SisBaza"),
+             QStringLiteral("Provider=SQLite;Data Source=") + sistem);
+    return knjige;
+  }
+
+  QTemporaryDir m_ostali;
+  QString m_staraSifra;
+};
+
+TEST_P(PutKreditaKnjizenja, ALoanIsRegisteredTheNextRunIsMadeAndPostedBalanced) {
+  frmMain& f = ucitajProzor();
+  const int prethodni = f.broj();
+  const QString radnik = procitaj(baza(), QStringLiteral("SELECT MIN(Radnik) FROM Radnik WHERE Aktivan = ") +
+                                              (kind() == DbKind::Server ? QStringLiteral("TRUE") : QStringLiteral("1")))
+                             .toString();
+
+  // The loan register: a loan of 1000 from November in 4 instalments.
+  whenModalShown<frmKrediti>([&](frmKrediti& w) {
+    TabelaModel& m = *w.modelKrediti();
+    const int novi = m.redNovog();
+    ASSERT_TRUE(w.ProveriSifruRadnikaKredita(radnik, novi));
+    const std::pair<int, QVariant> celije[] = {
+        {frmKrediti::Radnik, radnik},      {frmKrediti::Datum, QDate(2024, 11, 15)},
+        {frmKrediti::Kreditor, u"001"_qs}, {frmKrediti::Iznos, u"1000"_qs},
+        {frmKrediti::BrojRata, 4},
+    };
+    for (const auto& [kolona, v] : celije) {
+      ASSERT_TRUE(m.setData(m.index(novi, kolona), v));
+      w.posleIzmeneKredita(novi, kolona);
+    }
+    EXPECT_EQ(Money::fromVariant(m.vrednost(novi, frmKrediti::Rata)), Money::fromUnits(250));
+    ASSERT_TRUE(m.upisiNoviRed());
+    QTest::qWait(20);
+    QTest::mouseClick(w.cmDKred(0), Qt::LeftButton);
+  });
+  komanda("&7. Krediti");
+  EXPECT_EQ(procitaj(baza(), QStringLiteral("SELECT COUNT(*) FROM Rate WHERE Iznos = 250")).toInt(), 4);
+  EXPECT_EQ(procitaj(baza(), QStringLiteral("SELECT MIN(Mesec) || MAX(Mesec) FROM Rate")).toString(),
+            QStringLiteral("0112"));
+
+  // The next run. The register stands apart from the payroll: the run's
+  // deductions stay what the user enters.
+  komanda("&1. Novi Obracun");
+  komanda("&1. Novi Obracun");
+  const int broj = f.broj();
+  ASSERT_GT(broj, prethodni);
+  EXPECT_GT(procitaj(baza(), QStringLiteral("SELECT COUNT(*) FROM Obracun WHERE Broj = ?"), {broj}).toInt(), 0);
+  EXPECT_EQ(Money::fromVariant(procitaj(baza(), QStringLiteral("SELECT SUM(Obustave) FROM Obracun WHERE Broj = ? AND "
+                                                               "Radnik = ?"),
+                                        {broj, radnik}))
+                .value_or(Money()),
+            Money());
+  const Money neto =
+      Money::fromVariant(procitaj(baza(), QStringLiteral("SELECT SUM(Neto) FROM Obracun WHERE Broj = ?"), {broj}))
+          .value_or(Money());
+  ASSERT_GT(neto, Money());
+
+  // The recapitulation's amounts, as it leaves them in Doprinosi.
+  ASSERT_TRUE(baza().execute(QStringLiteral("UPDATE Doprinosi SET Iznos = 0")));
+  ASSERT_TRUE(baza().execute(QStringLiteral("UPDATE Doprinosi SET Iznos = 123.45, k4 = '5210', k2 = '4610' WHERE "
+                                            "Doprinos = '101'")));
+  const int redova = procitaj(baza(), QStringLiteral("SELECT COUNT(*) FROM Doprinosi WHERE Doprinos = '101'")).toInt();
+  ASSERT_GT(redova, 0);
+
+  // The posting, into the books of the company for the run's year.
+  const QString godina = f.rs0().text(u"Godina");
+  const QString knjige = knjigovodstvo(godina);
+  QString brojNaloga;
+  whenModalShown<frmKnjizi>([&](frmKnjizi& w) {
+    EXPECT_EQ(w.lblFirma()->text(), QStringLiteral("Demo d.o.o."));
+    EXPECT_EQ(w.txtGod()->text(), godina.right(2));
+    EXPECT_EQ(w.Text1(5)->text(), neto.toPlainText(2));
+    brojNaloga = w.Text1(1)->text();
+    ASSERT_TRUE(w.cmdKnjizi()->isEnabled());
+    QTest::mouseClick(w.cmdKnjizi(), Qt::LeftButton);
+  });
+  komanda("Knjizi obracun u &finansijsko");
+  EXPECT_TRUE(m_pitanja.tekstovi().contains(QStringLiteral("Obracun proknjizen u nalog br.") + brojNaloga))
+      << m_pitanja.tekstovi().join(u'\n').toStdString();
+  EXPECT_EQ(brojNaloga, QStringLiteral("11") + f.rs0().value(u"Datum").toDate().toString(QStringLiteral("MMdd")));
+
+  Connection k(QStringLiteral("Provider=SQLite;Data Source=") + knjige);
+  ASSERT_TRUE(k.open());
+  EXPECT_EQ(procitaj(k, QStringLiteral("SELECT COUNT(*) FROM tPrometBr WHERE Nalog = ?"), {brojNaloga}).toInt(), 1);
+  EXPECT_EQ(procitaj(k, QStringLiteral("SELECT COUNT(*) FROM tpromet WHERE Nalog = ?"), {brojNaloga}).toInt(),
+            2 + 2 * redova);
+  EXPECT_EQ(Money::fromVariant(procitaj(k, QStringLiteral("SELECT SUM(duguje) - SUM(potrazuje) FROM tpromet"))),
+            Money())
+      << "balanced";
+  EXPECT_EQ(Money::fromVariant(procitaj(k, QStringLiteral("SELECT duguje FROM tpromet WHERE RedBroj = 1"))), neto);
+  k.close();
+
+  // A company code the system database does not know posts nothing.
+  whenModalShown<frmKnjizi>([&](frmKnjizi& w) {
+    w.txtKnj()->setText(QStringLiteral("99"));
+    EXPECT_EQ(w.lblFirma()->text(), QStringLiteral("??? Ne postoji knjigovodstvo !!!"));
+    EXPECT_FALSE(w.cmdKnjizi()->isEnabled());
+    EXPECT_TRUE(w.Text1(0)->text().isEmpty()) << "no earlier company's books stay chosen";
+    w.reject();
+  });
+  komanda("Knjizi obracun u &finansijsko");
+}
+
+ORSEK_ON_EVERY_DATABASE(PutKreditaKnjizenja);
+
+}  // namespace
+}  // namespace orsek::test

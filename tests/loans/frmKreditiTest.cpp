@@ -1,0 +1,127 @@
+#include "loans/frmKrediti.h"
+#include "loans/PlanRata.h"
+
+#include "foundation/Connection.h"
+#include "foundation/MsgBoxYu.h"
+#include "presentation/TabelaModel.h"
+#include "support/ModalWindow.h"
+#include "KreditiTestPomoc.h"
+#include "support/kompanija/PraznaKompanija.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+namespace orsek {
+namespace {
+
+class frmKreditiTest : public test::PraznaKompanijaTest {
+ protected:
+  void SetUp() override {
+    PraznaKompanijaTest::SetUp();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(test::dodajRadnike(db()));
+    ASSERT_TRUE(db().execute(QStringLiteral("INSERT INTO Kreditor (Kreditor, Naziv) VALUES ('002', 'Banka')")));
+  }
+  int broj(const QString& sql) { return test::broj(db(), sql); }
+
+  /// Types a value into a cell of the loan grid as the grid's editor would.
+  static void upisi(frmKrediti& w, int red, int kolona, const QVariant& v) {
+    ASSERT_TRUE(w.modelKrediti()->setData(w.modelKrediti()->index(red, kolona), v));
+    w.posleIzmeneKredita(red, kolona);
+  }
+  QStringList plan() {
+    QStringList redovi;
+    Recordset r;
+    EXPECT_TRUE(r.open(db(), QStringLiteral("SELECT Mesec, Iznos FROM Rate ORDER BY Kredit, Rata")));
+    for (; !r.eof(); r.moveNext()) redovi << r.text(u"Mesec") + u' ' + r.money(u"Iznos").toPlainText();
+    return redovi;
+  }
+};
+
+// A loan typed into the grid gets its instalment from the amount and the
+// number of instalments, and its plan once it is written.
+TEST_P(frmKreditiTest, ANewLoanGetsItsInstalmentAndItsPlan) {
+  frmKrediti w(db());
+  EXPECT_EQ(w.windowTitle(), QStringLiteral("Evidencija Kredita po radnicima"));
+  EXPECT_FALSE(w.cmDKred(1)->isEnabled()) << "no employee register to open";
+  TabelaModel& m = *w.modelKrediti();
+  EXPECT_EQ(m.headerData(frmKrediti::Ostatak, Qt::Horizontal).toString(), QStringLiteral("Ostatak duga"));
+  const int novi = m.redNovog();
+  ASSERT_EQ(novi, 0);
+
+  EXPECT_FALSE(w.ProveriSifruRadnikaKredita(QStringLiteral("9999"), novi));
+  EXPECT_EQ(w.txtRadnik()->text(), QStringLiteral("Neispravna sifra radnika"));
+  ASSERT_TRUE(w.ProveriSifruRadnikaKredita(QStringLiteral("0001"), novi));
+  EXPECT_EQ(w.txtRadnik()->text(), QStringLiteral("Petrovic Ana"));
+  upisi(w, novi, frmKrediti::Radnik, QStringLiteral("0001"));
+  EXPECT_EQ(DatumIzVrednosti(m.vrednost(novi, frmKrediti::Datum)), QDate::currentDate()) << "today by default";
+  upisi(w, novi, frmKrediti::Datum, QDate(2024, 11, 15));
+  upisi(w, novi, frmKrediti::Kreditor, QStringLiteral("001"));
+  upisi(w, novi, frmKrediti::Iznos, QStringLiteral("1000"));
+  upisi(w, novi, frmKrediti::BrojRata, 0);
+  EXPECT_TRUE(m.vrednost(novi, frmKrediti::Rata).isNull()) << "no instalments leave the instalment alone";
+  upisi(w, novi, frmKrediti::BrojRata, 4);
+  EXPECT_EQ(Money::fromVariant(m.vrednost(novi, frmKrediti::Rata)), Money::fromUnits(250));
+
+  ASSERT_TRUE(m.upisiNoviRed());
+  QTest::qWait(20);
+  EXPECT_EQ(plan(), (QStringList{"11 250.00", "12 250.00", "01 250.00", "02 250.00"}));
+  EXPECT_EQ(broj(QStringLiteral("SELECT COUNT(*) FROM Kredit WHERE Ostatak = 1000")), 1);
+
+  // Ticking an instalment paid pays it in full, and the debt follows once
+  // the instalments are left.
+  w.grdKrediti()->setCurrentIndex(w.grdKrediti()->model()->index(0, 0));
+  ASSERT_EQ(w.modelRate()->rowCount() - 1, 4);
+  ASSERT_TRUE(w.modelRate()->setData(w.modelRate()->index(0, frmKrediti::RPlaceno), true));
+  w.posleIzmeneRate(0, frmKrediti::RPlaceno);
+  w.rateNapustene();
+  EXPECT_EQ(broj(QStringLiteral("SELECT COUNT(*) FROM Rate WHERE Rata = 1 AND Uplata = 250 AND DatumUplate IS NOT NULL")),
+            1);
+  EXPECT_EQ(broj(QStringLiteral("SELECT COUNT(*) FROM Kredit WHERE Ostatak = 750")), 1);
+}
+
+TEST_P(frmKreditiTest, FiltersShowOneCreditorOrOneEmployee) {
+  ASSERT_TRUE(db().execute(QStringLiteral("INSERT INTO Kredit (Radnik, Kreditor, Iznos, Datum) VALUES "
+                                          "('0001', '001', 100, ?), ('0002', '002', 200, ?), ('0002', '001', 300, ?)"),
+                           {QDate(2024, 1, 1), QDate(2024, 1, 1), QDate(2024, 1, 1)}));
+  frmKrediti w(db());
+  EXPECT_EQ(w.rsKredit().recordCount(), 3);
+  EXPECT_EQ(w.rsKredit().text(u"Ime"), QStringLiteral("Petrovic Ana"));
+  const struct {
+    QLineEdit* polje;
+    const char* tekst;
+    int kredita;
+  } koraci[] = {
+      {w.txtRadnik0(), "0002", 2}, {w.txtKreditor(), "001", 2}, {w.txtKreditor(), "x' OR '1'='1", 0},
+      {w.txtKreditor(), "", 3},
+  };
+  for (const auto& k : koraci) {
+    SCOPED_TRACE(k.tekst);
+    k.polje->setText(QString::fromUtf8(k.tekst));
+    emit k.polje->editingFinished();
+    EXPECT_EQ(w.rsKredit().recordCount(), k.kredita);
+  }
+  EXPECT_TRUE(w.txtRadnik0()->text().isEmpty()) << "a creditor filter empties the employee box";
+}
+
+// Closing with a loan typed but not saved asks first.
+TEST_P(frmKreditiTest, ClosingAsksAboutAnUnsavedLoan) {
+  for (const int dugme : {1, 0}) {  // No, then Yes
+    SCOPED_TRACE(dugme);
+    frmKrediti w(db());
+    const int novi = w.modelKrediti()->redNovog();
+    upisi(w, novi, frmKrediti::Radnik, QStringLiteral("0002"));
+    upisi(w, novi, frmKrediti::Kreditor, QStringLiteral("001"));
+    test::whenModalShown<MsgBoxYu>([dugme](MsgBoxYu& box) { box.findChildren<QPushButton*>().at(dugme)->click(); });
+    w.reject();
+    EXPECT_EQ(broj(QStringLiteral("SELECT COUNT(*) FROM Kredit")), dugme == 0 ? 1 : 0);
+  }
+}
+
+ORSEK_ON_EVERY_DATABASE(frmKreditiTest);
+
+}  // namespace
+}  // namespace orsek
