@@ -4,6 +4,7 @@
 #include "database/TabeleBaze.h"
 #include "forms/TabeleObrazaca.h"
 #include "ioppd/TabeleIOPPD.h"
+#include "masterdata/TabelaPrireza.h"
 #include "payments/TabelaVirmana.h"
 
 namespace orsek {
@@ -18,6 +19,7 @@ void RegistrujTabeleKompanije() {
       {QStringLiteral("UZ"), &SqlTabeleUZ},
       {QStringLiteral("Karton"), &SqlTabeleKarton},
       {QStringLiteral("Virman"), &SqlTabeleVirman},
+      {QStringLiteral("Prirez"), &SqlTabelePrirez},
   });
 }
 
