@@ -6,8 +6,11 @@
 
 #include "foundation/ConnectionString.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QTemporaryDir>
+
+#include <memory>
 
 namespace orsek::bench {
 
@@ -15,10 +18,13 @@ namespace orsek::bench {
 inline const char* nazivBaze(DbKind kind) { return kind == DbKind::Server ? "PostgreSQL" : "SQLite"; }
 
 /// The program a benchmark runs in: ORSEK_HOME points into a temporary folder
-/// before the application is made, and both live as long as this object.
+/// before the application is made, and both live as long as this object. With
+/// `prozori` it is a widget application on the offscreen platform, for
+/// benchmarks that open windows.
 class ProgramMerenja {
  public:
-  ProgramMerenja(int& argc, char** argv) : m_kuca(postaviKucu()), m_app(argc, argv) {}
+  ProgramMerenja(int& argc, char** argv, bool prozori = false)
+      : m_kuca(postaviKucu()), m_app(napravi(argc, argv, prozori)) {}
 
  private:
   static QString postaviKucu() {
@@ -27,8 +33,14 @@ class ProgramMerenja {
     return kuca.path();
   }
 
+  static std::unique_ptr<QCoreApplication> napravi(int& argc, char** argv, bool prozori) {
+    if (!prozori) return std::make_unique<QCoreApplication>(argc, argv);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    return std::make_unique<QApplication>(argc, argv);
+  }
+
   QString m_kuca;
-  QCoreApplication m_app;
+  std::unique_ptr<QCoreApplication> m_app;
 };
 
 }  // namespace orsek::bench
