@@ -10,7 +10,10 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 
+#include <benchmark/benchmark.h>
+
 #include <memory>
+#include <string>
 
 namespace orsek::bench {
 
@@ -42,5 +45,25 @@ class ProgramMerenja {
   QString m_kuca;
   std::unique_ptr<QCoreApplication> m_app;
 };
+
+/// Registers a benchmark that times itself (manual time), reported in
+/// milliseconds, run `krugova` times.
+template <class Funkcija, class... Argumenti>
+void RegistrujMerenje(const std::string& ime, int krugova, Funkcija funkcija, Argumenti... argumenti) {
+  benchmark::RegisterBenchmark(ime.c_str(), funkcija, argumenti...)
+      ->UseManualTime()
+      ->Unit(benchmark::kMillisecond)
+      ->Iterations(krugova);
+}
+
+/// Runs the registered benchmarks with the command line's options; false for
+/// an option Google Benchmark does not know (nothing ran then).
+inline bool PokreniMerenja(int& argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return false;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return true;
+}
 
 }  // namespace orsek::bench

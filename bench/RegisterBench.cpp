@@ -173,16 +173,10 @@ int main(int argc, char** argv) {
   for (DbKind kind : {DbKind::Embedded, DbKind::Server}) {
     for (const auto& [merenje, ime] : {std::pair{Merenje::Select, "BM_Select"}, {Merenje::Otvaranje, "BM_Registar"},
                                        {Merenje::TraziSortiraj, "BM_TraziSortiraj"}}) {
-      benchmark::RegisterBenchmark((std::string(ime) + "/" + nazivBaze(kind)).c_str(), meri, kind, merenje)
-          ->UseManualTime()
-          ->Unit(benchmark::kMillisecond)
-          ->Iterations(10);
+      bench::RegistrujMerenje(std::string(ime) + "/" + nazivBaze(kind), 10, meri, kind, merenje);
     }
   }
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  if (!bench::PokreniMerenja(argc, argv)) return 1;
   const bool uredu = sazetak();
   test::dropTestDatabases();
   test::shutDownSharedServices();
