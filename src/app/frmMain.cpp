@@ -435,7 +435,9 @@ void frmMain::NoviKorisnik() {
 }
 
 void frmMain::promeniBazu(const std::function<void()>& promena) {
-  // No recordset of the old database may outlive its connection.
+  // No recordset of the old database may outlive its connection: the rate
+  // editor left open beside this window goes too.
+  for (frmDopr* dopr : findChildren<frmDopr*>()) delete dopr;
   m_podaci.zatvori();
   m_ucitan = false;
   naTekucem();

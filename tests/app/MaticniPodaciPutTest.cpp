@@ -73,15 +73,8 @@ class MaticniPodaciPut : public ProzorNaBazi {
     const QString pdf = joinPath(m_folder.path(), ime + QStringLiteral(".PDF"));
     f.prikazPrireza = [&](frmPrirez& p) {
       if (pre) pre(p);
-      p.noviIzvestaj = [&pdf] {
-        frmIzvestaji* izvestaj = frmIzvestaji::novi();
-        izvestaj->postaviUnos([&pdf](const QString&, const QString&, const QString&) { return std::optional(pdf); });
-        return izvestaj;
-      };
-      whenModalShown<frmPrint>([](frmPrint& d) {
-        for (const char* dugme : {"cmdOpt", "cmdStampa3"})
-          QTest::mouseClick(d.findChild<QPushButton*>(QString::fromLatin1(dugme)), Qt::LeftButton);
-      });
+      p.noviIzvestaj = [&pdf] { return izvestajUPdf(pdf); };
+      odgovoriPdfom();
       p.StampaPrireza();
     };
     QAction* prirez = stavka(f, QStringLiteral("&9. Prirez na porez"));

@@ -148,11 +148,7 @@ class SpiskoviNaDemou : public ProzorNaBazi {
     gPutBaze = m_folder.path();
     EXPECT_TRUE(PostaviDefinicijeIzvestaja(gPutBaze));
     frmMain& f = ucitajProzor();
-    f.spiskovi().noviIzvestaj = [this] {
-      frmIzvestaji* izvestaj = frmIzvestaji::novi();
-      izvestaj->postaviUnos([this](const QString&, const QString&, const QString&) { return std::optional(m_pdf); });
-      return izvestaj;
-    };
+    f.spiskovi().noviIzvestaj = [this] { return izvestajUPdf(m_pdf); };
     f.spiskovi().poruka = [this](const QString& tekst) { m_poruke << tekst; };
     return f;
   }
@@ -160,11 +156,7 @@ class SpiskoviNaDemou : public ProzorNaBazi {
   /// Runs the item and answers the print dialog with "PDF"; the PDF's text.
   QString pdfStavke(frmMain& f, int indeks, const QString& ime) {
     m_pdf = joinPath(m_folder.path(), ime + QStringLiteral(".PDF"));
-    whenModalShown<frmPrint>([](frmPrint& d) {
-      // The file outputs stand in the options area that ">>" opens.
-      for (const char* dugme : {"cmdOpt", "cmdStampa3"})
-        QTest::mouseClick(d.findChild<QPushButton*>(QString::fromLatin1(dugme)), Qt::LeftButton);
-    });
+    odgovoriPdfom();
     f.mnuSpis_Click(indeks);
     EXPECT_TRUE(QFileInfo::exists(m_pdf)) << m_poruke.join(u'\n').toStdString();
     return tekstPdfa(m_pdf);

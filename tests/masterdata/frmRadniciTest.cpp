@@ -1,14 +1,21 @@
+#include "../presentation/IzvestajTestPomoc.h"
 #include "RadniciTestPomoc.h"
 #include "calculation/Podesavanja.h"
 #include "foundation/Poruka.h"
 #include "masterdata/frmRadnici.h"
 #include "masterdata/frmRadnik1.h"
+#include "presentation/frmIzvestaji.h"
+#include "presentation/frmPrint.h"
+#include "support/ModalWindow.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -207,6 +214,51 @@ TEST_P(RegistarRadnika, ContractGoesToTheDocumentProgramWithTheEmployeeAndTheDat
   EXPECT_EQ(poslato[0], QStringLiteral("/RADNIK"));
   EXPECT_EQ(poslato[1], QStringLiteral("0007"));
   EXPECT_EQ(poslato[2], baza().connectionString());
+}
+
+TEST_P(RegistarRadnika, CodeBoxesSelectTheirListItemAndHoursFollowTheOptions) {
+  radnik("0001");
+  std::unique_ptr<frmRadnici> r = registar([](frmRadnik1& e) {
+    QLineEdit* mesto = e.polje(QStringLiteral("RadnoMesto"));
+    QComboBox* lista = e.lista(QStringLiteral("RadnoMesto"));
+    struct Slucaj {
+      const char* kod;
+      const char* stavka;  // the item's start, nullptr: none
+    };
+    for (const Slucaj& s : {Slucaj{"00", nullptr}, Slucaj{"002", "002 "}, Slucaj{"", nullptr}, Slucaj{"001 ", "001 "}}) {
+      mesto->setText(QString::fromLatin1(s.kod));
+      if (s.stavka == nullptr) EXPECT_EQ(lista->currentIndex(), -1) << s.kod;
+      else EXPECT_TRUE(lista->currentText().startsWith(QString::fromLatin1(s.stavka))) << s.kod;
+    }
+    upisi(e, "NedeljnoRadnoVreme", QStringLiteral("30"));
+    EXPECT_EQ(e.izabraniSati(), 30);
+    upisi(e, "NedeljnoRadnoVreme", QStringLiteral("25"));
+    EXPECT_EQ(e.izabraniSati(), 0) << "any other number is \"broj sati\"";
+    e.cmdUpis_Click();
+  });
+  r->cmdModifikuj_Click();
+  EXPECT_EQ(vrednost(QStringLiteral("SELECT NedeljnoRadnoVreme FROM Radnik")).toInt(), 25);
+}
+
+TEST_P(RegistarRadnika, PrintingPrintsTheRowsTheRegisterShows) {
+  radnik("0001");
+  radnik("0002", false);
+  QTemporaryDir folder;
+  const QString stari = gPutBaze;
+  gPutBaze = folder.path();
+  ASSERT_TRUE(PostaviDefinicijeIzvestaja(gPutBaze));
+  std::unique_ptr<frmRadnici> r = registar();
+  r->chkAktivni()->setChecked(true);
+  r->UcitajRadnike();
+  const QString pdf = folder.filePath(QStringLiteral("radnici.PDF"));
+  r->noviIzvestaj = [&pdf] { return izvestajUPdf(pdf); };
+  odgovoriPdfom();
+  r->cmdStampa_Click();
+  ZatvoriProzoreIzvestaja();
+  gPutBaze = stari;
+  const QString tekst = tekstPdfa(pdf);
+  EXPECT_TRUE(tekst.contains(QStringLiteral("Prezime0001"))) << tekst.toStdString();
+  EXPECT_FALSE(tekst.contains(QStringLiteral("Prezime0002"))) << "an inactive employee is not shown";
 }
 
 ORSEK_ON_EVERY_DATABASE(RegistarRadnika);

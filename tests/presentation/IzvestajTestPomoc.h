@@ -12,8 +12,11 @@
 #include "presentation/Izvestaji.h"
 #include "presentation/frmIzvestaji.h"
 #include "presentation/frmPrint.h"
+#include "support/ModalWindow.h"
 
 #include <QApplication>
+#include <QPushButton>
+#include <QTest>
 
 #include <QDate>
 #include <QDir>
@@ -47,6 +50,22 @@ inline QString uIzvestaju(const QVariant& vrednost) {
   QString cele = QString::number(m.rounded(2).wholeUnits());
   for (int i = cele.size() - 3; i > 0; i -= 3) cele.insert(i, u'.');
   return cele + u',' + m.rounded(2).toPlainText(2).right(2);
+}
+
+/// A new report window whose output goes to the file `pdf` without a file dialog.
+inline frmIzvestaji* izvestajUPdf(const QString& pdf) {
+  frmIzvestaji* izvestaj = frmIzvestaji::novi();
+  izvestaj->postaviUnos([pdf](const QString&, const QString&, const QString&) { return std::optional(pdf); });
+  return izvestaj;
+}
+
+/// Answers the next print dialog with the PDF output (which stands in the
+/// options area that ">>" opens).
+inline void odgovoriPdfom() {
+  whenModalShown<frmPrint>([](frmPrint& d) {
+    for (const char* dugme : {"cmdOpt", "cmdStampa3"})
+      QTest::mouseClick(d.findChild<QPushButton*>(QString::fromLatin1(dugme)), Qt::LeftButton);
+  });
 }
 
 /// Closes the report windows a test left open and lets their closing run.
