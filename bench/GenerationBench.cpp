@@ -466,21 +466,12 @@ int main(int argc, char** argv) {
       // Few rounds: one round of 10,000 lines on PostgreSQL takes seconds.
       const int krugova = n <= 1000 ? 10 : 3;
       const std::string ime = std::string("/") + nazivBaze(kind) + "/" + std::to_string(n);
-      benchmark::RegisterBenchmark(("BM_UpisLinija" + ime).c_str(), BM_UpisLinija, kind, n)
-          ->UseManualTime()
-          ->Unit(benchmark::kMillisecond)
-          ->Iterations(krugova);
-      benchmark::RegisterBenchmark(("BM_NapraviObracun" + ime).c_str(), BM_NapraviObracun, kind, n)
-          ->UseManualTime()
-          ->Unit(benchmark::kMillisecond)
-          ->Iterations(krugova);
+      bench::RegistrujMerenje("BM_UpisLinija" + ime, krugova, BM_UpisLinija, kind, n);
+      bench::RegistrujMerenje("BM_NapraviObracun" + ime, krugova, BM_NapraviObracun, kind, n);
     }
   }
 
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  if (!bench::PokreniMerenja(argc, argv)) return 1;
   const bool uredu = ispisiSazetak(baze, velicine);
   pripremljene().clear();  // the connections close before the server stops
   test::PostgresCluster::stopShared();

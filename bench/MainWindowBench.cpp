@@ -245,19 +245,10 @@ int main(int argc, char** argv) {
   });
   for (DbKind kind : {DbKind::Embedded, DbKind::Server}) {
     const std::string ime = std::string("/") + nazivBaze(kind);
-    benchmark::RegisterBenchmark(("BM_Select" + ime).c_str(), BM_Select, kind)
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(10);
-    benchmark::RegisterBenchmark(("BM_ModelLinija" + ime).c_str(), BM_ModelLinija, kind)
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(10);
+    bench::RegistrujMerenje("BM_Select" + ime, 10, BM_Select, kind);
+    bench::RegistrujMerenje("BM_ModelLinija" + ime, 10, BM_ModelLinija, kind);
   }
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  if (!bench::PokreniMerenja(argc, argv)) return 1;
   const bool uredu = ispisiSazetak();
   baze().clear();
   test::PostgresCluster::stopShared();

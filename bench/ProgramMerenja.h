@@ -6,6 +6,7 @@
 
 #include "foundation/ConnectionString.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QString>
 #include <QTemporaryDir>
@@ -15,6 +16,7 @@
 #include <chrono>
 #include <map>
 #include <memory>
+#include <string>
 
 namespace orsek::bench {
 
@@ -22,10 +24,13 @@ namespace orsek::bench {
 inline const char* nazivBaze(DbKind kind) { return kind == DbKind::Server ? "PostgreSQL" : "SQLite"; }
 
 /// The program a benchmark runs in: ORSEK_HOME points into a temporary folder
-/// before the application is made, and both live as long as this object.
+/// before the application is made, and both live as long as this object. With
+/// `prozori` it is a widget application on the offscreen platform, for
+/// benchmarks that open windows.
 class ProgramMerenja {
  public:
-  ProgramMerenja(int& argc, char** argv) : m_kuca(postaviKucu()), m_app(argc, argv) {}
+  ProgramMerenja(int& argc, char** argv, bool prozori = false)
+      : m_kuca(postaviKucu()), m_app(napravi(argc, argv, prozori)) {}
 
  private:
   static QString postaviKucu() {
@@ -34,8 +39,14 @@ class ProgramMerenja {
     return kuca.path();
   }
 
+  static std::unique_ptr<QCoreApplication> napravi(int& argc, char** argv, bool prozori) {
+    if (!prozori) return std::make_unique<QCoreApplication>(argc, argv);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    return std::make_unique<QApplication>(argc, argv);
+  }
+
   QString m_kuca;
-  QCoreApplication m_app;
+  std::unique_ptr<QCoreApplication> m_app;
 };
 
 /// One database per engine for a whole benchmark program, made on first use
@@ -86,6 +97,26 @@ double meriRucno(benchmark::State& state, Korak korak, Greska greska, QString& r
     ukupno += s;
   }
   return ukupno * 1000 / static_cast<double>(state.iterations());
+}
+
+/// Registers a benchmark that times itself (manual time), reported in
+/// milliseconds, run `krugova` times.
+template <class Funkcija, class... Argumenti>
+void RegistrujMerenje(const std::string& ime, int krugova, Funkcija funkcija, Argumenti... argumenti) {
+  benchmark::RegisterBenchmark(ime.c_str(), funkcija, argumenti...)
+      ->UseManualTime()
+      ->Unit(benchmark::kMillisecond)
+      ->Iterations(krugova);
+}
+
+/// Runs the registered benchmarks with the command line's options; false for
+/// an option Google Benchmark does not know (nothing ran then).
+inline bool PokreniMerenja(int& argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return false;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return true;
 }
 
 }  // namespace orsek::bench

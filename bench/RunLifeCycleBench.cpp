@@ -288,17 +288,11 @@ int main(int argc, char** argv) {
       for (bool programom : {false, true}) {
         const std::string ime = std::string(programom ? "BM_Program/" : "BM_Plain/") + nazivBaze(kind) + "/" +
                                 imeRadnje(radnja);
-        benchmark::RegisterBenchmark(ime.c_str(), meri, kind, radnja, programom)
-            ->UseManualTime()
-            ->Unit(benchmark::kMillisecond)
-            ->Iterations(10);
+        bench::RegistrujMerenje(ime, 10, meri, kind, radnja, programom);
       }
     }
   }
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  if (!bench::PokreniMerenja(argc, argv)) return 1;
   const bool uredu = sazetak();
   baze().clear();
   test::dropTestDatabases();

@@ -5,6 +5,7 @@
 #include "forms/TabeleObrazaca.h"
 #include "ioppd/TabeleIOPPD.h"
 #include "loans/TabeleKredita.h"
+#include "masterdata/TabelaPrireza.h"
 #include "payments/TabelaVirmana.h"
 
 namespace orsek {
@@ -19,6 +20,7 @@ void RegistrujTabeleKompanije() {
       {QStringLiteral("UZ"), &SqlTabeleUZ},
       {QStringLiteral("Karton"), &SqlTabeleKarton},
       {QStringLiteral("Virman"), &SqlTabeleVirman},
+      {QStringLiteral("Prirez"), &SqlTabelePrirez},
   });
   RegistrujTabeleBaze(TabeleKredita());
 }

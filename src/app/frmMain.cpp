@@ -22,6 +22,9 @@
 #include "foundation/frmTraziObracun.h"
 #include "loans/PlanRata.h"
 #include "loans/frmKrediti.h"
+#include "masterdata/frmDopr.h"
+#include "masterdata/frmPrirez.h"
+#include "masterdata/frmRadnici.h"
 #include "payments/frmKnjizi.h"
 #include "presentation/Izvestaji.h"
 #include "presentation/clsGrid.h"
@@ -218,14 +221,14 @@ static const std::vector<OpisKomande>& TabelaKomandi() {
        [](frmMain& f) { f.mnuIzv_Click(12); }},
       {K::RekapitulacijaIzObracuna, "Iz&vestaji", "Rekapitulacija iz obračuna", nullptr, nullptr, nullptr, O::Kasnije,
        [](frmMain& f) { f.mnuIzv_Click(13); }},
-      {K::PrirezNaPorez, "Iz&vestaji", "&9. Prirez na porez", nullptr, nullptr, nullptr, O::Kasnije,
+      {K::PrirezNaPorez, "Iz&vestaji", "&9. Prirez na porez", nullptr, nullptr, nullptr, O::Uvek,
        [](frmMain& f) { f.mnuIzv_Click(15); }},
       // The master-data menu; the button "F3 Radnici" runs its first item.
-      {K::Radnici, "&Maticni podaci", "&1. Radnici", "F3", "F3 Radnici", "Prikaz tabele radnika", O::Kasnije,
+      {K::Radnici, "&Maticni podaci", "&1. Radnici", "F3", "F3 Radnici", "Prikaz tabele radnika", O::Uvek,
        [](frmMain& f) { f.mnuMat_Click(0); }},
       {K::RadnaMesta, "&Maticni podaci", "&2. Radna mesta", nullptr, nullptr, nullptr, O::Uvek,
        [](frmMain& f) { f.mnuMat_Click(1); }},
-      {K::Doprinosi, "&Maticni podaci", "&3. Doprinosi", nullptr, nullptr, nullptr, O::Kasnije,
+      {K::Doprinosi, "&Maticni podaci", "&3. Doprinosi", nullptr, nullptr, nullptr, O::Uvek,
        [](frmMain& f) { f.mnuMat_Click(3); }},
       {K::SkalaPoreza, "&Maticni podaci", "&4. Skala poreza", nullptr, nullptr, nullptr, O::Uvek,
        [](frmMain& f) { f.mnuMat_Click(4); }},
@@ -438,7 +441,9 @@ void frmMain::NoviKorisnik() {
 }
 
 void frmMain::promeniBazu(const std::function<void()>& promena) {
-  // No recordset of the old database may outlive its connection.
+  // No recordset of the old database may outlive its connection: the rate
+  // editor left open beside this window goes too.
+  for (frmDopr* dopr : findChildren<frmDopr*>()) delete dopr;
   m_podaci.zatvori();
   m_ucitan = false;
   naTekucem();
@@ -623,10 +628,16 @@ bool frmMain::imaObracunaZaIzvestaje() {
   return false;
 }
 
-void frmMain::mnuIzv_Click([[maybe_unused]] int indeks) {
+void frmMain::mnuIzv_Click(int indeks) {
   if (!imaObracunaZaIzvestaje()) return;
   // The recapitulation, payment orders, IOPPD, the statutory and annual forms
-  // and the surtax return come with their windows.
+  // come with their windows.
+  if (indeks == 15 && gKonekcija) {
+    frmPrirez prirez(*gKonekcija, this);
+    prirez.OtvoriTekuci();
+    if (prikazPrireza) prikazPrireza(prirez);
+    else prirez.exec();
+  }
 }
 
 void frmMain::mnuMat_Click(int indeks) {
@@ -647,6 +658,13 @@ void frmMain::mnuMat_Click(int indeks) {
     return;
   }
   switch (indeks) {
+    case 0:
+      PrikaziRadnike();
+      break;
+    case 3:
+      // It stays open beside the main window and deletes itself when closed.
+      if (gKonekcija) (new frmDopr(*gKonekcija, this))->Prikaz();
+      break;
     case 14: {
       frmFirma firma(this);
       firma.exec();
@@ -659,9 +677,28 @@ void frmMain::mnuMat_Click(int indeks) {
       if (gKonekcija) PromenaStopaEvropaSad2(*gKonekcija, gTekuci, m_pitanja);
       break;
     default:
-      // The employee register, the contribution rates and the annual cards come with their windows.
+      // The annual cards come with their window.
       break;
   }
+}
+
+void frmMain::PrikaziRadnike() {
+  if (!gKonekcija) return;
+  Recordset& linije = m_podaci.linije().rsObracun();
+  const QString radnik =
+      linije.isOpen() && linije.position() >= 0 ? linije.text(u"Radnik").trimmed() : QString();
+  {
+    frmRadnici radnici(*gKonekcija, gPodesavanja, this);
+    if (prikazRadnika) prikazRadnika(radnici);
+    else radnici.exec();
+  }
+  // The run's lines show the employees' names and data: read them again
+  // and stand on the same employee.
+  if (m_podaci.rs0().recordCount() == 0) return;
+  m_podaci.osvezi();
+  Recordset& nove = m_podaci.linije().rsObracun();
+  if (nove.isOpen() && !radnik.isEmpty())
+    nove.find([&radnik](const RecordView& r) { return r.value(u"Radnik").toString().trimmed() == radnik; });
 }
 
 void frmMain::Kompresija() {

@@ -27,6 +27,8 @@ class QPushButton;
 namespace orsek {
 
 class GridObracuna;
+class frmPrirez;
+class frmRadnici;
 
 /// The commands of the main window. Each is declared once, with its caption,
 /// shortcut, handler and the state that enables it (frmMain.cpp); menus and
@@ -162,6 +164,13 @@ class frmMain : public QMainWindow {
   /// The master-data menu by item index: the code tables, the company data
   /// and the two statutory rate changes; items whose windows come later do nothing.
   void mnuMat_Click(int indeks);
+  /// The employee register (modal); afterwards the current run's lines are
+  /// read again and stand on the employee they stood on.
+  void PrikaziRadnike();
+  /// Shows the register in place of its modal loop (tests drive it there).
+  std::function<void(frmRadnici&)> prikazRadnika;
+  /// Shows the opened surtax return in place of its modal loop (tests).
+  std::function<void(frmPrirez&)> prikazPrireza;
   /// Compacts the working database: the window's data are closed before and
   /// opened again after, and the window itself stays open.
   void Kompresija();

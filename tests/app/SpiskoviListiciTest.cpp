@@ -108,14 +108,6 @@ TEST(SpiskoviListici, TypedCodesAreCheckedAndBoundNeverPasted) {
 // ---------------------------------------------------------------------------
 // The queries and the printouts on the demo company.
 
-// "1.234,56": an amount as the reports print it.
-QString uIzvestaju(const QVariant& vrednost) {
-  const Money m = Money::fromVariant(vrednost).value_or(Money());
-  QString cele = QString::number(m.rounded(2).wholeUnits());
-  for (int i = cele.size() - 3; i > 0; i -= 3) cele.insert(i, u'.');
-  return cele + u',' + m.rounded(2).toPlainText(2).right(2);
-}
-
 class SpiskoviNaDemou : public ProzorNaBazi {
  protected:
   void SetUp() override {
@@ -128,10 +120,7 @@ class SpiskoviNaDemou : public ProzorNaBazi {
   }
 
   void TearDown() override {
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-      if (auto* f = qobject_cast<frmIzvestaji*>(w); f != nullptr && f->isVisible()) f->close();
-    }
-    QApplication::processEvents();
+    ZatvoriProzoreIzvestaja();
     gPutBaze = m_stariPutBaze;
     ProzorNaBazi::TearDown();
   }
@@ -159,11 +148,7 @@ class SpiskoviNaDemou : public ProzorNaBazi {
     gPutBaze = m_folder.path();
     EXPECT_TRUE(PostaviDefinicijeIzvestaja(gPutBaze));
     frmMain& f = ucitajProzor();
-    f.spiskovi().noviIzvestaj = [this] {
-      frmIzvestaji* izvestaj = frmIzvestaji::novi();
-      izvestaj->postaviUnos([this](const QString&, const QString&, const QString&) { return std::optional(m_pdf); });
-      return izvestaj;
-    };
+    f.spiskovi().noviIzvestaj = [this] { return izvestajUPdf(m_pdf); };
     f.spiskovi().poruka = [this](const QString& tekst) { m_poruke << tekst; };
     return f;
   }
@@ -171,11 +156,7 @@ class SpiskoviNaDemou : public ProzorNaBazi {
   /// Runs the item and answers the print dialog with "PDF"; the PDF's text.
   QString pdfStavke(frmMain& f, int indeks, const QString& ime) {
     m_pdf = joinPath(m_folder.path(), ime + QStringLiteral(".PDF"));
-    whenModalShown<frmPrint>([](frmPrint& d) {
-      // The file outputs stand in the options area that ">>" opens.
-      for (const char* dugme : {"cmdOpt", "cmdStampa3"})
-        QTest::mouseClick(d.findChild<QPushButton*>(QString::fromLatin1(dugme)), Qt::LeftButton);
-    });
+    odgovoriPdfom();
     f.mnuSpis_Click(indeks);
     EXPECT_TRUE(QFileInfo::exists(m_pdf)) << m_poruke.join(u'\n').toStdString();
     return tekstPdfa(m_pdf);

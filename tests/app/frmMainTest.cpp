@@ -84,9 +84,8 @@ TEST_P(frmMainTest, TheMenusCarryTheirCaptionsAndLaterCommandsAreDisabled) {
   for (QAction* a : sistem->actions().last()->menu()->actions()) tabela << (a->isSeparator() ? u"-"_s : a->text());
   EXPECT_EQ(tabela, (QStringList{u"Excel"_s, u"Filter"_s, u"Traži"_s, u"-"_s, u"Sortiraj"_s, u"Sortiraj unazad"_s}));
   EXPECT_EQ(f.menuBar()->actions().last()->menu()->actions().first()->text(), QStringLiteral("&Izlaz iz programa"));
-  EXPECT_FALSE(dete<QPushButton>("cmdRadnik")->isEnabled());
   for (const char* ime :
-       {"cmdNovi", "cmdZakljuci", "cmdStampa", "cmdSum", "cmdTrazi", "cmdKraj", "cmdMove0", "cmdMove2"})
+       {"cmdRadnik", "cmdNovi", "cmdZakljuci", "cmdStampa", "cmdSum", "cmdTrazi", "cmdKraj", "cmdMove0", "cmdMove2"})
     EXPECT_TRUE(dete<QPushButton>(ime)->isEnabled()) << ime;
   EXPECT_EQ(dete<QPushButton>("cmdNovi")->text(), QStringLiteral("&Novi obracun"));
   EXPECT_EQ(gStatusPanel.data(), dete<QLabel>("sBar"));

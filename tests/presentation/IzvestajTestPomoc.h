@@ -10,7 +10,13 @@
 #include "foundation/Money.h"
 #include "foundation/Paths.h"
 #include "presentation/Izvestaji.h"
+#include "presentation/frmIzvestaji.h"
 #include "presentation/frmPrint.h"
+#include "support/ModalWindow.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
 
 #include <QDate>
 #include <QDir>
@@ -36,6 +42,38 @@ inline QString tekstPdfa(const QString& putanja) {
   p.start(alat, {QStringLiteral("-layout"), putanja, QStringLiteral("-")});
   p.waitForFinished(30000);
   return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+/// "1.234,56": an amount as the reports print it with "#,##0.00".
+inline QString uIzvestaju(const QVariant& vrednost) {
+  const Money m = Money::fromVariant(vrednost).value_or(Money());
+  QString cele = QString::number(m.rounded(2).wholeUnits());
+  for (int i = cele.size() - 3; i > 0; i -= 3) cele.insert(i, u'.');
+  return cele + u',' + m.rounded(2).toPlainText(2).right(2);
+}
+
+/// A new report window whose output goes to the file `pdf` without a file dialog.
+inline frmIzvestaji* izvestajUPdf(const QString& pdf) {
+  frmIzvestaji* izvestaj = frmIzvestaji::novi();
+  izvestaj->postaviUnos([pdf](const QString&, const QString&, const QString&) { return std::optional(pdf); });
+  return izvestaj;
+}
+
+/// Answers the next print dialog with the PDF output (which stands in the
+/// options area that ">>" opens).
+inline void odgovoriPdfom() {
+  whenModalShown<frmPrint>([](frmPrint& d) {
+    for (const char* dugme : {"cmdOpt", "cmdStampa3"})
+      QTest::mouseClick(d.findChild<QPushButton*>(QString::fromLatin1(dugme)), Qt::LeftButton);
+  });
+}
+
+/// Closes the report windows a test left open and lets their closing run.
+inline void ZatvoriProzoreIzvestaja() {
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (auto* f = qobject_cast<frmIzvestaji*>(w); f != nullptr && f->isVisible()) f->close();
+  }
+  QApplication::processEvents();
 }
 
 /// The page count of a PDF file (pdfinfo).

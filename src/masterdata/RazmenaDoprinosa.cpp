@@ -1,0 +1,127 @@
+#include "masterdata/RazmenaDoprinosa.h"
+
+#include "foundation/Connection.h"
+#include "foundation/Paths.h"
+#include "foundation/Recordset.h"
+#include "foundation/SqlIdentifier.h"
+#include "foundation/Statement.h"
+#include "foundation/Transaction.h"
+#include "masterdata/RowsetXml.h"
+
+#include <QFileInfo>
+
+namespace orsek {
+
+namespace {
+
+struct TabelaRazmene {
+  const char* tabela;
+  const char* fajl;
+  QStringList kolone;
+  const char* redosled;
+  QStringList kljuc;
+};
+
+const std::vector<TabelaRazmene>& TabeleRazmene() {
+  // The code list first: the rates refer to its codes.
+  static const std::vector<TabelaRazmene> t{
+      {"DoprinosiSifre", kFajlSifaraDoprinosa, {QStringLiteral("Doprinos"), QStringLiteral("Naziv")}, "Doprinos",
+       {QStringLiteral("Doprinos")}},
+      {"Doprinosi", kFajlDoprinosa,
+       QString::fromLatin1("Opstina Doprinos Stopa Osnovica bOsnovica Iznos Obracunato Isplaceno ziro_rac VOP k2 k4")
+           .split(u' '),
+       "Opstina, Doprinos", {QStringLiteral("Opstina"), QStringLiteral("Doprinos")}},
+  };
+  return t;
+}
+
+const QString kNemaFajla = QStringLiteral("Nemate pripremljen fajl sa exportovanim doprinosima");
+const QString kGreskaImporta = QStringLiteral("Greška kod importa doprinosa: ");
+
+/// The file's columns as the table's columns (by name, any letter case);
+/// empty with the reason when a column is not the table's or a key is missing.
+std::optional<QStringList> koloneTabele(Connection& konekcija, const TabelaRazmene& t, const Rowset& rowset,
+                                        QString& greska) {
+  const QString tabela = QString::fromLatin1(t.tabela);
+  Recordset prazan;
+  if (!prazan.open(konekcija, QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(tabela))) {
+    greska = konekcija.lastErrorText();
+    return std::nullopt;
+  }
+  QStringList kolone;
+  for (const KolonaRowseta& k : rowset.kolone) {
+    const int i = prazan.fieldIndex(k.ime);
+    if (i < 0 || !isSqlIdentifier(k.ime)) {
+      greska = QStringLiteral("kolona %1 ne postoji u tabeli %2").arg(k.ime, tabela);
+      return std::nullopt;
+    }
+    kolone << prazan.fieldName(i);
+  }
+  for (const QString& kljuc : t.kljuc) {
+    if (!kolone.contains(kljuc, Qt::CaseInsensitive)) {
+      greska = QStringLiteral("nema kolone %1 tabele %2").arg(kljuc, tabela);
+      return std::nullopt;
+    }
+  }
+  return kolone;
+}
+
+}  // namespace
+
+IshodRazmene ExportDoprinosa(Connection& konekcija, const QString& folder) {
+  for (const TabelaRazmene& t : TabeleRazmene()) {
+    Recordset rs;
+    if (!rs.open(konekcija, QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
+                                .arg(t.kolone.join(QStringLiteral(", ")), QString::fromLatin1(t.tabela),
+                                     QString::fromLatin1(t.redosled))))
+      return {false, QStringLiteral("Greška kod snimanja tabele doprinosa ") + konekcija.lastErrorText()};
+    const QString putanja = joinPath(folder, QString::fromLatin1(t.fajl));
+    QString greska;
+    if (!PisiRowsetXml(putanja, QString::fromLatin1(t.tabela), rs, t.kolone, &greska))
+      return {false, QStringLiteral("Greška kod snimanja tabele doprinosa ") + greska};
+  }
+  return {true, QStringLiteral("Doprinosi snimljeni u fajl ") +
+                   joinPath(folder, QString::fromLatin1(kFajlSifaraDoprinosa))};
+}
+
+IshodRazmene ImportDoprinosa(Connection& konekcija, const QString& folder) {
+  // Both files are read and checked before anything is deleted.
+  std::vector<std::pair<Rowset, QStringList>> fajlovi;
+  for (const TabelaRazmene& t : TabeleRazmene()) {
+    const QString putanja = joinPath(folder, QString::fromLatin1(t.fajl));
+    if (!QFileInfo::exists(putanja)) return {false, kNemaFajla};
+    QString greska;
+    std::optional<Rowset> rowset = CitajRowsetXml(putanja, &greska);
+    if (!rowset) return {false, kGreskaImporta + putanja + QStringLiteral(": ") + greska};
+    if (rowset->redovi.empty())
+      return {false, QStringLiteral("Fajl %1 nema ni jedan red; doprinosi nisu menjani").arg(putanja)};
+    const std::optional<QStringList> kolone = koloneTabele(konekcija, t, *rowset, greska);
+    if (!kolone)
+      return {false, QStringLiteral("Fajl %1 ne odgovara tabeli doprinosa (%2); doprinosi nisu menjani")
+                         .arg(putanja, greska)};
+    fajlovi.emplace_back(std::move(*rowset), *kolone);
+  }
+  Transaction t(konekcija);
+  const auto neuspeh = [&konekcija] { return IshodRazmene{false, kGreskaImporta + konekcija.lastErrorText()}; };
+  if (!t.isActive()) return neuspeh();
+  // The rates go first, then the codes they refer to.
+  if (!konekcija.execute(QStringLiteral("DELETE FROM Doprinosi")) ||
+      !konekcija.execute(QStringLiteral("DELETE FROM DoprinosiSifre")))
+    return neuspeh();
+  for (std::size_t i = 0; i < TabeleRazmene().size(); ++i) {
+    const auto& [rowset, kolone] = fajlovi[i];
+    QStringList oznake;
+    for (qsizetype k = 0; k < kolone.size(); ++k) oznake << QStringLiteral("?");
+    Statement upis(konekcija, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                  .arg(QString::fromLatin1(TabeleRazmene()[i].tabela),
+                                       kolone.join(QStringLiteral(", ")), oznake.join(QStringLiteral(", "))));
+    for (const QVariantList& red : rowset.redovi) {
+      if (!upis.execute(red)) return neuspeh();
+    }
+  }
+  if (!konekcija.execute(QStringLiteral("UPDATE Doprinosi SET Iznos = 0, bOsnovica = 0")) || !t.commit())
+    return neuspeh();
+  return {true, QStringLiteral("Import doprinosa je uspjesan.")};
+}
+
+}  // namespace orsek

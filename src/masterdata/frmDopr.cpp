@@ -1,0 +1,160 @@
+#include "masterdata/frmDopr.h"
+
+#include "foundation/Connection.h"
+#include "foundation/Globals.h"
+#include "foundation/Poruka.h"
+#include "foundation/SqlDialect.h"
+#include "masterdata/PomocProzora.h"
+#include "masterdata/RazmenaDoprinosa.h"
+#include "presentation/NoviRedTabele.h"
+#include "presentation/TabelaModel.h"
+#include "presentation/TabelaProxy.h"
+#include "presentation/clsGrid.h"
+
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace orsek {
+
+namespace {
+
+// The grid's columns: the rates' own columns under the captions the editor
+// shows, and the code's name from the code list (shown, never written).
+struct KolonaDoprinosa {
+  const char* izraz;
+  const char* natpis;
+};
+const KolonaDoprinosa kKolone[] = {
+    {"Doprinosi.Opstina", "Vr.doprinosa"},   {"Doprinosi.Doprinos", "Doprinos"},
+    {"DoprinosiSifre.Naziv", "Naziv"},       {"Doprinosi.Stopa", "Stopa"},
+    {"Doprinosi.ziro_rac", "ZiroRacun"},     {"Doprinosi.VOP", "VOP"},
+    {"Doprinosi.bOsnovica", "Osnovica"},     {"Doprinosi.Iznos", "Iznos"},
+    {"Doprinosi.k2", "Konto Obaveza"},       {"Doprinosi.k4", "Konto Troska"},
+};
+
+}  // namespace
+
+frmDopr::frmDopr(Connection& konekcija, QWidget* parent) : QDialog(parent), m_konekcija(konekcija) {
+  setObjectName(QStringLiteral("frmDopr"));
+  setWindowTitle(QStringLiteral("Maticni podaci"));
+  setWindowFlag(Qt::WindowMinimizeButtonHint, false);
+  setSizeGripEnabled(true);
+  setAttribute(Qt::WA_DeleteOnClose);
+  izaberiFolder = [this] {
+    return QFileDialog::getExistingDirectory(this, QStringLiteral("Folder fajlova doprinosa"), gPutBaze);
+  };
+  poruka = [](const QString& tekst, bool informacija) { Poruka(tekst, informacija ? vbInformation : vbCritical); };
+
+  auto* traka = new QHBoxLayout;
+  m_label1 = new QLabel(QStringLiteral("Trazi "), this);
+  m_text1 = new QLineEdit(this);
+  m_text1->setObjectName(QStringLiteral("Text1"));
+  const auto dugme = [this](const char* ime, const char* natpis, const char* savet) {
+    auto* d = new QPushButton(QString::fromLatin1(natpis), this);
+    d->setObjectName(QString::fromLatin1(ime));
+    if (savet != nullptr) d->setToolTip(QString::fromUtf8(savet));
+    d->setAutoDefault(false);
+    return d;
+  };
+  auto* novi = dugme("cmdNovi", "+ Novi", nullptr);
+  auto* izvoz = dugme("cmdExport", "Export", "Export tabele doprinosa za korišćenje na drugom knjigovodstvu");
+  auto* uvoz = dugme("cmdImport", "Import", "Import doprinosa exportovanih iz drugog knjigovodstva");
+  traka->addWidget(m_label1);
+  traka->addWidget(m_text1, 1);
+  traka->addWidget(novi);
+  traka->addWidget(izvoz);
+  traka->addWidget(uvoz);
+
+  m_grid = new QTableView(this);
+  m_grid->setObjectName(QStringLiteral("grdDoprinosi"));
+  m_model = new TabelaModel(this);
+  m_proxy = new TabelaProxy(this);
+  m_proxy->setSourceModel(m_model);
+  m_grid->setModel(m_proxy);
+  auto* raspored = new QVBoxLayout(this);
+  raspored->addLayout(traka);
+  raspored->addWidget(m_grid, 1);
+
+  connect(m_text1, &QLineEdit::textChanged, this, &frmDopr::trazi);
+  connect(novi, &QPushButton::clicked, this, &frmDopr::cmdNovi_Click);
+  connect(izvoz, &QPushButton::clicked, this, &frmDopr::cmdExport_Click);
+  connect(uvoz, &QPushButton::clicked, this, &frmDopr::cmdImport_Click);
+  connect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this, &frmDopr::naslovKliknut);
+  UpisujNoviRedNaIzlasku(m_grid, m_proxy, m_model);
+}
+
+frmDopr::~frmDopr() { m_model->postaviRecordset(nullptr); }
+
+bool frmDopr::ucitaj() {
+  m_model->postaviRecordset(nullptr);
+  QStringList kolone;
+  for (const KolonaDoprinosa& k : kKolone) kolone << QString::fromLatin1(k.izraz);
+  if (!m_rs.open(m_konekcija, QStringLiteral("SELECT %1 FROM Doprinosi LEFT JOIN DoprinosiSifre ON "
+                                             "Doprinosi.Doprinos = DoprinosiSifre.Doprinos "
+                                             "ORDER BY Doprinosi.Opstina, Doprinosi.Doprinos")
+                                  .arg(kolone.join(QStringLiteral(", "))))) {
+    m_rs.close();
+    return false;
+  }
+  // Saves change the rate's row only; the code's name is not one of its columns.
+  m_rs.setUpdateTarget(QStringLiteral("Doprinosi"), {m_rs.fieldName(0), m_rs.fieldName(1)});
+  m_model->postaviRecordset(&m_rs, DozvoleTabele{true, true, false});
+  for (int i = 0; i < static_cast<int>(std::size(kKolone)); ++i)
+    m_model->setHeaderData(i, Qt::Horizontal, QString::fromLatin1(kKolone[i].natpis));
+  m_kolonaTrazenja = QString::fromLatin1(kKolone[0].izraz).section(u'.', 1);
+  m_label1->setText(QStringLiteral("Trazi ") + m_kolonaTrazenja);
+  GridPrilagodiKolone(*m_grid);
+  return true;
+}
+
+void frmDopr::Prikaz() {
+  ucitaj();
+  setWindowTitle(QStringLiteral("Stope doprinosa i uplatni racuni"));
+  showMaximized();
+}
+
+void frmDopr::trazi(const QString& tekst) {
+  if (tekst.isEmpty() || m_kolonaTrazenja.isEmpty() || !m_rs.isOpen()) return;
+  TraziUPolju(m_kolonaTrazenja, m_rs, tekst);
+  PrikaziRedGrida(*m_grid, *m_proxy, *m_model, m_rs.position());
+}
+
+void frmDopr::naslovKliknut(int kolona) {
+  if (kolona < 0 || kolona >= m_model->columnCount()) return;
+  m_label1->setText(QStringLiteral("Trazi ") + m_model->headerData(kolona, Qt::Horizontal).toString());
+  m_kolonaTrazenja = kolona < static_cast<int>(std::size(kKolone))
+                        ? QString::fromLatin1(kKolone[kolona].izraz).section(u'.', 1)
+                        : m_model->polje(kolona);
+}
+
+void frmDopr::cmdNovi_Click() { PredjiNaNoviRed(m_grid, m_proxy, m_model); }
+
+void frmDopr::cmdExport_Click() {
+  const QString folder = izaberiFolder();
+  if (folder.isEmpty()) return;
+  const IshodRazmene ishod = ExportDoprinosa(m_konekcija, folder);
+  poruka(ishod.poruka, ishod.uspeh);
+}
+
+void frmDopr::cmdImport_Click() {
+  const QString folder = izaberiFolder();
+  if (folder.isEmpty()) return;
+  m_model->postaviRecordset(nullptr);
+  m_rs.close();
+  const IshodRazmene ishod = ImportDoprinosa(m_konekcija, folder);
+  poruka(ishod.poruka, ishod.uspeh);
+  ucitaj();
+}
+
+void frmDopr::keyPressEvent(QKeyEvent* event) {
+  if (!EnterKaoTab(*this, *event)) QDialog::keyPressEvent(event);
+}
+
+}  // namespace orsek

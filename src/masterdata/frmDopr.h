@@ -1,0 +1,69 @@
+#pragma once
+
+// The contribution-rate editor: the rates of every group and contribution
+// code with their names, payee accounts, payment codes, accumulated amounts
+// and posting accounts in an editable grid, a search box, a new row, and the
+// exchange of both contribution tables as files. It stays open beside the
+// main window.
+
+#include "foundation/Recordset.h"
+
+#include <QDialog>
+
+#include <functional>
+
+class QLabel;
+class QLineEdit;
+class QTableView;
+
+namespace orsek {
+
+class Connection;
+class TabelaModel;
+class TabelaProxy;
+
+class frmDopr : public QDialog {
+  Q_OBJECT
+ public:
+  explicit frmDopr(Connection& konekcija, QWidget* parent = nullptr);
+  ~frmDopr() override;
+
+  /// Reads the rows, captions the window and shows it (not modal).
+  void Prikaz();
+  /// Reads the rows into the grid; failures leave it empty.
+  bool ucitaj();
+
+  void cmdNovi_Click();
+  void cmdExport_Click();
+  void cmdImport_Click();
+
+  Recordset& rs() { return m_rs; }
+  QTableView* grid() const { return m_grid; }
+  QLineEdit* Text1() const { return m_text1; }
+  QLabel* Label1() const { return m_label1; }
+  const QString& kolonaTrazenja() const { return m_kolonaTrazenja; }
+  void naslovKliknut(int kolona);
+
+  /// The folder the files go to and come from: asked for, starting in the
+  /// data folder; empty when cancelled. Tests put their own in.
+  std::function<QString()> izaberiFolder;
+  /// An information (true) or error message.
+  std::function<void(const QString&, bool)> poruka;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  void trazi(const QString& tekst);
+
+  Connection& m_konekcija;
+  Recordset m_rs;
+  TabelaModel* m_model = nullptr;
+  TabelaProxy* m_proxy = nullptr;
+  QTableView* m_grid = nullptr;
+  QLabel* m_label1 = nullptr;
+  QLineEdit* m_text1 = nullptr;
+  QString m_kolonaTrazenja;
+};
+
+}  // namespace orsek

@@ -1,0 +1,454 @@
+#include "masterdata/frmRadnik1.h"
+
+#include "foundation/Connection.h"
+#include "foundation/FormHelpers.h"
+#include "foundation/Money.h"
+#include "foundation/Poruka.h"
+#include "foundation/Recordset.h"
+#include "foundation/SqlDialect.h"
+#include "masterdata/NoviRadnik.h"
+#include "masterdata/PomocProzora.h"
+#include "masterdata/SifreRadnika.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDate>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace orsek {
+
+namespace {
+
+const QString kFormatDatuma = QStringLiteral("dd.MM.yyyy");
+
+QDate citajDatum(const QString& tekst) {
+  for (const char* format : {"d.M.yyyy", "d.M.yy", "yyyy-MM-dd", "d/M/yyyy"}) {
+    const QDate d = QDate::fromString(tekst.trimmed(), QString::fromLatin1(format));
+    if (d.isValid()) return d;
+  }
+  return {};
+}
+
+std::optional<Money> citajIznos(const QString& tekst) {
+  QString t = tekst.trimmed();
+  if (t.isEmpty()) return Money();
+  // "1.234,56" and "1234.56" alike.
+  if (t.contains(u',')) t = t.remove(u'.').replace(u',', u'.');
+  return Money::parse(t);
+}
+
+QString prikaz(const QVariant& v, bool datum, bool iznos) {
+  if (!v.isValid() || v.isNull()) return {};
+  if (datum) {
+    const QDate d = v.toDate().isValid() ? v.toDate() : citajDatum(v.toString().left(10));
+    return d.isValid() ? d.toString(kFormatDatuma) : v.toString();
+  }
+  if (iznos) {
+    const auto m = Money::fromVariant(v);
+    return m ? m->toPlainText(m->rounded(2) == *m ? 2 : 4) : v.toString();
+  }
+  return v.toString().trimmed();
+}
+
+}  // namespace
+
+int NadjiUListi(const QComboBox& lista, const QString& tekst, int start, bool tacno) {
+  const int broj = lista.count();
+  for (int korak = 1; korak <= broj; ++korak) {
+    const int i = (start + korak + broj) % broj;
+    const QString stavka = lista.itemText(i);
+    if (tacno ? stavka.compare(tekst, Qt::CaseInsensitive) == 0 : stavka.startsWith(tekst, Qt::CaseInsensitive))
+      return i;
+  }
+  return -1;
+}
+
+frmRadnik1::frmRadnik1(Connection& konekcija, QWidget* parent) : QDialog(parent), m_konekcija(konekcija) {
+  setObjectName(QStringLiteral("frmRadnik1"));
+  setWindowTitle(QStringLiteral("Podaci o radniku"));
+  setWindowFlag(Qt::WindowMinimizeButtonHint, false);
+  poruka = [](const QString& tekst) { Poruka(tekst, vbOKOnly); };
+
+  auto* forma = new QFormLayout;
+  QFont podebljan = font();
+  podebljan.setBold(true);
+  dodajPolje(QStringLiteral("Radnik:"), QStringLiteral("Radnik"), Vrsta::Tekst, 4)->setFont(podebljan);
+  m_aktivan = new QCheckBox(this);
+  m_aktivan->setObjectName(QStringLiteral("chkAktivan"));
+  connect(m_aktivan, &QCheckBox::clicked, this, [this](bool da) {
+    if (m_rs != nullptr) m_rs->setValue(u"Aktivan", da);
+  });
+  QFont ime(QStringLiteral("Arial"));
+  ime.setPointSizeF(9.75);
+  ime.setBold(true);
+  dodajPolje(QStringLiteral("Prezime:"), QStringLiteral("Prezime"), Vrsta::Tekst, 20)->setFont(ime);
+  dodajPolje(QStringLiteral("Ime:"), QStringLiteral("Ime"), Vrsta::Tekst, 20)->setFont(ime);
+  dodajPolje(QStringLiteral("Srednje Slovo:"), QStringLiteral("sr_slovo"), Vrsta::Tekst, 2);
+  dodajListu(QStringLiteral("Status"));
+  dodajPolje(QStringLiteral("JMBG (PID Radnika):"), QStringLiteral("JMBG"), Vrsta::Tekst, 13);
+  dodajPolje(QStringLiteral("Datum Rodjenja:"), QStringLiteral("DatumRodjenja"), Vrsta::Datum, 12);
+  dodajPolje(QStringLiteral("Koeficijent:"), QStringLiteral("Koeficijent"), Vrsta::Iznos, 0);
+  dodajPolje(QStringLiteral("Bruto:"), QStringLiteral("Plata"), Vrsta::Iznos, 0,
+             "Ugovorena BRUTO plata koja sluzi kao osnov za obracun. Ako se ne unese ovaj podatak onda se plata "
+             "izracunava na osnovu koeficijenta radnog mesta.");
+  dodajPolje(QStringLiteral("Neto:"), QStringLiteral("NetoPlata"), Vrsta::Iznos, 0,
+             "Ugovorena NETO plata koja sluzi kao osnov za obracun. Ako se ne unese ovaj podatak onda se plata "
+             "izracunava na osnovu koeficijenta radnog mesta ili ugovorene Bruto orsek.");
+  dodajPolje(QStringLiteral("Startni osnov %:"), QStringLiteral("StartniOsnovProcenat"), Vrsta::Iznos, 0,
+             "Procenat startnog osnova (90 za ugostiteljstvo)");
+  dodajPolje(QStringLiteral("Prethodni staz GG:"), QStringLiteral("staz_god"), Vrsta::CeoBroj, 2,
+             "Prethodni staz GODINE");
+  dodajPolje(QStringLiteral("Prethodni staz MM:"), QStringLiteral("staz_mes"), Vrsta::CeoBroj, 2,
+             "Prethodni staz MESECI");
+  dodajPolje(QStringLiteral("Prethodni staz DD:"), QStringLiteral("staz_dan"), Vrsta::CeoBroj, 2,
+             "Prethodni staz DANI");
+  dodajListu(QStringLiteral("Beneficirani"))->setToolTip(QStringLiteral("Staž sa uvećanim trajanjem - Beneficirani staž"));
+  dodajPolje(QStringLiteral("Datum Zaposlenja:"), QStringLiteral("DatumZaposlenja"), Vrsta::Datum, 12,
+             "Datum zaposlenja u ovu firmu");
+  QLineEdit* datumDo = dodajPolje(QStringLiteral("Radio do Datuma:"), QStringLiteral("DatumDo"), Vrsta::Datum, 12,
+                                  "Datum prestanka radnog odnosa.");
+  auto* x = new QPushButton(QStringLiteral("X"), this);
+  x->setObjectName(QStringLiteral("cmdX"));
+  x->setToolTip(QStringLiteral("Poništi datum"));
+  x->setAutoDefault(false);
+  connect(x, &QPushButton::clicked, this, &frmRadnik1::cmdX_Click);
+  for (const char* kolona : {"RadnoMesto", "Kvalifikacija", "Opstina"}) {
+    const QString k = QString::fromLatin1(kolona);
+    QLineEdit* kod = dodajPolje(k == QLatin1String("RadnoMesto") ? QStringLiteral("Radno Mesto:") : k + u':', k,
+                                Vrsta::Tekst, 3);
+    QComboBox* lista = dodajListu(k);
+    connect(kod, &QLineEdit::textChanged, this, [this, lista](const QString& t) { kodPromenjen(lista, t); });
+    connect(lista, &QComboBox::activated, this, [this, kod, k, lista](int i) {
+      if (i < 0 || m_rs == nullptr) return;
+      const QString sifra = lista->itemText(i).section(u' ', 0, 0).trimmed();
+      m_rs->setValue(k, sifra);
+      kod->setText(sifra);
+    });
+  }
+  QLineEdit* sati = dodajPolje(QStringLiteral("Nedeljno radno vrijeme sati:"), QStringLiteral("NedeljnoRadnoVreme"),
+                               Vrsta::CeoBroj, 2, "Na koliko sati nedeljno je radnik prijavljen. 40 za puno radno vrijeme");
+  m_sati = new QButtonGroup(this);
+  auto* opcije = new QHBoxLayout;
+  for (const auto& [id, natpis] : std::vector<std::pair<int, const char*>>{
+           {40, "40 sati"}, {30, "30 sati"}, {20, "20 sati"}, {10, "10 sati"}, {0, "broj sati"}}) {
+    auto* o = new QRadioButton(QString::fromLatin1(natpis), this);
+    o->setObjectName(QStringLiteral("optSati%1").arg(id));
+    if (id == 0) o->setToolTip(QStringLiteral("Ako ovu opciju izaberete možete uneti proizvoljan broj sati"));
+    m_sati->addButton(o, id);
+    opcije->addWidget(o);
+  }
+  connect(m_sati, &QButtonGroup::idClicked, this, [this, sati](int id) {
+    if (m_rs == nullptr) return;
+    if (id > 0) {
+      m_rs->setValue(u"NedeljnoRadnoVreme", id);
+      sati->setText(QString::number(id));
+    } else {
+      bool broj = false;
+      const int n = sati->text().trimmed().toInt(&broj);
+      if (broj) m_rs->setValue(u"NedeljnoRadnoVreme", n);
+    }
+  });
+  dodajPolje(QStringLiteral("Adresa:"), QStringLiteral("Adresa"), Vrsta::Tekst, 20);
+  dodajPolje(QStringLiteral("Mesto:"), QStringLiteral("Mesto"), Vrsta::Tekst, 20);
+  dodajPolje(QStringLiteral("Telefon:"), QStringLiteral("Telefon"), Vrsta::Tekst, 20);
+  QLineEdit* nacin = dodajPolje(QStringLiteral("Nacin Isplate:"), QStringLiteral("NacinIsplate"), Vrsta::Tekst, 1);
+  QComboBox* isplata = dodajListu(QStringLiteral("NacinIsplate"));
+  connect(isplata, &QComboBox::activated, this, [this, nacin, isplata](int i) {
+    if (i < 0 || m_rs == nullptr) return;
+    m_rs->setValue(u"NacinIsplate", isplata->itemData(i).toString());
+    nacin->setText(isplata->itemData(i).toString());
+  });
+  dodajPolje(QStringLiteral("Broj računa:"), QStringLiteral("TekuciRacun"), Vrsta::Tekst, 20);
+  dodajPolje(QStringLiteral("Banka:"), QStringLiteral("Banka"), Vrsta::Tekst, 6);
+  dodajPolje(QStringLiteral("Partija:"), QStringLiteral("Partija"), Vrsta::Tekst, 20);
+
+  for (const char* kod : {"Status", "Beneficirani"}) {
+    QComboBox* lista = m_liste.at(QString::fromLatin1(kod));
+    for (const SifraRadnika& s : QLatin1String(kod) == QLatin1String("Status") ? StatusiRadnika() : BeneficiraniStaz())
+      lista->addItem(s.natpisEditora, s.vrednost);
+    connect(lista, &QComboBox::activated, this, [this, lista, kod](int i) {
+      if (i >= 0 && m_rs != nullptr) m_rs->setValue(QString::fromLatin1(kod), lista->itemData(i).toInt());
+    });
+  }
+  for (const SifraRadnika& s : NaciniIsplate()) isplata->addItem(s.natpisEditora, s.vrednost);
+
+  // The rows in the order of the card.
+  const auto box = [this](const char* kolona) { return polje(QString::fromLatin1(kolona)); };
+  const auto stavi = [&](const QString& natpis, std::initializer_list<QWidget*> w) {
+    auto* h = new QHBoxLayout;
+    for (QWidget* x0 : w) h->addWidget(x0);
+    h->addStretch();
+    forma->addRow(natpis, h);
+  };
+  stavi(QStringLiteral("Radnik:"), {box("Radnik")});
+  stavi(QStringLiteral("Aktivan:"), {m_aktivan});
+  stavi(QStringLiteral("Prezime:"), {box("Prezime")});
+  stavi(QStringLiteral("Ime:"), {box("Ime")});
+  stavi(QStringLiteral("Srednje Slovo:"), {box("sr_slovo")});
+  stavi(QStringLiteral("Status:"), {m_liste.at(QStringLiteral("Status"))});
+  stavi(QStringLiteral("JMBG (PID Radnika):"), {box("JMBG")});
+  stavi(QStringLiteral("Datum Rodjenja:"), {box("DatumRodjenja")});
+  forma->addRow(new QLabel(QStringLiteral("Ugovorena Plata:"), this));
+  stavi(QStringLiteral("Koeficijent:"), {box("Koeficijent")});
+  stavi(QStringLiteral("Bruto:"), {box("Plata")});
+  stavi(QStringLiteral("Neto:"), {box("NetoPlata"), box("StartniOsnovProcenat")});
+  stavi(QStringLiteral("Prethodni staz GG MM DD:"), {box("staz_god"), box("staz_mes"), box("staz_dan")});
+  stavi(QStringLiteral("Beneficiran:"), {m_liste.at(QStringLiteral("Beneficirani"))});
+  stavi(QStringLiteral("Datum Zaposlenja:"), {box("DatumZaposlenja")});
+  stavi(QStringLiteral("Radio do Datuma:"), {datumDo, x});
+  stavi(QStringLiteral("Radno Mesto:"), {box("RadnoMesto"), m_liste.at(QStringLiteral("RadnoMesto"))});
+  stavi(QStringLiteral("Kvalifikacija:"), {box("Kvalifikacija"), m_liste.at(QStringLiteral("Kvalifikacija"))});
+  stavi(QStringLiteral("Opstina:"), {box("Opstina"), m_liste.at(QStringLiteral("Opstina"))});
+  stavi(QStringLiteral("Nedeljno radno vrijeme sati:"), {sati});
+  auto* opcijeRed = new QWidget(this);
+  opcijeRed->setLayout(opcije);
+  forma->addRow(QString(), opcijeRed);
+  stavi(QStringLiteral("Adresa:"), {box("Adresa")});
+  stavi(QStringLiteral("Mesto:"), {box("Mesto")});
+  stavi(QStringLiteral("Telefon:"), {box("Telefon")});
+  stavi(QStringLiteral("Nacin Isplate:"), {nacin, isplata});
+  stavi(QStringLiteral("Broj računa:"), {box("TekuciRacun")});
+  stavi(QStringLiteral("Banka:"), {box("Banka")});
+  stavi(QStringLiteral("Partija:"), {box("Partija")});
+
+  m_upis = new QPushButton(QStringLiteral("&Upis"), this);
+  m_upis->setObjectName(QStringLiteral("cmdUpis"));
+  m_upis->setAutoDefault(false);
+  auto* odustani = new QPushButton(QStringLiteral("&Odustani"), this);
+  odustani->setObjectName(QStringLiteral("cmdOdustani"));
+  odustani->setAutoDefault(false);
+  connect(m_upis, &QPushButton::clicked, this, &frmRadnik1::cmdUpis_Click);
+  connect(odustani, &QPushButton::clicked, this, &frmRadnik1::cmdOdustani_Click);
+  auto* dugmad = new QHBoxLayout;
+  dugmad->addStretch();
+  dugmad->addWidget(m_upis);
+  dugmad->addWidget(odustani);
+  auto* raspored = new QVBoxLayout(this);
+  raspored->addLayout(forma);
+  raspored->addLayout(dugmad);
+  popuniListe();
+}
+
+frmRadnik1::~frmRadnik1() = default;
+
+QLineEdit* frmRadnik1::dodajPolje(const QString& natpis, const QString& kolona, Vrsta vrsta, int duzina,
+                                  const char* savet) {
+  auto* box = new QLineEdit(this);
+  box->setObjectName(QStringLiteral("txt") + kolona);
+  box->setAccessibleName(natpis);
+  if (duzina > 0) box->setMaxLength(duzina);
+  if (savet != nullptr) box->setToolTip(QString::fromUtf8(savet));
+  if (vrsta == Vrsta::Iznos || vrsta == Vrsta::CeoBroj) box->setAlignment(Qt::AlignRight);
+  m_polja.push_back({box, kolona, vrsta});
+  const std::size_t indeks = m_polja.size() - 1;
+  connect(box, &QLineEdit::editingFinished, this, [this, indeks] { upisi(m_polja[indeks]); });
+  return box;
+}
+
+QComboBox* frmRadnik1::dodajListu(const QString& ime) {
+  auto* lista = new QComboBox(this);
+  lista->setObjectName(QStringLiteral("cbo") + ime);
+  m_liste[ime] = lista;
+  return lista;
+}
+
+QLineEdit* frmRadnik1::polje(const QString& kolona) const {
+  for (const Vezano& v : m_polja) {
+    if (v.kolona.compare(kolona, Qt::CaseInsensitive) == 0) return v.box;
+  }
+  return nullptr;
+}
+
+QComboBox* frmRadnik1::lista(const QString& ime) const {
+  const auto it = m_liste.find(ime);
+  return it == m_liste.end() ? nullptr : it->second;
+}
+
+int frmRadnik1::izabraniSati() const { return m_sati->checkedId() >= 0 ? m_sati->checkedId() : -1; }
+
+void frmRadnik1::izaberiSati(int sati) {
+  QAbstractButton* o = m_sati->button(sati);
+  if (o == nullptr) {
+    m_sati->setExclusive(false);
+    for (QAbstractButton* b : m_sati->buttons()) b->setChecked(false);
+    m_sati->setExclusive(true);
+    return;
+  }
+  o->setChecked(true);
+}
+
+void frmRadnik1::popuniListe() {
+  struct Sifarnik {
+    const char* kolona;
+    const char* upit;
+  };
+  for (const Sifarnik& s : {Sifarnik{"RadnoMesto", "SELECT * FROM RadnaMesta ORDER BY RadnoMesto"},
+                            Sifarnik{"Kvalifikacija", "SELECT * FROM Kvalifikacije ORDER BY Kvalifikacija"},
+                            Sifarnik{"Opstina", "SELECT * FROM Opstine ORDER BY Opstina"}}) {
+    Recordset rs;
+    if (!rs.open(m_konekcija, QString::fromLatin1(s.upit))) continue;
+    const QString kolona = QString::fromLatin1(s.kolona);
+    PuniListuIzRs(*m_liste.at(kolona), kolona, rs, 0, {kolona, QStringLiteral("Naziv")});
+    m_liste.at(kolona)->setCurrentIndex(-1);
+  }
+}
+
+void frmRadnik1::kodPromenjen(QComboBox* lista, const QString& kod) {
+  QString k = kod;
+  while (!k.isEmpty() && k.back().isSpace()) k.chop(1);
+  lista->setCurrentIndex(kod.isEmpty() ? -1 : NadjiUListi(*lista, k + u' ', -1, false));
+}
+
+void frmRadnik1::Pripremi(Recordset& rs0, bool novi) {
+  m_rs = &rs0;
+  m_novi = novi;
+  if (novi) {
+    // The next code of the whole table, active employees or not.
+    const std::optional<QString> sifra = SledeciBroj(QStringLiteral("Radnik"), QStringLiteral("Radnik"));
+    PostaviNovogRadnika(rs0, sifra.value_or(QStringLiteral("0001")));
+    m_sifra.clear();
+  } else {
+    m_sifra = rs0.text(u"Radnik").trimmed();
+  }
+  procitaj();
+}
+
+void frmRadnik1::Prikaz(Recordset& rs0, bool novi) {
+  Pripremi(rs0, novi);
+  exec();
+}
+
+void frmRadnik1::procitaj() {
+  m_citanje = true;
+  for (const Vezano& v : m_polja)
+    v.box->setText(prikaz(m_rs->value(v.kolona), v.vrsta == Vrsta::Datum, v.vrsta == Vrsta::Iznos));
+  const QVariant aktivan = m_rs->value(u"Aktivan");
+  m_aktivan->setChecked(!aktivan.isNull() && aktivan.toBool());
+  const int status = m_rs->integer(u"Status");
+  m_liste.at(QStringLiteral("Status"))->setCurrentIndex(status >= 0 && status <= 10 ? status : -1);
+  const int beneficirani = m_rs->integer(u"Beneficirani");
+  m_liste.at(QStringLiteral("Beneficirani"))->setCurrentIndex(beneficirani >= 0 && beneficirani <= 4 ? beneficirani : -1);
+  const QString nacin = m_rs->text(u"NacinIsplate").trimmed();
+  m_liste.at(QStringLiteral("NacinIsplate"))
+      ->setCurrentIndex(nacin.isEmpty() || nacin == QLatin1String("1") ? 0
+                        : nacin == QLatin1String("2")                  ? 1
+                        : nacin == QLatin1String("5")                  ? 2
+                                                                       : -1);
+  const int sati = m_rs->integer(u"NedeljnoRadnoVreme");
+  izaberiSati(sati == 40 || sati == 30 || sati == 20 || sati == 10 ? sati : sati > 0 ? 0 : -1);
+  m_citanje = false;
+}
+
+void frmRadnik1::upisi(const Vezano& v) {
+  if (m_citanje || m_rs == nullptr) return;
+  const QString tekst = v.box->text();
+  const QString sada = prikaz(m_rs->value(v.kolona), v.vrsta == Vrsta::Datum, v.vrsta == Vrsta::Iznos);
+  const bool sati = v.kolona == QLatin1String("NedeljnoRadnoVreme");
+  if (tekst == sada && !sati) return;
+  switch (v.vrsta) {
+    case Vrsta::Tekst:
+      m_rs->setValue(v.kolona, tekst);
+      return;
+    case Vrsta::Datum: {
+      if (tekst.trimmed().isEmpty()) {
+        m_rs->setValue(v.kolona, QVariant());
+        return;
+      }
+      const QDate d = citajDatum(tekst);
+      if (d.isValid()) m_rs->setValue(v.kolona, d);
+      else v.box->setText(sada);
+      return;
+    }
+    case Vrsta::Iznos: {
+      const std::optional<Money> iznos = citajIznos(tekst);
+      if (!iznos) {
+        v.box->setText(sada);
+        return;
+      }
+      m_rs->setValue(v.kolona, QVariant::fromValue(*iznos));
+      // The contracted gross and net exclude each other.
+      const bool bruto = v.kolona == QLatin1String("Plata");
+      if ((bruto || v.kolona == QLatin1String("NetoPlata")) && *iznos > Money()) {
+        const QString druga = bruto ? QStringLiteral("NetoPlata") : QStringLiteral("Plata");
+        m_rs->setValue(druga, QVariant::fromValue(Money()));
+        m_citanje = true;
+        polje(druga)->setText(prikaz(m_rs->value(druga), false, true));
+        m_citanje = false;
+      }
+      return;
+    }
+    case Vrsta::CeoBroj: {
+      bool broj = false;
+      const int n = tekst.trimmed().toInt(&broj);
+      if (!broj) {
+        // Weekly hours must be a number: the box keeps the focus.
+        if (sati) QTimer::singleShot(0, v.box, [box = v.box] { box->setFocus(); });
+        else v.box->setText(sada);
+        return;
+      }
+      if (tekst != sada) m_rs->setValue(v.kolona, n);
+      if (sati) izaberiSati(n == 40 || n == 30 || n == 20 || n == 10 ? n : 0);
+      return;
+    }
+  }
+}
+
+void frmRadnik1::cmdUpis_Click() {
+  if (m_rs == nullptr) return;
+  // A box still being typed in hands its text over first.
+  for (const Vezano& v : m_polja) upisi(v);
+  if (m_rs->editMode() == EditMode::None) {
+    accept();
+    return;
+  }
+  if (!m_rs->update()) {
+    poruka(QString::fromLatin1(kGreskaUpisaORadniku) + QString::number(m_konekcija.lastErrorNumber()) + u'\n' +
+           m_konekcija.lastErrorText());
+    return;
+  }
+  m_sifra = m_rs->text(u"Radnik").trimmed();
+  m_novi = false;
+  accept();
+}
+
+void frmRadnik1::cmdOdustani_Click() { reject(); }
+
+void frmRadnik1::reject() {
+  if (m_rs != nullptr && m_rs->editMode() != EditMode::None) m_rs->cancelUpdate();
+  m_konekcija.clearErrors();
+  QDialog::reject();
+}
+
+void frmRadnik1::cmdX_Click() {
+  // The stored row's code, whatever the code box holds now.
+  if (m_rs == nullptr || m_novi || m_sifra.isEmpty()) return;
+  const auto stored = m_konekcija.scalar(QStringLiteral("SELECT DatumDo FROM Radnik WHERE Radnik = ?"), {m_sifra});
+  if (!stored || !stored->isValid() || stored->isNull() || stored->toString().isEmpty()) return;
+  if (!m_konekcija.execute(QStringLiteral("UPDATE Radnik SET DatumDo = NULL WHERE Radnik = ?"), {m_sifra})) return;
+  // The copy follows the database; other pending changes stay pending.
+  const bool izmena = m_rs->editMode() != EditMode::None;
+  m_rs->setValue(u"DatumDo", QVariant());
+  if (!izmena) m_rs->update();
+  m_citanje = true;
+  polje(QStringLiteral("DatumDo"))->clear();
+  m_citanje = false;
+}
+
+void frmRadnik1::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_PageDown) {
+    m_upis->setFocus();
+    return;
+  }
+  if (!EnterKaoTab(*this, *event)) QDialog::keyPressEvent(event);
+}
+
+}  // namespace orsek

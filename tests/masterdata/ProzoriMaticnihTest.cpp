@@ -1,0 +1,114 @@
+// The surtax return's and the contribution-rate editor's windows over the
+// program's blank company database.
+#include "RadniciTestPomoc.h"
+#include "foundation/Poruka.h"
+#include "masterdata/frmDopr.h"
+#include "masterdata/frmPrirez.h"
+#include "presentation/CitacDefinicija.h"
+#include "presentation/Izvestaji.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace orsek::test {
+namespace {
+
+TEST(IzvestajiMaticnih, ShippedDefinitionsHoldTheRegisterListAndBothSurtaxReturns) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(PostaviDefinicijeIzvestaja(folder.path()));
+  CitacDefinicija citac;
+  ASSERT_TRUE(citac.ucitaj(folder.filePath(QStringLiteral("Plata.xml")))) << citac.opis().toStdString();
+  for (const char* ime : {"Radnik", "PRIREZ", "PRIREZBD"})
+    EXPECT_TRUE(citac.izvestaj(QString::fromLatin1(ime)).has_value()) << ime;
+}
+
+class ProzoriMaticnih : public MaticniPodaciTest {
+ protected:
+  std::unique_ptr<frmPrirez> prirez() {
+    auto p = std::make_unique<frmPrirez>(baza());
+    p->pitaj = [this](const QString& tekst, int, const QString& naslov) {
+      m_pitanja << naslov + u':' + tekst;
+      return m_odgovor;
+    };
+    p->noviIzvestaj = [] { return nullptr; };
+    EXPECT_TRUE(p->Otvori(QStringLiteral("2025"), QStringLiteral("06"), QStringLiteral("1"), false));
+    return p;
+  }
+  void kucaj(frmPrirez& p, const char* kolona, const char* tekst) {
+    QLineEdit* box = p.polje(QString::fromLatin1(kolona));
+    box->clear();
+    QTest::keyClicks(box, QString::fromUtf8(tekst));
+  }
+  QString adresa() { return vrednost(QStringLiteral("SELECT AdresaRadnika FROM Prirez")).toString(); }
+
+  QStringList m_pitanja;
+  int m_odgovor = vbNo;
+};
+
+TEST_P(ProzoriMaticnih, SurtaxReturnEscapeGoesToExitAndClosingAsksAboutEdits) {
+  std::unique_ptr<frmPrirez> p = prirez();
+  p->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(p.get()));
+  p->polje(QStringLiteral("Firma"))->setFocus();
+  QTest::keyClick(p->polje(QStringLiteral("Firma")), Qt::Key_Escape);
+  EXPECT_TRUE(p->isVisible());
+  EXPECT_EQ(QApplication::focusWidget(), p->findChild<QPushButton*>(QStringLiteral("cmdPr1")));
+
+  kucaj(*p, "AdresaRadnika", "Obala 3");
+  p->close();
+  EXPECT_EQ(m_pitanja, QStringList{QStringLiteral("Obrazac PRIREZ:Snimi izmene")});
+  EXPECT_TRUE(adresa().isEmpty()) << "No leaves the stored row as it was";
+
+  std::unique_ptr<frmPrirez> opet = prirez();
+  m_odgovor = vbYes;
+  kucaj(*opet, "AdresaRadnika", "Obala 3");
+  opet->close();
+  EXPECT_EQ(adresa(), QStringLiteral("Obala 3"));
+}
+
+TEST_P(ProzoriMaticnih, PrintingSavesPendingEditsWithoutAsking) {
+  std::unique_ptr<frmPrirez> p = prirez();
+  kucaj(*p, "IznosPoreza2", "12,50");
+  p->StampaPrireza();
+  EXPECT_TRUE(m_pitanja.isEmpty());
+  EXPECT_EQ(iznos(QStringLiteral("SELECT IznosPoreza2 FROM Prirez")), *Money::parse(u"12.50"));
+}
+
+TEST_P(ProzoriMaticnih, RateEditorFindsTypedGroupsAndRatesAndImportsFromTheChosenFolder) {
+  frmDopr d(baza());
+  ASSERT_TRUE(d.ucitaj());
+  EXPECT_EQ(d.Label1()->text(), QStringLiteral("Trazi Opstina"));
+  d.Text1()->setText(QStringLiteral("170"));
+  EXPECT_EQ(d.rs().text(u"Opstina"), QStringLiteral("170"));
+  d.naslovKliknut(3);
+  EXPECT_EQ(d.Label1()->text(), QStringLiteral("Trazi Stopa"));
+  d.Text1()->setText(QStringLiteral("0,5"));
+  EXPECT_EQ(d.rs().money(u"Stopa"), *Money::parse(u"0.5"));
+
+  QTemporaryDir folder;
+  QStringList poruke;
+  d.izaberiFolder = [&folder] { return folder.path(); };
+  d.poruka = [&poruke](const QString& tekst, bool) { poruke << tekst; };
+  d.cmdImport_Click();
+  ASSERT_EQ(poruke.size(), 1);
+  EXPECT_EQ(poruke[0], QStringLiteral("Nemate pripremljen fajl sa exportovanim doprinosima"));
+  const int redova = d.rs().recordCount();
+  EXPECT_GT(redova, 0) << "a refused import leaves the rows shown";
+  d.cmdExport_Click();
+  izvrsi(QStringLiteral("DELETE FROM Doprinosi WHERE Opstina = '170'"));
+  d.cmdImport_Click();
+  ASSERT_EQ(poruke.size(), 3);
+  EXPECT_EQ(poruke[2], QStringLiteral("Import doprinosa je uspjesan."));
+  EXPECT_EQ(d.rs().recordCount(), redova);
+}
+
+ORSEK_ON_EVERY_DATABASE(ProzoriMaticnih);
+
+}  // namespace
+}  // namespace orsek::test

@@ -1,0 +1,267 @@
+#include "../presentation/IzvestajTestPomoc.h"
+#include "RadniciTestPomoc.h"
+#include "calculation/Podesavanja.h"
+#include "foundation/Poruka.h"
+#include "masterdata/frmRadnici.h"
+#include "masterdata/frmRadnik1.h"
+#include "presentation/frmIzvestaji.h"
+#include "presentation/frmPrint.h"
+#include "support/ModalWindow.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace orsek::test {
+namespace {
+
+class RegistarRadnika : public MaticniPodaciTest {
+ protected:
+  /// A register whose editor is prepared by `uredi` instead of being shown.
+  std::unique_ptr<frmRadnici> registar(std::function<void(frmRadnik1&)> uredi = {}) {
+    auto r = std::make_unique<frmRadnici>(baza(), m_podesavanja);
+    r->urediRadnika = [this, uredi](Recordset& rs, bool novi) {
+      frmRadnik1 editor(baza());
+      editor.poruka = [this](const QString& t) { m_poruke << t; };
+      editor.Pripremi(rs, novi);
+      if (uredi) uredi(editor);
+    };
+    return r;
+  }
+  static void upisi(frmRadnik1& e, const char* kolona, const QString& tekst) {
+    QLineEdit* box = e.polje(QString::fromLatin1(kolona));
+    ASSERT_NE(box, nullptr) << kolona;
+    box->setText(tekst);
+    emit box->editingFinished();
+  }
+
+  Podesavanja m_podesavanja;
+  QStringList m_poruke;
+};
+
+TEST_P(RegistarRadnika, NewEmployeeGetsTheDefaultsAndIsSavedWithTheNextCode) {
+  std::unique_ptr<frmRadnici> r = registar([](frmRadnik1& e) {
+    EXPECT_EQ(e.polje(QStringLiteral("Radnik"))->text(), QStringLiteral("0001"));
+    EXPECT_EQ(e.polje(QStringLiteral("RadnoMesto"))->text(), QStringLiteral("002"));
+    EXPECT_TRUE(e.lista(QStringLiteral("RadnoMesto"))->currentText().startsWith(QStringLiteral("002 ")));
+    EXPECT_EQ(e.polje(QStringLiteral("Kvalifikacija"))->text(), QStringLiteral("SSS"));
+    EXPECT_EQ(e.polje(QStringLiteral("Opstina"))->text(), QStringLiteral("000"));
+    EXPECT_EQ(e.lista(QStringLiteral("Status"))->currentText(), QStringLiteral("1 - Zaposleni"));
+    EXPECT_EQ(e.lista(QStringLiteral("NacinIsplate"))->currentText(), QStringLiteral("Banka Tekući"));
+    EXPECT_EQ(e.izabraniSati(), 40);
+    EXPECT_TRUE(e.chkAktivan()->isChecked());
+    upisi(e, "Prezime", QStringLiteral("Marković"));
+    upisi(e, "Ime", QStringLiteral("Ana"));
+    e.cmdUpis_Click();
+  });
+  r->cmdNovi_Click();
+  EXPECT_EQ(r->rs0().recordCount(), 1);
+  Recordset rs;
+  ASSERT_TRUE(rs.open(baza(), QStringLiteral("SELECT * FROM Radnik")));
+  ASSERT_EQ(rs.recordCount(), 1);
+  EXPECT_EQ(rs.text(u"Radnik"), QStringLiteral("0001"));
+  EXPECT_EQ(rs.text(u"Prezime"), QStringLiteral("Marković"));
+  EXPECT_EQ(rs.text(u"RadnoMesto"), QStringLiteral("002"));
+  EXPECT_EQ(rs.text(u"Kvalifikacija"), QStringLiteral("SSS"));
+  EXPECT_EQ(rs.text(u"Opstina"), QStringLiteral("000"));
+  EXPECT_EQ(rs.integer(u"NedeljnoRadnoVreme"), 40);
+  EXPECT_EQ(rs.text(u"NacinIsplate"), QStringLiteral("5"));
+  EXPECT_EQ(rs.integer(u"Status"), 1);
+  EXPECT_EQ(rs.money(u"Koeficijent"), Money::fromUnits(1));
+  EXPECT_TRUE(rs.isNull(u"DatumDo"));
+}
+
+TEST_P(RegistarRadnika, ProposedCodeIsNextOverTheWholeTableAndADuplicateSaveShowsTheMessage) {
+  radnik("0001", false);
+  radnik("0099", false);
+  radnik("0041");
+  std::unique_ptr<frmRadnici> r = registar([this](frmRadnik1& e) {
+    // Only active employees are shown, yet the code follows every code.
+    EXPECT_EQ(e.polje(QStringLiteral("Radnik"))->text(), QStringLiteral("0100"));
+    upisi(e, "Radnik", QStringLiteral("0041"));
+    e.cmdUpis_Click();
+    ASSERT_EQ(m_poruke.size(), 1);
+    EXPECT_TRUE(m_poruke[0].startsWith(QString::fromLatin1(kGreskaUpisaORadniku))) << m_poruke[0].toStdString();
+    EXPECT_TRUE(e.isVisible() || e.result() == 0) << "the card stays open";
+    e.cmdOdustani_Click();
+  });
+  r->chkAktivni()->setChecked(true);
+  r->UcitajRadnike();
+  EXPECT_EQ(r->rs0().recordCount(), 1);
+  r->cmdNovi_Click();
+  EXPECT_EQ(r->rs0().recordCount(), 1) << "the cancelled new row is gone";
+  EXPECT_EQ(vrednost(QStringLiteral("SELECT COUNT(*) FROM Radnik")).toInt(), 3);
+}
+
+TEST_P(RegistarRadnika, GrossAndNetExcludeEachOtherInTheCardAndTheGrid) {
+  radnik("0001", true, "900");
+  std::unique_ptr<frmRadnici> r = registar([](frmRadnik1& e) {
+    upisi(e, "NetoPlata", QStringLiteral("700"));
+    EXPECT_EQ(e.polje(QStringLiteral("Plata"))->text(), QStringLiteral("0.00"));
+    upisi(e, "Plata", QStringLiteral("0"));
+    EXPECT_EQ(e.polje(QStringLiteral("NetoPlata"))->text(), QStringLiteral("700")) << "0 changes nothing";
+    e.cmdUpis_Click();
+  });
+  r->cmdModifikuj_Click();
+  EXPECT_EQ(iznos(QStringLiteral("SELECT NetoPlata FROM Radnik")), Money::fromUnits(700));
+  EXPECT_EQ(iznos(QStringLiteral("SELECT Plata FROM Radnik")), Money());
+
+  // In the grid a gross typed clears the net.
+  QAbstractItemModel* model = r->grid()->model();
+  ASSERT_TRUE(model->setData(model->index(0, 8), QStringLiteral("1000")));
+  EXPECT_EQ(iznos(QStringLiteral("SELECT Plata FROM Radnik")), Money::fromUnits(1000));
+  EXPECT_EQ(iznos(QStringLiteral("SELECT NetoPlata FROM Radnik")), Money());
+}
+
+TEST_P(RegistarRadnika, EndDateIsClearedByAnEmptyBoxAndByXOnTheStoredCode) {
+  radnik("0001");
+  radnik("0002");
+  izvrsi(QStringLiteral("UPDATE Radnik SET DatumDo = ?"), {QDate(2024, 5, 31)});
+  std::unique_ptr<frmRadnici> r = registar([](frmRadnik1& e) {
+    upisi(e, "DatumDo", QString());
+    e.cmdUpis_Click();
+  });
+  r->cmdModifikuj_Click();
+  EXPECT_TRUE(vrednost(QStringLiteral("SELECT DatumDo FROM Radnik WHERE Radnik = '0001'")).isNull());
+
+  // "X" clears the row's own end date even when the code box was edited to another code.
+  r->urediRadnika = [this](Recordset& rs, bool novi) {
+    frmRadnik1 e(baza());
+    e.Pripremi(rs, novi);
+    upisi(e, "Radnik", QStringLiteral("0001"));
+    e.cmdX_Click();
+    e.cmdOdustani_Click();
+  };
+  r->rs0().moveLast();
+  r->grid()->setCurrentIndex({});
+  r->cmdModifikuj_Click();
+  EXPECT_TRUE(vrednost(QStringLiteral("SELECT DatumDo FROM Radnik WHERE Radnik = '0002'")).isNull())
+      << "cleared even though the card was cancelled";
+}
+
+TEST_P(RegistarRadnika, SearchSwitchesBetweenCodeAndSurnameAndHeaderClicksToggleTheSort) {
+  for (const char* s : {"0001", "0002", "0012"}) radnik(s);
+  izvrsi(QStringLiteral("UPDATE Radnik SET Prezime = 'Petrović', Mesto = 'Bar' WHERE Radnik = '0002'"));
+  std::unique_ptr<frmRadnici> r = registar();
+  r->Text1()->setText(QStringLiteral("0012"));
+  EXPECT_EQ(r->kolonaTrazenja(), QStringLiteral("Radnik"));
+  EXPECT_EQ(r->rs0().text(u"Radnik"), QStringLiteral("0012"));
+  r->Text1()->setText(QStringLiteral("Pe"));
+  EXPECT_EQ(r->kolonaTrazenja(), QStringLiteral("Prezime"));
+  EXPECT_EQ(r->Label1()->text(), QStringLiteral("Trazi (Prezime)"));
+  EXPECT_EQ(r->rs0().text(u"Radnik"), QStringLiteral("0002"));
+
+  const int mesto = 15;
+  r->naslovKliknut(mesto);
+  EXPECT_EQ(r->Label1()->text(), QStringLiteral("Trazi (Mesto)"));
+  r->Text1()->setText(QStringLiteral("12"));
+  EXPECT_EQ(r->kolonaTrazenja(), QStringLiteral("Mesto")) << "any other column stays";
+
+  const int sifra = 1;
+  const auto prvi = [&r] {
+    r->rs0().moveFirst();
+    return r->rs0().text(u"Radnik");
+  };
+  r->naslovKliknut(sifra);
+  EXPECT_EQ(prvi(), QStringLiteral("0001"));
+  r->naslovKliknut(sifra);
+  EXPECT_EQ(prvi(), QStringLiteral("0012"));
+  r->naslovKliknut(sifra);
+  EXPECT_EQ(prvi(), QStringLiteral("0001"));
+}
+
+TEST_P(RegistarRadnika, MinimumWageRaisesActiveEmployeesOnlyAfterYes) {
+  radnik("0001", true, "400", "0", 20, true);
+  radnik("0002", true, "0", "250", 20);
+  radnik("0003", false, "100");
+  radnik("0004", true, "0", "0");
+  std::unique_ptr<frmRadnici> r = registar();
+  QStringList pitanja;
+  int odgovor = vbNo;
+  r->pitaj = [&](const QString& tekst, int stil, const QString& naslov) {
+    pitanja << naslov + u':' + tekst;
+    EXPECT_EQ(stil, vbYesNo + vbQuestion + vbDefaultButton2);
+    return odgovor;
+  };
+  r->cmdMinimalac_Click();
+  EXPECT_EQ(iznos(QStringLiteral("SELECT Plata FROM Radnik WHERE Radnik = '0001'")), Money::fromUnits(400));
+  odgovor = vbYes;
+  r->cmdMinimalac_Click();
+  ASSERT_EQ(pitanja.size(), 2);
+  EXPECT_EQ(pitanja[0], QStringLiteral("Evropa Sad 2:Promena Minimalne zarade za sve aktivne radnike na 600 ili 800 po "
+                                       "Evropi sad 2"));
+  EXPECT_EQ(iznos(QStringLiteral("SELECT Plata FROM Radnik WHERE Radnik = '0001'")), *Money::parse(u"457.76"));
+  EXPECT_EQ(iznos(QStringLiteral("SELECT NetoPlata FROM Radnik WHERE Radnik = '0002'")), Money::fromUnits(300));
+  EXPECT_EQ(iznos(QStringLiteral("SELECT Plata FROM Radnik WHERE Radnik = '0003'")), Money::fromUnits(100));
+  EXPECT_EQ(iznos(QStringLiteral("SELECT Plata FROM Radnik WHERE Radnik = '0004'")), Money());
+  EXPECT_EQ(r->rs0().recordCount(), 4);
+}
+
+TEST_P(RegistarRadnika, ContractGoesToTheDocumentProgramWithTheEmployeeAndTheDatabase) {
+  radnik("0007");
+  std::unique_ptr<frmRadnici> r = registar();
+  QStringList poslato;
+  r->posaljiJPR = [&poslato](const QStringList& p) { poslato = p; };
+  r->cmdUgovor_Click();
+  ASSERT_EQ(poslato.size(), 3);
+  EXPECT_EQ(poslato[0], QStringLiteral("/RADNIK"));
+  EXPECT_EQ(poslato[1], QStringLiteral("0007"));
+  EXPECT_EQ(poslato[2], baza().connectionString());
+}
+
+TEST_P(RegistarRadnika, CodeBoxesSelectTheirListItemAndHoursFollowTheOptions) {
+  radnik("0001");
+  std::unique_ptr<frmRadnici> r = registar([](frmRadnik1& e) {
+    QLineEdit* mesto = e.polje(QStringLiteral("RadnoMesto"));
+    QComboBox* lista = e.lista(QStringLiteral("RadnoMesto"));
+    struct Slucaj {
+      const char* kod;
+      const char* stavka;  // the item's start, nullptr: none
+    };
+    for (const Slucaj& s : {Slucaj{"00", nullptr}, Slucaj{"002", "002 "}, Slucaj{"", nullptr}, Slucaj{"001 ", "001 "}}) {
+      mesto->setText(QString::fromLatin1(s.kod));
+      if (s.stavka == nullptr) EXPECT_EQ(lista->currentIndex(), -1) << s.kod;
+      else EXPECT_TRUE(lista->currentText().startsWith(QString::fromLatin1(s.stavka))) << s.kod;
+    }
+    upisi(e, "NedeljnoRadnoVreme", QStringLiteral("30"));
+    EXPECT_EQ(e.izabraniSati(), 30);
+    upisi(e, "NedeljnoRadnoVreme", QStringLiteral("25"));
+    EXPECT_EQ(e.izabraniSati(), 0) << "any other number is \"broj sati\"";
+    e.cmdUpis_Click();
+  });
+  r->cmdModifikuj_Click();
+  EXPECT_EQ(vrednost(QStringLiteral("SELECT NedeljnoRadnoVreme FROM Radnik")).toInt(), 25);
+}
+
+TEST_P(RegistarRadnika, PrintingPrintsTheRowsTheRegisterShows) {
+  radnik("0001");
+  radnik("0002", false);
+  QTemporaryDir folder;
+  const QString stari = gPutBaze;
+  gPutBaze = folder.path();
+  ASSERT_TRUE(PostaviDefinicijeIzvestaja(gPutBaze));
+  std::unique_ptr<frmRadnici> r = registar();
+  r->chkAktivni()->setChecked(true);
+  r->UcitajRadnike();
+  const QString pdf = folder.filePath(QStringLiteral("radnici.PDF"));
+  r->noviIzvestaj = [&pdf] { return izvestajUPdf(pdf); };
+  odgovoriPdfom();
+  r->cmdStampa_Click();
+  ZatvoriProzoreIzvestaja();
+  gPutBaze = stari;
+  const QString tekst = tekstPdfa(pdf);
+  EXPECT_TRUE(tekst.contains(QStringLiteral("Prezime0001"))) << tekst.toStdString();
+  EXPECT_FALSE(tekst.contains(QStringLiteral("Prezime0002"))) << "an inactive employee is not shown";
+}
+
+ORSEK_ON_EVERY_DATABASE(RegistarRadnika);
+
+}  // namespace
+}  // namespace orsek::test
