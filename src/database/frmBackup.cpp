@@ -1,6 +1,7 @@
 #include "database/frmBackup.h"
 
 #include "database/PitanjaOdrzavanja.h"
+#include "foundation/ConnectionString.h"
 #include "foundation/Diskovi.h"
 #include "foundation/Globals.h"
 #include "foundation/Poruka.h"
@@ -101,6 +102,8 @@ void PrikaziArhiviranje() {
 }
 
 void ArhivirajRadniServer() {
+  // An ODBC data source has no backup of its own.
+  if (gTipKonekcije != static_cast<int>(DbKind::Server)) return;
   const IshodArhive ishod = ArhivirajServer(gKonekcijaString);
   if (!ishod.uspeh) PitajOdrzavanje(ishod.greska, vbOKOnly + vbExclamation, QStringLiteral("Arhiviranje podataka"));
 }

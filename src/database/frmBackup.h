@@ -40,7 +40,8 @@ class frmBackup : public QDialog {
 
 /// The backup of the working database file through the window.
 void PrikaziArhiviranje();
-/// The backup of the working server database (`PrikazSQL`); a failure is told.
+/// The backup of the working server database (`PrikazSQL`); a failure is
+/// told. An ODBC data source is not backed up.
 void ArhivirajRadniServer();
 
 }  // namespace orsek

@@ -117,6 +117,22 @@ TEST_F(ArhiviranjeTest, TheWindowSavesTheWorkingDatabase) {
   gImeBaze.clear();
 }
 
+TEST_F(ArhiviranjeTest, AnOdbcDataSourceHasNoBackup) {
+  QStringList poruke;
+  gPitanjaOdrzavanja.poruka = [&poruke](const QString& tekst, int, const QString&) {
+    poruke << tekst;
+    return vbOK;
+  };
+  gTipKonekcije = static_cast<int>(DbKind::Odbc);
+  gKonekcijaString = QStringLiteral("Provider=ODBC;Data Source=VRK;");
+  ArhivirajRadniServer();
+  gTipKonekcije = static_cast<int>(DbKind::Embedded);
+  gKonekcijaString.clear();
+  gPitanjaOdrzavanja = {};
+  EXPECT_TRUE(poruke.isEmpty());
+  EXPECT_FALSE(QFileInfo::exists(FolderArhive()));
+}
+
 class ArhiviranjeServeraTest : public DatabaseTest {};
 
 TEST_P(ArhiviranjeServeraTest, TheServerDatabaseIsDumpedAndPacked) {
