@@ -4,12 +4,15 @@
 #include "foundation/LozinkeServera.h"
 #include "support/ModFajla.h"
 #include "support/ModalWindow.h"
+#include "support/PostgresCluster.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDirIterator>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QThread>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -124,6 +127,56 @@ TEST_P(PrijavaServeraTest, TheWindowTellsAFailedAttemptAndReturnsTheNextGoodOne)
 }
 
 ORSEK_ON_EVERY_DATABASE(PrijavaServeraTest);
+
+// A role that must give its password: the test cluster trusts everyone else,
+// so a line for this role alone goes before its other rules.
+TEST(PrijavaServeraLozinkom, TheTypedPasswordReachesTheServerUnchanged) {
+  PostgresCluster* klaster = PostgresCluster::shared();
+  ASSERT_NE(klaster, nullptr) << str(PostgresCluster::startError());
+  ZaboraviLozinke();
+  Connection admin(klaster->connectionString(QStringLiteral("postgres")));
+  ASSERT_TRUE(admin.open());
+  const QString uloga = QStringLiteral("prijava_%1").arg(QCoreApplication::applicationPid());
+  const auto naredba = admin.scalar(QStringLiteral("SELECT format('CREATE ROLE %I LOGIN PASSWORD %L', ?::text, ?::text)"),
+                                    {uloga, kLozinka});
+  ASSERT_TRUE(naredba && admin.execute(naredba->toString())) << str(admin.lastErrorText());
+  const auto hba = admin.scalar(QStringLiteral("SELECT current_setting('hba_file')"));
+  ASSERT_TRUE(hba.has_value());
+  QFile pravila(hba->toString());
+  ASSERT_TRUE(pravila.open(QIODevice::ReadOnly));
+  const QByteArray stara = pravila.readAll();
+  pravila.close();
+  auto upisi = [&](const QByteArray& sadrzaj) {
+    QFile f(hba->toString());
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(sadrzaj) == sadrzaj.size();
+  };
+  const auto vrati = qScopeGuard([&] {
+    upisi(stara);
+    admin.execute(QStringLiteral("SELECT pg_reload_conf()"));
+    admin.execute(QStringLiteral("DROP ROLE IF EXISTS ") + uloga);
+    ZaboraviLozinke();
+  });
+  ASSERT_TRUE(upisi("host all " + uloga.toUtf8() + " 127.0.0.1/32 scram-sha-256\n" + stara));
+  ASSERT_TRUE(admin.execute(QStringLiteral("SELECT pg_reload_conf()")));
+  QThread::msleep(500);
+
+  const ConnectionString cs(klaster->connectionString(QStringLiteral("postgres")));
+  PodaciPrijave p;
+  p.server = cs.dataSource();
+  p.baza = QStringLiteral("postgres");
+  p.korisnikSistema = false;
+  p.korisnik = uloga;
+  p.lozinka = kLozinka + QLatin1Char('x');
+  QString greska;
+  EXPECT_FALSE(ProbajPrijavu(p, nullptr, &greska)) << "a wrong password is refused";
+  EXPECT_FALSE(greska.contains(QStringLiteral("t;a'jn")));
+  p.lozinka = kLozinka;
+  ASSERT_TRUE(ProbajPrijavu(p, nullptr, &greska)) << str(greska);
+  // The session's other connections find it without being given it.
+  Connection radna(KonekcijaPrijave(p));
+  EXPECT_TRUE(radna.open()) << str(radna.lastErrorText());
+  EXPECT_EQ(str(radna.scalar(QStringLiteral("SELECT current_user")).value_or(QVariant()).toString()), str(uloga));
+}
 
 }  // namespace
 }  // namespace orsek::test
