@@ -119,19 +119,20 @@ bool IzborKnjige::NadjiSifru(const QString& pocetak) {
   return nadjen >= 0;
 }
 
-QStringList IzborKnjige::GodineTekuce() {
+bool IzborKnjige::GodineTekuce(QStringList& lista) {
+  lista.clear();
   const Stavka* s = tekuca();
-  if (s == nullptr || !KreirajGodine(*m_konekcija)) return {};
+  if (s == nullptr) return true;
+  if (!KreirajGodine(*m_konekcija)) return false;
   Recordset godine;
   if (!godine.open(*m_konekcija, QStringLiteral("SELECT Godina, Aktivno FROM Godine WHERE Sifra = ? ORDER BY Godina DESC"),
                    {s->sifra})) {
-    return {};
+    return false;
   }
-  QStringList lista;
   for (godine.moveFirst(); !godine.eof(); godine.moveNext()) {
     if (da(godine.value(u"Aktivno"))) lista << godine.text(u"Godina").trimmed();
   }
-  return lista;
+  return true;
 }
 
 void IzborKnjige::postaviTekuciRed(int red) {

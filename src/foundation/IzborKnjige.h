@@ -60,9 +60,9 @@ class IzborKnjige : public QAbstractTableModel {
   bool NadjiSifru(const QString& pocetak);
 
   /// The open years of the current company, the newest first (`PrikazGodina`);
-  /// makes table Godine when the database lacks it. Empty when there is no
-  /// current company or the read fails (errors on konekcija()).
-  QStringList GodineTekuce();
+  /// makes table Godine when the database lacks it. None when there is no
+  /// current company. False when the read fails (errors on konekcija()).
+  bool GodineTekuce(QStringList& godine);
 
   /// Reads the list again with the query it was opened with (after a company
   /// was added or edited) and makes `sifra` current when it is listed.

@@ -177,7 +177,13 @@ void frmKnj::stanjeNadjene(bool nadjena) {
 
 void frmKnj::PrikazGodina() {
   m_lstGodine->clear();
-  m_lstGodine->addItems(m_izbor.GodineTekuce());
+  QStringList godine;
+  if (!m_izbor.GodineTekuce(godine)) {
+    const Connection& c = m_izbor.konekcija();
+    PrijaviGresku(QStringLiteral("frmKnj.PrikazGodina"), c.lastErrorNumber(), c.lastErrorText(), true, true, &c);
+    return;
+  }
+  m_lstGodine->addItems(godine);
 }
 
 bool frmKnj::eventFilter(QObject* objekat, QEvent* dogadjaj) {

@@ -3,6 +3,7 @@
 #include "database/Arhiviranje.h"
 #include "database/Pakovanje.h"
 #include "database/frmBackup.h"
+#include "foundation/Diskovi.h"
 #include "foundation/Paths.h"
 #include "support/ModFajla.h"
 #include "support/ModalWindow.h"
@@ -10,6 +11,7 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -108,6 +110,11 @@ TEST_F(ArhiviranjeTest, TheWindowSavesTheWorkingDatabase) {
   gImeBaze = m_baza;
   whenModalShown<frmBackup>([](frmBackup& p) {
     EXPECT_EQ(str(p.zadatak().baza), str(gImeBaze));
+    // With no removable volume the local disk is the target; with one, that volume.
+    const QString prenosni = PrenosniDisk();
+    EXPECT_EQ(p.zadatak().odrediste, prenosni.isEmpty() ? OdredisteArhive::LokalniDisk : OdredisteArhive::PrenosniDisk);
+    EXPECT_EQ(p.findChild<QWidget*>(QStringLiteral("Drive1"))->isEnabled(), !prenosni.isEmpty());
+    p.findChild<QRadioButton*>(QStringLiteral("optLokalni"))->setChecked(true);
     p.findChild<QPushButton*>(QStringLiteral("cmdSnimi"))->click();
   });
   frmBackup prozor;
