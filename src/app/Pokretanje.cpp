@@ -3,6 +3,8 @@
 #include "app/frmMain.h"
 #include "app/frmSplash.h"
 #include "calculation/StanjeObracuna.h"
+#include "database/OdrzavanjeBaza.h"
+#include "database/PitanjaOdrzavanja.h"
 #include "database/OtvoriBazuPlata.h"
 #include "database/OtvoriNovogKorisnika.h"
 #include "database/frmFirma.h"
@@ -141,6 +143,10 @@ void PoveziProzore() {
     gGlavnaForma->prikazi();
   };
   frmOtvoriPl::naNovi = [] { OtvoriNovogKorisnika(); };
+  PoveziOdrzavanjeBaza();
+  gPitanjaOdrzavanja.naslovGlavnogProzora = [](const QString& naslov, const QString&) {
+    if (gGlavnaForma) gGlavnaForma->setWindowTitle(naslov);
+  };
 }
 
 QPointer<frmSplash> PrikaziSplash() {

@@ -8,6 +8,7 @@
 #include "calculation/NovoZaglavlje.h"
 #include "calculation/PromenaStopa.h"
 #include "calculation/StanjeObracuna.h"
+#include "database/Arhiviranje.h"
 #include "database/OtvoriBazuPlata.h"
 #include "database/OtvoriNovogKorisnika.h"
 #include "database/frmFirma.h"
@@ -257,7 +258,8 @@ static const std::vector<OpisKomande>& TabelaKomandi() {
        [](frmMain& f) { f.NoviKorisnik(); }},
       {K::Kompresija, "&Sistem", "&Kompresija i popravka baze podataka", nullptr, nullptr, nullptr, O::Uvek,
        [](frmMain& f) { f.Kompresija(); }},
-      {K::SnimanjePodataka, "&Sistem", "&Snimanje podataka", nullptr, nullptr, nullptr, O::Kasnije, nullptr},
+      {K::SnimanjePodataka, "&Sistem", "&Snimanje podataka", nullptr, nullptr, nullptr, O::Uvek,
+       [](frmMain& f) { f.SnimanjePodataka(); }},
       {K::KnjiziObracun, "&Sistem", "Knjizi obracun u &finansijsko", nullptr, nullptr, nullptr, O::Uvek,
        [](frmMain& f) { f.KnjiziObracun(); }},
       {K::Opcije, "&Sistem", "&Opcije programa ...", nullptr, nullptr, nullptr, O::Uvek,
@@ -438,6 +440,11 @@ void frmMain::OtvoriDruguBazu() {
 
 void frmMain::NoviKorisnik() {
   promeniBazu([] { OtvoriNovogKorisnika(); });
+}
+
+void frmMain::SnimanjePodataka() {
+  // The run's data are closed while the copy is taken and read again after.
+  promeniBazu([] { SnimiRadnuBazu(); });
 }
 
 void frmMain::promeniBazu(const std::function<void()>& promena) {

@@ -127,6 +127,9 @@ class frmMain : public QMainWindow {
   /// A new company's payroll database (`OtvoriNovogKorisnika`), opened in
   /// the window when it was made; the data of the old one is closed first.
   void NoviKorisnik();
+  /// The backup of the working database ("&Snimanje podataka"), its data
+  /// closed around the copy.
+  void SnimanjePodataka();
   /// The per-employee entry of hours and amounts of the current run.
   void PrikaziObracunPrekoSati();
   /// The loan register (`PrikaziKredite`), modal.

@@ -1,5 +1,6 @@
 #include "foundation/Connection.h"
 
+#include "foundation/LozinkeServera.h"
 #include "foundation/Money.h"
 #include "foundation/SqliteFunkcije.h"
 #include "foundation/PravaPristupa.h"
@@ -100,7 +101,9 @@ bool Connection::configureDriver(QSqlDatabase& db, OpenMode mode) {
       if (cs.port() > 0) db.setPort(cs.port());
       db.setDatabaseName(cs.catalog());
       db.setUserName(cs.user());
-      const QString password = m_password.isEmpty() ? cs.password() : m_password;
+      QString password = m_password.isEmpty() ? cs.password() : m_password;
+      // A password typed at the login of this session; else the client reads ~/.pgpass.
+      if (password.isEmpty()) password = ZapamcenaLozinka(cs.host(), cs.port(), cs.user());
       if (!password.isEmpty()) db.setPassword(password);
       if (m_connectTimeout > 0)
         db.setConnectOptions(QStringLiteral("connect_timeout=%1").arg(m_connectTimeout));

@@ -30,25 +30,42 @@ bool IzborKnjige::Otvori(const QString& sqlStr, const QVariantList& parametri, c
   Godina = gRadnaGodina;
   KonekcijaGod.clear();
 
+  m_sql = sqlStr;
+  m_parametri = parametri;
+  m_konekcija = std::make_unique<Connection>(gSysKonekcijaString);
+  if (!m_konekcija->open()) {
+    beginResetModel();
+    m_stavke.clear();
+    m_vidljive.clear();
+    m_tekuci = -1;
+    endResetModel();
+    return false;
+  }
+  return ucitaj(strKnj);
+}
+
+bool IzborKnjige::ucitaj(const QString& zadrzi) {
   beginResetModel();
   m_stavke.clear();
   m_vidljive.clear();
   m_tekuci = -1;
   endResetModel();
-
-  m_konekcija = std::make_unique<Connection>(gSysKonekcijaString);
-  if (!m_konekcija->open()) return false;
   Recordset lista;
-  if (!lista.open(*m_konekcija, sqlStr, parametri)) return false;
+  if (!lista.open(*m_konekcija, m_sql, m_parametri)) return false;
   for (lista.moveFirst(); !lista.eof(); lista.moveNext()) {
     m_stavke.push_back({lista.text(u"Sifra"), lista.text(u"Firma"), lista.text(u"Mesto"), lista.text(u"Baza"),
                         da(lista.value(u"Aktivno"))});
   }
   beginResetModel();
-  rasporedi(strKnj);
+  rasporedi(zadrzi);
   endResetModel();
   emit tekuciRedPromenjen(m_tekuci);
   return true;
+}
+
+bool IzborKnjige::Osvezi(const QString& sifra) {
+  if (!m_konekcija->isOpen() && !m_konekcija->open()) return false;
+  return ucitaj(sifra);
 }
 
 void IzborKnjige::rasporedi(const QString& zadrzi) {
@@ -57,6 +74,7 @@ void IzborKnjige::rasporedi(const QString& zadrzi) {
   for (int i = 0; i < static_cast<int>(m_stavke.size()); ++i) {
     const Stavka& s = m_stavke[static_cast<size_t>(i)];
     if (!m_sve && !s.aktivna) continue;
+    if (!m_filter.isEmpty() && !s.naziv.contains(m_filter, Qt::CaseInsensitive)) continue;
     if (m_tekuci < 0 && !zadrzi.isEmpty() && s.sifra.compare(zadrzi, Qt::CaseInsensitive) == 0)
       m_tekuci = static_cast<int>(m_vidljive.size());
     m_vidljive.push_back(i);
@@ -74,6 +92,49 @@ void IzborKnjige::PrikaziSve(bool sve) {
   emit tekuciRedPromenjen(m_tekuci);
 }
 
+void IzborKnjige::PostaviFilter(const QString& tekst) {
+  if (tekst == m_filter) return;
+  const QString zadrzi = sifra();
+  beginResetModel();
+  m_filter = tekst;
+  rasporedi(zadrzi);
+  endResetModel();
+  emit tekuciRedPromenjen(m_tekuci);
+}
+
+bool IzborKnjige::NadjiSifru(const QString& pocetak) {
+  if (pocetak.isEmpty()) return m_tekuci >= 0;
+  int nadjen = -1;
+  for (int red = 0; red < static_cast<int>(m_vidljive.size()); ++red) {
+    if (m_stavke[static_cast<size_t>(m_vidljive[static_cast<size_t>(red)])].sifra.startsWith(pocetak,
+                                                                                          Qt::CaseInsensitive)) {
+      nadjen = red;
+      break;
+    }
+  }
+  if (nadjen != m_tekuci) {
+    m_tekuci = nadjen;
+    emit tekuciRedPromenjen(m_tekuci);
+  }
+  return nadjen >= 0;
+}
+
+bool IzborKnjige::GodineTekuce(QStringList& lista) {
+  lista.clear();
+  const Stavka* s = tekuca();
+  if (s == nullptr) return true;
+  if (!KreirajGodine(*m_konekcija)) return false;
+  Recordset godine;
+  if (!godine.open(*m_konekcija, QStringLiteral("SELECT Godina, Aktivno FROM Godine WHERE Sifra = ? ORDER BY Godina DESC"),
+                   {s->sifra})) {
+    return false;
+  }
+  for (godine.moveFirst(); !godine.eof(); godine.moveNext()) {
+    if (da(godine.value(u"Aktivno"))) lista << godine.text(u"Godina").trimmed();
+  }
+  return true;
+}
+
 void IzborKnjige::postaviTekuciRed(int red) {
   const int novi = red >= 0 && red < static_cast<int>(m_vidljive.size()) ? red : -1;
   if (novi == m_tekuci) return;
@@ -89,6 +150,11 @@ const IzborKnjige::Stavka* IzborKnjige::tekuca() const {
 QString IzborKnjige::sifra() const {
   const Stavka* s = tekuca();
   return s == nullptr ? QString() : s->sifra;
+}
+
+QString IzborKnjige::naziv() const {
+  const Stavka* s = tekuca();
+  return s == nullptr ? QString() : s->naziv;
 }
 
 QString IzborKnjige::pocetnaGodina() {

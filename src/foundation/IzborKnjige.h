@@ -4,6 +4,7 @@
 
 #include <QAbstractTableModel>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 
 #include <memory>
@@ -48,13 +49,32 @@ class IzborKnjige : public QAbstractTableModel {
   /// company stays current while it is listed.
   void PrikaziSve(bool sve);
   bool prikazujeSve() const { return m_sve; }
+  /// Lists only the companies whose name holds the text, compared literally
+  /// and without regard to letter case (`FiltrirajKorisnike`); empty text
+  /// lists them all. The current company stays current while it is listed.
+  void PostaviFilter(const QString& tekst);
+
+  /// Makes current the first listed company whose code begins with the text
+  /// (literally, without regard to letter case); none when no code does.
+  /// True when one was found. An empty text changes nothing.
+  bool NadjiSifru(const QString& pocetak);
+
+  /// The open years of the current company, the newest first (`PrikazGodina`);
+  /// makes table Godine when the database lacks it. None when there is no
+  /// current company. False when the read fails (errors on konekcija()).
+  bool GodineTekuce(QStringList& godine);
+
+  /// Reads the list again with the query it was opened with (after a company
+  /// was added or edited) and makes `sifra` current when it is listed.
+  bool Osvezi(const QString& sifra);
 
   /// The listed row of the current company, or -1.
   int tekuciRed() const { return m_tekuci; }
   /// Makes a listed row current; a row out of range makes none current.
   void postaviTekuciRed(int red);
-  /// The code of the current company (empty when none).
+  /// The code and the name of the current company (empty when none).
   QString sifra() const;
+  QString naziv() const;
   /// The year the year box starts with: this calendar year.
   static QString pocetnaGodina();
 
@@ -90,7 +110,12 @@ class IzborKnjige : public QAbstractTableModel {
   const Stavka* tekuca() const;
   void rasporedi(const QString& zadrzi);
 
+  bool ucitaj(const QString& zadrzi);
+
   std::unique_ptr<Connection> m_konekcija;
+  QString m_sql;
+  QVariantList m_parametri;
+  QString m_filter;
   std::vector<Stavka> m_stavke;
   std::vector<int> m_vidljive;  // indexes into m_stavke
   bool m_sve = false;

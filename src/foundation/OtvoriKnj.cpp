@@ -153,7 +153,16 @@ QString SqlTabeleSecUsersFirma(DbKind) {
 
 bool KreirajGodine(Connection& konekcija) {
   if (PostojiTabela(QStringLiteral("Godine"), &konekcija)) return true;
-  return konekcija.execute(SqlTabeleGodine(konekcija.kind()));
+  Transaction transakcija(konekcija);
+  if (!transakcija.isActive()) return false;
+  // Every company known then keeps working in its current database, as the year 2014.
+  const bool napravljena =
+      konekcija.execute(SqlTabeleGodine(konekcija.kind())) &&
+      (!PostojiTabela(QStringLiteral("Firma"), &konekcija) ||
+       konekcija.execute(QStringLiteral("INSERT INTO Godine (FirmaId, Sifra, Godina, Baza, Baza2, BazaStara, Aktivno) "
+                                        "SELECT Id, Sifra, ?, Baza, NULL, NULL, ? FROM Firma"),
+                         {QStringLiteral("2014"), true}));
+  return napravljena && transakcija.commit();
 }
 
 bool NadogradiSistemskuBazu(Connection& c) {
@@ -185,8 +194,8 @@ bool NadogradiSistemskuBazu(Connection& c) {
   bool dodata = false;
   if (!dodaj(firmaT, firma, QStringLiteral("Aktivno"), logicki, &dodata)) return false;
   if (dodata && !c.execute(QStringLiteral("UPDATE Firma SET Aktivno = ?"), {true})) return false;
-  // A system database that never had years gets the table as it is now.
-  if (!PostojiTabela(godineT, &c) && !c.execute(SqlTabeleGodine(kind))) return false;
+  // A system database that never had years gets the table as it is now, one year per company.
+  if (!KreirajGodine(c)) return false;
   QStringList godine = tableColumns(c, godineT);
   if (!dodaj(godineT, godine, QStringLiteral("Aktivno"), logicki, &dodata)) return false;
   if (dodata && !c.execute(QStringLiteral("UPDATE Godine SET Aktivno = ?"), {true})) return false;

@@ -49,8 +49,9 @@ bool OtvoriKnj(bool prikaziListu, const PrikazIzboraKnjige& izbor);
 QString SqlTabeleGodine(DbKind kind);
 QString SqlTabeleSecUsersFirma(DbKind kind);
 
-/// Creates table Godine when the database lacks it. False on failure (the
-/// errors on the connection).
+/// Creates table Godine when the database lacks it, with the year 2014 in
+/// each company's current database for every company of Firma, in one
+/// transaction. False on failure (the errors on the connection).
 bool KreirajGodine(Connection& konekcija);
 
 /// Brings the system database up to date in one transaction: adds the

@@ -9,8 +9,10 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -30,14 +32,24 @@ frmKnj::frmKnj(QWidget* parent) : QDialog(parent) {
   m_grid->verticalHeader()->hide();
   m_grid->horizontalHeader()->setStretchLastSection(true);
 
+  // A typed code finds the first company whose code begins with it; only a
+  // company found can be confirmed, so the code and its database agree. A
+  // code that no company has can become a new client.
   m_txtKnjigovodstvo = new QLineEdit(this);
   m_txtKnjigovodstvo->setObjectName(QStringLiteral("txtKnjigovodstvo"));
-  // The code always names the company selected in the grid, so that the code
-  // and the database recorded for it cannot disagree.
-  m_txtKnjigovodstvo->setReadOnly(true);
+  m_txtKnjigovodstvo->setMaxLength(20);
+  m_txtKnjigovodstvo->setToolTip(QStringLiteral("Šifra knjigovodstva (komitenta) za koga otvarate bazu podataka"));
   m_txtGodina = new QLineEdit(this);
   m_txtGodina->setObjectName(QStringLiteral("txtGodina"));
   m_txtGodina->setMaxLength(4);
+  m_txtGodina->setToolTip(QStringLiteral("Godina u kojoj se radi"));
+  m_txtGodina->installEventFilter(this);
+  m_txtFilter = new QLineEdit(this);
+  m_txtFilter->setObjectName(QStringLiteral("txtFilter"));
+  m_txtFilter->setToolTip(QStringLiteral("Unesite deo naziva firme za filtriranje korisnika"));
+  m_lstGodine = new QListWidget(this);
+  m_lstGodine->setObjectName(QStringLiteral("lstGodine"));
+  m_lstGodine->setToolTip(QStringLiteral("Lista otvorenih godina za trenutno aktivnog korisnika"));
   m_chkSve = new QCheckBox(QStringLiteral("Sve firme"), this);
   m_chkSve->setObjectName(QStringLiteral("chkSve"));
 
@@ -60,6 +72,7 @@ frmKnj::frmKnj(QWidget* parent) : QDialog(parent) {
   polja->addWidget(new QLabel(QStringLiteral("Godina"), this), 1, 0);
   polja->addWidget(m_txtGodina, 1, 1);
   polja->addWidget(m_chkSve, 2, 0, 1, 2);
+  polja->addWidget(m_lstGodine, 3, 0, 1, 2);
 
   auto* dugmad = new QVBoxLayout;
   for (QPushButton* d : {m_cmdIzbor, m_cmdOdustani, m_cmdGodina, m_cmdNoviKorisnik, m_cmdPodaciFirme})
@@ -69,15 +82,27 @@ frmKnj::frmKnj(QWidget* parent) : QDialog(parent) {
   auto* desno = new QVBoxLayout;
   desno->addLayout(polja);
   desno->addLayout(dugmad);
+  auto* levo = new QVBoxLayout;
+  levo->addWidget(m_txtFilter);
+  levo->addWidget(m_grid, 1);
   auto* glavni = new QHBoxLayout(this);
-  glavni->addWidget(m_grid, 1);
+  glavni->addLayout(levo, 1);
   glavni->addLayout(desno);
   resize(640, 400);
 
   connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           [this](const QModelIndex& tekuci) { m_izbor.postaviTekuciRed(tekuci.isValid() ? tekuci.row() : -1); });
   connect(&m_izbor, &IzborKnjige::tekuciRedPromenjen, this, &frmKnj::pokaziTekuci);
-  connect(m_chkSve, &QCheckBox::toggled, this, [this](bool sve) { m_izbor.PrikaziSve(sve); });
+  connect(m_chkSve, &QCheckBox::toggled, this, [this](bool sve) {
+    m_txtFilter->clear();
+    m_izbor.PrikaziSve(sve);
+  });
+  connect(m_txtFilter, &QLineEdit::textEdited, this, [this](const QString& tekst) { m_izbor.PostaviFilter(tekst); });
+  connect(m_txtKnjigovodstvo, &QLineEdit::textEdited, this, &frmKnj::kucanjeSifre);
+  connect(m_txtKnjigovodstvo, &QLineEdit::editingFinished, this,
+          [this] { m_txtKnjigovodstvo->setText(m_txtKnjigovodstvo->text().toUpper()); });
+  connect(m_lstGodine, &QListWidget::itemClicked, this,
+          [this](QListWidgetItem* stavka) { m_txtGodina->setText(stavka->text()); });
   connect(m_cmdIzbor, &QPushButton::clicked, this, &frmKnj::izaberi);
   connect(m_cmdOdustani, &QPushButton::clicked, this, &frmKnj::odustani);
   connect(m_cmdGodina, &QPushButton::clicked, this, [this] {
@@ -98,6 +123,9 @@ void frmKnj::Prikaz(const QString& sqlStr, const QVariantList& parametri, const 
     m_txtGodina->setText(IzborKnjige::pocetnaGodina());
     postaviDugmad();
     pokaziTekuci(m_izbor.tekuciRed());
+    // A code asked for that no company has stays in the box, as a new client's.
+    if (!strKnj.isEmpty() && !m_izbor.NadjiSifru(strKnj)) m_txtKnjigovodstvo->setText(strKnj);
+    stanjeNadjene(m_izbor.tekuciRed() >= 0);
     exec();
   } else {
     const Connection& c = m_izbor.konekcija();
@@ -108,6 +136,67 @@ void frmKnj::Prikaz(const QString& sqlStr, const QVariantList& parametri, const 
   Knjigovodstvo = m_izbor.Knjigovodstvo;
   KonekcijaGod = m_izbor.KonekcijaGod;
   Godina = m_izbor.Godina;
+}
+
+QString frmKnj::sifraKnjige() const {
+  return m_txtKnjigovodstvo->text().trimmed().toUpper();
+}
+
+QString frmKnj::godinaKnjige() const {
+  return m_txtGodina->text().trimmed();
+}
+
+void frmKnj::PosleIzmene(const QString& sifra) {
+  m_izbor.Osvezi(sifra);
+  const bool nadjena = m_izbor.NadjiSifru(sifra);
+  if (!nadjena) m_txtKnjigovodstvo->setText(sifra);
+  stanjeNadjene(nadjena);
+}
+
+void frmKnj::Izaberi() {
+  izaberi();
+}
+
+void frmKnj::kucanjeSifre(const QString& tekst) {
+  if (tekst.isEmpty()) return;
+  m_kucanje = true;
+  const bool nadjena = m_izbor.NadjiSifru(tekst);
+  m_kucanje = false;
+  stanjeNadjene(nadjena);
+}
+
+void frmKnj::stanjeNadjene(bool nadjena) {
+  m_cmdIzbor->setEnabled(nadjena);
+  m_cmdNoviKorisnik->setEnabled(!nadjena && static_cast<bool>(naNoviKorisnik));
+  m_cmdPodaciFirme->setEnabled(nadjena && static_cast<bool>(naPodaciFirme));
+  if (nadjena)
+    PrikazGodina();
+  else
+    m_lstGodine->clear();
+}
+
+void frmKnj::PrikazGodina() {
+  m_lstGodine->clear();
+  QStringList godine;
+  if (!m_izbor.GodineTekuce(godine)) {
+    const Connection& c = m_izbor.konekcija();
+    PrijaviGresku(QStringLiteral("frmKnj.PrikazGodina"), c.lastErrorNumber(), c.lastErrorText(), true, true, &c);
+    return;
+  }
+  m_lstGodine->addItems(godine);
+}
+
+bool frmKnj::eventFilter(QObject* objekat, QEvent* dogadjaj) {
+  if (objekat == m_txtGodina && dogadjaj->type() == QEvent::KeyPress) {
+    const int taster = static_cast<QKeyEvent*>(dogadjaj)->key();
+    if (taster == Qt::Key_Up || taster == Qt::Key_Down) {
+      bool broj = false;
+      const int godina = m_txtGodina->text().trimmed().toInt(&broj);
+      if (broj) m_txtGodina->setText(QString::number(godina + (taster == Qt::Key_Down ? 1 : -1)));
+      return true;
+    }
+  }
+  return QDialog::eventFilter(objekat, dogadjaj);
 }
 
 void frmKnj::postaviDugmad() {
@@ -121,8 +210,8 @@ void frmKnj::postaviDugmad() {
 }
 
 void frmKnj::pokaziTekuci(int red) {
-  m_txtKnjigovodstvo->setText(m_izbor.sifra());
-  m_cmdIzbor->setEnabled(red >= 0);
+  if (!m_kucanje) m_txtKnjigovodstvo->setText(m_izbor.sifra());
+  if (!m_kucanje) stanjeNadjene(red >= 0);
   if (red < 0) {
     m_grid->selectionModel()->clearSelection();
     return;

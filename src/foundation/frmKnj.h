@@ -10,6 +10,7 @@
 
 class QCheckBox;
 class QLineEdit;
+class QListWidget;
 class QPushButton;
 class QTableView;
 
@@ -59,6 +60,15 @@ class frmKnj : public QDialog {
 
   /// The chooser's work, for the administration hooks.
   IzborKnjige& izbor() { return m_izbor; }
+  /// The code and the year boxes as typed, for the administration hooks.
+  QString sifraKnjige() const;
+  QString godinaKnjige() const;
+  /// After a company was added or edited: the list read again with `sifra`
+  /// current, its years shown and the buttons set.
+  void PosleIzmene(const QString& sifra);
+  /// "Izbor": confirms the company and the year in the boxes (also after a
+  /// new year was made, which then is the choice).
+  void Izaberi();
 
   /// Esc and closing the window act as "Odustani".
   void reject() override;
@@ -68,12 +78,19 @@ class frmKnj : public QDialog {
   void odustani();
   void pokaziTekuci(int red);
   void postaviDugmad();
+  void kucanjeSifre(const QString& tekst);
+  void PrikazGodina();
+  void stanjeNadjene(bool nadjena);
+  bool eventFilter(QObject* objekat, QEvent* dogadjaj) override;
 
   IzborKnjige m_izbor;
   QTableView* m_grid = nullptr;
   QLineEdit* m_txtKnjigovodstvo = nullptr;
   QLineEdit* m_txtGodina = nullptr;
+  QLineEdit* m_txtFilter = nullptr;
+  QListWidget* m_lstGodine = nullptr;
   QCheckBox* m_chkSve = nullptr;
+  bool m_kucanje = false;
   QPushButton* m_cmdIzbor = nullptr;
   QPushButton* m_cmdOdustani = nullptr;
   QPushButton* m_cmdGodina = nullptr;

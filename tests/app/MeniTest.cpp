@@ -9,6 +9,7 @@
 #include "app/frmMain.h"
 #include "app/frmNeto.h"
 #include "app/frmOpcijePl.h"
+#include "database/OdrzavanjeBaza.h"
 #include "database/frmFirma.h"
 #include "foundation/ConnectionString.h"
 #include "foundation/Globals.h"
@@ -263,7 +264,19 @@ TEST_P(MeniTest, EveryMenuItemOpensItsWindowRunsItsOperationOrWaitsForItsSubsyst
           istaBaza(o);
         },
         {}}},
-      {u"&Sistem / &Snimanje podataka"_s, {iskljucena, {}}},
+      // The backup window of a database file, the dump of a server database, told
+      // only when it fails; afterwards the working database and its data are back.
+      {u"&Sistem / &Snimanje podataka"_s,
+       {[&](const std::vector<OtvorenProzor>& o) {
+          if (kind() == DbKind::Server) {
+            EXPECT_TRUE(o.empty()) << (o.empty() ? std::string() : o[0].tekst.toStdString());
+          } else {
+            ASSERT_EQ(o.size(), 1u);
+            EXPECT_EQ(o[0].klasa, u"orsek::frmBackup"_s);
+          }
+          istaBaza(o);
+        },
+        [] { PoveziOdrzavanjeBaza(); }}},
       // This workstation names no system database, so the posting asks nothing of it.
       {u"&Sistem / Knjizi obracun u &finansijsko"_s,
        {prozorKlase("orsek::frmKnjizi"),

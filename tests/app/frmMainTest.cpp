@@ -78,7 +78,7 @@ TEST_P(frmMainTest, TheMenusCarryTheirCaptionsAndLaterCommandsAreDisabled) {
                                  u"&Snimanje podataka"_s, u"Knjizi obracun u &finansijsko"_s,
                                  u"&Opcije programa ..."_s, u"-"_s, u"O Programu"_s,
                                  u"Preuzmi novu verziju programa ..."_s, u"Tabela"_s}));
-  EXPECT_EQ(iskljucene, (QStringList{u"&Snimanje podataka"_s}));
+  EXPECT_TRUE(iskljucene.isEmpty()) << iskljucene.join(u", ").toStdString();
   EXPECT_EQ(sistem->actions().first()->shortcut(), QKeySequence(Qt::Key_F12));
   QStringList tabela;
   for (QAction* a : sistem->actions().last()->menu()->actions()) tabela << (a->isSeparator() ? u"-"_s : a->text());

@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QDate>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -180,6 +181,59 @@ TEST_P(frmKnjTest, AdministrationButtonsFollowTheSwitchAndTheirHooks) {
   EXPECT_EQ(podaci, 1);
   EXPECT_EQ(izabrana, "003") << "the hook sees the chooser's company";
   EXPECT_TRUE(PostojiTabela(QStringLiteral("Godine"), &db())) << "the chooser makes the table of years it looks in";
+}
+
+TEST_P(frmKnjTest, TypedCodesFiltersAndTheYearsListFollowTheCompany) {
+  dodajGodinu(QStringLiteral("001"), QStringLiteral("2023"), QStringLiteral("/p/p23.db"));
+  dodajGodinu(QStringLiteral("001"), QStringLiteral("2025"), QStringLiteral("/p/p25.db"));
+  dodajGodinu(QStringLiteral("001"), QStringLiteral("2024"), QStringLiteral("/p/p24.db"), {}, false);
+  ASSERT_TRUE(db().execute(QStringLiteral("INSERT INTO Firma (Id, Sifra, Firma, Aktivno) VALUES (9, 'AB7', ?, ?)"),
+                           {QStringLiteral("50%_Popust"), true}));
+  gAdminDugmad = true;
+  frmKnj::naNoviKorisnik = [](frmKnj&) {};
+  frmKnj::naPodaciFirme = [](frmKnj&) {};
+  kadSePrikaze([](frmKnj& p) {
+    auto* godine = deo<QListWidget>(p, "lstGodine");
+    auto godineTekst = [godine] {
+      QStringList g;
+      for (int i = 0; i < godine->count(); ++i) g << godine->item(i)->text();
+      return str(g.join(u','));
+    };
+    EXPECT_EQ(godineTekst(), "2025,2023") << "the open years, the newest first";
+    sifra(p)->clear();
+    QTest::keyClicks(sifra(p), QStringLiteral("ab"));
+    EXPECT_EQ(str(p.izbor().sifra()), "AB7") << "a code is found by its beginning, in any letter case";
+    EXPECT_TRUE(dugme(p, "cmdIzbor")->isEnabled());
+    EXPECT_FALSE(dugme(p, "cmdNoviKorisnik")->isEnabled());
+    EXPECT_TRUE(dugme(p, "cmdPodaciFirme")->isEnabled());
+    QTest::keyClicks(sifra(p), QStringLiteral("X"));
+    EXPECT_EQ(str(p.sifraKnjige()), "ABX");
+    EXPECT_FALSE(dugme(p, "cmdIzbor")->isEnabled()) << "no company has that code";
+    EXPECT_TRUE(dugme(p, "cmdNoviKorisnik")->isEnabled());
+    EXPECT_FALSE(dugme(p, "cmdPodaciFirme")->isEnabled());
+    EXPECT_EQ(godine->count(), 0);
+
+    struct Slucaj {
+      const char* filter;
+      const char* redovi;
+    };
+    for (const Slucaj c : {Slucaj{"PRV", "001"}, Slucaj{"%", "AB7"}, Slucaj{"_", "AB7"}, Slucaj{"0%_p", "AB7"},
+                           Slucaj{"ć", "003"}, Slucaj{"*", ""}, Slucaj{"", "001,003,AB7"}}) {
+      auto* filter = deo<QLineEdit>(p, "txtFilter");
+      const QString tekst = QString::fromUtf8(c.filter);
+      filter->setText(tekst);
+      emit filter->textEdited(tekst);  // as typed, letters beyond ASCII included
+      EXPECT_EQ(redovi(p), c.redovi) << c.filter;
+    }
+    godina(p)->setText(QStringLiteral("2024"));
+    QTest::keyClick(godina(p), Qt::Key_Up);
+    EXPECT_EQ(str(godina(p)->text()), "2023");
+    godina(p)->setText(QStringLiteral("20x4"));
+    QTest::keyClick(godina(p), Qt::Key_Down);
+    EXPECT_EQ(str(godina(p)->text()), "20x4");
+    p.reject();
+  });
+  prikazi(QStringLiteral("001"));
 }
 
 TEST_P(frmKnjTest, OtvoriKnjRecordsWhatWasChosenInTheWindow) {

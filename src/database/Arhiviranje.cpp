@@ -1,0 +1,156 @@
+#include "database/Arhiviranje.h"
+
+#include "database/KopijaBaze.h"
+#include "database/Pakovanje.h"
+#include "database/PitanjaOdrzavanja.h"
+#include "foundation/Connection.h"
+#include "foundation/ConnectionString.h"
+#include "foundation/ErrorReport.h"
+#include "foundation/Globals.h"
+#include "foundation/LozinkeServera.h"
+#include "foundation/Paths.h"
+#include "foundation/Poruka.h"
+#include "foundation/PravaPristupa.h"
+#include "foundation/RadnaBaza.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryFile>
+
+#include <cstdio>
+
+namespace orsek {
+namespace {
+
+const QString kKopiranje = QStringLiteral("Kopiranje podataka nije ispravno");
+
+IshodArhive neuspeh(IshodArhive ishod, const QString& poruka, const QString& razlog) {
+  ishod.greska = razlog.isEmpty() ? poruka : poruka + QStringLiteral(": ") + razlog;
+  return ishod;
+}
+
+QString pgDump() {
+  const QString naPutanji = QStandardPaths::findExecutable(QStringLiteral("pg_dump"));
+  if (!naPutanji.isEmpty()) return naPutanji;
+  QDir lib(QStringLiteral("/usr/lib/postgresql"));
+  QStringList verzije = lib.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+  std::sort(verzije.begin(), verzije.end(), [](const QString& a, const QString& b) { return a.toInt() > b.toInt(); });
+  for (const QString& v : verzije) {
+    const QString alat = lib.filePath(v + QStringLiteral("/bin/pg_dump"));
+    if (QFileInfo(alat).isExecutable()) return alat;
+  }
+  return {};
+}
+
+}  // namespace
+
+QString FolderArhive() {
+  return joinPath(homeFolder(), QStringLiteral("Arhiva"));
+}
+
+QString DnevnaArhiva(const QDate& datum) {
+  return joinPath(FolderArhive(), QStringLiteral("arhiv") + datum.toString(QStringLiteral("dd-MM")) + QStringLiteral(".zip"));
+}
+
+IshodArhive Arhiviraj(const ZadatakArhive& z) {
+  IshodArhive ishod;
+  const QString arhiva = FolderArhive();
+  QString opis;
+  if (!QFileInfo(arhiva).isDir() && !NapraviFolderVlasnika(arhiva, &opis)) return neuspeh(ishod, kKopiranje, opis);
+  const QFileInfo baza(z.baza);
+  QString osnova = baza.completeBaseName();
+  const QString kopija = joinPath(arhiva, osnova + QStringLiteral("_Kopija.db"));
+  if (z.sveBaze) {
+    for (const QString& fajl : FajloviZaPakovanje(joinPath(baza.absolutePath(), QStringLiteral("*.db")))) {
+      const QString cilj = joinPath(arhiva, QFileInfo(fajl).fileName());
+      if (!KopirajBazuFajla(fajl, cilj, true, &opis)) return neuspeh(ishod, kKopiranje, opis);
+      ishod.napravljeno << cilj;
+    }
+  } else {
+    if (!KopirajBazuFajla(z.baza, kopija, true, &opis)) return neuspeh(ishod, kKopiranje, opis);
+    ishod.napravljeno << kopija;
+  }
+  const bool prenosni = z.odrediste == OdredisteArhive::PrenosniDisk && !z.disk.isEmpty();
+  if (z.pakuj) {
+    osnova.remove(u' ');
+    const QString dnevna = DnevnaArhiva(z.datum);
+    const QString sadrzaj = z.sveBaze ? joinPath(arhiva, QStringLiteral("*.db")) : kopija;
+    if (!Pakuj(dnevna, sadrzaj, &opis))
+      return neuspeh(ishod, QStringLiteral("Pakovanje podataka nije uspelo"), opis);
+    ishod.napravljeno << dnevna;
+    QString cilj;
+    if (!z.sveBaze)
+      cilj = joinPath(prenosni ? z.disk : homeFolder(), QStringLiteral("Arh_") + osnova + QStringLiteral(".zip"));
+    else if (prenosni)
+      cilj = joinPath(z.disk, QStringLiteral("Arh_") + z.datum.toString(QStringLiteral("dd-MM")) + QStringLiteral(".zip"));
+    if (!cilj.isEmpty()) {
+      if (!Pakuj(cilj, sadrzaj, &opis)) return neuspeh(ishod, QStringLiteral("Pakovanje podataka nije uspelo"), opis);
+      ishod.napravljeno << cilj;
+    }
+  } else if (!z.sveBaze && prenosni) {
+    const QString cilj = joinPath(z.disk, QStringLiteral("Arh_") + baza.completeBaseName() + QStringLiteral(".db"));
+    if (!KopirajBazuFajla(kopija, cilj, true, &opis)) return neuspeh(ishod, kKopiranje, opis);
+    ishod.napravljeno << cilj;
+  }
+  ishod.uspeh = true;
+  return ishod;
+}
+
+IshodArhive ArhivirajServer(const QString& konekcija, const QDate& datum) {
+  IshodArhive ishod;
+  const ConnectionString cs(konekcija);
+  const QString alat = pgDump();
+  if (alat.isEmpty())
+    return neuspeh(ishod, QStringLiteral("Na ovoj radnoj stanici nije instaliran program pg_dump za snimanje "
+                                         "PostgreSQL baze podataka"), {});
+  const QString arhiva = FolderArhive();
+  QString opis;
+  if (!QFileInfo(arhiva).isDir() && !NapraviFolderVlasnika(arhiva, &opis)) return neuspeh(ishod, kKopiranje, opis);
+  const QString kopija = joinPath(arhiva, cs.catalog() + QStringLiteral("_Kopija.dump"));
+  QTemporaryFile privremena(kopija + QStringLiteral(".XXXXXX"));
+  if (!privremena.open()) return neuspeh(ishod, kKopiranje, privremena.errorString());
+  privremena.close();
+
+  QStringList argumenti{QStringLiteral("--format=custom"), QStringLiteral("--no-password"),
+                        QStringLiteral("--file=") + privremena.fileName()};
+  if (!cs.host().isEmpty()) argumenti << QStringLiteral("--host=") + cs.host();
+  if (cs.port() > 0) argumenti << QStringLiteral("--port=") + QString::number(cs.port());
+  if (!cs.user().isEmpty()) argumenti << QStringLiteral("--username=") + cs.user();
+  argumenti << QStringLiteral("--dbname=") + cs.catalog();
+  QProcessEnvironment okruzenje = QProcessEnvironment::systemEnvironment();
+  QString lozinka = cs.password();
+  if (lozinka.isEmpty()) lozinka = ZapamcenaLozinka(cs.host(), cs.port(), cs.user());
+  // The password only in the child's own environment, never on its command line.
+  if (!lozinka.isEmpty()) okruzenje.insert(QStringLiteral("PGPASSWORD"), lozinka);
+  QProcess proces;
+  proces.setProcessEnvironment(okruzenje);
+  proces.start(alat, argumenti);
+  if (!proces.waitForStarted() || !proces.waitForFinished(-1) || proces.exitStatus() != QProcess::NormalExit ||
+      proces.exitCode() != 0) {
+    return neuspeh(ishod, kKopiranje, QString::fromLocal8Bit(proces.readAllStandardError()).trimmed());
+  }
+  if (std::rename(QFile::encodeName(privremena.fileName()).constData(), QFile::encodeName(kopija).constData()) != 0)
+    return neuspeh(ishod, kKopiranje, kopija);
+  privremena.setAutoRemove(false);
+  OgraniciNaVlasnika(kopija);
+  ishod.napravljeno << kopija;
+  const QString dnevna = DnevnaArhiva(datum);
+  if (!Pakuj(dnevna, kopija, &opis)) return neuspeh(ishod, QStringLiteral("Pakovanje podataka nije uspelo"), opis);
+  ishod.napravljeno << dnevna;
+  ishod.uspeh = true;
+  return ishod;
+}
+
+void SnimiRadnuBazu() {
+  if (gKonekcija) gKonekcija->close();
+  SnimanjePodataka();
+  if (!gKonekcijaString.isEmpty()) {
+    gKonekcija = std::make_unique<Connection>(gKonekcijaString);
+    if (!gKonekcija->open()) PrijaviGreskuBaze(QStringLiteral("SnimanjePodataka"), *gKonekcija);
+  }
+}
+
+}  // namespace orsek

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+// The backup of company databases: a consistent copy into the archive folder
+// of the home folder, packed into the day's zip archive and onto the target
+// the user chooses (the local disk or a removable volume), or copied there.
+
+namespace orsek {
+
+/// Where the backup goes besides the archive folder.
+enum class OdredisteArhive {
+  LokalniDisk,   ///< the home folder (only the day archive for all databases)
+  PrenosniDisk,  ///< the root of a mounted removable volume
+};
+
+/// What the backup window asks for.
+struct ZadatakArhive {
+  QString baza;          ///< the database file to save
+  bool sveBaze = false;  ///< every database file of its folder
+  bool pakuj = true;     ///< zip archives; otherwise plain copies
+  OdredisteArhive odrediste = OdredisteArhive::LokalniDisk;
+  QString disk;          ///< the removable volume's root, for PrenosniDisk
+  QDate datum = QDate::currentDate();
+};
+
+/// The archive folder: "Arhiva" in the program's home folder.
+QString FolderArhive();
+/// The day archive of a date: the archive folder's "arhiv" + dd-MM + ".zip".
+QString DnevnaArhiva(const QDate& datum);
+
+/// What a backup made.
+struct IshodArhive {
+  bool uspeh = false;
+  QString greska;          ///< the message the user is shown
+  QStringList napravljeno;  ///< the copies and archives written
+};
+
+/// `Arhiviraj`: copies the database (or all of its folder) consistently into
+/// the archive folder (base + "_Kopija.db", or each file under its own
+/// name), then packs the copy (or every database of the archive folder) into
+/// the day archive and for the target ("Arh_" + base without blanks + ".zip",
+/// or "Arh_" + dd-MM + ".zip" for all databases on a removable volume), or
+/// copies it to a removable volume ("Arh_" + base + ".db"). An archive of the
+/// same name is replaced only by a finished one. A failing copy or day
+/// archive stops the backup with its message.
+IshodArhive Arhiviraj(const ZadatakArhive& zadatak);
+
+/// `PrikazSQL`: the backup of a server database (its connection string): a
+/// dump by pg_dump, started with an argument list and the password, when
+/// one was typed at the login, in its own environment only, written into the
+/// archive folder under a temporary name and renamed when complete, then
+/// packed into the day archive.
+IshodArhive ArhivirajServer(const QString& konekcija, const QDate& datum = QDate::currentDate());
+
+/// The backup command for the working database: the window for a database
+/// file, the server's dump otherwise. The working connection is closed
+/// first, so nothing writes while the copy is taken, and opened again after.
+void SnimiRadnuBazu();
+
+}  // namespace orsek

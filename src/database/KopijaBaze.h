@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+namespace orsek {
+
+/// Writes a consistent copy of the SQLite database file `izvor` to `cilj`
+/// with VACUUM INTO, into a temporary file beside the target that is its
+/// owner's alone, and gives it the target's name only when it is complete.
+/// With `zameni` false an existing target is never replaced (the copy fails);
+/// with it true the target is replaced in one step. False, with the reason
+/// in `greska`, on failure; then no temporary file remains and the target is
+/// as it was.
+bool KopirajBazuFajla(const QString& izvor, const QString& cilj, bool zameni, QString* greska = nullptr);
+
+}  // namespace orsek

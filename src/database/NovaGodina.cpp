@@ -1,0 +1,253 @@
+#include "database/NovaGodina.h"
+
+#include "database/KopijaBaze.h"
+#include "database/OtvoriNovogKorisnika.h"
+#include "database/PitanjaOdrzavanja.h"
+#include "database/PrazniBazu.h"
+#include "foundation/Connection.h"
+#include "foundation/ErrorReport.h"
+#include "foundation/Globals.h"
+#include "foundation/Poruka.h"
+#include "foundation/PravaPristupa.h"
+#include "foundation/RadnaBaza.h"
+#include "foundation/Recordset.h"
+#include "foundation/SistemskaBaza.h"
+#include "foundation/SqlIdentifier.h"
+#include "foundation/Transaction.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QRegularExpression>
+
+namespace orsek {
+namespace {
+
+const QString kOznaka = QStringLiteral("frmKnj.NovaGodina");
+
+bool aktivna(const QVariant& v) {
+  return v.isValid() && !v.isNull() && v.toBool();
+}
+
+void greska(const QString& opis) {
+  PrijaviGresku(kOznaka, kProviderFailure, opis, true, true, nullptr);
+}
+
+// Whether Godine has a row for the client and year, active or not; nullopt
+// when the read fails, which is reported.
+std::optional<bool> imaGodinu(Connection& sistem, const QString& sifra, const QString& godina) {
+  const auto broj =
+      sistem.scalar(QStringLiteral("SELECT COUNT(*) FROM Godine WHERE Sifra = ? AND Godina = ?"), {sifra, godina});
+  if (!broj) {
+    PrijaviGreskuBaze(kOznaka, sistem);
+    return std::nullopt;
+  }
+  return broj->toInt() > 0;
+}
+
+bool upisiGodinu(Connection& sistem, const QString& sifra, const QString& godina, const QString& baza,
+                 const PrethodnaGodina& prethodna) {
+  return sistem.execute(
+      QStringLiteral("INSERT INTO Godine (Sifra, Godina, Baza, BazaStara, Konekcija, Aktivno) VALUES (?, ?, ?, ?, ?, ?)"),
+      {sifra, godina, baza, prethodna.baza, prethodna.konekcija.isEmpty() ? QVariant() : QVariant(prethodna.konekcija),
+       true});
+}
+
+void ukloniGodinu(Connection& sistem, const QString& sifra, const QString& godina) {
+  sistem.execute(QStringLiteral("DELETE FROM Godine WHERE Sifra = ? AND Godina = ?"), {sifra, godina});
+}
+
+bool unutar(const QString& putanja, const QString& folder) {
+  const QString f = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+  return QDir::cleanPath(QFileInfo(putanja).absoluteFilePath()).startsWith(f + QLatin1Char('/'));
+}
+
+bool novaGodinaFajla(Connection& sistem, const QString& sifra, const QString& godina, const PrethodnaGodina& prethodna) {
+  const QString predlog = PredlogFajlaNoveGodine(prethodna.baza, prethodna.godina, godina);
+  // The proposal's folder holds the year folders; the answer stays inside it.
+  const QString osnova = QFileInfo(QFileInfo(predlog).absolutePath()).absolutePath();
+  QString odgovor = UnosOdrzavanja(QStringLiteral("Kreiranje baze podataka za novu godinu pod imenom: ") + predlog,
+                                   QStringLiteral("Nova godina"), predlog)
+                        .trimmed();
+  if (odgovor.isEmpty()) return false;
+  if (!odgovor.endsWith(QLatin1String(".db"), Qt::CaseInsensitive) || !unutar(odgovor, osnova) ||
+      odgovor.contains(QLatin1String("/../"))) {
+    PitajOdrzavanje(QStringLiteral("Baza podataka nove godine mora biti fajl \".db\" u folderu ") + osnova,
+                    vbExclamation, QStringLiteral("Nova godina"));
+    return false;
+  }
+  odgovor = QDir::cleanPath(QFileInfo(odgovor).absoluteFilePath());
+  QGuiApplication::processEvents();
+  const QString folder = QFileInfo(odgovor).absolutePath();
+  QString opis;
+  if (!QFileInfo(folder).isDir() && !NapraviFolderVlasnika(folder, &opis)) {
+    greska(opis);
+    return false;
+  }
+  if (QFileInfo::exists(odgovor)) {
+    PitajOdrzavanje(QStringLiteral("Baza podataka pod imenom ") + odgovor +
+                        QStringLiteral(" POSTOJI!!! NEMOŽETE NASTAVITI POSTUPAK OTVARANJA GODINE!"),
+                    vbCritical, {});
+    return false;
+  }
+  if (!KopirajBazuFajla(prethodna.baza, odgovor, false, &opis)) {
+    greska(opis);
+    return false;
+  }
+  if (!upisiGodinu(sistem, sifra, godina, odgovor, prethodna)) {
+    PrijaviGreskuBaze(kOznaka, sistem);
+    QFile::remove(odgovor);
+    return false;
+  }
+  if (!PrazniBazu(odgovor, sifra, godina)) {
+    // A year that could not be emptied is no year: neither row nor file stays.
+    ukloniGodinu(sistem, sifra, godina);
+    QFile::remove(odgovor);
+    return false;
+  }
+  return true;
+}
+
+bool novaGodinaServera(Connection& sistem, const QString& sifra, const QString& godina,
+                       const PrethodnaGodina& prethodna) {
+  const QString konekcija = KonekcijaZaGodinu(sifra, prethodna.godina);
+  if (konekcija.isEmpty()) {
+    greska(QStringLiteral("Baza podataka godine ") + prethodna.godina + QStringLiteral(" se ne može otvoriti."));
+    return false;
+  }
+  ConnectionString stara(konekcija);
+  const QString staroIme = stara.catalog();
+  const QString predlog = PredlogBazeNoveGodine(staroIme, prethodna.godina, godina);
+  const QString odgovor = UnosOdrzavanja(QStringLiteral("Kreiranje baze podataka za novu godinu pod imenom: ") + predlog,
+                                         QStringLiteral("Nova godina"), predlog)
+                              .trimmed();
+  if (odgovor.isEmpty()) return false;
+  if (!isSqlIdentifier(odgovor)) {
+    PitajOdrzavanje(QStringLiteral("Naziv baze podataka nije ispravan: ") + odgovor, vbExclamation,
+                    QStringLiteral("Nova godina"));
+    return false;
+  }
+  ConnectionString odrzavanje(konekcija);
+  odrzavanje.setValue(QStringLiteral("Initial Catalog"), QStringLiteral("postgres"));
+  Connection server(odrzavanje.toString());
+  if (!server.open()) {
+    PrijaviGreskuBaze(kOznaka, server);
+    return false;
+  }
+  const auto ima = server.scalar(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"), {odgovor});
+  if (!ima) {
+    PrijaviGreskuBaze(kOznaka, server);
+    return false;
+  }
+  if (ima->isValid()) {
+    PitajOdrzavanje(QStringLiteral("Baza podataka pod imenom ") + odgovor +
+                        QStringLiteral(" POSTOJI!!! NEMOŽETE NASTAVITI POSTUPAK OTVARANJA GODINE!"),
+                    vbCritical, {});
+    return false;
+  }
+  // The template may have no other session: the working connection lets it go.
+  if (gKonekcija) gKonekcija->close();
+  auto navodnici = [](const QString& ime) { return QLatin1Char('"') + ime + QLatin1Char('"'); };
+  if (!server.execute(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(navodnici(odgovor), navodnici(staroIme)))) {
+    PrijaviGreskuBaze(kOznaka, server);
+    return false;
+  }
+  const QString novaLokacija = prethodna.baza.contains(QLatin1String("Initial Catalog"), Qt::CaseInsensitive)
+                                   ? QString(prethodna.baza).replace(staroIme, odgovor)
+                                   : odgovor;
+  ConnectionString nova(konekcija);
+  nova.setValue(QStringLiteral("Initial Catalog"), odgovor);
+  bool uspeh = upisiGodinu(sistem, sifra, godina, novaLokacija, prethodna);
+  if (!uspeh) PrijaviGreskuBaze(kOznaka, sistem);
+  if (uspeh && !PrazniBazu(nova.toString(), sifra, godina)) {
+    ukloniGodinu(sistem, sifra, godina);
+    uspeh = false;
+  }
+  if (!uspeh) server.executeTolerant(QStringLiteral("DROP DATABASE IF EXISTS ") + navodnici(odgovor));
+  return uspeh;
+}
+
+}  // namespace
+
+bool IspravnaGodina(const QString& godina) {
+  static const QRegularExpression cetiriCifre(QStringLiteral("^[0-9]{4}$"));
+  return cetiriCifre.match(godina).hasMatch();
+}
+
+std::optional<PrethodnaGodina> NadjiPrethodnuGodinu(Connection& sistem, const QString& sifra, const QString& godina) {
+  Recordset godine;
+  if (!godine.open(sistem,
+                   QStringLiteral("SELECT Godina, Baza, Konekcija, Aktivno FROM Godine WHERE Sifra = ? AND Godina < ? "
+                                  "ORDER BY Godina DESC"),
+                   {sifra, godina})) {
+    return std::nullopt;
+  }
+  for (godine.moveFirst(); !godine.eof(); godine.moveNext()) {
+    const QString g = godine.text(u"Godina").trimmed();
+    if (aktivna(godine.value(u"Aktivno")) && IspravnaGodina(g))
+      return PrethodnaGodina{g, godine.text(u"Baza"), godine.text(u"Konekcija")};
+  }
+  return std::nullopt;
+}
+
+QString PredlogFajlaNoveGodine(const QString& prethodniFajl, const QString& prethodnaGodina, const QString& godina) {
+  const QFileInfo fajl(prethodniFajl);
+  QString folder = fajl.absolutePath();
+  if (QFileInfo(folder).fileName() == prethodnaGodina) folder = QFileInfo(folder).absolutePath();
+  return folder + QLatin1Char('/') + godina + QLatin1Char('/') + fajl.completeBaseName() + QStringLiteral(".db");
+}
+
+QString PredlogBazeNoveGodine(const QString& prethodnaBaza, const QString& prethodnaGodina, const QString& godina) {
+  if (prethodnaBaza.contains(prethodnaGodina)) return QString(prethodnaBaza).replace(prethodnaGodina, godina);
+  return prethodnaBaza + QLatin1Char('_') + godina;
+}
+
+bool OtvoriGodinu(Connection& sistem, const QString& sifra, const QString& godina, const QString& nazivFirme) {
+  if (!IspravnaGodina(godina)) {
+    PitajOdrzavanje(QStringLiteral("Godina mora imati četiri cifre."), vbExclamation, QStringLiteral("Nova godina"));
+    return false;
+  }
+  const auto ima = imaGodinu(sistem, sifra, godina);
+  if (!ima) return false;
+  if (*ima) {
+    if (PitajOdrzavanje(
+            QStringLiteral("Godina već postoji ali je trenutno neaktivna, da li želite da Arhivirate ovu godina"),
+            vbYesNo + vbQuestion, QStringLiteral("Aktiviranje godine")) == vbYes &&
+        !sistem.execute(QStringLiteral("UPDATE Godine SET Aktivno = ? WHERE Sifra = ? AND Godina = ?"),
+                        {true, sifra, godina})) {
+      PrijaviGreskuBaze(kOznaka, sistem);
+    }
+    return false;
+  }
+  if (PitajOdrzavanje(QStringLiteral("Otvaranje knjigovodstva za novu ") + godina +
+                          QStringLiteral(" poslovnu godinu sa podlogom baze podataka koja je selektovana: ") + nazivFirme,
+                      vbYesNo + vbQuestion + vbDefaultButton2, QStringLiteral("Nova poslovna godina")) != vbYes) {
+    return false;
+  }
+  return NovaGodina(sistem, sifra, godina);
+}
+
+bool NovaGodina(Connection& sistem, const QString& sifra, const QString& godina) {
+  if (!IspravnaGodina(godina)) {
+    greska(QStringLiteral("Godina nije ispravna: ") + godina);
+    return false;
+  }
+  const auto ima = imaGodinu(sistem, sifra, godina);
+  if (!ima) return false;
+  if (*ima) {
+    PitajOdrzavanje(QStringLiteral("Godina već postoji ali je trenutno neaktivna, pozovite VRK za aktiviranje "
+                                   "Arhiviranih godina"),
+                    vbInformation, {});
+    return false;
+  }
+  const auto prethodna = NadjiPrethodnuGodinu(sistem, sifra, godina);
+  if (!prethodna) {
+    greska(QStringLiteral("Ne postoji otvorena godina pre ") + godina + QStringLiteral(" za knjigovodstvo ") + sifra);
+    return false;
+  }
+  return JeUgradjenaBaza(prethodna->baza) ? novaGodinaFajla(sistem, sifra, godina, *prethodna)
+                                          : novaGodinaServera(sistem, sifra, godina, *prethodna);
+}
+
+}  // namespace orsek

@@ -1,0 +1,60 @@
+#include "database/OdrzavanjeBaza.h"
+
+#include "database/NoviKlijent.h"
+#include "database/NovaGodina.h"
+#include "database/PitanjaOdrzavanja.h"
+#include "database/frmBackup.h"
+#include "database/frmKorisnici.h"
+#include "database/frmSQLServersLogin.h"
+#include "foundation/Connection.h"
+#include "foundation/ErrorReport.h"
+#include "foundation/Globals.h"
+#include "foundation/RadnaBaza.h"
+#include "foundation/frmKnj.h"
+
+namespace orsek {
+namespace {
+
+// The chooser's work on a connection of its own to the system database.
+template <typename Rad>
+void naSistemskoj(const char* oznaka, Rad&& rad) {
+  Connection sistem(gSysKonekcijaString);
+  if (!sistem.open()) {
+    PrijaviGreskuBaze(QLatin1String(oznaka), sistem);
+    return;
+  }
+  rad(sistem);
+}
+
+}  // namespace
+
+void PoveziOdrzavanjeBaza() {
+  frmKnj::naNoviKorisnik = [](frmKnj& prozor) {
+    naSistemskoj("frmKnj.NoviKorisnik", [&prozor](Connection& sistem) {
+      const QString sifra = prozor.sifraKnjige();
+      if (NoviKorisnikDugme(sistem, sifra, prozor.godinaKnjige())) prozor.PosleIzmene(sifra);
+    });
+  };
+  frmKnj::naPodaciFirme = [](frmKnj& prozor) {
+    const QString sifra = prozor.izbor().sifra();
+    UrediPodatkeFirme(sifra, prozor.godinaKnjige());
+    prozor.PosleIzmene(sifra);
+  };
+  // A year made becomes the chooser's choice, so that the year and the
+  // database it opens agree.
+  frmKnj::naOtvoriGodinu = [](frmKnj& prozor) {
+    naSistemskoj("frmKnj.NovaGodina", [&prozor](Connection& sistem) {
+      if (OtvoriGodinu(sistem, prozor.izbor().sifra(), prozor.godinaKnjige(), prozor.izbor().naziv()))
+        prozor.Izaberi();
+    });
+  };
+  gPitanjaOdrzavanja.podaciFirme = [](const QString& sifra, const QString& godina, bool novi) {
+    frmKorisnici prozor;
+    prozor.Prikaz(sifra, godina, novi);
+  };
+  gProzoriRadneBaze.prijavaNaServer = PrijaviNaServer;
+  gProzoriRadneBaze.arhiviranje = PrikaziArhiviranje;
+  gProzoriRadneBaze.arhiviranjeServera = ArhivirajRadniServer;
+}
+
+}  // namespace orsek

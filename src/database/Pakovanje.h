@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Packing backups into zip archives, done by the program itself.
+
+namespace orsek {
+
+/// The files a path names: the file itself, or, when its name holds the
+/// wildcards * or ?, every file of its folder that matches, in name order.
+QStringList FajloviZaPakovanje(const QString& putanjaIliUzorak);
+
+/// `Pakuj`: packs what the path names (one file, or a pattern) into the zip
+/// archive. The archive is written under a temporary name beside it and
+/// takes its name only when complete, so an archive of that name is replaced
+/// only by a finished one; a failure leaves it as it was. The archive is its
+/// owner's only. False, with the reason in `greska`, when nothing matches or
+/// the packing fails.
+bool Pakuj(const QString& arhiva, const QString& putanjaIliUzorak, QString* greska = nullptr);
+
+/// `PokreniPakovanje`: writes the files, under their own names, into a new
+/// zip archive at `arhiva` (which must not exist), and checks every step of
+/// the packer. False with the reason in `greska`.
+bool PokreniPakovanje(const QString& arhiva, const QStringList& fajlovi, QString* greska = nullptr);
+
+}  // namespace orsek

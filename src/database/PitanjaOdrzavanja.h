@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+// What the upkeep of companies, years and backups asks of the user and of
+// the windows around it. Empty hooks take the program's own message box,
+// input box and windows; tests put their answers in.
+
+namespace orsek {
+
+struct PitanjaOdrzavanja {
+  /// A message or question (text, style, title) → the answer (vbYes, vbNo, vbOK).
+  std::function<int(const QString& tekst, int stil, const QString& naslov)> poruka;
+  /// An input box (prompt, title, proposal) → the answer; empty when cancelled.
+  std::function<QString(const QString& prompt, const QString& naslov, const QString& predlog)> unos;
+  /// The company master-record window for a client, the year whose database
+  /// receives the copy, and whether the client is being created.
+  std::function<void(const QString& sifra, const QString& godina, bool novi)> podaciFirme;
+  /// Sets the main window's caption and company label after a change of year.
+  std::function<void(const QString& naslov, const QString& nazivKnjige)> naslovGlavnogProzora;
+};
+inline PitanjaOdrzavanja gPitanjaOdrzavanja;
+
+/// The hooks above with their defaults.
+int PitajOdrzavanje(const QString& tekst, int stil, const QString& naslov);
+QString UnosOdrzavanja(const QString& prompt, const QString& naslov, const QString& predlog);
+
+}  // namespace orsek

@@ -1,0 +1,169 @@
+#include "ArhivaTestPomoc.h"
+#include "OdrzavanjeBazaTestPomoc.h"
+#include "database/Arhiviranje.h"
+#include "database/Pakovanje.h"
+#include "database/frmBackup.h"
+#include "foundation/Diskovi.h"
+#include "foundation/Paths.h"
+#include "support/ModFajla.h"
+#include "support/ModalWindow.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace orsek::test {
+namespace {
+
+QByteArray otisak(const QString& putanja) {
+  QFile f(putanja);
+  return f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256) : QByteArray();
+}
+
+class ArhiviranjeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_stara = qgetenv("ORSEK_HOME");
+    qputenv("ORSEK_HOME", m_kuca.path().toUtf8());
+    m_baza = QDir(m_kuca.path()).filePath(QStringLiteral("podaci/Plata 2024.db"));
+    QDir().mkpath(QFileInfo(m_baza).absolutePath());
+    Connection c(QStringLiteral("Provider=SQLite;Data Source=") + m_baza);
+    ASSERT_TRUE(c.open(OpenMode::CreateIfMissing));
+    ASSERT_TRUE(c.execute(QStringLiteral("CREATE TABLE Stavka (Id INTEGER PRIMARY KEY, Tekst VARCHAR(20))")));
+    for (int i = 0; i < 500; ++i)
+      ASSERT_TRUE(c.execute(QStringLiteral("INSERT INTO Stavka (Tekst) VALUES (?)"), {QStringLiteral("red %1").arg(i)}));
+  }
+  void TearDown() override { qputenv("ORSEK_HOME", m_stara); }
+
+  QTemporaryDir m_kuca;
+  QByteArray m_stara;
+  QString m_baza;
+};
+
+TEST_F(ArhiviranjeTest, TheDayArchiveHoldsAWholeCopyAndAFailedPackKeepsThePreviousOne) {
+  Umask maska(022);
+  ZadatakArhive z;
+  z.baza = m_baza;
+  z.datum = QDate(2025, 3, 7);
+  const IshodArhive ishod = Arhiviraj(z);
+  ASSERT_TRUE(ishod.uspeh) << str(ishod.greska);
+  const QString dnevna = DnevnaArhiva(z.datum);
+  EXPECT_EQ(str(QFileInfo(dnevna).fileName()), "arhiv07-03.zip");
+  EXPECT_EQ(str(stavkeArhive(dnevna).join(u',')), "Plata 2024_Kopija.db") << "the copy keeps the blank";
+  EXPECT_EQ(modFajla(dnevna), 0600);
+  EXPECT_EQ(modFajla(FolderArhive()), 0700);
+  const QString lokalna = QDir(homeFolder()).filePath(QStringLiteral("Arh_Plata2024.zip"));
+  EXPECT_TRUE(QFileInfo(lokalna).isFile()) << "the zip names lose the blank";
+
+  QTemporaryDir raspakovano;
+  const QString kopija = raspakuj(dnevna, QStringLiteral("Plata 2024_Kopija.db"), raspakovano.filePath(QStringLiteral("Plata 2024_Kopija.db")));
+  ASSERT_FALSE(kopija.isEmpty());
+  Connection c(QStringLiteral("Provider=SQLite;Data Source=") + kopija);
+  ASSERT_TRUE(c.open());
+  EXPECT_EQ(str(c.scalar(QStringLiteral("PRAGMA integrity_check")).value_or(QVariant()).toString()), "ok");
+  EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM Stavka")).value_or(QVariant()).toInt(), 500);
+
+  // A pack that fails leaves the day's archive as it was, and nothing beside it.
+  const QByteArray pre = otisak(dnevna);
+  QString greska;
+  EXPECT_FALSE(Pakuj(dnevna, QDir(m_kuca.path()).filePath(QStringLiteral("nema/*.db")), &greska));
+  EXPECT_FALSE(PokreniPakovanje(dnevna, {kopija}, &greska)) << "an archive of that name is never written into";
+  EXPECT_EQ(otisak(dnevna), pre);
+  EXPECT_EQ(str(QDir(FolderArhive()).entryList(QDir::Files | QDir::Hidden).join(u',')),
+            "arhiv07-03.zip,Plata 2024_Kopija.db");
+}
+
+TEST_F(ArhiviranjeTest, AllDatabasesGoToTheDayArchiveAndPlainCopiesToTheRemovableVolume) {
+  const QString druga = QDir(QFileInfo(m_baza).absolutePath()).filePath(QStringLiteral("Druga.db"));
+  ASSERT_TRUE(QFile::copy(m_baza, druga));
+  QTemporaryDir disk;
+  ZadatakArhive z;
+  z.baza = m_baza;
+  z.sveBaze = true;
+  z.odrediste = OdredisteArhive::PrenosniDisk;
+  z.disk = disk.path();
+  z.datum = QDate(2025, 12, 31);
+  ASSERT_TRUE(Arhiviraj(z).uspeh);
+  EXPECT_EQ(str(stavkeArhive(DnevnaArhiva(z.datum)).join(u',')), "Druga.db,Plata 2024.db");
+  EXPECT_TRUE(QFileInfo(QDir(disk.path()).filePath(QStringLiteral("Arh_31-12.zip"))).isFile());
+
+  z.sveBaze = false;
+  z.pakuj = false;
+  ASSERT_TRUE(Arhiviraj(z).uspeh);
+  const QString naDisku = QDir(disk.path()).filePath(QStringLiteral("Arh_Plata 2024.db"));
+  Connection c(QStringLiteral("Provider=SQLite;Data Source=") + naDisku);
+  ASSERT_TRUE(c.open());
+  EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM Stavka")).value_or(QVariant()).toInt(), 500);
+
+  z.baza = QDir(m_kuca.path()).filePath(QStringLiteral("nema.db"));
+  const IshodArhive neuspeh = Arhiviraj(z);
+  EXPECT_FALSE(neuspeh.uspeh);
+  EXPECT_TRUE(neuspeh.greska.startsWith(QStringLiteral("Kopiranje podataka nije ispravno"))) << str(neuspeh.greska);
+}
+
+TEST_F(ArhiviranjeTest, TheWindowSavesTheWorkingDatabase) {
+  gImeBaze = m_baza;
+  whenModalShown<frmBackup>([](frmBackup& p) {
+    EXPECT_EQ(str(p.zadatak().baza), str(gImeBaze));
+    // With no removable volume the local disk is the target; with one, that volume.
+    const QString prenosni = PrenosniDisk();
+    EXPECT_EQ(p.zadatak().odrediste, prenosni.isEmpty() ? OdredisteArhive::LokalniDisk : OdredisteArhive::PrenosniDisk);
+    EXPECT_EQ(p.findChild<QWidget*>(QStringLiteral("Drive1"))->isEnabled(), !prenosni.isEmpty());
+    p.findChild<QRadioButton*>(QStringLiteral("optLokalni"))->setChecked(true);
+    p.findChild<QPushButton*>(QStringLiteral("cmdSnimi"))->click();
+  });
+  frmBackup prozor;
+  prozor.exec();
+  EXPECT_TRUE(prozor.ishod().uspeh) << str(prozor.ishod().greska);
+  EXPECT_TRUE(QFileInfo(DnevnaArhiva(QDate::currentDate())).isFile());
+  gImeBaze.clear();
+}
+
+TEST_F(ArhiviranjeTest, AnOdbcDataSourceHasNoBackup) {
+  QStringList poruke;
+  gPitanjaOdrzavanja.poruka = [&poruke](const QString& tekst, int, const QString&) {
+    poruke << tekst;
+    return vbOK;
+  };
+  gTipKonekcije = static_cast<int>(DbKind::Odbc);
+  gKonekcijaString = QStringLiteral("Provider=ODBC;Data Source=VRK;");
+  ArhivirajRadniServer();
+  gTipKonekcije = static_cast<int>(DbKind::Embedded);
+  gKonekcijaString.clear();
+  gPitanjaOdrzavanja = {};
+  EXPECT_TRUE(poruke.isEmpty());
+  EXPECT_FALSE(QFileInfo::exists(FolderArhive()));
+}
+
+class ArhiviranjeServeraTest : public DatabaseTest {};
+
+TEST_P(ArhiviranjeServeraTest, TheServerDatabaseIsDumpedAndPacked) {
+  if (kind() != DbKind::Server) GTEST_SKIP() << "a server database only";
+  QTemporaryDir kuca;
+  const QByteArray stara = qgetenv("ORSEK_HOME");
+  qputenv("ORSEK_HOME", kuca.path().toUtf8());
+  ASSERT_TRUE(db().execute(QStringLiteral("CREATE TABLE Stavka (Id INTEGER, Tekst VARCHAR(20))")));
+  ASSERT_TRUE(db().execute(QStringLiteral("INSERT INTO Stavka VALUES (1, 'jedan'), (2, 'dva')")));
+  const IshodArhive ishod = ArhivirajServer(connectionString(), QDate(2025, 1, 2));
+  qputenv("ORSEK_HOME", stara);
+  ASSERT_TRUE(ishod.uspeh) << str(ishod.greska);
+  const QString ime = ConnectionString(connectionString()).catalog() + QStringLiteral("_Kopija.dump");
+  ASSERT_EQ(str(stavkeArhive(ishod.napravljeno.value(1)).join(u',')), str(ime));
+  EXPECT_EQ(modFajla(ishod.napravljeno.value(0)), 0600);
+  QProcess lista;
+  lista.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("pg_restore -l \"$1\" 2>/dev/null || "
+                                                                          "/usr/lib/postgresql/*/bin/pg_restore -l \"$1\""),
+                                     QStringLiteral("sh"), ishod.napravljeno.value(0)});
+  ASSERT_TRUE(lista.waitForFinished());
+  EXPECT_TRUE(QString::fromUtf8(lista.readAllStandardOutput()).contains(QStringLiteral("TABLE DATA public stavka")));
+}
+
+ORSEK_ON_EVERY_DATABASE(ArhiviranjeServeraTest);
+
+}  // namespace
+}  // namespace orsek::test

@@ -1,0 +1,239 @@
+#include "OdrzavanjeBazaTestPomoc.h"
+#include "database/NovaGodina.h"
+#include "database/PrazniBazu.h"
+#include "foundation/Transaction.h"
+#include "support/ModFajla.h"
+#include "support/PostgresCluster.h"
+
+#include <QFile>
+#include <QScopeGuard>
+
+#include <gtest/gtest.h>
+
+namespace orsek::test {
+namespace {
+
+// Tables of the business programs that share a client's year database with
+// the payroll. They belong to those programs, not to this one, so the tests
+// write them out.
+const char* const kPoslovneTabele[] = {
+    "CREATE TABLE Stanje (Artikal VARCHAR(10), Zalihe INTEGER, Vrednost INTEGER, NabavnaVrednost INTEGER)",
+    "CREATE TABLE RobnoStavke (Id INTEGER)",
+    "CREATE TABLE Robno (Id INTEGER)",
+    "CREATE TABLE Racuni (Broj INTEGER, Datum DATE)",
+    "CREATE TABLE UplateKup (Id INTEGER)",
+    "CREATE TABLE Autoinc (Tabela VARCHAR(20), Brojac INTEGER)",
+    "CREATE TABLE VRSTEPROMENA (Broj INTEGER)",
+    "CREATE TABLE Autoincrement (Protokol INTEGER, KalkMp INTEGER, Kalk INTEGER, Ulaz INTEGER, Izlaz INTEGER, "
+    "Racun INTEGER, RacunMp INTEGER)",
+    "CREATE TABLE Brojac (Broj INTEGER)",
+    "CREATE TABLE Blagajne (Broj INTEGER)",
+    "CREATE TABLE ira (Id INTEGER)",
+};
+
+void napraviPoslovne(Connection& c) {
+  // The counters' table is named by an SQLite keyword.
+  const QString autoincrement = c.kind() == DbKind::Server ? QStringLiteral("Autoincrement") : QStringLiteral("\"Autoincrement\"");
+  for (const char* sql : kPoslovneTabele) {
+    const QString naredba = QString::fromLatin1(sql).replace(QStringLiteral("Autoincrement"), autoincrement);
+    ASSERT_TRUE(c.execute(naredba)) << sql << str(c.lastErrorText());
+  }
+  for (const char* sql : {"INSERT INTO Stanje VALUES ('A', 5, 50, 40)", "INSERT INTO RobnoStavke VALUES (1)",
+                          "INSERT INTO Robno VALUES (1)", "INSERT INTO Racuni VALUES (1, '2022-12-31')",
+                          "INSERT INTO Racuni VALUES (2, '2025-01-15')", "INSERT INTO Racuni VALUES (3, '2026-01-02')",
+                          "INSERT INTO UplateKup VALUES (1)", "INSERT INTO Autoinc VALUES ('Artikli', 9)",
+                          "INSERT INTO Autoinc VALUES ('Racuni', 7)", "INSERT INTO Brojac VALUES (4)", "INSERT INTO VRSTEPROMENA VALUES (3)",
+
+                          "INSERT INTO Blagajne VALUES (1)", "INSERT INTO ira VALUES (1)"}) {
+    ASSERT_TRUE(c.execute(QLatin1String(sql))) << sql << str(c.lastErrorText());
+  }
+  ASSERT_TRUE(c.execute(QStringLiteral("INSERT INTO %1 VALUES (1, 2, 3, 4, 5, 6, 7)").arg(autoincrement)));
+}
+
+QString redovi(Connection& c, const char* sql) {
+  const auto v = c.scalar(QLatin1String(sql));
+  return v ? v->toString() : QStringLiteral("greska: ") + c.lastErrorText();
+}
+
+// What the emptying into 2025 leaves of the business tables above.
+void proveriIspraznjenu(Connection& c) {
+  EXPECT_EQ(str(redovi(c, "SELECT SUM(Zalihe + Vrednost + NabavnaVrednost) FROM Stanje")), "0");
+  EXPECT_EQ(str(redovi(c, "SELECT COUNT(*) FROM RobnoStavke")), "0");
+  EXPECT_EQ(str(redovi(c, "SELECT COUNT(*) FROM UplateKup")), "0");
+  EXPECT_EQ(str(redovi(c, "SELECT SUM(Broj) FROM Racuni")), "2") << "only the bill of 2025 stays";
+  EXPECT_EQ(str(redovi(c, "SELECT SUM(Brojac) FROM Autoinc")), "9") << "articles keep their counter";
+  EXPECT_EQ(str(redovi(c, "SELECT SUM(Broj) FROM Brojac")), "0");
+  EXPECT_EQ(str(redovi(c, "SELECT SUM(Broj) FROM VRSTEPROMENA")), "0");
+  EXPECT_EQ(str(redovi(c, c.kind() == DbKind::Server ? "SELECT Protokol + Racun FROM Autoincrement"
+                                                      : "SELECT Protokol + Racun FROM \"Autoincrement\"")),
+            "0");
+  EXPECT_EQ(str(redovi(c, "SELECT COUNT(*) FROM Blagajne")), "1") << "without Blagajne0 the cash book stays";
+  EXPECT_EQ(str(redovi(c, "SELECT COUNT(*) FROM ira")), "0");
+}
+
+class PrazniBazuTest : public DatabaseTest {};
+
+TEST_P(PrazniBazuTest, EmptiesTheEarlierYearsAndLetsMissingTablesFailAlone) {
+  napraviPoslovne(db());
+  ASSERT_TRUE(IsprazniKopijuGodine(db(), 2025)) << str(db().lastErrorText());
+  proveriIspraznjenu(db());
+}
+
+TEST_P(PrazniBazuTest, AFailingStockOrCounterGroupLeavesEverything) {
+  napraviPoslovne(db());
+  ASSERT_TRUE(db().execute(QStringLiteral("DROP TABLE Robno")));
+  EXPECT_FALSE(IsprazniKopijuGodine(db(), 2025));
+  EXPECT_EQ(str(redovi(db(), "SELECT COUNT(*) FROM Racuni")), "3");
+  EXPECT_EQ(str(redovi(db(), "SELECT SUM(Zalihe) FROM Stanje")), "5");
+}
+
+TEST_P(PrazniBazuTest, ThePayrollAloneIsLeftAsItIsAndTheSiblingProgramEmptiesOnlyDocuments) {
+  ASSERT_TRUE(NapraviPraznuBazu(db()));
+  const QStringList tabele{QStringLiteral("Firma"), QStringLiteral("Opstine"), QStringLiteral("Doprinosi")};
+  const QStringList pre = tableRows(db(), tabele);
+  EXPECT_TRUE(IsprazniKopijuGodine(db(), 2025)) << str(db().lastErrorText());
+  EXPECT_EQ(tableRows(db(), tabele), pre);
+
+  Connection& c = db();
+  napraviPoslovne(c);
+  ASSERT_TRUE(IsprazniKopijuGodine(c, 2025, true));
+  EXPECT_EQ(str(redovi(c, "SELECT COUNT(*) FROM ira")), "0");
+  EXPECT_EQ(str(redovi(c, "SELECT COUNT(*) FROM Racuni")), "3") << "the rest stays for the sibling program";
+}
+
+ORSEK_ON_EVERY_DATABASE(PrazniBazuTest);
+
+class NovaGodinaTest : public OdrzavanjeBazaTest {
+ protected:
+  void SetUp() override {
+    OdrzavanjeBazaTest::SetUp();
+    napraviFirme({{"K1", "Klijent", "Bar", ""}});
+  }
+  QString godisnja(const char* godina) {
+    const QString fajl = QDir(podaci()).filePath(QStringLiteral("%1/K1.db").arg(QLatin1String(godina)));
+    napraviBazuPlata(fajl);
+    Connection c(QStringLiteral("Provider=SQLite;Data Source=") + fajl);
+    EXPECT_TRUE(c.open());
+    napraviPoslovne(c);
+    EXPECT_TRUE(c.execute(QStringLiteral("UPDATE Firma SET Firma = ?"), {QStringLiteral("Klijent ") + QLatin1String(godina)}));
+    dodajGodinu(QStringLiteral("K1"), QLatin1String(godina), fajl);
+    return fajl;
+  }
+};
+
+TEST_P(NovaGodinaTest, TheNewYearCopiesTheLatestEarlierYearAndBecomesTheWorkingDatabase) {
+  godisnja("2021");
+  const QString stara = godisnja("2023");
+  m_odgovori = {vbYes};
+  ASSERT_TRUE(OtvoriGodinu(db(), QStringLiteral("K1"), QStringLiteral("2025"), QStringLiteral("Klijent")))
+      << str(m_poruke.join(u'\n')) << str(log());
+  EXPECT_EQ(str(m_poruke.value(0)),
+            "Otvaranje knjigovodstva za novu 2025 poslovnu godinu sa podlogom baze podataka koja je selektovana: Klijent");
+  const QString nova = QDir(podaci()).filePath(QStringLiteral("2025/K1.db"));
+  EXPECT_EQ(str(m_predlozi.value(0)), str(nova)) << "the sibling folder named after the year";
+  EXPECT_EQ(broj(QStringLiteral("SELECT COUNT(*) FROM Godine WHERE Sifra = 'K1' AND Godina = '2025' AND Baza = ? "
+                                "AND BazaStara = ? AND Aktivno = ?"),
+                 {nova, stara, true}),
+            1);
+  Connection kopija(QStringLiteral("Provider=SQLite;Data Source=") + nova);
+  ASSERT_TRUE(kopija.open());
+  EXPECT_EQ(str(redovi(kopija, "SELECT Firma FROM Firma")), "Klijent 2023");
+  proveriIspraznjenu(kopija);
+  EXPECT_EQ(modFajla(nova), 0600);
+  EXPECT_EQ(str(gImeBaze), str(nova));
+  EXPECT_EQ(str(gRadnaGodina), "2025");
+  EXPECT_EQ(str(lokalno(QStringLiteral("ImeBaze"))), str(nova));
+  EXPECT_EQ(str(lokalno(QStringLiteral("Knj"))), "K1");
+  EXPECT_EQ(str(lokalno(QStringLiteral("Godina"))), "2025");
+  ASSERT_TRUE(gKonekcija);
+  EXPECT_TRUE(gKonekcija->isOpen()) << "the new year is the working database";
+
+  // The same year again: its file exists, nothing is replaced.
+  ASSERT_TRUE(db().execute(QStringLiteral("DELETE FROM Godine WHERE Godina = '2025'")));
+  m_poruke.clear();
+  m_odgovori = {vbYes};
+  EXPECT_FALSE(OtvoriGodinu(db(), QStringLiteral("K1"), QStringLiteral("2025"), QStringLiteral("Klijent")));
+  EXPECT_TRUE(m_poruke.last().contains(QStringLiteral("POSTOJI!!!"))) << str(m_poruke.join(u'\n'));
+  EXPECT_EQ(broj(QStringLiteral("SELECT COUNT(*) FROM Godine WHERE Godina = '2025'")), 0);
+}
+
+TEST_P(NovaGodinaTest, AnArchivedYearIsActivatedAndAProposalOutsideItsFolderIsRefused) {
+  godisnja("2023");
+  dodajGodinu(QStringLiteral("K1"), QStringLiteral("2024"), QStringLiteral("/p/k1-2024.db"), {}, false);
+  m_odgovori = {vbYes};
+  EXPECT_FALSE(OtvoriGodinu(db(), QStringLiteral("K1"), QStringLiteral("2024"), QStringLiteral("Klijent")));
+  EXPECT_EQ(broj(QStringLiteral("SELECT COUNT(*) FROM Godine WHERE Godina = '2024' AND Aktivno = ?"), {true}), 1);
+
+  for (const char* odgovor : {"/tmp/K1.db", "../../K1.db", "2026/K1.txt"}) {
+    m_unosi = {QDir(podaci()).filePath(QLatin1String(odgovor))};
+    m_odgovori = {vbYes};
+    EXPECT_FALSE(OtvoriGodinu(db(), QStringLiteral("K1"), QStringLiteral("2026"), QStringLiteral("Klijent"))) << odgovor;
+  }
+  for (const char* godina : {"26", "20 6"}) {
+    EXPECT_FALSE(OtvoriGodinu(db(), QStringLiteral("K1"), QLatin1String(godina), QStringLiteral("Klijent"))) << godina;
+  }
+  EXPECT_FALSE(NovaGodina(db(), QStringLiteral("K1"), QStringLiteral("2020"))) << "no earlier open year";
+  EXPECT_EQ(broj(QStringLiteral("SELECT COUNT(*) FROM Godine WHERE Godina IN ('2026', '2020')")), 0);
+  EXPECT_FALSE(QFileInfo::exists(QDir(podaci()).filePath(QStringLiteral("2026/K1.db"))));
+}
+
+ORSEK_ON_EVERY_DATABASE(NovaGodinaTest);
+
+TEST(PredlogNoveGodine, FolderAndServerNames) {
+  EXPECT_EQ(str(PredlogFajlaNoveGodine(QStringLiteral("/d/2023/Plata.db"), QStringLiteral("2023"), QStringLiteral("2024"))),
+            "/d/2024/Plata.db");
+  EXPECT_EQ(str(PredlogFajlaNoveGodine(QStringLiteral("/d/firme/Plata.db"), QStringLiteral("2023"), QStringLiteral("2024"))),
+            "/d/firme/2024/Plata.db");
+  EXPECT_EQ(str(PredlogBazeNoveGodine(QStringLiteral("k1_2023"), QStringLiteral("2023"), QStringLiteral("2024"))),
+            "k1_2024");
+  EXPECT_EQ(str(PredlogBazeNoveGodine(QStringLiteral("k1"), QStringLiteral("2023"), QStringLiteral("2024"))), "k1_2024");
+}
+
+// On the server the new year is a new database with the previous one as its template.
+TEST(NovaGodinaNaServeru, TheNewDatabaseIsMadeFromThePreviousYearsAndEmptied) {
+  PostgresCluster* klaster = PostgresCluster::shared();
+  ASSERT_NE(klaster, nullptr) << str(PostgresCluster::startError());
+  resetujGlobaleIzbora();
+  PrivatniFolderi folderi;
+  ASSERT_TRUE(klaster->createDatabase(QStringLiteral("sis_ng")));
+  ASSERT_TRUE(klaster->createDatabase(QStringLiteral("k1_2023")));
+  const auto ukloni = qScopeGuard([klaster] {
+    ZatvoriKonekciju(gSysKonekcija);
+    gKonekcija.reset();
+    for (const char* b : {"sis_ng", "k1_2023", "k1_2024"}) klaster->dropDatabase(QLatin1String(b));
+    resetujGlobaleIzbora();
+    gPitanjaOdrzavanja = {};
+  });
+  {
+    Connection godina(klaster->connectionString(QStringLiteral("k1_2023")));
+    ASSERT_TRUE(godina.open());
+    napraviPoslovne(godina);
+  }
+  Connection sistem(klaster->connectionString(QStringLiteral("sis_ng")));
+  ASSERT_TRUE(sistem.open());
+  ASSERT_TRUE(sistem.execute(SqlTabeleFirma(DbKind::Server)));
+  ASSERT_TRUE(KreirajGodine(sistem));
+  ASSERT_TRUE(sistem.execute(QStringLiteral("INSERT INTO Firma (Id, Sifra, Firma) VALUES (1, 'K1', 'Klijent')")));
+  ASSERT_TRUE(sistem.execute(QStringLiteral("INSERT INTO Godine (Sifra, Godina, Baza, Aktivno) VALUES ('K1', '2023', 'k1_2023', TRUE)")));
+  const ConnectionString cs(klaster->connectionString(QStringLiteral("sis_ng")));
+  gSysKonekcijaString = cs.toString();
+  gImeSQLServera = cs.dataSource();
+  IniVrk(QStringLiteral("WRITE"), kSekcija, QStringLiteral("KonekcijaSQL"),
+         QStringLiteral("Provider=PostgreSQL;User ID=") + cs.user() + QLatin1Char(';'));
+  gPitanjaOdrzavanja.unos = [](const QString&, const QString&, const QString& predlog) { return predlog; };
+
+  ASSERT_TRUE(NovaGodina(sistem, QStringLiteral("K1"), QStringLiteral("2024"))) << str(folderi.log());
+  const auto red = sistem.scalar(QStringLiteral("SELECT Baza || '|' || BazaStara FROM Godine WHERE Godina = '2024'"));
+  ASSERT_TRUE(red.has_value());
+  EXPECT_EQ(str(red->toString()), "k1_2024|k1_2023");
+  Connection nova(klaster->connectionString(QStringLiteral("k1_2024")));
+  ASSERT_TRUE(nova.open());
+  EXPECT_EQ(str(redovi(nova, "SELECT COUNT(*) FROM Racuni")), "0") << "no bill of 2024";
+  EXPECT_EQ(str(redovi(nova, "SELECT SUM(Brojac) FROM Autoinc")), "9");
+  ASSERT_TRUE(gKonekcija);
+  EXPECT_TRUE(gKonekcija->isOpen());
+  EXPECT_EQ(str(ConnectionString(gKonekcija->connectionString()).catalog()), "k1_2024");
+}
+
+}  // namespace
+}  // namespace orsek::test
