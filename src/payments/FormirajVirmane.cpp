@@ -2,6 +2,7 @@
 
 #include "foundation/Connection.h"
 #include "foundation/ErrorReport.h"
+#include "foundation/Firma.h"
 #include "foundation/Recordset.h"
 #include "foundation/Transaction.h"
 
@@ -219,6 +220,10 @@ class Graditelj {
 };
 
 }  // namespace
+
+ReferenceFirme ReferenceIzFirme() {
+  return {gFirmaPIB, gFirmaSifraPoslovnice};
+}
 
 IshodVirmana FormirajVirmane(Connection& konekcija, UpisVirmana& upis, const ObracunZaVirmane& obracun,
                              NacinVirmana nacin, const ReferenceFirme& firma) {

@@ -38,6 +38,9 @@ struct ReferenceFirme {
   QString sifraPoslovnice;
 };
 
+/// The references of the company loaded at start-up.
+ReferenceFirme ReferenceIzFirme();
+
 /// What the building did.
 struct IshodVirmana {
   bool uspeh = false;
