@@ -165,6 +165,7 @@ frmVirman::frmVirman(Connection& konekcija, QWidget* parent) : QWidget(parent, Q
   m_tabovi->setObjectName(QStringLiteral("tbsOpcije"));
   m_grid = new QTableView(this);
   m_grid->setObjectName(QStringLiteral("grid"));
+  m_grid->installEventFilter(this);
   m_model = new TabelaModel(this);
   m_tabovi->addTab(m_grid, QStringLiteral("&1. Tabela"));
   m_tabovi->setTabToolTip(0, QStringLiteral("Tabelarni prikaz podataka"));
@@ -786,6 +787,14 @@ bool frmVirman::eventFilter(QObject* objekat, QEvent* dogadjaj) {
     m_cboLpt->setVisible(true);
     m_cboLpt->setCurrentIndex(0);
     return true;
+  }
+  if (objekat == m_grid && dogadjaj->type() == QEvent::KeyPress) {
+    // Enter moves on to the next control, also from the grid.
+    const int taster = static_cast<QKeyEvent*>(dogadjaj)->key();
+    if (taster == Qt::Key_Return || taster == Qt::Key_Enter) {
+      focusNextChild();
+      return true;
+    }
   }
   auto* polje = qobject_cast<QLineEdit*>(objekat);
   if (polje != nullptr && dogadjaj->type() == QEvent::FocusIn) {

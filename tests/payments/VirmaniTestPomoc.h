@@ -5,6 +5,7 @@
 // recapitulation leaves in Doprinosi, written directly.
 
 #include "foundation/Money.h"
+#include "payments/MatricniVirman.h"
 #include "foundation/Recordset.h"
 #include "support/kompanija/PraznaKompanija.h"
 
@@ -12,6 +13,32 @@
 #include <QStringList>
 
 namespace orsek::test {
+
+/// A target in memory, for the dot-matrix print.
+class CiljUMemoriji : public CiljMatricnog {
+ public:
+  explicit CiljUMemoriji(QByteArray& izlaz, bool port = false) : m_izlaz(izlaz), m_port(port) {}
+  bool otvori(QString&) override {
+    ++otvaranja;
+    return true;
+  }
+  bool pisi(const QByteArray& b, QString& greska) override {
+    if (odbij) {
+      greska = QStringLiteral("odbijeno");
+      return false;
+    }
+    m_izlaz += b;
+    return true;
+  }
+  bool zatvori(QString&) override { return true; }
+  bool jePort() const override { return m_port; }
+  int otvaranja = 0;
+  bool odbij = false;
+
+ private:
+  QByteArray& m_izlaz;
+  bool m_port;
+};
 
 inline QVariant novac(const char* tekst) { return Money::parse(QString::fromLatin1(tekst))->toSqlValue(); }
 

@@ -34,32 +34,6 @@
 namespace orsek::test {
 namespace {
 
-/// A target in memory, for the dot-matrix print.
-class CiljUMemoriji : public CiljMatricnog {
- public:
-  explicit CiljUMemoriji(QByteArray& izlaz, bool port = false) : m_izlaz(izlaz), m_port(port) {}
-  bool otvori(QString&) override {
-    ++otvaranja;
-    return true;
-  }
-  bool pisi(const QByteArray& b, QString& greska) override {
-    if (odbij) {
-      greska = QStringLiteral("odbijeno");
-      return false;
-    }
-    m_izlaz += b;
-    return true;
-  }
-  bool zatvori(QString&) override { return true; }
-  bool jePort() const override { return m_port; }
-  int otvaranja = 0;
-  bool odbij = false;
-
- private:
-  QByteArray& m_izlaz;
-  bool m_port;
-};
-
 class frmVirmanTest : public VirmaniNaBazi {
  protected:
   void SetUp() override {
