@@ -621,10 +621,15 @@ void frmMain::PrikaziVirmane() {
           ObnoviVirmane(*k, obracun, odgovor == vbYes ? NacinVirmana::Zbirno : NacinVirmana::Pojedinacno,
                         PlatilacIzFirme(), ReferenceIzFirme(), rekapitulacija);
       if (!ishod.uspeh) return;
+      QStringList upozorenja;
       if (!ishod.bezNaloga.isEmpty())
-        m_pitanja.pitaj(QStringLiteral("Za isplatu ovih radnika nije napravljen virman:\n") +
-                            ishod.bezNaloga.join(u'\n'),
-                        vbOKOnly | vbExclamation, QStringLiteral("Virmani"), QString());
+        upozorenja << QStringLiteral("Za isplatu ovih radnika nije napravljen virman:\n") + ishod.bezNaloga.join(u'\n');
+      if (!ishod.neispravniRacuni.isEmpty())
+        upozorenja << QStringLiteral("Ovi virmani nemaju ispravan račun primaoca:\n") +
+                          ishod.neispravniRacuni.join(u'\n');
+      if (!upozorenja.isEmpty())
+        m_pitanja.pitaj(upozorenja.join(QStringLiteral("\n\n")), vbOKOnly | vbExclamation, QStringLiteral("Virmani"),
+                        QString());
     }
   }
   auto* prozor = new frmVirman(*k, this);

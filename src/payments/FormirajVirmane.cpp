@@ -3,6 +3,7 @@
 #include "foundation/Connection.h"
 #include "foundation/ErrorReport.h"
 #include "foundation/Firma.h"
+#include "foundation/FormHelpers.h"
 #include "foundation/Recordset.h"
 #include "foundation/Transaction.h"
 
@@ -55,6 +56,9 @@ class Graditelj {
     n.datum = m_o.datum;
     if (!m_upis.upisi(n)) return false;
     ++m_ishod.brojNaloga;
+    // Accounts go to the order as stored; one that is no account number is named.
+    const std::optional<QString> racun = FormatRacuna(n.ziro);
+    if (!racun || racun->isEmpty()) m_ishod.neispravniRacuni << n.naziv.trimmed() + QStringLiteral(": ") + n.ziro;
     return true;
   }
 

@@ -47,6 +47,9 @@ struct IshodVirmana {
   int brojNaloga = 0;
   /// Employees with net pay who got no order, each as "code name: reason".
   QStringList bezNaloga;
+  /// Orders written with a payee account that is empty or no valid account
+  /// number, each as "payee: account", for the user to correct.
+  QStringList neispravniRacuni;
 };
 
 /// Writes the orders of the run through `upis`, in the order contributions,

@@ -72,6 +72,9 @@ TEST_P(FormirajVirmaneTest, OnePerRowGivesAnOrderForEveryRecapitulationRowThenBa
   EXPECT_EQ(dobijeno, ocekivano);
   EXPECT_EQ(ishod.brojNaloga, ocekivano.size());
 
+  // An order without a valid payee account is named for the user to correct.
+  EXPECT_EQ(ishod.neispravniRacuni, QStringList{QStringLiteral("Prirez: ")});
+
   // The employees with pay but no order are named.
   EXPECT_EQ(ishod.bezNaloga.size(), 3) << ishod.bezNaloga.join(u'\n').toStdString();
   for (const char* radnik : {"0006", "0007", "0008"})
