@@ -7,6 +7,7 @@
 #include "../presentation/IzvestajTestPomoc.h"
 #include "VirmaniTestPomoc.h"
 #include "foundation/Connection.h"
+#include "foundation/Firma.h"
 #include "foundation/Globals.h"
 #include "foundation/KodnaStrana.h"
 #include "foundation/Paths.h"
@@ -24,6 +25,7 @@
 #include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
+#include <QCheckBox>
 #include <QLabel>
 #include <QProcess>
 #include <QRadioButton>
@@ -287,6 +289,35 @@ TEST_P(frmVirmanTest, TheEbankingFileFromTheSamplePatternHoldsEveryMarkedOrder) 
   EXPECT_FALSE(posle.readAll().contains("ibank.payment.pp3"));
   EXPECT_EQ(ImeFajlaNaloga(QStringLiteral("a.xml")), QStringLiteral("a.xml"));
   EXPECT_EQ(ImeFajlaNaloga(QStringLiteral("a")), QStringLiteral("a.xml"));
+}
+
+TEST_P(frmVirmanTest, ANewOrderCopiesTheCurrentOneOrTakesTheCompanyAsPayer) {
+  dvaNaloga();
+  struct VratiFirmu {
+    QString naziv = gFirmaNaziv, mesto = gFirmaMesto, racun = gFirmaZiroRacun;
+    ~VratiFirmu() {
+      gFirmaNaziv = naziv;
+      gFirmaMesto = mesto;
+      gFirmaZiroRacun = racun;
+    }
+  } vrati;
+  gFirmaNaziv = QStringLiteral("Nova firma");
+  gFirmaMesto = QStringLiteral("Bar");
+  gFirmaZiroRacun = QStringLiteral("530-0000000000007-77");
+  frmVirman& v = prozor();
+  v.prvi();
+  v.findChild<QCheckBox*>(QStringLiteral("chkKopiraj"))->setChecked(true);
+  v.novi();
+  ASSERT_TRUE(v.upisi()) << m_poruke.join(u'\n').toStdString();
+  v.findChild<QCheckBox*>(QStringLiteral("chkKopiraj"))->setChecked(false);
+  v.novi();
+  ASSERT_TRUE(v.upisi()) << m_poruke.join(u'\n').toStdString();
+  const QStringList redovi = virmani(QStringLiteral("ok, Iznos, dat_up, naz1, ziro, vfirma, zr, mesto, sediste"));
+  ASSERT_EQ(redovi.size(), 4);
+  const QString da = kind() == DbKind::Server ? QStringLiteral("true") : QStringLiteral("1");
+  EXPECT_EQ(redovi[2], da + QStringLiteral("|0.00|<null>|Porezi i doprinosi na dohodak fiz.l|820-0000000001111-22|"
+                                           "Firma & Sinovi d.o.o.|510-12345-67|Podgorica|Podgorica"));
+  EXPECT_EQ(redovi[3], da + QStringLiteral("|0.00|<null>|<null>|<null>|Nova firma|530-0000000000007-77|Bar|Bar"));
 }
 
 ORSEK_ON_EVERY_DATABASE(frmVirmanTest);
