@@ -434,7 +434,9 @@ void frmMain::NoviKorisnik() {
 }
 
 void frmMain::promeniBazu(const std::function<void()>& promena) {
-  // No recordset of the old database may outlive its connection.
+  // No recordset of the old database may outlive its connection: the
+  // payment-order windows beside this one close too.
+  for (frmVirman* virmani : findChildren<frmVirman*>()) delete virmani;
   m_podaci.zatvori();
   m_ucitan = false;
   naTekucem();

@@ -180,7 +180,9 @@ frmVirman::frmVirman(Connection& konekcija, QWidget* parent) : QWidget(parent, Q
 
 frmVirman::~frmVirman() {
   m_model->postaviRecordset(nullptr);
-  if (m_gridPomoc) m_gridPomoc->setGrdTabela(nullptr);
+  // The shared grid helper lets go of this window's grid and orders.
+  if (gGrid && gGrid->grdTabela() == m_grid) gGrid->setGrdTabela(nullptr);
+  if (gGrid && gGrid->rsGrid == &m_rs) gGrid->rsGrid = nullptr;
 }
 
 QWidget* frmVirman::napraviDetalje() {

@@ -32,7 +32,6 @@ namespace orsek {
 class Connection;
 class TabelaModel;
 class frmIzvestaji;
-class clsGrid;
 
 class frmVirman : public QWidget {
   Q_OBJECT
@@ -113,7 +112,6 @@ class frmVirman : public QWidget {
   QTabWidget* m_tabovi = nullptr;
   QTableView* m_grid = nullptr;
   TabelaModel* m_model = nullptr;
-  std::unique_ptr<clsGrid> m_gridPomoc;
   QCheckBox* m_chkKopiraj = nullptr;
   QPushButton* m_cmdSelekt = nullptr;
   QLabel* m_pozicija = nullptr;
