@@ -103,7 +103,6 @@ class frmVirman : public QWidget {
   Connection& m_konekcija;
   Recordset m_rs;
   RasporedMatricnog m_raspored;
-  QVariantList m_kopija;
   int m_velicina = 0;
   double m_levaMargina = 0;
   double m_gornjaMargina = 0;
