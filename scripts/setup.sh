@@ -10,7 +10,7 @@ packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-qpa-plugins libgl-de
           libqt6sql6-sqlite libqt6sql6-psql libqt6sql6-odbc libsodium-dev libsqlite3-dev libxlsxwriter-dev libzip-dev
           fonts-dejavu-core)
 if [ "$profile" = test ]; then
-  packages+=(libgtest-dev libgmock-dev postgresql libsqliteodbc poppler-utils libreoffice-calc-nogui)
+  packages+=(libgtest-dev libgmock-dev postgresql libsqliteodbc poppler-utils libreoffice-calc-nogui libxml2-utils)
 fi
 
 missing=()

@@ -26,7 +26,9 @@
 #include "masterdata/frmDopr.h"
 #include "masterdata/frmPrirez.h"
 #include "masterdata/frmRadnici.h"
+#include "payments/FormirajVirmane.h"
 #include "payments/frmKnjizi.h"
+#include "payments/frmVirman.h"
 #include "presentation/Izvestaji.h"
 #include "presentation/clsGrid.h"
 #include "presentation/frmIzvestaji.h"
@@ -185,7 +187,7 @@ static const std::vector<OpisKomande>& TabelaKomandi() {
       // statutory and annual forms and the surtax return come with their windows.
       {K::Rekapitulacija, "Iz&vestaji", "&1. Rekapitulacija", nullptr, nullptr, nullptr, O::Kasnije,
        [](frmMain& f) { f.mnuIzv_Click(0); }},
-      {K::Virmani, "Iz&vestaji", "&2. Virmani", nullptr, nullptr, nullptr, O::Kasnije,
+      {K::Virmani, "Iz&vestaji", "&2. Virmani", nullptr, nullptr, nullptr, O::Uvek,
        [](frmMain& f) { f.mnuIzv_Click(1); }},
       // The pay-lists submenu: the items below name it as their menu. The
       // IOPPD pay list waits for the IOPPD report's tables.
@@ -449,8 +451,9 @@ void frmMain::SnimanjePodataka() {
 
 void frmMain::promeniBazu(const std::function<void()>& promena) {
   // No recordset of the old database may outlive its connection: the rate
-  // editor left open beside this window goes too.
+  // editor and the payment-order windows left open beside this one go too.
   for (frmDopr* dopr : findChildren<frmDopr*>()) delete dopr;
+  for (frmVirman* virmani : findChildren<frmVirman*>()) delete virmani;
   m_podaci.zatvori();
   m_ucitan = false;
   naTekucem();
@@ -637,14 +640,54 @@ bool frmMain::imaObracunaZaIzvestaje() {
 
 void frmMain::mnuIzv_Click(int indeks) {
   if (!imaObracunaZaIzvestaje()) return;
-  // The recapitulation, payment orders, IOPPD, the statutory and annual forms
-  // come with their windows.
+  // The recapitulation, IOPPD, the statutory and annual forms come with
+  // their windows.
+  if (indeks == 1) PrikaziVirmane();
   if (indeks == 15 && gKonekcija) {
     frmPrirez prirez(*gKonekcija, this);
     prirez.OtvoriTekuci();
     if (prikazPrireza) prikazPrireza(prirez);
     else prirez.exec();
   }
+}
+
+void frmMain::PrikaziVirmane() {
+  Connection* k = m_podaci.konekcija();
+  if (k == nullptr) return;
+  if (m_pitanja.pitaj(QStringLiteral("Upis obracuna u virmane"), vbYesNo | vbQuestion, QString(), QString()) == vbYes) {
+    // Asked before anything changes: Cancel keeps the orders there are.
+    const int odgovor = m_pitanja.pitaj(
+        QStringLiteral("Virmani zbirno po žiro računu ili pojedinačno kao u rekapitulaciji"), vbYesNoCancel,
+        QStringLiteral("Virmani"), QStringLiteral("Zbirno;Pojedinačno"));
+    if (odgovor == vbYes || odgovor == vbNo) {
+      Recordset& rs0 = m_podaci.rs0();
+      const ObracunZaVirmane obracun{rs0.integer(u"Broj"), rs0.value(u"Datum"), rs0.text(u"Mesec"),
+                                     rs0.text(u"Godina")};
+      std::function<bool()> rekapitulacija;
+      if (const auto& r = m_zivotniTok.zakljucenje.RekapitulacijaDoprinosa)
+        rekapitulacija = [r] { return r(QString(), QString()); };
+      const IshodVirmana ishod =
+          ObnoviVirmane(*k, obracun, odgovor == vbYes ? NacinVirmana::Zbirno : NacinVirmana::Pojedinacno,
+                        PlatilacIzFirme(), ReferenceIzFirme(), rekapitulacija);
+      if (!ishod.uspeh) return;
+      QStringList upozorenja;
+      if (!ishod.bezNaloga.isEmpty())
+        upozorenja << QStringLiteral("Za isplatu ovih radnika nije napravljen virman:\n") + ishod.bezNaloga.join(u'\n');
+      if (!ishod.neispravniRacuni.isEmpty())
+        upozorenja << QStringLiteral("Ovi virmani nemaju ispravan račun primaoca:\n") +
+                          ishod.neispravniRacuni.join(u'\n');
+      if (!upozorenja.isEmpty())
+        m_pitanja.pitaj(upozorenja.join(QStringLiteral("\n\n")), vbOKOnly | vbExclamation, QStringLiteral("Virmani"),
+                        QString());
+    }
+  }
+  auto* prozor = new frmVirman(*k, this);
+  if (pripremiVirman) pripremiVirman(*prozor);
+  if (!prozor->ucitaj()) {
+    delete prozor;
+    return;
+  }
+  prozor->show();
 }
 
 void frmMain::mnuMat_Click(int indeks) {

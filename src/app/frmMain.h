@@ -164,6 +164,11 @@ class frmMain : public QMainWindow {
   /// The reports menu by item index. Without a run header every item only
   /// says so on the status line; an item whose window has not come yet does nothing.
   void mnuIzv_Click(int indeks);
+  /// "&2. Virmani": on Yes builds the payment orders of the current run anew
+  /// (after asking how), then opens a new payment-order window beside this one.
+  void PrikaziVirmane();
+  /// What a new payment-order window gets before it loads (tests answer its questions there).
+  std::function<void(class frmVirman&)> pripremiVirman;
   /// The master-data menu by item index: the code tables, the company data
   /// and the two statutory rate changes; items whose windows come later do nothing.
   void mnuMat_Click(int indeks);

@@ -1,10 +1,18 @@
 #include "payments/TabelaVirmana.h"
 
+#include "database/NadogradnjaPomoc.h"
+#include "foundation/Connection.h"
+#include "foundation/SqlIdentifier.h"
 #include "foundation/SqlTipovi.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 
 namespace orsek {
+
+namespace {
+const QString kVirman = QStringLiteral("Virman");
+}  // namespace
 
 QString SqlTabeleVirman(DbKind kind) {
   const QString datum = TipDatumaSql(kind);
@@ -21,7 +29,42 @@ QString SqlTabeleVirman(DbKind kind) {
     << KolonaTekstaSql("sifra21", 2) << KolonaTekstaSql("sifra22", 20) << KolonaTekstaSql("s_poziv1", 2)
     << KolonaTekstaSql("s_poziv2", 20) << KolonaSql("Iznos", TipNovcaSql(kind))
     << QStringLiteral("CONSTRAINT PK_Virman PRIMARY KEY (ID)");
-  return KreirajTabeluSql(QStringLiteral("Virman"), k);
+  return KreirajTabeluSql(kVirman, k);
+}
+
+bool TrebaPromenaStruktureVirmana(Connection& konekcija) {
+  const QStringList kolone = tableColumns(konekcija, kVirman);
+  return !kolone.isEmpty() && !kolone.contains(QStringLiteral("DatValuta"), Qt::CaseInsensitive);
+}
+
+bool OznakaValuteIspravna(const QString& valuta) {
+  static const QRegularExpression triSlova(QStringLiteral("^[A-Za-z]{3}$"));
+  return valuta.isEmpty() || triSlova.match(valuta).hasMatch();
+}
+
+bool PromenaStruktureVirmana(Connection& konekcija, const QString& valuta) {
+  const QString procedura = QStringLiteral("PromenaStruktureVirmana");
+  return nadogradnja::izvrsi(konekcija, procedura, [&](Connection& k) {
+    // The default goes into the statement itself: only three letters pass.
+    if (!OznakaValuteIspravna(valuta)) {
+      k.recordFailure(kProviderFailure, QStringLiteral("Oznaka valute mora imati tri slova: ") + valuta);
+      return false;
+    }
+    const DbKind vrsta = k.kind();
+    const QString datum = nadogradnja::tipDatuma(vrsta);
+    QString tipValute = nadogradnja::tipTeksta(3);
+    if (!valuta.isEmpty()) tipValute += QStringLiteral(" DEFAULT '%1'").arg(valuta.toUpper());
+    const QString tekst35 = nadogradnja::tipTeksta(35);
+    // Text columns of SQLite and PostgreSQL take empty text as they are:
+    // nothing has to be rebuilt for that, so the rows are never moved.
+    QStringList dodate;
+    return nadogradnja::dodajKolone(
+        k, kVirman,
+        {{QStringLiteral("DatValuta"), datum, datum, {}, QStringLiteral("Datum valute dospeca")},
+         {QStringLiteral("Valuta"), tipValute, tipValute, {}, QStringLiteral("Oznaka valute")},
+         {QStringLiteral("vfirma1"), tekst35, tekst35, {}, {}}},
+        dodate);
+  });
 }
 
 }  // namespace orsek

@@ -6,9 +6,28 @@
 
 namespace orsek {
 
+class Connection;
+
 /// Table Virman, the company's current payment orders, one row per order
 /// with the key ID that the database numbers. Every column but ID may be
 /// empty; Valuta defaults to "EUR".
 QString SqlTabeleVirman(DbKind kind);
+
+/// Whether table Virman is of the older layout, which lacks the value date
+/// DatValuta (and with it the currency Valuta and the payer's second line
+/// vfirma1). False when the table is missing or cannot be read.
+bool TrebaPromenaStruktureVirmana(Connection& konekcija);
+
+/// Whether `valuta` can be the default currency of the orders: three
+/// letters (EUR, USD ...). Empty text (no default) is accepted too.
+bool OznakaValuteIspravna(const QString& valuta);
+
+/// Brings an older table Virman to the current layout in one transaction:
+/// adds the value date DatValuta, the currency Valuta with the default
+/// `valuta` (upper case; none when empty) and the payer's second line
+/// vfirma1, whichever of them the table lacks; every row stays as it was.
+/// A second call changes nothing. False, with everything rolled back and the
+/// failure reported, when a step fails or `valuta` is not three letters.
+bool PromenaStruktureVirmana(Connection& konekcija, const QString& valuta);
 
 }  // namespace orsek

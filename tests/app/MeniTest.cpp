@@ -207,7 +207,7 @@ TEST_P(MeniTest, EveryMenuItemOpensItsWindowRunsItsOperationOrWaitsForItsSubsyst
       {u"&Obracun / &8. Korekcija obračuna / &5. Obračunaj sindikalnu članarinu"_s, {poruka(kZakljucenNeMenjati), {}}},
       {u"&Obracun / &8. Korekcija obračuna / &6. Korikcija do minimalca"_s, {poruka(kZakljucenNeMenjati), {}}},
       {u"Iz&vestaji / &1. Rekapitulacija"_s, {iskljucena, {}}},
-      {u"Iz&vestaji / &2. Virmani"_s, {iskljucena, {}}},
+      {u"Iz&vestaji / &2. Virmani"_s, {prozorKlase("orsek::frmVirman"), {}}},
       {u"Iz&vestaji / &3. Spiskovi / listići / &1. Platni spisak"_s, {spisak, {}}},
       {u"Iz&vestaji / &3. Spiskovi / listići / &2. Spisak za Topli Obrok"_s, {spisak, {}}},
       {u"Iz&vestaji / &3. Spiskovi / listići / &3. Spisak za Banku"_s, {spisak, {}}},

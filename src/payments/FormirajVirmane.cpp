@@ -1,0 +1,260 @@
+#include "payments/FormirajVirmane.h"
+
+#include "foundation/Connection.h"
+#include "foundation/ErrorReport.h"
+#include "foundation/Firma.h"
+#include "foundation/FormHelpers.h"
+#include "foundation/Recordset.h"
+#include "foundation/Transaction.h"
+
+#include <map>
+#include <vector>
+
+namespace orsek {
+
+namespace {
+
+/// Codes up to 204 are the taxes and contributions on personal income, paid
+/// to one collective account.
+constexpr const char* kDohodakFizLica = "Porezi i doprinosi na dohodak fiz.lica";
+
+struct RedDoprinosa {
+  QString doprinos;
+  QVariant ziro;  // null stays null: such a group gets the name "."
+  QString vop;
+  QString naziv;
+  Money iznos;
+};
+
+/// A bank code that stands for "no bank".
+bool bezBanke(const QString& banka) {
+  return banka.isEmpty() || banka == u"000" || banka == u"0000" || banka == u"000000";
+}
+
+/// Surname, a blank and the first name; empty when either is missing.
+QString prezimeIIme(const Recordset& rs) {
+  if (rs.isNull(u"Prezime") || rs.isNull(u"Ime")) return {};
+  return rs.text(u"Prezime") + u' ' + rs.text(u"Ime");
+}
+
+class Graditelj {
+ public:
+  Graditelj(Connection& k, UpisVirmana& upis, const ObracunZaVirmane& o, const ReferenceFirme& f)
+      : m_k(k), m_upis(upis), m_o(o), m_firma(f), m_period(o.mesec + u'.' + o.godina) {}
+
+  IshodVirmana napravi(NacinVirmana nacin) {
+    std::optional<int> n = brojSaNetom();
+    if (!n) return m_ishod;
+    m_referencaDoprinosa = m_period + u'-' + QString::number(*n);
+    m_ishod.uspeh = doprinosi(nacin) && neto();
+    return m_ishod;
+  }
+
+ private:
+  bool upisi(const NalogZaUpis& nalog) {
+    NalogZaUpis n = nalog;
+    n.datum = m_o.datum;
+    if (!m_upis.upisi(n)) return false;
+    ++m_ishod.brojNaloga;
+    // Accounts go to the order as stored; one that is no account number is named.
+    const std::optional<QString> racun = FormatRacuna(n.ziro);
+    if (!racun || racun->isEmpty()) m_ishod.neispravniRacuni << n.naziv.trimmed() + QStringLiteral(": ") + n.ziro;
+    return true;
+  }
+
+  /// The run's lines with a net pay other than zero (and a coefficient).
+  std::optional<int> brojSaNetom() {
+    Recordset rs;
+    if (!rs.open(m_k, QStringLiteral("SELECT Koeficijent, Neto FROM Obracun WHERE Broj = ?"), {m_o.broj}))
+      return std::nullopt;
+    int n = 0;
+    for (; !rs.eof(); rs.moveNext())
+      if (!rs.isNull(u"Koeficijent") && !rs.money(u"Neto").isZero()) ++n;
+    return n;
+  }
+
+  bool doprinosi(NacinVirmana nacin) {
+    Recordset rs;
+    if (!rs.open(m_k, QStringLiteral("SELECT d.Opstina, d.Doprinos, d.Iznos, d.ziro_rac, d.VOP, dop.Naziv "
+                                     "FROM Doprinosi d LEFT JOIN DoprinosiSifre dop ON d.Doprinos = dop.Doprinos "
+                                     "ORDER BY d.Opstina, d.Doprinos")))
+      return false;
+    std::vector<RedDoprinosa> redovi;
+    for (; !rs.eof(); rs.moveNext()) {
+      const Money iznos = rs.money(u"Iznos");
+      if (iznos.isZero()) continue;
+      const QVariant ziro = rs.value(u"ziro_rac");
+      redovi.push_back({rs.text(u"Doprinos"), ziro.isNull() ? QVariant() : QVariant(ziro.toString()), rs.text(u"VOP"),
+                        rs.text(u"Naziv"), iznos});
+    }
+    if (nacin == NacinVirmana::Pojedinacno) {
+      for (const RedDoprinosa& r : redovi)
+        if (!nalogDoprinosa(r.ziro.toString(), r.vop, r.naziv, r.iznos)) return false;
+      return true;
+    }
+    // One order per account and payment code, in the order the groups first appear.
+    std::vector<RedDoprinosa> grupe;
+    for (const RedDoprinosa& r : redovi) {
+      auto g = std::find_if(grupe.begin(), grupe.end(),
+                            [&](const RedDoprinosa& x) { return x.ziro == r.ziro && x.vop == r.vop; });
+      if (g == grupe.end())
+        grupe.push_back(r);
+      else
+        g->iznos += r.iznos;
+    }
+    for (const RedDoprinosa& g : grupe) {
+      QString naziv = QStringLiteral(".");
+      if (!g.ziro.isNull()) {
+        const auto prvi = std::find_if(redovi.begin(), redovi.end(),
+                                       [&](const RedDoprinosa& r) { return !r.ziro.isNull() && r.ziro == g.ziro; });
+        naziv = prvi->doprinos <= QLatin1String("204") ? QString::fromLatin1(kDohodakFizLica) : prvi->naziv;
+      }
+      if (!nalogDoprinosa(g.ziro.toString(), g.vop, naziv, g.iznos)) return false;
+    }
+    return true;
+  }
+
+  bool nalogDoprinosa(const QString& ziro, const QString& vop, const QString& naziv, Money iznos) {
+    NalogZaUpis n;
+    n.iznos = iznos;
+    n.ziro = ziro;
+    n.sifraPlacanja = vop;
+    n.naziv = naziv;
+    // The month ends the first line of 35 characters, the name starts the second.
+    n.opis = QStringLiteral("obracun za ") + m_o.mesec + QString(22, u' ') + naziv;
+    n.poziv1 = QStringLiteral("18");
+    n.poziv2 = m_firma.pib + u'-' + m_firma.sifraPoslovnice;
+    n.zaduzenje2 = m_referencaDoprinosa;
+    return upisi(n);
+  }
+
+  struct Grupa {
+    QString ziro, naziv, mesto, partija;
+    int brojRadnika = 0;
+    Money iznos;
+    QStringList radnici;
+  };
+
+  /// An order of net pay (payment code 151) to a bank or an employee.
+  static NalogZaUpis nalogNeta(const Grupa& g) {
+    NalogZaUpis n;
+    n.iznos = g.iznos;
+    n.ziro = g.ziro;
+    n.sifraPlacanja = QStringLiteral("151");
+    n.naziv = g.naziv;
+    n.mestoPrimaoca = g.mesto;
+    return n;
+  }
+
+  /// The net pay: per bank for the cash desk and bank lists, per employee
+  /// for the current accounts.
+  bool neto() {
+    Recordset rs;
+    if (!rs.open(m_k, QStringLiteral(
+                          "SELECT o.Radnik, r.Prezime, r.Ime, r.Mesto AS MestoRadnika, r.NacinIsplate, r.Partija, "
+                          "r.TekuciRacun, b.Banka, b.ZiroRacun, b.Naziv, b.Mesto, o.Neto, o.Sindikat, o.Obustave "
+                          "FROM (Obracun o INNER JOIN Radnik r ON r.Radnik = o.Radnik) "
+                          "LEFT JOIN Banke b ON r.Banka = b.Banka WHERE o.Broj = ? ORDER BY o.Radnik"),
+                 {m_o.broj}))
+      return false;
+    std::map<QString, Grupa> banke;                      // by bank code
+    std::map<std::pair<QString, QString>, Grupa> radnici;  // by bank code and employee
+    for (; !rs.eof(); rs.moveNext()) {
+      const QString radnik = rs.text(u"Radnik");
+      const QString ime = prezimeIIme(rs);
+      const QString oznaka = radnik + u' ' + ime;
+      const QString banka = rs.isNull(u"Banka") ? QString() : rs.text(u"Banka");
+      const QString nacin = rs.text(u"NacinIsplate");
+      const Money iznos = rs.money(u"Neto") - rs.money(u"Sindikat") - rs.money(u"Obustave");
+      if (nacin == u"1" || nacin == u"2") {
+        Grupa& g = banke[banka];
+        g.ziro = rs.text(u"ZiroRacun");
+        g.naziv = rs.text(u"Naziv");
+        g.mesto = rs.text(u"Mesto");
+        ++g.brojRadnika;
+        g.iznos += iznos;
+        if (!iznos.isZero()) g.radnici << oznaka;
+      } else if (nacin == u"5") {
+        Grupa& g = radnici[{banka, radnik}];
+        const QString tekuci = rs.text(u"TekuciRacun");
+        g.ziro = tekuci.isEmpty() ? rs.text(u"ZiroRacun") : tekuci;
+        g.naziv = ime;
+        g.mesto = rs.text(u"MestoRadnika");
+        g.partija = rs.text(u"Partija");
+        ++g.brojRadnika;
+        g.iznos += iznos;
+        if (bezBanke(banka) && !iznos.isZero())
+          m_ishod.bezNaloga << oznaka + QStringLiteral(": nema banku");
+      } else if (!iznos.isZero()) {
+        m_ishod.bezNaloga << oznaka + QStringLiteral(": nepoznat način isplate \"%1\"").arg(nacin);
+      }
+    }
+    for (const auto& [banka, g] : banke) {
+      if (bezBanke(banka)) {
+        for (const QString& r : g.radnici) m_ishod.bezNaloga << r + QStringLiteral(": nema banku");
+        continue;
+      }
+      if (g.iznos.isZero()) continue;
+      const QString referenca = m_period + u'-' + QString::number(g.brojRadnika);
+      NalogZaUpis n = nalogNeta(g);
+      n.opis = QStringLiteral("neto za ") + referenca + QString(25, u' ') + QStringLiteral("za radnike po spisku");
+      n.poziv2 = referenca;
+      n.zaduzenje2 = m_firma.pib;
+      if (!upisi(n)) return false;
+    }
+    for (const auto& [kljuc, g] : radnici) {
+      if (bezBanke(kljuc.first) || g.iznos.isZero()) continue;
+      NalogZaUpis n = nalogNeta(g);
+      n.opis = QStringLiteral("neto za ") + m_period;
+      if (!g.naziv.isEmpty()) n.opis += QString(25, u' ') + QStringLiteral("za radnika ") + g.naziv;
+      n.poziv2 = g.partija;
+      n.zaduzenje2 = m_period;
+      if (!upisi(n)) return false;
+    }
+    return true;
+  }
+
+  Connection& m_k;
+  UpisVirmana& m_upis;
+  const ObracunZaVirmane& m_o;
+  const ReferenceFirme& m_firma;
+  const QString m_period;
+  QString m_referencaDoprinosa;
+  IshodVirmana m_ishod;
+};
+
+}  // namespace
+
+ReferenceFirme ReferenceIzFirme() {
+  return {gFirmaPIB, gFirmaSifraPoslovnice};
+}
+
+IshodVirmana FormirajVirmane(Connection& konekcija, UpisVirmana& upis, const ObracunZaVirmane& obracun,
+                             NacinVirmana nacin, const ReferenceFirme& firma) {
+  return Graditelj(konekcija, upis, obracun, firma).napravi(nacin);
+}
+
+IshodVirmana ObnoviVirmane(Connection& konekcija, const ObracunZaVirmane& obracun, NacinVirmana nacin,
+                           const Platilac& platilac, const ReferenceFirme& firma,
+                           const std::function<bool()>& rekapitulacija) {
+  IshodVirmana ishod;
+  Transaction transakcija(konekcija);
+  bool uspeh = transakcija.isActive() && (!rekapitulacija || rekapitulacija()) &&
+               konekcija.execute(QStringLiteral("DELETE FROM Virman"));
+  if (uspeh) {
+    UpisVirmana upis(konekcija, platilac);
+    ishod = FormirajVirmane(konekcija, upis, obracun, nacin, firma);
+    uspeh = ishod.uspeh && transakcija.commit();
+  }
+  if (!uspeh) {
+    const int broj = konekcija.lastErrorNumber();
+    const QString opis = konekcija.lastErrorText();
+    transakcija.rollback();
+    konekcija.recordFailure(broj != 0 ? broj : kProviderFailure, opis);
+    PrijaviGreskuBaze(QStringLiteral("FormirajVirmane"), konekcija);
+    return IshodVirmana{};
+  }
+  return ishod;
+}
+
+}  // namespace orsek

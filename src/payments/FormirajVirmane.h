@@ -1,0 +1,69 @@
+#pragma once
+
+// Payment orders from a payroll run: the contributions and taxes that the
+// recapitulation left in table Doprinosi (one order per row, or one per payee
+// account and payment code), the net pay of the employees paid in cash or by
+// a bank list (one order per bank) and of those paid into their own current
+// account (one order per employee).
+
+#include "payments/UpisVirmana.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace orsek {
+
+class Connection;
+
+/// How the contribution orders are made: the answer to "Zbirno;Pojedinačno".
+enum class NacinVirmana {
+  Zbirno,       ///< one order per payee account and payment code
+  Pojedinacno,  ///< one order per row of the recapitulation
+};
+
+/// The run the orders are made for (its header).
+struct ObracunZaVirmane {
+  int broj = 0;
+  QVariant datum;  ///< the run's date
+  QString mesec;   ///< two characters
+  QString godina;  ///< four characters
+};
+
+/// The company's references on the orders.
+struct ReferenceFirme {
+  QString pib;
+  QString sifraPoslovnice;
+};
+
+/// The references of the company loaded at start-up.
+ReferenceFirme ReferenceIzFirme();
+
+/// What the building did.
+struct IshodVirmana {
+  bool uspeh = false;
+  int brojNaloga = 0;
+  /// Employees with net pay who got no order, each as "code name: reason".
+  QStringList bezNaloga;
+  /// Orders written with a payee account that is empty or no valid account
+  /// number, each as "payee: account", for the user to correct.
+  QStringList neispravniRacuni;
+};
+
+/// Writes the orders of the run through `upis`, in the order contributions,
+/// banks, employees. Stops at the first database failure (uspeh false, the
+/// connection's errors say why); the caller runs it in its transaction.
+IshodVirmana FormirajVirmane(Connection& konekcija, UpisVirmana& upis, const ObracunZaVirmane& obracun,
+                             NacinVirmana nacin, const ReferenceFirme& firma);
+
+/// The command behind "&2. Virmani" once the user chose how: in one
+/// transaction the recapitulation of the run (`rekapitulacija`, when given),
+/// "DELETE FROM Virman" and the new orders. On a failure nothing changes, the
+/// failure is reported under "FormirajVirmane" and uspeh is false.
+IshodVirmana ObnoviVirmane(Connection& konekcija, const ObracunZaVirmane& obracun, NacinVirmana nacin,
+                           const Platilac& platilac, const ReferenceFirme& firma,
+                           const std::function<bool()>& rekapitulacija);
+
+}  // namespace orsek

@@ -1,0 +1,68 @@
+#pragma once
+
+// The writer of payment orders: one order appended to table Virman, the
+// payer's side filled from the company, each text cut to its column as the
+// table defines it (so narrower columns of an older database are respected)
+// and the long texts of the payee's name and of the purpose spread over
+// their lines of 35 characters. Account numbers are never cut.
+
+#include "foundation/Money.h"
+
+#include <QHash>
+#include <QString>
+#include <QVariant>
+
+namespace orsek {
+
+class Connection;
+
+/// The payer of the orders: the company's name, place and account.
+struct Platilac {
+  QString naziv;
+  QString mesto;
+  QString ziroRacun;
+};
+
+/// The payer from the company data loaded at start-up.
+Platilac PlatilacIzFirme();
+
+/// One order as its builder hands it over (the arguments of `UpisVirmana`).
+struct NalogZaUpis {
+  QVariant datum;          ///< sDatum: a date (any time of day dropped) or empty
+  Money iznos;             ///< cIznos
+  QString ziro;            ///< sZiro: the payee's account
+  QString sifraPlacanja;   ///< sPlacanja
+  QString naziv;           ///< sNaziv: the payee's name, up to 70 characters
+  QString mestoPrimaoca;   ///< sMestoP: "-" when empty
+  QString opis;            ///< sOpis: the purpose, up to 105 characters
+  QString poziv1;          ///< sPoziv1: the credit model
+  QString poziv2;          ///< sPoziv2: the credit reference
+  QString zaduzenje1;      ///< sgPoziv1: the debit model
+  QString zaduzenje2;      ///< sgPoziv2: the debit reference
+};
+
+/// The pieces `tekst` gives for lines of `sirina` characters: characters 1 to
+/// sirina, sirina + 1 to 2 × sirina ..., `brojDelova` of them, each without
+/// leading and trailing blanks; what lies beyond is dropped.
+QStringList DeloviTeksta(const QString& tekst, int sirina, int brojDelova);
+
+class UpisVirmana {
+ public:
+  /// Reads the widths of the text columns of Virman on `konekcija`.
+  UpisVirmana(Connection& konekcija, Platilac platilac);
+
+  /// Appends one marked order and returns true. False on a database failure
+  /// (the connection's errors say why), or when an account is longer than
+  /// its column (recorded on the connection): an account is never cut.
+  bool upisi(const NalogZaUpis& nalog);
+
+ private:
+  QString iseci(const QString& tekst, const char* kolona) const;
+  bool staje(const QString& racun, const char* kolona);
+
+  Connection& m_konekcija;
+  Platilac m_platilac;
+  QHash<QString, int> m_duzine;
+};
+
+}  // namespace orsek

@@ -1,0 +1,140 @@
+#include "payments/FormirajVirmane.h"
+
+#include "VirmaniTestPomoc.h"
+#include "foundation/Connection.h"
+#include "support/TestEnvironment.h"
+
+namespace orsek::test {
+namespace {
+
+const Platilac kPlatilac{QStringLiteral("Firma d.o.o."), QStringLiteral("Podgorica"),
+                         QStringLiteral("510-0000000012345-67")};
+const ReferenceFirme kFirma{QStringLiteral("02987654"), QStringLiteral("001")};
+const ObracunZaVirmane kObracun{3, QDate(2024, 4, 5), QStringLiteral("03"), QStringLiteral("2024")};
+
+class FormirajVirmaneTest : public VirmaniNaBazi {
+ protected:
+  void SetUp() override {
+    VirmaniNaBazi::SetUp();
+    if (HasFatalFailure()) return;
+    napraviObracun({
+        {"0001", "Petrović", "Marko", "1", "510", "", "500", "10"},
+        {"0002", "Ilić", "Ana", "2", "510", "", "700.5", "0"},
+        {"0003", "Kovač", "Ivan", "2", "535", "", "0", "0"},
+        {"0004", "Šćekić", "Jelena", "5", "535", "535-0000000777777-70", "900", "0"},
+        {"0005", "Vuković", "Nina", "5", "510", "", "400", "0"},
+        {"0006", "Bez", "Banke", "5", "", "510-0000000000009-99", "300", "0"},
+        {"0007", "Gotovina", "Bez", "1", "000", "", "250", "0"},
+        {"0008", "Drugi", "Način", "3", "510", "", "100", "0"},
+        {"0009", nullptr, "Bezimeni", "5", "510", "510-0000000000002-02", "50", "0"},
+    });
+    izvrsi(QStringLiteral("DELETE FROM DoprinosiSifre WHERE Doprinos IN ('001', '101', '201', '507')"));
+    izvrsi(QStringLiteral("INSERT INTO DoprinosiSifre (Doprinos, Naziv) VALUES ('001', 'Porez'), "
+                          "('101', 'PIO radnik'), ('201', 'PIO poslodavac'), ('507', 'Prirez')"));
+    doprinosi({{{"001", "001", "120", "820-1-11", "112"}},
+               {{"001", "101", "150", "820-1-11", "112"}},
+               {{"001", "201", "55.5", "820-1-11", "113"}},
+               {{"001", "507", "13", "550-9-12", "114"}},
+               {{"002", "101", "20", "820-1-11", "112"}},
+               {{"002", "507", "0", "550-9-12", "114"}},
+               {{"003", "507", "7", nullptr, "114"}}});
+  }
+
+  IshodVirmana napravi(NacinVirmana nacin) {
+    return ObnoviVirmane(db(), kObracun, nacin, kPlatilac, kFirma, {});
+  }
+};
+
+TEST_P(FormirajVirmaneTest, OnePerRowGivesAnOrderForEveryRecapitulationRowThenBanksThenAccounts) {
+  izvrsi(QStringLiteral("INSERT INTO Virman (ok, Iznos) VALUES (?, 99)"), {true});
+  const IshodVirmana ishod = napravi(NacinVirmana::Pojedinacno);
+  ASSERT_TRUE(ishod.uspeh);
+  const QStringList ocekivano{
+      // contributions: group, code order; the name of the code, the month on line 1
+      "120.00|820-1-11|112|Porez||obracun za 03|Porez|18|02987654-001||03.2024-8|-",
+      "150.00|820-1-11|112|PIO radnik||obracun za 03|PIO radnik|18|02987654-001||03.2024-8|-",
+      "55.50|820-1-11|113|PIO poslodavac||obracun za 03|PIO poslodavac|18|02987654-001||03.2024-8|-",
+      "13.00|550-9-12|114|Prirez||obracun za 03|Prirez|18|02987654-001||03.2024-8|-",
+      "20.00|820-1-11|112|PIO radnik||obracun za 03|PIO radnik|18|02987654-001||03.2024-8|-",
+      "7.00||114|Prirez||obracun za 03|Prirez|18|02987654-001||03.2024-8|-",
+      // banks: cash desk and bank list together, the count of lines in the reference
+      "1190.50|510-0000000000001-11|151|Banka Jedan||neto za 03.2024-2|za radnike po spisku||03.2024-2||02987654|"
+      "Podgorica",
+      // employees: own account, else the bank's; no bank, no order
+      "400.00|510-0000000000001-11|151|Vuković Nina||neto za 03.2024|za radnika Vuković Nina||P0005||03.2024|"
+      "Nikšić",
+      "50.00|510-0000000000002-02|151|||neto za 03.2024|||P0009||03.2024|Nikšić",
+      "900.00|535-0000000777777-70|151|Šćekić Jelena||neto za 03.2024|za radnika Šćekić Jelena||P0004||"
+      "03.2024|Nikšić",
+  };
+  const QStringList dobijeno = virmani(QStringLiteral(
+      "Iznos, ziro, sifra1, naz1, naz2, opis1, opis2, s_poziv1, s_poziv2, sifra21, sifra22, mest1"));
+  EXPECT_EQ(dobijeno, ocekivano);
+  EXPECT_EQ(ishod.brojNaloga, ocekivano.size());
+
+  // An order without a valid payee account is named for the user to correct.
+  EXPECT_EQ(ishod.neispravniRacuni, QStringList{QStringLiteral("Prirez: ")});
+
+  // The employees with pay but no order are named.
+  EXPECT_EQ(ishod.bezNaloga.size(), 3) << ishod.bezNaloga.join(u'\n').toStdString();
+  for (const char* radnik : {"0006", "0007", "0008"})
+    EXPECT_TRUE(ishod.bezNaloga.filter(QString::fromLatin1(radnik)).size() == 1) << radnik;
+
+  // The payer's side comes from the company; every order is marked and dated.
+  EXPECT_EQ(virmani(QStringLiteral("ok, sluzba, vfirma, sediste, zr, mesto, dat_up")).value(0),
+            QStringLiteral("%1|510-0|Firma d.o.o.|Podgorica|510-0000000012345-67|Podgorica|2024-04-05")
+                .arg(kind() == DbKind::Server ? QStringLiteral("true") : QStringLiteral("1")));
+}
+
+TEST_P(FormirajVirmaneTest, CollectiveOrdersGoOnePerAccountAndPaymentCode) {
+  ASSERT_TRUE(napravi(NacinVirmana::Zbirno).uspeh);
+  const QStringList doprinosi = virmani(QStringLiteral("Iznos, ziro, sifra1, naz1, naz2, opis2")).mid(0, 4);
+  EXPECT_EQ(doprinosi, (QStringList{
+                           // The name runs on to the second line of the payee.
+                           "290.00|820-1-11|112|Porezi i doprinosi na dohodak fiz.l|ica|Porezi i doprinosi na dohodak fiz.l",
+                           "55.50|820-1-11|113|Porezi i doprinosi na dohodak fiz.l|ica|Porezi i doprinosi na dohodak fiz.l",
+                           "13.00|550-9-12|114|Prirez||Prirez",
+                           "7.00||114|.||.",
+                       }));
+}
+
+TEST_P(FormirajVirmaneTest, NoNetPayGivesTheCountZeroInTheReference) {
+  izvrsi(QStringLiteral("UPDATE Obracun SET Neto = 0"));
+  ASSERT_TRUE(napravi(NacinVirmana::Pojedinacno).uspeh);
+  EXPECT_EQ(virmani(QStringLiteral("sifra22")).value(0), QStringLiteral("03.2024-0"));
+}
+
+TEST_P(FormirajVirmaneTest, DeductionsAboveTheNetGiveANegativeOrder) {
+  izvrsi(QStringLiteral("UPDATE Obracun SET Obustave = 1000 WHERE Radnik = '0004'"));
+  ASSERT_TRUE(napravi(NacinVirmana::Pojedinacno).uspeh);
+  EXPECT_TRUE(virmani(QStringLiteral("Iznos, ziro")).contains(QStringLiteral("-100.00|535-0000000777777-70")));
+}
+
+TEST_P(FormirajVirmaneTest, AFailureKeepsTheOldOrdersAndIsReported) {
+  izvrsi(QStringLiteral("INSERT INTO Virman (ok, Iznos, naz1) VALUES (?, 99, 'staro')"), {true});
+  bool rekapitulirano = false;
+  // The fourth order is refused by the database.
+  if (kind() == DbKind::Server) {
+    izvrsi(QStringLiteral("CREATE FUNCTION odbij_upis() RETURNS trigger LANGUAGE plpgsql AS "
+                          "$$ BEGIN IF NEW.naz1 = 'Prirez' THEN RAISE EXCEPTION 'odbijeno'; END IF; RETURN NEW; END $$"));
+    izvrsi(QStringLiteral("CREATE TRIGGER odbij BEFORE INSERT ON Virman FOR EACH ROW EXECUTE FUNCTION odbij_upis()"));
+  } else {
+    izvrsi(QStringLiteral("CREATE TRIGGER odbij BEFORE INSERT ON Virman WHEN NEW.naz1 = 'Prirez' "
+                          "BEGIN SELECT RAISE(ABORT, 'odbijeno'); END"));
+  }
+  clearRecordedMessages();
+  const IshodVirmana ishod = ObnoviVirmane(db(), kObracun, NacinVirmana::Pojedinacno, kPlatilac, kFirma, [&] {
+    rekapitulirano = true;
+    return true;
+  });
+  EXPECT_TRUE(rekapitulirano);
+  EXPECT_FALSE(ishod.uspeh);
+  EXPECT_EQ(virmani(QStringLiteral("Iznos, naz1")), QStringList{QStringLiteral("99.00|staro")});
+  ASSERT_FALSE(recordedMessages().empty());
+  EXPECT_TRUE(recordedMessages().back().text.contains(u"FormirajVirmane"));
+}
+
+ORSEK_ON_EVERY_DATABASE(FormirajVirmaneTest);
+
+}  // namespace
+}  // namespace orsek::test

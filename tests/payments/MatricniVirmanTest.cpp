@@ -1,0 +1,137 @@
+#include "payments/MatricniVirman.h"
+
+#include "VirmaniTestPomoc.h"
+#include "foundation/Connection.h"
+#include "payments/UpisVirmana.h"
+
+#include <QLocale>
+
+namespace orsek::test {
+namespace {
+
+class MatricniVirmanTest : public VirmaniNaBazi {
+ protected:
+  /// Orders of the amounts given; those named "-" are not marked.
+  void nalozi(const std::vector<const char*>& iznosi) {
+    UpisVirmana upis(db(), {QStringLiteral("Firma"), QStringLiteral("Bar"), QStringLiteral("510-1-11")});
+    for (const char* iznos : iznosi) {
+      NalogZaUpis n;
+      n.iznos = *Money::parse(QString::fromLatin1(iznos[0] == '-' ? iznos + 1 : iznos));
+      n.naziv = QString::fromLatin1(iznos);
+      ASSERT_TRUE(upis.upisi(n));
+      if (iznos[0] == '-') izvrsi(QStringLiteral("UPDATE Virman SET ok = ? WHERE naz1 = ?"), {false, n.naziv});
+    }
+    ASSERT_TRUE(m_rs.open(db(), QStringLiteral("SELECT * FROM Virman ORDER BY ID")));
+  }
+
+  IshodMatricne stampaj(RasporedMatricnog& r, const IzborMatricne& izbor, bool port = false,
+                        std::function<bool()> papir = {}) {
+    m_izlaz.clear();
+    CiljUMemoriji cilj(m_izlaz, port);
+    QString greska;
+    const IshodMatricne ishod = StampajMatricni(m_rs, r, izbor, cilj, papir, QLocale::c(), greska);
+    m_otvaranja = cilj.otvaranja;
+    return ishod;
+  }
+
+  /// How many lines each printed order took before its first field (the
+  /// payer's account line).
+  QList<int> vodeci() const {
+    QList<int> broj;
+    int prazni = 0;
+    for (const QByteArray& red : m_izlaz.split('\n')) {
+      if (red.contains("510-1-11")) {
+        broj << prazni;
+        prazni = 0;
+      } else if (red.trimmed().isEmpty() && red.size() <= 2) {
+        ++prazni;
+      } else {
+        prazni = 0;
+      }
+    }
+    return broj;
+  }
+
+  Recordset m_rs;
+  QByteArray m_izlaz;
+  int m_otvaranja = 0;
+};
+
+TEST_P(MatricniVirmanTest, LeadLinesPaperAndTheOneOrderChoice) {
+  nalozi({"10", "-20", "30", "40"});
+  RasporedMatricnog r;
+  r.redPrvi = 3;
+  r.redZadnji = 0;
+  IzborMatricne neprekidni;
+  neprekidni.velicinaVirmana = false;
+  ASSERT_EQ(stampaj(r, neprekidni, true), IshodMatricne::Poslato);
+  EXPECT_EQ(vodeci(), (QList<int>{3, 2, 1})) << "continuous paper: one lead line less per order";
+  EXPECT_EQ(m_otvaranja, 4) << "a port is closed and opened again after every order";
+  EXPECT_EQ(m_rs.position(), 0);
+
+  // Single sheets: every order gets all its lead lines; Cancel at the paper stops there.
+  IzborMatricne pojedinacni = neprekidni;
+  pojedinacni.pojedinacni = true;
+  int pitanja = 0;
+  ASSERT_EQ(stampaj(r, pojedinacni, false, [&] { return ++pitanja < 2; }), IshodMatricne::Prekinuto);
+  EXPECT_EQ(vodeci(), (QList<int>{3, 3}));
+  EXPECT_EQ(m_rs.text(u"naz1"), QStringLiteral("30")) << "the window stays on the order where it stopped";
+
+  // One order: the first marked one at or after the current row.
+  m_rs.moveFirst();
+  m_rs.moveNext();
+  IzborMatricne jedan = neprekidni;
+  jedan.jedanVirman = true;
+  ASSERT_EQ(stampaj(r, jedan), IshodMatricne::Poslato);
+  EXPECT_TRUE(m_izlaz.contains("=30.00=")) << m_izlaz.constData();
+  EXPECT_FALSE(m_izlaz.contains("=40.00="));
+  EXPECT_EQ(m_rs.position(), 1);
+
+  // Single order-sized sheets end without trailing lines and without eject, for good.
+  r.eject = true;
+  r.redZadnji = 5;
+  IzborMatricne velicina = pojedinacni;
+  velicina.velicinaVirmana = true;
+  stampaj(r, velicina, false, [] { return false; });
+  EXPECT_EQ(r.redZadnji, 0);
+  EXPECT_FALSE(r.eject);
+}
+
+TEST_P(MatricniVirmanTest, EpsonCodesOnlyOnTheFirstLeadLineAndFormFeedsOnEject) {
+  nalozi({"10", "20"});
+  RasporedMatricnog r;
+  r.eject = r.bold = true;
+  IzborMatricne izbor;
+  izbor.velicinaVirmana = false;
+  izbor.epson = true;
+  ASSERT_EQ(stampaj(r, izbor), IshodMatricne::Poslato);
+  EXPECT_TRUE(m_izlaz.startsWith(QByteArray("\x1b\x43\x18\x1b\x50\x1b\x78\x30\x1b\x45\r\n", 12)));
+  EXPECT_EQ(m_izlaz.count("\x1b\x43"), 1);
+  EXPECT_EQ(m_izlaz.count("\x0c\r\n"), 2);
+
+  // Without an Epson printer no codes; with no lead line never.
+  izbor.epson = false;
+  stampaj(r, izbor);
+  EXPECT_FALSE(m_izlaz.contains('\x1b'));
+  r.redPrvi = 0;
+  izbor.epson = true;
+  m_rs.moveFirst();
+  stampaj(r, izbor);
+  EXPECT_FALSE(m_izlaz.contains('\x1b'));
+}
+
+TEST_P(MatricniVirmanTest, NoMarkedOrderWritesNothingAndAForeignLetterIsReported) {
+  nalozi({"-10"});
+  RasporedMatricnog r;
+  EXPECT_EQ(stampaj(r, {}), IshodMatricne::Poslato);
+  EXPECT_TRUE(m_izlaz.isEmpty());
+
+  izvrsi(QStringLiteral("UPDATE Virman SET ok = ?, naz1 = ?"), {true, QStringLiteral("Жарко")});
+  ASSERT_TRUE(m_rs.open(db(), QStringLiteral("SELECT * FROM Virman")));
+  EXPECT_EQ(stampaj(r, {}), IshodMatricne::Greska);
+}
+
+ORSEK_ON_EVERY_DATABASE(MatricniVirmanTest);
+
+}  // namespace
+}  // namespace orsek::test
