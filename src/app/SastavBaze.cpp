@@ -5,6 +5,7 @@
 #include "forms/TabeleObrazaca.h"
 #include "ioppd/TabeleIOPPD.h"
 #include "payments/TabelaVirmana.h"
+#include "recap/TabelaRekap.h"
 
 namespace orsek {
 
@@ -18,6 +19,7 @@ void RegistrujTabeleKompanije() {
       {QStringLiteral("UZ"), &SqlTabeleUZ},
       {QStringLiteral("Karton"), &SqlTabeleKarton},
       {QStringLiteral("Virman"), &SqlTabeleVirman},
+      {QStringLiteral("Rekap"), &SqlTabeleRekap},
   });
 }
 

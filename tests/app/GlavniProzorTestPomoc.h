@@ -22,7 +22,10 @@
 #include "foundation/Recordset.h"
 #include "foundation/Statement.h"
 #include "foundation/Transaction.h"
+#include "presentation/frmIzvestaji.h"
 #include "support/DatabaseTest.h"
+
+#include <QApplication>
 
 #include <QDate>
 #include <QString>
@@ -155,6 +158,22 @@ class BazaGlavnogProzora : public DatabaseTest {
   SkriptaProzora m_pitanja;
   int m_sledeci = 1;
 };
+
+/// "1.234,56": an amount as the reports print it.
+inline QString uIzvestaju(const QVariant& vrednost) {
+  const Money m = Money::fromVariant(vrednost).value_or(Money());
+  QString cele = QString::number(m.rounded(2).wholeUnits());
+  for (int i = cele.size() - 3; i > 0; i -= 3) cele.insert(i, u'.');
+  return cele + u',' + m.rounded(2).toPlainText(2).right(2);
+}
+
+/// Closes the report windows a test left open.
+inline void zatvoriIzvestaje() {
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (auto* f = qobject_cast<frmIzvestaji*>(w); f != nullptr && f->isVisible()) f->close();
+  }
+  QApplication::processEvents();
+}
 
 /// The main window loaded on the test's database, which becomes the working
 /// connection while the window lives; its questions come to the script.

@@ -108,14 +108,6 @@ TEST(SpiskoviListici, TypedCodesAreCheckedAndBoundNeverPasted) {
 // ---------------------------------------------------------------------------
 // The queries and the printouts on the demo company.
 
-// "1.234,56": an amount as the reports print it.
-QString uIzvestaju(const QVariant& vrednost) {
-  const Money m = Money::fromVariant(vrednost).value_or(Money());
-  QString cele = QString::number(m.rounded(2).wholeUnits());
-  for (int i = cele.size() - 3; i > 0; i -= 3) cele.insert(i, u'.');
-  return cele + u',' + m.rounded(2).toPlainText(2).right(2);
-}
-
 class SpiskoviNaDemou : public ProzorNaBazi {
  protected:
   void SetUp() override {
@@ -128,10 +120,7 @@ class SpiskoviNaDemou : public ProzorNaBazi {
   }
 
   void TearDown() override {
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-      if (auto* f = qobject_cast<frmIzvestaji*>(w); f != nullptr && f->isVisible()) f->close();
-    }
-    QApplication::processEvents();
+    zatvoriIzvestaje();
     gPutBaze = m_stariPutBaze;
     ProzorNaBazi::TearDown();
   }

@@ -1,0 +1,53 @@
+#include "app/RekapitulacijaProzora.h"
+
+#include "app/PitanjaGlavnogProzora.h"
+#include "app/SpiskoviListici.h"
+#include "app/ZivotniTokObracuna.h"
+#include "calculation/Podesavanja.h"
+#include "calculation/Stope.h"
+#include "foundation/Connection.h"
+#include "foundation/Poruka.h"
+#include "presentation/frmIzvestaji.h"
+
+#include <QEventLoop>
+#include <QTimer>
+
+namespace orsek {
+
+RekapitulacijaProzora::RekapitulacijaProzora(OkruzenjeObracuna okruzenje) : m_okruzenje(okruzenje) {
+  noviIzvestaj = [] { return frmIzvestaji::novi(); };
+}
+
+bool RekapitulacijaProzora::ponovoPopuniIOPPD() {
+  return m_okruzenje.pitanja.pitaj(QString::fromUtf8(kPitanjePonovoPopuniIOPPD), vbYesNo + vbQuestion,
+                                   QString::fromLatin1(kRekapitulacija), QString()) == vbYes;
+}
+
+RezultatRekapitulacije RekapitulacijaProzora::Rekapituliraj(Connection& konekcija, bool izObracuna,
+                                                            const QString& godina, const QString& mesec) {
+  // The lines variant is asked for by a copy of the options: the program's
+  // own option is never touched, so nothing has to be put back.
+  Podesavanja podesavanja = m_okruzenje.podesavanja;
+  if (izObracuna) podesavanja.gRekapitulacijaIzIOPPDa = false;
+  const KontekstRekapitulacije kontekst{konekcija, m_okruzenje.tekuci, podesavanja, m_okruzenje.stope.gPorezStopa1,
+                                        this, popuniIOPPD};
+  return RekapitulacijaDoprinosa(kontekst, godina, mesec);
+}
+
+void RekapitulacijaProzora::Prikazi(Connection& konekcija, bool izObracuna, const ZaglavljeSpiska& zaglavlje) {
+  if (!Rekapituliraj(konekcija, izObracuna).uspeh) {
+    PrijaviGresku(konekcija, m_okruzenje.pitanja);
+    return;
+  }
+  if (pauza > 0) {
+    QEventLoop cekanje;
+    QTimer::singleShot(pauza, &cekanje, &QEventLoop::quit);
+    cekanje.exec();
+  }
+  frmIzvestaji* izvestaj = noviIzvestaj();
+  izvestaj->NaslovDokumenta = QString::fromLatin1(kRekapitulacija);
+  izvestaj->UslovDokumenta = UslovSpiska(QStringLiteral("za mesec "), zaglavlje.mesec, zaglavlje.godina);
+  izvestaj->Prikaz(QString::fromLatin1(kRekapitulacija), nullptr, {}, QString::fromLatin1(kPlata), false, false, 0);
+}
+
+}  // namespace orsek
