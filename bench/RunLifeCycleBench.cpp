@@ -5,6 +5,7 @@
 // again (closing shows the run locked), the lines and the header deleted and
 // the remaining run's lines read, and one SELECT of the sums. The summary at
 // the end gives the ratios and whether each stays well under a second.
+#include "MerenjeProtivObicnog.h"
 #include "ProgramMerenja.h"
 #include "app/LinijeObracunaModel.h"
 #include "app/OkruzenjeObracuna.h"
@@ -197,70 +198,14 @@ class Baza {
   QString m_greska;
 };
 
-std::map<DbKind, std::unique_ptr<Baza>>& baze() {
-  static std::map<DbKind, std::unique_ptr<Baza>> b;
-  return b;
-}
-
-Baza* baza(DbKind kind, QString& greska) {
-  static std::map<DbKind, QString> greske;
-  if (greske.count(kind) != 0) {
-    greska = greske[kind];
-    return nullptr;
-  }
-  auto& b = baze()[kind];
-  if (!b) {
-    b = std::make_unique<Baza>(kind);
-    if (!b->napravi()) {
-      greska = greske[kind] = b->greska();
-      b.reset();
-      return nullptr;
-    }
-  }
-  return b.get();
-}
-
-struct Mera {
-  double program = -1;
-  double obicno = -1;
-  QString greska;
-};
-std::map<std::pair<DbKind, Radnja>, Mera>& mere() {
-  static std::map<std::pair<DbKind, Radnja>, Mera> m;
-  return m;
-}
-
-void meri(benchmark::State& state, DbKind kind, Radnja radnja, bool programom) {
-  Mera& mera = mere()[{kind, radnja}];
-  QString greska;
-  Baza* b = baza(kind, greska);
-  double ukupno = 0;
-  for (auto _ : state) {
-    if (b == nullptr || !b->pripremi(radnja)) {
-      mera.greska = b == nullptr ? greska : b->greska();
-      state.SkipWithError(mera.greska.toStdString().c_str());
-      return;
-    }
-    const auto pocetak = std::chrono::steady_clock::now();
-    const bool ok = programom ? b->program(radnja) : b->obicno(radnja);
-    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - pocetak).count();
-    if (!ok) {
-      mera.greska = b->greska();
-      state.SkipWithError(mera.greska.toStdString().c_str());
-      return;
-    }
-    state.SetIterationTime(s);
-    ukupno += s;
-  }
-  (programom ? mera.program : mera.obicno) = ukupno * 1000 / static_cast<double>(state.iterations());
-}
+using Merenje = bench::MerenjeProtivObicnog<Baza, Radnja>;
 
 bool sazetak() {
   bool uredu = true;
   std::printf("\nThe run menu on a run of %d lines against plain statements (goal: program < %.0f ms)\n", kLinija,
               kGranicaMs);
   std::printf("%-11s %-14s %12s %12s %7s  %s\n", "engine", "step", "program [ms]", "plain [ms]", "ratio", "result");
-  for (const auto& [kljuc, m] : mere()) {
+  for (const auto& [kljuc, m] : Merenje::mere()) {
     const auto& [kind, radnja] = kljuc;
     if (m.program > 0 && m.obicno > 0) {
       uredu = uredu && m.program < kGranicaMs;
@@ -283,24 +228,13 @@ int main(int argc, char** argv) {
   using namespace orsek;
   bench::ProgramMerenja program(argc, argv);
   test::installRecordingMessageHandler();
-  for (DbKind kind : {DbKind::Embedded, DbKind::Server}) {
-    for (Radnja radnja : {Radnja::Zakljuci, Radnja::Brisi, Radnja::Zbir}) {
-      for (bool programom : {false, true}) {
-        const std::string ime = std::string(programom ? "BM_Program/" : "BM_Plain/") + nazivBaze(kind) + "/" +
-                                imeRadnje(radnja);
-        benchmark::RegisterBenchmark(ime.c_str(), meri, kind, radnja, programom)
-            ->UseManualTime()
-            ->Unit(benchmark::kMillisecond)
-            ->Iterations(10);
-      }
-    }
-  }
+  Merenje::registruj({Radnja::Zakljuci, Radnja::Brisi, Radnja::Zbir}, imeRadnje);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   const bool uredu = sazetak();
-  baze().clear();
+  Merenje::ocisti();
   test::dropTestDatabases();
   test::shutDownSharedServices();
   return uredu ? 0 : 1;

@@ -45,8 +45,9 @@ void RekapitulacijaProzora::Prikazi(Connection& konekcija, bool izObracuna, cons
     cekanje.exec();
   }
   frmIzvestaji* izvestaj = noviIzvestaj();
-  izvestaj->NaslovDokumenta = QString::fromLatin1(kRekapitulacija);
-  izvestaj->UslovDokumenta = UslovSpiska(QStringLiteral("za mesec "), zaglavlje.mesec, zaglavlje.godina);
+  izvestaj->Ekran(true);
+  izvestaj->UslovDokumenta = QStringLiteral("za mjesec: ") + zaglavlje.mesec + u' ' + zaglavlje.godina +
+                             QStringLiteral(" godine");
   izvestaj->Prikaz(QString::fromLatin1(kRekapitulacija), nullptr, {}, QString::fromLatin1(kPlata), false, false, 0);
 }
 

@@ -30,7 +30,8 @@ class RekapitulacijaProzora : public PitanjaRekapitulacije {
 
   /// The reports-menu items "&1. Rekapitulacija" and "Rekapitulacija iz
   /// obračuna": the recapitulation of the current run, then, after a short
-  /// pause, the report "Rekapitulacija" of Plata.xml under the run's month.
+  /// pause, the report "Rekapitulacija" of Plata.xml on the screen under
+  /// "za mjesec: MM YYYY godine" (the run's month and year).
   /// A failed recapitulation is told ("Greska br. ...") and shows no report.
   void Prikazi(Connection& konekcija, bool izObracuna, const ZaglavljeSpiska& zaglavlje);
 

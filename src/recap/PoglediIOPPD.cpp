@@ -1,8 +1,12 @@
 #include "recap/PoglediIOPPD.h"
 
 #include "foundation/Connection.h"
+#include "foundation/Recordset.h"
 #include "recap/DoprinosiZaOsnovIsplate.h"
 
+#include <QSet>
+
+#include <optional>
 #include <vector>
 
 namespace orsek {
@@ -45,14 +49,17 @@ const OpisPogleda* opis(const QString& ime) {
   return nullptr;
 }
 
-bool postoji(Connection& k, const QString& ime) {
-  const QString sql =
-      k.kind() == DbKind::Server
-          ? QStringLiteral("SELECT COUNT(*) FROM information_schema.views WHERE table_schema = ANY "
-                           "(current_schemas(false)) AND lower(table_name) = lower(?)")
-          : QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'view' AND lower(name) = lower(?)");
-  const auto broj = k.scalar(sql, {ime});
-  return broj && broj->toInt() > 0;
+/// The names of the views the database has, in lower case; nullopt on a failure.
+std::optional<QSet<QString>> postojeci(Connection& k) {
+  const QString sql = k.kind() == DbKind::Server
+                          ? QStringLiteral("SELECT viewname FROM pg_catalog.pg_views "
+                                           "WHERE schemaname = ANY (current_schemas(false))")
+                          : QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'view'");
+  Recordset rs;
+  if (!rs.open(k, sql)) return std::nullopt;
+  QSet<QString> imena;
+  for (; !rs.eof(); rs.moveNext()) imena.insert(rs.value(0).toString().toLower());
+  return imena;
 }
 
 }  // namespace
@@ -82,8 +89,10 @@ QString PogledZaGodinu(int godina) {
 }
 
 bool NapraviPogledeIOPPD(Connection& konekcija) {
+  const std::optional<QSet<QString>> ima = postojeci(konekcija);
+  if (!ima) return false;
   for (const QString& ime : kPoglediIOPPD) {
-    if (postoji(konekcija, ime)) continue;
+    if (ima->contains(ime.toLower())) continue;
     if (!konekcija.execute(SqlPogledaIOPPD(ime))) return false;
     // The groups of the payment bases that came with these views.
     std::vector<int> osnovi;

@@ -31,26 +31,30 @@ struct StanjeIzvestaja {
   bool imaRedova = false;  ///< the report has rows for the run
   bool usaglasen = false;  ///< the grosses agree, or the run is closed
   int linija = 0;          ///< lines of the run
+  int zaposleni = 0;       ///< lines of the run with a gross: the headcount of the levy
 };
 
 std::optional<StanjeIzvestaja> stanjeIzvestaja(Connection& k, int broj) {
-  Recordset obracun;
-  if (!obracun.open(k, QStringLiteral("SELECT COUNT(*) AS Linija, SUM(Bruto) AS BrutoObr FROM Obracun WHERE Broj = ?"),
-                    {broj}))
+  Recordset rs;
+  if (!rs.open(k,
+               QStringLiteral(
+                   "SELECT (SELECT COUNT(*) FROM Obracun WHERE Broj = ?) AS Linija, "
+                   "(SELECT COUNT(*) FROM Obracun WHERE Broj = ? AND Bruto <> 0) AS Zaposleni, "
+                   "(SELECT SUM(Bruto) FROM Obracun WHERE Broj = ?) AS BrutoObr, "
+                   "(SELECT Zakljucen FROM Obracun0 WHERE Broj = ?) AS Zakljucen, "
+                   "(SELECT SUM(Bruto) FROM IOPPD WHERE OsnovID <> 82 AND OsnovID <> 97 AND Broj = ?) AS BrutoIoppd, "
+                   "CASE WHEN EXISTS (SELECT 1 FROM IOPPD INNER JOIN IOPDobr ON IOPDobr.ZaglavljeID = IOPPD.ZaglavljeID "
+                   "WHERE IOPDobr.Broj = ?) THEN 1 ELSE 0 END AS ImaRedova"),
+               {broj, broj, broj, broj, broj, broj}))
     return std::nullopt;
-  const auto zakljucen = k.scalar(QStringLiteral("SELECT Zakljucen FROM Obracun0 WHERE Broj = ?"), {broj});
-  const auto brutoIoppd =
-      k.scalar(QStringLiteral("SELECT SUM(Bruto) FROM IOPPD WHERE OsnovID <> 82 AND OsnovID <> 97 AND Broj = ?"), {broj});
-  const auto redova = k.scalar(QStringLiteral("SELECT COUNT(*) FROM IOPPD INNER JOIN IOPDobr "
-                                              "ON IOPDobr.ZaglavljeID = IOPPD.ZaglavljeID WHERE IOPDobr.Broj = ?"),
-                               {broj});
-  if (!zakljucen || !brutoIoppd || !redova) return std::nullopt;
   StanjeIzvestaja s;
-  s.linija = obracun.integer(u"Linija");
-  s.imaRedova = redova->toInt() > 0;
-  Money razlika = obracun.money(u"BrutoObr") - Money::fromVariant(*brutoIoppd).value_or(Money());
+  s.linija = rs.integer(u"Linija");
+  s.zaposleni = rs.integer(u"Zaposleni");
+  s.imaRedova = rs.integer(u"ImaRedova") != 0;
+  Money razlika = rs.money(u"BrutoObr") - rs.money(u"BrutoIoppd");
   if (razlika < Money()) razlika = -razlika;
-  s.usaglasen = razlika <= kDozvoljenaRazlika || (zakljucen->isValid() && zakljucen->toInt() != 0);
+  const QVariant zakljucen = rs.value(u"Zakljucen");
+  s.usaglasen = razlika <= kDozvoljenaRazlika || (!zakljucen.isNull() && zakljucen.toInt() != 0);
   return s;
 }
 
@@ -63,10 +67,13 @@ bool porezNaOsnov97(Connection& k, const TekuciObracun& t) {
                                   {t.gTekucaGodina, t.gTekuciMesec});
   if (!zaglavlje) return false;
   if (!zaglavlje->isValid() || zaglavlje->isNull()) return true;
+  // Only rows that still need it are written: a month is recapitulated often.
   return k.execute(QStringLiteral("UPDATE IOPPD SET Porez = 0, Prirez = 0 WHERE ZaglavljeID = ? AND OsnovID <> 97 "
-                                  "AND OsnovID IN (SELECT OsnovID FROM IOPPDOsnov WHERE Skaliran <> ?)"),
+                                  "AND OsnovID IN (SELECT OsnovID FROM IOPPDOsnov WHERE Skaliran <> ?) "
+                                  "AND (Porez <> 0 OR Prirez <> 0)"),
                    {*zaglavlje, false}) &&
-         k.execute(QStringLiteral("UPDATE IOPPD SET KontirId = '297', Neto = 0 WHERE ZaglavljeID = ? AND OsnovID = 97"),
+         k.execute(QStringLiteral("UPDATE IOPPD SET KontirId = '297', Neto = 0 WHERE ZaglavljeID = ? AND OsnovID = 97 "
+                                  "AND (KontirId IS NULL OR KontirId <> '297' OR Neto <> 0)"),
                    {*zaglavlje});
 }
 
@@ -74,11 +81,15 @@ bool porezNaOsnov97(Connection& k, const TekuciObracun& t) {
 /// without one, none for the bases that have none, and a group for rows
 /// without one (basis 1 belongs to its municipality).
 bool ispraviIOPPD(Connection& k) {
+  // One pass for the net: the bases without one get 0, the others without
+  // one get theirs from the gross.
   return k.execute(QStringLiteral(
-             "UPDATE IOPPD SET Neto = ROUND(Bruto * 1.0 / (SELECT o.Osnovica FROM IOPPDOsnov o WHERE o.OsnovID = IOPPD.OsnovID), "
-             "2) - (PIO + Zdravstvo + Nezaposleni + Porez) WHERE Neto = 0 AND EXISTS (SELECT 1 FROM IOPPDOsnov o "
-             "WHERE o.OsnovID = IOPPD.OsnovID AND o.Osnovica <> 0)")) &&
-         k.execute(QStringLiteral("UPDATE IOPPD SET Neto = 0 WHERE OsnovID IN (82, 97, 51, 52, 53, 54, 70)")) &&
+             "UPDATE IOPPD SET Neto = CASE WHEN OsnovID IN (82, 97, 51, 52, 53, 54, 70) THEN 0 ELSE "
+             "ROUND(Bruto * 1.0 / (SELECT o.Osnovica FROM IOPPDOsnov o WHERE o.OsnovID = IOPPD.OsnovID), 2) - "
+             "(PIO + Zdravstvo + Nezaposleni + Porez) END "
+             "WHERE (OsnovID IN (82, 97, 51, 52, 53, 54, 70) AND Neto <> 0) OR (Neto = 0 AND "
+             "OsnovID NOT IN (82, 97, 51, 52, 53, 54, 70) AND EXISTS (SELECT 1 FROM IOPPDOsnov o "
+             "WHERE o.OsnovID = IOPPD.OsnovID AND o.Osnovica <> 0))")) &&
          k.execute(QStringLiteral(
              "UPDATE IOPPD SET KontirId = CAST(200 + OsnovID AS VARCHAR(3)) WHERE KontirId IS NULL AND OsnovID > 1"));
 }
@@ -127,7 +138,8 @@ bool citajPogled(Connection& k, const QString& pogled, int broj, std::vector<Red
 
 class IzIOPPD {
  public:
-  IzIOPPD(const KontekstRekapitulacije& k, const QString& pogled) : m_k(k), m_pogled(pogled) {}
+  IzIOPPD(const KontekstRekapitulacije& k, const QString& pogled, int zaposleni)
+      : m_k(k), m_pogled(pogled), m_zaposleni(zaposleni) {}
 
   bool izvrsi(UkupnoRekapitulacije& u) {
     Connection& k = m_k.konekcija;
@@ -137,10 +149,6 @@ class IzIOPPD {
                    {QVariant::fromValue(m_k.porezStopa1)}))
       return false;
     if (!NapraviPogledeIOPPD(k) || !ispraviIOPPD(k)) return false;
-    const auto zaposleni =
-        k.scalar(QStringLiteral("SELECT COUNT(*) FROM Obracun WHERE Broj = ? AND Bruto <> 0"), {broj});
-    if (!zaposleni) return false;
-    m_zaposleni = zaposleni->toInt();
 
     std::vector<RedPogleda> redovi;
     if (!citajPogled(k, m_pogled, broj, redovi)) return false;
@@ -228,7 +236,7 @@ class IzIOPPD {
   const KontekstRekapitulacije& m_k;
   QString m_pogled;
   IzlazRekapitulacije m_izlaz;
-  int m_zaposleni = 0;
+  int m_zaposleni;
   Money m_stopa170;
 };
 
@@ -260,7 +268,7 @@ RezultatRekapitulacije RekapitulacijaIzIOPPD(const KontekstRekapitulacije& konte
     pogled = PogledZaGodinu(godinaObracuna(kontekst.tekuci));
   }
   RezultatRekapitulacije rezultat = IzvrsiRekapitulaciju(k, IzvorRekapitulacije::IOPPD, [&](UkupnoRekapitulacije& u) {
-    IzIOPPD rekapitulacija(kontekst, pogled);
+    IzIOPPD rekapitulacija(kontekst, pogled, stanje->zaposleni);
     return rekapitulacija.izvrsi(u);
   });
   rezultat.ponovoPopunjen = popunjen;

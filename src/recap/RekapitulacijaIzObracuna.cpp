@@ -23,10 +23,18 @@ const Money kSto = Money::fromUnits(100);
 /// Stopa × osnovica / 100 rounded once to cents.
 Money poStopi(Money stopa, Money osnovica) { return proizvodKolicnik(stopa, osnovica, kSto, 2); }
 
-/// The sums of one employee status.
+/// The tax and net falling on the hours of one kind of leave.
+struct Deo {
+  Money porez, neto;
+};
+
+/// The sums of one employee status, with its share of the leave hours.
 struct ZbirStatusa {
   int status = 0;
-  Money bruto, neto, doprinosi, porez, uplacenPorez, bolovanjeDo60, bolovanjeOd60, porodilje;
+  int linija = 0;
+  int zaposleni = 0;  ///< lines with a gross
+  Money bruto, neto, doprinosi, porez, uplacenPorez, bolovanjeDo60, bolovanjeOd60, porodilje, fond;
+  Deo deo150, deo160, deo164;
 
   /// The contribution base: the gross without sick leave and maternity pay.
   Money osnovica() const { return bruto - bolovanjeOd60 - bolovanjeDo60 - porodilje; }
@@ -41,11 +49,6 @@ struct Grupa {
 struct Strane {
   Money poslodavac, radnik;
   void dodaj(const RedDoprinosa& r) { (r.poslodavac() ? poslodavac : radnik) += r.iznos; }
-};
-
-/// The tax and net falling on the hours of one kind of leave.
-struct Deo {
-  Money porez, neto;
 };
 
 /// Where the lines come from: the current run, or every run of a pay-out month.
@@ -70,26 +73,53 @@ class IzObracuna {
   bool izvrsi(UkupnoRekapitulacije& u) {
     Connection& k = m_k.konekcija;
     if (!m_izlaz.ucitaj(k)) return false;
-    // The headcount is always that of the current run; a run without lines
-    // leaves the contribution rows reset and nothing else.
-    Recordset broj;
-    if (!broj.open(k,
-                   QStringLiteral("SELECT COUNT(*) AS Linija, SUM(CASE WHEN Bruto <> 0 THEN 1 ELSE 0 END) AS Zaposleni "
-                                  "FROM Obracun WHERE Broj = ?"),
-                   {m_k.tekuci.gTekuciBroj}))
-      return false;
-    if (broj.integer(u"Linija") == 0) return m_izlaz.upisi(k, false);
-    m_zaposleni = broj.integer(u"Zaposleni");
-
+    // One grouped pass over the lines gives the sums of every status and
+    // their leave parts.
     std::vector<ZbirStatusa> statusi;
     if (!citajStatuse(statusi)) return false;
-    if (statusi.empty()) return m_izlaz.upisi(k, false);
-    izaberiGrupe(statusi);
+    // The headcount is always that of the current run; a run without lines
+    // leaves the contribution rows reset and nothing else.
+    int linija = 0;
+    if (m_poMesecu) {
+      Recordset broj;
+      if (!broj.open(k,
+                     QStringLiteral("SELECT COUNT(*) AS Linija, SUM(CASE WHEN Bruto <> 0 THEN 1 ELSE 0 END) AS "
+                                    "Zaposleni FROM Obracun WHERE Broj = ?"),
+                     {m_k.tekuci.gTekuciBroj}))
+        return false;
+      linija = broj.integer(u"Linija");
+      m_zaposleni = broj.integer(u"Zaposleni");
+    } else {
+      for (const ZbirStatusa& z : statusi) {
+        linija += z.linija;
+        m_zaposleni += z.zaposleni;
+      }
+    }
+    if (linija == 0) return m_izlaz.upisi(k, false);
+
+    // The leave parts come from every line; the status groups of a single
+    // run leave out the lines of status 0, those of a month take them.
+    Money fond;
+    Deo d150, d160, d164;
+    std::vector<ZbirStatusa> grupe;
+    for (const ZbirStatusa& z : statusi) {
+      fond += z.fond;
+      d150 = {d150.porez + z.deo150.porez, d150.neto + z.deo150.neto};
+      d160 = {d160.porez + z.deo160.porez, d160.neto + z.deo160.neto};
+      d164 = {d164.porez + z.deo164.porez, d164.neto + z.deo164.neto};
+      if (m_poMesecu || z.status > 0) grupe.push_back(z);
+    }
+    if (grupe.empty()) return m_izlaz.upisi(k, false);
+    izaberiGrupe(grupe);
 
     u.gUkupnoPIO1 = u.gUkupnoZdravstvo1 = u.gUkupnoNezaposleni1 = u.gUkupnoPrirez = u.gUkupnoFondInvalidi =
         u.gUkupnoFondRada = Money();
     glavniProlaz(u);
-    if (!podeliPoSatima()) return false;
+    if (fond > Money()) {
+      m_deo150 = d150;
+      m_deo160 = d160;
+      m_deo164 = d164;
+    }
     m_opsta.porez -= m_deo150.porez + m_deo160.porez + m_deo164.porez;
     m_opsta.doprinosi -= m_s150.radnik + m_s160.radnik + m_s164.radnik;
     m_opsta.neto -= m_deo150.neto + m_deo160.neto + m_deo164.neto;
@@ -101,20 +131,41 @@ class IzObracuna {
 
  private:
   bool citajStatuse(std::vector<ZbirStatusa>& statusi) {
-    Recordset rs;
     QString sql = QStringLiteral(
-        "SELECT o.Status, SUM(o.Bruto) AS uBruto, SUM(o.Neto) AS uNeto, SUM(o.Doprinosi) AS uDoprinosi, "
-        "SUM(o.Porez) AS uPorez, SUM(o.UPlacenPorez) AS uUplacenPor, SUM(o.BolovanjeDo60) AS uBolovanje60, "
-        "SUM(o.BolovanjeOd60) AS Bolovanje, SUM(o.Porodilje) AS Porodilje ");
-    sql += m_linije.izvor;
-    // A single run leaves out the lines of status 0; a month takes them.
-    if (!m_poMesecu) sql += QStringLiteral(" AND o.Status > 0");
-    sql += QStringLiteral(" GROUP BY o.Status ORDER BY o.Status");
+        "SELECT o.Status, COUNT(*) AS Linija, SUM(CASE WHEN o.Bruto <> 0 THEN 1 ELSE 0 END) AS Zaposleni, "
+        "SUM(o.Bruto) AS uBruto, SUM(o.Neto) AS uNeto, SUM(o.Doprinosi) AS uDoprinosi, SUM(o.Porez) AS uPorez, "
+        "SUM(o.UPlacenPorez) AS uUplacenPor, SUM(o.BolovanjeDo60) AS uBolovanje60, "
+        "SUM(o.BolovanjeOd60) AS Bolovanje, SUM(o.Porodilje) AS Porodilje, SUM(o.Fond) AS Fond");
+    // The tax and net of the leave hours, line by line; a line without a
+    // fund of hours has no share. 1.0 keeps SQLite from dividing whole
+    // numbers as whole numbers.
+    const char* delovi[][2] = {{"BolovanjeDo60Sati", "150"}, {"BolovanjeOd60Sati", "160"}, {"PorodiljeSati", "164"}};
+    for (const auto& d : delovi)
+      sql += QStringLiteral(", SUM((o.Porez - o.UPlacenPorez) * o.%1 * 1.0 / NULLIF(o.Fond, 0)) AS Porez%2, "
+                            "SUM(o.Neto * o.%1 * 1.0 / NULLIF(o.Fond, 0)) AS Neto%2")
+                 .arg(QLatin1String(d[0]), QLatin1String(d[1]));
+    sql += u' ' + m_linije.izvor + QStringLiteral(" GROUP BY o.Status ORDER BY o.Status");
+    Recordset rs;
     if (!rs.open(m_k.konekcija, sql, m_linije.parametri)) return false;
-    for (; !rs.eof(); rs.moveNext())
-      statusi.push_back({rs.integer(u"Status"), rs.money(u"uBruto"), rs.money(u"uNeto"), rs.money(u"uDoprinosi"),
-                         rs.money(u"uPorez"), rs.money(u"uUplacenPor"), rs.money(u"uBolovanje60"),
-                         rs.money(u"Bolovanje"), rs.money(u"Porodilje")});
+    for (; !rs.eof(); rs.moveNext()) {
+      ZbirStatusa z;
+      z.status = rs.integer(u"Status");
+      z.linija = rs.integer(u"Linija");
+      z.zaposleni = rs.integer(u"Zaposleni");
+      z.bruto = rs.money(u"uBruto");
+      z.neto = rs.money(u"uNeto");
+      z.doprinosi = rs.money(u"uDoprinosi");
+      z.porez = rs.money(u"uPorez");
+      z.uplacenPorez = rs.money(u"uUplacenPor");
+      z.bolovanjeDo60 = rs.money(u"uBolovanje60");
+      z.bolovanjeOd60 = rs.money(u"Bolovanje");
+      z.porodilje = rs.money(u"Porodilje");
+      z.fond = rs.money(u"Fond");
+      z.deo150 = {rs.money(u"Porez150"), rs.money(u"Neto150")};
+      z.deo160 = {rs.money(u"Porez160"), rs.money(u"Neto160")};
+      z.deo164 = {rs.money(u"Porez164"), rs.money(u"Neto164")};
+      statusi.push_back(z);
+    }
     return true;
   }
 
@@ -207,26 +258,6 @@ class IzObracuna {
       return Iznosi{m_deo164.neto, m_porodilje, m_deo164.porez, m_s164.radnik, m_s164.poslodavac};
     if (r.opstina == u"170") return Iznosi{m_novi.neto, m_novi.osnovica, m_novi.porez, m_novi.doprinosi, m_s170.poslodavac};
     return std::nullopt;
-  }
-
-  bool podeliPoSatima() {
-    // A line without a fund of hours has no share of leave hours.
-    QString sql = QStringLiteral("SELECT SUM(o.Fond) AS Fond");
-    const char* delovi[][2] = {{"BolovanjeDo60Sati", "150"}, {"BolovanjeOd60Sati", "160"}, {"PorodiljeSati", "164"}};
-    for (const auto& d : delovi) {
-      const QString sati = QLatin1String(d[0]);
-      // 1.0 keeps SQLite from dividing whole numbers as whole numbers.
-      sql += QStringLiteral(", SUM((o.Porez - o.UPlacenPorez) * o.%1 * 1.0 / NULLIF(o.Fond, 0)) AS Porez%2, "
-                            "SUM(o.Neto * o.%1 * 1.0 / NULLIF(o.Fond, 0)) AS Neto%2")
-                 .arg(sati, QLatin1String(d[1]));
-    }
-    Recordset rs;
-    if (!rs.open(m_k.konekcija, sql + u' ' + m_linije.izvor, m_linije.parametri)) return false;
-    if (rs.eof() || rs.money(u"Fond") <= Money()) return true;
-    m_deo150 = {rs.money(u"Porez150"), rs.money(u"Neto150")};
-    m_deo160 = {rs.money(u"Porez160"), rs.money(u"Neto160")};
-    m_deo164 = {rs.money(u"Porez164"), rs.money(u"Neto164")};
-    return true;
   }
 
   void porezIRekap() {

@@ -10,15 +10,13 @@
 #include "foundation/Recordset.h"
 #include "presentation/Izvestaji.h"
 #include "presentation/frmIzvestaji.h"
-#include "presentation/frmPrint.h"
-#include "support/ModalWindow.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPushButton>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -66,11 +64,7 @@ class RekapitulacijaNaDemou : public ProzorNaBazi {
     EXPECT_EQ(f.broj(), m_broj);
     RekapitulacijaProzora& r = f.rekapitulacija();
     r.pauza = 0;
-    r.noviIzvestaj = [this] {
-      frmIzvestaji* izvestaj = frmIzvestaji::novi();
-      izvestaj->postaviUnos([this](const QString&, const QString&, const QString&) { return std::optional(m_pdf); });
-      return izvestaj;
-    };
+    r.noviIzvestaj = [this] { return m_izvestaj = frmIzvestaji::novi(); };
     r.popuniIOPPD = [this](Connection& k, int broj) {
       ++m_popunjeno;
       return k.execute(QStringLiteral("DELETE FROM IOPDobr WHERE Broj = ?"), {broj}) &&
@@ -90,20 +84,22 @@ class RekapitulacijaNaDemou : public ProzorNaBazi {
     return f;
   }
 
-  /// Runs the menu item, answers the print dialog with "PDF"; the PDF's text.
+  /// Runs the menu item and saves the report it shows on the screen as PDF; the PDF's text.
   QString pdf(frmMain& f, const char* natpis, const QString& ime) {
-    m_pdf = joinPath(m_folder.path(), ime + QStringLiteral(".PDF"));
-    whenModalShown<frmPrint>([](frmPrint& d) {
-      for (const char* dugme : {"cmdOpt", "cmdStampa3"})
-        QTest::mouseClick(d.findChild<QPushButton*>(QString::fromLatin1(dugme)), Qt::LeftButton);
-    });
+    const QString putanja = joinPath(m_folder.path(), ime + QStringLiteral(".PDF"));
     QAction* a = stavka(f.menuBar()->actions(), QString::fromUtf8(natpis));
     EXPECT_NE(a, nullptr) << natpis;
     if (a == nullptr) return {};
     EXPECT_TRUE(a->isEnabled());
+    m_izvestaj = nullptr;
     a->trigger();
-    EXPECT_TRUE(QFileInfo::exists(m_pdf)) << m_pitanja.tekstovi().join(u'\n').toStdString();
-    return tekstPdfa(m_pdf);
+    EXPECT_TRUE(m_izvestaj && m_izvestaj->isVisible()) << m_pitanja.tekstovi().join(u'\n').toStdString();
+    if (!m_izvestaj) return {};
+    QString greska;
+    EXPECT_TRUE(m_izvestaj->snimiPdf(putanja, PdfOpcije{}, greska)) << greska.toStdString();
+    m_izvestaj->close();
+    EXPECT_TRUE(QFileInfo::exists(putanja));
+    return tekstPdfa(putanja);
   }
 
   /// The database: the window's working connection while it has it.
@@ -117,7 +113,7 @@ class RekapitulacijaNaDemou : public ProzorNaBazi {
 
   QTemporaryDir m_folder;
   QString m_stariPutBaze;
-  QString m_pdf;
+  QPointer<frmIzvestaji> m_izvestaj;
   int m_broj = 0;
   int m_popunjeno = 0;
 };
@@ -133,7 +129,7 @@ TEST_P(RekapitulacijaNaDemou, BothMenuItemsPrintTheRecapitulationOfTheLastRunWit
   EXPECT_EQ(m_pitanja.pitanja().at(0).naslov, u"Rekapitulacija");
   EXPECT_EQ(m_popunjeno, 1);
   EXPECT_TRUE(izIzvestaja.contains(QStringLiteral("Rekapitulacija"))) << izIzvestaja.toStdString();
-  EXPECT_TRUE(izIzvestaja.contains(QStringLiteral("za mesec april 2025 godine")));
+  EXPECT_TRUE(izIzvestaja.contains(QStringLiteral("za mjesec: 04 2025 godine")));
   const Money brutoIzvestaja = zbir(QStringLiteral("SELECT SUM(Bruto) FROM IOPPD WHERE Broj = ?"));
   ASSERT_GT(brutoIzvestaja, Money());
   EXPECT_TRUE(izIzvestaja.contains(iznosUIzvestaju(brutoIzvestaja))) << iznosUIzvestaju(brutoIzvestaja).toStdString();
