@@ -3,6 +3,7 @@
 // of the earlier fill deleted and as many rows inserted by one prepared
 // statement in one transaction. The summary at the end gives the ratio and
 // whether it stays within three times the plain write.
+#include "BazaMerenja.h"
 #include "ProgramMerenja.h"
 #include "app/SastavBaze.h"
 #include "calculation/NovoZaglavlje.h"
@@ -40,17 +41,12 @@ class Da : public PitanjaIOPPD {
   int pitaj(const QString&, int, const QString&) override { return vbYes; }
 };
 
-class Baza {
+class Baza : public bench::BazaMerenja {
  public:
-  explicit Baza(DbKind kind) : m_kind(kind) {}
+  explicit Baza(DbKind kind) : BazaMerenja(kind) {}
 
   bool napravi() {
-    QString greska;
-    const QString cs = test::newDatabase(m_kind, m_folder.path(), greska);
-    if (cs.isEmpty()) return pad(greska);
-    m_db = std::make_unique<Connection>(cs);
-    if (!m_db->open()) return pad(m_db->lastErrorText());
-    RegistrujTabeleKompanije();
+    if (!napraviPraznuKompaniju()) return false;
     NovoZaglavlje z;
     z.Broj = 1;
     z.Godina = z.UGodini = QStringLiteral("2025");
@@ -58,7 +54,7 @@ class Baza {
     z.Od = QDate(2025, 3, 1);
     z.Do = QDate(2025, 3, 31);
     z.Fond = 176;
-    if (!NapraviPraznuBazu(*m_db) || !UpisiNovoZaglavlje(*m_db, z)) return pad(m_db->lastErrorText());
+    if (!UpisiNovoZaglavlje(*m_db, z)) return pad(m_db->lastErrorText());
     // Lines of pay, every tenth with sick leave, every seventh with travel costs.
     const QString kod = m_kind == DbKind::Server ? QStringLiteral("lpad(i::text, 4, '0')")
                                                  : QStringLiteral("substr('000' || i, -4, 4)");
@@ -109,23 +105,12 @@ class Baza {
     return t.commit() || pad(m_db->lastErrorText());
   }
 
-  const QString& greska() const { return m_greska; }
-
  private:
-  bool pad(const QString& tekst) {
-    m_greska = tekst;
-    return false;
-  }
-
-  DbKind m_kind;
-  QTemporaryDir m_folder;
-  std::unique_ptr<Connection> m_db;
   Stope m_stope;
   Podesavanja m_podesavanja;
   TekuciObracun m_tekuci;
   Da m_pitanja;
   Recordset m_redovi;
-  QString m_greska;
 };
 
 bench::BazePoMotoru<Baza>& baze() {

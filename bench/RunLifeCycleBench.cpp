@@ -5,6 +5,8 @@
 // again (closing shows the run locked), the lines and the header deleted and
 // the remaining run's lines read, and one SELECT of the sums. The summary at
 // the end gives the ratios and whether each stays well under a second.
+#include "MerenjeProtivObicnog.h"
+#include "BazaMerenja.h"
 #include "ProgramMerenja.h"
 #include "app/LinijeObracunaModel.h"
 #include "app/OkruzenjeObracuna.h"
@@ -59,19 +61,13 @@ const char* imeRadnje(Radnja r) {
   return r == Radnja::Zakljuci ? "close/re-open" : r == Radnja::Brisi ? "delete" : "column sums";
 }
 
-class Baza {
+class Baza : public bench::BazaMerenja {
  public:
-  explicit Baza(DbKind kind) : m_kind(kind) {}
+  explicit Baza(DbKind kind) : BazaMerenja(kind) {}
 
   bool napravi() {
-    // A new database of the kind, as the database tests get theirs.
-    QString greska;
-    const QString cs = test::newDatabase(m_kind, m_folder.path(), greska);
-    if (cs.isEmpty()) return pad(greska);
-    m_db = std::make_unique<Connection>(cs);
-    if (!m_db->open()) return pad(m_db->lastErrorText());
-    RegistrujTabeleKompanije();
-    if (!NapraviPraznuBazu(*m_db) || !zaglavlje(1)) return pad(m_db->lastErrorText());
+    if (!napraviPraznuKompaniju()) return false;
+    if (!zaglavlje(1)) return pad(m_db->lastErrorText());
     // The lines of run 1, made by one statement: codes 0000 to 9999.
     const QString kod = m_kind == DbKind::Server ? QStringLiteral("lpad(i::text, 4, '0')")
                                                  : QStringLiteral("substr('000' || i, -4, 4)");
@@ -146,8 +142,6 @@ class Baza {
     return false;
   }
 
-  const QString& greska() const { return m_greska; }
-
  private:
   bool zaglavlje(int broj) {
     NovoZaglavlje z;
@@ -177,14 +171,6 @@ class Baza {
     return redova > 0;
   }
 
-  bool pad(const QString& tekst) {
-    m_greska = tekst;
-    return false;
-  }
-
-  DbKind m_kind;
-  QTemporaryDir m_folder;
-  std::unique_ptr<Connection> m_db;
   Podesavanja m_podesavanja;
   Stope m_stope;
   TekuciObracun m_tekuci;
@@ -194,86 +180,14 @@ class Baza {
   QString m_kolone;
   QStringList m_kopija;
   QString m_upitZbira;
-  QString m_greska;
 };
 
-std::map<DbKind, std::unique_ptr<Baza>>& baze() {
-  static std::map<DbKind, std::unique_ptr<Baza>> b;
-  return b;
-}
-
-Baza* baza(DbKind kind, QString& greska) {
-  static std::map<DbKind, QString> greske;
-  if (greske.count(kind) != 0) {
-    greska = greske[kind];
-    return nullptr;
-  }
-  auto& b = baze()[kind];
-  if (!b) {
-    b = std::make_unique<Baza>(kind);
-    if (!b->napravi()) {
-      greska = greske[kind] = b->greska();
-      b.reset();
-      return nullptr;
-    }
-  }
-  return b.get();
-}
-
-struct Mera {
-  double program = -1;
-  double obicno = -1;
-  QString greska;
-};
-std::map<std::pair<DbKind, Radnja>, Mera>& mere() {
-  static std::map<std::pair<DbKind, Radnja>, Mera> m;
-  return m;
-}
-
-void meri(benchmark::State& state, DbKind kind, Radnja radnja, bool programom) {
-  Mera& mera = mere()[{kind, radnja}];
-  QString greska;
-  Baza* b = baza(kind, greska);
-  double ukupno = 0;
-  for (auto _ : state) {
-    if (b == nullptr || !b->pripremi(radnja)) {
-      mera.greska = b == nullptr ? greska : b->greska();
-      state.SkipWithError(mera.greska.toStdString().c_str());
-      return;
-    }
-    const auto pocetak = std::chrono::steady_clock::now();
-    const bool ok = programom ? b->program(radnja) : b->obicno(radnja);
-    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - pocetak).count();
-    if (!ok) {
-      mera.greska = b->greska();
-      state.SkipWithError(mera.greska.toStdString().c_str());
-      return;
-    }
-    state.SetIterationTime(s);
-    ukupno += s;
-  }
-  (programom ? mera.program : mera.obicno) = ukupno * 1000 / static_cast<double>(state.iterations());
-}
+using Merenje = bench::MerenjeProtivObicnog<Baza, Radnja>;
 
 bool sazetak() {
-  bool uredu = true;
   std::printf("\nThe run menu on a run of %d lines against plain statements (goal: program < %.0f ms)\n", kLinija,
               kGranicaMs);
-  std::printf("%-11s %-14s %12s %12s %7s  %s\n", "engine", "step", "program [ms]", "plain [ms]", "ratio", "result");
-  for (const auto& [kljuc, m] : mere()) {
-    const auto& [kind, radnja] = kljuc;
-    if (m.program > 0 && m.obicno > 0) {
-      uredu = uredu && m.program < kGranicaMs;
-      std::printf("%-11s %-14s %12.1f %12.1f %7.2f  %s\n", nazivBaze(kind), imeRadnje(radnja), m.program, m.obicno,
-                  m.program / m.obicno, m.program < kGranicaMs ? "ok" : "GOAL MISSED");
-    } else {
-      uredu = false;
-      std::printf("%-11s %-14s %12s %12s %7s  skipped: %s\n", nazivBaze(kind), imeRadnje(radnja), "-", "-", "-",
-                  qPrintable(m.greska));
-    }
-  }
-  std::fflush(stdout);
-  return uredu;
+  return Merenje::ispisi("step", imeRadnje, kGranicaMs);
 }
 
 }  // namespace
@@ -283,18 +197,10 @@ int main(int argc, char** argv) {
   using namespace orsek;
   bench::ProgramMerenja program(argc, argv);
   test::installRecordingMessageHandler();
-  for (DbKind kind : {DbKind::Embedded, DbKind::Server}) {
-    for (Radnja radnja : {Radnja::Zakljuci, Radnja::Brisi, Radnja::Zbir}) {
-      for (bool programom : {false, true}) {
-        const std::string ime = std::string(programom ? "BM_Program/" : "BM_Plain/") + nazivBaze(kind) + "/" +
-                                imeRadnje(radnja);
-        bench::RegistrujMerenje(ime, 10, meri, kind, radnja, programom);
-      }
-    }
-  }
+  Merenje::registruj({Radnja::Zakljuci, Radnja::Brisi, Radnja::Zbir}, imeRadnje);
   if (!bench::PokreniMerenja(argc, argv)) return 1;
   const bool uredu = sazetak();
-  baze().clear();
+  Merenje::ocisti();
   test::dropTestDatabases();
   test::shutDownSharedServices();
   return uredu ? 0 : 1;

@@ -7,6 +7,7 @@
 #include "loans/TabeleKredita.h"
 #include "masterdata/TabelaPrireza.h"
 #include "payments/TabelaVirmana.h"
+#include "recap/TabelaRekap.h"
 
 namespace orsek {
 
@@ -21,6 +22,7 @@ void RegistrujTabeleKompanije() {
       {QStringLiteral("Karton"), &SqlTabeleKarton},
       {QStringLiteral("Virman"), &SqlTabeleVirman},
       {QStringLiteral("Prirez"), &SqlTabelePrirez},
+      {QStringLiteral("Rekap"), &SqlTabeleRekap},
   });
   RegistrujTabeleBaze(TabeleKredita());
 }

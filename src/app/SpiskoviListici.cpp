@@ -17,7 +17,6 @@ namespace orsek {
 
 namespace {
 
-constexpr const char* kPlata = "Plata.xml";
 constexpr const char* kNemaObracuna = "Nemate podatke za izvestaje jer je tabela obracuna prazna";
 
 struct Stavka {

@@ -21,6 +21,9 @@ class Connection;
 class Recordset;
 class frmIzvestaji;
 
+/// The report-definition file the run's reports are printed from.
+inline constexpr const char* kPlata = "Plata.xml";
+
 /// The items of the submenu, in menu order.
 namespace spisak {
 enum Stavka : int {

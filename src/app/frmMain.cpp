@@ -94,7 +94,8 @@ frmMain::frmMain(QWidget* parent)
     : QMainWindow(parent),
       m_podaci({gPodesavanja, gStope, gTekuci, m_pitanja}, this),
       m_zivotniTok(m_podaci, {gPodesavanja, gStope, gTekuci, m_pitanja}),
-      m_korekcije(m_podaci, {gPodesavanja, gStope, gTekuci, m_pitanja}) {
+      m_korekcije(m_podaci, {gPodesavanja, gStope, gTekuci, m_pitanja}),
+      m_rekapitulacija({gPodesavanja, gStope, gTekuci, m_pitanja}) {
   setObjectName(QStringLiteral("frmMain"));
   setWindowTitle(QStringLiteral("Obracun plata"));
   zavrsiProgram = [] { QCoreApplication::quit(); };
@@ -120,6 +121,11 @@ frmMain::frmMain(QWidget* parent)
   napraviZaglavlje(panel);
   napraviKomande();
 
+  // Closing a run recapitulates it first.
+  m_zivotniTok.zakljucenje.RekapitulacijaDoprinosa = [this](const QString& godina, const QString& mesec) {
+    Connection* k = m_podaci.konekcija();
+    return k != nullptr && m_rekapitulacija.Rekapituliraj(*k, false, godina, mesec).uspeh;
+  };
   connect(&m_podaci, &PodaciObracuna::tekuciPromenjen, this, &frmMain::naTekucem);
   connect(&m_podaci, &PodaciObracuna::izmenaPromenjena, this, [this] {
     const StanjeTekucegObracuna s = m_podaci.stanje();
@@ -183,9 +189,9 @@ static const std::vector<OpisKomande>& TabelaKomandi() {
       {K::Izlaz, "&Izlaz", "&Izlaz iz programa", nullptr, "&Izlaz", "Izlaz iz programa", O::Uvek,
        [](frmMain& f) { f.ZatvoriProgram(); }},
       // The reports menu: each item goes through mnuIzv_Click, which answers
-      // first when there is no run. The recapitulation, payment orders, IOPPD,
-      // statutory and annual forms and the surtax return come with their windows.
-      {K::Rekapitulacija, "Iz&vestaji", "&1. Rekapitulacija", nullptr, nullptr, nullptr, O::Kasnije,
+      // first when there is no run. The payment orders, IOPPD, statutory and
+      // annual forms and the surtax return come with their windows.
+      {K::Rekapitulacija, "Iz&vestaji", "&1. Rekapitulacija", nullptr, nullptr, nullptr, O::Uvek,
        [](frmMain& f) { f.mnuIzv_Click(0); }},
       {K::Virmani, "Iz&vestaji", "&2. Virmani", nullptr, nullptr, nullptr, O::Uvek,
        [](frmMain& f) { f.mnuIzv_Click(1); }},
@@ -222,7 +228,7 @@ static const std::vector<OpisKomande>& TabelaKomandi() {
        [](frmMain& f) { f.mnuIzv_Click(11); }},
       {K::M4IzIOPPD, "Iz&vestaji", "&M4 iz IOPPD obrasca", nullptr, nullptr, nullptr, O::Kasnije,
        [](frmMain& f) { f.mnuIzv_Click(12); }},
-      {K::RekapitulacijaIzObracuna, "Iz&vestaji", "Rekapitulacija iz obračuna", nullptr, nullptr, nullptr, O::Kasnije,
+      {K::RekapitulacijaIzObracuna, "Iz&vestaji", "Rekapitulacija iz obračuna", nullptr, nullptr, nullptr, O::Uvek,
        [](frmMain& f) { f.mnuIzv_Click(13); }},
       {K::PrirezNaPorez, "Iz&vestaji", "&9. Prirez na porez", nullptr, nullptr, nullptr, O::Uvek,
        [](frmMain& f) { f.mnuIzv_Click(15); }},
@@ -474,7 +480,14 @@ void frmMain::PrikaziObracunPrekoSati() {
 
 void frmMain::PrikaziKredite() {
   if (!gKonekcija) return;
-  frmKrediti prozor(*gKonekcija, {}, this);
+  // The loan window's "F3 &Radnici" opens the employee register over it.
+  frmKrediti prozor(
+      *gKonekcija,
+      [](QWidget* roditelj) {
+        frmRadnici radnici(*gKonekcija, gPodesavanja, roditelj);
+        radnici.exec();
+      },
+      this);
   prozor.exec();
 }
 
@@ -492,6 +505,12 @@ void frmMain::KnjiziObracun() {
   obracun.firmaSifra = gFirmaSifra;
   OkruzenjeKnjizenja okruzenje = m_okruzenjeKnjizenja;
   if (!okruzenje.poruka) okruzenje.poruka = [this](const QString& t, int s) { return m_pitanja.pitaj(t, s); };
+  if (!okruzenje.rekapitulacija) {
+    okruzenje.rekapitulacija = [this] {
+      Connection* k = m_podaci.konekcija();
+      return k != nullptr && m_rekapitulacija.Rekapituliraj(*k, false).uspeh;
+    };
+  }
   frmKnjizi prozor(*gKonekcija, obracun, okruzenje, this);
   prozor.exec();
 }
@@ -639,9 +658,13 @@ bool frmMain::imaObracunaZaIzvestaje() {
 }
 
 void frmMain::mnuIzv_Click(int indeks) {
-  if (!imaObracunaZaIzvestaje()) return;
-  // The recapitulation, IOPPD, the statutory and annual forms come with
-  // their windows.
+  if (!imaObracunaZaIzvestaje() || m_podaci.konekcija() == nullptr) return;
+  // IOPPD, the statutory and annual forms come with their windows.
+  if (indeks == 0 || indeks == 13) {
+    Recordset& rs0 = m_podaci.rs0();
+    const ZaglavljeSpiska zaglavlje{rs0.integer(u"Broj"), rs0.text(u"Godina"), rs0.text(u"Mesec"), false};
+    m_rekapitulacija.Prikazi(*m_podaci.konekcija(), indeks == 13, zaglavlje);
+  }
   if (indeks == 1) PrikaziVirmane();
   if (indeks == 15 && gKonekcija) {
     frmPrirez prirez(*gKonekcija, this);

@@ -7,6 +7,7 @@
 #include "app/KorekcijeObracuna.h"
 #include "app/PitanjaGlavnogProzora.h"
 #include "app/PodaciObracuna.h"
+#include "app/RekapitulacijaProzora.h"
 #include "app/SpiskoviListici.h"
 #include "app/ZivotniTokObracuna.h"
 #include "payments/frmKnjizi.h"
@@ -161,6 +162,9 @@ class frmMain : public QMainWindow {
   void mnuSpis_Click(int indeks);
   /// How the pay-lists submenu asks and shows (tests put their own hooks in).
   SpiskoviListici& spiskovi() { return m_spiskovi; }
+  /// The recapitulation of the reports menu and of a run's close (its
+  /// IOPPD refill and report window are plugged in there).
+  RekapitulacijaProzora& rekapitulacija() { return m_rekapitulacija; }
   /// The reports menu by item index. Without a run header every item only
   /// says so on the status line; an item whose window has not come yet does nothing.
   void mnuIzv_Click(int indeks);
@@ -246,6 +250,7 @@ class frmMain : public QMainWindow {
   ZivotniTokObracuna m_zivotniTok;
   KorekcijeObracuna m_korekcije;
   SpiskoviListici m_spiskovi;
+  RekapitulacijaProzora m_rekapitulacija;
   GridObracuna* m_grid = nullptr;
   QLabel* m_statusPanel = nullptr;
   std::array<QLineEdit*, 17> m_txtObr{};

@@ -2,37 +2,15 @@
 
 #include "foundation/Connection.h"
 #include "foundation/Recordset.h"
+#include "recap/DoprinosZaInvalide.h"
 
 namespace orsek {
 
 LevyInvalida IzracunajInvalide(int n, const QString& godina, const QString& mesec, const Money& prosecanBruto) {
-  LevyInvalida l;
-  l.brojZaposlenih = n;
-  l.osnovica = prosecanBruto;
-  const bool stare = godina < QLatin1String("2011") || (godina == QLatin1String("2011") && mesec <= QLatin1String("08"));
-  // Five percent of the headcount, as a whole number of average wages.
-  const Money k = Money::fromUnits(n).percent(Money::fromUnits(5));
-  if (stare) {
-    if (n <= 4) {
-      l.stopa = Money::fromUnits(1);
-    } else if (n <= 19) {
-      l.stopa = Money::fromUnits(5);
-    } else {
-      l.stopa = Money::fromUnits(20);
-      if (n >= 50) l.osnovica = prosecanBruto * k.rounded(0, Rounding::HalfEven).wholeUnits();
-    }
-  } else {
-    if (n <= 10) {
-      l.stopa = Money();
-    } else if (n <= 19) {
-      l.stopa = Money::fromUnits(5);
-    } else {
-      l.stopa = Money::fromUnits(20);
-      if (n >= 51) l.osnovica = prosecanBruto * k.rounded(2).rounded(0, Rounding::HalfAwayFromZero).wholeUnits();
-    }
-  }
-  l.iznos = l.osnovica.percent(l.stopa).rounded(2);
-  return l;
+  // The bands are the recapitulation's, so that the report and the
+  // contribution amounts always agree.
+  const DoprinosInvalida d = DoprinosZaInvalide(n, godina, mesec, prosecanBruto);
+  return {n, Money::fromUnits(d.stopa), d.osnovica, d.iznos};
 }
 
 std::optional<LevyInvalida> NapuniInvalide(Connection& k, int zaglavljeId, int brojObracuna,

@@ -22,9 +22,11 @@
 #include "foundation/Recordset.h"
 #include "foundation/Statement.h"
 #include "foundation/Transaction.h"
+#include "presentation/frmIzvestaji.h"
 #include "support/DatabaseTest.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDate>
 #include <QMenu>
 #include <QString>

@@ -171,7 +171,7 @@ TEST_P(MeniTest, EveryMenuItemOpensItsWindowRunsItsOperationOrWaitsForItsSubsyst
     EXPECT_EQ(f.broj(), 2);
     EXPECT_TRUE(f.isVisible());
   };
-  // A pay list or payslip shows its report window (or asks what to print first).
+  // A recapitulation, pay list or payslip shows its report window (or asks what to print first).
   auto spisak = [](const std::vector<OtvorenProzor>& o) { EXPECT_FALSE(o.empty()); };
   auto naGrid = [this] {
     m_prozor->activateWindow();
@@ -206,7 +206,7 @@ TEST_P(MeniTest, EveryMenuItemOpensItsWindowRunsItsOperationOrWaitsForItsSubsyst
       {u"&Obracun / &7. Krediti"_s, {prozorKlase("orsek::frmKrediti"), {}}},
       {u"&Obracun / &8. Korekcija obračuna / &5. Obračunaj sindikalnu članarinu"_s, {poruka(kZakljucenNeMenjati), {}}},
       {u"&Obracun / &8. Korekcija obračuna / &6. Korikcija do minimalca"_s, {poruka(kZakljucenNeMenjati), {}}},
-      {u"Iz&vestaji / &1. Rekapitulacija"_s, {iskljucena, {}}},
+      {u"Iz&vestaji / &1. Rekapitulacija"_s, {spisak, {}}},
       {u"Iz&vestaji / &2. Virmani"_s, {prozorKlase("orsek::frmVirman"), {}}},
       {u"Iz&vestaji / &3. Spiskovi / listići / &1. Platni spisak"_s, {spisak, {}}},
       {u"Iz&vestaji / &3. Spiskovi / listići / &2. Spisak za Topli Obrok"_s, {spisak, {}}},
@@ -223,7 +223,7 @@ TEST_P(MeniTest, EveryMenuItemOpensItsWindowRunsItsOperationOrWaitsForItsSubsyst
       {u"Iz&vestaji / M4 obrazac iz OPD3 (stari pre 2011)"_s, {iskljucena, {}}},
       {u"Iz&vestaji / Stari OPD2 obrazac"_s, {iskljucena, {}}},
       {u"Iz&vestaji / &M4 iz IOPPD obrasca"_s, {iskljucena, {}}},
-      {u"Iz&vestaji / Rekapitulacija iz obračuna"_s, {iskljucena, {}}},
+      {u"Iz&vestaji / Rekapitulacija iz obračuna"_s, {spisak, {}}},
       {u"Iz&vestaji / &9. Prirez na porez"_s, {prozorKlase("orsek::frmPrirez"), {}}},
       {u"&Maticni podaci / &1. Radnici"_s, {prozorKlase("orsek::frmRadnici"), {}}},
       {u"&Maticni podaci / &2. Radna mesta"_s, {tabela("Radna mesta"), {}}},

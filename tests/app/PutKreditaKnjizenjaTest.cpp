@@ -65,7 +65,7 @@ class PutKreditaKnjizenja : public ProzorNaBazi {
   QString knjigovodstvo(const QString& godina) {
     const QString knjige = QDir(m_ostali.path()).filePath(QStringLiteral("knjige.db"));
     const QString sistem = QDir(m_ostali.path()).filePath(QStringLiteral("VRKSys.db"));
-    Connection k(QStringLiteral("Provider=SQLite;Data Source=") + knjige);
+      Connection k(QStringLiteral("Provider=SQLite;Data Source=") + knjige);
     EXPECT_TRUE(k.open(OpenMode::CreateIfMissing));
     EXPECT_TRUE(napraviDnevnik(k)) << k.lastErrorText().toStdString();
     Connection s(QStringLiteral("Provider=SQLite;Data Source=") + sistem);
@@ -129,12 +129,9 @@ TEST_P(PutKreditaKnjizenja, ALoanIsRegisteredTheNextRunIsMadeAndPostedBalanced) 
           .value_or(Money());
   ASSERT_GT(neto, Money());
 
-  // The recapitulation's amounts, as it leaves them in Doprinosi.
-  ASSERT_TRUE(baza().execute(QStringLiteral("UPDATE Doprinosi SET Iznos = 0")));
-  ASSERT_TRUE(baza().execute(QStringLiteral("UPDATE Doprinosi SET Iznos = 123.45, k4 = '5210', k2 = '4610' WHERE "
-                                            "Doprinos = '101'")));
-  const int redova = procitaj(baza(), QStringLiteral("SELECT COUNT(*) FROM Doprinosi WHERE Doprinos = '101'")).toInt();
-  ASSERT_GT(redova, 0);
+  // The posting accounts of the contribution rows, as the accountant keeps
+  // them; the amounts come from the recapitulation the posting runs first.
+  ASSERT_TRUE(baza().execute(QStringLiteral("UPDATE Doprinosi SET k4 = '5210', k2 = '4610'")));
 
   // The posting, into the books of the company for the run's year.
   const QString godina = f.rs0().text(u"Godina");
@@ -153,6 +150,9 @@ TEST_P(PutKreditaKnjizenja, ALoanIsRegisteredTheNextRunIsMadeAndPostedBalanced) 
       << m_pitanja.tekstovi().join(u'\n').toStdString();
   EXPECT_EQ(brojNaloga, QStringLiteral("11") + f.rs0().value(u"Datum").toDate().toString(QStringLiteral("MMdd")));
 
+  const int redova =
+      procitaj(baza(), QStringLiteral("SELECT COUNT(*) FROM Doprinosi WHERE Iznos <> 0 AND Doprinos <> '999'")).toInt();
+  ASSERT_GT(redova, 0);
   Connection k(QStringLiteral("Provider=SQLite;Data Source=") + knjige);
   ASSERT_TRUE(k.open());
   EXPECT_EQ(procitaj(k, QStringLiteral("SELECT COUNT(*) FROM tPrometBr WHERE Nalog = ?"), {brojNaloga}).toInt(), 1);

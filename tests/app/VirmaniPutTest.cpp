@@ -81,20 +81,22 @@ class VirmaniNaDemou : public ProzorNaBazi {
 
 TEST_P(VirmaniNaDemou, OrdersOfTheLastRunAddUpToTheRecapitulationAndTheNetAndGoToTheBank) {
   frmMain& f = ucitajProzor();
-  // Where the recapitulation fills the run's amounts to pay: one amount per
-  // municipality's contribution row (the recapitulation library plugs in here).
+  // The payment accounts of the contribution rows, as the accountant keeps
+  // them; the amounts come from the recapitulation the orders run first.
+  ASSERT_TRUE(k().execute(
+      QStringLiteral("UPDATE Doprinosi SET ziro_rac = '820-0000000001111-22' WHERE ziro_rac IS NULL OR ziro_rac = ''")));
   bool rekapitulirano = false;
-  f.zivotniTok().zakljucenje.RekapitulacijaDoprinosa = [&](const QString&, const QString&) {
+  const auto rekapitulacija = f.zivotniTok().zakljucenje.RekapitulacijaDoprinosa;
+  ASSERT_TRUE(rekapitulacija);
+  f.zivotniTok().zakljucenje.RekapitulacijaDoprinosa = [&](const QString& godina, const QString& mesec) {
     rekapitulirano = true;
-    return k().execute(QStringLiteral("UPDATE Doprinosi SET Iznos = 0")) &&
-           k().execute(QStringLiteral("UPDATE Doprinosi SET Iznos = ?, ziro_rac = COALESCE(ziro_rac, '820-0000000001111-22') "
-                                       "WHERE Doprinos IN ('001', '101', '102', '201')"),
-                        {Money::parse(u"123.45")->toSqlValue()});
+    return rekapitulacija(godina, mesec);
   };
   frmVirman* prozor = nullptr;
   f.pripremiVirman = [&](frmVirman& v) { prozor = &v; };
   m_pitanja.odgovori(vbYes);  // "Upis obracuna u virmane"
   m_pitanja.odgovori(vbNo);   // "Pojedinačno"
+  m_pitanja.odgovori(vbYes);  // the month's IOPPD report is filled from the run first
   komanda(f, QStringLiteral("Iz&vestaji"), QStringLiteral("&2. Virmani"));
   EXPECT_TRUE(rekapitulirano);
   ASSERT_NE(prozor, nullptr);

@@ -200,6 +200,7 @@ TEST_P(ZivotniTokObracunaTest, AClosedRunIsNotDeletedAndNoKeepsAnOpenOne) {
   obracun(zaglavlje(1, "2024", "05"));
   frmMain& f = prozor();
   komanda("&2. Zakljuci obracun");
+  m_pitanja.obrisi();  // the recapitulation's question about the month's IOPPD report
   komanda("&3. Brisi obracun");
   ASSERT_EQ(m_pitanja.pitanja().size(), 1u);
   EXPECT_EQ(m_pitanja.pitanja()[0].tekst, QString::fromUtf8(kZakljucenNeBrisati));

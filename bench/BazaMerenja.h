@@ -1,0 +1,49 @@
+#pragma once
+
+// What the benchmarks that measure on a company database share: a new
+// database of an engine in a folder of its own, made the way the program
+// makes a blank company database, and the reason of the last failure.
+
+#include "app/SastavBaze.h"
+#include "database/PraznaBaza.h"
+#include "foundation/Connection.h"
+#include "support/DatabaseTest.h"
+
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace orsek::bench {
+
+class BazaMerenja {
+ public:
+  explicit BazaMerenja(DbKind kind) : m_kind(kind) {}
+
+  const QString& greska() const { return m_greska; }
+
+ protected:
+  /// Opens a new database of the engine holding the blank company database;
+  /// false with the reason in greska().
+  bool napraviPraznuKompaniju() {
+    QString greska;
+    const QString cs = test::newDatabase(m_kind, m_folder.path(), greska);
+    if (cs.isEmpty()) return pad(greska);
+    m_db = std::make_unique<Connection>(cs);
+    if (!m_db->open()) return pad(m_db->lastErrorText());
+    RegistrujTabeleKompanije();
+    return NapraviPraznuBazu(*m_db) || pad(m_db->lastErrorText());
+  }
+
+  /// Keeps `tekst` as the reason and gives false.
+  bool pad(const QString& tekst) {
+    m_greska = tekst;
+    return false;
+  }
+
+  DbKind m_kind;
+  QTemporaryDir m_folder;
+  std::unique_ptr<Connection> m_db;
+  QString m_greska;
+};
+
+}  // namespace orsek::bench

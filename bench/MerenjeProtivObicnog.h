@@ -1,0 +1,123 @@
+#pragma once
+
+// What the benchmarks that set a step of the program against the plain
+// statements doing the same share: one database per engine, made once and
+// kept for every measurement, and the mean time of each step both ways, for
+// the summary that prints the ratios at the end.
+//
+// `Baza` is made from a DbKind and offers napravi() (false with greska()),
+// pripremi(korak) (what a step works on, not measured), program(korak) and
+// obicno(korak), each false with greska() on a failure.
+
+#include "ProgramMerenja.h"
+#include "foundation/ConnectionString.h"
+
+#include <QString>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <initializer_list>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace orsek::bench {
+
+template <class Baza, class Korak>
+class MerenjeProtivObicnog {
+ public:
+  /// The mean times of one step, in ms (-1 when not measured), or why it was skipped.
+  struct Mera {
+    double program = -1;
+    double obicno = -1;
+    QString greska;
+  };
+
+  static std::map<std::pair<DbKind, Korak>, Mera>& mere() {
+    static std::map<std::pair<DbKind, Korak>, Mera> m;
+    return m;
+  }
+
+  /// The database of the engine, made on the first call; nullptr with the
+  /// reason when it cannot be made (asked again, the same reason).
+  static Baza* baza(DbKind kind, QString& greska) { return baze().baza(kind, greska); }
+
+  /// Measures one step, the program's way or the plain one, with manual time.
+  static void meri(benchmark::State& state, DbKind kind, Korak korak, bool programom) {
+    Mera& mera = mere()[{kind, korak}];
+    QString greska;
+    Baza* b = baza(kind, greska);
+    double ukupno = 0;
+    for (auto _ : state) {
+      if (b == nullptr || !b->pripremi(korak)) {
+        mera.greska = b == nullptr ? greska : b->greska();
+        state.SkipWithError(mera.greska.toStdString().c_str());
+        return;
+      }
+      const auto pocetak = std::chrono::steady_clock::now();
+      const bool ok = programom ? b->program(korak) : b->obicno(korak);
+      const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - pocetak).count();
+      if (!ok) {
+        mera.greska = b->greska();
+        state.SkipWithError(mera.greska.toStdString().c_str());
+        return;
+      }
+      state.SetIterationTime(s);
+      ukupno += s;
+    }
+    (programom ? mera.program : mera.obicno) = ukupno * 1000 / static_cast<double>(state.iterations());
+  }
+
+  /// Registers every step on both engines, the plain way and the program's,
+  /// ten iterations each, named "BM_Plain/<engine>/<step>" and "BM_Program/...".
+  static void registruj(std::initializer_list<Korak> koraci, const char* (*ime)(Korak)) {
+    for (DbKind kind : {DbKind::Embedded, DbKind::Server}) {
+      for (Korak korak : koraci) {
+        for (bool programom : {false, true}) {
+          const std::string naziv = std::string(programom ? "BM_Program/" : "BM_Plain/") + nazivBaze(kind) + "/" +
+                                    ime(korak);
+          RegistrujMerenje(naziv, 10, meri, kind, korak, programom);
+        }
+      }
+    }
+  }
+
+  /// Prints every step's time the program's way and the plain way with their
+  /// ratio and whether it met the goal: the program's time under `granicaMs`
+  /// and, when `najviseOdnos` is above 0, a ratio of at most that. True when
+  /// every step was measured and met it.
+  static bool ispisi(const char* naslovKoraka, const char* (*ime)(Korak), double granicaMs, double najviseOdnos = 0) {
+    bool uredu = true;
+    std::printf("%-11s %-14s %12s %12s %7s  %s\n", "engine", naslovKoraka, "program [ms]", "plain [ms]", "ratio",
+                "result");
+    for (const auto& [kljuc, m] : mere()) {
+      const auto& [kind, korak] = kljuc;
+      if (m.program > 0 && m.obicno > 0) {
+        const double odnos = m.program / m.obicno;
+        const bool cilj = m.program < granicaMs && (najviseOdnos <= 0 || odnos <= najviseOdnos);
+        uredu = uredu && cilj;
+        std::printf("%-11s %-14s %12.1f %12.1f %7.2f  %s\n", nazivBaze(kind), ime(korak), m.program, m.obicno, odnos,
+                    cilj ? "ok" : "GOAL MISSED");
+      } else {
+        uredu = false;
+        std::printf("%-11s %-14s %12s %12s %7s  skipped: %s\n", nazivBaze(kind), ime(korak), "-", "-", "-",
+                    qPrintable(m.greska));
+      }
+    }
+    std::fflush(stdout);
+    return uredu;
+  }
+
+  /// Drops the databases (before the test databases are removed).
+  static void ocisti() { baze().clear(); }
+
+ private:
+  static BazePoMotoru<Baza>& baze() {
+    static BazePoMotoru<Baza> b;
+    return b;
+  }
+};
+
+}  // namespace orsek::bench

@@ -1,0 +1,87 @@
+#include "app/RekapitulacijaProzora.h"
+
+#include "app/PitanjaGlavnogProzora.h"
+#include "app/SpiskoviListici.h"
+#include "app/ZivotniTokObracuna.h"
+#include "calculation/Podesavanja.h"
+#include "calculation/StanjeObracuna.h"
+#include "calculation/Stope.h"
+#include "foundation/Connection.h"
+#include "foundation/Poruka.h"
+#include "foundation/Recordset.h"
+#include "ioppd/PitanjaIOPPD.h"
+#include "ioppd/PopuniIOPPD.h"
+#include "presentation/frmIzvestaji.h"
+
+#include <QEventLoop>
+#include <QTimer>
+
+namespace orsek {
+
+namespace {
+
+/// The fill's questions and warnings go to the main window's answers.
+class PitanjaPopune : public PitanjaIOPPD {
+ public:
+  explicit PitanjaPopune(PitanjaGlavnogProzora& pitanja) : m_pitanja(pitanja) {}
+  int pitaj(const QString& tekst, int stil, const QString& naslov) override {
+    return m_pitanja.pitaj(tekst, stil, naslov, QString());
+  }
+
+ private:
+  PitanjaGlavnogProzora& m_pitanja;
+};
+
+}  // namespace
+
+RekapitulacijaProzora::RekapitulacijaProzora(OkruzenjeObracuna okruzenje) : m_okruzenje(okruzenje) {
+  noviIzvestaj = [] { return frmIzvestaji::novi(); };
+  // The refill of the run's own month, without asking again, the tax of the
+  // scaled bases moved to the basis-97 rows.
+  popuniIOPPD = [this](Connection& konekcija, int broj) {
+    Recordset zaglavlje;
+    if (!zaglavlje.open(konekcija, QStringLiteral("SELECT Godina, Mesec FROM Obracun0 WHERE Broj = ?"), {broj}) ||
+        zaglavlje.eof())
+      return false;
+    TekuciObracun tekuci = m_okruzenje.tekuci;
+    tekuci.gTekuciBroj = broj;
+    PitanjaPopune pitanja(m_okruzenje.pitanja);
+    const KontekstPopune kt{konekcija, m_okruzenje.stope, m_okruzenje.podesavanja, tekuci, pitanja};
+    return PopuniIOPPD(kt, zaglavlje.text(u"Godina"), zaglavlje.text(u"Mesec"), false, true).has_value();
+  };
+}
+
+bool RekapitulacijaProzora::ponovoPopuniIOPPD() {
+  return m_okruzenje.pitanja.pitaj(QString::fromUtf8(kPitanjePonovoPopuniIOPPD), vbYesNo + vbQuestion,
+                                   QString::fromLatin1(kRekapitulacija), QString()) == vbYes;
+}
+
+RezultatRekapitulacije RekapitulacijaProzora::Rekapituliraj(Connection& konekcija, bool izObracuna,
+                                                            const QString& godina, const QString& mesec) {
+  // The lines variant is asked for by a copy of the options: the program's
+  // own option is never touched, so nothing has to be put back.
+  Podesavanja podesavanja = m_okruzenje.podesavanja;
+  if (izObracuna) podesavanja.gRekapitulacijaIzIOPPDa = false;
+  const KontekstRekapitulacije kontekst{konekcija, m_okruzenje.tekuci, podesavanja, m_okruzenje.stope.gPorezStopa1,
+                                        this, popuniIOPPD};
+  return RekapitulacijaDoprinosa(kontekst, godina, mesec);
+}
+
+void RekapitulacijaProzora::Prikazi(Connection& konekcija, bool izObracuna, const ZaglavljeSpiska& zaglavlje) {
+  if (!Rekapituliraj(konekcija, izObracuna).uspeh) {
+    PrijaviGresku(konekcija, m_okruzenje.pitanja);
+    return;
+  }
+  if (pauza > 0) {
+    QEventLoop cekanje;
+    QTimer::singleShot(pauza, &cekanje, &QEventLoop::quit);
+    cekanje.exec();
+  }
+  frmIzvestaji* izvestaj = noviIzvestaj();
+  izvestaj->Ekran(true);
+  izvestaj->UslovDokumenta = QStringLiteral("za mjesec: ") + zaglavlje.mesec + u' ' + zaglavlje.godina +
+                             QStringLiteral(" godine");
+  izvestaj->Prikaz(QString::fromLatin1(kRekapitulacija), nullptr, {}, QString::fromLatin1(kPlata), false, false, 0);
+}
+
+}  // namespace orsek

@@ -1,0 +1,50 @@
+#pragma once
+
+// The recapitulation as the main window runs it: from the reports menu,
+// followed by its report "Rekapitulacija", and as the first closing work of
+// a run. Its question goes to the window's answers; the refill of the IOPPD
+// report and the report window are hooks that tests replace.
+
+#include "app/OkruzenjeObracuna.h"
+#include "recap/RekapitulacijaDoprinosa.h"
+
+#include <functional>
+
+namespace orsek {
+
+class Connection;
+class frmIzvestaji;
+struct ZaglavljeSpiska;
+
+class RekapitulacijaProzora : public PitanjaRekapitulacije {
+ public:
+  explicit RekapitulacijaProzora(OkruzenjeObracuna okruzenje);
+
+  /// Asks kPitanjePonovoPopuniIOPPD under the title "Rekapitulacija".
+  bool ponovoPopuniIOPPD() override;
+
+  /// The recapitulation of the current run (`RekapitulacijaDoprinosa`); with
+  /// `izObracuna` always from the run lines, the option left as it was.
+  RezultatRekapitulacije Rekapituliraj(Connection& konekcija, bool izObracuna, const QString& godina = {},
+                                       const QString& mesec = {});
+
+  /// The reports-menu items "&1. Rekapitulacija" and "Rekapitulacija iz
+  /// obračuna": the recapitulation of the current run, then, after a short
+  /// pause, the report "Rekapitulacija" of Plata.xml on the screen under
+  /// "za mjesec: MM YYYY godine" (the run's month and year).
+  /// A failed recapitulation is told ("Greska br. ...") and shows no report.
+  void Prikazi(Connection& konekcija, bool izObracuna, const ZaglavljeSpiska& zaglavlje);
+
+  /// Fills the IOPPD report of a run again; the IOPPD fill is connected here.
+  /// Empty: the recapitulation does not offer the refill.
+  PopuniIOPPDFn popuniIOPPD;
+  /// A new report window (it deletes itself when it closes).
+  std::function<frmIzvestaji*()> noviIzvestaj;
+  /// The pause before the report, in milliseconds.
+  int pauza = 500;
+
+ private:
+  OkruzenjeObracuna m_okruzenje;
+};
+
+}  // namespace orsek

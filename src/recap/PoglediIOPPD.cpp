@@ -1,0 +1,107 @@
+#include "recap/PoglediIOPPD.h"
+
+#include "foundation/Connection.h"
+#include "foundation/Recordset.h"
+#include "recap/DoprinosiZaOsnovIsplate.h"
+
+#include <QSet>
+
+#include <optional>
+#include <vector>
+
+namespace orsek {
+namespace {
+
+// Every row of a report with its header and, when there is one, its basis.
+const QLatin1String kIzvor(
+    "FROM IOPPD INNER JOIN IOPDobr ON IOPDobr.ZaglavljeID = IOPPD.ZaglavljeID "
+    "LEFT JOIN IOPPDOsnov ON IOPPDOsnov.OsnovID = IOPPD.OsnovID ");
+
+// The sums every view carries after its gross.
+const QLatin1String kZbirovi(
+    "SUM(IOPPD.Porez) AS Porez, SUM(IOPPD.PIO) AS Pio, SUM(IOPPD.Zdravstvo) AS Zdravstvo, "
+    "SUM(IOPPD.Nezaposleni) AS Nezaposleni, SUM(IOPPD.PPIO) AS PPio, SUM(IOPPD.PZdravstvo) AS PZdravstvo, "
+    "SUM(IOPPD.PNezaposleni) AS PNezaposleni, SUM(IOPPD.PFondRada) AS PFondRada, SUM(IOPPD.Neto) AS Neto, "
+    "SUM(IOPPD.Prirez) AS Prirez, SUM(IOPPD.BrutoKrizni) AS BrutoKrizni, SUM(IOPPD.PorezKrizni) AS PorezKrizni, "
+    "IOPDobr.Iznos AS Invalidi, ");
+
+struct OpisPogleda {
+  const char* ime;
+  const char* zaglavlje;  ///< whose run, year and month: "IOPPD" or "IOPDobr"
+  bool brutoBezKriznog;   ///< the crisis-tax gross is taken out of the gross
+  const char* grupa;      ///< where the group code comes from
+  bool saStatusom;        ///< one row per employee status
+};
+
+const OpisPogleda kOpisi[] = {
+    {"IOPPDRekapZbirnoK", "IOPPD", false, "IOPPDOsnov", true},
+    {"IOPPDRekapZbirnoKont", "IOPDobr", false, "IOPPDOsnov", true},
+    {"IOPPDRekapZbirnoKont2017", "IOPDobr", false, "IOPPD", true},
+    {"IOPPDRekapZbirnoKont2018", "IOPDobr", false, "IOPPD", true},
+    {"IOPPDRekapZbirnoKont2019", "IOPDobr", true, "IOPPD", true},
+    {"IOPPDRekapZbirnoKont2022", "IOPDobr", true, "IOPPD", true},
+    {"IOPPDRekapZbirnoKont2023", "IOPDobr", true, "IOPPD", false},
+};
+
+const OpisPogleda* opis(const QString& ime) {
+  for (const OpisPogleda& o : kOpisi)
+    if (ime.compare(QLatin1String(o.ime), Qt::CaseInsensitive) == 0) return &o;
+  return nullptr;
+}
+
+/// The names of the views the database has, in lower case; nullopt on a failure.
+std::optional<QSet<QString>> postojeci(Connection& k) {
+  const QString sql = k.kind() == DbKind::Server
+                          ? QStringLiteral("SELECT viewname FROM pg_catalog.pg_views "
+                                           "WHERE schemaname = ANY (current_schemas(false))")
+                          : QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'view'");
+  Recordset rs;
+  if (!rs.open(k, sql)) return std::nullopt;
+  QSet<QString> imena;
+  for (; !rs.eof(); rs.moveNext()) imena.insert(rs.value(0).toString().toLower());
+  return imena;
+}
+
+}  // namespace
+
+QString SqlPogledaIOPPD(const QString& ime) {
+  const OpisPogleda* o = opis(ime);
+  if (o == nullptr) return {};
+  const QString z = QLatin1String(o->zaglavlje);
+  const QString grupa = QLatin1String(o->grupa) + QStringLiteral(".KontirId");
+  // A crisis-tax gross that was never written counts as none.
+  const QString bruto = o->brutoBezKriznog
+                            ? QStringLiteral("SUM(IOPPD.Bruto) - COALESCE(SUM(IOPPD.BrutoKrizni), 0) AS Bruto, ")
+                            : QStringLiteral("SUM(IOPPD.Bruto) AS Bruto, ");
+  QString sql = QStringLiteral("CREATE VIEW %1 AS SELECT %2.Broj, %2.Godina, %2.Mjesec, ").arg(ime, z) + bruto +
+                kZbirovi + grupa + (o->saStatusom ? QStringLiteral(", IOPPD.Status ") : QStringLiteral(", 1 AS Status "));
+  sql += kIzvor + QStringLiteral("WHERE %1.Broj IS NOT NULL ").arg(z);
+  sql += QStringLiteral("GROUP BY %1.Godina, %1.Mjesec, %1.Broj, %2, ").arg(z, grupa);
+  if (o->saStatusom) sql += QStringLiteral("IOPPD.Status, ");
+  sql += QStringLiteral("IOPDobr.Iznos");
+  return sql;
+}
+
+QString PogledZaGodinu(int godina) {
+  if (godina < 2022) return QStringLiteral("IOPPDRekapZbirnoKont2019");
+  if (godina == 2022) return QStringLiteral("IOPPDRekapZbirnoKont2022");
+  return QStringLiteral("IOPPDRekapZbirnoKont2023");
+}
+
+bool NapraviPogledeIOPPD(Connection& konekcija) {
+  const std::optional<QSet<QString>> ima = postojeci(konekcija);
+  if (!ima) return false;
+  for (const QString& ime : kPoglediIOPPD) {
+    if (ima->contains(ime.toLower())) continue;
+    if (!konekcija.execute(SqlPogledaIOPPD(ime))) return false;
+    // The groups of the payment bases that came with these views.
+    std::vector<int> osnovi;
+    if (ime == u"IOPPDRekapZbirnoKont") osnovi = {4, 47, 65};
+    if (ime == u"IOPPDRekapZbirnoKont2017") osnovi = {2, 9};
+    for (int osnov : osnovi)
+      if (!DoprinosiZaOsnovIsplate(konekcija, osnov)) return false;
+  }
+  return true;
+}
+
+}  // namespace orsek

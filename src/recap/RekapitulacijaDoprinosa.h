@@ -1,0 +1,111 @@
+#pragma once
+
+// The recapitulation: a payroll run, or every run paid out in one month,
+// totalled into the amount and base of every contribution row (Doprinosi),
+// the recapitulation table Rekap and the employer totals the OPD1 form takes.
+// From the run lines, or for runs from 2011 on (while the option says so)
+// from the IOPPD report of the run's month. It works without a window: the
+// one question it may ask and the refill of the IOPPD report it may start
+// are handed in by the caller.
+
+#include "foundation/Money.h"
+
+#include <QString>
+
+#include <functional>
+
+namespace orsek {
+
+class Connection;
+struct Podesavanja;
+struct TekuciObracun;
+
+/// The question asked when the run and its IOPPD report disagree.
+inline constexpr const char* kPitanjePonovoPopuniIOPPD = "Ponovo popuni Ioppd zbog razlike u iznosima obračun / ioppd";
+/// The title of that question and the name of the recapitulation's report.
+inline constexpr const char* kRekapitulacija = "Rekapitulacija";
+
+/// The totals of the last recapitulation that the OPD1 builders read. The
+/// sums of codes 201 to 204 and 507 come from the last recapitulation from
+/// the run lines (0 after start); the levy from the last one of either kind.
+inline Money gUkupnoPIO1;          ///< code 201, employer pension
+inline Money gUkupnoZdravstvo1;    ///< code 202, employer health
+inline Money gUkupnoNezaposleni1;  ///< code 203, employer unemployment
+inline Money gUkupnoFondRada;      ///< code 204, work fund
+inline Money gUkupnoPrirez;        ///< code 507, municipal surtax
+inline Money gUkupnoFondInvalidi;  ///< the disabled-persons levy
+
+/// The same totals as one value.
+struct UkupnoRekapitulacije {
+  Money gUkupnoPIO1;
+  Money gUkupnoZdravstvo1;
+  Money gUkupnoNezaposleni1;
+  Money gUkupnoFondRada;
+  Money gUkupnoPrirez;
+  Money gUkupnoFondInvalidi;
+  friend bool operator==(const UkupnoRekapitulacije&, const UkupnoRekapitulacije&) = default;
+};
+
+/// The totals as the program holds them now.
+UkupnoRekapitulacije TrenutnoUkupnoRekapitulacije();
+
+/// Where the recapitulation asks the user. The window answers.
+class PitanjaRekapitulacije {
+ public:
+  virtual ~PitanjaRekapitulacije() = default;
+  /// kPitanjePonovoPopuniIOPPD under the title kRekapitulacija, Yes and No
+  /// with the question icon; true for Yes.
+  virtual bool ponovoPopuniIOPPD() = 0;
+};
+
+/// Fills the IOPPD report of the month of run `broj` again from the run, in
+/// its own transaction; false on a failure (already reported).
+using PopuniIOPPDFn = std::function<bool(Connection& konekcija, int broj)>;
+
+/// What a recapitulation works with.
+struct KontekstRekapitulacije {
+  Connection& konekcija;
+  const TekuciObracun& tekuci;      ///< the current run
+  const Podesavanja& podesavanja;   ///< gRekapitulacijaIzIOPPDa, gProsecanBrutoPrGod
+  Money porezStopa1;                ///< the first income-tax rate of the year, percent
+  PitanjaRekapitulacije* pitanja = nullptr;  ///< none: never asked, as if No
+  /// The refill of the IOPPD report; empty while the program has none, and
+  /// then the question is not asked either.
+  PopuniIOPPDFn popuniIOPPD;
+};
+
+/// Where a recapitulation took its amounts from.
+enum class IzvorRekapitulacije {
+  Obracun,  ///< the run lines
+  IOPPD,    ///< the IOPPD report of the run's month
+};
+
+/// What a recapitulation did.
+struct RezultatRekapitulacije {
+  bool uspeh = false;
+  IzvorRekapitulacije izvor = IzvorRekapitulacije::Obracun;
+  bool ponovoPopunjen = false;  ///< the IOPPD report was filled again first
+  UkupnoRekapitulacije ukupno;  ///< the totals afterwards (also left in the globals)
+};
+
+/// The recapitulation's one entry. With an empty `mesec` it recapitulates the
+/// current run, with a pay-out year and month every run paid out then. When
+/// the current run's year is 2011 or later and the option
+/// gRekapitulacijaIzIOPPDa is on, it works from the IOPPD report of the
+/// current run's month instead and ignores both arguments; for months from
+/// 2022 it first moves the tax of scaled payment bases to the basis-97 rows.
+///
+/// All its writes are one transaction: on a failure nothing of it remains,
+/// the totals keep their values, the failure is logged through the error
+/// report and the result says so (the connection's errors say why).
+RezultatRekapitulacije RekapitulacijaDoprinosa(const KontekstRekapitulacije& kontekst, const QString& godina = {},
+                                               const QString& mesec = {});
+
+/// The recapitulation from the run lines, whatever the option and year.
+RezultatRekapitulacije RekapitulacijaIzObracuna(const KontekstRekapitulacije& kontekst, const QString& godina = {},
+                                                const QString& mesec = {});
+
+/// The recapitulation from the IOPPD report of the current run's month.
+RezultatRekapitulacije RekapitulacijaIzIOPPD(const KontekstRekapitulacije& kontekst);
+
+}  // namespace orsek

@@ -1,0 +1,278 @@
+// The recapitulation from the IOPPD report of the current run's month: the
+// report's rows summed per group code by a view, turned into the amounts of
+// the contribution rows of each group and one Rekap row per group. When the
+// run and its report disagree it offers to fill the report again first.
+
+#include "calculation/Podesavanja.h"
+#include "calculation/PomocneObracuna.h"
+#include "calculation/Stope.h"
+#include "foundation/Connection.h"
+#include "foundation/Recordset.h"
+#include "recap/DoprinosZaInvalide.h"
+#include "recap/DoprinosiZaOsnovIsplate.h"
+#include "recap/IzlazRekapitulacije.h"
+#include "recap/PoglediIOPPD.h"
+#include "recap/RekapitulacijaDoprinosa.h"
+
+#include <set>
+
+namespace orsek {
+namespace {
+
+const Money kSto = Money::fromUnits(100);
+/// The largest difference between the run's gross and the report's that needs no question.
+const Money kDozvoljenaRazlika = Money::fromRaw(1000);
+
+Money poStopi(Money stopa, Money osnovica) { return proizvodKolicnik(stopa, osnovica, kSto, 2); }
+Money na2(Money iznos) { return iznos.rounded(2); }
+
+/// How the run stands against its report.
+struct StanjeIzvestaja {
+  bool imaRedova = false;  ///< the report has rows for the run
+  bool usaglasen = false;  ///< the grosses agree, or the run is closed
+  int linija = 0;          ///< lines of the run
+  int zaposleni = 0;       ///< lines of the run with a gross: the headcount of the levy
+};
+
+std::optional<StanjeIzvestaja> stanjeIzvestaja(Connection& k, int broj) {
+  Recordset rs;
+  if (!rs.open(k,
+               QStringLiteral(
+                   "SELECT (SELECT COUNT(*) FROM Obracun WHERE Broj = ?) AS Linija, "
+                   "(SELECT COUNT(*) FROM Obracun WHERE Broj = ? AND Bruto <> 0) AS Zaposleni, "
+                   "(SELECT SUM(Bruto) FROM Obracun WHERE Broj = ?) AS BrutoObr, "
+                   "(SELECT Zakljucen FROM Obracun0 WHERE Broj = ?) AS Zakljucen, "
+                   "(SELECT SUM(Bruto) FROM IOPPD WHERE OsnovID <> 82 AND OsnovID <> 97 AND Broj = ?) AS BrutoIoppd, "
+                   "CASE WHEN EXISTS (SELECT 1 FROM IOPPD INNER JOIN IOPDobr ON IOPDobr.ZaglavljeID = IOPPD.ZaglavljeID "
+                   "WHERE IOPDobr.Broj = ?) THEN 1 ELSE 0 END AS ImaRedova"),
+               {broj, broj, broj, broj, broj, broj}))
+    return std::nullopt;
+  StanjeIzvestaja s;
+  s.linija = rs.integer(u"Linija");
+  s.zaposleni = rs.integer(u"Zaposleni");
+  s.imaRedova = rs.integer(u"ImaRedova") != 0;
+  Money razlika = rs.money(u"BrutoObr") - rs.money(u"BrutoIoppd");
+  if (razlika < Money()) razlika = -razlika;
+  const QVariant zakljucen = rs.value(u"Zakljucen");
+  s.usaglasen = razlika <= kDozvoljenaRazlika || (!zakljucen.isNull() && zakljucen.toInt() != 0);
+  return s;
+}
+
+/// From 2022 the income tax of the scaled payment bases is carried by the
+/// basis-97 rows: the month's other scaled rows lose their tax and surtax,
+/// the basis-97 rows go to group 297 without net.
+bool porezNaOsnov97(Connection& k, const TekuciObracun& t) {
+  if (t.gTekucaGodina < QLatin1String("2022")) return true;
+  const auto zaglavlje = k.scalar(QStringLiteral("SELECT MIN(ZaglavljeID) FROM IOPDobr WHERE Godina = ? AND Mjesec = ?"),
+                                  {t.gTekucaGodina, t.gTekuciMesec});
+  if (!zaglavlje) return false;
+  if (!zaglavlje->isValid() || zaglavlje->isNull()) return true;
+  // Only rows that still need it are written: a month is recapitulated often.
+  return k.execute(QStringLiteral("UPDATE IOPPD SET Porez = 0, Prirez = 0 WHERE ZaglavljeID = ? AND OsnovID <> 97 "
+                                  "AND OsnovID IN (SELECT OsnovID FROM IOPPDOsnov WHERE Skaliran <> ?) "
+                                  "AND (Porez <> 0 OR Prirez <> 0)"),
+                   {*zaglavlje, false}) &&
+         k.execute(QStringLiteral("UPDATE IOPPD SET KontirId = '297', Neto = 0 WHERE ZaglavljeID = ? AND OsnovID = 97 "
+                                  "AND (KontirId IS NULL OR KontirId <> '297' OR Neto <> 0)"),
+                   {*zaglavlje});
+}
+
+/// The corrections of the whole report the sums rely on: a net for rows
+/// without one, none for the bases that have none, and a group for rows
+/// without one (basis 1 belongs to its municipality).
+bool ispraviIOPPD(Connection& k) {
+  // One pass for the net: the bases without one get 0, the others without
+  // one get theirs from the gross.
+  return k.execute(QStringLiteral(
+             "UPDATE IOPPD SET Neto = CASE WHEN OsnovID IN (82, 97, 51, 52, 53, 54, 70) THEN 0 ELSE "
+             "ROUND(Bruto * 1.0 / (SELECT o.Osnovica FROM IOPPDOsnov o WHERE o.OsnovID = IOPPD.OsnovID), 2) - "
+             "(PIO + Zdravstvo + Nezaposleni + Porez) END "
+             "WHERE (OsnovID IN (82, 97, 51, 52, 53, 54, 70) AND Neto <> 0) OR (Neto = 0 AND "
+             "OsnovID NOT IN (82, 97, 51, 52, 53, 54, 70) AND EXISTS (SELECT 1 FROM IOPPDOsnov o "
+             "WHERE o.OsnovID = IOPPD.OsnovID AND o.Osnovica <> 0))")) &&
+         k.execute(QStringLiteral(
+             "UPDATE IOPPD SET KontirId = CAST(200 + OsnovID AS VARCHAR(3)) WHERE KontirId IS NULL AND OsnovID > 1"));
+}
+
+/// One row of the view: the sums of one group (and status) of the run's report.
+struct RedPogleda {
+  QString grupa;
+  bool pregrupisan = false;  ///< the group comes from the employee status
+  Money bruto, porez, pio, zdravstvo, nezaposleni, pPio, pZdravstvo, pNezaposleni, neto, brutoKrizni, porezKrizni,
+      invalidi;
+};
+
+bool citajPogled(Connection& k, const QString& pogled, int broj, std::vector<RedPogleda>& redovi) {
+  Recordset rs;
+  if (!rs.open(k, QStringLiteral("SELECT * FROM %1 WHERE Broj = ? ORDER BY KontirId").arg(pogled), {broj}))
+    return false;
+  for (; !rs.eof(); rs.moveNext()) {
+    RedPogleda r;
+    r.grupa = rs.text(u"KontirId").trimmed();
+    const int status = rs.integer(u"Status");
+    const bool opstina = r.grupa < QLatin1String("100");
+    QString grupa;
+    if (status == 0 && r.grupa.isEmpty()) grupa = QStringLiteral("200");
+    else if (status == 2 && opstina) grupa = QStringLiteral("172");
+    else if (status > 4 && opstina) grupa = QString::number(200 + status);
+    if (!grupa.isEmpty()) {
+      r.grupa = grupa;
+      r.pregrupisan = true;
+    }
+    r.bruto = rs.money(u"Bruto");
+    r.porez = rs.money(u"Porez");
+    r.pio = rs.money(u"Pio");
+    r.zdravstvo = rs.money(u"Zdravstvo");
+    r.nezaposleni = rs.money(u"Nezaposleni");
+    r.pPio = rs.money(u"PPio");
+    r.pZdravstvo = rs.money(u"PZdravstvo");
+    r.pNezaposleni = rs.money(u"PNezaposleni");
+    r.neto = rs.money(u"Neto");
+    r.brutoKrizni = rs.money(u"BrutoKrizni");
+    r.porezKrizni = rs.money(u"PorezKrizni");
+    r.invalidi = rs.money(u"Invalidi");
+    redovi.push_back(r);
+  }
+  return true;
+}
+
+class IzIOPPD {
+ public:
+  IzIOPPD(const KontekstRekapitulacije& k, const QString& pogled, int zaposleni)
+      : m_k(k), m_pogled(pogled), m_zaposleni(zaposleni) {}
+
+  bool izvrsi(UkupnoRekapitulacije& u) {
+    Connection& k = m_k.konekcija;
+    const int broj = m_k.tekuci.gTekuciBroj;
+    if (!porezNaOsnov97(k, m_k.tekuci)) return false;
+    if (!k.execute(QStringLiteral("UPDATE Doprinosi SET Stopa = ? WHERE Doprinos = '001' AND Stopa = 0"),
+                   {QVariant::fromValue(m_k.porezStopa1)}))
+      return false;
+    if (!NapraviPogledeIOPPD(k) || !ispraviIOPPD(k)) return false;
+
+    std::vector<RedPogleda> redovi;
+    if (!citajPogled(k, m_pogled, broj, redovi)) return false;
+    // A payment basis met for the first time gets its contribution group.
+    std::set<QString> grupe;
+    for (const RedPogleda& r : redovi)
+      if (!r.pregrupisan && r.grupa > QLatin1String("200")) grupe.insert(r.grupa);
+    if (!m_izlaz.ucitaj(k)) return false;
+    bool nove = false;
+    for (const QString& g : grupe) {
+      if (!m_izlaz.grupa(g).empty()) continue;
+      if (!DoprinosiZaOsnovIsplate(k, g.toInt() - 200)) return false;
+      nove = true;
+    }
+    if (nove && !m_izlaz.ucitaj(k)) return false;
+
+    for (const RedPogleda& r : redovi) grupa(r, u);
+    return m_izlaz.upisi(k);
+  }
+
+ private:
+  /// One view row into its group's rows and Rekap row. Two view rows of one
+  /// group add up, in the rows as in Rekap.
+  void grupa(const RedPogleda& v, UkupnoRekapitulacije& u) {
+    Money radnik, poslodavac, prirez, sindikat;
+    const bool opstina = v.grupa < QLatin1String("100");
+    for (RedDoprinosa* r : m_izlaz.grupa(v.grupa)) {
+      const QString& d = r->doprinos;
+      auto dodaj = [r](Money osnovica, Money iznos) {
+        r->osnovica += osnovica;
+        r->iznos += iznos;
+        return iznos;
+      };
+      if (d == u"999") {
+        r->osnovica += na2(v.neto);
+      } else if (d == u"001") {
+        dodaj(v.bruto, na2(v.porez) - na2(v.porezKrizni));
+        if (opstina) m_stopa170 = r->stopa;
+      } else if (d == u"006") {
+        dodaj(v.brutoKrizni, na2(v.porezKrizni));
+      } else if (d == u"101") {
+        radnik += dodaj(v.bruto, na2(v.pio));
+      } else if (d == u"102") {
+        radnik += dodaj(v.bruto, na2(v.zdravstvo));
+      } else if (d == u"103") {
+        radnik += dodaj(v.bruto, na2(v.nezaposleni));
+      } else if (d == u"201") {
+        poslodavac += dodaj(v.bruto, na2(v.pPio));
+      } else if (d == u"202") {
+        poslodavac += dodaj(v.bruto, na2(v.pZdravstvo));
+      } else if (d == u"203") {
+        poslodavac += dodaj(v.bruto, na2(v.pNezaposleni));
+      } else if (d == u"507") {
+        const Money osnovica = v.grupa == u"170" ? poStopi(m_stopa170, v.bruto) : v.porez;
+        prirez += dodaj(osnovica, poStopi(r->stopa, osnovica));
+      } else if (d == u"506" && r->opstinski()) {
+        // The levy is the report's, one per header: it is set, not added,
+        // and counts once among the group's employer amounts.
+        if (r->stopa < Money()) continue;
+        const bool prvi = !r->stopaPromenjena;
+        const DoprinosInvalida l = DoprinosZaInvalide(m_zaposleni, m_k.tekuci.gTekucaGodina, m_k.tekuci.gTekuciMesec,
+                                                      m_k.podesavanja.gProsecanBrutoPrGod);
+        r->iznos = na2(v.invalidi);
+        r->osnovica = l.osnovica;
+        r->stopa = Money::fromUnits(l.stopa);
+        r->stopaPromenjena = true;
+        u.gUkupnoFondInvalidi = l.iznos;
+        if (prvi) poslodavac += r->iznos;
+      } else if (d == u"800") {
+        sindikat += dodaj(v.neto, poStopi(r->stopa, v.neto));
+      } else if (r->stopa > Money()) {
+        poslodavac += dodaj(v.bruto, poStopi(r->stopa, v.bruto));
+      }
+    }
+    RedRekapa& rr = m_izlaz.rekapGrupe(v.grupa);
+    rr.neto += v.neto;
+    rr.bruto += v.bruto;
+    rr.porez += v.porez;
+    rr.doprinosi += radnik;
+    rr.doprinosi2 += poslodavac;
+    rr.prirez += prirez;
+    rr.sindikat += sindikat;
+  }
+
+  const KontekstRekapitulacije& m_k;
+  QString m_pogled;
+  IzlazRekapitulacije m_izlaz;
+  int m_zaposleni;
+  Money m_stopa170;
+};
+
+}  // namespace
+
+RezultatRekapitulacije RekapitulacijaIzIOPPD(const KontekstRekapitulacije& kontekst) {
+  Connection& k = kontekst.konekcija;
+  const int broj = kontekst.tekuci.gTekuciBroj;
+  const std::optional<StanjeIzvestaja> stanje = stanjeIzvestaja(k, broj);
+  if (!stanje) {
+    PrijaviNeuspehRekapitulacije(k);
+    return {false, IzvorRekapitulacije::IOPPD, false, TrenutnoUkupnoRekapitulacije()};
+  }
+  // A run without lines has nothing to compare or to total: its
+  // contribution rows are reset and Rekap is kept.
+  if (stanje->linija == 0)
+    return IzvrsiRekapitulaciju(k, IzvorRekapitulacije::IOPPD, [&](UkupnoRekapitulacije&) {
+      IzlazRekapitulacije izlaz;
+      return izlaz.upisi(k, false);
+    });
+
+  QString pogled = QStringLiteral("IOPPDRekapZbirnoKont2023");
+  bool popunjen = false;
+  // The question comes before any write, so no transaction waits on the user.
+  if (!(stanje->imaRedova && stanje->usaglasen) && kontekst.popuniIOPPD && kontekst.pitanja != nullptr &&
+      kontekst.pitanja->ponovoPopuniIOPPD()) {
+    if (!kontekst.popuniIOPPD(k, broj)) return {false, IzvorRekapitulacije::IOPPD, false, TrenutnoUkupnoRekapitulacije()};
+    popunjen = true;
+    pogled = PogledZaGodinu(godinaObracuna(kontekst.tekuci));
+  }
+  RezultatRekapitulacije rezultat = IzvrsiRekapitulaciju(k, IzvorRekapitulacije::IOPPD, [&](UkupnoRekapitulacije& u) {
+    IzIOPPD rekapitulacija(kontekst, pogled, stanje->zaposleni);
+    return rekapitulacija.izvrsi(u);
+  });
+  rezultat.ponovoPopunjen = popunjen;
+  return rezultat;
+}
+
+}  // namespace orsek

@@ -1,0 +1,174 @@
+#include "app/RekapitulacijaProzora.h"
+
+#include "../presentation/IzvestajTestPomoc.h"
+#include "GlavniProzorTestPomoc.h"
+#include "app/DemoFirma.h"
+#include "app/frmMain.h"
+#include "foundation/Globals.h"
+#include "foundation/Money.h"
+#include "foundation/Paths.h"
+#include "foundation/Recordset.h"
+#include "presentation/Izvestaji.h"
+#include "presentation/frmIzvestaji.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace orsek::test {
+namespace {
+
+/// An amount as the reports print it.
+QString iznosUIzvestaju(const Money& iznos) { return uIzvestaju(QVariant::fromValue(iznos)); }
+
+/// The menu item of the main window with that caption.
+QAction* stavka(const QList<QAction*>& akcije, const QString& natpis) {
+  for (QAction* a : akcije) {
+    if (a->text() == natpis) return a;
+    if (a->menu() != nullptr)
+      if (QAction* u = stavka(a->menu()->actions(), natpis)) return u;
+  }
+  return nullptr;
+}
+
+// The demo company's last run (April 2025, open), its report filled by the
+// IOPPD fill the window is given: here the rows it writes, one per line of
+// the run under basis 1 and the municipality's group.
+class RekapitulacijaNaDemou : public ProzorNaBazi {
+ protected:
+  void SetUp() override {
+    ProzorNaBazi::SetUp();
+    QString greska;
+    ASSERT_TRUE(NapuniDemoFirmu(db(), m_podesavanja, &greska)) << greska.toStdString();
+    m_broj = db().scalar(QStringLiteral("SELECT MAX(Broj) FROM Obracun0"))->toInt();
+  }
+
+  void TearDown() override {
+    ZatvoriProzoreIzvestaja();
+    gPutBaze = m_stariPutBaze;
+    ProzorNaBazi::TearDown();
+  }
+
+  frmMain& prozor() {
+    m_stariPutBaze = gPutBaze;
+    gPutBaze = m_folder.path();
+    EXPECT_TRUE(PostaviDefinicijeIzvestaja(gPutBaze));
+    frmMain& f = ucitajProzor();
+    EXPECT_EQ(f.broj(), m_broj);
+    RekapitulacijaProzora& r = f.rekapitulacija();
+    r.pauza = 0;
+    r.noviIzvestaj = [this] { return m_izvestaj = frmIzvestaji::novi(); };
+    r.popuniIOPPD = [this](Connection& k, int broj) {
+      ++m_popunjeno;
+      return k.execute(QStringLiteral("DELETE FROM IOPDobr WHERE Broj = ?"), {broj}) &&
+             k.execute(QStringLiteral("INSERT INTO IOPDobr (ZaglavljeID, Mjesec, Godina, Broj) "
+                                      "SELECT 1, Mesec, Godina, Broj FROM Obracun0 WHERE Broj = ?"),
+                       {broj}) &&
+             k.execute(QStringLiteral(
+                           "INSERT INTO IOPPD (ZaglavljeID, Godina, Mjesec, Radnik, OsnovID, Status, KontirId, Bruto, "
+                           "Porez, PIO, Zdravstvo, Nezaposleni, PPIO, PZdravstvo, PNezaposleni, PFondRada, Neto, Broj) "
+                           "SELECT 1, z.Godina, z.Mesec, o.Radnik, 1, 1, '003', ROUND(o.Bruto, 2), ROUND(o.Porez, 2), "
+                           "ROUND(o.PioIznos, 2), ROUND(o.ZdravstvoIznos, 2), ROUND(o.NezaposleniIznos, 2), "
+                           "ROUND(o.Pio_posl_izn, 2), ROUND(o.Zdravstvo_posl_izn, 2), ROUND(o.Nezaposleni_posl_izn, 2), "
+                           "ROUND(o.FondRada_izn, 2), ROUND(o.Neto, 2), o.Broj FROM Obracun o "
+                           "INNER JOIN Obracun0 z ON z.Broj = o.Broj WHERE o.Broj = ?"),
+                       {broj});
+    };
+    return f;
+  }
+
+  /// Runs the menu item and saves the report it shows on the screen as PDF; the PDF's text.
+  QString pdf(frmMain& f, const char* natpis, const QString& ime) {
+    const QString putanja = joinPath(m_folder.path(), ime + QStringLiteral(".PDF"));
+    QAction* a = stavka(f.menuBar()->actions(), QString::fromUtf8(natpis));
+    EXPECT_NE(a, nullptr) << natpis;
+    if (a == nullptr) return {};
+    EXPECT_TRUE(a->isEnabled());
+    m_izvestaj = nullptr;
+    a->trigger();
+    EXPECT_TRUE(m_izvestaj && m_izvestaj->isVisible()) << m_pitanja.tekstovi().join(u'\n').toStdString();
+    if (!m_izvestaj) return {};
+    QString greska;
+    EXPECT_TRUE(m_izvestaj->snimiPdf(putanja, PdfOpcije{}, greska)) << greska.toStdString();
+    m_izvestaj->close();
+    EXPECT_TRUE(QFileInfo::exists(putanja));
+    return tekstPdfa(putanja);
+  }
+
+  /// The database: the window's working connection while it has it.
+  Connection& baza() { return gKonekcija ? *gKonekcija : db(); }
+
+  Money zbir(const QString& sql) {
+    const auto v = baza().scalar(sql, {m_broj});
+    EXPECT_TRUE(v) << baza().lastErrorText().toStdString();
+    return v ? Money::fromVariant(*v).value_or(Money()) : Money();
+  }
+
+  QTemporaryDir m_folder;
+  QString m_stariPutBaze;
+  QPointer<frmIzvestaji> m_izvestaj;
+  int m_broj = 0;
+  int m_popunjeno = 0;
+};
+
+TEST_P(RekapitulacijaNaDemou, BothMenuItemsPrintTheRecapitulationOfTheLastRunWithItsTotals) {
+  frmMain& f = prozor();
+
+  // 2025 with the option on: from the IOPPD report, which is empty, so the
+  // user is asked and the report filled first.
+  m_pitanja.odgovori(vbYes);
+  const QString izIzvestaja = pdf(f, "&1. Rekapitulacija", QStringLiteral("rekapitulacija"));
+  EXPECT_EQ(m_pitanja.tekstovi(), QStringList{QString::fromUtf8(kPitanjePonovoPopuniIOPPD)});
+  EXPECT_EQ(m_pitanja.pitanja().at(0).naslov, u"Rekapitulacija");
+  EXPECT_EQ(m_popunjeno, 1);
+  EXPECT_TRUE(izIzvestaja.contains(QStringLiteral("Rekapitulacija"))) << izIzvestaja.toStdString();
+  EXPECT_TRUE(izIzvestaja.contains(QStringLiteral("za mjesec: 04 2025 godine")));
+  const Money brutoIzvestaja = zbir(QStringLiteral("SELECT SUM(Bruto) FROM IOPPD WHERE Broj = ?"));
+  ASSERT_GT(brutoIzvestaja, Money());
+  EXPECT_TRUE(izIzvestaja.contains(iznosUIzvestaju(brutoIzvestaja))) << iznosUIzvestaju(brutoIzvestaja).toStdString();
+  EXPECT_TRUE(izIzvestaja.contains(QStringLiteral("Doprinosi i porezi za uplatu")));
+
+  // From the lines: the general status group on its gross without leave pay,
+  // the new hire of status 2 in group 170; the pensioner's status 5 is not used.
+  m_pitanja.obrisi();
+  const QString izLinija = pdf(f, "Rekapitulacija iz obračuna", QStringLiteral("izobracuna"));
+  EXPECT_TRUE(m_pitanja.tekstovi().isEmpty()) << m_pitanja.tekstovi().join(u'\n').toStdString();
+  EXPECT_TRUE(gPodesavanja.gRekapitulacijaIzIOPPDa) << "the option stays as it was";
+  const Money opsta = zbir(QStringLiteral("SELECT SUM(Bruto - BolovanjeDo60 - BolovanjeOd60 - Porodilje) FROM Obracun "
+                                          "WHERE Broj = ? AND Status = 1"));
+  const Money novi = zbir(QStringLiteral("SELECT SUM(Bruto - BolovanjeDo60 - BolovanjeOd60 - Porodilje) FROM Obracun "
+                                         "WHERE Broj = ? AND Status = 2"));
+  ASSERT_GT(novi, Money());
+  EXPECT_TRUE(izLinija.contains(iznosUIzvestaju(opsta))) << izLinija.toStdString();
+  EXPECT_TRUE(izLinija.contains(iznosUIzvestaju(opsta + novi))) << "the total of the Rekap rows";
+  const auto pio = baza().scalar(QStringLiteral("SELECT Iznos FROM Doprinosi WHERE Opstina = '003' AND Doprinos = '101'"));
+  EXPECT_EQ(Money::fromVariant(*pio), opsta.percent(Money::fromUnits(10)).rounded(2));
+}
+
+TEST_P(RekapitulacijaNaDemou, ClosingTheRunRecapitulatesItFirst) {
+  frmMain& f = prozor();
+  m_pitanja.odgovori(vbYes);
+  QAction* zakljuci = stavka(f.menuBar()->actions(), QStringLiteral("&2. Zakljuci obracun"));
+  ASSERT_NE(zakljuci, nullptr);
+  zakljuci->trigger();
+  EXPECT_TRUE(f.podaci().stanje().zakljucen) << m_pitanja.tekstovi().join(u'\n').toStdString();
+  EXPECT_EQ(m_popunjeno, 1);
+  // The employee pension of the report's rows, on the municipality's row.
+  const Money pio = zbir(QStringLiteral("SELECT SUM(PIO) FROM IOPPD WHERE Broj = ?"));
+  ASSERT_GT(pio, Money());
+  const auto iznos = baza().scalar(QStringLiteral("SELECT Iznos FROM Doprinosi WHERE Opstina = '003' AND Doprinos = '101'"));
+  EXPECT_EQ(Money::fromVariant(*iznos), pio);
+  EXPECT_GT(baza().scalar(QStringLiteral("SELECT COUNT(*) FROM Rekap"))->toInt(), 0);
+}
+
+ORSEK_ON_EVERY_DATABASE(RekapitulacijaNaDemou);
+
+}  // namespace
+}  // namespace orsek::test

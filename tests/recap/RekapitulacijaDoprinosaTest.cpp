@@ -1,0 +1,267 @@
+#include "RekapitulacijaTestPomoc.h"
+
+#include "recap/PoglediIOPPD.h"
+
+namespace orsek::test {
+namespace {
+
+using Kljuc = std::pair<QString, QString>;
+Kljuc k(const char* opstina, const char* doprinos) { return {QString::fromLatin1(opstina), QString::fromLatin1(doprinos)}; }
+std::vector<Money> red(std::initializer_list<const char*> iznosi) {
+  std::vector<Money> v;
+  for (const char* i : iznosi) v.push_back(iznos(i));
+  return v;
+}
+
+using RekapitulacijaIzLinija = RekapitulacijaTest;
+
+// A 2010 run: two employees (one with sick leave up to 60 days on a quarter
+// of the hours), a new hire of status 2.
+TEST_P(RekapitulacijaIzLinija, EveryGroupGetsItsAmountsAndRekapItsRows) {
+  izvrsi(QStringLiteral("UPDATE Doprinosi SET Stopa = 5.5 WHERE Doprinos = '201'"));
+  izvrsi(QStringLiteral("UPDATE Doprinosi SET Stopa = 1 WHERE Doprinos = '800'"));
+  izvrsi(QStringLiteral("UPDATE Doprinosi SET Stopa = 2 WHERE Opstina = '150' AND Doprinos = '102'"));
+  izvrsi(QStringLiteral("INSERT INTO Doprinosi (Opstina, Doprinos, Stopa) VALUES ('150', '001', 9), ('150', '507', 13)"));
+  zaglavlje(1, "2010", "05");
+  linije(1, {{"0001", 1, "1000", "700", "105", "90", "200", "44"},
+             {"0002", 1, "500", "400", "52.5", "40"},
+             {"0003", 2, "300", "250", "31.5", "20"}});
+
+  const RezultatRekapitulacije r = RekapitulacijaDoprinosa(kontekst());
+  ASSERT_TRUE(r.uspeh) << db().lastErrorText().toStdString();
+  EXPECT_EQ(r.izvor, IzvorRekapitulacije::Obracun);
+
+  auto d = doprinosi();
+  struct Slucaj {
+    const char* opstina;
+    const char* doprinos;
+    const char* iznos;
+    const char* osnovica;
+  };
+  const Slucaj slucajevi[] = {
+      // The municipality on the gross without sick leave, 1300.
+      {"003", "101", "130", "1300"},   {"003", "103", "6.50", "1300"}, {"003", "201", "71.50", "1300"},
+      {"003", "203", "6.50", "1300"},  {"003", "204", "2.60", "1300"},
+      {"003", "506", "7.66", "766"},  // before September 2011, 3 employees: 1 % of the average gross
+      {"003", "001", "107.50", "0"},   // 130 less the tax on the sick-leave hours, 22.50
+      {"003", "507", "13.98", "107.50"}, {"003", "800", "9.25", "925"}, {"003", "999", "0", "0"},
+      // Sick leave up to 60 days on its own pay.
+      {"150", "102", "4", "200"},      {"150", "001", "22.50", "0"},   {"150", "507", "2.92", "22.50"},
+      // New hires: employee contributions only, 20 % of their tax, no surtax.
+      {"170", "101", "30", "300"},     {"170", "201", "0", "0"},       {"170", "203", "0", "0"},
+      {"170", "506", "3", "300"},      {"170", "001", "4", "0"},       {"170", "507", "0", "0"},
+      {"170", "800", "2.50", "250"},
+  };
+  for (const Slucaj& s : slucajevi) {
+    SCOPED_TRACE(testing::Message() << s.opstina << "/" << s.doprinos);
+    ASSERT_TRUE(d.count(k(s.opstina, s.doprinos)));
+    EXPECT_EQ(d[k(s.opstina, s.doprinos)].first, iznos(s.iznos));
+    EXPECT_EQ(d[k(s.opstina, s.doprinos)].second, iznos(s.osnovica));
+  }
+  EXPECT_EQ(d[k("160", "102")], std::make_pair(Money(), Money()));
+
+  const auto rek = rekap();
+  ASSERT_EQ(rek.size(), 3u);
+  // Net, base, tax, employee and employer contributions, surtax, union fee.
+  EXPECT_EQ(rek.find(QStringLiteral("003"))->second,
+            red({"925", "1300", "107.50", "153.50", "101.26", "13.98", "9.25"}));
+  EXPECT_EQ(rek.find(QStringLiteral("150"))->second, red({"175", "200", "22.50", "4", "0", "2.92", "0"}));
+  EXPECT_EQ(rek.find(QStringLiteral("170"))->second, red({"250", "300", "4", "31.5", "6", "0", "2.50"}));
+
+  const UkupnoRekapitulacije ocekivani{iznos("71.50"), Money(), iznos("6.50"), iznos("2.60"), iznos("16.90"),
+                                       iznos("7.66")};
+  EXPECT_EQ(r.ukupno, ocekivani);
+  EXPECT_EQ(TrenutnoUkupnoRekapitulacije(), ocekivani);
+}
+
+TEST_P(RekapitulacijaIzLinija, MonthModeTakesEveryRunOfThePayOutMonthAndSkipsStatusZeroOnlyBesideOthers) {
+  zaglavlje(1, "2010", "05");
+  linije(1, {{"0001", 0, "400", "300", "40", "30"}, {"0002", 1, "1000", "700", "100", "90"}});
+  zaglavlje(2, "2010", "05");
+  linije(2, {{"0001", 1, "600", "500", "60", "50"}});
+  ASSERT_TRUE(RekapitulacijaIzObracuna(kontekst(), QStringLiteral("2010"), QStringLiteral("05")).uspeh);
+  // Statuses 0 and 1 of both runs: status 0 is passed over.
+  EXPECT_EQ(rekap().find(QStringLiteral("003"))->second, red({"1200", "1600", "140", "160", "18.86", "18.20", "0"}));
+
+  // The current run alone leaves out its status-0 line.
+  ASSERT_TRUE(RekapitulacijaIzObracuna(kontekst()).uspeh);
+  EXPECT_EQ(rekap().find(QStringLiteral("003"))->second, red({"500", "600", "50", "60", "11.86", "6.50", "0"}));
+}
+
+TEST_P(RekapitulacijaIzLinija, AFailureLeavesEverythingAsItWasAndIsReported) {
+  zaglavlje(1, "2010", "05");
+  linije(1, {{"0001", 1, "1000", "700", "105", "90"}});
+  izvrsi(QStringLiteral("UPDATE Doprinosi SET Iznos = 55, Obracunato = 7 WHERE Opstina = '003' AND Doprinos = '101'"));
+  gUkupnoPIO1 = iznos("12");
+  izvrsi(QStringLiteral("DROP TABLE Rekap"));
+
+  const RezultatRekapitulacije r = RekapitulacijaDoprinosa(kontekst());
+  EXPECT_FALSE(r.uspeh);
+  EXPECT_FALSE(db().lastErrorText().isEmpty());
+  const auto red101 = db().scalar(QStringLiteral("SELECT Iznos FROM Doprinosi WHERE Opstina = '003' AND Doprinos = '101'"));
+  EXPECT_EQ(Money::fromVariant(*red101), iznos("55")) << "the payment orders never see a half-done recapitulation";
+  EXPECT_EQ(gUkupnoPIO1, iznos("12"));
+  EXPECT_EQ(r.ukupno.gUkupnoPIO1, iznos("12"));
+}
+
+ORSEK_ON_EVERY_DATABASE(RekapitulacijaIzLinija);
+
+using IzborRekapitulacije = RekapitulacijaTest;
+
+TEST_P(IzborRekapitulacije, TheRunsYearAndTheOptionChooseLinesOrReport) {
+  struct Slucaj {
+    const char* godina;
+    bool opcija;
+    IzvorRekapitulacije izvor;
+  };
+  const Slucaj slucajevi[] = {{"2010", true, IzvorRekapitulacije::Obracun},
+                              {"2011", false, IzvorRekapitulacije::Obracun},
+                              {"2011", true, IzvorRekapitulacije::IOPPD},
+                              {"2024", true, IzvorRekapitulacije::IOPPD}};
+  zaglavlje(1, "2010", "05");
+  linije(1, {{"0001", 1, "1000", "700", "105", "90"}});
+  for (const Slucaj& s : slucajevi) {
+    SCOPED_TRACE(testing::Message() << s.godina << " " << s.opcija);
+    m_tekuci.gTekucaGodina = QString::fromLatin1(s.godina);
+    m_podesavanja.gRekapitulacijaIzIOPPDa = s.opcija;
+    const RezultatRekapitulacije r = RekapitulacijaDoprinosa(kontekst());
+    EXPECT_TRUE(r.uspeh) << db().lastErrorText().toStdString();
+    EXPECT_EQ(r.izvor, s.izvor);
+  }
+  m_tekuci.gTekucaGodina.clear();
+  m_podesavanja.gRekapitulacijaIzIOPPDa = true;
+  EXPECT_EQ(RekapitulacijaDoprinosa(kontekst()).izvor, IzvorRekapitulacije::Obracun) << "no year is before 2011";
+}
+
+ORSEK_ON_EVERY_DATABASE(IzborRekapitulacije);
+
+using RekapitulacijaIzIzvestaja = RekapitulacijaTest;
+
+// The same run, recapitulated from its lines and from its IOPPD report.
+TEST_P(RekapitulacijaIzIzvestaja, GivesTheAmountsOfTheRunLines) {
+  zaglavlje(1, "2021", "03");
+  linije(1, {{"0001", 1, "1000", "805", "105", "90"}, {"0002", 1, "500", "407.5", "52.5", "40"}});
+  ioppd(1, 1, "2021", "03", "0",
+        {{"0001", 1, 1, "003", "1000", "90", "100", "5", "5", "805"},
+         {"0002", 1, 1, "003", "500", "40", "50", "2.5", "2.5", "407.5"}});
+
+  ASSERT_TRUE(RekapitulacijaIzObracuna(kontekst()).uspeh);
+  const auto izLinija = doprinosi();
+  const auto rekapIzLinija = rekap();
+
+  const RezultatRekapitulacije r = RekapitulacijaDoprinosa(kontekst());
+  ASSERT_TRUE(r.uspeh) << db().lastErrorText().toStdString();
+  ASSERT_EQ(r.izvor, IzvorRekapitulacije::IOPPD);
+  EXPECT_EQ(m_odgovori.pitano, 0);
+  // The report's views bring the group of basis 2 along; every row the run
+  // lines know gets the same amount.
+  const auto izIzvestaja = doprinosi();
+  for (const auto& [kljuc, vrednost] : izLinija) {
+    SCOPED_TRACE(testing::Message() << kljuc.first.toStdString() << "/" << kljuc.second.toStdString());
+    EXPECT_EQ(izIzvestaja.at(kljuc).first, vrednost.first);
+  }
+  EXPECT_EQ(izIzvestaja.at(k("003", "101")).first, iznos("150"));
+  EXPECT_EQ(izIzvestaja.at(k("003", "507")).first, iznos("16.90"));
+  const QString opstina = QStringLiteral("003");
+  EXPECT_EQ(rekap().find(opstina)->second, rekapIzLinija.find(opstina)->second);
+  EXPECT_EQ(rekap().find(opstina)->second, red({"1212.5", "1500", "130", "157.5", "10.50", "16.90", "0"}));
+}
+
+TEST_P(RekapitulacijaIzIzvestaja, AsksToRefillOnlyWhenTheGrossesDifferOnAnOpenRunOrTheReportIsEmpty) {
+  struct Slucaj {
+    const char* bruto;  ///< the report's gross against the run's 1000
+    bool zakljucen;
+    bool saIzvestajem;
+    bool pita;
+  };
+  const Slucaj slucajevi[] = {{"1000.10", false, true, false},
+                              {"999.90", false, true, false},
+                              {"1000.11", false, true, true},
+                              {"1000.11", true, true, false},
+                              {"1000", false, false, true}};
+  int broj = 0;
+  for (const Slucaj& s : slucajevi) {
+    SCOPED_TRACE(testing::Message() << s.bruto << " " << s.zakljucen << " " << s.saIzvestajem);
+    ++broj;
+    const std::string mesec = "0" + std::to_string(broj);
+    zaglavlje(broj, "2024", mesec.c_str(), s.zakljucen);
+    linije(broj, {{"0001", 1, "1000", "900", "100", "0"}});
+    if (s.saIzvestajem)
+      ioppd(broj, broj, "2024", mesec.c_str(), "0", {{"0001", 1, 1, "003", s.bruto, "0", "100", "0", "0", "900"}});
+    m_odgovori.pitano = 0;
+    const RezultatRekapitulacije r = RekapitulacijaDoprinosa(kontekst());
+    EXPECT_TRUE(r.uspeh) << db().lastErrorText().toStdString();
+    EXPECT_EQ(m_odgovori.pitano, s.pita ? 1 : 0);
+    EXPECT_TRUE(m_popunjeno.empty()) << "No fills nothing";
+  }
+}
+
+// A 2021 run whose report has rows of statuses 1 and 3 in one municipality
+// and a new hire of status 2: after the refill the 2019 view gives a row per
+// status.
+TEST_P(RekapitulacijaIzIzvestaja, YesRefillsAndTheYearsViewAddsTheRowsOfOneGroup) {
+  zaglavlje(1, "2021", "03");
+  linije(1, {{"0001", 1, "1000", "805", "105", "90"}});
+  ioppd(1, 1, "2021", "03", "38.30",
+        {{"0001", 1, 1, "003", "1000", "90", "100", "5", "5", "805"},
+         {"0002", 1, 3, "003", "500", "40", "50", "2.5", "2.5", "407.5"},
+         {"0003", 1, 2, "003", "300", "20", "30", "1.5", "1.5", "248.5"}});
+  m_odgovori.odgovor = true;
+
+  const RezultatRekapitulacije r = RekapitulacijaDoprinosa(kontekst());
+  ASSERT_TRUE(r.uspeh) << db().lastErrorText().toStdString();
+  EXPECT_EQ(m_odgovori.pitano, 1);
+  EXPECT_EQ(m_popunjeno, std::vector<int>{1});
+  EXPECT_TRUE(r.ponovoPopunjen);
+
+  const auto d = doprinosi();
+  // Statuses 1 and 3 both stay in 003: the group holds the sum of both.
+  EXPECT_EQ(d.at(k("003", "101")), std::make_pair(iznos("150"), iznos("1500")));
+  EXPECT_EQ(d.at(k("003", "203")), std::make_pair(iznos("7.50"), iznos("1500")));
+  EXPECT_EQ(d.at(k("003", "001")), std::make_pair(iznos("130"), iznos("1500")));
+  EXPECT_EQ(d.at(k("003", "999")).second, iznos("1212.50"));
+  // The levy is the report's, once; the total is the levy by the headcount (1 line: none).
+  EXPECT_EQ(d.at(k("003", "506")).first, iznos("38.30"));
+  EXPECT_EQ(r.ukupno.gUkupnoFondInvalidi, Money());
+
+  const auto rek = rekap();
+  ASSERT_EQ(rek.size(), 2u);
+  EXPECT_EQ(rek.find(QStringLiteral("003"))->second,
+            red({"1212.5", "1500", "130", "157.5", "48.8", "16.90", "0"}));
+  // Status 2 of a municipality: group 172, which has no rows of its own.
+  EXPECT_EQ(rek.find(QStringLiteral("172"))->second, red({"248.5", "300", "20", "0", "0", "0", "0"}));
+}
+
+TEST_P(RekapitulacijaIzIzvestaja, FromTwentyTwentyTwoTheTaxOfScaledBasesLeavesTheirRows) {
+  for (const char* godina : {"2021", "2024"}) {
+    SCOPED_TRACE(godina);
+    const int broj = godina[3] == '1' ? 1 : 2;
+    zaglavlje(broj, godina, "03");
+    linije(broj, {{"0001", 1, "1000", "805", "105", "90"}});
+    ioppd(broj, broj, godina, "03", "0", {{"0001", 1, 1, "003", "1000", "90", "100", "5", "5", "805"}});
+    ASSERT_TRUE(RekapitulacijaDoprinosa(kontekst()).uspeh) << db().lastErrorText().toStdString();
+    const auto porez = db().scalar(QStringLiteral("SELECT Porez FROM IOPPD WHERE ZaglavljeID = ?"), {broj});
+    EXPECT_EQ(Money::fromVariant(*porez), broj == 1 ? iznos("90") : Money());
+  }
+}
+
+TEST_P(RekapitulacijaIzIzvestaja, ViewsAreMadeOnceAndKeptWithTheBasisGroupsTheyBring) {
+  zaglavlje(1, "2024", "03");
+  linije(1, {{"0001", 1, "1000", "805", "105", "90"}});
+  ASSERT_TRUE(RekapitulacijaDoprinosa(kontekst()).uspeh) << db().lastErrorText().toStdString();
+  for (const QString& pogled : kPoglediIOPPD) {
+    SCOPED_TRACE(pogled.toStdString());
+    Recordset rs;
+    EXPECT_TRUE(rs.open(db(), QStringLiteral("SELECT * FROM %1").arg(pogled)));
+  }
+  // A second recapitulation finds them there.
+  ASSERT_TRUE(RekapitulacijaDoprinosa(kontekst()).uspeh) << db().lastErrorText().toStdString();
+  EXPECT_EQ(PogledZaGodinu(2021), u"IOPPDRekapZbirnoKont2019");
+  EXPECT_EQ(PogledZaGodinu(2022), u"IOPPDRekapZbirnoKont2022");
+  EXPECT_EQ(PogledZaGodinu(2025), u"IOPPDRekapZbirnoKont2023");
+}
+
+ORSEK_ON_EVERY_DATABASE(RekapitulacijaIzIzvestaja);
+
+}  // namespace
+}  // namespace orsek::test

@@ -1,0 +1,148 @@
+#pragma once
+
+// A company database with runs and IOPPD reports written directly, as the
+// generation and the IOPPD fill write them, for the recapitulation tests.
+
+#include "calculation/Podesavanja.h"
+#include "calculation/Stope.h"
+#include "foundation/Money.h"
+#include "foundation/Recordset.h"
+#include "recap/RekapitulacijaDoprinosa.h"
+#include "support/kompanija/PraznaKompanija.h"
+
+#include <map>
+
+namespace orsek::test {
+
+inline Money iznos(const char* tekst) { return *Money::parse(QString::fromLatin1(tekst)); }
+inline QVariant iznosV(const char* tekst) { return QVariant::fromValue(iznos(tekst)); }
+
+/// The answers of the user: how often the refill was asked, and the answer.
+class OdgovoriRekapitulacije : public PitanjaRekapitulacije {
+ public:
+  bool ponovoPopuniIOPPD() override {
+    ++pitano;
+    return odgovor;
+  }
+  int pitano = 0;
+  bool odgovor = false;
+};
+
+/// One line of a run.
+struct Linija {
+  const char* radnik;
+  int status;
+  const char* bruto;
+  const char* neto;
+  const char* doprinosi;
+  const char* porez;
+  const char* bolovanjeDo60 = "0";
+  const char* bolovanjeDo60Sati = "0";
+};
+
+/// One row of an IOPPD report.
+struct RedIOPPD {
+  const char* radnik;
+  int osnov;
+  int status;
+  const char* kontir;  ///< nullptr: none
+  const char* bruto;
+  const char* porez;
+  const char* pio;
+  const char* nezaposleni;
+  const char* pNezaposleni;
+  const char* neto;
+};
+
+class RekapitulacijaTest : public PraznaKompanijaTest {
+ protected:
+  void SetUp() override {
+    PraznaKompanijaTest::SetUp();
+    gUkupnoPIO1 = gUkupnoZdravstvo1 = gUkupnoNezaposleni1 = gUkupnoFondRada = gUkupnoPrirez = gUkupnoFondInvalidi =
+        Money();
+  }
+
+  void izvrsi(const QString& sql, const QVariantList& p = {}) {
+    ASSERT_TRUE(db().execute(sql, p)) << sql.toStdString() << ": " << db().lastErrorText().toStdString();
+  }
+
+  /// A run header, made the current run.
+  void zaglavlje(int broj, const char* godina, const char* mesec, bool zakljucen = false) {
+    izvrsi(QStringLiteral("INSERT INTO Obracun0 (Broj, Godina, Mesec, UGodini, UMesecu, Fond, Zakljucen) "
+                          "VALUES (?, ?, ?, ?, ?, 176, ?)"),
+           {broj, QString::fromLatin1(godina), QString::fromLatin1(mesec), QString::fromLatin1(godina),
+            QString::fromLatin1(mesec), zakljucen});
+    m_tekuci.gTekuciBroj = broj;
+    m_tekuci.gTekucaGodina = QString::fromLatin1(godina);
+    m_tekuci.gTekuciMesec = QString::fromLatin1(mesec);
+  }
+
+  void linije(int broj, std::initializer_list<Linija> linije) {
+    for (const Linija& l : linije)
+      izvrsi(QStringLiteral("INSERT INTO Obracun (Broj, Radnik, Status, Opstina, Fond, Bruto, Neto, Doprinosi, Porez, "
+                            "BolovanjeDo60, BolovanjeDo60Sati) VALUES (?, ?, ?, '003', 176, ?, ?, ?, ?, ?, ?)"),
+             {broj, QString::fromLatin1(l.radnik), l.status, iznosV(l.bruto), iznosV(l.neto), iznosV(l.doprinosi),
+              iznosV(l.porez), iznosV(l.bolovanjeDo60), iznosV(l.bolovanjeDo60Sati)});
+  }
+
+  /// The IOPPD report of run `broj` with the levy `invalidi`, as the fill writes it.
+  void ioppd(int zaglavlje, int broj, const char* godina, const char* mesec, const char* invalidi,
+             std::initializer_list<RedIOPPD> redovi) {
+    izvrsi(QStringLiteral("INSERT INTO IOPDobr (ZaglavljeID, Mjesec, Godina, Broj, Iznos) VALUES (?, ?, ?, ?, ?)"),
+           {zaglavlje, QString::fromLatin1(mesec), QString::fromLatin1(godina), broj, iznosV(invalidi)});
+    for (const RedIOPPD& r : redovi) {
+      izvrsi(QStringLiteral("INSERT INTO IOPPD (ZaglavljeID, Godina, Mjesec, Radnik, OsnovID, Status, KontirId, Bruto, "
+                            "Porez, PIO, Nezaposleni, PNezaposleni, Neto, BrutoKrizni, PorezKrizni, Prirez, Broj) "
+                            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0, 0, ?)"),
+             {zaglavlje, QString::fromLatin1(godina), QString::fromLatin1(mesec), QString::fromLatin1(r.radnik), r.osnov,
+              r.status, r.kontir ? QVariant(QString::fromLatin1(r.kontir)) : QVariant(QMetaType::fromType<QString>()),
+              iznosV(r.bruto), iznosV(r.porez), iznosV(r.pio), iznosV(r.nezaposleni), iznosV(r.pNezaposleni),
+              iznosV(r.neto), broj});
+    }
+  }
+
+  KontekstRekapitulacije kontekst() {
+    KontekstRekapitulacije k{db(), m_tekuci, m_podesavanja, Money::fromUnits(9), &m_odgovori, {}};
+    k.popuniIOPPD = [this](Connection&, int broj) {
+      m_popunjeno.push_back(broj);
+      return true;
+    };
+    return k;
+  }
+
+  /// Iznos and bOsnovica of the contribution rows, by group and code.
+  std::map<std::pair<QString, QString>, std::pair<Money, Money>> doprinosi() {
+    Recordset rs;
+    EXPECT_TRUE(rs.open(db(), QStringLiteral("SELECT Opstina, Doprinos, Iznos, bOsnovica, Obracunato, Isplaceno "
+                                             "FROM Doprinosi")));
+    std::map<std::pair<QString, QString>, std::pair<Money, Money>> m;
+    for (; !rs.eof(); rs.moveNext()) {
+      EXPECT_EQ(rs.money(u"Obracunato"), Money());
+      EXPECT_EQ(rs.money(u"Isplaceno"), Money());
+      m[{rs.text(u"Opstina"), rs.text(u"Doprinos")}] = {rs.money(u"Iznos"), rs.money(u"bOsnovica")};
+    }
+    return m;
+  }
+
+  /// The Rekap rows by group: Neto, Bruto, Porez, Doprinosi, Doprinosi2, Prirez, Sindikat.
+  std::multimap<QString, std::vector<Money>> rekap() {
+    Recordset rs;
+    EXPECT_TRUE(rs.open(db(), QStringLiteral("SELECT * FROM Rekap")));
+    std::multimap<QString, std::vector<Money>> m;
+    for (; !rs.eof(); rs.moveNext()) {
+      std::vector<Money> v;
+      for (const char* k : {"Neto", "Bruto", "Porez", "Doprinosi", "Doprinosi2", "Prirez", "Sindikat"})
+        v.push_back(rs.money(QString::fromLatin1(k)));
+      EXPECT_EQ(rs.money(u"Osiguranje"), Money());
+      m.emplace(rs.text(u"Opstina").trimmed(), v);
+    }
+    return m;
+  }
+
+  Podesavanja m_podesavanja;
+  TekuciObracun m_tekuci;
+  OdgovoriRekapitulacije m_odgovori;
+  std::vector<int> m_popunjeno;
+};
+
+}  // namespace orsek::test
