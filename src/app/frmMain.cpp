@@ -19,6 +19,8 @@
 #include "foundation/PrateciProgrami.h"
 #include "foundation/RadnaBaza.h"
 #include "foundation/frmTraziObracun.h"
+#include "ioppd/PitanjaIOPPD.h"
+#include "ioppd/frmIOPD.h"
 #include "presentation/Izvestaji.h"
 #include "presentation/clsGrid.h"
 #include "presentation/frmIzvestaji.h"
@@ -178,8 +180,7 @@ static const std::vector<OpisKomande>& TabelaKomandi() {
        [](frmMain& f) { f.mnuIzv_Click(0); }},
       {K::Virmani, "Iz&vestaji", "&2. Virmani", nullptr, nullptr, nullptr, O::Kasnije,
        [](frmMain& f) { f.mnuIzv_Click(1); }},
-      // The pay-lists submenu: the items below name it as their menu. The
-      // IOPPD pay list waits for the IOPPD report's tables.
+      // The pay-lists submenu: the items below name it as their menu.
       {K::Spiskovi, "Iz&vestaji", "&3. Spiskovi / listići", nullptr, nullptr, nullptr, O::Uvek, nullptr},
       {K::PlatniSpisak, "&3. Spiskovi / listići", "&1. Platni spisak", nullptr, nullptr, nullptr, O::Uvek,
        [](frmMain& f) { f.mnuSpis_Click(0); }},
@@ -194,10 +195,10 @@ static const std::vector<OpisKomande>& TabelaKomandi() {
       {K::SpisakSindikat, "&3. Spiskovi / listići", "&6. Spisak za sindikat", nullptr, nullptr, nullptr, O::Uvek,
        [](frmMain& f) { f.mnuSpis_Click(5); }},
       {K::PlatniSpisakIOPPD, "&3. Spiskovi / listići", "&7. Platni spisak IOPPD", nullptr, nullptr, nullptr,
-       O::Kasnije, [](frmMain& f) { f.mnuSpis_Click(6); }},
+       O::Uvek, [](frmMain& f) { f.mnuSpis_Click(6); }},
       {K::SpisakBankeExcel, "&3. Spiskovi / listići", "Spisak za banku - Excel", nullptr, nullptr, nullptr, O::Uvek,
        [](frmMain& f) { f.mnuSpis_Click(7); }},
-      {K::ObrazacIOPPD, "Iz&vestaji", "&4. Obrazac IOPPD", nullptr, nullptr, nullptr, O::Kasnije,
+      {K::ObrazacIOPPD, "Iz&vestaji", "&4. Obrazac IOPPD", nullptr, nullptr, nullptr, O::Uvek,
        [](frmMain& f) { f.mnuIzv_Click(3); }},
       {K::ObrazacOPD1, "Iz&vestaji", "&5. Obrazac OPD1", nullptr, nullptr, nullptr, O::Kasnije,
        [](frmMain& f) { f.mnuIzv_Click(4); }},
@@ -593,10 +594,31 @@ bool frmMain::imaObracunaZaIzvestaje() {
   return false;
 }
 
-void frmMain::mnuIzv_Click([[maybe_unused]] int indeks) {
+namespace {
+
+/// The IOPPD window asks where the main window asks.
+class PitanjaIOPPDGlavnog : public PitanjaIOPPD {
+ public:
+  explicit PitanjaIOPPDGlavnog(PitanjaGlavnogProzora& pitanja) : m_pitanja(pitanja) {}
+  int pitaj(const QString& tekst, int stil, const QString& naslov) override {
+    return m_pitanja.pitaj(tekst, stil, naslov, QString());
+  }
+
+ private:
+  PitanjaGlavnogProzora& m_pitanja;
+};
+
+}  // namespace
+
+void frmMain::mnuIzv_Click(int indeks) {
   if (!imaObracunaZaIzvestaje()) return;
-  // The recapitulation, payment orders, IOPPD, the statutory and annual forms
-  // and the surtax return come with their windows.
+  // The recapitulation, payment orders, the statutory and annual forms and
+  // the surtax return come with their windows.
+  if (indeks == 3 && gKonekcija) {
+    PitanjaIOPPDGlavnog pitanja(m_pitanja);
+    frmIOPD prozor(KontekstIOPPD{*gKonekcija, gStope, gPodesavanja, gTekuci, pitanja, broj()}, this);
+    prozor.Prikaz();
+  }
 }
 
 void frmMain::mnuMat_Click(int indeks) {
