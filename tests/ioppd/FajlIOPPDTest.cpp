@@ -34,12 +34,7 @@ class FajlIOPPDTest : public IOPPDBaza {
   /// A row of the month with its nine amounts (the file's fields 10 to 18).
   void red(const char* radnik, const QString& ime, int osnov, QDate od, QDate doDatuma,
            const std::array<const char*, 9>& iznosi, const QVariant& pib = QStringLiteral("1234567890123")) {
-    RedIOPPD r;
-    r.ZaglavljeID = m_zaglavlje;
-    r.Godina = QStringLiteral("2024");
-    r.Mjesec = QStringLiteral("05");
-    r.Radnik = QString::fromLatin1(radnik);
-    r.OsnovID = osnov;
+    RedIOPPD r = redZaglavlja(m_zaglavlje, "2024", "05", radnik, osnov);
     r.PrezimeIIme = ime;
     r.PeriodOd = od.isValid() ? QVariant(od) : QVariant();
     r.PeriodDo = doDatuma.isValid() ? QVariant(doDatuma) : QVariant();

@@ -2,22 +2,26 @@
 // outside the payroll, a closed run, the hand-off to the filing program and
 // the file for sending.
 #include "IOPPDTestPomoc.h"
+#include "../presentation/IzvestajTestPomoc.h"
 #include "foundation/Globals.h"
 #include "foundation/Paths.h"
 #include "foundation/Settings.h"
 #include "ioppd/ZapisRedaIOPPD.h"
 #include "ioppd/frmIOPD.h"
 #include "presentation/TabelaModel.h"
+#include "presentation/frmIzvestaji.h"
 #include "support/ModalWindow.h"
 
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -37,12 +41,8 @@ class frmIOPDTest : public IOPPDBaza {
   }
 
   void redObracuna(const char* radnik, int osnov, QDate od, QDate doDatuma, const char* bruto = "1000") {
-    RedIOPPD r;
-    r.ZaglavljeID = m_zaglavlje;
-    r.Godina = QStringLiteral("2024");
-    r.Mjesec = QStringLiteral("03");
-    r.Radnik = QString::fromLatin1(radnik);
-    r.OsnovID = osnov;
+    RedIOPPD r = redZaglavlja(m_zaglavlje, "2024", "03", radnik, osnov);
+    r.PrezimeIIme = QStringLiteral("Petrović Ana");
     r.PeriodOd = od;
     r.PeriodDo = doDatuma;
     r.Bruto = m(bruto);
@@ -210,32 +210,74 @@ TEST_P(frmIOPDTest, AClosedRunBlocksTheFillAndTheAddedRows) {
   EXPECT_EQ(iznos(QStringLiteral("SELECT Bruto FROM IOPPD")), m("999"));
 }
 
-TEST_P(frmIOPDTest, TheWriterGetsTheHeaderAndTheDatabaseWithoutThePassword) {
-  QTemporaryDir folder;
-  const QString zapis = folder.filePath(QStringLiteral("argumenti"));
-  const QString pisac = folder.filePath(QStringLiteral("Orsek.IOPPD"));
-  {
-    QFile f(pisac);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("#!/bin/sh\n{ printf '%s\\n' \"$#\"; for a in \"$@\"; do printf '[%s]\\n' \"$a\"; done; } > '" +
-            zapis.toUtf8() + ".tmp' && mv '" + zapis.toUtf8() + ".tmp' '" + zapis.toUtf8() + "'\n");
-    f.close();
-    f.setPermissions(f.permissions() | QFile::ExeOwner);
-  }
-  const QString stariFolder = LokalIni(QStringLiteral("GET"), QStringLiteral("Programi"), QStringLiteral("Folder"));
-  LokalIni(QStringLiteral("WRITE"), QStringLiteral("Programi"), QStringLiteral("Folder"), folder.path());
-  const QString staraVeza = gKonekcijaString;
-  gKonekcijaString = QStringLiteral("Provider=PostgreSQL;Data Source=db;Initial Catalog=plata;User ID=ana;Password=tajna");
-  redObracuna("0012", 1, QDate(2024, 3, 1), QDate(2024, 3, 31));
+TEST_P(frmIOPDTest, Dodaj97RebuildsTheHeadersBasis97RowsOnlyWhenConfirmed) {
+  obracun(1, 2024, 3);
+  m_tekuci.gTekuciBroj = 1;
+  redObracuna("0012", 1, QDate(2024, 3, 1), QDate(2024, 3, 31), "1500");
   auto w = prozor();
-  w->cmdStampa_Click(2);
+  const QString sql = QStringLiteral("SELECT COUNT(*) FROM IOPPD WHERE OsnovID = 97");
+  m_pitanja.odgovori.push_back(vbNo);
+  w->btnDodaj97_Click();
+  EXPECT_EQ(vrednost(sql).toInt(), 0);
+  EXPECT_TRUE(m_pitanja.tekstovi.last().startsWith(QStringLiteral("Popunjavanje podataka za zbirni porez na osnov 97.")));
+  m_pitanja.odgovori.push_back(vbYes);
+  w->btnDodaj97_Click();
+  EXPECT_EQ(vrednost(sql).toInt(), 1);
+  EXPECT_EQ(w->podaci().redovi.recordCount(), 2) << "the window reads the month again";
+}
+
+/// A companion program that writes how many arguments it got and each in
+/// brackets to `zapis`.
+QString beleznik(const QString& program, const QString& zapis) {
+  QFile f(program);
+  EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+  const QByteArray z = zapis.toUtf8();
+  f.write("#!/bin/sh\n{ printf '%s\\n' \"$#\"; for a in \"$@\"; do printf '[%s]\\n' \"$a\"; done; } > '" + z +
+          ".tmp' && mv '" + z + ".tmp' '" + z + "'\n");
+  f.close();
+  f.setPermissions(f.permissions() | QFile::ExeOwner);
+  return program;
+}
+
+QString procitajZapis(const QString& zapis) {
   for (int i = 0; i < 100 && !QFile::exists(zapis); ++i) QTest::qWait(50);
   QFile f(zapis);
-  ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << "the writer did not run";
-  EXPECT_EQ(QString::fromUtf8(f.readAll()),
-            QStringLiteral("1\n[%1Provider=PostgreSQL;Data Source=db;Initial Catalog=plata;User ID=ana]\n")
-                .arg(m_zaglavlje));
+  return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+TEST_P(frmIOPDTest, TheHandOffGivesTheHeaderAndTheDatabaseWithoutThePassword) {
+  const QString veza = QStringLiteral("Provider=PostgreSQL;Data Source=db;Initial Catalog=plata;User ID=ana");
+  const QString stariFolder = LokalIni(QStringLiteral("GET"), QStringLiteral("Programi"), QStringLiteral("Folder"));
+  const QString staraVeza = gKonekcijaString, stariPutBaze = gPutBaze;
+  gKonekcijaString = veza + QStringLiteral(";Password=tajna");
+  obracun(1, 2024, 3);
+  m_tekuci.gTekuciBroj = 1;
+  redObracuna("0012", 1, QDate(2024, 3, 1), QDate(2024, 3, 31), "1500");
+
+  // With the writer in the companion folder: it gets one argument, and the
+  // basis-97 rows stay as they are.
+  QTemporaryDir folder;
+  LokalIni(QStringLiteral("WRITE"), QStringLiteral("Programi"), QStringLiteral("Folder"), folder.path());
+  beleznik(folder.filePath(QStringLiteral("Orsek.IOPPD")), folder.filePath(QStringLiteral("pisac")));
+  auto w = prozor();
+  w->cmdStampa_Click(2);
+  EXPECT_EQ(procitajZapis(folder.filePath(QStringLiteral("pisac"))),
+            QStringLiteral("1\n[%1%2]\n").arg(m_zaglavlje).arg(veza));
+  EXPECT_EQ(vrednost(QStringLiteral("SELECT COUNT(*) FROM IOPPD WHERE OsnovID = 97")).toInt(), 0);
+
+  // Without it: the basis-97 rows are rebuilt and the document program sends the form.
+  QTemporaryDir bezPisaca;
+  LokalIni(QStringLiteral("WRITE"), QStringLiteral("Programi"), QStringLiteral("Folder"), bezPisaca.path());
+  gPutBaze = bezPisaca.path();
+  IniVrk(QStringLiteral("WRITE"), QStringLiteral("Opsti"), QStringLiteral("VrkPro.Net"),
+         beleznik(bezPisaca.filePath(QStringLiteral("Vrk")), bezPisaca.filePath(QStringLiteral("vrk"))));
+  w->cmdStampa_Click(2);
+  EXPECT_EQ(procitajZapis(bezPisaca.filePath(QStringLiteral("vrk"))),
+            QStringLiteral("2\n[/IOPPD]\n[%1%2]\n").arg(m_zaglavlje).arg(veza));
+  EXPECT_EQ(vrednost(QStringLiteral("SELECT COUNT(*) FROM IOPPD WHERE OsnovID = 97")).toInt(), 1);
+
   gKonekcijaString = staraVeza;
+  gPutBaze = stariPutBaze;
   LokalIni(QStringLiteral("WRITE"), QStringLiteral("Programi"), QStringLiteral("Folder"), stariFolder);
 }
 
@@ -264,6 +306,65 @@ TEST_P(frmIOPDTest, TheFileCommandWritesTheChosenNameAndACancelWritesNothing) {
   };
   prazan->SnimiIOPPDFajl();
   EXPECT_EQ(m_pitanja.tekstovi.last(), QStringLiteral("Nemate podataka za snimanje"));
+}
+
+TEST_P(frmIOPDTest, PrintShowsTheSummaryAndTheRowsOfTheCurrentHeaderOnly) {
+  redObracuna("0012", 1, QDate(2024, 3, 11), QDate(2024, 3, 31), "1000");
+  redObracuna("0012", 6, QDate(2024, 3, 1), QDate(2024, 3, 10), "200");
+  // Another header of the month, whose row the print leaves out.
+  izvrsi(QStringLiteral("INSERT INTO IOPDobr (Godina, Mjesec, Broj) VALUES ('2024', '03', -2)"));
+  const int drugi = vrednost(QStringLiteral("SELECT MAX(ZaglavljeID) FROM IOPDobr")).toInt();
+  izvrsi(QStringLiteral("INSERT INTO IOPPD (ZaglavljeID, Godina, Mjesec, Radnik, OsnovID, Bruto) "
+                        "VALUES (?, '2024', '03', '0099', 1, 5555)"),
+         {drugi});
+  QTemporaryDir folder;
+  const QString stariPutBaze = gPutBaze, staraVeza = gKonekcijaString;
+  gPutBaze = folder.path();
+  gKonekcijaString = connectionString();
+  ASSERT_TRUE(PostaviDefinicijeIzvestaja(gPutBaze));
+
+  auto w = prozor();
+  ASSERT_EQ(w->TekuceZaglavljeID(), m_zaglavlje);
+  QList<QPointer<frmIzvestaji>> izvestaji;
+  w->noviIzvestaj = [&] {
+    frmIzvestaji* r = frmIzvestaji::novi();
+    r->Ekran(true);
+    izvestaji << r;
+    return r;
+  };
+  const QString pdf0 = folder.filePath(QStringLiteral("ioppd0.pdf")), pdf = folder.filePath(QStringLiteral("ioppd.pdf"));
+  QString greska;
+  // The summary comes first, modal, and must be closed before the rows come;
+  // it is built before it is shown, so the test waits for it.
+  QTimer cekanje;
+  int pokusaja = 0;
+  QObject::connect(&cekanje, &QTimer::timeout, [&] {
+    auto* r = qobject_cast<frmIzvestaji*>(QApplication::activeModalWidget());
+    if (r == nullptr && ++pokusaja < 400) return;
+    cekanje.stop();
+    ASSERT_NE(r, nullptr) << "the summary is not shown";
+    EXPECT_TRUE(r->snimiPdf(pdf0, PdfOpcije{}, greska)) << greska.toStdString();
+    r->close();
+  });
+  cekanje.start(50);
+  w->cmdStampa_Click(0);
+  ASSERT_EQ(izvestaji.size(), 2);
+  ASSERT_TRUE(izvestaji[1]);
+  EXPECT_TRUE(izvestaji[1]->isVisible()) << "the rows stay open beside the program";
+  EXPECT_TRUE(izvestaji[1]->snimiPdf(pdf, PdfOpcije{}, greska)) << greska.toStdString();
+  izvestaji[1]->close();
+  QApplication::processEvents();
+
+  const QString zbirni = tekstPdfa(pdf0), redovi = tekstPdfa(pdf);
+  EXPECT_TRUE(zbirni.contains(QStringLiteral("1.200,00"))) << zbirni.toStdString();
+  EXPECT_TRUE(zbirni.contains(QStringLiteral("1.000,00")));
+  EXPECT_FALSE(zbirni.contains(QStringLiteral("5.555,00")));
+  EXPECT_TRUE(redovi.contains(QStringLiteral("Petrović Ana"))) << redovi.toStdString();
+  EXPECT_TRUE(redovi.contains(QStringLiteral("1.200,00")));
+  EXPECT_TRUE(redovi.contains(QStringLiteral("11.03.2024")));
+  EXPECT_FALSE(redovi.contains(QStringLiteral("5.555,00")));
+  gPutBaze = stariPutBaze;
+  gKonekcijaString = staraVeza;
 }
 
 ORSEK_ON_EVERY_DATABASE(frmIOPDTest);
