@@ -36,15 +36,28 @@ QString datum(const QVariant& v) {
 
 QString iznos(const Money& m) { return m.toPlainText(2); }
 
-RedFajla procitaj(const RecordView& r) {
+/// The columns of the rows that the file reads, found once.
+struct KoloneFajla {
+  int pib, ime, osnov, od, doDatuma;
+  std::array<int, 9> iznosi;
+  explicit KoloneFajla(const Recordset& rs)
+      : pib(rs.fieldIndex(u"PIB")), ime(rs.fieldIndex(u"PrezimeIIme")), osnov(rs.fieldIndex(u"OsnovID")),
+        od(rs.fieldIndex(u"PeriodOd")), doDatuma(rs.fieldIndex(u"PeriodDo")) {
+    for (std::size_t i = 0; i < iznosi.size(); ++i) iznosi[i] = rs.fieldIndex(kIznosi[i]);
+  }
+};
+
+QVariant polje(const RecordView& r, int kolona) { return kolona >= 0 ? r.value(kolona) : QVariant(); }
+
+RedFajla procitaj(const RecordView& r, const KoloneFajla& k) {
   RedFajla red;
-  red.pib = r.value(u"PIB").toString();
-  red.ime = r.value(u"PrezimeIIme").toString();
-  red.osnov = QString::number(r.value(u"OsnovID").toInt());
-  red.od = datum(r.value(u"PeriodOd"));
-  red.doDatuma = datum(r.value(u"PeriodDo"));
+  red.pib = polje(r, k.pib).toString();
+  red.ime = polje(r, k.ime).toString();
+  red.osnov = QString::number(polje(r, k.osnov).toInt());
+  red.od = datum(polje(r, k.od));
+  red.doDatuma = datum(polje(r, k.doDatuma));
   for (std::size_t i = 0; i < red.iznosi.size(); ++i)
-    red.iznosi[i] = Money::fromVariant(r.value(kIznosi[i])).value_or(Money());
+    red.iznosi[i] = Money::fromVariant(polje(r, k.iznosi[i])).value_or(Money());
   return red;
 }
 
@@ -52,8 +65,9 @@ std::vector<RedFajla> procitajSve(const Recordset& redovi, IznosiFajlaIOPPD& zbi
   std::vector<RedFajla> svi;
   svi.reserve(static_cast<std::size_t>(redovi.recordCount()));
   zbirovi = {};
+  const KoloneFajla k(redovi);
   for (int i = 0; i < redovi.recordCount(); ++i) {
-    svi.push_back(procitaj(RecordView(redovi, i)));
+    svi.push_back(procitaj(RecordView(redovi, i), k));
     for (std::size_t p = 0; p < zbirovi.size(); ++p) zbirovi[p] += svi.back().iznosi[p];
   }
   return svi;
@@ -71,6 +85,9 @@ QString linija(const ZaglavljeFajlaIOPPD& z, const QString& vrsta, const QString
 /// quoting) or a character outside Windows-1250.
 QString problem(const QString& tekst) {
   if (tekst.contains(u',')) return QStringLiteral("zarez");
+  bool ascii = true;
+  for (QChar c : tekst) ascii = ascii && c.unicode() < 0x80;
+  if (ascii) return {};
   QString znak;
   if (!uWindows1250(tekst, &znak)) return QStringLiteral("znak \"%1\" koji kodna strana 1250 nema").arg(znak);
   return {};

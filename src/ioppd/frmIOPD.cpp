@@ -27,6 +27,8 @@
 #include "presentation/frmIzvestaji.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QStyledItemDelegate>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -89,6 +91,44 @@ class ModelRedovaIOPPD : public TabelaModel {
 };
 
 namespace {
+
+/// A drop-down list over a recordset for a code column of the row grid
+/// (ddRadnik: "Šifra", "Prezime i ime"; ddOsnovi: "Šifra", "Opis"): each
+/// entry shows the code and its name, and the code goes into the cell.
+class ListaDelegat : public QStyledItemDelegate {
+ public:
+  ListaDelegat(Recordset& lista, const char16_t* sifra, const char16_t* naziv, QObject* roditelj)
+      : QStyledItemDelegate(roditelj), m_lista(lista), m_sifra(sifra), m_naziv(naziv) {}
+
+  QWidget* createEditor(QWidget* roditelj, const QStyleOptionViewItem&, const QModelIndex&) const override {
+    auto* c = new QComboBox(roditelj);
+    c->setEditable(true);
+    for (int r = 0; m_lista.isOpen() && r < m_lista.recordCount(); ++r) {
+      const RecordView z(m_lista, r);
+      const QString sifra = z.value(m_sifra).toString();
+      c->addItem(sifra + QStringLiteral(" - ") + z.value(m_naziv).toString(), sifra);
+    }
+    return c;
+  }
+  void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+    auto* c = static_cast<QComboBox*>(editor);
+    const QString v = index.data(Qt::EditRole).toString();
+    const int i = c->findData(v);
+    if (i >= 0) c->setCurrentIndex(i);
+    else c->setEditText(v);
+  }
+  void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
+    auto* c = static_cast<QComboBox*>(editor);
+    // A typed text that is no entry goes in as typed (the code check follows).
+    const int i = c->findText(c->currentText());
+    model->setData(index, i >= 0 ? c->itemData(i) : QVariant(c->currentText().section(u' ', 0, 0)), Qt::EditRole);
+  }
+
+ private:
+  Recordset& m_lista;
+  const char16_t* m_sifra;
+  const char16_t* m_naziv;
+};
 
 const std::array<KolonaIOPPD, 16> kKoloneZaglavlja{{
     {"ZaglavljeID", "ZaglavljeID"},
@@ -258,6 +298,8 @@ void frmIOPD::napraviProzor() {
   m_modelRedova = new ModelRedovaIOPPD(this);
   m_grid->setModel(m_modelRedova);
   m_grid->installEventFilter(this);
+  m_ddRadnik = new ListaDelegat(m_podaci.radnici, u"Radnik", u"Ime", this);
+  m_ddOsnovi = new ListaDelegat(m_podaci.osnovi, u"OsnovID", u"Opis", this);
   m_podnozje = new QStandardItemModel(1, 0, this);
   m_podnozjeView = new QTableView(this);
   m_podnozjeView->setObjectName(QStringLiteral("podnozje"));
@@ -375,6 +417,12 @@ void frmIOPD::vezi() {
   const bool i = m_izmeneDozvoljene;
   m_modelRedova->postaviRecordset(&m_podaci.redovi, DozvoleTabele{i, i, i});
   urediKolone(m_grid, m_modelRedova, kKoloneRedova);
+  // The drop-downs of the employee code and the basis.
+  for (int c = 0; c < m_modelRedova->columnCount(); ++c) m_grid->setItemDelegateForColumn(c, nullptr);
+  const int radnik = m_modelRedova->kolona(QStringLiteral("Radnik"));
+  const int osnov = m_modelRedova->kolona(QStringLiteral("OsnovID"));
+  if (radnik >= 0) m_grid->setItemDelegateForColumn(radnik, m_ddRadnik);
+  if (osnov >= 0) m_grid->setItemDelegateForColumn(osnov, m_ddOsnovi);
   m_podnozje->setColumnCount(m_modelRedova->columnCount());
   for (int c = 0; c < m_modelRedova->columnCount(); ++c) {
     m_podnozjeView->setColumnHidden(c, m_grid->isColumnHidden(c));

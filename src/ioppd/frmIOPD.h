@@ -20,6 +20,7 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QStandardItemModel;
+class QStyledItemDelegate;
 class QTableView;
 
 namespace orsek {
@@ -157,6 +158,8 @@ class frmIOPD : public QDialog {
   TabelaModel* m_modelZaglavlja = nullptr;
   ModelRedovaIOPPD* m_modelRedova = nullptr;
   QStandardItemModel* m_podnozje = nullptr;
+  QStyledItemDelegate* m_ddRadnik = nullptr;
+  QStyledItemDelegate* m_ddOsnovi = nullptr;
 };
 
 }  // namespace orsek
