@@ -95,6 +95,9 @@ TEST_P(FajlIOPPDTest, NamesAreWrittenInWindows1250AndEmptyFieldsKeepTheirPlace) 
                                                     "31.05.2024,0.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00\r")));
   EXPECT_EQ(linije[2], QByteArray("02999999,2024,05,Z,,,,,,-12.50,0.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00\r"));
   EXPECT_TRUE(linije[3].isEmpty());
+  // The letters take their Windows-1250 bytes: Đ D0, ć E6, Č C8, Š 8A, ž 9E.
+  EXPECT_TRUE(linije[0].contains("\xD0urovi\xE6 \xC8" "edomir"));
+  EXPECT_TRUE(linije[1].contains("\x8A\xE6" "eki\xE6 \x8E" "ana"));
 }
 
 TEST_P(FajlIOPPDTest, ANameTheFileCannotCarryIsReportedAndNothingIsWritten) {

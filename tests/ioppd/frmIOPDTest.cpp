@@ -49,8 +49,8 @@ class frmIOPDTest : public IOPPDBaza {
     ASSERT_TRUE(DodajRedIOPPD(db(), r)) << db().lastErrorText().toStdString();
   }
 
-  std::unique_ptr<frmIOPD> prozor(const char* godina = "2024", const char* mesec = "03") {
-    auto w = std::make_unique<frmIOPD>(KontekstIOPPD{db(), m_stope, m_podesavanja, m_tekuci, m_pitanja, 0});
+  std::unique_ptr<frmIOPD> prozor(const char* godina = "2024", const char* mesec = "03", int obracunGlavni = 0) {
+    auto w = std::make_unique<frmIOPD>(KontekstIOPPD{db(), m_stope, m_podesavanja, m_tekuci, m_pitanja, obracunGlavni});
     w->txtGodina()->setText(QString::fromLatin1(godina));
     w->txtMesec()->setText(QString::fromLatin1(mesec));
     EXPECT_TRUE(w->OtvoriIOPPD());
@@ -132,6 +132,37 @@ TEST_P(frmIOPDTest, ARowAddedByHandTakesTheHeaderThePeriodOfTheRowStoodOnAndTheE
   EXPECT_EQ(kaoDatum(r.value(u"PeriodDo")), QDate(2024, 3, 15));
   EXPECT_EQ(r.text(u"PIB"), QStringLiteral("1234567890123"));
   EXPECT_EQ(r.integer(u"Status"), 1);
+}
+
+TEST_P(frmIOPDTest, ATypedGrossOrNetRecalculatesTheRow) {
+  // The basis-97 row of the progressive tax takes the main window's run.
+  obracun(1, 2024, 3);
+  auto w = prozor("2024", "03", 1);
+  w->chkIzmene_Click(true);
+  ModelRedovaPristup g(*w);
+  // A hand row's gross: the row is written and recalculated at the basis's rates.
+  const int novi = g.model.redNovog();
+  ASSERT_TRUE(g.postavi(novi, "Radnik", QStringLiteral("12")));
+  ASSERT_TRUE(g.postavi(novi, "OsnovID", 2));
+  ASSERT_TRUE(g.postavi(novi, "Bruto", QStringLiteral("1000")));
+  QTest::qWait(20);
+  Recordset r = red("0012", 2);
+  EXPECT_EQ(r.money(u"Bruto"), m("1000"));
+  EXPECT_EQ(r.money(u"PIO"), m("100")) << "10 % of the gross";
+  EXPECT_GT(r.money(u"Neto"), Money());
+  EXPECT_EQ(r.text(u"izvor"), QStringLiteral("unos"));
+
+  // A typed net gives the gross that yields it.
+  const Money neto = r.money(u"Neto");
+  int pozicija = -1;
+  for (int i = 0; i < w->podaci().redovi.recordCount(); ++i)
+    if (RecordView(w->podaci().redovi, i).value(u"OsnovID").toInt() == 2) pozicija = i;
+  ASSERT_GE(pozicija, 0);
+  ASSERT_TRUE(g.postavi(pozicija, "Neto", QVariant::fromValue(neto.toPlainText(2))));
+  QTest::qWait(20);
+  Recordset s = red("0012", 2);
+  EXPECT_EQ(s.money(u"Bruto"), m("1000"));
+  EXPECT_EQ(s.money(u"Neto"), neto);
 }
 
 TEST_P(frmIOPDTest, TheWholeMonthIsThePeriodOfAHandRowInAnEmptyMonth) {
