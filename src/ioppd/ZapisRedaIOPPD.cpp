@@ -4,6 +4,8 @@
 #include "foundation/Recordset.h"
 #include "foundation/Transaction.h"
 
+#include <QRegularExpression>
+
 namespace orsek {
 namespace {
 
@@ -93,6 +95,12 @@ std::optional<std::pair<QDate, QDate>> PeriodMeseca(const QString& godina, const
   const QDate od(g, okM ? m : 0, 1);
   if (!okG || !okM || !od.isValid()) return std::nullopt;
   return std::make_pair(od, od.addMonths(1).addDays(-1));
+}
+
+bool IspravanMesecIOPPD(const QString& godina, const QString& mesec) {
+  static const QRegularExpression godinaIzraz(QStringLiteral("^[0-9]{4}$"));
+  static const QRegularExpression mesecIzraz(QStringLiteral("^(0[1-9]|1[0-2])$"));
+  return godinaIzraz.match(godina).hasMatch() && mesecIzraz.match(mesec).hasMatch();
 }
 
 std::optional<QString> SifraRadnika(const QString& uneto) {

@@ -46,6 +46,10 @@ bool IzmenaCelijeDozvoljena(bool izmeneDozvoljene, bool opcijaDozvoliIzmene, con
 /// nullopt when the year or month is no date.
 std::optional<std::pair<QDate, QDate>> PeriodMeseca(const QString& godina, const QString& mesec);
 
+/// Whether a typed year and month name a month the report can be made for:
+/// four digits and "01" to "12".
+bool IspravanMesecIOPPD(const QString& godina, const QString& mesec);
+
 /// The employee code the user typed in the row grid: a number becomes four
 /// digits with leading zeros ("12" gives "0012"); nullopt for any other text.
 std::optional<QString> SifraRadnika(const QString& uneto);

@@ -634,8 +634,15 @@ void frmIOPD::optStatus_Click(int indeks) {
   IzracunajZbiroveIOPPD();
 }
 
+bool frmIOPD::mesecIspravan() {
+  if (IspravanMesecIOPPD(m_txtGodina->text(), m_txtMesec->text())) return true;
+  m_kt.pitanja.pitaj(QStringLiteral("Unesite godinu sa četiri cifre i mjesec od 01 do 12."), vbExclamation + vbOKOnly,
+                     kNaslovIOPPD);
+  return false;
+}
+
 void frmIOPD::cmdPopuni_Click() {
-  if (m_obracunZakljucen) return;
+  if (m_obracunZakljucen || !mesecIspravan()) return;
   const KontekstPopune kp{m_kt.konekcija, m_kt.stope, m_kt.podesavanja, m_kt.tekuci, m_kt.pitanja};
   if (const std::optional<RezultatPopune> r = PopuniIOPPD(kp, m_txtGodina->text(), m_txtMesec->text(), true, false))
     m_tekuceZaglavljeId = r->zaglavljeId;
@@ -643,6 +650,7 @@ void frmIOPD::cmdPopuni_Click() {
 }
 
 void frmIOPD::cmdNoviIOPPD_Click() {
+  if (!mesecIspravan()) return;
   Connection& k = m_kt.konekcija;
   Transaction t(k);
   const std::optional<QVariant> id =
@@ -663,7 +671,7 @@ void frmIOPD::cmdNoviIOPPD_Click() {
 }
 
 void frmIOPD::cmdDodaj_Click() {
-  if (m_obracunZakljucen) return;
+  if (m_obracunZakljucen || !mesecIspravan()) return;
   const std::optional<OsnoviIsplate> osnovi = UcitajOsnoveIsplate(m_kt.konekcija);
   KontekstDodavanja kd{kontekstReda(m_tekuceZaglavljeId, false), m_txtGodina->text(), m_txtMesec->text(),
                        m_kt.tekuci.gTekucaGodina.toInt()};

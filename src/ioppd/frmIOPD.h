@@ -135,6 +135,8 @@ class frmIOPD : public QDialog {
   void preracunajRed(int red, bool netoUnet);
   void prikaziGresku(const QString& oznaka, const QString& tekst);
   void rebuild97();
+  /// The year and month boxes name a month; otherwise says so.
+  bool mesecIspravan();
   KontekstReda kontekstReda(int zaglavljeId, bool netoUnet) const;
   int kolonaPolja(const QString& polje) const;
 

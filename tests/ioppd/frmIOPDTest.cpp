@@ -6,6 +6,7 @@
 #include "foundation/Globals.h"
 #include "foundation/Paths.h"
 #include "foundation/Settings.h"
+#include "ioppd/DodatniRedoviIOPPD.h"
 #include "ioppd/ZapisRedaIOPPD.h"
 #include "ioppd/frmIOPD.h"
 #include "presentation/TabelaModel.h"
@@ -182,6 +183,40 @@ TEST_P(frmIOPDTest, TheWholeMonthIsThePeriodOfAHandRowInAnEmptyMonth) {
   EXPECT_FALSE(PeriodMeseca(QStringLiteral("20x4"), QStringLiteral("02")));
   EXPECT_EQ(SifraRadnika(QStringLiteral("12")), QStringLiteral("0012"));
   EXPECT_FALSE(SifraRadnika(QStringLiteral("A12")));
+  for (const char* m : {"01", "09", "12"}) EXPECT_TRUE(IspravanMesecIOPPD(QStringLiteral("2024"), QString::fromLatin1(m)));
+  for (auto [g, m] : {std::pair{"2024", "00"}, {"2024", "13"}, {"2024", "1"}, {"24", "01"}, {"2024'", "01"}})
+    EXPECT_FALSE(IspravanMesecIOPPD(QString::fromLatin1(g), QString::fromLatin1(m))) << g << " " << m;
+}
+
+TEST_P(frmIOPDTest, EachStatusAboveFourHasItsBasisAndEachMarkItsBeneficiaryBasis) {
+  const std::pair<int, int> statusi[] = {{4, 0}, {5, 4}, {6, 65}, {7, 47}, {8, 2}, {9, 1}, {10, 33}, {11, 0}};
+  for (auto [status, osnov] : statusi) EXPECT_EQ(OsnovZaStatus(status, 1), osnov) << status;
+  EXPECT_EQ(OsnovZaStatus(9, 9), 9) << "the option OsnovIdStatus9";
+  const std::pair<int, int> oznake[] = {{0, 0}, {1, 51}, {2, 52}, {3, 53}, {4, 54}, {5, 0}};
+  for (auto [oznaka, osnov] : oznake) EXPECT_EQ(OsnovZaBeneficirani(oznaka), osnov) << oznaka;
+}
+
+TEST_P(frmIOPDTest, APensionerAboveTheThresholdBefore2020AlsoGetsTheCrisisTaxRow) {
+  izvrsi(QStringLiteral("INSERT INTO IOPPDOsnov (OsnovID, Opis, KontirId) VALUES (4, 'Penzioneri', '204')"));
+  radnik("0020", 5);
+  izvrsi(QStringLiteral("UPDATE Radnik SET Plata = ? WHERE Radnik = '0020'"), {m("1000").toSqlValue()});
+  izvrsi(QStringLiteral("UPDATE IOPPDOsnov SET Porez = 0.15 WHERE OsnovID = 82"));
+  m_tekuci.gTekucaGodina = QStringLiteral("2019");
+  m_podesavanja.gOsnovicaBrutoKrizni = m("766");
+  auto w = prozor();
+  w->cmdDodaj_Click();
+  Recordset krizni = red("0020", 82);
+  EXPECT_EQ(krizni.money(u"Bruto"), m("234"));
+  EXPECT_EQ(krizni.integer(u"Status"), 0);
+  EXPECT_EQ(krizni.text(u"KontirId"), QStringLiteral("204")) << "the pensioner's group";
+  Recordset penzioner = red("0020", 4);
+  EXPECT_EQ(penzioner.money(u"Bruto"), m("1000"));
+
+  // The same pensioner in a report of a run from 2020 gets only the pension row.
+  izvrsi(QStringLiteral("DELETE FROM IOPPD"));
+  m_tekuci.gTekucaGodina = QStringLiteral("2020");
+  prozor()->cmdDodaj_Click();
+  EXPECT_EQ(vrednost(QStringLiteral("SELECT COUNT(*) FROM IOPPD WHERE Radnik = '0020'")).toInt(), 1);
 }
 
 TEST_P(frmIOPDTest, WithoutAHeaderARowTypedByHandIsRefused) {
