@@ -1,6 +1,7 @@
 #include "app/RekapitulacijaProzora.h"
 
 #include "app/PitanjaGlavnogProzora.h"
+#include "app/PitanjaIOPPDGlavnog.h"
 #include "app/SpiskoviListici.h"
 #include "app/ZivotniTokObracuna.h"
 #include "calculation/Podesavanja.h"
@@ -9,7 +10,6 @@
 #include "foundation/Connection.h"
 #include "foundation/Poruka.h"
 #include "foundation/Recordset.h"
-#include "ioppd/PitanjaIOPPD.h"
 #include "ioppd/PopuniIOPPD.h"
 #include "presentation/frmIzvestaji.h"
 
@@ -17,22 +17,6 @@
 #include <QTimer>
 
 namespace orsek {
-
-namespace {
-
-/// The fill's questions and warnings go to the main window's answers.
-class PitanjaPopune : public PitanjaIOPPD {
- public:
-  explicit PitanjaPopune(PitanjaGlavnogProzora& pitanja) : m_pitanja(pitanja) {}
-  int pitaj(const QString& tekst, int stil, const QString& naslov) override {
-    return m_pitanja.pitaj(tekst, stil, naslov, QString());
-  }
-
- private:
-  PitanjaGlavnogProzora& m_pitanja;
-};
-
-}  // namespace
 
 RekapitulacijaProzora::RekapitulacijaProzora(OkruzenjeObracuna okruzenje) : m_okruzenje(okruzenje) {
   noviIzvestaj = [] { return frmIzvestaji::novi(); };
@@ -45,7 +29,7 @@ RekapitulacijaProzora::RekapitulacijaProzora(OkruzenjeObracuna okruzenje) : m_ok
       return false;
     TekuciObracun tekuci = m_okruzenje.tekuci;
     tekuci.gTekuciBroj = broj;
-    PitanjaPopune pitanja(m_okruzenje.pitanja);
+    PitanjaIOPPDGlavnog pitanja(m_okruzenje.pitanja);
     const KontekstPopune kt{konekcija, m_okruzenje.stope, m_okruzenje.podesavanja, tekuci, pitanja};
     return PopuniIOPPD(kt, zaglavlje.text(u"Godina"), zaglavlje.text(u"Mesec"), false, true).has_value();
   };

@@ -1,6 +1,7 @@
 #include "app/frmMain.h"
 
 #include "app/GridObracuna.h"
+#include "app/PitanjaIOPPDGlavnog.h"
 #include "app/PoljaZaglavlja.h"
 #include "app/frmNeto.h"
 #include "app/frmOpcijePl.h"
@@ -21,6 +22,7 @@
 #include "foundation/PrateciProgrami.h"
 #include "foundation/RadnaBaza.h"
 #include "foundation/frmTraziObracun.h"
+#include "ioppd/frmIOPD.h"
 #include "loans/PlanRata.h"
 #include "loans/frmKrediti.h"
 #include "masterdata/frmDopr.h"
@@ -195,8 +197,7 @@ static const std::vector<OpisKomande>& TabelaKomandi() {
        [](frmMain& f) { f.mnuIzv_Click(0); }},
       {K::Virmani, "Iz&vestaji", "&2. Virmani", nullptr, nullptr, nullptr, O::Uvek,
        [](frmMain& f) { f.mnuIzv_Click(1); }},
-      // The pay-lists submenu: the items below name it as their menu. The
-      // IOPPD pay list waits for the IOPPD report's tables.
+      // The pay-lists submenu: the items below name it as their menu.
       {K::Spiskovi, "Iz&vestaji", "&3. Spiskovi / listići", nullptr, nullptr, nullptr, O::Uvek, nullptr},
       {K::PlatniSpisak, "&3. Spiskovi / listići", "&1. Platni spisak", nullptr, nullptr, nullptr, O::Uvek,
        [](frmMain& f) { f.mnuSpis_Click(0); }},
@@ -211,10 +212,10 @@ static const std::vector<OpisKomande>& TabelaKomandi() {
       {K::SpisakSindikat, "&3. Spiskovi / listići", "&6. Spisak za sindikat", nullptr, nullptr, nullptr, O::Uvek,
        [](frmMain& f) { f.mnuSpis_Click(5); }},
       {K::PlatniSpisakIOPPD, "&3. Spiskovi / listići", "&7. Platni spisak IOPPD", nullptr, nullptr, nullptr,
-       O::Kasnije, [](frmMain& f) { f.mnuSpis_Click(6); }},
+       O::Uvek, [](frmMain& f) { f.mnuSpis_Click(6); }},
       {K::SpisakBankeExcel, "&3. Spiskovi / listići", "Spisak za banku - Excel", nullptr, nullptr, nullptr, O::Uvek,
        [](frmMain& f) { f.mnuSpis_Click(7); }},
-      {K::ObrazacIOPPD, "Iz&vestaji", "&4. Obrazac IOPPD", nullptr, nullptr, nullptr, O::Kasnije,
+      {K::ObrazacIOPPD, "Iz&vestaji", "&4. Obrazac IOPPD", nullptr, nullptr, nullptr, O::Uvek,
        [](frmMain& f) { f.mnuIzv_Click(3); }},
       {K::ObrazacOPD1, "Iz&vestaji", "&5. Obrazac OPD1", nullptr, nullptr, nullptr, O::Kasnije,
        [](frmMain& f) { f.mnuIzv_Click(4); }},
@@ -659,13 +660,18 @@ bool frmMain::imaObracunaZaIzvestaje() {
 
 void frmMain::mnuIzv_Click(int indeks) {
   if (!imaObracunaZaIzvestaje() || m_podaci.konekcija() == nullptr) return;
-  // IOPPD, the statutory and annual forms come with their windows.
+  // The statutory and annual forms come with their windows.
   if (indeks == 0 || indeks == 13) {
     Recordset& rs0 = m_podaci.rs0();
     const ZaglavljeSpiska zaglavlje{rs0.integer(u"Broj"), rs0.text(u"Godina"), rs0.text(u"Mesec"), false};
     m_rekapitulacija.Prikazi(*m_podaci.konekcija(), indeks == 13, zaglavlje);
   }
   if (indeks == 1) PrikaziVirmane();
+  if (indeks == 3 && gKonekcija) {
+    PitanjaIOPPDGlavnog pitanja(m_pitanja);
+    frmIOPD prozor(KontekstIOPPD{*gKonekcija, gStope, gPodesavanja, gTekuci, pitanja, broj()}, this);
+    prozor.Prikaz();
+  }
   if (indeks == 15 && gKonekcija) {
     frmPrirez prirez(*gKonekcija, this);
     prirez.OtvoriTekuci();

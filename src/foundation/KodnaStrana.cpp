@@ -66,6 +66,11 @@ std::optional<QByteArray> uWindows1250(const QString& tekst, QString* nedostaje)
   QByteArray bajtovi;
   bajtovi.reserve(tekst.size());
   for (qsizetype i = 0; i < tekst.size(); ++i) {
+    // The code page keeps ASCII as it is; only the other letters need the table.
+    if (const char16_t c = tekst[i].unicode(); c < 0x80) {
+      bajtovi += static_cast<char>(c);
+      continue;
+    }
     const auto it = t.bajt.constFind(tekst[i].unicode());
     if (it == t.bajt.constEnd()) {
       if (nedostaje != nullptr) {

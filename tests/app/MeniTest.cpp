@@ -214,9 +214,11 @@ TEST_P(MeniTest, EveryMenuItemOpensItsWindowRunsItsOperationOrWaitsForItsSubsyst
       {u"Iz&vestaji / &3. Spiskovi / listići / &4. Isplatni listići za radnike"_s, {spisak, {}}},
       {u"Iz&vestaji / &3. Spiskovi / listići / &5. Isplatni listići (skraćeni)"_s, {spisak, {}}},
       {u"Iz&vestaji / &3. Spiskovi / listići / &6. Spisak za sindikat"_s, {spisak, {}}},
-      {u"Iz&vestaji / &3. Spiskovi / listići / &7. Platni spisak IOPPD"_s, {iskljucena, {}}},
+      // Without an IOPPD report of the run the IOPPD pay list has nothing to show.
+      {u"Iz&vestaji / &3. Spiskovi / listići / &7. Platni spisak IOPPD"_s,
+       {[](const std::vector<OtvorenProzor>& o) { EXPECT_TRUE(o.empty()); }, {}}},
       {u"Iz&vestaji / &3. Spiskovi / listići / Spisak za banku - Excel"_s, {spisak, {}}},
-      {u"Iz&vestaji / &4. Obrazac IOPPD"_s, {iskljucena, {}}},
+      {u"Iz&vestaji / &4. Obrazac IOPPD"_s, {prozorKlase("orsek::frmIOPD"), {}}},
       {u"Iz&vestaji / &5. Obrazac OPD1"_s, {iskljucena, {}}},
       {u"Iz&vestaji / &7. Obrazac OPD2 (iz IOPPD-a)"_s, {iskljucena, {}}},
       {u"Iz&vestaji / &8. Obrazac OPD3"_s, {iskljucena, {}}},

@@ -2,10 +2,24 @@
 // employees, a run the program generates and opens in the main window, and
 // the report filled from that run, whose rows add up to the run's lines.
 #include "GlavniProzorTestPomoc.h"
+#include "app/DemoFirma.h"
 #include "calculation/StanjeObracuna.h"
+#include "foundation/Firma.h"
 #include "foundation/Globals.h"
+#include "foundation/KodnaStrana.h"
 #include "ioppd/PitanjaIOPPD.h"
 #include "ioppd/PopuniIOPPD.h"
+#include "ioppd/frmIOPD.h"
+#include "support/ModalWindow.h"
+
+#include <QAction>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -86,6 +100,82 @@ TEST_P(PutIOPPDTest, TheRunTheProgramGeneratedIsFilledIntoTheMonthsReport) {
 }
 
 ORSEK_ON_EVERY_DATABASE(PutIOPPDTest);
+
+// The demo company's way through the IOPPD window: the reports menu opens it
+// on the last run's month, "Popuni" fills the month from the run, and the
+// file for sending is written and read back.
+class PutIOPPDNaDemou : public ProzorNaBazi {
+ protected:
+  void SetUp() override {
+    ProzorNaBazi::SetUp();
+    QString greska;
+    ASSERT_TRUE(NapuniDemoFirmu(db(), m_podesavanja, &greska)) << greska.toStdString();
+  }
+
+  /// The menu item of the menu bar with this caption.
+  static QAction* stavka(QWidget& prozor, const QString& natpis) {
+    for (QMenu* meni : prozor.findChildren<QMenu*>())
+      for (QAction* a : meni->actions())
+        if (a->text() == natpis) return a;
+    return nullptr;
+  }
+};
+
+TEST_P(PutIOPPDNaDemou, TheWindowOpensOnTheLastRunsMonthFillsItAndTheFileAddsUpToTheRows) {
+  frmMain& f = ucitajProzor();
+  Connection& k = *gKonekcija;
+  Recordset poslednji;
+  ASSERT_TRUE(poslednji.open(k, QStringLiteral("SELECT Broj, Godina, Mesec FROM Obracun0 ORDER BY Broj DESC")));
+  const QString godina = poslednji.text(u"Godina").trimmed();
+  const QString mesec = poslednji.text(u"Mesec").trimmed();
+  ASSERT_EQ(f.broj(), poslednji.integer(u"Broj"));
+  QTemporaryDir folder;
+  const QString fajl = folder.filePath(QStringLiteral("ioppd.csv"));
+
+  QAction* komanda = stavka(f, QStringLiteral("&4. Obrazac IOPPD"));
+  ASSERT_NE(komanda, nullptr);
+  ASSERT_TRUE(komanda->isEnabled());
+  int redova = -1;
+  whenModalShown<frmIOPD>([&](frmIOPD& w) {
+    EXPECT_EQ(w.txtGodina()->text(), godina);
+    EXPECT_EQ(w.txtMesec()->text(), mesec);
+    EXPECT_EQ(w.podaci().redovi.recordCount(), 0) << "the fill offered at opening was declined";
+    m_pitanja.odgovori(vbYes);
+    QTest::mouseClick(w.dugme(QStringLiteral("cmdPopuni")), Qt::LeftButton);
+    redova = w.podaci().redovi.recordCount();
+    EXPECT_FALSE(w.podnozje(8).isEmpty()) << "the footers show the totals";
+    w.izborFajla = [&](const QString&) { return fajl; };
+    QTest::mouseClick(w.dugme(QStringLiteral("cmdFajl")), Qt::LeftButton);
+    QTest::mouseClick(w.dugme(QStringLiteral("cmdIzlaz")), Qt::LeftButton);
+  });
+  komanda->trigger();
+  ASSERT_GT(redova, 0) << m_pitanja.tekstovi().join(u'\n').toStdString();
+  EXPECT_TRUE(m_pitanja.tekstovi().first().startsWith(QStringLiteral("Popunjavanje podataka se vrši na osnovu obračuna")));
+
+  QFile csv(fajl);
+  ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+  const std::optional<QString> tekst = izWindows1250(csv.readAll());
+  ASSERT_TRUE(tekst);
+  ASSERT_TRUE(tekst->endsWith(QStringLiteral("\r\n")));
+  QStringList linije = tekst->split(QStringLiteral("\r\n"));
+  linije.removeLast();
+  ASSERT_EQ(linije.size(), redova + 1);
+  const QStringList z = linije.last().split(u',');
+  ASSERT_EQ(z.size(), 18);
+  EXPECT_EQ(z.mid(0, 4), (QStringList{gFirmaPIB, godina, mesec, QStringLiteral("Z")}));
+  const char* kolone[] = {"Bruto", "Porez", "PIO", "Zdravstvo", "Nezaposleni", "PPIO", "PZdravstvo", "PNezaposleni",
+                          "PFondRada"};
+  for (int i = 0; i < 9; ++i) {
+    const std::optional<QVariant> suma =
+        k.scalar(QStringLiteral("SELECT SUM(%1) FROM IOPPD WHERE Godina = ? AND Mjesec = ?").arg(kolone[i]),
+                 {godina, mesec});
+    ASSERT_TRUE(suma);
+    EXPECT_EQ(z[9 + i], Money::fromVariant(*suma).value_or(Money()).rounded(2).toPlainText(2)) << kolone[i];
+  }
+  for (const QString& d : linije.mid(0, redova)) EXPECT_EQ(d.split(u',').size(), 18) << d.toStdString();
+}
+
+ORSEK_ON_EVERY_DATABASE(PutIOPPDNaDemou);
 
 }  // namespace
 }  // namespace orsek::test

@@ -8,6 +8,8 @@
 #include "foundation/Money.h"
 #include "foundation/Paths.h"
 #include "foundation/Recordset.h"
+#include "ioppd/PitanjaIOPPD.h"
+#include "ioppd/PopuniIOPPD.h"
 #include "presentation/CitacDefinicija.h"
 #include "presentation/Izvestaji.h"
 #include "presentation/frmIzvestaji.h"
@@ -107,6 +109,12 @@ TEST(SpiskoviListici, TypedCodesAreCheckedAndBoundNeverPasted) {
 
 // ---------------------------------------------------------------------------
 // The queries and the printouts on the demo company.
+
+/// Yes to the fill's questions.
+class SkriptaIOPPDDa : public PitanjaIOPPD {
+ public:
+  int pitaj(const QString&, int, const QString&) override { return vbYes; }
+};
 
 class SpiskoviNaDemou : public ProzorNaBazi {
  protected:
@@ -324,9 +332,25 @@ TEST_P(SpiskoviNaDemou, TypedBankCodeIsRefusedAndTheGuardAnswersWithoutARun) {
   EXPECT_EQ(naslov, QStringLiteral("Spisak radnika za banku"));
   EXPECT_GT(redova, 0);
 
-  // The IOPPD pay list waits for the IOPPD tables.
-  EXPECT_FALSE(f.omogucena(Komanda::PlatniSpisakIOPPD));
+  EXPECT_TRUE(f.omogucena(Komanda::PlatniSpisakIOPPD));
   EXPECT_TRUE(f.omogucena(Komanda::PlatniSpisak));
+}
+
+TEST_P(SpiskoviNaDemou, TheIoppdPayListPrintsTheEmployeesOfTheRunsIoppdReport) {
+  frmMain& f = prozorSaPdfom();
+  SkriptaIOPPDDa da;
+  const KontekstPopune kt{*gKonekcija, gStope, gPodesavanja, gTekuci, da};
+  ASSERT_TRUE(PopuniIOPPD(kt, QStringLiteral("2025"), QStringLiteral("04"), false, false));
+  Recordset red;
+  ASSERT_TRUE(red.open(*gKonekcija,
+                       QStringLiteral("SELECT Radnik.Prezime, IOPPD.Porez FROM IOPPD INNER JOIN Radnik "
+                                      "ON IOPPD.Radnik = Radnik.Radnik WHERE IOPPD.Broj = ? AND IOPPD.Porez > 0 "
+                                      "ORDER BY IOPPD.Radnik"),
+                       {m_broj}));
+  ASSERT_FALSE(red.eof());
+  const QString spisak = pdfStavke(f, 6, QStringLiteral("ioppd"));
+  EXPECT_TRUE(spisak.contains(red.text(u"Prezime").trimmed())) << spisak.toStdString();
+  EXPECT_TRUE(spisak.contains(uIzvestaju(red.value(u"Porez")))) << "the rows are joined to their employees";
 }
 
 ORSEK_ON_EVERY_DATABASE(SpiskoviNaDemou);

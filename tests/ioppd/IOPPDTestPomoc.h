@@ -13,6 +13,7 @@
 #include "foundation/SqlDialect.h"
 #include "foundation/SqlIdentifier.h"
 #include "ioppd/PitanjaIOPPD.h"
+#include "ioppd/RedIOPPD.h"
 #include "support/kompanija/PraznaKompanija.h"
 
 #include <QDate>
@@ -98,6 +99,17 @@ class IOPPDBaza : public PraznaKompanijaTest {
     QStringList mesta;
     for (qsizetype i = 0; i < p.size(); ++i) mesta << QStringLiteral("?");
     izvrsi(QStringLiteral("INSERT INTO Obracun (%1) VALUES (%2)").arg(kolone.join(u','), mesta.join(u',')), p);
+  }
+
+  /// A row of a header of the report, not yet written.
+  static RedIOPPD redZaglavlja(int zaglavlje, const char* godina, const char* mesec, const char* radnik, int osnov) {
+    RedIOPPD r;
+    r.ZaglavljeID = zaglavlje;
+    r.Godina = QString::fromLatin1(godina);
+    r.Mjesec = QString::fromLatin1(mesec);
+    r.Radnik = QString::fromLatin1(radnik);
+    r.OsnovID = osnov;
+    return r;
   }
 
   /// One row of the report by employee and basis.

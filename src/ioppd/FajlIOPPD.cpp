@@ -1,0 +1,231 @@
+#include "ioppd/FajlIOPPD.h"
+
+#include "foundation/KodnaStrana.h"
+#include "foundation/PravaPristupa.h"
+#include "foundation/Recordset.h"
+#include "foundation/SqlDialect.h"
+#include "presentation/IzvozPomoc.h"
+
+#include <QDate>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringList>
+#include <QTemporaryFile>
+
+#include <xlsxwriter.h>
+
+#include <vector>
+
+namespace orsek {
+namespace {
+
+const char16_t* const kIznosi[] = {u"Bruto",  u"Porez",      u"PIO",          u"Zdravstvo", u"Nezaposleni",
+                                   u"PPIO",   u"PZdravstvo", u"PNezaposleni", u"PFondRada"};
+
+/// One D line's fields as the file writes them.
+struct RedFajla {
+  QString pib, ime, osnov, od, doDatuma;
+  IznosiFajlaIOPPD iznosi;
+};
+
+QString datum(const QVariant& v) {
+  const std::optional<QDate> d = kaoDatum(v);
+  return d ? d->toString(QStringLiteral("dd.MM.yyyy")) : QString();
+}
+
+QString iznos(const Money& m) { return m.toPlainText(2); }
+
+/// The columns of the rows that the file reads, found once.
+struct KoloneFajla {
+  int pib, ime, osnov, od, doDatuma;
+  std::array<int, 9> iznosi;
+  explicit KoloneFajla(const Recordset& rs)
+      : pib(rs.fieldIndex(u"PIB")), ime(rs.fieldIndex(u"PrezimeIIme")), osnov(rs.fieldIndex(u"OsnovID")),
+        od(rs.fieldIndex(u"PeriodOd")), doDatuma(rs.fieldIndex(u"PeriodDo")) {
+    for (std::size_t i = 0; i < iznosi.size(); ++i) iznosi[i] = rs.fieldIndex(kIznosi[i]);
+  }
+};
+
+QVariant polje(const RecordView& r, int kolona) { return kolona >= 0 ? r.value(kolona) : QVariant(); }
+
+RedFajla procitaj(const RecordView& r, const KoloneFajla& k) {
+  RedFajla red;
+  red.pib = polje(r, k.pib).toString();
+  red.ime = polje(r, k.ime).toString();
+  red.osnov = QString::number(polje(r, k.osnov).toInt());
+  red.od = datum(polje(r, k.od));
+  red.doDatuma = datum(polje(r, k.doDatuma));
+  for (std::size_t i = 0; i < red.iznosi.size(); ++i)
+    red.iznosi[i] = Money::fromVariant(polje(r, k.iznosi[i])).value_or(Money());
+  return red;
+}
+
+std::vector<RedFajla> procitajSve(const Recordset& redovi, IznosiFajlaIOPPD& zbirovi) {
+  std::vector<RedFajla> svi;
+  svi.reserve(static_cast<std::size_t>(redovi.recordCount()));
+  zbirovi = {};
+  const KoloneFajla k(redovi);
+  for (int i = 0; i < redovi.recordCount(); ++i) {
+    svi.push_back(procitaj(RecordView(redovi, i), k));
+    for (std::size_t p = 0; p < zbirovi.size(); ++p) zbirovi[p] += svi.back().iznosi[p];
+  }
+  return svi;
+}
+
+QString linija(const ZaglavljeFajlaIOPPD& z, const QString& vrsta, const QStringList& polja,
+               const IznosiFajlaIOPPD& iznosi) {
+  QStringList l{z.firmaPIB, z.godina, z.mesec, vrsta};
+  l << polja;
+  for (const Money& m : iznosi) l << iznos(m);
+  return l.join(u',') + QStringLiteral("\r\n");
+}
+
+/// The text fields of a line that the file cannot carry: a comma (no
+/// quoting) or a character outside Windows-1250.
+QString problem(const QString& tekst) {
+  if (tekst.contains(u',')) return QStringLiteral("zarez");
+  bool ascii = true;
+  for (QChar c : tekst) ascii = ascii && c.unicode() < 0x80;
+  if (ascii) return {};
+  QString znak;
+  if (!uWindows1250(tekst, &znak)) return QStringLiteral("znak \"%1\" koji kodna strana 1250 nema").arg(znak);
+  return {};
+}
+
+}  // namespace
+
+bool JeExcelImeIOPPD(const QString& ime) { return ime.endsWith(QLatin1String("xls"), Qt::CaseSensitive); }
+
+std::optional<QByteArray> TekstFajlaIOPPD(const Recordset& redovi, const ZaglavljeFajlaIOPPD& z, QString& greska) {
+  IznosiFajlaIOPPD zbirovi;
+  const std::vector<RedFajla> svi = procitajSve(redovi, zbirovi);
+  QStringList problemi;
+  for (const QString& t : {z.firmaPIB, z.godina, z.mesec}) {
+    if (const QString p = problem(t); !p.isEmpty())
+      problemi << QStringLiteral("Podaci firme \"%1\": %2").arg(t, p);
+  }
+  for (std::size_t i = 0; i < svi.size(); ++i) {
+    for (const QString* t : {&svi[i].pib, &svi[i].ime}) {
+      if (const QString p = problem(*t); !p.isEmpty())
+        problemi << QStringLiteral("Red %1 (%2 %3): %4").arg(i + 1).arg(svi[i].pib, svi[i].ime, p);
+    }
+  }
+  if (!problemi.isEmpty()) {
+    greska = QStringLiteral("Podaci nisu snimljeni. Ovi podaci se ne mogu upisati u fajl:\n") + problemi.join(u'\n');
+    return std::nullopt;
+  }
+  QString tekst;
+  tekst.reserve(static_cast<qsizetype>(svi.size()) * 140 + 140);
+  for (const RedFajla& r : svi)
+    tekst += linija(z, QStringLiteral("D"), {r.pib, r.ime, r.osnov, r.od, r.doDatuma}, r.iznosi);
+  tekst += linija(z, QStringLiteral("Z"), {QString(), QString(), QString(), QString(), QString()}, zbirovi);
+  std::optional<QByteArray> bajtovi = uWindows1250(tekst);
+  if (!bajtovi) greska = QStringLiteral("Tekst se ne može upisati u kodnoj strani 1250.");
+  return bajtovi;
+}
+
+bool SnimiIOPPDFajl(const QString& putanja, const Recordset& redovi, const ZaglavljeFajlaIOPPD& z, QString& greska) {
+  const std::optional<QByteArray> bajtovi = TekstFajlaIOPPD(redovi, z, greska);
+  if (!bajtovi) return false;
+  const bool nov = !QFileInfo::exists(putanja);
+  QSaveFile f(putanja);
+  if (!f.open(QIODevice::WriteOnly)) {
+    greska = f.errorString();
+    return false;
+  }
+  if (nov) f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  if (f.write(*bajtovi) != bajtovi->size() || !f.commit()) {
+    greska = f.errorString();
+    return false;
+  }
+  return true;
+}
+
+bool SnimiIOPPDExcel(const QString& putanja, const Recordset& redovi, const ZaglavljeFajlaIOPPD& z,
+                     QString& greska) {
+  IznosiFajlaIOPPD zbirovi;
+  const std::vector<RedFajla> svi = procitajSve(redovi, zbirovi);
+  if (static_cast<qint64>(svi.size()) + 1 > LXW_ROW_MAX) {
+    greska = QStringLiteral("Obrazac ima više redova nego što list može da primi.");
+    return false;
+  }
+  // The workbook goes to a temporary file beside the target and takes its
+  // place only whole.
+  const QFileInfo cilj(putanja);
+  const bool nov = !cilj.exists();
+  QTemporaryFile privremeni(cilj.absolutePath() + QStringLiteral("/.") + cilj.fileName() + QStringLiteral(".XXXXXX"));
+  if (!privremeni.open()) {
+    greska = privremeni.errorString();
+    return false;
+  }
+  privremeni.close();
+  const QByteArray ime = QFile::encodeName(privremeni.fileName());
+  lxw_workbook* wb = workbook_new(ime.constData());
+  if (wb == nullptr) {
+    greska = QStringLiteral("Nije moguće napraviti radnu svesku.");
+    return false;
+  }
+  lxw_worksheet* ws = workbook_add_worksheet(wb, nullptr);
+  auto format = [wb](const char* f) {
+    lxw_format* fm = workbook_add_format(wb);
+    format_set_num_format(fm, f);
+    return fm;
+  };
+  lxw_format* f0 = format("0");
+  lxw_format* f0000 = format("0000");
+  lxw_format* f00 = format("00");
+  lxw_error prva = LXW_NO_ERROR;
+  auto zapamti = [&prva](lxw_error g) {
+    if (prva == LXW_NO_ERROR) prva = g;
+  };
+  auto tekst = [&](lxw_row_t r, lxw_col_t k, const QString& t, lxw_format* f = nullptr) {
+    zapamti(worksheet_write_string(ws, r, k, izvoz::BezNedozvoljenihZnakova(t).toUtf8().constData(), f));
+  };
+  // Year and month are numbers with leading zeros shown; a text that is no
+  // number stays text.
+  auto broj = [&](lxw_row_t r, lxw_col_t k, const QString& t, lxw_format* f) {
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    if (ok) zapamti(worksheet_write_number(ws, r, k, v, f));
+    else tekst(r, k, t, f);
+  };
+  auto iznosi = [&](lxw_row_t r, const IznosiFajlaIOPPD& a) {
+    for (std::size_t i = 0; i < a.size(); ++i)
+      zapamti(worksheet_write_number(ws, r, static_cast<lxw_col_t>(9 + i),
+                                     static_cast<double>(a[i].rounded(2).raw()) / 10000.0, nullptr));
+  };
+  lxw_row_t red = 0;
+  for (const RedFajla& r : svi) {
+    tekst(red, 0, z.firmaPIB, f0);
+    broj(red, 1, z.godina, f0000);
+    broj(red, 2, z.mesec, f00);
+    tekst(red, 3, QStringLiteral("D"));
+    tekst(red, 4, r.pib, f0);
+    tekst(red, 5, r.ime);
+    tekst(red, 6, r.osnov);
+    tekst(red, 7, r.od);
+    tekst(red, 8, r.doDatuma);
+    iznosi(red, r.iznosi);
+    ++red;
+  }
+  tekst(red, 0, z.firmaPIB, f0);
+  broj(red, 1, z.godina, nullptr);
+  broj(red, 2, z.mesec, nullptr);
+  tekst(red, 3, QStringLiteral("Z"));
+  iznosi(red, zbirovi);
+  const lxw_error zatvaranje = workbook_close(wb);
+  if (prva != LXW_NO_ERROR || zatvaranje != LXW_NO_ERROR) {
+    greska = QString::fromUtf8(lxw_strerror(prva != LXW_NO_ERROR ? prva : zatvaranje));
+    return false;
+  }
+  if (const QString razlog = izvoz::ZameniFajl(privremeni.fileName(), putanja); !razlog.isEmpty()) {
+    greska = razlog;
+    return false;
+  }
+  privremeni.setAutoRemove(false);
+  if (nov) OgraniciNaVlasnika(putanja);
+  return true;
+}
+
+}  // namespace orsek

@@ -1,0 +1,439 @@
+// The IOPPD window: the edit lock, rows added by hand, the rows of people
+// outside the payroll, a closed run, the hand-off to the filing program and
+// the file for sending.
+#include "IOPPDTestPomoc.h"
+#include "../presentation/IzvestajTestPomoc.h"
+#include "foundation/Globals.h"
+#include "foundation/Paths.h"
+#include "foundation/Settings.h"
+#include "ioppd/DodatniRedoviIOPPD.h"
+#include "ioppd/ZapisRedaIOPPD.h"
+#include "ioppd/frmIOPD.h"
+#include "presentation/TabelaModel.h"
+#include "presentation/frmIzvestaji.h"
+#include "support/ModalWindow.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace orsek::test {
+namespace {
+
+class frmIOPDTest : public IOPPDBaza {
+ protected:
+  void SetUp() override {
+    IOPPDBaza::SetUp();
+    if (HasFatalFailure()) return;
+    m_tekuci.gTekucaGodina = QStringLiteral("2024");
+    m_tekuci.gTekuciMesec = QStringLiteral("03");
+    radnik("0012");
+    izvrsi(QStringLiteral("INSERT INTO IOPDobr (Godina, Mjesec, Broj) VALUES ('2024', '03', 1)"));
+    m_zaglavlje = vrednost(QStringLiteral("SELECT MAX(ZaglavljeID) FROM IOPDobr")).toInt();
+  }
+
+  void redObracuna(const char* radnik, int osnov, QDate od, QDate doDatuma, const char* bruto = "1000") {
+    RedIOPPD r = redZaglavlja(m_zaglavlje, "2024", "03", radnik, osnov);
+    r.PrezimeIIme = QStringLiteral("Petrović Ana");
+    r.PeriodOd = od;
+    r.PeriodDo = doDatuma;
+    r.Bruto = m(bruto);
+    ASSERT_TRUE(DodajRedIOPPD(db(), r)) << db().lastErrorText().toStdString();
+  }
+
+  std::unique_ptr<frmIOPD> prozor(const char* godina = "2024", const char* mesec = "03", int obracunGlavni = 0) {
+    auto w = std::make_unique<frmIOPD>(KontekstIOPPD{db(), m_stope, m_podesavanja, m_tekuci, m_pitanja, obracunGlavni});
+    w->txtGodina()->setText(QString::fromLatin1(godina));
+    w->txtMesec()->setText(QString::fromLatin1(mesec));
+    EXPECT_TRUE(w->OtvoriIOPPD());
+    return w;
+  }
+
+  /// Reads the row grid's model of a window by field name.
+  struct ModelRedovaPristup {
+    explicit ModelRedovaPristup(frmIOPD& w) : model(w.modelRedova()) {}
+    int kolona(const char* polje) const {
+      for (int i = 0; i < model.columnCount(); ++i)
+        if (model.polje(i).compare(QLatin1String(polje), Qt::CaseInsensitive) == 0) return i;
+      return -1;
+    }
+    bool izmenljivo(int red, const char* polje) const {
+      return model.flags(model.index(red, kolona(polje))).testFlag(Qt::ItemIsEditable);
+    }
+    bool postavi(int red, const char* polje, const QVariant& v) {
+      return model.setData(model.index(red, kolona(polje)), v, Qt::EditRole);
+    }
+    TabelaModel& model;
+  };
+
+  static bool mozeIzmena(frmIOPD& w, int red, const char* polje) {
+    ModelRedovaPristup m(w);
+    return m.izmenljivo(red, polje);
+  }
+
+  int m_zaglavlje = 0;
+};
+
+TEST_P(frmIOPDTest, TheEditLockLetsRunRowsChangeOnlyTheirPeriodUnlessTheOptionAllowsAll) {
+  redObracuna("0012", 1, QDate(2024, 3, 1), QDate(2024, 3, 31));
+  struct Slucaj {
+    const char* opis;
+    bool cekirano, opcija;
+    const char* polje;
+    bool ocekivano;
+  } slucajevi[] = {
+      {"locked", false, false, "PeriodOd", false},    {"locked, option on", false, true, "Bruto", false},
+      {"run row, period from", true, false, "PeriodOd", true}, {"run row, period to", true, false, "PeriodDo", true},
+      {"run row, gross", true, false, "Bruto", false}, {"run row, employee", true, false, "Radnik", false},
+      {"option on, gross", true, true, "Bruto", true},
+  };
+  for (const Slucaj& s : slucajevi) {
+    m_podesavanja.gIoppdDozvoliIzmene = s.opcija;
+    auto w = prozor();
+    w->chkIzmene()->setChecked(s.cekirano);
+    w->chkIzmene_Click(s.cekirano);
+    EXPECT_EQ(mozeIzmena(*w, 0, s.polje), s.ocekivano) << s.opis;
+  }
+  // A row typed in by hand is open in every column.
+  izvrsi(QStringLiteral("UPDATE IOPPD SET izvor = 'unos'"));
+  m_podesavanja.gIoppdDozvoliIzmene = false;
+  auto w = prozor();
+  w->chkIzmene_Click(true);
+  EXPECT_TRUE(mozeIzmena(*w, 0, "Bruto"));
+}
+
+TEST_P(frmIOPDTest, ARowAddedByHandTakesTheHeaderThePeriodOfTheRowStoodOnAndTheEmployeeTyped) {
+  redObracuna("0012", 6, QDate(2024, 3, 1), QDate(2024, 3, 15), "200");
+  auto w = prozor();
+  w->chkIzmene_Click(true);
+  ModelRedovaPristup m(*w);
+  w->grid()->setCurrentIndex(m.model.index(0, m.kolona("Bruto")));
+  EXPECT_EQ(w->PeriodOdNovog(), QDate(2024, 3, 1));
+  EXPECT_EQ(w->PeriodDoNovog(), QDate(2024, 3, 15));
+  const int novi = m.model.redNovog();
+  ASSERT_EQ(novi, 1);
+  ASSERT_TRUE(m.postavi(novi, "Radnik", QStringLiteral("12")));
+  ASSERT_TRUE(m.postavi(novi, "OsnovID", 1));
+  EXPECT_EQ(m.model.vrednost(novi, m.kolona("PrezimeIIme")).toString(), QStringLiteral("Petrović Ana"));
+  ASSERT_TRUE(m.model.upisiNoviRed()) << db().lastErrorText().toStdString();
+
+  Recordset r = red("0012", 1);
+  EXPECT_EQ(r.text(u"izvor"), QStringLiteral("unos"));
+  EXPECT_EQ(r.integer(u"ZaglavljeID"), m_zaglavlje);
+  EXPECT_EQ(kaoDatum(r.value(u"PeriodOd")), QDate(2024, 3, 1));
+  EXPECT_EQ(kaoDatum(r.value(u"PeriodDo")), QDate(2024, 3, 15));
+  EXPECT_EQ(r.text(u"PIB"), QStringLiteral("1234567890123"));
+  EXPECT_EQ(r.integer(u"Status"), 1);
+}
+
+TEST_P(frmIOPDTest, ATypedGrossOrNetRecalculatesTheRow) {
+  // The basis-97 row of the progressive tax takes the main window's run.
+  obracun(1, 2024, 3);
+  auto w = prozor("2024", "03", 1);
+  w->chkIzmene_Click(true);
+  ModelRedovaPristup g(*w);
+  // A hand row's gross: the row is written and recalculated at the basis's rates.
+  const int novi = g.model.redNovog();
+  ASSERT_TRUE(g.postavi(novi, "Radnik", QStringLiteral("12")));
+  ASSERT_TRUE(g.postavi(novi, "OsnovID", 2));
+  ASSERT_TRUE(g.postavi(novi, "Bruto", QStringLiteral("1000")));
+  QTest::qWait(20);
+  Recordset r = red("0012", 2);
+  EXPECT_EQ(r.money(u"Bruto"), m("1000"));
+  EXPECT_EQ(r.money(u"PIO"), m("100")) << "10 % of the gross";
+  EXPECT_GT(r.money(u"Neto"), Money());
+  EXPECT_EQ(r.text(u"izvor"), QStringLiteral("unos"));
+
+  // A typed net gives the gross that yields it.
+  const Money neto = r.money(u"Neto");
+  int pozicija = -1;
+  for (int i = 0; i < w->podaci().redovi.recordCount(); ++i)
+    if (RecordView(w->podaci().redovi, i).value(u"OsnovID").toInt() == 2) pozicija = i;
+  ASSERT_GE(pozicija, 0);
+  ASSERT_TRUE(g.postavi(pozicija, "Neto", QVariant::fromValue(neto.toPlainText(2))));
+  QTest::qWait(20);
+  Recordset s = red("0012", 2);
+  EXPECT_EQ(s.money(u"Bruto"), m("1000"));
+  EXPECT_EQ(s.money(u"Neto"), neto);
+}
+
+TEST_P(frmIOPDTest, TheWholeMonthIsThePeriodOfAHandRowInAnEmptyMonth) {
+  struct Slucaj {
+    const char* godina;
+    const char* mesec;
+    QDate od, doDatuma;
+  } slucajevi[] = {{"2024", "02", QDate(2024, 2, 1), QDate(2024, 2, 29)},
+                   {"2023", "12", QDate(2023, 12, 1), QDate(2023, 12, 31)},
+                   {"2024", "00", QDate(2024, 1, 1), QDate(2024, 1, 31)}};
+  for (const Slucaj& s : slucajevi) {
+    const auto p = PeriodMeseca(QString::fromLatin1(s.godina), QString::fromLatin1(s.mesec));
+    ASSERT_TRUE(p) << s.godina << s.mesec;
+    EXPECT_EQ(p->first, s.od);
+    EXPECT_EQ(p->second, s.doDatuma);
+  }
+  EXPECT_FALSE(PeriodMeseca(QStringLiteral("20x4"), QStringLiteral("02")));
+  EXPECT_EQ(SifraRadnika(QStringLiteral("12")), QStringLiteral("0012"));
+  EXPECT_FALSE(SifraRadnika(QStringLiteral("A12")));
+  for (const char* m : {"01", "09", "12"}) EXPECT_TRUE(IspravanMesecIOPPD(QStringLiteral("2024"), QString::fromLatin1(m)));
+  for (auto [g, m] : {std::pair{"2024", "00"}, {"2024", "13"}, {"2024", "1"}, {"24", "01"}, {"2024'", "01"}})
+    EXPECT_FALSE(IspravanMesecIOPPD(QString::fromLatin1(g), QString::fromLatin1(m))) << g << " " << m;
+}
+
+TEST_P(frmIOPDTest, EachStatusAboveFourHasItsBasisAndEachMarkItsBeneficiaryBasis) {
+  const std::pair<int, int> statusi[] = {{4, 0}, {5, 4}, {6, 65}, {7, 47}, {8, 2}, {9, 1}, {10, 33}, {11, 0}};
+  for (auto [status, osnov] : statusi) EXPECT_EQ(OsnovZaStatus(status, 1), osnov) << status;
+  EXPECT_EQ(OsnovZaStatus(9, 9), 9) << "the option OsnovIdStatus9";
+  const std::pair<int, int> oznake[] = {{0, 0}, {1, 51}, {2, 52}, {3, 53}, {4, 54}, {5, 0}};
+  for (auto [oznaka, osnov] : oznake) EXPECT_EQ(OsnovZaBeneficirani(oznaka), osnov) << oznaka;
+}
+
+TEST_P(frmIOPDTest, APensionerAboveTheThresholdBefore2020AlsoGetsTheCrisisTaxRow) {
+  izvrsi(QStringLiteral("INSERT INTO IOPPDOsnov (OsnovID, Opis, KontirId) VALUES (4, 'Penzioneri', '204')"));
+  radnik("0020", 5);
+  izvrsi(QStringLiteral("UPDATE Radnik SET Plata = ? WHERE Radnik = '0020'"), {m("1000").toSqlValue()});
+  izvrsi(QStringLiteral("UPDATE IOPPDOsnov SET Porez = 0.15 WHERE OsnovID = 82"));
+  m_tekuci.gTekucaGodina = QStringLiteral("2019");
+  m_podesavanja.gOsnovicaBrutoKrizni = m("766");
+  auto w = prozor();
+  w->cmdDodaj_Click();
+  Recordset krizni = red("0020", 82);
+  EXPECT_EQ(krizni.money(u"Bruto"), m("234"));
+  EXPECT_EQ(krizni.integer(u"Status"), 0);
+  EXPECT_EQ(krizni.text(u"KontirId"), QStringLiteral("204")) << "the pensioner's group";
+  Recordset penzioner = red("0020", 4);
+  EXPECT_EQ(penzioner.money(u"Bruto"), m("1000"));
+
+  // The same pensioner in a report of a run from 2020 gets only the pension row.
+  izvrsi(QStringLiteral("DELETE FROM IOPPD"));
+  m_tekuci.gTekucaGodina = QStringLiteral("2020");
+  prozor()->cmdDodaj_Click();
+  EXPECT_EQ(vrednost(QStringLiteral("SELECT COUNT(*) FROM IOPPD WHERE Radnik = '0020'")).toInt(), 1);
+}
+
+TEST_P(frmIOPDTest, WithoutAHeaderARowTypedByHandIsRefused) {
+  auto w = prozor("2024", "04");
+  w->chkIzmene_Click(true);
+  ModelRedovaPristup m(*w);
+  EXPECT_EQ(w->TekuceZaglavljeID(), 0);
+  EXPECT_FALSE(m.postavi(m.model.redNovog(), "Radnik", QStringLiteral("12")));
+  ASSERT_FALSE(m_pitanja.tekstovi.isEmpty());
+  EXPECT_TRUE(m_pitanja.tekstovi.last().contains(QStringLiteral("zaglavlje")));
+  EXPECT_EQ(vrednost(QStringLiteral("SELECT COUNT(*) FROM IOPPD")).toInt(), 0);
+}
+
+TEST_P(frmIOPDTest, DodajAddsTheOutsideRecipientsOnceAndTheBeneficiaryRowOnTheirGross) {
+  izvrsi(QStringLiteral("INSERT INTO IOPPDOsnov (OsnovID, Opis, KontirId) VALUES (4, 'Penzioneri', '204')"));
+  izvrsi(QStringLiteral("INSERT INTO IOPPDOsnov (OsnovID, Opis) VALUES (51, 'Beneficirani 12/14')"));
+  radnik("0020", 5);
+  radnik("0021", 11);
+  izvrsi(QStringLiteral("UPDATE Radnik SET Plata = ?, Beneficirani = 1 WHERE Radnik = '0020'"),
+         {m("500").toSqlValue()});
+  auto w = prozor();
+  for (int i = 0; i < 2; ++i) w->cmdDodaj_Click();
+  EXPECT_EQ(vrednost(QStringLiteral("SELECT COUNT(*) FROM IOPPD WHERE Radnik = '0020' AND OsnovID = 4")).toInt(), 1);
+  EXPECT_EQ(vrednost(QStringLiteral("SELECT COUNT(*) FROM IOPPD WHERE Radnik = '0021'")).toInt(), 0);
+  Recordset r = red("0020", 4);
+  EXPECT_EQ(r.money(u"Bruto"), m("500"));
+  EXPECT_EQ(r.integer(u"Status"), 1);
+  EXPECT_EQ(r.text(u"KontirId"), QStringLiteral("204"));
+  EXPECT_EQ(kaoDatum(r.value(u"PeriodOd")), QDate(2024, 3, 1));
+  EXPECT_EQ(kaoDatum(r.value(u"PeriodDo")), QDate(2024, 3, 31));
+  Recordset b = red("0020", 51);
+  EXPECT_EQ(b.money(u"Bruto"), m("500")) << "the pensioner's row just added counts";
+  EXPECT_EQ(w->podaci().redovi.recordCount(), 2) << "the grid shows the added rows";
+}
+
+TEST_P(frmIOPDTest, AClosedRunBlocksTheFillAndTheAddedRows) {
+  obracun(1, 2024, 3);
+  linija(1, "0012", {{"Bruto", "1000"}});
+  izvrsi(QStringLiteral("UPDATE Obracun0 SET Zakljucen = ?"), {true});
+  m_tekuci.gTekuciBroj = 1;
+  radnik("0020", 5);
+  izvrsi(QStringLiteral("INSERT INTO IOPPDOsnov (OsnovID, Opis) VALUES (4, 'Penzioneri')"));
+  redObracuna("0012", 1, QDate(2024, 3, 1), QDate(2024, 3, 31), "999");
+  frmIOPD w(KontekstIOPPD{db(), m_stope, m_podesavanja, m_tekuci, m_pitanja, 1});
+  whenModalShown<frmIOPD>([&](frmIOPD& p) {
+    EXPECT_TRUE(p.ObracunZakljucen());
+    EXPECT_EQ(p.txtGodina()->text(), QStringLiteral("2024"));
+    EXPECT_EQ(p.txtMesec()->text(), QStringLiteral("03"));
+    for (const char* d : {"cmdPopuni", "cmdDodaj", "btnDodaj97"})
+      QTest::mouseClick(p.dugme(QString::fromLatin1(d)), Qt::LeftButton);
+    EXPECT_FALSE(p.dugme(QStringLiteral("cmdM4"))->isEnabled());
+    p.dugme(QStringLiteral("cmdIzlaz"))->click();
+  });
+  w.Prikaz();
+  EXPECT_TRUE(m_pitanja.tekstovi.isEmpty()) << "a closed run with rows asks nothing";
+  EXPECT_EQ(vrednost(QStringLiteral("SELECT COUNT(*) FROM IOPPD")).toInt(), 1);
+  EXPECT_EQ(iznos(QStringLiteral("SELECT Bruto FROM IOPPD")), m("999"));
+}
+
+TEST_P(frmIOPDTest, Dodaj97RebuildsTheHeadersBasis97RowsOnlyWhenConfirmed) {
+  obracun(1, 2024, 3);
+  m_tekuci.gTekuciBroj = 1;
+  redObracuna("0012", 1, QDate(2024, 3, 1), QDate(2024, 3, 31), "1500");
+  auto w = prozor();
+  const QString sql = QStringLiteral("SELECT COUNT(*) FROM IOPPD WHERE OsnovID = 97");
+  m_pitanja.odgovori.push_back(vbNo);
+  w->btnDodaj97_Click();
+  EXPECT_EQ(vrednost(sql).toInt(), 0);
+  EXPECT_TRUE(m_pitanja.tekstovi.last().startsWith(QStringLiteral("Popunjavanje podataka za zbirni porez na osnov 97.")));
+  m_pitanja.odgovori.push_back(vbYes);
+  w->btnDodaj97_Click();
+  EXPECT_EQ(vrednost(sql).toInt(), 1);
+  EXPECT_EQ(w->podaci().redovi.recordCount(), 2) << "the window reads the month again";
+}
+
+/// A companion program that writes how many arguments it got and each in
+/// brackets to `zapis`.
+QString beleznik(const QString& program, const QString& zapis) {
+  QFile f(program);
+  EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+  const QByteArray z = zapis.toUtf8();
+  f.write("#!/bin/sh\n{ printf '%s\\n' \"$#\"; for a in \"$@\"; do printf '[%s]\\n' \"$a\"; done; } > '" + z +
+          ".tmp' && mv '" + z + ".tmp' '" + z + "'\n");
+  f.close();
+  f.setPermissions(f.permissions() | QFile::ExeOwner);
+  return program;
+}
+
+QString procitajZapis(const QString& zapis) {
+  for (int i = 0; i < 100 && !QFile::exists(zapis); ++i) QTest::qWait(50);
+  QFile f(zapis);
+  return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+TEST_P(frmIOPDTest, TheHandOffGivesTheHeaderAndTheDatabaseWithoutThePassword) {
+  const QString veza = QStringLiteral("Provider=PostgreSQL;Data Source=db;Initial Catalog=plata;User ID=ana");
+  const QString stariFolder = LokalIni(QStringLiteral("GET"), QStringLiteral("Programi"), QStringLiteral("Folder"));
+  const QString staraVeza = gKonekcijaString, stariPutBaze = gPutBaze;
+  gKonekcijaString = veza + QStringLiteral(";Password=tajna");
+  obracun(1, 2024, 3);
+  m_tekuci.gTekuciBroj = 1;
+  redObracuna("0012", 1, QDate(2024, 3, 1), QDate(2024, 3, 31), "1500");
+
+  // With the writer in the companion folder: it gets one argument, and the
+  // basis-97 rows stay as they are.
+  QTemporaryDir folder;
+  LokalIni(QStringLiteral("WRITE"), QStringLiteral("Programi"), QStringLiteral("Folder"), folder.path());
+  beleznik(folder.filePath(QStringLiteral("Orsek.IOPPD")), folder.filePath(QStringLiteral("pisac")));
+  auto w = prozor();
+  w->cmdStampa_Click(2);
+  EXPECT_EQ(procitajZapis(folder.filePath(QStringLiteral("pisac"))),
+            QStringLiteral("1\n[%1%2]\n").arg(m_zaglavlje).arg(veza));
+  EXPECT_EQ(vrednost(QStringLiteral("SELECT COUNT(*) FROM IOPPD WHERE OsnovID = 97")).toInt(), 0);
+
+  // Without it: the basis-97 rows are rebuilt and the document program sends the form.
+  QTemporaryDir bezPisaca;
+  LokalIni(QStringLiteral("WRITE"), QStringLiteral("Programi"), QStringLiteral("Folder"), bezPisaca.path());
+  gPutBaze = bezPisaca.path();
+  IniVrk(QStringLiteral("WRITE"), QStringLiteral("Opsti"), QStringLiteral("VrkPro.Net"),
+         beleznik(bezPisaca.filePath(QStringLiteral("Vrk")), bezPisaca.filePath(QStringLiteral("vrk"))));
+  w->cmdStampa_Click(2);
+  EXPECT_EQ(procitajZapis(bezPisaca.filePath(QStringLiteral("vrk"))),
+            QStringLiteral("2\n[/IOPPD]\n[%1%2]\n").arg(m_zaglavlje).arg(veza));
+  EXPECT_EQ(vrednost(QStringLiteral("SELECT COUNT(*) FROM IOPPD WHERE OsnovID = 97")).toInt(), 1);
+
+  gKonekcijaString = staraVeza;
+  gPutBaze = stariPutBaze;
+  LokalIni(QStringLiteral("WRITE"), QStringLiteral("Programi"), QStringLiteral("Folder"), stariFolder);
+}
+
+TEST_P(frmIOPDTest, TheFileCommandWritesTheChosenNameAndACancelWritesNothing) {
+  redObracuna("0012", 1, QDate(2024, 3, 1), QDate(2024, 3, 31));
+  QTemporaryDir folder;
+  auto w = prozor();
+  QString predlog;
+  w->izborFajla = [&](const QString& p) {
+    predlog = p;
+    return QString();
+  };
+  w->SnimiIOPPDFajl();
+  EXPECT_TRUE(predlog.startsWith(QStringLiteral("IOPPD - 2024-03 - ")));
+  EXPECT_TRUE(QDir(folder.path()).isEmpty());
+  const QString ime = folder.filePath(QStringLiteral("mart.csv"));
+  w->izborFajla = [&](const QString&) { return ime; };
+  w->SnimiIOPPDFajl();
+  ASSERT_TRUE(QFile::exists(ime));
+  EXPECT_TRUE(m_pitanja.tekstovi.last().startsWith(QStringLiteral("Podaci za IOPPD obrazac snimljeni u fajl ")));
+
+  auto prazan = prozor("2024", "07");
+  prazan->izborFajla = [&](const QString&) -> QString {
+    ADD_FAILURE() << "no dialog for an empty month";
+    return {};
+  };
+  prazan->SnimiIOPPDFajl();
+  EXPECT_EQ(m_pitanja.tekstovi.last(), QStringLiteral("Nemate podataka za snimanje"));
+}
+
+TEST_P(frmIOPDTest, PrintShowsTheSummaryAndTheRowsOfTheCurrentHeaderOnly) {
+  redObracuna("0012", 1, QDate(2024, 3, 11), QDate(2024, 3, 31), "1000");
+  redObracuna("0012", 6, QDate(2024, 3, 1), QDate(2024, 3, 10), "200");
+  // Another header of the month, whose row the print leaves out.
+  izvrsi(QStringLiteral("INSERT INTO IOPDobr (Godina, Mjesec, Broj) VALUES ('2024', '03', -2)"));
+  const int drugi = vrednost(QStringLiteral("SELECT MAX(ZaglavljeID) FROM IOPDobr")).toInt();
+  izvrsi(QStringLiteral("INSERT INTO IOPPD (ZaglavljeID, Godina, Mjesec, Radnik, OsnovID, Bruto) "
+                        "VALUES (?, '2024', '03', '0099', 1, 5555)"),
+         {drugi});
+  QTemporaryDir folder;
+  const QString stariPutBaze = gPutBaze, staraVeza = gKonekcijaString;
+  gPutBaze = folder.path();
+  gKonekcijaString = connectionString();
+  ASSERT_TRUE(PostaviDefinicijeIzvestaja(gPutBaze));
+
+  auto w = prozor();
+  ASSERT_EQ(w->TekuceZaglavljeID(), m_zaglavlje);
+  QList<QPointer<frmIzvestaji>> izvestaji;
+  w->noviIzvestaj = [&] {
+    frmIzvestaji* r = frmIzvestaji::novi();
+    r->Ekran(true);
+    izvestaji << r;
+    return r;
+  };
+  const QString pdf0 = folder.filePath(QStringLiteral("ioppd0.pdf")), pdf = folder.filePath(QStringLiteral("ioppd.pdf"));
+  QString greska;
+  // The summary comes first, modal, and must be closed before the rows come;
+  // it is built before it is shown, so the test waits for it.
+  QTimer cekanje;
+  int pokusaja = 0;
+  QObject::connect(&cekanje, &QTimer::timeout, [&] {
+    auto* r = qobject_cast<frmIzvestaji*>(QApplication::activeModalWidget());
+    if (r == nullptr && ++pokusaja < 400) return;
+    cekanje.stop();
+    ASSERT_NE(r, nullptr) << "the summary is not shown";
+    EXPECT_TRUE(r->snimiPdf(pdf0, PdfOpcije{}, greska)) << greska.toStdString();
+    r->close();
+  });
+  cekanje.start(50);
+  w->cmdStampa_Click(0);
+  ASSERT_EQ(izvestaji.size(), 2);
+  ASSERT_TRUE(izvestaji[1]);
+  EXPECT_TRUE(izvestaji[1]->isVisible()) << "the rows stay open beside the program";
+  EXPECT_TRUE(izvestaji[1]->snimiPdf(pdf, PdfOpcije{}, greska)) << greska.toStdString();
+  izvestaji[1]->close();
+  QApplication::processEvents();
+
+  const QString zbirni = tekstPdfa(pdf0), redovi = tekstPdfa(pdf);
+  EXPECT_TRUE(zbirni.contains(QStringLiteral("1.200,00"))) << zbirni.toStdString();
+  EXPECT_TRUE(zbirni.contains(QStringLiteral("1.000,00")));
+  EXPECT_FALSE(zbirni.contains(QStringLiteral("5.555,00")));
+  EXPECT_TRUE(redovi.contains(QStringLiteral("Petrović Ana"))) << redovi.toStdString();
+  EXPECT_TRUE(redovi.contains(QStringLiteral("1.200,00")));
+  EXPECT_TRUE(redovi.contains(QStringLiteral("11.03.2024")));
+  EXPECT_FALSE(redovi.contains(QStringLiteral("5.555,00")));
+  gPutBaze = stariPutBaze;
+  gKonekcijaString = staraVeza;
+}
+
+ORSEK_ON_EVERY_DATABASE(frmIOPDTest);
+
+}  // namespace
+}  // namespace orsek::test
