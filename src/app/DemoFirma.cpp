@@ -22,6 +22,9 @@
 #include "foundation/Settings.h"
 #include "foundation/Transaction.h"
 #include "foundation/UserStore.h"
+#include "ioppd/PitanjaIOPPD.h"
+#include "ioppd/PopuniIOPPD.h"
+#include "recap/RekapitulacijaDoprinosa.h"
 
 #include <QDate>
 #include <QDir>
@@ -199,6 +202,16 @@ class PitanjaDemoa : public PitanjaObracuna {
   QStringList m_poruke;
 };
 
+// The IOPPD fill asks the demo's way too.
+class PitanjaIOPPDDemoa : public PitanjaIOPPD {
+ public:
+  explicit PitanjaIOPPDDemoa(PitanjaDemoa& pitanja) : m_pitanja(pitanja) {}
+  int pitaj(const QString& tekst, int stil, const QString&) override { return m_pitanja.pitaj(tekst, stil); }
+
+ private:
+  PitanjaDemoa& m_pitanja;
+};
+
 class DemoFirma {
  public:
   DemoFirma(Connection& konekcija, const Podesavanja& podesavanja) : m_k(konekcija), m_p(podesavanja) {}
@@ -336,7 +349,16 @@ class DemoFirma {
     return transakcija.commit() || greska(QStringLiteral("Radnici nisu upisani"));
   }
 
+  // Closes the run as the main window does: the month's IOPPD report is
+  // filled from it and its contributions recapitulated, then it is closed.
   bool zakljuci(int broj) {
+    PitanjaIOPPDDemoa pitanjaIOPPD(m_pitanja);
+    const KontekstPopune popuna{m_k, m_stope, m_p, m_tekuci, pitanjaIOPPD};
+    if (!PopuniIOPPD(popuna, m_zaglavlje.Godina, m_zaglavlje.Mesec, false, true))
+      return greska(QStringLiteral("IOPPD obrazac nije popunjen: ") + QString::number(broj));
+    const KontekstRekapitulacije rekapitulacija{m_k, m_tekuci, m_p, m_stope.gPorezStopa1, nullptr, {}};
+    if (!RekapitulacijaDoprinosa(rekapitulacija, QString(), QString()).uspeh)
+      return greska(QStringLiteral("Rekapitulacija nije uradjena: ") + QString::number(broj));
     Recordset rs;
     if (!rs.open(m_k, QStringLiteral("SELECT * FROM Obracun0 WHERE Broj = ?"), {broj}) || rs.eof())
       return greska(QStringLiteral("Nema obracuna ") + QString::number(broj));

@@ -65,21 +65,10 @@ class RekapitulacijaNaDemou : public ProzorNaBazi {
     RekapitulacijaProzora& r = f.rekapitulacija();
     r.pauza = 0;
     r.noviIzvestaj = [this] { return m_izvestaj = frmIzvestaji::novi(); };
-    r.popuniIOPPD = [this](Connection& k, int broj) {
+    // The program's own fill, counted.
+    r.popuniIOPPD = [this, popuni = r.popuniIOPPD](Connection& k, int broj) {
       ++m_popunjeno;
-      return k.execute(QStringLiteral("DELETE FROM IOPDobr WHERE Broj = ?"), {broj}) &&
-             k.execute(QStringLiteral("INSERT INTO IOPDobr (ZaglavljeID, Mjesec, Godina, Broj) "
-                                      "SELECT 1, Mesec, Godina, Broj FROM Obracun0 WHERE Broj = ?"),
-                       {broj}) &&
-             k.execute(QStringLiteral(
-                           "INSERT INTO IOPPD (ZaglavljeID, Godina, Mjesec, Radnik, OsnovID, Status, KontirId, Bruto, "
-                           "Porez, PIO, Zdravstvo, Nezaposleni, PPIO, PZdravstvo, PNezaposleni, PFondRada, Neto, Broj) "
-                           "SELECT 1, z.Godina, z.Mesec, o.Radnik, 1, 1, '003', ROUND(o.Bruto, 2), ROUND(o.Porez, 2), "
-                           "ROUND(o.PioIznos, 2), ROUND(o.ZdravstvoIznos, 2), ROUND(o.NezaposleniIznos, 2), "
-                           "ROUND(o.Pio_posl_izn, 2), ROUND(o.Zdravstvo_posl_izn, 2), ROUND(o.Nezaposleni_posl_izn, 2), "
-                           "ROUND(o.FondRada_izn, 2), ROUND(o.Neto, 2), o.Broj FROM Obracun o "
-                           "INNER JOIN Obracun0 z ON z.Broj = o.Broj WHERE o.Broj = ?"),
-                       {broj});
+      return popuni(k, broj);
     };
     return f;
   }
@@ -160,8 +149,9 @@ TEST_P(RekapitulacijaNaDemou, ClosingTheRunRecapitulatesItFirst) {
   zakljuci->trigger();
   EXPECT_TRUE(f.podaci().stanje().zakljucen) << m_pitanja.tekstovi().join(u'\n').toStdString();
   EXPECT_EQ(m_popunjeno, 1);
-  // The employee pension of the report's rows, on the municipality's row.
-  const Money pio = zbir(QStringLiteral("SELECT SUM(PIO) FROM IOPPD WHERE Broj = ?"));
+  // The employee pension of the report's rows of the municipality's group,
+  // on the municipality's row.
+  const Money pio = zbir(QStringLiteral("SELECT SUM(PIO) FROM IOPPD WHERE Broj = ? AND KontirId = '003'"));
   ASSERT_GT(pio, Money());
   const auto iznos = baza().scalar(QStringLiteral("SELECT Iznos FROM Doprinosi WHERE Opstina = '003' AND Doprinos = '101'"));
   EXPECT_EQ(Money::fromVariant(*iznos), pio);
