@@ -19,6 +19,7 @@ void RegistrujTabeleKompanije() {
       {QStringLiteral("OPD1"), &SqlTabeleOPD1},
       {QStringLiteral("Rekgod"), &SqlTabeleRekgod},
       {QStringLiteral("UZ"), &SqlTabeleUZ},
+      {QStringLiteral("OPD23"), &SqlTabeleOPD23},
       {QStringLiteral("Karton"), &SqlTabeleKarton},
       {QStringLiteral("Virman"), &SqlTabeleVirman},
       {QStringLiteral("Prirez"), &SqlTabelePrirez},

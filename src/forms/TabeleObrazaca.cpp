@@ -54,4 +54,17 @@ QString SqlTabeleUZ(DbKind kind) {
   return KreirajTabeluSql(QStringLiteral("UZ"), k);
 }
 
+QString SqlTabeleOPD23(DbKind kind) {
+  const QString novac = TipNovcaSql(kind);
+  QStringList k;
+  k << KolonaTekstaSql("Godina", 4, "NOT NULL") << KolonaTekstaSql("Radnik", 4, "NOT NULL")
+    << KolonaTekstaSql("ImeiPrezime", 41) << KolonaTekstaSql("JMBG", 13);
+  dodaj(k, {"PeriodOd", "PeriodDo"}, TipDatumaSql(kind));
+  dodaj(k, {"UBruto", "Bruto", "UPorez", "PIO", "Zdravstvo", "Nezaposleni", "RadnikPIO", "RZdravstvo", "RNezaposleni",
+            "PPIO", "PZdravstvo", "PNezaposleni", "Neto", "UPio"},
+        novac);
+  k << QStringLiteral("CONSTRAINT PK_Opd23 PRIMARY KEY (Godina, Radnik)");
+  return KreirajTabeluSql(QStringLiteral("OPD23"), k);
+}
+
 }  // namespace orsek

@@ -20,4 +20,8 @@ QString SqlTabeleRekgod(DbKind kind);
 /// (AOP1 ...) beside the previous month's (AOP1p ...).
 QString SqlTabeleUZ(DbKind kind);
 
+/// Table OPD23, the year totals of the annual forms OPD2 and OPD3: one row
+/// per pay-out year Godina and employee Radnik.
+QString SqlTabeleOPD23(DbKind kind);
+
 }  // namespace orsek
