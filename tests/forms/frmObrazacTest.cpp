@@ -26,12 +26,17 @@ class frmObrazacTest : public ObrasciTest {
     m_stariPutBaze = gPutBaze;
     gPutBaze = m_folder.path();
     ASSERT_TRUE(PostaviDefinicijeIzvestaja(gPutBaze));
+    // The blank forms read their one row through the working connection.
+    m_staraVeza = std::move(gKonekcija);
+    gKonekcija = std::make_unique<Connection>(connectionString());
+    ASSERT_TRUE(gKonekcija->open());
     zaglavlje(1, "2024", "04", false, "2024", "03");
     linije(1, {{"0001", 1, "1000", "100"}, {"0002", 1, "2000", "200"}});
     izvrsi(QStringLiteral("INSERT INTO Koef (Grupa, koefic) VALUES ('A', 1)"));
   }
   void TearDown() override {
     ZatvoriProzoreIzvestaja();
+    gKonekcija = std::move(m_staraVeza);
     gPutBaze = m_stariPutBaze;
     ObrasciTest::TearDown();
   }
@@ -51,6 +56,7 @@ class frmObrazacTest : public ObrasciTest {
 
   QTemporaryDir m_folder;
   QString m_stariPutBaze;
+  std::unique_ptr<Connection> m_staraVeza;
   QList<QPointer<frmIzvestaji>> m_izvestaji;
 };
 
@@ -119,14 +125,15 @@ TEST_P(frmObrazacTest, EachPrintChoosesItsReportAndTheFilledOPD1PrintsTheMonthsR
     ASSERT_EQ(m_izvestaji.size(), pre + 1);
     ASSERT_TRUE(m_izvestaji.last()) << s.izvestaj;
     EXPECT_TRUE(m_izvestaji.last()->bUcitan) << s.izvestaj << " is in Plata.xml";
-    if (QString::fromLatin1(s.izvestaj) == u"OPD1-2010") {
-      const QString pdf = m_folder.filePath(QStringLiteral("opd1.pdf"));
-      QString greska;
-      ASSERT_TRUE(m_izvestaji.last()->snimiPdf(pdf, PdfOpcije{}, greska)) << greska.toStdString();
-      const QString tekst = tekstPdfa(pdf);
-      EXPECT_TRUE(tekst.contains(QStringLiteral("Obrazac OPD1"))) << tekst.toStdString();
-      EXPECT_TRUE(tekst.contains(QStringLiteral("3.000,00"))) << tekst.toStdString();
-    }
+    // Every form prints under its title; the filled OPD1 with the month's gross and the rates.
+    const QString pdf = m_folder.filePath(QString::fromLatin1(s.izvestaj) + QStringLiteral(".pdf"));
+    QString greska;
+    ASSERT_TRUE(m_izvestaji.last()->snimiPdf(pdf, PdfOpcije{}, greska)) << greska.toStdString();
+    const QString tekst = tekstPdfa(pdf);
+    EXPECT_TRUE(tekst.contains(w->windowTitle())) << s.izvestaj << tekst.toStdString();
+    if (QString::fromLatin1(s.izvestaj).startsWith(u"OPD1-2010") || QString::fromLatin1(s.izvestaj) == u"OPD1NoviL")
+      EXPECT_EQ(tekst.contains(QStringLiteral("3.000,00")), s.dugme == 0) << s.izvestaj << tekst.toStdString();
+    if (QString::fromLatin1(s.izvestaj) == u"OPD1-2010") EXPECT_TRUE(tekst.contains(QStringLiteral("15")));
     if (QString::fromLatin1(s.vrsta) == u"OZ")
       EXPECT_EQ(m_izvestaji.last()->UslovDokumenta, QStringLiteral("za mjesec: 03   2024 godine"));
     ZatvoriProzoreIzvestaja();
