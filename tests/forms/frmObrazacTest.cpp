@@ -102,6 +102,12 @@ TEST_P(frmObrazacTest, ACellIsStoredAtOnceAndTheYearAndMonthCannotBeEdited) {
   EXPECT_TRUE(red(QStringLiteral("Pio Poslodavac")).isValid());
   ASSERT_TRUE(m->setData(red(QStringLiteral("Bruto")), QStringLiteral("4321")));
   EXPECT_EQ(iznosKolone("OPD1", "Bruto", "2024", "04"), iznos("4321"));
+
+  // The single UZ row is corrected the same way.
+  auto uz = prozor("UZ");
+  QAbstractItemModel* mu = uz->grid()->model();
+  ASSERT_TRUE(mu->setData(mu->index(0, 0), QStringLiteral("55")));
+  EXPECT_EQ(Money::fromVariant(vrednost(QStringLiteral("SELECT AOP1 FROM UZ"))).value_or(Money()), iznos("55"));
 }
 
 TEST_P(frmObrazacTest, EachPrintChoosesItsReportAndTheFilledOPD1PrintsTheMonthsRow) {
