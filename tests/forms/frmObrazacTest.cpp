@@ -173,10 +173,21 @@ TEST_P(frmObrazacTest, AnOlderOPD1GetsItsMissingColumnsOneByOne) {
 
 TEST_P(frmObrazacTest, TheRegisterListsTheMonthsInOrderAndStoresAnEditOnExit) {
   izvrsi(QStringLiteral("INSERT INTO OPD1 (Godina, Mesec, Porez) VALUES ('2024', '01', 5), ('2023', '12', 6)"));
+  // "&Porezi" of the OPD1 form opens it over the form.
+  auto w = prozor("OPD1");
+  int redova = -1;
+  w->prikazEvidencije = [&redova](frmOPD1ev& r) {
+    EXPECT_EQ(r.windowTitle(), QString::fromLatin1(kNaslovEvidencijeOPD1));
+    ASSERT_TRUE(r.ucitaj());
+    redova = r.recordset().recordCount();
+  };
+  w->porezi()->click();
+  EXPECT_EQ(redova, 3);
+
   frmOPD1ev e(db());
   ASSERT_TRUE(e.ucitaj());
   QAbstractItemModel* m = e.gridOPD()->model();
-  ASSERT_EQ(m->rowCount(), 2);
+  ASSERT_EQ(m->rowCount(), 3);
   EXPECT_EQ(m->index(0, 1).data().toString(), QStringLiteral("12"));
   EXPECT_FALSE(m->flags(m->index(0, 0)) & Qt::ItemIsEditable);
   ASSERT_TRUE(m->setData(m->index(1, 5), QStringLiteral("77")));
