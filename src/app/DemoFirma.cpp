@@ -9,6 +9,9 @@
 #include "calculation/Podesavanja.h"
 #include "calculation/Stope.h"
 #include "calculation/UcitajStope.h"
+#include "forms/KontekstObrazaca.h"
+#include "forms/ObrasciOZUZ.h"
+#include "forms/PopuniOPD1.h"
 #include "database/OtvoriNovogKorisnika.h"
 #include "database/PodaciOFirmi.h"
 #include "database/PraznaBaza.h"
@@ -359,6 +362,14 @@ class DemoFirma {
     const KontekstRekapitulacije rekapitulacija{m_k, m_tekuci, m_p, m_stope.gPorezStopa1, nullptr, {}};
     if (!RekapitulacijaDoprinosa(rekapitulacija, QString(), QString()).uspeh)
       return greska(QStringLiteral("Rekapitulacija nije uradjena: ") + QString::number(broj));
+    // Then the forms of the month, as closing a run builds them.
+    const KontekstObrazaca obrasci{m_k, m_tekuci, m_p, m_stope, {},
+                                   [&rekapitulacija](const QString& godina, const QString& mesec) {
+                                     return RekapitulacijaDoprinosa(rekapitulacija, godina, mesec);
+                                   }};
+    if (!PopuniOZ(obrasci) || !PopuniUZ(obrasci) || !PopuniOPD1(obrasci) ||
+        !DodajPlaceniPorezOPD1(m_k, m_tekuci.gTekuciUGodini, m_tekuci.gTekuciUMesecu))
+      return greska(QStringLiteral("Obrasci nisu popunjeni: ") + QString::number(broj));
     Recordset rs;
     if (!rs.open(m_k, QStringLiteral("SELECT * FROM Obracun0 WHERE Broj = ?"), {broj}) || rs.eof())
       return greska(QStringLiteral("Nema obracuna ") + QString::number(broj));

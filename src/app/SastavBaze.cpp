@@ -17,6 +17,7 @@ void RegistrujTabeleKompanije() {
       {QStringLiteral("IOPDobr"), &SqlTabeleIOPDobr},
       {QStringLiteral("IOPPD"), &SqlTabeleIOPPD},
       {QStringLiteral("OPD1"), &SqlTabeleOPD1},
+      {QStringLiteral("OPDN1"), &SqlTabeleOPDN1},
       {QStringLiteral("Rekgod"), &SqlTabeleRekgod},
       {QStringLiteral("UZ"), &SqlTabeleUZ},
       {QStringLiteral("OPD23"), &SqlTabeleOPD23},

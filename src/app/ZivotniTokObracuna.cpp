@@ -6,6 +6,7 @@
 #include "calculation/NovoZaglavlje.h"
 #include "calculation/Podesavanja.h"
 #include "calculation/Stope.h"
+#include "forms/PopuniOPD1.h"
 #include "foundation/Connection.h"
 #include "foundation/Globals.h"
 #include "foundation/Money.h"
@@ -187,10 +188,7 @@ bool ZivotniTokObracuna::Zakljuci() {
     // The tax added is that of the OPD1 row the builder has just written
     // anew; without the builder the row would be counted again on every close.
     if (uspeh && z.PopuniOPD1)
-      uspeh = z.PopuniOPD1() &&
-              k->execute(QStringLiteral("UPDATE OPD1 SET PorezPlacen = COALESCE(PorezPlacen, 0) + COALESCE(Porez, 0) "
-                                        "WHERE Godina = ? AND Mesec = ?"),
-                         {uGodini, uMesecu});
+      uspeh = z.PopuniOPD1() && DodajPlaceniPorezOPD1(*k, uGodini, uMesecu);
   }
   uspeh = uspeh && k->execute(QStringLiteral("UPDATE Obracun0 SET Zakljucen = ? WHERE Broj = ?"), {!zakljucen, broj}) &&
           transakcija.commit();

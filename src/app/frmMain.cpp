@@ -13,6 +13,9 @@
 #include "database/OtvoriBazuPlata.h"
 #include "database/OtvoriNovogKorisnika.h"
 #include "database/frmFirma.h"
+#include "forms/ObrasciOZUZ.h"
+#include "forms/PopuniOPD1.h"
+#include "forms/frmObrazac.h"
 #include "foundation/ErrorReport.h"
 #include "foundation/Firma.h"
 #include "foundation/FormHelpers.h"
@@ -128,6 +131,16 @@ frmMain::frmMain(QWidget* parent)
     Connection* k = m_podaci.konekcija();
     return k != nullptr && m_rekapitulacija.Rekapituliraj(*k, false, godina, mesec).uspeh;
   };
+  // Then the statistical forms OZ and UZ and the month's OPD1 row.
+  auto obrazac = [this](bool (*graditelj)(const KontekstObrazaca&)) {
+    return [this, graditelj] {
+      const std::optional<KontekstObrazaca> k = kontekstObrazaca();
+      return k && graditelj(*k);
+    };
+  };
+  m_zivotniTok.zakljucenje.PopuniOZ = obrazac(&PopuniOZ);
+  m_zivotniTok.zakljucenje.PopuniUZ = obrazac(&PopuniUZ);
+  m_zivotniTok.zakljucenje.PopuniOPD1 = obrazac(&PopuniOPD1);
   connect(&m_podaci, &PodaciObracuna::tekuciPromenjen, this, &frmMain::naTekucem);
   connect(&m_podaci, &PodaciObracuna::izmenaPromenjena, this, [this] {
     const StanjeTekucegObracuna s = m_podaci.stanje();
@@ -217,7 +230,7 @@ static const std::vector<OpisKomande>& TabelaKomandi() {
        [](frmMain& f) { f.mnuSpis_Click(7); }},
       {K::ObrazacIOPPD, "Iz&vestaji", "&4. Obrazac IOPPD", nullptr, nullptr, nullptr, O::Uvek,
        [](frmMain& f) { f.mnuIzv_Click(3); }},
-      {K::ObrazacOPD1, "Iz&vestaji", "&5. Obrazac OPD1", nullptr, nullptr, nullptr, O::Kasnije,
+      {K::ObrazacOPD1, "Iz&vestaji", "&5. Obrazac OPD1", nullptr, nullptr, nullptr, O::Uvek,
        [](frmMain& f) { f.mnuIzv_Click(4); }},
       {K::ObrazacOPD2IzIOPPD, "Iz&vestaji", "&7. Obrazac OPD2 (iz IOPPD-a)", nullptr, nullptr, nullptr, O::Kasnije,
        [](frmMain& f) { f.mnuIzv_Click(8); }},
@@ -667,6 +680,16 @@ void frmMain::mnuIzv_Click(int indeks) {
     m_rekapitulacija.Prikazi(*m_podaci.konekcija(), indeks == 13, zaglavlje);
   }
   if (indeks == 1) PrikaziVirmane();
+  if (indeks == 4) {
+    if (const std::optional<KontekstObrazaca> k = kontekstObrazaca()) {
+      frmObrazac obrazac(*k, this);
+      if (prikazObrasca) {
+        if (obrazac.pripremi(QStringLiteral("OPD1"))) prikazObrasca(obrazac);
+      } else {
+        obrazac.Prikaz(QStringLiteral("OPD1"));
+      }
+    }
+  }
   if (indeks == 3 && gKonekcija) {
     PitanjaIOPPDGlavnog pitanja(m_pitanja);
     frmIOPD prozor(KontekstIOPPD{*gKonekcija, gStope, gPodesavanja, gTekuci, pitanja, broj()}, this);
@@ -678,6 +701,18 @@ void frmMain::mnuIzv_Click(int indeks) {
     if (prikazPrireza) prikazPrireza(prirez);
     else prirez.exec();
   }
+}
+
+std::optional<KontekstObrazaca> frmMain::kontekstObrazaca() {
+  Connection* k = m_podaci.konekcija();
+  if (k == nullptr) return std::nullopt;
+  return KontekstObrazaca{*k, gTekuci, gPodesavanja, gStope,
+                          [this](const QString& tekst, int stil, const QString& naslov, const QString& dugmad) {
+                            return m_pitanja.pitaj(tekst, stil, naslov, dugmad);
+                          },
+                          [this, k](const QString& godina, const QString& mesec) {
+                            return m_rekapitulacija.Rekapituliraj(*k, false, godina, mesec);
+                          }};
 }
 
 void frmMain::PrikaziVirmane() {

@@ -10,6 +10,7 @@
 #include "app/RekapitulacijaProzora.h"
 #include "app/SpiskoviListici.h"
 #include "app/ZivotniTokObracuna.h"
+#include "forms/KontekstObrazaca.h"
 #include "payments/frmKnjizi.h"
 
 #include <QMainWindow>
@@ -28,6 +29,7 @@ class QPushButton;
 namespace orsek {
 
 class GridObracuna;
+class frmObrazac;
 class frmPrirez;
 class frmRadnici;
 
@@ -183,6 +185,12 @@ class frmMain : public QMainWindow {
   std::function<void(frmRadnici&)> prikazRadnika;
   /// Shows the opened surtax return in place of its modal loop (tests).
   std::function<void(frmPrirez&)> prikazPrireza;
+  /// What the monthly forms' builders work with: the working connection, the
+  /// current run, the options and rates, this window's answers and its
+  /// recapitulation; nullopt without a connection.
+  std::optional<KontekstObrazaca> kontekstObrazaca();
+  /// Shows the prepared form window in place of its modal loop (tests).
+  std::function<void(frmObrazac&)> prikazObrasca;
   /// Compacts the working database: the window's data are closed before and
   /// opened again after, and the window itself stays open.
   void Kompresija();

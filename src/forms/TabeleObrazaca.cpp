@@ -13,7 +13,10 @@ void dodaj(QStringList& kolone, std::initializer_list<const char*> imena, const 
 
 }  // namespace
 
-QString SqlTabeleOPD1(DbKind kind) {
+namespace {
+
+/// The columns of the monthly returns OPD1 and OPD1-N, one row per month.
+QString tabelaMesecnogObrasca(const QString& ime, DbKind kind) {
   const QString novac = TipNovcaSql(kind);
   QStringList k;
   k << KolonaTekstaSql("Godina", 4) << KolonaTekstaSql("Mesec", 2) << KolonaTekstaSql("OvlasteniRadnik", 50)
@@ -29,8 +32,15 @@ QString SqlTabeleOPD1(DbKind kind) {
             "FondRada",   "FondInvalidi", "IznosIsplate"},
         novac);
   k << KolonaTekstaSql("MjesecIsplate", 7);
-  return KreirajTabeluSql(QStringLiteral("OPD1"), k);
+  k << QStringLiteral("CONSTRAINT UQ_%1 UNIQUE (Godina, Mesec)").arg(ime);
+  return KreirajTabeluSql(ime, k);
 }
+
+}  // namespace
+
+QString SqlTabeleOPD1(DbKind kind) { return tabelaMesecnogObrasca(QStringLiteral("OPD1"), kind); }
+
+QString SqlTabeleOPDN1(DbKind kind) { return tabelaMesecnogObrasca(QStringLiteral("OPDN1"), kind); }
 
 QString SqlTabeleRekgod(DbKind kind) {
   const QString novac = TipNovcaSql(kind);

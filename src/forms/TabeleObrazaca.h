@@ -9,8 +9,12 @@
 namespace orsek {
 
 /// Table OPD1, the monthly OPD1 return: one row per pay-out year Godina and
-/// month Mesec (the builders look the row up before adding one, so no key).
+/// month Mesec, kept unique.
 QString SqlTabeleOPD1(DbKind kind);
+
+/// Table OPDN1, the monthly OPD1-N return of the new hires, in the layout of
+/// OPD1.
+QString SqlTabeleOPDN1(DbKind kind);
 
 /// Table Rekgod, the UZ form's history: the run figures of each accrual year
 /// godina and month mesec. Its unique index is added by the UZ builder.

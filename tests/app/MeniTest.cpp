@@ -219,7 +219,7 @@ TEST_P(MeniTest, EveryMenuItemOpensItsWindowRunsItsOperationOrWaitsForItsSubsyst
        {[](const std::vector<OtvorenProzor>& o) { EXPECT_TRUE(o.empty()); }, {}}},
       {u"Iz&vestaji / &3. Spiskovi / listići / Spisak za banku - Excel"_s, {spisak, {}}},
       {u"Iz&vestaji / &4. Obrazac IOPPD"_s, {prozorKlase("orsek::frmIOPD"), {}}},
-      {u"Iz&vestaji / &5. Obrazac OPD1"_s, {iskljucena, {}}},
+      {u"Iz&vestaji / &5. Obrazac OPD1"_s, {prozorKlase("orsek::frmObrazac"), {}}},
       {u"Iz&vestaji / &7. Obrazac OPD2 (iz IOPPD-a)"_s, {iskljucena, {}}},
       {u"Iz&vestaji / &8. Obrazac OPD3"_s, {iskljucena, {}}},
       {u"Iz&vestaji / M4 obrazac iz OPD3 (stari pre 2011)"_s, {iskljucena, {}}},

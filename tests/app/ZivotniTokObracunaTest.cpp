@@ -141,6 +141,8 @@ TEST_P(ZivotniTokObracunaTest, CloseAndReopenKeepTheTaxPaidAndAFailedCloseLeaves
   frmMain& f = prozor();
 
   // Without the closing work of the other subsystems the run is only marked.
+  ZakljucenjeObracuna& z = f.zivotniTok().zakljucenje;
+  z.PopuniOZ = z.PopuniUZ = z.PopuniOPD1 = nullptr;
   komanda("&2. Zakljuci obracun");
   EXPECT_TRUE(f.podaci().stanje().zakljucen);
   EXPECT_TRUE(f.podaci().linije().samoCitanje());
@@ -149,7 +151,6 @@ TEST_P(ZivotniTokObracunaTest, CloseAndReopenKeepTheTaxPaidAndAFailedCloseLeaves
   EXPECT_FALSE(f.podaci().stanje().zakljucen);
 
   QStringList redosled;
-  ZakljucenjeObracuna& z = f.zivotniTok().zakljucenje;
   z.RekapitulacijaDoprinosa = [&](const QString& godina, const QString& mesec) {
     redosled << QStringLiteral("rekap:") + godina + mesec;
     return true;

@@ -1,0 +1,89 @@
+#pragma once
+
+// What the monthly forms' builders work with, and the figures they leave for
+// one another between calls. The builders work without a window: the
+// question a month of several runs asks and the recapitulation they run
+// again are handed in by the caller.
+
+#include "foundation/Money.h"
+#include "recap/RekapitulacijaDoprinosa.h"
+
+#include <QString>
+#include <QVariant>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+namespace orsek {
+
+class Connection;
+struct Podesavanja;
+struct Stope;
+struct TekuciObracun;
+
+/// The question of a month with several runs.
+inline constexpr const char* kPitanjeJednaIliZbirno =
+    "Postoji vise isplata u ovom mesecu, da li radite OPD1 obrazac za JEDNU isplatu ili ZBIRNI za ceo mesec";
+inline constexpr const char* kNaslovPopunjavanjaOPD1 = "Popunjavanje OPD1 obrasca";
+inline constexpr const char* kDugmadJednaZbirno = "Jedna;Zbirno";
+
+/// Asks the user: text, message-box style, title, button captions; gives the
+/// code of the button pressed (vbYes, vbNo ...).
+using PitanjeObrasca = std::function<int(const QString& tekst, int stil, const QString& naslov, const QString& dugmad)>;
+
+/// Recapitulates the current run (empty year and month) or every run paid
+/// out in a month.
+using RekapitulacijaObrasca = std::function<RezultatRekapitulacije(const QString& godina, const QString& mesec)>;
+
+struct KontekstObrazaca {
+  Connection& konekcija;
+  /// The current run: gTekuciBroj names it; the builders publish its pay-out
+  /// year and month in gTekuciUGodini and gTekuciUMesecu.
+  TekuciObracun& tekuci;
+  const Podesavanja& podesavanja;  ///< gUkljuciOPDN1, gOdGodina, gOdMesec, gKumulativ1, gKumulativ2
+  const Stope& stope;              ///< gStopaPrireza, gPorezStopa1 to 3
+  PitanjeObrasca pitanje;          ///< none: never asked, the current run alone
+  RekapitulacijaObrasca rekapitulacija;  ///< none: the totals of the last recapitulation
+};
+
+/// The header of the current run as the forms read it.
+struct ZaglavljeObrasca {
+  int broj = 0;
+  QString godina, mesec;      ///< accrual year and month
+  QString uGodini, uMesecu;   ///< pay-out year and month
+  QVariant od, doDana, datum;
+  Money osnovica, minimalac;
+  bool zakljucen = false;
+};
+
+/// Reads the header of run tekuci.gTekuciBroj. Nullopt on a failure, with
+/// no such run, or with an empty pay-out year or month (the cause is then
+/// recorded on the connection).
+std::optional<ZaglavljeObrasca> CitajZaglavljeObrasca(Connection& konekcija, int broj);
+
+/// The totals of the last OPD1-N row built: employee pension, health and
+/// unemployment contributions and wages.
+struct UkupnoOPDN1 {
+  Money PIO, Zdravstvo, Nezaposleni, Zarade;
+  friend bool operator==(const UkupnoOPDN1&, const UkupnoOPDN1&) = default;
+};
+inline UkupnoOPDN1 gOpdn1Ukupno;
+
+/// The base per coefficient unit of the run the forms last worked on.
+inline Money gOsnovicaObracuna;
+
+/// The five figures of a run that the OZ sums leave for the UZ form.
+struct BrojkeOZ {
+  Money sumaKoefOsnovica;   ///< gOzSumaKoefOsnovica
+  Money netoUkupno;         ///< gOzNetoUkupno
+  std::int16_t brojRadnika = 0;  ///< gOzBrojRadnika
+  Money netoMin;            ///< gOzNetoMin
+  Money netoMax;            ///< gOzNetoMax
+  friend bool operator==(const BrojkeOZ&, const BrojkeOZ&) = default;
+};
+inline BrojkeOZ gOzBrojke;
+/// The previous month's figures of the last UZ build.
+inline BrojkeOZ gOzPrethodni;
+
+}  // namespace orsek

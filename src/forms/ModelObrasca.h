@@ -1,0 +1,27 @@
+#pragma once
+
+// The grid data of a form's table: the recordset's cells are edited and
+// written at once, except the columns that key the row (year and month).
+
+#include "presentation/TabelaModel.h"
+
+#include <QStringList>
+
+class QAbstractItemView;
+
+namespace orsek {
+
+class ModelObrasca : public TabelaModel {
+ public:
+  /// `kljuc`: the fields that cannot be edited (any letter case).
+  explicit ModelObrasca(QStringList kljuc, QObject* parent = nullptr);
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+ private:
+  QStringList m_kljuc;
+};
+
+/// Writes the cell the user is still typing in `grid` into its model.
+void UpisiZapocetuIzmenu(QAbstractItemView* grid);
+
+}  // namespace orsek

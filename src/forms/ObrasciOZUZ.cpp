@@ -1,0 +1,164 @@
+#include "forms/ObrasciOZUZ.h"
+
+#include "forms/KontekstObrazaca.h"
+#include "forms/RedObrasca.h"
+
+#include "calculation/Stope.h"
+#include "foundation/Connection.h"
+#include "foundation/Recordset.h"
+
+#include <map>
+
+namespace orsek {
+namespace {
+
+/// The figures of one workplace coefficient among the run's lines.
+struct GrupaKoeficijenta {
+  int brojRadnika = 0;
+  Money neto, ocr;
+};
+
+}  // namespace
+
+bool SaberiPoKoeficijentima(const KontekstObrazaca& k) {
+  Connection& c = k.konekcija;
+  gOzBrojke = BrojkeOZ{};
+  const std::optional<ZaglavljeObrasca> z = CitajZaglavljeObrasca(c, k.tekuci.gTekuciBroj);
+  if (!z) return false;
+  gOsnovicaObracuna = z->osnovica;
+
+  // Every line with a net takes part, also one whose employee or workplace
+  // is missing (its group has no coefficient and matches no Koef row).
+  Recordset linije;
+  if (!linije.open(c,
+                   QStringLiteral("SELECT RadnaMesta.koef_zak AS Koef0, Obracun.Koeficijent AS Koef, Obracun.Neto AS Neto "
+                                  "FROM Obracun LEFT JOIN Radnik ON Radnik.Radnik = Obracun.Radnik "
+                                  "LEFT JOIN RadnaMesta ON RadnaMesta.RadnoMesto = Radnik.RadnoMesto "
+                                  "WHERE Obracun.Broj = ? AND Obracun.Neto <> 0"),
+                   {z->broj}))
+    return false;
+  std::map<Money, GrupaKoeficijenta> grupe;
+  for (; !linije.eof(); linije.moveNext()) {
+    if (linije.isNull(u"Koef0")) continue;
+    GrupaKoeficijenta& g = grupe[IznosPolja(linije.value(u"Koef0"))];
+    g.neto += IznosPolja(linije.value(u"Neto"));
+    if (linije.isNull(u"Koef")) continue;
+    ++g.brojRadnika;
+    g.ocr += IznosPolja(linije.value(u"Koef")).multiplied(z->osnovica);
+  }
+
+  Recordset koef;
+  if (!koef.open(c, QStringLiteral("SELECT koefic FROM Koef ORDER BY Grupa"))) return false;
+  // Koef has no key: the rows of one coefficient take the same figures.
+  std::map<std::optional<Money>, GrupaKoeficijenta> upisati;
+  for (; !koef.eof(); koef.moveNext()) {
+    const std::optional<Money> koefic =
+        koef.isNull(u"koefic") ? std::nullopt : std::optional<Money>(IznosPolja(koef.value(u"koefic")));
+    const auto g = grupe.find(koefic.value_or(Money()));
+    const GrupaKoeficijenta nadjena = g == grupe.end() ? GrupaKoeficijenta{} : g->second;
+    upisati[koefic] = nadjena;
+    if (g == grupe.end()) continue;
+    gOzBrojke.sumaKoefOsnovica += nadjena.ocr;
+    gOzBrojke.brojRadnika = static_cast<std::int16_t>(gOzBrojke.brojRadnika + nadjena.brojRadnika);
+    gOzBrojke.netoUkupno += nadjena.neto;
+  }
+  for (const auto& [koefic, g] : upisati) {
+    const bool ok =
+        koefic ? c.execute(QStringLiteral("UPDATE Koef SET brrad = ?, izn = ? WHERE koefic = ?"),
+                           {g.brojRadnika, QVariant::fromValue(g.ocr), QVariant::fromValue(*koefic)})
+               : c.execute(QStringLiteral("UPDATE Koef SET brrad = ?, izn = ? WHERE koefic IS NULL"),
+                           {g.brojRadnika, QVariant::fromValue(g.ocr)});
+    if (!ok) return false;
+  }
+
+  Recordset mm;
+  if (!mm.open(c, QStringLiteral("SELECT MIN(Neto) AS minim, MAX(Neto) AS maxim FROM Obracun WHERE Broj = ? AND Neto <> 0"),
+               {z->broj}))
+    return false;
+  if (!mm.eof() && !mm.isNull(u"minim")) {
+    gOzBrojke.netoMin = IznosPolja(mm.value(u"minim"));
+    gOzBrojke.netoMax = IznosPolja(mm.value(u"maxim"));
+  }
+  return true;
+}
+
+bool PopuniOZ(const KontekstObrazaca& kontekst) { return SaberiPoKoeficijentima(kontekst); }
+
+MesecObracuna PrethodniMesec(const QString& godina, const QString& mesec) {
+  const int m = mesec.toInt();
+  if (m <= 1) return {QStringLiteral("%1").arg(godina.toInt() - 1, 4, 10, QLatin1Char('0')), QStringLiteral("12")};
+  return {godina, QStringLiteral("%1").arg(m - 1, 2, 10, QLatin1Char('0'))};
+}
+
+namespace {
+
+std::optional<bool> upisiRekgod(Connection& c, const MesecObracuna& mesec, const BrojkeOZ& b,
+                                const ZaglavljeObrasca& z) {
+  const QVariantList vrednosti{QVariant::fromValue(b.sumaKoefOsnovica), QVariant::fromValue(b.netoUkupno),
+                               b.brojRadnika,
+                               QVariant::fromValue(b.netoMax),
+                               QVariant::fromValue(b.netoMin),
+                               QVariant::fromValue(gOsnovicaObracuna),
+                               z.datum,
+                               QVariant::fromValue(z.osnovica)};
+  int izmenjeno = 0;
+  if (!c.execute(QStringLiteral("UPDATE Rekgod SET uiz_ocr = ?, Neto = ?, br_radnika = ?, max = ?, min = ?, "
+                                "minimalac = ?, datum = ?, min_ispl = ? WHERE godina = ? AND mesec = ?"),
+                 vrednosti + QVariantList{mesec.godina, mesec.mesec}, &izmenjeno))
+    return std::nullopt;
+  if (izmenjeno > 0) return true;
+  return c.execute(QStringLiteral("INSERT INTO Rekgod (uiz_ocr, Neto, br_radnika, max, min, minimalac, datum, min_ispl, "
+                                  "godina, mesec) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                   vrednosti + QVariantList{mesec.godina, mesec.mesec});
+}
+
+Money iliTekuci(Money prethodni, Money tekuci) { return prethodni == Money() ? tekuci : prethodni; }
+
+}  // namespace
+
+bool PopuniUZ(const KontekstObrazaca& k) {
+  Connection& c = k.konekcija;
+  // One history row per month and run date; an index already there is no failure.
+  c.executeTolerant(QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS RekgodPK ON Rekgod (godina, mesec, datum)"));
+  if (!SaberiPoKoeficijentima(k)) return false;
+  const BrojkeOZ b = gOzBrojke;
+  const std::optional<ZaglavljeObrasca> z = CitajZaglavljeObrasca(c, k.tekuci.gTekuciBroj);
+  if (!z) return false;
+  const MesecObracuna ovaj{z->godina, z->mesec};
+  const MesecObracuna prethodni = PrethodniMesec(z->godina, z->mesec);
+  if (!upisiRekgod(c, ovaj, b, *z)) return false;
+
+  Recordset rs;
+  if (!rs.open(c, QStringLiteral("SELECT uiz_ocr, Neto, br_radnika, max, min FROM Rekgod WHERE godina = ? AND mesec = ?"),
+               {prethodni.godina, prethodni.mesec}))
+    return false;
+  if (rs.eof()) {
+    // The first month kept: the month before takes this run's figures.
+    if (!upisiRekgod(c, prethodni, b, *z)) return false;
+    gOzPrethodni = b;
+  } else {
+    gOzPrethodni = BrojkeOZ{IznosPolja(rs.value(u"uiz_ocr")), IznosPolja(rs.value(u"Neto")),
+                            static_cast<std::int16_t>(rs.integer(u"br_radnika")), IznosPolja(rs.value(u"min")),
+                            IznosPolja(rs.value(u"max"))};
+  }
+  const BrojkeOZ& p = gOzPrethodni;
+  const int brojP = p.brojRadnika == 0 ? b.brojRadnika : p.brojRadnika;
+  const QVariantList vrednosti{
+      QVariant::fromValue(b.sumaKoefOsnovica), QVariant::fromValue(iliTekuci(p.sumaKoefOsnovica, b.sumaKoefOsnovica)),
+      QVariant::fromValue(b.netoUkupno),       QVariant::fromValue(iliTekuci(p.netoUkupno, b.netoUkupno)),
+      b.brojRadnika,                           brojP,
+      b.brojRadnika,                           brojP,
+      QVariant::fromValue(b.netoMin),          QVariant::fromValue(iliTekuci(p.netoMin, b.netoMin)),
+      QVariant::fromValue(b.netoMax),          QVariant::fromValue(iliTekuci(p.netoMax, b.netoMax))};
+  const std::optional<QVariant> redova = c.scalar(QStringLiteral("SELECT COUNT(*) FROM UZ"));
+  if (!redova) return false;
+  if (redova->toInt() == 0)
+    return c.execute(QStringLiteral("INSERT INTO UZ (AOP1, AOP1p, AOP3, AOP3p, AOP9, AOP9p, AOP10, AOP10p, AOP15, "
+                                    "AOP15p, AOP16, AOP16p) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                     vrednosti);
+  return c.execute(QStringLiteral("UPDATE UZ SET AOP1 = ?, AOP1p = ?, AOP3 = ?, AOP3p = ?, AOP9 = ?, AOP9p = ?, "
+                                  "AOP10 = ?, AOP10p = ?, AOP15 = ?, AOP15p = ?, AOP16 = ?, AOP16p = ?"),
+                   vrednosti);
+}
+
+}  // namespace orsek

@@ -1,0 +1,217 @@
+#include "forms/ZajednickoOPD.h"
+
+#include "calculation/Podesavanja.h"
+#include "calculation/Stope.h"
+#include "foundation/Connection.h"
+#include "foundation/Poruka.h"
+#include "foundation/Recordset.h"
+
+#include <QDate>
+
+namespace orsek {
+namespace {
+
+QString kolonaDo(const Connection& c) {
+  return c.kind() == DbKind::Server ? QStringLiteral("\"do\"") : QStringLiteral("Do");
+}
+
+}  // namespace
+
+std::optional<PocetakOPD> PocniOPD(const KontekstObrazaca& k) {
+  Connection& c = k.konekcija;
+  std::optional<ZaglavljeObrasca> z = CitajZaglavljeObrasca(c, k.tekuci.gTekuciBroj);
+  if (!z) return std::nullopt;
+  k.tekuci.gTekuciUGodini = z->uGodini;
+  k.tekuci.gTekuciUMesecu = z->uMesecu;
+  const std::optional<QVariant> broj = c.scalar(
+      QStringLiteral("SELECT COUNT(*) FROM Obracun0 WHERE UGodini = ? AND UMesecu = ?"), {z->uGodini, z->uMesecu});
+  if (!broj) return std::nullopt;
+  PocetakOPD p{*z, false};
+  if (broj->toInt() > 1 && k.pitanje)
+    p.ceoMesec = k.pitanje(QString::fromLatin1(kPitanjeJednaIliZbirno), vbYesNo,
+                           QString::fromLatin1(kNaslovPopunjavanjaOPD1),
+                           QString::fromLatin1(kDugmadJednaZbirno)) == vbNo;
+  return p;
+}
+
+std::optional<RedMeseca> NadjiRedMeseca(Connection& c, const QString& tabela, const PocetakOPD& p) {
+  const ZaglavljeObrasca& z = p.zaglavlje;
+  const std::optional<QVariant> redova =
+      c.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE Godina = ? AND Mesec = ?").arg(tabela),
+               {z.uGodini, z.uMesecu});
+  if (!redova) return std::nullopt;
+  RedMeseca red;
+  red.nov = redova->toInt() == 0;
+  if (!red.nov && z.zakljucen) {
+    red.zamrznut = true;
+    return red;
+  }
+  if (red.nov || p.ceoMesec) {
+    Recordset rs;
+    if (!rs.open(c,
+                 QStringLiteral("SELECT MIN(Od) AS POd, MAX(%1) AS PDo FROM Obracun0 WHERE UGodini = ? AND UMesecu = ?")
+                     .arg(kolonaDo(c)),
+                 {z.uGodini, z.uMesecu}))
+      return std::nullopt;
+    red.period = {{QStringLiteral("PeriodOd"), rs.eof() ? QVariant() : rs.value(u"POd")},
+                  {QStringLiteral("PeriodDo"), rs.eof() ? QVariant() : rs.value(u"PDo")}};
+  }
+  return red;
+}
+
+std::optional<UkupnoRekapitulacije> Rekapituliraj(const KontekstObrazaca& k, const PocetakOPD& p) {
+  if (!k.rekapitulacija) return TrenutnoUkupnoRekapitulacije();
+  const RezultatRekapitulacije r = p.ceoMesec ? k.rekapitulacija(p.zaglavlje.uGodini, p.zaglavlje.uMesecu)
+                                              : k.rekapitulacija(QString(), QString());
+  if (!r.uspeh) return std::nullopt;
+  if (r.izvor == IzvorRekapitulacije::Obracun) return r.ukupno;
+  // The recapitulation from the IOPPD report leaves its amounts in the
+  // contribution rows only: the employer totals are read from there.
+  UkupnoRekapitulacije u = r.ukupno;
+  const std::pair<const char*, Money UkupnoRekapitulacije::*> kodovi[] = {
+      {"201", &UkupnoRekapitulacije::gUkupnoPIO1},         {"202", &UkupnoRekapitulacije::gUkupnoZdravstvo1},
+      {"203", &UkupnoRekapitulacije::gUkupnoNezaposleni1}, {"204", &UkupnoRekapitulacije::gUkupnoFondRada},
+      {"507", &UkupnoRekapitulacije::gUkupnoPrirez}};
+  for (const auto& [kod, clan] : kodovi) {
+    const std::optional<QVariant> v =
+        k.konekcija.scalar(QStringLiteral("SELECT SUM(Iznos) FROM Doprinosi WHERE Doprinos = ?"), {QString::fromLatin1(kod)});
+    if (!v) return std::nullopt;
+    u.*clan = IznosPolja(*v);
+  }
+  return u;
+}
+
+ObimLinija ObimMeseca(const PocetakOPD& p) {
+  // The month's runs are those paid out in it, whatever their numbers.
+  if (p.ceoMesec)
+    return {QStringLiteral("Broj IN (SELECT Broj FROM Obracun0 WHERE UGodini = ? AND UMesecu = ?)"),
+            {p.zaglavlje.uGodini, p.zaglavlje.uMesecu}};
+  return {QStringLiteral("Broj = ?"), {p.zaglavlje.broj}};
+}
+
+std::optional<Money> ZbirLinija(Connection& c, const QString& izraz, const ObimLinija& obim, const QString& status) {
+  const std::optional<QVariant> v =
+      c.scalar(QStringLiteral("SELECT %1 FROM Obracun WHERE %2 AND %3").arg(izraz, obim.uslov, status), obim.parametri);
+  if (!v) return std::nullopt;
+  return IznosPolja(*v);
+}
+
+Money GrupePoStopi::prosek() const {
+  if (grupa == 0) return Money();
+  return Money::fromUnits(linija).divided(Money::fromUnits(grupa)).rounded(1);
+}
+
+std::optional<GrupePoStopi> SaberiGrupePoStopi(Connection& c, const ObimLinija& obim, const QString& status) {
+  Recordset rs;
+  if (!rs.open(c,
+               QStringLiteral("SELECT COUNT(Radnik) AS Broj1, SUM(Bruto) AS Bruto1, SUM(Dodaci) AS Dodaci1 FROM Obracun "
+                              "WHERE %1 AND %2 GROUP BY Broj, StopaPoreza")
+                   .arg(obim.uslov, status),
+               obim.parametri))
+    return std::nullopt;
+  GrupePoStopi g;
+  for (; !rs.eof(); rs.moveNext()) {
+    const int broj = rs.integer(u"Broj1");
+    g.linija += broj;
+    g.najvise = std::max(g.najvise, broj);
+    ++g.grupa;
+    g.bruto += IznosPolja(rs.value(u"Bruto1"));
+    g.dodaci += IznosPolja(rs.value(u"Dodaci1"));
+  }
+  return g;
+}
+
+std::optional<ZbiroviMeseca> SaberiMesec(Connection& c, const ObimLinija& obim, const QString& status,
+                                         const QString& naknade) {
+  Recordset rs;
+  if (!rs.open(c,
+               QStringLiteral(
+                   "SELECT COUNT(*) AS Linija, SUM(KumulativPre) AS uKumulativ, SUM(Bruto) AS uBruto, "
+                   "SUM(%3) AS uNaknade, "
+                   "SUM(COALESCE(BrutoRegres, 0) + COALESCE(BrutoTopliObrok, 0) + COALESCE(BrutoPutniTroskovi, 0)) "
+                   "AS uOstala, SUM(Porez) AS uPorez, SUM(PioIznos) AS uPio, "
+                   "SUM(COALESCE(ZdravstvoIznos, 0) + COALESCE(Zdravstvo1Iznos, 0) + COALESCE(Zdravstvo2Iznos, 0) + "
+                   "COALESCE(Zdravstvo3Iznos, 0)) AS uZdravstvo, SUM(NezaposleniIznos) AS uNezaposleni, "
+                   "SUM(BolovanjeDo60) AS uBol60, SUM(BolovanjeOd60) AS uBol, SUM(Porodilje) AS uPorodilje "
+                   "FROM Obracun WHERE %1 AND %2")
+                   .arg(obim.uslov, status, naknade),
+               obim.parametri))
+    return std::nullopt;
+  ZbiroviMeseca s;
+  s.ima = !rs.eof() && rs.integer(u"Linija") > 0;
+  if (!s.ima) return s;
+  s.kumulativ = IznosPolja(rs.value(u"uKumulativ"));
+  s.bruto = IznosPolja(rs.value(u"uBruto"));
+  s.naknade = IznosPolja(rs.value(u"uNaknade"));
+  s.ostala = IznosPolja(rs.value(u"uOstala"));
+  s.porez = IznosPolja(rs.value(u"uPorez"));
+  s.pio = IznosPolja(rs.value(u"uPio"));
+  s.zdravstvo = IznosPolja(rs.value(u"uZdravstvo"));
+  s.nezaposleni = IznosPolja(rs.value(u"uNezaposleni"));
+  s.bolovanjeDo60 = IznosPolja(rs.value(u"uBol60"));
+  s.bolovanjeOd60 = IznosPolja(rs.value(u"uBol"));
+  s.porodilje = IznosPolja(rs.value(u"uPorodilje"));
+  return s;
+}
+
+UkupnoOPDN1 ZaposleniSaOPDN1(const ZbiroviMeseca& s, Money zarade, const std::optional<UkupnoOPDN1>& opdn1) {
+  UkupnoOPDN1 u{s.pio, s.zdravstvo, s.nezaposleni, zarade};
+  if (opdn1) {
+    u.PIO += opdn1->PIO;
+    u.Zdravstvo += opdn1->Zdravstvo;
+    u.Nezaposleni += opdn1->Nezaposleni;
+    u.Zarade += opdn1->Zarade;
+  }
+  return u;
+}
+
+bool MesecPoslePocetka(const ZaglavljeObrasca& z, const Podesavanja& o) {
+  const QDate mesec(z.uGodini.toInt(), z.uMesecu.toInt(), 1);
+  const QDate pocetak(o.gOdGodina.toInt(), o.gOdMesec.toInt(), 1);
+  // A month that forms no date is not after anything.
+  return mesec.isValid() && pocetak.isValid() && mesec > pocetak;
+}
+
+Money Prirez(Money porez, const Stope& stope) { return porez.percent(stope.gStopaPrireza).rounded(2); }
+
+std::optional<OvlascenoLice> OvlascenoLiceZaOPD1(Connection& c, const QString& pib, const QString& ime) {
+  OvlascenoLice lice{pib, ime};
+  if (!pib.isEmpty()) return lice;
+  Recordset rs;
+  if (!rs.open(c, QStringLiteral("SELECT PIBRadnika, OvlasteniRadnik FROM OPD1 WHERE PIBRadnika IS NOT NULL "
+                                 "ORDER BY Godina DESC, Mesec DESC")))
+    return std::nullopt;
+  if (!rs.eof()) {
+    lice.pib = rs.text(u"PIBRadnika");
+    if (!rs.isNull(u"OvlasteniRadnik")) lice.ime = rs.text(u"OvlasteniRadnik");
+  }
+  return lice;
+}
+
+std::optional<PrethodnaIsplata> PrethodnaIsplataGodine(Connection& c, const ZaglavljeObrasca& z,
+                                                       const Podesavanja& o) {
+  PrethodnaIsplata p;
+  if (z.uGodini < o.gOdGodina || z.uMesecu <= o.gOdMesec) return p;
+  Recordset rs;
+  if (!rs.open(c, QStringLiteral("SELECT Bruto, Mesec, Godina FROM OPD1 WHERE Godina = ? AND Mesec < ? "
+                                 "ORDER BY Mesec DESC"),
+               {z.uGodini, z.uMesecu}))
+    return std::nullopt;
+  if (!rs.eof()) {
+    p.iznos = IznosPolja(rs.value(u"Bruto"));
+    p.mesec = rs.text(u"Mesec").trimmed() + u'.' + rs.text(u"Godina").trimmed();
+  }
+  return p;
+}
+
+std::optional<UkupnoOPDN1> CitajUkupnoOPDN1(Connection& c, const QString& godina, const QString& mesec) {
+  Recordset rs;
+  if (!rs.open(c, QStringLiteral("SELECT PIO, Zdravstvo, Nezaposleni, Zarade FROM OPDN1 WHERE Godina = ? AND Mesec = ?"),
+               {godina, mesec}))
+    return std::nullopt;
+  if (rs.eof()) return UkupnoOPDN1{};
+  return UkupnoOPDN1{IznosPolja(rs.value(u"PIO")), IznosPolja(rs.value(u"Zdravstvo")), IznosPolja(rs.value(u"Nezaposleni")),
+                     IznosPolja(rs.value(u"Zarade"))};
+}
+
+}  // namespace orsek

@@ -1,0 +1,59 @@
+#include "forms/frmOPD1ev.h"
+
+#include "forms/ModelObrasca.h"
+
+#include "foundation/Connection.h"
+#include "foundation/ErrorReport.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace orsek {
+
+frmOPD1ev::frmOPD1ev(Connection& konekcija, QWidget* parent) : QDialog(parent), m_konekcija(konekcija) {
+  setObjectName(QStringLiteral("frmOPD1ev"));
+  setWindowTitle(QString::fromLatin1(kNaslovEvidencijeOPD1));
+  resize(589, 260);
+  auto* raspored = new QVBoxLayout(this);
+  m_grid = new QTableView(this);
+  m_grid->setObjectName(QStringLiteral("gridOPD"));
+  m_model = new ModelObrasca({QStringLiteral("Godina"), QStringLiteral("Mesec")}, this);
+  m_grid->setModel(m_model);
+  raspored->addWidget(m_grid, 1);
+  auto* dugmad = new QHBoxLayout;
+  dugmad->addStretch(1);
+  auto* izlaz = new QPushButton(QStringLiteral("&Izlaz"), this);
+  izlaz->setObjectName(QStringLiteral("cmdIzlaz"));
+  dugmad->addWidget(izlaz);
+  raspored->addLayout(dugmad);
+  connect(izlaz, &QPushButton::clicked, this, &frmOPD1ev::cmdIzlaz_Click);
+}
+
+bool frmOPD1ev::ucitaj() {
+  m_model->postaviRecordset(nullptr);
+  if (!m_rs.open(m_konekcija, QStringLiteral("SELECT Godina, Mesec, BrRadnika, Bruto, Porez, PorezPlacen FROM OPD1 "
+                                             "ORDER BY Godina, Mesec")))
+    return false;
+  m_rs.setUpdateTarget(QStringLiteral("OPD1"), {QStringLiteral("Godina"), QStringLiteral("Mesec")});
+  DozvoleTabele dozvole;
+  dozvole.izmena = true;
+  m_model->postaviRecordset(&m_rs, dozvole);
+  return true;
+}
+
+void frmOPD1ev::Prikaz() {
+  if (!ucitaj()) {
+    PrijaviGreskuBaze(QStringLiteral("frmOPD1ev"), m_konekcija);
+    return;
+  }
+  exec();
+}
+
+void frmOPD1ev::cmdIzlaz_Click() {
+  UpisiZapocetuIzmenu(m_grid);
+  close();
+}
+
+}  // namespace orsek

@@ -1,0 +1,306 @@
+#include "forms/frmObrazac.h"
+
+#include "forms/ModelObrasca.h"
+#include "forms/ObrasciOZUZ.h"
+#include "forms/PopuniOPD1.h"
+#include "forms/frmOPD1ev.h"
+
+#include "calculation/Stope.h"
+#include "database/NadogradnjaPomoc.h"
+#include "database/PraznaBaza.h"
+#include "foundation/Connection.h"
+#include "foundation/Poruka.h"
+#include "foundation/SqlDialect.h"
+#include "foundation/Transaction.h"
+#include "presentation/frmIzvestaji.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTableView>
+#include <QTransposeProxyModel>
+#include <QVBoxLayout>
+
+namespace orsek {
+namespace {
+
+// The columns each OPD kind shows, in order.
+const char* const kKoloneOPD1 =
+    "Godina, Mesec, OvlasteniRadnik, PIBRadnika, PeriodOd, PeriodDo, Bruto, Zarade, Naknade, OstalaLP, BrRadnika, "
+    "BrRadnika2, Porez, PIO, Zdravstvo, Nezaposleni, PIO1, Zdravstvo1, Nezaposleni1, Naknada1, Prirez, FondRada, "
+    "FondInvalidi";
+const char* const kKoloneOPD1Stari =
+    "Godina, Mesec, OvlasteniRadnik, PIBRadnika, PeriodOd, PeriodDo, PeriodOdUK, PeriodDoUK, PeriodOdPre, PeriodDoPre, "
+    "Bruto, Zarade, Naknade, Dodaci, OstalaLP, PorezUK, PorezPre, PorezZaUplatu, PIO, Zdravstvo, Nezaposleni, PIO1, "
+    "Zdravstvo1, Nezaposleni1, Naknada1";
+const char* const kKoloneOPD1N =
+    "Godina, Mesec, OvlasteniRadnik, PIBRadnika, PeriodOd, PeriodDo, Bruto, Zarade, Naknade, BrRadnika, BrRadnika2, "
+    "Porez, PIO, Zdravstvo, Nezaposleni, PIO1, Zdravstvo1, Nezaposleni1, Naknada1, Prirez, FondRada, FondInvalidi";
+const char* const kKoloneOPDN1 =
+    "Godina, Mesec, OvlasteniRadnik, PIBRadnika, PeriodOd, PeriodDo, PeriodOdUK, PeriodDoUK, PeriodOdPre, PeriodDoPre, "
+    "Bruto, Zarade, Naknade, Dodaci, OstalaLP, PIO, Zdravstvo, Nezaposleni";
+
+/// The caption of a field: the column's name as the kind lists it (the
+/// server gives the names in lower case), or the caption that differs from it.
+QString natpis(const QString& polje, const QStringList& kolone) {
+  QString ime = polje;
+  for (const QString& k : kolone)
+    if (k.compare(polje, Qt::CaseInsensitive) == 0) ime = k;
+  static const QHash<QString, QString> natpisi{
+      {QStringLiteral("pibradnika"), QStringLiteral("PIB Radnika")},
+      {QStringLiteral("brradnika2"), QStringLiteral("MaxBrRadnika")},
+      {QStringLiteral("pio"), QStringLiteral("Pio")},
+      {QStringLiteral("pio1"), QStringLiteral("Pio Poslodavac")},
+      {QStringLiteral("periododuk"), QStringLiteral("Period Od Ukupno")},
+      {QStringLiteral("perioddouk"), QStringLiteral("Period Do Ukupno")},
+      {QStringLiteral("periododpre"), QStringLiteral("Period Od Prethodni")},
+      {QStringLiteral("perioddopre"), QStringLiteral("Period Do Prethodni")},
+      {QStringLiteral("porezuk"), QStringLiteral("PorezUk")}};
+  return natpisi.value(ime.toLower(), ime);
+}
+
+/// The columns an older OPD1 (and an OPDN1 copied from it) may lack.
+std::vector<nadogradnja::NovaKolona> noveKoloneOPD(DbKind vrsta) {
+  std::vector<nadogradnja::NovaKolona> kolone;
+  for (const char* ime : {"FondRada", "FondInvalidi", "Porez3", "Porez4", "Porez5", "Prirez"})
+    kolone.push_back({QString::fromLatin1(ime), nadogradnja::tipNovca(DbKind::Embedded), nadogradnja::tipNovca(vrsta),
+                      QString(), QString()});
+  return kolone;
+}
+
+QString stopa(Money m) { return m.rounded(0).toPlainText(0); }
+
+}  // namespace
+
+frmObrazac::frmObrazac(const KontekstObrazaca& kontekst, QWidget* parent) : QDialog(parent), m_k(kontekst) {
+  setObjectName(QStringLiteral("frmObrazac"));
+  setWindowTitle(QStringLiteral("Obrazac "));
+  resize(476, 431);
+  noviIzvestaj = [] { return frmIzvestaji::novi(); };
+  prikazEvidencije = [](frmOPD1ev& e) { e.Prikaz(); };
+
+  auto* raspored = new QHBoxLayout(this);
+  m_okvir = new QGroupBox(this);
+  auto* uOkviru = new QVBoxLayout(m_okvir);
+  m_grid = new QTableView(m_okvir);
+  m_grid->setObjectName(QStringLiteral("grid"));
+  uOkviru->addWidget(m_grid);
+  raspored->addWidget(m_okvir, 1);
+  m_model = new ModelObrasca({QStringLiteral("Godina"), QStringLiteral("Mesec")}, this);
+  m_transponovan = new QTransposeProxyModel(this);
+  m_transponovan->setSourceModel(m_model);
+
+  auto* panel = new QVBoxLayout;
+  auto* stampa = new QPushButton(QStringLiteral("&Stampa"), this);
+  stampa->setObjectName(QStringLiteral("cmdStampa0"));
+  stampa->setToolTip(QStringLiteral("Stampa obrasca "));
+  m_okreni = new QCheckBox(QStringLiteral("Okreni"), this);
+  m_okreni->setObjectName(QStringLiteral("Check1"));
+  m_okreni->setToolTip(QStringLiteral("Štampaj obrazac po širini papira (Landscape)"));
+  m_okreni->hide();
+  auto* blanko = new QPushButton(QStringLiteral("Stampa &Blanko"), this);
+  blanko->setObjectName(QStringLiteral("cmdStampa1"));
+  blanko->setToolTip(QStringLiteral("Stampa nepopunjenog obrascaobrasca "));
+  auto* izlaz = new QPushButton(QStringLiteral("&Izlaz"), this);
+  izlaz->setObjectName(QStringLiteral("cmdIzlaz"));
+  izlaz->setToolTip(QStringLiteral("Zatvori masku i odustani od štampe"));
+  m_porezi = new QPushButton(QStringLiteral("&Porezi"), this);
+  m_porezi->setObjectName(QStringLiteral("cmdPorezi"));
+  m_porezi->setToolTip(QStringLiteral("Evidencija prethodno placenog poreza za OPD1 obrazac"));
+  m_porezi->hide();
+  for (QWidget* w : std::initializer_list<QWidget*>{stampa, m_okreni, blanko, izlaz, m_porezi}) panel->addWidget(w);
+  panel->addStretch(1);
+  raspored->addLayout(panel);
+
+  connect(stampa, &QPushButton::clicked, this, [this] { cmdStampa_Click(0); });
+  connect(blanko, &QPushButton::clicked, this, [this] { cmdStampa_Click(1); });
+  connect(izlaz, &QPushButton::clicked, this, &QDialog::close);
+  connect(m_porezi, &QPushButton::clicked, this, &frmObrazac::cmdPorezi_Click);
+}
+
+frmObrazac::~frmObrazac() { m_model->postaviRecordset(nullptr); }
+
+void frmObrazac::poruka(const QString& tekst, int stil) {
+  if (m_k.pitanje) m_k.pitanje(tekst, stil, QString(), QString());
+}
+
+void frmObrazac::Prikaz(const QString& spObrazac) {
+  if (pripremi(spObrazac)) exec();
+}
+
+bool frmObrazac::pripremi(const QString& spObrazac) {
+  Connection& c = m_k.konekcija;
+  const std::optional<ZaglavljeObrasca> z = CitajZaglavljeObrasca(c, m_k.tekuci.gTekuciBroj);
+  if (!z) {
+    poruka(QString::fromLatin1(kNemoguceOtvaranjeObrasca), vbCritical);
+    return false;
+  }
+  m_godina = z->uGodini;
+  m_mesec = z->uMesecu;
+  gOsnovicaObracuna = z->osnovica;
+  m_vrsta = spObrazac;
+  m_noviRaspored = true;
+  if (m_vrsta == u"OPD1st") {
+    m_vrsta = QStringLiteral("OPD1");
+    m_noviRaspored = false;
+  }
+
+  // Each build is one write: on a failure nothing of it stays.
+  auto gradi = [&](bool (*graditelj)(const KontekstObrazaca&)) {
+    Transaction t(c);
+    return t.isActive() && graditelj(m_k) && t.commit();
+  };
+  bool uspeh = true;
+  if (m_vrsta == u"OPD1") {
+    uspeh = otvoriOPD(QStringLiteral("OPD1")) &&
+            gradi(m_noviRaspored ? &PopuniOPD1 : &PopuniOPD1Stari);
+    m_okreni->setVisible(m_noviRaspored);
+    setWindowTitle(QStringLiteral("Obrazac OPD1"));
+  } else if (m_vrsta == u"OPDN1" || m_vrsta == u"OPD1N") {
+    uspeh = otvoriOPD(QStringLiteral("OPDN1")) &&
+            gradi(&PopuniOPDN1);
+    setWindowTitle(m_vrsta == u"OPD1N" ? QStringLiteral("Obrazac OPD1-N") : QStringLiteral("Obrazac OPDN1"));
+  } else if (m_vrsta == u"OZ") {
+    const std::optional<QVariant> redova = c.scalar(QStringLiteral("SELECT COUNT(*) FROM Koef"));
+    uspeh = redova.has_value();
+    if (uspeh && redova->toInt() == 0) {
+      // One empty group for the user to fill in the master data.
+      c.execute(QStringLiteral("INSERT INTO Koef (brrad, izn) VALUES (0, 0)"));
+      poruka(QString::fromLatin1(kNemateKoeficijente), vbInformation);
+      return false;
+    }
+    uspeh = uspeh && gradi(&PopuniOZ) &&
+            otvori(QStringLiteral("SELECT * FROM Koef ORDER BY Grupa"), {}, QString(), {});
+    setWindowTitle(QStringLiteral("Obrazac OZ"));
+  } else if (m_vrsta == u"UZ") {
+    setWindowTitle(QStringLiteral("Obrazac UZ"));
+    // The single row is its own key.
+    uspeh = gradi(&PopuniUZ) &&
+            otvori(QStringLiteral("SELECT * FROM UZ"), {}, QStringLiteral("UZ"),
+                   {QStringLiteral("AOP1"), QStringLiteral("AOP1p"), QStringLiteral("AOP3"), QStringLiteral("AOP3p"),
+                    QStringLiteral("AOP9"), QStringLiteral("AOP9p"), QStringLiteral("AOP10"), QStringLiteral("AOP10p"),
+                    QStringLiteral("AOP15"), QStringLiteral("AOP15p"), QStringLiteral("AOP16"),
+                    QStringLiteral("AOP16p")});
+  }
+  if (!uspeh) {
+    poruka(QString::fromLatin1(kNemoguceOtvaranjeObrasca) + m_vrsta, vbCritical);
+    return false;
+  }
+  if (m_vrsta == u"OPD1" || m_vrsta == u"OPDN1" || m_vrsta == u"OPD1N") {
+    // The query is read after the build, so that the grid shows what it wrote.
+    const QString tabela = m_vrsta == u"OPD1" ? QStringLiteral("OPD1") : QStringLiteral("OPDN1");
+    const QString kolone = QString::fromLatin1(m_vrsta == u"OPD1"    ? (m_noviRaspored ? kKoloneOPD1 : kKoloneOPD1Stari)
+                                               : m_vrsta == u"OPD1N" ? kKoloneOPD1N
+                                                                     : kKoloneOPDN1);
+    m_kolone = kolone.split(QStringLiteral(", "));
+    if (!otvori(QStringLiteral("SELECT %1 FROM %2 WHERE Godina = ? AND Mesec = ?").arg(kolone, tabela),
+                {m_godina, m_mesec}, tabela, {QStringLiteral("Godina"), QStringLiteral("Mesec")})) {
+      poruka(QString::fromLatin1(kNemoguceOtvaranjeObrasca) + m_vrsta, vbCritical);
+      return false;
+    }
+    m_porezi->show();
+  }
+  if (m_rs.isOpen()) prikaziRed(m_vrsta != u"OZ");
+  return true;
+}
+
+bool frmObrazac::otvoriOPD(const QString& tabela) {
+  Connection& c = m_k.konekcija;
+  // A database made before the OPD1-N was kept gets the table; an older
+  // table gets each column it lacks, one by one.
+  const std::optional<bool> postoji = ProveraTabele(tabela, &c);
+  if (!postoji || (!*postoji && !DodajNedostajuceTabele(c, {tabela}))) return false;
+  QStringList dodate;
+  Transaction t(c);
+  return t.isActive() && nadogradnja::dodajKolone(c, tabela, noveKoloneOPD(c.kind()), dodate) && t.commit();
+}
+
+bool frmObrazac::otvori(const QString& sql, const QVariantList& parametri, const QString& tabela,
+                        const QStringList& kljuc) {
+  m_model->postaviRecordset(nullptr);
+  if (!m_rs.open(m_k.konekcija, sql, parametri)) return false;
+  DozvoleTabele dozvole;
+  if (!tabela.isEmpty()) {
+    m_rs.setUpdateTarget(tabela, kljuc);
+    dozvole.izmena = true;
+  }
+  m_model->postaviRecordset(&m_rs, dozvole);
+  for (int i = 0; i < m_model->columnCount(); ++i)
+    m_model->setHeaderData(i, Qt::Horizontal, natpis(m_model->polje(i), m_kolone));
+  return true;
+}
+
+void frmObrazac::prikaziRed(bool jedanRed) {
+  // One row is shown with a line per column.
+  m_grid->setModel(jedanRed ? static_cast<QAbstractItemModel*>(m_transponovan) : m_model);
+  m_grid->horizontalHeader()->setStretchLastSection(true);
+  m_okvir->setTitle(QStringLiteral("Podaci za obrazac"));
+}
+
+bool frmObrazac::ponovoProcitajRed(const QString& tabela) {
+  m_model->postaviRecordset(nullptr);
+  return m_rs.open(m_k.konekcija, QStringLiteral("SELECT * FROM %1 WHERE Godina = ? AND Mesec = ?").arg(tabela),
+                   {m_godina, m_mesec});
+}
+
+void frmObrazac::cmdStampa_Click(int index) {
+  UpisiZapocetuIzmenu(m_grid);
+  const bool blanko = index == 1;
+  frmIzvestaji* r = nullptr;
+  auto izvestaj = [&]() -> frmIzvestaji* {
+    if (r == nullptr) r = noviIzvestaj();
+    return r;
+  };
+  auto stope = [&] {
+    izvestaj()->ParametarDodaj(QStringLiteral("cStopa1"), stopa(m_k.stope.gPorezStopa1));
+    izvestaj()->ParametarDodaj(QStringLiteral("cStopa2"), stopa(m_k.stope.gPorezStopa2));
+    izvestaj()->ParametarDodaj(QStringLiteral("cStopa3"), stopa(m_k.stope.gPorezStopa3));
+  };
+  hide();
+  QString ime;
+  Recordset* podaci = &m_rs;
+  if (m_vrsta == u"OPD1") {
+    if (blanko) {
+      ime = QStringLiteral("OPD1-2010bl");
+    } else {
+      ponovoProcitajRed(QStringLiteral("OPD1"));
+      if (m_noviRaspored) stope();
+      ime = !m_noviRaspored             ? QStringLiteral("OPD1-2009")
+            : m_okreni->isChecked()     ? QStringLiteral("OPD1NoviL")
+                                        : QStringLiteral("OPD1-2010");
+    }
+  } else if (m_vrsta == u"OPDN1") {
+    if (!blanko) ponovoProcitajRed(QStringLiteral("OPDN1"));
+    ime = blanko ? QStringLiteral("OPDN1bl") : QStringLiteral("OPDN1");
+  } else if (m_vrsta == u"OPD1N") {
+    stope();
+    if (!blanko) ponovoProcitajRed(QStringLiteral("OPDN1"));
+    ime = blanko ? QStringLiteral("OPD1-Nbl") : QStringLiteral("OPD1-N");
+  } else if (m_vrsta == u"OZ" || m_vrsta == u"UZ") {
+    // The statistical forms name the run's accrual month.
+    m_godina = m_k.tekuci.gTekucaGodina;
+    m_mesec = m_k.tekuci.gTekuciMesec;
+    izvestaj()->UslovDokumenta =
+        QStringLiteral("za mjesec: ") + m_mesec + QStringLiteral("   ") + m_godina + QStringLiteral(" godine");
+    if (m_vrsta == u"OZ") {
+      const std::optional<ZaglavljeObrasca> z = CitajZaglavljeObrasca(m_k.konekcija, m_k.tekuci.gTekuciBroj);
+      izvestaj()->ParametarDodaj(QStringLiteral("ocrOKU"), z ? z->minimalac.toPlainText(2) : QString());
+      izvestaj()->ParametarDodaj(QStringLiteral("ocrPOSL"), z ? z->osnovica.toPlainText(2) : QString());
+    }
+    ime = m_vrsta + (blanko ? QStringLiteral("bl") : QString());
+    if (blanko) podaci = nullptr;
+  }
+  m_poslednjiIzvestaj = ime;
+  if (!ime.isEmpty()) izvestaj()->Prikaz(ime, podaci, {}, QString::fromLatin1(kDefinicijeObrazaca), false, false, 0);
+  else if (r != nullptr) r->deleteLater();
+  close();
+}
+
+void frmObrazac::cmdPorezi_Click() {
+  frmOPD1ev evidencija(m_k.konekcija, this);
+  prikazEvidencije(evidencija);
+}
+
+}  // namespace orsek

@@ -1,0 +1,141 @@
+// The demo company's way to its monthly forms: closing the last run through
+// the main window builds the OPD1 row of its pay-out month, the UZ row and
+// the history of its accrual month; the reports menu opens the form window on
+// that row, and the form prints to a PDF.
+#include "GlavniProzorTestPomoc.h"
+#include "../presentation/IzvestajTestPomoc.h"
+#include "app/DemoFirma.h"
+#include "forms/frmObrazac.h"
+
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QMenuBar>
+
+#include <gtest/gtest.h>
+
+namespace orsek::test {
+namespace {
+
+class PutObrazacaNaDemou : public ProzorNaBazi {
+ protected:
+  void SetUp() override {
+    ProzorNaBazi::SetUp();
+    ASSERT_TRUE(m_folder.isValid());
+    m_stariPutBaze = gPutBaze;
+    gPutBaze = m_folder.path();
+    ASSERT_TRUE(PostaviDefinicijeIzvestaja(gPutBaze));
+    QString greska;
+    ASSERT_TRUE(NapuniDemoFirmu(db(), m_podesavanja, &greska)) << greska.toStdString();
+  }
+  void TearDown() override {
+    ZatvoriProzoreIzvestaja();
+    gPutBaze = m_stariPutBaze;
+    ProzorNaBazi::TearDown();
+  }
+
+  QAction* stavka(frmMain& f, const QString& natpis) {
+    for (QAction* a : f.menuBar()->findChildren<QAction*>())
+      if (a->text() == natpis) return a;
+    ADD_FAILURE() << "no menu item " << natpis.toStdString();
+    return nullptr;
+  }
+  Money iznosIz(Connection& k, const QString& sql, const QVariantList& p) {
+    const std::optional<QVariant> v = k.scalar(sql, p);
+    EXPECT_TRUE(v.has_value()) << k.lastErrorText().toStdString();
+    return Money::fromVariant(v.value_or(QVariant())).value_or(Money());
+  }
+
+  QTemporaryDir m_folder;
+  QString m_stariPutBaze;
+};
+
+TEST_P(PutObrazacaNaDemou, ClosingTheLastRunBuildsItsFormsAndTheFormWindowShowsAndPrintsThem) {
+  frmMain& f = ucitajProzor();
+  Connection& k = *gKonekcija;
+  Recordset poslednji;
+  ASSERT_TRUE(poslednji.open(k, QStringLiteral("SELECT * FROM Obracun0 ORDER BY Broj DESC")));
+  const int broj = poslednji.integer(u"Broj");
+  ASSERT_EQ(f.broj(), broj);
+  ASSERT_FALSE(Ukljuceno(poslednji.value(u"Zakljucen"))) << "the demo leaves its last run open";
+  const QVariantList isplata{poslednji.text(u"UGodini").trimmed(), poslednji.text(u"UMesecu").trimmed()};
+  const QVariantList obracun{poslednji.text(u"Godina").trimmed(), poslednji.text(u"Mesec").trimmed()};
+  // Earlier runs' closing built their months' rows as well.
+  EXPECT_GT(k.scalar(QStringLiteral("SELECT COUNT(*) FROM OPD1"))->toInt(), 0);
+  k.execute(QStringLiteral("DELETE FROM OPD1 WHERE Godina = ? AND Mesec = ?"), isplata);
+
+  QAction* zakljuci = stavka(f, QStringLiteral("&2. Zakljuci obracun"));
+  ASSERT_NE(zakljuci, nullptr);
+  zakljuci->trigger();
+  ASSERT_TRUE(Ukljuceno(k.scalar(QStringLiteral("SELECT Zakljucen FROM Obracun0 WHERE Broj = ?"), {broj}).value()))
+      << m_pitanja.tekstovi().join(u'\n').toStdString();
+
+  // The OPD1 row of the pay-out month: the gross and tax of the run's lines,
+  // the tax counted as paid once the run is closed.
+  const QString izRedova = QStringLiteral("FROM Obracun WHERE Broj = ? AND Status IN (1, 3)");
+  const Money bruto = iznosIz(k, QStringLiteral("SELECT SUM(Bruto) ") + izRedova, {broj});
+  ASSERT_GT(bruto, Money());
+  const QString izOPD1 = QStringLiteral(" FROM OPD1 WHERE Godina = ? AND Mesec = ?");
+  EXPECT_EQ(iznosIz(k, QStringLiteral("SELECT Bruto") + izOPD1, isplata), bruto);
+  const Money porez = iznosIz(k, QStringLiteral("SELECT Porez") + izOPD1, isplata);
+  EXPECT_GT(porez, Money());
+  EXPECT_EQ(iznosIz(k, QStringLiteral("SELECT PorezPlacen") + izOPD1, isplata), porez);
+  EXPECT_EQ(k.scalar(QStringLiteral("SELECT COUNT(*) FROM UZ"))->toInt(), 1);
+  EXPECT_EQ(k.scalar(QStringLiteral("SELECT COUNT(*) FROM Rekgod WHERE godina = ? AND mesec = ?"), obracun)->toInt(), 1);
+  const Money netoUZ = iznosIz(k, QStringLiteral("SELECT AOP16 FROM UZ"), {});
+  EXPECT_EQ(netoUZ, iznosIz(k, QStringLiteral("SELECT MAX(Neto) FROM Obracun WHERE Broj = ?"), {broj}));
+
+  // The reports menu opens the form on that row, unchanged now that the run
+  // is closed, and prints it across the page.
+  const QString pdf = joinPath(m_folder.path(), QStringLiteral("OPD1.PDF"));
+  bool prikazan = false;
+  f.prikazObrasca = [&](frmObrazac& w) {
+    prikazan = true;
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Obrazac OPD1"));
+    EXPECT_EQ(w.recordset().recordCount(), 1);
+    EXPECT_EQ(w.recordset().money(u"Bruto"), bruto);
+    w.okreni()->setChecked(true);
+    w.noviIzvestaj = [&pdf] { return izvestajUPdf(pdf); };
+    odgovoriPdfom();
+    w.cmdStampa_Click(0);
+    EXPECT_EQ(w.poslednjiIzvestaj(), QStringLiteral("OPD1NoviL"));
+  };
+  QAction* opd1 = stavka(f, QStringLiteral("&5. Obrazac OPD1"));
+  ASSERT_NE(opd1, nullptr);
+  ASSERT_TRUE(opd1->isEnabled());
+  opd1->trigger();
+  ASSERT_TRUE(prikazan) << m_pitanja.tekstovi().join(u'\n').toStdString();
+  ASSERT_TRUE(QFileInfo::exists(pdf));
+  const QString tekst = tekstPdfa(pdf);
+  EXPECT_TRUE(tekst.contains(QStringLiteral("Obrazac OPD1"))) << tekst.toStdString();
+  EXPECT_TRUE(tekst.contains(uIzvestaju(QVariant::fromValue(bruto)))) << tekst.toStdString();
+  EXPECT_EQ(iznosIz(k, QStringLiteral("SELECT PorezPlacen") + izOPD1, isplata), porez);
+}
+
+TEST_P(PutObrazacaNaDemou, AFailingBuilderLeavesTheRunOpenAndTheFormsAsTheyWere) {
+  frmMain& f = ucitajProzor();
+  Connection& k = *gKonekcija;
+  const int broj = f.broj();
+  const int opd1 = k.scalar(QStringLiteral("SELECT COUNT(*) FROM OPD1"))->toInt();
+  const int rekgod = k.scalar(QStringLiteral("SELECT COUNT(*) FROM Rekgod"))->toInt();
+  // The OPD1 builder fails after OZ and UZ have written their rows.
+  ZakljucenjeObracuna& z = f.zivotniTok().zakljucenje;
+  const std::function<bool()> pravi = z.PopuniOPD1;
+  z.PopuniOPD1 = [&] {
+    EXPECT_TRUE(pravi());
+    return false;
+  };
+  k.execute(QStringLiteral("UPDATE UZ SET AOP3 = 1"));
+  QAction* zakljuci = stavka(f, QStringLiteral("&2. Zakljuci obracun"));
+  ASSERT_NE(zakljuci, nullptr);
+  zakljuci->trigger();
+  EXPECT_FALSE(Ukljuceno(k.scalar(QStringLiteral("SELECT Zakljucen FROM Obracun0 WHERE Broj = ?"), {broj}).value()));
+  EXPECT_TRUE(m_pitanja.tekstovi().join(u'\n').contains(QStringLiteral("Greska br. ")));
+  EXPECT_EQ(k.scalar(QStringLiteral("SELECT COUNT(*) FROM OPD1"))->toInt(), opd1);
+  EXPECT_EQ(k.scalar(QStringLiteral("SELECT COUNT(*) FROM Rekgod"))->toInt(), rekgod);
+  EXPECT_EQ(iznosIz(k, QStringLiteral("SELECT AOP3 FROM UZ"), {}), Money::fromUnits(1));
+}
+
+ORSEK_ON_EVERY_DATABASE(PutObrazacaNaDemou);
+
+}  // namespace
+}  // namespace orsek::test
