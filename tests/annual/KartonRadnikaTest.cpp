@@ -78,9 +78,16 @@ TEST_P(KartonRadnikaTest, TheCopyTwiceGivesTheSameCardsAndPassesOverRunsWithoutL
   EXPECT_EQ(zbir.money(u"BolovanjeBruto"), novac("50"));
 }
 
-TEST_P(KartonRadnikaTest, TheUpgradeIsIdempotent) {
-  EXPECT_TRUE(DopuniKarton(db()));
-  EXPECT_TRUE(DopuniKarton(db()));
+TEST_P(KartonRadnikaTest, AnOlderTableGetsTheSickLeaveColumnsAndItsEmployeeColumnRenamedOnce) {
+  izvrsi(QStringLiteral("INSERT INTO Karton (Radnik, god, mes, sati) VALUES ('0001', '2024', '03', 168)"));
+  // The table as older databases have it.
+  izvrsi(QStringLiteral("ALTER TABLE Karton RENAME COLUMN Radnik TO id"));
+  izvrsi(QStringLiteral("ALTER TABLE Karton DROP COLUMN BolovanjeSati"));
+  izvrsi(QStringLiteral("ALTER TABLE Karton DROP COLUMN Bolovanje"));
+  ASSERT_TRUE(DopuniKarton(db())) << db().lastErrorText().toStdString();
+  EXPECT_EQ(vrednost(QStringLiteral("SELECT Radnik FROM Karton WHERE god = '2024'")).toString(), QStringLiteral("0001"));
+  EXPECT_EQ(vrednost(QStringLiteral("SELECT COUNT(*) FROM Karton WHERE BolovanjeSati = 0 AND Bolovanje = 0")).toInt(), 1);
+  ASSERT_TRUE(DopuniKarton(db()));
   EXPECT_TRUE(db().execute(QStringLiteral("SELECT Radnik, BolovanjeSati, Bolovanje FROM Karton")));
 }
 
