@@ -2,6 +2,7 @@
 
 #include "foundation/Connection.h"
 #include "foundation/ErrorReport.h"
+#include "foundation/Money.h"
 #include "foundation/Recordset.h"
 #include "foundation/SqlDialect.h"
 
@@ -12,14 +13,12 @@ namespace orsek {
 
 ModelPogleda::ModelPogleda(QObject* parent) : QAbstractTableModel(parent) {}
 
-void ModelPogleda::postavi(Recordset* rs, const QStringList& polja, const QStringList& naslovi, bool izmena) {
+void ModelPogleda::postavi(Recordset* rs, const QList<Kolona>& kolone) {
   beginResetModel();
   m_rs = rs;
-  m_polja = polja;
-  m_naslovi = naslovi;
-  m_izmena = izmena;
+  m_kolone = kolone;
   m_izvor.clear();
-  for (const QString& p : polja) m_izvor << (rs != nullptr ? rs->fieldIndex(p) : -1);
+  for (const Kolona& k : kolone) m_izvor << (rs != nullptr ? rs->fieldIndex(k.polje) : -1);
   endResetModel();
 }
 
@@ -35,7 +34,7 @@ int ModelPogleda::rowCount(const QModelIndex& parent) const {
 }
 
 int ModelPogleda::columnCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : static_cast<int>(m_polja.size());
+  return parent.isValid() ? 0 : static_cast<int>(m_kolone.size());
 }
 
 QVariant ModelPogleda::data(const QModelIndex& index, int role) const {
@@ -44,25 +43,32 @@ QVariant ModelPogleda::data(const QModelIndex& index, int role) const {
   if (role == Qt::EditRole) return v;
   if (role == Qt::TextAlignmentRole) return index.column() >= 7 ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant();
   if (role != Qt::DisplayRole || v.isNull()) return {};
-  if (const std::optional<QDate> d = index.column() >= 5 && index.column() <= 6 ? kaoDatum(v) : std::nullopt)
-    return QLocale().toString(*d, QLocale::ShortFormat);
+  if (m_kolone[index.column()].datum) {
+    if (const std::optional<QDate> d = kaoDatum(v)) return QLocale().toString(*d, QLocale::ShortFormat);
+  }
+  const int decimala = m_kolone[index.column()].decimala;
+  if (decimala >= 0) {
+    if (const std::optional<Money> m = Money::fromVariant(v)) return m->toDisplay(QLocale(), decimala);
+  }
   return v;
 }
 
 QVariant ModelPogleda::headerData(int section, Qt::Orientation orientation, int role) const {
-  if (orientation == Qt::Horizontal && role == Qt::DisplayRole) return m_naslovi.value(section);
+  if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < m_kolone.size())
+    return m_kolone[section].naslov;
   return QAbstractTableModel::headerData(section, orientation, role);
 }
 
 Qt::ItemFlags ModelPogleda::flags(const QModelIndex& index) const {
   Qt::ItemFlags f = QAbstractTableModel::flags(index);
-  if (m_izmena && m_izvor.value(index.column(), -1) >= 0) f |= Qt::ItemIsEditable;
+  if (index.isValid() && m_kolone[index.column()].izmena && m_izvor.value(index.column(), -1) >= 0)
+    f |= Qt::ItemIsEditable;
   return f;
 }
 
 bool ModelPogleda::setData(const QModelIndex& index, const QVariant& value, int role) {
   if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable) || !m_rs->moveTo(index.row())) return false;
-  if (!m_rs->setValue(m_polja[index.column()], value) || !m_rs->update()) {
+  if (!m_rs->setValue(m_kolone[index.column()].polje, value) || !m_rs->update()) {
     m_rs->cancelUpdate();
     if (Connection* k = m_rs->connection()) PrijaviGreskuBaze(QStringLiteral("Upis izmene"), *k);
     return false;

@@ -6,7 +6,8 @@
 // once when the model allows them.
 
 #include <QAbstractTableModel>
-#include <QStringList>
+#include <QList>
+#include <QString>
 
 namespace orsek {
 
@@ -18,9 +19,19 @@ class ModelPogleda : public QAbstractTableModel {
  public:
   explicit ModelPogleda(QObject* parent = nullptr);
 
-  /// Shows `rs` (not owned) under these fields and captions; with `izmena`
-  /// the cells of fields the recordset has can be changed.
-  void postavi(Recordset* rs, const QStringList& polja, const QStringList& naslovi, bool izmena);
+  /// How a column is shown: the caption, the decimals of an amount (-1: the
+  /// value as it comes), whether its cells can be changed and whether it
+  /// holds dates.
+  struct Kolona {
+    QString polje, naslov;
+    int decimala = -1;
+    bool izmena = false;
+    bool datum = false;  ///< shown as the regional short date
+  };
+
+  /// Shows `rs` (not owned) in these columns; a column can be changed only
+  /// when the recordset has its field.
+  void postavi(Recordset* rs, const QList<Kolona>& kolone);
   /// Lets go of the recordset (before it is closed or reopened).
   void odvezi();
 
@@ -33,9 +44,8 @@ class ModelPogleda : public QAbstractTableModel {
 
  private:
   Recordset* m_rs = nullptr;
-  QStringList m_polja, m_naslovi;
+  QList<Kolona> m_kolone;
   QList<int> m_izvor;
-  bool m_izmena = false;
 };
 
 }  // namespace orsek

@@ -202,13 +202,14 @@ void frmM4::PrikaziPodatkeM4() {
 }
 
 void frmM4::rasporedi(bool korekcija) {
-  QStringList polja, naslovi;
+  // The rows of the form are edited in place; the levy is no column of it.
+  QList<ModelPogleda::Kolona> kolone;
   for (int c = 0; c < m_kolona; ++c) {
     const KolonaM4 k = KolonaPogleda(m_pogled, c);
-    polja << QString::fromLatin1(k.polje);
-    naslovi << QString::fromUtf8(k.naslov);
+    kolone.append({QString::fromLatin1(k.polje), QString::fromUtf8(k.naslov), c == 19 ? 3 : (c >= 9 ? 2 : -1),
+                   m_pogled == PogledM4::M4Obrazac && c != 18, c == 5 || c == 6});
   }
-  m_model->postavi(&m_rs, polja, naslovi, m_pogled == PogledM4::M4Obrazac);
+  m_model->postavi(&m_rs, kolone);
   // The grid helper serves the grid: filter bar, sorting, printing. It may
   // give the grid a header of its own, so the columns are hidden after it.
   gGrid = std::make_unique<clsGrid>();

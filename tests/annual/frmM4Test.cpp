@@ -95,6 +95,13 @@ TEST_P(frmM4Test, TheFourViewsShowTheirTotalsAndPrintTheirReports) {
   EXPECT_FALSE(w->grid()->isColumnHidden(20)) << "one employee has an hours correction";
   EXPECT_TRUE(w->grid()->isColumnHidden(10));
   EXPECT_EQ(w->grid()->model()->headerData(12, Qt::Horizontal).toString(), QStringLiteral("Bruto Naknade"));
+  // A changed gross is saved into the form and the totals follow it.
+  QAbstractItemModel* model = w->grid()->model();
+  EXPECT_FALSE(model->flags(model->index(0, 18)) & Qt::ItemIsEditable) << "the levy is no column of the form";
+  ASSERT_TRUE(model->setData(model->index(0, 9), novac("2100").toSqlValue()));
+  EXPECT_EQ(model->index(0, 9).data().toString(), iznos("2100"));
+  EXPECT_EQ(w->podnozje(9), iznos("4100"));
+  EXPECT_EQ(vrednost(QStringLiteral("SELECT SUM(Bruto) FROM M4")).toString().toDouble(), 4100.0);
 
   struct Pogled {
     int opcija;
