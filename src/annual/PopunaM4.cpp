@@ -12,7 +12,9 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <algorithm>
 #include <functional>
+#include <tuple>
 #include <map>
 #include <vector>
 
@@ -55,19 +57,35 @@ void neuspeh(IshodPopuneM4& ishod, Connection& k, const QString& uvod = {}) {
   ishod.opis = uvod + k.lastErrorText();
 }
 
-/// The year's rows replaced by `redovi`, one prepared insert reused.
+/// The year's rows replaced by `redovi`: a prepared insert of many rows at
+/// a time (fewer trips to a server), reused.
 bool upisiGodinu(Connection& k, const QString& godina, const std::vector<RedM4>& redovi) {
   if (!k.execute(QStringLiteral("DELETE FROM M4 WHERE Godina = ?"), {godina})) return false;
-  Statement upis(k, QStringLiteral("INSERT INTO M4 (Godina, Radnik, PrezimeIIme, PIB, PeriodOd, PeriodDo, Meseci, "
-                                   "Dana, Bruto, Doprinos, BrutoNaknade, DoprinosNaknada, KorekcijaStaza, MeseciUk, "
-                                   "DanaUk) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-  for (const RedM4& r : redovi) {
-    if (!upis.execute({godina, r.Radnik, r.PrezimeIIme, r.PIB, datum(r.PeriodOd), datum(r.PeriodDo), r.staz.meseci,
-                       r.staz.dana, r.Bruto.toSqlValue(), r.Doprinos.toSqlValue(), novac(r.BrutoNaknade),
-                       novac(r.DoprinosNaknada), novac(r.KorekcijaStaza),
-                       r.saObracunom ? QVariant(r.stazUk.meseci) : QVariant(),
-                       r.saObracunom ? QVariant(r.stazUk.dana) : QVariant()}))
-      return false;
+  // 60 rows of 15 values stay under the 999 parameters older SQLite takes.
+  constexpr std::size_t kRedova = 60;
+  const QString glava = QStringLiteral("INSERT INTO M4 (Godina, Radnik, PrezimeIIme, PIB, PeriodOd, PeriodDo, Meseci, "
+                                       "Dana, Bruto, Doprinos, BrutoNaknade, DoprinosNaknada, KorekcijaStaza, MeseciUk, "
+                                       "DanaUk) VALUES ");
+  const QString mesta = QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+  auto naredba = [&](std::size_t n) {
+    QStringList m;
+    for (std::size_t i = 0; i < n; ++i) m << mesta;
+    return glava + m.join(QStringLiteral(", "));
+  };
+  Statement pun(k, naredba(kRedova));
+  QVariantList vrednosti;
+  for (std::size_t od = 0; od < redovi.size(); od += kRedova) {
+    const std::size_t n = std::min(kRedova, redovi.size() - od);
+    vrednosti.clear();
+    for (std::size_t i = od; i < od + n; ++i) {
+      const RedM4& r = redovi[i];
+      vrednosti << godina << r.Radnik << r.PrezimeIIme << r.PIB << datum(r.PeriodOd) << datum(r.PeriodDo)
+                << r.staz.meseci << r.staz.dana << r.Bruto.toSqlValue() << r.Doprinos.toSqlValue()
+                << novac(r.BrutoNaknade) << novac(r.DoprinosNaknada) << novac(r.KorekcijaStaza)
+                << (r.saObracunom ? QVariant(r.stazUk.meseci) : QVariant())
+                << (r.saObracunom ? QVariant(r.stazUk.dana) : QVariant());
+    }
+    if (n == kRedova ? !pun.execute(vrednosti) : !k.execute(naredba(n), vrednosti)) return false;
   }
   return true;
 }
@@ -77,41 +95,6 @@ bool upisiGodinu(Connection& k, const QString& godina, const std::vector<RedM4>&
 void krajGodine(RedM4& r, int godina) {
   const QDate kraj(godina, 12, 31);
   if (r.PeriodOd && (!r.PeriodDo || *r.PeriodOd > kraj)) r.PeriodDo = kraj;
-}
-
-/// The corrections of the year's IOPPD rows and of the employees' names,
-/// each written to the log.
-bool ispraviIzvore(Connection& k, const QString& godina) {
-  const QString stari =
-      QStringLiteral("SELECT i.Radnik FROM IOPPD i INNER JOIN Radnik r ON i.Radnik = r.Radnik WHERE i.Godina = ? "
-                     "AND i.PIB <> r.JMBG GROUP BY i.Radnik HAVING COUNT(*) > 1");
-  Statement upit(k, stari);
-  if (!upit.execute({godina})) return false;
-  QStringList radnici;
-  while (upit.next()) radnici << upit.value(0).toString();
-  if (!radnici.isEmpty()) {
-    Statement ispravi(k, QStringLiteral("UPDATE IOPPD SET PIB = (SELECT r.JMBG FROM Radnik r WHERE r.Radnik = "
-                                        "IOPPD.Radnik) WHERE Godina = ? AND Radnik = ?"));
-    for (const QString& radnik : radnici)
-      if (!ispravi.execute({godina, radnik})) return false;
-    UpisGreskeULog(QStringLiteral("PopuniM4: IOPPD %1, PIB zamenjen JMBG-om radnika: %2")
-                       .arg(godina, radnici.join(QStringLiteral(", "))));
-  }
-  int imena = 0;
-  if (!k.execute(QStringLiteral("UPDATE IOPPD SET PrezimeIIme = REPLACE(PrezimeIIme, '  ', ' ') "
-                                "WHERE Godina = ? AND PrezimeIIme LIKE '%  %'"),
-                 {godina}, &imena))
-    return false;
-  if (imena > 0)
-    UpisGreskeULog(QStringLiteral("PopuniM4: IOPPD %1, dvostruki razmaci u imenima: %2 redova").arg(godina).arg(imena));
-  for (const char* polje : {"Prezime", "Ime"}) {
-    int n = 0;
-    if (!k.execute(QStringLiteral("UPDATE Radnik SET %1 = TRIM(%1) WHERE %1 LIKE '% '").arg(QLatin1String(polje)), {},
-                   &n))
-      return false;
-    if (n > 0) UpisGreskeULog(QStringLiteral("PopuniM4: Radnik.%1 bez razmaka na kraju: %2 redova").arg(polje).arg(n));
-  }
-  return true;
 }
 
 /// The hours-fund correction factor of each employee with run lines of the year.
@@ -129,36 +112,137 @@ std::optional<std::map<QString, Money>> faktoriKorekcije(Connection& k, const QS
   return faktori;
 }
 
-/// The year's IOPPD rows by personal number: one grouped pass, the code and
-/// name taken from the row of the latest report (its header number first in
-/// a key that sorts as text).
+/// Every pair of blanks made one, in one pass from the left (three become two).
+QString jedanRazmak(QString ime) { return ime.replace(QStringLiteral("  "), QStringLiteral(" ")); }
+
+/// The employees' names without trailing blanks, each correction logged.
+bool skratiImena(Connection& k) {
+  for (const char* polje : {"Prezime", "Ime"}) {
+    int n = 0;
+    if (!k.execute(QStringLiteral("UPDATE Radnik SET %1 = TRIM(%1) WHERE %1 LIKE '% '").arg(QLatin1String(polje)), {},
+                   &n))
+      return false;
+    if (n > 0) UpisGreskeULog(QStringLiteral("PopuniM4: Radnik.%1 bez razmaka na kraju: %2 redova").arg(polje).arg(n));
+  }
+  return true;
+}
+
+/// The year's IOPPD rows summed per employee, personal number and name in one
+/// grouped pass, with the employee's JMBG and the latest report of each.
+struct GrupaIOPPD {
+  QString Radnik, PIB, PrezimeIIme, JMBG;
+  int zaglavlje = 0;
+  std::optional<QDate> PeriodOd, PeriodDo;
+  Money Bruto, Doprinos;
+  std::optional<Money> BrutoNaknade, DoprinosNaknada;
+  int saDoprinosom = 0, redova = 0;
+};
+
+std::optional<Money> saberi(const std::optional<Money>& a, const std::optional<Money>& b) {
+  if (!a) return b;
+  if (!b) return a;
+  return *a + *b;
+}
+
+/// The M4 rows of the year from its IOPPD rows. An employee with more than one
+/// row under a personal number that is not his JMBG has all his rows of the
+/// year counted, and rewritten, under his JMBG; doubled blanks of the year's
+/// names are made single. Both corrections are written to the log.
 std::optional<std::vector<RedM4>> redoviIzIOPPD(Connection& k, const QString& godina) {
-  const QString kljuc = k.kind() == DbKind::Server ? QStringLiteral("LPAD(CAST(ZaglavljeID AS TEXT), 10, '0')")
-                                                   : QStringLiteral("printf('%010d', ZaglavljeID)");
-  const QString u = QStringLiteral("(PIO <> 0 OR PPIO <> 0) AND OsnovID <> 48");
-  const QString naknade = QStringLiteral("OsnovID IN (6, 7, 8)");
+  const QString u = QStringLiteral("(i.PIO <> 0 OR i.PPIO <> 0) AND i.OsnovID <> 48");
+  const QString naknade = QStringLiteral("i.OsnovID IN (6, 7, 8)");
+  // The employees' personal numbers apart: a join per row would cost more.
+  std::map<QString, QString> jmbg;
+  Statement radnici(k, QStringLiteral("SELECT Radnik, JMBG FROM Radnik WHERE JMBG IS NOT NULL"));
+  if (!radnici.execute()) return std::nullopt;
+  while (radnici.next()) jmbg[radnici.value(0).toString()] = radnici.value(1).toString();
   Statement upit(
-      k, QStringLiteral("SELECT PIB, MAX(%1 || Radnik || '|' || COALESCE(PrezimeIIme, '')), "
-                        "MIN(CASE WHEN %2 THEN PeriodOd END), MAX(CASE WHEN %2 THEN PeriodDo END), "
-                        "SUM(CASE WHEN %2 THEN Bruto ELSE 0 END), SUM(CASE WHEN %2 THEN PIO + PPIO ELSE 0 END), "
-                        "SUM(CASE WHEN %3 THEN Bruto END), SUM(CASE WHEN %3 THEN PIO + PPIO END), "
-                        "SUM(CASE WHEN %2 THEN 1 ELSE 0 END) FROM IOPPD WHERE Godina = ? GROUP BY PIB ORDER BY PIB")
-             .arg(kljuc, u, naknade));
+      k, QStringLiteral("SELECT i.Radnik, i.PIB, i.PrezimeIIme, MAX(i.ZaglavljeID), "
+                        "MIN(CASE WHEN %1 THEN i.PeriodOd END), MAX(CASE WHEN %1 THEN i.PeriodDo END), "
+                        "SUM(CASE WHEN %1 THEN i.Bruto ELSE 0 END), SUM(CASE WHEN %1 THEN i.PIO + i.PPIO ELSE 0 END), "
+                        "SUM(CASE WHEN %2 THEN i.Bruto END), SUM(CASE WHEN %2 THEN i.PIO + i.PPIO END), "
+                        "SUM(CASE WHEN %1 THEN 1 ELSE 0 END), COUNT(*) FROM IOPPD i WHERE i.Godina = ? "
+                        "GROUP BY i.Radnik, i.PIB, i.PrezimeIIme")
+             .arg(u, naknade));
   if (!upit.execute({godina})) return std::nullopt;
-  std::vector<RedM4> redovi;
+  std::vector<GrupaIOPPD> grupe;
+  std::map<QString, int> stariPib;  // rows per employee whose personal number is not his JMBG
+  int dvaRazmaka = 0;
   while (upit.next()) {
-    if (upit.value(8).toInt() == 0) continue;
+    GrupaIOPPD g;
+    g.Radnik = upit.value(0).toString();
+    g.PIB = upit.value(1).toString();
+    g.PrezimeIIme = upit.value(2).toString();
+    const auto j = jmbg.find(g.Radnik);
+    if (j != jmbg.end()) g.JMBG = j->second;
+    g.zaglavlje = upit.value(3).toInt();
+    g.PeriodOd = kaoDatum(upit.value(4));
+    g.PeriodDo = kaoDatum(upit.value(5));
+    g.Bruto = Money::fromVariant(upit.value(6)).value_or(Money());
+    g.Doprinos = Money::fromVariant(upit.value(7)).value_or(Money());
+    g.BrutoNaknade = iznosIliNista(upit.value(8));
+    g.DoprinosNaknada = iznosIliNista(upit.value(9));
+    g.saDoprinosom = upit.value(10).toInt();
+    g.redova = upit.value(11).toInt();
+    if (g.PrezimeIIme.contains(QStringLiteral("  "))) dvaRazmaka += g.redova;
+    if (!upit.value(1).isNull() && j != jmbg.end() && g.PIB != g.JMBG) stariPib[g.Radnik] += g.redova;
+    grupe.push_back(std::move(g));
+  }
+  QStringList ispravljeni;
+  for (const auto& [radnik, redova] : stariPib)
+    if (redova > 1) ispravljeni << radnik;
+  if (!ispravljeni.isEmpty()) {
+    Statement ispravi(k, QStringLiteral("UPDATE IOPPD SET PIB = (SELECT r.JMBG FROM Radnik r WHERE r.Radnik = "
+                                        "IOPPD.Radnik) WHERE Godina = ? AND Radnik = ?"));
+    for (const QString& radnik : ispravljeni)
+      if (!ispravi.execute({godina, radnik})) return std::nullopt;
+    UpisGreskeULog(QStringLiteral("PopuniM4: IOPPD %1, PIB zamenjen JMBG-om radnika: %2")
+                       .arg(godina, ispravljeni.join(QStringLiteral(", "))));
+  }
+  if (dvaRazmaka > 0) {
+    if (!k.execute(QStringLiteral("UPDATE IOPPD SET PrezimeIIme = REPLACE(PrezimeIIme, '  ', ' ') "
+                                  "WHERE Godina = ? AND PrezimeIIme LIKE '%  %'"),
+                   {godina}))
+      return std::nullopt;
+    UpisGreskeULog(
+        QStringLiteral("PopuniM4: IOPPD %1, dvostruki razmaci u imenima: %2 redova").arg(godina).arg(dvaRazmaka));
+  }
+  // The groups under the personal numbers as corrected, the code and name
+  // from the latest report.
+  std::map<QString, GrupaIOPPD> poPibu;
+  for (GrupaIOPPD& g : grupe) {
+    if (ispravljeni.contains(g.Radnik)) g.PIB = g.JMBG;
+    g.PrezimeIIme = jedanRazmak(g.PrezimeIIme);
+    auto [it, nova] = poPibu.try_emplace(g.PIB, g);
+    if (nova) continue;
+    GrupaIOPPD& z = it->second;
+    if (std::tie(g.zaglavlje, g.Radnik, g.PrezimeIIme) > std::tie(z.zaglavlje, z.Radnik, z.PrezimeIIme)) {
+      z.zaglavlje = g.zaglavlje;
+      z.Radnik = g.Radnik;
+      z.PrezimeIIme = g.PrezimeIIme;
+    }
+    if (g.PeriodOd && (!z.PeriodOd || *g.PeriodOd < *z.PeriodOd)) z.PeriodOd = g.PeriodOd;
+    if (g.PeriodDo && (!z.PeriodDo || *g.PeriodDo > *z.PeriodDo)) z.PeriodDo = g.PeriodDo;
+    z.Bruto += g.Bruto;
+    z.Doprinos += g.Doprinos;
+    z.BrutoNaknade = saberi(z.BrutoNaknade, g.BrutoNaknade);
+    z.DoprinosNaknada = saberi(z.DoprinosNaknada, g.DoprinosNaknada);
+    z.saDoprinosom += g.saDoprinosom;
+  }
+  std::vector<RedM4> redovi;
+  redovi.reserve(poPibu.size());
+  for (auto& [pib, g] : poPibu) {
+    if (g.saDoprinosom == 0) continue;
     RedM4 r;
-    r.PIB = upit.value(0).toString();
-    const QString poslednji = upit.value(1).toString().mid(10);
-    r.Radnik = poslednji.section(u'|', 0, 0);
-    r.PrezimeIIme = poslednji.section(u'|', 1);
-    r.PeriodOd = kaoDatum(upit.value(2));
-    r.PeriodDo = kaoDatum(upit.value(3));
-    r.Bruto = Money::fromVariant(upit.value(4)).value_or(Money());
-    r.Doprinos = Money::fromVariant(upit.value(5)).value_or(Money());
-    r.BrutoNaknade = iznosIliNista(upit.value(6));
-    r.DoprinosNaknada = iznosIliNista(upit.value(7));
+    r.PIB = pib;
+    r.Radnik = g.Radnik;
+    r.PrezimeIIme = g.PrezimeIIme;
+    r.PeriodOd = g.PeriodOd;
+    r.PeriodDo = g.PeriodDo;
+    r.Bruto = g.Bruto;
+    r.Doprinos = g.Doprinos;
+    r.BrutoNaknade = g.BrutoNaknade;
+    r.DoprinosNaknada = g.DoprinosNaknada;
     redovi.push_back(std::move(r));
   }
   return redovi;
@@ -247,7 +331,7 @@ bool PripremiTabeluM4(Connection& k) {
 
 IshodPopuneM4 PopuniM4(Connection& k, const QString& godina) {
   return popuni(k, godina, [&](std::vector<RedM4>& redovi, IshodPopuneM4& ishod) {
-    if (!ispraviIzvore(k, godina)) {
+    if (!skratiImena(k)) {
       neuspeh(ishod, k);
       return false;
     }
