@@ -61,7 +61,8 @@ void neuspeh(IshodPopuneM4& ishod, Connection& k, const QString& uvod = {}) {
 /// a time (fewer trips to a server), reused.
 bool upisiGodinu(Connection& k, const QString& godina, const std::vector<RedM4>& redovi) {
   if (!k.execute(QStringLiteral("DELETE FROM M4 WHERE Godina = ?"), {godina})) return false;
-  // 60 rows of 15 values stay under the 999 parameters older SQLite takes.
+  // 60 rows of 15 values stay under the 999 parameters older SQLite takes
+  // (larger statements are no faster on the server).
   constexpr std::size_t kRedova = 60;
   const QString glava = QStringLiteral("INSERT INTO M4 (Godina, Radnik, PrezimeIIme, PIB, PeriodOd, PeriodDo, Meseci, "
                                        "Dana, Bruto, Doprinos, BrutoNaknade, DoprinosNaknada, KorekcijaStaza, MeseciUk, "
