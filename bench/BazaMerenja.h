@@ -34,6 +34,16 @@ class BazaMerenja {
     return NapraviPraznuBazu(*m_db) || pad(m_db->lastErrorText());
   }
 
+  /// The four-digit employee code of the number i of nizBrojeva, in SQL.
+  QString kodIzBroja() const {
+    return m_kind == DbKind::Server ? QStringLiteral("lpad(i::text, 4, '0')")
+                                    : QStringLiteral("substr('000' || i, -4, 4)");
+  }
+  /// "WITH RECURSIVE n(i) ...": the numbers 0 to n - 1 as rows of n, to put
+  /// before a SELECT over them.
+  static QString nizBrojeva(int n) {
+    return QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < %1) ").arg(n - 1);
+  }
   /// Keeps `tekst` as the reason and gives false.
   bool pad(const QString& tekst) {
     m_greska = tekst;

@@ -1,6 +1,7 @@
 #include "app/SastavBaze.h"
 
 #include "annual/TabelaKartona.h"
+#include "annual/TabelaM4.h"
 #include "database/TabeleBaze.h"
 #include "forms/TabeleObrazaca.h"
 #include "ioppd/TabeleIOPPD.h"
@@ -22,6 +23,7 @@ void RegistrujTabeleKompanije() {
       {QStringLiteral("UZ"), &SqlTabeleUZ},
       {QStringLiteral("OPD23"), &SqlTabeleOPD23},
       {QStringLiteral("Karton"), &SqlTabeleKarton},
+      {QStringLiteral("M4"), &SqlTabeleM4},
       {QStringLiteral("Virman"), &SqlTabeleVirman},
       {QStringLiteral("Prirez"), &SqlTabelePrirez},
       {QStringLiteral("Rekap"), &SqlTabeleRekap},

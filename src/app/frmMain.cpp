@@ -6,6 +6,8 @@
 #include "app/frmNeto.h"
 #include "app/frmOpcijePl.h"
 #include "app/frmSplash.h"
+#include "annual/frmKarton.h"
+#include "annual/frmM4.h"
 #include "calculation/NovoZaglavlje.h"
 #include "calculation/PromenaStopa.h"
 #include "calculation/StanjeObracuna.h"
@@ -236,11 +238,11 @@ static const std::vector<OpisKomande>& TabelaKomandi() {
        [](frmMain& f) { f.mnuIzv_Click(8); }},
       {K::ObrazacOPD3, "Iz&vestaji", "&8. Obrazac OPD3", nullptr, nullptr, nullptr, O::Kasnije,
        [](frmMain& f) { f.mnuIzv_Click(9); }},
-      {K::M4IzOPD3, "Iz&vestaji", "M4 obrazac iz OPD3 (stari pre 2011)", nullptr, nullptr, nullptr, O::Kasnije,
+      {K::M4IzOPD3, "Iz&vestaji", "M4 obrazac iz OPD3 (stari pre 2011)", nullptr, nullptr, nullptr, O::Uvek,
        [](frmMain& f) { f.mnuIzv_Click(10); }},
       {K::StariOPD2, "Iz&vestaji", "Stari OPD2 obrazac", nullptr, nullptr, nullptr, O::Kasnije,
        [](frmMain& f) { f.mnuIzv_Click(11); }},
-      {K::M4IzIOPPD, "Iz&vestaji", "&M4 iz IOPPD obrasca", nullptr, nullptr, nullptr, O::Kasnije,
+      {K::M4IzIOPPD, "Iz&vestaji", "&M4 iz IOPPD obrasca", nullptr, nullptr, nullptr, O::Uvek,
        [](frmMain& f) { f.mnuIzv_Click(12); }},
       {K::RekapitulacijaIzObracuna, "Iz&vestaji", "Rekapitulacija iz obračuna", nullptr, nullptr, nullptr, O::Uvek,
        [](frmMain& f) { f.mnuIzv_Click(13); }},
@@ -263,7 +265,7 @@ static const std::vector<OpisKomande>& TabelaKomandi() {
        [](frmMain& f) { f.mnuMat_Click(8); }},
       {K::VrsteDoprinosa, "&Maticni podaci", "&8. Vrste doprinosa", nullptr, nullptr, nullptr, O::Uvek,
        [](frmMain& f) { f.mnuMat_Click(9); }},
-      {K::KartonRadnika, "&Maticni podaci", "&9. Karton radnika (M4)", nullptr, nullptr, nullptr, O::Kasnije,
+      {K::KartonRadnika, "&Maticni podaci", "&9. Karton radnika (M4)", nullptr, nullptr, nullptr, O::Uvek,
        [](frmMain& f) { f.mnuMat_Click(10); }},
       {K::Banke, "&Maticni podaci", "&Banke", nullptr, nullptr, nullptr, O::Uvek, [](frmMain& f) { f.mnuMat_Click(11); }},
       {K::Kreditori, "&Maticni podaci", "&Kreditori", nullptr, nullptr, nullptr, O::Uvek,
@@ -474,6 +476,7 @@ void frmMain::promeniBazu(const std::function<void()>& promena) {
   // editor and the payment-order windows left open beside this one go too.
   for (frmDopr* dopr : findChildren<frmDopr*>()) delete dopr;
   for (frmVirman* virmani : findChildren<frmVirman*>()) delete virmani;
+  for (frmM4* m4 : findChildren<frmM4*>()) delete m4;
   m_podaci.zatvori();
   m_ucitan = false;
   naTekucem();
@@ -693,8 +696,13 @@ void frmMain::mnuIzv_Click(int indeks) {
   if (indeks == 3 && gKonekcija) {
     PitanjaIOPPDGlavnog pitanja(m_pitanja);
     frmIOPD prozor(KontekstIOPPD{*gKonekcija, gStope, gPodesavanja, gTekuci, pitanja, broj()}, this);
+    // Its "M4" opens the M4 window over it.
+    prozor.otvoriM4 = [](QWidget* iznad) { (new frmM4(*gKonekcija, VarijantaM4::IOPPD, iznad))->Prikaz(QStringLiteral("M4")); };
     prozor.Prikaz();
   }
+  // The M4 windows stay open beside this one; each use opens a further one.
+  if ((indeks == 10 || indeks == 12) && gKonekcija)
+    (new frmM4(*gKonekcija, indeks == 12 ? VarijantaM4::IOPPD : VarijantaM4::OPD3, this))->Prikaz(QStringLiteral("M4"));
   if (indeks == 15 && gKonekcija) {
     frmPrirez prirez(*gKonekcija, this);
     prirez.OtvoriTekuci();
@@ -790,8 +798,13 @@ void frmMain::mnuMat_Click(int indeks) {
     case 16:
       if (gKonekcija) PromenaStopaEvropaSad2(*gKonekcija, gTekuci, m_pitanja);
       break;
+    case 10:
+      if (gKonekcija) {
+        frmKarton kartoni(*gKonekcija, this);
+        kartoni.exec();
+      }
+      break;
     default:
-      // The annual cards come with their window.
       break;
   }
 }

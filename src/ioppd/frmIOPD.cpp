@@ -276,9 +276,7 @@ void frmIOPD::napraviProzor() {
                      "Novi obrazac IOPPD (ovo radite samo ako još niste napravili obračun za mjesec a treba Vam obrazac)");
   QPushButton* dodaj = ::orsek::dugme(picture1, "cmdDodaj", "&Dodaj", "Dodaj Penzinere, kiriju ili honorar");
   QPushButton* dodaj97 = ::orsek::dugme(picture1, "btnDodaj97", "Dodaj 97", nullptr);
-  // The M4 window comes with the annual pension-insurance data.
   QPushButton* m4 = ::orsek::dugme(picture1, "cmdM4", "M4", nullptr);
-  m4->setEnabled(false);
   QPushButton* stampa = ::orsek::dugme(picture1, "cmdStampa0", "Stampa", "Stampa obrasca IOPPD");
   QPushButton* snimi = ::orsek::dugme(picture1, "cmdStampa2", "&Snimi",
                                       "Snimanje podataka (za slanje u elektronskom obliku u Poresku Upravu)");
@@ -332,6 +330,9 @@ void frmIOPD::napraviProzor() {
   connect(novi, &QPushButton::clicked, this, &frmIOPD::cmdNoviIOPPD_Click);
   connect(dodaj, &QPushButton::clicked, this, &frmIOPD::cmdDodaj_Click);
   connect(dodaj97, &QPushButton::clicked, this, &frmIOPD::btnDodaj97_Click);
+  connect(m4, &QPushButton::clicked, this, [this] {
+    if (otvoriM4) otvoriM4(this);
+  });
   connect(osnovi, &QPushButton::clicked, this, &frmIOPD::cmdOsnovi_Click);
   connect(stampa, &QPushButton::clicked, this, [this] { cmdStampa_Click(0); });
   connect(snimi, &QPushButton::clicked, this, [this] { cmdStampa_Click(2); });

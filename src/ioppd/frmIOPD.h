@@ -93,6 +93,8 @@ class frmIOPD : public QDialog {
   std::function<frmIzvestaji*()> noviIzvestaj;
   /// The basis-code editor, shown over the window's bases; tests answer here.
   std::function<void(Recordset& osnovi)> prikaziOsnove;
+  /// Opens the M4 window over this one ("M4"); the main window gives it.
+  std::function<void(QWidget* iznad)> otvoriM4;
   /// The name of the filing program in the companion folder.
   static QString ImePisacaIOPPD();
   /// The hand-off text: the header number followed directly by the working

@@ -173,6 +173,14 @@ class BazaGlavnogProzora : public DatabaseTest {
 
 /// The main window loaded on the test's database, which becomes the working
 /// connection while the window lives; its questions come to the script.
+/// The menu item of a window's menus with this caption; nullptr when none.
+inline QAction* stavkaMenija(QWidget& prozor, const QString& natpis) {
+  for (QMenu* meni : prozor.findChildren<QMenu*>())
+    for (QAction* a : meni->actions())
+      if (a->text() == natpis) return a;
+  return nullptr;
+}
+
 class ProzorNaBazi : public BazaGlavnogProzora {
  protected:
   void TearDown() override {

@@ -111,14 +111,6 @@ class PutIOPPDNaDemou : public ProzorNaBazi {
     QString greska;
     ASSERT_TRUE(NapuniDemoFirmu(db(), m_podesavanja, &greska)) << greska.toStdString();
   }
-
-  /// The menu item of the menu bar with this caption.
-  static QAction* stavka(QWidget& prozor, const QString& natpis) {
-    for (QMenu* meni : prozor.findChildren<QMenu*>())
-      for (QAction* a : meni->actions())
-        if (a->text() == natpis) return a;
-    return nullptr;
-  }
 };
 
 TEST_P(PutIOPPDNaDemou, TheWindowOpensOnTheLastRunsMonthFillsItAndTheFileAddsUpToTheRows) {
@@ -132,7 +124,7 @@ TEST_P(PutIOPPDNaDemou, TheWindowOpensOnTheLastRunsMonthFillsItAndTheFileAddsUpT
   QTemporaryDir folder;
   const QString fajl = folder.filePath(QStringLiteral("ioppd.csv"));
 
-  QAction* komanda = stavka(f, QStringLiteral("&4. Obrazac IOPPD"));
+  QAction* komanda = stavkaMenija(f, QStringLiteral("&4. Obrazac IOPPD"));
   ASSERT_NE(komanda, nullptr);
   ASSERT_TRUE(komanda->isEnabled());
   int redova = -1;

@@ -23,7 +23,8 @@ using test::iznos;
 // The tables that the libraries above the database library bring.
 const QStringList kRegistrovane{QStringLiteral("IOPPDOsnov"), QStringLiteral("IOPDobr"), QStringLiteral("IOPPD"),
                                 QStringLiteral("OPD1"),       QStringLiteral("Rekgod"),  QStringLiteral("UZ"),
-                                QStringLiteral("OPD23"),      QStringLiteral("Karton"),  QStringLiteral("Virman")};
+                                QStringLiteral("OPD23"),      QStringLiteral("OPDN1"),   QStringLiteral("Karton"),
+                                QStringLiteral("M4"),         QStringLiteral("Virman")};
 
 /// The columns and rows of every table of the blank database that exists.
 QStringList sadrzaj(Connection& k) {

@@ -267,7 +267,7 @@ TEST_P(frmIOPDTest, AClosedRunBlocksTheFillAndTheAddedRows) {
     EXPECT_EQ(p.txtMesec()->text(), QStringLiteral("03"));
     for (const char* d : {"cmdPopuni", "cmdDodaj", "btnDodaj97"})
       QTest::mouseClick(p.dugme(QString::fromLatin1(d)), Qt::LeftButton);
-    EXPECT_FALSE(p.dugme(QStringLiteral("cmdM4"))->isEnabled());
+    EXPECT_TRUE(p.dugme(QStringLiteral("cmdM4"))->isEnabled()) << "the M4 window does not depend on the run";
     p.dugme(QStringLiteral("cmdIzlaz"))->click();
   });
   w.Prikaz();

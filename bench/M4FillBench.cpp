@@ -1,0 +1,107 @@
+// How long the M4 fill of a year of 10,000 employees takes (twelve monthly
+// IOPPD reports with sick-leave rows, and twelve runs whose lines give every
+// fifth employee half the hours fund), on SQLite and on PostgreSQL, against a
+// plain grouped SELECT of the same sums per personal number read into
+// memory. The summary at the end gives the ratio (goal: at most 3).
+#include "BazaMerenja.h"
+#include "MerenjeProtivObicnog.h"
+#include "ProgramMerenja.h"
+#include "annual/PopunaM4.h"
+#include "foundation/Connection.h"
+#include "support/TestEnvironment.h"
+
+#include <QDate>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <cstdio>
+
+namespace orsek {
+namespace {
+
+constexpr int kRadnika = 10000;
+constexpr double kGranicaMs = 10000;
+constexpr double kNajviseOdnos = 3;
+
+enum class Korak { Popuna };
+const char* imeKoraka(Korak) { return "M4 fill"; }
+
+class Baza : public bench::BazaMerenja {
+ public:
+  explicit Baza(DbKind kind) : BazaMerenja(kind) {}
+
+  bool napravi() {
+    if (!napraviPraznuKompaniju()) return false;
+    const QString kod = kodIzBroja();
+    const QString brojevi = nizBrojeva(kRadnika);
+    if (!m_db->execute(QStringLiteral("INSERT INTO Radnik (Radnik, Prezime, Ime, JMBG) ") + brojevi +
+                       QStringLiteral("SELECT %1, 'Prezime', 'Ime', '100000000' || %1 FROM n").arg(kod)))
+      return pad(m_db->lastErrorText());
+    for (int mesec = 1; mesec <= 12; ++mesec) {
+      const QString mm = QStringLiteral("%1").arg(mesec, 2, 10, QLatin1Char('0'));
+      const QDate od(2024, mesec, 1);
+      if (!m_db->execute(QStringLiteral("INSERT INTO IOPDobr (ZaglavljeID, Godina, Mjesec, Iznos) VALUES (?, '2024', ?, 10)"),
+                         {mesec, mm}) ||
+          !m_db->execute(QStringLiteral("INSERT INTO IOPPD (ZaglavljeID, Godina, Mjesec, Radnik, OsnovID, PIB, "
+                                        "PrezimeIIme, PeriodOd, PeriodDo, Bruto, Porez, PIO, PPIO) ") +
+                             brojevi +
+                             QStringLiteral("SELECT ?, '2024', ?, %1, CASE WHEN i % 10 = 0 THEN 6 ELSE 1 END, "
+                                            "'100000000' || %1, 'Prezime Ime', ?, ?, 1000 + i % 7, 90, 100, 0 FROM n")
+                                 .arg(kod),
+                         {mesec, mm, od, od.addMonths(1).addDays(-1)}) ||
+          !m_db->execute(QStringLiteral("INSERT INTO Obracun0 (Broj, Godina, Mesec, Fond) VALUES (?, '2024', ?, 176)"),
+                         {mesec, mm}) ||
+          !m_db->execute(QStringLiteral("INSERT INTO Obracun (Broj, Radnik, Fond) ") + brojevi +
+                             QStringLiteral("SELECT ?, %1, CASE WHEN i % 5 = 0 THEN 88 ELSE 176 END FROM n").arg(kod),
+                         {mesec}))
+        return pad(m_db->lastErrorText());
+    }
+    if (m_kind == DbKind::Server) m_db->execute(QStringLiteral("VACUUM ANALYZE"));
+    return true;
+  }
+
+  bool pripremi(Korak) { return true; }
+
+  bool program(Korak) {
+    const IshodPopuneM4 ishod = PopuniM4(*m_db, QStringLiteral("2024"));
+    return (ishod.uspeh && ishod.redova == kRadnika) || pad(QStringLiteral("the fill failed: ") + ishod.opis);
+  }
+
+  /// The floor: one grouped SELECT of the year's sums per personal number.
+  bool obicno(Korak) {
+    QSqlQuery q = m_db->newQuery();
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("SELECT PIB, MIN(PeriodOd), MAX(PeriodDo), SUM(Bruto), SUM(PIO + PPIO), SUM(CASE WHEN "
+                               "OsnovID IN (6, 7, 8) THEN Bruto END) FROM IOPPD WHERE Godina = '2024' GROUP BY PIB")))
+      return pad(q.lastError().text());
+    int redova = 0;
+    QVariantList red;
+    while (q.next()) {
+      red.clear();
+      for (int c = 0; c < 6; ++c) red.append(q.value(c));
+      ++redova;
+    }
+    return redova == kRadnika || pad(QStringLiteral("no rows"));
+  }
+};
+
+using Merenje = bench::MerenjeProtivObicnog<Baza, Korak>;
+
+}  // namespace
+}  // namespace orsek
+
+int main(int argc, char** argv) {
+  using namespace orsek;
+  bench::ProgramMerenja program(argc, argv);
+  test::installRecordingMessageHandler();
+  Merenje::registruj({Korak::Popuna}, imeKoraka);
+  if (!bench::PokreniMerenja(argc, argv)) return 1;
+  std::printf("\nThe M4 fill of a year of %d employees against a grouped SELECT of its sums (goal: ratio <= %.0f)\n",
+              kRadnika, kNajviseOdnos);
+  const bool uredu = Merenje::ispisi("step", imeKoraka, kGranicaMs, kNajviseOdnos);
+  Merenje::ocisti();
+  test::dropTestDatabases();
+  test::shutDownSharedServices();
+  return uredu ? 0 : 1;
+}

@@ -1,0 +1,397 @@
+#include "annual/PopunaM4.h"
+
+#include "annual/TabelaM4.h"
+#include "calculation/RadniStaz.h"
+#include "foundation/Connection.h"
+#include "foundation/ErrorReport.h"
+#include "foundation/SqlDialect.h"
+#include "foundation/SqlTipovi.h"
+#include "foundation/Statement.h"
+#include "foundation/Transaction.h"
+
+#include <QRegularExpression>
+#include <QStringList>
+
+#include <algorithm>
+#include <functional>
+#include <tuple>
+#include <map>
+#include <vector>
+
+namespace orsek {
+namespace {
+
+/// One M4 row as the fills write it.
+struct RedM4 {
+  QString Radnik, PrezimeIIme, PIB;
+  std::optional<QDate> PeriodOd, PeriodDo;
+  StazM4 staz, stazUk;
+  Money Bruto, Doprinos;
+  std::optional<Money> BrutoNaknade, DoprinosNaknada, KorekcijaStaza;
+  bool saObracunom = true;  ///< writes MeseciUk and DanaUk
+};
+
+/// A whole number from a value with decimals, halves to the even neighbour.
+int zaokruzi(const Money& m) { return static_cast<int>(m.rounded(0).wholeUnits()); }
+
+/// The same month and day in another year; 29 February becomes the 28th in a
+/// year without it.
+QDate uGodinu(const QDate& d, int godina) {
+  if (d.year() == godina) return d;
+  const QDate u(godina, d.month(), d.day());
+  return u.isValid() ? u : QDate(godina, d.month(), QDate(godina, d.month(), 1).daysInMonth());
+}
+
+QVariant datum(const std::optional<QDate>& d) { return d ? QVariant(*d) : QVariant(); }
+
+QVariant novac(const std::optional<Money>& m) { return m ? m->toSqlValue() : QVariant(); }
+
+std::optional<Money> iznosIliNista(const QVariant& v) {
+  if (v.isNull()) return std::nullopt;
+  return Money::fromVariant(v);
+}
+
+void neuspeh(IshodPopuneM4& ishod, Connection& k, const QString& uvod = {}) {
+  ishod.uspeh = false;
+  ishod.greska = k.lastErrorNumber() != 0 ? k.lastErrorNumber() : kProviderFailure;
+  ishod.opis = uvod + k.lastErrorText();
+}
+
+/// The year's rows replaced by `redovi`: a prepared insert of many rows at
+/// a time (fewer trips to a server), reused.
+bool upisiGodinu(Connection& k, const QString& godina, const std::vector<RedM4>& redovi) {
+  if (!k.execute(QStringLiteral("DELETE FROM M4 WHERE Godina = ?"), {godina})) return false;
+  // 60 rows of 15 values stay under the 999 parameters older SQLite takes
+  // (larger statements are no faster on the server).
+  constexpr std::size_t kRedova = 60;
+  const QString glava = QStringLiteral("INSERT INTO M4 (Godina, Radnik, PrezimeIIme, PIB, PeriodOd, PeriodDo, Meseci, "
+                                       "Dana, Bruto, Doprinos, BrutoNaknade, DoprinosNaknada, KorekcijaStaza, MeseciUk, "
+                                       "DanaUk) VALUES ");
+  const QString mesta = QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+  auto naredba = [&](std::size_t n) {
+    QStringList m;
+    for (std::size_t i = 0; i < n; ++i) m << mesta;
+    return glava + m.join(QStringLiteral(", "));
+  };
+  Statement pun(k, naredba(kRedova));
+  QVariantList vrednosti;
+  for (std::size_t od = 0; od < redovi.size(); od += kRedova) {
+    const std::size_t n = std::min(kRedova, redovi.size() - od);
+    vrednosti.clear();
+    for (std::size_t i = od; i < od + n; ++i) {
+      const RedM4& r = redovi[i];
+      vrednosti << godina << r.Radnik << r.PrezimeIIme << r.PIB << datum(r.PeriodOd) << datum(r.PeriodDo)
+                << r.staz.meseci << r.staz.dana << r.Bruto.toSqlValue() << r.Doprinos.toSqlValue()
+                << novac(r.BrutoNaknade) << novac(r.DoprinosNaknada) << novac(r.KorekcijaStaza)
+                << (r.saObracunom ? QVariant(r.stazUk.meseci) : QVariant())
+                << (r.saObracunom ? QVariant(r.stazUk.dana) : QVariant());
+    }
+    if (n == kRedova ? !pun.execute(vrednosti) : !k.execute(naredba(n), vrednosti)) return false;
+  }
+  return true;
+}
+
+/// The year's end for a period that begins after it, and an open end closed
+/// on the year's last day.
+void krajGodine(RedM4& r, int godina) {
+  const QDate kraj(godina, 12, 31);
+  if (r.PeriodOd && (!r.PeriodDo || *r.PeriodOd > kraj)) r.PeriodDo = kraj;
+}
+
+/// The hours-fund correction factor of each employee with run lines of the year.
+std::optional<std::map<QString, Money>> faktoriKorekcije(Connection& k, const QString& godina) {
+  // The ratio in decimals: an integer fund must not divide as integers.
+  Statement upit(k, QStringLiteral("SELECT st.Radnik, COUNT(*), SUM(CASE WHEN st.Fond IS NULL THEN 1 ELSE "
+                                   "ROUND(st.Fond * 1.0 / o.Fond, 4) END) FROM Obracun0 o INNER JOIN Obracun st "
+                                   "ON o.Broj = st.Broj WHERE o.Godina = ? AND o.Fond > 0 GROUP BY st.Radnik"));
+  if (!upit.execute({godina})) return std::nullopt;
+  std::map<QString, Money> faktori;
+  while (upit.next()) {
+    const Money f = FaktorKorekcijeStaza(upit.value(1).toInt(), Money::fromVariant(upit.value(2)).value_or(Money()));
+    if (f > Money()) faktori[upit.value(0).toString()] = f;
+  }
+  return faktori;
+}
+
+/// Every pair of blanks made one, in one pass from the left (three become two).
+QString jedanRazmak(QString ime) { return ime.replace(QStringLiteral("  "), QStringLiteral(" ")); }
+
+/// The employees' names without trailing blanks, each correction logged.
+bool skratiImena(Connection& k) {
+  for (const char* polje : {"Prezime", "Ime"}) {
+    int n = 0;
+    if (!k.execute(QStringLiteral("UPDATE Radnik SET %1 = TRIM(%1) WHERE %1 LIKE '% '").arg(QLatin1String(polje)), {},
+                   &n))
+      return false;
+    if (n > 0) UpisGreskeULog(QStringLiteral("PopuniM4: Radnik.%1 bez razmaka na kraju: %2 redova").arg(polje).arg(n));
+  }
+  return true;
+}
+
+/// The year's IOPPD rows summed per employee, personal number and name in one
+/// grouped pass, with the employee's JMBG and the latest report of each.
+struct GrupaIOPPD {
+  QString Radnik, PIB, PrezimeIIme, JMBG;
+  int zaglavlje = 0;
+  std::optional<QDate> PeriodOd, PeriodDo;
+  Money Bruto, Doprinos;
+  std::optional<Money> BrutoNaknade, DoprinosNaknada;
+  int saDoprinosom = 0, redova = 0;
+};
+
+std::optional<Money> saberi(const std::optional<Money>& a, const std::optional<Money>& b) {
+  if (!a) return b;
+  if (!b) return a;
+  return *a + *b;
+}
+
+/// The M4 rows of the year from its IOPPD rows. An employee with more than one
+/// row under a personal number that is not his JMBG has all his rows of the
+/// year counted, and rewritten, under his JMBG; doubled blanks of the year's
+/// names are made single. Both corrections are written to the log.
+std::optional<std::vector<RedM4>> redoviIzIOPPD(Connection& k, const QString& godina) {
+  const QString u = QStringLiteral("(i.PIO <> 0 OR i.PPIO <> 0) AND i.OsnovID <> 48");
+  const QString naknade = QStringLiteral("i.OsnovID IN (6, 7, 8)");
+  // The employees' personal numbers apart: a join per row would cost more.
+  std::map<QString, QString> jmbg;
+  Statement radnici(k, QStringLiteral("SELECT Radnik, JMBG FROM Radnik WHERE JMBG IS NOT NULL"));
+  if (!radnici.execute()) return std::nullopt;
+  while (radnici.next()) jmbg[radnici.value(0).toString()] = radnici.value(1).toString();
+  Statement upit(
+      k, QStringLiteral("SELECT i.Radnik, i.PIB, i.PrezimeIIme, MAX(i.ZaglavljeID), "
+                        "MIN(CASE WHEN %1 THEN i.PeriodOd END), MAX(CASE WHEN %1 THEN i.PeriodDo END), "
+                        "SUM(CASE WHEN %1 THEN i.Bruto ELSE 0 END), SUM(CASE WHEN %1 THEN i.PIO + i.PPIO ELSE 0 END), "
+                        "SUM(CASE WHEN %2 THEN i.Bruto END), SUM(CASE WHEN %2 THEN i.PIO + i.PPIO END), "
+                        "SUM(CASE WHEN %1 THEN 1 ELSE 0 END), COUNT(*) FROM IOPPD i WHERE i.Godina = ? "
+                        "GROUP BY i.Radnik, i.PIB, i.PrezimeIIme")
+             .arg(u, naknade));
+  if (!upit.execute({godina})) return std::nullopt;
+  std::vector<GrupaIOPPD> grupe;
+  std::map<QString, int> stariPib;  // rows per employee whose personal number is not his JMBG
+  int dvaRazmaka = 0;
+  while (upit.next()) {
+    GrupaIOPPD g;
+    g.Radnik = upit.value(0).toString();
+    g.PIB = upit.value(1).toString();
+    g.PrezimeIIme = upit.value(2).toString();
+    const auto j = jmbg.find(g.Radnik);
+    if (j != jmbg.end()) g.JMBG = j->second;
+    g.zaglavlje = upit.value(3).toInt();
+    g.PeriodOd = kaoDatum(upit.value(4));
+    g.PeriodDo = kaoDatum(upit.value(5));
+    g.Bruto = Money::fromVariant(upit.value(6)).value_or(Money());
+    g.Doprinos = Money::fromVariant(upit.value(7)).value_or(Money());
+    g.BrutoNaknade = iznosIliNista(upit.value(8));
+    g.DoprinosNaknada = iznosIliNista(upit.value(9));
+    g.saDoprinosom = upit.value(10).toInt();
+    g.redova = upit.value(11).toInt();
+    if (g.PrezimeIIme.contains(QStringLiteral("  "))) dvaRazmaka += g.redova;
+    if (!upit.value(1).isNull() && j != jmbg.end() && g.PIB != g.JMBG) stariPib[g.Radnik] += g.redova;
+    grupe.push_back(std::move(g));
+  }
+  QStringList ispravljeni;
+  for (const auto& [radnik, redova] : stariPib)
+    if (redova > 1) ispravljeni << radnik;
+  if (!ispravljeni.isEmpty()) {
+    Statement ispravi(k, QStringLiteral("UPDATE IOPPD SET PIB = (SELECT r.JMBG FROM Radnik r WHERE r.Radnik = "
+                                        "IOPPD.Radnik) WHERE Godina = ? AND Radnik = ?"));
+    for (const QString& radnik : ispravljeni)
+      if (!ispravi.execute({godina, radnik})) return std::nullopt;
+    UpisGreskeULog(QStringLiteral("PopuniM4: IOPPD %1, PIB zamenjen JMBG-om radnika: %2")
+                       .arg(godina, ispravljeni.join(QStringLiteral(", "))));
+  }
+  if (dvaRazmaka > 0) {
+    if (!k.execute(QStringLiteral("UPDATE IOPPD SET PrezimeIIme = REPLACE(PrezimeIIme, '  ', ' ') "
+                                  "WHERE Godina = ? AND PrezimeIIme LIKE '%  %'"),
+                   {godina}))
+      return std::nullopt;
+    UpisGreskeULog(
+        QStringLiteral("PopuniM4: IOPPD %1, dvostruki razmaci u imenima: %2 redova").arg(godina).arg(dvaRazmaka));
+  }
+  // The groups under the personal numbers as corrected, the code and name
+  // from the latest report.
+  std::map<QString, GrupaIOPPD> poPibu;
+  for (GrupaIOPPD& g : grupe) {
+    if (ispravljeni.contains(g.Radnik)) g.PIB = g.JMBG;
+    g.PrezimeIIme = jedanRazmak(g.PrezimeIIme);
+    auto [it, nova] = poPibu.try_emplace(g.PIB, g);
+    if (nova) continue;
+    GrupaIOPPD& z = it->second;
+    if (std::tie(g.zaglavlje, g.Radnik, g.PrezimeIIme) > std::tie(z.zaglavlje, z.Radnik, z.PrezimeIIme)) {
+      z.zaglavlje = g.zaglavlje;
+      z.Radnik = g.Radnik;
+      z.PrezimeIIme = g.PrezimeIIme;
+    }
+    if (g.PeriodOd && (!z.PeriodOd || *g.PeriodOd < *z.PeriodOd)) z.PeriodOd = g.PeriodOd;
+    if (g.PeriodDo && (!z.PeriodDo || *g.PeriodDo > *z.PeriodDo)) z.PeriodDo = g.PeriodDo;
+    z.Bruto += g.Bruto;
+    z.Doprinos += g.Doprinos;
+    z.BrutoNaknade = saberi(z.BrutoNaknade, g.BrutoNaknade);
+    z.DoprinosNaknada = saberi(z.DoprinosNaknada, g.DoprinosNaknada);
+    z.saDoprinosom += g.saDoprinosom;
+  }
+  std::vector<RedM4> redovi;
+  redovi.reserve(poPibu.size());
+  for (auto& [pib, g] : poPibu) {
+    if (g.saDoprinosom == 0) continue;
+    RedM4 r;
+    r.PIB = pib;
+    r.Radnik = g.Radnik;
+    r.PrezimeIIme = g.PrezimeIIme;
+    r.PeriodOd = g.PeriodOd;
+    r.PeriodDo = g.PeriodDo;
+    r.Bruto = g.Bruto;
+    r.Doprinos = g.Doprinos;
+    r.BrutoNaknade = g.BrutoNaknade;
+    r.DoprinosNaknada = g.DoprinosNaknada;
+    redovi.push_back(std::move(r));
+  }
+  return redovi;
+}
+
+IshodPopuneM4 popuni(Connection& k, const QString& godina,
+                     const std::function<bool(std::vector<RedM4>&, IshodPopuneM4&)>& redovi) {
+  IshodPopuneM4 ishod;
+  if (!IspravnaGodinaM4(godina)) {
+    ishod.greska = kProviderFailure;
+    ishod.opis = QStringLiteral("Godina \"%1\" nije ispravna.").arg(godina);
+    return ishod;
+  }
+  Transaction t(k);
+  if (!t.isActive() || !PripremiTabeluM4(k)) {
+    neuspeh(ishod, k);
+    return ishod;
+  }
+  std::vector<RedM4> novi;
+  if (!redovi(novi, ishod)) return ishod;
+  if (!upisiGodinu(k, godina, novi) || !t.commit()) {
+    neuspeh(ishod, k);
+    return ishod;
+  }
+  ishod.uspeh = true;
+  ishod.redova = static_cast<int>(novi.size());
+  return ishod;
+}
+
+}  // namespace
+
+StazM4 StazM4IzPerioda(const QDate& od, const QDate& doDana) {
+  const RadniStazModel s = RadniStazIzmedjuDatuma2(od, doDana);
+  return {std::min<int>(s.Month(), 12), std::max<int>(s.Days(), 0)};
+}
+
+StazM4 StazM4PoDanima(const QDate& od, const QDate& doDana) {
+  const QDate kraj = doDana.addDays(1);
+  const int meseci = (kraj.year() * 12 + kraj.month()) - (od.year() * 12 + od.month());
+  const qint64 dani = od.daysTo(kraj);
+  if (meseci >= 12 && dani > 364) return {12, 0};
+  StazM4 s;
+  s.meseci = zaokruzi(Money::fromUnits(dani * 10).divided(Money::fromUnits(305)));
+  s.dana = static_cast<int>(dani % 30) - 1;
+  if (s.dana > 16) s.meseci -= 1;
+  s.dana = std::max(s.dana, 0);
+  return s;
+}
+
+Money FaktorKorekcijeStaza(int linija, const Money& zbir) {
+  if (linija <= 0 || zbir == Money::fromUnits(linija)) return Money();
+  return zbir.divided(Money::fromUnits(linija));
+}
+
+StazM4 KorigujStaz(StazM4 staz, const Money& faktor) {
+  if (faktor <= Money() || staz.meseci <= 1) return staz;
+  const Money p = Money::fromUnits(staz.meseci).multiplied(faktor);
+  const int w = zaokruzi(p);
+  Money dani = Money::fromUnits(staz.dana);
+  StazM4 s{w, staz.dana};
+  if (p != Money::fromUnits(w)) {
+    dani += (p - Money::fromUnits(w)) * 30;
+    if (dani > Money::fromUnits(30)) {
+      s.meseci = w + 1;
+      dani -= Money::fromUnits(30);
+    }
+  }
+  const int d = zaokruzi(dani);
+  if (d > 1) s.dana = d;
+  return s;
+}
+
+bool IspravnaGodinaM4(const QString& godina) {
+  static const QRegularExpression g(QStringLiteral("^[0-9]{4}$"));
+  return g.match(godina).hasMatch();
+}
+
+bool PripremiTabeluM4(Connection& k) {
+  if (!PostojiTabela(QStringLiteral("M4"), &k)) return k.execute(SqlTabeleM4(k.kind()));
+  if (k.executeTolerant(QStringLiteral("SELECT KorekcijaStaza FROM M4 WHERE 1 = 0"))) return true;
+  const QString novac = TipNovcaSql(k.kind());
+  return k.execute(QStringLiteral("ALTER TABLE M4 ADD KorekcijaStaza ") + novac) &&
+         k.execute(QStringLiteral("ALTER TABLE M4 ADD MeseciUk INTEGER")) &&
+         k.execute(QStringLiteral("ALTER TABLE M4 ADD DanaUk INTEGER"));
+}
+
+IshodPopuneM4 PopuniM4(Connection& k, const QString& godina) {
+  return popuni(k, godina, [&](std::vector<RedM4>& redovi, IshodPopuneM4& ishod) {
+    if (!skratiImena(k)) {
+      neuspeh(ishod, k);
+      return false;
+    }
+    std::optional<std::vector<RedM4>> izIOPPD = redoviIzIOPPD(k, godina);
+    const std::optional<std::map<QString, Money>> faktori = izIOPPD ? faktoriKorekcije(k, godina) : std::nullopt;
+    if (!faktori) {
+      neuspeh(ishod, k);
+      return false;
+    }
+    const int g = godina.toInt();
+    for (RedM4& r : *izIOPPD) {
+      krajGodine(r, g);
+      if (r.PeriodOd) {
+        r.PeriodOd = uGodinu(*r.PeriodOd, g);
+        r.PeriodDo = uGodinu(*r.PeriodDo, g);
+        r.staz = StazM4IzPerioda(*r.PeriodOd, *r.PeriodDo);
+      }
+      r.stazUk = r.staz;
+      if (r.BrutoNaknade) r.Bruto -= *r.BrutoNaknade;
+      if (r.DoprinosNaknada) r.Doprinos -= *r.DoprinosNaknada;
+      const auto f = faktori->find(r.Radnik);
+      if (f != faktori->end()) {
+        r.KorekcijaStaza = f->second;
+        r.staz = KorigujStaz(r.staz, f->second);
+      }
+    }
+    redovi = std::move(*izIOPPD);
+    return true;
+  });
+}
+
+IshodPopuneM4 PopuniM4IzOPD3(Connection& k, const QString& godina) {
+  return popuni(k, godina, [&](std::vector<RedM4>& redovi, IshodPopuneM4& ishod) {
+    Statement upit(k, QStringLiteral("SELECT Radnik, ImeiPrezime, JMBG, MIN(PeriodOd), MAX(PeriodDo), SUM(UBruto), "
+                                     "SUM(RadnikPIO) + SUM(PPIO) FROM OPD23 WHERE Godina = ? "
+                                     "GROUP BY Godina, Radnik, ImeiPrezime, JMBG ORDER BY Radnik"));
+    if (!upit.execute({godina})) {
+      neuspeh(ishod, k);
+      return false;
+    }
+    const int g = godina.toInt();
+    while (upit.next()) {
+      RedM4 r;
+      r.saObracunom = false;
+      r.Radnik = upit.value(0).toString();
+      r.PrezimeIIme = upit.value(1).toString();
+      r.PIB = upit.value(2).toString();
+      r.PeriodOd = kaoDatum(upit.value(3));
+      r.PeriodDo = kaoDatum(upit.value(4));
+      r.Bruto = Money::fromVariant(upit.value(5)).value_or(Money());
+      r.Doprinos = Money::fromVariant(upit.value(6)).value_or(Money());
+      r.BrutoNaknade = Money();
+      r.DoprinosNaknada = Money();
+      krajGodine(r, g);
+      if (r.PeriodOd) r.staz = StazM4PoDanima(*r.PeriodOd, *r.PeriodDo);
+      redovi.push_back(std::move(r));
+    }
+    return true;
+  });
+}
+
+}  // namespace orsek

@@ -1,0 +1,179 @@
+// The M4 fills: from the year's IOPPD rows (one row per employee, basis 48
+// left out, the compensations apart, the periods moved into the year and the
+// service corrected by the hours funds) and from the OPD3 year totals.
+#include "M4TestPomoc.h"
+#include "annual/PopunaM4.h"
+#include "foundation/SqlDialect.h"
+
+#include <gtest/gtest.h>
+
+namespace orsek::test {
+namespace {
+
+TEST(StazM4, CountsCalendarMonthsAndLeftOverDaysOfThePeriod) {
+  struct Slucaj {
+    QDate od, doDana;
+    StazM4 staz;
+  } const slucajevi[] = {
+      {QDate(2024, 1, 1), QDate(2024, 12, 31), {12, 0}},  {QDate(2024, 1, 1), QDate(2024, 6, 30), {6, 0}},
+      {QDate(2024, 3, 10), QDate(2024, 12, 31), {9, 21}}, {QDate(2023, 2, 15), QDate(2023, 12, 31), {10, 13}},
+      {QDate(2024, 3, 10), QDate(2024, 3, 20), {0, 11}},  {QDate(2024, 2, 29), QDate(2024, 12, 31), {10, 0}},
+  };
+  for (const Slucaj& s : slucajevi)
+    EXPECT_EQ(StazM4IzPerioda(s.od, s.doDana), s.staz) << s.od.toString(Qt::ISODate).toStdString();
+}
+
+TEST(StazM4, TheOlderCountGoesByDaysAtThirtyAndAHalfAMonth) {
+  struct Slucaj {
+    QDate od, doDana;
+    StazM4 staz;
+  } const slucajevi[] = {
+      {QDate(2010, 1, 1), QDate(2010, 12, 31), {12, 0}},  {QDate(2010, 1, 1), QDate(2010, 6, 30), {6, 0}},
+      {QDate(2010, 7, 1), QDate(2010, 12, 31), {6, 3}},   {QDate(2010, 3, 15), QDate(2010, 12, 31), {9, 21}},
+      {QDate(2010, 2, 1), QDate(2010, 12, 31), {11, 3}},  {QDate(2010, 3, 10), QDate(2010, 3, 20), {0, 10}},
+  };
+  for (const Slucaj& s : slucajevi)
+    EXPECT_EQ(StazM4PoDanima(s.od, s.doDana), s.staz) << s.od.toString(Qt::ISODate).toStdString();
+}
+
+TEST(StazM4, TheHoursFundCorrectsMonthsAndCarriesTheRestIntoDays) {
+  EXPECT_EQ(FaktorKorekcijeStaza(12, novac("12")), Money());
+  EXPECT_EQ(FaktorKorekcijeStaza(2, novac("1")), novac("0.5"));
+  EXPECT_EQ(KorigujStaz({12, 0}, novac("0.5")), (StazM4{6, 0}));
+  // 9 × 0.5 = 4.5: four months (half to even) and 15 days more.
+  EXPECT_EQ(KorigujStaz({9, 21}, novac("0.5")), (StazM4{5, 6}));
+  // 7 × 0.75 = 5.25: 7.5 days more, 8 to the even neighbour.
+  EXPECT_EQ(KorigujStaz({7, 0}, novac("0.75")), (StazM4{5, 8}));
+  EXPECT_EQ(KorigujStaz({1, 10}, novac("0.5")), (StazM4{1, 10}));
+  EXPECT_EQ(KorigujStaz({12, 0}, Money()), (StazM4{12, 0}));
+}
+
+class PopunaM4Test : public M4Baza {};
+
+TEST_P(PopunaM4Test, OneRowPerEmployeeWithCompensationsApartAndTheServiceOfThePeriod) {
+  godina2024();
+  const IshodPopuneM4 ishod = PopuniM4(db(), QStringLiteral("2024"));
+  ASSERT_TRUE(ishod.uspeh) << ishod.opis.toStdString();
+  EXPECT_EQ(ishod.redova, 3);
+  EXPECT_EQ(vrednost(QStringLiteral("SELECT COUNT(*) FROM M4 WHERE Godina = '2024'")).toInt(), 3);
+
+  // 10 March to 31 December; basis 48 left out, basis 6 apart, basis 97 has
+  // no pension contribution.
+  Recordset a = m4("2024", "0001");
+  EXPECT_EQ(a.integer(u"Meseci"), 9);
+  EXPECT_EQ(a.integer(u"Dana"), 21);
+  EXPECT_EQ(a.integer(u"MeseciUk"), 9);
+  EXPECT_EQ(a.money(u"Bruto"), novac("2000"));
+  EXPECT_EQ(a.money(u"Doprinos"), novac("200"));
+  EXPECT_EQ(a.money(u"BrutoNaknade"), novac("200"));
+  EXPECT_EQ(a.money(u"DoprinosNaknada"), novac("20"));
+  EXPECT_TRUE(a.isNull(u"KorekcijaStaza")) << "a full fund needs no correction";
+  EXPECT_EQ(a.text(u"PrezimeIIme"), QStringLiteral("Petrović Ana")) << "the latest report's name, blanks made single";
+
+  // Half the hours fund in every run: 6 months of the year's 12.
+  Recordset b = m4("2024", "0002");
+  EXPECT_EQ(b.money(u"KorekcijaStaza"), novac("0.5"));
+  EXPECT_EQ(b.integer(u"Meseci"), 6);
+  EXPECT_EQ(b.integer(u"Dana"), 0);
+  EXPECT_EQ(b.integer(u"MeseciUk"), 12);
+  EXPECT_EQ(b.integer(u"DanaUk"), 0);
+  EXPECT_EQ(b.money(u"Bruto"), novac("1000"));
+  EXPECT_EQ(b.money(u"Doprinos"), novac("110"));
+  EXPECT_EQ(b.money(u"BrutoNaknade"), novac("500"));
+  EXPECT_EQ(b.money(u"DoprinosNaknada"), novac("55"));
+
+  // The stale personal number becomes the employee's; one blank of three goes.
+  Recordset c = m4("2024", "0003");
+  EXPECT_EQ(c.text(u"PIB"), QStringLiteral("3333333333333"));
+  EXPECT_EQ(c.integer(u"Meseci"), 6);
+  EXPECT_TRUE(c.isNull(u"BrutoNaknade"));
+  EXPECT_EQ(vrednost(QStringLiteral("SELECT COUNT(*) FROM IOPPD WHERE Radnik = '0003' AND PIB = '3333333333333'"))
+                .toInt(),
+            2);
+  EXPECT_EQ(vrednost(QStringLiteral("SELECT MAX(PrezimeIIme) FROM IOPPD WHERE Radnik = '0003'")).toString(),
+            QStringLiteral("Car  Dan"));
+  EXPECT_EQ(vrednost(QStringLiteral("SELECT Ime FROM Radnik WHERE Radnik = '0003'")).toString(), QStringLiteral("Dan"));
+
+  // A second fill gives the same rows.
+  ASSERT_TRUE(PopuniM4(db(), QStringLiteral("2024")).uspeh);
+  EXPECT_EQ(vrednost(QStringLiteral("SELECT COUNT(*) FROM M4 WHERE Godina = '2024'")).toInt(), 3);
+}
+
+TEST_P(PopunaM4Test, PeriodsOutsideTheYearAreMovedIntoItAndAnOpenEndIsTheYearsLastDay) {
+  radnik("0001", "Petrović", "Ana", "1111111111111");
+  radnik("0002", "Jovanović", "Bojan", "2222222222222");
+  zaglavlje(1, "2024", "01");
+  red(1, "2024", "01", "0001", 1, "1111111111111", "Petrović Ana", QDate(2023, 12, 1), QDate(2024, 1, 31), "100",
+      "0", "10", "0");
+  red(1, "2024", "01", "0002", 1, "2222222222222", "Jovanović Bojan", QDate(2024, 2, 29), QDate(), "100", "0", "10",
+      "0");
+  red(1, "2024", "01", "0003", 1, "3333333333333", "Bez Perioda", QDate(), QDate(), "100", "0", "10", "0");
+  ASSERT_TRUE(PopuniM4(db(), QStringLiteral("2024")).uspeh);
+  Recordset a = m4("2024", "0001");
+  EXPECT_EQ(kaoDatum(a.value(u"PeriodOd")), QDate(2024, 12, 1));
+  EXPECT_EQ(a.integer(u"Meseci"), 0) << "1 December to 31 January, both moved into 2024";
+  Recordset b = m4("2024", "0002");
+  EXPECT_EQ(kaoDatum(b.value(u"PeriodDo")), QDate(2024, 12, 31));
+  EXPECT_EQ(b.integer(u"Meseci"), 10);
+  EXPECT_EQ(b.integer(u"Dana"), 0);
+  Recordset c = m4("2024", "0003");
+  EXPECT_EQ(c.integer(u"Meseci"), 12);
+  EXPECT_EQ(c.integer(u"Dana"), 0);
+}
+
+TEST_P(PopunaM4Test, AFailedFillKeepsTheYearsRowsAndSaysWhy) {
+  godina2024();
+  ASSERT_TRUE(PopuniM4(db(), QStringLiteral("2024")).uspeh);
+  // One stale row only: two personal numbers lead to the same employee code.
+  zaglavlje(3, "2024", "06");
+  red(3, "2024", "06", "0001", 1, "5555555555555", "Petrović Ana", QDate(2024, 6, 1), QDate(2024, 6, 30), "10", "0",
+      "1", "0");
+  const IshodPopuneM4 ishod = PopuniM4(db(), QStringLiteral("2024"));
+  EXPECT_FALSE(ishod.uspeh);
+  EXPECT_FALSE(ishod.opis.isEmpty());
+  EXPECT_EQ(vrednost(QStringLiteral("SELECT COUNT(*) FROM M4 WHERE Godina = '2024'")).toInt(), 3);
+  EXPECT_EQ(m4("2024", "0002").money(u"KorekcijaStaza"), novac("0.5"));
+
+  for (const char* godina : {"24", "2024'; DROP TABLE M4; --", ""}) {
+    const IshodPopuneM4 los = PopuniM4(db(), QString::fromLatin1(godina));
+    EXPECT_FALSE(los.uspeh) << godina;
+    EXPECT_TRUE(los.opis.contains(QStringLiteral("nije ispravna"))) << los.opis.toStdString();
+  }
+  EXPECT_EQ(vrednost(QStringLiteral("SELECT COUNT(*) FROM M4")).toInt(), 3);
+}
+
+TEST_P(PopunaM4Test, TheOlderFillTakesTheOPD3YearTotals) {
+  const auto opd23 = [&](const char* radnik, const char* ime, QDate od, QDate doDana, const char* bruto,
+                         const char* pio, const char* ppio) {
+    izvrsi(QStringLiteral("INSERT INTO OPD23 (Godina, Radnik, ImeiPrezime, JMBG, PeriodOd, PeriodDo, UBruto, "
+                          "RadnikPIO, PPIO) VALUES ('2010', ?, ?, '1234567890123', ?, ?, ?, ?, ?)"),
+           {QString::fromLatin1(radnik), QString::fromLatin1(ime), od, doDana, novac(bruto).toSqlValue(),
+            novac(pio).toSqlValue(), novac(ppio).toSqlValue()});
+  };
+  opd23("0001", "Ana Petrovic", QDate(2010, 7, 1), QDate(2010, 12, 31), "6000", "600", "300");
+  opd23("0002", "Bojan Jovanovic", QDate(2010, 1, 1), QDate(2010, 12, 31), "12000", "1200", "600");
+  const IshodPopuneM4 ishod = PopuniM4IzOPD3(db(), QStringLiteral("2010"));
+  ASSERT_TRUE(ishod.uspeh) << ishod.opis.toStdString();
+  Recordset a = m4("2010", "0001");
+  EXPECT_EQ(a.integer(u"Meseci"), 6);
+  EXPECT_EQ(a.integer(u"Dana"), 3);
+  EXPECT_EQ(a.money(u"Bruto"), novac("6000"));
+  EXPECT_EQ(a.money(u"Doprinos"), novac("900"));
+  EXPECT_EQ(a.money(u"BrutoNaknade"), Money());
+  EXPECT_TRUE(a.isNull(u"KorekcijaStaza"));
+  EXPECT_EQ(m4("2010", "0002").integer(u"Meseci"), 12);
+}
+
+TEST_P(PopunaM4Test, AnOlderTableGetsTheColumnsOfTheCorrection) {
+  godina2024();
+  for (const char* kolona : {"KorekcijaStaza", "MeseciUk", "DanaUk"})
+    izvrsi(QStringLiteral("ALTER TABLE M4 DROP COLUMN %1").arg(QLatin1String(kolona)));
+  ASSERT_TRUE(PopuniM4(db(), QStringLiteral("2024")).uspeh);
+  EXPECT_EQ(m4("2024", "0002").integer(u"MeseciUk"), 12);
+  ASSERT_TRUE(PripremiTabeluM4(db())) << "a second time changes nothing";
+}
+
+ORSEK_ON_EVERY_DATABASE(PopunaM4Test);
+
+}  // namespace
+}  // namespace orsek::test

@@ -1,0 +1,82 @@
+// The cards window offscreen: the copy asks first, the views show the year's
+// cards with their totals, "Karton radnika" asks for a code or takes the row
+// the user stands on, and the grid prints under its caption.
+#include "M4TestPomoc.h"
+#include "annual/frmKarton.h"
+#include "foundation/Poruka.h"
+
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace orsek::test {
+namespace {
+
+class frmKartonTest : public M4Baza {};
+
+TEST_P(frmKartonTest, TheViewsShowTheYearsCardsWithTheirTotals) {
+  radnik("0001", "Petrović", "Ana", "1111111111111");
+  radnik("0002", "Jovanović", "Bojan", "2222222222222");
+  for (const char* r : {"0001", "0002"})
+    izvrsi(QStringLiteral("INSERT INTO Karton (Radnik, god, mes, sati, iznos, bruto, BolovanjeSati, Bolovanje) "
+                          "VALUES (?, '2024', '03', 160, 500, 700, 8, 50)"),
+           {QString::fromLatin1(r)});
+  izvrsi(QStringLiteral("INSERT INTO Karton (Radnik, god, mes, sati, iznos, bruto) VALUES ('0002', '2024', '04', 168, "
+                        "600, 800)"));
+  frmKarton w(db());
+  QStringList poruke;
+  int odgovor = vbNo;
+  w.poruka = [&](const QString& tekst, int, const QString&) {
+    poruke << tekst;
+    return odgovor;
+  };
+  QString stampano;
+  w.stampaTabele = [&](QTableView&, const QString& naslov) { stampano = naslov; };
+  EXPECT_EQ(w.txtGod()->text(), QString::number(QDate::currentDate().year()));
+  EXPECT_FALSE(w.grid()->isVisibleTo(&w));
+
+  // "Prepis" answered No changes nothing.
+  QTest::mouseClick(w.dugme(QStringLiteral("cmdKarton3")), Qt::LeftButton);
+  ASSERT_EQ(poruke.size(), 1);
+  EXPECT_EQ(poruke[0], QStringLiteral("Prepis podataka iz obracuna u kartone radnika"));
+  EXPECT_EQ(vrednost(QStringLiteral("SELECT COUNT(*) FROM Karton")).toInt(), 3);
+
+  w.txtGod()->setText(QStringLiteral("2024"));
+  QTest::mouseClick(w.dugme(QStringLiteral("cmdKarton0")), Qt::LeftButton);
+  EXPECT_TRUE(w.grid()->isVisibleTo(&w));
+  EXPECT_EQ(w.naslovGrida(), QStringLiteral("Kartoni svih radnika za 2024 godinu"));
+  EXPECT_EQ(w.kartoni().recordCount(), 3);
+  const QLocale lokal;
+  EXPECT_EQ(w.podnozje(QStringLiteral("Bruto")), Money::fromUnits(2200).toDisplay(lokal, 2));
+  EXPECT_EQ(w.podnozje(QStringLiteral("BolovanjeBruto")), Money::fromUnits(100).toDisplay(lokal, 2));
+
+  QTest::mouseClick(w.dugme(QStringLiteral("cmdKarton2")), Qt::LeftButton);
+  EXPECT_EQ(w.kartoni().recordCount(), 2) << "one row per employee";
+
+  // "Karton radnika" takes the employee of the row the user stands on.
+  w.grid()->setCurrentIndex(w.grid()->model()->index(1, 0));
+  QTest::mouseClick(w.dugme(QStringLiteral("cmdKarton1")), Qt::LeftButton);
+  EXPECT_EQ(w.txtRadnik()->text(), QStringLiteral("0002"));
+  EXPECT_EQ(w.kartoni().recordCount(), 2);
+  EXPECT_EQ(w.naslovGrida(), QStringLiteral("Karton radnika Jovanović Bojan za 2024 godinu"));
+  EXPECT_EQ(w.podnozje(QStringLiteral("Neto")), Money::fromUnits(1100).toDisplay(lokal, 2));
+  QTest::mouseClick(w.dugme(QStringLiteral("cmdStampa")), Qt::LeftButton);
+  EXPECT_EQ(stampano, w.naslovGrida());
+
+  // Without a view and a code there is no employee to show.
+  frmKarton prazan(db());
+  prazan.poruka = w.poruka;
+  poruke.clear();
+  QTest::mouseClick(prazan.dugme(QStringLiteral("cmdKarton1")), Qt::LeftButton);
+  EXPECT_EQ(poruke, QStringList{QStringLiteral("Morate uneti sifru radnika za koga Vam treba karton")});
+  EXPECT_FALSE(prazan.grid()->isVisibleTo(&prazan));
+}
+
+ORSEK_ON_EVERY_DATABASE(frmKartonTest);
+
+}  // namespace
+}  // namespace orsek::test

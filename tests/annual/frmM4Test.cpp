@@ -1,0 +1,207 @@
+// The M4 window offscreen: the form's year filled on its first view, the four
+// views with their footers, their reports printed to PDF, the individual
+// forms for a range of codes, the fill's question and the Excel export.
+#include "M4TestPomoc.h"
+#include "../presentation/IzvestajTestPomoc.h"
+#include "annual/frmM4.h"
+#include "foundation/Globals.h"
+#include "foundation/Poruka.h"
+#include "foundation/frmDialog.h"
+#include "presentation/IzvozTabele.h"
+#include "presentation/clsGrid.h"
+#include "presentation/frmIzvestaji.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace orsek::test {
+namespace {
+
+class frmM4Test : public M4Baza {
+ protected:
+  void SetUp() override {
+    M4Baza::SetUp();
+    if (HasFatalFailure()) return;
+    m_stariPut = gPutBaze;
+    m_staraVeza = gKonekcijaString;
+    gPutBaze = m_folder.path();
+    gKonekcijaString = connectionString();
+    ASSERT_TRUE(PostaviDefinicijeIzvestaja(gPutBaze));
+  }
+  void TearDown() override {
+    gPutBaze = m_stariPut;
+    gKonekcijaString = m_staraVeza;
+    M4Baza::TearDown();
+  }
+
+  /// A window on 2024 whose messages are recorded and answered by `odgovor`.
+  std::unique_ptr<frmM4> prozor(VarijantaM4 v = VarijantaM4::IOPPD) {
+    auto w = std::make_unique<frmM4>(db(), v);
+    w->setAttribute(Qt::WA_DeleteOnClose, false);
+    w->poruka = [this](const QString& tekst, int, const QString&) {
+      poruke << tekst;
+      return odgovor;
+    };
+    w->noviIzvestaj = [this] {
+      frmIzvestaji* r = frmIzvestaji::novi();
+      r->Ekran(true);
+      izvestaji << r;
+      return r;
+    };
+    w->txtGodina()->setText(QStringLiteral("2024"));
+    return w;
+  }
+
+  /// The text of the last report window printed to PDF (then closed).
+  QString pdfPoslednjeg(const char* ime) {
+    EXPECT_FALSE(izvestaji.isEmpty());
+    if (izvestaji.isEmpty() || !izvestaji.last()) return {};
+    const QString pdf = m_folder.filePath(QString::fromLatin1(ime) + QStringLiteral(".pdf"));
+    QString greska;
+    EXPECT_TRUE(izvestaji.last()->snimiPdf(pdf, PdfOpcije{}, greska)) << greska.toStdString();
+    izvestaji.last()->close();
+    return tekstPdfa(pdf);
+  }
+
+  static QString iznos(const char* tekst) { return novac(tekst).toDisplay(QLocale(), 2); }
+
+  QTemporaryDir m_folder;
+  QString m_stariPut, m_staraVeza;
+  QStringList poruke;
+  int odgovor = vbYes;
+  QList<QPointer<frmIzvestaji>> izvestaji;
+};
+
+TEST_P(frmM4Test, TheFourViewsShowTheirTotalsAndPrintTheirReports) {
+  godina2024();
+  auto w = prozor();
+  // The year has no M4 rows yet: the view fills it without a question.
+  w->PrikaziPodatkeM4();
+  EXPECT_TRUE(poruke.isEmpty()) << poruke.join(u'\n').toStdString();
+  ASSERT_EQ(w->rsM4().recordCount(), 3);
+  EXPECT_EQ(w->podnozje(9), iznos("4000"));
+  EXPECT_EQ(w->podnozje(11), iznos("410"));
+  EXPECT_EQ(w->podnozje(12), iznos("700"));
+  EXPECT_EQ(w->podnozje(13), iznos("75"));
+  EXPECT_EQ(w->podnozje(18), QString());
+  EXPECT_FALSE(w->grid()->isColumnHidden(20)) << "one employee has an hours correction";
+  EXPECT_TRUE(w->grid()->isColumnHidden(10));
+  EXPECT_EQ(w->grid()->model()->headerData(12, Qt::Horizontal).toString(), QStringLiteral("Bruto Naknade"));
+  // A changed gross is saved into the form and the totals follow it.
+  QAbstractItemModel* model = w->grid()->model();
+  EXPECT_FALSE(model->flags(model->index(0, 18)) & Qt::ItemIsEditable) << "the levy is no column of the form";
+  ASSERT_TRUE(model->setData(model->index(0, 9), novac("2100").toSqlValue()));
+  EXPECT_EQ(model->index(0, 9).data().toString(), iznos("2100"));
+  EXPECT_EQ(w->podnozje(9), iznos("4100"));
+  EXPECT_EQ(vrednost(QStringLiteral("SELECT SUM(Bruto) FROM M4")).toString().toDouble(), 4100.0);
+
+  struct Pogled {
+    int opcija;
+    const char* izvestaj;
+    const char* bruto;
+    const char* invalidi;
+    const char* uPdfu;
+  } const pogledi[] = {
+      {0, "M4_2", "4700", "0", "Jovanović Bojan"},
+      {1, "M4_0", "4700", "19.75", "19,75"},
+      {3, "M4_1", "4700", "0", "3333333333333"},
+  };
+  for (const Pogled& p : pogledi) {
+    w->OptZbirni_Click(p.opcija);
+    EXPECT_EQ(w->sObrazac(), QString::fromLatin1(p.izvestaj));
+    EXPECT_EQ(w->podnozje(9), iznos(p.bruto)) << p.izvestaj;
+    EXPECT_EQ(w->podnozje(18), iznos(p.invalidi)) << p.izvestaj;
+    EXPECT_FALSE(w->dugme(QStringLiteral("cmdStampa0"))->isEnabled());
+    EXPECT_TRUE(w->dugme(QStringLiteral("cmdStampa1"))->isEnabled());
+    w->cmdStampa_Click(1);
+    const QString tekst = pdfPoslednjeg(p.izvestaj);
+    EXPECT_TRUE(tekst.contains(QString::fromUtf8(p.uPdfu))) << p.izvestaj << "\n" << tekst.toStdString();
+    EXPECT_TRUE(tekst.contains(QStringLiteral("4.700,00"))) << p.izvestaj << "\n" << tekst.toStdString();
+  }
+  // One employee by month, once the box names him.
+  w->txtRadnik()->setText(QStringLiteral("0002"));
+  w->PrikaziPodatkeM4();
+  EXPECT_EQ(w->rsM4().recordCount(), 2);
+  EXPECT_EQ(w->podnozje(9), iznos("1500"));
+  EXPECT_TRUE(poruke.isEmpty()) << poruke.join(u'\n').toStdString();
+}
+
+TEST_P(frmM4Test, TheFormsPrintForARangeOfCodesAndTheViewGoesToExcel) {
+  godina2024();
+  auto w = prozor();
+  w->PrikaziPodatkeM4();
+  ASSERT_EQ(w->rsM4().recordCount(), 3);
+  QStringList opseg{QStringLiteral("0001"), QStringLiteral("0002")};
+  QString predlog;
+  w->dijalogRadnika = [&](std::vector<DialogRed>& redovi) {
+    predlog = redovi[0].vrednost;
+    redovi[0].vrednost = opseg[0];
+    redovi[1].vrednost = opseg[1];
+    return true;
+  };
+  w->cmdStampa_Click(0);
+  EXPECT_EQ(predlog, QStringLiteral("0001")) << "the current row's code first";
+  const QString forme = pdfPoslednjeg("m4");
+  EXPECT_TRUE(forme.contains(QStringLiteral("Petrović Ana"))) << forme.toStdString();
+  EXPECT_TRUE(forme.contains(QStringLiteral("Jovanović Bojan")));
+  EXPECT_FALSE(forme.contains(QStringLiteral("Car")));
+  EXPECT_EQ(forme.count(u'\f'), 2) << "one page per form";
+
+  // A first code above the second finds nothing.
+  opseg = {QStringLiteral("0003"), QStringLiteral("0001")};
+  const qsizetype prije = izvestaji.size();
+  w->cmdStampa_Click(0);
+  EXPECT_EQ(izvestaji.size(), prije);
+  ASSERT_FALSE(poruke.isEmpty());
+  EXPECT_EQ(poruke.last(), QStringLiteral("Ne postoje podaci za štampu"));
+
+  const QString xlsx = m_folder.filePath(QStringLiteral("m4.xlsx"));
+  w->izvozExcel = [&](clsGrid& g, const QString& naslov) {
+    EXPECT_EQ(naslov, QStringLiteral("M4 obrazac"));
+    EXPECT_EQ(g.rsGrid, &w->rsM4());
+    EXPECT_TRUE(ExportUExcel(g.tabelaZaIzvoz(naslov), xlsx, false));
+  };
+  w->cmdStampa_Click(2);
+  EXPECT_TRUE(QFile::exists(xlsx));
+}
+
+TEST_P(frmM4Test, PopuniAsksFirstAndTheOlderWindowFillsFromOPD3) {
+  godina2024();
+  auto w = prozor();
+  w->PrikaziPodatkeM4();
+  izvrsi(QStringLiteral("DELETE FROM M4 WHERE Radnik = '0003'"));
+  odgovor = vbNo;
+  QTest::mouseClick(w->dugme(QStringLiteral("cmdPopuni")), Qt::LeftButton);
+  ASSERT_EQ(poruke.size(), 1);
+  EXPECT_TRUE(poruke[0].startsWith(QStringLiteral("Popunjavanje podataka za M4 obrazac")));
+  EXPECT_EQ(vrednost(QStringLiteral("SELECT COUNT(*) FROM M4")).toInt(), 2);
+  odgovor = vbYes;
+  QTest::mouseClick(w->dugme(QStringLiteral("cmdPopuni")), Qt::LeftButton);
+  EXPECT_EQ(vrednost(QStringLiteral("SELECT COUNT(*) FROM M4")).toInt(), 3);
+  EXPECT_EQ(w->rsM4().recordCount(), 3);
+
+  izvrsi(QStringLiteral("INSERT INTO OPD23 (Godina, Radnik, ImeiPrezime, JMBG, PeriodOd, PeriodDo, UBruto, RadnikPIO, "
+                        "PPIO) VALUES ('2010', '0001', 'Ana Petrovic', '1111111111111', ?, ?, 6000, 600, 300)"),
+         {QDate(2010, 7, 1), QDate(2010, 12, 31)});
+  auto stari = prozor(VarijantaM4::OPD3);
+  stari->txtGodina()->setText(QStringLiteral("2010"));
+  stari->PrikaziPodatkeM4();
+  ASSERT_EQ(stari->rsM4().recordCount(), 1);
+  EXPECT_EQ(stari->rsM4().integer(u"Meseci"), 6);
+  EXPECT_EQ(stari->rsM4().integer(u"Dana"), 3);
+  EXPECT_EQ(stari->podnozje(9), iznos("6000"));
+  EXPECT_EQ(stari->grid()->model()->columnCount(), 19);
+}
+
+ORSEK_ON_EVERY_DATABASE(frmM4Test);
+
+}  // namespace
+}  // namespace orsek::test

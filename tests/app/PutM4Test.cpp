@@ -1,0 +1,132 @@
+// The demo company's way to its M4 form: the reports menu opens the M4
+// window, the year 2024 is filled from the IOPPD reports the program made for
+// the demo's closed runs, and each employee's row carries the year's sums of
+// his IOPPD rows. The IOPPD window's "M4" opens the same window over it, and
+// the cards window copies the runs into the cards.
+#include "GlavniProzorTestPomoc.h"
+#include "annual/frmKarton.h"
+#include "annual/frmM4.h"
+#include "app/DemoFirma.h"
+#include "foundation/Globals.h"
+#include "foundation/Poruka.h"
+#include "ioppd/frmIOPD.h"
+#include "support/ModalWindow.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace orsek::test {
+namespace {
+
+class PutM4NaDemou : public ProzorNaBazi {
+ protected:
+  void SetUp() override {
+    ProzorNaBazi::SetUp();
+    QString greska;
+    ASSERT_TRUE(NapuniDemoFirmu(db(), m_podesavanja, &greska)) << greska.toStdString();
+  }
+};
+
+TEST_P(PutM4NaDemou, TheYearsFormHasOneRowPerEmployeeWithTheSumsOfHisIOPPDRows) {
+  frmMain& f = ucitajProzor();
+  Connection& k = *gKonekcija;
+  ASSERT_GT(k.scalar(QStringLiteral("SELECT COUNT(*) FROM IOPPD WHERE Godina = '2024'"))->toInt(), 0)
+      << "the demo fills IOPPD for its closed runs of 2024";
+  QAction* komanda = stavkaMenija(f, QStringLiteral("&M4 iz IOPPD obrasca"));
+  ASSERT_NE(komanda, nullptr);
+  ASSERT_TRUE(komanda->isEnabled());
+  komanda->trigger();
+  QList<frmM4*> prozori = f.findChildren<frmM4*>();
+  ASSERT_EQ(prozori.size(), 1);
+  frmM4& m4 = *prozori[0];
+  EXPECT_TRUE(m4.isVisible()) << "it stays open beside the main window";
+  EXPECT_EQ(m4.txtGodina()->text(), QString::number(QDate::currentDate().year() - 1));
+  m4.txtGodina()->setText(QStringLiteral("2024"));
+  m4.PrikaziPodatkeM4();
+
+  const int radnika = k.scalar(QStringLiteral("SELECT COUNT(DISTINCT Radnik) FROM IOPPD WHERE Godina = '2024' AND "
+                                              "(PIO <> 0 OR PPIO <> 0) AND OsnovID <> 48"))
+                          ->toInt();
+  ASSERT_GT(radnika, 0);
+  Recordset& rs = m4.rsM4();
+  ASSERT_EQ(rs.recordCount(), radnika);
+  EXPECT_EQ(k.scalar(QStringLiteral("SELECT COUNT(*) FROM M4 WHERE Godina = '2024'"))->toInt(), radnika);
+  Money ukupno;
+  for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+    const QString radnik = rs.text(u"Radnik");
+    Recordset zbir;
+    ASSERT_TRUE(zbir.open(k,
+                          QStringLiteral("SELECT SUM(Bruto) AS Bruto, SUM(PIO + PPIO) AS Doprinos, COUNT(DISTINCT PIB) "
+                                         "AS Pibova FROM IOPPD WHERE Godina = '2024' AND Radnik = ? AND (PIO <> 0 OR "
+                                         "PPIO <> 0) AND OsnovID <> 48"),
+                          {radnik}));
+    EXPECT_EQ(zbir.integer(u"Pibova"), 1) << radnik.toStdString();
+    const Money naknade = rs.isNull(u"BrutoNaknade") ? Money() : rs.money(u"BrutoNaknade");
+    const Money doprinosNaknada = rs.isNull(u"DoprinosNaknada") ? Money() : rs.money(u"DoprinosNaknada");
+    EXPECT_EQ(rs.money(u"Bruto") + naknade, zbir.money(u"Bruto")) << radnik.toStdString();
+    EXPECT_EQ(rs.money(u"Doprinos") + doprinosNaknada, zbir.money(u"Doprinos")) << radnik.toStdString();
+    EXPECT_GE(rs.integer(u"Meseci"), 0);
+    EXPECT_LE(rs.integer(u"Meseci"), 12);
+    ukupno += rs.money(u"Bruto");
+  }
+  EXPECT_EQ(m4.podnozje(9), ukupno.toDisplay(QLocale(), 2));
+  m4.close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(f.findChildren<frmM4*>().isEmpty()) << "a closed window goes";
+
+  // The IOPPD window's "M4" opens a further M4 window over it.
+  int otvoreno = 0;
+  whenModalShown<frmIOPD>([&](frmIOPD& w) {
+    QTest::mouseClick(w.dugme(QStringLiteral("cmdM4")), Qt::LeftButton);
+    for (frmM4* p : w.findChildren<frmM4*>()) {
+      ++otvoreno;
+      EXPECT_TRUE(p->isVisible());
+      p->close();
+    }
+    QTest::mouseClick(w.dugme(QStringLiteral("cmdIzlaz")), Qt::LeftButton);
+  });
+  m_pitanja.odgovori(vbNo);
+  stavkaMenija(f, QStringLiteral("&4. Obrazac IOPPD"))->trigger();
+  EXPECT_EQ(otvoreno, 1);
+}
+
+TEST_P(PutM4NaDemou, TheCardsWindowCopiesTheRunsIntoTheCards) {
+  frmMain& f = ucitajProzor();
+  Connection& k = *gKonekcija;
+  QAction* komanda = stavkaMenija(f, QStringLiteral("&9. Karton radnika (M4)"));
+  ASSERT_NE(komanda, nullptr);
+  ASSERT_TRUE(komanda->isEnabled());
+  QStringList poruke;
+  whenModalShown<frmKarton>([&](frmKarton& w) {
+    w.poruka = [&](const QString& tekst, int, const QString&) {
+      poruke << tekst;
+      return vbYes;
+    };
+    QTest::mouseClick(w.dugme(QStringLiteral("cmdKarton3")), Qt::LeftButton);
+    w.txtGod()->setText(QStringLiteral("2024"));
+    QTest::mouseClick(w.dugme(QStringLiteral("cmdKarton2")), Qt::LeftButton);
+    EXPECT_TRUE(w.grid()->isVisible());
+    EXPECT_EQ(w.naslovGrida(), QStringLiteral("M4 za sve radnike za 2024 godinu"));
+    const std::optional<QVariant> bruto =
+        k.scalar(QStringLiteral("SELECT SUM(o.Bruto) FROM Obracun o INNER JOIN Obracun0 z ON z.Broj = o.Broj WHERE "
+                                "z.Godina = '2024'"));
+    ASSERT_TRUE(bruto);
+    EXPECT_EQ(w.podnozje(QStringLiteral("Bruto")), Money::fromVariant(*bruto)->toDisplay(QLocale(), 2));
+    QTest::mouseClick(w.dugme(QStringLiteral("cmdIzlaz")), Qt::LeftButton);
+  });
+  komanda->trigger();
+  ASSERT_GE(poruke.size(), 2);
+  EXPECT_EQ(poruke.last(), QStringLiteral("Zavrsen prepis podataka"));
+  EXPECT_GT(k.scalar(QStringLiteral("SELECT COUNT(*) FROM Karton WHERE god = '2024'"))->toInt(), 0);
+}
+
+ORSEK_ON_EVERY_DATABASE(PutM4NaDemou);
+
+}  // namespace
+}  // namespace orsek::test
