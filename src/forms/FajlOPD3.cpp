@@ -58,15 +58,6 @@ std::vector<RedOPD3> procitajSve(const Recordset& redovi, Iznosi& zbirovi) {
   return svi;
 }
 
-/// Why a text cannot stand in a field of the file, or empty when it can.
-QString problem(const QString& tekst) {
-  if (tekst.contains(u',')) return QStringLiteral("zarez");
-  if (tekst.contains(u'\n') || tekst.contains(u'\r')) return QStringLiteral("prelom reda");
-  QString znak;
-  if (!uWindows1250(tekst, &znak)) return QStringLiteral("znak \"%1\" koji kodna strana 1250 nema").arg(znak);
-  return {};
-}
-
 QStringList poljaReda(const ZaglavljeFajlaOPD3& z, const RedOPD3& r) {
   QStringList l{z.firmaPIB, z.godina, QStringLiteral("D"), r.ime, r.jmbg, r.od, r.doDatuma};
   for (const Money& m : r.iznosi) l << iznos(m);
@@ -88,18 +79,15 @@ bool JeExcelImeOPD3(const QString& ime) {
 std::optional<QByteArray> TekstFajlaOPD3(const Recordset& redovi, const ZaglavljeFajlaOPD3& z, QString& greska) {
   Iznosi zbirovi;
   const std::vector<RedOPD3> svi = procitajSve(redovi, zbirovi);
-  QStringList problemi;
-  for (const QString& t : {z.firmaPIB, z.godina}) {
-    if (const QString p = problem(t); !p.isEmpty()) problemi << QStringLiteral("Podaci firme \"%1\": %2").arg(t, p);
-  }
+  ProveraPoljaCsv provera;
+  for (const QString& t : {z.firmaPIB, z.godina}) provera.proveri(QStringLiteral("Podaci firme \"%1\"").arg(t), t);
   for (std::size_t i = 0; i < svi.size(); ++i) {
-    for (const QString* t : {&svi[i].ime, &svi[i].jmbg}) {
-      if (const QString p = problem(*t); !p.isEmpty())
-        problemi << QStringLiteral("Red %1 (%2 %3): %4").arg(i + 1).arg(svi[i].jmbg, svi[i].ime, p);
-    }
+    const QString gde = QStringLiteral("Red %1 (%2 %3)").arg(i + 1).arg(svi[i].jmbg, svi[i].ime);
+    provera.proveri(gde, svi[i].ime);
+    provera.proveri(gde, svi[i].jmbg);
   }
-  if (!problemi.isEmpty()) {
-    greska = QStringLiteral("Podaci nisu snimljeni. Ovi podaci se ne mogu upisati u fajl:\n") + problemi.join(u'\n');
+  if (!provera.uredu()) {
+    greska = provera.greska();
     return std::nullopt;
   }
   QString tekst;

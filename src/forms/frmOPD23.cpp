@@ -9,6 +9,8 @@
 #include "foundation/Poruka.h"
 #include "foundation/frmDialog.h"
 #include "masterdata/frmDoprRadnik.h"
+#include "presentation/DijalogSlanja.h"
+#include "presentation/PodnozjeTabele.h"
 #include "presentation/TabelaModel.h"
 #include "presentation/clsGrid.h"
 #include "presentation/frmIzvestaji.h"
@@ -16,7 +18,6 @@
 #include <QAbstractProxyModel>
 #include <QCoreApplication>
 #include <QDate>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -92,13 +93,7 @@ frmOPD23::frmOPD23(Connection& konekcija, QWidget* parent) : QDialog(parent), m_
     if (!dijalog.bOk) return std::nullopt;
     return std::make_pair(redovi[0].vrednost, redovi[1].vrednost);
   };
-  izborFajla = [this](const QString& predlog) {
-    QFileDialog d(this, QStringLiteral("Snimanje podataka za slanje"), predlog);
-    d.setAcceptMode(QFileDialog::AcceptSave);
-    d.setNameFilters({QStringLiteral("Text fajl (*.csv)"), QStringLiteral("Excel fajl (*.xls)")});
-    d.setDefaultSuffix(QStringLiteral("csv"));
-    return d.exec() == QDialog::Accepted && !d.selectedFiles().isEmpty() ? d.selectedFiles().first() : QString();
-  };
+  izborFajla = [this](const QString& predlog) { return IzborFajlaZaSlanje(this, predlog); };
   noviIzvestaj = [] { return frmIzvestaji::novi(); };
   prikaziDoprinose = [this](const QString& radnik, const QString& godina) {
     frmDoprRadnik doprinosi(m_konekcija, this);
@@ -148,17 +143,10 @@ frmOPD23::frmOPD23(Connection& konekcija, QWidget* parent) : QDialog(parent), m_
   m_model = new ModelOPD23(this);
   m_grid->setModel(m_model);
   m_zbirovi = new QStandardItemModel(1, static_cast<int>(std::size(kNatpisi)), this);
-  auto* podnozje = new QTableView(this);
-  podnozje->setObjectName(QStringLiteral("gridZbir"));
-  podnozje->setModel(m_zbirovi);
-  podnozje->horizontalHeader()->hide();
-  podnozje->verticalHeader()->hide();
   m_grid->verticalHeader()->hide();
-  podnozje->setFixedHeight(podnozje->verticalHeader()->defaultSectionSize() + 4);
-  podnozje->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  // The footer follows the grid's columns.
-  connect(m_grid->horizontalHeader(), &QHeaderView::sectionResized, podnozje,
-          [podnozje](int i, int, int sirina) { podnozje->setColumnWidth(i, sirina); });
+  auto* podnozje = NapraviPodnozje(m_grid, m_zbirovi, this);
+  podnozje->setObjectName(QStringLiteral("gridZbir"));
+  podnozje->verticalHeader()->hide();
 
   auto* raspored = new QVBoxLayout(this);
   raspored->addWidget(panel);

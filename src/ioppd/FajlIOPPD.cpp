@@ -87,18 +87,6 @@ QString linija(const ZaglavljeFajlaIOPPD& z, const QString& vrsta, const QString
   return l.join(u',') + QStringLiteral("\r\n");
 }
 
-/// The text fields of a line that the file cannot carry: a comma (no
-/// quoting) or a character outside Windows-1250.
-QString problem(const QString& tekst) {
-  if (tekst.contains(u',')) return QStringLiteral("zarez");
-  bool ascii = true;
-  for (QChar c : tekst) ascii = ascii && c.unicode() < 0x80;
-  if (ascii) return {};
-  QString znak;
-  if (!uWindows1250(tekst, &znak)) return QStringLiteral("znak \"%1\" koji kodna strana 1250 nema").arg(znak);
-  return {};
-}
-
 }  // namespace
 
 bool JeExcelImeIOPPD(const QString& ime) {
@@ -108,18 +96,14 @@ bool JeExcelImeIOPPD(const QString& ime) {
 std::optional<QByteArray> TekstFajlaIOPPD(const Recordset& redovi, const ZaglavljeFajlaIOPPD& z, QString& greska) {
   IznosiFajlaIOPPD zbirovi;
   const std::vector<RedFajla> svi = procitajSve(redovi, zbirovi);
-  QStringList problemi;
-  for (const QString& t : {z.firmaPIB, z.godina, z.mesec}) {
-    if (const QString p = problem(t); !p.isEmpty()) problemi << QStringLiteral("Podaci firme \"%1\": %2").arg(t, p);
-  }
+  ProveraPoljaCsv provera;
+  for (const QString& t : {z.firmaPIB, z.godina, z.mesec}) provera.proveri(QStringLiteral("Podaci firme \"%1\"").arg(t), t);
   for (std::size_t i = 0; i < svi.size(); ++i) {
-    for (const QString* t : {&svi[i].pib, &svi[i].ime}) {
-      if (const QString p = problem(*t); !p.isEmpty())
-        problemi << QStringLiteral("Red %1 (%2 %3): %4").arg(i + 1).arg(svi[i].pib, svi[i].ime, p);
-    }
+    for (const QString* t : {&svi[i].pib, &svi[i].ime})
+      provera.proveri(QStringLiteral("Red %1 (%2 %3)").arg(i + 1).arg(svi[i].pib, svi[i].ime), *t);
   }
-  if (!problemi.isEmpty()) {
-    greska = QStringLiteral("Podaci nisu snimljeni. Ovi podaci se ne mogu upisati u fajl:\n") + problemi.join(u'\n');
+  if (!provera.uredu()) {
+    greska = provera.greska();
     return std::nullopt;
   }
   QString tekst;
