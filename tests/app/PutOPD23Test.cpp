@@ -2,6 +2,7 @@
 // window opens the annual form window, whose fill of 2024 gives every
 // employee the year's sums of the lines of the closed runs, and whose
 // filing file carries a line per employee and the totals.
+#include "../presentation/IzvestajTestPomoc.h"
 #include "GlavniProzorTestPomoc.h"
 #include "app/DemoFirma.h"
 #include "app/frmMain.h"
@@ -12,8 +13,10 @@
 #include "foundation/Recordset.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFile>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -91,6 +94,52 @@ TEST_P(PutOPD23Test, TheFillOf2024GivesEachEmployeeTheSumsOfTheClosedRunsLinesAn
   EXPECT_EQ(bajtovi.count("\r\n"), redova + 1);
   EXPECT_TRUE(bajtovi.contains(",2024,Z,"));
   EXPECT_TRUE(pitanja.last().startsWith(QStringLiteral("Podaci za OPD3 obrazac snimljeni u fajl")));
+}
+
+TEST_P(PutOPD23Test, OPD2FromTheIOPPDReportsPrintsTheYearOfTheChosenEmployees) {
+  QTemporaryDir folder;
+  const QString stariPut = gPutBaze;
+  gPutBaze = folder.path();
+  ASSERT_TRUE(PostaviDefinicijeIzvestaja(gPutBaze));
+  frmMain& f = ucitajProzor();
+  Connection& k = *gKonekcija;
+  const QString godina = f.podaci().rs0().text(u"Godina");
+  const QString radnik = f.podaci().linije().rsObracun().text(u"Radnik").trimmed();
+  Recordset ioppd;
+  ASSERT_TRUE(
+      ioppd.open(k, QStringLiteral("SELECT PrezimeIIme FROM IOPPD WHERE Godina = ? AND Radnik = ?"), {godina, radnik}));
+  ASSERT_GT(ioppd.recordCount(), 0) << "the demo company fills its IOPPD reports";
+  const QString ime = ioppd.text(u"PrezimeIIme");
+
+  QStringList predlog;
+  // A typed code with an apostrophe is a value like any other.
+  f.spiskovi().izborRadnika = [&](const QString& g, const QString& r) {
+    predlog << g << r;
+    return std::optional(OpsegRadnika{r, r + QStringLiteral("'")});
+  };
+  QPointer<frmIzvestaji> izvestaj;
+  f.spiskovi().noviIzvestaj = [&] {
+    izvestaj = frmIzvestaji::novi();
+    izvestaj->Ekran(true);
+    return izvestaj.data();
+  };
+  QAction* stavka = nullptr;
+  for (QAction* a : f.findChildren<QAction*>())
+    if (a->text() == QStringLiteral("&7. Obrazac OPD2 (iz IOPPD-a)")) stavka = a;
+  ASSERT_NE(stavka, nullptr);
+  ASSERT_TRUE(stavka->isEnabled());
+  stavka->trigger();
+  EXPECT_EQ(predlog, (QStringList{godina, radnik}));
+  ASSERT_TRUE(izvestaj);
+  const QString pdf = folder.filePath(QStringLiteral("opd2.pdf"));
+  QString greska;
+  ASSERT_TRUE(izvestaj->snimiPdf(pdf, PdfOpcije{}, greska)) << greska.toStdString();
+  izvestaj->close();
+  QApplication::processEvents();
+  const QString tekst = tekstPdfa(pdf);
+  EXPECT_TRUE(tekst.contains(QStringLiteral("Obrazac OPD2"))) << tekst.toStdString();
+  EXPECT_TRUE(tekst.contains(ime)) << ime.toStdString();
+  gPutBaze = stariPut;
 }
 
 ORSEK_ON_EVERY_DATABASE(PutOPD23Test);
