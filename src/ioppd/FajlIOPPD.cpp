@@ -19,8 +19,8 @@
 namespace orsek {
 namespace {
 
-const char16_t* const kIznosi[] = {u"Bruto", u"Porez",      u"PIO",          u"Zdravstvo", u"Nezaposleni",
-                                   u"PPIO",  u"PZdravstvo", u"PNezaposleni", u"PFondRada"};
+const char16_t* const kIznosi[] = {u"Bruto",  u"Porez",      u"PIO",          u"Zdravstvo", u"Nezaposleni",
+                                   u"PPIO",   u"PZdravstvo", u"PNezaposleni", u"PFondRada"};
 
 /// One D line's fields as the file writes them.
 struct RedFajla {
@@ -33,27 +33,20 @@ QString datum(const QVariant& v) {
   return d ? d->toString(QStringLiteral("dd.MM.yyyy")) : QString();
 }
 
-QString iznos(const Money& m) {
-  return m.toPlainText(2);
-}
+QString iznos(const Money& m) { return m.toPlainText(2); }
 
 /// The columns of the rows that the file reads, found once.
 struct KoloneFajla {
   int pib, ime, osnov, od, doDatuma;
   std::array<int, 9> iznosi;
   explicit KoloneFajla(const Recordset& rs)
-      : pib(rs.fieldIndex(u"PIB")),
-        ime(rs.fieldIndex(u"PrezimeIIme")),
-        osnov(rs.fieldIndex(u"OsnovID")),
-        od(rs.fieldIndex(u"PeriodOd")),
-        doDatuma(rs.fieldIndex(u"PeriodDo")) {
+      : pib(rs.fieldIndex(u"PIB")), ime(rs.fieldIndex(u"PrezimeIIme")), osnov(rs.fieldIndex(u"OsnovID")),
+        od(rs.fieldIndex(u"PeriodOd")), doDatuma(rs.fieldIndex(u"PeriodDo")) {
     for (std::size_t i = 0; i < iznosi.size(); ++i) iznosi[i] = rs.fieldIndex(kIznosi[i]);
   }
 };
 
-QVariant polje(const RecordView& r, int kolona) {
-  return kolona >= 0 ? r.value(kolona) : QVariant();
-}
+QVariant polje(const RecordView& r, int kolona) { return kolona >= 0 ? r.value(kolona) : QVariant(); }
 
 RedFajla procitaj(const RecordView& r, const KoloneFajla& k) {
   RedFajla red;
@@ -89,15 +82,14 @@ QString linija(const ZaglavljeFajlaIOPPD& z, const QString& vrsta, const QString
 
 }  // namespace
 
-bool JeExcelImeIOPPD(const QString& ime) {
-  return ime.endsWith(QLatin1String("xls"), Qt::CaseSensitive);
-}
+bool JeExcelImeIOPPD(const QString& ime) { return ime.endsWith(QLatin1String("xls"), Qt::CaseSensitive); }
 
 std::optional<QByteArray> TekstFajlaIOPPD(const Recordset& redovi, const ZaglavljeFajlaIOPPD& z, QString& greska) {
   IznosiFajlaIOPPD zbirovi;
   const std::vector<RedFajla> svi = procitajSve(redovi, zbirovi);
   ProveraPoljaCsv provera;
-  for (const QString& t : {z.firmaPIB, z.godina, z.mesec}) provera.proveri(QStringLiteral("Podaci firme \"%1\"").arg(t), t);
+  for (const QString& t : {z.firmaPIB, z.godina, z.mesec})
+    provera.proveri(QStringLiteral("Podaci firme \"%1\"").arg(t), t);
   for (std::size_t i = 0; i < svi.size(); ++i) {
     for (const QString* t : {&svi[i].pib, &svi[i].ime})
       provera.proveri(QStringLiteral("Red %1 (%2 %3)").arg(i + 1).arg(svi[i].pib, svi[i].ime), *t);
@@ -133,7 +125,8 @@ bool SnimiIOPPDFajl(const QString& putanja, const Recordset& redovi, const Zagla
   return true;
 }
 
-bool SnimiIOPPDExcel(const QString& putanja, const Recordset& redovi, const ZaglavljeFajlaIOPPD& z, QString& greska) {
+bool SnimiIOPPDExcel(const QString& putanja, const Recordset& redovi, const ZaglavljeFajlaIOPPD& z,
+                     QString& greska) {
   IznosiFajlaIOPPD zbirovi;
   const std::vector<RedFajla> svi = procitajSve(redovi, zbirovi);
   if (static_cast<qint64>(svi.size()) + 1 > LXW_ROW_MAX) {
@@ -161,10 +154,8 @@ bool SnimiIOPPDExcel(const QString& putanja, const Recordset& redovi, const Zagl
     auto broj = [&](lxw_row_t r, lxw_col_t k, const QString& t, lxw_format* f) {
       bool ok = false;
       const double v = t.toDouble(&ok);
-      if (ok)
-        zapamti(worksheet_write_number(ws, r, k, v, f));
-      else
-        tekst(r, k, t, f);
+      if (ok) zapamti(worksheet_write_number(ws, r, k, v, f));
+      else tekst(r, k, t, f);
     };
     auto iznosi = [&](lxw_row_t r, const IznosiFajlaIOPPD& a) {
       for (std::size_t i = 0; i < a.size(); ++i)
