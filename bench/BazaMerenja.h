@@ -9,6 +9,9 @@
 #include "foundation/Connection.h"
 #include "support/DatabaseTest.h"
 
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -34,16 +37,33 @@ class BazaMerenja {
     return NapraviPraznuBazu(*m_db) || pad(m_db->lastErrorText());
   }
 
-  /// The four-digit employee code of the number i of nizBrojeva, in SQL.
-  QString kodIzBroja() const {
+  /// The four-digit employee code of the number i of a row of brojevi().
+  QString sifraIzBroja() const {
     return m_kind == DbKind::Server ? QStringLiteral("lpad(i::text, 4, '0')")
                                     : QStringLiteral("substr('000' || i, -4, 4)");
   }
-  /// "WITH RECURSIVE n(i) ...": the numbers 0 to n - 1 as rows of n, to put
-  /// before a SELECT over them.
-  static QString nizBrojeva(int n) {
+  /// A WITH clause of the numbers 0 to n - 1 as rows n(i), for INSERT ... SELECT.
+  static QString brojevi(int n) {
     return QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < %1) ").arg(n - 1);
   }
+
+  /// Reads every row of a query into memory, as a program reading its
+  /// result would; the number of rows, or -1 with the reason in greska().
+  int procitajSve(const QString& sql) {
+    QSqlQuery q = m_db->newQuery();
+    q.setForwardOnly(true);
+    if (!q.exec(sql)) return pad(q.lastError().text()) ? 0 : -1;
+    int redova = 0;
+    const int kolona = q.record().count();
+    QVariantList red;
+    while (q.next()) {
+      red.clear();
+      for (int c = 0; c < kolona; ++c) red.append(q.value(c));
+      ++redova;
+    }
+    return redova;
+  }
+
   /// Keeps `tekst` as the reason and gives false.
   bool pad(const QString& tekst) {
     m_greska = tekst;

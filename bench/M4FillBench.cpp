@@ -33,8 +33,8 @@ class Baza : public bench::BazaMerenja {
 
   bool napravi() {
     if (!napraviPraznuKompaniju()) return false;
-    const QString kod = kodIzBroja();
-    const QString brojevi = nizBrojeva(kRadnika);
+    const QString kod = sifraIzBroja();
+    const QString brojevi = brojevi(kRadnika);
     if (!m_db->execute(QStringLiteral("INSERT INTO Radnik (Radnik, Prezime, Ime, JMBG) ") + brojevi +
                        QStringLiteral("SELECT %1, 'Prezime', 'Ime', '100000000' || %1 FROM n").arg(kod)))
       return pad(m_db->lastErrorText());

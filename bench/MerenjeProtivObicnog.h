@@ -11,6 +11,8 @@
 
 #include "ProgramMerenja.h"
 #include "foundation/ConnectionString.h"
+#include "support/DatabaseTest.h"
+#include "support/TestEnvironment.h"
 
 #include <QString>
 
@@ -112,6 +114,22 @@ class MerenjeProtivObicnog {
 
   /// Drops the databases (before the test databases are removed).
   static void ocisti() { baze().clear(); }
+
+  /// The whole run of a benchmark program: registers the steps, measures
+  /// them, prints the summary `sazetak` and clears up. The exit code: 0 when
+  /// the summary says every goal was met.
+  static int pokreni(int& argc, char** argv, std::initializer_list<Korak> koraci, const char* (*ime)(Korak),
+                     bool (*sazetak)()) {
+    ProgramMerenja program(argc, argv);
+    test::installRecordingMessageHandler();
+    registruj(koraci, ime);
+    if (!PokreniMerenja(argc, argv)) return 1;
+    const bool uredu = sazetak();
+    ocisti();
+    test::dropTestDatabases();
+    test::shutDownSharedServices();
+    return uredu ? 0 : 1;
+  }
 
  private:
   static BazePoMotoru<Baza>& baze() {

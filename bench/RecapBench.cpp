@@ -47,10 +47,8 @@ class Baza : public bench::BazaMerenja {
 
   bool napravi() {
     if (!napraviPraznuKompaniju()) return false;
-    const QString kod = m_kind == DbKind::Server ? QStringLiteral("lpad(i::text, 4, '0')")
-                                                 : QStringLiteral("substr('000' || i, -4, 4)");
-    const QString brojevi = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < %1) ")
-                                .arg(kLinija - 1);
+    const QString kod = sifraIzBroja();
+    const QString brojevi = BazaMerenja::brojevi(kLinija);
     // A run of 2024 with every tenth line on sick leave for a quarter of the
     // month and every hundredth a new hire, and its IOPPD report.
     const bool ok =
@@ -97,18 +95,8 @@ class Baza : public bench::BazaMerenja {
 
  private:
   bool procitaj(const QString& sql) {
-    QSqlQuery q = m_db->newQuery();
-    q.setForwardOnly(true);
-    if (!q.exec(sql)) return pad(q.lastError().text());
-    int redova = 0;
-    const int kolona = q.record().count();
-    QVariantList red;
-    while (q.next()) {
-      red.clear();
-      for (int c = 0; c < kolona; ++c) red.append(q.value(c));
-      ++redova;
-    }
-    return redova > 0 || pad(QStringLiteral("no rows"));
+    const int redova = procitajSve(sql);
+    return redova > 0 || (redova == 0 && pad(QStringLiteral("no rows")));
   }
 
   Podesavanja m_podesavanja;

@@ -27,6 +27,7 @@
 #include "foundation/PrateciProgrami.h"
 #include "foundation/RadnaBaza.h"
 #include "foundation/frmTraziObracun.h"
+#include "forms/frmOPD23.h"
 #include "ioppd/frmIOPD.h"
 #include "loans/PlanRata.h"
 #include "loans/frmKrediti.h"
@@ -234,13 +235,13 @@ static const std::vector<OpisKomande>& TabelaKomandi() {
        [](frmMain& f) { f.mnuIzv_Click(3); }},
       {K::ObrazacOPD1, "Iz&vestaji", "&5. Obrazac OPD1", nullptr, nullptr, nullptr, O::Uvek,
        [](frmMain& f) { f.mnuIzv_Click(4); }},
-      {K::ObrazacOPD2IzIOPPD, "Iz&vestaji", "&7. Obrazac OPD2 (iz IOPPD-a)", nullptr, nullptr, nullptr, O::Kasnije,
+      {K::ObrazacOPD2IzIOPPD, "Iz&vestaji", "&7. Obrazac OPD2 (iz IOPPD-a)", nullptr, nullptr, nullptr, O::Uvek,
        [](frmMain& f) { f.mnuIzv_Click(8); }},
-      {K::ObrazacOPD3, "Iz&vestaji", "&8. Obrazac OPD3", nullptr, nullptr, nullptr, O::Kasnije,
+      {K::ObrazacOPD3, "Iz&vestaji", "&8. Obrazac OPD3", nullptr, nullptr, nullptr, O::Uvek,
        [](frmMain& f) { f.mnuIzv_Click(9); }},
       {K::M4IzOPD3, "Iz&vestaji", "M4 obrazac iz OPD3 (stari pre 2011)", nullptr, nullptr, nullptr, O::Uvek,
        [](frmMain& f) { f.mnuIzv_Click(10); }},
-      {K::StariOPD2, "Iz&vestaji", "Stari OPD2 obrazac", nullptr, nullptr, nullptr, O::Kasnije,
+      {K::StariOPD2, "Iz&vestaji", "Stari OPD2 obrazac", nullptr, nullptr, nullptr, O::Uvek,
        [](frmMain& f) { f.mnuIzv_Click(11); }},
       {K::M4IzIOPPD, "Iz&vestaji", "&M4 iz IOPPD obrasca", nullptr, nullptr, nullptr, O::Uvek,
        [](frmMain& f) { f.mnuIzv_Click(12); }},
@@ -703,6 +704,13 @@ void frmMain::mnuIzv_Click(int indeks) {
   // The M4 windows stay open beside this one; each use opens a further one.
   if ((indeks == 10 || indeks == 12) && gKonekcija)
     (new frmM4(*gKonekcija, indeks == 12 ? VarijantaM4::IOPPD : VarijantaM4::OPD3, this))->Prikaz(QStringLiteral("M4"));
+  if (indeks == 8) PrikaziOPD2IzIOPPDa();
+  if ((indeks == 9 || indeks == 11) && gKonekcija) {
+    const QString obrazac = indeks == 9 ? QStringLiteral("OPD3") : QStringLiteral("OPD2");
+    frmOPD23 prozor(*gKonekcija, this);
+    if (prikazOPD23) prikazOPD23(prozor, obrazac);
+    else prozor.Prikaz(obrazac);
+  }
   if (indeks == 15 && gKonekcija) {
     frmPrirez prirez(*gKonekcija, this);
     prirez.OtvoriTekuci();
@@ -721,6 +729,24 @@ std::optional<KontekstObrazaca> frmMain::kontekstObrazaca() {
                           [this, k](const QString& godina, const QString& mesec) {
                             return m_rekapitulacija.Rekapituliraj(*k, false, godina, mesec);
                           }};
+}
+
+void frmMain::PrikaziOPD2IzIOPPDa() {
+  Connection* k = m_podaci.konekcija();
+  if (k == nullptr) return;
+  Recordset& rs0 = m_podaci.rs0();
+  Recordset& linije = m_podaci.linije().rsObracun();
+  const QString radnik =
+      linije.isOpen() && !linije.bof() && !linije.eof() ? linije.text(u"Radnik").trimmed() : QString();
+  const QString godina = rs0.text(u"Godina");
+  const std::optional<OpsegRadnika> opseg = m_spiskovi.izborRadnika(godina, radnik);
+  if (!opseg) return;
+  // The typed codes are bound, never written into the condition.
+  UslovIzvestaja filter;
+  filter.uslov = QStringLiteral("Godina = ? AND RadnikSifra >= ? AND RadnikSifra <= ?");
+  filter.vrednosti << godina << opseg->first << opseg->second;
+  frmIzvestaji* izvestaj = m_spiskovi.noviIzvestaj();
+  izvestaj->Prikaz(QStringLiteral("IOPPD-OPD2"), nullptr, filter, gImeXml, false, false, 0);
 }
 
 void frmMain::PrikaziVirmane() {

@@ -173,6 +173,9 @@ class frmMain : public QMainWindow {
   /// "&2. Virmani": on Yes builds the payment orders of the current run anew
   /// (after asking how), then opens a new payment-order window beside this one.
   void PrikaziVirmane();
+  /// "&7. Obrazac OPD2 (iz IOPPD-a)": the IOPPD report "IOPPD-OPD2" of the
+  /// current run's year for the range of employees the user chooses.
+  void PrikaziOPD2IzIOPPDa();
   /// What a new payment-order window gets before it loads (tests answer its questions there).
   std::function<void(class frmVirman&)> pripremiVirman;
   /// The master-data menu by item index: the code tables, the company data
@@ -191,6 +194,8 @@ class frmMain : public QMainWindow {
   std::optional<KontekstObrazaca> kontekstObrazaca();
   /// Shows the prepared form window in place of its modal loop (tests).
   std::function<void(frmObrazac&)> prikazObrasca;
+  /// Shows the annual form window opened for a kind in place of its Prikaz (tests).
+  std::function<void(class frmOPD23&, const QString& obrazac)> prikazOPD23;
   /// Compacts the working database: the window's data are closed before and
   /// opened again after, and the window itself stays open.
   void Kompresija();

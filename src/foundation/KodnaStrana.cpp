@@ -84,4 +84,19 @@ std::optional<QByteArray> uWindows1250(const QString& tekst, QString* nedostaje)
   return bajtovi;
 }
 
+void ProveraPoljaCsv::proveri(const QString& gde, const QString& tekst) {
+  QString razlog;
+  if (tekst.contains(u','))
+    razlog = QStringLiteral("zarez");
+  else if (tekst.contains(u'\n') || tekst.contains(u'\r'))
+    razlog = QStringLiteral("prelom reda");
+  else if (QString znak; !uWindows1250(tekst, &znak))
+    razlog = QStringLiteral("znak \"%1\" koji kodna strana 1250 nema").arg(znak);
+  if (!razlog.isEmpty()) m_problemi << gde + QStringLiteral(": ") + razlog;
+}
+
+QString ProveraPoljaCsv::greska() const {
+  return QStringLiteral("Podaci nisu snimljeni. Ovi podaci se ne mogu upisati u fajl:\n") + m_problemi.join(u'\n');
+}
+
 }  // namespace orsek

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -19,5 +20,20 @@ std::optional<QString> izWindows1250(const QByteArray& bajtovi);
 /// that code page (Cyrillic, for one), nothing being replaced. `nedostaje`,
 /// when given, receives the first such character.
 std::optional<QByteArray> uWindows1250(const QString& tekst, QString* nedostaje = nullptr);
+
+/// Gathers the texts a comma-separated Windows-1250 file cannot carry as its
+/// fields: it has no quoting, so a comma or a line break would shift the
+/// fields, and a character outside the code page would be lost.
+class ProveraPoljaCsv {
+ public:
+  /// Checks a text; a refused one is noted with `gde` (which row, which data).
+  void proveri(const QString& gde, const QString& tekst);
+  bool uredu() const { return m_problemi.isEmpty(); }
+  /// "Podaci nisu snimljeni. ..." followed by a line per refused text.
+  QString greska() const;
+
+ private:
+  QStringList m_problemi;
+};
 
 }  // namespace orsek

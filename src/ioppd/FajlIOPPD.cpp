@@ -11,7 +11,6 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStringList>
-#include <QTemporaryFile>
 
 #include <xlsxwriter.h>
 
@@ -81,18 +80,6 @@ QString linija(const ZaglavljeFajlaIOPPD& z, const QString& vrsta, const QString
   return l.join(u',') + QStringLiteral("\r\n");
 }
 
-/// The text fields of a line that the file cannot carry: a comma (no
-/// quoting) or a character outside Windows-1250.
-QString problem(const QString& tekst) {
-  if (tekst.contains(u',')) return QStringLiteral("zarez");
-  bool ascii = true;
-  for (QChar c : tekst) ascii = ascii && c.unicode() < 0x80;
-  if (ascii) return {};
-  QString znak;
-  if (!uWindows1250(tekst, &znak)) return QStringLiteral("znak \"%1\" koji kodna strana 1250 nema").arg(znak);
-  return {};
-}
-
 }  // namespace
 
 bool JeExcelImeIOPPD(const QString& ime) { return ime.endsWith(QLatin1String("xls"), Qt::CaseSensitive); }
@@ -100,19 +87,15 @@ bool JeExcelImeIOPPD(const QString& ime) { return ime.endsWith(QLatin1String("xl
 std::optional<QByteArray> TekstFajlaIOPPD(const Recordset& redovi, const ZaglavljeFajlaIOPPD& z, QString& greska) {
   IznosiFajlaIOPPD zbirovi;
   const std::vector<RedFajla> svi = procitajSve(redovi, zbirovi);
-  QStringList problemi;
-  for (const QString& t : {z.firmaPIB, z.godina, z.mesec}) {
-    if (const QString p = problem(t); !p.isEmpty())
-      problemi << QStringLiteral("Podaci firme \"%1\": %2").arg(t, p);
-  }
+  ProveraPoljaCsv provera;
+  for (const QString& t : {z.firmaPIB, z.godina, z.mesec})
+    provera.proveri(QStringLiteral("Podaci firme \"%1\"").arg(t), t);
   for (std::size_t i = 0; i < svi.size(); ++i) {
-    for (const QString* t : {&svi[i].pib, &svi[i].ime}) {
-      if (const QString p = problem(*t); !p.isEmpty())
-        problemi << QStringLiteral("Red %1 (%2 %3): %4").arg(i + 1).arg(svi[i].pib, svi[i].ime, p);
-    }
+    for (const QString* t : {&svi[i].pib, &svi[i].ime})
+      provera.proveri(QStringLiteral("Red %1 (%2 %3)").arg(i + 1).arg(svi[i].pib, svi[i].ime), *t);
   }
-  if (!problemi.isEmpty()) {
-    greska = QStringLiteral("Podaci nisu snimljeni. Ovi podaci se ne mogu upisati u fajl:\n") + problemi.join(u'\n');
+  if (!provera.uredu()) {
+    greska = provera.greska();
     return std::nullopt;
   }
   QString tekst;
@@ -150,82 +133,57 @@ bool SnimiIOPPDExcel(const QString& putanja, const Recordset& redovi, const Zagl
     greska = QStringLiteral("Obrazac ima više redova nego što list može da primi.");
     return false;
   }
-  // The workbook goes to a temporary file beside the target and takes its
-  // place only whole.
-  const QFileInfo cilj(putanja);
-  const bool nov = !cilj.exists();
-  QTemporaryFile privremeni(cilj.absolutePath() + QStringLiteral("/.") + cilj.fileName() + QStringLiteral(".XXXXXX"));
-  if (!privremeni.open()) {
-    greska = privremeni.errorString();
-    return false;
-  }
-  privremeni.close();
-  const QByteArray ime = QFile::encodeName(privremeni.fileName());
-  lxw_workbook* wb = workbook_new(ime.constData());
-  if (wb == nullptr) {
-    greska = QStringLiteral("Nije moguće napraviti radnu svesku.");
-    return false;
-  }
-  lxw_worksheet* ws = workbook_add_worksheet(wb, nullptr);
-  auto format = [wb](const char* f) {
-    lxw_format* fm = workbook_add_format(wb);
-    format_set_num_format(fm, f);
-    return fm;
-  };
-  lxw_format* f0 = format("0");
-  lxw_format* f0000 = format("0000");
-  lxw_format* f00 = format("00");
-  lxw_error prva = LXW_NO_ERROR;
-  auto zapamti = [&prva](lxw_error g) {
-    if (prva == LXW_NO_ERROR) prva = g;
-  };
-  auto tekst = [&](lxw_row_t r, lxw_col_t k, const QString& t, lxw_format* f = nullptr) {
-    zapamti(worksheet_write_string(ws, r, k, izvoz::BezNedozvoljenihZnakova(t).toUtf8().constData(), f));
-  };
-  // Year and month are numbers with leading zeros shown; a text that is no
-  // number stays text.
-  auto broj = [&](lxw_row_t r, lxw_col_t k, const QString& t, lxw_format* f) {
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    if (ok) zapamti(worksheet_write_number(ws, r, k, v, f));
-    else tekst(r, k, t, f);
-  };
-  auto iznosi = [&](lxw_row_t r, const IznosiFajlaIOPPD& a) {
-    for (std::size_t i = 0; i < a.size(); ++i)
-      zapamti(worksheet_write_number(ws, r, static_cast<lxw_col_t>(9 + i),
-                                     static_cast<double>(a[i].rounded(2).raw()) / 10000.0, nullptr));
-  };
-  lxw_row_t red = 0;
-  for (const RedFajla& r : svi) {
+  greska = izvoz::SnimiRadnuSvesku(putanja, [&](lxw_workbook* wb, lxw_worksheet* ws) {
+    auto format = [wb](const char* f) {
+      lxw_format* fm = workbook_add_format(wb);
+      format_set_num_format(fm, f);
+      return fm;
+    };
+    lxw_format* f0 = format("0");
+    lxw_format* f0000 = format("0000");
+    lxw_format* f00 = format("00");
+    lxw_error prva = LXW_NO_ERROR;
+    auto zapamti = [&prva](lxw_error g) {
+      if (prva == LXW_NO_ERROR) prva = g;
+    };
+    auto tekst = [&](lxw_row_t r, lxw_col_t k, const QString& t, lxw_format* f = nullptr) {
+      zapamti(worksheet_write_string(ws, r, k, izvoz::BezNedozvoljenihZnakova(t).toUtf8().constData(), f));
+    };
+    // Year and month are numbers with leading zeros shown; a text that is no
+    // number stays text.
+    auto broj = [&](lxw_row_t r, lxw_col_t k, const QString& t, lxw_format* f) {
+      bool ok = false;
+      const double v = t.toDouble(&ok);
+      if (ok) zapamti(worksheet_write_number(ws, r, k, v, f));
+      else tekst(r, k, t, f);
+    };
+    auto iznosi = [&](lxw_row_t r, const IznosiFajlaIOPPD& a) {
+      for (std::size_t i = 0; i < a.size(); ++i)
+        zapamti(worksheet_write_number(ws, r, static_cast<lxw_col_t>(9 + i),
+                                       static_cast<double>(a[i].rounded(2).raw()) / 10000.0, nullptr));
+    };
+    lxw_row_t red = 0;
+    for (const RedFajla& r : svi) {
+      tekst(red, 0, z.firmaPIB, f0);
+      broj(red, 1, z.godina, f0000);
+      broj(red, 2, z.mesec, f00);
+      tekst(red, 3, QStringLiteral("D"));
+      tekst(red, 4, r.pib, f0);
+      tekst(red, 5, r.ime);
+      tekst(red, 6, r.osnov);
+      tekst(red, 7, r.od);
+      tekst(red, 8, r.doDatuma);
+      iznosi(red, r.iznosi);
+      ++red;
+    }
     tekst(red, 0, z.firmaPIB, f0);
-    broj(red, 1, z.godina, f0000);
-    broj(red, 2, z.mesec, f00);
-    tekst(red, 3, QStringLiteral("D"));
-    tekst(red, 4, r.pib, f0);
-    tekst(red, 5, r.ime);
-    tekst(red, 6, r.osnov);
-    tekst(red, 7, r.od);
-    tekst(red, 8, r.doDatuma);
-    iznosi(red, r.iznosi);
-    ++red;
-  }
-  tekst(red, 0, z.firmaPIB, f0);
-  broj(red, 1, z.godina, nullptr);
-  broj(red, 2, z.mesec, nullptr);
-  tekst(red, 3, QStringLiteral("Z"));
-  iznosi(red, zbirovi);
-  const lxw_error zatvaranje = workbook_close(wb);
-  if (prva != LXW_NO_ERROR || zatvaranje != LXW_NO_ERROR) {
-    greska = QString::fromUtf8(lxw_strerror(prva != LXW_NO_ERROR ? prva : zatvaranje));
-    return false;
-  }
-  if (const QString razlog = izvoz::ZameniFajl(privremeni.fileName(), putanja); !razlog.isEmpty()) {
-    greska = razlog;
-    return false;
-  }
-  privremeni.setAutoRemove(false);
-  if (nov) OgraniciNaVlasnika(putanja);
-  return true;
+    broj(red, 1, z.godina, nullptr);
+    broj(red, 2, z.mesec, nullptr);
+    tekst(red, 3, QStringLiteral("Z"));
+    iznosi(red, zbirovi);
+    return static_cast<int>(prva);
+  });
+  return greska.isEmpty();
 }
 
 }  // namespace orsek

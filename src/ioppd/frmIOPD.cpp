@@ -21,6 +21,7 @@
 #include "ioppd/PreracunajOsnovId97.h"
 #include "ioppd/ZapisRedaIOPPD.h"
 #include "ioppd/frmIOPPDOsnov.h"
+#include "presentation/DijalogSlanja.h"
 #include "presentation/Izvestaji.h"
 #include "presentation/TabelaModel.h"
 #include "presentation/clsGrid.h"
@@ -29,7 +30,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QStyledItemDelegate>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -212,13 +212,7 @@ frmIOPD::frmIOPD(KontekstIOPPD kt, QWidget* parent) : QDialog(parent), m_kt(kt) 
   setObjectName(QStringLiteral("frmIOPD"));
   setWindowTitle(kNaslovIOPPD);
   noviIzvestaj = [] { return frmIzvestaji::novi(); };
-  izborFajla = [this](const QString& predlog) {
-    QFileDialog d(this, QStringLiteral("Snimanje podataka za slanje"), predlog);
-    d.setAcceptMode(QFileDialog::AcceptSave);
-    d.setNameFilters({QStringLiteral("Text fajl (*.csv)"), QStringLiteral("Excel fajl (*.xls)")});
-    d.setDefaultSuffix(QStringLiteral("csv"));
-    return d.exec() == QDialog::Accepted && !d.selectedFiles().isEmpty() ? d.selectedFiles().first() : QString();
-  };
+  izborFajla = [this](const QString& predlog) { return IzborFajlaZaSlanje(this, predlog); };
   prikaziOsnove = [this](Recordset& osnovi) {
     frmIOPPDOsnov editor(m_kt.konekcija, m_kt.pitanja, this);
     editor.Prikaz(&osnovi, m_kt.tekuci.gTekucaGodina.toInt());

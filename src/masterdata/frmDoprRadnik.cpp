@@ -5,6 +5,7 @@
 #include "foundation/Money.h"
 #include "foundation/Poruka.h"
 #include "masterdata/DoprinosiRadnika.h"
+#include "presentation/PodnozjeTabele.h"
 #include "presentation/TabelaModel.h"
 
 #include <QGridLayout>
@@ -81,15 +82,8 @@ frmDoprRadnik::frmDoprRadnik(Connection& konekcija, QWidget* parent) : QDialog(p
   m_model = new TabelaModel(this);
   m_grid->setModel(m_model);
   m_zbirovi = new QStandardItemModel(1, static_cast<int>(std::size(kNatpisi)), this);
-  auto* podnozje = new QTableView(this);
+  auto* podnozje = NapraviPodnozje(m_grid, m_zbirovi, this);
   podnozje->setObjectName(QStringLiteral("gridDZbir"));
-  podnozje->setModel(m_zbirovi);
-  podnozje->horizontalHeader()->hide();
-  podnozje->setFixedHeight(podnozje->verticalHeader()->defaultSectionSize() + 4);
-  podnozje->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  // The footer follows the grid's columns.
-  connect(m_grid->horizontalHeader(), &QHeaderView::sectionResized, podnozje,
-          [podnozje](int i, int, int sirina) { podnozje->setColumnWidth(i, sirina); });
 
   auto* raspored = new QVBoxLayout(this);
   raspored->addWidget(panel);

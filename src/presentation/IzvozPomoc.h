@@ -12,6 +12,11 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
+
+struct lxw_workbook;
+struct lxw_worksheet;
+
 namespace orsek::izvoz {
 
 /// A column that goes out: its index in TabelaZaIzvoz::kolone and its format.
@@ -73,6 +78,11 @@ QString SnimiCelo(const QString& putanja, const QByteArray& sadrzaj);
 /// Puts a finished temporary file in place of `putanja` in one step. Empty
 /// text on success, else the reason (the temporary file is then removed).
 QString ZameniFajl(const QString& privremeni, const QString& putanja);
+
+/// Writes a new workbook of one sheet, filled by `popuni` (its first error
+/// or 0), beside `putanja` and puts it in place whole; a new file is its
+/// owner's alone. Empty text on success, else the reason (the old file stays).
+QString SnimiRadnuSvesku(const QString& putanja, const std::function<int(lxw_workbook*, lxw_worksheet*)>& popuni);
 
 /// Opens the exported file with the desktop's default program when asked and
 /// there is a display.

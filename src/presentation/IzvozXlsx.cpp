@@ -1,8 +1,10 @@
 // The Excel exports (.xlsx through libxlsxwriter).
 
+#include "foundation/PravaPristupa.h"
 #include "presentation/IzvozPomoc.h"
 #include "presentation/IzvozTabele.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryFile>
@@ -185,5 +187,28 @@ IshodIzvoza ExportUExcel(const TabelaZaIzvoz& tabela, const QString& putanja, bo
 IshodIzvoza ExportUExcelSSS(const TabelaZaIzvoz& tabela, const QString& putanja, bool otvori) {
   return izvezi(tabela, putanja, otvori, &FormatKoloneExcelSSS);
 }
+
+namespace izvoz {
+
+QString SnimiRadnuSvesku(const QString& putanja, const std::function<int(lxw_workbook*, lxw_worksheet*)>& popuni) {
+  // The workbook is written beside the target and takes its place only whole.
+  const QFileInfo cilj(putanja);
+  const bool nov = !cilj.exists();
+  QTemporaryFile privremeni(cilj.absolutePath() + QStringLiteral("/.") + cilj.fileName() + QStringLiteral(".XXXXXX"));
+  if (!privremeni.open()) return privremeni.errorString();
+  privremeni.close();
+  lxw_workbook* wb = workbook_new(QFile::encodeName(privremeni.fileName()).constData());
+  if (wb == nullptr) return QStringLiteral("Nije moguće napraviti radnu svesku.");
+  const auto prva = static_cast<lxw_error>(popuni(wb, workbook_add_worksheet(wb, nullptr)));
+  const lxw_error zatvaranje = workbook_close(wb);
+  if (prva != LXW_NO_ERROR || zatvaranje != LXW_NO_ERROR)
+    return QString::fromUtf8(lxw_strerror(prva != LXW_NO_ERROR ? prva : zatvaranje));
+  if (const QString razlog = ZameniFajl(privremeni.fileName(), putanja); !razlog.isEmpty()) return razlog;
+  privremeni.setAutoRemove(false);
+  if (nov) OgraniciNaVlasnika(putanja);
+  return {};
+}
+
+}  // namespace izvoz
 
 }  // namespace orsek

@@ -1,0 +1,148 @@
+// The annual forms from the demo company: "&8. Obrazac OPD3" of the main
+// window opens the annual form window, whose fill of 2024 gives every
+// employee the year's sums of the lines of the closed runs, and whose
+// filing file carries a line per employee and the totals.
+#include "../presentation/IzvestajTestPomoc.h"
+#include "GlavniProzorTestPomoc.h"
+#include "app/DemoFirma.h"
+#include "app/frmMain.h"
+#include "forms/frmOPD23.h"
+#include "foundation/Firma.h"
+#include "foundation/Money.h"
+#include "foundation/Poruka.h"
+#include "foundation/Recordset.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace orsek::test {
+namespace {
+
+class PutOPD23Test : public ProzorNaBazi {
+ protected:
+  void SetUp() override {
+    ProzorNaBazi::SetUp();
+    QString greska;
+    ASSERT_TRUE(NapuniDemoFirmu(db(), m_podesavanja, &greska)) << greska.toStdString();
+  }
+};
+
+TEST_P(PutOPD23Test, TheFillOf2024GivesEachEmployeeTheSumsOfTheClosedRunsLinesAndTheFileIsWritten) {
+  frmMain& f = ucitajProzor();
+  ASSERT_TRUE(f.omogucena(Komanda::ObrazacOPD3));
+  QAction* stavka = nullptr;
+  for (QAction* a : f.findChildren<QAction*>())
+    if (a->text() == QStringLiteral("&8. Obrazac OPD3")) stavka = a;
+  ASSERT_NE(stavka, nullptr);
+
+  QTemporaryDir folder;
+  const QString fajl = folder.filePath(QStringLiteral("OPD3.csv"));
+  QStringList pitanja;
+  int redova = -1;
+  f.prikazOPD23 = [&](frmOPD23& w, const QString& obrazac) {
+    EXPECT_EQ(obrazac, QStringLiteral("OPD3"));
+    w.pitaj = [&](const QString& tekst, int, const QString&, const QString&) {
+      pitanja << tekst;
+      return vbYes;
+    };
+    w.izborFajla = [&](const QString&) { return fajl; };
+    w.Pripremi(obrazac);
+    w.txtGodina()->setText(QStringLiteral("2024"));
+    w.UcitajGodinu();
+    w.cmdPopuni_Click();
+    redova = w.rsOPD23().recordCount();
+    w.cmdStampa_Click(2);
+  };
+  stavka->trigger();
+  ASSERT_GT(redova, 0) << pitanja.join(u'\n').toStdString();
+  Connection& k = *gKonekcija;
+
+  // Per employee: the sums of the lines of the closed runs paid out in 2024.
+  Recordset ocekivano;
+  ASSERT_TRUE(ocekivano.open(
+      k,
+      QStringLiteral("SELECT o.Radnik, SUM(o.Bruto) AS Bruto, SUM(o.Porez - o.UPlacenPorez) AS UPorez, "
+                     "SUM(o.PioIznos) AS RadnikPIO, SUM(o.Pio_posl_izn) AS PPIO, SUM(o.Neto) AS Neto, "
+                     "SUM(o.ZdravstvoIznos + o.Zdravstvo1Iznos + o.Zdravstvo2Iznos + o.Zdravstvo3Iznos) AS RZdravstvo "
+                     "FROM Obracun o INNER JOIN Obracun0 z ON z.Broj = o.Broj "
+                     "WHERE z.UGodini = '2024' AND z.Zakljucen = ? GROUP BY o.Radnik ORDER BY o.Radnik"),
+      {true}))
+      << k.lastErrorText().toStdString();
+  ASSERT_GT(ocekivano.recordCount(), 5);
+  EXPECT_EQ(redova, ocekivano.recordCount());
+  for (; !ocekivano.eof(); ocekivano.moveNext()) {
+    Recordset red;
+    ASSERT_TRUE(red.open(k, QStringLiteral("SELECT * FROM OPD23 WHERE Godina = '2024' AND Radnik = ?"),
+                         {ocekivano.text(u"Radnik")}));
+    ASSERT_EQ(red.recordCount(), 1) << ocekivano.text(u"Radnik").toStdString();
+    for (const char16_t* kolona : {u"Bruto", u"UPorez", u"RadnikPIO", u"PPIO", u"Neto", u"RZdravstvo"})
+      EXPECT_EQ(red.money(kolona), ocekivano.money(kolona))
+          << ocekivano.text(u"Radnik").toStdString() << " " << QString::fromUtf16(kolona).toStdString();
+    EXPECT_EQ(red.money(u"PIO"), red.money(u"RadnikPIO") + red.money(u"PPIO"));
+  }
+
+  // The filing file: a line per employee and the total line.
+  QFile f3(fajl);
+  ASSERT_TRUE(f3.open(QIODevice::ReadOnly)) << pitanja.join(u'\n').toStdString();
+  const QByteArray bajtovi = f3.readAll();
+  EXPECT_EQ(bajtovi.count("\r\n"), redova + 1);
+  EXPECT_TRUE(bajtovi.contains(",2024,Z,"));
+  EXPECT_TRUE(pitanja.last().startsWith(QStringLiteral("Podaci za OPD3 obrazac snimljeni u fajl")));
+}
+
+TEST_P(PutOPD23Test, OPD2FromTheIOPPDReportsPrintsTheYearOfTheChosenEmployees) {
+  QTemporaryDir folder;
+  const QString stariPut = gPutBaze;
+  gPutBaze = folder.path();
+  ASSERT_TRUE(PostaviDefinicijeIzvestaja(gPutBaze));
+  frmMain& f = ucitajProzor();
+  Connection& k = *gKonekcija;
+  const QString godina = f.podaci().rs0().text(u"Godina");
+  const QString radnik = f.podaci().linije().rsObracun().text(u"Radnik").trimmed();
+  Recordset ioppd;
+  ASSERT_TRUE(
+      ioppd.open(k, QStringLiteral("SELECT PrezimeIIme FROM IOPPD WHERE Godina = ? AND Radnik = ?"), {godina, radnik}));
+  ASSERT_GT(ioppd.recordCount(), 0) << "the demo company fills its IOPPD reports";
+  const QString ime = ioppd.text(u"PrezimeIIme");
+
+  QStringList predlog;
+  // A typed code with an apostrophe is a value like any other.
+  f.spiskovi().izborRadnika = [&](const QString& g, const QString& r) {
+    predlog << g << r;
+    return std::optional(OpsegRadnika{r, r + QStringLiteral("'")});
+  };
+  QPointer<frmIzvestaji> izvestaj;
+  f.spiskovi().noviIzvestaj = [&] {
+    izvestaj = frmIzvestaji::novi();
+    izvestaj->Ekran(true);
+    return izvestaj.data();
+  };
+  QAction* stavka = nullptr;
+  for (QAction* a : f.findChildren<QAction*>())
+    if (a->text() == QStringLiteral("&7. Obrazac OPD2 (iz IOPPD-a)")) stavka = a;
+  ASSERT_NE(stavka, nullptr);
+  ASSERT_TRUE(stavka->isEnabled());
+  stavka->trigger();
+  EXPECT_EQ(predlog, (QStringList{godina, radnik}));
+  ASSERT_TRUE(izvestaj);
+  const QString pdf = folder.filePath(QStringLiteral("opd2.pdf"));
+  QString greska;
+  ASSERT_TRUE(izvestaj->snimiPdf(pdf, PdfOpcije{}, greska)) << greska.toStdString();
+  izvestaj->close();
+  QApplication::processEvents();
+  const QString tekst = tekstPdfa(pdf);
+  EXPECT_TRUE(tekst.contains(QStringLiteral("Obrazac OPD2"))) << tekst.toStdString();
+  EXPECT_TRUE(tekst.contains(ime)) << ime.toStdString();
+  gPutBaze = stariPut;
+}
+
+ORSEK_ON_EVERY_DATABASE(PutOPD23Test);
+
+}  // namespace
+}  // namespace orsek::test

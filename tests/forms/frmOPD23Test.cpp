@@ -1,0 +1,212 @@
+// The annual form window offscreen: its kinds, the fill behind its question,
+// the footer totals, the locked key columns, the deletion that asks, the
+// prints of OPD2 and OPD3 to PDF, the filing file and "Doprinosi".
+#include "OPD23TestPomoc.h"
+
+#include "../presentation/IzvestajTestPomoc.h"
+#include "forms/GodisnjaPopuna.h"
+#include "forms/frmOPD23.h"
+#include "foundation/Poruka.h"
+#include "foundation/SqlDialect.h"
+#include "presentation/frmIzvestaji.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+
+namespace orsek::test {
+namespace {
+
+class frmOPD23Test : public OPD23Test {
+ protected:
+  void SetUp() override {
+    OPD23Test::SetUp();
+    napuniPlate();
+    m_prozor = std::make_unique<frmOPD23>(db());
+    m_prozor->pitaj = [this](const QString& tekst, int, const QString& naslov, const QString& natpisi) {
+      m_pitanja << tekst + u'|' + naslov + u'|' + natpisi;
+      return m_odgovor;
+    };
+  }
+
+  void godina(const char* g) {
+    m_prozor->txtGodina()->setText(QString::fromLatin1(g));
+    m_prozor->UcitajGodinu();
+  }
+
+  std::unique_ptr<frmOPD23> m_prozor;
+  QStringList m_pitanja;
+  int m_odgovor = vbYes;
+};
+
+TEST_P(frmOPD23Test, TheKindSetsCaptionAndButtonsAndTheWindowOpensOnLastYear) {
+  izvrsi(QStringLiteral("DROP TABLE OPD23"));
+  m_prozor->Pripremi(QStringLiteral("OPD2"));
+  EXPECT_EQ(m_prozor->windowTitle(), QStringLiteral("Obrazac OPD2"));
+  EXPECT_EQ(m_prozor->txtGodina()->text(), QString::number(QDate::currentDate().year() - 1));
+  const bool vidljivaOPD2[] = {true, false, false, true};
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(!m_prozor->dugme(i)->isHidden(), vidljivaOPD2[i]) << i;
+  // The missing table is made empty; the fill waits for "Popuni".
+  EXPECT_TRUE(PostojiTabela(QStringLiteral("OPD23"), &db()));
+  EXPECT_TRUE(m_pitanja.isEmpty()) << m_pitanja.join(u'\n').toStdString();
+  EXPECT_EQ(m_prozor->rsOPD23().recordCount(), 0);
+  EXPECT_EQ(m_prozor->zbir(6), QLocale().toString(0.0, 'f', 2));
+
+  frmOPD23 opd3(db());
+  opd3.Pripremi(QStringLiteral("OPD3"));
+  EXPECT_EQ(opd3.windowTitle(), QStringLiteral("Obrazac OPD3"));
+  const bool vidljivaOPD3[] = {false, true, true, true};
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(!opd3.dugme(i)->isHidden(), vidljivaOPD3[i]) << i;
+}
+
+TEST_P(frmOPD23Test, TheFillAsksFirstThenShowsTheYearAndItsTotals) {
+  m_prozor->Pripremi(QStringLiteral("OPD3"));
+  godina("2024");
+  ASSERT_EQ(m_prozor->rsOPD23().recordCount(), 1);  // the row of an earlier fill
+  m_odgovor = vbNo;
+  m_prozor->cmdPopuni_Click();
+  ASSERT_EQ(m_pitanja.size(), 1);
+  EXPECT_TRUE(m_pitanja[0].contains(QStringLiteral("Da li želite kumuliranje po ovim pravilima")));
+  EXPECT_EQ(m_prozor->rsOPD23().recordCount(), 1);
+
+  m_odgovor = vbYes;
+  m_prozor->cmdPopuni_Click();
+  ASSERT_EQ(m_prozor->rsOPD23().recordCount(), 2);
+  EXPECT_EQ(m_prozor->zbir(9), QLocale().toString(3000.0, 'f', 2));  // paid gross: 1000 + 2000
+  EXPECT_EQ(m_prozor->zbir(6), QLocale().toString(4600.0, 'f', 2));  // accrued gross
+
+  // The key of a stored row is not edited in place; an amount is, and the totals follow.
+  QAbstractItemModel* model = m_prozor->grid()->model();
+  EXPECT_FALSE(model->flags(model->index(0, 1)) & Qt::ItemIsEditable);
+  EXPECT_TRUE(model->flags(model->index(0, 9)) & Qt::ItemIsEditable);
+  ASSERT_TRUE(model->setData(model->index(0, 9), QStringLiteral("1500")));
+  EXPECT_EQ(iznos("2024", "0001", "Bruto"), Money::fromUnits(1500));
+  EXPECT_EQ(m_prozor->zbir(9), QLocale().toString(3500.0, 'f', 2));
+
+  // Deleting asks first; No keeps the row.
+  m_prozor->idiNaRed(1);
+  m_odgovor = vbNo;
+  m_prozor->ObrisiRed();
+  EXPECT_EQ(broj(QStringLiteral("SELECT COUNT(*) FROM OPD23 WHERE Godina = '2024'")), 2);
+  m_odgovor = vbYes;
+  m_prozor->ObrisiRed();
+  EXPECT_EQ(broj(QStringLiteral("SELECT COUNT(*) FROM OPD23 WHERE Godina = '2024'")), 1);
+  EXPECT_EQ(m_prozor->zbir(9), QLocale().toString(1500.0, 'f', 2));
+
+  // A year that is not four digits reads nothing and fills nothing.
+  m_pitanja.clear();
+  godina("24'");
+  EXPECT_FALSE(m_prozor->rsOPD23().isOpen());
+  m_prozor->cmdPopuni_Click();
+  EXPECT_EQ(broj(QStringLiteral("SELECT COUNT(*) FROM OPD23")), 2);
+}
+
+TEST_P(frmOPD23Test, DoprinosiOpensTheCurrentEmployeesContributionsOfTheYear) {
+  m_prozor->Pripremi(QStringLiteral("OPD3"));
+  QStringList pozivi;
+  m_prozor->prikaziDoprinose = [&](const QString& radnik, const QString& g) { pozivi << radnik + u'/' + g; };
+  godina("2022");
+  m_prozor->cmdDopr_Click();  // no rows: nothing
+  godina("2023");
+  m_prozor->idiNaRed(0);
+  m_prozor->cmdDopr_Click();
+  EXPECT_EQ(pozivi, QStringList{QStringLiteral("0009/2023")});
+}
+
+TEST_P(frmOPD23Test, OPD2AndOPD3PrintToPdfThroughTheirReports) {
+  QTemporaryDir folder;
+  const QString stariPut = gPutBaze;
+  gPutBaze = folder.path();
+  ASSERT_TRUE(PostaviDefinicijeIzvestaja(gPutBaze));
+  QString greska;
+  ASSERT_TRUE(PopuniOPD23(db(), QStringLiteral("2024"), greska)) << greska.toStdString();
+  QList<QPointer<frmIzvestaji>> izvestaji;
+  auto uPdf = [&](frmOPD23& w) {
+    w.noviIzvestaj = [&] {
+      frmIzvestaji* r = frmIzvestaji::novi();
+      r->Ekran(true);
+      izvestaji << r;
+      return r;
+    };
+  };
+
+  m_prozor->Pripremi(QStringLiteral("OPD2"));
+  uPdf(*m_prozor);
+  godina("2024");
+  m_prozor->idiNaRed(0);
+  QString od;
+  m_prozor->izborRadnika = [&](const QString& predlog, int) {
+    od = predlog;
+    return std::optional(std::pair{QStringLiteral("0001"), QStringLiteral("0001")});
+  };
+  m_prozor->cmdStampa_Click(0);
+  EXPECT_EQ(od, QStringLiteral("0001"));
+  ASSERT_EQ(izvestaji.size(), 1);
+  const QString pdf2 = folder.filePath(QStringLiteral("opd2.pdf"));
+  ASSERT_TRUE(izvestaji[0]->snimiPdf(pdf2, PdfOpcije{}, greska)) << greska.toStdString();
+  izvestaji[0]->close();
+  const QString tekst2 = tekstPdfa(pdf2);
+  EXPECT_TRUE(tekst2.contains(QStringLiteral("Petrović Ana"))) << tekst2.toStdString();
+  EXPECT_TRUE(tekst2.contains(QStringLiteral("Njegoševa 1")));
+  EXPECT_FALSE(tekst2.contains(QStringLiteral("Jovanović")));
+
+  frmOPD23 opd3(db());
+  opd3.pitaj = m_prozor->pitaj;
+  opd3.Pripremi(QStringLiteral("OPD3"));
+  uPdf(opd3);
+  opd3.txtGodina()->setText(QStringLiteral("2024"));
+  opd3.UcitajGodinu();
+  opd3.cmdStampa_Click(1);
+  ASSERT_EQ(izvestaji.size(), 2);
+  const QString pdf3 = folder.filePath(QStringLiteral("opd3.pdf"));
+  ASSERT_TRUE(izvestaji[1]->snimiPdf(pdf3, PdfOpcije{}, greska)) << greska.toStdString();
+  izvestaji[1]->close();
+  const QString tekst3 = tekstPdfa(pdf3);
+  EXPECT_TRUE(tekst3.contains(QStringLiteral("Obrazac OPD3"))) << tekst3.toStdString();
+  EXPECT_TRUE(tekst3.contains(QStringLiteral("Jovanović Marko")));
+  EXPECT_TRUE(tekst3.contains(QStringLiteral("3.000,00")));  // the paid gross in total
+  EXPECT_TRUE(m_pitanja.isEmpty()) << "2024 prints OPD3 2007 without a question";
+
+  // Before 2006 the question chooses the layout; Cancel prints nothing.
+  izvrsi(QStringLiteral("UPDATE OPD23 SET Godina = '2005' WHERE Godina = '2024'"));
+  opd3.txtGodina()->setText(QStringLiteral("2005"));
+  opd3.UcitajGodinu();
+  m_odgovor = vbCancel;
+  opd3.cmdStampa_Click(1);
+  EXPECT_EQ(izvestaji.size(), 2);
+  ASSERT_EQ(m_pitanja.size(), 1);
+  EXPECT_TRUE(m_pitanja[0].endsWith(QStringLiteral("|Opd3 obrazac|Zbirni;Radnik")));
+  QApplication::processEvents();
+  gPutBaze = stariPut;
+}
+
+TEST_P(frmOPD23Test, SnimiWritesTheYearsFilingFile) {
+  QString greska;
+  ASSERT_TRUE(PopuniOPD23(db(), QStringLiteral("2024"), greska)) << greska.toStdString();
+  m_prozor->Pripremi(QStringLiteral("OPD3"));
+  QTemporaryDir folder;
+  const QString putanja = folder.filePath(QStringLiteral("OPD3.csv"));
+  m_prozor->izborFajla = [&](const QString& predlog) {
+    EXPECT_EQ(predlog, QStringLiteral("OPD3"));
+    return putanja;
+  };
+  godina("2022");
+  m_prozor->cmdStampa_Click(2);
+  ASSERT_EQ(m_pitanja.size(), 1);
+  EXPECT_TRUE(m_pitanja[0].startsWith(QStringLiteral("Nemate podataka za snimanje")));
+  godina("2024");
+  m_prozor->cmdStampa_Click(2);
+  ASSERT_EQ(m_pitanja.size(), 2);
+  EXPECT_TRUE(m_pitanja[1].startsWith(QStringLiteral("Podaci za OPD3 obrazac snimljeni u fajl ") + putanja));
+  QFile f(putanja);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll().count("\r\n"), 3);
+}
+
+ORSEK_ON_EVERY_DATABASE(frmOPD23Test);
+
+}  // namespace
+}  // namespace orsek::test
