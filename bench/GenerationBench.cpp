@@ -37,6 +37,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <benchmark/benchmark.h>
@@ -495,14 +496,17 @@ long statusKb(const char* kljuc) {
 
 // One generation of `brojRadnika` employees on SQLite, with the peak of its
 // resident memory: the high-water mark is reset (clear_refs 5) after the
-// database is made and the warm-up lines deleted, so it shows what the
-// generation itself holds.
+// database is made, the warm-up lines deleted and the freed heap given back,
+// so it shows what the generation itself holds.
 int meriMemoriju(int brojRadnika) {
   Priprema baza(DbKind::Embedded, brojRadnika);
   if (!baza.napravi(false) || !baza.obrisiLinije()) {
     std::fprintf(stderr, "%s\n", qPrintable(baza.greska()));
     return 1;
   }
+  // The heap the making of the database freed goes back to the system first,
+  // so that the mark starts from what is really held.
+  malloc_trim(0);
   const long pre = statusKb("VmRSS");
   QFile reset(QStringLiteral("/proc/self/clear_refs"));
   const bool resetovan = reset.open(QIODevice::WriteOnly) && reset.write("5") == 1;

@@ -344,8 +344,12 @@ bool NapraviObracunRadnika(const KontekstGenerisanja& kt, int brojObracuna, QStr
       }
     }
 
+    // Only the columns a line is made from: every employee is held in memory
+    // while the lines are made.
     Recordset rsR;
-    if (!rsR.open(konekcija, QStringLiteral("Select * From Radnik Where Aktivan <> ") +
+    if (!rsR.open(konekcija, QStringLiteral("Select Radnik, Status, Koeficijent, NedeljnoRadnoVreme, "
+                                            "StartniOsnovProcenat, DatumDo, Plata, NetoPlata, StazObracunaj, "
+                                            "staz_god, staz_mes, staz_dan, DatumZaposlenja From Radnik Where Aktivan <> ") +
                                  LogickaVrednostSql(konekcija.kind(), false)))
       greskaBaze(konekcija);
 

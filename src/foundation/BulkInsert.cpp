@@ -16,6 +16,26 @@
 namespace orsek {
 namespace {
 
+// The exact SQL text of an amount ("-1234.5000", as Money::toSqlText gives it)
+// written into `out` without making a string; returns its length.
+int amountText(const Money& amount, char (&out)[32]) {
+  const std::int64_t raw = amount.raw();
+  std::uint64_t magnitude = raw < 0 ? std::uint64_t{0} - static_cast<std::uint64_t>(raw) : static_cast<std::uint64_t>(raw);
+  char reversed[32];
+  int n = 0;
+  for (int i = 0; i < Money::kDecimals; ++i, magnitude /= 10) reversed[n++] = static_cast<char>('0' + magnitude % 10);
+  reversed[n++] = '.';
+  do {
+    reversed[n++] = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  int length = 0;
+  if (raw < 0) out[length++] = '-';
+  while (n > 0) out[length++] = reversed[--n];
+  out[length] = '\0';
+  return length;
+}
+
 sqlite3* sqliteHandle(const Connection& connection) {
   const QSqlDatabase db = connection.database();
   const QVariant handle = db.driver() != nullptr ? db.driver()->handle() : QVariant();
@@ -41,10 +61,12 @@ bool postgresText(const QVariant& value, QByteArray& text) {
     case QMetaType::UInt:
     case QMetaType::LongLong: text = QByteArray::number(value.toLongLong()); return true;
     case QMetaType::QString: text = static_cast<const QString*>(value.constData())->toUtf8(); return true;
-    default:
+    default: {
       if (value.metaType() != QMetaType::fromType<Money>()) return false;
-      text = value.value<Money>().toSqlText().toLatin1();
+      char amount[32];
+      text = QByteArray(amount, amountText(*static_cast<const Money*>(value.constData()), amount));
       return true;
+    }
   }
 }
 
@@ -153,6 +175,11 @@ bool BulkInsert::bindSqlite(int position, const QVariant& value) {
   int result = SQLITE_OK;
   if (isNullValue(value)) {
     result = sqlite3_bind_null(m_sqlite, position);
+  } else if (value.metaType() == QMetaType::fromType<Money>()) {
+    // The text a Statement binds: the NUMERIC column turns it into the very same number.
+    char amount[32];
+    const int length = amountText(*static_cast<const Money*>(value.constData()), amount);
+    result = sqlite3_bind_text(m_sqlite, position, amount, length, SQLITE_TRANSIENT);
   } else {
     switch (value.metaType().id()) {
       case QMetaType::Bool:

@@ -47,6 +47,11 @@ class BulkInsertTest : public DatabaseTest {
         {QStringLiteral("0004"), QStringLiteral(""), novac("123456789012.3456"), QVariant(QMetaType::fromType<int>()),
          QVariant(QMetaType::fromType<bool>()), QDate(2050, 12, 31), QDateTime(QDate(2024, 1, 1), QTime(0, 0))},
         {QStringLiteral("0005"), QStringLiteral("nula"), novac("0"), 7, false, QVariant(), QVariant()},
+        {QStringLiteral("0006"), QStringLiteral("najvise"), QVariant::fromValue(Money::fromRaw(INT64_MAX)), 1, true,
+         QVariant(), QVariant()},
+        {QStringLiteral("0007"), QStringLiteral("najmanje"), QVariant::fromValue(Money::fromRaw(INT64_MIN)), 1, true,
+         QVariant(), QVariant()},
+        {QStringLiteral("0008"), QStringLiteral("sitno"), novac("-12.05"), 1, true, QVariant(), QVariant()},
     };
   }
 };
@@ -65,7 +70,7 @@ TEST_P(BulkInsertTest, StoresExactlyWhatAStatementStores) {
     ASSERT_TRUE(t.commit());
   }
   const QString preko = test::ispisTabele(db(), QStringLiteral("Preko"), QStringLiteral("Sifra"));
-  EXPECT_EQ(preko.count(u'\n'), 5);
+  EXPECT_EQ(preko.count(u'\n'), 8);
   EXPECT_EQ(preko.toStdString(), test::ispisTabele(db(), QStringLiteral("Obicno"), QStringLiteral("Sifra")).toStdString());
 }
 
