@@ -128,6 +128,22 @@ size_t foldedHash(QStringView name) {
   return h;
 }
 
+// Two field names equal without regard to case; ASCII letters are folded
+// here, anything else by Qt's comparison.
+bool sameName(QStringView a, QStringView b) {
+  if (a.size() != b.size()) return false;
+  for (qsizetype i = 0; i < a.size(); ++i) {
+    char16_t x = a[i].unicode();
+    char16_t y = b[i].unicode();
+    if (x == y) continue;
+    if (x >= 128 || y >= 128) return a.compare(b, Qt::CaseInsensitive) == 0;
+    if (x >= 'A' && x <= 'Z') x += 32;
+    if (y >= 'A' && y <= 'Z') y += 32;
+    if (x != y) return false;
+  }
+  return true;
+}
+
 bool sameValue(const QVariant& a, const QVariant& b) {
   if (a.isNull() != b.isNull()) return false;
   if (a.isNull()) return true;
@@ -235,8 +251,7 @@ int Recordset::fieldIndex(QStringView name) const {
   const size_t mask = m_fieldSlots.size() - 1;
   for (size_t slot = foldedHash(name) & mask; m_fieldSlots[slot] != 0; slot = (slot + 1) & mask) {
     const int column = m_fieldSlots[slot] - 1;
-    const QString& polje = m_fields[static_cast<size_t>(column)].name;
-    if (polje.size() == name.size() && QStringView(polje).compare(name, Qt::CaseInsensitive) == 0) return column;
+    if (sameName(m_fields[static_cast<size_t>(column)].name, name)) return column;
   }
   return -1;
 }
