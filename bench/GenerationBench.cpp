@@ -150,9 +150,9 @@ class Priprema {
   /// The floor: the lines of the warm-up generation inserted through the
   /// engine's own C interface.
   bool upisiSirovo() {
-    const std::string greska = m_kind == DbKind::Server
-                                   ? bench::upisiPostgres(m_pgKonekcija, QStringLiteral("Obracun"), m_kolone, m_sirovi)
-                                   : bench::upisiSqlite(m_fajl, QStringLiteral("Obracun"), m_kolone, m_sirovi);
+    const std::string greska =
+        m_kind == DbKind::Server ? m_siroviPostgres->upisi(QStringLiteral("Obracun"), m_kolone, m_sirovi)
+                                 : m_siroviSqlite->upisi(QStringLiteral("Obracun"), m_kolone, m_sirovi);
     if (!greska.empty()) return neuspeh(QStringLiteral("raw INSERT: ") + QString::fromStdString(greska));
     return true;
   }
@@ -162,7 +162,9 @@ class Priprema {
     QStringList s;
     for (const char* ime : {"fsync", "synchronous_commit", "full_page_writes", "wal_level"})
       s << QString::fromLatin1(ime) + u'=' +
-               m_db->scalar(QStringLiteral("SHOW ") + QString::fromLatin1(ime)).value_or(QVariant()).toString();
+               m_db->scalar(QStringLiteral("SELECT current_setting(?)"), {QString::fromLatin1(ime)})
+                   .value_or(QVariant())
+                   .toString();
     return s.join(u", ");
   }
 
@@ -276,6 +278,11 @@ class Priprema {
       m_sirovi.push_back(sirovRed(red));
       m_linije.push_back(std::move(red));
     }
+    // The raw connection is opened once, outside the timed rounds, as the program's own is.
+    if (m_kind == DbKind::Server)
+      m_siroviPostgres = std::make_unique<bench::SiroviPostgres>(m_pgKonekcija);
+    else
+      m_siroviSqlite = std::make_unique<bench::SiroviSqlite>(m_fajl);
     return true;
   }
 
@@ -315,6 +322,8 @@ class Priprema {
   std::string m_pgKonekcija;
   QStringList m_kolone;
   std::vector<bench::SiroviRed> m_sirovi;
+  std::unique_ptr<bench::SiroviSqlite> m_siroviSqlite;
+  std::unique_ptr<bench::SiroviPostgres> m_siroviPostgres;
   QTemporaryDir m_folder;
   std::unique_ptr<Connection> m_db;
   Stope m_stope;

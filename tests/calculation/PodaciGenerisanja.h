@@ -95,7 +95,8 @@ inline NovoZaglavlje zaglavljeMaj2024() {
 /// (by coefficient, agreed gross, agreed net, status 2 at half time,
 /// pensioners with and without agreed gross, service counted in the gross),
 /// all with an employment start, and one inactive employee in twenty on top
-/// ("X000"..), who gets no line. In one transaction; false when it fails.
+/// ("X000"..), who gets no line; up to 100,000 employees fit in the codes. In
+/// one transaction; false when it fails.
 inline bool upisiRadnikeSvihVrsta(Connection& db, int broj) {
   auto novac = [](const Money& m) { return QVariant::fromValue(m); };
   Transaction transakcija(db);
@@ -139,10 +140,14 @@ inline bool upisiRadnikeSvihVrsta(Connection& db, int broj) {
                          novac(koeficijent), novac(plata), novac(netoPlata), sati, stazObracunaj, i % 6, i % 12,
                          i % 30, zaposlen});
   };
+  // An employee's code has four characters: past 10,000 employees the codes
+  // are counted in base 36.
+  const int osnova = broj > 10000 ? 36 : 10;
+  auto sifra = [osnova](int i, int sirina) { return QStringLiteral("%1").arg(i, sirina, osnova, QLatin1Char('0')).toUpper(); };
   for (int i = 0; i < broj; ++i)
-    if (!dodaj(QStringLiteral("%1").arg(i, 4, 10, QLatin1Char('0')), true, i)) return false;
+    if (!dodaj(sifra(i, 4), true, i)) return false;
   for (int i = 0; i < broj / 20; ++i)
-    if (!dodaj(QStringLiteral("X%1").arg(i, 3, 10, QLatin1Char('0')), false, i)) return false;
+    if (!dodaj(QStringLiteral("X") + sifra(i, 3), false, i)) return false;
   return transakcija.commit();
 }
 
