@@ -46,7 +46,9 @@ sqlite3* sqliteHandle(const Connection& connection) {
 PGconn* postgresHandle(const Connection& connection) {
   const QSqlDatabase db = connection.database();
   const QVariant handle = db.driver() != nullptr ? db.driver()->handle() : QVariant();
-  if (!handle.isValid() || qstrcmp(handle.typeName(), "PGconn*") != 0) return nullptr;
+  // Qt names the type by the structure behind libpq's typedef.
+  if (!handle.isValid() || (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0))
+    return nullptr;
   return *static_cast<PGconn* const*>(handle.constData());
 }
 
