@@ -1,10 +1,18 @@
-// How long generating and calculating a new payroll run takes for 1,000 and
-// 10,000 active employees, on SQLite and on PostgreSQL, against the floor set
-// by the database itself: writing the same number of Obracun lines with one
-// prepared statement in one transaction. The generation should stay within
-// three times that floor on each engine; the summary at the end says whether
-// it does.
+// How long generating and calculating a new payroll run takes for 1,000,
+// 10,000 and 100,000 active employees, on SQLite and on PostgreSQL, against
+// the floor set by the database itself: the same Obracun lines inserted with
+// the engine's own C interface (sqlite3, libpq), one prepared statement in one
+// transaction. The generation should stay within two times that floor on each
+// engine; the summary at the end says whether it does, and shows the write of
+// the same lines through our own Statement as well. The PostgreSQL cluster runs
+// with the durability of a real server (fsync, synchronous commit and full-page
+// writes on).
+//
+// With --peak-memory=N the program instead generates one run of N employees on
+// SQLite and prints the peak memory of the generation (the high-water mark of
+// the resident set, reset just before it) and of the whole process.
 #include "ProgramMerenja.h"
+#include "SiroviUpis.h"
 #include "PodaciGenerisanja.h"
 #include "calculation/NapraviObracunRadnika.h"
 #include "calculation/NovoZaglavlje.h"
@@ -26,7 +34,11 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
+
+#include <malloc.h>
+#include <sys/resource.h>
 
 #include <benchmark/benchmark.h>
 
@@ -44,7 +56,7 @@ namespace {
 using bench::nazivBaze;
 
 constexpr int kBrojObracuna = 1;
-constexpr double kCilj = 3.0;  // generation may take at most this many times the plain write
+constexpr double kCilj = 2.0;  // generation may take at most this many times the raw insert
 
 // Messages of the system (the error report) while a benchmark runs: any one
 // means something failed.
@@ -87,11 +99,11 @@ class Priprema {
 
   /// Builds the database and runs one generation to warm it up and to keep
   /// its lines; false with the reason in greska().
-  bool napravi() {
+  bool napravi(bool zapamti = true) {
     if (!otvori()) return false;
     if (!tabele() || !stope() || !zaglavlje() || !radnici()) return neuspeh(m_db->lastErrorText());
     if (!generisi()) return false;
-    return zapamtiLinije();
+    return !zapamti || zapamtiLinije();
   }
 
   const QString& greska() const { return m_greska; }
@@ -135,6 +147,27 @@ class Priprema {
     return true;
   }
 
+  /// The floor: the lines of the warm-up generation inserted through the
+  /// engine's own C interface.
+  bool upisiSirovo() {
+    const std::string greska =
+        m_kind == DbKind::Server ? m_siroviPostgres->upisi(QStringLiteral("Obracun"), m_kolone, m_sirovi)
+                                 : m_siroviSqlite->upisi(QStringLiteral("Obracun"), m_kolone, m_sirovi);
+    if (!greska.empty()) return neuspeh(QStringLiteral("raw INSERT: ") + QString::fromStdString(greska));
+    return true;
+  }
+
+  /// The durability settings the server runs with, for the summary.
+  QString trajnost() {
+    QStringList s;
+    for (const char* ime : {"fsync", "synchronous_commit", "full_page_writes", "wal_level"})
+      s << QString::fromLatin1(ime) + u'=' +
+               m_db->scalar(QStringLiteral("SELECT current_setting(?)"), {QString::fromLatin1(ime)})
+                   .value_or(QVariant())
+                   .toString();
+    return s.join(u", ");
+  }
+
   /// True when run 1 holds one line per active employee.
   bool proveriLinije() {
     const std::optional<QVariant> n =
@@ -164,10 +197,11 @@ class Priprema {
       const QString ime = QStringLiteral("orsek_bench_%1_%2").arg(QCoreApplication::applicationPid()).arg(m_brojRadnika);
       if (!cluster->createDatabase(ime)) return neuspeh(QStringLiteral("CREATE DATABASE ") + ime + QStringLiteral(" failed"));
       cs = cluster->connectionString(ime);
+      m_pgKonekcija = QStringLiteral("host=127.0.0.1 port=%1 dbname=%2 user=orsek").arg(cluster->port()).arg(ime).toStdString();
     } else {
       if (!m_folder.isValid()) return neuspeh(QStringLiteral("no temporary folder"));
-      cs = QStringLiteral("Provider=SQLite;Data Source=") +
-           QDir(m_folder.path()).filePath(QStringLiteral("obracun%1.db").arg(m_brojRadnika));
+      m_fajl = QDir(m_folder.path()).filePath(QStringLiteral("obracun%1.db").arg(m_brojRadnika));
+      cs = QStringLiteral("Provider=SQLite;Data Source=") + m_fajl;
     }
     m_db = std::make_unique<Connection>(cs);
     if (!m_db->open(OpenMode::CreateIfMissing)) return neuspeh(QStringLiteral("open: ") + m_db->lastErrorText());
@@ -187,57 +221,7 @@ class Priprema {
   bool stope() { return test::upisiStope2022(*m_db) && test::upisiOsnoveIsplate(*m_db); }
   bool zaglavlje() { return UpisiNovoZaglavlje(*m_db, test::zaglavljeMaj2024()); }
 
-  // The active employees "0000".. of every kind the generation tells apart,
-  // all with an employment start, and one inactive employee in twenty on top
-  // (who gets no line).
-  bool radnici() {
-    Transaction transakcija(*m_db);
-    Statement upis(*m_db, QStringLiteral("INSERT INTO Radnik (Radnik, Prezime, Ime, Opstina, Aktivan, Status, "
-                                         "Koeficijent, Plata, NetoPlata, NedeljnoRadnoVreme, StazObracunaj, staz_god, "
-                                         "staz_mes, staz_dan, DatumZaposlenja) VALUES (?, ?, ?, '003', ?, ?, ?, ?, "
-                                         "?, ?, ?, ?, ?, ?, ?)"));
-    auto dodaj = [&](const QString& sifra, bool aktivan, int i) {
-      int status = 1;
-      Money koeficijent = Money::fromUnits(1) + Money::fromRaw(2500) * (i % 9);  // 1.00 .. 3.00
-      Money plata;
-      Money netoPlata;
-      int sati = 40;
-      bool stazObracunaj = false;
-      switch (i % 10) {
-        case 4:
-        case 5:  // agreed gross
-          plata = Money::fromUnits(800 + 10 * (i % 60));
-          koeficijent = Money::fromUnits(1);
-          break;
-        case 6:  // agreed net
-          netoPlata = Money::fromUnits(600 + 5 * (i % 80));
-          koeficijent = Money::fromUnits(1);
-          break;
-        case 7:  // status 2, half time
-          status = 2;
-          sati = 20;
-          break;
-        case 8:  // pensioner, every other one with agreed gross
-          status = 5;
-          if (i % 20 == 8) plata = Money::fromUnits(500 + i % 100);
-          break;
-        case 9:  // service allowance counted in the gross
-          stazObracunaj = true;
-          break;
-        default:  // by coefficient
-          break;
-      }
-      const QDate zaposlen = QDate(1995 + i % 29, 1 + i % 12, 1 + i % 28);
-      return upis.execute({sifra, QStringLiteral("Prezime%1").arg(i), QStringLiteral("Ime%1").arg(i), aktivan, status,
-                           novac(koeficijent), novac(plata), novac(netoPlata), sati, stazObracunaj, i % 6, i % 12,
-                           i % 30, zaposlen});
-    };
-    for (int i = 0; i < m_brojRadnika; ++i)
-      if (!dodaj(QStringLiteral("%1").arg(i, 4, 10, QLatin1Char('0')), true, i)) return false;
-    for (int i = 0; i < m_brojRadnika / 20; ++i)
-      if (!dodaj(QStringLiteral("X%1").arg(i, 3, 10, QLatin1Char('0')), false, i)) return false;
-    return transakcija.commit();
-  }
+  bool radnici() { return test::upisiRadnikeSvihVrsta(*m_db, m_brojRadnika); }
 
   // Keeps the lines of the warm-up generation with the values bound as the
   // generation binds them (text, flag, whole number or amount), and the
@@ -268,6 +252,7 @@ class Priprema {
         vrste.push_back(3);
     }
     m_insert = QStringLiteral("INSERT INTO Obracun (%1) VALUES (%2)").arg(kolone.join(u", "), znaci.join(u", "));
+    m_kolone = kolone;
     m_linije.clear();
     m_linije.reserve(rs.recordCount());
     for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
@@ -290,13 +275,55 @@ class Priprema {
         }
       }
       if (rs.money(u"Bruto") > Money()) ++m_placenih;
+      m_sirovi.push_back(sirovRed(red));
       m_linije.push_back(std::move(red));
     }
+    // The raw connection is opened once, outside the timed rounds, as the program's own is.
+    if (m_kind == DbKind::Server)
+      m_siroviPostgres = std::make_unique<bench::SiroviPostgres>(m_pgKonekcija);
+    else
+      m_siroviSqlite = std::make_unique<bench::SiroviSqlite>(m_fajl);
     return true;
+  }
+
+  // A line as the raw insert binds it: amounts as numbers on SQLite, every
+  // value as the server's text on PostgreSQL.
+  static bench::SiroviRed sirovRed(const QVariantList& red) {
+    using V = bench::SirovaVrednost::Vrsta;
+    bench::SiroviRed sirov(static_cast<size_t>(red.size()));
+    for (int i = 0; i < red.size(); ++i) {
+      const QVariant& v = red[i];
+      bench::SirovaVrednost& s = sirov[static_cast<size_t>(i)];
+      if (v.isNull()) continue;
+      if (v.metaType() == QMetaType::fromType<Money>()) {
+        const Money m = v.value<Money>();
+        s.vrsta = V::Iznos;
+        s.tekst = m.toSqlText().toStdString();
+        s.broj = static_cast<double>(m.raw()) / 10000.0;
+      } else if (v.metaType().id() == QMetaType::Bool) {
+        s.vrsta = V::Ceo;
+        s.ceo = v.toBool() ? 1 : 0;
+        s.tekst = v.toBool() ? "t" : "f";
+      } else if (v.metaType().id() == QMetaType::Int) {
+        s.vrsta = V::Ceo;
+        s.ceo = v.toInt();
+        s.tekst = std::to_string(s.ceo);
+      } else {
+        s.vrsta = V::Tekst;
+        s.tekst = v.toString().toStdString();
+      }
+    }
+    return sirov;
   }
 
   DbKind m_kind;
   int m_brojRadnika;
+  QString m_fajl;
+  std::string m_pgKonekcija;
+  QStringList m_kolone;
+  std::vector<bench::SiroviRed> m_sirovi;
+  std::unique_ptr<bench::SiroviSqlite> m_siroviSqlite;
+  std::unique_ptr<bench::SiroviPostgres> m_siroviPostgres;
   QTemporaryDir m_folder;
   std::unique_ptr<Connection> m_db;
   Stope m_stope;
@@ -343,6 +370,7 @@ Priprema* priprema(DbKind kind, int brojRadnika, QString& greska) {
 struct Rezultat {
   double generisanje = -1;  // milliseconds
   double upis = -1;
+  double sirovo = -1;
   QString greska;
 };
 std::map<std::pair<int, int>, Rezultat>& rezultati() {
@@ -383,18 +411,29 @@ double meri(benchmark::State& state, Rezultat& rezultat, Priprema& baza, Radnja 
   return ukupno * 1000 / static_cast<double>(state.iterations());
 }
 
-void BM_UpisLinija(benchmark::State& state, DbKind kind, int brojRadnika) {
+// Times one write of the warm-up generation's lines (`upis` of the prepared
+// database) and keeps its mean in `polje` of the engine's and size's result.
+void meriUpis(benchmark::State& state, DbKind kind, int brojRadnika, double Rezultat::*polje,
+              bool (Priprema::*upis)()) {
   Rezultat& rezultat = rezultati()[{static_cast<int>(kind), brojRadnika}];
   QString greska;
   Priprema* baza = priprema(kind, brojRadnika, greska);
   if (baza == nullptr) return prekini(state, rezultat, greska);
-  const double ms = meri(state, rezultat, *baza, [baza] { return baza->upisiLinije(); });
+  const double ms = meri(state, rezultat, *baza, [baza, upis] { return (baza->*upis)(); });
   if (ms < 0) return;
-  rezultat.upis = ms;
+  rezultat.*polje = ms;
   state.counters["lines"] = brojRadnika;
   state.counters["columns"] = baza->brojKolona();
   state.counters["paid"] = baza->brojPlacenih();
   state.SetItemsProcessed(state.iterations() * brojRadnika);
+}
+
+void BM_UpisLinija(benchmark::State& state, DbKind kind, int brojRadnika) {
+  meriUpis(state, kind, brojRadnika, &Rezultat::upis, &Priprema::upisiLinije);
+}
+
+void BM_SiroviUpis(benchmark::State& state, DbKind kind, int brojRadnika) {
+  meriUpis(state, kind, brojRadnika, &Rezultat::sirovo, &Priprema::upisiSirovo);
 }
 
 void BM_NapraviObracun(benchmark::State& state, DbKind kind, int brojRadnika) {
@@ -407,44 +446,95 @@ void BM_NapraviObracun(benchmark::State& state, DbKind kind, int brojRadnika) {
   rezultat.generisanje = ms;
   state.counters["lines"] = brojRadnika;
   state.counters["warnings"] = baza->brojUpozorenja();
-  if (rezultat.upis > 0) {
-    state.counters["baseline_ms"] = rezultat.upis;
-    state.counters["ratio"] = rezultat.generisanje / rezultat.upis;
+  if (rezultat.sirovo > 0) {
+    state.counters["raw_ms"] = rezultat.sirovo;
+    state.counters["ratio"] = rezultat.generisanje / rezultat.sirovo;
   }
   state.SetItemsProcessed(state.iterations() * brojRadnika);
 }
 
-// Prints the table of both times and their ratio; false when the goal is
-// missed on a measured pair or a measurement failed (PostgreSQL that cannot
-// start only says so).
+// Prints the table of the three times and the ratio of the generation to the
+// raw insert; false when the goal is missed on a measured pair or a
+// measurement failed (PostgreSQL that cannot start only says so).
 bool ispisiSazetak(const std::vector<DbKind>& baze, const std::vector<int>& velicine) {
   bool uredu = true;
-  std::printf("\nGeneration of a new run against the plain write of its lines (goal: ratio <= %.0f)\n", kCilj);
-  std::printf("%-11s %9s %16s %14s %7s  %s\n", "engine", "employees", "generation [ms]", "baseline [ms]", "ratio",
-              "result");
+  auto ms = [](double v) { return v > 0 ? QString::number(v, 'f', 1) : QStringLiteral("-"); };
+  std::printf("\nGeneration of a new run against the raw C-interface insert of its lines (goal: ratio <= %.0f)\n",
+              kCilj);
+  std::printf("%-11s %9s %16s %9s %14s %12s %9s  %s\n", "engine", "employees", "generation [ms]", "raw [ms]",
+              "Statement [ms]", "gen / raw", "St / raw", "result");
   for (DbKind kind : baze) {
     for (int n : velicine) {
       const auto it = rezultati().find({static_cast<int>(kind), n});
       if (it == rezultati().end()) continue;  // filtered out
       const Rezultat& r = it->second;
-      if (r.generisanje > 0 && r.upis > 0) {
-        const double odnos = r.generisanje / r.upis;
+      const QString odnosUpisa = r.upis > 0 && r.sirovo > 0 ? QString::number(r.upis / r.sirovo, 'f', 2) : QStringLiteral("-");
+      if (r.generisanje > 0 && r.sirovo > 0) {
+        const double odnos = r.generisanje / r.sirovo;
         const bool cilj = odnos <= kCilj;
         uredu = uredu && cilj;
-        std::printf("%-11s %9d %16.1f %14.1f %7.2f  %s\n", nazivBaze(kind), n, r.generisanje, r.upis, odnos,
-                    cilj ? "ok" : "GOAL MISSED");
+        std::printf("%-11s %9d %16.1f %9.1f %14s %12.2f %9s  %s\n", nazivBaze(kind), n, r.generisanje, r.sirovo,
+                    qPrintable(ms(r.upis)), odnos, qPrintable(odnosUpisa), cilj ? "ok" : "GOAL MISSED");
       } else {
         const bool bezServera = r.greska.startsWith(QStringLiteral("PostgreSQL cannot start"));
         if (!r.greska.isEmpty() && !bezServera) uredu = false;
-        auto ms = [](double v) { return v > 0 ? QString::number(v, 'f', 1) : QStringLiteral("-"); };
-        std::printf("%-11s %9d %16s %14s %7s  %s\n", nazivBaze(kind), n, qPrintable(ms(r.generisanje)),
-                    qPrintable(ms(r.upis)), "-",
+        std::printf("%-11s %9d %16s %9s %14s %12s %9s  %s\n", nazivBaze(kind), n, qPrintable(ms(r.generisanje)),
+                    qPrintable(ms(r.sirovo)), qPrintable(ms(r.upis)), "-", qPrintable(odnosUpisa),
                     r.greska.isEmpty() ? "not measured" : qPrintable(QStringLiteral("skipped: ") + r.greska));
       }
     }
   }
+  for (const auto& [kljuc, baza] : pripremljene()) {
+    if (kljuc.first == static_cast<int>(DbKind::Server)) {
+      std::printf("PostgreSQL cluster: %s\n", qPrintable(baza->trajnost()));
+      break;
+    }
+  }
   std::fflush(stdout);
   return uredu;
+}
+
+// A line of /proc/self/status in kilobytes ("VmHWM", "VmRSS"); -1 when absent.
+long statusKb(const char* kljuc) {
+  QFile f(QStringLiteral("/proc/self/status"));
+  if (!f.open(QIODevice::ReadOnly)) return -1;
+  for (const QByteArray& red : f.readAll().split('\n'))
+    if (red.startsWith(kljuc)) return red.mid(red.indexOf(':') + 1).trimmed().split(' ').value(0).toLong();
+  return -1;
+}
+
+// One generation of `brojRadnika` employees on SQLite, with the peak of its
+// resident memory: the high-water mark is reset (clear_refs 5) after the
+// database is made, the warm-up lines deleted and the freed heap given back,
+// so it shows what the generation itself holds.
+int meriMemoriju(int brojRadnika) {
+  Priprema baza(DbKind::Embedded, brojRadnika);
+  if (!baza.napravi(false) || !baza.obrisiLinije()) {
+    std::fprintf(stderr, "%s\n", qPrintable(baza.greska()));
+    return 1;
+  }
+  // The heap the making of the database freed goes back to the system first,
+  // so that the mark starts from what is really held.
+  malloc_trim(0);
+  const long pre = statusKb("VmRSS");
+  QFile reset(QStringLiteral("/proc/self/clear_refs"));
+  const bool resetovan = reset.open(QIODevice::WriteOnly) && reset.write("5") == 1;
+  reset.close();
+  const auto pocetak = Sat::now();
+  if (!baza.generisi() || !baza.proveriLinije()) {
+    std::fprintf(stderr, "%s\n", qPrintable(baza.greska()));
+    return 1;
+  }
+  const double s = sekunde(pocetak);
+  rusage r{};
+  getrusage(RUSAGE_SELF, &r);
+  std::printf("Generation of %d employees on SQLite: %.1f ms\n", brojRadnika, s * 1000);
+  std::printf("resident before: %.1f MB, peak during the generation (VmHWM%s): %.1f MB, growth %.1f MB\n",
+              pre / 1024.0, resetovan ? " reset before it" : ", NOT reset", statusKb("VmHWM") / 1024.0,
+              (statusKb("VmHWM") - pre) / 1024.0);
+  std::printf("peak of the whole process (ru_maxrss, with the making of the database): %.1f MB\n",
+              r.ru_maxrss / 1024.0);
+  return 0;
 }
 
 }  // namespace
@@ -459,13 +549,23 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "system message: %s\n", qPrintable(gPoslednjaSistemskaPoruka));
   });
 
+  for (int i = 1; i < argc; ++i) {
+    const QByteArray arg(argv[i]);
+    if (arg.startsWith("--peak-memory=")) return meriMemoriju(arg.mid(14).toInt());
+  }
+
+  // A real server's durability: the raw insert and the generation both wait
+  // for their commit to reach the disk.
+  test::PostgresCluster::useServerDurability();
   const std::vector<DbKind> baze{DbKind::Embedded, DbKind::Server};
-  const std::vector<int> velicine{1000, 10000};
+  const std::vector<int> velicine{1000, 10000, 100000};
   for (DbKind kind : baze) {
     for (int n : velicine) {
-      // Few rounds: one round of 10,000 lines on PostgreSQL takes seconds.
-      const int krugova = n <= 1000 ? 10 : 3;
+      // Few rounds: one round of 10,000 lines on PostgreSQL takes seconds, of
+      // 100,000 tens of seconds (run the program again for more samples).
+      const int krugova = n <= 1000 ? 10 : n <= 10000 ? 3 : 1;
       const std::string ime = std::string("/") + nazivBaze(kind) + "/" + std::to_string(n);
+      bench::RegistrujMerenje("BM_SiroviUpis" + ime, krugova, BM_SiroviUpis, kind, n);
       bench::RegistrujMerenje("BM_UpisLinija" + ime, krugova, BM_UpisLinija, kind, n);
       bench::RegistrujMerenje("BM_NapraviObracun" + ime, krugova, BM_NapraviObracun, kind, n);
     }

@@ -7,7 +7,7 @@ profile="${1:-run}"
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-qpa-plugins libgl-dev
-          libqt6sql6-sqlite libqt6sql6-psql libqt6sql6-odbc libsodium-dev libsqlite3-dev libxlsxwriter-dev libzip-dev
+          libqt6sql6-sqlite libqt6sql6-psql libqt6sql6-odbc libsodium-dev libsqlite3-dev libpq-dev libxlsxwriter-dev libzip-dev
           fonts-dejavu-core)
 if [ "$profile" = test ]; then
   packages+=(libgtest-dev libgmock-dev postgresql libsqliteodbc poppler-utils libreoffice-calc-nogui libxml2-utils)

@@ -7,6 +7,7 @@
 #include "calculation/Podesavanja.h"
 #include "calculation/Stope.h"
 #include "calculation/UcitajStope.h"
+#include "foundation/BulkInsert.h"
 #include "foundation/Connection.h"
 #include "foundation/Money.h"
 #include "foundation/Poruka.h"
@@ -14,7 +15,6 @@
 #include "foundation/SqlDialect.h"
 #include "foundation/SqlIdentifier.h"
 #include "foundation/SqlTipovi.h"
-#include "foundation/Statement.h"
 #include "foundation/Transaction.h"
 
 #include <exception>
@@ -344,13 +344,18 @@ bool NapraviObracunRadnika(const KontekstGenerisanja& kt, int brojObracuna, QStr
       }
     }
 
+    // Only the columns a line is made from: every employee is held in memory
+    // while the lines are made.
     Recordset rsR;
-    if (!rsR.open(konekcija, QStringLiteral("Select * From Radnik Where Aktivan <> ") +
+    if (!rsR.open(konekcija, QStringLiteral("Select Radnik, Status, Koeficijent, NedeljnoRadnoVreme, "
+                                            "StartniOsnovProcenat, DatumDo, Plata, NetoPlata, StazObracunaj, "
+                                            "staz_god, staz_mes, staz_dan, DatumZaposlenja From Radnik Where Aktivan <> ") +
                                  LogickaVrednostSql(konekcija.kind(), false)))
       greskaBaze(konekcija);
 
-    // The lines are made in a copy detached from the database and written
-    // together at the end.
+    // Each line is made in a copy detached from the database, written as soon
+    // as it is calculated and dropped from the copy, so that memory stays flat
+    // however many employees the run has.
     Recordset rsL;
     if (!rsL.open(konekcija, QStringLiteral("Select * From Obracun Where Broj = ? Order by Radnik"), {z.broj}))
       greskaBaze(konekcija);
@@ -371,11 +376,11 @@ bool NapraviObracunRadnika(const KontekstGenerisanja& kt, int brojObracuna, QStr
 
     for (const QString& kolona : kolone)
       if (!isSqlIdentifier(kolona)) throw Greska{kGreskaObracuna, QStringLiteral("Neispravna kolona ") + kolona};
-    QStringList znaci;
-    for (int i = 0; i < kolone.size(); ++i) znaci << QStringLiteral("?");
     // Made before the transaction so that it is released after a rollback,
     // not inside a transaction the database has already aborted.
-    Statement upis(konekcija, QStringLiteral("INSERT INTO Obracun (%1) VALUES (%2)").arg(kolone.join(u", "), znaci.join(u", ")));
+    BulkInsert upis(konekcija, QStringLiteral("Obracun"), kolone);
+    QVariantList vrednosti;
+    vrednosti.reserve(kolone.size());
 
     VratiStope vrati(stope);
     Transaction transakcija(konekcija);
@@ -490,6 +495,15 @@ bool NapraviObracunRadnika(const KontekstGenerisanja& kt, int brojObracuna, QStr
       if (!rsL.update()) throw Greska{kGreskaObracuna, QStringLiteral("Linija nije sacuvana") + uRadniku(radnik)};
       if (!ObracunajRadnika(rsL, true, ctx, upozorenja))
         throw Greska{kGreskaObracuna, QStringLiteral("Obracun nije uspeo") + uRadniku(radnik)};
+
+      // 14. Write the line inside the one transaction and let go of it.
+      vrednosti.clear();
+      for (int i = 0; i < kolone.size(); ++i) vrednosti << rsL.value(i);
+      if (!upis.insert(vrednosti)) {
+        if (dvostrukiKljuc(konekcija)) throw NapravljenDrugde{};
+        greskaBaze(konekcija, radnik);
+      }
+      rsL.deleteCurrent();
       } catch (const Greska&) {
         throw;
       } catch (const std::exception& e) {
@@ -498,16 +512,6 @@ bool NapraviObracunRadnika(const KontekstGenerisanja& kt, int brojObracuna, QStr
       }
     }
 
-    // All lines with one prepared statement, in the transaction of the
-    // employment-start updates.
-    for (rsL.moveFirst(); !rsL.eof(); rsL.moveNext()) {
-      QVariantList vrednosti;
-      for (int i = 0; i < kolone.size(); ++i) vrednosti << rsL.value(i);
-      if (!upis.execute(vrednosti)) {
-        if (dvostrukiKljuc(konekcija)) throw NapravljenDrugde{};
-        greskaBaze(konekcija, rsL.text(u"Radnik"));
-      }
-    }
     if (!transakcija.commit()) greskaBaze(konekcija);
     return true;
   } catch (const NapravljenDrugde&) {

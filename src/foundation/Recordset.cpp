@@ -69,16 +69,79 @@ QMetaType::Type sqliteDeclaredDateType(const QSqlQuery& query, int column) {
   return QMetaType::UnknownType;
 }
 
+// The number of `count` digits at `from`, or -1 when one of them is no digit.
+int digitsAt(QStringView text, qsizetype from, int count) {
+  int value = 0;
+  for (qsizetype i = from; i < from + count; ++i) {
+    const char16_t c = text[i].unicode();
+    if (c < u'0' || c > u'9') return -1;
+    value = value * 10 + (c - u'0');
+  }
+  return value;
+}
+
+// The date and time of the program's own form "yyyy-MM-dd HH:mm:ss", read at
+// their fixed positions; false for any other text, which the general parser reads.
+bool programDate(QStringView text, QDate& date, QTime& time) {
+  if (text.size() != 19 || text[4] != u'-' || text[7] != u'-' || text[10] != u' ' || text[13] != u':' ||
+      text[16] != u':')
+    return false;
+  const int year = digitsAt(text, 0, 4);
+  const int month = digitsAt(text, 5, 2);
+  const int day = digitsAt(text, 8, 2);
+  const int hour = digitsAt(text, 11, 2);
+  const int minute = digitsAt(text, 14, 2);
+  const int second = digitsAt(text, 17, 2);
+  if (year < 0 || month < 0 || day < 0 || hour < 0 || minute < 0 || second < 0) return false;
+  date = QDate(year, month, day);
+  time = QTime(hour, minute, second);
+  return date.isValid();
+}
+
 // A date stored as text ("2024-03-05 00:00:00") as the date type of its column.
 QVariant storedDate(const QVariant& stored, QMetaType::Type type) {
   if (stored.isNull() || stored.metaType().id() != QMetaType::QString) return stored.isNull() ? QVariant(QMetaType(type)) : stored;
   const QString text = stored.toString().trimmed();
+  QDate fixedDate;
+  QTime fixedTime;
+  if (programDate(text, fixedDate, fixedTime)) {
+    if (type == QMetaType::QDate) return fixedDate;
+    return QDateTime(fixedDate, fixedTime.isValid() ? fixedTime : QTime(0, 0));
+  }
   const QDate date = QDate::fromString(text.left(10), Qt::ISODate);
   if (!date.isValid()) return stored;
   if (type == QMetaType::QDate) return date;
   QTime time = text.size() > 11 ? QTime::fromString(text.mid(11, 8), QStringLiteral("HH:mm:ss")) : QTime(0, 0);
   if (!time.isValid()) time = QTime(0, 0);
   return QDateTime(date, time);
+}
+
+// A hash of a field name that ignores letter case, so that a name in any case
+// finds its slot without folding a copy of it.
+size_t foldedHash(QStringView name) {
+  size_t h = 1469598103934665603ULL;
+  for (const QChar c : name) {
+    const char16_t u = c.unicode();
+    const char16_t folded = u < 128 ? (u >= 'A' && u <= 'Z' ? u + 32 : u) : c.toCaseFolded().unicode();
+    h = (h ^ folded) * 1099511628211ULL;
+  }
+  return h;
+}
+
+// Two field names equal without regard to case; ASCII letters are folded
+// here, anything else by Qt's comparison.
+bool sameName(QStringView a, QStringView b) {
+  if (a.size() != b.size()) return false;
+  for (qsizetype i = 0; i < a.size(); ++i) {
+    char16_t x = a[i].unicode();
+    char16_t y = b[i].unicode();
+    if (x == y) continue;
+    if (x >= 128 || y >= 128) return a.compare(b, Qt::CaseInsensitive) == 0;
+    if (x >= 'A' && x <= 'Z') x += 32;
+    if (y >= 'A' && y <= 'Z') y += 32;
+    if (x != y) return false;
+  }
+  return true;
 }
 
 bool sameValue(const QVariant& a, const QVariant& b) {
@@ -115,6 +178,7 @@ bool Recordset::open(Connection& connection, const QString& sql, const QVariantL
   const QSqlRecord record = query.record();
   m_fields.reserve(static_cast<size_t>(record.count()));
   for (int i = 0; i < record.count(); ++i) m_fields.push_back({record.fieldName(i), record.field(i).metaType()});
+  indexFields();
   const int columns = record.count();
   // SQLite keeps dates as text; the declared type tells which columns hold them.
   std::vector<QMetaType::Type> dateColumns(static_cast<size_t>(columns), QMetaType::UnknownType);
@@ -149,6 +213,7 @@ bool Recordset::open(Connection& connection, const QString& sql, const QVariantL
 void Recordset::close() {
   m_open = false;
   m_fields.clear();
+  m_fieldSlots.clear();
   m_rows.clear();
   m_view.clear();
   m_position = 0;
@@ -168,12 +233,25 @@ QString Recordset::fieldName(int column) const {
   return m_fields[static_cast<size_t>(column)].name;
 }
 
-int Recordset::fieldIndex(QStringView name) const {
-  // Case folding keeps a name's length, so a name of another length cannot
-  // match; the length test spares most comparisons on wide tables.
+void Recordset::indexFields() {
+  size_t size = 8;
+  while (size < m_fields.size() * 2) size *= 2;
+  m_fieldSlots.assign(size, 0);
   for (int i = 0; i < fieldCount(); ++i) {
-    const QString& polje = m_fields[static_cast<size_t>(i)].name;
-    if (polje.size() == name.size() && QStringView(polje).compare(name, Qt::CaseInsensitive) == 0) return i;
+    // Of two fields with one name the first is found, as a scan would find it.
+    if (fieldIndex(m_fields[static_cast<size_t>(i)].name) >= 0) continue;
+    size_t slot = foldedHash(m_fields[static_cast<size_t>(i)].name) & (size - 1);
+    while (m_fieldSlots[slot] != 0) slot = (slot + 1) & (size - 1);
+    m_fieldSlots[slot] = i + 1;
+  }
+}
+
+int Recordset::fieldIndex(QStringView name) const {
+  if (m_fieldSlots.empty()) return -1;
+  const size_t mask = m_fieldSlots.size() - 1;
+  for (size_t slot = foldedHash(name) & mask; m_fieldSlots[slot] != 0; slot = (slot + 1) & mask) {
+    const int column = m_fieldSlots[slot] - 1;
+    if (sameName(m_fields[static_cast<size_t>(column)].name, name)) return column;
   }
   return -1;
 }

@@ -67,7 +67,8 @@ class Recordset {
   // Fields
   int fieldCount() const { return static_cast<int>(m_fields.size()); }
   QString fieldName(int column) const;
-  /// The column of a field by name in any letter case, or -1.
+  /// The column of a field by name in any letter case, or -1. A hash of the
+  /// names made on open() answers it without comparing against every field.
   int fieldIndex(QStringView name) const;
   bool hasField(QStringView name) const { return fieldIndex(name) >= 0; }
   /// The field's type as the database driver reports it.
@@ -144,6 +145,7 @@ class Recordset {
   };
 
   const Row* currentRow() const;
+  void indexFields();
   /// The value as it is kept for a column of that type.
   QVariant forColumn(int column, const QVariant& value) const;
   void rebuildView();
@@ -159,6 +161,9 @@ class Recordset {
   Connection* m_connection = nullptr;
   bool m_open = false;
   std::vector<Field> m_fields;
+  // Open addressing over the case-folded hashes of the field names: each slot
+  // holds a column + 1, 0 when free; its size is a power of two.
+  std::vector<int> m_fieldSlots;
   std::vector<Row> m_rows;
   std::vector<int> m_view;  // indexes into m_rows
   int m_position = 0;

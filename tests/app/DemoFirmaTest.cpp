@@ -11,6 +11,7 @@
 #include "foundation/Recordset.h"
 #include "foundation/Settings.h"
 #include "foundation/SistemskaBaza.h"
+#include "support/IspisTabele.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -56,6 +57,22 @@ class DemoSadrzaj : public test::DatabaseTest {
     return s;
   }
 };
+
+// The demo's runs (seven months of generation, entered hours, sick and
+// maternity leave, allowances and closing) store exactly the lines they always
+// stored: the full dump of its runs is compared byte for byte with the one
+// kept in zlatni/.
+TEST_P(DemoSadrzaj, TheRunsMatchTheirDump) {
+  const QString ispis = QStringLiteral("# Obracun\n") +
+                        test::ispisTabele(db(), QStringLiteral("Obracun"), QStringLiteral("Broj, Radnik")) +
+                        QStringLiteral("# Obracun0\n") +
+                        test::ispisTabele(db(), QStringLiteral("Obracun0"), QStringLiteral("Broj"));
+  ASSERT_GT(ispis.count(u'\n'), 50);
+  const QString baza = kind() == DbKind::Server ? QStringLiteral("postgres") : QStringLiteral("sqlite");
+  const QString razlika = test::uporediSaZlatnim(
+      ispis, QDir(QStringLiteral(ORSEK_APP_ZLATNI)).filePath(QStringLiteral("demo_%1.txt").arg(baza)));
+  EXPECT_TRUE(razlika.isEmpty()) << razlika.toStdString();
+}
 
 TEST_P(DemoSadrzaj, RunsAcrossTwoYearsOlderClosedEveryActiveEmployeeCalculated) {
   Recordset runs;

@@ -9,8 +9,10 @@
 #include "foundation/Recordset.h"
 #include "foundation/SqlDialect.h"
 #include "foundation/SqlTipovi.h"
+#include "support/IspisTabele.h"
 
 #include <QDate>
+#include <QDir>
 
 #include <map>
 
@@ -339,6 +341,73 @@ TEST_P(NapraviObracunBaza, ARunWrittenElsewhereIsToldPlainlyAndKeptOnce) {
   EXPECT_EQ(m_pitanja.pitanja()[0].stil, vbOKOnly);
   EXPECT_EQ(test::tableRows(db(), {QStringLiteral("Obracun"), QStringLiteral("Radnik")}), pre);
   EXPECT_EQ(brojLinija(), 12);
+}
+
+struct SlucajIspisa {
+  const char* ime;
+  bool brutoOsnov;
+  bool stazDodaj;
+  bool startniOsnovUkljucen;
+  bool bezMinimalca;  // no minimum wage: the coefficient path of agreed pay is taken
+};
+
+const SlucajIspisa kSlucajeviIspisa[] = {
+    {"bruto", true, false, false, false},
+    {"neto_staz_bez_minimalca", false, true, true, true},
+};
+
+// The generation writes exactly the lines it always wrote: a run of employees
+// of every kind, generated under two sets of options, is dumped in the form
+// the database stores it and compared byte for byte with the dump kept in
+// zlatni/. Any change of a stored amount, of its storage class on SQLite, of
+// the order of the rows or of the employment starts written shows here.
+TEST_P(NapraviObracunBaza, TheStoredLinesMatchTheirDump) {
+  ASSERT_TRUE(test::upisiRadnikeSvihVrsta(db(), 120)) << db().lastErrorText().toStdString();
+  // One without an employment start (the generation writes one), one who
+  // left during the month and one who left before it.
+  izvrsi(QStringLiteral("INSERT INTO Radnik (Radnik, Prezime, Opstina, Aktivan, Status, Koeficijent, "
+                        "NedeljnoRadnoVreme, StazObracunaj, DatumZaposlenja, DatumDo) VALUES "
+                        "(?, 'Bez', '003', ?, 1, ?, 40, ?, ?, ?)"),
+         {QStringLiteral("Y001"), true, QVariant::fromValue(test::iznos("1.75")), false,
+          QVariant(QMetaType::fromType<QDate>()), QVariant(QMetaType::fromType<QDate>())});
+  for (const auto& [sifra, kraj] : {std::pair{"Y002", QDate(2024, 5, 15)}, {"Y003", QDate(2024, 4, 20)}})
+    izvrsi(QStringLiteral("INSERT INTO Radnik (Radnik, Prezime, Opstina, Aktivan, Status, Koeficijent, "
+                          "NedeljnoRadnoVreme, StazObracunaj, DatumZaposlenja, DatumDo) VALUES "
+                          "(?, 'Odlazi', '003', ?, 1, ?, 40, ?, ?, ?)"),
+           {QString::fromLatin1(sifra), true, QVariant::fromValue(test::iznos("1.5")), false, QDate(2010, 3, 1),
+            kraj});
+  const QString baza = kind() == DbKind::Server ? QStringLiteral("postgres") : QStringLiteral("sqlite");
+  for (const SlucajIspisa& s : kSlucajeviIspisa) {
+    SCOPED_TRACE(s.ime);
+    izvrsi(QStringLiteral("DELETE FROM Obracun"));
+    izvrsi(QStringLiteral("DELETE FROM Obracun0"));
+    izvrsi(QStringLiteral("UPDATE Radnik SET DatumZaposlenja = NULL WHERE Radnik = 'Y001'"));
+    NovoZaglavlje z = test::zaglavljeMaj2024();
+    z.BrutoOsnov = s.brutoOsnov;
+    ASSERT_TRUE(UpisiNovoZaglavlje(db(), z)) << db().lastErrorText().toStdString();
+
+    Podesavanja p = test::podrazumevanaPodesavanja();
+    p.gStazDodaj = s.stazDodaj;
+    p.gStartniOsnovUkljucen = s.startniOsnovUkljucen;
+    if (s.bezMinimalca) p.gMinimalac = Money();
+    Stope stope;
+    TekuciObracun tekuci = test::obracun("2024", "05");
+    SkriptaPitanja pitanja;
+    QStringList upozorenja;
+    KontekstGenerisanja kt{db(), stope, tekuci, p, pitanja, QDate(2024, 6, 10), QStringLiteral("2024")};
+    ASSERT_TRUE(NapraviObracunRadnika(kt, 1, &upozorenja)) << pitanja.tekstovi().join(u'|').toStdString();
+
+    const QString ispis = QStringLiteral("# Obracun\n") +
+                          test::ispisTabele(db(), QStringLiteral("Obracun"), QStringLiteral("Broj, Radnik")) +
+                          QStringLiteral("# Radnik\n") +
+                          test::ispisTabele(db(), QStringLiteral("Radnik"), QStringLiteral("Radnik")) +
+                          QStringLiteral("# upozorenja\n") + upozorenja.join(u'\n') + u'\n';
+    ASSERT_GT(ispis.count(u'\n'), 200);
+    const QString razlika = test::uporediSaZlatnim(
+        ispis, QDir(QStringLiteral(ORSEK_CALCULATION_ZLATNI)).filePath(QStringLiteral("generisanje_%1_%2.txt").arg(
+                   QString::fromLatin1(s.ime), baza)));
+    EXPECT_TRUE(razlika.isEmpty()) << razlika.toStdString();
+  }
 }
 
 ORSEK_ON_EVERY_DATABASE(NapraviObracunBaza);

@@ -8,6 +8,8 @@
 #include "calculation/Podesavanja.h"
 #include "foundation/Connection.h"
 #include "foundation/Money.h"
+#include "foundation/Statement.h"
+#include "foundation/Transaction.h"
 
 #include <QDate>
 #include <QString>
@@ -87,6 +89,66 @@ inline NovoZaglavlje zaglavljeMaj2024() {
   z.TopliObrok = Money::fromUnits(63);
   z.BrutoOsnov = true;
   return z;
+}
+
+/// `broj` active employees "0000".. of every kind a generation tells apart
+/// (by coefficient, agreed gross, agreed net, status 2 at half time,
+/// pensioners with and without agreed gross, service counted in the gross),
+/// all with an employment start, and one inactive employee in twenty on top
+/// ("X000"..), who gets no line; up to 100,000 employees fit in the codes. In
+/// one transaction; false when it fails.
+inline bool upisiRadnikeSvihVrsta(Connection& db, int broj) {
+  auto novac = [](const Money& m) { return QVariant::fromValue(m); };
+  Transaction transakcija(db);
+  Statement upis(db, QStringLiteral("INSERT INTO Radnik (Radnik, Prezime, Ime, Opstina, Aktivan, Status, "
+                                    "Koeficijent, Plata, NetoPlata, NedeljnoRadnoVreme, StazObracunaj, staz_god, "
+                                    "staz_mes, staz_dan, DatumZaposlenja) VALUES (?, ?, ?, '003', ?, ?, ?, ?, "
+                                    "?, ?, ?, ?, ?, ?, ?)"));
+  auto dodaj = [&](const QString& sifra, bool aktivan, int i) {
+    int status = 1;
+    Money koeficijent = Money::fromUnits(1) + Money::fromRaw(2500) * (i % 9);  // 1.00 .. 3.00
+    Money plata;
+    Money netoPlata;
+    int sati = 40;
+    bool stazObracunaj = false;
+    switch (i % 10) {
+      case 4:
+      case 5:  // agreed gross
+        plata = Money::fromUnits(800 + 10 * (i % 60));
+        koeficijent = Money::fromUnits(1);
+        break;
+      case 6:  // agreed net
+        netoPlata = Money::fromUnits(600 + 5 * (i % 80));
+        koeficijent = Money::fromUnits(1);
+        break;
+      case 7:  // status 2, half time
+        status = 2;
+        sati = 20;
+        break;
+      case 8:  // pensioner, every other one with agreed gross
+        status = 5;
+        if (i % 20 == 8) plata = Money::fromUnits(500 + i % 100);
+        break;
+      case 9:  // service allowance counted in the gross
+        stazObracunaj = true;
+        break;
+      default:  // by coefficient
+        break;
+    }
+    const QDate zaposlen = QDate(1995 + i % 29, 1 + i % 12, 1 + i % 28);
+    return upis.execute({sifra, QStringLiteral("Prezime%1").arg(i), QStringLiteral("Ime%1").arg(i), aktivan, status,
+                         novac(koeficijent), novac(plata), novac(netoPlata), sati, stazObracunaj, i % 6, i % 12,
+                         i % 30, zaposlen});
+  };
+  // An employee's code has four characters: past 10,000 employees the codes
+  // are counted in base 36.
+  const int osnova = broj > 10000 ? 36 : 10;
+  auto sifra = [osnova](int i, int sirina) { return QStringLiteral("%1").arg(i, sirina, osnova, QLatin1Char('0')).toUpper(); };
+  for (int i = 0; i < broj; ++i)
+    if (!dodaj(sifra(i, 4), true, i)) return false;
+  for (int i = 0; i < broj / 20; ++i)
+    if (!dodaj(QStringLiteral("X") + sifra(i, 3), false, i)) return false;
+  return transakcija.commit();
 }
 
 }  // namespace orsek::test

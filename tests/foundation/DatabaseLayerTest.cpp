@@ -6,7 +6,9 @@
 #include "support/DatabaseTest.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 namespace orsek {
 namespace {
@@ -230,7 +232,65 @@ TEST_P(DatabaseLayer, BookmarksSurviveSorting) {
   EXPECT_EQ(rs.position(), 1);
 }
 
+// Names are found in any letter case through the hash made on open; of two
+// fields with one name the first counts; an unknown name finds nothing, and
+// a closed recordset has no fields.
+TEST_P(DatabaseLayer, FieldsAreFoundByNameInAnyCase) {
+  addWorker(QStringLiteral("0001"), QStringLiteral("Ana"), "10");
+  Recordset rs;
+  ASSERT_TRUE(rs.open(db(), QStringLiteral("SELECT Zaposleni, Ime, Plata, Zaposleni AS zaposleni2, Ime AS IME "
+                                           "FROM Zaposleni")));
+  const struct {
+    const char16_t* ime;
+    int kolona;
+  } slucajevi[] = {{u"Zaposleni", 0}, {u"ZAPOSLENI", 0}, {u"ime", 1}, {u"Ime", 1}, {u"pLATA", 2},
+                   {u"Zaposleni2", 3}, {u"Plat", -1},     {u"", -1},    {u"Platax", -1}, {u"Imé", -1}};
+  for (const auto& s : slucajevi) EXPECT_EQ(rs.fieldIndex(QStringView(s.ime)), s.kolona) << QString::fromUtf16(s.ime).toStdString();
+  EXPECT_EQ(rs.text(u"IME"), QStringLiteral("Ana"));
+  rs.close();
+  EXPECT_EQ(rs.fieldIndex(u"Ime"), -1);
+}
+
 ORSEK_ON_EVERY_DATABASE(DatabaseLayer);
+
+// Dates stored as text on SQLite come back as the date type of their column,
+// whether in the program's own form or another one the general parser reads;
+// text that is no date stays as it is.
+TEST(RecordsetDates, StoredTextBecomesTheDateOfItsColumn) {
+  QTemporaryDir folder;
+  Connection db(QStringLiteral("Provider=SQLite;Data Source=") + folder.filePath(QStringLiteral("datumi.db")));
+  ASSERT_TRUE(db.open(OpenMode::CreateIfMissing));
+  ASSERT_TRUE(db.execute(QStringLiteral("CREATE TABLE D (Id INTEGER, Dan DATE, Trenutak DATETIME)")));
+  const struct {
+    const char* tekst;
+    QVariant dan;
+    QVariant trenutak;
+  } slucajevi[] = {
+      {"2024-03-05 00:00:00", QDate(2024, 3, 5), QDateTime(QDate(2024, 3, 5), QTime(0, 0))},
+      {"2024-03-05 13:14:15", QDate(2024, 3, 5), QDateTime(QDate(2024, 3, 5), QTime(13, 14, 15))},
+      {"2024-03-05", QDate(2024, 3, 5), QDateTime(QDate(2024, 3, 5), QTime(0, 0))},
+      {" 2024-03-05 08:09:10 ", QDate(2024, 3, 5), QDateTime(QDate(2024, 3, 5), QTime(8, 9, 10))},
+      {"2024-03-05 25:00:00", QDate(2024, 3, 5), QDateTime(QDate(2024, 3, 5), QTime(0, 0))},
+      {"2024-03-05T13:14:15", QDate(2024, 3, 5), QDateTime(QDate(2024, 3, 5), QTime(13, 14, 15))},
+      {"2024-02-30 00:00:00", QStringLiteral("2024-02-30 00:00:00"), QStringLiteral("2024-02-30 00:00:00")},
+      {"nije datum", QStringLiteral("nije datum"), QStringLiteral("nije datum")},
+  };
+  int id = 0;
+  for (const auto& s : slucajevi)
+    ASSERT_TRUE(db.execute(QStringLiteral("INSERT INTO D VALUES (?, ?, ?)"),
+                           {++id, QString::fromLatin1(s.tekst), QString::fromLatin1(s.tekst)}));
+  ASSERT_TRUE(db.execute(QStringLiteral("INSERT INTO D VALUES (?, NULL, NULL)"), {++id}));
+  Recordset rs;
+  ASSERT_TRUE(rs.open(db, QStringLiteral("SELECT Dan, Trenutak FROM D ORDER BY Id")));
+  for (const auto& s : slucajevi) {
+    SCOPED_TRACE(s.tekst);
+    EXPECT_EQ(rs.value(u"Dan"), s.dan);
+    EXPECT_EQ(rs.value(u"Trenutak"), s.trenutak);
+    rs.moveNext();
+  }
+  EXPECT_TRUE(rs.isNull(u"Dan"));
+  EXPECT_EQ(rs.value(u"Dan").metaType().id(), QMetaType::QDate);
+}
 
 TEST(Connection, EmbeddedFileIsNeverCreatedByAnOrdinaryOpen) {
   QTemporaryDir dir;

@@ -51,6 +51,15 @@ QString portFile(const QString& folder) { return folder + QStringLiteral("/port"
 
 }  // namespace
 
+namespace {
+bool& serverDurability() {
+  static bool durable = false;
+  return durable;
+}
+}  // namespace
+
+void PostgresCluster::useServerDurability() { serverDurability() = true; }
+
 PostgresCluster* PostgresCluster::shared() {
   if (!sharedTried) {
     sharedTried = true;
@@ -158,10 +167,12 @@ bool PostgresCluster::start(const QString& folder, QString& error) {
   }
   for (int attempt = 0; attempt < 3 && !m_running; ++attempt) {
     m_port = freePort();
-    const QString options = QStringLiteral("-p %1 -k %2 -c listen_addresses=127.0.0.1 -c fsync=off "
-                                           "-c synchronous_commit=off -c full_page_writes=off")
-                                .arg(m_port)
-                                .arg(m_folder);
+    // The tests lose nothing if the machine stops: they write without waiting for the disk.
+    const QString durability = serverDurability() ? QString()
+                                                  : QStringLiteral(" -c fsync=off -c synchronous_commit=off "
+                                                                   "-c full_page_writes=off");
+    const QString options =
+        QStringLiteral("-p %1 -k %2 -c listen_addresses=127.0.0.1").arg(m_port).arg(m_folder) + durability;
     m_running = runTool(QStringLiteral("pg_ctl"),
                         {QStringLiteral("-D"), data, QStringLiteral("-o"), options, QStringLiteral("-l"),
                          m_folder + QStringLiteral("/log"), QStringLiteral("-w"), QStringLiteral("start")},

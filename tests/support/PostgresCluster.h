@@ -16,6 +16,11 @@ class PostgresCluster {
   /// cannot start (the reason in startError()).
   static PostgresCluster* shared();
   static QString startError();
+  /// Makes the shared cluster, when this program starts it, run with the
+  /// durability of a real server (fsync, synchronous commit and full-page
+  /// writes on) instead of the tests' fast settings; for the benchmarks. Call
+  /// it before the first shared().
+  static void useServerDurability();
   /// Stops the shared cluster (the test main calls this once at the end).
   static void stopShared();
 

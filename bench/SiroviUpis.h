@@ -1,0 +1,130 @@
+#pragma once
+
+// The floor a bulk write is measured against: the same rows inserted with
+// the database's own C interface, one prepared statement in one transaction,
+// with nothing of Qt or of the program between. On SQLite the amounts are
+// bound as numbers (a NUMERIC column stores them as numbers anyway), on
+// PostgreSQL every value goes as text in the form the server parses, as the
+// program binds exact decimals.
+
+#include <libpq-fe.h>
+#include <sqlite3.h>
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace orsek::bench {
+
+/// One value of a row, ready for both interfaces.
+struct SirovaVrednost {
+  enum class Vrsta { Null, Tekst, Ceo, Iznos } vrsta = Vrsta::Null;
+  std::string tekst;  // the value as the server reads it (text, whole number or exact amount)
+  long long ceo = 0;
+  double broj = 0;
+};
+using SiroviRed = std::vector<SirovaVrednost>;
+
+inline std::string insertSql(const QString& tabela, const QStringList& kolone, bool numerisano) {
+  QStringList znaci;
+  for (int i = 0; i < kolone.size(); ++i) znaci << (numerisano ? QStringLiteral("$%1").arg(i + 1) : QStringLiteral("?"));
+  return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(tabela, kolone.join(u", "), znaci.join(u", ")).toStdString();
+}
+
+/// An SQLite file written through the sqlite3 C interface on a connection of
+/// its own, opened once with the program's settings (foreign keys on, the
+/// same busy timeout).
+class SiroviSqlite {
+ public:
+  explicit SiroviSqlite(const QString& fajl) {
+    if (sqlite3_open_v2(fajl.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) return;
+    sqlite3_busy_timeout(m_db, 5000);
+    sqlite3_exec(m_db, "PRAGMA foreign_keys=ON", nullptr, nullptr, nullptr);
+  }
+  ~SiroviSqlite() { sqlite3_close(m_db); }
+  SiroviSqlite(const SiroviSqlite&) = delete;
+  SiroviSqlite& operator=(const SiroviSqlite&) = delete;
+
+  /// The rows inserted with one prepared statement in one transaction. An
+  /// empty text on success, else the error.
+  std::string upisi(const QString& tabela, const QStringList& kolone, const std::vector<SiroviRed>& redovi) {
+    if (m_db == nullptr) return "sqlite3_open_v2";
+    std::string greska;
+    sqlite3_stmt* upis = nullptr;
+    const std::string sql = insertSql(tabela, kolone, false);
+    if (sqlite3_exec(m_db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK ||
+        sqlite3_prepare_v2(m_db, sql.c_str(), -1, &upis, nullptr) != SQLITE_OK) {
+      greska = sqlite3_errmsg(m_db);
+    }
+    for (size_t r = 0; greska.empty() && r < redovi.size(); ++r) {
+      const SiroviRed& red = redovi[r];
+      for (size_t i = 0; i < red.size(); ++i) {
+        const int mesto = static_cast<int>(i) + 1;
+        const SirovaVrednost& v = red[i];
+        switch (v.vrsta) {
+          case SirovaVrednost::Vrsta::Null: sqlite3_bind_null(upis, mesto); break;
+          case SirovaVrednost::Vrsta::Tekst:
+            sqlite3_bind_text(upis, mesto, v.tekst.data(), static_cast<int>(v.tekst.size()), SQLITE_STATIC);
+            break;
+          case SirovaVrednost::Vrsta::Ceo: sqlite3_bind_int64(upis, mesto, v.ceo); break;
+          case SirovaVrednost::Vrsta::Iznos: sqlite3_bind_double(upis, mesto, v.broj); break;
+        }
+      }
+      if (sqlite3_step(upis) != SQLITE_DONE) greska = sqlite3_errmsg(m_db);
+      sqlite3_reset(upis);
+    }
+    sqlite3_finalize(upis);
+    if (greska.empty() && sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+      greska = sqlite3_errmsg(m_db);
+    if (!greska.empty()) sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    return greska;
+  }
+
+ private:
+  sqlite3* m_db = nullptr;
+};
+
+/// A PostgreSQL database written through libpq on a connection of its own,
+/// opened once.
+class SiroviPostgres {
+ public:
+  explicit SiroviPostgres(const std::string& konekcija) : m_db(PQconnectdb(konekcija.c_str())) {}
+  ~SiroviPostgres() { PQfinish(m_db); }
+  SiroviPostgres(const SiroviPostgres&) = delete;
+  SiroviPostgres& operator=(const SiroviPostgres&) = delete;
+
+  /// The rows inserted with PQprepare once and PQexecPrepared per row (text
+  /// parameters) between BEGIN and COMMIT. An empty text on success, else the error.
+  std::string upisi(const QString& tabela, const QStringList& kolone, const std::vector<SiroviRed>& redovi) {
+    std::string greska;
+    auto izvrsi = [&](PGresult* r, ExecStatusType ocekivano) {
+      if (greska.empty() && PQresultStatus(r) != ocekivano) greska = PQerrorMessage(m_db);
+      PQclear(r);
+    };
+    if (PQstatus(m_db) != CONNECTION_OK) return PQerrorMessage(m_db);
+    izvrsi(PQexec(m_db, "BEGIN"), PGRES_COMMAND_OK);
+    const std::string ime = "upis" + std::to_string(++m_krug);
+    if (greska.empty())
+      izvrsi(PQprepare(m_db, ime.c_str(), insertSql(tabela, kolone, true).c_str(), 0, nullptr), PGRES_COMMAND_OK);
+    std::vector<const char*> vrednosti(static_cast<size_t>(kolone.size()));
+    for (size_t r = 0; greska.empty() && r < redovi.size(); ++r) {
+      const SiroviRed& red = redovi[r];
+      for (size_t i = 0; i < red.size(); ++i)
+        vrednosti[i] = red[i].vrsta == SirovaVrednost::Vrsta::Null ? nullptr : red[i].tekst.c_str();
+      izvrsi(PQexecPrepared(m_db, ime.c_str(), static_cast<int>(red.size()), vrednosti.data(), nullptr, nullptr, 0),
+             PGRES_COMMAND_OK);
+    }
+    if (greska.empty()) izvrsi(PQexec(m_db, "COMMIT"), PGRES_COMMAND_OK);
+    else PQclear(PQexec(m_db, "ROLLBACK"));
+    return greska;
+  }
+
+ private:
+  PGconn* m_db;
+  int m_krug = 0;
+};
+
+}  // namespace orsek::bench

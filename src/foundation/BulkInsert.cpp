@@ -1,0 +1,226 @@
+#include "foundation/BulkInsert.h"
+
+#include "foundation/Connection.h"
+#include "foundation/Money.h"
+#include "foundation/SqlIdentifier.h"
+#include "foundation/Statement.h"
+
+#include <QSqlDriver>
+#include <QSqlError>
+
+#include <libpq-fe.h>
+#include <sqlite3.h>
+
+#include <atomic>
+
+namespace orsek {
+namespace {
+
+// The exact SQL text of an amount ("-1234.5000", as Money::toSqlText gives it)
+// written into `out` without making a string; returns its length.
+int amountText(const Money& amount, char (&out)[32]) {
+  const std::int64_t raw = amount.raw();
+  std::uint64_t magnitude = raw < 0 ? std::uint64_t{0} - static_cast<std::uint64_t>(raw) : static_cast<std::uint64_t>(raw);
+  char reversed[32];
+  int n = 0;
+  for (int i = 0; i < Money::kDecimals; ++i, magnitude /= 10) reversed[n++] = static_cast<char>('0' + magnitude % 10);
+  reversed[n++] = '.';
+  do {
+    reversed[n++] = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  int length = 0;
+  if (raw < 0) out[length++] = '-';
+  while (n > 0) out[length++] = reversed[--n];
+  out[length] = '\0';
+  return length;
+}
+
+sqlite3* sqliteHandle(const Connection& connection) {
+  const QSqlDatabase db = connection.database();
+  const QVariant handle = db.driver() != nullptr ? db.driver()->handle() : QVariant();
+  if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0) return nullptr;
+  return *static_cast<sqlite3* const*>(handle.constData());
+}
+
+PGconn* postgresHandle(const Connection& connection) {
+  const QSqlDatabase db = connection.database();
+  const QVariant handle = db.driver() != nullptr ? db.driver()->handle() : QVariant();
+  // Qt names the type by the structure behind libpq's typedef.
+  if (!handle.isValid() || (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0))
+    return nullptr;
+  return *static_cast<PGconn* const*>(handle.constData());
+}
+
+// A value as the text the server reads for its column, as a Statement would
+// store it; false for the kinds left to the Statement (dates, real numbers).
+bool postgresText(const QVariant& value, QByteArray& text) {
+  switch (value.metaType().id()) {
+    case QMetaType::Bool: text = value.toBool() ? QByteArrayLiteral("t") : QByteArrayLiteral("f"); return true;
+    case QMetaType::Int:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::UInt:
+    case QMetaType::LongLong: text = QByteArray::number(value.toLongLong()); return true;
+    case QMetaType::QString: text = static_cast<const QString*>(value.constData())->toUtf8(); return true;
+    default: {
+      if (value.metaType() != QMetaType::fromType<Money>()) return false;
+      char amount[32];
+      text = QByteArray(amount, amountText(*static_cast<const Money*>(value.constData()), amount));
+      return true;
+    }
+  }
+}
+
+// Null as every statement binds it: an empty variant, or a null text.
+bool isNullValue(const QVariant& value) {
+  if (!value.isValid() || value.isNull()) return true;
+  return value.metaType().id() == QMetaType::QString && static_cast<const QString*>(value.constData())->isNull();
+}
+
+int bindText(sqlite3_stmt* statement, int position, const QString& text) {
+  return sqlite3_bind_text16(statement, position, text.utf16(), static_cast<int>(text.size() * sizeof(char16_t)),
+                             SQLITE_TRANSIENT);
+}
+
+}  // namespace
+
+BulkInsert::BulkInsert(Connection& connection, const QString& table, const QStringList& columns)
+    : m_connection(connection), m_columns(static_cast<int>(columns.size())) {
+  m_names = isSqlIdentifier(table);
+  for (const QString& column : columns) m_names = m_names && isSqlIdentifier(column);
+  QStringList marks;
+  for (int i = 0; i < m_columns; ++i) marks << QStringLiteral("?");
+  m_sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columns.join(u", "), marks.join(u", "));
+  if (!m_names) return;
+  if (connection.kind() == DbKind::Server) {
+    if (PGconn* db = postgresHandle(connection)) {
+      static std::atomic<int> counter = 0;
+      m_postgresName = "orsek_bulk_" + QByteArray::number(++counter);
+      QStringList numbered;
+      for (int i = 0; i < m_columns; ++i) numbered << QStringLiteral("$%1").arg(i + 1);
+      const QByteArray sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                 .arg(table, columns.join(u", "), numbered.join(u", "))
+                                 .toUtf8();
+      PGresult* result = PQprepare(db, m_postgresName.constData(), sql.constData(), 0, nullptr);
+      if (PQresultStatus(result) == PGRES_COMMAND_OK) m_postgres = db;
+      PQclear(result);
+      m_texts.resize(static_cast<size_t>(m_columns));
+      m_parameters.resize(static_cast<size_t>(m_columns));
+    }
+  }
+  if (connection.kind() == DbKind::Embedded) {
+    if (sqlite3* db = sqliteHandle(connection)) {
+      const QByteArray sql = m_sql.toUtf8();
+      if (sqlite3_prepare_v2(db, sql.constData(), static_cast<int>(sql.size()), &m_sqlite, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(m_sqlite);
+        m_sqlite = nullptr;
+      }
+      if (m_sqlite != nullptr) return;
+    }
+  }
+}
+
+BulkInsert::~BulkInsert() {
+  sqlite3_finalize(m_sqlite);
+  // Made before the transaction, this runs after its end, when the server takes commands again.
+  if (m_postgres != nullptr) PQclear(PQexec(m_postgres, ("DEALLOCATE " + m_postgresName).constData()));
+}
+
+bool BulkInsert::insert(const QVariantList& values) {
+  m_connection.clearErrors();
+  if (!m_names) {
+    m_connection.recordFailure(kProviderFailure, QStringLiteral("Neispravan naziv kolone u upisu: ") + m_sql);
+    return false;
+  }
+  if (m_postgres != nullptr) return insertPostgres(values);
+  if (m_sqlite == nullptr) return insertStatement(values);
+  for (int i = 0; i < m_columns; ++i)
+    if (!bindSqlite(i + 1, values.value(i))) return sqliteFailure();
+  const int result = sqlite3_step(m_sqlite);
+  if (result != SQLITE_DONE) return sqliteFailure();
+  sqlite3_reset(m_sqlite);
+  return true;
+}
+
+bool BulkInsert::insertStatement(const QVariantList& values) {
+  if (!m_statement) m_statement = std::make_unique<Statement>(m_connection, m_sql);
+  return m_statement->execute(values);
+}
+
+bool BulkInsert::insertPostgres(const QVariantList& values) {
+  for (int i = 0; i < m_columns; ++i) {
+    const QVariant value = values.value(i);
+    const size_t at = static_cast<size_t>(i);
+    if (isNullValue(value)) {
+      m_parameters[at] = nullptr;
+    } else if (postgresText(value, m_texts[at])) {
+      m_parameters[at] = m_texts[at].constData();
+    } else {
+      return insertStatement(values);
+    }
+  }
+  PGresult* result = PQexecPrepared(m_postgres, m_postgresName.constData(), m_columns, m_parameters.data(), nullptr,
+                                    nullptr, 0);
+  const bool ok = PQresultStatus(result) == PGRES_COMMAND_OK;
+  if (!ok) {
+    const char* state = PQresultErrorField(result, PG_DIAG_SQLSTATE);
+    m_connection.recordError(QSqlError(QStringLiteral("Unable to create query"),
+                                       QString::fromUtf8(PQresultErrorMessage(result)).trimmed(),
+                                       QSqlError::StatementError, QString::fromLatin1(state ? state : "")));
+  }
+  PQclear(result);
+  return ok;
+}
+
+bool BulkInsert::bindSqlite(int position, const QVariant& value) {
+  int result = SQLITE_OK;
+  if (isNullValue(value)) {
+    result = sqlite3_bind_null(m_sqlite, position);
+  } else if (value.metaType() == QMetaType::fromType<Money>()) {
+    // The text a Statement binds: the NUMERIC column turns it into the very same number.
+    char amount[32];
+    const int length = amountText(*static_cast<const Money*>(value.constData()), amount);
+    result = sqlite3_bind_text(m_sqlite, position, amount, length, SQLITE_TRANSIENT);
+  } else {
+    switch (value.metaType().id()) {
+      case QMetaType::Bool:
+      case QMetaType::Int:
+      case QMetaType::Short:
+      case QMetaType::UShort:
+        result = sqlite3_bind_int(m_sqlite, position, value.toInt());
+        break;
+      case QMetaType::UInt:
+      case QMetaType::LongLong:
+        result = sqlite3_bind_int64(m_sqlite, position, value.toLongLong());
+        break;
+      case QMetaType::Double:
+        result = sqlite3_bind_double(m_sqlite, position, value.toDouble());
+        break;
+      case QMetaType::QString:
+        result = bindText(m_sqlite, position, *static_cast<const QString*>(value.constData()));
+        break;
+      default: {
+        // Amounts, dates and whatever else take the form every statement binds them in.
+        const QVariant bound = m_connection.toBindValue(value);
+        if (bound.isNull())
+          result = sqlite3_bind_null(m_sqlite, position);
+        else
+          result = bindText(m_sqlite, position, bound.toString());
+      }
+    }
+  }
+  return result == SQLITE_OK;
+}
+
+bool BulkInsert::sqliteFailure() {
+  sqlite3* db = sqlite3_db_handle(m_sqlite);
+  const int code = sqlite3_extended_errcode(db);
+  const QString text = QString::fromUtf8(sqlite3_errmsg(db));
+  sqlite3_reset(m_sqlite);
+  m_connection.recordError(
+      QSqlError(QStringLiteral("Unable to fetch row"), text, QSqlError::StatementError, QString::number(code)));
+  return false;
+}
+
+}  // namespace orsek

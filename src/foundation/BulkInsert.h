@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <memory>
+#include <vector>
+
+struct pg_conn;
+struct sqlite3_stmt;
+
+namespace orsek {
+
+class Connection;
+class Statement;
+
+/// One INSERT of many rows into one table, prepared once, for the bulk writes
+/// whose binding through the generic driver layer costs more than the write
+/// itself (the lines of a new run). On SQLite and PostgreSQL the values are
+/// bound by position through the driver's own handle (a server-side prepared
+/// statement, parameters as text); ODBC, and on PostgreSQL a row with a value
+/// other than text, a number, a flag or an amount, bind through a Statement.
+/// Values are stored exactly as a Statement would store them: amounts as their
+/// exact text (which a NUMERIC column turns into the same number), dates as the
+/// program's date text. It writes inside the caller's transaction and must not
+/// outlive its connection; make it before the transaction begins so that it is
+/// released after a rollback.
+class BulkInsert {
+ public:
+  /// Prepares `INSERT INTO table (columns) VALUES (?, ...)`; the names come
+  /// from our own code and are checked as SQL identifiers. A bad name or a
+  /// failed prepare shows in the first insert().
+  BulkInsert(Connection& connection, const QString& table, const QStringList& columns);
+  ~BulkInsert();
+  BulkInsert(const BulkInsert&) = delete;
+  BulkInsert& operator=(const BulkInsert&) = delete;
+
+  /// Inserts one row, its values in the order of the columns. False on failure,
+  /// with the driver's error (and its native code) on the connection.
+  bool insert(const QVariantList& values);
+
+ private:
+  bool bindSqlite(int position, const QVariant& value);
+  bool sqliteFailure();
+  bool insertPostgres(const QVariantList& values);
+  bool insertStatement(const QVariantList& values);
+
+  Connection& m_connection;
+  QString m_sql;
+  int m_columns = 0;
+  bool m_names = true;
+  sqlite3_stmt* m_sqlite = nullptr;
+  pg_conn* m_postgres = nullptr;
+  QByteArray m_postgresName;  // of the server-side prepared statement
+  std::vector<QByteArray> m_texts;
+  std::vector<const char*> m_parameters;
+  std::unique_ptr<Statement> m_statement;
+};
+
+}  // namespace orsek

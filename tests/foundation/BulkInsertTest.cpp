@@ -1,0 +1,110 @@
+#include "foundation/BulkInsert.h"
+
+#include "foundation/Money.h"
+#include "foundation/Statement.h"
+#include "foundation/Transaction.h"
+#include "support/DatabaseTest.h"
+#include "support/IspisTabele.h"
+
+#include <QDate>
+#include <QDateTime>
+
+namespace orsek {
+namespace {
+
+using test::DatabaseTest;
+
+const QStringList kKolone{QStringLiteral("Sifra"), QStringLiteral("Naziv"), QStringLiteral("Iznos"),
+                          QStringLiteral("Sati"),  QStringLiteral("Aktivan"), QStringLiteral("Datum"),
+                          QStringLiteral("Vreme")};
+
+class BulkInsertTest : public DatabaseTest {
+ protected:
+  void SetUp() override {
+    DatabaseTest::SetUp();
+    for (const char* tabela : {"Preko", "Obicno"}) {
+      ASSERT_TRUE(db().execute(QStringLiteral("CREATE TABLE %1 (Sifra VARCHAR(10) PRIMARY KEY, Naziv VARCHAR(40), "
+                                              "Iznos NUMERIC(19,4), Sati INTEGER, Aktivan BOOLEAN, Datum DATE, "
+                                              "Vreme TIMESTAMP)")
+                                   .arg(QLatin1String(tabela))))
+          << db().lastErrorText().toStdString();
+    }
+  }
+
+  static QVariant novac(const char* tekst) { return QVariant::fromValue(*Money::parse(QString::fromLatin1(tekst))); }
+
+  // Rows of every kind of value the program binds: text, whole numbers,
+  // flags, amounts (whole, with four decimals, negative, large), dates, and
+  // nulls both untyped and typed.
+  static std::vector<QVariantList> redovi() {
+    return {
+        {QStringLiteral("0001"), QStringLiteral("Ana Šćepanović"), novac("1234.5678"), 160, true, QDate(2024, 3, 5),
+         QDateTime(QDate(2024, 3, 5), QTime(13, 14, 15))},
+        {QStringLiteral("0002"), QString(), novac("16"), 0, false, QVariant(QMetaType::fromType<QDate>()),
+         QVariant()},
+        {QStringLiteral("0003"), QStringLiteral("x'); DROP TABLE Preko; --"), novac("-0.0001"), -5, true,
+         QDate(1999, 12, 31), QVariant(QMetaType::fromType<QDateTime>())},
+        {QStringLiteral("0004"), QStringLiteral(""), novac("123456789012.3456"), QVariant(QMetaType::fromType<int>()),
+         QVariant(QMetaType::fromType<bool>()), QDate(2050, 12, 31), QDateTime(QDate(2024, 1, 1), QTime(0, 0))},
+        {QStringLiteral("0005"), QStringLiteral("nula"), novac("0"), 7, false, QVariant(), QVariant()},
+        {QStringLiteral("0006"), QStringLiteral("najvise"), QVariant::fromValue(Money::fromRaw(INT64_MAX)), 1, true,
+         QVariant(), QVariant()},
+        {QStringLiteral("0007"), QStringLiteral("najmanje"), QVariant::fromValue(Money::fromRaw(INT64_MIN)), 1, true,
+         QVariant(), QVariant()},
+        {QStringLiteral("0008"), QStringLiteral("sitno"), novac("-12.05"), 1, true, QVariant(), QVariant()},
+    };
+  }
+};
+
+// The rows a bulk insert stores are those the program's ordinary statement
+// stores, value by value in the database's own form.
+TEST_P(BulkInsertTest, StoresExactlyWhatAStatementStores) {
+  {
+    Transaction t(db());
+    BulkInsert brzo(db(), QStringLiteral("Preko"), kKolone);
+    Statement obicno(db(), QStringLiteral("INSERT INTO Obicno (%1) VALUES (?, ?, ?, ?, ?, ?, ?)").arg(kKolone.join(u", ")));
+    for (const QVariantList& red : redovi()) {
+      ASSERT_TRUE(brzo.insert(red)) << db().lastErrorText().toStdString();
+      ASSERT_TRUE(obicno.execute(red)) << db().lastErrorText().toStdString();
+    }
+    ASSERT_TRUE(t.commit());
+  }
+  const QString preko = test::ispisTabele(db(), QStringLiteral("Preko"), QStringLiteral("Sifra"));
+  EXPECT_EQ(preko.count(u'\n'), 8);
+  EXPECT_EQ(preko.toStdString(), test::ispisTabele(db(), QStringLiteral("Obicno"), QStringLiteral("Sifra")).toStdString());
+}
+
+// A refused row reports the driver's error with its native code, the insert
+// stays usable, and the transaction's rollback leaves nothing.
+TEST_P(BulkInsertTest, ARefusedRowReportsTheDriversErrorAndTheRollbackKeepsNothing) {
+  BulkInsert upis(db(), QStringLiteral("Preko"), kKolone);
+  {
+    Transaction t(db());
+    const QVariantList red = redovi().front();
+    ASSERT_TRUE(upis.insert(red)) << db().lastErrorText().toStdString();
+    EXPECT_FALSE(upis.insert(red)) << "the key is taken";
+    ASSERT_FALSE(db().errors().isEmpty());
+    const ProviderError greska = db().errors().front();
+    if (kind() == DbKind::Server) {
+      EXPECT_EQ(greska.sqlState.toStdString(), "23505");
+    } else {
+      EXPECT_EQ(greska.sqlState.toStdString(), "1555") << "SQLITE_CONSTRAINT_PRIMARYKEY";
+      EXPECT_TRUE(greska.description.contains(QStringLiteral("UNIQUE constraint failed"))) << greska.description.toStdString();
+      QVariantList drugi = redovi()[1];
+      EXPECT_TRUE(upis.insert(drugi)) << db().lastErrorText().toStdString();
+    }
+  }
+  EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM Preko"))->toInt(), 0);
+}
+
+TEST_P(BulkInsertTest, ABadColumnNameIsRefusedBeforeAnySql) {
+  BulkInsert upis(db(), QStringLiteral("Preko"), {QStringLiteral("Sifra"), QStringLiteral("Naziv) VALUES (1, 2); --")});
+  EXPECT_FALSE(upis.insert({QStringLiteral("0001"), QStringLiteral("a")}));
+  EXPECT_FALSE(db().lastErrorText().isEmpty());
+  EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM Preko"))->toInt(), 0);
+}
+
+ORSEK_ON_EVERY_DATABASE(BulkInsertTest);
+
+}  // namespace
+}  // namespace orsek
