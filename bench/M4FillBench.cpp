@@ -34,8 +34,8 @@ class Baza : public bench::BazaMerenja {
   bool napravi() {
     if (!napraviPraznuKompaniju()) return false;
     const QString kod = sifraIzBroja();
-    const QString brojevi = brojevi(kRadnika);
-    if (!m_db->execute(QStringLiteral("INSERT INTO Radnik (Radnik, Prezime, Ime, JMBG) ") + brojevi +
+    const QString nizBrojeva = brojevi(kRadnika);
+    if (!m_db->execute(QStringLiteral("INSERT INTO Radnik (Radnik, Prezime, Ime, JMBG) ") + nizBrojeva +
                        QStringLiteral("SELECT %1, 'Prezime', 'Ime', '100000000' || %1 FROM n").arg(kod)))
       return pad(m_db->lastErrorText());
     for (int mesec = 1; mesec <= 12; ++mesec) {
@@ -45,14 +45,14 @@ class Baza : public bench::BazaMerenja {
                          {mesec, mm}) ||
           !m_db->execute(QStringLiteral("INSERT INTO IOPPD (ZaglavljeID, Godina, Mjesec, Radnik, OsnovID, PIB, "
                                         "PrezimeIIme, PeriodOd, PeriodDo, Bruto, Porez, PIO, PPIO) ") +
-                             brojevi +
+                             nizBrojeva +
                              QStringLiteral("SELECT ?, '2024', ?, %1, CASE WHEN i % 10 = 0 THEN 6 ELSE 1 END, "
                                             "'100000000' || %1, 'Prezime Ime', ?, ?, 1000 + i % 7, 90, 100, 0 FROM n")
                                  .arg(kod),
                          {mesec, mm, od, od.addMonths(1).addDays(-1)}) ||
           !m_db->execute(QStringLiteral("INSERT INTO Obracun0 (Broj, Godina, Mesec, Fond) VALUES (?, '2024', ?, 176)"),
                          {mesec, mm}) ||
-          !m_db->execute(QStringLiteral("INSERT INTO Obracun (Broj, Radnik, Fond) ") + brojevi +
+          !m_db->execute(QStringLiteral("INSERT INTO Obracun (Broj, Radnik, Fond) ") + nizBrojeva +
                              QStringLiteral("SELECT ?, %1, CASE WHEN i % 5 = 0 THEN 88 ELSE 176 END FROM n").arg(kod),
                          {mesec}))
         return pad(m_db->lastErrorText());
