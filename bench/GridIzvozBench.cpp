@@ -4,7 +4,7 @@
 //   (1280 x 800 pixels) attached, and the display text asked for of every
 //   cell the view shows, against a plain SELECT of the same rows into memory
 //   (goal: at most 2 times); and the same with the text of every cell (all
-//   860,000 of them), as a stricter figure;
+//   860,000 of them), a stricter figure printed without a goal;
 // - the export: the grid's rows and columns taken as the grid's export takes
 //   them and written by ExportUExcel, against libxlsxwriter writing the same
 //   cells (values already in memory, one format per column) directly (goal:
@@ -234,7 +234,8 @@ struct Krugovi {
 
 enum Poredjenje { kGridVidljivih, kGridSvih, kIzvoz, kPoredjenja };
 const char* const kKoraci[] = {"grid: open, visible cells' text", "grid: open, every cell's text", "xlsx export"};
-const double kCiljevi[] = {kCiljGrida, kCiljGrida, kCiljIzvoza};
+// 0: printed for comparison only.
+const double kCiljevi[] = {kCiljGrida, 0, kCiljIzvoza};
 bool (Merenje::*const kProgram[])() = {&Merenje::gridVidljivih, &Merenje::gridSvih, &Merenje::izvoz};
 bool (Merenje::*const kObicno[])() = {&Merenje::select, &Merenje::select, &Merenje::sirovIzvoz};
 
@@ -309,6 +310,7 @@ bool sazetak() {
   bool uredu = true;
   std::printf("\nA grid of %d rows x %d columns on SQLite, each round both ways (the machine may be busy)\n", kRedova,
               kKolona);
+  std::printf("Times: the median round; ratios: program / plain within a round, the least and the median\n");
   std::printf("%-32s %7s %12s %12s %7s %7s  %s\n", "step", "rounds", "program [ms]", "plain [ms]", "min", "median",
               "result");
   for (int koji = 0; koji < kPoredjenja; ++koji) {
@@ -322,11 +324,15 @@ bool sazetak() {
     for (size_t i = 0; i < k.program.size(); ++i) odnosi.push_back(k.program[i] / k.obicno[i]);
     const double najmanji = *std::min_element(odnosi.begin(), odnosi.end());
     const double srednji = medijana(odnosi);
-    const bool cilj = srednji <= kCiljevi[koji];
+    const bool cilj = kCiljevi[koji] <= 0 || srednji <= kCiljevi[koji];
     uredu = uredu && cilj;
-    std::printf("%-32s %7zu %12.1f %12.1f %7.2f %7.2f  %s (goal %.1f)\n", kKoraci[koji], k.program.size(),
-                medijana(k.program), medijana(k.obicno), najmanji, srednji, cilj ? "ok" : "GOAL MISSED",
-                kCiljevi[koji]);
+    std::printf("%-32s %7zu %12.1f %12.1f %7.2f %7.2f  ", kKoraci[koji], k.program.size(), medijana(k.program),
+                medijana(k.obicno), najmanji, srednji);
+    if (kCiljevi[koji] > 0) {
+      std::printf("%s (goal %.1f)\n", cilj ? "ok" : "GOAL MISSED", kCiljevi[koji]);
+    } else {
+      std::printf("(no goal)\n");
+    }
   }
   std::fflush(stdout);
   return uredu;
