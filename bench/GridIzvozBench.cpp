@@ -49,7 +49,9 @@ constexpr double kCiljIzvoza = 1.5;
 
 const QString kUpit = QStringLiteral("SELECT * FROM Merenje ORDER BY Sifra");
 
-QString imeIznosa(int i) { return QStringLiteral("Iznos%1").arg(i + 1, 2, 10, QLatin1Char('0')); }
+QString imeIznosa(int i) {
+  return QStringLiteral("Iznos%1").arg(i + 1, 2, 10, QLatin1Char('0'));
+}
 
 /// A cell for the direct write: its kind and value as libxlsxwriter takes it.
 struct SiraCelija {

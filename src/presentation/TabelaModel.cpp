@@ -54,9 +54,9 @@ bool celobrojniTip(QMetaType tip) {
 QString danMesecGodina(QDate dan) {
   if (dan.year() < 1000 || dan.year() > 9999) return dan.toString(QStringLiteral("dd.MM.yyyy"));
   const int d = dan.day(), m = dan.month(), g = dan.year();
-  const char16_t znaci[] = {char16_t(u'0' + d / 10),         char16_t(u'0' + d % 10),      u'.',
-                            char16_t(u'0' + m / 10),         char16_t(u'0' + m % 10),      u'.',
-                            char16_t(u'0' + g / 1000),       char16_t(u'0' + g / 100 % 10), char16_t(u'0' + g / 10 % 10),
+  const char16_t znaci[] = {char16_t(u'0' + d / 10),   char16_t(u'0' + d % 10),       u'.',
+                            char16_t(u'0' + m / 10),   char16_t(u'0' + m % 10),       u'.',
+                            char16_t(u'0' + g / 1000), char16_t(u'0' + g / 100 % 10), char16_t(u'0' + g / 10 % 10),
                             char16_t(u'0' + g % 10)};
   return QString(reinterpret_cast<const QChar*>(znaci), 10);
 }

@@ -345,8 +345,8 @@ const QStringList kPrikazano[] = {
 
 TEST_P(PrikazIIzvoz, TheGridShowsEveryKindOfValueInItsRegionalForm) {
   TabelaModel upit;
-  ASSERT_TRUE(upit.otvoriUpit(db(), QStringLiteral("SELECT Sifra, Ime, Iznos, Datum, Kom FROM Stavke ORDER BY Sifra"),
-                              {}, 3));
+  ASSERT_TRUE(
+      upit.otvoriUpit(db(), QStringLiteral("SELECT Sifra, Ime, Iznos, Datum, Kom FROM Stavke ORDER BY Sifra"), {}, 3));
   while (upit.canFetchMore({})) upit.fetchMore({});
   ASSERT_EQ(m_model->rowCount(), static_cast<int>(std::size(kPrikazano)));
   ASSERT_EQ(upit.rowCount(), static_cast<int>(std::size(kPrikazano)));
@@ -377,12 +377,31 @@ TEST_P(PrikazIIzvoz, TheExportWritesEveryKindOfValueAsItsCell) {
   // as day numbers (the date fields are read with their time), counts as
   // plain numbers.
   const Ocekivano ocekivano[][5] = {
-      {{"01", "s", "@"}, {"Petar", "s", "@"}, {"12.5", "n", "0.00"}, {"45352", "n", "dd.mm.yyyy hh:mm:ss"}, {"1", "n", ""}},
-      {{"02", "s", "@"}, {"Pera", "s", "@"}, {"12.4999", "n", "0.00"}, {"45351", "n", "dd.mm.yyyy hh:mm:ss"}, {"2", "n", ""}},
-      {{"03", "s", "@"}, {"Ana", "s", "@"}, {"100", "n", "0.00"}, {"45353", "n", "dd.mm.yyyy hh:mm:ss"}, {"3", "n", ""}},
+      {{"01", "s", "@"},
+       {"Petar", "s", "@"},
+       {"12.5", "n", "0.00"},
+       {"45352", "n", "dd.mm.yyyy hh:mm:ss"},
+       {"1", "n", ""}},
+      {{"02", "s", "@"},
+       {"Pera", "s", "@"},
+       {"12.4999", "n", "0.00"},
+       {"45351", "n", "dd.mm.yyyy hh:mm:ss"},
+       {"2", "n", ""}},
+      {{"03", "s", "@"},
+       {"Ana", "s", "@"},
+       {"100", "n", "0.00"},
+       {"45353", "n", "dd.mm.yyyy hh:mm:ss"},
+       {"3", "n", ""}},
       {{"04", "s", "@"}, {"O'Brien", "s", "@"}, {"7", "n", "0.00"}, {"", "", ""}, {"4", "n", ""}},
-      {{"05", "s", "@"}, {"50% popust", "s", "@"}, {"-3", "n", "0.00"}, {"44927", "n", "dd.mm.yyyy hh:mm:ss"}, {"5", "n", ""}},
-      {{"06", "s", "@"}, {"Šćepan", "s", "@"}, {"-1234567.891", "n", "0.00"}, {"45657", "n", "dd.mm.yyyy hh:mm:ss"},
+      {{"05", "s", "@"},
+       {"50% popust", "s", "@"},
+       {"-3", "n", "0.00"},
+       {"44927", "n", "dd.mm.yyyy hh:mm:ss"},
+       {"5", "n", ""}},
+      {{"06", "s", "@"},
+       {"Šćepan", "s", "@"},
+       {"-1234567.891", "n", "0.00"},
+       {"45657", "n", "dd.mm.yyyy hh:mm:ss"},
        {"-7", "n", ""}},
       {{"07", "s", "@"}, {"", "", ""}, {"", "", ""}, {"", "", ""}, {"", "", ""}},
   };
