@@ -119,14 +119,7 @@ class Baza {
     if (!q.prepare(UpitLinijaObracuna())) return neuspeh(m_db->lastErrorText());
     m_db->bindAll(q, {1});
     if (!q.exec()) return neuspeh(QStringLiteral("SELECT failed"));
-    std::vector<QVariantList> redovi;
-    const int kolona = q.record().count();
-    while (q.next()) {
-      QVariantList red;
-      red.reserve(kolona);
-      for (int i = 0; i < kolona; ++i) red.append(q.value(i));
-      redovi.push_back(std::move(red));
-    }
+    const std::vector<QVariantList> redovi = bench::RedoviUMemoriji(q);
     return static_cast<int>(redovi.size()) == kBrojLinija || neuspeh(QStringLiteral("the SELECT read too few lines"));
   }
 

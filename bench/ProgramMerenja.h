@@ -9,7 +9,10 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QString>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
+#include <QVariantList>
 
 #include <benchmark/benchmark.h>
 
@@ -17,6 +20,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace orsek::bench {
 
@@ -77,6 +81,20 @@ class BazePoMotoru {
   std::map<DbKind, std::unique_ptr<Baza>> m_baze;
   std::map<DbKind, QString> m_greske;
 };
+
+/// The floor of the benchmarks that open rows: every row of an executed
+/// query read into memory as it comes, as a program keeping its result would.
+inline std::vector<QVariantList> RedoviUMemoriji(QSqlQuery& q) {
+  std::vector<QVariantList> redovi;
+  const int kolona = q.record().count();
+  while (q.next()) {
+    QVariantList red;
+    red.reserve(kolona);
+    for (int i = 0; i < kolona; ++i) red.append(q.value(i));
+    redovi.push_back(std::move(red));
+  }
+  return redovi;
+}
 
 /// Times `korak` by hand over the benchmark's iterations and returns the
 /// mean in milliseconds. A step that fails skips the benchmark with the text

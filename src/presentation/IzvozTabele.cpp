@@ -271,8 +271,11 @@ Celija RazvrstajVrednost(const QVariant& v, const FormatKolone& format) {
   if (v.metaType() == QMetaType::fromType<Money>()) {
     const Money m = v.value<Money>();
     if (tekstKolona) return tekstCelija(tekstIznosa(m));
-    Celija c = brojCelija(m.toSqlText());
-    // The exact quotient, rounded once to the nearest double.
+    Celija c;
+    c.vrsta = Celija::Vrsta::Broj;
+    c.tekst = m.toSqlText();
+    // The exact quotient, rounded once to the nearest double (not the text
+    // read back).
     c.broj = static_cast<double>(m.raw()) / static_cast<double>(Money::kScale);
     return c;
   }

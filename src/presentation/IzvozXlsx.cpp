@@ -35,6 +35,7 @@ struct FormatiKolone {
   lxw_format* tekst = nullptr;   // text cells
   lxw_format* datum = nullptr;   // date cells
   lxw_format* datumVreme = nullptr;
+  bool datumFormatKolone = false;  // the column's own format shows dates
   lxw_format* naslov = nullptr;  // the caption: grey, wrapped
 };
 
@@ -130,6 +131,7 @@ IshodIzvoza izvezi(const TabelaZaIzvoz& tabela, const QString& putanja, bool otv
     f.tekst = ik.format.tekst && ik.format.formatBroja.isEmpty() ? noviFormat(wb, ik, QStringLiteral("@")) : f.kolona;
     f.datum = noviFormat(wb, ik, QStringLiteral("dd.mm.yyyy"));
     f.datumVreme = noviFormat(wb, ik, QStringLiteral("dd.mm.yyyy hh:mm:ss"));
+    f.datumFormatKolone = ik.format.formatBroja.contains(u'Y', Qt::CaseInsensitive);
     f.naslov = noviFormat(wb, ik, QString());
     format_set_bg_color(f.naslov, kSivaBoja);
     format_set_pattern(f.naslov, LXW_PATTERN_SOLID);
@@ -154,8 +156,7 @@ IshodIzvoza izvezi(const TabelaZaIzvoz& tabela, const QString& putanja, bool otv
           break;
         case Celija::Vrsta::Datum: {
           lxw_datetime d = uDatum(c.datum);
-          const bool imaDatumFormat = kolone[k].format.formatBroja.contains(u'Y', Qt::CaseInsensitive);
-          lxw_format* f = imaDatumFormat ? formati[k].kolona : c.imaVreme ? formati[k].datumVreme : formati[k].datum;
+          lxw_format* f = formati[k].datumFormatKolone ? formati[k].kolona : c.imaVreme ? formati[k].datumVreme : formati[k].datum;
           zapamti(worksheet_write_datetime(ws, red, kol, &d, f));
           break;
         }

@@ -49,6 +49,18 @@ bool celobrojniTip(QMetaType tip) {
   }
 }
 
+// A date as dd.MM.yyyy, written digit by digit: a grid shows thousands of
+// them, and QDate::toString reads its format anew for each.
+QString danMesecGodina(QDate dan) {
+  if (dan.year() < 1000 || dan.year() > 9999) return dan.toString(QStringLiteral("dd.MM.yyyy"));
+  const int d = dan.day(), m = dan.month(), g = dan.year();
+  const char16_t znaci[] = {char16_t(u'0' + d / 10),   char16_t(u'0' + d % 10),       u'.',
+                            char16_t(u'0' + m / 10),   char16_t(u'0' + m % 10),       u'.',
+                            char16_t(u'0' + g / 1000), char16_t(u'0' + g / 100 % 10), char16_t(u'0' + g / 10 % 10),
+                            char16_t(u'0' + g % 10)};
+  return QString(reinterpret_cast<const QChar*>(znaci), 10);
+}
+
 }  // namespace
 
 TabelaModel::TabelaModel(QObject* parent) : QAbstractTableModel(parent) {}
@@ -60,6 +72,7 @@ void TabelaModel::postaviRecordset(Recordset* rs, DozvoleTabele dozvole) {
   m_polja.clear();
   m_tipovi.clear();
   m_rs = rs;
+  m_lokal = QLocale();
   m_dozvole = rs != nullptr ? dozvole : DozvoleTabele{};
   m_noviRed.clear();
   m_noviZapocet = false;
@@ -77,6 +90,7 @@ bool TabelaModel::otvoriUpit(Connection& konekcija, const QString& sql, const QV
   m_noviRed.clear();
   m_noviZapocet = false;
   m_konekcija = &konekcija;
+  m_lokal = QLocale();
   m_sql = sql;
   m_parametri = parametri;
   m_uslovi.clear();
@@ -147,6 +161,7 @@ bool TabelaModel::procitajStranu(std::vector<QVariantList>& nove) {
 
 void TabelaModel::osvezi() {
   beginResetModel();
+  m_lokal = QLocale();
   if (m_rs != nullptr && m_noviRed.size() != m_rs->fieldCount()) {
     m_noviRed.clear();
     for (int i = 0; i < m_rs->fieldCount(); ++i) m_noviRed << QVariant();
@@ -195,26 +210,38 @@ QVariant TabelaModel::vrednost(int red, int kolona) const {
   return m_redovi[static_cast<size_t>(red)].value(kolona);
 }
 
+const TabelaModel::PrikazKolone& TabelaModel::prikazKolone(int kolona) const {
+  static const PrikazKolone nepoznata;
+  if (kolona < 0) return nepoznata;
+  if (static_cast<size_t>(kolona) >= m_prikazKolona.size()) m_prikazKolona.resize(static_cast<size_t>(kolona) + 1);
+  // The type is asked for every time: a recordset opened anew under the same
+  // model may bring other types.
+  const QMetaType tip = tipPolja(kolona);
+  PrikazKolone& k = m_prikazKolona[static_cast<size_t>(kolona)];
+  if (!k.odredjena || k.tip != tip) k = {tip, vrstaKolone(tip), celobrojniTip(tip), true};
+  return k;
+}
+
 // Numbers are shown in the regional form, amounts with two decimals unless
 // they carry more; dates as day.month.year.
 QVariant TabelaModel::prikaz(const QVariant& vrednost, int kolona) const {
   if (!vrednost.isValid() || vrednost.isNull()) return {};
-  const QMetaType tip = tipPolja(kolona);
-  switch (vrstaKolone(tip)) {
+  const PrikazKolone& k = prikazKolone(kolona);
+  switch (k.vrsta) {
     case VrstaKolone::Datum: {
       if (vrednost.metaType().id() == QMetaType::QDateTime) {
         const QDateTime dt = vrednost.toDateTime();
         if (dt.time() != QTime(0, 0)) return dt.toString(QStringLiteral("dd.MM.yyyy HH:mm"));
       }
       const auto dan = kaoDatum(vrednost);
-      return dan ? dan->toString(QStringLiteral("dd.MM.yyyy")) : vrednost.toString();
+      return dan ? danMesecGodina(*dan) : vrednost.toString();
     }
     case VrstaKolone::Broj: {
-      if (celobrojniTip(tip)) return vrednost.toString();
+      if (k.celobrojna) return vrednost.toString();
       const auto iznos = Money::fromVariant(vrednost);
       if (!iznos) return vrednost.toString();
       const int decimala = iznos->rounded(2) == *iznos ? 2 : Money::kDecimals;
-      return iznos->toDisplay(QLocale(), decimala);
+      return iznos->toDisplay(m_lokal, decimala);
     }
     case VrstaKolone::Tekst:
       return vrednost.toString();

@@ -13,6 +13,7 @@
 
 #include <QAbstractTableModel>
 #include <QHash>
+#include <QLocale>
 #include <QString>
 #include <QVariantList>
 
@@ -86,6 +87,15 @@ class TabelaModel : public QAbstractTableModel {
 
  private:
   bool procitajStranu(std::vector<QVariantList>& nove);
+  // What the display of a column needs, worked out once for the column's
+  // type rather than for every cell.
+  struct PrikazKolone {
+    QMetaType tip;
+    VrstaKolone vrsta = VrstaKolone::Tekst;
+    bool celobrojna = false;
+    bool odredjena = false;
+  };
+  const PrikazKolone& prikazKolone(int kolona) const;
   QVariant prikaz(const QVariant& vrednost, int kolona) const;
   QVariant zaUpis(const QVariant& vrednost, int kolona) const;
 
@@ -109,6 +119,10 @@ class TabelaModel : public QAbstractTableModel {
   std::vector<QVariantList> m_redovi;
 
   QHash<int, QString> m_naslovi;
+
+  // The regional form of numbers, taken when the model is given its rows.
+  QLocale m_lokal;
+  mutable std::vector<PrikazKolone> m_prikazKolona;
 };
 
 }  // namespace orsek

@@ -261,6 +261,7 @@ TabelaZaIzvoz clsGrid::tabelaZaIzvoz(const QString& sNaslov) const {
   const TabelaModel* m = model();
   const QHeaderView* zaglavlje = m_grid->horizontalHeader();
   std::vector<int> koloneModela;
+  std::vector<bool> brojevi;  // the columns whose values go out as amounts
   for (int vidljiva = 0; vidljiva < zaglavlje->count(); ++vidljiva) {
     const int kolona = zaglavlje->logicalIndex(vidljiva);
     KolonaIzvoza k;
@@ -273,6 +274,7 @@ TabelaZaIzvoz clsGrid::tabelaZaIzvoz(const QString& sNaslov) const {
     k.velicinaFonta = m_grid->font().pointSizeF();
     tabela.kolone << k;
     koloneModela.push_back(kolona);
+    brojevi.push_back(m != nullptr && vrstaKolone(m->tipPolja(kolona)) == VrstaKolone::Broj);
   }
   // The rows as the grid shows them, without the new-row line, with the
   // stored values (exact amounts, real dates) rather than their display text.
@@ -285,7 +287,7 @@ TabelaZaIzvoz clsGrid::tabelaZaIzvoz(const QString& sNaslov) const {
   }
   tabela.brojRedova = static_cast<int>(redovi.size());
   QPointer<QAbstractItemModel> cuvar(prikaz);
-  tabela.vrednost = [m, prikaz, cuvar, redovi, koloneModela](int red, int kolona) -> QVariant {
+  tabela.vrednost = [m, prikaz, cuvar, redovi, koloneModela, brojevi](int red, int kolona) -> QVariant {
     if (!cuvar || red < 0 || red >= static_cast<int>(redovi.size()) || kolona < 0 ||
         kolona >= static_cast<int>(koloneModela.size()))
       return {};
@@ -293,7 +295,7 @@ TabelaZaIzvoz clsGrid::tabelaZaIzvoz(const QString& sNaslov) const {
     const int k = koloneModela[static_cast<size_t>(kolona)];
     if (m != nullptr) {
       const QVariant v = m->vrednost(izvor, k);
-      const auto iznos = vrstaKolone(m->tipPolja(k)) == VrstaKolone::Broj ? Money::fromVariant(v) : std::nullopt;
+      const auto iznos = brojevi[static_cast<size_t>(kolona)] ? Money::fromVariant(v) : std::nullopt;
       return iznos ? QVariant::fromValue(*iznos) : v;
     }
     return prikaz->index(izvor, k).data(Qt::EditRole);

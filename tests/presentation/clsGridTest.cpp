@@ -4,6 +4,7 @@
 #include "foundation/SqlDialect.h"
 #include "foundation/SqlTipovi.h"
 #include "presentation/FilterZaglavlje.h"
+#include "presentation/IzvozTabele.h"
 #include "presentation/TabelaModel.h"
 #include "presentation/TabelaProxy.h"
 #include "presentation/UslovFiltera.h"
@@ -11,12 +12,14 @@
 #include "support/DatabaseTest.h"
 #include "support/ModalWindow.h"
 #include "support/TestEnvironment.h"
+#include "IzvozTestPomoc.h"
 
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTableView>
 
 namespace orsek {
@@ -300,6 +303,126 @@ TEST_P(GridTest, GridFilterTraziLeavesAnyOtherControlUnattached) {
   EXPECT_TRUE(gGrid->bTrazi);
 }
 
+// The texts a grid shows and the cells its export writes, for every kind of
+// value: amounts of two and of four decimals, negative and large ones, dates,
+// whole numbers, texts and nulls. The recordset and the paged query show the
+// same texts.
+class PrikazIIzvoz : public GridTest {
+ protected:
+  void SetUp() override {
+    GridTest::SetUp();
+    m_stariLocale = QLocale();
+    QLocale::setDefault(QLocale(QLocale::Serbian, QLocale::LatinScript, QLocale::Montenegro));
+    dodaj("06", "Šćepan", "-1234567.891", QDate(2024, 12, 31), -7);
+    ASSERT_TRUE(db().execute(QStringLiteral("INSERT INTO Stavke (Sifra) VALUES ('07')")))
+        << db().lastErrorText().toStdString();
+    ASSERT_TRUE(m_rs.open(db(), QStringLiteral("SELECT Sifra, Ime, Iznos, Datum, Kom FROM Stavke ORDER BY Sifra")));
+    m_model->postaviRecordset(&m_rs);
+  }
+  void TearDown() override {
+    QLocale::setDefault(m_stariLocale);
+    GridTest::TearDown();
+  }
+
+  static QStringList tekstovi(const QAbstractItemModel& model, int red) {
+    QStringList t;
+    for (int k = 0; k < model.columnCount(); ++k) t << model.index(red, k).data().toString();
+    return t;
+  }
+
+  QLocale m_stariLocale;
+};
+
+const QStringList kPrikazano[] = {
+    {"01", "Petar", "12,50", "01.03.2024", "1"},
+    {"02", "Pera", "12,4999", "29.02.2024", "2"},
+    {"03", "Ana", "100,00", "02.03.2024", "3"},
+    {"04", "O'Brien", "7,00", "", "4"},
+    {"05", "50% popust", "-3,00", "01.01.2023", "5"},
+    {"06", "Šćepan", "-1.234.567,8910", "31.12.2024", "-7"},
+    {"07", "", "", "", ""},
+};
+
+TEST_P(PrikazIIzvoz, TheGridShowsEveryKindOfValueInItsRegionalForm) {
+  TabelaModel upit;
+  ASSERT_TRUE(
+      upit.otvoriUpit(db(), QStringLiteral("SELECT Sifra, Ime, Iznos, Datum, Kom FROM Stavke ORDER BY Sifra"), {}, 3));
+  while (upit.canFetchMore({})) upit.fetchMore({});
+  ASSERT_EQ(m_model->rowCount(), static_cast<int>(std::size(kPrikazano)));
+  ASSERT_EQ(upit.rowCount(), static_cast<int>(std::size(kPrikazano)));
+  for (int red = 0; red < m_model->rowCount(); ++red) {
+    SCOPED_TRACE(red);
+    EXPECT_EQ(tekstovi(*m_model, red), kPrikazano[red]) << "from the recordset";
+    EXPECT_EQ(tekstovi(upit, red), kPrikazano[red]) << "from the paged query";
+    EXPECT_FALSE(m_model->index(red, 3).data().isValid() && kPrikazano[red][3].isEmpty()) << "a null shows nothing";
+  }
+  EXPECT_EQ(m_model->index(0, 2).data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignRight | Qt::AlignVCenter));
+  EXPECT_EQ(m_model->index(0, 4).data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignRight | Qt::AlignVCenter));
+  EXPECT_FALSE(m_model->index(0, 1).data(Qt::TextAlignmentRole).isValid());
+  EXPECT_EQ(m_model->index(5, 2).data(Qt::EditRole).toString(), QStringLiteral("-1.234.567,8910"));
+  EXPECT_EQ(m_model->index(6, 1).data(Qt::EditRole), QVariant(QString()));
+}
+
+TEST_P(PrikazIIzvoz, TheExportWritesEveryKindOfValueAsItsCell) {
+  QTemporaryDir folder;
+  const QString putanja = folder.filePath(QStringLiteral("stavke.xlsx"));
+  ASSERT_TRUE(ExportUExcel(m_pomoc.tabelaZaIzvoz(QStringLiteral("Stavke")), putanja, false));
+  const auto c = test::ProcitajXlsx(putanja);
+  struct Ocekivano {
+    const char* tekst;  // "" for no cell
+    const char* tip;
+    const char* format;
+  };
+  // Codes and names as text, amounts exact as numbers of two decimals, dates
+  // as day numbers (the date fields are read with their time), counts as
+  // plain numbers.
+  const Ocekivano ocekivano[][5] = {
+      {{"01", "s", "@"},
+       {"Petar", "s", "@"},
+       {"12.5", "n", "0.00"},
+       {"45352", "n", "dd.mm.yyyy hh:mm:ss"},
+       {"1", "n", ""}},
+      {{"02", "s", "@"},
+       {"Pera", "s", "@"},
+       {"12.4999", "n", "0.00"},
+       {"45351", "n", "dd.mm.yyyy hh:mm:ss"},
+       {"2", "n", ""}},
+      {{"03", "s", "@"},
+       {"Ana", "s", "@"},
+       {"100", "n", "0.00"},
+       {"45353", "n", "dd.mm.yyyy hh:mm:ss"},
+       {"3", "n", ""}},
+      {{"04", "s", "@"}, {"O'Brien", "s", "@"}, {"7", "n", "0.00"}, {"", "", ""}, {"4", "n", ""}},
+      {{"05", "s", "@"},
+       {"50% popust", "s", "@"},
+       {"-3", "n", "0.00"},
+       {"44927", "n", "dd.mm.yyyy hh:mm:ss"},
+       {"5", "n", ""}},
+      {{"06", "s", "@"},
+       {"Šćepan", "s", "@"},
+       {"-1234567.891", "n", "0.00"},
+       {"45657", "n", "dd.mm.yyyy hh:mm:ss"},
+       {"-7", "n", ""}},
+      {{"07", "s", "@"}, {"", "", ""}, {"", "", ""}, {"", "", ""}, {"", "", ""}},
+  };
+  for (int red = 0; red < static_cast<int>(std::size(ocekivano)); ++red) {
+    for (int k = 0; k < 5; ++k) {
+      const QString adresa = test::Adresa(k, 6 + red);
+      SCOPED_TRACE(adresa.toStdString());
+      const Ocekivano& o = ocekivano[red][k];
+      if (*o.tekst == '\0') {
+        EXPECT_FALSE(c.contains(adresa)) << c.value(adresa).tekst.toStdString();
+        continue;
+      }
+      const test::CelijaLista celija = c.value(adresa);
+      EXPECT_EQ(celija.tekst, QString::fromUtf8(o.tekst));
+      EXPECT_EQ(celija.tip, QString::fromUtf8(o.tip));
+      EXPECT_EQ(celija.format, QString::fromUtf8(o.format));
+    }
+  }
+  EXPECT_FALSE(c.contains(test::Adresa(0, 6 + static_cast<int>(std::size(ocekivano)))));
+}
+
 // A table far larger than a screen opens with one page read and reads more
 // as the view asks; filters and order reach the rows not read yet.
 class VelikaTabela : public DatabaseTest {};
@@ -422,6 +545,7 @@ TEST_P(FilterObaPuta, QueryAndMemoryGiveTheSameRowsInEveryAlphabet) {
 ORSEK_ON_EVERY_DATABASE(FilterObaPuta);
 ORSEK_ON_EVERY_DATABASE(VelikaTabela);
 ORSEK_ON_EVERY_DATABASE(GridTest);
+ORSEK_ON_EVERY_DATABASE(PrikazIIzvoz);
 
 }  // namespace
 }  // namespace orsek

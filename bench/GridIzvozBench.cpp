@@ -1,0 +1,356 @@
+// How long a grid of 10,000 rows × 86 columns takes to open and to go out as
+// an Excel workbook, on SQLite, each against its floor:
+// - opening: the rows read into the grid's recordset, the model and its view
+//   (1280 x 800 pixels) attached, and the display text asked for of every
+//   cell the view shows, against a plain SELECT of the same rows into memory
+//   (goal: at most 2 times); and the same with the text of every cell (all
+//   860,000 of them), a stricter figure printed without a goal;
+// - the export: the grid's rows and columns taken as the grid's export takes
+//   them and written by ExportUExcel, against libxlsxwriter writing the same
+//   cells (values already in memory, one format per column) directly (goal:
+//   at most 1.5 times).
+// The table is shaped like a run's lines: a code, a name, a date, two whole
+// numbers and 81 amounts, some of them negative and some null. Each round
+// measures both ways one after the other; the summary gives the ratio of the
+// fastest and of the median round, as the machine may be busy.
+#include "ProgramMerenja.h"
+#include "foundation/Connection.h"
+#include "foundation/Money.h"
+#include "foundation/Recordset.h"
+#include "foundation/SqlTipovi.h"
+#include "foundation/Statement.h"
+#include "foundation/Transaction.h"
+#include "presentation/IzvozTabele.h"
+#include "presentation/TabelaModel.h"
+#include "presentation/clsGrid.h"
+
+#include <QDir>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTableView>
+#include <QTemporaryDir>
+
+#include <xlsxwriter.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace orsek {
+namespace {
+
+constexpr int kRedova = 10000;
+constexpr int kIznosa = 81;
+constexpr int kKolona = 5 + kIznosa;
+constexpr double kCiljGrida = 2.0;
+constexpr double kCiljIzvoza = 1.5;
+
+const QString kUpit = QStringLiteral("SELECT * FROM Merenje ORDER BY Sifra");
+
+QString imeIznosa(int i) {
+  return QStringLiteral("Iznos%1").arg(i + 1, 2, 10, QLatin1Char('0'));
+}
+
+/// A cell for the direct write: its kind and value as libxlsxwriter takes it.
+struct SiraCelija {
+  enum class Vrsta { Prazna, Broj, Datum, Tekst } vrsta = Vrsta::Prazna;
+  double broj = 0;
+  lxw_datetime datum{};
+  std::string tekst;
+};
+
+class Merenje {
+ public:
+  bool napravi() {
+    m_db = std::make_unique<Connection>(QStringLiteral("Provider=SQLite;Data Source=") +
+                                        QDir(m_folder.path()).filePath(QStringLiteral("grid.db")));
+    if (!m_db->open(OpenMode::CreateIfMissing)) return pad(m_db->lastErrorText());
+    QStringList kolone = {QStringLiteral("Sifra VARCHAR(10) PRIMARY KEY"), QStringLiteral("Prezime VARCHAR(40)"),
+                          QStringLiteral("Datum ") + TipDatumaSql(DbKind::Embedded), QStringLiteral("Sati INTEGER"),
+                          QStringLiteral("Dana INTEGER")};
+    QStringList imena = {QStringLiteral("Sifra"), QStringLiteral("Prezime"), QStringLiteral("Datum"),
+                         QStringLiteral("Sati"), QStringLiteral("Dana")};
+    for (int i = 0; i < kIznosa; ++i) {
+      kolone << imeIznosa(i) + u' ' + TipNovcaSql(DbKind::Embedded);
+      imena << imeIznosa(i);
+    }
+    if (!m_db->execute(QStringLiteral("CREATE TABLE Merenje (") + kolone.join(u',') + u')'))
+      return pad(m_db->lastErrorText());
+    Transaction t(*m_db);
+    Statement upis(*m_db, QStringLiteral("INSERT INTO Merenje (") + imena.join(u',') + QStringLiteral(") VALUES (") +
+                              QStringList(kKolona, QStringLiteral("?")).join(u',') + u')');
+    for (int r = 0; r < kRedova; ++r) {
+      QVariantList red = {QStringLiteral("%1").arg(r, 5, 10, QLatin1Char('0')), QStringLiteral("Prezime%1").arg(r),
+                          QDate(2024, 1, 1).addDays(r % 366), 176 - r % 9, 22};
+      for (int i = 0; i < kIznosa; ++i) {
+        if ((r + i) % 13 == 0) {
+          red << QVariant();
+          continue;
+        }
+        const Money iznos = Money::fromRaw(static_cast<qint64>(r) * 104729 + i * 7919) * ((r + i) % 17 == 0 ? -1 : 1);
+        red << iznos.toSqlValue();
+      }
+      if (!upis.execute(red)) return pad(m_db->lastErrorText());
+    }
+    if (!t.commit()) return pad(m_db->lastErrorText());
+    // One round of each warms the caches for both alike.
+    return select() && gridSvih() && sirovPredlozak() && izvoz() && sirovIzvoz();
+  }
+
+  /// The floor of the grid: the rows read into memory as they come.
+  bool select() {
+    QSqlQuery q = m_db->newQuery();
+    q.setForwardOnly(true);
+    if (!q.exec(kUpit)) return pad(QStringLiteral("SELECT failed"));
+    const std::vector<QVariantList> redovi = bench::RedoviUMemoriji(q);
+    return static_cast<int>(redovi.size()) == kRedova || pad(QStringLiteral("the SELECT read too few rows"));
+  }
+
+  bool gridVidljivih() { return grid(false); }
+  bool gridSvih() { return grid(true); }
+
+  /// The grid's way: the recordset, its model and view, the text of the
+  /// cells the view shows or of every cell.
+  bool grid(bool sveCelije) {
+    m_pomoc.setGrdTabela(nullptr);
+    m_view.reset();
+    m_model.reset();
+    m_rs = std::make_unique<Recordset>();
+    if (!m_rs->open(*m_db, kUpit)) return pad(m_db->lastErrorText());
+    m_model = std::make_unique<TabelaModel>();
+    m_model->postaviRecordset(m_rs.get());
+    m_view = std::make_unique<QTableView>();
+    m_view->resize(1280, 800);
+    m_view->setModel(m_model.get());
+    m_pomoc.setGrdTabela(m_view.get());
+    QAbstractItemModel* prikaz = m_view->model();
+    const QRect vidljivo = m_view->viewport()->rect();
+    const int poslednjiRed = sveCelije ? prikaz->rowCount() - 1 : m_view->rowAt(vidljivo.bottom());
+    const int poslednjaKolona = sveCelije ? prikaz->columnCount() - 1 : m_view->columnAt(vidljivo.right());
+    qsizetype znakova = 0;
+    for (int r = 0; r <= (poslednjiRed < 0 ? prikaz->rowCount() - 1 : poslednjiRed); ++r) {
+      for (int k = 0; k <= (poslednjaKolona < 0 ? prikaz->columnCount() - 1 : poslednjaKolona); ++k)
+        znakova += prikaz->index(r, k).data().toString().size();
+    }
+    return (prikaz->rowCount() == kRedova && prikaz->columnCount() == kKolona && znakova > 0) ||
+           pad(QStringLiteral("the grid shows %1 rows").arg(prikaz->rowCount()));
+  }
+
+  /// The grid's export to xlsx, from the open grid.
+  bool izvoz() {
+    const IshodIzvoza ishod = ExportUExcel(m_pomoc.tabelaZaIzvoz(QStringLiteral("Merenje")), putanja("grid"), false);
+    return ishod.uspeh || pad(ishod.razlog);
+  }
+
+  /// The cells of the direct write, made once from the stored rows.
+  bool sirovPredlozak() {
+    if (!m_sirove.empty()) return true;
+    QSqlQuery q = m_db->newQuery();
+    q.setForwardOnly(true);
+    if (!q.exec(kUpit)) return pad(QStringLiteral("SELECT failed"));
+    while (q.next()) {
+      for (int k = 0; k < kKolona; ++k) {
+        const QVariant v = q.value(k);
+        SiraCelija c;
+        if (v.isNull()) {
+        } else if (k == 0 || k == 1) {
+          c.vrsta = SiraCelija::Vrsta::Tekst;
+          c.tekst = v.toString().toStdString();
+        } else if (k == 2) {
+          const QDate d = QDate::fromString(v.toString().left(10), Qt::ISODate);
+          c.vrsta = SiraCelija::Vrsta::Datum;
+          c.datum = {d.year(), d.month(), d.day(), 0, 0, 0};
+        } else {
+          c.vrsta = SiraCelija::Vrsta::Broj;
+          c.broj = v.toDouble();
+        }
+        m_sirove.push_back(std::move(c));
+      }
+    }
+    return static_cast<int>(m_sirove.size()) == kRedova * kKolona || pad(QStringLiteral("too few cells"));
+  }
+
+  /// The floor of the export: libxlsxwriter writing the same cells, one
+  /// format per column, the captions on row 5 and the rows from row 6.
+  bool sirovIzvoz() {
+    const std::string ime = QFile::encodeName(putanja("sirov")).toStdString();
+    lxw_workbook* wb = workbook_new(ime.c_str());
+    if (wb == nullptr) return pad(QStringLiteral("no workbook"));
+    lxw_worksheet* ws = workbook_add_worksheet(wb, nullptr);
+    std::vector<lxw_format*> formati;
+    for (int k = 0; k < kKolona; ++k) {
+      lxw_format* f = workbook_add_format(wb);
+      format_set_num_format(f, k < 2 ? "@" : k == 2 ? "dd.mm.yyyy" : k < 5 ? "General" : "0.00");
+      formati.push_back(f);
+      worksheet_write_string(ws, 4, static_cast<lxw_col_t>(k), k < 5 ? "Kolona" : "Iznos", nullptr);
+    }
+    for (int r = 0; r < kRedova; ++r) {
+      const lxw_row_t red = 5 + static_cast<lxw_row_t>(r);
+      for (int k = 0; k < kKolona; ++k) {
+        SiraCelija& c = m_sirove[static_cast<size_t>(r) * kKolona + static_cast<size_t>(k)];
+        const lxw_col_t kol = static_cast<lxw_col_t>(k);
+        switch (c.vrsta) {
+          case SiraCelija::Vrsta::Prazna:
+            break;
+          case SiraCelija::Vrsta::Broj:
+            worksheet_write_number(ws, red, kol, c.broj, formati[static_cast<size_t>(k)]);
+            break;
+          case SiraCelija::Vrsta::Datum:
+            worksheet_write_datetime(ws, red, kol, &c.datum, formati[static_cast<size_t>(k)]);
+            break;
+          case SiraCelija::Vrsta::Tekst:
+            worksheet_write_string(ws, red, kol, c.tekst.c_str(), formati[static_cast<size_t>(k)]);
+            break;
+        }
+      }
+    }
+    return workbook_close(wb) == LXW_NO_ERROR || pad(QStringLiteral("the direct write failed"));
+  }
+
+  const QString& greska() const { return m_greska; }
+
+ private:
+  QString putanja(const char* ime) const { return QDir(m_folder.path()).filePath(QString::fromLatin1(ime) + ".xlsx"); }
+  bool pad(const QString& tekst) {
+    m_greska = tekst;
+    return false;
+  }
+
+  QTemporaryDir m_folder;
+  std::unique_ptr<Connection> m_db;
+  std::unique_ptr<Recordset> m_rs;
+  std::unique_ptr<TabelaModel> m_model;
+  std::unique_ptr<QTableView> m_view;
+  clsGrid m_pomoc;
+  std::vector<SiraCelija> m_sirove;
+  QString m_greska;
+};
+
+/// The times of every round of one comparison, in ms.
+struct Krugovi {
+  std::vector<double> program;
+  std::vector<double> obicno;
+};
+
+enum Poredjenje { kGridVidljivih, kGridSvih, kIzvoz, kPoredjenja };
+const char* const kKoraci[] = {"grid: open, visible cells' text", "grid: open, every cell's text", "xlsx export"};
+// 0: printed for comparison only.
+const double kCiljevi[] = {kCiljGrida, 0, kCiljIzvoza};
+bool (Merenje::*const kProgram[])() = {&Merenje::gridVidljivih, &Merenje::gridSvih, &Merenje::izvoz};
+bool (Merenje::*const kObicno[])() = {&Merenje::select, &Merenje::select, &Merenje::sirovIzvoz};
+
+Krugovi& krugovi(int koji) {
+  static Krugovi k[kPoredjenja];
+  return k[koji];
+}
+
+QString& greskaMerenja() {
+  static QString g;
+  return g;
+}
+
+// Let go of before the application ends: the grid's view and helper are widgets.
+std::unique_ptr<Merenje>& drzac() {
+  static std::unique_ptr<Merenje> m;
+  return m;
+}
+
+Merenje* merenje() {
+  std::unique_ptr<Merenje>& m = drzac();
+  static bool napravljeno = false;
+  if (!napravljeno) {
+    napravljeno = true;
+    m = std::make_unique<Merenje>();
+    if (!m->napravi()) {
+      greskaMerenja() = m->greska();
+      m.reset();
+    }
+  }
+  return m.get();
+}
+
+double ms(bool (Merenje::*korak)(), Merenje& m, bool& ok) {
+  const auto pocetak = std::chrono::steady_clock::now();
+  ok = ok && (m.*korak)();
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - pocetak).count();
+}
+
+// One benchmark per comparison; each iteration is a round of the plain way
+// and the program's way, and the program's time is the benchmark's.
+void BM_Poredjenje(benchmark::State& state, int koji) {
+  Merenje* m = merenje();
+  if (m == nullptr) {
+    state.SkipWithError(greskaMerenja().toStdString().c_str());
+    return;
+  }
+  bool (Merenje::*program)() = kProgram[koji];
+  bool (Merenje::*obicno)() = kObicno[koji];
+  for (auto _ : state) {
+    bool ok = true;
+    const double o = ms(obicno, *m, ok);
+    const double p = ms(program, *m, ok);
+    if (!ok) {
+      greskaMerenja() = m->greska();
+      state.SkipWithError(greskaMerenja().toStdString().c_str());
+      return;
+    }
+    krugovi(koji).obicno.push_back(o);
+    krugovi(koji).program.push_back(p);
+    state.SetIterationTime(p / 1000);
+  }
+}
+
+double medijana(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return n % 2 == 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+bool sazetak() {
+  bool uredu = true;
+  std::printf("\nA grid of %d rows x %d columns on SQLite, each round both ways (the machine may be busy)\n", kRedova,
+              kKolona);
+  std::printf("Times: the median round; ratios: program / plain within a round, the least and the median\n");
+  std::printf("%-32s %7s %12s %12s %7s %7s  %s\n", "step", "rounds", "program [ms]", "plain [ms]", "min", "median",
+              "result");
+  for (int koji = 0; koji < kPoredjenja; ++koji) {
+    const Krugovi& k = krugovi(koji);
+    if (k.program.empty()) {
+      std::printf("%-32s skipped: %s\n", kKoraci[koji], qPrintable(greskaMerenja()));
+      uredu = false;
+      continue;
+    }
+    std::vector<double> odnosi;
+    for (size_t i = 0; i < k.program.size(); ++i) odnosi.push_back(k.program[i] / k.obicno[i]);
+    const double najmanji = *std::min_element(odnosi.begin(), odnosi.end());
+    const double srednji = medijana(odnosi);
+    const bool cilj = kCiljevi[koji] <= 0 || srednji <= kCiljevi[koji];
+    uredu = uredu && cilj;
+    std::printf("%-32s %7zu %12.1f %12.1f %7.2f %7.2f  ", kKoraci[koji], k.program.size(), medijana(k.program),
+                medijana(k.obicno), najmanji, srednji);
+    if (kCiljevi[koji] > 0) {
+      std::printf("%s (goal %.1f)\n", cilj ? "ok" : "GOAL MISSED", kCiljevi[koji]);
+    } else {
+      std::printf("(no goal)\n");
+    }
+  }
+  std::fflush(stdout);
+  return uredu;
+}
+
+}  // namespace
+}  // namespace orsek
+
+int main(int argc, char** argv) {
+  using namespace orsek;
+  bench::ProgramMerenja program(argc, argv, true);
+  bench::RegistrujMerenje("BM_GridVidljivihCelija/SQLite", 5, BM_Poredjenje, kGridVidljivih);
+  bench::RegistrujMerenje("BM_GridSvihCelija/SQLite", 5, BM_Poredjenje, kGridSvih);
+  bench::RegistrujMerenje("BM_IzvozXlsx/SQLite", 5, BM_Poredjenje, kIzvoz);
+  if (!bench::PokreniMerenja(argc, argv)) return 1;
+  const bool uredu = sazetak();
+  drzac().reset();
+  return uredu ? 0 : 1;
+}
