@@ -6,6 +6,7 @@
 
 #include "forms/KljucOPD1.h"
 #include "forms/PopuniOPD1.h"
+#include "forms/TabeleObrazaca.h"
 #include "foundation/Firma.h"
 
 #include <gtest/gtest.h>
@@ -208,9 +209,13 @@ TEST_P(PopuniOPD1Test, OPD1IsKeptUniqueByMonthAndAnOlderTableGetsItsKeyOnlyWitho
   izvrsi(QStringLiteral("INSERT INTO OPD1 (Godina, Mesec) VALUES ('2024', '01')"));
   EXPECT_FALSE(db().execute(QStringLiteral("INSERT INTO OPD1 (Godina, Mesec) VALUES ('2024', '01')")));
 
-  // An older table: without a key, once with two rows of one month.
+  // An older table: the program's columns without the month's key, once
+  // with two rows of one month.
   izvrsi(QStringLiteral("DROP TABLE OPD1"));
-  izvrsi(QStringLiteral("CREATE TABLE OPD1 (Godina VARCHAR(4), Mesec VARCHAR(2), Bruto NUMERIC(19,4))"));
+  QString bezKljuca = SqlTabeleOPD1(kind());
+  const QString kljuc = QStringLiteral(", CONSTRAINT UQ_OPD1 UNIQUE (Godina, Mesec)");
+  ASSERT_TRUE(bezKljuca.contains(kljuc)) << bezKljuca.toStdString();
+  izvrsi(bezKljuca.remove(kljuc));
   izvrsi(QStringLiteral("INSERT INTO OPD1 (Godina, Mesec) VALUES ('2024', '01'), ('2024', '01')"));
   ASSERT_TRUE(NadogradiKljucOPD1(db()));
   izvrsi(QStringLiteral("INSERT INTO OPD1 (Godina, Mesec) VALUES ('2024', '01')"));
