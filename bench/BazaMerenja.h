@@ -4,6 +4,7 @@
 // database of an engine in a folder of its own, made the way the program
 // makes a blank company database, and the reason of the last failure.
 
+#include "ProgramMerenja.h"
 #include "app/SastavBaze.h"
 #include "database/PraznaBaza.h"
 #include "foundation/Connection.h"
@@ -11,7 +12,6 @@
 
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -53,15 +53,7 @@ class BazaMerenja {
     QSqlQuery q = m_db->newQuery();
     q.setForwardOnly(true);
     if (!q.exec(sql)) return pad(q.lastError().text()) ? 0 : -1;
-    int redova = 0;
-    const int kolona = q.record().count();
-    QVariantList red;
-    while (q.next()) {
-      red.clear();
-      for (int c = 0; c < kolona; ++c) red.append(q.value(c));
-      ++redova;
-    }
-    return redova;
+    return static_cast<int>(RedoviUMemoriji(q).size());
   }
 
   /// Keeps `tekst` as the reason and gives false.

@@ -12,7 +12,6 @@
 
 #include <QDate>
 #include <QSqlError>
-#include <QSqlQuery>
 #include <QSqlRecord>
 
 #include <cstdio>
@@ -70,19 +69,11 @@ class Baza : public bench::BazaMerenja {
 
   /// The floor: one grouped SELECT of the year's sums per personal number.
   bool obicno(Korak) {
-    QSqlQuery q = m_db->newQuery();
-    q.setForwardOnly(true);
-    if (!q.exec(QStringLiteral("SELECT PIB, MIN(PeriodOd), MAX(PeriodDo), SUM(Bruto), SUM(PIO + PPIO), SUM(CASE WHEN "
-                               "OsnovID IN (6, 7, 8) THEN Bruto END) FROM IOPPD WHERE Godina = '2024' GROUP BY PIB")))
-      return pad(q.lastError().text());
-    int redova = 0;
-    QVariantList red;
-    while (q.next()) {
-      red.clear();
-      for (int c = 0; c < 6; ++c) red.append(q.value(c));
-      ++redova;
-    }
-    return redova == kRadnika || pad(QStringLiteral("no rows"));
+    const int redova =
+        procitajSve(QStringLiteral("SELECT PIB, MIN(PeriodOd), MAX(PeriodDo), SUM(Bruto), SUM(PIO + PPIO), SUM(CASE "
+                                   "WHEN OsnovID IN (6, 7, 8) THEN Bruto END) FROM IOPPD WHERE Godina = '2024' "
+                                   "GROUP BY PIB"));
+    return redova == kRadnika || (redova >= 0 && pad(QStringLiteral("%1 rows").arg(redova)));
   }
 };
 
