@@ -6,6 +6,7 @@
 #include "foundation/Connection.h"
 #include "foundation/ErrorReport.h"
 #include "foundation/Globals.h"
+#include "foundation/Money.h"
 #include "foundation/frmDialog.h"
 #include "presentation/Izvestaji.h"
 #include "presentation/clsGrid.h"
@@ -192,7 +193,7 @@ void frmM4::PrikaziPodatkeM4() {
       }
     }
     for (int i = 0; i < m_rs.recordCount(); ++i)
-      if (RecordView(m_rs, i).value(u"KorekcijaStaza").toDouble() > 0) korekcija = true;
+      if (Money::fromVariant(RecordView(m_rs, i).value(u"KorekcijaStaza")).value_or(Money()) > Money()) korekcija = true;
   } else if (!otvori(upit)) {
     greskaPristupa();
     return;
