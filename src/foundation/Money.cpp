@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <string>
 
@@ -197,6 +198,21 @@ std::optional<std::int64_t> parseRaw(QStringView text) {
   return static_cast<std::int64_t>(value);
 }
 
+// The count of ten-thousandths of an ordinary amount read back as a double,
+// without going through text: when the scaled value lies within a hundredth of
+// a whole count and below 2^43 (ulp at most 2^-9), the shortest decimal that
+// reads back as the double is within a few thousandths of that count too, so
+// parsing it would round to the same count. Anything else (a fifth decimal
+// near a half, or an amount of billions) is left to the text.
+std::optional<std::int64_t> rawOfOrdinaryDouble(double d) {
+  constexpr double kLimit = 8796093022208.0;  // 2^43
+  const double scaled = d * static_cast<double>(Money::kScale);
+  if (!(scaled < kLimit && scaled > -kLimit)) return std::nullopt;
+  const double nearest = std::nearbyint(scaled);
+  if (std::fabs(scaled - nearest) >= 0.01) return std::nullopt;
+  return static_cast<std::int64_t>(nearest);
+}
+
 }  // namespace
 
 Money Money::fromUnits(std::int64_t units) {
@@ -317,6 +333,7 @@ std::optional<Money> Money::fromVariant(const QVariant& value) {
       const bool isFloat = type.id() == QMetaType::Float;
       const double d = isFloat ? static_cast<double>(value.toFloat()) : value.toDouble();
       if (!qIsFinite(d)) return std::nullopt;
+      if (const auto raw = rawOfOrdinaryDouble(d)) return Money(*raw);
       return parse(QString::number(d, 'g', QLocale::FloatingPointShortest));
     }
     case QMetaType::QString:

@@ -8,6 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <iomanip>
+#include <random>
+#include <vector>
 #include <functional>
 #include <limits>
 #include <optional>
@@ -493,6 +497,33 @@ TEST(MoneyFromVariant, ReadsNumbersTextAndDoublesExactly) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(sqlOf(Money::fromVariant(c.value)), c.expected);
+  }
+}
+
+// Doubles are read without a trip through text where that cannot change the
+// result; wherever it could, the text decides. Either way the amount must be
+// the one its shortest text gives, for the doubles sums and products leave
+// behind, fifth decimals at a half, and amounts on both sides of a billion.
+TEST(MoneyFromVariant, ADoubleGivesTheAmountOfItsShortestText) {
+  auto byText = [](double d) {
+    return sqlOf(Money::parse(QString::number(d, 'g', QLocale::FloatingPointShortest)));
+  };
+  std::vector<double> doubles = {0.0, -0.0, 0.00005, -0.00005, 0.00015, 0.00025, 1.23445, 2.675, 1e-9,
+                                 0.1 + 0.2, 879609302.2208, -879609302.2208, 879609302.22085, 999999999.99995,
+                                 123456789012.3456, 1e12, 4.5e-5, 0.49999999, 1234.56785};
+  std::mt19937_64 random(20261213);
+  std::uniform_int_distribution<std::int64_t> counts(std::numeric_limits<std::int64_t>::min() / 2,
+                                                     std::numeric_limits<std::int64_t>::max() / 2);
+  for (int i = 0; i < 200'000; ++i) {
+    const std::int64_t count = counts(random) >> (i % 40);
+    const double exact = static_cast<double>(count) / 10000.0;
+    const double half = (static_cast<double>(count) + 0.5) / 10000.0;
+    doubles.insert(doubles.end(), {exact, std::nextafter(exact, 1e300), std::nextafter(exact, -1e300), half,
+                                   std::nextafter(half, 1e300), std::nextafter(half, -1e300), exact * 1.07,
+                                   exact / 3.0});
+  }
+  for (const double d : doubles) {
+    ASSERT_EQ(sqlOf(Money::fromVariant(QVariant(d))), byText(d)) << std::setprecision(17) << d;
   }
 }
 
