@@ -1,5 +1,5 @@
 // How long a grid of 10,000 rows × 86 columns takes to open and to go out as
-// an Excel workbook, on SQLite, each against its floor:
+// an Excel workbook, on SQLite and on PostgreSQL, each against its floor:
 // - opening: the rows read into the grid's recordset, the model and its view
 //   (1280 x 800 pixels) attached, and the display text asked for of every
 //   cell the view shows, against a plain SELECT of the same rows into memory
@@ -14,6 +14,8 @@
 // measures both ways one after the other; the summary gives the ratio of the
 // fastest and of the median round, as the machine may be busy.
 #include "ProgramMerenja.h"
+#include "support/DatabaseTest.h"
+#include "support/TestEnvironment.h"
 #include "foundation/Connection.h"
 #include "foundation/Money.h"
 #include "foundation/Recordset.h"
@@ -33,6 +35,7 @@
 #include <xlsxwriter.h>
 
 #include <algorithm>
+#include <map>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -63,17 +66,21 @@ struct SiraCelija {
 
 class Merenje {
  public:
+  explicit Merenje(DbKind kind) : m_kind(kind) {}
+
   bool napravi() {
-    m_db = std::make_unique<Connection>(QStringLiteral("Provider=SQLite;Data Source=") +
-                                        QDir(m_folder.path()).filePath(QStringLiteral("grid.db")));
-    if (!m_db->open(OpenMode::CreateIfMissing)) return pad(m_db->lastErrorText());
+    QString greska;
+    const QString cs = test::newDatabase(m_kind, m_folder.path(), greska);
+    if (cs.isEmpty()) return pad(greska);
+    m_db = std::make_unique<Connection>(cs);
+    if (!m_db->open()) return pad(m_db->lastErrorText());
     QStringList kolone = {QStringLiteral("Sifra VARCHAR(10) PRIMARY KEY"), QStringLiteral("Prezime VARCHAR(40)"),
-                          QStringLiteral("Datum ") + TipDatumaSql(DbKind::Embedded), QStringLiteral("Sati INTEGER"),
+                          QStringLiteral("Datum ") + TipDatumaSql(m_kind), QStringLiteral("Sati INTEGER"),
                           QStringLiteral("Dana INTEGER")};
     QStringList imena = {QStringLiteral("Sifra"), QStringLiteral("Prezime"), QStringLiteral("Datum"),
                          QStringLiteral("Sati"), QStringLiteral("Dana")};
     for (int i = 0; i < kIznosa; ++i) {
-      kolone << imeIznosa(i) + u' ' + TipNovcaSql(DbKind::Embedded);
+      kolone << imeIznosa(i) + u' ' + TipNovcaSql(m_kind);
       imena << imeIznosa(i);
     }
     if (!m_db->execute(QStringLiteral("CREATE TABLE Merenje (") + kolone.join(u',') + u')'))
@@ -95,6 +102,7 @@ class Merenje {
       if (!upis.execute(red)) return pad(m_db->lastErrorText());
     }
     if (!t.commit()) return pad(m_db->lastErrorText());
+    if (m_kind == DbKind::Server) m_db->execute(QStringLiteral("VACUUM ANALYZE Merenje"));
     // One round of each warms the caches for both alike.
     return select() && gridSvih() && sirovPredlozak() && izvoz() && sirovIzvoz();
   }
@@ -218,6 +226,7 @@ class Merenje {
     return false;
   }
 
+  DbKind m_kind;
   QTemporaryDir m_folder;
   std::unique_ptr<Connection> m_db;
   std::unique_ptr<Recordset> m_rs;
@@ -241,34 +250,20 @@ const double kCiljevi[] = {kCiljGrida, 0, kCiljIzvoza};
 bool (Merenje::*const kProgram[])() = {&Merenje::gridVidljivih, &Merenje::gridSvih, &Merenje::izvoz};
 bool (Merenje::*const kObicno[])() = {&Merenje::select, &Merenje::select, &Merenje::sirovIzvoz};
 
-Krugovi& krugovi(int koji) {
-  static Krugovi k[kPoredjenja];
-  return k[koji];
+Krugovi& krugovi(DbKind kind, int koji) {
+  static std::map<std::pair<DbKind, int>, Krugovi> k;
+  return k[{kind, koji}];
 }
 
-QString& greskaMerenja() {
-  static QString g;
-  return g;
+QString& greskaMerenja(DbKind kind) {
+  static std::map<DbKind, QString> g;
+  return g[kind];
 }
 
 // Let go of before the application ends: the grid's view and helper are widgets.
-std::unique_ptr<Merenje>& drzac() {
-  static std::unique_ptr<Merenje> m;
+bench::BazePoMotoru<Merenje>& merenja() {
+  static bench::BazePoMotoru<Merenje> m;
   return m;
-}
-
-Merenje* merenje() {
-  std::unique_ptr<Merenje>& m = drzac();
-  static bool napravljeno = false;
-  if (!napravljeno) {
-    napravljeno = true;
-    m = std::make_unique<Merenje>();
-    if (!m->napravi()) {
-      greskaMerenja() = m->greska();
-      m.reset();
-    }
-  }
-  return m.get();
 }
 
 double ms(bool (Merenje::*korak)(), Merenje& m, bool& ok) {
@@ -279,10 +274,10 @@ double ms(bool (Merenje::*korak)(), Merenje& m, bool& ok) {
 
 // One benchmark per comparison; each iteration is a round of the plain way
 // and the program's way, and the program's time is the benchmark's.
-void BM_Poredjenje(benchmark::State& state, int koji) {
-  Merenje* m = merenje();
+void BM_Poredjenje(benchmark::State& state, DbKind kind, int koji) {
+  Merenje* m = merenja().baza(kind, greskaMerenja(kind));
   if (m == nullptr) {
-    state.SkipWithError(greskaMerenja().toStdString().c_str());
+    state.SkipWithError(greskaMerenja(kind).toStdString().c_str());
     return;
   }
   bool (Merenje::*program)() = kProgram[koji];
@@ -292,12 +287,12 @@ void BM_Poredjenje(benchmark::State& state, int koji) {
     const double o = ms(obicno, *m, ok);
     const double p = ms(program, *m, ok);
     if (!ok) {
-      greskaMerenja() = m->greska();
-      state.SkipWithError(greskaMerenja().toStdString().c_str());
+      greskaMerenja(kind) = m->greska();
+      state.SkipWithError(greskaMerenja(kind).toStdString().c_str());
       return;
     }
-    krugovi(koji).obicno.push_back(o);
-    krugovi(koji).program.push_back(p);
+    krugovi(kind, koji).obicno.push_back(o);
+    krugovi(kind, koji).program.push_back(p);
     state.SetIterationTime(p / 1000);
   }
 }
@@ -308,17 +303,17 @@ double medijana(std::vector<double> v) {
   return n % 2 == 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-bool sazetak() {
+bool sazetak(DbKind kind) {
   bool uredu = true;
-  std::printf("\nA grid of %d rows x %d columns on SQLite, each round both ways (the machine may be busy)\n", kRedova,
-              kKolona);
+  std::printf("\nA grid of %d rows x %d columns on %s, each round both ways (the machine may be busy)\n", kRedova,
+              kKolona, bench::nazivBaze(kind));
   std::printf("Times: the median round; ratios: program / plain within a round, the least and the median\n");
   std::printf("%-32s %7s %12s %12s %7s %7s  %s\n", "step", "rounds", "program [ms]", "plain [ms]", "min", "median",
               "result");
   for (int koji = 0; koji < kPoredjenja; ++koji) {
-    const Krugovi& k = krugovi(koji);
+    const Krugovi& k = krugovi(kind, koji);
     if (k.program.empty()) {
-      std::printf("%-32s skipped: %s\n", kKoraci[koji], qPrintable(greskaMerenja()));
+      std::printf("%-32s skipped: %s\n", kKoraci[koji], qPrintable(greskaMerenja(kind)));
       uredu = false;
       continue;
     }
@@ -346,11 +341,17 @@ bool sazetak() {
 int main(int argc, char** argv) {
   using namespace orsek;
   bench::ProgramMerenja program(argc, argv, true);
-  bench::RegistrujMerenje("BM_GridVidljivihCelija/SQLite", 5, BM_Poredjenje, kGridVidljivih);
-  bench::RegistrujMerenje("BM_GridSvihCelija/SQLite", 5, BM_Poredjenje, kGridSvih);
-  bench::RegistrujMerenje("BM_IzvozXlsx/SQLite", 5, BM_Poredjenje, kIzvoz);
+  test::installRecordingMessageHandler();
+  const char* const imena[] = {"BM_GridVidljivihCelija/", "BM_GridSvihCelija/", "BM_IzvozXlsx/"};
+  for (DbKind kind : {DbKind::Embedded, DbKind::Server}) {
+    for (int koji = 0; koji < kPoredjenja; ++koji)
+      bench::RegistrujMerenje(std::string(imena[koji]) + bench::nazivBaze(kind), 5, BM_Poredjenje, kind, koji);
+  }
   if (!bench::PokreniMerenja(argc, argv)) return 1;
-  const bool uredu = sazetak();
-  drzac().reset();
+  bool uredu = true;
+  for (DbKind kind : {DbKind::Embedded, DbKind::Server}) uredu = sazetak(kind) && uredu;
+  merenja().clear();
+  test::dropTestDatabases();
+  test::shutDownSharedServices();
   return uredu ? 0 : 1;
 }
