@@ -5,25 +5,17 @@
 #include "foundation/Paths.h"
 #include "foundation/Poruka.h"
 #include "foundation/Recordset.h"
+#include "foundation/RowsetXml.h"
 #include "foundation/Transaction.h"
 #include "ioppd/PitanjaIOPPD.h"
 #include "ioppd/TabeleIOPPD.h"
 
 #include <QFile>
-#include <QSaveFile>
-#include <QXmlStreamReader>
-#include <QXmlStreamWriter>
 
-#include <map>
 #include <vector>
 
 namespace orsek {
 namespace {
-
-const QString kSchema = QStringLiteral("uuid:BDC6E3F0-6DA3-11d1-A2A3-00AA00C14882");
-const QString kDataType = QStringLiteral("uuid:C2F41010-65B3-11d1-A29F-00AA00C14882");
-const QString kRowset = QStringLiteral("urn:schemas-microsoft-com:rowset");
-const QString kRowsetSchema = QStringLiteral("#RowsetSchema");
 
 /// The columns an import reads, in the order a new basis takes them.
 const char* const kKoloneUvoza[] = {"OsnovID",   "Opis",           "Osnovica",         "Porez",
@@ -74,79 +66,37 @@ std::optional<QString> tekstVrednosti(VrstaKolone vrsta, const QVariant& v) {
   return std::nullopt;
 }
 
-void pisiSemu(QXmlStreamWriter& x, const Recordset& rs) {
-  x.writeStartElement(kSchema, QStringLiteral("Schema"));
-  x.writeAttribute(QStringLiteral("id"), QStringLiteral("RowsetSchema"));
-  x.writeStartElement(kSchema, QStringLiteral("ElementType"));
-  x.writeAttribute(QStringLiteral("name"), QStringLiteral("row"));
-  x.writeAttribute(QStringLiteral("content"), QStringLiteral("eltOnly"));
-  x.writeAttribute(kRowset, QStringLiteral("updatable"), QStringLiteral("true"));
+/// The file's columns for the fields of `rs`, under the table's own names.
+std::vector<KolonaRowseta> koloneFajla(const Recordset& rs) {
+  std::vector<KolonaRowseta> kolone;
   for (int i = 0; i < rs.fieldCount(); ++i) {
-    const QString ime = imeKolone(rs.fieldName(i));
-    x.writeStartElement(kSchema, QStringLiteral("AttributeType"));
-    x.writeAttribute(QStringLiteral("name"), ime);
-    x.writeAttribute(kRowset, QStringLiteral("number"), QString::number(i + 1));
-    x.writeAttribute(kRowset, QStringLiteral("writeunknown"), QStringLiteral("true"));
-    x.writeStartElement(kSchema, QStringLiteral("datatype"));
-    switch (vrstaKolone(ime)) {
+    KolonaRowseta k;
+    k.ime = imeKolone(rs.fieldName(i));
+    switch (vrstaKolone(k.ime)) {
       case VrstaKolone::Ceo:
-        x.writeAttribute(kDataType, QStringLiteral("type"), QStringLiteral("int"));
-        x.writeAttribute(kDataType, QStringLiteral("maxLength"), QStringLiteral("4"));
+        k.tip = QStringLiteral("int");
+        k.duzina = 4;
         break;
       case VrstaKolone::Tekst:
-        x.writeAttribute(kDataType, QStringLiteral("type"), QStringLiteral("string"));
-        x.writeAttribute(kDataType, QStringLiteral("maxLength"),
-                         ime.compare(u"Opis", Qt::CaseInsensitive) == 0 ? QStringLiteral("254") : QStringLiteral("3"));
+        k.tip = QStringLiteral("string");
+        k.duzina = k.ime.compare(u"Opis", Qt::CaseInsensitive) == 0 ? 254 : 3;
         break;
       case VrstaKolone::Logicka:
-        x.writeAttribute(kDataType, QStringLiteral("type"), QStringLiteral("boolean"));
-        x.writeAttribute(kDataType, QStringLiteral("maxLength"), QStringLiteral("2"));
+        k.tip = QStringLiteral("boolean");
+        k.duzina = 2;
         break;
       case VrstaKolone::Stopa:
-        x.writeAttribute(kDataType, QStringLiteral("type"), QStringLiteral("number"));
-        x.writeAttribute(kRowset, QStringLiteral("dbtype"), QStringLiteral("currency"));
-        x.writeAttribute(kDataType, QStringLiteral("maxLength"), QStringLiteral("8"));
+        k.tip = QStringLiteral("number");
+        k.vrstaBaze = QStringLiteral("currency");
+        k.duzina = 8;
         break;
     }
-    x.writeEndElement();
-    x.writeEndElement();
+    kolone.push_back(k);
   }
-  x.writeEmptyElement(kSchema, QStringLiteral("extends"));
-  x.writeAttribute(QStringLiteral("type"), QStringLiteral("rs:rowbase"));
-  x.writeEndElement();
-  x.writeEndElement();
+  return kolone;
 }
 
-/// One row of the file: its attributes in file order, with names as written.
-using RedFajla = std::vector<std::pair<QString, QString>>;
-
-std::optional<std::vector<RedFajla>> citajRedove(const QString& putanja, QString& greska) {
-  QFile f(putanja);
-  if (!f.open(QIODevice::ReadOnly)) {
-    greska = f.errorString();
-    return std::nullopt;
-  }
-  QXmlStreamReader x(&f);
-  std::vector<RedFajla> redovi;
-  bool imaPodatke = false;
-  while (!x.atEnd()) {
-    x.readNext();
-    if (!x.isStartElement()) continue;
-    if (x.namespaceUri() == kRowset && x.name() == u"data") imaPodatke = true;
-    if (x.namespaceUri() == kRowsetSchema && x.name() == u"row") {
-      RedFajla red;
-      for (const QXmlStreamAttribute& a : x.attributes()) red.emplace_back(a.name().toString(), a.value().toString());
-      redovi.push_back(std::move(red));
-    }
-  }
-  if (x.hasError() || !imaPodatke) {
-    greska = x.hasError() ? x.errorString() : QStringLiteral("Fajl nema podatke osnova isplate.");
-    return std::nullopt;
-  }
-  return redovi;
-}
-
-QVariant vrednostIzFajla(const RedFajla& red, const char* kolona) {
+QVariant vrednostIzFajla(const RedRowseta& red, const char* kolona) {
   for (const auto& [ime, vrednost] : red) {
     if (ime.compare(QLatin1String(kolona), Qt::CaseInsensitive) != 0) continue;
     switch (vrstaKolone(ime)) {
@@ -173,35 +123,11 @@ bool IzvozOsnovaIsplate(Connection& konekcija, const QString& putanja, PitanjaIO
     greska = konekcija.lastErrorText();
     return false;
   }
-  QSaveFile f(putanja);
-  if (!f.open(QIODevice::WriteOnly)) {
-    greska = f.errorString();
-    return false;
-  }
-  QXmlStreamWriter x(&f);
-  x.setAutoFormatting(true);
-  x.writeNamespace(kSchema, QStringLiteral("s"));
-  x.writeNamespace(kDataType, QStringLiteral("dt"));
-  x.writeNamespace(kRowset, QStringLiteral("rs"));
-  x.writeNamespace(kRowsetSchema, QStringLiteral("z"));
-  x.writeStartElement(QStringLiteral("xml"));
-  pisiSemu(x, rs);
-  x.writeStartElement(kRowset, QStringLiteral("data"));
-  for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
-    x.writeEmptyElement(kRowsetSchema, QStringLiteral("row"));
-    for (int i = 0; i < rs.fieldCount(); ++i) {
-      const QString ime = imeKolone(rs.fieldName(i));
-      if (const std::optional<QString> t = tekstVrednosti(vrstaKolone(ime), rs.value(i)))
-        x.writeAttribute(ime, *t);
-    }
-  }
-  x.writeEndElement();
-  x.writeEndElement();
-  if (!f.commit()) {
-    greska = f.errorString();
-    return false;
-  }
-  return true;
+  const std::vector<KolonaRowseta> kolone = koloneFajla(rs);
+  const auto tekst = [&kolone](std::size_t i, const QVariant& v) {
+    return tekstVrednosti(vrstaKolone(kolone[i].ime), v);
+  };
+  return PisiRowsetXml(putanja, kolone, rs, tekst, &greska);
 }
 
 bool UvozOsnovaIsplate(Connection& konekcija, const QString& putanja, QString& greska) {
@@ -211,14 +137,15 @@ bool UvozOsnovaIsplate(Connection& konekcija, const QString& putanja, QString& g
     greska = konekcija.lastErrorText();
     return false;
   }
-  const std::optional<std::vector<RedFajla>> redovi = citajRedove(putanja, greska);
-  if (!redovi) return false;
+  const std::optional<Rowset> fajl = CitajRowsetXml(putanja, &greska);
+  if (fajl && !fajl->imaPodatke) greska = QStringLiteral("Fajl nema podatke osnova isplate.");
+  if (!fajl || !fajl->imaPodatke) return false;
   Transaction t(konekcija);
   if (!t.isActive()) {
     greska = konekcija.lastErrorText();
     return false;
   }
-  for (const RedFajla& red : *redovi) {
+  for (const RedRowseta& red : fajl->redovi) {
     if (red.empty()) continue;
     // The code is the row's first column.
     const int osnov = red.front().second.trimmed().toInt();

@@ -2,12 +2,14 @@
 
 #include "foundation/Connection.h"
 #include "foundation/Paths.h"
+#include "foundation/Money.h"
 #include "foundation/Recordset.h"
+#include "foundation/RowsetXml.h"
 #include "foundation/SqlIdentifier.h"
 #include "foundation/Statement.h"
 #include "foundation/Transaction.h"
-#include "masterdata/RowsetXml.h"
 
+#include <QDateTime>
 #include <QFileInfo>
 
 namespace orsek {
@@ -33,6 +35,57 @@ const std::vector<TabelaRazmene>& TabeleRazmene() {
        "Opstina, Doprinos", {QStringLiteral("Opstina"), QStringLiteral("Doprinos")}},
   };
   return t;
+}
+
+/// A column's type in the file, from the type its values are read in.
+QString tipPolja(QMetaType tip) {
+  switch (tip.id()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::UInt:
+      return QStringLiteral("i4");
+    case QMetaType::Double:
+    case QMetaType::Float:
+      return QStringLiteral("number");
+    case QMetaType::Bool:
+      return QStringLiteral("boolean");
+    case QMetaType::QDate:
+    case QMetaType::QDateTime:
+      return QStringLiteral("dateTime");
+    default:
+      return QStringLiteral("string");
+  }
+}
+
+/// The file's columns for the fields of `rs`, named `imena` (in field order;
+/// the driver's names, which a server gives in lower case, when empty).
+std::vector<KolonaRowseta> koloneFajla(const QString& tabela, const Recordset& rs, const QStringList& imena) {
+  std::vector<KolonaRowseta> kolone;
+  for (int i = 0; i < rs.fieldCount(); ++i) {
+    KolonaRowseta k;
+    k.ime = i < imena.size() ? imena[i] : rs.fieldName(i);
+    k.tip = tipPolja(rs.fieldType(i));
+    k.baznaTabela = tabela;
+    k.mozeNull = true;
+    kolone.push_back(k);
+  }
+  return kolone;
+}
+
+/// A value as the file writes it: amounts without trailing zeros.
+QString tekstVrednosti(const QVariant& v, const QString& tip) {
+  if (tip == QLatin1String("boolean")) return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+  if (tip == QLatin1String("dateTime")) return v.toDateTime().toString(Qt::ISODate);
+  if (tip == QLatin1String("number")) {
+    if (const auto m = Money::fromVariant(v)) {
+      QString t = m->toSqlText();
+      while (t.endsWith(u'0')) t.chop(1);
+      if (t.endsWith(u'.')) t.chop(1);
+      return t;
+    }
+  }
+  return v.toString();
 }
 
 const QString kNemaFajla = QStringLiteral("Nemate pripremljen fajl sa exportovanim doprinosima");
@@ -77,7 +130,11 @@ IshodRazmene ExportDoprinosa(Connection& konekcija, const QString& folder) {
       return {false, QStringLiteral("Greška kod snimanja tabele doprinosa ") + konekcija.lastErrorText()};
     const QString putanja = joinPath(folder, QString::fromLatin1(t.fajl));
     QString greska;
-    if (!PisiRowsetXml(putanja, QString::fromLatin1(t.tabela), rs, t.kolone, &greska))
+    const std::vector<KolonaRowseta> kolone = koloneFajla(QString::fromLatin1(t.tabela), rs, t.kolone);
+    const auto tekst = [&kolone](std::size_t i, const QVariant& v) -> std::optional<QString> {
+      return tekstVrednosti(v, kolone[i].tip);
+    };
+    if (!PisiRowsetXml(putanja, kolone, rs, tekst, &greska))
       return {false, QStringLiteral("Greška kod snimanja tabele doprinosa ") + greska};
   }
   return {true, QStringLiteral("Doprinosi snimljeni u fajl ") +
@@ -92,7 +149,8 @@ IshodRazmene ImportDoprinosa(Connection& konekcija, const QString& folder) {
     if (!QFileInfo::exists(putanja)) return {false, kNemaFajla};
     QString greska;
     std::optional<Rowset> rowset = CitajRowsetXml(putanja, &greska);
-    if (!rowset) return {false, kGreskaImporta + putanja + QStringLiteral(": ") + greska};
+    if (rowset && rowset->kolone.empty()) greska = QStringLiteral("Fajl nije tabela u XML obliku");
+    if (!rowset || rowset->kolone.empty()) return {false, kGreskaImporta + putanja + QStringLiteral(": ") + greska};
     if (rowset->redovi.empty())
       return {false, QStringLiteral("Fajl %1 nema ni jedan red; doprinosi nisu menjani").arg(putanja)};
     const std::optional<QStringList> kolone = koloneTabele(konekcija, t, *rowset, greska);
@@ -115,8 +173,8 @@ IshodRazmene ImportDoprinosa(Connection& konekcija, const QString& folder) {
     Statement upis(konekcija, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                   .arg(QString::fromLatin1(TabeleRazmene()[i].tabela),
                                        kolone.join(QStringLiteral(", ")), oznake.join(QStringLiteral(", "))));
-    for (const QVariantList& red : rowset.redovi) {
-      if (!upis.execute(red)) return neuspeh();
+    for (const RedRowseta& red : rowset.redovi) {
+      if (!upis.execute(rowset.vrednosti(red))) return neuspeh();
     }
   }
   if (!konekcija.execute(QStringLiteral("UPDATE Doprinosi SET Iznos = 0, bOsnovica = 0")) || !t.commit())

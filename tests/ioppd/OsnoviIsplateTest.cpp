@@ -51,6 +51,7 @@ TEST_P(OsnoviIsplateTest, AnExportImportsBackEveryBasisAndAnImportKeepsGroupsAnd
     const QByteArray xml = f.readAll();
     EXPECT_TRUE(xml.contains("Nezaposleni_posl=\"0.005\"")) << "the table's own names";
     EXPECT_TRUE(xml.contains("urn:schemas-microsoft-com:rowset"));
+    EXPECT_EQ(f.permissions() & (QFile::ReadOther | QFile::ReadGroup), 0) << "readable by its owner only";
   }
 
   // Changed rates come back, a basis missing from the table comes back, a

@@ -1,7 +1,7 @@
 #include "RadniciTestPomoc.h"
 #include "foundation/Paths.h"
 #include "masterdata/RazmenaDoprinosa.h"
-#include "masterdata/RowsetXml.h"
+#include "foundation/RowsetXml.h"
 
 #include <QDir>
 #include <QFile>
