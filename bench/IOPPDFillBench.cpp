@@ -4,6 +4,7 @@
 // statement in one transaction. The summary at the end gives the ratio and
 // whether it stays within three times the plain write.
 #include "BazaMerenja.h"
+#include "MerenjeProtivObicnog.h"
 #include "ProgramMerenja.h"
 #include "app/SastavBaze.h"
 #include "calculation/NovoZaglavlje.h"
@@ -17,24 +18,20 @@
 #include "foundation/Transaction.h"
 #include "ioppd/PitanjaIOPPD.h"
 #include "ioppd/PopuniIOPPD.h"
-#include "support/DatabaseTest.h"
-#include "support/TestEnvironment.h"
 
 #include <QTemporaryDir>
 
-#include <benchmark/benchmark.h>
-
 #include <cstdio>
-#include <map>
-#include <memory>
 
 namespace orsek {
 namespace {
 
-using bench::nazivBaze;
-
 constexpr int kLinija = 10000;
 constexpr double kCilj = 3.0;
+constexpr double kGranicaMs = 10000;
+
+enum class Korak { Popuna };
+const char* imeKoraka(Korak) { return "IOPPD fill"; }
 
 class Da : public PitanjaIOPPD {
  public:
@@ -74,20 +71,22 @@ class Baza : public bench::BazaMerenja {
     m_stope.gPorezStopa3 = Money::fromUnits(15);
     m_stope.gStopaPrireza = Money::fromUnits(13);
     m_podesavanja.gProcBolDo60 = m_podesavanja.gProcBolOd60 = 100;
-    if (!program()) return false;
+    if (!program(Korak::Popuna)) return false;
     // The plain write repeats the rows the fill wrote.
     if (!m_redovi.open(*m_db, QStringLiteral("SELECT * FROM IOPPD"))) return pad(m_db->lastErrorText());
     if (m_kind == DbKind::Server) m_db->execute(QStringLiteral("VACUUM ANALYZE"));
     return true;
   }
 
-  bool program() {
+  bool pripremi(Korak) { return true; }
+
+  bool program(Korak) {
     const KontekstPopune kt{*m_db, m_stope, m_podesavanja, m_tekuci, m_pitanja};
     return PopuniIOPPD(kt, QStringLiteral("2025"), QStringLiteral("03"), false, false).has_value() ||
            pad(QStringLiteral("the fill failed: ") + m_db->lastErrorText());
   }
 
-  bool obicno() {
+  bool obicno(Korak) {
     Transaction t(*m_db);
     if (!m_db->execute(QStringLiteral("DELETE FROM IOPPD WHERE Broj = 1"))) return pad(m_db->lastErrorText());
     QStringList kolone, mesta;
@@ -113,53 +112,12 @@ class Baza : public bench::BazaMerenja {
   Recordset m_redovi;
 };
 
-bench::BazePoMotoru<Baza>& baze() {
-  static bench::BazePoMotoru<Baza> b;
-  return b;
-}
-
-struct Mera {
-  double program = -1;
-  double obicno = -1;
-  QString greska;
-};
-std::map<DbKind, Mera>& mere() {
-  static std::map<DbKind, Mera> m;
-  return m;
-}
-
-void meri(benchmark::State& state, DbKind kind, bool programom) {
-  Mera& mera = mere()[kind];
-  QString greska;
-  Baza* b = baze().baza(kind, greska);
-  if (b == nullptr) {
-    mera.greska = greska;
-    state.SkipWithError(greska.toStdString().c_str());
-    return;
-  }
-  (programom ? mera.program : mera.obicno) = bench::meriRucno(
-      state, [b, programom] { return programom ? b->program() : b->obicno(); }, [b] { return b->greska(); },
-      mera.greska);
-}
+using Merenje = bench::MerenjeProtivObicnog<Baza, Korak>;
 
 bool sazetak() {
-  bool uredu = true;
   std::printf("\nThe IOPPD fill of a run of %d lines against a plain write of its rows (goal: ratio <= %.0f)\n",
               kLinija, kCilj);
-  std::printf("%-11s %12s %12s %7s  %s\n", "engine", "fill [ms]", "plain [ms]", "ratio", "result");
-  for (const auto& [kind, m] : mere()) {
-    if (m.program > 0 && m.obicno > 0) {
-      const double odnos = m.program / m.obicno;
-      uredu = uredu && odnos <= kCilj;
-      std::printf("%-11s %12.1f %12.1f %7.2f  %s\n", nazivBaze(kind), m.program, m.obicno, odnos,
-                  odnos <= kCilj ? "ok" : "GOAL MISSED");
-    } else {
-      uredu = false;
-      std::printf("%-11s %12s %12s %7s  skipped: %s\n", nazivBaze(kind), "-", "-", "-", qPrintable(m.greska));
-    }
-  }
-  std::fflush(stdout);
-  return uredu;
+  return Merenje::ispisi("step", imeKoraka, kGranicaMs, kCilj);
 }
 
 }  // namespace
@@ -167,24 +125,5 @@ bool sazetak() {
 
 int main(int argc, char** argv) {
   using namespace orsek;
-  bench::ProgramMerenja program(argc, argv);
-  test::installRecordingMessageHandler();
-  for (DbKind kind : {DbKind::Embedded, DbKind::Server}) {
-    for (bool programom : {false, true}) {
-      const std::string ime = std::string(programom ? "BM_Fill/" : "BM_Plain/") + nazivBaze(kind);
-      benchmark::RegisterBenchmark(ime.c_str(), meri, kind, programom)
-          ->UseManualTime()
-          ->Unit(benchmark::kMillisecond)
-          ->Iterations(5);
-    }
-  }
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  const bool uredu = sazetak();
-  baze().clear();
-  test::dropTestDatabases();
-  test::shutDownSharedServices();
-  return uredu ? 0 : 1;
+  return Merenje::pokreni(argc, argv, {Korak::Popuna}, imeKoraka, sazetak);
 }
