@@ -399,7 +399,10 @@ TEST_P(MeniTest, CompactionKeepsTheWindowRunningWithItsData) {
     gGlavnaForma->ucitaj();
     gGlavnaForma->prikazi();
   };
-  const Connection* stara = gKonekcija.get();
+  // A temporary table lives only as long as the connection that made it,
+  // so it tells a new connection from the old one even when the new one is
+  // given the old one's address.
+  if (fajl) ASSERT_TRUE(gKonekcija->execute(u"CREATE TEMP TABLE StaraVeza (x INTEGER)"_s));
   ZatvaracModalnih zatvarac;
   zatvarac.zapamti();
 
@@ -417,7 +420,7 @@ TEST_P(MeniTest, CompactionKeepsTheWindowRunningWithItsData) {
   // The embedded file is compacted and opened again; a server database is
   // vacuumed on the same connection.
   if (fajl) {
-    EXPECT_NE(gKonekcija.get(), stara);
+    EXPECT_EQ(gKonekcija->scalar(u"SELECT COUNT(*) FROM sqlite_temp_master WHERE name = 'StaraVeza'"_s)->toInt(), 0);
     EXPECT_LT(QFileInfo(gImeBaze).size(), pre);
   }
   // The window still answers its commands on the new connection.
