@@ -5,6 +5,7 @@
 #include "foundation/SqlIdentifier.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
@@ -116,6 +117,17 @@ QVariant storedDate(const QVariant& stored, QMetaType::Type type) {
   return QDateTime(date, time);
 }
 
+// A stored date as storedDate() reads it, each text read once: the dates of a
+// table repeat (a month's first day, a hire date shared by many), and reading
+// one as a local date and time asks the system for the time zone every time.
+QVariant storedDateOnce(const QVariant& stored, QMetaType::Type type, QHash<QString, QVariant>& read) {
+  if (stored.isNull() || stored.metaType().id() != QMetaType::QString) return storedDate(stored, type);
+  const QString text = *static_cast<const QString*>(stored.constData());
+  const auto it = read.constFind(text);
+  if (it != read.cend()) return *it;
+  return *read.insert(text, storedDate(stored, type));
+}
+
 // A hash of a field name that ignores letter case, so that a name in any case
 // finds its slot without folding a copy of it.
 size_t foldedHash(QStringView name) {
@@ -189,13 +201,15 @@ bool Recordset::open(Connection& connection, const QString& sql, const QVariantL
       if (t != QMetaType::UnknownType) m_fields[static_cast<size_t>(i)].type = QMetaType(t);
     }
   }
+  std::vector<QHash<QString, QVariant>> datesRead(static_cast<size_t>(columns));
   while (query.next()) {
     Row row;
     row.id = m_nextId++;
     row.values.reserve(columns);
     for (int i = 0; i < columns; ++i) {
       const QMetaType::Type t = dateColumns[static_cast<size_t>(i)];
-      row.values.append(t == QMetaType::UnknownType ? query.value(i) : storedDate(query.value(i), t));
+      row.values.append(t == QMetaType::UnknownType ? query.value(i)
+                                                    : storedDateOnce(query.value(i), t, datesRead[static_cast<size_t>(i)]));
     }
     m_rows.push_back(std::move(row));
   }

@@ -292,6 +292,42 @@ TEST(RecordsetDates, StoredTextBecomesTheDateOfItsColumn) {
   EXPECT_EQ(rs.value(u"Dan").metaType().id(), QMetaType::QDate);
 }
 
+// A text that comes back in many rows reads as its own date in each of them;
+// an empty text and a null stay apart, however often they repeat.
+TEST(RecordsetDates, RepeatedTextsEachReadAsTheirOwnValue) {
+  QTemporaryDir folder;
+  Connection db(QStringLiteral("Provider=SQLite;Data Source=") + folder.filePath(QStringLiteral("datumi.db")));
+  ASSERT_TRUE(db.open(OpenMode::CreateIfMissing));
+  ASSERT_TRUE(db.execute(QStringLiteral("CREATE TABLE D (Id INTEGER, Trenutak DATETIME)")));
+  const QVariant prazno = QString(QLatin1String(""));
+  const QVariant nista;
+  const QVariant peti = QStringLiteral("2024-03-05 00:00:00");
+  const QVariant sesti = QStringLiteral("2024-03-06 07:00:00");
+  const QVariant tekst = QStringLiteral("nije datum");
+  const QVariantList upisano{peti, prazno, nista, peti, sesti, prazno, nista, tekst, peti, tekst};
+  int id = 0;
+  for (const QVariant& v : upisano) ASSERT_TRUE(db.execute(QStringLiteral("INSERT INTO D VALUES (?, ?)"), {++id, v}));
+  Recordset rs;
+  ASSERT_TRUE(rs.open(db, QStringLiteral("SELECT Trenutak FROM D ORDER BY Id")));
+  for (const QVariant& v : upisano) {
+    SCOPED_TRACE(v.toString().toStdString());
+    const QVariant procitano = rs.value(u"Trenutak");
+    if (v.isNull()) {
+      EXPECT_TRUE(procitano.isNull());
+      EXPECT_EQ(procitano.metaType().id(), QMetaType::QDateTime);
+    } else if (v == peti) {
+      EXPECT_EQ(procitano, QDateTime(QDate(2024, 3, 5), QTime(0, 0)));
+    } else if (v == sesti) {
+      EXPECT_EQ(procitano, QDateTime(QDate(2024, 3, 6), QTime(7, 0)));
+    } else {
+      EXPECT_EQ(procitano.metaType().id(), QMetaType::QString);
+      EXPECT_FALSE(procitano.isNull());
+      EXPECT_EQ(procitano.toString(), v.toString());
+    }
+    rs.moveNext();
+  }
+}
+
 TEST(Connection, EmbeddedFileIsNeverCreatedByAnOrdinaryOpen) {
   QTemporaryDir dir;
   const QString file = dir.filePath(QStringLiteral("nema.db"));
