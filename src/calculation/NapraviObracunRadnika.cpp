@@ -60,29 +60,37 @@ QString uRadniku(const QString& radnik) {
   return radnik.isEmpty() ? QString() : QStringLiteral(", radnik ") + radnik;
 }
 
+// A column of a recordset: its name, and its place when the query fixes it.
+struct Polje {
+  Polje(const char16_t* ime, int mesto = -1) : ime(ime), mesto(mesto) {}
+  QVariant iz(const Recordset& rs) const { return mesto >= 0 ? rs.value(mesto) : rs.value(QStringView(ime)); }
+  const char16_t* ime;
+  int mesto;
+};
+
 // A column read as a number; empty or not a number ends the generation.
-Money broj(const Recordset& rs, const char16_t* polje, const QString& radnik = {}) {
-  const QVariant v = rs.value(QStringView(polje));
+Money broj(const Recordset& rs, const Polje& polje, const QString& radnik = {}) {
+  const QVariant v = polje.iz(rs);
   const std::optional<Money> m = (v.isValid() && !v.isNull()) ? Money::fromVariant(v) : std::nullopt;
   if (!m) {
     throw Greska{kPraznaVrednost,
-                 QStringLiteral("Prazna vrednost u koloni ") + QString::fromUtf16(polje) + uRadniku(radnik)};
+                 QStringLiteral("Prazna vrednost u koloni ") + QString::fromUtf16(polje.ime) + uRadniku(radnik)};
   }
   return *m;
 }
 
 // A column that may be empty (the agreed pay); a value that is no number still
 // ends the generation.
-std::optional<Money> opcioniBroj(const Recordset& rs, const char16_t* polje, const QString& radnik) {
-  const QVariant v = rs.value(QStringView(polje));
+std::optional<Money> opcioniBroj(const Recordset& rs, const Polje& polje, const QString& radnik) {
+  const QVariant v = polje.iz(rs);
   if (!v.isValid() || v.isNull()) return std::nullopt;
   return broj(rs, polje, radnik);
 }
 
-std::int16_t broj16(const Recordset& rs, const char16_t* polje, const QString& radnik) {
+std::int16_t broj16(const Recordset& rs, const Polje& polje, const QString& radnik) {
   const Money m = broj(rs, polje, radnik);
   if (m < Money::fromUnits(-32768) || m > Money::fromUnits(32767)) {
-    throw Greska{kGreskaObracuna, QStringLiteral("Vrednost van opsega u koloni ") + QString::fromUtf16(polje) +
+    throw Greska{kGreskaObracuna, QStringLiteral("Vrednost van opsega u koloni ") + QString::fromUtf16(polje.ime) +
                                       uRadniku(radnik)};
   }
   return static_cast<std::int16_t>(m.wholeUnits());
@@ -95,8 +103,8 @@ bool logicko(const QVariant& v) {
   return m ? !m->isZero() : v.toBool();
 }
 
-std::optional<QDate> datum(const Recordset& rs, const char16_t* polje) {
-  const QVariant v = rs.value(QStringView(polje));
+std::optional<QDate> datum(const Recordset& rs, const Polje& polje) {
+  const QVariant v = polje.iz(rs);
   if (!v.isValid() || v.isNull()) return std::nullopt;
   return kaoDatum(v);
 }
@@ -108,6 +116,25 @@ struct Osnov {
   Money nezaposleni;
   Money nezaposleniPosl;
 };
+
+// The columns of an employee that a line is made from, at their places in
+// the query that reads them.
+const Polje kRadnik{u"Radnik", 0}, kStatus{u"Status", 1}, kKoeficijent{u"Koeficijent", 2},
+    kNedeljnoRadnoVreme{u"NedeljnoRadnoVreme", 3}, kStartniOsnovProcenat{u"StartniOsnovProcenat", 4},
+    kDatumDo{u"DatumDo", 5}, kPlata{u"Plata", 6}, kNetoPlata{u"NetoPlata", 7}, kStazObracunaj{u"StazObracunaj", 8},
+    kStazGod{u"staz_god", 9}, kStazMes{u"staz_mes", 10}, kStazDan{u"staz_dan", 11},
+    kDatumZaposlenja{u"DatumZaposlenja", 12};
+
+QString upitRadnika() {
+  QStringList kolone;
+  for (const Polje* p : {&kRadnik, &kStatus, &kKoeficijent, &kNedeljnoRadnoVreme, &kStartniOsnovProcenat, &kDatumDo,
+                         &kPlata, &kNetoPlata, &kStazObracunaj, &kStazGod, &kStazMes, &kStazDan, &kDatumZaposlenja})
+  {
+    Q_ASSERT(p->mesto == kolone.size());
+    kolone << QString::fromUtf16(p->ime);
+  }
+  return QStringLiteral("Select ") + kolone.join(u", ") + QStringLiteral(" From Radnik Where Aktivan <> ");
+}
 
 // The saved run header, as the lines are made from it.
 struct Zaglavlje {
@@ -371,7 +398,7 @@ class RedLinije {
     for (const auto& [ime, polje] : kIznosiGenerisanja)
       if (const int i = mesto(ime); i >= 0) m_iznosiGenerisanja.push_back({i, polje});
     m_potpun = m_potpun && m_status >= 0 && m_isplata >= 0;
-    m_red.reserve(m_nule.size());
+    m_red = m_nule;
   }
 
   const QStringList& kolone() const { return m_kolone; }
@@ -380,13 +407,14 @@ class RedLinije {
 
   /// The values of `n` by column position, valid until the next call.
   const QVariantList& red(const NovaLinija& n) {
-    m_red = m_nule;
+    // Every line sets the same columns but the years of service: the others
+    // keep their 0 from the start.
     postavi(m_broj, n.l.Broj);
     postavi(m_radnik, n.l.Radnik);
     postavi(m_status, n.l.Status);
     postavi(m_isplata, n.l.Isplata);
     postavi(m_stazObracunaj, n.stazObracunaj);
-    if (n.stazGodina) postavi(m_stazGodina, *n.stazGodina);
+    postavi(m_stazGodina, n.stazGodina ? QVariant(*n.stazGodina) : m_nule.value(m_stazGodina));
     for (const auto& [i, polje] : m_iznosi) postavi(i, n.l.*polje);
     for (const auto& [i, polje] : m_iznosiGenerisanja) postavi(i, n.*polje);
     return m_red;
@@ -406,9 +434,13 @@ class RedLinije {
   // recordset puts it there (the server refuses "16.0000" for an integer).
   void postavi(int i, const Money& iznos) {
     if (i < 0) return;
-    m_red[i] = m_celi[static_cast<size_t>(i)] && iznos.rounded(0) == iznos
-                   ? QVariant::fromValue(static_cast<qlonglong>(iznos.wholeUnits()))
-                   : QVariant::fromValue(iznos);
+    QVariant& v = m_red[i];
+    if (m_celi[static_cast<size_t>(i)] && iznos.rounded(0) == iznos)
+      v = QVariant::fromValue(static_cast<qlonglong>(iznos.wholeUnits()));
+    else if (v.metaType() == QMetaType::fromType<Money>())
+      *static_cast<Money*>(v.data()) = iznos;  // the amount of the line before, overwritten in place
+    else
+      v = QVariant::fromValue(iznos);
   }
 
   QStringList m_kolone;
@@ -452,10 +484,7 @@ bool NapraviObracunRadnika(const KontekstGenerisanja& kt, int brojObracuna, QStr
     // Only the columns a line is made from: every employee is held in memory
     // while the lines are made.
     Recordset rsR;
-    if (!rsR.open(konekcija, QStringLiteral("Select Radnik, Status, Koeficijent, NedeljnoRadnoVreme, "
-                                            "StartniOsnovProcenat, DatumDo, Plata, NetoPlata, StazObracunaj, "
-                                            "staz_god, staz_mes, staz_dan, DatumZaposlenja From Radnik Where Aktivan <> ") +
-                                 LogickaVrednostSql(konekcija.kind(), false)))
+    if (!rsR.open(konekcija, upitRadnika() + LogickaVrednostSql(konekcija.kind(), false)))
       greskaBaze(konekcija);
 
     // The columns of a line, from the table itself. Each line is made as
@@ -481,13 +510,13 @@ bool NapraviObracunRadnika(const KontekstGenerisanja& kt, int brojObracuna, QStr
     const Money nula;
 
     for (rsR.moveFirst(); !rsR.eof(); rsR.moveNext()) {
-      const QString radnik = rsR.text(u"Radnik");
+      const QString radnik = kRadnik.iz(rsR).toString();
       try {
       PodaciRadnika r;
       r.radnik = radnik;
 
       // 1. Rates by the employee's payment basis.
-      r.status = static_cast<int>(broj(rsR, u"Status", radnik).wholeUnits());
+      r.status = static_cast<int>(broj(rsR, kStatus, radnik).wholeUnits());
       if (r.status == 5 || r.status == 8) {
         const int id = r.status == 5 ? 4 : 2;
         if (osnovi.count(id)) {
@@ -505,21 +534,21 @@ bool NapraviObracunRadnika(const KontekstGenerisanja& kt, int brojObracuna, QStr
       }
 
       // 2. Working-time share and start base, none after the employee left.
-      r.c = broj(rsR, u"Koeficijent", radnik);
-      r.k = broj(rsR, u"NedeljnoRadnoVreme", radnik).divided(Money::fromUnits(40));
-      r.startniProcenat = broj(rsR, u"StartniOsnovProcenat", radnik);
+      r.c = broj(rsR, kKoeficijent, radnik);
+      r.k = broj(rsR, kNedeljnoRadnoVreme, radnik).divided(Money::fromUnits(40));
+      r.startniProcenat = broj(rsR, kStartniOsnovProcenat, radnik);
       Money startniOsnov =
           z.osnovica.multiplied(r.startniProcenat.isZero() ? Money::fromRaw(7000)
                                                            : r.startniProcenat.divided(Money::fromUnits(100)));
-      const std::optional<QDate> datumDo = datum(rsR, u"DatumDo");
+      const std::optional<QDate> datumDo = datum(rsR, kDatumDo);
       if (datumDo && *datumDo < z.datumStaza) {
         r.k = nula;
         startniOsnov = nula;
       }
-      r.plata = opcioniBroj(rsR, u"Plata", radnik);
-      r.netoPlata = opcioniBroj(rsR, u"NetoPlata", radnik);
-      r.stazObracunaj = logicko(rsR.value(u"StazObracunaj"));
-      r.raniji = {broj16(rsR, u"staz_god", radnik), broj16(rsR, u"staz_mes", radnik), broj16(rsR, u"staz_dan", radnik)};
+      r.plata = opcioniBroj(rsR, kPlata, radnik);
+      r.netoPlata = opcioniBroj(rsR, kNetoPlata, radnik);
+      r.stazObracunaj = logicko(kStazObracunaj.iz(rsR));
+      r.raniji = {broj16(rsR, kStazGod, radnik), broj16(rsR, kStazMes, radnik), broj16(rsR, kStazDan, radnik)};
 
       // 3.-5. A new line with every number at 0.
       NovaLinija n;
@@ -534,7 +563,7 @@ bool NapraviObracunRadnika(const KontekstGenerisanja& kt, int brojObracuna, QStr
 
       // 8.-9. End date and employment start.
       const QDate kraj = datumDo.value_or(QDate(2050, 12, 31));
-      if (const std::optional<QDate> zaposlen = datum(rsR, u"DatumZaposlenja")) {
+      if (const std::optional<QDate> zaposlen = datum(rsR, kDatumZaposlenja)) {
         r.pocetak = *zaposlen;
       } else {
         if (!konekcija.execute(QStringLiteral("Update Radnik Set DatumZaposlenja = ? Where Radnik = ?"),
