@@ -60,16 +60,19 @@ QString uRadniku(const QString& radnik) {
   return radnik.isEmpty() ? QString() : QStringLiteral(", radnik ") + radnik;
 }
 
-// A column of a recordset: its name, and its place when the query fixes it.
+// A column of a query: its name, and its place when the query fixes it (rows
+// read one by one are read by place only).
 struct Polje {
   Polje(const char16_t* ime, int mesto = -1) : ime(ime), mesto(mesto) {}
   QVariant iz(const Recordset& rs) const { return mesto >= 0 ? rs.value(mesto) : rs.value(QStringView(ime)); }
+  QVariant iz(const RowReader& redovi) const { return redovi.value(mesto); }
   const char16_t* ime;
   int mesto;
 };
 
 // A column read as a number; empty or not a number ends the generation.
-Money broj(const Recordset& rs, const Polje& polje, const QString& radnik = {}) {
+template <typename Redovi>
+Money broj(const Redovi& rs, const Polje& polje, const QString& radnik = {}) {
   const QVariant v = polje.iz(rs);
   const std::optional<Money> m = (v.isValid() && !v.isNull()) ? Money::fromVariant(v) : std::nullopt;
   if (!m) {
@@ -81,13 +84,15 @@ Money broj(const Recordset& rs, const Polje& polje, const QString& radnik = {}) 
 
 // A column that may be empty (the agreed pay); a value that is no number still
 // ends the generation.
-std::optional<Money> opcioniBroj(const Recordset& rs, const Polje& polje, const QString& radnik) {
+template <typename Redovi>
+std::optional<Money> opcioniBroj(const Redovi& rs, const Polje& polje, const QString& radnik) {
   const QVariant v = polje.iz(rs);
   if (!v.isValid() || v.isNull()) return std::nullopt;
   return broj(rs, polje, radnik);
 }
 
-std::int16_t broj16(const Recordset& rs, const Polje& polje, const QString& radnik) {
+template <typename Redovi>
+std::int16_t broj16(const Redovi& rs, const Polje& polje, const QString& radnik) {
   const Money m = broj(rs, polje, radnik);
   if (m < Money::fromUnits(-32768) || m > Money::fromUnits(32767)) {
     throw Greska{kGreskaObracuna, QStringLiteral("Vrednost van opsega u koloni ") + QString::fromUtf16(polje.ime) +
@@ -103,7 +108,8 @@ bool logicko(const QVariant& v) {
   return m ? !m->isZero() : v.toBool();
 }
 
-std::optional<QDate> datum(const Recordset& rs, const Polje& polje) {
+template <typename Redovi>
+std::optional<QDate> datum(const Redovi& rs, const Polje& polje) {
   const QVariant v = polje.iz(rs);
   if (!v.isValid() || v.isNull()) return std::nullopt;
   return kaoDatum(v);
@@ -481,11 +487,11 @@ bool NapraviObracunRadnika(const KontekstGenerisanja& kt, int brojObracuna, QStr
       }
     }
 
-    // Only the columns a line is made from: every employee is held in memory
-    // while the lines are made.
-    Recordset rsR;
-    if (!rsR.open(konekcija, upitRadnika() + LogickaVrednostSql(konekcija.kind(), false)))
-      greskaBaze(konekcija);
+    // Only the columns a line is made from, read one employee after another
+    // (where the database lets other statements run meanwhile; else all
+    // employees are held in memory while the lines are made).
+    RowReader rsR;
+    if (!rsR.open(konekcija, upitRadnika() + LogickaVrednostSql(konekcija.kind(), false))) greskaBaze(konekcija);
 
     // The columns of a line, from the table itself. Each line is made as
     // plain values, written as soon as it is calculated and let go of, so that
@@ -509,7 +515,7 @@ bool NapraviObracunRadnika(const KontekstGenerisanja& kt, int brojObracuna, QStr
     bool posebneStope = false;
     const Money nula;
 
-    for (rsR.moveFirst(); !rsR.eof(); rsR.moveNext()) {
+    while (rsR.next()) {
       const QString radnik = kRadnik.iz(rsR).toString();
       try {
       PodaciRadnika r;
@@ -621,6 +627,7 @@ bool NapraviObracunRadnika(const KontekstGenerisanja& kt, int brojObracuna, QStr
         throw Greska{kGreskaObracuna, QString::fromLocal8Bit(e.what()) + uRadniku(radnik)};
       }
     }
+    if (rsR.failed()) greskaBaze(konekcija);
 
     if (!transakcija.commit()) greskaBaze(konekcija);
     return true;

@@ -610,4 +610,57 @@ bool Recordset::writeDelete(const Row& row) {
   return connection.execute(sql, keyValues(row));
 }
 
+RowReader::RowReader() = default;
+RowReader::~RowReader() = default;
+
+bool RowReader::open(Connection& connection, const QString& sql, const QVariantList& params) {
+  m_connection = &connection;
+  m_started = false;
+  m_failed = false;
+  if (connection.kind() != DbKind::Embedded) return m_rows.open(connection, sql, params);
+  connection.clearErrors();
+  m_query = std::make_unique<QSqlQuery>(connection.newQuery());
+  m_query->setForwardOnly(true);
+  if (!m_query->prepare(sql)) {
+    connection.recordError(m_query->lastError());
+    return false;
+  }
+  connection.bindAll(*m_query, params);
+  if (!m_query->exec()) {
+    connection.recordError(m_query->lastError());
+    return false;
+  }
+  const int columns = m_query->record().count();
+  m_dateColumns.assign(static_cast<size_t>(columns), QMetaType::UnknownType);
+  for (int i = 0; i < columns; ++i) m_dateColumns[static_cast<size_t>(i)] = sqliteDeclaredDateType(*m_query, i);
+  m_datesRead.assign(static_cast<size_t>(columns), {});
+  return true;
+}
+
+bool RowReader::next() {
+  if (!m_query) {
+    if (m_started)
+      m_rows.moveNext();
+    else
+      m_rows.moveFirst();
+    m_started = true;
+    return m_rows.isOpen() && !m_rows.eof();
+  }
+  if (m_query->next()) return true;
+  if (m_query->lastError().isValid()) {
+    m_failed = true;
+    m_connection->recordError(m_query->lastError());
+  }
+  return false;
+}
+
+QVariant RowReader::value(int column) const {
+  if (!m_query) return m_rows.value(column);
+  if (column < 0 || column >= static_cast<int>(m_dateColumns.size())) return {};
+  const QMetaType::Type type = m_dateColumns[static_cast<size_t>(column)];
+  const QVariant stored = m_query->value(column);
+  return type == QMetaType::UnknownType ? stored
+                                        : storedDateOnce(stored, type, m_datesRead[static_cast<size_t>(column)]);
+}
+
 }  // namespace orsek

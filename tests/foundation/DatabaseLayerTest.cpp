@@ -1,6 +1,7 @@
 #include "foundation/Money.h"
 #include "foundation/Recordset.h"
 #include "foundation/SqlDialect.h"
+#include "foundation/SqlTipovi.h"
 #include "foundation/Statement.h"
 #include "foundation/Transaction.h"
 #include "support/DatabaseTest.h"
@@ -249,6 +250,43 @@ TEST_P(DatabaseLayer, FieldsAreFoundByNameInAnyCase) {
   EXPECT_EQ(rs.text(u"IME"), QStringLiteral("Ana"));
   rs.close();
   EXPECT_EQ(rs.fieldIndex(u"Ime"), -1);
+}
+
+// Rows read one by one come each once, with the values a recordset holds
+// (amounts, a date of its column's type, a null), while other statements write
+// between them in one transaction, into the table being read too.
+TEST_P(DatabaseLayer, ARowReaderReadsEveryRowOnceWhileOtherStatementsWrite) {
+  ASSERT_TRUE(db().execute(QStringLiteral("ALTER TABLE Zaposleni ADD COLUMN Od ") + TipDatumaSql(kind())));
+  for (int i = 1; i <= 300; ++i) addWorker(QStringLiteral("%1").arg(i, 4, 10, QLatin1Char('0')), QStringLiteral("Ime"), "12.3456");
+  ASSERT_TRUE(db().execute(QStringLiteral("UPDATE Zaposleni SET Od = ? WHERE Zaposleni <> ?"),
+                           {QDateTime(QDate(2024, 3, 5), QTime(0, 0)), QStringLiteral("0007")}));
+  ASSERT_TRUE(db().execute(QStringLiteral("CREATE TABLE Procitani (Zaposleni VARCHAR(10) PRIMARY KEY)")));
+  const QString upit = QStringLiteral("SELECT Zaposleni, Plata, Od FROM Zaposleni");
+  Recordset ocekivano;
+  ASSERT_TRUE(ocekivano.open(db(), upit + QStringLiteral(" WHERE Zaposleni = '0001'")));
+
+  RowReader redovi;
+  ASSERT_TRUE(redovi.open(db(), upit)) << db().lastErrorText().toStdString();
+  Transaction t(db());
+  int procitano = 0;
+  while (redovi.next()) {
+    ++procitano;
+    const QString sifra = redovi.value(0).toString();
+    ASSERT_TRUE(db().execute(QStringLiteral("INSERT INTO Procitani (Zaposleni) VALUES (?)"), {sifra}))
+        << "read twice: " << sifra.toStdString() << " " << db().lastErrorText().toStdString();
+    ASSERT_TRUE(db().execute(QStringLiteral("UPDATE Zaposleni SET Ime = ? WHERE Zaposleni = ?"),
+                             {QStringLiteral("Procitan %1").arg(sifra), sifra}));
+    EXPECT_EQ(Money::fromVariant(redovi.value(1)), Money::fromVariant(ocekivano.value(1)));
+    if (sifra == QLatin1String("0007")) {
+      EXPECT_TRUE(redovi.value(2).isNull());
+    } else {
+      EXPECT_EQ(redovi.value(2), ocekivano.value(2)) << sifra.toStdString();
+    }
+  }
+  EXPECT_FALSE(redovi.failed());
+  ASSERT_TRUE(t.commit());
+  EXPECT_EQ(procitano, 300);
+  EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM Zaposleni WHERE Ime LIKE 'Procitan %'"))->toInt(), 300);
 }
 
 ORSEK_ON_EVERY_DATABASE(DatabaseLayer);
