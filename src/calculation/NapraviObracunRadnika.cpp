@@ -491,7 +491,6 @@ bool NapraviObracunRadnika(const KontekstGenerisanja& kt, int brojObracuna, QStr
     // (where the database lets other statements run meanwhile; else all
     // employees are held in memory while the lines are made).
     RowReader rsR;
-    if (!rsR.open(konekcija, upitRadnika() + LogickaVrednostSql(konekcija.kind(), false))) greskaBaze(konekcija);
 
     // The columns of a line, from the table itself. Each line is made as
     // plain values, written as soon as it is calculated and let go of, so that
@@ -511,7 +510,12 @@ bool NapraviObracunRadnika(const KontekstGenerisanja& kt, int brojObracuna, QStr
     BulkInsert upis(konekcija, QStringLiteral("Obracun"), kolone);
 
     VratiStope vrati(stope);
-    Transaction transakcija(konekcija);
+    // The write lock is taken first: on SQLite the employees are read while
+    // the lines are written, and a reading that began before another
+    // workstation's writing could not wait for it to end.
+    Transaction transakcija(konekcija, TransactionLock::AtBegin);
+    if (!transakcija.isActive()) greskaBaze(konekcija);
+    if (!rsR.open(konekcija, upitRadnika() + LogickaVrednostSql(konekcija.kind(), false))) greskaBaze(konekcija);
     bool posebneStope = false;
     const Money nula;
 

@@ -366,6 +366,35 @@ TEST(RecordsetDates, RepeatedTextsEachReadAsTheirOwnValue) {
   }
 }
 
+// A transaction that takes the write lock at its begin keeps a writer on
+// another connection out until it ends; one that takes it on its first write
+// does not, as long as it has written nothing.
+TEST(Transaction, TheWriteLockTakenAtBeginKeepsAnotherWriterOut) {
+  QTemporaryDir folder;
+  const QString cs = QStringLiteral("Provider=SQLite;Data Source=") + folder.filePath(QStringLiteral("zakljucavanje.db"));
+  Connection prva(cs);
+  ASSERT_TRUE(prva.open(OpenMode::CreateIfMissing));
+  ASSERT_TRUE(prva.execute(QStringLiteral("CREATE TABLE T (Id INTEGER)")));
+  Connection druga(cs);
+  ASSERT_TRUE(druga.open());
+  ASSERT_TRUE(druga.execute(QStringLiteral("PRAGMA busy_timeout = 50")));
+  int id = 0;
+  {
+    Transaction t(prva, TransactionLock::AtBegin);
+    ASSERT_TRUE(t.isActive()) << prva.lastErrorText().toStdString();
+    EXPECT_FALSE(druga.execute(QStringLiteral("INSERT INTO T VALUES (?)"), {++id}));
+    ASSERT_TRUE(t.commit());
+  }
+  EXPECT_TRUE(druga.execute(QStringLiteral("INSERT INTO T VALUES (?)"), {++id})) << druga.lastErrorText().toStdString();
+  {
+    Transaction t(prva);
+    ASSERT_TRUE(t.isActive());
+    EXPECT_TRUE(druga.execute(QStringLiteral("INSERT INTO T VALUES (?)"), {++id})) << druga.lastErrorText().toStdString();
+    ASSERT_TRUE(t.commit());
+  }
+  EXPECT_EQ(prva.scalar(QStringLiteral("SELECT COUNT(*) FROM T"))->toInt(), 2);
+}
+
 TEST(Connection, EmbeddedFileIsNeverCreatedByAnOrdinaryOpen) {
   QTemporaryDir dir;
   const QString file = dir.filePath(QStringLiteral("nema.db"));
