@@ -60,29 +60,42 @@ QString uRadniku(const QString& radnik) {
   return radnik.isEmpty() ? QString() : QStringLiteral(", radnik ") + radnik;
 }
 
+// A column of a query: its name, and its place when the query fixes it (rows
+// read one by one are read by place only).
+struct Polje {
+  Polje(const char16_t* ime, int mesto = -1) : ime(ime), mesto(mesto) {}
+  QVariant iz(const Recordset& rs) const { return mesto >= 0 ? rs.value(mesto) : rs.value(QStringView(ime)); }
+  QVariant iz(const RowReader& redovi) const { return redovi.value(mesto); }
+  const char16_t* ime;
+  int mesto;
+};
+
 // A column read as a number; empty or not a number ends the generation.
-Money broj(const Recordset& rs, const char16_t* polje, const QString& radnik = {}) {
-  const QVariant v = rs.value(QStringView(polje));
+template <typename Redovi>
+Money broj(const Redovi& rs, const Polje& polje, const QString& radnik = {}) {
+  const QVariant v = polje.iz(rs);
   const std::optional<Money> m = (v.isValid() && !v.isNull()) ? Money::fromVariant(v) : std::nullopt;
   if (!m) {
     throw Greska{kPraznaVrednost,
-                 QStringLiteral("Prazna vrednost u koloni ") + QString::fromUtf16(polje) + uRadniku(radnik)};
+                 QStringLiteral("Prazna vrednost u koloni ") + QString::fromUtf16(polje.ime) + uRadniku(radnik)};
   }
   return *m;
 }
 
 // A column that may be empty (the agreed pay); a value that is no number still
 // ends the generation.
-std::optional<Money> opcioniBroj(const Recordset& rs, const char16_t* polje, const QString& radnik) {
-  const QVariant v = rs.value(QStringView(polje));
+template <typename Redovi>
+std::optional<Money> opcioniBroj(const Redovi& rs, const Polje& polje, const QString& radnik) {
+  const QVariant v = polje.iz(rs);
   if (!v.isValid() || v.isNull()) return std::nullopt;
   return broj(rs, polje, radnik);
 }
 
-std::int16_t broj16(const Recordset& rs, const char16_t* polje, const QString& radnik) {
+template <typename Redovi>
+std::int16_t broj16(const Redovi& rs, const Polje& polje, const QString& radnik) {
   const Money m = broj(rs, polje, radnik);
   if (m < Money::fromUnits(-32768) || m > Money::fromUnits(32767)) {
-    throw Greska{kGreskaObracuna, QStringLiteral("Vrednost van opsega u koloni ") + QString::fromUtf16(polje) +
+    throw Greska{kGreskaObracuna, QStringLiteral("Vrednost van opsega u koloni ") + QString::fromUtf16(polje.ime) +
                                       uRadniku(radnik)};
   }
   return static_cast<std::int16_t>(m.wholeUnits());
@@ -95,8 +108,9 @@ bool logicko(const QVariant& v) {
   return m ? !m->isZero() : v.toBool();
 }
 
-std::optional<QDate> datum(const Recordset& rs, const char16_t* polje) {
-  const QVariant v = rs.value(QStringView(polje));
+template <typename Redovi>
+std::optional<QDate> datum(const Redovi& rs, const Polje& polje) {
+  const QVariant v = polje.iz(rs);
   if (!v.isValid() || v.isNull()) return std::nullopt;
   return kaoDatum(v);
 }
@@ -108,6 +122,25 @@ struct Osnov {
   Money nezaposleni;
   Money nezaposleniPosl;
 };
+
+// The columns of an employee that a line is made from, at their places in
+// the query that reads them.
+const Polje kRadnik{u"Radnik", 0}, kStatus{u"Status", 1}, kKoeficijent{u"Koeficijent", 2},
+    kNedeljnoRadnoVreme{u"NedeljnoRadnoVreme", 3}, kStartniOsnovProcenat{u"StartniOsnovProcenat", 4},
+    kDatumDo{u"DatumDo", 5}, kPlata{u"Plata", 6}, kNetoPlata{u"NetoPlata", 7}, kStazObracunaj{u"StazObracunaj", 8},
+    kStazGod{u"staz_god", 9}, kStazMes{u"staz_mes", 10}, kStazDan{u"staz_dan", 11},
+    kDatumZaposlenja{u"DatumZaposlenja", 12};
+
+QString upitRadnika() {
+  QStringList kolone;
+  for (const Polje* p : {&kRadnik, &kStatus, &kKoeficijent, &kNedeljnoRadnoVreme, &kStartniOsnovProcenat, &kDatumDo,
+                         &kPlata, &kNetoPlata, &kStazObracunaj, &kStazGod, &kStazMes, &kStazDan, &kDatumZaposlenja})
+  {
+    Q_ASSERT(p->mesto == kolone.size());
+    kolone << QString::fromUtf16(p->ime);
+  }
+  return QStringLiteral("Select ") + kolone.join(u", ") + QStringLiteral(" From Radnik Where Aktivan <> ");
+}
 
 // The saved run header, as the lines are made from it.
 struct Zaglavlje {
@@ -169,9 +202,21 @@ class VratiStope {
   Money m_poslodavac;
 };
 
-void postavi(Recordset& rs, const char16_t* polje, const Money& vrednost) {
-  rs.setValue(QStringView(polje), QVariant::fromValue(vrednost));
-}
+// One new line while it is made and calculated: the columns the line
+// calculation works on, and those only the generation sets (the years of
+// service only once they were counted).
+struct NovaLinija {
+  LinijaObracuna l;
+  bool stazObracunaj = false;
+  std::optional<int> stazGodina;
+  Money redovanRadSati;
+  Money praznikSati;
+  Money zdravstvo1;
+  Money zdravstvo2;
+  Money zdravstvo3;
+  Money fondRada;
+  Money fondRadaIznos;
+};
 
 // What the starting pay of one employee's line is made from.
 struct PodaciRadnika {
@@ -192,7 +237,7 @@ bool nijeNula(const std::optional<Money>& m) { return m && !m->isZero(); }
 
 // The starting pay of a working employee's line, the split of its gross into
 // regular work and holiday, and the allowances.
-void PlataLinije(Recordset& rs, const PodaciRadnika& r, const Zaglavlje& z, const KontekstGenerisanja& kt) {
+void PlataLinije(NovaLinija& n, const PodaciRadnika& r, const Zaglavlje& z, const KontekstGenerisanja& kt) {
   const Stope& stope = kt.stope;
   const Podesavanja& p = kt.podesavanja;
   const TekuciObracun& t = kt.tekuci;
@@ -202,100 +247,101 @@ void PlataLinije(Recordset& rs, const PodaciRadnika& r, const Zaglavlje& z, cons
   const Money R = z.osnovica.multiplied(r.c).multiplied(r.k).rounded(2);
   const Money Sk = S.multiplied(r.k);
   const Money nula;
+  LinijaObracuna& l = n.l;
 
   auto staz = [&] {
-    if (!ObracunajStaz(rs, r.pocetak, z.datumStaza, r.raniji, stope, p, t)) greskaBaze(kt.konekcija, r.radnik);
-    return rs.money(u"StazIznos");
+    n.stazGodina = ObracunajStaz(l, r.pocetak, z.datumStaza, r.raniji, stope, p, t);
+    return l.StazIznos;
   };
 
   // Pay by coefficient: the amount R is the gross of a gross-based run (the
   // service amount and `odbitak` taken out of it unless the service is
   // counted on top), else the net that is grossed up with the service amount.
   auto poKoeficijentu = [&](const Money& odbitak) {
-    postavi(rs, u"Neto", R);
+    l.Neto = R;
     const Money si = staz();
     if (G) {
       if (r.stazObracunaj) {
-        postavi(rs, u"Bruto", R);
-        postavi(rs, u"Neto", BrutoUNeto(stope, p, t, R + si));
+        l.Bruto = R;
+        l.Neto = BrutoUNeto(stope, p, t, R + si);
       } else {
-        postavi(rs, u"Bruto", R - si - odbitak);
-        postavi(rs, u"Neto", nula);
+        l.Bruto = R - si - odbitak;
+        l.Neto = nula;
       }
     } else {
-      postavi(rs, u"Bruto", NetoUBruto(stope, p, t, R + si));
+      l.Bruto = NetoUBruto(stope, p, t, R + si);
     }
   };
 
   if (p.gMinimalac > nula && r.c > nula && r.c != Money::fromUnits(1) && (pozitivan(r.netoPlata) || pozitivan(r.plata))) {
     poKoeficijentu(p.gStartniOsnovUkljucen ? S : nula);
-    postavi(rs, u"Osnovica", rs.money(u"Bruto"));
+    l.Osnovica = l.Bruto;
   } else if (nijeNula(r.netoPlata)) {
-    postavi(rs, u"Neto", *r.netoPlata);
+    l.Neto = *r.netoPlata;
     const Money si = staz();
     if (G) {
       Money bruto = NetoUBruto(stope, p, t, *r.netoPlata) - Sk - z.regres;
       if (!r.stazObracunaj) bruto -= si;
-      postavi(rs, u"Bruto", bruto);
+      l.Bruto = bruto;
     } else {
-      postavi(rs, u"Bruto", NetoUBruto(stope, p, t, *r.netoPlata + si));
+      l.Bruto = NetoUBruto(stope, p, t, *r.netoPlata + si);
     }
-    postavi(rs, u"Osnovica", rs.money(u"Bruto"));
+    l.Osnovica = l.Bruto;
     if (!z.osnovica.isZero()) {
       if (r.c > Money::fromUnits(1))
-        postavi(rs, u"Osnovica", R);
+        l.Osnovica = R;
       else
-        postavi(rs, u"Koeficijent", rs.money(u"Osnovica").divided(z.osnovica));
+        l.Koeficijent = l.Osnovica.divided(z.osnovica);
     }
   } else if (!nijeNula(r.plata)) {
     if (r.status == 1) {
       poKoeficijentu(nula);
     } else if (r.status == 2) {
-      postavi(rs, u"Neto", R);
+      l.Neto = R;
       const Money si = staz();
       if (G) {
-        postavi(rs, u"Bruto", R + si);
-        postavi(rs, u"Neto", nula);
+        l.Bruto = R + si;
+        l.Neto = nula;
       } else {
-        postavi(rs, u"Bruto", NetoUBruto2(stope, p, t, R + si));
+        l.Bruto = NetoUBruto2(stope, p, t, R + si);
       }
     }
-    postavi(rs, u"Osnovica", rs.money(u"Bruto"));
+    l.Osnovica = l.Bruto;
   } else {
     const Money plata = *r.plata;
-    postavi(rs, u"Osnovica", plata);
-    postavi(rs, u"Neto", plata);
-    postavi(rs, u"Bruto", plata);
+    l.Osnovica = plata;
+    l.Neto = plata;
+    l.Bruto = plata;
     const Money si = staz();
-    postavi(rs, u"Neto", nula);
+    l.Neto = nula;
     if (r.stazObracunaj)
-      postavi(rs, u"Bruto", plata - Sk);
+      l.Bruto = plata - Sk;
     else
-      postavi(rs, u"Bruto", plata - si - (p.gStartniOsnovUkljucen ? nula : Sk));
-    if (!z.osnovica.isZero()) postavi(rs, u"Koeficijent", rs.money(u"Bruto").divided(z.osnovica));
-    postavi(rs, u"Osnovica", rs.money(u"Bruto"));
+      l.Bruto = plata - si - (p.gStartniOsnovUkljucen ? nula : Sk);
+    if (!z.osnovica.isZero()) l.Koeficijent = l.Bruto.divided(z.osnovica);
+    l.Osnovica = l.Bruto;
   }
 
-  const Money g = rs.money(u"Bruto");
-  const Money stazIznos = rs.money(u"StazIznos");
-  rs.setValue(u"Status", r.status);
+  const Money g = l.Bruto;
+  const Money stazIznos = l.StazIznos;
+  l.Status = r.status;
   const Money udeoRada = z.fond.isZero() ? nula : z.rad.divided(z.fond);
   if (p.gStazDodaj) {
-    postavi(rs, u"RedovanRad", g.multiplied(udeoRada).rounded(2) + stazIznos);
-    postavi(rs, u"Osnovica", g.rounded(2) + stazIznos);
+    l.RedovanRad = g.multiplied(udeoRada).rounded(2) + stazIznos;
+    l.Osnovica = g.rounded(2) + stazIznos;
   } else {
-    postavi(rs, u"RedovanRad", g.multiplied(udeoRada).rounded(2));
-    if (r.plata && r.plata->isZero() && r.netoPlata && r.netoPlata->isZero()) postavi(rs, u"Osnovica", R);
+    l.RedovanRad = g.multiplied(udeoRada).rounded(2);
+    if (r.plata && r.plata->isZero() && r.netoPlata && r.netoPlata->isZero()) l.Osnovica = R;
   }
   const Money udeoPraznika = z.fond.isZero() ? nula : z.praznik.divided(z.fond);
-  postavi(rs, u"Praznik", g.multiplied(udeoPraznika).rounded(2));
-  postavi(rs, u"Dodaci", nula);
+  l.Praznik = g.multiplied(udeoPraznika).rounded(2);
+  l.Dodaci = nula;
   if (G) {
-    postavi(rs, u"BrutoTopliObrok", Sk);
-    postavi(rs, u"BrutoRegres", z.regres);
+    l.BrutoTopliObrok = Sk;
+    l.BrutoRegres = z.regres;
   } else {
-    postavi(rs, u"TopliObrok", z.topliObrok);
-    postavi(rs, u"Regres", z.regres);
+    l.TopliObrok = z.topliObrok;
+    l.Regres = z.regres;
   }
 }
 
@@ -315,6 +361,103 @@ bool nijeBroj(const QString& kolona) {
   return kolona.compare(u"Radnik", Qt::CaseInsensitive) == 0 || kolona.compare(u"Opstina", Qt::CaseInsensitive) == 0 ||
          kolona.compare(u"StazObracunaj", Qt::CaseInsensitive) == 0;
 }
+
+// The amount columns that only the generation sets.
+constexpr std::pair<const char16_t*, Money NovaLinija::*> kIznosiGenerisanja[] = {
+    {u"RedovanRadSati", &NovaLinija::redovanRadSati}, {u"PraznikSati", &NovaLinija::praznikSati},
+    {u"Zdravstvo1", &NovaLinija::zdravstvo1},         {u"Zdravstvo2", &NovaLinija::zdravstvo2},
+    {u"Zdravstvo3", &NovaLinija::zdravstvo3},         {u"FondRada", &NovaLinija::fondRada},
+    {u"FondRada_izn", &NovaLinija::fondRadaIznos}};
+
+// The values of a new line in the order of the columns of Obracun, as they
+// are written: every column at its 0 (the columns that are no numbers empty),
+// then what the line holds. The place of every column is found once.
+class RedLinije {
+ public:
+  RedLinije(const Recordset& prazanObracun) {
+    for (int i = 0; i < prazanObracun.fieldCount(); ++i) {
+      m_kolone << prazanObracun.fieldName(i);
+      const QMetaType tip = prazanObracun.fieldType(i);
+      if (nijeBroj(m_kolone.back())) {
+        m_nule << QVariant(tip);
+      } else {
+        const int id = tip.id();
+        const bool celi = id == QMetaType::Int || id == QMetaType::LongLong || id == QMetaType::Short ||
+                          id == QMetaType::UInt || id == QMetaType::ULongLong || id == QMetaType::UShort;
+        m_nule << (celi ? QVariant(0) : QVariant::fromValue(Money()));
+        m_celi.push_back(celi);
+        continue;
+      }
+      m_celi.push_back(false);
+    }
+    m_broj = mesto(u"Broj");
+    m_radnik = mesto(u"Radnik");
+    m_status = mesto(u"Status");
+    m_isplata = mesto(u"Isplata");
+    m_stazObracunaj = mesto(u"StazObracunaj");
+    m_stazGodina = mesto(u"StazGodina");
+    for (const KolonaIznosaLinije& k : KoloneIznosaLinije()) {
+      const int i = mesto(k.ime);
+      m_potpun = m_potpun && i >= 0;
+      if (i >= 0) m_iznosi.push_back({i, k.polje});
+    }
+    for (const auto& [ime, polje] : kIznosiGenerisanja)
+      if (const int i = mesto(ime); i >= 0) m_iznosiGenerisanja.push_back({i, polje});
+    m_potpun = m_potpun && m_status >= 0 && m_isplata >= 0;
+    m_red = m_nule;
+  }
+
+  const QStringList& kolone() const { return m_kolone; }
+  /// Whether the table has every column the line calculation works on.
+  bool potpun() const { return m_potpun; }
+
+  /// The values of `n` by column position, valid until the next call.
+  const QVariantList& red(const NovaLinija& n) {
+    // Every line sets the same columns but the years of service: the others
+    // keep their 0 from the start.
+    postavi(m_broj, n.l.Broj);
+    postavi(m_radnik, n.l.Radnik);
+    postavi(m_status, n.l.Status);
+    postavi(m_isplata, n.l.Isplata);
+    postavi(m_stazObracunaj, n.stazObracunaj);
+    postavi(m_stazGodina, n.stazGodina ? QVariant(*n.stazGodina) : m_nule.value(m_stazGodina));
+    for (const auto& [i, polje] : m_iznosi) postavi(i, n.l.*polje);
+    for (const auto& [i, polje] : m_iznosiGenerisanja) postavi(i, n.*polje);
+    return m_red;
+  }
+
+ private:
+  int mesto(QStringView ime) const {
+    for (int i = 0; i < m_kolone.size(); ++i)
+      if (m_kolone[i].compare(ime, Qt::CaseInsensitive) == 0) return i;
+    return -1;
+  }
+  // A column the table lacks is left out, as the recordset left it.
+  void postavi(int i, const QVariant& vrednost) {
+    if (i >= 0) m_red[i] = vrednost;
+  }
+  // An amount goes into a whole-number column as a whole number, as the
+  // recordset puts it there (the server refuses "16.0000" for an integer).
+  void postavi(int i, const Money& iznos) {
+    if (i < 0) return;
+    QVariant& v = m_red[i];
+    if (m_celi[static_cast<size_t>(i)] && iznos.rounded(0) == iznos)
+      v = QVariant::fromValue(static_cast<qlonglong>(iznos.wholeUnits()));
+    else if (v.metaType() == QMetaType::fromType<Money>())
+      *static_cast<Money*>(v.data()) = iznos;  // the amount of the line before, overwritten in place
+    else
+      v = QVariant::fromValue(iznos);
+  }
+
+  QStringList m_kolone;
+  QVariantList m_nule;
+  std::vector<bool> m_celi;  // whole-number columns
+  QVariantList m_red;
+  std::vector<std::pair<int, Money LinijaObracuna::*>> m_iznosi;
+  bool m_potpun = true;
+  std::vector<std::pair<int, Money NovaLinija::*>> m_iznosiGenerisanja;
+  int m_broj, m_radnik, m_status, m_isplata, m_stazObracunaj, m_stazGodina;
+};
 
 }  // namespace
 
@@ -344,57 +487,46 @@ bool NapraviObracunRadnika(const KontekstGenerisanja& kt, int brojObracuna, QStr
       }
     }
 
-    // Only the columns a line is made from: every employee is held in memory
-    // while the lines are made.
-    Recordset rsR;
-    if (!rsR.open(konekcija, QStringLiteral("Select Radnik, Status, Koeficijent, NedeljnoRadnoVreme, "
-                                            "StartniOsnovProcenat, DatumDo, Plata, NetoPlata, StazObracunaj, "
-                                            "staz_god, staz_mes, staz_dan, DatumZaposlenja From Radnik Where Aktivan <> ") +
-                                 LogickaVrednostSql(konekcija.kind(), false)))
-      greskaBaze(konekcija);
+    // Only the columns a line is made from, read one employee after another
+    // (where the database lets other statements run meanwhile; else all
+    // employees are held in memory while the lines are made).
+    RowReader rsR;
 
-    // Each line is made in a copy detached from the database, written as soon
-    // as it is calculated and dropped from the copy, so that memory stays flat
-    // however many employees the run has.
-    Recordset rsL;
-    if (!rsL.open(konekcija, QStringLiteral("Select * From Obracun Where Broj = ? Order by Radnik"), {z.broj}))
-      greskaBaze(konekcija);
-    rsL.setConnection(nullptr);
-    QStringList kolone;
-    QVariantList nule;  // the 0 of every numeric column, in the column's own type
-    for (int i = 0; i < rsL.fieldCount(); ++i) {
-      kolone << rsL.fieldName(i);
-      if (nijeBroj(kolone.back())) {
-        nule << QVariant();
-      } else {
-        const int tip = rsL.fieldType(i).id();
-        const bool celi = tip == QMetaType::Int || tip == QMetaType::LongLong || tip == QMetaType::Short ||
-                          tip == QMetaType::UInt || tip == QMetaType::ULongLong || tip == QMetaType::UShort;
-        nule << (celi ? QVariant(0) : QVariant::fromValue(Money()));
-      }
+    // The columns of a line, from the table itself. Each line is made as
+    // plain values, written as soon as it is calculated and let go of, so that
+    // memory stays flat however many employees the run has.
+    std::optional<RedLinije> redLinije;
+    {
+      Recordset rsL;
+      if (!rsL.open(konekcija, QStringLiteral("Select * From Obracun Where Broj = ? Order by Radnik"), {z.broj}))
+        greskaBaze(konekcija);
+      redLinije.emplace(rsL);
     }
-
+    const QStringList& kolone = redLinije->kolone();
     for (const QString& kolona : kolone)
       if (!isSqlIdentifier(kolona)) throw Greska{kGreskaObracuna, QStringLiteral("Neispravna kolona ") + kolona};
     // Made before the transaction so that it is released after a rollback,
     // not inside a transaction the database has already aborted.
     BulkInsert upis(konekcija, QStringLiteral("Obracun"), kolone);
-    QVariantList vrednosti;
-    vrednosti.reserve(kolone.size());
 
     VratiStope vrati(stope);
-    Transaction transakcija(konekcija);
+    // The write lock is taken first: on SQLite the employees are read while
+    // the lines are written, and a reading that began before another
+    // workstation's writing could not wait for it to end.
+    Transaction transakcija(konekcija, TransactionLock::AtBegin);
+    if (!transakcija.isActive()) greskaBaze(konekcija);
+    if (!rsR.open(konekcija, upitRadnika() + LogickaVrednostSql(konekcija.kind(), false))) greskaBaze(konekcija);
     bool posebneStope = false;
     const Money nula;
 
-    for (rsR.moveFirst(); !rsR.eof(); rsR.moveNext()) {
-      const QString radnik = rsR.text(u"Radnik");
+    while (rsR.next()) {
+      const QString radnik = kRadnik.iz(rsR).toString();
       try {
       PodaciRadnika r;
       r.radnik = radnik;
 
       // 1. Rates by the employee's payment basis.
-      r.status = static_cast<int>(broj(rsR, u"Status", radnik).wholeUnits());
+      r.status = static_cast<int>(broj(rsR, kStatus, radnik).wholeUnits());
       if (r.status == 5 || r.status == 8) {
         const int id = r.status == 5 ? 4 : 2;
         if (osnovi.count(id)) {
@@ -412,37 +544,36 @@ bool NapraviObracunRadnika(const KontekstGenerisanja& kt, int brojObracuna, QStr
       }
 
       // 2. Working-time share and start base, none after the employee left.
-      r.c = broj(rsR, u"Koeficijent", radnik);
-      r.k = broj(rsR, u"NedeljnoRadnoVreme", radnik).divided(Money::fromUnits(40));
-      r.startniProcenat = broj(rsR, u"StartniOsnovProcenat", radnik);
+      r.c = broj(rsR, kKoeficijent, radnik);
+      r.k = broj(rsR, kNedeljnoRadnoVreme, radnik).divided(Money::fromUnits(40));
+      r.startniProcenat = broj(rsR, kStartniOsnovProcenat, radnik);
       Money startniOsnov =
           z.osnovica.multiplied(r.startniProcenat.isZero() ? Money::fromRaw(7000)
                                                            : r.startniProcenat.divided(Money::fromUnits(100)));
-      const std::optional<QDate> datumDo = datum(rsR, u"DatumDo");
+      const std::optional<QDate> datumDo = datum(rsR, kDatumDo);
       if (datumDo && *datumDo < z.datumStaza) {
         r.k = nula;
         startniOsnov = nula;
       }
-      r.plata = opcioniBroj(rsR, u"Plata", radnik);
-      r.netoPlata = opcioniBroj(rsR, u"NetoPlata", radnik);
-      r.stazObracunaj = logicko(rsR.value(u"StazObracunaj"));
-      r.raniji = {broj16(rsR, u"staz_god", radnik), broj16(rsR, u"staz_mes", radnik), broj16(rsR, u"staz_dan", radnik)};
+      r.plata = opcioniBroj(rsR, kPlata, radnik);
+      r.netoPlata = opcioniBroj(rsR, kNetoPlata, radnik);
+      r.stazObracunaj = logicko(kStazObracunaj.iz(rsR));
+      r.raniji = {broj16(rsR, kStazGod, radnik), broj16(rsR, kStazMes, radnik), broj16(rsR, kStazDan, radnik)};
 
       // 3.-5. A new line with every number at 0.
-      rsL.addNew();
-      for (int i = 0; i < kolone.size(); ++i)
-        if (nule[i].isValid()) rsL.setValue(kolone[i], nule[i]);
-      rsL.setValue(u"Broj", z.broj);
-      rsL.setValue(u"Radnik", radnik);
-      rsL.setValue(u"StazObracunaj", r.stazObracunaj);
-      postavi(rsL, u"Fond", z.fond.multiplied(r.k));
-      postavi(rsL, u"RedovanRadSati", z.rad.multiplied(r.k));
-      postavi(rsL, u"PraznikSati", z.praznik.multiplied(r.k));
-      postavi(rsL, u"BrutoTopliObrok", startniOsnov.multiplied(r.k));
+      NovaLinija n;
+      LinijaObracuna& l = n.l;
+      l.Broj = z.broj;
+      l.Radnik = radnik;
+      n.stazObracunaj = r.stazObracunaj;
+      l.Fond = z.fond.multiplied(r.k);
+      n.redovanRadSati = z.rad.multiplied(r.k);
+      n.praznikSati = z.praznik.multiplied(r.k);
+      l.BrutoTopliObrok = startniOsnov.multiplied(r.k);
 
       // 8.-9. End date and employment start.
       const QDate kraj = datumDo.value_or(QDate(2050, 12, 31));
-      if (const std::optional<QDate> zaposlen = datum(rsR, u"DatumZaposlenja")) {
+      if (const std::optional<QDate> zaposlen = datum(rsR, kDatumZaposlenja)) {
         r.pocetak = *zaposlen;
       } else {
         if (!konekcija.execute(QStringLiteral("Update Radnik Set DatumZaposlenja = ? Where Radnik = ?"),
@@ -452,58 +583,47 @@ bool NapraviObracunRadnika(const KontekstGenerisanja& kt, int brojObracuna, QStr
       }
 
       // 10.-11. The coefficient, then the pay, or an empty line for who left before the period.
-      postavi(rsL, u"Koeficijent", r.c);
-      Money g;
+      l.Koeficijent = r.c;
       if (z.od && kraj < *z.od) {
-        for (const char16_t* polje : {u"RedovanRadSati", u"PraznikSati", u"Neto", u"Bruto", u"Osnovica", u"RedovanRad",
-                                      u"Praznik", u"Dodaci", u"TopliObrok", u"Regres"})
-          postavi(rsL, polje, nula);
-        postavi(rsL, u"VanRadaSati", z.fond);
-        rsL.setValue(u"Status", 0);
+        n.redovanRadSati = n.praznikSati = nula;
+        l.Neto = l.Bruto = l.Osnovica = l.RedovanRad = l.Praznik = l.Dodaci = l.TopliObrok = l.Regres = nula;
+        l.VanRadaSati = z.fond;
+        l.Status = 0;
       } else {
-        PlataLinije(rsL, r, z, kt);
-        g = rsL.money(u"Bruto");
+        PlataLinije(n, r, z, kt);
       }
+      const Money g = l.Bruto;
 
       // 12. Rates and the first contribution amounts.
-      auto iznos = [&](const Money& stopa) { return g.percent(stopa).rounded(2); };
-      postavi(rsL, u"KumulativPre", nula);
-      rsL.setValue(u"Isplata", 1);
-      postavi(rsL, u"UPlacenPorez", nula);
-      postavi(rsL, u"Ukupno", rsL.money(u"Bruto") + rsL.money(u"Naknade"));
-      postavi(rsL, u"PIO", stope.gStopaPIO);
-      postavi(rsL, u"PioIznos", iznos(stope.gStopaPIO));
-      postavi(rsL, u"Zdravstvo", stope.gStopaZdravstvo);
-      postavi(rsL, u"ZdravstvoIznos", iznos(stope.gStopaZdravstvo));
-      postavi(rsL, u"Nezaposleni", stope.gStopaNezaposleni);
-      postavi(rsL, u"NezaposleniIznos", iznos(stope.gStopaNezaposleni));
-      postavi(rsL, u"Doprinosi", rsL.money(u"Bruto").percent(stope.gStopaRadnikUkupno).rounded(2));
-      postavi(rsL, u"Zdravstvo1", stope.gStopaZdravstvo150);
-      postavi(rsL, u"Zdravstvo2", stope.gStopaZdravstvo160);
-      postavi(rsL, u"Zdravstvo3", stope.gStopaZdravstvo164);
-      for (const char16_t* polje : {u"Zdravstvo1Iznos", u"Zdravstvo2Iznos", u"Zdravstvo3Iznos"}) postavi(rsL, polje, nula);
-      postavi(rsL, u"Pio_posl", stope.gStopaPIOPoslodavac);
-      postavi(rsL, u"Pio_posl_izn", iznos(stope.gStopaPIOPoslodavac));
-      postavi(rsL, u"Zdravstvo_posl", stope.gStopaZdravstvoPoslodavac);
-      postavi(rsL, u"Zdravstvo_posl_izn", iznos(stope.gStopaZdravstvoPoslodavac));
-      postavi(rsL, u"Nezaposleni_posl", stope.gStopaNezaposleniPoslodavac);
-      postavi(rsL, u"Nezaposleni_posl_izn", iznos(stope.gStopaNezaposleniPoslodavac));
-      postavi(rsL, u"FondRada", stope.gStopaFondRada);
-      postavi(rsL, u"FondRada_izn", iznos(stope.gStopaFondRada));
+      // A rate and its amount on the gross.
+      auto sIznosom = [&g](Money& stopa, Money& iznos, const Money& vrednost) {
+        stopa = vrednost;
+        iznos = g.percent(vrednost).rounded(2);
+      };
+      l.Isplata = 1;
+      l.UPlacenPorez = nula;
+      l.Ukupno = l.Bruto + l.Naknade;
+      sIznosom(l.PIO, l.PioIznos, stope.gStopaPIO);
+      sIznosom(l.Zdravstvo, l.ZdravstvoIznos, stope.gStopaZdravstvo);
+      sIznosom(l.Nezaposleni, l.NezaposleniIznos, stope.gStopaNezaposleni);
+      l.Doprinosi = l.Bruto.percent(stope.gStopaRadnikUkupno).rounded(2);
+      n.zdravstvo1 = stope.gStopaZdravstvo150;
+      n.zdravstvo2 = stope.gStopaZdravstvo160;
+      n.zdravstvo3 = stope.gStopaZdravstvo164;
+      sIznosom(l.Pio_posl, l.Pio_posl_izn, stope.gStopaPIOPoslodavac);
+      sIznosom(l.Zdravstvo_posl, l.Zdravstvo_posl_izn, stope.gStopaZdravstvoPoslodavac);
+      sIznosom(l.Nezaposleni_posl, l.Nezaposleni_posl_izn, stope.gStopaNezaposleniPoslodavac);
+      sIznosom(n.fondRada, n.fondRadaIznos, stope.gStopaFondRada);
 
-      // 13. Keep the line and calculate it in full.
-      if (!rsL.update()) throw Greska{kGreskaObracuna, QStringLiteral("Linija nije sacuvana") + uRadniku(radnik)};
-      if (!ObracunajRadnika(rsL, true, ctx, upozorenja))
+      // 13. Calculate the line in full.
+      if (!redLinije->potpun() || !ObracunajRadnika(l, ctx, upozorenja))
         throw Greska{kGreskaObracuna, QStringLiteral("Obracun nije uspeo") + uRadniku(radnik)};
 
-      // 14. Write the line inside the one transaction and let go of it.
-      vrednosti.clear();
-      for (int i = 0; i < kolone.size(); ++i) vrednosti << rsL.value(i);
-      if (!upis.insert(vrednosti)) {
+      // 14. Write the line inside the one transaction.
+      if (!upis.insert(redLinije->red(n))) {
         if (dvostrukiKljuc(konekcija)) throw NapravljenDrugde{};
         greskaBaze(konekcija, radnik);
       }
-      rsL.deleteCurrent();
       } catch (const Greska&) {
         throw;
       } catch (const std::exception& e) {
@@ -511,6 +631,7 @@ bool NapraviObracunRadnika(const KontekstGenerisanja& kt, int brojObracuna, QStr
         throw Greska{kGreskaObracuna, QString::fromLocal8Bit(e.what()) + uRadniku(radnik)};
       }
     }
+    if (rsR.failed()) greskaBaze(konekcija);
 
     if (!transakcija.commit()) greskaBaze(konekcija);
     return true;

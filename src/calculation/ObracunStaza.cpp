@@ -36,39 +36,52 @@ int godineStaza(const QDate& pocetak, const QDate& kraj, const RanijiStaz& ranij
 
 }  // namespace
 
+int ObracunajStaz(LinijaObracuna& linija, const QDate& pocetak, const QDate& kraj, const RanijiStaz& raniji,
+                  const Stope& stope, const Podesavanja& podesavanja, const TekuciObracun& tekuci,
+                  bool koeficijentPrazan) {
+  if (linija.Fond.isZero()) {
+    linija.StazProcenat = Money();
+    linija.StazIznos = Money();
+    return 0;
+  }
+  const int godine = godineStaza(pocetak, kraj, raniji, podesavanja.gZapocetaGodina);
+  const Money p = procenatZaGodine(godine);
+
+  // The gross the allowance is contained in. For a line paid by a
+  // coefficient of 0 or 1 with a gross already set, the net is taken as it
+  // always has been.
+  const Money neto = linija.Neto;
+  const Money bruto = linija.Bruto;
+  const bool prostKoeficijent =
+      !koeficijentPrazan && (linija.Koeficijent.isZero() || linija.Koeficijent == Money::fromUnits(1));
+  Money osnova;
+  if (prostKoeficijent) {
+    osnova = bruto > Money() ? neto : NetoUBruto(stope, podesavanja, tekuci, neto);
+  } else {
+    osnova = bruto.isZero() ? NetoUBruto(stope, podesavanja, tekuci, neto) : bruto;
+  }
+
+  // The allowance is the share p / (100 + p) of the gross less the start
+  // earnings: held to four decimals first, then rounded to cents.
+  const Money iznos = proizvodKolicnik(osnova - linija.BrutoTopliObrok, p, Money::fromUnits(100) + p);
+  linija.StazProcenat = p;
+  linija.StazIznos = iznos.rounded(2);
+  return godine;
+}
+
 bool ObracunajStaz(Recordset& rs, const QDate& pocetak, const QDate& kraj, const RanijiStaz& raniji, const Stope& stope,
                    const Podesavanja& podesavanja, const TekuciObracun& tekuci) {
-  const Money neto = rs.money(u"Neto");
-  const Money bruto = rs.money(u"Bruto");
-
-  if (rs.money(u"Fond").isZero()) {
-    rs.setValue(u"StazProcenat", QVariant::fromValue(Money()));
-    rs.setValue(u"StazIznos", QVariant::fromValue(Money()));
-    rs.setValue(u"StazGodina", 0);
-  } else {
-    const int godine = godineStaza(pocetak, kraj, raniji, podesavanja.gZapocetaGodina);
-    const Money p = procenatZaGodine(godine);
-
-    // The gross the allowance is contained in. For a line paid by a
-    // coefficient of 0 or 1 with a gross already set, the net is taken as it
-    // always has been.
-    const Money koeficijent = rs.money(u"Koeficijent");
-    const bool prostKoeficijent =
-        !rs.isNull(u"Koeficijent") && (koeficijent.isZero() || koeficijent == Money::fromUnits(1));
-    Money osnova;
-    if (prostKoeficijent) {
-      osnova = bruto > Money() ? neto : NetoUBruto(stope, podesavanja, tekuci, neto);
-    } else {
-      osnova = bruto.isZero() ? NetoUBruto(stope, podesavanja, tekuci, neto) : bruto;
-    }
-
-    // The allowance is the share p / (100 + p) of the gross less the start
-    // earnings: held to four decimals first, then rounded to cents.
-    const Money iznos = proizvodKolicnik(osnova - rs.money(u"BrutoTopliObrok"), p, Money::fromUnits(100) + p);
-    rs.setValue(u"StazProcenat", QVariant::fromValue(p));
-    rs.setValue(u"StazIznos", QVariant::fromValue(iznos.rounded(2)));
-    rs.setValue(u"StazGodina", godine);
-  }
+  LinijaObracuna linija;
+  linija.Neto = rs.money(u"Neto");
+  linija.Bruto = rs.money(u"Bruto");
+  linija.Fond = rs.money(u"Fond");
+  linija.Koeficijent = rs.money(u"Koeficijent");
+  linija.BrutoTopliObrok = rs.money(u"BrutoTopliObrok");
+  const int godine =
+      ObracunajStaz(linija, pocetak, kraj, raniji, stope, podesavanja, tekuci, rs.isNull(u"Koeficijent"));
+  rs.setValue(u"StazProcenat", QVariant::fromValue(linija.StazProcenat));
+  rs.setValue(u"StazIznos", QVariant::fromValue(linija.StazIznos));
+  rs.setValue(u"StazGodina", godine);
   if (!rs.update()) {
     rs.cancelUpdate();
     return false;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "calculation/LinijaObracuna.h"
+
 #include <QDate>
 
 #include <cstdint>
@@ -33,5 +35,13 @@ struct RanijiStaz {
 /// does not fit its 16-bit fields, with nothing written.
 bool ObracunajStaz(Recordset& rs, const QDate& pocetak, const QDate& kraj, const RanijiStaz& raniji, const Stope& stope,
                    const Podesavanja& podesavanja, const TekuciObracun& tekuci);
+
+/// The same allowance worked out on a line held as plain values: sets
+/// `StazProcenat` and `StazIznos` of `linija` and returns `StazGodina`. With
+/// `koeficijentPrazan` the line's coefficient counts as empty (as a null column
+/// does above). Throws PrekoracenjeStaza like the recordset form.
+int ObracunajStaz(LinijaObracuna& linija, const QDate& pocetak, const QDate& kraj, const RanijiStaz& raniji,
+                  const Stope& stope, const Podesavanja& podesavanja, const TekuciObracun& tekuci,
+                  bool koeficijentPrazan = false);
 
 }  // namespace orsek

@@ -311,6 +311,12 @@ bool procitaj(const Recordset& rs, LinijaObracuna& l, std::vector<bool>& bioPraz
 
 }  // namespace
 
+std::vector<KolonaIznosaLinije> KoloneIznosaLinije() {
+  std::vector<KolonaIznosaLinije> k;
+  for (const Kolona& kolona : kolone()) k.push_back({kolona.ime, kolona.polje});
+  return k;
+}
+
 bool UcitajStopeBolovanja(Connection& konekcija, StopeBolovanja& stope) {
   Recordset rs;
   if (!rs.open(konekcija,

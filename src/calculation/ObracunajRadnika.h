@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <vector>
 
 namespace orsek {
 
@@ -85,6 +86,16 @@ bool ObracunajRadnika(LinijaObracuna& linija, const KontekstObracuna& kontekst, 
 /// before the call (a pending edit of the caller is kept; nothing is saved).
 bool ObracunajRadnika(Recordset& rsObracun, bool bUpisi, const KontekstObracuna& kontekst,
                       QStringList* upozorenja = nullptr);
+
+/// An amount column of Obracun and the member of LinijaObracuna that holds it.
+struct KolonaIznosaLinije {
+  const char16_t* ime;
+  Money LinijaObracuna::*polje;
+};
+
+/// Every amount column that the line calculation reads or writes, for code
+/// that keeps a line as plain values and stores it by column position.
+std::vector<KolonaIznosaLinije> KoloneIznosaLinije();
 
 /// The line calculation in the form the steps that change a run line take it
 /// (the amounts from hours, the correction to the minimum wage). Warnings are

@@ -78,6 +78,23 @@ bool isNullValue(const QVariant& value) {
   return value.metaType().id() == QMetaType::QString && static_cast<const QString*>(value.constData())->isNull();
 }
 
+// Whether SQLite gives the column a numeric affinity (INTEGER, REAL or
+// NUMERIC), by the rules it applies to the declared type: such a column stores
+// the text of a whole number as that number.
+bool numericAffinity(sqlite3* db, const QByteArray& table, const QByteArray& column) {
+  const char* declared = nullptr;
+  if (sqlite3_table_column_metadata(db, nullptr, table.constData(), column.constData(), &declared, nullptr, nullptr,
+                                    nullptr, nullptr) != SQLITE_OK ||
+      declared == nullptr)
+    return false;
+  const QByteArray type = QByteArray(declared).toUpper();
+  if (type.contains("INT")) return true;
+  if (type.contains("CHAR") || type.contains("CLOB") || type.contains("TEXT") || type.contains("BLOB") ||
+      type.isEmpty())
+    return false;
+  return true;  // REAL, FLOA, DOUB or anything else: REAL or NUMERIC
+}
+
 int bindText(sqlite3_stmt* statement, int position, const QString& text) {
   return sqlite3_bind_text16(statement, position, text.utf16(), static_cast<int>(text.size() * sizeof(char16_t)),
                              SQLITE_TRANSIENT);
@@ -116,6 +133,9 @@ BulkInsert::BulkInsert(Connection& connection, const QString& table, const QStri
         sqlite3_finalize(m_sqlite);
         m_sqlite = nullptr;
       }
+      m_amounts.resize(static_cast<size_t>(m_columns));
+      const QByteArray name = table.toUtf8();
+      for (const QString& column : columns) m_wholeAsNumber.push_back(numericAffinity(db, name, column.toUtf8()));
       if (m_sqlite != nullptr) return;
     }
   }
@@ -135,8 +155,9 @@ bool BulkInsert::insert(const QVariantList& values) {
   }
   if (m_postgres != nullptr) return insertPostgres(values);
   if (m_sqlite == nullptr) return insertStatement(values);
+  static const QVariant missing;
   for (int i = 0; i < m_columns; ++i)
-    if (!bindSqlite(i + 1, values.value(i))) return sqliteFailure();
+    if (!bindSqlite(i + 1, i < values.size() ? values.at(i) : missing)) return sqliteFailure();
   const int result = sqlite3_step(m_sqlite);
   if (result != SQLITE_DONE) return sqliteFailure();
   sqlite3_reset(m_sqlite);
@@ -175,13 +196,21 @@ bool BulkInsert::insertPostgres(const QVariantList& values) {
 
 bool BulkInsert::bindSqlite(int position, const QVariant& value) {
   int result = SQLITE_OK;
-  if (isNullValue(value)) {
+  if (value.metaType() == QMetaType::fromType<Money>()) {
+    const Money& amount = *static_cast<const Money*>(value.constData());
+    if (amount.raw() % Money::kScale == 0 && m_wholeAsNumber[static_cast<size_t>(position - 1)]) {
+      // A whole amount's text ("16.0000") is stored by a numeric column as the
+      // whole number itself: bound as one, it is stored the same without being
+      // read back from text.
+      result = sqlite3_bind_int64(m_sqlite, position, amount.raw() / Money::kScale);
+    } else {
+      // The text a Statement binds: the NUMERIC column turns it into the very same number.
+      // It stays in the column's own buffer until the row is written, so SQLite need not copy it.
+      char(&text)[32] = m_amounts[static_cast<size_t>(position - 1)].text;
+      result = sqlite3_bind_text(m_sqlite, position, text, amountText(amount, text), SQLITE_STATIC);
+    }
+  } else if (isNullValue(value)) {
     result = sqlite3_bind_null(m_sqlite, position);
-  } else if (value.metaType() == QMetaType::fromType<Money>()) {
-    // The text a Statement binds: the NUMERIC column turns it into the very same number.
-    char amount[32];
-    const int length = amountText(*static_cast<const Money*>(value.constData()), amount);
-    result = sqlite3_bind_text(m_sqlite, position, amount, length, SQLITE_TRANSIENT);
   } else {
     switch (value.metaType().id()) {
       case QMetaType::Bool:

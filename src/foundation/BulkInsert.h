@@ -51,6 +51,11 @@ class BulkInsert {
   int m_columns = 0;
   bool m_names = true;
   sqlite3_stmt* m_sqlite = nullptr;
+  struct AmountText {
+    char text[32];
+  };
+  std::vector<AmountText> m_amounts;  // the text of each amount bound on SQLite
+  std::vector<bool> m_wholeAsNumber;  // whether a whole amount may go to the column as a number
   pg_conn* m_postgres = nullptr;
   QByteArray m_postgresName;  // of the server-side prepared statement
   std::vector<QByteArray> m_texts;

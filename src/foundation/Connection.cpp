@@ -259,8 +259,11 @@ void Connection::recordFailure(int number, const QString& description) {
   m_errors.append({QString(), description});
 }
 
-bool Connection::beginTransactionLevel() {
-  if (m_transactionDepth == 0) {
+bool Connection::beginTransactionLevel(bool writeLockAtBegin) {
+  if (m_transactionDepth == 0 && writeLockAtBegin && m_kind == DbKind::Embedded) {
+    // The server takes its locks row by row; SQLite locks the whole file.
+    if (!execute(QStringLiteral("BEGIN IMMEDIATE"))) return false;
+  } else if (m_transactionDepth == 0) {
     clearErrors();
     QSqlDatabase db = database();
     if (!db.transaction()) {

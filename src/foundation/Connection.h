@@ -100,7 +100,7 @@ class Connection {
 
  private:
   friend class Transaction;
-  bool beginTransactionLevel();
+  bool beginTransactionLevel(bool writeLockAtBegin = false);
   bool commitTransactionLevel();
   bool rollbackTransactionLevel();
   bool configureDriver(QSqlDatabase& db, OpenMode mode);

@@ -5,6 +5,7 @@
 #include "foundation/SqlIdentifier.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
@@ -116,6 +117,17 @@ QVariant storedDate(const QVariant& stored, QMetaType::Type type) {
   return QDateTime(date, time);
 }
 
+// A stored date as storedDate() reads it, each text read once: the dates of a
+// table repeat (a month's first day, a hire date shared by many), and reading
+// one as a local date and time asks the system for the time zone every time.
+QVariant storedDateOnce(const QVariant& stored, QMetaType::Type type, QHash<QString, QVariant>& read) {
+  if (stored.isNull() || stored.metaType().id() != QMetaType::QString) return storedDate(stored, type);
+  const QString text = *static_cast<const QString*>(stored.constData());
+  const auto it = read.constFind(text);
+  if (it != read.cend()) return *it;
+  return *read.insert(text, storedDate(stored, type));
+}
+
 // A hash of a field name that ignores letter case, so that a name in any case
 // finds its slot without folding a copy of it.
 size_t foldedHash(QStringView name) {
@@ -189,13 +201,15 @@ bool Recordset::open(Connection& connection, const QString& sql, const QVariantL
       if (t != QMetaType::UnknownType) m_fields[static_cast<size_t>(i)].type = QMetaType(t);
     }
   }
+  std::vector<QHash<QString, QVariant>> datesRead(static_cast<size_t>(columns));
   while (query.next()) {
     Row row;
     row.id = m_nextId++;
     row.values.reserve(columns);
     for (int i = 0; i < columns; ++i) {
       const QMetaType::Type t = dateColumns[static_cast<size_t>(i)];
-      row.values.append(t == QMetaType::UnknownType ? query.value(i) : storedDate(query.value(i), t));
+      row.values.append(t == QMetaType::UnknownType ? query.value(i)
+                                                    : storedDateOnce(query.value(i), t, datesRead[static_cast<size_t>(i)]));
     }
     m_rows.push_back(std::move(row));
   }
@@ -594,6 +608,59 @@ bool Recordset::writeDelete(const Row& row) {
   if (!checkTarget(true)) return false;
   const QString sql = QStringLiteral("DELETE FROM %1 WHERE %2").arg(m_updateTable, keyCondition());
   return connection.execute(sql, keyValues(row));
+}
+
+RowReader::RowReader() = default;
+RowReader::~RowReader() = default;
+
+bool RowReader::open(Connection& connection, const QString& sql, const QVariantList& params) {
+  m_connection = &connection;
+  m_started = false;
+  m_failed = false;
+  if (connection.kind() != DbKind::Embedded) return m_rows.open(connection, sql, params);
+  connection.clearErrors();
+  m_query = std::make_unique<QSqlQuery>(connection.newQuery());
+  m_query->setForwardOnly(true);
+  if (!m_query->prepare(sql)) {
+    connection.recordError(m_query->lastError());
+    return false;
+  }
+  connection.bindAll(*m_query, params);
+  if (!m_query->exec()) {
+    connection.recordError(m_query->lastError());
+    return false;
+  }
+  const int columns = m_query->record().count();
+  m_dateColumns.assign(static_cast<size_t>(columns), QMetaType::UnknownType);
+  for (int i = 0; i < columns; ++i) m_dateColumns[static_cast<size_t>(i)] = sqliteDeclaredDateType(*m_query, i);
+  m_datesRead.assign(static_cast<size_t>(columns), {});
+  return true;
+}
+
+bool RowReader::next() {
+  if (!m_query) {
+    if (m_started)
+      m_rows.moveNext();
+    else
+      m_rows.moveFirst();
+    m_started = true;
+    return m_rows.isOpen() && !m_rows.eof();
+  }
+  if (m_query->next()) return true;
+  if (m_query->lastError().isValid()) {
+    m_failed = true;
+    m_connection->recordError(m_query->lastError());
+  }
+  return false;
+}
+
+QVariant RowReader::value(int column) const {
+  if (!m_query) return m_rows.value(column);
+  if (column < 0 || column >= static_cast<int>(m_dateColumns.size())) return {};
+  const QMetaType::Type type = m_dateColumns[static_cast<size_t>(column)];
+  const QVariant stored = m_query->value(column);
+  return type == QMetaType::UnknownType ? stored
+                                        : storedDateOnce(stored, type, m_datesRead[static_cast<size_t>(column)]);
 }
 
 }  // namespace orsek

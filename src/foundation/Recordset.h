@@ -5,8 +5,13 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <QHash>
+
 #include <functional>
+#include <memory>
 #include <vector>
+
+class QSqlQuery;
 
 namespace orsek {
 
@@ -176,6 +181,40 @@ class Recordset {
 
   EditMode m_editMode = EditMode::None;
   Row m_editBuffer;
+};
+
+/// The rows of a query read one after another, forward only, each value as a
+/// Recordset holds it. On SQLite only the current row is held, and other
+/// statements may run on the connection between two rows, writing too (also
+/// into the table being read, as long as they leave its rows' order alone).
+/// Elsewhere a second statement would cut off the rows of a query still being
+/// read (PostgreSQL), so there all rows are read first, as a Recordset reads
+/// them. It must not outlive its connection.
+class RowReader {
+ public:
+  RowReader();
+  ~RowReader();
+  RowReader(const RowReader&) = delete;
+  RowReader& operator=(const RowReader&) = delete;
+
+  /// Runs the query with bound values. False on failure (the connection's
+  /// errors say why).
+  bool open(Connection& connection, const QString& sql, const QVariantList& params = {});
+  /// Moves to the next row: false after the last one, and when reading failed,
+  /// which failed() then tells (with the error on the connection).
+  bool next();
+  bool failed() const { return m_failed; }
+  /// A value of the current row by column.
+  QVariant value(int column) const;
+
+ private:
+  Connection* m_connection = nullptr;
+  std::unique_ptr<QSqlQuery> m_query;  // SQLite: read row by row
+  std::vector<QMetaType::Type> m_dateColumns;
+  mutable std::vector<QHash<QString, QVariant>> m_datesRead;
+  Recordset m_rows;  // elsewhere: all rows, read first
+  bool m_started = false;
+  bool m_failed = false;
 };
 
 }  // namespace orsek

@@ -4,8 +4,8 @@
 
 namespace orsek {
 
-Transaction::Transaction(Connection& connection) : m_connection(connection) {
-  m_active = m_connection.beginTransactionLevel();
+Transaction::Transaction(Connection& connection, TransactionLock lock) : m_connection(connection) {
+  m_active = m_connection.beginTransactionLevel(lock == TransactionLock::AtBegin);
 }
 
 Transaction::~Transaction() {

@@ -97,6 +97,42 @@ TEST_P(BulkInsertTest, ARefusedRowReportsTheDriversErrorAndTheRollbackKeepsNothi
   EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM Preko"))->toInt(), 0);
 }
 
+// An amount, whole or not, lands in a column of any type exactly as the
+// ordinary statement puts it there: a number in a numeric column, its text in
+// a text column (and on SQLite in a column without a type).
+TEST_P(BulkInsertTest, AnAmountLandsInAColumnOfAnyTypeAsAStatementPutsIt) {
+  QStringList kolone{QStringLiteral("Sifra"), QStringLiteral("Tekst"), QStringLiteral("Realan"),
+                     QStringLiteral("Decimalan")};
+  QString tipovi = QStringLiteral("Sifra VARCHAR(10) PRIMARY KEY, Tekst VARCHAR(30), Realan REAL, Decimalan NUMERIC(19,4)");
+  if (kind() == DbKind::Embedded) {
+    // The server takes no "16.0000" for an integer, and no column without a type.
+    kolone << QStringLiteral("Ceo") << QStringLiteral("BezTipa");
+    tipovi += QStringLiteral(", Ceo INTEGER, BezTipa");
+  }
+  for (const char* tabela : {"IznosPreko", "IznosObicno"})
+    ASSERT_TRUE(db().execute(QStringLiteral("CREATE TABLE %1 (%2)").arg(QLatin1String(tabela), tipovi)))
+        << db().lastErrorText().toStdString();
+  const char* iznosi[] = {"16", "0", "-5", "12.5", "-0.0001", "922337203685477", "-922337203685477", "0.0001"};
+  {
+    Transaction t(db());
+    BulkInsert brzo(db(), QStringLiteral("IznosPreko"), kolone);
+    Statement obicno(db(), QStringLiteral("INSERT INTO IznosObicno (%1) VALUES (?%2)")
+                               .arg(kolone.join(u", "), QStringLiteral(", ?").repeated(kolone.size() - 1)));
+    int sifra = 0;
+    for (const char* iznos : iznosi) {
+      QVariantList red{QString::number(++sifra)};
+      while (red.size() < kolone.size()) red << novac(iznos);
+      ASSERT_TRUE(brzo.insert(red)) << iznos << ": " << db().lastErrorText().toStdString();
+      ASSERT_TRUE(obicno.execute(red)) << iznos << ": " << db().lastErrorText().toStdString();
+    }
+    ASSERT_TRUE(t.commit());
+  }
+  const QString preko = test::ispisTabele(db(), QStringLiteral("IznosPreko"), QStringLiteral("Sifra"));
+  EXPECT_EQ(preko.count(u'\n'), 8);
+  EXPECT_EQ(preko.toStdString(),
+            test::ispisTabele(db(), QStringLiteral("IznosObicno"), QStringLiteral("Sifra")).toStdString());
+}
+
 TEST_P(BulkInsertTest, ABadColumnNameIsRefusedBeforeAnySql) {
   BulkInsert upis(db(), QStringLiteral("Preko"), {QStringLiteral("Sifra"), QStringLiteral("Naziv) VALUES (1, 2); --")});
   EXPECT_FALSE(upis.insert({QStringLiteral("0001"), QStringLiteral("a")}));

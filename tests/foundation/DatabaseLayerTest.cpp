@@ -1,6 +1,7 @@
 #include "foundation/Money.h"
 #include "foundation/Recordset.h"
 #include "foundation/SqlDialect.h"
+#include "foundation/SqlTipovi.h"
 #include "foundation/Statement.h"
 #include "foundation/Transaction.h"
 #include "support/DatabaseTest.h"
@@ -251,6 +252,43 @@ TEST_P(DatabaseLayer, FieldsAreFoundByNameInAnyCase) {
   EXPECT_EQ(rs.fieldIndex(u"Ime"), -1);
 }
 
+// Rows read one by one come each once, with the values a recordset holds
+// (amounts, a date of its column's type, a null), while other statements write
+// between them in one transaction, into the table being read too.
+TEST_P(DatabaseLayer, ARowReaderReadsEveryRowOnceWhileOtherStatementsWrite) {
+  ASSERT_TRUE(db().execute(QStringLiteral("ALTER TABLE Zaposleni ADD COLUMN Od ") + TipDatumaSql(kind())));
+  for (int i = 1; i <= 300; ++i) addWorker(QStringLiteral("%1").arg(i, 4, 10, QLatin1Char('0')), QStringLiteral("Ime"), "12.3456");
+  ASSERT_TRUE(db().execute(QStringLiteral("UPDATE Zaposleni SET Od = ? WHERE Zaposleni <> ?"),
+                           {QDateTime(QDate(2024, 3, 5), QTime(0, 0)), QStringLiteral("0007")}));
+  ASSERT_TRUE(db().execute(QStringLiteral("CREATE TABLE Procitani (Zaposleni VARCHAR(10) PRIMARY KEY)")));
+  const QString upit = QStringLiteral("SELECT Zaposleni, Plata, Od FROM Zaposleni");
+  Recordset ocekivano;
+  ASSERT_TRUE(ocekivano.open(db(), upit + QStringLiteral(" WHERE Zaposleni = '0001'")));
+
+  RowReader redovi;
+  ASSERT_TRUE(redovi.open(db(), upit)) << db().lastErrorText().toStdString();
+  Transaction t(db());
+  int procitano = 0;
+  while (redovi.next()) {
+    ++procitano;
+    const QString sifra = redovi.value(0).toString();
+    ASSERT_TRUE(db().execute(QStringLiteral("INSERT INTO Procitani (Zaposleni) VALUES (?)"), {sifra}))
+        << "read twice: " << sifra.toStdString() << " " << db().lastErrorText().toStdString();
+    ASSERT_TRUE(db().execute(QStringLiteral("UPDATE Zaposleni SET Ime = ? WHERE Zaposleni = ?"),
+                             {QStringLiteral("Procitan %1").arg(sifra), sifra}));
+    EXPECT_EQ(Money::fromVariant(redovi.value(1)), Money::fromVariant(ocekivano.value(1)));
+    if (sifra == QLatin1String("0007")) {
+      EXPECT_TRUE(redovi.value(2).isNull());
+    } else {
+      EXPECT_EQ(redovi.value(2), ocekivano.value(2)) << sifra.toStdString();
+    }
+  }
+  EXPECT_FALSE(redovi.failed());
+  ASSERT_TRUE(t.commit());
+  EXPECT_EQ(procitano, 300);
+  EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM Zaposleni WHERE Ime LIKE 'Procitan %'"))->toInt(), 300);
+}
+
 ORSEK_ON_EVERY_DATABASE(DatabaseLayer);
 
 // Dates stored as text on SQLite come back as the date type of their column,
@@ -290,6 +328,71 @@ TEST(RecordsetDates, StoredTextBecomesTheDateOfItsColumn) {
   }
   EXPECT_TRUE(rs.isNull(u"Dan"));
   EXPECT_EQ(rs.value(u"Dan").metaType().id(), QMetaType::QDate);
+}
+
+// A text that comes back in many rows reads as its own date in each of them;
+// an empty text and a null stay apart, however often they repeat.
+TEST(RecordsetDates, RepeatedTextsEachReadAsTheirOwnValue) {
+  QTemporaryDir folder;
+  Connection db(QStringLiteral("Provider=SQLite;Data Source=") + folder.filePath(QStringLiteral("datumi.db")));
+  ASSERT_TRUE(db.open(OpenMode::CreateIfMissing));
+  ASSERT_TRUE(db.execute(QStringLiteral("CREATE TABLE D (Id INTEGER, Trenutak DATETIME)")));
+  const QVariant prazno = QString(QLatin1String(""));
+  const QVariant nista;
+  const QVariant peti = QStringLiteral("2024-03-05 00:00:00");
+  const QVariant sesti = QStringLiteral("2024-03-06 07:00:00");
+  const QVariant tekst = QStringLiteral("nije datum");
+  const QVariantList upisano{peti, prazno, nista, peti, sesti, prazno, nista, tekst, peti, tekst};
+  int id = 0;
+  for (const QVariant& v : upisano) ASSERT_TRUE(db.execute(QStringLiteral("INSERT INTO D VALUES (?, ?)"), {++id, v}));
+  Recordset rs;
+  ASSERT_TRUE(rs.open(db, QStringLiteral("SELECT Trenutak FROM D ORDER BY Id")));
+  for (const QVariant& v : upisano) {
+    SCOPED_TRACE(v.toString().toStdString());
+    const QVariant procitano = rs.value(u"Trenutak");
+    if (v.isNull()) {
+      EXPECT_TRUE(procitano.isNull());
+      EXPECT_EQ(procitano.metaType().id(), QMetaType::QDateTime);
+    } else if (v == peti) {
+      EXPECT_EQ(procitano, QDateTime(QDate(2024, 3, 5), QTime(0, 0)));
+    } else if (v == sesti) {
+      EXPECT_EQ(procitano, QDateTime(QDate(2024, 3, 6), QTime(7, 0)));
+    } else {
+      EXPECT_EQ(procitano.metaType().id(), QMetaType::QString);
+      EXPECT_FALSE(procitano.isNull());
+      EXPECT_EQ(procitano.toString(), v.toString());
+    }
+    rs.moveNext();
+  }
+}
+
+// A transaction that takes the write lock at its begin keeps a writer on
+// another connection out until it ends; one that takes it on its first write
+// does not, as long as it has written nothing.
+TEST(Transaction, TheWriteLockTakenAtBeginKeepsAnotherWriterOut) {
+  QTemporaryDir folder;
+  const QString cs = QStringLiteral("Provider=SQLite;Data Source=") + folder.filePath(QStringLiteral("zakljucavanje.db"));
+  Connection prva(cs);
+  ASSERT_TRUE(prva.open(OpenMode::CreateIfMissing));
+  ASSERT_TRUE(prva.execute(QStringLiteral("CREATE TABLE T (Id INTEGER)")));
+  Connection druga(cs);
+  ASSERT_TRUE(druga.open());
+  ASSERT_TRUE(druga.execute(QStringLiteral("PRAGMA busy_timeout = 50")));
+  int id = 0;
+  {
+    Transaction t(prva, TransactionLock::AtBegin);
+    ASSERT_TRUE(t.isActive()) << prva.lastErrorText().toStdString();
+    EXPECT_FALSE(druga.execute(QStringLiteral("INSERT INTO T VALUES (?)"), {++id}));
+    ASSERT_TRUE(t.commit());
+  }
+  EXPECT_TRUE(druga.execute(QStringLiteral("INSERT INTO T VALUES (?)"), {++id})) << druga.lastErrorText().toStdString();
+  {
+    Transaction t(prva);
+    ASSERT_TRUE(t.isActive());
+    EXPECT_TRUE(druga.execute(QStringLiteral("INSERT INTO T VALUES (?)"), {++id})) << druga.lastErrorText().toStdString();
+    ASSERT_TRUE(t.commit());
+  }
+  EXPECT_EQ(prva.scalar(QStringLiteral("SELECT COUNT(*) FROM T"))->toInt(), 2);
 }
 
 TEST(Connection, EmbeddedFileIsNeverCreatedByAnOrdinaryOpen) {
