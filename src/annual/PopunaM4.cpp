@@ -2,6 +2,7 @@
 
 #include "annual/TabelaM4.h"
 #include "calculation/RadniStaz.h"
+#include "foundation/BulkInsert.h"
 #include "foundation/Connection.h"
 #include "foundation/ErrorReport.h"
 #include "foundation/SqlDialect.h"
@@ -13,6 +14,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <iterator>
 #include <functional>
 #include <tuple>
 #include <map>
@@ -44,7 +46,7 @@ QDate uGodinu(const QDate& d, int godina) {
 
 QVariant datum(const std::optional<QDate>& d) { return d ? QVariant(*d) : QVariant(); }
 
-QVariant novac(const std::optional<Money>& m) { return m ? m->toSqlValue() : QVariant(); }
+QVariant novac(const std::optional<Money>& m) { return m ? QVariant::fromValue(*m) : QVariant(); }
 
 std::optional<Money> iznosIliNista(const QVariant& v) {
   if (v.isNull()) return std::nullopt;
@@ -57,39 +59,122 @@ void neuspeh(IshodPopuneM4& ishod, Connection& k, const QString& uvod = {}) {
   ishod.opis = uvod + k.lastErrorText();
 }
 
-/// The year's rows replaced by `redovi`: a prepared insert of many rows at
-/// a time (fewer trips to a server), reused.
-bool upisiGodinu(Connection& k, const QString& godina, const std::vector<RedM4>& redovi) {
-  if (!k.execute(QStringLiteral("DELETE FROM M4 WHERE Godina = ?"), {godina})) return false;
-  // 60 rows of 15 values stay under the 999 parameters older SQLite takes
-  // (larger statements are no faster on the server).
-  constexpr std::size_t kRedova = 60;
-  const QString glava = QStringLiteral("INSERT INTO M4 (Godina, Radnik, PrezimeIIme, PIB, PeriodOd, PeriodDo, Meseci, "
-                                       "Dana, Bruto, Doprinos, BrutoNaknade, DoprinosNaknada, KorekcijaStaza, MeseciUk, "
-                                       "DanaUk) VALUES ");
-  const QString mesta = QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-  auto naredba = [&](std::size_t n) {
-    QStringList m;
-    for (std::size_t i = 0; i < n; ++i) m << mesta;
-    return glava + m.join(QStringLiteral(", "));
-  };
-  Statement pun(k, naredba(kRedova));
-  QVariantList vrednosti;
-  for (std::size_t od = 0; od < redovi.size(); od += kRedova) {
-    const std::size_t n = std::min(kRedova, redovi.size() - od);
-    vrednosti.clear();
-    for (std::size_t i = od; i < od + n; ++i) {
-      const RedM4& r = redovi[i];
-      vrednosti << godina << r.Radnik << r.PrezimeIIme << r.PIB << datum(r.PeriodOd) << datum(r.PeriodDo)
-                << r.staz.meseci << r.staz.dana << r.Bruto.toSqlValue() << r.Doprinos.toSqlValue()
-                << novac(r.BrutoNaknade) << novac(r.DoprinosNaknada) << novac(r.KorekcijaStaza)
-                << (r.saObracunom ? QVariant(r.stazUk.meseci) : QVariant())
-                << (r.saObracunom ? QVariant(r.stazUk.dana) : QVariant());
-    }
-    if (n == kRedova ? !pun.execute(vrednosti) : !k.execute(naredba(n), vrednosti)) return false;
-  }
-  return true;
+/// The columns of an M4 row in the order the fills write them, with the
+/// type of each on the server.
+struct KolonaM4 {
+  const char* ime;
+  const char* tip;
+};
+constexpr KolonaM4 kKoloneM4[] = {
+    {"Godina", "TEXT"},        {"Radnik", "TEXT"},         {"PrezimeIIme", "TEXT"},       {"PIB", "TEXT"},
+    {"PeriodOd", "TIMESTAMP"}, {"PeriodDo", "TIMESTAMP"},  {"Meseci", "INTEGER"},         {"Dana", "INTEGER"},
+    {"Bruto", "NUMERIC"},      {"Doprinos", "NUMERIC"},    {"BrutoNaknade", "NUMERIC"},   {"DoprinosNaknada", "NUMERIC"},
+    {"KorekcijaStaza", "NUMERIC"}, {"MeseciUk", "INTEGER"}, {"DanaUk", "INTEGER"},
+};
+constexpr int kBrojKolonaM4 = static_cast<int>(std::size(kKoloneM4));
+
+QStringList imenaKolonaM4() {
+  QStringList imena;
+  for (const KolonaM4& k : kKoloneM4) imena << QLatin1String(k.ime);
+  return imena;
 }
+
+QVariantList vrednostiReda(const QString& godina, const RedM4& r) {
+  return {godina,
+          r.Radnik,
+          r.PrezimeIIme,
+          r.PIB,
+          datum(r.PeriodOd),
+          datum(r.PeriodDo),
+          r.staz.meseci,
+          r.staz.dana,
+          QVariant::fromValue(r.Bruto),
+          QVariant::fromValue(r.Doprinos),
+          novac(r.BrutoNaknade),
+          novac(r.DoprinosNaknada),
+          novac(r.KorekcijaStaza),
+          r.saObracunom ? QVariant(r.stazUk.meseci) : QVariant(),
+          r.saObracunom ? QVariant(r.stazUk.dana) : QVariant()};
+}
+
+/// The rows gathered column by column into the text of PostgreSQL arrays,
+/// which one INSERT ... SELECT FROM unnest(...) writes in a single trip to
+/// the server. Each element is the text the server reads for its column, as
+/// a bound value gives it; an empty value is NULL.
+class NizoviKolona {
+ public:
+  explicit NizoviKolona(int kolona) : m_nizovi(static_cast<std::size_t>(kolona), QStringLiteral("{")) {}
+
+  void dodaj(const QVariantList& red) {
+    for (std::size_t i = 0; i < m_nizovi.size(); ++i) {
+      QString& niz = m_nizovi[i];
+      if (niz.size() > 1) niz += u',';
+      dodajElement(niz, red.value(static_cast<qsizetype>(i)));
+    }
+  }
+
+  /// The arrays, closed, in the order of the columns.
+  QVariantList nizovi() const {
+    QVariantList v;
+    for (const QString& niz : m_nizovi) v << niz + u'}';
+    return v;
+  }
+
+ private:
+  static void dodajElement(QString& niz, const QVariant& vrednost) {
+    QString tekst;
+    if (vrednost.metaType() == QMetaType::fromType<Money>())
+      tekst = vrednost.value<Money>().toSqlText();
+    else if (vrednost.metaType().id() == QMetaType::QDate)
+      tekst = vrednost.toDate().isValid() ? vrednost.toDate().toString(Qt::ISODate) : QString();
+    else if (vrednost.isValid() && !vrednost.isNull())
+      tekst = vrednost.toString();
+    if (tekst.isNull()) {
+      niz += QLatin1String("NULL");
+      return;
+    }
+    niz += u'"';
+    for (const QChar c : tekst) {
+      if (c == u'"' || c == u'\\') niz += u'\\';
+      niz += c;
+    }
+    niz += u'"';
+  }
+
+  std::vector<QString> m_nizovi;
+};
+
+/// Replaces the M4 rows of a year: on PostgreSQL through column arrays in one
+/// statement, elsewhere through a bulk insert of one row at a time (cheap on
+/// an embedded database). Made before the fill's transaction begins, so that
+/// its prepared statement is let go after the transaction's end.
+class UpisGodineM4 {
+ public:
+  explicit UpisGodineM4(Connection& k) : m_k(k) {
+    if (k.kind() != DbKind::Server) m_upis.emplace(k, QStringLiteral("M4"), imenaKolonaM4());
+  }
+
+  bool upisi(const QString& godina, const std::vector<RedM4>& redovi) {
+    if (!m_k.execute(QStringLiteral("DELETE FROM M4 WHERE Godina = ?"), {godina})) return false;
+    if (m_upis) {
+      for (const RedM4& r : redovi)
+        if (!m_upis->insert(vrednostiReda(godina, r))) return false;
+      return true;
+    }
+    if (redovi.empty()) return true;
+    NizoviKolona nizovi(kBrojKolonaM4);
+    for (const RedM4& r : redovi) nizovi.dodaj(vrednostiReda(godina, r));
+    QStringList nizoviSql;
+    for (const KolonaM4& k : kKoloneM4) nizoviSql << QStringLiteral("CAST(? AS %1[])").arg(QLatin1String(k.tip));
+    return m_k.execute(QStringLiteral("INSERT INTO M4 (%1) SELECT * FROM unnest(%2)")
+                           .arg(imenaKolonaM4().join(u", "), nizoviSql.join(u", ")),
+                       nizovi.nizovi());
+  }
+
+ private:
+  Connection& m_k;
+  std::optional<BulkInsert> m_upis;
+};
 
 /// The year's end for a period that begins after it, and an open end closed
 /// on the year's last day.
@@ -257,6 +342,7 @@ IshodPopuneM4 popuni(Connection& k, const QString& godina,
     ishod.opis = QStringLiteral("Godina \"%1\" nije ispravna.").arg(godina);
     return ishod;
   }
+  UpisGodineM4 upis(k);
   Transaction t(k);
   if (!t.isActive() || !PripremiTabeluM4(k)) {
     neuspeh(ishod, k);
@@ -264,7 +350,7 @@ IshodPopuneM4 popuni(Connection& k, const QString& godina,
   }
   std::vector<RedM4> novi;
   if (!redovi(novi, ishod)) return ishod;
-  if (!upisiGodinu(k, godina, novi) || !t.commit()) {
+  if (!upis.upisi(godina, novi) || !t.commit()) {
     neuspeh(ishod, k);
     return ishod;
   }
@@ -332,6 +418,7 @@ bool PripremiTabeluM4(Connection& k) {
 
 IshodPopuneM4 PopuniM4(Connection& k, const QString& godina) {
   return popuni(k, godina, [&](std::vector<RedM4>& redovi, IshodPopuneM4& ishod) {
+
     if (!skratiImena(k)) {
       neuspeh(ishod, k);
       return false;

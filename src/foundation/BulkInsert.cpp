@@ -5,6 +5,7 @@
 #include "foundation/SqlIdentifier.h"
 #include "foundation/Statement.h"
 
+#include <QDate>
 #include <QSqlDriver>
 #include <QSqlError>
 
@@ -53,9 +54,17 @@ PGconn* postgresHandle(const Connection& connection) {
 }
 
 // A value as the text the server reads for its column, as a Statement would
-// store it; false for the kinds left to the Statement (dates, real numbers).
+// store it; false for the kinds left to the Statement (times of day, real
+// numbers, an invalid date).
 bool postgresText(const QVariant& value, QByteArray& text) {
   switch (value.metaType().id()) {
+    case QMetaType::QDate: {
+      // The ISO day, as the driver writes a date: a date or timestamp column reads it as that day.
+      const QDate date = *static_cast<const QDate*>(value.constData());
+      if (!date.isValid()) return false;
+      text = date.toString(Qt::ISODate).toLatin1();
+      return true;
+    }
     case QMetaType::Bool: text = value.toBool() ? QByteArrayLiteral("t") : QByteArrayLiteral("f"); return true;
     case QMetaType::Int:
     case QMetaType::Short:

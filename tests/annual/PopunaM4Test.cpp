@@ -121,6 +121,29 @@ TEST_P(PopunaM4Test, PeriodsOutsideTheYearAreMovedIntoItAndAnOpenEndIsTheYearsLa
   EXPECT_EQ(c.integer(u"Dana"), 0);
 }
 
+// Names and numbers are written as they are, whatever characters they hold.
+TEST_P(PopunaM4Test, NamesWithQuotesBackslashesAndBracesAreWrittenAsTheyAre) {
+  const char* const imena[] = {"O'Brien \"Mali\", Ana", "Back\\slash {x}", "NULL", "Šćepanović Đorđe", ""};
+  zaglavlje(1, "2024", "01");
+  int i = 0;
+  for (const char* ime : imena) {
+    const QByteArray sifra = QByteArray::number(++i).rightJustified(4, '0');
+    const QByteArray jmbg = QByteArray::number(i).rightJustified(13, '0');
+    radnik(sifra.constData(), "P", "I", jmbg.constData());
+    red(1, "2024", "01", sifra.constData(), 1, jmbg.constData(), ime, QDate(2024, 1, 1), QDate(2024, 1, 31), "100",
+        "0", "10", "0");
+  }
+  ASSERT_TRUE(PopuniM4(db(), QStringLiteral("2024")).uspeh);
+  i = 0;
+  for (const char* ime : imena) {
+    const QByteArray sifra = QByteArray::number(++i).rightJustified(4, '0');
+    Recordset r = m4("2024", sifra.constData());
+    EXPECT_EQ(r.text(u"PrezimeIIme"), QString::fromUtf8(ime)) << ime;
+    EXPECT_EQ(r.text(u"PIB"), QString::fromLatin1(QByteArray::number(i).rightJustified(13, '0')));
+    EXPECT_EQ(kaoDatum(r.value(u"PeriodDo")), QDate(2024, 1, 31));
+  }
+}
+
 TEST_P(PopunaM4Test, AFailedFillKeepsTheYearsRowsAndSaysWhy) {
   godina2024();
   ASSERT_TRUE(PopuniM4(db(), QStringLiteral("2024")).uspeh);
