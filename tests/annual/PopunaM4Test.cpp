@@ -121,6 +121,61 @@ TEST_P(PopunaM4Test, PeriodsOutsideTheYearAreMovedIntoItAndAnOpenEndIsTheYearsLa
   EXPECT_EQ(c.integer(u"Dana"), 0);
 }
 
+// Which rows count where: the period and the sums of work only from rows with
+// a pension contribution and a basis other than 48, the compensations from
+// every row of bases 6, 7 and 8, a personal number under two codes taken by
+// its latest report, and a personal number without any contribution left out.
+TEST_P(PopunaM4Test, EachRowCountsOnlyWhereItsBasisAndContributionPutIt) {
+  radnik("0001", "A", "A", "1111111111111");
+  radnik("0002", "B", "B", "2222222222222");
+  radnik("0003", "C", "C", "3333333333333");
+  radnik("0004", "B", "B", "2222222222222");
+  radnik("0005", "E", "E", "5555555555555");
+  zaglavlje(1, "2025", "02");
+  zaglavlje(2, "2025", "03");
+  const auto d = [](int mesec, int dan) { return QDate(2025, mesec, dan); };
+  red(1, "2025", "02", "0001", 1, "1111111111111", "A A", d(2, 1), d(2, 28), "1000", "0", "100", "10");
+  red(1, "2025", "02", "0001", 6, "1111111111111", "A A", d(1, 5), d(1, 31), "300", "0", "0", "0");
+  red(2, "2025", "03", "0001", 7, "1111111111111", "A A", d(3, 1), d(3, 31), "200", "0", "20", "2");
+  red(2, "2025", "03", "0001", 48, "1111111111111", "A A", d(1, 1), d(12, 31), "500", "0", "50", "0");
+  red(1, "2025", "02", "0002", 1, "2222222222222", "Staro Ime", d(2, 1), d(2, 28), "100", "0", "10", "0");
+  red(2, "2025", "03", "0004", 1, "2222222222222", "Novo Ime", d(3, 1), d(3, 31), "100", "0", "10", "0");
+  red(1, "2025", "02", "0003", 1, "3333333333333", "C C", d(2, 1), d(2, 28), "100", "0", "0", "0");
+  red(1, "2025", "02", "0003", 6, "3333333333333", "C C", d(2, 1), d(2, 28), "100", "0", "0", "0");
+  red(2, "2025", "03", "0005", 8, "5555555555555", "E E", d(3, 1), d(3, 31), "400", "0", "40", "0");
+  const IshodPopuneM4 ishod = PopuniM4(db(), QStringLiteral("2025"));
+  ASSERT_TRUE(ishod.uspeh) << ishod.opis.toStdString();
+  EXPECT_EQ(ishod.redova, 3);
+
+  struct Ocekivano {
+    const char *radnik, *ime, *pib;
+    QDate od, doDana;
+    int meseci, dana;
+    const char *bruto, *doprinos, *brutoNaknade, *doprinosNaknada;  // nullptr: empty
+  } const ocekivano[] = {
+      {"0001", "A A", "1111111111111", d(2, 1), d(3, 31), 2, 0, "700", "110", "500", "22"},
+      {"0004", "Novo Ime", "2222222222222", d(2, 1), d(3, 31), 2, 0, "200", "20", nullptr, nullptr},
+      {"0005", "E E", "5555555555555", d(3, 1), d(3, 31), 1, 0, "0", "0", "400", "40"},
+  };
+  const auto iznos = [](Recordset& r, const char16_t* polje) {
+    return r.isNull(polje) ? std::string("-") : r.money(polje).toSqlText().toStdString();
+  };
+  const auto tekst = [](const char* t) { return t == nullptr ? std::string("-") : novac(t).toSqlText().toStdString(); };
+  for (const Ocekivano& o : ocekivano) {
+    Recordset r = m4("2025", o.radnik);
+    EXPECT_EQ(r.text(u"PrezimeIIme"), QString::fromLatin1(o.ime)) << o.radnik;
+    EXPECT_EQ(r.text(u"PIB"), QString::fromLatin1(o.pib)) << o.radnik;
+    EXPECT_EQ(kaoDatum(r.value(u"PeriodOd")), o.od) << o.radnik;
+    EXPECT_EQ(kaoDatum(r.value(u"PeriodDo")), o.doDana) << o.radnik;
+    EXPECT_EQ(r.integer(u"Meseci"), o.meseci) << o.radnik;
+    EXPECT_EQ(r.integer(u"Dana"), o.dana) << o.radnik;
+    EXPECT_EQ(iznos(r, u"Bruto"), tekst(o.bruto)) << o.radnik;
+    EXPECT_EQ(iznos(r, u"Doprinos"), tekst(o.doprinos)) << o.radnik;
+    EXPECT_EQ(iznos(r, u"BrutoNaknade"), tekst(o.brutoNaknade)) << o.radnik;
+    EXPECT_EQ(iznos(r, u"DoprinosNaknada"), tekst(o.doprinosNaknada)) << o.radnik;
+  }
+}
+
 // Names and numbers are written as they are, whatever characters they hold.
 TEST_P(PopunaM4Test, NamesWithQuotesBackslashesAndBracesAreWrittenAsTheyAre) {
   const char* const imena[] = {"O'Brien \"Mali\", Ana", "Back\\slash {x}", "NULL", "Šćepanović Đorđe", ""};
