@@ -10,7 +10,9 @@
 #include "foundation/Statement.h"
 #include "foundation/Transaction.h"
 
+#include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStringList>
 
 #include <algorithm>
@@ -186,9 +188,10 @@ void krajGodine(RedM4& r, int godina) {
 /// The hours-fund correction factor of each employee with run lines of the year.
 std::optional<std::map<QString, Money>> faktoriKorekcije(Connection& k, const QString& godina) {
   // The ratio in decimals: an integer fund must not divide as integers.
-  Statement upit(k, QStringLiteral("SELECT st.Radnik, COUNT(*), SUM(CASE WHEN st.Fond IS NULL THEN 1 ELSE "
-                                   "ROUND(st.Fond * 1.0 / o.Fond, 4) END) FROM Obracun0 o INNER JOIN Obracun st "
-                                   "ON o.Broj = st.Broj WHERE o.Godina = ? AND o.Fond > 0 GROUP BY st.Radnik"));
+  // A line of the run's own fund is 1 without dividing.
+  Statement upit(k, QStringLiteral("SELECT st.Radnik, COUNT(*), SUM(CASE WHEN st.Fond IS NULL OR st.Fond = o.Fond "
+                                   "THEN 1 ELSE ROUND(st.Fond * 1.0 / o.Fond, 4) END) FROM Obracun0 o INNER JOIN "
+                                   "Obracun st ON o.Broj = st.Broj WHERE o.Godina = ? AND o.Fond > 0 GROUP BY st.Radnik"));
   if (!upit.execute({godina})) return std::nullopt;
   std::map<QString, Money> faktori;
   while (upit.next()) {
@@ -222,6 +225,7 @@ struct GrupaIOPPD {
   Money Bruto, Doprinos;
   std::optional<Money> BrutoNaknade, DoprinosNaknada;
   int saDoprinosom = 0, redova = 0;
+  bool imaJmbg = false, bezPiba = false;
 };
 
 std::optional<Money> saberi(const std::optional<Money>& a, const std::optional<Money>& b) {
@@ -235,48 +239,73 @@ std::optional<Money> saberi(const std::optional<Money>& a, const std::optional<M
 /// year counted, and rewritten, under his JMBG; doubled blanks of the year's
 /// names are made single. Both corrections are written to the log.
 std::optional<std::vector<RedM4>> redoviIzIOPPD(Connection& k, const QString& godina) {
-  const QString u = QStringLiteral("(i.PIO <> 0 OR i.PPIO <> 0) AND i.OsnovID <> 48");
-  const QString naknade = QStringLiteral("i.OsnovID IN (6, 7, 8)");
+  // Each row is summed once, in the part its contribution and basis put it
+  // in: bit 1 for work with a pension contribution (basis 48 left out), bit 2
+  // for the compensations of bases 6, 7 and 8. The parts of one employee,
+  // personal number and name are added up here.
+  constexpr int kRad = 1, kNaknada = 2;
   // The employees' personal numbers apart: a join per row would cost more.
-  std::map<QString, QString> jmbg;
+  QHash<QString, QString> jmbg;
   Statement radnici(k, QStringLiteral("SELECT Radnik, JMBG FROM Radnik WHERE JMBG IS NOT NULL"));
   if (!radnici.execute()) return std::nullopt;
-  while (radnici.next()) jmbg[radnici.value(0).toString()] = radnici.value(1).toString();
-  Statement upit(
-      k, QStringLiteral("SELECT i.Radnik, i.PIB, i.PrezimeIIme, MAX(i.ZaglavljeID), "
-                        "MIN(CASE WHEN %1 THEN i.PeriodOd END), MAX(CASE WHEN %1 THEN i.PeriodDo END), "
-                        "SUM(CASE WHEN %1 THEN i.Bruto ELSE 0 END), SUM(CASE WHEN %1 THEN i.PIO + i.PPIO ELSE 0 END), "
-                        "SUM(CASE WHEN %2 THEN i.Bruto END), SUM(CASE WHEN %2 THEN i.PIO + i.PPIO END), "
-                        "SUM(CASE WHEN %1 THEN 1 ELSE 0 END), COUNT(*) FROM IOPPD i WHERE i.Godina = ? "
-                        "GROUP BY i.Radnik, i.PIB, i.PrezimeIIme")
-             .arg(u, naknade));
+  while (radnici.next()) jmbg.insert(radnici.value(0).toString(), radnici.value(1).toString());
+  Statement upit(k, QStringLiteral("SELECT i.Radnik, i.PIB, i.PrezimeIIme, "
+                                   "CASE WHEN (i.PIO <> 0 OR i.PPIO <> 0) AND i.OsnovID <> 48 THEN %1 ELSE 0 END + "
+                                   "CASE WHEN i.OsnovID IN (6, 7, 8) THEN %2 ELSE 0 END AS deo, MAX(i.ZaglavljeID), "
+                                   "MIN(i.PeriodOd), MAX(i.PeriodDo), SUM(i.Bruto), SUM(i.PIO + i.PPIO), COUNT(*) "
+                                   "FROM IOPPD i WHERE i.Godina = ? GROUP BY i.Radnik, i.PIB, i.PrezimeIIme, deo "
+                                   "ORDER BY i.Radnik, i.PIB, i.PrezimeIIme, deo")
+                        .arg(kRad)
+                        .arg(kNaknada));
   if (!upit.execute({godina})) return std::nullopt;
   std::vector<GrupaIOPPD> grupe;
   std::map<QString, int> stariPib;  // rows per employee whose personal number is not his JMBG
   int dvaRazmaka = 0;
   while (upit.next()) {
-    GrupaIOPPD g;
-    g.Radnik = upit.value(0).toString();
-    g.PIB = upit.value(1).toString();
-    g.PrezimeIIme = upit.value(2).toString();
-    const auto j = jmbg.find(g.Radnik);
-    if (j != jmbg.end()) g.JMBG = j->second;
-    g.zaglavlje = upit.value(3).toInt();
-    g.PeriodOd = kaoDatum(upit.value(4));
-    g.PeriodDo = kaoDatum(upit.value(5));
-    g.Bruto = Money::fromVariant(upit.value(6)).value_or(Money());
-    g.Doprinos = Money::fromVariant(upit.value(7)).value_or(Money());
-    g.BrutoNaknade = iznosIliNista(upit.value(8));
-    g.DoprinosNaknada = iznosIliNista(upit.value(9));
-    g.saDoprinosom = upit.value(10).toInt();
-    g.redova = upit.value(11).toInt();
+    const QString radnik = upit.value(0).toString();
+    const QVariant pib = upit.value(1);
+    const QString ime = upit.value(2).toString();
+    // The parts of one group come one after another.
+    if (grupe.empty() || grupe.back().Radnik != radnik || grupe.back().bezPiba != pib.isNull() ||
+        grupe.back().PIB != pib.toString() || grupe.back().PrezimeIIme != ime) {
+      GrupaIOPPD g;
+      g.Radnik = radnik;
+      g.PIB = pib.toString();
+      g.PrezimeIIme = ime;
+      g.zaglavlje = upit.value(4).toInt();
+      const auto j = jmbg.constFind(radnik);
+      if (j != jmbg.constEnd()) g.JMBG = *j;
+      g.imaJmbg = j != jmbg.constEnd();
+      g.bezPiba = pib.isNull();
+      grupe.push_back(std::move(g));
+    }
+    GrupaIOPPD& g = grupe.back();
+    const int deo = upit.value(3).toInt();
+    const int redova = upit.value(9).toInt();
+    g.zaglavlje = std::max(g.zaglavlje, upit.value(4).toInt());
+    g.redova += redova;
+    if (deo & kRad) {
+      const std::optional<QDate> od = kaoDatum(upit.value(5));
+      const std::optional<QDate> doDana = kaoDatum(upit.value(6));
+      if (od && (!g.PeriodOd || *od < *g.PeriodOd)) g.PeriodOd = od;
+      if (doDana && (!g.PeriodDo || *doDana > *g.PeriodDo)) g.PeriodDo = doDana;
+      g.Bruto += Money::fromVariant(upit.value(7)).value_or(Money());
+      g.Doprinos += Money::fromVariant(upit.value(8)).value_or(Money());
+      g.saDoprinosom += redova;
+    }
+    if (deo & kNaknada) {
+      g.BrutoNaknade = saberi(g.BrutoNaknade, iznosIliNista(upit.value(7)));
+      g.DoprinosNaknada = saberi(g.DoprinosNaknada, iznosIliNista(upit.value(8)));
+    }
+  }
+  for (const GrupaIOPPD& g : grupe) {
     if (g.PrezimeIIme.contains(QStringLiteral("  "))) dvaRazmaka += g.redova;
-    if (!upit.value(1).isNull() && j != jmbg.end() && g.PIB != g.JMBG) stariPib[g.Radnik] += g.redova;
-    grupe.push_back(std::move(g));
+    if (!g.bezPiba && g.imaJmbg && g.PIB != g.JMBG) stariPib[g.Radnik] += g.redova;
   }
   QStringList ispravljeni;
   for (const auto& [radnik, redova] : stariPib)
     if (redova > 1) ispravljeni << radnik;
+  const QSet<QString> ispravljen(ispravljeni.cbegin(), ispravljeni.cend());
   if (!ispravljeni.isEmpty()) {
     Statement ispravi(k, QStringLiteral("UPDATE IOPPD SET PIB = (SELECT r.JMBG FROM Radnik r WHERE r.Radnik = "
                                         "IOPPD.Radnik) WHERE Godina = ? AND Radnik = ?"));
@@ -297,7 +326,7 @@ std::optional<std::vector<RedM4>> redoviIzIOPPD(Connection& k, const QString& go
   // from the latest report.
   std::map<QString, GrupaIOPPD> poPibu;
   for (GrupaIOPPD& g : grupe) {
-    if (ispravljeni.contains(g.Radnik)) g.PIB = g.JMBG;
+    if (ispravljen.contains(g.Radnik)) g.PIB = g.JMBG;
     g.PrezimeIIme = jedanRazmak(g.PrezimeIIme);
     auto [it, nova] = poPibu.try_emplace(g.PIB, g);
     if (nova) continue;
