@@ -124,14 +124,28 @@ class NizoviKolona {
 
  private:
   static void dodajElement(QString& niz, const QVariant& vrednost) {
-    QString tekst;
-    if (vrednost.metaType() == QMetaType::fromType<Money>())
-      tekst = vrednost.value<Money>().toSqlText();
-    else if (vrednost.metaType().id() == QMetaType::QDate)
-      tekst = vrednost.toDate().isValid() ? vrednost.toDate().toString(Qt::ISODate) : QString();
-    else if (vrednost.isValid() && !vrednost.isNull())
-      tekst = vrednost.toString();
-    if (tekst.isNull()) {
+    if (!vrednost.isValid() || vrednost.isNull()) {
+      niz += QLatin1String("NULL");
+      return;
+    }
+    // Numbers and days need no quotes; text is quoted with its quotes and
+    // backslashes escaped.
+    switch (vrednost.metaType().id()) {
+      case QMetaType::Int: niz += QString::number(*static_cast<const int*>(vrednost.constData())); return;
+      case QMetaType::QDate: {
+        const QDate d = *static_cast<const QDate*>(vrednost.constData());
+        niz += d.isValid() ? d.toString(Qt::ISODate) : QStringLiteral("NULL");
+        return;
+      }
+      case QMetaType::QString: break;
+      default:
+        if (vrednost.metaType() == QMetaType::fromType<Money>()) {
+          niz += static_cast<const Money*>(vrednost.constData())->toSqlText();
+          return;
+        }
+    }
+    const QString tekst = vrednost.toString();
+    if (tekst.isNull()) {  // a null text binds as NULL
       niz += QLatin1String("NULL");
       return;
     }

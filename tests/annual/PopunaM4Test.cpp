@@ -197,6 +197,11 @@ TEST_P(PopunaM4Test, NamesWithQuotesBackslashesAndBracesAreWrittenAsTheyAre) {
     EXPECT_EQ(r.text(u"PIB"), QString::fromLatin1(QByteArray::number(i).rightJustified(13, '0')));
     EXPECT_EQ(kaoDatum(r.value(u"PeriodDo")), QDate(2024, 1, 31));
   }
+  // A row without a personal number gives a row without one, not an empty one.
+  radnik("0009", "P", "I", "9999999999999");
+  red(1, "2024", "01", "0009", 1, nullptr, "Bez Broja", QDate(2024, 1, 1), QDate(2024, 1, 31), "100", "0", "10", "0");
+  ASSERT_TRUE(PopuniM4(db(), QStringLiteral("2024")).uspeh);
+  EXPECT_TRUE(m4("2024", "0009").isNull(u"PIB"));
 }
 
 TEST_P(PopunaM4Test, AFailedFillKeepsTheYearsRowsAndSaysWhy) {
