@@ -263,10 +263,14 @@ std::optional<std::vector<RedM4>> redoviIzIOPPD(Connection& k, const QString& go
   Statement radnici(k, QStringLiteral("SELECT Radnik, JMBG FROM Radnik WHERE JMBG IS NOT NULL"));
   if (!radnici.execute()) return std::nullopt;
   while (radnici.next()) jmbg.insert(radnici.value(0).toString(), radnici.value(1).toString());
+  // The periods come as text in the stored form ("2024-03-01 00:00:00" on
+  // every kind of database, the server's dates being ISO), which reads far
+  // faster than a server timestamp made into a local date and time.
   Statement upit(k, QStringLiteral("SELECT i.Radnik, i.PIB, i.PrezimeIIme, "
                                    "CASE WHEN (i.PIO <> 0 OR i.PPIO <> 0) AND i.OsnovID <> 48 THEN %1 ELSE 0 END + "
                                    "CASE WHEN i.OsnovID IN (6, 7, 8) THEN %2 ELSE 0 END AS deo, MAX(i.ZaglavljeID), "
-                                   "MIN(i.PeriodOd), MAX(i.PeriodDo), SUM(i.Bruto), SUM(i.PIO + i.PPIO), COUNT(*) "
+                                   "CAST(MIN(i.PeriodOd) AS VARCHAR(19)), CAST(MAX(i.PeriodDo) AS VARCHAR(19)), "
+                                   "SUM(i.Bruto), SUM(i.PIO + i.PPIO), COUNT(*) "
                                    "FROM IOPPD i WHERE i.Godina = ? GROUP BY i.Radnik, i.PIB, i.PrezimeIIme, deo "
                                    "ORDER BY i.Radnik, i.PIB, i.PrezimeIIme, deo")
                         .arg(kRad)
