@@ -50,7 +50,7 @@ class BulkInsertTest : public DatabaseTest {
         {QStringLiteral("0006"), QStringLiteral("najvise"), QVariant::fromValue(Money::fromRaw(INT64_MAX)), 1, true,
          QVariant(), QVariant()},
         {QStringLiteral("0007"), QStringLiteral("najmanje"), QVariant::fromValue(Money::fromRaw(INT64_MIN)), 1, true,
-         QVariant(), QVariant()},
+         QDate(999, 1, 2), QVariant()},
         // A bare day into a timestamp column, as the periods of a form.
         {QStringLiteral("0008"), QStringLiteral("sitno"), novac("-12.05"), 1, true, QVariant(), QDate(2024, 2, 29)},
     };
