@@ -200,17 +200,19 @@ void krajGodine(RedM4& r, int godina) {
 }
 
 /// The hours-fund correction factor of each employee with run lines of the year.
-std::optional<std::map<QString, Money>> faktoriKorekcije(Connection& k, const QString& godina) {
-  // The ratio in decimals: an integer fund must not divide as integers.
-  // A line of the run's own fund is 1 without dividing.
+std::optional<QHash<QString, Money>> faktoriKorekcije(Connection& k, const QString& godina) {
+  // The ratio in decimals: an integer fund must not divide as integers. A
+  // line of the run's own fund is 1 without dividing, and an employee whose
+  // every line is has no correction, so only the others are read.
   Statement upit(k, QStringLiteral("SELECT st.Radnik, COUNT(*), SUM(CASE WHEN st.Fond IS NULL OR st.Fond = o.Fond "
                                    "THEN 1 ELSE ROUND(st.Fond * 1.0 / o.Fond, 4) END) FROM Obracun0 o INNER JOIN "
-                                   "Obracun st ON o.Broj = st.Broj WHERE o.Godina = ? AND o.Fond > 0 GROUP BY st.Radnik"));
+                                   "Obracun st ON o.Broj = st.Broj WHERE o.Godina = ? AND o.Fond > 0 GROUP BY st.Radnik "
+                                   "HAVING SUM(CASE WHEN st.Fond IS NULL OR st.Fond = o.Fond THEN 0 ELSE 1 END) > 0"));
   if (!upit.execute({godina})) return std::nullopt;
-  std::map<QString, Money> faktori;
+  QHash<QString, Money> faktori;
   while (upit.next()) {
     const Money f = FaktorKorekcijeStaza(upit.value(1).toInt(), Money::fromVariant(upit.value(2)).value_or(Money()));
-    if (f > Money()) faktori[upit.value(0).toString()] = f;
+    if (f > Money()) faktori.insert(upit.value(0).toString(), f);
   }
   return faktori;
 }
@@ -471,7 +473,7 @@ IshodPopuneM4 PopuniM4(Connection& k, const QString& godina) {
       return false;
     }
     std::optional<std::vector<RedM4>> izIOPPD = redoviIzIOPPD(k, godina);
-    const std::optional<std::map<QString, Money>> faktori = izIOPPD ? faktoriKorekcije(k, godina) : std::nullopt;
+    const std::optional<QHash<QString, Money>> faktori = izIOPPD ? faktoriKorekcije(k, godina) : std::nullopt;
     if (!faktori) {
       neuspeh(ishod, k);
       return false;
@@ -487,10 +489,10 @@ IshodPopuneM4 PopuniM4(Connection& k, const QString& godina) {
       r.stazUk = r.staz;
       if (r.BrutoNaknade) r.Bruto -= *r.BrutoNaknade;
       if (r.DoprinosNaknada) r.Doprinos -= *r.DoprinosNaknada;
-      const auto f = faktori->find(r.Radnik);
-      if (f != faktori->end()) {
-        r.KorekcijaStaza = f->second;
-        r.staz = KorigujStaz(r.staz, f->second);
+      const auto f = faktori->constFind(r.Radnik);
+      if (f != faktori->constEnd()) {
+        r.KorekcijaStaza = *f;
+        r.staz = KorigujStaz(r.staz, *f);
       }
     }
     redovi = std::move(*izIOPPD);

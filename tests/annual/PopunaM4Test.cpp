@@ -176,6 +176,51 @@ TEST_P(PopunaM4Test, EachRowCountsOnlyWhereItsBasisAndContributionPutIt) {
   }
 }
 
+// The factor is the average of the line funds over the run funds, each ratio
+// to four decimals, an empty line fund counting as a full one and runs
+// without a fund left out; lines that balance to full funds need none.
+TEST_P(PopunaM4Test, TheHoursFundFactorAveragesTheLinesOfRunsWithAFund) {
+  zaglavlje(1, "2024", "12");
+  obracun(1, "2024", "01", 176);
+  obracun(2, "2024", "02", 168);
+  obracun(3, "2024", "03", 0);
+  obracun(4, "2024", "04", 160);
+  struct Slucaj {
+    const char* radnik;
+    std::optional<int> fondovi[4];  // the line fund in each run; nullopt: no line
+    bool praznaLinija;               // a line with an empty fund in run 2
+    const char* faktor;              // nullptr: no correction
+    int meseci, dana;
+  } const slucajevi[] = {
+      {"0001", {176, 168, 50, 160}, false, nullptr, 12, 0},
+      {"0002", {100, 168, std::nullopt, 160}, false, "0.8561", 10, 8},
+      {"0003", {88, 252, std::nullopt, 160}, false, nullptr, 12, 0},
+      {"0004", {88, std::nullopt, std::nullopt, std::nullopt}, true, "0.75", 9, 0},
+      {"0005", {std::nullopt, std::nullopt, 10, std::nullopt}, false, nullptr, 12, 0},
+  };
+  for (const Slucaj& s : slucajevi) {
+    const QByteArray jmbg = QByteArray(s.radnik).rightJustified(13, '0');
+    radnik(s.radnik, "P", "I", jmbg.constData());
+    red(1, "2024", "12", s.radnik, 1, jmbg.constData(), "P I", QDate(2024, 1, 1), QDate(2024, 12, 31), "100", "0",
+        "10", "0");
+    for (int broj = 1; broj <= 4; ++broj)
+      if (s.fondovi[broj - 1]) linija(broj, s.radnik, *s.fondovi[broj - 1]);
+    if (s.praznaLinija)
+      izvrsi(QStringLiteral("INSERT INTO Obracun (Broj, Radnik, Fond) VALUES (2, ?, NULL)"), {QString::fromLatin1(s.radnik)});
+  }
+  ASSERT_TRUE(PopuniM4(db(), QStringLiteral("2024")).uspeh);
+  for (const Slucaj& s : slucajevi) {
+    Recordset r = m4("2024", s.radnik);
+    if (s.faktor == nullptr)
+      EXPECT_TRUE(r.isNull(u"KorekcijaStaza")) << s.radnik;
+    else
+      EXPECT_EQ(r.money(u"KorekcijaStaza"), novac(s.faktor)) << s.radnik;
+    EXPECT_EQ(r.integer(u"Meseci"), s.meseci) << s.radnik;
+    EXPECT_EQ(r.integer(u"Dana"), s.dana) << s.radnik;
+    EXPECT_EQ(r.integer(u"MeseciUk"), 12) << s.radnik;
+  }
+}
+
 // Names and numbers are written as they are, whatever characters they hold.
 TEST_P(PopunaM4Test, NamesWithQuotesBackslashesAndBracesAreWrittenAsTheyAre) {
   const char* const imena[] = {"O'Brien \"Mali\", Ana", "Back\\slash {x}", "NULL", "Šćepanović Đorđe", ""};
