@@ -16,8 +16,8 @@
 #include <QStringList>
 
 #include <algorithm>
-#include <iterator>
 #include <functional>
+#include <iterator>
 #include <tuple>
 #include <map>
 #include <vector>
