@@ -62,14 +62,15 @@ void neuspeh(IshodPopuneM4& ishod, Connection& k, const QString& uvod = {}) {
 }
 
 /// The columns of an M4 row in the order the fills write them, with the
-/// type of each on the server.
+/// type of each on the server (the periods go as days, which the server reads
+/// faster than timestamps and stores as the same midnight).
 struct KolonaM4 {
   const char* ime;
   const char* tip;
 };
 constexpr KolonaM4 kKoloneM4[] = {
     {"Godina", "TEXT"},        {"Radnik", "TEXT"},         {"PrezimeIIme", "TEXT"},       {"PIB", "TEXT"},
-    {"PeriodOd", "TIMESTAMP"}, {"PeriodDo", "TIMESTAMP"},  {"Meseci", "INTEGER"},         {"Dana", "INTEGER"},
+    {"PeriodOd", "DATE"},      {"PeriodDo", "DATE"},       {"Meseci", "INTEGER"},         {"Dana", "INTEGER"},
     {"Bruto", "NUMERIC"},      {"Doprinos", "NUMERIC"},    {"BrutoNaknade", "NUMERIC"},   {"DoprinosNaknada", "NUMERIC"},
     {"KorekcijaStaza", "NUMERIC"}, {"MeseciUk", "INTEGER"}, {"DanaUk", "INTEGER"},
 };
