@@ -203,16 +203,35 @@ void krajGodine(RedM4& r, int godina) {
 /// The hours-fund correction factor of each employee with run lines of the year.
 std::optional<QHash<QString, Money>> faktoriKorekcije(Connection& k, const QString& godina) {
   // The ratio in decimals: an integer fund must not divide as integers. A
-  // line of the run's own fund is 1 without dividing, and an employee whose
-  // every line is has no correction, so only the others are read.
-  Statement upit(k, QStringLiteral("SELECT st.Radnik, COUNT(*), SUM(CASE WHEN st.Fond IS NULL OR st.Fond = o.Fond "
-                                   "THEN 1 ELSE ROUND(st.Fond * 1.0 / o.Fond, 4) END) FROM Obracun0 o INNER JOIN "
-                                   "Obracun st ON o.Broj = st.Broj WHERE o.Godina = ? AND o.Fond > 0 GROUP BY st.Radnik "
-                                   "HAVING SUM(CASE WHEN st.Fond IS NULL OR st.Fond = o.Fond THEN 0 ELSE 1 END) > 0"));
-  if (!upit.execute({godina})) return std::nullopt;
+  // line of the run's own fund (or of none) counts 1, so an employee whose
+  // every line is such has no correction. Read for the others: the lines off
+  // the run's fund, the sum of their ratios and the count of all the
+  // employee's lines of the year. SQLite groups by sorting, so it groups only
+  // the lines off the fund and counts each such employee's lines by their key
+  // (runs taken first); the server groups every line in one hashed pass,
+  // cheaper there than a probe per employee.
+  const QString izvan = QStringLiteral("st.Fond <> o.Fond");
+  const bool server = k.kind() == DbKind::Server;
+  const QString sql =
+      server
+          ? QStringLiteral("SELECT st.Radnik, SUM(CASE WHEN %1 THEN 1 ELSE 0 END), SUM(CASE WHEN %1 THEN "
+                           "ROUND(st.Fond * 1.0 / o.Fond, 4) END), COUNT(*) FROM Obracun0 o INNER JOIN Obracun st ON "
+                           "o.Broj = st.Broj WHERE o.Godina = ? AND o.Fond > 0 GROUP BY st.Radnik "
+                           "HAVING SUM(CASE WHEN %1 THEN 1 ELSE 0 END) > 0")
+                .arg(izvan)
+          : QStringLiteral("SELECT st.Radnik, COUNT(*), SUM(ROUND(st.Fond * 1.0 / o.Fond, 4)), (SELECT COUNT(*) "
+                           "FROM Obracun0 p CROSS JOIN Obracun s WHERE p.Broj = s.Broj AND p.Godina = ? AND "
+                           "p.Fond > 0 AND s.Radnik = st.Radnik) FROM Obracun0 o INNER JOIN Obracun st ON "
+                           "o.Broj = st.Broj WHERE o.Godina = ? AND o.Fond > 0 AND %1 GROUP BY st.Radnik")
+                .arg(izvan);
+  Statement upit(k, sql);
+  if (!upit.execute(server ? QVariantList{godina} : QVariantList{godina, godina})) return std::nullopt;
   QHash<QString, Money> faktori;
   while (upit.next()) {
-    const Money f = FaktorKorekcijeStaza(upit.value(1).toInt(), Money::fromVariant(upit.value(2)).value_or(Money()));
+    const int linija = upit.value(3).toInt();
+    const Money zbir = Money::fromVariant(upit.value(2)).value_or(Money()) +
+                       Money::fromUnits(linija - upit.value(1).toInt());
+    const Money f = FaktorKorekcijeStaza(linija, zbir);
     if (f > Money()) faktori.insert(upit.value(0).toString(), f);
   }
   return faktori;
