@@ -2,6 +2,7 @@
 
 #include "annual/TabelaM4.h"
 #include "calculation/RadniStaz.h"
+#include "foundation/BulkInsert.h"
 #include "foundation/Connection.h"
 #include "foundation/ErrorReport.h"
 #include "foundation/SqlDialect.h"
@@ -9,11 +10,14 @@
 #include "foundation/Statement.h"
 #include "foundation/Transaction.h"
 
+#include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStringList>
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
 #include <tuple>
 #include <map>
 #include <vector>
@@ -44,7 +48,7 @@ QDate uGodinu(const QDate& d, int godina) {
 
 QVariant datum(const std::optional<QDate>& d) { return d ? QVariant(*d) : QVariant(); }
 
-QVariant novac(const std::optional<Money>& m) { return m ? m->toSqlValue() : QVariant(); }
+QVariant novac(const std::optional<Money>& m) { return m ? QVariant::fromValue(*m) : QVariant(); }
 
 std::optional<Money> iznosIliNista(const QVariant& v) {
   if (v.isNull()) return std::nullopt;
@@ -57,39 +61,137 @@ void neuspeh(IshodPopuneM4& ishod, Connection& k, const QString& uvod = {}) {
   ishod.opis = uvod + k.lastErrorText();
 }
 
-/// The year's rows replaced by `redovi`: a prepared insert of many rows at
-/// a time (fewer trips to a server), reused.
-bool upisiGodinu(Connection& k, const QString& godina, const std::vector<RedM4>& redovi) {
-  if (!k.execute(QStringLiteral("DELETE FROM M4 WHERE Godina = ?"), {godina})) return false;
-  // 60 rows of 15 values stay under the 999 parameters older SQLite takes
-  // (larger statements are no faster on the server).
-  constexpr std::size_t kRedova = 60;
-  const QString glava = QStringLiteral("INSERT INTO M4 (Godina, Radnik, PrezimeIIme, PIB, PeriodOd, PeriodDo, Meseci, "
-                                       "Dana, Bruto, Doprinos, BrutoNaknade, DoprinosNaknada, KorekcijaStaza, MeseciUk, "
-                                       "DanaUk) VALUES ");
-  const QString mesta = QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-  auto naredba = [&](std::size_t n) {
-    QStringList m;
-    for (std::size_t i = 0; i < n; ++i) m << mesta;
-    return glava + m.join(QStringLiteral(", "));
-  };
-  Statement pun(k, naredba(kRedova));
-  QVariantList vrednosti;
-  for (std::size_t od = 0; od < redovi.size(); od += kRedova) {
-    const std::size_t n = std::min(kRedova, redovi.size() - od);
-    vrednosti.clear();
-    for (std::size_t i = od; i < od + n; ++i) {
-      const RedM4& r = redovi[i];
-      vrednosti << godina << r.Radnik << r.PrezimeIIme << r.PIB << datum(r.PeriodOd) << datum(r.PeriodDo)
-                << r.staz.meseci << r.staz.dana << r.Bruto.toSqlValue() << r.Doprinos.toSqlValue()
-                << novac(r.BrutoNaknade) << novac(r.DoprinosNaknada) << novac(r.KorekcijaStaza)
-                << (r.saObracunom ? QVariant(r.stazUk.meseci) : QVariant())
-                << (r.saObracunom ? QVariant(r.stazUk.dana) : QVariant());
-    }
-    if (n == kRedova ? !pun.execute(vrednosti) : !k.execute(naredba(n), vrednosti)) return false;
-  }
-  return true;
+/// The columns of an M4 row in the order the fills write them, with the
+/// type of each on the server (the periods go as days, which the server reads
+/// faster than timestamps and stores as the same midnight).
+struct KolonaM4 {
+  const char* ime;
+  const char* tip;
+};
+constexpr KolonaM4 kKoloneM4[] = {
+    {"Godina", "TEXT"},        {"Radnik", "TEXT"},         {"PrezimeIIme", "TEXT"},       {"PIB", "TEXT"},
+    {"PeriodOd", "DATE"},      {"PeriodDo", "DATE"},       {"Meseci", "INTEGER"},         {"Dana", "INTEGER"},
+    {"Bruto", "NUMERIC"},      {"Doprinos", "NUMERIC"},    {"BrutoNaknade", "NUMERIC"},   {"DoprinosNaknada", "NUMERIC"},
+    {"KorekcijaStaza", "NUMERIC"}, {"MeseciUk", "INTEGER"}, {"DanaUk", "INTEGER"},
+};
+constexpr int kBrojKolonaM4 = static_cast<int>(std::size(kKoloneM4));
+
+QStringList imenaKolonaM4() {
+  QStringList imena;
+  for (const KolonaM4& k : kKoloneM4) imena << QLatin1String(k.ime);
+  return imena;
 }
+
+QVariantList vrednostiReda(const QString& godina, const RedM4& r) {
+  return {godina,
+          r.Radnik,
+          r.PrezimeIIme,
+          r.PIB,
+          datum(r.PeriodOd),
+          datum(r.PeriodDo),
+          r.staz.meseci,
+          r.staz.dana,
+          QVariant::fromValue(r.Bruto),
+          QVariant::fromValue(r.Doprinos),
+          novac(r.BrutoNaknade),
+          novac(r.DoprinosNaknada),
+          novac(r.KorekcijaStaza),
+          r.saObracunom ? QVariant(r.stazUk.meseci) : QVariant(),
+          r.saObracunom ? QVariant(r.stazUk.dana) : QVariant()};
+}
+
+/// The rows gathered column by column into the text of PostgreSQL arrays,
+/// which one INSERT ... SELECT FROM unnest(...) writes in a single trip to
+/// the server. Each element is the text the server reads for its column, as
+/// a bound value gives it; an empty value is NULL.
+class NizoviKolona {
+ public:
+  explicit NizoviKolona(int kolona) : m_nizovi(static_cast<std::size_t>(kolona), QStringLiteral("{")) {}
+
+  void dodaj(const QVariantList& red) {
+    for (std::size_t i = 0; i < m_nizovi.size(); ++i) {
+      QString& niz = m_nizovi[i];
+      if (niz.size() > 1) niz += u',';
+      dodajElement(niz, red.value(static_cast<qsizetype>(i)));
+    }
+  }
+
+  /// The arrays, closed, in the order of the columns.
+  QVariantList nizovi() const {
+    QVariantList v;
+    for (const QString& niz : m_nizovi) v << niz + u'}';
+    return v;
+  }
+
+ private:
+  static void dodajElement(QString& niz, const QVariant& vrednost) {
+    if (!vrednost.isValid() || vrednost.isNull()) {
+      niz += QLatin1String("NULL");
+      return;
+    }
+    // Numbers and days need no quotes; text is quoted with its quotes and
+    // backslashes escaped.
+    switch (vrednost.metaType().id()) {
+      case QMetaType::Int: niz += QString::number(*static_cast<const int*>(vrednost.constData())); return;
+      case QMetaType::QDate: {
+        const QDate d = *static_cast<const QDate*>(vrednost.constData());
+        niz += d.isValid() ? d.toString(Qt::ISODate) : QStringLiteral("NULL");
+        return;
+      }
+      case QMetaType::QString: break;
+      default:
+        if (vrednost.metaType() == QMetaType::fromType<Money>()) {
+          niz += static_cast<const Money*>(vrednost.constData())->toSqlText();
+          return;
+        }
+    }
+    const QString tekst = vrednost.toString();
+    if (tekst.isNull()) {  // a null text binds as NULL
+      niz += QLatin1String("NULL");
+      return;
+    }
+    niz += u'"';
+    for (const QChar c : tekst) {
+      if (c == u'"' || c == u'\\') niz += u'\\';
+      niz += c;
+    }
+    niz += u'"';
+  }
+
+  std::vector<QString> m_nizovi;
+};
+
+/// Replaces the M4 rows of a year: on PostgreSQL through column arrays in one
+/// statement, elsewhere through a bulk insert of one row at a time (cheap on
+/// an embedded database). Made before the fill's transaction begins, so that
+/// its prepared statement is let go after the transaction's end.
+class UpisGodineM4 {
+ public:
+  explicit UpisGodineM4(Connection& k) : m_k(k) {
+    if (k.kind() != DbKind::Server) m_upis.emplace(k, QStringLiteral("M4"), imenaKolonaM4());
+  }
+
+  bool upisi(const QString& godina, const std::vector<RedM4>& redovi) {
+    if (!m_k.execute(QStringLiteral("DELETE FROM M4 WHERE Godina = ?"), {godina})) return false;
+    if (m_upis) {
+      for (const RedM4& r : redovi)
+        if (!m_upis->insert(vrednostiReda(godina, r))) return false;
+      return true;
+    }
+    if (redovi.empty()) return true;
+    NizoviKolona nizovi(kBrojKolonaM4);
+    for (const RedM4& r : redovi) nizovi.dodaj(vrednostiReda(godina, r));
+    QStringList nizoviSql;
+    for (const KolonaM4& k : kKoloneM4) nizoviSql << QStringLiteral("CAST(? AS %1[])").arg(QLatin1String(k.tip));
+    return m_k.execute(QStringLiteral("INSERT INTO M4 (%1) SELECT * FROM unnest(%2)")
+                           .arg(imenaKolonaM4().join(u", "), nizoviSql.join(u", ")),
+                       nizovi.nizovi());
+  }
+
+ private:
+  Connection& m_k;
+  std::optional<BulkInsert> m_upis;
+};
 
 /// The year's end for a period that begins after it, and an open end closed
 /// on the year's last day.
@@ -99,16 +201,38 @@ void krajGodine(RedM4& r, int godina) {
 }
 
 /// The hours-fund correction factor of each employee with run lines of the year.
-std::optional<std::map<QString, Money>> faktoriKorekcije(Connection& k, const QString& godina) {
-  // The ratio in decimals: an integer fund must not divide as integers.
-  Statement upit(k, QStringLiteral("SELECT st.Radnik, COUNT(*), SUM(CASE WHEN st.Fond IS NULL THEN 1 ELSE "
-                                   "ROUND(st.Fond * 1.0 / o.Fond, 4) END) FROM Obracun0 o INNER JOIN Obracun st "
-                                   "ON o.Broj = st.Broj WHERE o.Godina = ? AND o.Fond > 0 GROUP BY st.Radnik"));
-  if (!upit.execute({godina})) return std::nullopt;
-  std::map<QString, Money> faktori;
+std::optional<QHash<QString, Money>> faktoriKorekcije(Connection& k, const QString& godina) {
+  // The ratio in decimals: an integer fund must not divide as integers. A
+  // line of the run's own fund (or of none) counts 1, so an employee whose
+  // every line is such has no correction. Read for the others: the lines off
+  // the run's fund, the sum of their ratios and the count of all the
+  // employee's lines of the year. SQLite groups by sorting, so it groups only
+  // the lines off the fund and counts each such employee's lines by their key
+  // (runs taken first); the server groups every line in one hashed pass,
+  // cheaper there than a probe per employee.
+  const QString izvan = QStringLiteral("st.Fond <> o.Fond");
+  const bool server = k.kind() == DbKind::Server;
+  const QString sql =
+      server
+          ? QStringLiteral("SELECT st.Radnik, SUM(CASE WHEN %1 THEN 1 ELSE 0 END), SUM(CASE WHEN %1 THEN "
+                           "ROUND(st.Fond * 1.0 / o.Fond, 4) END), COUNT(*) FROM Obracun0 o INNER JOIN Obracun st ON "
+                           "o.Broj = st.Broj WHERE o.Godina = ? AND o.Fond > 0 GROUP BY st.Radnik "
+                           "HAVING SUM(CASE WHEN %1 THEN 1 ELSE 0 END) > 0")
+                .arg(izvan)
+          : QStringLiteral("SELECT st.Radnik, COUNT(*), SUM(ROUND(st.Fond * 1.0 / o.Fond, 4)), (SELECT COUNT(*) "
+                           "FROM Obracun0 p CROSS JOIN Obracun s WHERE p.Broj = s.Broj AND p.Godina = ? AND "
+                           "p.Fond > 0 AND s.Radnik = st.Radnik) FROM Obracun0 o INNER JOIN Obracun st ON "
+                           "o.Broj = st.Broj WHERE o.Godina = ? AND o.Fond > 0 AND %1 GROUP BY st.Radnik")
+                .arg(izvan);
+  Statement upit(k, sql);
+  if (!upit.execute(server ? QVariantList{godina} : QVariantList{godina, godina})) return std::nullopt;
+  QHash<QString, Money> faktori;
   while (upit.next()) {
-    const Money f = FaktorKorekcijeStaza(upit.value(1).toInt(), Money::fromVariant(upit.value(2)).value_or(Money()));
-    if (f > Money()) faktori[upit.value(0).toString()] = f;
+    const int linija = upit.value(3).toInt();
+    const Money zbir = Money::fromVariant(upit.value(2)).value_or(Money()) +
+                       Money::fromUnits(linija - upit.value(1).toInt());
+    const Money f = FaktorKorekcijeStaza(linija, zbir);
+    if (f > Money()) faktori.insert(upit.value(0).toString(), f);
   }
   return faktori;
 }
@@ -137,6 +261,7 @@ struct GrupaIOPPD {
   Money Bruto, Doprinos;
   std::optional<Money> BrutoNaknade, DoprinosNaknada;
   int saDoprinosom = 0, redova = 0;
+  bool imaJmbg = false, bezPiba = false;
 };
 
 std::optional<Money> saberi(const std::optional<Money>& a, const std::optional<Money>& b) {
@@ -150,48 +275,77 @@ std::optional<Money> saberi(const std::optional<Money>& a, const std::optional<M
 /// year counted, and rewritten, under his JMBG; doubled blanks of the year's
 /// names are made single. Both corrections are written to the log.
 std::optional<std::vector<RedM4>> redoviIzIOPPD(Connection& k, const QString& godina) {
-  const QString u = QStringLiteral("(i.PIO <> 0 OR i.PPIO <> 0) AND i.OsnovID <> 48");
-  const QString naknade = QStringLiteral("i.OsnovID IN (6, 7, 8)");
+  // Each row is summed once, in the part its contribution and basis put it
+  // in: bit 1 for work with a pension contribution (basis 48 left out), bit 2
+  // for the compensations of bases 6, 7 and 8. The parts of one employee,
+  // personal number and name are added up here.
+  constexpr int kRad = 1, kNaknada = 2;
   // The employees' personal numbers apart: a join per row would cost more.
-  std::map<QString, QString> jmbg;
+  QHash<QString, QString> jmbg;
   Statement radnici(k, QStringLiteral("SELECT Radnik, JMBG FROM Radnik WHERE JMBG IS NOT NULL"));
   if (!radnici.execute()) return std::nullopt;
-  while (radnici.next()) jmbg[radnici.value(0).toString()] = radnici.value(1).toString();
-  Statement upit(
-      k, QStringLiteral("SELECT i.Radnik, i.PIB, i.PrezimeIIme, MAX(i.ZaglavljeID), "
-                        "MIN(CASE WHEN %1 THEN i.PeriodOd END), MAX(CASE WHEN %1 THEN i.PeriodDo END), "
-                        "SUM(CASE WHEN %1 THEN i.Bruto ELSE 0 END), SUM(CASE WHEN %1 THEN i.PIO + i.PPIO ELSE 0 END), "
-                        "SUM(CASE WHEN %2 THEN i.Bruto END), SUM(CASE WHEN %2 THEN i.PIO + i.PPIO END), "
-                        "SUM(CASE WHEN %1 THEN 1 ELSE 0 END), COUNT(*) FROM IOPPD i WHERE i.Godina = ? "
-                        "GROUP BY i.Radnik, i.PIB, i.PrezimeIIme")
-             .arg(u, naknade));
+  while (radnici.next()) jmbg.insert(radnici.value(0).toString(), radnici.value(1).toString());
+  // The periods come as text in the stored form ("2024-03-01 00:00:00" on
+  // every kind of database, the server's dates being ISO), which reads far
+  // faster than a server timestamp made into a local date and time.
+  Statement upit(k, QStringLiteral("SELECT i.Radnik, i.PIB, i.PrezimeIIme, "
+                                   "CASE WHEN (i.PIO <> 0 OR i.PPIO <> 0) AND i.OsnovID <> 48 THEN %1 ELSE 0 END + "
+                                   "CASE WHEN i.OsnovID IN (6, 7, 8) THEN %2 ELSE 0 END AS deo, MAX(i.ZaglavljeID), "
+                                   "CAST(MIN(i.PeriodOd) AS VARCHAR(19)), CAST(MAX(i.PeriodDo) AS VARCHAR(19)), "
+                                   "SUM(i.Bruto), SUM(i.PIO + i.PPIO), COUNT(*) "
+                                   "FROM IOPPD i WHERE i.Godina = ? GROUP BY i.Radnik, i.PIB, i.PrezimeIIme, deo "
+                                   "ORDER BY i.Radnik, i.PIB, i.PrezimeIIme, deo")
+                        .arg(kRad)
+                        .arg(kNaknada));
   if (!upit.execute({godina})) return std::nullopt;
   std::vector<GrupaIOPPD> grupe;
   std::map<QString, int> stariPib;  // rows per employee whose personal number is not his JMBG
   int dvaRazmaka = 0;
   while (upit.next()) {
-    GrupaIOPPD g;
-    g.Radnik = upit.value(0).toString();
-    g.PIB = upit.value(1).toString();
-    g.PrezimeIIme = upit.value(2).toString();
-    const auto j = jmbg.find(g.Radnik);
-    if (j != jmbg.end()) g.JMBG = j->second;
-    g.zaglavlje = upit.value(3).toInt();
-    g.PeriodOd = kaoDatum(upit.value(4));
-    g.PeriodDo = kaoDatum(upit.value(5));
-    g.Bruto = Money::fromVariant(upit.value(6)).value_or(Money());
-    g.Doprinos = Money::fromVariant(upit.value(7)).value_or(Money());
-    g.BrutoNaknade = iznosIliNista(upit.value(8));
-    g.DoprinosNaknada = iznosIliNista(upit.value(9));
-    g.saDoprinosom = upit.value(10).toInt();
-    g.redova = upit.value(11).toInt();
+    const QString radnik = upit.value(0).toString();
+    const QVariant pib = upit.value(1);
+    const QString ime = upit.value(2).toString();
+    // The parts of one group come one after another.
+    if (grupe.empty() || grupe.back().Radnik != radnik || grupe.back().bezPiba != pib.isNull() ||
+        grupe.back().PIB != pib.toString() || grupe.back().PrezimeIIme != ime) {
+      GrupaIOPPD g;
+      g.Radnik = radnik;
+      g.PIB = pib.toString();
+      g.PrezimeIIme = ime;
+      g.zaglavlje = upit.value(4).toInt();
+      const auto j = jmbg.constFind(radnik);
+      if (j != jmbg.constEnd()) g.JMBG = *j;
+      g.imaJmbg = j != jmbg.constEnd();
+      g.bezPiba = pib.isNull();
+      grupe.push_back(std::move(g));
+    }
+    GrupaIOPPD& g = grupe.back();
+    const int deo = upit.value(3).toInt();
+    const int redova = upit.value(9).toInt();
+    g.zaglavlje = std::max(g.zaglavlje, upit.value(4).toInt());
+    g.redova += redova;
+    if (deo & kRad) {
+      const std::optional<QDate> od = kaoDatum(upit.value(5));
+      const std::optional<QDate> doDana = kaoDatum(upit.value(6));
+      if (od && (!g.PeriodOd || *od < *g.PeriodOd)) g.PeriodOd = od;
+      if (doDana && (!g.PeriodDo || *doDana > *g.PeriodDo)) g.PeriodDo = doDana;
+      g.Bruto += Money::fromVariant(upit.value(7)).value_or(Money());
+      g.Doprinos += Money::fromVariant(upit.value(8)).value_or(Money());
+      g.saDoprinosom += redova;
+    }
+    if (deo & kNaknada) {
+      g.BrutoNaknade = saberi(g.BrutoNaknade, iznosIliNista(upit.value(7)));
+      g.DoprinosNaknada = saberi(g.DoprinosNaknada, iznosIliNista(upit.value(8)));
+    }
+  }
+  for (const GrupaIOPPD& g : grupe) {
     if (g.PrezimeIIme.contains(QStringLiteral("  "))) dvaRazmaka += g.redova;
-    if (!upit.value(1).isNull() && j != jmbg.end() && g.PIB != g.JMBG) stariPib[g.Radnik] += g.redova;
-    grupe.push_back(std::move(g));
+    if (!g.bezPiba && g.imaJmbg && g.PIB != g.JMBG) stariPib[g.Radnik] += g.redova;
   }
   QStringList ispravljeni;
   for (const auto& [radnik, redova] : stariPib)
     if (redova > 1) ispravljeni << radnik;
+  const QSet<QString> ispravljen(ispravljeni.cbegin(), ispravljeni.cend());
   if (!ispravljeni.isEmpty()) {
     Statement ispravi(k, QStringLiteral("UPDATE IOPPD SET PIB = (SELECT r.JMBG FROM Radnik r WHERE r.Radnik = "
                                         "IOPPD.Radnik) WHERE Godina = ? AND Radnik = ?"));
@@ -212,7 +366,7 @@ std::optional<std::vector<RedM4>> redoviIzIOPPD(Connection& k, const QString& go
   // from the latest report.
   std::map<QString, GrupaIOPPD> poPibu;
   for (GrupaIOPPD& g : grupe) {
-    if (ispravljeni.contains(g.Radnik)) g.PIB = g.JMBG;
+    if (ispravljen.contains(g.Radnik)) g.PIB = g.JMBG;
     g.PrezimeIIme = jedanRazmak(g.PrezimeIIme);
     auto [it, nova] = poPibu.try_emplace(g.PIB, g);
     if (nova) continue;
@@ -257,6 +411,7 @@ IshodPopuneM4 popuni(Connection& k, const QString& godina,
     ishod.opis = QStringLiteral("Godina \"%1\" nije ispravna.").arg(godina);
     return ishod;
   }
+  UpisGodineM4 upis(k);
   Transaction t(k);
   if (!t.isActive() || !PripremiTabeluM4(k)) {
     neuspeh(ishod, k);
@@ -264,7 +419,7 @@ IshodPopuneM4 popuni(Connection& k, const QString& godina,
   }
   std::vector<RedM4> novi;
   if (!redovi(novi, ishod)) return ishod;
-  if (!upisiGodinu(k, godina, novi) || !t.commit()) {
+  if (!upis.upisi(godina, novi) || !t.commit()) {
     neuspeh(ishod, k);
     return ishod;
   }
@@ -332,12 +487,13 @@ bool PripremiTabeluM4(Connection& k) {
 
 IshodPopuneM4 PopuniM4(Connection& k, const QString& godina) {
   return popuni(k, godina, [&](std::vector<RedM4>& redovi, IshodPopuneM4& ishod) {
+
     if (!skratiImena(k)) {
       neuspeh(ishod, k);
       return false;
     }
     std::optional<std::vector<RedM4>> izIOPPD = redoviIzIOPPD(k, godina);
-    const std::optional<std::map<QString, Money>> faktori = izIOPPD ? faktoriKorekcije(k, godina) : std::nullopt;
+    const std::optional<QHash<QString, Money>> faktori = izIOPPD ? faktoriKorekcije(k, godina) : std::nullopt;
     if (!faktori) {
       neuspeh(ishod, k);
       return false;
@@ -353,10 +509,10 @@ IshodPopuneM4 PopuniM4(Connection& k, const QString& godina) {
       r.stazUk = r.staz;
       if (r.BrutoNaknade) r.Bruto -= *r.BrutoNaknade;
       if (r.DoprinosNaknada) r.Doprinos -= *r.DoprinosNaknada;
-      const auto f = faktori->find(r.Radnik);
-      if (f != faktori->end()) {
-        r.KorekcijaStaza = f->second;
-        r.staz = KorigujStaz(r.staz, f->second);
+      const auto f = faktori->constFind(r.Radnik);
+      if (f != faktori->constEnd()) {
+        r.KorekcijaStaza = *f;
+        r.staz = KorigujStaz(r.staz, *f);
       }
     }
     redovi = std::move(*izIOPPD);

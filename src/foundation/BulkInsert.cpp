@@ -5,6 +5,7 @@
 #include "foundation/SqlIdentifier.h"
 #include "foundation/Statement.h"
 
+#include <QDate>
 #include <QSqlDriver>
 #include <QSqlError>
 
@@ -12,6 +13,7 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <cstring>
 
 namespace orsek {
 namespace {
@@ -53,9 +55,17 @@ PGconn* postgresHandle(const Connection& connection) {
 }
 
 // A value as the text the server reads for its column, as a Statement would
-// store it; false for the kinds left to the Statement (dates, real numbers).
+// store it; false for the kinds left to the Statement (times of day, real
+// numbers, an invalid date).
 bool postgresText(const QVariant& value, QByteArray& text) {
   switch (value.metaType().id()) {
+    case QMetaType::QDate: {
+      // The ISO day, as the driver writes a date: a date or timestamp column reads it as that day.
+      const QDate date = *static_cast<const QDate*>(value.constData());
+      if (!date.isValid()) return false;
+      text = date.toString(Qt::ISODate).toLatin1();
+      return true;
+    }
     case QMetaType::Bool: text = value.toBool() ? QByteArrayLiteral("t") : QByteArrayLiteral("f"); return true;
     case QMetaType::Int:
     case QMetaType::Short:
@@ -93,6 +103,22 @@ bool numericAffinity(sqlite3* db, const QByteArray& table, const QByteArray& col
       type.isEmpty())
     return false;
   return true;  // REAL, FLOA, DOUB or anything else: REAL or NUMERIC
+}
+
+// A day of the years 1000 to 9999 as SQLite keeps it, "yyyy-MM-dd 00:00:00",
+// written into `out`; returns its length, or 0 for any other date.
+int sqliteDateText(const QDate& date, char (&out)[20]) {
+  if (!date.isValid() || date.year() < 1000 || date.year() > 9999) return 0;
+  const int parts[] = {date.year(), date.month(), date.day()};
+  const int widths[] = {4, 2, 2};
+  int at = 0;
+  for (int p = 0; p < 3; ++p) {
+    for (int w = widths[p] - 1, v = parts[p]; w >= 0; --w, v /= 10) out[at + w] = static_cast<char>('0' + v % 10);
+    at += widths[p];
+    if (p < 2) out[at++] = '-';
+  }
+  std::memcpy(out + at, " 00:00:00", 10);
+  return at + 9;
 }
 
 int bindText(sqlite3_stmt* statement, int position, const QString& text) {
@@ -229,6 +255,15 @@ bool BulkInsert::bindSqlite(int position, const QVariant& value) {
       case QMetaType::QString:
         result = bindText(m_sqlite, position, *static_cast<const QString*>(value.constData()));
         break;
+      case QMetaType::QDate: {
+        // The text Connection::toBindValue gives ("2024-03-05 00:00:00"), made without a date format.
+        char text[20];
+        if (const int length = sqliteDateText(*static_cast<const QDate*>(value.constData()), text); length > 0) {
+          result = sqlite3_bind_text(m_sqlite, position, text, length, SQLITE_TRANSIENT);
+          break;
+        }
+        [[fallthrough]];
+      }
       default: {
         // Amounts, dates and whatever else take the form every statement binds them in.
         const QVariant bound = m_connection.toBindValue(value);

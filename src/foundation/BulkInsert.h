@@ -20,7 +20,8 @@ class Statement;
 /// itself (the lines of a new run). On SQLite and PostgreSQL the values are
 /// bound by position through the driver's own handle (a server-side prepared
 /// statement, parameters as text); ODBC, and on PostgreSQL a row with a value
-/// other than text, a number, a flag or an amount, bind through a Statement.
+/// other than text, a number, a flag, an amount or a date, bind through a
+/// Statement.
 /// Values are stored exactly as a Statement would store them: amounts as their
 /// exact text (which a NUMERIC column turns into the same number), dates as the
 /// program's date text. It writes inside the caller's transaction and must not

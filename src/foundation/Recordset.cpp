@@ -2,6 +2,7 @@
 
 #include "foundation/Connection.h"
 #include "foundation/Money.h"
+#include "foundation/SqlDialect.h"
 #include "foundation/SqlIdentifier.h"
 
 #include <QDateTime>
@@ -70,42 +71,13 @@ QMetaType::Type sqliteDeclaredDateType(const QSqlQuery& query, int column) {
   return QMetaType::UnknownType;
 }
 
-// The number of `count` digits at `from`, or -1 when one of them is no digit.
-int digitsAt(QStringView text, qsizetype from, int count) {
-  int value = 0;
-  for (qsizetype i = from; i < from + count; ++i) {
-    const char16_t c = text[i].unicode();
-    if (c < u'0' || c > u'9') return -1;
-    value = value * 10 + (c - u'0');
-  }
-  return value;
-}
-
-// The date and time of the program's own form "yyyy-MM-dd HH:mm:ss", read at
-// their fixed positions; false for any other text, which the general parser reads.
-bool programDate(QStringView text, QDate& date, QTime& time) {
-  if (text.size() != 19 || text[4] != u'-' || text[7] != u'-' || text[10] != u' ' || text[13] != u':' ||
-      text[16] != u':')
-    return false;
-  const int year = digitsAt(text, 0, 4);
-  const int month = digitsAt(text, 5, 2);
-  const int day = digitsAt(text, 8, 2);
-  const int hour = digitsAt(text, 11, 2);
-  const int minute = digitsAt(text, 14, 2);
-  const int second = digitsAt(text, 17, 2);
-  if (year < 0 || month < 0 || day < 0 || hour < 0 || minute < 0 || second < 0) return false;
-  date = QDate(year, month, day);
-  time = QTime(hour, minute, second);
-  return date.isValid();
-}
-
 // A date stored as text ("2024-03-05 00:00:00") as the date type of its column.
 QVariant storedDate(const QVariant& stored, QMetaType::Type type) {
   if (stored.isNull() || stored.metaType().id() != QMetaType::QString) return stored.isNull() ? QVariant(QMetaType(type)) : stored;
   const QString text = stored.toString().trimmed();
   QDate fixedDate;
   QTime fixedTime;
-  if (programDate(text, fixedDate, fixedTime)) {
+  if (DatumProgramaUTekstu(text, fixedDate, fixedTime)) {
     if (type == QMetaType::QDate) return fixedDate;
     return QDateTime(fixedDate, fixedTime.isValid() ? fixedTime : QTime(0, 0));
   }

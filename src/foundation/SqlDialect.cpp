@@ -161,6 +161,37 @@ bool PostojiPolje(const Recordset* rs, const QString& ime) {
   return rs != nullptr && rs->isOpen() && rs->hasField(ime);
 }
 
+namespace {
+
+// The number of `count` digits at `from`, or -1 when one of them is no digit.
+int ciframa(QStringView tekst, qsizetype od, int broj) {
+  int vrednost = 0;
+  for (qsizetype i = od; i < od + broj; ++i) {
+    const char16_t c = tekst[i].unicode();
+    if (c < u'0' || c > u'9') return -1;
+    vrednost = vrednost * 10 + (c - u'0');
+  }
+  return vrednost;
+}
+
+}  // namespace
+
+bool DatumProgramaUTekstu(QStringView tekst, QDate& datum, QTime& vreme) {
+  if (tekst.size() != 19 || tekst[4] != u'-' || tekst[7] != u'-' || tekst[10] != u' ' || tekst[13] != u':' ||
+      tekst[16] != u':')
+    return false;
+  const int godina = ciframa(tekst, 0, 4);
+  const int mesec = ciframa(tekst, 5, 2);
+  const int dan = ciframa(tekst, 8, 2);
+  const int sat = ciframa(tekst, 11, 2);
+  const int minut = ciframa(tekst, 14, 2);
+  const int sekund = ciframa(tekst, 17, 2);
+  if (godina < 0 || mesec < 0 || dan < 0 || sat < 0 || minut < 0 || sekund < 0) return false;
+  datum = QDate(godina, mesec, dan);
+  vreme = QTime(sat, minut, sekund);
+  return datum.isValid();
+}
+
 std::optional<QDate> kaoDatum(const QVariant& vrednost) {
   if (!vrednost.isValid() || vrednost.isNull()) return std::nullopt;
   switch (vrednost.metaType().id()) {
@@ -175,6 +206,10 @@ std::optional<QDate> kaoDatum(const QVariant& vrednost) {
     case QMetaType::QString: {
       const QString text = vrednost.toString().trimmed();
       if (text.isEmpty()) return std::nullopt;
+      // The form the program stores, read without the general parser.
+      QDate brzo;
+      QTime vreme;
+      if (DatumProgramaUTekstu(text, brzo, vreme) && vreme.isValid()) return brzo;
       // The day and the time are read apart: read together they make a local
       // time, and one that falls into a daylight-saving gap (02:30 on the last
       // Sunday of March, or midnight where the clocks jump then) is no time at

@@ -2,8 +2,10 @@
 
 #include "foundation/Money.h"
 
+#include <QDate>
 #include <QMetaType>
 #include <QString>
+#include <QTime>
 #include <QVariant>
 
 #include <memory>
@@ -48,6 +50,11 @@ bool PostojiTabela(const QString& ime, Connection* konekcija = nullptr);
 std::optional<bool> ProveraTabele(const QString& ime, Connection* konekcija = nullptr);
 /// Whether the recordset has a field of that name (any letter case).
 bool PostojiPolje(const Recordset* rs, const QString& ime);
+
+/// The date and time of the program's own stored form "yyyy-MM-dd HH:mm:ss",
+/// read at their fixed positions; false for any other text (the general
+/// parser's) and for a day that does not exist. The time is not checked.
+bool DatumProgramaUTekstu(QStringView tekst, QDate& datum, QTime& vreme);
 
 /// A value read as a date: QDate, QDateTime or text in ISO form
 /// ("2024-03-05", "2024-03-05 14:30:00", "2024-03-05T14:30:00") or in the

@@ -121,6 +121,134 @@ TEST_P(PopunaM4Test, PeriodsOutsideTheYearAreMovedIntoItAndAnOpenEndIsTheYearsLa
   EXPECT_EQ(c.integer(u"Dana"), 0);
 }
 
+// Which rows count where: the period and the sums of work only from rows with
+// a pension contribution and a basis other than 48, the compensations from
+// every row of bases 6, 7 and 8, a personal number under two codes taken by
+// its latest report, and a personal number without any contribution left out.
+TEST_P(PopunaM4Test, EachRowCountsOnlyWhereItsBasisAndContributionPutIt) {
+  radnik("0001", "A", "A", "1111111111111");
+  radnik("0002", "B", "B", "2222222222222");
+  radnik("0003", "C", "C", "3333333333333");
+  radnik("0004", "B", "B", "2222222222222");
+  radnik("0005", "E", "E", "5555555555555");
+  zaglavlje(1, "2025", "02");
+  zaglavlje(2, "2025", "03");
+  const auto d = [](int mesec, int dan) { return QDate(2025, mesec, dan); };
+  red(1, "2025", "02", "0001", 1, "1111111111111", "A A", d(2, 1), d(2, 28), "1000", "0", "100", "10");
+  red(1, "2025", "02", "0001", 6, "1111111111111", "A A", d(1, 5), d(1, 31), "300", "0", "0", "0");
+  red(2, "2025", "03", "0001", 7, "1111111111111", "A A", d(3, 1), d(3, 31), "200", "0", "20", "2");
+  red(2, "2025", "03", "0001", 48, "1111111111111", "A A", d(1, 1), d(12, 31), "500", "0", "50", "0");
+  red(1, "2025", "02", "0002", 1, "2222222222222", "Staro Ime", d(2, 1), d(2, 28), "100", "0", "10", "0");
+  red(2, "2025", "03", "0004", 1, "2222222222222", "Novo Ime", d(3, 1), d(3, 31), "100", "0", "10", "0");
+  red(1, "2025", "02", "0003", 1, "3333333333333", "C C", d(2, 1), d(2, 28), "100", "0", "0", "0");
+  red(1, "2025", "02", "0003", 6, "3333333333333", "C C", d(2, 1), d(2, 28), "100", "0", "0", "0");
+  red(2, "2025", "03", "0005", 8, "5555555555555", "E E", d(3, 1), d(3, 31), "400", "0", "40", "0");
+  const IshodPopuneM4 ishod = PopuniM4(db(), QStringLiteral("2025"));
+  ASSERT_TRUE(ishod.uspeh) << ishod.opis.toStdString();
+  EXPECT_EQ(ishod.redova, 3);
+
+  struct Ocekivano {
+    const char *radnik, *ime, *pib;
+    QDate od, doDana;
+    int meseci, dana;
+    const char *bruto, *doprinos, *brutoNaknade, *doprinosNaknada;  // nullptr: empty
+  } const ocekivano[] = {
+      {"0001", "A A", "1111111111111", d(2, 1), d(3, 31), 2, 0, "700", "110", "500", "22"},
+      {"0004", "Novo Ime", "2222222222222", d(2, 1), d(3, 31), 2, 0, "200", "20", nullptr, nullptr},
+      {"0005", "E E", "5555555555555", d(3, 1), d(3, 31), 1, 0, "0", "0", "400", "40"},
+  };
+  const auto iznos = [](Recordset& r, const char16_t* polje) {
+    return r.isNull(polje) ? std::string("-") : r.money(polje).toSqlText().toStdString();
+  };
+  const auto tekst = [](const char* t) { return t == nullptr ? std::string("-") : novac(t).toSqlText().toStdString(); };
+  for (const Ocekivano& o : ocekivano) {
+    Recordset r = m4("2025", o.radnik);
+    EXPECT_EQ(r.text(u"PrezimeIIme"), QString::fromLatin1(o.ime)) << o.radnik;
+    EXPECT_EQ(r.text(u"PIB"), QString::fromLatin1(o.pib)) << o.radnik;
+    EXPECT_EQ(kaoDatum(r.value(u"PeriodOd")), o.od) << o.radnik;
+    EXPECT_EQ(kaoDatum(r.value(u"PeriodDo")), o.doDana) << o.radnik;
+    EXPECT_EQ(r.integer(u"Meseci"), o.meseci) << o.radnik;
+    EXPECT_EQ(r.integer(u"Dana"), o.dana) << o.radnik;
+    EXPECT_EQ(iznos(r, u"Bruto"), tekst(o.bruto)) << o.radnik;
+    EXPECT_EQ(iznos(r, u"Doprinos"), tekst(o.doprinos)) << o.radnik;
+    EXPECT_EQ(iznos(r, u"BrutoNaknade"), tekst(o.brutoNaknade)) << o.radnik;
+    EXPECT_EQ(iznos(r, u"DoprinosNaknada"), tekst(o.doprinosNaknada)) << o.radnik;
+  }
+}
+
+// The factor is the average of the line funds over the run funds, each ratio
+// to four decimals, an empty line fund counting as a full one and runs
+// without a fund left out; lines that balance to full funds need none.
+TEST_P(PopunaM4Test, TheHoursFundFactorAveragesTheLinesOfRunsWithAFund) {
+  zaglavlje(1, "2024", "12");
+  obracun(1, "2024", "01", 176);
+  obracun(2, "2024", "02", 168);
+  obracun(3, "2024", "03", 0);
+  obracun(4, "2024", "04", 160);
+  struct Slucaj {
+    const char* radnik;
+    std::optional<int> fondovi[4];  // the line fund in each run; nullopt: no line
+    bool praznaLinija;               // a line with an empty fund in run 2
+    const char* faktor;              // nullptr: no correction
+    int meseci, dana;
+  } const slucajevi[] = {
+      {"0001", {176, 168, 50, 160}, false, nullptr, 12, 0},
+      {"0002", {100, 168, std::nullopt, 160}, false, "0.8561", 10, 8},
+      {"0003", {88, 252, std::nullopt, 160}, false, nullptr, 12, 0},
+      {"0004", {88, std::nullopt, std::nullopt, std::nullopt}, true, "0.75", 9, 0},
+      {"0005", {std::nullopt, std::nullopt, 10, std::nullopt}, false, nullptr, 12, 0},
+  };
+  for (const Slucaj& s : slucajevi) {
+    const QByteArray jmbg = QByteArray(s.radnik).rightJustified(13, '0');
+    radnik(s.radnik, "P", "I", jmbg.constData());
+    red(1, "2024", "12", s.radnik, 1, jmbg.constData(), "P I", QDate(2024, 1, 1), QDate(2024, 12, 31), "100", "0",
+        "10", "0");
+    for (int broj = 1; broj <= 4; ++broj)
+      if (s.fondovi[broj - 1]) linija(broj, s.radnik, *s.fondovi[broj - 1]);
+    if (s.praznaLinija)
+      izvrsi(QStringLiteral("INSERT INTO Obracun (Broj, Radnik, Fond) VALUES (2, ?, NULL)"), {QString::fromLatin1(s.radnik)});
+  }
+  ASSERT_TRUE(PopuniM4(db(), QStringLiteral("2024")).uspeh);
+  for (const Slucaj& s : slucajevi) {
+    Recordset r = m4("2024", s.radnik);
+    if (s.faktor == nullptr)
+      EXPECT_TRUE(r.isNull(u"KorekcijaStaza")) << s.radnik;
+    else
+      EXPECT_EQ(r.money(u"KorekcijaStaza"), novac(s.faktor)) << s.radnik;
+    EXPECT_EQ(r.integer(u"Meseci"), s.meseci) << s.radnik;
+    EXPECT_EQ(r.integer(u"Dana"), s.dana) << s.radnik;
+    EXPECT_EQ(r.integer(u"MeseciUk"), 12) << s.radnik;
+  }
+}
+
+// Names and numbers are written as they are, whatever characters they hold.
+TEST_P(PopunaM4Test, NamesWithQuotesBackslashesAndBracesAreWrittenAsTheyAre) {
+  const char* const imena[] = {"O'Brien \"Mali\", Ana", "Back\\slash {x}", "NULL", "Šćepanović Đorđe", ""};
+  zaglavlje(1, "2024", "01");
+  int i = 0;
+  for (const char* ime : imena) {
+    const QByteArray sifra = QByteArray::number(++i).rightJustified(4, '0');
+    const QByteArray jmbg = QByteArray::number(i).rightJustified(13, '0');
+    radnik(sifra.constData(), "P", "I", jmbg.constData());
+    red(1, "2024", "01", sifra.constData(), 1, jmbg.constData(), ime, QDate(2024, 1, 1), QDate(2024, 1, 31), "100",
+        "0", "10", "0");
+  }
+  ASSERT_TRUE(PopuniM4(db(), QStringLiteral("2024")).uspeh);
+  i = 0;
+  for (const char* ime : imena) {
+    const QByteArray sifra = QByteArray::number(++i).rightJustified(4, '0');
+    Recordset r = m4("2024", sifra.constData());
+    EXPECT_EQ(r.text(u"PrezimeIIme"), QString::fromUtf8(ime)) << ime;
+    EXPECT_EQ(r.text(u"PIB"), QString::fromLatin1(QByteArray::number(i).rightJustified(13, '0')));
+    EXPECT_EQ(kaoDatum(r.value(u"PeriodDo")), QDate(2024, 1, 31));
+  }
+  // A row without a personal number gives a row without one, not an empty one.
+  radnik("0009", "P", "I", "9999999999999");
+  red(1, "2024", "01", "0009", 1, nullptr, "Bez Broja", QDate(2024, 1, 1), QDate(2024, 1, 31), "100", "0", "10", "0");
+  ASSERT_TRUE(PopuniM4(db(), QStringLiteral("2024")).uspeh);
+  EXPECT_TRUE(m4("2024", "0009").isNull(u"PIB"));
+}
+
 TEST_P(PopunaM4Test, AFailedFillKeepsTheYearsRowsAndSaysWhy) {
   godina2024();
   ASSERT_TRUE(PopuniM4(db(), QStringLiteral("2024")).uspeh);

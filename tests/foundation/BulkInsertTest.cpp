@@ -34,8 +34,8 @@ class BulkInsertTest : public DatabaseTest {
   static QVariant novac(const char* tekst) { return QVariant::fromValue(*Money::parse(QString::fromLatin1(tekst))); }
 
   // Rows of every kind of value the program binds: text, whole numbers,
-  // flags, amounts (whole, with four decimals, negative, large), dates, and
-  // nulls both untyped and typed.
+  // flags, amounts (whole, with four decimals, negative, large), dates (also
+  // into a timestamp column), and nulls both untyped and typed.
   static std::vector<QVariantList> redovi() {
     return {
         {QStringLiteral("0001"), QStringLiteral("Ana Šćepanović"), novac("1234.5678"), 160, true, QDate(2024, 3, 5),
@@ -50,8 +50,9 @@ class BulkInsertTest : public DatabaseTest {
         {QStringLiteral("0006"), QStringLiteral("najvise"), QVariant::fromValue(Money::fromRaw(INT64_MAX)), 1, true,
          QVariant(), QVariant()},
         {QStringLiteral("0007"), QStringLiteral("najmanje"), QVariant::fromValue(Money::fromRaw(INT64_MIN)), 1, true,
-         QVariant(), QVariant()},
-        {QStringLiteral("0008"), QStringLiteral("sitno"), novac("-12.05"), 1, true, QVariant(), QVariant()},
+         QDate(999, 1, 2), QVariant()},
+        // A bare day into a timestamp column, as the periods of a form.
+        {QStringLiteral("0008"), QStringLiteral("sitno"), novac("-12.05"), 1, true, QVariant(), QDate(2024, 2, 29)},
     };
   }
 };

@@ -255,6 +255,26 @@ TEST(FormatDatuma, DateTextOrEmptyAndTheValueLosesItsTime) {
   }
 }
 
+// The stored form is read at its fixed positions; a text that only looks like
+// it (a day or an hour that does not exist) goes to the general reading.
+TEST(KaoDatum, TheStoredFormAndTheOtherTextForms) {
+  struct Slucaj {
+    const char* tekst;
+    QDate datum;  // invalid: no date
+  } const slucajevi[] = {
+      {"2024-03-05 00:00:00", QDate(2024, 3, 5)}, {"2024-02-29 23:59:59", QDate(2024, 2, 29)},
+      {" 2024-03-05 14:30:00 ", QDate(2024, 3, 5)}, {"2024-03-05T14:30:00", QDate(2024, 3, 5)},
+      {"2024-03-05", QDate(2024, 3, 5)},          {"2024-03-05 14:30:00.125", QDate(2024, 3, 5)},
+      {"5.3.2024", QDate(2024, 3, 5)},            {"2023-02-29 00:00:00", QDate()},
+      {"2024-03-05 25:00:00", QDate()},           {"2024-3-5 00:00:00", QDate()},
+      {"20x4-03-05 00:00:00", QDate()},
+  };
+  for (const Slucaj& s : slucajevi) {
+    const std::optional<QDate> d = kaoDatum(QVariant(QString::fromLatin1(s.tekst)));
+    EXPECT_EQ(d.value_or(QDate()), s.datum) << s.tekst;
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Field-type classes
 
