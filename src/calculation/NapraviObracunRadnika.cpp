@@ -108,12 +108,13 @@ bool logicko(const QVariant& v) {
   return m ? !m->isZero() : v.toBool();
 }
 
-template <typename Redovi>
-std::optional<QDate> datum(const Redovi& rs, const Polje& polje) {
+std::optional<QDate> datum(const Recordset& rs, const Polje& polje) {
   const QVariant v = polje.iz(rs);
   if (!v.isValid() || v.isNull()) return std::nullopt;
   return kaoDatum(v);
 }
+
+std::optional<QDate> datum(const RowReader& redovi, const Polje& polje) { return redovi.date(polje.mesto); }
 
 // The rates of one IOPPD payment basis, as fractions.
 struct Osnov {

@@ -635,4 +635,10 @@ QVariant RowReader::value(int column) const {
                                         : storedDateOnce(stored, type, m_datesRead[static_cast<size_t>(column)]);
 }
 
+std::optional<QDate> RowReader::date(int column) const {
+  if (!m_query) return kaoDatum(m_rows.value(column));
+  if (column < 0 || column >= static_cast<int>(m_dateColumns.size())) return std::nullopt;
+  return kaoDatum(m_query->value(column));
+}
+
 }  // namespace orsek

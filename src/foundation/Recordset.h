@@ -5,10 +5,12 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <QDate>
 #include <QHash>
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QSqlQuery;
@@ -206,6 +208,11 @@ class RowReader {
   bool failed() const { return m_failed; }
   /// A value of the current row by column.
   QVariant value(int column) const;
+  /// The day of a date of the current row by column, read from the stored
+  /// text without making a local date and time of it first (which asks the
+  /// system for its time zone each time); nullopt for an empty value or one
+  /// that is no date.
+  std::optional<QDate> date(int column) const;
 
  private:
   Connection* m_connection = nullptr;

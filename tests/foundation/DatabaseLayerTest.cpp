@@ -279,8 +279,10 @@ TEST_P(DatabaseLayer, ARowReaderReadsEveryRowOnceWhileOtherStatementsWrite) {
     EXPECT_EQ(Money::fromVariant(redovi.value(1)), Money::fromVariant(ocekivano.value(1)));
     if (sifra == QLatin1String("0007")) {
       EXPECT_TRUE(redovi.value(2).isNull());
+      EXPECT_EQ(redovi.date(2), std::nullopt);
     } else {
       EXPECT_EQ(redovi.value(2), ocekivano.value(2)) << sifra.toStdString();
+      EXPECT_EQ(redovi.date(2), QDate(2024, 3, 5)) << sifra.toStdString();
     }
   }
   EXPECT_FALSE(redovi.failed());
