@@ -24,15 +24,6 @@ class M4Baza : public PraznaKompanijaTest {
     izvrsi(QStringLiteral("INSERT INTO IOPPDOsnov (OsnovID, Opis) VALUES (48, 'Ostalo')"));
   }
 
-  void izvrsi(const QString& sql, const QVariantList& p = {}) {
-    ASSERT_TRUE(db().execute(sql, p)) << sql.toStdString() << ": " << db().lastErrorText().toStdString();
-  }
-  QVariant vrednost(const QString& sql, const QVariantList& p = {}) {
-    const std::optional<QVariant> v = db().scalar(sql, p);
-    EXPECT_TRUE(v.has_value()) << sql.toStdString() << ": " << db().lastErrorText().toStdString();
-    return v.value_or(QVariant());
-  }
-
   void radnik(const char* sifra, const char* prezime, const char* ime, const char* jmbg) {
     izvrsi(QStringLiteral("INSERT INTO Radnik (Radnik, Prezime, Ime, JMBG) VALUES (?, ?, ?, ?)"),
            {QString::fromLatin1(sifra), QString::fromUtf8(prezime), QString::fromUtf8(ime), QString::fromLatin1(jmbg)});

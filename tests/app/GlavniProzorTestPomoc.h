@@ -107,10 +107,6 @@ class BazaGlavnogProzora : public DatabaseTest {
 
   OkruzenjeObracuna okruzenje() { return {m_podesavanja, m_stope, m_tekuci, m_pitanja}; }
 
-  void izvrsi(const QString& sql, const QVariantList& p = {}) {
-    ASSERT_TRUE(db().execute(sql, p)) << sql.toStdString() << ": " << db().lastErrorText().toStdString();
-  }
-
   /// Employees written as the employee register writes them: through a
   /// recordset on Radnik with its update target.
   void radnici(int broj, bool neaktivan = false) {
@@ -156,12 +152,6 @@ class BazaGlavnogProzora : public DatabaseTest {
           << db().lastErrorText().toStdString();
     }
     ASSERT_TRUE(t.commit());
-  }
-
-  QVariant vrednost(const QString& sql, const QVariantList& p = {}) {
-    const std::optional<QVariant> v = db().scalar(sql, p);
-    EXPECT_TRUE(v.has_value()) << sql.toStdString() << ": " << db().lastErrorText().toStdString();
-    return v.value_or(QVariant());
   }
 
   Podesavanja m_podesavanja = podrazumevanaPodesavanja();

@@ -40,9 +40,6 @@ QStringList sadrzaj(Connection& k) {
 
 class SastavBaze : public test::PraznaKompanijaTest {
  protected:
-  void izvrsi(const QString& sql, const QVariantList& p = {}) {
-    ASSERT_TRUE(db().execute(sql, p)) << sql.toStdString() << ": " << db().lastErrorText().toStdString();
-  }
   int broj(const QString& sql) { return db().scalar(sql).value_or(QVariant()).toInt(); }
 };
 

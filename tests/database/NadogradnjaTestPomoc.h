@@ -33,9 +33,6 @@ inline Money iznosM(const char* tekst) {
 
 class StaraBaza : public DatabaseTest {
  protected:
-  void izvrsi(const QString& sql, const QVariantList& p = {}) {
-    ASSERT_TRUE(db().execute(sql, p)) << sql.toStdString() << ": " << db().lastErrorText().toStdString();
-  }
 
   /// The master tables; `Radnik` without `Status` and `DatumDo`.
   void napraviMaticneTabele() {
@@ -151,11 +148,6 @@ class StaraBaza : public DatabaseTest {
   }
 
   /// One value read by a query with bound values.
-  QVariant vrednost(const QString& sql, const QVariantList& p = {}) {
-    const std::optional<QVariant> v = db().scalar(sql, p);
-    EXPECT_TRUE(v.has_value()) << sql.toStdString() << ": " << db().lastErrorText().toStdString();
-    return v.value_or(QVariant());
-  }
 };
 
 }  // namespace orsek::test

@@ -17,9 +17,6 @@ namespace orsek::test {
 
 class OPD23Test : public PraznaKompanijaTest {
  protected:
-  void izvrsi(const QString& sql, const QVariantList& p = {}) {
-    ASSERT_TRUE(db().execute(sql, p)) << sql.toStdString() << ": " << db().lastErrorText().toStdString();
-  }
 
   void radnik(const char* sifra, const char* prezime, const char* ime, const char* jmbg) {
     izvrsi(QStringLiteral("INSERT INTO Radnik (Radnik, Prezime, Ime, JMBG, Adresa) VALUES (?, ?, ?, ?, ?)"),

@@ -44,15 +44,6 @@ class ObrasciTest : public PraznaKompanijaTest {
     gOpdn1Ukupno = UkupnoOPDN1{};
   }
 
-  void izvrsi(const QString& sql, const QVariantList& p = {}) {
-    ASSERT_TRUE(db().execute(sql, p)) << sql.toStdString() << ": " << db().lastErrorText().toStdString();
-  }
-  QVariant vrednost(const QString& sql, const QVariantList& p = {}) {
-    const std::optional<QVariant> v = db().scalar(sql, p);
-    EXPECT_TRUE(v.has_value()) << sql.toStdString() << ": " << db().lastErrorText().toStdString();
-    return v.value_or(QVariant());
-  }
-
   /// A run header paid out in `uGodini`/`uMesecu`, made the current run.
   void zaglavlje(int broj, const char* uGodini, const char* uMesecu, bool zakljucen = false,
                  const char* godina = nullptr, const char* mesec = nullptr) {

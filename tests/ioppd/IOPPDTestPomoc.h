@@ -60,14 +60,6 @@ class IOPPDBaza : public PraznaKompanijaTest {
     m_podesavanja.gProcBolOd60 = 100;
   }
 
-  void izvrsi(const QString& sql, const QVariantList& p = {}) {
-    ASSERT_TRUE(db().execute(sql, p)) << sql.toStdString() << ": " << db().lastErrorText().toStdString();
-  }
-  QVariant vrednost(const QString& sql, const QVariantList& p = {}) {
-    const std::optional<QVariant> v = db().scalar(sql, p);
-    EXPECT_TRUE(v.has_value()) << sql.toStdString() << ": " << db().lastErrorText().toStdString();
-    return v.value_or(QVariant());
-  }
   Money iznos(const QString& sql, const QVariantList& p = {}) {
     return Money::fromVariant(vrednost(sql, p)).value_or(Money());
   }

@@ -44,9 +44,6 @@ inline QVariant novac(const char* tekst) { return Money::parse(QString::fromLati
 
 class VirmaniNaBazi : public PraznaKompanijaTest {
  protected:
-  void izvrsi(const QString& sql, const QVariantList& p = {}) {
-    ASSERT_TRUE(db().execute(sql, p)) << sql.toStdString() << ": " << db().lastErrorText().toStdString();
-  }
 
   /// A run (number 3, March 2024) and its lines: code, surname, name, way of
   /// pay, bank, current account, partija, net, union fee, deductions.

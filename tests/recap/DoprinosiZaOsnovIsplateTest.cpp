@@ -15,9 +15,6 @@ QVariant iznosV(const char* tekst) { return QVariant::fromValue(iznos(tekst)); }
 
 class DoprinosiZaOsnov : public test::PraznaKompanijaTest {
  protected:
-  void izvrsi(const QString& sql, const QVariantList& p = {}) {
-    ASSERT_TRUE(db().execute(sql, p)) << sql.toStdString() << ": " << db().lastErrorText().toStdString();
-  }
 
   /// A pensioners' basis with the rates of the years before 2022.
   void osnov4() {

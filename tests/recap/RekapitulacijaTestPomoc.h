@@ -62,10 +62,6 @@ class RekapitulacijaTest : public PraznaKompanijaTest {
         Money();
   }
 
-  void izvrsi(const QString& sql, const QVariantList& p = {}) {
-    ASSERT_TRUE(db().execute(sql, p)) << sql.toStdString() << ": " << db().lastErrorText().toStdString();
-  }
-
   /// A run header, made the current run.
   void zaglavlje(int broj, const char* godina, const char* mesec, bool zakljucen = false) {
     izvrsi(QStringLiteral("INSERT INTO Obracun0 (Broj, Godina, Mesec, UGodini, UMesecu, Fond, Zakljucen) "

@@ -3,11 +3,13 @@
 #include "foundation/Connection.h"
 
 #include <QString>
+#include <QVariant>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 namespace orsek::test {
 
@@ -39,6 +41,18 @@ class DatabaseTest : public ::testing::TestWithParam<DbKind> {
   const QString& connectionString() const { return m_connectionString; }
   /// A folder that lives as long as the test.
   QString folder() const { return m_folder.path(); }
+
+  /// Runs a statement of the test's own; a failure fails the test, naming it.
+  void izvrsi(const QString& sql, const QVariantList& p = {}) {
+    ASSERT_TRUE(db().execute(sql, p)) << sql.toStdString() << ": " << db().lastErrorText().toStdString();
+  }
+  /// The first value a query of the test's own gives; a failure fails the
+  /// test, naming it, and gives an empty value.
+  QVariant vrednost(const QString& sql, const QVariantList& p = {}) {
+    const std::optional<QVariant> v = db().scalar(sql, p);
+    EXPECT_TRUE(v.has_value()) << sql.toStdString() << ": " << db().lastErrorText().toStdString();
+    return v.value_or(QVariant());
+  }
 
   std::unique_ptr<Connection> m_connection;
   QString m_connectionString;
