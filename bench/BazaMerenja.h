@@ -28,13 +28,19 @@ class BazaMerenja {
   /// Opens a new database of the engine holding the blank company database;
   /// false with the reason in greska().
   bool napraviPraznuKompaniju() {
+    if (!napraviPraznuBazu()) return false;
+    RegistrujTabeleKompanije();
+    return NapraviPraznuBazu(*m_db) || pad(m_db->lastErrorText());
+  }
+
+  /// Opens a new empty database of the engine in the folder; false with the
+  /// reason in greska().
+  bool napraviPraznuBazu() {
     QString greska;
     const QString cs = test::newDatabase(m_kind, m_folder.path(), greska);
     if (cs.isEmpty()) return pad(greska);
     m_db = std::make_unique<Connection>(cs);
-    if (!m_db->open()) return pad(m_db->lastErrorText());
-    RegistrujTabeleKompanije();
-    return NapraviPraznuBazu(*m_db) || pad(m_db->lastErrorText());
+    return m_db->open() || pad(m_db->lastErrorText());
   }
 
   /// The four-digit employee code of the number i of a row of brojevi().

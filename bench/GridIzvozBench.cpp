@@ -13,8 +13,8 @@
 // numbers and 81 amounts, some of them negative and some null. Each round
 // measures both ways one after the other; the summary gives the ratio of the
 // fastest and of the median round, as the machine may be busy.
+#include "BazaMerenja.h"
 #include "ProgramMerenja.h"
-#include "support/DatabaseTest.h"
 #include "support/TestEnvironment.h"
 #include "foundation/Connection.h"
 #include "foundation/Money.h"
@@ -30,7 +30,6 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTableView>
-#include <QTemporaryDir>
 
 #include <xlsxwriter.h>
 
@@ -64,16 +63,12 @@ struct SiraCelija {
   std::string tekst;
 };
 
-class Merenje {
+class Merenje : public bench::BazaMerenja {
  public:
-  explicit Merenje(DbKind kind) : m_kind(kind) {}
+  explicit Merenje(DbKind kind) : BazaMerenja(kind) {}
 
   bool napravi() {
-    QString greska;
-    const QString cs = test::newDatabase(m_kind, m_folder.path(), greska);
-    if (cs.isEmpty()) return pad(greska);
-    m_db = std::make_unique<Connection>(cs);
-    if (!m_db->open()) return pad(m_db->lastErrorText());
+    if (!napraviPraznuBazu()) return false;
     QStringList kolone = {QStringLiteral("Sifra VARCHAR(10) PRIMARY KEY"), QStringLiteral("Prezime VARCHAR(40)"),
                           QStringLiteral("Datum ") + TipDatumaSql(m_kind), QStringLiteral("Sati INTEGER"),
                           QStringLiteral("Dana INTEGER")};
@@ -217,24 +212,14 @@ class Merenje {
     return workbook_close(wb) == LXW_NO_ERROR || pad(QStringLiteral("the direct write failed"));
   }
 
-  const QString& greska() const { return m_greska; }
-
  private:
   QString putanja(const char* ime) const { return QDir(m_folder.path()).filePath(QString::fromLatin1(ime) + ".xlsx"); }
-  bool pad(const QString& tekst) {
-    m_greska = tekst;
-    return false;
-  }
 
-  DbKind m_kind;
-  QTemporaryDir m_folder;
-  std::unique_ptr<Connection> m_db;
   std::unique_ptr<Recordset> m_rs;
   std::unique_ptr<TabelaModel> m_model;
   std::unique_ptr<QTableView> m_view;
   clsGrid m_pomoc;
   std::vector<SiraCelija> m_sirove;
-  QString m_greska;
 };
 
 /// The times of every round of one comparison, in ms.

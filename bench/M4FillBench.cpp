@@ -8,7 +8,6 @@
 #include "ProgramMerenja.h"
 #include "annual/PopunaM4.h"
 #include "foundation/Connection.h"
-#include "support/TestEnvironment.h"
 
 #include <QDate>
 #include <QSqlError>
@@ -79,20 +78,16 @@ class Baza : public bench::BazaMerenja {
 
 using Merenje = bench::MerenjeProtivObicnog<Baza, Korak>;
 
+bool sazetak() {
+  std::printf("\nThe M4 fill of a year of %d employees against a grouped SELECT of its sums (goal: ratio <= %.0f)\n",
+              kRadnika, kNajviseOdnos);
+  return Merenje::ispisi("step", imeKoraka, kGranicaMs, kNajviseOdnos);
+}
+
 }  // namespace
 }  // namespace orsek
 
 int main(int argc, char** argv) {
   using namespace orsek;
-  bench::ProgramMerenja program(argc, argv);
-  test::installRecordingMessageHandler();
-  Merenje::registruj({Korak::Popuna}, imeKoraka);
-  if (!bench::PokreniMerenja(argc, argv)) return 1;
-  std::printf("\nThe M4 fill of a year of %d employees against a grouped SELECT of its sums (goal: ratio <= %.0f)\n",
-              kRadnika, kNajviseOdnos);
-  const bool uredu = Merenje::ispisi("step", imeKoraka, kGranicaMs, kNajviseOdnos);
-  Merenje::ocisti();
-  test::dropTestDatabases();
-  test::shutDownSharedServices();
-  return uredu ? 0 : 1;
+  return Merenje::pokreni(argc, argv, {Korak::Popuna}, imeKoraka, sazetak);
 }
