@@ -110,28 +110,21 @@ bool SnimiOPD3Excel(const QString& putanja, const Recordset& redovi, const Zagla
   Iznosi zbirovi;
   const std::vector<RedOPD3> svi = procitajSve(redovi, zbirovi);
   greska = izvoz::SnimiRadnuSvesku(putanja, [&](lxw_workbook* wb, lxw_worksheet* ws) {
-    auto format = [wb](const char* f) {
-      lxw_format* fm = workbook_add_format(wb);
-      format_set_num_format(fm, f);
-      return fm;
-    };
-    lxw_format* f0 = format("0");
-    lxw_format* f0000 = format("0000");
-    lxw_error prva = LXW_NO_ERROR;
+    izvoz::ListRadneSveske list(wb, ws);
+    lxw_format* f0 = list.formatBroja("0");
+    lxw_format* f0000 = list.formatBroja("0000");
     // Every field goes in as text; the tax number, the year and the
     // personal number carry the number formats of the filing sheet.
     auto red = [&](lxw_row_t r, const QStringList& polja, bool zbir) {
       for (int k = 0; k < polja.size(); ++k) {
         lxw_format* f = k == 0 || (!zbir && k == 4) ? f0 : (!zbir && k == 1 ? f0000 : nullptr);
-        const lxw_error g = worksheet_write_string(ws, r, static_cast<lxw_col_t>(k),
-                                                   izvoz::BezNedozvoljenihZnakova(polja[k]).toUtf8().constData(), f);
-        if (prva == LXW_NO_ERROR) prva = g;
+        list.tekst(r, static_cast<lxw_col_t>(k), polja[k], f);
       }
     };
     lxw_row_t r = 0;
     for (const RedOPD3& s : svi) red(r++, poljaReda(z, s), false);
     red(r, poljaZbira(z, zbirovi), true);
-    return static_cast<int>(prva);
+    return list.greska();
   });
   return greska.isEmpty();
 }

@@ -134,33 +134,22 @@ bool SnimiIOPPDExcel(const QString& putanja, const Recordset& redovi, const Zagl
     return false;
   }
   greska = izvoz::SnimiRadnuSvesku(putanja, [&](lxw_workbook* wb, lxw_worksheet* ws) {
-    auto format = [wb](const char* f) {
-      lxw_format* fm = workbook_add_format(wb);
-      format_set_num_format(fm, f);
-      return fm;
-    };
-    lxw_format* f0 = format("0");
-    lxw_format* f0000 = format("0000");
-    lxw_format* f00 = format("00");
-    lxw_error prva = LXW_NO_ERROR;
-    auto zapamti = [&prva](lxw_error g) {
-      if (prva == LXW_NO_ERROR) prva = g;
-    };
-    auto tekst = [&](lxw_row_t r, lxw_col_t k, const QString& t, lxw_format* f = nullptr) {
-      zapamti(worksheet_write_string(ws, r, k, izvoz::BezNedozvoljenihZnakova(t).toUtf8().constData(), f));
-    };
+    izvoz::ListRadneSveske list(wb, ws);
+    lxw_format* f0 = list.formatBroja("0");
+    lxw_format* f0000 = list.formatBroja("0000");
+    lxw_format* f00 = list.formatBroja("00");
+    auto tekst = [&list](lxw_row_t r, lxw_col_t k, const QString& t, lxw_format* f = nullptr) { list.tekst(r, k, t, f); };
     // Year and month are numbers with leading zeros shown; a text that is no
     // number stays text.
-    auto broj = [&](lxw_row_t r, lxw_col_t k, const QString& t, lxw_format* f) {
+    auto broj = [&list](lxw_row_t r, lxw_col_t k, const QString& t, lxw_format* f) {
       bool ok = false;
       const double v = t.toDouble(&ok);
-      if (ok) zapamti(worksheet_write_number(ws, r, k, v, f));
-      else tekst(r, k, t, f);
+      if (ok) list.broj(r, k, v, f);
+      else list.tekst(r, k, t, f);
     };
-    auto iznosi = [&](lxw_row_t r, const IznosiFajlaIOPPD& a) {
+    auto iznosi = [&list](lxw_row_t r, const IznosiFajlaIOPPD& a) {
       for (std::size_t i = 0; i < a.size(); ++i)
-        zapamti(worksheet_write_number(ws, r, static_cast<lxw_col_t>(9 + i),
-                                       static_cast<double>(a[i].rounded(2).raw()) / 10000.0, nullptr));
+        list.broj(r, static_cast<lxw_col_t>(9 + i), static_cast<double>(a[i].rounded(2).raw()) / 10000.0);
     };
     lxw_row_t red = 0;
     for (const RedFajla& r : svi) {
@@ -181,7 +170,7 @@ bool SnimiIOPPDExcel(const QString& putanja, const Recordset& redovi, const Zagl
     broj(red, 2, z.mesec, nullptr);
     tekst(red, 3, QStringLiteral("Z"));
     iznosi(red, zbirovi);
-    return static_cast<int>(prva);
+    return list.greska();
   });
   return greska.isEmpty();
 }

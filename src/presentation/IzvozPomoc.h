@@ -12,8 +12,10 @@
 #include <QString>
 #include <QVariant>
 
+#include <cstdint>
 #include <functional>
 
+struct lxw_format;
 struct lxw_workbook;
 struct lxw_worksheet;
 
@@ -83,6 +85,28 @@ QString ZameniFajl(const QString& privremeni, const QString& putanja);
 /// or 0), beside `putanja` and puts it in place whole; a new file is its
 /// owner's alone. Empty text on success, else the reason (the old file stays).
 QString SnimiRadnuSvesku(const QString& putanja, const std::function<int(lxw_workbook*, lxw_worksheet*)>& popuni);
+
+/// The cells of the one sheet SnimiRadnuSvesku hands its filler: each write
+/// keeps the first error, which the filler gives back at its end.
+class ListRadneSveske {
+ public:
+  ListRadneSveske(lxw_workbook* wb, lxw_worksheet* ws) : m_wb(wb), m_ws(ws) {}
+
+  /// A new format of the workbook that shows numbers as `format` ("0", "0000").
+  lxw_format* formatBroja(const char* format);
+  /// Text, with the characters a sheet cannot hold replaced.
+  void tekst(std::uint32_t red, std::uint16_t kolona, const QString& tekst, lxw_format* format = nullptr);
+  void broj(std::uint32_t red, std::uint16_t kolona, double broj, lxw_format* format = nullptr);
+  /// The first error of a write, or 0.
+  int greska() const { return m_greska; }
+
+ private:
+  void zapamti(int greska);
+
+  lxw_workbook* m_wb;
+  lxw_worksheet* m_ws;
+  int m_greska = 0;
+};
 
 /// Opens the exported file with the desktop's default program when asked and
 /// there is a display.

@@ -210,6 +210,24 @@ QString SnimiRadnuSvesku(const QString& putanja, const std::function<int(lxw_wor
   return {};
 }
 
+lxw_format* ListRadneSveske::formatBroja(const char* format) {
+  lxw_format* f = workbook_add_format(m_wb);
+  format_set_num_format(f, format);
+  return f;
+}
+
+void ListRadneSveske::tekst(std::uint32_t red, std::uint16_t kolona, const QString& tekst, lxw_format* format) {
+  zapamti(worksheet_write_string(m_ws, red, kolona, BezNedozvoljenihZnakova(tekst).toUtf8().constData(), format));
+}
+
+void ListRadneSveske::broj(std::uint32_t red, std::uint16_t kolona, double broj, lxw_format* format) {
+  zapamti(worksheet_write_number(m_ws, red, kolona, broj, format));
+}
+
+void ListRadneSveske::zapamti(int greska) {
+  if (m_greska == LXW_NO_ERROR) m_greska = greska;
+}
+
 }  // namespace izvoz
 
 }  // namespace orsek
