@@ -110,13 +110,18 @@ UpitM4 UpitPogledaM4(VarijantaM4 v, PogledM4 pogled, const QString& godina, cons
       QVariantList p{godina};
       QString sql;
       if (ioppd) {
-        // A run whose fund is 0 gives no correction rather than a division by zero.
-        sql = QStringLiteral("SELECT IOPPD.Godina, IOPPD.Mjesec, IOPPD.Radnik, IOPPD.PrezimeIIme, IOPPD.PIB, %1, %2, "
-                             "0.00 AS Invalidi, MAX(kor.KorekcijaStaza) AS KorekcijaStaza FROM IOPPD LEFT JOIN "
-                             "(SELECT st.Radnik, o.Mesec, o.Godina, st.Fond * 1.0 / NULLIF(o.Fond, 0) AS "
-                             "KorekcijaStaza FROM Obracun0 o INNER JOIN Obracun st ON o.Broj = st.Broj WHERE "
-                             "o.Godina = ?) kor ON IOPPD.Godina = kor.Godina AND IOPPD.Mjesec = kor.Mesec AND "
-                             "IOPPD.Radnik = kor.Radnik WHERE IOPPD.Godina = ? AND OsnovID <> 48")
+        // A run whose fund is 0 gives no correction rather than a division by
+        // zero. The correction is one row per employee and month, the largest
+        // of the month's runs, so that a month of two runs counts each
+        // report row once; the month is one row even where its runs wrote
+        // the name or personal number differently.
+        sql = QStringLiteral("SELECT IOPPD.Godina, IOPPD.Mjesec, IOPPD.Radnik, MAX(IOPPD.PrezimeIIme) AS PrezimeIIme, "
+                             "MAX(IOPPD.PIB) AS PIB, %1, %2, 0.00 AS Invalidi, MAX(kor.KorekcijaStaza) AS "
+                             "KorekcijaStaza FROM IOPPD LEFT JOIN (SELECT st.Radnik, o.Mesec, o.Godina, "
+                             "MAX(st.Fond * 1.0 / NULLIF(o.Fond, 0)) AS KorekcijaStaza FROM Obracun0 o INNER JOIN "
+                             "Obracun st ON o.Broj = st.Broj WHERE o.Godina = ? GROUP BY st.Radnik, o.Mesec, o.Godina) "
+                             "kor ON IOPPD.Godina = kor.Godina AND IOPPD.Mjesec = kor.Mesec AND IOPPD.Radnik = "
+                             "kor.Radnik WHERE IOPPD.Godina = ? AND OsnovID <> 48")
                   .arg(bruto(v), sumeDoprinosa());
         p << godina;
       } else {
@@ -128,9 +133,10 @@ UpitM4 UpitPogledaM4(VarijantaM4 v, PogledM4 pogled, const QString& godina, cons
         sql += QStringLiteral(" AND IOPPD.Radnik = ?");
         p << radnik;
       }
-      sql += QStringLiteral(" GROUP BY IOPPD.Radnik, IOPPD.Godina, IOPPD.Mjesec, IOPPD.PrezimeIIme, IOPPD.PIB ORDER BY "
-                            "IOPPD.Godina, ") +
-             (ioppd ? QStringLiteral("IOPPD.Radnik, IOPPD.Mjesec") : QStringLiteral("IOPPD.Mjesec"));
+      sql += (ioppd ? QStringLiteral(" GROUP BY IOPPD.Radnik, IOPPD.Godina, IOPPD.Mjesec ORDER BY IOPPD.Godina, "
+                                     "IOPPD.Radnik, IOPPD.Mjesec")
+                    : QStringLiteral(" GROUP BY IOPPD.Radnik, IOPPD.Godina, IOPPD.Mjesec, IOPPD.PrezimeIIme, IOPPD.PIB "
+                                     "ORDER BY IOPPD.Godina, IOPPD.Mjesec"));
       return {sql, p};
     }
   }

@@ -221,7 +221,7 @@ class DemoFirma {
 
   bool napravi(QString* greska) {
     m_greska = greska;
-    if (!upisiFirmu() || !upisiBanke()) return false;
+    if (!upisiFirmu() || !upisiBanke() || !upisiRacuneDoprinosa()) return false;
     for (int i = 0; i < kBrojObracuna; ++i) {
       if (!promeneRadnika(i) || (i > 0 && !zakljuci(m_brojevi.back())) || !napraviObracun(i) || !unesiNaLinije(i))
         return false;
@@ -263,7 +263,40 @@ class DemoFirma {
     }
     firma.rsFirma().setValue(u"PIBRadnika", jmbg(QDate(1978, 3, 14), 1));
     if (!firma.upis()) return greska(QStringLiteral("Podaci o firmi nisu upisani"));
-    return true;
+    // The runs are closed as the program closes them, with the company's
+    // record loaded: the monthly forms are signed by its authorised person.
+    return UcitajFirmuIzBaze(m_k) || greska(QStringLiteral("Podaci o firmi nisu ucitani"));
+  }
+
+  // Where the demo pays its taxes and contributions and how it books them,
+  // for every group of rates: the income tax and the contributions to the
+  // common account of the tax administration, the levy, the surtax of the
+  // company's municipality and the union fee to their own.
+  bool upisiRacuneDoprinosa() {
+    struct Racun {
+      const char* doprinos;
+      const char* ziro;  // none: nothing is paid to it by an order
+      const char* vop;
+      const char* k2;  // liability
+      const char* k4;  // expense
+    };
+    const Racun racuni[] = {
+        {"001", "820-30000-74", "253", "4530", "5200"}, {"006", "820-30000-74", "253", "4530", "5200"},
+        {"101", "820-30000-74", "253", "4531", "5200"}, {"102", "820-30000-74", "253", "4531", "5200"},
+        {"103", "820-30000-74", "253", "4531", "5200"}, {"201", "820-30000-74", "253", "4532", "5210"},
+        {"202", "820-30000-74", "253", "4532", "5210"}, {"203", "820-30000-74", "253", "4532", "5210"},
+        {"204", "820-84111-22", "253", "4533", "5210"}, {"506", "820-83141-22", "253", "4534", "5210"},
+        {"507", "820-31118-61", "253", "4535", "5200"}, {"800", "510-0000000055501-83", "289", "4540", "5200"},
+        {"999", nullptr, nullptr, "4500", "5200"},
+    };
+    Transaction transakcija(m_k);
+    for (const Racun& r : racuni) {
+      const auto tekst = [](const char* t) { return t == nullptr ? QVariant(QMetaType(QMetaType::QString)) : QVariant(QString::fromLatin1(t)); };
+      if (!m_k.execute(QStringLiteral("UPDATE Doprinosi SET ziro_rac = ?, VOP = ?, k2 = ?, k4 = ? WHERE Doprinos = ?"),
+                       {tekst(r.ziro), tekst(r.vop), tekst(r.k2), tekst(r.k4), QString::fromLatin1(r.doprinos)}))
+        return greska(QStringLiteral("Racuni doprinosa nisu upisani"));
+    }
+    return transakcija.commit() || greska(QStringLiteral("Racuni doprinosa nisu upisani"));
   }
 
   bool upisiBanke() {

@@ -58,7 +58,7 @@ class Prolaz {
     if (!radnikStartniOsnov()) return Ishod::Greska;
     if (m_ioppd && !osnoviceIsplate()) return Ishod::Greska;
     if (!sifra("204", &NadogradiDoprinos204)) return Ishod::Greska;
-    if (!kontaNeta() || !prirezGrupa()) return Ishod::Greska;
+    if (!kontaNeta() || !prirezGrupa() || !nadogradnja::RedoviGrupaBolovanja(m_k)) return Ishod::Greska;
 
     if (nedostaje(kObracun0, "Od") && !NadogradiPeriodObracuna(m_k)) return Ishod::Greska;
     if (nedostaje(kObracun0, "DatumIsplate") && !NadogradiDatumIsplate(m_k)) return Ishod::Greska;

@@ -206,6 +206,51 @@ bool RedoviGrupe170(Connection& k) {
   return true;
 }
 
+bool RedoviGrupaBolovanja(Connection& k) {
+  struct Red {
+    const char* doprinos;
+    bool opstaStopa;  // at the municipality's rate, else a rate of the group's own that starts at 0
+  };
+  static const Red kRedovi[] = {{"001", true},  {"101", true},  {"102", false}, {"103", true},
+                                {"201", false}, {"202", false}, {"203", true},  {"507", true}};
+  const std::optional<QVariant> opstina =
+      k.scalar(QStringLiteral("SELECT MIN(Opstina) FROM Doprinosi WHERE Opstina < '100'"));
+  if (!opstina) return false;
+  // Without a municipality there are no rates or accounts to start from.
+  if (!opstina->isValid() || opstina->isNull()) return true;
+  Recordset izvor;
+  if (!izvor.open(k,
+                  QStringLiteral("SELECT Doprinos, Stopa, Osnovica, ziro_rac, VOP, k2, k4 FROM Doprinosi "
+                                 "WHERE Opstina = ?"),
+                  {opstina->toString()}))
+    return false;
+  Recordset postojeci;
+  if (!postojeci.open(k, QStringLiteral("SELECT Opstina, Doprinos FROM Doprinosi WHERE Opstina IN ('150', '160', "
+                                        "'164')")))
+    return false;
+  QStringList ima;
+  for (postojeci.moveFirst(); !postojeci.eof(); postojeci.moveNext())
+    ima << postojeci.text(u"Opstina").trimmed() + u'/' + postojeci.text(u"Doprinos").trimmed();
+
+  Statement upis(k, QStringLiteral("INSERT INTO Doprinosi (Opstina, Doprinos, Stopa, Osnovica, ziro_rac, VOP, k2, k4, "
+                                   "bOsnovica, Iznos, Obracunato, Isplaceno) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                                   "?)"));
+  const QVariant nula = novac("0");
+  for (const char* grupa : {"150", "160", "164"}) {
+    for (const Red& r : kRedovi) {
+      const QString sifra = QString::fromLatin1(r.doprinos);
+      if (ima.contains(QLatin1String(grupa) + u'/' + sifra)) continue;
+      if (!izvor.find([&](const RecordView& v) { return v.value(u"Doprinos").toString().trimmed() == sifra; }))
+        continue;
+      const QVariant stopa = r.opstaStopa ? uBazu(iznosPolja(izvor, u"Stopa")) : nula;
+      if (!upis.execute({QString::fromLatin1(grupa), sifra, stopa, izvor.value(u"Osnovica"), izvor.value(u"ziro_rac"),
+                         izvor.value(u"VOP"), izvor.value(u"k2"), izvor.value(u"k4"), nula, nula, nula, nula}))
+        return false;
+    }
+  }
+  return true;
+}
+
 bool IstorijaStopaPoslodavca(Connection& k, const QStringList& dodate) {
   struct Doprinos {
     QString zaposleni;  // the employee rate the employer rate starts from

@@ -39,6 +39,18 @@ namespace nadogradnja {
 /// has are left as they are. Runs inside the caller's transaction.
 bool RedoviGrupe170(Connection& konekcija);
 
+/// Gives the groups of sick leave up to and over 60 days and of maternity
+/// leave ('150', '160', '164') every row the recapitulation from the run lines
+/// writes their share to: income tax, surtax, and the employee and employer
+/// contributions. Tax, surtax, the employee contributions and the employer
+/// unemployment contribution take the rate, payee account, payment code and
+/// posting accounts of the first municipality group's row, as the run lines
+/// charge those at the general rates; the health row and the employer pension
+/// and health rows, which the run lines read as the group's own rates, start
+/// at 0 with the municipality's accounts. Rows a group already has are left
+/// as they are. Runs inside the caller's transaction.
+bool RedoviGrupaBolovanja(Connection& konekcija);
+
 /// Fills the employer rates and amounts of the run lines from the history of
 /// the employer rates; writes only the columns named in `dodate` and reads the
 /// others as they are. Runs inside the caller's transaction.

@@ -1,6 +1,7 @@
 #include "database/PraznaBaza.h"
 
 #include "calculation/Podesavanja.h"
+#include "database/NadogradnjaDoprinosa.h"
 #include "database/TabeleBaze.h"
 #include "foundation/Connection.h"
 #include "foundation/ErrorReport.h"
@@ -149,16 +150,8 @@ bool dodajStope(Connection& k) {
       }
     }
   }
-  // Health rates of sick leave up to and over 60 days and of maternity leave;
-  // without health contributions they are 0.
-  for (const char* grupa : {"150", "160", "164"}) {
-    if (!dodajAkoNema(k, tabela, kolone, 2,
-                      {QString::fromLatin1(grupa), QStringLiteral("102"), nula, tekstIliNull(nullptr), nula, nula,
-                       nula, nula})) {
-      return false;
-    }
-  }
-  return true;
+  // The groups of sick and maternity leave, from the municipality's rows.
+  return nadogradnja::RedoviGrupaBolovanja(k);
 }
 
 bool dodajSkaluPoreza(Connection& k) {

@@ -216,10 +216,43 @@ int zaglavlje(Connection& k, const ObracunIOPPD& o) {
   return novi && !novi->isNull() ? novi->toInt() : -1;
 }
 
+/// False, with the cause on the connection, when rows of the header that
+/// another run (or the user) wrote already hold an employee under a basis the
+/// run's rows take: the month's report has one row per employee and basis, so
+/// the run cannot go into it. The message names the month, the runs and the
+/// employees.
+bool kljuceviSlobodni(Connection& k, const ObracunIOPPD& o, int zaglavljeId, const std::vector<RedIOPPD>& redovi) {
+  Recordset rs;
+  if (!rs.open(k, QStringLiteral("SELECT Radnik, OsnovID, Broj FROM IOPPD WHERE ZaglavljeID = ? AND "
+                                 "(Broj IS NULL OR Broj <> ?)"),
+               {zaglavljeId, o.Broj}))
+    return false;
+  std::map<std::pair<QString, int>, QString> zauzeti;
+  for (; !rs.eof(); rs.moveNext()) {
+    const QString broj = rs.isNull(u"Broj") ? QStringLiteral("bez obračuna") : rs.text(u"Broj");
+    zauzeti[{rs.text(u"Radnik").trimmed(), rs.integer(u"OsnovID")}] = broj;
+  }
+  QStringList radnici;
+  QStringList obracuni;
+  for (const RedIOPPD& r : redovi) {
+    const auto z = zauzeti.find({r.Radnik.trimmed(), r.OsnovID});
+    if (z == zauzeti.end()) continue;
+    if (!radnici.contains(r.Radnik.trimmed())) radnici << r.Radnik.trimmed();
+    if (!obracuni.contains(z->second)) obracuni << z->second;
+  }
+  if (radnici.isEmpty()) return true;
+  k.recordFailure(kProviderFailure,
+                  QStringLiteral("IOPPD obrazac za %1/%2 već ima redove obračuna %3 za radnike %4 pod istim osnovom "
+                                 "isplate; obračun %5 se ne upisuje u isti mjesec.")
+                      .arg(o.Mesec, o.Godina, obracuni.join(QStringLiteral(", ")),
+                           radnici.join(QStringLiteral(", ")), QString::number(o.Broj)));
+  return false;
+}
+
 bool upisi(const KontekstPopune& kt, const ObracunIOPPD& o, std::vector<RedIOPPD>& redovi, RezultatPopune& rez) {
   Connection& k = kt.konekcija;
   rez.zaglavljeId = zaglavlje(k, o);
-  if (rez.zaglavljeId < 0) return false;
+  if (rez.zaglavljeId < 0 || !kljuceviSlobodni(k, o, rez.zaglavljeId, redovi)) return false;
   if (!k.execute(QStringLiteral("UPDATE Obracun0 SET ZaglavljeID = ? WHERE Broj = ?"), {rez.zaglavljeId, o.Broj}))
     return false;
   Statement upis(k, QStringLiteral("INSERT INTO IOPPD (ZaglavljeID, Godina, Mjesec, Radnik, OsnovID, PIB, PrezimeIIme, "

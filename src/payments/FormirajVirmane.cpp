@@ -6,6 +6,7 @@
 #include "foundation/FormHelpers.h"
 #include "foundation/Recordset.h"
 #include "foundation/Transaction.h"
+#include "presentation/FormatVrednosti.h"
 
 #include <map>
 #include <vector>
@@ -18,12 +19,18 @@ namespace {
 /// to one collective account.
 constexpr const char* kDohodakFizLica = "Porezi i doprinosi na dohodak fiz.lica";
 
+/// What one order pays, as the user finds it again: "doprinos 507 Prirez: 7,00".
+QString stavkaNaloga(const QString& vrsta, const QString& oznaka, Money iznos) {
+  return vrsta + u' ' + oznaka.trimmed() + QStringLiteral(": ") + iznos.toDisplay(lokalIzvestaja(), 2);
+}
+
 struct RedDoprinosa {
   QString doprinos;
   QVariant ziro;  // null stays null: such a group gets the name "."
   QString vop;
   QString naziv;
   Money iznos;
+  QStringList stavke;  ///< the rows the order pays
 };
 
 /// A bank code that stands for "no bank".
@@ -51,14 +58,16 @@ class Graditelj {
   }
 
  private:
-  bool upisi(const NalogZaUpis& nalog) {
+  /// Writes the order that pays `stavke`.
+  bool upisi(const NalogZaUpis& nalog, const QStringList& stavke) {
     NalogZaUpis n = nalog;
     n.datum = m_o.datum;
     if (!m_upis.upisi(n)) return false;
     ++m_ishod.brojNaloga;
-    // Accounts go to the order as stored; one that is no account number is named.
+    // Accounts go to the order as stored; for one that is no account number
+    // every contribution or employee it pays is named, with its amount.
     const std::optional<QString> racun = FormatRacuna(n.ziro);
-    if (!racun || racun->isEmpty()) m_ishod.neispravniRacuni << n.naziv.trimmed() + QStringLiteral(": ") + n.ziro;
+    if (!racun || racun->isEmpty()) m_ishod.neispravniRacuni << stavke;
     return true;
   }
 
@@ -84,12 +93,14 @@ class Graditelj {
       const Money iznos = rs.money(u"Iznos");
       if (iznos.isZero()) continue;
       const QVariant ziro = rs.value(u"ziro_rac");
-      redovi.push_back({rs.text(u"Doprinos"), ziro.isNull() ? QVariant() : QVariant(ziro.toString()), rs.text(u"VOP"),
-                        rs.text(u"Naziv"), iznos});
+      const QString doprinos = rs.text(u"Doprinos");
+      redovi.push_back({doprinos, ziro.isNull() ? QVariant() : QVariant(ziro.toString()), rs.text(u"VOP"),
+                        rs.text(u"Naziv"), iznos,
+                        {stavkaNaloga(QStringLiteral("doprinos"), doprinos + u' ' + rs.text(u"Naziv"), iznos)}});
     }
     if (nacin == NacinVirmana::Pojedinacno) {
       for (const RedDoprinosa& r : redovi)
-        if (!nalogDoprinosa(r.ziro.toString(), r.vop, r.naziv, r.iznos)) return false;
+        if (!nalogDoprinosa(r.ziro.toString(), r.vop, r.naziv, r.iznos, r.stavke)) return false;
       return true;
     }
     // One order per account and payment code, in the order the groups first appear.
@@ -97,10 +108,12 @@ class Graditelj {
     for (const RedDoprinosa& r : redovi) {
       auto g = std::find_if(grupe.begin(), grupe.end(),
                             [&](const RedDoprinosa& x) { return x.ziro == r.ziro && x.vop == r.vop; });
-      if (g == grupe.end())
+      if (g == grupe.end()) {
         grupe.push_back(r);
-      else
+      } else {
         g->iznos += r.iznos;
+        g->stavke << r.stavke;
+      }
     }
     for (const RedDoprinosa& g : grupe) {
       QString naziv = QStringLiteral(".");
@@ -109,12 +122,13 @@ class Graditelj {
                                        [&](const RedDoprinosa& r) { return !r.ziro.isNull() && r.ziro == g.ziro; });
         naziv = prvi->doprinos <= QLatin1String("204") ? QString::fromLatin1(kDohodakFizLica) : prvi->naziv;
       }
-      if (!nalogDoprinosa(g.ziro.toString(), g.vop, naziv, g.iznos)) return false;
+      if (!nalogDoprinosa(g.ziro.toString(), g.vop, naziv, g.iznos, g.stavke)) return false;
     }
     return true;
   }
 
-  bool nalogDoprinosa(const QString& ziro, const QString& vop, const QString& naziv, Money iznos) {
+  bool nalogDoprinosa(const QString& ziro, const QString& vop, const QString& naziv, Money iznos,
+                      const QStringList& stavke) {
     NalogZaUpis n;
     n.iznos = iznos;
     n.ziro = ziro;
@@ -125,7 +139,7 @@ class Graditelj {
     n.poziv1 = QStringLiteral("18");
     n.poziv2 = m_firma.pib + u'-' + m_firma.sifraPoslovnice;
     n.zaduzenje2 = m_referencaDoprinosa;
-    return upisi(n);
+    return upisi(n, stavke);
   }
 
   struct Grupa {
@@ -133,6 +147,7 @@ class Graditelj {
     int brojRadnika = 0;
     Money iznos;
     QStringList radnici;
+    QStringList stavke;  ///< each employee the order pays, with the amount
   };
 
   /// An order of net pay (payment code 151) to a bank or an employee.
@@ -166,6 +181,7 @@ class Graditelj {
       const QString banka = rs.isNull(u"Banka") ? QString() : rs.text(u"Banka");
       const QString nacin = rs.text(u"NacinIsplate");
       const Money iznos = rs.money(u"Neto") - rs.money(u"Sindikat") - rs.money(u"Obustave");
+      const QString stavka = stavkaNaloga(QStringLiteral("radnik"), oznaka, iznos);
       if (nacin == u"1" || nacin == u"2") {
         Grupa& g = banke[banka];
         g.ziro = rs.text(u"ZiroRacun");
@@ -173,7 +189,10 @@ class Graditelj {
         g.mesto = rs.text(u"Mesto");
         ++g.brojRadnika;
         g.iznos += iznos;
-        if (!iznos.isZero()) g.radnici << oznaka;
+        if (!iznos.isZero()) {
+          g.radnici << oznaka;
+          g.stavke << stavka;
+        }
       } else if (nacin == u"5") {
         Grupa& g = radnici[{banka, radnik}];
         const QString tekuci = rs.text(u"TekuciRacun");
@@ -183,6 +202,7 @@ class Graditelj {
         g.partija = rs.text(u"Partija");
         ++g.brojRadnika;
         g.iznos += iznos;
+        g.stavke << stavka;
         if (bezBanke(banka) && !iznos.isZero())
           m_ishod.bezNaloga << oznaka + QStringLiteral(": nema banku");
       } else if (!iznos.isZero()) {
@@ -200,7 +220,7 @@ class Graditelj {
       n.opis = QStringLiteral("neto za ") + referenca + QString(25, u' ') + QStringLiteral("za radnike po spisku");
       n.poziv2 = referenca;
       n.zaduzenje2 = m_firma.pib;
-      if (!upisi(n)) return false;
+      if (!upisi(n, g.stavke)) return false;
     }
     for (const auto& [kljuc, g] : radnici) {
       if (bezBanke(kljuc.first) || g.iznos.isZero()) continue;
@@ -209,7 +229,7 @@ class Graditelj {
       if (!g.naziv.isEmpty()) n.opis += QString(25, u' ') + QStringLiteral("za radnika ") + g.naziv;
       n.poziv2 = g.partija;
       n.zaduzenje2 = m_period;
-      if (!upisi(n)) return false;
+      if (!upisi(n, g.stavke)) return false;
     }
     return true;
   }

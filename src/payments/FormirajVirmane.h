@@ -47,8 +47,9 @@ struct IshodVirmana {
   int brojNaloga = 0;
   /// Employees with net pay who got no order, each as "code name: reason".
   QStringList bezNaloga;
-  /// Orders written with a payee account that is empty or no valid account
-  /// number, each as "payee: account", for the user to correct.
+  /// What the orders written with a payee account that is empty or no valid
+  /// account number pay, for the user to correct: each contribution row as
+  /// "doprinos code name: amount", each employee as "radnik code name: amount".
   QStringList neispravniRacuni;
 };
 

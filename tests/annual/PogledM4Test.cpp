@@ -62,6 +62,37 @@ TEST_P(PogledM4Test, TheFootersFollowTheRulesOfEachView) {
       ZbiroviM4(db(), VarijantaM4::IOPPD, PogledM4::PoMjesecima, QStringLiteral("2023"), {}, rs)->empty());
 }
 
+// A month that two runs paid: the employee's month is one row with the
+// report rows of both runs counted once each, whatever name each run wrote,
+// so the rows add up to the footer.
+TEST_P(PogledM4Test, OneEmployeeByMonthShowsAMonthOfTwoRunsOnceAndAddsUpToItsFooter) {
+  godina2024();
+  obracun(3, "2024", "03", 176);
+  linija(3, "0002", 176);
+  // The second run's row under the name the first wrote, then under another.
+  for (const char* ime : {"Jovanović Bojan", "Jovanović  Bojan"}) {
+    SCOPED_TRACE(ime);
+    izvrsi(QStringLiteral("DELETE FROM IOPPD WHERE Radnik = '0002' AND OsnovID = 6"));
+    red(1, "2024", "03", "0002", 6, "2222222222222", ime, QDate(2024, 3, 1), QDate(2024, 3, 31), "250", "0", "25",
+        "0");
+    Recordset rs;
+    const std::map<int, Money> z =
+        zbirovi(VarijantaM4::IOPPD, PogledM4::RadnikPoMjesecima, QStringLiteral("0002"), rs);
+    ASSERT_EQ(rs.recordCount(), 2);
+    Money bruto, pio;
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+      bruto += rs.money(u"Bruto");
+      pio += rs.money(u"PIO");
+    }
+    EXPECT_EQ(bruto, novac("1750"));
+    EXPECT_EQ(bruto, z.at(9));
+    EXPECT_EQ(pio, z.at(11));
+    rs.moveFirst();
+    EXPECT_EQ(rs.text(u"Mjesec"), QStringLiteral("03"));
+    EXPECT_EQ(rs.money(u"KorekcijaStaza"), novac("1")) << "the larger hours ratio of the month's runs";
+  }
+}
+
 TEST(KoloneM4, EachViewShowsItsColumns) {
   EXPECT_TRUE(KolonaVidljiva(PogledM4::M4Obrazac, 7, false));
   EXPECT_FALSE(KolonaVidljiva(PogledM4::M4Obrazac, 20, false));

@@ -3,6 +3,7 @@
 #include "support/DatabaseTest.h"
 #include "app/SastavBaze.h"
 #include "calculation/Podesavanja.h"
+#include "calculation/Stope.h"
 #include "database/PraznaBaza.h"
 #include "foundation/Connection.h"
 #include "foundation/ConnectionString.h"
@@ -11,6 +12,7 @@
 #include "foundation/Recordset.h"
 #include "foundation/Settings.h"
 #include "foundation/SistemskaBaza.h"
+#include "recap/RekapitulacijaDoprinosa.h"
 #include "support/IspisTabele.h"
 
 #include <QCryptographicHash>
@@ -148,6 +150,54 @@ TEST_P(DemoSadrzaj, CoversTheCasesOfTheCalculation) {
   EXPECT_EQ(firma.text(u"Firma"), QStringLiteral("Demo d.o.o."));
   EXPECT_EQ(firma.text(u"Mesto"), QStringLiteral("Podgorica"));
   EXPECT_FALSE(firma.text(u"PIB").trimmed().isEmpty());
+}
+
+// Recapitulated from its lines, every run of the demo (sick leave up to and
+// over 60 days and maternity leave among them) puts the whole tax of its lines
+// on the tax rows, the leave's share on its groups, and the surtax on the
+// whole tax.
+TEST_P(DemoSadrzaj, EveryRunRecapitulatedFromItsLinesKeepsTheTaxAndSurtaxOfItsLines) {
+  Recordset runs;
+  ASSERT_TRUE(runs.open(db(), QStringLiteral("SELECT Broj, Godina, Mesec FROM Obracun0 ORDER BY Broj")));
+  const Money stopaPrireza = Money::fromUnits(13);
+  Podesavanja p;
+  int saBolovanjem = 0;
+  for (; !runs.eof(); runs.moveNext()) {
+    const int broj = runs.integer(u"Broj");
+    SCOPED_TRACE("run " + std::to_string(broj));
+    TekuciObracun tekuci;
+    tekuci.gTekuciBroj = broj;
+    tekuci.gTekucaGodina = runs.text(u"Godina");
+    tekuci.gTekuciMesec = runs.text(u"Mesec");
+    const KontekstRekapitulacije k{db(), tekuci, p, Money::fromUnits(9), nullptr, {}};
+    ASSERT_TRUE(RekapitulacijaIzObracuna(k).uspeh) << db().lastErrorText().toStdString();
+
+    auto zbir = [&](const QString& sql) {
+      const auto v = db().scalar(sql, {broj});
+      EXPECT_TRUE(v.has_value()) << db().lastErrorText().toStdString();
+      return Money::fromVariant(v.value_or(QVariant())).value_or(Money());
+    };
+    // A new hire's tax is recapitulated at a fifth of it, on group 170.
+    const Money porezLinija =
+        zbir(QStringLiteral("SELECT SUM(Porez - UPlacenPorez) FROM Obracun WHERE Broj = ? AND Status <> 2"));
+    const Money porezNovih =
+        zbir(QStringLiteral("SELECT SUM(Porez) FROM Obracun WHERE Broj = ? AND Status = 2")).multiplied(
+            Money::fromRaw(2000));
+    const auto redovi = [&](const char* sifra, const char* uslov) {
+      const auto v = db().scalar(
+          QStringLiteral("SELECT SUM(Iznos) FROM Doprinosi WHERE Doprinos = '%1' AND %2")
+              .arg(QLatin1String(sifra), QLatin1String(uslov)));
+      EXPECT_TRUE(v.has_value()) << db().lastErrorText().toStdString();
+      return Money::fromVariant(v.value_or(QVariant())).value_or(Money());
+    };
+    EXPECT_EQ(redovi("001", "Opstina <> '170'"), porezLinija);
+    EXPECT_EQ(redovi("001", "Opstina = '170'"), porezNovih);
+    // Each surtax row is rounded to the cent once.
+    const Money razlika = redovi("507", "Opstina <> '170'") - porezLinija.percent(stopaPrireza);
+    EXPECT_LE(std::max(razlika, -razlika), *Money::parse(u"0.02")) << razlika.toPlainText().toStdString();
+    if (!redovi("001", "Opstina IN ('150', '160', '164')").isZero()) ++saBolovanjem;
+  }
+  EXPECT_GT(saBolovanjem, 2) << "the demo's leave reaches the leave groups";
 }
 
 ORSEK_ON_EVERY_DATABASE(DemoSadrzaj);

@@ -24,13 +24,16 @@
 #include "foundation/Transaction.h"
 #include "presentation/frmIzvestaji.h"
 #include "support/DatabaseTest.h"
+#include "support/Knjigovodstvo.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDate>
 #include <QMenu>
+#include <QMenuBar>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <deque>
 #include <memory>
@@ -190,6 +193,56 @@ class ProzorNaBazi : public BazaGlavnogProzora {
   }
 
   std::unique_ptr<frmMain> m_prozor;
+};
+
+/// The main window driven by its menu items, with reads of the database it
+/// works on.
+class KomandeProzora : public ProzorNaBazi {
+ protected:
+  /// Triggers the enabled menu item with this caption.
+  void komanda(const char* natpis) {
+    QAction* a = nadjiKomandu(m_prozor->menuBar()->actions(), QString::fromUtf8(natpis));
+    ASSERT_NE(a, nullptr) << natpis;
+    ASSERT_TRUE(a->isEnabled()) << natpis;
+    a->trigger();
+  }
+  /// The window's working connection while it has it, else the test's.
+  Connection& baza() { return gKonekcija ? *gKonekcija : db(); }
+  /// The first value of the query's first row.
+  QVariant procitaj(Connection& k, const QString& sql, const QVariantList& p = {}) {
+    const std::optional<QVariant> v = k.scalar(sql, p);
+    EXPECT_TRUE(v.has_value()) << sql.toStdString() << ": " << k.lastErrorText().toStdString();
+    return v.value_or(QVariant());
+  }
+};
+
+/// The main window posting into the company's bookkeeping, which knows the
+/// company by the code "07".
+class KnjizenjeIzProzora : public KomandeProzora {
+ protected:
+  void SetUp() override {
+    KomandeProzora::SetUp();
+    m_staraSifra = gFirmaSifra;
+  }
+  void TearDown() override {
+    gFirmaSifra = m_staraSifra;
+    // The system database's connection goes before the database drivers do.
+    gSysKonekcija.reset();
+    gSysKonekcijaString.clear();
+    KomandeProzora::TearDown();
+  }
+
+  /// The company's books for `godina`, named by a system database this
+  /// workstation uses; the path of the books.
+  QString knjigovodstvo(const QString& godina) {
+    gFirmaSifra = QStringLiteral("07");
+    const QString knjige = napraviKnjigovodstvo(m_ostali.path(), gFirmaSifra, QStringLiteral("Demo d.o.o."), godina);
+    EXPECT_FALSE(knjige.isEmpty());
+    return knjige;
+  }
+
+  QTemporaryDir m_ostali;
+  QString m_staraSifra;
 };
 
 }  // namespace orsek::test

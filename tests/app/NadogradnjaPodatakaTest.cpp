@@ -105,6 +105,45 @@ TEST_P(NadogradnjaPodatakaTest, NetPayRowsWithoutAccountsGetThemOnlyWhenThereAre
             3);
 }
 
+// The recapitulation from the run lines writes the tax, surtax and
+// contributions of sick and maternity leave to their groups' rows; an older
+// database whose groups have only the health row gets the others at opening.
+TEST_P(NadogradnjaPodatakaTest, TheLeaveGroupsGetEveryRowTheirShareIsWrittenTo) {
+  staraBaza();
+  doprinos("003", "507", "13", "POREZ", "820-1-99", "21", "2430", "5230");
+  doprinos("150", "102", "5");
+  ASSERT_TRUE(otvori()) << db().lastErrorText().toStdString();
+  const struct {
+    const char* doprinos;
+    const char* stopa150;  // the rate of group 150; 160 and 164 have the same except 102
+  } redovi[] = {{"001", "10"}, {"101", "10"}, {"102", "5"}, {"103", "10"},
+                {"201", "0"},  {"202", "0"},  {"203", "10"}, {"507", "13"}};
+  for (const char* grupa : {"150", "160", "164"}) {
+    for (const auto& r : redovi) {
+      SCOPED_TRACE(std::string(grupa) + "/" + r.doprinos);
+      Recordset rs;
+      ASSERT_TRUE(rs.open(db(), QStringLiteral("SELECT Stopa, ziro_rac, k2, Iznos FROM Doprinosi WHERE Opstina = ? AND "
+                                               "Doprinos = ?"),
+                          {QString::fromLatin1(grupa), QString::fromLatin1(r.doprinos)}));
+      ASSERT_EQ(rs.recordCount(), 1);
+      const bool svojaZdravstva = qstrcmp(r.doprinos, "102") == 0 && qstrcmp(grupa, "150") != 0;
+      EXPECT_EQ(rs.money(u"Stopa"), *Money::parse(QString::fromLatin1(svojaZdravstva ? "0" : r.stopa150)));
+      // Paid to the municipality's account of the code.
+      EXPECT_EQ(rs.value(u"ziro_rac"),
+                vrednost(QStringLiteral("SELECT ziro_rac FROM Doprinosi WHERE Opstina = '003' AND Doprinos = '%1'")
+                             .arg(QLatin1String(r.doprinos))));
+      EXPECT_FALSE(rs.text(u"k2").isEmpty());
+    }
+  }
+  // The health row the group had keeps its own amount; new rows start at 0.
+  EXPECT_EQ(Money::fromVariant(vrednost(QStringLiteral("SELECT Iznos FROM Doprinosi WHERE Opstina = '150' AND "
+                                                       "Doprinos = '102'"))),
+            *Money::parse(u"7"));
+  EXPECT_EQ(Money::fromVariant(vrednost(QStringLiteral("SELECT Iznos FROM Doprinosi WHERE Opstina = '160' AND "
+                                                       "Doprinos = '001'"))),
+            Money());
+}
+
 TEST_P(NadogradnjaPodatakaTest, TheHealthRateQuestionComesAgainUntilItIsAnsweredYes) {
   staraBaza();
   izvrsi(QStringLiteral("UPDATE Doprinosi SET Stopa = 4.3 WHERE Doprinos = '202'"));

@@ -27,58 +27,16 @@
 namespace orsek::test {
 namespace {
 
-class PutKreditaKnjizenja : public ProzorNaBazi {
+class PutKreditaKnjizenja : public KnjizenjeIzProzora {
  protected:
   void SetUp() override {
-    ProzorNaBazi::SetUp();
+    KnjizenjeIzProzora::SetUp();
     if (HasFatalFailure()) return;
     QString greska;
     m_podesavanja.gRekapitulacijaIzIOPPDa = false;
     ASSERT_TRUE(NapuniDemoFirmu(db(), m_podesavanja, &greska)) << greska.toStdString();
-    m_staraSifra = gFirmaSifra;
     gFirmaSifra = QStringLiteral("07");
   }
-  void TearDown() override {
-    gFirmaSifra = m_staraSifra;
-    // The system database's connection goes before the database drivers do.
-    gSysKonekcija.reset();
-    gSysKonekcijaString.clear();
-    ProzorNaBazi::TearDown();
-  }
-
-  void komanda(const char* natpis) {
-    QAction* a = nadji(m_prozor->menuBar()->actions(), QString::fromUtf8(natpis));
-    ASSERT_NE(a, nullptr) << natpis;
-    ASSERT_TRUE(a->isEnabled()) << natpis;
-    a->trigger();
-  }
-  static QAction* nadji(const QList<QAction*>& akcije, const QString& natpis) { return nadjiKomandu(akcije, natpis); }
-  Connection& baza() { return gKonekcija ? *gKonekcija : db(); }
-  QVariant procitaj(Connection& k, const QString& sql, const QVariantList& p = {}) {
-    const std::optional<QVariant> v = k.scalar(sql, p);
-    EXPECT_TRUE(v.has_value()) << sql.toStdString() << ": " << k.lastErrorText().toStdString();
-    return v.value_or(QVariant());
-  }
-
-  /// The company's books for `godina` in a database file of the bookkeeping
-  /// program, named by a system database this workstation uses.
-  QString knjigovodstvo(const QString& godina) {
-    const QString knjige = QDir(m_ostali.path()).filePath(QStringLiteral("knjige.db"));
-    const QString sistem = QDir(m_ostali.path()).filePath(QStringLiteral("VRKSys.db"));
-      Connection k(QStringLiteral("Provider=SQLite;Data Source=") + knjige);
-    EXPECT_TRUE(k.open(OpenMode::CreateIfMissing));
-    EXPECT_TRUE(napraviDnevnik(k)) << k.lastErrorText().toStdString();
-    Connection s(QStringLiteral("Provider=SQLite;Data Source=") + sistem);
-    EXPECT_TRUE(s.open(OpenMode::CreateIfMissing));
-    EXPECT_TRUE(napraviSistemskuBazu(s, QStringLiteral("07"), QStringLiteral("Demo d.o.o."), godina, knjige))
-        << s.lastErrorText().toStdString();
-    LokalIni(QStringLiteral("WRITE"), QStringLiteral("Vrk ProBaza"), QStringLiteral("SisBaza"),
-             QStringLiteral("Provider=SQLite;Data Source=") + sistem);
-    return knjige;
-  }
-
-  QTemporaryDir m_ostali;
-  QString m_staraSifra;
 };
 
 TEST_P(PutKreditaKnjizenja, ALoanIsRegisteredTheNextRunIsMadeAndPostedBalanced) {

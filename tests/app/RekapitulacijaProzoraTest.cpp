@@ -136,7 +136,10 @@ TEST_P(RekapitulacijaNaDemou, BothMenuItemsPrintTheRecapitulationOfTheLastRunWit
                                          "WHERE Broj = ? AND Status = 2"));
   ASSERT_GT(novi, Money());
   EXPECT_TRUE(izLinija.contains(iznosUIzvestaju(opsta))) << izLinija.toStdString();
-  EXPECT_TRUE(izLinija.contains(iznosUIzvestaju(opsta + novi))) << "the total of the Rekap rows";
+  // The leave groups' rows carry the leave pay of the general group.
+  const Money bolovanja = zbir(QStringLiteral("SELECT SUM(BolovanjeDo60 + BolovanjeOd60 + Porodilje) FROM Obracun "
+                                              "WHERE Broj = ? AND Status = 1"));
+  EXPECT_TRUE(izLinija.contains(iznosUIzvestaju(opsta + novi + bolovanja))) << "the total of the Rekap rows";
   const auto pio = baza().scalar(QStringLiteral("SELECT Iznos FROM Doprinosi WHERE Opstina = '003' AND Doprinos = '101'"));
   EXPECT_EQ(Money::fromVariant(*pio), opsta.percent(Money::fromUnits(10)).rounded(2));
 }

@@ -26,6 +26,15 @@ class PopuniIOPPDTest : public test::IOPPDBaza {
     t << vrednost(QStringLiteral("SELECT COUNT(*) FROM IOPDobr")).toString();
     return t;
   }
+  /// Two runs of March 2025, each with a line of its own employee.
+  void dvaObracunaMeseca() {
+    radnik("0001");
+    radnik("0002");
+    obracun(1, 2025, 3);
+    obracun(2, 2025, 3);
+    linijaPlate(1, "0001");
+    linijaPlate(2, "0002");
+  }
   /// A line of 1000 with contributions and tax of the rates in force.
   void linijaPlate(int broj, const char* radnik, std::map<std::string, const char*> vise = {}, int status = 1) {
     std::map<std::string, const char*> iznosi{{"Fond", "176"},           {"Bruto", "1000"},
@@ -120,12 +129,7 @@ TEST_P(PopuniIOPPDTest, NewHiresTravelCostsAndTheEmploymentPeriodFollowTheLine) 
 }
 
 TEST_P(PopuniIOPPDTest, ARefillChangesOnlyTheRowsOfItsRun) {
-  radnik("0001");
-  radnik("0002");
-  obracun(1, 2025, 3);
-  obracun(2, 2025, 3);
-  linijaPlate(1, "0001");
-  linijaPlate(2, "0002");
+  dvaObracunaMeseca();
   m_tekuci.gTekuciBroj = 2;
   ASSERT_TRUE(popuni("2025", "03").has_value());
   m_tekuci.gTekuciBroj = 1;
@@ -141,6 +145,26 @@ TEST_P(PopuniIOPPDTest, ARefillChangesOnlyTheRowsOfItsRun) {
   EXPECT_EQ(redovi(), pre);
   EXPECT_EQ(vrednost(QStringLiteral("SELECT COUNT(*) FROM IOPDobr")).toInt(), 1);
   EXPECT_EQ(red("0002", 1).money(u"Bruto"), m("1000"));
+}
+
+// A second run of the month that pays the same employee under the same basis
+// cannot go into the month's report: it is refused by name, and the month
+// keeps the rows of the first.
+TEST_P(PopuniIOPPDTest, ASecondRunRepeatingTheMonthsRowsIsRefusedNamingTheMonthAndTheRuns) {
+  dvaObracunaMeseca();
+  linijaPlate(2, "0001");
+  m_tekuci.gTekuciBroj = 1;
+  ASSERT_TRUE(popuni("2025", "03").has_value());
+  const QStringList pre = redovi();
+  test::clearRecordedMessages();
+  m_tekuci.gTekuciBroj = 2;
+  EXPECT_FALSE(popuni("2025", "03").has_value());
+  EXPECT_EQ(redovi(), pre);
+  ASSERT_EQ(test::recordedMessages().size(), 1u);
+  const QString poruka = test::recordedMessages()[0].text;
+  EXPECT_TRUE(poruka.contains(QStringLiteral("IOPPD obrazac za 03/2025 već ima redove obračuna 1 za radnike 0001")))
+      << poruka.toStdString();
+  EXPECT_TRUE(poruka.contains(QStringLiteral("obračun 2 se ne upisuje"))) << poruka.toStdString();
 }
 
 TEST_P(PopuniIOPPDTest, AFailureOrADeclinedQuestionLeavesTheMonthAsItWas) {

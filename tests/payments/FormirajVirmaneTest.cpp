@@ -73,7 +73,7 @@ TEST_P(FormirajVirmaneTest, OnePerRowGivesAnOrderForEveryRecapitulationRowThenBa
   EXPECT_EQ(ishod.brojNaloga, ocekivano.size());
 
   // An order without a valid payee account is named for the user to correct.
-  EXPECT_EQ(ishod.neispravniRacuni, QStringList{QStringLiteral("Prirez: ")});
+  EXPECT_EQ(ishod.neispravniRacuni, QStringList{QStringLiteral("doprinos 507 Prirez: 7,00")});
 
   // The employees with pay but no order are named.
   EXPECT_EQ(ishod.bezNaloga.size(), 3) << ishod.bezNaloga.join(u'\n').toStdString();
@@ -96,6 +96,19 @@ TEST_P(FormirajVirmaneTest, CollectiveOrdersGoOnePerAccountAndPaymentCode) {
                            "13.00|550-9-12|114|Prirez||Prirez",
                            "7.00||114|.||.",
                        }));
+}
+
+// The warning of orders without a valid payee account names everything such
+// an order pays: every row of a collective order and the employee of an own
+// account, each with its code and amount.
+TEST_P(FormirajVirmaneTest, OrdersWithoutAValidAccountNameEveryRowAndEmployeeTheyPay) {
+  izvrsi(QStringLiteral("UPDATE Doprinosi SET ziro_rac = NULL WHERE Doprinos = '507'"));
+  izvrsi(QStringLiteral("UPDATE Radnik SET TekuciRacun = '12' WHERE Radnik = '0004'"));
+  const IshodVirmana ishod = napravi(NacinVirmana::Zbirno);
+  ASSERT_TRUE(ishod.uspeh);
+  EXPECT_EQ(ishod.neispravniRacuni, (QStringList{QStringLiteral("doprinos 507 Prirez: 13,00"),
+                                                 QStringLiteral("doprinos 507 Prirez: 7,00"),
+                                                 QStringLiteral("radnik 0004 Šćekić Jelena: 900,00")}));
 }
 
 TEST_P(FormirajVirmaneTest, NoNetPayGivesTheCountZeroInTheReference) {

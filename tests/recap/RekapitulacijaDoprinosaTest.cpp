@@ -21,7 +21,6 @@ TEST_P(RekapitulacijaIzLinija, EveryGroupGetsItsAmountsAndRekapItsRows) {
   izvrsi(QStringLiteral("UPDATE Doprinosi SET Stopa = 5.5 WHERE Doprinos = '201'"));
   izvrsi(QStringLiteral("UPDATE Doprinosi SET Stopa = 1 WHERE Doprinos = '800'"));
   izvrsi(QStringLiteral("UPDATE Doprinosi SET Stopa = 2 WHERE Opstina = '150' AND Doprinos = '102'"));
-  izvrsi(QStringLiteral("INSERT INTO Doprinosi (Opstina, Doprinos, Stopa) VALUES ('150', '001', 9), ('150', '507', 13)"));
   zaglavlje(1, "2010", "05");
   linije(1, {{"0001", 1, "1000", "700", "105", "90", "200", "44"},
              {"0002", 1, "500", "400", "52.5", "40"},
@@ -45,8 +44,10 @@ TEST_P(RekapitulacijaIzLinija, EveryGroupGetsItsAmountsAndRekapItsRows) {
       {"003", "506", "7.66", "766"},  // before September 2011, 3 employees: 1 % of the average gross
       {"003", "001", "107.50", "0"},   // 130 less the tax on the sick-leave hours, 22.50
       {"003", "507", "13.98", "107.50"}, {"003", "800", "9.25", "925"}, {"003", "999", "0", "0"},
-      // Sick leave up to 60 days on its own pay.
-      {"150", "102", "4", "200"},      {"150", "001", "22.50", "0"},   {"150", "507", "2.92", "22.50"},
+      // Sick leave up to 60 days on its own pay, at the group's rates.
+      {"150", "101", "20", "200"},     {"150", "102", "4", "200"},     {"150", "103", "1", "200"},
+      {"150", "201", "11", "200"},     {"150", "203", "1", "200"},
+      {"150", "001", "22.50", "0"},    {"150", "507", "2.92", "22.50"},
       // New hires: employee contributions only, 20 % of their tax, no surtax.
       {"170", "101", "30", "300"},     {"170", "201", "0", "0"},       {"170", "203", "0", "0"},
       {"170", "506", "3", "300"},      {"170", "001", "4", "0"},       {"170", "507", "0", "0"},
@@ -59,16 +60,19 @@ TEST_P(RekapitulacijaIzLinija, EveryGroupGetsItsAmountsAndRekapItsRows) {
     EXPECT_EQ(d[k(s.opstina, s.doprinos)].second, iznos(s.osnovica));
   }
   EXPECT_EQ(d[k("160", "102")], std::make_pair(Money(), Money()));
+  EXPECT_EQ(d[k("164", "001")], std::make_pair(Money(), Money()));
 
   const auto rek = rekap();
-  ASSERT_EQ(rek.size(), 3u);
-  // Net, base, tax, employee and employer contributions, surtax, union fee.
+  ASSERT_EQ(rek.size(), 5u);
+  // Net, base, tax, employee and employer contributions, surtax, union fee:
+  // the employee contributions of the sick leave leave the municipality's row.
   EXPECT_EQ(rek.find(QStringLiteral("003"))->second,
-            red({"925", "1300", "107.50", "153.50", "101.26", "13.98", "9.25"}));
-  EXPECT_EQ(rek.find(QStringLiteral("150"))->second, red({"175", "200", "22.50", "4", "0", "2.92", "0"}));
+            red({"925", "1300", "107.50", "132.50", "101.26", "13.98", "9.25"}));
+  EXPECT_EQ(rek.find(QStringLiteral("150"))->second, red({"175", "200", "22.50", "25", "12", "2.92", "0"}));
+  EXPECT_EQ(rek.find(QStringLiteral("160"))->second, red({"0", "0", "0", "0", "0", "0", "0"}));
   EXPECT_EQ(rek.find(QStringLiteral("170"))->second, red({"250", "300", "4", "31.5", "6", "0", "2.50"}));
 
-  const UkupnoRekapitulacije ocekivani{iznos("71.50"), Money(), iznos("6.50"), iznos("2.60"), iznos("16.90"),
+  const UkupnoRekapitulacije ocekivani{iznos("82.50"), Money(), iznos("7.50"), iznos("2.60"), iznos("16.90"),
                                        iznos("7.66")};
   EXPECT_EQ(r.ukupno, ocekivani);
   EXPECT_EQ(TrenutnoUkupnoRekapitulacije(), ocekivani);

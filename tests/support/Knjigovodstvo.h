@@ -7,6 +7,9 @@
 #include "foundation/Connection.h"
 #include "foundation/Firma.h"
 #include "foundation/OtvoriKnj.h"
+#include "foundation/Settings.h"
+
+#include <QDir>
 
 #include <QString>
 #include <QStringList>
@@ -42,6 +45,23 @@ inline bool napraviSistemskuBazu(Connection& sistemska, const QString& sifra, co
          sistemska.execute(QStringLiteral("INSERT INTO Firma (Id, Sifra, Firma) VALUES (1, ?, ?)"), {sifra, naziv}) &&
          sistemska.execute(QStringLiteral("INSERT INTO Godine (Id, FirmaId, Sifra, Godina, Baza) VALUES (1, 1, ?, ?, ?)"),
                            {sifra, godina, baza});
+}
+
+/// The company's books for `godina` in a database file of the bookkeeping
+/// program in `folder`, named by a system database there that this
+/// workstation's settings point to. The path of the books; empty on a failure.
+inline QString napraviKnjigovodstvo(const QString& folder, const QString& sifra, const QString& naziv,
+                                    const QString& godina) {
+  const QString knjige = QDir(folder).filePath(QStringLiteral("knjige.db"));
+  const QString sistem = QDir(folder).filePath(QStringLiteral("VRKSys.db"));
+  Connection k(QStringLiteral("Provider=SQLite;Data Source=") + knjige);
+  Connection s(QStringLiteral("Provider=SQLite;Data Source=") + sistem);
+  if (!k.open(OpenMode::CreateIfMissing) || !napraviDnevnik(k) || !s.open(OpenMode::CreateIfMissing) ||
+      !napraviSistemskuBazu(s, sifra, naziv, godina, knjige))
+    return {};
+  LokalIni(QStringLiteral("WRITE"), QStringLiteral("Vrk ProBaza"), QStringLiteral("SisBaza"),
+           QStringLiteral("Provider=SQLite;Data Source=") + sistem);
+  return knjige;
 }
 
 }  // namespace orsek::test
