@@ -90,6 +90,13 @@ namespace {
 constexpr int kPrvaKolonaSati = 5;
 constexpr int kPoslednjaKolonaSati = 10;  // hours columns 6 to 10 may be emptied
 
+// Amounts paid out of the net: they reach the payment orders and the bank in
+// whole cents, so they are kept in whole cents.
+bool jePlacenIznos(const KolonaLinije& kolona) {
+  return kolona.polje != nullptr &&
+         (qstrcmp(kolona.polje, "Obustave") == 0 || qstrcmp(kolona.polje, "Sindikat") == 0);
+}
+
 bool jeKolonaSati(const KolonaLinije& kolona) {
   return kolona.polje != nullptr && QLatin1String(kolona.polje).endsWith(QLatin1String("Sati"));
 }
@@ -254,7 +261,7 @@ bool LinijeObracunaModel::setData(const QModelIndex& index, const QVariant& valu
     } else {
       const std::optional<Money> m = procitajBroj(tekstUnosa);
       if (!m) return greska(kGreskaTipa);
-      nova = QVariant::fromValue(*m);
+      nova = QVariant::fromValue(jePlacenIznos(k) ? m->rounded(2) : *m);
     }
   } else {
     nova = tekstUnosa;

@@ -32,7 +32,9 @@ const QString kLinijeSaRadnikom = QStringLiteral(
     "SELECT Obracun.*, Radnik.StartniOsnovProcenat FROM Obracun INNER JOIN Radnik ON Obracun.Radnik = Radnik.Radnik "
     "WHERE Obracun.Broj = ? ORDER BY Obracun.Radnik");
 
-bool uCentima(const Money& m) { return m.rounded(2) == m; }
+bool uCentima(const Money& m) {
+  return m.rounded(2) == m;
+}
 
 class PutIsplate : public ProzorNaBazi {
  protected:
@@ -104,10 +106,15 @@ class PutIsplate : public ProzorNaBazi {
       for (int puta = 1; puta <= 5; ++puta) {
         preracunaj(broj);
         const QStringList posle = linije(broj);
-        for (int i = 0; i < pre.size(); ++i)
-          ASSERT_EQ(posle.value(i), pre[i]) << "run " << broj << ", pass " << puta;
+        for (int i = 0; i < pre.size(); ++i) ASSERT_EQ(posle.value(i), pre[i]) << "run " << broj << ", pass " << puta;
       }
     }
+  }
+
+  Money neto(int broj, const char* radnik) {
+    return Money::fromVariant(jedna(QStringLiteral("SELECT Neto FROM Obracun WHERE Broj = ? AND Radnik = ?"),
+                                    {broj, QLatin1String(radnik)}))
+        .value_or(Money::fromUnits(-1));
   }
 
   /// Every amount paid out of every line is whole cents.
@@ -131,9 +138,7 @@ class PutIsplate : public ProzorNaBazi {
     ASSERT_GT(model.rowCount(), 0);
     for (int red = 0; red < model.rowCount(); ++red) {
       for (const char* polje : {"RedovanRadSati", "GodisnjiSati", "VanRadaSati"}) {
-        int kolona = 0;
-        while (qstrcmp(KoloneLinija()[static_cast<size_t>(kolona)].polje, polje) != 0) ++kolona;
-        const QModelIndex i = model.index(red, kolona);
+        const QModelIndex i = model.index(red, kolonaLinija(polje));
         const QString sati = model.data(i, Qt::EditRole).toString();
         if (sati.isEmpty()) continue;
         const QStringList pre = linije(broj);
@@ -186,7 +191,8 @@ class PutIsplate : public ProzorNaBazi {
     // The file carries the orders that have a payee account, each as stored.
     std::sort(nalozi.begin(), nalozi.end());
     std::sort(uFajlu.begin(), uFajlu.end());
-    EXPECT_GE(uFajlu.size(), static_cast<size_t>(jedna(QStringLiteral("SELECT COUNT(*) FROM Virman WHERE sifra1 = '151'")).toInt()));
+    EXPECT_GE(uFajlu.size(),
+              static_cast<size_t>(jedna(QStringLiteral("SELECT COUNT(*) FROM Virman WHERE sifra1 = '151'")).toInt()));
     EXPECT_TRUE(std::includes(nalozi.begin(), nalozi.end(), uFajlu.begin(), uFajlu.end()))
         << QStringList(uFajlu.begin(), uFajlu.end()).join(u' ').toStdString();
   }
@@ -213,32 +219,23 @@ TEST_P(PutIsplate, DemoRunsPayWholeCentsAndRecalculatedLinesStay) {
 // hours off work on the new hire's.
 TEST_P(PutIsplate, GeneratedRunsOfEveryYearPayWholeCentsAndRecalculatedLinesStay) {
   ASSERT_TRUE(upisiRadnikeSvihVrsta(db(), 20)) << db().lastErrorText().toStdString();
-  if (vrednost(QStringLiteral("SELECT COUNT(*) FROM IOPPDOsnov")).toInt() == 0)
+  if (vrednost(QStringLiteral("SELECT COUNT(*) FROM IOPPDOsnov")).toInt() == 0) {
     ASSERT_TRUE(upisiOsnoveIsplate(db())) << db().lastErrorText().toStdString();
+  }
   int broj = 0;
   for (const char* godina : {"2019", "2021", "2022", "2024"}) {
     obracun(zaglavlje(++broj, godina, "03"));
-    struct Neto {
-      QString radnik;
-      Money pre;
-    };
-    std::vector<Neto> neto;
-    for (const char* radnik : {"0006", "0010"})
-      neto.push_back({QLatin1String(radnik),
-                      *Money::fromVariant(vrednost(
-                          QStringLiteral("SELECT Neto FROM Obracun WHERE Broj = ? AND Radnik = ?"), {broj, QLatin1String(radnik)}))});
-    // Allowances entered on an agreed net and on a line by coefficient, and
-    // the new hire's days before she was taken on.
+    const std::pair<const char*, Money> bezNaknada[] = {{"0006", neto(broj, "0006")}, {"0010", neto(broj, "0010")}};
+    // Travel costs and telephone entered on an agreed net and on a line by coefficient.
     izvrsi(QStringLiteral("UPDATE Obracun SET NetoPutniTroskovi = 40, Telefon = 20 WHERE Broj = ? AND Radnik IN "
                           "('0006', '0010')"),
            {broj});
     preracunaj(broj);
     // The allowances raise the net by what they are, not by the net again.
-    for (const Neto& n : neto) {
-      const Money posle = *Money::fromVariant(
-          vrednost(QStringLiteral("SELECT Neto FROM Obracun WHERE Broj = ? AND Radnik = ?"), {broj, n.radnik}));
-      EXPECT_LE((posle - n.pre - Money::fromUnits(60)).rounded(2), Money::fromRaw(500)) << godina << " " << n.radnik.toStdString();
-      EXPECT_GE((posle - n.pre - Money::fromUnits(60)).rounded(2), Money::fromRaw(-500)) << godina << " " << n.radnik.toStdString();
+    for (const auto& [radnik, pre] : bezNaknada) {
+      const Money razlika = neto(broj, radnik) - pre - Money::fromUnits(60);
+      EXPECT_LE(razlika, Money::fromRaw(500)) << godina << " " << radnik;
+      EXPECT_GE(razlika, Money::fromRaw(-500)) << godina << " " << radnik;
     }
   }
   paidAmountsInCents();
@@ -247,9 +244,7 @@ TEST_P(PutIsplate, GeneratedRunsOfEveryYearPayWholeCentsAndRecalculatedLinesStay
   // The new hire's days before she was taken on, entered in the grid.
   frmMain& f = ucitajProzor();
   LinijeObracunaModel& model = f.podaci().linije();
-  int vanRada = 0;
-  while (qstrcmp(KoloneLinija()[static_cast<size_t>(vanRada)].polje, "VanRadaSati") != 0) ++vanRada;
-  ASSERT_TRUE(model.setData(model.index(7, vanRada), QStringLiteral("12"), Qt::EditRole));
+  ASSERT_TRUE(model.setData(model.index(7, kolonaLinija("VanRadaSati")), QStringLiteral("12"), Qt::EditRole));
   ASSERT_EQ(model.data(model.index(7, 1)).toString(), QStringLiteral("0007"));
   ASSERT_EQ(jedna(QStringLiteral("SELECT Status FROM Obracun WHERE Broj = ? AND Radnik = '0007'"), {broj}).toInt(), 2);
   hoursEnteredAgainChangeNothing(f);

@@ -324,13 +324,12 @@ TEST_F(ObracunLinije, TravelAndTelephoneAreGrossedUpOnTopOfTheLinesOwnNetAndStay
       l.Neto = novac("5000");  // a stored net from before plays no part
       ASSERT_TRUE(obracunaj(l));
       const std::string slucaj = std::string(g.godina) + " " + n.putni + " " + n.telefon;
-      if (!l.NetoPutniTroskovi.isZero())
-        EXPECT_EQ(l.BrutoPutniTroskovi, NetoUBruto(m_stope, m_podesavanja, m_tekuci, novac(n.putni), bez.Neto).rounded(2))
-            << slucaj;
-      if (!l.Telefon.isZero())
-        EXPECT_EQ(l.BrutoTelefon,
-                  NetoUBruto(m_stope, m_podesavanja, m_tekuci, novac(n.telefon), bez.Neto + novac(n.putni)).rounded(2))
-            << slucaj;
+      EXPECT_EQ(l.BrutoPutniTroskovi,
+                NetoUBruto(m_stope, m_podesavanja, m_tekuci, novac(n.putni), bez.Neto).rounded(2))
+          << slucaj;
+      EXPECT_EQ(l.BrutoTelefon,
+                NetoUBruto(m_stope, m_podesavanja, m_tekuci, novac(n.telefon), bez.Neto + novac(n.putni)).rounded(2))
+          << slucaj;
       // The net grows by the allowances, give or take the cents of rounding.
       const Money razlika = l.Neto - bez.Neto - novac(n.putni) - novac(n.telefon);
       EXPECT_LE(razlika, novac("0.02")) << slucaj;
