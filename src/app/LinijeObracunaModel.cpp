@@ -4,6 +4,7 @@
 #include "calculation/IznosiIzSati.h"
 #include "calculation/Podesavanja.h"
 #include "calculation/Stope.h"
+#include "calculation/UpozorenjaObracuna.h"
 #include "foundation/Connection.h"
 #include "foundation/Globals.h"
 #include "foundation/Poruka.h"
@@ -283,14 +284,16 @@ void LinijeObracunaModel::preracunaj(bool izSati) {
                                   gRadnaGodina, m_stopeBolovanja};
   // A failed calculation leaves the saved line as it was typed, as the
   // grid's posted recalculation did.
+  QStringList upozorenja;
   if (izSati) {
     const TekuciObracun& t = m_okruzenje.tekuci;
     const ZaglavljeObracuna zaglavlje{t.gTekucaOsnovica, t.gTekuciTopliObrok, t.gTekuciFond};
-    IzracunajIznoseIzSati(m_rs, m_okruzenje.podesavanja, zaglavlje, ObracunajRadnikaFunkcija(kontekst));
+    IzracunajIznoseIzSati(m_rs, m_okruzenje.podesavanja, zaglavlje, ObracunajRadnikaFunkcija(kontekst, &upozorenja));
   } else {
-    ObracunajRadnika(m_rs, true, kontekst);
+    ObracunajRadnika(m_rs, true, kontekst, &upozorenja);
   }
   if (m_rs.editMode() != EditMode::None) m_rs.cancelUpdate();
+  JaviUpozorenjaObracuna(m_okruzenje.pitanja, upozorenja);
 }
 
 QString LinijeObracunaModel::zbir(int kolona) const {
