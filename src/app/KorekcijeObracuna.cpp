@@ -6,6 +6,7 @@
 #include "calculation/KorekcijaDoMinimalca.h"
 #include "calculation/ObracunajRadnika.h"
 #include "calculation/PomocneObracuna.h"
+#include "calculation/UpozorenjaObracuna.h"
 #include "calculation/Stope.h"
 #include "foundation/Connection.h"
 #include "foundation/Globals.h"
@@ -93,10 +94,12 @@ bool KorekcijeObracuna::KorekcijaDoMinimalca() {
     PrijaviGresku(k, m_okruzenje.pitanja);
     return false;
   }
+  QStringList upozorenja;
   const bool zavrsena =
       orsek::KorekcijaDoMinimalca(k, m_podaci.broj(), m_okruzenje.stope, m_okruzenje.podesavanja, m_okruzenje.tekuci,
-                                  m_okruzenje.pitanja, ObracunajRadnikaFunkcija(kontekst));
+                                  m_okruzenje.pitanja, ObracunajRadnikaFunkcija(kontekst, &upozorenja));
   m_podaci.osvezi();
+  if (zavrsena) JaviUpozorenjaObracuna(m_okruzenje.pitanja, upozorenja);
   return zavrsena;
 }
 

@@ -4,6 +4,7 @@
 #include "calculation/IznosiIzSati.h"
 #include "calculation/Podesavanja.h"
 #include "calculation/Stope.h"
+#include "calculation/UpozorenjaObracuna.h"
 #include "foundation/Connection.h"
 #include "foundation/Globals.h"
 #include "foundation/Poruka.h"
@@ -89,6 +90,13 @@ namespace {
 
 constexpr int kPrvaKolonaSati = 5;
 constexpr int kPoslednjaKolonaSati = 10;  // hours columns 6 to 10 may be emptied
+
+// Amounts paid out of the net: they reach the payment orders and the bank in
+// whole cents, so they are kept in whole cents.
+bool jePlacenIznos(const KolonaLinije& kolona) {
+  return kolona.polje != nullptr &&
+         (qstrcmp(kolona.polje, "Obustave") == 0 || qstrcmp(kolona.polje, "Sindikat") == 0);
+}
 
 bool jeKolonaSati(const KolonaLinije& kolona) {
   return kolona.polje != nullptr && QLatin1String(kolona.polje).endsWith(QLatin1String("Sati"));
@@ -254,7 +262,7 @@ bool LinijeObracunaModel::setData(const QModelIndex& index, const QVariant& valu
     } else {
       const std::optional<Money> m = procitajBroj(tekstUnosa);
       if (!m) return greska(kGreskaTipa);
-      nova = QVariant::fromValue(*m);
+      nova = QVariant::fromValue(jePlacenIznos(k) ? m->rounded(2) : *m);
     }
   } else {
     nova = tekstUnosa;
@@ -276,14 +284,16 @@ void LinijeObracunaModel::preracunaj(bool izSati) {
                                   gRadnaGodina, m_stopeBolovanja};
   // A failed calculation leaves the saved line as it was typed, as the
   // grid's posted recalculation did.
+  QStringList upozorenja;
   if (izSati) {
     const TekuciObracun& t = m_okruzenje.tekuci;
     const ZaglavljeObracuna zaglavlje{t.gTekucaOsnovica, t.gTekuciTopliObrok, t.gTekuciFond};
-    IzracunajIznoseIzSati(m_rs, m_okruzenje.podesavanja, zaglavlje, ObracunajRadnikaFunkcija(kontekst));
+    IzracunajIznoseIzSati(m_rs, m_okruzenje.podesavanja, zaglavlje, ObracunajRadnikaFunkcija(kontekst, &upozorenja));
   } else {
-    ObracunajRadnika(m_rs, true, kontekst);
+    ObracunajRadnika(m_rs, true, kontekst, &upozorenja);
   }
   if (m_rs.editMode() != EditMode::None) m_rs.cancelUpdate();
+  JaviUpozorenjaObracuna(m_okruzenje.pitanja, upozorenja);
 }
 
 QString LinijeObracunaModel::zbir(int kolona) const {

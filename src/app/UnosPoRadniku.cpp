@@ -4,6 +4,7 @@
 #include "calculation/NetoBruto.h"
 #include "calculation/Podesavanja.h"
 #include "calculation/Stope.h"
+#include "calculation/UpozorenjaObracuna.h"
 #include "foundation/Connection.h"
 #include "foundation/ErrorReport.h"
 #include "foundation/Globals.h"
@@ -159,9 +160,15 @@ bool UnosPoRadniku::upisi(const char16_t* polje, const QString& tekst, const QSt
 }
 
 bool UnosPoRadniku::obracunaj() {
-  if (!ObracunajRadnika(m_klon, false, kontekstObracuna())) return false;
+  QStringList upozorenja;
+  if (!ObracunajRadnika(m_klon, false, kontekstObracuna(), &upozorenja)) return false;
   m_neobracunato = false;
+  javi(upozorenja);
   return true;
+}
+
+void UnosPoRadniku::javi(const QStringList& upozorenja) const {
+  if (m_kontekst.pitanja != nullptr) JaviUpozorenjaObracuna(*m_kontekst.pitanja, upozorenja);
 }
 
 void UnosPoRadniku::iznosiIzSati() {
@@ -170,9 +177,11 @@ void UnosPoRadniku::iznosiIzSati() {
   const KontekstObracuna kontekst = kontekstObracuna();
   // The step saves the row and then calculates and saves it again; what it
   // could not save is dropped, as the grid's own hours edit does.
-  IzracunajIznoseIzSati(m_klon, m_kontekst.podesavanja, zaglavlje, ObracunajRadnikaFunkcija(kontekst));
+  QStringList upozorenja;
+  IzracunajIznoseIzSati(m_klon, m_kontekst.podesavanja, zaglavlje, ObracunajRadnikaFunkcija(kontekst, &upozorenja));
   if (m_klon.editMode() != EditMode::None) m_klon.cancelUpdate();
   m_neobracunato = false;
+  javi(upozorenja);
 }
 
 Money UnosPoRadniku::neto(Money bruto, Money prethodno) const {
@@ -260,9 +269,13 @@ bool UnosPoRadniku::Upis() {
   if (!imaRed() || m_klon.editMode() == EditMode::None) return true;
   // A value the calculation has not seen yet goes in only through it, so a
   // saved line is always a calculated one.
-  const bool upisano = m_neobracunato ? ObracunajRadnika(m_klon, true, kontekstObracuna()) : m_klon.update();
+  QStringList upozorenja;
+  const bool upisano = m_neobracunato ? ObracunajRadnika(m_klon, true, kontekstObracuna(), &upozorenja) : m_klon.update();
   m_neobracunato = false;
-  if (upisano) return true;
+  if (upisano) {
+    javi(upozorenja);
+    return true;
+  }
   const Connection* konekcija = m_klon.connection();
   const QString opis = konekcija != nullptr && !konekcija->lastErrorText().isEmpty()
                            ? konekcija->lastErrorText()

@@ -10,12 +10,14 @@
 #include "foundation/Recordset.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <optional>
 
 namespace orsek {
 
+class PitanjaObracuna;
 struct Podesavanja;
 struct Stope;
 struct TekuciObracun;
@@ -28,6 +30,8 @@ struct KontekstUnosa {
   const Stope& stope;
   const TekuciObracun& tekuci;
   bool zakljucen = false;
+  /// Where a line calculated with a missing rate is reported; none: not reported.
+  PitanjaObracuna* pitanja = nullptr;
 };
 
 /// Why a closed run's lines are only shown.
@@ -129,6 +133,8 @@ class UnosPoRadniku {
   bool upisi(const char16_t* polje, const QString& tekst, const QString& prikazan, Money& vrednost);
   bool obracunaj();
   void iznosiIzSati();
+  /// Reports the warnings of a calculation through the context's questions.
+  void javi(const QStringList& upozorenja) const;
   Money neto(Money bruto, Money prethodno) const;
 
   Recordset& m_pozivalac;

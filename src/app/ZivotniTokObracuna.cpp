@@ -6,6 +6,7 @@
 #include "calculation/NovoZaglavlje.h"
 #include "calculation/Podesavanja.h"
 #include "calculation/Stope.h"
+#include "calculation/UpozorenjaObracuna.h"
 #include "forms/PopuniOPD1.h"
 #include "foundation/Connection.h"
 #include "foundation/Globals.h"
@@ -162,7 +163,8 @@ ZivotniTokObracuna::Korak ZivotniTokObracuna::NoviObracun() {
     const KontekstGenerisanja kontekst{*k,          m_okruzenje.stope,        m_okruzenje.tekuci, m_okruzenje.podesavanja,
                                        m_okruzenje.pitanja, danas(), gRadnaGodina};
     // A failed generation has told the user; the header stays without lines.
-    NapraviObracunRadnika(kontekst, broj);
+    QStringList upozorenja;
+    if (NapraviObracunRadnika(kontekst, broj, &upozorenja)) JaviUpozorenjaObracuna(m_okruzenje.pitanja, upozorenja);
     m_podaci.osvezi();
   }
   return Korak::Upisano;

@@ -121,7 +121,6 @@ bool izracunaj(Recordset& rs, std::int16_t fond, const Podesavanja& podesavanja,
       {u"SatiRadNedeljom", u"DodatakRadNedeljom", uSate(podesavanja.gProcDezurstvo - 100)},
       {u"SatiPrekovremeni", u"DodatakPrekovremeni", uSate(podesavanja.gProcPrekovr - 100)},
   }};
-  const Money imenilac = Money::fromUnits(static_cast<std::int64_t>(fond) * 100);
   for (const Stavka& s : stavke) {
     Money osnova = osnovica;
     // With the option Radio the overtime is paid on the base without the
@@ -130,7 +129,7 @@ bool izracunaj(Recordset& rs, std::int16_t fond, const Podesavanja& podesavanja,
       osnova = osnovica - rs.money(u"StazIznos");
     }
     const Money sati = rs.money(s.sati);
-    const Money iznos = proizvodKolicnik(osnova, sati * s.procenat, imenilac, 3);
+    const Money iznos = IznosIzSati(osnova, sati, Money::fromUnits(fond), s.procenat);
     if (!rs.setValue(s.iznos, QVariant::fromValue(iznos))) return false;
   }
 
@@ -140,6 +139,11 @@ bool izracunaj(Recordset& rs, std::int16_t fond, const Podesavanja& podesavanja,
 }
 
 }  // namespace
+
+Money IznosIzSati(Money osnova, Money sati, Money fond, int procenat) {
+  if (fond.isZero()) return Money();
+  return proizvodKolicnik(osnova, sati * procenat, fond * 100, 3);
+}
 
 bool IzracunajIznoseIzSati(Recordset& rs, const Podesavanja& podesavanja, const ZaglavljeObracuna& zaglavlje,
                            const ObracunajRadnikaFn& obracunajRadnika) {

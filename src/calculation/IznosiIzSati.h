@@ -23,6 +23,12 @@ struct ZaglavljeObracuna {
 /// fund of hours is 0.
 inline constexpr const char* kFondNulaPoruka = "Sati se ne mogu unositi ako je mesecni fond 0";
 
+/// The pay of `sati` hours out of a base paid for a fund of `fond` hours, at
+/// `procenat` percent of an hour's value, rounded to 3 decimals: how every
+/// amount from hours is worked out, and how a new run's lines split their
+/// gross into regular work and holiday. 0 for a fund of 0.
+Money IznosIzSati(Money osnova, Money sati, Money fond, int procenat = 100);
+
 /// Turns the hours of the run line on which `rs` stands into its amounts:
 /// regular-work hours are the fund less every other hour column (the columns
 /// whose names end in "Sati"); each amount is the line's hour value

@@ -1,5 +1,6 @@
 #include "calculation/NapraviObracunRadnika.h"
 
+#include "calculation/IznosiIzSati.h"
 #include "calculation/NetoBruto.h"
 #include "calculation/ObracunStaza.h"
 #include "calculation/ObracunajRadnika.h"
@@ -324,18 +325,19 @@ void PlataLinije(NovaLinija& n, const PodaciRadnika& r, const Zaglavlje& z, cons
   }
 
   const Money g = l.Bruto;
-  const Money stazIznos = l.StazIznos;
   l.Status = r.status;
-  const Money udeoRada = z.fond.isZero() ? nula : z.rad.divided(z.fond);
+  // The gross is split into regular work and holiday as the amounts from
+  // hours split the line's base, so that entering the line's own hours again
+  // gives the same line. The base is the gross itself (with a service amount
+  // taken out of the gross, the amounts from hours must not pay it twice);
+  // with the option StazDodaj the service amount is part of it.
+  Money osnova = g;
   if (p.gStazDodaj) {
-    l.RedovanRad = g.multiplied(udeoRada).rounded(2) + stazIznos;
-    l.Osnovica = g.rounded(2) + stazIznos;
-  } else {
-    l.RedovanRad = g.multiplied(udeoRada).rounded(2);
-    if (r.plata && r.plata->isZero() && r.netoPlata && r.netoPlata->isZero()) l.Osnovica = R;
+    osnova = g.rounded(2) + l.StazIznos;
+    l.Osnovica = osnova;
   }
-  const Money udeoPraznika = z.fond.isZero() ? nula : z.praznik.divided(z.fond);
-  l.Praznik = g.multiplied(udeoPraznika).rounded(2);
+  l.RedovanRad = IznosIzSati(osnova, z.rad, z.fond);
+  l.Praznik = IznosIzSati(osnova, z.praznik, z.fond);
   l.Dodaci = nula;
   if (G) {
     l.BrutoTopliObrok = Sk;

@@ -65,6 +65,20 @@ Money netoSkale(const Koeficijenti& k, Money v) {
   return v.multiplied(k.gKoeficijent3) + k.gNetoKonstanta3;
 }
 
+// The gross of a net until 2021: the ordinary rate up to the crisis-tax
+// limit, both rates above it; four decimals.
+std::optional<Money> brutoDveStope(const Stope& stope, const Podesavanja& podesavanja, Money v) {
+  const Koeficijenti& k = stope.koeficijenti;
+  const Money obk = podesavanja.gOsnovicaBrutoKrizni;
+  const Money netoPraga = obk.multiplied(k.gKoeficijent1) + kCent;
+  if (stope.gPorezStopa2 > Money() && v > netoPraga) {
+    const std::optional<Money> iznad = bruto(v, netoPraga, k.gKoeficijent2);
+    if (!iznad) return std::nullopt;
+    return obk + kCent + *iznad;
+  }
+  return bruto(v, Money(), k.gKoeficijent1);
+}
+
 }  // namespace
 
 void IzracunajKoeficijente(Stope& stope, const Podesavanja& podesavanja) {
@@ -82,28 +96,20 @@ void IzracunajKoeficijenteZaStopu(Stope& stope, const Money& pStopa) {
 
 Money NetoUBruto(const Stope& stope, const Podesavanja& podesavanja, const TekuciObracun& tekuci, const Money& pNeto,
                  Money pPrethodno) {
-  const Koeficijenti& k = stope.koeficijenti;
-  const Money x = pNeto + pPrethodno;
-
-  if (godinaObracuna(tekuci) >= kGodinaSkale) {
-    if (pNeto.isZero()) return Money();
-    const std::optional<Money> brutoZbira = brutoSkale(k, x);
-    const std::optional<Money> brutoPrethodnog =
-        pPrethodno.isZero() ? std::optional<Money>(Money()) : brutoSkale(k, pPrethodno);
-    if (!brutoZbira || !brutoPrethodnog) return Money();
-    return (*brutoZbira - *brutoPrethodnog).rounded(2);
-  }
-
-  // Until 2021 the earlier amount is not taken off: the result is the gross
-  // of the sum, with four decimals, which is what the allowance gross-ups of
-  // those years were built on.
-  const Money obk = podesavanja.gOsnovicaBrutoKrizni;
-  const Money netoPraga = obk.multiplied(k.gKoeficijent1) + kCent;
-  if (stope.gPorezStopa2 > Money() && x > netoPraga) {
-    const std::optional<Money> iznad = bruto(x, netoPraga, k.gKoeficijent2);
-    return iznad ? obk + kCent + *iznad : Money();
-  }
-  return bruto(x, Money(), k.gKoeficijent1).value_or(Money());
+  const bool skala = godinaObracuna(tekuci) >= kGodinaSkale;
+  if (skala && pNeto.isZero()) return Money();
+  // The gross of the added net is the gross of the sum less the gross of the
+  // earlier amount: an allowance paid on top of a net is converted in the
+  // band that net reaches, and converting it again gives the same gross.
+  const auto brutoOd = [&](Money v) {
+    return skala ? brutoSkale(stope.koeficijenti, v) : brutoDveStope(stope, podesavanja, v);
+  };
+  const std::optional<Money> brutoZbira = brutoOd(pNeto + pPrethodno);
+  const std::optional<Money> brutoPrethodnog = pPrethodno.isZero() ? std::optional<Money>(Money()) : brutoOd(pPrethodno);
+  if (!brutoZbira || !brutoPrethodnog) return Money();
+  const Money razlika = *brutoZbira - *brutoPrethodnog;
+  // From 2022 in cents; the two rates until 2021 keep four decimals.
+  return skala ? razlika.rounded(2) : razlika;
 }
 
 Money NetoUBruto2(const Stope& stope, const Podesavanja& podesavanja, const TekuciObracun& tekuci, const Money& pNeto,

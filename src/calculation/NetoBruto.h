@@ -39,7 +39,7 @@ void IzracunajKoeficijenteZaStopu(Stope& stope, const Money& pStopa);
 /// The gross that corresponds to the net `pNeto` paid on top of an earlier
 /// net `pPrethodno` of the same month (0 = none). From 2022: the gross of the
 /// sum less the gross of the earlier amount, rounded to cents (0 for a net of
-/// 0). Until 2021: the gross of the sum, with four decimals. A band whose
+/// 0). Until 2021 likewise, with four decimals and not rounded. A band whose
 /// factor is 0 (rates adding up to 100 %) gives 0 instead of a division by
 /// zero. Throws MoneyOverflow only for amounts beyond the range of Money.
 Money NetoUBruto(const Stope& stope, const Podesavanja& podesavanja, const TekuciObracun& tekuci, const Money& pNeto,

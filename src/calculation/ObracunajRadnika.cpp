@@ -21,25 +21,33 @@ Money procenatNaCente(Money iznos, Money stopa) {
   return proizvodKolicnik(iznos, stopa, kSto, 2);
 }
 
+// The earlier amounts the allowances are grossed up on top of, worked out
+// from the line's own inputs, never from its last result: a line calculated
+// again without a change stays as it was.
+struct RanijiIznosi {
+  Money ukupnoBezObroka;  // total of the line without its meal allowance (a second payment's)
+  Money netoBezPutnih;    // net of the line without travel costs and telephone
+};
+
 // Stage 1: the allowances are grossed up; an allowance of 0 keeps the gross
 // amount stored in its gross column (runs worked from gross amounts put it there).
-void obracunajNaknade(LinijaObracuna& l, const KontekstObracuna& k) {
-  if (!l.TopliObrok.isZero() && l.TopliObrok > kNula) {
+void obracunajNaknade(LinijaObracuna& l, const KontekstObracuna& k, const RanijiIznosi& r) {
+  if (l.TopliObrok > kNula) {
     // A second payment in the month is grossed up on top of the first one.
-    const Money ranije = k.isplataZaglavlja >= 2 ? l.Ukupno : Money();
+    const Money ranije = k.isplataZaglavlja >= 2 ? r.ukupnoBezObroka : Money();
     l.BrutoTopliObrok = NetoUBruto(k.stope, k.podesavanja, k.tekuci, l.TopliObrok, ranije);
   }
   if (!l.Regres.isZero()) {
     l.BrutoRegres = NetoUBruto(k.stope, k.podesavanja, k.tekuci, l.Regres, Money());
   }
-  // Once grossed up, the stored net already holds the travel costs and the
-  // telephone; they are converted on top of the net without them.
+  // Travel costs and then the telephone are paid on top of the net without
+  // them: each gross is what that net needs to grow by the allowance.
   if (!l.NetoPutniTroskovi.isZero()) {
-    const Money ranije = l.BrutoPutniTroskovi > kNula ? l.Neto - l.NetoPutniTroskovi : l.Neto;
-    l.BrutoPutniTroskovi = NetoUBruto(k.stope, k.podesavanja, k.tekuci, l.NetoPutniTroskovi, ranije).rounded(2);
+    l.BrutoPutniTroskovi =
+        NetoUBruto(k.stope, k.podesavanja, k.tekuci, l.NetoPutniTroskovi, r.netoBezPutnih).rounded(2);
   }
   if (!l.Telefon.isZero()) {
-    const Money ranije = l.BrutoTelefon > kNula ? l.Neto - l.Telefon : l.Neto;
+    const Money ranije = r.netoBezPutnih + l.NetoPutniTroskovi;
     l.BrutoTelefon = NetoUBruto(k.stope, k.podesavanja, k.tekuci, l.Telefon, ranije).rounded(2);
   }
   l.Naknade = l.BrutoTopliObrok + l.BrutoRegres + l.BrutoPutniTroskovi + l.UpravniOdbor + l.BrutoTelefon;
@@ -199,8 +207,41 @@ void obracunajDoprinose(LinijaObracuna& l, Money osnov, const KontekstObracuna& 
     l.Nezaposleni_posl_izn += procenatNaCente(o.iznos, k.stope.gStopaNezaposleniPoslodavac);
   }
 
-  // A new hire's net keeps the four decimals of its total.
-  l.Neto = l.Status == 2 ? osnovica - doprinosi - l.Porez : (osnovica - l.Porez - doprinosi).rounded(2);
+  // The net is paid out: whole cents on every line, a new hire's too.
+  l.Neto = (osnovica - l.Porez - doprinosi).rounded(2);
+}
+
+// The line without the allowances that are grossed up on top of its net.
+// A new hire's tax already paid is her last tax, a result and no input: the
+// net without the allowances is that of her own tax.
+LinijaObracuna bezPutnih(const LinijaObracuna& l) {
+  LinijaObracuna bez = l;
+  if (!bez.NetoPutniTroskovi.isZero()) bez.NetoPutniTroskovi = bez.BrutoPutniTroskovi = Money();
+  if (!bez.Telefon.isZero()) bez.Telefon = bez.BrutoTelefon = Money();
+  if (bez.Status == 2) bez.UPlacenPorez = Money();
+  return bez;
+}
+
+// The whole calculation of a line, stages 1 to 5. False when the run year is
+// no number.
+bool obracunaj(LinijaObracuna& l, const KontekstObracuna& k, QStringList* upozorenja) {
+  RanijiIznosi r;
+  if (!l.NetoPutniTroskovi.isZero() || !l.Telefon.isZero()) {
+    LinijaObracuna bez = bezPutnih(l);
+    if (!obracunaj(bez, k, nullptr)) return false;
+    r.netoBezPutnih = bez.Neto;
+  }
+  if (l.TopliObrok > kNula && k.isplataZaglavlja >= 2) {
+    LinijaObracuna bez = bezPutnih(l);
+    bez.TopliObrok = bez.BrutoTopliObrok = Money();
+    if (!obracunaj(bez, k, nullptr)) return false;
+    r.ukupnoBezObroka = bez.Ukupno;
+  }
+  obracunajNaknade(l, k, r);
+  const Money osnov = obracunajBruto(l, k);
+  if (!obracunajPorez(l, k)) return false;
+  obracunajDoprinose(l, osnov, k, upozorenja);
+  return true;
 }
 
 // How the recordset form treats an empty column.
@@ -343,10 +384,7 @@ bool ObracunajRadnika(LinijaObracuna& linija, const KontekstObracuna& kontekst, 
   LinijaObracuna l = linija;
   QStringList nova;
   try {
-    obracunajNaknade(l, kontekst);
-    const Money osnov = obracunajBruto(l, kontekst);
-    if (!obracunajPorez(l, kontekst)) return false;
-    obracunajDoprinose(l, osnov, kontekst, &nova);
+    if (!obracunaj(l, kontekst, &nova)) return false;
   } catch (const MoneyOverflow&) {
     return false;
   }

@@ -62,8 +62,10 @@ struct KontekstObracuna {
 /// total and the crisis rate above the limit), the tax never falling below
 /// UPlacenPorez, then the employee and employer contributions (sick and
 /// maternity leave at the employer rates of their special groups), Bruto and
-/// Neto. The stored Ukupno, Neto, BrutoPutniTroskovi and BrutoTelefon are the
-/// earlier amounts of the allowance conversions.
+/// Neto, the net in whole cents. Travel costs and the telephone are grossed
+/// up on top of the line's own net without them, and a second payment's meal
+/// allowance on top of the line's total without it, both worked out from the
+/// line's inputs: a line calculated again without a change stays as it was.
 ///
 /// The work is done on a copy: on success the line gets all results and the
 /// result is true; on failure (a run year that is no number, an amount out of

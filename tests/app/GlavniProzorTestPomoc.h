@@ -6,6 +6,7 @@
 // the program; and scripted answers to the window's questions.
 
 #include "../calculation/PodaciGenerisanja.h"
+#include "app/LinijeObracunaModel.h"
 #include "app/OkruzenjeObracuna.h"
 #include "app/PitanjaGlavnogProzora.h"
 #include "app/SastavBaze.h"
@@ -86,6 +87,13 @@ inline QAction* nadjiKomandu(const QList<QAction*>& akcije, const QString& natpi
   return nullptr;
 }
 
+/// The lines grid's column that shows a field of the line.
+inline int kolonaLinija(const char* polje) {
+  for (size_t i = 0; i < KoloneLinija().size(); ++i)
+    if (qstrcmp(KoloneLinija()[i].polje, polje) == 0) return static_cast<int>(i);
+  return -1;
+}
+
 /// A header of the run `broj` for a year and month, paid out in the same month.
 inline NovoZaglavlje zaglavlje(int broj, const char* godina, const char* mesec) {
   NovoZaglavlje z = zaglavljeMaj2024();
@@ -140,6 +148,17 @@ class BazaGlavnogProzora : public DatabaseTest {
     const KontekstGenerisanja kt{db(), m_stope, tekuci, m_podesavanja, m_pitanja, QDate(2024, 6, 10),
                                  QStringLiteral("2024")};
     ASSERT_TRUE(NapraviObracunRadnika(kt, z.Broj)) << m_pitanja.tekstovi().join(u'\n').toStdString();
+  }
+
+  /// A run of May 2024 generated for `brojRadnika` employees and published as
+  /// the current run, as a move of the main window to it publishes it.
+  void tekuciObracunMaja(int brojRadnika) {
+    radnici(brojRadnika);
+    const NovoZaglavlje z = zaglavlje(1, "2024", "05");
+    obracun(z);
+    m_tekuci.gTekucaOsnovica = z.Osnovica;
+    m_tekuci.gTekuciTopliObrok = z.TopliObrok;
+    m_tekuci.gTekuciFond = z.Fond;
   }
 
   /// Lines of a run written directly, with a tax and a tax already paid.

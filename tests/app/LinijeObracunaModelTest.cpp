@@ -65,6 +65,23 @@ TEST_P(LinijeObracunaModelTest, AnHoursEditRecalculatesAndSavesThatLineOnly) {
   EXPECT_EQ(sadrzaj(QStringLiteral("0001")), prvi);
 }
 
+TEST_P(LinijeObracunaModelTest, DeductionsAndUnionDuesAreKeptInWholeCents) {
+  radnici(1);
+  obracun(zaglavlje(1, "2024", "05"));
+  ASSERT_TRUE(m_podaci.OtvoriPodatkeObracuna(db()));
+  LinijeObracunaModel& linije = m_podaci.linije();
+  struct Slucaj {
+    const char* polje;
+    const char* uneto;
+    const char* upisano;
+  };
+  for (const Slucaj& s : {Slucaj{"Obustave", "12,345", "12.34"}, Slucaj{"Obustave", "12,355", "12.36"},
+                          Slucaj{"Sindikat", "7,5051", "7.51"}, Slucaj{"UcinakPr", "2,5", "2.5"}}) {
+    ASSERT_TRUE(linije.setData(linije.index(0, kolona(s.polje)), QString::fromLatin1(s.uneto))) << s.uneto;
+    EXPECT_EQ(stored(s.polje, "0001"), *Money::parse(QString::fromLatin1(s.upisano))) << s.polje << " " << s.uneto;
+  }
+}
+
 TEST_P(LinijeObracunaModelTest, EmptiedHoursAreNullAndWrongValuesShowTheDataError) {
   radnici(1);
   obracun(zaglavlje(1, "2024", "05"));

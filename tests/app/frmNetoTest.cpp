@@ -26,12 +26,7 @@ class UnosPoRadnikuTest : public BazaGlavnogProzora {
  protected:
   void SetUp() override {
     BazaGlavnogProzora::SetUp();
-    radnici(3);
-    const NovoZaglavlje z = zaglavlje(1, "2024", "05");
-    obracun(z);
-    m_tekuci.gTekucaOsnovica = z.Osnovica;
-    m_tekuci.gTekuciTopliObrok = z.TopliObrok;
-    m_tekuci.gTekuciFond = z.Fond;
+    tekuciObracunMaja(3);
     m_linije = std::make_unique<LinijeObracunaModel>(okruzenje());
     ASSERT_TRUE(m_linije->otvori(db(), 1, 1)) << db().lastErrorText().toStdString();
     ASSERT_EQ(m_linije->rowCount(), 3);

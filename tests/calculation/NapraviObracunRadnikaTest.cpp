@@ -1,6 +1,7 @@
 #include "ObracunTestPomoc.h"
 #include "StopeBazaPomoc.h"
 #include "calculation/NapraviObracunRadnika.h"
+#include "calculation/IznosiIzSati.h"
 #include "calculation/NetoBruto.h"
 #include "calculation/NovoZaglavlje.h"
 #include "calculation/Podesavanja.h"
@@ -103,11 +104,11 @@ TEST_P(NapraviObracunBaza, OneCalculatedLinePerActiveEmployee) {
   };
   const Ocekivano ocekivano[] = {
       // R = 90 × 1.5 = 135 is the gross; start earnings 63 ride on top.
-      {"0002", 1, "1.5", "176", "168", "8", "0", "128.86", "6.14", "135", "63", "0.5", "0.5"},
+      {"0002", 1, "1.5", "176", "168", "8", "0", "128.864", "6.136", "135", "63", "0.5", "0.5"},
       // Agreed gross 1000 less the start earnings 63; the coefficient follows the gross.
-      {"0003", 1, "10.4111", "176", "168", "8", "0", "894.37", "42.63", "937", "63", "0.5", "0.5"},
+      {"0003", 1, "10.4111", "176", "168", "8", "0", "894.409", "42.591", "937", "63", "0.5", "0.5"},
       // Half time: R = 90 × 1.2 × 0.5 = 54, hours and start earnings halved.
-      {"0004", 2, "1.2", "88", "84", "4", "0", "51.54", "2.46", "54", "31.5", "0.5", "0.5"},
+      {"0004", 2, "1.2", "88", "84", "4", "0", "51.545", "2.455", "54", "31.5", "0.5", "0.5"},
       // A pensioner without agreed pay gets no pay, at the rates of basis 4.
       {"0005", 5, "1.5", "176", "168", "8", "0", "0", "0", "0", "63", "0", "0"},
       // Left on the 15th, service counted to the 31st: no share, no pay, but not an empty line.
@@ -198,8 +199,9 @@ TEST_P(NapraviObracunBaza, TheWayOfThePayFollowsTheAgreement) {
       {"0001", iznos("1.2"), iznos("108"), iznos("108")},
       {"0002", brutoNeta.divided(iznos("90")), brutoNeta, brutoNeta},
       {"0003", iznos("1.5"), Money(), Money()},
-      // Both agreed amounts 0 (not empty): the base shows the coefficient amount, the gross stays 0.
-      {"0004", iznos("1.5"), iznos("135"), Money()},
+      // Both agreed amounts 0 (not empty): no pay, and a base of 0, so that
+      // entering the line's hours pays nothing either.
+      {"0004", iznos("1.5"), Money(), Money()},
   };
   for (const Ocekivano& o : ocekivano) {
     SCOPED_TRACE(o.sifra);
@@ -209,7 +211,7 @@ TEST_P(NapraviObracunBaza, TheWayOfThePayFollowsTheAgreement) {
     ASSERT_FALSE(rs.eof());
     EXPECT_EQ(rs.money(u"Koeficijent"), o.koeficijent);
     EXPECT_EQ(rs.money(u"Osnovica"), o.osnovica);
-    EXPECT_EQ(rs.money(u"RedovanRad"), o.bruto.multiplied(iznos("0.9545")).rounded(2)) << "168 of 176 hours";
+    EXPECT_EQ(rs.money(u"RedovanRad"), IznosIzSati(o.bruto, iznos("168"), iznos("176"))) << "168 of 176 hours";
     // Contributions are paid on the gross and the start earnings together.
     EXPECT_EQ(rs.money(u"PioIznos"), (o.bruto.rounded(2) + iznos("63")).percent(iznos("15")).rounded(2));
   }

@@ -111,7 +111,8 @@ TEST_F(NetoBrutoKrizni, FactorsCarryTheCrisisTaxInTheSecondBand) {
 TEST_F(NetoBrutoKrizni, NetoUBrutoAroundTheThreshold) {
   const Konverzija cases[] = {
       {"500", "0", "746.2687"}, {"513.23", "0", "766.0149"}, {"513.24", "0", "766.0264"},
-      {"600", "0", "908.2559"}, {"100", "500", "908.2559"},  // the gross of the sum
+      {"600", "0", "908.2559"}, {"100", "500", "161.9872"},  // the gross of the sum less that of 500
+      {"100", "0", "149.2537"},
   };
   for (const Konverzija& c : cases) {
     EXPECT_EQ(NetoUBruto(m_stope, m_podesavanja, m_tekuci, novac(c.iznos), novac(c.prethodno)), novac(c.rezultat))

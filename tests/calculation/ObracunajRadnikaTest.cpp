@@ -197,8 +197,8 @@ TEST_F(ObracunLinije, ContributionsAndNet) {
   }
 }
 
-TEST_F(ObracunLinije, NewHireNetKeepsFourDecimals) {
-  for (const auto& [status, neto] : {std::pair{1, "868.09"}, std::pair{2, "868.0934"}}) {
+TEST_F(ObracunLinije, ANetIsPaidInWholeCentsANewHiresToo) {
+  for (const auto& [status, neto] : {std::pair{1, "868.09"}, std::pair{2, "868.09"}}) {
     LinijaObracuna l = linija("1000");
     l.Ucinak = novac("0.1234");  // an unrounded performance amount
     l.Status = status;
@@ -276,33 +276,71 @@ TEST_F(ObracunLinije, AllowancesAreGrossedUp) {
   EXPECT_EQ(l.Naknade, novac("50"));
   EXPECT_EQ(l.Ukupno, novac("1050"));
 
-  // A second payment's meal allowance is grossed up on top of the stored total.
+  // A second payment's meal allowance is grossed up on top of the line's
+  // total without it, not on the total stored from before.
   for (const auto& [isplata, bruto] : {std::pair{1, "111.73"}, std::pair{2, "124.22"}}) {
     m_isplataZaglavlja = isplata;
-    LinijaObracuna m = linija("0");
+    LinijaObracuna m = linija("700");
     m.TopliObrok = novac("100");
-    m.Ukupno = novac("700");
+    m.Ukupno = novac("5000");
     ASSERT_TRUE(obracunaj(m));
     EXPECT_EQ(m.BrutoTopliObrok, novac(bruto)) << isplata;
     EXPECT_EQ(m.Naknade, novac(bruto)) << isplata;
+    const LinijaObracuna prvi = m;
+    ASSERT_TRUE(obracunaj(m));
+    EXPECT_EQ(m, prvi) << isplata;
   }
 }
 
-TEST_F(ObracunLinije, TravelCostsAreGrossedUpOnTopOfTheNetWithoutThem) {
-  for (const bool telefon : {false, true}) {
-    LinijaObracuna l = linija("0");
-    Money LinijaObracuna::*neto = telefon ? &LinijaObracuna::Telefon : &LinijaObracuna::NetoPutniTroskovi;
-    Money LinijaObracuna::*bruto = telefon ? &LinijaObracuna::BrutoTelefon : &LinijaObracuna::BrutoPutniTroskovi;
-    l.*neto = novac("20");
-    l.Neto = novac("500");
-    ASSERT_TRUE(obracunaj(l));
-    const Money prvi = l.*bruto;
-    EXPECT_EQ(prvi, NetoUBruto(m_stope, m_podesavanja, m_tekuci, novac("20"), novac("500")));
-    EXPECT_GT(prvi, novac("20"));
-    // Once grossed up the stored net contains the 20: the same earlier net of 500.
-    l.Neto = novac("520");
-    ASSERT_TRUE(obracunaj(l));
-    EXPECT_EQ(l.*bruto, prvi) << telefon;
+TEST_F(ObracunLinije, TravelAndTelephoneAreGrossedUpOnTopOfTheLinesOwnNetAndStay) {
+  // Regular work of 1000 nets 868.00 in 2024; under the two rates of 2021 the
+  // allowances fall in the band of the crisis tax. The line's own rates are
+  // those of its year.
+  struct Godina {
+    const char* godina;
+    Stope stope;
+  };
+  const Godina godine[] = {{"2024", m_stope}, {"2021", test::stope2021(m_podesavanja)}};
+  auto linija = [&](const char* redovanRad) {
+    LinijaObracuna l = ObracunLinije::linija(redovanRad);
+    l.PIO = m_stope.gStopaPIO;
+    l.Zdravstvo = m_stope.gStopaZdravstvo;
+    l.Nezaposleni = m_stope.gStopaNezaposleni;
+    return l;
+  };
+  struct Naknade {
+    const char* putni;
+    const char* telefon;
+  };
+  for (const Godina& g : godine) {
+    m_stope = g.stope;
+    m_tekuci = test::obracun(g.godina, "10");
+    LinijaObracuna bez = linija("1000");
+    ASSERT_TRUE(obracunaj(bez));
+    for (const Naknade& n : {Naknade{"40", "0"}, Naknade{"0", "20"}, Naknade{"40", "20"}}) {
+      LinijaObracuna l = linija("1000");
+      l.NetoPutniTroskovi = novac(n.putni);
+      l.Telefon = novac(n.telefon);
+      l.Neto = novac("5000");  // a stored net from before plays no part
+      ASSERT_TRUE(obracunaj(l));
+      const std::string slucaj = std::string(g.godina) + " " + n.putni + " " + n.telefon;
+      EXPECT_EQ(l.BrutoPutniTroskovi,
+                NetoUBruto(m_stope, m_podesavanja, m_tekuci, novac(n.putni), bez.Neto).rounded(2))
+          << slucaj;
+      EXPECT_EQ(l.BrutoTelefon,
+                NetoUBruto(m_stope, m_podesavanja, m_tekuci, novac(n.telefon), bez.Neto + novac(n.putni)).rounded(2))
+          << slucaj;
+      // The net grows by the allowances, give or take the cents of rounding.
+      const Money razlika = l.Neto - bez.Neto - novac(n.putni) - novac(n.telefon);
+      EXPECT_LE(razlika, novac("0.02")) << slucaj;
+      EXPECT_GE(razlika, novac("-0.02")) << slucaj;
+      // Calculated again and again, the line does not move.
+      const LinijaObracuna prvi = l;
+      for (int puta = 0; puta < 3; ++puta) {
+        ASSERT_TRUE(obracunaj(l));
+        EXPECT_EQ(l, prvi) << slucaj << ", pass " << puta;
+      }
+    }
   }
 }
 
