@@ -1,5 +1,6 @@
 #include "foundation/IniFile.h"
 
+#include "foundation/CeoFajl.h"
 #include "foundation/KodnaStrana.h"
 
 #include <QDeadlineTimer>
@@ -8,7 +9,6 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QRandomGenerator>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QThread>
 
@@ -112,27 +112,10 @@ bool IniFile::save(const QString& path) {
     bytes = text.toUtf8();
   }
   QDir().mkpath(QFileInfo(path).absolutePath());
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) {
-    m_error = file.errorString();
-    return false;
-  }
-  // A write that stops part-way (a full disk, a size limit) must never be
-  // committed: it would replace the file by its first part. Qt reports it
-  // neither from a short direct write nor from the flush inside commit(), so
-  // count the bytes and flush before committing.
-  if (file.write(bytes) != bytes.size() || !file.flush()) {
-    m_error = file.error() != QFileDevice::NoError
-                  ? file.errorString()
-                  : QStringLiteral("Fajl nije upisan do kraja (nema mesta na disku?).");
-    file.cancelWriting();
-    return false;
-  }
-  if (!file.commit()) {
-    m_error = file.errorString();
-    return false;
-  }
-  return true;
+  // Settings files may be shared with other users: a rewritten file keeps
+  // the rights it had.
+  m_error = SnimiCeoFajl(path, bytes, CeoFajl::Prava::KaoPostojeci);
+  return m_error.isEmpty();
 }
 
 bool IniFile::writeKey(const QString& path, const QString& section, const QString& key, const QString& value,

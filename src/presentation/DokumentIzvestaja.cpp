@@ -1,8 +1,9 @@
 #include "presentation/DokumentIzvestaja.h"
 
+#include "foundation/CeoFajl.h"
+
 #include <QDataStream>
 #include <QFile>
-#include <QSaveFile>
 
 namespace orsek {
 
@@ -32,9 +33,9 @@ QDataStream& operator>>(QDataStream& s, StavkaStrane& st) {
 }  // namespace
 
 bool sacuvajDokument(const DokumentIzvestaja& d, const QString& putanja, QString& greska) {
-  QSaveFile fajl(putanja);
-  if (!fajl.open(QIODevice::WriteOnly)) {
-    greska = fajl.errorString();
+  CeoFajl fajl(putanja);
+  if (!fajl.otvori()) {
+    greska = fajl.greska();
     return false;
   }
   QDataStream s(&fajl);
@@ -45,8 +46,8 @@ bool sacuvajDokument(const DokumentIzvestaja& d, const QString& putanja, QString
     s << static_cast<quint32>(strana.stavke.size());
     for (const StavkaStrane& st : strana.stavke) s << st;
   }
-  if (s.status() != QDataStream::Ok || !fajl.commit()) {
-    greska = fajl.errorString();
+  if (s.status() != QDataStream::Ok || !fajl.zavrsi()) {
+    greska = fajl.greska();
     return false;
   }
   return true;
