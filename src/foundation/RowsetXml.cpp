@@ -100,6 +100,10 @@ bool PisiRowsetXml(const QString& putanja, const std::vector<KolonaRowseta>& kol
   return true;
 }
 
+QString NeispravnaVrednostRowseta(const QString& fajl, int red, const QString& kolona, const QString& vrednost) {
+  return QStringLiteral("fajl %1, red %2: neispravna vrednost \"%3\" u koloni %4").arg(fajl).arg(red).arg(vrednost, kolona);
+}
+
 std::optional<Rowset> CitajRowsetXml(const QString& putanja, QString* greska) {
   QFile fajl(putanja);
   if (!fajl.open(QIODevice::ReadOnly)) {
