@@ -2,6 +2,7 @@
 
 #include "foundation/CeoFajl.h"
 #include "foundation/KodnaStrana.h"
+#include "foundation/PravaPristupa.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -111,7 +112,7 @@ bool IniFile::save(const QString& path) {
   } else {
     bytes = text.toUtf8();
   }
-  QDir().mkpath(QFileInfo(path).absolutePath());
+  NapraviFolderVlasnika(QFileInfo(path).absolutePath());
   // Settings files may be shared with other users: a rewritten file keeps
   // the rights it had.
   m_error = SnimiCeoFajl(path, bytes, CeoFajl::Prava::KaoPostojeci);
@@ -128,7 +129,7 @@ bool IniFile::writeKey(const QString& path, const QString& section, const QStrin
   // Another process may have written the file since this one read it: the
   // change goes into the file as it is now, under its lock, so that no write
   // of another process is lost.
-  QDir().mkpath(QFileInfo(path).absolutePath());
+  NapraviFolderVlasnika(QFileInfo(path).absolutePath());
   QLockFile lock(path + QStringLiteral(".lock"));
   if (!takeLock(lock, lockWait, m_error)) return false;
   if (!load(path)) return false;

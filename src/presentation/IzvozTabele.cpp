@@ -2,6 +2,7 @@
 
 #include "foundation/Money.h"
 #include "foundation/Paths.h"
+#include "foundation/PravaPristupa.h"
 #include "presentation/IzvozPomoc.h"
 
 #include <QAbstractItemModel>
@@ -131,7 +132,7 @@ QString PutanjaIzvoza(const QString& naslov, const QString& ekstenzija) {
   }
   if (ime.isEmpty()) ime = QStringLiteral("Tabela");
   const QString folder = reportFolder();
-  QDir().mkpath(folder);
+  NapraviFolderVlasnika(folder);
   return joinPath(folder, ime + u'_' + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss")) + u'.' +
                               ekstenzija);
 }

@@ -109,5 +109,22 @@ TEST(UpisFajlova, EveryWrittenFileIsItsOwnersAlone) {
   }
 }
 
+// The home folder and the report folder, made on the first export, are
+// their owner's alone.
+TEST(UpisFajlova, TheReportFolderIsMadeTheOwnersAlone) {
+  const Umask umask(022);
+  QTemporaryDir koren;
+  const QByteArray staraKuca = qgetenv("ORSEK_HOME");
+  const QString kuca = koren.filePath(QStringLiteral("vrkpro"));
+  qputenv("ORSEK_HOME", QFile::encodeName(kuca));
+  const QString putanja = PutanjaIzvoza(QStringLiteral("Spisak radnika"), QStringLiteral("htm"));
+  const IshodIzvoza ishod = ExportUHtml(TabelaPrimera(), putanja, false);
+  qputenv("ORSEK_HOME", staraKuca);
+  ASSERT_TRUE(ishod.uspeh) << ishod.razlog.toStdString();
+  EXPECT_EQ(modFajla(kuca), mode_t(0700));
+  EXPECT_EQ(modFajla(QFileInfo(putanja).absolutePath()), mode_t(0700));
+  EXPECT_EQ(modFajla(putanja), mode_t(0600));
+}
+
 }  // namespace
 }  // namespace orsek::test
