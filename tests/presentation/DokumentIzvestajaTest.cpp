@@ -7,7 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace orsek::test {
 namespace {
@@ -81,6 +86,36 @@ QByteArray fajlSaFontom(const std::function<void(QDataStream&)>& font, quint32 s
   return b;
 }
 
+/// Reads the file in a process of its own whose memory is capped at half a
+/// gigabyte above what it already has, as a machine without room to spare:
+/// true when the reader refused the file with a reason and within the cap.
+/// A reader that trusts a length dies there (or takes the memory untouched
+/// where the system would give it, which the cap forbids).
+bool odbijenBezVelikeMemorije(const QString& put) {
+  const pid_t dete = ::fork();
+  if (dete < 0) return false;
+  if (dete == 0) {
+    long stranica = ::sysconf(_SC_PAGESIZE);
+    unsigned long velicina = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+      if (std::fscanf(f, "%lu", &velicina) != 1) velicina = 0;
+      std::fclose(f);
+    }
+    const rlimit granica{velicina * static_cast<unsigned long>(stranica) + (512ul << 20),
+                         velicina * static_cast<unsigned long>(stranica) + (512ul << 20)};
+    ::setrlimit(RLIMIT_AS, &granica);
+    QString greska;
+    bool odbijen = false;
+    try {
+      odbijen = !ucitajDokument(put, greska) && !greska.isEmpty();
+    } catch (...) {
+    }
+    ::_exit(odbijen ? 0 : 1);
+  }
+  int stanje = 0;
+  return ::waitpid(dete, &stanje, 0) == dete && WIFEXITED(stanje) && WEXITSTATUS(stanje) == 0;
+}
+
 // A damaged file is refused at once, whatever length it claims: no length is
 // trusted beyond what the file still holds.
 TEST(DokumentIzvestaja, EveryLengthOfADamagedFileIsCheckedAgainstTheFile) {
@@ -106,9 +141,7 @@ TEST(DokumentIzvestaja, EveryLengthOfADamagedFileIsCheckedAgainstTheFile) {
     SCOPED_TRACE(s.opis);
     const QString put = dir.filePath(QStringLiteral("ostecen.oriz"));
     UpisiFajl(put, s.sadrzaj);
-    QString greska;
-    EXPECT_FALSE(ucitajDokument(put, greska));
-    EXPECT_FALSE(greska.isEmpty());
+    EXPECT_TRUE(odbijenBezVelikeMemorije(put));
   }
 
   // A sound file cut anywhere is refused too.
