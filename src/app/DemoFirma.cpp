@@ -21,6 +21,7 @@
 #include "foundation/Money.h"
 #include "foundation/Paths.h"
 #include "foundation/Poruka.h"
+#include "foundation/PravaPristupa.h"
 #include "foundation/Recordset.h"
 #include "foundation/Settings.h"
 #include "foundation/Transaction.h"
@@ -641,7 +642,7 @@ bool NapraviDemoFirmu(const QString& folderPodataka, QString* greska) {
   // into an existing one the files are built inside it, on the same disk.
   const bool noviFolder = !QFileInfo::exists(folder);
   const QString roditelj = noviFolder ? QFileInfo(folder).absolutePath() : folder;
-  if (!QFileInfo(roditelj).isDir() && !QDir().mkpath(roditelj))
+  if (!QFileInfo(roditelj).isDir() && !NapraviFolderVlasnika(roditelj))
     return postavi(greska, QStringLiteral("Folder nije napravljen: ") + QDir::toNativeSeparators(roditelj));
   QTemporaryDir privremeni(joinPath(roditelj, QStringLiteral(".demo-XXXXXX")));
   if (!privremeni.isValid())

@@ -60,6 +60,9 @@ IshodArhive Arhiviraj(const ZadatakArhive& z) {
   const QString arhiva = FolderArhive();
   QString opis;
   if (!QFileInfo(arhiva).isDir() && !NapraviFolderVlasnika(arhiva, &opis)) return neuspeh(ishod, kKopiranje, opis);
+  const bool prenosni = z.odrediste == OdredisteArhive::PrenosniDisk && !z.disk.isEmpty();
+  for (const QString& folder : {arhiva, homeFolder(), prenosni ? z.disk : QString()})
+    if (!folder.isEmpty()) UkloniOstatkePakovanja(folder);
   const QFileInfo baza(z.baza);
   QString osnova = baza.completeBaseName();
   const QString kopija = joinPath(arhiva, osnova + QStringLiteral("_Kopija.db"));
@@ -73,7 +76,6 @@ IshodArhive Arhiviraj(const ZadatakArhive& z) {
     if (!KopirajBazuFajla(z.baza, kopija, true, &opis)) return neuspeh(ishod, kKopiranje, opis);
     ishod.napravljeno << kopija;
   }
-  const bool prenosni = z.odrediste == OdredisteArhive::PrenosniDisk && !z.disk.isEmpty();
   if (z.pakuj) {
     osnova.remove(u' ');
     const QString dnevna = DnevnaArhiva(z.datum);
@@ -109,6 +111,7 @@ IshodArhive ArhivirajServer(const QString& konekcija, const QDate& datum) {
   const QString arhiva = FolderArhive();
   QString opis;
   if (!QFileInfo(arhiva).isDir() && !NapraviFolderVlasnika(arhiva, &opis)) return neuspeh(ishod, kKopiranje, opis);
+  UkloniOstatkePakovanja(arhiva);
   const QString kopija = joinPath(arhiva, cs.catalog() + QStringLiteral("_Kopija.dump"));
   QTemporaryFile privremena(kopija + QStringLiteral(".XXXXXX"));
   if (!privremena.open()) return neuspeh(ishod, kKopiranje, privremena.errorString());

@@ -1,15 +1,17 @@
 #include "database/Pakovanje.h"
 
-#include "foundation/PravaPristupa.h"
+#include "foundation/CeoFajl.h"
+#include "foundation/Paths.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryFile>
 
 #include <zip.h>
 
-#include <cstdio>
+#include <cerrno>
 
 namespace orsek {
 namespace {
@@ -35,16 +37,23 @@ QStringList FajloviZaPakovanje(const QString& putanjaIliUzorak) {
   return fajlovi;
 }
 
-bool PokreniPakovanje(const QString& arhiva, const QStringList& fajlovi, QString* greska) {
+namespace {
+
+/// Opens the archive with the packer's `nacin`; nullptr with the reason.
+zip_t* otvoriArhivu(const QString& arhiva, int nacin, QString* greska) {
   int kod = 0;
-  zip_t* zip = zip_open(QFile::encodeName(arhiva).constData(), ZIP_CREATE | ZIP_EXCL, &kod);
+  zip_t* zip = zip_open(QFile::encodeName(arhiva).constData(), nacin, &kod);
   if (zip == nullptr) {
     zip_error_t e;
     zip_error_init_with_code(&e, kod);
-    const QString opis = QString::fromUtf8(zip_error_strerror(&e));
+    neuspeh(greska, QString::fromUtf8(zip_error_strerror(&e)));
     zip_error_fini(&e);
-    return neuspeh(greska, opis);
   }
+  return zip;
+}
+
+/// Adds the files to the open archive and writes it, checking every step.
+bool upisiArhivu(zip_t* zip, const QStringList& fajlovi, QString* greska) {
   for (const QString& fajl : fajlovi) {
     zip_source_t* izvor = zip_source_file(zip, QFile::encodeName(fajl).constData(), 0, -1);
     if (izvor == nullptr) {
@@ -68,29 +77,44 @@ bool PokreniPakovanje(const QString& arhiva, const QStringList& fajlovi, QString
   return true;
 }
 
+}  // namespace
+
+bool PokreniPakovanje(const QString& arhiva, const QStringList& fajlovi, QString* greska) {
+  zip_t* zip = otvoriArhivu(arhiva, ZIP_CREATE | ZIP_EXCL, greska);
+  return zip != nullptr && upisiArhivu(zip, fajlovi, greska);
+}
+
 bool Pakuj(const QString& arhiva, const QString& putanjaIliUzorak, QString* greska) {
   const QStringList fajlovi = FajloviZaPakovanje(putanjaIliUzorak);
   if (fajlovi.isEmpty()) return neuspeh(greska, QStringLiteral("Nema fajlova za pakovanje: ") + putanjaIliUzorak);
   const QFileInfo cilj(arhiva);
   if (!cilj.absoluteDir().exists()) return neuspeh(greska, QStringLiteral("Ne postoji folder: ") + cilj.absolutePath());
-  // A free name beside the archive; the packer makes the file itself.
-  QString privremena;
-  {
-    QTemporaryFile ime(cilj.absolutePath() + QStringLiteral("/.") + cilj.fileName() + QStringLiteral(".XXXXXX"));
-    if (!ime.open()) return neuspeh(greska, ime.errorString());
-    privremena = ime.fileName();
-  }
-  QFile::remove(privremena);
-  if (!PokreniPakovanje(privremena, fajlovi, greska)) {
-    QFile::remove(privremena);
-    return false;
-  }
-  OgraniciNaVlasnika(privremena);
-  if (std::rename(QFile::encodeName(privremena).constData(), QFile::encodeName(arhiva).constData()) != 0) {
-    QFile::remove(privremena);
-    return neuspeh(greska, QStringLiteral("Arhiva nije upisana: ") + arhiva);
-  }
+  // An empty file of the owner's alone beside the archive: the packer writes
+  // its own temporary file with that file's rights and puts it in its place,
+  // so no part of the archive is ever open to others.
+  QTemporaryFile prazna(joinPath(cilj.absolutePath(), PrivremenoImeArhive(cilj.fileName())));
+  if (!prazna.open()) return neuspeh(greska, RazlogGreskeFajla(errno));
+  prazna.close();
+  const QString privremena = prazna.fileName();
+  zip_t* zip = otvoriArhivu(privremena, ZIP_CREATE | ZIP_TRUNCATE, greska);
+  if (zip == nullptr || !upisiArhivu(zip, fajlovi, greska)) return false;
+  if (const QString razlog = ZameniFajl(privremena, arhiva); !razlog.isEmpty())
+    return neuspeh(greska, QStringLiteral("Arhiva nije upisana: ") + arhiva + QStringLiteral(": ") + razlog);
+  prazna.setAutoRemove(false);
   return true;
+}
+
+QString PrivremenoImeArhive(const QString& ime) { return QLatin1Char('.') + ime + QStringLiteral(".XXXXXX"); }
+
+void UkloniOstatkePakovanja(const QString& folder) {
+  // What a killed backup leaves: the packer's files beside an archive
+  // (".arhiv13-12.zip.AbC123" and its own ".AbC123.xYz789") and the copies
+  // of the databases that had not yet taken their names.
+  static const QRegularExpression ostatak(
+      QStringLiteral("^(\\..+\\.zip\\.[A-Za-z0-9]{6}(\\.[A-Za-z0-9]{6})?|\\.kopija-[A-Za-z0-9]{6}(-journal|-wal|-shm)?|.+_Kopija\\.dump\\.[A-Za-z0-9]{6})$"));
+  const QDir dir(folder);
+  for (const QString& ime : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
+    if (ostatak.match(ime).hasMatch()) QFile::remove(dir.filePath(ime));
 }
 
 }  // namespace orsek

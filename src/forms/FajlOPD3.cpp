@@ -100,9 +100,7 @@ std::optional<QByteArray> TekstFajlaOPD3(const Recordset& redovi, const Zaglavlj
 bool SnimiOPD3Fajl(const QString& putanja, const Recordset& redovi, const ZaglavljeFajlaOPD3& z, QString& greska) {
   const std::optional<QByteArray> bajtovi = TekstFajlaOPD3(redovi, z, greska);
   if (!bajtovi) return false;
-  const bool nov = !QFileInfo::exists(putanja);
-  greska = izvoz::SnimiCelo(putanja, *bajtovi);
-  if (greska.isEmpty() && nov) OgraniciNaVlasnika(putanja);
+  greska = SnimiCeoFajl(putanja, *bajtovi);
   return greska.isEmpty();
 }
 

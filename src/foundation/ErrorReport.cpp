@@ -3,6 +3,7 @@
 #include "foundation/Connection.h"
 #include "foundation/Globals.h"
 #include "foundation/Paths.h"
+#include "foundation/PravaPristupa.h"
 #include "foundation/SystemMessage.h"
 
 #include <QDir>
@@ -80,11 +81,8 @@ QString putanjaLogaGresaka() {
 }
 
 void UpisGreskeULog(const QString& tekst) {
-  const QString path = putanjaLogaGresaka();
-  QDir().mkpath(QFileInfo(path).absolutePath());
-  QFile file(path);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text)) return;
-  file.write(stavkaLogaGresaka(QDateTime::currentDateTime(), gImeRacunara, gWindowsKorisnik, tekst).toUtf8());
+  DopisiULogVlasnika(putanjaLogaGresaka(),
+                     stavkaLogaGresaka(QDateTime::currentDateTime(), gImeRacunara, gWindowsKorisnik, tekst));
 }
 
 void CitajImeRacunara() {

@@ -1,6 +1,8 @@
 #include "foundation/IniFile.h"
 
+#include "foundation/CeoFajl.h"
 #include "foundation/KodnaStrana.h"
+#include "foundation/PravaPristupa.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -8,7 +10,6 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QRandomGenerator>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QThread>
 
@@ -111,28 +112,11 @@ bool IniFile::save(const QString& path) {
   } else {
     bytes = text.toUtf8();
   }
-  QDir().mkpath(QFileInfo(path).absolutePath());
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) {
-    m_error = file.errorString();
-    return false;
-  }
-  // A write that stops part-way (a full disk, a size limit) must never be
-  // committed: it would replace the file by its first part. Qt reports it
-  // neither from a short direct write nor from the flush inside commit(), so
-  // count the bytes and flush before committing.
-  if (file.write(bytes) != bytes.size() || !file.flush()) {
-    m_error = file.error() != QFileDevice::NoError
-                  ? file.errorString()
-                  : QStringLiteral("Fajl nije upisan do kraja (nema mesta na disku?).");
-    file.cancelWriting();
-    return false;
-  }
-  if (!file.commit()) {
-    m_error = file.errorString();
-    return false;
-  }
-  return true;
+  NapraviFolderVlasnika(QFileInfo(path).absolutePath());
+  // Settings files may be shared with other users: a rewritten file keeps
+  // the rights it had.
+  m_error = SnimiCeoFajl(path, bytes, CeoFajl::Prava::KaoPostojeci);
+  return m_error.isEmpty();
 }
 
 bool IniFile::writeKey(const QString& path, const QString& section, const QString& key, const QString& value,
@@ -145,7 +129,7 @@ bool IniFile::writeKey(const QString& path, const QString& section, const QStrin
   // Another process may have written the file since this one read it: the
   // change goes into the file as it is now, under its lock, so that no write
   // of another process is lost.
-  QDir().mkpath(QFileInfo(path).absolutePath());
+  NapraviFolderVlasnika(QFileInfo(path).absolutePath());
   QLockFile lock(path + QStringLiteral(".lock"));
   if (!takeLock(lock, lockWait, m_error)) return false;
   if (!load(path)) return false;

@@ -1,5 +1,6 @@
 #include "foundation/IpAdrese.h"
 
+#include "foundation/CeoFajl.h"
 #include "foundation/Paths.h"
 #include "foundation/Settings.h"
 #include "foundation/SystemMessage.h"
@@ -12,7 +13,6 @@
 #include <QNetworkInterface>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QSaveFile>
 #include <QTemporaryFile>
 #include <QTimer>
 
@@ -322,10 +322,7 @@ QString ipAdrese::ProveraPublicSqlServera(const QString& sFirma, bool bUzmiBazu)
 bool ipAdrese::DownloadFile(const QString& sUrl, const QString& sLocalFile) {
   const std::optional<QByteArray> sadrzaj = preuzmi(QUrl(sUrl, QUrl::StrictMode), false);
   if (!sadrzaj || sLocalFile.isEmpty()) return false;
-  QSaveFile fajl(sLocalFile);
-  if (!fajl.open(QIODevice::WriteOnly)) return false;
-  fajl.write(*sadrzaj);
-  return fajl.commit();
+  return SnimiCeoFajl(sLocalFile, *sadrzaj).isEmpty();
 }
 
 int ipAdrese::GetServers(const QString& /*sDomain*/) {

@@ -1,10 +1,11 @@
 #include "foundation/LozinkeServera.h"
 
+#include "foundation/CeoFajl.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileDevice>
 #include <QHash>
-#include <QSaveFile>
 #include <QStringList>
 
 namespace orsek {
@@ -86,19 +87,11 @@ bool UpisiUPgpass(const QString& host, int port, const QString& korisnik, const 
     }
   }
   linije << QStringList{poljePgpass(h), p, QStringLiteral("*"), poljePgpass(korisnik), poljePgpass(lozinka)}.join(u':');
-  QSaveFile fajl(putanja);
-  if (!fajl.open(QIODevice::WriteOnly)) {
-    if (greska != nullptr) *greska = fajl.errorString();
-    return false;
-  }
-  // The client ignores a password file that others may read.
-  fajl.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-  fajl.write((linije.join(u'\n') + u'\n').toUtf8());
-  if (!fajl.commit()) {
-    if (greska != nullptr) *greska = fajl.errorString();
-    return false;
-  }
-  return true;
+  // The client ignores a password file that others may read; a full disk
+  // must not cut the file and lose the other servers' passwords.
+  const QString razlog = SnimiCeoFajl(putanja, (linije.join(u'\n') + u'\n').toUtf8());
+  if (!razlog.isEmpty() && greska != nullptr) *greska = razlog;
+  return razlog.isEmpty();
 }
 
 }  // namespace orsek

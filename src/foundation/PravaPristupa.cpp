@@ -46,6 +46,15 @@ bool NapraviFajlVlasnika(const QString& putanja, QString* greska) {
   return true;
 }
 
+bool DopisiULogVlasnika(const QString& putanja, const QString& tekst) {
+  NapraviFolderVlasnika(QFileInfo(putanja).absolutePath());
+  QFile fajl(putanja);
+  // The rights go with the creation: a log holds names and what was done.
+  if (!fajl.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text, kFajlVlasnika)) return false;
+  const QByteArray bajtovi = tekst.toUtf8();
+  return fajl.write(bajtovi) == bajtovi.size() && fajl.flush();
+}
+
 bool OgraniciNaVlasnika(const QString& putanja) {
   const QFileInfo info(putanja);
   if (!info.exists()) return false;

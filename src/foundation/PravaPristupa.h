@@ -18,6 +18,11 @@ bool NapraviFolderVlasnika(const QString& folder, QString* greska = nullptr);
 /// on any other failure, with the reason in `greska`.
 bool NapraviFajlVlasnika(const QString& putanja, QString* greska = nullptr);
 
+/// Adds `tekst` (UTF-8) at the end of a log file. A new file is made its
+/// owner's alone, in folders made the owner's alone. False when the file
+/// could not be opened or written.
+bool DopisiULogVlasnika(const QString& putanja, const QString& tekst);
+
 /// Leaves the owner's read and write as the only rights on a file (0600) or
 /// a folder (0700). False when the mode could not be changed.
 bool OgraniciNaVlasnika(const QString& putanja);

@@ -1,9 +1,9 @@
 #include "foundation/RowsetXml.h"
 
+#include "foundation/CeoFajl.h"
 #include "foundation/Recordset.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -66,12 +66,11 @@ QVariantList Rowset::vrednosti(const RedRowseta& red) const {
 
 bool PisiRowsetXml(const QString& putanja, const std::vector<KolonaRowseta>& kolone, Recordset& rs,
                    const TekstRowseta& tekst, QString* greska) {
-  QSaveFile fajl(putanja);
-  if (!fajl.open(QIODevice::WriteOnly)) {
-    if (greska) *greska = fajl.errorString();
+  CeoFajl fajl(putanja);
+  if (!fajl.otvori()) {
+    if (greska) *greska = fajl.greska();
     return false;
   }
-  fajl.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
   QXmlStreamWriter xml(&fajl);
   xml.setAutoFormatting(true);
   xml.writeNamespace(kS, QStringLiteral("s"));
@@ -94,11 +93,15 @@ bool PisiRowsetXml(const QString& putanja, const std::vector<KolonaRowseta>& kol
   xml.writeEndElement();  // data
   xml.writeEndElement();  // xml
   xml.writeEndDocument();
-  if (xml.hasError() || !fajl.commit()) {
-    if (greska) *greska = fajl.errorString();
+  if (xml.hasError() || !fajl.zavrsi()) {
+    if (greska) *greska = fajl.greska();
     return false;
   }
   return true;
+}
+
+QString NeispravnaVrednostRowseta(const QString& fajl, int red, const QString& kolona, const QString& vrednost) {
+  return QStringLiteral("fajl %1, red %2: neispravna vrednost \"%3\" u koloni %4").arg(fajl).arg(red).arg(vrednost, kolona);
 }
 
 std::optional<Rowset> CitajRowsetXml(const QString& putanja, QString* greska) {

@@ -53,6 +53,11 @@ using TekstRowseta = std::function<std::optional<QString>(std::size_t kolona, co
 bool PisiRowsetXml(const QString& putanja, const std::vector<KolonaRowseta>& kolone, Recordset& rs,
                    const TekstRowseta& tekst, QString* greska);
 
+/// The reason an import refuses a file for one value: the file, the row
+/// (counted from 1 among the file's rows), the column and the value as the
+/// file has it.
+QString NeispravnaVrednostRowseta(const QString& fajl, int red, const QString& kolona, const QString& vrednost);
+
 /// Reads a rowset file; nullopt with the reason in `greska` for a file that
 /// cannot be read or is not well-formed. Whether it has a schema or data is
 /// for the caller to judge.

@@ -8,6 +8,7 @@
 #include "foundation/LoginDialog.h"
 #include "foundation/LoginPrompt.h"
 #include "foundation/Paths.h"
+#include "foundation/PravaPristupa.h"
 #include "foundation/SistemskaBaza.h"
 #include "foundation/SystemMessage.h"
 
@@ -169,12 +170,8 @@ QString SecurityAudit::stavka(const QDateTime& vreme, const QString& racunar, co
 
 void SecurityAudit::WriteLog(const QString& akcija, const QString& rezultat) {
   if (FileName.isEmpty()) return;
-  QDir().mkpath(QFileInfo(FileName).absolutePath());
-  QFile file(FileName);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text)) return;
-  file.write(
-      stavka(QDateTime::currentDateTime(), gImeRacunara, gWindowsKorisnik, gImeKorisnika, FileHeader, akcija, rezultat)
-          .toUtf8());
+  DopisiULogVlasnika(FileName, stavka(QDateTime::currentDateTime(), gImeRacunara, gWindowsKorisnik, gImeKorisnika,
+                                      FileHeader, akcija, rezultat));
 }
 
 }  // namespace orsek

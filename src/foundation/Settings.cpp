@@ -4,6 +4,7 @@
 #include "foundation/IniFile.h"
 #include "foundation/Money.h"
 #include "foundation/Paths.h"
+#include "foundation/PravaPristupa.h"
 #include "foundation/SistemskaBaza.h"
 #include "foundation/SqlDialect.h"
 #include "foundation/SystemMessage.h"
@@ -183,7 +184,7 @@ QString putanjaLokalnogIni() {
   if (!QFileInfo::exists(path)) {
     const QString seed = joinPath(shippedDataFolder(), QStringLiteral("vrklokal.ini"));
     if (QFileInfo::exists(seed)) {
-      QDir().mkpath(homeFolder());
+      NapraviFolderVlasnika(homeFolder());
       QFile::copy(seed, path);
       QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     }

@@ -1,6 +1,7 @@
 #include "ioppd/FajlIOPPD.h"
 
 #include "foundation/KodnaStrana.h"
+#include "foundation/CeoFajl.h"
 #include "foundation/PravaPristupa.h"
 #include "foundation/Recordset.h"
 #include "foundation/SqlDialect.h"
@@ -9,7 +10,6 @@
 #include <QDate>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringList>
 
 #include <xlsxwriter.h>
@@ -111,18 +111,8 @@ std::optional<QByteArray> TekstFajlaIOPPD(const Recordset& redovi, const Zaglavl
 bool SnimiIOPPDFajl(const QString& putanja, const Recordset& redovi, const ZaglavljeFajlaIOPPD& z, QString& greska) {
   const std::optional<QByteArray> bajtovi = TekstFajlaIOPPD(redovi, z, greska);
   if (!bajtovi) return false;
-  const bool nov = !QFileInfo::exists(putanja);
-  QSaveFile f(putanja);
-  if (!f.open(QIODevice::WriteOnly)) {
-    greska = f.errorString();
-    return false;
-  }
-  if (nov) f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-  if (f.write(*bajtovi) != bajtovi->size() || !f.commit()) {
-    greska = f.errorString();
-    return false;
-  }
-  return true;
+  greska = SnimiCeoFajl(putanja, *bajtovi);
+  return greska.isEmpty();
 }
 
 bool SnimiIOPPDExcel(const QString& putanja, const Recordset& redovi, const ZaglavljeFajlaIOPPD& z,

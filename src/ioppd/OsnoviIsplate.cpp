@@ -11,6 +11,10 @@
 #include "ioppd/TabeleIOPPD.h"
 
 #include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <map>
 
 #include <vector>
 
@@ -96,6 +100,57 @@ std::vector<KolonaRowseta> koloneFajla(const Recordset& rs) {
   return kolone;
 }
 
+/// The rates are NUMERIC(7,4): below 1000 either way.
+constexpr std::int64_t kNajvecaStopa = 1000;
+constexpr int kDuzinaOpisa = 254;
+
+/// Checks every row of the file before anything is written: a code that is
+/// a whole number and appears once, rates that are numbers the column can
+/// hold, a description that fits. Empty when the file may be imported, else
+/// the reason naming the row and the value.
+QString proveriFajl(const Rowset& fajl, const QString& ime) {
+  std::map<int, int> redKoda;
+  for (std::size_t i = 0; i < fajl.redovi.size(); ++i) {
+    const RedRowseta& red = fajl.redovi[i];
+    if (red.empty()) continue;
+    const int broj = static_cast<int>(i) + 1;
+    const auto& [imeKoda, tekstKoda] = red.front();
+    bool ceo = false;
+    const int osnov = tekstKoda.trimmed().toInt(&ceo);
+    if (!ceo) return NeispravnaVrednostRowseta(ime, broj, imeKoda, tekstKoda);
+    if (const auto [mesto, nov] = redKoda.emplace(osnov, broj); !nov)
+      return QStringLiteral("fajl %1: osnov %2 je u redovima %3 i %4").arg(ime).arg(osnov).arg(mesto->second).arg(broj);
+    for (const auto& [kolona, vrednost] : red) {
+      // Only the columns the import reads; the group code and the scale
+      // flag stay as the table has them.
+      const auto uvozi = std::find_if(std::begin(kKoloneUvoza), std::end(kKoloneUvoza), [&](const char* k) {
+        return kolona.compare(QLatin1String(k), Qt::CaseInsensitive) == 0;
+      });
+      if (uvozi == std::end(kKoloneUvoza)) continue;
+      bool ispravna = true;
+      switch (vrstaKolone(kolona)) {
+        case VrstaKolone::Stopa: {
+          const std::optional<Money> m = Money::parse(vrednost);
+          const std::int64_t granica = kNajvecaStopa * Money::kScale;
+          ispravna = m && m->raw() > -granica && m->raw() < granica;
+          break;
+        }
+        case VrstaKolone::Ceo: {
+          vrednost.trimmed().toInt(&ispravna);
+          break;
+        }
+        case VrstaKolone::Tekst:
+          ispravna = kolona.compare(u"Opis", Qt::CaseInsensitive) != 0 || vrednost.size() <= kDuzinaOpisa;
+          break;
+        case VrstaKolone::Logicka:
+          break;
+      }
+      if (!ispravna) return NeispravnaVrednostRowseta(ime, broj, kolona, vrednost);
+    }
+  }
+  return {};
+}
+
 QVariant vrednostIzFajla(const RedRowseta& red, const char* kolona) {
   for (const auto& [ime, vrednost] : red) {
     if (ime.compare(QLatin1String(kolona), Qt::CaseInsensitive) != 0) continue;
@@ -140,6 +195,8 @@ bool UvozOsnovaIsplate(Connection& konekcija, const QString& putanja, QString& g
   const std::optional<Rowset> fajl = CitajRowsetXml(putanja, &greska);
   if (fajl && !fajl->imaPodatke) greska = QStringLiteral("Fajl nema podatke osnova isplate.");
   if (!fajl || !fajl->imaPodatke) return false;
+  greska = proveriFajl(*fajl, QFileInfo(putanja).fileName());
+  if (!greska.isEmpty()) return false;
   Transaction t(konekcija);
   if (!t.isActive()) {
     greska = konekcija.lastErrorText();

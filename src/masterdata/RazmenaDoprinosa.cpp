@@ -11,6 +11,7 @@
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <QHash>
 
 namespace orsek {
 
@@ -22,17 +23,20 @@ struct TabelaRazmene {
   QStringList kolone;
   const char* redosled;
   QStringList kljuc;
+  /// The amount columns: their values must be numbers.
+  QStringList iznosi;
 };
 
 const std::vector<TabelaRazmene>& TabeleRazmene() {
   // The code list first: the rates refer to its codes.
   static const std::vector<TabelaRazmene> t{
       {"DoprinosiSifre", kFajlSifaraDoprinosa, {QStringLiteral("Doprinos"), QStringLiteral("Naziv")}, "Doprinos",
-       {QStringLiteral("Doprinos")}},
+       {QStringLiteral("Doprinos")}, {}},
       {"Doprinosi", kFajlDoprinosa,
        QString::fromLatin1("Opstina Doprinos Stopa Osnovica bOsnovica Iznos Obracunato Isplaceno ziro_rac VOP k2 k4")
            .split(u' '),
-       "Opstina, Doprinos", {QStringLiteral("Opstina"), QStringLiteral("Doprinos")}},
+       "Opstina, Doprinos", {QStringLiteral("Opstina"), QStringLiteral("Doprinos")},
+       QString::fromLatin1("Stopa bOsnovica Iznos Obracunato Isplaceno").split(u' ')},
   };
   return t;
 }
@@ -119,6 +123,58 @@ std::optional<QStringList> koloneTabele(Connection& konekcija, const TabelaRazme
   return kolone;
 }
 
+/// The values of one file row as they are written: amounts as numbers.
+/// nullopt, with the reason naming the row and the value, when an amount is
+/// no number or a key is empty.
+std::optional<QVariantList> vrednostiReda(const TabelaRazmene& t, const Rowset& rowset, const QStringList& kolone,
+                                          std::size_t red, QString& greska) {
+  QVariantList vrednosti = rowset.vrednosti(rowset.redovi[red]);
+  const QString fajl = QString::fromLatin1(t.fajl);
+  const int broj = static_cast<int>(red) + 1;
+  // The file's own column names in the messages: the table's may come in
+  // the server's lower case.
+  for (qsizetype k = 0; k < kolone.size() && k < vrednosti.size(); ++k) {
+    QVariant& v = vrednosti[k];
+    if (t.kljuc.contains(kolone[k], Qt::CaseInsensitive) && v.toString().trimmed().isEmpty()) {
+      greska = NeispravnaVrednostRowseta(fajl, broj, rowset.kolone[k].ime, v.toString());
+      return std::nullopt;
+    }
+    if (v.isNull() || !t.iznosi.contains(kolone[k], Qt::CaseInsensitive)) continue;
+    const std::optional<Money> iznos = Money::parse(v.toString());
+    if (!iznos) {
+      greska = NeispravnaVrednostRowseta(fajl, broj, rowset.kolone[k].ime, v.toString());
+      return std::nullopt;
+    }
+    v = iznos->toSqlValue();
+  }
+  return vrednosti;
+}
+
+/// Every row's values, checked; two rows of one key are refused too.
+std::optional<std::vector<QVariantList>> redoviFajla(const TabelaRazmene& t, const Rowset& rowset,
+                                                     const QStringList& kolone, QString& greska) {
+  std::vector<QVariantList> redovi;
+  QHash<QString, int> kljucevi;
+  for (std::size_t r = 0; r < rowset.redovi.size(); ++r) {
+    std::optional<QVariantList> v = vrednostiReda(t, rowset, kolone, r, greska);
+    if (!v) return std::nullopt;
+    QStringList kljuc;
+    for (qsizetype k = 0; k < kolone.size() && k < v->size(); ++k)
+      if (t.kljuc.contains(kolone[k], Qt::CaseInsensitive)) kljuc << (*v)[k].toString().trimmed();
+    const int broj = static_cast<int>(r) + 1;
+    if (const auto ranije = kljucevi.constFind(kljuc.join(u'/')); ranije != kljucevi.constEnd()) {
+      greska = QStringLiteral("fajl %1: %2 je u redovima %3 i %4")
+                   .arg(QString::fromLatin1(t.fajl), kljuc.join(u'/'))
+                   .arg(*ranije)
+                   .arg(broj);
+      return std::nullopt;
+    }
+    kljucevi.insert(kljuc.join(u'/'), broj);
+    redovi.push_back(std::move(*v));
+  }
+  return redovi;
+}
+
 }  // namespace
 
 IshodRazmene ExportDoprinosa(Connection& konekcija, const QString& folder) {
@@ -142,8 +198,8 @@ IshodRazmene ExportDoprinosa(Connection& konekcija, const QString& folder) {
 }
 
 IshodRazmene ImportDoprinosa(Connection& konekcija, const QString& folder) {
-  // Both files are read and checked before anything is deleted.
-  std::vector<std::pair<Rowset, QStringList>> fajlovi;
+  // Both files are read and every value checked before anything is deleted.
+  std::vector<std::pair<std::vector<QVariantList>, QStringList>> fajlovi;
   for (const TabelaRazmene& t : TabeleRazmene()) {
     const QString putanja = joinPath(folder, QString::fromLatin1(t.fajl));
     if (!QFileInfo::exists(putanja)) return {false, kNemaFajla};
@@ -157,7 +213,9 @@ IshodRazmene ImportDoprinosa(Connection& konekcija, const QString& folder) {
     if (!kolone)
       return {false, QStringLiteral("Fajl %1 ne odgovara tabeli doprinosa (%2); doprinosi nisu menjani")
                          .arg(putanja, greska)};
-    fajlovi.emplace_back(std::move(*rowset), *kolone);
+    std::optional<std::vector<QVariantList>> redovi = redoviFajla(t, *rowset, *kolone, greska);
+    if (!redovi) return {false, kGreskaImporta + greska + QStringLiteral("; doprinosi nisu menjani")};
+    fajlovi.emplace_back(std::move(*redovi), *kolone);
   }
   Transaction t(konekcija);
   const auto neuspeh = [&konekcija] { return IshodRazmene{false, kGreskaImporta + konekcija.lastErrorText()}; };
@@ -167,14 +225,14 @@ IshodRazmene ImportDoprinosa(Connection& konekcija, const QString& folder) {
       !konekcija.execute(QStringLiteral("DELETE FROM DoprinosiSifre")))
     return neuspeh();
   for (std::size_t i = 0; i < TabeleRazmene().size(); ++i) {
-    const auto& [rowset, kolone] = fajlovi[i];
+    const auto& [redovi, kolone] = fajlovi[i];
     QStringList oznake;
     for (qsizetype k = 0; k < kolone.size(); ++k) oznake << QStringLiteral("?");
     Statement upis(konekcija, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                   .arg(QString::fromLatin1(TabeleRazmene()[i].tabela),
                                        kolone.join(QStringLiteral(", ")), oznake.join(QStringLiteral(", "))));
-    for (const RedRowseta& red : rowset.redovi) {
-      if (!upis.execute(rowset.vrednosti(red))) return neuspeh();
+    for (const QVariantList& red : redovi) {
+      if (!upis.execute(red)) return neuspeh();
     }
   }
   if (!konekcija.execute(QStringLiteral("UPDATE Doprinosi SET Iznos = 0, bOsnovica = 0")) || !t.commit())

@@ -1,14 +1,13 @@
 #include "payments/IzvozNalogaXml.h"
 
+#include "foundation/CeoFajl.h"
 #include "foundation/FormHelpers.h"
 #include "foundation/KodnaStrana.h"
 #include "foundation/Paths.h"
-#include "foundation/PravaPristupa.h"
 
 #include <QDomDocument>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 #include <functional>
@@ -175,22 +174,9 @@ XmlNaloga NaloziXml(const QByteArray& sablon, const std::vector<NalogVirmana>& n
 }
 
 bool SnimiFajlNaloga(const QString& putanja, const QByteArray& bajtovi, QString& greska) {
-  QSaveFile fajl(putanja);
-  if (!fajl.open(QIODevice::WriteOnly)) {
-    greska = fajl.errorString();
-    return false;
-  }
   // The file holds the company's accounts: its owner's alone from the start.
-  fajl.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-  if (fajl.write(bajtovi) != bajtovi.size() || !fajl.commit()) {
-    greska = fajl.errorString();
-    return false;
-  }
-  if (!OgraniciNaVlasnika(putanja)) {
-    greska = QStringLiteral("Prava pristupa fajlu nisu ograničena na vlasnika");
-    return false;
-  }
-  return true;
+  greska = SnimiCeoFajl(putanja, bajtovi);
+  return greska.isEmpty();
 }
 
 }  // namespace orsek

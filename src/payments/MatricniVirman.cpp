@@ -1,8 +1,8 @@
 #include "payments/MatricniVirman.h"
 
+#include "foundation/CeoFajl.h"
 #include "foundation/KodnaStrana.h"
 #include "foundation/Paths.h"
-#include "foundation/PravaPristupa.h"
 #include "foundation/Recordset.h"
 #include "foundation/Settings.h"
 
@@ -74,15 +74,15 @@ QString bezBlankovaNaKraju(QString tekst) {
   return tekst;
 }
 
-class Fajl : public CiljMatricnog {
+/// A printer device: written as it goes, so that the printer prints.
+class Uredjaj : public CiljMatricnog {
  public:
-  Fajl(QString putanja, bool port) : m_fajl(std::move(putanja)), m_port(port) {}
+  explicit Uredjaj(QString putanja) : m_fajl(std::move(putanja)) {}
   bool otvori(QString& greska) override {
     if (!m_fajl.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
       greska = m_fajl.errorString();
       return false;
     }
-    if (!m_port) OgraniciNaVlasnika(m_fajl.fileName());
     return true;
   }
   bool pisi(const QByteArray& bajtovi, QString& greska) override {
@@ -97,11 +97,39 @@ class Fajl : public CiljMatricnog {
     m_fajl.close();
     return ok && m_fajl.error() == QFileDevice::NoError;
   }
-  bool jePort() const override { return m_port; }
+  bool jePort() const override { return true; }
 
  private:
   QFile m_fajl;
-  bool m_port;
+};
+
+/// A text file: written whole when the print closes, or not at all, so that
+/// a full disk or a killed program never leaves part of a print in place of
+/// the earlier file.
+class Fajl : public CiljMatricnog {
+ public:
+  explicit Fajl(const QString& putanja) : m_fajl(putanja) {}
+  bool otvori(QString& greska) override {
+    if (m_fajl.isOpen() || m_fajl.otvori()) return true;
+    greska = m_fajl.greska();
+    return false;
+  }
+  bool pisi(const QByteArray& bajtovi, QString& greska) override {
+    if (m_fajl.write(bajtovi) == bajtovi.size()) return true;
+    greska = m_fajl.greska();
+    return false;
+  }
+  bool zatvori(QString& greska) override {
+    if (!m_fajl.isOpen()) return true;
+    if (m_fajl.zavrsi()) return true;
+    greska = m_fajl.greska();
+    return false;
+  }
+  void odustani() override { m_fajl.odustani(); }
+  bool jePort() const override { return false; }
+
+ private:
+  CeoFajl m_fajl;
 };
 
 class Red : public CiljMatricnog {
@@ -233,7 +261,8 @@ QString TekstNaloga(const NalogVirmana& n, const RasporedMatricnog& r, const QLo
 }
 
 std::unique_ptr<CiljMatricnog> CiljFajl(const QString& putanja, bool port) {
-  return std::make_unique<Fajl>(putanja, port);
+  if (port) return std::make_unique<Uredjaj>(putanja);
+  return std::make_unique<Fajl>(putanja);
 }
 
 std::unique_ptr<CiljMatricnog> CiljRed(const QString& red) {
@@ -276,8 +305,7 @@ IshodMatricne StampajMatricni(Recordset& rs, RasporedMatricnog& r, const IzborMa
     return cilj.pisi(pre + *bajtovi, greska);
   };
   const auto neuspeh = [&] {
-    QString zanemari;
-    cilj.zatvori(zanemari);
+    cilj.odustani();
     return IshodMatricne::Greska;
   };
   for (; !rs.eof(); rs.moveNext()) {

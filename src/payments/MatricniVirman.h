@@ -68,12 +68,18 @@ class CiljMatricnog {
   virtual bool otvori(QString& greska) = 0;
   virtual bool pisi(const QByteArray& bajtovi, QString& greska) = 0;
   virtual bool zatvori(QString& greska) = 0;
+  /// Ends a print that failed. A file drops what was written and keeps the
+  /// earlier file; a printer closes with what it got.
+  virtual void odustani() {
+    QString zanemari;
+    zatvori(zanemari);
+  }
   /// A printer closed after every order so that it prints it; not a file.
   virtual bool jePort() const = 0;
 };
 
 /// A file or a printer device written from its start. A file is the
-/// owner's alone.
+/// owner's alone and written whole when the print closes, or not at all.
 std::unique_ptr<CiljMatricnog> CiljFajl(const QString& putanja, bool port);
 /// A raw print queue: each opening and closing is one job of "lp -d queue -o raw".
 std::unique_ptr<CiljMatricnog> CiljRed(const QString& red);

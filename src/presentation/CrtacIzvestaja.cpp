@@ -1,5 +1,6 @@
 #include "presentation/CrtacIzvestaja.h"
 
+#include "foundation/CeoFajl.h"
 #include "foundation/Paths.h"
 
 #include <QPageLayout>
@@ -7,7 +8,6 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
-#include <QSaveFile>
 
 namespace orsek {
 
@@ -105,9 +105,9 @@ QByteArray CrtacIzvestaja::xmpMetapodaci(const QString& naslov, const QString& a
 
 bool CrtacIzvestaja::snimiPdf(const DokumentIzvestaja& d, const QString& putanja, const QString& naslov,
                               const QString& autor, QString& greska) {
-  QSaveFile fajl(putanja);
-  if (!fajl.open(QIODevice::WriteOnly)) {
-    greska = fajl.errorString();
+  CeoFajl fajl(putanja);
+  if (!fajl.otvori()) {
+    greska = fajl.greska();
     return false;
   }
   {
@@ -120,7 +120,6 @@ bool CrtacIzvestaja::snimiPdf(const DokumentIzvestaja& d, const QString& putanja
     QPainter painter;
     if (!painter.begin(&pdf)) {
       greska = QStringLiteral("PDF se ne može započeti");
-      fajl.cancelWriting();
       return false;
     }
     for (int s = 0; s < d.brojStrana(); ++s) {
@@ -129,8 +128,8 @@ bool CrtacIzvestaja::snimiPdf(const DokumentIzvestaja& d, const QString& putanja
     }
     painter.end();
   }
-  if (!fajl.commit()) {
-    greska = fajl.errorString();
+  if (!fajl.zavrsi()) {
+    greska = fajl.greska();
     return false;
   }
   return true;

@@ -1,6 +1,7 @@
 #include "presentation/Izvestaji.h"
 
 #include "foundation/Paths.h"
+#include "foundation/PravaPristupa.h"
 #include "foundation/Settings.h"
 #include "presentation/frmPrint.h"
 
@@ -32,7 +33,7 @@ QString CitajImeXml() {
 QString isporuceneDefinicijeIzvestaja() { return joinPath(shippedDataFolder(), kPodrazumevaniXml); }
 
 bool PostaviDefinicijeIzvestaja(const QString& folder) {
-  if (folder.isEmpty() || !QDir().mkpath(folder)) return false;
+  if (folder.isEmpty() || !NapraviFolderVlasnika(folder)) return false;
   const QString cilj = joinPath(folder, kPodrazumevaniXml);
   if (QFileInfo::exists(cilj)) return true;
   if (!QFile::copy(isporuceneDefinicijeIzvestaja(), cilj)) return false;
@@ -50,7 +51,7 @@ void postaviProveruStampaca(std::function<bool()> provera) { proveraStampaca() =
 
 QString folderIzvestaja() {
   const QString folder = reportFolder();
-  if (!QDir().mkpath(folder)) return {};
+  if (!NapraviFolderVlasnika(folder)) return {};
   return folder;
 }
 

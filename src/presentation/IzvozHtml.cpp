@@ -84,7 +84,7 @@ IshodIzvoza ExportUHtml(const TabelaZaIzvoz& tabela, const QString& putanja, boo
   }
   t += QLatin1String("</table>\n</body>\n</html>\n");
 
-  if (const QString razlog = izvoz::SnimiCelo(putanja, t.toUtf8()); !razlog.isEmpty()) return {false, razlog};
+  if (const QString razlog = SnimiCeoFajl(putanja, t.toUtf8()); !razlog.isEmpty()) return {false, razlog};
   izvoz::OtvoriIzvoz(putanja, otvori);
   return {true, {}};
 }

@@ -469,7 +469,7 @@ IshodIzvoza ExportUooCalc(const TabelaZaIzvoz& tabela, const QString& putanja, b
                                   {"meta.xml", metaPodaci()},
                                   {"META-INF/manifest.xml", manifest()}});
   if (!arhiva.greska.isEmpty()) return {false, arhiva.greska};
-  if (const QString razlog = izvoz::SnimiCelo(putanja, arhiva.bajtovi); !razlog.isEmpty()) return {false, razlog};
+  if (const QString razlog = SnimiCeoFajl(putanja, arhiva.bajtovi); !razlog.isEmpty()) return {false, razlog};
   izvoz::OtvoriIzvoz(putanja, otvori);
   return {true, {}};
 }

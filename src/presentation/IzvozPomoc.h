@@ -1,9 +1,10 @@
 #pragma once
 
 // What the table exporters share: which columns go out, how the rows are read,
-// how a value becomes a sheet cell, and the whole-or-nothing file write.
+// and how a value becomes a sheet cell.
 // Used only inside the presentation library.
 
+#include "foundation/CeoFajl.h"
 #include "presentation/IzvozTabele.h"
 
 #include <QByteArray>
@@ -72,14 +73,6 @@ QString TekstVrednosti(const QVariant& vrednost, const FormatKolone& format);
 
 /// Text with the characters XML 1.0 cannot carry replaced by U+FFFD.
 QString BezNedozvoljenihZnakova(const QString& tekst);
-
-/// Writes the bytes to the path whole or not at all (the old file stays when
-/// anything fails). Empty text on success, else the reason.
-QString SnimiCelo(const QString& putanja, const QByteArray& sadrzaj);
-
-/// Puts a finished temporary file in place of `putanja` in one step. Empty
-/// text on success, else the reason (the temporary file is then removed).
-QString ZameniFajl(const QString& privremeni, const QString& putanja);
 
 /// Writes a new workbook of one sheet, filled by `popuni` (its first error
 /// or 0), beside `putanja` and puts it in place whole; a new file is its

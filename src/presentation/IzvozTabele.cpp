@@ -2,6 +2,7 @@
 
 #include "foundation/Money.h"
 #include "foundation/Paths.h"
+#include "foundation/PravaPristupa.h"
 #include "presentation/IzvozPomoc.h"
 
 #include <QAbstractItemModel>
@@ -10,7 +11,6 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QUrl>
 
 #include <cerrno>
@@ -132,7 +132,7 @@ QString PutanjaIzvoza(const QString& naslov, const QString& ekstenzija) {
   }
   if (ime.isEmpty()) ime = QStringLiteral("Tabela");
   const QString folder = reportFolder();
-  QDir().mkpath(folder);
+  NapraviFolderVlasnika(folder);
   return joinPath(folder, ime + u'_' + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss")) + u'.' +
                               ekstenzija);
 }
@@ -369,28 +369,6 @@ QString BezNedozvoljenihZnakova(const QString& tekst) {
     }
   }
   return t;
-}
-
-QString SnimiCelo(const QString& putanja, const QByteArray& sadrzaj) {
-  QSaveFile fajl(putanja);
-  if (!fajl.open(QIODevice::WriteOnly)) return fajl.errorString();
-  if (fajl.write(sadrzaj) != sadrzaj.size()) {
-    const QString razlog = fajl.errorString();
-    fajl.cancelWriting();
-    return razlog;
-  }
-  if (!fajl.commit()) return fajl.errorString();
-  return {};
-}
-
-QString ZameniFajl(const QString& privremeni, const QString& putanja) {
-  // rename() replaces the target in one step on the same file system.
-  if (std::rename(QFile::encodeName(privremeni).constData(), QFile::encodeName(putanja).constData()) != 0) {
-    const QString razlog = QString::fromLocal8Bit(std::strerror(errno));
-    QFile::remove(privremeni);
-    return razlog;
-  }
-  return {};
 }
 
 void OtvoriIzvoz(const QString& putanja, bool otvori) {

@@ -171,7 +171,7 @@ IshodIzvoza izvezi(const TabelaZaIzvoz& tabela, const QString& putanja, bool otv
   const lxw_error zatvaranje = workbook_close(wb);
   if (greska != LXW_NO_ERROR) return {false, opisGreske(greska)};
   if (zatvaranje != LXW_NO_ERROR) return {false, opisGreske(zatvaranje)};
-  if (const QString razlog = izvoz::ZameniFajl(privremeni.fileName(), putanja); !razlog.isEmpty()) {
+  if (const QString razlog = ZameniFajl(privremeni.fileName(), putanja); !razlog.isEmpty()) {
     return {false, razlog};
   }
   privremeni.setAutoRemove(false);

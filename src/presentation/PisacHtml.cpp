@@ -1,7 +1,8 @@
 #include "presentation/PisacHtml.h"
 
+#include "foundation/CeoFajl.h"
+
 #include <QBuffer>
-#include <QSaveFile>
 
 namespace orsek {
 
@@ -96,12 +97,8 @@ QByteArray PisacHtml::html(const DokumentIzvestaja& d) {
 }
 
 bool PisacHtml::snimi(const DokumentIzvestaja& d, const QString& putanja, QString& greska) {
-  QSaveFile fajl(putanja);
-  if (!fajl.open(QIODevice::WriteOnly) || fajl.write(html(d)) < 0 || !fajl.commit()) {
-    greska = fajl.errorString();
-    return false;
-  }
-  return true;
+  greska = SnimiCeoFajl(putanja, html(d));
+  return greska.isEmpty();
 }
 
 }  // namespace orsek

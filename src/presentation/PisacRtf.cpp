@@ -1,7 +1,8 @@
 #include "presentation/PisacRtf.h"
 
+#include "foundation/CeoFajl.h"
+
 #include <QBuffer>
-#include <QSaveFile>
 #include <QStringList>
 
 #include <cmath>
@@ -134,12 +135,8 @@ QByteArray PisacRtf::rtf(const DokumentIzvestaja& d) {
 }
 
 bool PisacRtf::snimi(const DokumentIzvestaja& d, const QString& putanja, QString& greska) {
-  QSaveFile fajl(putanja);
-  if (!fajl.open(QIODevice::WriteOnly) || fajl.write(rtf(d)) < 0 || !fajl.commit()) {
-    greska = fajl.errorString();
-    return false;
-  }
-  return true;
+  greska = SnimiCeoFajl(putanja, rtf(d));
+  return greska.isEmpty();
 }
 
 }  // namespace orsek

@@ -4,6 +4,7 @@
 #include "foundation/FormHelpers.h"
 #include "foundation/Globals.h"
 #include "foundation/Paths.h"
+#include "foundation/PravaPristupa.h"
 #include "foundation/Security.h"
 #include "foundation/SystemMessage.h"
 #include "presentation/CitacDefinicija.h"
@@ -282,7 +283,7 @@ QString frmIzvestaji::uFolderIzvestaja(const QString& ime) const {
 
 bool frmIzvestaji::pisi(const QString& putanja, const std::function<bool(QString&)>& upis) {
   QString greska;
-  QDir().mkpath(QFileInfo(putanja).absolutePath());
+  NapraviFolderVlasnika(QFileInfo(putanja).absolutePath());
   if (upis(greska)) return true;
   poruka(QStringLiteral("Izveštaj nije snimljen u fajl ") + putanja + QStringLiteral("\r\n") + greska, true);
   return false;

@@ -2,6 +2,7 @@
 
 #include "foundation/Paths.h"
 #include "foundation/PrateciProgrami.h"
+#include "foundation/PravaPristupa.h"
 #include "foundation/Security.h"
 #include "foundation/SystemMessage.h"
 
@@ -141,7 +142,7 @@ QString frmPdf::upisi(const QString& ime) {
     return {};
   }
   const QString folder = QFileInfo(putanja).absolutePath();
-  if (!QDir().mkpath(folder)) {
+  if (!NapraviFolderVlasnika(folder)) {
     prijavi(QStringLiteral("Nije moguće napraviti folder ") + folder);
     return {};
   }

@@ -11,6 +11,7 @@
 #include "foundation/Money.h"
 #include "foundation/Poruka.h"
 #include "foundation/Recordset.h"
+#include "support/PunDisk.h"
 
 #include <QAction>
 #include <QApplication>
@@ -31,35 +32,42 @@ class PutOPD23Test : public ProzorNaBazi {
     QString greska;
     ASSERT_TRUE(NapuniDemoFirmu(db(), m_podesavanja, &greska)) << greska.toStdString();
   }
+
+  /// Opens "&8. Obrazac OPD3" from the main window, fills 2024 and saves the
+  /// filing file as `fajl`, answering every question Yes and keeping its
+  /// text in `pitanja`. The number of the form's rows; -1 when it never opened.
+  int popuniISnimiOPD3(const QString& fajl, QStringList& pitanja) {
+    frmMain& f = m_prozor ? *m_prozor : ucitajProzor();
+    EXPECT_TRUE(f.omogucena(Komanda::ObrazacOPD3));
+    QAction* stavka = nullptr;
+    for (QAction* a : f.findChildren<QAction*>())
+      if (a->text() == QStringLiteral("&8. Obrazac OPD3")) stavka = a;
+    if (stavka == nullptr) return -1;
+    int redova = -1;
+    f.prikazOPD23 = [&](frmOPD23& w, const QString& obrazac) {
+      EXPECT_EQ(obrazac, QStringLiteral("OPD3"));
+      w.pitaj = [&](const QString& tekst, int, const QString&, const QString&) {
+        pitanja << tekst;
+        return vbYes;
+      };
+      w.izborFajla = [&](const QString&) { return fajl; };
+      w.Pripremi(obrazac);
+      w.txtGodina()->setText(QStringLiteral("2024"));
+      w.UcitajGodinu();
+      w.cmdPopuni_Click();
+      redova = w.rsOPD23().recordCount();
+      w.cmdStampa_Click(2);
+    };
+    stavka->trigger();
+    return redova;
+  }
 };
 
 TEST_P(PutOPD23Test, TheFillOf2024GivesEachEmployeeTheSumsOfTheClosedRunsLinesAndTheFileIsWritten) {
-  frmMain& f = ucitajProzor();
-  ASSERT_TRUE(f.omogucena(Komanda::ObrazacOPD3));
-  QAction* stavka = nullptr;
-  for (QAction* a : f.findChildren<QAction*>())
-    if (a->text() == QStringLiteral("&8. Obrazac OPD3")) stavka = a;
-  ASSERT_NE(stavka, nullptr);
-
   QTemporaryDir folder;
   const QString fajl = folder.filePath(QStringLiteral("OPD3.csv"));
   QStringList pitanja;
-  int redova = -1;
-  f.prikazOPD23 = [&](frmOPD23& w, const QString& obrazac) {
-    EXPECT_EQ(obrazac, QStringLiteral("OPD3"));
-    w.pitaj = [&](const QString& tekst, int, const QString&, const QString&) {
-      pitanja << tekst;
-      return vbYes;
-    };
-    w.izborFajla = [&](const QString&) { return fajl; };
-    w.Pripremi(obrazac);
-    w.txtGodina()->setText(QStringLiteral("2024"));
-    w.UcitajGodinu();
-    w.cmdPopuni_Click();
-    redova = w.rsOPD23().recordCount();
-    w.cmdStampa_Click(2);
-  };
-  stavka->trigger();
+  const int redova = popuniISnimiOPD3(fajl, pitanja);
   ASSERT_GT(redova, 0) << pitanja.join(u'\n').toStdString();
   Connection& k = *gKonekcija;
 
@@ -94,6 +102,28 @@ TEST_P(PutOPD23Test, TheFillOf2024GivesEachEmployeeTheSumsOfTheClosedRunsLinesAn
   EXPECT_EQ(bajtovi.count("\r\n"), redova + 1);
   EXPECT_TRUE(bajtovi.contains(",2024,Z,"));
   EXPECT_TRUE(pitanja.last().startsWith(QStringLiteral("Podaci za OPD3 obrazac snimljeni u fajl")));
+}
+
+// A full disk: the form says so, and the filing file saved before stays
+// whole; with room again the same command writes the new file.
+TEST_P(PutOPD23Test, TheFilingFileOntoAFullDiskKeepsTheEarlierFileAndSaysWhy) {
+  PunDisk disk;
+  ORSEK_PUN_DISK(disk);
+  const QString fajl = disk.putanja(QStringLiteral("OPD3.csv"));
+  const QByteArray ranije("12345678,2023,Z,0,0\r\n");
+  UpisiFajl(fajl, ranije);
+  disk.napuni();
+  QStringList pitanja;
+  ASSERT_GT(popuniISnimiOPD3(fajl, pitanja), 0) << pitanja.join(u'\n').toStdString();
+  EXPECT_EQ(pitanja.last(), QStringLiteral("nema prostora na disku"));
+  EXPECT_EQ(ProcitajFajl(fajl), ranije);
+  EXPECT_EQ(disk.imena(), QStringList{QStringLiteral("OPD3.csv")});
+
+  disk.oslobodi();
+  pitanja.clear();
+  ASSERT_GT(popuniISnimiOPD3(fajl, pitanja), 0);
+  EXPECT_TRUE(pitanja.last().startsWith(QStringLiteral("Podaci za OPD3 obrazac snimljeni u fajl")));
+  EXPECT_TRUE(ProcitajFajl(fajl).contains(",2024,Z,"));
 }
 
 TEST_P(PutOPD23Test, OPD2FromTheIOPPDReportsPrintsTheYearOfTheChosenEmployees) {

@@ -7,8 +7,10 @@
 #include "foundation/Paths.h"
 #include "support/ModFajla.h"
 #include "support/ModalWindow.h"
+#include "support/PunDisk.h"
 
 #include <QCryptographicHash>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPushButton>
 #include <QRadioButton>
@@ -16,6 +18,11 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace orsek::test {
 namespace {
@@ -44,6 +51,57 @@ class ArhiviranjeTest : public ::testing::Test {
   QByteArray m_stara;
   QString m_baza;
 };
+
+// A backup killed at any moment shows no file to others while it runs, and
+// the next backup removes what the killed one left; other files stay.
+TEST_F(ArhiviranjeTest, AKilledBackupShowsNothingToOthersAndTheNextRemovesItsLeftovers) {
+  Umask maska(022);
+  {
+    Connection c(QStringLiteral("Provider=SQLite;Data Source=") + m_baza);
+    ASSERT_TRUE(c.open());
+    // Enough pages that packing takes a while.
+    ASSERT_TRUE(c.execute(QStringLiteral("CREATE TABLE Velika AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL "
+                                         "SELECT i + 1 FROM n WHERE i < 60000) SELECT i, hex(randomblob(40)) AS t FROM n")));
+  }
+  ZadatakArhive z;
+  z.baza = m_baza;
+  z.datum = QDate(2025, 3, 7);
+  const pid_t dete = ::fork();
+  ASSERT_GE(dete, 0);
+  if (dete == 0) {
+    for (;;) Arhiviraj(z);
+  }
+  QStringList otvoreni;
+  QElapsedTimer sat;
+  sat.start();
+  while (sat.elapsed() < 3000) {
+    for (const QString& folder : {FolderArhive(), homeFolder()}) {
+      const QDir dir(folder);
+      for (const QString& ime : dir.entryList(QDir::Files | QDir::Hidden)) {
+        const mode_t mod = modFajla(dir.filePath(ime));
+        if (mod != 07777 && (mod & 077) != 0 && ime.contains(QStringLiteral("zip"))) otvoreni << ime;
+      }
+    }
+  }
+  ::kill(dete, SIGKILL);
+  ::waitpid(dete, nullptr, 0);
+  EXPECT_EQ(otvoreni, QStringList()) << "a file of the backup readable by others";
+
+  // Leftovers as a kill leaves them, beside files that are not the backup's.
+  const QDir arhiva(FolderArhive());
+  const QStringList ostaci{QStringLiteral(".arhiv07-03.zip.AbC123"), QStringLiteral(".arhiv07-03.zip.AbC123.xYz789"),
+                           QStringLiteral(".kopija-Qw3rTy"), QStringLiteral("Plata_Kopija.dump.Zx9876")};
+  for (const QString& ime : ostaci + QStringList{QStringLiteral("beleska.txt"), QStringLiteral(".kopija-nije")})
+    UpisiFajl(arhiva.filePath(ime), "x");
+  UpisiFajl(QDir(homeFolder()).filePath(QStringLiteral(".Arh_Plata2024.zip.Mn0Pq1")), "x");
+  const IshodArhive ishod = Arhiviraj(z);
+  ASSERT_TRUE(ishod.uspeh) << str(ishod.greska);
+  QStringList ostalo = arhiva.entryList(QDir::Files | QDir::Hidden);
+  ostalo.sort();
+  EXPECT_EQ(ostalo, (QStringList{QStringLiteral(".kopija-nije"), QStringLiteral("Plata 2024_Kopija.db"),
+                                 QStringLiteral("arhiv07-03.zip"), QStringLiteral("beleska.txt")}));
+  EXPECT_FALSE(QFileInfo::exists(QDir(homeFolder()).filePath(QStringLiteral(".Arh_Plata2024.zip.Mn0Pq1"))));
+}
 
 TEST_F(ArhiviranjeTest, TheDayArchiveHoldsAWholeCopyAndAFailedPackKeepsThePreviousOne) {
   Umask maska(022);

@@ -1,6 +1,8 @@
 #include "foundation/PravaPristupa.h"
 
 #include "foundation/Connection.h"
+#include "foundation/ErrorReport.h"
+#include "foundation/Security.h"
 #include "foundation/SistemskaBaza.h"
 #include "support/ModFajla.h"
 
@@ -37,6 +39,33 @@ TEST(PravaPristupa, MadeFoldersAndFilesAreTheOwnersWhateverTheUmask) {
   ASSERT_EQ(::chmod(QFile::encodeName(fajl).constData(), 0666), 0);
   ASSERT_TRUE(OgraniciNaVlasnika(fajl));
   EXPECT_EQ(test::modFajla(fajl), mode_t(0600));
+}
+
+// The error log and the audit log hold names and what was done: each is its
+// owner's alone from its creation, in folders made the owner's alone, and
+// later entries go to the end of it.
+TEST(PravaPristupa, LogsAreTheOwnersFromTheirCreation) {
+  const test::Umask umask(022);
+  QTemporaryDir koren;
+  const QByteArray staraKuca = qgetenv("ORSEK_HOME");
+  const QString kuca = koren.filePath(QStringLiteral("vrkpro"));
+  qputenv("ORSEK_HOME", QFile::encodeName(kuca));
+  UpisGreskeULog(QStringLiteral("prva"));
+  UpisGreskeULog(QStringLiteral("druga"));
+  qputenv("ORSEK_HOME", staraKuca);
+  const QString greske = kuca + QStringLiteral("/Greske.log");
+  EXPECT_EQ(test::modFajla(kuca), mode_t(0700));
+  EXPECT_EQ(test::modFajla(greske), mode_t(0600));
+  QFile log(greske);
+  ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+  const QByteArray tekst = log.readAll();
+  EXPECT_TRUE(tekst.indexOf("prva") >= 0 && tekst.indexOf("prva") < tekst.indexOf("druga")) << tekst.constData();
+
+  SecurityAudit audit;
+  audit.FileName = koren.filePath(QStringLiteral("podaci/log/audit.log"));
+  audit.WriteLog(QStringLiteral("Prijava"), QStringLiteral("uspeh"));
+  EXPECT_EQ(test::modFajla(audit.FileName), mode_t(0600));
+  EXPECT_EQ(test::modFajla(koren.filePath(QStringLiteral("podaci/log"))), mode_t(0700));
 }
 
 // The ways a database file comes to be: a new SQLite file opened for creation

@@ -113,6 +113,41 @@ TEST_P(OsnoviIsplateTest, AnOldExportWithMissingAttributesImportsThemAsEmpty) {
   EXPECT_EQ(osnovi(), pre);
 }
 
+// A file with one value the table cannot take as it is meant is refused as a
+// whole before anything is written, naming the row and the value.
+TEST_P(OsnoviIsplateTest, AFileWithAnyInvalidValueIsRefusedAndTheTableStaysAsItWas) {
+  struct Slucaj {
+    const char* drugiRed;  ///< the second row of the file; the first is a sound new basis
+    const char* uPoruci;
+  };
+  const Slucaj slucajevi[] = {
+      {"OsnovID='1' Opis='Zarada' Porez='abc'", "red 2: neispravna vrednost \"abc\" u koloni Porez"},
+      {"OsnovID='1' Opis='Zarada' Porez='20%'", "\"20%\" u koloni Porez"},
+      {"OsnovID='1' Opis='Zarada' PIO='9,5'", "\"9,5\" u koloni PIO"},
+      {"OsnovID='1' Opis='Zarada' Prirez=''", "\"\" u koloni Prirez"},
+      {"OsnovID='1' Opis='Zarada' Porez='1e20'", "\"1e20\" u koloni Porez"},
+      {"OsnovID='1' Opis='Zarada' Porez='1000'", "\"1000\" u koloni Porez"},
+      {"OsnovID='jedan' Opis='Zarada' Porez='0.09'", "red 2: neispravna vrednost \"jedan\" u koloni OsnovID"},
+      {"OsnovID='4' Opis='Penzioneri opet' Porez='0.09'", "osnov 4 je u redovima 1 i 2"},
+  };
+  const QStringList pre = osnovi();
+  for (const Slucaj& s : slucajevi) {
+    SCOPED_TRACE(s.drugiRed);
+    pisi(QByteArray(R"(<xml xmlns:s='uuid:BDC6E3F0-6DA3-11d1-A2A3-00AA00C14882' xmlns:dt='uuid:C2F41010-65B3-11d1-A29F-00AA00C14882'
+  xmlns:rs='urn:schemas-microsoft-com:rowset' xmlns:z='#RowsetSchema'>
+<rs:data>
+  <z:row OsnovID='4' Opis='Penzioneri' Osnovica='1' Porez='0.09' PIO='0.15'/>
+  <z:row )") + s.drugiRed + R"(/>
+</rs:data>
+</xml>)");
+    QString greska;
+    EXPECT_FALSE(UvozOsnovaIsplate(db(), putanja(), greska));
+    EXPECT_TRUE(greska.contains(QString::fromUtf8(s.uPoruci))) << greska.toStdString();
+    EXPECT_TRUE(greska.contains(QStringLiteral("IOPPDOsnov.xml"))) << greska.toStdString();
+    EXPECT_EQ(osnovi(), pre);
+  }
+}
+
 ORSEK_ON_EVERY_DATABASE(OsnoviIsplateTest);
 
 }  // namespace

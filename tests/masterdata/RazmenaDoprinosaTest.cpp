@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -143,6 +144,67 @@ TEST_P(RazmenaDoprinosa, AFailedWriteRollsBothTablesBack) {
   EXPECT_TRUE(ishod.poruka.startsWith(QStringLiteral("Greška kod importa doprinosa: ")));
   EXPECT_EQ(tabele(), sada);
   EXPECT_NE(tabele(), pre);
+}
+
+// Every value is checked before anything is deleted: a rate that is no
+// number, an empty key or a key twice refuses the whole import, naming the
+// row and the value, and the company's rates stay as they were.
+TEST_P(RazmenaDoprinosa, AFileWithAnyInvalidValueIsRefusedBeforeAnythingChanges) {
+  ASSERT_TRUE(ExportDoprinosa(baza(), m_izvoz.path()).uspeh);
+  QFile f(fajl("Doprinosi.xml"));
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QString izvorni = QString::fromUtf8(f.readAll());
+  f.close();
+  // The second row of the file, where each case changes one attribute.
+  const int prvi = izvorni.indexOf(QStringLiteral("<z:row"));
+  const int drugi = izvorni.indexOf(QStringLiteral("<z:row"), prvi + 1);
+  const int kraj = izvorni.indexOf(QStringLiteral("/>"), drugi);
+  ASSERT_GT(drugi, 0);
+  const auto sa = [&](const QString& atribut, const QString& vrednost) {
+    QString red = izvorni.mid(drugi, kraj - drugi);
+    const QRegularExpression postojeci(QStringLiteral("\\b%1=\"[^\"]*\"").arg(atribut));
+    const QString novi = QStringLiteral("%1=\"%2\"").arg(atribut, vrednost);
+    if (red.contains(postojeci))
+      red.replace(postojeci, novi);
+    else
+      red += u' ' + novi + u' ';
+    QString xml = izvorni;
+    xml.replace(drugi, kraj - drugi, red);
+    return xml;
+  };
+  struct Slucaj {
+    QString xml;
+    const char* uPoruci;
+  };
+  const Slucaj slucajevi[] = {
+      {sa(QStringLiteral("Stopa"), QStringLiteral("abc")), "red 2: neispravna vrednost \"abc\" u koloni Stopa"},
+      {sa(QStringLiteral("Stopa"), QStringLiteral("15,5")), "red 2: neispravna vrednost \"15,5\" u koloni Stopa"},
+      {sa(QStringLiteral("Stopa"), QString()), "red 2: neispravna vrednost \"\" u koloni Stopa"},
+      {sa(QStringLiteral("Iznos"), QStringLiteral("1e20")), "\"1e20\" u koloni Iznos"},
+      {sa(QStringLiteral("Opstina"), QStringLiteral(" ")), "red 2: neispravna vrednost \" \" u koloni Opstina"},
+      {izvorni.left(drugi) + izvorni.mid(prvi, drugi - prvi) + izvorni.mid(drugi), "u redovima 1 i 2"},
+  };
+  izvrsi(QStringLiteral("UPDATE Doprinosi SET VOP = 'pre'"));
+  const QStringList pre = tabele();
+  for (const Slucaj& s : slucajevi) {
+    SCOPED_TRACE(s.uPoruci);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(s.xml.toUtf8());
+    f.close();
+    const IshodRazmene ishod = ImportDoprinosa(baza(), m_izvoz.path());
+    EXPECT_FALSE(ishod.uspeh);
+    EXPECT_TRUE(ishod.poruka.contains(QString::fromUtf8(s.uPoruci))) << ishod.poruka.toStdString();
+    EXPECT_TRUE(ishod.poruka.contains(QStringLiteral("Doprinosi.xml"))) << ishod.poruka.toStdString();
+    EXPECT_EQ(tabele(), pre);
+  }
+
+  // A sound rate goes in as a number, which the rates' readers take.
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  f.write(sa(QStringLiteral("Stopa"), QStringLiteral(" 15.5")).toUtf8());
+  f.close();
+  const IshodRazmene ishod = ImportDoprinosa(baza(), m_izvoz.path());
+  ASSERT_TRUE(ishod.uspeh) << ishod.poruka.toStdString();
+  EXPECT_EQ(vrednost(QStringLiteral("SELECT COUNT(*) FROM Doprinosi WHERE Stopa = 15.5")).toInt(), 1);
 }
 
 ORSEK_ON_EVERY_DATABASE(RazmenaDoprinosa);

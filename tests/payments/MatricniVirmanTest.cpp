@@ -3,8 +3,16 @@
 #include "VirmaniTestPomoc.h"
 #include "foundation/Connection.h"
 #include "payments/UpisVirmana.h"
+#include "support/ModFajla.h"
+#include "support/PunDisk.h"
 
 #include <QLocale>
+#include <QTemporaryDir>
+
+#include <csignal>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace orsek::test {
 namespace {
@@ -129,6 +137,58 @@ TEST_P(MatricniVirmanTest, NoMarkedOrderWritesNothingAndAForeignLetterIsReported
   izvrsi(QStringLiteral("UPDATE Virman SET ok = ?, naz1 = ?"), {true, QStringLiteral("Жарко")});
   ASSERT_TRUE(m_rs.open(db(), QStringLiteral("SELECT * FROM Virman")));
   EXPECT_EQ(stampaj(r, {}), IshodMatricne::Greska);
+}
+
+// "Virmani.txt" is written whole or not at all: a print killed after its
+// first order, or one that meets a full disk, leaves the earlier file as it
+// was and says why; a print that ends writes every order.
+TEST_P(MatricniVirmanTest, TheTextFileIsWrittenWholeOrNotAtAll) {
+  nalozi({"10", "20", "30"});
+  QTemporaryDir dir;
+  const QString fajl = dir.filePath(QStringLiteral("Virmani.txt"));
+  const QByteArray staro("earlier print\r\n");
+  UpisiFajl(fajl, staro);
+  RasporedMatricnog r;
+  IzborMatricne pojedinacni;
+  pojedinacni.pojedinacni = true;
+  pojedinacni.velicinaVirmana = false;
+
+  // The program killed while it waits for the second sheet.
+  const pid_t dete = ::fork();
+  ASSERT_GE(dete, 0);
+  if (dete == 0) {
+    const auto cilj = CiljFajl(fajl, false);
+    QString greska;
+    StampajMatricni(m_rs, r, pojedinacni, *cilj, [] { return ::raise(SIGKILL) != 0; }, QLocale::c(), greska);
+    ::_exit(1);
+  }
+  int stanje = 0;
+  ASSERT_EQ(::waitpid(dete, &stanje, 0), dete);
+  ASSERT_TRUE(WIFSIGNALED(stanje));
+  EXPECT_EQ(ProcitajFajl(fajl), staro);
+
+  {
+    PunDisk disk;
+    ORSEK_PUN_DISK(disk);
+    const QString naDisku = disk.putanja(QStringLiteral("Virmani.txt"));
+    UpisiFajl(naDisku, staro);
+    disk.napuni();
+    const auto cilj = CiljFajl(naDisku, false);
+    QString greska;
+    m_rs.moveFirst();
+    EXPECT_EQ(StampajMatricni(m_rs, r, {}, *cilj, {}, QLocale::c(), greska), IshodMatricne::Greska);
+    EXPECT_EQ(greska, QStringLiteral("nema prostora na disku"));
+    EXPECT_EQ(ProcitajFajl(naDisku), staro);
+    EXPECT_EQ(disk.imena(), QStringList{QStringLiteral("Virmani.txt")});
+  }
+
+  const auto cilj = CiljFajl(fajl, false);
+  QString greska;
+  m_rs.moveFirst();
+  ASSERT_EQ(StampajMatricni(m_rs, r, {}, *cilj, {}, QLocale::c(), greska), IshodMatricne::Poslato);
+  const QByteArray novo = ProcitajFajl(fajl);
+  EXPECT_TRUE(novo.contains("=10.00=") && novo.contains("=30.00=")) << novo.constData();
+  EXPECT_EQ(modFajla(fajl), mode_t(0600));
 }
 
 ORSEK_ON_EVERY_DATABASE(MatricniVirmanTest);

@@ -1,0 +1,135 @@
+#include "foundation/CeoFajl.h"
+
+#include "foundation/IniFile.h"
+#include "foundation/LozinkeServera.h"
+#include "support/ModFajla.h"
+#include "support/PunDisk.h"
+
+#include <QDataStream>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <functional>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace orsek::test {
+namespace {
+
+const QByteArray kStaro("[Staro]\nkljuc=vrednost\n");
+
+/// A writer of the foundation: writes its file at the path, returns the
+/// reason of a failure (empty on success).
+struct Pisac {
+  const char* ime;
+  std::function<QString(const QString&)> pisi;
+};
+
+const std::vector<Pisac>& pisci() {
+  static const std::vector<Pisac> p{
+      {"bytes", [](const QString& put) { return SnimiCeoFajl(put, QByteArray(64 * 1024, 'a')); }},
+      {"stream",
+       [](const QString& put) {
+         CeoFajl f(put);
+         if (!f.otvori()) return f.greska();
+         QDataStream s(&f);
+         for (int i = 0; i < 20000; ++i) s << QStringLiteral("red %1").arg(i);
+         return f.zavrsi() ? QString() : f.greska();
+       }},
+      {"settings",
+       [](const QString& put) {
+         IniFile ini;
+         if (!ini.load(put)) return ini.errorString();
+         for (int i = 0; i < 3000; ++i) ini.setValue(QStringLiteral("Staro"), QStringLiteral("k%1").arg(i), QStringLiteral("vrednost"));
+         return ini.save(put) ? QString() : ini.errorString();
+       }},
+      {"server passwords",
+       [](const QString& put) {
+         qputenv("PGPASSFILE", QFile::encodeName(put));
+         QString greska;
+         for (int i = 0; i < 2000 && greska.isEmpty(); ++i)
+           UpisiUPgpass(QStringLiteral("server%1").arg(i), 5432, QStringLiteral("orsek"), QStringLiteral("tajna"), &greska);
+         qunsetenv("PGPASSFILE");
+         return greska;
+       }},
+  };
+  return p;
+}
+
+// On a full disk every writer says so and the earlier file stays byte for
+// byte; nothing of the failed write is left beside it.
+TEST(CeoFajl, AFullDiskKeepsTheEarlierFileAndSaysWhy) {
+  for (const Pisac& p : pisci()) {
+    SCOPED_TRACE(p.ime);
+    PunDisk disk;
+    ORSEK_PUN_DISK(disk);
+    const QString put = disk.putanja(QStringLiteral("fajl.ini"));
+    UpisiFajl(put, kStaro);
+    disk.napuni();
+    const QString greska = p.pisi(put);
+    EXPECT_TRUE(greska.contains(QStringLiteral("nema prostora na disku"))) << greska.toStdString();
+    EXPECT_EQ(ProcitajFajl(put), kStaro);
+    EXPECT_EQ(disk.imena(), QStringList{QStringLiteral("fajl.ini")});
+
+    disk.oslobodi();
+    EXPECT_EQ(p.pisi(put), QString()) << "with room again the same write succeeds";
+    EXPECT_NE(ProcitajFajl(put), kStaro);
+    EXPECT_EQ(disk.imena(), QStringList{QStringLiteral("fajl.ini")});
+  }
+}
+
+// A writer killed in the middle of its file leaves the earlier file whole.
+TEST(CeoFajl, AKilledWriterLeavesTheEarlierFile) {
+  QTemporaryDir dir;
+  const QString put = dir.filePath(QStringLiteral("Virmani.txt"));
+  UpisiFajl(put, kStaro);
+  const pid_t dete = ::fork();
+  ASSERT_GE(dete, 0);
+  if (dete == 0) {
+    CeoFajl f(put);
+    if (f.otvori()) f.write(QByteArray(100000, 'n'));
+    ::raise(SIGKILL);
+    ::_exit(1);
+  }
+  int stanje = 0;
+  ASSERT_EQ(::waitpid(dete, &stanje, 0), dete);
+  ASSERT_TRUE(WIFSIGNALED(stanje));
+  EXPECT_EQ(ProcitajFajl(put), kStaro);
+}
+
+// The rights are those of the file's owner alone from its creation, whatever
+// the umask and whatever the earlier file allowed; a settings file keeps the
+// rights it had, and a new one gets the usual ones.
+TEST(CeoFajl, RightsAreGivenWhenTheFileIsMade) {
+  const Umask umask(0);
+  QTemporaryDir dir;
+  const QString nov = dir.filePath(QStringLiteral("nov.pdf"));
+  ASSERT_EQ(SnimiCeoFajl(nov, "x"), QString());
+  EXPECT_EQ(modFajla(nov), mode_t(0600));
+
+  const QString stari = dir.filePath(QStringLiteral("stari.pdf"));
+  UpisiFajl(stari, kStaro);
+  ASSERT_EQ(::chmod(QFile::encodeName(stari).constData(), 0644), 0);
+  ASSERT_EQ(SnimiCeoFajl(stari, "x"), QString());
+  EXPECT_EQ(modFajla(stari), mode_t(0600));
+
+  const QString ini = dir.filePath(QStringLiteral("vrk.ini"));
+  UpisiFajl(ini, kStaro);
+  ASSERT_EQ(::chmod(QFile::encodeName(ini).constData(), 0640), 0);
+  ASSERT_EQ(SnimiCeoFajl(ini, "x", CeoFajl::Prava::KaoPostojeci), QString());
+  EXPECT_EQ(modFajla(ini), mode_t(0640));
+  const Umask uobicajena(022);
+  const QString noviIni = dir.filePath(QStringLiteral("vrklokal.ini"));
+  ASSERT_EQ(SnimiCeoFajl(noviIni, "x", CeoFajl::Prava::KaoPostojeci), QString());
+  EXPECT_EQ(modFajla(noviIni), mode_t(0644));
+
+  QString razlog = SnimiCeoFajl(dir.filePath(QStringLiteral("nema/fajl")), "x");
+  EXPECT_FALSE(razlog.isEmpty()) << "a missing folder is reported";
+}
+
+}  // namespace
+}  // namespace orsek::test

@@ -1,0 +1,130 @@
+// What the report and export writers do with their files: each is written
+// whole or not at all, and each is its owner's alone from its creation.
+
+#include "IzvozTestPomoc.h"
+
+#include "presentation/CrtacIzvestaja.h"
+#include "presentation/DokumentIzvestaja.h"
+#include "presentation/IzvozTabele.h"
+#include "presentation/PisacHtml.h"
+#include "presentation/PisacRtf.h"
+#include "support/ModFajla.h"
+#include "support/PunDisk.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace orsek::test {
+namespace {
+
+DokumentIzvestaja dokument() {
+  DokumentIzvestaja d;
+  d.naslov = QStringLiteral("Platni spisak");
+  StranaIzvestaja s;
+  for (int i = 0; i < 40; ++i) {
+    StavkaStrane st;
+    st.mesto = QRectF(300, 300 + i * 300, 6000, 280);
+    st.tekst = QStringLiteral("Petrović Petar 0101990123456 1.234,56 - red %1").arg(i);
+    s.stavke.push_back(st);
+  }
+  d.strane.push_back(s);
+  return d;
+}
+
+/// A writer: writes its file at the path, gives the reason of a failure.
+struct Pisac {
+  const char* ime;
+  bool kazeRazlog;  ///< the reason comes from the system ("nema prostora na disku")
+  std::function<QString(const QString&)> pisi;
+};
+
+QString izIshoda(const IshodIzvoza& i) { return i.uspeh ? QString() : i.razlog.isEmpty() ? QStringLiteral("?") : i.razlog; }
+
+const std::vector<Pisac>& pisci() {
+  static const std::vector<Pisac> p{
+      {"pdf", true,
+       [](const QString& put) {
+         QString g;
+         return CrtacIzvestaja::snimiPdf(dokument(), put, QStringLiteral("Platni spisak"), QStringLiteral("Orsek"), g)
+                    ? QString()
+                    : g;
+       }},
+      {"report html", true,
+       [](const QString& put) {
+         QString g;
+         return PisacHtml::snimi(dokument(), put, g) ? QString() : g;
+       }},
+      {"rtf", true,
+       [](const QString& put) {
+         QString g;
+         return PisacRtf::snimi(dokument(), put, g) ? QString() : g;
+       }},
+      {"saved report", true,
+       [](const QString& put) {
+         QString g;
+         return sacuvajDokument(dokument(), put, g) ? QString() : g;
+       }},
+      {"grid html", true, [](const QString& put) { return izIshoda(ExportUHtml(TabelaPrimera(), put, false)); }},
+      {"ods", true, [](const QString& put) { return izIshoda(ExportUooCalc(TabelaPrimera(), put, false)); }},
+      {"xlsx", false, [](const QString& put) { return izIshoda(ExportUExcel(TabelaPrimera(), put, false)); }},
+  };
+  return p;
+}
+
+const QByteArray kStaro("the earlier file");
+
+TEST(UpisFajlova, OnAFullDiskEveryWriterKeepsTheEarlierFileAndSaysWhy) {
+  for (const Pisac& p : pisci()) {
+    SCOPED_TRACE(p.ime);
+    PunDisk disk;
+    ORSEK_PUN_DISK(disk);
+    const QString put = disk.putanja(QStringLiteral("izvestaj"));
+    UpisiFajl(put, kStaro);
+    disk.napuni();
+    const QString greska = p.pisi(put);
+    EXPECT_FALSE(greska.isEmpty()) << "a failed write is never reported as done";
+    if (p.kazeRazlog) {
+      EXPECT_TRUE(greska.contains(QStringLiteral("nema prostora na disku"))) << greska.toStdString();
+    }
+    EXPECT_EQ(ProcitajFajl(put), kStaro);
+    EXPECT_EQ(disk.imena(), QStringList{QStringLiteral("izvestaj")}) << "nothing of the failed write is left";
+  }
+}
+
+TEST(UpisFajlova, EveryWrittenFileIsItsOwnersAlone) {
+  const Umask umask(022);
+  QTemporaryDir dir;
+  for (const Pisac& p : pisci()) {
+    SCOPED_TRACE(p.ime);
+    const QString nov = dir.filePath(QString::fromLatin1(p.ime) + QStringLiteral(".nov"));
+    ASSERT_EQ(p.pisi(nov), QString());
+    EXPECT_EQ(modFajla(nov), mode_t(0600));
+    const QString stari = dir.filePath(QString::fromLatin1(p.ime) + QStringLiteral(".stari"));
+    UpisiFajl(stari, kStaro);
+    ASSERT_EQ(p.pisi(stari), QString());
+    EXPECT_EQ(modFajla(stari), mode_t(0600)) << "an earlier file open to others is replaced by one that is not";
+  }
+}
+
+// The home folder and the report folder, made on the first export, are
+// their owner's alone.
+TEST(UpisFajlova, TheReportFolderIsMadeTheOwnersAlone) {
+  const Umask umask(022);
+  QTemporaryDir koren;
+  const QByteArray staraKuca = qgetenv("ORSEK_HOME");
+  const QString kuca = koren.filePath(QStringLiteral("vrkpro"));
+  qputenv("ORSEK_HOME", QFile::encodeName(kuca));
+  const QString putanja = PutanjaIzvoza(QStringLiteral("Spisak radnika"), QStringLiteral("htm"));
+  const IshodIzvoza ishod = ExportUHtml(TabelaPrimera(), putanja, false);
+  qputenv("ORSEK_HOME", staraKuca);
+  ASSERT_TRUE(ishod.uspeh) << ishod.razlog.toStdString();
+  EXPECT_EQ(modFajla(kuca), mode_t(0700));
+  EXPECT_EQ(modFajla(QFileInfo(putanja).absolutePath()), mode_t(0700));
+  EXPECT_EQ(modFajla(putanja), mode_t(0600));
+}
+
+}  // namespace
+}  // namespace orsek::test
