@@ -24,12 +24,15 @@ class UpozorenjeStopeBolovanja : public ProzorNaBazi {
   }
 
   /// The employer rates of sick leave up to 60 days: none, or 201 and 202.
+  /// Written through the window's connection once it has taken the test's.
   void stopeGrupe150(bool ima) {
-    izvrsi(QStringLiteral("DELETE FROM Doprinosi WHERE Opstina = '150' AND Doprinos IN ('201', '202')"));
+    Connection& k = gKonekcija ? *gKonekcija : db();
+    ASSERT_TRUE(k.execute(QStringLiteral("DELETE FROM Doprinosi WHERE Opstina = '150' AND Doprinos IN ('201', '202')")))
+        << k.lastErrorText().toStdString();
     if (ima)
-      izvrsi(
-          QStringLiteral("INSERT INTO Doprinosi (Opstina, Doprinos, Stopa) VALUES ('150', '201', 5.5), "
-                         "('150', '202', 2.3)"));
+      ASSERT_TRUE(k.execute(QStringLiteral("INSERT INTO Doprinosi (Opstina, Doprinos, Stopa) VALUES ('150', '201', 5.5), "
+                                           "('150', '202', 2.3)")))
+          << k.lastErrorText().toStdString();
   }
 
   /// The one message said, or empty when none; more than one fails.
@@ -79,11 +82,13 @@ TEST_P(UpozorenjeStopeBolovanja, TheGridAndTheEntryWindowSayWhenASickLeaveRateIs
 }
 
 TEST_P(UpozorenjeStopeBolovanja, TheCorrectionToTheMinimumSaysItOnce) {
-  stopeGrupe150(false);
   // The first employee's line below the minimum wage, with sick leave.
   izvrsi(QStringLiteral("UPDATE Obracun SET RedovanRad = 100, BolovanjeDo60Sati = 16, BolovanjeDo60 = 100 "
                         "WHERE Radnik = '0001'"));
   frmMain& f = ucitajProzor();
+  // Taken away after the window opened: opening gives an older database the
+  // leave groups' rows it lacks.
+  stopeGrupe150(false);
   m_pitanja.obrisi();
   m_pitanja.odgovori(vbYes);  // "Upis razlike do minimalca u obracun"
   QAction* korekcija = nadjiKomandu(f.menuBar()->actions(), QStringLiteral("&6. Korikcija do minimalca"));
