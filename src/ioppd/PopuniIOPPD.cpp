@@ -128,8 +128,9 @@ void redoviLinije(const KontekstPopune& kt, const ObracunIOPPD& o, const LinijaI
     r.PZdravstvo = d.a.udeo(l.Zdravstvo_posl_izn, l.Bruto);
     r.PNezaposleni = d.a.udeo(l.Nezaposleni_posl_izn, l.Bruto);
     r.PFondRada = d.a.puta({kt.stope.gStopaFondRada}, {kSto});
-    // The municipality's surtax rate on the row's share of the line's tax.
-    r.Prirez = l.Bruto.isZero() ? Money() : d.a.puta({l.Porez, kt.stope.gStopaPrireza}, {l.Bruto, kSto});
+    // The municipality's surtax rate on the row's share of the line's tax,
+    // as the row's recalculation takes it from the row's own tax.
+    r.Prirez = PrirezPoreza(kt.stope, d.a.udeo(l.Porez, l.Bruto));
     r.Neto = d.a.udeo(l.Neto, l.Bruto);
     r.PorezKrizni = d.a.udeo(l.Porez2, l.Bruto);
     r.BrutoKrizni = d.a.udeo(l.OsnovicaPorez2, l.Bruto);

@@ -75,31 +75,29 @@ TEST_P(PopuniIOPPDTest, SickLeaveSplitsTheLineByWeightedHoursAndTheRowsAddUpToTh
 
 // A share is the line's amount times the row's gross over the line's gross,
 // worked exactly and rounded once to cents: 879.31 × 37 / 176 = 184.8549...
-// is 184.85, not 184.86 by way of four decimals; the surtax is the rate on
-// the row's exact share of the tax, 27 × 6 / 168 × 13 % = 0.1254 giving 0.13.
-// The pay row keeps the rest of the line.
+// is 184.85 and 27 × 55.37 / 1000 = 1.49499 is 1.49, where four decimals on
+// the way gave 184.86 and 1.50. The surtax follows the row's tax, and the pay
+// row keeps the rest of the line.
 TEST_P(PopuniIOPPDTest, EachShareIsRoundedOnceFromTheLinesAmounts) {
+  obracun(1, 2025, 3);
+  radnik("0001");
+  linijaPlate(1, "0001", {{"Bruto", "1014.06"}, {"Neto", "879.31"}, {"BolovanjeDo60Sati", "37"}});
+  radnik("0002");
+  linijaPlate(1, "0002", {{"BrutoPutniTroskovi", "55.37"}, {"NetoPutniTroskovi", "48.06"}});
+  ASSERT_TRUE(popuni("2025", "03").has_value()) << m_pitanja.tekstovi.join(u'\n').toStdString();
   struct Slucaj {
     const char* radnik;
-    std::map<std::string, const char*> linija;
-    const char* kolona;
-    const char *bolovanje, *plata;  // the column on the sick-leave and the pay row
+    int osnov;
+    const char16_t* kolona;
+    const char* iznos;
+  } const slucajevi[] = {
+      {"0001", 6, u"Neto", "184.85"}, {"0001", 1, u"Neto", "694.46"},
+      {"0002", 11, u"Porez", "1.49"}, {"0002", 1, u"Porez", "25.51"},
+      {"0002", 11, u"Prirez", "0.19"}, {"0002", 1, u"Prirez", "3.32"},
   };
-  const Slucaj slucajevi[] = {
-      {"0001", {{"Bruto", "1014.06"}, {"Neto", "879.31"}, {"BolovanjeDo60Sati", "37"}}, "Neto", "184.85", "694.46"},
-      {"0002", {{"Fond", "168"}, {"BolovanjeDo60Sati", "6"}}, "Prirez", "0.13", "3.38"},
-  };
-  obracun(1, 2025, 3);
-  for (const Slucaj& s : slucajevi) {
-    radnik(s.radnik);
-    linijaPlate(1, s.radnik, s.linija);
-  }
-  ASSERT_TRUE(popuni("2025", "03").has_value()) << m_pitanja.tekstovi.join(u'\n').toStdString();
-  for (const Slucaj& s : slucajevi) {
-    const QString kolona = QString::fromLatin1(s.kolona);
-    EXPECT_EQ(red(s.radnik, 6).money(kolona), m(s.bolovanje)) << s.radnik << " " << s.kolona;
-    EXPECT_EQ(red(s.radnik, 1).money(kolona), m(s.plata)) << s.radnik << " " << s.kolona;
-  }
+  for (const Slucaj& s : slucajevi)
+    EXPECT_EQ(red(s.radnik, s.osnov).money(s.kolona), m(s.iznos))
+        << s.radnik << " " << s.osnov << " " << QString::fromUtf16(s.kolona).toStdString();
 }
 
 TEST_P(PopuniIOPPDTest, HoursThatLeaveNothingToDivideByGiveNoSickLeaveRowAndAWarning) {
