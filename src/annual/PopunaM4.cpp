@@ -226,9 +226,7 @@ std::optional<QHash<QString, Money>> faktoriKorekcije(Connection& k, const QStri
   const QString izvan = QStringLiteral("st.Fond <> o.Fond");
   // The empty line of a run made after the employee left (status 0, no
   // hours) is no month of his work: it must not pull the months worked down.
-  auto radio = [](const char* linija) {
-    return QStringLiteral("(COALESCE(%1.Status, 1) <> 0 OR COALESCE(%1.Fond, 1) <> 0)").arg(QLatin1String(linija));
-  };
+  const QString radio = QStringLiteral("(COALESCE(st.Status, 1) <> 0 OR COALESCE(st.Fond, 1) <> 0)");
   const bool server = k.kind() == DbKind::Server;
   const QString sql =
       server
@@ -236,12 +234,15 @@ std::optional<QHash<QString, Money>> faktoriKorekcije(Connection& k, const QStri
                            "ROUND(st.Fond * 1.0 / o.Fond, 4) END), COUNT(*) FROM Obracun0 o INNER JOIN Obracun st ON "
                            "o.Broj = st.Broj WHERE o.Godina = ? AND o.Fond > 0 AND %2 GROUP BY st.Radnik "
                            "HAVING SUM(CASE WHEN %1 THEN 1 ELSE 0 END) > 0")
-                .arg(izvan, radio("st"))
-          : QStringLiteral("SELECT st.Radnik, COUNT(*), SUM(ROUND(st.Fond * 1.0 / o.Fond, 4)), (SELECT COUNT(*) "
-                           "FROM Obracun0 p CROSS JOIN Obracun s WHERE p.Broj = s.Broj AND p.Godina = ? AND "
-                           "p.Fond > 0 AND s.Radnik = st.Radnik AND %3) FROM Obracun0 o INNER JOIN Obracun st ON "
-                           "o.Broj = st.Broj WHERE o.Godina = ? AND o.Fond > 0 AND %1 AND %2 GROUP BY st.Radnik")
-                .arg(izvan, radio("st"), radio("s"));
+                .arg(izvan, radio)
+          // An empty line is off the run's fund, so it is among the grouped
+          // lines and is taken off the count of all the employee's lines there.
+          : QStringLiteral("SELECT st.Radnik, SUM(CASE WHEN %2 THEN 1 ELSE 0 END), SUM(CASE WHEN %2 THEN "
+                           "ROUND(st.Fond * 1.0 / o.Fond, 4) END), (SELECT COUNT(*) FROM Obracun0 p CROSS JOIN "
+                           "Obracun s WHERE p.Broj = s.Broj AND p.Godina = ? AND p.Fond > 0 AND s.Radnik = "
+                           "st.Radnik) - SUM(CASE WHEN %2 THEN 0 ELSE 1 END) FROM Obracun0 o INNER JOIN Obracun st "
+                           "ON o.Broj = st.Broj WHERE o.Godina = ? AND o.Fond > 0 AND %1 GROUP BY st.Radnik")
+                .arg(izvan, radio);
   Statement upit(k, sql);
   if (!upit.execute(server ? QVariantList{godina} : QVariantList{godina, godina})) return std::nullopt;
   QHash<QString, Money> faktori;
