@@ -200,6 +200,19 @@ void krajGodine(RedM4& r, int godina) {
   if (r.PeriodOd && (!r.PeriodDo || *r.PeriodOd > kraj)) r.PeriodDo = kraj;
 }
 
+/// The insured period inside the year: a start before the year counts from
+/// its first day and an end after it stops on its last day; a start after the
+/// year takes the same day in it. False when the period then starts after it
+/// ends, which no count of service can mean.
+bool periodUGodini(RedM4& r, int godina) {
+  krajGodine(r, godina);
+  if (!r.PeriodOd) return true;
+  const QDate pocetak(godina, 1, 1), kraj(godina, 12, 31);
+  r.PeriodOd = *r.PeriodOd < pocetak ? pocetak : uGodinu(*r.PeriodOd, godina);
+  if (*r.PeriodDo > kraj) r.PeriodDo = kraj;
+  return *r.PeriodOd <= *r.PeriodDo;
+}
+
 /// The hours-fund correction factor of each employee with run lines of the year.
 std::optional<QHash<QString, Money>> faktoriKorekcije(Connection& k, const QString& godina) {
   // The ratio in decimals: an integer fund must not divide as integers. A
@@ -211,19 +224,25 @@ std::optional<QHash<QString, Money>> faktoriKorekcije(Connection& k, const QStri
   // (runs taken first); the server groups every line in one hashed pass,
   // cheaper there than a probe per employee.
   const QString izvan = QStringLiteral("st.Fond <> o.Fond");
+  // The empty line of a run made after the employee left (status 0, no
+  // hours) is no month of his work: it must not pull the months worked down.
+  const QString radio = QStringLiteral("(COALESCE(st.Status, 1) <> 0 OR COALESCE(st.Fond, 1) <> 0)");
   const bool server = k.kind() == DbKind::Server;
   const QString sql =
       server
           ? QStringLiteral("SELECT st.Radnik, SUM(CASE WHEN %1 THEN 1 ELSE 0 END), SUM(CASE WHEN %1 THEN "
                            "ROUND(st.Fond * 1.0 / o.Fond, 4) END), COUNT(*) FROM Obracun0 o INNER JOIN Obracun st ON "
-                           "o.Broj = st.Broj WHERE o.Godina = ? AND o.Fond > 0 GROUP BY st.Radnik "
+                           "o.Broj = st.Broj WHERE o.Godina = ? AND o.Fond > 0 AND %2 GROUP BY st.Radnik "
                            "HAVING SUM(CASE WHEN %1 THEN 1 ELSE 0 END) > 0")
-                .arg(izvan)
-          : QStringLiteral("SELECT st.Radnik, COUNT(*), SUM(ROUND(st.Fond * 1.0 / o.Fond, 4)), (SELECT COUNT(*) "
-                           "FROM Obracun0 p CROSS JOIN Obracun s WHERE p.Broj = s.Broj AND p.Godina = ? AND "
-                           "p.Fond > 0 AND s.Radnik = st.Radnik) FROM Obracun0 o INNER JOIN Obracun st ON "
-                           "o.Broj = st.Broj WHERE o.Godina = ? AND o.Fond > 0 AND %1 GROUP BY st.Radnik")
-                .arg(izvan);
+                .arg(izvan, radio)
+          // An empty line is off the run's fund, so it is among the grouped
+          // lines and is taken off the count of all the employee's lines there.
+          : QStringLiteral("SELECT st.Radnik, SUM(CASE WHEN %2 THEN 1 ELSE 0 END), SUM(CASE WHEN %2 THEN "
+                           "ROUND(st.Fond * 1.0 / o.Fond, 4) END), (SELECT COUNT(*) FROM Obracun0 p CROSS JOIN "
+                           "Obracun s WHERE p.Broj = s.Broj AND p.Godina = ? AND p.Fond > 0 AND s.Radnik = "
+                           "st.Radnik) - SUM(CASE WHEN %2 THEN 0 ELSE 1 END) FROM Obracun0 o INNER JOIN Obracun st "
+                           "ON o.Broj = st.Broj WHERE o.Godina = ? AND o.Fond > 0 AND %1 GROUP BY st.Radnik")
+                .arg(izvan, radio);
   Statement upit(k, sql);
   if (!upit.execute(server ? QVariantList{godina} : QVariantList{godina, godina})) return std::nullopt;
   QHash<QString, Money> faktori;
@@ -499,13 +518,14 @@ IshodPopuneM4 PopuniM4(Connection& k, const QString& godina) {
       return false;
     }
     const int g = godina.toInt();
+    QStringList obrnuti;
     for (RedM4& r : *izIOPPD) {
-      krajGodine(r, g);
-      if (r.PeriodOd) {
-        r.PeriodOd = uGodinu(*r.PeriodOd, g);
-        r.PeriodDo = uGodinu(*r.PeriodDo, g);
-        r.staz = StazM4IzPerioda(*r.PeriodOd, *r.PeriodDo);
+      if (!periodUGodini(r, g)) {
+        obrnuti << QStringLiteral("%1 (%2 - %3)").arg(r.Radnik, r.PeriodOd->toString(QStringLiteral("dd.MM.yyyy")),
+                                                      r.PeriodDo->toString(QStringLiteral("dd.MM.yyyy")));
+        continue;
       }
+      if (r.PeriodOd) r.staz = StazM4IzPerioda(*r.PeriodOd, *r.PeriodDo);
       r.stazUk = r.staz;
       if (r.BrutoNaknade) r.Bruto -= *r.BrutoNaknade;
       if (r.DoprinosNaknada) r.Doprinos -= *r.DoprinosNaknada;
@@ -514,6 +534,13 @@ IshodPopuneM4 PopuniM4(Connection& k, const QString& godina) {
         r.KorekcijaStaza = *f;
         r.staz = KorigujStaz(r.staz, *f);
       }
+    }
+    if (!obrnuti.isEmpty()) {
+      // Counted as no service, such a row would drop insured time from the
+      // form: the accountant corrects the periods of the IOPPD rows first.
+      ishod.greska = kProviderFailure;
+      ishod.opis = QStringLiteral("Period osiguranja počinje posle kraja za radnike: %1").arg(obrnuti.join(u", "));
+      return false;
     }
     redovi = std::move(*izIOPPD);
     return true;

@@ -67,9 +67,13 @@ bool PripremiTabeluM4(Connection& konekcija);
 /// names trimmed (each correction written to the log); then the year's rows
 /// are replaced by one row per personal number among the rows with a pension
 /// contribution (basis 48 left out), with the code and name of its latest
-/// report, its period moved into the year, its service corrected by the
-/// employee's hours funds, and the bases 6, 7 and 8 apart as compensations.
-/// On failure nothing is changed and the outcome says what failed.
+/// report, its period taken inside the year (a start before the year counts
+/// from 1 January, an end after it stops on 31 December), its service
+/// corrected by the employee's hours funds (the empty lines of runs after
+/// his leaving left out), and the bases 6, 7 and 8 apart as compensations.
+/// A period that still starts after it ends fails the fill with the codes of
+/// its employees. On failure nothing is changed and the outcome says what
+/// failed.
 IshodPopuneM4 PopuniM4(Connection& konekcija, const QString& godina);
 
 /// Fills the M4 rows of `godina` from the OPD3 year totals (table OPD23), in

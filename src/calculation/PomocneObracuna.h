@@ -3,6 +3,7 @@
 #include "foundation/Money.h"
 
 #include <functional>
+#include <span>
 
 namespace orsek {
 
@@ -20,6 +21,13 @@ using ObracunajRadnikaFn = std::function<void(Recordset& rs, bool& snimi)>;
 /// intermediate rounding. Throws MoneyOverflow when c is 0 or the result does
 /// not fit.
 Money proizvodKolicnik(Money a, Money b, Money c, int decimals = Money::kDecimals);
+
+/// The product of `cinioci` divided by the product of `delioci`, rounded once
+/// to `decimals` places (halves to even): no intermediate result is rounded.
+/// Throws MoneyOverflow on a zero divisor or when an intermediate product or
+/// the result does not fit.
+Money proizvodKolicnik(std::span<const Money> cinioci, std::span<const Money> delioci,
+                       int decimals = Money::kDecimals);
 
 /// The current run's year as a number. A year that is not a number (no run
 /// yet) counts as the current calendar year, the year the rate load fills in.

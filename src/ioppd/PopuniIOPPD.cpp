@@ -1,6 +1,7 @@
 #include "ioppd/PopuniIOPPD.h"
 
 #include "calculation/Podesavanja.h"
+#include "calculation/PomocneObracuna.h"
 #include "calculation/Stope.h"
 #include "foundation/Connection.h"
 #include "foundation/ErrorReport.h"
@@ -16,19 +17,60 @@
 
 #include <QRegularExpression>
 
+#include <array>
+#include <span>
+
 namespace orsek {
 namespace {
 
 const QString kNaslov = QStringLiteral("Obrazac IOPPD");
 const QString kGreska = QStringLiteral("Prepis podataka nije uspeo, desila se greska: ");
 
-/// x × a / b to cents: the share a / b of the amount x.
-Money udeo(const Money& x, const Money& a, const Money& b) {
-  if (b.isZero()) return Money();
-  return x.multiplied(a).divided(b).rounded(2);
-}
+const Money kJedan = Money::fromUnits(1);
+const Money kSto = Money::fromUnits(100);
 
-Money procenat(std::int16_t p) { return Money::fromUnits(p).divided(Money::fromUnits(100)).rounded(2); }
+/// The amount of a line on one basis, kept as an exact product of up to
+/// three amounts over a divisor: the row's gross and each share of the
+/// line's tax, contributions and net are worked from it in one multiply and
+/// divide and rounded once, to cents.
+class IznosOsnova {
+ public:
+  IznosOsnova() = default;
+  explicit IznosOsnova(const Money& iznos) : m_cinioci{iznos}, m_broj(1) {}
+  /// a × b × c / delilac; `delilac` is not 0.
+  IznosOsnova(const Money& a, const Money& b, const Money& c, const Money& delilac)
+      : m_cinioci{a, b, c}, m_broj(3), m_delilac(delilac) {}
+
+  /// The amount in cents.
+  Money uCentima() const { return puta({}, {}); }
+
+  /// The amount times `cinioci` over `delioci`, rounded once to cents.
+  Money puta(std::initializer_list<Money> cinioci, std::initializer_list<Money> delioci) const {
+    if (m_broj == 0) return Money();
+    std::array<Money, 6> c{};
+    std::array<Money, 4> d{};
+    std::size_t nc = 0, nd = 0;
+    for (const Money& x : cinioci) c[nc++] = x;
+    for (std::size_t i = 0; i < m_broj; ++i) c[nc++] = m_cinioci[i];
+    if (m_delilac) d[nd++] = *m_delilac;
+    for (const Money& x : delioci) d[nd++] = x;
+    return proizvodKolicnik(std::span<const Money>(c.data(), nc), std::span<const Money>(d.data(), nd), 2);
+  }
+
+  /// The share of the line's amount `x` this amount is of the line's gross
+  /// `bruto`, in cents; 0 without a gross.
+  Money udeo(const Money& x, const Money& bruto) const { return bruto.isZero() ? Money() : puta({x}, {bruto}); }
+
+ private:
+  std::array<Money, 3> m_cinioci{};
+  std::size_t m_broj = 0;
+  std::optional<Money> m_delilac;
+};
+
+/// An amount times a rate given as a fraction, rounded once to cents.
+Money poStopi(const Money& iznos, const Money& stopa) { return proizvodKolicnik(iznos, stopa, kJedan, 2); }
+
+Money procenat(std::int16_t p) { return Money::fromUnits(p).divided(kSto).rounded(2); }
 
 /// The rows of one line on the bases 1, 6, 7, 8, 11 and 42.
 void redoviLinije(const KontekstPopune& kt, const ObracunIOPPD& o, const LinijaIOPPD& l,
@@ -43,29 +85,31 @@ void redoviLinije(const KontekstPopune& kt, const ObracunIOPPD& o, const LinijaI
                          l.PorodiljeSati;
   auto poSatima = [&](const Money& sati, const Money& w, const Money& iznos) {
     if (p.gIoppdPopuniStari)
-      return iznos + sati.multiplied(l.BrutoTopliObrok).divided(l.Fond) + sati.multiplied(l.StazIznos).divided(l.Fond);
-    if (sati.isZero()) return Money();
+      return IznosOsnova(iznos + proizvodKolicnik(sati, l.BrutoTopliObrok, l.Fond) +
+                         proizvodKolicnik(sati, l.StazIznos, l.Fond));
+    if (sati.isZero()) return IznosOsnova();
     if (imenilac.isZero()) {
       if (!bezFonda.contains(l.Radnik)) bezFonda << l.Radnik;
-      return Money();
+      return IznosOsnova();
     }
-    return osnov.multiplied(sati).multiplied(w).divided(imenilac);
+    return IznosOsnova(osnov, sati, w, imenilac);
   };
   struct Deo {
     int osnov;
-    Money a;
+    IznosOsnova a;
     bool uslov;
   };
   const Deo delovi[] = {
-      {1, l.Bruto, l.Status != 2},
+      {1, IznosOsnova(l.Bruto), l.Status != 2},
       {6, poSatima(l.BolovanjeDo60Sati, w60, l.BolovanjeDo60), true},
       {7, poSatima(l.BolovanjeOd60Sati, w61, l.BolovanjeOd60), true},
-      {8, poSatima(l.PorodiljeSati, Money::fromUnits(1), l.Porodilje), true},
-      {11, l.BrutoPutniTroskovi, true},
-      {42, osnov, l.Status == 2},
+      {8, poSatima(l.PorodiljeSati, kJedan, l.Porodilje), true},
+      {11, IznosOsnova(l.BrutoPutniTroskovi), true},
+      {42, IznosOsnova(osnov), l.Status == 2},
   };
   for (const Deo& d : delovi) {
-    if (!d.uslov || d.a.rounded(2).isZero()) continue;
+    const Money bruto = d.a.uCentima();
+    if (!d.uslov || bruto.isZero()) continue;
     RedIOPPD r;
     r.Godina = o.Godina;
     r.Mjesec = o.Mesec;
@@ -75,20 +119,21 @@ void redoviLinije(const KontekstPopune& kt, const ObracunIOPPD& o, const LinijaI
     r.PrezimeIIme = l.Prezime + u' ' + l.Ime;
     r.PeriodOd = o.Od;
     r.PeriodDo = o.Do;
-    r.Bruto = d.a.rounded(2);
-    r.Porez = udeo(l.Porez - l.Porez2, d.a, l.Bruto);
-    r.PIO = udeo(l.PioIznos, d.a, l.Bruto);
-    r.Zdravstvo = udeo(l.ZdravstvoIznos, d.a, l.Bruto);
-    r.Nezaposleni = udeo(l.NezaposleniIznos, d.a, l.Bruto);
-    r.PPIO = udeo(l.Pio_posl_izn, d.a, l.Bruto);
-    r.PZdravstvo = udeo(l.Zdravstvo_posl_izn, d.a, l.Bruto);
-    r.PNezaposleni = udeo(l.Nezaposleni_posl_izn, d.a, l.Bruto);
-    r.PFondRada = d.a.percent(kt.stope.gStopaFondRada).rounded(2);
-    // The municipality's surtax rate, as the row recalculation takes it.
-    r.Prirez = udeo(l.Porez, d.a, l.Bruto).percent(kt.stope.gStopaPrireza).rounded(2);
-    r.Neto = udeo(l.Neto, d.a, l.Bruto);
-    r.PorezKrizni = udeo(l.Porez2, d.a, l.Bruto);
-    r.BrutoKrizni = udeo(l.OsnovicaPorez2, d.a, l.Bruto);
+    r.Bruto = bruto;
+    r.Porez = d.a.udeo(l.Porez - l.Porez2, l.Bruto);
+    r.PIO = d.a.udeo(l.PioIznos, l.Bruto);
+    r.Zdravstvo = d.a.udeo(l.ZdravstvoIznos, l.Bruto);
+    r.Nezaposleni = d.a.udeo(l.NezaposleniIznos, l.Bruto);
+    r.PPIO = d.a.udeo(l.Pio_posl_izn, l.Bruto);
+    r.PZdravstvo = d.a.udeo(l.Zdravstvo_posl_izn, l.Bruto);
+    r.PNezaposleni = d.a.udeo(l.Nezaposleni_posl_izn, l.Bruto);
+    r.PFondRada = d.a.puta({kt.stope.gStopaFondRada}, {kSto});
+    // The municipality's surtax rate on the row's share of the line's tax,
+    // as the row's recalculation takes it from the row's own tax.
+    r.Prirez = PrirezPoreza(kt.stope, d.a.udeo(l.Porez, l.Bruto));
+    r.Neto = d.a.udeo(l.Neto, l.Bruto);
+    r.PorezKrizni = d.a.udeo(l.Porez2, l.Bruto);
+    r.BrutoKrizni = d.a.udeo(l.OsnovicaPorez2, l.Bruto);
     // The travel costs' own net.
     if (d.osnov == 11) r.Neto = l.NetoPutniTroskovi;
     r.Broj = o.Broj;
@@ -312,13 +357,13 @@ std::vector<RedIOPPD> RedoviObracuna(const KontekstPopune& kt, const ObracunIOPP
         const auto os = osnovi.find(r.OsnovID);
         if (r.OsnovID == 42 || os == osnovi.end()) continue;
         const OsnovIsplate& b = os->second;
-        r.Porez = r.Bruto.multiplied(b.Porez).rounded(2);
-        r.PIO = r.Bruto.multiplied(b.PIO).rounded(2);
-        r.Zdravstvo = r.Bruto.multiplied(b.Zdravstvo).rounded(2);
-        r.Nezaposleni = r.Bruto.multiplied(b.Nezaposleni).rounded(2);
-        r.PPIO = r.Bruto.multiplied(b.PIO_posl).rounded(2);
-        r.PZdravstvo = r.Bruto.multiplied(b.Zdravstvo_posl).rounded(2);
-        r.PNezaposleni = r.Bruto.multiplied(b.Nezaposleni_posl).rounded(2);
+        r.Porez = poStopi(r.Bruto, b.Porez);
+        r.PIO = poStopi(r.Bruto, b.PIO);
+        r.Zdravstvo = poStopi(r.Bruto, b.Zdravstvo);
+        r.Nezaposleni = poStopi(r.Bruto, b.Nezaposleni);
+        r.PPIO = poStopi(r.Bruto, b.PIO_posl);
+        r.PZdravstvo = poStopi(r.Bruto, b.Zdravstvo_posl);
+        r.PNezaposleni = poStopi(r.Bruto, b.Nezaposleni_posl);
       }
       for (RedIOPPD& novi : redovi) {
         if (novi.OsnovID != 42) continue;
@@ -346,7 +391,7 @@ std::vector<RedIOPPD> RedoviObracuna(const KontekstPopune& kt, const ObracunIOPP
       r.PeriodDo = o.Do;
       r.Bruto = l.OsnovicaPorez2;
       r.Porez = l.Porez2;
-      r.Prirez = l.Porez2.percent(s.gStopaPrireza).rounded(2);
+      r.Prirez = PrirezPoreza(s, l.Porez2);
       r.Broj = o.Broj;
       r.Status = l.Status;
       redovi.push_back(r);

@@ -1,5 +1,6 @@
 #include "ioppd/PreracunajOsnovId97.h"
 
+#include "calculation/PomocneObracuna.h"
 #include "calculation/Stope.h"
 #include "foundation/Connection.h"
 #include "foundation/Recordset.h"
@@ -17,6 +18,10 @@ Money PorezSkale(const Stope& s, int godina, const Money& b) {
   if (b <= s.gPorezGornjaGranica) return (b - s.gPorezOslobodjen).percent(s.gPorezStopa2).rounded(2);
   return (b - s.gPorezGornjaGranica).percent(s.gPorezStopa3).rounded(2) +
          (s.gPorezGornjaGranica - s.gPorezOslobodjen).percent(s.gPorezStopa2);
+}
+
+Money PrirezPoreza(const Stope& s, const Money& porez) {
+  return proizvodKolicnik(porez, s.gStopaPrireza, Money::fromUnits(100), 2);
 }
 
 namespace {
@@ -86,8 +91,9 @@ bool upisi97(Connection& k, const Stope& stope, int zaglavljeId, int brojObracun
     if (b <= prag) continue;
     const Money n = rs.money(u"Neto");
     const Money porez = PorezSkale(stope, godina, b);
-    // A fixed tenth of the tax, whatever the municipality's surtax rate.
-    const Money prirez = porez.percent(Money::fromUnits(10)).rounded(2);
+    // The municipality's surtax rate, as on the employee's other rows and
+    // on the payment orders.
+    const Money prirez = PrirezPoreza(stope, porez);
     const QString r = rs.text(u"Radnik");
     if (ima97.count(r) != 0) {
       if (!izmeni.execute({b.toSqlValue(), porez.toSqlValue(), n.toSqlValue(), prirez.toSqlValue(), r, zaglavljeId}))

@@ -15,10 +15,14 @@ struct Stope;
 /// above it plus the whole middle band.
 Money PorezSkale(const Stope& stope, int godina, const Money& bruto);
 
+/// The surtax on `porez` at the municipality's rate (`gStopaPrireza`),
+/// rounded once to cents: the same rate on every row of an employee.
+Money PrirezPoreza(const Stope& stope, const Money& porez);
+
 /// Writes the basis-97 rows of the header `zaglavljeId`: for each employee
 /// (or only `radnik`, when not empty) whose gross on scaled bases passes the
 /// tax-free amount (as a whole number), one row with that gross, the tax of
-/// the scale on it, a surtax of a tenth of that tax and the employee's net
+/// the scale on it, the surtax at the municipality's rate on that tax and the employee's net
 /// of those rows, for the period and number of the run `brojObracuna`. An
 /// existing row gets the new gross, tax, net and surtax. With `ponistiPorez`
 /// the employee's other scaled rows get tax and surtax 0. One transaction;

@@ -118,7 +118,7 @@ bool preracunaj(const KontekstReda& kt, const OsnoviIsplate& osnovi, const Osnov
   red.PNezaposleni = B.multiplied(b.Nezaposleni_posl).rounded(2);
   red.PFondRada = B.multiplied(b.FondRada).rounded(2);
   // The basis's own surtax only switches it on; the rate is the municipality's.
-  if (b.Prirez > Money()) red.Prirez = red.Porez.percent(s.gStopaPrireza).rounded(2);
+  if (b.Prirez > Money()) red.Prirez = PrirezPoreza(s, red.Porez);
   const Money o = b.Osnovica.isZero() ? kJedan : b.Osnovica;
   red.Neto = B.divided(o).rounded(2) - (red.PIO + red.Zdravstvo + red.Nezaposleni + red.Porez);
   if (kt.godinaObrasca <= 2019 && s.gPorezStopa2 > Money() && !krizniPorez(kt, osnovi, red)) return false;

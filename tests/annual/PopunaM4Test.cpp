@@ -1,5 +1,5 @@
 // The M4 fills: from the year's IOPPD rows (one row per employee, basis 48
-// left out, the compensations apart, the periods moved into the year and the
+// left out, the compensations apart, the periods taken inside the year and the
 // service corrected by the hours funds) and from the OPD3 year totals.
 #include "M4TestPomoc.h"
 #include "annual/PopunaM4.h"
@@ -99,26 +99,67 @@ TEST_P(PopunaM4Test, OneRowPerEmployeeWithCompensationsApartAndTheServiceOfThePe
   EXPECT_EQ(vrednost(QStringLiteral("SELECT COUNT(*) FROM M4 WHERE Godina = '2024'")).toInt(), 3);
 }
 
-TEST_P(PopunaM4Test, PeriodsOutsideTheYearAreMovedIntoItAndAnOpenEndIsTheYearsLastDay) {
-  radnik("0001", "Petrović", "Ana", "1111111111111");
-  radnik("0002", "Jovanović", "Bojan", "2222222222222");
-  zaglavlje(1, "2024", "01");
-  red(1, "2024", "01", "0001", 1, "1111111111111", "Petrović Ana", QDate(2023, 12, 1), QDate(2024, 1, 31), "100",
-      "0", "10", "0");
-  red(1, "2024", "01", "0002", 1, "2222222222222", "Jovanović Bojan", QDate(2024, 2, 29), QDate(), "100", "0", "10",
+// The insured period inside the year: a start in the previous year counts
+// from 1 January (a period begun on 15 December with reports up to November
+// is 11 months, not the 0 of a start moved to 15 December of the year), an
+// end in the next year stops on 31 December, a start after the year takes the
+// same day in it and an open end is the year's last day.
+TEST_P(PopunaM4Test, APeriodIsTakenInsideTheYearAndAnOpenEndIsTheYearsLastDay) {
+  struct Slucaj {
+    const char* radnik;
+    QDate od, doDana;        // the IOPPD rows' period
+    QDate m4Od, m4Do;        // the form's period
+    int meseci, dana;
+  } const slucajevi[] = {
+      {"0001", QDate(2024, 12, 15), QDate(2025, 11, 30), QDate(2025, 1, 1), QDate(2025, 11, 30), 11, 0},
+      {"0002", QDate(2024, 12, 1), QDate(2025, 1, 31), QDate(2025, 1, 1), QDate(2025, 1, 31), 1, 0},
+      {"0003", QDate(2025, 3, 1), QDate(2026, 1, 14), QDate(2025, 3, 1), QDate(2025, 12, 31), 10, 0},
+      {"0004", QDate(2025, 2, 15), QDate(), QDate(2025, 2, 15), QDate(2025, 12, 31), 10, 13},
+      {"0005", QDate(2026, 2, 1), QDate(2026, 2, 28), QDate(2025, 2, 1), QDate(2025, 12, 31), 11, 0},
+      {"0006", QDate(), QDate(), QDate(), QDate(), 12, 0},
+  };
+  zaglavlje(1, "2025", "11");
+  for (const Slucaj& s : slucajevi) {
+    const QByteArray jmbg = QByteArray(s.radnik).rightJustified(13, '0');
+    radnik(s.radnik, "P", "I", jmbg.constData());
+    red(1, "2025", "11", s.radnik, 1, jmbg.constData(), "P I", s.od, s.doDana, "100", "0", "10", "0");
+  }
+  const IshodPopuneM4 ishod = PopuniM4(db(), QStringLiteral("2025"));
+  ASSERT_TRUE(ishod.uspeh) << ishod.opis.toStdString();
+  for (const Slucaj& s : slucajevi) {
+    Recordset r = m4("2025", s.radnik);
+    EXPECT_EQ(kaoDatum(r.value(u"PeriodOd")).value_or(QDate()), s.m4Od) << s.radnik;
+    EXPECT_EQ(kaoDatum(r.value(u"PeriodDo")).value_or(QDate()), s.m4Do) << s.radnik;
+    EXPECT_EQ(r.integer(u"Meseci"), s.meseci) << s.radnik;
+    EXPECT_EQ(r.integer(u"Dana"), s.dana) << s.radnik;
+  }
+}
+
+// A period that still starts after it ends is no service of 0: the fill
+// names the employee and changes nothing.
+TEST_P(PopunaM4Test, APeriodThatStartsAfterItsEndIsReportedWithTheEmployeesCode) {
+  radnik("0001", "P", "I", "1111111111111");
+  radnik("0002", "P", "I", "2222222222222");
+  zaglavlje(1, "2025", "03");
+  red(1, "2025", "03", "0001", 1, "1111111111111", "P I", QDate(2025, 3, 1), QDate(2025, 3, 31), "100", "0", "10",
       "0");
-  red(1, "2024", "01", "0003", 1, "3333333333333", "Bez Perioda", QDate(), QDate(), "100", "0", "10", "0");
-  ASSERT_TRUE(PopuniM4(db(), QStringLiteral("2024")).uspeh);
-  Recordset a = m4("2024", "0001");
-  EXPECT_EQ(kaoDatum(a.value(u"PeriodOd")), QDate(2024, 12, 1));
-  EXPECT_EQ(a.integer(u"Meseci"), 0) << "1 December to 31 January, both moved into 2024";
-  Recordset b = m4("2024", "0002");
-  EXPECT_EQ(kaoDatum(b.value(u"PeriodDo")), QDate(2024, 12, 31));
-  EXPECT_EQ(b.integer(u"Meseci"), 10);
-  EXPECT_EQ(b.integer(u"Dana"), 0);
-  Recordset c = m4("2024", "0003");
-  EXPECT_EQ(c.integer(u"Meseci"), 12);
-  EXPECT_EQ(c.integer(u"Dana"), 0);
+  ASSERT_TRUE(PopuniM4(db(), QStringLiteral("2025")).uspeh);
+  struct Slucaj {
+    QDate od, doDana;
+  } const slucajevi[] = {
+      {QDate(2025, 3, 20), QDate(2025, 3, 10)},  // typed the wrong way round
+      {QDate(2024, 12, 1), QDate(2024, 12, 31)},  // the whole period in the year before
+  };
+  for (const Slucaj& s : slucajevi) {
+    izvrsi(QStringLiteral("DELETE FROM IOPPD WHERE Radnik = '0002'"));
+    red(1, "2025", "03", "0002", 1, "2222222222222", "P I", s.od, s.doDana, "100", "0", "10", "0");
+    const IshodPopuneM4 ishod = PopuniM4(db(), QStringLiteral("2025"));
+    EXPECT_FALSE(ishod.uspeh) << s.od.toString(Qt::ISODate).toStdString();
+    EXPECT_TRUE(ishod.opis.contains(QStringLiteral("0002"))) << ishod.opis.toStdString();
+    EXPECT_FALSE(ishod.opis.contains(QStringLiteral("0001"))) << ishod.opis.toStdString();
+    EXPECT_EQ(vrednost(QStringLiteral("SELECT COUNT(*) FROM M4 WHERE Godina = '2025'")).toInt(), 1)
+        << "the year's earlier rows stay";
+  }
 }
 
 // Which rows count where: the period and the sums of work only from rows with
@@ -197,6 +238,9 @@ TEST_P(PopunaM4Test, TheHoursFundFactorAveragesTheLinesOfRunsWithAFund) {
       {"0003", {88, 252, std::nullopt, 160}, false, nullptr, 12, 0},
       {"0004", {88, std::nullopt, std::nullopt, std::nullopt}, true, "0.75", 9, 0},
       {"0005", {std::nullopt, std::nullopt, 10, std::nullopt}, false, nullptr, 12, 0},
+      // Left after run 2: the empty line of run 4 (status 0, no hours) is no month of work.
+      {"0006", {176, 168, std::nullopt, 0}, false, nullptr, 12, 0},
+      {"0007", {88, 84, std::nullopt, 0}, false, "0.5", 6, 0},
   };
   for (const Slucaj& s : slucajevi) {
     const QByteArray jmbg = QByteArray(s.radnik).rightJustified(13, '0');
@@ -205,6 +249,8 @@ TEST_P(PopunaM4Test, TheHoursFundFactorAveragesTheLinesOfRunsWithAFund) {
         "10", "0");
     for (int broj = 1; broj <= 4; ++broj)
       if (s.fondovi[broj - 1]) linija(broj, s.radnik, *s.fondovi[broj - 1]);
+    if (s.fondovi[3] == 0)
+      izvrsi(QStringLiteral("UPDATE Obracun SET Status = 0 WHERE Broj = 4 AND Radnik = ?"), {QString::fromLatin1(s.radnik)});
     if (s.praznaLinija)
       izvrsi(QStringLiteral("INSERT INTO Obracun (Broj, Radnik, Fond) VALUES (2, ?, NULL)"), {QString::fromLatin1(s.radnik)});
   }

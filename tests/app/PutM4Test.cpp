@@ -2,13 +2,16 @@
 // window, the year 2024 is filled from the IOPPD reports the program made for
 // the demo's closed runs, and each employee's row carries the year's sums of
 // his IOPPD rows. The IOPPD window's "M4" opens the same window over it, and
-// the cards window copies the runs into the cards.
+// the cards window copies the runs into the cards. A run whose period begins
+// in the previous December counts in its year's form from 1 January.
 #include "GlavniProzorTestPomoc.h"
 #include "annual/frmKarton.h"
 #include "annual/frmM4.h"
 #include "app/DemoFirma.h"
+#include "app/PoljaZaglavlja.h"
 #include "foundation/Globals.h"
 #include "foundation/Poruka.h"
+#include "foundation/SqlDialect.h"
 #include "ioppd/frmIOPD.h"
 #include "support/ModalWindow.h"
 
@@ -124,6 +127,74 @@ TEST_P(PutM4NaDemou, TheCardsWindowCopiesTheRunsIntoTheCards) {
   ASSERT_GE(poruke.size(), 2);
   EXPECT_EQ(poruke.last(), QStringLiteral("Zavrsen prepis podataka"));
   EXPECT_GT(k.scalar(QStringLiteral("SELECT COUNT(*) FROM Karton WHERE god = '2024'"))->toInt(), 0);
+}
+
+// A company whose pay period runs from the middle of the month: the demo's
+// January 2025 run is re-opened, its period typed from 15 December 2024,
+// saved and its IOPPD report filled again through the IOPPD window. The M4
+// of 2025 then counts every employee's insured time from 1 January, never
+// 0 months for a period that began in December.
+TEST_P(PutM4NaDemou, TheYearsFormCountsAPeriodBegunInDecemberFromTheFirstOfJanuary) {
+  frmMain& f = ucitajProzor();
+  f.show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+  Connection& k = *gKonekcija;
+  QPushButton* nazad = f.findChild<QPushButton*>(QStringLiteral("cmdMove0"));
+  ASSERT_NE(nazad, nullptr);
+  for (int i = 0; i < 5 && f.rs0().text(u"Mesec") != u"01"; ++i) QTest::mouseClick(nazad, Qt::LeftButton);
+  ASSERT_EQ(f.rs0().text(u"Godina"), QStringLiteral("2025"));
+  ASSERT_EQ(f.rs0().text(u"Mesec"), QStringLiteral("01"));
+  const int januar = f.broj();
+  QAction* zakljuci = stavkaMenija(f, QStringLiteral("&2. Zakljuci obracun"));
+  ASSERT_NE(zakljuci, nullptr);
+  zakljuci->trigger();
+  ASSERT_FALSE(f.podaci().stanje().zakljucen) << "the closed run is re-opened";
+
+  QLineEdit* od = f.findChild<QLineEdit*>(QStringLiteral("txtObr%1").arg(polje::Od));
+  ASSERT_NE(od, nullptr);
+  od->setFocus();
+  od->selectAll();
+  QTest::keyClicks(od, QStringLiteral("15.12.2024"));
+  QTest::keyClick(od, Qt::Key_Return);
+  QTest::mouseClick(f.findChild<QPushButton*>(QStringLiteral("cmdNovi")), Qt::LeftButton);
+  ASSERT_EQ(kaoDatum(*k.scalar(QStringLiteral("SELECT Od FROM Obracun0 WHERE Broj = ?"), {januar})),
+            QDate(2024, 12, 15));
+
+  whenModalShown<frmIOPD>([&](frmIOPD& w) {
+    QTest::mouseClick(w.dugme(QStringLiteral("cmdPopuni")), Qt::LeftButton);
+    QTest::mouseClick(w.dugme(QStringLiteral("cmdIzlaz")), Qt::LeftButton);
+  });
+  m_pitanja.odgovori(vbYes);
+  stavkaMenija(f, QStringLiteral("&4. Obrazac IOPPD"))->trigger();
+  ASSERT_GT(k.scalar(QStringLiteral("SELECT COUNT(*) FROM IOPPD WHERE Godina = '2025' AND Mjesec = '01' AND "
+                                    "PeriodOd < ?"),
+                     {QDate(2025, 1, 1)})
+                ->toInt(),
+            0)
+      << "the January report begins in December";
+
+  stavkaMenija(f, QStringLiteral("&M4 iz IOPPD obrasca"))->trigger();
+  QList<frmM4*> prozori = f.findChildren<frmM4*>();
+  ASSERT_EQ(prozori.size(), 1);
+  frmM4& m4 = *prozori[0];
+  m4.poruka = [](const QString&, int, const QString&) { return vbYes; };
+  m4.txtGodina()->selectAll();
+  QTest::keyClicks(m4.txtGodina(), QStringLiteral("2025"));
+  QTest::mouseClick(m4.dugme(QStringLiteral("cmdPopuni")), Qt::LeftButton);
+
+  Recordset rs;
+  ASSERT_TRUE(rs.open(k, QStringLiteral("SELECT Radnik, PeriodOd, PeriodDo, MeseciUk, DanaUk FROM M4 "
+                                        "WHERE Godina = '2025' ORDER BY Radnik")));
+  ASSERT_GT(rs.recordCount(), 10);
+  for (; !rs.eof(); rs.moveNext()) {
+    const std::string radnik = rs.text(u"Radnik").toStdString();
+    const std::optional<QDate> kraj = kaoDatum(rs.value(u"PeriodDo"));
+    ASSERT_TRUE(kraj) << radnik;
+    EXPECT_EQ(kaoDatum(rs.value(u"PeriodOd")), QDate(2025, 1, 1)) << radnik;
+    // Each employee's reports run from January to the end of a month.
+    EXPECT_EQ(rs.integer(u"MeseciUk"), kraj->month()) << radnik;
+    EXPECT_EQ(rs.integer(u"DanaUk"), 0) << radnik;
+  }
 }
 
 ORSEK_ON_EVERY_DATABASE(PutM4NaDemou);

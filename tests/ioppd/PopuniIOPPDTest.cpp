@@ -82,6 +82,33 @@ TEST_P(PopuniIOPPDTest, SickLeaveSplitsTheLineByWeightedHoursAndTheRowsAddUpToTh
   EXPECT_EQ(m_tekuci.gTekuciBroj, 1);
 }
 
+// A share is the line's amount times the row's gross over the line's gross,
+// worked exactly and rounded once to cents: 879.31 × 37 / 176 = 184.8549...
+// is 184.85 and 27 × 55.37 / 1000 = 1.49499 is 1.49, where four decimals on
+// the way gave 184.86 and 1.50. The surtax follows the row's tax, and the pay
+// row keeps the rest of the line.
+TEST_P(PopuniIOPPDTest, EachShareIsRoundedOnceFromTheLinesAmounts) {
+  obracun(1, 2025, 3);
+  radnik("0001");
+  linijaPlate(1, "0001", {{"Bruto", "1014.06"}, {"Neto", "879.31"}, {"BolovanjeDo60Sati", "37"}});
+  radnik("0002");
+  linijaPlate(1, "0002", {{"BrutoPutniTroskovi", "55.37"}, {"NetoPutniTroskovi", "48.06"}});
+  ASSERT_TRUE(popuni("2025", "03").has_value()) << m_pitanja.tekstovi.join(u'\n').toStdString();
+  struct Slucaj {
+    const char* radnik;
+    int osnov;
+    const char16_t* kolona;
+    const char* iznos;
+  } const slucajevi[] = {
+      {"0001", 6, u"Neto", "184.85"}, {"0001", 1, u"Neto", "694.46"},
+      {"0002", 11, u"Porez", "1.49"}, {"0002", 1, u"Porez", "25.51"},
+      {"0002", 11, u"Prirez", "0.19"}, {"0002", 1, u"Prirez", "3.32"},
+  };
+  for (const Slucaj& s : slucajevi)
+    EXPECT_EQ(red(s.radnik, s.osnov).money(s.kolona), m(s.iznos))
+        << s.radnik << " " << s.osnov << " " << QString::fromUtf16(s.kolona).toStdString();
+}
+
 TEST_P(PopuniIOPPDTest, HoursThatLeaveNothingToDivideByGiveNoSickLeaveRowAndAWarning) {
   radnik("0001");
   obracun(1, 2025, 3);
@@ -196,11 +223,14 @@ TEST_P(PopuniIOPPDTest, AFailureOrADeclinedQuestionLeavesTheMonthAsItWas) {
   EXPECT_EQ(redovi(), pre);
 }
 
+// The basis-97 row carries the scale's tax with the surtax at the
+// municipality's rate, the same rate as the employee's pay row and the
+// payment orders; a municipality of 10 % gives the tenth of the tax.
 TEST_P(PopuniIOPPDTest, EmployeesAboveTheTaxFreeAmountGetABasis97RowWithTheScaleTax) {
   struct Slucaj {
-    const char *radnik, *bruto, *porez, *prirez;
+    const char *radnik, *bruto, *porez;
   };
-  const Slucaj slucajevi[] = {{"0001", "1200", "57", "5.70"}, {"0002", "1000", "27", "2.70"}};
+  const Slucaj slucajevi[] = {{"0001", "1200", "57"}, {"0002", "1000", "27"}};
   obracun(1, 2025, 3);
   for (const Slucaj& s : slucajevi) {
     radnik(s.radnik);
@@ -208,18 +238,31 @@ TEST_P(PopuniIOPPDTest, EmployeesAboveTheTaxFreeAmountGetABasis97RowWithTheScale
   }
   radnik("0003");
   linijaPlate(1, "0003", {{"Bruto", "700"}, {"Porez", "0"}});
+  struct Prirez {
+    const char* stopa;
+    const char* iznosi[2];  // the surtax of each employee's tax
+  };
+  for (const Prirez& p : {Prirez{"13", {"7.41", "3.51"}}, Prirez{"10", {"5.70", "2.70"}}}) {
+    m_stope.gStopaPrireza = m(p.stopa);
+    ASSERT_TRUE(popuni("2025", "03").has_value());
+    for (std::size_t i = 0; i < std::size(slucajevi); ++i) {
+      const Slucaj& s = slucajevi[i];
+      Recordset r = red(s.radnik, 97);
+      EXPECT_EQ(r.money(u"Bruto"), m(s.bruto)) << s.radnik;
+      EXPECT_EQ(r.money(u"Porez"), m(s.porez)) << s.radnik;
+      EXPECT_EQ(r.money(u"Prirez"), m(p.iznosi[i])) << s.radnik << " at " << p.stopa << " %";
+      EXPECT_EQ(red(s.radnik, 1).money(u"Prirez"), m(p.iznosi[i])) << s.radnik << " at " << p.stopa << " %";
+      EXPECT_EQ(r.money(u"PIO"), Money()) << s.radnik;
+      EXPECT_EQ(r.text(u"KontirId"), QStringLiteral("297"));
+    }
+  }
   ASSERT_TRUE(popuni("2025", "03", true).has_value());
   for (const Slucaj& s : slucajevi) {
-    Recordset r = red(s.radnik, 97);
-    EXPECT_EQ(r.money(u"Bruto"), m(s.bruto)) << s.radnik;
-    EXPECT_EQ(r.money(u"Porez"), m(s.porez)) << s.radnik;
-    EXPECT_EQ(r.money(u"Prirez"), m(s.prirez)) << s.radnik;
-    EXPECT_EQ(r.money(u"PIO"), Money()) << s.radnik;
-    EXPECT_EQ(r.text(u"KontirId"), QStringLiteral("297"));
     // The tax cancelled on the scaled rows keeps its calculated value.
     Recordset plata = red(s.radnik, 1);
     EXPECT_EQ(plata.money(u"Porez"), Money());
     EXPECT_EQ(plata.money(u"PorezObr"), m(s.porez));
+    EXPECT_EQ(red(s.radnik, 97).money(u"Porez"), m(s.porez));
   }
   EXPECT_EQ(vrednost(QStringLiteral("SELECT COUNT(*) FROM IOPPD WHERE OsnovID = 97")).toInt(), 2);
 }

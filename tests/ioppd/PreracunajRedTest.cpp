@@ -87,7 +87,8 @@ TEST_P(PreracunajRedTest, TheProgressiveTaxIsWorkedOnTheEmployeesScaledRowsAndCa
   // The recalculation rebuilt the employee's basis-97 row from the rows saved.
   EXPECT_EQ(iznos(QStringLiteral("SELECT Bruto FROM IOPPD WHERE OsnovID = 97")), m("1000"));
   EXPECT_EQ(iznos(QStringLiteral("SELECT Porez FROM IOPPD WHERE OsnovID = 97")), m("27"));
-  EXPECT_EQ(iznos(QStringLiteral("SELECT Prirez FROM IOPPD WHERE OsnovID = 97")), m("2.70"));
+  EXPECT_EQ(iznos(QStringLiteral("SELECT Prirez FROM IOPPD WHERE OsnovID = 97")), m("3.51"))
+      << "the municipality's surtax, as on the employee's other rows";
 
   // Fixed rules and an unknown basis.
   RedIOPPD nepoznat = noviRed(55, "100");
