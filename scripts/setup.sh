@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing from Debian's packages, then configures and builds
-# Orsek in build/. Used by run.sh and test.sh: "setup.sh run" or "setup.sh test".
+# Orsek in build/. Used by run.sh and test.sh: "setup.sh run" or "setup.sh test";
+# "setup.sh sanitize" builds the tests with the sanitizers in build-san/.
 set -euo pipefail
 
 profile="${1:-run}"
@@ -9,7 +10,7 @@ top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-qpa-plugins libgl-dev
           libqt6sql6-sqlite libqt6sql6-psql libqt6sql6-odbc libsodium-dev libsqlite3-dev libpq-dev libxlsxwriter-dev libzip-dev
           fonts-dejavu-core)
-if [ "$profile" = test ]; then
+if [ "$profile" != run ]; then
   packages+=(libgtest-dev libgmock-dev postgresql libsqliteodbc poppler-utils libreoffice-calc-nogui libxml2-utils)
 fi
 
@@ -30,10 +31,15 @@ if [ "${#missing[@]}" -gt 0 ]; then
 fi
 
 build="$top/build"
-if [ ! -f "$build/CMakeCache.txt" ]; then
-  cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+options=()
+if [ "$profile" = sanitize ]; then
+  build="$top/build-san"
+  options+=(-DORSEK_SANITIZE=ON)
 fi
-if [ "$profile" = test ]; then
+if [ ! -f "$build/CMakeCache.txt" ]; then
+  cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${options[@]}"
+fi
+if [ "$profile" != run ]; then
   cmake --build "$build" --parallel
 else
   # Starting the program needs only the program and the demo maker, not the tests.

@@ -172,7 +172,7 @@ frmKrediti::frmKrediti(Connection& konekcija, std::function<void(QWidget*)> radn
           [this] { postaviFilter(m_txtKreditor, m_filterKreditor, m_txtRadnik0, m_filterRadnik); });
   connect(m_txtRadnik0, &QLineEdit::editingFinished, this,
           [this] { postaviFilter(m_txtRadnik0, m_filterRadnik, m_txtKreditor, m_filterKreditor); });
-  connect(qApp, &QApplication::focusChanged, this, [this](QWidget* stari, QWidget* novi) {
+  m_fokusRata = connect(qApp, &QApplication::focusChanged, this, [this](QWidget* stari, QWidget* novi) {
     if (unutar(m_grdRate, stari) && !unutar(m_grdRate, novi)) rateNapustene();
   });
 
@@ -195,6 +195,9 @@ frmKrediti::frmKrediti(Connection& konekcija, std::function<void(QWidget*)> radn
 }
 
 frmKrediti::~frmKrediti() {
+  // The focus moves while the window's widgets are taken down, after this
+  // window's own members are gone.
+  disconnect(m_fokusRata);
   m_modelKrediti->postaviRecordset(nullptr);
   m_modelRate->postaviRecordset(nullptr);
 }

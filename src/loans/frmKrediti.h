@@ -90,6 +90,7 @@ class frmKrediti : public QDialog {
   QLineEdit* m_txtRadnik0 = nullptr;
   QLineEdit* m_txtRadnik = nullptr;
   QPushButton* m_cmDKred[4] = {};
+  QMetaObject::Connection m_fokusRata;
 };
 
 }  // namespace orsek

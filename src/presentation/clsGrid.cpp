@@ -61,7 +61,7 @@ VrstaPolja vrstaPoljaZaIzvoz(QMetaType tip) {
 clsGrid::clsGrid(QObject* parent) : QObject(parent) {}
 
 clsGrid::~clsGrid() {
-  if (m_grid) m_grid->viewport()->removeEventFilter(this);
+  if (m_viewport) m_viewport->removeEventFilter(this);
 }
 
 TabelaProxy* clsGrid::proxy() const { return m_grid ? qobject_cast<TabelaProxy*>(m_grid->model()) : nullptr; }
@@ -72,24 +72,26 @@ TabelaModel* clsGrid::model() const {
 }
 
 void clsGrid::setGrdTabela(QTableView* mGrid) {
-  if (m_grid) {
-    m_grid->viewport()->removeEventFilter(this);
-    if (m_zaglavlje) disconnect(m_zaglavlje, nullptr, this, nullptr);
-  }
+  if (m_viewport) m_viewport->removeEventFilter(this);
+  if (m_zaglavlje) disconnect(m_zaglavlje, nullptr, this, nullptr);
   m_grid = mGrid;
+  m_viewport = nullptr;
   m_zaglavlje = nullptr;
   if (mGrid == nullptr) return;
   proxyTabele(*mGrid);
   m_zaglavlje = FilterZaglavlje::zaGrid(*mGrid);
   connect(m_zaglavlje, &FilterZaglavlje::filterPromenjen, this, [this] { FilterChange(); });
-  mGrid->viewport()->installEventFilter(this);
+  m_viewport = mGrid->viewport();
+  m_viewport->installEventFilter(this);
   if (rsGrid == nullptr) {
     if (TabelaModel* m = model()) rsGrid = m->recordset();
   }
 }
 
 bool clsGrid::eventFilter(QObject* watched, QEvent* event) {
-  if (m_grid && watched == m_grid->viewport() && event->type() == QEvent::ContextMenu) {
+  // The viewport's events go on while the grid is being destroyed, when it is
+  // no longer a table view: only the stored pointers are compared then.
+  if (event->type() == QEvent::ContextMenu && m_grid && watched == m_viewport) {
     // The menu runs after this event: its commands may replace gGrid, and so
     // this helper, while it is open.
     const QPoint kuda = static_cast<QContextMenuEvent*>(event)->globalPos();

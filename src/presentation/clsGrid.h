@@ -98,6 +98,7 @@ class clsGrid : public QObject {
   TabelaModel* model() const;
 
   QPointer<QTableView> m_grid;
+  QPointer<QWidget> m_viewport;
   QPointer<FilterZaglavlje> m_zaglavlje;
   QString m_filterStr;
 };

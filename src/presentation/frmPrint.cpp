@@ -218,7 +218,7 @@ frmPrint::frmPrint(QWidget* parent) : QDialog(parent) {
   connect(m_cmdOpt, &QPushButton::clicked, this, &frmPrint::opcije);
   connect(m_cmdPrinter, &QPushButton::clicked, this, &frmPrint::dugmeStampaca);
   connect(m_txtPrimeraka, &QLineEdit::textChanged, this, &frmPrint::promenaPrimeraka);
-  new FokusPrimeraka(m_txtPrimeraka, [this] { potvrdaPrimeraka(); });
+  m_fokusPrimeraka = new FokusPrimeraka(m_txtPrimeraka, [this] { potvrdaPrimeraka(); });
 
   m_timerStampe = new QTimer(this);
   m_timerStampe->setObjectName(QStringLiteral("TimerStampe"));
@@ -226,6 +226,9 @@ frmPrint::frmPrint(QWidget* parent) : QDialog(parent) {
 }
 
 frmPrint::~frmPrint() {
+  // The copies box loses the focus while the dialog's widgets are taken down;
+  // by then there is no dialog left to apply the count to.
+  delete m_fokusPrimeraka;
   Zatvori();
 }
 

@@ -197,6 +197,7 @@ class frmPrint : public QDialog {
   std::array<QRadioButton*, 4> m_optMemor{};
   QCheckBox* m_chkCirilica = nullptr;
   QTimer* m_timerStampe = nullptr;
+  QObject* m_fokusPrimeraka = nullptr;
 
   IzvorStampe* m_izvor = nullptr;
   QPointer<QObject> m_izvorObjekat;  // set when the report window is a QObject

@@ -14,6 +14,8 @@
 #include <QTableView>
 #include <QTest>
 
+#include <memory>
+
 namespace orsek {
 namespace {
 
@@ -119,6 +121,30 @@ TEST_P(frmKreditiTest, ClosingAsksAboutAnUnsavedLoan) {
     w.reject();
     EXPECT_EQ(broj(QStringLiteral("SELECT COUNT(*) FROM Kredit")), dugme == 0 ? 1 : 0);
   }
+}
+
+// The window may go while an instalment edit waits for the focus to leave the
+// instalments: the focus then leaves as the window's widgets are taken down,
+// when there is no window left to refresh.
+TEST_P(frmKreditiTest, GoesWhileTheFocusIsInChangedInstalments) {
+  ASSERT_TRUE(db().execute(QStringLiteral("INSERT INTO Kredit (Kredit, Radnik, Kreditor, Iznos, BrojRata, Rata, "
+                                          "Ostatak, Datum) VALUES (1, '0001', '001', 200, 2, 100, 200, ?)"),
+                           {QDate(2024, 1, 1)}));
+  ASSERT_TRUE(db().execute(
+      QStringLiteral("INSERT INTO Rate (Kredit, Rata, Mesec, Iznos) VALUES (1, 1, '01', 100), (1, 2, '02', 100)")));
+  auto w = std::make_unique<frmKrediti>(db());
+  w->show();
+  w->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+  w->grdKrediti()->setCurrentIndex(w->grdKrediti()->model()->index(0, 0));
+  ASSERT_EQ(w->modelRate()->rowCount() - 1, 2);
+  w->grdRate()->setFocus();
+  ASSERT_TRUE(w->grdRate()->hasFocus());
+  ASSERT_TRUE(w->modelRate()->setData(w->modelRate()->index(0, frmKrediti::RPlaceno), true));
+  w->posleIzmeneRate(0, frmKrediti::RPlaceno);
+
+  w.reset();
+  EXPECT_EQ(QApplication::focusWidget(), nullptr);
 }
 
 ORSEK_ON_EVERY_DATABASE(frmKreditiTest);

@@ -246,6 +246,25 @@ TEST_F(frmPrintTest, CopiesTypedJustBeforeAnOutputKeyCount) {
   EXPECT_EQ(izvestaj.kopija.back(), 3);
 }
 
+// The dialog may go while the copies box still holds the focus: the focus
+// then leaves as its widgets are taken down, and nothing more reaches the
+// report window or the printer.
+TEST_F(frmPrintTest, GoingWithTheFocusInTheCopiesBoxAppliesNothingMore) {
+  auto d = std::make_unique<frmPrint>();
+  d->show();
+  d->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(d.get()));
+  QLineEdit* box = dete<QLineEdit>(*d, "txtPrimeraka");
+  QTest::mouseClick(box, Qt::LeftButton);
+  ASSERT_TRUE(box->hasFocus());
+  QTest::keyClicks(box, QStringLiteral("4"));
+  const std::vector<int> kopija = izvestaj.kopija;
+
+  d.reset();
+  EXPECT_EQ(izvestaj.kopija, kopija);
+  EXPECT_EQ(TekuciStampac().copyCount(), 1);
+}
+
 // ---- Cyrillic and the letterhead ----
 
 TEST_F(frmPrintTest, CyrillicLastsIntoTheNextDialog) {
