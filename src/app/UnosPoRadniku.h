@@ -6,16 +6,19 @@
 // as the user goes and saved when the user moves to another employee.
 
 #include "calculation/ObracunajRadnika.h"
+#include "calculation/StanjeObracunaUBazi.h"
 #include "foundation/Money.h"
 #include "foundation/Recordset.h"
 
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <optional>
 
 namespace orsek {
 
+class PitanjaObracuna;
 struct Podesavanja;
 struct Stope;
 struct TekuciObracun;
@@ -28,10 +31,13 @@ struct KontekstUnosa {
   const Stope& stope;
   const TekuciObracun& tekuci;
   bool zakljucen = false;
+  /// Where the user is told that the run was closed elsewhere meanwhile;
+  /// the program's message box when none is given.
+  PitanjaObracuna* pitanja = nullptr;
 };
 
 /// Why a closed run's lines are only shown.
-inline constexpr const char* kZakljucenObracun = "Obračun je zaključen i nije ga moguće menjati";
+inline constexpr const char* kZakljucenObracun = kZakljucenNeMenjati;
 
 /// The fields of the gross boxes txtIznos(0) to txtIznos(20).
 const std::array<const char16_t*, 21>& PoljaIznosa();
@@ -129,6 +135,10 @@ class UnosPoRadniku {
   bool upisi(const char16_t* polje, const QString& tekst, const QString& prikazan, Money& vrednost);
   bool obracunaj();
   void iznosiIzSati();
+  /// Runs `upis` in a change of the run checked against the database; a run
+  /// closed or deleted elsewhere meanwhile is refused (told to the user) and
+  /// the entry shows only from then on. False when nothing was written.
+  bool uIzmeniObracuna(const std::function<bool()>& upis);
   Money neto(Money bruto, Money prethodno) const;
 
   Recordset& m_pozivalac;

@@ -489,7 +489,7 @@ void frmMain::promeniBazu(const std::function<void()>& promena) {
 void frmMain::PrikaziObracunPrekoSati() {
   const StanjeTekucegObracuna stanje = m_podaci.stanje();
   LinijeObracunaModel& linije = m_podaci.linije();
-  frmNeto::Prikaz(linije, KontekstUnosa{gPodesavanja, gStope, gTekuci, stanje.zakljucen}, this);
+  frmNeto::Prikaz(linije, KontekstUnosa{gPodesavanja, gStope, gTekuci, stanje.zakljucen, &m_pitanja}, this);
   // Back on the line last shown; its sums are no longer those of the lines.
   const int red = linije.rsObracun().position();
   if (red >= 0) m_grid->grid().setCurrentIndex(linije.index(red, m_grid->grid().currentIndex().column()));
