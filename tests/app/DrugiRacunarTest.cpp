@@ -3,6 +3,7 @@
 // command that would change the run refuses with what happened, changes
 // nothing, and the window then shows the run closed.
 #include "GlavniProzorTestPomoc.h"
+#include "app/DemoFirma.h"
 #include "app/ZivotniTokObracuna.h"
 #include "app/frmMain.h"
 #include "calculation/KorekcijaDoMinimalca.h"
@@ -114,6 +115,36 @@ TEST_P(DrugiRacunarTest, ARunDeletedElsewhereIsNotClosedAgain) {
   EXPECT_EQ(m_pitanja.tekstovi(), QStringList{PorukaStanjaObracuna(StanjeUBazi::Obrisan)});
   EXPECT_EQ(broj(QStringLiteral("SELECT COUNT(*) FROM Obracun0")), 0);
   EXPECT_FALSE(f.podaci().stanje().imaTekuci);
+}
+
+TEST_P(DrugiRacunarTest, AJourneyFromTheDemoWhereAnotherWorkstationClosesTheRunBeingWorkedOn) {
+  QString greska;
+  ASSERT_TRUE(NapuniDemoFirmu(db(), m_podesavanja, &greska)) << greska.toStdString();
+  frmMain& f = ucitajProzor();
+  const int poslednji = f.broj();
+  ASSERT_GT(poslednji, 0);
+  if (f.podaci().stanje().zakljucen) komanda("&2. Zakljuci obracun");
+  ASSERT_FALSE(f.podaci().stanje().zakljucen);
+  const QString linija = QStringLiteral("SELECT COUNT(*) FROM Obracun WHERE Broj = %1").arg(poslednji);
+  const int linija0 = broj(linija);
+  ASSERT_GT(linija0, 0);
+
+  drugiRacunar(QStringLiteral("UPDATE Obracun0 SET Zakljucen = TRUE WHERE Broj = %1").arg(poslednji));
+  m_pitanja.obrisi();
+  m_pitanja.odgovori(vbYes);
+  komanda("&3. Brisi obracun");
+  EXPECT_TRUE(m_pitanja.tekstovi().contains(QString::fromUtf8(kZakljucenNeBrisati)))
+      << m_pitanja.tekstovi().join(u'\n').toStdString();
+  EXPECT_EQ(broj(linija), linija0);
+  EXPECT_EQ(f.broj(), poslednji);
+  EXPECT_TRUE(f.podaci().stanje().zakljucen) << "the window shows the run as it stands";
+
+  // Shown closed, the run is re-opened by the same command as ever.
+  m_pitanja.obrisi();
+  komanda("&2. Zakljuci obracun");
+  EXPECT_FALSE(f.podaci().stanje().zakljucen);
+  EXPECT_EQ(broj(QStringLiteral("SELECT COUNT(*) FROM Obracun0 WHERE Broj = %1 AND Zakljucen = TRUE").arg(poslednji)),
+            0);
 }
 
 ORSEK_ON_EVERY_DATABASE(DrugiRacunarTest);
