@@ -7,6 +7,7 @@
 #include "calculation/ObracunajRadnika.h"
 #include "calculation/PomocneObracuna.h"
 #include "calculation/UpozorenjaObracuna.h"
+#include "calculation/StanjeObracunaUBazi.h"
 #include "calculation/Stope.h"
 #include "foundation/Connection.h"
 #include "foundation/Globals.h"
@@ -45,8 +46,15 @@ bool KorekcijeObracuna::ObracunajSindikat(Money procenat) {
   const int broj = m_podaci.broj();
   const bool imaFond = m_podaci.rs0().integer(u"Fond") != 0;
 
-  Transaction transakcija(k);
-  bool uspeh = transakcija.isActive();
+  IzmenaObracuna izmena(k, broj);
+  Transaction& transakcija = izmena.transakcija();
+  const IzmenaObracuna::Provera provera =
+      izmena.proveri(StanjeUBazi::Otvoren, m_okruzenje.pitanja, QString::fromUtf8(kZakljucenNeMenjati));
+  if (provera == IzmenaObracuna::Provera::Promenjen) {
+    m_podaci.ponovoOtvoriZaglavlja(broj);
+    return false;
+  }
+  bool uspeh = provera == IzmenaObracuna::Provera::Vazi;
   if (uspeh && imaFond) {
     Statement linije(k, QStringLiteral("SELECT Radnik, Neto FROM Obracun WHERE Broj = ?"));
     uspeh = linije.execute({broj});
@@ -94,11 +102,13 @@ bool KorekcijeObracuna::KorekcijaDoMinimalca() {
     PrijaviGresku(k, m_okruzenje.pitanja);
     return false;
   }
+  const int broj = m_podaci.broj();
   QStringList upozorenja;
   const bool zavrsena =
       orsek::KorekcijaDoMinimalca(k, m_podaci.broj(), m_okruzenje.stope, m_okruzenje.podesavanja, m_okruzenje.tekuci,
                                   m_okruzenje.pitanja, ObracunajRadnikaFunkcija(kontekst, &upozorenja));
-  m_podaci.osvezi();
+  // A run closed meanwhile elsewhere shows as closed.
+  m_podaci.ponovoOtvoriZaglavlja(broj);
   if (zavrsena) JaviUpozorenjaObracuna(m_okruzenje.pitanja, upozorenja);
   return zavrsena;
 }

@@ -6,6 +6,7 @@
 // closed one.
 
 #include "app/OkruzenjeObracuna.h"
+#include "calculation/StanjeObracunaUBazi.h"
 #include "foundation/Money.h"
 
 #include <QString>
@@ -22,8 +23,6 @@ inline constexpr const char* kSindikatNaslov = "Obračun sindikalne članarine";
 inline constexpr const char* kSindikatPodrazumevano = "1";
 /// The message once the union dues are written.
 inline constexpr const char* kObracunZavrsen = "Obračun završen";
-/// The refusal of a correction of a closed run.
-inline constexpr const char* kZakljucenNeMenjati = "Obračun je zaključen i nije ga moguće menjati";
 
 class KorekcijeObracuna {
  public:

@@ -3,6 +3,7 @@
 #include "app/PitanjaGlavnogProzora.h"
 #include "calculation/IznosiIzSati.h"
 #include "calculation/Podesavanja.h"
+#include "calculation/StanjeObracunaUBazi.h"
 #include "calculation/Stope.h"
 #include "calculation/UpozorenjaObracuna.h"
 #include "foundation/Connection.h"
@@ -268,13 +269,27 @@ bool LinijeObracunaModel::setData(const QModelIndex& index, const QVariant& valu
     nova = tekstUnosa;
   }
 
-  if (!m_rs.moveTo(index.row())) return false;
+  if (!m_rs.moveTo(index.row()) || m_rs.connection() == nullptr) return false;
+  // The line and its recalculation go in together, over the run as the
+  // database holds it: closed elsewhere meanwhile, it takes no edit.
+  IzmenaObracuna izmena(*m_rs.connection(), m_broj);
+  const IzmenaObracuna::Provera provera =
+      izmena.proveri(StanjeUBazi::Otvoren, m_okruzenje.pitanja, QString::fromUtf8(kZakljucenNeMenjati));
+  if (provera == IzmenaObracuna::Provera::Promenjen) {
+    emit obracunPromenjenDrugde();
+    return false;
+  }
   m_rs.setValue(QString::fromLatin1(k.polje), nova);
-  if (!m_rs.update()) {
+  if (provera != IzmenaObracuna::Provera::Vazi || !m_rs.update()) {
     m_rs.cancelUpdate();
     return greska(kGreskaDuplaSifra);
   }
   preracunaj(jeKolonaSati(k));
+  if (!izmena.transakcija().commit()) {
+    // The stored line is as it was; so is what the grid shows once read again.
+    emit obracunPromenjenDrugde();
+    return false;
+  }
   emit dataChanged(this->index(index.row(), 0), this->index(index.row(), columnCount() - 1));
   return true;
 }

@@ -108,6 +108,9 @@ class LinijeObracunaModel : public QAbstractTableModel {
 
  signals:
   void zbiroviPromenjeni();
+  /// An edit found the run closed or deleted on another workstation: the
+  /// edit was refused and the user told; the run is to be read again.
+  void obracunPromenjenDrugde();
 
  private:
   QVariant vrednost(int red, int kolona) const;

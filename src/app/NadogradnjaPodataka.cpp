@@ -6,6 +6,7 @@
 #include "database/NadogradnjaDoprinosa.h"
 #include "database/NadogradnjaPomoc.h"
 #include "foundation/Connection.h"
+#include "foundation/ErrorReport.h"
 #include "foundation/Money.h"
 #include "foundation/Poruka.h"
 #include "foundation/Recordset.h"
@@ -15,6 +16,7 @@
 #include "foundation/SqlTipovi.h"
 #include "foundation/Statement.h"
 #include "foundation/Transaction.h"
+#include "ioppd/KljucIOPDobr.h"
 
 #include <optional>
 
@@ -308,6 +310,19 @@ bool NadogradiPodatkeObracuna(const KontekstNadogradnje& kontekst) {
   if (!gotovo) {
     k.recordFailure(kProviderFailure, QStringLiteral("Nadogradnja baze se ne zavrsava."));
     return false;
+  }
+  const std::optional<bool> zaglavlja = ProveraTabele(QStringLiteral("IOPDobr"), &k);
+  if (!zaglavlja) return false;
+  if (*zaglavlja) {
+    const std::optional<QStringList> dvostruki = NadogradiKljucIOPDobr(k);
+    if (!dvostruki) return false;
+    // The months an older program filled twice keep their headers until the
+    // user removes one; the key waits for them, and the log says why.
+    if (!dvostruki->isEmpty())
+      PrijaviGresku(QStringLiteral("NadogradiPodatkeObracuna"), 0,
+                    QStringLiteral("Obrazac IOPPD ima više zaglavlja iz obračuna za mjesece: %1")
+                        .arg(dvostruki->join(QStringLiteral(", "))),
+                    true, false, nullptr);
   }
   const std::optional<bool> ioppd = ProveraTabele(kIOPPDOsnov, &k);
   if (!ioppd) return false;

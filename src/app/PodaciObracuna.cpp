@@ -56,7 +56,11 @@ PodaciObracuna::PodaciObracuna(OkruzenjeObracuna okruzenje, QObject* parent)
     : QObject(parent),
       doprinosiZaOsnovIsplate(&DoprinosiZaOsnovIsplate),
       m_okruzenje(okruzenje),
-      m_linije(okruzenje, this) {}
+      m_linije(okruzenje, this) {
+  // After the grid's edit has returned: the model is not reset under its editor.
+  connect(&m_linije, &LinijeObracunaModel::obracunPromenjenDrugde, this,
+          [this] { ponovoOtvoriZaglavlja(m_broj); }, Qt::QueuedConnection);
+}
 
 PodaciObracuna::~PodaciObracuna() = default;
 

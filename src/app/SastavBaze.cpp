@@ -4,6 +4,7 @@
 #include "annual/TabelaM4.h"
 #include "database/TabeleBaze.h"
 #include "forms/TabeleObrazaca.h"
+#include "ioppd/KljucIOPDobr.h"
 #include "ioppd/TabeleIOPPD.h"
 #include "loans/TabeleKredita.h"
 #include "masterdata/TabelaPrireza.h"
@@ -15,7 +16,7 @@ namespace orsek {
 void RegistrujTabeleKompanije() {
   RegistrujTabeleBaze({
       {QStringLiteral("IOPPDOsnov"), &SqlTabeleIOPPDOsnov, &UpisiPodrazumevaneOsnove},
-      {QStringLiteral("IOPDobr"), &SqlTabeleIOPDobr},
+      {QStringLiteral("IOPDobr"), &SqlTabeleIOPDobr, &NapraviKljucIOPDobr},
       {QStringLiteral("IOPPD"), &SqlTabeleIOPPD},
       {QStringLiteral("OPD1"), &SqlTabeleOPD1},
       {QStringLiteral("OPDN1"), &SqlTabeleOPDN1},

@@ -2,6 +2,7 @@
 
 #include "calculation/IznosiIzSati.h"
 #include "calculation/NetoBruto.h"
+#include "calculation/PitanjaObracuna.h"
 #include "calculation/Podesavanja.h"
 #include "calculation/Stope.h"
 #include "calculation/UpozorenjaObracuna.h"
@@ -178,10 +179,31 @@ void UnosPoRadniku::iznosiIzSati() {
   // The step saves the row and then calculates and saves it again; what it
   // could not save is dropped, as the grid's own hours edit does.
   QStringList upozorenja;
-  IzracunajIznoseIzSati(m_klon, m_kontekst.podesavanja, zaglavlje, ObracunajRadnikaFunkcija(kontekst, &upozorenja));
+  uIzmeniObracuna([&] {
+    IzracunajIznoseIzSati(m_klon, m_kontekst.podesavanja, zaglavlje, ObracunajRadnikaFunkcija(kontekst, &upozorenja));
+    return true;
+  });
   if (m_klon.editMode() != EditMode::None) m_klon.cancelUpdate();
   m_neobracunato = false;
   javi(upozorenja);
+}
+
+bool UnosPoRadniku::uIzmeniObracuna(const std::function<bool()>& upis) {
+  Connection* konekcija = m_klon.connection();
+  if (konekcija == nullptr) return upis();
+  IzmenaObracuna izmena(*konekcija, m_klon.integer(u"Broj"));
+  PitanjaPorukom porukom;
+  PitanjaObracuna& pitanja = m_kontekst.pitanja != nullptr ? *m_kontekst.pitanja : porukom;
+  switch (izmena.proveri(StanjeUBazi::Otvoren, pitanja, QString::fromUtf8(kZakljucenNeMenjati))) {
+    case IzmenaObracuna::Provera::Vazi:
+      return upis() && izmena.transakcija().commit();
+    case IzmenaObracuna::Provera::Promenjen:
+      m_kontekst.zakljucen = true;
+      return false;
+    case IzmenaObracuna::Provera::Greska:
+      break;
+  }
+  return false;
 }
 
 Money UnosPoRadniku::neto(Money bruto, Money prethodno) const {
@@ -270,11 +292,18 @@ bool UnosPoRadniku::Upis() {
   // A value the calculation has not seen yet goes in only through it, so a
   // saved line is always a calculated one.
   QStringList upozorenja;
-  const bool upisano = m_neobracunato ? ObracunajRadnika(m_klon, true, kontekstObracuna(), &upozorenja) : m_klon.update();
+  const bool upisano = uIzmeniObracuna([this, &upozorenja] {
+    return m_neobracunato ? ObracunajRadnika(m_klon, true, kontekstObracuna(), &upozorenja) : m_klon.update();
+  });
   m_neobracunato = false;
   if (upisano) {
     javi(upozorenja);
     return true;
+  }
+  if (samoCitanje()) {
+    // Refused and told: the run was closed elsewhere.
+    m_klon.cancelUpdate();
+    return false;
   }
   const Connection* konekcija = m_klon.connection();
   const QString opis = konekcija != nullptr && !konekcija->lastErrorText().isEmpty()

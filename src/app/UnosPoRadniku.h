@@ -6,6 +6,7 @@
 // as the user goes and saved when the user moves to another employee.
 
 #include "calculation/ObracunajRadnika.h"
+#include "calculation/StanjeObracunaUBazi.h"
 #include "foundation/Money.h"
 #include "foundation/Recordset.h"
 
@@ -13,6 +14,7 @@
 #include <QStringList>
 
 #include <array>
+#include <functional>
 #include <optional>
 
 namespace orsek {
@@ -30,12 +32,14 @@ struct KontekstUnosa {
   const Stope& stope;
   const TekuciObracun& tekuci;
   bool zakljucen = false;
-  /// Where a line calculated with a missing rate is reported; none: not reported.
+  /// Where the user is told of a line calculated with a missing rate (not
+  /// told when none is given) and that the run was closed elsewhere meanwhile
+  /// (the program's message box when none is given).
   PitanjaObracuna* pitanja = nullptr;
 };
 
 /// Why a closed run's lines are only shown.
-inline constexpr const char* kZakljucenObracun = "Obračun je zaključen i nije ga moguće menjati";
+inline constexpr const char* kZakljucenObracun = kZakljucenNeMenjati;
 
 /// The fields of the gross boxes txtIznos(0) to txtIznos(20).
 const std::array<const char16_t*, 21>& PoljaIznosa();
@@ -135,6 +139,10 @@ class UnosPoRadniku {
   void iznosiIzSati();
   /// Reports the warnings of a calculation through the context's questions.
   void javi(const QStringList& upozorenja) const;
+  /// Runs `upis` in a change of the run checked against the database; a run
+  /// closed or deleted elsewhere meanwhile is refused (told to the user) and
+  /// the entry shows only from then on. False when nothing was written.
+  bool uIzmeniObracuna(const std::function<bool()>& upis);
   Money neto(Money bruto, Money prethodno) const;
 
   Recordset& m_pozivalac;

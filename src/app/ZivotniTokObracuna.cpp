@@ -97,13 +97,6 @@ constexpr MesecnaTabela kMesecneTabele[] = {{"OPD1", "Mesec", true},
 
 }  // namespace
 
-bool Ukljuceno(const QVariant& vrednost) {
-  if (!vrednost.isValid() || vrednost.isNull()) return false;
-  if (vrednost.metaType().id() == QMetaType::Bool) return vrednost.toBool();
-  if (const std::optional<Money> broj = Money::fromVariant(vrednost)) return !broj->isZero();
-  return vrednost.toBool();
-}
-
 void PrijaviGresku(Connection& konekcija, PitanjaGlavnogProzora& pitanja, Transaction* transakcija) {
   const QString tekst =
       QStringLiteral("Greska br. %1\n%2").arg(konekcija.lastErrorNumber()).arg(konekcija.lastErrorText());
@@ -180,8 +173,17 @@ bool ZivotniTokObracuna::Zakljuci() {
   const QString uGodini = rs0.text(u"UGodini");
   const QString uMesecu = rs0.text(u"UMesecu");
 
-  Transaction transakcija(*k);
-  bool uspeh = transakcija.isActive();
+  // Another workstation may have closed or re-opened the run meanwhile: a
+  // second close would add the tax paid twice.
+  IzmenaObracuna izmena(*k, broj);
+  Transaction& transakcija = izmena.transakcija();
+  const IzmenaObracuna::Provera provera =
+      izmena.proveri(zakljucen ? StanjeUBazi::Zakljucen : StanjeUBazi::Otvoren, m_okruzenje.pitanja);
+  if (provera == IzmenaObracuna::Provera::Promenjen) {
+    m_podaci.ponovoOtvoriZaglavlja(broj);
+    return false;
+  }
+  bool uspeh = provera == IzmenaObracuna::Provera::Vazi;
   if (uspeh && !zakljucen) {
     const ZakljucenjeObracuna& z = zakljucenje;
     if (z.RekapitulacijaDoprinosa) uspeh = z.RekapitulacijaDoprinosa(QString(), QString());
@@ -222,8 +224,17 @@ bool ZivotniTokObracuna::Brisi() {
   const QVariantList mesecIsplate{rs0.text(u"UGodini"), rs0.text(u"UMesecu")};
   const QVariantList mesecObracuna{rs0.text(u"Godina"), rs0.text(u"Mesec")};
 
-  Transaction transakcija(*k);
-  bool uspeh = transakcija.isActive();
+  // The run as the database holds it now: closed on another workstation, it
+  // is refused as a closed run always is.
+  IzmenaObracuna izmena(*k, broj);
+  Transaction& transakcija = izmena.transakcija();
+  const IzmenaObracuna::Provera provera =
+      izmena.proveri(StanjeUBazi::Otvoren, pitanja, QString::fromUtf8(kZakljucenNeBrisati));
+  if (provera == IzmenaObracuna::Provera::Promenjen) {
+    m_podaci.ponovoOtvoriZaglavlja(broj);
+    return false;
+  }
+  bool uspeh = provera == IzmenaObracuna::Provera::Vazi;
   // A month's rows serve every run of that month: they go only with its last run.
   auto ostaje = [&](bool isplate) -> std::optional<bool> {
     const std::optional<QVariant> drugi = k->scalar(

@@ -8,6 +8,7 @@
 // the main window's answers.
 
 #include "app/OkruzenjeObracuna.h"
+#include "calculation/StanjeObracunaUBazi.h"
 
 #include <QDate>
 #include <QString>
@@ -93,9 +94,6 @@ class ZivotniTokObracuna {
   PodaciObracuna& m_podaci;
   OkruzenjeObracuna m_okruzenje;
 };
-
-/// Whether a yes/no value of the database is set (bit, boolean or number).
-bool Ukljuceno(const QVariant& vrednost);
 
 /// Tells "Greska br. ", the connection's last error number, a line break and
 /// its description with OK; a transaction given is rolled back first.

@@ -8,6 +8,7 @@
 #include "foundation/Money.h"
 #include "foundation/Poruka.h"
 #include "foundation/Recordset.h"
+#include "calculation/StanjeObracunaUBazi.h"
 #include "foundation/Transaction.h"
 
 #include <QHash>
@@ -123,8 +124,12 @@ bool KorekcijaDoMinimalca(Connection& konekcija, int gTekuciBroj, const Stope& s
 
   // Every line is written in one transaction: a failure part-way leaves the
   // run as it was.
-  Transaction transakcija(konekcija);
-  if (!transakcija.isActive()) return false;
+  // The run may have been closed on another workstation since it was shown.
+  IzmenaObracuna izmena(konekcija, gTekuciBroj);
+  if (izmena.proveri(StanjeUBazi::Otvoren, pitanja, QString::fromUtf8(kZakljucenNeMenjati)) !=
+      IzmenaObracuna::Provera::Vazi)
+    return false;
+  Transaction& transakcija = izmena.transakcija();
   try {
     Recordset linije;
     if (!linije.open(konekcija, QStringLiteral("SELECT * FROM Obracun WHERE Broj = ?"), {gTekuciBroj})) {

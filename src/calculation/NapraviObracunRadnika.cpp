@@ -46,17 +46,6 @@ struct Greska {
 // that would tell the user nothing.
 struct NapravljenDrugde {};
 
-bool dvostrukiKljuc(const Connection& konekcija) {
-  for (const ProviderError& e : konekcija.errors()) {
-    if (konekcija.kind() == DbKind::Server && e.sqlState == QLatin1String("23505")) return true;
-    if (konekcija.kind() == DbKind::Embedded &&
-        (e.sqlState == QLatin1String("2067") || e.sqlState == QLatin1String("1555") ||
-         e.description.contains(QLatin1String("UNIQUE constraint failed"))))
-      return true;
-  }
-  return false;
-}
-
 QString uRadniku(const QString& radnik) {
   return radnik.isEmpty() ? QString() : QStringLiteral(", radnik ") + radnik;
 }
@@ -624,7 +613,7 @@ bool NapraviObracunRadnika(const KontekstGenerisanja& kt, int brojObracuna, QStr
 
       // 14. Write the line inside the one transaction.
       if (!upis.insert(redLinije->red(n))) {
-        if (dvostrukiKljuc(konekcija)) throw NapravljenDrugde{};
+        if (konekcija.lastErrorIsDuplicateKey()) throw NapravljenDrugde{};
         greskaBaze(konekcija, radnik);
       }
       } catch (const Greska&) {

@@ -4,6 +4,7 @@
 #include "foundation/ErrorReport.h"
 #include "foundation/SqlIdentifier.h"
 #include "foundation/SqlTipovi.h"
+#include "foundation/Statement.h"
 #include "foundation/Transaction.h"
 
 namespace orsek::nadogradnja {
@@ -71,6 +72,46 @@ QString tipLogicki(DbKind vrsta) {
 
 QString nulaLogicka(DbKind vrsta) {
   return vrsta == DbKind::Server ? QStringLiteral("FALSE") : QStringLiteral("0");
+}
+
+}  // namespace orsek::nadogradnja
+
+namespace orsek::nadogradnja {
+
+QString sqlKljuca(const JedinstveniKljuc& kljuc) {
+  QString sql = QStringLiteral("CREATE UNIQUE INDEX %1 ON %2 (%3)").arg(kljuc.indeks, kljuc.tabela, kljuc.kolone);
+  if (!kljuc.uslov.isEmpty()) sql += QStringLiteral(" WHERE ") + kljuc.uslov;
+  return sql;
+}
+
+bool dodajJedinstveniKljuc(Connection& c, const JedinstveniKljuc& kljuc, QStringList& dvostruki) {
+  // A key over every row is a constraint of a new table, an index of another
+  // name: any index of the table stands for it. A key over some rows only
+  // exists under its own name.
+  const bool server = c.kind() == DbKind::Server;
+  const QString svaki = kljuc.uslov.isEmpty() ? QStringLiteral("1") : QStringLiteral("0");
+  const std::optional<QVariant> indeksa =
+      server ? c.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_indexes WHERE schemaname = current_schema() AND "
+                                       "tablename = lower(?) AND (%1 = 1 OR indexname = lower(?))")
+                            .arg(svaki),
+                        {kljuc.tabela, kljuc.indeks})
+             : c.scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND "
+                                       "lower(tbl_name) = lower(?) AND (%1 = 1 OR lower(name) = lower(?))")
+                            .arg(svaki),
+                        {kljuc.tabela, kljuc.indeks});
+  if (!indeksa) return false;
+  if (indeksa->toInt() > 0) return true;
+  const QString gde = kljuc.uslov.isEmpty() ? QString() : QStringLiteral(" WHERE ") + kljuc.uslov;
+  Statement isti(c, QStringLiteral("SELECT %1 FROM %2%3 GROUP BY %1 HAVING COUNT(*) > 1 ORDER BY %1")
+                        .arg(kljuc.kolone, kljuc.tabela, gde));
+  if (!isti.execute()) return false;
+  const int kolona = static_cast<int>(kljuc.kolone.count(u',')) + 1;
+  while (isti.next()) {
+    QStringList vrednosti;
+    for (int i = 0; i < kolona; ++i) vrednosti << isti.value(i).toString();
+    dvostruki << vrednosti.join(u'/');
+  }
+  return dvostruki.isEmpty() ? c.execute(sqlKljuca(kljuc)) : true;
 }
 
 }  // namespace orsek::nadogradnja

@@ -49,6 +49,26 @@ QString imeUSql(DbKind vrsta, const QString& ime);
 bool dodajKolone(Connection& konekcija, const QString& tabela, const std::vector<NovaKolona>& kolone,
                  QStringList& dodate);
 
+/// A unique key an older table gets where it is safe: its index's name, the
+/// table, the key's columns and, for a key over some rows only, their
+/// condition (empty: every row).
+struct JedinstveniKljuc {
+  QString indeks;
+  QString tabela;
+  QString kolone;
+  QString uslov;
+};
+
+/// The statement that makes the key on a table that has none.
+QString sqlKljuca(const JedinstveniKljuc& kljuc);
+
+/// Gives `tabela` the key when it has no index of that name yet and no two
+/// rows that the key covers share its columns; a table with such rows is
+/// left as it is, and their key values ("2024/05") are put in `dvostruki`.
+/// The index is probed first, so a database that has it is only read. False
+/// on a database failure.
+bool dodajJedinstveniKljuc(Connection& konekcija, const JedinstveniKljuc& kljuc, QStringList& dvostruki);
+
 /// Column types shared by the upgrades.
 QString tipNovca(DbKind vrsta);     ///< an amount with default 0
 QString tipDatuma(DbKind vrsta);    ///< a date, no default

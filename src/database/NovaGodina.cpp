@@ -58,6 +58,41 @@ void ukloniGodinu(Connection& sistem, const QString& sifra, const QString& godin
   sistem.execute(QStringLiteral("DELETE FROM Godine WHERE Sifra = ? AND Godina = ?"), {sifra, godina});
 }
 
+// The mark of an opening under way, beside the new year's file: made before
+// the copy, removed once the year is complete. A year opening killed between
+// its steps leaves it, and the next attempt knows the file and the row of
+// Godine as its own unfinished work.
+QString oznakaOtvaranja(const QString& fajl) {
+  return fajl + QStringLiteral(".otvaranje");
+}
+
+bool nedovrsena(const QString& fajl) {
+  return QFileInfo::exists(oznakaOtvaranja(fajl));
+}
+
+// Undoes an unfinished opening: its row of Godine (when it names this file),
+// the file, the compaction's copy and the mark. False when the row stays.
+bool ukloniNedovrsenu(Connection& sistem, const QString& sifra, const QString& godina, const QString& fajl) {
+  if (!sistem.execute(QStringLiteral("DELETE FROM Godine WHERE Sifra = ? AND Godina = ? AND Baza = ?"),
+                      {sifra, godina, fajl})) {
+    PrijaviGreskuBaze(kOznaka, sistem);
+    return false;
+  }
+  for (const QString& f : {fajl + QStringLiteral("-journal"), fajl + QStringLiteral(".bak"), fajl})
+    QFile::remove(f);
+  QFile::remove(oznakaOtvaranja(fajl));
+  return true;
+}
+
+// A registered year whose opening was cut off is undone, to be made again;
+// false when that fails (reported).
+bool ukloniNedovrsenuGodinu(Connection& sistem, const QString& sifra, const QString& godina) {
+  const std::optional<QVariant> baza =
+      sistem.scalar(QStringLiteral("SELECT Baza FROM Godine WHERE Sifra = ? AND Godina = ?"), {sifra, godina});
+  if (!baza || !JeUgradjenaBaza(baza->toString()) || !nedovrsena(baza->toString())) return true;
+  return ukloniNedovrsenu(sistem, sifra, godina, baza->toString());
+}
+
 bool unutar(const QString& putanja, const QString& folder) {
   const QString f = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
   return QDir::cleanPath(QFileInfo(putanja).absoluteFilePath()).startsWith(f + QLatin1Char('/'));
@@ -78,6 +113,14 @@ bool novaGodinaFajla(Connection& sistem, const QString& sifra, const QString& go
     return false;
   }
   odgovor = QDir::cleanPath(QFileInfo(odgovor).absoluteFilePath());
+  // The file's path travels in the connection string: a name it would cut
+  // (a ';' or a quote) would open another file, or none.
+  if (ConnectionString(SastaviKonekciju(kPrefiksUgradjene, odgovor, {})).dataSource() != odgovor) {
+    PitajOdrzavanje(QStringLiteral("Naziv fajla ") + odgovor +
+                        QStringLiteral(" se ne može koristiti za bazu podataka (znakovi ; i \" nisu dozvoljeni)."),
+                    vbExclamation, QStringLiteral("Nova godina"));
+    return false;
+  }
   QGuiApplication::processEvents();
   const QString folder = QFileInfo(odgovor).absolutePath();
   QString opis;
@@ -85,27 +128,36 @@ bool novaGodinaFajla(Connection& sistem, const QString& sifra, const QString& go
     greska(opis);
     return false;
   }
+  if (nedovrsena(odgovor) && !ukloniNedovrsenu(sistem, sifra, godina, odgovor)) return false;
   if (QFileInfo::exists(odgovor)) {
     PitajOdrzavanje(QStringLiteral("Baza podataka pod imenom ") + odgovor +
                         QStringLiteral(" POSTOJI!!! NEMOŽETE NASTAVITI POSTUPAK OTVARANJA GODINE!"),
                     vbCritical, {});
     return false;
   }
-  if (!KopirajBazuFajla(prethodna.baza, odgovor, false, &opis)) {
-    greska(opis);
+  // The copy is emptied before the year is registered: a registered year
+  // never holds the earlier years' documents. Whatever fails, or is killed,
+  // on the way leaves the mark, and with it no year.
+  QFile oznaka(oznakaOtvaranja(odgovor));
+  if (!oznaka.open(QIODevice::WriteOnly) || oznaka.write((sifra + u' ' + godina).toUtf8()) < 0 || !oznaka.flush()) {
+    greska(oznaka.errorString());
     return false;
   }
-  if (!upisiGodinu(sistem, sifra, godina, odgovor, prethodna)) {
+  oznaka.close();
+  bool upisana = KopirajBazuFajla(prethodna.baza, odgovor, false, &opis);
+  if (!upisana) greska(opis);
+  upisana = upisana && IsprazniGodinu(odgovor, godina);
+  if (upisana && !upisiGodinu(sistem, sifra, godina, odgovor, prethodna)) {
     PrijaviGreskuBaze(kOznaka, sistem);
-    QFile::remove(odgovor);
+    upisana = false;
+  }
+  if (!upisana) {
+    // A year that could not be emptied or registered is no year: nothing stays.
+    ukloniNedovrsenu(sistem, sifra, godina, odgovor);
     return false;
   }
-  if (!PrazniBazu(odgovor, sifra, godina)) {
-    // A year that could not be emptied is no year: neither row nor file stays.
-    ukloniGodinu(sistem, sifra, godina);
-    QFile::remove(odgovor);
-    return false;
-  }
+  PostaviNovuGodinu(odgovor, sifra, godina);
+  QFile::remove(oznakaOtvaranja(odgovor));
   return true;
 }
 
@@ -208,6 +260,7 @@ bool OtvoriGodinu(Connection& sistem, const QString& sifra, const QString& godin
     PitajOdrzavanje(QStringLiteral("Godina mora imati četiri cifre."), vbExclamation, QStringLiteral("Nova godina"));
     return false;
   }
+  if (!ukloniNedovrsenuGodinu(sistem, sifra, godina)) return false;
   const auto ima = imaGodinu(sistem, sifra, godina);
   if (!ima) return false;
   if (*ima) {
@@ -233,6 +286,7 @@ bool NovaGodina(Connection& sistem, const QString& sifra, const QString& godina)
     greska(QStringLiteral("Godina nije ispravna: ") + godina);
     return false;
   }
+  if (!ukloniNedovrsenuGodinu(sistem, sifra, godina)) return false;
   const auto ima = imaGodinu(sistem, sifra, godina);
   if (!ima) return false;
   if (*ima) {

@@ -13,6 +13,7 @@
 #include "foundation/Transaction.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QStringList>
 
 #include <initializer_list>
@@ -113,11 +114,17 @@ bool IsprazniKopijuGodine(Connection& c, int godina, bool samoDokumenti) {
   return transakcija.commit();
 }
 
-bool PrazniBazu(const QString& baza, const QString& sifra, const QString& godina) {
-  const bool fajl = JeUgradjenaBaza(baza);
-  const QString konekcija = fajl ? SastaviKonekciju(kPrefiksUgradjene, baza, {}) : baza;
+namespace {
+
+QString konekcijaGodine(const QString& baza) {
+  return JeUgradjenaBaza(baza) ? SastaviKonekciju(kPrefiksUgradjene, baza, {}) : baza;
+}
+
+}  // namespace
+
+bool IsprazniGodinu(const QString& baza, const QString& godina) {
   {
-    Connection kopija(konekcija);
+    Connection kopija(konekcijaGodine(baza));
     if (!kopija.open()) {
       PrijaviGresku(QStringLiteral("frmKnj.PrazniBazu/Open"), kopija.lastErrorNumber(), kopija.lastErrorText(), true,
                     false, nullptr);
@@ -129,6 +136,12 @@ bool PrazniBazu(const QString& baza, const QString& sifra, const QString& godina
       return false;
     }
   }
+  return true;
+}
+
+bool PostaviNovuGodinu(const QString& baza, const QString& sifra, const QString& godina) {
+  const bool fajl = JeUgradjenaBaza(baza);
+  const QString konekcija = konekcijaGodine(baza);
   QCoreApplication::processEvents();
 
   const QString imeBaze = fajl ? baza : ConnectionString(baza).catalog();
@@ -155,11 +168,19 @@ bool PrazniBazu(const QString& baza, const QString& sifra, const QString& godina
     const IshodKompresije kompresija = KompresujSqliteFajl(baza);
     if (!kompresija.uspeh)
       PrijaviGresku(QStringLiteral("KompresijaBaze"), kProviderFailure, kompresija.greska, true, false, nullptr);
+    // The compaction's safety copy still holds the earlier years' documents
+    // in its free pages: the new year keeps none of them beside it.
+    else if (!kompresija.rezervnaKopija.isEmpty())
+      QFile::remove(kompresija.rezervnaKopija);
   }
   gKonekcija = std::make_unique<Connection>(gKonekcijaString);
   if (!gKonekcija->open()) PrijaviGreskuBaze(QStringLiteral("frmKnj.PrazniBazu"), *gKonekcija);
   if (gProzoriRadneBaze.prikaziGlavniProzor) gProzoriRadneBaze.prikaziGlavniProzor();
   return true;
+}
+
+bool PrazniBazu(const QString& baza, const QString& sifra, const QString& godina) {
+  return IsprazniGodinu(baza, godina) && PostaviNovuGodinu(baza, sifra, godina);
 }
 
 }  // namespace orsek

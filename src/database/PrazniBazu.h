@@ -24,6 +24,17 @@ class Connection;
 /// with the reason on the connection when a stopping group failed.
 bool IsprazniKopijuGodine(Connection& baza, int godina, bool samoDokumenti = false);
 
+/// Opens the copied database of the year (a file path, or the connection
+/// string of a server database) and empties it (IsprazniKopijuGodine). A
+/// database that does not open is only logged; a stopping group is
+/// reported. True when emptied.
+bool IsprazniGodinu(const QString& baza, const QString& godina);
+
+/// Makes the emptied database of the year the working database, as
+/// PrazniBazu does after the emptying. The compaction's safety copy of the
+/// file is removed once the compaction succeeded. True.
+bool PostaviNovuGodinu(const QString& baza, const QString& sifra, const QString& godina);
+
 /// `PrazniBazu`: empties the copied database of the year (a file path, or the
 /// connection string of a server database) and makes it the working
 /// database: gImeBaze, gRadnaGodina, gKonekcijaString and the company label

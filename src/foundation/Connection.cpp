@@ -241,6 +241,37 @@ std::optional<QVariant> Connection::scalar(const QString& sql, const QVariantLis
   return query.value(0);
 }
 
+namespace {
+
+// SQLite's busy and locked results in any of their extended forms; on the
+// server a lock not granted, a deadlock and a serialisation failure.
+bool lockConflict(DbKind kind, const QString& state) {
+  if (kind == DbKind::Server)
+    return state == QLatin1String("55P03") || state == QLatin1String("40P01") || state == QLatin1String("40001");
+  bool numeric = false;
+  const int code = state.toInt(&numeric);
+  return kind == DbKind::Embedded && numeric && ((code & 0xff) == 5 || (code & 0xff) == 6);
+}
+
+}  // namespace
+
+bool Connection::lastErrorIsDuplicateKey() const {
+  for (const ProviderError& e : m_errors) {
+    if (m_kind == DbKind::Server && e.sqlState == QLatin1String("23505")) return true;
+    if (m_kind == DbKind::Embedded &&
+        (e.sqlState == QLatin1String("2067") || e.sqlState == QLatin1String("1555") ||
+         e.description.contains(QLatin1String("UNIQUE constraint failed"))))
+      return true;
+  }
+  return false;
+}
+
+bool Connection::lastErrorIsLockConflict() const {
+  for (const ProviderError& e : m_errors)
+    if (lockConflict(m_kind, e.sqlState)) return true;
+  return false;
+}
+
 void Connection::recordError(const QSqlError& error) {
   bool numeric = false;
   const int code = error.nativeErrorCode().toInt(&numeric);
@@ -248,6 +279,7 @@ void Connection::recordError(const QSqlError& error) {
   if (text.isEmpty()) text = error.driverText().trimmed();
   else if (!error.driverText().isEmpty() && !text.contains(error.driverText()))
     text = error.driverText().trimmed() + QStringLiteral(": ") + text;
+  if (lockConflict(m_kind, error.nativeErrorCode())) text = QString::fromUtf8(kPodaciZauzeti);
   m_lastErrorNumber = numeric && code != 0 ? code : kProviderFailure;
   m_lastErrorText = text;
   m_errors.append({error.nativeErrorCode(), text});

@@ -26,6 +26,12 @@ enum class OpenMode {
   CreateIfMissing,  ///< create the file, its owner's alone (making a new company database)
 };
 
+/// What the user reads when another workstation held the data too long: the
+/// driver's own words ("database is locked", "deadlock detected") say nothing
+/// to an accountant.
+inline constexpr const char* kPodaciZauzeti =
+    "Podatke upravo upisuje drugi računar. Sačekajte da završi i pokušajte ponovo.";
+
 /// The error number that database failures are reported with when the driver
 /// gives no numeric code (the generic provider failure).
 inline constexpr int kProviderFailure = -2147467259;
@@ -91,6 +97,12 @@ class Connection {
   void recordError(const QSqlError& error);
   /// Records a failure of our own (a refused open, a bad name).
   void recordFailure(int number, const QString& description);
+  /// Whether the last failure broke a unique key (a row another workstation
+  /// has just written, when the program itself never writes it twice).
+  bool lastErrorIsDuplicateKey() const;
+  /// Whether the last failure was a wait for another workstation's lock that
+  /// ran out or ended in a deadlock: its text then says so in plain words.
+  bool lastErrorIsLockConflict() const;
 
   /// The depth of open transactions (Transaction nests through savepoints).
   int transactionDepth() const { return m_transactionDepth; }

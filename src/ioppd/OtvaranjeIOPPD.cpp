@@ -6,6 +6,7 @@
 #include "foundation/SqlDialect.h"
 #include "foundation/SqlTipovi.h"
 #include "foundation/Transaction.h"
+#include "ioppd/KljucIOPDobr.h"
 #include "ioppd/OsnoviIsplate.h"
 #include "ioppd/TabeleIOPPD.h"
 #include "recap/DoprinosiZaOsnovIsplate.h"
@@ -32,6 +33,7 @@ bool kreirajNedostajuce(Connection& k, const QString& putanjaOsnova) {
     if (!ima) return false;
     if (*ima) continue;
     if (!k.execute(t.sql(k.kind()))) return false;
+    if (qstrcmp(t.ime, "IOPDobr") == 0 && !NapraviKljucIOPDobr(k)) return false;
     noviOsnovi = noviOsnovi || qstrcmp(t.ime, "IOPPDOsnov") == 0;
   }
   if (!noviOsnovi) return true;

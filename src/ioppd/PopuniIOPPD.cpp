@@ -25,6 +25,7 @@ namespace {
 
 const QString kNaslov = QStringLiteral("Obrazac IOPPD");
 const QString kGreska = QStringLiteral("Prepis podataka nije uspeo, desila se greska: ");
+const char* const kPopunjenDrugde = "obrazac IOPPD za %1/%2 je upravo popunjen na drugom računaru. Pokušajte ponovo.";
 
 const Money kJedan = Money::fromUnits(1);
 const Money kSto = Money::fromUnits(100);
@@ -294,8 +295,25 @@ bool kljuceviSlobodni(Connection& k, const ObracunIOPPD& o, int zaglavljeId, con
   return false;
 }
 
+/// The class of the server's advisory locks that serialise the fills of a month.
+constexpr int kKljucMesecaIOPPD = 0x494f50;  // "IOP"
+
+/// Makes the fills of one month wait for each other on the server, where two
+/// workstations would otherwise both find no header and both make one. The
+/// run's header row is locked first, as closing and deleting a run lock it,
+/// so that a fill inside a close and one from the report window never wait
+/// for each other crosswise. SQLite needs nothing here: the fill's
+/// transaction holds the file's write lock from its start.
+bool zakljucajMesec(Connection& k, const ObracunIOPPD& o) {
+  if (k.kind() != DbKind::Server) return true;
+  return k.scalar(QStringLiteral("SELECT Broj FROM Obracun0 WHERE Broj = ? FOR UPDATE"), {o.Broj}) &&
+         k.scalar(QStringLiteral("SELECT pg_advisory_xact_lock(?, ?)"),
+                  {kKljucMesecaIOPPD, o.Godina.toInt() * 100 + o.Mesec.toInt()});
+}
+
 bool upisi(const KontekstPopune& kt, const ObracunIOPPD& o, std::vector<RedIOPPD>& redovi, RezultatPopune& rez) {
   Connection& k = kt.konekcija;
+  if (!zakljucajMesec(k, o)) return false;
   rez.zaglavljeId = zaglavlje(k, o);
   if (rez.zaglavljeId < 0 || !kljuceviSlobodni(k, o, rez.zaglavljeId, redovi)) return false;
   if (!k.execute(QStringLiteral("UPDATE Obracun0 SET ZaglavljeID = ? WHERE Broj = ?"), {rez.zaglavljeId, o.Broj}))
@@ -496,11 +514,15 @@ std::optional<RezultatPopune> PopuniIOPPD(const KontekstPopune& kt, const QStrin
                          .arg(bezFonda.join(QStringLiteral(", "))),
                      vbExclamation, kNaslov);
   RezultatPopune rez;
-  Transaction t(k);
+  Transaction t(k, TransactionLock::AtBegin);
   if (t.isActive() && upisi(kt, o, redovi, rez) && t.commit()) return rez;
   const int broj = k.lastErrorNumber();
-  const QString opis = k.lastErrorText();
+  // The month's header another workstation made in the same moment breaks
+  // its key: that is what the user is told, not the driver's words.
+  const bool drugde = k.lastErrorIsDuplicateKey();
+  const QString opis = drugde ? QString::fromUtf8(kPopunjenDrugde).arg(mesec, godina) : k.lastErrorText();
   t.rollback();
+  if (drugde) k.clearErrors();
   k.recordFailure(broj != 0 ? broj : kProviderFailure, opis);
   prijavi(k, opis);
   return std::nullopt;

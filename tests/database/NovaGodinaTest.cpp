@@ -1,4 +1,5 @@
 #include "OdrzavanjeBazaTestPomoc.h"
+#include "database/KopijaBaze.h"
 #include "database/NovaGodina.h"
 #include "database/PrazniBazu.h"
 #include "foundation/Transaction.h"
@@ -175,6 +176,64 @@ TEST_P(NovaGodinaTest, AnArchivedYearIsActivatedAndAProposalOutsideItsFolderIsRe
   EXPECT_FALSE(NovaGodina(db(), QStringLiteral("K1"), QStringLiteral("2020"))) << "no earlier open year";
   EXPECT_EQ(broj(QStringLiteral("SELECT COUNT(*) FROM Godine WHERE Godina IN ('2026', '2020')")), 0);
   EXPECT_FALSE(QFileInfo::exists(QDir(podaci()).filePath(QStringLiteral("2026/K1.db"))));
+}
+
+TEST_P(NovaGodinaTest, AnOpeningCutOffBetweenItsStepsIsUndoneAndMadeAgainOnTheNextAttempt) {
+  const QString stara = godisnja("2023");
+  const QString nova = QDir(podaci()).filePath(QStringLiteral("2025/K1.db"));
+  const QString oznaka = nova + QStringLiteral(".otvaranje");
+  // What a kill leaves after each step: the mark, the copy not yet emptied,
+  // and from the registration on the year's row, then the compaction's copy.
+  struct Prekid {
+    const char* posle;
+    bool upisana;
+    bool rezerva;
+  };
+  for (const Prekid& p : {Prekid{"copy", false, false}, Prekid{"registration", true, false},
+                          Prekid{"compaction", true, true}}) {
+    SCOPED_TRACE(p.posle);
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(nova).absolutePath()));
+    ASSERT_TRUE(KopirajBazuFajla(stara, nova, false));
+    if (p.rezerva) ASSERT_TRUE(KopirajBazuFajla(stara, nova + QStringLiteral(".bak"), false));
+    QFile f(oznaka);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    if (p.upisana) dodajGodinu(QStringLiteral("K1"), QStringLiteral("2025"), nova);
+
+    m_poruke.clear();
+    m_odgovori = {vbYes};
+    ASSERT_TRUE(OtvoriGodinu(db(), QStringLiteral("K1"), QStringLiteral("2025"), QStringLiteral("Klijent")))
+        << str(m_poruke.join(u'\n')) << str(log());
+    EXPECT_EQ(broj(QStringLiteral("SELECT COUNT(*) FROM Godine WHERE Sifra = 'K1' AND Godina = '2025' AND Baza = ?"),
+                   {nova}),
+              1);
+    {
+      Connection kopija(QStringLiteral("Provider=SQLite;Data Source=") + nova);
+      ASSERT_TRUE(kopija.open());
+      proveriIspraznjenu(kopija);
+    }
+    // Complete: no mark, and no full copy of the earlier years beside it.
+    EXPECT_FALSE(QFileInfo::exists(oznaka));
+    EXPECT_FALSE(QFileInfo::exists(nova + QStringLiteral(".bak")));
+
+    if (gKonekcija) gKonekcija->close();
+    ASSERT_TRUE(db().execute(QStringLiteral("DELETE FROM Godine WHERE Godina = '2025'")));
+    ASSERT_TRUE(QFile::remove(nova));
+  }
+}
+
+TEST_P(NovaGodinaTest, AFileNameTheConnectionCannotCarryIsRefusedWithAMessage) {
+  godisnja("2023");
+  for (const char* ime : {"2024/K1;x.db", "2024/K\"1.db"}) {
+    const QString fajl = QDir(podaci()).filePath(QLatin1String(ime));
+    m_unosi = {fajl};
+    m_odgovori = {vbYes};
+    m_poruke.clear();
+    EXPECT_FALSE(OtvoriGodinu(db(), QStringLiteral("K1"), QStringLiteral("2024"), QStringLiteral("Klijent"))) << ime;
+    EXPECT_TRUE(m_poruke.last().contains(QStringLiteral("se ne može koristiti"))) << str(m_poruke.join(u'\n'));
+    EXPECT_FALSE(QFileInfo::exists(fajl)) << ime;
+  }
+  EXPECT_EQ(broj(QStringLiteral("SELECT COUNT(*) FROM Godine WHERE Godina = '2024'")), 0);
 }
 
 ORSEK_ON_EVERY_DATABASE(NovaGodinaTest);

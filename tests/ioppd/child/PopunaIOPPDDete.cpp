@@ -1,0 +1,72 @@
+// A second workstation for the tests of two fills of one month at once: it
+// opens the payroll database named on its command line, says "start", fills
+// the IOPPD report of the month given as many times as asked and says
+// "done", or "failed" after the first fill that did not succeed. What the
+// user would be told goes to stderr.
+
+#include "calculation/Podesavanja.h"
+#include "calculation/Stope.h"
+#include "foundation/Connection.h"
+#include "foundation/Money.h"
+#include "foundation/Poruka.h"
+#include "foundation/SystemMessage.h"
+#include "ioppd/PitanjaIOPPD.h"
+#include "ioppd/PopuniIOPPD.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+
+#include <cstdio>
+
+namespace {
+
+class PitanjaNaIzlaz : public orsek::PitanjaIOPPD {
+ public:
+  int pitaj(const QString& tekst, int stil, const QString&) override {
+    std::fprintf(stderr, "poruka: %s\n", tekst.toUtf8().constData());
+    return (stil & 7) == orsek::vbYesNo ? orsek::vbYes : orsek::vbOK;
+  }
+};
+
+void reci(const char* tekst) {
+  std::fputs(tekst, stdout);
+  std::fputc('\n', stdout);
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  QCoreApplication app(argc, argv);
+  const QStringList args = QCoreApplication::arguments();
+  if (args.size() != 5) {
+    std::fprintf(stderr, "usage: %s <connection string> <year> <month> <fills>\n", argv[0]);
+    return 64;
+  }
+  orsek::setSystemMessageHandler([](orsek::MessageIcon, const QString&, const QString& tekst) {
+    std::fprintf(stderr, "poruka: %s\n", tekst.toUtf8().constData());
+  });
+  orsek::Connection konekcija(args[1]);
+  if (!konekcija.open()) {
+    std::fprintf(stderr, "open: %s\n", konekcija.lastErrorText().toUtf8().constData());
+    return 3;
+  }
+  orsek::Stope stope;
+  stope.gStopaFondRada = *orsek::Money::parse(QStringLiteral("0.2"));
+  stope.gStopaPrireza = *orsek::Money::parse(QStringLiteral("13"));
+  orsek::Podesavanja podesavanja;
+  podesavanja.gProcBolDo60 = 100;
+  podesavanja.gProcBolOd60 = 100;
+  orsek::TekuciObracun tekuci;
+  PitanjaNaIzlaz pitanja;
+  const orsek::KontekstPopune kt{konekcija, stope, podesavanja, tekuci, pitanja};
+  reci("start");
+  for (int i = 0; i < args[4].toInt(); ++i) {
+    if (!orsek::PopuniIOPPD(kt, args[2], args[3], false, false)) {
+      reci("failed");
+      return 1;
+    }
+  }
+  reci("done");
+  return 0;
+}
