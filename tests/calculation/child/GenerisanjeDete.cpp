@@ -2,6 +2,7 @@
 // database named on its command line, says "start", generates the lines of
 // run 1 and says "done". The test kills it somewhere in between.
 
+#include "../../support/ReciRoditelju.h"
 #include "PodaciGenerisanja.h"
 #include "calculation/NapraviObracunRadnika.h"
 #include "calculation/PitanjaObracuna.h"
@@ -33,11 +34,7 @@ class PitanjaNaIzlaz : public orsek::PitanjaObracuna {
   int m_broj = 0;
 };
 
-void reci(const char* tekst) {
-  std::fputs(tekst, stdout);
-  std::fputc('\n', stdout);
-  std::fflush(stdout);
-}
+using orsek::test::reci;
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 // from its standard input as one statement and answers "ok" or "greska: "
 // with the database's words, until its input ends.
 
+#include "../../support/ReciRoditelju.h"
 #include "foundation/Connection.h"
 
 #include <QCoreApplication>
@@ -13,11 +14,7 @@
 
 namespace {
 
-void reci(const QString& tekst) {
-  std::fputs(tekst.toUtf8().constData(), stdout);
-  std::fputc('\n', stdout);
-  std::fflush(stdout);
-}
+using orsek::test::reci;
 
 }  // namespace
 

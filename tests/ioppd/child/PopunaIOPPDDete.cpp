@@ -4,6 +4,7 @@
 // "done", or "failed" after the first fill that did not succeed. What the
 // user would be told goes to stderr.
 
+#include "../../support/ReciRoditelju.h"
 #include "calculation/Podesavanja.h"
 #include "calculation/Stope.h"
 #include "foundation/Connection.h"
@@ -28,11 +29,7 @@ class PitanjaNaIzlaz : public orsek::PitanjaIOPPD {
   }
 };
 
-void reci(const char* tekst) {
-  std::fputs(tekst, stdout);
-  std::fputc('\n', stdout);
-  std::fflush(stdout);
-}
+using orsek::test::reci;
 
 }  // namespace
 
