@@ -566,6 +566,8 @@ TEST_F(PrateciProgramiTest, UpdaterStillRunningAfterTheWaitIsLeftAloneWithoutAMe
   EXPECT_TRUE(recordedMessages().empty());
   EXPECT_TRUE(status().isEmpty());
   EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(gotovo); }, 5000)) << "the updater was stopped";
+  // The updater ends right after; its process object goes once that is seen.
+  QTest::qWait(500);
   EXPECT_TRUE(recordedMessages().empty()) << "its late end is not reported";
 }
 
