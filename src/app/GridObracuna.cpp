@@ -1,6 +1,9 @@
 #include "app/GridObracuna.h"
 
 #include "app/LinijeObracunaModel.h"
+#include "foundation/ErrorReport.h"
+#include "presentation/FilterZaglavlje.h"
+#include "presentation/clsGrid.h"
 
 #include <QAbstractTableModel>
 #include <QHBoxLayout>
@@ -106,13 +109,70 @@ GridObracuna::GridObracuna(LinijeObracunaModel& model, QWidget* parent) : QWidge
   // The line numbers widen with the count of lines, and have no width until shown.
   connect(m_radnici->verticalHeader(), &QHeaderView::geometriesChanged, this, sirinaRadnika);
   sirinaRadnika();
+
+  // Both parts show the same lines: a filter typed over either part filters
+  // both, and the filter bar shows over both or neither.
+  auto* zaglavljeRadnika = static_cast<FilterZaglavlje*>(m_radnici->horizontalHeader());
+  auto* zaglavljeObracuna = static_cast<FilterZaglavlje*>(m_obracun->horizontalHeader());
+  for (auto [ovo, drugo] :
+       {std::pair{zaglavljeRadnika, zaglavljeObracuna}, std::pair{zaglavljeObracuna, zaglavljeRadnika}}) {
+    connect(ovo, &FilterZaglavlje::filterPromenjen, this, &GridObracuna::primeniFilter);
+    connect(ovo, &FilterZaglavlje::filteriPrikazaniPromenjeni, drugo, &FilterZaglavlje::prikaziFiltere);
+  }
+  // Lines read anew (another run, the same run after a change) keep the filter.
+  connect(&m_model, &QAbstractItemModel::modelReset, this, &GridObracuna::primeniFilter);
+}
+
+bool GridObracuna::usloviDela(QTableView& deo, UsloviFiltera& uslovi) const {
+  const auto* zaglavlje = static_cast<const FilterZaglavlje*>(deo.horizontalHeader());
+  const auto& kolone = KoloneLinija();
+  for (int c = 0; c < m_model.columnCount(); ++c) {
+    if (deo.isColumnHidden(c)) continue;
+    const QString tekst = zaglavlje->tekst(c);
+    if (tekst.trimmed().isEmpty()) continue;
+    const char* polje = kolone[static_cast<size_t>(c)].polje;
+    const QMetaType tip = m_model.numericka(c) ? QMetaType::fromType<double>() : QMetaType::fromType<QString>();
+    if (!dodajUslovCelije(c, QString::fromLatin1(polje != nullptr ? polje : ""), tip, tekst, uslovi)) return false;
+  }
+  return true;
+}
+
+void GridObracuna::primeniFilter() {
+  UsloviFiltera uslovi;
+  if (!usloviDela(*m_radnici, uslovi) || !usloviDela(*m_obracun, uslovi)) {
+    // Letters in a number column: the lines stay as the last good filter left them.
+    PrijaviGresku(QStringLiteral("GridObracuna.primeniFilter"), 3001,
+                  QStringLiteral("Vrednost u filteru nije istog tipa kao kolona"), true, false, nullptr);
+    return;
+  }
+  for (int red = 0; red < m_model.rowCount(); ++red) {
+    bool vidljiv = true;
+    for (const UslovFiltera& u : uslovi) {
+      QVariant v;
+      if (u.vrsta != VrstaKolone::Broj)
+        v = m_model.index(red, u.kolona).data(Qt::DisplayRole);
+      else if (const std::optional<Money> iznos = m_model.broj(red, u.kolona))
+        v = QVariant::fromValue(*iznos);
+      if (!u.ispunjava(v)) {
+        vidljiv = false;
+        break;
+      }
+    }
+    m_radnici->setRowHidden(red, !vidljiv);
+    m_obracun->setRowHidden(red, !vidljiv);
+  }
 }
 
 QTableView* GridObracuna::napraviDeo(const QString& ime, const QString& naslov, bool prvi, QTableView*& zbirovi) {
   auto* deo = new QTableView(this);
   deo->setObjectName(ime);
   deo->setAccessibleName(naslov);
+  // The filter header goes in before the columns are laid out, so that the
+  // table menu's filter finds it and keeps the part's columns.
+  new FilterZaglavlje(*deo);
   deo->setModel(&m_model);
+  // The table menu on the right button, on whichever part was clicked.
+  DajMeniTabela(*deo);
   deo->setSelectionBehavior(QAbstractItemView::SelectItems);
   deo->verticalHeader()->setDefaultSectionSize(deo->fontMetrics().height() + 6);
   deo->horizontalHeader()->setSectionsClickable(true);

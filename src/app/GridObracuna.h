@@ -5,6 +5,8 @@
 // calculation part on the right, each with a one-line footer of the column
 // sums under it.
 
+#include "presentation/UslovFiltera.h"
+
 #include <QWidget>
 
 class QTableView;
@@ -26,6 +28,9 @@ class GridObracuna : public QWidget {
   QTableView& zbiroviObracuna() { return *m_zbiroviObracuna; }
   /// Gives the employee part and the footers the grid's font.
   void prenesiFont();
+  /// Shows only the lines that meet what the filter cells of both parts
+  /// hold, in both parts alike; empty cells show every line.
+  void primeniFilter();
 
  signals:
   /// A click on a column heading of either part.
@@ -33,6 +38,8 @@ class GridObracuna : public QWidget {
 
  private:
   QTableView* napraviDeo(const QString& ime, const QString& naslov, bool prvi, QTableView*& zbirovi);
+  /// The conditions of one part's filter cells; false when a cell is refused.
+  bool usloviDela(QTableView& deo, UsloviFiltera& uslovi) const;
 
   LinijeObracunaModel& m_model;
   QTableView* m_radnici = nullptr;

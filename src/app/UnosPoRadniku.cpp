@@ -147,17 +147,18 @@ KontekstObracuna UnosPoRadniku::kontekstObracuna() const {
           gRadnaGodina,     m_stopeBolovanja};
 }
 
-bool UnosPoRadniku::upisi(const char16_t* polje, const QString& tekst, const QString& prikazan, Money& vrednost) {
+UnosPoRadniku::Upisano UnosPoRadniku::upisi(const char16_t* polje, const QString& tekst, const QString& prikazan,
+                                            Money& vrednost) {
   // A box passed through unchanged shows a rounded value; the field keeps its own.
   if (tekst.trimmed() == prikazan) {
     vrednost = m_klon.money(polje);
-    return true;
+    return Upisano::Isto;
   }
   const std::optional<Money> uneto = broj(tekst);
-  if (!uneto || !m_klon.setValue(polje, QVariant::fromValue(*uneto))) return false;
+  if (!uneto || !m_klon.setValue(polje, QVariant::fromValue(*uneto))) return Upisano::Odbijeno;
   vrednost = *uneto;
   m_neobracunato = true;
-  return true;
+  return Upisano::Promenjeno;
 }
 
 bool UnosPoRadniku::obracunaj() {
@@ -217,8 +218,10 @@ bool UnosPoRadniku::izmeniSate(int indeks, const QString& tekst) {
   const std::optional<Money> sati = broj(uneto);
   if (!sati || *sati > m_klon.money(u"Fond")) return false;
   Money vrednost;
-  if (!upisi(PoljaSati()[static_cast<size_t>(indeks)], uneto, tekstSati(indeks), vrednost)) return false;
-  iznosiIzSati();
+  const Upisano upisano = upisi(PoljaSati()[static_cast<size_t>(indeks)], uneto, tekstSati(indeks), vrednost);
+  if (upisano == Upisano::Odbijeno) return false;
+  // Passing through a box, or paging past a line, changes nobody's pay.
+  if (upisano == Upisano::Promenjeno) iznosiIzSati();
   return true;
 }
 
@@ -228,8 +231,8 @@ bool UnosPoRadniku::izmeniIznos(int indeks, const QString& tekst) {
     return false;
   const bool prazno = tekst.trimmed().isEmpty();
   Money iznos;
-  if (!upisi(PoljaIznosa()[static_cast<size_t>(indeks)], prazno ? QStringLiteral("0") : tekst, tekstIznosa(indeks),
-             iznos))
+  if (upisi(PoljaIznosa()[static_cast<size_t>(indeks)], prazno ? QStringLiteral("0") : tekst, tekstIznosa(indeks),
+            iznos) == Upisano::Odbijeno)
     return false;
   // An amount of 0 waits for the calculation until the line is saved.
   if (prazno || iznos.isZero() || !obracunaj()) return true;
@@ -273,7 +276,9 @@ bool UnosPoRadniku::izmeniUcinakPr(const QString& tekst) {
   if (samoCitanje() || !imaRed()) return false;
   const bool prazno = tekst.trimmed().isEmpty();
   Money procenat;
-  if (!upisi(u"UcinakPr", prazno ? QStringLiteral("0") : tekst, tekstUcinakPr(), procenat)) return false;
+  const Upisano upisano = upisi(u"UcinakPr", prazno ? QStringLiteral("0") : tekst, tekstUcinakPr(), procenat);
+  if (upisano == Upisano::Odbijeno) return false;
+  if (upisano == Upisano::Isto) return true;
   if (!prazno && !procenat.isZero()) obracunaj();
   iznosiIzSati();
   return true;
@@ -282,8 +287,10 @@ bool UnosPoRadniku::izmeniUcinakPr(const QString& tekst) {
 bool UnosPoRadniku::izmeniUcinak(const QString& tekst) {
   if (samoCitanje() || !imaRed()) return false;
   Money iznos;
-  if (!upisi(u"Ucinak", tekst.trimmed().isEmpty() ? QStringLiteral("0") : tekst, tekstUcinak(), iznos)) return false;
-  iznosiIzSati();
+  const Upisano upisano =
+      upisi(u"Ucinak", tekst.trimmed().isEmpty() ? QStringLiteral("0") : tekst, tekstUcinak(), iznos);
+  if (upisano == Upisano::Odbijeno) return false;
+  if (upisano == Upisano::Promenjeno) iznosiIzSati();
   return true;
 }
 

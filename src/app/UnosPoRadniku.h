@@ -92,8 +92,8 @@ class UnosPoRadniku {
   QString tekstProcenta(int indeks) const;
 
   /// An hours box: refused above the line's fund or when not a number; an
-  /// empty box is 0. Then the amounts from the hours, and the line is
-  /// calculated and saved.
+  /// empty box is 0. When the hours changed, the amounts from the hours, and
+  /// the line is calculated and saved; unchanged hours leave the line alone.
   bool izmeniSate(int indeks, const QString& tekst);
   /// A gross box: an empty one becomes 0; a value of 0 is taken without a
   /// calculation; any other recalculates the line (not saved) and shows the
@@ -103,9 +103,11 @@ class UnosPoRadniku {
   /// regular work, meal, holiday bonus, travel or telephone by the tax scale
   /// and recalculates the line (not saved). Text that is no number is let go.
   bool izmeniNeto(int indeks, const QString& tekst);
-  /// The incentive percentage, then the amounts from the hours (saved).
+  /// The incentive percentage, then the amounts from the hours (saved);
+  /// an unchanged one leaves the line alone.
   bool izmeniUcinakPr(const QString& tekst);
-  /// The incentive amount, then the amounts from the hours (saved).
+  /// The incentive amount, then the amounts from the hours (saved); an
+  /// unchanged one leaves the line alone.
   bool izmeniUcinak(const QString& tekst);
 
   /// Saves the line shown when it has changes, through the line calculation.
@@ -132,9 +134,11 @@ class UnosPoRadniku {
   KontekstObracuna kontekstObracuna() const;
   void PrikaziRadnika();
   void pomeri(bool napred);
-  /// Writes a typed amount into a field; false for text that is no number.
+  /// What a typed value did to its field.
+  enum class Upisano { Odbijeno, Isto, Promenjeno };
+  /// Writes a typed amount into a field; refused for text that is no number.
   /// An unchanged text writes nothing. `vrednost` gets the box's value.
-  bool upisi(const char16_t* polje, const QString& tekst, const QString& prikazan, Money& vrednost);
+  Upisano upisi(const char16_t* polje, const QString& tekst, const QString& prikazan, Money& vrednost);
   bool obracunaj();
   void iznosiIzSati();
   /// Reports the warnings of a calculation through the context's questions.

@@ -452,6 +452,9 @@ bool frmMain::ucitaj() {
   gStatusPanel = m_statusPanel;
   if (!gKonekcija) return false;
   m_ucitan = m_podaci.OtvoriPodatkeObracuna(*gKonekcija);
+  // The table menu's helper starts on the lines grid.
+  gGrid = std::make_unique<clsGrid>();
+  gGrid->setGrdTabela(&m_grid->grid());
   // The font stored for the lines grid.
   IzborFonta(m_grid->grid(), false);
   m_grid->prenesiFont();
@@ -489,6 +492,10 @@ void frmMain::promeniBazu(const std::function<void()>& promena) {
 void frmMain::PrikaziObracunPrekoSati() {
   const StanjeTekucegObracuna stanje = m_podaci.stanje();
   LinijeObracunaModel& linije = m_podaci.linije();
+  // The entry opens on the employee the user selected in the grid, not on
+  // the line the data last stood on.
+  const QModelIndex izabran = m_grid->grid().currentIndex();
+  if (izabran.isValid()) linije.rsObracun().moveTo(izabran.row());
   frmNeto::Prikaz(linije, KontekstUnosa{gPodesavanja, gStope, gTekuci, stanje.zakljucen, &m_pitanja}, this);
   // Back on the line last shown; its sums are no longer those of the lines.
   const int red = linije.rsObracun().position();

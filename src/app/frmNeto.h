@@ -22,6 +22,11 @@ namespace orsek {
 
 class LinijeObracunaModel;
 
+/// What "Izlaz (esc)" drops and what it keeps.
+inline constexpr const char* kSavetIzlaza =
+    "Izlaz iz maske i poništavanje neupisanih izmena tekućeg radnika (izmene sati i radnici upisani sa "
+    "\"Dalje\" ili \"Prethodni\" ostaju upisani)";
+
 /// "Unos obračuna po vrsti sati (NETO ili BRUTO)". Leaving a box hands its
 /// text to the entry; a box that refuses it keeps the focus. PageDown and
 /// "&Dalje >" save the line and show the next one, PageUp and "< &Prethodni"

@@ -30,6 +30,15 @@ QDate DatumIzVrednosti(const QVariant& vrednost) {
   return QDate::fromString(vrednost.toString().left(10), QStringLiteral("yyyy-MM-dd"));
 }
 
+QString MesecRateSaGodinom(const QDate& datumKredita, int rata, const QString& mesec) {
+  bool broj = false;
+  const int m = mesec.trimmed().toInt(&broj);
+  if (!datumKredita.isValid() || !broj || rata < 1) return mesec;
+  const QDate mesecRate = datumKredita.addMonths(rata - 1);
+  if (mesecRate.month() != m) return mesec;
+  return QStringLiteral("%1.%2").arg(m, 2, 10, QLatin1Char('0')).arg(mesecRate.year());
+}
+
 bool OtvoriRate(Recordset& rate, Connection& konekcija, int kredit) {
   if (!rate.open(konekcija, QStringLiteral("SELECT Kredit, Rata, Mesec, Iznos, Uplata, DatumUplate, Placeno FROM Rate WHERE Kredit = ? ORDER BY Rata"), {kredit}))
     return false;

@@ -8,6 +8,7 @@
 #include "foundation/Money.h"
 
 #include <QDate>
+#include <QString>
 #include <QVariant>
 
 #include <optional>
@@ -25,6 +26,12 @@ std::optional<Money> RataKredita(Money iznos, int brojRata);
 /// A date read from a database value (a date, a date and time, or their ISO
 /// text); invalid for anything else.
 QDate DatumIzVrednosti(const QVariant& vrednost);
+
+/// How the instalment grid shows an instalment's month: with its year
+/// ("11.2024"). Instalment `rata` of a plan falls `rata` - 1 months after the
+/// month of the loan's date `datumKredita`; a stored month that is not that
+/// one (changed by hand), or a loan without a date, shows as stored.
+QString MesecRateSaGodinom(const QDate& datumKredita, int rata, const QString& mesec);
 
 /// Opens the instalments of a loan, in instalment order, writable to table
 /// Rate, with the columns Kredit, Rata, Mesec, Iznos, Uplata, DatumUplate, Placeno. False on a database failure.

@@ -14,6 +14,7 @@
 #include <QDate>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -91,6 +92,13 @@ class RateDelegat : public QStyledItemDelegate {
   void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
     QStyledItemDelegate::setModelData(editor, model, index);
     m_prozor.posleIzmeneRate(index.row(), index.column());
+  }
+
+ protected:
+  // A plan may run over the new year: the month shows its year.
+  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+    QStyledItemDelegate::initStyleOption(option, index);
+    if (index.column() == frmKrediti::RMesec) option->text = m_prozor.mesecRate(index.row());
   }
 
  private:
@@ -174,10 +182,19 @@ frmKrediti::frmKrediti(Connection& konekcija, std::function<void(QWidget*)> radn
           [this] { postaviFilter(m_txtRadnik0, m_filterRadnik, m_txtKreditor, m_filterKreditor); });
   m_fokusRata = connect(qApp, &QApplication::focusChanged, this, [this](QWidget* stari, QWidget* novi) {
     if (unutar(m_grdRate, stari) && !unutar(m_grdRate, novi)) rateNapustene();
+    if (unutar(m_grdKrediti, stari) && unutar(m_grdRate, novi)) upisiNoviKredit();
   });
 
   OtvoriKredite();
   UpisujNoviRedNaIzlasku(m_grdKrediti, m_proxyKrediti, m_modelKrediti);
+  // The first loan of an empty grid has no other row to leave for: Enter,
+  // in a cell or on the grid, writes it too, and so does a move to the
+  // instalments.
+  connect(m_grdKrediti->itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
+          [this](QWidget*, QAbstractItemDelegate::EndEditHint nacin) {
+            if (nacin == QAbstractItemDelegate::SubmitModelCache) upisiNoviKredit();
+          });
+  m_grdKrediti->installEventFilter(this);
   connect(m_grdKrediti->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           [this](const QModelIndex& tekuci) {
             m_txtRadnik->hide();
@@ -227,8 +244,10 @@ void frmKrediti::OtvoriKredite() {
 void frmKrediti::prikaziRate(int red) {
   m_modelRate->postaviRecordset(nullptr);
   m_tekuciKredit = 0;
+  m_datumKredita = QDate();
   if (red >= 0 && red < m_rsKredit.recordCount() && m_rsKredit.moveTo(red)) {
     m_tekuciKredit = m_rsKredit.integer(u"Kredit");
+    m_datumKredita = DatumIzVrednosti(m_rsKredit.value(u"Datum"));
   }
   if (OtvoriRate(m_rsRate, m_konekcija, m_tekuciKredit)) {
     if (m_tekuciKredit != 0) FormirajRate(m_rsKredit, m_rsRate, m_rateIzmenjene);
@@ -310,6 +329,30 @@ void frmKrediti::postaviFilter(QLineEdit* izvor, QString& filter, QLineEdit* dru
   }
   filter = tekst;
   OtvoriKredite();
+}
+
+void frmKrediti::upisiNoviKredit() {
+  // After the grid is done with the cell, so that its value is in the row.
+  QTimer::singleShot(0, this, [this] {
+    if (m_modelKrediti->imaNezavrsenRed()) m_modelKrediti->upisiNoviRed();
+  });
+}
+
+bool frmKrediti::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == m_grdKrediti && event->type() == QEvent::KeyPress) {
+    const int taster = static_cast<QKeyEvent*>(event)->key();
+    if ((taster == Qt::Key_Return || taster == Qt::Key_Enter) && m_modelKrediti->imaNezavrsenRed()) {
+      upisiNoviKredit();
+      return true;
+    }
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+QString frmKrediti::mesecRate(int red) const {
+  const QString mesec = m_modelRate->vrednost(red, RMesec).toString();
+  if (m_tekuciKredit == 0 || red < 0 || red == m_modelRate->redNovog()) return mesec;
+  return MesecRateSaGodinom(m_datumKredita, m_modelRate->vrednost(red, RRata).toInt(), mesec);
 }
 
 void frmKrediti::reject() {

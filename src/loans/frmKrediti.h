@@ -6,6 +6,7 @@
 
 #include "foundation/Recordset.h"
 
+#include <QDate>
 #include <QDialog>
 #include <QString>
 
@@ -63,11 +64,18 @@ class frmKrediti : public QDialog {
   void rateNapustene();
   /// The creditors, in code order, for the drop-down of the creditor column.
   Recordset& rsKreditori() { return m_rsKreditori; }
+  /// The month of an instalment as the grid shows it, with its year.
+  QString mesecRate(int red) const;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void OtvoriKredite();
   void prikaziRate(int red);
   void formirajPlan(int red);
+  /// Writes a loan typed into the new row, once the grid has taken its cell.
+  void upisiNoviKredit();
   void postaviFilter(QLineEdit* izvor, QString& filter, QLineEdit* drugi, QString& drugiFilter);
 
   Connection& m_konekcija;
@@ -77,6 +85,7 @@ class frmKrediti : public QDialog {
   Recordset m_rsRadnici;
   Recordset m_rsKreditori;
   int m_tekuciKredit = 0;
+  QDate m_datumKredita;  ///< of the loan whose instalments are shown
   bool m_rateIzmenjene = false;
   QString m_filterKreditor;
   QString m_filterRadnik;

@@ -23,7 +23,10 @@ FilterZaglavlje* FilterZaglavlje::zaGrid(QTableView& grid) {
   if (auto* zaglavlje = qobject_cast<FilterZaglavlje*>(grid.horizontalHeader())) return zaglavlje;
   const QHeaderView* staro = grid.horizontalHeader();
   const bool vidljivo = staro == nullptr || !staro->isHidden();
+  // The grid keeps its columns as they were laid out: hidden, moved, sized.
+  const QByteArray raspored = staro != nullptr ? staro->saveState() : QByteArray();
   auto* zaglavlje = new FilterZaglavlje(grid);
+  if (!raspored.isEmpty()) zaglavlje->restoreState(raspored);
   zaglavlje->setVisible(vidljivo);
   return zaglavlje;
 }
@@ -75,10 +78,12 @@ void FilterZaglavlje::rasporedi() {
 }
 
 void FilterZaglavlje::prikaziFiltere(bool prikazi) {
+  const bool promena = m_prikazani != prikazi;
   m_prikazani = prikazi;
   updateGeometry();
   updateGeometries();
   if (auto* grid = qobject_cast<QTableView*>(parentWidget())) grid->updateGeometry();
+  if (promena) emit filteriPrikazaniPromenjeni(prikazi);
 }
 
 QString FilterZaglavlje::tekst(int kolona) const {

@@ -41,6 +41,8 @@ class FilterZaglavlje : public QHeaderView {
  signals:
   /// The text of a column's filter cell has changed.
   void filterPromenjen(int kolona, const QString& tekst);
+  /// The filter bar was shown or hidden.
+  void filteriPrikazaniPromenjeni(bool prikazani);
 
  protected:
   void updateGeometries() override;

@@ -118,6 +118,20 @@ IshodCelije procitajCeliju(int kolona, const QString& polje, QMetaType tip, cons
   return IshodCelije::BezUslova;
 }
 
+bool dodajUslovCelije(int kolona, const QString& polje, QMetaType tip, const QString& upisano, UsloviFiltera& uslovi) {
+  UslovFiltera uslov;
+  switch (procitajCeliju(kolona, polje, tip, upisano, uslov)) {
+    case IshodCelije::BezUslova:
+      return true;
+    case IshodCelije::Uslov:
+      uslovi.push_back(uslov);
+      return true;
+    case IshodCelije::Neispravno:
+      return false;
+  }
+  return true;
+}
+
 QString opisUslova(const UsloviFiltera& uslovi) {
   QStringList delovi;
   for (const UslovFiltera& u : uslovi) delovi << u.opis();

@@ -64,6 +64,10 @@ IshodCelije procitajCeliju(int kolona, const QString& polje, QMetaType tip, cons
 /// Conditions joined by AND.
 using UsloviFiltera = std::vector<UslovFiltera>;
 
+/// Reads one filter cell (procitajCeliju) and adds its condition, when it
+/// makes one, to `uslovi`; false when the cell is refused.
+bool dodajUslovCelije(int kolona, const QString& polje, QMetaType tip, const QString& upisano, UsloviFiltera& uslovi);
+
 /// The description of several conditions joined by " AND ".
 QString opisUslova(const UsloviFiltera& uslovi);
 

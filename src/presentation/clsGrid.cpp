@@ -15,14 +15,12 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
-#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QItemSelectionModel>
 #include <QKeySequence>
 #include <QMenu>
 #include <QTableView>
-#include <QTimer>
 
 #include <optional>
 #include <set>
@@ -60,9 +58,7 @@ VrstaPolja vrstaPoljaZaIzvoz(QMetaType tip) {
 
 clsGrid::clsGrid(QObject* parent) : QObject(parent) {}
 
-clsGrid::~clsGrid() {
-  if (m_viewport) m_viewport->removeEventFilter(this);
-}
+clsGrid::~clsGrid() = default;
 
 TabelaProxy* clsGrid::proxy() const { return m_grid ? qobject_cast<TabelaProxy*>(m_grid->model()) : nullptr; }
 
@@ -72,38 +68,17 @@ TabelaModel* clsGrid::model() const {
 }
 
 void clsGrid::setGrdTabela(QTableView* mGrid) {
-  if (m_viewport) m_viewport->removeEventFilter(this);
   if (m_zaglavlje) disconnect(m_zaglavlje, nullptr, this, nullptr);
   m_grid = mGrid;
-  m_viewport = nullptr;
   m_zaglavlje = nullptr;
   if (mGrid == nullptr) return;
   proxyTabele(*mGrid);
   m_zaglavlje = FilterZaglavlje::zaGrid(*mGrid);
   connect(m_zaglavlje, &FilterZaglavlje::filterPromenjen, this, [this] { FilterChange(); });
-  m_viewport = mGrid->viewport();
-  m_viewport->installEventFilter(this);
+  DajMeniTabela(*mGrid);
   if (rsGrid == nullptr) {
     if (TabelaModel* m = model()) rsGrid = m->recordset();
   }
-}
-
-bool clsGrid::eventFilter(QObject* watched, QEvent* event) {
-  // The viewport's events go on while the grid is being destroyed, when it is
-  // no longer a table view: only the stored pointers are compared then.
-  if (event->type() == QEvent::ContextMenu && m_grid && watched == m_viewport) {
-    // The menu runs after this event: its commands may replace gGrid, and so
-    // this helper, while it is open.
-    const QPoint kuda = static_cast<QContextMenuEvent*>(event)->globalPos();
-    QTimer::singleShot(0, m_grid, [grid = QPointer<QTableView>(m_grid), kuda] {
-      if (!grid) return;
-      QMenu meni(grid);
-      PopuniMeniTabela(meni, grid);
-      meni.exec(kuda);
-    });
-    return true;
-  }
-  return QObject::eventFilter(watched, event);
 }
 
 bool clsGrid::FormirajFilter(UsloviFiltera& uslovi) {
@@ -114,16 +89,8 @@ bool clsGrid::FormirajFilter(UsloviFiltera& uslovi) {
   for (int vidljiva = 0; vidljiva < zaglavlje->count(); ++vidljiva) {
     const int kolona = zaglavlje->logicalIndex(vidljiva);
     if (m_grid->isColumnHidden(kolona)) continue;
-    UslovFiltera uslov;
-    switch (procitajCeliju(kolona, m->polje(kolona), m->tipPolja(kolona), m_zaglavlje->tekst(kolona), uslov)) {
-      case IshodCelije::BezUslova:
-        break;
-      case IshodCelije::Uslov:
-        uslovi.push_back(uslov);
-        break;
-      case IshodCelije::Neispravno:
-        return false;
-    }
+    if (!dodajUslovCelije(kolona, m->polje(kolona), m->tipPolja(kolona), m_zaglavlje->tekst(kolona), uslovi))
+      return false;
   }
   return true;
 }
@@ -366,14 +333,26 @@ void GridPrilagodiKolone(QTableView& grid) {
   grid.resizeColumnsToContents();
 }
 
+void DajMeniTabela(QTableView& grid) {
+  if (grid.property("meniTabela").toBool()) return;
+  grid.setProperty("meniTabela", true);
+  grid.setContextMenuPolicy(Qt::CustomContextMenu);
+  QObject::connect(&grid, &QWidget::customContextMenuRequested, &grid, [g = &grid](const QPoint& mesto) {
+    QMenu meni(g);
+    PopuniMeniTabela(meni, g);
+    meni.exec(g->viewport()->mapToGlobal(mesto));
+  });
+}
+
 void PopuniMeniTabela(QMenu& meni, QTableView* grid) {
   meni.setTitle(QStringLiteral("Tabela"));
   QPointer<QTableView> zadati(grid);
   const bool imaZadati = grid != nullptr;
-  // The grid the command acts on; gGrid is made for it when there is none.
+  // The grid the command acts on; gGrid is made anew for it when there is
+  // none or it serves another grid (or one already closed).
   auto cilj = [zadati, imaZadati]() -> QTableView* {
     QTableView* g = imaZadati ? zadati.data() : gridUFokusu();
-    if (g != nullptr && !gGrid) {
+    if (g != nullptr && (!gGrid || gGrid->grdTabela() != g)) {
       gGrid = std::make_unique<clsGrid>();
       gGrid->setGrdTabela(g);
     }

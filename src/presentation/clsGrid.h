@@ -46,9 +46,10 @@ class clsGrid : public QObject {
 
   QTableView* grdTabela() const { return m_grid; }
   /// Attaches the helper to a grid (null lets go of the grid). Puts a filter
-  /// header on the grid when it has a plain one (the filter bar hidden) and a
-  /// sorting/filtering proxy over its model when it shows a TabelaModel
-  /// directly; nothing else on the grid changes.
+  /// header on the grid when it has a plain one (the filter bar hidden, the
+  /// columns kept as they were laid out), a sorting/filtering proxy over its
+  /// model when it shows a TabelaModel directly, and the "Tabela" menu on its
+  /// right button (DajMeniTabela); nothing else on the grid changes.
   void setGrdTabela(QTableView* mGrid);
 
   /// Applies the filter bar: filters the rows (or, in find mode, moves to the
@@ -87,9 +88,6 @@ class clsGrid : public QObject {
   /// their captions, widths and field kinds, and the rows as the grid shows them.
   TabelaZaIzvoz tabelaZaIzvoz(const QString& sNaslov) const;
 
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
  private:
   /// Builds the conditions of the filter bar; false when a cell is refused.
   bool FormirajFilter(UsloviFiltera& uslovi);
@@ -98,7 +96,6 @@ class clsGrid : public QObject {
   TabelaModel* model() const;
 
   QPointer<QTableView> m_grid;
-  QPointer<QWidget> m_viewport;
   QPointer<FilterZaglavlje> m_zaglavlje;
   QString m_filterStr;
 };
@@ -120,8 +117,14 @@ void GridPrilagodiKolone(QTableView& grid);
 /// (Ctrl+L), a separator, "Sortiraj", "Sortiraj unazad". The commands act on
 /// `grid`, or when that is null on the table grid that has the focus when the
 /// command runs (nothing happens when no grid has it); gGrid is made for that
-/// grid when it is empty. The main window adds the menu to its own.
+/// grid when it is empty or serves another grid. The main window adds the
+/// menu to its own.
 void PopuniMeniTabela(QMenu& meni, QTableView* grid = nullptr);
+
+/// Gives the grid the "Tabela" menu on its right button for good, acting on
+/// that grid (PopuniMeniTabela) whichever grid gGrid serves meanwhile.
+/// Giving it twice gives it once.
+void DajMeniTabela(QTableView& grid);
 
 /// Takes the place of the report window's table print in gStampaGrida when
 /// set (grid, title, preview on screen, orientation 1 landscape or 0

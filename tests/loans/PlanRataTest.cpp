@@ -26,6 +26,24 @@ TEST(RataKredita, DividesToCentsHalfToEven) {
   EXPECT_FALSE(RataKredita(m("1000"), 0).has_value()) << "no instalments leave the amount as it was";
 }
 
+TEST(MesecRateSaGodinom, ShowsTheYearTheInstalmentFallsIn) {
+  const QDate novembar(2024, 11, 15);
+  const struct {
+    QDate datum;
+    int rata;
+    const char* mesec;
+    const char* prikaz;
+  } slucajevi[] = {
+      {novembar, 1, "11", "11.2024"},  {novembar, 2, "12", "12.2024"}, {novembar, 3, "01", "01.2025"},
+      {novembar, 15, "01", "01.2026"}, {novembar, 3, "05", "05"},      {QDate(), 1, "11", "11"},
+      {novembar, 1, "", ""},
+  };
+  for (const auto& s : slucajevi) {
+    SCOPED_TRACE(s.rata);
+    EXPECT_EQ(MesecRateSaGodinom(s.datum, s.rata, QString::fromLatin1(s.mesec)), QString::fromLatin1(s.prikaz));
+  }
+}
+
 class PlanRata : public test::PraznaKompanijaTest {
  protected:
   void SetUp() override {
