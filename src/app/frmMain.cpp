@@ -73,7 +73,7 @@ constexpr const char* kGridStatus = "Unos / izmena sati ili drugih podataka poje
 
 /// One command of the window: where it shows (an item of the run menu, of
 /// the exit menu, a button), its captions, tool tip and shortcut, when it is
-/// enabled and what it does (none while its window comes with later work).
+/// enabled and what it does.
 struct OpisKomande {
   Komanda komanda;
   const char* meni;  ///< "&Obracun" or "&Izlaz"; nullptr for a button only
@@ -551,8 +551,6 @@ bool frmMain::omogucena(Komanda komanda) const {
     switch (k.kada) {
       case Omogucenje::Uvek:
         return true;
-      case Omogucenje::Kasnije:
-        return false;
       case Omogucenje::SaTekucim:
         if (komanda == Komanda::PrethodniObracun && !m_nazad) return false;
         if (komanda == Komanda::NaredniObracun && !m_napred) return false;

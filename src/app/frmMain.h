@@ -104,7 +104,6 @@ enum class Komanda {
 enum class Omogucenje {
   Uvek,       ///< always
   SaTekucim,  ///< with a current run (switched by OmoguciKomande)
-  Kasnije,    ///< its window comes with later work: disabled
 };
 
 class frmMain : public QMainWindow {
@@ -168,7 +167,7 @@ class frmMain : public QMainWindow {
   /// IOPPD refill and report window are plugged in there).
   RekapitulacijaProzora& rekapitulacija() { return m_rekapitulacija; }
   /// The reports menu by item index. Without a run header every item only
-  /// says so on the status line; an item whose window has not come yet does nothing.
+  /// says so on the status line; an index that names no item does nothing.
   void mnuIzv_Click(int indeks);
   /// "&2. Virmani": on Yes builds the payment orders of the current run anew
   /// (after asking how), then opens a new payment-order window beside this one.
@@ -179,7 +178,7 @@ class frmMain : public QMainWindow {
   /// What a new payment-order window gets before it loads (tests answer its questions there).
   std::function<void(class frmVirman&)> pripremiVirman;
   /// The master-data menu by item index: the code tables, the company data
-  /// and the two statutory rate changes; items whose windows come later do nothing.
+  /// and the two statutory rate changes; an index that names no item does nothing.
   void mnuMat_Click(int indeks);
   /// The employee register (modal); afterwards the current run's lines are
   /// read again and stand on the employee they stood on.

@@ -14,6 +14,7 @@
 #include "foundation/PravaPristupa.h"
 #include "foundation/RadnaBaza.h"
 #include "foundation/Recordset.h"
+#include "foundation/Settings.h"
 #include "foundation/Transaction.h"
 
 #include <QDir>
@@ -144,7 +145,7 @@ bool NoviKorisnik(Connection& sistem, const QString& sifra, const QString& godin
   cilj = QDir::cleanPath(QFileInfo(cilj).absoluteFilePath());
 
   QString bazaOrsek = QStringLiteral("");  // written empty, not null, when none is made
-  if (gImeIzvrsnogFajla == QLatin1String("TALMERA")) {
+  if (JeIzvrsniFajl("TALMERA")) {
     PraznaObradaKorisnika(cilj);
   } else {
     QString opis;

@@ -9,6 +9,7 @@
 #include "foundation/RadnaBaza.h"
 #include "foundation/Settings.h"
 #include "foundation/SistemskaBaza.h"
+#include "foundation/SqliteGreska.h"
 #include "foundation/SystemMessage.h"
 
 #include <QFileDialog>
@@ -41,9 +42,9 @@ QString razlogNeotvaranja(const Connection& c) {
   if (c.kind() == DbKind::Embedded) {
     const QString fajl = ConnectionString(c.connectionString()).dataSource();
     if (!QFileInfo(fajl).isFile()) return QStringLiteral("Izabrani fajl baze podataka ne postoji: ") + fajl;
-    const int kod = c.errors().isEmpty() ? 0 : c.errors().front().sqlState.toInt() & 0xff;
-    // SQLITE_CORRUPT and SQLITE_NOTADB: the file is there but holds no sound database.
-    if (kod == 11 || kod == 26)
+    // The file is there but holds no sound database.
+    const SqliteGreska vrsta = PrvaSqliteGreska(c);
+    if (vrsta == SqliteGreska::Ostecena || vrsta == SqliteGreska::NijeBaza)
       return QStringLiteral("Izabrani fajl nije ispravna baza podataka (oštećen je ili nije baza podataka): ") + fajl;
   }
   return QStringLiteral("Baza podataka nije pravilno otvorena.");

@@ -28,35 +28,34 @@ namespace {
 const QString kNaslov = QStringLiteral("Otvaranje novog korisnika");
 const QString kNastavak = QStringLiteral(".db");
 
-QString unos(const QString& prompt, const QString& naslov) {
-  if (gPitanjaNovogKorisnika.unos) return gPitanjaNovogKorisnika.unos(prompt, naslov);
+QString unos(const PitanjaNovogKorisnika& p, const QString& prompt, const QString& naslov) {
+  if (p.unos) return p.unos(prompt, naslov);
   MsgBoxYu okvir;
   return okvir.Unos(prompt, naslov, QString());
 }
 
-void poruka(const QString& tekst, int stil, const QString& naslov) {
-  if (gPitanjaNovogKorisnika.poruka)
-    gPitanjaNovogKorisnika.poruka(tekst, stil, naslov);
+void poruka(const PitanjaNovogKorisnika& p, const QString& tekst, int stil, const QString& naslov) {
+  if (p.poruka)
+    p.poruka(tekst, stil, naslov);
   else
     Poruka(tekst, stil, naslov);
 }
 
-bool otvoriBazu() {
-  return gPitanjaNovogKorisnika.otvoriBazu ? gPitanjaNovogKorisnika.otvoriBazu() : OtvoriBazuPlata();
+bool otvoriBazu(const PitanjaNovogKorisnika& p) { return p.otvoriBazu ? p.otvoriBazu() : OtvoriBazuPlata();
 }
 
-QString putanjaPrazneBaze() {
-  if (gPitanjaNovogKorisnika.putanjaPrazneBaze) return gPitanjaNovogKorisnika.putanjaPrazneBaze();
+QString putanjaPrazneBaze(const PitanjaNovogKorisnika& p) {
+  if (p.putanjaPrazneBaze) return p.putanjaPrazneBaze();
   return PutanjaPrazneBaze();
 }
 
-bool napraviPlataBlanko() {
-  if (gPitanjaNovogKorisnika.napraviPlataBlanko) return gPitanjaNovogKorisnika.napraviPlataBlanko();
+bool napraviPlataBlanko(const PitanjaNovogKorisnika& p) {
+  if (p.napraviPlataBlanko) return p.napraviPlataBlanko();
   return NapraviPlataBlanko();
 }
 
-bool napraviPraznuBazu(Connection& baza) {
-  if (gPitanjaNovogKorisnika.napraviPraznuBazu) return gPitanjaNovogKorisnika.napraviPraznuBazu(baza);
+bool napraviPraznuBazu(const PitanjaNovogKorisnika& p, Connection& baza) {
+  if (p.napraviPraznuBazu) return p.napraviPraznuBazu(baza);
   return NapraviPraznuBazu(baza);
 }
 
@@ -197,14 +196,14 @@ QString FolderNovihBaza() {
   return gPutBaze.trimmed().isEmpty() ? homeFolder() : gPutBaze.trimmed();
 }
 
-void OtvoriNovogKorisnika() {
+void OtvoriNovogKorisnika(const PitanjaNovogKorisnika& pitanja) {
   const bool naServeru = gKonekcija && gKonekcija->isOpen() && gKonekcija->kind() == DbKind::Server;
   for (;;) {
-    const QString odgovor = unos(QStringLiteral("Unesite naziv baze podataka za novog korisnika"), kNaslov);
+    const QString odgovor = unos(pitanja, QStringLiteral("Unesite naziv baze podataka za novog korisnika"), kNaslov);
     const ProveraImenaBaze provera = ProveriImeNoveBaze(odgovor, naServeru);
     if (provera.stanje == ImeNoveBaze::Prazno) return;
     if (provera.stanje == ImeNoveBaze::Nedozvoljeno) {
-      poruka(naServeru ? QStringLiteral("Naziv baze podataka može sadržati samo slova, cifre i znak _, "
+      poruka(pitanja, naServeru ? QStringLiteral("Naziv baze podataka može sadržati samo slova, cifre i znak _, "
                                         "a počinje slovom ili znakom _. Unesite drugi naziv.")
                        : QStringLiteral("Naziv baze podataka ne sme sadržati znakove / i \\, dve tačke, "
                                         "kontrolne znakove ni počinjati tačkom. Unesite drugi naziv."),
@@ -216,19 +215,19 @@ void OtvoriNovogKorisnika() {
     IshodNoveBaze ishod;
     if (naServeru) {
       imeBaze = provera.ime;
-      ishod = NapraviBazuNaServeru(*gKonekcija, imeBaze, [](Connection& c) { return napraviPraznuBazu(c); });
+      ishod = NapraviBazuNaServeru(*gKonekcija, imeBaze, [&pitanja](Connection& c) { return napraviPraznuBazu(pitanja, c); });
     } else {
       const QString folder = FolderNovihBaza();
       imeBaze = joinPath(folder, provera.ime);
       // The name was checked to hold no folder part; the file stays in the data folder all the same.
       if (QDir::cleanPath(QFileInfo(imeBaze).absolutePath()) != QDir::cleanPath(QFileInfo(folder).absoluteFilePath())) {
-        poruka(QStringLiteral("Naziv baze podataka nije ispravan. Unesite drugi naziv."), vbExclamation, kNaslov);
+        poruka(pitanja, QStringLiteral("Naziv baze podataka nije ispravan. Unesite drugi naziv."), vbExclamation, kNaslov);
         continue;
       }
-      const QString izvor = putanjaPrazneBaze();
+      const QString izvor = putanjaPrazneBaze(pitanja);
       if (QFileInfo::exists(imeBaze)) {
         ishod.postoji = true;
-      } else if (!QFileInfo(izvor).isFile() && !napraviPlataBlanko()) {
+      } else if (!QFileInfo(izvor).isFile() && !napraviPlataBlanko(pitanja)) {
         ishod = greska(ENOENT, QStringLiteral("Prazna baza podataka nije napravljena: ") + izvor);
       } else {
         ishod = KopirajPraznuBazu(izvor, imeBaze);
@@ -236,23 +235,23 @@ void OtvoriNovogKorisnika() {
     }
 
     if (ishod.postoji) {
-      poruka(QStringLiteral("Baza podataka ") + provera.ime + QStringLiteral(" već postoji. Unesite drugi naziv."),
+      poruka(pitanja, QStringLiteral("Baza podataka ") + provera.ime + QStringLiteral(" već postoji. Unesite drugi naziv."),
              vbExclamation, kNaslov);
       continue;
     }
     if (!ishod.uspeh) {
-      poruka(QStringLiteral("Greska kod otvaranja novog korisnika ") + QString::number(ishod.broj) +
+      poruka(pitanja, QStringLiteral("Greska kod otvaranja novog korisnika ") + QString::number(ishod.broj) +
                  QLatin1Char('\n') + ishod.opis,
              vbInformation, QString());
       return;
     }
-    poruka(QStringLiteral("Novi korisnik otvoren"), vbInformation, QStringLiteral("VRK Orsek"));
+    poruka(pitanja, QStringLiteral("Novi korisnik otvoren"), vbInformation, QStringLiteral("VRK Orsek"));
 
     // The opening takes the name from gImeBaze; when it does not open, the
     // working database and its name stay as they were.
     const QString prethodna = gImeBaze;
     gImeBaze = imeBaze;
-    if (!otvoriBazu() && gImeBaze == imeBaze) gImeBaze = prethodna;
+    if (!otvoriBazu(pitanja) && gImeBaze == imeBaze) gImeBaze = prethodna;
     return;
   }
 }

@@ -67,7 +67,6 @@ struct PitanjaNovogKorisnika {
   /// Prepares an empty server database with the blank tables. Default: NapraviPraznuBazu.
   std::function<bool(Connection&)> napraviPraznuBazu;
 };
-inline PitanjaNovogKorisnika gPitanjaNovogKorisnika;
 
 /// The folder new company databases go to: the data folder gPutBaze, or the
 /// home folder when that is empty (as the database chooser lists it).
@@ -79,7 +78,8 @@ QString FolderNovihBaza();
 /// database for an embedded working database, an empty prepared server
 /// database when working on a server), says so, and opens it as the working
 /// database. A cancelled or empty answer ends without a word; a failure is
-/// told with its error and changes nothing.
-void OtvoriNovogKorisnika();
+/// told with its error and changes nothing. `pitanja` stand in for the
+/// program's own dialogs and neighbours where they are set.
+void OtvoriNovogKorisnika(const PitanjaNovogKorisnika& pitanja = {});
 
 }  // namespace orsek

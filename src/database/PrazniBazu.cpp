@@ -130,7 +130,7 @@ bool IsprazniGodinu(const QString& baza, const QString& godina) {
                     false, nullptr);
       return false;
     }
-    const bool talmera = gImeIzvrsnogFajla == QLatin1String("TALMERA");
+    const bool talmera = JeIzvrsniFajl("TALMERA");
     if (!IsprazniKopijuGodine(kopija, godina.toInt(), talmera)) {
       PrijaviGreskuBaze(QStringLiteral("frmKnj.PrazniBazu"), kopija);
       return false;

@@ -1,4 +1,5 @@
 #include "foundation/Connection.h"
+#include "foundation/SqliteGreska.h"
 
 #include "foundation/LozinkeServera.h"
 #include "foundation/Money.h"
@@ -146,7 +147,11 @@ bool Connection::open(OpenMode mode) {
   m_transactionDepth = 0;
   if (m_kind == DbKind::Embedded) {
     // Keys between tables are kept by the database itself.
-    if (!execute(QStringLiteral("PRAGMA foreign_keys=ON"))) return false;
+    // A failure here must not leave a half-set-up database open behind a false.
+    if (!execute(QStringLiteral("PRAGMA foreign_keys=ON"))) {
+      close();
+      return false;
+    }
     if (!registrujSqliteFunkcije(database())) {
       recordFailure(kProviderFailure, QStringLiteral("Funkcije programa nisu dodate bazi podataka."));
       close();
@@ -248,9 +253,7 @@ namespace {
 bool lockConflict(DbKind kind, const QString& state) {
   if (kind == DbKind::Server)
     return state == QLatin1String("55P03") || state == QLatin1String("40P01") || state == QLatin1String("40001");
-  bool numeric = false;
-  const int code = state.toInt(&numeric);
-  return kind == DbKind::Embedded && numeric && ((code & 0xff) == 5 || (code & 0xff) == 6);
+  return kind == DbKind::Embedded && RazvrstajSqliteGresku(state) == SqliteGreska::Zauzeta;
 }
 
 }  // namespace
@@ -282,13 +285,13 @@ void Connection::recordError(const QSqlError& error) {
   if (lockConflict(m_kind, error.nativeErrorCode())) text = QString::fromUtf8(kPodaciZauzeti);
   m_lastErrorNumber = numeric && code != 0 ? code : kProviderFailure;
   m_lastErrorText = text;
-  m_errors.append({error.nativeErrorCode(), text});
+  m_errors.append({error.nativeErrorCode(), text, m_lastErrorNumber});
 }
 
 void Connection::recordFailure(int number, const QString& description) {
   m_lastErrorNumber = number;
   m_lastErrorText = description;
-  m_errors.append({QString(), description});
+  m_errors.append({QString(), description, number});
 }
 
 bool Connection::beginTransactionLevel(bool writeLockAtBegin) {

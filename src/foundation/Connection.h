@@ -18,6 +18,7 @@ namespace orsek {
 struct ProviderError {
   QString sqlState;     ///< SQLSTATE on the server, the native code elsewhere
   QString description;  ///< the driver's and the database's text
+  int number = 0;       ///< the error number this error was reported with
 };
 
 /// How `Connection::open` treats an embedded database file that does not exist.

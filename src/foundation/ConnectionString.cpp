@@ -5,10 +5,7 @@
 namespace orsek {
 namespace {
 
-bool isPasswordKey(const QString& key) {
-  return key.compare(QLatin1String("Password"), Qt::CaseInsensitive) == 0 ||
-         key.compare(QLatin1String("PWD"), Qt::CaseInsensitive) == 0;
-}
+bool isPasswordKey(const QString& key) { return JeKljucLozinke(key); }
 
 // Splits at ';' outside double quotes.
 QStringList splitPieces(const QString& text) {
@@ -123,6 +120,12 @@ QString ConnectionString::password() const {
   return p.isEmpty() ? value(QStringLiteral("PWD")) : p;
 }
 
+bool ConnectionString::hasPassword() const {
+  for (const auto& item : m_items)
+    if (isPasswordKey(item.first)) return true;
+  return false;
+}
+
 QString ConnectionString::toString() const {
   QStringList parts;
   for (const auto& [key, value] : m_items) {
@@ -131,6 +134,16 @@ QString ConnectionString::toString() const {
     parts << key + QLatin1Char('=') + (needsQuotes ? QLatin1Char('"') + value + QLatin1Char('"') : value);
   }
   return parts.join(QLatin1Char(';'));
+}
+
+bool JeKljucLozinke(const QString& kljuc) {
+  const QString k = kljuc.trimmed();
+  return k.compare(QLatin1String("PWD"), Qt::CaseInsensitive) == 0 || k.startsWith(QLatin1String("PASS"), Qt::CaseInsensitive);
+}
+
+QString BezLozinke(const QString& konekcija) {
+  const ConnectionString delovi(konekcija);
+  return delovi.hasPassword() ? delovi.toString() : konekcija;
 }
 
 }  // namespace orsek

@@ -48,6 +48,9 @@ class ConnectionString {
   /// toString(), so it never reaches a settings file, a log or a report.
   QString password() const;
 
+  /// Whether any key of the string holds a password (JeKljucLozinke).
+  bool hasPassword() const;
+
   /// The text form, without any password.
   QString toString() const;
 
@@ -55,5 +58,14 @@ class ConnectionString {
   int indexOf(const QString& key) const;
   QList<QPair<QString, QString>> m_items;
 };
+
+/// Whether a key of a connection string holds a password: "PWD" or any key
+/// beginning with "PASS", in any letter case.
+bool JeKljucLozinke(const QString& kljuc);
+
+/// A connection text as it may be kept in a settings file, written to a log or
+/// passed on a command line: unchanged when it holds no password, else its
+/// text form without the password.
+QString BezLozinke(const QString& konekcija);
 
 }  // namespace orsek

@@ -1,6 +1,7 @@
 #include "foundation/KompresijaFajla.h"
 
 #include "foundation/PravaPristupa.h"
+#include "foundation/SqliteGreska.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,9 +18,7 @@ namespace {
 // How long the compaction waits for a transaction of another connection to end.
 constexpr int kCekanjeMs = 3000;
 
-bool jeZauzeto(int kod) {
-  return (kod & 0xff) == SQLITE_BUSY || (kod & 0xff) == SQLITE_LOCKED;
-}
+bool jeZauzeto(int kod) { return RazvrstajSqliteGresku(kod) == SqliteGreska::Zauzeta; }
 
 // A connection of SQLite's own interface: the backup into the original's
 // pages, which does the swap, is not reachable through the program's driver.

@@ -15,6 +15,7 @@
 #include "foundation/SqlIdentifier.h"
 #include "foundation/SqlTipovi.h"
 #include "foundation/SystemMessage.h"
+#include "foundation/SqliteGreska.h"
 #include "foundation/Transaction.h"
 #include "foundation/frmKnj.h"
 
@@ -58,8 +59,8 @@ QString stanjeNeotvaranja(const Connection& c) {
   const QString stanje = prvoStanje(c);
   if (c.kind() != DbKind::Embedded) return stanje;
   if (!QFileInfo(ConnectionString(c.connectionString()).dataSource()).isFile()) return kNemaFajla;
-  const int kod = stanje.toInt() & 0xff;         // the primary result code of an extended one
-  if (kod == 11 || kod == 26) return kOstecena;  // corrupt, or not a database at all
+  const SqliteGreska vrsta = PrvaSqliteGreska(c);
+  if (vrsta == SqliteGreska::Ostecena || vrsta == SqliteGreska::NijeBaza) return kOstecena;
   return stanje;
 }
 
@@ -67,19 +68,10 @@ QString stanjeNeotvaranja(const Connection& c) {
 // missing or wrong data: the user is then asked to try again later.
 bool privremenoNedostupna(const Connection& c) {
   const QString stanje = prvoStanje(c);
-  if (c.kind() == DbKind::Embedded) {
-    const int kod = stanje.toInt() & 0xff;
-    return kod == 5 || kod == 6;  // busy, locked
-  }
+  if (c.kind() == DbKind::Embedded) return PrvaSqliteGreska(c) == SqliteGreska::Zauzeta;
   if (stanje.isEmpty()) return c.lastErrorNumber() == kProviderFailure;
   return stanje.startsWith(QLatin1String("08")) || stanje == QLatin1String("55P03") ||
          stanje == QLatin1String("40P01") || stanje.startsWith(QLatin1String("57P"));
-}
-
-// A connection part as it may be kept in a settings file: without a password.
-QString bezLozinke(const QString& deo) {
-  const ConnectionString delovi(deo);
-  return delovi.password().isEmpty() ? deo : delovi.toString();
 }
 
 // A data-folder key, written with its default when it is empty.
@@ -107,7 +99,7 @@ bool neuspeh(int broj, const QString& opis, bool privremeno, const QString& loka
   QString detalji = QString::number(broj) + QLatin1Char(' ') + opis + QLatin1Char('\n');
   if (gSysKonekcija) {
     for (const ProviderError& greska : gSysKonekcija->errors()) {
-      detalji += QString::number(gSysKonekcija->lastErrorNumber()) + QStringLiteral(" SQLState:") + greska.sqlState +
+      detalji += QString::number(greska.number) + QStringLiteral(" SQLState:") + greska.sqlState +
                  QStringLiteral(" Opis:") + greska.description + QLatin1Char('\n');
     }
   }
@@ -424,7 +416,7 @@ bool OtvoriKnj(bool prikaziListu, const PrikazIzboraKnjige& izbor) {
     tip = QStringLiteral("JET");
     deo = jet;
   }
-  LokalIni(kWrite, S, QStringLiteral("Konekcija"), bezLozinke(deo));
+  LokalIni(kWrite, S, QStringLiteral("Konekcija"), BezLozinke(deo));
   LokalIni(kWrite, S, QStringLiteral("TipKonekcije"), tip);
 
   lista.close();

@@ -61,10 +61,7 @@ QString folderOd(const QString& program) {
 QStringList bezLozinki(const QStringList& parametri) {
   QStringList rezultat;
   rezultat.reserve(parametri.size());
-  for (const QString& parametar : parametri) {
-    const ConnectionString cs(parametar);
-    rezultat << (cs.password().isEmpty() ? parametar : cs.toString());
-  }
+  for (const QString& parametar : parametri) rezultat << BezLozinke(parametar);
   return rezultat;
 }
 

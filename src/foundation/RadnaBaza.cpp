@@ -16,6 +16,7 @@
 #include "foundation/SqlDialect.h"
 #include "foundation/SqlIdentifier.h"
 #include "foundation/SistemskaBaza.h"
+#include "foundation/SqliteGreska.h"
 #include "foundation/SqlTipovi.h"
 #include "foundation/SystemMessage.h"
 #include "foundation/Transaction.h"
@@ -45,23 +46,11 @@ bool jeServerskiPrefiks(const QString& prefiks) {
   return containsAny(prefiks, {"POSTGRES", "SQLOLEDB", "SQLNCLI", "MSOLEDBSQL"});
 }
 
-QString naslovniPrefiks() {
-  QString title = programTitle();
-  if (title == QLatin1String("Vrk Fin") || title == QLatin1String("Vrk Bof")) title = QStringLiteral("Vrk Pro");
-  return title + QStringLiteral("Baza");
-}
-
 // A per-workstation key of the user's section, else the shared one of the title's section.
 QString lokalnoIliZajednicko(const QString& korisnickaSekcija, const QString& kljuc) {
   const QString lokalno = LokalIni(QStringLiteral("GET"), korisnickaSekcija, kljuc);
   if (!lokalno.isEmpty()) return lokalno;
-  return IniVrk(QStringLiteral("GET"), naslovniPrefiks(), kljuc);
-}
-
-bool jeIzvrsniOrsek() {
-  if (!gImeIzvrsnogFajla.isEmpty()) return gImeIzvrsnogFajla == QLatin1String("ORSEK");
-  return QCoreApplication::instance() == nullptr ||
-         QFileInfo(QCoreApplication::applicationFilePath()).baseName().toUpper() == QLatin1String("ORSEK");
+  return IniVrk(QStringLiteral("GET"), SekcijaBazeNaslova(), kljuc);
 }
 
 // Why the working database did not open, in the terms the opener acts on.
@@ -73,10 +62,16 @@ UzrokNeotvaranja uzrokNeotvaranja(const Connection& c) {
   if (c.kind() == DbKind::Embedded) {
     const QFileInfo fajl(ConnectionString(c.connectionString()).dataSource());
     if (!fajl.exists()) return fajl.absoluteDir().exists() ? UzrokNeotvaranja::NemaFajla : UzrokNeotvaranja::LosaPutanja;
-    const int kod = stanje.toInt() & 0xff;  // the primary result code of the extended one
-    if (kod == 11) return UzrokNeotvaranja::Ostecena;
-    if (kod == 26) return UzrokNeotvaranja::NijeBaza;
-    if (kod == 5 || kod == 6) return UzrokNeotvaranja::Zauzeta;
+    switch (PrvaSqliteGreska(c)) {
+      case SqliteGreska::Ostecena:
+        return UzrokNeotvaranja::Ostecena;
+      case SqliteGreska::NijeBaza:
+        return UzrokNeotvaranja::NijeBaza;
+      case SqliteGreska::Zauzeta:
+        return UzrokNeotvaranja::Zauzeta;
+      case SqliteGreska::Ostalo:
+        break;
+    }
     return UzrokNeotvaranja::Ostalo;
   }
   if (stanje == QLatin1String("28P01") || stanje == QLatin1String("28000")) return UzrokNeotvaranja::OdbijenaPrijava;
@@ -216,10 +211,10 @@ bool OpenDatabaseVRK(bool izbor, bool& restart) {
   QString prefiks = lokalnoIliZajednicko(korisnickaSekcija, QStringLiteral("Konekcija"));
 
   if (JeUgradjenaBaza(gImeBaze) && !jeUgradjeniPrefiks(prefiks)) {
-    prefiks = IniVrk(QStringLiteral("GET"), naslovniPrefiks(), QStringLiteral("KonekcijaJET"));
+    prefiks = IniVrk(QStringLiteral("GET"), SekcijaBazeNaslova(), QStringLiteral("KonekcijaJET"));
     if (!prefiks.isEmpty()) LokalIni(QStringLiteral("WRITE"), korisnickaSekcija, QStringLiteral("Konekcija"), prefiks);
   } else if (!JeUgradjenaBaza(gImeBaze) && jeUgradjeniPrefiks(prefiks)) {
-    prefiks = IniVrk(QStringLiteral("GET"), naslovniPrefiks(), QStringLiteral("KonekcijaSQL"));
+    prefiks = IniVrk(QStringLiteral("GET"), SekcijaBazeNaslova(), QStringLiteral("KonekcijaSQL"));
     if (!prefiks.isEmpty()) LokalIni(QStringLiteral("WRITE"), korisnickaSekcija, QStringLiteral("Konekcija"), prefiks);
   }
   if (gImeBaze.startsWith(QLatin1String("ODBC"), Qt::CaseInsensitive)) gImeBaze = gImeBaze.mid(5);
@@ -238,7 +233,7 @@ bool OpenDatabaseVRK(bool izbor, bool& restart) {
     if (tip.isEmpty()) {
       tip = TipKonekcijeIzStringa(gKonekcijaString);
       LokalIni(QStringLiteral("WRITE"), korisnickaSekcija, QStringLiteral("TipKonekcije"), tip);
-      IniVrk(QStringLiteral("WRITE"), naslovniPrefiks(), QStringLiteral("TipKonekcije"), tip);
+      IniVrk(QStringLiteral("WRITE"), SekcijaBazeNaslova(), QStringLiteral("TipKonekcije"), tip);
     }
     gTipKonekcije = TipKonekcijeIzReci(tip);
 
@@ -355,7 +350,7 @@ void KompresijaBaze(QString& imeBaze) {
   ZatvoriForme(true);
   sazmiUgradjenuBazu(imeBaze);
 
-  if (jeIzvrsniOrsek()) {
+  if (JeIzvrsniFajl("ORSEK")) {
     if (!otvoriRadnuKonekciju()) {
       PrijaviGreskuBaze(QStringLiteral("KompresijaBaze"), *gKonekcija);
       return;

@@ -36,8 +36,8 @@ struct ProzoriRadneBaze {
 };
 inline ProzoriRadneBaze gProzoriRadneBaze;
 
-/// The executable's name in upper case, which decides how a compacted database
-/// is opened again ("ORSEK" for this program); empty means the running program's.
+/// The executable's name in upper case ("ORSEK" for this program, "TALMERA" for
+/// its sibling), which JeIzvrsniFajl compares; empty means the running program's.
 inline QString gImeIzvrsnogFajla;
 
 /// The server name that the login window last used.

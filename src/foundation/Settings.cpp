@@ -5,6 +5,7 @@
 #include "foundation/Money.h"
 #include "foundation/Paths.h"
 #include "foundation/PravaPristupa.h"
+#include "foundation/RadnaBaza.h"
 #include "foundation/SistemskaBaza.h"
 #include "foundation/SqlDialect.h"
 #include "foundation/SystemMessage.h"
@@ -160,17 +161,12 @@ QString iniBaza(Mode mode, const QString& sekcija, const QString& kljuc, const Q
   return answer;
 }
 
-bool isExecutableNamed(const char* name) {
-  if (QCoreApplication::instance() == nullptr) return false;
-  return QFileInfo(QCoreApplication::applicationFilePath()).baseName().toUpper() == QLatin1String(name);
-}
-
 }  // namespace
 
 QString putanjaZajednickogIni(const QString& fajl) {
   if (!fajl.isEmpty()) return fajl;
   if (gPutBaze.isEmpty()) return joinPath(homeFolder(), QStringLiteral("vrkdll.ini"));
-  if (isExecutableNamed("ZEVIVIDA")) {
+  if (JeIzvrsniFajl("ZEVIVIDA")) {
     const QString own = joinPath(gPutBaze, QStringLiteral("vrkh.ini"));
     const QString shared = joinPath(gPutBaze, QStringLiteral("vrk.ini"));
     if (!QFileInfo::exists(own) && QFileInfo::exists(shared)) QFile::copy(shared, own);
@@ -268,9 +264,24 @@ void FontForme(bool upis, QString& sekcija) {
   writeAll();
 }
 
+bool JeIzvrsniFajl(const char* ime) {
+  QString izvrsni = gImeIzvrsnogFajla;
+  if (izvrsni.isEmpty()) {
+    izvrsni = QCoreApplication::instance() == nullptr
+                  ? QStringLiteral("ORSEK")
+                  : QFileInfo(QCoreApplication::applicationFilePath()).baseName().toUpper();
+  }
+  return izvrsni == QLatin1String(ime);
+}
+
+QString NaslovPodesavanja() {
+  const QString title = programTitle();
+  if (title == QLatin1String("Vrk Fin") || title == QLatin1String("Vrk Bof")) return QStringLiteral("Vrk Pro");
+  return title;
+}
+
 QString SekcijaKorisnika() {
-  QString title = programTitle();
-  if (title == QLatin1String("Vrk Fin") || title == QLatin1String("Vrk Bof")) title = QStringLiteral("Vrk Pro");
+  const QString title = NaslovPodesavanja();
   const QString multiUser = LokalIni(QStringLiteral("GET"), QStringLiteral("SERVER"), QStringLiteral("MultiUser"));
   bool perUser = false;
   if (multiUser.isEmpty()) {

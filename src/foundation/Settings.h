@@ -47,6 +47,15 @@ QString putanjaLokalnogIni();
 /// with 9 and 0.
 void FontForme(bool upis, QString& sekcija);
 
+/// Whether the program runs under that executable name (upper case, e.g.
+/// "TALMERA"): gImeIzvrsnogFajla when it is set, else the running program's
+/// file name without its extension ("ORSEK" when no application runs).
+bool JeIzvrsniFajl(const char* ime);
+
+/// The program title that names the settings sections: "Vrk Bof" and "Vrk Fin"
+/// keep theirs under "Vrk Pro", every other title under itself.
+QString NaslovPodesavanja();
+
 /// The prefix of the database-location sections ("Orsek", so "OrsekBaza"), with
 /// the user's name appended in multi-user mode (section SERVER, key MultiUser).
 QString SekcijaKorisnika();

@@ -30,10 +30,7 @@ QString kljucDela(const QString& deo) {
   return deo.section(QLatin1Char('='), 0, 0).trimmed().toUpper();
 }
 
-bool jeLozinka(const QString& deo) {
-  const QString kljuc = kljucDela(deo);
-  return deo.contains(QLatin1Char('=')) && (kljuc.startsWith(QLatin1String("PASS")) || kljuc == QLatin1String("PWD"));
-}
+bool jeLozinka(const QString& deo) { return deo.contains(QLatin1Char('=')) && JeKljucLozinke(kljucDela(deo)); }
 
 PitanjaSistemskeBaze pitanjaKorisniku() {
   PitanjaSistemskeBaze pitanja;
@@ -73,11 +70,7 @@ bool OtvoriIProcitaj(Connection& konekcija) {
   return true;
 }
 
-QString SekcijaBazeNaslova() {
-  QString naslov = programTitle();
-  if (naslov == QLatin1String("Vrk Bof") || naslov == QLatin1String("Vrk Fin")) naslov = QStringLiteral("Vrk Pro");
-  return naslov + QStringLiteral("Baza");
-}
+QString SekcijaBazeNaslova() { return NaslovPodesavanja() + QStringLiteral("Baza"); }
 
 QString GetVrkSysConnString() {
   return GetVrkSysConnString(pitanjaKorisniku());
@@ -132,10 +125,8 @@ QString GetVrkSysConnString(const PitanjaSistemskeBaze& pitanja) {
   for (;;) {
     const QString odgovor = pitanja.konekcija ? pitanja.konekcija(predlog) : QString();
     if (odgovor.isEmpty() || odgovor.startsWith(QLatin1Char('N'), Qt::CaseInsensitive)) return odbijena();
-    QString kandidat = odgovor;
     // A password must not reach the settings file: the server's comes from ~/.pgpass.
-    const ConnectionString delovi(kandidat);
-    if (!delovi.password().isEmpty()) kandidat = delovi.toString();
+    const QString kandidat = BezLozinke(odgovor);
     if (probajSistemsku(kandidat, true)) {
       LokalIni(QStringLiteral("WRITE"), kSekcijaRadneStanice, kSisBaza, kandidat);
       return kandidat;

@@ -14,6 +14,7 @@
 #include <QTime>
 
 #include <algorithm>
+#include <limits>
 
 namespace orsek {
 namespace {
@@ -382,7 +383,14 @@ std::optional<QString> SledeciBroj(const QString& kolona, const QString& tabela)
     const QString code = codes.value(0).toString().trimmed();
     qsizetype digits = 0;
     while (digits < code.size() && code[digits].isDigit() && code[digits].unicode() < 128) ++digits;
-    const quint64 number = digits == 0 ? 0 : code.left(digits).toULongLong();
+    bool read = true;
+    const quint64 number = digits == 0 ? 0 : code.left(digits).toULongLong(&read);
+    // A code beyond the counter's range would silently count as 0 and hand out a taken code.
+    if (!read || number == std::numeric_limits<quint64>::max()) {
+      c->recordFailure(kProviderFailure, QStringLiteral("Šifra je prevelika za sledeći broj: ") + tabela +
+                                             QLatin1Char('.') + kolona + QStringLiteral(" = ") + code);
+      return std::nullopt;
+    }
     if (!any || number > highest || (number == highest && code.size() > width)) {
       highest = number;
       width = code.size();

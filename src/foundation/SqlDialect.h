@@ -104,8 +104,8 @@ bool TraziUPolju(const QString& polje, Recordset& rs, const QString& tekst);
 /// The next free code of a code column: the highest code by numeric value plus
 /// one, zero-padded to the width of that code ("0099" gives "0100", "9999"
 /// gives "10000"); "0001" for an empty table. Works on the working connection;
-/// nullopt on failure (an unknown table or column, a database error) with the
-/// errors on the connection.
+/// nullopt on failure (an unknown table or column, a code too large to count
+/// on, a database error) with the errors on the connection.
 std::optional<QString> SledeciBroj(const QString& kolona, const QString& tabela);
 
 }  // namespace orsek

@@ -270,7 +270,8 @@ void frmIOPD::napraviProzor() {
                      "Novi obrazac IOPPD (ovo radite samo ako još niste napravili obračun za mjesec a treba Vam obrazac)");
   QPushButton* dodaj = ::orsek::dugme(picture1, "cmdDodaj", "&Dodaj", "Dodaj Penzinere, kiriju ili honorar");
   QPushButton* dodaj97 = ::orsek::dugme(picture1, "btnDodaj97", "Dodaj 97", nullptr);
-  QPushButton* m4 = ::orsek::dugme(picture1, "cmdM4", "M4", nullptr);
+  QPushButton* m4 =
+      ::orsek::dugme(picture1, "cmdM4", "M4", "Pregled i štampa tabela za M4 obrazac - podaci iz IOPPD-a");
   QPushButton* stampa = ::orsek::dugme(picture1, "cmdStampa0", "Stampa", "Stampa obrasca IOPPD");
   QPushButton* snimi = ::orsek::dugme(picture1, "cmdStampa2", "&Snimi",
                                       "Snimanje podataka (za slanje u elektronskom obliku u Poresku Upravu)");

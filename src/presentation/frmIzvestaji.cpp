@@ -9,6 +9,7 @@
 #include "foundation/SystemMessage.h"
 #include "presentation/CitacDefinicija.h"
 #include "presentation/CrtacIzvestaja.h"
+#include "presentation/EkonomicnaStampa.h"
 #include "presentation/Izvestaji.h"
 #include "presentation/PisacHtml.h"
 #include "presentation/PisacRtf.h"
@@ -736,6 +737,7 @@ void frmIzvestaji::stampajDokument(QPrinter& stampac) {
   m_prekini = false;
   postaviStatus(QStringLiteral("Štampa izveštaja u toku, pritisni Esc ili Cancel dugme za prekid"));
   QString greska;
+  const EkonomicnaStampa ekonomicna(stampac, m_ekonomicna);
   const bool uspeh = CrtacIzvestaja::stampaj(dokument(), stampac, [this](int strana) {
     m_trenutnaStrana = strana;
     QCoreApplication::processEvents();

@@ -86,6 +86,8 @@ TEST_P(PutM4NaDemou, TheYearsFormHasOneRowPerEmployeeWithTheSumsOfHisIOPPDRows) 
   // The IOPPD window's "M4" opens a further M4 window over it.
   int otvoreno = 0;
   whenModalShown<frmIOPD>([&](frmIOPD& w) {
+    EXPECT_EQ(w.dugme(QStringLiteral("cmdM4"))->toolTip(),
+              QStringLiteral("Pregled i štampa tabela za M4 obrazac - podaci iz IOPPD-a"));
     QTest::mouseClick(w.dugme(QStringLiteral("cmdM4")), Qt::LeftButton);
     for (frmM4* p : w.findChildren<frmM4*>()) {
       ++otvoreno;

@@ -52,7 +52,7 @@ class frmMainTest : public ProzorNaBazi {
   QLineEdit* polje(int indeks) { return dete<QLineEdit>(QStringLiteral("txtObr%1").arg(indeks).toLatin1().constData()); }
 };
 
-TEST_P(frmMainTest, TheMenusCarryTheirCaptionsAndLaterCommandsAreDisabled) {
+TEST_P(frmMainTest, TheMenusCarryTheirCaptionsAndEveryCommandIsEnabledWithARun) {
   ASSERT_TRUE(UpisiNovoZaglavlje(db(), zaglavlje(1, "2024", "05")));
   frmMain& f = prozor();
   QStringList naslovi;
@@ -65,7 +65,7 @@ TEST_P(frmMainTest, TheMenusCarryTheirCaptionsAndLaterCommandsAreDisabled) {
     if (a->isSeparator()) continue;
     EXPECT_TRUE(a->isEnabled()) << a->text().toStdString();
   }
-  // The system menu in its order; the commands whose windows come later are disabled.
+  // The system menu in its order; with a current run none of its commands is disabled.
   QMenu* sistem = f.menuBar()->actions().at(3)->menu();
   ASSERT_NE(sistem, nullptr);
   QStringList stavke;

@@ -137,7 +137,7 @@ class OtvoriNovogKorisnikaTest : public ::testing::Test {
     ASSERT_TRUE(gKonekcija->open());
     m_otisakPlate = otisak(fajl("plata.db"));
 
-    gPitanjaNovogKorisnika.unos = [this](const QString& prompt, const QString& naslov) {
+    m_pitanjaKorisnika.unos = [this](const QString& prompt, const QString& naslov) {
       EXPECT_EQ(str(prompt), "Unesite naziv baze podataka za novog korisnika");
       EXPECT_EQ(str(naslov), "Otvaranje novog korisnika");
       ++m_pitanja;
@@ -146,12 +146,12 @@ class OtvoriNovogKorisnikaTest : public ::testing::Test {
       m_odgovori.pop_front();
       return o;
     };
-    gPitanjaNovogKorisnika.poruka = [this](const QString& tekst, int stil, const QString& naslov) {
+    m_pitanjaKorisnika.poruka = [this](const QString& tekst, int stil, const QString& naslov) {
       m_poruke << QStringLiteral("%1|%2|%3").arg(tekst).arg(stil).arg(naslov);
       return vbOK;
     };
-    gPitanjaNovogKorisnika.putanjaPrazneBaze = [this] { return fajl("PlataBlanko.db"); };
-    gPitanjaNovogKorisnika.napraviPlataBlanko = [this] {
+    m_pitanjaKorisnika.putanjaPrazneBaze = [this] { return fajl("PlataBlanko.db"); };
+    m_pitanjaKorisnika.napraviPlataBlanko = [this] {
       ++m_pravljenjaPrazne;
       return m_praznaSeMozeNapraviti && napraviProbnuPraznu(fajl("PlataBlanko.db"));
     };
@@ -168,8 +168,7 @@ class OtvoriNovogKorisnikaTest : public ::testing::Test {
     gKonekcijaString.clear();
     gTipKonekcije = 1;
     gProzoriBazePlata = {};
-    gPitanjaNovogKorisnika = {};
-    test::clearRecordedMessages();
+        test::clearRecordedMessages();
   }
 
   QString fajl(const char* ime) const { return QDir(m_podaci).filePath(QLatin1String(ime)); }
@@ -187,6 +186,7 @@ class OtvoriNovogKorisnikaTest : public ::testing::Test {
   std::deque<QString> m_odgovori;
   QStringList m_poruke;
   int m_pitanja = 0;
+  PitanjaNovogKorisnika m_pitanjaKorisnika;  /// what the operation asks of the user, answered here
   int m_pravljenjaPrazne = 0;
   bool m_praznaSeMozeNapraviti = true;
 };
@@ -200,7 +200,7 @@ TEST_F(OtvoriNovogKorisnikaTest, NovaBazaJeKopijaPrazneIOtvaraSeKaoRadna) {
     EXPECT_EQ(str(izabrane.front()->text()), "Nova Firma.db");
     p.findChild<QPushButton*>(QStringLiteral("cmdDugme0"))->click();
   });
-  OtvoriNovogKorisnika();
+  OtvoriNovogKorisnika(m_pitanjaKorisnika);
 
   // The blank was made first, since it was missing; the copy is whole and nothing is left beside it.
   EXPECT_EQ(m_pravljenjaPrazne, 1);
@@ -218,11 +218,11 @@ TEST_F(OtvoriNovogKorisnikaTest, ZauzetIliLosNazivSeOdbijaIPitaPonovo) {
   m_odgovori = {QStringLiteral("plata"), QStringLiteral("../van"), QStringLiteral("plata.db"),
                 QStringLiteral("Druga")};
   int otvaranja = 0;
-  gPitanjaNovogKorisnika.otvoriBazu = [&otvaranja] {
+  m_pitanjaKorisnika.otvoriBazu = [&otvaranja] {
     ++otvaranja;
     return true;
   };
-  OtvoriNovogKorisnika();
+  OtvoriNovogKorisnika(m_pitanjaKorisnika);
 
   EXPECT_EQ(m_pitanja, 4);
   ASSERT_EQ(m_poruke.size(), 4) << str(m_poruke.join(u'/'));
@@ -252,7 +252,7 @@ TEST_F(OtvoriNovogKorisnikaTest, OdustajanjeIGreskeNistaNeMenjaju) {
        "Greska kod otvaranja novog korisnika 2\nPrazna baza podataka nije napravljena: "},
   };
   int otvaranja = 0;
-  gPitanjaNovogKorisnika.otvoriBazu = [&otvaranja] {
+  m_pitanjaKorisnika.otvoriBazu = [&otvaranja] {
     ++otvaranja;
     return true;
   };
@@ -260,7 +260,7 @@ TEST_F(OtvoriNovogKorisnikaTest, OdustajanjeIGreskeNistaNeMenjaju) {
     m_odgovori = s.odgovori;
     m_praznaSeMozeNapraviti = s.praznaSeMozeNapraviti;
     m_poruke.clear();
-    OtvoriNovogKorisnika();
+    OtvoriNovogKorisnika(m_pitanjaKorisnika);
     EXPECT_EQ(otvaranja, 0) << s.naziv;
     EXPECT_EQ(str(gImeBaze), str(fajl("plata.db"))) << s.naziv;
     EXPECT_EQ(radnaBaza(), "plata.db") << s.naziv;
@@ -279,8 +279,8 @@ TEST_F(OtvoriNovogKorisnikaTest, OdustajanjeIGreskeNistaNeMenjaju) {
 TEST_F(OtvoriNovogKorisnikaTest, NeotvorenaNovaBazaOstavljaRadnuIImeKakvaSuBila) {
   ASSERT_TRUE(napraviProbnuPraznu(fajl("PlataBlanko.db")));
   m_odgovori = {QStringLiteral("Nova")};
-  gPitanjaNovogKorisnika.otvoriBazu = [] { return false; };
-  OtvoriNovogKorisnika();
+  m_pitanjaKorisnika.otvoriBazu = [] { return false; };
+  OtvoriNovogKorisnika(m_pitanjaKorisnika);
   // The file is made and said so; the working database and its name are the old ones.
   EXPECT_TRUE(QFileInfo::exists(fajl("Nova.db")));
   EXPECT_EQ(str(m_poruke.join(u'/')), "Novi korisnik otvoren|64|VRK Orsek");

@@ -47,6 +47,23 @@ TEST(ConnectionString, NeverWritesThePasswordBack) {
   EXPECT_EQ(cs.toString(), QStringLiteral("Provider=PostgreSQL;Data Source=srv;User ID=ana"));
 }
 
+TEST(ConnectionString, ATextIsKeptAsItIsUnlessItHoldsAPassword) {
+  struct Slucaj {
+    const char* tekst;
+    const char* bez;
+  };
+  const Slucaj slucajevi[] = {
+      {"Provider=SQLite;Data Source=/d/plata.db", "Provider=SQLite;Data Source=/d/plata.db"},
+      {"Provider=PostgreSQL;Data Source=srv;Password=tajna", "Provider=PostgreSQL;Data Source=srv"},
+      {"Provider=ODBC;DSN=VRK;pwd=tajna;UID=ana", "Provider=ODBC;DSN=VRK;UID=ana"},
+      {"Provider=PostgreSQL;Data Source=srv;Pass=tajna", "Provider=PostgreSQL;Data Source=srv"},
+      {"Provider=PostgreSQL;Data Source=srv; passwd =tajna", "Provider=PostgreSQL;Data Source=srv"},
+      {"/RADNIK", "/RADNIK"},  // not a connection text at all
+  };
+  for (const Slucaj& s : slucajevi)
+    EXPECT_EQ(BezLozinke(QString::fromLatin1(s.tekst)), QString::fromLatin1(s.bez)) << s.tekst;
+}
+
 TEST(ConnectionString, KeepsQuotedSemicolonsAndLongValues) {
   const QString longPath = QStringLiteral("/srv/") + QString(400, QLatin1Char('a')) + QStringLiteral(".db");
   ConnectionString cs(QStringLiteral("Provider=SQLite;Data Source=\"") + longPath + QStringLiteral("\""));

@@ -409,6 +409,18 @@ TEST(Connection, EmbeddedFileIsNeverCreatedByAnOrdinaryOpen) {
   EXPECT_TRUE(QFileInfo::exists(file));
 }
 
+TEST(Connection, EachErrorKeepsTheNumberItWasReportedWith) {
+  QTemporaryDir dir;
+  Connection c(QStringLiteral("Provider=SQLite;Data Source=") + dir.filePath(QStringLiteral("greske.db")));
+  ASSERT_TRUE(c.open(OpenMode::CreateIfMissing));
+  ASSERT_FALSE(c.execute(QStringLiteral("SELECT * FROM Nema")));
+  const int prvi = c.lastErrorNumber();
+  c.recordFailure(prvi + 7, QStringLiteral("druga"));
+  ASSERT_EQ(c.errors().size(), 2);
+  EXPECT_EQ(c.errors()[0].number, prvi);
+  EXPECT_EQ(c.errors()[1].number, prvi + 7);
+}
+
 TEST(Connection, EmbeddedDatabaseEnforcesForeignKeys) {
   QTemporaryDir dir;
   Connection c(QStringLiteral("Provider=SQLite;Data Source=") + dir.filePath(QStringLiteral("fk.db")));

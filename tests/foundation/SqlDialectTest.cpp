@@ -805,6 +805,18 @@ TEST_P(SqlDialectDb, NextCodeRefusesNamesNotInTheSchema) {
   EXPECT_EQ(SledeciBroj(QStringLiteral("Osoba"), QStringLiteral("Osoba")), QStringLiteral("0002"));
 }
 
+TEST_P(SqlDialectDb, NextCodeRefusesACodeTooLargeToCountOn) {
+  exec(QStringLiteral("CREATE TABLE Osoba (Osoba VARCHAR(30))"));
+  for (const char* code : {"123456789012345678901234", "18446744073709551615"}) {
+    exec(QStringLiteral("DELETE FROM Osoba"));
+    exec(QStringLiteral("INSERT INTO Osoba (Osoba) VALUES ('0001'), (?)"), {QString::fromLatin1(code)});
+    work().clearErrors();
+    EXPECT_EQ(SledeciBroj(QStringLiteral("Osoba"), QStringLiteral("Osoba")), std::nullopt) << code;
+    ASSERT_FALSE(work().errors().isEmpty()) << code;
+    EXPECT_TRUE(work().lastErrorText().contains(QString::fromLatin1(code))) << work().lastErrorText().toStdString();
+  }
+}
+
 ORSEK_ON_EVERY_DATABASE(SqlDialectDb);
 
 /// Makes a connection the working connection for one scope.

@@ -197,5 +197,35 @@ TEST_F(MotorIzvestajaTest, TheSubReportShowsOnlyWhenAskedFor) {
   }
 }
 
+TEST_F(MotorIzvestajaTest, TheSubReportOfAClosedOrderNamesTheDatabaseItReadsFrom) {
+  dodajRedove(2);
+  const QString fajl = joinPath(folder(), QStringLiteral("Nalog.xml"));
+  QFile xml(fajl);
+  ASSERT_TRUE(xml.open(QIODevice::WriteOnly));
+  xml.write(R"(<?xml version="1.0" encoding="UTF-8"?>
+<Reports>
+  <Report name="RNalogZatvorenDet" title="Nalog">
+    <Data><Sql>SELECT Radnik FROM UzorakIzvestaja</Sql></Data>
+    <Section type="ReportFooter" height="600">
+      <SubReport name="Subreport" report="Stavke" left="0" top="0" width="9900" height="300"/>
+    </Section>
+  </Report>
+  <Report name="Stavke" title="Stavke">
+    <Data><Sql>SELECT Count(*) AS Broj FROM UzorakIzvestaja</Sql></Data>
+    <Section type="ReportHeader" height="300">
+      <Text name="conString" left="0" top="0" width="9000" height="280" tag="latin"/>
+    </Section>
+  </Report>
+</Reports>
+)");
+  xml.close();
+  MotorIzvestaja motor;
+  ASSERT_TRUE(motor.ucitaj(fajl, QStringLiteral("RNalogZatvorenDet")));
+  UlazPunjenja u = ulaz();
+  u.prikaziPodizvestaj = true;
+  ASSERT_EQ(motor.napravi(u), IshodIzvestaja::Uspeh) << motor.greska().toStdString();
+  EXPECT_TRUE(test::tekstPdfa(pdf(motor)).contains(QStringLiteral("plata.db")));
+}
+
 }  // namespace
 }  // namespace orsek
