@@ -17,8 +17,10 @@
 #include "support/TestEnvironment.h"
 #include "support/kompanija/PraznaKompanija.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlRecord>
@@ -410,6 +412,35 @@ TEST(PokretanjeProcesa, EndsWithItsOwnCodeWithoutACrash) {
     EXPECT_TRUE(log.contains(QStringLiteral("\tPrijava\t") + QString::fromLatin1(s.prijava) + QLatin1Char('\n')))
         << log.toStdString();
   }
+}
+
+// An installation without the SQLite driver cannot open any company: the
+// program says what is missing, offers the update program and ends.
+TEST(PokretanjeProcesa, AMissingDatabaseDriverOffersTheUpdateAndEnds) {
+  Kuca kuca;
+  // Qt's plugins of this installation, but for the database drivers.
+  QTemporaryDir dodaci;
+  for (const QString& folder : QCoreApplication::libraryPaths()) {
+    for (const QString& vrsta : QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+      if (vrsta != QLatin1String("sqldrivers") && !QFileInfo::exists(dodaci.filePath(vrsta)))
+        QFile::link(QDir(folder).filePath(vrsta), dodaci.filePath(vrsta));
+    }
+  }
+  QProcess dete;
+  QProcessEnvironment okruzenje = QProcessEnvironment::systemEnvironment();
+  okruzenje.insert(QStringLiteral("ORSEK_HOME"), kuca.putanja());
+  okruzenje.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  okruzenje.insert(QStringLiteral("ORSEK_TEST_DODACI"), dodaci.path());
+  dete.setProcessEnvironment(okruzenje);
+  dete.start(QStringLiteral(ORSEK_POKRETANJE_DETE), {QStringLiteral("odustani")});
+  ASSERT_TRUE(dete.waitForFinished(120000)) << "the program did not end";
+  EXPECT_EQ(dete.exitStatus(), QProcess::NormalExit) << "the program crashed";
+  EXPECT_EQ(dete.exitCode(), kKodPrekinutogPokretanja);
+  const QString receno = QString::fromUtf8(dete.readAllStandardError());
+  EXPECT_TRUE(receno.contains(QStringLiteral("instalacija programa nije kompletna")) &&
+              receno.contains(QStringLiteral("QSQLITE")))
+      << receno.toStdString();
+  EXPECT_TRUE(receno.contains(QStringLiteral("program za osvežavanje"))) << "the update is offered";
 }
 
 }  // namespace
