@@ -48,8 +48,12 @@ QString imeIzvrsnogFajla() {
   return ime.isEmpty() ? QStringLiteral("orsek") : ime;
 }
 
+// The entry names whoever was typed: a run of failed logins shows which
+// name was tried.
 void upisiNeuspehPrijave() {
-  if (gSecurityAudit) gSecurityAudit->WriteLog(kPrijava, QStringLiteral("Neispravan"));
+  if (gSecurityAudit)
+    gSecurityAudit->WriteLog(kPrijava, QStringLiteral("Neispravan"),
+                             gSecurityUsers ? gSecurityUsers->upisanoIme() : QString());
 }
 
 // The stored database, opened on a new connection that replaces the working

@@ -302,12 +302,13 @@ TEST_P(PokretanjeBaze, FailedLoginEndsBeforeAnySchemaChange) {
     std::optional<Credentials> odgovor;
     const char* sistemska;    ///< the workstation's system database
     int pitanja;
+    const char* upisano;      ///< the name the audit log gives the attempt
   } slucajevi[] = {
-      {"cancelled first administrator", false, std::nullopt, "N", 1},
-      {"cancelled login", true, std::nullopt, "N", 1},
-      {"wrong password", true, Credentials{QStringLiteral("Ana"), QStringLiteral("Pogresna1")}, "N", 1},
+      {"cancelled first administrator", false, std::nullopt, "N", 1, ""},
+      {"cancelled login", true, std::nullopt, "N", 1, ""},
+      {"wrong password", true, Credentials{QStringLiteral(" Marko "), QStringLiteral("Pogresna1")}, "N", 1, "Marko"},
       {"system database gone", false, Credentials{QStringLiteral("Ana"), QStringLiteral("Lozinka1")},
-       "Provider=SQLite;Data Source=/nema/VRKSys.db", 0},
+       "Provider=SQLite;Data Source=/nema/VRKSys.db", 0, ""},
   };
   for (const auto& s : slucajevi) {
     SCOPED_TRACE(s.opis);
@@ -323,7 +324,8 @@ TEST_P(PokretanjeBaze, FailedLoginEndsBeforeAnySchemaChange) {
 
     EXPECT_FALSE(Pokreni(m_prozori));
     EXPECT_EQ(m_skripta->pitanja, s.pitanja);
-    EXPECT_TRUE(audit().endsWith(QStringLiteral("\tPrijava\tNeispravan\n"))) << audit().toStdString();
+    EXPECT_TRUE(audit().endsWith(QStringLiteral("\t%1\tapp_tests\tPrijava\tNeispravan\n").arg(QLatin1String(s.upisano))))
+        << audit().toStdString();
     EXPECT_TRUE(gImeKorisnika.isEmpty());
     ASSERT_NE(gGlavnaForma, nullptr);
     EXPECT_FALSE(gGlavnaForma->ucitan());
