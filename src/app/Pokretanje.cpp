@@ -147,7 +147,7 @@ void PoveziProzore() {
     gGlavnaForma->ucitaj();
     gGlavnaForma->prikazi();
   };
-  frmOtvoriPl::naNovi = [] { OtvoriNovogKorisnika(); };
+  frmOtvoriPl::naNovi = [] { return NapraviNovogKorisnika(); };
   PoveziOdrzavanjeBaza();
   gPitanjaOdrzavanja.naslovGlavnogProzora = [](const QString& naslov, const QString&) {
     if (gGlavnaForma) gGlavnaForma->setWindowTitle(naslov);

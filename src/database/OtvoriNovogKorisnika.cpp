@@ -197,12 +197,12 @@ QString FolderNovihBaza() {
   return gPutBaze.trimmed().isEmpty() ? homeFolder() : gPutBaze.trimmed();
 }
 
-void OtvoriNovogKorisnika() {
+std::optional<QString> NapraviNovogKorisnika() {
   const bool naServeru = gKonekcija && gKonekcija->isOpen() && gKonekcija->kind() == DbKind::Server;
   for (;;) {
     const QString odgovor = unos(QStringLiteral("Unesite naziv baze podataka za novog korisnika"), kNaslov);
     const ProveraImenaBaze provera = ProveriImeNoveBaze(odgovor, naServeru);
-    if (provera.stanje == ImeNoveBaze::Prazno) return;
+    if (provera.stanje == ImeNoveBaze::Prazno) return std::nullopt;
     if (provera.stanje == ImeNoveBaze::Nedozvoljeno) {
       poruka(naServeru ? QStringLiteral("Naziv baze podataka može sadržati samo slova, cifre i znak _, "
                                         "a počinje slovom ili znakom _. Unesite drugi naziv.")
@@ -244,17 +244,21 @@ void OtvoriNovogKorisnika() {
       poruka(QStringLiteral("Greska kod otvaranja novog korisnika ") + QString::number(ishod.broj) +
                  QLatin1Char('\n') + ishod.opis,
              vbInformation, QString());
-      return;
+      return std::nullopt;
     }
     poruka(QStringLiteral("Novi korisnik otvoren"), vbInformation, QStringLiteral("VRK Orsek"));
-
-    // The opening takes the name from gImeBaze; when it does not open, the
-    // working database and its name stay as they were.
-    const QString prethodna = gImeBaze;
-    gImeBaze = imeBaze;
-    if (!otvoriBazu() && gImeBaze == imeBaze) gImeBaze = prethodna;
-    return;
+    return imeBaze;
   }
+}
+
+void OtvoriNovogKorisnika() {
+  const std::optional<QString> imeBaze = NapraviNovogKorisnika();
+  if (!imeBaze) return;
+  // The opening takes the name from gImeBaze; when it does not open, the
+  // working database and its name stay as they were.
+  const QString prethodna = gImeBaze;
+  gImeBaze = *imeBaze;
+  if (!otvoriBazu() && gImeBaze == *imeBaze) gImeBaze = prethodna;
 }
 
 }  // namespace orsek

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace orsek {
 
@@ -81,5 +82,10 @@ QString FolderNovihBaza();
 /// database. A cancelled or empty answer ends without a word; a failure is
 /// told with its error and changes nothing.
 void OtvoriNovogKorisnika();
+
+/// The same new company made without opening it: the path of its file (or
+/// its server database's name), nullopt when none was made. The database
+/// chooser opens it as its choice.
+std::optional<QString> NapraviNovogKorisnika();
 
 }  // namespace orsek

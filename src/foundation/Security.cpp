@@ -162,7 +162,7 @@ QString SecurityUsers::usersConnectString() const {
   ConnectionString users;
   users.setValue(QStringLiteral("Provider"), QStringLiteral("SQLite"));
   users.setValue(QStringLiteral("Data Source"),
-                 joinPath(gPutBaze.isEmpty() ? homeFolder() : gPutBaze, QStringLiteral("sistem.db")));
+                 joinPath(gPutBaze.isEmpty() ? homeFolder() : gPutBaze, kFajlSistemskeBaze));
   return users.toString();
 }
 

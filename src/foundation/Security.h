@@ -9,6 +9,10 @@
 
 namespace orsek {
 
+/// The file of the users and of the system database in the data folder, when
+/// no other system database is configured.
+inline const QString kFajlSistemskeBaze = QStringLiteral("sistem.db");
+
 class LoginPrompt;
 
 /// The program's users and their rights, kept in the system database
