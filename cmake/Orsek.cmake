@@ -39,3 +39,18 @@ function(orsek_add_tests name)
       ENVIRONMENT "ORSEK_TEST_PG_DIR=${ORSEK_TEST_PG_DIR}"
       FIXTURES_REQUIRED postgres)
 endfunction()
+
+# A program a test runs as a process of its own (another workstation, a
+# process to kill). Its source sits in a folder of its own so that the test
+# glob of orsek_add_tests leaves it out; the test program finds it by the path
+# in the definition.
+function(orsek_add_test_child name)
+  cmake_parse_arguments(ARG "" "SOURCE;TESTS;DEFINITION" "LINKS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCE})
+  target_include_directories(${name} PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}")
+  target_link_libraries(${name} PRIVATE ${ARG_LINKS})
+  if(TARGET ${ARG_TESTS})
+    add_dependencies(${ARG_TESTS} ${name})
+    target_compile_definitions(${ARG_TESTS} PRIVATE ${ARG_DEFINITION}="$<TARGET_FILE:${name}>")
+  endif()
+endfunction()

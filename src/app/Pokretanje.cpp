@@ -16,6 +16,7 @@
 #include "foundation/Globals.h"
 #include "foundation/LoginPrompt.h"
 #include "foundation/Paths.h"
+#include "foundation/PrateciProgrami.h"
 #include "foundation/PrevodDijaloga.h"
 #include "foundation/RadnaBaza.h"
 #include "foundation/Security.h"
@@ -47,8 +48,12 @@ QString imeIzvrsnogFajla() {
   return ime.isEmpty() ? QStringLiteral("orsek") : ime;
 }
 
+// The entry names whoever was typed: a run of failed logins shows which
+// name was tried.
 void upisiNeuspehPrijave() {
-  if (gSecurityAudit) gSecurityAudit->WriteLog(kPrijava, QStringLiteral("Neispravan"));
+  if (gSecurityAudit)
+    gSecurityAudit->WriteLog(kPrijava, QStringLiteral("Neispravan"),
+                             gSecurityUsers ? gSecurityUsers->upisanoIme() : QString());
 }
 
 // The stored database, opened on a new connection that replaces the working
@@ -142,7 +147,7 @@ void PoveziProzore() {
     gGlavnaForma->ucitaj();
     gGlavnaForma->prikazi();
   };
-  frmOtvoriPl::naNovi = [] { OtvoriNovogKorisnika(); };
+  frmOtvoriPl::naNovi = [] { return NapraviNovogKorisnika(); };
   PoveziOdrzavanjeBaza();
   gPitanjaOdrzavanja.naslovGlavnogProzora = [](const QString& naslov, const QString&) {
     if (gGlavnaForma) gGlavnaForma->setWindowTitle(naslov);
@@ -247,12 +252,29 @@ QString NaslovPosleStarta() {
          QStringLiteral(") ");
 }
 
+namespace {
+
+// The SQLite driver is part of the installation: without it neither the
+// system database nor a company file opens. The program says what is missing,
+// offers its update and ends.
+bool instalacijaPotpuna() {
+  if (QSqlDatabase::isDriverAvailable(QStringLiteral("QSQLITE"))) return true;
+  showSystemMessage(MessageIcon::Critical, programTitle(),
+                    QStringLiteral("Baza podataka za obracun plata nije pravilno otvorena ili instalacija programa "
+                                   "nije kompletna.\nNedostaje upravljački program baze podataka QSQLITE."));
+  AzurirajProgram();
+  return false;
+}
+
+}  // namespace
+
 bool Pokreni(const ProzoriPokretanja& prozori) {
   // Dialogs closing before the main window shows must not end the program.
   const bool zatvaranje = QApplication::quitOnLastWindowClosed();
   QApplication::setQuitOnLastWindowClosed(false);
   const auto vrati = qScopeGuard([zatvaranje] { QApplication::setQuitOnLastWindowClosed(zatvaranje); });
 
+  if (!instalacijaPotpuna()) return false;
   PocetneVrednosti();
   PoveziProzore();
   QPointer<frmSplash> splash = prozori.splash ? PrikaziSplash() : nullptr;

@@ -1,5 +1,7 @@
 #include "app/frmSplash.h"
 
+#include "foundation/PrateciProgrami.h"
+
 #include <QApplication>
 #include <QFont>
 #include <QFrame>
@@ -11,7 +13,6 @@
 #include <QTimer>
 #include <QVersionNumber>
 
-#include <thread>
 
 namespace orsek {
 namespace {
@@ -172,8 +173,10 @@ void frmSplash::Prikaz(std::chrono::milliseconds trajanje) {
   auto* prozor = new frmSplash;
   prozor->show();
   QApplication::processEvents();
-  // The window stays for its time without the program reacting, as a pause.
-  std::this_thread::sleep_for(trajanje);
+  // The window stays for its time; the windows keep painting meanwhile, but
+  // no click or key reaches them, so nothing shortens the pause.
+  float sekunde = static_cast<float>(trajanje.count()) / 1000.0F;
+  Cekaj(sekunde);
   delete prozor;
 }
 

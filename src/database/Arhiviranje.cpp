@@ -1,5 +1,7 @@
 #include "database/Arhiviranje.h"
 
+#include "foundation/PrateciProgrami.h"
+
 #include "database/KopijaBaze.h"
 #include "database/Pakovanje.h"
 #include "database/PitanjaOdrzavanja.h"
@@ -10,6 +12,7 @@
 #include "foundation/LozinkeServera.h"
 #include "foundation/Paths.h"
 #include "foundation/Poruka.h"
+#include "foundation/PrateciProgrami.h"
 #include "foundation/PravaPristupa.h"
 #include "foundation/RadnaBaza.h"
 
@@ -101,7 +104,7 @@ IshodArhive Arhiviraj(const ZadatakArhive& z) {
   return ishod;
 }
 
-IshodArhive ArhivirajServer(const QString& konekcija, const QDate& datum) {
+IshodArhive ArhivirajServer(const QString& konekcija, const QDate& datum, std::chrono::milliseconds rok) {
   IshodArhive ishod;
   const ConnectionString cs(konekcija);
   const QString alat = pgDump();
@@ -131,8 +134,17 @@ IshodArhive ArhivirajServer(const QString& konekcija, const QDate& datum) {
   QProcess proces;
   proces.setProcessEnvironment(okruzenje);
   proces.start(alat, argumenti);
-  if (!proces.waitForStarted() || !proces.waitForFinished(-1) || proces.exitStatus() != QProcess::NormalExit ||
-      proces.exitCode() != 0) {
+  if (!proces.waitForStarted())
+    return neuspeh(ishod, kKopiranje, QStringLiteral("pg_dump: ") + proces.errorString());
+  if (!SacekajKrajProcesa(proces, static_cast<int>(rok.count()))) {
+    proces.kill();
+    proces.waitForFinished();
+    return neuspeh(ishod, kKopiranje,
+                   QStringLiteral("Program pg_dump nije završio snimanje baze %1 za %2 s; snimanje je prekinuto.")
+                       .arg(cs.catalog())
+                       .arg(std::chrono::duration_cast<std::chrono::seconds>(rok).count()));
+  }
+  if (proces.exitStatus() != QProcess::NormalExit || proces.exitCode() != 0) {
     return neuspeh(ishod, kKopiranje, QString::fromLocal8Bit(proces.readAllStandardError()).trimmed());
   }
   if (std::rename(QFile::encodeName(privremena.fileName()).constData(), QFile::encodeName(kopija).constData()) != 0)

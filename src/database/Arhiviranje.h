@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
+
 // The backup of company databases: a consistent copy into the archive folder
 // of the home folder, packed into the day's zip archive and onto the target
 // the user chooses (the local disk or a removable volume), or copied there.
@@ -52,8 +54,12 @@ IshodArhive Arhiviraj(const ZadatakArhive& zadatak);
 /// dump by pg_dump, started with an argument list and the password, when
 /// one was typed at the login, in its own environment only, written into the
 /// archive folder under a temporary name and renamed when complete, then
-/// packed into the day archive.
-IshodArhive ArhivirajServer(const QString& konekcija, const QDate& datum = QDate::currentDate());
+/// packed into the day archive. The window keeps painting while pg_dump
+/// works; a dump still running after `rok` is stopped and reported, naming
+/// pg_dump and the database, and leaves nothing behind.
+inline constexpr std::chrono::milliseconds kRokSnimanjaServera = std::chrono::hours(2);
+IshodArhive ArhivirajServer(const QString& konekcija, const QDate& datum = QDate::currentDate(),
+                            std::chrono::milliseconds rok = kRokSnimanjaServera);
 
 /// The backup command for the working database: the window for a database
 /// file, the server's dump otherwise. The working connection is closed

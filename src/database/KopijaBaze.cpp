@@ -4,6 +4,7 @@
 #include "foundation/Connection.h"
 #include "foundation/RadnaBaza.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
@@ -14,6 +15,8 @@
 
 namespace orsek {
 namespace {
+
+const QString kPrivremenaKopija = QStringLiteral(".kopija-");
 
 bool neuspeh(QString* greska, const QString& opis) {
   if (greska != nullptr) *greska = opis;
@@ -26,7 +29,8 @@ bool KopirajBazuFajla(const QString& izvor, const QString& cilj, bool zameni, QS
   if (!QFileInfo(izvor).isFile()) return neuspeh(greska, QStringLiteral("Ne postoji fajl baze podataka: ") + izvor);
   if (!zameni && QFileInfo::exists(cilj)) return neuspeh(greska, QStringLiteral("Fajl već postoji: ") + cilj);
   // An empty file of the owner's alone, which VACUUM INTO fills.
-  QTemporaryFile privremeni(QFileInfo(cilj).absolutePath() + QStringLiteral("/.kopija-XXXXXX"));
+  QTemporaryFile privremeni(QFileInfo(cilj).absolutePath() + QLatin1Char('/') + kPrivremenaKopija +
+                            QStringLiteral("XXXXXX"));
   if (!privremeni.open()) return neuspeh(greska, privremeni.errorString());
   privremeni.close();
   {
@@ -45,6 +49,12 @@ bool KopirajBazuFajla(const QString& izvor, const QString& cilj, bool zameni, QS
   const IshodNoveBaze ishod = KopirajPraznuBazu(privremeni.fileName(), cilj);
   if (!ishod.uspeh) return neuspeh(greska, ishod.postoji ? QStringLiteral("Fajl već postoji: ") + cilj : ishod.opis);
   return true;
+}
+
+void UkloniPrekinuteKopije(const QString& folder) {
+  const QDir dir(folder);
+  for (const QString& ime : dir.entryList({kPrivremenaKopija + u'*'}, QDir::Files | QDir::Hidden))
+    QFile::remove(dir.filePath(ime));
 }
 
 }  // namespace orsek

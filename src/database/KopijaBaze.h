@@ -13,4 +13,8 @@ namespace orsek {
 /// as it was.
 bool KopirajBazuFajla(const QString& izvor, const QString& cilj, bool zameni, QString* greska = nullptr);
 
+/// Removes the temporary files a copy into `folder` left when its process was
+/// killed before the copy had its name: each is a full copy of the source.
+void UkloniPrekinuteKopije(const QString& folder);
+
 }  // namespace orsek

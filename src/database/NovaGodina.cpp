@@ -54,10 +54,6 @@ bool upisiGodinu(Connection& sistem, const QString& sifra, const QString& godina
        true});
 }
 
-void ukloniGodinu(Connection& sistem, const QString& sifra, const QString& godina) {
-  sistem.execute(QStringLiteral("DELETE FROM Godine WHERE Sifra = ? AND Godina = ?"), {sifra, godina});
-}
-
 // The mark of an opening under way, beside the new year's file: made before
 // the copy, removed once the year is complete. A year opening killed between
 // its steps leaves it, and the next attempt knows the file and the row of
@@ -71,7 +67,8 @@ bool nedovrsena(const QString& fajl) {
 }
 
 // Undoes an unfinished opening: its row of Godine (when it names this file),
-// the file, the compaction's copy and the mark. False when the row stays.
+// the file, the compaction's copy, the temporary file of a copy cut off and the
+// mark. False when the row stays.
 bool ukloniNedovrsenu(Connection& sistem, const QString& sifra, const QString& godina, const QString& fajl) {
   if (!sistem.execute(QStringLiteral("DELETE FROM Godine WHERE Sifra = ? AND Godina = ? AND Baza = ?"),
                       {sifra, godina, fajl})) {
@@ -80,6 +77,7 @@ bool ukloniNedovrsenu(Connection& sistem, const QString& sifra, const QString& g
   }
   for (const QString& f : {fajl + QStringLiteral("-journal"), fajl + QStringLiteral(".bak"), fajl})
     QFile::remove(f);
+  UkloniPrekinuteKopije(QFileInfo(fajl).absolutePath());
   QFile::remove(oznakaOtvaranja(fajl));
   return true;
 }
@@ -210,14 +208,18 @@ bool novaGodinaServera(Connection& sistem, const QString& sifra, const QString& 
                                    : odgovor;
   ConnectionString nova(konekcija);
   nova.setValue(QStringLiteral("Initial Catalog"), odgovor);
-  bool uspeh = upisiGodinu(sistem, sifra, godina, novaLokacija, prethodna);
-  if (!uspeh) PrijaviGreskuBaze(kOznaka, sistem);
-  if (uspeh && !PrazniBazu(nova.toString(), sifra, godina)) {
-    ukloniGodinu(sistem, sifra, godina);
+  // As with a file: the new database is emptied before the year is
+  // registered, so a registered year never holds the earlier years' documents.
+  bool uspeh = IsprazniGodinu(nova.toString(), godina);
+  if (uspeh && !upisiGodinu(sistem, sifra, godina, novaLokacija, prethodna)) {
+    PrijaviGreskuBaze(kOznaka, sistem);
     uspeh = false;
   }
-  if (!uspeh) server.executeTolerant(QStringLiteral("DROP DATABASE IF EXISTS ") + navodnici(odgovor));
-  return uspeh;
+  if (!uspeh) {
+    server.executeTolerant(QStringLiteral("DROP DATABASE IF EXISTS ") + navodnici(odgovor));
+    return false;
+  }
+  return PostaviNovuGodinu(nova.toString(), sifra, godina);
 }
 
 }  // namespace

@@ -196,12 +196,12 @@ QString FolderNovihBaza() {
   return gPutBaze.trimmed().isEmpty() ? homeFolder() : gPutBaze.trimmed();
 }
 
-void OtvoriNovogKorisnika(const PitanjaNovogKorisnika& pitanja) {
+std::optional<QString> NapraviNovogKorisnika(const PitanjaNovogKorisnika& pitanja) {
   const bool naServeru = gKonekcija && gKonekcija->isOpen() && gKonekcija->kind() == DbKind::Server;
   for (;;) {
     const QString odgovor = unos(pitanja, QStringLiteral("Unesite naziv baze podataka za novog korisnika"), kNaslov);
     const ProveraImenaBaze provera = ProveriImeNoveBaze(odgovor, naServeru);
-    if (provera.stanje == ImeNoveBaze::Prazno) return;
+    if (provera.stanje == ImeNoveBaze::Prazno) return std::nullopt;
     if (provera.stanje == ImeNoveBaze::Nedozvoljeno) {
       poruka(pitanja, naServeru ? QStringLiteral("Naziv baze podataka može sadržati samo slova, cifre i znak _, "
                                         "a počinje slovom ili znakom _. Unesite drugi naziv.")
@@ -243,17 +243,21 @@ void OtvoriNovogKorisnika(const PitanjaNovogKorisnika& pitanja) {
       poruka(pitanja, QStringLiteral("Greska kod otvaranja novog korisnika ") + QString::number(ishod.broj) +
                  QLatin1Char('\n') + ishod.opis,
              vbInformation, QString());
-      return;
+      return std::nullopt;
     }
     poruka(pitanja, QStringLiteral("Novi korisnik otvoren"), vbInformation, QStringLiteral("VRK Orsek"));
-
-    // The opening takes the name from gImeBaze; when it does not open, the
-    // working database and its name stay as they were.
-    const QString prethodna = gImeBaze;
-    gImeBaze = imeBaze;
-    if (!otvoriBazu(pitanja) && gImeBaze == imeBaze) gImeBaze = prethodna;
-    return;
+    return imeBaze;
   }
+}
+
+void OtvoriNovogKorisnika(const PitanjaNovogKorisnika& pitanja) {
+  const std::optional<QString> imeBaze = NapraviNovogKorisnika(pitanja);
+  if (!imeBaze) return;
+  // The opening takes the name from gImeBaze; when it does not open, the
+  // working database and its name stay as they were.
+  const QString prethodna = gImeBaze;
+  gImeBaze = *imeBaze;
+  if (!otvoriBazu(pitanja) && gImeBaze == *imeBaze) gImeBaze = prethodna;
 }
 
 }  // namespace orsek

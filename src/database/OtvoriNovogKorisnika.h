@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace orsek {
 
@@ -81,5 +82,15 @@ QString FolderNovihBaza();
 /// told with its error and changes nothing. `pitanja` stand in for the
 /// program's own dialogs and neighbours where they are set.
 void OtvoriNovogKorisnika(const PitanjaNovogKorisnika& pitanja = {});
+
+/// The same new company made without opening it: the path of its file (or
+/// its server database's name), nullopt when none was made. The database
+/// chooser opens it as its choice.
+std::optional<QString> NapraviNovogKorisnika(const PitanjaNovogKorisnika& pitanja = {});
+
+/// The same new company made without opening it: the path of its file (or
+/// its server database's name), nullopt when none was made. The database
+/// chooser opens it as its choice.
+std::optional<QString> NapraviNovogKorisnika();
 
 }  // namespace orsek

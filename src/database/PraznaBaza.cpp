@@ -263,7 +263,7 @@ bool DodajNedostajuceTabele(Connection& konekcija, const QStringList& samo) {
 
 QString PutanjaPrazneBaze() {
   const QString folder = gPutBaze.trimmed().isEmpty() ? homeFolder() : gPutBaze;
-  return joinPath(folder, QStringLiteral("PlataBlanko.db"));
+  return joinPath(folder, kFajlPrazneBaze);
 }
 
 bool NapraviPlataBlanko() {

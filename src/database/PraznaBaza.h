@@ -33,6 +33,8 @@ bool DodajNedostajuceTabele(Connection& konekcija, const QStringList& samo = {})
 /// The blank payroll database of the data folder: "PlataBlanko.db" in
 /// gPutBaze (the program's home folder while no data folder is set).
 QString PutanjaPrazneBaze();
+/// The blank database's file name in the data folder.
+inline const QString kFajlPrazneBaze = QStringLiteral("PlataBlanko.db");
 
 /// Makes the blank payroll database when it is missing. It is built in a
 /// temporary file beside it and renamed at the end, so that no half-made

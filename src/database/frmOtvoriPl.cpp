@@ -10,6 +10,7 @@
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -79,8 +80,21 @@ frmOtvoriPl::frmOtvoriPl(QWidget* parent) : QDialog(parent) {
   connect(odustani, &QPushButton::clicked, this, [this] { izaberi(Odustani); });
   connect(explorer, &QPushButton::clicked, this, [this] { izaberi(Explorer); });
   connect(m_cmdNovi, &QPushButton::clicked, this, [this] {
-    if (naNovi) naNovi();
-    PopuniListuBaza();
+    const std::optional<QString> nova = naNovi ? naNovi() : std::nullopt;
+    if (!nova) return;
+    // The new company is the choice: the window closes and it opens.
+    const QFileInfo fajl(*nova);
+    if (fajl.isFile()) {
+      m_folder = fajl.absolutePath();
+      sImeFajla = fajl.fileName();
+      iIzbor = Otvori;
+      QDialog::done(QDialog::Accepted);
+    } else {
+      gImeBaze = *nova;
+      sImeFajla.clear();
+      iIzbor = Odustani;
+      QDialog::done(QDialog::Rejected);
+    }
   });
   connect(m_btnTrazi, &QPushButton::clicked, this, [this] { PopuniListuBaza(); });
   connect(m_chkAutoTrazi, &QCheckBox::toggled, this, [this](bool ukljuceno) { m_btnTrazi->setVisible(!ukljuceno); });

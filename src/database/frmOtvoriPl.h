@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class QCheckBox;
 class QLineEdit;
@@ -25,9 +26,10 @@ class frmOtvoriPl : public QDialog {
   /// The choice, by the button pressed.
   enum Izbor { Otvori = 0, Odustani = 1, Explorer = 2 };
 
-  /// "&Novi": makes a new company database; the button stays disabled while
-  /// nothing is registered.
-  static inline std::function<void()> naNovi;
+  /// "&Novi": makes a new company database and gives its file (or server
+  /// database), which becomes the choice; nullopt when none was made. The
+  /// button stays disabled while nothing is registered.
+  static inline std::function<std::optional<QString>()> naNovi;
 
   explicit frmOtvoriPl(QWidget* parent = nullptr);
 

@@ -51,7 +51,12 @@ bool takeLock(QLockFile& lock, std::chrono::milliseconds wait, QString& error) {
       return false;
     }
     if (deadline.hasExpired()) {
-      error = QStringLiteral("Podesavanja upravo upisuje drugi program ili racunar; upis nije uradjen.");
+      // The settings file by name: the user knows whose write is being waited for.
+      const QString fajl = lock.fileName().chopped(5);
+      error = QStringLiteral("Podesavanja u fajlu %1 upravo upisuje drugi program ili racunar; posle %2 s cekanja "
+                             "upis nije uradjen.")
+                  .arg(fajl)
+                  .arg(std::chrono::duration_cast<std::chrono::seconds>(wait).count());
       return false;
     }
     QThread::msleep(QRandomGenerator::global()->bounded(2, 12));

@@ -125,22 +125,6 @@ void zavrsiProgram() {
   QCoreApplication::quit();
 }
 
-// Waits for the process to end or for the time to pass, repainting windows
-// and running timers meanwhile; the user's input is held back so that no
-// command can start while the wait lasts. True when the process has ended.
-bool sacekajKraj(QProcess& proces, int cekanjeMs) {
-  if (proces.state() == QProcess::NotRunning) return true;
-  QEventLoop petlja;
-  QTimer rok;
-  rok.setSingleShot(true);
-  rok.setTimerType(Qt::PreciseTimer);
-  QObject::connect(&rok, &QTimer::timeout, &petlja, &QEventLoop::quit);
-  QObject::connect(&proces, &QProcess::finished, &petlja, &QEventLoop::quit);
-  rok.start(std::max(cekanjeMs, 0));
-  petlja.exec(QEventLoop::ExcludeUserInputEvents);
-  return proces.state() == QProcess::NotRunning;
-}
-
 }  // namespace
 
 QString FolderPratecihPrograma() {
@@ -307,7 +291,7 @@ int GetChechForUpdate(const QString& putanja, bool tiho, int cekanjeMs) {
     delete proces;
     return neispravanPoziv();
   }
-  if (!sacekajKraj(*proces, cekanjeMs)) {
+  if (!SacekajKrajProcesa(*proces, cekanjeMs)) {
     QObject::connect(proces, &QProcess::finished, proces, &QObject::deleteLater);
     return kUpdaterJosRadi;
   }
@@ -335,6 +319,20 @@ int GetChechForUpdate(const QString& putanja, bool tiho, int cekanjeMs) {
       break;
   }
   return kod;
+}
+
+bool SacekajKrajProcesa(QProcess& proces, int cekanjeMs) {
+  if (proces.state() == QProcess::NotRunning) return true;
+  if (QCoreApplication::instance() == nullptr) return proces.waitForFinished(std::max(cekanjeMs, 0));
+  QEventLoop petlja;
+  QTimer rok;
+  rok.setSingleShot(true);
+  rok.setTimerType(Qt::PreciseTimer);
+  QObject::connect(&rok, &QTimer::timeout, &petlja, &QEventLoop::quit);
+  QObject::connect(&proces, &QProcess::finished, &petlja, &QEventLoop::quit);
+  rok.start(std::max(cekanjeMs, 0));
+  petlja.exec(QEventLoop::ExcludeUserInputEvents);
+  return proces.state() == QProcess::NotRunning;
 }
 
 int TrajanjeCekanja(float& sekunde) {

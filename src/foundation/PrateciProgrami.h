@@ -12,6 +12,8 @@
 
 #include <functional>
 
+class QProcess;
+
 namespace orsek {
 
 /// Closes all windows and ends the program, after the user agreed to install
@@ -85,6 +87,11 @@ void PreuzmiNovuVerziju();
 /// updater still runs after the wait (it is left running), or 0 when it could
 /// not be started (after saying so).
 int GetChechForUpdate(const QString& putanja, bool tiho, int cekanjeMs = 120000);
+
+/// Waits for the process to end or for `cekanjeMs` to pass, repainting
+/// windows and running timers meanwhile; the user's input is held back so
+/// that no command can start while the wait lasts. True when it has ended.
+bool SacekajKrajProcesa(QProcess& proces, int cekanjeMs);
 
 /// The wait of Cekaj in milliseconds: a value above 30 seconds becomes 30,
 /// also in the caller's variable; a negative or invalid value waits nothing.

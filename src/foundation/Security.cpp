@@ -74,6 +74,7 @@ bool SecurityUsers::Login() {
 
 bool SecurityUsers::Login(LoginPrompt& prompt) {
   m_ime.clear();
+  m_upisanoIme.clear();
   m_id = 0;
   m_rights = {};
   const QString title = AppTitle.isEmpty() ? programTitle() : AppTitle;
@@ -102,6 +103,7 @@ bool SecurityUsers::Login(LoginPrompt& prompt) {
   if (!*imaKorisnika) {
     std::optional<Credentials> typed = prompt.askFirstAdministrator(title);
     if (!typed) return false;
+    m_upisanoIme = typed->name.trimmed();
     id = store.createAdministrator(typed->name, typed->password);
     zaboravi(typed);
     if (id == 0) {
@@ -116,6 +118,7 @@ bool SecurityUsers::Login(LoginPrompt& prompt) {
   } else {
     std::optional<Credentials> typed = prompt.askLogin(title);
     if (!typed) return false;
+    m_upisanoIme = typed->name.trimmed();
     const AuthResult result = store.authenticate(typed->name, typed->password, &id, &ime);
     zaboravi(typed);
     if (result == AuthResult::Failed) return prijaviNeuspeh(store.errorText(), konekcija);
@@ -138,6 +141,10 @@ QString SecurityUsers::ime() const {
   return m_ime;
 }
 
+QString SecurityUsers::upisanoIme() const {
+  return m_upisanoIme;
+}
+
 int SecurityUsers::id() const {
   return m_id;
 }
@@ -155,7 +162,7 @@ QString SecurityUsers::usersConnectString() const {
   ConnectionString users;
   users.setValue(QStringLiteral("Provider"), QStringLiteral("SQLite"));
   users.setValue(QStringLiteral("Data Source"),
-                 joinPath(gPutBaze.isEmpty() ? homeFolder() : gPutBaze, QStringLiteral("sistem.db")));
+                 joinPath(gPutBaze.isEmpty() ? homeFolder() : gPutBaze, kFajlSistemskeBaze));
   return users.toString();
 }
 
@@ -169,8 +176,12 @@ QString SecurityAudit::stavka(const QDateTime& vreme, const QString& racunar, co
 }
 
 void SecurityAudit::WriteLog(const QString& akcija, const QString& rezultat) {
+  WriteLog(akcija, rezultat, gImeKorisnika);
+}
+
+void SecurityAudit::WriteLog(const QString& akcija, const QString& rezultat, const QString& korisnik) {
   if (FileName.isEmpty()) return;
-  DopisiULogVlasnika(FileName, stavka(QDateTime::currentDateTime(), gImeRacunara, gWindowsKorisnik, gImeKorisnika,
+  DopisiULogVlasnika(FileName, stavka(QDateTime::currentDateTime(), gImeRacunara, gWindowsKorisnik, korisnik,
                                       FileHeader, akcija, rezultat));
 }
 

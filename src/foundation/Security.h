@@ -9,6 +9,10 @@
 
 namespace orsek {
 
+/// The file of the users and of the system database in the data folder, when
+/// no other system database is configured.
+inline const QString kFajlSistemskeBaze = QStringLiteral("sistem.db");
+
 class LoginPrompt;
 
 /// The program's users and their rights, kept in the system database
@@ -39,6 +43,9 @@ class SecurityUsers {
   bool Login(LoginPrompt& prompt);
   /// The logged-in user's name (empty before a login).
   QString ime() const;
+  /// The name typed at the last login, also when the login failed (empty
+  /// when none was typed).
+  QString upisanoIme() const;
   /// The logged-in user's id (0 before a login).
   int id() const;
   /// The logged-in user's name, as the company chooser reads it.
@@ -53,6 +60,7 @@ class SecurityUsers {
 
  private:
   QString m_ime;
+  QString m_upisanoIme;
   int m_id = 0;
   UserRights m_rights;
 };
@@ -66,6 +74,9 @@ class SecurityAudit {
   /// FileName, making its folder when missing. A file that cannot be written
   /// is passed over: the action is not held up by its log.
   void WriteLog(const QString& akcija, const QString& rezultat);
+  /// The same entry for the user named, for instance the name typed at a
+  /// login that failed.
+  void WriteLog(const QString& akcija, const QString& rezultat, const QString& korisnik);
 
   /// One line of the audit log: date and time, computer, system user, program
   /// user (empty before the login), FileHeader, action and result, separated

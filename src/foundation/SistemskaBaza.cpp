@@ -136,8 +136,12 @@ QString GetVrkSysConnString(const PitanjaSistemskeBaze& pitanja) {
 }
 
 bool RadnaStanicaImaSistemskuBazu() {
+  return !SistemskaBazaRadneStanice().isEmpty();
+}
+
+QString SistemskaBazaRadneStanice() {
   const QString sacuvana = LokalIni(QStringLiteral("GET"), kSekcijaRadneStanice, kSisBaza);
-  return !sacuvana.isEmpty() && sacuvana != kNema;
+  return sacuvana == kNema ? QString() : sacuvana;
 }
 
 bool NapraviPrazanFajlBaze(const QString& putanja, QString* greska) {

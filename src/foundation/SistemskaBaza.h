@@ -51,6 +51,10 @@ QString GetVrkSysConnString(const PitanjaSistemskeBaze& pitanja);
 /// answered with a database, not with "N".
 bool RadnaStanicaImaSistemskuBazu();
 
+/// The system database this workstation names (its connection string);
+/// empty when it names none.
+QString SistemskaBazaRadneStanice();
+
 /// Makes an empty database file, with its folder, readable and writable by its
 /// owner only; an existing file is left as it is. False, with the reason in
 /// `greska`, when it cannot be made.

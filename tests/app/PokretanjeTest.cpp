@@ -17,8 +17,10 @@
 #include "support/TestEnvironment.h"
 #include "support/kompanija/PraznaKompanija.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlRecord>
@@ -300,12 +302,13 @@ TEST_P(PokretanjeBaze, FailedLoginEndsBeforeAnySchemaChange) {
     std::optional<Credentials> odgovor;
     const char* sistemska;    ///< the workstation's system database
     int pitanja;
+    const char* upisano;      ///< the name the audit log gives the attempt
   } slucajevi[] = {
-      {"cancelled first administrator", false, std::nullopt, "N", 1},
-      {"cancelled login", true, std::nullopt, "N", 1},
-      {"wrong password", true, Credentials{QStringLiteral("Ana"), QStringLiteral("Pogresna1")}, "N", 1},
+      {"cancelled first administrator", false, std::nullopt, "N", 1, ""},
+      {"cancelled login", true, std::nullopt, "N", 1, ""},
+      {"wrong password", true, Credentials{QStringLiteral(" Marko "), QStringLiteral("Pogresna1")}, "N", 1, "Marko"},
       {"system database gone", false, Credentials{QStringLiteral("Ana"), QStringLiteral("Lozinka1")},
-       "Provider=SQLite;Data Source=/nema/VRKSys.db", 0},
+       "Provider=SQLite;Data Source=/nema/VRKSys.db", 0, ""},
   };
   for (const auto& s : slucajevi) {
     SCOPED_TRACE(s.opis);
@@ -321,7 +324,8 @@ TEST_P(PokretanjeBaze, FailedLoginEndsBeforeAnySchemaChange) {
 
     EXPECT_FALSE(Pokreni(m_prozori));
     EXPECT_EQ(m_skripta->pitanja, s.pitanja);
-    EXPECT_TRUE(audit().endsWith(QStringLiteral("\tPrijava\tNeispravan\n"))) << audit().toStdString();
+    EXPECT_TRUE(audit().endsWith(QStringLiteral("\t%1\tapp_tests\tPrijava\tNeispravan\n").arg(QLatin1String(s.upisano))))
+        << audit().toStdString();
     EXPECT_TRUE(gImeKorisnika.isEmpty());
     ASSERT_NE(gGlavnaForma, nullptr);
     EXPECT_FALSE(gGlavnaForma->ucitan());
@@ -410,6 +414,35 @@ TEST(PokretanjeProcesa, EndsWithItsOwnCodeWithoutACrash) {
     EXPECT_TRUE(log.contains(QStringLiteral("\tPrijava\t") + QString::fromLatin1(s.prijava) + QLatin1Char('\n')))
         << log.toStdString();
   }
+}
+
+// An installation without the SQLite driver cannot open any company: the
+// program says what is missing, offers the update program and ends.
+TEST(PokretanjeProcesa, AMissingDatabaseDriverOffersTheUpdateAndEnds) {
+  Kuca kuca;
+  // Qt's plugins of this installation, but for the database drivers.
+  QTemporaryDir dodaci;
+  for (const QString& folder : QCoreApplication::libraryPaths()) {
+    for (const QString& vrsta : QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+      if (vrsta != QLatin1String("sqldrivers") && !QFileInfo::exists(dodaci.filePath(vrsta)))
+        QFile::link(QDir(folder).filePath(vrsta), dodaci.filePath(vrsta));
+    }
+  }
+  QProcess dete;
+  QProcessEnvironment okruzenje = QProcessEnvironment::systemEnvironment();
+  okruzenje.insert(QStringLiteral("ORSEK_HOME"), kuca.putanja());
+  okruzenje.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  okruzenje.insert(QStringLiteral("ORSEK_TEST_DODACI"), dodaci.path());
+  dete.setProcessEnvironment(okruzenje);
+  dete.start(QStringLiteral(ORSEK_POKRETANJE_DETE), {QStringLiteral("odustani")});
+  ASSERT_TRUE(dete.waitForFinished(120000)) << "the program did not end";
+  EXPECT_EQ(dete.exitStatus(), QProcess::NormalExit) << "the program crashed";
+  EXPECT_EQ(dete.exitCode(), kKodPrekinutogPokretanja);
+  const QString receno = QString::fromUtf8(dete.readAllStandardError());
+  EXPECT_TRUE(receno.contains(QStringLiteral("instalacija programa nije kompletna")) &&
+              receno.contains(QStringLiteral("QSQLITE")))
+      << receno.toStdString();
+  EXPECT_TRUE(receno.contains(QStringLiteral("program za osvežavanje"))) << "the update is offered";
 }
 
 }  // namespace

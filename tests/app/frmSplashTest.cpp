@@ -89,13 +89,24 @@ TEST(frmSplash, RefreshAfterHidingKeepsItHidden) {
 }
 
 // The About window stays for its time and is gone afterwards; shown again it
-// says the same.
+// says the same. Meanwhile the program's event loop turns (the windows paint),
+// it does not sleep.
 TEST(frmSplash, AboutStaysItsTimeThenGoes) {
   for (int i = 0; i < 2; ++i) {
     QElapsedTimer sat;
     sat.start();
+    bool vratio = false;
+    bool videnUsput = false;
+    QTimer::singleShot(50, [&] {
+      if (vratio) return;
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<frmSplash*>(w) != nullptr && w->isVisible()) videnUsput = true;
+    });
     frmSplash::Prikaz(std::chrono::milliseconds(300));
+    vratio = true;
+    QCoreApplication::processEvents();
     EXPECT_GE(sat.elapsed(), 300);
+    EXPECT_TRUE(videnUsput) << "the program slept instead of waiting with its windows alive";
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     for (QWidget* w : QApplication::topLevelWidgets())
       EXPECT_EQ(qobject_cast<frmSplash*>(w), nullptr) << "the About window stayed";

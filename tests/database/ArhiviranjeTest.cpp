@@ -15,6 +15,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QProcess>
+#include <QScopeGuard>
+#include <QTimer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -196,6 +198,39 @@ TEST_F(ArhiviranjeTest, AnOdbcDataSourceHasNoBackup) {
   gPitanjaOdrzavanja = {};
   EXPECT_TRUE(poruke.isEmpty());
   EXPECT_FALSE(QFileInfo::exists(FolderArhive()));
+}
+
+// A pg_dump that does not end: the window keeps running its events while it
+// waits, and after the time allowed the dump is stopped and reported by name.
+TEST(ArhiviranjeServera, ADumpThatDoesNotEndIsStoppedAfterItsTimeAndNamed) {
+  QTemporaryDir kuca;
+  QTemporaryDir alati;
+  const QString alat = alati.filePath(QStringLiteral("pg_dump"));
+  UpisiFajl(alat, "#!/bin/sh\nexec sleep 60\n");
+  ASSERT_TRUE(QFile::setPermissions(alat, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+  const QByteArray staraKuca = qgetenv("ORSEK_HOME");
+  const QByteArray staraPutanja = qgetenv("PATH");
+  qputenv("ORSEK_HOME", kuca.path().toUtf8());
+  qputenv("PATH", alati.path().toUtf8() + ':' + staraPutanja);
+  const auto vrati = qScopeGuard([&] {
+    qputenv("ORSEK_HOME", staraKuca);
+    qputenv("PATH", staraPutanja);
+  });
+  int otkucaja = 0;
+  QTimer sat;
+  QObject::connect(&sat, &QTimer::timeout, [&otkucaja] { ++otkucaja; });
+  sat.start(50);
+  QElapsedTimer trajanje;
+  trajanje.start();
+  const IshodArhive ishod = ArhivirajServer(QStringLiteral("Provider=PostgreSQL;Data Source=localhost;Initial "
+                                                           "Catalog=firma_2025;User ID=plate"),
+                                            QDate(2025, 1, 2), std::chrono::milliseconds(700));
+  EXPECT_LT(trajanje.elapsed(), 30000) << "the dump was waited for without a limit";
+  EXPECT_FALSE(ishod.uspeh);
+  EXPECT_TRUE(ishod.greska.contains(QStringLiteral("pg_dump")) && ishod.greska.contains(QStringLiteral("firma_2025")))
+      << str(ishod.greska);
+  EXPECT_GE(otkucaja, 3) << "the window's events stood still during the dump";
+  EXPECT_TRUE(QDir(FolderArhive()).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
 class ArhiviranjeServeraTest : public DatabaseTest {};

@@ -6,7 +6,9 @@
 #include "support/ModFajla.h"
 #include "support/PostgresCluster.h"
 
+#include <QDirIterator>
 #include <QFile>
+#include <QProcess>
 #include <QScopeGuard>
 
 #include <gtest/gtest.h>
@@ -220,6 +222,63 @@ TEST_P(NovaGodinaTest, AnOpeningCutOffBetweenItsStepsIsUndoneAndMadeAgainOnTheNe
     ASSERT_TRUE(db().execute(QStringLiteral("DELETE FROM Godine WHERE Godina = '2025'")));
     ASSERT_TRUE(QFile::remove(nova));
   }
+}
+
+// A workstation opening the year in a process of its own; with a step it
+// stops before that statement of its SQLite sessions and is killed there.
+// Its last line: "korak N" where it stopped, "gotovo N" (the statements it
+// ran) when the year was made, "neuspeh" when not.
+QString otvoriUProcesu(const QString& sistem, int korak) {
+  QProcess dete;
+  dete.start(QStringLiteral(ORSEK_NOVA_GODINA_DETE),
+             {sistem, QStringLiteral("K1"), QStringLiteral("2025"), QString::number(korak)});
+  QString linija = QStringLiteral("(bez odgovora)");
+  while (dete.waitForReadyRead(60000) || dete.canReadLine()) {
+    if (!dete.canReadLine()) continue;
+    linija = QString::fromUtf8(dete.readLine()).trimmed();
+    if (linija.startsWith(QLatin1String("korak"))) {
+      dete.kill();
+      break;
+    }
+  }
+  dete.waitForFinished(60000);
+  return linija;
+}
+
+QStringList fajloviFoldera(const QString& folder) {
+  QStringList fajlovi;
+  for (QDirIterator it(folder, QDir::Files | QDir::Hidden); it.hasNext();) fajlovi << QFileInfo(it.next()).fileName();
+  fajlovi.sort();
+  return fajlovi;
+}
+
+TEST_P(NovaGodinaTest, AnOpeningKilledAtEachOfItsStatementsIsCompletedByTheNextAttempt) {
+  godisnja("2023");
+  const QString folder = QDir(podaci()).filePath(QStringLiteral("2025"));
+  const QString nova = QDir(folder).filePath(QStringLiteral("K1.db"));
+  int korak = 1;
+  for (;; ++korak) {
+    SCOPED_TRACE(korak);
+    const QString prekinut = otvoriUProcesu(connectionString(), korak);
+    if (prekinut.startsWith(QLatin1String("gotovo"))) break;
+    ASSERT_EQ(str(prekinut), str(QStringLiteral("korak %1").arg(korak)));
+
+    const QString ponovo = otvoriUProcesu(connectionString(), 0);
+    ASSERT_TRUE(ponovo.startsWith(QLatin1String("gotovo"))) << str(ponovo) << str(log());
+    EXPECT_EQ(broj(QStringLiteral("SELECT COUNT(*) FROM Godine WHERE Sifra = 'K1' AND Godina = '2025'")), 1);
+    EXPECT_EQ(broj(QStringLiteral("SELECT COUNT(*) FROM Godine WHERE Baza = ?"), {nova}), 1);
+    {
+      Connection kopija(QStringLiteral("Provider=SQLite;Data Source=") + nova);
+      ASSERT_TRUE(kopija.open());
+      proveriIspraznjenu(kopija);
+    }
+    // No mark that blocks the year, no copy of the earlier years beside it.
+    EXPECT_EQ(fajloviFoldera(folder), QStringList{QStringLiteral("K1.db")});
+
+    ASSERT_TRUE(db().execute(QStringLiteral("DELETE FROM Godine WHERE Godina = '2025'")));
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+  }
+  EXPECT_GT(korak, 10) << "the opening ran too few statements to be killed between its steps";
 }
 
 TEST_P(NovaGodinaTest, AFileNameTheConnectionCannotCarryIsRefusedWithAMessage) {

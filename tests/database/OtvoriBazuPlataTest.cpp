@@ -11,6 +11,7 @@
 #include "foundation/Settings.h"
 #include "foundation/SqlDialect.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -172,6 +173,28 @@ TEST_F(OtvoriBazuPlataTest, ChooserListsTheFolderAndOpensTheChosenDatabase) {
   EXPECT_EQ(m_ucitavanja, 1);
   EXPECT_EQ(m_dijalozi, 0);
   EXPECT_TRUE(test::recordedMessages().empty());
+}
+
+// The blank database and the system databases are no companies: the chooser
+// leaves them out. "&Novi" makes a company, which the chooser takes as its
+// choice: it closes and the new company is the working database.
+TEST_F(OtvoriBazuPlataTest, OnlyCompaniesAreListedAndANewCompanyIsOpenedAtOnce) {
+  for (const char* ime : {"PlataBlanko.db", "sistem.db", "VRKSys.db"}) napraviBazu(fajl(ime), QLatin1String(ime));
+  LokalIni(QStringLiteral("WRITE"), QStringLiteral("Vrk ProBaza"), QStringLiteral("SisBaza"),
+           QStringLiteral("Provider=SQLite;Data Source=") + fajl("VRKSys.db"));
+  frmOtvoriPl::naNovi = [this]() -> std::optional<QString> {
+    napraviBazu(fajl("nova.db"), QStringLiteral("nova"));
+    return fajl("nova.db");
+  };
+  test::whenModalShown<frmOtvoriPl>([](frmOtvoriPl& p) {
+    EXPECT_EQ(str(stavke(p).join(u',')), "a.db,Beta.db,ostecena.db,plata.db");
+    QTest::mouseClick(p.findChild<QPushButton*>(QStringLiteral("cmdNovi")), Qt::LeftButton);
+  });
+  ASSERT_TRUE(OtvoriBazuPlata());
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "the chooser closed";
+  EXPECT_EQ(radnaBaza(), "nova");
+  EXPECT_EQ(str(gImeBaze), str(fajl("nova.db")));
+  EXPECT_EQ(m_ucitavanja, 1);
 }
 
 TEST_F(OtvoriBazuPlataTest, CancelOrNoEntryOrCloseBoxKeepTheDatabase) {

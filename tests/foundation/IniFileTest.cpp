@@ -272,7 +272,7 @@ TEST_F(IniFileTest, WriteWaitsForTheLockOnlyWithinItsBound) {
   const qint64 waited = sat.elapsed();
   EXPECT_GE(waited, 300);
   EXPECT_LT(waited, 3000);
-  EXPECT_FALSE(ini.errorString().isEmpty());
+  EXPECT_TRUE(ini.errorString().contains(path())) << "the message names the file waited for";
   EXPECT_EQ(readBytes(path()), "[Opsti]\nK=1\n");
 
   other.unlock();

@@ -86,11 +86,25 @@ QByteArray fajlSaFontom(const std::function<void(QDataStream&)>& font, quint32 s
   return b;
 }
 
-/// Reads the file in a process of its own whose memory is capped at half a
-/// gigabyte above what it already has, as a machine without room to spare:
-/// true when the reader refused the file with a reason and within the cap.
-/// A reader that trusts a length dies there (or takes the memory untouched
-/// where the system would give it, which the cap forbids).
+/// The peak of the process's address space so far, in kB (0 when unknown).
+unsigned long vrhMemorije() {
+  unsigned long kb = 0;
+  if (FILE* f = std::fopen("/proc/self/status", "r")) {
+    char linija[256];
+    while (std::fgets(linija, sizeof linija, f) != nullptr) {
+      if (std::sscanf(linija, "VmPeak: %lu", &kb) == 1) break;
+    }
+    std::fclose(f);
+  }
+  return kb;
+}
+
+/// Reads the file in a process of its own whose memory is capped at eight
+/// gigabytes above what it already has: true when the reader refused the file
+/// with a reason and its address space never grew by more than 64 MB on the
+/// way. A reader that trusts a length either dies at the cap or reserves
+/// what the length asks for; the reservation, untouched, costs no memory
+/// yet shows in the peak of the address space.
 bool odbijenBezVelikeMemorije(const QString& put) {
   const pid_t dete = ::fork();
   if (dete < 0) return false;
@@ -101,16 +115,18 @@ bool odbijenBezVelikeMemorije(const QString& put) {
       if (std::fscanf(f, "%lu", &velicina) != 1) velicina = 0;
       std::fclose(f);
     }
-    const rlimit granica{velicina * static_cast<unsigned long>(stranica) + (512ul << 20),
-                         velicina * static_cast<unsigned long>(stranica) + (512ul << 20)};
+    const rlim_t cap = velicina * static_cast<unsigned long>(stranica) + (8ul << 30);
+    const rlimit granica{cap, cap};
     ::setrlimit(RLIMIT_AS, &granica);
+    const unsigned long pre = vrhMemorije();
     QString greska;
     bool odbijen = false;
     try {
       odbijen = !ucitajDokument(put, greska) && !greska.isEmpty();
     } catch (...) {
     }
-    ::_exit(odbijen ? 0 : 1);
+    const bool skromno = pre != 0 && vrhMemorije() - pre < (64ul << 10);
+    ::_exit(odbijen && skromno ? 0 : 1);
   }
   int stanje = 0;
   return ::waitpid(dete, &stanje, 0) == dete && WIFEXITED(stanje) && WEXITSTATUS(stanje) == 0;
@@ -132,6 +148,7 @@ TEST(DokumentIzvestaja, EveryLengthOfADamagedFileIsCheckedAgainstTheFile) {
   };
   const Slucaj slucajevi[] = {
       {"a font of four thousand million families", fajlSaFontom(porodice(0xFFFFFFF0u))},
+      {"a font of a quarter of a thousand million families", fajlSaFontom(porodice(0x10000000u))},
       {"a font family name longer than the file", fajlSaFontom([](QDataStream& s) { s << quint32(0x7FFFFFF0); })},
       {"a title longer than the file", fajlSaFontom(porodice(1), 1, 0x7FFFFFF0u)},
       {"four thousand million pages", fajlSaFontom(porodice(1), 0xFFFFFFF0u)},

@@ -2,6 +2,8 @@
 // with the login answered by a script: "odustani" cancels the first
 // administrator's window, "pogresna" types a wrong password, "zatvori" logs
 // in and closes the main window as soon as the program's event loop runs.
+// ORSEK_TEST_DODACI names the only folder Qt's plugins are looked for in; a
+// message box is read out to standard error and answered No.
 #include "app/Pokretanje.h"
 #include "app/SastavBaze.h"
 #include "app/frmMain.h"
@@ -10,6 +12,11 @@
 #include "foundation/Poruka.h"
 #include "foundation/SystemMessage.h"
 
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
 #include <QThread>
 #include <QTimer>
 
@@ -63,6 +70,9 @@ class Pitanja : public orsek::PitanjaGlavnogProzora {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // An installation without some of Qt's plugins: only those in this folder.
+  const QByteArray dodaci = qgetenv("ORSEK_TEST_DODACI");
+  if (!dodaci.isEmpty()) QCoreApplication::setLibraryPaths({QString::fromLocal8Bit(dodaci)});
   orsek::RegistrujTabeleKompanije();
   orsek::ProzoriPokretanja prozori;
   prozori.prijava = std::make_shared<Skripta>(argc > 1 ? argv[1] : "odustani");
@@ -72,6 +82,19 @@ int main(int argc, char** argv) {
   // What the program would tell the user goes to standard error.
   orsek::setSystemMessageHandler([](orsek::MessageIcon, const QString&, const QString& tekst) {
     std::fprintf(stderr, "%s\n", qPrintable(tekst));
+  });
+  // A message box of the program is read out to standard error and closed,
+  // as a user who answers No.
+  QTimer::singleShot(0, [] {
+    auto* sat = new QTimer(QCoreApplication::instance());
+    QObject::connect(sat, &QTimer::timeout, [] {
+      auto* prozor = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      if (prozor == nullptr || prozor->findChild<QLineEdit*>() != nullptr) return;
+      for (const QLabel* tekst : prozor->findChildren<QLabel*>())
+        std::fprintf(stderr, "%s\n", qPrintable(tekst->text()));
+      prozor->reject();
+    });
+    sat->start(50);
   });
   return orsek::Main(argc, argv, prozori);
 }
