@@ -5,6 +5,13 @@
 #include "GlavniProzorTestPomoc.h"
 #include "app/DemoFirma.h"
 #include "app/frmMain.h"
+#include "calculation/NovoZaglavlje.h"
+#include "database/PitanjaOdrzavanja.h"
+#include "database/frmBackup.h"
+#include "foundation/ConnectionString.h"
+#include "foundation/GlavniProzor.h"
+#include "foundation/Globals.h"
+#include "foundation/RadnaBaza.h"
 #include "foundation/MsgBoxYu.h"
 #include "foundation/Paths.h"
 #include "presentation/ProgramZaFajl.h"
@@ -15,7 +22,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMenuBar>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -70,6 +80,29 @@ class XdgFolderi {
   std::vector<QByteArray> m_stare;
 };
 
+// Every busy indicator shown while it lives: its text, and whether the
+// watched command could be started again meanwhile.
+class PraceniRad : public QObject {
+ public:
+  explicit PraceniRad(QAction* komanda) : m_komanda(komanda) { qApp->installEventFilter(this); }
+  ~PraceniRad() override { qApp->removeEventFilter(this); }
+  QStringList opisi;
+  bool komandaOmogucenaTokom = false;
+
+ protected:
+  bool eventFilter(QObject* objekat, QEvent* dogadjaj) override {
+    if (dogadjaj->type() == QEvent::Show)
+      if (auto* d = qobject_cast<QProgressDialog*>(objekat)) {
+        opisi << d->labelText();
+        komandaOmogucenaTokom = komandaOmogucenaTokom || (m_komanda && m_komanda->isEnabled());
+      }
+    return false;
+  }
+
+ private:
+  QPointer<QAction> m_komanda;
+};
+
 class PorukeRada : public KomandeProzora {
  protected:
   void SetUp() override {
@@ -80,10 +113,26 @@ class PorukeRada : public KomandeProzora {
   }
   void TearDown() override {
     gGrid.reset();
+    gPitanjaOdrzavanja = {};
+    gProzoriRadneBaze = m_prozori;
+    gPutBaze.clear();
+    gImeIzvrsnogFajla.clear();
     KomandeProzora::TearDown();
   }
 
+  QAction* akcija(const char* natpis) {
+    return nadjiKomandu(m_prozor->menuBar()->actions(), QString::fromUtf8(natpis));
+  }
+  ProzoriRadneBaze m_prozori;
+  QString statusnaLinija() { return gStatusPanel ? gStatusPanel->text() : QString(); }
+
   frmMain& prikazanProzor() {
+    m_prozori = gProzoriRadneBaze;
+    gPutBaze = folder();
+    gImeIzvrsnogFajla = QStringLiteral("ORSEK");
+    gKonekcijaString = connectionString();
+    gTipKonekcije = static_cast<int>(kind());
+    gImeBaze = kind() == DbKind::Embedded ? ConnectionString(connectionString()).dataSource() : QString();
     frmMain& f = ucitajProzor();
     f.show();
     EXPECT_TRUE(QTest::qWaitForWindowActive(&f));
@@ -134,6 +183,79 @@ TEST_P(PorukeRada, GridExportSaysWhereItsFileIsAndFallsBackToCalcWithoutASpreads
     EXPECT_EQ(celije.value(neto).format, QStringLiteral("0.00")) << neto.toStdString();
     QFile::remove(putanja);
   }
+}
+
+// A new run and the close of the demo's run: each shows a busy indicator with
+// its command disabled meanwhile; the close then says what it built, and the
+// hint of the header entry does not stay on the status line once the run is made.
+TEST_P(PorukeRada, GeneratingAndClosingARunShowTheyAreWorkingAndSayWhatTheyDid) {
+  frmMain& f = prikazanProzor();
+  const int prethodni = f.broj();
+  komanda("&1. Novi Obracun");
+  const QString unos = QString::fromLatin1(kUnosNovogObracunaStatus);
+  EXPECT_EQ(statusnaLinija(), unos) << "the header entry shows its hint";
+  {
+    PraceniRad rad(akcija("&1. Novi Obracun"));
+    komanda("&1. Novi Obracun");
+    ASSERT_GT(f.broj(), prethodni) << m_pitanja.tekstovi().join(u'\n').toStdString();
+    EXPECT_EQ(rad.opisi, QStringList{QStringLiteral("Pravljenje obračuna u toku...")});
+    EXPECT_FALSE(rad.komandaOmogucenaTokom);
+  }
+  EXPECT_NE(statusnaLinija(), unos);
+  EXPECT_TRUE(akcija("&1. Novi Obracun")->isEnabled());
+
+  m_pitanja.obrisi();
+  m_pitanja.odgovori(vbYes);
+  PraceniRad rad(akcija("&2. Zakljuci obracun"));
+  komanda("&2. Zakljuci obracun");
+  ASSERT_TRUE(f.podaci().stanje().zakljucen) << m_pitanja.tekstovi().join(u'\n').toStdString();
+  EXPECT_EQ(rad.opisi, QStringList{QStringLiteral("Zaključivanje obračuna u toku...")});
+  EXPECT_FALSE(rad.komandaOmogucenaTokom);
+  EXPECT_TRUE(akcija("&2. Zakljuci obracun")->isEnabled());
+  ASSERT_FALSE(m_pitanja.pitanja().empty());
+  const PitanjeProzora& kraj = m_pitanja.pitanja().back();
+  EXPECT_EQ(kraj.stil, vbInformation);
+  EXPECT_EQ(kraj.tekst, QStringLiteral("Obračun za %1/%2 je zaključen.\nNapravljeno: rekapitulacija doprinosa, "
+                                       "obrazac OZ, obrazac UZ, obrazac OPD1.")
+                            .arg(f.rs0().text(u"UMesecu").trimmed(), f.rs0().text(u"UGodini").trimmed()));
+}
+
+// The backup from the main window shows it is working and then names the
+// archive it wrote; the compaction says it is done.
+TEST_P(PorukeRada, BackupNamesItsArchiveAndCompactionSaysItIsDone) {
+  QStringList poruke;
+  gPitanjaOdrzavanja.poruka = [&poruke](const QString& tekst, int, const QString&) {
+    poruke << tekst;
+    return vbOK;
+  };
+  prikazanProzor();
+  gProzoriRadneBaze.arhiviranje = [] { PrikaziArhiviranje(); };
+  gProzoriRadneBaze.arhiviranjeServera = [] { ArhivirajRadniServer(); };
+  PraceniRad rad(akcija("&Snimanje podataka"));
+  if (kind() != DbKind::Server) {
+    whenModalShown<frmBackup>([](frmBackup& b) {
+      b.findChild<QRadioButton*>(QStringLiteral("optLokalni"))->setChecked(true);
+      QTest::mouseClick(b.findChild<QPushButton*>(QStringLiteral("cmdSnimi")), Qt::LeftButton);
+    });
+  }
+  komanda("&Snimanje podataka");
+  EXPECT_EQ(rad.opisi, QStringList{QStringLiteral("Arhiviranje podataka u toku...")});
+  ASSERT_EQ(poruke.size(), 1) << poruke.join(u'\n').toStdString();
+  const QString prefiks = QStringLiteral("Arhiviranje podataka je završeno. Snimljeno je:\n");
+  ASSERT_TRUE(poruke[0].startsWith(prefiks)) << poruke[0].toStdString();
+  const QStringList fajlovi = poruke[0].mid(prefiks.size()).split(u'\n');
+  EXPECT_TRUE(fajlovi.last().endsWith(QStringLiteral(".zip"))) << fajlovi.last().toStdString();
+  for (const QString& fajl : fajlovi) {
+    EXPECT_TRUE(QFileInfo::exists(fajl)) << fajl.toStdString();
+    EXPECT_EQ(QFileInfo(fajl).permissions(), kSamoVlasnik) << fajl.toStdString();
+  }
+
+  m_pitanja.obrisi();
+  komanda("&Kompresija i popravka baze podataka");
+  ASSERT_FALSE(m_pitanja.pitanja().empty());
+  EXPECT_TRUE(m_pitanja.pitanja().back().tekst.startsWith(QStringLiteral("Kompresija i popravka baze podataka je "
+                                                                         "završena")))
+      << m_pitanja.tekstovi().join(u'\n').toStdString();
 }
 
 ORSEK_ON_EVERY_DATABASE(PorukeRada);
