@@ -382,8 +382,7 @@ void frmOPD23::SnimiOPD3Fajl() {
     pitaj(greska, vbExclamation + vbOKOnly, QStringLiteral("Obrazac OPD3"), QString());
     return;
   }
-  if (!excel)
-    pitaj(QStringLiteral("Podaci za OPD3 obrazac snimljeni u fajl ") + ime, vbInformation, QString(), QString());
+  pitaj(QStringLiteral("Podaci za OPD3 obrazac snimljeni u fajl ") + ime, vbInformation, QString(), QString());
 }
 
 }  // namespace orsek

@@ -788,8 +788,7 @@ void frmIOPD::SnimiIOPPDFajl() {
     m_kt.pitanja.pitaj(greska, vbExclamation + vbOKOnly, kNaslovIOPPD);
     return;
   }
-  if (!excel)
-    m_kt.pitanja.pitaj(QStringLiteral("Podaci za IOPPD obrazac snimljeni u fajl ") + ime, vbInformation, QString());
+  m_kt.pitanja.pitaj(QStringLiteral("Podaci za IOPPD obrazac snimljeni u fajl ") + ime, vbInformation, QString());
 }
 
 bool frmIOPD::eventFilter(QObject* objekat, QEvent* dogadjaj) {
