@@ -3,6 +3,7 @@
 #include "annual/ModelPogleda.h"
 #include "annual/PodnozjeGrida.h"
 #include "annual/PopunaM4.h"
+#include "foundation/RadUToku.h"
 #include "foundation/Connection.h"
 #include "foundation/ErrorReport.h"
 #include "foundation/Globals.h"
@@ -234,8 +235,12 @@ void frmM4::izracunajZbirove() {
 
 bool frmM4::popuni() {
   const QString godina = m_txtGodina->text();
-  const IshodPopuneM4 ishod = m_varijanta == VarijantaM4::IOPPD ? PopuniM4(m_konekcija, godina)
-                                                                : PopuniM4IzOPD3(m_konekcija, godina);
+  IshodPopuneM4 ishod;
+  {
+    RadUToku rad(this, QStringLiteral("Popunjavanje obrasca M4 u toku..."),
+                 {findChild<QPushButton*>(QStringLiteral("cmdPopuni"))});
+    ishod = m_varijanta == VarijantaM4::IOPPD ? PopuniM4(m_konekcija, godina) : PopuniM4IzOPD3(m_konekcija, godina);
+  }
   if (!ishod.uspeh) {
     PrijaviGresku(QStringLiteral("PopuniM4"), ishod.greska, ishod.opis, true, true, &m_konekcija);
     m_konekcija.clearErrors();

@@ -9,6 +9,7 @@
 #include "foundation/Connection.h"
 #include "foundation/Globals.h"
 #include "foundation/Poruka.h"
+#include "presentation/IzvozTabele.h"
 #include "foundation/SqlDialect.h"
 #include "presentation/FormatVrednosti.h"
 
@@ -228,9 +229,12 @@ QVariant LinijeObracunaModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant LinijeObracunaModel::headerData(int section, Qt::Orientation orientation, int role) const {
-  if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= columnCount())
+  const bool nasa = role == Qt::DisplayRole || role == kUlogaFormataBroja;
+  if (orientation != Qt::Horizontal || !nasa || section < 0 || section >= columnCount())
     return QAbstractTableModel::headerData(section, orientation, role);
-  return QString::fromUtf8(KoloneLinija()[static_cast<size_t>(section)].naslov);
+  const KolonaLinije& k = KoloneLinija()[static_cast<size_t>(section)];
+  if (role == kUlogaFormataBroja) return k.format != nullptr ? QString::fromLatin1(k.format) : QString();
+  return QString::fromUtf8(k.naslov);
 }
 
 Qt::ItemFlags LinijeObracunaModel::flags(const QModelIndex& index) const {

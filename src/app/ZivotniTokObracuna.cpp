@@ -163,6 +163,12 @@ ZivotniTokObracuna::Korak ZivotniTokObracuna::NoviObracun() {
   return Korak::Upisano;
 }
 
+QString PorukaZakljucenja(const QString& mesec, const QString& godina, const QStringList& napravljeno) {
+  QString tekst = QStringLiteral("Obračun za %1/%2 je zaključen.").arg(mesec.trimmed(), godina.trimmed());
+  if (!napravljeno.isEmpty()) tekst += QStringLiteral("\nNapravljeno: ") + napravljeno.join(QStringLiteral(", ")) + u'.';
+  return tekst;
+}
+
 bool ZivotniTokObracuna::Zakljuci() {
   Connection* k = m_podaci.konekcija();
   if (k == nullptr || !m_podaci.stanje().imaTekuci) return false;
@@ -184,15 +190,20 @@ bool ZivotniTokObracuna::Zakljuci() {
     return false;
   }
   bool uspeh = provera == IzmenaObracuna::Provera::Vazi;
+  // What the close built, for the message that it is done.
+  QStringList napravljeno;
+  auto gradi = [&uspeh, &napravljeno](bool korak, const char* sta) {
+    uspeh = korak;
+    if (korak) napravljeno << QString::fromUtf8(sta);
+  };
   if (uspeh && !zakljucen) {
     const ZakljucenjeObracuna& z = zakljucenje;
-    if (z.RekapitulacijaDoprinosa) uspeh = z.RekapitulacijaDoprinosa(QString(), QString());
-    if (uspeh && z.PopuniOZ) uspeh = z.PopuniOZ();
-    if (uspeh && z.PopuniUZ) uspeh = z.PopuniUZ();
+    if (z.RekapitulacijaDoprinosa) gradi(z.RekapitulacijaDoprinosa(QString(), QString()), "rekapitulacija doprinosa");
+    if (uspeh && z.PopuniOZ) gradi(z.PopuniOZ(), "obrazac OZ");
+    if (uspeh && z.PopuniUZ) gradi(z.PopuniUZ(), "obrazac UZ");
     // The tax added is that of the OPD1 row the builder has just written
     // anew; without the builder the row would be counted again on every close.
-    if (uspeh && z.PopuniOPD1)
-      uspeh = z.PopuniOPD1() && DodajPlaceniPorezOPD1(*k, uGodini, uMesecu);
+    if (uspeh && z.PopuniOPD1) gradi(z.PopuniOPD1() && DodajPlaceniPorezOPD1(*k, uGodini, uMesecu), "obrazac OPD1");
   }
   uspeh = uspeh && k->execute(QStringLiteral("UPDATE Obracun0 SET Zakljucen = ? WHERE Broj = ?"), {!zakljucen, broj}) &&
           transakcija.commit();
@@ -201,6 +212,8 @@ bool ZivotniTokObracuna::Zakljuci() {
     return false;
   }
   m_podaci.ponovoOtvoriZaglavlja(broj);
+  if (!zakljucen)
+    m_okruzenje.pitanja.pitaj(PorukaZakljucenja(uMesecu, uGodini, napravljeno), vbInformation, QString(), QString());
   return true;
 }
 

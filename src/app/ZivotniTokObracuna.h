@@ -12,6 +12,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -42,6 +43,10 @@ inline constexpr const char* kPitanjeBrisanja = "Brisanje obracuna";
 /// The status line once the last run is deleted.
 inline constexpr const char* kNemaViseObracuna =
     "Nemate vise ni jedan uradjen obracun. Pritisnite dugme NOVI OBRACUN za unos podataka";
+
+/// The message once a run is closed: the run's month and year and what the
+/// close built ("rekapitulacija doprinosa", "obrazac OZ", ...).
+QString PorukaZakljucenja(const QString& mesec, const QString& godina, const QStringList& napravljeno);
 
 class ZivotniTokObracuna {
  public:

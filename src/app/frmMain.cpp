@@ -24,6 +24,7 @@
 #include "foundation/GlavniProzor.h"
 #include "foundation/Globals.h"
 #include "foundation/Poruka.h"
+#include "foundation/RadUToku.h"
 #include "foundation/PrateciProgrami.h"
 #include "foundation/RadnaBaza.h"
 #include "foundation/frmTraziObracun.h"
@@ -59,6 +60,8 @@
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <optional>
 
 namespace orsek {
 
@@ -314,7 +317,10 @@ void frmMain::napraviKomande() {
   std::map<Komanda, QPushButton*> dugmad;
   for (const OpisKomande& k : TabelaKomandi()) {
     auto akcija = [this, &k] {
-      if (k.akcija != nullptr && omogucena(k.komanda)) k.akcija(*this);
+      if (k.akcija == nullptr || !omogucena(k.komanda)) return;
+      // A hint left by an earlier command does not stay beside this one's outcome.
+      status(QString());
+      k.akcija(*this);
     };
     if (k.meni != nullptr) {
       QMenu* meni = meniji.at(QString::fromUtf8(k.meni));
@@ -611,10 +617,22 @@ void frmMain::osveziZaglavlje() {
   if (s.zakljucen) m_chkBrutoOsnovica->setEnabled(false);
 }
 
+QList<QObject*> frmMain::komandeZa(Komanda komanda) const {
+  QList<QObject*> delovi;
+  for (auto [a, kraj] = m_akcije.equal_range(komanda); a != kraj; ++a) delovi << a->second;
+  for (auto [b, kraj] = m_dugmad.equal_range(komanda); b != kraj; ++b) delovi << b->second;
+  return delovi;
+}
+
 void frmMain::mnuObracun_Click(int indeks) {
   switch (indeks) {
     case 0: {
+      // A header being added is saved now and its lines are generated.
+      std::optional<RadUToku> rad;
+      if (m_podaci.stanje().dodavanje)
+        rad.emplace(this, QStringLiteral("Pravljenje obračuna u toku..."), komandeZa(Komanda::NoviObracun));
       const ZivotniTokObracuna::Korak korak = m_zivotniTok.NoviObracun();
+      rad.reset();
       if (korak == ZivotniTokObracuna::Korak::Zaglavlje) {
         m_cmdNovi->setText(QString::fromLatin1(kUpisObracunaNatpis));
         m_cmdNovi->setToolTip(QString::fromLatin1(kUpisObracunaSavet));
@@ -629,10 +647,12 @@ void frmMain::mnuObracun_Click(int indeks) {
       }
       break;
     }
-    case 1:
+    case 1: {
+      RadUToku rad(this, QStringLiteral("Zaključivanje obračuna u toku..."), komandeZa(Komanda::ZakljuciObracun));
       // The run read again locks or unlocks the lines grid (naTekucem).
       m_zivotniTok.Zakljuci();
       break;
+    }
     case 2:
       if (m_zivotniTok.Brisi() && !m_podaci.stanje().imaTekuci) {
         status(QString::fromLatin1(kNemaViseObracuna));
@@ -863,13 +883,19 @@ void frmMain::Kompresija() {
   const bool prikazan = isVisible();
   // Compaction closes every window but the main one of its own kind; this one
   // refuses to close meanwhile, and its data are closed around the work.
-  promeniBazu([this] {
+  QString imeBaze;
+  bool sazeta = false;
+  promeniBazu([this, &imeBaze, &sazeta] {
     m_kompresija = true;
-    QString imeBaze;
-    KompresijaBaze(imeBaze);
+    sazeta = KompresijaBaze(imeBaze);
     m_kompresija = false;
   });
   if (prikazan && !isVisible()) prikazi();
+  if (sazeta)
+    m_pitanja.pitaj(QStringLiteral("Kompresija i popravka baze podataka je završena: ") +
+                        (imeBaze.isEmpty() ? gImeBaze : imeBaze),
+                    vbInformation,
+                    QString(), QString());
 }
 
 void frmMain::picObracun0_DblClick() {

@@ -232,6 +232,8 @@ class frmMain : public QMainWindow {
   void napraviZaglavlje(QWidget* panel);
   void napraviKomande();
   void osveziKomande();
+  /// The menu items and buttons of a command.
+  QList<QObject*> komandeZa(Komanda komanda) const;
   void osveziZaglavlje();
   void naTekucem();
   /// Whether there are runs to report on; otherwise says so on the status line.

@@ -159,6 +159,12 @@ IshodArhive ArhivirajServer(const QString& konekcija, const QDate& datum, std::c
   return ishod;
 }
 
+QString PorukaArhive(const IshodArhive& ishod) {
+  QStringList fajlovi;
+  for (const QString& f : ishod.napravljeno) fajlovi << QDir::toNativeSeparators(f);
+  return QStringLiteral("Arhiviranje podataka je završeno. Snimljeno je:\n") + fajlovi.join(u'\n');
+}
+
 void SnimiRadnuBazu() {
   if (gKonekcija) gKonekcija->close();
   SnimanjePodataka();

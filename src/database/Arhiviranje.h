@@ -50,6 +50,10 @@ struct IshodArhive {
 /// archive stops the backup with its message.
 IshodArhive Arhiviraj(const ZadatakArhive& zadatak);
 
+/// The message after a finished backup: that it is done and every copy and
+/// archive it wrote, the final archive last.
+QString PorukaArhive(const IshodArhive& ishod);
+
 /// `PrikazSQL`: the backup of a server database (its connection string): a
 /// dump by pg_dump, started with an argument list and the password, when
 /// one was typed at the login, in its own environment only, written into the

@@ -5,7 +5,9 @@
 #include "foundation/Diskovi.h"
 #include "foundation/Globals.h"
 #include "foundation/Poruka.h"
+#include "foundation/RadUToku.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
@@ -91,8 +93,14 @@ ZadatakArhive frmBackup::zadatak() const {
 
 void frmBackup::snimi() {
   hide();
-  m_ishod = Arhiviraj(zadatak());
-  if (!m_ishod.uspeh) PitajOdrzavanje(m_ishod.greska, vbOKOnly + vbExclamation, windowTitle());
+  {
+    RadUToku rad(parentWidget(), QStringLiteral("Arhiviranje podataka u toku..."));
+    m_ishod = Arhiviraj(zadatak());
+  }
+  if (!m_ishod.uspeh)
+    PitajOdrzavanje(m_ishod.greska, vbOKOnly + vbExclamation, windowTitle());
+  else
+    PitajOdrzavanje(PorukaArhive(m_ishod), vbOKOnly + vbInformation, windowTitle());
   accept();
 }
 
@@ -104,8 +112,13 @@ void PrikaziArhiviranje() {
 void ArhivirajRadniServer() {
   // An ODBC data source has no backup of its own.
   if (gTipKonekcije != static_cast<int>(DbKind::Server)) return;
-  const IshodArhive ishod = ArhivirajServer(gKonekcijaString);
-  if (!ishod.uspeh) PitajOdrzavanje(ishod.greska, vbOKOnly + vbExclamation, QStringLiteral("Arhiviranje podataka"));
+  IshodArhive ishod;
+  {
+    RadUToku rad(QApplication::activeWindow(), QStringLiteral("Arhiviranje podataka u toku..."));
+    ishod = ArhivirajServer(gKonekcijaString);
+  }
+  PitajOdrzavanje(ishod.uspeh ? PorukaArhive(ishod) : ishod.greska,
+                  vbOKOnly + (ishod.uspeh ? vbInformation : vbExclamation), QStringLiteral("Arhiviranje podataka"));
 }
 
 }  // namespace orsek

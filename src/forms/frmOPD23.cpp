@@ -2,6 +2,7 @@
 
 #include "forms/FajlOPD3.h"
 #include "forms/GodisnjaPopuna.h"
+#include "foundation/RadUToku.h"
 #include "foundation/Connection.h"
 #include "foundation/ErrorReport.h"
 #include "foundation/Firma.h"
@@ -251,7 +252,13 @@ void frmOPD23::cmdPopuni_Click() {
   if (pitaj(kPitanjePopune, vbYesNo, QStringLiteral("Obrasci OPD2 - OPD3"), QString()) != vbYes) return;
   m_model->postaviRecordset(nullptr);
   QString greska;
-  if (!PopuniOPD23(m_konekcija, godina, greska)) {
+  bool popunjeno = false;
+  {
+    RadUToku rad(this, QStringLiteral("Popunjavanje obrazaca OPD2 i OPD3 u toku..."),
+                 {findChild<QPushButton*>(QStringLiteral("cmdPopuni"))});
+    popunjeno = PopuniOPD23(m_konekcija, godina, greska);
+  }
+  if (!popunjeno) {
     PrijaviGresku(QStringLiteral("opd23.Popuni"), m_konekcija.lastErrorNumber(), greska, true, false, nullptr);
     pitaj(QStringLiteral("Prepis podataka nije uspeo, desila se greska ") + greska, vbOKOnly, QString(), QString());
   }
@@ -375,8 +382,7 @@ void frmOPD23::SnimiOPD3Fajl() {
     pitaj(greska, vbExclamation + vbOKOnly, QStringLiteral("Obrazac OPD3"), QString());
     return;
   }
-  if (!excel)
-    pitaj(QStringLiteral("Podaci za OPD3 obrazac snimljeni u fajl ") + ime, vbInformation, QString(), QString());
+  pitaj(QStringLiteral("Podaci za OPD3 obrazac snimljeni u fajl ") + ime, vbInformation, QString(), QString());
 }
 
 }  // namespace orsek

@@ -160,7 +160,7 @@ bool izaberiBazu(QString& prefiks) {
 // Closes the working connection and compacts the embedded file in place. A
 // failure leaves the file as it was, and the user is told rather than led to
 // think it was repaired.
-void sazmiUgradjenuBazu(const QString& imeBaze) {
+bool sazmiUgradjenuBazu(const QString& imeBaze) {
   if (gKonekcija) gKonekcija->close();
   gKonekcija.reset();
   const QString fajl = JeUgradjenaBaza(imeBaze) || QFileInfo(imeBaze).isFile()
@@ -168,6 +168,7 @@ void sazmiUgradjenuBazu(const QString& imeBaze) {
                            : ConnectionString(gKonekcijaString).dataSource();
   const IshodKompresije ishod = KompresujSqliteFajl(fajl);
   if (!ishod.uspeh) PrijaviGresku(QStringLiteral("KompresijaBaze"), kProviderFailure, ishod.greska, true, true, nullptr);
+  return ishod.uspeh;
 }
 
 // Once per program run a refused server login is taken to the company and year
@@ -336,34 +337,36 @@ bool OpenDatabaseVRK(bool izbor, bool& restart) {
   return true;
 }
 
-void KompresijaBaze(QString& imeBaze) {
+bool KompresijaBaze(QString& imeBaze) {
   if (gTipKonekcije == static_cast<int>(DbKind::Server)) {
-    if (gKonekcija && gKonekcija->isOpen() && !gKonekcija->execute(QStringLiteral("VACUUM ANALYZE")))
-      PrijaviGreskuBaze(QStringLiteral("KompresijaBaze"), *gKonekcija);
+    const bool otvorena = gKonekcija && gKonekcija->isOpen();
+    const bool uspeh = otvorena && gKonekcija->execute(QStringLiteral("VACUUM ANALYZE"));
+    if (otvorena && !uspeh) PrijaviGreskuBaze(QStringLiteral("KompresijaBaze"), *gKonekcija);
     const QString administracija =
         PutanjaPratecegPrograma(IniVrk(QStringLiteral("GET"), QStringLiteral("Opsti"), QStringLiteral("SqlServis")));
     if (!administracija.isEmpty()) PokreniProgram(administracija, QFileInfo(administracija).absolutePath(), {gImeBaze});
     if (gProzoriRadneBaze.prikaziGlavniProzor) gProzoriRadneBaze.prikaziGlavniProzor();
-    return;
+    return uspeh;
   }
   if (imeBaze.isEmpty()) imeBaze = gImeBaze;
   ZatvoriForme(true);
-  sazmiUgradjenuBazu(imeBaze);
+  const bool sazeta = sazmiUgradjenuBazu(imeBaze);
 
   if (JeIzvrsniFajl("ORSEK")) {
     if (!otvoriRadnuKonekciju()) {
       PrijaviGreskuBaze(QStringLiteral("KompresijaBaze"), *gKonekcija);
-      return;
+      return false;
     }
   } else {
     bool restart = false;
     if (!OpenDatabaseVRK(false, restart)) {
       ZatvoriForme(false);
       QCoreApplication::exit(1);
-      return;
+      return false;
     }
   }
   if (gProzoriRadneBaze.prikaziGlavniProzor) gProzoriRadneBaze.prikaziGlavniProzor();
+  return sazeta;
 }
 
 QString SqlTabelePeriod(DbKind kind) {

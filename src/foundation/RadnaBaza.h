@@ -71,8 +71,9 @@ bool OpenDatabaseVRK(bool izbor, bool& restart);
 /// vacuumed and analysed, and the server's administration program (shared
 /// settings Opsti/SqlServis) is started for it where one is configured. The
 /// windows are closed before and the main window shown after.
-/// An empty name means gImeBaze and is written back.
-void KompresijaBaze(QString& imeBaze);
+/// An empty name means gImeBaze and is written back. True when the database
+/// was compacted and opened again; a failure has been reported.
+bool KompresijaBaze(QString& imeBaze);
 
 /// The statement that creates table Period (the business period: Godina as
 /// its key, DatumOd, DatumDo, PocetakGodine, RokZaPorez, PdvDatumDo).

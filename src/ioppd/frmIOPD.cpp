@@ -3,6 +3,7 @@
 #include "calculation/NetoBruto.h"
 #include "calculation/Podesavanja.h"
 #include "calculation/Stope.h"
+#include "foundation/RadUToku.h"
 #include "foundation/Connection.h"
 #include "foundation/ConnectionString.h"
 #include "foundation/SqlDialect.h"
@@ -640,8 +641,12 @@ bool frmIOPD::mesecIspravan() {
 void frmIOPD::cmdPopuni_Click() {
   if (m_obracunZakljucen || !mesecIspravan()) return;
   const KontekstPopune kp{m_kt.konekcija, m_kt.stope, m_kt.podesavanja, m_kt.tekuci, m_kt.pitanja};
-  if (const std::optional<RezultatPopune> r = PopuniIOPPD(kp, m_txtGodina->text(), m_txtMesec->text(), true, false))
-    m_tekuceZaglavljeId = r->zaglavljeId;
+  {
+    RadUToku rad(this, QStringLiteral("Popunjavanje obrasca IOPPD u toku..."),
+                 {findChild<QPushButton*>(QStringLiteral("cmdPopuni"))});
+    if (const std::optional<RezultatPopune> r = PopuniIOPPD(kp, m_txtGodina->text(), m_txtMesec->text(), true, false))
+      m_tekuceZaglavljeId = r->zaglavljeId;
+  }
   OtvoriIOPPD();
 }
 
@@ -784,8 +789,7 @@ void frmIOPD::SnimiIOPPDFajl() {
     m_kt.pitanja.pitaj(greska, vbExclamation + vbOKOnly, kNaslovIOPPD);
     return;
   }
-  if (!excel)
-    m_kt.pitanja.pitaj(QStringLiteral("Podaci za IOPPD obrazac snimljeni u fajl ") + ime, vbInformation, QString());
+  m_kt.pitanja.pitaj(QStringLiteral("Podaci za IOPPD obrazac snimljeni u fajl ") + ime, vbInformation, QString());
 }
 
 bool frmIOPD::eventFilter(QObject* objekat, QEvent* dogadjaj) {

@@ -7,10 +7,13 @@
 #include "foundation/Settings.h"
 
 #include <QFile>
+#include <qplatformdefs.h>
 #include <QLocale>
 #include <QProcess>
 
 #include <limits>
+
+#include <sys/stat.h>
 
 namespace orsek {
 
@@ -74,13 +77,21 @@ QString bezBlankovaNaKraju(QString tekst) {
   return tekst;
 }
 
-/// A printer device: written as it goes, so that the printer prints.
+/// A printer device: written as it goes, so that the printer prints. Only a
+/// port that exists as a character device is opened, once for the whole run:
+/// a missing port is never made as a file, and nothing is cut off.
 class Uredjaj : public CiljMatricnog {
  public:
   explicit Uredjaj(QString putanja) : m_fajl(std::move(putanja)) {}
   bool otvori(QString& greska) override {
-    if (!m_fajl.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-      greska = m_fajl.errorString();
+    if (m_fajl.isOpen()) return true;
+    QT_STATBUF stanje;
+    if (QT_STAT(QFile::encodeName(m_fajl.fileName()).constData(), &stanje) != 0 || !S_ISCHR(stanje.st_mode)) {
+      greska = QStringLiteral("Port %1 ne postoji na ovom računaru").arg(m_fajl.fileName());
+      return false;
+    }
+    if (!m_fajl.open(QIODevice::WriteOnly | QIODevice::ExistingOnly | QIODevice::Unbuffered)) {
+      greska = m_fajl.fileName() + QStringLiteral(": ") + m_fajl.errorString();
       return false;
     }
     return true;
@@ -90,12 +101,13 @@ class Uredjaj : public CiljMatricnog {
     greska = m_fajl.errorString();
     return false;
   }
+  /// The printer gets what was written; the port stays open for the next
+  /// order and closes with the object.
   bool zatvori(QString& greska) override {
     if (!m_fajl.isOpen()) return true;
-    const bool ok = m_fajl.flush();
-    if (!ok) greska = m_fajl.errorString();
-    m_fajl.close();
-    return ok && m_fajl.error() == QFileDevice::NoError;
+    if (m_fajl.flush() && m_fajl.error() == QFileDevice::NoError) return true;
+    greska = m_fajl.errorString();
+    return false;
   }
   bool jePort() const override { return true; }
 
@@ -135,7 +147,18 @@ class Fajl : public CiljMatricnog {
 class Red : public CiljMatricnog {
  public:
   explicit Red(QString red) : m_red(std::move(red)) {}
-  bool otvori(QString&) override {
+  bool otvori(QString& greska) override {
+    // Only a queue the print system lists; its name is one argument.
+    if (!m_poznat) {
+      QProcess lpstat;
+      lpstat.start(QStringLiteral("lpstat"), {QStringLiteral("-v"), m_red});
+      m_poznat = lpstat.waitForStarted(10000) && lpstat.waitForFinished(10000) &&
+                 lpstat.exitStatus() == QProcess::NormalExit && lpstat.exitCode() == 0;
+      if (!m_poznat) {
+        greska = QStringLiteral("Red za štampu %1 ne postoji na ovom računaru").arg(m_red);
+        return false;
+      }
+    }
     m_bajtovi.clear();
     m_otvoren = true;
     return true;
@@ -170,6 +193,7 @@ class Red : public CiljMatricnog {
   QString m_red;
   QByteArray m_bajtovi;
   bool m_otvoren = false;
+  bool m_poznat = false;
 };
 
 }  // namespace

@@ -537,7 +537,8 @@ void frmVirman::cmdEpson_Click() {
       break;
     case IshodMatricne::NijeOtvoren:
       poruka(QStringLiteral("Stampac nije spreman ili ste izabrali pogresan port (probajte LPT1: ili LPT2:), izlazim "
-                            "iz stampe"),
+                            "iz stampe") +
+                 (greska.isEmpty() ? QString() : QStringLiteral("\n") + greska),
              vbCritical, QStringLiteral("Stampa"), QString());
       break;
     case IshodMatricne::Greska:

@@ -1,11 +1,19 @@
 #include "presentation/DijalogSlanja.h"
 
+#include "foundation/Paths.h"
+#include "foundation/PravaPristupa.h"
+
+#include <QDir>
 #include <QFileDialog>
 
 namespace orsek {
 
 QString IzborFajlaZaSlanje(QWidget* roditelj, const QString& predlog) {
-  QFileDialog d(roditelj, QStringLiteral("Snimanje podataka za slanje"), predlog);
+  // A bare name starts in the report folder, not in the folder the program
+  // was started from.
+  const QString folder = reportFolder();
+  NapraviFolderVlasnika(folder);
+  QFileDialog d(roditelj, QStringLiteral("Snimanje podataka za slanje"), QDir(folder).absoluteFilePath(predlog));
   d.setAcceptMode(QFileDialog::AcceptSave);
   d.setNameFilters({QStringLiteral("Text fajl (*.csv)"), QStringLiteral("Excel fajl (*.xls)")});
   d.setDefaultSuffix(QStringLiteral("csv"));

@@ -32,6 +32,11 @@ enum class VrstaPolja {
   Ostalo,     ///< any other field
 };
 
+/// The header role (horizontal headerData) under which a model gives a
+/// column's own number format ("0.00", "#,##0.00", ...); the exports pass it
+/// on as KolonaIzvoza::formatBroja.
+inline constexpr int kUlogaFormataBroja = Qt::UserRole + 40;
+
 /// One grid column as the exporters see it.
 struct KolonaIzvoza {
   /// The column's caption; the number format is chosen from it.

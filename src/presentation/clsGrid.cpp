@@ -4,17 +4,21 @@
 #include "foundation/ErrorReport.h"
 #include "foundation/Paths.h"
 #include "foundation/Poruka.h"
+#include "foundation/PravaPristupa.h"
 #include "foundation/Recordset.h"
 #include "foundation/SqlDialect.h"
 #include "foundation/Transaction.h"
 #include "presentation/FilterZaglavlje.h"
 #include "presentation/IzvozTabele.h"
+#include "presentation/ProgramZaFajl.h"
 #include "presentation/TabelaModel.h"
 #include "presentation/TabelaProxy.h"
 #include "presentation/frmIzvestaji.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QItemSelectionModel>
@@ -45,6 +49,12 @@ class KursorCekanja {
   KursorCekanja(const KursorCekanja&) = delete;
   KursorCekanja& operator=(const KursorCekanja&) = delete;
 };
+
+// The file may not open by itself (no program for it, no display): the user
+// is told where it is in any case.
+void javiGdeJe(const QString& putanja) {
+  Poruka(QStringLiteral("Tabela je snimljena u fajl ") + QDir::toNativeSeparators(putanja), vbInformation);
+}
 
 VrstaPolja vrstaPoljaZaIzvoz(QMetaType tip) {
   if (!tip.isValid()) return VrstaPolja::Nepoznata;
@@ -236,6 +246,7 @@ TabelaZaIzvoz clsGrid::tabelaZaIzvoz(const QString& sNaslov) const {
     KolonaIzvoza k;
     k.naslov = prikaz->headerData(kolona, Qt::Horizontal).toString();
     k.kolonaModela = kolona;
+    k.formatBroja = prikaz->headerData(kolona, Qt::Horizontal, kUlogaFormataBroja).toString();
     k.sirina = m_grid->columnWidth(kolona);
     k.skrivena = m_grid->isColumnHidden(kolona);
     k.vrstaPolja = m != nullptr ? vrstaPoljaZaIzvoz(m->tipPolja(kolona)) : VrstaPolja::Nepoznata;
@@ -278,39 +289,59 @@ void clsGrid::ExportUHtml() {
   const QString ime = QInputDialog::getText(
       m_grid, QStringLiteral("Export tabele u html datoteku za slanje na web stranicu"),
       QStringLiteral("Ime Html datoteke u koju se exportuje tabela"), QLineEdit::Normal,
-      joinPath(homeFolder(), QStringLiteral("Tabela.htm")), &ok);
+      joinPath(reportFolder(), QStringLiteral("Tabela.htm")), &ok);
   if (!ok || ime.trimmed().isEmpty()) return;
-  KursorCekanja cekanje;
-  const IshodIzvoza ishod = orsek::ExportUHtml(tabelaZaIzvoz(QString()), ime.trimmed());
-  if (!ishod) PrijaviGresku(QStringLiteral("ExportUHtml"), kProviderFailure, ishod.razlog, true, true, nullptr);
+  // A bare name goes to the report folder, not to the folder the program was started from.
+  const QString putanja = QDir(reportFolder()).absoluteFilePath(ime.trimmed());
+  NapraviFolderVlasnika(QFileInfo(putanja).absolutePath());
+  IshodIzvoza ishod;
+  {
+    KursorCekanja cekanje;
+    ishod = orsek::ExportUHtml(tabelaZaIzvoz(QString()), putanja);
+  }
+  if (!ishod) {
+    PrijaviGresku(QStringLiteral("ExportUHtml"), kProviderFailure, ishod.razlog, true, true, nullptr);
+    return;
+  }
+  javiGdeJe(putanja);
+}
+
+void clsGrid::izvezi(const QString& sNaslov, const QString& ekstenzija, Izvoznik izvoznik, const QString& procedura,
+                     const QString& uvodGreske) {
+  if (!m_grid) return;
+  QString putanja;
+  IshodIzvoza ishod;
+  {
+    KursorCekanja cekanje;
+    const TabelaZaIzvoz tabela = tabelaZaIzvoz(sNaslov);
+    putanja = PutanjaIzvoza(tabela.efektivniNaslov(), ekstenzija);
+    ishod = izvoznik(tabela, putanja, true);
+  }
+  if (!ishod) {
+    PrijaviGresku(procedura, kProviderFailure, uvodGreske + ishod.razlog, true, true, nullptr);
+    return;
+  }
+  javiGdeJe(putanja);
 }
 
 void clsGrid::ExportUExcelSSS(const QString& sNaslov) {
-  if (!m_grid) return;
-  KursorCekanja cekanje;
-  const TabelaZaIzvoz tabela = tabelaZaIzvoz(sNaslov);
-  const IshodIzvoza ishod = orsek::ExportUExcelSSS(tabela, PutanjaIzvoza(tabela.efektivniNaslov(), QStringLiteral("xlsx")));
-  if (!ishod) PrijaviGresku(QStringLiteral("ExportUExcelSSS"), kProviderFailure, ishod.razlog, true, true, nullptr);
+  izvezi(sNaslov, QStringLiteral("xlsx"), &orsek::ExportUExcelSSS, QStringLiteral("ExportUExcelSSS"), QString());
 }
 
 void clsGrid::ExportUExcel(const QString& sNaslov) {
   if (!m_grid) return;
-  KursorCekanja cekanje;
-  const TabelaZaIzvoz tabela = tabelaZaIzvoz(sNaslov);
-  const IshodIzvoza ishod = orsek::ExportUExcel(tabela, PutanjaIzvoza(tabela.efektivniNaslov(), QStringLiteral("xlsx")));
-  if (!ishod) {
-    PrijaviGresku(QStringLiteral("ExportUExcel"), kProviderFailure,
-                  QStringLiteral("Nije moguće otvoriti novi excel dokument sistem vraća grešku: ") + ishod.razlog,
-                  true, true, nullptr);
+  // Without a program for workbooks the desktop could not show one: the
+  // grid goes to the Calc spreadsheet instead, which office suites open.
+  if (!ImaProgramZaVrstu(kVrstaXlsx)) {
+    ExportUooCalc(sNaslov);
+    return;
   }
+  izvezi(sNaslov, QStringLiteral("xlsx"), &orsek::ExportUExcel, QStringLiteral("ExportUExcel"),
+         QStringLiteral("Nije moguće otvoriti novi excel dokument sistem vraća grešku: "));
 }
 
 void clsGrid::ExportUooCalc(const QString& sNaslov) {
-  if (!m_grid) return;
-  KursorCekanja cekanje;
-  const TabelaZaIzvoz tabela = tabelaZaIzvoz(sNaslov);
-  const IshodIzvoza ishod = orsek::ExportUooCalc(tabela, PutanjaIzvoza(tabela.efektivniNaslov(), QStringLiteral("ods")));
-  if (!ishod) PrijaviGresku(QStringLiteral("ExportUooCalc"), kProviderFailure, ishod.razlog, true, true, nullptr);
+  izvezi(sNaslov, QStringLiteral("ods"), &orsek::ExportUooCalc, QStringLiteral("ExportUooCalc"), QString());
 }
 
 void GridFilterTrazi(bool bTrazi, QWidget* mGrid, Recordset* rsGrid) {

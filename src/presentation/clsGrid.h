@@ -26,6 +26,7 @@ class Recordset;
 class TabelaModel;
 class TabelaProxy;
 struct TabelaZaIzvoz;
+struct IshodIzvoza;
 
 class clsGrid : public QObject {
   Q_OBJECT
@@ -74,9 +75,12 @@ class clsGrid : public QObject {
 
   /// Asks for a file name and writes the grid there as an HTML table.
   void ExportUHtml();
+  /// The exports below write a new file in the report folder, open it when
+  /// the desktop can and tell the user where it is; a failure is reported.
   /// Exports to an Excel workbook with the older column-format rules.
   void ExportUExcelSSS(const QString& sNaslov);
-  /// Exports to an Excel workbook; when that cannot be written, to Calc.
+  /// Exports to an Excel workbook; when no program for workbooks is
+  /// installed, to a Calc spreadsheet (ExportUooCalc).
   void ExportUExcel(const QString& sNaslov);
   /// Exports to a Calc (OpenDocument) spreadsheet.
   void ExportUooCalc(const QString& sNaslov);
@@ -92,6 +96,11 @@ class clsGrid : public QObject {
   /// Builds the conditions of the filter bar; false when a cell is refused.
   bool FormirajFilter(UsloviFiltera& uslovi);
   void UkloniFilter();
+  using Izvoznik = IshodIzvoza (*)(const TabelaZaIzvoz&, const QString&, bool);
+  /// Writes the grid with `izvoznik` to a new file of the report folder and
+  /// says where it is; reports a failure as `procedura`.
+  void izvezi(const QString& sNaslov, const QString& ekstenzija, Izvoznik izvoznik, const QString& procedura,
+              const QString& uvodGreske);
   TabelaProxy* proxy() const;
   TabelaModel* model() const;
 

@@ -28,6 +28,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -62,7 +63,8 @@ class ZatvaracModalnih {
     m_tajmer.setInterval(10);
     QObject::connect(&m_tajmer, &QTimer::timeout, [this] {
       QWidget* w = QApplication::activeModalWidget();
-      if (w == nullptr || !w->isVisible()) return;
+      // A busy indicator is no window of a command: it goes when the work ends.
+      if (w == nullptr || !w->isVisible() || qobject_cast<QProgressDialog*>(w) != nullptr) return;
       auto* poruka = qobject_cast<QMessageBox*>(w);
       m_otvoreni.push_back({QString::fromLatin1(w->metaObject()->className()), w->windowTitle(),
                             poruka != nullptr ? poruka->text() : QString()});
@@ -266,12 +268,14 @@ TEST_P(MeniTest, EveryMenuItemOpensItsWindowRunsItsOperationOrWaitsForItsSubsyst
           istaBaza(o);
         },
         {}}},
-      // The backup window of a database file, the dump of a server database, told
-      // only when it fails; afterwards the working database and its data are back.
+      // The backup window of a database file, the dump of a server database
+      // with the message that names its archive; afterwards the working
+      // database and its data are back.
       {u"&Sistem / &Snimanje podataka"_s,
        {[&](const std::vector<OtvorenProzor>& o) {
           if (kind() == DbKind::Server) {
-            EXPECT_TRUE(o.empty()) << (o.empty() ? std::string() : o[0].tekst.toStdString());
+            ASSERT_EQ(o.size(), 1u);
+            EXPECT_EQ(o[0].klasa, u"orsek::MsgBoxYu"_s);
           } else {
             ASSERT_EQ(o.size(), 1u);
             EXPECT_EQ(o[0].klasa, u"orsek::frmBackup"_s);

@@ -2,6 +2,7 @@
 #include "OdrzavanjeBazaTestPomoc.h"
 #include "database/Arhiviranje.h"
 #include "database/Pakovanje.h"
+#include "database/PitanjaOdrzavanja.h"
 #include "database/frmBackup.h"
 #include "foundation/Diskovi.h"
 #include "foundation/Paths.h"
@@ -10,6 +11,7 @@
 #include "support/PunDisk.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPushButton>
@@ -168,6 +170,11 @@ TEST_F(ArhiviranjeTest, AllDatabasesGoToTheDayArchiveAndPlainCopiesToTheRemovabl
 
 TEST_F(ArhiviranjeTest, TheWindowSavesTheWorkingDatabase) {
   gImeBaze = m_baza;
+  QStringList poruke;
+  gPitanjaOdrzavanja.poruka = [&poruke](const QString& tekst, int, const QString&) {
+    poruke << tekst;
+    return vbOK;
+  };
   whenModalShown<frmBackup>([](frmBackup& p) {
     EXPECT_EQ(str(p.zadatak().baza), str(gImeBaze));
     // With no removable volume the local disk is the target; with one, that volume.
@@ -181,6 +188,11 @@ TEST_F(ArhiviranjeTest, TheWindowSavesTheWorkingDatabase) {
   prozor.exec();
   EXPECT_TRUE(prozor.ishod().uspeh) << str(prozor.ishod().greska);
   EXPECT_TRUE(QFileInfo(DnevnaArhiva(QDate::currentDate())).isFile());
+  // The user is told the backup is done and where its archive is.
+  ASSERT_EQ(poruke.size(), 1);
+  EXPECT_TRUE(poruke[0].startsWith(QStringLiteral("Arhiviranje podataka je završeno."))) << str(poruke[0]);
+  EXPECT_TRUE(poruke[0].contains(QDir::toNativeSeparators(DnevnaArhiva(QDate::currentDate())))) << str(poruke[0]);
+  gPitanjaOdrzavanja = {};
   gImeBaze.clear();
 }
 

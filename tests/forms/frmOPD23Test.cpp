@@ -204,6 +204,15 @@ TEST_P(frmOPD23Test, SnimiWritesTheYearsFilingFile) {
   QFile f(putanja);
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   EXPECT_EQ(f.readAll().count("\r\n"), 3);
+
+  // The workbook says where it went too.
+  const QString radnaSveska = folder.filePath(QStringLiteral("OPD3.xls"));
+  m_prozor->izborFajla = [&](const QString&) { return radnaSveska; };
+  m_prozor->cmdStampa_Click(2);
+  ASSERT_EQ(m_pitanja.size(), 3);
+  EXPECT_TRUE(m_pitanja[2].startsWith(QStringLiteral("Podaci za OPD3 obrazac snimljeni u fajl ") + radnaSveska + u'|'))
+      << m_pitanja[2].toStdString();
+  EXPECT_TRUE(QFile::exists(radnaSveska));
 }
 
 ORSEK_ON_EVERY_DATABASE(frmOPD23Test);

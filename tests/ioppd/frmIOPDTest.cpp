@@ -359,11 +359,14 @@ TEST_P(frmIOPDTest, TheFileCommandWritesTheChosenNameAndACancelWritesNothing) {
   w->SnimiIOPPDFajl();
   EXPECT_TRUE(predlog.startsWith(QStringLiteral("IOPPD - 2024-03 - ")));
   EXPECT_TRUE(QDir(folder.path()).isEmpty());
-  const QString ime = folder.filePath(QStringLiteral("mart.csv"));
-  w->izborFajla = [&](const QString&) { return ime; };
-  w->SnimiIOPPDFajl();
-  ASSERT_TRUE(QFile::exists(ime));
-  EXPECT_TRUE(m_pitanja.tekstovi.last().startsWith(QStringLiteral("Podaci za IOPPD obrazac snimljeni u fajl ")));
+  // The text file and the workbook alike say where they went.
+  for (const char* imeFajla : {"mart.csv", "mart.xls"}) {
+    const QString ime = folder.filePath(QString::fromLatin1(imeFajla));
+    w->izborFajla = [&](const QString&) { return ime; };
+    w->SnimiIOPPDFajl();
+    ASSERT_TRUE(QFile::exists(ime)) << imeFajla;
+    EXPECT_EQ(m_pitanja.tekstovi.last(), QStringLiteral("Podaci za IOPPD obrazac snimljeni u fajl ") + ime);
+  }
 
   auto prazan = prozor("2024", "07");
   prazan->izborFajla = [&](const QString&) -> QString {

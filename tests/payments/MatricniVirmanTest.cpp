@@ -6,6 +6,7 @@
 #include "support/ModFajla.h"
 #include "support/PunDisk.h"
 
+#include <QFileInfo>
 #include <QLocale>
 #include <QTemporaryDir>
 
@@ -189,6 +190,37 @@ TEST_P(MatricniVirmanTest, TheTextFileIsWrittenWholeOrNotAtAll) {
   const QByteArray novo = ProcitajFajl(fajl);
   EXPECT_TRUE(novo.contains("=10.00=") && novo.contains("=30.00=")) << novo.constData();
   EXPECT_EQ(modFajla(fajl), mode_t(0600));
+}
+
+// A printer port is written only when it exists as a character device: a
+// missing port, or a plain file where the port should be, is an error that
+// names it, and nothing is made or cut in its place.
+TEST_P(MatricniVirmanTest, APortIsWrittenOnlyWhenItExistsAsADevice) {
+  nalozi({"10", "20"});
+  QTemporaryDir dir;
+  const QString nema = dir.filePath(QStringLiteral("lp0"));
+  const QString fajl = dir.filePath(QStringLiteral("lp1"));
+  const QByteArray staro("not a printer\r\n");
+  UpisiFajl(fajl, staro);
+  struct Slucaj {
+    QString port;
+    IshodMatricne ishod;
+  };
+  for (const Slucaj& s : {Slucaj{nema, IshodMatricne::NijeOtvoren}, Slucaj{fajl, IshodMatricne::NijeOtvoren},
+                          Slucaj{QStringLiteral("/dev/null"), IshodMatricne::Poslato}}) {
+    SCOPED_TRACE(s.port.toStdString());
+    RasporedMatricnog r;
+    IzborMatricne pojedinacni;
+    pojedinacni.pojedinacni = true;
+    pojedinacni.velicinaVirmana = false;
+    const auto cilj = CiljFajl(s.port, true);
+    QString greska;
+    m_rs.moveFirst();
+    EXPECT_EQ(StampajMatricni(m_rs, r, pojedinacni, *cilj, [] { return true; }, QLocale::c(), greska), s.ishod);
+    if (s.ishod != IshodMatricne::Poslato) EXPECT_TRUE(greska.contains(s.port)) << greska.toStdString();
+  }
+  EXPECT_FALSE(QFileInfo::exists(nema));
+  EXPECT_EQ(ProcitajFajl(fajl), staro);
 }
 
 ORSEK_ON_EVERY_DATABASE(MatricniVirmanTest);

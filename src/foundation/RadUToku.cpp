@@ -1,0 +1,50 @@
+#include "foundation/RadUToku.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QProgressDialog>
+
+namespace orsek {
+
+RadUToku::RadUToku(QWidget* prozor, const QString& opis, QList<QObject*> komande) {
+  for (QObject* k : komande) {
+    if (k == nullptr || !k->property("enabled").toBool()) continue;
+    k->setProperty("enabled", false);
+    m_komande << QPointer<QObject>(k);
+  }
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  m_aktivan = QApplication::activeWindow();
+  m_dijalog = std::make_unique<QProgressDialog>(opis, QString(), 0, 0, prozor);
+  m_dijalog->setObjectName(QStringLiteral("dlgRadUToku"));
+  m_dijalog->setWindowTitle(opis);
+  // Not modal and never activated: the window under it stays the active one
+  // with its focus, so that no box's checks run midway through the work. The
+  // user's input waits anyway: the safe points repaint without reading it.
+  m_dijalog->setWindowModality(Qt::NonModal);
+  m_dijalog->setMinimumDuration(0);
+  m_dijalog->setAutoClose(false);
+  m_dijalog->setAutoReset(false);
+  m_dijalog->setAttribute(Qt::WA_ShowWithoutActivating);
+  m_dijalog->show();
+  korak();
+}
+
+RadUToku::~RadUToku() {
+  m_dijalog->hide();
+  m_dijalog.reset();
+  // A window system that activates every window shown gives the activation
+  // back to the window the user worked in.
+  if (m_aktivan && m_aktivan->isVisible() && QApplication::activeWindow() != m_aktivan) {
+    m_aktivan->activateWindow();
+    korak();
+  }
+  QApplication::restoreOverrideCursor();
+  for (const QPointer<QObject>& k : m_komande)
+    if (k) k->setProperty("enabled", true);
+}
+
+void RadUToku::korak() {
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+}  // namespace orsek

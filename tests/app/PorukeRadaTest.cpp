@@ -1,0 +1,264 @@
+// What the demo's main window says after work that writes files or changes
+// the whole database: where the file is, that the work is done and what it
+// made, with a busy indicator while it runs.
+#include "../presentation/IzvozTestPomoc.h"
+#include "GlavniProzorTestPomoc.h"
+#include "app/DemoFirma.h"
+#include "app/frmMain.h"
+#include "calculation/NovoZaglavlje.h"
+#include "database/PitanjaOdrzavanja.h"
+#include "database/frmBackup.h"
+#include "foundation/ConnectionString.h"
+#include "foundation/GlavniProzor.h"
+#include "foundation/Globals.h"
+#include "foundation/RadnaBaza.h"
+#include "foundation/MsgBoxYu.h"
+#include "foundation/Paths.h"
+#include "presentation/ProgramZaFajl.h"
+#include "presentation/clsGrid.h"
+#include "support/ModalWindow.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenuBar>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace orsek::test {
+namespace {
+
+const QFileDevice::Permissions kSamoVlasnik =
+    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser;
+
+// The text of the program's next message box; the box is closed with OK.
+void procitajPoruku(QString& tekst) {
+  whenModalShown<MsgBoxYu>([&tekst](MsgBoxYu& box) {
+    auto* prompt = box.findChild<QLabel*>(QStringLiteral("lblPrompt"));
+    ASSERT_NE(prompt, nullptr);
+    tekst = prompt->text();
+    box.findChildren<QPushButton*>().at(0)->click();
+  });
+}
+
+// The desktop's program associations come from a folder of the test's own,
+// so that what this machine has installed does not matter.
+class XdgFolderi {
+ public:
+  XdgFolderi() {
+    for (const char* v : kPromenljive) {
+      m_stare.push_back(qgetenv(v));
+      qputenv(v, m_folder.path().toUtf8());
+    }
+  }
+  ~XdgFolderi() {
+    for (size_t i = 0; i < std::size(kPromenljive); ++i) qputenv(kPromenljive[i], m_stare[i]);
+  }
+  /// Registers a desktop program for the media type `vrsta`.
+  void registruj(const QString& vrsta) {
+    QDir(m_folder.path()).mkpath(QStringLiteral("applications"));
+    const QString folder = m_folder.path() + QStringLiteral("/applications/");
+    QFile cache(folder + QStringLiteral("mimeinfo.cache"));
+    ASSERT_TRUE(cache.open(QIODevice::WriteOnly));
+    cache.write(("[MIME Cache]\n" + vrsta + "=tabele.desktop;\n").toUtf8());
+    QFile program(folder + QStringLiteral("tabele.desktop"));
+    ASSERT_TRUE(program.open(QIODevice::WriteOnly));
+    program.write("[Desktop Entry]\nType=Application\nName=Tabele\nExec=tabele %f\n");
+  }
+
+ private:
+  static constexpr const char* kPromenljive[] = {"XDG_DATA_HOME", "XDG_DATA_DIRS", "XDG_CONFIG_HOME",
+                                                 "XDG_CONFIG_DIRS"};
+  QTemporaryDir m_folder;
+  std::vector<QByteArray> m_stare;
+};
+
+// Every busy indicator shown while it lives: its text, and whether the
+// watched command could be started again meanwhile.
+class PraceniRad : public QObject {
+ public:
+  explicit PraceniRad(QAction* komanda) : m_komanda(komanda) { qApp->installEventFilter(this); }
+  ~PraceniRad() override { qApp->removeEventFilter(this); }
+  QStringList opisi;
+  bool komandaOmogucenaTokom = false;
+
+ protected:
+  bool eventFilter(QObject* objekat, QEvent* dogadjaj) override {
+    if (dogadjaj->type() == QEvent::Show)
+      if (auto* d = qobject_cast<QProgressDialog*>(objekat)) {
+        opisi << d->labelText();
+        komandaOmogucenaTokom = komandaOmogucenaTokom || (m_komanda && m_komanda->isEnabled());
+      }
+    return false;
+  }
+
+ private:
+  QPointer<QAction> m_komanda;
+};
+
+class PorukeRada : public KomandeProzora {
+ protected:
+  void SetUp() override {
+    KomandeProzora::SetUp();
+    if (HasFatalFailure()) return;
+    QString greska;
+    ASSERT_TRUE(NapuniDemoFirmu(db(), m_podesavanja, &greska)) << greska.toStdString();
+  }
+  void TearDown() override {
+    gGrid.reset();
+    gPitanjaOdrzavanja = {};
+    gProzoriRadneBaze = m_prozori;
+    gPutBaze.clear();
+    gImeIzvrsnogFajla.clear();
+    KomandeProzora::TearDown();
+  }
+
+  QAction* akcija(const char* natpis) {
+    return nadjiKomandu(m_prozor->menuBar()->actions(), QString::fromUtf8(natpis));
+  }
+  ProzoriRadneBaze m_prozori;
+  QString statusnaLinija() { return gStatusPanel ? gStatusPanel->text() : QString(); }
+
+  frmMain& prikazanProzor() {
+    m_prozori = gProzoriRadneBaze;
+    gPutBaze = folder();
+    gImeIzvrsnogFajla = QStringLiteral("ORSEK");
+    gKonekcijaString = connectionString();
+    gTipKonekcije = static_cast<int>(kind());
+    gImeBaze = kind() == DbKind::Embedded ? ConnectionString(connectionString()).dataSource() : QString();
+    frmMain& f = ucitajProzor();
+    f.show();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&f));
+    return f;
+  }
+};
+
+// The grid the user clicked goes out from "Tabela / Excel" as a workbook when
+// a program for workbooks is installed and as a Calc spreadsheet when none is;
+// either way the user is told where the file is, the file is the owner's
+// alone and the amount columns keep the grid's own two decimals.
+TEST_P(PorukeRada, GridExportSaysWhereItsFileIsAndFallsBackToCalcWithoutASpreadsheetProgram) {
+  struct Slucaj {
+    bool programZaXlsx;
+    const char* ekstenzija;
+  };
+  for (const Slucaj& s : {Slucaj{false, "ods"}, Slucaj{true, "xlsx"}}) {
+    SCOPED_TRACE(s.ekstenzija);
+    XdgFolderi xdg;
+    if (s.programZaXlsx) xdg.registruj(kVrstaXlsx);
+    if (!m_prozor) prikazanProzor();
+    m_prozor->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_prozor.get()));
+    gGrid.reset();
+    auto* grid = m_prozor->findChild<QTableView*>(QStringLiteral("gridRadnici"));
+    ASSERT_NE(grid, nullptr);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(0, 1)).center());
+    ASSERT_TRUE(grid->hasFocus());
+
+    QString poruka;
+    procitajPoruku(poruka);
+    komanda("Excel");
+    const QString prefiks = QStringLiteral("Tabela je snimljena u fajl ");
+    ASSERT_TRUE(poruka.startsWith(prefiks)) << poruka.toStdString();
+    const QString putanja = poruka.mid(prefiks.size());
+    EXPECT_EQ(QFileInfo(putanja).suffix(), QLatin1String(s.ekstenzija));
+    EXPECT_TRUE(putanja.startsWith(reportFolder())) << putanja.toStdString();
+    ASSERT_TRUE(QFileInfo::exists(putanja));
+    EXPECT_EQ(QFileInfo(putanja).permissions(), kSamoVlasnik);
+    const QMap<QString, CelijaLista> celije =
+        s.programZaXlsx ? ProcitajXlsx(putanja) : ProcitajOds(putanja);
+    // The caption row is 5 in a workbook and 6 in a Calc sheet; the first row of data follows it.
+    const int naslovi = s.programZaXlsx ? 5 : 6;
+    QString neto;
+    for (int k = 0; k < 10 && neto.isEmpty(); ++k)
+      if (celije.value(Adresa(k, naslovi)).tekst == u"Neto") neto = Adresa(k, naslovi + 1);
+    ASSERT_FALSE(neto.isEmpty());
+    EXPECT_EQ(celije.value(neto).format, QStringLiteral("0.00")) << neto.toStdString();
+    QFile::remove(putanja);
+  }
+}
+
+// A new run and the close of the demo's run: each shows a busy indicator with
+// its command disabled meanwhile; the close then says what it built, and the
+// hint of the header entry does not stay on the status line once the run is made.
+TEST_P(PorukeRada, GeneratingAndClosingARunShowTheyAreWorkingAndSayWhatTheyDid) {
+  frmMain& f = prikazanProzor();
+  const int prethodni = f.broj();
+  komanda("&1. Novi Obracun");
+  const QString unos = QString::fromLatin1(kUnosNovogObracunaStatus);
+  EXPECT_EQ(statusnaLinija(), unos) << "the header entry shows its hint";
+  {
+    PraceniRad rad(akcija("&1. Novi Obracun"));
+    komanda("&1. Novi Obracun");
+    ASSERT_GT(f.broj(), prethodni) << m_pitanja.tekstovi().join(u'\n').toStdString();
+    EXPECT_EQ(rad.opisi, QStringList{QStringLiteral("Pravljenje obračuna u toku...")});
+    EXPECT_FALSE(rad.komandaOmogucenaTokom);
+  }
+  EXPECT_NE(statusnaLinija(), unos);
+  EXPECT_TRUE(akcija("&1. Novi Obracun")->isEnabled());
+
+  m_pitanja.obrisi();
+  m_pitanja.odgovori(vbYes);
+  PraceniRad rad(akcija("&2. Zakljuci obracun"));
+  komanda("&2. Zakljuci obracun");
+  ASSERT_TRUE(f.podaci().stanje().zakljucen) << m_pitanja.tekstovi().join(u'\n').toStdString();
+  EXPECT_EQ(rad.opisi, QStringList{QStringLiteral("Zaključivanje obračuna u toku...")});
+  EXPECT_FALSE(rad.komandaOmogucenaTokom);
+  EXPECT_TRUE(akcija("&2. Zakljuci obracun")->isEnabled());
+  ASSERT_FALSE(m_pitanja.pitanja().empty());
+  const PitanjeProzora& kraj = m_pitanja.pitanja().back();
+  EXPECT_EQ(kraj.stil, vbInformation);
+  EXPECT_EQ(kraj.tekst, QStringLiteral("Obračun za %1/%2 je zaključen.\nNapravljeno: rekapitulacija doprinosa, "
+                                       "obrazac OZ, obrazac UZ, obrazac OPD1.")
+                            .arg(f.rs0().text(u"UMesecu").trimmed(), f.rs0().text(u"UGodini").trimmed()));
+}
+
+// The backup from the main window shows it is working and then names the
+// archive it wrote; the compaction says it is done.
+TEST_P(PorukeRada, BackupNamesItsArchiveAndCompactionSaysItIsDone) {
+  QStringList poruke;
+  gPitanjaOdrzavanja.poruka = [&poruke](const QString& tekst, int, const QString&) {
+    poruke << tekst;
+    return vbOK;
+  };
+  prikazanProzor();
+  gProzoriRadneBaze.arhiviranje = [] { PrikaziArhiviranje(); };
+  gProzoriRadneBaze.arhiviranjeServera = [] { ArhivirajRadniServer(); };
+  PraceniRad rad(akcija("&Snimanje podataka"));
+  if (kind() != DbKind::Server) {
+    whenModalShown<frmBackup>([](frmBackup& b) {
+      b.findChild<QRadioButton*>(QStringLiteral("optLokalni"))->setChecked(true);
+      QTest::mouseClick(b.findChild<QPushButton*>(QStringLiteral("cmdSnimi")), Qt::LeftButton);
+    });
+  }
+  komanda("&Snimanje podataka");
+  EXPECT_EQ(rad.opisi, QStringList{QStringLiteral("Arhiviranje podataka u toku...")});
+  ASSERT_EQ(poruke.size(), 1) << poruke.join(u'\n').toStdString();
+  const QString prefiks = QStringLiteral("Arhiviranje podataka je završeno. Snimljeno je:\n");
+  ASSERT_TRUE(poruke[0].startsWith(prefiks)) << poruke[0].toStdString();
+  const QStringList fajlovi = poruke[0].mid(prefiks.size()).split(u'\n');
+  EXPECT_TRUE(fajlovi.last().endsWith(QStringLiteral(".zip"))) << fajlovi.last().toStdString();
+  for (const QString& fajl : fajlovi) {
+    EXPECT_TRUE(QFileInfo::exists(fajl)) << fajl.toStdString();
+    EXPECT_EQ(QFileInfo(fajl).permissions(), kSamoVlasnik) << fajl.toStdString();
+  }
+
+  m_pitanja.obrisi();
+  komanda("&Kompresija i popravka baze podataka");
+  ASSERT_FALSE(m_pitanja.pitanja().empty());
+  EXPECT_TRUE(m_pitanja.pitanja().back().tekst.startsWith(QStringLiteral("Kompresija i popravka baze podataka je "
+                                                                         "završena")))
+      << m_pitanja.tekstovi().join(u'\n').toStdString();
+}
+
+ORSEK_ON_EVERY_DATABASE(PorukeRada);
+
+}  // namespace
+}  // namespace orsek::test
