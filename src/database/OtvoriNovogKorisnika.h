@@ -88,9 +88,4 @@ void OtvoriNovogKorisnika(const PitanjaNovogKorisnika& pitanja = {});
 /// chooser opens it as its choice.
 std::optional<QString> NapraviNovogKorisnika(const PitanjaNovogKorisnika& pitanja = {});
 
-/// The same new company made without opening it: the path of its file (or
-/// its server database's name), nullopt when none was made. The database
-/// chooser opens it as its choice.
-std::optional<QString> NapraviNovogKorisnika();
-
 }  // namespace orsek
