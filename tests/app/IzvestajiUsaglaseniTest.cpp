@@ -1,0 +1,430 @@
+// What the reports print, read back from the PDF the report engine makes for
+// the demo company, against sums over the stored rows each report covers: a
+// total that counts a row twice or leaves one out shows here, on either
+// database. Payslips print no total; there the test checks that the items of
+// every slip add up to its gross and the gross less its deductions to what is
+// paid.
+
+#include "../presentation/IzvestajTestPomoc.h"
+#include "GlavniProzorTestPomoc.h"
+#include "annual/PogledM4.h"
+#include "app/DemoFirma.h"
+#include "app/LinijeObracunaModel.h"
+#include "app/SpiskoviListici.h"
+#include "foundation/Globals.h"
+#include "foundation/Money.h"
+#include "foundation/Paths.h"
+#include "foundation/Recordset.h"
+#include "presentation/CrtacIzvestaja.h"
+#include "presentation/Izvestaji.h"
+#include "presentation/MotorIzvestaja.h"
+
+#include <QDate>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <vector>
+
+namespace orsek::test {
+namespace {
+
+/// The amounts a printed line holds ("1.234,56", "-0,50"), left to right.
+QStringList iznosiURedu(const QString& red) {
+  static const QRegularExpression iznos(QStringLiteral("(?<![\\d.,])-?\\d{1,3}(?:\\.\\d{3})*,\\d{2}(?![\\d,])"));
+  QStringList iznosi;
+  for (auto it = iznos.globalMatch(red); it.hasNext();) iznosi << it.next().captured();
+  return iznosi;
+}
+
+/// "1.234,56" as an amount.
+Money procitanIznos(const QString& tekst) {
+  QString t = tekst;
+  t.remove(u'.').replace(u',', u'.');
+  return Money::parse(t).value_or(Money());
+}
+
+/// What a report covers: the rows of the last closed run, of its IOPPD
+/// header, or of the year 2024.
+enum class Obuhvat { Obracun, IOPPD, Godina };
+
+/// One report of Plata.xml as the program prints it on the demo, and what is
+/// checked on its text.
+struct Slucaj {
+  const char* izvestaj;
+  /// The rows the caller passes ("lines", "payslips", "m4 months", ...), or
+  /// nullptr for the report's own query narrowed by `uslov`.
+  const char* izvor;
+  const char* uslov;
+  Obuhvat obuhvat;
+  /// Printed totals: the caption that starts the line and the query of what
+  /// it must show, column by column (every '?' is the covered run, header or year).
+  std::vector<std::pair<const char*, const char*>> zbirovi;
+  /// Per-employee lines: the first `kljuceva` columns start the printed line,
+  /// the others are its amounts in print order.
+  const char* poRadniku;
+  int kljuceva;
+};
+
+const char* const kLinijaObracuna =
+    "SELECT o.Radnik, TRIM(r.Prezime) || ' ' || TRIM(r.Ime) AS Ime, %1 FROM Obracun o "
+    "LEFT JOIN Radnik r ON r.Radnik = o.Radnik WHERE o.Broj = ? ORDER BY o.Radnik";
+
+// The gross of the tax bases 82 and 97 repeats a gross counted under its pay basis.
+const char* const kBrutoJednom = "CASE WHEN OsnovID IN (82, 97) THEN 0 ELSE Bruto END";
+
+std::vector<Slucaj> slucajevi() {
+  const auto linije = [](const char* kolone) {
+    return QString::fromLatin1(kLinijaObracuna).arg(QLatin1String(kolone));
+  };
+  static std::vector<QByteArray> tekstovi;  // the queries built here live as long as the table
+  const auto trajno = [](const QString& s) { return tekstovi.emplace_back(s.toUtf8()).constData(); };
+  const QString bruto = QString::fromLatin1(kBrutoJednom);
+  // Both IOPPD prints total every amount column of the header's rows.
+  const char* const zbirIOPPD = trajno(QStringLiteral("SELECT SUM(%1), SUM(Porez), SUM(PIO), SUM(Zdravstvo), "
+                                                      "SUM(Nezaposleni), SUM(PPIO), SUM(PZdravstvo), "
+                                                      "SUM(PNezaposleni), SUM(PFondRada), SUM(Neto) FROM IOPPD "
+                                                      "WHERE ZaglavljeID = ?")
+                                           .arg(bruto));
+  return {
+      {"PlatniSpisak",
+       "linije",
+       nullptr,
+       Obuhvat::Obracun,
+       {{"Ukupno",
+         "SELECT SUM(Bruto), SUM(Porez), SUM(Doprinosi), SUM(Neto), SUM(Sindikat), SUM(Obustave), "
+         "SUM(Neto - Sindikat - Obustave) FROM Obracun WHERE Broj = ?"}},
+       trajno(linije("o.Bruto, o.Porez, o.Doprinosi, o.Neto, o.Sindikat, o.Obustave, "
+                     "o.Neto - o.Sindikat - o.Obustave")),
+       2},
+      {"SpisakTopliObrok",
+       "linije",
+       nullptr,
+       Obuhvat::Obracun,
+       {{"Ukupno", "SELECT SUM(TopliObrok), SUM(BrutoTopliObrok) FROM Obracun WHERE Broj = ?"}},
+       trajno(linije("o.TopliObrok, o.BrutoTopliObrok")),
+       2},
+      {"SpisakSindikat",
+       "linije",
+       nullptr,
+       Obuhvat::Obracun,
+       {{"Ukupno", "SELECT SUM(Neto), SUM(Sindikat) FROM Obracun WHERE Broj = ?"}},
+       trajno(linije("o.Neto, o.Sindikat")),
+       2},
+      {"SpisakBanke",
+       nullptr,
+       "Broj = ?",
+       Obuhvat::Obracun,
+       {{"Ukupno", "SELECT SUM(Neto - Sindikat - Obustave) FROM Obracun WHERE Broj = ?"}},
+       trajno(linije("o.Neto - o.Sindikat - o.Obustave")),
+       2},
+      {"PlatniSpisakIOPPD",
+       nullptr,
+       "ZaglavljeID = ?",
+       Obuhvat::IOPPD,
+       {{"Ukupno", "SELECT SUM(Porez), SUM(Prirez) FROM IOPPD WHERE ZaglavljeID = ?"}},
+       nullptr,
+       0},
+      {"Rekapitulacija",
+       nullptr,
+       nullptr,
+       Obuhvat::Obracun,
+       // The run's lines, and the employer's contributions and the surtax as the recapitulation charged them.
+       {{"Ukupno",
+         "SELECT SUM(Neto), SUM(Bruto), SUM(Porez), SUM(Doprinosi), "
+         "(SELECT SUM(Iznos) FROM Doprinosi WHERE Doprinos LIKE '2%' OR Doprinos = '506'), "
+         "(SELECT SUM(Iznos) FROM Doprinosi WHERE Doprinos = '507'), SUM(Sindikat) "
+         "FROM Obracun WHERE Broj = ?"},
+        {"Ukupno za uplatu", "SELECT SUM(Iznos) FROM Doprinosi WHERE Iznos <> 0"}},
+       nullptr,
+       0},
+      {"IOPPD0", nullptr, "ZaglavljeID = ?", Obuhvat::IOPPD, {{"Ukupno", zbirIOPPD}}, nullptr, 0},
+      {"IOPPD",
+       nullptr,
+       "ZaglavljeID = ?",
+       Obuhvat::IOPPD,
+       {{"Ukupno", zbirIOPPD}},
+       "SELECT PIB, PrezimeIIme, CAST(OsnovID AS VARCHAR(5)), Bruto, Porez, PIO, Zdravstvo, Nezaposleni, PPIO, "
+       "PZdravstvo, PNezaposleni, PFondRada, Neto FROM IOPPD WHERE ZaglavljeID = ?",
+       3},
+      {"IOPPD-OPD2",
+       nullptr,
+       "Godina = ?",
+       Obuhvat::Godina,
+       {{"Ukupno", trajno(QStringLiteral("SELECT SUM(%1), SUM(Porez), SUM(PIO), SUM(Zdravstvo), SUM(Nezaposleni), "
+                                         "SUM(PPIO), SUM(PZdravstvo), SUM(PNezaposleni), SUM(Neto) FROM IOPPD "
+                                         "WHERE Godina = ?")
+                              .arg(bruto))}},
+       trajno(QStringLiteral("SELECT MAX(PIB), MAX(PrezimeIIme), SUM(%1), SUM(Porez), SUM(PIO), SUM(Zdravstvo), "
+                             "SUM(Nezaposleni), SUM(PPIO), SUM(PZdravstvo), SUM(PNezaposleni), SUM(Neto) FROM IOPPD "
+                             "WHERE Godina = ? GROUP BY Radnik")
+                  .arg(bruto)),
+       2},
+      {"M4_0",
+       "m4 mjeseci",
+       nullptr,
+       Obuhvat::Godina,
+       {{"Ukupno", trajno(QStringLiteral("SELECT SUM(%1), SUM(Porez), SUM(PIO), SUM(Zdravstvo), SUM(Nezaposleni), "
+                                         "SUM(PPIO), SUM(PZdravstvo), SUM(PNezaposleni), SUM(PFondRada), "
+                                         "(SELECT SUM(Iznos) FROM IOPDobr WHERE Godina = ?) FROM IOPPD "
+                                         "WHERE Godina = ? AND OsnovID <> 48")
+                              .arg(bruto))}},
+       nullptr,
+       0},
+      {"M4_2",
+       "m4 radnici",
+       nullptr,
+       Obuhvat::Godina,
+       {{"Ukupno",
+         "SELECT SUM(Bruto), SUM(PIO), SUM(PPIO) FROM IOPPD WHERE Godina = ? AND (PIO <> 0 OR PPIO <> 0) "
+         "AND OsnovID NOT IN (97, 48)"}},
+       "SELECT Radnik, MAX(PrezimeIIme), SUM(Bruto), SUM(PIO), SUM(PPIO) FROM IOPPD WHERE Godina = ? AND "
+       "(PIO <> 0 OR PPIO <> 0) AND OsnovID NOT IN (97, 48) GROUP BY Radnik",
+       2},
+  };
+}
+
+class IzvestajiNaDemou : public ProzorNaBazi {
+ protected:
+  void SetUp() override {
+    ProzorNaBazi::SetUp();
+    QString greska;
+    ASSERT_TRUE(NapuniDemoFirmu(db(), m_podesavanja, &greska)) << greska.toStdString();
+    m_broj = db().scalar(QStringLiteral("SELECT MAX(Broj) FROM Obracun0 WHERE Zakljucen = ?"), {true})
+                 .value_or(QVariant())
+                 .toInt();
+    ASSERT_GT(m_broj, 0);
+    m_zaglavlje = db().scalar(QStringLiteral("SELECT ZaglavljeID FROM IOPDobr WHERE Broj = ?"), {m_broj})
+                      .value_or(QVariant())
+                      .toInt();
+    ASSERT_GT(m_zaglavlje, 0);
+    m_stariPutBaze = gPutBaze;
+    gPutBaze = m_folder.path();
+    ASSERT_TRUE(PostaviDefinicijeIzvestaja(gPutBaze));
+    // The report's own queries run on the working connection.
+    gKonekcija = std::move(m_connection);
+  }
+
+  void TearDown() override {
+    gPutBaze = m_stariPutBaze;
+    ProzorNaBazi::TearDown();
+  }
+
+  Connection& baza() { return *gKonekcija; }
+
+  QVariant kljuc(Obuhvat o) const {
+    switch (o) {
+      case Obuhvat::Obracun:
+        return m_broj;
+      case Obuhvat::IOPPD:
+        return m_zaglavlje;
+      case Obuhvat::Godina:
+        return QStringLiteral("2024");
+    }
+    return {};
+  }
+
+  /// The rows of query `sql`, every '?' bound to `vrednost`.
+  std::vector<QVariantList> redovi(const QString& sql, const QVariant& vrednost) {
+    Recordset rs;
+    const QVariantList p(sql.count(u'?'), vrednost);
+    EXPECT_TRUE(rs.open(baza(), sql, p)) << sql.toStdString() << ": " << baza().lastErrorText().toStdString();
+    std::vector<QVariantList> r;
+    for (; rs.isOpen() && !rs.eof(); rs.moveNext()) {
+      QVariantList red;
+      for (int i = 0; i < rs.fieldCount(); ++i) red << rs.value(i);
+      r.push_back(red);
+    }
+    return r;
+  }
+
+  /// Opens the rows the program passes to the report.
+  bool otvoriIzvor(const QString& izvor, Recordset& rs) {
+    ZaglavljeSpiska z{m_broj, QString(), QString(), false};
+    Recordset zag;
+    if (!zag.open(baza(), QStringLiteral("SELECT Godina, Mesec, StazDodajOsnov FROM Obracun0 WHERE Broj = ?"),
+                  {m_broj}))
+      return false;
+    z.godina = zag.text(u"Godina");
+    z.mesec = zag.text(u"Mesec");
+    z.stazDodajOsnov = zag.integer(u"StazDodajOsnov") != 0;
+    if (izvor == u"linije") return rs.open(baza(), UpitLinijaObracuna(), {m_broj});
+    if (izvor == u"listici") {
+      const auto upit = UpitListica(z, std::nullopt);
+      return upit && rs.open(baza(), upit->sql, upit->parametri);
+    }
+    const PogledM4 pogled = izvor == u"m4 mjeseci" ? PogledM4::PoMjesecima : PogledM4::PoRadnicima;
+    const UpitM4 upit = UpitPogledaM4(VarijantaM4::IOPPD, pogled, QStringLiteral("2024"), QString());
+    return rs.open(baza(), upit.sql, upit.parametri);
+  }
+
+  /// The text of the report printed to PDF through the report engine.
+  QString odstampaj(const QString& izvestaj, const char* izvor, const char* uslov, const QVariant& vrednost) {
+    Recordset rs;
+    if (izvor != nullptr) {
+      EXPECT_TRUE(otvoriIzvor(QString::fromLatin1(izvor), rs)) << baza().lastErrorText().toStdString();
+    }
+    UslovIzvestaja u;
+    if (uslov != nullptr) {
+      u.uslov = QString::fromLatin1(uslov);
+      u.vrednosti << vrednost;
+    }
+    UlazPunjenja ulaz;
+    ulaz.definicioniFajl = joinPath(gPutBaze, kPodrazumevaniXml);
+    ulaz.parametri = {{QStringLiteral("PrirezStopa"), StopaPrirezaZaListic(StopaPrireza(baza()))}};
+    MotorIzvestaja motor;
+    EXPECT_TRUE(motor.ucitaj(ulaz.definicioniFajl, izvestaj)) << motor.porukaUcitavanja().toStdString();
+    motor.postaviPodatke(izvor != nullptr ? &rs : nullptr, u);
+    motor.postaviParametre(ulaz.parametri);
+    EXPECT_EQ(motor.napravi(ulaz), IshodIzvestaja::Uspeh) << motor.greska().toStdString();
+    const QString pdf = joinPath(m_folder.path(), izvestaj + QStringLiteral(".pdf"));
+    QString greska;
+    EXPECT_TRUE(CrtacIzvestaja::snimiPdf(motor.dokument(), pdf, izvestaj, QString(), greska)) << greska.toStdString();
+    return tekstPdfa(pdf);
+  }
+
+  QTemporaryDir m_folder;
+  QString m_stariPutBaze;
+  int m_broj = 0;
+  int m_zaglavlje = 0;
+};
+
+/// The lines of `tekst` that start with the caption followed by a column gap.
+QStringList redoviSaNatpisom(const QString& tekst, const QString& natpis) {
+  const QRegularExpression re(QStringLiteral("^\\s*") + QRegularExpression::escape(natpis) +
+                              QStringLiteral("(\\s{2,}|$)"));
+  QStringList r;
+  for (const QString& red : tekst.split(u'\n'))
+    if (re.match(red).hasMatch()) r << red;
+  return r;
+}
+
+TEST_P(IzvestajiNaDemou, EveryPrintedTotalAndEmployeeAmountIsTheSumOfTheStoredRows) {
+  for (const Slucaj& s : slucajevi()) {
+    SCOPED_TRACE(s.izvestaj);
+    const QVariant vrednost = kljuc(s.obuhvat);
+    const QString tekst = odstampaj(QString::fromLatin1(s.izvestaj), s.izvor, s.uslov, vrednost);
+    ASSERT_FALSE(tekst.isEmpty());
+
+    for (const auto& [natpis, sql] : s.zbirovi) {
+      SCOPED_TRACE(natpis);
+      const std::vector<QVariantList> zbir = redovi(QString::fromLatin1(sql), vrednost);
+      ASSERT_EQ(zbir.size(), 1u);
+      QStringList ocekivano;
+      for (const QVariant& v : zbir.front()) ocekivano << uIzvestaju(v);
+      const QStringList nadjeni = redoviSaNatpisom(tekst, QString::fromUtf8(natpis));
+      ASSERT_EQ(nadjeni.size(), 1) << tekst.toStdString();
+      EXPECT_EQ(iznosiURedu(nadjeni.front()), ocekivano) << nadjeni.front().toStdString();
+    }
+
+    if (s.poRadniku == nullptr) continue;
+    // Each employee's (or row's) printed amounts, as many lines as the rows that carry them.
+    std::map<QString, std::vector<QStringList>> ocekivano;
+    const std::vector<QVariantList> rows = redovi(QString::fromLatin1(s.poRadniku), vrednost);
+    ASSERT_FALSE(rows.empty());
+    for (const QVariantList& red : rows) {
+      QStringList kljucevi;
+      QStringList iznosi;
+      for (int i = 0; i < red.size(); ++i) {
+        if (i < s.kljuceva)
+          kljucevi << QRegularExpression::escape(red[i].toString().trimmed());
+        else
+          iznosi << uIzvestaju(red[i]);
+      }
+      ocekivano[QStringLiteral("^\\s*") + kljucevi.join(QStringLiteral("\\s+")) + QStringLiteral("(?=\\s|$)")]
+          .push_back(iznosi);
+    }
+    const QStringList redoviTeksta = tekst.split(u'\n');
+    for (auto& [obrazac, iznosi] : ocekivano) {
+      SCOPED_TRACE(obrazac.toStdString());
+      const QRegularExpression re(obrazac);
+      std::vector<QStringList> odstampano;
+      for (const QString& red : redoviTeksta)
+        if (re.match(red).hasMatch()) odstampano.push_back(iznosiURedu(red));
+      std::sort(iznosi.begin(), iznosi.end());
+      std::sort(odstampano.begin(), odstampano.end());
+      EXPECT_EQ(odstampano, iznosi) << tekst.toStdString();
+    }
+  }
+}
+
+/// One payslip read back: the amount of each item line by its caption, in order.
+struct Listic {
+  std::vector<std::pair<QString, Money>> stavke;
+  Money iznos(const QString& natpis) const {
+    for (const auto& [n, m] : stavke)
+      if (n == natpis) return m;
+    ADD_FAILURE() << "no line " << natpis.toStdString();
+    return {};
+  }
+  /// The sum of the items after the line `od` and before the line `doNatpisa`.
+  Money zbirIzmedju(const QString& od, const QString& doNatpisa) const {
+    Money zbir;
+    bool unutra = false;
+    for (const auto& [n, m] : stavke) {
+      if (n == doNatpisa) break;
+      if (unutra) zbir += m;
+      if (n == od) unutra = true;
+    }
+    return zbir;
+  }
+};
+
+/// The slips of the text: every line from a slip's "Primanja" header to its
+/// "Za isplatu" that ends in an amount, with its caption.
+std::vector<Listic> listici(const QString& tekst) {
+  static const QRegularExpression natpis(QStringLiteral("^\\s*(\\S.*?\\S)(\\s{2,}|$)"));
+  std::vector<Listic> r;
+  bool unutra = false;
+  for (const QString& red : tekst.split(u'\n')) {
+    const QString n = natpis.match(red).captured(1);
+    if (n.startsWith(QStringLiteral("Primanja"))) {
+      r.emplace_back();
+      unutra = true;
+      r.back().stavke.emplace_back(QStringLiteral("Primanja"), Money());
+      continue;
+    }
+    const QStringList iznosi = iznosiURedu(red);
+    if (!unutra || iznosi.isEmpty()) continue;
+    r.back().stavke.emplace_back(n, procitanIznos(iznosi.back()));
+    if (n == u"Za isplatu") unutra = false;
+  }
+  return r;
+}
+
+TEST_P(IzvestajiNaDemou, EveryPayslipAddsUpToItsGrossAndTheGrossLessDeductionsToWhatIsPaid) {
+  const std::vector<QVariantList> linije = redovi(
+      QStringLiteral("SELECT Bruto, Neto - Sindikat - Obustave FROM Obracun WHERE Broj = ? ORDER BY Radnik"), m_broj);
+  ASSERT_FALSE(linije.empty());
+  const struct {
+    const char* izvestaj;
+    const char* izvor;
+  } vrste[] = {{"Listic2022", "listici"}, {"Listic", "linije"}, {"ListicStaz", "linije"}};
+  for (const auto& v : vrste) {
+    SCOPED_TRACE(v.izvestaj);
+    const QString tekst = odstampaj(QString::fromLatin1(v.izvestaj), v.izvor, nullptr, {});
+    const std::vector<Listic> slips = listici(tekst);
+    ASSERT_EQ(slips.size(), linije.size()) << tekst.toStdString();
+    EXPECT_FALSE(tekst.contains(QStringLiteral(",1300"))) << "rates print as percentages";
+    for (size_t i = 0; i < slips.size(); ++i) {
+      SCOPED_TRACE(i);
+      const Listic& l = slips[i];
+      const Money bruto = l.iznos(QStringLiteral("Bruto zarada"));
+      const Money neto = l.iznos(QStringLiteral("Neto zarada"));
+      const Money isplata = l.iznos(QStringLiteral("Za isplatu"));
+      EXPECT_EQ(bruto, Money::fromVariant(linije[i][0]));
+      EXPECT_EQ(isplata, Money::fromVariant(linije[i][1]));
+      EXPECT_EQ(l.zbirIzmedju(QStringLiteral("Primanja"), QStringLiteral("Bruto zarada")), bruto);
+      EXPECT_EQ(bruto - l.zbirIzmedju(QStringLiteral("Bruto zarada"), QStringLiteral("Neto zarada")), neto);
+      EXPECT_EQ(neto - l.zbirIzmedju(QStringLiteral("Neto zarada"), QStringLiteral("Za isplatu")), isplata);
+    }
+  }
+}
+
+ORSEK_ON_EVERY_DATABASE(IzvestajiNaDemou);
+
+}  // namespace
+}  // namespace orsek::test
