@@ -67,7 +67,22 @@ struct Slucaj {
   /// the others are its amounts in print order.
   const char* poRadniku;
   int kljuceva;
+  /// For forms, whose boxes stand anywhere on the page: every value of this
+  /// query must be printed somewhere.
+  const char* sadrzi = nullptr;
 };
+
+// The statutory form of the year's last month and the statistical form, as
+// their window passes them.
+const char* const kIznosiOPD1 =
+    "SELECT Bruto, Zarade, Naknade, OstalaLP, Dodaci, Porez, Prirez, PIO, Zdravstvo, Nezaposleni, PIO1, Zdravstvo1, "
+    "Nezaposleni1, Naknada1, BolovanjDo60, Bolovanje, Porodilje, IznosIsplate FROM OPD1 WHERE Godina = ? AND "
+    "Mesec = '12'";
+// The 2009 layout has no boxes for other personal income and bonuses, and one for the tax to pay.
+const char* const kIznosiOPD1Iz2009 =
+    "SELECT Bruto, Zarade, Naknade, PorezUK, PorezZaUplatu, Prirez, PIO, Zdravstvo, Nezaposleni, PIO1, Zdravstvo1, "
+    "Nezaposleni1, Naknada1, BolovanjDo60, Bolovanje, Porodilje, IznosIsplate FROM OPD1 WHERE Godina = ? AND "
+    "Mesec = '12'";
 
 const char* const kLinijaObracuna =
     "SELECT o.Radnik, TRIM(r.Prezime) || ' ' || TRIM(r.Ime) AS Ime, %1 FROM Obracun o "
@@ -99,6 +114,31 @@ std::vector<Slucaj> slucajevi() {
          "SUM(Neto - Sindikat - Obustave) FROM Obracun WHERE Broj = ?"}},
        trajno(linije("o.Bruto, o.Porez, o.Doprinosi, o.Neto, o.Sindikat, o.Obustave, "
                      "o.Neto - o.Sindikat - o.Obustave")),
+       2},
+      {"Obracun",
+       "linije",
+       nullptr,
+       Obuhvat::Obracun,
+       {{"Ukupno",
+         "SELECT SUM(Bruto), SUM(Naknade), SUM(StazIznos), SUM(Porez), SUM(PioIznos), SUM(ZdravstvoIznos), "
+         "SUM(NezaposleniIznos), SUM(Neto) FROM Obracun WHERE Broj = ?"}},
+       trajno(linije("o.Bruto, o.Naknade, o.StazIznos, o.Porez, o.PioIznos, o.ZdravstvoIznos, o.NezaposleniIznos, "
+                     "o.Neto")),
+       2},
+      {"ObracunSt",
+       "linije",
+       nullptr,
+       Obuhvat::Obracun,
+       {{"Ukupno", "SELECT SUM(Bruto), SUM(Naknade), SUM(Porez), SUM(Doprinosi), SUM(Neto) FROM Obracun WHERE Broj = ?"}},
+       trajno(linije("o.Bruto, o.Naknade, o.Porez, o.Doprinosi, o.Neto")),
+       2},
+      // The employee register prints no total: each employee's coefficient and pay.
+      {"Radnik",
+       "radnici",
+       nullptr,
+       Obuhvat::Obracun,
+       {},
+       "SELECT Radnik, TRIM(Prezime) || ' ' || TRIM(Ime), Koeficijent, Plata, NetoPlata FROM Radnik WHERE ? > 0",
        2},
       {"SpisakTopliObrok",
        "linije",
@@ -174,6 +214,16 @@ std::vector<Slucaj> slucajevi() {
                               .arg(bruto))}},
        nullptr,
        0},
+      {"M4_1",
+       "m4 radnik mjeseci",
+       nullptr,
+       Obuhvat::Godina,
+       {{"Ukupno", trajno(QStringLiteral("SELECT SUM(%1), SUM(Porez), SUM(PIO), SUM(Zdravstvo), SUM(Nezaposleni), "
+                                         "SUM(PPIO), SUM(PZdravstvo), SUM(PNezaposleni), SUM(PFondRada) FROM IOPPD "
+                                         "WHERE Godina = ? AND OsnovID <> 48")
+                              .arg(bruto))}},
+       nullptr,
+       0},
       {"M4_2",
        "m4 radnici",
        nullptr,
@@ -184,6 +234,11 @@ std::vector<Slucaj> slucajevi() {
        "SELECT Radnik, MAX(PrezimeIIme), SUM(Bruto), SUM(PIO), SUM(PPIO) FROM IOPPD WHERE Godina = ? AND "
        "(PIO <> 0 OR PPIO <> 0) AND OsnovID NOT IN (97, 48) GROUP BY Radnik",
        2},
+      {"OPD1-2010", "opd1", nullptr, Obuhvat::Godina, {}, nullptr, 0, kIznosiOPD1},
+      {"OPD1NoviL", "opd1", nullptr, Obuhvat::Godina, {}, nullptr, 0, kIznosiOPD1},
+      {"OPD1-2009", "opd1", nullptr, Obuhvat::Godina, {}, nullptr, 0, kIznosiOPD1Iz2009},
+      {"UZ", "uz", nullptr, Obuhvat::Obracun, {}, nullptr, 0,
+       "SELECT AOP1, AOP1p, AOP3, AOP3p, AOP9, AOP9p, AOP10, AOP10p, AOP15, AOP15p, AOP16, AOP16p FROM UZ WHERE ? > 0"},
   };
 }
 
@@ -256,7 +311,13 @@ class IzvestajiNaDemou : public ProzorNaBazi {
       const auto upit = UpitListica(z, std::nullopt);
       return upit && rs.open(baza(), upit->sql, upit->parametri);
     }
-    const PogledM4 pogled = izvor == u"m4 mjeseci" ? PogledM4::PoMjesecima : PogledM4::PoRadnicima;
+    if (izvor == u"opd1")
+      return rs.open(baza(), QStringLiteral("SELECT * FROM OPD1 WHERE Godina = '2024' AND Mesec = '12'"));
+    if (izvor == u"uz") return rs.open(baza(), QStringLiteral("SELECT * FROM UZ"));
+    if (izvor == u"radnici") return rs.open(baza(), QStringLiteral("SELECT * FROM Radnik ORDER BY Radnik"));
+    const PogledM4 pogled = izvor == u"m4 mjeseci"          ? PogledM4::PoMjesecima
+                            : izvor == u"m4 radnik mjeseci" ? PogledM4::RadnikPoMjesecima
+                                                            : PogledM4::PoRadnicima;
     const UpitM4 upit = UpitPogledaM4(VarijantaM4::IOPPD, pogled, QStringLiteral("2024"), QString());
     return rs.open(baza(), upit.sql, upit.parametri);
   }
@@ -320,6 +381,13 @@ TEST_P(IzvestajiNaDemou, EveryPrintedTotalAndEmployeeAmountIsTheSumOfTheStoredRo
       EXPECT_EQ(iznosiURedu(nadjeni.front()), ocekivano) << nadjeni.front().toStdString();
     }
 
+    if (s.sadrzi != nullptr) {
+      const std::vector<QVariantList> forma = redovi(QString::fromLatin1(s.sadrzi), vrednost);
+      ASSERT_FALSE(forma.empty());
+      const QStringList odstampano = iznosiURedu(tekst);
+      for (const QVariant& v : forma.front())
+        EXPECT_TRUE(odstampano.contains(uIzvestaju(v))) << uIzvestaju(v).toStdString() << "\n" << tekst.toStdString();
+    }
     if (s.poRadniku == nullptr) continue;
     // Each employee's (or row's) printed amounts, as many lines as the rows that carry them.
     std::map<QString, std::vector<QStringList>> ocekivano;
