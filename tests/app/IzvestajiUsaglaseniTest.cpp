@@ -129,7 +129,8 @@ std::vector<Slucaj> slucajevi() {
        "linije",
        nullptr,
        Obuhvat::Obracun,
-       {{"Ukupno", "SELECT SUM(Bruto), SUM(Naknade), SUM(Porez), SUM(Doprinosi), SUM(Neto) FROM Obracun WHERE Broj = ?"}},
+       {{"Ukupno",
+         "SELECT SUM(Bruto), SUM(Naknade), SUM(Porez), SUM(Doprinosi), SUM(Neto) FROM Obracun WHERE Broj = ?"}},
        trajno(linije("o.Bruto, o.Naknade, o.Porez, o.Doprinosi, o.Neto")),
        2},
       // The employee register prints no total: each employee's coefficient and pay.
@@ -237,7 +238,13 @@ std::vector<Slucaj> slucajevi() {
       {"OPD1-2010", "opd1", nullptr, Obuhvat::Godina, {}, nullptr, 0, kIznosiOPD1},
       {"OPD1NoviL", "opd1", nullptr, Obuhvat::Godina, {}, nullptr, 0, kIznosiOPD1},
       {"OPD1-2009", "opd1", nullptr, Obuhvat::Godina, {}, nullptr, 0, kIznosiOPD1Iz2009},
-      {"UZ", "uz", nullptr, Obuhvat::Obracun, {}, nullptr, 0,
+      {"UZ",
+       "uz",
+       nullptr,
+       Obuhvat::Obracun,
+       {},
+       nullptr,
+       0,
        "SELECT AOP1, AOP1p, AOP3, AOP3p, AOP9, AOP9p, AOP10, AOP10p, AOP15, AOP15p, AOP16, AOP16p FROM UZ WHERE ? > 0"},
   };
 }
