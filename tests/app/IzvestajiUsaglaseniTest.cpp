@@ -10,6 +10,7 @@
 #include "annual/PogledM4.h"
 #include "app/DemoFirma.h"
 #include "app/LinijeObracunaModel.h"
+#include "app/OkruzenjeObracuna.h"
 #include "app/SpiskoviListici.h"
 #include "foundation/Globals.h"
 #include "foundation/Money.h"
@@ -26,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <map>
 #include <vector>
 
@@ -423,6 +425,29 @@ TEST_P(IzvestajiNaDemou, EveryPrintedTotalAndEmployeeAmountIsTheSumOfTheStoredRo
       std::sort(odstampano.begin(), odstampano.end());
       EXPECT_EQ(odstampano, iznosi) << tekst.toStdString();
     }
+  }
+}
+
+TEST_P(IzvestajiNaDemou, ThePayListPrintsTheTotalsOfTheMainWindowsFooter) {
+  LinijeObracunaModel linije(OkruzenjeObracuna{m_podesavanja, m_stope, m_tekuci, m_pitanja});
+  ASSERT_TRUE(linije.otvori(baza(), m_broj, 1));
+  linije.SaberiKoloneObracuna();
+  const QStringList ukupno =
+      redoviSaNatpisom(odstampaj(QStringLiteral("PlatniSpisak"), "linije", nullptr, m_broj), QStringLiteral("Ukupno"));
+  ASSERT_EQ(ukupno.size(), 1);
+  const QStringList iznosi = iznosiURedu(ukupno.front());
+  // The pay list's columns in print order, each with the footer of its grid column.
+  const char* const polja[] = {"Bruto", "Porez", "Doprinosi", "Neto", "Sindikat", "Obustave"};
+  ASSERT_GE(iznosi.size(), static_cast<qsizetype>(std::size(polja)));
+  const std::vector<KolonaLinije>& kolone = KoloneLinija();
+  for (size_t i = 0; i < std::size(polja); ++i) {
+    SCOPED_TRACE(polja[i]);
+    const auto kolona = std::find_if(kolone.begin(), kolone.end(),
+                                     [&](const KolonaLinije& k) { return qstrcmp(k.polje, polja[i]) == 0; });
+    ASSERT_NE(kolona, kolone.end());
+    const QString podnozje = linije.zbir(static_cast<int>(kolona - kolone.begin()));
+    ASSERT_FALSE(podnozje.isEmpty());
+    EXPECT_EQ(procitanIznos(iznosi[static_cast<qsizetype>(i)]), procitanIznos(podnozje)) << podnozje.toStdString();
   }
 }
 
