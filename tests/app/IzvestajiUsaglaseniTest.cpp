@@ -8,6 +8,7 @@
 #include "../presentation/IzvestajTestPomoc.h"
 #include "GlavniProzorTestPomoc.h"
 #include "annual/PogledM4.h"
+#include "annual/PopunaM4.h"
 #include "app/DemoFirma.h"
 #include "app/LinijeObracunaModel.h"
 #include "app/OkruzenjeObracuna.h"
@@ -69,8 +70,8 @@ struct Slucaj {
   /// the others are its amounts in print order.
   const char* poRadniku;
   int kljuceva;
-  /// For forms, whose boxes stand anywhere on the page: every value of this
-  /// query must be printed somewhere.
+  /// For forms, whose boxes stand anywhere on the page: every value of every
+  /// row of this query must be printed somewhere.
   const char* sadrzi = nullptr;
 };
 
@@ -240,6 +241,18 @@ std::vector<Slucaj> slucajevi() {
       {"OPD1-2010", "opd1", nullptr, Obuhvat::Godina, {}, nullptr, 0, kIznosiOPD1},
       {"OPD1NoviL", "opd1", nullptr, Obuhvat::Godina, {}, nullptr, 0, kIznosiOPD1},
       {"OPD1-2009", "opd1", nullptr, Obuhvat::Godina, {}, nullptr, 0, kIznosiOPD1Iz2009},
+      // The annual M4 of each employee: the pay and, apart, the compensations of the bases 6, 7 and 8 that
+      // carry a pension contribution.
+      {"M4",
+       "m4",
+       nullptr,
+       Obuhvat::Godina,
+       {},
+       nullptr,
+       0,
+       "SELECT SUM(CASE WHEN OsnovID IN (6, 7, 8) THEN 0 ELSE Bruto END), "
+       "SUM(CASE WHEN OsnovID IN (6, 7, 8) THEN Bruto ELSE 0 END) FROM IOPPD WHERE Godina = ? AND "
+       "(PIO <> 0 OR PPIO <> 0) AND OsnovID <> 48 GROUP BY PIB"},
       {"UZ",
        "uz",
        nullptr,
@@ -322,9 +335,14 @@ class IzvestajiNaDemou : public ProzorNaBazi {
     }
     if (izvor == u"opd1")
       return rs.open(baza(), QStringLiteral("SELECT * FROM OPD1 WHERE Godina = '2024' AND Mesec = '12'"));
+    if (izvor == u"m4") {
+      const IshodPopuneM4 popuna = PopuniM4(baza(), QStringLiteral("2024"));
+      EXPECT_TRUE(popuna.uspeh) << popuna.opis.toStdString();
+    }
     if (izvor == u"uz") return rs.open(baza(), QStringLiteral("SELECT * FROM UZ"));
     if (izvor == u"radnici") return rs.open(baza(), QStringLiteral("SELECT * FROM Radnik ORDER BY Radnik"));
-    const PogledM4 pogled = izvor == u"m4 mjeseci"          ? PogledM4::PoMjesecima
+    const PogledM4 pogled = izvor == u"m4"                  ? PogledM4::M4Obrazac
+                            : izvor == u"m4 mjeseci"        ? PogledM4::PoMjesecima
                             : izvor == u"m4 radnik mjeseci" ? PogledM4::RadnikPoMjesecima
                                                             : PogledM4::PoRadnicima;
     const UpitM4 upit = UpitPogledaM4(VarijantaM4::IOPPD, pogled, QStringLiteral("2024"), QString());
@@ -394,8 +412,13 @@ TEST_P(IzvestajiNaDemou, EveryPrintedTotalAndEmployeeAmountIsTheSumOfTheStoredRo
       const std::vector<QVariantList> forma = redovi(QString::fromLatin1(s.sadrzi), vrednost);
       ASSERT_FALSE(forma.empty());
       const QStringList odstampano = iznosiURedu(tekst);
-      for (const QVariant& v : forma.front())
-        EXPECT_TRUE(odstampano.contains(uIzvestaju(v))) << uIzvestaju(v).toStdString() << "\n" << tekst.toStdString();
+      // A form may leave the box of a zero amount blank.
+      for (const QVariantList& red : forma)
+        for (const QVariant& v : red)
+          if (!Money::fromVariant(v).value_or(Money()).isZero()) {
+            EXPECT_TRUE(odstampano.contains(uIzvestaju(v))) << uIzvestaju(v).toStdString() << "\n"
+                                                            << tekst.toStdString();
+          }
     }
     if (s.poRadniku == nullptr) continue;
     // Each employee's (or row's) printed amounts, as many lines as the rows that carry them.
