@@ -17,6 +17,8 @@
 #include "foundation/Money.h"
 #include "foundation/Paths.h"
 #include "foundation/Recordset.h"
+#include "payments/FormirajVirmane.h"
+#include "payments/UpisVirmana.h"
 #include "presentation/CrtacIzvestaja.h"
 #include "presentation/Izvestaji.h"
 #include "presentation/MotorIzvestaja.h"
@@ -81,6 +83,7 @@ const char* const kIznosiOPD1 =
     "SELECT Bruto, Zarade, Naknade, OstalaLP, Dodaci, Porez, Prirez, PIO, Zdravstvo, Nezaposleni, PIO1, Zdravstvo1, "
     "Nezaposleni1, Naknada1, BolovanjDo60, Bolovanje, Porodilje, IznosIsplate FROM OPD1 WHERE Godina = ? AND "
     "Mesec = '12'";
+const char* const kIznosiVirmana = "SELECT Iznos FROM Virman WHERE ? > 0";
 // The 2009 layout has no boxes for other personal income and bonuses, and one for the tax to pay.
 const char* const kIznosiOPD1Iz2009 =
     "SELECT Bruto, Zarade, Naknade, PorezUK, PorezZaUplatu, Prirez, PIO, Zdravstvo, Nezaposleni, PIO1, Zdravstvo1, "
@@ -253,6 +256,11 @@ std::vector<Slucaj> slucajevi() {
        "SELECT SUM(CASE WHEN OsnovID IN (6, 7, 8) THEN 0 ELSE Bruto END), "
        "SUM(CASE WHEN OsnovID IN (6, 7, 8) THEN Bruto ELSE 0 END) FROM IOPPD WHERE Godina = ? AND "
        "(PIO <> 0 OR PPIO <> 0) AND OsnovID <> 48 GROUP BY PIB"},
+      // The payment orders of the run, one page each: every order's amount.
+      {"Virmani", "virmani", nullptr, Obuhvat::Obracun, {}, nullptr, 0, kIznosiVirmana},
+      {"Virmani1", "virmani", nullptr, Obuhvat::Obracun, {}, nullptr, 0, kIznosiVirmana},
+      {"VirmaniLaser", "virmani", nullptr, Obuhvat::Obracun, {}, nullptr, 0, kIznosiVirmana},
+      {"VirmaniLaserA4", "virmani", nullptr, Obuhvat::Obracun, {}, nullptr, 0, kIznosiVirmana},
       {"UZ",
        "uz",
        nullptr,
@@ -339,6 +347,12 @@ class IzvestajiNaDemou : public ProzorNaBazi {
       const IshodPopuneM4 popuna = PopuniM4(baza(), QStringLiteral("2024"));
       EXPECT_TRUE(popuna.uspeh) << popuna.opis.toStdString();
     }
+    if (izvor == u"virmani") {
+      // The orders are made as the main window makes them; the report reads them with its own query.
+      const IshodVirmana ishod = ObnoviVirmane(baza(), ObracunZaVirmane{m_broj, QVariant(), z.mesec, z.godina},
+                                               NacinVirmana::Pojedinacno, PlatilacIzFirme(), ReferenceIzFirme(), {});
+      return ishod.uspeh && ishod.brojNaloga > 0;
+    }
     if (izvor == u"uz") return rs.open(baza(), QStringLiteral("SELECT * FROM UZ"));
     if (izvor == u"radnici") return rs.open(baza(), QStringLiteral("SELECT * FROM Radnik ORDER BY Radnik"));
     const PogledM4 pogled = izvor == u"m4"                  ? PogledM4::M4Obrazac
@@ -355,6 +369,7 @@ class IzvestajiNaDemou : public ProzorNaBazi {
     if (izvor != nullptr) {
       EXPECT_TRUE(otvoriIzvor(QString::fromLatin1(izvor), rs)) << baza().lastErrorText().toStdString();
     }
+    // Rows the source left closed are read by the report's own query.
     UslovIzvestaja u;
     if (uslov != nullptr) {
       u.uslov = QString::fromLatin1(uslov);
@@ -365,7 +380,7 @@ class IzvestajiNaDemou : public ProzorNaBazi {
     ulaz.parametri = {{QStringLiteral("PrirezStopa"), StopaPrirezaZaListic(StopaPrireza(baza()))}};
     MotorIzvestaja motor;
     EXPECT_TRUE(motor.ucitaj(ulaz.definicioniFajl, izvestaj)) << motor.porukaUcitavanja().toStdString();
-    motor.postaviPodatke(izvor != nullptr ? &rs : nullptr, u);
+    motor.postaviPodatke(rs.isOpen() ? &rs : nullptr, u);
     motor.postaviParametre(ulaz.parametri);
     EXPECT_EQ(motor.napravi(ulaz), IshodIzvestaja::Uspeh) << motor.greska().toStdString();
     const QString pdf = joinPath(m_folder.path(), izvestaj + QStringLiteral(".pdf"));
