@@ -269,6 +269,10 @@ std::vector<Slucaj> slucajevi() {
        nullptr,
        0,
        "SELECT AOP1, AOP1p, AOP3, AOP3p, AOP9, AOP9p, AOP10, AOP10p, AOP15, AOP15p, AOP16, AOP16p FROM UZ WHERE ? > 0"},
+      // Blank forms to fill in by hand, over the rows their window passes: they print, with no amount.
+      {"OPD1-2010bl", "opd1", nullptr, Obuhvat::Obracun, {}, nullptr, 0},
+      {"OZbl", nullptr, nullptr, Obuhvat::Obracun, {}, nullptr, 0},
+      {"UZbl", nullptr, nullptr, Obuhvat::Obracun, {}, nullptr, 0},
   };
 }
 
@@ -423,6 +427,9 @@ TEST_P(IzvestajiNaDemou, EveryPrintedTotalAndEmployeeAmountIsTheSumOfTheStoredRo
       EXPECT_EQ(iznosiURedu(nadjeni.front()), ocekivano) << nadjeni.front().toStdString();
     }
 
+    if (s.zbirovi.empty() && s.poRadniku == nullptr && s.sadrzi == nullptr) {
+      EXPECT_TRUE(iznosiURedu(tekst).isEmpty()) << tekst.toStdString();
+    }
     if (s.sadrzi != nullptr) {
       const std::vector<QVariantList> forma = redovi(QString::fromLatin1(s.sadrzi), vrednost);
       ASSERT_FALSE(forma.empty());
