@@ -17,6 +17,7 @@
 #include "foundation/Money.h"
 #include "foundation/Paths.h"
 #include "foundation/Recordset.h"
+#include "masterdata/PrijavaPrireza.h"
 #include "payments/FormirajVirmane.h"
 #include "payments/UpisVirmana.h"
 #include "presentation/CrtacIzvestaja.h"
@@ -83,6 +84,10 @@ const char* const kIznosiOPD1 =
     "SELECT Bruto, Zarade, Naknade, OstalaLP, Dodaci, Porez, Prirez, PIO, Zdravstvo, Nezaposleni, PIO1, Zdravstvo1, "
     "Nezaposleni1, Naknada1, BolovanjDo60, Bolovanje, Porodilje, IznosIsplate FROM OPD1 WHERE Godina = ? AND "
     "Mesec = '12'";
+// The return rounds the surtax once on the tax of each payment basis (the demo's tax is all of basis 97).
+const char* const kPorezIPrirez =
+    "SELECT SUM(Porez), ROUND(SUM(Porez) * (SELECT MAX(Stopa) FROM Doprinosi WHERE Doprinos = '507') / 100, 2) "
+    "FROM IOPPD WHERE ZaglavljeID = ? AND Prirez <> 0";
 const char* const kIznosiVirmana = "SELECT Iznos FROM Virman WHERE ? > 0";
 // The 2009 layout has no boxes for other personal income and bonuses, and one for the tax to pay.
 const char* const kIznosiOPD1Iz2009 =
@@ -261,6 +266,9 @@ std::vector<Slucaj> slucajevi() {
       {"Virmani1", "virmani", nullptr, Obuhvat::Obracun, {}, nullptr, 0, kIznosiVirmana},
       {"VirmaniLaser", "virmani", nullptr, Obuhvat::Obracun, {}, nullptr, 0, kIznosiVirmana},
       {"VirmaniLaserA4", "virmani", nullptr, Obuhvat::Obracun, {}, nullptr, 0, kIznosiVirmana},
+      // The monthly surtax return from the IOPPD report: the tax that carries surtax, and the surtax.
+      {"PRIREZ", "prirez", nullptr, Obuhvat::IOPPD, {{"Ukupno", kPorezIPrirez}}, nullptr, 0},
+      {"PRIREZBD", "prirez", nullptr, Obuhvat::IOPPD, {{"Ukupno", kPorezIPrirez}}, nullptr, 0},
       {"UZ",
        "uz",
        nullptr,
@@ -356,6 +364,13 @@ class IzvestajiNaDemou : public ProzorNaBazi {
       const IshodVirmana ishod = ObnoviVirmane(baza(), ObracunZaVirmane{m_broj, QVariant(), z.mesec, z.godina},
                                                NacinVirmana::Pojedinacno, PlatilacIzFirme(), ReferenceIzFirme(), {});
       return ishod.uspeh && ishod.brojNaloga > 0;
+    }
+    if (izvor == u"prirez") {
+      // The return of the run's month, made and computed from the IOPPD report as its window opens it.
+      PrijavaPrireza prijava(baza());
+      if (!prijava.OtvoriDB(z.godina, z.mesec, QVariant(), PodaciFirmeIzPrograma(), true)) return false;
+      rs = prijava.rsPrirez();
+      return true;
     }
     if (izvor == u"uz") return rs.open(baza(), QStringLiteral("SELECT * FROM UZ"));
     if (izvor == u"radnici") return rs.open(baza(), QStringLiteral("SELECT * FROM Radnik ORDER BY Radnik"));
