@@ -17,8 +17,11 @@
 #include "foundation/Money.h"
 #include "foundation/Paths.h"
 #include "foundation/Recordset.h"
+#include "forms/GodisnjaPopuna.h"
 #include "masterdata/PrijavaPrireza.h"
 #include "payments/FormirajVirmane.h"
+#include "payments/KnjizenjeObracuna.h"
+#include "payments/PregledNaloga.h"
 #include "payments/UpisVirmana.h"
 #include "presentation/CrtacIzvestaja.h"
 #include "presentation/Izvestaji.h"
@@ -98,6 +101,16 @@ const char* const kIznosiOPD1Iz2009 =
 const char* const kLinijaObracuna =
     "SELECT o.Radnik, TRIM(r.Prezime) || ' ' || TRIM(r.Ime) AS Ime, %1 FROM Obracun o "
     "LEFT JOIN Radnik r ON r.Radnik = o.Radnik WHERE o.Broj = ? ORDER BY o.Radnik";
+
+// The annual rows the OPD2 and OPD3 window fills for the year: each employee's paid and accrued amounts.
+const char* const kIznosiOPD2 =
+    "SELECT Bruto, UPorez, RadnikPIO, RZdravstvo, RNezaposleni, PPIO, PZdravstvo, PNezaposleni, Neto FROM OPD23 "
+    "WHERE Godina = ?";
+// The posting preview: the run's net and every recapitulated amount of a named code, each debited and credited.
+const char* const kZbirNaloga =
+    "SELECT SUM(Neto) + (SELECT SUM(d.Iznos) FROM Doprinosi d INNER JOIN DoprinosiSifre s ON d.Doprinos = s.Doprinos "
+    "WHERE d.Iznos <> 0), SUM(Neto) + (SELECT SUM(d.Iznos) FROM Doprinosi d INNER JOIN DoprinosiSifre s ON "
+    "d.Doprinos = s.Doprinos WHERE d.Iznos <> 0) FROM Obracun WHERE Broj = ?";
 
 // The gross of the tax bases 82 and 97 repeats a gross counted under its pay basis.
 const char* const kBrutoJednom = "CASE WHEN OsnovID IN (82, 97) THEN 0 ELSE Bruto END";
@@ -277,6 +290,49 @@ std::vector<Slucaj> slucajevi() {
        nullptr,
        0,
        "SELECT AOP1, AOP1p, AOP3, AOP3p, AOP9, AOP9p, AOP10, AOP10p, AOP15, AOP15p, AOP16, AOP16p FROM UZ WHERE ? > 0"},
+      {"Nalog",
+       "nalog",
+       nullptr,
+       Obuhvat::Obracun,
+       {{"Ukupno", kZbirNaloga}},
+       nullptr,
+       0,
+       "SELECT d.Iznos FROM Doprinosi d INNER JOIN DoprinosiSifre s ON d.Doprinos = s.Doprinos WHERE d.Iznos <> 0 "
+       "AND ? > 0"},
+      // The annual OPD2 of every employee, one page each, and the three layouts of the OPD3 list.
+      {"OPD2", "opd2", nullptr, Obuhvat::Godina, {}, nullptr, 0, kIznosiOPD2},
+      {"OPD3",
+       "opd23",
+       nullptr,
+       Obuhvat::Godina,
+       {{"Ukupno",
+         "SELECT SUM(UBruto), SUM(Bruto), SUM(UPorez), SUM(PIO), SUM(Zdravstvo), SUM(Nezaposleni) FROM OPD23 "
+         "WHERE Godina = ?"}},
+       "SELECT JMBG, UBruto, Bruto, UPorez, PIO, Zdravstvo, Nezaposleni FROM OPD23 WHERE Godina = ?",
+       1},
+      {"OPD31",
+       "opd23",
+       nullptr,
+       Obuhvat::Godina,
+       {{"Ukupno",
+         "SELECT SUM(UBruto), SUM(Bruto), SUM(UPorez), SUM(RadnikPIO), SUM(RZdravstvo), SUM(RNezaposleni) FROM OPD23 "
+         "WHERE Godina = ?"}},
+       "SELECT JMBG, UBruto, Bruto, UPorez, RadnikPIO, RZdravstvo, RNezaposleni FROM OPD23 WHERE Godina = ?",
+       1},
+      {"OPD3 2007",
+       "opd23",
+       nullptr,
+       Obuhvat::Godina,
+       // The year's total straight from the run lines: accrued in the year, and paid by the runs closed in it.
+       {{"Ukupno",
+         "SELECT (SELECT SUM(o.Bruto) FROM Obracun0 o0 INNER JOIN Obracun o ON o.Broj = o0.Broj WHERE o0.Godina = ?), "
+         "SUM(o.Bruto), SUM(o.Neto), SUM(o.Porez - o.UPlacenPorez), SUM(o.PioIznos), SUM(o.ZdravstvoIznos + "
+         "o.Zdravstvo1Iznos + o.Zdravstvo2Iznos + o.Zdravstvo3Iznos), SUM(o.NezaposleniIznos), "
+         "SUM(o.Pio_posl_izn), SUM(o.Zdravstvo_posl_izn), SUM(o.Nezaposleni_posl_izn) "
+         "FROM Obracun0 o0 INNER JOIN Obracun o ON o.Broj = o0.Broj WHERE o0.UGodini = ? AND o0.Zakljucen"}},
+       "SELECT JMBG, UBruto, Bruto, Neto, UPorez, RadnikPIO, RZdravstvo, RNezaposleni, PPIO, PZdravstvo, "
+       "PNezaposleni FROM OPD23 WHERE Godina = ?",
+       1},
       // Blank forms to fill in by hand, over the rows their window passes: they print, with no amount.
       {"OPD1-2010bl", "opd1", nullptr, Obuhvat::Obracun, {}, nullptr, 0},
       {"OZbl", nullptr, nullptr, Obuhvat::Obracun, {}, nullptr, 0},
@@ -371,6 +427,23 @@ class IzvestajiNaDemou : public ProzorNaBazi {
       if (!prijava.OtvoriDB(z.godina, z.mesec, QVariant(), PodaciFirmeIzPrograma(), true)) return false;
       rs = prijava.rsPrirez();
       return true;
+    }
+    if (izvor == u"opd23" || izvor == u"opd2") {
+      // The year is filled as the annual window's fill button fills it.
+      QString greska;
+      EXPECT_TRUE(PopuniOPD23(baza(), QStringLiteral("2024"), greska)) << greska.toStdString();
+      if (izvor == u"opd23") return OtvoriGodinuOPD23(baza(), rs, QStringLiteral("2024"));
+      return rs.open(baza(), QStringLiteral("SELECT OPD23.*, Radnik.Adresa FROM OPD23 LEFT JOIN Radnik ON "
+                                            "OPD23.Radnik = Radnik.Radnik WHERE OPD23.Godina = '2024' "
+                                            "ORDER BY OPD23.Radnik"));
+    }
+    if (izvor == u"nalog") {
+      // The preview of the run's posting, with the net the posting window offers.
+      const std::optional<Money> neto = NetoObracuna(baza(), m_broj, false);
+      return neto &&
+             PopuniNalog(baza(), BrojNaloga(QStringLiteral("11"), QDate(2024, 12, 31)), QDate(2024, 12, 31), z.mesec,
+                         neto, QStringLiteral("5200"), QStringLiteral("4500")) &&
+             rs.open(baza(), QStringLiteral("SELECT * FROM Nalog"));
     }
     if (izvor == u"uz") return rs.open(baza(), QStringLiteral("SELECT * FROM UZ"));
     if (izvor == u"radnici") return rs.open(baza(), QStringLiteral("SELECT * FROM Radnik ORDER BY Radnik"));
