@@ -17,7 +17,11 @@
 #include "foundation/Money.h"
 #include "foundation/Paths.h"
 #include "foundation/Recordset.h"
+#include "foundation/Transaction.h"
 #include "forms/GodisnjaPopuna.h"
+#include "forms/KontekstObrazaca.h"
+#include "forms/ObrasciOZUZ.h"
+#include "forms/PopuniOPD1.h"
 #include "masterdata/PrijavaPrireza.h"
 #include "payments/FormirajVirmane.h"
 #include "payments/KnjizenjeObracuna.h"
@@ -111,6 +115,12 @@ const char* const kZbirNaloga =
     "SELECT SUM(Neto) + (SELECT SUM(d.Iznos) FROM Doprinosi d INNER JOIN DoprinosiSifre s ON d.Doprinos = s.Doprinos "
     "WHERE d.Iznos <> 0), SUM(Neto) + (SELECT SUM(d.Iznos) FROM Doprinosi d INNER JOIN DoprinosiSifre s ON "
     "d.Doprinos = s.Doprinos WHERE d.Iznos <> 0) FROM Obracun WHERE Broj = ?";
+
+// The month's OPD1-N row of the new hires, as the form window builds it.
+const char* const kIznosiOPDN1 =
+    "SELECT Bruto, Zarade, Naknade, OstalaLP, Dodaci, Porez, Prirez, PIO, Zdravstvo, Nezaposleni, BolovanjDo60, "
+    "Bolovanje, Porodilje, IznosIsplate FROM OPDN1 WHERE Godina = (SELECT UGodini FROM Obracun0 WHERE Broj = ?) AND "
+    "Mesec = (SELECT UMesecu FROM Obracun0 WHERE Broj = ?)";
 
 // The gross of the tax bases 82 and 97 repeats a gross counted under its pay basis.
 const char* const kBrutoJednom = "CASE WHEN OsnovID IN (82, 97) THEN 0 ELSE Bruto END";
@@ -333,8 +343,21 @@ std::vector<Slucaj> slucajevi() {
        "SELECT JMBG, UBruto, Bruto, Neto, UPorez, RadnikPIO, RZdravstvo, RNezaposleni, PPIO, PZdravstvo, "
        "PNezaposleni FROM OPD23 WHERE Godina = ?",
        1},
+      {"OPDN1", "opdn1", nullptr, Obuhvat::Obracun, {}, nullptr, 0, kIznosiOPDN1},
+      {"OPD1-N", "opdn1", nullptr, Obuhvat::Obracun, {}, nullptr, 0, kIznosiOPDN1},
+      // The coefficient groups of the run: each group's employees and coefficients times the run's base.
+      {"OZ",
+       "oz",
+       nullptr,
+       Obuhvat::Obracun,
+       {{"Ukupno",
+         "SELECT SUM(o.Koeficijent * o0.Osnovica) FROM Obracun o INNER JOIN Obracun0 o0 ON o0.Broj = o.Broj "
+         "INNER JOIN Radnik r ON r.Radnik = o.Radnik INNER JOIN RadnaMesta m ON m.RadnoMesto = r.RadnoMesto "
+         "WHERE o.Broj = ? AND o.Neto <> 0 AND m.koef_zak IN (SELECT koefic FROM Koef)"}},
+       nullptr,
+       0},
       // Blank forms to fill in by hand, over the rows their window passes: they print, with no amount.
-      {"OPD1-2010bl", "opd1", nullptr, Obuhvat::Obracun, {}, nullptr, 0},
+      {"OPD1-2010bl", nullptr, nullptr, Obuhvat::Obracun, {}, nullptr, 0},
       {"OZbl", nullptr, nullptr, Obuhvat::Obracun, {}, nullptr, 0},
       {"UZbl", nullptr, nullptr, Obuhvat::Obracun, {}, nullptr, 0},
   };
@@ -398,12 +421,14 @@ class IzvestajiNaDemou : public ProzorNaBazi {
   bool otvoriIzvor(const QString& izvor, Recordset& rs) {
     ZaglavljeSpiska z{m_broj, QString(), QString(), false};
     Recordset zag;
-    if (!zag.open(baza(), QStringLiteral("SELECT Godina, Mesec, StazDodajOsnov FROM Obracun0 WHERE Broj = ?"),
+    if (!zag.open(baza(),
+                  QStringLiteral("SELECT Godina, Mesec, UGodini, UMesecu, StazDodajOsnov FROM Obracun0 WHERE Broj = ?"),
                   {m_broj}))
       return false;
     z.godina = zag.text(u"Godina");
     z.mesec = zag.text(u"Mesec");
     z.stazDodajOsnov = zag.integer(u"StazDodajOsnov") != 0;
+    const QVariantList mjesecIsplate{zag.text(u"UGodini"), zag.text(u"UMesecu")};
     if (izvor == u"linije") return rs.open(baza(), UpitLinijaObracuna(), {m_broj});
     if (izvor == u"listici") {
       const auto upit = UpitListica(z, std::nullopt);
@@ -445,6 +470,26 @@ class IzvestajiNaDemou : public ProzorNaBazi {
                          neto, QStringLiteral("5200"), QStringLiteral("4500")) &&
              rs.open(baza(), QStringLiteral("SELECT * FROM Nalog"));
     }
+    if (izvor == u"opdn1" || izvor == u"oz") {
+      // The forms are built for the run as their window builds them, in one transaction.
+      m_tekuci.gTekuciBroj = m_broj;
+      const KontekstObrazaca obrasci{baza(), m_tekuci, m_podesavanja, m_stope, {}, {}};
+      if (izvor == u"oz") {
+        // The coefficient group of the demo's workplaces, entered in the master data as the form asks.
+        Recordset grupe;
+        if (!grupe.open(baza(), QStringLiteral("SELECT * FROM Koef"))) return false;
+        grupe.setUpdateTarget(QStringLiteral("Koef"), {});
+        grupe.addNew();
+        grupe.setValue(u"Grupa", QStringLiteral("Zaposleni"));
+        grupe.setValue(u"koefic", 1);
+        if (!grupe.update()) return false;
+      }
+      Transaction t(baza());
+      if (!t.isActive() || !(izvor == u"oz" ? PopuniOZ(obrasci) : PopuniOPDN1(obrasci)) || !t.commit()) return false;
+      if (izvor == u"oz") return rs.open(baza(), QStringLiteral("SELECT * FROM Koef ORDER BY Grupa"));
+    }
+    if (izvor == u"opdn1")
+      return rs.open(baza(), QStringLiteral("SELECT * FROM OPDN1 WHERE Godina = ? AND Mesec = ?"), mjesecIsplate);
     if (izvor == u"uz") return rs.open(baza(), QStringLiteral("SELECT * FROM UZ"));
     if (izvor == u"radnici") return rs.open(baza(), QStringLiteral("SELECT * FROM Radnik ORDER BY Radnik"));
     const PogledM4 pogled = izvor == u"m4"                  ? PogledM4::M4Obrazac
@@ -581,6 +626,24 @@ TEST_P(IzvestajiNaDemou, ThePayListPrintsTheTotalsOfTheMainWindowsFooter) {
     const QString podnozje = linije.zbir(static_cast<int>(kolona - kolone.begin()));
     ASSERT_FALSE(podnozje.isEmpty());
     EXPECT_EQ(procitanIznos(iznosi[static_cast<qsizetype>(i)]), procitanIznos(podnozje)) << podnozje.toStdString();
+  }
+}
+
+TEST_P(IzvestajiNaDemou, ABlankMonthlyFormPrintsItsBoxesWithNoAmountWhetherOrNotTheMonthHasItsRow) {
+  for (const bool mjesecPopunjen : {false, true}) {
+    SCOPED_TRACE(mjesecPopunjen);
+    if (mjesecPopunjen) {
+      Recordset red;
+      ASSERT_TRUE(otvoriIzvor(QStringLiteral("opdn1"), red));
+      ASSERT_FALSE(red.eof());
+    }
+    for (const char* blanko : {"OPDN1bl", "OPD1-Nbl", "OPD1-2010bl"}) {
+      SCOPED_TRACE(blanko);
+      // The window passes no rows to a blank form.
+      const QString tekst = odstampaj(QString::fromLatin1(blanko), nullptr, nullptr, {});
+      EXPECT_TRUE(tekst.contains(QStringLiteral("7. Bruto isplaćeno"))) << tekst.toStdString();
+      EXPECT_TRUE(iznosiURedu(tekst).isEmpty()) << tekst.toStdString();
+    }
   }
 }
 
