@@ -6,6 +6,7 @@
 #include "foundation/Recordset.h"
 #include "foundation/SqlDialect.h"
 #include "foundation/frmDialogRadnikOdDo.h"
+#include "presentation/FormatVrednosti.h"
 #include "presentation/frmBrows.h"
 #include "presentation/frmIzvestaji.h"
 
@@ -143,6 +144,11 @@ Money StopaPrireza(Connection& konekcija) {
   return Money::fromUnits(13).divided(Money::fromUnits(100));
 }
 
+QString StopaPrirezaZaListic(Money stopa) {
+  return formatirajVrednost(QVariant::fromValue(stopa.multiplied(Money::fromUnits(100))), QStringLiteral("0.##")) +
+         QStringLiteral(" %");
+}
+
 std::optional<QVariant> ZaglavljeIOPPD(Connection& konekcija, int broj) {
   if (!PostojiTabela(QStringLiteral("IOPDobr"), &konekcija)) return std::nullopt;
   const std::optional<QVariant> id =
@@ -226,7 +232,7 @@ void SpiskoviListici::mnuSpis_Click(int indeks, Connection& konekcija, Recordset
       izvestaj->Prikaz(opis->izvestaj, &rsObracun, {}, plata, false, false, 0);
       break;
     case IzvorSpiska::Upit:
-      izvestaj->ParametarDodaj(QStringLiteral("PrirezStopa"), prirez.toSqlText());
+      izvestaj->ParametarDodaj(QStringLiteral("PrirezStopa"), StopaPrirezaZaListic(prirez));
       izvestaj->Prikaz(opis->izvestaj, listici.get(), {}, plata, false, false, 0);
       break;
     case IzvorSpiska::Filter: {

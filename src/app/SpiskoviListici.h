@@ -102,6 +102,8 @@ std::optional<UpitSpiska> UpitBanke(int broj, const QString& banka, QString* gre
 /// The surtax rate of the payslips as a fraction: the non-zero rate of code
 /// '507' of group '297', else of any group, else 13 %.
 Money StopaPrireza(Connection& konekcija);
+/// The surtax rate as the payslip prints it: a percentage ("13 %", "15,5 %").
+QString StopaPrirezaZaListic(Money stopa);
 
 /// The IOPPD header made from run `broj`; nullopt when there is none (or no
 /// IOPPD table yet).

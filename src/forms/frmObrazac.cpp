@@ -290,8 +290,9 @@ void frmObrazac::cmdStampa_Click(int index) {
       izvestaj()->ParametarDodaj(QStringLiteral("ocrPOSL"), z ? z->osnovica.toPlainText(2) : QString());
     }
     ime = m_vrsta + (blanko ? QStringLiteral("bl") : QString());
-    if (blanko) podaci = nullptr;
   }
+  // A blank form reads its one empty row itself: it prints whether or not the month has its row.
+  if (blanko) podaci = nullptr;
   m_poslednjiIzvestaj = ime;
   if (!ime.isEmpty()) izvestaj()->Prikaz(ime, podaci, {}, QString::fromLatin1(kDefinicijeObrazaca), false, false, 0);
   else if (r != nullptr) r->deleteLater();

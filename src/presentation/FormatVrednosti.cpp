@@ -6,6 +6,8 @@
 #include <QDate>
 #include <QDateTime>
 
+#include <algorithm>
+
 namespace orsek {
 
 QLocale lokalIzvestaja() {
@@ -44,6 +46,14 @@ QString brojPoObrascu(const Money& iznos, const QString& format) {
     while (cifre < tekst.size() && tekst[cifre].isDigit()) ++cifre;
     if (!grupisi && cifre < najmanjeCifara) tekst.prepend(QString(najmanjeCifara - cifre, u'0'));
     if (minus) tekst.prepend(lokal.negativeSign());
+  }
+  // Decimals written as '#' ("0.##") print only when they are not zero, so a
+  // rate shows as "13" or "0,5" rather than "13,00".
+  const int neobavezne = static_cast<int>(format.size() - 1 - std::max<qsizetype>(format.lastIndexOf(u'0'), tacka));
+  if (tacka >= 0 && neobavezne > 0) {
+    const QString zarez = lokal.decimalPoint();
+    for (int i = 0; i < neobavezne && tekst.endsWith(u'0'); ++i) tekst.chop(1);
+    if (tekst.endsWith(zarez)) tekst.chop(zarez.size());
   }
   // A pattern without a leading '0' ("#.##") drops a lone zero before the decimals.
   if (najmanjeCifara == 0) {

@@ -119,7 +119,9 @@ TEST_P(RekapitulacijaNaDemou, BothMenuItemsPrintTheRecapitulationOfTheLastRunWit
   EXPECT_EQ(m_popunjeno, 1);
   EXPECT_TRUE(izIzvestaja.contains(QStringLiteral("Rekapitulacija"))) << izIzvestaja.toStdString();
   EXPECT_TRUE(izIzvestaja.contains(QStringLiteral("za mjesec: 04 2025 godine")));
-  const Money brutoIzvestaja = zbir(QStringLiteral("SELECT SUM(Bruto) FROM IOPPD WHERE Broj = ?"));
+  // The tax bases' rows repeat a gross counted under its pay basis: the total counts it once.
+  const Money brutoIzvestaja =
+      zbir(QStringLiteral("SELECT SUM(CASE WHEN OsnovID IN (82, 97) THEN 0 ELSE Bruto END) FROM IOPPD WHERE Broj = ?"));
   ASSERT_GT(brutoIzvestaja, Money());
   EXPECT_TRUE(izIzvestaja.contains(iznosUIzvestaju(brutoIzvestaja))) << iznosUIzvestaju(brutoIzvestaja).toStdString();
   EXPECT_TRUE(izIzvestaja.contains(QStringLiteral("Doprinosi i porezi za uplatu")));

@@ -250,6 +250,9 @@ TEST_P(SpiskoviNaDemou, SurtaxRateOfGroup297WinsThenAnyGroupThenThirteenPercent)
   izvrsi(QStringLiteral("INSERT INTO Doprinosi (Opstina, Doprinos, Stopa) VALUES (?, ?, ?)"),
          {QStringLiteral("297"), QStringLiteral("507"), Money::parse(u"15.5")->toSqlValue()});
   EXPECT_EQ(StopaPrireza(db()), Money::parse(u"0.155"));
+  // The payslip prints the rate as a percentage.
+  EXPECT_EQ(StopaPrirezaZaListic(StopaPrireza(db())), QStringLiteral("15,5 %"));
+  EXPECT_EQ(StopaPrirezaZaListic(*Money::parse(u"0.13")), QStringLiteral("13 %"));
 }
 
 TEST_P(SpiskoviNaDemou, WithoutAnIoppdReportTheIoppdPayListHasNoHeader) {

@@ -30,6 +30,13 @@ TEST(FormatVrednosti, ValuesUnderTheirFormats) {
       {QVariant(QDate(2024, 3, 5)), "", "05.03.2024"},
       {QVariant::fromValue(*Money::parse(u"7")), "", "7.00"},
       {QVariant(), "#,##0.00", ""},
+      // Decimals written as '#' show only when they are not zero.
+      {QVariant::fromValue(*Money::parse(u"13")), "0.##", "13"},
+      {QVariant::fromValue(*Money::parse(u"0.5")), "0.##", "0,5"},
+      {QVariant::fromValue(*Money::parse(u"12.25")), "0.##", "12,25"},
+      {QVariant::fromValue(*Money::parse(u"1500")), "#,##0.##", "1.500"},
+      {QVariant::fromValue(*Money::parse(u"1500.1")), "#,##0.0#", "1.500,1"},
+      {QVariant::fromValue(*Money::parse(u"-7.5")), "0.##", "-7,5"},
   };
   for (const Slucaj& s : slucajevi) {
     EXPECT_EQ(formatirajVrednost(s.vrednost, QString::fromLatin1(s.format)), QString::fromUtf8(s.tekst))
