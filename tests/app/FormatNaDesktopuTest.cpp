@@ -15,6 +15,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPushButton>
 #include <QLocale>
 #include <QRegularExpression>
@@ -64,6 +65,10 @@ class FormatNaDesktopuDemoa : public ProzorNaBazi {
   /// Checks every grid and box of `prozor`; returns how many cells showed an
   /// amount in the program's form.
   int proveri(QWidget& prozor, const char* ime) {
+    // ORSEK_SNIMCI names a folder that gets a picture of every window checked.
+    if (const QString snimci = qEnvironmentVariable("ORSEK_SNIMCI"); !snimci.isEmpty())
+      prozor.grab().save(snimci + u'/' + QString::fromLatin1(ime).replace(u' ', u'-') + u'-' + QLocale().name() +
+                         QStringLiteral(".png"));
     int iznosa = 0;
     for (QTableView* grid : prozor.findChildren<QTableView*>()) {
       if (!grid->isVisibleTo(&prozor) || grid->model() == nullptr) continue;
