@@ -1,4 +1,5 @@
 #include "annual/ModelPogleda.h"
+#include "foundation/FormatPrograma.h"
 
 #include "foundation/Connection.h"
 #include "foundation/ErrorReport.h"
@@ -44,13 +45,13 @@ QVariant ModelPogleda::data(const QModelIndex& index, int role) const {
   if (role == Qt::TextAlignmentRole) return index.column() >= 7 ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant();
   if (role != Qt::DisplayRole || v.isNull()) return {};
   if (m_kolone[index.column()].datum) {
-    if (const std::optional<QDate> d = kaoDatum(v)) return QLocale().toString(*d, QLocale::ShortFormat);
+    if (const std::optional<QDate> d = kaoDatum(v)) return FormatPrograma::datum(*d);
   }
   const int decimala = m_kolone[index.column()].decimala;
   if (decimala >= 0) {
-    if (const std::optional<Money> m = Money::fromVariant(v)) return m->toDisplay(QLocale(), decimala);
+    if (const std::optional<Money> m = Money::fromVariant(v)) return FormatPrograma::iznos(*m, decimala);
   }
-  return v;
+  return FormatPrograma::tekst(v);
 }
 
 QVariant ModelPogleda::headerData(int section, Qt::Orientation orientation, int role) const {

@@ -1,4 +1,5 @@
 #include "annual/frmKarton.h"
+#include "foundation/FormatPrograma.h"
 
 #include "annual/PodnozjeGrida.h"
 #include "foundation/Connection.h"
@@ -165,17 +166,17 @@ void frmKarton::prikazi(PogledKartona pogled) {
   m_model->postaviRecordset(&m_rs, dozvole);
   for (int c = 0; c < m_model->columnCount(); ++c)
     m_model->setHeaderData(c, Qt::Horizontal, NaslovKoloneKartona(m_rs.fieldName(c)));
+  GridRasiriKolone(*m_grid);
   m_grid->setToolTip(m_naslov);
   m_grid->show();
   m_podnozje->show();
   m_podnozje->obrisi();
-  const QLocale lokal;
   const auto& kolone = KoloneZbirovaKartona();
   for (int c = 0; c < m_model->columnCount(); ++c) {
     const QString naslovKolone = m_model->headerData(c, Qt::Horizontal).toString();
     for (std::size_t i = 0; i < kolone.size(); ++i) {
       if (naslovKolone != QLatin1String(kolone[i]) || zbir.eof() || zbir.value(static_cast<int>(i)).isNull()) continue;
-      m_podnozje->postavi(c, Money::fromVariant(zbir.value(static_cast<int>(i))).value_or(Money()).toDisplay(lokal, 2));
+      m_podnozje->postavi(c, FormatPrograma::iznos(Money::fromVariant(zbir.value(static_cast<int>(i))).value_or(Money())));
     }
   }
   m_grid->setFocus();

@@ -1,4 +1,5 @@
 #include "annual/frmM4.h"
+#include "foundation/FormatPrograma.h"
 
 #include "annual/ModelPogleda.h"
 #include "annual/PodnozjeGrida.h"
@@ -218,6 +219,7 @@ void frmM4::rasporedi(bool korekcija) {
   gGrid->rsGrid = &m_rs;
   gGrid->setGrdTabela(m_grid);
   for (int c = 0; c < m_kolona; ++c) m_grid->setColumnHidden(c, !KolonaVidljiva(m_pogled, c, korekcija));
+  GridRasiriKolone(*m_grid);
 }
 
 void frmM4::izracunajZbirove() {
@@ -229,8 +231,7 @@ void frmM4::izracunajZbirove() {
     greskaPristupa();
     return;
   }
-  const QLocale lokal;
-  for (const auto& [kolona, iznos] : *z) m_podnozje->postavi(kolona, iznos.toDisplay(lokal, 2));
+  for (const auto& [kolona, iznos] : *z) m_podnozje->postavi(kolona, FormatPrograma::iznos(iznos));
 }
 
 bool frmM4::popuni() {

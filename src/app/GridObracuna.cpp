@@ -209,6 +209,7 @@ QTableView* GridObracuna::napraviDeo(const QString& ime, const QString& naslov, 
   connect(deo->verticalHeader(), &QHeaderView::geometriesChanged, zbirovi,
           [deo, zbirovi] { zbirovi->verticalHeader()->setFixedWidth(deo->verticalHeader()->width()); });
   for (int c = 0; c < static_cast<int>(kolone.size()); ++c) zbirovi->setColumnWidth(c, deo->columnWidth(c));
+  connect(&m_model, &QAbstractItemModel::modelReset, deo, [deo] { GridRasiriKolone(*deo); });
   return deo;
 }
 

@@ -1,4 +1,5 @@
 #include "app/KorekcijeObracuna.h"
+#include "foundation/FormatPrograma.h"
 
 #include "app/PitanjaGlavnogProzora.h"
 #include "app/PodaciObracuna.h"
@@ -24,8 +25,7 @@ KorekcijeObracuna::KorekcijeObracuna(PodaciObracuna& podaci, OkruzenjeObracuna o
     : m_podaci(podaci), m_okruzenje(okruzenje) {}
 
 std::optional<Money> KorekcijeObracuna::ProcenatSindikata(const QString& unos) {
-  std::optional<Money> procenat = Money::parseLocale(unos, lokalIzvestaja());
-  if (!procenat) procenat = Money::parse(unos);
+  const std::optional<Money> procenat = FormatPrograma::procitajIznos(unos);
   if (!procenat || *procenat <= Money()) return std::nullopt;
   return procenat;
 }

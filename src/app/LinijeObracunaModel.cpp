@@ -1,4 +1,5 @@
 #include "app/LinijeObracunaModel.h"
+#include "foundation/FormatPrograma.h"
 
 #include "app/PitanjaGlavnogProzora.h"
 #include "calculation/IznosiIzSati.h"
@@ -104,11 +105,8 @@ bool jeKolonaSati(const KolonaLinije& kolona) {
   return kolona.polje != nullptr && QLatin1String(kolona.polje).endsWith(QLatin1String("Sati"));
 }
 
-/// A number typed into the grid: the regional form ("1.234,5") or the plain one ("1234.5").
-std::optional<Money> procitajBroj(const QString& tekst) {
-  if (std::optional<Money> m = Money::parseLocale(tekst, lokalIzvestaja())) return m;
-  return Money::parse(tekst);
-}
+/// A number typed into the grid: the program's form ("1.234,5") or the plain one ("1234.5").
+std::optional<Money> procitajBroj(const QString& tekst) { return FormatPrograma::procitajIznos(tekst); }
 
 }  // namespace
 
@@ -200,18 +198,16 @@ int LinijeObracunaModel::najviseZnakova(int kolona) {
 QString LinijeObracunaModel::tekst(const QVariant& v, int kolona) const {
   if (!v.isValid() || v.isNull()) return {};
   const QString format = QString::fromLatin1(KoloneLinija()[static_cast<size_t>(kolona)].format);
+  // A yes/no field comes as a truth value or, from the embedded file, as its text.
+  if (v.metaType().id() == QMetaType::Bool || v.toString().compare(u"true", Qt::CaseInsensitive) == 0 ||
+      v.toString().compare(u"false", Qt::CaseInsensitive) == 0)
+    return FormatPrograma::daNe(v.toBool());
   if (!numericka(kolona)) return formatirajVrednost(v, format);
   const std::optional<Money> m = Money::fromVariant(v);
   if (!m) return v.toString();
   if (!format.isEmpty()) return formatirajVrednost(QVariant::fromValue(*m), format);
   // Without a format a number shows its significant decimals only (176, 8,5).
-  QString t = m->toDisplay(lokalIzvestaja(), 4);
-  const QChar zarez = lokalIzvestaja().decimalPoint().at(0);
-  if (t.contains(zarez)) {
-    while (t.endsWith(u'0')) t.chop(1);
-    if (t.endsWith(zarez)) t.chop(1);
-  }
-  return t;
+  return FormatPrograma::iznosBezNula(*m);
 }
 
 QVariant LinijeObracunaModel::data(const QModelIndex& index, int role) const {

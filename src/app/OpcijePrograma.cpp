@@ -1,4 +1,5 @@
 #include "app/OpcijePrograma.h"
+#include "foundation/FormatPrograma.h"
 
 #include "calculation/Podesavanja.h"
 #include "foundation/Money.h"
@@ -62,22 +63,11 @@ constexpr IznosOpcija kIznosi[] = {
      &Podesavanja::gMinimalacEvropa2Visa},
 };
 
-// The workstation's number format, as amounts are shown and stored: no grouping.
-QLocale regionalniBrojevi() {
-  QLocale lokal;
-  lokal.setNumberOptions(QLocale::OmitGroupSeparator);
-  return lokal;
-}
-
 // The stored form of an amount: only the decimals it needs ("766", "532,54").
-QString iznosZaUpis(Money iznos) {
-  int decimala = 0;
-  while (decimala < Money::kDecimals && iznos.rounded(decimala) != iznos) ++decimala;
-  return iznos.toDisplay(regionalniBrojevi(), decimala);
-}
+QString iznosZaUpis(Money iznos) { return FormatPrograma::iznosBezNula(iznos); }
 
 std::optional<std::int16_t> procenat(const QString& tekst) {
-  const std::optional<Money> broj = Money::parseLocale(tekst, regionalniBrojevi());
+  const std::optional<Money> broj = FormatPrograma::procitajIznos(tekst);
   if (!broj) return std::nullopt;
   const std::int64_t ceo = broj->rounded(0).wholeUnits();
   if (ceo < std::numeric_limits<std::int16_t>::min() || ceo > std::numeric_limits<std::int16_t>::max())
@@ -89,9 +79,8 @@ OdbijenaVrednost odbij(const QString& kontrola, const QString& tekst, const QStr
   return {kontrola, QStringLiteral("\"%1\" nije broj. Unesite broj; ostaje prethodna vrednost.").arg(tekst), stara};
 }
 
-QString iznosZaPrikaz(Money iznos) {
-  return iznos.toDisplay(regionalniBrojevi(), 2);
-}
+// The boxes show amounts in the program's form without grouping ("766,00").
+QString iznosZaPrikaz(Money iznos) { return FormatPrograma::iznos(iznos, 2, false); }
 
 void upisi(const char* sekcija, const char* kljuc, const QString& vrednost) {
   IniVrk(QStringLiteral("WRITE"), QLatin1String(sekcija), QLatin1String(kljuc), vrednost);
@@ -122,7 +111,7 @@ std::optional<OdbijenaVrednost> SnimiOpcije(const VrednostiOpcija& v, Podesavanj
   std::array<Money, std::size(kIznosi)> iznosi{};
   for (size_t i = 0; i < iznosi.size(); ++i) {
     const QString& tekst = v.*kIznosi[i].tekst;
-    const std::optional<Money> broj = Money::parseLocale(tekst, regionalniBrojevi());
+    const std::optional<Money> broj = FormatPrograma::procitajIznos(tekst);
     if (!broj) return odbij(QLatin1String(kIznosi[i].kontrola), tekst, iznosZaPrikaz(p.*kIznosi[i].opcija));
     iznosi[i] = *broj;
   }

@@ -1,4 +1,5 @@
 #include "app/PodaciObracuna.h"
+#include "foundation/FormatPrograma.h"
 
 #include "app/NadogradnjaPodataka.h"
 #include "app/PitanjaGlavnogProzora.h"
@@ -82,7 +83,7 @@ bool PodaciObracuna::OtvoriPodatkeObracuna(Connection& konekcija) {
   if (m_rs0.recordCount() == 0) {
     m_okruzenje.tekuci.gTekuciBroj = 0;
     rs0_MoveComplete();
-    m_okruzenje.pitanja.pitaj(QString::fromLatin1(kNemaObracuna), vbOKOnly + vbInformation, QString(), QString());
+    m_okruzenje.pitanja.pitaj(QString::fromUtf8(kNemaObracuna), vbOKOnly + vbInformation, QString(), QString());
   } else {
     m_rs0.moveLast();
     rs0_MoveComplete();
@@ -261,7 +262,7 @@ QString PodaciObracuna::tekstPolja(int indeks) const {
   if (p.datum) return formatirajVrednost(v, QStringLiteral("dd.MM.yyyy"));
   if (indeks == polje::Osnovica || indeks == polje::Minimalac || indeks == polje::TopliObrok ||
       indeks == polje::Regres) {
-    if (const std::optional<Money> m = Money::fromVariant(v)) return m->toDisplay(lokalIzvestaja(), 2);
+    if (const std::optional<Money> m = Money::fromVariant(v)) return FormatPrograma::iznos(*m);
   }
   if (const std::optional<Money> m = Money::fromVariant(v); m && indeks != polje::Godina && indeks != polje::Mesec &&
                                                              indeks != polje::UGodini && indeks != polje::UMesecu)
@@ -330,8 +331,7 @@ ProveraPolja PodaciObracuna::ProveriPolje(int indeks, const QString& tekst) {
     postaviVrednost(p.kolona, QVariant());
     return {};
   }
-  std::optional<Money> broj = Money::parseLocale(unos, lokalIzvestaja());
-  if (!broj) broj = Money::parse(unos);
+  const std::optional<Money> broj = FormatPrograma::procitajIznos(unos);
   if (!broj) return {false, QString::fromUtf8(kGreskaTipa)};
   const bool ceo = indeks == polje::Fond || indeks == polje::Rad || indeks == polje::Praznik ||
                    indeks == polje::Isplata || indeks == polje::Broj;

@@ -43,8 +43,8 @@ struct Strelice {
 
 /// The text shown when a payroll database has no run yet.
 inline constexpr const char* kNemaObracuna =
-    "Nemate ni jedan obracun uradjen za ovu firmu. Unesite potrebne maticne podatke (radnike i njihove bruto orsek, "
-    "koeficijente, radna mesta ... i onda pritisnite dugme NOVI OBRACUN za pravljenje obracuna orsek";
+    "Nemate ni jedan obracun uradjen za ovu firmu. Unesite potrebne maticne podatke (radnike i njihove bruto zarade, "
+    "koeficijente, radna mesta ... i onda pritisnite dugme NOVI OBRACUN za pravljenje obračuna zarada";
 inline constexpr const char* kGreskaOtvaranja = "Greska kod otvaranja baze podataka za obracun";
 
 class PodaciObracuna : public QObject {

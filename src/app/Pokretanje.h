@@ -48,7 +48,7 @@ inline constexpr int kKodPrekinutogPokretanja = 1;
 
 /// The message when start-up ends without a payroll database.
 inline const QString kNemaBazeZaPokretanje = QStringLiteral(
-    "Baza podataka za orsek nije pravilno selektovana. Program ce biti zatvoren, probajte ponovo da otvorite "
+    "Baza podataka programa Orsek nije pravilno selektovana. Program ce biti zatvoren, probajte ponovo da otvorite "
     "program i da selektujete odgovarajucu bazu podataka");
 
 /// Makes the loan tables on a database that lacks them (the loans library's

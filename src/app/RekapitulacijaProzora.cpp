@@ -35,8 +35,9 @@ RekapitulacijaProzora::RekapitulacijaProzora(OkruzenjeObracuna okruzenje) : m_ok
   };
 }
 
-bool RekapitulacijaProzora::ponovoPopuniIOPPD() {
-  return m_okruzenje.pitanja.pitaj(QString::fromUtf8(kPitanjePonovoPopuniIOPPD), vbYesNo + vbQuestion,
+bool RekapitulacijaProzora::ponovoPopuniIOPPD(bool popunjen) {
+  const char* pitanje = popunjen ? kPitanjePonovoPopuniIOPPD : kPitanjePopuniIOPPD;
+  return m_okruzenje.pitanja.pitaj(QString::fromUtf8(pitanje), vbYesNo + vbQuestion,
                                    QString::fromLatin1(kRekapitulacija), QString()) == vbYes;
 }
 

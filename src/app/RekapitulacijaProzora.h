@@ -20,8 +20,8 @@ class RekapitulacijaProzora : public PitanjaRekapitulacije {
  public:
   explicit RekapitulacijaProzora(OkruzenjeObracuna okruzenje);
 
-  /// Asks kPitanjePonovoPopuniIOPPD under the title "Rekapitulacija".
-  bool ponovoPopuniIOPPD() override;
+  /// Asks kPitanjePonovoPopuniIOPPD (or kPitanjePopuniIOPPD) under the title "Rekapitulacija".
+  bool ponovoPopuniIOPPD(bool popunjen) override;
 
   /// The recapitulation of the current run (`RekapitulacijaDoprinosa`); with
   /// `izObracuna` always from the run lines, the option left as it was.

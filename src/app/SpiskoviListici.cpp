@@ -166,7 +166,7 @@ SpiskoviListici::SpiskoviListici() {
   };
   sifraBanke = [] {
     QInputDialog unos;
-    unos.setWindowTitle(QStringLiteral("Export sipska radnika za banku u Excel"));
+    unos.setWindowTitle(QStringLiteral("Export spiska radnika za banku u Excel"));
     unos.setLabelText(
         QStringLiteral("Unesite šifru banke za koju želite export spiska u Excel ili prazno za sve banke"));
     unos.move(0, 0);

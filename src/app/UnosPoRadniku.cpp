@@ -1,4 +1,5 @@
 #include "app/UnosPoRadniku.h"
+#include "foundation/FormatPrograma.h"
 
 #include "calculation/IznosiIzSati.h"
 #include "calculation/NetoBruto.h"
@@ -11,7 +12,6 @@
 #include "foundation/Globals.h"
 #include "presentation/FormatVrednosti.h"
 
-#include <QLocale>
 #include <QVariant>
 
 namespace orsek {
@@ -20,29 +20,14 @@ namespace {
 constexpr int kIznosStazProcenat = 17;
 constexpr int kPoslednjiRedSaNetom = 13;
 
-// The boxes show numbers in the workstation's form, without grouping.
-QLocale lokal() {
-  QLocale l = lokalIzvestaja();
-  l.setNumberOptions(QLocale::OmitGroupSeparator);
-  return l;
-}
-
-QString saDveDecimale(Money iznos) {
-  return iznos.toDisplay(lokal(), 2);
-}
+// The boxes show numbers in the program's form, without grouping.
+QString saDveDecimale(Money iznos) { return FormatPrograma::iznos(iznos, 2, false); }
 
 // Hours and percentages show the decimals they have and no more ("176", "4,5").
-QString bezNula(Money vrednost) {
-  int decimala = 0;
-  while (decimala < Money::kDecimals && vrednost.rounded(decimala) != vrednost) ++decimala;
-  return vrednost.toDisplay(lokal(), decimala);
-}
+QString bezNula(Money vrednost) { return FormatPrograma::iznosBezNula(vrednost); }
 
-// What the user types: the regional form ("1234,5") or the plain one ("1234.5").
-std::optional<Money> broj(const QString& tekst) {
-  if (std::optional<Money> m = Money::parseLocale(tekst, lokal())) return m;
-  return Money::parse(tekst);
-}
+// What the user types: the program's form ("1234,5") or the plain one ("1234.5").
+std::optional<Money> broj(const QString& tekst) { return FormatPrograma::procitajIznos(tekst); }
 
 }  // namespace
 

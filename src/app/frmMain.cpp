@@ -199,7 +199,7 @@ static const std::vector<OpisKomande>& TabelaKomandi() {
       {K::KorekcijaObracuna, "&Obracun", "&8. Korekcija obračuna", nullptr, nullptr, nullptr, O::SaTekucim, nullptr},
       {K::Sindikat, "&8. Korekcija obračuna", "&5. Obračunaj sindikalnu članarinu", nullptr, nullptr, nullptr,
        O::SaTekucim, [](frmMain& f) { f.mnuMDobro_Click(4); }},
-      {K::KorekcijaDoMinimalca, "&8. Korekcija obračuna", "&6. Korikcija do minimalca", nullptr, nullptr, nullptr,
+      {K::KorekcijaDoMinimalca, "&8. Korekcija obračuna", "&6. Korekcija do minimalca", nullptr, nullptr, nullptr,
        O::SaTekucim, [](frmMain& f) { f.mnuKor_Click(); }},
       {K::Stampa, nullptr, nullptr, nullptr, "Stam&pa", "Stampa obracuna", O::SaTekucim,
        [](frmMain& f) { f.cmdStampa_Click(); }},

@@ -73,7 +73,7 @@ frmOpcijePl::frmOpcijePl(QWidget* parent) : frmOpcijePl(gPodesavanja, parent) {}
 frmOpcijePl::frmOpcijePl(Podesavanja& podesavanja, QWidget* parent)
     : QDialog(parent), m_podesavanja(podesavanja), m_ucitane(VrednostiIzPodesavanja(podesavanja)) {
   setObjectName(u"frmOpcijePl"_s);
-  setWindowTitle(u"Opcije programa za orsek"_s);
+  setWindowTitle(u"Opcije programa Orsek"_s);
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
   setWindowIcon(QApplication::windowIcon());
   napravi();

@@ -16,7 +16,7 @@ namespace orsek {
 
 struct Podesavanja;
 
-/// "Opcije programa za orsek": shows the options on creation; "&Upis" (Enter)
+/// "Opcije programa Orsek": shows the options on creation; "&Upis" (Enter)
 /// takes the boxes into the options and the settings and closes with
 /// Accepted; "&Izlaz", Esc and the close box leave everything as it was. A
 /// percentage or amount that is not a number is refused with a message: the

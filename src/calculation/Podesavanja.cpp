@@ -1,4 +1,5 @@
 #include "calculation/Podesavanja.h"
+#include "foundation/FormatPrograma.h"
 
 #include "calculation/Stope.h"
 #include "foundation/Connection.h"
@@ -10,7 +11,6 @@
 #include "foundation/SqlIdentifier.h"
 #include "foundation/Transaction.h"
 
-#include <QLocale>
 
 #include <limits>
 #include <optional>
@@ -30,29 +30,12 @@ void upisi(const QString& sekcija, const QString& kljuc, const QString& vrednost
   IniVrk(kWrite, sekcija, kljuc, vrednost);
 }
 
-// Amounts are kept in the workstation's own number format, without grouping
-// and without trailing zeros ("532,54", "766").
-QLocale regionalniFormat() {
-  QLocale locale;
-  locale.setNumberOptions(QLocale::OmitGroupSeparator);
-  return locale;
-}
+// Amounts are kept in the program's number format, without grouping and
+// without trailing zeros ("532,54", "766"); values that a workstation with
+// another desktop language wrote earlier ("532.54") still read.
+QString iznosKaoTekst(Money iznos) { return FormatPrograma::iznosBezNula(iznos); }
 
-QString iznosKaoTekst(Money iznos) {
-  const QLocale locale = regionalniFormat();
-  QString tekst = iznos.toDisplay(locale, Money::kDecimals);
-  const QString zarez = locale.decimalPoint();
-  const qsizetype tacka = tekst.lastIndexOf(zarez);
-  if (tacka >= 0) {
-    while (tekst.endsWith(locale.zeroDigit())) tekst.chop(locale.zeroDigit().size());
-    if (tekst.endsWith(zarez)) tekst.chop(zarez.size());
-  }
-  return tekst;
-}
-
-std::optional<Money> kaoIznos(const QString& tekst) {
-  return Money::parseLocale(tekst, regionalniFormat());
-}
+std::optional<Money> kaoIznos(const QString& tekst) { return FormatPrograma::procitajIznos(tekst); }
 
 // "True"/"False" in any letter case, or a number (0 is false).
 std::optional<bool> kaoDaNe(const QString& tekst) {

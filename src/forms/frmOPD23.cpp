@@ -1,4 +1,5 @@
 #include "forms/frmOPD23.h"
+#include "foundation/FormatPrograma.h"
 
 #include "forms/FajlOPD3.h"
 #include "forms/GodisnjaPopuna.h"
@@ -213,6 +214,7 @@ void frmOPD23::UcitajGodinu() {
     m_model->postaviRecordset(&m_rs, DozvoleTabele{true, true, true});
     for (int i = 0; i < static_cast<int>(std::size(kNatpisi)); ++i)
       m_model->setHeaderData(i, Qt::Horizontal, QString::fromUtf8(kNatpisi[i]));
+    GridRasiriKolone(*m_grid);
   }
   PrikaziZbirove();
 }
@@ -224,7 +226,7 @@ void frmOPD23::PrikaziZbirove() {
   if (!z) return;
   for (std::size_t i = 0; i < z->size(); ++i)
     m_zbirovi->setItem(0, kPrvaKolonaIznosaOPD23 + static_cast<int>(i),
-                       new QStandardItem((*z)[i].toDisplay(QLocale(), 2)));
+                       new QStandardItem(FormatPrograma::iznos((*z)[i])));
 }
 
 QString frmOPD23::zbir(int kolona) const {

@@ -43,14 +43,16 @@ const char* const kKoloneOPDN1 =
     "Bruto, Zarade, Naknade, Dodaci, OstalaLP, PIO, Zdravstvo, Nezaposleni";
 
 /// The caption of a field: the column's name as the kind lists it (the
-/// server gives the names in lower case), or the caption that differs from it.
+/// server gives the names in lower case), or words where the name alone
+/// would not read as a caption.
 QString natpis(const QString& polje, const QStringList& kolone) {
   QString ime = polje;
   for (const QString& k : kolone)
     if (k.compare(polje, Qt::CaseInsensitive) == 0) ime = k;
   static const QHash<QString, QString> natpisi{
       {QStringLiteral("pibradnika"), QStringLiteral("PIB Radnika")},
-      {QStringLiteral("brradnika2"), QStringLiteral("MaxBrRadnika")},
+      {QStringLiteral("brradnika2"), QStringLiteral("Najveći broj radnika")},
+      {QStringLiteral("ovlasteniradnik"), QStringLiteral("Ovlašćeno lice")},
       {QStringLiteral("pio"), QStringLiteral("Pio")},
       {QStringLiteral("pio1"), QStringLiteral("Pio Poslodavac")},
       {QStringLiteral("periododuk"), QStringLiteral("Period Od Ukupno")},

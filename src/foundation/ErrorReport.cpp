@@ -1,4 +1,5 @@
 #include "foundation/ErrorReport.h"
+#include "foundation/FormatPrograma.h"
 
 #include "foundation/Connection.h"
 #include "foundation/Globals.h"
@@ -13,7 +14,6 @@
 
 #include <pwd.h>
 #include <unistd.h>
-#include <QLocale>
 
 namespace orsek {
 namespace {
@@ -69,8 +69,7 @@ void PrijaviGreskuBaze(const QString& procedura, const Connection& konekcija, co
 
 QString stavkaLogaGresaka(const QDateTime& vreme, const QString& racunar, const QString& korisnik,
                           const QString& tekst) {
-  const QLocale locale = QLocale::system();
-  const QString kada = locale.toString(vreme.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
+  const QString kada = FormatPrograma::datum(vreme.date()) + QLatin1Char(' ') +
                        vreme.time().toString(QStringLiteral("HH:mm:ss"));
   return toNextZone(kada) + toNextZone(racunar) + korisnik + QLatin1Char('\n') + tekst + QStringLiteral("\n\n");
 }

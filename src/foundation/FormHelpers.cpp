@@ -1,4 +1,5 @@
 #include "foundation/FormHelpers.h"
+#include "foundation/FormatPrograma.h"
 
 #include "foundation/Globals.h"
 #include "foundation/MySendKeys.h"
@@ -216,7 +217,7 @@ QString NazivMeseca(const QVariant& mesec) {
       const QString tekst = mesec.toString().trimmed();
       bool ok = false;
       broj = tekst.toDouble(&ok);
-      if (!ok) broj = QLocale::system().toDouble(tekst, &ok);
+      if (!ok) broj = FormatPrograma::lokal().toDouble(tekst, &ok);
       if (!ok) return {};
       break;
     }

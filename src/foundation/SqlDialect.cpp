@@ -1,4 +1,5 @@
 #include "foundation/SqlDialect.h"
+#include "foundation/FormatPrograma.h"
 
 #include "foundation/Connection.h"
 #include "foundation/ErrorReport.h"
@@ -9,7 +10,6 @@
 
 #include <QDate>
 #include <QDateTime>
-#include <QLocale>
 #include <QSqlDatabase>
 #include <QTime>
 
@@ -238,9 +238,7 @@ std::optional<QDate> kaoDatum(const QVariant& vrednost) {
         const QDate d = QDate::fromString(day, form.date);
         if (d.isValid()) return d;
       }
-      const QDate regional = QLocale::system().toDate(text, QLocale::ShortFormat);
-      if (regional.isValid()) return regional;
-      return std::nullopt;
+      return FormatPrograma::procitajDatum(text);
     }
     default:
       return std::nullopt;
@@ -251,7 +249,7 @@ QString FormatDatuma(QVariant& vrednost, const QString& format) {
   const auto datum = kaoDatum(vrednost);
   if (!datum) return {};
   vrednost = *datum;
-  if (format.isEmpty()) return QLocale::system().toString(*datum, QLocale::ShortFormat);
+  if (format.isEmpty()) return FormatPrograma::datum(*datum);
   return datum->toString(format);
 }
 
@@ -278,7 +276,7 @@ Money UCurrency(const QVariant& vrednost, int decimala) {
   if (vrednost.metaType().id() == QMetaType::QString) {
     // Typed amounts may carry the regional decimal comma.
     iznos = Money::parse(vrednost.toString());
-    if (!iznos) iznos = Money::parseLocale(vrednost.toString(), QLocale());
+    if (!iznos) iznos = FormatPrograma::procitajIznos(vrednost.toString());
   } else {
     iznos = Money::fromVariant(vrednost);
   }

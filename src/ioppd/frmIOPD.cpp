@@ -1,4 +1,5 @@
 #include "ioppd/frmIOPD.h"
+#include "foundation/FormatPrograma.h"
 
 #include "calculation/NetoBruto.h"
 #include "calculation/Podesavanja.h"
@@ -191,6 +192,7 @@ void urediKolone(QTableView* view, TabelaModel* model, const std::array<KolonaIO
       h->moveSection(h->visualIndex(i), mesto++);
     }
   }
+  GridRasiriKolone(*view);
 }
 
 QPushButton* dugme(QWidget* roditelj, const char* ime, const char* natpis, const char* savet) {
@@ -457,11 +459,10 @@ void frmIOPD::procitajRedove() {
 void frmIOPD::IzracunajZbiroveIOPPD() {
   const std::optional<ZbiroviIOPPD> z = ::orsek::IzracunajZbiroveIOPPD(m_podaci.redovi);
   if (!z) return;
-  const QLocale lokal;
   for (std::size_t i = 0; i < z->size(); ++i) {
     const int kolona = m_modelRedova->kolona(QString::fromLatin1(kKoloneRedova[8 + i].polje));
     if (kolona < 0) continue;
-    m_podnozje->setItem(0, kolona, new QStandardItem((*z)[i].toDisplay(lokal, 2)));
+    m_podnozje->setItem(0, kolona, new QStandardItem(FormatPrograma::iznos((*z)[i])));
     m_podnozje->item(0, kolona)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
   }
 }

@@ -1,4 +1,5 @@
 #include "ioppd/frmIOPPDOsnov.h"
+#include "foundation/FormatPrograma.h"
 
 #include "foundation/Connection.h"
 #include "foundation/ErrorReport.h"
@@ -56,7 +57,7 @@ class ProcenatDelegat : public QStyledItemDelegate {
   QString displayText(const QVariant& v, const QLocale& locale) const override {
     const std::optional<Money> m = Money::fromVariant(v);
     if (!m) return QStyledItemDelegate::displayText(v, locale);
-    return (*m * 100).toDisplay(locale, 2) + QStringLiteral(" %");
+    return FormatPrograma::iznos(*m * 100) + QStringLiteral(" %");
   }
 };
 

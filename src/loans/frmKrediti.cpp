@@ -1,4 +1,5 @@
 #include "loans/frmKrediti.h"
+#include "foundation/FormatPrograma.h"
 
 #include "foundation/Connection.h"
 #include "foundation/Money.h"
@@ -296,7 +297,7 @@ void frmKrediti::posleIzmeneKredita(int red, int kolona) {
     const std::optional<Money> rata =
         RataKredita(Money::fromVariant(m_modelKrediti->vrednost(red, Iznos)).value_or(Money()),
                     m_modelKrediti->vrednost(red, BrojRata).toInt());
-    if (rata) m_modelKrediti->setData(m_modelKrediti->index(red, Rata), rata->toPlainText(2));
+    if (rata) m_modelKrediti->setData(m_modelKrediti->index(red, Rata), QVariant::fromValue(rata->rounded(2)));
   }
   if (!novi && red == m_rsKredit.position() && m_rsRate.recordCount() == 0)
     QTimer::singleShot(0, this, [this, red] { formirajPlan(red); });

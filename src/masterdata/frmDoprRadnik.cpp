@@ -1,4 +1,5 @@
 #include "masterdata/frmDoprRadnik.h"
+#include "foundation/FormatPrograma.h"
 
 #include "foundation/Connection.h"
 #include "foundation/ErrorReport.h"
@@ -128,7 +129,7 @@ void frmDoprRadnik::PrikaziDoprinose() {
 void frmDoprRadnik::SaberiKoloneDoprinosa() {
   const std::array<Money, 13> zbir = orsek::SaberiKoloneDoprinosa(m_rs);
   for (int i = 0; i < 13; ++i)
-    m_zbirovi->setItem(0, i + 1, new QStandardItem(zbir[static_cast<std::size_t>(i)].toPlainText(2)));
+    m_zbirovi->setItem(0, i + 1, new QStandardItem(FormatPrograma::iznos(zbir[static_cast<std::size_t>(i)])));
 }
 
 QString frmDoprRadnik::zbir(int kolona) const {
@@ -161,7 +162,7 @@ void frmDoprRadnik::cmdPiop_Click() {
   const QString godina = m_godina->text().trimmed();
   if (pitaj(QStringLiteral("Upis stopa doprinosa na teret poslodavca (PIO %1%, zdravstvo %2%, nezaposlenost %3%) "
                            "za sve radnike od mjeseca %4. %5. godine i ponovni obračun iznosa svih obračuna?")
-                .arg(pio->toPlainText(2), zdrav->toPlainText(2), nezap->toPlainText(2), mesec, godina),
+                .arg(FormatPrograma::iznos(*pio), FormatPrograma::iznos(*zdrav), FormatPrograma::iznos(*nezap), mesec, godina),
             vbYesNo + vbQuestion + vbDefaultButton2) != vbYes)
     return;
   m_model->postaviRecordset(nullptr);

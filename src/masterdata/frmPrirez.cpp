@@ -1,4 +1,5 @@
 #include "masterdata/frmPrirez.h"
+#include "foundation/FormatPrograma.h"
 
 #include "calculation/StanjeObracuna.h"
 #include "foundation/Connection.h"
@@ -62,7 +63,7 @@ const OpisPolja kPolja[] = {
 QString prikazIznosa(const QVariant& v) {
   if (!v.isValid() || v.isNull()) return {};
   const auto m = Money::fromVariant(v);
-  return m ? m->rounded(2).toPlainText(2) : v.toString();
+  return m ? FormatPrograma::iznos(*m, 2, false) : v.toString();
 }
 
 }  // namespace

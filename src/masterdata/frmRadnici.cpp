@@ -197,6 +197,7 @@ void frmRadnici::UcitajRadnike() {
   if (!gGrid) gGrid = std::make_unique<clsGrid>();
   gGrid->rsGrid = &m_rs0;
   gGrid->setGrdTabela(m_grid);
+  GridRasiriKolone(*m_grid);
 }
 
 void frmRadnici::prikaziTekuci() { PrikaziRedGrida(*m_grid, *m_proxy, *m_model, m_rs0.position()); }

@@ -1,4 +1,5 @@
 #include "masterdata/frmRadnik1.h"
+#include "foundation/FormatPrograma.h"
 
 #include "foundation/Connection.h"
 #include "foundation/FormHelpers.h"
@@ -39,11 +40,9 @@ QDate citajDatum(const QString& tekst) {
 }
 
 std::optional<Money> citajIznos(const QString& tekst) {
-  QString t = tekst.trimmed();
-  if (t.isEmpty()) return Money();
+  if (tekst.trimmed().isEmpty()) return Money();
   // "1.234,56" and "1234.56" alike.
-  if (t.contains(u',')) t = t.remove(u'.').replace(u',', u'.');
-  return Money::parse(t);
+  return FormatPrograma::procitajIznos(tekst);
 }
 
 QString prikaz(const QVariant& v, bool datum, bool iznos) {
@@ -54,7 +53,7 @@ QString prikaz(const QVariant& v, bool datum, bool iznos) {
   }
   if (iznos) {
     const auto m = Money::fromVariant(v);
-    return m ? m->toPlainText(m->rounded(2) == *m ? 2 : 4) : v.toString();
+    return m ? FormatPrograma::iznosSaDecimalama(*m) : v.toString();
   }
   return v.toString().trimmed();
 }

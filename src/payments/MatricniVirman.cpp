@@ -1,4 +1,5 @@
 #include "payments/MatricniVirman.h"
+#include "foundation/FormatPrograma.h"
 
 #include "foundation/CeoFajl.h"
 #include "foundation/KodnaStrana.h"
@@ -8,7 +9,6 @@
 
 #include <QFile>
 #include <qplatformdefs.h>
-#include <QLocale>
 #include <QProcess>
 
 #include <limits>
@@ -201,11 +201,20 @@ class Red : public CiljMatricnog {
 const std::vector<KljucRasporeda>& KljuceviRasporeda() {
   using R = RasporedMatricnog;
   static const std::vector<KljucRasporeda> kljucevi{
-      {"Red31", &R::red31, 4},       {"Red331", &R::red331, 46},   {"Red1331", &R::red1331, 46},
-      {"Red537", &R::red537, 40},    {"Red541", &R::red541, 45},   {"Red79", &R::red79, 4},
-      {"Red857", &R::red857, 60},    {"RedIzn", &R::redIzn, 50},   {"Red1537", &R::red1537, 40},
-      {"Red1840", &R::red1840, 44},  {"Red00", &R::red00, 3},      {"RedPrvi", &R::redPrvi, 1},
-      {"RedZadnji", &R::redZadnji, 2}, {"RedDatumVal", &R::redDatumVal, 44},
+      {"Red31", &R::red31, 4, "Kolona naziva dužnika"},
+      {"Red331", &R::red331, 46, "Kolona računa dužnika"},
+      {"Red1331", &R::red1331, 46, "Kolona računa poverioca"},
+      {"Red537", &R::red537, 40, "Kolona modela zaduženja"},
+      {"Red541", &R::red541, 45, "Kolona poziva na broj"},
+      {"Red79", &R::red79, 4, "Kolona sjedišta i svrhe"},
+      {"Red857", &R::red857, 60, "Kolona šifre plaćanja"},
+      {"RedIzn", &R::redIzn, 50, "Kolona iznosa"},
+      {"Red1537", &R::red1537, 40, "Kolona modela odobrenja"},
+      {"Red1840", &R::red1840, 44, "Kolona mjesta i datuma"},
+      {"Red00", &R::red00, 3, "Kolona poverioca i svrhe (2. i 3. red)"},
+      {"RedPrvi", &R::redPrvi, 1, "Prazni redovi prije naloga"},
+      {"RedZadnji", &R::redZadnji, 2, "Prazni redovi poslije naloga"},
+      {"RedDatumVal", &R::redDatumVal, 44, "Kolona datuma valute"},
   };
   return kljucevi;
 }
@@ -230,7 +239,7 @@ void RasporedMatricnog::Zapamti() const {
   IniVrk(QStringLiteral("WRITE"), kSekcija, QStringLiteral("Bold"), bold ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
-QString TekstNaloga(const NalogVirmana& n, const RasporedMatricnog& r, const QLocale& lokal) {
+QString TekstNaloga(const NalogVirmana& n, const RasporedMatricnog& r) {
   Redovi t;
   t.polje(r.red331, n.zr);
   t.kraj();
@@ -254,7 +263,7 @@ QString TekstNaloga(const NalogVirmana& n, const RasporedMatricnog& r, const QLo
   }
   t.prazan();
   if (n.iznos && *n.iznos > Money()) {
-    t.polje(r.redIzn, u'=' + n.iznos->toDisplay(lokal, 2) + u'=');
+    t.polje(r.redIzn, u'=' + FormatPrograma::iznos(*n.iznos) + u'=');
     t.polje(r.red857, n.sifra1);
   }
   t.kraj();
@@ -305,7 +314,7 @@ std::unique_ptr<CiljMatricnog> CiljPorta(int indeks) {
 }
 
 IshodMatricne StampajMatricni(Recordset& rs, RasporedMatricnog& r, const IzborMatricne& izbor, CiljMatricnog& cilj,
-                              const std::function<bool()>& ubaciPapir, const QLocale& lokal, QString& greska) {
+                              const std::function<bool()>& ubaciPapir, QString& greska) {
   int vodeci = r.redPrvi;
   if (!cilj.otvori(greska)) return IshodMatricne::NijeOtvoren;
   const Recordset::Bookmark pocetak = rs.bookmark();
@@ -345,7 +354,7 @@ IshodMatricne StampajMatricni(Recordset& rs, RasporedMatricnog& r, const IzborMa
       kraj = QString(QChar(kFormFeed)) + QStringLiteral("\r\n");
     else
       for (int i = 0; i < r.redZadnji; ++i) kraj += QStringLiteral("\r\n");
-    if (!pisi(TekstNaloga(nalog, r, lokal) + kraj)) return neuspeh();
+    if (!pisi(TekstNaloga(nalog, r) + kraj)) return neuspeh();
     if (izbor.jedanVirman) break;
     if (izbor.pojedinacni) {
       if (cilj.jePort() && !cilj.zatvori(greska)) return neuspeh();

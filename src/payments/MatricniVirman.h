@@ -52,13 +52,14 @@ struct KljucRasporeda {
   const char* kljuc;
   int RasporedMatricnog::*vrednost;
   int podrazumevano;
+  const char* natpis;  ///< what the value places, as the options tab labels it (UTF-8)
 };
 /// The fourteen whole-number keys in the order they are written.
 const std::vector<KljucRasporeda>& KljuceviRasporeda();
 
 /// The 18 record lines of one order, each ended by CR LF (Unicode text;
-/// the caller encodes it). The amount uses the separators of `lokal`.
-QString TekstNaloga(const NalogVirmana& nalog, const RasporedMatricnog& raspored, const QLocale& lokal);
+/// the caller encodes it). The amount is in the program's format ("1.234,50").
+QString TekstNaloga(const NalogVirmana& nalog, const RasporedMatricnog& raspored);
 
 /// Where the print goes. Every call reports its failure: false with the
 /// reason in `greska`.
@@ -112,7 +113,6 @@ enum class IshodMatricne {
 /// every order (false stops). A run with single order-sized sheets sets
 /// redZadnji to 0 and clears eject in `raspored`. `greska` says what failed.
 IshodMatricne StampajMatricni(Recordset& rs, RasporedMatricnog& raspored, const IzborMatricne& izbor,
-                              CiljMatricnog& cilj, const std::function<bool()>& ubaciPapir, const QLocale& lokal,
-                              QString& greska);
+                              CiljMatricnog& cilj, const std::function<bool()>& ubaciPapir, QString& greska);
 
 }  // namespace orsek

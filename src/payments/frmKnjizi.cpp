@@ -1,4 +1,5 @@
 #include "payments/frmKnjizi.h"
+#include "foundation/FormatPrograma.h"
 
 #include "foundation/Connection.h"
 #include "foundation/ErrorReport.h"
@@ -121,7 +122,7 @@ frmKnjizi::frmKnjizi(Connection& plate, const ObracunZaKnjizenje& obracun, Okruz
 
   m_text1[1]->setText(BrojNaloga(promena.trimmed(), m_obracun.datum));
   m_text1[2]->setText(m_obracun.datum.toString(kFormatDatuma));
-  m_text1[5]->setText(ukupnoNeto.value_or(Money()).toPlainText(2));
+  m_text1[5]->setText(FormatPrograma::iznos(ukupnoNeto.value_or(Money())));
   m_text1[3]->setText(IniVrk(QStringLiteral("GET"), kKonta, QStringLiteral("Neto5"), QStringLiteral("5200")));
   m_text1[4]->setText(IniVrk(QStringLiteral("GET"), kKonta, QStringLiteral("Neto4"), QStringLiteral("4500")));
   if (m_obracun.izIOPPDa) {
@@ -144,9 +145,9 @@ bool frmKnjizi::NadjiKnjigovodstvo() {
 }
 
 std::optional<Money> frmKnjizi::netoIzPolja() const {
-  QString tekst = m_text1[5]->text().trimmed();
+  const QString tekst = m_text1[5]->text().trimmed();
   if (tekst.isEmpty()) return Money();
-  return Money::parse(tekst.replace(u',', u'.'));
+  return FormatPrograma::procitajIznos(tekst);
 }
 
 void frmKnjizi::greska(const QString& tekst) {

@@ -1,4 +1,5 @@
 #include "payments/frmVirman.h"
+#include "foundation/FormatPrograma.h"
 
 #include "foundation/Connection.h"
 #include "foundation/ErrorReport.h"
@@ -31,7 +32,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -64,8 +64,8 @@ struct KolonaGrida {
 const KolonaGrida kKoloneGrida[] = {
     {"Za štampu", "ok", 960},         {"Iznos", "Iznos", 960},          {"Ziro racun", "ziro", 1800},
     {"Datum", "dat_up", 1000},        {"Poziv na br.zad.", "sifra22", 1320}, {"Poz", "s_poziv1", 450},
-    {"Na br.odobr.", "s_poziv2", 1300}, {"U korist", "naz1", 2000},     {".", "naz2", 2000},
-    {"Svrha", "opis1", 2000},         {"doznake", "opis2", 2000},       {"..", "opis3", 2000},
+    {"Na br.odobr.", "s_poziv2", 1300}, {"U korist", "naz1", 2000},     {"U korist (2. red)", "naz2", 2000},
+    {"Svrha doznake", "opis1", 2000}, {"Svrha (2. red)", "opis2", 2000}, {"Svrha (3. red)", "opis3", 2000},
 };
 
 /// The detail fields: caption at the box, column.
@@ -90,9 +90,17 @@ int uPiksele(int twipova) {
   return twipova / 15;
 }
 
-QString tekstIznosa(const Money& iznos) {
-  return iznos.toDisplay(QLocale(), 2);
+QString tekstIznosa(const Money& iznos) { return FormatPrograma::iznos(iznos); }
+
+// Margins in millimetres as the settings keep them; a value written in
+// another desktop's form ("10.5") still reads.
+std::optional<double> milimetri(const QString& tekst) {
+  const std::optional<Money> mm = FormatPrograma::procitajIznos(tekst);
+  if (!mm) return std::nullopt;
+  return static_cast<double>(mm->raw()) / static_cast<double>(Money::kScale);
 }
+
+QString tekstMilimetara(double mm) { return FormatPrograma::iznosBezNula(Money::fromVariant(mm).value_or(Money())); }
 
 }  // namespace
 
@@ -314,7 +322,7 @@ QWidget* frmVirman::napraviRaspored() {
     polje->setObjectName(QStringLiteral("txt") + QString::fromLatin1(k.kljuc));
     polje->installEventFilter(this);
     m_txtRaspored.push_back(polje);
-    mreza->addWidget(new QLabel(QString::fromLatin1(k.kljuc), okvir), 1 + i / 2, (i % 2) * 2);
+    mreza->addWidget(new QLabel(QString::fromUtf8(k.natpis), okvir), 1 + i / 2, (i % 2) * 2);
     mreza->addWidget(polje, 1 + i / 2, (i % 2) * 2 + 1);
     ++i;
   }
@@ -409,19 +417,18 @@ void frmVirman::izaberiTab(int indeks) {
 void frmVirman::UcitajOpcijeStampe() {
   const auto margina = [](const char* kljuc, double& vrednost) {
     const QString tekst = get(kMargine, kljuc);
-    bool ok = false;
-    const double broj = QLocale().toDouble(tekst, &ok);
+    const std::optional<double> broj = milimetri(tekst);
     if (tekst.isEmpty()) {
       write(kMargine, kljuc, QStringLiteral("0"));
       vrednost = 0;
     } else {
-      vrednost = ok ? broj : 0;
+      vrednost = broj.value_or(0);
     }
   };
   margina("Leva", m_levaMargina);
   margina("Vrh", m_gornjaMargina);
-  m_txtMargine[0]->setText(QLocale().toString(m_levaMargina));
-  m_txtMargine[1]->setText(QLocale().toString(m_gornjaMargina));
+  m_txtMargine[0]->setText(tekstMilimetara(m_levaMargina));
+  m_txtMargine[1]->setText(tekstMilimetara(m_gornjaMargina));
   const QString papir = get(kVirman, "Papir");
   if (papir == u"0" || papir == u"1")
     m_optPapir[papir.toInt()]->setChecked(true);
@@ -474,9 +481,7 @@ void frmVirman::PrikaziObelezene() {
 }
 
 double frmVirman::margina(int indeks) const {
-  bool ok = false;
-  const double mm = QLocale().toDouble(m_txtMargine[indeks]->text(), &ok);
-  return ok ? mm : (indeks == 0 ? m_levaMargina : m_gornjaMargina);
+  return milimetri(m_txtMargine[indeks]->text()).value_or(indeks == 0 ? m_levaMargina : m_gornjaMargina);
 }
 
 void frmVirman::StampajVirmane() {
@@ -485,8 +490,8 @@ void frmVirman::StampajVirmane() {
   if (leva != m_levaMargina || vrh != m_gornjaMargina) {
     m_levaMargina = leva;
     m_gornjaMargina = vrh;
-    write(kMargine, "Leva", QLocale().toString(leva));
-    write(kMargine, "Vrh", QLocale().toString(vrh));
+    write(kMargine, "Leva", tekstMilimetara(leva));
+    write(kMargine, "Vrh", tekstMilimetara(vrh));
   }
   const bool pojedinacni = m_optPapir[0]->isChecked();
   write(kVirman, "Papir", pojedinacni ? QStringLiteral("0") : QStringLiteral("1"));
@@ -528,7 +533,7 @@ void frmVirman::cmdEpson_Click() {
         return poruka(QStringLiteral("Ubacite papir i pritisnite Enter, za prekid stampe pritisnite ESC"),
                       vbOKCancel, QStringLiteral("Stampa virmana"), QString()) == vbOK;
       },
-      QLocale(), greska);
+      greska);
   m_chkEject->setChecked(m_raspored.eject);
   prikaziTekuci();
   switch (ishod) {
@@ -551,7 +556,7 @@ void frmVirman::cmdEpson_Click() {
 
 QStringList frmVirman::RedoviTrake() const {
   const auto desno = [](const QString& t) { return t.rightJustified(22, u' '); };
-  QStringList redovi{gFirmaNaziv, gFirmaMesto, QLocale().toString(QDate::currentDate(), QLocale::ShortFormat),
+  QStringList redovi{gFirmaNaziv, gFirmaMesto, FormatPrograma::datum(QDate::currentDate()),
                      gFirmaZiroRacun, QStringLiteral(" ")};
   Recordset rs = m_rs;
   Money zbir;
@@ -741,7 +746,7 @@ bool frmVirman::upisi() {
     const QString tekst = polje->text().trimmed();
     QVariant vrednost = tekst;
     if (kolona == u"Iznos") {
-      vrednost = Money::parseLocale(tekst, QLocale()).value_or(Money()).toSqlValue();
+      vrednost = FormatPrograma::procitajIznos(tekst).value_or(Money()).toSqlValue();
     } else if (kolona == u"dat_up" || kolona == u"DatValuta") {
       const QDate d = QDate::fromString(tekst, QStringLiteral("dd.MM.yyyy"));
       vrednost = d.isValid() ? QVariant(d) : QVariant();

@@ -1,5 +1,6 @@
 #include "presentation/FormatVrednosti.h"
 
+#include "foundation/FormatPrograma.h"
 #include "foundation/Money.h"
 #include "foundation/SqlDialect.h"
 
@@ -10,10 +11,7 @@
 
 namespace orsek {
 
-QLocale lokalIzvestaja() {
-  static const QLocale lokal(QLocale::Serbian, QLocale::LatinScript, QLocale::Montenegro);
-  return lokal;
-}
+QLocale lokalIzvestaja() { return FormatPrograma::lokal(); }
 
 namespace {
 
@@ -36,16 +34,14 @@ QString brojPoObrascu(const Money& iznos, const QString& format) {
   const int decimala = tacka < 0 ? 0 : static_cast<int>(format.size() - tacka - 1);
   const bool grupisi = ceoDeo.contains(u',');
   const int najmanjeCifara = static_cast<int>(ceoDeo.count(u'0'));
-  const QLocale lokal = lokalIzvestaja();
-  QString tekst = iznos.toDisplay(lokal, std::min(decimala, Money::kDecimals));
-  if (!grupisi) tekst.remove(lokal.groupSeparator());
+  QString tekst = FormatPrograma::iznos(iznos, std::min(decimala, Money::kDecimals), grupisi);
   if (najmanjeCifara > 1) {
-    const bool minus = tekst.startsWith(lokal.negativeSign());
-    if (minus) tekst.remove(0, lokal.negativeSign().size());
+    const bool minus = tekst.startsWith(u'-');
+    if (minus) tekst.remove(0, 1);
     int cifre = 0;
     while (cifre < tekst.size() && tekst[cifre].isDigit()) ++cifre;
     if (!grupisi && cifre < najmanjeCifara) tekst.prepend(QString(najmanjeCifara - cifre, u'0'));
-    if (minus) tekst.prepend(lokal.negativeSign());
+    if (minus) tekst.prepend(u'-');
   }
   // Decimals written as '#' ("0.##") print only when they are not zero, so a
   // rate shows as "13" or "0,5" rather than "13,00".
@@ -58,7 +54,7 @@ QString brojPoObrascu(const Money& iznos, const QString& format) {
   // A pattern without a leading '0' ("#.##") drops a lone zero before the decimals.
   if (najmanjeCifara == 0) {
     if (tekst == u"0") tekst.clear();
-    else if (tekst.startsWith(QStringLiteral("0") + lokal.decimalPoint())) tekst.remove(0, 1);
+    else if (tekst.startsWith(QStringLiteral("0") + QChar(FormatPrograma::kDecimalniZarez))) tekst.remove(0, 1);
   }
   return tekst;
 }
@@ -72,24 +68,20 @@ QString formatirajVrednost(const QVariant& vrednost, const QString& format) {
   else if (obrazac.compare(u"Date", Qt::CaseInsensitive) == 0) obrazac = QStringLiteral("dd.MM.yyyy");
 
   if (obrazac.isEmpty()) {
-    if (vrednost.metaType().id() == QMetaType::QDate) return vrednost.toDate().toString(QStringLiteral("dd.MM.yyyy"));
-    if (vrednost.metaType().id() == QMetaType::QDateTime) {
-      const QDateTime dt = vrednost.toDateTime();
-      return dt.time() == QTime(0, 0) ? dt.date().toString(QStringLiteral("dd.MM.yyyy"))
-                                       : dt.toString(QStringLiteral("dd.MM.yyyy HH:mm"));
-    }
+    if (vrednost.metaType().id() == QMetaType::QDate) return FormatPrograma::datum(vrednost.toDate());
+    if (vrednost.metaType().id() == QMetaType::QDateTime) return FormatPrograma::datumVreme(vrednost.toDateTime());
     if (vrednost.canConvert<Money>() && vrednost.metaType() == QMetaType::fromType<Money>())
-      return vrednost.value<Money>().toPlainText(2);
+      return FormatPrograma::iznos(vrednost.value<Money>(), 2, false);
     if (vrednost.metaType().id() == QMetaType::Double) {
       const auto iznos = Money::fromVariant(vrednost);
       if (iznos) {
-        QString t = iznos->toPlainText(4);
+        QString t = FormatPrograma::iznos(*iznos, Money::kDecimals, false);
         while (t.endsWith(u'0')) t.chop(1);
-        if (t.endsWith(u'.')) t.chop(1);
+        if (t.endsWith(FormatPrograma::kDecimalniZarez)) t.chop(1);
         return t;
       }
     }
-    if (vrednost.metaType().id() == QMetaType::Bool) return vrednost.toBool() ? QStringLiteral("Da") : QStringLiteral("Ne");
+    if (vrednost.metaType().id() == QMetaType::Bool) return FormatPrograma::daNe(vrednost.toBool());
     return vrednost.toString();
   }
 

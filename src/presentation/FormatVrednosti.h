@@ -9,8 +9,8 @@
 
 namespace orsek {
 
-/// The number and date conventions of printed reports (Montenegrin Latin:
-/// "1.234,56", "05.03.2024").
+/// The number and date conventions of printed reports, the program's own
+/// (FormatPrograma: "1.234,56", "05.03.2024").
 QLocale lokalIzvestaja();
 
 /// The text of a value under a field's format:
@@ -20,8 +20,8 @@ QLocale lokalIzvestaja();
 ///   floating point;
 /// - the names "Currency" (as "#,##0.00") and "Date" (as "dd.MM.yyyy");
 /// - any other pattern is a date pattern ("dd.MM.yyyy", "MM/yyyy", "HH:mm").
-/// Without a format: dates as "dd.MM.yyyy", amounts as they are, text as it
-/// is. A value the format does not fit (text under a numeric format) is shown
+/// Without a format: dates as "dd.MM.yyyy", amounts with a decimal comma and
+/// no grouping ("1234,50"), yes/no as "Da"/"Ne", text as it is. A value the format does not fit (text under a numeric format) is shown
 /// as it is; null gives empty text.
 QString formatirajVrednost(const QVariant& vrednost, const QString& format);
 

@@ -2,12 +2,12 @@
 
 #include "foundation/Connection.h"
 #include "foundation/ErrorReport.h"
+#include "foundation/FormatPrograma.h"
 #include "foundation/SqlDialect.h"
 #include "foundation/SqlIdentifier.h"
 
 #include <QDate>
 #include <QDateTime>
-#include <QLocale>
 #include <QStringList>
 
 namespace orsek {
@@ -49,18 +49,6 @@ bool celobrojniTip(QMetaType tip) {
   }
 }
 
-// A date as dd.MM.yyyy, written digit by digit: a grid shows thousands of
-// them, and QDate::toString reads its format anew for each.
-QString danMesecGodina(QDate dan) {
-  if (dan.year() < 1000 || dan.year() > 9999) return dan.toString(QStringLiteral("dd.MM.yyyy"));
-  const int d = dan.day(), m = dan.month(), g = dan.year();
-  const char16_t znaci[] = {char16_t(u'0' + d / 10),   char16_t(u'0' + d % 10),       u'.',
-                            char16_t(u'0' + m / 10),   char16_t(u'0' + m % 10),       u'.',
-                            char16_t(u'0' + g / 1000), char16_t(u'0' + g / 100 % 10), char16_t(u'0' + g / 10 % 10),
-                            char16_t(u'0' + g % 10)};
-  return QString(reinterpret_cast<const QChar*>(znaci), 10);
-}
-
 }  // namespace
 
 TabelaModel::TabelaModel(QObject* parent) : QAbstractTableModel(parent) {}
@@ -72,7 +60,6 @@ void TabelaModel::postaviRecordset(Recordset* rs, DozvoleTabele dozvole) {
   m_polja.clear();
   m_tipovi.clear();
   m_rs = rs;
-  m_lokal = QLocale();
   m_dozvole = rs != nullptr ? dozvole : DozvoleTabele{};
   m_noviRed.clear();
   m_noviZapocet = false;
@@ -90,7 +77,6 @@ bool TabelaModel::otvoriUpit(Connection& konekcija, const QString& sql, const QV
   m_noviRed.clear();
   m_noviZapocet = false;
   m_konekcija = &konekcija;
-  m_lokal = QLocale();
   m_sql = sql;
   m_parametri = parametri;
   m_uslovi.clear();
@@ -161,7 +147,6 @@ bool TabelaModel::procitajStranu(std::vector<QVariantList>& nove) {
 
 void TabelaModel::osvezi() {
   beginResetModel();
-  m_lokal = QLocale();
   if (m_rs != nullptr && m_noviRed.size() != m_rs->fieldCount()) {
     m_noviRed.clear();
     for (int i = 0; i < m_rs->fieldCount(); ++i) m_noviRed << QVariant();
@@ -222,26 +207,28 @@ const TabelaModel::PrikazKolone& TabelaModel::prikazKolone(int kolona) const {
   return k;
 }
 
-// Numbers are shown in the regional form, amounts with two decimals unless
-// they carry more; dates as day.month.year.
+// Numbers are shown in the program's own form whatever the desktop's
+// language, amounts with two decimals unless they carry more; dates as
+// day.month.year; yes/no fields as words.
 QVariant TabelaModel::prikaz(const QVariant& vrednost, int kolona) const {
   if (!vrednost.isValid() || vrednost.isNull()) return {};
+  if (vrednost.metaType().id() == QMetaType::Bool) return FormatPrograma::daNe(vrednost.toBool());
   const PrikazKolone& k = prikazKolone(kolona);
   switch (k.vrsta) {
     case VrstaKolone::Datum: {
       if (vrednost.metaType().id() == QMetaType::QDateTime) {
         const QDateTime dt = vrednost.toDateTime();
-        if (dt.time() != QTime(0, 0)) return dt.toString(QStringLiteral("dd.MM.yyyy HH:mm"));
+        if (dt.time() != QTime(0, 0)) return FormatPrograma::datumVreme(dt);
       }
       const auto dan = kaoDatum(vrednost);
-      return dan ? danMesecGodina(*dan) : vrednost.toString();
+      return dan ? FormatPrograma::datum(*dan) : vrednost.toString();
     }
     case VrstaKolone::Broj: {
+      if (k.tip.id() == QMetaType::Bool) return FormatPrograma::daNe(vrednost.toInt() != 0);
       if (k.celobrojna) return vrednost.toString();
       const auto iznos = Money::fromVariant(vrednost);
       if (!iznos) return vrednost.toString();
-      const int decimala = iznos->rounded(2) == *iznos ? 2 : Money::kDecimals;
-      return iznos->toDisplay(m_lokal, decimala);
+      return FormatPrograma::iznosSaDecimalama(*iznos);
     }
     case VrstaKolone::Tekst:
       return vrednost.toString();
@@ -258,15 +245,19 @@ QVariant TabelaModel::zaUpis(const QVariant& vrednost, int kolona) const {
   if (tekst.trimmed().isEmpty()) return vrstaKolone(tip) == VrstaKolone::Tekst ? vrednost : QVariant();
   switch (vrstaKolone(tip)) {
     case VrstaKolone::Broj: {
-      QString broj = tekst.trimmed();
-      broj.replace(QLatin1Char(','), QLatin1Char('.'));
-      const auto iznos = Money::parse(broj);
+      if (tip.id() == QMetaType::Bool) {
+        const QString dn = tekst.trimmed();
+        if (dn.compare(u"Da", Qt::CaseInsensitive) == 0) return true;
+        if (dn.compare(u"Ne", Qt::CaseInsensitive) == 0) return false;
+      }
+      const auto iznos = FormatPrograma::procitajIznos(tekst);
       if (!iznos) return {};
       if (celobrojniTip(tip)) return QVariant::fromValue(iznos->wholeUnits());
       return QVariant::fromValue(*iznos);
     }
     case VrstaKolone::Datum: {
-      const auto dan = kaoDatum(tekst);
+      auto dan = FormatPrograma::procitajDatum(tekst);
+      if (!dan) dan = kaoDatum(tekst);
       return dan ? QVariant(*dan) : QVariant();
     }
     case VrstaKolone::Tekst:

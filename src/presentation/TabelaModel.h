@@ -13,7 +13,6 @@
 
 #include <QAbstractTableModel>
 #include <QHash>
-#include <QLocale>
 #include <QString>
 #include <QVariantList>
 
@@ -121,7 +120,6 @@ class TabelaModel : public QAbstractTableModel {
   QHash<int, QString> m_naslovi;
 
   // The regional form of numbers, taken when the model is given its rows.
-  QLocale m_lokal;
   mutable std::vector<PrikazKolone> m_prikazKolona;
 };
 

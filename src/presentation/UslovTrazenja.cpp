@@ -1,4 +1,5 @@
 #include "presentation/UslovTrazenja.h"
+#include "foundation/FormatPrograma.h"
 
 #include "foundation/Connection.h"
 #include "foundation/SqlDialect.h"
@@ -131,14 +132,15 @@ std::optional<UslovTrazenja> napraviUslovTrazenja(const QString& polje, VrstaPol
       uslov.datum = *dan;
       uslov.poredjenje =
           komanda == KomandaTrazenja::Trazi ? PoredjenjeTrazenja::Jednako : PoredjenjeTrazenja::NajmanjeJednako;
-      uslov.tekst = QLocale::system().toString(*dan, QLocale::ShortFormat);
+      uslov.tekst = FormatPrograma::datum(*dan);
       return uslov;
     }
     case VrstaPoljaTrazenja::CeoBroj:
     case VrstaPoljaTrazenja::Novac: {
       QString saTackom = tekst;
       saTackom.replace(QLatin1Char(','), QLatin1Char('.'));
-      const auto broj = Money::parse(saTackom);
+      auto broj = FormatPrograma::procitajIznos(tekst);
+      if (!broj) broj = Money::parse(saTackom);
       if (!broj) return std::nullopt;
       uslov.poredjenje = PoredjenjeTrazenja::Jednako;
       uslov.broj = *broj;
@@ -172,7 +174,7 @@ QString SqlVrednost(QVariant& vrednost, const Recordset* rs) {
     const QString literal = DatumSql(*dan, false, static_cast<int>(c->kind()));
     if (!literal.isEmpty()) return literal;
   }
-  return QLatin1Char('\'') + QLocale::system().toString(*dan, QLocale::ShortFormat) + QLatin1Char('\'');
+  return QLatin1Char('\'') + FormatPrograma::datum(*dan) + QLatin1Char('\'');
 }
 
 }  // namespace orsek

@@ -20,12 +20,15 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QStyledItemDelegate>
+#include <QFontMetrics>
 #include <QInputDialog>
 #include <QItemSelectionModel>
 #include <QKeySequence>
 #include <QMenu>
 #include <QTableView>
 
+#include <algorithm>
 #include <optional>
 #include <set>
 
@@ -373,6 +376,31 @@ void DajMeniTabela(QTableView& grid) {
     PopuniMeniTabela(meni, g);
     meni.exec(g->viewport()->mapToGlobal(mesto));
   });
+}
+
+void GridRasiriKolone(QTableView& grid) {
+  if (grid.model() == nullptr) return;
+  // Measured here rather than by the view, which looks only at the rows it
+  // shows and nothing while the window is still hidden.
+  constexpr int kNajviseRedova = 2000;
+  constexpr int kRazmak = 12;  // cell margins and grid line
+  const QAbstractItemModel& m = *grid.model();
+  const QHeaderView* zaglavlje = grid.horizontalHeader();
+  const QFontMetrics mera(grid.font());
+  const QFontMetrics meraZaglavlja(zaglavlje->font());
+  const int redova = std::min(m.rowCount(), kNajviseRedova);
+  for (int c = 0; c < m.columnCount(); ++c) {
+    if (grid.isColumnHidden(c) || grid.columnWidth(c) == 0) continue;
+    int potrebno = zaglavlje->isHidden() ? 0 : meraZaglavlja.horizontalAdvance(m.headerData(c, Qt::Horizontal).toString());
+    for (int r = 0; r < redova; ++r) {
+      const QModelIndex i = m.index(r, c);
+      const QVariant v = i.data(Qt::DisplayRole);
+      const auto* d = qobject_cast<const QStyledItemDelegate*>(grid.itemDelegateForIndex(i));
+      potrebno = std::max(potrebno, mera.horizontalAdvance(d != nullptr ? d->displayText(v, grid.locale()) : v.toString()));
+    }
+    potrebno += kRazmak;
+    if (grid.columnWidth(c) < potrebno) grid.setColumnWidth(c, potrebno);
+  }
 }
 
 void PopuniMeniTabela(QMenu& meni, QTableView* grid) {

@@ -121,6 +121,9 @@ void GridFilterTrazi(bool bTrazi, QWidget* mGrid, Recordset* rsGrid);
 bool GridTrazi(QWidget* mGrid, Recordset* rsGrid);
 /// Sizes every column of the grid to its contents when it has a model.
 void GridPrilagodiKolone(QTableView& grid);
+/// Widens every shown column that is narrower than its caption or its widest
+/// value, so that nothing is cut; a column wider than that keeps its width.
+void GridRasiriKolone(QTableView& grid);
 
 /// Fills the "Tabela" popup menu: "Excel", "Filter" (Ctrl+F), "Traži"
 /// (Ctrl+L), a separator, "Sortiraj", "Sortiraj unazad". The commands act on

@@ -1,4 +1,5 @@
 #include "presentation/frmBrows.h"
+#include "foundation/FormatPrograma.h"
 
 #include "foundation/Connection.h"
 #include "foundation/ErrorReport.h"
@@ -184,7 +185,7 @@ void frmBrows::SumirajKolone() {
   m_podnozje->setColumnCount(m_model->columnCount());
   for (int i = 0; i < m_podnozje->columnCount(); ++i) m_podnozje->setItem(0, i, nullptr);
   for (size_t k = 0; k < kolone.size(); ++k) {
-    auto* celija = new QTableWidgetItem(sume[k].toDisplay(QLocale(), sume[k].rounded(2) == sume[k] ? 2 : 4));
+    auto* celija = new QTableWidgetItem(FormatPrograma::iznosSaDecimalama(sume[k]));
     celija->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_podnozje->setItem(0, kolone[k], celija);
   }

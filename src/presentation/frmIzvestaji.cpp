@@ -1,4 +1,5 @@
 #include "presentation/frmIzvestaji.h"
+#include "foundation/FormatPrograma.h"
 
 #include "foundation/Firma.h"
 #include "foundation/FormHelpers.h"
@@ -434,7 +435,7 @@ void frmIzvestaji::Prikaz(const QString& sIzvestaj, Recordset* mRecordset, const
              [&](QString& g) { return PisacHtml::snimi(dokument(), osnova + QStringLiteral(".htm"), g); });
         break;
       case 3: {
-        const auto ime = pitaj(QStringLiteral("Ime PDF Fajla u koji se izvozi izveštaj"), QStringLiteral("Expot u PDF"), osnova);
+        const auto ime = pitaj(QStringLiteral("Ime PDF Fajla u koji se izvozi izveštaj"), QStringLiteral("Export u PDF"), osnova);
         if (ime && !ime->isEmpty()) {
           QString putanja = uFolderIzvestaja(*ime);
           if (!putanja.right(4).toUpper().endsWith(QStringLiteral(".PDF"))) putanja += QStringLiteral(".PDF");
@@ -720,7 +721,7 @@ QString frmIzvestaji::PrikaziBrojStrane() {
 }
 
 QString frmIzvestaji::PrikaziZum() {
-  const QString tekst = QStringLiteral("Pogled ") + QLocale::system().toString(m_pregled->zum(), 'f', 2) + u'%';
+  const QString tekst = QStringLiteral("Pogled ") + FormatPrograma::broj(m_pregled->zum(), 2) + u'%';
   m_panel3->setText(tekst);
   return tekst;
 }

@@ -22,6 +22,9 @@ struct TekuciObracun;
 
 /// The question asked when the run and its IOPPD report disagree.
 inline constexpr const char* kPitanjePonovoPopuniIOPPD = "Ponovo popuni Ioppd zbog razlike u iznosima obračun / ioppd";
+/// The question asked instead when the month's IOPPD report was never filled:
+/// there is nothing to fill "again".
+inline constexpr const char* kPitanjePopuniIOPPD = "Obrazac IOPPD za ovaj mjesec nije popunjen. Popuni Ioppd iz obračuna";
 /// The title of that question and the name of the recapitulation's report.
 inline constexpr const char* kRekapitulacija = "Rekapitulacija";
 
@@ -53,9 +56,10 @@ UkupnoRekapitulacije TrenutnoUkupnoRekapitulacije();
 class PitanjaRekapitulacije {
  public:
   virtual ~PitanjaRekapitulacije() = default;
-  /// kPitanjePonovoPopuniIOPPD under the title kRekapitulacija, Yes and No
-  /// with the question icon; true for Yes.
-  virtual bool ponovoPopuniIOPPD() = 0;
+  /// kPitanjePonovoPopuniIOPPD (kPitanjePopuniIOPPD when the month's report
+  /// has no rows yet, `popunjen` false) under the title kRekapitulacija, Yes
+  /// and No with the question icon; true for Yes.
+  virtual bool ponovoPopuniIOPPD(bool popunjen) = 0;
 };
 
 /// Fills the IOPPD report of the month of run `broj` again from the run, in

@@ -262,7 +262,7 @@ RezultatRekapitulacije RekapitulacijaIzIOPPD(const KontekstRekapitulacije& konte
   bool popunjen = false;
   // The question comes before any write, so no transaction waits on the user.
   if (!(stanje->imaRedova && stanje->usaglasen) && kontekst.popuniIOPPD && kontekst.pitanja != nullptr &&
-      kontekst.pitanja->ponovoPopuniIOPPD()) {
+      kontekst.pitanja->ponovoPopuniIOPPD(stanje->imaRedova)) {
     if (!kontekst.popuniIOPPD(k, broj)) return {false, IzvorRekapitulacije::IOPPD, false, TrenutnoUkupnoRekapitulacije()};
     popunjen = true;
     pogled = PogledZaGodinu(godinaObracuna(kontekst.tekuci));

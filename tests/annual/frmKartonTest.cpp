@@ -50,9 +50,8 @@ TEST_P(frmKartonTest, TheViewsShowTheYearsCardsWithTheirTotals) {
   EXPECT_TRUE(w.grid()->isVisibleTo(&w));
   EXPECT_EQ(w.naslovGrida(), QStringLiteral("Kartoni svih radnika za 2024 godinu"));
   EXPECT_EQ(w.kartoni().recordCount(), 3);
-  const QLocale lokal;
-  EXPECT_EQ(w.podnozje(QStringLiteral("Bruto")), Money::fromUnits(2200).toDisplay(lokal, 2));
-  EXPECT_EQ(w.podnozje(QStringLiteral("BolovanjeBruto")), Money::fromUnits(100).toDisplay(lokal, 2));
+  EXPECT_EQ(w.podnozje(QStringLiteral("Bruto")), QStringLiteral("2.200,00"));
+  EXPECT_EQ(w.podnozje(QStringLiteral("BolovanjeBruto")), QStringLiteral("100,00"));
 
   QTest::mouseClick(w.dugme(QStringLiteral("cmdKarton2")), Qt::LeftButton);
   EXPECT_EQ(w.kartoni().recordCount(), 2) << "one row per employee";
@@ -63,7 +62,7 @@ TEST_P(frmKartonTest, TheViewsShowTheYearsCardsWithTheirTotals) {
   EXPECT_EQ(w.txtRadnik()->text(), QStringLiteral("0002"));
   EXPECT_EQ(w.kartoni().recordCount(), 2);
   EXPECT_EQ(w.naslovGrida(), QStringLiteral("Karton radnika Jovanović Bojan za 2024 godinu"));
-  EXPECT_EQ(w.podnozje(QStringLiteral("Neto")), Money::fromUnits(1100).toDisplay(lokal, 2));
+  EXPECT_EQ(w.podnozje(QStringLiteral("Neto")), QStringLiteral("1.100,00"));
   QTest::mouseClick(w.dugme(QStringLiteral("cmdStampa")), Qt::LeftButton);
   EXPECT_EQ(stampano, w.naslovGrida());
 

@@ -2,6 +2,7 @@
 // views with their footers, their reports printed to PDF, the individual
 // forms for a range of codes, the fill's question and the Excel export.
 #include "M4TestPomoc.h"
+#include "foundation/FormatPrograma.h"
 #include "../presentation/IzvestajTestPomoc.h"
 #include "annual/frmM4.h"
 #include "foundation/Globals.h"
@@ -71,7 +72,7 @@ class frmM4Test : public M4Baza {
     return tekstPdfa(pdf);
   }
 
-  static QString iznos(const char* tekst) { return novac(tekst).toDisplay(QLocale(), 2); }
+  static QString iznos(const char* tekst) { return FormatPrograma::iznos(novac(tekst)); }
 
   QTemporaryDir m_folder;
   QString m_stariPut, m_staraVeza;

@@ -66,7 +66,7 @@ TEST_P(DrugiRacunarTest, ACommandOnARunClosedElsewhereIsRefusedAndTheWindowShows
       {"minimum wage",
        [&](frmMain&) {
          m_pitanja.odgovori(vbYes);
-         komanda("&6. Korikcija do minimalca");
+         komanda("&6. Korekcija do minimalca");
        },
        QString::fromUtf8(kZakljucenNeMenjati)},
       {"line edit",

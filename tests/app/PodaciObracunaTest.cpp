@@ -58,7 +58,7 @@ TEST_P(PodaciObracunaTest, EveryMovePublishesTheRunAndTheLayoutFollowsItsYear) {
 
 TEST_P(PodaciObracunaTest, ADatabaseWithoutRunsSaysSoAndHasNoCurrentRun) {
   ASSERT_TRUE(otvori());
-  EXPECT_TRUE(m_pitanja.tekstovi().contains(QString::fromLatin1(kNemaObracuna)));
+  EXPECT_TRUE(m_pitanja.tekstovi().contains(QString::fromUtf8(kNemaObracuna)));
   EXPECT_FALSE(m_podaci.stanje().imaTekuci);
   EXPECT_EQ(m_podaci.broj(), 0);
   const Strelice s = m_podaci.cmdMove(1);

@@ -2,6 +2,7 @@
 // own commands: a loan entered in the loan register, the next run made, and
 // that run posted into the company's bookkeeping.
 #include "GlavniProzorTestPomoc.h"
+#include "foundation/FormatPrograma.h"
 #include "app/DemoFirma.h"
 #include "app/frmMain.h"
 #include "foundation/Firma.h"
@@ -98,7 +99,7 @@ TEST_P(PutKreditaKnjizenja, ALoanIsRegisteredTheNextRunIsMadeAndPostedBalanced) 
   whenModalShown<frmKnjizi>([&](frmKnjizi& w) {
     EXPECT_EQ(w.lblFirma()->text(), QStringLiteral("Demo d.o.o."));
     EXPECT_EQ(w.txtGod()->text(), godina.right(2));
-    EXPECT_EQ(w.Text1(5)->text(), neto.toPlainText(2));
+    EXPECT_EQ(w.Text1(5)->text(), FormatPrograma::iznos(neto));
     brojNaloga = w.Text1(1)->text();
     ASSERT_TRUE(w.cmdKnjizi()->isEnabled());
     QTest::mouseClick(w.cmdKnjizi(), Qt::LeftButton);

@@ -5,6 +5,7 @@
 // the cards window copies the runs into the cards. A run whose period begins
 // in the previous December counts in its year's form from 1 January.
 #include "GlavniProzorTestPomoc.h"
+#include "foundation/FormatPrograma.h"
 #include "annual/frmKarton.h"
 #include "annual/frmM4.h"
 #include "app/DemoFirma.h"
@@ -78,7 +79,7 @@ TEST_P(PutM4NaDemou, TheYearsFormHasOneRowPerEmployeeWithTheSumsOfHisIOPPDRows) 
     EXPECT_LE(rs.integer(u"Meseci"), 12);
     ukupno += rs.money(u"Bruto");
   }
-  EXPECT_EQ(m4.podnozje(9), ukupno.toDisplay(QLocale(), 2));
+  EXPECT_EQ(m4.podnozje(9), FormatPrograma::iznos(ukupno));
   m4.close();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(f.findChildren<frmM4*>().isEmpty()) << "a closed window goes";
@@ -122,7 +123,7 @@ TEST_P(PutM4NaDemou, TheCardsWindowCopiesTheRunsIntoTheCards) {
         k.scalar(QStringLiteral("SELECT SUM(o.Bruto) FROM Obracun o INNER JOIN Obracun0 z ON z.Broj = o.Broj WHERE "
                                 "z.Godina = '2024'"));
     ASSERT_TRUE(bruto);
-    EXPECT_EQ(w.podnozje(QStringLiteral("Bruto")), Money::fromVariant(*bruto)->toDisplay(QLocale(), 2));
+    EXPECT_EQ(w.podnozje(QStringLiteral("Bruto")), FormatPrograma::iznos(*Money::fromVariant(*bruto)));
     QTest::mouseClick(w.dugme(QStringLiteral("cmdIzlaz")), Qt::LeftButton);
   });
   komanda->trigger();

@@ -111,10 +111,11 @@ TEST_P(RekapitulacijaNaDemou, BothMenuItemsPrintTheRecapitulationOfTheLastRunWit
   frmMain& f = prozor();
 
   // 2025 with the option on: from the IOPPD report, which is empty, so the
-  // user is asked and the report filled first.
+  // user is asked, without an "again" for a month never filled, and the
+  // report filled first.
   m_pitanja.odgovori(vbYes);
   const QString izIzvestaja = pdf(f, "&1. Rekapitulacija", QStringLiteral("rekapitulacija"));
-  EXPECT_EQ(m_pitanja.tekstovi(), QStringList{QString::fromUtf8(kPitanjePonovoPopuniIOPPD)});
+  EXPECT_EQ(m_pitanja.tekstovi(), QStringList{QString::fromUtf8(kPitanjePopuniIOPPD)});
   EXPECT_EQ(m_pitanja.pitanja().at(0).naslov, u"Rekapitulacija");
   EXPECT_EQ(m_popunjeno, 1);
   EXPECT_TRUE(izIzvestaja.contains(QStringLiteral("Rekapitulacija"))) << izIzvestaja.toStdString();

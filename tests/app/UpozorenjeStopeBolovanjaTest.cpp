@@ -91,7 +91,7 @@ TEST_P(UpozorenjeStopeBolovanja, TheCorrectionToTheMinimumSaysItOnce) {
   stopeGrupe150(false);
   m_pitanja.obrisi();
   m_pitanja.odgovori(vbYes);  // "Upis razlike do minimalca u obracun"
-  QAction* korekcija = nadjiKomandu(f.menuBar()->actions(), QStringLiteral("&6. Korikcija do minimalca"));
+  QAction* korekcija = nadjiKomandu(f.menuBar()->actions(), QStringLiteral("&6. Korekcija do minimalca"));
   ASSERT_NE(korekcija, nullptr);
   korekcija->trigger();
   const QStringList t = m_pitanja.tekstovi();

@@ -360,7 +360,7 @@ TEST_P(ZivotniTokObracunaTest, TheCorrectionsRefuseAClosedRun) {
     }
   });
   strazar.start(2000);
-  for (const char* natpis : {"&5. Obračunaj sindikalnu članarinu", "&6. Korikcija do minimalca"}) {
+  for (const char* natpis : {"&5. Obračunaj sindikalnu članarinu", "&6. Korekcija do minimalca"}) {
     m_pitanja.obrisi();
     komanda(natpis);
     EXPECT_EQ(m_pitanja.tekstovi(), QStringList{QString::fromUtf8(kZakljucenNeMenjati)}) << natpis;
@@ -371,7 +371,7 @@ TEST_P(ZivotniTokObracunaTest, TheCorrectionsRefuseAClosedRun) {
   komanda("&2. Zakljuci obracun");
   m_pitanja.obrisi();
   m_pitanja.odgovori(vbYes);
-  komanda("&6. Korikcija do minimalca");
+  komanda("&6. Korekcija do minimalca");
   EXPECT_TRUE(m_pitanja.tekstovi().contains(QString::fromUtf8(kKorekcijaPitanje)));
   EXPECT_TRUE(m_pitanja.tekstovi().contains(QString::fromUtf8(kKorekcijaZavrsena)));
 }

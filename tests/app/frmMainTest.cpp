@@ -109,7 +109,7 @@ TEST_P(frmMainTest, TheArrowsAreDisabledAtTheEndsAndWithoutRuns) {
 
 TEST_P(frmMainTest, WithoutRunsEscDisablesTheCommandsAndPrintingAsksForARun) {
   frmMain& f = prozor();
-  EXPECT_TRUE(m_pitanja.tekstovi().contains(QString::fromLatin1(kNemaObracuna)));
+  EXPECT_TRUE(m_pitanja.tekstovi().contains(QString::fromUtf8(kNemaObracuna)));
   EXPECT_FALSE(f.omogucena(Komanda::Stampa));
   f.OmoguciKomande(true);
   QTest::keyClick(polje(polje::Godina), Qt::Key_Escape);

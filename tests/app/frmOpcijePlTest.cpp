@@ -99,7 +99,7 @@ class OpcijeDijaloga : public ::testing::Test {
 
 TEST_F(OpcijeDijaloga, ConfirmingWithoutChangesWritesAll26KeysInOrderHiddenOnesIncluded) {
   frmOpcijePl dijalog(m_p, nullptr);
-  EXPECT_EQ(dijalog.windowTitle(), QStringLiteral("Opcije programa za orsek"));
+  EXPECT_EQ(dijalog.windowTitle(), QStringLiteral("Opcije programa Orsek"));
   EXPECT_EQ(kontrola<QLineEdit>(dijalog, "txtInvalidi")->text(), QStringLiteral("766,00"));
   EXPECT_EQ(kontrola<QLineEdit>(dijalog, "txtMinimalac")->text(), QStringLiteral("532,54"));
   EXPECT_EQ(kontrola<QLineEdit>(dijalog, "txtProc2")->text(), QStringLiteral("250"));

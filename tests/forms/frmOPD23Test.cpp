@@ -53,7 +53,7 @@ TEST_P(frmOPD23Test, TheKindSetsCaptionAndButtonsAndTheWindowOpensOnLastYear) {
   EXPECT_TRUE(PostojiTabela(QStringLiteral("OPD23"), &db()));
   EXPECT_TRUE(m_pitanja.isEmpty()) << m_pitanja.join(u'\n').toStdString();
   EXPECT_EQ(m_prozor->rsOPD23().recordCount(), 0);
-  EXPECT_EQ(m_prozor->zbir(6), QLocale().toString(0.0, 'f', 2));
+  EXPECT_EQ(m_prozor->zbir(6), QStringLiteral("0,00"));
 
   frmOPD23 opd3(db());
   opd3.Pripremi(QStringLiteral("OPD3"));
@@ -75,8 +75,8 @@ TEST_P(frmOPD23Test, TheFillAsksFirstThenShowsTheYearAndItsTotals) {
   m_odgovor = vbYes;
   m_prozor->cmdPopuni_Click();
   ASSERT_EQ(m_prozor->rsOPD23().recordCount(), 2);
-  EXPECT_EQ(m_prozor->zbir(9), QLocale().toString(3000.0, 'f', 2));  // paid gross: 1000 + 2000
-  EXPECT_EQ(m_prozor->zbir(6), QLocale().toString(4600.0, 'f', 2));  // accrued gross
+  EXPECT_EQ(m_prozor->zbir(9), QStringLiteral("3.000,00"));  // paid gross: 1000 + 2000
+  EXPECT_EQ(m_prozor->zbir(6), QStringLiteral("4.600,00"));  // accrued gross
 
   // The key of a stored row is not edited in place; an amount is, and the totals follow.
   QAbstractItemModel* model = m_prozor->grid()->model();
@@ -84,7 +84,7 @@ TEST_P(frmOPD23Test, TheFillAsksFirstThenShowsTheYearAndItsTotals) {
   EXPECT_TRUE(model->flags(model->index(0, 9)) & Qt::ItemIsEditable);
   ASSERT_TRUE(model->setData(model->index(0, 9), QStringLiteral("1500")));
   EXPECT_EQ(iznos("2024", "0001", "Bruto"), Money::fromUnits(1500));
-  EXPECT_EQ(m_prozor->zbir(9), QLocale().toString(3500.0, 'f', 2));
+  EXPECT_EQ(m_prozor->zbir(9), QStringLiteral("3.500,00"));
 
   // Deleting asks first; No keeps the row.
   m_prozor->idiNaRed(1);
@@ -94,7 +94,7 @@ TEST_P(frmOPD23Test, TheFillAsksFirstThenShowsTheYearAndItsTotals) {
   m_odgovor = vbYes;
   m_prozor->ObrisiRed();
   EXPECT_EQ(broj(QStringLiteral("SELECT COUNT(*) FROM OPD23 WHERE Godina = '2024'")), 1);
-  EXPECT_EQ(m_prozor->zbir(9), QLocale().toString(1500.0, 'f', 2));
+  EXPECT_EQ(m_prozor->zbir(9), QStringLiteral("1.500,00"));
 
   // A year that is not four digits reads nothing and fills nothing.
   m_pitanja.clear();

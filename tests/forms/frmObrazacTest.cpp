@@ -99,6 +99,8 @@ TEST_P(frmObrazacTest, ACellIsStoredAtOnceAndTheYearAndMonthCannotBeEdited) {
   EXPECT_FALSE(m->flags(red(QStringLiteral("Godina"))) & Qt::ItemIsEditable);
   EXPECT_FALSE(m->flags(red(QStringLiteral("Mesec"))) & Qt::ItemIsEditable);
   EXPECT_TRUE(red(QStringLiteral("PIB Radnika")).isValid());
+  EXPECT_TRUE(red(QStringLiteral("Ovlašćeno lice")).isValid()) << "no caption is a bare column name";
+  EXPECT_TRUE(red(QStringLiteral("Najveći broj radnika")).isValid());
   EXPECT_TRUE(red(QStringLiteral("Pio Poslodavac")).isValid());
   ASSERT_TRUE(m->setData(red(QStringLiteral("Bruto")), QStringLiteral("4321")));
   EXPECT_EQ(iznosKolone("OPD1", "Bruto", "2024", "04"), iznos("4321"));

@@ -73,7 +73,7 @@ TEST_F(ErrorReport, LogEntriesAppendInPrintZones) {
   const QString entry = stavkaLogaGresaka(when, QStringLiteral("racunar-sa-dugim-imenom"), QStringLiteral("ana"),
                                           QStringLiteral("tekst"));
   const QString first = entry.section(QLatin1Char('\n'), 0, 0);
-  const QString date = QLocale::system().toString(when.date(), QLocale::ShortFormat) + QStringLiteral(" 14:30:00");
+  const QString date = QStringLiteral("05.03.2024 14:30:00");
   ASSERT_TRUE(first.startsWith(date));
   const int zones = static_cast<int>((date.size() + 13) / 14);
   EXPECT_EQ(first.indexOf(QStringLiteral("racunar")), zones * 14) << "the computer name starts a zone";

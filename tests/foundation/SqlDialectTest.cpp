@@ -245,7 +245,7 @@ TEST(FormatDatuma, DateTextOrEmptyAndTheValueLosesItsTime) {
   EXPECT_EQ(value, QVariant(QDate(2024, 3, 5))) << "the caller's value becomes the bare date";
 
   value = QStringLiteral("2024-03-05 23:10:00");
-  EXPECT_EQ(FormatDatuma(value, {}), QLocale::system().toString(QDate(2024, 3, 5), QLocale::ShortFormat));
+  EXPECT_EQ(FormatDatuma(value, {}), QStringLiteral("05.03.2024")) << "the program's own form, whatever the desktop";
 
   for (const QVariant& none : {QVariant(), QVariant(QString()), QVariant(QStringLiteral("12:00:00 AM")),
                                QVariant(QStringLiteral("abc")), QVariant(12)}) {

@@ -267,7 +267,7 @@ TEST(frmDialog, DateFieldKeepsTheFocusUntilItHoldsADate) {
                                 tekstRed(u"Datum"_s, u"31.02.2024"_s, 10, {}, u"DATETIME"_s),
                                 tekstRed(u"Napomena"_s, {}, 20)};
   frmDialog dialog;
-  const QString shortDate = QLocale::system().toString(QDate(2024, 2, 29), QLocale::ShortFormat);
+  const QString shortDate = QStringLiteral("29.02.2024");
   whenShown([shortDate](frmDialog& d) {
     QLineEdit* datum = textBox(d, 1);
     press(Qt::Key_Tab);

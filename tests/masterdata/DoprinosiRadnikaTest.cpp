@@ -60,8 +60,8 @@ TEST_P(DoprinosiRadnikaBaza, TheWindowListsThePayOutYearWithTotalsAndRecomputesI
   f.Pripremi(QStringLiteral("0001"), QStringLiteral("2025"));
   EXPECT_EQ(f.lblRadnik()->text(), QStringLiteral("Prezime0001 Ime"));
   EXPECT_EQ(f.rsDoprinosi().recordCount(), 4) << "December paid in January and both January payments count";
-  EXPECT_EQ(f.zbir(1), QStringLiteral("3500.09"));
-  EXPECT_EQ(f.zbir(2), QStringLiteral("40.00")) << "rates are summed like amounts";
+  EXPECT_EQ(f.zbir(1), QStringLiteral("3.500,09"));
+  EXPECT_EQ(f.zbir(2), QStringLiteral("40,00")) << "rates are summed like amounts";
   f.IzracunajDoprinosePoslodavca();
   EXPECT_EQ(polje("Pio_posl_izn", 2, "0001"), m("55.01")) << "1000.10 x 5.5 % = 55.0055";
   EXPECT_EQ(polje("Zdravstvo_posl_izn", 3, "0001"), m("23.00"));
@@ -76,7 +76,7 @@ TEST_P(DoprinosiRadnikaBaza, TheWindowListsThePayOutYearWithTotalsAndRecomputesI
   f.txtRadnik()->setText(QStringLiteral("0001"));
   f.PrikaziDoprinose();
   EXPECT_EQ(f.rsDoprinosi().recordCount(), 0);
-  EXPECT_EQ(f.zbir(13), QStringLiteral("0.00"));
+  EXPECT_EQ(f.zbir(13), QStringLiteral("0,00"));
 }
 
 TEST_P(DoprinosiRadnikaBaza, RateCorrectionAsksTakesACommaAndRunsPayrollWide) {

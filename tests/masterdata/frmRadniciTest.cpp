@@ -104,7 +104,7 @@ TEST_P(RegistarRadnika, GrossAndNetExcludeEachOtherInTheCardAndTheGrid) {
   radnik("0001", true, "900");
   std::unique_ptr<frmRadnici> r = registar([](frmRadnik1& e) {
     upisi(e, "NetoPlata", QStringLiteral("700"));
-    EXPECT_EQ(e.polje(QStringLiteral("Plata"))->text(), QStringLiteral("0.00"));
+    EXPECT_EQ(e.polje(QStringLiteral("Plata"))->text(), QStringLiteral("0,00"));
     upisi(e, "Plata", QStringLiteral("0"));
     EXPECT_EQ(e.polje(QStringLiteral("NetoPlata"))->text(), QStringLiteral("700")) << "0 changes nothing";
     e.cmdUpis_Click();

@@ -7,7 +7,6 @@
 #include "support/PunDisk.h"
 
 #include <QFileInfo>
-#include <QLocale>
 #include <QTemporaryDir>
 
 #include <csignal>
@@ -38,7 +37,7 @@ class MatricniVirmanTest : public VirmaniNaBazi {
     m_izlaz.clear();
     CiljUMemoriji cilj(m_izlaz, port);
     QString greska;
-    const IshodMatricne ishod = StampajMatricni(m_rs, r, izbor, cilj, papir, QLocale::c(), greska);
+    const IshodMatricne ishod = StampajMatricni(m_rs, r, izbor, cilj, papir, greska);
     m_otvaranja = cilj.otvaranja;
     return ishod;
   }
@@ -92,8 +91,8 @@ TEST_P(MatricniVirmanTest, LeadLinesPaperAndTheOneOrderChoice) {
   IzborMatricne jedan = neprekidni;
   jedan.jedanVirman = true;
   ASSERT_EQ(stampaj(r, jedan), IshodMatricne::Poslato);
-  EXPECT_TRUE(m_izlaz.contains("=30.00=")) << m_izlaz.constData();
-  EXPECT_FALSE(m_izlaz.contains("=40.00="));
+  EXPECT_TRUE(m_izlaz.contains("=30,00=")) << m_izlaz.constData();
+  EXPECT_FALSE(m_izlaz.contains("=40,00="));
   EXPECT_EQ(m_rs.position(), 1);
 
   // Single order-sized sheets end without trailing lines and without eject, for good.
@@ -160,7 +159,7 @@ TEST_P(MatricniVirmanTest, TheTextFileIsWrittenWholeOrNotAtAll) {
   if (dete == 0) {
     const auto cilj = CiljFajl(fajl, false);
     QString greska;
-    StampajMatricni(m_rs, r, pojedinacni, *cilj, [] { return ::raise(SIGKILL) != 0; }, QLocale::c(), greska);
+    StampajMatricni(m_rs, r, pojedinacni, *cilj, [] { return ::raise(SIGKILL) != 0; }, greska);
     ::_exit(1);
   }
   int stanje = 0;
@@ -177,7 +176,7 @@ TEST_P(MatricniVirmanTest, TheTextFileIsWrittenWholeOrNotAtAll) {
     const auto cilj = CiljFajl(naDisku, false);
     QString greska;
     m_rs.moveFirst();
-    EXPECT_EQ(StampajMatricni(m_rs, r, {}, *cilj, {}, QLocale::c(), greska), IshodMatricne::Greska);
+    EXPECT_EQ(StampajMatricni(m_rs, r, {}, *cilj, {}, greska), IshodMatricne::Greska);
     EXPECT_EQ(greska, QStringLiteral("nema prostora na disku"));
     EXPECT_EQ(ProcitajFajl(naDisku), staro);
     EXPECT_EQ(disk.imena(), QStringList{QStringLiteral("Virmani.txt")});
@@ -186,9 +185,9 @@ TEST_P(MatricniVirmanTest, TheTextFileIsWrittenWholeOrNotAtAll) {
   const auto cilj = CiljFajl(fajl, false);
   QString greska;
   m_rs.moveFirst();
-  ASSERT_EQ(StampajMatricni(m_rs, r, {}, *cilj, {}, QLocale::c(), greska), IshodMatricne::Poslato);
+  ASSERT_EQ(StampajMatricni(m_rs, r, {}, *cilj, {}, greska), IshodMatricne::Poslato);
   const QByteArray novo = ProcitajFajl(fajl);
-  EXPECT_TRUE(novo.contains("=10.00=") && novo.contains("=30.00=")) << novo.constData();
+  EXPECT_TRUE(novo.contains("=10,00=") && novo.contains("=30,00=")) << novo.constData();
   EXPECT_EQ(modFajla(fajl), mode_t(0600));
 }
 
@@ -216,7 +215,7 @@ TEST_P(MatricniVirmanTest, APortIsWrittenOnlyWhenItExistsAsADevice) {
     const auto cilj = CiljFajl(s.port, true);
     QString greska;
     m_rs.moveFirst();
-    EXPECT_EQ(StampajMatricni(m_rs, r, pojedinacni, *cilj, [] { return true; }, QLocale::c(), greska), s.ishod);
+    EXPECT_EQ(StampajMatricni(m_rs, r, pojedinacni, *cilj, [] { return true; }, greska), s.ishod);
     if (s.ishod != IshodMatricne::Poslato) EXPECT_TRUE(greska.contains(s.port)) << greska.toStdString();
   }
   EXPECT_FALSE(QFileInfo::exists(nema));

@@ -93,7 +93,7 @@ TEST_P(frmKnjiziTest, WithoutBooksTheOrderIsPreviewedButNotPosted) {
   EXPECT_EQ(w.lblFirma()->text(), QStringLiteral("??? Ne postoji knjigovodstvo !!!"));
   EXPECT_FALSE(w.cmdKnjizi()->isEnabled());
   EXPECT_EQ(w.Text1(1)->text(), QStringLiteral("110131"));
-  EXPECT_EQ(w.Text1(5)->text(), QStringLiteral("600.00"));
+  EXPECT_EQ(w.Text1(5)->text(), QStringLiteral("600,00"));
   EXPECT_EQ(w.Text1(3)->text(), QStringLiteral("5200"));
   // The location of the books shows on a double click on the window.
   EXPECT_TRUE(w.Text1(0)->isHidden());

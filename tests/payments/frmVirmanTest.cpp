@@ -116,14 +116,14 @@ TEST_P(frmVirmanTest, OneOrderOfZeroIsDroppedAtOpeningAndTheMarksAreCounted) {
   frmVirman& w = prozor();
   w.izaberiTab(2);
   EXPECT_EQ(w.findChild<QLabel*>(QStringLiteral("lblSelekt"))->text(),
-            QStringLiteral("obeleženo 2 virmana - ukupan iznos: 1,285.00"));
+            QStringLiteral("obeleženo 2 virmana - ukupan iznos: 1.285,00"));
   // "Selekt/deselekt" on the last order unmarks it and stays there.
   w.poslednji();
   w.cmdSelekt_Click();
   EXPECT_EQ(w.rs().position(), 1);
   w.PrikaziObelezene();
   EXPECT_EQ(w.findChild<QLabel*>(QStringLiteral("lblSelekt"))->text(),
-            QStringLiteral("obeleženo 1 virmana - ukupan iznos: 1,234.50"));
+            QStringLiteral("obeleženo 1 virmana - ukupan iznos: 1.234,50"));
   // The first showing of the print pane wrote the keys that were missing.
   for (const auto& [sekcija, kljuc, ocekivano] : std::vector<std::tuple<const char*, const char*, const char*>>{
            {"VirmanMargine", "Leva", "0"}, {"VirmanMargine", "Vrh", "0"}, {"Virman", "Papir", "1"},
@@ -132,8 +132,8 @@ TEST_P(frmVirmanTest, OneOrderOfZeroIsDroppedAtOpeningAndTheMarksAreCounted) {
               QString::fromLatin1(ocekivano))
         << kljuc;
   const QStringList traka = w.RedoviTrake();
-  EXPECT_EQ(traka.mid(traka.size() - 3), (QStringList{QStringLiteral("              1,234.50"), QString(22, u'='),
-                                                     QStringLiteral("              1,234.50")}));
+  EXPECT_EQ(traka.mid(traka.size() - 3), (QStringList{QStringLiteral("              1.234,50"), QString(22, u'='),
+                                                     QStringLiteral("              1.234,50")}));
   QLocale::setDefault(QLocale::system());
 }
 

@@ -28,7 +28,9 @@ TEST(FormatVrednosti, ValuesUnderTheirFormats) {
       {QVariant(QStringLiteral("2024-03-05")), "MM/yyyy", "03/2024"},
       {QVariant(QDateTime(QDate(2024, 3, 5), QTime(14, 30))), "Date", "05.03.2024"},
       {QVariant(QDate(2024, 3, 5)), "", "05.03.2024"},
-      {QVariant::fromValue(*Money::parse(u"7")), "", "7.00"},
+      {QVariant::fromValue(*Money::parse(u"7")), "", "7,00"},
+      {QVariant(1234.5), "", "1234,5"},
+      {QVariant(true), "", "Da"},
       {QVariant(), "#,##0.00", ""},
       // Decimals written as '#' show only when they are not zero.
       {QVariant::fromValue(*Money::parse(u"13")), "0.##", "13"},

@@ -79,7 +79,7 @@ TEST(UslovTrazenja, KeepsTheTextAfterReadingIt) {
   const auto datum = napraviUslovTrazenja(QStringLiteral("Datum"), VrstaPoljaTrazenja::Datum,
                                           QStringLiteral("31.12.2024"), KomandaTrazenja::Trazi, literal);
   ASSERT_TRUE(datum);
-  EXPECT_EQ(datum->tekst, QLocale::system().toString(QDate(2024, 12, 31), QLocale::ShortFormat));
+  EXPECT_EQ(datum->tekst, QStringLiteral("31.12.2024"));
 }
 
 TEST(UslovTrazenja, OffersTextNumbersDatesAndAmountsOnly) {
@@ -110,7 +110,7 @@ TEST(UslovTrazenja, DateLiteralWithoutAConnection) {
   EXPECT_EQ(SqlVrednost(nije, &rs), QString());
   QVariant dan = QDateTime(QDate(2024, 12, 31), QTime(14, 30));
   EXPECT_EQ(SqlVrednost(dan, &rs),
-            QLatin1Char('\'') + QLocale::system().toString(QDate(2024, 12, 31), QLocale::ShortFormat) +
+            QLatin1Char('\'') + QStringLiteral("31.12.2024") +
                 QLatin1Char('\''));
   EXPECT_EQ(dan, QVariant(QDate(2024, 12, 31))) << "the value becomes its day";
 }

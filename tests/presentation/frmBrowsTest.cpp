@@ -51,10 +51,10 @@ TEST_P(frmBrowsTest, StarSumsTheMoneyColumnsOfAllRowsTheSameEachTime) {
     EXPECT_FALSE(w.mnuUnos()->isEnabled());
     EXPECT_FALSE(w.mnuBrisanje()->isEnabled());
     QTest::keyClick(w.Browse(), '*');
-    EXPECT_EQ(w.podnozje(1), QLocale().toString(100.0, 'f', 2)) << "1000 rows of 0.10, filtered ones too";
+    EXPECT_EQ(w.podnozje(1), QStringLiteral("100,00")) << "1000 rows of 0.10, filtered ones too";
     EXPECT_EQ(w.podnozje(2), QString()) << "whole numbers are not summed";
     QTest::keyClick(w.Browse(), '*');
-    EXPECT_EQ(w.podnozje(1), QLocale().toString(100.0, 'f', 2)) << "the same sum, not its double";
+    EXPECT_EQ(w.podnozje(1), QStringLiteral("100,00")) << "the same sum, not its double";
     w.close();
   });
   prozor.Prikaz(rs, QStringLiteral("Spisak radnika za banku"));
@@ -71,7 +71,7 @@ TEST_P(frmBrowsTest, AboveAThousandRowsTheSumAsksFirst) {
     EXPECT_EQ(w.podnozje(1), QString());
     odgovori(0);  // "Da"
     w.SumirajKolone();
-    EXPECT_EQ(w.podnozje(1), QLocale().toString(100.1, 'f', 2));
+    EXPECT_EQ(w.podnozje(1), QStringLiteral("100,10"));
     w.close();
   });
   prozor.Prikaz(rs, QString());

@@ -196,6 +196,9 @@ TEST_P(RekapitulacijaIzIzvestaja, AsksToRefillOnlyWhenTheGrossesDifferOnAnOpenRu
     const RezultatRekapitulacije r = RekapitulacijaDoprinosa(kontekst());
     EXPECT_TRUE(r.uspeh) << db().lastErrorText().toStdString();
     EXPECT_EQ(m_odgovori.pitano, s.pita ? 1 : 0);
+    if (s.pita) {
+      EXPECT_EQ(m_odgovori.bioPopunjen, s.saIzvestajem) << "a report never filled is not filled \"again\"";
+    }
     EXPECT_TRUE(m_popunjeno.empty()) << "No fills nothing";
   }
 }

@@ -17,14 +17,17 @@ namespace orsek::test {
 inline Money iznos(const char* tekst) { return *Money::parse(QString::fromLatin1(tekst)); }
 inline QVariant iznosV(const char* tekst) { return QVariant::fromValue(iznos(tekst)); }
 
-/// The answers of the user: how often the refill was asked, and the answer.
+/// The answers of the user: how often the refill was asked, whether for a
+/// report filled before, and the answer.
 class OdgovoriRekapitulacije : public PitanjaRekapitulacije {
  public:
-  bool ponovoPopuniIOPPD() override {
+  bool ponovoPopuniIOPPD(bool popunjen) override {
     ++pitano;
+    bioPopunjen = popunjen;
     return odgovor;
   }
   int pitano = 0;
+  bool bioPopunjen = false;
   bool odgovor = false;
 };
 

@@ -1,0 +1,157 @@
+#include "foundation/FormatPrograma.h"
+
+#include <QTime>
+
+#include <algorithm>
+#include <cmath>
+
+namespace orsek {
+namespace {
+
+// Writes the digits of `vrednost` backwards from `kraj`, with a group mark
+// between thousands when asked; returns the new start.
+char16_t* ceoDeoUnazad(char16_t* kraj, std::uint64_t vrednost, bool grupisi) {
+  int cifara = 0;
+  do {
+    if (grupisi && cifara > 0 && cifara % 3 == 0) *--kraj = FormatPrograma::kGrupaHiljada;
+    *--kraj = static_cast<char16_t>(u'0' + vrednost % 10);
+    vrednost /= 10;
+    ++cifara;
+  } while (vrednost != 0);
+  return kraj;
+}
+
+void dveCifre(char16_t* cilj, int vrednost) {
+  cilj[0] = static_cast<char16_t>(u'0' + vrednost / 10 % 10);
+  cilj[1] = static_cast<char16_t>(u'0' + vrednost % 10);
+}
+
+}  // namespace
+
+QString FormatPrograma::iznos(Money vrednost, int decimala, bool grupisi) {
+  decimala = std::clamp(decimala, 0, Money::kDecimals);
+  const std::int64_t zaokruzen = vrednost.rounded(decimala).raw();
+  const bool minus = zaokruzen < 0;
+  const std::uint64_t apsolutan =
+      minus ? std::uint64_t{0} - static_cast<std::uint64_t>(zaokruzen) : static_cast<std::uint64_t>(zaokruzen);
+  const auto skala = static_cast<std::uint64_t>(Money::kScale);
+
+  char16_t znaci[48];
+  char16_t* kraj = znaci + std::size(znaci);
+  char16_t* pocetak = kraj;
+  if (decimala > 0) {
+    std::uint64_t ostatak = apsolutan % skala;
+    for (int i = decimala; i < Money::kDecimals; ++i) ostatak /= 10;
+    for (int i = 0; i < decimala; ++i) {
+      *--pocetak = static_cast<char16_t>(u'0' + ostatak % 10);
+      ostatak /= 10;
+    }
+    *--pocetak = kDecimalniZarez;
+  }
+  pocetak = ceoDeoUnazad(pocetak, apsolutan / skala, grupisi);
+  if (minus) *--pocetak = u'-';
+  return QString(reinterpret_cast<const QChar*>(pocetak), kraj - pocetak);
+}
+
+QString FormatPrograma::iznosSaDecimalama(Money vrednost) {
+  return iznos(vrednost, vrednost.rounded(2) == vrednost ? 2 : Money::kDecimals);
+}
+
+QString FormatPrograma::iznosBezNula(Money vrednost) {
+  int decimala = 0;
+  while (decimala < Money::kDecimals && vrednost.rounded(decimala) != vrednost) ++decimala;
+  return iznos(vrednost, decimala, false);
+}
+
+QString FormatPrograma::broj(std::int64_t vrednost, bool grupisi) {
+  const bool minus = vrednost < 0;
+  const std::uint64_t apsolutan =
+      minus ? std::uint64_t{0} - static_cast<std::uint64_t>(vrednost) : static_cast<std::uint64_t>(vrednost);
+  char16_t znaci[32];
+  char16_t* kraj = znaci + std::size(znaci);
+  char16_t* pocetak = ceoDeoUnazad(kraj, apsolutan, grupisi);
+  if (minus) *--pocetak = u'-';
+  return QString(reinterpret_cast<const QChar*>(pocetak), kraj - pocetak);
+}
+
+QString FormatPrograma::broj(double vrednost, int decimala) {
+  QString tekst = QString::number(vrednost, 'f', std::clamp(decimala, 0, 6));
+  tekst.replace(u'.', QChar(kDecimalniZarez));
+  return tekst;
+}
+
+QString FormatPrograma::datum(QDate dan) {
+  if (!dan.isValid()) return {};
+  const int godina = dan.year();
+  if (godina < 1 || godina > 9999) return dan.toString(QStringLiteral("dd.MM.yyyy"));
+  char16_t znaci[10];
+  dveCifre(znaci, dan.day());
+  znaci[2] = u'.';
+  dveCifre(znaci + 3, dan.month());
+  znaci[5] = u'.';
+  dveCifre(znaci + 6, godina / 100);
+  dveCifre(znaci + 8, godina % 100);
+  return QString(reinterpret_cast<const QChar*>(znaci), 10);
+}
+
+QString FormatPrograma::datumVreme(const QDateTime& trenutak) {
+  if (!trenutak.isValid()) return {};
+  const QTime vreme = trenutak.time();
+  if (vreme == QTime(0, 0)) return datum(trenutak.date());
+  char16_t znaci[6] = {u' ', 0, 0, u':', 0, 0};
+  dveCifre(znaci + 1, vreme.hour());
+  dveCifre(znaci + 4, vreme.minute());
+  return datum(trenutak.date()) + QString(reinterpret_cast<const QChar*>(znaci), 6);
+}
+
+QString FormatPrograma::daNe(bool vrednost) { return vrednost ? QStringLiteral("Da") : QStringLiteral("Ne"); }
+
+QString FormatPrograma::tekst(const QVariant& vrednost) {
+  if (!vrednost.isValid() || vrednost.isNull()) return {};
+  switch (vrednost.metaType().id()) {
+    case QMetaType::Bool: return daNe(vrednost.toBool());
+    case QMetaType::QDate: return datum(vrednost.toDate());
+    case QMetaType::QDateTime: return datumVreme(vrednost.toDateTime());
+    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::Short:
+    case QMetaType::UShort: case QMetaType::Long:
+      return broj(vrednost.toLongLong());
+    case QMetaType::Double: case QMetaType::Float:
+      if (const auto m = Money::fromVariant(vrednost)) return iznosSaDecimalama(*m);
+      break;
+    default:
+      if (vrednost.metaType() == QMetaType::fromType<Money>()) return iznosSaDecimalama(vrednost.value<Money>());
+      break;
+  }
+  return vrednost.toString();
+}
+
+std::optional<Money> FormatPrograma::procitajIznos(QStringView tekst) {
+  const QStringView s = tekst.trimmed();
+  if (s.isEmpty()) return std::nullopt;
+  if (auto m = Money::parseLocale(s, lokal())) return m;
+  // A point alone, once and not followed by exactly three digits, can only be
+  // a decimal point ("1471.05"); "1.471" stays the grouped thousand above.
+  if (!s.contains(kDecimalniZarez) && s.count(u'.') == 1 && s.size() - s.indexOf(u'.') - 1 != 3)
+    return Money::parse(s);
+  return std::nullopt;
+}
+
+std::optional<QDate> FormatPrograma::procitajDatum(QStringView tekst) {
+  QString s = tekst.trimmed().toString();
+  if (s.endsWith(u'.')) s.chop(1);
+  for (const QString& oblik : {QStringLiteral("d.M.yyyy"), QStringLiteral("yyyy-MM-dd")}) {
+    const QDate d = QDate::fromString(s, oblik);
+    if (d.isValid()) return d;
+  }
+  return std::nullopt;
+}
+
+const QLocale& FormatPrograma::lokal() {
+  static const QLocale lokal = [] {
+    QLocale l(QLocale::Serbian, QLocale::LatinScript, QLocale::Montenegro);
+    return l;
+  }();
+  return lokal;
+}
+
+}  // namespace orsek
