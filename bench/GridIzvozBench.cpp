@@ -2,7 +2,8 @@
 // an Excel workbook, on SQLite and on PostgreSQL, each against its floor:
 // - opening: the rows read into the grid's recordset, the model and its view
 //   (1280 x 800 pixels) attached, and the display text asked for of every
-//   cell the view shows, against a plain SELECT of the same rows into memory
+//   cell the view shows, against the same SELECT read into memory through
+//   sqlite3 or libpq
 //   (goal: at most 2 times); and the same with the text of every cell (all
 //   860,000 of them), a stricter figure printed without a goal;
 // - the export: the grid's rows and columns taken as the grid's export takes
@@ -15,6 +16,7 @@
 // fastest and of the median round, as the machine may be busy.
 #include "BazaMerenja.h"
 #include "ProgramMerenja.h"
+#include "SirovoCitanje.h"
 #include "support/TestEnvironment.h"
 #include "foundation/Connection.h"
 #include "foundation/Money.h"
@@ -98,17 +100,14 @@ class Merenje : public bench::BazaMerenja {
     }
     if (!t.commit()) return pad(m_db->lastErrorText());
     if (m_kind == DbKind::Server) m_db->execute(QStringLiteral("VACUUM ANALYZE Merenje"));
+    m_sirovo = std::make_unique<bench::SirovoCitanje>(*m_db);
     // One round of each warms the caches for both alike.
     return select() && gridSvih() && sirovPredlozak() && izvoz() && sirovIzvoz();
   }
 
   /// The floor of the grid: the rows read into memory as they come.
   bool select() {
-    QSqlQuery q = m_db->newQuery();
-    q.setForwardOnly(true);
-    if (!q.exec(kUpit)) return pad(QStringLiteral("SELECT failed"));
-    const std::vector<QVariantList> redovi = bench::RedoviUMemoriji(q);
-    return static_cast<int>(redovi.size()) == kRedova || pad(QStringLiteral("the SELECT read too few rows"));
+    return m_sirovo->procitaj(kUpit) == kRedova || pad(QStringLiteral("the plain SELECT read too few rows"));
   }
 
   bool gridVidljivih() { return grid(false); }
@@ -220,6 +219,7 @@ class Merenje : public bench::BazaMerenja {
   std::unique_ptr<QTableView> m_view;
   clsGrid m_pomoc;
   std::vector<SiraCelija> m_sirove;
+  std::unique_ptr<bench::SirovoCitanje> m_sirovo;
 };
 
 /// The times of every round of one comparison, in ms.

@@ -64,10 +64,14 @@ struct Mesec {
   }
 };
 
-Mesec& mesec() {
-  static Mesec m;
+// Held until main() lets it go: its connection must close before the
+// application object and the test databases go.
+std::unique_ptr<Mesec>& drzaniMesec() {
+  static std::unique_ptr<Mesec> m = std::make_unique<Mesec>();
   return m;
 }
+
+Mesec& mesec() { return *drzaniMesec(); }
 
 double g_program = -1, g_obicno = -1;
 
@@ -116,6 +120,7 @@ int main(int argc, char** argv) {
   if (g_program > 0 && g_obicno > 0)
     std::printf("%12.2f %12.2f %7.2f  %s\n", g_program, g_obicno, g_program / g_obicno, uredu ? "ok" : "GOAL MISSED");
   std::fflush(stdout);
+  drzaniMesec().reset();
   test::dropTestDatabases();
   test::shutDownSharedServices();
   return uredu ? 0 : 1;

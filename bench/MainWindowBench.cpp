@@ -1,10 +1,12 @@
-// How long the main window takes to show a run of 10,000 lines: its lines
-// model opening the run (one query, every line and column in memory, the
-// grid's columns resolved) against a plain SELECT of the same lines into
-// memory, on SQLite and on PostgreSQL. The model should stay within twice
-// that floor; the summary at the end says whether it does.
+// How long the main window takes to show a run of 10,000 lines (or as many
+// as ORSEK_BENCH_LINIJA says, e.g. 100000): its lines model opening the run
+// (one query, every line and column in memory, the grid's columns resolved)
+// against the same SELECT read into memory through sqlite3 or libpq, on
+// SQLite and on PostgreSQL. The model should stay within twice that floor;
+// the summary at the end says whether it does.
 #include "BazaMerenja.h"
 #include "MerenjeProtivObicnog.h"
+#include "SirovoCitanje.h"
 #include "app/LinijeObracunaModel.h"
 #include "app/OkruzenjeObracuna.h"
 #include "app/PitanjaGlavnogProzora.h"
@@ -25,7 +27,10 @@
 namespace orsek {
 namespace {
 
-constexpr int kBrojLinija = 10000;
+const int kBrojLinija = [] {
+  const int n = qEnvironmentVariableIntValue("ORSEK_BENCH_LINIJA");
+  return n > 0 ? n : 10000;
+}();
 constexpr double kCilj = 2.0;
 constexpr double kGranicaMs = 10000;
 
@@ -79,6 +84,7 @@ class Baza : public bench::BazaMerenja {
     }
     if (!t.commit()) return pad(m_db->lastErrorText());
     if (m_kind == DbKind::Server) m_db->execute(QStringLiteral("VACUUM ANALYZE"));
+    m_sirovo = std::make_unique<bench::SirovoCitanje>(*m_db);
     // One round of each warms the caches for both alike.
     return obicno(Korak::Otvaranje) && program(Korak::Otvaranje);
   }
@@ -91,15 +97,11 @@ class Baza : public bench::BazaMerenja {
     return ok || pad(QStringLiteral("the model holds %1 lines").arg(m_model.rowCount()));
   }
 
-  /// The floor: the same query read into memory as it comes.
+  /// The floor: the same query read into memory as it comes, through the
+  /// engine's C interface.
   bool obicno(Korak) {
-    QSqlQuery q = m_db->newQuery();
-    q.setForwardOnly(true);
-    if (!q.prepare(UpitLinijaObracuna())) return pad(m_db->lastErrorText());
-    m_db->bindAll(q, {1});
-    if (!q.exec()) return pad(QStringLiteral("SELECT failed"));
-    const std::vector<QVariantList> redovi = bench::RedoviUMemoriji(q);
-    return static_cast<int>(redovi.size()) == kBrojLinija || pad(QStringLiteral("the SELECT read too few lines"));
+    return m_sirovo->procitaj(UpitLinijaObracuna(), {1}) == kBrojLinija ||
+           pad(QStringLiteral("the plain SELECT read too few lines"));
   }
 
  private:
@@ -108,6 +110,7 @@ class Baza : public bench::BazaMerenja {
   TekuciObracun m_tekuci;
   BezPitanja m_pitanja;
   LinijeObracunaModel m_model{OkruzenjeObracuna{m_podesavanja, m_stope, m_tekuci, m_pitanja}};
+  std::unique_ptr<bench::SirovoCitanje> m_sirovo;
 };
 
 using Merenje = bench::MerenjeProtivObicnog<Baza, Korak>;

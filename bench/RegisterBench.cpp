@@ -1,10 +1,11 @@
 // How long the employee register takes over 5,000 employees: opening it (the
 // rows read into its recordset, the grid and its model attached, the columns
 // captioned), and finding an employee by surname and sorting by a column in
-// it, on SQLite and on PostgreSQL, against a plain SELECT of the same rows
-// into memory. Opening should stay within twice that floor; the summary at
+// it, on SQLite and on PostgreSQL, against the same SELECT read into memory
+// through sqlite3 or libpq. Opening should stay within twice that floor; the summary at
 // the end says whether it does.
 #include "ProgramMerenja.h"
+#include "SirovoCitanje.h"
 #include "app/SastavBaze.h"
 #include "calculation/Podesavanja.h"
 #include "database/PraznaBaza.h"
@@ -46,6 +47,8 @@ struct Registar {
   QTemporaryDir folder;
   std::unique_ptr<Connection> db;
   Podesavanja podesavanja;
+  std::unique_ptr<frmRadnici> trazenje;  // goes before its connection
+  std::unique_ptr<bench::SirovoCitanje> sirovo;
   QString greska;
 
   bool napravi(DbKind kind) {
@@ -66,6 +69,7 @@ struct Registar {
         return pad();
     }
     if (!t.commit()) return pad();
+    sirovo = std::make_unique<bench::SirovoCitanje>(*db);
     // One round of each warms the caches for both alike.
     return select() && otvaranje();
   }
@@ -75,19 +79,7 @@ struct Registar {
   }
 
   /// The floor: the register's rows read into memory as they come.
-  bool select() {
-    QSqlQuery q = db->newQuery();
-    q.setForwardOnly(true);
-    if (!q.exec(QStringLiteral("SELECT * FROM Radnik ORDER BY Radnik"))) return false;
-    std::vector<QVariantList> redovi;
-    const int kolona = q.record().count();
-    while (q.next()) {
-      QVariantList red;
-      for (int i = 0; i < kolona; ++i) red.append(q.value(i));
-      redovi.push_back(std::move(red));
-    }
-    return static_cast<int>(redovi.size()) == kRadnika;
-  }
+  bool select() { return sirovo->procitaj(QStringLiteral("SELECT * FROM Radnik ORDER BY Radnik")) == kRadnika; }
 
   bool otvaranje() {
     frmRadnici r(*db, podesavanja);
@@ -95,7 +87,8 @@ struct Registar {
   }
 
   bool traziSortiraj() {
-    static frmRadnici* r = new frmRadnici(*db, podesavanja);
+    if (!trazenje) trazenje = std::make_unique<frmRadnici>(*db, podesavanja);
+    frmRadnici* r = trazenje.get();
     r->Text1()->setText(QStringLiteral("Prezime4999"));
     const bool nadjen = r->rs0().text(u"Prezime") == QStringLiteral("Prezime4999");
     r->naslovKliknut(3);
@@ -109,9 +102,14 @@ std::map<DbKind, Vremena>& vremena() {
   return v;
 }
 
+// Emptied by main() before the application object and the test databases go.
+std::map<DbKind, std::unique_ptr<Registar>>& registri() {
+  static std::map<DbKind, std::unique_ptr<Registar>> r;
+  return r;
+}
+
 Registar* registar(DbKind kind) {
-  static std::map<DbKind, std::unique_ptr<Registar>> registri;
-  auto& r = registri[kind];
+  auto& r = registri()[kind];
   if (!r) {
     r = std::make_unique<Registar>();
     if (!r->napravi(kind)) vremena()[kind].greska = r->greska;
@@ -178,6 +176,7 @@ int main(int argc, char** argv) {
   }
   if (!bench::PokreniMerenja(argc, argv)) return 1;
   const bool uredu = sazetak();
+  registri().clear();
   test::dropTestDatabases();
   test::shutDownSharedServices();
   return uredu ? 0 : 1;

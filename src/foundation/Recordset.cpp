@@ -13,9 +13,11 @@
 #include <QSqlRecord>
 #include <QSqlResult>
 
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace orsek {
 namespace {
@@ -56,12 +58,27 @@ int compareValues(const QVariant& a, const QVariant& b, QMetaType fieldType) {
   return a.toString().compare(b.toString(), Qt::CaseInsensitive);
 }
 
+// The statement under an executed SQLite query, or nullptr elsewhere.
+sqlite3_stmt* sqliteStatement(const QSqlQuery& query) {
+  const QVariant handle = query.result() != nullptr ? query.result()->handle() : QVariant();
+  if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3_stmt*") != 0) return nullptr;
+  return *static_cast<sqlite3_stmt* const*>(handle.constData());
+}
+
+// The whole result of an executed server query that is not forward-only, or
+// nullptr elsewhere.
+PGresult* postgresResult(const QSqlQuery& query) {
+  const QVariant handle = query.result() != nullptr ? query.result()->handle() : QVariant();
+  if (query.isForwardOnly() || !handle.isValid() || qstrcmp(handle.typeName(), "PGresult*") != 0) return nullptr;
+  return *static_cast<PGresult* const*>(handle.constData());
+}
+
+constexpr Oid kNumericOid = 1700;
+
 // The date type of a result column of an SQLite statement, from the type the
 // column was declared with; UnknownType for every other column.
 QMetaType::Type sqliteDeclaredDateType(const QSqlQuery& query, int column) {
-  const QVariant handle = query.result() != nullptr ? query.result()->handle() : QVariant();
-  if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3_stmt*") != 0) return QMetaType::UnknownType;
-  sqlite3_stmt* statement = *static_cast<sqlite3_stmt* const*>(handle.constData());
+  sqlite3_stmt* statement = sqliteStatement(query);
   if (statement == nullptr) return QMetaType::UnknownType;
   const char* declared = sqlite3_column_decltype(statement, column);
   if (declared == nullptr) return QMetaType::UnknownType;
@@ -69,6 +86,24 @@ QMetaType::Type sqliteDeclaredDateType(const QSqlQuery& query, int column) {
   if (type == "DATE") return QMetaType::QDate;
   if (type == "DATETIME" || type == "TIMESTAMP") return QMetaType::QDateTime;
   return QMetaType::UnknownType;
+}
+
+// A value of the current row of an SQLite statement as the Qt driver gives it
+// (exact decimals asked for): whole numbers as 64-bit, other numbers as
+// double, null as a null text, text as text, anything else as bytes.
+QVariant sqliteValue(sqlite3_stmt* statement, int column) {
+  switch (sqlite3_column_type(statement, column)) {
+    case SQLITE_INTEGER: return QVariant(static_cast<qlonglong>(sqlite3_column_int64(statement, column)));
+    case SQLITE_FLOAT: return QVariant(sqlite3_column_double(statement, column));
+    case SQLITE_NULL: return QVariant(QMetaType::fromType<QString>());
+    case SQLITE_BLOB:
+      return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(statement, column)),
+                                 sqlite3_column_bytes(statement, column)));
+    default: {
+      const auto* text = static_cast<const QChar*>(sqlite3_column_text16(statement, column));
+      return QVariant(QString(text, sqlite3_column_bytes16(statement, column) / static_cast<int>(sizeof(QChar))));
+    }
+  }
 }
 
 // A date stored as text ("2024-03-05 00:00:00") as the date type of its column.
@@ -142,14 +177,16 @@ QVariant RecordView::value(QStringView field) const {
 
 QVariant RecordView::value(int column) const {
   if (column < 0 || column >= m_recordset.fieldCount()) return {};
-  return m_recordset.m_rows[static_cast<size_t>(m_row)].values.value(column);
+  return m_recordset.m_store.value(m_row, column);
 }
 
 bool Recordset::open(Connection& connection, const QString& sql, const QVariantList& params) {
   close();
   connection.clearErrors();
   QSqlQuery query = connection.newQuery();
-  query.setForwardOnly(true);
+  // The server sends the rows in one result, read straight from it below; row
+  // by row it would send each in a result of its own.
+  query.setForwardOnly(connection.kind() != DbKind::Server);
   if (!query.prepare(sql)) {
     connection.recordError(query.lastError());
     return false;
@@ -174,16 +211,41 @@ bool Recordset::open(Connection& connection, const QString& sql, const QVariantL
     }
   }
   std::vector<QHash<QString, QVariant>> datesRead(static_cast<size_t>(columns));
-  while (query.next()) {
-    Row row;
-    row.id = m_nextId++;
-    row.values.reserve(columns);
+  m_store.reset(columns);
+  if (const int size = query.size(); size > 0) m_store.reserve(size);
+  const auto keep = [&](const auto& valueOf) {
+    m_store.appendEmptyRow();
+    const int row = m_store.rowCount() - 1;
+    m_ids.push_back(m_nextId++);
     for (int i = 0; i < columns; ++i) {
       const QMetaType::Type t = dateColumns[static_cast<size_t>(i)];
-      row.values.append(t == QMetaType::UnknownType ? query.value(i)
-                                                    : storedDateOnce(query.value(i), t, datesRead[static_cast<size_t>(i)]));
+      m_store.set(row, i, t == QMetaType::UnknownType ? valueOf(i)
+                                                      : storedDateOnce(valueOf(i), t, datesRead[static_cast<size_t>(i)]));
     }
-    m_rows.push_back(std::move(row));
+  };
+  const auto fromQuery = [&query](int i) { return query.value(i); };
+  sqlite3_stmt* statement = connection.kind() == DbKind::Embedded ? sqliteStatement(query) : nullptr;
+  if (statement != nullptr) {
+    // The driver has stepped to the first row on exec and holds it; the rest
+    // are read straight from the statement, each value once, instead of
+    // through the driver's row of variants.
+    if (query.next()) {
+      keep(fromQuery);
+      const auto fromStatement = [statement](int i) { return sqliteValue(statement, i); };
+      int step;
+      while ((step = sqlite3_step(statement)) == SQLITE_ROW) keep(fromStatement);
+      if (step != SQLITE_DONE) {
+        sqlite3* db = sqlite3_db_handle(statement);
+        connection.recordError(QSqlError(QStringLiteral("Unable to fetch row"), QString::fromUtf8(sqlite3_errmsg(db)),
+                                         QSqlError::ConnectionError, QString::number(sqlite3_errcode(db))));
+        close();
+        return false;
+      }
+    }
+  } else if (PGresult* result = postgresResult(query); result != nullptr) {
+    readPostgresRows(query, result);
+  } else {
+    while (query.next()) keep(fromQuery);
   }
   if (query.lastError().isValid()) {
     connection.recordError(query.lastError());
@@ -196,11 +258,51 @@ bool Recordset::open(Connection& connection, const QString& sql, const QVariantL
   return true;
 }
 
+void Recordset::readPostgresRows(QSqlQuery& query, PGresult* result) {
+  const int rows = PQntuples(result);
+  const int columns = fieldCount();
+  m_store.reserve(rows);
+  // Exact amounts come as text and stay the server's text (kept compactly);
+  // texts and whole numbers are made here as the driver makes them; every
+  // other type (dates, times, bytes) is left to the driver, at the same row.
+  enum class Read { Number, Text, Whole, Driver };
+  std::vector<Read> read(static_cast<size_t>(columns));
+  for (int c = 0; c < columns; ++c) {
+    const int type = m_fields[static_cast<size_t>(c)].type.id();
+    read[static_cast<size_t>(c)] = PQftype(result, c) == kNumericOid ? Read::Number
+                                   : type == QMetaType::QString      ? Read::Text
+                                   : type == QMetaType::Int          ? Read::Whole
+                                                                     : Read::Driver;
+  }
+  for (int r = 0; r < rows; ++r) {
+    m_store.appendEmptyRow();
+    m_ids.push_back(m_nextId++);
+    bool atRow = false;
+    for (int c = 0; c < columns; ++c) {
+      if (PQgetisnull(result, r, c)) {
+        m_store.set(r, c, QVariant(m_fields[static_cast<size_t>(c)].type));
+        continue;
+      }
+      const char* value = PQgetvalue(result, r, c);
+      switch (read[static_cast<size_t>(c)]) {
+        case Read::Number: m_store.setLatin1Text(r, c, value, PQgetlength(result, r, c)); break;
+        case Read::Text: m_store.set(r, c, QString::fromUtf8(value, PQgetlength(result, r, c))); break;
+        case Read::Whole: m_store.set(r, c, std::atoi(value)); break;
+        case Read::Driver:
+          if (!atRow) atRow = query.seek(r);
+          m_store.set(r, c, query.value(c));
+          break;
+      }
+    }
+  }
+}
+
 void Recordset::close() {
   m_open = false;
   m_fields.clear();
   m_fieldSlots.clear();
-  m_rows.clear();
+  m_store.reset(0);
+  m_ids.clear();
   m_view.clear();
   m_position = 0;
   m_filter = nullptr;
@@ -249,7 +351,7 @@ QMetaType Recordset::fieldType(int column) const {
 
 void Recordset::rebuildView() {
   m_view.clear();
-  for (int i = 0; i < static_cast<int>(m_rows.size()); ++i) {
+  for (int i = 0; i < static_cast<int>(m_ids.size()); ++i) {
     if (!m_filter || m_filter(RecordView(*this, i))) m_view.push_back(i);
   }
   if (m_sort) {
@@ -275,19 +377,19 @@ bool Recordset::moveTo(int position) {
   return true;
 }
 
-const Recordset::Row* Recordset::currentRow() const {
-  if (bof() || eof()) return nullptr;
-  return &m_rows[static_cast<size_t>(m_view[static_cast<size_t>(m_position)])];
+int Recordset::currentIndex() const {
+  if (bof() || eof()) return -1;
+  return m_view[static_cast<size_t>(m_position)];
 }
 
 Recordset::Bookmark Recordset::bookmark() const {
-  const Row* row = currentRow();
-  return row == nullptr ? -1 : row->id;
+  const int index = currentIndex();
+  return index < 0 ? -1 : m_ids[static_cast<size_t>(index)];
 }
 
 bool Recordset::gotoBookmark(Bookmark mark) {
   for (int i = 0; i < recordCount(); ++i) {
-    if (m_rows[static_cast<size_t>(m_view[static_cast<size_t>(i)])].id == mark) {
+    if (m_ids[static_cast<size_t>(m_view[static_cast<size_t>(i)])] == mark) {
       m_position = i;
       return true;
     }
@@ -298,8 +400,8 @@ bool Recordset::gotoBookmark(Bookmark mark) {
 QVariant Recordset::value(int column) const {
   if (column < 0 || column >= fieldCount()) return {};
   if (m_editMode != EditMode::None) return m_editBuffer.values.value(column);
-  const Row* row = currentRow();
-  return row == nullptr ? QVariant() : row->values.value(column);
+  const int index = currentIndex();
+  return index < 0 ? QVariant() : m_store.value(index, column);
 }
 
 QVariant Recordset::value(QStringView field) const { return value(fieldIndex(field)); }
@@ -380,9 +482,9 @@ bool Recordset::setValue(QStringView field, const QVariant& value) {
   const int column = fieldIndex(field);
   if (column < 0) return false;
   if (m_editMode == EditMode::None) {
-    const Row* row = currentRow();
-    if (row == nullptr) return false;
-    m_editBuffer = *row;
+    const int index = currentIndex();
+    if (index < 0) return false;
+    m_editBuffer = storedRow(index);
     m_editMode = EditMode::InProgress;
   }
   m_editBuffer.values[column] = forColumn(column, value);
@@ -454,9 +556,9 @@ bool Recordset::update() {
   if (m_editMode == EditMode::Add) {
     Row row = m_editBuffer;
     if (canWrite() && !writeInsert(row)) return false;
-    row.id = m_nextId++;
-    m_rows.push_back(row);
-    const int rowIndex = static_cast<int>(m_rows.size()) - 1;
+    m_store.appendRow(row.values);
+    m_ids.push_back(m_nextId++);
+    const int rowIndex = m_store.rowCount() - 1;
     m_editMode = EditMode::None;
     m_editBuffer = {};
     // A new row joins the view at its end, like a row added to a grid, even
@@ -465,10 +567,10 @@ bool Recordset::update() {
     m_position = recordCount() - 1;
     return true;
   }
-  const Row* original = currentRow();
-  if (original == nullptr) return false;
-  if (canWrite() && !writeUpdate(*original, m_editBuffer)) return false;
-  m_rows[static_cast<size_t>(m_view[static_cast<size_t>(m_position)])].values = m_editBuffer.values;
+  const int index = currentIndex();
+  if (index < 0) return false;
+  if (canWrite() && !writeUpdate(storedRow(index), m_editBuffer)) return false;
+  m_store.setRow(index, m_editBuffer.values);
   m_editMode = EditMode::None;
   m_editBuffer = {};
   return true;
@@ -480,11 +582,11 @@ bool Recordset::deleteCurrent() {
     return true;
   }
   cancelUpdate();
-  const Row* row = currentRow();
-  if (row == nullptr) return false;
-  if (canWrite() && !writeDelete(*row)) return false;
-  const int rowIndex = m_view[static_cast<size_t>(m_position)];
-  m_rows.erase(m_rows.begin() + rowIndex);
+  const int rowIndex = currentIndex();
+  if (rowIndex < 0) return false;
+  if (canWrite() && !writeDelete(storedRow(rowIndex))) return false;
+  m_store.removeRow(rowIndex);
+  m_ids.erase(m_ids.begin() + rowIndex);
   m_view.erase(m_view.begin() + m_position);
   for (int& index : m_view) {
     if (index > rowIndex) --index;

@@ -8,12 +8,15 @@
 #include <QDate>
 #include <QHash>
 
+#include "foundation/RowStore.h"
+
 #include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
 class QSqlQuery;
+struct pg_result;
 
 namespace orsek {
 
@@ -151,8 +154,12 @@ class Recordset {
     QMetaType type;
   };
 
-  const Row* currentRow() const;
+  /// The index of the current row in the store, or -1 when there is none.
+  int currentIndex() const;
+  Row storedRow(int index) const { return Row{m_ids[static_cast<size_t>(index)], m_store.row(index)}; }
   void indexFields();
+  /// Keeps every row of a whole server result, from the result itself.
+  void readPostgresRows(QSqlQuery& query, pg_result* result);
   /// The value as it is kept for a column of that type.
   QVariant forColumn(int column, const QVariant& value) const;
   void rebuildView();
@@ -171,8 +178,9 @@ class Recordset {
   // Open addressing over the case-folded hashes of the field names: each slot
   // holds a column + 1, 0 when free; its size is a power of two.
   std::vector<int> m_fieldSlots;
-  std::vector<Row> m_rows;
-  std::vector<int> m_view;  // indexes into m_rows
+  RowStore m_store;
+  std::vector<Bookmark> m_ids;  // of each stored row
+  std::vector<int> m_view;      // indexes into the store
   int m_position = 0;
   int m_nextId = 1;
   Predicate m_filter;

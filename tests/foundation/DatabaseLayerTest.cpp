@@ -9,6 +9,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QFileInfo>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 
 namespace orsek {
@@ -82,6 +83,40 @@ TEST_P(DatabaseLayer, RecordsetMovesFindsFiltersAndSorts) {
   EXPECT_EQ(rs.recordCount(), 2);
   rs.clearFilter();
   EXPECT_EQ(rs.recordCount(), 3);
+}
+
+TEST_P(DatabaseLayer, RecordsetHoldsEachValueAsTheDriverReadsIt) {
+  addWorker(QStringLiteral("0001"), QStringLiteral("Ana"), "1000.5");
+  addWorker(QStringLiteral("0002"), QString(), "-0.0001");
+  ASSERT_TRUE(db().execute(QStringLiteral("UPDATE Zaposleni SET Datum = ? WHERE Zaposleni = '0001'"),
+                           {QDate(2024, 2, 29)}));
+  const QString sql = QStringLiteral(
+      "SELECT Zaposleni, Ime, Plata, Datum, LENGTH(Zaposleni) AS Duzina, Plata * 2 AS Dvostruko, NULL AS Nista "
+      "FROM Zaposleni ORDER BY Zaposleni");
+  QSqlQuery plain = db().newQuery();
+  ASSERT_TRUE(plain.exec(sql));
+  Recordset rs;
+  ASSERT_TRUE(rs.open(db(), sql));
+  int rows = 0;
+  for (; plain.next(); rs.moveNext(), ++rows) {
+    ASSERT_FALSE(rs.eof());
+    for (int c = 0; c < rs.fieldCount(); ++c) {
+      SCOPED_TRACE(rs.fieldName(c).toStdString() + " of row " + std::to_string(rows));
+      const QVariant want = plain.value(c);
+      const QVariant got = rs.value(c);
+      EXPECT_EQ(got.isNull(), want.isNull());
+      if (rs.fieldType(c).id() == QMetaType::QDate) {
+        EXPECT_EQ(kaoDatum(got), kaoDatum(want));
+      } else {
+        EXPECT_EQ(got.metaType(), want.metaType());
+        EXPECT_EQ(got, want);
+      }
+    }
+  }
+  EXPECT_EQ(rows, 2);
+  EXPECT_TRUE(rs.eof());
+  rs.moveFirst();
+  EXPECT_EQ(rs.value(u"Datum").toDate(), QDate(2024, 2, 29)) << "a date reads as a date on both engines";
 }
 
 TEST_P(DatabaseLayer, EditsAreWrittenBackByKey) {

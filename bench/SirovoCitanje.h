@@ -1,0 +1,129 @@
+#pragma once
+
+// The floor a read is measured against: the rows of one query read into
+// memory through the database's own C interface on a connection of its own,
+// each value kept as it comes (a whole number, a number, a text or null),
+// with nothing of Qt or of the program between.
+
+#include "SiroviUpis.h"
+#include "foundation/Connection.h"
+
+#include <QSqlDatabase>
+
+#include <libpq-fe.h>
+#include <sqlite3.h>
+
+#include <string>
+#include <vector>
+
+namespace orsek::bench {
+
+/// A second, plain connection to the database of a program's connection,
+/// through sqlite3 or libpq, opened once.
+class SirovoCitanje {
+ public:
+  explicit SirovoCitanje(const Connection& konekcija) : m_server(konekcija.kind() == DbKind::Server) {
+    const QSqlDatabase db = konekcija.database();
+    if (m_server) {
+      QString info = QStringLiteral("host=%1 port=%2 dbname=%3 user=%4")
+                         .arg(db.hostName())
+                         .arg(db.port())
+                         .arg(db.databaseName(), db.userName());
+      if (!db.password().isEmpty()) info += QStringLiteral(" password=") + db.password();
+      m_pg = PQconnectdb(info.toUtf8().constData());
+    } else if (sqlite3_open_v2(db.databaseName().toUtf8().constData(), &m_sqlite, SQLITE_OPEN_READONLY, nullptr) !=
+               SQLITE_OK) {
+      sqlite3_close(m_sqlite);
+      m_sqlite = nullptr;
+    }
+  }
+  ~SirovoCitanje() {
+    if (m_pg != nullptr) PQfinish(m_pg);
+    if (m_sqlite != nullptr) sqlite3_close(m_sqlite);
+  }
+  SirovoCitanje(const SirovoCitanje&) = delete;
+  SirovoCitanje& operator=(const SirovoCitanje&) = delete;
+
+  /// Every row of the query (its "?" marks bound to the whole numbers
+  /// `parametri`) read into memory; the number of rows, -1 on failure.
+  int procitaj(const QString& upit, const std::vector<long long>& parametri = {}) {
+    m_redovi.clear();
+    return m_server ? izPostgresa(upit, parametri) : izSqlite(upit, parametri);
+  }
+
+  const std::vector<SiroviRed>& redovi() const { return m_redovi; }
+
+ private:
+  int izSqlite(const QString& upit, const std::vector<long long>& parametri) {
+    sqlite3_stmt* s = nullptr;
+    if (m_sqlite == nullptr || sqlite3_prepare_v2(m_sqlite, upit.toUtf8().constData(), -1, &s, nullptr) != SQLITE_OK)
+      return -1;
+    for (size_t i = 0; i < parametri.size(); ++i) sqlite3_bind_int64(s, static_cast<int>(i) + 1, parametri[i]);
+    const int kolona = sqlite3_column_count(s);
+    int rc;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+      SiroviRed red(static_cast<size_t>(kolona));
+      for (int i = 0; i < kolona; ++i) {
+        SirovaVrednost& v = red[static_cast<size_t>(i)];
+        switch (sqlite3_column_type(s, i)) {
+          case SQLITE_NULL: break;
+          case SQLITE_INTEGER:
+            v.vrsta = SirovaVrednost::Vrsta::Ceo;
+            v.ceo = sqlite3_column_int64(s, i);
+            break;
+          case SQLITE_FLOAT:
+            v.vrsta = SirovaVrednost::Vrsta::Iznos;
+            v.broj = sqlite3_column_double(s, i);
+            break;
+          default:
+            v.vrsta = SirovaVrednost::Vrsta::Tekst;
+            v.tekst.assign(reinterpret_cast<const char*>(sqlite3_column_text(s, i)),
+                           static_cast<size_t>(sqlite3_column_bytes(s, i)));
+        }
+      }
+      m_redovi.push_back(std::move(red));
+    }
+    sqlite3_finalize(s);
+    return rc == SQLITE_DONE ? static_cast<int>(m_redovi.size()) : -1;
+  }
+
+  int izPostgresa(const QString& upit, const std::vector<long long>& parametri) {
+    if (m_pg == nullptr || PQstatus(m_pg) != CONNECTION_OK) return -1;
+    // The server numbers its marks.
+    QString numerisan;
+    int broj = 0;
+    for (const QChar c : upit) numerisan += c == QLatin1Char('?') ? QStringLiteral("$%1").arg(++broj) : QString(c);
+    std::vector<std::string> tekstovi;
+    for (long long p : parametri) tekstovi.push_back(std::to_string(p));
+    std::vector<const char*> vrednosti;
+    for (const std::string& t : tekstovi) vrednosti.push_back(t.c_str());
+    PGresult* r = PQexecParams(m_pg, numerisan.toUtf8().constData(), static_cast<int>(vrednosti.size()), nullptr,
+                               vrednosti.data(), nullptr, nullptr, 0);
+    if (PQresultStatus(r) != PGRES_TUPLES_OK) {
+      PQclear(r);
+      return -1;
+    }
+    const int redova = PQntuples(r);
+    const int kolona = PQnfields(r);
+    m_redovi.reserve(static_cast<size_t>(redova));
+    for (int red = 0; red < redova; ++red) {
+      SiroviRed vrednostiReda(static_cast<size_t>(kolona));
+      for (int i = 0; i < kolona; ++i) {
+        if (PQgetisnull(r, red, i)) continue;
+        SirovaVrednost& v = vrednostiReda[static_cast<size_t>(i)];
+        v.vrsta = SirovaVrednost::Vrsta::Tekst;
+        v.tekst.assign(PQgetvalue(r, red, i), static_cast<size_t>(PQgetlength(r, red, i)));
+      }
+      m_redovi.push_back(std::move(vrednostiReda));
+    }
+    PQclear(r);
+    return redova;
+  }
+
+  bool m_server;
+  PGconn* m_pg = nullptr;
+  sqlite3* m_sqlite = nullptr;
+  std::vector<SiroviRed> m_redovi;
+};
+
+}  // namespace orsek::bench

@@ -1,0 +1,191 @@
+#include "foundation/RowStore.h"
+
+#include <QDate>
+
+#include <cstring>
+
+namespace orsek {
+
+void RowStore::reset(int columns) {
+  m_columns = columns < 0 ? 0 : columns;
+  m_rows = 0;
+  m_kinds.clear();
+  m_cells.clear();
+  m_texts.clear();
+  m_others.clear();
+}
+
+void RowStore::reserve(int rows) {
+  const size_t cells = static_cast<size_t>(rows < 0 ? 0 : rows) * static_cast<size_t>(m_columns);
+  m_kinds.reserve(cells);
+  m_cells.reserve(cells);
+}
+
+void RowStore::appendEmptyRow() {
+  ++m_rows;
+  m_kinds.insert(m_kinds.end(), static_cast<size_t>(m_columns), Kind::Invalid);
+  m_cells.insert(m_cells.end(), static_cast<size_t>(m_columns), 0);
+}
+
+void RowStore::appendRow(const QVariantList& values) {
+  appendEmptyRow();
+  setRow(rowCount() - 1, values);
+}
+
+void RowStore::set(int row, int column, const QVariant& value) {
+  const size_t i = at(row, column);
+  Kind& kind = m_kinds[i];
+  std::uint64_t& cell = m_cells[i];
+  // A text or other value replaced in place reuses its slot in the pool, so
+  // edits of a row do not grow the pools.
+  const bool hadText = kind == Kind::Text;
+  const bool hadOther = kind == Kind::Other;
+  if (!value.isValid()) {
+    kind = Kind::Invalid;
+    return;
+  }
+  if (value.isNull()) {
+    kind = Kind::Null;
+    cell = static_cast<std::uint64_t>(value.metaType().id());
+    return;
+  }
+  switch (value.metaType().id()) {
+    case QMetaType::LongLong:
+      kind = Kind::LongLong;
+      cell = static_cast<std::uint64_t>(*static_cast<const qlonglong*>(value.constData()));
+      return;
+    case QMetaType::Int:
+      kind = Kind::Int;
+      cell = static_cast<std::uint64_t>(static_cast<qint64>(*static_cast<const int*>(value.constData())));
+      return;
+    case QMetaType::Double:
+      kind = Kind::Double;
+      std::memcpy(&cell, value.constData(), sizeof cell);
+      return;
+    case QMetaType::Bool:
+      kind = Kind::Bool;
+      cell = *static_cast<const bool*>(value.constData()) ? 1 : 0;
+      return;
+    case QMetaType::QDate:
+      kind = Kind::Date;
+      cell = static_cast<std::uint64_t>(static_cast<const QDate*>(value.constData())->toJulianDay());
+      return;
+    case QMetaType::QString:
+      // Most texts of a result are amounts from the server: kept as numbers
+      // they take no room of their own.
+      // constData(), not utf16(): that would give a null text a buffer of its own.
+      if (const auto* text = static_cast<const QString*>(value.constData());
+          keepDecimal(reinterpret_cast<const char16_t*>(text->constData()), text->size(), kind, cell))
+        return;
+      if (hadText) {
+        m_texts[cell] = *static_cast<const QString*>(value.constData());
+      } else {
+        cell = m_texts.size();
+        m_texts.push_back(*static_cast<const QString*>(value.constData()));
+      }
+      kind = Kind::Text;
+      return;
+    default:
+      if (hadOther) {
+        m_others[cell] = value;
+      } else {
+        cell = m_others.size();
+        m_others.push_back(value);
+      }
+      kind = Kind::Other;
+      return;
+  }
+}
+
+void RowStore::setRow(int row, const QVariantList& values) {
+  for (int c = 0; c < m_columns; ++c) set(row, c, c < values.size() ? values[c] : QVariant());
+}
+
+void RowStore::removeRow(int row) {
+  if (m_columns == 0) {
+    --m_rows;
+    return;
+  }
+  const auto first = static_cast<std::ptrdiff_t>(at(row, 0));
+  m_kinds.erase(m_kinds.begin() + first, m_kinds.begin() + first + m_columns);
+  m_cells.erase(m_cells.begin() + first, m_cells.begin() + first + m_columns);
+}
+
+QVariant RowStore::value(int row, int column) const {
+  const size_t i = at(row, column);
+  const std::uint64_t cell = m_cells[i];
+  if (m_kinds[i] >= Kind::Decimal) return QVariant(decimalText(m_kinds[i], cell));
+  switch (m_kinds[i]) {
+    case Kind::Invalid: return {};
+    case Kind::Null: return QVariant(QMetaType(static_cast<int>(cell)));
+    case Kind::LongLong: return QVariant(static_cast<qlonglong>(cell));
+    case Kind::Int: return QVariant(static_cast<int>(static_cast<qint64>(cell)));
+    case Kind::Double: {
+      double d;
+      std::memcpy(&d, &cell, sizeof d);
+      return QVariant(d);
+    }
+    case Kind::Bool: return QVariant(cell != 0);
+    case Kind::Date: return QVariant(QDate::fromJulianDay(static_cast<qint64>(cell)));
+    case Kind::Text: return QVariant(m_texts[cell]);
+    case Kind::Other: return m_others[cell];
+    default: return {};
+  }
+}
+
+void RowStore::setLatin1Text(int row, int column, const char* text, qsizetype size) {
+  const size_t i = at(row, column);
+  if (keepDecimal(text, size, m_kinds[i], m_cells[i])) return;
+  set(row, column, QVariant(QString::fromLatin1(text, size)));
+}
+
+template <typename Char>
+bool RowStore::keepDecimal(const Char* c, qsizetype size, Kind& kind, std::uint64_t& cell) {
+  if (size == 0 || size > 21) return false;
+  const auto isDigit = [](Char u) { return u >= Char('0') && u <= Char('9'); };
+  qsizetype i = 0;
+  const bool negative = c[0] == Char('-');
+  if (negative) ++i;
+  const qsizetype wholeStart = i;
+  std::uint64_t digits = 0;
+  for (; i < size && isDigit(c[i]); ++i) digits = digits * 10 + static_cast<unsigned>(c[i] - Char('0'));
+  const qsizetype wholeDigits = i - wholeStart;
+  // A leading zero ("0042") is a code, not a number: it would not read back.
+  if (wholeDigits == 0 || (wholeDigits > 1 && c[wholeStart] == Char('0'))) return false;
+  int decimals = 0;
+  if (i < size) {
+    if (c[i] != Char('.')) return false;
+    for (++i; i < size && isDigit(c[i]); ++i, ++decimals) digits = digits * 10 + static_cast<unsigned>(c[i] - Char('0'));
+    if (i < size || decimals == 0 || decimals > kMostDecimals) return false;
+  }
+  // Up to 18 digits fit a 64-bit number; "-0" keeps its sign only as text.
+  if (wholeDigits + decimals > 18 || (negative && digits == 0)) return false;
+  kind = static_cast<Kind>(static_cast<int>(Kind::Decimal) + decimals);
+  cell = negative ? static_cast<std::uint64_t>(-static_cast<qint64>(digits)) : digits;
+  return true;
+}
+
+QString RowStore::decimalText(Kind kind, std::uint64_t cell) {
+  const int decimals = static_cast<int>(kind) - static_cast<int>(Kind::Decimal);
+  const auto number = static_cast<qint64>(cell);
+  std::uint64_t rest = number < 0 ? static_cast<std::uint64_t>(-number) : static_cast<std::uint64_t>(number);
+  char text[24];
+  int at = sizeof text;
+  for (int d = 0; d < decimals; ++d, rest /= 10) text[--at] = static_cast<char>('0' + rest % 10);
+  if (decimals > 0) text[--at] = '.';
+  do {
+    text[--at] = static_cast<char>('0' + rest % 10);
+    rest /= 10;
+  } while (rest != 0);
+  if (number < 0) text[--at] = '-';
+  return QString::fromLatin1(text + at, static_cast<qsizetype>(sizeof text) - at);
+}
+
+QVariantList RowStore::row(int row) const {
+  QVariantList values;
+  values.reserve(m_columns);
+  for (int c = 0; c < m_columns; ++c) values.append(value(row, c));
+  return values;
+}
+
+}  // namespace orsek

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QVariant>
+#include <QVariantList>
+
+#include <cstdint>
+#include <vector>
+
+namespace orsek {
+
+/// The rows of a result kept compactly: one 8-byte cell and one kind byte per
+/// value in a single buffer, instead of a list of variants per row. Numbers,
+/// dates and nulls live in the cell itself; texts and any other value are
+/// kept once in a pool the cell points into. value() gives back a variant of
+/// the same type and content as the one stored (a null keeps its type). A
+/// text that is a plain decimal number ("1471.0500", as the server gives its
+/// exact amounts) is kept as its digits and its count of decimals, and given
+/// back as the very same text.
+class RowStore {
+ public:
+  /// Drops every row and sets the number of values in a row.
+  void reset(int columns);
+  int columnCount() const { return m_columns; }
+  int rowCount() const { return m_columns == 0 ? m_rows : static_cast<int>(m_kinds.size()) / m_columns; }
+  /// Room for this many rows in all, so reading a result grows the buffer once.
+  void reserve(int rows);
+
+  /// Adds a row of invalid values; set() fills it.
+  void appendEmptyRow();
+  /// Adds a row; values past the row's width are ignored, missing ones are invalid.
+  void appendRow(const QVariantList& values);
+  void set(int row, int column, const QVariant& value);
+  /// Sets a text given in Latin-1 (as the server sends its exact amounts),
+  /// read back as that text; without making a text of it when it is a number.
+  void setLatin1Text(int row, int column, const char* text, qsizetype size);
+  void setRow(int row, const QVariantList& values);
+  void removeRow(int row);
+
+  QVariant value(int row, int column) const;
+  QVariantList row(int row) const;
+
+ private:
+  // Decimal texts take the kinds from Decimal on, one per count of decimals
+  // (0 to kMostDecimals).
+  enum class Kind : std::uint8_t { Invalid, Null, LongLong, Int, Double, Bool, Date, Text, Other, Decimal };
+  static constexpr int kMostDecimals = 9;
+
+  /// Keeps a text in the cell as a decimal number when it reads back as the
+  /// same text; false (nothing changed) otherwise.
+  template <typename Char>
+  static bool keepDecimal(const Char* text, qsizetype size, Kind& kind, std::uint64_t& cell);
+  static QString decimalText(Kind kind, std::uint64_t cell);
+
+  size_t at(int row, int column) const {
+    return static_cast<size_t>(row) * static_cast<size_t>(m_columns) + static_cast<size_t>(column);
+  }
+
+  int m_columns = 0;
+  int m_rows = 0;  // rows of a store without columns
+  std::vector<Kind> m_kinds;
+  std::vector<std::uint64_t> m_cells;
+  std::vector<QString> m_texts;
+  std::vector<QVariant> m_others;
+};
+
+}  // namespace orsek
