@@ -17,6 +17,7 @@
 #include "foundation/Statement.h"
 #include "foundation/Transaction.h"
 #include "ioppd/KljucIOPDobr.h"
+#include "ioppd/TabeleIOPPD.h"
 
 #include <optional>
 
@@ -324,6 +325,8 @@ bool NadogradiPodatkeObracuna(const KontekstNadogradnje& kontekst) {
                         .arg(dvostruki->join(QStringLiteral(", "))),
                     true, false, nullptr);
   }
+  const std::optional<bool> redovi = ProveraTabele(QStringLiteral("IOPPD"), &k);
+  if (!redovi || (*redovi && !NapraviIndeksIOPPD(k))) return false;
   const std::optional<bool> ioppd = ProveraTabele(kIOPPDOsnov, &k);
   if (!ioppd) return false;
   if (!*ioppd) return true;

@@ -17,7 +17,7 @@ void RegistrujTabeleKompanije() {
   RegistrujTabeleBaze({
       {QStringLiteral("IOPPDOsnov"), &SqlTabeleIOPPDOsnov, &UpisiPodrazumevaneOsnove},
       {QStringLiteral("IOPDobr"), &SqlTabeleIOPDobr, &NapraviKljucIOPDobr},
-      {QStringLiteral("IOPPD"), &SqlTabeleIOPPD},
+      {QStringLiteral("IOPPD"), &SqlTabeleIOPPD, &NapraviIndeksIOPPD},
       {QStringLiteral("OPD1"), &SqlTabeleOPD1},
       {QStringLiteral("OPDN1"), &SqlTabeleOPDN1},
       {QStringLiteral("Rekgod"), &SqlTabeleRekgod},

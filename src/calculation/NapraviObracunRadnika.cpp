@@ -133,6 +133,60 @@ QString upitRadnika() {
   return QStringLiteral("Select ") + kolone.join(u", ") + QStringLiteral(" From Radnik Where Aktivan <> ");
 }
 
+/// The employees of a run read one after another. On SQLite they are read
+/// row by row beside the writing of the lines. On the server, where a second
+/// statement would cut off a result still being read, they come in batches
+/// in the order of their codes, each batch starting after the last code of
+/// the one before, so that memory stays as flat there as it does on SQLite.
+class CitacRadnika {
+ public:
+  /// `upit` selects the employees with their code in the first column and
+  /// ends in its condition.
+  CitacRadnika(Connection& konekcija, QString upit) : m_k(konekcija), m_upit(std::move(upit)) {}
+
+  /// Runs the query. False on a failure, the cause on the connection.
+  bool otvori() {
+    if (m_k.kind() != DbKind::Server) return m_redovi.open(m_k, m_upit);
+    return sledecaSerija();
+  }
+
+  /// Moves to the next employee: false after the last one or on a failure.
+  bool next() {
+    for (;;) {
+      if (m_redovi.next()) {
+        ++m_uSeriji;
+        if (m_k.kind() == DbKind::Server) m_poslednji = m_redovi.value(0).toString();
+        return true;
+      }
+      // A batch that came back short was the last one.
+      if (m_k.kind() != DbKind::Server || m_redovi.failed() || m_uSeriji < kSerija || !sledecaSerija()) return false;
+    }
+  }
+
+  /// Whether reading stopped on a failure (the cause on the connection).
+  bool failed() const { return m_neuspeh || m_redovi.failed(); }
+
+  const RowReader& red() const { return m_redovi; }
+
+ private:
+  static constexpr int kSerija = 1000;
+
+  bool sledecaSerija() {
+    m_uSeriji = 0;
+    const QString posle = m_poslednji ? QStringLiteral(" And Radnik > ?") : QString();
+    const QVariantList p = m_poslednji ? QVariantList{*m_poslednji} : QVariantList{};
+    m_neuspeh = !m_redovi.open(m_k, m_upit + posle + QStringLiteral(" Order by Radnik Limit %1").arg(kSerija), p);
+    return !m_neuspeh;
+  }
+
+  Connection& m_k;
+  const QString m_upit;
+  RowReader m_redovi;
+  std::optional<QString> m_poslednji;
+  int m_uSeriji = 0;
+  bool m_neuspeh = false;
+};
+
 // The saved run header, as the lines are made from it.
 struct Zaglavlje {
   int broj = 0;
@@ -482,7 +536,8 @@ bool NapraviObracunRadnika(const KontekstGenerisanja& kt, int brojObracuna, QStr
     // Only the columns a line is made from, read one employee after another
     // (where the database lets other statements run meanwhile; else all
     // employees are held in memory while the lines are made).
-    RowReader rsR;
+    CitacRadnika citac(konekcija, upitRadnika() + LogickaVrednostSql(konekcija.kind(), false));
+    const RowReader& rsR = citac.red();
 
     // The columns of a line, from the table itself. Each line is made as
     // plain values, written as soon as it is calculated and let go of, so that
@@ -507,11 +562,11 @@ bool NapraviObracunRadnika(const KontekstGenerisanja& kt, int brojObracuna, QStr
     // workstation's writing could not wait for it to end.
     Transaction transakcija(konekcija, TransactionLock::AtBegin);
     if (!transakcija.isActive()) greskaBaze(konekcija);
-    if (!rsR.open(konekcija, upitRadnika() + LogickaVrednostSql(konekcija.kind(), false))) greskaBaze(konekcija);
+    if (!citac.otvori()) greskaBaze(konekcija);
     bool posebneStope = false;
     const Money nula;
 
-    while (rsR.next()) {
+    while (citac.next()) {
       const QString radnik = kRadnik.iz(rsR).toString();
       try {
       PodaciRadnika r;
@@ -623,7 +678,7 @@ bool NapraviObracunRadnika(const KontekstGenerisanja& kt, int brojObracuna, QStr
         throw Greska{kGreskaObracuna, QString::fromLocal8Bit(e.what()) + uRadniku(radnik)};
       }
     }
-    if (rsR.failed()) greskaBaze(konekcija);
+    if (citac.failed()) greskaBaze(konekcija);
 
     if (!transakcija.commit()) greskaBaze(konekcija);
     return true;

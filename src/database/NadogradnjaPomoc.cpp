@@ -84,23 +84,44 @@ QString sqlKljuca(const JedinstveniKljuc& kljuc) {
   return sql;
 }
 
+namespace {
+
+/// Whether `tabela` has the index `indeks` or, with `biloKoji`, any index;
+/// nullopt on a failure.
+std::optional<bool> imaIndeks(Connection& c, const QString& tabela, const QString& indeks, bool biloKoji) {
+  const QString svaki = biloKoji ? QStringLiteral("1") : QStringLiteral("0");
+  const std::optional<QVariant> indeksa =
+      c.kind() == DbKind::Server
+          ? c.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_indexes WHERE schemaname = current_schema() AND "
+                                    "tablename = lower(?) AND (%1 = 1 OR indexname = lower(?))")
+                         .arg(svaki),
+                     {tabela, indeks})
+          : c.scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND "
+                                    "lower(tbl_name) = lower(?) AND (%1 = 1 OR lower(name) = lower(?))")
+                         .arg(svaki),
+                     {tabela, indeks});
+  if (!indeksa) return std::nullopt;
+  return indeksa->toInt() > 0;
+}
+
+}  // namespace
+
+QString sqlIndeksa(const Indeks& indeks) {
+  return QStringLiteral("CREATE INDEX %1 ON %2 (%3)").arg(indeks.indeks, indeks.tabela, indeks.kolone);
+}
+
+bool dodajIndeks(Connection& c, const Indeks& indeks) {
+  const std::optional<bool> ima = imaIndeks(c, indeks.tabela, indeks.indeks, false);
+  return ima && (*ima || c.execute(sqlIndeksa(indeks)));
+}
+
 bool dodajJedinstveniKljuc(Connection& c, const JedinstveniKljuc& kljuc, QStringList& dvostruki) {
   // A key over every row is a constraint of a new table, an index of another
   // name: any index of the table stands for it. A key over some rows only
   // exists under its own name.
-  const bool server = c.kind() == DbKind::Server;
-  const QString svaki = kljuc.uslov.isEmpty() ? QStringLiteral("1") : QStringLiteral("0");
-  const std::optional<QVariant> indeksa =
-      server ? c.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_indexes WHERE schemaname = current_schema() AND "
-                                       "tablename = lower(?) AND (%1 = 1 OR indexname = lower(?))")
-                            .arg(svaki),
-                        {kljuc.tabela, kljuc.indeks})
-             : c.scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND "
-                                       "lower(tbl_name) = lower(?) AND (%1 = 1 OR lower(name) = lower(?))")
-                            .arg(svaki),
-                        {kljuc.tabela, kljuc.indeks});
-  if (!indeksa) return false;
-  if (indeksa->toInt() > 0) return true;
+  const std::optional<bool> ima = imaIndeks(c, kljuc.tabela, kljuc.indeks, kljuc.uslov.isEmpty());
+  if (!ima) return false;
+  if (*ima) return true;
   const QString gde = kljuc.uslov.isEmpty() ? QString() : QStringLiteral(" WHERE ") + kljuc.uslov;
   Statement isti(c, QStringLiteral("SELECT %1 FROM %2%3 GROUP BY %1 HAVING COUNT(*) > 1 ORDER BY %1")
                         .arg(kljuc.kolone, kljuc.tabela, gde));

@@ -69,6 +69,22 @@ QString sqlKljuca(const JedinstveniKljuc& kljuc);
 /// on a database failure.
 bool dodajJedinstveniKljuc(Connection& konekcija, const JedinstveniKljuc& kljuc, QStringList& dvostruki);
 
+/// An index that finds the rows of one run or month in a table that grows
+/// month by month: its name, the table and its columns.
+struct Indeks {
+  QString indeks;
+  QString tabela;
+  QString kolone;
+};
+
+/// The statement that makes the index.
+QString sqlIndeksa(const Indeks& indeks);
+
+/// Gives `tabela` the index when it has none of that name. The catalogue is
+/// probed first, so a database that has it is only read. False on a
+/// database failure.
+bool dodajIndeks(Connection& konekcija, const Indeks& indeks);
+
 /// Column types shared by the upgrades.
 QString tipNovca(DbKind vrsta);     ///< an amount with default 0
 QString tipDatuma(DbKind vrsta);    ///< a date, no default

@@ -34,6 +34,7 @@ bool kreirajNedostajuce(Connection& k, const QString& putanjaOsnova) {
     if (*ima) continue;
     if (!k.execute(t.sql(k.kind()))) return false;
     if (qstrcmp(t.ime, "IOPDobr") == 0 && !NapraviKljucIOPDobr(k)) return false;
+    if (qstrcmp(t.ime, "IOPPD") == 0 && !NapraviIndeksIOPPD(k)) return false;
     noviOsnovi = noviOsnovi || qstrcmp(t.ime, "IOPPDOsnov") == 0;
   }
   if (!noviOsnovi) return true;

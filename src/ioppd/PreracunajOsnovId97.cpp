@@ -8,8 +8,12 @@
 #include "foundation/Transaction.h"
 #include "ioppd/UpitiIOPPD.h"
 
-#include <map>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <optional>
 #include <set>
+#include <vector>
 
 namespace orsek {
 
@@ -26,20 +30,63 @@ Money PrirezPoreza(const Stope& s, const Money& porez) {
 
 namespace {
 
+/// An employee whose scaled gross passes the threshold, with what his
+/// basis-97 row takes from the register (nothing when he is not in it).
+struct Zbir97 {
+  QString radnik;
+  Money bruto;
+  Money neto;
+  bool uRegistru = false;
+  QVariant jmbg;
+  QString prezimeIIme;
+};
+
+/// The employees of the header whose scaled gross passes `prag`, read in one
+/// grouped pass that goes forward only, so that no more than these few
+/// values of each employee stay in memory; nullopt on a failure.
+std::optional<std::vector<Zbir97>> zbiroviIznadPraga(Connection& k, int zaglavljeId, const QString& radnik,
+                                                     const Money& prag) {
+  QString sql = QStringLiteral("SELECT i.Radnik, SUM(i.Bruto), SUM(i.Neto), r.Radnik, r.JMBG, r.Prezime, r.Ime "
+                               "FROM IOPPD i LEFT JOIN Radnik r ON r.Radnik = i.Radnik "
+                               "WHERE i.ZaglavljeID = ? AND i.") +
+                skaliraniOsnov(k);
+  QVariantList p{zaglavljeId};
+  if (!radnik.isEmpty()) {
+    sql += QStringLiteral(" AND i.Radnik = ?");
+    p << radnik;
+  }
+  QSqlQuery q = k.newQuery();
+  q.setForwardOnly(true);
+  if (!q.prepare(sql + QStringLiteral(" GROUP BY i.Radnik, r.Radnik, r.JMBG, r.Prezime, r.Ime ORDER BY i.Radnik"))) {
+    k.recordError(q.lastError());
+    return std::nullopt;
+  }
+  k.bindAll(q, p);
+  if (!q.exec()) {
+    k.recordError(q.lastError());
+    return std::nullopt;
+  }
+  std::vector<Zbir97> zbirovi;
+  while (q.next()) {
+    const Money bruto = Money::fromVariant(q.value(1)).value_or(Money());
+    if (bruto <= prag) continue;
+    zbirovi.push_back({q.value(0).toString(), bruto, Money::fromVariant(q.value(2)).value_or(Money()),
+                       !q.value(3).isNull(), q.value(4), q.value(5).toString() + u' ' + q.value(6).toString()});
+  }
+  if (q.lastError().isValid()) {
+    k.recordError(q.lastError());
+    return std::nullopt;
+  }
+  return zbirovi;
+}
+
 bool upisi97(Connection& k, const Stope& stope, int zaglavljeId, int brojObracuna, const QString& radnik,
              bool ponistiPorez) {
   // The threshold is the tax-free amount as a whole number.
   const Money prag = stope.gPorezOslobodjen.rounded(0, Rounding::HalfAwayFromZero);
-  QString sql = QStringLiteral("SELECT Radnik, SUM(Bruto) AS Bruto, SUM(Neto) AS Neto FROM IOPPD "
-                               "WHERE ZaglavljeID = ? AND ") +
-                skaliraniOsnov(k);
-  QVariantList p{zaglavljeId};
-  if (!radnik.isEmpty()) {
-    sql += QStringLiteral(" AND Radnik = ?");
-    p << radnik;
-  }
-  Recordset rs;
-  if (!rs.open(k, sql + QStringLiteral(" GROUP BY Radnik ORDER BY Radnik"), p)) return false;
+  const std::optional<std::vector<Zbir97>> zbirovi = zbiroviIznadPraga(k, zaglavljeId, radnik, prag);
+  if (!zbirovi) return false;
+  if (zbirovi->empty()) return true;
   Recordset z;
   if (!z.open(k, QStringLiteral("SELECT Godina, Mjesec FROM IOPDobr WHERE ZaglavljeID = ?"), {zaglavljeId}))
     return false;
@@ -47,31 +94,18 @@ bool upisi97(Connection& k, const Stope& stope, int zaglavljeId, int brojObracun
   if (!o0.open(k, QStringLiteral("SELECT Od, ") + kolonaDo(k) + QStringLiteral(" AS DoDana FROM Obracun0 WHERE Broj = ?"),
                {brojObracuna}))
     return false;
-  bool ima = false;
-  for (rs.moveFirst(); !rs.eof(); rs.moveNext()) ima = ima || rs.money(u"Bruto") > prag;
-  if (!ima) return true;
   if (o0.eof() || z.eof()) {
     k.recordFailure(kProviderFailure, QStringLiteral("Obračun %1 ne postoji.").arg(brojObracuna));
     return false;
   }
   const int godina = z.text(u"Godina").toInt();
-  // The employees' names and the rows the header already has, read once.
-  Recordset radnici;
-  QString uslov;
-  QVariantList pr;
-  if (!radnik.isEmpty()) {
-    uslov = QStringLiteral(" WHERE Radnik = ?");
-    pr << radnik;
-  }
-  if (!radnici.open(k, QStringLiteral("SELECT Radnik, JMBG, Prezime, Ime FROM Radnik") + uslov, pr)) return false;
-  std::map<QString, int> redRadnika;
-  for (radnici.moveFirst(); !radnici.eof(); radnici.moveNext()) redRadnika[radnici.text(u"Radnik")] = radnici.position();
-  Recordset postojeci;
-  if (!postojeci.open(k, QStringLiteral("SELECT Radnik FROM IOPPD WHERE ZaglavljeID = ? AND OsnovID = 97"),
-                      {zaglavljeId}))
-    return false;
+  // The rows the header already has.
   std::set<QString> ima97;
-  for (postojeci.moveFirst(); !postojeci.eof(); postojeci.moveNext()) ima97.insert(postojeci.text(u"Radnik"));
+  {
+    Statement postojeci(k, QStringLiteral("SELECT Radnik FROM IOPPD WHERE ZaglavljeID = ? AND OsnovID = 97"));
+    if (!postojeci.execute({zaglavljeId})) return false;
+    while (postojeci.next()) ima97.insert(postojeci.value(0).toString());
+  }
   const std::optional<QVariant> grupa =
       k.scalar(QStringLiteral("SELECT KontirId FROM IOPPDOsnov WHERE OsnovID = 97"));
   if (!grupa) return false;
@@ -86,25 +120,22 @@ bool upisi97(Connection& k, const Stope& stope, int zaglavljeId, int brojObracun
   Statement ponisti(k, QStringLiteral("UPDATE IOPPD SET Porez = 0, Prirez = 0 WHERE ZaglavljeID = ? AND Radnik = ? "
                                       "AND OsnovID <> 97 AND ") +
                            skaliraniOsnov(k));
-  for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
-    const Money b = rs.money(u"Bruto");
-    if (b <= prag) continue;
-    const Money n = rs.money(u"Neto");
+  for (const Zbir97& zbir : *zbirovi) {
+    const Money& b = zbir.bruto;
+    const Money& n = zbir.neto;
     const Money porez = PorezSkale(stope, godina, b);
     // The municipality's surtax rate, as on the employee's other rows and
     // on the payment orders.
     const Money prirez = PrirezPoreza(stope, porez);
-    const QString r = rs.text(u"Radnik");
+    const QString& r = zbir.radnik;
     if (ima97.count(r) != 0) {
       if (!izmeni.execute({b.toSqlValue(), porez.toSqlValue(), n.toSqlValue(), prirez.toSqlValue(), r, zaglavljeId}))
         return false;
-    } else if (const auto nadjen = redRadnika.find(r); nadjen != redRadnika.end()) {
+    } else if (zbir.uRegistru) {
       // Only an employee of the register gets the row.
-      const RecordView v(radnici, nadjen->second);
-      if (!dodaj.execute({zaglavljeId, z.value(u"Godina"), z.value(u"Mjesec"), r, v.value(u"JMBG"),
-                          v.value(u"Prezime").toString() + u' ' + v.value(u"Ime").toString(), o0.value(u"Od"),
-                          o0.value(u"DoDana"), b.toSqlValue(), porez.toSqlValue(), prirez.toSqlValue(),
-                          n.toSqlValue(), brojObracuna, *grupa}))
+      if (!dodaj.execute({zaglavljeId, z.value(u"Godina"), z.value(u"Mjesec"), r, zbir.jmbg, zbir.prezimeIIme,
+                          o0.value(u"Od"), o0.value(u"DoDana"), b.toSqlValue(), porez.toSqlValue(),
+                          prirez.toSqlValue(), n.toSqlValue(), brojObracuna, *grupa}))
         return false;
       ima97.insert(r);
     }

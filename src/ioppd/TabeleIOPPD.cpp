@@ -1,8 +1,10 @@
 #include "ioppd/TabeleIOPPD.h"
 
+#include "database/NadogradnjaPomoc.h"
 #include "foundation/Connection.h"
 #include "foundation/Money.h"
 #include "foundation/SqlDialect.h"
+#include "foundation/SqlIdentifier.h"
 #include "foundation/SqlTipovi.h"
 #include "recap/DoprinosiZaOsnovIsplate.h"
 
@@ -94,6 +96,13 @@ QString SqlTabeleIOPPD(DbKind kind) {
                       "ON DELETE CASCADE")
     << QStringLiteral("CONSTRAINT FK_IOPPD_IOPPDOsnov FOREIGN KEY (OsnovID) REFERENCES IOPPDOsnov (OsnovID)");
   return KreirajTabeluSql(QStringLiteral("IOPPD"), k);
+}
+
+bool NapraviIndeksIOPPD(Connection& konekcija) {
+  const QString tabela = QStringLiteral("IOPPD");
+  // The oldest layout has no run on its rows, so nothing to find them by.
+  if (!nadogradnja::imaKolonu(tableColumns(konekcija, tabela), QStringLiteral("Broj"))) return true;
+  return nadogradnja::dodajIndeks(konekcija, {QStringLiteral("IX_IOPPD_Broj"), tabela, QStringLiteral("Broj")});
 }
 
 QString SqlTabeleIOPPDOsnov(DbKind kind) {

@@ -21,6 +21,12 @@ QString SqlTabeleIOPDobr(DbKind kind);
 /// decimals; PorezObr and KontirId are the columns later layouts added.
 QString SqlTabeleIOPPD(DbKind kind);
 
+/// Gives table IOPPD the index of its run (Broj), by which a run's rows are
+/// found among the months of the years before: made with a new table, added
+/// to an older one that has the column, left alone where it is. False on a
+/// database failure.
+bool NapraviIndeksIOPPD(Connection& konekcija);
+
 /// Table IOPPDOsnov, the IOPPD payment bases with their rates as fractions
 /// (0.15 = 15 %), key PK_IOPDOsnov on OsnovID, with the group code KontirId
 /// and the flag Skaliran (the basis counts towards the progressive tax).

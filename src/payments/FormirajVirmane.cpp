@@ -73,13 +73,11 @@ class Graditelj {
 
   /// The run's lines with a net pay other than zero (and a coefficient).
   std::optional<int> brojSaNetom() {
-    Recordset rs;
-    if (!rs.open(m_k, QStringLiteral("SELECT Koeficijent, Neto FROM Obracun WHERE Broj = ?"), {m_o.broj}))
-      return std::nullopt;
-    int n = 0;
-    for (; !rs.eof(); rs.moveNext())
-      if (!rs.isNull(u"Koeficijent") && !rs.money(u"Neto").isZero()) ++n;
-    return n;
+    const std::optional<QVariant> n = m_k.scalar(
+        QStringLiteral("SELECT COUNT(*) FROM Obracun WHERE Broj = ? AND Koeficijent IS NOT NULL AND Neto <> 0"),
+        {m_o.broj});
+    if (!n) return std::nullopt;
+    return n->toInt();
   }
 
   bool doprinosi(NacinVirmana nacin) {

@@ -44,7 +44,13 @@ QStringList DeloviTeksta(const QString& tekst, int sirina, int brojDelova) {
 }
 
 UpisVirmana::UpisVirmana(Connection& konekcija, Platilac platilac)
-    : m_konekcija(konekcija), m_platilac(std::move(platilac)), m_duzine(DuzineTekstKolona(konekcija, "Virman")) {}
+    : m_konekcija(konekcija),
+      m_platilac(std::move(platilac)),
+      m_duzine(DuzineTekstKolona(konekcija, "Virman")),
+      m_upis(konekcija, QStringLiteral("INSERT INTO Virman (ok, sluzba, vfirma, sediste, zr, mesto, dat_up, sifra1, "
+                                       "Iznos, ziro, naz1, naz2, mest1, opis1, opis2, opis3, s_poziv1, s_poziv2, "
+                                       "sifra21, sifra22) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                                       "?, ?, ?)")) {}
 
 QString UpisVirmana::iseci(const QString& tekst, const char* kolona) const {
   const auto duzina = m_duzine.constFind(QString::fromLatin1(kolona));
@@ -87,11 +93,7 @@ bool UpisVirmana::upisi(const NalogZaUpis& n) {
       tekst(n.zaduzenje1),
       tekst(bezBlankovaNaKraju(iseci(n.zaduzenje2, "sifra22"))),
   };
-  return m_konekcija.execute(
-      QStringLiteral("INSERT INTO Virman (ok, sluzba, vfirma, sediste, zr, mesto, dat_up, sifra1, Iznos, ziro, naz1, "
-                     "naz2, mest1, opis1, opis2, opis3, s_poziv1, s_poziv2, sifra21, sifra22) "
-                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-      vrednosti);
+  return m_upis.execute(vrednosti);
 }
 
 }  // namespace orsek

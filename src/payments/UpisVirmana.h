@@ -7,6 +7,7 @@
 // their lines of 35 characters. Account numbers are never cut.
 
 #include "foundation/Money.h"
+#include "foundation/Statement.h"
 
 #include <QHash>
 #include <QString>
@@ -48,7 +49,8 @@ QStringList DeloviTeksta(const QString& tekst, int sirina, int brojDelova);
 
 class UpisVirmana {
  public:
-  /// Reads the widths of the text columns of Virman on `konekcija`.
+  /// Reads the widths of the text columns of Virman on `konekcija`. It must
+  /// not outlive the connection.
   UpisVirmana(Connection& konekcija, Platilac platilac);
 
   /// Appends one marked order and returns true. False on a database failure
@@ -63,6 +65,7 @@ class UpisVirmana {
   Connection& m_konekcija;
   Platilac m_platilac;
   QHash<QString, int> m_duzine;
+  Statement m_upis;  // prepared at the first order, bound again for each next one
 };
 
 }  // namespace orsek

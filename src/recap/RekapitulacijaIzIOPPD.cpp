@@ -77,21 +77,27 @@ bool porezNaOsnov97(Connection& k, const TekuciObracun& t) {
                    {*zaglavlje});
 }
 
-/// The corrections of the whole report the sums rely on: a net for rows
+/// The corrections of the run's report the sums rely on: a net for rows
 /// without one, none for the bases that have none, and a group for rows
-/// without one (basis 1 belongs to its municipality).
-bool ispraviIOPPD(Connection& k) {
+/// without one (basis 1 belongs to its municipality). Only the rows the
+/// view sums for the run are touched, so that the months before cost nothing.
+bool ispraviIOPPD(Connection& k, int broj) {
+  const QString redoviObracuna = QStringLiteral(" AND ZaglavljeID IN (SELECT ZaglavljeID FROM IOPDobr WHERE Broj = ?)");
   // One pass for the net: the bases without one get 0, the others without
   // one get theirs from the gross.
   return k.execute(QStringLiteral(
-             "UPDATE IOPPD SET Neto = CASE WHEN OsnovID IN (82, 97, 51, 52, 53, 54, 70) THEN 0 ELSE "
-             "ROUND(Bruto * 1.0 / (SELECT o.Osnovica FROM IOPPDOsnov o WHERE o.OsnovID = IOPPD.OsnovID), 2) - "
-             "(PIO + Zdravstvo + Nezaposleni + Porez) END "
-             "WHERE (OsnovID IN (82, 97, 51, 52, 53, 54, 70) AND Neto <> 0) OR (Neto = 0 AND "
-             "OsnovID NOT IN (82, 97, 51, 52, 53, 54, 70) AND EXISTS (SELECT 1 FROM IOPPDOsnov o "
-             "WHERE o.OsnovID = IOPPD.OsnovID AND o.Osnovica <> 0))")) &&
-         k.execute(QStringLiteral(
-             "UPDATE IOPPD SET KontirId = CAST(200 + OsnovID AS VARCHAR(3)) WHERE KontirId IS NULL AND OsnovID > 1"));
+                       "UPDATE IOPPD SET Neto = CASE WHEN OsnovID IN (82, 97, 51, 52, 53, 54, 70) THEN 0 ELSE "
+                       "ROUND(Bruto * 1.0 / (SELECT o.Osnovica FROM IOPPDOsnov o WHERE o.OsnovID = IOPPD.OsnovID), "
+                       "2) - (PIO + Zdravstvo + Nezaposleni + Porez) END "
+                       "WHERE ((OsnovID IN (82, 97, 51, 52, 53, 54, 70) AND Neto <> 0) OR (Neto = 0 AND "
+                       "OsnovID NOT IN (82, 97, 51, 52, 53, 54, 70) AND EXISTS (SELECT 1 FROM IOPPDOsnov o "
+                       "WHERE o.OsnovID = IOPPD.OsnovID AND o.Osnovica <> 0)))") +
+                       redoviObracuna,
+                   {broj}) &&
+         k.execute(QStringLiteral("UPDATE IOPPD SET KontirId = CAST(200 + OsnovID AS VARCHAR(3)) "
+                                  "WHERE KontirId IS NULL AND OsnovID > 1") +
+                       redoviObracuna,
+                   {broj});
 }
 
 /// One row of the view: the sums of one group (and status) of the run's report.
@@ -148,7 +154,7 @@ class IzIOPPD {
     if (!k.execute(QStringLiteral("UPDATE Doprinosi SET Stopa = ? WHERE Doprinos = '001' AND Stopa = 0"),
                    {QVariant::fromValue(m_k.porezStopa1)}))
       return false;
-    if (!NapraviPogledeIOPPD(k) || !ispraviIOPPD(k)) return false;
+    if (!NapraviPogledeIOPPD(k) || !ispraviIOPPD(k, broj)) return false;
 
     std::vector<RedPogleda> redovi;
     if (!citajPogled(k, m_pogled, broj, redovi)) return false;

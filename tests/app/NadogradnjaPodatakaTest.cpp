@@ -75,6 +75,14 @@ TEST_P(NadogradnjaPodatakaTest, AnOldDatabaseIsUpgradedAtOpeningAndASecondOpenin
   EXPECT_EQ(dump(), posle);
 }
 
+TEST_P(NadogradnjaPodatakaTest, ReportRowsThatCarryTheirRunGetTheIndexOfTheRunAtOpening) {
+  staraBaza();
+  izvrsi(QStringLiteral("ALTER TABLE IOPPD ADD Broj INTEGER NULL"));
+  EXPECT_TRUE(tableIndexes(db(), QStringLiteral("IOPPD")).filter(QStringLiteral("broj")).isEmpty());
+  ASSERT_TRUE(otvori()) << db().lastErrorText().toStdString();
+  EXPECT_TRUE(tableIndexes(db(), QStringLiteral("IOPPD")).contains(QStringLiteral("ix_ioppd_broj")));
+}
+
 TEST_P(NadogradnjaPodatakaTest, MunicipalitiesMergeIntoOneGroupWithoutTakingAKeyTwice) {
   staraBaza();
   doprinos("009", "101", "12");

@@ -96,6 +96,21 @@ TEST_P(TabeleIOPPDKompanije, ANewCompanyHasEveryBasisTheFillWritesInItsGroup) {
   EXPECT_EQ(novi.money(u"Nezaposleni_posl"), Money());
 }
 
+TEST_P(TabeleIOPPDKompanije, ARunsRowsHaveAnIndexThatAnOlderTableGetsOnceAndTheOldestLayoutGoesWithout) {
+  const QString indeks = QStringLiteral("ix_ioppd_broj");
+  EXPECT_TRUE(test::tableIndexes(db(), QStringLiteral("IOPPD")).contains(indeks)) << "a new company";
+  izvrsi(QStringLiteral("DROP INDEX IX_IOPPD_Broj"));
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_TRUE(NapraviIndeksIOPPD(db())) << db().lastErrorText().toStdString();
+    EXPECT_EQ(test::tableIndexes(db(), QStringLiteral("IOPPD")).count(indeks), 1) << "opening " << i + 1;
+  }
+  // Rows without their run have nothing to be found by.
+  izvrsi(QStringLiteral("DROP INDEX IX_IOPPD_Broj"));
+  izvrsi(QStringLiteral("ALTER TABLE IOPPD DROP COLUMN Broj"));
+  ASSERT_TRUE(NapraviIndeksIOPPD(db())) << db().lastErrorText().toStdString();
+  EXPECT_FALSE(test::tableIndexes(db(), QStringLiteral("IOPPD")).contains(indeks));
+}
+
 ORSEK_ON_EVERY_DATABASE(TabeleIOPPDKompanije);
 
 }  // namespace

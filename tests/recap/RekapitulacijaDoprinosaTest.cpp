@@ -252,6 +252,38 @@ TEST_P(RekapitulacijaIzIzvestaja, FromTwentyTwentyTwoTheTaxOfScaledBasesLeavesTh
   }
 }
 
+// The report's net and group are put right for the run being recapitulated;
+// the months before, closed long ago, stay as they were stored.
+TEST_P(RekapitulacijaIzIzvestaja, TheCorrectionsOfTheReportTouchOnlyTheRunsRows) {
+  const auto redovi = [this](int zaglavlje) {
+    Recordset rs;
+    EXPECT_TRUE(rs.open(db(), QStringLiteral("SELECT OsnovID, Neto, KontirId FROM IOPPD WHERE ZaglavljeID = ? "
+                                             "ORDER BY OsnovID"),
+                        {zaglavlje}));
+    QStringList r;
+    for (; !rs.eof(); rs.moveNext())
+      r << QStringLiteral("%1:%2:%3").arg(rs.text(u"OsnovID"), rs.money(u"Neto").toSqlValue().toString(),
+                                          rs.text(u"KontirId"));
+    return r;
+  };
+  for (int broj : {1, 2}) {
+    const char* mesec = broj == 1 ? "02" : "03";
+    zaglavlje(broj, "2024", mesec, broj == 1);
+    linije(broj, {{"0001", 1, "1000", "805", "105", "90"}});
+    // Extra work without its net or group, and crisis tax with a net it has not.
+    ioppd(broj, broj, "2024", mesec, "0",
+          {{"0001", 1, 1, "003", "1000", "0", "100", "5", "5", "805"},
+           {"0001", 2, 1, nullptr, "200", "0", "20", "1", "1", "0"},
+           {"0001", 82, 1, "003", "100", "10", "0", "0", "0", "90"}});
+  }
+  const QStringList ranije = redovi(1);
+
+  ASSERT_TRUE(RekapitulacijaDoprinosa(kontekst()).uspeh) << db().lastErrorText().toStdString();
+  EXPECT_EQ(redovi(1), ranije);
+  EXPECT_EQ(redovi(2), (QStringList{QStringLiteral("1:805.0000:003"), QStringLiteral("2:179.0000:202"),
+                                    QStringLiteral("82:0.0000:003")}));
+}
+
 TEST_P(RekapitulacijaIzIzvestaja, ViewsAreMadeOnceAndKeptWithTheBasisGroupsTheyBring) {
   zaglavlje(1, "2024", "03");
   linije(1, {{"0001", 1, "1000", "805", "105", "90"}});

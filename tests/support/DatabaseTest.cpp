@@ -60,6 +60,20 @@ void DatabaseTest::SetUp() {
   ASSERT_TRUE(m_connection->open()) << m_connection->lastErrorText().toStdString();
 }
 
+QStringList tableIndexes(Connection& connection, const QString& table) {
+  Recordset rs;
+  const QString sql = connection.kind() == DbKind::Server
+                          ? QStringLiteral("SELECT lower(indexname) FROM pg_indexes WHERE schemaname = "
+                                           "current_schema() AND tablename = lower(?)")
+                          : QStringLiteral("SELECT lower(name) FROM sqlite_master WHERE type = 'index' AND "
+                                           "lower(tbl_name) = lower(?)");
+  QStringList names;
+  if (!rs.open(connection, sql, {table})) return names;
+  for (; !rs.eof(); rs.moveNext()) names << rs.value(0).toString();
+  names.sort();
+  return names;
+}
+
 QStringList tableRows(Connection& connection, const QStringList& tables) {
   QStringList rows;
   for (const QString& table : tables) {

@@ -23,6 +23,10 @@ QString newDatabase(DbKind kind, const QString& folder, QString& error);
 /// must change nothing has to leave exactly as it was.
 QStringList tableRows(Connection& connection, const QStringList& tables);
 
+/// The names of the indexes of a table, in lower case and sorted; empty when
+/// the catalogue cannot be read.
+QStringList tableIndexes(Connection& connection, const QString& table);
+
 /// Drops the PostgreSQL databases that newDatabase made in this program and
 /// that are still there (the test main calls it after every test), so that
 /// the shared cluster does not carry every test's data to its end.
