@@ -47,9 +47,8 @@ QString brojPoObrascu(const Money& iznos, const QString& format) {
   // rate shows as "13" or "0,5" rather than "13,00".
   const int neobavezne = static_cast<int>(format.size() - 1 - std::max<qsizetype>(format.lastIndexOf(u'0'), tacka));
   if (tacka >= 0 && neobavezne > 0) {
-    const QString zarez = lokal.decimalPoint();
     for (int i = 0; i < neobavezne && tekst.endsWith(u'0'); ++i) tekst.chop(1);
-    if (tekst.endsWith(zarez)) tekst.chop(zarez.size());
+    if (tekst.endsWith(FormatPrograma::kDecimalniZarez)) tekst.chop(1);
   }
   // A pattern without a leading '0' ("#.##") drops a lone zero before the decimals.
   if (najmanjeCifara == 0) {
