@@ -95,50 +95,6 @@ class StaraBaza : public DatabaseTest {
            {QString::fromLatin1(sifra)});
   }
 
-  /// An old database with master rows, run headers and lines of the years of
-  /// changed rates, and IOPPD rows.
-  void napraviStaruBazu() {
-    napraviMaticneTabele();
-    napraviStareTabeleObracuna();
-    radnik("0001");
-    radnik("0002");
-    doprinos("003", "001", "9");
-    doprinos("003", "101", "15");
-    doprinos("003", "201", "5.5");
-    doprinos("007", "001", "9");
-    doprinos("150", "201", "6");
-    doprinos("204", "001", "9", "BRUTO2", "520-2-22", "30", "2411", "5211");
-    izvrsi(QStringLiteral("INSERT INTO DoprinosiSifre (Doprinos, Naziv) VALUES ('001', 'Porez'), ('101', 'PIO')"));
-    izvrsi(
-        QStringLiteral("INSERT INTO IOPPDOsnov (OsnovID, Opis, KontirId) VALUES (1, 'Zarada', '003'), "
-                       "(2, 'Dopunski rad', NULL), (99, 'Ostalo', NULL)"));
-    izvrsi(QStringLiteral("INSERT INTO IOPDobr (ZaglavljeID, Godina, Mjesec) VALUES (1, '2010', '01')"));
-    izvrsi(
-        QStringLiteral("INSERT INTO IOPPD (ZaglavljeID, Godina, Mjesec, OsnovID, Radnik) VALUES "
-                       "(1, '2010', '01', 1, '0001'), (1, '2010', '01', 2, '0001'), (1, '2010', '01', 99, '0002')"));
-    zaglavlje(1, "2004", "05", QDate(2004, 6, 3));
-    zaglavlje(2, "2004", "07");
-    zaglavlje(3, "2004", "11");
-    zaglavlje(4, "2004", "12");
-    zaglavlje(5, "2008", "02");
-    zaglavlje(6, "2008", "03");
-    zaglavlje(7, "20x8", "13");
-    linija(1, "0001", "1000");
-    linija(2, "0001", "1000");
-    linija(3, "0001", "1000.55");
-    linija(4, "0002", "1234.5");
-    linija(5, "0001", "1000");
-    linija(6, "0001", "0");
-    linija(7, "0001", "1000");
-  }
-
-  Recordset red(const QString& sql, const QVariantList& p = {}) {
-    Recordset rs;
-    EXPECT_TRUE(rs.open(db(), sql, p)) << db().lastErrorText().toStdString();
-    EXPECT_FALSE(rs.eof()) << sql.toStdString();
-    return rs;
-  }
-
   /// Every table of the database with its columns and rows, in an order that
   /// does not depend on how the rows were stored.
   QStringList dump() {
