@@ -2,6 +2,7 @@
 #include "foundation/FormatPrograma.h"
 
 #include "annual/PodnozjeGrida.h"
+#include "calculation/StanjeObracuna.h"
 #include "foundation/Connection.h"
 #include "foundation/ErrorReport.h"
 #include "foundation/Poruka.h"
@@ -34,7 +35,11 @@ frmKarton::frmKarton(Connection& konekcija, QWidget* parent) : QDialog(parent), 
   podebljan.setBold(true);
   podebljan.setPointSizeF(9.75);
   gore->addWidget(new QLabel(QStringLiteral("Godina:"), picture1), 0, 0);
-  m_txtGod = new QLineEdit(QString::number(QDate::currentDate().year()), picture1);
+  // The cards are kept by the runs' accrual year: the current run's year
+  // is the one the user looks for; the calendar year before any run.
+  const QString godina =
+      gTekuci.gTekucaGodina.isEmpty() ? QString::number(QDate::currentDate().year()) : gTekuci.gTekucaGodina;
+  m_txtGod = new QLineEdit(godina, picture1);
   m_txtGod->setObjectName(QStringLiteral("txtGod"));
   m_txtGod->setFont(podebljan);
   gore->addWidget(m_txtGod, 0, 1);
@@ -81,7 +86,10 @@ frmKarton::frmKarton(Connection& konekcija, QWidget* parent) : QDialog(parent), 
   sve->addWidget(picture1);
   sve->addWidget(m_grid, 1);
   sve->addWidget(m_podnozje);
-  setWindowState(Qt::WindowMaximized);
+  // Without a grid the empty space goes below the controls, not around them.
+  sve->addStretch();
+  // Its own size, wide enough for the controls and a year of cards.
+  resize(760, 520);
   // An older table gets the sick-leave columns and its employee column's name.
   if (!DopuniKarton(m_konekcija)) m_konekcija.clearErrors();
 }
@@ -111,6 +119,8 @@ void frmKarton::cmdKarton_Click(int indeks) {
   }
   if (indeks == 3) {
     prepis();
+    // The view shown before the copy comes back with the copied cards.
+    if (m_pogled) prikazi(*m_pogled);
     return;
   }
   prikazi(static_cast<PogledKartona>(indeks));
@@ -163,6 +173,7 @@ void frmKarton::prikazi(PogledKartona pogled) {
       break;
     }
   }
+  m_pogled = pogled;
   m_model->postaviRecordset(&m_rs, dozvole);
   for (int c = 0; c < m_model->columnCount(); ++c)
     m_model->setHeaderData(c, Qt::Horizontal, NaslovKoloneKartona(m_rs.fieldName(c)));
@@ -186,8 +197,6 @@ void frmKarton::prepis() {
   if (poruka(QStringLiteral("Prepis podataka iz obracuna u kartone radnika"), vbYesNo, QStringLiteral("Podaci za M4")) !=
       vbYes)
     return;
-  m_grid->hide();
-  m_podnozje->hide();
   const IshodPrepisa ishod = PrepisUKarton(m_konekcija);
   if (!ishod.uspeh) {
     PrijaviGresku(QStringLiteral("PrepisUKarton"), ishod.greska, ishod.opis, true, true, nullptr);

@@ -11,6 +11,7 @@
 #include <QDialog>
 
 #include <functional>
+#include <optional>
 
 class QLineEdit;
 class QPushButton;
@@ -26,7 +27,7 @@ class frmKarton : public QDialog {
   Q_OBJECT
 
  public:
-  /// Opens on the current year and gives an older table its new columns.
+  /// Opens on the current run's year and gives an older table its new columns.
   explicit frmKarton(Connection& konekcija, QWidget* parent = nullptr);
   ~frmKarton() override;
 
@@ -57,6 +58,8 @@ class frmKarton : public QDialog {
   Connection& m_konekcija;
   Recordset m_rs;
   QString m_naslov;
+  /// The view last shown, shown again after a copy.
+  std::optional<PogledKartona> m_pogled;
   QLineEdit* m_txtGod = nullptr;
   QLineEdit* m_txtRadnik = nullptr;
   QTableView* m_grid = nullptr;

@@ -51,7 +51,8 @@ const OpisPolja kPolja[] = {
     {"Stopa", 5520, 4080, 735, nullptr, 0, 0, 0},
     {"Iznos", 6360, 4080, 1455, nullptr, 0, 0, 0},
     {"Godina", 3960, 5880, 1455, "Godina", 1920, 5880, 4},
-    {"Mesec", 6360, 5880, 1455, "Mesec", 4920, 5880, 2},
+    // The label starts after the year box ends (3960 + 1455).
+    {"Mesec", 6360, 5880, 1455, "Mesec", 5520, 5880, 2},
     {"Iznos2", 6360, 4440, 1455, nullptr, 0, 0, 0},
     {"IznosPoreza2", 3960, 4440, 1455, "Porez na dohodak od sam.delatnosti", 240, 4440, 0},
     {"Iznos3", 6360, 4800, 1455, nullptr, 0, 0, 0},
@@ -139,8 +140,11 @@ void frmPrirez::napraviPolja(QWidget* panel) {
     box->setPalette(p);
     box->setMaxLength(o.duzina > 0 ? o.duzina : 10);
     const bool iznos = o.duzina == 0;
-    if (iznos || o.kolona == QLatin1String("Godina") || o.kolona == QLatin1String("Mesec"))
-      box->setAlignment(Qt::AlignRight);
+    const bool mesecPrijave = o.kolona == QLatin1String("Godina") || o.kolona == QLatin1String("Mesec");
+    if (iznos || mesecPrijave) box->setAlignment(Qt::AlignRight);
+    // The return is always the current run's pay-out month: the computation
+    // and the row's key go by it, so the year and month are only shown.
+    if (mesecPrijave) box->setReadOnly(true);
     // The VAT number stays out of sight.
     if (o.kolona == QLatin1String("RegBroj")) box->hide();
     if (o.natpis != nullptr) {

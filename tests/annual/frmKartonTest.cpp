@@ -3,6 +3,7 @@
 // the user stands on, and the grid prints under its caption.
 #include "M4TestPomoc.h"
 #include "annual/frmKarton.h"
+#include "calculation/StanjeObracuna.h"
 #include "foundation/Poruka.h"
 
 #include <QLineEdit>
@@ -73,6 +74,39 @@ TEST_P(frmKartonTest, TheViewsShowTheYearsCardsWithTheirTotals) {
   QTest::mouseClick(prazan.dugme(QStringLiteral("cmdKarton1")), Qt::LeftButton);
   EXPECT_EQ(poruke, QStringList{QStringLiteral("Morate uneti sifru radnika za koga Vam treba karton")});
   EXPECT_FALSE(prazan.grid()->isVisibleTo(&prazan));
+}
+
+TEST_P(frmKartonTest, OpensAtItsOwnSizeOnTheRunsYearAndKeepsTheViewAfterTheCopy) {
+  radnik("0001", "Petrović", "Ana", "1111111111111");
+  obracun(1, "2023", "05", 176);
+  linija(1, "0001", 176);
+  izvrsi(QStringLiteral("UPDATE Obracun SET Neto = 500, Bruto = 700 WHERE Broj = 1"));
+  izvrsi(QStringLiteral("INSERT INTO Karton (Radnik, god, mes, sati, iznos, bruto) VALUES ('0001', '2023', '04', 168, "
+                        "400, 600)"));
+  const TekuciObracun bio = gTekuci;
+  gTekuci.gTekucaGodina = QStringLiteral("2023");
+  frmKarton w(db());
+  gTekuci = bio;
+  int odgovor = vbNo;
+  w.poruka = [&](const QString&, int, const QString&) { return odgovor; };
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  EXPECT_FALSE(w.isMaximized());
+  EXPECT_EQ(w.txtGod()->text(), QStringLiteral("2023"));
+  // The controls stay at the top, with or without the grid below them.
+  const auto vrhDugmeta = [&] { return w.dugme(QStringLiteral("cmdKarton0"))->mapTo(&w, QPoint()).y(); };
+  EXPECT_LT(vrhDugmeta(), 40);
+
+  QTest::mouseClick(w.dugme(QStringLiteral("cmdKarton0")), Qt::LeftButton);
+  EXPECT_EQ(w.kartoni().recordCount(), 1);
+  odgovor = vbYes;
+  QTest::mouseClick(w.dugme(QStringLiteral("cmdKarton3")), Qt::LeftButton);
+  EXPECT_TRUE(w.grid()->isVisible());
+  EXPECT_EQ(w.naslovGrida(), QStringLiteral("Kartoni svih radnika za 2023 godinu"));
+  EXPECT_EQ(w.kartoni().recordCount(), 2) << "the copied month is in the view";
+  EXPECT_EQ(w.podnozje(QStringLiteral("Bruto")), QStringLiteral("1.300,00"));
+  EXPECT_LT(vrhDugmeta(), 40);
+  EXPECT_GT(w.grid()->geometry().bottom(), w.height() / 2) << "the grid takes the room below the controls";
 }
 
 ORSEK_ON_EVERY_DATABASE(frmKartonTest);

@@ -72,6 +72,34 @@ TEST_P(ProzoriMaticnih, SurtaxReturnEscapeGoesToExitAndClosingAsksAboutEdits) {
   EXPECT_EQ(adresa(), QStringLiteral("Obala 3"));
 }
 
+TEST_P(ProzoriMaticnih, TheReturnsMonthIsShownOnlyAndItsLabelClearsTheYearBox) {
+  std::unique_ptr<frmPrirez> p = prirez();
+  p->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(p.get()));
+  for (const char* kolona : {"Godina", "Mesec"}) {
+    QLineEdit* box = p->polje(QString::fromLatin1(kolona));
+    QTest::mouseClick(box, Qt::LeftButton);
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(box, QStringLiteral("07"));
+  }
+  QTest::mouseClick(p->findChild<QPushButton*>(QStringLiteral("cmdPr3")), Qt::LeftButton);
+  EXPECT_EQ(p->polje(QStringLiteral("Godina"))->text(), QStringLiteral("2025"));
+  EXPECT_EQ(p->polje(QStringLiteral("Mesec"))->text(), QStringLiteral("06"));
+  EXPECT_EQ(vrednost(QStringLiteral("SELECT COUNT(*) FROM Prirez WHERE Godina = '2025' AND Mesec = '06'")).toInt(), 1);
+  EXPECT_EQ(vrednost(QStringLiteral("SELECT COUNT(*) FROM Prirez")).toInt(), 1);
+
+  const QWidget* godina = p->polje(QStringLiteral("Godina"));
+  const QWidget* mesec = p->polje(QStringLiteral("Mesec"));
+  int natpisa = 0;
+  for (const QLabel* natpis : p->findChildren<QLabel*>()) {
+    if (natpis->text() != QLatin1String("Mesec")) continue;
+    ++natpisa;
+    EXPECT_FALSE(natpis->geometry().intersects(godina->geometry()));
+    EXPECT_FALSE(natpis->geometry().intersects(mesec->geometry()));
+  }
+  EXPECT_EQ(natpisa, 1);
+}
+
 TEST_P(ProzoriMaticnih, PrintingSavesPendingEditsWithoutAsking) {
   std::unique_ptr<frmPrirez> p = prirez();
   kucaj(*p, "IznosPoreza2", "12,50");
