@@ -91,6 +91,13 @@ bool ukloniNedovrsenuGodinu(Connection& sistem, const QString& sifra, const QStr
   return ukloniNedovrsenu(sistem, sifra, godina, baza->toString());
 }
 
+// The mark a new year's database on the server carries from its making until
+// the year is registered: it names the client and the year, so an attempt
+// drops only the database its own year's opening left unfinished.
+QString oznakaBaze(const QString& sifra, const QString& godina) {
+  return QStringLiteral("Orsek: nedovrseno otvaranje godine %1 knjigovodstva %2").arg(godina, sifra);
+}
+
 bool unutar(const QString& putanja, const QString& folder) {
   const QString f = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
   return QDir::cleanPath(QFileInfo(putanja).absoluteFilePath()).startsWith(f + QLatin1Char('/'));
@@ -185,12 +192,26 @@ bool novaGodinaServera(Connection& sistem, const QString& sifra, const QString& 
     PrijaviGreskuBaze(kOznaka, server);
     return false;
   }
-  const auto ima = server.scalar(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"), {odgovor});
+  // The comment of the database, empty when it has none; no row when there
+  // is no database of that name.
+  const auto ima = server.scalar(
+      QStringLiteral("SELECT COALESCE(shobj_description(oid, 'pg_database'), '') FROM pg_database WHERE datname = ?"),
+      {odgovor});
   if (!ima) {
     PrijaviGreskuBaze(kOznaka, server);
     return false;
   }
-  if (ima->isValid()) {
+  auto navodnici = [](const QString& ime) { return QLatin1Char('"') + ime + QLatin1Char('"'); };
+  const QString oznaka = oznakaBaze(sifra, godina);
+  // The year is not registered (the caller has seen to that): a database
+  // carrying this year's mark is what an opening cut off after making it
+  // left behind, and it is made again. Any other database is not ours to drop.
+  if (ima->isValid() && ima->toString() == oznaka) {
+    if (!server.execute(QStringLiteral("DROP DATABASE IF EXISTS ") + navodnici(odgovor))) {
+      PrijaviGreskuBaze(kOznaka, server);
+      return false;
+    }
+  } else if (ima->isValid()) {
     PitajOdrzavanje(QStringLiteral("Baza podataka pod imenom ") + odgovor +
                         QStringLiteral(" POSTOJI!!! NEMOŽETE NASTAVITI POSTUPAK OTVARANJA GODINE!"),
                     vbCritical, {});
@@ -198,9 +219,18 @@ bool novaGodinaServera(Connection& sistem, const QString& sifra, const QString& 
   }
   // The template may have no other session: the working connection lets it go.
   if (gKonekcija) gKonekcija->close();
-  auto navodnici = [](const QString& ime) { return QLatin1Char('"') + ime + QLatin1Char('"'); };
   if (!server.execute(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(navodnici(odgovor), navodnici(staroIme)))) {
     PrijaviGreskuBaze(kOznaka, server);
+    return false;
+  }
+  // CREATE DATABASE cannot share a transaction with anything, so the mark
+  // follows it at once; a kill between the two leaves an unmarked database,
+  // which the next attempt refuses like any other.
+  const QString oznaci = QStringLiteral("COMMENT ON DATABASE %1 IS ").arg(navodnici(odgovor));
+  if (!server.execute(oznaci + QLatin1Char('\'') + QString(oznaka).replace(QLatin1Char('\''), QStringLiteral("''")) +
+                      QLatin1Char('\''))) {
+    PrijaviGreskuBaze(kOznaka, server);
+    server.executeTolerant(QStringLiteral("DROP DATABASE IF EXISTS ") + navodnici(odgovor));
     return false;
   }
   const QString novaLokacija = prethodna.baza.contains(QLatin1String("Initial Catalog"), Qt::CaseInsensitive)
@@ -219,6 +249,8 @@ bool novaGodinaServera(Connection& sistem, const QString& sifra, const QString& 
     server.executeTolerant(QStringLiteral("DROP DATABASE IF EXISTS ") + navodnici(odgovor));
     return false;
   }
+  // Registered, the year is complete: its database is no longer anyone's to drop.
+  if (!server.execute(oznaci + QStringLiteral("NULL"))) PrijaviGreskuBaze(kOznaka, server);
   return PostaviNovuGodinu(nova.toString(), sifra, godina);
 }
 

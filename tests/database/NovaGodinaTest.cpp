@@ -9,7 +9,6 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QProcess>
-#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -307,50 +306,133 @@ TEST(PredlogNoveGodine, FolderAndServerNames) {
   EXPECT_EQ(str(PredlogBazeNoveGodine(QStringLiteral("k1"), QStringLiteral("2023"), QStringLiteral("2024"))), "k1_2024");
 }
 
-// On the server the new year is a new database with the previous one as its template.
-TEST(NovaGodinaNaServeru, TheNewDatabaseIsMadeFromThePreviousYearsAndEmptied) {
-  PostgresCluster* klaster = PostgresCluster::shared();
-  ASSERT_NE(klaster, nullptr) << str(PostgresCluster::startError());
-  resetujGlobaleIzbora();
-  PrivatniFolderi folderi;
-  ASSERT_TRUE(klaster->createDatabase(QStringLiteral("sis_ng")));
-  ASSERT_TRUE(klaster->createDatabase(QStringLiteral("k1_2023")));
-  const auto ukloni = qScopeGuard([klaster] {
+// On the server the new year is a new database with the previous one as its
+// template: a client K1 whose year 2023 has the business tables.
+class NovaGodinaNaServeru : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_klaster = PostgresCluster::shared();
+    ASSERT_NE(m_klaster, nullptr) << str(PostgresCluster::startError());
+    resetujGlobaleIzbora();
+    // Names of this test's own, apart from the other tests on the same server.
+    const QString oznaka = QString::number(qHash(QLatin1String(
+                                               ::testing::UnitTest::GetInstance()->current_test_info()->name())) %
+                                           1000000);
+    m_sis = QStringLiteral("sis_ng") + oznaka;
+    m_stara = QStringLiteral("k") + oznaka + QStringLiteral("_2023");
+    m_nova = QStringLiteral("k") + oznaka + QStringLiteral("_2024");
+    ASSERT_TRUE(m_klaster->createDatabase(m_sis));
+    ASSERT_TRUE(m_klaster->createDatabase(m_stara));
+    {
+      Connection godina(m_klaster->connectionString(m_stara));
+      ASSERT_TRUE(godina.open());
+      napraviPoslovne(godina);
+    }
+    m_sistem = std::make_unique<Connection>(m_klaster->connectionString(m_sis));
+    Connection& sistem = *m_sistem;
+    ASSERT_TRUE(sistem.open());
+    ASSERT_TRUE(sistem.execute(SqlTabeleFirma(DbKind::Server)));
+    ASSERT_TRUE(KreirajGodine(sistem));
+    ASSERT_TRUE(sistem.execute(QStringLiteral("INSERT INTO Firma (Id, Sifra, Firma) VALUES (1, 'K1', 'Klijent')")));
+    ASSERT_TRUE(sistem.execute(
+        QStringLiteral("INSERT INTO Godine (Sifra, Godina, Baza, Aktivno) VALUES ('K1', '2023', ?, TRUE)"), {m_stara}));
+    const ConnectionString cs(m_klaster->connectionString(m_sis));
+    gSysKonekcijaString = cs.toString();
+    gImeSQLServera = cs.dataSource();
+    IniVrk(QStringLiteral("WRITE"), kSekcija, QStringLiteral("KonekcijaSQL"),
+           QStringLiteral("Provider=PostgreSQL;User ID=") + cs.user() + QLatin1Char(';'));
+    gPitanjaOdrzavanja.unos = [](const QString&, const QString&, const QString& predlog) { return predlog; };
+    gPitanjaOdrzavanja.poruka = [this](const QString& tekst, int, const QString&) {
+      m_poruke << tekst;
+      return vbOK;
+    };
+  }
+
+  void TearDown() override {
+    m_sistem.reset();
     ZatvoriKonekciju(gSysKonekcija);
     gKonekcija.reset();
-    for (const char* b : {"sis_ng", "k1_2023", "k1_2024"}) klaster->dropDatabase(QLatin1String(b));
+    if (m_klaster)
+      for (const QString& b : {m_sis, m_stara, m_nova}) m_klaster->dropDatabase(b);
     resetujGlobaleIzbora();
     gPitanjaOdrzavanja = {};
-  });
-  {
-    Connection godina(klaster->connectionString(QStringLiteral("k1_2023")));
-    ASSERT_TRUE(godina.open());
-    napraviPoslovne(godina);
   }
-  Connection sistem(klaster->connectionString(QStringLiteral("sis_ng")));
-  ASSERT_TRUE(sistem.open());
-  ASSERT_TRUE(sistem.execute(SqlTabeleFirma(DbKind::Server)));
-  ASSERT_TRUE(KreirajGodine(sistem));
-  ASSERT_TRUE(sistem.execute(QStringLiteral("INSERT INTO Firma (Id, Sifra, Firma) VALUES (1, 'K1', 'Klijent')")));
-  ASSERT_TRUE(sistem.execute(QStringLiteral("INSERT INTO Godine (Sifra, Godina, Baza, Aktivno) VALUES ('K1', '2023', 'k1_2023', TRUE)")));
-  const ConnectionString cs(klaster->connectionString(QStringLiteral("sis_ng")));
-  gSysKonekcijaString = cs.toString();
-  gImeSQLServera = cs.dataSource();
-  IniVrk(QStringLiteral("WRITE"), kSekcija, QStringLiteral("KonekcijaSQL"),
-         QStringLiteral("Provider=PostgreSQL;User ID=") + cs.user() + QLatin1Char(';'));
-  gPitanjaOdrzavanja.unos = [](const QString&, const QString&, const QString& predlog) { return predlog; };
 
-  ASSERT_TRUE(NovaGodina(sistem, QStringLiteral("K1"), QStringLiteral("2024"))) << str(folderi.log());
-  const auto red = sistem.scalar(QStringLiteral("SELECT Baza || '|' || BazaStara FROM Godine WHERE Godina = '2024'"));
-  ASSERT_TRUE(red.has_value());
-  EXPECT_EQ(str(red->toString()), "k1_2024|k1_2023");
-  Connection nova(klaster->connectionString(QStringLiteral("k1_2024")));
-  ASSERT_TRUE(nova.open());
-  EXPECT_EQ(str(redovi(nova, "SELECT COUNT(*) FROM Racuni")), "0") << "no bill of 2024";
-  EXPECT_EQ(str(redovi(nova, "SELECT SUM(Brojac) FROM Autoinc")), "9");
-  ASSERT_TRUE(gKonekcija);
-  EXPECT_TRUE(gKonekcija->isOpen());
-  EXPECT_EQ(str(ConnectionString(gKonekcija->connectionString()).catalog()), "k1_2024");
+  Connection& sistem() { return *m_sistem; }
+
+  QString uBazi(const QString& baza, const QString& sql) {
+    Connection c(m_klaster->connectionString(baza));
+    if (!c.open()) return QStringLiteral("greska: ") + c.lastErrorText();
+    const auto v = c.scalar(sql);
+    return v ? v->toString() : QStringLiteral("greska: ") + c.lastErrorText();
+  }
+
+  // The comment the new year's database carries, "(nema)" without one or without the database.
+  QString komentar() {
+    const auto v = sistem().scalar(
+        QStringLiteral("SELECT COALESCE((SELECT COALESCE(shobj_description(oid, 'pg_database'), '(nema)') "
+                       "FROM pg_database WHERE datname = ?), '(nema)')"),
+        {m_nova});
+    return v ? v->toString() : QStringLiteral("greska: ") + sistem().lastErrorText();
+  }
+
+  // The year 2024 registered on its new database, emptied, and the working database.
+  void proveriNovuGodinu() {
+    EXPECT_EQ(redovi(sistem(), "SELECT Baza || '|' || BazaStara FROM Godine WHERE Godina = '2024'"),
+              m_nova + u'|' + m_stara);
+    EXPECT_EQ(str(uBazi(m_nova, QStringLiteral("SELECT COUNT(*) FROM Racuni"))), "0") << "no bill of 2024";
+    EXPECT_EQ(str(uBazi(m_nova, QStringLiteral("SELECT SUM(Brojac) FROM Autoinc"))), "9");
+    EXPECT_EQ(str(komentar()), "(nema)") << "a complete year carries no mark of an unfinished one";
+    ASSERT_TRUE(gKonekcija);
+    EXPECT_TRUE(gKonekcija->isOpen());
+    EXPECT_EQ(str(ConnectionString(gKonekcija->connectionString()).catalog()), str(m_nova));
+  }
+
+  PostgresCluster* m_klaster = nullptr;
+  PrivatniFolderi m_folderi;
+  std::unique_ptr<Connection> m_sistem;
+  QStringList m_poruke;
+  QString m_sis, m_stara, m_nova;
+};
+
+TEST_F(NovaGodinaNaServeru, TheNewDatabaseIsMadeFromThePreviousYearsAndEmptied) {
+  ASSERT_TRUE(NovaGodina(sistem(), QStringLiteral("K1"), QStringLiteral("2024"))) << str(m_folderi.log());
+  proveriNovuGodinu();
+}
+
+// What a kill right after the database was made leaves: a full copy of the
+// earlier years under the new name, marked, and no year. Only the mark of this
+// client's year lets the next attempt drop it; any other database of that
+// name is refused and kept as it is.
+TEST_F(NovaGodinaNaServeru, OnlyTheDatabaseAnOpeningOfThisYearLeftUnfinishedIsMadeAgain) {
+  struct Slucaj {
+    const char* komentar;
+    bool nastavlja;
+  };
+  for (const Slucaj& s : {Slucaj{nullptr, false},
+                          Slucaj{"Orsek: nedovrseno otvaranje godine 2025 knjigovodstva K1", false},
+                          Slucaj{"Orsek: nedovrseno otvaranje godine 2024 knjigovodstva K2", false},
+                          Slucaj{"Orsek: nedovrseno otvaranje godine 2024 knjigovodstva K1", true}}) {
+    SCOPED_TRACE(s.komentar ? s.komentar : "no comment");
+    ASSERT_TRUE(sistem().execute(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(m_nova, m_stara)));
+    if (s.komentar) {
+      ASSERT_TRUE(sistem().execute(QStringLiteral("COMMENT ON DATABASE %1 IS '%2'").arg(m_nova, QLatin1String(s.komentar))));
+    }
+    m_poruke.clear();
+
+    EXPECT_EQ(NovaGodina(sistem(), QStringLiteral("K1"), QStringLiteral("2024")), s.nastavlja)
+        << str(m_poruke.join(u'\n')) << str(m_folderi.log());
+    if (s.nastavlja) {
+      proveriNovuGodinu();
+    } else {
+      ASSERT_EQ(m_poruke.size(), 1);
+      EXPECT_TRUE(m_poruke.last().contains(m_nova + QStringLiteral(" POSTOJI!!!"))) << str(m_poruke.last());
+      EXPECT_EQ(str(uBazi(m_nova, QStringLiteral("SELECT COUNT(*) FROM Racuni"))), "3") << "left as it was";
+      EXPECT_EQ(str(redovi(sistem(), "SELECT COUNT(*) FROM Godine WHERE Godina = '2024'")), "0");
+      gKonekcija.reset();
+      ASSERT_TRUE(m_klaster->dropDatabase(m_nova));
+    }
+  }
 }
 
 }  // namespace
