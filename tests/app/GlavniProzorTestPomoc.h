@@ -12,6 +12,7 @@
 #include "app/SastavBaze.h"
 #include "app/frmMain.h"
 #include "calculation/StanjeObracuna.h"
+#include "foundation/ConnectionString.h"
 #include "foundation/Globals.h"
 #include "calculation/NapraviObracunRadnika.h"
 #include "calculation/NovoZaglavlje.h"
@@ -19,6 +20,7 @@
 #include "calculation/Stope.h"
 #include "database/PraznaBaza.h"
 #include "foundation/Money.h"
+#include "foundation/RadnaBaza.h"
 #include "foundation/Poruka.h"
 #include "foundation/Recordset.h"
 #include "foundation/Statement.h"
@@ -30,6 +32,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDate>
+#include <QTest>
 #include <QMenu>
 #include <QMenuBar>
 #include <QString>
@@ -209,6 +212,20 @@ class ProzorNaBazi : public BazaGlavnogProzora {
     m_prozor->zavrsiProgram = [] {};
     EXPECT_TRUE(m_prozor->ucitaj());
     return *m_prozor;
+  }
+
+  /// The window loaded as the program starts it on this database (the
+  /// executable, connection and data folder it would read), shown and active.
+  frmMain& prikaziProzorNaBazi() {
+    gPutBaze = folder();
+    gImeIzvrsnogFajla = QStringLiteral("ORSEK");
+    gKonekcijaString = connectionString();
+    gTipKonekcije = static_cast<int>(kind());
+    gImeBaze = kind() == DbKind::Embedded ? ConnectionString(connectionString()).dataSource() : QString();
+    frmMain& f = ucitajProzor();
+    f.show();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&f));
+    return f;
   }
 
   std::unique_ptr<frmMain> m_prozor;

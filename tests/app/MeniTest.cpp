@@ -102,14 +102,7 @@ class ZatvaracModalnih {
 class MeniTest : public ProzorNaBazi {
  protected:
   frmMain& prozor() {
-    gPutBaze = folder();
-    gImeIzvrsnogFajla = QStringLiteral("ORSEK");
-    gKonekcijaString = connectionString();
-    gTipKonekcije = static_cast<int>(kind());
-    gImeBaze = kind() == DbKind::Embedded ? ConnectionString(connectionString()).dataSource() : QString();
-    frmMain& f = ucitajProzor();
-    f.show();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(&f));
+    frmMain& f = prikaziProzorNaBazi();
     m_pitanja.obrisi();
     return f;
   }

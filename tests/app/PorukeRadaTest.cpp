@@ -128,14 +128,7 @@ class PorukeRada : public KomandeProzora {
 
   frmMain& prikazanProzor() {
     m_prozori = gProzoriRadneBaze;
-    gPutBaze = folder();
-    gImeIzvrsnogFajla = QStringLiteral("ORSEK");
-    gKonekcijaString = connectionString();
-    gTipKonekcije = static_cast<int>(kind());
-    gImeBaze = kind() == DbKind::Embedded ? ConnectionString(connectionString()).dataSource() : QString();
-    frmMain& f = ucitajProzor();
-    f.show();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(&f));
+    frmMain& f = prikaziProzorNaBazi();
     return f;
   }
 };
