@@ -140,8 +140,7 @@ void PocetneVrednosti() {
 }
 
 void PoveziProzore() {
-  PrikljuciStampuTabela();
-  gProzoriRadneBaze.izborFajlaBaze = IzborFajlaBazePlata;
+  gProzoriRadneBaze.izborFajlaBaze = [](const QString& folder) { return IzborFajlaBazePlata(folder); };
   gProzoriRadneBaze.prikaziGlavniProzor = [] {
     if (gGlavnaForma == nullptr) return;
     gGlavnaForma->ucitaj();
@@ -228,9 +227,11 @@ bool Prijava(const ProzoriPokretanja& prozori) {
 void UcitajPodatke(const ProzoriPokretanja& prozori) {
   gMemorandum = static_cast<std::int16_t>(Memorandum::TekstFirme);
   const ProzoriPodesavanja podesavanja = prozoriPodesavanja(prozori);
-  gProzoriBazePlata.ucitajPodesavanja = [podesavanja] {
-    if (gKonekcija) UcitajPodesavanja(gPodesavanja, gTekuci, *gKonekcija, podesavanja);
-  };
+  if (gGlavnaForma) {
+    gGlavnaForma->postaviUcitavanjePodesavanja([podesavanja] {
+      if (gKonekcija) UcitajPodesavanja(gPodesavanja, gTekuci, *gKonekcija, podesavanja);
+    });
+  }
   if (!gKonekcija) return;
   UcitajPodesavanja(gPodesavanja, gTekuci, *gKonekcija, podesavanja);
   if (gGlavnaForma) gGlavnaForma->ucitaj();
@@ -306,7 +307,6 @@ bool Pokreni(const ProzoriPokretanja& prozori) {
 }
 
 void OslobodiGlobalno() {
-  gProzoriBazePlata.ucitajPodesavanja = nullptr;
   delete gGlavnaForma;
   gGlavnaForma = nullptr;
   gGrid.reset();

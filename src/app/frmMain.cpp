@@ -469,11 +469,15 @@ bool frmMain::ucitaj() {
 }
 
 void frmMain::OtvoriDruguBazu() {
-  promeniBazu([] { OtvoriBazuPlata(); });
+  promeniBazu([this] { OtvoriBazuPlata({{}, m_ucitajPodesavanja}); });
 }
 
 void frmMain::NoviKorisnik() {
-  promeniBazu([] { OtvoriNovogKorisnika(); });
+  promeniBazu([this] {
+    PitanjaNovogKorisnika pitanja;
+    pitanja.otvoriBazu = [this] { return OtvoriBazuPlata({{}, m_ucitajPodesavanja}); };
+    OtvoriNovogKorisnika(pitanja);
+  });
 }
 
 void frmMain::SnimanjePodataka() {

@@ -218,6 +218,9 @@ class frmMain : public QMainWindow {
   /// Where the window's questions and messages go instead of the message
   /// box (tests answer there); null restores the message box.
   void postaviPitanja(PitanjaGlavnogProzora* pitanja) { m_pitanja.cilj = pitanja; }
+  /// Loads the options and company data of a database the user opened or
+  /// made from this window, before its data are read; empty: nothing.
+  void postaviUcitavanjePodesavanja(std::function<void()> ucitaj) { m_ucitajPodesavanja = std::move(ucitaj); }
 
   /// Whether a command is enabled now.
   bool omogucena(Komanda komanda) const;
@@ -259,6 +262,7 @@ class frmMain : public QMainWindow {
     PitanjaGlavnogProzoraPorukom m_poruka;
   };
   Pitanja m_pitanja;
+  std::function<void()> m_ucitajPodesavanja;
   OkruzenjeKnjizenja m_okruzenjeKnjizenja;
   PodaciObracuna m_podaci;
   ZivotniTokObracuna m_zivotniTok;

@@ -3,7 +3,6 @@
 #include "database/NadogradnjaDoprinosa.h"
 #include "database/NadogradnjaPomoc.h"
 #include "foundation/Connection.h"
-#include "foundation/ErrorReport.h"
 #include "foundation/Recordset.h"
 #include "foundation/SqlDialect.h"
 #include "foundation/SqlIdentifier.h"
@@ -53,7 +52,6 @@ struct Tabele {
   bool obracun = false;
   bool radnik = false;
   bool doprinosi = false;
-  bool ioppdOsnov = false;
 };
 
 /// The tables, probed at the start of an upgrade (upgrades add columns and
@@ -65,21 +63,13 @@ std::optional<Tabele> proveriTabele(Connection& k) {
   const std::pair<QString, bool*> probe[] = {{kObracun0, &t.obracun0},
                                              {kObracun, &t.obracun},
                                              {kRadnik, &t.radnik},
-                                             {QStringLiteral("Doprinosi"), &t.doprinosi},
-                                             {QStringLiteral("IOPPDOsnov"), &t.ioppdOsnov}};
+                                             {QStringLiteral("Doprinosi"), &t.doprinosi}};
   for (const auto& [ime, postoji] : probe) {
     const std::optional<bool> ima = ProveraTabele(ime, &k);
     if (!ima) return std::nullopt;
     *postoji = *ima;
   }
   return t;
-}
-
-/// Whether the query returns a row; nullopt when it fails.
-std::optional<bool> imaRed(Connection& k, const QString& sql, const QVariantList& parametri = {}) {
-  const std::optional<QVariant> prvi = k.scalar(sql, parametri);
-  if (!prvi) return std::nullopt;
-  return prvi->isValid();
 }
 
 /// Gives each run header the first and last day of its month in `Od` and
@@ -278,88 +268,6 @@ bool NadogradiDatumIsplate(Connection& konekcija) {
     if (!t->obracun) return true;
     return dodajKolone(k, kObracun, {iznos("Sindikat", v)}, dodate);
   });
-}
-
-namespace {
-
-/// One pass of the sequence. `ponovo` is set when an upgrade changed a table
-/// in a way that calls for a second pass.
-bool ProlazNadogradnje(Connection& k, bool drugiProlaz, bool& ponovo) {
-  const QString sekvenca = QStringLiteral("NadogradiBazuObracuna");
-  auto greskaProbe = [&] {
-    PrijaviGreskuBaze(sekvenca, k);
-    return false;
-  };
-  const std::optional<Tabele> t = proveriTabele(k);
-  if (!t) return greskaProbe();
-
-  if (t->doprinosi) {
-    struct Sifra {
-      const char* sifra;
-      bool (*nadogradi)(Connection&);
-    };
-    for (const Sifra& s : {Sifra{"506", &NadogradiDoprinos506}, Sifra{"204", &NadogradiDoprinos204}}) {
-      const std::optional<bool> ima =
-          imaRed(k, QStringLiteral("SELECT 1 FROM Doprinosi WHERE Doprinos = ?"), {QString::fromLatin1(s.sifra)});
-      if (!ima) return greskaProbe();
-      if (!*ima && !s.nadogradi(k)) return false;
-    }
-  }
-
-  if (t->obracun0) {
-    if (!imaKolonu(tableColumns(k, kObracun0), QStringLiteral("Od")) && !NadogradiPeriodObracuna(k)) return false;
-    if (!imaKolonu(tableColumns(k, kObracun0), QStringLiteral("DatumIsplate")) && !NadogradiDatumIsplate(k))
-      return false;
-  }
-
-  if (!t->obracun) return true;
-  QStringList linije = tableColumns(k, kObracun);
-  if (!imaKolonu(linije, QStringLiteral("BrutoTopliObrok"))) {
-    if (!imaKolonu(linije, QStringLiteral("Status")) && !NadogradiStatus(k)) return false;
-    if (!NadogradiObracunTopliObrok(k)) return false;
-  }
-  struct Korak {
-    const char* proba;
-    bool (*nadogradi)(Connection&);
-    bool ponovo;
-    const char* ime;
-  };
-  for (const Korak& korak : {Korak{"BrutoPutniTroskovi", &NadogradiPutneTroskove, false, "NadogradiPutneTroskove"},
-                             Korak{"BrutoTelefon", &NadogradiTelefon, false, "NadogradiTelefon"},
-                             Korak{"DodatakRadNedeljom", &NadogradiRadNedeljom, true, "NadogradiRadNedeljom"},
-                             Korak{"FondRada", &NadogradiFondRada, true, "NadogradiFondRada"},
-                             Korak{"PIO_posl", &NadogradiDoprinosePoslodavca, false, "NadogradiDoprinosePoslodavca"}}) {
-    if (imaKolonu(tableColumns(k, kObracun), QString::fromLatin1(korak.proba))) continue;
-    if (korak.ponovo && drugiProlaz) {
-      // The upgrade reported success the first time but its column is still
-      // missing: going round again would never end.
-      PrijaviGresku(QString::fromLatin1(korak.ime), kProviderFailure,
-                    QStringLiteral("Kolona %1 nije dodata u tabelu Obracun.").arg(QLatin1String(korak.proba)), true,
-                    true, &k);
-      return false;
-    }
-    if (!korak.nadogradi(k)) return false;
-    ponovo = ponovo || korak.ponovo;
-  }
-  return true;
-}
-
-}  // namespace
-
-bool NadogradiBazuObracuna(Connection& konekcija) {
-  bool ponovo = false;
-  if (!ProlazNadogradnje(konekcija, false, ponovo)) return false;
-  if (ponovo) {
-    bool jos = false;
-    if (!ProlazNadogradnje(konekcija, true, jos)) return false;
-  }
-  const std::optional<Tabele> t = proveriTabele(konekcija);
-  if (!t) {
-    PrijaviGreskuBaze(QStringLiteral("NadogradiBazuObracuna"), konekcija);
-    return false;
-  }
-  if (!t->ioppdOsnov) return true;
-  return NadogradiKontirId(konekcija);
 }
 
 }  // namespace orsek

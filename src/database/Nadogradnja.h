@@ -15,16 +15,6 @@ namespace orsek {
 
 class Connection;
 
-/// Runs the upgrades of the payroll database in their fixed order, each only
-/// when its probe finds what it adds missing: codes 506 and 204, the run
-/// headers' period and pay-out date, the run lines' status and allowances,
-/// travel costs, telephone, Sunday work, work fund and employer
-/// contributions, and last the contribution group of the IOPPD rows. After
-/// the Sunday-work or work-fund upgrade the sequence starts again once. Stops
-/// at the first failed upgrade (already reported) and returns false, so that
-/// the caller ends the opening of the data; true when the database is current.
-bool NadogradiBazuObracuna(Connection& konekcija);
-
 /// Adds the run lines' gross allowances `BrutoTopliObrok`, `BrutoRegres` and
 /// `UpravniOdbor` (amounts, 0 in the lines present).
 bool NadogradiObracunTopliObrok(Connection& konekcija);

@@ -28,8 +28,8 @@ QString folderBaza() {
   return gPutBaze.trimmed().isEmpty() ? homeFolder() : gPutBaze;
 }
 
-std::optional<QString> dijalogFajla(const QString& folder) {
-  if (gProzoriBazePlata.dijalogFajla) return gProzoriBazePlata.dijalogFajla(folder);
+std::optional<QString> dijalogFajla(const ProzoriBazePlata& prozori, const QString& folder) {
+  if (prozori.dijalogFajla) return prozori.dijalogFajla(folder);
   const QString fajl = QFileDialog::getOpenFileName(nullptr, QStringLiteral("Selektuj bazu podataka za obracun plata"),
                                                     folder, QStringLiteral("Baza podataka (*.db);;Svi fajlovi (*)"));
   if (fajl.isEmpty()) return std::nullopt;
@@ -52,7 +52,7 @@ QString razlogNeotvaranja(const Connection& c) {
 
 // Opens the named database on a new connection; only an open one replaces the
 // working connection, so a failed choice leaves the program on its database.
-bool otvoriIZameni(const QString& imeBaze, bool izDijaloga) {
+bool otvoriIZameni(const QString& imeBaze, bool izDijaloga, const ProzoriBazePlata& prozori) {
   const QString konekcija = KonekcijaBazePlata(imeBaze);
   auto nova = std::make_unique<Connection>(konekcija);
   if (!OtvoriIProcitaj(*nova)) {
@@ -77,7 +77,7 @@ bool otvoriIZameni(const QString& imeBaze, bool izDijaloga) {
   // A file picked anywhere on disk leaves no data folder behind it.
   if (izDijaloga) gPutBaze.clear();
   LokalIni(QStringLiteral("WRITE"), kSekcija, QStringLiteral("ImeBazePlata"), gImeBaze);
-  if (gProzoriBazePlata.ucitajPodesavanja) gProzoriBazePlata.ucitajPodesavanja();
+  if (prozori.ucitajPodesavanja) prozori.ucitajPodesavanja();
   return true;
 }
 
@@ -98,7 +98,7 @@ QString KonekcijaBazePlata(const QString& imeBaze) {
   return prefiks + imeBaze + QLatin1Char(';');
 }
 
-bool OtvoriBazuPlata() {
+bool OtvoriBazuPlata(const ProzoriBazePlata& prozori) {
   QString imeBaze = gImeBaze;
   int izbor = frmOtvoriPl::Otvori;
   if (!gImeBaze.isEmpty()) {
@@ -114,18 +114,18 @@ bool OtvoriBazuPlata() {
   }
   bool izDijaloga = false;
   if (gImeBaze.isEmpty() || izbor == frmOtvoriPl::Explorer) {
-    const std::optional<QString> fajl = dijalogFajla(folderBaza());
+    const std::optional<QString> fajl = dijalogFajla(prozori, folderBaza());
     if (!fajl || fajl->isEmpty()) return false;
     imeBaze = *fajl;
     izDijaloga = true;
   }
-  return otvoriIZameni(imeBaze, izDijaloga);
+  return otvoriIZameni(imeBaze, izDijaloga, prozori);
 }
 
-std::optional<QString> IzborFajlaBazePlata(const QString& folder) {
+std::optional<QString> IzborFajlaBazePlata(const QString& folder, const ProzoriBazePlata& prozori) {
   frmOtvoriPl prozor;
   prozor.Prikaz(folder);
-  if (prozor.iIzbor == frmOtvoriPl::Explorer) return dijalogFajla(prozor.folder());
+  if (prozor.iIzbor == frmOtvoriPl::Explorer) return dijalogFajla(prozori, prozor.folder());
   if (prozor.iIzbor != frmOtvoriPl::Otvori || prozor.sImeFajla.isEmpty()) return std::nullopt;
   return joinPath(prozor.folder(), prozor.sImeFajla);
 }

@@ -11,8 +11,8 @@
 
 namespace orsek {
 
-/// The windows the database choice hands over to. Empty hooks take the
-/// defaults noted; tests put their own in.
+/// The windows the database choice hands over to, given by its caller. Empty
+/// ones take the defaults noted.
 struct ProzoriBazePlata {
   /// The system's file-open dialog for a database file, starting in a folder;
   /// nullopt when cancelled. Default: the Qt file dialog.
@@ -21,7 +21,6 @@ struct ProzoriBazePlata {
   /// (`UcitajPodesavanja`); default: nothing.
   std::function<void()> ucitajPodesavanja;
 };
-inline ProzoriBazePlata gProzoriBazePlata;
 
 /// The connection string of a payroll database by its name: an embedded file
 /// (".db") with the embedded prefix; any other name with the per-workstation
@@ -40,11 +39,11 @@ QString KonekcijaBazePlata(const QString& imeBaze);
 /// False when the file dialog is cancelled (nothing changes) or the database
 /// does not open: the user is told why with the database's own error, the
 /// error is logged, nothing is stored and the working database stays as it was.
-bool OtvoriBazuPlata();
+bool OtvoriBazuPlata(const ProzoriBazePlata& prozori = {});
 
 /// The chooser as the working-database opener asks for a file: the list of
 /// the folder's databases, or the file dialog on "&Explorer". The full path
 /// of the file chosen; nullopt when cancelled or nothing was chosen.
-std::optional<QString> IzborFajlaBazePlata(const QString& folder);
+std::optional<QString> IzborFajlaBazePlata(const QString& folder, const ProzoriBazePlata& prozori = {});
 
 }  // namespace orsek

@@ -3,7 +3,9 @@
 #include "foundation/CeoFajl.h"
 #include "foundation/KodnaStrana.h"
 #include "foundation/PravaPristupa.h"
+#include "foundation/RadUToku.h"
 
+#include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -12,6 +14,8 @@
 #include <QRandomGenerator>
 #include <QStringDecoder>
 #include <QThread>
+
+#include <memory>
 
 namespace orsek {
 namespace {
@@ -38,28 +42,51 @@ std::optional<QString> keyName(const QString& line) {
   return line.left(eq).trimmed();
 }
 
+// How long a write waits for the lock before the window says what it waits for.
+constexpr std::chrono::milliseconds kTihoCekanje{250};
+
+// Whether this thread draws the program's windows, so that a wait on it has
+// to keep them painted.
+bool naNitiProzora() {
+  const QCoreApplication* program = QCoreApplication::instance();
+  return qobject_cast<const QApplication*>(program) != nullptr && QThread::currentThread() == program->thread();
+}
+
 // Takes the lock of a settings file, waiting at most `wait`. QLockFile's own
 // wait doubles its pause up to seconds; a write holds the lock for
 // milliseconds, so short pauses of varying length give a waiting process its
-// turn among others that write key after key.
+// turn among others that write key after key. On the window's thread a wait
+// longer than a moment shows a busy bar naming the file and keeps the windows
+// painted between the pauses (the user's input waits until the write is done).
 bool takeLock(QLockFile& lock, std::chrono::milliseconds wait, QString& error) {
   const QDeadlineTimer deadline(wait);
+  const QDeadlineTimer tiho(kTihoCekanje);
+  // The settings file by name: the user knows whose write is being waited for.
+  const QString fajl = lock.fileName().chopped(5);
+  std::unique_ptr<RadUToku> cekanje;
   for (;;) {
     if (lock.tryLock(0)) return true;
     if (lock.error() != QLockFile::LockFailedError) {
       error = QStringLiteral("Fajl za zakljucavanje ne moze da se napravi: ") + lock.fileName();
       return false;
     }
+    const qint64 sekundi = std::chrono::duration_cast<std::chrono::seconds>(wait).count();
     if (deadline.hasExpired()) {
-      // The settings file by name: the user knows whose write is being waited for.
-      const QString fajl = lock.fileName().chopped(5);
       error = QStringLiteral("Podesavanja u fajlu %1 upravo upisuje drugi program ili racunar; posle %2 s cekanja "
                              "upis nije uradjen.")
                   .arg(fajl)
-                  .arg(std::chrono::duration_cast<std::chrono::seconds>(wait).count());
+                  .arg(sekundi);
       return false;
     }
+    if (!cekanje && tiho.hasExpired() && naNitiProzora()) {
+      cekanje = std::make_unique<RadUToku>(QApplication::activeWindow(),
+                                           QStringLiteral("Čeka se da drugi program ili računar završi upis "
+                                                          "podešavanja u fajl %1 (najduže %2 s).")
+                                               .arg(fajl)
+                                               .arg(sekundi));
+    }
     QThread::msleep(QRandomGenerator::global()->bounded(2, 12));
+    if (cekanje) RadUToku::korak();
   }
 }
 

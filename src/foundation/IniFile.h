@@ -35,7 +35,9 @@ class IniFile {
   /// Sets one key of the file at `path` as one write among other processes
   /// writing the same file: takes the file's lock (a ".lock" file beside it),
   /// waiting at most `lockWait`, reads the file afresh under it, sets the key
-  /// and replaces the file before letting the lock go. False, with the reason
+  /// and replaces the file before letting the lock go. On the window's thread
+  /// a wait of more than a moment shows a busy bar naming the file and keeps
+  /// the windows painted until the lock is had or the wait ends. False, with the reason
   /// in errorString() and the file as it was, when the lock is not had in
   /// time, the file cannot be read or written, or acceptsEntry() refuses the
   /// key. The store then holds the file as written (or as read).

@@ -225,12 +225,12 @@ void clsGrid::Stampa(const QString& sNaslov) {
 
 void clsGrid::gStampaGrida(QTableView& Tabela, const QString& Naslov, bool Ekran, int Orjentacija,
                            const QString& sOpisDokumenta) {
-  if (gStampaTabele) {
-    gStampaTabele(Tabela, Naslov, Ekran, Orjentacija, sOpisDokumenta);
+  if (m_stampa) {
+    m_stampa(Tabela, Naslov, Ekran, Orjentacija, sOpisDokumenta);
     return;
   }
-  frmIzvestaji izvestaj;
-  izvestaj.PrintTable(Tabela, Naslov, Ekran, Orjentacija, sOpisDokumenta);
+  // The preview outlives this call: the window goes when the user closes it.
+  frmIzvestaji::novi()->PrintTable(Tabela, Naslov, Ekran, Orjentacija, sOpisDokumenta);
 }
 
 TabelaZaIzvoz clsGrid::tabelaZaIzvoz(const QString& sNaslov) const {

@@ -84,9 +84,17 @@ class clsGrid : public QObject {
   void ExportUExcel(const QString& sNaslov);
   /// Exports to a Calc (OpenDocument) spreadsheet.
   void ExportUooCalc(const QString& sNaslov);
-  /// Prints a grid as a table through a new report window's PrintTable.
+  /// Prints a grid as a table: through the print given to setStampa(), else
+  /// through a new self-deleting report window's PrintTable.
   void gStampaGrida(QTableView& Tabela, const QString& Naslov, bool Ekran, int Orjentacija,
                     const QString& sOpisDokumenta);
+
+  /// A table print (grid, title, preview on screen, orientation 1 landscape
+  /// or 0 portrait, description).
+  using StampaTabele = std::function<void(QTableView&, const QString&, bool, int, const QString&)>;
+  /// Prints this helper's grids elsewhere than in the report window; empty
+  /// gives the report window back.
+  void setStampa(StampaTabele stampa) { m_stampa = std::move(stampa); }
 
   /// The grid as the exporters take it: title, visible and hidden columns with
   /// their captions, widths and field kinds, and the rows as the grid shows them.
@@ -107,6 +115,7 @@ class clsGrid : public QObject {
   QPointer<QTableView> m_grid;
   QPointer<FilterZaglavlje> m_zaglavlje;
   QString m_filterStr;
+  StampaTabele m_stampa;
 };
 
 /// The program-wide grid helper (the "Tabela" popup menu and the table
@@ -137,11 +146,5 @@ void PopuniMeniTabela(QMenu& meni, QTableView* grid = nullptr);
 /// that grid (PopuniMeniTabela) whichever grid gGrid serves meanwhile.
 /// Giving it twice gives it once.
 void DajMeniTabela(QTableView& grid);
-
-/// Takes the place of the report window's table print in gStampaGrida when
-/// set (grid, title, preview on screen, orientation 1 landscape or 0
-/// portrait, description): for tests and programs that print elsewhere.
-using StampaTabele = std::function<void(QTableView&, const QString&, bool, int, const QString&)>;
-inline StampaTabele gStampaTabele;
 
 }  // namespace orsek

@@ -815,10 +815,4 @@ bool frmIzvestaji::eventFilter(QObject* objekat, QEvent* dogadjaj) {
   return QDialog::eventFilter(objekat, dogadjaj);
 }
 
-void PrikljuciStampuTabela() {
-  gStampaTabele = [](QTableView& tabela, const QString& naslov, bool ekran, int orijentacija, const QString& opis) {
-    frmIzvestaji::novi()->PrintTable(tabela, naslov, ekran, orijentacija, opis);
-  };
-}
-
 }  // namespace orsek

@@ -209,8 +209,4 @@ class frmIzvestaji : public QDialog, public IzvorStampe, public PdfIzvor {
   DijalogStampe m_dijalogStampe;
 };
 
-/// Puts the report window's table print where the grid helper prints through
-/// (gStampaTabele): a new self-deleting report window per printout.
-void PrikljuciStampuTabela();
-
 }  // namespace orsek

@@ -95,6 +95,52 @@ class StaraBaza : public DatabaseTest {
            {QString::fromLatin1(sifra)});
   }
 
+  /// An old database with master rows, run headers and lines of the years of
+  /// changed rates, and IOPPD rows.
+  void napraviStaruBazu() {
+    napraviMaticneTabele();
+    napraviStareTabeleObracuna();
+    radnik("0001");
+    radnik("0002");
+    doprinos("003", "001", "9");
+    doprinos("003", "101", "15");
+    doprinos("003", "201", "5.5");
+    doprinos("007", "001", "9");
+    doprinos("150", "201", "6");
+    doprinos("204", "001", "9", "BRUTO2", "520-2-22", "30", "2411", "5211");
+    izvrsi(QStringLiteral("INSERT INTO DoprinosiSifre (Doprinos, Naziv) VALUES ('001', 'Porez'), ('101', 'PIO')"));
+    izvrsi(
+        QStringLiteral("INSERT INTO IOPPDOsnov (OsnovID, Opis, KontirId) VALUES (1, 'Zarada', '003'), "
+                       "(2, 'Dopunski rad', NULL), (99, 'Ostalo', NULL)"));
+    izvrsi(QStringLiteral("INSERT INTO IOPDobr (ZaglavljeID, Godina, Mjesec) VALUES (1, '2010', '01')"));
+    izvrsi(
+        QStringLiteral("INSERT INTO IOPPD (ZaglavljeID, Godina, Mjesec, OsnovID, Radnik) VALUES "
+                       "(1, '2010', '01', 1, '0001'), (1, '2010', '01', 2, '0001'), (1, '2010', '01', 99, '0002')"));
+    // One run and its line each; the first was paid out on 3 June 2004.
+    struct Obracun {
+      int broj;
+      const char *godina, *mesec, *radnik, *bruto;
+    };
+    for (const Obracun& o :
+         {Obracun{1, "2004", "05", "0001", "1000"}, Obracun{2, "2004", "07", "0001", "1000"},
+          Obracun{3, "2004", "11", "0001", "1000.55"}, Obracun{4, "2004", "12", "0002", "1234.5"},
+          Obracun{5, "2008", "02", "0001", "1000"}, Obracun{6, "2008", "03", "0001", "0"},
+          Obracun{7, "20x8", "13", "0001", "1000"}}) {
+      if (o.broj == 1)
+        zaglavlje(o.broj, o.godina, o.mesec, QDate(2004, 6, 3));
+      else
+        zaglavlje(o.broj, o.godina, o.mesec);
+      linija(o.broj, o.radnik, o.bruto);
+    }
+  }
+
+  Recordset red(const QString& sql, const QVariantList& p = {}) {
+    Recordset rs;
+    EXPECT_TRUE(rs.open(db(), sql, p)) << db().lastErrorText().toStdString();
+    EXPECT_FALSE(rs.eof()) << sql.toStdString();
+    return rs;
+  }
+
   /// Every table of the database with its columns and rows, in an order that
   /// does not depend on how the rows were stored.
   QStringList dump() {

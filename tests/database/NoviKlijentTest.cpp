@@ -69,6 +69,32 @@ TEST_P(NoviKlijentTest, ANewClientGetsItsRowsAndItsOwnDatabaseWithItsCompanyData
   EXPECT_EQ(broj(QStringLiteral("SELECT COUNT(*) FROM Godine WHERE Sifra = ?"), {QStringLiteral("A12")}), 1);
 }
 
+// Under the sibling program's executable name the client's database is the
+// sibling's own to make: the client gets its rows and its path, and no
+// payroll database is copied there; under this program's name it is.
+TEST_P(NoviKlijentTest, TheExecutableNameDecidesWhoMakesTheNewClientsDatabase) {
+  struct Slucaj {
+    const char* izvrsni;
+    const char* sifra;
+    bool bazaNapravljena;
+  };
+  for (const Slucaj& s : {Slucaj{"TALMERA", "T01", false}, Slucaj{"ORSEK", "O01", true}}) {
+    SCOPED_TRACE(s.izvrsni);
+    gImeIzvrsnogFajla = QString::fromLatin1(s.izvrsni);
+    gPitanjaOdrzavanja.podaciFirme = [](const QString&, const QString&, bool) {};
+    m_odgovori = {vbYes};
+    m_poruke.clear();
+    const QString sifra = QString::fromLatin1(s.sifra);
+    ASSERT_TRUE(NoviKorisnikDugme(db(), sifra, QStringLiteral("2024"))) << str(m_poruke.join(u'\n'));
+    const QString fajl = putanja("2024/") + sifra + QStringLiteral("2024.db");
+    EXPECT_EQ(QFileInfo(fajl).isFile(), s.bazaNapravljena);
+    EXPECT_EQ(broj(QStringLiteral("SELECT COUNT(*) FROM Firma WHERE Sifra = ? AND Baza = ?"), {sifra, fajl}), 1);
+    EXPECT_EQ(broj(QStringLiteral("SELECT COUNT(*) FROM Godine WHERE Sifra = ? AND Godina = ? AND Baza = ?"),
+                   {sifra, QStringLiteral("2024"), fajl}),
+              1);
+  }
+}
+
 TEST_P(NoviKlijentTest, CodesAndYearsAreCheckedAndNothingIsLeftOfAFailedCopy) {
   struct Slucaj {
     const char* sifra;

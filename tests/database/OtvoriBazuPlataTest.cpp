@@ -56,7 +56,6 @@ class GlobaliIzbora {
     gPutBaze.clear();
     gKonekcijaString.clear();
     gTipKonekcije = 1;
-    gProzoriBazePlata = {};
     frmOtvoriPl::naNovi = nullptr;
     test::clearRecordedMessages();
   }
@@ -127,8 +126,8 @@ class OtvoriBazuPlataTest : public ::testing::Test {
     gImeBaze = fajl("plata.db");
     gKonekcija = std::make_unique<Connection>(KonekcijaBazePlata(gImeBaze));
     ASSERT_TRUE(gKonekcija->open());
-    gProzoriBazePlata.ucitajPodesavanja = [this] { ++m_ucitavanja; };
-    gProzoriBazePlata.dijalogFajla = [this](const QString& folder) {
+    m_prozori.ucitajPodesavanja = [this] { ++m_ucitavanja; };
+    m_prozori.dijalogFajla = [this](const QString& folder) {
       m_folderDijaloga = folder;
       ++m_dijalozi;
       return m_odgovorDijaloga;
@@ -146,6 +145,7 @@ class OtvoriBazuPlataTest : public ::testing::Test {
   }
 
   GlobaliIzbora m_globali;
+  ProzoriBazePlata m_prozori;
   QString m_podaci;
   int m_ucitavanja = 0;
   int m_dijalozi = 0;
@@ -163,7 +163,7 @@ TEST_F(OtvoriBazuPlataTest, ChooserListsTheFolderAndOpensTheChosenDatabase) {
     izabratiStavku(p, QStringLiteral("Beta.db"));
     kliknuti(p, "cmdDugme0");
   });
-  ASSERT_TRUE(OtvoriBazuPlata());
+  ASSERT_TRUE(OtvoriBazuPlata(m_prozori));
   EXPECT_EQ(radnaBaza(), "beta");
   EXPECT_EQ(str(gImeBaze), str(fajl("Beta.db")));
   EXPECT_EQ(str(lokalno("OrsekBaza", "ImeBazePlata")), str(fajl("Beta.db")));
@@ -190,7 +190,7 @@ TEST_F(OtvoriBazuPlataTest, OnlyCompaniesAreListedAndANewCompanyIsOpenedAtOnce) 
     EXPECT_EQ(str(stavke(p).join(u',')), "a.db,Beta.db,ostecena.db,plata.db");
     QTest::mouseClick(p.findChild<QPushButton*>(QStringLiteral("cmdNovi")), Qt::LeftButton);
   });
-  ASSERT_TRUE(OtvoriBazuPlata());
+  ASSERT_TRUE(OtvoriBazuPlata(m_prozori));
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "the chooser closed";
   EXPECT_EQ(radnaBaza(), "nova");
   EXPECT_EQ(str(gImeBaze), str(fajl("nova.db")));
@@ -216,7 +216,7 @@ TEST_F(OtvoriBazuPlataTest, CancelOrNoEntryOrCloseBoxKeepTheDatabase) {
     SCOPED_TRACE(s.opis);
     m_ucitavanja = 0;
     test::whenModalShown<frmOtvoriPl>(s.akcija);
-    ASSERT_TRUE(OtvoriBazuPlata());
+    ASSERT_TRUE(OtvoriBazuPlata(m_prozori));
     // Opened again on a new connection, and stored for the next start.
     EXPECT_EQ(radnaBaza(), "plata");
     EXPECT_EQ(str(lokalno("OrsekBaza", "ImeBazePlata")), str(fajl("plata.db")));
@@ -230,7 +230,7 @@ TEST_F(OtvoriBazuPlataTest, DamagedFileSaysWhyAndKeepsTheCurrentDatabase) {
     izabratiStavku(p, QStringLiteral("ostecena.db"));
     kliknuti(p, "cmdDugme0");
   });
-  EXPECT_FALSE(OtvoriBazuPlata());
+  EXPECT_FALSE(OtvoriBazuPlata(m_prozori));
   ostalaJeStara();
   ASSERT_EQ(test::recordedMessages().size(), 1u);
   EXPECT_TRUE(test::recordedMessages().front().text.contains(QLatin1String("nije ispravna baza podataka")))
@@ -253,7 +253,7 @@ TEST_F(OtvoriBazuPlataTest, AFileThatIsNoCompanyDatabaseIsRefusedUntouched) {
     const QByteArray pre = test::procitajFajl(putanja);
     m_odgovorDijaloga = putanja;
     test::whenModalShown<frmOtvoriPl>([](frmOtvoriPl& p) { kliknuti(p, "cmdDugme2"); });
-    EXPECT_FALSE(OtvoriBazuPlata());
+    EXPECT_FALSE(OtvoriBazuPlata(m_prozori));
     ostalaJeStara();
     EXPECT_EQ(str(gPutBaze), str(m_podaci));
     ASSERT_EQ(test::recordedMessages().size(), 1u);
@@ -269,7 +269,7 @@ TEST_F(OtvoriBazuPlataTest, ExplorerOpensTheFilePickedInTheDialog) {
   napraviBazu(drugde.filePath(QStringLiteral("drugde.db")), QStringLiteral("drugde"));
   m_odgovorDijaloga = drugde.filePath(QStringLiteral("drugde.db"));
   test::whenModalShown<frmOtvoriPl>([](frmOtvoriPl& p) { kliknuti(p, "cmdDugme2"); });
-  ASSERT_TRUE(OtvoriBazuPlata());
+  ASSERT_TRUE(OtvoriBazuPlata(m_prozori));
   EXPECT_EQ(radnaBaza(), "drugde");
   EXPECT_EQ(str(m_folderDijaloga), str(m_podaci));
   EXPECT_EQ(str(gImeBaze), str(*m_odgovorDijaloga));
@@ -293,7 +293,7 @@ TEST_F(OtvoriBazuPlataTest, WithoutANameTheDialogOpensAtOnce) {
     }
   });
   strazar.start(0);
-  ASSERT_TRUE(OtvoriBazuPlata());
+  ASSERT_TRUE(OtvoriBazuPlata(m_prozori));
   EXPECT_EQ(m_dijalozi, 1);
   EXPECT_EQ(str(m_folderDijaloga), str(m_globali.kuca())) << "an empty data folder means the home folder";
   EXPECT_EQ(radnaBaza(), "a");
@@ -315,7 +315,7 @@ TEST_F(OtvoriBazuPlataTest, CancelledOrMissingFileKeepsTheCurrentDatabase) {
     test::clearRecordedMessages();
     m_odgovorDijaloga = s.odgovor;
     test::whenModalShown<frmOtvoriPl>([](frmOtvoriPl& p) { kliknuti(p, "cmdDugme2"); });
-    EXPECT_FALSE(OtvoriBazuPlata());
+    EXPECT_FALSE(OtvoriBazuPlata(m_prozori));
     ostalaJeStara();
     EXPECT_EQ(str(gPutBaze), str(m_podaci));
     if (s.poruka == nullptr) {
@@ -354,7 +354,7 @@ TEST_F(OtvoriBazuPlataTest, PathBoxChangesTheListedFolder) {
     izabratiStavku(p, QStringLiteral("druga.db"));
     kliknuti(p, "cmdDugme0");
   });
-  ASSERT_TRUE(OtvoriBazuPlata());
+  ASSERT_TRUE(OtvoriBazuPlata(m_prozori));
   EXPECT_EQ(radnaBaza(), "druga");
   EXPECT_EQ(str(gPutBaze), str(drugi));
   EXPECT_EQ(str(lokalno("BazaOrsek", "PutBazeOrsek")), str(drugi));
@@ -380,7 +380,7 @@ TEST_F(OtvoriBazuPlataTest, FindBoxNarrowsTheList) {
     EXPECT_EQ(str(stavke(p).join(u',')), "Beta.db,plata.db");
     kliknuti(p, "cmdDugme1");
   });
-  EXPECT_TRUE(OtvoriBazuPlata());
+  EXPECT_TRUE(OtvoriBazuPlata(m_prozori));
 }
 
 TEST(ListaBazaTest, SelectsTheLastEntryInTheWorkingPath) {

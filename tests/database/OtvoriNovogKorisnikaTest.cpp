@@ -167,7 +167,6 @@ class OtvoriNovogKorisnikaTest : public ::testing::Test {
     gPutBaze.clear();
     gKonekcijaString.clear();
     gTipKonekcije = 1;
-    gProzoriBazePlata = {};
         test::clearRecordedMessages();
   }
 

@@ -1,4 +1,3 @@
-#include "database/Nadogradnja.h"
 #include "database/PraznaBaza.h"
 #include "calculation/TabeleObracuna.h"
 #include "database/TabeleBaze.h"
@@ -133,20 +132,6 @@ TEST_P(PraznaBazaTest, SecondCallChangesNothingAndKeepsEditedRows) {
   const QStringList prije = sviRedovi(db());
   ASSERT_TRUE(NapraviPraznuBazu(db()));
   EXPECT_EQ(sviRedovi(db()), prije);
-}
-
-TEST_P(PraznaBazaTest, UpgradesOfOlderDatabasesFindNothingToDo) {
-  ASSERT_TRUE(NapraviPraznuBazu(db()));
-  QStringList kolone;
-  for (const TabelaBaze& t : TabelePrazneBaze()) kolone << t.ime + u':' + tableColumns(db(), t.ime).join(u',');
-  const QStringList redovi = sviRedovi(db());
-  test::clearRecordedMessages();
-  ASSERT_TRUE(NadogradiBazuObracuna(db()));
-  EXPECT_TRUE(test::recordedMessages().empty());
-  QStringList posle;
-  for (const TabelaBaze& t : TabelePrazneBaze()) posle << t.ime + u':' + tableColumns(db(), t.ime).join(u',');
-  EXPECT_EQ(posle, kolone);
-  EXPECT_EQ(sviRedovi(db()), redovi);
 }
 
 TEST_P(PraznaBazaTest, CompletesAPartlyMadeDatabase) {

@@ -1,10 +1,14 @@
 #include "foundation/IniFile.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLockFile>
+#include <QProgressDialog>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -279,6 +283,47 @@ TEST_F(IniFileTest, WriteWaitsForTheLockOnlyWithinItsBound) {
   ASSERT_TRUE(ini.writeKey(path(), u"Opsti"_s, u"K"_s, u"2"_s)) << ini.errorString().toStdString();
   EXPECT_EQ(readBytes(path()), "[Opsti]\nK=2\n");
   EXPECT_FALSE(QFile::exists(path() + u".lock"_s)) << "the lock goes with the write";
+}
+
+// A window that counts how often it was painted.
+class Platno : public QWidget {
+ public:
+  int slika = 0;
+
+ protected:
+  void paintEvent(QPaintEvent*) override { ++slika; }
+};
+
+TEST_F(IniFileTest, AWriteWaitingForAnotherKeepsTheWindowPaintedAndSaysWhichFileItWaitsFor) {
+  writeBytes(path(), "[Opsti]\nK=1\n");
+  Platno prozor;
+  prozor.resize(200, 100);
+  prozor.show();
+  QApplication::processEvents();
+  const int pre = prozor.slika;
+  QLockFile other(path() + u".lock"_s);
+  ASSERT_TRUE(other.tryLock(0)) << "another workstation is writing";
+
+  // While the write waits the window is asked to repaint and the busy bar is
+  // read; then the other workstation finishes its write.
+  QString poruka;
+  int tokom = -1;
+  QTimer::singleShot(500, [&] {
+    for (QWidget* w : QApplication::allWidgets())
+      if (auto* d = qobject_cast<QProgressDialog*>(w); d != nullptr && d->isVisible()) poruka = d->labelText();
+    prozor.update();
+  });
+  QTimer::singleShot(1000, [&] {
+    tokom = prozor.slika;
+    other.unlock();
+  });
+  IniFile ini;
+  EXPECT_TRUE(ini.writeKey(path(), u"Opsti"_s, u"K"_s, u"2"_s, std::chrono::seconds(20))) << ini.errorString().toStdString();
+  EXPECT_GT(tokom, pre) << "the window was painted while the write waited";
+  EXPECT_TRUE(poruka.contains(path())) << poruka.toStdString();
+  EXPECT_EQ(readBytes(path()), "[Opsti]\nK=2\n");
+  for (QWidget* w : QApplication::allWidgets())
+    if (auto* d = qobject_cast<QProgressDialog*>(w)) EXPECT_FALSE(d->isVisible()) << "the busy bar goes with the wait";
 }
 
 // A value, key or section that would not read back as written is refused.

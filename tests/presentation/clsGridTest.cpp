@@ -191,9 +191,9 @@ TEST_P(GridTest, PrintAsksForLandscapeAboveSevenColumns) {
     int orjentacija;
   };
   std::vector<Poziv> pozivi;
-  gStampaTabele = [&](QTableView&, const QString& naslov, bool ekran, int orjentacija, const QString&) {
+  m_pomoc.setStampa([&](QTableView&, const QString& naslov, bool ekran, int orjentacija, const QString&) {
     pozivi.push_back({naslov, ekran, orjentacija});
-  };
+  });
   m_pomoc.Stampa(QStringLiteral("Stavke"));
   Recordset sire;
   ASSERT_TRUE(sire.open(db(), QStringLiteral("SELECT Sifra, Ime, Iznos, Datum, Kom, 1 AS a, 2 AS b FROM Stavke")));
@@ -204,7 +204,6 @@ TEST_P(GridTest, PrintAsksForLandscapeAboveSevenColumns) {
   ASSERT_TRUE(najsire.open(db(), QStringLiteral("SELECT Sifra, Ime, Iznos, Datum, Kom, 1 AS a, 2 AS b, 3 AS c FROM Stavke")));
   m_model->postaviRecordset(&najsire);
   m_pomoc.Stampa(QStringLiteral("8"));
-  gStampaTabele = nullptr;
   m_model->postaviRecordset(&m_rs);
   ASSERT_EQ(pozivi.size(), 3u);
   EXPECT_EQ(pozivi[0].naslov, QStringLiteral("Stavke"));

@@ -210,7 +210,6 @@ TEST_F(frmIzvestajiTest, PrintingPutsTheSamePagesOnThePrinter) {
 }
 
 TEST_F(frmIzvestajiTest, GridsPrintLandscapeWhenWide) {
-  PrikljuciStampuTabela();
   struct Slucaj {
     int kolona;
     bool krozGrid;  // through the grid helper's print command, else PrintTable with portrait asked
@@ -238,7 +237,6 @@ TEST_F(frmIzvestajiTest, GridsPrintLandscapeWhenWide) {
     EXPECT_EQ(d.velicina.width() > d.velicina.height(), s.polozeno);
     zatvoriSve();
   }
-  gStampaTabele = {};
 }
 
 TEST_F(frmIzvestajiTest, SixteenColumnRecordsetSpansTheTextAreaInTheAskedOrientation) {
