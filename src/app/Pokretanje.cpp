@@ -229,7 +229,11 @@ void UcitajPodatke(const ProzoriPokretanja& prozori) {
   gMemorandum = static_cast<std::int16_t>(Memorandum::TekstFirme);
   const ProzoriPodesavanja podesavanja = prozoriPodesavanja(prozori);
   gProzoriBazePlata.ucitajPodesavanja = [podesavanja] {
-    if (gKonekcija) UcitajPodesavanja(gPodesavanja, gTekuci, *gKonekcija, podesavanja);
+    if (!gKonekcija) return;
+    UcitajPodesavanja(gPodesavanja, gTekuci, *gKonekcija, podesavanja);
+    // Another database chosen later is named as the first one was, with the
+    // name the employer window gave a new company.
+    if (gGlavnaForma) gGlavnaForma->setWindowTitle(NaslovPosleStarta());
   };
   if (!gKonekcija) return;
   UcitajPodesavanja(gPodesavanja, gTekuci, *gKonekcija, podesavanja);

@@ -1,11 +1,17 @@
 #include "app/Pokretanje.h"
 
+#include "app/DemoFirma.h"
 #include "app/PitanjaGlavnogProzora.h"
 #include "app/frmMain.h"
+#include "calculation/Podesavanja.h"
+#include "database/frmFirma.h"
+#include "database/frmOtvoriPl.h"
 #include "foundation/Connection.h"
+#include "foundation/ConnectionString.h"
 #include "foundation/Firma.h"
 #include "foundation/Globals.h"
 #include "foundation/LoginPrompt.h"
+#include "foundation/MsgBoxYu.h"
 #include "foundation/Paths.h"
 #include "foundation/Poruka.h"
 #include "foundation/Security.h"
@@ -21,10 +27,17 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QSqlDatabase>
 #include <QSqlRecord>
 #include <QTemporaryDir>
+#include <QPointer>
+#include <QScopeGuard>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -370,6 +383,111 @@ TEST_P(PokretanjeBaze, LoanTableProbeMakesOnlyMissingTables) {
   prazna.close();
   ProveriTabeluKredita(prazna);
   EXPECT_EQ(pozivi, 1) << "closed";
+}
+
+// ---------------------------------------------------------------------------
+// The database chooser opened with F12 from the running program.
+
+// The modal windows a command brings up, met in order: each step acts on the
+// next modal window of its kind once that is up. An action runs from the
+// event loop, not inside the watch, so that the windows it opens are
+// watched too; a window nobody expected is closed after a while, so that
+// no test hangs on one.
+class RedProzora {
+ public:
+  template <typename W>
+  void zatim(std::function<void(W&)> korak) {
+    m_koraci.push_back([korak](QWidget* w) {
+      W* prozor = qobject_cast<W*>(w);
+      if (prozor == nullptr) return false;
+      QTimer::singleShot(0, prozor, [prozor, korak] { korak(*prozor); });
+      return true;
+    });
+  }
+  void pokreni() {
+    QObject::connect(&m_sat, &QTimer::timeout, [this] {
+      QWidget* modalni = QApplication::activeModalWidget();
+      if (modalni == nullptr || modalni == m_poslednji || !modalni->isActiveWindow()) return;
+      if (m_sledeci < m_koraci.size() && m_koraci[m_sledeci](modalni)) {
+        m_poslednji = modalni;
+        ++m_sledeci;
+      } else if (++m_cekanja > 500) {
+        ADD_FAILURE() << "an unexpected window: " << modalni->metaObject()->className();
+        modalni->close();
+      }
+    });
+    m_sat.start(10);
+  }
+  bool prosli() const { return m_sledeci == m_koraci.size(); }
+
+ private:
+  std::vector<std::function<bool(QWidget*)>> m_koraci;
+  size_t m_sledeci = 0;
+  int m_cekanja = 0;
+  QPointer<QWidget> m_poslednji;
+  QTimer m_sat;
+};
+
+// From the demo's main window: F12, "&Novi" with a new name, and the new
+// company is the one open, the chooser gone and the caption the new company's.
+TEST_P(PokretanjeBaze, TheChooserOfF12MakesANewCompanyAndTheMainWindowShowsIt) {
+  Podesavanja podesavanja;
+  QString greska;
+  ASSERT_TRUE(NapuniDemoFirmu(db(), podesavanja, &greska)) << greska.toStdString();
+  const QString stara = imenujBazu();
+  m_skripta->administrator = Credentials{QStringLiteral("Ana"), QStringLiteral("Lozinka1")};
+  m_prozori.podaciOFirmi = nullptr;  // the employer window itself
+  // A server database is named by a plain name of its own, beside the test's.
+  const QString ime = kind() == DbKind::Embedded ? QStringLiteral("nova_firma")
+                                                 : ConnectionString(connectionString()).catalog() + QStringLiteral("_nova");
+  const QString dropNove = QStringLiteral("DROP DATABASE IF EXISTS \"%1\"").arg(ime);
+  if (kind() == DbKind::Server) ASSERT_TRUE(db().execute(dropNove));
+  const auto ukloniNovu = qScopeGuard([&] {
+    if (kind() != DbKind::Server) return;
+    OslobodiGlobalno();
+    db().execute(dropNove);
+  });
+
+  ASSERT_TRUE(Pokreni(m_prozori));
+  frmMain* glavni = gGlavnaForma;
+  ASSERT_TRUE(QTest::qWaitForWindowActive(glavni));
+  ASSERT_TRUE(glavni->windowTitle().contains(stara));
+
+  QStringList poruke;
+  RedProzora red;
+  red.zatim<frmOtvoriPl>([](frmOtvoriPl& p) {
+    QTest::mouseClick(p.findChild<QPushButton*>(QStringLiteral("cmdNovi")), Qt::LeftButton);
+  });
+  red.zatim<MsgBoxYu>([&ime](MsgBoxYu& unos) {
+    QTest::keyClicks(unos.findChild<QWidget*>(QStringLiteral("txtTekst")), ime);
+    QTest::mouseClick(unos.findChild<QPushButton*>(QStringLiteral("Button0")), Qt::LeftButton);
+  });
+  red.zatim<MsgBoxYu>([&poruke](MsgBoxYu& poruka) {
+    poruke << poruka.findChild<QLabel*>(QStringLiteral("lblPrompt"))->text();
+    QTest::mouseClick(poruka.findChild<QPushButton*>(QStringLiteral("Button0")), Qt::LeftButton);
+  });
+  red.zatim<frmFirma>([](frmFirma& firma) {
+    QLineEdit* naziv = firma.findChild<QLineEdit*>(QStringLiteral("txtFirma0"));
+    naziv->setFocus();
+    QTest::keyClick(naziv, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(naziv, QStringLiteral("Nova Firma d.o.o."));
+    QTest::mouseClick(firma.findChild<QPushButton*>(QStringLiteral("cmdOK")), Qt::LeftButton);
+  });
+  red.pokreni();
+  QTest::keyClick(glavni, Qt::Key_F12);
+
+  EXPECT_TRUE(red.prosli()) << "the chooser, the name, its message and the employer window, in turn";
+  EXPECT_EQ(poruke, QStringList{QStringLiteral("Novi korisnik otvoren")});
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "the chooser closed";
+  EXPECT_TRUE(glavni->findChildren<frmOtvoriPl*>().isEmpty());
+  ASSERT_TRUE(gKonekcija && gKonekcija->isOpen());
+  const QString otvorena = kind() == DbKind::Embedded ? QDir(folder()).filePath(ime + QStringLiteral(".db")) : ime;
+  EXPECT_EQ(gImeBaze, otvorena);
+  EXPECT_EQ(gKonekcija->scalar(QStringLiteral("SELECT COUNT(*) FROM Radnik"))->toInt(), 0) << "a new company";
+  EXPECT_EQ(gKonekcija->scalar(QStringLiteral("SELECT Firma FROM Firma"))->toString().trimmed(),
+            QStringLiteral("Nova Firma d.o.o."));
+  EXPECT_TRUE(glavni->ucitan());
+  EXPECT_EQ(glavni->windowTitle(), QStringLiteral("Orsek - Nova Firma d.o.o. (") + otvorena + QStringLiteral(") "));
 }
 
 ORSEK_ON_EVERY_DATABASE(PokretanjeBaze);
