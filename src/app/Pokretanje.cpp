@@ -5,6 +5,7 @@
 #include "calculation/StanjeObracuna.h"
 #include "database/OdrzavanjeBaza.h"
 #include "database/PitanjaOdrzavanja.h"
+#include "database/PraznaBaza.h"
 #include "database/OtvoriBazuPlata.h"
 #include "database/OtvoriNovogKorisnika.h"
 #include "database/frmFirma.h"
@@ -65,6 +66,8 @@ bool otvoriSacuvanuBazu() {
   const QString konekcija = KonekcijaBazePlata(gImeBaze);
   auto nova = std::make_unique<Connection>(konekcija);
   if (!nova->open()) return false;
+  // The office's first start on the empty server database it made.
+  PripremiNovuBazuServera(*nova);
   const QString nijeKompanija = ProveriBazuKompanije(*nova);
   if (!nijeKompanija.isEmpty()) {
     PrijaviGresku(QStringLiteral("OtvoriBazuPokretanja"), nova->lastErrorNumber(), nijeKompanija, true, false,

@@ -1,5 +1,7 @@
 #include "app/Pokretanje.h"
 
+#include "GlobaliPokretanja.h"
+#include "RedProzora.h"
 #include "app/DemoFirma.h"
 #include "app/PitanjaGlavnogProzora.h"
 #include "app/frmMain.h"
@@ -120,14 +122,7 @@ class Kuca {
 
  private:
   static void vrati() {
-    OslobodiGlobalno();
-    gImeBaze.clear();
-    gPutBaze.clear();
-    gKonekcijaString.clear();
-    gTipKonekcije = 1;
-    gFirmaNaziv.clear();
-    gImeKorisnika.clear();
-    gKorisnikId = 0;
+    test::vratiGlobalePokretanja();
     gNapraviTabeleKredita = nullptr;
   }
   QTemporaryDir m_kuca;
@@ -388,46 +383,6 @@ TEST_P(PokretanjeBaze, LoanTableProbeMakesOnlyMissingTables) {
 // ---------------------------------------------------------------------------
 // The database chooser opened with F12 from the running program.
 
-// The modal windows a command brings up, met in order: each step acts on the
-// next modal window of its kind once that is up. An action runs from the
-// event loop, not inside the watch, so that the windows it opens are
-// watched too; a window nobody expected is closed after a while, so that
-// no test hangs on one.
-class RedProzora {
- public:
-  template <typename W>
-  void zatim(std::function<void(W&)> korak) {
-    m_koraci.push_back([korak](QWidget* w) {
-      W* prozor = qobject_cast<W*>(w);
-      if (prozor == nullptr) return false;
-      QTimer::singleShot(0, prozor, [prozor, korak] { korak(*prozor); });
-      return true;
-    });
-  }
-  void pokreni() {
-    QObject::connect(&m_sat, &QTimer::timeout, [this] {
-      QWidget* modalni = QApplication::activeModalWidget();
-      if (modalni == nullptr || modalni == m_poslednji || !modalni->isActiveWindow()) return;
-      if (m_sledeci < m_koraci.size() && m_koraci[m_sledeci](modalni)) {
-        m_poslednji = modalni;
-        ++m_sledeci;
-      } else if (++m_cekanja > 500) {
-        ADD_FAILURE() << "an unexpected window: " << modalni->metaObject()->className();
-        modalni->close();
-      }
-    });
-    m_sat.start(10);
-  }
-  bool prosli() const { return m_sledeci == m_koraci.size(); }
-
- private:
-  std::vector<std::function<bool(QWidget*)>> m_koraci;
-  size_t m_sledeci = 0;
-  int m_cekanja = 0;
-  QPointer<QWidget> m_poslednji;
-  QTimer m_sat;
-};
-
 // From the demo's main window: F12, "&Novi" with a new name, and the new
 // company is the one open, the chooser gone and the caption the new company's.
 TEST_P(PokretanjeBaze, TheChooserOfF12MakesANewCompanyAndTheMainWindowShowsIt) {
@@ -454,7 +409,7 @@ TEST_P(PokretanjeBaze, TheChooserOfF12MakesANewCompanyAndTheMainWindowShowsIt) {
   ASSERT_TRUE(glavni->windowTitle().contains(stara));
 
   QStringList poruke;
-  RedProzora red;
+  test::RedProzora red;
   red.zatim<frmOtvoriPl>([](frmOtvoriPl& p) {
     QTest::mouseClick(p.findChild<QPushButton*>(QStringLiteral("cmdNovi")), Qt::LeftButton);
   });
