@@ -651,7 +651,7 @@ void frmMain::mnuObracun_Click(int indeks) {
     case 1: {
       RadUToku rad(this, QStringLiteral("Zaključivanje obračuna u toku..."), komandeZa(Komanda::ZakljuciObracun));
       // The run read again locks or unlocks the lines grid (naTekucem).
-      m_zivotniTok.Zakljuci();
+      m_zivotniTok.Zakljuci(&rad);
       break;
     }
     case 2:

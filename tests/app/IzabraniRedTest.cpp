@@ -34,15 +34,8 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
-class IzabraniRed : public KomandeProzora {
+class IzabraniRed : public KomandeNaDemou {
  protected:
-  void SetUp() override {
-    KomandeProzora::SetUp();
-    if (HasFatalFailure()) return;
-    QString greska;
-    ASSERT_TRUE(NapuniDemoFirmu(db(), m_podesavanja, &greska)) << greska.toStdString();
-  }
-
   /// The main window loaded, shown and active, as the user has it.
   frmMain& prikazanProzor() {
     frmMain& f = ucitajProzor();
@@ -356,6 +349,7 @@ TEST_P(IzabraniRed, SortingTheMainGridOrdersBothPartsAlikeAndKeepsActingOnTheSel
 
     // The entry window opens on the line selected in the sorted grid, and the grid comes back to it.
     const int izabran = 1;
+    aktiviraj(f);
     klik(obracun, izabran, kolonaLinija("GodisnjiSati"));
     QString prikazan;
     whenModalShown<frmNeto>([&](frmNeto& w) {

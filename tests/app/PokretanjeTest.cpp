@@ -396,7 +396,9 @@ TEST_P(PokretanjeBaze, TheChooserOfF12MakesANewCompanyAndTheMainWindowShowsIt) {
   const QString ime = kind() == DbKind::Embedded ? QStringLiteral("nova_firma")
                                                  : ConnectionString(connectionString()).catalog() + QStringLiteral("_nova");
   const QString dropNove = QStringLiteral("DROP DATABASE IF EXISTS \"%1\"").arg(ime);
-  if (kind() == DbKind::Server) ASSERT_TRUE(db().execute(dropNove));
+  if (kind() == DbKind::Server) {
+    ASSERT_TRUE(db().execute(dropNove));
+  }
   const auto ukloniNovu = qScopeGuard([&] {
     if (kind() != DbKind::Server) return;
     OslobodiGlobalno();
