@@ -422,7 +422,7 @@ std::optional<std::vector<RedM4>> redoviIzIOPPD(Connection& k, const QString& go
   return redovi;
 }
 
-IshodPopuneM4 popuni(Connection& k, const QString& godina,
+IshodPopuneM4 popuni(Connection& k, const QString& godina, Napredak* napredak,
                      const std::function<bool(std::vector<RedM4>&, IshodPopuneM4&)>& redovi) {
   IshodPopuneM4 ishod;
   if (!IspravnaGodinaM4(godina)) {
@@ -437,11 +437,14 @@ IshodPopuneM4 popuni(Connection& k, const QString& godina,
     return ishod;
   }
   std::vector<RedM4> novi;
+  JaviNapredak(napredak, 0, 2, QStringLiteral("Čitanje podataka za obrazac M4"));
   if (!redovi(novi, ishod)) return ishod;
+  JaviNapredak(napredak, 1, 2, QStringLiteral("Upis obrasca M4"));
   if (!upis.upisi(godina, novi) || !t.commit()) {
     neuspeh(ishod, k);
     return ishod;
   }
+  JaviNapredak(napredak, 2, 2, QString());
   ishod.uspeh = true;
   ishod.redova = static_cast<int>(novi.size());
   return ishod;
@@ -504,8 +507,8 @@ bool PripremiTabeluM4(Connection& k) {
          k.execute(QStringLiteral("ALTER TABLE M4 ADD DanaUk INTEGER"));
 }
 
-IshodPopuneM4 PopuniM4(Connection& k, const QString& godina) {
-  return popuni(k, godina, [&](std::vector<RedM4>& redovi, IshodPopuneM4& ishod) {
+IshodPopuneM4 PopuniM4(Connection& k, const QString& godina, Napredak* napredak) {
+  return popuni(k, godina, napredak, [&](std::vector<RedM4>& redovi, IshodPopuneM4& ishod) {
 
     if (!skratiImena(k)) {
       neuspeh(ishod, k);
@@ -547,8 +550,8 @@ IshodPopuneM4 PopuniM4(Connection& k, const QString& godina) {
   });
 }
 
-IshodPopuneM4 PopuniM4IzOPD3(Connection& k, const QString& godina) {
-  return popuni(k, godina, [&](std::vector<RedM4>& redovi, IshodPopuneM4& ishod) {
+IshodPopuneM4 PopuniM4IzOPD3(Connection& k, const QString& godina, Napredak* napredak) {
+  return popuni(k, godina, napredak, [&](std::vector<RedM4>& redovi, IshodPopuneM4& ishod) {
     Statement upit(k, QStringLiteral("SELECT Radnik, ImeiPrezime, JMBG, MIN(PeriodOd), MAX(PeriodDo), SUM(UBruto), "
                                      "SUM(RadnikPIO) + SUM(PPIO) FROM OPD23 WHERE Godina = ? "
                                      "GROUP BY Godina, Radnik, ImeiPrezime, JMBG ORDER BY Radnik"));

@@ -4,6 +4,7 @@
 // monthly IOPPD reports and the run lines of the year, or, for the years
 // before 2011, from the OPD3 year totals.
 
+#include "foundation/Napredak.h"
 #include "foundation/Money.h"
 
 #include <QDate>
@@ -74,11 +75,12 @@ bool PripremiTabeluM4(Connection& konekcija);
 /// A period that still starts after it ends fails the fill with the codes of
 /// its employees. On failure nothing is changed and the outcome says what
 /// failed.
-IshodPopuneM4 PopuniM4(Connection& konekcija, const QString& godina);
+/// `napredak`, when set, is told each stage (reading, writing).
+IshodPopuneM4 PopuniM4(Connection& konekcija, const QString& godina, Napredak* napredak = nullptr);
 
 /// Fills the M4 rows of `godina` from the OPD3 year totals (table OPD23), in
 /// one transaction: one row per employee of the year with the older day
 /// count, no compensations and no correction. On failure nothing is changed.
-IshodPopuneM4 PopuniM4IzOPD3(Connection& konekcija, const QString& godina);
+IshodPopuneM4 PopuniM4IzOPD3(Connection& konekcija, const QString& godina, Napredak* napredak = nullptr);
 
 }  // namespace orsek

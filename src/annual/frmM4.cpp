@@ -240,7 +240,8 @@ bool frmM4::popuni() {
   {
     RadUToku rad(this, QStringLiteral("Popunjavanje obrasca M4 u toku..."),
                  {findChild<QPushButton*>(QStringLiteral("cmdPopuni"))});
-    ishod = m_varijanta == VarijantaM4::IOPPD ? PopuniM4(m_konekcija, godina) : PopuniM4IzOPD3(m_konekcija, godina);
+    ishod = m_varijanta == VarijantaM4::IOPPD ? PopuniM4(m_konekcija, godina, &rad)
+                                              : PopuniM4IzOPD3(m_konekcija, godina, &rad);
   }
   if (!ishod.uspeh) {
     PrijaviGresku(QStringLiteral("PopuniM4"), ishod.greska, ishod.opis, true, true, &m_konekcija);

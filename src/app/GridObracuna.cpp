@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QSortFilterProxyModel>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -60,6 +61,29 @@ class DelegatLinija : public QStyledItemDelegate {
   }
 };
 
+/// The order of the lines in both parts: numbers by their value (an empty
+/// cell first), the code and the name by their text.
+class PoredakLinija : public QSortFilterProxyModel {
+ public:
+  PoredakLinija(LinijeObracunaModel& linije, QObject* parent) : QSortFilterProxyModel(parent), m_linije(linije) {
+    setSourceModel(&linije);
+  }
+
+ protected:
+  bool lessThan(const QModelIndex& levo, const QModelIndex& desno) const override {
+    const int kolona = levo.column();
+    if (!m_linije.numericka(kolona))
+      return QString::localeAwareCompare(levo.data().toString(), desno.data().toString()) < 0;
+    const std::optional<Money> a = m_linije.broj(levo.row(), kolona);
+    const std::optional<Money> b = m_linije.broj(desno.row(), kolona);
+    if (!a || !b) return !a && b;
+    return *a < *b;
+  }
+
+ private:
+  LinijeObracunaModel& m_linije;
+};
+
 bool uDelu(DeoGrida deo, bool prvi) {
   if (deo == DeoGrida::Oba) return true;
   return prvi ? deo == DeoGrida::Radnik : deo == DeoGrida::Obracun;
@@ -67,7 +91,8 @@ bool uDelu(DeoGrida deo, bool prvi) {
 
 }  // namespace
 
-GridObracuna::GridObracuna(LinijeObracunaModel& model, QWidget* parent) : QWidget(parent), m_model(model) {
+GridObracuna::GridObracuna(LinijeObracunaModel& model, QWidget* parent)
+    : QWidget(parent), m_model(model), m_poredak(new PoredakLinija(model, this)) {
   auto* red = new QHBoxLayout(this);
   red->setContentsMargins(0, 0, 0, 0);
   red->setSpacing(2);
@@ -119,8 +144,19 @@ GridObracuna::GridObracuna(LinijeObracunaModel& model, QWidget* parent) : QWidge
     connect(ovo, &FilterZaglavlje::filterPromenjen, this, &GridObracuna::primeniFilter);
     connect(ovo, &FilterZaglavlje::filteriPrikazaniPromenjeni, drugo, &FilterZaglavlje::prikaziFiltere);
   }
-  // Lines read anew (another run, the same run after a change) keep the filter.
-  connect(&m_model, &QAbstractItemModel::modelReset, this, &GridObracuna::primeniFilter);
+  // Lines read anew (another run, the same run after a change) keep the
+  // filter, and so do lines sorted anew: the hidden rows are the view's.
+  connect(m_poredak, &QAbstractItemModel::modelReset, this, &GridObracuna::primeniFilter);
+  connect(m_poredak, &QAbstractItemModel::layoutChanged, this, &GridObracuna::primeniFilter);
+}
+
+int GridObracuna::redLinije(const QModelIndex& prikazan) const {
+  if (!prikazan.isValid()) return -1;
+  return m_poredak->mapToSource(prikazan).row();
+}
+
+QModelIndex GridObracuna::prikazLinije(int red, int kolona) const {
+  return m_poredak->mapFromSource(m_model.index(red, kolona));
 }
 
 bool GridObracuna::usloviDela(QTableView& deo, UsloviFiltera& uslovi) const {
@@ -145,7 +181,8 @@ void GridObracuna::primeniFilter() {
                   QStringLiteral("Vrednost u filteru nije istog tipa kao kolona"), true, false, nullptr);
     return;
   }
-  for (int red = 0; red < m_model.rowCount(); ++red) {
+  for (int prikazan = 0; prikazan < m_poredak->rowCount(); ++prikazan) {
+    const int red = redLinije(m_poredak->index(prikazan, 0));
     bool vidljiv = true;
     for (const UslovFiltera& u : uslovi) {
       QVariant v;
@@ -158,8 +195,8 @@ void GridObracuna::primeniFilter() {
         break;
       }
     }
-    m_radnici->setRowHidden(red, !vidljiv);
-    m_obracun->setRowHidden(red, !vidljiv);
+    m_radnici->setRowHidden(prikazan, !vidljiv);
+    m_obracun->setRowHidden(prikazan, !vidljiv);
   }
 }
 
@@ -170,7 +207,7 @@ QTableView* GridObracuna::napraviDeo(const QString& ime, const QString& naslov, 
   // The filter header goes in before the columns are laid out, so that the
   // table menu's filter finds it and keeps the part's columns.
   new FilterZaglavlje(*deo);
-  deo->setModel(&m_model);
+  deo->setModel(m_poredak);
   // The table menu on the right button, on whichever part was clicked.
   DajMeniTabela(*deo);
   deo->setSelectionBehavior(QAbstractItemView::SelectItems);

@@ -9,6 +9,8 @@
 
 #include <QWidget>
 
+class QSortFilterProxyModel;
+class QModelIndex;
 class QTableView;
 
 namespace orsek {
@@ -31,6 +33,12 @@ class GridObracuna : public QWidget {
   /// Shows only the lines that meet what the filter cells of both parts
   /// hold, in both parts alike; empty cells show every line.
   void primeniFilter();
+  /// The order both parts show the lines in (sorted by the table menu).
+  QSortFilterProxyModel& poredak() { return *m_poredak; }
+  /// The line (its recordset position) a cell of either part shows; -1 for none.
+  int redLinije(const QModelIndex& prikazan) const;
+  /// The cell of the calculation part that shows a line's column.
+  QModelIndex prikazLinije(int red, int kolona) const;
 
  signals:
   /// A click on a column heading of either part.
@@ -42,6 +50,7 @@ class GridObracuna : public QWidget {
   bool usloviDela(QTableView& deo, UsloviFiltera& uslovi) const;
 
   LinijeObracunaModel& m_model;
+  QSortFilterProxyModel* m_poredak = nullptr;
   QTableView* m_radnici = nullptr;
   QTableView* m_obracun = nullptr;
   QTableView* m_zbiroviRadnika = nullptr;

@@ -5,6 +5,7 @@
 #include "calculation/StanjeObracuna.h"
 #include "database/OdrzavanjeBaza.h"
 #include "database/PitanjaOdrzavanja.h"
+#include "database/PraznaBaza.h"
 #include "database/OtvoriBazuPlata.h"
 #include "database/OtvoriNovogKorisnika.h"
 #include "database/frmFirma.h"
@@ -65,6 +66,8 @@ bool otvoriSacuvanuBazu() {
   const QString konekcija = KonekcijaBazePlata(gImeBaze);
   auto nova = std::make_unique<Connection>(konekcija);
   if (!nova->open()) return false;
+  // The office's first start on the empty server database it made.
+  PripremiNovuBazuServera(*nova);
   const QString nijeKompanija = ProveriBazuKompanije(*nova);
   if (!nijeKompanija.isEmpty()) {
     PrijaviGresku(QStringLiteral("OtvoriBazuPokretanja"), nova->lastErrorNumber(), nijeKompanija, true, false,
@@ -229,7 +232,11 @@ void UcitajPodatke(const ProzoriPokretanja& prozori) {
   const ProzoriPodesavanja podesavanja = prozoriPodesavanja(prozori);
   if (gGlavnaForma) {
     gGlavnaForma->postaviUcitavanjePodesavanja([podesavanja] {
-      if (gKonekcija) UcitajPodesavanja(gPodesavanja, gTekuci, *gKonekcija, podesavanja);
+      if (!gKonekcija) return;
+      UcitajPodesavanja(gPodesavanja, gTekuci, *gKonekcija, podesavanja);
+      // Another database chosen later is named as the first one was, with the
+      // name the employer window gave a new company.
+      if (gGlavnaForma) gGlavnaForma->setWindowTitle(NaslovPosleStarta());
     });
   }
   if (!gKonekcija) return;

@@ -169,7 +169,7 @@ QString PorukaZakljucenja(const QString& mesec, const QString& godina, const QSt
   return tekst;
 }
 
-bool ZivotniTokObracuna::Zakljuci() {
+bool ZivotniTokObracuna::Zakljuci(Napredak* napredak) {
   Connection* k = m_podaci.konekcija();
   if (k == nullptr || !m_podaci.stanje().imaTekuci) return false;
   if (!m_podaci.upisiIzmene()) return false;
@@ -192,18 +192,25 @@ bool ZivotniTokObracuna::Zakljuci() {
   bool uspeh = provera == IzmenaObracuna::Provera::Vazi;
   // What the close built, for the message that it is done.
   QStringList napravljeno;
-  auto gradi = [&uspeh, &napravljeno](bool korak, const char* sta) {
-    uspeh = korak;
-    if (korak) napravljeno << QString::fromUtf8(sta);
+  // The pieces of the closing work, each told before it starts.
+  constexpr int kDelova = 4;
+  int deo = 0;
+  auto gradi = [&](const std::function<bool()>& korak, const char* sta) {
+    JaviNapredak(napredak, deo++, kDelova, QStringLiteral("Zaključivanje obračuna: ") + QString::fromUtf8(sta));
+    uspeh = korak();
+    if (uspeh) napravljeno << QString::fromUtf8(sta);
   };
   if (uspeh && !zakljucen) {
     const ZakljucenjeObracuna& z = zakljucenje;
-    if (z.RekapitulacijaDoprinosa) gradi(z.RekapitulacijaDoprinosa(QString(), QString()), "rekapitulacija doprinosa");
-    if (uspeh && z.PopuniOZ) gradi(z.PopuniOZ(), "obrazac OZ");
-    if (uspeh && z.PopuniUZ) gradi(z.PopuniUZ(), "obrazac UZ");
+    if (z.RekapitulacijaDoprinosa)
+      gradi([&z] { return z.RekapitulacijaDoprinosa(QString(), QString()); }, "rekapitulacija doprinosa");
+    if (uspeh && z.PopuniOZ) gradi(z.PopuniOZ, "obrazac OZ");
+    if (uspeh && z.PopuniUZ) gradi(z.PopuniUZ, "obrazac UZ");
     // The tax added is that of the OPD1 row the builder has just written
     // anew; without the builder the row would be counted again on every close.
-    if (uspeh && z.PopuniOPD1) gradi(z.PopuniOPD1() && DodajPlaceniPorezOPD1(*k, uGodini, uMesecu), "obrazac OPD1");
+    if (uspeh && z.PopuniOPD1)
+      gradi([&] { return z.PopuniOPD1() && DodajPlaceniPorezOPD1(*k, uGodini, uMesecu); }, "obrazac OPD1");
+    JaviNapredak(napredak, kDelova, kDelova, QString());
   }
   uspeh = uspeh && k->execute(QStringLiteral("UPDATE Obracun0 SET Zakljucen = ? WHERE Broj = ?"), {!zakljucen, broj}) &&
           transakcija.commit();

@@ -7,6 +7,7 @@
 // calls these and shows what they leave; questions and messages go through
 // the main window's answers.
 
+#include "foundation/Napredak.h"
 #include "app/OkruzenjeObracuna.h"
 #include "calculation/StanjeObracunaUBazi.h"
 
@@ -82,7 +83,8 @@ class ZivotniTokObracuna {
   /// row's tax is added to its tax paid. Re-opening takes nothing back. A
   /// pending header edit is saved first. False when nothing changed: no
   /// current run, or a failure (told; everything of it rolled back).
-  bool Zakljuci();
+  /// `napredak`, when set, is told each piece of the closing work as it starts.
+  bool Zakljuci(Napredak* napredak = nullptr);
 
   /// Deletes the current run (`mnuObracun` index 2) after the user's Yes,
   /// in one transaction: the month rows of OPD1, OPDN1 and Prirez (pay-out

@@ -504,12 +504,13 @@ void frmMain::PrikaziObracunPrekoSati() {
   LinijeObracunaModel& linije = m_podaci.linije();
   // The entry opens on the employee the user selected in the grid, not on
   // the line the data last stood on.
-  const QModelIndex izabran = m_grid->grid().currentIndex();
-  if (izabran.isValid()) linije.rsObracun().moveTo(izabran.row());
+  // The grid may show the lines sorted: its row is not the line's place.
+  const int izabran = m_grid->redLinije(m_grid->grid().currentIndex());
+  if (izabran >= 0) linije.rsObracun().moveTo(izabran);
   frmNeto::Prikaz(linije, KontekstUnosa{gPodesavanja, gStope, gTekuci, stanje.zakljucen, &m_pitanja}, this);
   // Back on the line last shown; its sums are no longer those of the lines.
   const int red = linije.rsObracun().position();
-  if (red >= 0) m_grid->grid().setCurrentIndex(linije.index(red, m_grid->grid().currentIndex().column()));
+  if (red >= 0) m_grid->grid().setCurrentIndex(m_grid->prikazLinije(red, m_grid->grid().currentIndex().column()));
   ObrisiZbirove();
 }
 
@@ -654,7 +655,7 @@ void frmMain::mnuObracun_Click(int indeks) {
     case 1: {
       RadUToku rad(this, QStringLiteral("Zaključivanje obračuna u toku..."), komandeZa(Komanda::ZakljuciObracun));
       // The run read again locks or unlocks the lines grid (naTekucem).
-      m_zivotniTok.Zakljuci();
+      m_zivotniTok.Zakljuci(&rad);
       break;
     }
     case 2:

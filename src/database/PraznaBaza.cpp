@@ -261,6 +261,14 @@ bool DodajNedostajuceTabele(Connection& konekcija, const QStringList& samo) {
   return false;
 }
 
+bool PripremiNovuBazuServera(Connection& konekcija) {
+  if (konekcija.kind() != DbKind::Server) return true;
+  const std::optional<QVariant> tabela = konekcija.scalar(QStringLiteral(
+      "SELECT COUNT(*) FROM information_schema.tables WHERE table_schema = ANY (current_schemas(false))"));
+  if (!tabela) return false;
+  return tabela->toInt() > 0 || NapraviPraznuBazu(konekcija);
+}
+
 QString PutanjaPrazneBaze() {
   const QString folder = gPutBaze.trimmed().isEmpty() ? homeFolder() : gPutBaze;
   return joinPath(folder, kFajlPrazneBaze);

@@ -30,6 +30,15 @@ bool NapraviPraznuBazu(Connection& konekcija);
 /// With `samo` given, only the tables of those names are looked at.
 bool DodajNedostajuceTabele(Connection& konekcija, const QStringList& samo = {});
 
+/// A server database that the office made with the server's own tools and
+/// named in the settings becomes its company's: one that holds no table at
+/// all gets every table and seed row of the blank payroll database
+/// (NapraviPraznuBazu, one transaction). A database holding any table, and
+/// any database that is not a server's, is left as it is. False when the
+/// catalogue could not be read or the tables were not made (the reason on
+/// the connection).
+bool PripremiNovuBazuServera(Connection& konekcija);
+
 /// The blank payroll database of the data folder: "PlataBlanko.db" in
 /// gPutBaze (the program's home folder while no data folder is set).
 QString PutanjaPrazneBaze();

@@ -124,7 +124,7 @@ QVariantList ParametriGodisnjePopune(const QString& godina) {
   return {QDate(g + 1, 1, 1), QDate(g, 12, 31), godina, godina};
 }
 
-bool PopuniOPD23(Connection& konekcija, const QString& godina, QString& greska) {
+bool PopuniOPD23(Connection& konekcija, const QString& godina, QString& greska, Napredak* napredak) {
   if (!JeGodinaOPD23(godina)) {
     greska = QStringLiteral("Godina mora imati četiri cifre: \"%1\"").arg(godina);
     return false;
@@ -136,11 +136,14 @@ bool PopuniOPD23(Connection& konekcija, const QString& godina, QString& greska) 
   if (!PripremiTabeluOPD23(konekcija)) return neuspeh(QStringLiteral("Tabela OPD23 nije pripremljena"));
   Transaction t(konekcija);
   if (!t.isActive()) return neuspeh(QStringLiteral("Transakcija nije započeta"));
+  JaviNapredak(napredak, 0, 2, QStringLiteral("Brisanje redova godine %1").arg(godina));
   if (!konekcija.execute(QStringLiteral("DELETE FROM OPD23 WHERE Godina = ?"), {godina}))
     return neuspeh(QStringLiteral("Greska kod brisanja sadrzaja tabele"));
+  JaviNapredak(napredak, 1, 2, QStringLiteral("Prepis obračuna godine %1").arg(godina));
   if (!konekcija.execute(UpitGodisnjePopune(), ParametriGodisnjePopune(godina)))
     return neuspeh(QStringLiteral("Prepis podataka nije uspeo"));
   if (!t.commit()) return neuspeh(QStringLiteral("Prepis podataka nije uspeo"));
+  JaviNapredak(napredak, 2, 2, QString());
   return true;
 }
 

@@ -4,6 +4,7 @@
 // bringing an older table up to its columns, the annual fill from the
 // payroll runs and the year's column totals.
 
+#include "foundation/Napredak.h"
 #include "foundation/Money.h"
 
 #include <QString>
@@ -60,6 +61,7 @@ QVariantList ParametriGodisnjePopune(const QString& godina);
 /// the year's old rows go, one row per employee paid in the year comes;
 /// other years' rows and the runs stay untouched. The table is made first
 /// when missing. False with the cause in `greska` (nothing changed then).
-bool PopuniOPD23(Connection& konekcija, const QString& godina, QString& greska);
+/// `napredak`, when set, is told each stage (the old rows, the new ones).
+bool PopuniOPD23(Connection& konekcija, const QString& godina, QString& greska, Napredak* napredak = nullptr);
 
 }  // namespace orsek

@@ -258,7 +258,7 @@ void frmOPD23::cmdPopuni_Click() {
   {
     RadUToku rad(this, QStringLiteral("Popunjavanje obrazaca OPD2 i OPD3 u toku..."),
                  {findChild<QPushButton*>(QStringLiteral("cmdPopuni"))});
-    popunjeno = PopuniOPD23(m_konekcija, godina, greska);
+    popunjeno = PopuniOPD23(m_konekcija, godina, greska, &rad);
   }
   if (!popunjeno) {
     PrijaviGresku(QStringLiteral("opd23.Popuni"), m_konekcija.lastErrorNumber(), greska, true, false, nullptr);

@@ -4,6 +4,8 @@
 #include <QCoreApplication>
 #include <QProgressDialog>
 
+#include <algorithm>
+
 namespace orsek {
 
 RadUToku::RadUToku(QWidget* prozor, const QString& opis, QList<QObject*> komande) {
@@ -41,6 +43,18 @@ RadUToku::~RadUToku() {
   QApplication::restoreOverrideCursor();
   for (const QPointer<QObject>& k : m_komande)
     if (k) k->setProperty("enabled", true);
+}
+
+void RadUToku::javi(int uradjeno, int ukupno, const QString& opis) {
+  if (ukupno <= 0) return;
+  if (!opis.isEmpty() && m_dijalog->labelText() != opis) m_dijalog->setLabelText(opis);
+  if (m_dijalog->maximum() != ukupno) m_dijalog->setRange(0, ukupno);
+  m_dijalog->setValue(std::clamp(uradjeno, 0, ukupno));
+  const int procenat = static_cast<int>(static_cast<qint64>(std::clamp(uradjeno, 0, ukupno)) * 100 / ukupno);
+  if (procenat == m_procenat && m_odOsvezenja.isValid() && m_odOsvezenja.elapsed() < 100) return;
+  m_procenat = procenat;
+  m_odOsvezenja.start();
+  korak();
 }
 
 void RadUToku::korak() {

@@ -5,6 +5,9 @@
 // the work starts and again at the work's safe points, and the command that
 // started it disabled until it ends, so that it cannot be started twice.
 
+#include "foundation/Napredak.h"
+
+#include <QElapsedTimer>
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -17,24 +20,32 @@ class QWidget;
 
 namespace orsek {
 
-class RadUToku {
+class RadUToku : public Napredak {
  public:
   /// Shows `opis` with a busy bar over `prozor` (alone when null) and the
   /// busy pointer, and disables `komande` (actions or widgets) until the
   /// object goes; the user's input waits meanwhile (the safe points do not
   /// read it) and the active window keeps its activation and focus.
   RadUToku(QWidget* prozor, const QString& opis, QList<QObject*> komande = {});
-  ~RadUToku();
+  ~RadUToku() override;
   RadUToku(const RadUToku&) = delete;
   RadUToku& operator=(const RadUToku&) = delete;
 
   /// Repaints the windows (user input stays queued): for the work's safe points.
   static void korak();
 
+  /// Shows the step on the bar under what is being done, and repaints the
+  /// windows when the whole percentage moved or a tenth of a second passed
+  /// since the last time: often enough to answer, rarely enough for the
+  /// work of a hundred thousand rows.
+  void javi(int uradjeno, int ukupno, const QString& opis) override;
+
  private:
   std::unique_ptr<QProgressDialog> m_dijalog;
   QList<QPointer<QObject>> m_komande;
   QPointer<QWidget> m_aktivan;
+  QElapsedTimer m_odOsvezenja;
+  int m_procenat = -1;
 };
 
 }  // namespace orsek

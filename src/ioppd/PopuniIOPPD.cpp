@@ -323,7 +323,12 @@ bool upisi(const KontekstPopune& kt, const ObracunIOPPD& o, std::vector<RedIOPPD
                                    "PNezaposleni, PFondRada, BrutoKrizni, PorezKrizni, Neto, Prirez, PorezObr, Broj, "
                                    "Status, izvor, KontirId) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
                                    "?, ?, ?, ?, ?, ?, ?, ?, ?, 'obracun', ?)"));
+  // The rows, then the levy and the basis-97 rows.
+  const int koraka = static_cast<int>(redovi.size()) + 2;
+  const QString opis = QStringLiteral("Upis redova obrasca IOPPD");
+  int uradjeno = 0;
   for (RedIOPPD& r : redovi) {
+    JaviNapredak(kt.napredak, uradjeno++, koraka, opis);
     r.ZaglavljeID = rez.zaglavljeId;
     if (!upis.execute({r.ZaglavljeID, r.Godina, r.Mjesec, r.Radnik, r.OsnovID, r.PIB, r.PrezimeIIme, r.PeriodOd,
                        r.PeriodDo, r.Bruto.toSqlValue(), r.Porez.toSqlValue(), r.PIO.toSqlValue(),
@@ -333,11 +338,15 @@ bool upisi(const KontekstPopune& kt, const ObracunIOPPD& o, std::vector<RedIOPPD
                        r.Prirez.toSqlValue(), r.PorezObr.toSqlValue(), r.Broj, r.Status, r.KontirId}))
       return false;
   }
+  JaviNapredak(kt.napredak, uradjeno++, koraka, QStringLiteral("Obračun doprinosa za invalide"));
   const std::optional<LevyInvalida> invalidi =
       NapuniInvalide(k, rez.zaglavljeId, o.Broj, kt.podesavanja.gProsecanBrutoPrGod);
   if (!invalidi) return false;
   rez.invalidi = *invalidi;
-  return PreracunajOsnovId97(k, kt.stope, rez.zaglavljeId, o.Broj, QString(), false);
+  JaviNapredak(kt.napredak, uradjeno++, koraka, QStringLiteral("Redovi osnova 97"));
+  const bool preracunato = PreracunajOsnovId97(k, kt.stope, rez.zaglavljeId, o.Broj, QString(), false);
+  JaviNapredak(kt.napredak, uradjeno, koraka, QString());
+  return preracunato;
 }
 
 void prijavi(Connection& k, const QString& opis) {

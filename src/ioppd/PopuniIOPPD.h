@@ -2,6 +2,7 @@
 
 // Filling the month's IOPPD report from a payroll run.
 
+#include "foundation/Napredak.h"
 #include "ioppd/NapuniInvalide.h"
 #include "ioppd/RedIOPPD.h"
 
@@ -30,6 +31,8 @@ struct KontekstPopune {
   /// (-1 with none); with more it names the run to fill.
   TekuciObracun& tekuci;
   PitanjaIOPPD& pitanja;
+  /// Told the rows written, when set.
+  Napredak* napredak = nullptr;
 };
 
 /// The lines of a run as the fill reads them.

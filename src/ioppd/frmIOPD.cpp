@@ -641,10 +641,10 @@ bool frmIOPD::mesecIspravan() {
 
 void frmIOPD::cmdPopuni_Click() {
   if (m_obracunZakljucen || !mesecIspravan()) return;
-  const KontekstPopune kp{m_kt.konekcija, m_kt.stope, m_kt.podesavanja, m_kt.tekuci, m_kt.pitanja};
   {
     RadUToku rad(this, QStringLiteral("Popunjavanje obrasca IOPPD u toku..."),
                  {findChild<QPushButton*>(QStringLiteral("cmdPopuni"))});
+    const KontekstPopune kp{m_kt.konekcija, m_kt.stope, m_kt.podesavanja, m_kt.tekuci, m_kt.pitanja, &rad};
     if (const std::optional<RezultatPopune> r = PopuniIOPPD(kp, m_txtGodina->text(), m_txtMesec->text(), true, false))
       m_tekuceZaglavljeId = r->zaglavljeId;
   }

@@ -26,6 +26,7 @@
 #include <QItemSelectionModel>
 #include <QKeySequence>
 #include <QMenu>
+#include <QSortFilterProxyModel>
 #include <QTableView>
 
 #include <algorithm>
@@ -174,7 +175,8 @@ void clsGrid::FilterBar() {
 }
 
 void clsGrid::Sort(const QString& sAscDesc) {
-  TabelaProxy* p = proxy();
+  // A grid with a sorting layer of its own (not a table's) sorts through it too.
+  auto* p = m_grid ? qobject_cast<QSortFilterProxyModel*>(m_grid->model()) : nullptr;
   if (p == nullptr) return;
   const int kolona = m_grid->currentIndex().isValid() ? m_grid->currentIndex().column() : 0;
   p->sort(kolona, sAscDesc.compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0 ? Qt::DescendingOrder

@@ -9,6 +9,7 @@
 #include "app/LinijeObracunaModel.h"
 #include "app/OkruzenjeObracuna.h"
 #include "app/PitanjaGlavnogProzora.h"
+#include "app/DemoFirma.h"
 #include "app/SastavBaze.h"
 #include "app/frmMain.h"
 #include "calculation/StanjeObracuna.h"
@@ -249,6 +250,17 @@ class KomandeProzora : public ProzorNaBazi {
     const std::optional<QVariant> v = k.scalar(sql, p);
     EXPECT_TRUE(v.has_value()) << sql.toStdString() << ": " << k.lastErrorText().toStdString();
     return v.value_or(QVariant());
+  }
+};
+
+/// The main window's commands on the demo company.
+class KomandeNaDemou : public KomandeProzora {
+ protected:
+  void SetUp() override {
+    KomandeProzora::SetUp();
+    if (HasFatalFailure()) return;
+    QString greska;
+    ASSERT_TRUE(NapuniDemoFirmu(db(), m_podesavanja, &greska)) << greska.toStdString();
   }
 };
 

@@ -7,6 +7,7 @@
 #include "app/DemoFirma.h"
 #include "app/frmMain.h"
 #include "app/frmNeto.h"
+#include "foundation/Recordset.h"
 #include "loans/frmKrediti.h"
 #include "payments/frmVirman.h"
 #include "presentation/FilterZaglavlje.h"
@@ -33,15 +34,8 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
-class IzabraniRed : public KomandeProzora {
+class IzabraniRed : public KomandeNaDemou {
  protected:
-  void SetUp() override {
-    KomandeProzora::SetUp();
-    if (HasFatalFailure()) return;
-    QString greska;
-    ASSERT_TRUE(NapuniDemoFirmu(db(), m_podesavanja, &greska)) << greska.toStdString();
-  }
-
   /// The main window loaded, shown and active, as the user has it.
   frmMain& prikazanProzor() {
     frmMain& f = ucitajProzor();
@@ -304,6 +298,87 @@ TEST_P(IzabraniRed, TheMainGridHasTheTableMenuFromTheStartAndFiltersBothPartsAli
   upisi(bruto, najveci.toPlainText(4));
   EXPECT_EQ(vidljivi(obracun).size(), 1);
   EXPECT_EQ(vidljivi(radnici), vidljivi(obracun));
+}
+
+TEST_P(IzabraniRed, SortingTheMainGridOrdersBothPartsAlikeAndKeepsActingOnTheSelectedLine) {
+  frmMain& f = prikazanProzor();
+  QTableView* radnici = deo("gridRadnici");
+  QTableView* obracun = deo("grid");
+  const int redova = obracun->model()->rowCount();
+  ASSERT_GE(redova, 4);
+  struct Slucaj {
+    const char* deo;
+    const char* polje;
+    const char* stavka;
+    const char* poredak;
+  };
+  // From the locked part and from the scrolling part; ties stay in employee order.
+  for (const Slucaj& s : {Slucaj{"gridRadnici", "Neto", "Sortiraj unazad", "DESC"},
+                          Slucaj{"grid", "Bruto", "Sortiraj", "ASC"}}) {
+    SCOPED_TRACE(s.stavka);
+    Recordset ocekivano;
+    ASSERT_TRUE(ocekivano.open(baza(),
+                               u"SELECT Radnik, %1 FROM Obracun WHERE Broj = ? ORDER BY %1 %2, Radnik"_s.arg(
+                                   QLatin1String(s.polje), QLatin1String(s.poredak)),
+                               {f.broj()}));
+    QStringList sifre;
+    QList<std::optional<Money>> iznosi;
+    for (; !ocekivano.eof(); ocekivano.moveNext()) {
+      sifre << ocekivano.value(0).toString().trimmed();
+      iznosi << Money::fromVariant(ocekivano.value(1));
+    }
+    ASSERT_EQ(sifre.size(), redova);
+
+    const int kolona = kolonaLinija(s.polje);
+    aktiviraj(f);
+    izMenija(deo(s.deo), 0, kolona, QString::fromLatin1(s.stavka));
+    // The code stands in the locked part only, the gross pay in both: row by row they agree.
+    const int bruto = kolonaLinija("Bruto");
+    QStringList prikazane;
+    for (int r = 0; r < redova; ++r) {
+      prikazane << radnici->model()->index(r, kolonaLinija("Radnik")).data().toString().trimmed();
+      EXPECT_EQ(radnici->model()->index(r, bruto).data(), obracun->model()->index(r, bruto).data()) << r;
+      EXPECT_EQ(radnici->visualRect(radnici->model()->index(r, bruto)).top(),
+                obracun->visualRect(obracun->model()->index(r, bruto)).top())
+          << "the parts' rows stand side by side: " << r;
+    }
+    EXPECT_EQ(prikazane, sifre);
+    const QString polje = QString::fromLatin1(s.polje);
+    for (int r = 0; r < redova; ++r)
+      EXPECT_EQ(Money::fromVariant(linija(s.polje, prikazane[r])), iznosi[r]) << polje.toStdString() << r;
+
+    // The entry window opens on the line selected in the sorted grid, and the grid comes back to it.
+    const int izabran = 1;
+    aktiviraj(f);
+    klik(obracun, izabran, kolonaLinija("GodisnjiSati"));
+    QString prikazan;
+    whenModalShown<frmNeto>([&](frmNeto& w) {
+      aktiviraj(w);
+      prikazan = w.findChild<QLabel*>(u"lblRadnik1"_s)->text();
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    });
+    QTest::keyClick(obracun, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(prikazan, sifre[izabran]);
+    EXPECT_EQ(obracun->currentIndex().row(), izabran);
+    EXPECT_EQ(sifra(izabran), sifre[izabran]) << "the order stays after the entry window";
+
+    // Filtering the sorted grid hides the same lines in both parts.
+    auto* zaglavlje = qobject_cast<FilterZaglavlje*>(radnici->horizontalHeader());
+    ASSERT_NE(zaglavlje, nullptr);
+    QTest::keyClick(obracun, Qt::Key_F, Qt::ControlModifier);
+    QLineEdit* filter = zaglavlje->polje(kolonaLinija("Radnik"));
+    ASSERT_NE(filter, nullptr);
+    QTest::mouseClick(filter, Qt::LeftButton);
+    upisi(filter, sifre[2]);
+    for (int r = 0; r < redova; ++r) {
+      EXPECT_EQ(radnici->isRowHidden(r), r != 2) << r;
+      EXPECT_EQ(obracun->isRowHidden(r), r != 2) << r;
+    }
+    QTest::keyClick(filter, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(filter, Qt::Key_Backspace);
+    klik(obracun, 0, kolonaLinija("GodisnjiSati"));
+    QTest::keyClick(obracun, Qt::Key_F, Qt::ControlModifier);
+  }
 }
 
 TEST_P(IzabraniRed, TheFirstLoanOfAnEmptyRegisterIsWrittenBeforeTheWindowCloses) {

@@ -1,11 +1,19 @@
 #include "app/Pokretanje.h"
 
+#include "GlobaliPokretanja.h"
+#include "RedProzora.h"
+#include "app/DemoFirma.h"
 #include "app/PitanjaGlavnogProzora.h"
 #include "app/frmMain.h"
+#include "calculation/Podesavanja.h"
+#include "database/frmFirma.h"
+#include "database/frmOtvoriPl.h"
 #include "foundation/Connection.h"
+#include "foundation/ConnectionString.h"
 #include "foundation/Firma.h"
 #include "foundation/Globals.h"
 #include "foundation/LoginPrompt.h"
+#include "foundation/MsgBoxYu.h"
 #include "foundation/Paths.h"
 #include "foundation/Poruka.h"
 #include "foundation/Security.h"
@@ -21,10 +29,17 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QSqlDatabase>
 #include <QSqlRecord>
 #include <QTemporaryDir>
+#include <QPointer>
+#include <QScopeGuard>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -107,14 +122,7 @@ class Kuca {
 
  private:
   static void vrati() {
-    OslobodiGlobalno();
-    gImeBaze.clear();
-    gPutBaze.clear();
-    gKonekcijaString.clear();
-    gTipKonekcije = 1;
-    gFirmaNaziv.clear();
-    gImeKorisnika.clear();
-    gKorisnikId = 0;
+    test::vratiGlobalePokretanja();
     gNapraviTabeleKredita = nullptr;
   }
   QTemporaryDir m_kuca;
@@ -370,6 +378,73 @@ TEST_P(PokretanjeBaze, LoanTableProbeMakesOnlyMissingTables) {
   prazna.close();
   ProveriTabeluKredita(prazna);
   EXPECT_EQ(pozivi, 1) << "closed";
+}
+
+// ---------------------------------------------------------------------------
+// The database chooser opened with F12 from the running program.
+
+// From the demo's main window: F12, "&Novi" with a new name, and the new
+// company is the one open, the chooser gone and the caption the new company's.
+TEST_P(PokretanjeBaze, TheChooserOfF12MakesANewCompanyAndTheMainWindowShowsIt) {
+  Podesavanja podesavanja;
+  QString greska;
+  ASSERT_TRUE(NapuniDemoFirmu(db(), podesavanja, &greska)) << greska.toStdString();
+  const QString stara = imenujBazu();
+  m_skripta->administrator = Credentials{QStringLiteral("Ana"), QStringLiteral("Lozinka1")};
+  m_prozori.podaciOFirmi = nullptr;  // the employer window itself
+  // A server database is named by a plain name of its own, beside the test's.
+  const QString ime = kind() == DbKind::Embedded ? QStringLiteral("nova_firma")
+                                                 : ConnectionString(connectionString()).catalog() + QStringLiteral("_nova");
+  const QString dropNove = QStringLiteral("DROP DATABASE IF EXISTS \"%1\"").arg(ime);
+  if (kind() == DbKind::Server) {
+    ASSERT_TRUE(db().execute(dropNove));
+  }
+  const auto ukloniNovu = qScopeGuard([&] {
+    if (kind() != DbKind::Server) return;
+    OslobodiGlobalno();
+    db().execute(dropNove);
+  });
+
+  ASSERT_TRUE(Pokreni(m_prozori));
+  frmMain* glavni = gGlavnaForma;
+  ASSERT_TRUE(QTest::qWaitForWindowActive(glavni));
+  ASSERT_TRUE(glavni->windowTitle().contains(stara));
+
+  QStringList poruke;
+  test::RedProzora red;
+  red.zatim<frmOtvoriPl>([](frmOtvoriPl& p) {
+    QTest::mouseClick(p.findChild<QPushButton*>(QStringLiteral("cmdNovi")), Qt::LeftButton);
+  });
+  red.zatim<MsgBoxYu>([&ime](MsgBoxYu& unos) {
+    QTest::keyClicks(unos.findChild<QWidget*>(QStringLiteral("txtTekst")), ime);
+    QTest::mouseClick(unos.findChild<QPushButton*>(QStringLiteral("Button0")), Qt::LeftButton);
+  });
+  red.zatim<MsgBoxYu>([&poruke](MsgBoxYu& poruka) {
+    poruke << poruka.findChild<QLabel*>(QStringLiteral("lblPrompt"))->text();
+    QTest::mouseClick(poruka.findChild<QPushButton*>(QStringLiteral("Button0")), Qt::LeftButton);
+  });
+  red.zatim<frmFirma>([](frmFirma& firma) {
+    QLineEdit* naziv = firma.findChild<QLineEdit*>(QStringLiteral("txtFirma0"));
+    naziv->setFocus();
+    QTest::keyClick(naziv, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(naziv, QStringLiteral("Nova Firma d.o.o."));
+    QTest::mouseClick(firma.findChild<QPushButton*>(QStringLiteral("cmdOK")), Qt::LeftButton);
+  });
+  red.pokreni();
+  QTest::keyClick(glavni, Qt::Key_F12);
+
+  EXPECT_TRUE(red.prosli()) << "the chooser, the name, its message and the employer window, in turn";
+  EXPECT_EQ(poruke, QStringList{QStringLiteral("Novi korisnik otvoren")});
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "the chooser closed";
+  EXPECT_TRUE(glavni->findChildren<frmOtvoriPl*>().isEmpty());
+  ASSERT_TRUE(gKonekcija && gKonekcija->isOpen());
+  const QString otvorena = kind() == DbKind::Embedded ? QDir(folder()).filePath(ime + QStringLiteral(".db")) : ime;
+  EXPECT_EQ(gImeBaze, otvorena);
+  EXPECT_EQ(gKonekcija->scalar(QStringLiteral("SELECT COUNT(*) FROM Radnik"))->toInt(), 0) << "a new company";
+  EXPECT_EQ(gKonekcija->scalar(QStringLiteral("SELECT Firma FROM Firma"))->toString().trimmed(),
+            QStringLiteral("Nova Firma d.o.o."));
+  EXPECT_TRUE(glavni->ucitan());
+  EXPECT_EQ(glavni->windowTitle(), QStringLiteral("Orsek - Nova Firma d.o.o. (") + otvorena + QStringLiteral(") "));
 }
 
 ORSEK_ON_EVERY_DATABASE(PokretanjeBaze);

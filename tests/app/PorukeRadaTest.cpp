@@ -103,14 +103,8 @@ class PraceniRad : public QObject {
   QPointer<QAction> m_komanda;
 };
 
-class PorukeRada : public KomandeProzora {
+class PorukeRada : public KomandeNaDemou {
  protected:
-  void SetUp() override {
-    KomandeProzora::SetUp();
-    if (HasFatalFailure()) return;
-    QString greska;
-    ASSERT_TRUE(NapuniDemoFirmu(db(), m_podesavanja, &greska)) << greska.toStdString();
-  }
   void TearDown() override {
     gGrid.reset();
     gPitanjaOdrzavanja = {};

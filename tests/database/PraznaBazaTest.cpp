@@ -161,6 +161,23 @@ TEST_P(PraznaBazaTest, FailureMidwayLeavesNoTableBehind) {
   EXPECT_EQ(iznos(db(), QStringLiteral("SELECT COUNT(*) FROM PorezGodisnji")), m("0"));
 }
 
+// Only an empty server database is taken for the office's new company: a
+// database holding any table, and a file, are left as they are.
+TEST_P(PraznaBazaTest, OnlyAnEmptyServerDatabaseIsPreparedAsANewCompany) {
+  const auto tabela = [this] { return ProveraTabele(QStringLiteral("Radnik"), &db()).value_or(false); };
+  ASSERT_TRUE(db().execute(QStringLiteral("CREATE TABLE Beleska (Tekst VARCHAR(20))")));
+  ASSERT_TRUE(PripremiNovuBazuServera(db()));
+  EXPECT_FALSE(tabela()) << "a database holding a table of someone else's";
+
+  ASSERT_TRUE(db().execute(QStringLiteral("DROP TABLE Beleska")));
+  ASSERT_TRUE(PripremiNovuBazuServera(db()));
+  EXPECT_EQ(tabela(), kind() == DbKind::Server) << "an empty database";
+  if (kind() != DbKind::Server) return;
+  const QStringList pre = sviRedovi(db());
+  ASSERT_TRUE(PripremiNovuBazuServera(db()));
+  EXPECT_EQ(sviRedovi(db()), pre) << "prepared once";
+}
+
 class PlataBlankoTest : public ::testing::Test {
  protected:
   void SetUp() override {
