@@ -10,6 +10,7 @@
 #include "MesecMerenja.h"
 #include "ProgramMerenja.h"
 #include "SirovoCitanje.h"
+#include "recap/PoglediIOPPD.h"
 
 #include <cstdio>
 #include <memory>
@@ -31,7 +32,7 @@ class Baza : public bench::BazaMerenja {
   bool napravi() {
     if (!napraviPraznuKompaniju()) return false;
     if (!bench::MesecMerenja::napraviObracun(*m_db, 1, QDate(2024, 3, 1), kLinija)) return pad(m_db->lastErrorText());
-    if (!m_mesec.otvori(*m_db) || !m_mesec.popuniIOPPD())
+    if (!m_mesec.otvori(*m_db) || !m_mesec.popuniIOPPD() || !NapraviPogledeIOPPD(*m_db))
       return pad(QStringLiteral("the run's report was not filled: ") + m_db->lastErrorText());
     if (m_kind == DbKind::Server) m_db->execute(QStringLiteral("VACUUM ANALYZE"));
     m_sirovo = std::make_unique<bench::SirovoCitanje>(*m_db);

@@ -15,6 +15,7 @@
 #include "ProgramMerenja.h"
 #include "SirovoCitanje.h"
 #include "app/LinijeObracunaModel.h"
+#include "recap/PoglediIOPPD.h"
 
 #include <QSqlField>
 #include <QSqlRecord>
@@ -40,7 +41,7 @@ class Baza : public bench::BazaMerenja {
   bool napravi() {
     if (!napraviPraznuKompaniju()) return false;
     if (!bench::MesecMerenja::napraviObracun(*m_db, 1, QDate(2024, 4, 1), kLinija)) return pad(m_db->lastErrorText());
-    if (!m_mesec.otvori(*m_db) || !m_mesec.popuniIOPPD())
+    if (!m_mesec.otvori(*m_db) || !m_mesec.popuniIOPPD() || !NapraviPogledeIOPPD(*m_db))
       return pad(QStringLiteral("the run's report was not filled: ") + m_db->lastErrorText());
     if (m_kind == DbKind::Server) m_db->execute(QStringLiteral("VACUUM ANALYZE"));
     // The plain sums take the columns the grid sums.
@@ -113,8 +114,10 @@ class Baza : public bench::BazaMerenja {
   /// run `broj` for its mark.
   bool izvrsi(const QStringList& naredbe, long long broj) {
     for (const QString& sql : naredbe)
-      if (m_sirovo->procitaj(sql, sql.contains(u'?') ? std::vector<long long>{broj} : std::vector<long long>{}) < 0)
+      if (m_sirovo->procitaj(sql, sql.contains(u'?') ? std::vector<long long>{broj} : std::vector<long long>{}) < 0) {
+        if (naredbe.size() > 1) m_sirovo->procitaj(QStringLiteral("ROLLBACK"));
         return pad(QStringLiteral("the plain statement failed: ") + sql);
+      }
     return true;
   }
 
