@@ -62,6 +62,14 @@ class MesecMerenja {
       m_tok.zakljucenje.*cilj = [this, g = graditelj] { return m_podaci.konekcija() != nullptr && g(obrasci()); };
   }
 
+  /// The employee code of the number i of a row of a WITH RECURSIVE n(i)
+  /// among `linija` lines: four digits, six beyond 10,000.
+  static QString sifra(DbKind kind, int linija) {
+    const int cifara = linija > 10000 ? 6 : 4;
+    return kind == DbKind::Server ? QStringLiteral("lpad(i::text, %1, '0')").arg(cifara)
+                                  : QStringLiteral("substr('00000' || i, -%1, %1)").arg(cifara);
+  }
+
   /// Writes the header of run `broj` for the month `mesec` (paid the month
   /// after) and its `linija` lines, codes 0000 upwards: every tenth line with
   /// sick leave, every seventh with travel costs, every hundredth a new hire.
@@ -79,8 +87,7 @@ class MesecMerenja {
     z.Datum = z.DatumIsplate = QDate(isplata.year(), isplata.month(), 10);
     z.Fond = 176;
     if (!UpisiNovoZaglavlje(k, z)) return false;
-    const QString kod = k.kind() == DbKind::Server ? QStringLiteral("lpad(i::text, 4, '0')")
-                                                   : QStringLiteral("substr('000' || i, -4, 4)");
+    const QString kod = sifra(k.kind(), linija);
     return k.execute(
         QStringLiteral("INSERT INTO Obracun (Broj, Radnik, Status, Fond, Bruto, Ukupno, Porez, PIO, PioIznos, "
                        "NezaposleniIznos, Nezaposleni_posl_izn, Doprinosi, Neto, BolovanjeDo60, BolovanjeDo60Sati, "
