@@ -23,6 +23,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 namespace orsek::bench {
 
@@ -63,11 +64,16 @@ class MesecMerenja {
   }
 
   /// The employee code of the number i of a row of a WITH RECURSIVE n(i)
-  /// among `linija` lines: four digits, six beyond 10,000.
+  /// among `linija` lines: four characters, as a code has, in decimal digits
+  /// up to 10,000 lines and counted in base 36 beyond.
   static QString sifra(DbKind kind, int linija) {
-    const int cifara = linija > 10000 ? 6 : 4;
-    return kind == DbKind::Server ? QStringLiteral("lpad(i::text, %1, '0')").arg(cifara)
-                                  : QStringLiteral("substr('00000' || i, -%1, %1)").arg(cifara);
+    if (linija <= 10000)
+      return kind == DbKind::Server ? QStringLiteral("lpad(i::text, 4, '0')")
+                                    : QStringLiteral("substr('000' || i, -4, 4)");
+    QStringList cifre;
+    for (int tezina : {46656, 1296, 36, 1})
+      cifre << QStringLiteral("substr('0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ', (i / %1) % 36 + 1, 1)").arg(tezina);
+    return cifre.join(QStringLiteral(" || "));
   }
 
   /// Writes the header of run `broj` for the month `mesec` (paid the month

@@ -43,7 +43,7 @@ class Baza : public bench::BazaMerenja {
         m_db->execute(QStringLiteral("INSERT INTO Radnik (Radnik, Prezime, Ime, Mesto, NacinIsplate, Banka, "
                                      "TekuciRacun, Partija) SELECT Sifra, 'Prezime' || Sifra, 'Ime', 'Podgorica', "
                                      "'5', CASE WHEN i % 2 = 0 THEN '510' ELSE '535' END, "
-                                     "'510-00000000' || Sifra || '-11', 'P' || Sifra FROM (") +
+                                     "'510-0000000' || Sifra || '0-11', 'P' || Sifra FROM (") +
                       brojevi(kLinija) + QStringLiteral("SELECT %1 AS Sifra, i FROM n) r").arg(bench::MesecMerenja::sifra(m_kind, kLinija))) &&
         bench::MesecMerenja::napraviObracun(*m_db, 1, QDate(2024, 3, 1), kLinija);
     if (!ok) return pad(m_db->lastErrorText());
