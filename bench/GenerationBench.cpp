@@ -9,8 +9,9 @@
 // writes on).
 //
 // With --peak-memory=N the program instead generates one run of N employees on
-// SQLite and prints the peak memory of the generation (the high-water mark of
-// the resident set, reset just before it) and of the whole process.
+// SQLite (--peak-memory-server=N: on PostgreSQL) and prints the peak memory of
+// the generation in this process (the high-water mark of the resident set,
+// reset just before it) and of the whole process.
 #include "ProgramMerenja.h"
 #include "SiroviUpis.h"
 #include "PodaciGenerisanja.h"
@@ -503,12 +504,12 @@ long statusKb(const char* kljuc) {
   return -1;
 }
 
-// One generation of `brojRadnika` employees on SQLite, with the peak of its
-// resident memory: the high-water mark is reset (clear_refs 5) after the
+// One generation of `brojRadnika` employees on the engine, with the peak of
+// its resident memory: the high-water mark is reset (clear_refs 5) after the
 // database is made, the warm-up lines deleted and the freed heap given back,
 // so it shows what the generation itself holds.
-int meriMemoriju(int brojRadnika) {
-  Priprema baza(DbKind::Embedded, brojRadnika);
+int meriMemoriju(DbKind kind, int brojRadnika) {
+  Priprema baza(kind, brojRadnika);
   if (!baza.napravi(false) || !baza.obrisiLinije()) {
     std::fprintf(stderr, "%s\n", qPrintable(baza.greska()));
     return 1;
@@ -528,7 +529,7 @@ int meriMemoriju(int brojRadnika) {
   const double s = sekunde(pocetak);
   rusage r{};
   getrusage(RUSAGE_SELF, &r);
-  std::printf("Generation of %d employees on SQLite: %.1f ms\n", brojRadnika, s * 1000);
+  std::printf("Generation of %d employees on %s: %.1f ms\n", brojRadnika, nazivBaze(kind), s * 1000);
   std::printf("resident before: %.1f MB, peak during the generation (VmHWM%s): %.1f MB, growth %.1f MB\n",
               pre / 1024.0, resetovan ? " reset before it" : ", NOT reset", statusKb("VmHWM") / 1024.0,
               (statusKb("VmHWM") - pre) / 1024.0);
@@ -551,7 +552,13 @@ int main(int argc, char** argv) {
 
   for (int i = 1; i < argc; ++i) {
     const QByteArray arg(argv[i]);
-    if (arg.startsWith("--peak-memory=")) return meriMemoriju(arg.mid(14).toInt());
+    if (arg.startsWith("--peak-memory=")) return meriMemoriju(DbKind::Embedded, arg.mid(14).toInt());
+    if (arg.startsWith("--peak-memory-server=")) {
+      test::PostgresCluster::useServerDurability();
+      const int kod = meriMemoriju(DbKind::Server, arg.mid(21).toInt());
+      test::PostgresCluster::stopShared();
+      return kod;
+    }
   }
 
   // A real server's durability: the raw insert and the generation both wait

@@ -73,14 +73,17 @@ class MerenjeProtivObicnog {
   }
 
   /// Registers every step on both engines, the plain way and the program's,
-  /// ten iterations each, named "BM_Plain/<engine>/<step>" and "BM_Program/...".
+  /// ten iterations each (ORSEK_BENCH_KRUGOVA for another count), named
+  /// "BM_Plain/<engine>/<step>" and "BM_Program/...".
   static void registruj(std::initializer_list<Korak> koraci, const char* (*ime)(Korak)) {
+    const int zadato = qEnvironmentVariableIntValue("ORSEK_BENCH_KRUGOVA");
+    const int krugova = zadato > 0 ? zadato : 10;
     for (DbKind kind : {DbKind::Embedded, DbKind::Server}) {
       for (Korak korak : koraci) {
         for (bool programom : {false, true}) {
           const std::string naziv = std::string(programom ? "BM_Program/" : "BM_Plain/") + nazivBaze(kind) + "/" +
                                     ime(korak);
-          RegistrujMerenje(naziv, 10, meri, kind, korak, programom);
+          RegistrujMerenje(naziv, krugova, meri, kind, korak, programom);
         }
       }
     }
@@ -89,10 +92,12 @@ class MerenjeProtivObicnog {
   /// Prints every step's time the program's way and the plain way with their
   /// ratio and whether it met the goal: the program's time under `granicaMs`
   /// and, when `najviseOdnos` is above 0, a ratio of at most that. True when
-  /// every step was measured and met it.
-  static bool ispisi(const char* naslovKoraka, const char* (*ime)(Korak), double granicaMs, double najviseOdnos = 0) {
+  /// every step was measured and met it. The two time columns are headed
+  /// `naslovProgram` and `naslovObicno`.
+  static bool ispisi(const char* naslovKoraka, const char* (*ime)(Korak), double granicaMs, double najviseOdnos = 0,
+                     const char* naslovProgram = "program [ms]", const char* naslovObicno = "plain [ms]") {
     bool uredu = true;
-    std::printf("%-11s %-14s %12s %12s %7s  %s\n", "engine", naslovKoraka, "program [ms]", "plain [ms]", "ratio",
+    std::printf("%-11s %-14s %12s %12s %7s  %s\n", "engine", naslovKoraka, naslovProgram, naslovObicno, "ratio",
                 "result");
     for (const auto& [kljuc, m] : mere()) {
       const auto& [kind, korak] = kljuc;

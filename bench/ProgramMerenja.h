@@ -27,6 +27,13 @@ namespace orsek::bench {
 /// The engine's name in a result table.
 inline const char* nazivBaze(DbKind kind) { return kind == DbKind::Server ? "PostgreSQL" : "SQLite"; }
 
+/// How many lines the run of a benchmark has: ORSEK_BENCH_LINIJA when set
+/// (e.g. 100000), else 10,000.
+inline int BrojLinijaMerenja() {
+  const int n = qEnvironmentVariableIntValue("ORSEK_BENCH_LINIJA");
+  return n > 0 ? n : 10000;
+}
+
 /// The program a benchmark runs in: ORSEK_HOME points into a temporary folder
 /// before the application is made, and both live as long as this object. With
 /// `prozori` it is a widget application on the offscreen platform, for

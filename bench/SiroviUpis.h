@@ -48,14 +48,17 @@ class SiroviSqlite {
   SiroviSqlite(const SiroviSqlite&) = delete;
   SiroviSqlite& operator=(const SiroviSqlite&) = delete;
 
-  /// The rows inserted with one prepared statement in one transaction. An
-  /// empty text on success, else the error.
-  std::string upisi(const QString& tabela, const QStringList& kolone, const std::vector<SiroviRed>& redovi) {
+  /// The rows inserted with one prepared statement in one transaction, after
+  /// the statement `pre` when one is given (the rows a program writes anew
+  /// deleted first). An empty text on success, else the error.
+  std::string upisi(const QString& tabela, const QStringList& kolone, const std::vector<SiroviRed>& redovi,
+                    const std::string& pre = {}) {
     if (m_db == nullptr) return "sqlite3_open_v2";
     std::string greska;
     sqlite3_stmt* upis = nullptr;
     const std::string sql = insertSql(tabela, kolone, false);
     if (sqlite3_exec(m_db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK ||
+        (!pre.empty() && sqlite3_exec(m_db, pre.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) ||
         sqlite3_prepare_v2(m_db, sql.c_str(), -1, &upis, nullptr) != SQLITE_OK) {
       greska = sqlite3_errmsg(m_db);
     }
@@ -97,8 +100,10 @@ class SiroviPostgres {
   SiroviPostgres& operator=(const SiroviPostgres&) = delete;
 
   /// The rows inserted with PQprepare once and PQexecPrepared per row (text
-  /// parameters) between BEGIN and COMMIT. An empty text on success, else the error.
-  std::string upisi(const QString& tabela, const QStringList& kolone, const std::vector<SiroviRed>& redovi) {
+  /// parameters) between BEGIN and COMMIT, after the statement `pre` when one
+  /// is given. An empty text on success, else the error.
+  std::string upisi(const QString& tabela, const QStringList& kolone, const std::vector<SiroviRed>& redovi,
+                    const std::string& pre = {}) {
     std::string greska;
     auto izvrsi = [&](PGresult* r, ExecStatusType ocekivano) {
       if (greska.empty() && PQresultStatus(r) != ocekivano) greska = PQerrorMessage(m_db);
@@ -106,6 +111,7 @@ class SiroviPostgres {
     };
     if (PQstatus(m_db) != CONNECTION_OK) return PQerrorMessage(m_db);
     izvrsi(PQexec(m_db, "BEGIN"), PGRES_COMMAND_OK);
+    if (greska.empty() && !pre.empty()) izvrsi(PQexec(m_db, pre.c_str()), PGRES_COMMAND_OK);
     const std::string ime = "upis" + std::to_string(++m_krug);
     if (greska.empty())
       izvrsi(PQprepare(m_db, ime.c_str(), insertSql(tabela, kolone, true).c_str(), 0, nullptr), PGRES_COMMAND_OK);

@@ -13,10 +13,42 @@
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace orsek::bench {
+
+/// The libpq connection string of a program's server connection.
+inline std::string libpqVeza(const Connection& konekcija) {
+  const QSqlDatabase db = konekcija.database();
+  QString info = QStringLiteral("host=%1 port=%2 dbname=%3 user=%4")
+                     .arg(db.hostName())
+                     .arg(db.port())
+                     .arg(db.databaseName(), db.userName());
+  if (!db.password().isEmpty()) info += QStringLiteral(" password=") + db.password();
+  return info.toStdString();
+}
+
+/// A plain writer to the database of a program's connection, through the
+/// sqlite3 or libpq connection of its own that SiroviUpis.h opens once.
+class SirovPisac {
+ public:
+  explicit SirovPisac(const Connection& konekcija) {
+    if (konekcija.kind() == DbKind::Server) m_pg = std::make_unique<SiroviPostgres>(libpqVeza(konekcija));
+    else m_sqlite = std::make_unique<SiroviSqlite>(konekcija.database().databaseName());
+  }
+
+  /// The rows inserted in one transaction after `pre` (see SiroviSqlite::upisi).
+  std::string upisi(const QString& tabela, const QStringList& kolone, const std::vector<SiroviRed>& redovi,
+                    const std::string& pre = {}) {
+    return m_pg ? m_pg->upisi(tabela, kolone, redovi, pre) : m_sqlite->upisi(tabela, kolone, redovi, pre);
+  }
+
+ private:
+  std::unique_ptr<SiroviSqlite> m_sqlite;
+  std::unique_ptr<SiroviPostgres> m_pg;
+};
 
 /// A second, plain connection to the database of a program's connection,
 /// through sqlite3 or libpq, opened once.
@@ -25,16 +57,13 @@ class SirovoCitanje {
   explicit SirovoCitanje(const Connection& konekcija) : m_server(konekcija.kind() == DbKind::Server) {
     const QSqlDatabase db = konekcija.database();
     if (m_server) {
-      QString info = QStringLiteral("host=%1 port=%2 dbname=%3 user=%4")
-                         .arg(db.hostName())
-                         .arg(db.port())
-                         .arg(db.databaseName(), db.userName());
-      if (!db.password().isEmpty()) info += QStringLiteral(" password=") + db.password();
-      m_pg = PQconnectdb(info.toUtf8().constData());
-    } else if (sqlite3_open_v2(db.databaseName().toUtf8().constData(), &m_sqlite, SQLITE_OPEN_READONLY, nullptr) !=
+      m_pg = PQconnectdb(libpqVeza(konekcija).c_str());
+    } else if (sqlite3_open_v2(db.databaseName().toUtf8().constData(), &m_sqlite, SQLITE_OPEN_READWRITE, nullptr) !=
                SQLITE_OK) {
       sqlite3_close(m_sqlite);
       m_sqlite = nullptr;
+    } else {
+      sqlite3_busy_timeout(m_sqlite, 5000);
     }
   }
   ~SirovoCitanje() {
@@ -45,13 +74,17 @@ class SirovoCitanje {
   SirovoCitanje& operator=(const SirovoCitanje&) = delete;
 
   /// Every row of the query (its "?" marks bound to the whole numbers
-  /// `parametri`) read into memory; the number of rows, -1 on failure.
+  /// `parametri`) read into memory; the number of rows (0 for a statement
+  /// that gives none, as an UPDATE), -1 on failure.
   int procitaj(const QString& upit, const std::vector<long long>& parametri = {}) {
     m_redovi.clear();
+    m_kolone.clear();
     return m_server ? izPostgresa(upit, parametri) : izSqlite(upit, parametri);
   }
 
   const std::vector<SiroviRed>& redovi() const { return m_redovi; }
+  /// The names of the columns of the last query read.
+  const QStringList& kolone() const { return m_kolone; }
 
  private:
   int izSqlite(const QString& upit, const std::vector<long long>& parametri) {
@@ -60,6 +93,7 @@ class SirovoCitanje {
       return -1;
     for (size_t i = 0; i < parametri.size(); ++i) sqlite3_bind_int64(s, static_cast<int>(i) + 1, parametri[i]);
     const int kolona = sqlite3_column_count(s);
+    for (int i = 0; i < kolona; ++i) m_kolone << QString::fromUtf8(sqlite3_column_name(s, i));
     int rc;
     while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
       SiroviRed red(static_cast<size_t>(kolona));
@@ -99,12 +133,14 @@ class SirovoCitanje {
     for (const std::string& t : tekstovi) vrednosti.push_back(t.c_str());
     PGresult* r = PQexecParams(m_pg, numerisan.toUtf8().constData(), static_cast<int>(vrednosti.size()), nullptr,
                                vrednosti.data(), nullptr, nullptr, 0);
-    if (PQresultStatus(r) != PGRES_TUPLES_OK) {
+    const ExecStatusType stanje = PQresultStatus(r);
+    if (stanje != PGRES_TUPLES_OK) {
       PQclear(r);
-      return -1;
+      return stanje == PGRES_COMMAND_OK ? 0 : -1;
     }
     const int redova = PQntuples(r);
     const int kolona = PQnfields(r);
+    for (int i = 0; i < kolona; ++i) m_kolone << QString::fromUtf8(PQfname(r, i));
     m_redovi.reserve(static_cast<size_t>(redova));
     for (int red = 0; red < redova; ++red) {
       SiroviRed vrednostiReda(static_cast<size_t>(kolona));
@@ -124,6 +160,34 @@ class SirovoCitanje {
   PGconn* m_pg = nullptr;
   sqlite3* m_sqlite = nullptr;
   std::vector<SiroviRed> m_redovi;
+  QStringList m_kolone;
+};
+
+/// The floor of a bulk write: rows a program wrote, read back once as they
+/// are stored, written again through the plain interface after the
+/// statement that clears them, in one transaction.
+class PonovljeniUpis {
+ public:
+  explicit PonovljeniUpis(const Connection& konekcija) : m_citanje(konekcija), m_pisac(konekcija) {}
+
+  /// Keeps the rows of `upit` (a SELECT of the columns to write from
+  /// `tabela`); false when it gives fewer than `najmanje`.
+  bool zapamti(const QString& tabela, const QString& upit, int najmanje) {
+    m_tabela = tabela;
+    return m_citanje.procitaj(upit) >= najmanje;
+  }
+
+  /// The kept rows written again after `pre`; false with the error in `greska`.
+  bool ponovi(const std::string& pre, QString& greska) {
+    const std::string tekst = m_pisac.upisi(m_tabela, m_citanje.kolone(), m_citanje.redovi(), pre);
+    if (!tekst.empty()) greska = QString::fromStdString(tekst);
+    return tekst.empty();
+  }
+
+ private:
+  SirovoCitanje m_citanje;
+  SirovPisac m_pisac;
+  QString m_tabela;
 };
 
 }  // namespace orsek::bench

@@ -99,10 +99,16 @@ QString SqlTabeleIOPPD(DbKind kind) {
 }
 
 bool NapraviIndeksIOPPD(Connection& konekcija) {
-  const QString tabela = QStringLiteral("IOPPD");
-  // The oldest layout has no run on its rows, so nothing to find them by.
-  if (!nadogradnja::imaKolonu(tableColumns(konekcija, tabela), QStringLiteral("Broj"))) return true;
-  return nadogradnja::dodajIndeks(konekcija, {QStringLiteral("IX_IOPPD_Broj"), tabela, QStringLiteral("Broj")});
+  // The headers by their run too: the recapitulation's sums go from the run's
+  // header to its rows, and without it SQLite sums every month's rows first.
+  for (const char* ime : {"IOPPD", "IOPDobr"}) {
+    const QString tabela = QLatin1String(ime);
+    // The oldest layout has no run on its rows, so nothing to find them by.
+    if (!nadogradnja::imaKolonu(tableColumns(konekcija, tabela), QStringLiteral("Broj"))) continue;
+    if (!nadogradnja::dodajIndeks(konekcija, {QStringLiteral("IX_%1_Broj").arg(tabela), tabela, QStringLiteral("Broj")}))
+      return false;
+  }
+  return true;
 }
 
 QString SqlTabeleIOPPDOsnov(DbKind kind) {

@@ -36,16 +36,17 @@ struct StanjeIzvestaja {
 
 std::optional<StanjeIzvestaja> stanjeIzvestaja(Connection& k, int broj) {
   Recordset rs;
+  // The run's lines are read once for their count, headcount and gross.
   if (!rs.open(k,
                QStringLiteral(
-                   "SELECT (SELECT COUNT(*) FROM Obracun WHERE Broj = ?) AS Linija, "
-                   "(SELECT COUNT(*) FROM Obracun WHERE Broj = ? AND Bruto <> 0) AS Zaposleni, "
-                   "(SELECT SUM(Bruto) FROM Obracun WHERE Broj = ?) AS BrutoObr, "
+                   "SELECT o.Linija, o.Zaposleni, o.BrutoObr, "
                    "(SELECT Zakljucen FROM Obracun0 WHERE Broj = ?) AS Zakljucen, "
                    "(SELECT SUM(Bruto) FROM IOPPD WHERE OsnovID <> 82 AND OsnovID <> 97 AND Broj = ?) AS BrutoIoppd, "
                    "CASE WHEN EXISTS (SELECT 1 FROM IOPPD INNER JOIN IOPDobr ON IOPDobr.ZaglavljeID = IOPPD.ZaglavljeID "
-                   "WHERE IOPDobr.Broj = ?) THEN 1 ELSE 0 END AS ImaRedova"),
-               {broj, broj, broj, broj, broj, broj}))
+                   "WHERE IOPDobr.Broj = ?) THEN 1 ELSE 0 END AS ImaRedova "
+                   "FROM (SELECT COUNT(*) AS Linija, COUNT(CASE WHEN Bruto <> 0 THEN 1 END) AS Zaposleni, "
+                   "SUM(Bruto) AS BrutoObr FROM Obracun WHERE Broj = ?) o"),
+               {broj, broj, broj, broj}))
     return std::nullopt;
   StanjeIzvestaja s;
   s.linija = rs.integer(u"Linija");

@@ -82,8 +82,10 @@ TEST_P(NadogradnjaPodatakaTest, ReportRowsThatCarryTheirRunGetTheIndexOfTheRunAt
   staraBaza();
   izvrsi(QStringLiteral("ALTER TABLE IOPPD ADD Broj INTEGER NULL"));
   EXPECT_TRUE(tableIndexes(db(), QStringLiteral("IOPPD")).filter(QStringLiteral("broj")).isEmpty());
+  EXPECT_FALSE(tableIndexes(db(), QStringLiteral("IOPDobr")).contains(QStringLiteral("ix_iopdobr_broj")));
   ASSERT_TRUE(otvori()) << db().lastErrorText().toStdString();
   EXPECT_TRUE(tableIndexes(db(), QStringLiteral("IOPPD")).contains(QStringLiteral("ix_ioppd_broj")));
+  EXPECT_TRUE(tableIndexes(db(), QStringLiteral("IOPDobr")).contains(QStringLiteral("ix_iopdobr_broj"))) << "the headers";
 }
 
 TEST_P(NadogradnjaPodatakaTest, MunicipalitiesMergeIntoOneGroupWithoutTakingAKeyTwice) {

@@ -2,8 +2,11 @@
 
 #include "foundation/Money.h"
 #include "foundation/Recordset.h"
+#include "recap/PoglediIOPPD.h"
 #include "support/DatabaseTest.h"
 #include "support/kompanija/PraznaKompanija.h"
+
+#include <QRegularExpression>
 
 namespace orsek {
 namespace {
@@ -97,18 +100,38 @@ TEST_P(TabeleIOPPDKompanije, ANewCompanyHasEveryBasisTheFillWritesInItsGroup) {
 }
 
 TEST_P(TabeleIOPPDKompanije, ARunsRowsHaveAnIndexThatAnOlderTableGetsOnceAndTheOldestLayoutGoesWithout) {
-  const QString indeks = QStringLiteral("ix_ioppd_broj");
-  EXPECT_TRUE(test::tableIndexes(db(), QStringLiteral("IOPPD")).contains(indeks)) << "a new company";
-  izvrsi(QStringLiteral("DROP INDEX IX_IOPPD_Broj"));
-  for (int i = 0; i < 2; ++i) {
-    ASSERT_TRUE(NapraviIndeksIOPPD(db())) << db().lastErrorText().toStdString();
-    EXPECT_EQ(test::tableIndexes(db(), QStringLiteral("IOPPD")).count(indeks), 1) << "opening " << i + 1;
+  // The report's rows and its headers are both found by their run.
+  for (const auto& [tabela, indeks] : {std::pair{"IOPPD", "ix_ioppd_broj"}, std::pair{"IOPDobr", "ix_iopdobr_broj"}}) {
+    SCOPED_TRACE(tabela);
+    const QString t = QLatin1String(tabela);
+    EXPECT_TRUE(test::tableIndexes(db(), t).contains(QLatin1String(indeks))) << "a new company";
+    izvrsi(QStringLiteral("DROP INDEX ") + QLatin1String(indeks));
+    for (int i = 0; i < 2; ++i) {
+      ASSERT_TRUE(NapraviIndeksIOPPD(db())) << db().lastErrorText().toStdString();
+      EXPECT_EQ(test::tableIndexes(db(), t).count(QLatin1String(indeks)), 1) << "opening " << i + 1;
+    }
   }
   // Rows without their run have nothing to be found by.
+  const QString indeks = QStringLiteral("ix_ioppd_broj");
   izvrsi(QStringLiteral("DROP INDEX IX_IOPPD_Broj"));
   izvrsi(QStringLiteral("ALTER TABLE IOPPD DROP COLUMN Broj"));
   ASSERT_TRUE(NapraviIndeksIOPPD(db())) << db().lastErrorText().toStdString();
   EXPECT_FALSE(test::tableIndexes(db(), QStringLiteral("IOPPD")).contains(indeks));
+}
+
+TEST_P(TabeleIOPPDKompanije, TheSumsOfOneRunReadOnlyThatRunsRowsNotEveryMonthsBefore) {
+  if (kind() == DbKind::Server) GTEST_SKIP() << "the server plans by the table's statistics";
+  ASSERT_TRUE(NapraviPogledeIOPPD(db())) << db().lastErrorText().toStdString();
+  // SQLite's plan of the read the recapitulation makes of the run's sums.
+  for (const QString& pogled : kPoglediIOPPD) {
+    SCOPED_TRACE(pogled.toStdString());
+    Recordset plan;
+    ASSERT_TRUE(plan.open(db(), QStringLiteral("EXPLAIN QUERY PLAN SELECT * FROM %1 WHERE Broj = ?").arg(pogled), {7}));
+    QStringList koraci;
+    for (; !plan.eof(); plan.moveNext()) koraci << plan.text(u"detail");
+    EXPECT_TRUE(koraci.filter(QRegularExpression(QStringLiteral("^SCAN IOPPD( |$)"))).isEmpty())
+        << koraci.join(u'\n').toStdString();
+  }
 }
 
 ORSEK_ON_EVERY_DATABASE(TabeleIOPPDKompanije);

@@ -1,0 +1,109 @@
+// Whether a company's history slows its month: the IOPPD fill, the
+// recapitulation from the report and the close of a fresh run of 10,000
+// lines (ORSEK_BENCH_LINIJA for another count), in a company with twelve
+// closed months before it (each filled, recapitulated and closed by the
+// program, made once and kept for every measurement) and in a company
+// without, on SQLite and on PostgreSQL. The summary gives both times and
+// their ratio; the goal is at most 1.2.
+#include "BazaMerenja.h"
+#include "MerenjeProtivObicnog.h"
+#include "MesecMerenja.h"
+#include "ProgramMerenja.h"
+
+#include <cstdio>
+
+namespace orsek {
+namespace {
+
+const int kLinija = bench::BrojLinijaMerenja();
+constexpr int kMeseciIstorije = 12;
+constexpr double kCilj = 1.2;
+constexpr double kGranicaMs = 100000;
+/// The month of the measured run; the history is the twelve months before it.
+const QDate kMesec(2025, 1, 1);
+
+enum class Korak { Popuna, Rekapitulacija, Zakljucenje };
+const char* imeKoraka(Korak k) {
+  return k == Korak::Popuna ? "IOPPD fill" : k == Korak::Rekapitulacija ? "recapitulation" : "close";
+}
+
+/// A company whose last run, of kMesec, is fresh (its report filled, the run
+/// open), after `istorija` months each filled, recapitulated and closed.
+class Kompanija : public bench::BazaMerenja {
+ public:
+  Kompanija(DbKind kind, int istorija) : BazaMerenja(kind), m_istorija(istorija) {}
+
+  bool napravi() {
+    if (!napraviPraznuKompaniju()) return false;
+    for (int i = 0; i <= m_istorija; ++i)
+      if (!bench::MesecMerenja::napraviObracun(*m_db, i + 1, kMesec.addMonths(i - m_istorija), kLinija))
+        return pad(m_db->lastErrorText());
+    if (!m_mesec.otvori(*m_db)) return pad(QStringLiteral("the run data did not open"));
+    for (int broj = 1; broj <= m_istorija; ++broj)
+      if (!m_mesec.naObracun(broj) || !m_mesec.popuniIOPPD() || !m_mesec.zakljuci() || !m_mesec.zakljucen())
+        return pad(QStringLiteral("month %1 of the history was not closed: ").arg(broj) + m_db->lastErrorText());
+    if (!m_mesec.naObracun(m_istorija + 1) || !m_mesec.popuniIOPPD())
+      return pad(QStringLiteral("the run was not filled: ") + m_db->lastErrorText());
+    if (m_kind == DbKind::Server) m_db->execute(QStringLiteral("VACUUM ANALYZE"));
+    return true;
+  }
+
+  /// A run closed by the last measurement is opened again (not measured).
+  bool pripremi(Korak k) {
+    return k != Korak::Zakljucenje || !m_mesec.zakljucen() || m_mesec.zakljuci() ||
+           pad(QStringLiteral("the run was not re-opened"));
+  }
+
+  bool izvrsi(Korak k) {
+    bool ok = false;
+    switch (k) {
+      case Korak::Popuna: ok = m_mesec.popuniIOPPD(); break;
+      case Korak::Rekapitulacija: ok = m_mesec.rekapituliraj(); break;
+      case Korak::Zakljucenje: ok = m_mesec.zakljuci() && m_mesec.zakljucen(); break;
+    }
+    return ok || pad(QStringLiteral("%1 failed: ").arg(QLatin1String(imeKoraka(k))) + m_db->lastErrorText());
+  }
+
+ private:
+  int m_istorija;
+  bench::MesecMerenja m_mesec;
+};
+
+/// Both companies of an engine: "program" is the one with history, "plain" the one without.
+class Baza {
+ public:
+  explicit Baza(DbKind kind) : m_sa(kind, kMeseciIstorije), m_bez(kind, 0) {}
+
+  const QString& greska() const { return m_greska; }
+  bool napravi() { return dalje(m_sa, m_sa.napravi()) && dalje(m_bez, m_bez.napravi()); }
+  bool pripremi(Korak k) { return dalje(m_sa, m_sa.pripremi(k)) && dalje(m_bez, m_bez.pripremi(k)); }
+  bool program(Korak k) { return dalje(m_sa, m_sa.izvrsi(k)); }
+  bool obicno(Korak k) { return dalje(m_bez, m_bez.izvrsi(k)); }
+
+ private:
+  bool dalje(const Kompanija& k, bool ok) {
+    if (!ok) m_greska = k.greska();
+    return ok;
+  }
+
+  Kompanija m_sa;
+  Kompanija m_bez;
+  QString m_greska;
+};
+
+using Merenje = bench::MerenjeProtivObicnog<Baza, Korak>;
+
+bool sazetak() {
+  std::printf("\nA run of %d lines in a company with %d closed months before it and in one without "
+              "(goal: ratio <= %.1f)\n",
+              kLinija, kMeseciIstorije, kCilj);
+  return Merenje::ispisi("step", imeKoraka, kGranicaMs, kCilj, "history [ms]", "none [ms]");
+}
+
+}  // namespace
+}  // namespace orsek
+
+int main(int argc, char** argv) {
+  using namespace orsek;
+  return Merenje::pokreni(argc, argv, {Korak::Popuna, Korak::Rekapitulacija, Korak::Zakljucenje}, imeKoraka, sazetak);
+}

@@ -1,0 +1,100 @@
+// How long the payment orders of a run of 10,000 lines (ORSEK_BENCH_LINIJA
+// for another count) take, on SQLite and on PostgreSQL: the contributions of
+// its recapitulation and one order per employee paid into a current
+// account, the orders before them deleted, in one transaction. Set against
+// the same rows, every column of them, inserted through sqlite3 and libpq by
+// one prepared statement in one transaction after the same delete. The
+// summary at the end gives the ratio (goal: at most 2).
+#include "BazaMerenja.h"
+#include "MerenjeProtivObicnog.h"
+#include "MesecMerenja.h"
+#include "ProgramMerenja.h"
+#include "SirovoCitanje.h"
+#include "payments/FormirajVirmane.h"
+
+#include <QSqlRecord>
+
+#include <cstdio>
+#include <memory>
+
+namespace orsek {
+namespace {
+
+const int kLinija = bench::BrojLinijaMerenja();
+constexpr double kCilj = 2.0;
+constexpr double kGranicaMs = 100000;
+
+enum class Korak { Nalozi };
+const char* imeKoraka(Korak) { return "payment orders"; }
+
+class Baza : public bench::BazaMerenja {
+ public:
+  explicit Baza(DbKind kind) : BazaMerenja(kind) {}
+
+  bool napravi() {
+    if (!napraviPraznuKompaniju()) return false;
+    // The employees of the run's lines, each paid into a current account at
+    // one of two banks.
+    const bool ok =
+        m_db->execute(QStringLiteral("DELETE FROM Banke")) &&
+        m_db->execute(QStringLiteral("INSERT INTO Banke (Banka, Naziv, Mesto, ZiroRacun) VALUES "
+                                     "('510', 'Banka Jedan', 'Podgorica', '510-0000000000001-11'), "
+                                     "('535', 'Banka Dva', 'Bar', '535-0000000000001-22')")) &&
+        m_db->execute(QStringLiteral("INSERT INTO Radnik (Radnik, Prezime, Ime, Mesto, NacinIsplate, Banka, "
+                                     "TekuciRacun, Partija) SELECT Sifra, 'Prezime' || Sifra, 'Ime', 'Podgorica', "
+                                     "'5', CASE WHEN i % 2 = 0 THEN '510' ELSE '535' END, "
+                                     "'510-0000000' || Sifra || '0-11', 'P' || Sifra FROM (") +
+                      brojevi(kLinija) + QStringLiteral("SELECT %1 AS Sifra, i FROM n) r").arg(bench::MesecMerenja::sifra(m_kind, kLinija))) &&
+        bench::MesecMerenja::napraviObracun(*m_db, 1, QDate(2024, 3, 1), kLinija);
+    if (!ok) return pad(m_db->lastErrorText());
+    if (!m_mesec.otvori(*m_db) || !m_mesec.popuniIOPPD() || !m_mesec.rekapituliraj())
+      return pad(QStringLiteral("the run was not recapitulated: ") + m_db->lastErrorText());
+    if (!program(Korak::Nalozi)) return false;
+    if (m_kind == DbKind::Server) m_db->execute(QStringLiteral("VACUUM ANALYZE"));
+    // The plain write repeats the orders the program wrote, every column but
+    // the number the database gives each.
+    const QSqlRecord zapis =
+        m_db->database().record(m_kind == DbKind::Server ? QStringLiteral("virman") : QStringLiteral("Virman"));
+    QStringList kolone;
+    for (int i = 0; i < zapis.count(); ++i)
+      if (zapis.fieldName(i).compare(u"ID", Qt::CaseInsensitive) != 0) kolone << zapis.fieldName(i);
+    m_upis = std::make_unique<bench::PonovljeniUpis>(*m_db);
+    return m_upis->zapamti(QStringLiteral("Virman"),
+                           QStringLiteral("SELECT %1 FROM Virman ORDER BY ID").arg(kolone.join(u", ")), kLinija) ||
+           pad(QStringLiteral("the orders could not be read back"));
+  }
+
+  bool pripremi(Korak) { return true; }
+
+  bool program(Korak) {
+    const ObracunZaVirmane obracun{1, QDate(2024, 4, 10), QStringLiteral("03"), QStringLiteral("2024")};
+    const IshodVirmana ishod =
+        ObnoviVirmane(*m_db, obracun, NacinVirmana::Zbirno, Platilac{QStringLiteral("Firma"), QStringLiteral("Podgorica"),
+                                                                      QStringLiteral("510-0000000000009-99")},
+                      ReferenceFirme{QStringLiteral("02000000"), QString()}, {});
+    return (ishod.uspeh && ishod.brojNaloga >= kLinija) ||
+           pad(QStringLiteral("the orders failed: ") + m_db->lastErrorText());
+  }
+
+  bool obicno(Korak) { return m_upis->ponovi("DELETE FROM Virman", m_greska); }
+
+ private:
+  bench::MesecMerenja m_mesec;
+  std::unique_ptr<bench::PonovljeniUpis> m_upis;
+};
+
+using Merenje = bench::MerenjeProtivObicnog<Baza, Korak>;
+
+bool sazetak() {
+  std::printf("\nThe payment orders of a run of %d lines against a plain write of its orders (goal: ratio <= %.0f)\n",
+              kLinija, kCilj);
+  return Merenje::ispisi("step", imeKoraka, kGranicaMs, kCilj);
+}
+
+}  // namespace
+}  // namespace orsek
+
+int main(int argc, char** argv) {
+  using namespace orsek;
+  return Merenje::pokreni(argc, argv, {Korak::Nalozi}, imeKoraka, sazetak);
+}
