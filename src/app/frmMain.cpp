@@ -96,6 +96,12 @@ bool SeparatorPre(Komanda k) {
   return false;
 }
 
+/// Items kept in the menu but never shown: nothing in the program makes them visible.
+bool Skrivena(Komanda k) {
+  using K = Komanda;
+  return k == K::ObrazacOPD1Stari || k == K::ObrazacOPD1N || k == K::ObrazacOPDN1;
+}
+
 }  // namespace
 
 // The command table: every menu item and button of this window comes from it.
@@ -238,6 +244,12 @@ static const std::vector<OpisKomande>& TabelaKomandi() {
        [](frmMain& f) { f.mnuIzv_Click(3); }},
       {K::ObrazacOPD1, "Iz&vestaji", "&5. Obrazac OPD1", nullptr, nullptr, nullptr, O::Uvek,
        [](frmMain& f) { f.mnuIzv_Click(4); }},
+      {K::ObrazacOPD1Stari, "Iz&vestaji", "Obrazac OPD1 (stari za 2009)", nullptr, nullptr, nullptr, O::Uvek,
+       [](frmMain& f) { f.mnuIzv_Click(5); }},
+      {K::ObrazacOPD1N, "Iz&vestaji", "&6. Obrazac OPD1-N", nullptr, nullptr, nullptr, O::Uvek,
+       [](frmMain& f) { f.mnuIzv_Click(6); }},
+      {K::ObrazacOPDN1, "Iz&vestaji", "Obrazac OPDN1 (stari)", nullptr, nullptr, nullptr, O::Uvek,
+       [](frmMain& f) { f.mnuIzv_Click(7); }},
       {K::ObrazacOPD2IzIOPPD, "Iz&vestaji", "&7. Obrazac OPD2 (iz IOPPD-a)", nullptr, nullptr, nullptr, O::Uvek,
        [](frmMain& f) { f.mnuIzv_Click(8); }},
       {K::ObrazacOPD3, "Iz&vestaji", "&8. Obrazac OPD3", nullptr, nullptr, nullptr, O::Uvek,
@@ -342,6 +354,7 @@ void frmMain::napraviKomande() {
         connect(a, &QAction::triggered, this, akcija);
       }
       if (k.precica != nullptr) a->setShortcut(QKeySequence(QString::fromLatin1(k.precica)));
+      if (Skrivena(k.komanda)) a->setVisible(false);
       m_akcije.emplace(k.komanda, a);
     }
     if (k.natpisDugmeta != nullptr) {
@@ -714,13 +727,18 @@ void frmMain::mnuIzv_Click(int indeks) {
     m_rekapitulacija.Prikazi(*m_podaci.konekcija(), indeks == 13, zaglavlje);
   }
   if (indeks == 1) PrikaziVirmane();
-  if (indeks == 4) {
+  // The statutory form of the item: OPD1, then the hidden 2009, OPD1-N and older OPDN1 layouts.
+  static const std::map<int, QString> vrsteObrazaca{{4, QStringLiteral("OPD1")},
+                                                    {5, QStringLiteral("OPD1st")},
+                                                    {6, QStringLiteral("OPD1N")},
+                                                    {7, QStringLiteral("OPDN1")}};
+  if (const auto vrsta = vrsteObrazaca.find(indeks); vrsta != vrsteObrazaca.end()) {
     if (const std::optional<KontekstObrazaca> k = kontekstObrazaca()) {
       frmObrazac obrazac(*k, this);
       if (prikazObrasca) {
-        if (obrazac.pripremi(QStringLiteral("OPD1"))) prikazObrasca(obrazac);
+        if (obrazac.pripremi(vrsta->second)) prikazObrasca(obrazac);
       } else {
-        obrazac.Prikaz(QStringLiteral("OPD1"));
+        obrazac.Prikaz(vrsta->second);
       }
     }
   }

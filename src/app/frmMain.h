@@ -67,6 +67,10 @@ enum class Komanda {
   SpisakBankeExcel,
   ObrazacIOPPD,
   ObrazacOPD1,
+  // Kept in the menu but hidden: the older and the OPD1-N layouts of the form.
+  ObrazacOPD1Stari,
+  ObrazacOPD1N,
+  ObrazacOPDN1,
   ObrazacOPD2IzIOPPD,
   ObrazacOPD3,
   M4IzOPD3,

@@ -123,10 +123,10 @@ class MeniTest : public ProzorNaBazi {
   }
 };
 
-/// Every leaf item of the menu bar, in menu order, with the path of menus above it.
+/// Every leaf item of the menu bar the user sees, in menu order, with the path of menus above it.
 void listaj(const QList<QAction*>& akcije, const QString& put, std::vector<std::pair<QString, QAction*>>& stavke) {
   for (QAction* a : akcije) {
-    if (a->isSeparator()) continue;
+    if (a->isSeparator() || !a->isVisible()) continue;
     if (a->menu() != nullptr && a->isEnabled())
       listaj(a->menu()->actions(), put + a->text() + u" / "_s, stavke);
     else
@@ -333,7 +333,7 @@ TEST_P(MeniTest, EveryMenuItemOpensItsWindowRunsItsOperationOrWaitsForItsSubsyst
 
 TEST_P(MeniTest, WithoutARunTheReportsOnlySaySoAndTheHeaderAreaIsInert) {
   frmMain& f = prozor();
-  for (int indeks : {0, 1, 3, 4, 8, 9, 10, 11, 12, 13, 15}) {
+  for (int indeks : {0, 1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 15}) {
     f.findChild<QLabel*>(u"sBar"_s)->clear();
     f.mnuIzv_Click(indeks);
     EXPECT_EQ(status(), u"Nemate uradjenih obracuna pa izvestaji nisu dostupni"_s) << indeks;

@@ -6,6 +6,7 @@
 #include "../presentation/IzvestajTestPomoc.h"
 #include "app/DemoFirma.h"
 #include "forms/frmObrazac.h"
+#include "foundation/SqlDialect.h"
 
 #include <QCheckBox>
 #include <QFileInfo>
@@ -133,6 +134,53 @@ TEST_P(PutObrazacaNaDemou, AFailingBuilderLeavesTheRunOpenAndTheFormsAsTheyWere)
   EXPECT_EQ(k.scalar(QStringLiteral("SELECT COUNT(*) FROM OPD1"))->toInt(), opd1);
   EXPECT_EQ(k.scalar(QStringLiteral("SELECT COUNT(*) FROM Rekgod"))->toInt(), rekgod);
   EXPECT_EQ(iznosIz(k, QStringLiteral("SELECT AOP3 FROM UZ"), {}), Money::fromUnits(1));
+}
+
+TEST_P(PutObrazacaNaDemou, TheHiddenFormItemsOpenTheirLayoutsOnTheRunsPayOutMonth) {
+  frmMain& f = ucitajProzor();
+  Connection& k = *gKonekcija;
+  Recordset tekuci;
+  ASSERT_TRUE(tekuci.open(k, QStringLiteral("SELECT * FROM Obracun0 WHERE Broj = ?"), {f.broj()}));
+  const QVariantList isplata{tekuci.text(u"UGodini").trimmed(), tekuci.text(u"UMesecu").trimmed()};
+  struct Slucaj {
+    const char* stavka;
+    const char* tabela;
+    const char* vrsta;  // as the window records it
+    bool noviRaspored;
+    const char* naslov;
+  };
+  // The items nothing shows, each with the form layout it stands for.
+  const Slucaj slucajevi[] = {
+      {"Obrazac OPD1 (stari za 2009)", "OPD1", "OPD1", false, "Obrazac OPD1"},
+      {"&6. Obrazac OPD1-N", "OPDN1", "OPD1N", true, "Obrazac OPD1-N"},
+      {"Obrazac OPDN1 (stari)", "OPDN1", "OPDN1", true, "Obrazac OPDN1"},
+  };
+  for (const Slucaj& s : slucajevi) {
+    SCOPED_TRACE(s.stavka);
+    const QString tabela = QString::fromLatin1(s.tabela);
+    const QString izMeseca = QStringLiteral(" FROM %1 WHERE Godina = ? AND Mesec = ?").arg(tabela);
+    // A table the demo never needed is made by the window; otherwise the
+    // month's row goes so that only the builder can bring it back.
+    if (PostojiTabela(tabela, &k)) k.execute(QStringLiteral("DELETE") + izMeseca, isplata);
+    QAction* a = stavka(f, QString::fromUtf8(s.stavka));
+    ASSERT_NE(a, nullptr);
+    // Hidden, and so disabled by Qt, yet a trigger runs it as the program would if it were shown.
+    EXPECT_FALSE(a->isVisible());
+    bool prikazan = false;
+    f.prikazObrasca = [&](frmObrazac& w) {
+      prikazan = true;
+      EXPECT_EQ(w.windowTitle(), QString::fromLatin1(s.naslov));
+      EXPECT_EQ(w.vrsta(), QString::fromLatin1(s.vrsta));
+      EXPECT_EQ(w.noviRaspored(), s.noviRaspored);
+      EXPECT_TRUE(w.okreni()->isHidden());
+      // The grid shows the one row of the run's pay-out month.
+      EXPECT_EQ(w.recordset().recordCount(), 1);
+    };
+    m_pitanja.obrisi();
+    a->trigger();
+    ASSERT_TRUE(prikazan) << m_pitanja.tekstovi().join(u'\n').toStdString();
+    EXPECT_EQ(k.scalar(QStringLiteral("SELECT COUNT(*)") + izMeseca, isplata)->toInt(), 1);
+  }
 }
 
 ORSEK_ON_EVERY_DATABASE(PutObrazacaNaDemou);
