@@ -18,15 +18,12 @@ namespace orsek {
 
 const std::vector<KolonaLinije>& KoloneLinija() {
   using D = DeoGrida;
-  // Amounts show as the prints show them, with the point between thousands;
-  // hours, rates and counts keep the decimals they have.
-  static constexpr const char* kIznos = "#,##0.00";
   static const std::vector<KolonaLinije> kolone{
       {"Broj", "Broj", "", D::Skrivena},
       {"Radnik", "Radnik", "", D::Radnik},
       {"Ime Radnika", "Ime", "", D::Radnik},
       {"Koefic.", "Koeficijent", "0.000", D::Radnik},
-      {"Neto", "Neto", kIznos, D::Radnik},
+      {"Neto", "Neto", "0.00", D::Radnik},
       {"Redovan Rad Sati", "RedovanRadSati", "", D::Obracun},
       {"Godisnji Sati", "GodisnjiSati", "", D::Obracun},
       {"Praznik Sati", "PraznikSati", "", D::Obracun},
@@ -34,52 +31,52 @@ const std::vector<KolonaLinije>& KoloneLinija() {
       {"Sati Bolovanje > 60", "BolovanjeOd60Sati", "", D::Obracun},
       {"Porodilje Sati", "PorodiljeSati", "", D::Obracun},
       {"Van rada Sati", "VanRadaSati", "0", D::Obracun},
-      {"Redovan Rad Iznos", "RedovanRad", kIznos, D::Obracun},
-      {"Godisnji Iznos", "Godisnji", kIznos, D::Obracun},
-      {"Praznik iznos", "Praznik", kIznos, D::Obracun},
-      {"Bolovanje < 60", "BolovanjeDo60", kIznos, D::Obracun},
-      {"Bolovanje > 60", "BolovanjeOd60", kIznos, D::Obracun},
-      {"Porodilje", "Porodilje", kIznos, D::Obracun},
-      {"Bruto Zarada", "Bruto", kIznos, D::Oba},
+      {"Redovan Rad Iznos", "RedovanRad", "0.00", D::Obracun},
+      {"Godisnji Iznos", "Godisnji", "0.00", D::Obracun},
+      {"Praznik iznos", "Praznik", "0.00", D::Obracun},
+      {"Bolovanje < 60", "BolovanjeDo60", "0.00", D::Obracun},
+      {"Bolovanje > 60", "BolovanjeOd60", "0.00", D::Obracun},
+      {"Porodilje", "Porodilje", "0.00", D::Obracun},
+      {"Bruto Zarada", "Bruto", "0.00", D::Oba},
       {"Isplata", "Isplata", "", D::Skrivena},
-      {"Kumul. Preth. obr.", "KumulativPre", kIznos, D::Skrivena},
-      {"Naknade i ostala primanja", "Naknade", kIznos, D::Obracun},
-      {"Ukupno obracun", "Ukupno", kIznos, D::Obracun},
+      {"Kumul. Preth. obr.", "KumulativPre", "0.00", D::Skrivena},
+      {"Naknade i ostala primanja", "Naknade", "0.00", D::Obracun},
+      {"Ukupno obracun", "Ukupno", "0.00", D::Obracun},
       {"Staz %", "StazProcenat", "", D::Obracun},
-      {"Staz Iznos", "StazIznos", kIznos, D::Obracun},
+      {"Staz Iznos", "StazIznos", "", D::Obracun, true},
       {"Stimulans %", "UcinakPr", "0", D::Obracun},
-      {"Stimulans", "Ucinak", kIznos, D::Obracun},
-      {"Granica", "Granica", kIznos, D::Obracun},
+      {"Stimulans", "Ucinak", "0.00", D::Obracun},
+      {"Granica", "Granica", "", D::Obracun, true},
       {"% Poreza", "StopaPoreza", "", D::Obracun},
-      {"Porez Osnovni", "PorezFiksno", kIznos, D::Obracun},
-      {"Krizni Porez", "Porez2", kIznos, D::Skrivena},
-      {"Porez", "Porez", kIznos, D::Obracun},
-      {"Uplacen porez", "UplacenPorez", kIznos, D::Skrivena},
-      {"Porez za uplatu", nullptr, kIznos, D::Skrivena},
+      {"Porez Osnovni", "PorezFiksno", "", D::Obracun, true},
+      {"Krizni Porez", "Porez2", "0.00", D::Skrivena},
+      {"Porez", "Porez", "", D::Obracun, true},
+      {"Uplacen porez", "UplacenPorez", "0.00", D::Skrivena},
+      {"Porez za uplatu", nullptr, "0.00", D::Skrivena},
       {"PIO %", "PIO", "", D::Obracun},
-      {"PIO Iznos", "PIOIznos", kIznos, D::Obracun},
+      {"PIO Iznos", "PIOIznos", "0.00", D::Obracun},
       {"Zdravstvo %", "Zdravstvo", "", D::Obracun},
-      {"Zdravstvo", "ZdravstvoIznos", kIznos, D::Obracun},
+      {"Zdravstvo", "ZdravstvoIznos", "0.00", D::Obracun},
       {"Nezaposleni %", "Nezaposleni", "", D::Obracun},
-      {"Nezaposleni", "NezaposleniIznos", kIznos, D::Obracun},
-      {"Doprinosi", "Doprinosi", kIznos, D::Obracun},
+      {"Nezaposleni", "NezaposleniIznos", "0.00", D::Obracun},
+      {"Doprinosi", "Doprinosi", "", D::Obracun, true},
       {"FondSati", "Fond", "", D::Skrivena},
       {"Koeficijent", "Koeficijent", "", D::Skrivena},
-      {"Regres", "Regres", kIznos, D::Obracun},
-      {"Bruto Regres", "BrutoRegres", kIznos, D::Obracun},
-      {"Topli Obrok", "TopliObrok", kIznos, D::Obracun},
-      {"Startni Osnov", "BrutoTopliObrok", kIznos, D::Obracun},
-      {"Neto Putni Troškovi", "NetoPutniTroskovi", kIznos, D::Obracun},
-      {"Bruto Putni Troškovi", "BrutoPutniTroskovi", kIznos, D::Obracun},
-      {"Telefon", "Telefon", kIznos, D::Obracun},
-      {"Bruto Telefon", "BrutoTelefon", kIznos, D::Obracun},
-      {"Upravni Odbor", "UpravniOdbor", kIznos, D::Obracun},
-      {"Osnovica", "Osnovica", kIznos, D::Obracun},
-      {"Razlika Do Minimalca", "RazlikaDoMinimalca", kIznos, D::Obracun},
+      {"Regres", "Regres", "0.00", D::Obracun},
+      {"Bruto Regres", "BrutoRegres", "0.00", D::Obracun},
+      {"Topli Obrok", "TopliObrok", "0.00", D::Obracun},
+      {"Startni Osnov", "BrutoTopliObrok", "0.00", D::Obracun},
+      {"Neto Putni Troškovi", "NetoPutniTroskovi", "0.00", D::Obracun},
+      {"Bruto Putni Troškovi", "BrutoPutniTroskovi", "0.00", D::Obracun},
+      {"Telefon", "Telefon", "0.00", D::Obracun},
+      {"Bruto Telefon", "BrutoTelefon", "0.00", D::Obracun},
+      {"Upravni Odbor", "UpravniOdbor", "0.00", D::Obracun},
+      {"Osnovica", "Osnovica", "0.00", D::Obracun},
+      {"Razlika Do Minimalca", "RazlikaDoMinimalca", "0.00", D::Obracun},
       {"Staž Obr.", "StazObracunaj", "", D::Obracun},
-      {"Obustave", "Obustave", kIznos, D::Obracun},
-      {"Sindikat", "Sindikat", kIznos, D::Obracun},  // the grid's "Fixed": two decimals
-      {"Akontacija", "Akontacija", kIznos, D::Obracun},
+      {"Obustave", "Obustave", "0.00", D::Obracun},
+      {"Sindikat", "Sindikat", "0.00", D::Obracun},  // the grid's "Fixed": two decimals
+      {"Akontacija", "Akontacija", "0.00", D::Obracun},
   };
   return kolone;
 }
@@ -208,6 +205,10 @@ QString LinijeObracunaModel::tekst(const QVariant& v, int kolona) const {
   if (!numericka(kolona)) return formatirajVrednost(v, format);
   const std::optional<Money> m = Money::fromVariant(v);
   if (!m) return v.toString();
+  // Amounts show as the prints show them, with the point between thousands;
+  // the column's own format stays what exports are given.
+  if (format == u"0.00" || (format.isEmpty() && KoloneLinija()[static_cast<size_t>(kolona)].iznos))
+    return formatirajVrednost(QVariant::fromValue(*m), QStringLiteral("#,##0.00"));
   if (!format.isEmpty()) return formatirajVrednost(QVariant::fromValue(*m), format);
   // Without a format a number shows its significant decimals only (176, 8,5).
   return FormatPrograma::iznosBezNula(*m);
