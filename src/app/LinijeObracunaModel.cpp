@@ -43,14 +43,14 @@ const std::vector<KolonaLinije>& KoloneLinija() {
       {"Naknade i ostala primanja", "Naknade", "0.00", D::Obracun},
       {"Ukupno obracun", "Ukupno", "0.00", D::Obracun},
       {"Staz %", "StazProcenat", "", D::Obracun},
-      {"Staz Iznos", "StazIznos", "", D::Obracun},
+      {"Staz Iznos", "StazIznos", "", D::Obracun, true},
       {"Stimulans %", "UcinakPr", "0", D::Obracun},
       {"Stimulans", "Ucinak", "0.00", D::Obracun},
-      {"Granica", "Granica", "", D::Obracun},
+      {"Granica", "Granica", "", D::Obracun, true},
       {"% Poreza", "StopaPoreza", "", D::Obracun},
-      {"Porez Osnovni", "PorezFiksno", "", D::Obracun},
+      {"Porez Osnovni", "PorezFiksno", "", D::Obracun, true},
       {"Krizni Porez", "Porez2", "0.00", D::Skrivena},
-      {"Porez", "Porez", "", D::Obracun},
+      {"Porez", "Porez", "", D::Obracun, true},
       {"Uplacen porez", "UplacenPorez", "0.00", D::Skrivena},
       {"Porez za uplatu", nullptr, "0.00", D::Skrivena},
       {"PIO %", "PIO", "", D::Obracun},
@@ -59,7 +59,7 @@ const std::vector<KolonaLinije>& KoloneLinija() {
       {"Zdravstvo", "ZdravstvoIznos", "0.00", D::Obracun},
       {"Nezaposleni %", "Nezaposleni", "", D::Obracun},
       {"Nezaposleni", "NezaposleniIznos", "0.00", D::Obracun},
-      {"Doprinosi", "Doprinosi", "", D::Obracun},
+      {"Doprinosi", "Doprinosi", "", D::Obracun, true},
       {"FondSati", "Fond", "", D::Skrivena},
       {"Koeficijent", "Koeficijent", "", D::Skrivena},
       {"Regres", "Regres", "0.00", D::Obracun},
@@ -205,6 +205,10 @@ QString LinijeObracunaModel::tekst(const QVariant& v, int kolona) const {
   if (!numericka(kolona)) return formatirajVrednost(v, format);
   const std::optional<Money> m = Money::fromVariant(v);
   if (!m) return v.toString();
+  // Amounts show as the prints show them, with the point between thousands;
+  // the column's own format stays what exports are given.
+  if (format == u"0.00" || (format.isEmpty() && KoloneLinija()[static_cast<size_t>(kolona)].iznos))
+    return formatirajVrednost(QVariant::fromValue(*m), QStringLiteral("#,##0.00"));
   if (!format.isEmpty()) return formatirajVrednost(QVariant::fromValue(*m), format);
   // Without a format a number shows its significant decimals only (176, 8,5).
   return FormatPrograma::iznosBezNula(*m);

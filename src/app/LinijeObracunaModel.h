@@ -33,6 +33,8 @@ struct KolonaLinije {
   const char* polje;
   const char* format;
   DeoGrida deo;
+  /// An amount shown without a format of its own (still with two decimals).
+  bool iznos = false;
 };
 
 /// The grid's columns in index order.

@@ -13,6 +13,8 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace orsek {
 namespace {
 
@@ -65,6 +67,31 @@ constexpr std::pair<int, const char*> kRedoviProcenata[] = {
     {0, "Bolovanje do 60 dana %"}, {5, "Bolovanje preko 60 dana %"}, {3, "Rad na praznik %"}, {1, "Noćni rad %"},
     {6, "Rad Nedeljom %"},         {2, "Prekovremeni rad %"},        {4, "Prinudni odmor %"}, {7, "Plaćeno odsustvo %"},
 };
+
+// The controls stand where the window's plan puts them, but no text is cut
+// at the desktop's font: a label grows to its text and pushes its box to the
+// right, a check box grows to its text, and the frames and the window widen
+// to hold them. Returns the width the work area needs.
+int rasiriNaTekst(QWidget& povrs) {
+  for (QLabel* oznaka : povrs.findChildren<QLabel*>()) {
+    const int vise = oznaka->sizeHint().width() - oznaka->width();
+    if (vise <= 0) continue;
+    oznaka->resize(oznaka->width() + vise, oznaka->height());
+    if (QWidget* polje = oznaka->buddy(); polje != nullptr && polje->x() > oznaka->x())
+      polje->move(polje->x() + vise, polje->y());
+  }
+  for (QCheckBox* cek : povrs.findChildren<QCheckBox*>())
+    cek->resize(std::max(cek->width(), cek->sizeHint().width()), cek->height());
+  const auto desnaIvica = [](const QWidget& roditelj) {
+    int ivica = 0;
+    for (const QWidget* w : roditelj.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+      if (!w->isHidden()) ivica = std::max(ivica, w->geometry().right() + 1 + px(120));
+    return ivica;
+  };
+  for (QGroupBox* okvir : povrs.findChildren<QGroupBox*>(Qt::FindDirectChildrenOnly))
+    okvir->resize(std::max(okvir->width(), desnaIvica(*okvir)), okvir->height());
+  return desnaIvica(povrs);
+}
 
 }  // namespace
 
@@ -174,6 +201,7 @@ void frmOpcijePl::napravi() {
   raspored->setSpacing(0);
   raspored->addWidget(radnaPovrs, 1);
   raspored->addWidget(traka);
+  setMinimumWidth(rasiriNaTekst(*radnaPovrs));
 }
 
 void frmOpcijePl::prikazi(const VrednostiOpcija& v) {

@@ -23,6 +23,29 @@ QString shippedDataFolder() {
   return QStringLiteral(ORSEK_SOURCE_DATA_DIR);
 }
 
+namespace {
+
+bool uFolderu(const QString& putanja, const QString& folder) {
+  if (folder.isEmpty()) return false;
+  const QString f = QDir::cleanPath(folder);
+  return putanja == f || putanja.startsWith(f + QLatin1Char('/'));
+}
+
+}  // namespace
+
+QString fajlZaPoruku(const QString& putanja) {
+  if (putanja.isEmpty()) return {};
+  const QString ime = QFileInfo(putanja).fileName();
+  if (QDir::isRelativePath(putanja)) return ime;
+  const QString cista = QDir::cleanPath(putanja);
+  if (uFolderu(cista, homeFolder())) return QDir::toNativeSeparators(cista);
+  const bool programov =
+      uFolderu(cista, shippedDataFolder()) ||
+      (QCoreApplication::instance() != nullptr &&
+       uFolderu(cista, QFileInfo(QCoreApplication::applicationDirPath()).absolutePath()));
+  return programov ? ime : QDir::toNativeSeparators(cista);
+}
+
 QString reportFolder() { return joinPath(homeFolder(), QStringLiteral("vrkizv")); }
 
 QString joinPath(const QString& folder, const QString& name) {

@@ -17,6 +17,13 @@ QString shippedDataFolder();
 /// The folder where reports are written (RTF, HTML, PDF and saved previews).
 QString reportFolder();
 
+/// How a message names a file: a file of the user (the export chosen, the
+/// company's database, a file under the program's home folder) by its full
+/// path, so it can be found; a file the program ships or finds beside itself,
+/// and a bare name, by the file's name alone, for the user never chose that
+/// folder.
+QString fajlZaPoruku(const QString& putanja);
+
 /// Joins a folder and a file name with exactly one separator.
 QString joinPath(const QString& folder, const QString& name);
 

@@ -576,6 +576,37 @@ bool Recordset::update() {
   return true;
 }
 
+bool Recordset::resync() {
+  const int index = currentIndex();
+  if (index < 0 || m_editMode != EditMode::None || !canWrite() || m_keyFields.isEmpty() || !checkTarget(true))
+    return false;
+  Row row = storedRow(index);
+  const QVariantList keys = keyValues(row);
+  for (const QVariant& key : keys) {
+    if (key.isNull()) return false;
+  }
+  const QStringList tableFields = tableColumns(*m_connection, m_updateTable);
+  QStringList columns;
+  for (const Field& field : m_fields) {
+    if (tableFields.contains(field.name, Qt::CaseInsensitive) && isSqlIdentifier(field.name))
+      columns << columnInSql(field.name);
+  }
+  if (columns.isEmpty()) return false;
+  Recordset stored;
+  if (!stored.open(*m_connection,
+                   QStringLiteral("SELECT %1 FROM %2 WHERE %3")
+                       .arg(columns.join(QStringLiteral(", ")), m_updateTable, keyCondition()),
+                   keys) ||
+      stored.recordCount() != 1)
+    return false;
+  for (int i = 0; i < stored.fieldCount(); ++i) {
+    const int column = fieldIndex(stored.fieldName(i));
+    if (column >= 0) row.values[column] = stored.value(i);
+  }
+  m_store.setRow(index, row.values);
+  return true;
+}
+
 bool Recordset::deleteCurrent() {
   if (m_editMode == EditMode::Add) {
     cancelUpdate();

@@ -139,6 +139,11 @@ class Recordset {
   bool update();
   /// Drops the pending edit or new row.
   void cancelUpdate();
+  /// Reads the current row's columns of the target table again by its key,
+  /// so that what the database gave a new row (its defaults) shows as a row
+  /// read later would. False when there is no such row or reading fails (the
+  /// copy stays as it was).
+  bool resync();
   /// Deletes the current row from the target table and from the copy, and
   /// moves to the next row. False on failure.
   bool deleteCurrent();

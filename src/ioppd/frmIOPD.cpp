@@ -133,14 +133,14 @@ class ListaDelegat : public QStyledItemDelegate {
 };
 
 const std::array<KolonaIOPPD, 16> kKoloneZaglavlja{{
-    {"ZaglavljeID", "ZaglavljeID"},
+    {"Broj prijave", "ZaglavljeID"},
     {"Izmenjena", "Izmenjena"},
     {"Godina", "Godina"},
     {"Mjesec", "Mjesec"},
     {"Naziv", "Naziv"},
     {"PIB", "PIB"},
     {"Telefon", "Telefon"},
-    {"email", "email"},
+    {"E-mail", "email"},
     {"Podnosilac PIB", "PodnosilacPIB"},
     {"Podnosilac Ime", "PodnosilacNaziv"},
     {"Datum Prijema", "DatumPrijema"},
@@ -172,9 +172,9 @@ const std::array<KolonaIOPPD, 23> kKoloneRedova{{
     {"Neto", "Neto"},
     {"Broj", "Broj"},
     {"Status", "Status"},
-    {"ZaglavljeID", "ZaglavljeID"},
+    {"Broj prijave", "ZaglavljeID"},
     {"Datum Isplate", "DatumIsplate"},
-    {"izvor", "izvor"},
+    {"Izvor", "izvor"},
 }};
 
 /// Shows the listed fields in the listed order under their captions and

@@ -253,6 +253,9 @@ void frmKrediti::prikaziRate(int red) {
   if (OtvoriRate(m_rsRate, m_konekcija, m_tekuciKredit)) {
     if (m_tekuciKredit != 0) FormirajRate(m_rsKredit, m_rsRate, m_rateIzmenjene);
     m_modelRate->postaviRecordset(&m_rsRate, DozvoleTabele{true, true, false});
+    naslovi(*m_modelRate, {QStringLiteral("Kredit"), QStringLiteral("Rata"), QStringLiteral("Mesec"),
+                           QStringLiteral("Iznos"), QStringLiteral("Uplata"), QStringLiteral("Datum uplate"),
+                           QStringLiteral("Plaćeno")});
   }
   m_grdKrediti->viewport()->update();
 }

@@ -51,7 +51,7 @@ const std::vector<KolonaRegistra>& KoloneRegistra() {
       {"staz_god", "Staz God"},
       {"staz_mes", "Staz mes"},
       {"staz_dan", "Staz dana"},
-      {"RadnoMesto", "RadnoMesto"},
+      {"RadnoMesto", "Radno Mesto"},
       {"Kvalifikacija", "Kvalifikacija"},
       {"Opstina", "Opstina"},
       {"NacinIsplate", "Način Isplate"},

@@ -66,6 +66,11 @@ const KolonaGrida kKoloneGrida[] = {
     {"Datum", "dat_up", 1000},        {"Poziv na br.zad.", "sifra22", 1320}, {"Poz", "s_poziv1", 450},
     {"Na br.odobr.", "s_poziv2", 1300}, {"U korist", "naz1", 2000},     {"U korist (2. red)", "naz2", 2000},
     {"Svrha doznake", "opis1", 2000}, {"Svrha (2. red)", "opis2", 2000}, {"Svrha (3. red)", "opis3", 2000},
+    // Hidden in the grid, but a search, a filter or an export may name them.
+    {"Broj naloga", "ID", 0},          {"Služba", "sluzba", 0},           {"Naziv dužnika", "vfirma", 0},
+    {"Naziv dužnika (2. red)", "vfirma1", 0}, {"Sedište dužnika", "sediste", 0}, {"Račun dužnika", "zr", 0},
+    {"Mesto uplate", "mesto", 0},      {"Datum valute", "DatValuta", 0}, {"Valuta", "Valuta", 0},
+    {"Mesto poverioca", "mest1", 0},   {"Šifra plaćanja", "sifra1", 0},  {"Model zaduženja", "sifra21", 0},
 };
 
 /// The detail fields: caption at the box, column.
@@ -388,6 +393,7 @@ void frmVirman::PodesiGrid() {
     const int c = m_rs.fieldIndex(QString::fromLatin1(k.kolona));
     if (c < 0) continue;
     m_model->setHeaderData(c, Qt::Horizontal, QString::fromUtf8(k.natpis));
+    if (k.sirina == 0) continue;
     m_grid->setColumnHidden(c, false);
     m_grid->setColumnWidth(c, uPiksele(k.sirina));
     zaglavlje->moveSection(zaglavlje->visualIndex(c), mesto++);

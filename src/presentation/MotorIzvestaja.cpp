@@ -2,6 +2,7 @@
 
 #include "foundation/Connection.h"
 #include "foundation/Globals.h"
+#include "foundation/Paths.h"
 #include "foundation/Recordset.h"
 #include "foundation/SqlIdentifier.h"
 #include "presentation/Izvestaji.h"
@@ -51,7 +52,7 @@ bool MotorIzvestaja::ucitaj(const QString& definicioniFajl, const QString& ime) 
     if (m_citac.greska() == GreskaDefinicije::FajlNedostupan) {
       m_porukaUcitavanja = QStringLiteral("Izveštaj koji ste tražili nije trenutno dostupan za prikaz i štampu. Nazovite ") +
                            kProizvodjac + QStringLiteral(" i tražite da Vam se pošalje definicija izveštaja ") +
-                           QFileInfo(definicioniFajl).absoluteFilePath();
+                           fajlZaPoruku(definicioniFajl);
       m_brojGreske = 0;
     } else {
       m_brojGreske = static_cast<int>(GreskaDefinicije::NeispravanFajl);

@@ -347,6 +347,9 @@ bool TabelaModel::upisiNoviRed() {
     if (m_rs->connection() != nullptr) PrijaviGreskuBaze(QStringLiteral("TabelaModel.upisiNoviRed"), *m_rs->connection());
     return false;
   }
+  // The row shows what the database made of it (its defaults), as it will
+  // when read again; a failed re-read leaves what was typed.
+  m_rs->resync();
   // The written row takes the new-row line's place; a fresh line opens under it.
   beginInsertRows({}, red + 1, red + 1);
   for (QVariant& v : m_noviRed) v = QVariant();

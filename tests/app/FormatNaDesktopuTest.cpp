@@ -2,15 +2,26 @@
 // language, and English): every grid cell, footer and box shows amounts and
 // dates in the program's own form, yes/no never as "true"/"false", and no
 // column is narrower than its caption or its widest value.
+#include "../presentation/IzvestajTestPomoc.h"
 #include "GlavniProzorTestPomoc.h"
 #include "annual/frmM4.h"
 #include "app/DemoFirma.h"
 #include "app/frmOpcijePl.h"
+#include "forms/frmOPD23.h"
 #include "ioppd/frmIOPD.h"
 #include "masterdata/frmRadnici.h"
+#include "loans/frmKrediti.h"
+#include "payments/frmVirman.h"
+#include "presentation/CrtacIzvestaja.h"
+#include "presentation/TabelaModel.h"
+#include "presentation/clsGrid.h"
+#include "presentation/TabelaProxy.h"
 #include "support/ModalWindow.h"
+#include "support/SiroviNaslov.h"
 
 #include <QAbstractItemView>
+#include <QCheckBox>
+#include <QRadioButton>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
@@ -18,6 +29,9 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QLocale>
+#include <QTemporaryDir>
+
+#include <map>
 #include <QRegularExpression>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -42,12 +56,54 @@ bool iznosPrograma(const QString& tekst) {
   return iznos.match(tekst.trimmed()).hasMatch();
 }
 
+/// An amount of a thousand or more written without the point between the
+/// thousands ("1240,50"): the grids show "1.240,50" like the prints.
+bool bezHiljada(const QString& tekst) {
+  static const QRegularExpression negrupisan(QStringLiteral(R"(^-?\d{4,},\d+$)"));
+  return negrupisan.match(tekst.trimmed()).hasMatch();
+}
+
 /// What a grid paints in a cell: its delegate's text of the model's value,
 /// under the view's locale, as the screen shows it.
 QString naslikano(const QAbstractItemView& view, const QModelIndex& i) {
   const QVariant v = i.data(Qt::DisplayRole);
   if (auto* d = qobject_cast<QStyledItemDelegate*>(view.itemDelegateForIndex(i))) return d->displayText(v, view.locale());
   return v.toString();
+}
+
+/// The recordset model under a grid, directly or through its proxy; null for
+/// a grid of another model.
+const TabelaModel* tabelaGrida(const QTableView& grid) {
+  if (auto* t = qobject_cast<const TabelaModel*>(grid.model())) return t;
+  if (auto* p = qobject_cast<const TabelaProxy*>(grid.model())) return p->tabela();
+  return nullptr;
+}
+
+/// The text a label or button shows, without the mnemonic's ampersand.
+QString bezPrecice(QString tekst) {
+  tekst.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+  tekst.remove(u'&');
+  return tekst.replace(QStringLiteral("\x01"), QStringLiteral("&"));
+}
+
+/// Every visible one-line label, check box and radio button of `prozor` is as
+/// wide as its text at its font (a check box and a radio button with their
+/// mark), as the window lays them out.
+void proveriNatpise(QWidget& prozor, const char* ime) {
+  for (QLabel* natpis : prozor.findChildren<QLabel*>()) {
+    if (!natpis->isVisibleTo(&prozor) || natpis->wordWrap() || natpis->text().isEmpty() ||
+        Qt::mightBeRichText(natpis->text()))
+      continue;
+    const int potrebno = natpis->fontMetrics().horizontalAdvance(bezPrecice(natpis->text())) +
+                         2 * natpis->margin() + natpis->contentsMargins().left() + natpis->contentsMargins().right();
+    EXPECT_GE(natpis->width(), potrebno) << ime << ": label \"" << natpis->text().toStdString() << "\" is cut";
+  }
+  for (QAbstractButton* dugme : prozor.findChildren<QAbstractButton*>()) {
+    if (!dugme->isVisibleTo(&prozor) || (!qobject_cast<QCheckBox*>(dugme) && !qobject_cast<QRadioButton*>(dugme)))
+      continue;
+    EXPECT_GE(dugme->width(), dugme->sizeHint().width())
+        << ime << ": \"" << dugme->text().toStdString() << "\" is cut";
+  }
 }
 
 class FormatNaDesktopuDemoa : public ProzorNaBazi {
@@ -79,10 +135,13 @@ class FormatNaDesktopuDemoa : public ProzorNaBazi {
       for (int c = 0; c < m.columnCount(); ++c) {
         if (grid->isColumnHidden(c) || grid->columnWidth(c) == 0) continue;
         const QString naslov = m.headerData(c, Qt::Horizontal).toString();
+        if (const TabelaModel* t = tabelaGrida(*grid))
+          EXPECT_FALSE(sirovoImeKolone(naslov, t->polje(c))) << ime << ": caption " << naslov.toStdString();
         int potrebno = grid->horizontalHeader()->isHidden() ? 0 : meraZaglavlja.horizontalAdvance(naslov);
         for (int r = 0; r < redova; ++r) {
           const QString tekst = naslikano(*grid, m.index(r, c));
           EXPECT_FALSE(tudjiFormat(tekst)) << ime << " " << naslov.toStdString() << ": " << tekst.toStdString();
+          EXPECT_FALSE(bezHiljada(tekst)) << ime << " " << naslov.toStdString() << ": " << tekst.toStdString();
           if (iznosPrograma(tekst)) ++iznosa;
           potrebno = std::max(potrebno, mera.horizontalAdvance(tekst));
         }
@@ -104,6 +163,7 @@ TEST_P(FormatNaDesktopuDemoa, EveryWindowShowsTheProgramsFormatWhateverTheDeskto
     QLocale::setDefault(desktop);
     if (!m_prozor) ucitajProzor();
     frmMain& f = *m_prozor;
+    QTest::mouseClick(f.findChild<QPushButton*>(QStringLiteral("cmdSum")), Qt::LeftButton);  // the footers
     EXPECT_GT(proveri(f, "main window"), 0);
 
     int uRegistru = -1;
@@ -130,15 +190,109 @@ TEST_P(FormatNaDesktopuDemoa, EveryWindowShowsTheProgramsFormatWhateverTheDeskto
       delete m4;
     }
 
+    int uOPD3 = -1;
+    f.prikazOPD23 = [&](frmOPD23& w, const QString& obrazac) {
+      w.pitaj = [](const QString&, int, const QString&, const QString&) { return vbYes; };
+      w.Pripremi(obrazac);
+      w.txtGodina()->setText(QStringLiteral("2024"));
+      w.UcitajGodinu();
+      w.cmdPopuni_Click();
+      w.show();
+      uOPD3 = proveri(w, "OPD3");
+    };
+    stavkaMenija(f, QStringLiteral("&8. Obrazac OPD3"))->trigger();
+    EXPECT_GT(uOPD3, 0);
+
+    bool krediti = false;
+    whenModalShown<frmKrediti>([&](frmKrediti& w) {
+      proveri(w, "loans");
+      krediti = true;
+      w.close();
+    });
+    stavkaMenija(f, QStringLiteral("&7. Krediti"))->trigger();
+    EXPECT_TRUE(krediti);
+
+    {
+      frmVirman virmani(*gKonekcija);
+      virmani.poruka = [](const QString&, int, const QString&, const QString&) { return vbOK; };
+      virmani.imaEpson = [] { return false; };
+      ASSERT_TRUE(virmani.ucitaj());
+      virmani.show();
+      proveri(virmani, "payment orders");
+    }
+
     bool opcije = false;
     whenModalShown<frmOpcijePl>([&](frmOpcijePl& o) {
       proveri(o, "options");
+      proveriNatpise(o, "options");
       opcije = true;
       o.reject();
     });
     stavkaMenija(f, QStringLiteral("&Opcije programa ..."))->trigger();
     EXPECT_TRUE(opcije);
   }
+}
+
+/// The text of a grid's print: the grid printed as its table print does, the
+/// preview's document written to PDF and read back.
+QString stampaGrida(QTableView& grid, const QString& naslov, const QString& pdf) {
+  clsGrid pomoc;
+  pomoc.setGrdTabela(&grid);
+  pomoc.Stampa(naslov);
+  QString tekst;
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    auto* pregled = qobject_cast<frmIzvestaji*>(w);
+    if (pregled == nullptr || !pregled->isVisible()) continue;
+    QString greska;
+    EXPECT_TRUE(CrtacIzvestaja::snimiPdf(pregled->dokument(), pdf, naslov, QString(), greska)) << greska.toStdString();
+    tekst = tekstPdfa(pdf);
+  }
+  ZatvoriProzoreIzvestaja();
+  return tekst;
+}
+
+/// The first visible grid of a window.
+QTableView* gridProzora(QWidget& prozor) {
+  for (QTableView* g : prozor.findChildren<QTableView*>())
+    if (g->isVisibleTo(&prozor) && g->model() != nullptr && g->model()->rowCount() > 0) return g;
+  return nullptr;
+}
+
+TEST_P(FormatNaDesktopuDemoa, GridPrintsShowTheProgramsFormatWhateverTheDesktopsLanguage) {
+  static const QRegularExpression tudji(QStringLiteral(
+      R"(\d{1,3}(,\d{3})+\.\d{2}\b|\b\d+\.\d{2}\b(?![.,]\d)|\b(Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec)\b|)"
+      R"(\b(true|false)\b|\b\d{1,2}/\d{1,2}/\d{2,4}\b)"));
+  static const QRegularExpression iznos(QStringLiteral(R"(\b\d{1,3}(\.\d{3})+,\d{2}\b)"));
+  static const QRegularExpression datum(QStringLiteral(R"(\b\d{2}\.\d{2}\.\d{4}\b)"));
+  QTemporaryDir folder;
+  PrikljuciStampuTabela();  // grid prints go to the report window, as the program starts them
+  for (const QLocale& desktop : {QLocale::c(), QLocale(QLocale::English, QLocale::UnitedStates)}) {
+    SCOPED_TRACE(desktop.name().toStdString());
+    QLocale::setDefault(desktop);
+    if (!m_prozor) ucitajProzor();
+    frmMain& f = *m_prozor;
+    std::map<std::string, QString> stampe;
+    if (QTableView* grid = gridProzora(f))
+      stampe["main grid"] = stampaGrida(*grid, QStringLiteral("Obracun"), folder.filePath(QStringLiteral("glavni.pdf")));
+
+    f.prikazRadnika = [&](frmRadnici& r) {
+      r.show();
+      if (QTableView* grid = gridProzora(r))
+        stampe["register"] = stampaGrida(*grid, QStringLiteral("Radnici"), folder.filePath(QStringLiteral("radnici.pdf")));
+    };
+    QTest::mouseClick(f.findChild<QPushButton*>(QStringLiteral("cmdRadnik")), Qt::LeftButton);
+
+    ASSERT_EQ(stampe.size(), 2u);
+    for (const auto& [ime, tekst] : stampe) {
+      SCOPED_TRACE(ime);
+      ASSERT_FALSE(tekst.isEmpty());
+      const QRegularExpressionMatch tudj = tudji.match(tekst);
+      EXPECT_FALSE(tudj.hasMatch()) << tudj.captured().toStdString() << "\n" << tekst.toStdString();
+      EXPECT_TRUE(iznos.match(tekst).hasMatch()) << "an amount of a thousand or more as 1.471,05\n" << tekst.toStdString();
+    }
+    EXPECT_TRUE(datum.match(stampe["register"]).hasMatch()) << stampe["register"].toStdString();
+  }
+  gStampaTabele = {};
 }
 
 ORSEK_ON_EVERY_DATABASE(FormatNaDesktopuDemoa);

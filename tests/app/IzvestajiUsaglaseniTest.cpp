@@ -122,6 +122,10 @@ const char* const kIznosiOPDN1 =
     "Bolovanje, Porodilje, IznosIsplate FROM OPDN1 WHERE Godina = (SELECT UGodini FROM Obracun0 WHERE Broj = ?) AND "
     "Mesec = (SELECT UMesecu FROM Obracun0 WHERE Broj = ?)";
 
+// The run's lines of new hires, summed as the new hires' form sums them.
+const char* const kNoviZaposleni =
+    "SELECT SUM(PioIznos), SUM(NezaposleniIznos) FROM Obracun WHERE Broj = ? AND Status = 2";
+
 // The gross of the tax bases 82 and 97 repeats a gross counted under its pay basis.
 const char* const kBrutoJednom = "CASE WHEN OsnovID IN (82, 97) THEN 0 ELSE Bruto END";
 
@@ -345,6 +349,9 @@ std::vector<Slucaj> slucajevi() {
        1},
       {"OPDN1", "opdn1", nullptr, Obuhvat::Obracun, {}, nullptr, 0, kIznosiOPDN1},
       {"OPD1-N", "opdn1", nullptr, Obuhvat::Obracun, {}, nullptr, 0, kIznosiOPDN1},
+      // The same form against the new hires' stored lines: their pension and
+      // unemployment contributions.
+      {"OPD1-N", "opdn1", nullptr, Obuhvat::Obracun, {}, nullptr, 0, kNoviZaposleni},
       // The coefficient groups of the run: each group's employees and coefficients times the run's base.
       {"OZ",
        "oz",
@@ -417,6 +424,20 @@ class IzvestajiNaDemou : public ProzorNaBazi {
     return r;
   }
 
+  /// The demo hires no one: the run's first line becomes a new hire's
+  /// (status 2), written through the line's own recordset as the program
+  /// writes lines, so that the new hires' form has amounts to print. Once.
+  bool zaposliNovog() {
+    Recordset linija;
+    if (!linija.open(baza(), QStringLiteral("SELECT * FROM Obracun WHERE Broj = ? ORDER BY Radnik"), {m_broj}) ||
+        linija.eof())
+      return false;
+    if (linija.integer(u"Status") == 2) return true;
+    linija.setUpdateTarget(QStringLiteral("Obracun"), {QStringLiteral("Broj"), QStringLiteral("Radnik")});
+    linija.setValue(u"Status", 2);
+    return linija.update();
+  }
+
   /// Opens the rows the program passes to the report.
   bool otvoriIzvor(const QString& izvor, Recordset& rs) {
     ZaglavljeSpiska z{m_broj, QString(), QString(), false};
@@ -484,6 +505,7 @@ class IzvestajiNaDemou : public ProzorNaBazi {
         grupe.setValue(u"koefic", 1);
         if (!grupe.update()) return false;
       }
+      if (izvor == u"opdn1" && !zaposliNovog()) return false;
       Transaction t(baza());
       if (!t.isActive() || !(izvor == u"oz" ? PopuniOZ(obrasci) : PopuniOPDN1(obrasci)) || !t.commit()) return false;
       if (izvor == u"oz") return rs.open(baza(), QStringLiteral("SELECT * FROM Koef ORDER BY Grupa"));
@@ -566,6 +588,10 @@ TEST_P(IzvestajiNaDemou, EveryPrintedTotalAndEmployeeAmountIsTheSumOfTheStoredRo
     if (s.sadrzi != nullptr) {
       const std::vector<QVariantList> forma = redovi(QString::fromLatin1(s.sadrzi), vrednost);
       ASSERT_FALSE(forma.empty());
+      // A form of only zeros would prove nothing.
+      EXPECT_TRUE(std::any_of(forma.front().begin(), forma.front().end(),
+                              [](const QVariant& v) { return !Money::fromVariant(v).value_or(Money()).isZero(); }))
+          << s.sadrzi;
       const QStringList odstampano = iznosiURedu(tekst);
       // A form may leave the box of a zero amount blank.
       for (const QVariantList& red : forma)

@@ -131,10 +131,10 @@ TEST_P(LinijeObracunaModelTest, LongTablesAskBeforeTheyAreSummed) {
 
   m_pitanja.odgovori(vbYes);
   linije.SaberiKoloneObracuna();
-  EXPECT_EQ(linije.zbir(bruto), QStringLiteral("500500,00"));
+  EXPECT_EQ(linije.zbir(bruto), QStringLiteral("500.500,00"));
   // Tax 100 less 40 paid: 60 a line.
   EXPECT_EQ(linije.data(linije.index(0, kKolonaPorezZaUplatu)).toString(), QStringLiteral("60,00"));
-  EXPECT_EQ(linije.zbir(kKolonaPorezZaUplatu), QStringLiteral("60060,00"));
+  EXPECT_EQ(linije.zbir(kKolonaPorezZaUplatu), QStringLiteral("60.060,00"));
 
   // 1000 lines sum without a question; a move clears the footers.
   m_podaci.prethodni();
@@ -142,7 +142,7 @@ TEST_P(LinijeObracunaModelTest, LongTablesAskBeforeTheyAreSummed) {
   m_pitanja.obrisi();
   linije.SaberiKoloneObracuna();
   EXPECT_TRUE(m_pitanja.pitanja().empty());
-  EXPECT_EQ(linije.zbir(bruto), QStringLiteral("500000,00"));
+  EXPECT_EQ(linije.zbir(bruto), QStringLiteral("500.000,00"));
 }
 
 ORSEK_ON_EVERY_DATABASE(LinijeObracunaModelTest);

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTest>
 
@@ -145,6 +146,63 @@ TEST_P(frmKreditiTest, GoesWhileTheFocusIsInChangedInstalments) {
 
   w.reset();
   EXPECT_EQ(QApplication::focusWidget(), nullptr);
+}
+
+/// What the loan grid paints in every cell of a row.
+QStringList naslikanRed(const QTableView& grid, int red) {
+  QStringList celije;
+  for (int c = 0; c < grid.model()->columnCount(); ++c) {
+    const QModelIndex i = grid.model()->index(red, c);
+    const auto* d = qobject_cast<const QStyledItemDelegate*>(grid.itemDelegateForIndex(i));
+    celije << (d != nullptr ? d->displayText(i.data(), grid.locale()) : i.data().toString());
+  }
+  return celije;
+}
+
+// A loan typed into the grid's new row shows, once written, the cells it
+// will show when the register is opened again: what the user left out is
+// what the database made of it (the loan not closed yet), not an empty cell.
+TEST_P(frmKreditiTest, ALoanJustTypedShowsItsCellsAsWhenReadAgain) {
+  ASSERT_TRUE(db().execute(QStringLiteral("INSERT INTO Kredit (Radnik, Kreditor, Iznos, Datum) VALUES "
+                                          "('0002', '001', 100, ?)"),
+                           {QDate(2024, 1, 1)}));
+  auto w = std::make_unique<frmKrediti>(db());
+  w->show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+  QTableView& grid = *w->grdKrediti();
+  const int novi = grid.model()->rowCount() - 1;
+  ASSERT_EQ(novi, 1);
+  const auto kucaj = [&](int red, int kolona, const QString& tekst) {
+    const QRect mesto = grid.visualRect(grid.model()->index(red, kolona));
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, mesto.center());
+    QTest::keyClick(&grid, Qt::Key_F2);
+    QWidget* editor = QApplication::focusWidget();
+    ASSERT_NE(editor, &grid) << "an editor opened";
+    QTest::keyClicks(editor, tekst);
+    QTest::keyClick(editor, Qt::Key_Return);
+  };
+  kucaj(novi, frmKrediti::Radnik, QStringLiteral("0001"));
+  kucaj(novi, frmKrediti::Iznos, QStringLiteral("1000"));
+  kucaj(novi, frmKrediti::BrojRata, QStringLiteral("4"));
+  // Leaving the row writes it.
+  QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(grid.model()->index(0, 0)).center());
+  QTest::qWait(20);
+  ASSERT_EQ(broj(QStringLiteral("SELECT COUNT(*) FROM Kredit")), 2);
+  const QString kredit = grid.model()->index(novi, frmKrediti::Kredit).data().toString();
+  ASSERT_FALSE(kredit.isEmpty());
+  const QStringList upravoUpisan = naslikanRed(grid, novi);
+  w.reset();
+
+  frmKrediti ponovo(db());
+  QTableView& procitan = *ponovo.grdKrediti();
+  int red = -1;
+  for (int r = 0; r < procitan.model()->rowCount(); ++r)
+    if (procitan.model()->index(r, frmKrediti::Kredit).data().toString() == kredit) red = r;
+  ASSERT_GE(red, 0);
+  EXPECT_EQ(upravoUpisan, naslikanRed(procitan, red));
+  EXPECT_EQ(upravoUpisan.value(frmKrediti::Iznos), QStringLiteral("1.000,00"));
+  EXPECT_EQ(upravoUpisan.value(frmKrediti::Rata), QStringLiteral("250,00"));
+  EXPECT_FALSE(upravoUpisan.value(frmKrediti::Zatvoren).isEmpty()) << "the database's default, not an empty cell";
 }
 
 ORSEK_ON_EVERY_DATABASE(frmKreditiTest);

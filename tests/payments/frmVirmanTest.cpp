@@ -20,6 +20,7 @@
 #include "presentation/frmIzvestaji.h"
 #include "presentation/frmPrint.h"
 #include "support/ModalWindow.h"
+#include "support/SiroviNaslov.h"
 #include "support/StarijiRaspored.h"
 
 #include <QDomDocument>
@@ -31,6 +32,7 @@
 #include <QRadioButton>
 #include "foundation/Poruka.h"
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 
 namespace orsek::test {
@@ -318,6 +320,20 @@ TEST_P(frmVirmanTest, ANewOrderCopiesTheCurrentOneOrTakesTheCompanyAsPayer) {
   EXPECT_EQ(redovi[2], da + QStringLiteral("|0.00|<null>|Porezi i doprinosi na dohodak fiz.l|820-0000000001111-22|"
                                            "Firma & Sinovi d.o.o.|510-12345-67|Podgorica|Podgorica"));
   EXPECT_EQ(redovi[3], da + QStringLiteral("|0.00|<null>|<null>|<null>|Nova firma|530-0000000000007-77|Bar|Bar"));
+}
+
+TEST_P(frmVirmanTest, EveryColumnOfTheOrdersGridHasACaptionInWordsShownOrNot) {
+  dvaNaloga();
+  frmVirman& v = prozor();
+  auto* grid = v.findChild<QTableView*>();
+  ASSERT_NE(grid, nullptr);
+  const QAbstractItemModel& m = *grid->model();
+  ASSERT_EQ(m.columnCount(), v.rs().fieldCount());
+  for (int c = 0; c < m.columnCount(); ++c) {
+    const QString naslov = m.headerData(c, Qt::Horizontal).toString();
+    EXPECT_FALSE(sirovoImeKolone(naslov, v.rs().fieldName(c))) << naslov.toStdString();
+  }
+  EXPECT_EQ(m.headerData(v.rs().fieldIndex(u"vfirma"), Qt::Horizontal).toString(), QStringLiteral("Naziv dužnika"));
 }
 
 ORSEK_ON_EVERY_DATABASE(frmVirmanTest);

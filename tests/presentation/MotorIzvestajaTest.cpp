@@ -1,9 +1,12 @@
+#include "foundation/Paths.h"
 #include "foundation/Recordset.h"
 #include "presentation/CrtacIzvestaja.h"
 #include "presentation/MotorIzvestaja.h"
 #include "presentation/Slovima.h"
 #include "IzvestajTestPomoc.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 
 namespace orsek {
@@ -141,6 +144,32 @@ TEST_F(MotorIzvestajaTest, FailuresGiveTheirMessagesNeverACrash) {
     EXPECT_EQ(motor.brojGreske(), s.broj);
     EXPECT_EQ(motor.porukaUcitavanja(), s.poruka);
     EXPECT_EQ(motor.napravi(ulaz()), IshodIzvestaja::NijeUcitan);
+  }
+}
+
+TEST_F(MotorIzvestajaTest, AMissingDefinitionIsNamedByTheUsersPathOrByItsNameAlone) {
+  // The tests run inside the build folder, as the program does when started
+  // from a build: a bare name would otherwise resolve into it.
+  const QString izgradnja = QDir::cleanPath(QStringLiteral(ORSEK_BINARY_DIR));
+  ASSERT_TRUE(QDir::cleanPath(QDir::currentPath()).startsWith(izgradnja));
+  const QString kodKorisnika = joinPath(homeFolder(), QStringLiteral("Nema.xml"));
+  struct Slucaj {
+    QString fajl;
+    QString ime;  // as the message names it
+  };
+  const Slucaj slucajevi[] = {
+      {QStringLiteral("Nema.xml"), QStringLiteral("Nema.xml")},
+      {QCoreApplication::applicationDirPath() + QStringLiteral("/../share/orsek/Nema.xml"), QStringLiteral("Nema.xml")},
+      {joinPath(shippedDataFolder(), QStringLiteral("Nema.xml")), QStringLiteral("Nema.xml")},
+      {kodKorisnika, QDir::toNativeSeparators(kodKorisnika)},
+  };
+  for (const Slucaj& s : slucajevi) {
+    SCOPED_TRACE(s.fajl.toStdString());
+    MotorIzvestaja motor;
+    EXPECT_FALSE(motor.ucitaj(s.fajl, QStringLiteral("Uzorak")));
+    EXPECT_TRUE(motor.porukaUcitavanja().endsWith(QStringLiteral("definicija izveštaja ") + s.ime))
+        << motor.porukaUcitavanja().toStdString();
+    EXPECT_FALSE(motor.porukaUcitavanja().contains(izgradnja)) << motor.porukaUcitavanja().toStdString();
   }
 }
 
