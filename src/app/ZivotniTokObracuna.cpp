@@ -112,7 +112,7 @@ void ZivotniTokObracuna::greska() {
   if (Connection* k = m_podaci.konekcija()) PrijaviGresku(*k, m_okruzenje.pitanja);
 }
 
-ZivotniTokObracuna::Korak ZivotniTokObracuna::NoviObracun() {
+ZivotniTokObracuna::Korak ZivotniTokObracuna::NoviObracun(Napredak* napredak) {
   Connection* k = m_podaci.konekcija();
   if (k == nullptr || !m_podaci.otvoreni()) return Korak::Nista;
   Recordset& rs0 = m_podaci.rs0();
@@ -157,7 +157,8 @@ ZivotniTokObracuna::Korak ZivotniTokObracuna::NoviObracun() {
                                        m_okruzenje.pitanja, danas(), gRadnaGodina};
     // A failed generation has told the user; the header stays without lines.
     QStringList upozorenja;
-    if (NapraviObracunRadnika(kontekst, broj, &upozorenja)) JaviUpozorenjaObracuna(m_okruzenje.pitanja, upozorenja);
+    if (NapraviObracunRadnika(kontekst, broj, &upozorenja, napredak))
+      JaviUpozorenjaObracuna(m_okruzenje.pitanja, upozorenja);
     m_podaci.osvezi();
   }
   return Korak::Upisano;

@@ -74,8 +74,9 @@ class ZivotniTokObracuna {
   /// is above 0, and generates the lines of a run that has none (step 2); an
   /// edited existing header is saved and keeps its lines. A failure is told
   /// with "Greska br. ", the number, a line break and the description, and
-  /// ends the command where it failed.
-  Korak NoviObracun();
+  /// ends the command where it failed. `napredak`, when set, is told the
+  /// lines written as the generation goes.
+  Korak NoviObracun(Napredak* napredak = nullptr);
 
   /// Closes the current open run, or re-opens the current closed one
   /// (`mnuObracun` index 1), in one transaction. Closing first runs the

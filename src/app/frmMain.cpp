@@ -649,7 +649,7 @@ void frmMain::mnuObracun_Click(int indeks) {
       std::optional<RadUToku> rad;
       if (m_podaci.stanje().dodavanje)
         rad.emplace(this, QStringLiteral("Pravljenje obračuna u toku..."), komandeZa(Komanda::NoviObracun));
-      const ZivotniTokObracuna::Korak korak = m_zivotniTok.NoviObracun();
+      const ZivotniTokObracuna::Korak korak = m_zivotniTok.NoviObracun(rad ? &*rad : nullptr);
       rad.reset();
       if (korak == ZivotniTokObracuna::Korak::Zaglavlje) {
         m_cmdNovi->setText(QString::fromLatin1(kUpisObracunaNatpis));

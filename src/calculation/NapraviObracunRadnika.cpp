@@ -11,6 +11,7 @@
 #include "foundation/BulkInsert.h"
 #include "foundation/Connection.h"
 #include "foundation/Money.h"
+#include "foundation/Napredak.h"
 #include "foundation/Poruka.h"
 #include "foundation/Recordset.h"
 #include "foundation/SqlDialect.h"
@@ -18,6 +19,7 @@
 #include "foundation/SqlTipovi.h"
 #include "foundation/Transaction.h"
 
+#include <algorithm>
 #include <exception>
 #include <map>
 #include <optional>
@@ -121,6 +123,14 @@ const Polje kRadnik{u"Radnik", 0}, kStatus{u"Status", 1}, kKoeficijent{u"Koefici
     kDatumDo{u"DatumDo", 5}, kPlata{u"Plata", 6}, kNetoPlata{u"NetoPlata", 7}, kStazObracunaj{u"StazObracunaj", 8},
     kStazGod{u"staz_god", 9}, kStazMes{u"staz_mes", 10}, kStazDan{u"staz_dan", 11},
     kDatumZaposlenja{u"DatumZaposlenja", 12};
+
+/// The number of active employees, whose lines the run gets.
+int brojAktivnih(Connection& konekcija) {
+  const std::optional<QVariant> broj = konekcija.scalar(
+      QStringLiteral("Select Count(*) From Radnik Where Aktivan <> ") + LogickaVrednostSql(konekcija.kind(), false));
+  if (!broj) greskaBaze(konekcija);
+  return broj->toInt();
+}
 
 QString upitRadnika() {
   QStringList kolone;
@@ -507,7 +517,8 @@ class RedLinije {
 
 }  // namespace
 
-bool NapraviObracunRadnika(const KontekstGenerisanja& kt, int brojObracuna, QStringList* upozorenja) {
+bool NapraviObracunRadnika(const KontekstGenerisanja& kt, int brojObracuna, QStringList* upozorenja,
+                           Napredak* napredak) {
   Connection& konekcija = kt.konekcija;
   Stope& stope = kt.stope;
   const Podesavanja& p = kt.podesavanja;
@@ -562,6 +573,12 @@ bool NapraviObracunRadnika(const KontekstGenerisanja& kt, int brojObracuna, QStr
     // workstation's writing could not wait for it to end.
     Transaction transakcija(konekcija, TransactionLock::AtBegin);
     if (!transakcija.isActive()) greskaBaze(konekcija);
+    // The bar moves by a hundredth of the employees at most, so that telling
+    // it costs nothing beside a hundred thousand lines.
+    const int ukupno = napredak != nullptr ? brojAktivnih(konekcija) : 0;
+    const int serija = std::max(1, ukupno / 100);
+    int upisano = 0;
+    JaviNapredak(napredak, 0, ukupno, kUpisLinijaNapredak);
     if (!citac.otvori()) greskaBaze(konekcija);
     bool posebneStope = false;
     const Money nula;
@@ -671,6 +688,7 @@ bool NapraviObracunRadnika(const KontekstGenerisanja& kt, int brojObracuna, QStr
         if (konekcija.lastErrorIsDuplicateKey()) throw NapravljenDrugde{};
         greskaBaze(konekcija, radnik);
       }
+      if (++upisano % serija == 0) JaviNapredak(napredak, upisano, ukupno, kUpisLinijaNapredak);
       } catch (const Greska&) {
         throw;
       } catch (const std::exception& e) {

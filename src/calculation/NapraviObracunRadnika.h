@@ -7,6 +7,7 @@
 namespace orsek {
 
 class Connection;
+class Napredak;
 class PitanjaObracuna;
 struct Podesavanja;
 struct Stope;
@@ -14,6 +15,8 @@ struct TekuciObracun;
 
 /// The text that opens the message of a failed generation of run lines.
 inline const QString kGreskaUpisaRadnika = QStringLiteral("Greska kod upisa radnika u obracun ");
+/// What the progress bar says while the lines of a new run are written.
+inline const QString kUpisLinijaNapredak = QStringLiteral("Pravljenje obračuna: upis linija radnika");
 /// The message of a generation that found the run's lines written by another
 /// workstation (generating the same run at the same time, or before).
 inline const QString kObracunNapravljenDrugde =
@@ -53,7 +56,9 @@ struct KontekstGenerisanja {
 /// `pitanja`, and the result is false; when the lines could not be written
 /// because another workstation has written lines of the same run, the message
 /// is kObracunNapravljenDrugde instead. Warnings of the line calculation are
-/// appended to `upozorenja` when given.
-bool NapraviObracunRadnika(const KontekstGenerisanja& kontekst, int brojObracuna, QStringList* upozorenja = nullptr);
+/// appended to `upozorenja` when given. `napredak`, when given, is told the
+/// lines written of the run's active employees, a hundredth of them at a time.
+bool NapraviObracunRadnika(const KontekstGenerisanja& kontekst, int brojObracuna, QStringList* upozorenja = nullptr,
+                           Napredak* napredak = nullptr);
 
 }  // namespace orsek

@@ -116,6 +116,8 @@ bool ucitaj(Stope& s, TekuciObracun& tekuci, const Podesavanja& podesavanja, Con
   bool preimenovano = false;
   bool ponudjena2022 = false;
   bool ponudjena2024 = false;
+  // A database without a run has neither year nor month: it takes today's.
+  const bool bezObracuna = tekuci.gTekucaGodina.trimmed().isEmpty();
   for (;;) {
     if (!dodeliStope(
             konekcija,
@@ -147,8 +149,7 @@ bool ucitaj(Stope& s, TekuciObracun& tekuci, const Podesavanja& podesavanja, Con
       return false;
     }
 
-    if (tekuci.gTekucaGodina.trimmed().isEmpty())
-      tekuci.gTekucaGodina = QString::number(QDate::currentDate().year()).rightJustified(4, u'0');
+    if (bezObracuna) tekuci.gTekucaGodina = QString::number(QDate::currentDate().year()).rightJustified(4, u'0');
     const auto godina = broj(tekuci.gTekucaGodina);
     if (!godina) return false;
 
@@ -165,10 +166,11 @@ bool ucitaj(Stope& s, TekuciObracun& tekuci, const Podesavanja& podesavanja, Con
     }
 
     // The October 2024 change is recognised as made by an employer pension
-    // rate of 0; declined, the load goes on with the rates as they are.
+    // rate of 0; declined, the load goes on with the rates as they are. The
+    // month decides only within 2024.
     if (*godina >= 2024) {
-      const auto mesec = broj(tekuci.gTekuciMesec);
-      if (!mesec) return false;
+      const auto mesec = bezObracuna ? std::optional(QDate::currentDate().month()) : broj(tekuci.gTekuciMesec);
+      if (*godina == 2024 && !mesec) return false;
       const bool dospela = *godina > 2024 || *mesec >= 10;
       if (dospela && s.gStopaPIOPoslodavac > Money() && !ponudjena2024) {
         ponudjena2024 = true;

@@ -20,7 +20,8 @@ inline const QString kStopeNisuUcitane = QStringLiteral("Stope poreza i doprinos
 /// 507; 13 % when there is no surtax row), the health rates of the special
 /// groups 150, 160 and 164 (0 when missing) and the tax scale from the first
 /// row of PorezGodisnji (yearly amounts divided by 12 before 2022). An empty
-/// run year becomes the current calendar year. When the run falls in the time
+/// run year (a database without runs) becomes the current calendar year, and
+/// the month is then the current one. When the run falls in the time
 /// of the 2022 or the October 2024 change and the database still holds the
 /// older values, it offers the change through `pitanja` and, once made, loads
 /// again; each change is offered at most once per load. Ends by computing the

@@ -10,6 +10,7 @@
 #include "foundation/ErrorReport.h"
 #include "foundation/Globals.h"
 #include "foundation/LozinkeServera.h"
+#include "foundation/Napredak.h"
 #include "foundation/Paths.h"
 #include "foundation/Poruka.h"
 #include "foundation/PrateciProgrami.h"
@@ -48,6 +49,24 @@ QString pgDump() {
   return {};
 }
 
+/// Tells the bar each piece of a backup as it starts: the copy of a database
+/// or the packing of an archive, by the file's name.
+class KoraciArhive {
+ public:
+  KoraciArhive(Napredak* napredak, int ukupno) : m_napredak(napredak), m_ukupno(ukupno) {}
+  void kopija(const QString& fajl) { javi(QStringLiteral("Arhiviranje podataka: kopija "), fajl); }
+  void pakovanje(const QString& arhiva) { javi(QStringLiteral("Arhiviranje podataka: pakovanje "), arhiva); }
+  void kraj() { JaviNapredak(m_napredak, m_ukupno, m_ukupno, QString()); }
+
+ private:
+  void javi(const QString& sta, const QString& fajl) {
+    JaviNapredak(m_napredak, m_uradjeno++, m_ukupno, sta + QFileInfo(fajl).fileName());
+  }
+  Napredak* m_napredak;
+  int m_ukupno;
+  int m_uradjeno = 0;
+};
+
 }  // namespace
 
 QString FolderArhive() {
@@ -58,7 +77,7 @@ QString DnevnaArhiva(const QDate& datum) {
   return joinPath(FolderArhive(), QStringLiteral("arhiv") + datum.toString(QStringLiteral("dd-MM")) + QStringLiteral(".zip"));
 }
 
-IshodArhive Arhiviraj(const ZadatakArhive& z) {
+IshodArhive Arhiviraj(const ZadatakArhive& z, Napredak* napredak) {
   IshodArhive ishod;
   const QString arhiva = FolderArhive();
   QString opis;
@@ -69,20 +88,22 @@ IshodArhive Arhiviraj(const ZadatakArhive& z) {
   const QFileInfo baza(z.baza);
   QString osnova = baza.completeBaseName();
   const QString kopija = joinPath(arhiva, osnova + QStringLiteral("_Kopija.db"));
-  if (z.sveBaze) {
-    for (const QString& fajl : FajloviZaPakovanje(joinPath(baza.absolutePath(), QStringLiteral("*.db")))) {
-      const QString cilj = joinPath(arhiva, QFileInfo(fajl).fileName());
-      if (!KopirajBazuFajla(fajl, cilj, true, &opis)) return neuspeh(ishod, kKopiranje, opis);
-      ishod.napravljeno << cilj;
-    }
-  } else {
-    if (!KopirajBazuFajla(z.baza, kopija, true, &opis)) return neuspeh(ishod, kKopiranje, opis);
-    ishod.napravljeno << kopija;
+  const QStringList baze = z.sveBaze ? FajloviZaPakovanje(joinPath(baza.absolutePath(), QStringLiteral("*.db")))
+                                     : QStringList{z.baza};
+  // The copies, then the day archive and the target's archive, or the target's copy.
+  const int pakovanja = z.pakuj ? (!z.sveBaze || prenosni ? 2 : 1) : (!z.sveBaze && prenosni ? 1 : 0);
+  KoraciArhive koraci(napredak, static_cast<int>(baze.size()) + pakovanja);
+  for (const QString& fajl : baze) {
+    const QString cilj = z.sveBaze ? joinPath(arhiva, QFileInfo(fajl).fileName()) : kopija;
+    koraci.kopija(fajl);
+    if (!KopirajBazuFajla(fajl, cilj, true, &opis)) return neuspeh(ishod, kKopiranje, opis);
+    ishod.napravljeno << cilj;
   }
   if (z.pakuj) {
     osnova.remove(u' ');
     const QString dnevna = DnevnaArhiva(z.datum);
     const QString sadrzaj = z.sveBaze ? joinPath(arhiva, QStringLiteral("*.db")) : kopija;
+    koraci.pakovanje(dnevna);
     if (!Pakuj(dnevna, sadrzaj, &opis))
       return neuspeh(ishod, QStringLiteral("Pakovanje podataka nije uspelo"), opis);
     ishod.napravljeno << dnevna;
@@ -92,19 +113,23 @@ IshodArhive Arhiviraj(const ZadatakArhive& z) {
     else if (prenosni)
       cilj = joinPath(z.disk, QStringLiteral("Arh_") + z.datum.toString(QStringLiteral("dd-MM")) + QStringLiteral(".zip"));
     if (!cilj.isEmpty()) {
+      koraci.pakovanje(cilj);
       if (!Pakuj(cilj, sadrzaj, &opis)) return neuspeh(ishod, QStringLiteral("Pakovanje podataka nije uspelo"), opis);
       ishod.napravljeno << cilj;
     }
   } else if (!z.sveBaze && prenosni) {
     const QString cilj = joinPath(z.disk, QStringLiteral("Arh_") + baza.completeBaseName() + QStringLiteral(".db"));
+    koraci.kopija(cilj);
     if (!KopirajBazuFajla(kopija, cilj, true, &opis)) return neuspeh(ishod, kKopiranje, opis);
     ishod.napravljeno << cilj;
   }
+  koraci.kraj();
   ishod.uspeh = true;
   return ishod;
 }
 
-IshodArhive ArhivirajServer(const QString& konekcija, const QDate& datum, std::chrono::milliseconds rok) {
+IshodArhive ArhivirajServer(const QString& konekcija, const QDate& datum, std::chrono::milliseconds rok,
+                            Napredak* napredak) {
   IshodArhive ishod;
   const ConnectionString cs(konekcija);
   const QString alat = pgDump();
@@ -131,6 +156,9 @@ IshodArhive ArhivirajServer(const QString& konekcija, const QDate& datum, std::c
   if (lozinka.isEmpty()) lozinka = ZapamcenaLozinka(cs.host(), cs.port(), cs.user());
   // The password only in the child's own environment, never on its command line.
   if (!lozinka.isEmpty()) okruzenje.insert(QStringLiteral("PGPASSWORD"), lozinka);
+  // The dump and the day archive: the bar stands on the dump while pg_dump works.
+  KoraciArhive koraci(napredak, 2);
+  koraci.kopija(kopija);
   QProcess proces;
   proces.setProcessEnvironment(okruzenje);
   proces.start(alat, argumenti);
@@ -153,8 +181,10 @@ IshodArhive ArhivirajServer(const QString& konekcija, const QDate& datum, std::c
   OgraniciNaVlasnika(kopija);
   ishod.napravljeno << kopija;
   const QString dnevna = DnevnaArhiva(datum);
+  koraci.pakovanje(dnevna);
   if (!Pakuj(dnevna, kopija, &opis)) return neuspeh(ishod, QStringLiteral("Pakovanje podataka nije uspelo"), opis);
   ishod.napravljeno << dnevna;
+  koraci.kraj();
   ishod.uspeh = true;
   return ishod;
 }

@@ -12,6 +12,8 @@
 
 namespace orsek {
 
+class Napredak;
+
 /// Where the backup goes besides the archive folder.
 enum class OdredisteArhive {
   LokalniDisk,   ///< the home folder (only the day archive for all databases)
@@ -47,8 +49,9 @@ struct IshodArhive {
 /// or "Arh_" + dd-MM + ".zip" for all databases on a removable volume), or
 /// copies it to a removable volume ("Arh_" + base + ".db"). An archive of the
 /// same name is replaced only by a finished one. A failing copy or day
-/// archive stops the backup with its message.
-IshodArhive Arhiviraj(const ZadatakArhive& zadatak);
+/// archive stops the backup with its message. `napredak`, when given, is
+/// told each database copied and each archive packed as it starts.
+IshodArhive Arhiviraj(const ZadatakArhive& zadatak, Napredak* napredak = nullptr);
 
 /// The message after a finished backup: that it is done and every copy and
 /// archive it wrote, the final archive last.
@@ -60,10 +63,11 @@ QString PorukaArhive(const IshodArhive& ishod);
 /// archive folder under a temporary name and renamed when complete, then
 /// packed into the day archive. The window keeps painting while pg_dump
 /// works; a dump still running after `rok` is stopped and reported, naming
-/// pg_dump and the database, and leaves nothing behind.
+/// pg_dump and the database, and leaves nothing behind. `napredak`, when
+/// given, is told the dump and the packing as each starts.
 inline constexpr std::chrono::milliseconds kRokSnimanjaServera = std::chrono::hours(2);
 IshodArhive ArhivirajServer(const QString& konekcija, const QDate& datum = QDate::currentDate(),
-                            std::chrono::milliseconds rok = kRokSnimanjaServera);
+                            std::chrono::milliseconds rok = kRokSnimanjaServera, Napredak* napredak = nullptr);
 
 /// The backup command for the working database: the window for a database
 /// file, the server's dump otherwise. The working connection is closed

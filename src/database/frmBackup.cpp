@@ -95,7 +95,7 @@ void frmBackup::snimi() {
   hide();
   {
     RadUToku rad(parentWidget(), QStringLiteral("Arhiviranje podataka u toku..."));
-    m_ishod = Arhiviraj(zadatak());
+    m_ishod = Arhiviraj(zadatak(), &rad);
   }
   if (!m_ishod.uspeh)
     PitajOdrzavanje(m_ishod.greska, vbOKOnly + vbExclamation, windowTitle());
@@ -115,7 +115,7 @@ void ArhivirajRadniServer() {
   IshodArhive ishod;
   {
     RadUToku rad(QApplication::activeWindow(), QStringLiteral("Arhiviranje podataka u toku..."));
-    ishod = ArhivirajServer(gKonekcijaString);
+    ishod = ArhivirajServer(gKonekcijaString, QDate::currentDate(), kRokSnimanjaServera, &rad);
   }
   PitajOdrzavanje(ishod.uspeh ? PorukaArhive(ishod) : ishod.greska,
                   vbOKOnly + (ishod.uspeh ? vbInformation : vbExclamation), QStringLiteral("Arhiviranje podataka"));

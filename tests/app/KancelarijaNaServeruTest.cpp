@@ -16,6 +16,7 @@
 #include "app/DemoFirma.h"
 #include "app/Pokretanje.h"
 #include "app/frmMain.h"
+#include "calculation/UcitajStope.h"
 #include "database/frmFirma.h"
 #include "foundation/Connection.h"
 #include "foundation/ConnectionString.h"
@@ -217,6 +218,7 @@ TEST(KancelarijaNaServeru, TheReadmeStepsBringEveryWorkstationToTheCompanyOnTheS
     EXPECT_TRUE(red.prosli()) << "the employer window of the new company";
     EXPECT_EQ(poruke.tekstovi().filter(QStringLiteral("Nemate ni jedan obracun")).size(), 1)
         << "the company on the server has no run yet";
+    EXPECT_FALSE(poruke.tekstovi().contains(kStopeNisuUcitane)) << "it starts with the blank database's rates";
 
     EXPECT_EQ(prijava->administratori, stanica.prva ? 1 : 0);
     EXPECT_EQ(prijava->prijave, stanica.prva ? 0 : 1);

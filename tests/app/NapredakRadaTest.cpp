@@ -4,12 +4,18 @@
 #include "GlavniProzorTestPomoc.h"
 #include "app/DemoFirma.h"
 #include "app/frmMain.h"
+#include "database/frmBackup.h"
+#include "foundation/Globals.h"
+#include "foundation/MsgBoxYu.h"
+#include "foundation/RadnaBaza.h"
 #include "ioppd/frmIOPD.h"
 #include "support/ModalWindow.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <QTimer>
 
@@ -32,12 +38,28 @@ struct Pogled {
 
 class NapredakRada : public KomandeNaDemou {
  protected:
+  void SetUp() override {
+    KomandeNaDemou::SetUp();
+    m_prozori = gProzoriRadneBaze;
+  }
+  void TearDown() override {
+    gProzoriRadneBaze = m_prozori;
+    gPutBaze.clear();
+    gImeIzvrsnogFajla.clear();
+    KomandeNaDemou::TearDown();
+  }
+
   /// Runs `komanda` with a timer that looks at the busy bar whenever the
-  /// event loop gets to run.
+  /// event loop gets to run, and closes with its first button any message
+  /// box the work ends with (its text goes to m_poruke).
   std::vector<Pogled> prati(const std::function<void()>& komanda) {
     std::vector<Pogled> pogledi;
     QTimer sat;
     QObject::connect(&sat, &QTimer::timeout, [&] {
+      if (auto* box = qobject_cast<MsgBoxYu*>(QApplication::activeModalWidget()); box != nullptr && box->isVisible()) {
+        if (auto* prompt = box->findChild<QLabel*>(u"lblPrompt"_s)) m_poruke << prompt->text();
+        box->findChildren<QPushButton*>().at(0)->click();
+      }
       for (QWidget* w : QApplication::allWidgets()) {
         auto* bar = qobject_cast<QProgressDialog*>(w);
         if (bar != nullptr && bar->objectName() == u"dlgRadUToku"_s && bar->isVisible())
@@ -48,16 +70,23 @@ class NapredakRada : public KomandeNaDemou {
     komanda();
     return pogledi;
   }
+
+  ProzoriRadneBaze m_prozori;
+  QStringList m_poruke;
 };
 
 TEST_P(NapredakRada, LongWorkMovesItsBarStepByStepAndTheWindowAnswersMeanwhile) {
-  frmMain& f = ucitajProzor();
-  f.show();
+  // As the program starts it: the backup reads the database's name and connection.
+  frmMain& f = prikaziProzorNaBazi();
   struct Slucaj {
     const char* naziv;
     std::function<void()> komanda;
     const char* opis;  ///< what the bar says while the builder works
+    size_t koraka;     ///< the fewest steps the bar shows between its ends
   };
+  gProzoriRadneBaze.arhiviranje = [] { PrikaziArhiviranje(); };
+  gProzoriRadneBaze.arhiviranjeServera = [] { ArhivirajRadniServer(); };
+  QPushButton* novi = f.findChild<QPushButton*>(u"cmdNovi"_s);
   const std::vector<Slucaj> slucajevi{
       {"IOPPD fill",
        [&] {
@@ -68,10 +97,31 @@ TEST_P(NapredakRada, LongWorkMovesItsBarStepByStepAndTheWindowAnswersMeanwhile) 
          });
          stavkaMenija(f, u"&4. Obrazac IOPPD"_s)->trigger();
        },
-       "Upis redova obrasca IOPPD"},
+       "Upis redova obrasca IOPPD", 2},
       {"closing the run",
        [&] { QTest::mouseClick(f.findChild<QPushButton*>(u"cmdZakljuci"_s), Qt::LeftButton); },
-       "Zaključivanje obračuna: rekapitulacija doprinosa"},
+       "Zaključivanje obračuna: rekapitulacija doprinosa", 2},
+      // The header of the next month first, then its lines, line by line.
+      {"generating the next run",
+       [&] {
+         QTest::mouseClick(novi, Qt::LeftButton);
+         QTest::mouseClick(novi, Qt::LeftButton);
+       },
+       "Pravljenje obračuna: upis linija radnika", 2},
+      // A database file is copied, then packed into the day archive and the
+      // user's archive; the server's dump is one step, its packing the next.
+      {"backup",
+       [&] {
+         if (kind() != DbKind::Server) {
+           whenModalShown<frmBackup>([](frmBackup& b) {
+             b.findChild<QRadioButton*>(u"optLokalni"_s)->setChecked(true);
+             QTest::mouseClick(b.findChild<QPushButton*>(u"cmdSnimi"_s), Qt::LeftButton);
+           });
+         }
+         komanda("&Snimanje podataka");
+       },
+       kind() != DbKind::Server ? "Arhiviranje podataka: pakovanje arhiv" : "Arhiviranje podataka: kopija ",
+       kind() != DbKind::Server ? 2u : 1u},
   };
   for (const Slucaj& s : slucajevi) {
     SCOPED_TRACE(s.naziv);
@@ -85,10 +135,12 @@ TEST_P(NapredakRada, LongWorkMovesItsBarStepByStepAndTheWindowAnswersMeanwhile) 
       if (p.vrednost > 0 && p.vrednost < p.najvise && (koraci.empty() || koraci.back() != p.vrednost))
         koraci.push_back(p.vrednost);
     }
-    EXPECT_GE(koraci.size(), 2u) << "the bar moved while the work went on, and the window answered meanwhile";
+    EXPECT_GE(koraci.size(), s.koraka) << "the bar moved while the work went on, and the window answered meanwhile";
     EXPECT_TRUE(std::is_sorted(koraci.begin(), koraci.end())) << "the bar only moves forward";
-    EXPECT_TRUE(opisi.count(QString::fromUtf8(s.opis))) << s.opis;
+    EXPECT_TRUE(std::any_of(opisi.begin(), opisi.end(), [&](const QString& o) { return o.startsWith(QString::fromUtf8(s.opis)); }))
+        << s.opis << " among " << QStringList(opisi.begin(), opisi.end()).join(u'|').toStdString();
   }
+  EXPECT_EQ(m_poruke.filter(u"Arhiviranje podataka je završeno"_s).size(), 1) << m_poruke.join(u'\n').toStdString();
   EXPECT_TRUE(m_pitanja.tekstovi().filter(u"zaključen"_s, Qt::CaseInsensitive).size() +
                   m_pitanja.tekstovi().filter(u"zakljucen"_s, Qt::CaseInsensitive).size() >
               0)

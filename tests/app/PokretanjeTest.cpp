@@ -6,6 +6,7 @@
 #include "app/PitanjaGlavnogProzora.h"
 #include "app/frmMain.h"
 #include "calculation/Podesavanja.h"
+#include "calculation/UcitajStope.h"
 #include "database/frmFirma.h"
 #include "database/frmOtvoriPl.h"
 #include "foundation/Connection.h"
@@ -445,6 +446,10 @@ TEST_P(PokretanjeBaze, TheChooserOfF12MakesANewCompanyAndTheMainWindowShowsIt) {
             QStringLiteral("Nova Firma d.o.o."));
   EXPECT_TRUE(glavni->ucitan());
   EXPECT_EQ(glavni->windowTitle(), QStringLiteral("Orsek - Nova Firma d.o.o. (") + otvorena + QStringLiteral(") "));
+  // The new company starts with the blank database's rates, without a run and without a false warning.
+  EXPECT_EQ(m_pitanja.tekstovi.filter(QStringLiteral("Nemate ni jedan obracun")).size(), 1)
+      << m_pitanja.tekstovi.join(u'\n').toStdString();
+  EXPECT_FALSE(m_pitanja.tekstovi.contains(kStopeNisuUcitane)) << m_pitanja.tekstovi.join(u'\n').toStdString();
 }
 
 ORSEK_ON_EVERY_DATABASE(PokretanjeBaze);

@@ -224,17 +224,29 @@ TEST_P(UcitajStopeBaza, EmptyValuesAndImpossibleRatesNeverCrash) {
   EXPECT_EQ(m_stope.koeficijenti.gKoeficijent0, Money());
 }
 
-TEST_P(UcitajStopeBaza, AnEmptyRunYearBecomesTheCurrentYear) {
-  stope2022();
-  SkriptaPitanja pitanja;
-  const bool ucitano = ucitaj("", "", pitanja);
-  EXPECT_EQ(m_tekuci.gTekucaGodina, QString::number(QDate::currentDate().year()));
-  if (QDate::currentDate().year() >= 2024) {
-    // Without a month the October 2024 rule cannot be decided.
-    EXPECT_FALSE(ucitano);
-    EXPECT_EQ(pitanja.tekstovi(), QStringList{kStopeNisuUcitane});
-  } else {
-    EXPECT_TRUE(ucitano);
+// A database without a run has neither year nor month: the load takes
+// today's, so that a new company starts without a false warning.
+TEST_P(UcitajStopeBaza, AnEmptyRunYearAndMonthBecomeTodaysAndTheLoadCompletes) {
+  ASSERT_GE(QDate::currentDate().year(), 2025) << "the cases below assume the October 2024 change is due";
+  struct Slucaj {
+    const char* naziv;
+    const char* stopaPioPoslodavca;
+    std::initializer_list<int> odgovori;  ///< to the October 2024 change, when offered
+    int pitanja;
+  };
+  for (const Slucaj& c : {Slucaj{"rates from October 2024, as a new company's", "0", {}, 0}}) {
+    SCOPED_TRACE(c.naziv);
+    stope2022();
+    izvrsi(QStringLiteral("UPDATE Doprinosi SET Stopa = ? WHERE Doprinos = '201'"),
+           {QVariant::fromValue(iznos(c.stopaPioPoslodavca))});
+    SkriptaPitanja pitanja(c.odgovori);
+    EXPECT_TRUE(ucitaj("", "", pitanja));
+    EXPECT_EQ(m_tekuci.gTekucaGodina, QString::number(QDate::currentDate().year()));
+    EXPECT_FALSE(pitanja.tekstovi().contains(kStopeNisuUcitane)) << pitanja.tekstovi().join(u'|').toStdString();
+    EXPECT_EQ(static_cast<int>(pitanja.pitanja().size()), c.pitanja) << pitanja.tekstovi().join(u'|').toStdString();
+    EXPECT_EQ(m_stope.koeficijenti.gBrutoGranica1, iznos("700")) << "the factors are computed";
+    izvrsi(QStringLiteral("DELETE FROM Doprinosi"));
+    izvrsi(QStringLiteral("DELETE FROM PorezGodisnji"));
   }
 }
 
