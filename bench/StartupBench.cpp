@@ -261,7 +261,11 @@ class Firma : public bench::BazaMerenja {
 
   bool napuni() {
     RegistrujTabeleKompanije();
-    if (!NapraviPraznuBazu(*m_db) || !test::upisiStope2022(*m_db) || !test::upisiOsnoveIsplate(*m_db) ||
+    // The blank company brings rates of its own; the generation takes those of 2022.
+    if (!NapraviPraznuBazu(*m_db)) return pad(m_db->lastErrorText());
+    for (const char* tabela : {"Doprinosi", "IOPPDOsnov", "PorezGodisnji"})
+      if (!m_db->execute(QStringLiteral("DELETE FROM ") + QLatin1String(tabela))) return pad(m_db->lastErrorText());
+    if (!test::upisiStope2022(*m_db) || !test::upisiOsnoveIsplate(*m_db) ||
         !UpisiNovoZaglavlje(*m_db, test::zaglavljeMaj2024()) || !test::upisiRadnikeSvihVrsta(*m_db, kRadnika))
       return pad(m_db->lastErrorText());
     Stope stope;

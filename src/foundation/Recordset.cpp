@@ -106,7 +106,6 @@ QVariant sqliteValue(sqlite3_stmt* statement, int column) {
   }
 }
 
-// A date stored as text ("2024-03-05 00:00:00") as the date type of its column.
 // The day and time of a date stored as text ("2024-03-05 00:00:00"), the
 // time midnight when it has none or none that reads; false for text that is
 // no date.

@@ -170,11 +170,17 @@ TEST_P(DatabaseLayer, DatesReadAsAPlainQueryReadsThemWhereTheClocksMove) {
       const QVariant want = plain.value(c);
       const QVariant got = rs.value(c);
       EXPECT_EQ(got.isNull(), want.isNull());
-      if (want.metaType().id() == QMetaType::QString) {
-        // SQLite keeps dates as text: the recordset reads them as the day and time the text says.
+      if (want.metaType().id() == QMetaType::QString && c == 1) {
+        // SQLite keeps dates as text: the recordset reads them as the day the text says,
         EXPECT_EQ(kaoDatum(got), kaoDatum(want));
-        if (c == 2 && !want.isNull())
-          EXPECT_EQ(got.toDateTime().time(), QTime::fromString(want.toString().mid(11), QStringLiteral("HH:mm:ss")));
+      } else if (want.metaType().id() == QMetaType::QString && !want.isNull()) {
+        // and a moment as the local date and time of its day and hour.
+        const QString t = want.toString();
+        const QDateTime lokalno(QDate::fromString(t.left(10), Qt::ISODate),
+                                QTime::fromString(t.mid(11), QStringLiteral("HH:mm:ss")));
+        EXPECT_EQ(got.metaType().id(), QMetaType::QDateTime);
+        EXPECT_EQ(got.toDateTime().isValid(), lokalno.isValid());
+        if (lokalno.isValid()) EXPECT_EQ(got.toDateTime(), lokalno);
       } else {
         EXPECT_EQ(got.metaType(), want.metaType());
         EXPECT_EQ(got.toDateTime().isValid(), want.toDateTime().isValid());
