@@ -173,8 +173,9 @@ TEST_P(DatabaseLayer, DatesReadAsAPlainQueryReadsThemWhereTheClocksMove) {
       if (want.metaType().id() == QMetaType::QString && c == 1) {
         // SQLite keeps dates as text: the recordset reads them as the day the text says,
         EXPECT_EQ(kaoDatum(got), kaoDatum(want));
-      } else if (want.metaType().id() == QMetaType::QString && !want.isNull()) {
+      } else if (want.metaType().id() == QMetaType::QString) {
         // and a moment as the local date and time of its day and hour.
+        if (want.isNull()) continue;
         const QString t = want.toString();
         const QDateTime lokalno(QDate::fromString(t.left(10), Qt::ISODate),
                                 QTime::fromString(t.mid(11), QStringLiteral("HH:mm:ss")));
