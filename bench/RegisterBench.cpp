@@ -1,161 +1,194 @@
-// How long the employee register takes over 5,000 employees: opening it (the
-// rows read into its recordset, the grid and its model attached, the columns
-// captioned), and finding an employee by surname and sorting by a column in
-// it, on SQLite and on PostgreSQL, against the same SELECT read into memory
-// through sqlite3 or libpq. Opening should stay within twice that floor; the summary at
-// the end says whether it does.
+// How long the employee register takes over 10,000 and 100,000 employees:
+// opening it (the rows read into its recordset, the grid and its model
+// attached, the columns captioned and widened), against the same SELECT read
+// into memory through sqlite3 or libpq, on SQLite and on PostgreSQL; and,
+// for comparison only, finding an employee by surname and sorting by a column
+// in it. Each round measures both ways one after the other, so a busy machine
+// weighs on both alike; the summary gives the least and the median ratio of
+// the rounds. Opening should stay within twice the floor.
+#include "BazaMerenja.h"
 #include "ProgramMerenja.h"
 #include "SirovoCitanje.h"
-#include "app/SastavBaze.h"
 #include "calculation/Podesavanja.h"
-#include "database/PraznaBaza.h"
-#include "foundation/Connection.h"
+#include "foundation/Money.h"
 #include "foundation/Statement.h"
 #include "foundation/Transaction.h"
 #include "masterdata/frmRadnici.h"
-#include "support/DatabaseTest.h"
 #include "support/TestEnvironment.h"
 
 #include <QLineEdit>
-#include <QSqlQuery>
-#include <QSqlRecord>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <map>
+#include <vector>
 
 namespace orsek {
 namespace {
 
 using bench::nazivBaze;
 
-constexpr int kRadnika = 5000;
+constexpr int kVelicine[] = {10000, 100000};
 constexpr double kCilj = 2.0;
 
-/// What is measured, each in its own benchmark.
-enum class Merenje { Select, Otvaranje, TraziSortiraj };
+/// A company database of one engine with `radnika` employees, every column
+/// of the register filled as the program fills it (some dates left empty).
+class Registar : public bench::BazaMerenja {
+ public:
+  Registar(DbKind kind, int radnika) : BazaMerenja(kind), m_radnika(radnika) {}
 
-struct Vremena {
-  std::map<Merenje, double> ms;
-  QString greska;
-};
-
-/// A company database of one engine with 5,000 employees.
-struct Registar {
-  QTemporaryDir folder;
-  std::unique_ptr<Connection> db;
-  Podesavanja podesavanja;
-  std::unique_ptr<frmRadnici> trazenje;  // goes before its connection
-  std::unique_ptr<bench::SirovoCitanje> sirovo;
-  QString greska;
-
-  bool napravi(DbKind kind) {
-    const QString cs = test::newDatabase(kind, folder.path(), greska);
-    if (cs.isEmpty()) return false;
-    db = std::make_unique<Connection>(cs);
-    RegistrujTabeleKompanije();
-    if (!db->open() || !NapraviPraznuBazu(*db)) return pad();
-    Transaction t(*db);
-    Statement upis(*db, QStringLiteral("INSERT INTO Radnik (Radnik, Prezime, Ime, JMBG, Opstina, RadnoMesto, "
-                                       "Kvalifikacija, Plata, NedeljnoRadnoVreme, Status, DatumZaposlenja) "
-                                       "VALUES (?, ?, ?, ?, '003', '002', 'SSS', ?, 40, 1, ?)"));
-    for (int i = 1; i <= kRadnika; ++i) {
-      if (!upis.execute({QStringLiteral("%1").arg(i, 4, 10, QLatin1Char('0')),
-                         QStringLiteral("Prezime%1").arg((i * 7919) % kRadnika), QStringLiteral("Ime%1").arg(i),
-                         QStringLiteral("%1").arg(i, 13, 10, QLatin1Char('0')), QStringLiteral("%1.00").arg(800 + i % 900),
-                         QDate(2010, 1, 1).addDays(i)}))
-        return pad();
+  bool napravi() {
+    if (!napraviPraznuKompaniju()) return false;
+    Transaction t(*m_db);
+    Statement upis(*m_db, QStringLiteral("INSERT INTO Radnik (Radnik, Prezime, Ime, sr_slovo, JMBG, DatumRodjenja, "
+                                         "Adresa, Mesto, Telefon, Opstina, RadnoMesto, Kvalifikacija, Koeficijent, "
+                                         "Plata, NetoPlata, StartniOsnovProcenat, NedeljnoRadnoVreme, staz_god, "
+                                         "staz_mes, staz_dan, DatumZaposlenja, DatumDo, Status, NacinIsplate, Banka, "
+                                         "Partija, TekuciRacun) "
+                                         "VALUES (?, ?, ?, 'M', ?, ?, ?, 'Podgorica', ?, '003', '002', 'SSS', ?, ?, ?, "
+                                         "0.5, 40, ?, ?, ?, ?, ?, 1, 'T', '510', ?, ?)"));
+    for (int i = 1; i <= m_radnika; ++i) {
+      const Money plata = Money::fromUnits(800 + i % 900);
+      if (!upis.execute({QStringLiteral("%1").arg(i, 4, 36, QLatin1Char('0')).toUpper(),
+                         QStringLiteral("Prezime%1").arg((i * 7919) % m_radnika), QStringLiteral("Ime%1").arg(i),
+                         QStringLiteral("%1").arg(i, 13, 10, QLatin1Char('0')), QDate(1960, 1, 1).addDays(i % 15000),
+                         QStringLiteral("Ulica %1").arg(i % 300), QStringLiteral("067/%1").arg(i, 6, 10, QLatin1Char('0')),
+                         (Money::fromUnits(1) + Money::fromRaw(2500) * (i % 9)).toSqlValue(), plata.toSqlValue(),
+                         plata.percent(Money::fromUnits(70)).toSqlValue(), i % 40, i % 12, i % 30,
+                         QDate(2010, 1, 1).addDays(i % 5000), i % 10 == 0 ? QVariant(QDate(2025, 12, 31)) : QVariant(),
+                         QStringLiteral("%1").arg(i), QStringLiteral("510-%1-77").arg(i, 10, 10, QLatin1Char('0'))}))
+        return pad(m_db->lastErrorText());
     }
-    if (!t.commit()) return pad();
-    sirovo = std::make_unique<bench::SirovoCitanje>(*db);
+    if (!t.commit()) return pad(m_db->lastErrorText());
+    if (m_kind == DbKind::Server) m_db->execute(QStringLiteral("VACUUM ANALYZE Radnik"));
+    m_sirovo = std::make_unique<bench::SirovoCitanje>(*m_db);
     // One round of each warms the caches for both alike.
     return select() && otvaranje();
   }
-  bool pad() {
-    greska = db->lastErrorText();
-    return false;
-  }
 
   /// The floor: the register's rows read into memory as they come.
-  bool select() { return sirovo->procitaj(QStringLiteral("SELECT * FROM Radnik ORDER BY Radnik")) == kRadnika; }
+  bool select() {
+    return m_sirovo->procitaj(QStringLiteral("SELECT * FROM Radnik ORDER BY Radnik")) == m_radnika ||
+           pad(QStringLiteral("the plain SELECT read too few rows"));
+  }
 
   bool otvaranje() {
-    frmRadnici r(*db, podesavanja);
-    return r.rs0().recordCount() == kRadnika;
+    frmRadnici r(*m_db, m_podesavanja);
+    return r.rs0().recordCount() == m_radnika || pad(QStringLiteral("the register shows too few employees"));
   }
 
   bool traziSortiraj() {
-    if (!trazenje) trazenje = std::make_unique<frmRadnici>(*db, podesavanja);
-    frmRadnici* r = trazenje.get();
-    r->Text1()->setText(QStringLiteral("Prezime4999"));
-    const bool nadjen = r->rs0().text(u"Prezime") == QStringLiteral("Prezime4999");
-    r->naslovKliknut(3);
-    r->Text1()->clear();
-    return nadjen;
+    if (!m_trazenje) m_trazenje = std::make_unique<frmRadnici>(*m_db, m_podesavanja);
+    const QString trazeno = QStringLiteral("Prezime%1").arg(m_radnika - 1);
+    m_trazenje->Text1()->setText(trazeno);
+    const bool nadjen = m_trazenje->rs0().text(u"Prezime") == trazeno;
+    m_trazenje->naslovKliknut(3);
+    m_trazenje->Text1()->clear();
+    return nadjen || pad(QStringLiteral("the register did not find the employee"));
   }
+
+ private:
+  int m_radnika;
+  Podesavanja m_podesavanja;
+  std::unique_ptr<frmRadnici> m_trazenje;  // goes before the base's connection
+  std::unique_ptr<bench::SirovoCitanje> m_sirovo;
 };
 
-std::map<DbKind, Vremena>& vremena() {
-  static std::map<DbKind, Vremena> v;
-  return v;
+/// The times of every round, in ms.
+struct Krugovi {
+  std::vector<double> program;
+  std::vector<double> obicno;
+  std::vector<double> traziSortiraj;
+  QString greska;
+};
+
+using Kljuc = std::pair<DbKind, int>;
+
+std::map<Kljuc, Krugovi>& krugovi() {
+  static std::map<Kljuc, Krugovi> k;
+  return k;
 }
 
 // Emptied by main() before the application object and the test databases go.
-std::map<DbKind, std::unique_ptr<Registar>>& registri() {
-  static std::map<DbKind, std::unique_ptr<Registar>> r;
+std::map<Kljuc, std::unique_ptr<Registar>>& registri() {
+  static std::map<Kljuc, std::unique_ptr<Registar>> r;
   return r;
 }
 
-Registar* registar(DbKind kind) {
-  auto& r = registri()[kind];
-  if (!r) {
-    r = std::make_unique<Registar>();
-    if (!r->napravi(kind)) vremena()[kind].greska = r->greska;
+Registar* registar(const Kljuc& kljuc) {
+  auto& r = registri()[kljuc];
+  if (!r && krugovi()[kljuc].greska.isEmpty()) {
+    r = std::make_unique<Registar>(kljuc.first, kljuc.second);
+    if (!r->napravi()) {
+      krugovi()[kljuc].greska = r->greska();
+      r.reset();
+    }
   }
-  return vremena()[kind].greska.isEmpty() ? r.get() : nullptr;
+  return r.get();
 }
 
-void meri(benchmark::State& state, DbKind kind, Merenje merenje) {
-  Registar* r = registar(kind);
+double ms(Registar& r, bool (Registar::*korak)(), bool& ok) {
+  const auto pocetak = std::chrono::steady_clock::now();
+  ok = ok && (r.*korak)();
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - pocetak).count();
+}
+
+void meri(benchmark::State& state, DbKind kind, int radnika) {
+  const Kljuc kljuc{kind, radnika};
+  Krugovi& k = krugovi()[kljuc];
+  Registar* r = registar(kljuc);
   if (r == nullptr) {
-    state.SkipWithError(vremena()[kind].greska.toStdString().c_str());
+    state.SkipWithError(k.greska.toStdString().c_str());
     return;
   }
-  double ukupno = 0;
   for (auto _ : state) {
-    const auto pocetak = std::chrono::steady_clock::now();
-    const bool ok = merenje == Merenje::Select      ? r->select()
-                    : merenje == Merenje::Otvaranje ? r->otvaranje()
-                                                    : r->traziSortiraj();
-    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - pocetak).count();
+    bool ok = true;
+    const double o = ms(*r, &Registar::select, ok);
+    const double p = ms(*r, &Registar::otvaranje, ok);
+    const double ts = ms(*r, &Registar::traziSortiraj, ok);
     if (!ok) {
-      state.SkipWithError("the register did not show every employee");
+      k.greska = r->greska();
+      state.SkipWithError(k.greska.toStdString().c_str());
       return;
     }
-    state.SetIterationTime(s);
-    ukupno += s;
+    k.obicno.push_back(o);
+    k.program.push_back(p);
+    k.traziSortiraj.push_back(ts);
+    state.SetIterationTime(p / 1000);
   }
-  vremena()[kind].ms[merenje] = ukupno * 1000 / static_cast<double>(state.iterations());
+}
+
+double medijana(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return n % 2 == 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
 bool sazetak() {
   bool uredu = true;
-  std::printf("\nOpening the employee register over %d employees against a plain SELECT (goal: ratio <= %.0f)\n",
-              kRadnika, kCilj);
-  std::printf("%-11s %12s %12s %7s %16s  %s\n", "engine", "open [ms]", "select [ms]", "ratio", "find+sort [ms]",
-              "result");
-  for (const auto& [kind, v] : vremena()) {
-    if (!v.greska.isEmpty() || v.ms.size() < 3) {
-      std::printf("%-11s skipped: %s\n", nazivBaze(kind), qPrintable(v.greska));
+  std::printf("\nOpening the employee register against a plain SELECT, each round both ways (goal: ratio <= %.0f)\n",
+              kCilj);
+  std::printf("Times: the median round; ratios: program / plain within a round, the least and the median\n");
+  std::printf("%-11s %9s %7s %12s %12s %7s %7s %16s  %s\n", "engine", "employees", "rounds", "open [ms]",
+              "select [ms]", "min", "median", "find+sort [ms]", "result");
+  for (const auto& [kljuc, k] : krugovi()) {
+    if (k.program.empty()) {
+      std::printf("%-11s %9d skipped: %s\n", nazivBaze(kljuc.first), kljuc.second, qPrintable(k.greska));
       uredu = false;
       continue;
     }
-    const double odnos = v.ms.at(Merenje::Otvaranje) / v.ms.at(Merenje::Select);
-    uredu = uredu && odnos <= kCilj;
-    std::printf("%-11s %12.1f %12.1f %7.2f %16.1f  %s\n", nazivBaze(kind), v.ms.at(Merenje::Otvaranje),
-                v.ms.at(Merenje::Select), odnos, v.ms.at(Merenje::TraziSortiraj), odnos <= kCilj ? "ok" : "GOAL MISSED");
+    std::vector<double> odnosi;
+    for (size_t i = 0; i < k.program.size(); ++i) odnosi.push_back(k.program[i] / k.obicno[i]);
+    const double srednji = medijana(odnosi);
+    const bool cilj = srednji <= kCilj;
+    uredu = uredu && cilj;
+    std::printf("%-11s %9d %7zu %12.1f %12.1f %7.2f %7.2f %16.1f  %s\n", nazivBaze(kljuc.first), kljuc.second,
+                k.program.size(), medijana(k.program), medijana(k.obicno),
+                *std::min_element(odnosi.begin(), odnosi.end()), srednji, medijana(k.traziSortiraj),
+                cilj ? "ok" : "GOAL MISSED");
   }
   std::fflush(stdout);
   return uredu;
@@ -169,9 +202,9 @@ int main(int argc, char** argv) {
   bench::ProgramMerenja program(argc, argv, true);
   test::installRecordingMessageHandler();
   for (DbKind kind : {DbKind::Embedded, DbKind::Server}) {
-    for (const auto& [merenje, ime] : {std::pair{Merenje::Select, "BM_Select"}, {Merenje::Otvaranje, "BM_Registar"},
-                                       {Merenje::TraziSortiraj, "BM_TraziSortiraj"}}) {
-      bench::RegistrujMerenje(std::string(ime) + "/" + nazivBaze(kind), 10, meri, kind, merenje);
+    for (int radnika : kVelicine) {
+      bench::RegistrujMerenje(std::string("BM_Registar/") + nazivBaze(kind) + "/" + std::to_string(radnika),
+                              radnika > 10000 ? 3 : 5, meri, kind, radnika);
     }
   }
   if (!bench::PokreniMerenja(argc, argv)) return 1;

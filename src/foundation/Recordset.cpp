@@ -106,22 +106,30 @@ QVariant sqliteValue(sqlite3_stmt* statement, int column) {
   }
 }
 
-// A date stored as text ("2024-03-05 00:00:00") as the date type of its column.
+// The day and time of a date stored as text ("2024-03-05 00:00:00"), the
+// time midnight when it has none or none that reads; false for text that is
+// no date.
+bool storedDayAndTime(const QString& stored, QDate& day, QTime& time) {
+  const QString text = stored.trimmed();
+  if (DatumProgramaUTekstu(text, day, time)) {
+    if (!time.isValid()) time = QTime(0, 0);
+    return true;
+  }
+  day = QDate::fromString(text.left(10), Qt::ISODate);
+  if (!day.isValid()) return false;
+  time = text.size() > 11 ? QTime::fromString(text.mid(11, 8), QStringLiteral("HH:mm:ss")) : QTime(0, 0);
+  if (!time.isValid()) time = QTime(0, 0);
+  return true;
+}
+
+// A date stored as text as the date type of its column.
 QVariant storedDate(const QVariant& stored, QMetaType::Type type) {
   if (stored.isNull() || stored.metaType().id() != QMetaType::QString) return stored.isNull() ? QVariant(QMetaType(type)) : stored;
-  const QString text = stored.toString().trimmed();
-  QDate fixedDate;
-  QTime fixedTime;
-  if (DatumProgramaUTekstu(text, fixedDate, fixedTime)) {
-    if (type == QMetaType::QDate) return fixedDate;
-    return QDateTime(fixedDate, fixedTime.isValid() ? fixedTime : QTime(0, 0));
-  }
-  const QDate date = QDate::fromString(text.left(10), Qt::ISODate);
-  if (!date.isValid()) return stored;
-  if (type == QMetaType::QDate) return date;
-  QTime time = text.size() > 11 ? QTime::fromString(text.mid(11, 8), QStringLiteral("HH:mm:ss")) : QTime(0, 0);
-  if (!time.isValid()) time = QTime(0, 0);
-  return QDateTime(date, time);
+  QDate day;
+  QTime time;
+  if (!storedDayAndTime(*static_cast<const QString*>(stored.constData()), day, time)) return stored;
+  if (type == QMetaType::QDate) return day;
+  return QDateTime(day, time);
 }
 
 // A stored date as storedDate() reads it, each text read once: the dates of a
@@ -231,9 +239,13 @@ bool Recordset::open(Connection& connection, const QString& sql, const QVariantL
     // through the driver's row of variants.
     if (query.next()) {
       keep(fromQuery);
-      const auto fromStatement = [statement](int i) { return sqliteValue(statement, i); };
+      std::vector<QHash<QByteArray, int>> datesShared(static_cast<size_t>(columns));
       int step;
-      while ((step = sqlite3_step(statement)) == SQLITE_ROW) keep(fromStatement);
+      while ((step = sqlite3_step(statement)) == SQLITE_ROW) {
+        m_store.appendEmptyRow();
+        m_ids.push_back(m_nextId++);
+        keepSqliteRow(statement, m_store.rowCount() - 1, dateColumns, datesShared);
+      }
       if (step != SQLITE_DONE) {
         sqlite3* db = sqlite3_db_handle(statement);
         connection.recordError(QSqlError(QStringLiteral("Unable to fetch row"), QString::fromUtf8(sqlite3_errmsg(db)),
@@ -258,22 +270,65 @@ bool Recordset::open(Connection& connection, const QString& sql, const QVariantL
   return true;
 }
 
+// Each value goes into the store as the driver would give it (see
+// sqliteValue), without a variant made of it on the way; a date is read once
+// for each text of its column and shared by the rows that hold it.
+void Recordset::keepSqliteRow(sqlite3_stmt* statement, int row, const std::vector<QMetaType::Type>& dateColumns,
+                              std::vector<QHash<QByteArray, int>>& datesShared) {
+  for (int i = 0; i < fieldCount(); ++i) {
+    const QMetaType::Type dateType = dateColumns[static_cast<size_t>(i)];
+    switch (sqlite3_column_type(statement, i)) {
+      case SQLITE_INTEGER: m_store.setWhole(row, i, sqlite3_column_int64(statement, i)); break;
+      case SQLITE_FLOAT: m_store.setDouble(row, i, sqlite3_column_double(statement, i)); break;
+      case SQLITE_NULL:
+        m_store.setNull(row, i, dateType == QMetaType::UnknownType ? QMetaType::fromType<QString>() : QMetaType(dateType));
+        break;
+      case SQLITE_BLOB: m_store.set(row, i, sqliteValue(statement, i)); break;
+      default: {
+        const char* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, i));
+        const int size = sqlite3_column_bytes(statement, i);
+        if (dateType == QMetaType::UnknownType) {
+          m_store.setUtf8Text(row, i, text, size);
+          break;
+        }
+        QHash<QByteArray, int>& known = datesShared[static_cast<size_t>(i)];
+        auto it = known.constFind(QByteArray::fromRawData(text, size));
+        if (it == known.cend()) {
+          const QString stored = QString::fromUtf8(text, size);
+          QDate day;
+          QTime time;
+          const int shared = !storedDayAndTime(stored, day, time) ? m_store.keepShared(QVariant(stored))
+                             : dateType == QMetaType::QDate       ? m_store.keepShared(QVariant(day))
+                                                                  : m_store.keepLocalDateTime(day, time);
+          it = known.insert(QByteArray(text, size), shared);
+        }
+        m_store.setShared(row, i, *it);
+      }
+    }
+  }
+}
+
 void Recordset::readPostgresRows(QSqlQuery& query, PGresult* result) {
   const int rows = PQntuples(result);
   const int columns = fieldCount();
   m_store.reserve(rows);
   // Exact amounts come as text and stay the server's text (kept compactly);
-  // texts and whole numbers are made here as the driver makes them; every
-  // other type (dates, times, bytes) is left to the driver, at the same row.
-  enum class Read { Number, Text, Whole, Driver };
+  // texts and whole numbers are made here as the driver makes them; dates are
+  // the driver's, asked once for each text of a column: the dates of a table
+  // repeat, and the driver makes a local date and time of each, asking the
+  // system for its time zone every time. Every other type (times, bytes) is
+  // left to the driver, at the same row.
+  enum class Read { Number, Text, Whole, Date, Driver };
   std::vector<Read> read(static_cast<size_t>(columns));
   for (int c = 0; c < columns; ++c) {
     const int type = m_fields[static_cast<size_t>(c)].type.id();
-    read[static_cast<size_t>(c)] = PQftype(result, c) == kNumericOid ? Read::Number
-                                   : type == QMetaType::QString      ? Read::Text
-                                   : type == QMetaType::Int          ? Read::Whole
-                                                                     : Read::Driver;
+    read[static_cast<size_t>(c)] = PQftype(result, c) == kNumericOid                        ? Read::Number
+                                   : type == QMetaType::QString                             ? Read::Text
+                                   : type == QMetaType::Int                                 ? Read::Whole
+                                   : type == QMetaType::QDate || type == QMetaType::QDateTime ? Read::Date
+                                                                                            : Read::Driver;
   }
+  std::vector<QHash<QByteArray, int>> datesShared(static_cast<size_t>(columns));
   for (int r = 0; r < rows; ++r) {
     m_store.appendEmptyRow();
     m_ids.push_back(m_nextId++);
@@ -286,8 +341,19 @@ void Recordset::readPostgresRows(QSqlQuery& query, PGresult* result) {
       const char* value = PQgetvalue(result, r, c);
       switch (read[static_cast<size_t>(c)]) {
         case Read::Number: m_store.setLatin1Text(r, c, value, PQgetlength(result, r, c)); break;
-        case Read::Text: m_store.set(r, c, QString::fromUtf8(value, PQgetlength(result, r, c))); break;
+        case Read::Text: m_store.setUtf8Text(r, c, value, PQgetlength(result, r, c)); break;
         case Read::Whole: m_store.set(r, c, std::atoi(value)); break;
+        case Read::Date: {
+          QHash<QByteArray, int>& known = datesShared[static_cast<size_t>(c)];
+          const QByteArray text = QByteArray::fromRawData(value, PQgetlength(result, r, c));
+          auto it = known.constFind(text);
+          if (it == known.cend()) {
+            if (!atRow) atRow = query.seek(r);
+            it = known.insert(QByteArray(value, text.size()), m_store.keepShared(query.value(c)));
+          }
+          m_store.setShared(r, c, *it);
+          break;
+        }
         case Read::Driver:
           if (!atRow) atRow = query.seek(r);
           m_store.set(r, c, query.value(c));
@@ -405,6 +471,32 @@ QVariant Recordset::value(int column) const {
 }
 
 QVariant Recordset::value(QStringView field) const { return value(fieldIndex(field)); }
+
+QVariant Recordset::valueAt(int position, int column) const {
+  if (position < 0 || position >= recordCount() || column < 0 || column >= fieldCount()) return {};
+  if (m_editMode == EditMode::InProgress && position == m_position) return m_editBuffer.values.value(column);
+  return m_store.value(m_view[static_cast<size_t>(position)], column);
+}
+
+bool Recordset::dayAt(int position, int column, QDate& day, QTime& time) const {
+  if (position < 0 || position >= recordCount() || column < 0 || column >= fieldCount()) return false;
+  if (m_editMode == EditMode::InProgress && position == m_position) return false;
+  return m_store.dayAndTime(m_view[static_cast<size_t>(position)], column, day, time);
+}
+
+std::optional<Money> Recordset::amountAt(int position, int column) const {
+  if (position < 0 || position >= recordCount() || column < 0 || column >= fieldCount()) return std::nullopt;
+  if (m_editMode == EditMode::InProgress && position == m_position) return std::nullopt;
+  qint64 digits = 0;
+  int decimals = 0;
+  if (!m_store.decimal(m_view[static_cast<size_t>(position)], column, digits, decimals) || decimals > Money::kDecimals)
+    return std::nullopt;
+  qint64 raw = 0;
+  qint64 scale = 1;
+  for (int d = decimals; d < Money::kDecimals; ++d) scale *= 10;
+  if (__builtin_mul_overflow(digits, scale, &raw)) return std::nullopt;
+  return Money::fromRaw(raw);
+}
 
 QString Recordset::text(QStringView field) const { return value(field).toString(); }
 

@@ -17,6 +17,7 @@
 
 class QSqlQuery;
 struct pg_result;
+struct sqlite3_stmt;
 
 namespace orsek {
 
@@ -104,6 +105,19 @@ class Recordset {
   // Values of the current row (or of the row being added)
   QVariant value(int column) const;
   QVariant value(QStringView field) const;
+  /// The value of a row of the view by its position, without moving there
+  /// (a grid reads every cell this way); the row being edited gives its
+  /// pending value. Invalid out of range.
+  QVariant valueAt(int position, int column) const;
+  /// The day and time of a date of a row of the view by its position, read
+  /// without making a local date and time of it (which asks the system for
+  /// its time zone); false when the value is no date or is being edited
+  /// (valueAt() then gives it).
+  bool dayAt(int position, int column, QDate& day, QTime& time) const;
+  /// An amount of a row of the view by its position, read from its digits
+  /// without making a text or a variant of it; nullopt when it is kept
+  /// otherwise (a null, a text, a double) or is being edited.
+  std::optional<Money> amountAt(int position, int column) const;
   QString text(QStringView field) const;
   /// The amount in a field; zero for null or non-numeric values.
   Money money(QStringView field) const;
@@ -163,6 +177,9 @@ class Recordset {
   int currentIndex() const;
   Row storedRow(int index) const { return Row{m_ids[static_cast<size_t>(index)], m_store.row(index)}; }
   void indexFields();
+  /// Keeps the current row of an SQLite statement in the store's row `row`.
+  void keepSqliteRow(sqlite3_stmt* statement, int row, const std::vector<QMetaType::Type>& dateColumns,
+                     std::vector<QHash<QByteArray, int>>& datesShared);
   /// Keeps every row of a whole server result, from the result itself.
   void readPostgresRows(QSqlQuery& query, pg_result* result);
   /// The value as it is kept for a column of that type.

@@ -1,6 +1,7 @@
 #include "foundation/RowStore.h"
 
 #include <QDate>
+#include <QDateTime>
 
 #include <cstring>
 
@@ -13,6 +14,8 @@ void RowStore::reset(int columns) {
   m_cells.clear();
   m_texts.clear();
   m_others.clear();
+  m_pool.clear();
+  m_shared.clear();
 }
 
 void RowStore::reserve(int rows) {
@@ -97,6 +100,99 @@ void RowStore::set(int row, int column, const QVariant& value) {
   }
 }
 
+void RowStore::setUtf8Text(int row, int column, const char* text, qsizetype size) {
+  const size_t i = at(row, column);
+  if (keepDecimal(text, size, m_kinds[i], m_cells[i])) return;
+  constexpr qsizetype kMostPooled = (qsizetype{1} << 24) - 1;
+  qsizetype ascii = 0;
+  while (ascii < size && static_cast<unsigned char>(text[ascii]) < 0x80) ++ascii;
+  if (size > kMostPooled || ascii < size) {
+    const QString t = QString::fromUtf8(text, size);
+    if (t.size() > kMostPooled) {
+      set(row, column, QVariant(t));
+      return;
+    }
+    m_cells[i] = (static_cast<std::uint64_t>(m_pool.size()) << 24) | static_cast<std::uint64_t>(t.size());
+    const auto* u = reinterpret_cast<const char16_t*>(t.constData());
+    m_pool.insert(m_pool.end(), u, u + t.size());
+  } else {
+    m_cells[i] = (static_cast<std::uint64_t>(m_pool.size()) << 24) | static_cast<std::uint64_t>(size);
+    m_pool.insert(m_pool.end(), reinterpret_cast<const unsigned char*>(text),
+                  reinterpret_cast<const unsigned char*>(text) + size);
+  }
+  m_kinds[i] = Kind::Pooled;
+}
+
+void RowStore::setWhole(int row, int column, qint64 value) {
+  const size_t i = at(row, column);
+  m_kinds[i] = Kind::LongLong;
+  m_cells[i] = static_cast<std::uint64_t>(value);
+}
+
+void RowStore::setDouble(int row, int column, double value) {
+  const size_t i = at(row, column);
+  m_kinds[i] = Kind::Double;
+  std::memcpy(&m_cells[i], &value, sizeof value);
+}
+
+void RowStore::setNull(int row, int column, QMetaType type) {
+  const size_t i = at(row, column);
+  m_kinds[i] = Kind::Null;
+  m_cells[i] = static_cast<std::uint64_t>(type.id());
+}
+
+int RowStore::keepShared(const QVariant& value) {
+  // A date keeps its day and time beside it, for dayAndTime().
+  Shared shared{value, {}, {}};
+  if (!value.isNull() && value.metaType().id() == QMetaType::QDate) {
+    shared.day = *static_cast<const QDate*>(value.constData());
+    shared.time = QTime(0, 0);
+  } else if (!value.isNull() && value.metaType().id() == QMetaType::QDateTime) {
+    const auto* dt = static_cast<const QDateTime*>(value.constData());
+    if (dt->isValid()) {
+      shared.day = dt->date();
+      shared.time = dt->time();
+    }
+  }
+  m_shared.push_back(shared);
+  return static_cast<int>(m_shared.size()) - 1;
+}
+
+int RowStore::keepLocalDateTime(QDate day, QTime time) {
+  m_shared.push_back({QVariant(), day, time});
+  return static_cast<int>(m_shared.size()) - 1;
+}
+
+bool RowStore::decimal(int row, int column, qint64& digits, int& decimals) const {
+  const size_t i = at(row, column);
+  const Kind kind = m_kinds[i];
+  if (kind != Kind::LongLong && kind != Kind::Int && kind < Kind::Decimal) return false;
+  digits = static_cast<qint64>(m_cells[i]);
+  decimals = kind >= Kind::Decimal ? static_cast<int>(kind) - static_cast<int>(Kind::Decimal) : 0;
+  return true;
+}
+
+bool RowStore::dayAndTime(int row, int column, QDate& day, QTime& time) const {
+  const size_t i = at(row, column);
+  if (m_kinds[i] == Kind::Date) {
+    day = QDate::fromJulianDay(static_cast<qint64>(m_cells[i]));
+    time = QTime(0, 0);
+    return true;
+  }
+  if (m_kinds[i] != Kind::Shared) return false;
+  const Shared& shared = m_shared[m_cells[i]];
+  if (!shared.day.isValid()) return false;
+  day = shared.day;
+  time = shared.time;
+  return true;
+}
+
+void RowStore::setShared(int row, int column, int shared) {
+  const size_t i = at(row, column);
+  m_kinds[i] = Kind::Shared;
+  m_cells[i] = static_cast<std::uint64_t>(shared);
+}
+
 void RowStore::setRow(int row, const QVariantList& values) {
   for (int c = 0; c < m_columns; ++c) set(row, c, c < values.size() ? values[c] : QVariant());
 }
@@ -129,6 +225,17 @@ QVariant RowStore::value(int row, int column) const {
     case Kind::Date: return QVariant(QDate::fromJulianDay(static_cast<qint64>(cell)));
     case Kind::Text: return QVariant(m_texts[cell]);
     case Kind::Other: return m_others[cell];
+    case Kind::Pooled: {
+      // An empty text stays an empty text, not a null one, even from an empty pool.
+      static constexpr char16_t kEmpty[1] = {0};
+      const qsizetype size = static_cast<qsizetype>(cell & 0xFFFFFF);
+      return QVariant(QString(reinterpret_cast<const QChar*>(size == 0 ? kEmpty : m_pool.data() + (cell >> 24)), size));
+    }
+    case Kind::Shared: {
+      const Shared& shared = m_shared[cell];
+      if (!shared.value.isValid() && shared.day.isValid()) shared.value = QDateTime(shared.day, shared.time);
+      return shared.value;
+    }
     default: return {};
   }
 }

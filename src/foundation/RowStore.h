@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QDate>
+#include <QTime>
 #include <QVariant>
 #include <QVariantList>
 
@@ -33,6 +35,28 @@ class RowStore {
   /// Sets a text given in Latin-1 (as the server sends its exact amounts),
   /// read back as that text; without making a text of it when it is a number.
   void setLatin1Text(int row, int column, const char* text, qsizetype size);
+  /// Sets a text given in UTF-8 (as SQLite gives it), read back as that
+  /// text; kept in one pool of the store rather than as a text of its own.
+  void setUtf8Text(int row, int column, const char* text, qsizetype size);
+  /// Sets a whole number, a number or a null of that type, as set() would
+  /// from a variant of it, without making the variant.
+  void setWhole(int row, int column, qint64 value);
+  void setDouble(int row, int column, double value);
+  void setNull(int row, int column, QMetaType type);
+  /// Keeps a value that many cells share (a date read once for every row that
+  /// holds it) and gives its number for setShared().
+  int keepShared(const QVariant& value);
+  /// Keeps a local date and time that many cells share, made only when a cell
+  /// of it is first read: making one asks the system for its time zone.
+  int keepLocalDateTime(QDate day, QTime time);
+  void setShared(int row, int column, int shared);
+  /// The day and the time of a date cell without making a local date and time
+  /// of it (a date alone gives midnight); false for any other cell.
+  bool dayAndTime(int row, int column, QDate& day, QTime& time) const;
+  /// A number kept as its digits (a whole number, or an exact decimal as the
+  /// server gives it) without making its text: the digits and the count of
+  /// decimals. False for any other cell.
+  bool decimal(int row, int column, qint64& digits, int& decimals) const;
   void setRow(int row, const QVariantList& values);
   void removeRow(int row);
 
@@ -42,7 +66,9 @@ class RowStore {
  private:
   // Decimal texts take the kinds from Decimal on, one per count of decimals
   // (0 to kMostDecimals).
-  enum class Kind : std::uint8_t { Invalid, Null, LongLong, Int, Double, Bool, Date, Text, Other, Decimal };
+  enum class Kind : std::uint8_t {
+    Invalid, Null, LongLong, Int, Double, Bool, Date, Text, Other, Pooled, Shared, Decimal
+  };
   static constexpr int kMostDecimals = 9;
 
   /// Keeps a text in the cell as a decimal number when it reads back as the
@@ -61,6 +87,15 @@ class RowStore {
   std::vector<std::uint64_t> m_cells;
   std::vector<QString> m_texts;
   std::vector<QVariant> m_others;
+  // Texts of the Pooled cells, one after another; a cell holds the start
+  // (high 40 bits) and the length (low 24 bits).
+  std::vector<char16_t> m_pool;
+  struct Shared {
+    mutable QVariant value;  // of a local date and time: invalid until first read
+    QDate day;
+    QTime time;
+  };
+  std::vector<Shared> m_shared;
 };
 
 }  // namespace orsek

@@ -13,31 +13,6 @@
 namespace orsek {
 namespace {
 
-// The recordset offers its values only at its current row. Reading a cell
-// moves there and back, so the window's current row stays where it was.
-class CitanjeReda {
- public:
-  explicit CitanjeReda(Recordset& rs) : m_rs(rs), m_pozicija(rs.position()), m_ispred(rs.bof() && !rs.eof()) {}
-  ~CitanjeReda() {
-    if (m_pozicija >= 0) {
-      m_rs.moveTo(m_pozicija);
-    } else if (m_rs.recordCount() > 0 && m_ispred) {
-      m_rs.moveFirst();
-      m_rs.movePrevious();
-    } else if (m_rs.recordCount() > 0) {
-      m_rs.moveLast();
-      m_rs.moveNext();
-    }
-  }
-  CitanjeReda(const CitanjeReda&) = delete;
-  CitanjeReda& operator=(const CitanjeReda&) = delete;
-
- private:
-  Recordset& m_rs;
-  int m_pozicija;
-  bool m_ispred;
-};
-
 bool celobrojniTip(QMetaType tip) {
   switch (tip.id()) {
     case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
@@ -186,10 +161,8 @@ QVariant TabelaModel::vrednost(int red, int kolona) const {
   if (kolona < 0 || kolona >= columnCount()) return {};
   if (m_rs != nullptr) {
     if (red == redNovog()) return m_noviRed.value(kolona);
-    if (red < 0 || red >= m_rs->recordCount()) return {};
-    CitanjeReda povratak(*m_rs);
-    m_rs->moveTo(red);
-    return m_rs->value(kolona);
+    // Read by position: the window's current row stays where it is.
+    return m_rs->valueAt(red, kolona);
   }
   if (red < 0 || red >= static_cast<int>(m_redovi.size())) return {};
   return m_redovi[static_cast<size_t>(red)].value(kolona);
@@ -269,8 +242,22 @@ QVariant TabelaModel::zaUpis(const QVariant& vrednost, int kolona) const {
 QVariant TabelaModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid()) return {};
   switch (role) {
-    case Qt::DisplayRole:
+    case Qt::DisplayRole: {
+      // Days and amounts are shown straight from the row, without a local
+      // date and time or a text made of them for every cell painted.
+      if (m_rs != nullptr) {
+        const PrikazKolone& k = prikazKolone(index.column());
+        QDate dan;
+        QTime vreme;
+        if (k.vrsta == VrstaKolone::Datum && m_rs->dayAt(index.row(), index.column(), dan, vreme) &&
+            vreme == QTime(0, 0))
+          return FormatPrograma::datum(dan);
+        if (k.vrsta == VrstaKolone::Broj && !k.celobrojna)
+          if (const auto iznos = m_rs->amountAt(index.row(), index.column()))
+            return FormatPrograma::iznosSaDecimalama(*iznos);
+      }
       return prikaz(vrednost(index.row(), index.column()), index.column());
+    }
     case Qt::EditRole: {
       const QVariant v = vrednost(index.row(), index.column());
       if (vrstaKolone(tipPolja(index.column())) == VrstaKolone::Tekst) return v.isNull() ? QString() : v.toString();

@@ -30,8 +30,10 @@
 #include <QTableView>
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <set>
+#include <vector>
 
 namespace orsek {
 namespace {
@@ -380,26 +382,70 @@ void DajMeniTabela(QTableView& grid) {
   });
 }
 
+namespace {
+
+// The width of a text by the advances of its characters, each asked of the
+// font once: cheap enough for every cell, and near enough to the font's own
+// measure to tell which few texts of a column are the widest.
+class ProcenaSirine {
+ public:
+  explicit ProcenaSirine(const QFont& font) : m_mera(font) { m_sirine.fill(-1); }
+  qreal operator()(const QString& tekst) {
+    qreal sirina = 0;
+    for (const QChar c : tekst) {
+      const char16_t u = c.unicode();
+      if (u >= m_sirine.size()) {
+        sirina += m_mera.horizontalAdvance(c);
+        continue;
+      }
+      qreal& s = m_sirine[u];
+      if (s < 0) s = m_mera.horizontalAdvance(c);
+      sirina += s;
+    }
+    return sirina;
+  }
+
+ private:
+  QFontMetricsF m_mera;
+  std::array<qreal, 0x250> m_sirine;  // Latin letters with their accents
+};
+
+}  // namespace
+
 void GridRasiriKolone(QTableView& grid) {
   if (grid.model() == nullptr) return;
   // Measured here rather than by the view, which looks only at the rows it
-  // shows and nothing while the window is still hidden.
+  // shows and nothing while the window is still hidden. Every text is
+  // weighed by its characters' advances; only the few widest of a column are
+  // measured by the font as the view draws them.
   constexpr int kNajviseRedova = 2000;
+  constexpr int kMerenihPoKoloni = 4;
   constexpr int kRazmak = 12;  // cell margins and grid line
   const QAbstractItemModel& m = *grid.model();
   const QHeaderView* zaglavlje = grid.horizontalHeader();
   const QFontMetrics mera(grid.font());
   const QFontMetrics meraZaglavlja(zaglavlje->font());
+  ProcenaSirine procena(grid.font());
+  const QLocale lokal = grid.locale();
   const int redova = std::min(m.rowCount(), kNajviseRedova);
+  std::vector<std::pair<qreal, QString>> najsiri;
   for (int c = 0; c < m.columnCount(); ++c) {
     if (grid.isColumnHidden(c) || grid.columnWidth(c) == 0) continue;
     int potrebno = zaglavlje->isHidden() ? 0 : meraZaglavlja.horizontalAdvance(m.headerData(c, Qt::Horizontal).toString());
+    const auto* d = redova > 0 ? qobject_cast<const QStyledItemDelegate*>(grid.itemDelegateForIndex(m.index(0, c)))
+                               : nullptr;
+    najsiri.clear();
     for (int r = 0; r < redova; ++r) {
-      const QModelIndex i = m.index(r, c);
-      const QVariant v = i.data(Qt::DisplayRole);
-      const auto* d = qobject_cast<const QStyledItemDelegate*>(grid.itemDelegateForIndex(i));
-      potrebno = std::max(potrebno, mera.horizontalAdvance(d != nullptr ? d->displayText(v, grid.locale()) : v.toString()));
+      const QVariant v = m.index(r, c).data(Qt::DisplayRole);
+      if (v.isNull()) continue;
+      QString tekst = d != nullptr ? d->displayText(v, lokal) : v.toString();
+      const qreal sirina = procena(tekst);
+      if (najsiri.size() == kMerenihPoKoloni && sirina <= najsiri.back().first) continue;
+      if (najsiri.size() == kMerenihPoKoloni) najsiri.pop_back();
+      najsiri.emplace_back(sirina, std::move(tekst));
+      std::sort(najsiri.begin(), najsiri.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
     }
+    for (const auto& kandidat : najsiri) potrebno = std::max(potrebno, mera.horizontalAdvance(kandidat.second));
     potrebno += kRazmak;
     if (grid.columnWidth(c) < potrebno) grid.setColumnWidth(c, potrebno);
   }

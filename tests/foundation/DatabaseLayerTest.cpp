@@ -12,6 +12,8 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
+#include <ctime>
+
 namespace orsek {
 namespace {
 
@@ -117,6 +119,79 @@ TEST_P(DatabaseLayer, RecordsetHoldsEachValueAsTheDriverReadsIt) {
   EXPECT_TRUE(rs.eof());
   rs.moveFirst();
   EXPECT_EQ(rs.value(u"Datum").toDate(), QDate(2024, 2, 29)) << "a date reads as a date on both engines";
+}
+
+// Dates read into a recordset are what the driver's own query gives, in a
+// time zone whose clocks move: a null, the oldest day the program stores, the
+// last second of a year, the hour that does not exist in spring and the one
+// that comes twice in autumn, each repeated, as the days of a register are.
+TEST_P(DatabaseLayer, DatesReadAsAPlainQueryReadsThemWhereTheClocksMove) {
+  class Zona {
+   public:
+    Zona() : m_bila(qgetenv("TZ")), m_imala(qEnvironmentVariableIsSet("TZ")) {
+      qputenv("TZ", "Europe/Podgorica");
+      tzset();
+    }
+    ~Zona() {
+      if (m_imala) qputenv("TZ", m_bila); else qunsetenv("TZ");
+      tzset();
+    }
+
+   private:
+    QByteArray m_bila;
+    bool m_imala;
+  } zona;
+  izvrsi(QStringLiteral("CREATE TABLE D (Id INTEGER, Dan DATE, Trenutak %1)").arg(TipDatumaSql(kind())));
+  const char* const trenuci[] = {nullptr,
+                                 "1900-01-01 00:00:00",
+                                 "2024-12-31 23:59:59",
+                                 "2025-01-01 00:00:00",
+                                 "2024-03-31 02:30:00",
+                                 "2024-03-31 00:00:00",
+                                 "2024-10-27 02:30:00",
+                                 "2024-10-27 00:00:00"};
+  int id = 0;
+  for (int krug = 0; krug < 2; ++krug) {
+    for (const char* t : trenuci) {
+      const QString tekst = t == nullptr ? QStringLiteral("NULL") : QStringLiteral("'%1'").arg(QLatin1String(t));
+      const QString dan = t == nullptr ? tekst : QStringLiteral("'%1'").arg(QLatin1String(t, 10));
+      izvrsi(QStringLiteral("INSERT INTO D VALUES (%1, %2, %3)").arg(QString::number(++id), dan, tekst));
+    }
+  }
+  const QString sql = QStringLiteral("SELECT Id, Dan, Trenutak FROM D ORDER BY Id");
+  QSqlQuery plain = db().newQuery();
+  ASSERT_TRUE(plain.exec(sql));
+  Recordset rs;
+  ASSERT_TRUE(rs.open(db(), sql));
+  for (int red = 0; plain.next(); rs.moveNext(), ++red) {
+    ASSERT_FALSE(rs.eof());
+    for (int c = 1; c <= 2; ++c) {
+      SCOPED_TRACE(rs.fieldName(c).toStdString() + " of " + plain.value(c).toString().toStdString());
+      const QVariant want = plain.value(c);
+      const QVariant got = rs.value(c);
+      EXPECT_EQ(got.isNull(), want.isNull());
+      if (want.metaType().id() == QMetaType::QString && c == 1) {
+        // SQLite keeps dates as text: the recordset reads them as the day the text says,
+        EXPECT_EQ(kaoDatum(got), kaoDatum(want));
+      } else if (want.metaType().id() == QMetaType::QString) {
+        // and a moment as the local date and time of its day and hour.
+        if (want.isNull()) continue;
+        const QString t = want.toString();
+        const QDateTime lokalno(QDate::fromString(t.left(10), Qt::ISODate),
+                                QTime::fromString(t.mid(11), QStringLiteral("HH:mm:ss")));
+        EXPECT_EQ(got.metaType().id(), QMetaType::QDateTime);
+        EXPECT_EQ(got.toDateTime().isValid(), lokalno.isValid());
+        if (lokalno.isValid()) EXPECT_EQ(got.toDateTime(), lokalno);
+      } else {
+        EXPECT_EQ(got.metaType(), want.metaType());
+        EXPECT_EQ(got.toDateTime().isValid(), want.toDateTime().isValid());
+        EXPECT_EQ(got.toDateTime().date(), want.toDateTime().date());
+        EXPECT_EQ(got.toDateTime().time(), want.toDateTime().time());
+        EXPECT_EQ(got.toString(), want.toString());
+      }
+    }
+  }
+  EXPECT_TRUE(rs.eof());
 }
 
 TEST_P(DatabaseLayer, EditsAreWrittenBackByKey) {

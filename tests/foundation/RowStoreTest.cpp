@@ -104,5 +104,85 @@ TEST(RowStore, EditsAndRemovalsTouchOnlyTheirRow) {
   EXPECT_EQ(store.row(1).size(), columns);
 }
 
+// Values put in straight from a driver's buffers read back as set() keeps
+// the same values: texts in UTF-8 (an empty one first, into an empty pool),
+// numbers, nulls of a type.
+TEST(RowStore, ValuesPutInWithoutVariantsReadBackAsTheVariantsWould) {
+  const QStringList texts{QStringLiteral(""), QStringLiteral("Petrović"), QStringLiteral("Đorđević Šćepan"),
+                          QStringLiteral("1471.0500"), QStringLiteral("0042"), QStringLiteral("-0"),
+                          QStringLiteral("Ana")};
+  RowStore direct;
+  RowStore viaVariant;
+  const int columns = static_cast<int>(texts.size()) + 4;
+  direct.reset(columns);
+  viaVariant.reset(columns);
+  for (int row = 0; row < 2; ++row) {
+    direct.appendEmptyRow();
+    viaVariant.appendEmptyRow();
+    for (int c = 0; c < texts.size(); ++c) {
+      const QByteArray utf8 = texts[c].toUtf8();
+      direct.setUtf8Text(row, c, utf8.constData(), utf8.size());
+      viaVariant.set(row, c, texts[c]);
+    }
+    const int n = static_cast<int>(texts.size());
+    direct.setWhole(row, n, -9007199254740993LL);
+    viaVariant.set(row, n, QVariant(qlonglong(-9007199254740993LL)));
+    direct.setDouble(row, n + 1, -0.0);
+    viaVariant.set(row, n + 1, QVariant(-0.0));
+    direct.setNull(row, n + 2, QMetaType::fromType<QString>());
+    viaVariant.set(row, n + 2, QVariant(QMetaType::fromType<QString>()));
+    direct.setNull(row, n + 3, QMetaType::fromType<QDateTime>());
+    viaVariant.set(row, n + 3, QVariant(QMetaType::fromType<QDateTime>()));
+  }
+  for (int row = 0; row < 2; ++row)
+    for (int c = 0; c < columns; ++c) expectSame(direct.value(row, c), viaVariant.value(row, c), c);
+}
+
+// A date many rows share reads as its own value in each, a local date and
+// time made only when read; its day and time read without it; writing one
+// row's cell leaves the others sharing it as they were.
+TEST(RowStore, SharedDatesReadAsTheirValueAndTheirDayWithoutIt) {
+  const QDate day(2024, 3, 31);
+  const QTime time(2, 30);
+  RowStore store;
+  store.reset(3);
+  const int dateTime = store.keepLocalDateTime(day, QTime(0, 0));
+  const int inTheGap = store.keepLocalDateTime(day, time);
+  const int dateAlone = store.keepShared(QVariant(QDate(1900, 1, 1)));
+  const int text = store.keepShared(QVariant(QStringLiteral("nije datum")));
+  for (int row = 0; row < 3; ++row) {
+    store.appendEmptyRow();
+    store.setShared(row, 0, dateTime);
+    store.setShared(row, 1, row == 2 ? text : inTheGap);
+    store.setShared(row, 2, dateAlone);
+  }
+  store.set(1, 0, QVariant(QDateTime(QDate(2025, 1, 1), QTime(0, 0))));
+  expectSame(store.value(0, 0), QVariant(QDateTime(day, QTime(0, 0))), 0);
+  expectSame(store.value(1, 0), QVariant(QDateTime(QDate(2025, 1, 1), QTime(0, 0))), 0);
+  expectSame(store.value(2, 0), QVariant(QDateTime(day, QTime(0, 0))), 0);
+  expectSame(store.value(0, 1), QVariant(QDateTime(day, time)), 1);
+  expectSame(store.value(2, 1), QVariant(QStringLiteral("nije datum")), 1);
+  expectSame(store.value(0, 2), QVariant(QDate(1900, 1, 1)), 2);
+
+  const struct {
+    int row, column;
+    bool isDate;
+    QDate day;
+    QTime time;
+  } cases[] = {{0, 0, true, day, QTime(0, 0)},
+               {0, 1, true, day, time},
+               {2, 1, false, {}, {}},
+               {0, 2, true, QDate(1900, 1, 1), QTime(0, 0)}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.row) + "," + std::to_string(c.column));
+    QDate d;
+    QTime t;
+    ASSERT_EQ(store.dayAndTime(c.row, c.column, d, t), c.isDate);
+    if (!c.isDate) continue;
+    EXPECT_EQ(d, c.day);
+    EXPECT_EQ(t, c.time);
+  }
+}
+
 }  // namespace
 }  // namespace orsek

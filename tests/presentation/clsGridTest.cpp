@@ -184,6 +184,28 @@ TEST_P(GridTest, SortsByTheCurrentColumn) {
   EXPECT_EQ(prikazano().join(u','), QStringLiteral("04,05,02,01,03")) << "dates by date, empty first";
 }
 
+// The grid reads its cells by the row's place in the sorted and filtered
+// view; a window's current row stays put, and a value typed into it and not
+// yet written shows in that row alone.
+TEST_P(GridTest, CellsReadLeaveTheCurrentRowAndShowAPendingEditInItsRowOnly) {
+  m_rs.setFilter([](const RecordView& r) { return r.value(u"Sifra").toString() != QLatin1String("03"); });
+  m_rs.sort({{QStringLiteral("Sifra"), true}});
+  m_model->osvezi();
+  ASSERT_TRUE(m_rs.moveTo(1));
+  ASSERT_TRUE(m_rs.setValue(u"Ime", QStringLiteral("Upisano")));
+  const QStringList ocekivano[] = {{"05", "50% popust"}, {"04", "Upisano"}, {"02", "Pera"}, {"01", "Petar"}};
+  ASSERT_EQ(m_model->rowCount(), static_cast<int>(std::size(ocekivano)));
+  for (int red = 0; red < m_model->rowCount(); ++red) {
+    SCOPED_TRACE(red);
+    EXPECT_EQ((QStringList{m_model->index(red, 0).data().toString(), m_model->index(red, 1).data().toString()}),
+              ocekivano[red]);
+    EXPECT_EQ(m_rs.position(), 1) << "reading a cell moves nothing";
+  }
+  EXPECT_FALSE(m_model->index(m_model->rowCount(), 0).data().isValid()) << "past the last row there is nothing";
+  m_rs.cancelUpdate();
+  EXPECT_EQ(m_model->index(1, 1).data().toString(), QStringLiteral("O'Brien"));
+}
+
 TEST_P(GridTest, PrintAsksForLandscapeAboveSevenColumns) {
   struct Poziv {
     QString naslov;
