@@ -3,6 +3,7 @@
 #include "calculation/Podesavanja.h"
 #include "calculation/PomocneObracuna.h"
 #include "calculation/Stope.h"
+#include "foundation/BulkInsert.h"
 #include "foundation/Connection.h"
 #include "foundation/ErrorReport.h"
 #include "foundation/Poruka.h"
@@ -318,11 +319,16 @@ bool upisi(const KontekstPopune& kt, const ObracunIOPPD& o, std::vector<RedIOPPD
   if (rez.zaglavljeId < 0 || !kljuceviSlobodni(k, o, rez.zaglavljeId, redovi)) return false;
   if (!k.execute(QStringLiteral("UPDATE Obracun0 SET ZaglavljeID = ? WHERE Broj = ?"), {rez.zaglavljeId, o.Broj}))
     return false;
-  Statement upis(k, QStringLiteral("INSERT INTO IOPPD (ZaglavljeID, Godina, Mjesec, Radnik, OsnovID, PIB, PrezimeIIme, "
-                                   "PeriodOd, PeriodDo, Bruto, Porez, PIO, Zdravstvo, Nezaposleni, PPIO, PZdravstvo, "
-                                   "PNezaposleni, PFondRada, BrutoKrizni, PorezKrizni, Neto, Prirez, PorezObr, Broj, "
-                                   "Status, izvor, KontirId) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                                   "?, ?, ?, ?, ?, ?, ?, ?, ?, 'obracun', ?)"));
+  // Prepared once and bound straight through the driver: at 100,000 lines the
+  // generic per-value binding costs more than the rows themselves.
+  BulkInsert upis(k, QStringLiteral("IOPPD"),
+                  QStringLiteral("ZaglavljeID, Godina, Mjesec, Radnik, OsnovID, PIB, PrezimeIIme, PeriodOd, PeriodDo, "
+                                 "Bruto, Porez, PIO, Zdravstvo, Nezaposleni, PPIO, PZdravstvo, PNezaposleni, PFondRada, "
+                                 "BrutoKrizni, PorezKrizni, Neto, Prirez, PorezObr, Broj, Status, izvor, KontirId")
+                      .split(QStringLiteral(", ")));
+  const QString izObracuna = QStringLiteral("obracun");
+  // Amounts go as amounts: the insert stores them as a statement stores their text.
+  const auto iznos = [](Money m) { return QVariant::fromValue(m); };
   // The rows, then the levy and the basis-97 rows.
   const int koraka = static_cast<int>(redovi.size()) + 2;
   const QString opis = QStringLiteral("Upis redova obrasca IOPPD");
@@ -330,12 +336,12 @@ bool upisi(const KontekstPopune& kt, const ObracunIOPPD& o, std::vector<RedIOPPD
   for (RedIOPPD& r : redovi) {
     JaviNapredak(kt.napredak, uradjeno++, koraka, opis);
     r.ZaglavljeID = rez.zaglavljeId;
-    if (!upis.execute({r.ZaglavljeID, r.Godina, r.Mjesec, r.Radnik, r.OsnovID, r.PIB, r.PrezimeIIme, r.PeriodOd,
-                       r.PeriodDo, r.Bruto.toSqlValue(), r.Porez.toSqlValue(), r.PIO.toSqlValue(),
-                       r.Zdravstvo.toSqlValue(), r.Nezaposleni.toSqlValue(), r.PPIO.toSqlValue(),
-                       r.PZdravstvo.toSqlValue(), r.PNezaposleni.toSqlValue(), r.PFondRada.toSqlValue(),
-                       r.BrutoKrizni.toSqlValue(), r.PorezKrizni.toSqlValue(), r.Neto.toSqlValue(),
-                       r.Prirez.toSqlValue(), r.PorezObr.toSqlValue(), r.Broj, r.Status, r.KontirId}))
+    if (!upis.insert({r.ZaglavljeID, r.Godina, r.Mjesec, r.Radnik, r.OsnovID, r.PIB, r.PrezimeIIme, r.PeriodOd,
+                       r.PeriodDo, iznos(r.Bruto), iznos(r.Porez), iznos(r.PIO),
+                       iznos(r.Zdravstvo), iznos(r.Nezaposleni), iznos(r.PPIO),
+                       iznos(r.PZdravstvo), iznos(r.PNezaposleni), iznos(r.PFondRada),
+                       iznos(r.BrutoKrizni), iznos(r.PorezKrizni), iznos(r.Neto),
+                       iznos(r.Prirez), iznos(r.PorezObr), r.Broj, r.Status, izObracuna, r.KontirId}))
       return false;
   }
   JaviNapredak(kt.napredak, uradjeno++, koraka, QStringLiteral("Obračun doprinosa za invalide"));

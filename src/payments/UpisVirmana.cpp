@@ -47,10 +47,10 @@ UpisVirmana::UpisVirmana(Connection& konekcija, Platilac platilac)
     : m_konekcija(konekcija),
       m_platilac(std::move(platilac)),
       m_duzine(DuzineTekstKolona(konekcija, "Virman")),
-      m_upis(konekcija, QStringLiteral("INSERT INTO Virman (ok, sluzba, vfirma, sediste, zr, mesto, dat_up, sifra1, "
-                                       "Iznos, ziro, naz1, naz2, mest1, opis1, opis2, opis3, s_poziv1, s_poziv2, "
-                                       "sifra21, sifra22) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                                       "?, ?, ?)")) {}
+      m_upis(konekcija, QStringLiteral("Virman"),
+             QStringLiteral("ok, sluzba, vfirma, sediste, zr, mesto, dat_up, sifra1, Iznos, ziro, naz1, naz2, mest1, "
+                            "opis1, opis2, opis3, s_poziv1, s_poziv2, sifra21, sifra22")
+                 .split(QStringLiteral(", "))) {}
 
 QString UpisVirmana::iseci(const QString& tekst, const char* kolona) const {
   const auto duzina = m_duzine.constFind(QString::fromLatin1(kolona));
@@ -80,7 +80,7 @@ bool UpisVirmana::upisi(const NalogZaUpis& n) {
       tekst(bezBlankovaNaKraju(iseci(m_platilac.mesto, "mesto"))),
       samoDatum(n.datum),
       tekst(iseci(n.sifraPlacanja, "sifra1")),
-      n.iznos.toSqlValue(),
+      QVariant::fromValue(n.iznos),
       tekst(ziro),
       tekst(naziv[0]),
       tekst(naziv[1]),
@@ -93,7 +93,7 @@ bool UpisVirmana::upisi(const NalogZaUpis& n) {
       tekst(n.zaduzenje1),
       tekst(bezBlankovaNaKraju(iseci(n.zaduzenje2, "sifra22"))),
   };
-  return m_upis.execute(vrednosti);
+  return m_upis.insert(vrednosti);
 }
 
 }  // namespace orsek

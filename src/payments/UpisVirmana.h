@@ -6,8 +6,8 @@
 // and the long texts of the payee's name and of the purpose spread over
 // their lines of 35 characters. Account numbers are never cut.
 
+#include "foundation/BulkInsert.h"
 #include "foundation/Money.h"
-#include "foundation/Statement.h"
 
 #include <QHash>
 #include <QString>
@@ -65,7 +65,7 @@ class UpisVirmana {
   Connection& m_konekcija;
   Platilac m_platilac;
   QHash<QString, int> m_duzine;
-  Statement m_upis;  // prepared at the first order, bound again for each next one
+  BulkInsert m_upis;  // prepared once, each order bound straight through the driver
 };
 
 }  // namespace orsek

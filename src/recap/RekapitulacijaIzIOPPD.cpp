@@ -84,16 +84,21 @@ bool porezNaOsnov97(Connection& k, const TekuciObracun& t) {
 /// view sums for the run are touched, so that the months before cost nothing.
 bool ispraviIOPPD(Connection& k, int broj) {
   const QString redoviObracuna = QStringLiteral(" AND ZaglavljeID IN (SELECT ZaglavljeID FROM IOPDobr WHERE Broj = ?)");
+  const QString netoIzBruta = QStringLiteral(
+      "ROUND(Bruto * 1.0 / (SELECT o.Osnovica FROM IOPPDOsnov o WHERE o.OsnovID = IOPPD.OsnovID), "
+      "2) - (PIO + Zdravstvo + Nezaposleni + Porez)");
   // One pass for the net: the bases without one get 0, the others without
-  // one get theirs from the gross.
-  return k.execute(QStringLiteral(
-                       "UPDATE IOPPD SET Neto = CASE WHEN OsnovID IN (82, 97, 51, 52, 53, 54, 70) THEN 0 ELSE "
-                       "ROUND(Bruto * 1.0 / (SELECT o.Osnovica FROM IOPPDOsnov o WHERE o.OsnovID = IOPPD.OsnovID), "
-                       "2) - (PIO + Zdravstvo + Nezaposleni + Porez) END "
-                       "WHERE ((OsnovID IN (82, 97, 51, 52, 53, 54, 70) AND Neto <> 0) OR (Neto = 0 AND "
-                       "OsnovID NOT IN (82, 97, 51, 52, 53, 54, 70) AND EXISTS (SELECT 1 FROM IOPPDOsnov o "
-                       "WHERE o.OsnovID = IOPPD.OsnovID AND o.Osnovica <> 0)))") +
-                       redoviObracuna,
+  // one get theirs from the gross. A row whose net from the gross is still 0
+  // is left alone: rewriting it with the same value on every recapitulation
+  // only leaves dead rows behind for the next reads of the month.
+  return k.execute(QStringLiteral("UPDATE IOPPD SET Neto = CASE WHEN OsnovID IN (82, 97, 51, 52, 53, 54, 70) "
+                                  "THEN 0 ELSE ") +
+                       netoIzBruta +
+                       QStringLiteral(
+                           " END WHERE ((OsnovID IN (82, 97, 51, 52, 53, 54, 70) AND Neto <> 0) OR (Neto = 0 AND "
+                           "OsnovID NOT IN (82, 97, 51, 52, 53, 54, 70) AND EXISTS (SELECT 1 FROM IOPPDOsnov o "
+                           "WHERE o.OsnovID = IOPPD.OsnovID AND o.Osnovica <> 0) AND ") +
+                       netoIzBruta + QStringLiteral(" <> 0))") + redoviObracuna,
                    {broj}) &&
          k.execute(QStringLiteral("UPDATE IOPPD SET KontirId = CAST(200 + OsnovID AS VARCHAR(3)) "
                                   "WHERE KontirId IS NULL AND OsnovID > 1") +

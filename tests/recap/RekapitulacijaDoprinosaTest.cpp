@@ -284,6 +284,37 @@ TEST_P(RekapitulacijaIzIzvestaja, TheCorrectionsOfTheReportTouchOnlyTheRunsRows)
                                     QStringLiteral("82:0.0000:003")}));
 }
 
+// A row already right is not written again, however often the month is
+// recapitulated: only the row that gets its net from the gross is.
+TEST_P(RekapitulacijaIzIzvestaja, TheCorrectionsWriteOnlyTheRowsWhoseValueChanges) {
+  izvrsi(QStringLiteral("CREATE TABLE PrepisaniIOPPD (Radnik VARCHAR(4))"));
+  if (kind() == DbKind::Server) {
+    izvrsi(QStringLiteral("CREATE FUNCTION zabelezi_prepis() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                          "INSERT INTO PrepisaniIOPPD VALUES (new.Radnik); RETURN new; END $$"));
+    izvrsi(QStringLiteral("CREATE TRIGGER prepis AFTER UPDATE ON IOPPD FOR EACH ROW EXECUTE FUNCTION zabelezi_prepis()"));
+  } else {
+    izvrsi(QStringLiteral("CREATE TRIGGER prepis AFTER UPDATE ON IOPPD BEGIN "
+                          "INSERT INTO PrepisaniIOPPD VALUES (new.Radnik); END"));
+  }
+  zaglavlje(1, "2024", "03");
+  linije(1, {{"0001", 1, "1221", "805", "105", "0"}});
+  // 0003's net from the gross is 21 - (20 + 1) = 0, the net it has.
+  ioppd(1, 1, "2024", "03", "0",
+        {{"0001", 1, 1, "003", "1000", "0", "100", "5", "5", "805"},
+         {"0002", 2, 1, "202", "200", "0", "20", "1", "0", "0"},
+         {"0003", 2, 1, "202", "21", "0", "20", "1", "0", "0"}});
+
+  for (int krug = 0; krug < 2; ++krug)
+    ASSERT_TRUE(RekapitulacijaDoprinosa(kontekst()).uspeh) << db().lastErrorText().toStdString();
+  const auto prepisani = db().scalar(QStringLiteral("SELECT COUNT(*) FROM PrepisaniIOPPD WHERE Radnik = '0002'"));
+  const auto ukupno = db().scalar(QStringLiteral("SELECT COUNT(*) FROM PrepisaniIOPPD"));
+  ASSERT_TRUE(prepisani && ukupno);
+  EXPECT_EQ(prepisani->toInt(), 1);
+  EXPECT_EQ(ukupno->toInt(), 1);
+  EXPECT_EQ(Money::fromVariant(*db().scalar(QStringLiteral("SELECT Neto FROM IOPPD WHERE Radnik = '0002'"))),
+            iznos("179"));
+}
+
 TEST_P(RekapitulacijaIzIzvestaja, ViewsAreMadeOnceAndKeptWithTheBasisGroupsTheyBring) {
   zaglavlje(1, "2024", "03");
   linije(1, {{"0001", 1, "1000", "805", "105", "90"}});
