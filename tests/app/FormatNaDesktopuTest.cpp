@@ -265,7 +265,6 @@ TEST_P(FormatNaDesktopuDemoa, GridPrintsShowTheProgramsFormatWhateverTheDesktops
   static const QRegularExpression iznos(QStringLiteral(R"(\b\d{1,3}(\.\d{3})+,\d{2}\b)"));
   static const QRegularExpression datum(QStringLiteral(R"(\b\d{2}\.\d{2}\.\d{4}\b)"));
   QTemporaryDir folder;
-  PrikljuciStampuTabela();  // grid prints go to the report window, as the program starts them
   for (const QLocale& desktop : {QLocale::c(), QLocale(QLocale::English, QLocale::UnitedStates)}) {
     SCOPED_TRACE(desktop.name().toStdString());
     QLocale::setDefault(desktop);
@@ -292,7 +291,6 @@ TEST_P(FormatNaDesktopuDemoa, GridPrintsShowTheProgramsFormatWhateverTheDesktops
     }
     EXPECT_TRUE(datum.match(stampe["register"]).hasMatch()) << stampe["register"].toStdString();
   }
-  gStampaTabele = {};
 }
 
 ORSEK_ON_EVERY_DATABASE(FormatNaDesktopuDemoa);
