@@ -142,7 +142,7 @@ void PocetneVrednosti() {
   }
 }
 
-void PoveziProzore() {
+void PoveziProzore(PitanjaOdrzavanja pitanja) {
   gProzoriRadneBaze.izborFajlaBaze = [](const QString& folder) { return IzborFajlaBazePlata(folder); };
   gProzoriRadneBaze.prikaziGlavniProzor = [] {
     if (gGlavnaForma == nullptr) return;
@@ -150,10 +150,13 @@ void PoveziProzore() {
     gGlavnaForma->prikazi();
   };
   frmOtvoriPl::naNovi = [] { return NapraviNovogKorisnika(); };
-  PoveziOdrzavanjeBaza();
-  gPitanjaOdrzavanja.naslovGlavnogProzora = [](const QString& naslov, const QString&) {
-    if (gGlavnaForma) gGlavnaForma->setWindowTitle(naslov);
-  };
+  // A year opened from the chooser renames the main window, which only this library knows.
+  if (!pitanja.naslovGlavnogProzora) {
+    pitanja.naslovGlavnogProzora = [](const QString& naslov, const QString&) {
+      if (gGlavnaForma) gGlavnaForma->setWindowTitle(naslov);
+    };
+  }
+  PoveziOdrzavanjeBaza(std::move(pitanja));
 }
 
 QPointer<frmSplash> PrikaziSplash() {

@@ -5,6 +5,7 @@
 // logged in. Each step runs without a display of modal windows when its
 // windows are put in through ProzoriPokretanja.
 
+#include "database/PitanjaOdrzavanja.h"
 #include "foundation/SistemskaBaza.h"
 #include "loans/TabeleKredita.h"
 
@@ -65,8 +66,10 @@ void PocetneVrednosti();
 
 /// Hands the windows of the libraries below to each other: the table print of
 /// the report window, the chooser of the working database, the new company of
-/// the chooser, the main window shown again after a compaction.
-void PoveziProzore();
+/// the chooser, the main window shown again after a compaction, and the
+/// upkeep windows with `pitanja` (the main window's caption added where it
+/// names none).
+void PoveziProzore(PitanjaOdrzavanja pitanja = {});
 
 /// Shows the splash window modeless and lets it paint. The pointer goes empty
 /// when the user clicks the window away.

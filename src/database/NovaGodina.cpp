@@ -103,27 +103,29 @@ bool unutar(const QString& putanja, const QString& folder) {
   return QDir::cleanPath(QFileInfo(putanja).absoluteFilePath()).startsWith(f + QLatin1Char('/'));
 }
 
-bool novaGodinaFajla(Connection& sistem, const QString& sifra, const QString& godina, const PrethodnaGodina& prethodna) {
+bool novaGodinaFajla(Connection& sistem, const QString& sifra, const QString& godina, const PrethodnaGodina& prethodna,
+                     const PitanjaOdrzavanja& pitanja) {
   const QString predlog = PredlogFajlaNoveGodine(prethodna.baza, prethodna.godina, godina);
   // The proposal's folder holds the year folders; the answer stays inside it.
   const QString osnova = QFileInfo(QFileInfo(predlog).absolutePath()).absolutePath();
-  QString odgovor = UnosOdrzavanja(QStringLiteral("Kreiranje baze podataka za novu godinu pod imenom: ") + predlog,
-                                   QStringLiteral("Nova godina"), predlog)
+  QString odgovor = pitanja
+                        .unesi(QStringLiteral("Kreiranje baze podataka za novu godinu pod imenom: ") + predlog,
+                               QStringLiteral("Nova godina"), predlog)
                         .trimmed();
   if (odgovor.isEmpty()) return false;
   if (!odgovor.endsWith(QLatin1String(".db"), Qt::CaseInsensitive) || !unutar(odgovor, osnova) ||
       odgovor.contains(QLatin1String("/../"))) {
-    PitajOdrzavanje(QStringLiteral("Baza podataka nove godine mora biti fajl \".db\" u folderu ") + osnova,
-                    vbExclamation, QStringLiteral("Nova godina"));
+    pitanja.pitaj(QStringLiteral("Baza podataka nove godine mora biti fajl \".db\" u folderu ") + osnova, vbExclamation,
+                  QStringLiteral("Nova godina"));
     return false;
   }
   odgovor = QDir::cleanPath(QFileInfo(odgovor).absoluteFilePath());
   // The file's path travels in the connection string: a name it would cut
   // (a ';' or a quote) would open another file, or none.
   if (ConnectionString(SastaviKonekciju(kPrefiksUgradjene, odgovor, {})).dataSource() != odgovor) {
-    PitajOdrzavanje(QStringLiteral("Naziv fajla ") + odgovor +
-                        QStringLiteral(" se ne može koristiti za bazu podataka (znakovi ; i \" nisu dozvoljeni)."),
-                    vbExclamation, QStringLiteral("Nova godina"));
+    pitanja.pitaj(QStringLiteral("Naziv fajla ") + odgovor +
+                      QStringLiteral(" se ne može koristiti za bazu podataka (znakovi ; i \" nisu dozvoljeni)."),
+                  vbExclamation, QStringLiteral("Nova godina"));
     return false;
   }
   QGuiApplication::processEvents();
@@ -135,9 +137,9 @@ bool novaGodinaFajla(Connection& sistem, const QString& sifra, const QString& go
   }
   if (nedovrsena(odgovor) && !ukloniNedovrsenu(sistem, sifra, godina, odgovor)) return false;
   if (QFileInfo::exists(odgovor)) {
-    PitajOdrzavanje(QStringLiteral("Baza podataka pod imenom ") + odgovor +
-                        QStringLiteral(" POSTOJI!!! NEMOŽETE NASTAVITI POSTUPAK OTVARANJA GODINE!"),
-                    vbCritical, {});
+    pitanja.pitaj(QStringLiteral("Baza podataka pod imenom ") + odgovor +
+                      QStringLiteral(" POSTOJI!!! NEMOŽETE NASTAVITI POSTUPAK OTVARANJA GODINE!"),
+                  vbCritical, {});
     return false;
   }
   // The copy is emptied before the year is registered: a registered year
@@ -161,13 +163,13 @@ bool novaGodinaFajla(Connection& sistem, const QString& sifra, const QString& go
     ukloniNedovrsenu(sistem, sifra, godina, odgovor);
     return false;
   }
-  PostaviNovuGodinu(odgovor, sifra, godina);
+  PostaviNovuGodinu(odgovor, sifra, godina, pitanja);
   QFile::remove(oznakaOtvaranja(odgovor));
   return true;
 }
 
 bool novaGodinaServera(Connection& sistem, const QString& sifra, const QString& godina,
-                       const PrethodnaGodina& prethodna) {
+                       const PrethodnaGodina& prethodna, const PitanjaOdrzavanja& pitanja) {
   const QString konekcija = KonekcijaZaGodinu(sifra, prethodna.godina);
   if (konekcija.isEmpty()) {
     greska(QStringLiteral("Baza podataka godine ") + prethodna.godina + QStringLiteral(" se ne može otvoriti."));
@@ -176,13 +178,14 @@ bool novaGodinaServera(Connection& sistem, const QString& sifra, const QString& 
   ConnectionString stara(konekcija);
   const QString staroIme = stara.catalog();
   const QString predlog = PredlogBazeNoveGodine(staroIme, prethodna.godina, godina);
-  const QString odgovor = UnosOdrzavanja(QStringLiteral("Kreiranje baze podataka za novu godinu pod imenom: ") + predlog,
-                                         QStringLiteral("Nova godina"), predlog)
+  const QString odgovor = pitanja
+                              .unesi(QStringLiteral("Kreiranje baze podataka za novu godinu pod imenom: ") + predlog,
+                                     QStringLiteral("Nova godina"), predlog)
                               .trimmed();
   if (odgovor.isEmpty()) return false;
   if (!isSqlIdentifier(odgovor)) {
-    PitajOdrzavanje(QStringLiteral("Naziv baze podataka nije ispravan: ") + odgovor, vbExclamation,
-                    QStringLiteral("Nova godina"));
+    pitanja.pitaj(QStringLiteral("Naziv baze podataka nije ispravan: ") + odgovor, vbExclamation,
+                  QStringLiteral("Nova godina"));
     return false;
   }
   ConnectionString odrzavanje(konekcija);
@@ -212,9 +215,9 @@ bool novaGodinaServera(Connection& sistem, const QString& sifra, const QString& 
       return false;
     }
   } else if (ima->isValid()) {
-    PitajOdrzavanje(QStringLiteral("Baza podataka pod imenom ") + odgovor +
-                        QStringLiteral(" POSTOJI!!! NEMOŽETE NASTAVITI POSTUPAK OTVARANJA GODINE!"),
-                    vbCritical, {});
+    pitanja.pitaj(QStringLiteral("Baza podataka pod imenom ") + odgovor +
+                      QStringLiteral(" POSTOJI!!! NEMOŽETE NASTAVITI POSTUPAK OTVARANJA GODINE!"),
+                  vbCritical, {});
     return false;
   }
   // The template may have no other session: the working connection lets it go.
@@ -251,7 +254,7 @@ bool novaGodinaServera(Connection& sistem, const QString& sifra, const QString& 
   }
   // Registered, the year is complete: its database is no longer anyone's to drop.
   if (!server.execute(oznaci + QStringLiteral("NULL"))) PrijaviGreskuBaze(kOznaka, server);
-  return PostaviNovuGodinu(nova.toString(), sifra, godina);
+  return PostaviNovuGodinu(nova.toString(), sifra, godina, pitanja);
 }
 
 }  // namespace
@@ -289,16 +292,17 @@ QString PredlogBazeNoveGodine(const QString& prethodnaBaza, const QString& preth
   return prethodnaBaza + QLatin1Char('_') + godina;
 }
 
-bool OtvoriGodinu(Connection& sistem, const QString& sifra, const QString& godina, const QString& nazivFirme) {
+bool OtvoriGodinu(Connection& sistem, const QString& sifra, const QString& godina, const QString& nazivFirme,
+                  const PitanjaOdrzavanja& pitanja) {
   if (!IspravnaGodina(godina)) {
-    PitajOdrzavanje(QStringLiteral("Godina mora imati četiri cifre."), vbExclamation, QStringLiteral("Nova godina"));
+    pitanja.pitaj(QStringLiteral("Godina mora imati četiri cifre."), vbExclamation, QStringLiteral("Nova godina"));
     return false;
   }
   if (!ukloniNedovrsenuGodinu(sistem, sifra, godina)) return false;
   const auto ima = imaGodinu(sistem, sifra, godina);
   if (!ima) return false;
   if (*ima) {
-    if (PitajOdrzavanje(
+    if (pitanja.pitaj(
             QStringLiteral("Godina već postoji ali je trenutno neaktivna, da li želite da Arhivirate ovu godina"),
             vbYesNo + vbQuestion, QStringLiteral("Aktiviranje godine")) == vbYes &&
         !sistem.execute(QStringLiteral("UPDATE Godine SET Aktivno = ? WHERE Sifra = ? AND Godina = ?"),
@@ -307,15 +311,15 @@ bool OtvoriGodinu(Connection& sistem, const QString& sifra, const QString& godin
     }
     return false;
   }
-  if (PitajOdrzavanje(QStringLiteral("Otvaranje knjigovodstva za novu ") + godina +
-                          QStringLiteral(" poslovnu godinu sa podlogom baze podataka koja je selektovana: ") + nazivFirme,
-                      vbYesNo + vbQuestion + vbDefaultButton2, QStringLiteral("Nova poslovna godina")) != vbYes) {
+  if (pitanja.pitaj(QStringLiteral("Otvaranje knjigovodstva za novu ") + godina +
+                        QStringLiteral(" poslovnu godinu sa podlogom baze podataka koja je selektovana: ") + nazivFirme,
+                    vbYesNo + vbQuestion + vbDefaultButton2, QStringLiteral("Nova poslovna godina")) != vbYes) {
     return false;
   }
-  return NovaGodina(sistem, sifra, godina);
+  return NovaGodina(sistem, sifra, godina, pitanja);
 }
 
-bool NovaGodina(Connection& sistem, const QString& sifra, const QString& godina) {
+bool NovaGodina(Connection& sistem, const QString& sifra, const QString& godina, const PitanjaOdrzavanja& pitanja) {
   if (!IspravnaGodina(godina)) {
     greska(QStringLiteral("Godina nije ispravna: ") + godina);
     return false;
@@ -324,9 +328,9 @@ bool NovaGodina(Connection& sistem, const QString& sifra, const QString& godina)
   const auto ima = imaGodinu(sistem, sifra, godina);
   if (!ima) return false;
   if (*ima) {
-    PitajOdrzavanje(QStringLiteral("Godina već postoji ali je trenutno neaktivna, pozovite VRK za aktiviranje "
-                                   "Arhiviranih godina"),
-                    vbInformation, {});
+    pitanja.pitaj(QStringLiteral("Godina već postoji ali je trenutno neaktivna, pozovite VRK za aktiviranje "
+                                 "Arhiviranih godina"),
+                  vbInformation, {});
     return false;
   }
   const auto prethodna = NadjiPrethodnuGodinu(sistem, sifra, godina);
@@ -334,8 +338,8 @@ bool NovaGodina(Connection& sistem, const QString& sifra, const QString& godina)
     greska(QStringLiteral("Ne postoji otvorena godina pre ") + godina + QStringLiteral(" za knjigovodstvo ") + sifra);
     return false;
   }
-  return JeUgradjenaBaza(prethodna->baza) ? novaGodinaFajla(sistem, sifra, godina, *prethodna)
-                                          : novaGodinaServera(sistem, sifra, godina, *prethodna);
+  return JeUgradjenaBaza(prethodna->baza) ? novaGodinaFajla(sistem, sifra, godina, *prethodna, pitanja)
+                                          : novaGodinaServera(sistem, sifra, godina, *prethodna, pitanja);
 }
 
 }  // namespace orsek

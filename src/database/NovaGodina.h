@@ -13,6 +13,7 @@
 namespace orsek {
 
 class Connection;
+struct PitanjaOdrzavanja;
 
 /// Whether a typed year is four digits.
 bool IspravnaGodina(const QString& godina);
@@ -38,14 +39,16 @@ QString PredlogBazeNoveGodine(const QString& prethodnaBaza, const QString& preth
 /// year, `nazivFirme` naming the client in the question: an archived year is
 /// offered for activation; otherwise, after the question, the year is made
 /// (`NovaGodina`). True when a new year was made and has become the working
-/// database (the chooser then takes it as its choice).
-bool OtvoriGodinu(Connection& sistem, const QString& sifra, const QString& godina, const QString& nazivFirme);
+/// database (the chooser then takes it as its choice). The questions go
+/// through `pitanja`.
+bool OtvoriGodinu(Connection& sistem, const QString& sifra, const QString& godina, const QString& nazivFirme,
+                  const PitanjaOdrzavanja& pitanja);
 
 /// Makes the new year: the checks, the previous year, the proposal the user
 /// may change (a file that stays in the folder of the proposal), the copy
 /// that never replaces an existing database, the row of Godine, and the
 /// emptying (`PrazniBazu`), which makes it the working database. Whatever was
 /// made before a failure is removed again. True when made.
-bool NovaGodina(Connection& sistem, const QString& sifra, const QString& godina);
+bool NovaGodina(Connection& sistem, const QString& sifra, const QString& godina, const PitanjaOdrzavanja& pitanja);
 
 }  // namespace orsek

@@ -92,19 +92,20 @@ QString PutanjaPlataBlankoKlijenata() {
   return joinPath(joinPath(FolderNovihBaza(), QStringLiteral("Orsek")), QStringLiteral("PlataBlanko.db"));
 }
 
-bool NoviKorisnikDugme(Connection& sistem, const QString& sifra, const QString& godina) {
-  if (PitajOdrzavanje(QStringLiteral("Otvaranje novog knjigovodstva u tekućoj godini: ") + godina,
-                      vbYesNo + vbQuestion + vbDefaultButton2, kNaslov) != vbYes) {
+bool NoviKorisnikDugme(Connection& sistem, const QString& sifra, const QString& godina,
+                       const PitanjaOdrzavanja& pitanja) {
+  if (pitanja.pitaj(QStringLiteral("Otvaranje novog knjigovodstva u tekućoj godini: ") + godina,
+                    vbYesNo + vbQuestion + vbDefaultButton2, kNaslov) != vbYes) {
     return false;
   }
-  return NoviKorisnik(sistem, sifra, godina);
+  return NoviKorisnik(sistem, sifra, godina, pitanja);
 }
 
-bool NoviKorisnik(Connection& sistem, const QString& sifra, const QString& godina) {
+bool NoviKorisnik(Connection& sistem, const QString& sifra, const QString& godina, const PitanjaOdrzavanja& pitanja) {
   if (!IspravnaSifraKlijenta(sifra) || !IspravnaGodina(godina)) {
-    PitajOdrzavanje(QStringLiteral("Šifra knjigovodstva može imati do 20 slova, cifara, '-' i '_', a godina četiri "
-                                   "cifre."),
-                    vbExclamation, kNaslov);
+    pitanja.pitaj(QStringLiteral("Šifra knjigovodstva može imati do 20 slova, cifara, '-' i '_', a godina četiri "
+                                 "cifre."),
+                  vbExclamation, kNaslov);
     return false;
   }
   Recordset postojeca;
@@ -113,25 +114,25 @@ bool NoviKorisnik(Connection& sistem, const QString& sifra, const QString& godin
     return false;
   }
   if (!postojeca.eof()) {
-    PitajOdrzavanje(aktivna(postojeca.value(u"Aktivno"))
-                        ? QStringLiteral("Šifra knjigovodstva već postoji")
-                        : QStringLiteral("Ova Šifra knjigovodstva već postoji ali je knjigovodstvo trenutno neaktivno. "
-                                         "Pozovite VRK za aktiviranje Arhiviranih knjigovodstava"),
-                    vbInformation, {});
+    pitanja.pitaj(aktivna(postojeca.value(u"Aktivno"))
+                      ? QStringLiteral("Šifra knjigovodstva već postoji")
+                      : QStringLiteral("Ova Šifra knjigovodstva već postoji ali je knjigovodstvo trenutno neaktivno. "
+                                       "Pozovite VRK za aktiviranje Arhiviranih knjigovodstava"),
+                  vbInformation, {});
     return false;
   }
   const QString folder = FolderNovihBaza();
   const QString putanja = PutanjaBazeKlijenta(folder, sifra, godina);
   const QString vecPostoji = QStringLiteral("Baza podataka pod imenom ") + putanja + QStringLiteral(" već postoji.");
   if (QFileInfo::exists(putanja)) {
-    PitajOdrzavanje(vecPostoji, vbCritical, kNaslov);
+    pitanja.pitaj(vecPostoji, vbCritical, kNaslov);
     return false;
   }
   if (!registruj(sistem, sifra, godina, putanja)) {
     PrijaviGreskuBaze(kOznaka, sistem);
     return false;
   }
-  if (gPitanjaOdrzavanja.podaciFirme) gPitanjaOdrzavanja.podaciFirme(sifra, godina, true);
+  if (pitanja.podaciFirme) pitanja.podaciFirme(sifra, godina, true);
 
   PodaciKlijenta klijent;
   if (!klijent.Ucitaj(sistem, sifra) || !klijent.postoji()) {
@@ -166,7 +167,7 @@ bool NoviKorisnik(Connection& sistem, const QString& sifra, const QString& godin
     }
     if (QFileInfo(PutanjaPlataBlankoKlijenata()).isFile()) {
       bazaOrsek += NoviKorisnikOrsek(sistem, PutanjaPlataBlankoKlijenata(),
-                                    klijent.vrednost(QStringLiteral("Firma")).toString(), sifra);
+                                     klijent.vrednost(QStringLiteral("Firma")).toString(), sifra, pitanja);
     }
   }
   Transaction t(sistem);
@@ -181,42 +182,42 @@ bool NoviKorisnik(Connection& sistem, const QString& sifra, const QString& godin
 }
 
 QString NoviKorisnikOrsek(Connection& sistem, const QString& plataBlanko, const QString& nazivFirme,
-                          const QString& sifra) {
+                          const QString& sifra, const PitanjaOdrzavanja& pitanja) {
   const QString naslov = QStringLiteral("Otvaranje novog korisnika ZA ORSEK");
-  if (PitajOdrzavanje(QStringLiteral("Otvaranje baze podataka za ORSEK"), vbYesNo + vbQuestion,
-                      QStringLiteral("Korisnik za Orsek")) != vbYes) {
+  if (pitanja.pitaj(QStringLiteral("Otvaranje baze podataka za ORSEK"), vbYesNo + vbQuestion,
+                    QStringLiteral("Korisnik za Orsek")) != vbYes) {
     return {};
   }
   const QString predlog = OcistiNazivFirme(nazivFirme, true) + QLatin1Char('_') + sifra;
   for (;;) {
     const QString odgovor =
-        UnosOdrzavanja(QStringLiteral("Unesite naziv baze podataka za novog korisnika - ORSEK"), naslov, predlog);
+        pitanja.unesi(QStringLiteral("Unesite naziv baze podataka za novog korisnika - ORSEK"), naslov, predlog);
     const ProveraImenaBaze provera = ProveriImeNoveBaze(odgovor);
     if (provera.stanje == ImeNoveBaze::Prazno) return {};
     if (provera.stanje == ImeNoveBaze::Nedozvoljeno) {
-      PitajOdrzavanje(QStringLiteral("Naziv baze podataka nije ispravan. Unesite drugi naziv."), vbExclamation, naslov);
+      pitanja.pitaj(QStringLiteral("Naziv baze podataka nije ispravan. Unesite drugi naziv."), vbExclamation, naslov);
       continue;
     }
     const QString cilj = joinPath(QFileInfo(plataBlanko).absolutePath(), provera.ime);
     const IshodNoveBaze ishod = KopirajPraznuBazu(plataBlanko, cilj);
     if (ishod.postoji) {
-      PitajOdrzavanje(QStringLiteral("Baza podataka pod imenom ") + cilj + QStringLiteral(" već postoji."),
-                      vbExclamation, naslov);
+      pitanja.pitaj(QStringLiteral("Baza podataka pod imenom ") + cilj + QStringLiteral(" već postoji."), vbExclamation,
+                    naslov);
       continue;
     }
     if (!ishod.uspeh) {
-      PitajOdrzavanje(QStringLiteral("Greska kod otvaranja novog korisnika U MODULU ORSEK ") +
-                          QString::number(ishod.broj) + QLatin1Char('\n') + ishod.opis,
-                      vbInformation, {});
+      pitanja.pitaj(QStringLiteral("Greska kod otvaranja novog korisnika U MODULU ORSEK ") +
+                        QString::number(ishod.broj) + QLatin1Char('\n') + ishod.opis,
+                    vbInformation, {});
       return {};
     }
-    PitajOdrzavanje(QStringLiteral("Novi korisnik otvoren"), vbInformation, QStringLiteral("VRK Orsek"));
+    pitanja.pitaj(QStringLiteral("Novi korisnik otvoren"), vbInformation, QStringLiteral("VRK Orsek"));
     PodaciKlijenta klijent;
     QString opis;
     if (!klijent.Ucitaj(sistem, sifra) || !upisiPodatkeFirme(cilj, klijent.red(), &opis)) {
-      PitajOdrzavanje(QStringLiteral("Greska kod otvaranja novog korisnika U MODULU ORSEK ") +
-                          QString::number(kProviderFailure) + QLatin1Char('\n') + opis,
-                      vbInformation, {});
+      pitanja.pitaj(QStringLiteral("Greska kod otvaranja novog korisnika U MODULU ORSEK ") +
+                        QString::number(kProviderFailure) + QLatin1Char('\n') + opis,
+                    vbInformation, {});
     }
     return cilj;
   }

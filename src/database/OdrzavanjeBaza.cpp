@@ -28,11 +28,17 @@ void naSistemskoj(const char* oznaka, Rad&& rad) {
 
 }  // namespace
 
-void PoveziOdrzavanjeBaza() {
-  frmKnj::naNoviKorisnik = [](frmKnj& prozor) {
-    naSistemskoj("frmKnj.NoviKorisnik", [&prozor](Connection& sistem) {
+void PoveziOdrzavanjeBaza(PitanjaOdrzavanja pitanja) {
+  if (!pitanja.podaciFirme) {
+    pitanja.podaciFirme = [](const QString& sifra, const QString& godina, bool novi) {
+      frmKorisnici prozor;
+      prozor.Prikaz(sifra, godina, novi);
+    };
+  }
+  frmKnj::naNoviKorisnik = [pitanja](frmKnj& prozor) {
+    naSistemskoj("frmKnj.NoviKorisnik", [&prozor, &pitanja](Connection& sistem) {
       const QString sifra = prozor.sifraKnjige();
-      if (NoviKorisnikDugme(sistem, sifra, prozor.godinaKnjige())) prozor.PosleIzmene(sifra);
+      if (NoviKorisnikDugme(sistem, sifra, prozor.godinaKnjige(), pitanja)) prozor.PosleIzmene(sifra);
     });
   };
   frmKnj::naPodaciFirme = [](frmKnj& prozor) {
@@ -42,19 +48,17 @@ void PoveziOdrzavanjeBaza() {
   };
   // A year made becomes the chooser's choice, so that the year and the
   // database it opens agree.
-  frmKnj::naOtvoriGodinu = [](frmKnj& prozor) {
-    naSistemskoj("frmKnj.NovaGodina", [&prozor](Connection& sistem) {
-      if (OtvoriGodinu(sistem, prozor.izbor().sifra(), prozor.godinaKnjige(), prozor.izbor().naziv()))
+  frmKnj::naOtvoriGodinu = [pitanja](frmKnj& prozor) {
+    naSistemskoj("frmKnj.NovaGodina", [&prozor, &pitanja](Connection& sistem) {
+      if (OtvoriGodinu(sistem, prozor.izbor().sifra(), prozor.godinaKnjige(), prozor.izbor().naziv(), pitanja))
         prozor.Izaberi();
     });
   };
-  gPitanjaOdrzavanja.podaciFirme = [](const QString& sifra, const QString& godina, bool novi) {
-    frmKorisnici prozor;
-    prozor.Prikaz(sifra, godina, novi);
+  gProzoriRadneBaze.prijavaNaServer = [pitanja](const QString& server, const QString& baza) {
+    return PrijaviNaServer(server, baza, pitanja);
   };
-  gProzoriRadneBaze.prijavaNaServer = PrijaviNaServer;
-  gProzoriRadneBaze.arhiviranje = PrikaziArhiviranje;
-  gProzoriRadneBaze.arhiviranjeServera = ArhivirajRadniServer;
+  gProzoriRadneBaze.arhiviranje = [pitanja] { PrikaziArhiviranje(pitanja); };
+  gProzoriRadneBaze.arhiviranjeServera = [pitanja] { ArhivirajRadniServer(pitanja); };
 }
 
 }  // namespace orsek

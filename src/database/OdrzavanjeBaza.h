@@ -5,10 +5,14 @@
 // login of the working database's opening, the backup command, and the
 // master-record window of a new client.
 
+#include "database/PitanjaOdrzavanja.h"
+
 namespace orsek {
 
-/// Sets the chooser's button hooks, gProzoriRadneBaze's login and backup
-/// windows and gPitanjaOdrzavanja's master-record window. Start-up calls it once.
-void PoveziOdrzavanjeBaza();
+/// Sets the chooser's button hooks and gProzoriRadneBaze's login and backup
+/// windows, each given `pitanja`; the master-record window of a new client
+/// is this library's own where `pitanja` names none. Start-up calls it once,
+/// with the main window's caption.
+void PoveziOdrzavanjeBaza(PitanjaOdrzavanja pitanja = {});
 
 }  // namespace orsek

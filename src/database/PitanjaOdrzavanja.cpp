@@ -5,13 +5,13 @@
 
 namespace orsek {
 
-int PitajOdrzavanje(const QString& tekst, int stil, const QString& naslov) {
-  if (gPitanjaOdrzavanja.poruka) return gPitanjaOdrzavanja.poruka(tekst, stil, naslov);
+int PitanjaOdrzavanja::pitaj(const QString& tekst, int stil, const QString& naslov) const {
+  if (poruka) return poruka(tekst, stil, naslov);
   return Poruka(tekst, stil, naslov);
 }
 
-QString UnosOdrzavanja(const QString& prompt, const QString& naslov, const QString& predlog) {
-  if (gPitanjaOdrzavanja.unos) return gPitanjaOdrzavanja.unos(prompt, naslov, predlog);
+QString PitanjaOdrzavanja::unesi(const QString& prompt, const QString& naslov, const QString& predlog) const {
+  if (unos) return unos(prompt, naslov, predlog);
   MsgBoxYu okvir;
   return okvir.Unos(prompt, naslov, predlog);
 }

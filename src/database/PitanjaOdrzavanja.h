@@ -5,8 +5,10 @@
 #include <functional>
 
 // What the upkeep of companies, years and backups asks of the user and of
-// the windows around it. Empty hooks take the program's own message box,
-// input box and windows; tests put their answers in.
+// the windows around it. The operations and windows are given one by their
+// caller; empty hooks take the program's own message box and input box, and
+// leave out the master-record window and the caption that only the program's
+// start-up can join to them. Tests give their answers instead.
 
 namespace orsek {
 
@@ -20,11 +22,11 @@ struct PitanjaOdrzavanja {
   std::function<void(const QString& sifra, const QString& godina, bool novi)> podaciFirme;
   /// Sets the main window's caption and company label after a change of year.
   std::function<void(const QString& naslov, const QString& nazivKnjige)> naslovGlavnogProzora;
-};
-inline PitanjaOdrzavanja gPitanjaOdrzavanja;
 
-/// The hooks above with their defaults.
-int PitajOdrzavanje(const QString& tekst, int stil, const QString& naslov);
-QString UnosOdrzavanja(const QString& prompt, const QString& naslov, const QString& predlog);
+  /// `poruka`, or the program's message box.
+  int pitaj(const QString& tekst, int stil, const QString& naslov) const;
+  /// `unos`, or the program's input box.
+  QString unesi(const QString& prompt, const QString& naslov, const QString& predlog) const;
+};
 
 }  // namespace orsek

@@ -139,7 +139,8 @@ bool IsprazniGodinu(const QString& baza, const QString& godina) {
   return true;
 }
 
-bool PostaviNovuGodinu(const QString& baza, const QString& sifra, const QString& godina) {
+bool PostaviNovuGodinu(const QString& baza, const QString& sifra, const QString& godina,
+                       const PitanjaOdrzavanja& pitanja) {
   const bool fajl = JeUgradjenaBaza(baza);
   const QString konekcija = konekcijaGodine(baza);
   QCoreApplication::processEvents();
@@ -159,8 +160,8 @@ bool PostaviNovuGodinu(const QString& baza, const QString& sifra, const QString&
   LokalIni(pisi, sekcija, QStringLiteral("TipKonekcije"), TipKonekcijeIzStringa(konekcija));
 
   gNazivKnjige = SastaviNazivKnjige(gFirmaNaziv, gFirmaMesto, gFirmaSifra, gRadnaGodina);
-  if (gPitanjaOdrzavanja.naslovGlavnogProzora)
-    gPitanjaOdrzavanja.naslovGlavnogProzora(programTitle() + QStringLiteral(" - ") + gFirmaNaziv, gNazivKnjige);
+  if (pitanja.naslovGlavnogProzora)
+    pitanja.naslovGlavnogProzora(programTitle() + QStringLiteral(" - ") + gFirmaNaziv, gNazivKnjige);
 
   // The copy is compacted while nobody has it open; then it is the working connection.
   if (gKonekcija) gKonekcija->close();
@@ -179,8 +180,8 @@ bool PostaviNovuGodinu(const QString& baza, const QString& sifra, const QString&
   return true;
 }
 
-bool PrazniBazu(const QString& baza, const QString& sifra, const QString& godina) {
-  return IsprazniGodinu(baza, godina) && PostaviNovuGodinu(baza, sifra, godina);
+bool PrazniBazu(const QString& baza, const QString& sifra, const QString& godina, const PitanjaOdrzavanja& pitanja) {
+  return IsprazniGodinu(baza, godina) && PostaviNovuGodinu(baza, sifra, godina, pitanja);
 }
 
 }  // namespace orsek

@@ -10,6 +10,7 @@
 namespace orsek {
 
 class Connection;
+struct PitanjaOdrzavanja;
 
 /// Empties a copied year database for the year, in one transaction on an open
 /// connection. The stock group (Stanje, RobnoStavke, Robno) and the counter
@@ -31,18 +32,20 @@ bool IsprazniKopijuGodine(Connection& baza, int godina, bool samoDokumenti = fal
 bool IsprazniGodinu(const QString& baza, const QString& godina);
 
 /// Makes the emptied database of the year the working database, as
-/// PrazniBazu does after the emptying. The compaction's safety copy of the
-/// file is removed once the compaction succeeded. True.
-bool PostaviNovuGodinu(const QString& baza, const QString& sifra, const QString& godina);
+/// PrazniBazu does after the emptying; `pitanja` carries the main window's
+/// caption. The compaction's safety copy of the file is removed once the
+/// compaction succeeded. True.
+bool PostaviNovuGodinu(const QString& baza, const QString& sifra, const QString& godina,
+                       const PitanjaOdrzavanja& pitanja);
 
 /// `PrazniBazu`: empties the copied database of the year (a file path, or the
 /// connection string of a server database) and makes it the working
 /// database: gImeBaze, gRadnaGodina, gKonekcijaString and the company label
 /// are set, the per-workstation keys "ImeBaze", "Knj", "Godina" and
-/// "Konekcija" are written, the main window's caption follows, and the file is
+/// "Konekcija" are written, the main window's caption follows (`pitanja`), and the file is
 /// compacted (no window is closed for it) and opened as the working connection. A database that does
 /// not open is only logged; a stopping group is reported and leaves the
 /// settings and the working database as they were. True when emptied.
-bool PrazniBazu(const QString& baza, const QString& sifra, const QString& godina);
+bool PrazniBazu(const QString& baza, const QString& sifra, const QString& godina, const PitanjaOdrzavanja& pitanja);
 
 }  // namespace orsek

@@ -1,6 +1,5 @@
 #include "database/frmBackup.h"
 
-#include "database/PitanjaOdrzavanja.h"
 #include "foundation/ConnectionString.h"
 #include "foundation/Diskovi.h"
 #include "foundation/Globals.h"
@@ -20,7 +19,7 @@
 
 namespace orsek {
 
-frmBackup::frmBackup(QWidget* parent) : QDialog(parent) {
+frmBackup::frmBackup(QWidget* parent, PitanjaOdrzavanja pitanja) : QDialog(parent), m_pitanja(std::move(pitanja)) {
   setObjectName(QStringLiteral("frmBackup"));
   setWindowTitle(QStringLiteral("Arhiviranje podataka"));
   m_optLokalni = new QRadioButton(QStringLiteral("&1. Na lokalni hard disk radne stanice"), this);
@@ -98,18 +97,18 @@ void frmBackup::snimi() {
     m_ishod = Arhiviraj(zadatak(), &rad);
   }
   if (!m_ishod.uspeh)
-    PitajOdrzavanje(m_ishod.greska, vbOKOnly + vbExclamation, windowTitle());
+    m_pitanja.pitaj(m_ishod.greska, vbOKOnly + vbExclamation, windowTitle());
   else
-    PitajOdrzavanje(PorukaArhive(m_ishod), vbOKOnly + vbInformation, windowTitle());
+    m_pitanja.pitaj(PorukaArhive(m_ishod), vbOKOnly + vbInformation, windowTitle());
   accept();
 }
 
-void PrikaziArhiviranje() {
-  frmBackup prozor;
+void PrikaziArhiviranje(const PitanjaOdrzavanja& pitanja) {
+  frmBackup prozor(nullptr, pitanja);
   prozor.exec();
 }
 
-void ArhivirajRadniServer() {
+void ArhivirajRadniServer(const PitanjaOdrzavanja& pitanja) {
   // An ODBC data source has no backup of its own.
   if (gTipKonekcije != static_cast<int>(DbKind::Server)) return;
   IshodArhive ishod;
@@ -117,8 +116,8 @@ void ArhivirajRadniServer() {
     RadUToku rad(QApplication::activeWindow(), QStringLiteral("Arhiviranje podataka u toku..."));
     ishod = ArhivirajServer(gKonekcijaString, QDate::currentDate(), kRokSnimanjaServera, &rad);
   }
-  PitajOdrzavanje(ishod.uspeh ? PorukaArhive(ishod) : ishod.greska,
-                  vbOKOnly + (ishod.uspeh ? vbInformation : vbExclamation), QStringLiteral("Arhiviranje podataka"));
+  pitanja.pitaj(ishod.uspeh ? PorukaArhive(ishod) : ishod.greska,
+                vbOKOnly + (ishod.uspeh ? vbInformation : vbExclamation), QStringLiteral("Arhiviranje podataka"));
 }
 
 }  // namespace orsek

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "database/Arhiviranje.h"
+#include "database/PitanjaOdrzavanja.h"
 
 #include <QDialog>
 
@@ -19,7 +20,7 @@ class frmBackup : public QDialog {
   Q_OBJECT
 
  public:
-  explicit frmBackup(QWidget* parent = nullptr);
+  explicit frmBackup(QWidget* parent = nullptr, PitanjaOdrzavanja pitanja = {});
 
   /// What the window's fields ask for.
   ZadatakArhive zadatak() const;
@@ -36,12 +37,13 @@ class frmBackup : public QDialog {
   QLineEdit* m_txtBaza = nullptr;
   QCheckBox* m_chkSve = nullptr;
   IshodArhive m_ishod;
+  PitanjaOdrzavanja m_pitanja;
 };
 
 /// The backup of the working database file through the window.
-void PrikaziArhiviranje();
+void PrikaziArhiviranje(const PitanjaOdrzavanja& pitanja = {});
 /// The backup of the working server database (`PrikazSQL`); a failure is
 /// told. An ODBC data source is not backed up.
-void ArhivirajRadniServer();
+void ArhivirajRadniServer(const PitanjaOdrzavanja& pitanja = {});
 
 }  // namespace orsek

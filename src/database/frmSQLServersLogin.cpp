@@ -1,6 +1,5 @@
 #include "database/frmSQLServersLogin.h"
 
-#include "database/PitanjaOdrzavanja.h"
 #include "foundation/Poruka.h"
 
 #include <QCheckBox>
@@ -14,7 +13,8 @@
 
 namespace orsek {
 
-frmSQLServersLogin::frmSQLServersLogin(QWidget* parent) : QDialog(parent) {
+frmSQLServersLogin::frmSQLServersLogin(QWidget* parent, PitanjaOdrzavanja pitanja)
+    : QDialog(parent), m_pitanja(std::move(pitanja)) {
   setObjectName(QStringLiteral("frmSQLServersLogin"));
   setWindowTitle(QStringLiteral("Prijava na PostgreSQL server"));
   m_txtServer = new QComboBox(this);
@@ -102,17 +102,17 @@ void frmSQLServersLogin::konektuj() {
   QString greska;
   bOk = ProbajPrijavu(podaci(), &broj, &greska);
   if (!bOk) {
-    PitajOdrzavanje(QStringLiteral("Greška: ") + QString::number(broj) + QLatin1Char(' ') + greska, vbOKOnly,
+    m_pitanja.pitaj(QStringLiteral("Greška: ") + QString::number(broj) + QLatin1Char(' ') + greska, vbOKOnly,
                     QStringLiteral("Greška konekcije"));
     return;
   }
   if (!greska.isEmpty())
-    PitajOdrzavanje(QStringLiteral("Lozinka nije zapamćena: ") + greska, vbOKOnly + vbExclamation, windowTitle());
+    m_pitanja.pitaj(QStringLiteral("Lozinka nije zapamćena: ") + greska, vbOKOnly + vbExclamation, windowTitle());
   accept();
 }
 
-PrijavaNaServer PrijaviNaServer(const QString& server, const QString& baza) {
-  frmSQLServersLogin prozor;
+PrijavaNaServer PrijaviNaServer(const QString& server, const QString& baza, const PitanjaOdrzavanja& pitanja) {
+  frmSQLServersLogin prozor(nullptr, pitanja);
   return prozor.Prikaz(server, baza);
 }
 

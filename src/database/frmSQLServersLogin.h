@@ -1,5 +1,6 @@
 #pragma once
 
+#include "database/PitanjaOdrzavanja.h"
 #include "database/PrijavaServera.h"
 #include "foundation/RadnaBaza.h"
 
@@ -20,7 +21,7 @@ class frmSQLServersLogin : public QDialog {
   Q_OBJECT
 
  public:
-  explicit frmSQLServersLogin(QWidget* parent = nullptr);
+  explicit frmSQLServersLogin(QWidget* parent = nullptr, PitanjaOdrzavanja pitanja = {});
 
   /// Shows the login with the server and database proposed (and a user
   /// name, which selects the login by name) and returns once it has closed.
@@ -42,9 +43,10 @@ class frmSQLServersLogin : public QDialog {
   QLineEdit* m_txtPasswd = nullptr;
   QCheckBox* m_chkZapamti = nullptr;
   QComboBox* m_txtBaza = nullptr;
+  PitanjaOdrzavanja m_pitanja;
 };
 
 /// The login for the working database's opening (gProzoriRadneBaze.prijavaNaServer).
-PrijavaNaServer PrijaviNaServer(const QString& server, const QString& baza);
+PrijavaNaServer PrijaviNaServer(const QString& server, const QString& baza, const PitanjaOdrzavanja& pitanja = {});
 
 }  // namespace orsek

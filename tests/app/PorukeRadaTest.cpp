@@ -107,7 +107,6 @@ class PorukeRada : public KomandeNaDemou {
  protected:
   void TearDown() override {
     gGrid.reset();
-    gPitanjaOdrzavanja = {};
     gProzoriRadneBaze = m_prozori;
     gPutBaze.clear();
     gImeIzvrsnogFajla.clear();
@@ -211,13 +210,14 @@ TEST_P(PorukeRada, GeneratingAndClosingARunShowTheyAreWorkingAndSayWhatTheyDid) 
 // archive it wrote; the compaction says it is done.
 TEST_P(PorukeRada, BackupNamesItsArchiveAndCompactionSaysItIsDone) {
   QStringList poruke;
-  gPitanjaOdrzavanja.poruka = [&poruke](const QString& tekst, int, const QString&) {
+  PitanjaOdrzavanja pitanja;
+  pitanja.poruka = [&poruke](const QString& tekst, int, const QString&) {
     poruke << tekst;
     return vbOK;
   };
   prikazanProzor();
-  gProzoriRadneBaze.arhiviranje = [] { PrikaziArhiviranje(); };
-  gProzoriRadneBaze.arhiviranjeServera = [] { ArhivirajRadniServer(); };
+  gProzoriRadneBaze.arhiviranje = [&pitanja] { PrikaziArhiviranje(pitanja); };
+  gProzoriRadneBaze.arhiviranjeServera = [&pitanja] { ArhivirajRadniServer(pitanja); };
   PraceniRad rad(akcija("&Snimanje podataka"));
   if (kind() != DbKind::Server) {
     whenModalShown<frmBackup>([](frmBackup& b) {

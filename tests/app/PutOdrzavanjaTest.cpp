@@ -43,20 +43,21 @@ class PutOdrzavanjaTest : public SistemskaBazaTest {
     ASSERT_TRUE(db().execute(SqlTabeleFirma(kind())));
     postaviSistemskuBazu();
     gImeIzvrsnogFajla = QStringLiteral("ORSEK");
-    PoveziProzore();
-    gAdminDugmad = true;
-    gPitanjaOdrzavanja.poruka = [this](const QString& tekst, int, const QString&) {
+    PitanjaOdrzavanja pitanja;
+    pitanja.poruka = [this](const QString& tekst, int, const QString&) {
       m_poruke << tekst;
       return vbYes;
     };
-    gPitanjaOdrzavanja.unos = [](const QString&, const QString&, const QString& predlog) { return predlog; };
+    pitanja.unos = [](const QString&, const QString&, const QString& predlog) { return predlog; };
+    PoveziProzore(std::move(pitanja));
+    gAdminDugmad = true;
     gPodesavanja = m_podesavanja;
   }
   void TearDown() override {
+    gGlavnaForma = nullptr;
     m_prozor.reset();
     gKonekcija.reset();
     gKonekcijaString.clear();
-    gPitanjaOdrzavanja = {};
     gProzoriRadneBaze = {};
     gImeIzvrsnogFajla.clear();
     SistemskaBazaTest::TearDown();
@@ -141,9 +142,10 @@ TEST_P(PutOdrzavanjaTest, ANewClientRunsItsPayrollOpensItsNextYearAndIsBackedUp)
   komanda("&1. Novi Obracun");
   EXPECT_EQ(broj(*gKonekcija, "SELECT COUNT(*) FROM Obracun0"), 1);
   EXPECT_EQ(broj(*gKonekcija, "SELECT COUNT(*) FROM Obracun"), 3);
-  m_prozor.reset();
 
-  // 3. The next year, from the chooser: not open yet, so "Otvori Godinu" copies this one.
+  // 3. The next year, from the chooser: not open yet, so "Otvori Godinu" copies this one,
+  // and the program's main window is renamed after it.
+  gGlavnaForma = m_prozor.get();
   whenModalShown<frmKnj>([&sledeca](frmKnj& p) {
     EXPECT_EQ(str(p.sifraKnjige()), "NK1") << "the client last worked on";
     p.findChild<QLineEdit*>(QStringLiteral("txtGodina"))->setText(sledeca);
@@ -159,6 +161,8 @@ TEST_P(PutOdrzavanjaTest, ANewClientRunsItsPayrollOpensItsNextYearAndIsBackedUp)
   EXPECT_EQ(str(ConnectionString(gKonekcija->connectionString()).dataSource()), str(druga));
   EXPECT_EQ(broj(*gKonekcija, "SELECT COUNT(*) FROM Obracun"), 3) << "the payroll is copied whole";
   EXPECT_EQ(broj(db(), "SELECT COUNT(*) FROM Godine WHERE Sifra = 'NK1'"), 2);
+  EXPECT_EQ(str(m_prozor->windowTitle()), "Orsek - Nova Firma");
+  gGlavnaForma = nullptr;
 
   // 4. The backup command packs the working database; the copy unpacks, opens and has every row.
   frmMain& f = prozor();

@@ -171,7 +171,8 @@ TEST_F(ArhiviranjeTest, AllDatabasesGoToTheDayArchiveAndPlainCopiesToTheRemovabl
 TEST_F(ArhiviranjeTest, TheWindowSavesTheWorkingDatabase) {
   gImeBaze = m_baza;
   QStringList poruke;
-  gPitanjaOdrzavanja.poruka = [&poruke](const QString& tekst, int, const QString&) {
+  PitanjaOdrzavanja pitanja;
+  pitanja.poruka = [&poruke](const QString& tekst, int, const QString&) {
     poruke << tekst;
     return vbOK;
   };
@@ -184,7 +185,7 @@ TEST_F(ArhiviranjeTest, TheWindowSavesTheWorkingDatabase) {
     p.findChild<QRadioButton*>(QStringLiteral("optLokalni"))->setChecked(true);
     p.findChild<QPushButton*>(QStringLiteral("cmdSnimi"))->click();
   });
-  frmBackup prozor;
+  frmBackup prozor(nullptr, pitanja);
   prozor.exec();
   EXPECT_TRUE(prozor.ishod().uspeh) << str(prozor.ishod().greska);
   EXPECT_TRUE(QFileInfo(DnevnaArhiva(QDate::currentDate())).isFile());
@@ -192,22 +193,21 @@ TEST_F(ArhiviranjeTest, TheWindowSavesTheWorkingDatabase) {
   ASSERT_EQ(poruke.size(), 1);
   EXPECT_TRUE(poruke[0].startsWith(QStringLiteral("Arhiviranje podataka je završeno."))) << str(poruke[0]);
   EXPECT_TRUE(poruke[0].contains(QDir::toNativeSeparators(DnevnaArhiva(QDate::currentDate())))) << str(poruke[0]);
-  gPitanjaOdrzavanja = {};
   gImeBaze.clear();
 }
 
 TEST_F(ArhiviranjeTest, AnOdbcDataSourceHasNoBackup) {
   QStringList poruke;
-  gPitanjaOdrzavanja.poruka = [&poruke](const QString& tekst, int, const QString&) {
+  PitanjaOdrzavanja pitanja;
+  pitanja.poruka = [&poruke](const QString& tekst, int, const QString&) {
     poruke << tekst;
     return vbOK;
   };
   gTipKonekcije = static_cast<int>(DbKind::Odbc);
   gKonekcijaString = QStringLiteral("Provider=ODBC;Data Source=VRK;");
-  ArhivirajRadniServer();
+  ArhivirajRadniServer(pitanja);
   gTipKonekcije = static_cast<int>(DbKind::Embedded);
   gKonekcijaString.clear();
-  gPitanjaOdrzavanja = {};
   EXPECT_TRUE(poruke.isEmpty());
   EXPECT_FALSE(QFileInfo::exists(FolderArhive()));
 }

@@ -127,7 +127,8 @@ TEST_P(NovaGodinaTest, TheNewYearCopiesTheLatestEarlierYearAndBecomesTheWorkingD
   godisnja("2021");
   const QString stara = godisnja("2023");
   m_odgovori = {vbYes};
-  ASSERT_TRUE(OtvoriGodinu(db(), QStringLiteral("K1"), QStringLiteral("2025"), QStringLiteral("Klijent")))
+  ASSERT_TRUE(
+      OtvoriGodinu(db(), QStringLiteral("K1"), QStringLiteral("2025"), QStringLiteral("Klijent"), m_pitanjaOdrzavanja))
       << str(m_poruke.join(u'\n')) << str(log());
   EXPECT_EQ(str(m_poruke.value(0)),
             "Otvaranje knjigovodstva za novu 2025 poslovnu godinu sa podlogom baze podataka koja je selektovana: Klijent");
@@ -154,7 +155,8 @@ TEST_P(NovaGodinaTest, TheNewYearCopiesTheLatestEarlierYearAndBecomesTheWorkingD
   ASSERT_TRUE(db().execute(QStringLiteral("DELETE FROM Godine WHERE Godina = '2025'")));
   m_poruke.clear();
   m_odgovori = {vbYes};
-  EXPECT_FALSE(OtvoriGodinu(db(), QStringLiteral("K1"), QStringLiteral("2025"), QStringLiteral("Klijent")));
+  EXPECT_FALSE(
+      OtvoriGodinu(db(), QStringLiteral("K1"), QStringLiteral("2025"), QStringLiteral("Klijent"), m_pitanjaOdrzavanja));
   EXPECT_TRUE(m_poruke.last().contains(QStringLiteral("POSTOJI!!!"))) << str(m_poruke.join(u'\n'));
   EXPECT_EQ(broj(QStringLiteral("SELECT COUNT(*) FROM Godine WHERE Godina = '2025'")), 0);
 }
@@ -163,18 +165,24 @@ TEST_P(NovaGodinaTest, AnArchivedYearIsActivatedAndAProposalOutsideItsFolderIsRe
   godisnja("2023");
   dodajGodinu(QStringLiteral("K1"), QStringLiteral("2024"), QStringLiteral("/p/k1-2024.db"), {}, false);
   m_odgovori = {vbYes};
-  EXPECT_FALSE(OtvoriGodinu(db(), QStringLiteral("K1"), QStringLiteral("2024"), QStringLiteral("Klijent")));
+  EXPECT_FALSE(
+      OtvoriGodinu(db(), QStringLiteral("K1"), QStringLiteral("2024"), QStringLiteral("Klijent"), m_pitanjaOdrzavanja));
   EXPECT_EQ(broj(QStringLiteral("SELECT COUNT(*) FROM Godine WHERE Godina = '2024' AND Aktivno = ?"), {true}), 1);
 
   for (const char* odgovor : {"/tmp/K1.db", "../../K1.db", "2026/K1.txt"}) {
     m_unosi = {QDir(podaci()).filePath(QLatin1String(odgovor))};
     m_odgovori = {vbYes};
-    EXPECT_FALSE(OtvoriGodinu(db(), QStringLiteral("K1"), QStringLiteral("2026"), QStringLiteral("Klijent"))) << odgovor;
+    EXPECT_FALSE(OtvoriGodinu(db(), QStringLiteral("K1"), QStringLiteral("2026"), QStringLiteral("Klijent"),
+                              m_pitanjaOdrzavanja))
+        << odgovor;
   }
   for (const char* godina : {"26", "20 6"}) {
-    EXPECT_FALSE(OtvoriGodinu(db(), QStringLiteral("K1"), QLatin1String(godina), QStringLiteral("Klijent"))) << godina;
+    EXPECT_FALSE(
+        OtvoriGodinu(db(), QStringLiteral("K1"), QLatin1String(godina), QStringLiteral("Klijent"), m_pitanjaOdrzavanja))
+        << godina;
   }
-  EXPECT_FALSE(NovaGodina(db(), QStringLiteral("K1"), QStringLiteral("2020"))) << "no earlier open year";
+  EXPECT_FALSE(NovaGodina(db(), QStringLiteral("K1"), QStringLiteral("2020"), m_pitanjaOdrzavanja))
+      << "no earlier open year";
   EXPECT_EQ(broj(QStringLiteral("SELECT COUNT(*) FROM Godine WHERE Godina IN ('2026', '2020')")), 0);
   EXPECT_FALSE(QFileInfo::exists(QDir(podaci()).filePath(QStringLiteral("2026/K1.db"))));
 }
@@ -203,7 +211,8 @@ TEST_P(NovaGodinaTest, AnOpeningCutOffBetweenItsStepsIsUndoneAndMadeAgainOnTheNe
 
     m_poruke.clear();
     m_odgovori = {vbYes};
-    ASSERT_TRUE(OtvoriGodinu(db(), QStringLiteral("K1"), QStringLiteral("2025"), QStringLiteral("Klijent")))
+    ASSERT_TRUE(OtvoriGodinu(db(), QStringLiteral("K1"), QStringLiteral("2025"), QStringLiteral("Klijent"),
+                             m_pitanjaOdrzavanja))
         << str(m_poruke.join(u'\n')) << str(log());
     EXPECT_EQ(broj(QStringLiteral("SELECT COUNT(*) FROM Godine WHERE Sifra = 'K1' AND Godina = '2025' AND Baza = ?"),
                    {nova}),
@@ -287,7 +296,9 @@ TEST_P(NovaGodinaTest, AFileNameTheConnectionCannotCarryIsRefusedWithAMessage) {
     m_unosi = {fajl};
     m_odgovori = {vbYes};
     m_poruke.clear();
-    EXPECT_FALSE(OtvoriGodinu(db(), QStringLiteral("K1"), QStringLiteral("2024"), QStringLiteral("Klijent"))) << ime;
+    EXPECT_FALSE(OtvoriGodinu(db(), QStringLiteral("K1"), QStringLiteral("2024"), QStringLiteral("Klijent"),
+                              m_pitanjaOdrzavanja))
+        << ime;
     EXPECT_TRUE(m_poruke.last().contains(QStringLiteral("se ne može koristiti"))) << str(m_poruke.join(u'\n'));
     EXPECT_FALSE(QFileInfo::exists(fajl)) << ime;
   }
@@ -341,8 +352,8 @@ class NovaGodinaNaServeru : public ::testing::Test {
     gImeSQLServera = cs.dataSource();
     IniVrk(QStringLiteral("WRITE"), kSekcija, QStringLiteral("KonekcijaSQL"),
            QStringLiteral("Provider=PostgreSQL;User ID=") + cs.user() + QLatin1Char(';'));
-    gPitanjaOdrzavanja.unos = [](const QString&, const QString&, const QString& predlog) { return predlog; };
-    gPitanjaOdrzavanja.poruka = [this](const QString& tekst, int, const QString&) {
+    m_pitanjaOdrzavanja.unos = [](const QString&, const QString&, const QString& predlog) { return predlog; };
+    m_pitanjaOdrzavanja.poruka = [this](const QString& tekst, int, const QString&) {
       m_poruke << tekst;
       return vbOK;
     };
@@ -355,7 +366,6 @@ class NovaGodinaNaServeru : public ::testing::Test {
     if (m_klaster)
       for (const QString& b : {m_sis, m_stara, m_nova}) m_klaster->dropDatabase(b);
     resetujGlobaleIzbora();
-    gPitanjaOdrzavanja = {};
   }
 
   Connection& sistem() { return *m_sistem; }
@@ -391,12 +401,14 @@ class NovaGodinaNaServeru : public ::testing::Test {
   PostgresCluster* m_klaster = nullptr;
   PrivatniFolderi m_folderi;
   std::unique_ptr<Connection> m_sistem;
+  PitanjaOdrzavanja m_pitanjaOdrzavanja;
   QStringList m_poruke;
   QString m_sis, m_stara, m_nova;
 };
 
 TEST_F(NovaGodinaNaServeru, TheNewDatabaseIsMadeFromThePreviousYearsAndEmptied) {
-  ASSERT_TRUE(NovaGodina(sistem(), QStringLiteral("K1"), QStringLiteral("2024"))) << str(m_folderi.log());
+  ASSERT_TRUE(NovaGodina(sistem(), QStringLiteral("K1"), QStringLiteral("2024"), m_pitanjaOdrzavanja))
+      << str(m_folderi.log());
   proveriNovuGodinu();
 }
 
@@ -420,7 +432,7 @@ TEST_F(NovaGodinaNaServeru, OnlyTheDatabaseAnOpeningOfThisYearLeftUnfinishedIsMa
     }
     m_poruke.clear();
 
-    EXPECT_EQ(NovaGodina(sistem(), QStringLiteral("K1"), QStringLiteral("2024")), s.nastavlja)
+    EXPECT_EQ(NovaGodina(sistem(), QStringLiteral("K1"), QStringLiteral("2024"), m_pitanjaOdrzavanja), s.nastavlja)
         << str(m_poruke.join(u'\n')) << str(m_folderi.log());
     if (s.nastavlja) {
       proveriNovuGodinu();

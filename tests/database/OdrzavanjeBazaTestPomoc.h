@@ -22,8 +22,7 @@ class OdrzavanjeBazaTest : public SistemskaBazaTest {
     SistemskaBazaTest::SetUp();
     gSysKonekcijaString = connectionString();
     gImeIzvrsnogFajla = QStringLiteral("ORSEK");
-    gPitanjaOdrzavanja = {};
-    gPitanjaOdrzavanja.poruka = [this](const QString& tekst, int stil, const QString&) {
+    m_pitanjaOdrzavanja.poruka = [this](const QString& tekst, int stil, const QString&) {
       m_poruke << tekst;
       if ((stil & 7) != vbYesNo) return vbOK;
       if (m_odgovori.empty()) return vbNo;
@@ -31,7 +30,7 @@ class OdrzavanjeBazaTest : public SistemskaBazaTest {
       m_odgovori.pop_front();
       return o;
     };
-    gPitanjaOdrzavanja.unos = [this](const QString&, const QString&, const QString& predlog) {
+    m_pitanjaOdrzavanja.unos = [this](const QString&, const QString&, const QString& predlog) {
       m_predlozi << predlog;
       if (m_unosi.empty()) return predlog;
       const QString u = m_unosi.front();
@@ -40,7 +39,6 @@ class OdrzavanjeBazaTest : public SistemskaBazaTest {
     };
   }
   void TearDown() override {
-    gPitanjaOdrzavanja = {};
     gImeIzvrsnogFajla.clear();
     gKonekcija.reset();
     gKonekcijaString.clear();
@@ -67,6 +65,7 @@ class OdrzavanjeBazaTest : public SistemskaBazaTest {
     return v ? v->toInt() : -1;
   }
 
+  PitanjaOdrzavanja m_pitanjaOdrzavanja;  ///< the upkeep's questions, answered from the lists below
   QStringList m_poruke;
   QStringList m_predlozi;
   std::deque<int> m_odgovori;

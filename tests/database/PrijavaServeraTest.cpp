@@ -117,7 +117,7 @@ TEST_P(PrijavaServeraTest, TheWindowTellsAFailedAttemptAndReturnsTheNextGoodOne)
     w.findChild<QComboBox*>(QStringLiteral("txtBaza"))->setEditText(p.baza);
     w.findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
   });
-  frmSQLServersLogin prozor;
+  frmSQLServersLogin prozor(nullptr, m_pitanjaOdrzavanja);
   const PrijavaNaServer prijava = prozor.Prikaz(p.server, QStringLiteral("x"));
   EXPECT_TRUE(prijava.ok);
   EXPECT_EQ(str(prijava.baza), str(p.baza));

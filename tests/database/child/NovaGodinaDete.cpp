@@ -54,11 +54,12 @@ int main(int argc, char* argv[]) {
   }
   orsek::gImeIzvrsnogFajla = QStringLiteral("ORSEK");
   orsek::gSysKonekcijaString = args[1];
-  orsek::gPitanjaOdrzavanja.poruka = [](const QString& tekst, int stil, const QString&) {
+  orsek::PitanjaOdrzavanja pitanja;
+  pitanja.poruka = [](const QString& tekst, int stil, const QString&) {
     std::fprintf(stderr, "poruka: %s\n", tekst.toLocal8Bit().constData());
     return (stil & 7) == orsek::vbYesNo ? orsek::vbYes : orsek::vbOK;
   };
-  orsek::gPitanjaOdrzavanja.unos = [](const QString&, const QString&, const QString& predlog) { return predlog; };
+  pitanja.unos = [](const QString&, const QString&, const QString& predlog) { return predlog; };
   gStaniNa = args[4].toInt();
   sqlite3_auto_extension(reinterpret_cast<void (*)()>(pratiSesiju));
   orsek::Connection sistem(args[1]);
@@ -66,7 +67,7 @@ int main(int argc, char* argv[]) {
     reci(QStringLiteral("neuspeh: ") + sistem.lastErrorText());
     return 1;
   }
-  const bool uspeh = orsek::OtvoriGodinu(sistem, args[2], args[3], QStringLiteral("Klijent"));
+  const bool uspeh = orsek::OtvoriGodinu(sistem, args[2], args[3], QStringLiteral("Klijent"), pitanja);
   orsek::gKonekcija.reset();
   reci(uspeh ? QStringLiteral("gotovo %1").arg(gKorak) : QStringLiteral("neuspeh"));
   return uspeh ? 0 : 1;
