@@ -8,6 +8,7 @@
 #include "foundation/Connection.h"
 #include "foundation/ConnectionString.h"
 #include "foundation/SqlDialect.h"
+#include "foundation/SqlTipovi.h"
 #include "foundation/ErrorReport.h"
 #include "foundation/Firma.h"
 #include "foundation/Globals.h"
@@ -21,6 +22,7 @@
 #include "ioppd/PitanjaIOPPD.h"
 #include "ioppd/PopuniIOPPD.h"
 #include "ioppd/PreracunajOsnovId97.h"
+#include "ioppd/TabeleIOPPD.h"
 #include "ioppd/ZapisRedaIOPPD.h"
 #include "ioppd/frmIOPPDOsnov.h"
 #include "presentation/DijalogSlanja.h"
@@ -288,6 +290,7 @@ void frmIOPD::napraviProzor() {
   m_grdZagl->setObjectName(QStringLiteral("grdZagl"));
   m_grdZagl->setMaximumHeight(110);
   m_modelZaglavlja = new TabelaModel(this);
+  m_modelZaglavlja->postaviLogickaPolja(LogickaPolja(&SqlTabeleIOPDobr));
   m_grdZagl->setModel(m_modelZaglavlja);
   m_grid = new QTableView(this);
   m_grid->setObjectName(QStringLiteral("grid"));
