@@ -15,6 +15,7 @@
 #include "foundation/Poruka.h"
 #include "foundation/PrateciProgrami.h"
 #include "foundation/Recordset.h"
+#include "foundation/SirinaPolja.h"
 #include "foundation/Transaction.h"
 #include "ioppd/DodatniRedoviIOPPD.h"
 #include "ioppd/FajlIOPPD.h"
@@ -243,11 +244,11 @@ void frmIOPD::napraviProzor() {
   m_txtGodina = new QLineEdit(picture1);
   m_txtGodina->setObjectName(QStringLiteral("txtGodina"));
   m_txtGodina->setMaxLength(4);
-  m_txtGodina->setMaximumWidth(60);
+  SirinaZaCifre(*m_txtGodina, 4);
   m_txtMesec = new QLineEdit(picture1);
   m_txtMesec->setObjectName(QStringLiteral("txtMesec"));
   m_txtMesec->setMaxLength(2);
-  m_txtMesec->setMaximumWidth(40);
+  SirinaZaCifre(*m_txtMesec, 2);
   m_chkIzmene = new QCheckBox(QStringLiteral("Dozvoli izmene"), picture1);
   m_chkIzmene->setObjectName(QStringLiteral("chkIzmene"));
   gore->addWidget(new QLabel(QStringLiteral("Godina:"), picture1));

@@ -21,6 +21,7 @@
 
 #include <QAbstractItemView>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QRadioButton>
 #include <QFontMetrics>
 #include <QHeaderView>
@@ -33,6 +34,9 @@
 
 #include <map>
 #include <QRegularExpression>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QStyleOptionFrame>
 #include <QStyledItemDelegate>
 #include <QTableView>
 
@@ -106,6 +110,36 @@ void proveriNatpise(QWidget& prozor, const char* ime) {
   }
 }
 
+/// Every visible line edit (a spin box's own included) and closed combo box of
+/// `prozor` is wide enough for the text it shows at its font, within its frame
+/// and margins, as the window lays it out.
+void proveriPolja(QWidget& prozor, const char* ime) {
+  for (QLineEdit* polje : prozor.findChildren<QLineEdit*>()) {
+    if (!polje->isVisibleTo(&prozor) || polje->displayText().isEmpty()) continue;
+    QStyleOptionFrame opcija;
+    opcija.initFrom(polje);
+    opcija.lineWidth = polje->hasFrame() ? polje->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opcija, polje) : 0;
+    // The line edit keeps two pixels of its own on each side of the text.
+    const int mesto = polje->style()->subElementRect(QStyle::SE_LineEditContents, &opcija, polje)
+                          .marginsRemoved(polje->textMargins())
+                          .width() - 2 * 2;
+    EXPECT_GE(mesto, polje->fontMetrics().horizontalAdvance(polje->displayText()))
+        << ime << ": box " << polje->objectName().toStdString() << " cuts \"" << polje->displayText().toStdString()
+        << "\"";
+  }
+  for (QComboBox* lista : prozor.findChildren<QComboBox*>()) {
+    if (!lista->isVisibleTo(&prozor) || lista->isEditable() || lista->currentText().isEmpty()) continue;
+    QStyleOptionComboBox opcija;
+    opcija.initFrom(lista);
+    opcija.frame = lista->hasFrame();
+    opcija.currentText = lista->currentText();
+    const QRect polje = lista->style()->subControlRect(QStyle::CC_ComboBox, &opcija, QStyle::SC_ComboBoxEditField, lista);
+    EXPECT_GE(polje.width(), lista->fontMetrics().horizontalAdvance(lista->currentText()))
+        << ime << ": list " << lista->objectName().toStdString() << " cuts \"" << lista->currentText().toStdString()
+        << "\"";
+  }
+}
+
 class FormatNaDesktopuDemoa : public ProzorNaBazi {
  protected:
   void SetUp() override {
@@ -151,6 +185,7 @@ class FormatNaDesktopuDemoa : public ProzorNaBazi {
     }
     for (QLineEdit* polje : prozor.findChildren<QLineEdit*>())
       EXPECT_FALSE(tudjiFormat(polje->text())) << ime << " " << polje->objectName().toStdString();
+    proveriPolja(prozor, ime);
     for (QLabel* natpis : prozor.findChildren<QLabel*>())
       EXPECT_FALSE(tudjiFormat(natpis->text())) << ime << " " << natpis->text().toStdString();
     return iznosa;
@@ -179,8 +214,11 @@ TEST_P(FormatNaDesktopuDemoa, EveryWindowShowsTheProgramsFormatWhateverTheDeskto
       uIOPPD = proveri(w, "IOPPD");
       QTest::mouseClick(w.dugme(QStringLiteral("cmdIzlaz")), Qt::LeftButton);
     });
+    // A month never filled is offered for filling first: the user fills it.
+    if (gKonekcija->scalar(QStringLiteral("SELECT COUNT(*) FROM IOPPD WHERE Broj = ?"), {f.broj()}).value_or(0).toInt() == 0)
+      m_pitanja.odgovori(vbYes);
     stavkaMenija(f, QStringLiteral("&4. Obrazac IOPPD"))->trigger();
-    EXPECT_GE(uIOPPD, 0) << "the IOPPD window was shown";
+    EXPECT_GT(uIOPPD, 0) << "the IOPPD window was shown with its amounts";
 
     stavkaMenija(f, QStringLiteral("&M4 iz IOPPD obrasca"))->trigger();
     for (frmM4* m4 : f.findChildren<frmM4*>()) {
