@@ -8,6 +8,7 @@
 #include "app/DemoFirma.h"
 #include "app/frmOpcijePl.h"
 #include "forms/frmOPD23.h"
+#include "foundation/FormatPrograma.h"
 #include "ioppd/frmIOPD.h"
 #include "masterdata/frmRadnici.h"
 #include "loans/frmKrediti.h"
@@ -152,6 +153,14 @@ class FormatNaDesktopuDemoa : public ProzorNaBazi {
     ProzorNaBazi::TearDown();
   }
 
+  /// Opens the IOPPD window from the reports menu. A month never filled is
+  /// offered for filling first: the user fills it.
+  void otvoriIOPPD(frmMain& f) {
+    if (gKonekcija->scalar(QStringLiteral("SELECT COUNT(*) FROM IOPPD WHERE Broj = ?"), {f.broj()}).value_or(0).toInt() == 0)
+      m_pitanja.odgovori(vbYes);
+    stavkaMenija(f, QStringLiteral("&4. Obrazac IOPPD"))->trigger();
+  }
+
   /// Checks every grid and box of `prozor`; returns how many cells showed an
   /// amount in the program's form.
   int proveri(QWidget& prozor, const char* ime) {
@@ -214,10 +223,7 @@ TEST_P(FormatNaDesktopuDemoa, EveryWindowShowsTheProgramsFormatWhateverTheDeskto
       uIOPPD = proveri(w, "IOPPD");
       QTest::mouseClick(w.dugme(QStringLiteral("cmdIzlaz")), Qt::LeftButton);
     });
-    // A month never filled is offered for filling first: the user fills it.
-    if (gKonekcija->scalar(QStringLiteral("SELECT COUNT(*) FROM IOPPD WHERE Broj = ?"), {f.broj()}).value_or(0).toInt() == 0)
-      m_pitanja.odgovori(vbYes);
-    stavkaMenija(f, QStringLiteral("&4. Obrazac IOPPD"))->trigger();
+    otvoriIOPPD(f);
     EXPECT_GT(uIOPPD, 0) << "the IOPPD window was shown with its amounts";
 
     stavkaMenija(f, QStringLiteral("&M4 iz IOPPD obrasca"))->trigger();
@@ -272,18 +278,27 @@ TEST_P(FormatNaDesktopuDemoa, EveryWindowShowsTheProgramsFormatWhateverTheDeskto
 }
 
 /// The text of a grid's print: the grid printed as its table print does, the
-/// preview's document written to PDF and read back.
+/// preview's document written to PDF and read back. Over a modal window the
+/// preview is modal too and is read while it is shown.
 QString stampaGrida(QTableView& grid, const QString& naslov, const QString& pdf) {
+  QString tekst;
+  const auto procitaj = [&](frmIzvestaji& pregled) {
+    QString greska;
+    EXPECT_TRUE(CrtacIzvestaja::snimiPdf(pregled.dokument(), pdf, naslov, QString(), greska)) << greska.toStdString();
+    tekst = tekstPdfa(pdf);
+  };
+  const bool modalno = QApplication::activeModalWidget() != nullptr;
+  if (modalno)
+    whenModalShown<frmIzvestaji>([&](frmIzvestaji& pregled) {
+      procitaj(pregled);
+      pregled.close();
+    });
   clsGrid pomoc;
   pomoc.setGrdTabela(&grid);
   pomoc.Stampa(naslov);
-  QString tekst;
   for (QWidget* w : QApplication::topLevelWidgets()) {
     auto* pregled = qobject_cast<frmIzvestaji*>(w);
-    if (pregled == nullptr || !pregled->isVisible()) continue;
-    QString greska;
-    EXPECT_TRUE(CrtacIzvestaja::snimiPdf(pregled->dokument(), pdf, naslov, QString(), greska)) << greska.toStdString();
-    tekst = tekstPdfa(pdf);
+    if (!modalno && pregled != nullptr && pregled->isVisible()) procitaj(*pregled);
   }
   ZatvoriProzoreIzvestaja();
   return tekst;
@@ -319,7 +334,13 @@ TEST_P(FormatNaDesktopuDemoa, GridPrintsShowTheProgramsFormatWhateverTheDesktops
     };
     QTest::mouseClick(f.findChild<QPushButton*>(QStringLiteral("cmdRadnik")), Qt::LeftButton);
 
-    ASSERT_EQ(stampe.size(), 2u);
+    whenModalShown<frmIOPD>([&](frmIOPD& w) {
+      stampe["IOPPD"] = stampaGrida(*w.grid(), QStringLiteral("IOPPD"), folder.filePath(QStringLiteral("ioppd.pdf")));
+      QTest::mouseClick(w.dugme(QStringLiteral("cmdIzlaz")), Qt::LeftButton);
+    });
+    otvoriIOPPD(f);
+
+    ASSERT_EQ(stampe.size(), 3u);
     for (const auto& [ime, tekst] : stampe) {
       SCOPED_TRACE(ime);
       ASSERT_FALSE(tekst.isEmpty());
@@ -328,6 +349,13 @@ TEST_P(FormatNaDesktopuDemoa, GridPrintsShowTheProgramsFormatWhateverTheDesktops
       EXPECT_TRUE(iznos.match(tekst).hasMatch()) << "an amount of a thousand or more as 1.471,05\n" << tekst.toStdString();
     }
     EXPECT_TRUE(datum.match(stampe["register"]).hasMatch()) << stampe["register"].toStdString();
+    // The IOPPD grid prints its captions and its rows: the largest gross of the run's pay.
+    const std::optional<QVariant> bruto = gKonekcija->scalar(
+        QStringLiteral("SELECT MAX(Bruto) FROM IOPPD WHERE Broj = ? AND OsnovID = 1"), {f.broj()});
+    ASSERT_TRUE(bruto && !bruto->isNull());
+    const QString najveci = FormatPrograma::iznos(Money::fromVariant(*bruto).value_or(Money()));
+    for (const QString& tekst : {u"Prezime"_qs, u"Porez"_qs, najveci})
+      EXPECT_TRUE(stampe["IOPPD"].contains(tekst)) << tekst.toStdString() << "\n" << stampe["IOPPD"].toStdString();
   }
 }
 
