@@ -178,8 +178,9 @@ class FormatNaDesktopuDemoa : public ProzorNaBazi {
       for (int c = 0; c < m.columnCount(); ++c) {
         if (grid->isColumnHidden(c) || grid->columnWidth(c) == 0) continue;
         const QString naslov = m.headerData(c, Qt::Horizontal).toString();
-        if (const TabelaModel* t = tabelaGrida(*grid))
+        if (const TabelaModel* t = tabelaGrida(*grid)) {
           EXPECT_FALSE(sirovoImeKolone(naslov, t->polje(c))) << ime << ": caption " << naslov.toStdString();
+        }
         int potrebno = grid->horizontalHeader()->isHidden() ? 0 : meraZaglavlja.horizontalAdvance(naslov);
         for (int r = 0; r < redova; ++r) {
           const QString tekst = naslikano(*grid, m.index(r, c));
