@@ -9,6 +9,7 @@
 #include "foundation/ErrorReport.h"
 #include "foundation/Globals.h"
 #include "foundation/Money.h"
+#include "foundation/SirinaPolja.h"
 #include "foundation/frmDialog.h"
 #include "presentation/Izvestaji.h"
 #include "presentation/clsGrid.h"
@@ -71,6 +72,7 @@ void frmM4::napraviProzor() {
   m_txtGodina = new QLineEdit(picture1);
   m_txtGodina->setObjectName(QStringLiteral("txtGodina"));
   m_txtGodina->setMaxLength(4);
+  SirinaZaCifre(*m_txtGodina, 4);
   gore->addWidget(m_txtGodina, 0, 1);
   m_txtRadnik = new QLineEdit(picture1);
   m_txtRadnik->setObjectName(QStringLiteral("txtRadnik"));

@@ -43,6 +43,11 @@ inline QString KolonaTekstaSql(const char* ime, int duzina, const char* dodatak 
 /// A column of a type.
 inline QString KolonaSql(const char* ime, const QString& tip) { return QLatin1String(ime) + u' ' + tip; }
 
+/// The columns a table's definition (the function that gives its CREATE TABLE
+/// statement for a kind) declares yes/no, by name. SQLite keeps such a column
+/// as a whole number, so only the definition tells it from a count.
+QStringList LogickaPolja(QString (*definicija)(DbKind));
+
 /// The literal of a yes/no value for the kind.
 inline QString LogickaVrednostSql(DbKind kind, bool vrednost) {
   if (kind == DbKind::Server) return vrednost ? QStringLiteral("TRUE") : QStringLiteral("FALSE");

@@ -8,12 +8,14 @@
 #include "foundation/Connection.h"
 #include "foundation/ConnectionString.h"
 #include "foundation/SqlDialect.h"
+#include "foundation/SqlTipovi.h"
 #include "foundation/ErrorReport.h"
 #include "foundation/Firma.h"
 #include "foundation/Globals.h"
 #include "foundation/Poruka.h"
 #include "foundation/PrateciProgrami.h"
 #include "foundation/Recordset.h"
+#include "foundation/SirinaPolja.h"
 #include "foundation/Transaction.h"
 #include "ioppd/DodatniRedoviIOPPD.h"
 #include "ioppd/FajlIOPPD.h"
@@ -21,6 +23,7 @@
 #include "ioppd/PitanjaIOPPD.h"
 #include "ioppd/PopuniIOPPD.h"
 #include "ioppd/PreracunajOsnovId97.h"
+#include "ioppd/TabeleIOPPD.h"
 #include "ioppd/ZapisRedaIOPPD.h"
 #include "ioppd/frmIOPPDOsnov.h"
 #include "presentation/DijalogSlanja.h"
@@ -241,11 +244,11 @@ void frmIOPD::napraviProzor() {
   m_txtGodina = new QLineEdit(picture1);
   m_txtGodina->setObjectName(QStringLiteral("txtGodina"));
   m_txtGodina->setMaxLength(4);
-  m_txtGodina->setMaximumWidth(60);
+  SirinaZaCifre(*m_txtGodina, 4);
   m_txtMesec = new QLineEdit(picture1);
   m_txtMesec->setObjectName(QStringLiteral("txtMesec"));
   m_txtMesec->setMaxLength(2);
-  m_txtMesec->setMaximumWidth(40);
+  SirinaZaCifre(*m_txtMesec, 2);
   m_chkIzmene = new QCheckBox(QStringLiteral("Dozvoli izmene"), picture1);
   m_chkIzmene->setObjectName(QStringLiteral("chkIzmene"));
   gore->addWidget(new QLabel(QStringLiteral("Godina:"), picture1));
@@ -288,6 +291,7 @@ void frmIOPD::napraviProzor() {
   m_grdZagl->setObjectName(QStringLiteral("grdZagl"));
   m_grdZagl->setMaximumHeight(110);
   m_modelZaglavlja = new TabelaModel(this);
+  m_modelZaglavlja->postaviLogickaPolja(LogickaPolja(&SqlTabeleIOPDobr));
   m_grdZagl->setModel(m_modelZaglavlja);
   m_grid = new QTableView(this);
   m_grid->setObjectName(QStringLiteral("grid"));

@@ -5,6 +5,7 @@
 #include "foundation/ErrorReport.h"
 #include "foundation/Money.h"
 #include "foundation/Poruka.h"
+#include "foundation/SqlTipovi.h"
 #include "ioppd/OsnoviIsplate.h"
 #include "ioppd/PitanjaIOPPD.h"
 #include "ioppd/TabeleIOPPD.h"
@@ -90,6 +91,7 @@ frmIOPPDOsnov::frmIOPPDOsnov(Connection& konekcija, PitanjaIOPPD& pitanja, QWidg
   m_grid = new QTableView(this);
   m_grid->setObjectName(QStringLiteral("grid"));
   m_model = new TabelaModel(this);
+  m_model->postaviLogickaPolja(LogickaPolja(&SqlTabeleIOPPDOsnov));
   m_proxy = new TabelaProxy(this);
   m_proxy->setSourceModel(m_model);
   m_grid->setModel(m_proxy);

@@ -3,8 +3,10 @@
 
 #include "foundation/Connection.h"
 #include "foundation/Money.h"
+#include "foundation/SqlTipovi.h"
 #include "loans/ListaKredita.h"
 #include "loans/PlanRata.h"
+#include "loans/TabeleKredita.h"
 #include "presentation/NoviRedTabele.h"
 #include "presentation/TabelaModel.h"
 #include "presentation/TabelaProxy.h"
@@ -123,6 +125,7 @@ frmKrediti::frmKrediti(Connection& konekcija, std::function<void(QWidget*)> radn
   m_grdKrediti->setObjectName(QStringLiteral("grdKrediti"));
   m_grdKrediti->setToolTip(QStringLiteral("Krediti"));
   m_modelKrediti = new TabelaModel(this);
+  m_modelKrediti->postaviLogickaPolja(LogickaPolja(&SqlTabeleKredit));
   m_proxyKrediti = new TabelaProxy(this);
   m_proxyKrediti->setSourceModel(m_modelKrediti);
   m_grdKrediti->setModel(m_proxyKrediti);
@@ -133,6 +136,7 @@ frmKrediti::frmKrediti(Connection& konekcija, std::function<void(QWidget*)> radn
   m_grdRate->setToolTip(QStringLiteral("Rate i uplate"));
   m_grdRate->setFixedWidth(640);
   m_modelRate = new TabelaModel(this);
+  m_modelRate->postaviLogickaPolja(LogickaPolja(&SqlTabeleRate));
   m_grdRate->setModel(m_modelRate);
   m_grdRate->setItemDelegate(new RateDelegat(*this));
 

@@ -1,5 +1,6 @@
 #include "masterdata/frmRadnici.h"
 
+#include "calculation/TabeleObracuna.h"
 #include "foundation/Connection.h"
 #include "foundation/ErrorReport.h"
 #include "foundation/Globals.h"
@@ -146,6 +147,7 @@ frmRadnici::frmRadnici(Connection& konekcija, const Podesavanja& podesavanja, QW
   m_grid = new QTableView(this);
   m_grid->setObjectName(QStringLiteral("grdRadnici"));
   m_model = new TabelaModel(this);
+  m_model->postaviLogickaPolja(LogickaPolja(&SqlTabeleRadnik));
   m_proxy = new ProxyRegistra(this);
   m_proxy->setSourceModel(m_model);
   m_grid->setModel(m_proxy);

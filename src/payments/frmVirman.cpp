@@ -9,6 +9,7 @@
 #include "foundation/PrateciProgrami.h"
 #include "foundation/Settings.h"
 #include "foundation/SqlDialect.h"
+#include "foundation/SqlTipovi.h"
 #include "payments/IzvozNalogaXml.h"
 #include "payments/StampaVirmana.h"
 #include "payments/TabelaVirmana.h"
@@ -180,6 +181,7 @@ frmVirman::frmVirman(Connection& konekcija, QWidget* parent) : QWidget(parent, Q
   m_grid->setObjectName(QStringLiteral("grid"));
   m_grid->installEventFilter(this);
   m_model = new TabelaModel(this);
+  m_model->postaviLogickaPolja(LogickaPolja(&SqlTabeleVirman));
   m_tabovi->addTab(m_grid, QStringLiteral("&1. Tabela"));
   m_tabovi->setTabToolTip(0, QStringLiteral("Tabelarni prikaz podataka"));
   m_tabovi->addTab(napraviDetalje(), QStringLiteral("&2. Detalji"));

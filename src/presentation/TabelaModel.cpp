@@ -120,6 +120,13 @@ bool TabelaModel::procitajStranu(std::vector<QVariantList>& nove) {
   return true;
 }
 
+void TabelaModel::postaviLogickaPolja(const QStringList& polja) {
+  beginResetModel();
+  m_logickaPolja = polja;
+  m_prikazKolona.clear();
+  endResetModel();
+}
+
 void TabelaModel::osvezi() {
   beginResetModel();
   if (m_rs != nullptr && m_noviRed.size() != m_rs->fieldCount()) {
@@ -176,7 +183,9 @@ const TabelaModel::PrikazKolone& TabelaModel::prikazKolone(int kolona) const {
   // model may bring other types.
   const QMetaType tip = tipPolja(kolona);
   PrikazKolone& k = m_prikazKolona[static_cast<size_t>(kolona)];
-  if (!k.odredjena || k.tip != tip) k = {tip, vrstaKolone(tip), celobrojniTip(tip), true};
+  if (!k.odredjena || k.tip != tip)
+    k = {tip, vrstaKolone(tip), celobrojniTip(tip),
+         tip.id() == QMetaType::Bool || m_logickaPolja.contains(polje(kolona), Qt::CaseInsensitive), true};
   return k;
 }
 
@@ -197,7 +206,7 @@ QVariant TabelaModel::prikaz(const QVariant& vrednost, int kolona) const {
       return dan ? FormatPrograma::datum(*dan) : vrednost.toString();
     }
     case VrstaKolone::Broj: {
-      if (k.tip.id() == QMetaType::Bool) return FormatPrograma::daNe(vrednost.toInt() != 0);
+      if (k.daNe) return FormatPrograma::daNe(vrednost.toInt() != 0);
       if (k.celobrojna) return vrednost.toString();
       const auto iznos = Money::fromVariant(vrednost);
       if (!iznos) return vrednost.toString();
@@ -218,10 +227,12 @@ QVariant TabelaModel::zaUpis(const QVariant& vrednost, int kolona) const {
   if (tekst.trimmed().isEmpty()) return vrstaKolone(tip) == VrstaKolone::Tekst ? vrednost : QVariant();
   switch (vrstaKolone(tip)) {
     case VrstaKolone::Broj: {
-      if (tip.id() == QMetaType::Bool) {
+      if (prikazKolone(kolona).daNe) {
+        // Stored as the column keeps it: a whole number where SQLite has it.
+        const auto daNe = [&tip](bool da) { return tip.id() == QMetaType::Bool ? QVariant(da) : QVariant(da ? 1LL : 0LL); };
         const QString dn = tekst.trimmed();
-        if (dn.compare(u"Da", Qt::CaseInsensitive) == 0) return true;
-        if (dn.compare(u"Ne", Qt::CaseInsensitive) == 0) return false;
+        if (dn.compare(u"Da", Qt::CaseInsensitive) == 0) return daNe(true);
+        if (dn.compare(u"Ne", Qt::CaseInsensitive) == 0) return daNe(false);
       }
       const auto iznos = FormatPrograma::procitajIznos(tekst);
       if (!iznos) return {};

@@ -54,6 +54,11 @@ class TabelaModel : public QAbstractTableModel {
   /// query's own order). False when the query fails.
   bool postaviUpit(const UsloviFiltera& uslovi, int kolonaSorta, Qt::SortOrder smer);
 
+  /// The fields shown as "Da"/"Ne" and edited as yes/no whatever type the
+  /// database gives them (LogickaPolja of the table's definition): SQLite
+  /// hands a yes/no column over as a whole number.
+  void postaviLogickaPolja(const QStringList& polja);
+
   /// Reads the recordset's rows anew after a change made outside the model.
   void osvezi();
 
@@ -92,6 +97,7 @@ class TabelaModel : public QAbstractTableModel {
     QMetaType tip;
     VrstaKolone vrsta = VrstaKolone::Tekst;
     bool celobrojna = false;
+    bool daNe = false;
     bool odredjena = false;
   };
   const PrikazKolone& prikazKolone(int kolona) const;
@@ -118,6 +124,7 @@ class TabelaModel : public QAbstractTableModel {
   std::vector<QVariantList> m_redovi;
 
   QHash<int, QString> m_naslovi;
+  QStringList m_logickaPolja;
 
   // The regional form of numbers, taken when the model is given its rows.
   mutable std::vector<PrikazKolone> m_prikazKolona;

@@ -33,6 +33,50 @@ const QStringList& SifarniciPrograma() {
   return kTabele;
 }
 
+namespace {
+
+// The captions of the code tables' columns, in words rather than by the
+// stored names (which PostgreSQL even gives back in lower case). A field
+// keeps its meaning in every code table that has it.
+QString naslovPolja(const QString& polje) {
+  static const struct {
+    const char* polje;
+    const char* naslov;
+  } kNaslovi[] = {
+      {"Naziv", "Naziv"},
+      {"RadnoMesto", "Radno mesto"},
+      {"koef_zak", "Koeficijent grupe"},
+      {"Opstina", "Opština"},
+      {"Oslobodjen", "Neoporezivi iznos"},
+      {"OslobodjenClan", "Neoporezivo po članu"},
+      {"DonjaGranica", "Donja granica"},
+      {"GornjaGranica", "Gornja granica"},
+      {"Stopa1", "Stopa 1 (%)"},
+      {"Stopa2", "Stopa 2 (%)"},
+      {"Stopa3", "Stopa 3 (%)"},
+      {"Kvalifikacija", "Kvalifikacija"},
+      {"Doprinos", "Doprinos"},
+      {"Grupa", "Grupa"},
+      {"koefic", "Koeficijent"},
+      {"brrad", "Broj radnika"},
+      {"izn", "Iznos"},
+      {"Banka", "Banka"},
+      {"Kreditor", "Kreditor"},
+      {"Mesto", "Mesto"},
+      {"Adresa", "Adresa"},
+      {"Telefon", "Telefon"},
+      {"ZiroRacun", "Žiro račun"},
+      {"KontaktOsoba", "Kontakt osoba"},
+      {"Stopa", "Stopa"},
+      {"Svrha", "Svrha"},
+  };
+  for (const auto& n : kNaslovi)
+    if (polje.compare(QLatin1String(n.polje), Qt::CaseInsensitive) == 0) return QString::fromUtf8(n.naslov);
+  return {};
+}
+
+}  // namespace
+
 QStringList PrimarniKljuc(Connection& konekcija, const QString& tabela) {
   QString sql;
   QString ime = tabela;
@@ -126,6 +170,9 @@ bool frmTabele::otvori(const QString& tabela) {
   if (kljuc.isEmpty() && m_rs.fieldCount() > 0) kljuc << m_rs.fieldName(0);
   m_rs.setUpdateTarget(tabela, kljuc);
   m_model->postaviRecordset(&m_rs, DozvoleTabele{true, true, false});
+  for (int c = 0; c < m_model->columnCount(); ++c)
+    if (const QString naslov = naslovPolja(m_model->polje(c)); !naslov.isEmpty())
+      m_model->setHeaderData(c, Qt::Horizontal, naslov);
   return true;
 }
 

@@ -8,6 +8,7 @@
 #include "app/DemoFirma.h"
 #include "app/frmOpcijePl.h"
 #include "forms/frmOPD23.h"
+#include "foundation/FormatPrograma.h"
 #include "ioppd/frmIOPD.h"
 #include "masterdata/frmRadnici.h"
 #include "loans/frmKrediti.h"
@@ -21,6 +22,7 @@
 
 #include <QAbstractItemView>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QRadioButton>
 #include <QFontMetrics>
 #include <QHeaderView>
@@ -33,6 +35,9 @@
 
 #include <map>
 #include <QRegularExpression>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QStyleOptionFrame>
 #include <QStyledItemDelegate>
 #include <QTableView>
 
@@ -106,6 +111,36 @@ void proveriNatpise(QWidget& prozor, const char* ime) {
   }
 }
 
+/// Every visible line edit (a spin box's own included) and closed combo box of
+/// `prozor` is wide enough for the text it shows at its font, within its frame
+/// and margins, as the window lays it out.
+void proveriPolja(QWidget& prozor, const char* ime) {
+  for (QLineEdit* polje : prozor.findChildren<QLineEdit*>()) {
+    if (!polje->isVisibleTo(&prozor) || polje->displayText().isEmpty()) continue;
+    QStyleOptionFrame opcija;
+    opcija.initFrom(polje);
+    opcija.lineWidth = polje->hasFrame() ? polje->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opcija, polje) : 0;
+    // The line edit keeps two pixels of its own on each side of the text.
+    const int mesto = polje->style()->subElementRect(QStyle::SE_LineEditContents, &opcija, polje)
+                          .marginsRemoved(polje->textMargins())
+                          .width() - 2 * 2;
+    EXPECT_GE(mesto, polje->fontMetrics().horizontalAdvance(polje->displayText()))
+        << ime << ": box " << polje->objectName().toStdString() << " cuts \"" << polje->displayText().toStdString()
+        << "\"";
+  }
+  for (QComboBox* lista : prozor.findChildren<QComboBox*>()) {
+    if (!lista->isVisibleTo(&prozor) || lista->isEditable() || lista->currentText().isEmpty()) continue;
+    QStyleOptionComboBox opcija;
+    opcija.initFrom(lista);
+    opcija.frame = lista->hasFrame();
+    opcija.currentText = lista->currentText();
+    const QRect polje = lista->style()->subControlRect(QStyle::CC_ComboBox, &opcija, QStyle::SC_ComboBoxEditField, lista);
+    EXPECT_GE(polje.width(), lista->fontMetrics().horizontalAdvance(lista->currentText()))
+        << ime << ": list " << lista->objectName().toStdString() << " cuts \"" << lista->currentText().toStdString()
+        << "\"";
+  }
+}
+
 class FormatNaDesktopuDemoa : public ProzorNaBazi {
  protected:
   void SetUp() override {
@@ -116,6 +151,14 @@ class FormatNaDesktopuDemoa : public ProzorNaBazi {
   void TearDown() override {
     QLocale::setDefault(QLocale::system());
     ProzorNaBazi::TearDown();
+  }
+
+  /// Opens the IOPPD window from the reports menu. A month never filled is
+  /// offered for filling first: the user fills it.
+  void otvoriIOPPD(frmMain& f) {
+    if (gKonekcija->scalar(QStringLiteral("SELECT COUNT(*) FROM IOPPD WHERE Broj = ?"), {f.broj()}).value_or(0).toInt() == 0)
+      m_pitanja.odgovori(vbYes);
+    stavkaMenija(f, QStringLiteral("&4. Obrazac IOPPD"))->trigger();
   }
 
   /// Checks every grid and box of `prozor`; returns how many cells showed an
@@ -135,8 +178,9 @@ class FormatNaDesktopuDemoa : public ProzorNaBazi {
       for (int c = 0; c < m.columnCount(); ++c) {
         if (grid->isColumnHidden(c) || grid->columnWidth(c) == 0) continue;
         const QString naslov = m.headerData(c, Qt::Horizontal).toString();
-        if (const TabelaModel* t = tabelaGrida(*grid))
+        if (const TabelaModel* t = tabelaGrida(*grid)) {
           EXPECT_FALSE(sirovoImeKolone(naslov, t->polje(c))) << ime << ": caption " << naslov.toStdString();
+        }
         int potrebno = grid->horizontalHeader()->isHidden() ? 0 : meraZaglavlja.horizontalAdvance(naslov);
         for (int r = 0; r < redova; ++r) {
           const QString tekst = naslikano(*grid, m.index(r, c));
@@ -151,6 +195,7 @@ class FormatNaDesktopuDemoa : public ProzorNaBazi {
     }
     for (QLineEdit* polje : prozor.findChildren<QLineEdit*>())
       EXPECT_FALSE(tudjiFormat(polje->text())) << ime << " " << polje->objectName().toStdString();
+    proveriPolja(prozor, ime);
     for (QLabel* natpis : prozor.findChildren<QLabel*>())
       EXPECT_FALSE(tudjiFormat(natpis->text())) << ime << " " << natpis->text().toStdString();
     return iznosa;
@@ -179,8 +224,8 @@ TEST_P(FormatNaDesktopuDemoa, EveryWindowShowsTheProgramsFormatWhateverTheDeskto
       uIOPPD = proveri(w, "IOPPD");
       QTest::mouseClick(w.dugme(QStringLiteral("cmdIzlaz")), Qt::LeftButton);
     });
-    stavkaMenija(f, QStringLiteral("&4. Obrazac IOPPD"))->trigger();
-    EXPECT_GE(uIOPPD, 0) << "the IOPPD window was shown";
+    otvoriIOPPD(f);
+    EXPECT_GT(uIOPPD, 0) << "the IOPPD window was shown with its amounts";
 
     stavkaMenija(f, QStringLiteral("&M4 iz IOPPD obrasca"))->trigger();
     for (frmM4* m4 : f.findChildren<frmM4*>()) {
@@ -234,18 +279,27 @@ TEST_P(FormatNaDesktopuDemoa, EveryWindowShowsTheProgramsFormatWhateverTheDeskto
 }
 
 /// The text of a grid's print: the grid printed as its table print does, the
-/// preview's document written to PDF and read back.
+/// preview's document written to PDF and read back. Over a modal window the
+/// preview is modal too and is read while it is shown.
 QString stampaGrida(QTableView& grid, const QString& naslov, const QString& pdf) {
+  QString tekst;
+  const auto procitaj = [&](frmIzvestaji& pregled) {
+    QString greska;
+    EXPECT_TRUE(CrtacIzvestaja::snimiPdf(pregled.dokument(), pdf, naslov, QString(), greska)) << greska.toStdString();
+    tekst = tekstPdfa(pdf);
+  };
+  const bool modalno = QApplication::activeModalWidget() != nullptr;
+  if (modalno)
+    whenModalShown<frmIzvestaji>([&](frmIzvestaji& pregled) {
+      procitaj(pregled);
+      pregled.close();
+    });
   clsGrid pomoc;
   pomoc.setGrdTabela(&grid);
   pomoc.Stampa(naslov);
-  QString tekst;
   for (QWidget* w : QApplication::topLevelWidgets()) {
     auto* pregled = qobject_cast<frmIzvestaji*>(w);
-    if (pregled == nullptr || !pregled->isVisible()) continue;
-    QString greska;
-    EXPECT_TRUE(CrtacIzvestaja::snimiPdf(pregled->dokument(), pdf, naslov, QString(), greska)) << greska.toStdString();
-    tekst = tekstPdfa(pdf);
+    if (!modalno && pregled != nullptr && pregled->isVisible()) procitaj(*pregled);
   }
   ZatvoriProzoreIzvestaja();
   return tekst;
@@ -281,7 +335,13 @@ TEST_P(FormatNaDesktopuDemoa, GridPrintsShowTheProgramsFormatWhateverTheDesktops
     };
     QTest::mouseClick(f.findChild<QPushButton*>(QStringLiteral("cmdRadnik")), Qt::LeftButton);
 
-    ASSERT_EQ(stampe.size(), 2u);
+    whenModalShown<frmIOPD>([&](frmIOPD& w) {
+      stampe["IOPPD"] = stampaGrida(*w.grid(), QStringLiteral("IOPPD"), folder.filePath(QStringLiteral("ioppd.pdf")));
+      QTest::mouseClick(w.dugme(QStringLiteral("cmdIzlaz")), Qt::LeftButton);
+    });
+    otvoriIOPPD(f);
+
+    ASSERT_EQ(stampe.size(), 3u);
     for (const auto& [ime, tekst] : stampe) {
       SCOPED_TRACE(ime);
       ASSERT_FALSE(tekst.isEmpty());
@@ -290,6 +350,13 @@ TEST_P(FormatNaDesktopuDemoa, GridPrintsShowTheProgramsFormatWhateverTheDesktops
       EXPECT_TRUE(iznos.match(tekst).hasMatch()) << "an amount of a thousand or more as 1.471,05\n" << tekst.toStdString();
     }
     EXPECT_TRUE(datum.match(stampe["register"]).hasMatch()) << stampe["register"].toStdString();
+    // The IOPPD grid prints its captions and its rows: the largest gross of the run's pay.
+    const std::optional<QVariant> bruto = gKonekcija->scalar(
+        QStringLiteral("SELECT MAX(Bruto) FROM IOPPD WHERE Broj = ? AND OsnovID = 1"), {f.broj()});
+    ASSERT_TRUE(bruto && !bruto->isNull());
+    const QString najveci = FormatPrograma::iznos(Money::fromVariant(*bruto).value_or(Money()));
+    for (const QString& tekst : {u"Prezime"_qs, u"Porez"_qs, najveci})
+      EXPECT_TRUE(stampe["IOPPD"].contains(tekst)) << tekst.toStdString() << "\n" << stampe["IOPPD"].toStdString();
   }
 }
 
