@@ -177,7 +177,7 @@ bool ucitaj(Stope& s, TekuciObracun& tekuci, const Podesavanja& podesavanja, Con
         // Without a run the change is judged by today's month, on a copy:
         // the run's own month stays empty.
         TekuciObracun zaPromenu = tekuci;
-        zaPromenu.gTekuciMesec = QString::number(*mesec).rightJustified(2, u'0');
+        if (bezObracuna) zaPromenu.gTekuciMesec = QString::number(*mesec).rightJustified(2, u'0');
         switch (PromenaStopaEvropaSad2(konekcija, zaPromenu, pitanja)) {
           case IshodPromene::Izvrsena:
           case IshodPromene::Vracena:
