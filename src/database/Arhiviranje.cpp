@@ -132,7 +132,8 @@ IshodArhive Arhiviraj(const ZadatakArhive& z, Napredak* napredak) {
     else if (prenosni)
       cilj = joinPath(z.disk, QStringLiteral("Arh_") + z.datum.toString(QStringLiteral("dd-MM")) + QStringLiteral(".zip"));
     if (!cilj.isEmpty()) {
-      if (!Pakuj(cilj, sadrzaj, &opis, koraci.pakovanje(cilj))) return neuspeh(ishod, QStringLiteral("Pakovanje podataka nije uspelo"), opis);
+      if (!Pakuj(cilj, sadrzaj, &opis, koraci.pakovanje(cilj)))
+        return neuspeh(ishod, QStringLiteral("Pakovanje podataka nije uspelo"), opis);
       ishod.napravljeno << cilj;
     }
   } else if (!z.sveBaze && prenosni) {
@@ -199,7 +200,8 @@ IshodArhive ArhivirajServer(const QString& konekcija, const QDate& datum, std::c
   OgraniciNaVlasnika(kopija);
   ishod.napravljeno << kopija;
   const QString dnevna = DnevnaArhiva(datum);
-  if (!Pakuj(dnevna, kopija, &opis, koraci.pakovanje(dnevna))) return neuspeh(ishod, QStringLiteral("Pakovanje podataka nije uspelo"), opis);
+  if (!Pakuj(dnevna, kopija, &opis, koraci.pakovanje(dnevna)))
+    return neuspeh(ishod, QStringLiteral("Pakovanje podataka nije uspelo"), opis);
   ishod.napravljeno << dnevna;
   koraci.kraj();
   ishod.uspeh = true;

@@ -424,7 +424,6 @@ TEST_P(IzabraniRed, TheFirstLoanOfAnEmptyRegisterIsWrittenBeforeTheWindowCloses)
   }
 }
 
-
 // From the keyboard alone, as the window opens: the grid stands on the first
 // line's code; Right goes to the name, Ctrl+F puts the cursor in that
 // column's filter cell, typing filters both parts and Enter keeps it.

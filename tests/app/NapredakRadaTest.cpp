@@ -2,26 +2,26 @@
 // window answering: the bar over the window moves step by step while the
 // builder works, and the event loop runs in between (a timer fires).
 #include "GlavniProzorTestPomoc.h"
-#include "app/DemoFirma.h"
 #include "annual/frmM4.h"
+#include "app/DemoFirma.h"
 #include "app/frmMain.h"
 #include "database/frmBackup.h"
+#include "forms/frmOPD23.h"
 #include "foundation/Globals.h"
 #include "foundation/MsgBoxYu.h"
 #include "foundation/RadnaBaza.h"
-#include "forms/frmOPD23.h"
 #include "ioppd/frmIOPD.h"
 #include "support/ModalWindow.h"
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QDate>
 #include <QFileInfo>
-#include <QLineEdit>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 
@@ -87,7 +87,7 @@ TEST_P(NapredakRada, LongWorkMovesItsBarStepByStepAndTheWindowAnswersMeanwhile) 
   struct Slucaj {
     const char* naziv;
     std::function<void()> komanda;
-    QString opis;   ///< what the bar says while the builder works
+    QString opis;   ///< what the bar says while the builder works (a pattern of its start)
     size_t koraka;  ///< the fewest steps the bar shows between its ends
   };
   gProzoriRadneBaze.arhiviranje = [] { PrikaziArhiviranje(); };
@@ -110,9 +110,8 @@ TEST_P(NapredakRada, LongWorkMovesItsBarStepByStepAndTheWindowAnswersMeanwhile) 
       komanda("&Snimanje podataka");
     };
   };
-  // The day archive names the file being packed into it.
-  const QString dnevna = u"Arhiviranje podataka: pakovanje arhiv"_s + QDate::currentDate().toString(u"dd-MM"_s) +
-                         u".zip: "_s;
+  // The day archive (of whatever day the backup runs) names the file being packed into it.
+  const QString dnevna = uR"(Arhiviranje podataka: pakovanje arhiv\d\d-\d\d\.zip: )"_s;
   std::vector<Slucaj> slucajevi{
       {"IOPPD fill",
        [&] {
@@ -124,8 +123,7 @@ TEST_P(NapredakRada, LongWorkMovesItsBarStepByStepAndTheWindowAnswersMeanwhile) 
          stavkaMenija(f, u"&4. Obrazac IOPPD"_s)->trigger();
        },
        "Upis redova obrasca IOPPD", 2},
-      {"closing the run",
-       [&] { QTest::mouseClick(f.findChild<QPushButton*>(u"cmdZakljuci"_s), Qt::LeftButton); },
+      {"closing the run", [&] { QTest::mouseClick(f.findChild<QPushButton*>(u"cmdZakljuci"_s), Qt::LeftButton); },
        "Zaključivanje obračuna: rekapitulacija doprinosa", 2},
       // The header of the next month first, then its lines, line by line.
       {"generating the next run",
@@ -138,9 +136,7 @@ TEST_P(NapredakRada, LongWorkMovesItsBarStepByStepAndTheWindowAnswersMeanwhile) 
       // user's archive; the server's dump is one step, its packing into the
       // day archive the next, and the bar moves on while that one file is packed.
       {"backup", backup(false),
-       kind() != DbKind::Server ? dnevna + QFileInfo(gImeBaze).completeBaseName() + u"_Kopija.db"_s
-                                : dnevna,
-       2},
+       kind() != DbKind::Server ? dnevna + QRegularExpression::escape(QFileInfo(gImeBaze).completeBaseName() + u"_Kopija.db"_s) : dnevna, 2},
       {"M4 fill",
        [&] {
          stavkaMenija(f, u"&M4 iz IOPPD obrasca"_s)->trigger();
@@ -167,7 +163,8 @@ TEST_P(NapredakRada, LongWorkMovesItsBarStepByStepAndTheWindowAnswersMeanwhile) 
   };
   // Every database of the folder into the day archive alone: one archive,
   // whose files the bar follows one by one.
-  if (kind() != DbKind::Server) slucajevi.push_back({"backup of all databases into one archive", backup(true), dnevna, 2});
+  if (kind() != DbKind::Server)
+    slucajevi.push_back({"backup of all databases into one archive", backup(true), dnevna, 2});
   for (const Slucaj& s : slucajevi) {
     SCOPED_TRACE(s.naziv);
     const std::vector<Pogled> pogledi = prati(s.komanda);
@@ -187,10 +184,11 @@ TEST_P(NapredakRada, LongWorkMovesItsBarStepByStepAndTheWindowAnswersMeanwhile) 
     EXPECT_TRUE(pocetak && kraj) << "the bar showed where the work began and that it ended";
     EXPECT_GE(koraci.size(), s.koraka) << "the bar moved while the work went on, and the window answered meanwhile";
     EXPECT_TRUE(std::is_sorted(koraci.begin(), koraci.end())) << "the bar only moves forward";
-    EXPECT_TRUE(std::any_of(opisi.begin(), opisi.end(), [&](const QString& o) { return o.startsWith(s.opis); }))
+    EXPECT_TRUE(std::any_of(opisi.begin(), opisi.end(), [&](const QString& o) { return QRegularExpression(u'^' + s.opis).match(o).hasMatch(); }))
         << s.opis.toStdString() << " among " << QStringList(opisi.begin(), opisi.end()).join(u'|').toStdString();
   }
-  EXPECT_EQ(m_poruke.filter(u"Arhiviranje podataka je završeno"_s).size(), kind() != DbKind::Server ? 2 : 1) << m_poruke.join(u'\n').toStdString();
+  EXPECT_EQ(m_poruke.filter(u"Arhiviranje podataka je završeno"_s).size(), kind() != DbKind::Server ? 2 : 1)
+      << m_poruke.join(u'\n').toStdString();
   EXPECT_TRUE(m_pitanja.tekstovi().filter(u"zaključen"_s, Qt::CaseInsensitive).size() +
                   m_pitanja.tekstovi().filter(u"zakljucen"_s, Qt::CaseInsensitive).size() >
               0)
