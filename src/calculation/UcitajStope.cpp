@@ -174,7 +174,11 @@ bool ucitaj(Stope& s, TekuciObracun& tekuci, const Podesavanja& podesavanja, Con
       const bool dospela = *godina > 2024 || *mesec >= 10;
       if (dospela && s.gStopaPIOPoslodavac > Money() && !ponudjena2024) {
         ponudjena2024 = true;
-        switch (PromenaStopaEvropaSad2(konekcija, tekuci, pitanja)) {
+        // Without a run the change is judged by today's month, on a copy:
+        // the run's own month stays empty.
+        TekuciObracun zaPromenu = tekuci;
+        if (bezObracuna) zaPromenu.gTekuciMesec = QString::number(*mesec).rightJustified(2, u'0');
+        switch (PromenaStopaEvropaSad2(konekcija, zaPromenu, pitanja)) {
           case IshodPromene::Izvrsena:
           case IshodPromene::Vracena:
             continue;

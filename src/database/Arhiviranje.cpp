@@ -24,6 +24,7 @@
 #include <QStandardPaths>
 #include <QTemporaryFile>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace orsek {
@@ -50,21 +51,40 @@ QString pgDump() {
 }
 
 /// Tells the bar each piece of a backup as it starts: the copy of a database
-/// or the packing of an archive, by the file's name.
-class KoraciArhive {
+/// or the packing of an archive, by the file's name. Each piece has an equal
+/// part of the bar; within an archive's part the bar follows the packer from
+/// file to file.
+class KoraciArhive : private Napredak {
  public:
-  KoraciArhive(Napredak* napredak, int ukupno) : m_napredak(napredak), m_ukupno(ukupno) {}
-  void kopija(const QString& fajl) { javi(QStringLiteral("Arhiviranje podataka: kopija "), fajl); }
-  void pakovanje(const QString& arhiva) { javi(QStringLiteral("Arhiviranje podataka: pakovanje "), arhiva); }
+  KoraciArhive(Napredak* napredak, int delova) : m_napredak(napredak), m_ukupno(delova * kKorakaDela) {}
+  void kopija(const QString& fajl) { pocni(QStringLiteral("Arhiviranje podataka: kopija "), fajl); }
+  /// Starts the archive's piece; the packer tells its files to what this gives.
+  Napredak* pakovanje(const QString& arhiva) {
+    pocni(QStringLiteral("Arhiviranje podataka: pakovanje "), arhiva);
+    return this;
+  }
   void kraj() { JaviNapredak(m_napredak, m_ukupno, m_ukupno, QString()); }
 
  private:
-  void javi(const QString& sta, const QString& fajl) {
-    JaviNapredak(m_napredak, m_uradjeno++, m_ukupno, sta + QFileInfo(fajl).fileName());
+  static constexpr int kKorakaDela = 1000;
+
+  void pocni(const QString& sta, const QString& fajl) {
+    m_pocetak = m_deo++ * kKorakaDela;
+    m_opis = sta + QFileInfo(fajl).fileName();
+    JaviNapredak(m_napredak, m_pocetak, m_ukupno, m_opis);
   }
+  void javi(int uradjeno, int ukupno, const QString& fajl) override {
+    if (ukupno <= 0) return;
+    const auto udeo = static_cast<qint64>(std::clamp(uradjeno, 0, ukupno)) * kKorakaDela / ukupno;
+    JaviNapredak(m_napredak, m_pocetak + static_cast<int>(udeo), m_ukupno,
+                 fajl.isEmpty() ? m_opis : m_opis + QStringLiteral(": ") + fajl);
+  }
+
   Napredak* m_napredak;
   int m_ukupno;
-  int m_uradjeno = 0;
+  int m_deo = 0;
+  int m_pocetak = 0;
+  QString m_opis;
 };
 
 }  // namespace
@@ -103,8 +123,7 @@ IshodArhive Arhiviraj(const ZadatakArhive& z, Napredak* napredak) {
     osnova.remove(u' ');
     const QString dnevna = DnevnaArhiva(z.datum);
     const QString sadrzaj = z.sveBaze ? joinPath(arhiva, QStringLiteral("*.db")) : kopija;
-    koraci.pakovanje(dnevna);
-    if (!Pakuj(dnevna, sadrzaj, &opis))
+    if (!Pakuj(dnevna, sadrzaj, &opis, koraci.pakovanje(dnevna)))
       return neuspeh(ishod, QStringLiteral("Pakovanje podataka nije uspelo"), opis);
     ishod.napravljeno << dnevna;
     QString cilj;
@@ -113,8 +132,8 @@ IshodArhive Arhiviraj(const ZadatakArhive& z, Napredak* napredak) {
     else if (prenosni)
       cilj = joinPath(z.disk, QStringLiteral("Arh_") + z.datum.toString(QStringLiteral("dd-MM")) + QStringLiteral(".zip"));
     if (!cilj.isEmpty()) {
-      koraci.pakovanje(cilj);
-      if (!Pakuj(cilj, sadrzaj, &opis)) return neuspeh(ishod, QStringLiteral("Pakovanje podataka nije uspelo"), opis);
+      if (!Pakuj(cilj, sadrzaj, &opis, koraci.pakovanje(cilj)))
+        return neuspeh(ishod, QStringLiteral("Pakovanje podataka nije uspelo"), opis);
       ishod.napravljeno << cilj;
     }
   } else if (!z.sveBaze && prenosni) {
@@ -181,8 +200,8 @@ IshodArhive ArhivirajServer(const QString& konekcija, const QDate& datum, std::c
   OgraniciNaVlasnika(kopija);
   ishod.napravljeno << kopija;
   const QString dnevna = DnevnaArhiva(datum);
-  koraci.pakovanje(dnevna);
-  if (!Pakuj(dnevna, kopija, &opis)) return neuspeh(ishod, QStringLiteral("Pakovanje podataka nije uspelo"), opis);
+  if (!Pakuj(dnevna, kopija, &opis, koraci.pakovanje(dnevna)))
+    return neuspeh(ishod, QStringLiteral("Pakovanje podataka nije uspelo"), opis);
   ishod.napravljeno << dnevna;
   koraci.kraj();
   ishod.uspeh = true;

@@ -1,6 +1,7 @@
 #include "database/Pakovanje.h"
 
 #include "foundation/CeoFajl.h"
+#include "foundation/Napredak.h"
 #include "foundation/Paths.h"
 
 #include <QDir>
@@ -11,7 +12,9 @@
 
 #include <zip.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 
 namespace orsek {
 namespace {
@@ -52,8 +55,36 @@ zip_t* otvoriArhivu(const QString& arhiva, int nacin, QString* greska) {
   return zip;
 }
 
+/// The packer reads and writes the files only as the archive closes; it
+/// tells how far it has come as a share of the whole, which the receiver
+/// hears in thousandths with the name of the file at that share.
+class NapredakPakovanja {
+ public:
+  static constexpr int kDelova = 1000;
+
+  NapredakPakovanja(zip_t* zip, Napredak* napredak, const QStringList& fajlovi)
+      : m_napredak(napredak), m_fajlovi(fajlovi) {
+    if (napredak == nullptr || fajlovi.isEmpty()) return;
+    javi(0.0);
+    zip_register_progress_callback_with_state(zip, 1.0 / kDelova, &NapredakPakovanja::odPakera, nullptr, this);
+  }
+  void kraj() const { JaviNapredak(m_napredak, kDelova, kDelova, QString()); }
+
+ private:
+  static void odPakera(zip_t*, double udeo, void* ovaj) { static_cast<NapredakPakovanja*>(ovaj)->javi(udeo); }
+  void javi(double udeo) const {
+    const double deo = std::clamp(udeo, 0.0, 1.0);
+    const auto n = static_cast<int>(m_fajlovi.size());
+    const int fajl = std::min(n - 1, static_cast<int>(deo * n));
+    JaviNapredak(m_napredak, static_cast<int>(std::lround(deo * kDelova)), kDelova,
+                 QFileInfo(m_fajlovi.at(fajl)).fileName());
+  }
+  Napredak* m_napredak;
+  const QStringList& m_fajlovi;
+};
+
 /// Adds the files to the open archive and writes it, checking every step.
-bool upisiArhivu(zip_t* zip, const QStringList& fajlovi, QString* greska) {
+bool upisiArhivu(zip_t* zip, const QStringList& fajlovi, QString* greska, Napredak* napredak = nullptr) {
   for (const QString& fajl : fajlovi) {
     zip_source_t* izvor = zip_source_file(zip, QFile::encodeName(fajl).constData(), 0, -1);
     if (izvor == nullptr) {
@@ -69,11 +100,13 @@ bool upisiArhivu(zip_t* zip, const QStringList& fajlovi, QString* greska) {
     }
   }
   // The files are read and the archive written only here.
+  const NapredakPakovanja koraci(zip, napredak, fajlovi);
   if (zip_close(zip) != 0) {
     const QString opis = opisZipa(zip);
     zip_discard(zip);
     return neuspeh(greska, opis);
   }
+  koraci.kraj();
   return true;
 }
 
@@ -84,7 +117,7 @@ bool PokreniPakovanje(const QString& arhiva, const QStringList& fajlovi, QString
   return zip != nullptr && upisiArhivu(zip, fajlovi, greska);
 }
 
-bool Pakuj(const QString& arhiva, const QString& putanjaIliUzorak, QString* greska) {
+bool Pakuj(const QString& arhiva, const QString& putanjaIliUzorak, QString* greska, Napredak* napredak) {
   const QStringList fajlovi = FajloviZaPakovanje(putanjaIliUzorak);
   if (fajlovi.isEmpty()) return neuspeh(greska, QStringLiteral("Nema fajlova za pakovanje: ") + putanjaIliUzorak);
   const QFileInfo cilj(arhiva);
@@ -97,7 +130,7 @@ bool Pakuj(const QString& arhiva, const QString& putanjaIliUzorak, QString* gres
   prazna.close();
   const QString privremena = prazna.fileName();
   zip_t* zip = otvoriArhivu(privremena, ZIP_CREATE | ZIP_TRUNCATE, greska);
-  if (zip == nullptr || !upisiArhivu(zip, fajlovi, greska)) return false;
+  if (zip == nullptr || !upisiArhivu(zip, fajlovi, greska, napredak)) return false;
   if (const QString razlog = ZameniFajl(privremena, arhiva); !razlog.isEmpty())
     return neuspeh(greska, QStringLiteral("Arhiva nije upisana: ") + arhiva + QStringLiteral(": ") + razlog);
   prazna.setAutoRemove(false);

@@ -7,6 +7,8 @@
 
 namespace orsek {
 
+class Napredak;
+
 /// The files a path names: the file itself, or, when its name holds the
 /// wildcards * or ?, every file of its folder that matches, in name order.
 QStringList FajloviZaPakovanje(const QString& putanjaIliUzorak);
@@ -16,8 +18,11 @@ QStringList FajloviZaPakovanje(const QString& putanjaIliUzorak);
 /// takes its name only when complete, so an archive of that name is replaced
 /// only by a finished one; a failure leaves it as it was. The archive is its
 /// owner's only. False, with the reason in `greska`, when nothing matches or
-/// the packing fails.
-bool Pakuj(const QString& arhiva, const QString& putanjaIliUzorak, QString* greska = nullptr);
+/// the packing fails. `napredak`, when given, hears in thousandths of the
+/// whole how far the packing has come, with the name of the file being
+/// packed, as each file starts and as its bytes are written.
+bool Pakuj(const QString& arhiva, const QString& putanjaIliUzorak, QString* greska = nullptr,
+           Napredak* napredak = nullptr);
 
 /// `PokreniPakovanje`: writes the files, under their own names, into a new
 /// zip archive at `arhiva` (which must not exist), and checks every step of

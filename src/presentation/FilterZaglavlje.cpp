@@ -102,6 +102,18 @@ void FilterZaglavlje::obrisiSve() {
   }
 }
 
+void FilterZaglavlje::uPolje(int kolona) {
+  if (kolona < 0 || kolona >= count() || isSectionHidden(kolona)) {
+    kolona = -1;
+    for (int v = 0; v < count() && kolona < 0; ++v)
+      if (!isSectionHidden(logicalIndex(v))) kolona = logicalIndex(v);
+  }
+  QLineEdit* p = polje(kolona);
+  if (p == nullptr) return;
+  p->setFocus(Qt::ShortcutFocusReason);
+  p->selectAll();
+}
+
 QLineEdit* FilterZaglavlje::polje(int kolona) const {
   return kolona >= 0 && kolona < m_polja.size() ? m_polja[kolona] : nullptr;
 }

@@ -35,6 +35,9 @@ class FilterZaglavlje : public QHeaderView {
   void obrisiSve();
   /// The filter cell of a column, or null.
   QLineEdit* polje(int kolona) const;
+  /// Puts the cursor in the filter cell of `kolona`, or of the first shown
+  /// column when that one is not shown, ready for typing over its text.
+  void uPolje(int kolona);
 
   QSize sizeHint() const override;
 

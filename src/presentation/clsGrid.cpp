@@ -173,7 +173,15 @@ void clsGrid::MoveLast() {
 
 void clsGrid::FilterBar() {
   if (!m_grid || !m_zaglavlje) return;
-  m_zaglavlje->prikaziFiltere(!m_zaglavlje->filteriPrikazani());
+  const bool prikazi = !m_zaglavlje->filteriPrikazani();
+  // The cursor goes where the user is to type: into the filter cell of the
+  // column the grid stands on, and back into the grid with the bar gone.
+  const bool uFilteru = m_zaglavlje->isAncestorOf(QApplication::focusWidget());
+  m_zaglavlje->prikaziFiltere(prikazi);
+  if (prikazi)
+    m_zaglavlje->uPolje(m_grid->currentIndex().column());
+  else if (uFilteru)
+    m_grid->setFocus(Qt::ShortcutFocusReason);
 }
 
 void clsGrid::Sort(const QString& sAscDesc) {

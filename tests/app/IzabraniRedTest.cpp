@@ -424,6 +424,57 @@ TEST_P(IzabraniRed, TheFirstLoanOfAnEmptyRegisterIsWrittenBeforeTheWindowCloses)
   }
 }
 
+// From the keyboard alone, as the window opens: the grid stands on the first
+// line's code; Right goes to the name, Ctrl+F puts the cursor in that
+// column's filter cell, typing filters both parts and Enter keeps it.
+TEST_P(IzabraniRed, CtrlFPutsTheCursorInTheFilterCellOfTheCurrentColumn) {
+  prikazanProzor();
+  QTableView* radnici = deo("gridRadnici");
+  QTableView* obracun = deo("grid");
+  const int redova = obracun->model()->rowCount();
+  ASSERT_GE(redova, 3);
+  const int ime = kolonaLinija("Ime");
+  const QString trazeno = obracun->model()->index(1, ime).data().toString().trimmed().left(4);
+  ASSERT_EQ(trazeno.size(), 4);
+  auto vidljivi = [&](QTableView* g) {
+    QStringList s;
+    for (int r = 0; r < redova; ++r)
+      if (!g->isRowHidden(r)) s << obracun->model()->index(r, ime).data().toString();
+    return s;
+  };
+  QStringList ocekivani;
+  for (int r = 0; r < redova; ++r) {
+    const QString i = obracun->model()->index(r, ime).data().toString();
+    if (i.contains(trazeno, Qt::CaseInsensitive)) ocekivani << i;
+  }
+  ASSERT_LT(ocekivani.size(), redova) << "the fragment leaves some lines out";
+
+  ASSERT_EQ(QApplication::focusWidget(), radnici) << "the window opens in the employee part";
+  QTest::keyClick(radnici, Qt::Key_Right);
+  ASSERT_EQ(radnici->currentIndex().column(), ime);
+  QTest::keyClick(radnici, Qt::Key_F, Qt::ControlModifier);
+  auto* zaglavlje = qobject_cast<FilterZaglavlje*>(radnici->horizontalHeader());
+  ASSERT_NE(zaglavlje, nullptr);
+  ASSERT_TRUE(zaglavlje->filteriPrikazani());
+  ASSERT_EQ(QApplication::focusWidget(), zaglavlje->polje(ime)) << "the cursor stands in the name's filter cell";
+
+  QTest::keyClicks(QApplication::focusWidget(), trazeno);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  EXPECT_EQ(zaglavlje->tekst(ime), trazeno);
+  EXPECT_EQ(vidljivi(radnici), ocekivani);
+  EXPECT_EQ(vidljivi(obracun), ocekivani);
+
+  // Ctrl+F again takes the bar away and the cursor back into the grid; on a
+  // line of the calculation part the cursor goes to its own column's filter.
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::ControlModifier);
+  EXPECT_FALSE(zaglavlje->filteriPrikazani());
+  EXPECT_EQ(QApplication::focusWidget(), radnici);
+  klik(obracun, 1, kolonaLinija("GodisnjiSati"));
+  QTest::keyClick(obracun, Qt::Key_F, Qt::ControlModifier);
+  EXPECT_EQ(QApplication::focusWidget(),
+            qobject_cast<FilterZaglavlje*>(obracun->horizontalHeader())->polje(kolonaLinija("GodisnjiSati")));
+}
+
 ORSEK_ON_EVERY_DATABASE(IzabraniRed);
 
 }  // namespace

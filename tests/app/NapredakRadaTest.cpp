@@ -2,9 +2,11 @@
 // window answering: the bar over the window moves step by step while the
 // builder works, and the event loop runs in between (a timer fires).
 #include "GlavniProzorTestPomoc.h"
+#include "annual/frmM4.h"
 #include "app/DemoFirma.h"
 #include "app/frmMain.h"
 #include "database/frmBackup.h"
+#include "forms/frmOPD23.h"
 #include "foundation/Globals.h"
 #include "foundation/MsgBoxYu.h"
 #include "foundation/RadnaBaza.h"
@@ -12,10 +14,14 @@
 #include "support/ModalWindow.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 
@@ -81,13 +87,32 @@ TEST_P(NapredakRada, LongWorkMovesItsBarStepByStepAndTheWindowAnswersMeanwhile) 
   struct Slucaj {
     const char* naziv;
     std::function<void()> komanda;
-    const char* opis;  ///< what the bar says while the builder works
-    size_t koraka;     ///< the fewest steps the bar shows between its ends
+    QString opis;   ///< what the bar says while the builder works (a pattern of its start)
+    size_t koraka;  ///< the fewest steps the bar shows between its ends
   };
   gProzoriRadneBaze.arhiviranje = [] { PrikaziArhiviranje(); };
   gProzoriRadneBaze.arhiviranjeServera = [] { ArhivirajRadniServer(); };
   QPushButton* novi = f.findChild<QPushButton*>(u"cmdNovi"_s);
-  const std::vector<Slucaj> slucajevi{
+  // Types the year into a form's year box as the user does.
+  auto godina = [](QLineEdit* polje) {
+    QTest::keyClick(polje, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(polje, u"2024"_s);
+  };
+  auto backup = [&](bool sveBaze) {
+    return [&, sveBaze] {
+      if (kind() != DbKind::Server) {
+        whenModalShown<frmBackup>([sveBaze](frmBackup& b) {
+          b.findChild<QRadioButton*>(u"optLokalni"_s)->setChecked(true);
+          b.findChild<QCheckBox*>(u"chkSve"_s)->setChecked(sveBaze);
+          QTest::mouseClick(b.findChild<QPushButton*>(u"cmdSnimi"_s), Qt::LeftButton);
+        });
+      }
+      komanda("&Snimanje podataka");
+    };
+  };
+  // The day archive (of whatever day the backup runs) names the file being packed into it.
+  const QString dnevna = uR"(Arhiviranje podataka: pakovanje arhiv\d\d-\d\d\.zip: )"_s;
+  std::vector<Slucaj> slucajevi{
       {"IOPPD fill",
        [&] {
          whenModalShown<frmIOPD>([&](frmIOPD& w) {
@@ -98,8 +123,7 @@ TEST_P(NapredakRada, LongWorkMovesItsBarStepByStepAndTheWindowAnswersMeanwhile) 
          stavkaMenija(f, u"&4. Obrazac IOPPD"_s)->trigger();
        },
        "Upis redova obrasca IOPPD", 2},
-      {"closing the run",
-       [&] { QTest::mouseClick(f.findChild<QPushButton*>(u"cmdZakljuci"_s), Qt::LeftButton); },
+      {"closing the run", [&] { QTest::mouseClick(f.findChild<QPushButton*>(u"cmdZakljuci"_s), Qt::LeftButton); },
        "Zaključivanje obračuna: rekapitulacija doprinosa", 2},
       // The header of the next month first, then its lines, line by line.
       {"generating the next run",
@@ -109,38 +133,62 @@ TEST_P(NapredakRada, LongWorkMovesItsBarStepByStepAndTheWindowAnswersMeanwhile) 
        },
        "Pravljenje obračuna: upis linija radnika", 2},
       // A database file is copied, then packed into the day archive and the
-      // user's archive; the server's dump is one step, its packing the next.
-      {"backup",
+      // user's archive; the server's dump is one step, its packing into the
+      // day archive the next, and the bar moves on while that one file is packed.
+      {"backup", backup(false),
+       kind() != DbKind::Server ? dnevna + QRegularExpression::escape(QFileInfo(gImeBaze).completeBaseName() + u"_Kopija.db"_s) : dnevna, 2},
+      {"M4 fill",
        [&] {
-         if (kind() != DbKind::Server) {
-           whenModalShown<frmBackup>([](frmBackup& b) {
-             b.findChild<QRadioButton*>(u"optLokalni"_s)->setChecked(true);
-             QTest::mouseClick(b.findChild<QPushButton*>(u"cmdSnimi"_s), Qt::LeftButton);
-           });
-         }
-         komanda("&Snimanje podataka");
+         stavkaMenija(f, u"&M4 iz IOPPD obrasca"_s)->trigger();
+         frmM4* m4 = f.findChild<frmM4*>();
+         ASSERT_NE(m4, nullptr);
+         m4->poruka = [](const QString&, int, const QString&) { return vbYes; };
+         godina(m4->txtGodina());
+         QTest::mouseClick(m4->dugme(u"cmdPopuni"_s), Qt::LeftButton);
+         m4->close();
        },
-       kind() != DbKind::Server ? "Arhiviranje podataka: pakovanje arhiv" : "Arhiviranje podataka: kopija ",
-       kind() != DbKind::Server ? 2u : 1u},
+       u"Upis obrasca M4"_s, 1},
+      // One statement fills the year: the bar stands on the rows cleared, then on that statement.
+      {"OPD2/OPD3 fill",
+       [&] {
+         whenModalShown<frmOPD23>([&](frmOPD23& w) {
+           w.pitaj = [](const QString&, int, const QString&, const QString&) { return vbYes; };
+           godina(w.txtGodina());
+           QTest::mouseClick(w.findChild<QPushButton*>(u"cmdPopuni"_s), Qt::LeftButton);
+           QTest::mouseClick(w.findChild<QPushButton*>(u"cmdIzlaz"_s), Qt::LeftButton);
+         });
+         stavkaMenija(f, u"&8. Obrazac OPD3"_s)->trigger();
+       },
+       u"Prepis obračuna godine 2024"_s, 1},
   };
+  // Every database of the folder into the day archive alone: one archive,
+  // whose files the bar follows one by one.
+  if (kind() != DbKind::Server)
+    slucajevi.push_back({"backup of all databases into one archive", backup(true), dnevna, 2});
   for (const Slucaj& s : slucajevi) {
     SCOPED_TRACE(s.naziv);
     const std::vector<Pogled> pogledi = prati(s.komanda);
     // The steps seen while the work was under way, in the order shown.
     std::vector<int> koraci;
     std::set<QString> opisi;
+    bool pocetak = false;
+    bool kraj = false;
     for (const Pogled& p : pogledi) {
       if (p.najvise <= 0) continue;
       opisi.insert(p.opis);
+      pocetak = pocetak || p.vrednost == 0;
+      kraj = kraj || p.vrednost == p.najvise;
       if (p.vrednost > 0 && p.vrednost < p.najvise && (koraci.empty() || koraci.back() != p.vrednost))
         koraci.push_back(p.vrednost);
     }
+    EXPECT_TRUE(pocetak && kraj) << "the bar showed where the work began and that it ended";
     EXPECT_GE(koraci.size(), s.koraka) << "the bar moved while the work went on, and the window answered meanwhile";
     EXPECT_TRUE(std::is_sorted(koraci.begin(), koraci.end())) << "the bar only moves forward";
-    EXPECT_TRUE(std::any_of(opisi.begin(), opisi.end(), [&](const QString& o) { return o.startsWith(QString::fromUtf8(s.opis)); }))
-        << s.opis << " among " << QStringList(opisi.begin(), opisi.end()).join(u'|').toStdString();
+    EXPECT_TRUE(std::any_of(opisi.begin(), opisi.end(), [&](const QString& o) { return QRegularExpression(u'^' + s.opis).match(o).hasMatch(); }))
+        << s.opis.toStdString() << " among " << QStringList(opisi.begin(), opisi.end()).join(u'|').toStdString();
   }
-  EXPECT_EQ(m_poruke.filter(u"Arhiviranje podataka je završeno"_s).size(), 1) << m_poruke.join(u'\n').toStdString();
+  EXPECT_EQ(m_poruke.filter(u"Arhiviranje podataka je završeno"_s).size(), kind() != DbKind::Server ? 2 : 1)
+      << m_poruke.join(u'\n').toStdString();
   EXPECT_TRUE(m_pitanja.tekstovi().filter(u"zaključen"_s, Qt::CaseInsensitive).size() +
                   m_pitanja.tekstovi().filter(u"zakljucen"_s, Qt::CaseInsensitive).size() >
               0)

@@ -18,10 +18,12 @@
 #include "presentation/clsGrid.h"
 #include "support/ModalWindow.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -169,6 +171,47 @@ TEST_P(PorukeRada, GridExportSaysWhereItsFileIsAndFallsBackToCalcWithoutASpreads
     EXPECT_EQ(celije.value(neto).format, QStringLiteral("0.00")) << neto.toStdString();
     QFile::remove(putanja);
   }
+}
+
+// The keys alone reach the grid's export, as the window opens: Alt+S opens
+// "Sistem", Up goes round to its last item "Tabela", Right opens it on
+// "Excel" and Enter exports the grid the cursor stands in.
+TEST_P(PorukeRada, TheGridGoesOutFromTheKeyboardAndTheMessageNamesTheFile) {
+  XdgFolderi xdg;
+  frmMain& f = prikazanProzor();
+  f.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+  auto* grid = f.findChild<QTableView*>(QStringLiteral("gridRadnici"));
+  ASSERT_NE(grid, nullptr);
+  ASSERT_TRUE(grid->hasFocus()) << "the window opens with the cursor in the grid";
+  // A key goes where the window system sends it: to an open menu, else to the focus.
+  auto pritisni = [](Qt::Key taster, Qt::KeyboardModifiers modifikatori = {}) {
+    QWidget* cilj = QApplication::activePopupWidget();
+    if (cilj == nullptr) cilj = QApplication::focusWidget();
+    ASSERT_NE(cilj, nullptr);
+    QTest::keyClick(cilj, taster, modifikatori);
+  };
+  QString poruka;
+  procitajPoruku(poruka);
+  pritisni(Qt::Key_S, Qt::AltModifier);
+  auto* meni = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  ASSERT_NE(meni, nullptr) << "Alt+S opens a menu";
+  EXPECT_EQ(meni->title(), QStringLiteral("&Sistem"));
+  pritisni(Qt::Key_Up);
+  ASSERT_NE(meni->activeAction(), nullptr);
+  EXPECT_EQ(meni->activeAction()->text(), QStringLiteral("Tabela"));
+  pritisni(Qt::Key_Right);
+  auto* tabela = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  ASSERT_NE(tabela, nullptr);
+  ASSERT_NE(tabela->activeAction(), nullptr);
+  EXPECT_EQ(tabela->activeAction()->text(), QStringLiteral("Excel"));
+  pritisni(Qt::Key_Return);
+
+  const QString prefiks = QStringLiteral("Tabela je snimljena u fajl ");
+  ASSERT_TRUE(poruka.startsWith(prefiks)) << poruka.toStdString();
+  const QString putanja = poruka.mid(prefiks.size());
+  EXPECT_TRUE(QFileInfo::exists(putanja)) << putanja.toStdString();
+  QFile::remove(putanja);
 }
 
 // A new run and the close of the demo's run: each shows a busy indicator with

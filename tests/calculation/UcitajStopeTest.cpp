@@ -233,8 +233,11 @@ TEST_P(UcitajStopeBaza, AnEmptyRunYearAndMonthBecomeTodaysAndTheLoadCompletes) {
     const char* stopaPioPoslodavca;
     std::initializer_list<int> odgovori;  ///< to the October 2024 change, when offered
     int pitanja;
+    const char* stopaPioPoslodavcaPosle;
   };
-  for (const Slucaj& c : {Slucaj{"rates from October 2024, as a new company's", "0", {}, 0}}) {
+  for (const Slucaj& c : {Slucaj{"rates from October 2024, as a new company's", "0", {}, 0, "0"},
+                          Slucaj{"an older database, the change accepted", "5.5", {vbYes}, 1, "0"},
+                          Slucaj{"an older database, the change declined", "5.5", {vbNo}, 1, "5.5"}}) {
     SCOPED_TRACE(c.naziv);
     stope2022();
     izvrsi(QStringLiteral("UPDATE Doprinosi SET Stopa = ? WHERE Doprinos = '201'"),
@@ -245,6 +248,8 @@ TEST_P(UcitajStopeBaza, AnEmptyRunYearAndMonthBecomeTodaysAndTheLoadCompletes) {
     EXPECT_FALSE(pitanja.tekstovi().contains(kStopeNisuUcitane)) << pitanja.tekstovi().join(u'|').toStdString();
     EXPECT_EQ(static_cast<int>(pitanja.pitanja().size()), c.pitanja) << pitanja.tekstovi().join(u'|').toStdString();
     EXPECT_EQ(m_stope.koeficijenti.gBrutoGranica1, iznos("700")) << "the factors are computed";
+    EXPECT_EQ(m_stope.gStopaPIOPoslodavac, iznos(c.stopaPioPoslodavcaPosle));
+    EXPECT_TRUE(m_tekuci.gTekuciMesec.isEmpty()) << "the run's month is not written back";
     izvrsi(QStringLiteral("DELETE FROM Doprinosi"));
     izvrsi(QStringLiteral("DELETE FROM PorezGodisnji"));
   }

@@ -5,6 +5,7 @@
 #include "database/PitanjaOdrzavanja.h"
 #include "database/frmBackup.h"
 #include "foundation/Diskovi.h"
+#include "foundation/Napredak.h"
 #include "foundation/Paths.h"
 #include "support/ModFajla.h"
 #include "support/ModalWindow.h"
@@ -23,7 +24,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
+#include <vector>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -166,6 +169,41 @@ TEST_F(ArhiviranjeTest, AllDatabasesGoToTheDayArchiveAndPlainCopiesToTheRemovabl
   const IshodArhive neuspeh = Arhiviraj(z);
   EXPECT_FALSE(neuspeh.uspeh);
   EXPECT_TRUE(neuspeh.greska.startsWith(QStringLiteral("Kopiranje podataka nije ispravno"))) << str(neuspeh.greska);
+}
+
+// The bar of one archive of several databases follows the packer file by
+// file: every file is named as it is packed, in the archive's order, the bar
+// only moves forward and ends full.
+TEST_F(ArhiviranjeTest, TheProgressOfASingleArchiveNamesEachFileItPacks) {
+  struct Zapis : Napredak {
+    struct Korak {
+      int uradjeno, ukupno;
+      QString opis;
+    };
+    void javi(int uradjeno, int ukupno, const QString& opis) override { koraci.push_back({uradjeno, ukupno, opis}); }
+    std::vector<Korak> koraci;
+  } zapis;
+  const QString folder = QFileInfo(m_baza).absolutePath();
+  for (const char* ime : {"Druga.db", "Treca.db"})
+    ASSERT_TRUE(QFile::copy(m_baza, QDir(folder).filePath(QString::fromLatin1(ime))));
+  ZadatakArhive z;
+  z.baza = m_baza;
+  z.sveBaze = true;
+  z.datum = QDate(2025, 3, 7);
+  const IshodArhive ishod = Arhiviraj(z, &zapis);
+  ASSERT_TRUE(ishod.uspeh) << str(ishod.greska);
+
+  const QString pakovanje = QStringLiteral("Arhiviranje podataka: pakovanje arhiv07-03.zip: ");
+  QStringList upakovani;
+  for (const auto& k : zapis.koraci)
+    if (k.opis.startsWith(pakovanje) && !upakovani.contains(k.opis.mid(pakovanje.size())))
+      upakovani << k.opis.mid(pakovanje.size());
+  EXPECT_EQ(str(upakovani.join(u',')), "Druga.db,Plata 2024.db,Treca.db");
+  ASSERT_FALSE(zapis.koraci.empty());
+  EXPECT_TRUE(std::is_sorted(zapis.koraci.begin(), zapis.koraci.end(),
+                             [](const auto& a, const auto& b) { return a.uradjeno < b.uradjeno; }));
+  EXPECT_EQ(zapis.koraci.back().uradjeno, zapis.koraci.back().ukupno);
+  for (const auto& k : zapis.koraci) EXPECT_EQ(k.ukupno, zapis.koraci.front().ukupno) << str(k.opis);
 }
 
 TEST_F(ArhiviranjeTest, TheWindowSavesTheWorkingDatabase) {
