@@ -21,6 +21,17 @@ char16_t* ceoDeoUnazad(char16_t* kraj, std::uint64_t vrednost, bool grupisi) {
   return kraj;
 }
 
+// `vrednost` rounded half to even to a multiple of `korak` (a power of ten
+// up to the amount's scale); rounding up never leaves the unsigned range, as
+// the magnitude of an amount is at most 2^63.
+std::uint64_t zaokruzenNaParnu(std::uint64_t vrednost, std::uint64_t korak) {
+  const std::uint64_t ostatak = vrednost % korak;
+  const std::uint64_t dole = vrednost - ostatak;
+  if (ostatak * 2 < korak) return dole;
+  if (ostatak * 2 > korak || (dole / korak) % 2 != 0) return dole + korak;
+  return dole;
+}
+
 void dveCifre(char16_t* cilj, int vrednost) {
   cilj[0] = static_cast<char16_t>(u'0' + vrednost / 10 % 10);
   cilj[1] = static_cast<char16_t>(u'0' + vrednost % 10);
@@ -30,18 +41,24 @@ void dveCifre(char16_t* cilj, int vrednost) {
 
 QString FormatPrograma::iznos(Money vrednost, int decimala, bool grupisi) {
   decimala = std::clamp(decimala, 0, Money::kDecimals);
-  const std::int64_t zaokruzen = vrednost.rounded(decimala).raw();
-  const bool minus = zaokruzen < 0;
-  const std::uint64_t apsolutan =
-      minus ? std::uint64_t{0} - static_cast<std::uint64_t>(zaokruzen) : static_cast<std::uint64_t>(zaokruzen);
+  // Rounded on the magnitude, which fits the unsigned range whatever the
+  // amount: no wide arithmetic per cell, and the largest amounts print too.
+  const std::int64_t raw = vrednost.raw();
+  const bool negativan = raw < 0;
+  std::uint64_t apsolutan =
+      negativan ? std::uint64_t{0} - static_cast<std::uint64_t>(raw) : static_cast<std::uint64_t>(raw);
+  std::uint64_t korak = 1;
+  for (int i = decimala; i < Money::kDecimals; ++i) korak *= 10;
+  apsolutan = zaokruzenNaParnu(apsolutan, korak);
+  // An amount that rounds to zero has no minus: "-0,00" would read as a debt.
+  const bool minus = negativan && apsolutan != 0;
   const auto skala = static_cast<std::uint64_t>(Money::kScale);
 
   char16_t znaci[48];
   char16_t* kraj = znaci + std::size(znaci);
   char16_t* pocetak = kraj;
   if (decimala > 0) {
-    std::uint64_t ostatak = apsolutan % skala;
-    for (int i = decimala; i < Money::kDecimals; ++i) ostatak /= 10;
+    std::uint64_t ostatak = apsolutan % skala / korak;
     for (int i = 0; i < decimala; ++i) {
       *--pocetak = static_cast<char16_t>(u'0' + ostatak % 10);
       ostatak /= 10;
@@ -54,7 +71,7 @@ QString FormatPrograma::iznos(Money vrednost, int decimala, bool grupisi) {
 }
 
 QString FormatPrograma::iznosSaDecimalama(Money vrednost) {
-  return iznos(vrednost, vrednost.rounded(2) == vrednost ? 2 : Money::kDecimals);
+  return iznos(vrednost, vrednost.raw() % 100 == 0 ? 2 : Money::kDecimals);
 }
 
 QString FormatPrograma::iznosBezNula(Money vrednost) {

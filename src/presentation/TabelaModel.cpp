@@ -218,6 +218,18 @@ QVariant TabelaModel::prikaz(const QVariant& vrednost, int kolona) const {
   return vrednost;
 }
 
+// An amount cell of a recordset as prikaz() shows it, without the detours
+// of a general value: amounts kept as digits are taken straight from the
+// row, and those kept as floating point (an embedded database's REAL) are
+// read as an amount at once.
+QVariant TabelaModel::prikazIznosa(int red, int kolona) const {
+  if (const auto iznos = m_rs->amountAt(red, kolona)) return FormatPrograma::iznosSaDecimalama(*iznos);
+  const QVariant v = vrednost(red, kolona);
+  if (v.metaType().id() == QMetaType::Double)
+    if (const auto iznos = Money::fromVariant(v)) return FormatPrograma::iznosSaDecimalama(*iznos);
+  return prikaz(v, kolona);
+}
+
 // What an editor hands back, as the field stores it: typed numbers may carry
 // the decimal comma, typed dates the usual day.month.year form.
 QVariant TabelaModel::zaUpis(const QVariant& vrednost, int kolona) const {
@@ -263,9 +275,7 @@ QVariant TabelaModel::data(const QModelIndex& index, int role) const {
         if (k.vrsta == VrstaKolone::Datum && m_rs->dayAt(index.row(), index.column(), dan, vreme) &&
             vreme == QTime(0, 0))
           return FormatPrograma::datum(dan);
-        if (k.vrsta == VrstaKolone::Broj && !k.celobrojna)
-          if (const auto iznos = m_rs->amountAt(index.row(), index.column()))
-            return FormatPrograma::iznosSaDecimalama(*iznos);
+        if (k.vrsta == VrstaKolone::Broj && !k.celobrojna) return prikazIznosa(index.row(), index.column());
       }
       return prikaz(vrednost(index.row(), index.column()), index.column());
     }

@@ -102,6 +102,7 @@ class TabelaModel : public QAbstractTableModel {
   };
   const PrikazKolone& prikazKolone(int kolona) const;
   QVariant prikaz(const QVariant& vrednost, int kolona) const;
+  QVariant prikazIznosa(int red, int kolona) const;
   QVariant zaUpis(const QVariant& vrednost, int kolona) const;
 
   // Recordset source

@@ -59,9 +59,19 @@ std::optional<StanjeIzvestaja> stanjeIzvestaja(Connection& k, int broj) {
   return s;
 }
 
+/// The rows of the report that belong to the run bound for the one `?`.
+const QLatin1StringView kRedoviObracuna(" AND ZaglavljeID IN (SELECT ZaglavljeID FROM IOPDobr WHERE Broj = ?)");
+/// The group of a row of the run that has none: its payment basis's
+/// (basis 1 belongs to its municipality and is given none).
+const QLatin1StringView kBezGrupe("KontirId IS NULL AND OsnovID > 1");
+const QLatin1StringView kGrupaOsnova("CAST(200 + OsnovID AS VARCHAR(3))");
+
 /// From 2022 the income tax of the scaled payment bases is carried by the
 /// basis-97 rows: the month's other scaled rows lose their tax and surtax,
-/// the basis-97 rows go to group 297 without net.
+/// the basis-97 rows go to group 297 without net. A row of the run losing
+/// its tax is given its group in the same write (ispraviIOPPD would give it
+/// the same group right after), so that the first recapitulation after a
+/// fill writes each such row once and leaves half the dead rows behind.
 bool porezNaOsnov97(Connection& k, const TekuciObracun& t) {
   if (t.gTekucaGodina < QLatin1String("2022")) return true;
   const auto zaglavlje = k.scalar(QStringLiteral("SELECT MIN(ZaglavljeID) FROM IOPDobr WHERE Godina = ? AND Mjesec = ?"),
@@ -69,10 +79,13 @@ bool porezNaOsnov97(Connection& k, const TekuciObracun& t) {
   if (!zaglavlje) return false;
   if (!zaglavlje->isValid() || zaglavlje->isNull()) return true;
   // Only rows that still need it are written: a month is recapitulated often.
-  return k.execute(QStringLiteral("UPDATE IOPPD SET Porez = 0, Prirez = 0 WHERE ZaglavljeID = ? AND OsnovID <> 97 "
-                                  "AND OsnovID IN (SELECT OsnovID FROM IOPPDOsnov WHERE Skaliran <> ?) "
-                                  "AND (Porez <> 0 OR Prirez <> 0)"),
-                   {*zaglavlje, false}) &&
+  const QString grupa = QStringLiteral("CASE WHEN ") + kBezGrupe + kRedoviObracuna + QStringLiteral(" THEN ") +
+                        kGrupaOsnova + QStringLiteral(" ELSE KontirId END");
+  return k.execute(QStringLiteral("UPDATE IOPPD SET Porez = 0, Prirez = 0, KontirId = ") + grupa +
+                       QStringLiteral(" WHERE ZaglavljeID = ? AND OsnovID <> 97 "
+                                      "AND OsnovID IN (SELECT OsnovID FROM IOPPDOsnov WHERE Skaliran <> ?) "
+                                      "AND (Porez <> 0 OR Prirez <> 0)"),
+                   {t.gTekuciBroj, *zaglavlje, false}) &&
          k.execute(QStringLiteral("UPDATE IOPPD SET KontirId = '297', Neto = 0 WHERE ZaglavljeID = ? AND OsnovID = 97 "
                                   "AND (KontirId IS NULL OR KontirId <> '297' OR Neto <> 0)"),
                    {*zaglavlje});
@@ -83,7 +96,7 @@ bool porezNaOsnov97(Connection& k, const TekuciObracun& t) {
 /// without one (basis 1 belongs to its municipality). Only the rows the
 /// view sums for the run are touched, so that the months before cost nothing.
 bool ispraviIOPPD(Connection& k, int broj) {
-  const QString redoviObracuna = QStringLiteral(" AND ZaglavljeID IN (SELECT ZaglavljeID FROM IOPDobr WHERE Broj = ?)");
+  const QString redoviObracuna(kRedoviObracuna);
   const QString netoIzBruta = QStringLiteral(
       "ROUND(Bruto * 1.0 / (SELECT o.Osnovica FROM IOPPDOsnov o WHERE o.OsnovID = IOPPD.OsnovID), "
       "2) - (PIO + Zdravstvo + Nezaposleni + Porez)");
@@ -100,9 +113,8 @@ bool ispraviIOPPD(Connection& k, int broj) {
                            "WHERE o.OsnovID = IOPPD.OsnovID AND o.Osnovica <> 0) AND ") +
                        netoIzBruta + QStringLiteral(" <> 0))") + redoviObracuna,
                    {broj}) &&
-         k.execute(QStringLiteral("UPDATE IOPPD SET KontirId = CAST(200 + OsnovID AS VARCHAR(3)) "
-                                  "WHERE KontirId IS NULL AND OsnovID > 1") +
-                       redoviObracuna,
+         k.execute(QStringLiteral("UPDATE IOPPD SET KontirId = ") + kGrupaOsnova + QStringLiteral(" WHERE ") +
+                       kBezGrupe + redoviObracuna,
                    {broj});
 }
 

@@ -77,6 +77,37 @@ TEST_P(FormatPrograma_, AmountsNumbersAndDatesWriteTheSameWhateverTheDesktop) {
     EXPECT_EQ(FormatPrograma::tekst(v), QString::fromLatin1(tekst)) << v.toString().toStdString();
 }
 
+// The grid's own writers against the slow, general ones (the amount's
+// wide rounding shaped by a locale of the program's conventions, the date's
+// own pattern) over the values where a hand-made writer slips: the halves,
+// the carries, the amounts that round to zero and the ends of the range.
+TEST_P(FormatPrograma_, HandMadeWritersMatchTheGeneralOnesAtTheEdges) {
+  const std::int64_t sirovi[] = {
+      0,       1,        -1,        49,        50,        -50,          150,         -150,
+      250,     5000,     15000,     -25000,    13750,     9999950,      -9999950,    10000000000,
+      9999999950,        -12345678912,          std::numeric_limits<std::int64_t>::max(),
+      std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max() - 4999,
+  };
+  const QLocale& lokal = FormatPrograma::lokal();
+  for (const std::int64_t raw : sirovi) {
+    const Money m = Money::fromRaw(raw);
+    for (int decimala = 0; decimala <= Money::kDecimals; ++decimala) {
+      SCOPED_TRACE(testing::Message() << raw << " to " << decimala << " decimals");
+      EXPECT_EQ(FormatPrograma::iznos(m, decimala, true), m.toDisplay(lokal, decimala));
+      QString obican = m.toPlainText(decimala);
+      obican.replace(u'.', QChar(FormatPrograma::kDecimalniZarez));
+      EXPECT_EQ(FormatPrograma::iznos(m, decimala, false), obican);
+    }
+    const int decimala = m.rounded(2, Rounding::HalfEven) == m ? 2 : Money::kDecimals;
+    EXPECT_EQ(FormatPrograma::iznosSaDecimalama(m), m.toDisplay(lokal, decimala)) << raw;
+  }
+
+  for (const QDate dan : {QDate(1899, 12, 31), QDate(1900, 1, 1), QDate(1900, 2, 28), QDate(1999, 12, 31),
+                          QDate(2000, 1, 1), QDate(2000, 2, 29), QDate(2001, 1, 1), QDate(1, 1, 1),
+                          QDate(9999, 12, 31), QDate()})
+    EXPECT_EQ(FormatPrograma::datum(dan), dan.toString(QStringLiteral("dd.MM.yyyy"))) << dan.toString().toStdString();
+}
+
 TEST_P(FormatPrograma_, TypedAmountsAndDatesAreReadInTheProgramsFormAndThePlainOne) {
   struct Slucaj {
     const char* tekst;

@@ -287,15 +287,7 @@ TEST_P(RekapitulacijaIzIzvestaja, TheCorrectionsOfTheReportTouchOnlyTheRunsRows)
 // A row already right is not written again, however often the month is
 // recapitulated: only the row that gets its net from the gross is.
 TEST_P(RekapitulacijaIzIzvestaja, TheCorrectionsWriteOnlyTheRowsWhoseValueChanges) {
-  izvrsi(QStringLiteral("CREATE TABLE PrepisaniIOPPD (Radnik VARCHAR(4))"));
-  if (kind() == DbKind::Server) {
-    izvrsi(QStringLiteral("CREATE FUNCTION zabelezi_prepis() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
-                          "INSERT INTO PrepisaniIOPPD VALUES (new.Radnik); RETURN new; END $$"));
-    izvrsi(QStringLiteral("CREATE TRIGGER prepis AFTER UPDATE ON IOPPD FOR EACH ROW EXECUTE FUNCTION zabelezi_prepis()"));
-  } else {
-    izvrsi(QStringLiteral("CREATE TRIGGER prepis AFTER UPDATE ON IOPPD BEGIN "
-                          "INSERT INTO PrepisaniIOPPD VALUES (new.Radnik); END"));
-  }
+  beleziPrepiseIOPPD();
   zaglavlje(1, "2024", "03");
   linije(1, {{"0001", 1, "1221", "805", "105", "0"}});
   // 0003's net from the gross is 21 - (20 + 1) = 0, the net it has.
@@ -313,6 +305,44 @@ TEST_P(RekapitulacijaIzIzvestaja, TheCorrectionsWriteOnlyTheRowsWhoseValueChange
   EXPECT_EQ(ukupno->toInt(), 1);
   EXPECT_EQ(Money::fromVariant(*db().scalar(QStringLiteral("SELECT Neto FROM IOPPD WHERE Radnik = '0002'"))),
             iznos("179"));
+}
+
+// The first recapitulation after a fill takes the tax off the scaled rows and
+// gives the rows without a group theirs: a row needing both is written once,
+// and a scaled row of another run of the month gets no group from this one.
+TEST_P(RekapitulacijaIzIzvestaja, ARowLosingItsTaxAndGettingItsGroupIsWrittenOnce) {
+  beleziPrepiseIOPPD();
+  izvrsi(QStringLiteral("UPDATE IOPPDOsnov SET Skaliran = ? WHERE OsnovID IN (1, 2)"), {true});
+  const auto prepisa = [this](const char* radnik) {
+    return db().scalar(QStringLiteral("SELECT COUNT(*) FROM PrepisaniIOPPD WHERE Radnik = ?"),
+                       {QString::fromLatin1(radnik)})->toInt();
+  };
+  const auto red = [this](const char* radnik) {
+    Recordset rs;
+    EXPECT_TRUE(rs.open(db(), QStringLiteral("SELECT Porez, Prirez, KontirId FROM IOPPD WHERE Radnik = ?"),
+                        {QString::fromLatin1(radnik)}));
+    return QStringLiteral("%1:%2:%3").arg(rs.money(u"Porez").toSqlText(), rs.money(u"Prirez").toSqlText(),
+                                          rs.isNull(u"KontirId") ? QStringLiteral("null") : rs.text(u"KontirId"));
+  };
+
+  // March: the run's header is the month's first.
+  zaglavlje(1, "2024", "03");
+  linije(1, {{"0001", 1, "1200", "805", "105", "90"}});
+  ioppd(1, 1, "2024", "03", "0",
+        {{"0001", 1, 1, "003", "1000", "90", "100", "5", "5", "805"},
+         {"0002", 2, 1, nullptr, "200", "18", "20", "1", "0", "161"}});
+  ASSERT_TRUE(RekapitulacijaDoprinosa(kontekst()).uspeh) << db().lastErrorText().toStdString();
+  EXPECT_EQ(red("0002"), QStringLiteral("0.0000:0.0000:202"));
+  EXPECT_EQ(prepisa("0002"), 1);
+
+  // April: the month's report is another run's; its scaled row loses its
+  // tax but keeps its own (missing) group.
+  zaglavlje(3, "2024", "04");
+  ioppd(3, 3, "2024", "04", "0", {{"0009", 2, 1, nullptr, "300", "27", "30", "1.5", "0", "241.5"}});
+  zaglavlje(2, "2024", "04");
+  linije(2, {{"0001", 1, "1000", "805", "105", "90"}});
+  ASSERT_TRUE(RekapitulacijaDoprinosa(kontekst()).uspeh) << db().lastErrorText().toStdString();
+  EXPECT_EQ(red("0009"), QStringLiteral("0.0000:0.0000:null"));
 }
 
 TEST_P(RekapitulacijaIzIzvestaja, ViewsAreMadeOnceAndKeptWithTheBasisGroupsTheyBring) {

@@ -65,6 +65,19 @@ class RekapitulacijaTest : public PraznaKompanijaTest {
         Money();
   }
 
+  /// Every write of an IOPPD row leaves the row's employee in PrepisaniIOPPD.
+  void beleziPrepiseIOPPD() {
+    izvrsi(QStringLiteral("CREATE TABLE PrepisaniIOPPD (Radnik VARCHAR(4))"));
+    if (kind() == DbKind::Server) {
+      izvrsi(QStringLiteral("CREATE FUNCTION zabelezi_prepis() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                            "INSERT INTO PrepisaniIOPPD VALUES (new.Radnik); RETURN new; END $$"));
+      izvrsi(QStringLiteral("CREATE TRIGGER prepis AFTER UPDATE ON IOPPD FOR EACH ROW EXECUTE FUNCTION zabelezi_prepis()"));
+    } else {
+      izvrsi(QStringLiteral("CREATE TRIGGER prepis AFTER UPDATE ON IOPPD BEGIN "
+                            "INSERT INTO PrepisaniIOPPD VALUES (new.Radnik); END"));
+    }
+  }
+
   /// A run header, made the current run.
   void zaglavlje(int broj, const char* godina, const char* mesec, bool zakljucen = false) {
     izvrsi(QStringLiteral("INSERT INTO Obracun0 (Broj, Godina, Mesec, UGodini, UMesecu, Fond, Zakljucen) "
