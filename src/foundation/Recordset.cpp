@@ -77,6 +77,18 @@ PGresult* postgresResult(const QSqlQuery& query) {
 }
 
 constexpr Oid kNumericOid = 1700;
+constexpr Oid kTimestampOid = 1114;
+
+// The day and time of a server timestamp as the server writes one of whole
+// seconds ("2024-03-05 00:00:00"); false for any other text (fractions of a
+// second, infinity, years past 9999), which the driver then reads.
+bool serverDayAndTime(const char* text, int size, QDate& day, QTime& time) {
+  if (size != 19 || text[10] != ' ') return false;
+  const QString stored = QString::fromLatin1(text, size);
+  day = QDate::fromString(QStringView(stored).first(10), Qt::ISODate);
+  time = QTime::fromString(QStringView(stored).sliced(11), Qt::ISODate);
+  return day.isValid() && time.isValid();
+}
 
 // The date type of a result column of an SQLite statement, from the type the
 // column was declared with; UnknownType for every other column.
@@ -358,7 +370,17 @@ void Recordset::readPostgresRows(QSqlQuery& query, PGresult* first) {
           QHash<QByteArray, int>& known = datesShared[static_cast<size_t>(c)];
           const QByteArray text = QByteArray::fromRawData(value, PQgetlength(result, at, c));
           auto it = known.constFind(text);
-          if (it == known.cend()) it = known.insert(QByteArray(value, text.size()), m_store.keepShared(query.value(c)));
+          if (it == known.cend()) {
+            // A timestamp is the driver's local date and time of its day and
+            // hour, made here only when first read: making one asks the
+            // system for its time zone.
+            QDate day;
+            QTime time;
+            const bool timestamp = PQftype(result, c) == kTimestampOid &&
+                                   serverDayAndTime(value, static_cast<int>(text.size()), day, time);
+            it = known.insert(QByteArray(value, text.size()), timestamp ? m_store.keepLocalDateTime(day, time)
+                                                                        : m_store.keepShared(query.value(c)));
+          }
           m_store.setShared(r, c, *it);
           break;
         }

@@ -123,8 +123,9 @@ TEST_P(DatabaseLayer, RecordsetHoldsEachValueAsTheDriverReadsIt) {
 
 // Every type a table of the program holds reads into a recordset as the
 // driver's own query reads it, row after row: values, nulls of each type,
-// the extremes of the numbers, texts beyond ASCII and an empty one, and a
-// day repeated, as the days of a register repeat.
+// the extremes of the numbers, texts beyond ASCII and an empty one, a
+// moment with a fraction of a second, and a day repeated, as the days of a
+// register repeat.
 TEST_P(DatabaseLayer, RecordsetReadsEveryTypeAsThePlainQueryDoes) {
   const bool server = kind() == DbKind::Server;
   izvrsi(QStringLiteral("CREATE TABLE Svi (Id INTEGER, Malo SMALLINT, Veliko BIGINT, Da %1, Razlomak DOUBLE PRECISION, "
@@ -141,7 +142,7 @@ TEST_P(DatabaseLayer, RecordsetReadsEveryTypeAsThePlainQueryDoes) {
       {3, 32767, Q_INT64_C(-9223372036854775807), false, -1e300, QVariant::fromValue(*Money::parse(u"0.0001")), QString(""),
        QDate(2024, 2, 29), QDateTime(QDate(1900, 1, 1), QTime(0, 0)), QStringLiteral("23:59:59"), QByteArray("")},
       {4, 0, Q_INT64_C(0), true, 0.0, QVariant::fromValue(Money()), QStringLiteral("'; --"), QDate(1900, 1, 1),
-       QDateTime(QDate(2024, 12, 31), QTime(23, 59, 59)), prazno, prazno},
+       QDateTime(QDate(2024, 12, 31), QTime(23, 59, 59, 500)), prazno, prazno},
   };
   for (const QVariantList& red : redovi) izvrsi(upis, red);
   const QString sql = QStringLiteral("SELECT * FROM Svi ORDER BY Id");
