@@ -19,6 +19,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+Q_DECLARE_OPAQUE_POINTER(PGresult*)
+
 namespace orsek {
 namespace {
 
@@ -65,15 +67,28 @@ sqlite3_stmt* sqliteStatement(const QSqlQuery& query) {
   return *static_cast<sqlite3_stmt* const*>(handle.constData());
 }
 
-// The whole result of an executed server query that is not forward-only, or
-// nullptr elsewhere.
+// The result under the current row of an executed server query, or nullptr
+// elsewhere. The driver names the handle's type by the structure behind
+// libpq's PGresult, as this build's compiler does.
 PGresult* postgresResult(const QSqlQuery& query) {
   const QVariant handle = query.result() != nullptr ? query.result()->handle() : QVariant();
-  if (query.isForwardOnly() || !handle.isValid() || qstrcmp(handle.typeName(), "PGresult*") != 0) return nullptr;
+  if (!handle.isValid() || qstrcmp(handle.typeName(), QMetaType::fromType<PGresult*>().name()) != 0) return nullptr;
   return *static_cast<PGresult* const*>(handle.constData());
 }
 
 constexpr Oid kNumericOid = 1700;
+constexpr Oid kTimestampOid = 1114;
+
+// The day and time of a server timestamp as the server writes one of whole
+// seconds ("2024-03-05 00:00:00"); false for any other text (fractions of a
+// second, infinity, years past 9999), which the driver then reads.
+bool serverDayAndTime(const char* text, int size, QDate& day, QTime& time) {
+  if (size != 19 || text[10] != ' ') return false;
+  const QString stored = QString::fromLatin1(text, size);
+  day = QDate::fromString(QStringView(stored).first(10), Qt::ISODate);
+  time = QTime::fromString(QStringView(stored).sliced(11), Qt::ISODate);
+  return day.isValid() && time.isValid();
+}
 
 // The date type of a result column of an SQLite statement, from the type the
 // column was declared with; UnknownType for every other column.
@@ -192,9 +207,10 @@ bool Recordset::open(Connection& connection, const QString& sql, const QVariantL
   close();
   connection.clearErrors();
   QSqlQuery query = connection.newQuery();
-  // The server sends the rows in one result, read straight from it below; row
-  // by row it would send each in a result of its own.
-  query.setForwardOnly(connection.kind() != DbKind::Server);
+  // Forward only, the server's rows come one at a time, each in a result of
+  // its own that the driver drops at the next: only the copy below grows,
+  // never a whole result beside it.
+  query.setForwardOnly(true);
   if (!query.prepare(sql)) {
     connection.recordError(query.lastError());
     return false;
@@ -254,10 +270,13 @@ bool Recordset::open(Connection& connection, const QString& sql, const QVariantL
         return false;
       }
     }
-  } else if (PGresult* result = postgresResult(query); result != nullptr) {
-    readPostgresRows(query, result);
-  } else {
-    while (query.next()) keep(fromQuery);
+  } else if (query.next()) {
+    if (PGresult* first = connection.kind() == DbKind::Server ? postgresResult(query) : nullptr; first != nullptr) {
+      readPostgresRows(query, first);
+    } else {
+      do keep(fromQuery);
+      while (query.next());
+    }
   }
   if (query.lastError().isValid()) {
     connection.recordError(query.lastError());
@@ -308,10 +327,10 @@ void Recordset::keepSqliteRow(sqlite3_stmt* statement, int row, const std::vecto
   }
 }
 
-void Recordset::readPostgresRows(QSqlQuery& query, PGresult* result) {
-  const int rows = PQntuples(result);
+void Recordset::readPostgresRows(QSqlQuery& query, PGresult* first) {
+  // The query stands at its first row, held in `first`; each row after comes
+  // in a result of its own, read as the query moves on.
   const int columns = fieldCount();
-  m_store.reserve(rows);
   // Exact amounts come as text and stay the server's text (kept compactly);
   // texts and whole numbers are made here as the driver makes them; dates are
   // the driver's, asked once for each text of a column: the dates of a table
@@ -322,45 +341,53 @@ void Recordset::readPostgresRows(QSqlQuery& query, PGresult* result) {
   std::vector<Read> read(static_cast<size_t>(columns));
   for (int c = 0; c < columns; ++c) {
     const int type = m_fields[static_cast<size_t>(c)].type.id();
-    read[static_cast<size_t>(c)] = PQftype(result, c) == kNumericOid                        ? Read::Number
-                                   : type == QMetaType::QString                             ? Read::Text
-                                   : type == QMetaType::Int                                 ? Read::Whole
+    read[static_cast<size_t>(c)] = PQftype(first, c) == kNumericOid                          ? Read::Number
+                                   : type == QMetaType::QString                               ? Read::Text
+                                   : type == QMetaType::Int                                   ? Read::Whole
                                    : type == QMetaType::QDate || type == QMetaType::QDateTime ? Read::Date
-                                                                                            : Read::Driver;
+                                                                                              : Read::Driver;
   }
   std::vector<QHash<QByteArray, int>> datesShared(static_cast<size_t>(columns));
-  for (int r = 0; r < rows; ++r) {
+  do {
+    const PGresult* result = postgresResult(query);
+    // A result of its own for each row; a whole result (were the driver to
+    // keep one) is read at the query's row.
+    const int at = PQntuples(result) > 1 ? query.at() : 0;
     m_store.appendEmptyRow();
     m_ids.push_back(m_nextId++);
-    bool atRow = false;
+    const int r = m_store.rowCount() - 1;
     for (int c = 0; c < columns; ++c) {
-      if (PQgetisnull(result, r, c)) {
+      if (PQgetisnull(result, at, c)) {
         m_store.set(r, c, QVariant(m_fields[static_cast<size_t>(c)].type));
         continue;
       }
-      const char* value = PQgetvalue(result, r, c);
+      const char* value = PQgetvalue(result, at, c);
       switch (read[static_cast<size_t>(c)]) {
-        case Read::Number: m_store.setLatin1Text(r, c, value, PQgetlength(result, r, c)); break;
-        case Read::Text: m_store.setUtf8Text(r, c, value, PQgetlength(result, r, c)); break;
+        case Read::Number: m_store.setLatin1Text(r, c, value, PQgetlength(result, at, c)); break;
+        case Read::Text: m_store.setUtf8Text(r, c, value, PQgetlength(result, at, c)); break;
         case Read::Whole: m_store.set(r, c, std::atoi(value)); break;
         case Read::Date: {
           QHash<QByteArray, int>& known = datesShared[static_cast<size_t>(c)];
-          const QByteArray text = QByteArray::fromRawData(value, PQgetlength(result, r, c));
+          const QByteArray text = QByteArray::fromRawData(value, PQgetlength(result, at, c));
           auto it = known.constFind(text);
           if (it == known.cend()) {
-            if (!atRow) atRow = query.seek(r);
-            it = known.insert(QByteArray(value, text.size()), m_store.keepShared(query.value(c)));
+            // A timestamp is the driver's local date and time of its day and
+            // hour, made here only when first read: making one asks the
+            // system for its time zone.
+            QDate day;
+            QTime time;
+            const bool timestamp = PQftype(result, c) == kTimestampOid &&
+                                   serverDayAndTime(value, static_cast<int>(text.size()), day, time);
+            it = known.insert(QByteArray(value, text.size()), timestamp ? m_store.keepLocalDateTime(day, time)
+                                                                        : m_store.keepShared(query.value(c)));
           }
           m_store.setShared(r, c, *it);
           break;
         }
-        case Read::Driver:
-          if (!atRow) atRow = query.seek(r);
-          m_store.set(r, c, query.value(c));
-          break;
+        case Read::Driver: m_store.set(r, c, query.value(c)); break;
       }
     }
-  }
+  } while (query.next());
 }
 
 void Recordset::close() {

@@ -121,6 +121,61 @@ TEST_P(DatabaseLayer, RecordsetHoldsEachValueAsTheDriverReadsIt) {
   EXPECT_EQ(rs.value(u"Datum").toDate(), QDate(2024, 2, 29)) << "a date reads as a date on both engines";
 }
 
+// Every type a table of the program holds reads into a recordset as the
+// driver's own query reads it, row after row: values, nulls of each type,
+// the extremes of the numbers, texts beyond ASCII and an empty one, a
+// moment with a fraction of a second, and a day repeated, as the days of a
+// register repeat.
+TEST_P(DatabaseLayer, RecordsetReadsEveryTypeAsThePlainQueryDoes) {
+  const bool server = kind() == DbKind::Server;
+  izvrsi(QStringLiteral("CREATE TABLE Svi (Id INTEGER, Malo SMALLINT, Veliko BIGINT, Da %1, Razlomak DOUBLE PRECISION, "
+                        "Iznos NUMERIC(19,4), Tekst VARCHAR(40), Dan DATE, Trenutak %2, Sat TIME, Bajtovi %3)")
+             .arg(TipLogickiSql(kind()), TipDatumaSql(kind()),
+                  server ? QStringLiteral("BYTEA") : QStringLiteral("BLOB")));
+  const QString upis = QStringLiteral("INSERT INTO Svi VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+  const QVariant prazno;
+  const QList<QVariantList> redovi = {
+      {1, -32768, Q_INT64_C(9223372036854775807), true, 0.5, QVariant::fromValue(*Money::parse(u"-123456789012.3456")),
+       QStringLiteral("Čačak — ž"), QDate(2024, 2, 29), QDateTime(QDate(2024, 12, 31), QTime(23, 59, 59)),
+       QStringLiteral("08:30:00"), QByteArray("\0\xff'x", 5)},
+      {2, prazno, prazno, prazno, prazno, prazno, prazno, prazno, prazno, prazno, prazno},
+      {3, 32767, Q_INT64_C(-9223372036854775807), false, -1e300, QVariant::fromValue(*Money::parse(u"0.0001")), QString(""),
+       QDate(2024, 2, 29), QDateTime(QDate(1900, 1, 1), QTime(0, 0)), QStringLiteral("23:59:59"), QByteArray("")},
+      {4, 0, Q_INT64_C(0), true, 0.0, QVariant::fromValue(Money()), QStringLiteral("'; --"), QDate(1900, 1, 1),
+       QDateTime(QDate(2024, 12, 31), QTime(23, 59, 59, 500)), prazno, prazno},
+  };
+  for (const QVariantList& red : redovi) izvrsi(upis, red);
+  const QString sql = QStringLiteral("SELECT * FROM Svi ORDER BY Id");
+  QSqlQuery plain = db().newQuery();
+  ASSERT_TRUE(plain.exec(sql));
+  Recordset rs;
+  ASSERT_TRUE(rs.open(db(), sql)) << db().lastErrorText().toStdString();
+  int red = 0;
+  for (; plain.next(); rs.moveNext(), ++red) {
+    ASSERT_FALSE(rs.eof());
+    for (int c = 0; c < rs.fieldCount(); ++c) {
+      SCOPED_TRACE(rs.fieldName(c).toStdString() + " of row " + std::to_string(red + 1));
+      const QVariant want = plain.value(c);
+      const QVariant got = rs.value(c);
+      EXPECT_EQ(got.isNull(), want.isNull());
+      const int tip = rs.fieldType(c).id();
+      if (!server && (tip == QMetaType::QDate || tip == QMetaType::QDateTime)) {
+        // SQLite keeps dates as text; the recordset reads them as dates of that text.
+        if (want.isNull()) continue;
+        const QString t = want.toString();
+        EXPECT_EQ(got.toDateTime(), QDateTime(QDate::fromString(t.left(10), Qt::ISODate),
+                                              QTime::fromString(t.mid(11, 8), QStringLiteral("HH:mm:ss"))));
+        continue;
+      }
+      EXPECT_EQ(got.metaType(), want.metaType());
+      EXPECT_EQ(got, want);
+      EXPECT_EQ(got.toString(), want.toString());
+    }
+  }
+  EXPECT_EQ(red, redovi.size());
+  EXPECT_TRUE(rs.eof());
+}
+
 // Dates read into a recordset are what the driver's own query gives, in a
 // time zone whose clocks move: a null, the oldest day the program stores, the
 // last second of a year, the hour that does not exist in spring and the one
