@@ -15,8 +15,9 @@
 #   ORSEK_MERENJA_KRUGOVA_VELIKO  rounds within a run above 10,000 (default 2)
 #   ORSEK_MERENJA_IZLAZ     folder for the raw output of every run (default: a
 #                           new temporary folder, named at the end)
-# The grid benchmark has a fixed grid of 10,000 rows: it runs at the first
-# size only.
+# The grid benchmark has a fixed grid of 10,000 rows, and the history one
+# builds twelve closed months before its run (1.2 million lines at 100,000):
+# both run at the first size only.
 set -u
 
 if [[ $# -lt 1 || ! -d "$1/bench" ]]; then
@@ -124,7 +125,7 @@ for size in "${sizes[@]}"; do
     harness "recapitulation" "$size" "$(run recap "$size" orsek_recap_bench)"
     harness "run" "$size" "$(run close "$size" orsek_run_life_cycle_bench --benchmark_filter=/close)"
     harness "main window's lines model" "$size" "$(run main_window "$size" orsek_main_window_bench)"
-    harness "history" "$size" "$(run history "$size" orsek_history_bench)"
+    [[ $size == "$first_size" ]] && harness "history" "$size" "$(run history "$size" orsek_history_bench)"
     register "$size" "$(run register "$size" orsek_register_bench "--benchmark_filter=/$size/")"
     [[ $size == "$first_size" ]] && grid "$first_size" "$(run grid "$size" orsek_grid_bench --benchmark_filter=BM_GridSvihCelija)"
     startup "$size" "$(run startup "$size" orsek_startup_bench)"
