@@ -2,8 +2,9 @@
 
 // What the benchmarks that set a step of the program against the plain
 // statements doing the same share: one database per engine, made once and
-// kept for every measurement, and the mean time of each step both ways, for
-// the summary that prints the ratios at the end.
+// kept for every measurement, each step measured both ways in alternating
+// rounds, and the mean time of each way, for the summary that prints the
+// ratios at the end.
 //
 // `Baza` is made from a DbKind and offers napravi() (false with greska()),
 // pripremi(korak) (what a step works on, not measured), program(korak) and
@@ -46,45 +47,45 @@ class MerenjeProtivObicnog {
   /// reason when it cannot be made (asked again, the same reason).
   static Baza* baza(DbKind kind, QString& greska) { return baze().baza(kind, greska); }
 
-  /// Measures one step, the program's way or the plain one, with manual time.
-  static void meri(benchmark::State& state, DbKind kind, Korak korak, bool programom) {
+  /// Measures one step both ways, round by round: the program's way and then
+  /// the plain one, each after the same preparation, so that a change of the
+  /// machine's load between rounds falls on both alike. The benchmark's own
+  /// time is the program's; the plain time and the ratio are its counters.
+  static void meri(benchmark::State& state, DbKind kind, Korak korak) {
     Mera& mera = mere()[{kind, korak}];
     QString greska;
     Baza* b = baza(kind, greska);
-    double ukupno = 0;
+    double ukupno[2] = {0, 0};
     for (auto _ : state) {
-      if (b == nullptr || !b->pripremi(korak)) {
-        mera.greska = b == nullptr ? greska : b->greska();
-        state.SkipWithError(mera.greska.toStdString().c_str());
-        return;
+      double krug[2] = {0, 0};
+      for (bool programom : {true, false}) {
+        if (b == nullptr || !jedanPut(*b, korak, programom, krug[programom ? 0 : 1])) {
+          mera.greska = b == nullptr ? greska : b->greska();
+          state.SkipWithError(mera.greska.toStdString().c_str());
+          return;
+        }
       }
-      const auto pocetak = std::chrono::steady_clock::now();
-      const bool ok = programom ? b->program(korak) : b->obicno(korak);
-      const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - pocetak).count();
-      if (!ok) {
-        mera.greska = b->greska();
-        state.SkipWithError(mera.greska.toStdString().c_str());
-        return;
-      }
-      state.SetIterationTime(s);
-      ukupno += s;
+      state.SetIterationTime(krug[0]);
+      ukupno[0] += krug[0];
+      ukupno[1] += krug[1];
     }
-    (programom ? mera.program : mera.obicno) = ukupno * 1000 / static_cast<double>(state.iterations());
+    const auto krugova = static_cast<double>(state.iterations());
+    mera.program = ukupno[0] * 1000 / krugova;
+    mera.obicno = ukupno[1] * 1000 / krugova;
+    state.counters["plain_ms"] = mera.obicno;
+    state.counters["ratio"] = mera.program / mera.obicno;
   }
 
-  /// Registers every step on both engines, the plain way and the program's,
-  /// ten iterations each (ORSEK_BENCH_KRUGOVA for another count), named
-  /// "BM_Plain/<engine>/<step>" and "BM_Program/...".
+  /// Registers every step on both engines, ten rounds each
+  /// (ORSEK_BENCH_KRUGOVA for another count), named
+  /// "BM_ProgramAndPlain/<engine>/<step>".
   static void registruj(std::initializer_list<Korak> koraci, const char* (*ime)(Korak)) {
     const int zadato = qEnvironmentVariableIntValue("ORSEK_BENCH_KRUGOVA");
     const int krugova = zadato > 0 ? zadato : 10;
     for (DbKind kind : {DbKind::Embedded, DbKind::Server}) {
       for (Korak korak : koraci) {
-        for (bool programom : {false, true}) {
-          const std::string naziv = std::string(programom ? "BM_Program/" : "BM_Plain/") + nazivBaze(kind) + "/" +
-                                    ime(korak);
-          RegistrujMerenje(naziv, krugova, meri, kind, korak, programom);
-        }
+        const std::string naziv = std::string("BM_ProgramAndPlain/") + nazivBaze(kind) + "/" + ime(korak);
+        RegistrujMerenje(naziv, krugova, meri, kind, korak);
       }
     }
   }
@@ -137,6 +138,16 @@ class MerenjeProtivObicnog {
   }
 
  private:
+  /// The step prepared (not timed) and done once, the program's way or the
+  /// plain one; its time in seconds in `s`. False when either fails.
+  static bool jedanPut(Baza& b, Korak korak, bool programom, double& s) {
+    if (!b.pripremi(korak)) return false;
+    const auto pocetak = std::chrono::steady_clock::now();
+    const bool ok = programom ? b.program(korak) : b.obicno(korak);
+    s = std::chrono::duration<double>(std::chrono::steady_clock::now() - pocetak).count();
+    return ok;
+  }
+
   static BazePoMotoru<Baza>& baze() {
     static BazePoMotoru<Baza> b;
     return b;

@@ -4,9 +4,10 @@
 // UZ, the month's OPD1 row), deleting a run, and summing its columns in the
 // lines grid, on SQLite and on PostgreSQL. Each is set against plain
 // statements through sqlite3 and libpq on the same rows: for the close the
-// sums its work reads (the report's groups, the lines of the OZ form, the
-// month's sums) and the header's flag written in one transaction, then the
-// lines read again (closing shows the run locked); the lines and the header
+// columns its work reads (the report's groups, the lines of the OZ form, the
+// month's sums) and the rows it writes (contributions, recapitulation,
+// coefficients, history, OPD1, the header's flag) in one transaction, then
+// the headers read again; the lines and the header
 // deleted and the remaining run's lines read; one SELECT of the sums. The
 // summary at the end gives the ratios (goal: at most 2).
 #include "BazaMerenja.h"
@@ -86,19 +87,7 @@ class Baza : public bench::BazaMerenja {
   /// The floor: plain statements on the same rows.
   bool obicno(Radnja r) {
     switch (r) {
-      case Radnja::Zakljuci:
-        return izvrsi({QStringLiteral("BEGIN"),
-                       QStringLiteral("SELECT * FROM IOPPDRekapZbirnoKont2023 WHERE Broj = ? ORDER BY KontirId"),
-                       QStringLiteral("SELECT RadnaMesta.koef_zak, Obracun.Koeficijent, Obracun.Neto FROM Obracun "
-                                      "LEFT JOIN Radnik ON Radnik.Radnik = Obracun.Radnik LEFT JOIN RadnaMesta ON "
-                                      "RadnaMesta.RadnoMesto = Radnik.RadnoMesto WHERE Obracun.Broj = ? AND "
-                                      "Obracun.Neto <> 0"),
-                       QStringLiteral("SELECT Status, COUNT(*), SUM(Bruto), SUM(Porez), SUM(PioIznos), "
-                                      "SUM(NezaposleniIznos), SUM(BolovanjeDo60), SUM(BolovanjeOd60), SUM(Porodilje) "
-                                      "FROM Obracun WHERE Broj = ? GROUP BY Status"),
-                       QStringLiteral("UPDATE Obracun0 SET Zakljucen = Zakljucen WHERE Broj = ?"),
-                       QStringLiteral("COMMIT"), UpitLinijaObracuna()},
-                      1);
+      case Radnja::Zakljuci: return izvrsi(naredbeZakljucenja(), 1);
       case Radnja::Brisi:
         return izvrsi({QStringLiteral("BEGIN"), QStringLiteral("DELETE FROM Obracun WHERE Broj = ?"),
                        QStringLiteral("DELETE FROM Obracun0 WHERE Broj = ?"), QStringLiteral("COMMIT")},
@@ -110,11 +99,45 @@ class Baza : public bench::BazaMerenja {
   }
 
  private:
-  /// Runs the statements in turn through the plain connection, each with the
-  /// run `broj` for its mark.
+  /// What a close has to do, in one transaction: read what its work sums
+  /// (the report's groups, the lines' coefficients and nets, the month's sums
+  /// by status, the month before in the history) and write what it writes
+  /// (the contributions, the recapitulation, the coefficients, the month's
+  /// history and OPD1 rows, the header's flag), each written with the value
+  /// it holds, so that every round finds the same rows; then the headers read
+  /// again, as the run menu shows them.
+  static QStringList naredbeZakljucenja() {
+    const QString mesec = QStringLiteral("godina = (SELECT Godina FROM Obracun0 WHERE Broj = ?) AND "
+                                         "mesec = (SELECT Mesec FROM Obracun0 WHERE Broj = ?)");
+    const QString isplata = QStringLiteral("Godina = (SELECT UGodini FROM Obracun0 WHERE Broj = ?) AND "
+                                           "Mesec = (SELECT UMesecu FROM Obracun0 WHERE Broj = ?)");
+    return {QStringLiteral("BEGIN"),
+            QStringLiteral("SELECT * FROM IOPPDRekapZbirnoKont2023 WHERE Broj = ? ORDER BY KontirId"),
+            QStringLiteral("SELECT Opstina, Doprinos, Stopa FROM Doprinosi ORDER BY Opstina, Doprinos"),
+            QStringLiteral("UPDATE Doprinosi SET Stopa = Stopa, bOsnovica = bOsnovica, Iznos = Iznos"),
+            QStringLiteral("UPDATE Rekap SET Neto = Neto, Bruto = Bruto, Porez = Porez"),
+            QStringLiteral("SELECT RadnaMesta.koef_zak, Obracun.Koeficijent, Obracun.Neto FROM Obracun "
+                           "LEFT JOIN Radnik ON Radnik.Radnik = Obracun.Radnik LEFT JOIN RadnaMesta ON "
+                           "RadnaMesta.RadnoMesto = Radnik.RadnoMesto WHERE Obracun.Broj = ? AND "
+                           "Obracun.Neto <> 0"),
+            QStringLiteral("UPDATE Koef SET brrad = brrad, izn = izn"),
+            QStringLiteral("SELECT MIN(Neto), MAX(Neto) FROM Obracun WHERE Broj = ? AND Neto <> 0"),
+            QStringLiteral("UPDATE Rekgod SET uiz_ocr = uiz_ocr, Neto = Neto, br_radnika = br_radnika WHERE ") + mesec,
+            QStringLiteral("SELECT uiz_ocr, Neto, br_radnika, max, min FROM Rekgod WHERE ") + mesec,
+            QStringLiteral("SELECT Status, COUNT(*), SUM(Bruto), SUM(Porez), SUM(PioIznos), "
+                           "SUM(NezaposleniIznos), SUM(BolovanjeDo60), SUM(BolovanjeOd60), SUM(Porodilje) "
+                           "FROM Obracun WHERE Broj = ? GROUP BY Status"),
+            QStringLiteral("UPDATE OPD1 SET Porez = Porez, PorezPlacen = PorezPlacen WHERE ") + isplata,
+            QStringLiteral("UPDATE Obracun0 SET Zakljucen = Zakljucen WHERE Broj = ?"),
+            QStringLiteral("COMMIT"),
+            QStringLiteral("SELECT * FROM Obracun0 ORDER BY Broj")};
+  }
+
+  /// Runs the statements in turn through the plain connection, each mark
+  /// bound to the run `broj`.
   bool izvrsi(const QStringList& naredbe, long long broj) {
     for (const QString& sql : naredbe)
-      if (m_sirovo->procitaj(sql, sql.contains(u'?') ? std::vector<long long>{broj} : std::vector<long long>{}) < 0) {
+      if (m_sirovo->procitaj(sql, std::vector<long long>(static_cast<size_t>(sql.count(u'?')), broj)) < 0) {
         if (naredbe.size() > 1) m_sirovo->procitaj(QStringLiteral("ROLLBACK"));
         return pad(QStringLiteral("the plain statement failed: ") + sql);
       }

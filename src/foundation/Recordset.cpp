@@ -1,6 +1,7 @@
 #include "foundation/Recordset.h"
 
 #include "foundation/Connection.h"
+#include "foundation/LokalniTrenutak.h"
 #include "foundation/Money.h"
 #include "foundation/SqlDialect.h"
 #include "foundation/SqlIdentifier.h"
@@ -144,7 +145,7 @@ QVariant storedDate(const QVariant& stored, QMetaType::Type type) {
   QTime time;
   if (!storedDayAndTime(*static_cast<const QString*>(stored.constData()), day, time)) return stored;
   if (type == QMetaType::QDate) return day;
-  return QDateTime(day, time);
+  return LokalniTrenutak(day, time);
 }
 
 // A stored date as storedDate() reads it, each text read once: the dates of a

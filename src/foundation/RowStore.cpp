@@ -1,11 +1,34 @@
 #include "foundation/RowStore.h"
 
+#include "foundation/LokalniTrenutak.h"
+
 #include <QDate>
 #include <QDateTime>
 
 #include <cstring>
 
 namespace orsek {
+
+QDateTime LokalniTrenutak(QDate day, QTime time) {
+  QDateTime lokalno(day, time);
+  if (lokalno.isValid() || !day.isValid() || !time.isValid()) return lokalno;
+  // The day before, at the same hour, has the offset the clocks had before they moved.
+  const QDateTime danRanije(day.addDays(-1), time);
+  return QDateTime(day, time, Qt::OffsetFromUTC, danRanije.isValid() ? danRanije.offsetFromUtc() : 0);
+}
+
+namespace {
+
+// A driver gives a time the clocks skip as an invalid date and time that
+// still holds its day and hour: it is kept as every stored time is read.
+QVariant procitanTrenutak(const QVariant& value) {
+  if (value.metaType().id() != QMetaType::QDateTime) return value;
+  const auto* dt = static_cast<const QDateTime*>(value.constData());
+  if (dt->isValid() || !dt->date().isValid() || !dt->time().isValid()) return value;
+  return LokalniTrenutak(dt->date(), dt->time());
+}
+
+}  // namespace
 
 void RowStore::reset(int columns) {
   m_columns = columns < 0 ? 0 : columns;
@@ -90,10 +113,10 @@ void RowStore::set(int row, int column, const QVariant& value) {
       return;
     default:
       if (hadOther) {
-        m_others[cell] = value;
+        m_others[cell] = procitanTrenutak(value);
       } else {
         cell = m_others.size();
-        m_others.push_back(value);
+        m_others.push_back(procitanTrenutak(value));
       }
       kind = Kind::Other;
       return;
@@ -143,12 +166,12 @@ void RowStore::setNull(int row, int column, QMetaType type) {
 
 int RowStore::keepShared(const QVariant& value) {
   // A date keeps its day and time beside it, for dayAndTime().
-  Shared shared{value, {}, {}};
+  Shared shared{procitanTrenutak(value), {}, {}};
   if (!value.isNull() && value.metaType().id() == QMetaType::QDate) {
     shared.day = *static_cast<const QDate*>(value.constData());
     shared.time = QTime(0, 0);
   } else if (!value.isNull() && value.metaType().id() == QMetaType::QDateTime) {
-    const auto* dt = static_cast<const QDateTime*>(value.constData());
+    const auto* dt = static_cast<const QDateTime*>(shared.value.constData());
     if (dt->isValid()) {
       shared.day = dt->date();
       shared.time = dt->time();
@@ -233,7 +256,7 @@ QVariant RowStore::value(int row, int column) const {
     }
     case Kind::Shared: {
       const Shared& shared = m_shared[cell];
-      if (!shared.value.isValid() && shared.day.isValid()) shared.value = QDateTime(shared.day, shared.time);
+      if (!shared.value.isValid() && shared.day.isValid()) shared.value = LokalniTrenutak(shared.day, shared.time);
       return shared.value;
     }
     default: return {};

@@ -1,3 +1,4 @@
+#include "foundation/FormatPrograma.h"
 #include "foundation/Money.h"
 #include "foundation/Recordset.h"
 #include "foundation/SqlDialect.h"
@@ -178,8 +179,10 @@ TEST_P(DatabaseLayer, RecordsetReadsEveryTypeAsThePlainQueryDoes) {
 
 // Dates read into a recordset are what the driver's own query gives, in a
 // time zone whose clocks move: a null, the oldest day the program stores, the
-// last second of a year, the hour that does not exist in spring and the one
-// that comes twice in autumn, each repeated, as the days of a register are.
+// last second of a year, the hour that does not exist in spring (its first
+// and last second too) and the one that comes twice in autumn, each repeated,
+// as the days of a register are. A time the clocks skip keeps its day and
+// hour and is shown, never an empty cell.
 TEST_P(DatabaseLayer, DatesReadAsAPlainQueryReadsThemWhereTheClocksMove) {
   class Zona {
    public:
@@ -202,6 +205,9 @@ TEST_P(DatabaseLayer, DatesReadAsAPlainQueryReadsThemWhereTheClocksMove) {
                                  "2024-12-31 23:59:59",
                                  "2025-01-01 00:00:00",
                                  "2024-03-31 02:30:00",
+                                 "2024-03-31 02:00:00",
+                                 "2024-03-31 02:59:59",
+                                 "2025-03-30 02:30:00",
                                  "2024-03-31 00:00:00",
                                  "2024-10-27 02:30:00",
                                  "2024-10-27 00:00:00"};
@@ -232,17 +238,23 @@ TEST_P(DatabaseLayer, DatesReadAsAPlainQueryReadsThemWhereTheClocksMove) {
         // and a moment as the local date and time of its day and hour.
         if (want.isNull()) continue;
         const QString t = want.toString();
-        const QDateTime lokalno(QDate::fromString(t.left(10), Qt::ISODate),
-                                QTime::fromString(t.mid(11), QStringLiteral("HH:mm:ss")));
+        const QDate dan = QDate::fromString(t.left(10), Qt::ISODate);
+        const QTime vreme = QTime::fromString(t.mid(11), QStringLiteral("HH:mm:ss"));
+        const QDateTime lokalno(dan, vreme);
         EXPECT_EQ(got.metaType().id(), QMetaType::QDateTime);
-        EXPECT_EQ(got.toDateTime().isValid(), lokalno.isValid());
+        ASSERT_TRUE(got.toDateTime().isValid());
+        EXPECT_EQ(got.toDateTime().date(), dan);
+        EXPECT_EQ(got.toDateTime().time(), vreme);
         if (lokalno.isValid()) EXPECT_EQ(got.toDateTime(), lokalno);
+        EXPECT_EQ(FormatPrograma::datumVreme(got.toDateTime()), FormatPrograma::datumVreme(QDateTime(dan, vreme, Qt::UTC)));
+        EXPECT_EQ(db().toBindValue(got).toString(), t) << "written back as it was stored";
       } else {
+        // The server's driver cannot place a skipped time either, but keeps its day and hour.
         EXPECT_EQ(got.metaType(), want.metaType());
-        EXPECT_EQ(got.toDateTime().isValid(), want.toDateTime().isValid());
         EXPECT_EQ(got.toDateTime().date(), want.toDateTime().date());
         EXPECT_EQ(got.toDateTime().time(), want.toDateTime().time());
-        EXPECT_EQ(got.toString(), want.toString());
+        EXPECT_EQ(got.toDateTime().isValid(), want.toDateTime().date().isValid());
+        if (want.toDateTime().isValid()) EXPECT_EQ(got.toString(), want.toString());
       }
     }
   }
