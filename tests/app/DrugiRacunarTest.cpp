@@ -118,8 +118,7 @@ TEST_P(DrugiRacunarTest, ARunDeletedElsewhereIsNotClosedAgain) {
 }
 
 TEST_P(DrugiRacunarTest, AJourneyFromTheDemoWhereAnotherWorkstationClosesTheRunBeingWorkedOn) {
-  QString greska;
-  ASSERT_TRUE(NapuniDemoFirmu(db(), m_podesavanja, &greska)) << greska.toStdString();
+  ASSERT_NO_FATAL_FAILURE(napuniDemo());
   frmMain& f = ucitajProzor();
   const int poslednji = f.broj();
   ASSERT_GT(poslednji, 0);

@@ -141,16 +141,11 @@ void proveriPolja(QWidget& prozor, const char* ime) {
   }
 }
 
-class FormatNaDesktopuDemoa : public ProzorNaBazi {
+class FormatNaDesktopuDemoa : public ProzorNaDemou {
  protected:
-  void SetUp() override {
-    ProzorNaBazi::SetUp();
-    QString greska;
-    ASSERT_TRUE(NapuniDemoFirmu(db(), m_podesavanja, &greska)) << greska.toStdString();
-  }
   void TearDown() override {
     QLocale::setDefault(QLocale::system());
-    ProzorNaBazi::TearDown();
+    ProzorNaDemou::TearDown();
   }
 
   /// Opens the IOPPD window from the reports menu. A month never filled is

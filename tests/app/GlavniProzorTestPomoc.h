@@ -122,6 +122,12 @@ class BazaGlavnogProzora : public DatabaseTest {
 
   OkruzenjeObracuna okruzenje() { return {m_podesavanja, m_stope, m_tekuci, m_pitanja}; }
 
+  /// The demo company filled into the test's database with the test's settings.
+  void napuniDemo() {
+    QString greska;
+    ASSERT_TRUE(NapuniDemoFirmu(db(), m_podesavanja, &greska)) << greska.toStdString();
+  }
+
   /// Employees written as the employee register writes them: through a
   /// recordset on Radnik with its update target.
   void radnici(int broj, bool neaktivan = false) {
@@ -253,16 +259,23 @@ class KomandeProzora : public ProzorNaBazi {
   }
 };
 
-/// The main window's commands on the demo company.
-class KomandeNaDemou : public KomandeProzora {
+/// A window fixture whose database holds the demo company, filled after the
+/// fixture's own setup with the settings the test holds then (a test that
+/// fills it otherwise changes `m_podesavanja` in its constructor).
+template <class Osnova>
+class NaDemou : public Osnova {
  protected:
   void SetUp() override {
-    KomandeProzora::SetUp();
-    if (HasFatalFailure()) return;
-    QString greska;
-    ASSERT_TRUE(NapuniDemoFirmu(db(), m_podesavanja, &greska)) << greska.toStdString();
+    Osnova::SetUp();
+    if (this->HasFatalFailure()) return;
+    this->napuniDemo();
   }
 };
+
+/// The main window on the demo company.
+using ProzorNaDemou = NaDemou<ProzorNaBazi>;
+/// The main window's commands on the demo company.
+using KomandeNaDemou = NaDemou<KomandeProzora>;
 
 /// The main window posting into the company's bookkeeping, which knows the
 /// company by the code "07".
@@ -292,5 +305,8 @@ class KnjizenjeIzProzora : public KomandeProzora {
   QTemporaryDir m_ostali;
   QString m_staraSifra;
 };
+
+/// The main window posting the demo company into its bookkeeping.
+using KnjizenjeNaDemou = NaDemou<KnjizenjeIzProzora>;
 
 }  // namespace orsek::test

@@ -370,12 +370,11 @@ std::vector<Slucaj> slucajevi() {
   };
 }
 
-class IzvestajiNaDemou : public ProzorNaBazi {
+class IzvestajiNaDemou : public ProzorNaDemou {
  protected:
   void SetUp() override {
-    ProzorNaBazi::SetUp();
-    QString greska;
-    ASSERT_TRUE(NapuniDemoFirmu(db(), m_podesavanja, &greska)) << greska.toStdString();
+    ProzorNaDemou::SetUp();
+    if (HasFatalFailure()) return;
     m_broj = db().scalar(QStringLiteral("SELECT MAX(Broj) FROM Obracun0 WHERE Zakljucen = ?"), {true})
                  .value_or(QVariant())
                  .toInt();
@@ -393,7 +392,7 @@ class IzvestajiNaDemou : public ProzorNaBazi {
 
   void TearDown() override {
     gPutBaze = m_stariPutBaze;
-    ProzorNaBazi::TearDown();
+    ProzorNaDemou::TearDown();
   }
 
   Connection& baza() { return *gKonekcija; }

@@ -28,19 +28,13 @@
 namespace orsek::test {
 namespace {
 
-class KrajMesecaDemoa : public KnjizenjeIzProzora {
+class KrajMesecaDemoa : public KnjizenjeNaDemou {
  protected:
-  void SetUp() override {
-    KnjizenjeIzProzora::SetUp();
-    if (HasFatalFailure()) return;
-    QString greska;
-    ASSERT_TRUE(NapuniDemoFirmu(db(), m_podesavanja, &greska)) << greska.toStdString();
-  }
   void TearDown() override {
     for (QWidget* w : QApplication::topLevelWidgets())
       if (qobject_cast<frmVirman*>(w) != nullptr) w->close();
     QApplication::processEvents();
-    KnjizenjeIzProzora::TearDown();
+    KnjizenjeNaDemou::TearDown();
   }
 
   Money iznos(Connection& k, const QString& sql, const QVariantList& p = {}) {

@@ -34,12 +34,11 @@
 namespace orsek::test {
 namespace {
 
-class MaticniPodaciPut : public ProzorNaBazi {
+class MaticniPodaciPut : public ProzorNaDemou {
  protected:
   void SetUp() override {
-    ProzorNaBazi::SetUp();
-    QString greska;
-    ASSERT_TRUE(NapuniDemoFirmu(db(), m_podesavanja, &greska)) << greska.toStdString();
+    ProzorNaDemou::SetUp();
+    if (HasFatalFailure()) return;
     m_stariPutBaze = gPutBaze;
     gPutBaze = m_folder.path();
     ASSERT_TRUE(PostaviDefinicijeIzvestaja(gPutBaze));
@@ -47,7 +46,7 @@ class MaticniPodaciPut : public ProzorNaBazi {
   void TearDown() override {
     ZatvoriProzoreIzvestaja();
     gPutBaze = m_stariPutBaze;
-    ProzorNaBazi::TearDown();
+    ProzorNaDemou::TearDown();
   }
 
   /// The company database: the working connection once the window holds it.

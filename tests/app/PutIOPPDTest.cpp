@@ -104,14 +104,7 @@ ORSEK_ON_EVERY_DATABASE(PutIOPPDTest);
 // The demo company's way through the IOPPD window: the reports menu opens it
 // on the last run's month, "Popuni" fills the month from the run, and the
 // file for sending is written and read back.
-class PutIOPPDNaDemou : public ProzorNaBazi {
- protected:
-  void SetUp() override {
-    ProzorNaBazi::SetUp();
-    QString greska;
-    ASSERT_TRUE(NapuniDemoFirmu(db(), m_podesavanja, &greska)) << greska.toStdString();
-  }
-};
+using PutIOPPDNaDemou = ProzorNaDemou;
 
 TEST_P(PutIOPPDNaDemou, TheWindowOpensOnTheLastRunsMonthFillsItAndTheFileAddsUpToTheRows) {
   frmMain& f = ucitajProzor();

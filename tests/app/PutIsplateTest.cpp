@@ -199,8 +199,7 @@ class PutIsplate : public ProzorNaBazi {
 };
 
 TEST_P(PutIsplate, DemoRunsPayWholeCentsAndRecalculatedLinesStay) {
-  QString greska;
-  ASSERT_TRUE(NapuniDemoFirmu(db(), m_podesavanja, &greska)) << greska.toStdString();
+  ASSERT_NO_FATAL_FAILURE(napuniDemo());
   paidAmountsInCents();
   recalculatedLinesStay();
 

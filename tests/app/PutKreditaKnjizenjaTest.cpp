@@ -28,14 +28,12 @@
 namespace orsek::test {
 namespace {
 
-class PutKreditaKnjizenja : public KnjizenjeIzProzora {
+class PutKreditaKnjizenja : public KnjizenjeNaDemou {
  protected:
+  PutKreditaKnjizenja() { m_podesavanja.gRekapitulacijaIzIOPPDa = false; }
   void SetUp() override {
-    KnjizenjeIzProzora::SetUp();
+    KnjizenjeNaDemou::SetUp();
     if (HasFatalFailure()) return;
-    QString greska;
-    m_podesavanja.gRekapitulacijaIzIOPPDa = false;
-    ASSERT_TRUE(NapuniDemoFirmu(db(), m_podesavanja, &greska)) << greska.toStdString();
     gFirmaSifra = QStringLiteral("07");
   }
 };

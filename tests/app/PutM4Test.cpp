@@ -28,14 +28,7 @@
 namespace orsek::test {
 namespace {
 
-class PutM4NaDemou : public ProzorNaBazi {
- protected:
-  void SetUp() override {
-    ProzorNaBazi::SetUp();
-    QString greska;
-    ASSERT_TRUE(NapuniDemoFirmu(db(), m_podesavanja, &greska)) << greska.toStdString();
-  }
-};
+using PutM4NaDemou = ProzorNaDemou;
 
 TEST_P(PutM4NaDemou, TheYearsFormHasOneRowPerEmployeeWithTheSumsOfHisIOPPDRows) {
   frmMain& f = ucitajProzor();

@@ -25,14 +25,8 @@
 namespace orsek::test {
 namespace {
 
-class PutOPD23Test : public ProzorNaBazi {
+class PutOPD23Test : public ProzorNaDemou {
  protected:
-  void SetUp() override {
-    ProzorNaBazi::SetUp();
-    QString greska;
-    ASSERT_TRUE(NapuniDemoFirmu(db(), m_podesavanja, &greska)) << greska.toStdString();
-  }
-
   /// Opens "&8. Obrazac OPD3" from the main window, fills 2024 and saves the
   /// filing file as `fajl`, answering every question Yes and keeping its
   /// text in `pitanja`. The number of the form's rows; -1 when it never opened.

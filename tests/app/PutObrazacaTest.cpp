@@ -17,21 +17,20 @@
 namespace orsek::test {
 namespace {
 
-class PutObrazacaNaDemou : public ProzorNaBazi {
+class PutObrazacaNaDemou : public ProzorNaDemou {
  protected:
   void SetUp() override {
-    ProzorNaBazi::SetUp();
+    ProzorNaDemou::SetUp();
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(m_folder.isValid());
     m_stariPutBaze = gPutBaze;
     gPutBaze = m_folder.path();
     ASSERT_TRUE(PostaviDefinicijeIzvestaja(gPutBaze));
-    QString greska;
-    ASSERT_TRUE(NapuniDemoFirmu(db(), m_podesavanja, &greska)) << greska.toStdString();
   }
   void TearDown() override {
     ZatvoriProzoreIzvestaja();
     gPutBaze = m_stariPutBaze;
-    ProzorNaBazi::TearDown();
+    ProzorNaDemou::TearDown();
   }
 
   QAction* stavka(frmMain& f, const QString& natpis) {

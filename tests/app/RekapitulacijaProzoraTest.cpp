@@ -41,19 +41,18 @@ QAction* stavka(const QList<QAction*>& akcije, const QString& natpis) {
 // The demo company's last run (April 2025, open), its report filled by the
 // IOPPD fill the window is given: here the rows it writes, one per line of
 // the run under basis 1 and the municipality's group.
-class RekapitulacijaNaDemou : public ProzorNaBazi {
+class RekapitulacijaNaDemou : public ProzorNaDemou {
  protected:
   void SetUp() override {
-    ProzorNaBazi::SetUp();
-    QString greska;
-    ASSERT_TRUE(NapuniDemoFirmu(db(), m_podesavanja, &greska)) << greska.toStdString();
+    ProzorNaDemou::SetUp();
+    if (HasFatalFailure()) return;
     m_broj = db().scalar(QStringLiteral("SELECT MAX(Broj) FROM Obracun0"))->toInt();
   }
 
   void TearDown() override {
     ZatvoriProzoreIzvestaja();
     gPutBaze = m_stariPutBaze;
-    ProzorNaBazi::TearDown();
+    ProzorNaDemou::TearDown();
   }
 
   frmMain& prozor() {

@@ -116,12 +116,11 @@ class SkriptaIOPPDDa : public PitanjaIOPPD {
   int pitaj(const QString&, int, const QString&) override { return vbYes; }
 };
 
-class SpiskoviNaDemou : public ProzorNaBazi {
+class SpiskoviNaDemou : public ProzorNaDemou {
  protected:
   void SetUp() override {
-    ProzorNaBazi::SetUp();
-    QString greska;
-    ASSERT_TRUE(NapuniDemoFirmu(db(), m_podesavanja, &greska)) << greska.toStdString();
+    ProzorNaDemou::SetUp();
+    if (HasFatalFailure()) return;
     m_broj = vrednost(QStringLiteral("SELECT MAX(Broj) FROM Obracun0")).toInt();
     ASSERT_GT(m_broj, 0);
     m_zaglavlje = {m_broj, QStringLiteral("2025"), QStringLiteral("04"), false};
@@ -130,7 +129,7 @@ class SpiskoviNaDemou : public ProzorNaBazi {
   void TearDown() override {
     ZatvoriProzoreIzvestaja();
     gPutBaze = m_stariPutBaze;
-    ProzorNaBazi::TearDown();
+    ProzorNaDemou::TearDown();
   }
 
   std::set<QString> radnici(const UpitSpiska& upit, const char* kolona = "Radnik") {

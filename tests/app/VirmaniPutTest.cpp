@@ -23,12 +23,11 @@
 namespace orsek::test {
 namespace {
 
-class VirmaniNaDemou : public ProzorNaBazi {
+class VirmaniNaDemou : public ProzorNaDemou {
  protected:
   void SetUp() override {
-    ProzorNaBazi::SetUp();
-    QString greska;
-    ASSERT_TRUE(NapuniDemoFirmu(db(), m_podesavanja, &greska)) << greska.toStdString();
+    ProzorNaDemou::SetUp();
+    if (HasFatalFailure()) return;
     m_broj = vrednost(QStringLiteral("SELECT MAX(Broj) FROM Obracun0")).toInt();
     Recordset firma;
     ASSERT_TRUE(firma.open(db(), QStringLiteral("SELECT * FROM Firma")));
@@ -40,7 +39,7 @@ class VirmaniNaDemou : public ProzorNaBazi {
       if (qobject_cast<frmVirman*>(w) != nullptr) w->close();
     QApplication::processEvents();
     qputenv("ORSEK_HOME", m_staraKuca);
-    ProzorNaBazi::TearDown();
+    ProzorNaDemou::TearDown();
   }
 
   /// Runs a command of the main window through its menu item.

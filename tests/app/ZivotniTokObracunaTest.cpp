@@ -377,8 +377,7 @@ TEST_P(ZivotniTokObracunaTest, TheCorrectionsRefuseAClosedRun) {
 }
 
 TEST_P(ZivotniTokObracunaTest, AJourneyFromTheDemoMakesFillsClosesReopensAndDeletesARun) {
-  QString greska;
-  ASSERT_TRUE(NapuniDemoFirmu(db(), m_podesavanja, &greska)) << greska.toStdString();
+  ASSERT_NO_FATAL_FAILURE(napuniDemo());
   const int poslednji = broj(QStringLiteral("SELECT MAX(Broj) FROM Obracun0"));
   frmMain& f = prozor(QDate(2025, 6, 10));
   ASSERT_EQ(f.broj(), poslednji);
