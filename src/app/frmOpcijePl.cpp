@@ -80,6 +80,16 @@ int rasiriNaTekst(QWidget& povrs) {
     if (QWidget* polje = oznaka->buddy(); polje != nullptr && polje->x() > oznaka->x())
       polje->move(polje->x() + vise, polje->y());
   }
+  // A check box placed beside a box, in its frame or over it on the work
+  // area, keeps its distance when the box was pushed.
+  const auto naPovrsi = [&povrs](const QWidget& w) { return QRect(w.mapTo(&povrs, QPoint(0, 0)), w.size()); };
+  for (QCheckBox* cek : povrs.findChildren<QCheckBox*>())
+    for (const QLineEdit* polje : povrs.findChildren<QLineEdit*>()) {
+      if (polje->isHidden()) continue;
+      const QRect p = naPovrsi(*polje);
+      if (const QRect c = naPovrsi(*cek); c.intersects(p))
+        cek->move(cek->x() + p.right() + 1 + px(105) - c.left(), cek->y());
+    }
   for (QCheckBox* cek : povrs.findChildren<QCheckBox*>())
     cek->resize(std::max(cek->width(), cek->sizeHint().width()), cek->height());
   const auto desnaIvica = [](const QWidget& roditelj) {

@@ -10,36 +10,36 @@
 #include "forms/frmOPD23.h"
 #include "foundation/FormatPrograma.h"
 #include "ioppd/frmIOPD.h"
-#include "masterdata/frmRadnici.h"
 #include "loans/frmKrediti.h"
+#include "masterdata/frmRadnici.h"
 #include "payments/frmVirman.h"
 #include "presentation/CrtacIzvestaja.h"
 #include "presentation/TabelaModel.h"
-#include "presentation/clsGrid.h"
 #include "presentation/TabelaProxy.h"
+#include "presentation/clsGrid.h"
 #include "support/ModalWindow.h"
 #include "support/SiroviNaslov.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QRadioButton>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPixmap>
 #include <QPushButton>
-#include <QLocale>
+#include <QRadioButton>
 #include <QTemporaryDir>
 
-#include <map>
 #include <QRegularExpression>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionFrame>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <map>
 
 #include <gtest/gtest.h>
 
@@ -72,7 +72,8 @@ bool bezHiljada(const QString& tekst) {
 /// under the view's locale, as the screen shows it.
 QString naslikano(const QAbstractItemView& view, const QModelIndex& i) {
   const QVariant v = i.data(Qt::DisplayRole);
-  if (auto* d = qobject_cast<QStyledItemDelegate*>(view.itemDelegateForIndex(i))) return d->displayText(v, view.locale());
+  if (auto* d = qobject_cast<QStyledItemDelegate*>(view.itemDelegateForIndex(i)))
+    return d->displayText(v, view.locale());
   return v.toString();
 }
 
@@ -93,21 +94,32 @@ QString bezPrecice(QString tekst) {
 
 /// Every visible one-line label, check box and radio button of `prozor` is as
 /// wide as its text at its font (a check box and a radio button with their
-/// mark), as the window lays them out.
+/// mark), as the window lays them out, and lies over no box.
 void proveriNatpise(QWidget& prozor, const char* ime) {
   for (QLabel* natpis : prozor.findChildren<QLabel*>()) {
     if (!natpis->isVisibleTo(&prozor) || natpis->wordWrap() || natpis->text().isEmpty() ||
         Qt::mightBeRichText(natpis->text()))
       continue;
-    const int potrebno = natpis->fontMetrics().horizontalAdvance(bezPrecice(natpis->text())) +
-                         2 * natpis->margin() + natpis->contentsMargins().left() + natpis->contentsMargins().right();
+    const int potrebno = natpis->fontMetrics().horizontalAdvance(bezPrecice(natpis->text())) + 2 * natpis->margin() +
+                         natpis->contentsMargins().left() + natpis->contentsMargins().right();
     EXPECT_GE(natpis->width(), potrebno) << ime << ": label \"" << natpis->text().toStdString() << "\" is cut";
   }
   for (QAbstractButton* dugme : prozor.findChildren<QAbstractButton*>()) {
     if (!dugme->isVisibleTo(&prozor) || (!qobject_cast<QCheckBox*>(dugme) && !qobject_cast<QRadioButton*>(dugme)))
       continue;
-    EXPECT_GE(dugme->width(), dugme->sizeHint().width())
-        << ime << ": \"" << dugme->text().toStdString() << "\" is cut";
+    EXPECT_GE(dugme->width(), dugme->sizeHint().width()) << ime << ": \"" << dugme->text().toStdString() << "\" is cut";
+  }
+  // A box covered by a caption or a check box is as cut as a narrow one,
+  // whichever of the window's panels the other control belongs to.
+  const auto uProzoru = [&prozor](const QWidget& w) { return QRect(w.mapTo(&prozor, QPoint(0, 0)), w.size()); };
+  for (QLineEdit* polje : prozor.findChildren<QLineEdit*>()) {
+    if (!polje->isVisibleTo(&prozor)) continue;
+    for (QWidget* drugi : prozor.findChildren<QWidget*>()) {
+      if (!drugi->isVisibleTo(&prozor) || (!qobject_cast<QLabel*>(drugi) && !qobject_cast<QCheckBox*>(drugi))) continue;
+      EXPECT_FALSE(uProzoru(*drugi).intersects(uProzoru(*polje)))
+          << ime << ": box " << polje->objectName().toStdString() << " lies under "
+          << drugi->objectName().toStdString();
+    }
   }
 }
 
@@ -119,11 +131,14 @@ void proveriPolja(QWidget& prozor, const char* ime) {
     if (!polje->isVisibleTo(&prozor) || polje->displayText().isEmpty()) continue;
     QStyleOptionFrame opcija;
     opcija.initFrom(polje);
-    opcija.lineWidth = polje->hasFrame() ? polje->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opcija, polje) : 0;
+    opcija.lineWidth =
+        polje->hasFrame() ? polje->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opcija, polje) : 0;
     // The line edit keeps two pixels of its own on each side of the text.
-    const int mesto = polje->style()->subElementRect(QStyle::SE_LineEditContents, &opcija, polje)
+    const int mesto = polje->style()
+                          ->subElementRect(QStyle::SE_LineEditContents, &opcija, polje)
                           .marginsRemoved(polje->textMargins())
-                          .width() - 2 * 2;
+                          .width() -
+                      2 * 2;
     EXPECT_GE(mesto, polje->fontMetrics().horizontalAdvance(polje->displayText()))
         << ime << ": box " << polje->objectName().toStdString() << " cuts \"" << polje->displayText().toStdString()
         << "\"";
@@ -134,7 +149,8 @@ void proveriPolja(QWidget& prozor, const char* ime) {
     opcija.initFrom(lista);
     opcija.frame = lista->hasFrame();
     opcija.currentText = lista->currentText();
-    const QRect polje = lista->style()->subControlRect(QStyle::CC_ComboBox, &opcija, QStyle::SC_ComboBoxEditField, lista);
+    const QRect polje =
+        lista->style()->subControlRect(QStyle::CC_ComboBox, &opcija, QStyle::SC_ComboBoxEditField, lista);
     EXPECT_GE(polje.width(), lista->fontMetrics().horizontalAdvance(lista->currentText()))
         << ime << ": list " << lista->objectName().toStdString() << " cuts \"" << lista->currentText().toStdString()
         << "\"";
@@ -151,7 +167,9 @@ class FormatNaDesktopuDemoa : public ProzorNaDemou {
   /// Opens the IOPPD window from the reports menu. A month never filled is
   /// offered for filling first: the user fills it.
   void otvoriIOPPD(frmMain& f) {
-    if (gKonekcija->scalar(QStringLiteral("SELECT COUNT(*) FROM IOPPD WHERE Broj = ?"), {f.broj()}).value_or(0).toInt() == 0)
+    if (gKonekcija->scalar(QStringLiteral("SELECT COUNT(*) FROM IOPPD WHERE Broj = ?"), {f.broj()})
+            .value_or(0)
+            .toInt() == 0)
       m_pitanja.odgovori(vbYes);
     stavkaMenija(f, QStringLiteral("&4. Obrazac IOPPD"))->trigger();
   }
@@ -321,12 +339,14 @@ TEST_P(FormatNaDesktopuDemoa, GridPrintsShowTheProgramsFormatWhateverTheDesktops
     frmMain& f = *m_prozor;
     std::map<std::string, QString> stampe;
     if (QTableView* grid = gridProzora(f))
-      stampe["main grid"] = stampaGrida(*grid, QStringLiteral("Obracun"), folder.filePath(QStringLiteral("glavni.pdf")));
+      stampe["main grid"] =
+          stampaGrida(*grid, QStringLiteral("Obracun"), folder.filePath(QStringLiteral("glavni.pdf")));
 
     f.prikazRadnika = [&](frmRadnici& r) {
       r.show();
       if (QTableView* grid = gridProzora(r))
-        stampe["register"] = stampaGrida(*grid, QStringLiteral("Radnici"), folder.filePath(QStringLiteral("radnici.pdf")));
+        stampe["register"] =
+            stampaGrida(*grid, QStringLiteral("Radnici"), folder.filePath(QStringLiteral("radnici.pdf")));
     };
     QTest::mouseClick(f.findChild<QPushButton*>(QStringLiteral("cmdRadnik")), Qt::LeftButton);
 
@@ -342,12 +362,13 @@ TEST_P(FormatNaDesktopuDemoa, GridPrintsShowTheProgramsFormatWhateverTheDesktops
       ASSERT_FALSE(tekst.isEmpty());
       const QRegularExpressionMatch tudj = tudji.match(tekst);
       EXPECT_FALSE(tudj.hasMatch()) << tudj.captured().toStdString() << "\n" << tekst.toStdString();
-      EXPECT_TRUE(iznos.match(tekst).hasMatch()) << "an amount of a thousand or more as 1.471,05\n" << tekst.toStdString();
+      EXPECT_TRUE(iznos.match(tekst).hasMatch()) << "an amount of a thousand or more as 1.471,05\n"
+                                                 << tekst.toStdString();
     }
     EXPECT_TRUE(datum.match(stampe["register"]).hasMatch()) << stampe["register"].toStdString();
     // The IOPPD grid prints its captions and its rows: the largest gross of the run's pay.
-    const std::optional<QVariant> bruto = gKonekcija->scalar(
-        QStringLiteral("SELECT MAX(Bruto) FROM IOPPD WHERE Broj = ? AND OsnovID = 1"), {f.broj()});
+    const std::optional<QVariant> bruto =
+        gKonekcija->scalar(QStringLiteral("SELECT MAX(Bruto) FROM IOPPD WHERE Broj = ? AND OsnovID = 1"), {f.broj()});
     ASSERT_TRUE(bruto && !bruto->isNull());
     const QString najveci = FormatPrograma::iznos(Money::fromVariant(*bruto).value_or(Money()));
     for (const QString& tekst : {u"Prezime"_qs, u"Porez"_qs, najveci})
