@@ -107,7 +107,7 @@ bool numericAffinity(sqlite3* db, const QByteArray& table, const QByteArray& col
 
 // A day of the years 1000 to 9999 as SQLite keeps it, "yyyy-MM-dd 00:00:00",
 // written into `out`; returns its length, or 0 for any other date.
-int sqliteDateText(const QDate& date, char (&out)[20]) {
+int sqliteDateText(const QDate& date, char (&out)[32]) {
   if (!date.isValid() || date.year() < 1000 || date.year() > 9999) return 0;
   const int parts[] = {date.year(), date.month(), date.day()};
   const int widths[] = {4, 2, 2};
@@ -119,11 +119,6 @@ int sqliteDateText(const QDate& date, char (&out)[20]) {
   }
   std::memcpy(out + at, " 00:00:00", 10);
   return at + 9;
-}
-
-int bindText(sqlite3_stmt* statement, int position, const QString& text) {
-  return sqlite3_bind_text16(statement, position, text.utf16(), static_cast<int>(text.size() * sizeof(char16_t)),
-                             SQLITE_TRANSIENT);
 }
 
 }  // namespace
@@ -159,7 +154,8 @@ BulkInsert::BulkInsert(Connection& connection, const QString& table, const QStri
         sqlite3_finalize(m_sqlite);
         m_sqlite = nullptr;
       }
-      m_amounts.resize(static_cast<size_t>(m_columns));
+      m_shortTexts.resize(static_cast<size_t>(m_columns));
+      m_texts.resize(static_cast<size_t>(m_columns));
       const QByteArray name = table.toUtf8();
       for (const QString& column : columns) m_wholeAsNumber.push_back(numericAffinity(db, name, column.toUtf8()));
       if (m_sqlite != nullptr) return;
@@ -232,7 +228,7 @@ bool BulkInsert::bindSqlite(int position, const QVariant& value) {
     } else {
       // The text a Statement binds: the NUMERIC column turns it into the very same number.
       // It stays in the column's own buffer until the row is written, so SQLite need not copy it.
-      char(&text)[32] = m_amounts[static_cast<size_t>(position - 1)].text;
+      char(&text)[32] = m_shortTexts[static_cast<size_t>(position - 1)].text;
       result = sqlite3_bind_text(m_sqlite, position, text, amountText(amount, text), SQLITE_STATIC);
     }
   } else if (isNullValue(value)) {
@@ -253,13 +249,13 @@ bool BulkInsert::bindSqlite(int position, const QVariant& value) {
         result = sqlite3_bind_double(m_sqlite, position, value.toDouble());
         break;
       case QMetaType::QString:
-        result = bindText(m_sqlite, position, *static_cast<const QString*>(value.constData()));
-        break;
+        return bindSqliteText(position, *static_cast<const QString*>(value.constData()));
       case QMetaType::QDate: {
-        // The text Connection::toBindValue gives ("2024-03-05 00:00:00"), made without a date format.
-        char text[20];
+        // The text Connection::toBindValue gives ("2024-03-05 00:00:00"), made without a date format,
+        // kept in the column's own buffer until the row is written.
+        char(&text)[32] = m_shortTexts[static_cast<size_t>(position - 1)].text;
         if (const int length = sqliteDateText(*static_cast<const QDate*>(value.constData()), text); length > 0) {
-          result = sqlite3_bind_text(m_sqlite, position, text, length, SQLITE_TRANSIENT);
+          result = sqlite3_bind_text(m_sqlite, position, text, length, SQLITE_STATIC);
           break;
         }
         [[fallthrough]];
@@ -270,11 +266,28 @@ bool BulkInsert::bindSqlite(int position, const QVariant& value) {
         if (bound.isNull())
           result = sqlite3_bind_null(m_sqlite, position);
         else
-          result = bindText(m_sqlite, position, bound.toString());
+          return bindSqliteText(position, bound.toString());
       }
     }
   }
   return result == SQLITE_OK;
+}
+
+bool BulkInsert::bindSqliteText(int position, QStringView text) {
+  // A null pointer would bind a null: the empty text gets one of its own.
+  if (text.isEmpty()) return sqlite3_bind_text(m_sqlite, position, "", 0, SQLITE_STATIC) == SQLITE_OK;
+  // A broken surrogate pair has no UTF-8 of its own; SQLite turns the UTF-16
+  // into what it stores for it, as it does for a statement.
+  if (!text.isValidUtf16())
+    return sqlite3_bind_text16(m_sqlite, position, text.utf16(), static_cast<int>(text.size() * sizeof(char16_t)),
+                               SQLITE_TRANSIENT) == SQLITE_OK;
+  // UTF-8 is what the database stores, so SQLite neither converts nor copies the
+  // text: it stays in the column's own buffer until the row is written.
+  QByteArray& buffer = m_texts[static_cast<size_t>(position - 1)];
+  buffer.resize(m_utf8.requiredSpace(text.size()));
+  const char* end = m_utf8.appendToBuffer(buffer.data(), text);
+  return sqlite3_bind_text(m_sqlite, position, buffer.constData(), static_cast<int>(end - buffer.constData()),
+                           SQLITE_STATIC) == SQLITE_OK;
 }
 
 bool BulkInsert::sqliteFailure() {

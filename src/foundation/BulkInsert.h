@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringEncoder>
 #include <QStringList>
 #include <QVariant>
 
@@ -43,6 +44,7 @@ class BulkInsert {
 
  private:
   bool bindSqlite(int position, const QVariant& value);
+  bool bindSqliteText(int position, QStringView text);
   bool sqliteFailure();
   bool insertPostgres(const QVariantList& values);
   bool insertStatement(const QVariantList& values);
@@ -52,14 +54,15 @@ class BulkInsert {
   int m_columns = 0;
   bool m_names = true;
   sqlite3_stmt* m_sqlite = nullptr;
-  struct AmountText {
+  struct ShortText {
     char text[32];
   };
-  std::vector<AmountText> m_amounts;  // the text of each amount bound on SQLite
+  std::vector<ShortText> m_shortTexts;  // the amount or date bound in each column on SQLite
   std::vector<bool> m_wholeAsNumber;  // whether a whole amount may go to the column as a number
   pg_conn* m_postgres = nullptr;
   QByteArray m_postgresName;  // of the server-side prepared statement
-  std::vector<QByteArray> m_texts;
+  std::vector<QByteArray> m_texts;  // the text of each column as bound, in UTF-8
+  QStringEncoder m_utf8{QStringEncoder::Utf8, QStringConverter::Flag::Stateless};
   std::vector<const char*> m_parameters;
   std::unique_ptr<Statement> m_statement;
 };

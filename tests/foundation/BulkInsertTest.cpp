@@ -8,6 +8,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QSqlQuery>
 
 namespace orsek {
 namespace {
@@ -33,6 +34,18 @@ class BulkInsertTest : public DatabaseTest {
 
   static QVariant novac(const char* tekst) { return QVariant::fromValue(*Money::parse(QString::fromLatin1(tekst))); }
 
+  // The names of a table byte for byte as the database keeps them, in hex,
+  // read without the driver's decoding, which could hide a difference.
+  QString bajtoviNaziva(const QString& tabela) {
+    const QString hex = kind() == DbKind::Server ? QStringLiteral("encode(convert_to(Naziv, 'UTF8'), 'hex')")
+                                                 : QStringLiteral("hex(Naziv)");
+    QSqlQuery upit(db().database());
+    if (!upit.exec(QStringLiteral("SELECT Sifra, %1 FROM %2 ORDER BY Sifra").arg(hex, tabela))) return {};
+    QString ispis;
+    while (upit.next()) ispis += upit.value(0).toString() + u'=' + upit.value(1).toString() + u'\n';
+    return ispis;
+  }
+
   // Rows of every kind of value the program binds: text, whole numbers,
   // flags, amounts (whole, with four decimals, negative, large), dates (also
   // into a timestamp column), and nulls both untyped and typed.
@@ -53,6 +66,16 @@ class BulkInsertTest : public DatabaseTest {
          QDate(999, 1, 2), QVariant()},
         // A bare day into a timestamp column, as the periods of a form.
         {QStringLiteral("0008"), QStringLiteral("sitno"), novac("-12.05"), 1, true, QVariant(), QDate(2024, 2, 29)},
+        // Letters beyond ASCII: our Latin ones, Cyrillic, one beyond the first
+        // 65,536 characters (a surrogate pair), and a broken pair.
+        {QStringLiteral("0009"), QStringLiteral("Čedomir Žarić Đurđević Ćosović Šćekić"), novac("1"), 1, true,
+         QVariant(), QVariant()},
+        {QStringLiteral("0010"), QStringLiteral("Ђорђе Љубић Џаковић ЧЋШЖ чћшж"), novac("2"), 1, true, QVariant(),
+         QVariant()},
+        {QStringLiteral("0011"), QStringLiteral("Ključ \U0001D11E i € za 100"), novac("3"), 1, true, QVariant(),
+         QVariant()},
+        {QStringLiteral("0012"), QStringLiteral("a") + QChar(0xD834) + QStringLiteral("b"), novac("4"), 1, true,
+         QVariant(), QVariant()},
     };
   }
 };
@@ -71,8 +94,11 @@ TEST_P(BulkInsertTest, StoresExactlyWhatAStatementStores) {
     ASSERT_TRUE(t.commit());
   }
   const QString preko = test::ispisTabele(db(), QStringLiteral("Preko"), QStringLiteral("Sifra"));
-  EXPECT_EQ(preko.count(u'\n'), 8);
+  EXPECT_EQ(preko.count(u'\n'), static_cast<qsizetype>(redovi().size()));
   EXPECT_EQ(preko.toStdString(), test::ispisTabele(db(), QStringLiteral("Obicno"), QStringLiteral("Sifra")).toStdString());
+  const QString bajtovi = bajtoviNaziva(QStringLiteral("Preko"));
+  EXPECT_EQ(bajtovi.count(u'\n'), static_cast<qsizetype>(redovi().size()));
+  EXPECT_EQ(bajtovi.toStdString(), bajtoviNaziva(QStringLiteral("Obicno")).toStdString());
 }
 
 // A refused row reports the driver's error with its native code, the insert
