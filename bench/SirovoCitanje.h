@@ -7,9 +7,10 @@
 // result in memory, every value as the server's text, so a server read keeps
 // that result and visits each value in it, as a plain C reader does; copying
 // each value again into a structure of its own (about 5 KB a line of 86
-// columns, ten times what the result takes) made the floor pay for page
-// faults that no plain reader pays: on this machine they cost more than the
-// read itself, and the floor came out several times slower than the program.
+// columns, more than twice what the result takes) made the floor pay for
+// page faults that no plain reader pays: on this machine they cost more than
+// the read itself, and the floor came out several times slower than the
+// program.
 // The values are copied out only when asked for (redovi()), outside any
 // measured read.
 
