@@ -3,7 +3,16 @@
 // The floor a read is measured against: the rows of one query read into
 // memory through the database's own C interface on a connection of its own,
 // each value kept as it comes (a whole number, a number, a text or null),
-// with nothing of Qt or of the program between.
+// with nothing of Qt or of the program between. libpq already holds a whole
+// result in memory, every value as the server's text, so a server read keeps
+// that result and visits each value in it, as a plain C reader does; copying
+// each value again into a structure of its own (about 5 KB a line of 86
+// columns, more than twice what the result takes) made the floor pay for
+// page faults that no plain reader pays: on this machine they cost more than
+// the read itself, and the floor came out several times slower than the
+// program.
+// The values are copied out only when asked for (redovi()), outside any
+// measured read.
 
 #include "SiroviUpis.h"
 #include "foundation/Connection.h"
@@ -67,6 +76,7 @@ class SirovoCitanje {
     }
   }
   ~SirovoCitanje() {
+    PQclear(m_rezultat);
     if (m_pg != nullptr) PQfinish(m_pg);
     if (m_sqlite != nullptr) sqlite3_close(m_sqlite);
   }
@@ -79,10 +89,19 @@ class SirovoCitanje {
   int procitaj(const QString& upit, const std::vector<long long>& parametri = {}) {
     m_redovi.clear();
     m_kolone.clear();
+    PQclear(m_rezultat);
+    m_rezultat = nullptr;
     return m_server ? izPostgresa(upit, parametri) : izSqlite(upit, parametri);
   }
 
-  const std::vector<SiroviRed>& redovi() const { return m_redovi; }
+  /// The rows of the last query read, each value copied out of the server's
+  /// result on the first call after a read.
+  const std::vector<SiroviRed>& redovi() {
+    if (m_rezultat != nullptr && m_redovi.empty()) prepisiRezultat();
+    return m_redovi;
+  }
+  /// The bytes of every value of the last query read, as the visit counted them.
+  size_t bajtova() const { return m_bajtova; }
   /// The names of the columns of the last query read.
   const QStringList& kolone() const { return m_kolone; }
 
@@ -141,23 +160,38 @@ class SirovoCitanje {
     const int redova = PQntuples(r);
     const int kolona = PQnfields(r);
     for (int i = 0; i < kolona; ++i) m_kolone << QString::fromUtf8(PQfname(r, i));
+    // Every value visited once where libpq keeps it: whether it is null and how long it is.
+    size_t bajtova = 0;
+    for (int red = 0; red < redova; ++red) {
+      for (int i = 0; i < kolona; ++i) {
+        if (!PQgetisnull(r, red, i)) bajtova += static_cast<size_t>(PQgetlength(r, red, i));
+      }
+    }
+    m_bajtova = bajtova;
+    m_rezultat = r;
+    return redova;
+  }
+
+  void prepisiRezultat() {
+    const int redova = PQntuples(m_rezultat);
+    const int kolona = PQnfields(m_rezultat);
     m_redovi.reserve(static_cast<size_t>(redova));
     for (int red = 0; red < redova; ++red) {
       SiroviRed vrednostiReda(static_cast<size_t>(kolona));
       for (int i = 0; i < kolona; ++i) {
-        if (PQgetisnull(r, red, i)) continue;
+        if (PQgetisnull(m_rezultat, red, i)) continue;
         SirovaVrednost& v = vrednostiReda[static_cast<size_t>(i)];
         v.vrsta = SirovaVrednost::Vrsta::Tekst;
-        v.tekst.assign(PQgetvalue(r, red, i), static_cast<size_t>(PQgetlength(r, red, i)));
+        v.tekst.assign(PQgetvalue(m_rezultat, red, i), static_cast<size_t>(PQgetlength(m_rezultat, red, i)));
       }
       m_redovi.push_back(std::move(vrednostiReda));
     }
-    PQclear(r);
-    return redova;
   }
 
   bool m_server;
   PGconn* m_pg = nullptr;
+  PGresult* m_rezultat = nullptr;  // the last server read, kept as libpq gives it
+  size_t m_bajtova = 0;
   sqlite3* m_sqlite = nullptr;
   std::vector<SiroviRed> m_redovi;
   QStringList m_kolone;
@@ -174,7 +208,8 @@ class PonovljeniUpis {
   /// `tabela`); false when it gives fewer than `najmanje`.
   bool zapamti(const QString& tabela, const QString& upit, int najmanje) {
     m_tabela = tabela;
-    return m_citanje.procitaj(upit) >= najmanje;
+    // The values copied out here, not in the measured write.
+    return m_citanje.procitaj(upit) >= najmanje && static_cast<int>(m_citanje.redovi().size()) >= najmanje;
   }
 
   /// The kept rows written again after `pre`; false with the error in `greska`.
