@@ -8,6 +8,7 @@
 #include "foundation/Transaction.h"
 #include "presentation/FormatVrednosti.h"
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -153,11 +154,41 @@ class Graditelj {
   }
 
   struct Grupa {
+    QString radnik;  ///< the employee of an own account
     QString ziro, naziv, mesto, partija;
     int brojRadnika = 0;
     Money iznos;
     QStringList radnici;
     Stavke stavke;  ///< each employee the order pays, with the amount
+  };
+
+  /// The employees of one bank paid into their own account, one group per
+  /// employee, written in the order of their codes. The lines come sorted by
+  /// employee, so the groups are appended as they come and sorted only when
+  /// the database's order of codes differs from ours.
+  class RadniciBanke {
+   public:
+    Grupa& grupa(const QString& radnik) {
+      if (m_grupe.empty() || m_grupe.back().radnik != radnik) {
+        if (!m_grupe.empty() && radnik < m_grupe.back().radnik) m_poRedu = false;
+        m_grupe.emplace_back().radnik = radnik;
+      }
+      return m_grupe.back();
+    }
+
+    /// The groups in the order of the codes. An employee's lines come
+    /// together, so each employee already has one group.
+    const std::vector<Grupa>& poRedu() {
+      if (!m_poRedu)
+        std::stable_sort(m_grupe.begin(), m_grupe.end(),
+                         [](const Grupa& a, const Grupa& b) { return a.radnik < b.radnik; });
+      m_poRedu = true;
+      return m_grupe;
+    }
+
+   private:
+    std::vector<Grupa> m_grupe;
+    bool m_poRedu = true;
   };
 
   /// An order of net pay (payment code 151) to a bank or an employee.
@@ -183,7 +214,7 @@ class Graditelj {
                  {m_o.broj}))
       return false;
     std::map<QString, Grupa> banke;                      // by bank code
-    std::map<std::pair<QString, QString>, Grupa> radnici;  // by bank code and employee
+    std::map<QString, RadniciBanke> radnici;             // by bank code
     // The columns are looked up once, not by name in every row.
     const auto kolona = [&](QStringView ime) { return rs.fieldIndex(ime); };
     const int kRadnik = kolona(u"Radnik"), kPrezime = kolona(u"Prezime"), kIme = kolona(u"Ime"),
@@ -211,7 +242,7 @@ class Graditelj {
           g.stavke.push_back({"radnik", oznaka, iznos});
         }
       } else if (nacin == u"5") {
-        Grupa& g = radnici[{banka, radnik}];
+        Grupa& g = radnici[banka].grupa(radnik);
         const QString tekuci = tekst(rs.value(kTekuci));
         g.ziro = tekuci.isEmpty() ? tekst(rs.value(kZiro)) : tekuci;
         g.naziv = ime;
@@ -239,14 +270,17 @@ class Graditelj {
       n.zaduzenje2 = m_firma.pib;
       if (!upisi(n, g.stavke)) return false;
     }
-    for (const auto& [kljuc, g] : radnici) {
-      if (bezBanke(kljuc.first) || g.iznos.isZero()) continue;
-      NalogZaUpis n = nalogNeta(g);
-      n.opis = QStringLiteral("neto za ") + m_period;
-      if (!g.naziv.isEmpty()) n.opis += QString(25, u' ') + QStringLiteral("za radnika ") + g.naziv;
-      n.poziv2 = g.partija;
-      n.zaduzenje2 = m_period;
-      if (!upisi(n, g.stavke)) return false;
+    for (auto& [banka, grupe] : radnici) {
+      if (bezBanke(banka)) continue;
+      for (const Grupa& g : grupe.poRedu()) {
+        if (g.iznos.isZero()) continue;
+        NalogZaUpis n = nalogNeta(g);
+        n.opis = QStringLiteral("neto za ") + m_period;
+        if (!g.naziv.isEmpty()) n.opis += QString(25, u' ') + QStringLiteral("za radnika ") + g.naziv;
+        n.poziv2 = g.partija;
+        n.zaduzenje2 = m_period;
+        if (!upisi(n, g.stavke)) return false;
+      }
     }
     return true;
   }
