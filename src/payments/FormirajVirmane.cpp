@@ -79,8 +79,7 @@ class Graditelj {
     ++m_ishod.brojNaloga;
     // Accounts go to the order as stored; for one that is no account number
     // every contribution or employee it pays is named, with its amount.
-    const std::optional<QString> racun = FormatRacuna(n.ziro);
-    if (!racun || racun->isEmpty())
+    if (!JeBrojRacuna(n.ziro))
       for (const Stavka& s : stavke) m_ishod.neispravniRacuni << s.tekst();
     return true;
   }

@@ -11,9 +11,11 @@ namespace orsek {
 
 namespace {
 
-QString bezBlankovaNaKraju(QString tekst) {
-  while (!tekst.isEmpty() && tekst.back() == u' ') tekst.chop(1);
-  return tekst;
+QString bezBlankovaNaKraju(const QString& tekst) {
+  qsizetype duzina = tekst.size();
+  while (duzina > 0 && tekst.at(duzina - 1) == u' ') --duzina;
+  // A text without trailing blanks is shared, not copied.
+  return duzina == tekst.size() ? tekst : tekst.left(duzina);
 }
 
 /// Empty text, never a null one: an empty source value is stored as empty text.
