@@ -161,33 +161,47 @@ class Graditelj {
     Stavke stavke;  ///< each employee the order pays, with the amount
   };
 
-  /// The employees of one bank paid into their own account, one group per
-  /// employee, written in the order of their codes. The lines come sorted by
-  /// employee, so the groups are appended as they come and sorted only when
-  /// the database's order of codes differs from ours.
-  class RadniciBanke {
+  /// The employees paid into their own account, one group per employee,
+  /// written bank by bank in the order of their codes. The lines come sorted
+  /// by employee, so each bank keeps its groups as they come, sorted only
+  /// when the database's order of codes differs from ours; the groups
+  /// themselves lie in one block made once for all the lines.
+  class NaTekuceRacune {
    public:
-    Grupa& grupa(const QString& radnik) {
-      if (m_grupe.empty() || m_grupe.back().radnik != radnik) {
-        if (!m_grupe.empty() && radnik < m_grupe.back().radnik) m_poRedu = false;
+    explicit NaTekuceRacune(int linija) { m_grupe.reserve(static_cast<size_t>(std::max(linija, 0))); }
+
+    Grupa& grupa(const QString& banka, const QString& radnik) {
+      Banka& b = m_banke[banka];
+      if (b.grupe.empty() || m_grupe[b.grupe.back()].radnik != radnik) {
+        if (!b.grupe.empty() && radnik < m_grupe[b.grupe.back()].radnik) b.poRedu = false;
+        b.grupe.push_back(m_grupe.size());
         m_grupe.emplace_back().radnik = radnik;
       }
-      return m_grupe.back();
+      return m_grupe[b.grupe.back()];
     }
 
-    /// The groups in the order of the codes. An employee's lines come
-    /// together, so each employee already has one group.
-    const std::vector<Grupa>& poRedu() {
-      if (!m_poRedu)
-        std::stable_sort(m_grupe.begin(), m_grupe.end(),
-                         [](const Grupa& a, const Grupa& b) { return a.radnik < b.radnik; });
-      m_poRedu = true;
-      return m_grupe;
+    /// `posao(banka, grupa)` for every group in the order of the orders,
+    /// until it gives false.
+    template <class Posao>
+    bool zaSvaku(Posao posao) {
+      for (auto& [banka, b] : m_banke) {
+        if (!b.poRedu)
+          std::stable_sort(b.grupe.begin(), b.grupe.end(),
+                           [&](size_t x, size_t y) { return m_grupe[x].radnik < m_grupe[y].radnik; });
+        b.poRedu = true;
+        for (size_t i : b.grupe)
+          if (!posao(banka, m_grupe[i])) return false;
+      }
+      return true;
     }
 
    private:
+    struct Banka {
+      std::vector<size_t> grupe;  ///< where its employees' groups lie
+      bool poRedu = true;
+    };
     std::vector<Grupa> m_grupe;
-    bool m_poRedu = true;
+    std::map<QString, Banka> m_banke;  // by bank code
   };
 
   /// An order of net pay (payment code 151) to a bank or an employee.
@@ -213,7 +227,7 @@ class Graditelj {
                  {m_o.broj}))
       return false;
     std::map<QString, Grupa> banke;                      // by bank code
-    std::map<QString, RadniciBanke> radnici;             // by bank code
+    NaTekuceRacune radnici(rs.recordCount());
     // The columns are looked up once, not by name in every row.
     const auto kolona = [&](QStringView ime) { return rs.fieldIndex(ime); };
     const int kRadnik = kolona(u"Radnik"), kPrezime = kolona(u"Prezime"), kIme = kolona(u"Ime"),
@@ -241,7 +255,7 @@ class Graditelj {
           g.stavke.push_back({"radnik", oznaka, iznos});
         }
       } else if (nacin == u"5") {
-        Grupa& g = radnici[banka].grupa(radnik);
+        Grupa& g = radnici.grupa(banka, radnik);
         const QString tekuci = tekst(rs.value(kTekuci));
         g.ziro = tekuci.isEmpty() ? tekst(rs.value(kZiro)) : tekuci;
         g.naziv = ime;
@@ -269,19 +283,15 @@ class Graditelj {
       n.zaduzenje2 = m_firma.pib;
       if (!upisi(n, g.stavke)) return false;
     }
-    for (auto& [banka, grupe] : radnici) {
-      if (bezBanke(banka)) continue;
-      for (const Grupa& g : grupe.poRedu()) {
-        if (g.iznos.isZero()) continue;
-        NalogZaUpis n = nalogNeta(g);
-        n.opis = QStringLiteral("neto za ") + m_period;
-        if (!g.naziv.isEmpty()) n.opis += QString(25, u' ') + QStringLiteral("za radnika ") + g.naziv;
-        n.poziv2 = g.partija;
-        n.zaduzenje2 = m_period;
-        if (!upisi(n, g.stavke)) return false;
-      }
-    }
-    return true;
+    return radnici.zaSvaku([&](const QString& banka, const Grupa& g) {
+      if (bezBanke(banka) || g.iznos.isZero()) return true;
+      NalogZaUpis n = nalogNeta(g);
+      n.opis = QStringLiteral("neto za ") + m_period;
+      if (!g.naziv.isEmpty()) n.opis += QString(25, u' ') + QStringLiteral("za radnika ") + g.naziv;
+      n.poziv2 = g.partija;
+      n.zaduzenje2 = m_period;
+      return upisi(n, g.stavke);
+    });
   }
 
   Connection& m_k;
