@@ -2,9 +2,11 @@
 // for another count) take, on SQLite and on PostgreSQL: the contributions of
 // its recapitulation and one order per employee paid into a current
 // account, the orders before them deleted, in one transaction. Set against
-// the same rows, every column of them, inserted through sqlite3 and libpq by
-// one prepared statement in one transaction after the same delete. The
-// summary at the end gives the ratio (goal: at most 2).
+// the same reads (the count of paid lines, the recapitulation's rows, the
+// run's lines with their employees and banks) through sqlite3 and libpq,
+// then the same rows, every column of them, inserted by one prepared
+// statement in one transaction after the same delete. The summary at the
+// end gives the ratio (goal: at most 2).
 #include "BazaMerenja.h"
 #include "MerenjeProtivObicnog.h"
 #include "MesecMerenja.h"
@@ -76,11 +78,30 @@ class Baza : public bench::BazaMerenja {
            pad(QStringLiteral("the orders failed: ") + m_db->lastErrorText());
   }
 
-  bool obicno(Korak) { return m_upis->ponovi("DELETE FROM Virman", m_greska); }
+  /// The orders are made from what the program reads, so the plain step
+  /// reads the same rows and columns before it writes.
+  bool obicno(Korak) {
+    if (!m_citanje) m_citanje = std::make_unique<bench::SirovoCitanje>(*m_db);
+    const bool procitano =
+        m_citanje->procitaj(QStringLiteral("SELECT COUNT(*) FROM Obracun WHERE Broj = ? AND Koeficijent IS NOT NULL "
+                                           "AND Neto <> 0"),
+                            {1}) == 1 &&
+        m_citanje->procitaj(QStringLiteral("SELECT d.Opstina, d.Doprinos, d.Iznos, d.ziro_rac, d.VOP, dop.Naziv "
+                                           "FROM Doprinosi d LEFT JOIN DoprinosiSifre dop ON d.Doprinos = dop.Doprinos "
+                                           "ORDER BY d.Opstina, d.Doprinos")) > 0 &&
+        m_citanje->procitaj(
+            QStringLiteral("SELECT o.Radnik, r.Prezime, r.Ime, r.Mesto AS MestoRadnika, r.NacinIsplate, r.Partija, "
+                           "r.TekuciRacun, b.Banka, b.ZiroRacun, b.Naziv, b.Mesto, o.Neto, o.Sindikat, o.Obustave "
+                           "FROM (Obracun o INNER JOIN Radnik r ON r.Radnik = o.Radnik) "
+                           "LEFT JOIN Banke b ON r.Banka = b.Banka WHERE o.Broj = ? ORDER BY o.Radnik"),
+            {1}) >= kLinija;
+    return (procitano || pad(QStringLiteral("the plain reads failed"))) && m_upis->ponovi("DELETE FROM Virman", m_greska);
+  }
 
  private:
   bench::MesecMerenja m_mesec;
   std::unique_ptr<bench::PonovljeniUpis> m_upis;
+  std::unique_ptr<bench::SirovoCitanje> m_citanje;
 };
 
 using Merenje = bench::MerenjeProtivObicnog<Baza, Korak>;

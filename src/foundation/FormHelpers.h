@@ -84,6 +84,10 @@ bool PosaljiTaster(const QString& tasteri, bool cekaj);
 /// invalid: the result is nullopt, never a shortened number.
 std::optional<QString> FormatRacuna(const QString& racun);
 
+/// Whether FormatRacuna makes an account number of `racun`: true exactly when
+/// it gives a text that is not empty, found without making that text.
+bool JeBrojRacuna(QStringView racun);
+
 /// The text up to, not including, its first NUL character.
 QString OdseciNaNuli(const QString& tekst);
 

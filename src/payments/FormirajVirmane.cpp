@@ -8,6 +8,7 @@
 #include "foundation/Transaction.h"
 #include "presentation/FormatVrednosti.h"
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -19,10 +20,20 @@ namespace {
 /// to one collective account.
 constexpr const char* kDohodakFizLica = "Porezi i doprinosi na dohodak fiz.lica";
 
-/// What one order pays, as the user finds it again: "doprinos 507 Prirez: 7,00".
-QString stavkaNaloga(const QString& vrsta, const QString& oznaka, Money iznos) {
-  return vrsta + u' ' + oznaka.trimmed() + QStringLiteral(": ") + iznos.toDisplay(lokalIzvestaja(), 2);
-}
+/// One row or employee an order pays. Its text is made only for an order
+/// the user has to correct, so the amounts are not formatted for every order.
+struct Stavka {
+  const char* vrsta;  ///< "doprinos" or "radnik"
+  QString oznaka;     ///< code and name
+  Money iznos;
+
+  /// As the user finds it again: "doprinos 507 Prirez: 7,00".
+  QString tekst() const {
+    return QLatin1String(vrsta) + u' ' + oznaka.trimmed() + QStringLiteral(": ") +
+           iznos.toDisplay(lokalIzvestaja(), 2);
+  }
+};
+using Stavke = std::vector<Stavka>;
 
 struct RedDoprinosa {
   QString doprinos;
@@ -30,7 +41,7 @@ struct RedDoprinosa {
   QString vop;
   QString naziv;
   Money iznos;
-  QStringList stavke;  ///< the rows the order pays
+  Stavke stavke;  ///< the rows the order pays
 };
 
 /// A bank code that stands for "no bank".
@@ -39,10 +50,13 @@ bool bezBanke(const QString& banka) {
 }
 
 /// Surname, a blank and the first name; empty when either is missing.
-QString prezimeIIme(const Recordset& rs) {
-  if (rs.isNull(u"Prezime") || rs.isNull(u"Ime")) return {};
-  return rs.text(u"Prezime") + u' ' + rs.text(u"Ime");
+QString prezimeIIme(const QVariant& prezime, const QVariant& ime) {
+  if (prezime.isNull() || ime.isNull()) return {};
+  return prezime.toString() + u' ' + ime.toString();
 }
+
+/// The text of a value read, empty for a null one (as Recordset::text gives it).
+QString tekst(const QVariant& v) { return v.toString(); }
 
 class Graditelj {
  public:
@@ -59,15 +73,14 @@ class Graditelj {
 
  private:
   /// Writes the order that pays `stavke`.
-  bool upisi(const NalogZaUpis& nalog, const QStringList& stavke) {
-    NalogZaUpis n = nalog;
+  bool upisi(NalogZaUpis& n, const Stavke& stavke) {
     n.datum = m_o.datum;
     if (!m_upis.upisi(n)) return false;
     ++m_ishod.brojNaloga;
     // Accounts go to the order as stored; for one that is no account number
     // every contribution or employee it pays is named, with its amount.
-    const std::optional<QString> racun = FormatRacuna(n.ziro);
-    if (!racun || racun->isEmpty()) m_ishod.neispravniRacuni << stavke;
+    if (!JeBrojRacuna(n.ziro))
+      for (const Stavka& s : stavke) m_ishod.neispravniRacuni << s.tekst();
     return true;
   }
 
@@ -93,8 +106,7 @@ class Graditelj {
       const QVariant ziro = rs.value(u"ziro_rac");
       const QString doprinos = rs.text(u"Doprinos");
       redovi.push_back({doprinos, ziro.isNull() ? QVariant() : QVariant(ziro.toString()), rs.text(u"VOP"),
-                        rs.text(u"Naziv"), iznos,
-                        {stavkaNaloga(QStringLiteral("doprinos"), doprinos + u' ' + rs.text(u"Naziv"), iznos)}});
+                        rs.text(u"Naziv"), iznos, {{"doprinos", doprinos + u' ' + rs.text(u"Naziv"), iznos}}});
     }
     if (nacin == NacinVirmana::Pojedinacno) {
       for (const RedDoprinosa& r : redovi)
@@ -110,7 +122,7 @@ class Graditelj {
         grupe.push_back(r);
       } else {
         g->iznos += r.iznos;
-        g->stavke << r.stavke;
+        g->stavke.insert(g->stavke.end(), r.stavke.begin(), r.stavke.end());
       }
     }
     for (const RedDoprinosa& g : grupe) {
@@ -126,7 +138,7 @@ class Graditelj {
   }
 
   bool nalogDoprinosa(const QString& ziro, const QString& vop, const QString& naziv, Money iznos,
-                      const QStringList& stavke) {
+                      const Stavke& stavke) {
     NalogZaUpis n;
     n.iznos = iznos;
     n.ziro = ziro;
@@ -141,11 +153,55 @@ class Graditelj {
   }
 
   struct Grupa {
+    QString radnik;  ///< the employee of an own account
     QString ziro, naziv, mesto, partija;
     int brojRadnika = 0;
     Money iznos;
     QStringList radnici;
-    QStringList stavke;  ///< each employee the order pays, with the amount
+    Stavke stavke;  ///< each employee the order pays, with the amount
+  };
+
+  /// The employees paid into their own account, one group per employee,
+  /// written bank by bank in the order of their codes. The lines come sorted
+  /// by employee, so each bank keeps its groups as they come, sorted only
+  /// when the database's order of codes differs from ours; the groups
+  /// themselves lie in one block made once for all the lines.
+  class NaTekuceRacune {
+   public:
+    explicit NaTekuceRacune(int linija) { m_grupe.reserve(static_cast<size_t>(std::max(linija, 0))); }
+
+    Grupa& grupa(const QString& banka, const QString& radnik) {
+      Banka& b = m_banke[banka];
+      if (b.grupe.empty() || m_grupe[b.grupe.back()].radnik != radnik) {
+        if (!b.grupe.empty() && radnik < m_grupe[b.grupe.back()].radnik) b.poRedu = false;
+        b.grupe.push_back(m_grupe.size());
+        m_grupe.emplace_back().radnik = radnik;
+      }
+      return m_grupe[b.grupe.back()];
+    }
+
+    /// `posao(banka, grupa)` for every group in the order of the orders,
+    /// until it gives false.
+    template <class Posao>
+    bool zaSvaku(Posao posao) {
+      for (auto& [banka, b] : m_banke) {
+        if (!b.poRedu)
+          std::stable_sort(b.grupe.begin(), b.grupe.end(),
+                           [&](size_t x, size_t y) { return m_grupe[x].radnik < m_grupe[y].radnik; });
+        b.poRedu = true;
+        for (size_t i : b.grupe)
+          if (!posao(banka, m_grupe[i])) return false;
+      }
+      return true;
+    }
+
+   private:
+    struct Banka {
+      std::vector<size_t> grupe;  ///< where its employees' groups lie
+      bool poRedu = true;
+    };
+    std::vector<Grupa> m_grupe;
+    std::map<QString, Banka> m_banke;  // by bank code
   };
 
   /// An order of net pay (payment code 151) to a bank or an employee.
@@ -171,36 +227,43 @@ class Graditelj {
                  {m_o.broj}))
       return false;
     std::map<QString, Grupa> banke;                      // by bank code
-    std::map<std::pair<QString, QString>, Grupa> radnici;  // by bank code and employee
+    NaTekuceRacune radnici(rs.recordCount());
+    // The columns are looked up once, not by name in every row.
+    const auto kolona = [&](QStringView ime) { return rs.fieldIndex(ime); };
+    const int kRadnik = kolona(u"Radnik"), kPrezime = kolona(u"Prezime"), kIme = kolona(u"Ime"),
+              kMestoRadnika = kolona(u"MestoRadnika"), kNacin = kolona(u"NacinIsplate"),
+              kPartija = kolona(u"Partija"), kTekuci = kolona(u"TekuciRacun"), kBanka = kolona(u"Banka"),
+              kZiro = kolona(u"ZiroRacun"), kNaziv = kolona(u"Naziv"), kMesto = kolona(u"Mesto"),
+              kNeto = kolona(u"Neto"), kSindikat = kolona(u"Sindikat"), kObustave = kolona(u"Obustave");
+    const auto iznosU = [&](int k) { return Money::fromVariant(rs.value(k)).value_or(Money()); };
     for (; !rs.eof(); rs.moveNext()) {
-      const QString radnik = rs.text(u"Radnik");
-      const QString ime = prezimeIIme(rs);
+      const QString radnik = tekst(rs.value(kRadnik));
+      const QString ime = prezimeIIme(rs.value(kPrezime), rs.value(kIme));
       const QString oznaka = radnik + u' ' + ime;
-      const QString banka = rs.isNull(u"Banka") ? QString() : rs.text(u"Banka");
-      const QString nacin = rs.text(u"NacinIsplate");
-      const Money iznos = rs.money(u"Neto") - rs.money(u"Sindikat") - rs.money(u"Obustave");
-      const QString stavka = stavkaNaloga(QStringLiteral("radnik"), oznaka, iznos);
+      const QString banka = tekst(rs.value(kBanka));
+      const QString nacin = tekst(rs.value(kNacin));
+      const Money iznos = iznosU(kNeto) - iznosU(kSindikat) - iznosU(kObustave);
       if (nacin == u"1" || nacin == u"2") {
         Grupa& g = banke[banka];
-        g.ziro = rs.text(u"ZiroRacun");
-        g.naziv = rs.text(u"Naziv");
-        g.mesto = rs.text(u"Mesto");
+        g.ziro = tekst(rs.value(kZiro));
+        g.naziv = tekst(rs.value(kNaziv));
+        g.mesto = tekst(rs.value(kMesto));
         ++g.brojRadnika;
         g.iznos += iznos;
         if (!iznos.isZero()) {
           g.radnici << oznaka;
-          g.stavke << stavka;
+          g.stavke.push_back({"radnik", oznaka, iznos});
         }
       } else if (nacin == u"5") {
-        Grupa& g = radnici[{banka, radnik}];
-        const QString tekuci = rs.text(u"TekuciRacun");
-        g.ziro = tekuci.isEmpty() ? rs.text(u"ZiroRacun") : tekuci;
+        Grupa& g = radnici.grupa(banka, radnik);
+        const QString tekuci = tekst(rs.value(kTekuci));
+        g.ziro = tekuci.isEmpty() ? tekst(rs.value(kZiro)) : tekuci;
         g.naziv = ime;
-        g.mesto = rs.text(u"MestoRadnika");
-        g.partija = rs.text(u"Partija");
+        g.mesto = tekst(rs.value(kMestoRadnika));
+        g.partija = tekst(rs.value(kPartija));
         ++g.brojRadnika;
         g.iznos += iznos;
-        g.stavke << stavka;
+        g.stavke.push_back({"radnik", oznaka, iznos});
         if (bezBanke(banka) && !iznos.isZero())
           m_ishod.bezNaloga << oznaka + QStringLiteral(": nema banku");
       } else if (!iznos.isZero()) {
@@ -220,16 +283,15 @@ class Graditelj {
       n.zaduzenje2 = m_firma.pib;
       if (!upisi(n, g.stavke)) return false;
     }
-    for (const auto& [kljuc, g] : radnici) {
-      if (bezBanke(kljuc.first) || g.iznos.isZero()) continue;
+    return radnici.zaSvaku([&](const QString& banka, const Grupa& g) {
+      if (bezBanke(banka) || g.iznos.isZero()) return true;
       NalogZaUpis n = nalogNeta(g);
       n.opis = QStringLiteral("neto za ") + m_period;
       if (!g.naziv.isEmpty()) n.opis += QString(25, u' ') + QStringLiteral("za radnika ") + g.naziv;
       n.poziv2 = g.partija;
       n.zaduzenje2 = m_period;
-      if (!upisi(n, g.stavke)) return false;
-    }
-    return true;
+      return upisi(n, g.stavke);
+    });
   }
 
   Connection& m_k;

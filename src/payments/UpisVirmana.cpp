@@ -11,9 +11,11 @@ namespace orsek {
 
 namespace {
 
-QString bezBlankovaNaKraju(QString tekst) {
-  while (!tekst.isEmpty() && tekst.back() == u' ') tekst.chop(1);
-  return tekst;
+QString bezBlankovaNaKraju(const QString& tekst) {
+  qsizetype duzina = tekst.size();
+  while (duzina > 0 && tekst.at(duzina - 1) == u' ') --duzina;
+  // A text without trailing blanks is shared, not copied.
+  return duzina == tekst.size() ? tekst : tekst.left(duzina);
 }
 
 /// Empty text, never a null one: an empty source value is stored as empty text.
@@ -43,57 +45,80 @@ QStringList DeloviTeksta(const QString& tekst, int sirina, int brojDelova) {
   return delovi;
 }
 
+namespace {
+
+/// The columns an order fills, in the order of its values.
+const QStringList& koloneNaloga() {
+  static const QStringList kolone =
+      QStringLiteral("ok, sluzba, vfirma, sediste, zr, mesto, dat_up, sifra1, Iznos, ziro, naz1, naz2, mest1, "
+                     "opis1, opis2, opis3, s_poziv1, s_poziv2, sifra21, sifra22")
+          .split(QStringLiteral(", "));
+  return kolone;
+}
+
+/// Where the values of an order start that change from order to order: the
+/// payer's side before them is the same in every order.
+constexpr int kPrvaPromenljiva = 6;
+
+}  // namespace
+
 UpisVirmana::UpisVirmana(Connection& konekcija, Platilac platilac)
     : m_konekcija(konekcija),
       m_platilac(std::move(platilac)),
       m_duzine(DuzineTekstKolona(konekcija, "Virman")),
-      m_upis(konekcija, QStringLiteral("Virman"),
-             QStringLiteral("ok, sluzba, vfirma, sediste, zr, mesto, dat_up, sifra1, Iznos, ziro, naz1, naz2, mest1, "
-                            "opis1, opis2, opis3, s_poziv1, s_poziv2, sifra21, sifra22")
-                 .split(QStringLiteral(", "))) {}
-
-QString UpisVirmana::iseci(const QString& tekst, const char* kolona) const {
-  const auto duzina = m_duzine.constFind(QString::fromLatin1(kolona));
-  return duzina == m_duzine.constEnd() ? tekst : tekst.left(*duzina);
+      m_upis(konekcija, QStringLiteral("Virman"), koloneNaloga()),
+      m_zr(bezBlankovaNaKraju(m_platilac.ziroRacun)),
+      m_duzinaZr(duzina("zr")),
+      m_duzinaZiro(duzina("ziro")),
+      m_duzinaSifre(duzina("sifra1")),
+      m_duzinaPoziva(duzina("s_poziv2")),
+      m_duzinaZaduzenja(duzina("sifra22")) {
+  m_vrednosti.reserve(koloneNaloga().size());
+  m_vrednosti << true << tekst(m_platilac.ziroRacun.left(5))
+              << tekst(bezBlankovaNaKraju(iseci(bezBlankovaNaKraju(m_platilac.naziv), duzina("vfirma"))))
+              << tekst(m_platilac.mesto) << tekst(m_zr)
+              << tekst(bezBlankovaNaKraju(iseci(m_platilac.mesto, duzina("mesto"))));
+  m_vrednosti.resize(koloneNaloga().size());
 }
 
-bool UpisVirmana::staje(const QString& racun, const char* kolona) {
-  if (iseci(racun, kolona) == racun) return true;
+int UpisVirmana::duzina(const char* kolona) const {
+  return m_duzine.value(QString::fromLatin1(kolona), -1);
+}
+
+QString UpisVirmana::iseci(const QString& tekst, int duzina) {
+  return duzina < 0 ? tekst : tekst.left(duzina);
+}
+
+bool UpisVirmana::staje(const QString& racun, const char* kolona, int duzina) {
+  if (duzina < 0 || racun.size() <= duzina) return true;
   m_konekcija.recordFailure(kProviderFailure, QStringLiteral("Račun %1 ne staje u kolonu %2 tabele Virman")
                                                   .arg(racun, QString::fromLatin1(kolona)));
   return false;
 }
 
 bool UpisVirmana::upisi(const NalogZaUpis& n) {
-  const QString zr = bezBlankovaNaKraju(m_platilac.ziroRacun);
   const QString ziro = bezBlankovaNaKraju(n.ziro);
-  if (!staje(zr, "zr") || !staje(ziro, "ziro")) return false;
+  if (!staje(m_zr, "zr", m_duzinaZr) || !staje(ziro, "ziro", m_duzinaZiro)) return false;
   const QStringList naziv = DeloviTeksta(n.naziv, 35, 2);
   const QStringList opis = DeloviTeksta(n.opis, 35, 3);
   const QString mestoPrimaoca = n.mestoPrimaoca.trimmed().isEmpty() ? QStringLiteral("-") : n.mestoPrimaoca;
-  const QVariantList vrednosti{
-      true,
-      tekst(m_platilac.ziroRacun.left(5)),
-      tekst(bezBlankovaNaKraju(iseci(bezBlankovaNaKraju(m_platilac.naziv), "vfirma"))),
-      tekst(m_platilac.mesto),
-      tekst(zr),
-      tekst(bezBlankovaNaKraju(iseci(m_platilac.mesto, "mesto"))),
-      samoDatum(n.datum),
-      tekst(iseci(n.sifraPlacanja, "sifra1")),
-      QVariant::fromValue(n.iznos),
-      tekst(ziro),
-      tekst(naziv[0]),
-      tekst(naziv[1]),
-      tekst(mestoPrimaoca.left(35)),
-      tekst(opis[0]),
-      tekst(opis[1]),
-      tekst(opis[2]),
-      tekst(n.poziv1),
-      tekst(bezBlankovaNaKraju(iseci(n.poziv2, "s_poziv2"))),
-      tekst(n.zaduzenje1),
-      tekst(bezBlankovaNaKraju(iseci(n.zaduzenje2, "sifra22"))),
-  };
-  return m_upis.insert(vrednosti);
+  // The payer's values stay as the constructor set them; the order's follow.
+  QVariant* v = m_vrednosti.data() + kPrvaPromenljiva;
+  *v++ = samoDatum(n.datum);
+  *v++ = tekst(iseci(n.sifraPlacanja, m_duzinaSifre));
+  *v++ = QVariant::fromValue(n.iznos);
+  *v++ = tekst(ziro);
+  *v++ = tekst(naziv[0]);
+  *v++ = tekst(naziv[1]);
+  *v++ = tekst(mestoPrimaoca.left(35));
+  *v++ = tekst(opis[0]);
+  *v++ = tekst(opis[1]);
+  *v++ = tekst(opis[2]);
+  *v++ = tekst(n.poziv1);
+  *v++ = tekst(bezBlankovaNaKraju(iseci(n.poziv2, m_duzinaPoziva)));
+  *v++ = tekst(n.zaduzenje1);
+  *v = tekst(bezBlankovaNaKraju(iseci(n.zaduzenje2, m_duzinaZaduzenja)));
+  return m_upis.insert(m_vrednosti);
 }
 
 }  // namespace orsek

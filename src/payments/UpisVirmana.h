@@ -59,13 +59,19 @@ class UpisVirmana {
   bool upisi(const NalogZaUpis& nalog);
 
  private:
-  QString iseci(const QString& tekst, const char* kolona) const;
-  bool staje(const QString& racun, const char* kolona);
+  /// The defined length of a text column of Virman, -1 for none.
+  int duzina(const char* kolona) const;
+  static QString iseci(const QString& tekst, int duzina);
+  bool staje(const QString& racun, const char* kolona, int duzina);
 
   Connection& m_konekcija;
   Platilac m_platilac;
   QHash<QString, int> m_duzine;
   BulkInsert m_upis;  // prepared once, each order bound straight through the driver
+  // Read once: the payer's account and the lengths the orders are cut to.
+  QString m_zr;
+  int m_duzinaZr, m_duzinaZiro, m_duzinaSifre, m_duzinaPoziva, m_duzinaZaduzenja;
+  QVariantList m_vrednosti;  ///< the values of one order, the payer's set once
 };
 
 }  // namespace orsek

@@ -54,6 +54,8 @@ class FormatRacunaCases : public ::testing::TestWithParam<RacunCase> {};
 
 TEST_P(FormatRacunaCases, GivesTheNormalFormOrInvalid) {
   const auto rezultat = FormatRacuna(QString::fromUtf8(GetParam().ulaz));
+  // The check alone agrees with the text made.
+  EXPECT_EQ(JeBrojRacuna(QString::fromUtf8(GetParam().ulaz)), rezultat.has_value() && !rezultat->isEmpty());
   if (!GetParam().izlaz) {
     EXPECT_FALSE(rezultat.has_value()) << rezultat.value_or(QString()).toStdString();
     return;
@@ -72,7 +74,9 @@ INSTANTIATE_TEST_SUITE_P(Racuni, FormatRacunaCases,
                                            // Too long an account part is refused, never cut to another account.
                                            RacunCase{"510-12345678901234-45", std::nullopt},
                                            RacunCase{"1234", std::nullopt}, RacunCase{"12-34", std::nullopt},
-                                           RacunCase{"---", std::nullopt}));
+                                           RacunCase{"---", std::nullopt}, RacunCase{"-----12345", "123-0000000000000-45"},
+                                           RacunCase{"123456789012345678", "123-4567890123456-78"},
+                                           RacunCase{"1234567890123456789", std::nullopt}));
 
 // ---------------------------------------------------------------------------
 // Month names.

@@ -111,6 +111,28 @@ TEST_P(FormirajVirmaneTest, OrdersWithoutAValidAccountNameEveryRowAndEmployeeThe
                                                  QStringLiteral("radnik 0004 Šćekić Jelena: 900,00")}));
 }
 
+// Own-account orders go bank by bank in the order of the employee codes as
+// the program compares them, also for codes the database sorts otherwise
+// (upper before lower case; a character beyond the basic plane, whose UTF-8
+// sorts after U+FF01 but whose UTF-16 sorts before it).
+TEST_P(FormirajVirmaneTest, OwnAccountOrdersFollowTheEmployeeCodesWhateverOrderTheDatabaseSortsThemIn) {
+  for (const QString& radnik :
+       {QStringLiteral("a001"), QStringLiteral("B001"), QString::fromUtf8("\uFF01"), QString::fromUtf8("\U0001F600")}) {
+    izvrsi(QStringLiteral("INSERT INTO Radnik (Radnik, Prezime, Ime, Mesto, NacinIsplate, Banka, TekuciRacun, Partija) "
+                          "VALUES (?, 'Novi', 'Radnik', 'Bar', '5', '510', '', ?)"),
+           {radnik, QStringLiteral("P") + radnik});
+    izvrsi(QStringLiteral("INSERT INTO Obracun (Broj, Radnik, Koeficijent, Neto, Sindikat, Obustave) "
+                          "VALUES (3, ?, 1, 10, 0, 0)"),
+           {radnik});
+  }
+  ASSERT_TRUE(napravi(NacinVirmana::Zbirno).uspeh);
+  QStringList pozivi;
+  for (const QString& red : virmani(QStringLiteral("sifra1, s_poziv2")))
+    if (red.startsWith(u"151|") && red != u"151|03.2024-2") pozivi << red.mid(4);
+  EXPECT_EQ(pozivi, (QStringList{"P0005", "P0009", "PB001", "Pa001", QString::fromUtf8("P\U0001F600"),
+                                 QString::fromUtf8("P\uFF01"), "P0004"}));
+}
+
 TEST_P(FormirajVirmaneTest, NoNetPayGivesTheCountZeroInTheReference) {
   izvrsi(QStringLiteral("UPDATE Obracun SET Neto = 0"));
   ASSERT_TRUE(napravi(NacinVirmana::Pojedinacno).uspeh);
