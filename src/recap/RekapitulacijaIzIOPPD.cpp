@@ -68,10 +68,11 @@ const QLatin1StringView kGrupaOsnova("CAST(200 + OsnovID AS VARCHAR(3))");
 
 /// From 2022 the income tax of the scaled payment bases is carried by the
 /// basis-97 rows: the month's other scaled rows lose their tax and surtax,
-/// the basis-97 rows go to group 297 without net. A row of the run losing
-/// its tax is given its group in the same write (ispraviIOPPD would give it
-/// the same group right after), so that the first recapitulation after a
-/// fill writes each such row once and leaves half the dead rows behind.
+/// the basis-97 rows go to group 297 without net. Both kinds of row are put
+/// right by one pass over the month's rows. A row of the run losing its tax
+/// is given its group in the same write (ispraviIOPPD would give it the same
+/// group right after), so that the first recapitulation after a fill writes
+/// each such row once and leaves half the dead rows behind.
 bool porezNaOsnov97(Connection& k, const TekuciObracun& t) {
   if (t.gTekucaGodina < QLatin1String("2022")) return true;
   const auto zaglavlje = k.scalar(QStringLiteral("SELECT MIN(ZaglavljeID) FROM IOPDobr WHERE Godina = ? AND Mjesec = ?"),
@@ -79,42 +80,43 @@ bool porezNaOsnov97(Connection& k, const TekuciObracun& t) {
   if (!zaglavlje) return false;
   if (!zaglavlje->isValid() || zaglavlje->isNull()) return true;
   // Only rows that still need it are written: a month is recapitulated often.
-  const QString grupa = QStringLiteral("CASE WHEN ") + kBezGrupe + kRedoviObracuna + QStringLiteral(" THEN ") +
-                        kGrupaOsnova + QStringLiteral(" ELSE KontirId END");
-  return k.execute(QStringLiteral("UPDATE IOPPD SET Porez = 0, Prirez = 0, KontirId = ") + grupa +
-                       QStringLiteral(" WHERE ZaglavljeID = ? AND OsnovID <> 97 "
+  const QString grupa = QStringLiteral("CASE WHEN OsnovID = 97 THEN '297' WHEN ") + kBezGrupe + kRedoviObracuna +
+                        QStringLiteral(" THEN ") + kGrupaOsnova + QStringLiteral(" ELSE KontirId END");
+  return k.execute(QStringLiteral("UPDATE IOPPD SET Porez = CASE WHEN OsnovID = 97 THEN Porez ELSE 0 END, "
+                                  "Prirez = CASE WHEN OsnovID = 97 THEN Prirez ELSE 0 END, "
+                                  "Neto = CASE WHEN OsnovID = 97 THEN 0 ELSE Neto END, KontirId = ") +
+                       grupa +
+                       QStringLiteral(" WHERE ZaglavljeID = ? AND ((OsnovID <> 97 "
                                       "AND OsnovID IN (SELECT OsnovID FROM IOPPDOsnov WHERE Skaliran <> ?) "
-                                      "AND (Porez <> 0 OR Prirez <> 0)"),
-                   {t.gTekuciBroj, *zaglavlje, false}) &&
-         k.execute(QStringLiteral("UPDATE IOPPD SET KontirId = '297', Neto = 0 WHERE ZaglavljeID = ? AND OsnovID = 97 "
-                                  "AND (KontirId IS NULL OR KontirId <> '297' OR Neto <> 0)"),
-                   {*zaglavlje});
+                                      "AND (Porez <> 0 OR Prirez <> 0)) OR (OsnovID = 97 "
+                                      "AND (KontirId IS NULL OR KontirId <> '297' OR Neto <> 0)))"),
+                   {t.gTekuciBroj, *zaglavlje, false});
 }
 
 /// The corrections of the run's report the sums rely on: a net for rows
 /// without one, none for the bases that have none, and a group for rows
 /// without one (basis 1 belongs to its municipality). Only the rows the
-/// view sums for the run are touched, so that the months before cost nothing.
+/// view sums for the run are touched, so that the months before cost nothing,
+/// and each in one write, whichever of the two it needs.
 bool ispraviIOPPD(Connection& k, int broj) {
-  const QString redoviObracuna(kRedoviObracuna);
+  const QLatin1StringView bezNeta("OsnovID IN (82, 97, 51, 52, 53, 54, 70)");
   const QString netoIzBruta = QStringLiteral(
       "ROUND(Bruto * 1.0 / (SELECT o.Osnovica FROM IOPPDOsnov o WHERE o.OsnovID = IOPPD.OsnovID), "
       "2) - (PIO + Zdravstvo + Nezaposleni + Porez)");
-  // One pass for the net: the bases without one get 0, the others without
-  // one get theirs from the gross. A row whose net from the gross is still 0
-  // is left alone: rewriting it with the same value on every recapitulation
-  // only leaves dead rows behind for the next reads of the month.
-  return k.execute(QStringLiteral("UPDATE IOPPD SET Neto = CASE WHEN OsnovID IN (82, 97, 51, 52, 53, 54, 70) "
-                                  "THEN 0 ELSE ") +
-                       netoIzBruta +
-                       QStringLiteral(
-                           " END WHERE ((OsnovID IN (82, 97, 51, 52, 53, 54, 70) AND Neto <> 0) OR (Neto = 0 AND "
-                           "OsnovID NOT IN (82, 97, 51, 52, 53, 54, 70) AND EXISTS (SELECT 1 FROM IOPPDOsnov o "
-                           "WHERE o.OsnovID = IOPPD.OsnovID AND o.Osnovica <> 0) AND ") +
-                       netoIzBruta + QStringLiteral(" <> 0))") + redoviObracuna,
-                   {broj}) &&
-         k.execute(QStringLiteral("UPDATE IOPPD SET KontirId = ") + kGrupaOsnova + QStringLiteral(" WHERE ") +
-                       kBezGrupe + redoviObracuna,
+  // The bases without a net get 0, the others without one get theirs from
+  // the gross. A row whose net from the gross is still 0 is left alone:
+  // rewriting it with the same value on every recapitulation only leaves
+  // dead rows behind for the next reads of the month.
+  const QString netoPogresan = QStringLiteral("((") + bezNeta + QStringLiteral(" AND Neto <> 0) OR (Neto = 0 AND NOT (") +
+                               bezNeta +
+                               QStringLiteral(") AND EXISTS (SELECT 1 FROM IOPPDOsnov o WHERE o.OsnovID = IOPPD.OsnovID "
+                                              "AND o.Osnovica <> 0) AND ") +
+                               netoIzBruta + QStringLiteral(" <> 0))");
+  return k.execute(QStringLiteral("UPDATE IOPPD SET Neto = CASE WHEN ") + netoPogresan + QStringLiteral(" THEN CASE WHEN ") +
+                       bezNeta + QStringLiteral(" THEN 0 ELSE ") + netoIzBruta +
+                       QStringLiteral(" END ELSE Neto END, KontirId = CASE WHEN ") + kBezGrupe + QStringLiteral(" THEN ") +
+                       kGrupaOsnova + QStringLiteral(" ELSE KontirId END WHERE (") + netoPogresan +
+                       QStringLiteral(" OR ") + kBezGrupe + QStringLiteral(")") + kRedoviObracuna,
                    {broj});
 }
 

@@ -345,6 +345,41 @@ TEST_P(RekapitulacijaIzIzvestaja, ARowLosingItsTaxAndGettingItsGroupIsWrittenOnc
   EXPECT_EQ(red("0009"), QStringLiteral("0.0000:0.0000:null"));
 }
 
+// Whatever a row of the report needs put right (its tax, net or group, or
+// several of them), it is written once, and a second recapitulation writes
+// nothing.
+TEST_P(RekapitulacijaIzIzvestaja, EachRowPutRightIsWrittenOnceWhateverItNeeds) {
+  beleziPrepiseIOPPD();
+  zaglavlje(1, "2024", "03");
+  linije(1, {{"0001", 1, "1400", "1145", "105", "18"}});
+  ioppd(1, 1, "2024", "03", "0",
+        {{"0001", 1, 1, "003", "1000", "0", "100", "5", "5", "805"},     // right as it is
+         {"0002", 42, 1, nullptr, "200", "0", "20", "1", "0", "0"},      // net and group
+         {"0003", 97, 1, "003", "300", "30", "0", "0", "0", "270"},      // group 297 without net
+         {"0004", 2, 1, nullptr, "200", "18", "20", "1", "0", "161"},    // scaled: tax and group
+         {"0005", 82, 1, "003", "100", "10", "0", "0", "0", "90"}});     // no net
+  const std::vector<std::pair<const char*, const char*>> ocekivano = {
+      {"0001", "1:0.0000:805.0000:003:0"},  {"0002", "42:0.0000:179.0000:242:1"},
+      {"0003", "97:30.0000:0.0000:297:1"},  {"0004", "2:0.0000:161.0000:202:1"},
+      {"0005", "82:10.0000:0.0000:003:1"}};
+  for (int krug = 0; krug < 2; ++krug) {
+    SCOPED_TRACE(krug);
+    ASSERT_TRUE(RekapitulacijaDoprinosa(kontekst()).uspeh) << db().lastErrorText().toStdString();
+    for (const auto& [radnik, red] : ocekivano) {
+      SCOPED_TRACE(radnik);
+      Recordset rs;
+      ASSERT_TRUE(rs.open(db(),
+                          QStringLiteral("SELECT OsnovID, Porez, Neto, KontirId, (SELECT COUNT(*) FROM PrepisaniIOPPD p "
+                                         "WHERE p.Radnik = IOPPD.Radnik) AS Prepisa FROM IOPPD WHERE Radnik = ?"),
+                          {QString::fromLatin1(radnik)}));
+      EXPECT_EQ(QStringLiteral("%1:%2:%3:%4:%5")
+                    .arg(rs.text(u"OsnovID"), rs.money(u"Porez").toSqlText(), rs.money(u"Neto").toSqlText(),
+                         rs.text(u"KontirId"), rs.text(u"Prepisa")),
+                QLatin1String(red));
+    }
+  }
+}
+
 TEST_P(RekapitulacijaIzIzvestaja, ViewsAreMadeOnceAndKeptWithTheBasisGroupsTheyBring) {
   zaglavlje(1, "2024", "03");
   linije(1, {{"0001", 1, "1000", "805", "105", "90"}});
