@@ -137,10 +137,9 @@ class ObicnaRekapitulacija {
     bool uredu =
         m_naredbe.izvrsi("BEGIN") == 0 &&
         m_naredbe.izvrsi(
-            "SELECT COUNT(*), COUNT(CASE WHEN Bruto <> 0 THEN 1 END), SUM(Bruto) FROM Obracun "
-            "WHERE Broj = ?",
-            {broj}) == 1 &&
-        m_naredbe.izvrsi("SELECT SUM(Bruto) FROM IOPPD WHERE OsnovID NOT IN (82, 97) AND Broj = ?", {broj}) == 1 &&
+            "SELECT COUNT(*), COUNT(CASE WHEN Bruto <> 0 THEN 1 END), SUM(Bruto), (SELECT SUM(Bruto) "
+            "FROM IOPPD WHERE OsnovID NOT IN (82, 97) AND Broj = ?) FROM Obracun WHERE Broj = ?",
+            {broj, broj}) == 1 &&
         m_naredbe.izvrsi(
             "UPDATE IOPPD SET Porez = 0, Prirez = 0 WHERE ZaglavljeID IN (SELECT ZaglavljeID FROM "
             "IOPDobr WHERE Broj = ?) AND OsnovID <> 97 AND OsnovID IN (SELECT OsnovID FROM "
