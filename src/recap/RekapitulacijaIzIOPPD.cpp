@@ -23,8 +23,12 @@ const Money kSto = Money::fromUnits(100);
 /// The largest difference between the run's gross and the report's that needs no question.
 const Money kDozvoljenaRazlika = Money::fromRaw(1000);
 
-Money poStopi(Money stopa, Money osnovica) { return proizvodKolicnik(stopa, osnovica, kSto, 2); }
-Money na2(Money iznos) { return iznos.rounded(2); }
+Money poStopi(Money stopa, Money osnovica) {
+  return proizvodKolicnik(stopa, osnovica, kSto, 2);
+}
+Money na2(Money iznos) {
+  return iznos.rounded(2);
+}
 
 /// How the run stands against its report.
 struct StanjeIzvestaja {
@@ -37,16 +41,17 @@ struct StanjeIzvestaja {
 std::optional<StanjeIzvestaja> stanjeIzvestaja(Connection& k, int broj) {
   Recordset rs;
   // The run's lines are read once for their count, headcount and gross.
-  if (!rs.open(k,
-               QStringLiteral(
-                   "SELECT o.Linija, o.Zaposleni, o.BrutoObr, "
-                   "(SELECT Zakljucen FROM Obracun0 WHERE Broj = ?) AS Zakljucen, "
-                   "(SELECT SUM(Bruto) FROM IOPPD WHERE OsnovID <> 82 AND OsnovID <> 97 AND Broj = ?) AS BrutoIoppd, "
-                   "CASE WHEN EXISTS (SELECT 1 FROM IOPPD INNER JOIN IOPDobr ON IOPDobr.ZaglavljeID = IOPPD.ZaglavljeID "
-                   "WHERE IOPDobr.Broj = ?) THEN 1 ELSE 0 END AS ImaRedova "
-                   "FROM (SELECT COUNT(*) AS Linija, COUNT(CASE WHEN Bruto <> 0 THEN 1 END) AS Zaposleni, "
-                   "SUM(Bruto) AS BrutoObr FROM Obracun WHERE Broj = ?) o"),
-               {broj, broj, broj, broj}))
+  if (!rs.open(
+          k,
+          QStringLiteral(
+              "SELECT o.Linija, o.Zaposleni, o.BrutoObr, "
+              "(SELECT Zakljucen FROM Obracun0 WHERE Broj = ?) AS Zakljucen, "
+              "(SELECT SUM(Bruto) FROM IOPPD WHERE OsnovID <> 82 AND OsnovID <> 97 AND Broj = ?) AS BrutoIoppd, "
+              "CASE WHEN EXISTS (SELECT 1 FROM IOPPD INNER JOIN IOPDobr ON IOPDobr.ZaglavljeID = IOPPD.ZaglavljeID "
+              "WHERE IOPDobr.Broj = ?) THEN 1 ELSE 0 END AS ImaRedova "
+              "FROM (SELECT COUNT(*) AS Linija, COUNT(CASE WHEN Bruto <> 0 THEN 1 END) AS Zaposleni, "
+              "SUM(Bruto) AS BrutoObr FROM Obracun WHERE Broj = ?) o"),
+          {broj, broj, broj, broj}))
     return std::nullopt;
   StanjeIzvestaja s;
   s.linija = rs.integer(u"Linija");
@@ -59,63 +64,72 @@ std::optional<StanjeIzvestaja> stanjeIzvestaja(Connection& k, int broj) {
   return s;
 }
 
-/// The rows of the report that belong to the run bound for the one `?`.
-const QLatin1StringView kRedoviObracuna(" AND ZaglavljeID IN (SELECT ZaglavljeID FROM IOPDobr WHERE Broj = ?)");
-/// The group of a row of the run that has none: its payment basis's
-/// (basis 1 belongs to its municipality and is given none).
-const QLatin1StringView kBezGrupe("KontirId IS NULL AND OsnovID > 1");
-const QLatin1StringView kGrupaOsnova("CAST(200 + OsnovID AS VARCHAR(3))");
+/// A piece of an SQL text with the values of its "?" marks, in order.
+struct DeoSql {
+  QString sql;
+  QVariantList vrednosti;
+  DeoSql(const char* tekst, QVariantList v = {}) : sql(QLatin1String(tekst)), vrednosti(std::move(v)) {}
+};
 
-/// From 2022 the income tax of the scaled payment bases is carried by the
-/// basis-97 rows: the month's other scaled rows lose their tax and surtax,
-/// the basis-97 rows go to group 297 without net. A row of the run losing
-/// its tax is given its group in the same write (ispraviIOPPD would give it
-/// the same group right after), so that the first recapitulation after a
-/// fill writes each such row once and leaves half the dead rows behind.
-bool porezNaOsnov97(Connection& k, const TekuciObracun& t) {
-  if (t.gTekucaGodina < QLatin1String("2022")) return true;
-  const auto zaglavlje = k.scalar(QStringLiteral("SELECT MIN(ZaglavljeID) FROM IOPDobr WHERE Godina = ? AND Mjesec = ?"),
-                                  {t.gTekucaGodina, t.gTekuciMesec});
-  if (!zaglavlje) return false;
-  if (!zaglavlje->isValid() || zaglavlje->isNull()) return true;
-  // Only rows that still need it are written: a month is recapitulated often.
-  const QString grupa = QStringLiteral("CASE WHEN ") + kBezGrupe + kRedoviObracuna + QStringLiteral(" THEN ") +
-                        kGrupaOsnova + QStringLiteral(" ELSE KontirId END");
-  return k.execute(QStringLiteral("UPDATE IOPPD SET Porez = 0, Prirez = 0, KontirId = ") + grupa +
-                       QStringLiteral(" WHERE ZaglavljeID = ? AND OsnovID <> 97 "
-                                      "AND OsnovID IN (SELECT OsnovID FROM IOPPDOsnov WHERE Skaliran <> ?) "
-                                      "AND (Porez <> 0 OR Prirez <> 0)"),
-                   {t.gTekuciBroj, *zaglavlje, false}) &&
-         k.execute(QStringLiteral("UPDATE IOPPD SET KontirId = '297', Neto = 0 WHERE ZaglavljeID = ? AND OsnovID = 97 "
-                                  "AND (KontirId IS NULL OR KontirId <> '297' OR Neto <> 0)"),
-                   {*zaglavlje});
+DeoSql operator+(DeoSql a, const DeoSql& b) {
+  a.sql += b.sql;
+  a.vrednosti += b.vrednosti;
+  return a;
 }
 
-/// The corrections of the run's report the sums rely on: a net for rows
-/// without one, none for the bases that have none, and a group for rows
-/// without one (basis 1 belongs to its municipality). Only the rows the
-/// view sums for the run are touched, so that the months before cost nothing.
-bool ispraviIOPPD(Connection& k, int broj) {
-  const QString redoviObracuna(kRedoviObracuna);
-  const QString netoIzBruta = QStringLiteral(
-      "ROUND(Bruto * 1.0 / (SELECT o.Osnovica FROM IOPPDOsnov o WHERE o.OsnovID = IOPPD.OsnovID), "
-      "2) - (PIO + Zdravstvo + Nezaposleni + Porez)");
-  // One pass for the net: the bases without one get 0, the others without
-  // one get theirs from the gross. A row whose net from the gross is still 0
-  // is left alone: rewriting it with the same value on every recapitulation
-  // only leaves dead rows behind for the next reads of the month.
-  return k.execute(QStringLiteral("UPDATE IOPPD SET Neto = CASE WHEN OsnovID IN (82, 97, 51, 52, 53, 54, 70) "
-                                  "THEN 0 ELSE ") +
-                       netoIzBruta +
-                       QStringLiteral(
-                           " END WHERE ((OsnovID IN (82, 97, 51, 52, 53, 54, 70) AND Neto <> 0) OR (Neto = 0 AND "
-                           "OsnovID NOT IN (82, 97, 51, 52, 53, 54, 70) AND EXISTS (SELECT 1 FROM IOPPDOsnov o "
-                           "WHERE o.OsnovID = IOPPD.OsnovID AND o.Osnovica <> 0) AND ") +
-                       netoIzBruta + QStringLiteral(" <> 0))") + redoviObracuna,
-                   {broj}) &&
-         k.execute(QStringLiteral("UPDATE IOPPD SET KontirId = ") + kGrupaOsnova + QStringLiteral(" WHERE ") +
-                       kBezGrupe + redoviObracuna,
-                   {broj});
+/// The corrections of the report the run's sums rely on, in one pass over
+/// its rows, each row needing any written once:
+/// - from 2022 the income tax of the scaled payment bases is carried by the
+///   basis-97 rows: the month's other scaled rows lose their tax and surtax,
+///   the basis-97 rows go to group 297 without net;
+/// - the run's rows of the bases without a net get 0, the others without one
+///   get theirs from the gross (after the tax they lose);
+/// - the run's rows without a group get their basis's (basis 1 belongs to
+///   its municipality and is given none).
+/// Only rows whose value changes are written: a month is recapitulated
+/// often, and each rewrite leaves a dead row behind for the month's reads.
+/// The months before, closed long ago, are not touched.
+bool ispraviIOPPD(Connection& k, const TekuciObracun& t) {
+  QVariant zaglavlje;  // the month's header whose scaled rows lose their tax
+  if (t.gTekucaGodina >= QLatin1String("2022")) {
+    const auto prvo = k.scalar(QStringLiteral("SELECT MIN(ZaglavljeID) FROM IOPDobr WHERE Godina = ? AND Mjesec = ?"),
+                               {t.gTekucaGodina, t.gTekuciMesec});
+    if (!prvo) return false;
+    if (prvo->isValid()) zaglavlje = *prvo;
+  }
+  const bool skaliraniBezPoreza = !zaglavlje.isNull();
+  const DeoSql obracuna("ZaglavljeID IN (SELECT ZaglavljeID FROM IOPDobr WHERE Broj = ?)", {t.gTekuciBroj});
+  const DeoSql skaliran = DeoSql("(ZaglavljeID = ? AND OsnovID <> 97 ", {zaglavlje}) +
+                          DeoSql("AND OsnovID IN (SELECT OsnovID FROM IOPPDOsnov WHERE Skaliran <> ?))", {false});
+  const DeoSql gubiPorez = skaliran + " AND (Porez <> 0 OR Prirez <> 0)";
+  const DeoSql osnov97 =
+      DeoSql("ZaglavljeID = ? AND OsnovID = 97 AND (KontirId IS NULL OR KontirId <> '297' OR Neto <> 0)", {zaglavlje});
+  // The tax a row has once its scaled basis has lost it.
+  const DeoSql porez = skaliraniBezPoreza ? "CASE WHEN " + skaliran + " THEN 0 ELSE Porez END" : DeoSql("Porez");
+  const DeoSql netoIzBruta =
+      "ROUND(Bruto * 1.0 / (SELECT o.Osnovica FROM IOPPDOsnov o WHERE o.OsnovID = IOPPD.OsnovID), 2) - "
+      "(PIO + Zdravstvo + Nezaposleni + " +
+      porez + ")";
+  const char* bezNeta = "OsnovID IN (82, 97, 51, 52, 53, 54, 70)";
+  // A row whose net from the gross is still 0 is left alone.
+  const DeoSql netoPogresan = DeoSql("((") + bezNeta + " AND Neto <> 0) OR (Neto = 0 AND NOT (" + bezNeta +
+                              ") AND EXISTS (SELECT 1 FROM IOPPDOsnov o WHERE o.OsnovID = IOPPD.OsnovID AND "
+                              "o.Osnovica <> 0) AND " +
+                              netoIzBruta + " <> 0))";
+  const char* bezGrupe = "KontirId IS NULL AND OsnovID > 1";
+
+  DeoSql naredba("UPDATE IOPPD SET ");
+  if (skaliraniBezPoreza)
+    naredba = naredba + "Porez = CASE WHEN " + gubiPorez + " THEN 0 ELSE Porez END, Prirez = CASE WHEN " + gubiPorez +
+              " THEN 0 ELSE Prirez END, ";
+  const DeoSql neto97 = skaliraniBezPoreza ? "WHEN " + osnov97 + " THEN 0 " : DeoSql("");
+  const DeoSql grupa97 = skaliraniBezPoreza ? "WHEN " + osnov97 + " THEN '297' " : DeoSql("");
+  naredba = naredba + "Neto = CASE " + neto97 + "WHEN " + obracuna + " AND " + netoPogresan + " THEN CASE WHEN " +
+            bezNeta + " THEN 0 ELSE " + netoIzBruta + " END ELSE Neto END, KontirId = CASE " + grupa97 + "WHEN " +
+            obracuna + " AND " + bezGrupe + " THEN CAST(200 + OsnovID AS VARCHAR(3)) ELSE KontirId END WHERE ";
+  if (skaliraniBezPoreza) naredba = naredba + gubiPorez + " OR " + osnov97 + " OR ";
+  naredba = naredba + "(" + obracuna + " AND (" + netoPogresan + " OR " + bezGrupe + "))";
+  return k.execute(naredba.sql, naredba.vrednosti);
 }
 
 /// One row of the view: the sums of one group (and status) of the run's report.
@@ -136,9 +150,12 @@ bool citajPogled(Connection& k, const QString& pogled, int broj, std::vector<Red
     const int status = rs.integer(u"Status");
     const bool opstina = r.grupa < QLatin1String("100");
     QString grupa;
-    if (status == 0 && r.grupa.isEmpty()) grupa = QStringLiteral("200");
-    else if (status == 2 && opstina) grupa = QStringLiteral("172");
-    else if (status > 4 && opstina) grupa = QString::number(200 + status);
+    if (status == 0 && r.grupa.isEmpty())
+      grupa = QStringLiteral("200");
+    else if (status == 2 && opstina)
+      grupa = QStringLiteral("172");
+    else if (status > 4 && opstina)
+      grupa = QString::number(200 + status);
     if (!grupa.isEmpty()) {
       r.grupa = grupa;
       r.pregrupisan = true;
@@ -168,11 +185,10 @@ class IzIOPPD {
   bool izvrsi(UkupnoRekapitulacije& u) {
     Connection& k = m_k.konekcija;
     const int broj = m_k.tekuci.gTekuciBroj;
-    if (!porezNaOsnov97(k, m_k.tekuci)) return false;
     if (!k.execute(QStringLiteral("UPDATE Doprinosi SET Stopa = ? WHERE Doprinos = '001' AND Stopa = 0"),
                    {QVariant::fromValue(m_k.porezStopa1)}))
       return false;
-    if (!NapraviPogledeIOPPD(k) || !ispraviIOPPD(k, broj)) return false;
+    if (!NapraviPogledeIOPPD(k) || !ispraviIOPPD(k, m_k.tekuci)) return false;
 
     std::vector<RedPogleda> redovi;
     if (!citajPogled(k, m_pogled, broj, redovi)) return false;
@@ -287,7 +303,8 @@ RezultatRekapitulacije RekapitulacijaIzIOPPD(const KontekstRekapitulacije& konte
   // The question comes before any write, so no transaction waits on the user.
   if (!(stanje->imaRedova && stanje->usaglasen) && kontekst.popuniIOPPD && kontekst.pitanja != nullptr &&
       kontekst.pitanja->ponovoPopuniIOPPD(stanje->imaRedova)) {
-    if (!kontekst.popuniIOPPD(k, broj)) return {false, IzvorRekapitulacije::IOPPD, false, TrenutnoUkupnoRekapitulacije()};
+    if (!kontekst.popuniIOPPD(k, broj))
+      return {false, IzvorRekapitulacije::IOPPD, false, TrenutnoUkupnoRekapitulacije()};
     popunjen = true;
     pogled = PogledZaGodinu(godinaObracuna(kontekst.tekuci));
   }

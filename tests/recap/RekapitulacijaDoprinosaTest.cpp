@@ -6,7 +6,9 @@ namespace orsek::test {
 namespace {
 
 using Kljuc = std::pair<QString, QString>;
-Kljuc k(const char* opstina, const char* doprinos) { return {QString::fromLatin1(opstina), QString::fromLatin1(doprinos)}; }
+Kljuc k(const char* opstina, const char* doprinos) {
+  return {QString::fromLatin1(opstina), QString::fromLatin1(doprinos)};
+}
 std::vector<Money> red(std::initializer_list<const char*> iznosi) {
   std::vector<Money> v;
   for (const char* i : iznosi) v.push_back(iznos(i));
@@ -39,18 +41,31 @@ TEST_P(RekapitulacijaIzLinija, EveryGroupGetsItsAmountsAndRekapItsRows) {
   };
   const Slucaj slucajevi[] = {
       // The municipality on the gross without sick leave, 1300.
-      {"003", "101", "130", "1300"},   {"003", "103", "6.50", "1300"}, {"003", "201", "71.50", "1300"},
-      {"003", "203", "6.50", "1300"},  {"003", "204", "2.60", "1300"},
+      {"003", "101", "130", "1300"},
+      {"003", "103", "6.50", "1300"},
+      {"003", "201", "71.50", "1300"},
+      {"003", "203", "6.50", "1300"},
+      {"003", "204", "2.60", "1300"},
       {"003", "506", "7.66", "766"},  // before September 2011, 3 employees: 1 % of the average gross
-      {"003", "001", "107.50", "0"},   // 130 less the tax on the sick-leave hours, 22.50
-      {"003", "507", "13.98", "107.50"}, {"003", "800", "9.25", "925"}, {"003", "999", "0", "0"},
+      {"003", "001", "107.50", "0"},  // 130 less the tax on the sick-leave hours, 22.50
+      {"003", "507", "13.98", "107.50"},
+      {"003", "800", "9.25", "925"},
+      {"003", "999", "0", "0"},
       // Sick leave up to 60 days on its own pay, at the group's rates.
-      {"150", "101", "20", "200"},     {"150", "102", "4", "200"},     {"150", "103", "1", "200"},
-      {"150", "201", "11", "200"},     {"150", "203", "1", "200"},
-      {"150", "001", "22.50", "0"},    {"150", "507", "2.92", "22.50"},
+      {"150", "101", "20", "200"},
+      {"150", "102", "4", "200"},
+      {"150", "103", "1", "200"},
+      {"150", "201", "11", "200"},
+      {"150", "203", "1", "200"},
+      {"150", "001", "22.50", "0"},
+      {"150", "507", "2.92", "22.50"},
       // New hires: employee contributions only, 20 % of their tax, no surtax.
-      {"170", "101", "30", "300"},     {"170", "201", "0", "0"},       {"170", "203", "0", "0"},
-      {"170", "506", "3", "300"},      {"170", "001", "4", "0"},       {"170", "507", "0", "0"},
+      {"170", "101", "30", "300"},
+      {"170", "201", "0", "0"},
+      {"170", "203", "0", "0"},
+      {"170", "506", "3", "300"},
+      {"170", "001", "4", "0"},
+      {"170", "507", "0", "0"},
       {"170", "800", "2.50", "250"},
   };
   for (const Slucaj& s : slucajevi) {
@@ -72,8 +87,8 @@ TEST_P(RekapitulacijaIzLinija, EveryGroupGetsItsAmountsAndRekapItsRows) {
   EXPECT_EQ(rek.find(QStringLiteral("160"))->second, red({"0", "0", "0", "0", "0", "0", "0"}));
   EXPECT_EQ(rek.find(QStringLiteral("170"))->second, red({"250", "300", "4", "31.5", "6", "0", "2.50"}));
 
-  const UkupnoRekapitulacije ocekivani{iznos("82.50"), Money(), iznos("7.50"), iznos("2.60"), iznos("16.90"),
-                                       iznos("7.66")};
+  const UkupnoRekapitulacije ocekivani{iznos("82.50"), Money(),        iznos("7.50"),
+                                       iznos("2.60"),  iznos("16.90"), iznos("7.66")};
   EXPECT_EQ(r.ukupno, ocekivani);
   EXPECT_EQ(TrenutnoUkupnoRekapitulacije(), ocekivani);
 }
@@ -102,7 +117,8 @@ TEST_P(RekapitulacijaIzLinija, AFailureLeavesEverythingAsItWasAndIsReported) {
   const RezultatRekapitulacije r = RekapitulacijaDoprinosa(kontekst());
   EXPECT_FALSE(r.uspeh);
   EXPECT_FALSE(db().lastErrorText().isEmpty());
-  const auto red101 = db().scalar(QStringLiteral("SELECT Iznos FROM Doprinosi WHERE Opstina = '003' AND Doprinos = '101'"));
+  const auto red101 =
+      db().scalar(QStringLiteral("SELECT Iznos FROM Doprinosi WHERE Opstina = '003' AND Doprinos = '101'"));
   EXPECT_EQ(Money::fromVariant(*red101), iznos("55")) << "the payment orders never see a half-done recapitulation";
   EXPECT_EQ(gUkupnoPIO1, iznos("12"));
   EXPECT_EQ(r.ukupno.gUkupnoPIO1, iznos("12"));
@@ -233,8 +249,7 @@ TEST_P(RekapitulacijaIzIzvestaja, YesRefillsAndTheYearsViewAddsTheRowsOfOneGroup
 
   const auto rek = rekap();
   ASSERT_EQ(rek.size(), 2u);
-  EXPECT_EQ(rek.find(QStringLiteral("003"))->second,
-            red({"1212.5", "1500", "130", "157.5", "48.8", "16.90", "0"}));
+  EXPECT_EQ(rek.find(QStringLiteral("003"))->second, red({"1212.5", "1500", "130", "157.5", "48.8", "16.90", "0"}));
   // Status 2 of a municipality: group 172, which has no rows of its own.
   EXPECT_EQ(rek.find(QStringLiteral("172"))->second, red({"248.5", "300", "20", "0", "0", "0", "0"}));
 }
@@ -257,13 +272,14 @@ TEST_P(RekapitulacijaIzIzvestaja, FromTwentyTwentyTwoTheTaxOfScaledBasesLeavesTh
 TEST_P(RekapitulacijaIzIzvestaja, TheCorrectionsOfTheReportTouchOnlyTheRunsRows) {
   const auto redovi = [this](int zaglavlje) {
     Recordset rs;
-    EXPECT_TRUE(rs.open(db(), QStringLiteral("SELECT OsnovID, Neto, KontirId FROM IOPPD WHERE ZaglavljeID = ? "
-                                             "ORDER BY OsnovID"),
+    EXPECT_TRUE(rs.open(db(),
+                        QStringLiteral("SELECT OsnovID, Neto, KontirId FROM IOPPD WHERE ZaglavljeID = ? "
+                                       "ORDER BY OsnovID"),
                         {zaglavlje}));
     QStringList r;
     for (; !rs.eof(); rs.moveNext())
-      r << QStringLiteral("%1:%2:%3").arg(rs.text(u"OsnovID"), rs.money(u"Neto").toSqlValue().toString(),
-                                          rs.text(u"KontirId"));
+      r << QStringLiteral("%1:%2:%3")
+               .arg(rs.text(u"OsnovID"), rs.money(u"Neto").toSqlValue().toString(), rs.text(u"KontirId"));
     return r;
   };
   for (int broj : {1, 2}) {
@@ -314,15 +330,17 @@ TEST_P(RekapitulacijaIzIzvestaja, ARowLosingItsTaxAndGettingItsGroupIsWrittenOnc
   beleziPrepiseIOPPD();
   izvrsi(QStringLiteral("UPDATE IOPPDOsnov SET Skaliran = ? WHERE OsnovID IN (1, 2)"), {true});
   const auto prepisa = [this](const char* radnik) {
-    return db().scalar(QStringLiteral("SELECT COUNT(*) FROM PrepisaniIOPPD WHERE Radnik = ?"),
-                       {QString::fromLatin1(radnik)})->toInt();
+    return db()
+        .scalar(QStringLiteral("SELECT COUNT(*) FROM PrepisaniIOPPD WHERE Radnik = ?"), {QString::fromLatin1(radnik)})
+        ->toInt();
   };
   const auto red = [this](const char* radnik) {
     Recordset rs;
     EXPECT_TRUE(rs.open(db(), QStringLiteral("SELECT Porez, Prirez, KontirId FROM IOPPD WHERE Radnik = ?"),
                         {QString::fromLatin1(radnik)}));
-    return QStringLiteral("%1:%2:%3").arg(rs.money(u"Porez").toSqlText(), rs.money(u"Prirez").toSqlText(),
-                                          rs.isNull(u"KontirId") ? QStringLiteral("null") : rs.text(u"KontirId"));
+    return QStringLiteral("%1:%2:%3")
+        .arg(rs.money(u"Porez").toSqlText(), rs.money(u"Prirez").toSqlText(),
+             rs.isNull(u"KontirId") ? QStringLiteral("null") : rs.text(u"KontirId"));
   };
 
   // March: the run's header is the month's first.
@@ -343,6 +361,66 @@ TEST_P(RekapitulacijaIzIzvestaja, ARowLosingItsTaxAndGettingItsGroupIsWrittenOnc
   linije(2, {{"0001", 1, "1000", "805", "105", "90"}});
   ASSERT_TRUE(RekapitulacijaDoprinosa(kontekst()).uspeh) << db().lastErrorText().toStdString();
   EXPECT_EQ(red("0009"), QStringLiteral("0.0000:0.0000:null"));
+}
+
+// Whatever a row of the report needs put right (its tax, net or group, or
+// several of them), it is written once, and a second recapitulation writes
+// nothing. Before 2022 the scaled rows keep their tax and basis 97 its group.
+TEST_P(RekapitulacijaIzIzvestaja, EachRowPutRightIsWrittenOnceWhateverItNeeds) {
+  beleziPrepiseIOPPD();
+  struct Slucaj {
+    const char* godina;
+    std::vector<std::pair<const char*, const char*>> redovi;  // worker, "basis:tax:net:group:writes"
+  };
+  const Slucaj slucajevi[] = {
+      {"2021",
+       {{"0001", "1:0.0000:805.0000:003:0"},
+        {"0002", "42:0.0000:179.0000:242:1"},
+        {"0003", "97:30.0000:0.0000:003:1"},
+        {"0004", "2:18.0000:161.0000:202:1"},
+        {"0005", "82:10.0000:0.0000:003:1"},
+        {"0006", "2:18.0000:161.0000:202:1"}}},
+      {"2024",
+       {{"0001", "1:0.0000:805.0000:003:0"},
+        {"0002", "42:0.0000:179.0000:242:1"},
+        {"0003", "97:30.0000:0.0000:297:1"},
+        {"0004", "2:0.0000:161.0000:202:1"},
+        {"0005", "82:10.0000:0.0000:003:1"},
+        {"0006", "2:0.0000:179.0000:202:1"}}},
+  };
+  int broj = 0;
+  for (const Slucaj& s : slucajevi) {
+    SCOPED_TRACE(s.godina);
+    ++broj;
+    izvrsi(QStringLiteral("DELETE FROM PrepisaniIOPPD"));
+    zaglavlje(broj, s.godina, "03");
+    linije(broj, {{"0001", 1, "1600", "1145", "105", "36"}});
+    ioppd(broj, broj, s.godina, "03", "0",
+          {{"0001", 1, 1, "003", "1000", "0", "100", "5", "5", "805"},   // right as it is
+           {"0002", 42, 1, nullptr, "200", "0", "20", "1", "0", "0"},    // net and group
+           {"0003", 97, 1, "003", "300", "30", "0", "0", "0", "270"},    // no net, from 2022 group 297
+           {"0004", 2, 1, nullptr, "200", "18", "20", "1", "0", "161"},  // group, from 2022 no tax
+           {"0005", 82, 1, "003", "100", "10", "0", "0", "0", "90"},     // no net
+           {"0006", 2, 1, nullptr, "200", "18", "20", "1", "0", "0"}});  // group, net after the tax
+    for (int krug = 0; krug < 2; ++krug) {
+      SCOPED_TRACE(krug);
+      ASSERT_TRUE(RekapitulacijaDoprinosa(kontekst()).uspeh) << db().lastErrorText().toStdString();
+      for (const auto& [radnik, red] : s.redovi) {
+        SCOPED_TRACE(radnik);
+        Recordset rs;
+        ASSERT_TRUE(
+            rs.open(db(),
+                    QStringLiteral("SELECT OsnovID, Porez, Neto, KontirId, (SELECT COUNT(*) FROM PrepisaniIOPPD "
+                                   "p WHERE p.Radnik = IOPPD.Radnik) AS Prepisa FROM IOPPD WHERE Radnik = ? AND "
+                                   "ZaglavljeID = ?"),
+                    {QString::fromLatin1(radnik), broj}));
+        EXPECT_EQ(QStringLiteral("%1:%2:%3:%4:%5")
+                      .arg(rs.text(u"OsnovID"), rs.money(u"Porez").toSqlText(), rs.money(u"Neto").toSqlText(),
+                           rs.text(u"KontirId"), rs.text(u"Prepisa")),
+                  QLatin1String(red));
+      }
+    }
+  }
 }
 
 TEST_P(RekapitulacijaIzIzvestaja, ViewsAreMadeOnceAndKeptWithTheBasisGroupsTheyBring) {
