@@ -9,7 +9,6 @@
 #include "foundation/Poruka.h"
 #include "foundation/Recordset.h"
 #include "foundation/SqlDialect.h"
-#include "foundation/Statement.h"
 #include "foundation/Transaction.h"
 #include "ioppd/OtvaranjeIOPPD.h"
 #include "ioppd/PitanjaIOPPD.h"
@@ -208,17 +207,24 @@ const PoljeLinije kPoljaLinije[] = {
     {"Neto", &LinijaIOPPD::Neto},
 };
 
-/// The run's lines with their employees, in one query read row by row.
+/// A date of a line as a day, or nothing.
+QVariant danIliNista(const std::optional<QDate>& dan) { return dan ? QVariant(*dan) : QVariant(); }
+
+/// The run's lines with their employees, in one query read row by row,
+/// forward only: no row stays behind once it is taken.
 std::optional<std::vector<LinijaIOPPD>> citajLinije(Connection& k, int broj) {
   QStringList kolone{QStringLiteral("o.Radnik"), QStringLiteral("o.Status"), QStringLiteral("r.JMBG"),
                      QStringLiteral("r.Prezime"), QStringLiteral("r.Ime"), QStringLiteral("r.DatumZaposlenja"),
                      QStringLiteral("r.DatumDo"), QStringLiteral("r.NedeljnoRadnoVreme")};
   const qsizetype prvi = kolone.size();
   for (const PoljeLinije& p : kPoljaLinije) kolone << QStringLiteral("o.") + QLatin1String(p.ime);
-  Statement upit(k, QStringLiteral("SELECT %1 FROM Obracun o LEFT JOIN Radnik r ON r.Radnik = o.Radnik "
-                                   "WHERE o.Broj = ? ORDER BY o.Radnik")
-                        .arg(kolone.join(QStringLiteral(", "))));
-  if (!upit.execute({broj})) return std::nullopt;
+  RowReader upit;
+  if (!upit.open(k,
+                 QStringLiteral("SELECT %1 FROM Obracun o LEFT JOIN Radnik r ON r.Radnik = o.Radnik "
+                                "WHERE o.Broj = ? ORDER BY o.Radnik")
+                     .arg(kolone.join(QStringLiteral(", "))),
+                 {broj}))
+    return std::nullopt;
   std::vector<LinijaIOPPD> linije;
   while (upit.next()) {
     LinijaIOPPD l;
@@ -227,13 +233,15 @@ std::optional<std::vector<LinijaIOPPD>> citajLinije(Connection& k, int broj) {
     l.JMBG = upit.value(2).toString();
     l.Prezime = upit.value(3).toString();
     l.Ime = upit.value(4).toString();
-    l.DatumZaposlenja = upit.value(5);
-    l.DatumDo = upit.value(6);
+    // Only the day counts; a day read from its stored text, not as a local date and time.
+    l.DatumZaposlenja = danIliNista(upit.date(5));
+    l.DatumDo = danIliNista(upit.date(6));
     l.NedeljnoRadnoVreme = upit.value(7).isNull() ? 40 : upit.value(7).toInt();
     for (qsizetype i = 0; i < static_cast<qsizetype>(std::size(kPoljaLinije)); ++i)
       l.*kPoljaLinije[i].clan = Money::fromVariant(upit.value(static_cast<int>(prvi + i))).value_or(Money());
     linije.push_back(std::move(l));
   }
+  if (upit.failed()) return std::nullopt;
   return linije;
 }
 
