@@ -18,6 +18,7 @@
 #include <QRegularExpression>
 
 #include <array>
+#include <functional>
 #include <span>
 
 namespace orsek {
@@ -210,9 +211,10 @@ const PoljeLinije kPoljaLinije[] = {
 /// A date of a line as a day, or nothing.
 QVariant danIliNista(const std::optional<QDate>& dan) { return dan ? QVariant(*dan) : QVariant(); }
 
-/// The run's lines with their employees, in one query read row by row,
-/// forward only: no row stays behind once it is taken.
-std::optional<std::vector<LinijaIOPPD>> citajLinije(Connection& k, int broj) {
+/// The run's lines with their employees, in one query read forward only,
+/// each given to `linija` as it comes: no line stays behind once its rows
+/// are made. False on a failure (the cause on the connection).
+bool citajLinije(Connection& k, int broj, const std::function<void(const LinijaIOPPD&)>& linija) {
   QStringList kolone{QStringLiteral("o.Radnik"), QStringLiteral("o.Status"), QStringLiteral("r.JMBG"),
                      QStringLiteral("r.Prezime"), QStringLiteral("r.Ime"), QStringLiteral("r.DatumZaposlenja"),
                      QStringLiteral("r.DatumDo"), QStringLiteral("r.NedeljnoRadnoVreme")};
@@ -224,10 +226,9 @@ std::optional<std::vector<LinijaIOPPD>> citajLinije(Connection& k, int broj) {
                                 "WHERE o.Broj = ? ORDER BY o.Radnik")
                      .arg(kolone.join(QStringLiteral(", "))),
                  {broj}))
-    return std::nullopt;
-  std::vector<LinijaIOPPD> linije;
+    return false;
+  LinijaIOPPD l;
   while (upit.next()) {
-    LinijaIOPPD l;
     l.Radnik = upit.value(0).toString();
     l.Status = upit.value(1).toInt();
     l.JMBG = upit.value(2).toString();
@@ -239,10 +240,9 @@ std::optional<std::vector<LinijaIOPPD>> citajLinije(Connection& k, int broj) {
     l.NedeljnoRadnoVreme = upit.value(7).isNull() ? 40 : upit.value(7).toInt();
     for (qsizetype i = 0; i < static_cast<qsizetype>(std::size(kPoljaLinije)); ++i)
       l.*kPoljaLinije[i].clan = Money::fromVariant(upit.value(static_cast<int>(prvi + i))).value_or(Money());
-    linije.push_back(std::move(l));
+    linija(l);
   }
-  if (upit.failed()) return std::nullopt;
-  return linije;
+  return !upit.failed();
 }
 
 /// The month's header, found or made from the run and the company; -1 on a failure.
@@ -371,84 +371,93 @@ void prijavi(Connection& k, const QString& opis) {
 
 }  // namespace
 
-std::vector<RedIOPPD> RedoviObracuna(const KontekstPopune& kt, const ObracunIOPPD& o,
-                                     const std::vector<LinijaIOPPD>& linije, const OsnoviIsplate& osnovi,
-                                     bool ponistiPorez, QStringList& bezFonda) {
+namespace {
+
+/// The rows one line gives the report, as RedoviObracuna tells them, added to `svi`.
+void dodajRedoveLinije(const KontekstPopune& kt, const ObracunIOPPD& o, const LinijaIOPPD& l,
+                       const OsnoviIsplate& osnovi, bool ponistiPorez, QStringList& bezFonda,
+                       std::vector<RedIOPPD>& svi) {
   const Stope& s = kt.stope;
   const int godina = o.Godina.toInt();
   const bool krizni = s.gPorezStopa2 > Money() && godina < 2020;
+  std::vector<RedIOPPD> redovi;
+  redoviLinije(kt, o, l, redovi, bezFonda);
+  for (RedIOPPD& r : redovi) periodZaposlenja(o, l, r);
+  // The other bases come out of the pay row, so that the rows of a line
+  // add up to the line.
+  auto plata = std::find_if(redovi.begin(), redovi.end(), [](const RedIOPPD& r) { return r.OsnovID == 1; });
+  if (plata != redovi.end() && l.Status > 0) {
+    for (const RedIOPPD& r : redovi)
+      if (r.OsnovID != 1) oduzmi(*plata, r);
+  }
+  std::erase_if(redovi, [](const RedIOPPD& r) { return r.Bruto.isZero() && r.Porez.isZero(); });
+  // New hires: their other rows at the rates of their bases, and those
+  // rows out of the new-hire row (which carries no surtax to take out).
+  if (l.Status == 2) {
+    for (RedIOPPD& r : redovi) {
+      const auto os = osnovi.find(r.OsnovID);
+      if (r.OsnovID == 42 || os == osnovi.end()) continue;
+      const OsnovIsplate& b = os->second;
+      r.Porez = poStopi(r.Bruto, b.Porez);
+      r.PIO = poStopi(r.Bruto, b.PIO);
+      r.Zdravstvo = poStopi(r.Bruto, b.Zdravstvo);
+      r.Nezaposleni = poStopi(r.Bruto, b.Nezaposleni);
+      r.PPIO = poStopi(r.Bruto, b.PIO_posl);
+      r.PZdravstvo = poStopi(r.Bruto, b.Zdravstvo_posl);
+      r.PNezaposleni = poStopi(r.Bruto, b.Nezaposleni_posl);
+    }
+    for (RedIOPPD& novi : redovi) {
+      if (novi.OsnovID != 42) continue;
+      for (const RedIOPPD& r : redovi) {
+        if (r.OsnovID != 6 && r.OsnovID != 7 && r.OsnovID != 8) continue;
+        novi.Bruto -= r.Bruto;
+        novi.Neto -= r.Neto;
+        novi.PIO -= r.PIO;
+        novi.Zdravstvo -= r.Zdravstvo;
+        novi.Nezaposleni -= r.Nezaposleni;
+      }
+    }
+  }
+  if (!krizni) {
+    for (RedIOPPD& r : redovi) r.BrutoKrizni = r.PorezKrizni = Money();
+  } else if (!l.Porez2.isZero() && !l.Bruto.isZero() && l.Status != 2) {
+    RedIOPPD r;
+    r.Godina = o.Godina;
+    r.Mjesec = o.Mesec;
+    r.Radnik = l.Radnik;
+    r.OsnovID = 82;
+    r.PIB = l.JMBG;
+    r.PrezimeIIme = l.Prezime + u' ' + l.Ime;
+    r.PeriodOd = o.Od;
+    r.PeriodDo = o.Do;
+    r.Bruto = l.OsnovicaPorez2;
+    r.Porez = l.Porez2;
+    r.Prirez = PrirezPoreza(s, l.Porez2);
+    r.Broj = o.Broj;
+    r.Status = l.Status;
+    redovi.push_back(r);
+  }
+  for (RedIOPPD& r : redovi) {
+    if (godina >= 2022 && !r.Porez.isZero()) r.PorezObr = r.Porez;
+    // Part-time pay has a basis of its own when the option names it.
+    if (kt.podesavanja.gOsnovIdStatus9 == 9 && r.OsnovID == 1 && l.NedeljnoRadnoVreme < 40) r.OsnovID = 9;
+    const auto os = osnovi.find(r.OsnovID);
+    if (os != osnovi.end()) {
+      r.KontirId = os->second.KontirId;
+      if (ponistiPorez && os->second.Skaliran && r.OsnovID != 97) r.Porez = r.Prirez = Money();
+    }
+  }
+  for (RedIOPPD& r : redovi) svi.push_back(std::move(r));
+}
+
+}  // namespace
+
+std::vector<RedIOPPD> RedoviObracuna(const KontekstPopune& kt, const ObracunIOPPD& o,
+                                     const std::vector<LinijaIOPPD>& linije, const OsnoviIsplate& osnovi,
+                                     bool ponistiPorez, QStringList& bezFonda) {
   std::vector<RedIOPPD> svi;
   svi.reserve(linije.size() * 2);
-  for (const LinijaIOPPD& l : linije) {
-    std::vector<RedIOPPD> redovi;
-    redoviLinije(kt, o, l, redovi, bezFonda);
-    for (RedIOPPD& r : redovi) periodZaposlenja(o, l, r);
-    // The other bases come out of the pay row, so that the rows of a line
-    // add up to the line.
-    auto plata = std::find_if(redovi.begin(), redovi.end(), [](const RedIOPPD& r) { return r.OsnovID == 1; });
-    if (plata != redovi.end() && l.Status > 0) {
-      for (const RedIOPPD& r : redovi)
-        if (r.OsnovID != 1) oduzmi(*plata, r);
-    }
-    std::erase_if(redovi, [](const RedIOPPD& r) { return r.Bruto.isZero() && r.Porez.isZero(); });
-    // New hires: their other rows at the rates of their bases, and those
-    // rows out of the new-hire row (which carries no surtax to take out).
-    if (l.Status == 2) {
-      for (RedIOPPD& r : redovi) {
-        const auto os = osnovi.find(r.OsnovID);
-        if (r.OsnovID == 42 || os == osnovi.end()) continue;
-        const OsnovIsplate& b = os->second;
-        r.Porez = poStopi(r.Bruto, b.Porez);
-        r.PIO = poStopi(r.Bruto, b.PIO);
-        r.Zdravstvo = poStopi(r.Bruto, b.Zdravstvo);
-        r.Nezaposleni = poStopi(r.Bruto, b.Nezaposleni);
-        r.PPIO = poStopi(r.Bruto, b.PIO_posl);
-        r.PZdravstvo = poStopi(r.Bruto, b.Zdravstvo_posl);
-        r.PNezaposleni = poStopi(r.Bruto, b.Nezaposleni_posl);
-      }
-      for (RedIOPPD& novi : redovi) {
-        if (novi.OsnovID != 42) continue;
-        for (const RedIOPPD& r : redovi) {
-          if (r.OsnovID != 6 && r.OsnovID != 7 && r.OsnovID != 8) continue;
-          novi.Bruto -= r.Bruto;
-          novi.Neto -= r.Neto;
-          novi.PIO -= r.PIO;
-          novi.Zdravstvo -= r.Zdravstvo;
-          novi.Nezaposleni -= r.Nezaposleni;
-        }
-      }
-    }
-    if (!krizni) {
-      for (RedIOPPD& r : redovi) r.BrutoKrizni = r.PorezKrizni = Money();
-    } else if (!l.Porez2.isZero() && !l.Bruto.isZero() && l.Status != 2) {
-      RedIOPPD r;
-      r.Godina = o.Godina;
-      r.Mjesec = o.Mesec;
-      r.Radnik = l.Radnik;
-      r.OsnovID = 82;
-      r.PIB = l.JMBG;
-      r.PrezimeIIme = l.Prezime + u' ' + l.Ime;
-      r.PeriodOd = o.Od;
-      r.PeriodDo = o.Do;
-      r.Bruto = l.OsnovicaPorez2;
-      r.Porez = l.Porez2;
-      r.Prirez = PrirezPoreza(s, l.Porez2);
-      r.Broj = o.Broj;
-      r.Status = l.Status;
-      redovi.push_back(r);
-    }
-    for (RedIOPPD& r : redovi) {
-      if (godina >= 2022 && !r.Porez.isZero()) r.PorezObr = r.Porez;
-      // Part-time pay has a basis of its own when the option names it.
-      if (kt.podesavanja.gOsnovIdStatus9 == 9 && r.OsnovID == 1 && l.NedeljnoRadnoVreme < 40) r.OsnovID = 9;
-      const auto os = osnovi.find(r.OsnovID);
-      if (os != osnovi.end()) {
-        r.KontirId = os->second.KontirId;
-        if (ponistiPorez && os->second.Skaliran && r.OsnovID != 97) r.Porez = r.Prirez = Money();
-      }
-    }
-    for (RedIOPPD& r : redovi) svi.push_back(std::move(r));
-  }
+  for (const LinijaIOPPD& l : linije) dodajRedoveLinije(kt, o, l, osnovi, ponistiPorez, bezFonda, svi);
   return svi;
 }
 
@@ -515,14 +524,15 @@ std::optional<RezultatPopune> PopuniIOPPD(const KontekstPopune& kt, const QStrin
     prijavi(k, k.lastErrorText());
     return std::nullopt;
   }
-  const std::optional<std::vector<LinijaIOPPD>> linije = citajLinije(k, o.Broj);
   const std::optional<OsnoviIsplate> osnovi = UcitajOsnoveIsplate(k);
-  if (!linije || !osnovi) {
+  QStringList bezFonda;
+  std::vector<RedIOPPD> redovi;
+  if (!osnovi || !citajLinije(k, o.Broj, [&](const LinijaIOPPD& l) {
+        dodajRedoveLinije(kt, o, l, *osnovi, ponistiPorez, bezFonda, redovi);
+      })) {
     prijavi(k, k.lastErrorText());
     return std::nullopt;
   }
-  QStringList bezFonda;
-  std::vector<RedIOPPD> redovi = RedoviObracuna(kt, o, *linije, *osnovi, ponistiPorez, bezFonda);
   for (const RedIOPPD& r : redovi) {
     if (osnovi->count(r.OsnovID) == 0) {
       k.recordFailure(kProviderFailure,
