@@ -369,11 +369,14 @@ void prijavi(Connection& k, const QString& opis) {
   k.clearErrors();
 }
 
-}  // namespace
-
-namespace {
-
-/// The rows one line gives the report, as RedoviObracuna tells them, added to `svi`.
+/// The rows one line of the run gives the report, added to `svi` before
+/// they are written: the pay, sick-leave, maternity, travel-cost and
+/// new-hire rows, the other bases taken out of the pay row, new hires at the
+/// rates of their bases, the crisis-tax rows up to 2019, part-time pay on
+/// basis 9 when the option says so, each row in its basis's group and, with
+/// `ponistiPorez`, no tax or surtax on the scaled bases. A line whose hours
+/// leave nothing to divide by gives no sick-leave or maternity rows; its
+/// employee is listed in `bezFonda`.
 void dodajRedoveLinije(const KontekstPopune& kt, const ObracunIOPPD& o, const LinijaIOPPD& l,
                        const OsnoviIsplate& osnovi, bool ponistiPorez, QStringList& bezFonda,
                        std::vector<RedIOPPD>& svi) {
@@ -452,14 +455,6 @@ void dodajRedoveLinije(const KontekstPopune& kt, const ObracunIOPPD& o, const Li
 
 }  // namespace
 
-std::vector<RedIOPPD> RedoviObracuna(const KontekstPopune& kt, const ObracunIOPPD& o,
-                                     const std::vector<LinijaIOPPD>& linije, const OsnoviIsplate& osnovi,
-                                     bool ponistiPorez, QStringList& bezFonda) {
-  std::vector<RedIOPPD> svi;
-  svi.reserve(linije.size() * 2);
-  for (const LinijaIOPPD& l : linije) dodajRedoveLinije(kt, o, l, osnovi, ponistiPorez, bezFonda, svi);
-  return svi;
-}
 
 std::optional<RezultatPopune> PopuniIOPPD(const KontekstPopune& kt, const QString& godina, const QString& mesec,
                                           bool pitaj, bool ponistiPorez) {
