@@ -1,9 +1,10 @@
 // How long the fill of the IOPPD report takes from a run of 10,000 lines
 // (ORSEK_BENCH_LINIJA for another count), on SQLite and on PostgreSQL,
-// against a plain write of the same rows through sqlite3 and libpq: the rows
-// of the earlier fill deleted and the rows the fill wrote, every column of
-// them, inserted by one prepared statement in one transaction. The summary
-// at the end gives the ratio and whether it stays within twice the plain write.
+// against plain sqlite3 and libpq doing what the fill cannot do without: the
+// run's lines read with the employees' columns the fill works from, then the
+// rows of the earlier fill deleted and the rows the fill wrote, every column
+// of them, inserted by one prepared statement in one transaction. The
+// summary at the end gives the ratio and whether it stays within twice that.
 #include "BazaMerenja.h"
 #include "MerenjeProtivObicnog.h"
 #include "MesecMerenja.h"
@@ -34,6 +35,7 @@ class Baza : public bench::BazaMerenja {
     if (m_kind == DbKind::Server) m_db->execute(QStringLiteral("VACUUM ANALYZE"));
     // The plain write repeats the rows the fill wrote.
     m_upis = std::make_unique<bench::PonovljeniUpis>(*m_db);
+    m_linije = std::make_unique<bench::SirovoCitanje>(*m_db);
     return m_upis->zapamti(QStringLiteral("IOPPD"), QStringLiteral("SELECT * FROM IOPPD WHERE Broj = 1"), kLinija) ||
            pad(QStringLiteral("the fill's rows could not be read back"));
   }
@@ -44,11 +46,24 @@ class Baza : public bench::BazaMerenja {
     return m_mesec.popuniIOPPD() || pad(QStringLiteral("the fill failed: ") + m_db->lastErrorText());
   }
 
-  bool obicno(Korak) { return m_upis->ponovi("DELETE FROM IOPPD WHERE Broj = 1", m_greska); }
+  bool obicno(Korak) {
+    return (m_linije->procitaj(kLinijeFloora, {1}) == kLinija || pad(QStringLiteral("the plain read missed lines"))) &&
+           m_upis->ponovi("DELETE FROM IOPPD WHERE Broj = 1", m_greska);
+  }
 
  private:
   bench::MesecMerenja m_mesec;
+  // The lines as the fill selects them: the line's amounts and hours, the
+  // employee's identity and dates.
+  inline static const QString kLinijeFloora = QStringLiteral(
+      "SELECT o.Radnik, o.Status, r.JMBG, r.Prezime, r.Ime, r.DatumZaposlenja, r.DatumDo, r.NedeljnoRadnoVreme, "
+      "o.Fond, o.Bruto, o.BrutoPutniTroskovi, o.NetoPutniTroskovi, o.BolovanjeDo60Sati, o.BolovanjeOd60Sati, "
+      "o.PorodiljeSati, o.BolovanjeDo60, o.BolovanjeOd60, o.Porodilje, o.BrutoTopliObrok, o.StazIznos, o.Porez, "
+      "o.Porez2, o.OsnovicaPorez2, o.PioIznos, o.ZdravstvoIznos, o.NezaposleniIznos, o.Pio_posl_izn, "
+      "o.Zdravstvo_posl_izn, o.Nezaposleni_posl_izn, o.Neto "
+      "FROM Obracun o LEFT JOIN Radnik r ON r.Radnik = o.Radnik WHERE o.Broj = ? ORDER BY o.Radnik");
   std::unique_ptr<bench::PonovljeniUpis> m_upis;
+  std::unique_ptr<bench::SirovoCitanje> m_linije;
 };
 
 using Merenje = bench::MerenjeProtivObicnog<Baza, Korak>;

@@ -2,12 +2,13 @@
 // for another count) takes, from its lines and from its IOPPD report (the
 // program's own fill, every column), on SQLite and on PostgreSQL. Each is set
 // against the same grouped SELECT of the sums read through sqlite3 and
-// libpq: the lines per employee status with their leave parts, and the
-// report's rows per group through its view. The recapitulation from the
-// report is measured right after the report's fill, as an accountant meets
-// it: its floor also reads the grosses it compares and writes what it writes
-// (the tax taken off the scaled rows, the contribution rows, Rekap). The
-// summary at the end gives the ratios (goal: at most 2).
+// libpq: the lines per employee status with their count, headcount and the
+// parts of every kind of leave, and the report's rows per group through its
+// view. The recapitulation from the report is measured right after the
+// report's fill, as an accountant meets it: its floor also reads the grosses
+// it compares and writes what it writes (the tax taken off the scaled rows,
+// the contribution rows, Rekap). The summary at the end gives the ratios
+// (goal: at most 2).
 #include "BazaMerenja.h"
 #include "MerenjeProtivObicnog.h"
 #include "MesecMerenja.h"
@@ -208,16 +209,26 @@ class Baza : public bench::BazaMerenja {
   /// recapitulation reads, from the report the plain recapitulation.
   bool obicno(Izvor i) {
     if (i == Izvor::IOPPD) return m_rekapitulacija->izvrsi() || pad(QStringLiteral("the plain recapitulation failed"));
-    const QString upit = QStringLiteral(
-        "SELECT Status, SUM(Bruto), SUM(Neto), SUM(Doprinosi), SUM(Porez), SUM(UPlacenPorez), "
-        "SUM(BolovanjeDo60), SUM(BolovanjeOd60), SUM(Porodilje), "
-        "SUM((Porez - UPlacenPorez) * BolovanjeDo60Sati / NULLIF(Fond, 0)), "
-        "SUM(Neto * BolovanjeDo60Sati / NULLIF(Fond, 0)) FROM Obracun WHERE Broj = ? "
-        "GROUP BY Status ORDER BY Status");
+    const QString upit =
+        QStringLiteral("SELECT Status, COUNT(*), SUM(CASE WHEN Bruto <> 0 THEN 1 ELSE 0 END), SUM(Bruto), "
+                       "SUM(Neto), SUM(Doprinosi), SUM(Porez), SUM(UPlacenPorez), SUM(BolovanjeDo60), "
+                       "SUM(BolovanjeOd60), SUM(Porodilje), SUM(Fond), ") +
+        deloviDopusta() + QStringLiteral(" FROM Obracun WHERE Broj = ? GROUP BY Status ORDER BY Status");
     return m_sirovo->procitaj(upit, {1}) > 0 || pad(QStringLiteral("the plain SELECT read no rows"));
   }
 
  private:
+  /// The tax and net of the hours of each kind of leave, line by line, as
+  /// the recapitulation needs them (1.0 keeps SQLite from dividing whole numbers).
+  static QString deloviDopusta() {
+    QStringList delovi;
+    for (const char* sati : {"BolovanjeDo60Sati", "BolovanjeOd60Sati", "PorodiljeSati"})
+      delovi << QStringLiteral("SUM((Porez - UPlacenPorez) * %1 * 1.0 / NULLIF(Fond, 0)), "
+                               "SUM(Neto * %1 * 1.0 / NULLIF(Fond, 0))")
+                    .arg(QLatin1String(sati));
+    return delovi.join(QStringLiteral(", "));
+  }
+
   bench::MesecMerenja m_mesec;
   std::unique_ptr<bench::SirovoCitanje> m_sirovo;
   std::unique_ptr<ObicnaRekapitulacija> m_rekapitulacija;

@@ -6,6 +6,7 @@
 #include "foundation/Statement.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QSqlDriver>
 #include <QSqlError>
 
@@ -105,20 +106,21 @@ bool numericAffinity(sqlite3* db, const QByteArray& table, const QByteArray& col
   return true;  // REAL, FLOA, DOUB or anything else: REAL or NUMERIC
 }
 
-// A day of the years 1000 to 9999 as SQLite keeps it, "yyyy-MM-dd 00:00:00",
-// written into `out`; returns its length, or 0 for any other date.
-int sqliteDateText(const QDate& date, char (&out)[32]) {
-  if (!date.isValid() || date.year() < 1000 || date.year() > 9999) return 0;
-  const int parts[] = {date.year(), date.month(), date.day()};
-  const int widths[] = {4, 2, 2};
+// A day of the years 1000 to 9999 and a time of it to the second as SQLite
+// keeps them, "yyyy-MM-dd HH:mm:ss", written into `out`; returns its length,
+// or 0 for any other date.
+int sqliteDateText(const QDate& date, const QTime& time, char (&out)[32]) {
+  if (!date.isValid() || date.year() < 1000 || date.year() > 9999 || !time.isValid()) return 0;
+  const int parts[] = {date.year(), date.month(), date.day(), time.hour(), time.minute(), time.second()};
+  const int widths[] = {4, 2, 2, 2, 2, 2};
+  const char after[] = {'-', '-', ' ', ':', ':', '\0'};
   int at = 0;
-  for (int p = 0; p < 3; ++p) {
+  for (int p = 0; p < 6; ++p) {
     for (int w = widths[p] - 1, v = parts[p]; w >= 0; --w, v /= 10) out[at + w] = static_cast<char>('0' + v % 10);
     at += widths[p];
-    if (p < 2) out[at++] = '-';
+    out[at++] = after[p];
   }
-  std::memcpy(out + at, " 00:00:00", 10);
-  return at + 9;
+  return at - 1;
 }
 
 }  // namespace
@@ -250,11 +252,19 @@ bool BulkInsert::bindSqlite(int position, const QVariant& value) {
         break;
       case QMetaType::QString:
         return bindSqliteText(position, *static_cast<const QString*>(value.constData()));
-      case QMetaType::QDate: {
-        // The text Connection::toBindValue gives ("2024-03-05 00:00:00"), made without a date format,
-        // kept in the column's own buffer until the row is written.
+      case QMetaType::QDate:
+      case QMetaType::QDateTime: {
+        // The text Connection::toBindValue gives ("2024-03-05 00:00:00", a date and time to the
+        // second), made without a date format, kept in the column's own buffer until the row is
+        // written. A date and time that is no moment (a time the clocks skip) binds as it does there.
         char(&text)[32] = m_shortTexts[static_cast<size_t>(position - 1)].text;
-        if (const int length = sqliteDateText(*static_cast<const QDate*>(value.constData()), text); length > 0) {
+        int length = 0;
+        if (value.metaType().id() == QMetaType::QDate) {
+          length = sqliteDateText(*static_cast<const QDate*>(value.constData()), QTime(0, 0), text);
+        } else if (const auto* moment = static_cast<const QDateTime*>(value.constData()); moment->isValid()) {
+          length = sqliteDateText(moment->date(), moment->time(), text);
+        }
+        if (length > 0) {
           result = sqlite3_bind_text(m_sqlite, position, text, length, SQLITE_STATIC);
           break;
         }

@@ -9,7 +9,6 @@
 #include "foundation/Poruka.h"
 #include "foundation/Recordset.h"
 #include "foundation/SqlDialect.h"
-#include "foundation/Statement.h"
 #include "foundation/Transaction.h"
 #include "ioppd/OtvaranjeIOPPD.h"
 #include "ioppd/PitanjaIOPPD.h"
@@ -19,6 +18,7 @@
 #include <QRegularExpression>
 
 #include <array>
+#include <functional>
 #include <span>
 
 namespace orsek {
@@ -208,33 +208,41 @@ const PoljeLinije kPoljaLinije[] = {
     {"Neto", &LinijaIOPPD::Neto},
 };
 
-/// The run's lines with their employees, in one query read row by row.
-std::optional<std::vector<LinijaIOPPD>> citajLinije(Connection& k, int broj) {
+/// A date of a line as a day, or nothing.
+QVariant danIliNista(const std::optional<QDate>& dan) { return dan ? QVariant(*dan) : QVariant(); }
+
+/// The run's lines with their employees, in one query read forward only,
+/// each given to `linija` as it comes: no line stays behind once its rows
+/// are made. False on a failure (the cause on the connection).
+bool citajLinije(Connection& k, int broj, const std::function<void(const LinijaIOPPD&)>& linija) {
   QStringList kolone{QStringLiteral("o.Radnik"), QStringLiteral("o.Status"), QStringLiteral("r.JMBG"),
                      QStringLiteral("r.Prezime"), QStringLiteral("r.Ime"), QStringLiteral("r.DatumZaposlenja"),
                      QStringLiteral("r.DatumDo"), QStringLiteral("r.NedeljnoRadnoVreme")};
   const qsizetype prvi = kolone.size();
   for (const PoljeLinije& p : kPoljaLinije) kolone << QStringLiteral("o.") + QLatin1String(p.ime);
-  Statement upit(k, QStringLiteral("SELECT %1 FROM Obracun o LEFT JOIN Radnik r ON r.Radnik = o.Radnik "
-                                   "WHERE o.Broj = ? ORDER BY o.Radnik")
-                        .arg(kolone.join(QStringLiteral(", "))));
-  if (!upit.execute({broj})) return std::nullopt;
-  std::vector<LinijaIOPPD> linije;
+  RowReader upit;
+  if (!upit.open(k,
+                 QStringLiteral("SELECT %1 FROM Obracun o LEFT JOIN Radnik r ON r.Radnik = o.Radnik "
+                                "WHERE o.Broj = ? ORDER BY o.Radnik")
+                     .arg(kolone.join(QStringLiteral(", "))),
+                 {broj}))
+    return false;
+  LinijaIOPPD l;
   while (upit.next()) {
-    LinijaIOPPD l;
     l.Radnik = upit.value(0).toString();
     l.Status = upit.value(1).toInt();
     l.JMBG = upit.value(2).toString();
     l.Prezime = upit.value(3).toString();
     l.Ime = upit.value(4).toString();
-    l.DatumZaposlenja = upit.value(5);
-    l.DatumDo = upit.value(6);
+    // Only the day counts; a day read from its stored text, not as a local date and time.
+    l.DatumZaposlenja = danIliNista(upit.date(5));
+    l.DatumDo = danIliNista(upit.date(6));
     l.NedeljnoRadnoVreme = upit.value(7).isNull() ? 40 : upit.value(7).toInt();
     for (qsizetype i = 0; i < static_cast<qsizetype>(std::size(kPoljaLinije)); ++i)
       l.*kPoljaLinije[i].clan = Money::fromVariant(upit.value(static_cast<int>(prvi + i))).value_or(Money());
-    linije.push_back(std::move(l));
+    linija(l);
   }
-  return linije;
+  return !upit.failed();
 }
 
 /// The month's header, found or made from the run and the company; -1 on a failure.
@@ -361,88 +369,92 @@ void prijavi(Connection& k, const QString& opis) {
   k.clearErrors();
 }
 
-}  // namespace
-
-std::vector<RedIOPPD> RedoviObracuna(const KontekstPopune& kt, const ObracunIOPPD& o,
-                                     const std::vector<LinijaIOPPD>& linije, const OsnoviIsplate& osnovi,
-                                     bool ponistiPorez, QStringList& bezFonda) {
+/// The rows one line of the run gives the report, added to `svi` before
+/// they are written: the pay, sick-leave, maternity, travel-cost and
+/// new-hire rows, the other bases taken out of the pay row, new hires at the
+/// rates of their bases, the crisis-tax rows up to 2019, part-time pay on
+/// basis 9 when the option says so, each row in its basis's group and, with
+/// `ponistiPorez`, no tax or surtax on the scaled bases. A line whose hours
+/// leave nothing to divide by gives no sick-leave or maternity rows; its
+/// employee is listed in `bezFonda`.
+void dodajRedoveLinije(const KontekstPopune& kt, const ObracunIOPPD& o, const LinijaIOPPD& l,
+                       const OsnoviIsplate& osnovi, bool ponistiPorez, QStringList& bezFonda,
+                       std::vector<RedIOPPD>& svi) {
   const Stope& s = kt.stope;
   const int godina = o.Godina.toInt();
   const bool krizni = s.gPorezStopa2 > Money() && godina < 2020;
-  std::vector<RedIOPPD> svi;
-  svi.reserve(linije.size() * 2);
-  for (const LinijaIOPPD& l : linije) {
-    std::vector<RedIOPPD> redovi;
-    redoviLinije(kt, o, l, redovi, bezFonda);
-    for (RedIOPPD& r : redovi) periodZaposlenja(o, l, r);
-    // The other bases come out of the pay row, so that the rows of a line
-    // add up to the line.
-    auto plata = std::find_if(redovi.begin(), redovi.end(), [](const RedIOPPD& r) { return r.OsnovID == 1; });
-    if (plata != redovi.end() && l.Status > 0) {
-      for (const RedIOPPD& r : redovi)
-        if (r.OsnovID != 1) oduzmi(*plata, r);
-    }
-    std::erase_if(redovi, [](const RedIOPPD& r) { return r.Bruto.isZero() && r.Porez.isZero(); });
-    // New hires: their other rows at the rates of their bases, and those
-    // rows out of the new-hire row (which carries no surtax to take out).
-    if (l.Status == 2) {
-      for (RedIOPPD& r : redovi) {
-        const auto os = osnovi.find(r.OsnovID);
-        if (r.OsnovID == 42 || os == osnovi.end()) continue;
-        const OsnovIsplate& b = os->second;
-        r.Porez = poStopi(r.Bruto, b.Porez);
-        r.PIO = poStopi(r.Bruto, b.PIO);
-        r.Zdravstvo = poStopi(r.Bruto, b.Zdravstvo);
-        r.Nezaposleni = poStopi(r.Bruto, b.Nezaposleni);
-        r.PPIO = poStopi(r.Bruto, b.PIO_posl);
-        r.PZdravstvo = poStopi(r.Bruto, b.Zdravstvo_posl);
-        r.PNezaposleni = poStopi(r.Bruto, b.Nezaposleni_posl);
-      }
-      for (RedIOPPD& novi : redovi) {
-        if (novi.OsnovID != 42) continue;
-        for (const RedIOPPD& r : redovi) {
-          if (r.OsnovID != 6 && r.OsnovID != 7 && r.OsnovID != 8) continue;
-          novi.Bruto -= r.Bruto;
-          novi.Neto -= r.Neto;
-          novi.PIO -= r.PIO;
-          novi.Zdravstvo -= r.Zdravstvo;
-          novi.Nezaposleni -= r.Nezaposleni;
-        }
-      }
-    }
-    if (!krizni) {
-      for (RedIOPPD& r : redovi) r.BrutoKrizni = r.PorezKrizni = Money();
-    } else if (!l.Porez2.isZero() && !l.Bruto.isZero() && l.Status != 2) {
-      RedIOPPD r;
-      r.Godina = o.Godina;
-      r.Mjesec = o.Mesec;
-      r.Radnik = l.Radnik;
-      r.OsnovID = 82;
-      r.PIB = l.JMBG;
-      r.PrezimeIIme = l.Prezime + u' ' + l.Ime;
-      r.PeriodOd = o.Od;
-      r.PeriodDo = o.Do;
-      r.Bruto = l.OsnovicaPorez2;
-      r.Porez = l.Porez2;
-      r.Prirez = PrirezPoreza(s, l.Porez2);
-      r.Broj = o.Broj;
-      r.Status = l.Status;
-      redovi.push_back(r);
-    }
-    for (RedIOPPD& r : redovi) {
-      if (godina >= 2022 && !r.Porez.isZero()) r.PorezObr = r.Porez;
-      // Part-time pay has a basis of its own when the option names it.
-      if (kt.podesavanja.gOsnovIdStatus9 == 9 && r.OsnovID == 1 && l.NedeljnoRadnoVreme < 40) r.OsnovID = 9;
-      const auto os = osnovi.find(r.OsnovID);
-      if (os != osnovi.end()) {
-        r.KontirId = os->second.KontirId;
-        if (ponistiPorez && os->second.Skaliran && r.OsnovID != 97) r.Porez = r.Prirez = Money();
-      }
-    }
-    for (RedIOPPD& r : redovi) svi.push_back(std::move(r));
+  std::vector<RedIOPPD> redovi;
+  redoviLinije(kt, o, l, redovi, bezFonda);
+  for (RedIOPPD& r : redovi) periodZaposlenja(o, l, r);
+  // The other bases come out of the pay row, so that the rows of a line
+  // add up to the line.
+  auto plata = std::find_if(redovi.begin(), redovi.end(), [](const RedIOPPD& r) { return r.OsnovID == 1; });
+  if (plata != redovi.end() && l.Status > 0) {
+    for (const RedIOPPD& r : redovi)
+      if (r.OsnovID != 1) oduzmi(*plata, r);
   }
-  return svi;
+  std::erase_if(redovi, [](const RedIOPPD& r) { return r.Bruto.isZero() && r.Porez.isZero(); });
+  // New hires: their other rows at the rates of their bases, and those
+  // rows out of the new-hire row (which carries no surtax to take out).
+  if (l.Status == 2) {
+    for (RedIOPPD& r : redovi) {
+      const auto os = osnovi.find(r.OsnovID);
+      if (r.OsnovID == 42 || os == osnovi.end()) continue;
+      const OsnovIsplate& b = os->second;
+      r.Porez = poStopi(r.Bruto, b.Porez);
+      r.PIO = poStopi(r.Bruto, b.PIO);
+      r.Zdravstvo = poStopi(r.Bruto, b.Zdravstvo);
+      r.Nezaposleni = poStopi(r.Bruto, b.Nezaposleni);
+      r.PPIO = poStopi(r.Bruto, b.PIO_posl);
+      r.PZdravstvo = poStopi(r.Bruto, b.Zdravstvo_posl);
+      r.PNezaposleni = poStopi(r.Bruto, b.Nezaposleni_posl);
+    }
+    for (RedIOPPD& novi : redovi) {
+      if (novi.OsnovID != 42) continue;
+      for (const RedIOPPD& r : redovi) {
+        if (r.OsnovID != 6 && r.OsnovID != 7 && r.OsnovID != 8) continue;
+        novi.Bruto -= r.Bruto;
+        novi.Neto -= r.Neto;
+        novi.PIO -= r.PIO;
+        novi.Zdravstvo -= r.Zdravstvo;
+        novi.Nezaposleni -= r.Nezaposleni;
+      }
+    }
+  }
+  if (!krizni) {
+    for (RedIOPPD& r : redovi) r.BrutoKrizni = r.PorezKrizni = Money();
+  } else if (!l.Porez2.isZero() && !l.Bruto.isZero() && l.Status != 2) {
+    RedIOPPD r;
+    r.Godina = o.Godina;
+    r.Mjesec = o.Mesec;
+    r.Radnik = l.Radnik;
+    r.OsnovID = 82;
+    r.PIB = l.JMBG;
+    r.PrezimeIIme = l.Prezime + u' ' + l.Ime;
+    r.PeriodOd = o.Od;
+    r.PeriodDo = o.Do;
+    r.Bruto = l.OsnovicaPorez2;
+    r.Porez = l.Porez2;
+    r.Prirez = PrirezPoreza(s, l.Porez2);
+    r.Broj = o.Broj;
+    r.Status = l.Status;
+    redovi.push_back(r);
+  }
+  for (RedIOPPD& r : redovi) {
+    if (godina >= 2022 && !r.Porez.isZero()) r.PorezObr = r.Porez;
+    // Part-time pay has a basis of its own when the option names it.
+    if (kt.podesavanja.gOsnovIdStatus9 == 9 && r.OsnovID == 1 && l.NedeljnoRadnoVreme < 40) r.OsnovID = 9;
+    const auto os = osnovi.find(r.OsnovID);
+    if (os != osnovi.end()) {
+      r.KontirId = os->second.KontirId;
+      if (ponistiPorez && os->second.Skaliran && r.OsnovID != 97) r.Porez = r.Prirez = Money();
+    }
+  }
+  for (RedIOPPD& r : redovi) svi.push_back(std::move(r));
 }
+
+}  // namespace
+
 
 std::optional<RezultatPopune> PopuniIOPPD(const KontekstPopune& kt, const QString& godina, const QString& mesec,
                                           bool pitaj, bool ponistiPorez) {
@@ -507,14 +519,15 @@ std::optional<RezultatPopune> PopuniIOPPD(const KontekstPopune& kt, const QStrin
     prijavi(k, k.lastErrorText());
     return std::nullopt;
   }
-  const std::optional<std::vector<LinijaIOPPD>> linije = citajLinije(k, o.Broj);
   const std::optional<OsnoviIsplate> osnovi = UcitajOsnoveIsplate(k);
-  if (!linije || !osnovi) {
+  QStringList bezFonda;
+  std::vector<RedIOPPD> redovi;
+  if (!osnovi || !citajLinije(k, o.Broj, [&](const LinijaIOPPD& l) {
+        dodajRedoveLinije(kt, o, l, *osnovi, ponistiPorez, bezFonda, redovi);
+      })) {
     prijavi(k, k.lastErrorText());
     return std::nullopt;
   }
-  QStringList bezFonda;
-  std::vector<RedIOPPD> redovi = RedoviObracuna(kt, o, *linije, *osnovi, ponistiPorez, bezFonda);
   for (const RedIOPPD& r : redovi) {
     if (osnovi->count(r.OsnovID) == 0) {
       k.recordFailure(kProviderFailure,

@@ -53,18 +53,6 @@ struct ObracunIOPPD {
   QVariant Od, Do;
 };
 
-/// The rows one run gives the report, before they are written: per line
-/// the pay, sick-leave, maternity, travel-cost and new-hire rows, the other
-/// bases taken out of the pay row, new hires at the rates of their bases,
-/// the crisis-tax rows up to 2019, part-time pay on basis 9 when the option
-/// says so, each row in its basis's group and, with `ponistiPorez`, no tax
-/// or surtax on the scaled bases. Lines whose hours leave nothing to divide
-/// by give no sick-leave or maternity rows; their employees are listed in
-/// `bezFonda`.
-std::vector<RedIOPPD> RedoviObracuna(const KontekstPopune& kt, const ObracunIOPPD& obracun,
-                                     const std::vector<LinijaIOPPD>& linije, const OsnoviIsplate& osnovi,
-                                     bool ponistiPorez, QStringList& bezFonda);
-
 /// The outcome of a fill that wrote the report.
 struct RezultatPopune {
   int zaglavljeId = -1;   ///< the month's header (TekuceZaglavljeID)

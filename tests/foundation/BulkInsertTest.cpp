@@ -66,6 +66,17 @@ class BulkInsertTest : public DatabaseTest {
          QDate(999, 1, 2), QVariant()},
         // A bare day into a timestamp column, as the periods of a form.
         {QStringLiteral("0008"), QStringLiteral("sitno"), novac("-12.05"), 1, true, QVariant(), QDate(2024, 2, 29)},
+        // Dates and times: a fraction of a second, the last second of a year,
+        // a year of three digits, and the half hour the clocks skip in spring
+        // here (no moment at all where the clocks move then).
+        {QStringLiteral("0013"), QStringLiteral("sekunde"), novac("5"), 1, true, QVariant(),
+         QDateTime(QDate(2024, 3, 5), QTime(7, 8, 9, 678))},
+        {QStringLiteral("0014"), QStringLiteral("kraj godine"), novac("6"), 1, true, QVariant(),
+         QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59))},
+        {QStringLiteral("0015"), QStringLiteral("rano"), novac("7"), 1, true, QVariant(),
+         QDateTime(QDate(999, 1, 2), QTime(10, 0))},
+        {QStringLiteral("0016"), QStringLiteral("preskok"), novac("8"), 1, true, QVariant(),
+         QDateTime(QDate(2025, 3, 30), QTime(2, 30))},
         // Letters beyond ASCII: our Latin ones, Cyrillic, one beyond the first
         // 65,536 characters (a surrogate pair), and a broken pair.
         {QStringLiteral("0009"), QStringLiteral("Čedomir Žarić Đurđević Ćosović Šćekić"), novac("1"), 1, true,
