@@ -294,6 +294,17 @@ std::optional<Money> Money::parseLocale(QStringView text, const QLocale& locale)
   return parse(plain);
 }
 
+// A double never enters the arithmetic: it is printed as the shortest text
+// that reads back as the same double (the decimal it was written from) and
+// that text is parsed and rounded to four decimals, so 0.1 + 0.2 arrives as
+// 0.3000 and an amount of twelve whole digits read back from an embedded
+// database keeps its last decimal.
+std::optional<Money> Money::fromDouble(double value) {
+  if (!qIsFinite(value)) return std::nullopt;
+  if (const auto raw = rawOfOrdinaryDouble(value)) return Money(*raw);
+  return parse(QString::number(value, 'g', QLocale::FloatingPointShortest));
+}
+
 std::optional<Money> Money::fromVariant(const QVariant& value) {
   if (!value.isValid() || value.isNull()) return std::nullopt;
   const QMetaType type = value.metaType();
@@ -324,18 +335,9 @@ std::optional<Money> Money::fromVariant(const QVariant& value) {
       return fromInteger(static_cast<std::int64_t>(units));
     }
     case QMetaType::Double:
-    case QMetaType::Float: {
-      // A double never enters the arithmetic: it is printed as the shortest
-      // text that reads back as the same double (the decimal it was written
-      // from) and that text is parsed and rounded to four decimals, so
-      // 0.1 + 0.2 arrives as 0.3000 and an amount of twelve whole digits read
-      // back from an embedded database keeps its last decimal.
-      const bool isFloat = type.id() == QMetaType::Float;
-      const double d = isFloat ? static_cast<double>(value.toFloat()) : value.toDouble();
-      if (!qIsFinite(d)) return std::nullopt;
-      if (const auto raw = rawOfOrdinaryDouble(d)) return Money(*raw);
-      return parse(QString::number(d, 'g', QLocale::FloatingPointShortest));
-    }
+      return fromDouble(value.toDouble());
+    case QMetaType::Float:
+      return fromDouble(static_cast<double>(value.toFloat()));
     case QMetaType::QString:
       return parse(value.toString());
     case QMetaType::QByteArray:

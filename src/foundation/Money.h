@@ -53,6 +53,9 @@ class Money {
   /// doubles (rounded to four decimals through their shortest exact text).
   /// nullopt for null, empty or non-numeric values.
   static std::optional<Money> fromVariant(const QVariant& value);
+  /// A double as fromVariant() reads one: rounded to four decimals through
+  /// its shortest exact text. nullopt for infinities, NaN and what does not fit.
+  static std::optional<Money> fromDouble(double value);
 
   constexpr std::int64_t raw() const { return m_raw; }
   constexpr bool isZero() const { return m_raw == 0; }

@@ -515,10 +515,11 @@ bool Recordset::dayAt(int position, int column, QDate& day, QTime& time) const {
 std::optional<Money> Recordset::amountAt(int position, int column) const {
   if (position < 0 || position >= recordCount() || column < 0 || column >= fieldCount()) return std::nullopt;
   if (m_editMode == EditMode::InProgress && position == m_position) return std::nullopt;
+  const int row = m_view[static_cast<size_t>(position)];
+  if (double number = 0; m_store.floating(row, column, number)) return Money::fromDouble(number);
   qint64 digits = 0;
   int decimals = 0;
-  if (!m_store.decimal(m_view[static_cast<size_t>(position)], column, digits, decimals) || decimals > Money::kDecimals)
-    return std::nullopt;
+  if (!m_store.decimal(row, column, digits, decimals) || decimals > Money::kDecimals) return std::nullopt;
   qint64 raw = 0;
   qint64 scale = 1;
   for (int d = decimals; d < Money::kDecimals; ++d) scale *= 10;

@@ -114,9 +114,10 @@ class Recordset {
   /// its time zone); false when the value is no date or is being edited
   /// (valueAt() then gives it).
   bool dayAt(int position, int column, QDate& day, QTime& time) const;
-  /// An amount of a row of the view by its position, read from its digits
-  /// without making a text or a variant of it; nullopt when it is kept
-  /// otherwise (a null, a text, a double) or is being edited.
+  /// An amount of a row of the view by its position, read from its digits or
+  /// its double (as Money::fromVariant reads one) without making a text or a
+  /// variant of it; nullopt when it is kept otherwise (a null, a text) or is
+  /// being edited.
   std::optional<Money> amountAt(int position, int column) const;
   QString text(QStringView field) const;
   /// The amount in a field; zero for null or non-numeric values.

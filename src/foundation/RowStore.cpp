@@ -195,6 +195,13 @@ bool RowStore::decimal(int row, int column, qint64& digits, int& decimals) const
   return true;
 }
 
+bool RowStore::floating(int row, int column, double& value) const {
+  const size_t i = at(row, column);
+  if (m_kinds[i] != Kind::Double) return false;
+  std::memcpy(&value, &m_cells[i], sizeof value);
+  return true;
+}
+
 bool RowStore::dayAndTime(int row, int column, QDate& day, QTime& time) const {
   const size_t i = at(row, column);
   if (m_kinds[i] == Kind::Date) {

@@ -57,6 +57,9 @@ class RowStore {
   /// server gives it) without making its text: the digits and the count of
   /// decimals. False for any other cell.
   bool decimal(int row, int column, qint64& digits, int& decimals) const;
+  /// A number kept as floating point (as SQLite gives a REAL) without making
+  /// a variant of it; false for any other cell.
+  bool floating(int row, int column, double& value) const;
   void setRow(int row, const QVariantList& values);
   void removeRow(int row);
 

@@ -219,15 +219,11 @@ QVariant TabelaModel::prikaz(const QVariant& vrednost, int kolona) const {
 }
 
 // An amount cell of a recordset as prikaz() shows it, without the detours
-// of a general value: amounts kept as digits are taken straight from the
-// row, and those kept as floating point (an embedded database's REAL) are
-// read as an amount at once.
+// of a general value: amounts kept as digits or as floating point (an
+// embedded database's REAL) are read as an amount straight from the row.
 QVariant TabelaModel::prikazIznosa(int red, int kolona) const {
   if (const auto iznos = m_rs->amountAt(red, kolona)) return FormatPrograma::iznosSaDecimalama(*iznos);
-  const QVariant v = vrednost(red, kolona);
-  if (v.metaType().id() == QMetaType::Double)
-    if (const auto iznos = Money::fromVariant(v)) return FormatPrograma::iznosSaDecimalama(*iznos);
-  return prikaz(v, kolona);
+  return prikaz(vrednost(red, kolona), kolona);
 }
 
 // What an editor hands back, as the field stores it: typed numbers may carry
@@ -264,29 +260,31 @@ QVariant TabelaModel::zaUpis(const QVariant& vrednost, int kolona) const {
 
 QVariant TabelaModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid()) return {};
+  return podatak(index.row(), index.column(), role);
+}
+
+QVariant TabelaModel::podatak(int red, int kolona, int role) const {
   switch (role) {
     case Qt::DisplayRole: {
       // Days and amounts are shown straight from the row, without a local
       // date and time or a text made of them for every cell painted.
       if (m_rs != nullptr) {
-        const PrikazKolone& k = prikazKolone(index.column());
+        const PrikazKolone& k = prikazKolone(kolona);
         QDate dan;
         QTime vreme;
-        if (k.vrsta == VrstaKolone::Datum && m_rs->dayAt(index.row(), index.column(), dan, vreme) &&
-            vreme == QTime(0, 0))
+        if (k.vrsta == VrstaKolone::Datum && m_rs->dayAt(red, kolona, dan, vreme) && vreme == QTime(0, 0))
           return FormatPrograma::datum(dan);
-        if (k.vrsta == VrstaKolone::Broj && !k.celobrojna) return prikazIznosa(index.row(), index.column());
+        if (k.vrsta == VrstaKolone::Broj && !k.celobrojna) return prikazIznosa(red, kolona);
       }
-      return prikaz(vrednost(index.row(), index.column()), index.column());
+      return prikaz(vrednost(red, kolona), kolona);
     }
     case Qt::EditRole: {
-      const QVariant v = vrednost(index.row(), index.column());
-      if (vrstaKolone(tipPolja(index.column())) == VrstaKolone::Tekst) return v.isNull() ? QString() : v.toString();
-      return prikaz(v, index.column());
+      const QVariant v = vrednost(red, kolona);
+      if (vrstaKolone(tipPolja(kolona)) == VrstaKolone::Tekst) return v.isNull() ? QString() : v.toString();
+      return prikaz(v, kolona);
     }
     case Qt::TextAlignmentRole:
-      if (vrstaKolone(tipPolja(index.column())) == VrstaKolone::Broj)
-        return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+      if (vrstaKolone(tipPolja(kolona)) == VrstaKolone::Broj) return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
       return {};
     default:
       return {};

@@ -80,6 +80,23 @@ bool TabelaProxy::lessThan(const QModelIndex& left, const QModelIndex& right) co
                  vrsta) < 0;
 }
 
+const TabelaModel* TabelaProxy::istiRedovi() const {
+  const TabelaModel* model = tabela();
+  if (model == nullptr || sortColumn() >= 0 || sortOrder() != Qt::AscendingOrder) return nullptr;
+  // filterAcceptsRow() lets every row through then; nothing else filters.
+  return model->jeUpit() || m_uslovi.empty() ? model : nullptr;
+}
+
+// A grid asks for every cell it paints: when the rows stand as the model has
+// them, a cell is read from the model at once rather than mapped through the
+// general machinery first.
+QVariant TabelaProxy::data(const QModelIndex& index, int role) const {
+  if (index.model() == this) {
+    if (const TabelaModel* model = istiRedovi()) return model->podatak(index.row(), index.column(), role);
+  }
+  return QSortFilterProxyModel::data(index, role);
+}
+
 void TabelaProxy::sort(int column, Qt::SortOrder order) {
   TabelaModel* model = tabela();
   if (model != nullptr && model->jeUpit()) {

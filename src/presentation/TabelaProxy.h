@@ -34,6 +34,7 @@ class TabelaProxy : public QSortFilterProxyModel {
   int prviKojiIspunjava(const UsloviFiltera& uslovi);
 
   void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+  QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
  protected:
   bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
@@ -41,6 +42,9 @@ class TabelaProxy : public QSortFilterProxyModel {
 
  private:
   bool ispunjava(int sourceRow, const UsloviFiltera& uslovi) const;
+  /// The model below when the proxy shows its rows as they are (neither
+  /// sorted nor filtered), so that row n here is row n there; otherwise null.
+  const TabelaModel* istiRedovi() const;
   UsloviFiltera m_uslovi;
 };
 

@@ -22,6 +22,8 @@
 #include <QTemporaryDir>
 #include <QTableView>
 
+#include <functional>
+
 namespace orsek {
 namespace {
 
@@ -204,6 +206,47 @@ TEST_P(GridTest, CellsReadLeaveTheCurrentRowAndShowAPendingEditInItsRowOnly) {
   EXPECT_FALSE(m_model->index(m_model->rowCount(), 0).data().isValid()) << "past the last row there is nothing";
   m_rs.cancelUpdate();
   EXPECT_EQ(m_model->index(1, 1).data().toString(), QStringLiteral("O'Brien"));
+}
+
+// However the grid orders and filters its rows, each row it shows carries
+// the texts of its own row of the model, in every column and for every use
+// (shown, edited, aligned): as they are, sorted either way, filtered, sorted
+// and filtered, and back to the model's own order.
+TEST_P(GridTest, EveryShownRowCarriesItsOwnTextsWhateverTheOrderAndFilter) {
+  auto* proxy = qobject_cast<TabelaProxy*>(m_grid->model());
+  ASSERT_NE(proxy, nullptr);
+  m_pomoc.FilterBar();
+  struct Korak {
+    const char* ime;
+    std::function<void()> uradi;
+    const char* prikazano;
+  };
+  const Korak koraci[] = {
+      {"as the model has them", [] {}, "01,02,03,04,05"},
+      {"by amount", [&] { proxy->sort(2, Qt::AscendingOrder); }, "05,04,02,01,03"},
+      {"by amount backwards", [&] { proxy->sort(2, Qt::DescendingOrder); }, "03,01,02,04,05"},
+      {"by date, filtered by name", [&] {
+         proxy->sort(3, Qt::AscendingOrder);
+         zaglavlje().postaviTekst(1, QStringLiteral("p"));
+       }, "02,01"},
+      {"filtered alone", [&] { proxy->sort(-1, Qt::AscendingOrder); }, "01,02"},
+      {"neither", [&] { zaglavlje().postaviTekst(1, QString()); }, "01,02,03,04,05"},
+  };
+  const int uloge[] = {Qt::DisplayRole, Qt::EditRole, Qt::TextAlignmentRole};
+  for (const Korak& k : koraci) {
+    SCOPED_TRACE(k.ime);
+    k.uradi();
+    ASSERT_EQ(prikazano().join(u','), QString::fromLatin1(k.prikazano));
+    for (int red = 0; red < proxy->rowCount(); ++red) {
+      const int izvor = proxy->mapToSource(proxy->index(red, 0)).row();
+      for (int kolona = 0; kolona < proxy->columnCount(); ++kolona) {
+        for (int uloga : uloge) {
+          SCOPED_TRACE(QStringLiteral("row %1, column %2, role %3").arg(red).arg(kolona).arg(uloga).toStdString());
+          EXPECT_EQ(proxy->index(red, kolona).data(uloga), m_model->index(izvor, kolona).data(uloga));
+        }
+      }
+    }
+  }
 }
 
 TEST_P(GridTest, PrintAsksForLandscapeAboveSevenColumns) {
