@@ -11,6 +11,12 @@
 // page faults that no plain reader pays: on this machine they cost more than
 // the read itself, and the floor came out several times slower than the
 // program.
+// An SQLite read steps through its statement and keeps what a plain C reader
+// keeps: each value's kind in a byte and its number, or where its text lies,
+// in eight more, with every text's bytes one after another in a single
+// buffer, so no value is given an allocation of its own. Each read refills
+// the buffers of the read before, as the next libpq result takes the memory
+// of the one let go, so only the first read pays for fresh pages.
 // The values are copied out only when asked for (redovi()), outside any
 // measured read.
 
@@ -22,6 +28,7 @@
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -91,13 +98,20 @@ class SirovoCitanje {
     m_kolone.clear();
     PQclear(m_rezultat);
     m_rezultat = nullptr;
+    m_vrste.clear();
+    m_vrednosti.clear();
+    m_tekstovi.clear();
+    m_sqliteRedova = 0;
     return m_server ? izPostgresa(upit, parametri) : izSqlite(upit, parametri);
   }
 
-  /// The rows of the last query read, each value copied out of the server's
-  /// result on the first call after a read.
+  /// The rows of the last query read, each value copied out of what the
+  /// read kept on the first call after it.
   const std::vector<SiroviRed>& redovi() {
-    if (m_rezultat != nullptr && m_redovi.empty()) prepisiRezultat();
+    if (m_redovi.empty()) {
+      if (m_rezultat != nullptr) prepisiRezultat();
+      else prepisiSqlite();
+    }
     return m_redovi;
   }
   /// The bytes of every value of the last query read, as the visit counted them.
@@ -113,31 +127,32 @@ class SirovoCitanje {
     for (size_t i = 0; i < parametri.size(); ++i) sqlite3_bind_int64(s, static_cast<int>(i) + 1, parametri[i]);
     const int kolona = sqlite3_column_count(s);
     for (int i = 0; i < kolona; ++i) m_kolone << QString::fromUtf8(sqlite3_column_name(s, i));
+    int redova = 0;
     int rc;
     while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
-      SiroviRed red(static_cast<size_t>(kolona));
+      ++redova;
       for (int i = 0; i < kolona; ++i) {
-        SirovaVrednost& v = red[static_cast<size_t>(i)];
-        switch (sqlite3_column_type(s, i)) {
+        const int vrsta = sqlite3_column_type(s, i);
+        SqliteVrednost v{};
+        switch (vrsta) {
           case SQLITE_NULL: break;
-          case SQLITE_INTEGER:
-            v.vrsta = SirovaVrednost::Vrsta::Ceo;
-            v.ceo = sqlite3_column_int64(s, i);
-            break;
-          case SQLITE_FLOAT:
-            v.vrsta = SirovaVrednost::Vrsta::Iznos;
-            v.broj = sqlite3_column_double(s, i);
-            break;
-          default:
-            v.vrsta = SirovaVrednost::Vrsta::Tekst;
-            v.tekst.assign(reinterpret_cast<const char*>(sqlite3_column_text(s, i)),
-                           static_cast<size_t>(sqlite3_column_bytes(s, i)));
+          case SQLITE_INTEGER: v.ceo = sqlite3_column_int64(s, i); break;
+          case SQLITE_FLOAT: v.broj = sqlite3_column_double(s, i); break;
+          default: {
+            const char* tekst = reinterpret_cast<const char*>(sqlite3_column_text(s, i));
+            const int duzina = sqlite3_column_bytes(s, i);
+            v.tekst = {static_cast<uint32_t>(m_tekstovi.size()), static_cast<uint32_t>(duzina)};
+            m_tekstovi.insert(m_tekstovi.end(), tekst, tekst + duzina);
+          }
         }
+        m_vrste.push_back(static_cast<unsigned char>(vrsta));
+        m_vrednosti.push_back(v);
       }
-      m_redovi.push_back(std::move(red));
     }
     sqlite3_finalize(s);
-    return rc == SQLITE_DONE ? static_cast<int>(m_redovi.size()) : -1;
+    m_bajtova = m_tekstovi.size();
+    m_sqliteRedova = redova;
+    return rc == SQLITE_DONE ? redova : -1;
   }
 
   int izPostgresa(const QString& upit, const std::vector<long long>& parametri) {
@@ -188,11 +203,55 @@ class SirovoCitanje {
     }
   }
 
+  void prepisiSqlite() {
+    const size_t kolona = static_cast<size_t>(m_kolone.size());
+    m_redovi.reserve(static_cast<size_t>(m_sqliteRedova));
+    for (size_t red = 0; red < static_cast<size_t>(m_sqliteRedova); ++red) {
+      SiroviRed vrednostiReda(kolona);
+      for (size_t i = 0; i < kolona; ++i) {
+        const SqliteVrednost& kept = m_vrednosti[red * kolona + i];
+        SirovaVrednost& v = vrednostiReda[i];
+        switch (m_vrste[red * kolona + i]) {
+          case SQLITE_NULL: break;
+          case SQLITE_INTEGER:
+            v.vrsta = SirovaVrednost::Vrsta::Ceo;
+            v.ceo = kept.ceo;
+            break;
+          case SQLITE_FLOAT:
+            v.vrsta = SirovaVrednost::Vrsta::Iznos;
+            v.broj = kept.broj;
+            break;
+          default:
+            v.vrsta = SirovaVrednost::Vrsta::Tekst;
+            v.tekst.assign(m_tekstovi.data() + kept.tekst.pocetak, kept.tekst.duzina);
+        }
+      }
+      m_redovi.push_back(std::move(vrednostiReda));
+    }
+  }
+
+  /// One value of an SQLite read: its number, or where its text lies among
+  /// the read's text bytes; which of them its kind (kept beside it) says.
+  union SqliteVrednost {
+    long long ceo;
+    double broj;
+    struct {
+      uint32_t pocetak;
+      uint32_t duzina;
+    } tekst;
+  };
+
   bool m_server;
   PGconn* m_pg = nullptr;
   PGresult* m_rezultat = nullptr;  // the last server read, kept as libpq gives it
   size_t m_bajtova = 0;
   sqlite3* m_sqlite = nullptr;
+  // The last SQLite read, row after row: each value's kind, its number or
+  // text place, and the bytes of its texts.
+  std::vector<unsigned char> m_vrste;
+  std::vector<SqliteVrednost> m_vrednosti;
+  std::vector<char> m_tekstovi;
+  int m_sqliteRedova = 0;
   std::vector<SiroviRed> m_redovi;
   QStringList m_kolone;
 };
