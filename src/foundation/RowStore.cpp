@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QDateTime>
 
+#include <algorithm>
 #include <cstring>
 
 namespace orsek {
@@ -33,8 +34,7 @@ QVariant procitanTrenutak(const QVariant& value) {
 void RowStore::reset(int columns) {
   m_columns = columns < 0 ? 0 : columns;
   m_rows = 0;
-  m_kinds.clear();
-  m_cells.clear();
+  m_blocks.clear();
   m_texts.clear();
   m_others.clear();
   m_pool.clear();
@@ -42,15 +42,31 @@ void RowStore::reset(int columns) {
 }
 
 void RowStore::reserve(int rows) {
-  const size_t cells = static_cast<size_t>(rows < 0 ? 0 : rows) * static_cast<size_t>(m_columns);
-  m_kinds.reserve(cells);
-  m_cells.reserve(cells);
+  if (m_columns == 0 || rows <= m_rows) return;
+  m_blocks.reserve(static_cast<size_t>((rows + kRowsPerBlock - 1) >> kRowsShift));
+  if (m_blocks.empty()) m_blocks.emplace_back();
+  const int before = (static_cast<int>(m_blocks.size()) - 1) * kRowsPerBlock;
+  const size_t cells = static_cast<size_t>(std::min(rows - before, kRowsPerBlock)) * static_cast<size_t>(m_columns);
+  m_blocks.back().kinds.reserve(cells);
+  m_blocks.back().cells.reserve(cells);
 }
 
 void RowStore::appendEmptyRow() {
   ++m_rows;
-  m_kinds.insert(m_kinds.end(), static_cast<size_t>(m_columns), Kind::Invalid);
-  m_cells.insert(m_cells.end(), static_cast<size_t>(m_columns), 0);
+  if (m_columns == 0) return;
+  const size_t columns = static_cast<size_t>(m_columns);
+  const size_t whole = static_cast<size_t>(kRowsPerBlock) * columns;
+  if (m_blocks.empty() || m_blocks.back().kinds.size() == whole) m_blocks.emplace_back();
+  Block& block = m_blocks.back();
+  // The first block grows with its rows, as most results are a few rows;
+  // once a block is full the next one takes its whole size at once.
+  if (block.kinds.size() == block.kinds.capacity()) {
+    const size_t room = m_blocks.size() > 1 ? whole : std::min(std::max(2 * block.kinds.size(), columns), whole);
+    block.kinds.reserve(room);
+    block.cells.reserve(room);
+  }
+  block.kinds.insert(block.kinds.end(), columns, Kind::Invalid);
+  block.cells.insert(block.cells.end(), columns, 0);
 }
 
 void RowStore::appendRow(const QVariantList& values) {
@@ -59,9 +75,8 @@ void RowStore::appendRow(const QVariantList& values) {
 }
 
 void RowStore::set(int row, int column, const QVariant& value) {
-  const size_t i = at(row, column);
-  Kind& kind = m_kinds[i];
-  std::uint64_t& cell = m_cells[i];
+  Kind& kind = kindAt(row, column);
+  std::uint64_t& cell = cellAt(row, column);
   // A text or other value replaced in place reuses its slot in the pool, so
   // edits of a row do not grow the pools.
   const bool hadText = kind == Kind::Text;
@@ -124,8 +139,9 @@ void RowStore::set(int row, int column, const QVariant& value) {
 }
 
 void RowStore::setUtf8Text(int row, int column, const char* text, qsizetype size) {
-  const size_t i = at(row, column);
-  if (keepDecimal(text, size, m_kinds[i], m_cells[i])) return;
+  Kind& kind = kindAt(row, column);
+  std::uint64_t& cell = cellAt(row, column);
+  if (keepDecimal(text, size, kind, cell)) return;
   constexpr qsizetype kMostPooled = (qsizetype{1} << 24) - 1;
   qsizetype ascii = 0;
   while (ascii < size && static_cast<unsigned char>(text[ascii]) < 0x80) ++ascii;
@@ -135,33 +151,30 @@ void RowStore::setUtf8Text(int row, int column, const char* text, qsizetype size
       set(row, column, QVariant(t));
       return;
     }
-    m_cells[i] = (static_cast<std::uint64_t>(m_pool.size()) << 24) | static_cast<std::uint64_t>(t.size());
+    cell = (static_cast<std::uint64_t>(m_pool.size()) << 24) | static_cast<std::uint64_t>(t.size());
     const auto* u = reinterpret_cast<const char16_t*>(t.constData());
     m_pool.insert(m_pool.end(), u, u + t.size());
   } else {
-    m_cells[i] = (static_cast<std::uint64_t>(m_pool.size()) << 24) | static_cast<std::uint64_t>(size);
+    cell = (static_cast<std::uint64_t>(m_pool.size()) << 24) | static_cast<std::uint64_t>(size);
     m_pool.insert(m_pool.end(), reinterpret_cast<const unsigned char*>(text),
                   reinterpret_cast<const unsigned char*>(text) + size);
   }
-  m_kinds[i] = Kind::Pooled;
+  kind = Kind::Pooled;
 }
 
 void RowStore::setWhole(int row, int column, qint64 value) {
-  const size_t i = at(row, column);
-  m_kinds[i] = Kind::LongLong;
-  m_cells[i] = static_cast<std::uint64_t>(value);
+  kindAt(row, column) = Kind::LongLong;
+  cellAt(row, column) = static_cast<std::uint64_t>(value);
 }
 
 void RowStore::setDouble(int row, int column, double value) {
-  const size_t i = at(row, column);
-  m_kinds[i] = Kind::Double;
-  std::memcpy(&m_cells[i], &value, sizeof value);
+  kindAt(row, column) = Kind::Double;
+  std::memcpy(&cellAt(row, column), &value, sizeof value);
 }
 
 void RowStore::setNull(int row, int column, QMetaType type) {
-  const size_t i = at(row, column);
-  m_kinds[i] = Kind::Null;
-  m_cells[i] = static_cast<std::uint64_t>(type.id());
+  kindAt(row, column) = Kind::Null;
+  cellAt(row, column) = static_cast<std::uint64_t>(type.id());
 }
 
 int RowStore::keepShared(const QVariant& value) {
@@ -187,10 +200,9 @@ int RowStore::keepLocalDateTime(QDate day, QTime time) {
 }
 
 bool RowStore::decimal(int row, int column, qint64& digits, int& decimals) const {
-  const size_t i = at(row, column);
-  const Kind kind = m_kinds[i];
+  const Kind kind = kindAt(row, column);
   if (kind != Kind::LongLong && kind != Kind::Int && kind < Kind::Decimal) return false;
-  digits = static_cast<qint64>(m_cells[i]);
+  digits = static_cast<qint64>(cellAt(row, column));
   decimals = kind >= Kind::Decimal ? static_cast<int>(kind) - static_cast<int>(Kind::Decimal) : 0;
   return true;
 }
@@ -203,14 +215,15 @@ bool RowStore::floating(int row, int column, double& value) const {
 }
 
 bool RowStore::dayAndTime(int row, int column, QDate& day, QTime& time) const {
-  const size_t i = at(row, column);
-  if (m_kinds[i] == Kind::Date) {
-    day = QDate::fromJulianDay(static_cast<qint64>(m_cells[i]));
+  const Kind kind = kindAt(row, column);
+  const std::uint64_t cell = cellAt(row, column);
+  if (kind == Kind::Date) {
+    day = QDate::fromJulianDay(static_cast<qint64>(cell));
     time = QTime(0, 0);
     return true;
   }
-  if (m_kinds[i] != Kind::Shared) return false;
-  const Shared& shared = m_shared[m_cells[i]];
+  if (kind != Kind::Shared) return false;
+  const Shared& shared = m_shared[cell];
   if (!shared.day.isValid()) return false;
   day = shared.day;
   time = shared.time;
@@ -218,9 +231,8 @@ bool RowStore::dayAndTime(int row, int column, QDate& day, QTime& time) const {
 }
 
 void RowStore::setShared(int row, int column, int shared) {
-  const size_t i = at(row, column);
-  m_kinds[i] = Kind::Shared;
-  m_cells[i] = static_cast<std::uint64_t>(shared);
+  kindAt(row, column) = Kind::Shared;
+  cellAt(row, column) = static_cast<std::uint64_t>(shared);
 }
 
 void RowStore::setRow(int row, const QVariantList& values) {
@@ -228,20 +240,25 @@ void RowStore::setRow(int row, const QVariantList& values) {
 }
 
 void RowStore::removeRow(int row) {
-  if (m_columns == 0) {
-    --m_rows;
-    return;
+  if (m_columns > 0) {
+    // The rows after it move up by one, across the blocks; the last block gives up its last row.
+    for (int r = row; r + 1 < m_rows; ++r) {
+      std::copy_n(&kindAt(r + 1, 0), m_columns, &kindAt(r, 0));
+      std::copy_n(&cellAt(r + 1, 0), m_columns, &cellAt(r, 0));
+    }
+    Block& last = m_blocks.back();
+    last.kinds.resize(last.kinds.size() - static_cast<size_t>(m_columns));
+    last.cells.resize(last.cells.size() - static_cast<size_t>(m_columns));
+    if (last.kinds.empty()) m_blocks.pop_back();
   }
-  const auto first = static_cast<std::ptrdiff_t>(at(row, 0));
-  m_kinds.erase(m_kinds.begin() + first, m_kinds.begin() + first + m_columns);
-  m_cells.erase(m_cells.begin() + first, m_cells.begin() + first + m_columns);
+  --m_rows;
 }
 
 QVariant RowStore::value(int row, int column) const {
-  const size_t i = at(row, column);
-  const std::uint64_t cell = m_cells[i];
-  if (m_kinds[i] >= Kind::Decimal) return QVariant(decimalText(m_kinds[i], cell));
-  switch (m_kinds[i]) {
+  const Kind kind = kindAt(row, column);
+  const std::uint64_t cell = cellAt(row, column);
+  if (kind >= Kind::Decimal) return QVariant(decimalText(kind, cell));
+  switch (kind) {
     case Kind::Invalid: return {};
     case Kind::Null: return QVariant(QMetaType(static_cast<int>(cell)));
     case Kind::LongLong: return QVariant(static_cast<qlonglong>(cell));
@@ -271,8 +288,7 @@ QVariant RowStore::value(int row, int column) const {
 }
 
 void RowStore::setLatin1Text(int row, int column, const char* text, qsizetype size) {
-  const size_t i = at(row, column);
-  if (keepDecimal(text, size, m_kinds[i], m_cells[i])) return;
+  if (keepDecimal(text, size, kindAt(row, column), cellAt(row, column))) return;
   set(row, column, QVariant(QString::fromLatin1(text, size)));
 }
 

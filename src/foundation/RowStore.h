@@ -11,7 +11,7 @@
 namespace orsek {
 
 /// The rows of a result kept compactly: one 8-byte cell and one kind byte per
-/// value in a single buffer, instead of a list of variants per row. Numbers,
+/// value, in blocks of rows, instead of a list of variants per row. Numbers,
 /// dates and nulls live in the cell itself; texts and any other value are
 /// kept once in a pool the cell points into. value() gives back a variant of
 /// the same type and content as the one stored (a null keeps its type). A
@@ -23,8 +23,8 @@ class RowStore {
   /// Drops every row and sets the number of values in a row.
   void reset(int columns);
   int columnCount() const { return m_columns; }
-  int rowCount() const { return m_columns == 0 ? m_rows : static_cast<int>(m_kinds.size()) / m_columns; }
-  /// Room for this many rows in all, so reading a result grows the buffer once.
+  int rowCount() const { return m_rows; }
+  /// Room for this many rows in all, so reading a result grows no block.
   void reserve(int rows);
 
   /// Adds a row of invalid values; set() fills it.
@@ -80,14 +80,30 @@ class RowStore {
   static bool keepDecimal(const Char* text, qsizetype size, Kind& kind, std::uint64_t& cell);
   static QString decimalText(Kind kind, std::uint64_t cell);
 
-  size_t at(int row, int column) const {
-    return static_cast<size_t>(row) * static_cast<size_t>(m_columns) + static_cast<size_t>(column);
+  // The rows are kept in blocks of a fixed count of rows, each block one
+  // buffer: a large result grows block by block, never copying what it has
+  // read into a buffer twice the size (which, at the last doubling, held the
+  // whole result twice over for a moment).
+  static constexpr int kRowsShift = 10;
+  static constexpr int kRowsPerBlock = 1 << kRowsShift;
+  struct Block {
+    std::vector<Kind> kinds;
+    std::vector<std::uint64_t> cells;
+  };
+  size_t inBlock(int row, int column) const {
+    return static_cast<size_t>(row & (kRowsPerBlock - 1)) * static_cast<size_t>(m_columns) +
+           static_cast<size_t>(column);
   }
+  const Block& blockOf(int row) const { return m_blocks[static_cast<size_t>(row >> kRowsShift)]; }
+  Block& blockOf(int row) { return m_blocks[static_cast<size_t>(row >> kRowsShift)]; }
+  Kind& kindAt(int row, int column) { return blockOf(row).kinds[inBlock(row, column)]; }
+  Kind kindAt(int row, int column) const { return blockOf(row).kinds[inBlock(row, column)]; }
+  std::uint64_t& cellAt(int row, int column) { return blockOf(row).cells[inBlock(row, column)]; }
+  std::uint64_t cellAt(int row, int column) const { return blockOf(row).cells[inBlock(row, column)]; }
 
   int m_columns = 0;
-  int m_rows = 0;  // rows of a store without columns
-  std::vector<Kind> m_kinds;
-  std::vector<std::uint64_t> m_cells;
+  int m_rows = 0;
+  std::vector<Block> m_blocks;
   std::vector<QString> m_texts;
   std::vector<QVariant> m_others;
   // Texts of the Pooled cells, one after another; a cell holds the start

@@ -10,6 +10,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QFileInfo>
+#include <QProcess>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
@@ -466,6 +467,30 @@ TEST_P(DatabaseLayer, ARowReaderReadsEveryRowOnceWhileOtherStatementsWrite) {
   ASSERT_TRUE(t.commit());
   EXPECT_EQ(procitano, 300);
   EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM Zaposleni WHERE Ime LIKE 'Procitan %'"))->toInt(), 300);
+}
+
+// A large result is held once while it is read: the rows already read never
+// stand beside a copy of themselves in a larger buffer, so reading takes
+// little more memory than the rows keep afterwards. Measured in a process of
+// its own, which counts the program's allocations.
+TEST_P(DatabaseLayer, RecordsetReadsALargeResultWithoutACopyOfItsRows) {
+  constexpr int kRedova = 30000;
+  const QString upit = QStringLiteral(
+                           "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                           "SELECT i, i + 1, i + 2, i + 3, i + 4, i + 5, i + 6, i + 7 FROM n")
+                           .arg(kRedova);
+  QProcess dete;
+  dete.start(QStringLiteral(ORSEK_RECORDSET_MEMORIJA_CHILD), {connectionString(), upit});
+  ASSERT_TRUE(dete.waitForFinished(120000));
+  const QString odgovor = QString::fromUtf8(dete.readAllStandardOutput()).trimmed();
+  const QStringList brojevi = odgovor.split(u' ');
+  ASSERT_EQ(brojevi.size(), 3) << odgovor.toStdString();
+  const qint64 najvise = brojevi[0].toLongLong();
+  const qint64 drzi = brojevi[1].toLongLong();
+  EXPECT_EQ(brojevi[2].toInt(), kRedova);
+  // The rows' own cells alone: 8 bytes and a kind byte each.
+  EXPECT_GE(drzi, qint64{kRedova} * 8 * 9);
+  EXPECT_LE(najvise, drzi + drzi / 10) << "held at most " << najvise << " bytes for " << drzi << " kept";
 }
 
 ORSEK_ON_EVERY_DATABASE(DatabaseLayer);

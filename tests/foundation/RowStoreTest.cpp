@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 namespace orsek {
 namespace {
@@ -181,6 +182,47 @@ TEST(RowStore, SharedDatesReadAsTheirValueAndTheirDayWithoutIt) {
     if (!c.isDate) continue;
     EXPECT_EQ(d, c.day);
     EXPECT_EQ(t, c.time);
+  }
+}
+
+// A result of thousands of rows: every row keeps its own values wherever it
+// stands, through reserved room, rows removed at the start, in the middle
+// and at the end (each later row moving up by one), and rows added after.
+TEST(RowStore, ManyRowsKeepTheirValuesThroughRemovalsAndLaterRows) {
+  constexpr int kColumns = 3;
+  RowStore store;
+  store.reset(kColumns);
+  store.reserve(1500);
+  std::vector<int> expected;  // the number each row was made from
+  auto add = [&](int n) {
+    store.appendEmptyRow();
+    const int row = store.rowCount() - 1;
+    store.setWhole(row, 0, n);
+    const QByteArray text = "R" + QByteArray::number(n);
+    store.setUtf8Text(row, 1, text.constData(), text.size());
+    store.set(row, 2, QVariant::fromValue(Money::fromRaw(n)));
+    expected.push_back(n);
+  };
+  for (int n = 0; n < 5000; ++n) add(n);
+  for (const int row : {0, 1023, 1024, 2047, 2500, 4994, 0}) {
+    store.removeRow(row);
+    expected.erase(expected.begin() + row);
+  }
+  while (static_cast<int>(expected.size()) > 4090) {
+    store.removeRow(store.rowCount() - 1);
+    expected.pop_back();
+  }
+  for (int n = 7000; n < 7100; ++n) add(n);
+  ASSERT_EQ(store.rowCount(), static_cast<int>(expected.size()));
+  for (int row = 0; row < store.rowCount(); ++row) {
+    const int n = expected[static_cast<size_t>(row)];
+    ASSERT_EQ(store.value(row, 0), QVariant(qlonglong(n))) << "row " << row;
+    ASSERT_EQ(store.value(row, 1).toString(), QStringLiteral("R%1").arg(n)) << "row " << row;
+    qint64 digits = 0;
+    int decimals = 0;
+    ASSERT_TRUE(store.decimal(row, 0, digits, decimals)) << "row " << row;
+    EXPECT_EQ(digits, n);
+    ASSERT_EQ(store.row(row).value(2).value<Money>(), Money::fromRaw(n)) << "row " << row;
   }
 }
 
