@@ -208,9 +208,9 @@ bool RowStore::decimal(int row, int column, qint64& digits, int& decimals) const
 }
 
 bool RowStore::floating(int row, int column, double& value) const {
-  const size_t i = at(row, column);
-  if (m_kinds[i] != Kind::Double) return false;
-  std::memcpy(&value, &m_cells[i], sizeof value);
+  if (kindAt(row, column) != Kind::Double) return false;
+  const std::uint64_t cell = cellAt(row, column);
+  std::memcpy(&value, &cell, sizeof value);
   return true;
 }
 
