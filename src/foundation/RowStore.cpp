@@ -151,15 +151,27 @@ void RowStore::setUtf8Text(int row, int column, const char* text, qsizetype size
       set(row, column, QVariant(t));
       return;
     }
-    cell = (static_cast<std::uint64_t>(m_pool.size()) << 24) | static_cast<std::uint64_t>(t.size());
     const auto* u = reinterpret_cast<const char16_t*>(t.constData());
-    m_pool.insert(m_pool.end(), u, u + t.size());
+    std::vector<char16_t>& chunk = poolRoom(t.size(), cell);
+    chunk.insert(chunk.end(), u, u + t.size());
   } else {
-    cell = (static_cast<std::uint64_t>(m_pool.size()) << 24) | static_cast<std::uint64_t>(size);
-    m_pool.insert(m_pool.end(), reinterpret_cast<const unsigned char*>(text),
-                  reinterpret_cast<const unsigned char*>(text) + size);
+    std::vector<char16_t>& chunk = poolRoom(size, cell);
+    chunk.insert(chunk.end(), reinterpret_cast<const unsigned char*>(text),
+                 reinterpret_cast<const unsigned char*>(text) + size);
   }
   kind = Kind::Pooled;
+}
+
+std::vector<char16_t>& RowStore::poolRoom(qsizetype size, std::uint64_t& cell) {
+  constexpr size_t kChunk = size_t{1} << kPoolShift;
+  const size_t need = static_cast<size_t>(size);
+  if (m_pool.empty() || m_pool.back().size() + need > kChunk) {
+    m_pool.emplace_back();
+    m_pool.back().reserve(std::max(need, kChunk));
+  }
+  const std::uint64_t start = (static_cast<std::uint64_t>(m_pool.size() - 1) << kPoolShift) | m_pool.back().size();
+  cell = (start << 24) | static_cast<std::uint64_t>(size);
+  return m_pool.back();
 }
 
 void RowStore::setWhole(int row, int column, qint64 value) {
@@ -276,7 +288,7 @@ QVariant RowStore::value(int row, int column) const {
       // An empty text stays an empty text, not a null one, even from an empty pool.
       static constexpr char16_t kEmpty[1] = {0};
       const qsizetype size = static_cast<qsizetype>(cell & 0xFFFFFF);
-      return QVariant(QString(reinterpret_cast<const QChar*>(size == 0 ? kEmpty : m_pool.data() + (cell >> 24)), size));
+      return QVariant(QString(reinterpret_cast<const QChar*>(size == 0 ? kEmpty : pooled(cell >> 24)), size));
     }
     case Kind::Shared: {
       const Shared& shared = m_shared[cell];

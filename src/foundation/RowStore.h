@@ -106,9 +106,17 @@ class RowStore {
   std::vector<Block> m_blocks;
   std::vector<QString> m_texts;
   std::vector<QVariant> m_others;
-  // Texts of the Pooled cells, one after another; a cell holds the start
-  // (high 40 bits) and the length (low 24 bits).
-  std::vector<char16_t> m_pool;
+  // Texts of the Pooled cells, one after another in chunks that never move
+  // (a text longer than a chunk has one of its own); a cell holds the start
+  // (high 40 bits: the chunk, then the place in it) and the length (low 24
+  // bits). Growing one buffer by doubling copied every text read so far and
+  // touched fresh pages each time.
+  static constexpr int kPoolShift = 16;
+  std::vector<char16_t>& poolRoom(qsizetype size, std::uint64_t& cell);
+  const char16_t* pooled(std::uint64_t start) const {
+    return m_pool[static_cast<size_t>(start >> kPoolShift)].data() + (start & ((std::uint64_t{1} << kPoolShift) - 1));
+  }
+  std::vector<std::vector<char16_t>> m_pool;
   struct Shared {
     mutable QVariant value;  // of a local date and time: invalid until first read
     QDate day;

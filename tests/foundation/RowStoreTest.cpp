@@ -226,5 +226,34 @@ TEST(RowStore, ManyRowsKeepTheirValuesThroughRemovalsAndLaterRows) {
   }
 }
 
+// Texts read from a driver are kept one after another in chunks: each reads
+// back whole wherever it falls, when the texts of many rows fill chunk after
+// chunk, when a text would not fit in what is left of one, when a text is
+// longer than a whole chunk, and when it is not plain ASCII.
+TEST(RowStore, TextsFromTheDriverReadBackWholeAcrossTheirChunks) {
+  const QByteArray longAscii(200000, 'x');
+  const QByteArray longAccented = QStringLiteral("Đorđević Šćepan ").repeated(9000).toUtf8();
+  std::vector<QByteArray> texts;
+  for (int n = 0; n < 30000; ++n) {
+    if (n == 7001) texts.push_back(longAscii);
+    else if (n == 7002) texts.push_back(longAccented);
+    else if (n % 997 == 0) texts.push_back(QByteArray());
+    else if (n % 3 == 0) texts.push_back(QStringLiteral("Čačak %1 ćirilica Ж").arg(n).toUtf8());
+    else texts.push_back("Ulica " + QByteArray::number(n) + QByteArray(n % 40, 'a'));
+  }
+  RowStore store;
+  store.reset(1);
+  for (const QByteArray& text : texts) {
+    store.appendEmptyRow();
+    store.setUtf8Text(store.rowCount() - 1, 0, text.constData(), text.size());
+  }
+  for (int row = 0; row < store.rowCount(); ++row) {
+    const QVariant got = store.value(row, 0);
+    ASSERT_EQ(got.metaType(), QMetaType::fromType<QString>()) << "row " << row;
+    ASSERT_FALSE(got.toString().isNull()) << "row " << row;
+    ASSERT_EQ(got.toString(), QString::fromUtf8(texts[static_cast<size_t>(row)])) << "row " << row;
+  }
+}
+
 }  // namespace
 }  // namespace orsek
