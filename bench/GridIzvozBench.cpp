@@ -38,6 +38,8 @@
 #include <algorithm>
 #include <map>
 #include <chrono>
+#include <cmath>
+#include <cstring>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -55,6 +57,115 @@ const QString kUpit = QStringLiteral("SELECT * FROM Merenje ORDER BY Sifra");
 
 QString imeIznosa(int i) {
   return QStringLiteral("Iznos%1").arg(i + 1, 2, 10, QLatin1Char('0'));
+}
+
+/// How a column of the table is shown, as a plain C program that knows the
+/// table would show it.
+enum class PrikazKolone { Tekst, Datum, Ceo, Iznos };
+
+PrikazKolone prikazKolone(int k) {
+  return k < 2 ? PrikazKolone::Tekst : k == 2 ? PrikazKolone::Datum : k < 5 ? PrikazKolone::Ceo : PrikazKolone::Iznos;
+}
+
+/// The whole number `n` written backwards before `kraj`, with a point
+/// between thousands when `grupisi`; gives where it begins.
+char* ceoUnazad(char* kraj, unsigned long long n, bool grupisi) {
+  int cifara = 0;
+  do {
+    if (grupisi && cifara > 0 && cifara % 3 == 0) *--kraj = '.';
+    *--kraj = static_cast<char>('0' + n % 10);
+    n /= 10;
+    ++cifara;
+  } while (n != 0);
+  return kraj;
+}
+
+/// An amount in ten-thousandths as the grid shows it ("-1.471,05": two
+/// decimals, four when it carries more), in `tekst` (32 bytes); its length.
+size_t iznosUTekst(long long desetHiljaditih, char* tekst) {
+  char* const kraj = tekst + 32;
+  const bool minus = desetHiljaditih < 0;
+  unsigned long long n = minus ? 0ULL - static_cast<unsigned long long>(desetHiljaditih)
+                               : static_cast<unsigned long long>(desetHiljaditih);
+  char* p = kraj;
+  unsigned long long decimale = n % 10000;
+  int decimala = 4;
+  if (decimale % 100 == 0) {
+    decimale /= 100;
+    decimala = 2;
+  }
+  for (int d = 0; d < decimala; ++d, decimale /= 10) *--p = static_cast<char>('0' + decimale % 10);
+  *--p = ',';
+  p = ceoUnazad(p, n / 10000, true);
+  if (minus) *--p = '-';
+  return static_cast<size_t>(kraj - p);
+}
+
+/// A decimal text as the server gives an exact amount ("-1471.0500") in
+/// ten-thousandths.
+long long desetHiljaditihIzTeksta(const char* t, size_t duzina) {
+  size_t i = 0;
+  const bool minus = duzina > 0 && t[0] == '-';
+  if (minus) ++i;
+  long long n = 0;
+  for (; i < duzina && t[i] != '.'; ++i) n = n * 10 + (t[i] - '0');
+  int decimala = 0;
+  if (i < duzina) {
+    for (++i; i < duzina && decimala < 4; ++i, ++decimala) n = n * 10 + (t[i] - '0');
+  }
+  for (; decimala < 4; ++decimala) n *= 10;
+  return minus ? -n : n;
+}
+
+/// A stored date ("2024-03-05", with or without a time after it) as the grid
+/// shows it: "05.03.2024", and " 14:30" after it when the time is not midnight.
+size_t datumUTekst(const char* t, size_t duzina, char* tekst) {
+  if (duzina < 10) {
+    std::memcpy(tekst, t, duzina);
+    return duzina;
+  }
+  const char dan[10] = {t[8], t[9], '.', t[5], t[6], '.', t[0], t[1], t[2], t[3]};
+  std::memcpy(tekst, dan, sizeof dan);
+  bool ponoc = true;
+  for (size_t i = 11; i < duzina; ++i) ponoc = ponoc && (t[i] == '0' || t[i] == ':' || t[i] == '.');
+  if (ponoc || duzina < 16) return 10;
+  const char vreme[6] = {' ', t[11], t[12], ':', t[14], t[15]};
+  std::memcpy(tekst + 10, vreme, sizeof vreme);
+  return 16;
+}
+
+/// The text of one value read by the plain C read, as the grid shows it, in
+/// `tekst` (32 bytes, or the value's own text when it is shown as it is);
+/// its length.
+size_t prikazVrednosti(PrikazKolone kolona, const bench::SirovoCitanje::Procitano& v, char* tekst,
+                       const char*& pocetak) {
+  using Vrsta = bench::SirovoCitanje::Procitano::Vrsta;
+  pocetak = tekst;
+  switch (v.vrsta) {
+    case Vrsta::Null:
+      return 0;
+    case Vrsta::Ceo: {
+      if (kolona == PrikazKolone::Iznos) return iznosUTekst(v.ceo * 10000, tekst);
+      const bool minus = v.ceo < 0;
+      char* p = ceoUnazad(tekst + 32, minus ? 0ULL - static_cast<unsigned long long>(v.ceo)
+                                            : static_cast<unsigned long long>(v.ceo), false);
+      if (minus) *--p = '-';
+      pocetak = p;
+      return static_cast<size_t>(tekst + 32 - p);
+    }
+    case Vrsta::Broj:
+      return iznosUTekst(std::llround(v.broj * 10000), tekst);
+    case Vrsta::Tekst:
+      switch (kolona) {
+        case PrikazKolone::Iznos: return iznosUTekst(desetHiljaditihIzTeksta(v.tekst, v.duzina), tekst);
+        case PrikazKolone::Datum: return datumUTekst(v.tekst, v.duzina, tekst);
+        case PrikazKolone::Tekst:
+        case PrikazKolone::Ceo:
+          pocetak = v.tekst;
+          return v.duzina;
+      }
+  }
+  return 0;
 }
 
 /// A cell for the direct write: its kind and value as libxlsxwriter takes it.
@@ -102,12 +213,38 @@ class Merenje : public bench::BazaMerenja {
     if (m_kind == DbKind::Server) m_db->execute(QStringLiteral("VACUUM ANALYZE Merenje"));
     m_sirovo = std::make_unique<bench::SirovoCitanje>(*m_db);
     // One round of each warms the caches for both alike.
-    return select() && gridSvih() && sirovPredlozak() && izvoz() && sirovIzvoz();
+    return select() && gridSvih() && selectIPrikaz() && isteDuzine() && sirovPredlozak() && izvoz() && sirovIzvoz();
   }
 
   /// The floor of the grid: the rows read into memory as they come.
   bool select() {
     return m_sirovo->procitaj(kUpit) == kRedova || pad(QStringLiteral("the plain SELECT read too few rows"));
+  }
+
+  /// The floor of every cell's text: the rows read into memory, then the
+  /// text of every value as the grid shows it, made in a buffer of its own
+  /// and counted, as a plain C program shows a cell (a value shown as it is
+  /// is not copied). It must come to as many characters as the grid's texts.
+  bool selectIPrikaz() {
+    if (!select()) return false;
+    size_t znakova = 0;
+    char tekst[32];
+    const char* pocetak = nullptr;
+    m_sirovo->obidji([&](int kolona, const bench::SirovoCitanje::Procitano& v) {
+      znakova += prikazVrednosti(prikazKolone(kolona), v, tekst, pocetak);
+      // The text is made, not only counted: the program makes every text too.
+      benchmark::DoNotOptimize(pocetak);
+    });
+    m_znakovaObicno = static_cast<qsizetype>(znakova);
+    return true;
+  }
+
+  /// Whether the floor made as many characters as the grid showed.
+  bool isteDuzine() {
+    return m_znakovaObicno == m_znakova ||
+           pad(QStringLiteral("the plain texts come to %1 characters, the grid's to %2")
+                   .arg(m_znakovaObicno)
+                   .arg(m_znakova));
   }
 
   bool gridVidljivih() { return grid(false); }
@@ -136,6 +273,7 @@ class Merenje : public bench::BazaMerenja {
       for (int k = 0; k <= (poslednjaKolona < 0 ? prikaz->columnCount() - 1 : poslednjaKolona); ++k)
         znakova += prikaz->index(r, k).data().toString().size();
     }
+    if (sveCelije) m_znakova = znakova;
     return (prikaz->rowCount() == kRedova && prikaz->columnCount() == kKolona && znakova > 0) ||
            pad(QStringLiteral("the grid shows %1 rows").arg(prikaz->rowCount()));
   }
@@ -220,6 +358,8 @@ class Merenje : public bench::BazaMerenja {
   clsGrid m_pomoc;
   std::vector<SiraCelija> m_sirove;
   std::unique_ptr<bench::SirovoCitanje> m_sirovo;
+  qsizetype m_znakova = 0;  // of every cell's text, as the grid last showed them
+  qsizetype m_znakovaObicno = 0;
 };
 
 /// The times of every round of one comparison, in ms.
@@ -233,7 +373,7 @@ const char* const kKoraci[] = {"grid: open, visible cells' text", "grid: open, e
 // 0: printed for comparison only.
 const double kCiljevi[] = {kCiljGrida, 0, kCiljIzvoza};
 bool (Merenje::*const kProgram[])() = {&Merenje::gridVidljivih, &Merenje::gridSvih, &Merenje::izvoz};
-bool (Merenje::*const kObicno[])() = {&Merenje::select, &Merenje::select, &Merenje::sirovIzvoz};
+bool (Merenje::*const kObicno[])() = {&Merenje::select, &Merenje::selectIPrikaz, &Merenje::sirovIzvoz};
 
 Krugovi& krugovi(DbKind kind, int koji) {
   static std::map<std::pair<DbKind, int>, Krugovi> k;

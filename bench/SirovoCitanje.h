@@ -114,6 +114,53 @@ class SirovoCitanje {
     }
     return m_redovi;
   }
+  /// One value of the last query read, as the read kept it: null, a whole
+  /// number, a number, or text (where it lies and how long it is; every
+  /// server value is text).
+  struct Procitano {
+    enum class Vrsta { Null, Ceo, Broj, Tekst } vrsta = Vrsta::Null;
+    long long ceo = 0;
+    double broj = 0;
+    const char* tekst = nullptr;
+    size_t duzina = 0;
+  };
+  /// Every value of the last query read, row after row, handed to
+  /// `f(kolona, vrednost)` where the read keeps it, nothing copied.
+  template <typename F>
+  void obidji(F&& f) const {
+    Procitano v;
+    if (m_rezultat != nullptr) {
+      const int redova = PQntuples(m_rezultat);
+      const int kolona = PQnfields(m_rezultat);
+      for (int red = 0; red < redova; ++red) {
+        for (int i = 0; i < kolona; ++i) {
+          const bool prazno = PQgetisnull(m_rezultat, red, i);
+          v.vrsta = prazno ? Procitano::Vrsta::Null : Procitano::Vrsta::Tekst;
+          v.tekst = PQgetvalue(m_rezultat, red, i);
+          v.duzina = static_cast<size_t>(PQgetlength(m_rezultat, red, i));
+          f(i, v);
+        }
+      }
+      return;
+    }
+    const int kolona = static_cast<int>(m_kolone.size());
+    int i = 0;
+    for (size_t j = 0; j < m_vrste.size(); ++j) {
+      const SqliteVrednost& kept = m_vrednosti[j];
+      switch (m_vrste[j]) {
+        case SQLITE_NULL: v.vrsta = Procitano::Vrsta::Null; break;
+        case SQLITE_INTEGER: v.vrsta = Procitano::Vrsta::Ceo; v.ceo = kept.ceo; break;
+        case SQLITE_FLOAT: v.vrsta = Procitano::Vrsta::Broj; v.broj = kept.broj; break;
+        default:
+          v.vrsta = Procitano::Vrsta::Tekst;
+          v.tekst = m_tekstovi.data() + kept.tekst.pocetak;
+          v.duzina = kept.tekst.duzina;
+      }
+      f(i, v);
+      if (++i == kolona) i = 0;
+    }
+  }
+
   /// The bytes of every value of the last query read, as the visit counted them.
   size_t bajtova() const { return m_bajtova; }
   /// The names of the columns of the last query read.

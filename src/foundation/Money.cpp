@@ -300,7 +300,7 @@ std::optional<Money> Money::parseLocale(QStringView text, const QLocale& locale)
 // 0.3000 and an amount of twelve whole digits read back from an embedded
 // database keeps its last decimal.
 std::optional<Money> Money::fromDouble(double value) {
-  if (!qIsFinite(value)) return std::nullopt;
+  if (!std::isfinite(value)) return std::nullopt;
   if (const auto raw = rawOfOrdinaryDouble(value)) return Money(*raw);
   return parse(QString::number(value, 'g', QLocale::FloatingPointShortest));
 }

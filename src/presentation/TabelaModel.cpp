@@ -24,6 +24,15 @@ bool celobrojniTip(QMetaType tip) {
   }
 }
 
+// A cell's text as the variant the view is given, the text moved into it: a
+// variant made from a text takes a counted reference to it, and the text made
+// for the cell is let go at once, two atomic steps for every cell painted.
+QVariant tekstCelije(QString&& tekst) {
+  QVariant v(QMetaType::fromType<QString>());
+  *static_cast<QString*>(v.data()) = std::move(tekst);
+  return v;
+}
+
 }  // namespace
 
 TabelaModel::TabelaModel(QObject* parent) : QAbstractTableModel(parent) {}
@@ -213,6 +222,8 @@ QVariant TabelaModel::prikaz(const QVariant& vrednost, int kolona) const {
       return FormatPrograma::iznosSaDecimalama(*iznos);
     }
     case VrstaKolone::Tekst:
+      // A text is shown as it is kept.
+      if (vrednost.metaType().id() == QMetaType::QString) return vrednost;
       return vrednost.toString();
   }
   return vrednost;
@@ -222,7 +233,7 @@ QVariant TabelaModel::prikaz(const QVariant& vrednost, int kolona) const {
 // of a general value: amounts kept as digits or as floating point (an
 // embedded database's REAL) are read as an amount straight from the row.
 QVariant TabelaModel::prikazIznosa(int red, int kolona) const {
-  if (const auto iznos = m_rs->amountAt(red, kolona)) return FormatPrograma::iznosSaDecimalama(*iznos);
+  if (const auto iznos = m_rs->amountAt(red, kolona)) return tekstCelije(FormatPrograma::iznosSaDecimalama(*iznos));
   return prikaz(vrednost(red, kolona), kolona);
 }
 
@@ -273,7 +284,7 @@ QVariant TabelaModel::podatak(int red, int kolona, int role) const {
         QDate dan;
         QTime vreme;
         if (k.vrsta == VrstaKolone::Datum && m_rs->dayAt(red, kolona, dan, vreme) && vreme == QTime(0, 0))
-          return FormatPrograma::datum(dan);
+          return tekstCelije(FormatPrograma::datum(dan));
         if (k.vrsta == VrstaKolone::Broj && !k.celobrojna) return prikazIznosa(red, kolona);
       }
       return prikaz(vrednost(red, kolona), kolona);

@@ -35,7 +35,12 @@ int uporedi(const QVariant& a, const QVariant& b, VrstaKolone vrsta) {
 
 TabelaProxy::TabelaProxy(QObject* parent) : QSortFilterProxyModel(parent) {}
 
-TabelaModel* TabelaProxy::tabela() const { return qobject_cast<TabelaModel*>(sourceModel()); }
+TabelaModel* TabelaProxy::tabela() const { return m_tabela.data(); }
+
+void TabelaProxy::setSourceModel(QAbstractItemModel* model) {
+  m_tabela = qobject_cast<TabelaModel*>(model);
+  QSortFilterProxyModel::setSourceModel(model);
+}
 
 bool TabelaProxy::postaviUslove(const UsloviFiltera& uslovi) {
   TabelaModel* model = tabela();

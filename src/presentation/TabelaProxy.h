@@ -7,6 +7,7 @@
 
 #include "presentation/UslovFiltera.h"
 
+#include <QPointer>
 #include <QSortFilterProxyModel>
 
 class QAbstractItemView;
@@ -33,6 +34,7 @@ class TabelaProxy : public QSortFilterProxyModel {
   /// rows end. -1 when none does.
   int prviKojiIspunjava(const UsloviFiltera& uslovi);
 
+  void setSourceModel(QAbstractItemModel* model) override;
   void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
@@ -46,6 +48,9 @@ class TabelaProxy : public QSortFilterProxyModel {
   /// sorted nor filtered), so that row n here is row n there; otherwise null.
   const TabelaModel* istiRedovi() const;
   UsloviFiltera m_uslovi;
+  // The model below as a TabelaModel, found once when it is set rather than
+  // for every cell the grid asks for; null when it is of another kind or gone.
+  QPointer<TabelaModel> m_tabela;
 };
 
 /// The proxy of a grid: its model when that is a TabelaProxy; when the grid

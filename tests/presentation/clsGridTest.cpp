@@ -1,3 +1,4 @@
+#include "foundation/FormatPrograma.h"
 #include "foundation/Money.h"
 #include "foundation/MsgBoxYu.h"
 #include "foundation/Recordset.h"
@@ -19,6 +20,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QTableView>
 
@@ -487,6 +489,137 @@ TEST_P(PrikazIIzvoz, TheExportWritesEveryKindOfValueAsItsCell) {
   EXPECT_FALSE(c.contains(test::Adresa(0, 6 + static_cast<int>(std::size(ocekivano)))));
 }
 
+// Every cell a grid shows, read through its view's proxy, is the text the
+// general form of its stored value gives, byte for byte and as a text (a null
+// shows nothing): amounts negative, zero, of four decimals, large and whole,
+// dates, whole numbers, yes/no fields and texts in other alphabets. The grid
+// reads days and amounts straight from its rows; this holds that way to the
+// value read as a variant and written by the general writers.
+class PrikazSvihCelija : public DatabaseTest {
+ protected:
+  void TearDown() override {
+    gGrid.reset();
+    delete m_grid;
+    delete m_model;
+    DatabaseTest::TearDown();
+  }
+
+  Recordset m_rs;
+  TabelaModel* m_model = nullptr;
+  QTableView* m_grid = nullptr;
+  clsGrid m_pomoc;
+};
+
+TEST_P(PrikazSvihCelija, EveryCellShowsTheGeneralTextOfItsValue) {
+  ASSERT_TRUE(db().execute(QStringLiteral("CREATE TABLE Prikaz (Sifra VARCHAR(10) PRIMARY KEY, Ime VARCHAR(60), "
+                                          "Iznos %1, Datum %2, Kom INTEGER, Aktivan %3)")
+                               .arg(TipNovcaSql(kind()), TipDatumaSql(kind()), TipLogickiSql(kind()))))
+      << db().lastErrorText().toStdString();
+  struct Red {
+    const char* sifra;
+    const char* ime;
+    const char* iznos;  // null: none
+    QVariant datum;
+    QVariant kom;
+    QVariant aktivan;
+  };
+  const QVariant da = kind() == DbKind::Server ? QVariant(true) : QVariant(1);
+  const QVariant ne = kind() == DbKind::Server ? QVariant(false) : QVariant(0);
+  const Red redovi[] = {
+      {"01", "Petar", "0", QDate(2024, 1, 1), 0, da},
+      {"02", "Ђорђе Шћекић", "-0.01", QDate(1999, 12, 31), -1, ne},
+      {"03", "Šćepan Ćorović", "12.4999", QDate(2024, 2, 29), 176, QVariant()},
+      {"04", "", "-1234567.891", QVariant(), 2147483647, da},
+      {"05", "50% popust", "999999999.99", QDate(2000, 1, 1), QVariant(), ne},
+      {"06", nullptr, "-0.0001", QDate(2024, 12, 31), 5, da},
+      {"07", "Ana", "1000", QDate(2024, 3, 5), 1000000, ne},
+      {"08", "Mali", "0.5", QDate(1900, 1, 1), -2147483647 - 1, da},
+      {"09", "Nulta", nullptr, QDate(2099, 6, 15), 0, ne},
+  };
+  for (const Red& r : redovi) {
+    ASSERT_TRUE(db().execute(
+        QStringLiteral("INSERT INTO Prikaz (Sifra, Ime, Iznos, Datum, Kom, Aktivan) VALUES (?, ?, ?, ?, ?, ?)"),
+        {QString::fromUtf8(r.sifra), r.ime == nullptr ? QVariant() : QVariant(QString::fromUtf8(r.ime)),
+         r.iznos == nullptr ? QVariant() : QVariant::fromValue(*Money::parse(QString::fromLatin1(r.iznos))), r.datum,
+         r.kom, r.aktivan}))
+        << db().lastErrorText().toStdString();
+  }
+  ASSERT_TRUE(m_rs.open(db(), QStringLiteral("SELECT Sifra, Ime, Iznos, Datum, Kom, Aktivan FROM Prikaz ORDER BY Sifra")));
+  m_model = new TabelaModel;
+  m_model->postaviLogickaPolja({QStringLiteral("Aktivan")});
+  m_model->postaviRecordset(&m_rs);
+  m_grid = new QTableView;
+  m_grid->setModel(m_model);
+  m_grid->resize(600, 300);
+  m_grid->show();
+  m_pomoc.setGrdTabela(m_grid);
+  ASSERT_NE(qobject_cast<TabelaProxy*>(m_grid->model()), nullptr);
+
+  // The general writers, one per column: text as it is, an amount of two
+  // decimals unless it carries more, the day, a whole number, yes or no.
+  using Opsti = std::function<QString(const QVariant&)>;
+  const Opsti opsti[] = {
+      [](const QVariant& v) { return v.toString(); },
+      [](const QVariant& v) { return v.toString(); },
+      [](const QVariant& v) { return FormatPrograma::iznosSaDecimalama(*Money::fromVariant(v)); },
+      [](const QVariant& v) { return FormatPrograma::datumVreme(v.toDateTime()); },
+      [](const QVariant& v) { return FormatPrograma::broj(v.toLongLong()); },
+      [](const QVariant& v) { return FormatPrograma::daNe(v.toInt() != 0); },
+  };
+  const QAbstractItemModel& prikaz = *m_grid->model();
+  ASSERT_EQ(prikaz.rowCount(), static_cast<int>(std::size(redovi)));
+  ASSERT_EQ(prikaz.columnCount(), static_cast<int>(std::size(opsti)));
+  for (int red = 0; red < prikaz.rowCount(); ++red) {
+    for (int kolona = 0; kolona < prikaz.columnCount(); ++kolona) {
+      SCOPED_TRACE(QStringLiteral("row %1, column %2").arg(red).arg(kolona).toStdString());
+      const QVariant vrednost = m_rs.valueAt(red, kolona);
+      const QVariant celija = prikaz.index(red, kolona).data();
+      if (vrednost.isNull()) {
+        EXPECT_FALSE(celija.isValid()) << "a null shows nothing";
+        continue;
+      }
+      EXPECT_EQ(celija.metaType(), QMetaType::fromType<QString>());
+      EXPECT_FALSE(celija.isNull());
+      EXPECT_EQ(celija.toString(), opsti[kolona](vrednost));
+    }
+  }
+  // A few written out, so that the general writers are held too.
+  EXPECT_EQ(prikaz.index(1, 2).data().toString(), QStringLiteral("-0,01"));
+  EXPECT_EQ(prikaz.index(3, 2).data().toString(), QStringLiteral("-1.234.567,8910"));
+  EXPECT_EQ(prikaz.index(4, 2).data().toString(), QStringLiteral("999.999.999,99"));
+  EXPECT_EQ(prikaz.index(5, 2).data().toString(), QStringLiteral("-0,0001"));
+  EXPECT_EQ(prikaz.index(0, 2).data().toString(), QStringLiteral("0,00"));
+  EXPECT_EQ(prikaz.index(7, 3).data().toString(), QStringLiteral("01.01.1900"));
+  EXPECT_EQ(prikaz.index(1, 1).data().toString(), QStringLiteral("Ђорђе Шћекић"));
+  EXPECT_EQ(prikaz.index(0, 5).data().toString(), QStringLiteral("Da"));
+  EXPECT_EQ(prikaz.index(7, 4).data().toString(), QStringLiteral("-2147483648"));
+  EXPECT_EQ(prikaz.index(3, 1).data(), QVariant(QString())) << "an empty text is shown as empty text";
+}
+
+// The proxy of a grid reads cells from its TabelaModel directly only while
+// that model is below it: put over another model, or left when its model is
+// gone, it asks the model below as any proxy does.
+TEST_P(PrikazSvihCelija, TheProxyFollowsTheModelBelowIt) {
+  ASSERT_TRUE(m_rs.open(db(), QStringLiteral("SELECT 'a' AS Slovo")));
+  TabelaProxy proxy;
+  auto* model = new TabelaModel;
+  model->postaviRecordset(&m_rs);
+  proxy.setSourceModel(model);
+  EXPECT_EQ(proxy.tabela(), model);
+  EXPECT_EQ(proxy.index(0, 0).data().toString(), QStringLiteral("a"));
+  QStandardItemModel drugi(1, 1);
+  drugi.setItem(0, 0, new QStandardItem(QStringLiteral("b")));
+  proxy.setSourceModel(&drugi);
+  EXPECT_EQ(proxy.tabela(), nullptr);
+  EXPECT_EQ(proxy.index(0, 0).data().toString(), QStringLiteral("b"));
+  proxy.setSourceModel(model);
+  EXPECT_EQ(proxy.index(0, 0).data().toString(), QStringLiteral("a"));
+  delete model;
+  EXPECT_EQ(proxy.tabela(), nullptr);
+  EXPECT_EQ(proxy.rowCount(), 0);
+  EXPECT_FALSE(proxy.index(0, 0).data().isValid());
+}
+
 // A table far larger than a screen opens with one page read and reads more
 // as the view asks; filters and order reach the rows not read yet.
 class VelikaTabela : public DatabaseTest {};
@@ -610,6 +743,7 @@ ORSEK_ON_EVERY_DATABASE(FilterObaPuta);
 ORSEK_ON_EVERY_DATABASE(VelikaTabela);
 ORSEK_ON_EVERY_DATABASE(GridTest);
 ORSEK_ON_EVERY_DATABASE(PrikazIIzvoz);
+ORSEK_ON_EVERY_DATABASE(PrikazSvihCelija);
 
 }  // namespace
 }  // namespace orsek
