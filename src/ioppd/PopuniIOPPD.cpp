@@ -31,6 +31,11 @@ const char* const kPopunjenDrugde = "obrazac IOPPD za %1/%2 je upravo popunjen n
 const Money kJedan = Money::fromUnits(1);
 const Money kSto = Money::fromUnits(100);
 
+/// The rows of the report made from the run, each line's rows in a vector of
+/// their own: at 100,000 lines one vector of every row would move all the rows
+/// made so far each time it grows.
+using RedoviLinija = std::vector<std::vector<RedIOPPD>>;
+
 /// The amount of a line on one basis, kept as an exact product of up to
 /// three amounts over a divisor: the row's gross and each share of the
 /// line's tax, contributions and net are worked from it in one multiply and
@@ -81,6 +86,8 @@ void redoviLinije(const KontekstPopune& kt, const ObracunIOPPD& o, const LinijaI
   const Podesavanja& p = kt.podesavanja;
   const Money w60 = procenat(p.gProcBolDo60), w61 = procenat(p.gProcBolOd60);
   const Money osnov = l.Bruto - l.BrutoPutniTroskovi;
+  // One text shared by the line's rows.
+  const QString prezimeIIme = l.Prezime + u' ' + l.Ime;
   // Hours of sick leave count with the option percentages, maternity in full.
   const Money imenilac = (l.Fond - l.BolovanjeDo60Sati - l.BolovanjeOd60Sati - l.PorodiljeSati) +
                          l.BolovanjeDo60Sati.multiplied(w60) + l.BolovanjeOd60Sati.multiplied(w61) +
@@ -118,7 +125,7 @@ void redoviLinije(const KontekstPopune& kt, const ObracunIOPPD& o, const LinijaI
     r.Radnik = l.Radnik;
     r.OsnovID = d.osnov;
     r.PIB = l.JMBG;
-    r.PrezimeIIme = l.Prezime + u' ' + l.Ime;
+    r.PrezimeIIme = prezimeIIme;
     r.PeriodOd = o.Od;
     r.PeriodDo = o.Do;
     r.Bruto = bruto;
@@ -144,7 +151,7 @@ void redoviLinije(const KontekstPopune& kt, const ObracunIOPPD& o, const LinijaI
       // New hires pay no tax (so no surtax) and no employer contributions here.
       r.Porez = r.Prirez = r.PPIO = r.PZdravstvo = r.PNezaposleni = r.PFondRada = Money();
     }
-    redovi.push_back(r);
+    redovi.push_back(std::move(r));
   }
 }
 
@@ -276,7 +283,7 @@ int zaglavlje(Connection& k, const ObracunIOPPD& o) {
 /// run's rows take: the month's report has one row per employee and basis, so
 /// the run cannot go into it. The message names the month, the runs and the
 /// employees.
-bool kljuceviSlobodni(Connection& k, const ObracunIOPPD& o, int zaglavljeId, const std::vector<RedIOPPD>& redovi) {
+bool kljuceviSlobodni(Connection& k, const ObracunIOPPD& o, int zaglavljeId, const RedoviLinija& redovi) {
   Recordset rs;
   if (!rs.open(k, QStringLiteral("SELECT Radnik, OsnovID, Broj FROM IOPPD WHERE ZaglavljeID = ? AND "
                                  "(Broj IS NULL OR Broj <> ?)"),
@@ -289,11 +296,13 @@ bool kljuceviSlobodni(Connection& k, const ObracunIOPPD& o, int zaglavljeId, con
   }
   QStringList radnici;
   QStringList obracuni;
-  for (const RedIOPPD& r : redovi) {
-    const auto z = zauzeti.find({r.Radnik.trimmed(), r.OsnovID});
-    if (z == zauzeti.end()) continue;
-    if (!radnici.contains(r.Radnik.trimmed())) radnici << r.Radnik.trimmed();
-    if (!obracuni.contains(z->second)) obracuni << z->second;
+  for (const std::vector<RedIOPPD>& linija : redovi) {
+    for (const RedIOPPD& r : linija) {
+      const auto z = zauzeti.find({r.Radnik.trimmed(), r.OsnovID});
+      if (z == zauzeti.end()) continue;
+      if (!radnici.contains(r.Radnik.trimmed())) radnici << r.Radnik.trimmed();
+      if (!obracuni.contains(z->second)) obracuni << z->second;
+    }
   }
   if (radnici.isEmpty()) return true;
   k.recordFailure(kProviderFailure,
@@ -320,7 +329,7 @@ bool zakljucajMesec(Connection& k, const ObracunIOPPD& o) {
                   {kKljucMesecaIOPPD, o.Godina.toInt() * 100 + o.Mesec.toInt()});
 }
 
-bool upisi(const KontekstPopune& kt, const ObracunIOPPD& o, std::vector<RedIOPPD>& redovi, RezultatPopune& rez) {
+bool upisi(const KontekstPopune& kt, const ObracunIOPPD& o, RedoviLinija& redovi, RezultatPopune& rez) {
   Connection& k = kt.konekcija;
   if (!zakljucajMesec(k, o)) return false;
   rez.zaglavljeId = zaglavlje(k, o);
@@ -338,19 +347,23 @@ bool upisi(const KontekstPopune& kt, const ObracunIOPPD& o, std::vector<RedIOPPD
   // Amounts go as amounts: the insert stores them as a statement stores their text.
   const auto iznos = [](Money m) { return QVariant::fromValue(m); };
   // The rows, then the levy and the basis-97 rows.
-  const int koraka = static_cast<int>(redovi.size()) + 2;
+  std::size_t broj = 0;
+  for (const std::vector<RedIOPPD>& linija : redovi) broj += linija.size();
+  const int koraka = static_cast<int>(broj) + 2;
   const QString opis = QStringLiteral("Upis redova obrasca IOPPD");
   int uradjeno = 0;
-  for (RedIOPPD& r : redovi) {
-    JaviNapredak(kt.napredak, uradjeno++, koraka, opis);
-    r.ZaglavljeID = rez.zaglavljeId;
-    if (!upis.insert({r.ZaglavljeID, r.Godina, r.Mjesec, r.Radnik, r.OsnovID, r.PIB, r.PrezimeIIme, r.PeriodOd,
-                       r.PeriodDo, iznos(r.Bruto), iznos(r.Porez), iznos(r.PIO),
-                       iznos(r.Zdravstvo), iznos(r.Nezaposleni), iznos(r.PPIO),
-                       iznos(r.PZdravstvo), iznos(r.PNezaposleni), iznos(r.PFondRada),
-                       iznos(r.BrutoKrizni), iznos(r.PorezKrizni), iznos(r.Neto),
-                       iznos(r.Prirez), iznos(r.PorezObr), r.Broj, r.Status, izObracuna, r.KontirId}))
-      return false;
+  for (std::vector<RedIOPPD>& linija : redovi) {
+    for (RedIOPPD& r : linija) {
+      JaviNapredak(kt.napredak, uradjeno++, koraka, opis);
+      r.ZaglavljeID = rez.zaglavljeId;
+      if (!upis.insert({r.ZaglavljeID, r.Godina, r.Mjesec, r.Radnik, r.OsnovID, r.PIB, r.PrezimeIIme, r.PeriodOd,
+                         r.PeriodDo, iznos(r.Bruto), iznos(r.Porez), iznos(r.PIO),
+                         iznos(r.Zdravstvo), iznos(r.Nezaposleni), iznos(r.PPIO),
+                         iznos(r.PZdravstvo), iznos(r.PNezaposleni), iznos(r.PFondRada),
+                         iznos(r.BrutoKrizni), iznos(r.PorezKrizni), iznos(r.Neto),
+                         iznos(r.Prirez), iznos(r.PorezObr), r.Broj, r.Status, izObracuna, r.KontirId}))
+        return false;
+    }
   }
   JaviNapredak(kt.napredak, uradjeno++, koraka, QStringLiteral("Obračun doprinosa za invalide"));
   const std::optional<LevyInvalida> invalidi =
@@ -369,8 +382,8 @@ void prijavi(Connection& k, const QString& opis) {
   k.clearErrors();
 }
 
-/// The rows one line of the run gives the report, added to `svi` before
-/// they are written: the pay, sick-leave, maternity, travel-cost and
+/// The rows one line of the run gives the report, added to `svi` as that
+/// line's before they are written: the pay, sick-leave, maternity, travel-cost and
 /// new-hire rows, the other bases taken out of the pay row, new hires at the
 /// rates of their bases, the crisis-tax rows up to 2019, part-time pay on
 /// basis 9 when the option says so, each row in its basis's group and, with
@@ -379,7 +392,7 @@ void prijavi(Connection& k, const QString& opis) {
 /// employee is listed in `bezFonda`.
 void dodajRedoveLinije(const KontekstPopune& kt, const ObracunIOPPD& o, const LinijaIOPPD& l,
                        const OsnoviIsplate& osnovi, bool ponistiPorez, QStringList& bezFonda,
-                       std::vector<RedIOPPD>& svi) {
+                       RedoviLinija& svi) {
   const Stope& s = kt.stope;
   const int godina = o.Godina.toInt();
   const bool krizni = s.gPorezStopa2 > Money() && godina < 2020;
@@ -450,7 +463,7 @@ void dodajRedoveLinije(const KontekstPopune& kt, const ObracunIOPPD& o, const Li
       if (ponistiPorez && os->second.Skaliran && r.OsnovID != 97) r.Porez = r.Prirez = Money();
     }
   }
-  for (RedIOPPD& r : redovi) svi.push_back(std::move(r));
+  if (!redovi.empty()) svi.push_back(std::move(redovi));
 }
 
 }  // namespace
@@ -521,19 +534,21 @@ std::optional<RezultatPopune> PopuniIOPPD(const KontekstPopune& kt, const QStrin
   }
   const std::optional<OsnoviIsplate> osnovi = UcitajOsnoveIsplate(k);
   QStringList bezFonda;
-  std::vector<RedIOPPD> redovi;
+  RedoviLinija redovi;
   if (!osnovi || !citajLinije(k, o.Broj, [&](const LinijaIOPPD& l) {
         dodajRedoveLinije(kt, o, l, *osnovi, ponistiPorez, bezFonda, redovi);
       })) {
     prijavi(k, k.lastErrorText());
     return std::nullopt;
   }
-  for (const RedIOPPD& r : redovi) {
-    if (osnovi->count(r.OsnovID) == 0) {
-      k.recordFailure(kProviderFailure,
-                      QStringLiteral("Osnov isplate %1 ne postoji u šifarniku osnova isplate.").arg(r.OsnovID));
-      prijavi(k, k.lastErrorText());
-      return std::nullopt;
+  for (const std::vector<RedIOPPD>& linija : redovi) {
+    for (const RedIOPPD& r : linija) {
+      if (osnovi->count(r.OsnovID) == 0) {
+        k.recordFailure(kProviderFailure,
+                        QStringLiteral("Osnov isplate %1 ne postoji u šifarniku osnova isplate.").arg(r.OsnovID));
+        prijavi(k, k.lastErrorText());
+        return std::nullopt;
+      }
     }
   }
   if (!bezFonda.isEmpty())

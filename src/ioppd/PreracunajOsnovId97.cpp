@@ -55,9 +55,14 @@ std::optional<std::vector<Zbir97>> zbiroviIznadPraga(Connection& k, int zaglavlj
     sql += QStringLiteral(" AND i.Radnik = ?");
     p << radnik;
   }
+  // The register's columns are one employee's for the whole group. SQLite
+  // takes them from the group's rows as they are, so it groups by the key the
+  // rows are read in and sorts nothing; the server wants them in the grouping.
+  const QString grupa = k.kind() == DbKind::Server ? QStringLiteral("i.Radnik, r.Radnik, r.JMBG, r.Prezime, r.Ime")
+                                                   : QStringLiteral("i.Radnik");
   QSqlQuery q = k.newQuery();
   q.setForwardOnly(true);
-  if (!q.prepare(sql + QStringLiteral(" GROUP BY i.Radnik, r.Radnik, r.JMBG, r.Prezime, r.Ime ORDER BY i.Radnik"))) {
+  if (!q.prepare(sql + QStringLiteral(" GROUP BY ") + grupa + QStringLiteral(" ORDER BY i.Radnik"))) {
     k.recordError(q.lastError());
     return std::nullopt;
   }

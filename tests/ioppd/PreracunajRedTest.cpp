@@ -102,6 +102,39 @@ TEST_P(PreracunajRedTest, TheProgressiveTaxIsWorkedOnTheEmployeesScaledRowsAndCa
   EXPECT_EQ(nula.Neto, Money());
 }
 
+// Each employee of the register whose scaled rows together pass the
+// tax-free amount gets one basis-97 row of their sums, with his identity;
+// rows of other bases do not count, nor does an employee outside the register.
+TEST_P(PreracunajRedTest, Basis97RowsSumEachEmployeesScaledRows) {
+  radnik("0002");
+  radnik("0004");
+  struct Red {
+    const char* radnik;
+    int osnov;
+    const char *bruto, *neto;
+  };
+  const Red redovi[] = {{"0001", 1, "600", "500"},  {"0001", 30, "500", "400"}, {"0001", 42, "900", "800"},
+                        {"0002", 6, "1200", "1000"}, {"0003", 1, "1500", "1300"}, {"0004", 1, "300", "250"},
+                        {"0004", 6, "300", "250"}};
+  for (const Red& r : redovi) {
+    RedIOPPD red = noviRed(r.osnov, r.bruto);
+    red.Radnik = QString::fromLatin1(r.radnik);
+    red.Neto = m(r.neto);
+    upisi(red);
+  }
+  ASSERT_TRUE(PreracunajOsnovId97(db(), m_stope, m_z, 1, QString(), false)) << db().lastErrorText().toStdString();
+  Recordset rs;
+  ASSERT_TRUE(rs.open(db(), QStringLiteral("SELECT Radnik, Bruto, Neto, Porez, PIB, PrezimeIIme FROM IOPPD "
+                                           "WHERE OsnovID = 97 ORDER BY Radnik")));
+  QStringList nadjeno;
+  for (; !rs.eof(); rs.moveNext())
+    nadjeno << QStringList{rs.text(u"Radnik"), rs.money(u"Bruto").toSqlText(), rs.money(u"Neto").toSqlText(),
+                           rs.money(u"Porez").toSqlText(), rs.text(u"PIB"), rs.text(u"PrezimeIIme")}
+                   .join(u'|');
+  EXPECT_EQ(nadjeno, (QStringList{QStringLiteral("0001|1100.0000|900.0000|42.0000|1234567890123|Petrović Ana"),
+                                  QStringLiteral("0002|1200.0000|1000.0000|57.0000|1234567890123|Petrović Ana")}));
+}
+
 TEST_P(PreracunajRedTest, RecalculatingAFilledRowNobodyChangedGivesTheFillsAmounts) {
   izvrsi(QStringLiteral("DELETE FROM IOPDobr"));
   radnik("0002");

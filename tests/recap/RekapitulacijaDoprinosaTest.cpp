@@ -1,5 +1,6 @@
 #include "RekapitulacijaTestPomoc.h"
 
+#include "foundation/Transaction.h"
 #include "recap/PoglediIOPPD.h"
 
 namespace orsek::test {
@@ -421,6 +422,37 @@ TEST_P(RekapitulacijaIzIzvestaja, EachRowPutRightIsWrittenOnceWhateverItNeeds) {
       }
     }
   }
+}
+
+// On the server the report's rows are put right without compiling the
+// statement to machine code, and the setting is back as it was before the
+// recapitulation ends, also inside a transaction that goes on after it.
+TEST_P(RekapitulacijaIzIzvestaja, RowsArePutRightUncompiledAndTheSettingIsKept) {
+  if (kind() != DbKind::Server) GTEST_SKIP() << "only the server compiles statements";
+  izvrsi(QStringLiteral("CREATE TABLE PrevodPrepisa (Jit VARCHAR(10))"));
+  izvrsi(QStringLiteral("CREATE FUNCTION zabelezi_prevod() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                        "INSERT INTO PrevodPrepisa VALUES (current_setting('jit')); RETURN new; END $$"));
+  izvrsi(QStringLiteral("CREATE TRIGGER prevod AFTER UPDATE ON IOPPD FOR EACH ROW EXECUTE FUNCTION zabelezi_prevod()"));
+  zaglavlje(1, "2024", "03");
+  linije(1, {{"0001", 1, "1600", "1145", "105", "36"}});
+  ioppd(1, 1, "2024", "03", "0",
+        {{"0001", 1, 1, "003", "1000", "0", "100", "5", "5", "805"},
+         {"0002", 2, 1, nullptr, "200", "18", "20", "1", "0", "0"},
+         {"0003", 42, 1, nullptr, "200", "0", "20", "1", "0", "0"}});
+  izvrsi(QStringLiteral("SET jit = on"));
+  {
+    Transaction spolja(db());
+    ASSERT_TRUE(spolja.isActive());
+    ASSERT_TRUE(RekapitulacijaDoprinosa(kontekst()).uspeh) << db().lastErrorText().toStdString();
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT current_setting('jit')")).value_or(QVariant()).toString(), u"on");
+    ASSERT_TRUE(spolja.commit());
+  }
+  EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM PrevodPrepisa")).value_or(QVariant()).toInt(), 2);
+  EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM PrevodPrepisa WHERE Jit <> 'off'"))
+                .value_or(QVariant())
+                .toInt(),
+            0);
+  izvrsi(QStringLiteral("RESET jit"));
 }
 
 TEST_P(RekapitulacijaIzIzvestaja, ViewsAreMadeOnceAndKeptWithTheBasisGroupsTheyBring) {
