@@ -219,7 +219,8 @@ bool ZivotniTokObracuna::Zakljuci(Napredak* napredak) {
     PrijaviGresku(*k, m_okruzenje.pitanja, &transakcija);
     return false;
   }
-  m_podaci.ponovoOtvoriZaglavlja(broj);
+  // A close or a re-open changes the header's flag, not the lines.
+  m_podaci.osveziZaglavlja(broj);
   if (!zakljucen)
     m_okruzenje.pitanja.pitaj(PorukaZakljucenja(uMesecu, uGodini, napravljeno), vbInformation, QString(), QString());
   return true;

@@ -21,6 +21,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -194,6 +197,66 @@ TEST_P(ZivotniTokObracunaTest, CloseAndReopenKeepTheTaxPaidAndAFailedCloseLeaves
   EXPECT_EQ(iznos(QStringLiteral("SELECT PorezPlacen FROM OPD1")), Money::fromUnits(100));
   ASSERT_EQ(m_pitanja.pitanja().size(), 1u);
   EXPECT_TRUE(m_pitanja.tekstovi().first().startsWith(QStringLiteral("Greska br. ")));
+}
+
+TEST_P(ZivotniTokObracunaTest, AClosedRunsGridShowsTheSameLinesReadOnlyAndAReopenedOneTakesTypedHours) {
+  radnici(3);
+  obracun(zaglavlje(1, "2024", "05"));
+  frmMain& f = prozor();
+  f.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+  auto* grid = f.findChild<QTableView*>(QStringLiteral("grid"));
+  ASSERT_NE(grid, nullptr);
+  const QAbstractItemModel* model = grid->model();
+  ASSERT_EQ(model->rowCount(), 3);
+  auto prikaz = [&] {
+    QStringList celije;
+    for (int r = 0; r < model->rowCount(); ++r)
+      for (int c = 0; c < model->columnCount(); ++c) celije << model->index(r, c).data().toString();
+    return celije;
+  };
+  int sati = -1;
+  for (size_t i = 0; i < KoloneLinija().size() && sati < 0; ++i)
+    if (KoloneLinija()[i].polje != nullptr && QLatin1String(KoloneLinija()[i].polje) == QLatin1String("GodisnjiSati"))
+      sati = static_cast<int>(i);
+  ASSERT_GE(sati, 0);
+  // Hours typed into the second line's cell, as the user types them.
+  auto otkucaj = [&](const QString& tekst) {
+    grid->setFocus();
+    grid->setCurrentIndex(model->index(1, sati));
+    QTest::keyClick(grid, Qt::Key_F2);
+    QWidget* polje = QApplication::focusWidget();
+    QTest::keyClick(polje, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(polje, tekst);
+    QTest::keyClick(polje, Qt::Key_Return);
+    QCoreApplication::processEvents();
+  };
+  auto godisnji = [&] {
+    return iznos(QStringLiteral("SELECT GodisnjiSati FROM Obracun WHERE Broj = 1 AND Radnik = '0002'"));
+  };
+  const QStringList pre = prikaz();
+  // The lines are not read again: the grid's model is never reset.
+  QSignalSpy citanja(&f.podaci().linije(), &QAbstractItemModel::modelReset);
+
+  komanda("&2. Zakljuci obracun");
+  ASSERT_TRUE(f.podaci().stanje().zakljucen);
+  EXPECT_EQ(citanja.count(), 0);
+  EXPECT_EQ(prikaz(), pre);
+  EXPECT_EQ(grid->editTriggers(), QAbstractItemView::NoEditTriggers);
+  EXPECT_FALSE(model->index(1, sati).flags() & Qt::ItemIsEditable);
+  const Money godisnjiPre = godisnji();
+  otkucaj(QStringLiteral("16"));
+  EXPECT_EQ(godisnji(), godisnjiPre);
+  EXPECT_EQ(prikaz(), pre);
+
+  komanda("&2. Zakljuci obracun");
+  ASSERT_FALSE(f.podaci().stanje().zakljucen);
+  EXPECT_EQ(citanja.count(), 0);
+  EXPECT_EQ(prikaz(), pre);
+  EXPECT_NE(grid->editTriggers(), QAbstractItemView::NoEditTriggers);
+  otkucaj(QStringLiteral("16"));
+  EXPECT_EQ(godisnji(), Money::fromUnits(16));
+  EXPECT_EQ(model->index(1, sati).data().toString(), QStringLiteral("16"));
 }
 
 TEST_P(ZivotniTokObracunaTest, AClosedRunIsNotDeletedAndNoKeepsAnOpenOne) {
