@@ -11,7 +11,10 @@
 #include "app/frmMain.h"
 #include "calculation/KorekcijaDoMinimalca.h"
 #include "calculation/StanjeObracuna.h"
+#include "forms/ObrasciOZUZ.h"
+#include "forms/PopuniOPD1.h"
 #include "foundation/SqlDialect.h"
+#include "foundation/Transaction.h"
 #include "support/ModalWindow.h"
 
 #include <QAction>
@@ -437,6 +440,62 @@ TEST_P(ZivotniTokObracunaTest, TheCorrectionsRefuseAClosedRun) {
   komanda("&6. Korekcija do minimalca");
   EXPECT_TRUE(m_pitanja.tekstovi().contains(QString::fromUtf8(kKorekcijaPitanje)));
   EXPECT_TRUE(m_pitanja.tekstovi().contains(QString::fromUtf8(kKorekcijaZavrsena)));
+}
+
+TEST_P(ZivotniTokObracunaTest, ACloseWritesWhatItsFormsBuiltOneByOneWriteRecapitulatingOnce) {
+  ASSERT_NO_FATAL_FAILURE(napuniDemo());
+  frmMain& f = prozor(QDate(2025, 6, 10));
+  if (f.podaci().stanje().zakljucen) komanda("&2. Zakljuci obracun");
+  ASSERT_FALSE(f.podaci().stanje().zakljucen);
+  // Every row of the tables a close writes, each as one text, sorted.
+  auto sadrzaj = [&] {
+    QStringList redovi;
+    for (const char* tabela : {"IOPPD", "Doprinosi", "Rekap", "Koef", "Rekgod", "UZ", "OPD1"}) {
+      Recordset rs;
+      EXPECT_TRUE(rs.open(baza(), QStringLiteral("SELECT * FROM %1").arg(QLatin1String(tabela))));
+      for (; !rs.eof(); rs.moveNext()) {
+        QString red = QLatin1String(tabela);
+        for (int i = 0; i < rs.fieldCount(); ++i) red += u'|' + rs.value(i).toString();
+        redovi << red;
+      }
+    }
+    redovi.sort();
+    return redovi;
+  };
+  // The recapitulation and the builders called one after another, as each
+  // form's own command calls them; undone after.
+  int rekapitulacija = 0;
+  const KontekstRekapitulacije rekap{baza(), gTekuci, gPodesavanja, gStope.gPorezStopa1, nullptr, {}};
+  const KontekstObrazaca obrasci{baza(), gTekuci, gPodesavanja, gStope, {},
+                                 [&](const QString& godina, const QString& mesec) {
+                                   ++rekapitulacija;
+                                   return RekapitulacijaDoprinosa(rekap, godina, mesec);
+                                 }};
+  QStringList jedanPoJedan;
+  {
+    Transaction t(baza());
+    ASSERT_TRUE(obrasci.rekapitulacija(QString(), QString()).uspeh && PopuniOZ(obrasci) && PopuniUZ(obrasci) &&
+                PopuniOPD1(obrasci) && DodajPlaceniPorezOPD1(baza(), gTekuci.gTekuciUGodini, gTekuci.gTekuciUMesecu))
+        << baza().lastErrorText().toStdString();
+    jedanPoJedan = sadrzaj();
+  }
+  ASSERT_EQ(rekapitulacija, 2);  // the OPD1 row recapitulates again on its own
+  const QStringList pre = sadrzaj();
+  ASSERT_NE(jedanPoJedan, pre);
+
+  komanda("&2. Zakljuci obracun");
+  ASSERT_TRUE(f.podaci().stanje().zakljucen);
+  EXPECT_EQ(sadrzaj(), jedanPoJedan);
+
+  // The same closing work on that context recapitulates once.
+  komanda("&2. Zakljuci obracun");
+  ASSERT_FALSE(f.podaci().stanje().zakljucen);
+  rekapitulacija = 0;
+  f.zivotniTok().zakljucenje = ZakljucenjeSaObrascima([&] { return std::optional<KontekstObrazaca>(obrasci); });
+  komanda("&2. Zakljuci obracun");
+  ASSERT_TRUE(f.podaci().stanje().zakljucen);
+  EXPECT_EQ(rekapitulacija, 1);
+  EXPECT_EQ(sadrzaj(), jedanPoJedan);
 }
 
 TEST_P(ZivotniTokObracunaTest, AJourneyFromTheDemoMakesFillsClosesReopensAndDeletesARun) {
