@@ -54,13 +54,10 @@ class MesecMerenja {
     m_podesavanja.gProcBolDo60 = m_podesavanja.gProcBolOd60 = 100;
     m_podesavanja.gRekapitulacijaIzIOPPDa = true;
     // Closing builds what the main window's close builds.
-    m_tok.zakljucenje.RekapitulacijaDoprinosa = [this](const QString& godina, const QString& mesec) {
-      return m_podaci.konekcija() != nullptr && RekapitulacijaDoprinosa(rekapitulacija(), godina, mesec).uspeh;
-    };
-    for (auto [graditelj, cilj] : {std::pair{&PopuniOZ, &ZakljucenjeObracuna::PopuniOZ},
-                                   std::pair{&PopuniUZ, &ZakljucenjeObracuna::PopuniUZ},
-                                   std::pair{&PopuniOPD1, &ZakljucenjeObracuna::PopuniOPD1}})
-      m_tok.zakljucenje.*cilj = [this, g = graditelj] { return m_podaci.konekcija() != nullptr && g(obrasci()); };
+    m_tok.zakljucenje = ZakljucenjeSaObrascima([this]() -> std::optional<KontekstObrazaca> {
+      if (m_podaci.konekcija() == nullptr) return std::nullopt;
+      return obrasci();
+    });
   }
 
   /// The employee code of the number i of a row of a WITH RECURSIVE n(i)

@@ -4,15 +4,18 @@
 // UZ, the month's OPD1 row), deleting a run, and summing its columns in the
 // lines grid, on SQLite and on PostgreSQL. Each is set against plain
 // statements through sqlite3 and libpq on the same rows: for the close the
-// columns its work reads (the report's groups, the lines of the OZ form, the
-// month's sums) and the rows it writes (contributions, recapitulation,
-// coefficients, history, OPD1, the header's flag) in one transaction, then
-// the headers read again; the lines and the header
-// deleted and the remaining run's lines read; one SELECT of the sums. The
-// summary at the end gives the ratios (goal: at most 2).
+// columns its work reads (the grosses of the run and its report, the
+// report's groups, the lines of the OZ form, the history's month before, the
+// month's sums) and what it writes, with the values the program's close
+// writes (the report's tax corrections, the contributions, the
+// recapitulation, the coefficients, the history, the UZ form, the OPD1 row,
+// the header's flag), in one transaction, then the headers read again; the
+// lines and the header deleted and the remaining run's lines read; one
+// SELECT of the sums. The summary at the end gives the ratios (goal: at most 2).
 #include "BazaMerenja.h"
 #include "MerenjeProtivObicnog.h"
 #include "MesecMerenja.h"
+#include "ObicneNaredbe.h"
 #include "ProgramMerenja.h"
 #include "SirovoCitanje.h"
 #include "app/LinijeObracunaModel.h"
@@ -24,6 +27,8 @@
 
 #include <cstdio>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace orsek {
 namespace {
@@ -34,6 +39,115 @@ constexpr double kCilj = 2.0;
 
 enum class Radnja { Zakljuci, Brisi, Zbir };
 const char* imeRadnje(Radnja r) { return r == Radnja::Zakljuci ? "close" : r == Radnja::Brisi ? "delete" : "column sums"; }
+
+/// A close done by plain statements, as plain C does the program's close
+/// over the same rows and columns, in one transaction: the recapitulation
+/// from the report (the grosses compared, the report's tax corrections, its
+/// groups read, the contributions and Rekap written), the lines of the OZ
+/// form read with their workplace's coefficient and the coefficients
+/// written, the month's history row written and the month before read, the
+/// UZ form written, the month's sums read for the OPD1 row and the row
+/// written, and the header's flag set; then the headers read again, as the
+/// run menu shows them. The values written are the program's own, taken (not
+/// timed) from what its last close stored.
+class ObicnoZakljucenje {
+ public:
+  explicit ObicnoZakljucenje(const Connection& konekcija)
+      : m_rekapitulacija(konekcija), m_naredbe(m_rekapitulacija.naredbe()) {}
+
+  /// The values to write, as the program's last close stored them.
+  bool zapamti() {
+    if (!m_rekapitulacija.zapamti()) return false;
+    const std::pair<std::string, Redovi*> upiti[] = {
+        {"SELECT DISTINCT brrad, izn, koefic FROM Koef WHERE koefic IS NOT NULL", &m_koef},
+        {std::string("SELECT ") + kKoloneRekgod + ", godina, mesec FROM Rekgod WHERE godina = '2024' AND mesec = '04'",
+         &m_rekgod},
+        {std::string("SELECT ") + kKoloneUZ + " FROM UZ", &m_uz},
+        {std::string("SELECT ") + kKoloneOPD1 + ", Godina, Mesec FROM OPD1 WHERE Godina = '2024' AND Mesec = '05'",
+         &m_opd1}};
+    for (const auto& [sql, redovi] : upiti) {
+      if (m_naredbe.izvrsi(sql) < 0) return false;
+      *redovi = {m_naredbe.redovi(), m_naredbe.nule()};
+    }
+    return m_rekgod.redovi.size() == 1 && m_uz.redovi.size() == 1 && m_opd1.redovi.size() == 1;
+  }
+
+  bool izvrsi() {
+    const std::string broj = "1";
+    const bool uredu =
+        m_naredbe.izvrsi("BEGIN") == 0 && m_rekapitulacija.upisi() &&
+        m_naredbe.izvrsi("SELECT RadnaMesta.koef_zak, Obracun.Koeficijent, Obracun.Neto FROM Obracun "
+                         "LEFT JOIN Radnik ON Radnik.Radnik = Obracun.Radnik LEFT JOIN RadnaMesta ON "
+                         "RadnaMesta.RadnoMesto = Radnik.RadnoMesto WHERE Obracun.Broj = ? AND Obracun.Neto <> 0",
+                         {broj}) >= 0 &&
+        m_naredbe.izvrsi("SELECT koefic FROM Koef ORDER BY Grupa") >= 0 &&
+        upisi("UPDATE Koef SET brrad = ?, izn = ? WHERE koefic = ?", m_koef) &&
+        m_naredbe.izvrsi("SELECT MIN(Neto), MAX(Neto) FROM Obracun WHERE Broj = ? AND Neto <> 0", {broj}) == 1 &&
+        upisi(dodele("Rekgod", kKoloneRekgod) + " WHERE godina = ? AND mesec = ?", m_rekgod) &&
+        m_naredbe.izvrsi("SELECT uiz_ocr, Neto, br_radnika, max, min FROM Rekgod WHERE godina = ? AND mesec = ?",
+                         {"2024", "03"}) >= 0 &&
+        upisi(dodele("UZ", kKoloneUZ), m_uz) &&
+        m_naredbe.izvrsi(
+            "SELECT Status, StopaPoreza, COUNT(Radnik), SUM(Porez) - SUM(UplacenPorez), SUM(Bruto), SUM(Dodaci), "
+            "SUM(KumulativPre), SUM(COALESCE(BolovanjeDo60, 0) + COALESCE(BolovanjeOd60, 0) + COALESCE(Porodilje, 0)), "
+            "SUM(COALESCE(BrutoRegres, 0) + COALESCE(BrutoTopliObrok, 0) + COALESCE(BrutoPutniTroskovi, 0)), "
+            "SUM(Porez), SUM(PioIznos), SUM(COALESCE(ZdravstvoIznos, 0) + COALESCE(Zdravstvo1Iznos, 0) + "
+            "COALESCE(Zdravstvo2Iznos, 0) + COALESCE(Zdravstvo3Iznos, 0)), SUM(NezaposleniIznos), "
+            "SUM(BolovanjeDo60), SUM(BolovanjeOd60), SUM(Porodilje) FROM Obracun WHERE Broj = ? "
+            "GROUP BY Status, StopaPoreza",
+            {broj}) > 0 &&
+        m_naredbe.izvrsi("SELECT Bruto, Mesec FROM OPD1 WHERE Godina = ? AND Mesec < ? ORDER BY Mesec DESC",
+                         {"2024", "05"}) >= 0 &&
+        upisi(dodele("OPD1", kKoloneOPD1) + " WHERE Godina = ? AND Mesec = ?", m_opd1) &&
+        m_naredbe.izvrsi("UPDATE Obracun0 SET Zakljucen = ? WHERE Broj = ?", {"1", broj}) == 0;
+    if (!uredu) {
+      m_naredbe.izvrsi("ROLLBACK");
+      return false;
+    }
+    return m_naredbe.izvrsi("COMMIT") == 0 && m_naredbe.izvrsi("SELECT * FROM Obracun0 ORDER BY Broj") > 0;
+  }
+
+ private:
+  /// Rows as read, with their Null values.
+  struct Redovi {
+    std::vector<std::vector<std::string>> redovi;
+    std::vector<std::vector<bool>> nule;
+  };
+
+  static constexpr const char* kKoloneRekgod = "uiz_ocr, Neto, br_radnika, max, min, minimalac, datum, min_ispl";
+  static constexpr const char* kKoloneUZ =
+      "AOP1, AOP1p, AOP3, AOP3p, AOP9, AOP9p, AOP10, AOP10p, AOP15, AOP15p, AOP16, AOP16p";
+  /// The columns the OPD1 builder writes, the tax paid the close adds among them.
+  static constexpr const char* kKoloneOPD1 =
+      "PeriodOd, PeriodDo, BrRadnika, BrRadnika2, BrRadnika3, BrRadnika4, BrRadnika5, Bruto, Bruto2, Bruto3, "
+      "Bruto4, Bruto5, Porez3, Porez4, Porez5, Dodaci, Zarade, Naknade, OstalaLP, Porez, PorezUK, PorezZaUplatu, "
+      "PorezPre, PorezPlacen, PIO, Zdravstvo, Nezaposleni, PIO1, Zdravstvo1, Nezaposleni1, Naknada1, FondRada, "
+      "FondInvalidi, BolovanjDo60, Bolovanje, Porodilje, Prirez, PIBRadnika, OvlasteniRadnik, IznosIsplate, "
+      "MjesecIsplate";
+
+  /// "UPDATE tabela SET a = ?, b = ?, ..." for the columns.
+  static std::string dodele(const char* tabela, const std::string& kolone) {
+    std::string sql = std::string("UPDATE ") + tabela + " SET ";
+    for (size_t od = 0;;) {
+      const size_t zarez = kolone.find(',', od);
+      sql += kolone.substr(od, zarez - od) + " = ?";
+      if (zarez == std::string::npos) return sql;
+      sql += ',';
+      od = zarez + 1;
+    }
+  }
+
+  /// The statement once for each row, its values bound.
+  bool upisi(const std::string& sql, const Redovi& r) {
+    for (size_t i = 0; i < r.redovi.size(); ++i)
+      if (m_naredbe.izvrsi(sql, r.redovi[i], r.nule[i]) < 0) return false;
+    return true;
+  }
+
+  bench::ObicnaRekapitulacija m_rekapitulacija;
+  bench::ObicneNaredbe& m_naredbe;  ///< the recapitulation's: one connection, one transaction
+  Redovi m_koef, m_rekgod, m_uz, m_opd1;
+};
 
 class Baza : public bench::BazaMerenja {
  public:
@@ -58,14 +172,26 @@ class Baza : public bench::BazaMerenja {
         zbirovi << QStringLiteral("SUM(%1)").arg(QString::fromLatin1(polje));
     m_upitZbira = QStringLiteral("SELECT %1 FROM Obracun WHERE Broj = ?").arg(zbirovi.join(u','));
     m_sirovo = std::make_unique<bench::SirovoCitanje>(*m_db);
-    return linije.rowCount() == kLinija || pad(QStringLiteral("the run has too few lines"));
+    if (linije.rowCount() != kLinija) return pad(QStringLiteral("the run has too few lines"));
+    // A close and a re-open before measuring: the plain close writes what
+    // the program's stored, and its connection's first statements do not load
+    // their caches in the first round.
+    m_zakljucenje = std::make_unique<ObicnoZakljucenje>(*m_db);
+    return (m_mesec.zakljuci() && m_mesec.zakljuci() && pripremi(Radnja::Zakljuci) && obicno(Radnja::Zakljuci)) ||
+           pad(QStringLiteral("the first close failed: ") + greska());
   }
 
   /// Sets up what the measured step works on (not measured): the run open
-  /// again for a close, a second run to delete.
+  /// again for a close (re-opened by the program after its close, its flag
+  /// cleared after the plain one) with the values the last close wrote kept
+  /// for the plain one, a second run to delete.
   bool pripremi(Radnja r) {
-    if (r == Radnja::Zakljuci)
-      return !m_mesec.zakljucen() || m_mesec.zakljuci() || pad(QStringLiteral("the run was not re-opened"));
+    if (r == Radnja::Zakljuci) {
+      if (!m_zakljucenje->zapamti()) return pad(QStringLiteral("the close's values were not read"));
+      if (m_mesec.zakljucen()) return m_mesec.zakljuci() || pad(QStringLiteral("the run was not re-opened"));
+      return m_db->execute(QStringLiteral("UPDATE Obracun0 SET Zakljucen = ? WHERE Broj = 1"), {false}) ||
+             pad(m_db->lastErrorText());
+    }
     if (r != Radnja::Brisi) return true;
     return (bench::MesecMerenja::napraviObracun(*m_db, 2, QDate(2024, 5, 1), kLinija) && m_mesec.naObracun(2)) ||
            pad(m_db->lastErrorText());
@@ -87,7 +213,7 @@ class Baza : public bench::BazaMerenja {
   /// The floor: plain statements on the same rows.
   bool obicno(Radnja r) {
     switch (r) {
-      case Radnja::Zakljuci: return izvrsi(naredbeZakljucenja(), 1);
+      case Radnja::Zakljuci: return m_zakljucenje->izvrsi() || pad(QStringLiteral("the plain close failed"));
       case Radnja::Brisi:
         return izvrsi({QStringLiteral("BEGIN"), QStringLiteral("DELETE FROM Obracun WHERE Broj = ?"),
                        QStringLiteral("DELETE FROM Obracun0 WHERE Broj = ?"), QStringLiteral("COMMIT")},
@@ -99,40 +225,6 @@ class Baza : public bench::BazaMerenja {
   }
 
  private:
-  /// What a close has to do, in one transaction: read what its work sums
-  /// (the report's groups, the lines' coefficients and nets, the month's sums
-  /// by status, the month before in the history) and write what it writes
-  /// (the contributions, the recapitulation, the coefficients, the month's
-  /// history and OPD1 rows, the header's flag), each written with the value
-  /// it holds, so that every round finds the same rows; then the headers read
-  /// again, as the run menu shows them.
-  static QStringList naredbeZakljucenja() {
-    const QString mesec = QStringLiteral("godina = (SELECT Godina FROM Obracun0 WHERE Broj = ?) AND "
-                                         "mesec = (SELECT Mesec FROM Obracun0 WHERE Broj = ?)");
-    const QString isplata = QStringLiteral("Godina = (SELECT UGodini FROM Obracun0 WHERE Broj = ?) AND "
-                                           "Mesec = (SELECT UMesecu FROM Obracun0 WHERE Broj = ?)");
-    return {QStringLiteral("BEGIN"),
-            QStringLiteral("SELECT * FROM IOPPDRekapZbirnoKont2023 WHERE Broj = ? ORDER BY KontirId"),
-            QStringLiteral("SELECT Opstina, Doprinos, Stopa FROM Doprinosi ORDER BY Opstina, Doprinos"),
-            QStringLiteral("UPDATE Doprinosi SET Stopa = Stopa, bOsnovica = bOsnovica, Iznos = Iznos"),
-            QStringLiteral("UPDATE Rekap SET Neto = Neto, Bruto = Bruto, Porez = Porez"),
-            QStringLiteral("SELECT RadnaMesta.koef_zak, Obracun.Koeficijent, Obracun.Neto FROM Obracun "
-                           "LEFT JOIN Radnik ON Radnik.Radnik = Obracun.Radnik LEFT JOIN RadnaMesta ON "
-                           "RadnaMesta.RadnoMesto = Radnik.RadnoMesto WHERE Obracun.Broj = ? AND "
-                           "Obracun.Neto <> 0"),
-            QStringLiteral("UPDATE Koef SET brrad = brrad, izn = izn"),
-            QStringLiteral("SELECT MIN(Neto), MAX(Neto) FROM Obracun WHERE Broj = ? AND Neto <> 0"),
-            QStringLiteral("UPDATE Rekgod SET uiz_ocr = uiz_ocr, Neto = Neto, br_radnika = br_radnika WHERE ") + mesec,
-            QStringLiteral("SELECT uiz_ocr, Neto, br_radnika, max, min FROM Rekgod WHERE ") + mesec,
-            QStringLiteral("SELECT Status, COUNT(*), SUM(Bruto), SUM(Porez), SUM(PioIznos), "
-                           "SUM(NezaposleniIznos), SUM(BolovanjeDo60), SUM(BolovanjeOd60), SUM(Porodilje) "
-                           "FROM Obracun WHERE Broj = ? GROUP BY Status"),
-            QStringLiteral("UPDATE OPD1 SET Porez = Porez, PorezPlacen = PorezPlacen WHERE ") + isplata,
-            QStringLiteral("UPDATE Obracun0 SET Zakljucen = Zakljucen WHERE Broj = ?"),
-            QStringLiteral("COMMIT"),
-            QStringLiteral("SELECT * FROM Obracun0 ORDER BY Broj")};
-  }
-
   /// Runs the statements in turn through the plain connection, each mark
   /// bound to the run `broj`.
   bool izvrsi(const QStringList& naredbe, long long broj) {
@@ -146,6 +238,7 @@ class Baza : public bench::BazaMerenja {
 
   bench::MesecMerenja m_mesec;
   std::unique_ptr<bench::SirovoCitanje> m_sirovo;
+  std::unique_ptr<ObicnoZakljucenje> m_zakljucenje;
   QString m_upitZbira;
 };
 

@@ -75,6 +75,8 @@ class LinijeObracunaModel : public QAbstractTableModel {
   bool otvoren() const { return m_rs.isOpen(); }
   /// The run whose lines are shown.
   int broj() const { return m_broj; }
+  /// The payment ordinal the lines were read with.
+  int isplata() const { return m_isplata; }
   Recordset& rsObracun() { return m_rs; }
 
   /// A closed run's lines take no edits.

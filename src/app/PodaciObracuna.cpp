@@ -116,7 +116,7 @@ StanjeTekucegObracuna PodaciObracuna::stanje() const {
   return s;
 }
 
-void PodaciObracuna::rs0_MoveComplete() {
+void PodaciObracuna::rs0_MoveComplete(Linije linije) {
   TekuciObracun& t = m_okruzenje.tekuci;
   if (m_rs0.bof() || m_rs0.eof()) {
     // No current header: the run published last stays in the globals.
@@ -139,7 +139,9 @@ void PodaciObracuna::rs0_MoveComplete() {
   t.gTekuciFond = m_rs0.isNull(u"Fond") ? std::int16_t{176} : static_cast<std::int16_t>(m_rs0.integer(u"Fond"));
   t.gTekucaIsplata = m_rs0.isNull(u"Isplata") ? std::uint8_t{1} : static_cast<std::uint8_t>(m_rs0.integer(u"Isplata"));
 
-  if (m_konekcija != nullptr) m_linije.otvori(*m_konekcija, m_broj, t.gTekucaIsplata);
+  const bool zadrzi = linije == Linije::Zadrzi && m_linije.otvoren() && m_broj != 0 && m_linije.broj() == m_broj &&
+                      m_linije.isplata() == t.gTekucaIsplata;
+  if (m_konekcija != nullptr && !zadrzi) m_linije.otvori(*m_konekcija, m_broj, t.gTekucaIsplata);
   m_linije.postaviSamoCitanje(stanje().zakljucen);
   m_linije.ObrisiZbirove();
   emit tekuciPromenjen();
@@ -227,7 +229,11 @@ void PodaciObracuna::Esc() {
   if (dodavanje) rs0_MoveComplete();
 }
 
-bool PodaciObracuna::ponovoOtvoriZaglavlja(int broj) {
+bool PodaciObracuna::ponovoOtvoriZaglavlja(int broj) { return procitajZaglavlja(broj, Linije::Otvori); }
+
+bool PodaciObracuna::osveziZaglavlja(int broj) { return procitajZaglavlja(broj, Linije::Zadrzi); }
+
+bool PodaciObracuna::procitajZaglavlja(int broj, Linije linije) {
   if (m_konekcija == nullptr) return false;
   if (m_rs0.editMode() != EditMode::None) m_rs0.cancelUpdate();
   const bool otvoreni = m_rs0.open(*m_konekcija, QStringLiteral("SELECT * FROM Obracun0 ORDER BY Broj"));
@@ -237,7 +243,7 @@ bool PodaciObracuna::ponovoOtvoriZaglavlja(int broj) {
       m_rs0.moveLast();
   }
   emit izmenaPromenjena();
-  rs0_MoveComplete();
+  rs0_MoveComplete(linije);
   return otvoreni;
 }
 

@@ -105,6 +105,12 @@ class PodaciObracuna : public QObject {
   /// dropped. False when the headers cannot be read (the connection's errors
   /// say why); there is then no current run.
   bool ponovoOtvoriZaglavlja(int broj);
+  /// Reads the run headers again after a command changed no more than the
+  /// header of run `broj` (a close or a re-open) and moves to it, as
+  /// ponovoOtvoriZaglavlja does; the lines, which such a command leaves as
+  /// they were, are not read again when they are that run's: they only take
+  /// its closed state and their footers are emptied.
+  bool osveziZaglavlja(int broj);
 
   /// The report the run prints with and its title.
   QString izvestajZaStampu() const;
@@ -135,7 +141,13 @@ class PodaciObracuna : public QObject {
   void izmenaPromenjena();
 
  private:
-  void rs0_MoveComplete();
+  /// What a move does with the lines of the run it comes to.
+  enum class Linije {
+    Otvori,  ///< reads them anew
+    Zadrzi,  ///< keeps those shown when they are that run's, as read with its payment ordinal
+  };
+  void rs0_MoveComplete(Linije linije = Linije::Otvori);
+  bool procitajZaglavlja(int broj, Linije linije);
   void pomeri(void (Recordset::*pomeraj)());
   bool sacuvajIzmene();
   void postaviVrednost(const char* kolona, const QVariant& vrednost);

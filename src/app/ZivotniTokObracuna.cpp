@@ -7,6 +7,7 @@
 #include "calculation/Podesavanja.h"
 #include "calculation/Stope.h"
 #include "calculation/UpozorenjaObracuna.h"
+#include "forms/ObrasciOZUZ.h"
 #include "forms/PopuniOPD1.h"
 #include "foundation/Connection.h"
 #include "foundation/Globals.h"
@@ -18,6 +19,7 @@
 
 #include <QMetaType>
 
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -164,6 +166,48 @@ ZivotniTokObracuna::Korak ZivotniTokObracuna::NoviObracun(Napredak* napredak) {
   return Korak::Upisano;
 }
 
+ZakljucenjeObracuna ZakljucenjeSaObrascima(std::function<std::optional<KontekstObrazaca>()> kontekst) {
+  // What a close's steps leave for the steps after them; its first step
+  // starts anew.
+  struct Ostavljeno {
+    std::optional<RezultatRekapitulacije> rekapitulacija;
+    bool saberenOZ = false;
+  };
+  auto ostavljeno = std::make_shared<Ostavljeno>();
+  ZakljucenjeObracuna z;
+  z.RekapitulacijaDoprinosa = [kontekst, ostavljeno](const QString& godina, const QString& mesec) {
+    *ostavljeno = {};
+    const std::optional<KontekstObrazaca> k = kontekst();
+    if (!k || !k->rekapitulacija) return false;
+    const RezultatRekapitulacije r = k->rekapitulacija(godina, mesec);
+    if (r.uspeh && godina.isEmpty() && mesec.isEmpty()) ostavljeno->rekapitulacija = r;
+    return r.uspeh;
+  };
+  z.PopuniOZ = [kontekst, ostavljeno] {
+    const std::optional<KontekstObrazaca> k = kontekst();
+    ostavljeno->saberenOZ = k && PopuniOZ(*k);
+    return ostavljeno->saberenOZ;
+  };
+  z.PopuniUZ = [kontekst, ostavljeno] {
+    const std::optional<KontekstObrazaca> k = kontekst();
+    const bool saberen = std::exchange(ostavljeno->saberenOZ, false);
+    return k && (saberen ? PopuniUZPosleOZ(*k) : PopuniUZ(*k));
+  };
+  z.PopuniOPD1 = [kontekst, ostavljeno] {
+    std::optional<KontekstObrazaca> k = kontekst();
+    if (!k) return false;
+    // The current run's recapitulation is the one just made; a whole
+    // month's is made as asked.
+    if (std::optional<RezultatRekapitulacije> r = std::exchange(ostavljeno->rekapitulacija, std::nullopt)) {
+      k->rekapitulacija = [r = *r, svoja = k->rekapitulacija](const QString& godina, const QString& mesec) {
+        return godina.isEmpty() && mesec.isEmpty() ? r : svoja(godina, mesec);
+      };
+    }
+    return PopuniOPD1(*k);
+  };
+  return z;
+}
+
 QString PorukaZakljucenja(const QString& mesec, const QString& godina, const QStringList& napravljeno) {
   QString tekst = QStringLiteral("Obračun za %1/%2 je zaključen.").arg(mesec.trimmed(), godina.trimmed());
   if (!napravljeno.isEmpty()) tekst += QStringLiteral("\nNapravljeno: ") + napravljeno.join(QStringLiteral(", ")) + u'.';
@@ -219,7 +263,8 @@ bool ZivotniTokObracuna::Zakljuci(Napredak* napredak) {
     PrijaviGresku(*k, m_okruzenje.pitanja, &transakcija);
     return false;
   }
-  m_podaci.ponovoOtvoriZaglavlja(broj);
+  // A close or a re-open changes the header's flag, not the lines.
+  m_podaci.osveziZaglavlja(broj);
   if (!zakljucen)
     m_okruzenje.pitanja.pitaj(PorukaZakljucenja(uMesecu, uGodini, napravljeno), vbInformation, QString(), QString());
   return true;

@@ -10,6 +10,7 @@
 #include "foundation/Napredak.h"
 #include "app/OkruzenjeObracuna.h"
 #include "calculation/StanjeObracunaUBazi.h"
+#include "forms/KontekstObrazaca.h"
 
 #include <QDate>
 #include <QString>
@@ -36,6 +37,13 @@ struct ZakljucenjeObracuna {
   std::function<bool()> PopuniUZ;
   std::function<bool()> PopuniOPD1;
 };
+
+/// The closing work of the forms, each step on the context `kontekst` gives
+/// (none: the step fails): the recapitulation by the context's own, the
+/// forms OZ and UZ, and the OPD1 row. Within one close nothing is done
+/// twice: UZ takes the coefficient sums OZ has just made, and the OPD1 row
+/// the recapitulation of the current run the close has just made.
+ZakljucenjeObracuna ZakljucenjeSaObrascima(std::function<std::optional<KontekstObrazaca>()> kontekst);
 
 /// The refusal of any change to a closed run.
 inline constexpr const char* kZakljucenNeBrisati = "Obračun je zaključen i nije ga moguće brisati";

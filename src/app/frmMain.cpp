@@ -138,21 +138,9 @@ frmMain::frmMain(QWidget* parent)
   napraviZaglavlje(panel);
   napraviKomande();
 
-  // Closing a run recapitulates it first.
-  m_zivotniTok.zakljucenje.RekapitulacijaDoprinosa = [this](const QString& godina, const QString& mesec) {
-    Connection* k = m_podaci.konekcija();
-    return k != nullptr && m_rekapitulacija.Rekapituliraj(*k, false, godina, mesec).uspeh;
-  };
-  // Then the statistical forms OZ and UZ and the month's OPD1 row.
-  auto obrazac = [this](bool (*graditelj)(const KontekstObrazaca&)) {
-    return [this, graditelj] {
-      const std::optional<KontekstObrazaca> k = kontekstObrazaca();
-      return k && graditelj(*k);
-    };
-  };
-  m_zivotniTok.zakljucenje.PopuniOZ = obrazac(&PopuniOZ);
-  m_zivotniTok.zakljucenje.PopuniUZ = obrazac(&PopuniUZ);
-  m_zivotniTok.zakljucenje.PopuniOPD1 = obrazac(&PopuniOPD1);
+  // Closing a run recapitulates it first, then builds the statistical forms
+  // OZ and UZ and the month's OPD1 row.
+  m_zivotniTok.zakljucenje = ZakljucenjeSaObrascima([this] { return kontekstObrazaca(); });
   connect(&m_podaci, &PodaciObracuna::tekuciPromenjen, this, &frmMain::naTekucem);
   connect(&m_podaci, &PodaciObracuna::izmenaPromenjena, this, [this] {
     const StanjeTekucegObracuna s = m_podaci.stanje();

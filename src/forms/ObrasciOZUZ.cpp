@@ -116,11 +116,12 @@ Money iliTekuci(Money prethodni, Money tekuci) { return prethodni == Money() ? t
 
 }  // namespace
 
-bool PopuniUZ(const KontekstObrazaca& k) {
+bool PopuniUZ(const KontekstObrazaca& k) { return SaberiPoKoeficijentima(k) && PopuniUZPosleOZ(k); }
+
+bool PopuniUZPosleOZ(const KontekstObrazaca& k) {
   Connection& c = k.konekcija;
   // One history row per month and run date; an index already there is no failure.
   c.executeTolerant(QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS RekgodPK ON Rekgod (godina, mesec, datum)"));
-  if (!SaberiPoKoeficijentima(k)) return false;
   const BrojkeOZ b = gOzBrojke;
   const std::optional<ZaglavljeObrasca> z = CitajZaglavljeObrasca(c, k.tekuci.gTekuciBroj);
   if (!z) return false;

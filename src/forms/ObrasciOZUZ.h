@@ -25,6 +25,9 @@ bool PopuniOZ(const KontekstObrazaca& kontekst);
 /// them; a figure of 0 in the month before shows the current one. January
 /// compares with December of the year before. False on a failure.
 bool PopuniUZ(const KontekstObrazaca& kontekst);
+/// The UZ form from the figures the current run's OZ sums have just left in
+/// gOzBrojke (a close builds OZ right before UZ: the lines are summed once).
+bool PopuniUZPosleOZ(const KontekstObrazaca& kontekst);
 
 /// The accrual year and month before `godina`/`mesec` ("YYYY", "MM").
 struct MesecObracuna {

@@ -158,6 +158,11 @@ bool Connection::open(OpenMode mode) {
       return false;
     }
   }
+  // The server compiles a statement it estimates costly before it runs it;
+  // this program's statements work on one month's rows, and over a large
+  // month the compiling takes seconds that the run never gives back. A
+  // server without it has nothing to turn off.
+  if (m_kind == DbKind::Server && !execute(QStringLiteral("SET jit = off"))) clearErrors();
   return true;
 }
 

@@ -11,7 +11,10 @@
 #include "app/frmMain.h"
 #include "calculation/KorekcijaDoMinimalca.h"
 #include "calculation/StanjeObracuna.h"
+#include "forms/ObrasciOZUZ.h"
+#include "forms/PopuniOPD1.h"
 #include "foundation/SqlDialect.h"
+#include "foundation/Transaction.h"
 #include "support/ModalWindow.h"
 
 #include <QAction>
@@ -21,6 +24,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -194,6 +200,66 @@ TEST_P(ZivotniTokObracunaTest, CloseAndReopenKeepTheTaxPaidAndAFailedCloseLeaves
   EXPECT_EQ(iznos(QStringLiteral("SELECT PorezPlacen FROM OPD1")), Money::fromUnits(100));
   ASSERT_EQ(m_pitanja.pitanja().size(), 1u);
   EXPECT_TRUE(m_pitanja.tekstovi().first().startsWith(QStringLiteral("Greska br. ")));
+}
+
+TEST_P(ZivotniTokObracunaTest, AClosedRunsGridShowsTheSameLinesReadOnlyAndAReopenedOneTakesTypedHours) {
+  radnici(3);
+  obracun(zaglavlje(1, "2024", "05"));
+  frmMain& f = prozor();
+  f.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+  auto* grid = f.findChild<QTableView*>(QStringLiteral("grid"));
+  ASSERT_NE(grid, nullptr);
+  const QAbstractItemModel* model = grid->model();
+  ASSERT_EQ(model->rowCount(), 3);
+  auto prikaz = [&] {
+    QStringList celije;
+    for (int r = 0; r < model->rowCount(); ++r)
+      for (int c = 0; c < model->columnCount(); ++c) celije << model->index(r, c).data().toString();
+    return celije;
+  };
+  int sati = -1;
+  for (size_t i = 0; i < KoloneLinija().size() && sati < 0; ++i)
+    if (KoloneLinija()[i].polje != nullptr && QLatin1String(KoloneLinija()[i].polje) == QLatin1String("GodisnjiSati"))
+      sati = static_cast<int>(i);
+  ASSERT_GE(sati, 0);
+  // Hours typed into the second line's cell, as the user types them.
+  auto otkucaj = [&](const QString& tekst) {
+    grid->setFocus();
+    grid->setCurrentIndex(model->index(1, sati));
+    QTest::keyClick(grid, Qt::Key_F2);
+    QWidget* polje = QApplication::focusWidget();
+    QTest::keyClick(polje, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(polje, tekst);
+    QTest::keyClick(polje, Qt::Key_Return);
+    QCoreApplication::processEvents();
+  };
+  auto godisnji = [&] {
+    return iznos(QStringLiteral("SELECT GodisnjiSati FROM Obracun WHERE Broj = 1 AND Radnik = '0002'"));
+  };
+  const QStringList pre = prikaz();
+  // The lines are not read again: the grid's model is never reset.
+  QSignalSpy citanja(&f.podaci().linije(), &QAbstractItemModel::modelReset);
+
+  komanda("&2. Zakljuci obracun");
+  ASSERT_TRUE(f.podaci().stanje().zakljucen);
+  EXPECT_EQ(citanja.count(), 0);
+  EXPECT_EQ(prikaz(), pre);
+  EXPECT_EQ(grid->editTriggers(), QAbstractItemView::NoEditTriggers);
+  EXPECT_FALSE(model->index(1, sati).flags() & Qt::ItemIsEditable);
+  const Money godisnjiPre = godisnji();
+  otkucaj(QStringLiteral("16"));
+  EXPECT_EQ(godisnji(), godisnjiPre);
+  EXPECT_EQ(prikaz(), pre);
+
+  komanda("&2. Zakljuci obracun");
+  ASSERT_FALSE(f.podaci().stanje().zakljucen);
+  EXPECT_EQ(citanja.count(), 0);
+  EXPECT_EQ(prikaz(), pre);
+  EXPECT_NE(grid->editTriggers(), QAbstractItemView::NoEditTriggers);
+  otkucaj(QStringLiteral("16"));
+  EXPECT_EQ(godisnji(), Money::fromUnits(16));
+  EXPECT_EQ(model->index(1, sati).data().toString(), QStringLiteral("16"));
 }
 
 TEST_P(ZivotniTokObracunaTest, AClosedRunIsNotDeletedAndNoKeepsAnOpenOne) {
@@ -374,6 +440,62 @@ TEST_P(ZivotniTokObracunaTest, TheCorrectionsRefuseAClosedRun) {
   komanda("&6. Korekcija do minimalca");
   EXPECT_TRUE(m_pitanja.tekstovi().contains(QString::fromUtf8(kKorekcijaPitanje)));
   EXPECT_TRUE(m_pitanja.tekstovi().contains(QString::fromUtf8(kKorekcijaZavrsena)));
+}
+
+TEST_P(ZivotniTokObracunaTest, ACloseWritesWhatItsFormsBuiltOneByOneWriteRecapitulatingOnce) {
+  ASSERT_NO_FATAL_FAILURE(napuniDemo());
+  frmMain& f = prozor(QDate(2025, 6, 10));
+  if (f.podaci().stanje().zakljucen) komanda("&2. Zakljuci obracun");
+  ASSERT_FALSE(f.podaci().stanje().zakljucen);
+  // Every row of the tables a close writes, each as one text, sorted.
+  auto sadrzaj = [&] {
+    QStringList redovi;
+    for (const char* tabela : {"IOPPD", "Doprinosi", "Rekap", "Koef", "Rekgod", "UZ", "OPD1"}) {
+      Recordset rs;
+      EXPECT_TRUE(rs.open(baza(), QStringLiteral("SELECT * FROM %1").arg(QLatin1String(tabela))));
+      for (; !rs.eof(); rs.moveNext()) {
+        QString red = QLatin1String(tabela);
+        for (int i = 0; i < rs.fieldCount(); ++i) red += u'|' + rs.value(i).toString();
+        redovi << red;
+      }
+    }
+    redovi.sort();
+    return redovi;
+  };
+  // The recapitulation and the builders called one after another, as each
+  // form's own command calls them; undone after.
+  int rekapitulacija = 0;
+  const KontekstRekapitulacije rekap{baza(), gTekuci, gPodesavanja, gStope.gPorezStopa1, nullptr, {}};
+  const KontekstObrazaca obrasci{baza(), gTekuci, gPodesavanja, gStope, {},
+                                 [&](const QString& godina, const QString& mesec) {
+                                   ++rekapitulacija;
+                                   return RekapitulacijaDoprinosa(rekap, godina, mesec);
+                                 }};
+  QStringList jedanPoJedan;
+  {
+    Transaction t(baza());
+    ASSERT_TRUE(obrasci.rekapitulacija(QString(), QString()).uspeh && PopuniOZ(obrasci) && PopuniUZ(obrasci) &&
+                PopuniOPD1(obrasci) && DodajPlaceniPorezOPD1(baza(), gTekuci.gTekuciUGodini, gTekuci.gTekuciUMesecu))
+        << baza().lastErrorText().toStdString();
+    jedanPoJedan = sadrzaj();
+  }
+  ASSERT_EQ(rekapitulacija, 2);  // the OPD1 row recapitulates again on its own
+  const QStringList pre = sadrzaj();
+  ASSERT_NE(jedanPoJedan, pre);
+
+  komanda("&2. Zakljuci obracun");
+  ASSERT_TRUE(f.podaci().stanje().zakljucen);
+  EXPECT_EQ(sadrzaj(), jedanPoJedan);
+
+  // The same closing work on that context recapitulates once.
+  komanda("&2. Zakljuci obracun");
+  ASSERT_FALSE(f.podaci().stanje().zakljucen);
+  rekapitulacija = 0;
+  f.zivotniTok().zakljucenje = ZakljucenjeSaObrascima([&] { return std::optional<KontekstObrazaca>(obrasci); });
+  komanda("&2. Zakljuci obracun");
+  ASSERT_TRUE(f.podaci().stanje().zakljucen);
+  EXPECT_EQ(rekapitulacija, 1);
+  EXPECT_EQ(sadrzaj(), jedanPoJedan);
 }
 
 TEST_P(ZivotniTokObracunaTest, AJourneyFromTheDemoMakesFillsClosesReopensAndDeletesARun) {

@@ -11,6 +11,7 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
@@ -344,6 +345,17 @@ TEST_P(DatabaseLayer, FailedWriteLeavesTheCopyAndReportsTheProviderError) {
   rs.moveFirst();
   rs.setValue(u"Ime", QStringLiteral("Ana M."));
   EXPECT_FALSE(rs.update()) << "a row deleted by someone else is not reported as updated";
+}
+
+TEST_P(DatabaseLayer, AStatementEstimatedCostlyRunsWithoutBeingCompiledFirst) {
+  if (kind() != DbKind::Server) GTEST_SKIP() << "only the server compiles statements";
+  QSqlQuery plan = db().newQuery();
+  ASSERT_TRUE(plan.exec(QStringLiteral("EXPLAIN SELECT SUM(i) FROM generate_series(1, 10000000) AS n(i)")))
+      << plan.lastError().text().toStdString();
+  QStringList redovi;
+  while (plan.next()) redovi << plan.value(0).toString();
+  ASSERT_FALSE(redovi.isEmpty());
+  EXPECT_FALSE(redovi.join(u'\n').contains(QStringLiteral("JIT"))) << redovi.join(u'\n').toStdString();
 }
 
 TEST_P(DatabaseLayer, TransactionRollsBackUnlessCommitted) {
