@@ -14,7 +14,6 @@
 #include "recap/PoglediIOPPD.h"
 #include "recap/RekapitulacijaDoprinosa.h"
 
-#include <functional>
 #include <set>
 
 namespace orsek {
@@ -78,20 +77,6 @@ DeoSql operator+(DeoSql a, const DeoSql& b) {
   return a;
 }
 
-/// Runs `naredba` with the server's compiling of statements to machine code
-/// turned off, and puts the setting back as it was within the caller's
-/// transaction (a close goes on after the recapitulation). The server costs
-/// the one correction of the report far above its work, since each of its
-/// look-ups of a basis counts for every row whether it runs or not: at
-/// 100,000 rows it would compile the statement first, which takes longer
-/// than the update itself. SQLite has no such step.
-bool bezPrevodjenja(Connection& k, const std::function<bool()>& naredba) {
-  if (k.kind() != DbKind::Server) return naredba();
-  const std::optional<QVariant> bilo = k.scalar(QStringLiteral("SELECT current_setting('jit')"));
-  if (!bilo || !k.scalar(QStringLiteral("SELECT set_config('jit', 'off', true)")) || !naredba()) return false;
-  return k.scalar(QStringLiteral("SELECT set_config('jit', ?, true)"), {bilo->toString()}).has_value();
-}
-
 /// The corrections of the report the run's sums rely on, in one pass over
 /// its rows, each row needing any written once:
 /// - from 2022 the income tax of the scaled payment bases is carried by the
@@ -142,9 +127,16 @@ bool ispraviIOPPD(Connection& k, const TekuciObracun& t) {
   naredba = naredba + "Neto = CASE " + neto97 + "WHEN " + obracuna + " AND " + netoPogresan + " THEN CASE WHEN " +
             bezNeta + " THEN 0 ELSE " + netoIzBruta + " END ELSE Neto END, KontirId = CASE " + grupa97 + "WHEN " +
             obracuna + " AND " + bezGrupe + " THEN CAST(200 + OsnovID AS VARCHAR(3)) ELSE KontirId END WHERE ";
+  // Every case below lies in the month's first header or in the run's own:
+  // said once up front, the rows are found by their header's key, however
+  // many months stand beside them.
+  naredba = naredba + "ZaglavljeID IN (SELECT ZaglavljeID FROM IOPDobr WHERE Broj = ?";
+  naredba.vrednosti << t.gTekuciBroj;
+  if (skaliraniBezPoreza) naredba = naredba + DeoSql(" OR ZaglavljeID = ?", {zaglavlje});
+  naredba = naredba + ") AND (";
   if (skaliraniBezPoreza) naredba = naredba + gubiPorez + " OR " + osnov97 + " OR ";
-  naredba = naredba + "(" + obracuna + " AND (" + netoPogresan + " OR " + bezGrupe + "))";
-  return bezPrevodjenja(k, [&] { return k.execute(naredba.sql, naredba.vrednosti); });
+  naredba = naredba + "(" + obracuna + " AND (" + netoPogresan + " OR " + bezGrupe + ")))";
+  return k.execute(naredba.sql, naredba.vrednosti);
 }
 
 /// One row of the view: the sums of one group (and status) of the run's report.
