@@ -8,7 +8,6 @@
 
 #include <QDateTime>
 #include <QHash>
-#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
@@ -22,7 +21,6 @@
 #include <cstdlib>
 
 Q_DECLARE_OPAQUE_POINTER(PGresult*)
-Q_DECLARE_OPAQUE_POINTER(PGconn*)
 
 namespace orsek {
 namespace {
@@ -82,22 +80,6 @@ PGresult* postgresResult(const QSqlQuery& query) {
 constexpr Oid kNumericOid = 1700;
 constexpr Oid kTimestampOid = 1114;
 constexpr Oid kDateOid = 1082;
-// Rows asked of a server cursor at a time: few enough that a batch's result
-// stays small beside the rows kept, enough that the round trips do not count.
-constexpr int kRowsPerFetch = 2000;
-const QString kCursor = QStringLiteral("orsek_rows");
-
-// The connection under a server connection, or nullptr.
-PGconn* postgresConnection(const Connection& connection) {
-  const QVariant handle = connection.database().driver()->handle();
-  if (!handle.isValid() || qstrcmp(handle.typeName(), QMetaType::fromType<PGconn*>().name()) != 0) return nullptr;
-  return *static_cast<PGconn* const*>(handle.constData());
-}
-
-// Whether a query only reads rows, so a cursor may give them.
-bool onlySelects(const QString& sql) {
-  return QStringView(sql).trimmed().startsWith(QLatin1String("SELECT "), Qt::CaseInsensitive);
-}
 
 // The day and time of a server timestamp as the server writes one of whole
 // seconds ("2024-03-05 00:00:00"); false for any other text (fractions of a
@@ -263,10 +245,7 @@ QVariant RecordView::value(int column) const {
 bool Recordset::open(Connection& connection, const QString& sql, const QVariantList& params) {
   close();
   connection.clearErrors();
-  const PGconn* server = connection.kind() == DbKind::Server ? postgresConnection(connection) : nullptr;
-  const bool inBatches = server != nullptr && params.isEmpty() && onlySelects(sql) &&
-                         PQtransactionStatus(server) != PQTRANS_INERROR;
-  if (!(inBatches ? readPostgresInBatches(connection, sql) : readRows(connection, sql, params))) {
+  if (!readRows(connection, sql, params)) {
     close();
     return false;
   }
@@ -481,55 +460,6 @@ void Recordset::readPostgresRows(QSqlQuery& query, PGresult* first) {
     const PGresult* result = postgresResult(query);
     keepPostgresRow(query, result, PQntuples(result) > 1 ? query.at() : 0, read, datesShared);
   } while (query.next());
-}
-
-// The driver gives the rows of a query read forward one result per row (or
-// else all in one result beside the rows kept); a cursor gives them in
-// batches, each result let go before the next. A cursor lives in a
-// transaction: the read runs in one of its own when none is open, else in
-// the open one, and closes its cursor there.
-bool Recordset::readPostgresInBatches(Connection& connection, const QString& sql) {
-  QSqlDatabase db = connection.database();
-  const bool own = PQtransactionStatus(postgresConnection(connection)) == PQTRANS_IDLE;
-  if (own && !db.transaction()) {
-    connection.recordError(db.lastError());
-    return false;
-  }
-  QSqlQuery query = connection.newQuery();
-  const auto failed = [&](const QSqlError& error) {
-    if (own) db.rollback();
-    connection.recordError(error);
-    return false;
-  };
-  if (!query.exec(QStringLiteral("DECLARE %1 NO SCROLL CURSOR FOR ").arg(kCursor) + sql)) return failed(query.lastError());
-  const QString fetch = QStringLiteral("FETCH %1 FROM %2").arg(kRowsPerFetch).arg(kCursor);
-  std::vector<PostgresRead> read;
-  std::vector<SharedDates> datesShared;
-  bool byDriver = false;
-  bool started = false;
-  for (int rows = kRowsPerFetch; rows == kRowsPerFetch;) {
-    if (!query.exec(fetch)) return failed(query.lastError());
-    const PGresult* result = postgresResult(query);
-    if (result == nullptr) return failed(QSqlError(QStringLiteral("Unable to fetch row"), {}, QSqlError::StatementError));
-    if (!started) {
-      started = true;
-      const QSqlRecord record = query.record();
-      for (int i = 0; i < record.count(); ++i) m_fields.push_back({record.fieldName(i), record.field(i).metaType()});
-      indexFields();
-      m_store.reset(fieldCount());
-      read = postgresReads(result);
-      datesShared.resize(read.size());
-      byDriver = std::find(read.begin(), read.end(), PostgresRead::Driver) != read.end();
-    }
-    rows = PQntuples(result);
-    for (int at = 0; at < rows; ++at) {
-      if (byDriver) query.seek(at);
-      keepPostgresRow(query, result, at, read, datesShared);
-    }
-  }
-  if (own ? !db.commit() : !query.exec(QStringLiteral("CLOSE ") + kCursor))
-    return failed(own ? db.lastError() : query.lastError());
-  return true;
 }
 
 void Recordset::close() {

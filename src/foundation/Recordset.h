@@ -197,10 +197,6 @@ class Recordset {
                      std::vector<SharedDates>& datesShared);
   /// Keeps every row of the query, which stands at its first row, held in `first`.
   void readPostgresRows(QSqlQuery& query, pg_result* first);
-  /// Runs a server query without bound values through a cursor and keeps
-  /// its rows as they come, a batch at a time; false (nothing kept, the
-  /// connection's errors say why) on failure.
-  bool readPostgresInBatches(Connection& connection, const QString& sql);
   std::vector<PostgresRead> postgresReads(const pg_result* result) const;
   /// Keeps the row `at` of a server result; the query stands at that row.
   void keepPostgresRow(const QSqlQuery& query, const pg_result* result, int at,
