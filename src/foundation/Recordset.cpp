@@ -79,6 +79,7 @@ PGresult* postgresResult(const QSqlQuery& query) {
 
 constexpr Oid kNumericOid = 1700;
 constexpr Oid kTimestampOid = 1114;
+constexpr Oid kDateOid = 1082;
 
 // The day and time of a server timestamp as the server writes one of whole
 // seconds ("2024-03-05 00:00:00"); false for any other text (fractions of a
@@ -89,6 +90,43 @@ bool serverDayAndTime(const char* text, int size, QDate& day, QTime& time) {
   day = QDate::fromString(QStringView(stored).first(10), Qt::ISODate);
   time = QTime::fromString(QStringView(stored).sliced(11), Qt::ISODate);
   return day.isValid() && time.isValid();
+}
+
+// The number written by `count` digits at `text`, or -1 when one of them is
+// no digit.
+int digitsAt(const char* text, int count) {
+  int value = 0;
+  for (int i = 0; i < count; ++i) {
+    if (text[i] < '0' || text[i] > '9') return -1;
+    value = value * 10 + (text[i] - '0');
+  }
+  return value;
+}
+
+// The day and time of a date written in one of the fixed forms both engines
+// give, "YYYY-MM-DD" (midnight) or "YYYY-MM-DD HH:MM:SS", read straight from
+// its digits; false for any other text and for a day that does not exist,
+// which the general readers then read. The time is invalid when the clock
+// part names no time of day (as "24:00:00").
+bool fixedDayAndTime(const char* text, qsizetype size, QDate& day, QTime& time) {
+  if ((size != 10 && size != 19) || text[4] != '-' || text[7] != '-') return false;
+  if (size == 19 && (text[10] != ' ' || text[13] != ':' || text[16] != ':')) return false;
+  const int year = digitsAt(text, 4);
+  const int month = digitsAt(text + 5, 2);
+  const int dayOfMonth = digitsAt(text + 8, 2);
+  if (year < 0 || month < 0 || dayOfMonth < 0) return false;
+  day = QDate(year, month, dayOfMonth);
+  if (!day.isValid()) return false;
+  if (size == 10) {
+    time = QTime(0, 0);
+    return true;
+  }
+  const int hour = digitsAt(text + 11, 2);
+  const int minute = digitsAt(text + 14, 2);
+  const int second = digitsAt(text + 17, 2);
+  if (hour < 0 || minute < 0 || second < 0) return false;
+  time = QTime(hour, minute, second);
+  return true;
 }
 
 // The date type of a result column of an SQLite statement, from the type the
@@ -207,6 +245,17 @@ QVariant RecordView::value(int column) const {
 bool Recordset::open(Connection& connection, const QString& sql, const QVariantList& params) {
   close();
   connection.clearErrors();
+  if (!readRows(connection, sql, params)) {
+    close();
+    return false;
+  }
+  m_connection = &connection;
+  m_open = true;
+  rebuildView();
+  return true;
+}
+
+bool Recordset::readRows(Connection& connection, const QString& sql, const QVariantList& params) {
   QSqlQuery query = connection.newQuery();
   // Forward only, the server's rows come one at a time, each in a result of
   // its own that the driver drops at the next: only the copy below grows,
@@ -256,7 +305,7 @@ bool Recordset::open(Connection& connection, const QString& sql, const QVariantL
     // through the driver's row of variants.
     if (query.next()) {
       keep(fromQuery);
-      std::vector<QHash<QByteArray, int>> datesShared(static_cast<size_t>(columns));
+      std::vector<SharedDates> datesShared(static_cast<size_t>(columns));
       int step;
       while ((step = sqlite3_step(statement)) == SQLITE_ROW) {
         m_store.appendEmptyRow();
@@ -267,7 +316,6 @@ bool Recordset::open(Connection& connection, const QString& sql, const QVariantL
         sqlite3* db = sqlite3_db_handle(statement);
         connection.recordError(QSqlError(QStringLiteral("Unable to fetch row"), QString::fromUtf8(sqlite3_errmsg(db)),
                                          QSqlError::ConnectionError, QString::number(sqlite3_errcode(db))));
-        close();
         return false;
       }
     }
@@ -281,20 +329,26 @@ bool Recordset::open(Connection& connection, const QString& sql, const QVariantL
   }
   if (query.lastError().isValid()) {
     connection.recordError(query.lastError());
-    close();
     return false;
   }
-  m_connection = &connection;
-  m_open = true;
-  rebuildView();
   return true;
+}
+
+int Recordset::sharedDate(SharedDates& dates, QDate day, QTime time, QMetaType::Type type) {
+  const qint64 moment = day.toJulianDay() * 86400 + time.msecsSinceStartOfDay() / 1000;
+  auto it = dates.byMoment.constFind(moment);
+  if (it == dates.byMoment.cend())
+    it = dates.byMoment.insert(moment, type == QMetaType::QDate ? m_store.keepShared(QVariant(day))
+                                                                : m_store.keepLocalDateTime(day, time));
+  return *it;
 }
 
 // Each value goes into the store as the driver would give it (see
 // sqliteValue), without a variant made of it on the way; a date is read once
-// for each text of its column and shared by the rows that hold it.
+// for each day and time (or text) of its column and shared by the rows that
+// hold it.
 void Recordset::keepSqliteRow(sqlite3_stmt* statement, int row, const std::vector<QMetaType::Type>& dateColumns,
-                              std::vector<QHash<QByteArray, int>>& datesShared) {
+                              std::vector<SharedDates>& datesShared) {
   for (int i = 0; i < fieldCount(); ++i) {
     const QMetaType::Type dateType = dateColumns[static_cast<size_t>(i)];
     switch (sqlite3_column_type(statement, i)) {
@@ -311,16 +365,21 @@ void Recordset::keepSqliteRow(sqlite3_stmt* statement, int row, const std::vecto
           m_store.setUtf8Text(row, i, text, size);
           break;
         }
-        QHash<QByteArray, int>& known = datesShared[static_cast<size_t>(i)];
-        auto it = known.constFind(QByteArray::fromRawData(text, size));
-        if (it == known.cend()) {
+        SharedDates& known = datesShared[static_cast<size_t>(i)];
+        QDate day;
+        QTime time;
+        if (fixedDayAndTime(text, size, day, time)) {
+          // As storedDayAndTime() reads it: a clock that names no time is midnight.
+          m_store.setShared(row, i, sharedDate(known, day, time.isValid() ? time : QTime(0, 0), dateType));
+          break;
+        }
+        auto it = known.byText.constFind(QByteArray::fromRawData(text, size));
+        if (it == known.byText.cend()) {
           const QString stored = QString::fromUtf8(text, size);
-          QDate day;
-          QTime time;
           const int shared = !storedDayAndTime(stored, day, time) ? m_store.keepShared(QVariant(stored))
                              : dateType == QMetaType::QDate       ? m_store.keepShared(QVariant(day))
                                                                   : m_store.keepLocalDateTime(day, time);
-          it = known.insert(QByteArray(text, size), shared);
+          it = known.byText.insert(QByteArray(text, size), shared);
         }
         m_store.setShared(row, i, *it);
       }
@@ -328,66 +387,78 @@ void Recordset::keepSqliteRow(sqlite3_stmt* statement, int row, const std::vecto
   }
 }
 
-void Recordset::readPostgresRows(QSqlQuery& query, PGresult* first) {
-  // The query stands at its first row, held in `first`; each row after comes
-  // in a result of its own, read as the query moves on.
-  const int columns = fieldCount();
-  // Exact amounts come as text and stay the server's text (kept compactly);
-  // texts and whole numbers are made here as the driver makes them; dates are
-  // the driver's, asked once for each text of a column: the dates of a table
-  // repeat, and the driver makes a local date and time of each, asking the
-  // system for its time zone every time. Every other type (times, bytes) is
-  // left to the driver, at the same row.
-  enum class Read { Number, Text, Whole, Date, Driver };
-  std::vector<Read> read(static_cast<size_t>(columns));
-  for (int c = 0; c < columns; ++c) {
+// Exact amounts come as text and stay the server's text (kept compactly);
+// texts and whole numbers are made here as the driver makes them; dates are
+// the driver's, made once for each day and time (or text) of a column: the
+// dates of a table repeat, and the driver makes a local date and time of
+// each, asking the system for its time zone every time. Every other type
+// (times, bytes) is left to the driver, at the same row.
+std::vector<Recordset::PostgresRead> Recordset::postgresReads(const PGresult* result) const {
+  std::vector<PostgresRead> read(static_cast<size_t>(fieldCount()));
+  for (int c = 0; c < fieldCount(); ++c) {
     const int type = m_fields[static_cast<size_t>(c)].type.id();
-    read[static_cast<size_t>(c)] = PQftype(first, c) == kNumericOid                          ? Read::Number
-                                   : type == QMetaType::QString                               ? Read::Text
-                                   : type == QMetaType::Int                                   ? Read::Whole
-                                   : type == QMetaType::QDate || type == QMetaType::QDateTime ? Read::Date
-                                                                                              : Read::Driver;
+    read[static_cast<size_t>(c)] = PQftype(result, c) == kNumericOid                          ? PostgresRead::Number
+                                   : type == QMetaType::QString                               ? PostgresRead::Text
+                                   : type == QMetaType::Int                                   ? PostgresRead::Whole
+                                   : type == QMetaType::QDate || type == QMetaType::QDateTime ? PostgresRead::Date
+                                                                                              : PostgresRead::Driver;
   }
-  std::vector<QHash<QByteArray, int>> datesShared(static_cast<size_t>(columns));
-  do {
-    const PGresult* result = postgresResult(query);
-    // A result of its own for each row; a whole result (were the driver to
-    // keep one) is read at the query's row.
-    const int at = PQntuples(result) > 1 ? query.at() : 0;
-    m_store.appendEmptyRow();
-    m_ids.push_back(m_nextId++);
-    const int r = m_store.rowCount() - 1;
-    for (int c = 0; c < columns; ++c) {
-      if (PQgetisnull(result, at, c)) {
-        m_store.set(r, c, QVariant(m_fields[static_cast<size_t>(c)].type));
-        continue;
-      }
-      const char* value = PQgetvalue(result, at, c);
-      switch (read[static_cast<size_t>(c)]) {
-        case Read::Number: m_store.setLatin1Text(r, c, value, PQgetlength(result, at, c)); break;
-        case Read::Text: m_store.setUtf8Text(r, c, value, PQgetlength(result, at, c)); break;
-        case Read::Whole: m_store.set(r, c, std::atoi(value)); break;
-        case Read::Date: {
-          QHash<QByteArray, int>& known = datesShared[static_cast<size_t>(c)];
-          const QByteArray text = QByteArray::fromRawData(value, PQgetlength(result, at, c));
-          auto it = known.constFind(text);
-          if (it == known.cend()) {
-            // A timestamp is the driver's local date and time of its day and
-            // hour, made here only when first read: making one asks the
-            // system for its time zone.
-            QDate day;
-            QTime time;
-            const bool timestamp = PQftype(result, c) == kTimestampOid &&
-                                   serverDayAndTime(value, static_cast<int>(text.size()), day, time);
-            it = known.insert(QByteArray(value, text.size()), timestamp ? m_store.keepLocalDateTime(day, time)
-                                                                        : m_store.keepShared(query.value(c)));
-          }
-          m_store.setShared(r, c, *it);
+  return read;
+}
+
+void Recordset::keepPostgresRow(const QSqlQuery& query, const PGresult* result, int at,
+                                const std::vector<PostgresRead>& read, std::vector<SharedDates>& datesShared) {
+  m_store.appendEmptyRow();
+  m_ids.push_back(m_nextId++);
+  const int r = m_store.rowCount() - 1;
+  for (int c = 0; c < fieldCount(); ++c) {
+    if (PQgetisnull(result, at, c)) {
+      m_store.set(r, c, QVariant(m_fields[static_cast<size_t>(c)].type));
+      continue;
+    }
+    const char* value = PQgetvalue(result, at, c);
+    switch (read[static_cast<size_t>(c)]) {
+      case PostgresRead::Number: m_store.setLatin1Text(r, c, value, PQgetlength(result, at, c)); break;
+      case PostgresRead::Text: m_store.setUtf8Text(r, c, value, PQgetlength(result, at, c)); break;
+      case PostgresRead::Whole: m_store.set(r, c, std::atoi(value)); break;
+      case PostgresRead::Date: {
+        SharedDates& known = datesShared[static_cast<size_t>(c)];
+        const int size = PQgetlength(result, at, c);
+        const Oid type = PQftype(result, c);
+        // A timestamp of whole seconds is the driver's local date and time of
+        // its day and hour, a date the driver's day: both read here from
+        // their digits, and made only when first read.
+        QDate day;
+        QTime time;
+        if ((type == kTimestampOid ? size == 19 : type == kDateOid && size == 10) &&
+            fixedDayAndTime(value, size, day, time) && time.isValid()) {
+          m_store.setShared(r, c, sharedDate(known, day, time, type == kDateOid ? QMetaType::QDate : QMetaType::QDateTime));
           break;
         }
-        case Read::Driver: m_store.set(r, c, query.value(c)); break;
+        const QByteArray text = QByteArray::fromRawData(value, size);
+        auto it = known.byText.constFind(text);
+        if (it == known.byText.cend()) {
+          const bool timestamp = type == kTimestampOid && serverDayAndTime(value, size, day, time);
+          it = known.byText.insert(QByteArray(value, size), timestamp ? m_store.keepLocalDateTime(day, time)
+                                                                      : m_store.keepShared(query.value(c)));
+        }
+        m_store.setShared(r, c, *it);
+        break;
       }
+      case PostgresRead::Driver: m_store.set(r, c, query.value(c)); break;
     }
+  }
+}
+
+void Recordset::readPostgresRows(QSqlQuery& query, PGresult* first) {
+  // Each row after the first comes in a result of its own, read as the query
+  // moves on; a whole result (were the driver to keep one) is read at the
+  // query's row.
+  const std::vector<PostgresRead> read = postgresReads(first);
+  std::vector<SharedDates> datesShared(static_cast<size_t>(fieldCount()));
+  do {
+    const PGresult* result = postgresResult(query);
+    keepPostgresRow(query, result, PQntuples(result) > 1 ? query.at() : 0, read, datesShared);
   } while (query.next());
 }
 

@@ -178,11 +178,29 @@ class Recordset {
   int currentIndex() const;
   Row storedRow(int index) const { return Row{m_ids[static_cast<size_t>(index)], m_store.row(index)}; }
   void indexFields();
+  /// The dates of a column read so far, each kept once for the rows that
+  /// hold it: those in the fixed forms by their day and second, any other by
+  /// its text.
+  struct SharedDates {
+    QHash<qint64, int> byMoment;
+    QHash<QByteArray, int> byText;
+  };
+  /// How a server column is read (see readPostgresRows).
+  enum class PostgresRead { Number, Text, Whole, Date, Driver };
+  /// The shared value of a date of a column of that type at this day and time.
+  int sharedDate(SharedDates& dates, QDate day, QTime time, QMetaType::Type type);
+  /// Runs the query with bound values and keeps its rows as the driver reads
+  /// them; false on failure (the connection's errors say why).
+  bool readRows(Connection& connection, const QString& sql, const QVariantList& params);
   /// Keeps the current row of an SQLite statement in the store's row `row`.
   void keepSqliteRow(sqlite3_stmt* statement, int row, const std::vector<QMetaType::Type>& dateColumns,
-                     std::vector<QHash<QByteArray, int>>& datesShared);
-  /// Keeps every row of a whole server result, from the result itself.
-  void readPostgresRows(QSqlQuery& query, pg_result* result);
+                     std::vector<SharedDates>& datesShared);
+  /// Keeps every row of the query, which stands at its first row, held in `first`.
+  void readPostgresRows(QSqlQuery& query, pg_result* first);
+  std::vector<PostgresRead> postgresReads(const pg_result* result) const;
+  /// Keeps the row `at` of a server result; the query stands at that row.
+  void keepPostgresRow(const QSqlQuery& query, const pg_result* result, int at,
+                       const std::vector<PostgresRead>& read, std::vector<SharedDates>& datesShared);
   /// The value as it is kept for a column of that type.
   QVariant forColumn(int column, const QVariant& value) const;
   void rebuildView();

@@ -22,6 +22,23 @@ namespace {
 
 using test::DatabaseTest;
 
+/// The local time zone set to one whose clocks move, for as long as it lives.
+class ZonaPodgorice {
+ public:
+  ZonaPodgorice() : m_bila(qgetenv("TZ")), m_imala(qEnvironmentVariableIsSet("TZ")) {
+    qputenv("TZ", "Europe/Podgorica");
+    tzset();
+  }
+  ~ZonaPodgorice() {
+    if (m_imala) qputenv("TZ", m_bila); else qunsetenv("TZ");
+    tzset();
+  }
+
+ private:
+  QByteArray m_bila;
+  bool m_imala;
+};
+
 class DatabaseLayer : public DatabaseTest {
  protected:
   void SetUp() override {
@@ -186,21 +203,7 @@ TEST_P(DatabaseLayer, RecordsetReadsEveryTypeAsThePlainQueryDoes) {
 // as the days of a register are. A time the clocks skip keeps its day and
 // hour and is shown, never an empty cell.
 TEST_P(DatabaseLayer, DatesReadAsAPlainQueryReadsThemWhereTheClocksMove) {
-  class Zona {
-   public:
-    Zona() : m_bila(qgetenv("TZ")), m_imala(qEnvironmentVariableIsSet("TZ")) {
-      qputenv("TZ", "Europe/Podgorica");
-      tzset();
-    }
-    ~Zona() {
-      if (m_imala) qputenv("TZ", m_bila); else qunsetenv("TZ");
-      tzset();
-    }
-
-   private:
-    QByteArray m_bila;
-    bool m_imala;
-  } zona;
+  const ZonaPodgorice zona;
   izvrsi(QStringLiteral("CREATE TABLE D (Id INTEGER, Dan DATE, Trenutak %1)").arg(TipDatumaSql(kind())));
   const char* const trenuci[] = {nullptr,
                                  "1900-01-01 00:00:00",
@@ -505,6 +508,121 @@ TEST_P(DatabaseLayer, RecordsetReadsALargeResultWithoutACopyOfItsRows) {
   EXPECT_LE(najvise, drzi + drzi / 10) << "held at most " << najvise << " bytes for " << drzi << " kept";
 }
 
+// A result of several thousand rows reads every value into its own row, also
+// where the server gives the rows in batches: texts beyond ASCII, empty ones
+// and nulls, amounts, days at the bounds of the years and the moments where
+// the clocks move, each row's own and repeated ones; the last batch both full
+// and part full.
+TEST_P(DatabaseLayer, ALargeResultKeepsEveryValueOfEveryRow) {
+  const ZonaPodgorice zona;
+  izvrsi(QStringLiteral("CREATE TABLE Veliko (Id INTEGER PRIMARY KEY, Ime VARCHAR(40), Iznos NUMERIC(19,4), "
+                        "Dan DATE, Trenutak %1)")
+             .arg(TipDatumaSql(kind())));
+  const QDate dani[] = {QDate(1900, 1, 1), QDate(2024, 2, 29), QDate(2024, 12, 31), QDate(2025, 1, 1),
+                        QDate(9999, 12, 31)};
+  const char* const trenuci[] = {"2024-03-31 02:30:00", "2024-03-31 02:00:00", "2024-03-31 02:59:59",
+                                 "2024-10-27 02:30:00", "2024-12-31 23:59:59", "1900-01-01 00:00:00"};
+  struct Red {
+    QVariant ime;
+    Money iznos;
+    QDate dan;
+    QDate danTrenutka;
+    QTime vreme;
+  };
+  constexpr int kRedova = 4001;
+  std::vector<Red> redovi;
+  {
+    Transaction t(db());
+    Statement upis(db(), QStringLiteral("INSERT INTO Veliko VALUES (?, ?, ?, ?, ?)"));
+    for (int i = 1; i <= kRedova; ++i) {
+      Red red{i % 3 == 0 ? QVariant() : i % 3 == 1 ? QVariant(QStringLiteral("Čačak ž %1").arg(i)) : QVariant(QString("")),
+              Money::fromRaw(qint64{i} * 12345 - 7), i % 7 == 0 ? QDate() : i % 2 == 0 ? dani[i % 5] : QDate(2010, 1, 1).addDays(i),
+              {}, {}};
+      QString trenutak;
+      if (i % 11 != 0) {
+        trenutak = i % 2 == 0 ? QString::fromLatin1(trenuci[i % 6])
+                              : QDateTime(QDate(2000, 1, 1).addDays(i), QTime(i % 24, i % 60, (i * 7) % 60))
+                                    .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        red.danTrenutka = QDate::fromString(trenutak.left(10), Qt::ISODate);
+        red.vreme = QTime::fromString(trenutak.mid(11), QStringLiteral("HH:mm:ss"));
+      }
+      ASSERT_TRUE(upis.execute({i, red.ime, red.iznos.toSqlValue(), red.dan.isValid() ? QVariant(red.dan) : QVariant(),
+                                trenutak.isEmpty() ? QVariant() : QVariant(trenutak)}))
+          << db().lastErrorText().toStdString();
+      redovi.push_back(red);
+    }
+    ASSERT_TRUE(t.commit());
+  }
+  for (const int procitati : {kRedova, kRedova - 1}) {
+    SCOPED_TRACE(procitati);
+    Recordset rs;
+    ASSERT_TRUE(rs.open(db(), QStringLiteral("SELECT Id, Ime, Iznos, Dan, Trenutak FROM Veliko WHERE Id <= %1 ORDER BY Id")
+                                  .arg(procitati)))
+        << db().lastErrorText().toStdString();
+    ASSERT_EQ(rs.recordCount(), procitati);
+    for (int i = 1; i <= procitati; ++i, rs.moveNext()) {
+      const Red& red = redovi[static_cast<size_t>(i - 1)];
+      SCOPED_TRACE(i);
+      ASSERT_EQ(rs.integer(u"Id"), i);
+      EXPECT_EQ(rs.isNull(u"Ime"), red.ime.isNull());
+      EXPECT_EQ(rs.text(u"Ime"), red.ime.toString());
+      EXPECT_EQ(rs.money(u"Iznos"), red.iznos);
+      EXPECT_EQ(rs.value(u"Dan").metaType().id(), QMetaType::QDate);
+      EXPECT_EQ(kaoDatum(rs.value(u"Dan")), red.dan.isValid() ? std::optional(red.dan) : std::nullopt);
+      const QVariant trenutak = rs.value(u"Trenutak");
+      EXPECT_EQ(trenutak.metaType().id(), QMetaType::QDateTime);
+      EXPECT_EQ(trenutak.isNull(), !red.danTrenutka.isValid());
+      if (trenutak.isNull()) continue;
+      EXPECT_EQ(trenutak.toDateTime().date(), red.danTrenutka);
+      EXPECT_EQ(trenutak.toDateTime().time(), red.vreme);
+    }
+    EXPECT_TRUE(rs.eof());
+  }
+}
+
+// A read that fails after its first thousands of rows keeps none of them and
+// says why; the connection reads and writes on afterwards, outside any
+// transaction (another connection sees the write at once), and a read inside
+// a transaction sees the transaction's own writes and leaves it going.
+TEST_P(DatabaseLayer, AReadFailingPartWayKeepsNothingAndLeavesTheConnectionAsItWas) {
+  izvrsi(QStringLiteral("CREATE TABLE Brojevi (Id INTEGER PRIMARY KEY)"));
+  {
+    Transaction t(db());
+    Statement upis(db(), QStringLiteral("INSERT INTO Brojevi VALUES (?)"));
+    for (int i = 1; i <= 5000; ++i) ASSERT_TRUE(upis.execute({i}));
+    ASSERT_TRUE(t.commit());
+  }
+  // Fails at the 4500th row: the server divides by zero, SQLite's abs() of
+  // the least whole number overflows.
+  const QString greska = kind() == DbKind::Server ? QStringLiteral("1 / (Id - 4500)")
+                                                  : QStringLiteral("abs(-9223372036854775807 - Id / 4500)");
+  Recordset rs;
+  EXPECT_FALSE(rs.open(db(), QStringLiteral("SELECT Id, %1 AS Los FROM Brojevi ORDER BY Id").arg(greska)));
+  EXPECT_FALSE(rs.isOpen());
+  EXPECT_EQ(rs.recordCount(), 0);
+  EXPECT_FALSE(db().lastErrorText().isEmpty());
+  EXPECT_EQ(db().transactionDepth(), 0);
+
+  ASSERT_TRUE(rs.open(db(), QStringLiteral("SELECT Id FROM Brojevi ORDER BY Id"))) << db().lastErrorText().toStdString();
+  EXPECT_EQ(rs.recordCount(), 5000);
+  izvrsi(QStringLiteral("INSERT INTO Brojevi VALUES (5001)"));
+  Connection druga(connectionString());
+  ASSERT_TRUE(druga.open());
+  EXPECT_EQ(druga.scalar(QStringLiteral("SELECT COUNT(*) FROM Brojevi"))->toInt(), 5001);
+
+  Transaction t(db());
+  izvrsi(QStringLiteral("INSERT INTO Brojevi VALUES (5002)"));
+  ASSERT_TRUE(rs.open(db(), QStringLiteral("SELECT Id FROM Brojevi ORDER BY Id"))) << db().lastErrorText().toStdString();
+  EXPECT_EQ(rs.recordCount(), 5002);
+  ASSERT_TRUE(rs.open(db(), QStringLiteral("SELECT Id FROM Brojevi WHERE Id > 5000 ORDER BY Id")))
+      << db().lastErrorText().toStdString();
+  EXPECT_EQ(rs.recordCount(), 2);
+  EXPECT_EQ(db().transactionDepth(), 1);
+  izvrsi(QStringLiteral("INSERT INTO Brojevi VALUES (5003)"));
+  ASSERT_TRUE(t.commit()) << db().lastErrorText().toStdString();
+  EXPECT_EQ(druga.scalar(QStringLiteral("SELECT COUNT(*) FROM Brojevi"))->toInt(), 5003);
+}
+
 ORSEK_ON_EVERY_DATABASE(DatabaseLayer);
 
 // Dates stored as text on SQLite come back as the date type of their column,
@@ -527,6 +645,11 @@ TEST(RecordsetDates, StoredTextBecomesTheDateOfItsColumn) {
       {"2024-03-05 25:00:00", QDate(2024, 3, 5), QDateTime(QDate(2024, 3, 5), QTime(0, 0))},
       {"2024-03-05T13:14:15", QDate(2024, 3, 5), QDateTime(QDate(2024, 3, 5), QTime(13, 14, 15))},
       {"2024-02-30 00:00:00", QStringLiteral("2024-02-30 00:00:00"), QStringLiteral("2024-02-30 00:00:00")},
+      {"2024-03-05 24:00:00", QDate(2024, 3, 5), QDateTime(QDate(2024, 3, 5), QTime(0, 0))},
+      {"2024-03-05 13:14:60", QDate(2024, 3, 5), QDateTime(QDate(2024, 3, 5), QTime(0, 0))},
+      {"0001-01-01", QDate(1, 1, 1), QDateTime(QDate(1, 1, 1), QTime(0, 0))},
+      {"9999-12-31 23:59:59", QDate(9999, 12, 31), QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59))},
+      {"0000-01-01 00:00:00", QStringLiteral("0000-01-01 00:00:00"), QStringLiteral("0000-01-01 00:00:00")},
       {"nije datum", QStringLiteral("nije datum"), QStringLiteral("nije datum")},
   };
   int id = 0;
