@@ -6,6 +6,7 @@
 #include <QVariantList>
 
 #include <cstdint>
+#include <deque>
 #include <vector>
 
 namespace orsek {
@@ -159,7 +160,10 @@ class RowStore {
     QDate day;
     QTime time;
   };
-  std::vector<Shared> m_shared;
+  // A deque: a column of dates each row's own (days of birth) keeps one for
+  // nearly every row, and a vector grown by doubling copied them all into
+  // fresh memory each time.
+  std::deque<Shared> m_shared;
 };
 
 }  // namespace orsek
