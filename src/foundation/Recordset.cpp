@@ -335,11 +335,31 @@ bool Recordset::readRows(Connection& connection, const QString& sql, const QVari
 }
 
 int Recordset::sharedDate(SharedDates& dates, QDate day, QTime time, QMetaType::Type type) {
-  const qint64 moment = day.toJulianDay() * 86400 + time.msecsSinceStartOfDay() / 1000;
+  const auto keep = [&] {
+    return type == QMetaType::QDate ? m_store.keepShared(QVariant(day)) : m_store.keepLocalDateTime(day, time);
+  };
+  const qint64 julian = day.toJulianDay();
+  if (time.msecsSinceStartOfDay() == 0) {
+    // A day at midnight is found by its number, without hashing it.
+    constexpr qint64 kMostDays = qint64{1} << 16;
+    constexpr qint64 kRoomBefore = 4096;
+    if (dates.byDay.empty()) dates.firstDay = julian - kRoomBefore;
+    if (julian < dates.firstDay && dates.firstDay + static_cast<qint64>(dates.byDay.size()) - julian <= kMostDays) {
+      const qint64 first = std::max(julian - kRoomBefore, dates.firstDay + static_cast<qint64>(dates.byDay.size()) - kMostDays);
+      dates.byDay.insert(dates.byDay.begin(), static_cast<size_t>(dates.firstDay - first), 0);
+      dates.firstDay = first;
+    }
+    const qint64 at = julian - dates.firstDay;
+    if (at >= 0 && at < kMostDays) {
+      if (at >= static_cast<qint64>(dates.byDay.size())) dates.byDay.resize(static_cast<size_t>(at) + 1, 0);
+      int& shared = dates.byDay[static_cast<size_t>(at)];
+      if (shared == 0) shared = keep() + 1;
+      return shared - 1;
+    }
+  }
+  const qint64 moment = julian * 86400 + time.msecsSinceStartOfDay() / 1000;
   auto it = dates.byMoment.constFind(moment);
-  if (it == dates.byMoment.cend())
-    it = dates.byMoment.insert(moment, type == QMetaType::QDate ? m_store.keepShared(QVariant(day))
-                                                                : m_store.keepLocalDateTime(day, time));
+  if (it == dates.byMoment.cend()) it = dates.byMoment.insert(moment, keep());
   return *it;
 }
 

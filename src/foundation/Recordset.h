@@ -179,9 +179,13 @@ class Recordset {
   Row storedRow(int index) const { return Row{m_ids[static_cast<size_t>(index)], m_store.row(index)}; }
   void indexFields();
   /// The dates of a column read so far, each kept once for the rows that
-  /// hold it: those in the fixed forms by their day and second, any other by
-  /// its text.
+  /// hold it: those in the fixed forms at midnight by their day, within a
+  /// span of days around the first one read (a column's dates lie within a
+  /// few lifetimes), other ones in those forms by their day and second, any
+  /// other by its text.
   struct SharedDates {
+    qint64 firstDay = 0;
+    std::vector<int> byDay;  // the shared value + 1 of the day firstDay + i, 0 until read
     QHash<qint64, int> byMoment;
     QHash<QByteArray, int> byText;
   };

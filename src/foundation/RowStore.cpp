@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace orsek {
 
@@ -29,10 +30,68 @@ QVariant procitanTrenutak(const QVariant& value) {
   return LokalniTrenutak(dt->date(), dt->time());
 }
 
+// The buffers of the common size let go on this thread, kept for its next
+// read up to a bound (beyond it they go back to the heap), and freed when the
+// thread ends; a store let go after that frees its own.
+constexpr size_t kMostSpareBuffers = 128;
+thread_local bool tSpareBuffersGone = false;
+
+struct SpareBuffers {
+  std::vector<void*> kept;
+  ~SpareBuffers() {
+    for (void* buffer : kept) ::operator delete(buffer);
+    tSpareBuffersGone = true;
+  }
+};
+
+SpareBuffers* spareBuffers() {
+  if (tSpareBuffersGone) return nullptr;
+  thread_local SpareBuffers spare;
+  return &spare;
+}
+
 }  // namespace
+
+RowStore::Buffer::Buffer(size_t bytes) : m_bytes(bytes) {
+  SpareBuffers* spare = bytes == kBufferBytes ? spareBuffers() : nullptr;
+  if (spare != nullptr && !spare->kept.empty()) {
+    m_data = spare->kept.back();
+    spare->kept.pop_back();
+  } else {
+    m_data = ::operator new(bytes);
+  }
+}
+
+RowStore::Buffer::Buffer(const Buffer& other) {
+  if (other.m_data == nullptr) return;
+  *this = Buffer(other.m_bytes);
+  std::memcpy(m_data, other.m_data, m_bytes);
+}
+
+RowStore::Buffer::Buffer(Buffer&& other) noexcept
+    : m_data(std::exchange(other.m_data, nullptr)), m_bytes(std::exchange(other.m_bytes, 0)) {}
+
+RowStore::Buffer& RowStore::Buffer::operator=(Buffer&& other) noexcept {
+  std::swap(m_data, other.m_data);
+  std::swap(m_bytes, other.m_bytes);
+  return *this;
+}
+
+RowStore::Buffer::~Buffer() {
+  if (m_data == nullptr) return;
+  SpareBuffers* spare = m_bytes == kBufferBytes ? spareBuffers() : nullptr;
+  if (spare != nullptr && spare->kept.size() < kMostSpareBuffers) {
+    if (spare->kept.capacity() == 0) spare->kept.reserve(kMostSpareBuffers);
+    spare->kept.push_back(m_data);
+  } else {
+    ::operator delete(m_data);
+  }
+}
 
 void RowStore::reset(int columns) {
   m_columns = columns < 0 ? 0 : columns;
+  m_rowsShift = 0;
+  while (m_columns > 0 && (size_t{2} << m_rowsShift) * static_cast<size_t>(m_columns) * 9 <= kBufferBytes) ++m_rowsShift;
   m_rows = 0;
   m_blocks.clear();
   m_texts.clear();
@@ -43,30 +102,40 @@ void RowStore::reset(int columns) {
 
 void RowStore::reserve(int rows) {
   if (m_columns == 0 || rows <= m_rows) return;
-  m_blocks.reserve(static_cast<size_t>((rows + kRowsPerBlock - 1) >> kRowsShift));
+  const int perBlock = 1 << m_rowsShift;
+  m_blocks.reserve(static_cast<size_t>((rows + perBlock - 1) >> m_rowsShift));
   if (m_blocks.empty()) m_blocks.emplace_back();
-  const int before = (static_cast<int>(m_blocks.size()) - 1) * kRowsPerBlock;
-  const size_t cells = static_cast<size_t>(std::min(rows - before, kRowsPerBlock)) * static_cast<size_t>(m_columns);
-  m_blocks.back().kinds.reserve(cells);
-  m_blocks.back().cells.reserve(cells);
+  const int before = (static_cast<int>(m_blocks.size()) - 1) * perBlock;
+  const size_t cells = static_cast<size_t>(std::min(rows - before, perBlock)) * static_cast<size_t>(m_columns);
+  if (cells > m_blocks.back().capacity) growBlock(m_blocks.back(), cells);
+}
+
+void RowStore::growBlock(Block& block, size_t capacity) const {
+  // A whole block takes a buffer of the common size, which the thread may
+  // hold from an earlier read.
+  const size_t bytes = capacity * 9;
+  Block grown{Buffer(capacity == blockCells() && bytes <= kBufferBytes ? kBufferBytes : bytes), block.size, capacity};
+  if (block.size > 0) {
+    std::memcpy(grown.cells(), block.cells(), block.size * sizeof(std::uint64_t));
+    std::memcpy(grown.kinds(), block.kinds(), block.size);
+  }
+  block = std::move(grown);
 }
 
 void RowStore::appendEmptyRow() {
   ++m_rows;
   if (m_columns == 0) return;
   const size_t columns = static_cast<size_t>(m_columns);
-  const size_t whole = static_cast<size_t>(kRowsPerBlock) * columns;
-  if (m_blocks.empty() || m_blocks.back().kinds.size() == whole) m_blocks.emplace_back();
+  const size_t whole = blockCells();
+  if (m_blocks.empty() || m_blocks.back().size == whole) m_blocks.emplace_back();
   Block& block = m_blocks.back();
   // The first block grows with its rows, as most results are a few rows;
   // once a block is full the next one takes its whole size at once.
-  if (block.kinds.size() == block.kinds.capacity()) {
-    const size_t room = m_blocks.size() > 1 ? whole : std::min(std::max(2 * block.kinds.size(), columns), whole);
-    block.kinds.reserve(room);
-    block.cells.reserve(room);
-  }
-  block.kinds.insert(block.kinds.end(), columns, Kind::Invalid);
-  block.cells.insert(block.cells.end(), columns, 0);
+  if (block.size + columns > block.capacity)
+    growBlock(block, m_blocks.size() > 1 ? whole : std::min(std::max(2 * block.size, columns), whole));
+  // Only the kinds: a cell is read only where its kind says it holds something.
+  std::fill_n(block.kinds() + block.size, columns, Kind::Invalid);
+  block.size += columns;
 }
 
 void RowStore::appendRow(const QVariantList& values) {
@@ -151,25 +220,25 @@ void RowStore::setUtf8Text(int row, int column, const char* text, qsizetype size
       set(row, column, QVariant(t));
       return;
     }
-    const auto* u = reinterpret_cast<const char16_t*>(t.constData());
-    std::vector<char16_t>& chunk = poolRoom(t.size(), cell);
-    chunk.insert(chunk.end(), u, u + t.size());
+    Chunk& chunk = poolRoom(t.size(), cell);
+    std::memcpy(chunk.texts() + chunk.size, t.constData(), static_cast<size_t>(t.size()) * sizeof(char16_t));
+    chunk.size += static_cast<size_t>(t.size());
   } else {
-    std::vector<char16_t>& chunk = poolRoom(size, cell);
-    chunk.insert(chunk.end(), reinterpret_cast<const unsigned char*>(text),
-                 reinterpret_cast<const unsigned char*>(text) + size);
+    Chunk& chunk = poolRoom(size, cell);
+    std::copy_n(reinterpret_cast<const unsigned char*>(text), size, chunk.texts() + chunk.size);
+    chunk.size += static_cast<size_t>(size);
   }
   kind = Kind::Pooled;
 }
 
-std::vector<char16_t>& RowStore::poolRoom(qsizetype size, std::uint64_t& cell) {
+RowStore::Chunk& RowStore::poolRoom(qsizetype size, std::uint64_t& cell) {
   constexpr size_t kChunk = size_t{1} << kPoolShift;
+  static_assert(kChunk * sizeof(char16_t) == kBufferBytes);
   const size_t need = static_cast<size_t>(size);
-  if (m_pool.empty() || m_pool.back().size() + need > kChunk) {
-    m_pool.emplace_back();
-    m_pool.back().reserve(std::max(need, kChunk));
+  if (m_pool.empty() || m_pool.back().size + need > kChunk) {
+    m_pool.push_back({Buffer(std::max(need, kChunk) * sizeof(char16_t)), 0});
   }
-  const std::uint64_t start = (static_cast<std::uint64_t>(m_pool.size() - 1) << kPoolShift) | m_pool.back().size();
+  const std::uint64_t start = (static_cast<std::uint64_t>(m_pool.size() - 1) << kPoolShift) | m_pool.back().size;
   cell = (start << 24) | static_cast<std::uint64_t>(size);
   return m_pool.back();
 }
@@ -259,9 +328,8 @@ void RowStore::removeRow(int row) {
       std::copy_n(&cellAt(r + 1, 0), m_columns, &cellAt(r, 0));
     }
     Block& last = m_blocks.back();
-    last.kinds.resize(last.kinds.size() - static_cast<size_t>(m_columns));
-    last.cells.resize(last.cells.size() - static_cast<size_t>(m_columns));
-    if (last.kinds.empty()) m_blocks.pop_back();
+    last.size -= static_cast<size_t>(m_columns);
+    if (last.size == 0) m_blocks.pop_back();
   }
   --m_rows;
 }

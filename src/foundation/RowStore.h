@@ -6,6 +6,7 @@
 #include <QVariantList>
 
 #include <cstdint>
+#include <deque>
 #include <vector>
 
 namespace orsek {
@@ -80,28 +81,58 @@ class RowStore {
   static bool keepDecimal(const Char* text, qsizetype size, Kind& kind, std::uint64_t& cell);
   static QString decimalText(Kind kind, std::uint64_t cell);
 
-  // The rows are kept in blocks of a fixed count of rows, each block one
-  // buffer: a large result grows block by block, never copying what it has
-  // read into a buffer twice the size (which, at the last doubling, held the
-  // whole result twice over for a moment).
-  static constexpr int kRowsShift = 10;
-  static constexpr int kRowsPerBlock = 1 << kRowsShift;
-  struct Block {
-    std::vector<Kind> kinds;
-    std::vector<std::uint64_t> cells;
+  /// Memory of a block of rows or a chunk of texts. One of the common size
+  /// (kBufferBytes) comes from, and goes back to, a few kept by the thread
+  /// for its next read: a read into memory the heap has just given back to
+  /// the system pays for every page of it afresh.
+  class Buffer {
+   public:
+    Buffer() = default;
+    explicit Buffer(size_t bytes);
+    Buffer(Buffer&& other) noexcept;
+    Buffer& operator=(Buffer&& other) noexcept;
+    /// A copy takes a buffer of the same size with the same bytes.
+    Buffer(const Buffer& other);
+    Buffer& operator=(const Buffer& other) { return *this = Buffer(other); }
+    ~Buffer();
+    void* data() const { return m_data; }
+    size_t bytes() const { return m_bytes; }
+
+   private:
+    void* m_data = nullptr;
+    size_t m_bytes = 0;
   };
+  static constexpr size_t kBufferBytes = size_t{1} << 18;
+
+  // The rows are kept in blocks of a count of rows that is a power of two,
+  // each block one buffer, as many rows as fit in kBufferBytes: a large
+  // result grows block by block, never copying what it has read into a
+  // buffer twice the size (which, at the last doubling, held the whole
+  // result twice over for a moment). A block's cells are set only as values
+  // are read into them: its kind bytes say which hold anything.
+  struct Block {
+    Buffer buffer;        // the cells, then their kinds
+    size_t size = 0;      // cells in use
+    size_t capacity = 0;  // cells there is room for
+    std::uint64_t* cells() const { return static_cast<std::uint64_t*>(buffer.data()); }
+    Kind* kinds() const { return reinterpret_cast<Kind*>(cells() + capacity); }
+  };
+  /// Moves a block's cells into room for `capacity` cells.
+  void growBlock(Block& block, size_t capacity) const;
+  size_t blockCells() const { return (size_t{1} << m_rowsShift) * static_cast<size_t>(m_columns); }
   size_t inBlock(int row, int column) const {
-    return static_cast<size_t>(row & (kRowsPerBlock - 1)) * static_cast<size_t>(m_columns) +
+    return static_cast<size_t>(row & ((1 << m_rowsShift) - 1)) * static_cast<size_t>(m_columns) +
            static_cast<size_t>(column);
   }
-  const Block& blockOf(int row) const { return m_blocks[static_cast<size_t>(row >> kRowsShift)]; }
-  Block& blockOf(int row) { return m_blocks[static_cast<size_t>(row >> kRowsShift)]; }
-  Kind& kindAt(int row, int column) { return blockOf(row).kinds[inBlock(row, column)]; }
-  Kind kindAt(int row, int column) const { return blockOf(row).kinds[inBlock(row, column)]; }
-  std::uint64_t& cellAt(int row, int column) { return blockOf(row).cells[inBlock(row, column)]; }
-  std::uint64_t cellAt(int row, int column) const { return blockOf(row).cells[inBlock(row, column)]; }
+  const Block& blockOf(int row) const { return m_blocks[static_cast<size_t>(row >> m_rowsShift)]; }
+  Block& blockOf(int row) { return m_blocks[static_cast<size_t>(row >> m_rowsShift)]; }
+  Kind& kindAt(int row, int column) { return blockOf(row).kinds()[inBlock(row, column)]; }
+  Kind kindAt(int row, int column) const { return blockOf(row).kinds()[inBlock(row, column)]; }
+  std::uint64_t& cellAt(int row, int column) { return blockOf(row).cells()[inBlock(row, column)]; }
+  std::uint64_t cellAt(int row, int column) const { return blockOf(row).cells()[inBlock(row, column)]; }
 
   int m_columns = 0;
+  int m_rowsShift = 0;
   int m_rows = 0;
   std::vector<Block> m_blocks;
   std::vector<QString> m_texts;
@@ -111,18 +142,28 @@ class RowStore {
   // (high 40 bits: the chunk, then the place in it) and the length (low 24
   // bits). Growing one buffer by doubling copied every text read so far and
   // touched fresh pages each time.
-  static constexpr int kPoolShift = 16;
-  std::vector<char16_t>& poolRoom(qsizetype size, std::uint64_t& cell);
+  static constexpr int kPoolShift = 17;
+  struct Chunk {
+    Buffer buffer;
+    size_t size = 0;  // characters in use
+    char16_t* texts() const { return static_cast<char16_t*>(buffer.data()); }
+  };
+  /// The chunk where a text of `size` characters goes, with the cell that
+  /// finds it there; the text is then added at its end.
+  Chunk& poolRoom(qsizetype size, std::uint64_t& cell);
   const char16_t* pooled(std::uint64_t start) const {
-    return m_pool[static_cast<size_t>(start >> kPoolShift)].data() + (start & ((std::uint64_t{1} << kPoolShift) - 1));
+    return m_pool[static_cast<size_t>(start >> kPoolShift)].texts() + (start & ((std::uint64_t{1} << kPoolShift) - 1));
   }
-  std::vector<std::vector<char16_t>> m_pool;
+  std::vector<Chunk> m_pool;
   struct Shared {
     mutable QVariant value;  // of a local date and time: invalid until first read
     QDate day;
     QTime time;
   };
-  std::vector<Shared> m_shared;
+  // A deque: a column of dates each row's own (days of birth) keeps one for
+  // nearly every row, and a vector grown by doubling copied them all into
+  // fresh memory each time.
+  std::deque<Shared> m_shared;
 };
 
 }  // namespace orsek

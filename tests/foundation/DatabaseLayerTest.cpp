@@ -508,11 +508,12 @@ TEST_P(DatabaseLayer, RecordsetReadsALargeResultWithoutACopyOfItsRows) {
   EXPECT_LE(najvise, drzi + drzi / 10) << "held at most " << najvise << " bytes for " << drzi << " kept";
 }
 
-// A result of several thousand rows reads every value into its own row, also
-// where the server gives the rows in batches: texts beyond ASCII, empty ones
-// and nulls, amounts, days at the bounds of the years and the moments where
-// the clocks move, each row's own and repeated ones; the last batch both full
-// and part full.
+// A result of several thousand rows reads every value into its own row,
+// across the blocks the rows are kept in (4096 rows of five columns each):
+// texts beyond ASCII, empty ones and nulls, amounts, days at the bounds of
+// the years and the moments where the clocks move, each row's own and
+// repeated ones; the last block both full and part full, the second read in
+// the memory the first let go.
 TEST_P(DatabaseLayer, ALargeResultKeepsEveryValueOfEveryRow) {
   const ZonaPodgorice zona;
   izvrsi(QStringLiteral("CREATE TABLE Veliko (Id INTEGER PRIMARY KEY, Ime VARCHAR(40), Iznos NUMERIC(19,4), "
@@ -529,7 +530,7 @@ TEST_P(DatabaseLayer, ALargeResultKeepsEveryValueOfEveryRow) {
     QDate danTrenutka;
     QTime vreme;
   };
-  constexpr int kRedova = 4001;
+  constexpr int kRedova = 2 * 4096 + 1;
   std::vector<Red> redovi;
   {
     Transaction t(db());

@@ -187,9 +187,10 @@ TEST(RowStore, SharedDatesReadAsTheirValueAndTheirDayWithoutIt) {
 
 // A result of thousands of rows: every row keeps its own values wherever it
 // stands, through reserved room, rows removed at the start, in the middle
-// and at the end (each later row moving up by one), and rows added after.
+// and at the end of its blocks of 1024 rows (each later row moving up by
+// one), and rows added after; the cells never set read as invalid.
 TEST(RowStore, ManyRowsKeepTheirValuesThroughRemovalsAndLaterRows) {
-  constexpr int kColumns = 3;
+  constexpr int kColumns = 27;
   RowStore store;
   store.reset(kColumns);
   store.reserve(1500);
@@ -223,6 +224,52 @@ TEST(RowStore, ManyRowsKeepTheirValuesThroughRemovalsAndLaterRows) {
     ASSERT_TRUE(store.decimal(row, 0, digits, decimals)) << "row " << row;
     EXPECT_EQ(digits, n);
     ASSERT_EQ(store.row(row).value(2).value<Money>(), Money::fromRaw(n)) << "row " << row;
+    for (int column = 3; column < kColumns; ++column) ASSERT_FALSE(store.value(row, column).isValid()) << "row " << row;
+  }
+}
+
+// A store read after another one let go of its rows (whose memory the next
+// read takes up again) shows only its own values: each cell it set, however
+// many columns its rows have and wherever its blocks and texts begin, and no
+// value at all in a cell it never set.
+TEST(RowStore, AStoreReadAfterAnotherShowsNoneOfItsValues) {
+  const auto fill = [](RowStore& store, int columns, int rows, const char* prefix, int setEvery) {
+    store.reset(columns);
+    for (int row = 0; row < rows; ++row) {
+      store.appendEmptyRow();
+      for (int column = 0; column < columns; ++column) {
+        if ((row + column) % setEvery != 0) continue;
+        const QByteArray text = prefix + QByteArray::number(row) + "/" + QByteArray::number(column) + "ć";
+        if (column % 2 == 0) store.setUtf8Text(row, column, text.constData(), text.size());
+        else store.setWhole(row, column, qint64{row} * 1000 + column);
+      }
+    }
+  };
+  const auto check = [](const RowStore& store, const char* prefix, int setEvery) {
+    for (int row = 0; row < store.rowCount(); ++row) {
+      for (int column = 0; column < store.columnCount(); ++column) {
+        const QVariant got = store.value(row, column);
+        if ((row + column) % setEvery != 0) {
+          ASSERT_FALSE(got.isValid()) << "row " << row << ", column " << column;
+        } else if (column % 2 == 0) {
+          ASSERT_EQ(got.toString(), QStringLiteral("%1%2/%3ć").arg(QLatin1String(prefix)).arg(row).arg(column));
+        } else {
+          ASSERT_EQ(got, QVariant(qlonglong(qint64{row} * 1000 + column))) << "row " << row << ", column " << column;
+        }
+      }
+    }
+  };
+  for (const int columns : {27, 86, 1, 5}) {
+    SCOPED_TRACE(columns);
+    {
+      RowStore before;
+      fill(before, 27, 6000, "earlier read ", 1);
+    }
+    RowStore store;
+    fill(store, columns, 5000, "R", 3);
+    check(store, "R", 3);
+    fill(store, columns, 3000, "again ", 2);
+    check(store, "again ", 2);
   }
 }
 
