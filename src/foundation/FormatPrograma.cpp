@@ -10,14 +10,23 @@ namespace {
 
 // Writes the digits of `vrednost` backwards from `kraj`, with a group mark
 // between thousands when asked; returns the new start.
+// Three digits at a time: the wide number is divided once for every three,
+// and the digits of a group come from a small number, each on its own.
 char16_t* ceoDeoUnazad(char16_t* kraj, std::uint64_t vrednost, bool grupisi) {
-  int cifara = 0;
+  while (vrednost >= 1000) {
+    const auto grupa = static_cast<std::uint32_t>(vrednost % 1000);
+    vrednost /= 1000;
+    kraj -= 3;
+    kraj[0] = static_cast<char16_t>(u'0' + grupa / 100);
+    kraj[1] = static_cast<char16_t>(u'0' + grupa / 10 % 10);
+    kraj[2] = static_cast<char16_t>(u'0' + grupa % 10);
+    if (grupisi) *--kraj = FormatPrograma::kGrupaHiljada;
+  }
+  auto vodece = static_cast<std::uint32_t>(vrednost);
   do {
-    if (grupisi && cifara > 0 && cifara % 3 == 0) *--kraj = FormatPrograma::kGrupaHiljada;
-    *--kraj = static_cast<char16_t>(u'0' + vrednost % 10);
-    vrednost /= 10;
-    ++cifara;
-  } while (vrednost != 0);
+    *--kraj = static_cast<char16_t>(u'0' + vodece % 10);
+    vodece /= 10;
+  } while (vodece != 0);
   return kraj;
 }
 
@@ -32,6 +41,45 @@ std::uint64_t zaokruzenNaParnu(std::uint64_t vrednost, std::uint64_t korak) {
   return dole;
 }
 
+// The magnitude of an amount's count of ten-thousandths, in the unsigned
+// range whatever the amount.
+std::uint64_t velicina(std::int64_t raw) {
+  return raw < 0 ? std::uint64_t{0} - static_cast<std::uint64_t>(raw) : static_cast<std::uint64_t>(raw);
+}
+
+// Room for the text of any amount: a minus, the fifteen whole digits of the
+// largest with their four group marks, the comma and four decimals.
+using MestoIznosa = char16_t[32];
+
+// The text of an amount already rounded to `decimala` places, from the
+// magnitude of its count of ten-thousandths, written to the end of `mesto`.
+// Every division is by a fixed power of ten, which the compiler turns into a
+// multiplication: the grid writes this for every amount it shows.
+QStringView tekstIznosa(std::uint64_t apsolutan, bool minus, int decimala, bool grupisi, MestoIznosa& mesto) {
+  const auto skala = static_cast<std::uint64_t>(Money::kScale);
+  char16_t* kraj = mesto + std::size(mesto);
+  char16_t* pocetak = kraj;
+  if (decimala > 0) {
+    auto ostatak = static_cast<std::uint32_t>(apsolutan % skala);
+    for (int i = decimala; i < Money::kDecimals; ++i) ostatak /= 10;
+    for (int i = 0; i < decimala; ++i) {
+      *--pocetak = static_cast<char16_t>(u'0' + ostatak % 10);
+      ostatak /= 10;
+    }
+    *--pocetak = FormatPrograma::kDecimalniZarez;
+  }
+  pocetak = ceoDeoUnazad(pocetak, apsolutan / skala, grupisi);
+  if (minus) *--pocetak = u'-';
+  return QStringView(pocetak, kraj - pocetak);
+}
+
+// iznosSaDecimalama()'s text: two decimals only where the last two are
+// zeros, so neither form rounds.
+QStringView tekstSaDecimalama(Money vrednost, MestoIznosa& mesto) {
+  const std::uint64_t apsolutan = velicina(vrednost.raw());
+  return tekstIznosa(apsolutan, vrednost.raw() < 0, apsolutan % 100 == 0 ? 2 : Money::kDecimals, true, mesto);
+}
+
 void dveCifre(char16_t* cilj, int vrednost) {
   cilj[0] = static_cast<char16_t>(u'0' + vrednost / 10 % 10);
   cilj[1] = static_cast<char16_t>(u'0' + vrednost % 10);
@@ -44,34 +92,26 @@ QString FormatPrograma::iznos(Money vrednost, int decimala, bool grupisi) {
   // Rounded on the magnitude, which fits the unsigned range whatever the
   // amount: no wide arithmetic per cell, and the largest amounts print too.
   const std::int64_t raw = vrednost.raw();
-  const bool negativan = raw < 0;
-  std::uint64_t apsolutan =
-      negativan ? std::uint64_t{0} - static_cast<std::uint64_t>(raw) : static_cast<std::uint64_t>(raw);
+  std::uint64_t apsolutan = velicina(raw);
   std::uint64_t korak = 1;
   for (int i = decimala; i < Money::kDecimals; ++i) korak *= 10;
-  apsolutan = zaokruzenNaParnu(apsolutan, korak);
+  if (korak > 1) apsolutan = zaokruzenNaParnu(apsolutan, korak);
   // An amount that rounds to zero has no minus: "-0,00" would read as a debt.
-  const bool minus = negativan && apsolutan != 0;
-  const auto skala = static_cast<std::uint64_t>(Money::kScale);
-
-  char16_t znaci[48];
-  char16_t* kraj = znaci + std::size(znaci);
-  char16_t* pocetak = kraj;
-  if (decimala > 0) {
-    std::uint64_t ostatak = apsolutan % skala / korak;
-    for (int i = 0; i < decimala; ++i) {
-      *--pocetak = static_cast<char16_t>(u'0' + ostatak % 10);
-      ostatak /= 10;
-    }
-    *--pocetak = kDecimalniZarez;
-  }
-  pocetak = ceoDeoUnazad(pocetak, apsolutan / skala, grupisi);
-  if (minus) *--pocetak = u'-';
-  return QString(reinterpret_cast<const QChar*>(pocetak), kraj - pocetak);
+  MestoIznosa mesto;
+  return tekstIznosa(apsolutan, raw < 0 && apsolutan != 0, decimala, grupisi, mesto).toString();
 }
 
 QString FormatPrograma::iznosSaDecimalama(Money vrednost) {
-  return iznos(vrednost, vrednost.raw() % 100 == 0 ? 2 : Money::kDecimals);
+  MestoIznosa mesto;
+  return tekstSaDecimalama(vrednost, mesto).toString();
+}
+
+void FormatPrograma::iznosSaDecimalama(Money vrednost, QString& tekst) {
+  MestoIznosa mesto;
+  const QStringView znaci = tekstSaDecimalama(vrednost, mesto);
+  // resize() keeps the memory when the text is not shared and large enough.
+  tekst.resize(znaci.size());
+  std::copy(znaci.begin(), znaci.end(), tekst.data());
 }
 
 QString FormatPrograma::iznosBezNula(Money vrednost) {
@@ -82,8 +122,7 @@ QString FormatPrograma::iznosBezNula(Money vrednost) {
 
 QString FormatPrograma::broj(std::int64_t vrednost, bool grupisi) {
   const bool minus = vrednost < 0;
-  const std::uint64_t apsolutan =
-      minus ? std::uint64_t{0} - static_cast<std::uint64_t>(vrednost) : static_cast<std::uint64_t>(vrednost);
+  const std::uint64_t apsolutan = velicina(vrednost);
   char16_t znaci[32];
   char16_t* kraj = znaci + std::size(znaci);
   char16_t* pocetak = ceoDeoUnazad(kraj, apsolutan, grupisi);

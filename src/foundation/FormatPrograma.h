@@ -29,6 +29,9 @@ class FormatPrograma {
   static QString iznos(Money iznos, int decimala = 2, bool grupisi = true);
   /// An amount with two decimals, or four when it carries more ("0,1375").
   static QString iznosSaDecimalama(Money iznos);
+  /// The same text written into `tekst`, whose memory is used again when no
+  /// one else shares it: a grid writes one for every amount it shows.
+  static void iznosSaDecimalama(Money iznos, QString& tekst);
   /// An amount with only the decimals it needs, no grouping ("176", "8,5",
   /// "532,54"): hours, percentages and amounts typed into boxes.
   static QString iznosBezNula(Money iznos);

@@ -204,13 +204,30 @@ std::optional<std::int64_t> parseRaw(QStringView text) {
 // reads back as the double is within a few thousandths of that count too, so
 // parsing it would round to the same count. Anything else (a fifth decimal
 // near a half, or an amount of billions) is left to the text.
-std::optional<std::int64_t> rawOfOrdinaryDouble(double d) {
+bool rawOfOrdinaryDouble(double d, std::int64_t& raw) {
   constexpr double kLimit = 8796093022208.0;  // 2^43
   const double scaled = d * static_cast<double>(Money::kScale);
-  if (!(scaled < kLimit && scaled > -kLimit)) return std::nullopt;
-  const double nearest = std::nearbyint(scaled);
-  if (std::fabs(scaled - nearest) >= 0.01) return std::nullopt;
-  return static_cast<std::int64_t>(nearest);
+  if (!(scaled < kLimit && scaled > -kLimit)) return false;
+  // The count cut toward zero and the fraction left over are both exact below
+  // 2^43, and so is the distance to the next count: the nearest count without
+  // a call into the maths library for every amount a grid shows.
+  const auto whole = static_cast<std::int64_t>(scaled);
+  const double fraction = std::fabs(scaled - static_cast<double>(whole));
+  if (fraction < 0.01) {
+    raw = whole;
+  } else if (1.0 - fraction < 0.01) {
+    raw = scaled < 0 ? whole - 1 : whole + 1;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// A double that is not an ordinary amount, through its shortest text.
+// Kept out of line: the ordinary amount is then given back in registers.
+[[gnu::noinline]] std::optional<Money> fromDoubleText(double value) {
+  if (!std::isfinite(value)) return std::nullopt;
+  return Money::parse(QString::number(value, 'g', QLocale::FloatingPointShortest));
 }
 
 }  // namespace
@@ -300,9 +317,15 @@ std::optional<Money> Money::parseLocale(QStringView text, const QLocale& locale)
 // 0.3000 and an amount of twelve whole digits read back from an embedded
 // database keeps its last decimal.
 std::optional<Money> Money::fromDouble(double value) {
-  if (!std::isfinite(value)) return std::nullopt;
-  if (const auto raw = rawOfOrdinaryDouble(value)) return Money(*raw);
-  return parse(QString::number(value, 'g', QLocale::FloatingPointShortest));
+  // Infinities and NaN are not ordinary and fall to the text, which refuses them.
+  if (std::int64_t raw = 0; rawOfOrdinaryDouble(value, raw)) {
+    // Made empty and then filled, the result is written whole rather than its
+    // flag alone, which the caller's read of it had to wait for.
+    std::optional<Money> amount;
+    amount.emplace(fromRaw(raw));
+    return amount;
+  }
+  return fromDoubleText(value);
 }
 
 std::optional<Money> Money::fromVariant(const QVariant& value) {

@@ -185,23 +185,26 @@ QVariant TabelaModel::vrednost(int red, int kolona) const {
 }
 
 const TabelaModel::PrikazKolone& TabelaModel::prikazKolone(int kolona) const {
-  static const PrikazKolone nepoznata;
-  if (kolona < 0) return nepoznata;
-  if (static_cast<size_t>(kolona) >= m_prikazKolona.size()) m_prikazKolona.resize(static_cast<size_t>(kolona) + 1);
   // The type is asked for every time: a recordset opened anew under the same
   // model may bring other types.
   const QMetaType tip = tipPolja(kolona);
+  if (static_cast<size_t>(kolona) < m_prikazKolona.size()) {
+    const PrikazKolone& k = m_prikazKolona[static_cast<size_t>(kolona)];
+    if (k.odredjena && k.tip == tip) return k;
+  }
+  static const PrikazKolone nepoznata;
+  if (kolona < 0) return nepoznata;
+  if (static_cast<size_t>(kolona) >= m_prikazKolona.size()) m_prikazKolona.resize(static_cast<size_t>(kolona) + 1);
   PrikazKolone& k = m_prikazKolona[static_cast<size_t>(kolona)];
-  if (!k.odredjena || k.tip != tip)
-    k = {tip, vrstaKolone(tip), celobrojniTip(tip),
-         tip.id() == QMetaType::Bool || m_logickaPolja.contains(polje(kolona), Qt::CaseInsensitive), true};
+  k = {tip, vrstaKolone(tip), celobrojniTip(tip),
+       tip.id() == QMetaType::Bool || m_logickaPolja.contains(polje(kolona), Qt::CaseInsensitive), true};
   return k;
 }
 
 // Numbers are shown in the program's own form whatever the desktop's
 // language, amounts with two decimals unless they carry more; dates as
 // day.month.year; yes/no fields as words.
-QVariant TabelaModel::prikaz(const QVariant& vrednost, int kolona) const {
+QVariant TabelaModel::prikaz(QVariant vrednost, int kolona) const {
   if (!vrednost.isValid() || vrednost.isNull()) return {};
   if (vrednost.metaType().id() == QMetaType::Bool) return FormatPrograma::daNe(vrednost.toBool());
   const PrikazKolone& k = prikazKolone(kolona);
@@ -216,7 +219,14 @@ QVariant TabelaModel::prikaz(const QVariant& vrednost, int kolona) const {
     }
     case VrstaKolone::Broj: {
       if (k.daNe) return FormatPrograma::daNe(vrednost.toInt() != 0);
-      if (k.celobrojna) return vrednost.toString();
+      if (k.celobrojna) {
+        // The whole numbers a database gives, written here rather than
+        // through the general conversion of a variant.
+        const int tip = vrednost.metaType().id();
+        if (tip == QMetaType::LongLong || tip == QMetaType::Int)
+          return tekstCelije(FormatPrograma::broj(std::int64_t{vrednost.toLongLong()}));
+        return vrednost.toString();
+      }
       const auto iznos = Money::fromVariant(vrednost);
       if (!iznos) return vrednost.toString();
       return FormatPrograma::iznosSaDecimalama(*iznos);
@@ -233,7 +243,14 @@ QVariant TabelaModel::prikaz(const QVariant& vrednost, int kolona) const {
 // of a general value: amounts kept as digits or as floating point (an
 // embedded database's REAL) are read as an amount straight from the row.
 QVariant TabelaModel::prikazIznosa(int red, int kolona) const {
-  if (const auto iznos = m_rs->amountAt(red, kolona)) return tekstCelije(FormatPrograma::iznosSaDecimalama(*iznos));
+  if (const auto iznos = m_rs->amountAt(red, kolona)) {
+    // Written into the model's own text and shared with the view: once the
+    // view has let go of the last one, the next amount takes the same memory
+    // instead of a fresh text for every cell. A text someone keeps is left
+    // as it is; the next is written elsewhere.
+    FormatPrograma::iznosSaDecimalama(*iznos, m_tekstIznosa);
+    return QVariant(m_tekstIznosa);
+  }
   return prikaz(vrednost(red, kolona), kolona);
 }
 

@@ -104,7 +104,7 @@ class TabelaModel : public QAbstractTableModel {
     bool odredjena = false;
   };
   const PrikazKolone& prikazKolone(int kolona) const;
-  QVariant prikaz(const QVariant& vrednost, int kolona) const;
+  QVariant prikaz(QVariant vrednost, int kolona) const;
   QVariant prikazIznosa(int red, int kolona) const;
   QVariant zaUpis(const QVariant& vrednost, int kolona) const;
 
@@ -132,6 +132,8 @@ class TabelaModel : public QAbstractTableModel {
 
   // The regional form of numbers, taken when the model is given its rows.
   mutable std::vector<PrikazKolone> m_prikazKolona;
+  // The last amount shown, whose memory the next one uses again.
+  mutable QString m_tekstIznosa;
 };
 
 }  // namespace orsek

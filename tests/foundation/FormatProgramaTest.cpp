@@ -89,6 +89,8 @@ TEST_P(FormatPrograma_, HandMadeWritersMatchTheGeneralOnesAtTheEdges) {
       std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max() - 4999,
   };
   const QLocale& lokal = FormatPrograma::lokal();
+  // One text written over again for every amount, longer and shorter.
+  QString isti;
   for (const std::int64_t raw : sirovi) {
     const Money m = Money::fromRaw(raw);
     for (int decimala = 0; decimala <= Money::kDecimals; ++decimala) {
@@ -100,6 +102,8 @@ TEST_P(FormatPrograma_, HandMadeWritersMatchTheGeneralOnesAtTheEdges) {
     }
     const int decimala = m.rounded(2, Rounding::HalfEven) == m ? 2 : Money::kDecimals;
     EXPECT_EQ(FormatPrograma::iznosSaDecimalama(m), m.toDisplay(lokal, decimala)) << raw;
+    FormatPrograma::iznosSaDecimalama(m, isti);
+    EXPECT_EQ(isti, m.toDisplay(lokal, decimala)) << raw;
   }
 
   for (const QDate dan : {QDate(1899, 12, 31), QDate(1900, 1, 1), QDate(1900, 2, 28), QDate(1999, 12, 31),

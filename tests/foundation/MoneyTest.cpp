@@ -518,9 +518,14 @@ TEST(MoneyFromVariant, ADoubleGivesTheAmountOfItsShortestText) {
     const std::int64_t count = counts(random) >> (i % 40);
     const double exact = static_cast<double>(count) / 10000.0;
     const double half = (static_cast<double>(count) + 0.5) / 10000.0;
+    // A hundredth of a ten-thousandth on either side of a count, where reading
+    // without text stops.
+    const double nearBelow = (static_cast<double>(count) - 0.01) / 10000.0;
+    const double nearAbove = (static_cast<double>(count) + 0.01) / 10000.0;
     doubles.insert(doubles.end(), {exact, std::nextafter(exact, 1e300), std::nextafter(exact, -1e300), half,
                                    std::nextafter(half, 1e300), std::nextafter(half, -1e300), exact * 1.07,
-                                   exact / 3.0});
+                                   exact / 3.0, nearBelow, std::nextafter(nearBelow, 1e300), nearAbove,
+                                   std::nextafter(nearAbove, -1e300)});
   }
   for (const double d : doubles) {
     ASSERT_EQ(sqlOf(Money::fromVariant(QVariant(d))), byText(d)) << std::setprecision(17) << d;

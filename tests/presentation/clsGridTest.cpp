@@ -594,6 +594,29 @@ TEST_P(PrikazSvihCelija, EveryCellShowsTheGeneralTextOfItsValue) {
   EXPECT_EQ(prikaz.index(0, 5).data().toString(), QStringLiteral("Da"));
   EXPECT_EQ(prikaz.index(7, 4).data().toString(), QStringLiteral("-2147483648"));
   EXPECT_EQ(prikaz.index(3, 1).data(), QVariant(QString())) << "an empty text is shown as empty text";
+
+  // A cell's text stays what it was while the cells after it are shown, and
+  // one changed by whoever holds it changes no other: every cell's variant
+  // and text kept, the texts changed, then all read again.
+  struct Dat {
+    QVariant celija;
+    QString tekst;
+    QString ocekivan;
+  };
+  std::vector<Dat> dati;
+  for (int red = 0; red < prikaz.rowCount(); ++red) {
+    for (int kolona = 0; kolona < prikaz.columnCount(); ++kolona) {
+      const QVariant vrednost = m_rs.valueAt(red, kolona);
+      if (vrednost.isNull()) continue;
+      const QVariant celija = prikaz.index(red, kolona).data();
+      dati.push_back({celija, celija.toString(), opsti[kolona](vrednost)});
+      dati.back().tekst.append(u'!');
+    }
+  }
+  for (const Dat& d : dati) {
+    EXPECT_EQ(d.celija.toString(), d.ocekivan);
+    EXPECT_EQ(d.tekst, d.ocekivan + u'!');
+  }
 }
 
 // The proxy of a grid reads cells from its TabelaModel directly only while
