@@ -20,16 +20,21 @@ namespace {
 /// to one collective account.
 constexpr const char* kDohodakFizLica = "Porezi i doprinosi na dohodak fiz.lica";
 
+/// A code and a name as the user finds them together: "507 Prirez".
+QString oznaka(const QString& sifra, const QString& ime) { return sifra + u' ' + ime; }
+
 /// One row or employee an order pays. Its text is made only for an order
-/// the user has to correct, so the amounts are not formatted for every order.
+/// the user has to correct, so neither the amounts are formatted nor the
+/// code and name joined for every order.
 struct Stavka {
   const char* vrsta;  ///< "doprinos" or "radnik"
-  QString oznaka;     ///< code and name
+  QString sifra;
+  QString ime;
   Money iznos;
 
   /// As the user finds it again: "doprinos 507 Prirez: 7,00".
   QString tekst() const {
-    return QLatin1String(vrsta) + u' ' + oznaka.trimmed() + QStringLiteral(": ") +
+    return QLatin1String(vrsta) + u' ' + oznaka(sifra, ime).trimmed() + QStringLiteral(": ") +
            iznos.toDisplay(lokalIzvestaja(), 2);
   }
 };
@@ -105,8 +110,9 @@ class Graditelj {
       if (iznos.isZero()) continue;
       const QVariant ziro = rs.value(u"ziro_rac");
       const QString doprinos = rs.text(u"Doprinos");
-      redovi.push_back({doprinos, ziro.isNull() ? QVariant() : QVariant(ziro.toString()), rs.text(u"VOP"),
-                        rs.text(u"Naziv"), iznos, {{"doprinos", doprinos + u' ' + rs.text(u"Naziv"), iznos}}});
+      const QString naziv = rs.text(u"Naziv");
+      redovi.push_back({doprinos, ziro.isNull() ? QVariant() : QVariant(ziro.toString()), rs.text(u"VOP"), naziv,
+                        iznos, {{"doprinos", doprinos, naziv, iznos}}});
     }
     if (nacin == NacinVirmana::Pojedinacno) {
       for (const RedDoprinosa& r : redovi)
@@ -157,7 +163,6 @@ class Graditelj {
     QString ziro, naziv, mesto, partija;
     int brojRadnika = 0;
     Money iznos;
-    QStringList radnici;
     Stavke stavke;  ///< each employee the order pays, with the amount
   };
 
@@ -235,11 +240,14 @@ class Graditelj {
               kPartija = kolona(u"Partija"), kTekuci = kolona(u"TekuciRacun"), kBanka = kolona(u"Banka"),
               kZiro = kolona(u"ZiroRacun"), kNaziv = kolona(u"Naziv"), kMesto = kolona(u"Mesto"),
               kNeto = kolona(u"Neto"), kSindikat = kolona(u"Sindikat"), kObustave = kolona(u"Obustave");
-    const auto iznosU = [&](int k) { return Money::fromVariant(rs.value(k)).value_or(Money()); };
+    // An amount kept as a number is read as one, without a text between.
+    const auto iznosU = [&](int k) {
+      if (const std::optional<Money> m = rs.amountAt(rs.position(), k)) return *m;
+      return Money::fromVariant(rs.value(k)).value_or(Money());
+    };
     for (; !rs.eof(); rs.moveNext()) {
       const QString radnik = tekst(rs.value(kRadnik));
       const QString ime = prezimeIIme(rs.value(kPrezime), rs.value(kIme));
-      const QString oznaka = radnik + u' ' + ime;
       const QString banka = tekst(rs.value(kBanka));
       const QString nacin = tekst(rs.value(kNacin));
       const Money iznos = iznosU(kNeto) - iznosU(kSindikat) - iznosU(kObustave);
@@ -250,10 +258,7 @@ class Graditelj {
         g.mesto = tekst(rs.value(kMesto));
         ++g.brojRadnika;
         g.iznos += iznos;
-        if (!iznos.isZero()) {
-          g.radnici << oznaka;
-          g.stavke.push_back({"radnik", oznaka, iznos});
-        }
+        if (!iznos.isZero()) g.stavke.push_back({"radnik", radnik, ime, iznos});
       } else if (nacin == u"5") {
         Grupa& g = radnici.grupa(banka, radnik);
         const QString tekuci = tekst(rs.value(kTekuci));
@@ -263,16 +268,17 @@ class Graditelj {
         g.partija = tekst(rs.value(kPartija));
         ++g.brojRadnika;
         g.iznos += iznos;
-        g.stavke.push_back({"radnik", oznaka, iznos});
+        g.stavke.push_back({"radnik", radnik, ime, iznos});
         if (bezBanke(banka) && !iznos.isZero())
-          m_ishod.bezNaloga << oznaka + QStringLiteral(": nema banku");
+          m_ishod.bezNaloga << oznaka(radnik, ime) + QStringLiteral(": nema banku");
       } else if (!iznos.isZero()) {
-        m_ishod.bezNaloga << oznaka + QStringLiteral(": nepoznat način isplate \"%1\"").arg(nacin);
+        m_ishod.bezNaloga << oznaka(radnik, ime) + QStringLiteral(": nepoznat način isplate \"%1\"").arg(nacin);
       }
     }
     for (const auto& [banka, g] : banke) {
       if (bezBanke(banka)) {
-        for (const QString& r : g.radnici) m_ishod.bezNaloga << r + QStringLiteral(": nema banku");
+        // Every employee of the list with an amount, the same ones the order would pay.
+        for (const Stavka& r : g.stavke) m_ishod.bezNaloga << oznaka(r.sifra, r.ime) + QStringLiteral(": nema banku");
         continue;
       }
       if (g.iznos.isZero()) continue;
@@ -283,11 +289,13 @@ class Graditelj {
       n.zaduzenje2 = m_firma.pib;
       if (!upisi(n, g.stavke)) return false;
     }
+    // The purpose up to the employee's name is the same in every order.
+    const QString opisBezImena = QStringLiteral("neto za ") + m_period;
+    const QString opisDoImena = opisBezImena + QString(25, u' ') + QStringLiteral("za radnika ");
     return radnici.zaSvaku([&](const QString& banka, const Grupa& g) {
       if (bezBanke(banka) || g.iznos.isZero()) return true;
       NalogZaUpis n = nalogNeta(g);
-      n.opis = QStringLiteral("neto za ") + m_period;
-      if (!g.naziv.isEmpty()) n.opis += QString(25, u' ') + QStringLiteral("za radnika ") + g.naziv;
+      n.opis = g.naziv.isEmpty() ? opisBezImena : opisDoImena + g.naziv;
       n.poziv2 = g.partija;
       n.zaduzenje2 = m_period;
       return upisi(n, g.stavke);
