@@ -35,10 +35,10 @@ const Money kSto = Money::fromUnits(100);
 /// blocks of a fixed number of rows: at 100,000 lines one vector of every row
 /// would move all the rows made so far each time it grows, and a vector per
 /// line would ask the heap for a block of its own a hundred thousand times.
-using RedoviLinija = std::vector<std::vector<RedIOPPD>>;
+using BlokoviRedova = std::vector<std::vector<RedIOPPD>>;
 
 /// Moves the rows of one line to the end of `svi`, leaving `redovi` empty.
-void dodajURedove(std::vector<RedIOPPD>& redovi, RedoviLinija& svi) {
+void dodajURedove(std::vector<RedIOPPD>& redovi, BlokoviRedova& svi) {
   constexpr std::size_t kRedovaUBloku = 4096;
   for (RedIOPPD& r : redovi) {
     if (svi.empty() || svi.back().size() == kRedovaUBloku) svi.emplace_back().reserve(kRedovaUBloku);
@@ -294,7 +294,7 @@ int zaglavlje(Connection& k, const ObracunIOPPD& o) {
 /// run's rows take: the month's report has one row per employee and basis, so
 /// the run cannot go into it. The message names the month, the runs and the
 /// employees.
-bool kljuceviSlobodni(Connection& k, const ObracunIOPPD& o, int zaglavljeId, const RedoviLinija& redovi) {
+bool kljuceviSlobodni(Connection& k, const ObracunIOPPD& o, int zaglavljeId, const BlokoviRedova& redovi) {
   Recordset rs;
   if (!rs.open(k, QStringLiteral("SELECT Radnik, OsnovID, Broj FROM IOPPD WHERE ZaglavljeID = ? AND "
                                  "(Broj IS NULL OR Broj <> ?)"),
@@ -375,7 +375,7 @@ class VrednostiReda {
   QVariantList m_v;
 };
 
-bool upisi(const KontekstPopune& kt, const ObracunIOPPD& o, RedoviLinija& redovi, RezultatPopune& rez) {
+bool upisi(const KontekstPopune& kt, const ObracunIOPPD& o, BlokoviRedova& redovi, RezultatPopune& rez) {
   Connection& k = kt.konekcija;
   if (!zakljucajMesec(k, o)) return false;
   rez.zaglavljeId = zaglavlje(k, o);
@@ -424,16 +424,17 @@ void prijavi(Connection& k, const QString& opis) {
 }
 
 /// The rows one line of the run gives the report, added to `svi` before
-/// they are written (`redovi` is where they are made, empty before and after): the pay, sick-leave, maternity, travel-cost and
-/// new-hire rows, the other bases taken out of the pay row, new hires at the
-/// rates of their bases, the crisis-tax rows up to 2019, part-time pay on
-/// basis 9 when the option says so, each row in its basis's group and, with
-/// `ponistiPorez`, no tax or surtax on the scaled bases. A line whose hours
+/// they are written (`redovi` is where they are made, empty before and
+/// after): the pay, sick-leave, maternity, travel-cost and new-hire rows,
+/// the other bases taken out of the pay row, new hires at the rates of their
+/// bases, the crisis-tax rows up to 2019, part-time pay on basis 9 when the
+/// option says so, each row in its basis's group and, with `ponistiPorez`,
+/// no tax or surtax on the scaled bases. A line whose hours
 /// leave nothing to divide by gives no sick-leave or maternity rows; its
 /// employee is listed in `bezFonda`.
 void dodajRedoveLinije(const KontekstPopune& kt, const ObracunIOPPD& o, const LinijaIOPPD& l,
                        const OsnoviIsplate& osnovi, bool ponistiPorez, QStringList& bezFonda,
-                       std::vector<RedIOPPD>& redovi, RedoviLinija& svi) {
+                       std::vector<RedIOPPD>& redovi, BlokoviRedova& svi) {
   const Stope& s = kt.stope;
   const int godina = o.Godina.toInt();
   const bool krizni = s.gPorezStopa2 > Money() && godina < 2020;
@@ -574,7 +575,7 @@ std::optional<RezultatPopune> PopuniIOPPD(const KontekstPopune& kt, const QStrin
   }
   const std::optional<OsnoviIsplate> osnovi = UcitajOsnoveIsplate(k);
   QStringList bezFonda;
-  RedoviLinija redovi;
+  BlokoviRedova redovi;
   std::vector<RedIOPPD> redoviJedneLinije;
   if (!osnovi || !citajLinije(k, o.Broj, [&](const LinijaIOPPD& l) {
         dodajRedoveLinije(kt, o, l, *osnovi, ponistiPorez, bezFonda, redoviJedneLinije, redovi);
