@@ -1,6 +1,7 @@
 // How long the fill of the IOPPD report takes from a run of 10,000 lines
 // (ORSEK_BENCH_LINIJA for another count), on SQLite and on PostgreSQL,
-// against plain sqlite3 and libpq doing what the fill cannot do without: the
+// with every employee of the run in the register (so each gets his basis-97
+// row), against plain sqlite3 and libpq doing what the fill cannot do without: the
 // run's lines read with the employees' columns the fill works from, then the
 // rows of the earlier fill deleted and the rows the fill wrote, every column
 // of them, inserted by one prepared statement in one transaction, then the
@@ -34,6 +35,12 @@ class Baza : public bench::BazaMerenja {
   bool napravi() {
     if (!napraviPraznuKompaniju()) return false;
     if (!bench::MesecMerenja::napraviObracun(*m_db, 1, QDate(2025, 3, 1), kLinija)) return pad(m_db->lastErrorText());
+    // Every employee of the run is in the register, as in a real company: the
+    // fill then writes each one's basis-97 row with his identity and name.
+    if (!m_db->execute(QStringLiteral("INSERT INTO Radnik (Radnik, Prezime, Ime, JMBG) "
+                                      "SELECT Radnik, 'Prezime' || Radnik, 'Ime' || Radnik, '0101990' || Radnik "
+                                      "FROM Obracun WHERE Broj = 1")))
+      return pad(m_db->lastErrorText());
     if (!m_mesec.otvori(*m_db) || !program(Korak::Popuna)) return false;
     if (m_kind == DbKind::Server) m_db->execute(QStringLiteral("VACUUM ANALYZE"));
     // The plain write repeats the rows the fill wrote.
