@@ -1,10 +1,14 @@
 // How long the fill of the IOPPD report takes from a run of 10,000 lines
 // (ORSEK_BENCH_LINIJA for another count), on SQLite and on PostgreSQL,
-// against plain sqlite3 and libpq doing what the fill cannot do without: the
+// with every employee of the run in the register (so each gets his basis-97
+// row), against plain sqlite3 and libpq doing what the fill cannot do without: the
 // run's lines read with the employees' columns the fill works from, then the
 // rows of the earlier fill deleted and the rows the fill wrote, every column
-// of them, inserted by one prepared statement in one transaction. The
-// summary at the end gives the ratio and whether it stays within twice that.
+// of them, inserted by one prepared statement in one transaction, then the
+// two reads the fill makes of what it wrote: the count of lines with a gross
+// for the levy for disabled persons, and each employee's sums of the scaled
+// bases for the basis-97 rows. The summary at the end gives the ratio and
+// whether it stays within twice that.
 #include "BazaMerenja.h"
 #include "MerenjeProtivObicnog.h"
 #include "MesecMerenja.h"
@@ -31,11 +35,21 @@ class Baza : public bench::BazaMerenja {
   bool napravi() {
     if (!napraviPraznuKompaniju()) return false;
     if (!bench::MesecMerenja::napraviObracun(*m_db, 1, QDate(2025, 3, 1), kLinija)) return pad(m_db->lastErrorText());
+    // Every employee of the run is in the register, as in a real company: the
+    // fill then writes each one's basis-97 row with his identity and name.
+    if (!m_db->execute(QStringLiteral("INSERT INTO Radnik (Radnik, Prezime, Ime, JMBG) "
+                                      "SELECT Radnik, 'Prezime' || Radnik, 'Ime' || Radnik, '0101990' || Radnik "
+                                      "FROM Obracun WHERE Broj = 1")))
+      return pad(m_db->lastErrorText());
     if (!m_mesec.otvori(*m_db) || !program(Korak::Popuna)) return false;
     if (m_kind == DbKind::Server) m_db->execute(QStringLiteral("VACUUM ANALYZE"));
     // The plain write repeats the rows the fill wrote.
     m_upis = std::make_unique<bench::PonovljeniUpis>(*m_db);
     m_linije = std::make_unique<bench::SirovoCitanje>(*m_db);
+    const std::optional<QVariant> zaglavlje =
+        m_db->scalar(QStringLiteral("SELECT ZaglavljeID FROM Obracun0 WHERE Broj = 1"));
+    if (!zaglavlje || zaglavlje->isNull()) return pad(QStringLiteral("the fill made no header"));
+    m_zaglavlje = zaglavlje->toLongLong();
     return m_upis->zapamti(QStringLiteral("IOPPD"), QStringLiteral("SELECT * FROM IOPPD WHERE Broj = 1"), kLinija) ||
            pad(QStringLiteral("the fill's rows could not be read back"));
   }
@@ -48,7 +62,11 @@ class Baza : public bench::BazaMerenja {
 
   bool obicno(Korak) {
     return (m_linije->procitaj(kLinijeFloora, {1}) == kLinija || pad(QStringLiteral("the plain read missed lines"))) &&
-           m_upis->ponovi("DELETE FROM IOPPD WHERE Broj = 1", m_greska);
+           m_upis->ponovi("DELETE FROM IOPPD WHERE Broj = 1", m_greska) &&
+           (m_linije->procitaj(QStringLiteral("SELECT COUNT(*) FROM Obracun WHERE Broj = ? AND Bruto <> 0"), {1}) == 1 ||
+            pad(QStringLiteral("the plain count failed"))) &&
+           (m_linije->procitaj(m_kind == DbKind::Server ? kZbirovi97Servera : kZbirovi97Sqlite, {m_zaglavlje}) > 0 ||
+            pad(QStringLiteral("the plain basis-97 sums missed the rows")));
   }
 
  private:
@@ -62,8 +80,18 @@ class Baza : public bench::BazaMerenja {
       "o.Porez2, o.OsnovicaPorez2, o.PioIznos, o.ZdravstvoIznos, o.NezaposleniIznos, o.Pio_posl_izn, "
       "o.Zdravstvo_posl_izn, o.Nezaposleni_posl_izn, o.Neto "
       "FROM Obracun o LEFT JOIN Radnik r ON r.Radnik = o.Radnik WHERE o.Broj = ? ORDER BY o.Radnik");
+  // Each employee's sums of the header's rows on the scaled bases, grouped as
+  // each engine needs it (SQLite by the key it reads the rows in).
+  inline static const QString kZbirovi97 = QStringLiteral(
+      "SELECT i.Radnik, SUM(i.Bruto), SUM(i.Neto), r.Radnik, r.JMBG, r.Prezime, r.Ime "
+      "FROM IOPPD i LEFT JOIN Radnik r ON r.Radnik = i.Radnik WHERE i.ZaglavljeID = ? AND i.OsnovID IN "
+      "(SELECT OsnovID FROM IOPPDOsnov WHERE Skaliran%1) GROUP BY %2 ORDER BY i.Radnik");
+  inline static const QString kZbirovi97Sqlite = kZbirovi97.arg(QStringLiteral(" <> 0"), QStringLiteral("i.Radnik"));
+  inline static const QString kZbirovi97Servera =
+      kZbirovi97.arg(QString(), QStringLiteral("i.Radnik, r.Radnik, r.JMBG, r.Prezime, r.Ime"));
   std::unique_ptr<bench::PonovljeniUpis> m_upis;
   std::unique_ptr<bench::SirovoCitanje> m_linije;
+  long long m_zaglavlje = 0;
 };
 
 using Merenje = bench::MerenjeProtivObicnog<Baza, Korak>;

@@ -31,10 +31,21 @@ const char* const kPopunjenDrugde = "obrazac IOPPD za %1/%2 je upravo popunjen n
 const Money kJedan = Money::fromUnits(1);
 const Money kSto = Money::fromUnits(100);
 
-/// The rows of the report made from the run, each line's rows in a vector of
-/// their own: at 100,000 lines one vector of every row would move all the rows
-/// made so far each time it grows.
-using RedoviLinija = std::vector<std::vector<RedIOPPD>>;
+/// The rows of the report made from the run, in the order they are made, in
+/// blocks of a fixed number of rows: at 100,000 lines one vector of every row
+/// would move all the rows made so far each time it grows, and a vector per
+/// line would ask the heap for a block of its own a hundred thousand times.
+using BlokoviRedova = std::vector<std::vector<RedIOPPD>>;
+
+/// Moves the rows of one line to the end of `svi`, leaving `redovi` empty.
+void dodajURedove(std::vector<RedIOPPD>& redovi, BlokoviRedova& svi) {
+  constexpr std::size_t kRedovaUBloku = 4096;
+  for (RedIOPPD& r : redovi) {
+    if (svi.empty() || svi.back().size() == kRedovaUBloku) svi.emplace_back().reserve(kRedovaUBloku);
+    svi.back().push_back(std::move(r));
+  }
+  redovi.clear();
+}
 
 /// The amount of a line on one basis, kept as an exact product of up to
 /// three amounts over a divisor: the row's gross and each share of the
@@ -283,7 +294,7 @@ int zaglavlje(Connection& k, const ObracunIOPPD& o) {
 /// run's rows take: the month's report has one row per employee and basis, so
 /// the run cannot go into it. The message names the month, the runs and the
 /// employees.
-bool kljuceviSlobodni(Connection& k, const ObracunIOPPD& o, int zaglavljeId, const RedoviLinija& redovi) {
+bool kljuceviSlobodni(Connection& k, const ObracunIOPPD& o, int zaglavljeId, const BlokoviRedova& redovi) {
   Recordset rs;
   if (!rs.open(k, QStringLiteral("SELECT Radnik, OsnovID, Broj FROM IOPPD WHERE ZaglavljeID = ? AND "
                                  "(Broj IS NULL OR Broj <> ?)"),
@@ -294,10 +305,11 @@ bool kljuceviSlobodni(Connection& k, const ObracunIOPPD& o, int zaglavljeId, con
     const QString broj = rs.isNull(u"Broj") ? QStringLiteral("bez obračuna") : rs.text(u"Broj");
     zauzeti[{rs.text(u"Radnik").trimmed(), rs.integer(u"OsnovID")}] = broj;
   }
+  if (zauzeti.empty()) return true;
   QStringList radnici;
   QStringList obracuni;
-  for (const std::vector<RedIOPPD>& linija : redovi) {
-    for (const RedIOPPD& r : linija) {
+  for (const std::vector<RedIOPPD>& blok : redovi) {
+    for (const RedIOPPD& r : blok) {
       const auto z = zauzeti.find({r.Radnik.trimmed(), r.OsnovID});
       if (z == zauzeti.end()) continue;
       if (!radnici.contains(r.Radnik.trimmed())) radnici << r.Radnik.trimmed();
@@ -329,7 +341,41 @@ bool zakljucajMesec(Connection& k, const ObracunIOPPD& o) {
                   {kKljucMesecaIOPPD, o.Godina.toInt() * 100 + o.Mesec.toInt()});
 }
 
-bool upisi(const KontekstPopune& kt, const ObracunIOPPD& o, RedoviLinija& redovi, RezultatPopune& rez) {
+/// The values of one row as the insert takes them, in the order of its
+/// columns: one list for every row, its values set in place, so that no list
+/// is made and no value of the one before copied for each row.
+class VrednostiReda {
+ public:
+  explicit VrednostiReda(qsizetype kolona) { m_v.resize(kolona); }
+
+  void postavi(const RedIOPPD& r, const QString& izvor) {
+    QVariant* v = m_v.data();
+    *v++ = r.ZaglavljeID;
+    *v++ = r.Godina;
+    *v++ = r.Mjesec;
+    *v++ = r.Radnik;
+    *v++ = r.OsnovID;
+    *v++ = r.PIB;
+    *v++ = r.PrezimeIIme;
+    *v++ = r.PeriodOd;
+    *v++ = r.PeriodDo;
+    // Amounts go as amounts: the insert stores them as a statement stores their text.
+    for (const Money* m : {&r.Bruto, &r.Porez, &r.PIO, &r.Zdravstvo, &r.Nezaposleni, &r.PPIO, &r.PZdravstvo,
+                           &r.PNezaposleni, &r.PFondRada, &r.BrutoKrizni, &r.PorezKrizni, &r.Neto, &r.Prirez,
+                           &r.PorezObr})
+      v++->setValue(*m);
+    *v++ = r.Broj;
+    *v++ = r.Status;
+    *v++ = izvor;
+    *v = r.KontirId;
+  }
+  const QVariantList& lista() const { return m_v; }
+
+ private:
+  QVariantList m_v;
+};
+
+bool upisi(const KontekstPopune& kt, const ObracunIOPPD& o, BlokoviRedova& redovi, RezultatPopune& rez) {
   Connection& k = kt.konekcija;
   if (!zakljucajMesec(k, o)) return false;
   rez.zaglavljeId = zaglavlje(k, o);
@@ -338,31 +384,26 @@ bool upisi(const KontekstPopune& kt, const ObracunIOPPD& o, RedoviLinija& redovi
     return false;
   // Prepared once and bound straight through the driver: at 100,000 lines the
   // generic per-value binding costs more than the rows themselves.
-  BulkInsert upis(k, QStringLiteral("IOPPD"),
-                  QStringLiteral("ZaglavljeID, Godina, Mjesec, Radnik, OsnovID, PIB, PrezimeIIme, PeriodOd, PeriodDo, "
-                                 "Bruto, Porez, PIO, Zdravstvo, Nezaposleni, PPIO, PZdravstvo, PNezaposleni, PFondRada, "
-                                 "BrutoKrizni, PorezKrizni, Neto, Prirez, PorezObr, Broj, Status, izvor, KontirId")
-                      .split(QStringLiteral(", ")));
+  const QStringList kolone =
+      QStringLiteral("ZaglavljeID, Godina, Mjesec, Radnik, OsnovID, PIB, PrezimeIIme, PeriodOd, PeriodDo, "
+                     "Bruto, Porez, PIO, Zdravstvo, Nezaposleni, PPIO, PZdravstvo, PNezaposleni, PFondRada, "
+                     "BrutoKrizni, PorezKrizni, Neto, Prirez, PorezObr, Broj, Status, izvor, KontirId")
+          .split(QStringLiteral(", "));
+  BulkInsert upis(k, QStringLiteral("IOPPD"), kolone);
   const QString izObracuna = QStringLiteral("obracun");
-  // Amounts go as amounts: the insert stores them as a statement stores their text.
-  const auto iznos = [](Money m) { return QVariant::fromValue(m); };
   // The rows, then the levy and the basis-97 rows.
   std::size_t broj = 0;
-  for (const std::vector<RedIOPPD>& linija : redovi) broj += linija.size();
+  for (const std::vector<RedIOPPD>& blok : redovi) broj += blok.size();
   const int koraka = static_cast<int>(broj) + 2;
   const QString opis = QStringLiteral("Upis redova obrasca IOPPD");
   int uradjeno = 0;
-  for (std::vector<RedIOPPD>& linija : redovi) {
-    for (RedIOPPD& r : linija) {
+  VrednostiReda vrednosti(kolone.size());
+  for (std::vector<RedIOPPD>& blok : redovi) {
+    for (RedIOPPD& r : blok) {
       JaviNapredak(kt.napredak, uradjeno++, koraka, opis);
       r.ZaglavljeID = rez.zaglavljeId;
-      if (!upis.insert({r.ZaglavljeID, r.Godina, r.Mjesec, r.Radnik, r.OsnovID, r.PIB, r.PrezimeIIme, r.PeriodOd,
-                         r.PeriodDo, iznos(r.Bruto), iznos(r.Porez), iznos(r.PIO),
-                         iznos(r.Zdravstvo), iznos(r.Nezaposleni), iznos(r.PPIO),
-                         iznos(r.PZdravstvo), iznos(r.PNezaposleni), iznos(r.PFondRada),
-                         iznos(r.BrutoKrizni), iznos(r.PorezKrizni), iznos(r.Neto),
-                         iznos(r.Prirez), iznos(r.PorezObr), r.Broj, r.Status, izObracuna, r.KontirId}))
-        return false;
+      vrednosti.postavi(r, izObracuna);
+      if (!upis.insert(vrednosti.lista())) return false;
     }
   }
   JaviNapredak(kt.napredak, uradjeno++, koraka, QStringLiteral("Obračun doprinosa za invalide"));
@@ -382,21 +423,21 @@ void prijavi(Connection& k, const QString& opis) {
   k.clearErrors();
 }
 
-/// The rows one line of the run gives the report, added to `svi` as that
-/// line's before they are written: the pay, sick-leave, maternity, travel-cost and
-/// new-hire rows, the other bases taken out of the pay row, new hires at the
-/// rates of their bases, the crisis-tax rows up to 2019, part-time pay on
-/// basis 9 when the option says so, each row in its basis's group and, with
-/// `ponistiPorez`, no tax or surtax on the scaled bases. A line whose hours
+/// The rows one line of the run gives the report, added to `svi` before
+/// they are written (`redovi` is where they are made, empty before and
+/// after): the pay, sick-leave, maternity, travel-cost and new-hire rows,
+/// the other bases taken out of the pay row, new hires at the rates of their
+/// bases, the crisis-tax rows up to 2019, part-time pay on basis 9 when the
+/// option says so, each row in its basis's group and, with `ponistiPorez`,
+/// no tax or surtax on the scaled bases. A line whose hours
 /// leave nothing to divide by gives no sick-leave or maternity rows; its
 /// employee is listed in `bezFonda`.
 void dodajRedoveLinije(const KontekstPopune& kt, const ObracunIOPPD& o, const LinijaIOPPD& l,
                        const OsnoviIsplate& osnovi, bool ponistiPorez, QStringList& bezFonda,
-                       RedoviLinija& svi) {
+                       std::vector<RedIOPPD>& redovi, BlokoviRedova& svi) {
   const Stope& s = kt.stope;
   const int godina = o.Godina.toInt();
   const bool krizni = s.gPorezStopa2 > Money() && godina < 2020;
-  std::vector<RedIOPPD> redovi;
   redoviLinije(kt, o, l, redovi, bezFonda);
   for (RedIOPPD& r : redovi) periodZaposlenja(o, l, r);
   // The other bases come out of the pay row, so that the rows of a line
@@ -463,7 +504,7 @@ void dodajRedoveLinije(const KontekstPopune& kt, const ObracunIOPPD& o, const Li
       if (ponistiPorez && os->second.Skaliran && r.OsnovID != 97) r.Porez = r.Prirez = Money();
     }
   }
-  if (!redovi.empty()) svi.push_back(std::move(redovi));
+  dodajURedove(redovi, svi);
 }
 
 }  // namespace
@@ -534,15 +575,16 @@ std::optional<RezultatPopune> PopuniIOPPD(const KontekstPopune& kt, const QStrin
   }
   const std::optional<OsnoviIsplate> osnovi = UcitajOsnoveIsplate(k);
   QStringList bezFonda;
-  RedoviLinija redovi;
+  BlokoviRedova redovi;
+  std::vector<RedIOPPD> redoviJedneLinije;
   if (!osnovi || !citajLinije(k, o.Broj, [&](const LinijaIOPPD& l) {
-        dodajRedoveLinije(kt, o, l, *osnovi, ponistiPorez, bezFonda, redovi);
+        dodajRedoveLinije(kt, o, l, *osnovi, ponistiPorez, bezFonda, redoviJedneLinije, redovi);
       })) {
     prijavi(k, k.lastErrorText());
     return std::nullopt;
   }
-  for (const std::vector<RedIOPPD>& linija : redovi) {
-    for (const RedIOPPD& r : linija) {
+  for (const std::vector<RedIOPPD>& blok : redovi) {
+    for (const RedIOPPD& r : blok) {
       if (osnovi->count(r.OsnovID) == 0) {
         k.recordFailure(kProviderFailure,
                         QStringLiteral("Osnov isplate %1 ne postoji u šifarniku osnova isplate.").arg(r.OsnovID));

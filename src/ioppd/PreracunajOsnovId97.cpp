@@ -11,6 +11,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <functional>
 #include <optional>
 #include <set>
 #include <vector>
@@ -41,11 +42,13 @@ struct Zbir97 {
   QString prezimeIIme;
 };
 
-/// The employees of the header whose scaled gross passes `prag`, read in one
-/// grouped pass that goes forward only, so that no more than these few
-/// values of each employee stay in memory; nullopt on a failure.
+/// The employees of the header whose scaled gross passes `prag` and whom
+/// the basis-97 pass has something to do for (`zaRadnika` of the code is
+/// true), read in one grouped pass that goes forward only, so that no more
+/// than these few values of each employee stay in memory; nullopt on a failure.
 std::optional<std::vector<Zbir97>> zbiroviIznadPraga(Connection& k, int zaglavljeId, const QString& radnik,
-                                                     const Money& prag) {
+                                                     const Money& prag,
+                                                     const std::function<bool(const Zbir97&)>& zaRadnika) {
   QString sql = QStringLiteral("SELECT i.Radnik, SUM(i.Bruto), SUM(i.Neto), r.Radnik, r.JMBG, r.Prezime, r.Ime "
                                "FROM IOPPD i LEFT JOIN Radnik r ON r.Radnik = i.Radnik "
                                "WHERE i.ZaglavljeID = ? AND i.") +
@@ -75,8 +78,15 @@ std::optional<std::vector<Zbir97>> zbiroviIznadPraga(Connection& k, int zaglavlj
   while (q.next()) {
     const Money bruto = Money::fromVariant(q.value(1)).value_or(Money());
     if (bruto <= prag) continue;
-    zbirovi.push_back({q.value(0).toString(), bruto, Money::fromVariant(q.value(2)).value_or(Money()),
-                       !q.value(3).isNull(), q.value(4), q.value(5).toString() + u' ' + q.value(6).toString()});
+    Zbir97 zbir{q.value(0).toString(), bruto, {}, !q.value(3).isNull(), {}, {}};
+    if (!zaRadnika(zbir)) continue;
+    zbir.neto = Money::fromVariant(q.value(2)).value_or(Money());
+    // The identity and name go only to the row of an employee of the register.
+    if (zbir.uRegistru) {
+      zbir.jmbg = q.value(4);
+      zbir.prezimeIIme = q.value(5).toString() + u' ' + q.value(6).toString();
+    }
+    zbirovi.push_back(std::move(zbir));
   }
   if (q.lastError().isValid()) {
     k.recordError(q.lastError());
@@ -89,7 +99,19 @@ bool upisi97(Connection& k, const Stope& stope, int zaglavljeId, int brojObracun
              bool ponistiPorez) {
   // The threshold is the tax-free amount as a whole number.
   const Money prag = stope.gPorezOslobodjen.rounded(0, Rounding::HalfAwayFromZero);
-  const std::optional<std::vector<Zbir97>> zbirovi = zbiroviIznadPraga(k, zaglavljeId, radnik, prag);
+  // The rows the header already has.
+  std::set<QString> ima97;
+  {
+    Statement postojeci(k, QStringLiteral("SELECT Radnik FROM IOPPD WHERE ZaglavljeID = ? AND OsnovID = 97"));
+    if (!postojeci.execute({zaglavljeId})) return false;
+    while (postojeci.next()) ima97.insert(postojeci.value(0).toString());
+  }
+  // An employee outside the register without a row of his own gets nothing
+  // here unless his tax is to be taken off, so he is not kept.
+  const std::optional<std::vector<Zbir97>> zbirovi =
+      zbiroviIznadPraga(k, zaglavljeId, radnik, prag, [&](const Zbir97& z) {
+        return z.uRegistru || ponistiPorez || ima97.count(z.radnik) != 0;
+      });
   if (!zbirovi) return false;
   if (zbirovi->empty()) return true;
   Recordset z;
@@ -104,13 +126,6 @@ bool upisi97(Connection& k, const Stope& stope, int zaglavljeId, int brojObracun
     return false;
   }
   const int godina = z.text(u"Godina").toInt();
-  // The rows the header already has.
-  std::set<QString> ima97;
-  {
-    Statement postojeci(k, QStringLiteral("SELECT Radnik FROM IOPPD WHERE ZaglavljeID = ? AND OsnovID = 97"));
-    if (!postojeci.execute({zaglavljeId})) return false;
-    while (postojeci.next()) ima97.insert(postojeci.value(0).toString());
-  }
   const std::optional<QVariant> grupa =
       k.scalar(QStringLiteral("SELECT KontirId FROM IOPPDOsnov WHERE OsnovID = 97"));
   if (!grupa) return false;

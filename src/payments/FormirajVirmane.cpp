@@ -20,16 +20,21 @@ namespace {
 /// to one collective account.
 constexpr const char* kDohodakFizLica = "Porezi i doprinosi na dohodak fiz.lica";
 
+/// A code and a name as the user finds them together: "507 Prirez".
+QString oznaka(const QString& sifra, const QString& ime) { return sifra + u' ' + ime; }
+
 /// One row or employee an order pays. Its text is made only for an order
-/// the user has to correct, so the amounts are not formatted for every order.
+/// the user has to correct, so neither the amounts are formatted nor the
+/// code and name joined for every order.
 struct Stavka {
   const char* vrsta;  ///< "doprinos" or "radnik"
-  QString oznaka;     ///< code and name
+  QString sifra;
+  QString ime;
   Money iznos;
 
   /// As the user finds it again: "doprinos 507 Prirez: 7,00".
   QString tekst() const {
-    return QLatin1String(vrsta) + u' ' + oznaka.trimmed() + QStringLiteral(": ") +
+    return QLatin1String(vrsta) + u' ' + oznaka(sifra, ime).trimmed() + QStringLiteral(": ") +
            iznos.toDisplay(lokalIzvestaja(), 2);
   }
 };
@@ -74,13 +79,20 @@ class Graditelj {
  private:
   /// Writes the order that pays `stavke`.
   bool upisi(NalogZaUpis& n, const Stavke& stavke) {
+    return upisi(n, [&]() -> const Stavke& { return stavke; });
+  }
+
+  /// Writes the order that pays what `stavke()` gives, asked only when the
+  /// user has to be told.
+  template <class DajStavke>
+  bool upisi(NalogZaUpis& n, DajStavke stavke) {
     n.datum = m_o.datum;
     if (!m_upis.upisi(n)) return false;
     ++m_ishod.brojNaloga;
     // Accounts go to the order as stored; for one that is no account number
     // every contribution or employee it pays is named, with its amount.
     if (!JeBrojRacuna(n.ziro))
-      for (const Stavka& s : stavke) m_ishod.neispravniRacuni << s.tekst();
+      for (const Stavka& s : stavke()) m_ishod.neispravniRacuni << s.tekst();
     return true;
   }
 
@@ -105,8 +117,9 @@ class Graditelj {
       if (iznos.isZero()) continue;
       const QVariant ziro = rs.value(u"ziro_rac");
       const QString doprinos = rs.text(u"Doprinos");
-      redovi.push_back({doprinos, ziro.isNull() ? QVariant() : QVariant(ziro.toString()), rs.text(u"VOP"),
-                        rs.text(u"Naziv"), iznos, {{"doprinos", doprinos + u' ' + rs.text(u"Naziv"), iznos}}});
+      const QString naziv = rs.text(u"Naziv");
+      redovi.push_back({doprinos, ziro.isNull() ? QVariant() : QVariant(ziro.toString()), rs.text(u"VOP"), naziv,
+                        iznos, {{"doprinos", doprinos, naziv, iznos}}});
     }
     if (nacin == NacinVirmana::Pojedinacno) {
       for (const RedDoprinosa& r : redovi)
@@ -152,66 +165,79 @@ class Graditelj {
     return upisi(n, stavke);
   }
 
+  /// The order of a bank list: the bank's account, name and place, with
+  /// the employees it pays.
   struct Grupa {
-    QString radnik;  ///< the employee of an own account
-    QString ziro, naziv, mesto, partija;
+    QString ziro, naziv, mesto;
     int brojRadnika = 0;
     Money iznos;
-    QStringList radnici;
     Stavke stavke;  ///< each employee the order pays, with the amount
   };
 
-  /// The employees paid into their own account, one group per employee,
+  /// One employee's lines paid into his own account: where they lie among
+  /// the lines read (one after the other, as the lines come sorted by
+  /// employee) and their sum. The order's texts are read from his lines
+  /// only when it is written.
+  struct Racun {
+    QString radnik;
+    int prva = 0, poslednja = 0;
+    Money iznos;
+  };
+
+  /// The employees paid into their own account, one order per employee,
   /// written bank by bank in the order of their codes. The lines come sorted
-  /// by employee, so each bank keeps its groups as they come, sorted only
-  /// when the database's order of codes differs from ours; the groups
+  /// by employee, so each bank keeps its employees as they come, sorted only
+  /// when the database's order of codes differs from ours; the employees
   /// themselves lie in one block made once for all the lines.
   class NaTekuceRacune {
    public:
-    explicit NaTekuceRacune(int linija) { m_grupe.reserve(static_cast<size_t>(std::max(linija, 0))); }
+    explicit NaTekuceRacune(int linija) { m_racuni.reserve(static_cast<size_t>(std::max(linija, 0))); }
 
-    Grupa& grupa(const QString& banka, const QString& radnik) {
+    /// The employee's account at `banka`, the line at `pozicija` its last.
+    Racun& racun(const QString& banka, const QString& radnik, int pozicija) {
       Banka& b = m_banke[banka];
-      if (b.grupe.empty() || m_grupe[b.grupe.back()].radnik != radnik) {
-        if (!b.grupe.empty() && radnik < m_grupe[b.grupe.back()].radnik) b.poRedu = false;
-        b.grupe.push_back(m_grupe.size());
-        m_grupe.emplace_back().radnik = radnik;
+      if (b.racuni.empty() || m_racuni[b.racuni.back()].radnik != radnik) {
+        if (!b.racuni.empty() && radnik < m_racuni[b.racuni.back()].radnik) b.poRedu = false;
+        b.racuni.push_back(m_racuni.size());
+        m_racuni.push_back({radnik, pozicija, pozicija, {}});
       }
-      return m_grupe[b.grupe.back()];
+      Racun& r = m_racuni[b.racuni.back()];
+      r.poslednja = pozicija;
+      return r;
     }
 
-    /// `posao(banka, grupa)` for every group in the order of the orders,
+    /// `posao(banka, racun)` for every employee in the order of the orders,
     /// until it gives false.
     template <class Posao>
-    bool zaSvaku(Posao posao) {
+    bool zaSvaki(Posao posao) {
       for (auto& [banka, b] : m_banke) {
         if (!b.poRedu)
-          std::stable_sort(b.grupe.begin(), b.grupe.end(),
-                           [&](size_t x, size_t y) { return m_grupe[x].radnik < m_grupe[y].radnik; });
+          std::stable_sort(b.racuni.begin(), b.racuni.end(),
+                           [&](size_t x, size_t y) { return m_racuni[x].radnik < m_racuni[y].radnik; });
         b.poRedu = true;
-        for (size_t i : b.grupe)
-          if (!posao(banka, m_grupe[i])) return false;
+        for (size_t i : b.racuni)
+          if (!posao(banka, m_racuni[i])) return false;
       }
       return true;
     }
 
    private:
     struct Banka {
-      std::vector<size_t> grupe;  ///< where its employees' groups lie
+      std::vector<size_t> racuni;  ///< where its employees lie
       bool poRedu = true;
     };
-    std::vector<Grupa> m_grupe;
+    std::vector<Racun> m_racuni;
     std::map<QString, Banka> m_banke;  // by bank code
   };
 
   /// An order of net pay (payment code 151) to a bank or an employee.
-  static NalogZaUpis nalogNeta(const Grupa& g) {
+  static NalogZaUpis nalogNeta(Money iznos, const QString& ziro, const QString& naziv, const QString& mesto) {
     NalogZaUpis n;
-    n.iznos = g.iznos;
-    n.ziro = g.ziro;
+    n.iznos = iznos;
+    n.ziro = ziro;
     n.sifraPlacanja = QStringLiteral("151");
-    n.naziv = g.naziv;
-    n.mestoPrimaoca = g.mesto;
+    n.naziv = naziv;
+    n.mestoPrimaoca = mesto;
     return n;
   }
 
@@ -235,62 +261,74 @@ class Graditelj {
               kPartija = kolona(u"Partija"), kTekuci = kolona(u"TekuciRacun"), kBanka = kolona(u"Banka"),
               kZiro = kolona(u"ZiroRacun"), kNaziv = kolona(u"Naziv"), kMesto = kolona(u"Mesto"),
               kNeto = kolona(u"Neto"), kSindikat = kolona(u"Sindikat"), kObustave = kolona(u"Obustave");
-    const auto iznosU = [&](int k) { return Money::fromVariant(rs.value(k)).value_or(Money()); };
-    for (; !rs.eof(); rs.moveNext()) {
-      const QString radnik = tekst(rs.value(kRadnik));
-      const QString ime = prezimeIIme(rs.value(kPrezime), rs.value(kIme));
-      const QString oznaka = radnik + u' ' + ime;
-      const QString banka = tekst(rs.value(kBanka));
-      const QString nacin = tekst(rs.value(kNacin));
-      const Money iznos = iznosU(kNeto) - iznosU(kSindikat) - iznosU(kObustave);
+    const auto tekstNa = [&](int pozicija, int k) { return tekst(rs.valueAt(pozicija, k)); };
+    const auto imeNa = [&](int pozicija) {
+      return prezimeIIme(rs.valueAt(pozicija, kPrezime), rs.valueAt(pozicija, kIme));
+    };
+    // What a line pays: the net less the union fee and the deductions. An
+    // amount kept as a number is read as one, without a text between.
+    const auto iznosNa = [&](int pozicija) {
+      const auto iznos = [&](int k) {
+        if (const std::optional<Money> m = rs.amountAt(pozicija, k)) return *m;
+        return Money::fromVariant(rs.valueAt(pozicija, k)).value_or(Money());
+      };
+      return iznos(kNeto) - iznos(kSindikat) - iznos(kObustave);
+    };
+    for (int p = 0; p < rs.recordCount(); ++p) {
+      const QString radnik = tekstNa(p, kRadnik);
+      const QString banka = tekstNa(p, kBanka);
+      const QString nacin = tekstNa(p, kNacin);
+      const Money iznos = iznosNa(p);
       if (nacin == u"1" || nacin == u"2") {
         Grupa& g = banke[banka];
-        g.ziro = tekst(rs.value(kZiro));
-        g.naziv = tekst(rs.value(kNaziv));
-        g.mesto = tekst(rs.value(kMesto));
+        g.ziro = tekstNa(p, kZiro);
+        g.naziv = tekstNa(p, kNaziv);
+        g.mesto = tekstNa(p, kMesto);
         ++g.brojRadnika;
         g.iznos += iznos;
-        if (!iznos.isZero()) {
-          g.radnici << oznaka;
-          g.stavke.push_back({"radnik", oznaka, iznos});
-        }
+        if (!iznos.isZero()) g.stavke.push_back({"radnik", radnik, imeNa(p), iznos});
       } else if (nacin == u"5") {
-        Grupa& g = radnici.grupa(banka, radnik);
-        const QString tekuci = tekst(rs.value(kTekuci));
-        g.ziro = tekuci.isEmpty() ? tekst(rs.value(kZiro)) : tekuci;
-        g.naziv = ime;
-        g.mesto = tekst(rs.value(kMestoRadnika));
-        g.partija = tekst(rs.value(kPartija));
-        ++g.brojRadnika;
-        g.iznos += iznos;
-        g.stavke.push_back({"radnik", oznaka, iznos});
+        radnici.racun(banka, radnik, p).iznos += iznos;
         if (bezBanke(banka) && !iznos.isZero())
-          m_ishod.bezNaloga << oznaka + QStringLiteral(": nema banku");
+          m_ishod.bezNaloga << oznaka(radnik, imeNa(p)) + QStringLiteral(": nema banku");
       } else if (!iznos.isZero()) {
-        m_ishod.bezNaloga << oznaka + QStringLiteral(": nepoznat način isplate \"%1\"").arg(nacin);
+        m_ishod.bezNaloga << oznaka(radnik, imeNa(p)) + QStringLiteral(": nepoznat način isplate \"%1\"").arg(nacin);
       }
     }
     for (const auto& [banka, g] : banke) {
       if (bezBanke(banka)) {
-        for (const QString& r : g.radnici) m_ishod.bezNaloga << r + QStringLiteral(": nema banku");
+        // Every employee of the list with an amount, the same ones the order would pay.
+        for (const Stavka& r : g.stavke) m_ishod.bezNaloga << oznaka(r.sifra, r.ime) + QStringLiteral(": nema banku");
         continue;
       }
       if (g.iznos.isZero()) continue;
       const QString referenca = m_period + u'-' + QString::number(g.brojRadnika);
-      NalogZaUpis n = nalogNeta(g);
+      NalogZaUpis n = nalogNeta(g.iznos, g.ziro, g.naziv, g.mesto);
       n.opis = QStringLiteral("neto za ") + referenca + QString(25, u' ') + QStringLiteral("za radnike po spisku");
       n.poziv2 = referenca;
       n.zaduzenje2 = m_firma.pib;
       if (!upisi(n, g.stavke)) return false;
     }
-    return radnici.zaSvaku([&](const QString& banka, const Grupa& g) {
-      if (bezBanke(banka) || g.iznos.isZero()) return true;
-      NalogZaUpis n = nalogNeta(g);
-      n.opis = QStringLiteral("neto za ") + m_period;
-      if (!g.naziv.isEmpty()) n.opis += QString(25, u' ') + QStringLiteral("za radnika ") + g.naziv;
-      n.poziv2 = g.partija;
+    // The purpose up to the employee's name is the same in every order.
+    const QString opisBezImena = QStringLiteral("neto za ") + m_period;
+    const QString opisDoImena = opisBezImena + QString(25, u' ') + QStringLiteral("za radnika ");
+    return radnici.zaSvaki([&](const QString& banka, const Racun& r) {
+      if (bezBanke(banka) || r.iznos.isZero()) return true;
+      // The employee's texts as his last line gives them: his own account,
+      // else his bank's.
+      const int p = r.poslednja;
+      const QString ime = imeNa(p);
+      const QString tekuci = tekstNa(p, kTekuci);
+      NalogZaUpis n = nalogNeta(r.iznos, tekuci.isEmpty() ? tekstNa(p, kZiro) : tekuci, ime,
+                                tekstNa(p, kMestoRadnika));
+      n.opis = ime.isEmpty() ? opisBezImena : opisDoImena + ime;
+      n.poziv2 = tekstNa(p, kPartija);
       n.zaduzenje2 = m_period;
-      return upisi(n, g.stavke);
+      return upisi(n, [&] {
+        Stavke stavke;
+        for (int q = r.prva; q <= r.poslednja; ++q) stavke.push_back({"radnik", r.radnik, imeNa(q), iznosNa(q)});
+        return stavke;
+      });
     });
   }
 

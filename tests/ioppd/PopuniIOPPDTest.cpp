@@ -82,6 +82,37 @@ TEST_P(PopuniIOPPDTest, SickLeaveSplitsTheLineByWeightedHoursAndTheRowsAddUpToTh
   EXPECT_EQ(m_tekuci.gTekuciBroj, 1);
 }
 
+// A run whose rows are more than the fill keeps together in one block
+// writes each row once, with the amounts of its line: 2,100 lines with sick
+// leave give 4,200 rows.
+TEST_P(PopuniIOPPDTest, ARunOfThousandsOfLinesWritesEachLinesRowsOnce) {
+  obracun(1, 2025, 3);
+  const int linija = 2100;
+  const QString sifra = kind() == DbKind::Server ? QStringLiteral("lpad(i::text, 4, '0')")
+                                                 : QStringLiteral("substr('000' || i, -4, 4)");
+  izvrsi(QStringLiteral("INSERT INTO Obracun (Broj, Radnik, Status, Fond, Bruto, Porez, PioIznos, NezaposleniIznos, "
+                        "Nezaposleni_posl_izn, Neto, BolovanjeDo60Sati) "
+                        "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                        "SELECT 1, %2, 1, 176, 1000, 27, 100, 5, 5, 868, 16 FROM n")
+             .arg(linija - 1)
+             .arg(sifra));
+  ASSERT_TRUE(popuni("2025", "03").has_value()) << m_pitanja.tekstovi.join(u'\n').toStdString();
+  EXPECT_EQ(vrednost(QStringLiteral("SELECT COUNT(*) FROM IOPPD")).toInt(), 2 * linija);
+  struct Osnov {
+    int osnov;
+    const char* bruto;
+  };
+  for (const Osnov& o : {Osnov{1, "909.09"}, Osnov{6, "90.91"}}) {
+    const QVariantList p{o.osnov};
+    EXPECT_EQ(vrednost(QStringLiteral("SELECT COUNT(DISTINCT Radnik) FROM IOPPD WHERE OsnovID = ?"), p).toInt(),
+              linija)
+        << o.osnov;
+    EXPECT_EQ(iznos(QStringLiteral("SELECT MIN(Bruto) FROM IOPPD WHERE OsnovID = ?"), p), m(o.bruto)) << o.osnov;
+    EXPECT_EQ(iznos(QStringLiteral("SELECT MAX(Bruto) FROM IOPPD WHERE OsnovID = ?"), p), m(o.bruto)) << o.osnov;
+  }
+  EXPECT_EQ(iznos(QStringLiteral("SELECT SUM(Neto) FROM IOPPD")), iznos(QStringLiteral("SELECT SUM(Neto) FROM Obracun")));
+}
+
 // A share is the line's amount times the row's gross over the line's gross,
 // worked exactly and rounded once to cents: 879.31 × 37 / 176 = 184.8549...
 // is 184.85 and 27 × 55.37 / 1000 = 1.49499 is 1.49, where four decimals on

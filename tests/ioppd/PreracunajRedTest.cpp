@@ -135,6 +135,45 @@ TEST_P(PreracunajRedTest, Basis97RowsSumEachEmployeesScaledRows) {
                                   QStringLiteral("0002|1200.0000|1000.0000|57.0000|1234567890123|Petrović Ana")}));
 }
 
+// An employee outside the register gets no basis-97 row of his own, but one
+// he already has is still brought to his sums, and taking the tax off the
+// scaled bases reaches his rows too.
+TEST_P(PreracunajRedTest, AnEmployeeOutsideTheRegisterKeepsHisBasis97RowAndLosesTheScaledTax) {
+  struct Red {
+    const char* radnik;
+    int osnov;
+    const char *bruto, *neto, *porez;
+  };
+  // 0003 has a stale basis-97 row, 0005 none; neither is in the register.
+  const Red redovi[] = {{"0003", 1, "1500", "1300", "80"}, {"0003", 97, "1", "1", "1"},
+                        {"0005", 1, "1400", "1200", "70"}};
+  for (const Red& r : redovi) {
+    RedIOPPD red = noviRed(r.osnov, r.bruto);
+    red.Radnik = QString::fromLatin1(r.radnik);
+    red.Neto = m(r.neto);
+    red.Porez = m(r.porez);
+    upisi(red);
+  }
+  const auto red97 = [&](const char* radnik) {
+    return vrednost(QStringLiteral("SELECT COUNT(*) FROM IOPPD WHERE OsnovID = 97 AND Radnik = ?"),
+                    {QString::fromLatin1(radnik)})
+        .toInt();
+  };
+  ASSERT_TRUE(PreracunajOsnovId97(db(), m_stope, m_z, 1, QString(), false)) << db().lastErrorText().toStdString();
+  EXPECT_EQ(iznos(QStringLiteral("SELECT Bruto FROM IOPPD WHERE OsnovID = 97 AND Radnik = '0003'")), m("1500"));
+  EXPECT_EQ(iznos(QStringLiteral("SELECT Neto FROM IOPPD WHERE OsnovID = 97 AND Radnik = '0003'")), m("1300"));
+  EXPECT_EQ(red97("0005"), 0);
+  EXPECT_EQ(iznos(QStringLiteral("SELECT Porez FROM IOPPD WHERE OsnovID = 1 AND Radnik = '0005'")), m("70"));
+
+  ASSERT_TRUE(PreracunajOsnovId97(db(), m_stope, m_z, 1, QString(), true)) << db().lastErrorText().toStdString();
+  for (const char* radnik : {"0003", "0005"})
+    EXPECT_EQ(iznos(QStringLiteral("SELECT Porez FROM IOPPD WHERE OsnovID = 1 AND Radnik = ?"),
+                    {QString::fromLatin1(radnik)}),
+              Money())
+        << radnik;
+  EXPECT_EQ(red97("0005"), 0);
+}
+
 TEST_P(PreracunajRedTest, RecalculatingAFilledRowNobodyChangedGivesTheFillsAmounts) {
   izvrsi(QStringLiteral("DELETE FROM IOPDobr"));
   radnik("0002");

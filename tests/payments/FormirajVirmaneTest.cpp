@@ -75,10 +75,11 @@ TEST_P(FormirajVirmaneTest, OnePerRowGivesAnOrderForEveryRecapitulationRowThenBa
   // An order without a valid payee account is named for the user to correct.
   EXPECT_EQ(ishod.neispravniRacuni, QStringList{QStringLiteral("doprinos 507 Prirez: 7,00")});
 
-  // The employees with pay but no order are named.
-  EXPECT_EQ(ishod.bezNaloga.size(), 3) << ishod.bezNaloga.join(u'\n').toStdString();
-  for (const char* radnik : {"0006", "0007", "0008"})
-    EXPECT_TRUE(ishod.bezNaloga.filter(QString::fromLatin1(radnik)).size() == 1) << radnik;
+  // The employees with pay but no order are named, code and name, as the
+  // lines come, then those of a bank list without a bank.
+  EXPECT_EQ(ishod.bezNaloga, (QStringList{QStringLiteral("0006 Bez Banke: nema banku"),
+                                          QStringLiteral("0008 Drugi Način: nepoznat način isplate \"3\""),
+                                          QStringLiteral("0007 Gotovina Bez: nema banku")}));
 
   // The payer's side comes from the company; every order is marked and dated.
   EXPECT_EQ(virmani(QStringLiteral("ok, sluzba, vfirma, sediste, zr, mesto, dat_up")).value(0),
