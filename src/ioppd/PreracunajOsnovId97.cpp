@@ -2,6 +2,7 @@
 
 #include "calculation/PomocneObracuna.h"
 #include "calculation/Stope.h"
+#include "foundation/BulkInsert.h"
 #include "foundation/Connection.h"
 #include "foundation/Recordset.h"
 #include "foundation/Statement.h"
@@ -130,11 +131,15 @@ bool upisi97(Connection& k, const Stope& stope, int zaglavljeId, int brojObracun
       k.scalar(QStringLiteral("SELECT KontirId FROM IOPPDOsnov WHERE OsnovID = 97"));
   if (!grupa) return false;
 
-  Statement dodaj(k, QStringLiteral("INSERT INTO IOPPD (ZaglavljeID, Godina, Mjesec, Radnik, OsnovID, PIB, "
-                                    "PrezimeIIme, PeriodOd, PeriodDo, Bruto, Porez, PIO, Zdravstvo, Nezaposleni, "
-                                    "PPIO, PZdravstvo, PNezaposleni, PFondRada, Prirez, Neto, Broj, Status, izvor, "
-                                    "KontirId) VALUES (?, ?, ?, ?, 97, ?, ?, ?, ?, ?, ?, 0, 0, 0, 0, 0, 0, 0, ?, ?, "
-                                    "?, 1, 'obracun', ?)"));
+  // A fill writes a row for every employee of the register: prepared once and
+  // bound straight through the driver, as the fill's own rows are.
+  BulkInsert dodaj(k, QStringLiteral("IOPPD"),
+                   QStringLiteral("ZaglavljeID, Godina, Mjesec, Radnik, OsnovID, PIB, PrezimeIIme, PeriodOd, "
+                                  "PeriodDo, Bruto, Porez, PIO, Zdravstvo, Nezaposleni, PPIO, PZdravstvo, "
+                                  "PNezaposleni, PFondRada, Prirez, Neto, Broj, Status, izvor, KontirId")
+                       .split(QStringLiteral(", ")));
+  const QVariant nula(0);
+  const QVariant izObracuna(QStringLiteral("obracun"));
   Statement izmeni(k, QStringLiteral("UPDATE IOPPD SET Bruto = ?, Porez = ?, Neto = ?, Prirez = ? "
                                      "WHERE Radnik = ? AND ZaglavljeID = ? AND OsnovID = 97"));
   Statement ponisti(k, QStringLiteral("UPDATE IOPPD SET Porez = 0, Prirez = 0 WHERE ZaglavljeID = ? AND Radnik = ? "
@@ -153,9 +158,10 @@ bool upisi97(Connection& k, const Stope& stope, int zaglavljeId, int brojObracun
         return false;
     } else if (zbir.uRegistru) {
       // Only an employee of the register gets the row.
-      if (!dodaj.execute({zaglavljeId, z.value(u"Godina"), z.value(u"Mjesec"), r, zbir.jmbg, zbir.prezimeIIme,
-                          o0.value(u"Od"), o0.value(u"DoDana"), b.toSqlValue(), porez.toSqlValue(),
-                          prirez.toSqlValue(), n.toSqlValue(), brojObracuna, *grupa}))
+      if (!dodaj.insert({zaglavljeId, z.value(u"Godina"), z.value(u"Mjesec"), r, 97, zbir.jmbg, zbir.prezimeIIme,
+                         o0.value(u"Od"), o0.value(u"DoDana"), b.toSqlValue(), porez.toSqlValue(), nula, nula, nula,
+                         nula, nula, nula, nula, prirez.toSqlValue(), n.toSqlValue(), brojObracuna, 1, izObracuna,
+                         *grupa}))
         return false;
       ima97.insert(r);
     }

@@ -135,6 +135,42 @@ TEST_P(PreracunajRedTest, Basis97RowsSumEachEmployeesScaledRows) {
                                   QStringLiteral("0002|1200.0000|1000.0000|57.0000|1234567890123|Petrović Ana")}));
 }
 
+// A new basis-97 row carries the header's month, the run's period and
+// number, the basis's group and zeros for the contributions, each stored in
+// the same form as before (on SQLite, the same storage class per column).
+TEST_P(PreracunajRedTest, ANewBasis97RowIsWrittenWhole) {
+  upisi(noviRed(1, "1100"));
+  ASSERT_TRUE(PreracunajOsnovId97(db(), m_stope, m_z, 1, QString(), false)) << db().lastErrorText().toStdString();
+  const QStringList kolone = QStringLiteral(
+      "ZaglavljeID, Godina, Mjesec, Radnik, OsnovID, PIB, PrezimeIIme, PeriodOd, PeriodDo, Bruto, Porez, PIO, "
+      "Zdravstvo, Nezaposleni, PPIO, PZdravstvo, PNezaposleni, PFondRada, Prirez, Neto, Broj, Status, izvor, KontirId")
+                                 .split(QStringLiteral(", "));
+  QStringList izrazi;
+  for (const QString& k : kolone)
+    izrazi << (db().kind() == DbKind::Server ? QStringLiteral("CAST(%1 AS TEXT)").arg(k)
+                                             : QStringLiteral("typeof(%1) || ':' || %1").arg(k));
+  Recordset rs;
+  ASSERT_TRUE(rs.open(db(), QStringLiteral("SELECT ") + izrazi.join(QStringLiteral(", ")) +
+                                QStringLiteral(" FROM IOPPD WHERE OsnovID = 97")));
+  ASSERT_FALSE(rs.eof());
+  QStringList red;
+  for (int i = 0; i < kolone.size(); ++i) red << kolone[i] + u'=' + rs.value(i).toString();
+  const char* ocekivano =
+      db().kind() == DbKind::Server
+          ? "ZaglavljeID=1 Godina=2022 Mjesec=03 Radnik=0001 OsnovID=97 PIB=1234567890123 PrezimeIIme=Petrović Ana "
+            "PeriodOd=2022-03-01 00:00:00 PeriodDo=2022-03-31 00:00:00 Bruto=1100.00 Porez=42.00 PIO=0.00 "
+            "Zdravstvo=0.00 Nezaposleni=0.00 PPIO=0.00 PZdravstvo=0.00 PNezaposleni=0.00 PFondRada=0.00 Prirez=5.46 "
+            "Neto=0.00 Broj=1 Status=1 izvor=obracun KontirId=297"
+          : "ZaglavljeID=integer:1 Godina=text:2022 Mjesec=text:03 Radnik=text:0001 OsnovID=integer:97 "
+            "PIB=text:1234567890123 PrezimeIIme=text:Petrović Ana PeriodOd=text:2022-03-01 00:00:00 "
+            "PeriodDo=text:2022-03-31 00:00:00 Bruto=integer:1100 Porez=integer:42 PIO=integer:0 Zdravstvo=integer:0 "
+            "Nezaposleni=integer:0 PPIO=integer:0 PZdravstvo=integer:0 PNezaposleni=integer:0 PFondRada=integer:0 "
+            "Prirez=real:5.46 Neto=integer:0 Broj=integer:1 Status=integer:1 izvor=text:obracun KontirId=text:297";
+  EXPECT_EQ(red.join(u' ').toStdString(), std::string(ocekivano));
+  rs.moveNext();
+  EXPECT_TRUE(rs.eof());
+}
+
 // An employee outside the register gets no basis-97 row of his own, but one
 // he already has is still brought to his sums, and taking the tax off the
 // scaled bases reaches his rows too.
