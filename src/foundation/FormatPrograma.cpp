@@ -93,6 +93,8 @@ QString FormatPrograma::iznos(Money vrednost, int decimala, bool grupisi) {
   // amount: no wide arithmetic per cell, and the largest amounts print too.
   const std::int64_t raw = vrednost.raw();
   std::uint64_t apsolutan = velicina(raw);
+  // An amount has no more decimals than it keeps, and its text no more room.
+  decimala = std::min(decimala, Money::kDecimals);
   std::uint64_t korak = 1;
   for (int i = decimala; i < Money::kDecimals; ++i) korak *= 10;
   if (korak > 1) apsolutan = zaokruzenNaParnu(apsolutan, korak);

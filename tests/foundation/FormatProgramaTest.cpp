@@ -42,6 +42,7 @@ TEST_P(FormatPrograma_, AmountsNumbersAndDatesWriteTheSameWhateverTheDesktop) {
       {"0.1375", 4, true, "0,1375"},
       {"1234567.5", 0, true, "1.234.568"},
       {"1234567.5", 2, false, "1234567,50"},
+      {"-1.1375", 30, true, "-1,1375"},  // no more decimals than an amount keeps
   };
   for (const Slucaj& s : slucajevi)
     EXPECT_EQ(FormatPrograma::iznos(novac(s.iznos), s.decimala, s.grupisi), QString::fromLatin1(s.tekst)) << s.iznos;
