@@ -47,6 +47,16 @@ void dodajURedove(std::vector<RedIOPPD>& redovi, BlokoviRedova& svi) {
   redovi.clear();
 }
 
+/// `f(red)` for every row of `svi` in the order they were made, until it
+/// gives false; false then.
+template <class Blokovi, class F>
+bool zaSvakiRed(Blokovi& svi, F f) {
+  for (auto& blok : svi)
+    for (auto& red : blok)
+      if (!f(red)) return false;
+  return true;
+}
+
 /// The amount of a line on one basis, kept as an exact product of up to
 /// three amounts over a divisor: the row's gross and each share of the
 /// line's tax, contributions and net are worked from it in one multiply and
@@ -308,14 +318,13 @@ bool kljuceviSlobodni(Connection& k, const ObracunIOPPD& o, int zaglavljeId, con
   if (zauzeti.empty()) return true;
   QStringList radnici;
   QStringList obracuni;
-  for (const std::vector<RedIOPPD>& blok : redovi) {
-    for (const RedIOPPD& r : blok) {
-      const auto z = zauzeti.find({r.Radnik.trimmed(), r.OsnovID});
-      if (z == zauzeti.end()) continue;
-      if (!radnici.contains(r.Radnik.trimmed())) radnici << r.Radnik.trimmed();
-      if (!obracuni.contains(z->second)) obracuni << z->second;
-    }
-  }
+  zaSvakiRed(redovi, [&](const RedIOPPD& r) {
+    const auto z = zauzeti.find({r.Radnik.trimmed(), r.OsnovID});
+    if (z == zauzeti.end()) return true;
+    if (!radnici.contains(r.Radnik.trimmed())) radnici << r.Radnik.trimmed();
+    if (!obracuni.contains(z->second)) obracuni << z->second;
+    return true;
+  });
   if (radnici.isEmpty()) return true;
   k.recordFailure(kProviderFailure,
                   QStringLiteral("IOPPD obrazac za %1/%2 već ima redove obračuna %3 za radnike %4 pod istim osnovom "
@@ -398,14 +407,13 @@ bool upisi(const KontekstPopune& kt, const ObracunIOPPD& o, BlokoviRedova& redov
   const QString opis = QStringLiteral("Upis redova obrasca IOPPD");
   int uradjeno = 0;
   VrednostiReda vrednosti(kolone.size());
-  for (std::vector<RedIOPPD>& blok : redovi) {
-    for (RedIOPPD& r : blok) {
-      JaviNapredak(kt.napredak, uradjeno++, koraka, opis);
-      r.ZaglavljeID = rez.zaglavljeId;
-      vrednosti.postavi(r, izObracuna);
-      if (!upis.insert(vrednosti.lista())) return false;
-    }
-  }
+  const bool upisani = zaSvakiRed(redovi, [&](RedIOPPD& r) {
+    JaviNapredak(kt.napredak, uradjeno++, koraka, opis);
+    r.ZaglavljeID = rez.zaglavljeId;
+    vrednosti.postavi(r, izObracuna);
+    return upis.insert(vrednosti.lista());
+  });
+  if (!upisani) return false;
   JaviNapredak(kt.napredak, uradjeno++, koraka, QStringLiteral("Obračun doprinosa za invalide"));
   const std::optional<LevyInvalida> invalidi =
       NapuniInvalide(k, rez.zaglavljeId, o.Broj, kt.podesavanja.gProsecanBrutoPrGod);
@@ -583,15 +591,17 @@ std::optional<RezultatPopune> PopuniIOPPD(const KontekstPopune& kt, const QStrin
     prijavi(k, k.lastErrorText());
     return std::nullopt;
   }
-  for (const std::vector<RedIOPPD>& blok : redovi) {
-    for (const RedIOPPD& r : blok) {
-      if (osnovi->count(r.OsnovID) == 0) {
-        k.recordFailure(kProviderFailure,
-                        QStringLiteral("Osnov isplate %1 ne postoji u šifarniku osnova isplate.").arg(r.OsnovID));
-        prijavi(k, k.lastErrorText());
-        return std::nullopt;
-      }
-    }
+  const RedIOPPD* bezOsnova = nullptr;
+  zaSvakiRed(redovi, [&](const RedIOPPD& r) {
+    if (osnovi->count(r.OsnovID) != 0) return true;
+    bezOsnova = &r;
+    return false;
+  });
+  if (bezOsnova != nullptr) {
+    k.recordFailure(kProviderFailure,
+                    QStringLiteral("Osnov isplate %1 ne postoji u šifarniku osnova isplate.").arg(bezOsnova->OsnovID));
+    prijavi(k, k.lastErrorText());
+    return std::nullopt;
   }
   if (!bezFonda.isEmpty())
     kt.pitanja.pitaj(QStringLiteral("Radnici %1 nemaju sati za podjelu bolovanja i porodiljskog odsustva: "
