@@ -103,6 +103,17 @@ int digitsAt(const char* text, int count) {
   return value;
 }
 
+// A whole number as the server writes one ("-42"), read as the driver's
+// atoi() reads it (an object number past the range of an int wraps as
+// there), without the general parser's look at white space and the locale.
+int serverWholeNumber(const char* text) {
+  const bool negative = *text == '-';
+  if (negative || *text == '+') ++text;
+  unsigned value = 0;
+  for (; *text >= '0' && *text <= '9'; ++text) value = value * 10 + static_cast<unsigned>(*text - '0');
+  return static_cast<int>(negative ? 0U - value : value);
+}
+
 // The day and time of a date written in one of the fixed forms both engines
 // give, "YYYY-MM-DD" (midnight) or "YYYY-MM-DD HH:MM:SS", read straight from
 // its digits; false for any other text and for a day that does not exist,
@@ -408,11 +419,12 @@ void Recordset::keepSqliteRow(sqlite3_stmt* statement, int row, const std::vecto
 }
 
 // Exact amounts come as text and stay the server's text (kept compactly);
-// texts and whole numbers are made here as the driver makes them; dates are
-// the driver's, made once for each day and time (or text) of a column: the
-// dates of a table repeat, and the driver makes a local date and time of
-// each, asking the system for its time zone every time. Every other type
-// (times, bytes) is left to the driver, at the same row.
+// texts, whole numbers and truth values are made here as the driver makes
+// them; dates are the driver's, made once for each day and time (or text) of
+// a column: the dates of a table repeat, and the driver makes a local date and
+// time of each, asking the system for its time zone every time. Every other
+// type (times, bytes, long and real numbers) is left to the driver, at the
+// query's row.
 std::vector<Recordset::PostgresRead> Recordset::postgresReads(const PGresult* result) const {
   std::vector<PostgresRead> read(static_cast<size_t>(fieldCount()));
   for (int c = 0; c < fieldCount(); ++c) {
@@ -420,6 +432,7 @@ std::vector<Recordset::PostgresRead> Recordset::postgresReads(const PGresult* re
     read[static_cast<size_t>(c)] = PQftype(result, c) == kNumericOid                          ? PostgresRead::Number
                                    : type == QMetaType::QString                               ? PostgresRead::Text
                                    : type == QMetaType::Int                                   ? PostgresRead::Whole
+                                   : type == QMetaType::Bool                                  ? PostgresRead::Truth
                                    : type == QMetaType::QDate || type == QMetaType::QDateTime ? PostgresRead::Date
                                                                                               : PostgresRead::Driver;
   }
@@ -433,14 +446,15 @@ void Recordset::keepPostgresRow(const QSqlQuery& query, const PGresult* result, 
   const int r = m_store.rowCount() - 1;
   for (int c = 0; c < fieldCount(); ++c) {
     if (PQgetisnull(result, at, c)) {
-      m_store.set(r, c, QVariant(m_fields[static_cast<size_t>(c)].type));
+      m_store.setNull(r, c, m_fields[static_cast<size_t>(c)].type);
       continue;
     }
     const char* value = PQgetvalue(result, at, c);
     switch (read[static_cast<size_t>(c)]) {
       case PostgresRead::Number: m_store.setLatin1Text(r, c, value, PQgetlength(result, at, c)); break;
       case PostgresRead::Text: m_store.setUtf8Text(r, c, value, PQgetlength(result, at, c)); break;
-      case PostgresRead::Whole: m_store.set(r, c, std::atoi(value)); break;
+      case PostgresRead::Whole: m_store.setInt(r, c, serverWholeNumber(value)); break;
+      case PostgresRead::Truth: m_store.setBool(r, c, value[0] == 't'); break;
       case PostgresRead::Date: {
         SharedDates& known = datesShared[static_cast<size_t>(c)];
         const int size = PQgetlength(result, at, c);

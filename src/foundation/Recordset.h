@@ -190,7 +190,7 @@ class Recordset {
     QHash<QByteArray, int> byText;
   };
   /// How a server column is read (see readPostgresRows).
-  enum class PostgresRead { Number, Text, Whole, Date, Driver };
+  enum class PostgresRead { Number, Text, Whole, Truth, Date, Driver };
   /// The shared value of a date of a column of that type at this day and time.
   int sharedDate(SharedDates& dates, QDate day, QTime time, QMetaType::Type type);
   /// Runs the query with bound values and keeps its rows as the driver reads

@@ -212,22 +212,27 @@ void RowStore::setUtf8Text(int row, int column, const char* text, qsizetype size
   std::uint64_t& cell = cellAt(row, column);
   if (keepDecimal(text, size, kind, cell)) return;
   constexpr qsizetype kMostPooled = (qsizetype{1} << 24) - 1;
-  qsizetype ascii = 0;
-  while (ascii < size && static_cast<unsigned char>(text[ascii]) < 0x80) ++ascii;
-  if (size > kMostPooled || ascii < size) {
-    const QString t = QString::fromUtf8(text, size);
-    if (t.size() > kMostPooled) {
-      set(row, column, QVariant(t));
-      return;
-    }
-    Chunk& chunk = poolRoom(t.size(), cell);
-    std::memcpy(chunk.texts() + chunk.size, t.constData(), static_cast<size_t>(t.size()) * sizeof(char16_t));
-    chunk.size += static_cast<size_t>(t.size());
-  } else {
-    Chunk& chunk = poolRoom(size, cell);
-    std::copy_n(reinterpret_cast<const unsigned char*>(text), size, chunk.texts() + chunk.size);
-    chunk.size += static_cast<size_t>(size);
+  unsigned char beyondAscii = 0;
+  for (qsizetype i = 0; i < size; ++i) beyondAscii |= static_cast<unsigned char>(text[i]);
+  if (size > kMostPooled) {
+    set(row, column, QVariant(QString::fromUtf8(text, size)));
+    return;
   }
+  if (beyondAscii < 0x80) {
+    // Most texts of a table are ASCII: kept a byte a character, two to a
+    // place of the pool.
+    const qsizetype places = (size + 1) / 2;
+    Chunk& chunk = poolRoom(places, cell);
+    std::memcpy(chunk.texts() + chunk.size, text, static_cast<size_t>(size));
+    chunk.size += static_cast<size_t>(places);
+    cell = (cell & ~kPooledSize) | static_cast<std::uint64_t>(size);
+    kind = Kind::PooledAscii;
+    return;
+  }
+  const QString t = QString::fromUtf8(text, size);
+  Chunk& chunk = poolRoom(t.size(), cell);
+  std::memcpy(chunk.texts() + chunk.size, t.constData(), static_cast<size_t>(t.size()) * sizeof(char16_t));
+  chunk.size += static_cast<size_t>(t.size());
   kind = Kind::Pooled;
 }
 
@@ -246,6 +251,16 @@ RowStore::Chunk& RowStore::poolRoom(qsizetype size, std::uint64_t& cell) {
 void RowStore::setWhole(int row, int column, qint64 value) {
   kindAt(row, column) = Kind::LongLong;
   cellAt(row, column) = static_cast<std::uint64_t>(value);
+}
+
+void RowStore::setInt(int row, int column, int value) {
+  kindAt(row, column) = Kind::Int;
+  cellAt(row, column) = static_cast<std::uint64_t>(static_cast<qint64>(value));
+}
+
+void RowStore::setBool(int row, int column, bool value) {
+  kindAt(row, column) = Kind::Bool;
+  cellAt(row, column) = value ? 1 : 0;
 }
 
 void RowStore::setDouble(int row, int column, double value) {
@@ -355,8 +370,12 @@ QVariant RowStore::value(int row, int column) const {
     case Kind::Pooled: {
       // An empty text stays an empty text, not a null one, even from an empty pool.
       static constexpr char16_t kEmpty[1] = {0};
-      const qsizetype size = static_cast<qsizetype>(cell & 0xFFFFFF);
+      const qsizetype size = static_cast<qsizetype>(cell & kPooledSize);
       return QVariant(QString(reinterpret_cast<const QChar*>(size == 0 ? kEmpty : pooled(cell >> 24)), size));
+    }
+    case Kind::PooledAscii: {
+      const qsizetype size = static_cast<qsizetype>(cell & kPooledSize);
+      return QVariant(QString::fromLatin1(size == 0 ? "" : reinterpret_cast<const char*>(pooled(cell >> 24)), size));
     }
     case Kind::Shared: {
       const Shared& shared = m_shared[cell];

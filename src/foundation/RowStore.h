@@ -39,9 +39,11 @@ class RowStore {
   /// Sets a text given in UTF-8 (as SQLite gives it), read back as that
   /// text; kept in one pool of the store rather than as a text of its own.
   void setUtf8Text(int row, int column, const char* text, qsizetype size);
-  /// Sets a whole number, a number or a null of that type, as set() would
-  /// from a variant of it, without making the variant.
+  /// Sets a whole number (long or not), a truth value, a number or a null of
+  /// that type, as set() would from a variant of it, without making the variant.
   void setWhole(int row, int column, qint64 value);
+  void setInt(int row, int column, int value);
+  void setBool(int row, int column, bool value);
   void setDouble(int row, int column, double value);
   void setNull(int row, int column, QMetaType type);
   /// Keeps a value that many cells share (a date read once for every row that
@@ -71,7 +73,7 @@ class RowStore {
   // Decimal texts take the kinds from Decimal on, one per count of decimals
   // (0 to kMostDecimals).
   enum class Kind : std::uint8_t {
-    Invalid, Null, LongLong, Int, Double, Bool, Date, Text, Other, Pooled, Shared, Decimal
+    Invalid, Null, LongLong, Int, Double, Bool, Date, Text, Other, Pooled, PooledAscii, Shared, Decimal
   };
   static constexpr int kMostDecimals = 9;
 
@@ -140,9 +142,11 @@ class RowStore {
   // Texts of the Pooled cells, one after another in chunks that never move
   // (a text longer than a chunk has one of its own); a cell holds the start
   // (high 40 bits: the chunk, then the place in it) and the length (low 24
-  // bits). Growing one buffer by doubling copied every text read so far and
-  // touched fresh pages each time.
+  // bits: characters, or bytes of an ASCII text, kept a byte a character).
+  // Growing one buffer by doubling copied every text read so far and touched
+  // fresh pages each time.
   static constexpr int kPoolShift = 17;
+  static constexpr std::uint64_t kPooledSize = 0xFFFFFF;
   struct Chunk {
     Buffer buffer;
     size_t size = 0;  // characters in use

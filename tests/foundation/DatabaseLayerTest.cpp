@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 
 #include <ctime>
+#include <limits>
 
 namespace orsek {
 namespace {
@@ -56,6 +57,57 @@ class DatabaseLayer : public DatabaseTest {
   }
 
   int count() { return db().scalar(QStringLiteral("SELECT COUNT(*) FROM Zaposleni"))->toInt(); }
+
+  /// Reads the query into a recordset and through the driver's own query and
+  /// expects the same value of every column of every row (on SQLite, which
+  /// keeps dates as text, the date of that text); the rows read.
+  int citajKaoObicanUpit(const QString& sql) {
+    QSqlQuery plain = db().newQuery();
+    if (!plain.exec(sql)) {
+      ADD_FAILURE() << plain.lastError().text().toStdString();
+      return -1;
+    }
+    Recordset rs;
+    if (!rs.open(db(), sql)) {
+      ADD_FAILURE() << db().lastErrorText().toStdString();
+      return -1;
+    }
+    int red = 0;
+    for (; plain.next() && !rs.eof(); rs.moveNext(), ++red) {
+      for (int c = 0; c < rs.fieldCount(); ++c) {
+        SCOPED_TRACE(rs.fieldName(c).toStdString() + " of row " + std::to_string(red + 1));
+        const QVariant want = plain.value(c);
+        const QVariant got = rs.value(c);
+        EXPECT_EQ(got.isNull(), want.isNull());
+        const int tip = rs.fieldType(c).id();
+        if (kind() == DbKind::Embedded && (tip == QMetaType::QDate || tip == QMetaType::QDateTime)) {
+          if (want.isNull()) continue;
+          const QString t = want.toString();
+          EXPECT_EQ(got.toDateTime(), QDateTime(QDate::fromString(t.left(10), Qt::ISODate),
+                                                QTime::fromString(t.mid(11, 8), QStringLiteral("HH:mm:ss"))));
+          continue;
+        }
+        EXPECT_EQ(got.metaType(), want.metaType());
+        if (tip == QMetaType::QDateTime) {
+          // Where the clocks move, which of two moments of an hour the system
+          // gives depends on what it was asked before: the day and time are
+          // the server's, and an hour the clocks skip is kept, not lost.
+          const QDateTime g = got.toDateTime();
+          const QDateTime w = want.toDateTime();
+          EXPECT_EQ(g.date(), w.date());
+          EXPECT_EQ(g.time(), w.time());
+          EXPECT_EQ(g.isValid(), w.date().isValid() && w.time().isValid());
+          if (w.isValid()) EXPECT_EQ(got.toString(), want.toString());
+          continue;
+        }
+        EXPECT_EQ(got, want);
+        EXPECT_EQ(got.toString(), want.toString());
+      }
+    }
+    EXPECT_FALSE(plain.next()) << "the recordset has fewer rows than the query";
+    EXPECT_TRUE(rs.eof()) << "the recordset has more rows than the query";
+    return red;
+  }
 };
 
 TEST_P(DatabaseLayer, AmountsKeepAllFourDecimalsThroughTheDatabase) {
@@ -165,35 +217,70 @@ TEST_P(DatabaseLayer, RecordsetReadsEveryTypeAsThePlainQueryDoes) {
        QDateTime(QDate(2024, 12, 31), QTime(23, 59, 59, 500)), prazno, prazno},
   };
   for (const QVariantList& red : redovi) izvrsi(upis, red);
-  const QString sql = QStringLiteral("SELECT * FROM Svi ORDER BY Id");
-  QSqlQuery plain = db().newQuery();
-  ASSERT_TRUE(plain.exec(sql));
-  Recordset rs;
-  ASSERT_TRUE(rs.open(db(), sql)) << db().lastErrorText().toStdString();
-  int red = 0;
-  for (; plain.next(); rs.moveNext(), ++red) {
-    ASSERT_FALSE(rs.eof());
-    for (int c = 0; c < rs.fieldCount(); ++c) {
-      SCOPED_TRACE(rs.fieldName(c).toStdString() + " of row " + std::to_string(red + 1));
-      const QVariant want = plain.value(c);
-      const QVariant got = rs.value(c);
-      EXPECT_EQ(got.isNull(), want.isNull());
-      const int tip = rs.fieldType(c).id();
-      if (!server && (tip == QMetaType::QDate || tip == QMetaType::QDateTime)) {
-        // SQLite keeps dates as text; the recordset reads them as dates of that text.
-        if (want.isNull()) continue;
-        const QString t = want.toString();
-        EXPECT_EQ(got.toDateTime(), QDateTime(QDate::fromString(t.left(10), Qt::ISODate),
-                                              QTime::fromString(t.mid(11, 8), QStringLiteral("HH:mm:ss"))));
-        continue;
-      }
-      EXPECT_EQ(got.metaType(), want.metaType());
-      EXPECT_EQ(got, want);
-      EXPECT_EQ(got.toString(), want.toString());
+  EXPECT_EQ(citajKaoObicanUpit(QStringLiteral("SELECT * FROM Svi ORDER BY Id")), redovi.size());
+}
+
+// A result of many rows reads as the plain query reads it, row after row:
+// every type a table of the program holds, nulls of each, truth values both
+// ways, and on the server the dates no fixed form writes (a fraction of a
+// second, in the hours the clocks skip and repeat too, a zone, infinity, a
+// year before Christ or past 9999), each met more than once; the first row
+// alone too, and the rows with a column the driver reads for the recordset.
+TEST_P(DatabaseLayer, ALargeResultOfEveryTypeReadsAsThePlainQueryDoes) {
+  const ZonaPodgorice zona;
+  const bool server = kind() == DbKind::Server;
+  izvrsi(QStringLiteral("CREATE TABLE Svi (Id INTEGER, Malo SMALLINT, Ceo INTEGER, Da %1, Iznos NUMERIC(19,4), "
+                        "Tekst VARCHAR(40), Dan DATE, Trenutak %2, Sat TIME)")
+             .arg(TipLogickiSql(kind()), TipDatumaSql(kind())));
+  const QVariant prazno;
+  const QVariantList redovi[] = {
+      {-32768, std::numeric_limits<int>::min(), true, QVariant::fromValue(*Money::parse(u"-123456789012.3456")),
+       QStringLiteral("Čačak — ž"),
+       QDate(2024, 2, 29), QDateTime(QDate(2024, 12, 31), QTime(23, 59, 59)), QStringLiteral("08:30:00")},
+      {prazno, prazno, prazno, prazno, prazno, prazno, prazno, prazno},
+      {32767, std::numeric_limits<int>::max(), false, QVariant::fromValue(*Money::parse(u"0.0001")), QString(""), QDate(1900, 1, 1),
+       QDateTime(QDate(2024, 10, 27), QTime(2, 30)), prazno},
+      {0, -1, true, QVariant::fromValue(Money()), QStringLiteral("'; --"), QDate(2025, 1, 1),
+       QDateTime(QDate(2024, 12, 31), QTime(23, 59, 59, 500)), QStringLiteral("23:59:59")},
+  };
+  constexpr int kRedova = 1300;
+  {
+    Transaction t(db());
+    Statement upis(db(), QStringLiteral("INSERT INTO Svi VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    for (int i = 1; i <= kRedova; ++i) {
+      QVariantList red = redovi[i % 4];
+      if (i % 4 == 0 && i % 3 == 0) red[4] = QStringLiteral("Red %1 — đ").arg(i);
+      if (i % 4 == 0) red[5] = QDate(2000, 1, 1).addDays(i);
+      red.prepend(i);
+      ASSERT_TRUE(upis.execute(red)) << db().lastErrorText().toStdString();
     }
+    ASSERT_TRUE(t.commit());
   }
-  EXPECT_EQ(red, redovi.size());
-  EXPECT_TRUE(rs.eof());
+  if (server) {
+    const char* const cudni[][2] = {{"infinity", "infinity"},
+                                    {"-infinity", "-infinity"},
+                                    {"0044-03-15 BC", "0044-03-15 12:00:00 BC"},
+                                    {"10000-01-01", "10000-01-01 00:00:00"},
+                                    {"2024-03-05", "2024-03-05 10:11:12.123456"},
+                                    {"2024-03-31", "2024-03-31 02:30:00.5"},
+                                    {"2024-10-27", "2024-10-27 02:30:00.25"}};
+    int id = 600;
+    for (const auto& t : cudni) {
+      for (int krug = 0; krug < 2; ++krug, id += 47)
+        izvrsi(QStringLiteral("UPDATE Svi SET Dan = '%1', Trenutak = '%2' WHERE Id = %3")
+                   .arg(QLatin1String(t[0]), QLatin1String(t[1]), QString::number(id)));
+    }
+    izvrsi(QStringLiteral("ALTER TABLE Svi ADD COLUMN SaZonom TIMESTAMPTZ"));
+    izvrsi(QStringLiteral("UPDATE Svi SET SaZonom = Trenutak AT TIME ZONE 'UTC' WHERE Id % 5 <> 0 AND Id <> 600"));
+  }
+  const QString kolone = server ? QStringLiteral("Id, Malo, Ceo, Da, Iznos, Tekst, Dan, Trenutak, SaZonom")
+                                : QStringLiteral("Id, Malo, Ceo, Da, Iznos, Tekst, Dan, Trenutak");
+  for (const int doReda : {1, kRedova}) {
+    SCOPED_TRACE(doReda);
+    EXPECT_EQ(citajKaoObicanUpit(QStringLiteral("SELECT %1 FROM Svi WHERE Id <= %2 ORDER BY Id").arg(kolone).arg(doReda)),
+              doReda);
+  }
+  EXPECT_EQ(citajKaoObicanUpit(QStringLiteral("SELECT * FROM Svi ORDER BY Id")), kRedova);
 }
 
 // Dates read into a recordset are what the driver's own query gives, in a

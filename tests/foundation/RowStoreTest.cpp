@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace orsek {
@@ -107,14 +108,14 @@ TEST(RowStore, EditsAndRemovalsTouchOnlyTheirRow) {
 
 // Values put in straight from a driver's buffers read back as set() keeps
 // the same values: texts in UTF-8 (an empty one first, into an empty pool),
-// numbers, nulls of a type.
+// numbers, truth values, nulls of a type.
 TEST(RowStore, ValuesPutInWithoutVariantsReadBackAsTheVariantsWould) {
   const QStringList texts{QStringLiteral(""), QStringLiteral("Petrović"), QStringLiteral("Đorđević Šćepan"),
                           QStringLiteral("1471.0500"), QStringLiteral("0042"), QStringLiteral("-0"),
                           QStringLiteral("Ana")};
   RowStore direct;
   RowStore viaVariant;
-  const int columns = static_cast<int>(texts.size()) + 4;
+  const int columns = static_cast<int>(texts.size()) + 6;
   direct.reset(columns);
   viaVariant.reset(columns);
   for (int row = 0; row < 2; ++row) {
@@ -134,6 +135,10 @@ TEST(RowStore, ValuesPutInWithoutVariantsReadBackAsTheVariantsWould) {
     viaVariant.set(row, n + 2, QVariant(QMetaType::fromType<QString>()));
     direct.setNull(row, n + 3, QMetaType::fromType<QDateTime>());
     viaVariant.set(row, n + 3, QVariant(QMetaType::fromType<QDateTime>()));
+    direct.setInt(row, n + 4, row == 0 ? std::numeric_limits<int>::min() : -1);
+    viaVariant.set(row, n + 4, QVariant(row == 0 ? std::numeric_limits<int>::min() : -1));
+    direct.setBool(row, n + 5, row == 0);
+    viaVariant.set(row, n + 5, QVariant(row == 0));
   }
   for (int row = 0; row < 2; ++row)
     for (int c = 0; c < columns; ++c) expectSame(direct.value(row, c), viaVariant.value(row, c), c);
