@@ -269,7 +269,8 @@ void TabelaModel::tekstoviKolone(int kolona, int redova, const std::function<voi
       continue;
     }
     const QVariant v = vrednost(red, kolona);
-    if (k.vrsta == VrstaKolone::Tekst && v.metaType().id() == QMetaType::QString && !v.isNull()) {
+    if (v.isNull()) continue;  // shows nothing (prikaz())
+    if (k.vrsta == VrstaKolone::Tekst && v.metaType().id() == QMetaType::QString) {
       // A text is shown as it is kept, as prikaz() shows it.
       uzmi(*static_cast<const QString*>(v.constData()));
       continue;

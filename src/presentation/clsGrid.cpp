@@ -439,9 +439,13 @@ class NajsiriTekstovi {
     std::sort(m_najsiri.begin(), m_najsiri.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
   }
 
-  /// The widest of them as the font measures it, at least `najmanje`.
+  /// The widest of them as the font measures it, at least `najmanje`; a
+  /// text among them more than once (a column of codes) is measured once.
   int sirina(const QFontMetrics& mera, int najmanje) const {
-    for (const auto& kandidat : m_najsiri) najmanje = std::max(najmanje, mera.horizontalAdvance(kandidat.second));
+    for (auto i = m_najsiri.begin(); i != m_najsiri.end(); ++i) {
+      const auto isti = [i](const auto& ranije) { return ranije.second == i->second; };
+      if (std::none_of(m_najsiri.begin(), i, isti)) najmanje = std::max(najmanje, mera.horizontalAdvance(i->second));
+    }
     return najmanje;
   }
 
