@@ -268,15 +268,14 @@ void TabelaModel::tekstoviKolone(int kolona, int redova, const std::function<voi
       uzmi(tekst);
       continue;
     }
-    const QVariant v = vrednost(red, kolona);
+    QVariant v = vrednost(red, kolona);
     if (v.isNull()) continue;  // shows nothing (prikaz())
-    if (k.vrsta == VrstaKolone::Tekst && v.metaType().id() == QMetaType::QString) {
-      // A text is shown as it is kept, as prikaz() shows it.
+    // A text is shown as it is kept, as prikaz() shows it.
+    if (k.vrsta != VrstaKolone::Tekst || v.metaType().id() != QMetaType::QString) v = prikaz(std::move(v), kolona);
+    if (v.metaType().id() == QMetaType::QString)
       uzmi(*static_cast<const QString*>(v.constData()));
-      continue;
-    }
-    const QVariant prikazan = prikaz(v, kolona);
-    if (!prikazan.isNull()) uzmi(prikazan.toString());
+    else if (!v.isNull())
+      uzmi(v.toString());
   }
 }
 
