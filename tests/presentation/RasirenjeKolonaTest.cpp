@@ -184,5 +184,31 @@ TEST_P(RasirenjeKolona, EveryColumnGetsTheWidthOfItsWidestShownText) {
 
 ORSEK_ON_EVERY_DATABASE(RasirenjeKolona);
 
+// The grid takes a text the model shows as what the view's own delegate
+// paints, unless it breaks its line; this holds that of the delegate.
+TEST(ObicanDelegat, PaintsATextAsItIsButForItsLineBreaks) {
+  const QStyledItemDelegate delegat;
+  const QLocale lokal(QLocale::English, QLocale::UnitedStates);
+  const struct {
+    const char* tekst;
+    const char* naslikano;
+  } slucajevi[] = {
+      {"", ""},
+      {"Petar", "Petar"},
+      {"  razmak na krajevima  ", "  razmak na krajevima  "},
+      {"1.234.567,8910", "1.234.567,8910"},
+      {"-0,01", "-0,01"},
+      {"31.12.2025", "31.12.2025"},
+      {"Ђорђе Шћекић", "Ђорђе Шћекић"},
+      {"50% popust & <b>", "50% popust & <b>"},
+      {"tab\tznak\rpovratak", "tab\tznak\rpovratak"},
+      {"prvi\ndrugi\n", "prvi\u2028drugi\u2028"},
+  };
+  for (const auto& s : slucajevi) {
+    SCOPED_TRACE(s.tekst);
+    EXPECT_EQ(delegat.displayText(QString::fromUtf8(s.tekst), lokal), QString::fromUtf8(s.naslikano));
+  }
+}
+
 }  // namespace
 }  // namespace orsek
