@@ -223,8 +223,10 @@ QVariant TabelaModel::prikaz(QVariant vrednost, int kolona) const {
         // The whole numbers a database gives, written here rather than
         // through the general conversion of a variant.
         const int tip = vrednost.metaType().id();
-        if (tip == QMetaType::LongLong || tip == QMetaType::Int)
-          return tekstCelije(FormatPrograma::broj(std::int64_t{vrednost.toLongLong()}));
+        if (tip == QMetaType::LongLong)
+          return tekstCelije(FormatPrograma::broj(std::int64_t{*static_cast<const qlonglong*>(vrednost.constData())}));
+        if (tip == QMetaType::Int)
+          return tekstCelije(FormatPrograma::broj(std::int64_t{*static_cast<const int*>(vrednost.constData())}));
         return vrednost.toString();
       }
       const auto iznos = Money::fromVariant(vrednost);
