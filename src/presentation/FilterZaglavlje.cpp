@@ -65,7 +65,9 @@ void FilterZaglavlje::updateGeometries() {
 }
 
 void FilterZaglavlje::rasporedi() {
-  const int vrh = QHeaderView::sizeHint().height();
+  // The header's height weighs every caption by the font: not worked out
+  // while the cells are hidden, as they are at every column widened then.
+  const int vrh = m_prikazani ? QHeaderView::sizeHint().height() : 0;
   for (int i = 0; i < m_polja.size(); ++i) {
     QLineEdit* polje = m_polja[i];
     if (!m_prikazani || isSectionHidden(i)) {

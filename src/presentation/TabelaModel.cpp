@@ -223,8 +223,10 @@ QVariant TabelaModel::prikaz(QVariant vrednost, int kolona) const {
         // The whole numbers a database gives, written here rather than
         // through the general conversion of a variant.
         const int tip = vrednost.metaType().id();
-        if (tip == QMetaType::LongLong || tip == QMetaType::Int)
-          return tekstCelije(FormatPrograma::broj(std::int64_t{vrednost.toLongLong()}));
+        if (tip == QMetaType::LongLong)
+          return tekstCelije(FormatPrograma::broj(std::int64_t{*static_cast<const qlonglong*>(vrednost.constData())}));
+        if (tip == QMetaType::Int)
+          return tekstCelije(FormatPrograma::broj(std::int64_t{*static_cast<const int*>(vrednost.constData())}));
         return vrednost.toString();
       }
       const auto iznos = Money::fromVariant(vrednost);
@@ -239,19 +241,44 @@ QVariant TabelaModel::prikaz(QVariant vrednost, int kolona) const {
   return vrednost;
 }
 
-// An amount cell of a recordset as prikaz() shows it, without the detours
-// of a general value: amounts kept as digits or as floating point (an
-// embedded database's REAL) are read as an amount straight from the row.
-QVariant TabelaModel::prikazIznosa(int red, int kolona) const {
-  if (const auto iznos = m_rs->amountAt(red, kolona)) {
-    // Written into the model's own text and shared with the view: once the
-    // view has let go of the last one, the next amount takes the same memory
-    // instead of a fresh text for every cell. A text someone keeps is left
-    // as it is; the next is written elsewhere.
-    FormatPrograma::iznosSaDecimalama(*iznos, m_tekstIznosa);
-    return QVariant(m_tekstIznosa);
+// A day or an amount of a recordset as prikaz() shows it, written into
+// `tekst` straight from the row: no local date and time, no variant and no
+// general conversion. False for any other cell (and for a day with a time, or
+// a value the row does not keep as an amount), which prikaz() shows.
+bool TabelaModel::tekstIzReda(int red, int kolona, const PrikazKolone& k, QString& tekst) const {
+  if (m_rs == nullptr) return false;
+  if (k.vrsta == VrstaKolone::Datum) {
+    QDate dan;
+    QTime vreme;
+    if (!m_rs->dayAt(red, kolona, dan, vreme) || vreme != QTime(0, 0)) return false;
+    tekst = FormatPrograma::datum(dan);
+    return true;
   }
-  return prikaz(vrednost(red, kolona), kolona);
+  if (k.vrsta != VrstaKolone::Broj || k.celobrojna) return false;
+  const auto iznos = m_rs->amountAt(red, kolona);
+  if (!iznos) return false;
+  FormatPrograma::iznosSaDecimalama(*iznos, tekst);
+  return true;
+}
+
+void TabelaModel::tekstoviKolone(int kolona, int redova, const std::function<void(const QString&)>& uzmi) const {
+  // The column's kind taken once (prikaz() may grow the list it stands in).
+  const PrikazKolone k = prikazKolone(kolona);
+  QString tekst;
+  for (int red = 0; red < redova; ++red) {
+    if (tekstIzReda(red, kolona, k, tekst)) {
+      uzmi(tekst);
+      continue;
+    }
+    QVariant v = vrednost(red, kolona);
+    if (v.isNull()) continue;  // shows nothing (prikaz())
+    // A text is shown as it is kept, as prikaz() shows it.
+    if (k.vrsta != VrstaKolone::Tekst || v.metaType().id() != QMetaType::QString) v = prikaz(std::move(v), kolona);
+    if (v.metaType().id() == QMetaType::QString)
+      uzmi(*static_cast<const QString*>(v.constData()));
+    else if (!v.isNull())
+      uzmi(v.toString());
+  }
 }
 
 // What an editor hands back, as the field stores it: typed numbers may carry
@@ -293,19 +320,13 @@ QVariant TabelaModel::data(const QModelIndex& index, int role) const {
 
 QVariant TabelaModel::podatak(int red, int kolona, int role) const {
   switch (role) {
-    case Qt::DisplayRole: {
-      // Days and amounts are shown straight from the row, without a local
-      // date and time or a text made of them for every cell painted.
-      if (m_rs != nullptr) {
-        const PrikazKolone& k = prikazKolone(kolona);
-        QDate dan;
-        QTime vreme;
-        if (k.vrsta == VrstaKolone::Datum && m_rs->dayAt(red, kolona, dan, vreme) && vreme == QTime(0, 0))
-          return tekstCelije(FormatPrograma::datum(dan));
-        if (k.vrsta == VrstaKolone::Broj && !k.celobrojna) return prikazIznosa(red, kolona);
-      }
+    case Qt::DisplayRole:
+      // Written into the model's own text and shared with the view: once the
+      // view has let go of the last one, the next amount takes the same
+      // memory instead of a fresh text for every cell. A text someone keeps
+      // is left as it is; the next is written elsewhere.
+      if (tekstIzReda(red, kolona, prikazKolone(kolona), m_tekstIzReda)) return QVariant(m_tekstIzReda);
       return prikaz(vrednost(red, kolona), kolona);
-    }
     case Qt::EditRole: {
       const QVariant v = vrednost(red, kolona);
       if (vrstaKolone(tipPolja(kolona)) == VrstaKolone::Tekst) return v.isNull() ? QString() : v.toString();

@@ -16,6 +16,7 @@
 #include <QString>
 #include <QVariantList>
 
+#include <functional>
 #include <vector>
 
 namespace orsek {
@@ -68,6 +69,11 @@ class TabelaModel : public QAbstractTableModel {
   /// data() of the cell at this row and column, without an index made for it
   /// (a proxy that keeps the model's rows as they are asks this way).
   QVariant podatak(int red, int kolona, int role = Qt::DisplayRole) const;
+  /// Hands the text data() shows in each of the first `redova` rows of a
+  /// column to `uzmi`, row after row, without an index or a variant made for
+  /// a cell; a cell that shows nothing is passed over. The text given lives
+  /// until `uzmi` returns (a copy of it may be kept).
+  void tekstoviKolone(int kolona, int redova, const std::function<void(const QString&)>& uzmi) const;
   QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
   bool setHeaderData(int section, Qt::Orientation orientation, const QVariant& value,
                      int role = Qt::EditRole) override;
@@ -105,7 +111,7 @@ class TabelaModel : public QAbstractTableModel {
   };
   const PrikazKolone& prikazKolone(int kolona) const;
   QVariant prikaz(QVariant vrednost, int kolona) const;
-  QVariant prikazIznosa(int red, int kolona) const;
+  bool tekstIzReda(int red, int kolona, const PrikazKolone& k, QString& tekst) const;
   QVariant zaUpis(const QVariant& vrednost, int kolona) const;
 
   // Recordset source
@@ -132,8 +138,8 @@ class TabelaModel : public QAbstractTableModel {
 
   // The regional form of numbers, taken when the model is given its rows.
   mutable std::vector<PrikazKolone> m_prikazKolona;
-  // The last amount shown, whose memory the next one uses again.
-  mutable QString m_tekstIznosa;
+  // The last day or amount shown, whose memory the next one uses again.
+  mutable QString m_tekstIzReda;
 };
 
 }  // namespace orsek

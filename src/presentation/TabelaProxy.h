@@ -34,6 +34,11 @@ class TabelaProxy : public QSortFilterProxyModel {
   /// rows end. -1 when none does.
   int prviKojiIspunjava(const UsloviFiltera& uslovi);
 
+  /// The model below when the proxy shows its rows as they are (neither
+  /// sorted nor filtered), so that row n here is row n there and shows what
+  /// it shows there; otherwise null.
+  const TabelaModel* istiRedovi() const;
+
   void setSourceModel(QAbstractItemModel* model) override;
   void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
@@ -44,9 +49,6 @@ class TabelaProxy : public QSortFilterProxyModel {
 
  private:
   bool ispunjava(int sourceRow, const UsloviFiltera& uslovi) const;
-  /// The model below when the proxy shows its rows as they are (neither
-  /// sorted nor filtered), so that row n here is row n there; otherwise null.
-  const TabelaModel* istiRedovi() const;
   UsloviFiltera m_uslovi;
   // The model below as a TabelaModel, found once when it is set rather than
   // for every cell the grid asks for; null when it is of another kind or gone.

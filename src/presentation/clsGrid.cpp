@@ -33,6 +33,7 @@
 #include <array>
 #include <optional>
 #include <set>
+#include <typeinfo>
 #include <vector>
 
 namespace orsek {
@@ -400,8 +401,10 @@ class ProcenaSirine {
   explicit ProcenaSirine(const QFont& font) : m_mera(font) { m_sirine.fill(-1); }
   qreal operator()(const QString& tekst) {
     qreal sirina = 0;
+    bool prelom = false;
     for (const QChar c : tekst) {
       const char16_t u = c.unicode();
+      prelom |= u == u'\n';
       if (u >= m_sirine.size()) {
         sirina += m_mera.horizontalAdvance(c);
         continue;
@@ -410,12 +413,84 @@ class ProcenaSirine {
       if (s < 0) s = m_mera.horizontalAdvance(c);
       sirina += s;
     }
+    m_prelom = prelom;
     return sirina;
   }
+
+  /// Whether the text weighed last breaks its line.
+  bool prelom() const { return m_prelom; }
 
  private:
   QFontMetricsF m_mera;
   std::array<qreal, 0x250> m_sirine;  // Latin letters with their accents
+  bool m_prelom = false;
+};
+
+// The few texts of a column that weigh the most by their estimated width,
+// widest first: only they are measured by the font.
+class NajsiriTekstovi {
+ public:
+  void isprazni() { m_najsiri.clear(); }
+
+  void ponudi(qreal procena, const QString& tekst) {
+    if (m_najsiri.size() == kMerenih && procena <= m_najsiri.back().first) return;
+    if (m_najsiri.size() == kMerenih) m_najsiri.pop_back();
+    m_najsiri.emplace_back(procena, tekst);
+    std::sort(m_najsiri.begin(), m_najsiri.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  }
+
+  /// The widest of them as the font measures it, at least `najmanje`; a
+  /// text among them more than once (a column of codes) is measured once.
+  int sirina(const QFontMetrics& mera, int najmanje) const {
+    for (auto i = m_najsiri.begin(); i != m_najsiri.end(); ++i) {
+      const auto isti = [i](const auto& ranije) { return ranije.second == i->second; };
+      if (std::none_of(m_najsiri.begin(), i, isti)) najmanje = std::max(najmanje, mera.horizontalAdvance(i->second));
+    }
+    return najmanje;
+  }
+
+ private:
+  static constexpr size_t kMerenih = 4;
+  std::vector<std::pair<qreal, QString>> m_najsiri;
+};
+
+// What a column's delegate paints for a cell. The plain delegate paints a
+// text as the model gives it but for its line breaks; a delegate of another
+// kind may paint anything and is asked, though once only for a text repeated
+// from the cell above (a column of codes repeats them).
+class TekstDelegata {
+ public:
+  TekstDelegata(const QAbstractItemDelegate* delegat, const QLocale& lokal)
+      : m_delegat(qobject_cast<const QStyledItemDelegate*>(delegat)),
+        m_obican(m_delegat != nullptr && typeid(*m_delegat) == typeid(QStyledItemDelegate)),
+        m_lokal(lokal) {}
+
+  /// Whether a text of the model is painted as it is, save the line breaks
+  /// a plain delegate changes.
+  bool kakavJeste() const { return m_delegat == nullptr || m_obican; }
+  bool menjaPrelome() const { return m_obican; }
+
+  QString izVrednosti(const QVariant& v) const {
+    return m_delegat != nullptr ? m_delegat->displayText(v, m_lokal) : v.toString();
+  }
+
+  /// What is painted for a cell whose model shows `tekst`.
+  const QString& naslikano(const QString& tekst) {
+    if (!m_imaPoslednji || tekst.isNull() != m_poslednji.isNull() || tekst != m_poslednji) {
+      m_poslednji = tekst;
+      m_naslikan = izVrednosti(tekst);
+      m_imaPoslednji = true;
+    }
+    return m_naslikan;
+  }
+
+ private:
+  const QStyledItemDelegate* m_delegat;
+  bool m_obican;
+  const QLocale& m_lokal;
+  bool m_imaPoslednji = false;
+  QString m_poslednji;
+  QString m_naslikan;
 };
 
 }  // namespace
@@ -427,7 +502,6 @@ void GridRasiriKolone(QTableView& grid) {
   // weighed by its characters' advances; only the few widest of a column are
   // measured by the font as the view draws them.
   constexpr int kNajviseRedova = 2000;
-  constexpr int kMerenihPoKoloni = 4;
   constexpr int kRazmak = 12;  // cell margins and grid line
   const QAbstractItemModel& m = *grid.model();
   const QHeaderView* zaglavlje = grid.horizontalHeader();
@@ -436,25 +510,33 @@ void GridRasiriKolone(QTableView& grid) {
   ProcenaSirine procena(grid.font());
   const QLocale lokal = grid.locale();
   const int redova = std::min(m.rowCount(), kNajviseRedova);
-  std::vector<std::pair<qreal, QString>> najsiri;
+  // Rows standing as the table model has them are read from it as texts,
+  // without an index, a variant and the proxy's mapping for every cell.
+  const auto* proxy = qobject_cast<const TabelaProxy*>(&m);
+  const TabelaModel* tabela = proxy != nullptr ? proxy->istiRedovi() : nullptr;
+  NajsiriTekstovi najsiri;
   for (int c = 0; c < m.columnCount(); ++c) {
     if (grid.isColumnHidden(c) || grid.columnWidth(c) == 0) continue;
     int potrebno = zaglavlje->isHidden() ? 0 : meraZaglavlja.horizontalAdvance(m.headerData(c, Qt::Horizontal).toString());
-    const auto* d = redova > 0 ? qobject_cast<const QStyledItemDelegate*>(grid.itemDelegateForIndex(m.index(0, c)))
-                               : nullptr;
-    najsiri.clear();
-    for (int r = 0; r < redova; ++r) {
-      const QVariant v = m.index(r, c).data(Qt::DisplayRole);
-      if (v.isNull()) continue;
-      QString tekst = d != nullptr ? d->displayText(v, lokal) : v.toString();
-      const qreal sirina = procena(tekst);
-      if (najsiri.size() == kMerenihPoKoloni && sirina <= najsiri.back().first) continue;
-      if (najsiri.size() == kMerenihPoKoloni) najsiri.pop_back();
-      najsiri.emplace_back(sirina, std::move(tekst));
-      std::sort(najsiri.begin(), najsiri.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    TekstDelegata delegat(redova > 0 ? grid.itemDelegateForIndex(m.index(0, c)) : nullptr, lokal);
+    najsiri.isprazni();
+    const auto ponudi = [&](const QString& tekst) { najsiri.ponudi(procena(tekst), tekst); };
+    if (tabela != nullptr) {
+      tabela->tekstoviKolone(c, redova, [&](const QString& tekst) {
+        if (!delegat.kakavJeste()) return ponudi(delegat.naslikano(tekst));
+        const qreal sirina = procena(tekst);
+        if (procena.prelom() && delegat.menjaPrelome())
+          ponudi(delegat.naslikano(tekst));
+        else
+          najsiri.ponudi(sirina, tekst);
+      });
+    } else {
+      for (int r = 0; r < redova; ++r) {
+        const QVariant v = m.index(r, c).data(Qt::DisplayRole);
+        if (!v.isNull()) ponudi(delegat.izVrednosti(v));
+      }
     }
-    for (const auto& kandidat : najsiri) potrebno = std::max(potrebno, mera.horizontalAdvance(kandidat.second));
-    potrebno += kRazmak;
+    potrebno = najsiri.sirina(mera, potrebno) + kRazmak;
     if (grid.columnWidth(c) < potrebno) grid.setColumnWidth(c, potrebno);
   }
 }

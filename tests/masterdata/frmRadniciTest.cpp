@@ -1,4 +1,5 @@
 #include "../presentation/IzvestajTestPomoc.h"
+#include "../presentation/SirineKolonaPomoc.h"
 #include "RadniciTestPomoc.h"
 #include "calculation/Podesavanja.h"
 #include "foundation/Poruka.h"
@@ -175,6 +176,28 @@ TEST_P(RegistarRadnika, SearchSwitchesBetweenCodeAndSurnameAndHeaderClicksToggle
   EXPECT_EQ(prvi(), QStringLiteral("0012"));
   r->naslovKliknut(sifra);
   EXPECT_EQ(prvi(), QStringLiteral("0001"));
+}
+
+// The register's columns are as wide as their captions and widest values,
+// the codes shown by their captions among them, in the order the rows stand
+// and once sorted by a column.
+TEST_P(RegistarRadnika, ColumnsAreAsWideAsTheirWidestShownValues) {
+  radnik("0001", true, "1234.5", "0");
+  radnik("0002", true, "0", "987654.3210", 20);
+  radnik("0003", false);
+  izvrsi(QStringLiteral("UPDATE Radnik SET Prezime = 'Vučinić-Radulović', Mesto = 'Herceg Novi', NacinIsplate = '5', "
+                        "Status = 2, DatumDo = ? WHERE Radnik = '0002'"),
+         {QDate(2025, 12, 31)});
+  izvrsi(QStringLiteral("UPDATE Radnik SET NacinIsplate = '2', Adresa = NULL WHERE Radnik = '0003'"));
+  std::unique_ptr<frmRadnici> r = registar();
+  auto* grid = r->findChild<QTableView*>(QStringLiteral("grdRadnici"));
+  ASSERT_NE(grid, nullptr);
+  const std::vector<int> sirine = ProveriRasirenje(*grid, 1);
+  const int nacinIsplate = 24;
+  EXPECT_GT(sirine[nacinIsplate], grid->fontMetrics().horizontalAdvance(QStringLiteral("Banka Spisak")))
+      << "the payment method is as wide as the caption it shows";
+  r->naslovKliknut(3);
+  ProveriRasirenje(*grid, 1);
 }
 
 TEST_P(RegistarRadnika, MinimumWageRaisesActiveEmployeesOnlyAfterYes) {
