@@ -270,10 +270,8 @@ void TabelaModel::tekstoviKolone(int kolona, int redova, const std::function<voi
       uzmi(tekst);
       continue;
     }
-    QVariant v = vrednost(red, kolona);
-    if (v.isNull()) continue;  // shows nothing (prikaz())
-    // A text is shown as it is kept, as prikaz() shows it.
-    if (k.vrsta != VrstaKolone::Tekst || v.metaType().id() != QMetaType::QString) v = prikaz(std::move(v), kolona);
+    const QVariant v = prikaz(vrednost(red, kolona), kolona);
+    if (v.isNull()) continue;  // shows nothing
     if (v.metaType().id() == QMetaType::QString)
       uzmi(*static_cast<const QString*>(v.constData()));
     else if (!v.isNull())

@@ -10,10 +10,12 @@
 #include "support/ModalWindow.h"
 
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -196,7 +198,12 @@ TEST_P(RegistarRadnika, ColumnsAreAsWideAsTheirWidestShownValues) {
   const int nacinIsplate = 24;
   EXPECT_GT(sirine[nacinIsplate], grid->fontMetrics().horizontalAdvance(QStringLiteral("Banka Spisak")))
       << "the payment method is as wide as the caption it shows";
-  r->naslovKliknut(3);
+  // Sorted as the user sorts it, by a click on the column's caption.
+  QHeaderView* zaglavlje = grid->horizontalHeader();
+  QSignalSpy klik(zaglavlje, &QHeaderView::sectionClicked);
+  const QPoint naslov(zaglavlje->sectionViewportPosition(3) + zaglavlje->sectionSize(3) / 2, zaglavlje->height() / 2);
+  QTest::mouseClick(zaglavlje->viewport(), Qt::LeftButton, {}, naslov);
+  ASSERT_EQ(klik.count(), 1);
   ProveriRasirenje(*grid, 1);
 }
 
