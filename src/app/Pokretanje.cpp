@@ -8,6 +8,8 @@
 #include "database/PraznaBaza.h"
 #include "database/OtvoriBazuPlata.h"
 #include "database/OtvoriNovogKorisnika.h"
+#include "database/PrijavaServera.h"
+#include "database/frmSQLServersLogin.h"
 #include "database/frmFirma.h"
 #include "database/frmOtvoriPl.h"
 #include "foundation/BazaKompanije.h"
@@ -57,15 +59,10 @@ void upisiNeuspehPrijave() {
                              gSecurityUsers ? gSecurityUsers->upisanoIme() : QString());
 }
 
-// The stored database, opened on a new connection that replaces the working
-// one only once it is open and is a company's. A database that is gone or
-// does not answer goes to the chooser without a word; one that is there but
-// is no sound company database is named with the reason first, so that the
-// chooser is understood.
-bool otvoriSacuvanuBazu() {
-  const QString konekcija = KonekcijaBazePlata(gImeBaze);
-  auto nova = std::make_unique<Connection>(konekcija);
-  if (!nova->open()) return false;
+// The stored database, on a new connection that has opened, made the working
+// one once it is a company's. One that is there but is no sound company
+// database is named with the reason first, so that what follows is understood.
+bool prihvatiBazu(std::unique_ptr<Connection> nova, const QString& konekcija) {
   // The office's first start on the empty server database it made.
   PripremiNovuBazuServera(*nova);
   const QString nijeKompanija = ProveriBazuKompanije(*nova);
@@ -79,6 +76,65 @@ bool otvoriSacuvanuBazu() {
   gKonekcijaString = konekcija;
   gTipKonekcije = static_cast<int>(gKonekcija->kind());
   return true;
+}
+
+// A stored database file; one that is gone or does not open goes to the
+// chooser without a word.
+bool otvoriSacuvanuBazu() {
+  const QString konekcija = KonekcijaBazePlata(gImeBaze);
+  auto nova = std::make_unique<Connection>(konekcija);
+  if (!nova->open()) return false;
+  return prihvatiBazu(std::move(nova), konekcija);
+}
+
+// The prefix of the settings for a server database chosen at the login: the
+// database's name completes it, as the settings keep it.
+QString prefiksServera(const PrijavaNaServer& prijava) {
+  ConnectionString cs;
+  cs.setValue(QStringLiteral("Provider"), QStringLiteral("PostgreSQL"));
+  cs.setValue(QStringLiteral("Data Source"), prijava.server);
+  if (!prijava.korisnik.isEmpty()) cs.setValue(QStringLiteral("User ID"), prijava.korisnik);
+  return cs.toString() + QStringLiteral(";Initial Catalog=");
+}
+
+// A stored server database. When it does not open, the server login tells
+// which database on which server failed and why, and takes a password (or
+// another database) for another try; the settings change only when the user
+// names another database there. A local file never takes the server's place:
+// "Odustani" ends the start-up.
+bool otvoriBazuServera(const ProzoriPokretanja& prozori) {
+  const QString sacuvana = KonekcijaBazePlata(gImeBaze);
+  QString konekcija = sacuvana;
+  std::optional<PrijavaNaServer> druga;
+  while (true) {
+    auto nova = std::make_unique<Connection>(konekcija);
+    const ConnectionString cs(konekcija);
+    QString razlog;
+    if (nova->open()) {
+      if (prihvatiBazu(std::move(nova), konekcija)) {
+        if (druga) {
+          // Another database, named at the login: the workstation keeps it from now on.
+          LokalIni(QStringLiteral("WRITE"), QStringLiteral("OrsekBaza"), QStringLiteral("KonekcijaOrsek"),
+                   prefiksServera(*druga));
+          LokalIni(QStringLiteral("WRITE"), QStringLiteral("OrsekBaza"), QStringLiteral("ImeBazePlata"), druga->baza);
+          gImeBaze = druga->baza;
+        }
+        return true;
+      }
+      razlog = QStringLiteral("Baza %1 na serveru %2 nije baza podataka programa.").arg(cs.catalog(), cs.dataSource());
+    } else {
+      PrijaviGresku(QStringLiteral("OtvoriBazuPokretanja"), nova->lastErrorNumber(), nova->lastErrorText(), true,
+                    false, nullptr);
+      razlog = OpisNeuspehaPrijave(cs.dataSource(), cs.catalog(), cs.user(), nova->lastErrorText());
+    }
+    const PrijavaNaServer prijava =
+        prozori.prijavaNaServer ? prozori.prijavaNaServer(cs.dataSource(), cs.catalog(), cs.user(), razlog)
+                                : PrijaviPonovoNaServer(cs.dataSource(), cs.catalog(), cs.user(), razlog);
+    if (!prijava.ok) return false;
+    druga.reset();
+    if (!IstaBazaServera(prijava.konekcija, sacuvana)) druga = prijava;
+    konekcija = druga ? prijava.konekcija : sacuvana;
+  }
 }
 
 // Whether a table or view of that name is in the catalogue; nullopt when
@@ -179,6 +235,11 @@ bool OtvoriBazuPokretanja(const ProzoriPokretanja& prozori) {
   gImeBaze = LokalIni(QStringLiteral("GET"), sekcija, QStringLiteral("ImeBazePlata"));
   if (JeUgradjenaBaza(gImeBaze) && QDir::isRelativePath(gImeBaze)) gImeBaze = joinPath(gPutBaze, gImeBaze);
 
+  if (!gImeBaze.isEmpty() && ConnectionString(KonekcijaBazePlata(gImeBaze)).kind() == DbKind::Server) {
+    if (otvoriBazuServera(prozori)) return true;
+    showSystemMessage(MessageIcon::None, programTitle(), kNemaBazeZaPokretanje);
+    return false;
+  }
   if (!gImeBaze.isEmpty() && otvoriSacuvanuBazu()) return true;
   const bool izabrana = prozori.izborBaze ? prozori.izborBaze() : OtvoriBazuPlata();
   if (izabrana && gKonekcija && gKonekcija->isOpen()) return true;
@@ -292,11 +353,16 @@ bool Pokreni(const ProzoriPokretanja& prozori) {
   NapraviGlavniProzor();
   if (prozori.pitanjaGlavnogProzora) gGlavnaForma->postaviPitanja(prozori.pitanjaGlavnogProzora);
 
-  // The chooser is not to be hidden behind the splash window.
+  // The chooser and the server login are not to be hidden behind the splash window.
   ProzoriPokretanja p = prozori;
   p.izborBaze = [splash, izbor = prozori.izborBaze] {
     if (splash) splash->hide();
     return izbor ? izbor() : OtvoriBazuPlata();
+  };
+  p.prijavaNaServer = [splash, prijava = prozori.prijavaNaServer](const QString& server, const QString& baza,
+                                                                  const QString& korisnik, const QString& razlog) {
+    if (splash) splash->hide();
+    return prijava ? prijava(server, baza, korisnik, razlog) : PrijaviPonovoNaServer(server, baza, korisnik, razlog);
   };
   if (!OtvoriBazuPokretanja(p)) {
     delete splash;

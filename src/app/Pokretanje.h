@@ -6,6 +6,7 @@
 // windows are put in through ProzoriPokretanja.
 
 #include "database/PitanjaOdrzavanja.h"
+#include "foundation/RadnaBaza.h"
 #include "foundation/SistemskaBaza.h"
 #include "loans/TabeleKredita.h"
 
@@ -28,6 +29,12 @@ class frmSplash;
 struct ProzoriPokretanja {
   /// The database chooser; true when it opened a database. Default: OtvoriBazuPlata.
   std::function<bool()> izborBaze;
+  /// The server login when the stored server database does not open: the
+  /// server, database and user of the settings and why it failed. Default:
+  /// PrijaviPonovoNaServer.
+  std::function<PrijavaNaServer(const QString& server, const QString& baza, const QString& korisnik,
+                                const QString& razlog)>
+      prijavaNaServer;
   /// How the login asks; null: the login windows.
   std::shared_ptr<LoginPrompt> prijava;
   /// The questions about the system database at a first start; none: the
@@ -82,10 +89,13 @@ void NapraviGlavniProzor();
 /// (OrsekBaza: PutBazePlata the data folder, ImeBazePlata the database, a
 /// relative file name taken in the data folder) as gKonekcija: an embedded
 /// file directly, any other name as a server database through the
-/// connection prefix of the settings. No name, or a database that does not
-/// open, sends the user to the chooser. False when that gives no database:
-/// the message kNemaBazeZaPokretanje has then been shown. Loads nothing of
-/// the company: that waits for the login.
+/// connection prefix of the settings. No name, or a file that does not
+/// open, sends the user to the chooser. A server database that does not open
+/// opens the server login instead, which says which database on which server
+/// failed and why and takes a password, or another database that the
+/// settings then keep; never a local file in its place. False when that
+/// gives no database: the message kNemaBazeZaPokretanje has then been shown.
+/// Loads nothing of the company: that waits for the login.
 bool OtvoriBazuPokretanja(const ProzoriPokretanja& prozori);
 
 /// The report-definition file's name (Report/ImeXml, "Plata.xml" written

@@ -5,6 +5,7 @@
 #include "database/KopijaBaze.h"
 #include "database/Pakovanje.h"
 #include "database/PitanjaOdrzavanja.h"
+#include "database/PrijavaServera.h"
 #include "foundation/Connection.h"
 #include "foundation/ConnectionString.h"
 #include "foundation/ErrorReport.h"
@@ -16,6 +17,7 @@
 #include "foundation/PrateciProgrami.h"
 #include "foundation/PravaPristupa.h"
 #include "foundation/RadnaBaza.h"
+#include "foundation/Security.h"
 
 #include <QDir>
 #include <QFile>
@@ -147,23 +149,21 @@ IshodArhive Arhiviraj(const ZadatakArhive& z, Napredak* napredak) {
   return ishod;
 }
 
-IshodArhive ArhivirajServer(const QString& konekcija, const QDate& datum, std::chrono::milliseconds rok,
-                            Napredak* napredak) {
-  IshodArhive ishod;
+namespace {
+
+// One database dumped by pg_dump into the archive folder under a temporary
+// name, which becomes its own only when the dump is complete. The dump's path;
+// empty with the reason in `greska` on failure.
+QString dumpujBazu(const QString& alat, const QString& konekcija, const QString& arhiva,
+                   std::chrono::milliseconds rok, QString& greska) {
   const ConnectionString cs(konekcija);
-  const QString alat = pgDump();
-  if (alat.isEmpty())
-    return neuspeh(ishod, QStringLiteral("Na ovoj radnoj stanici nije instaliran program pg_dump za snimanje "
-                                         "PostgreSQL baze podataka"), {});
-  const QString arhiva = FolderArhive();
-  QString opis;
-  if (!QFileInfo(arhiva).isDir() && !NapraviFolderVlasnika(arhiva, &opis)) return neuspeh(ishod, kKopiranje, opis);
-  UkloniOstatkePakovanja(arhiva);
   const QString kopija = joinPath(arhiva, cs.catalog() + QStringLiteral("_Kopija.dump"));
   QTemporaryFile privremena(kopija + QStringLiteral(".XXXXXX"));
-  if (!privremena.open()) return neuspeh(ishod, kKopiranje, privremena.errorString());
+  if (!privremena.open()) {
+    greska = privremena.errorString();
+    return {};
+  }
   privremena.close();
-
   QStringList argumenti{QStringLiteral("--format=custom"), QStringLiteral("--no-password"),
                         QStringLiteral("--file=") + privremena.fileName()};
   if (!cs.host().isEmpty()) argumenti << QStringLiteral("--host=") + cs.host();
@@ -175,37 +175,71 @@ IshodArhive ArhivirajServer(const QString& konekcija, const QDate& datum, std::c
   if (lozinka.isEmpty()) lozinka = ZapamcenaLozinka(cs.host(), cs.port(), cs.user());
   // The password only in the child's own environment, never on its command line.
   if (!lozinka.isEmpty()) okruzenje.insert(QStringLiteral("PGPASSWORD"), lozinka);
-  // The dump and the day archive: the bar stands on the dump while pg_dump works.
-  KoraciArhive koraci(napredak, 2);
-  koraci.kopija(kopija);
   QProcess proces;
   proces.setProcessEnvironment(okruzenje);
   proces.start(alat, argumenti);
-  if (!proces.waitForStarted())
-    return neuspeh(ishod, kKopiranje, QStringLiteral("pg_dump: ") + proces.errorString());
+  if (!proces.waitForStarted()) {
+    greska = QStringLiteral("pg_dump: ") + proces.errorString();
+    return {};
+  }
   if (!SacekajKrajProcesa(proces, static_cast<int>(rok.count()))) {
     proces.kill();
     proces.waitForFinished();
-    return neuspeh(ishod, kKopiranje,
-                   QStringLiteral("Program pg_dump nije završio snimanje baze %1 za %2 s; snimanje je prekinuto.")
-                       .arg(cs.catalog())
-                       .arg(std::chrono::duration_cast<std::chrono::seconds>(rok).count()));
+    greska = QStringLiteral("Program pg_dump nije završio snimanje baze %1 za %2 s; snimanje je prekinuto.")
+                 .arg(cs.catalog())
+                 .arg(std::chrono::duration_cast<std::chrono::seconds>(rok).count());
+    return {};
   }
   if (proces.exitStatus() != QProcess::NormalExit || proces.exitCode() != 0) {
-    return neuspeh(ishod, kKopiranje, QString::fromLocal8Bit(proces.readAllStandardError()).trimmed());
+    greska = QString::fromLocal8Bit(proces.readAllStandardError()).trimmed();
+    return {};
   }
-  if (std::rename(QFile::encodeName(privremena.fileName()).constData(), QFile::encodeName(kopija).constData()) != 0)
-    return neuspeh(ishod, kKopiranje, kopija);
+  if (std::rename(QFile::encodeName(privremena.fileName()).constData(), QFile::encodeName(kopija).constData()) != 0) {
+    greska = kopija;
+    return {};
+  }
   privremena.setAutoRemove(false);
   OgraniciNaVlasnika(kopija);
-  ishod.napravljeno << kopija;
+  return kopija;
+}
+
+}  // namespace
+
+IshodArhive ArhivirajServer(const QStringList& konekcije, const QDate& datum, std::chrono::milliseconds rok,
+                            Napredak* napredak) {
+  IshodArhive ishod;
+  const QString alat = pgDump();
+  if (alat.isEmpty())
+    return neuspeh(ishod, QStringLiteral("Na ovoj radnoj stanici nije instaliran program pg_dump za snimanje "
+                                         "PostgreSQL baze podataka"), {});
+  const QString arhiva = FolderArhive();
+  QString opis;
+  if (!QFileInfo(arhiva).isDir() && !NapraviFolderVlasnika(arhiva, &opis)) return neuspeh(ishod, kKopiranje, opis);
+  UkloniOstatkePakovanja(arhiva);
+  // Each dump, then the day archive: the bar stands on a dump while pg_dump works.
+  KoraciArhive koraci(napredak, static_cast<int>(konekcije.size()) + 1);
+  for (const QString& konekcija : konekcije) {
+    koraci.kopija(ConnectionString(konekcija).catalog() + QStringLiteral("_Kopija.dump"));
+    const QString kopija = dumpujBazu(alat, konekcija, arhiva, rok, opis);
+    if (kopija.isEmpty()) return neuspeh(ishod, kKopiranje, opis);
+    ishod.napravljeno << kopija;
+  }
   const QString dnevna = DnevnaArhiva(datum);
-  if (!Pakuj(dnevna, kopija, &opis, koraci.pakovanje(dnevna)))
+  if (!Pakuj(dnevna, ishod.napravljeno, &opis, koraci.pakovanje(dnevna)))
     return neuspeh(ishod, QStringLiteral("Pakovanje podataka nije uspelo"), opis);
   ishod.napravljeno << dnevna;
   koraci.kraj();
   ishod.uspeh = true;
   return ishod;
+}
+
+QStringList BazeKancelarije() {
+  QStringList konekcije{gKonekcijaString};
+  if (!gSecurityUsers) return konekcije;
+  const QString korisnici = gSecurityUsers->usersConnectString();
+  const ConnectionString cs(korisnici);
+  if (cs.kind() == DbKind::Server && !IstaBazaServera(korisnici, gKonekcijaString)) konekcije << korisnici;
+  return konekcije;
 }
 
 QString PorukaArhive(const IshodArhive& ishod) {

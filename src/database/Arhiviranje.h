@@ -57,17 +57,22 @@ IshodArhive Arhiviraj(const ZadatakArhive& zadatak, Napredak* napredak = nullptr
 /// archive it wrote, the final archive last.
 QString PorukaArhive(const IshodArhive& ishod);
 
-/// `PrikazSQL`: the backup of a server database (its connection string): a
-/// dump by pg_dump, started with an argument list and the password, when
-/// one was typed at the login, in its own environment only, written into the
-/// archive folder under a temporary name and renamed when complete, then
-/// packed into the day archive. The window keeps painting while pg_dump
-/// works; a dump still running after `rok` is stopped and reported, naming
-/// pg_dump and the database, and leaves nothing behind. `napredak`, when
-/// given, is told the dump and the packing as each starts.
+/// `PrikazSQL`: the backup of server databases (their connection strings):
+/// each one a dump by pg_dump (catalog + "_Kopija.dump", its owner's only),
+/// started with an argument list and the password, when one was typed at
+/// the login, in its own environment only, written into the archive folder
+/// under a temporary name and renamed when complete; then all of them packed
+/// into the day archive. The window keeps painting while pg_dump works; a
+/// dump still running after `rok` is stopped and reported, naming pg_dump and
+/// the database, and leaves nothing behind. `napredak`, when given, is told
+/// each dump and the packing as each starts.
 inline constexpr std::chrono::milliseconds kRokSnimanjaServera = std::chrono::hours(2);
-IshodArhive ArhivirajServer(const QString& konekcija, const QDate& datum = QDate::currentDate(),
+IshodArhive ArhivirajServer(const QStringList& konekcije, const QDate& datum = QDate::currentDate(),
                             std::chrono::milliseconds rok = kRokSnimanjaServera, Napredak* napredak = nullptr);
+
+/// The databases an office's backup saves: the working database and, when
+/// the users are kept in another server database, that one too.
+QStringList BazeKancelarije();
 
 /// The backup command for the working database: the window for a database
 /// file, the server's dump otherwise. The working connection is closed

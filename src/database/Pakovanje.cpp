@@ -120,6 +120,11 @@ bool PokreniPakovanje(const QString& arhiva, const QStringList& fajlovi, QString
 bool Pakuj(const QString& arhiva, const QString& putanjaIliUzorak, QString* greska, Napredak* napredak) {
   const QStringList fajlovi = FajloviZaPakovanje(putanjaIliUzorak);
   if (fajlovi.isEmpty()) return neuspeh(greska, QStringLiteral("Nema fajlova za pakovanje: ") + putanjaIliUzorak);
+  return Pakuj(arhiva, fajlovi, greska, napredak);
+}
+
+bool Pakuj(const QString& arhiva, const QStringList& fajlovi, QString* greska, Napredak* napredak) {
+  if (fajlovi.isEmpty()) return neuspeh(greska, QStringLiteral("Nema fajlova za pakovanje: ") + arhiva);
   const QFileInfo cilj(arhiva);
   if (!cilj.absoluteDir().exists()) return neuspeh(greska, QStringLiteral("Ne postoji folder: ") + cilj.absolutePath());
   // An empty file of the owner's alone beside the archive: the packer writes

@@ -23,6 +23,8 @@ QStringList FajloviZaPakovanje(const QString& putanjaIliUzorak);
 /// packed, as each file starts and as its bytes are written.
 bool Pakuj(const QString& arhiva, const QString& putanjaIliUzorak, QString* greska = nullptr,
            Napredak* napredak = nullptr);
+/// The same for the files named, each under its own name.
+bool Pakuj(const QString& arhiva, const QStringList& fajlovi, QString* greska = nullptr, Napredak* napredak = nullptr);
 
 /// `PokreniPakovanje`: writes the files, under their own names, into a new
 /// zip archive at `arhiva` (which must not exist), and checks every step of

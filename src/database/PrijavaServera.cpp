@@ -25,6 +25,80 @@ QStringList SacuvaniServeri() {
   return serveri;
 }
 
+NeuspehPrijave VrstaNeuspehaPrijave(const QString& tekstGreske) {
+  // libpq's and the server's own words; they come in English, for neither has
+  // a Montenegrin translation.
+  struct Znak {
+    const char* tekst;
+    NeuspehPrijave vrsta;
+  };
+  static const Znak znaci[] = {
+      {"password authentication failed", NeuspehPrijave::PogresnaLozinka},
+      {"no password supplied", NeuspehPrijave::NemaLozinke},
+      {"no pg_hba.conf entry", NeuspehPrijave::ServerOdbija},
+      {"pg_hba.conf rejects", NeuspehPrijave::ServerOdbija},
+      {"does not exist", NeuspehPrijave::Ostalo},  // told apart below: a database or a role
+      {"connection refused", NeuspehPrijave::ServerNedostupan},
+      {"could not translate host name", NeuspehPrijave::ServerNedostupan},
+      {"timeout expired", NeuspehPrijave::ServerNedostupan},
+      {"no route to host", NeuspehPrijave::ServerNedostupan},
+      {"network is unreachable", NeuspehPrijave::ServerNedostupan},
+      {"no such file or directory", NeuspehPrijave::ServerNedostupan},
+      {"the database system is", NeuspehPrijave::ServerNedostupan},
+      {"could not connect to server", NeuspehPrijave::ServerNedostupan},
+  };
+  const QString tekst = tekstGreske.toLower();
+  for (const Znak& z : znaci) {
+    if (!tekst.contains(QLatin1String(z.tekst))) continue;
+    if (z.vrsta != NeuspehPrijave::Ostalo) return z.vrsta;
+    if (tekst.contains(QLatin1String("database \""))) return NeuspehPrijave::NemaBaze;
+    if (tekst.contains(QLatin1String("role \""))) return NeuspehPrijave::NemaKorisnika;
+  }
+  return NeuspehPrijave::Ostalo;
+}
+
+QString OpisNeuspehaPrijave(const QString& server, const QString& baza, const QString& korisnik,
+                            const QString& tekstGreske) {
+  QString razlog;
+  switch (VrstaNeuspehaPrijave(tekstGreske)) {
+    case NeuspehPrijave::PogresnaLozinka:
+      razlog = QStringLiteral("Lozinka korisnika %1 nije ispravna (ili server ne poznaje tog korisnika).").arg(korisnik);
+      break;
+    case NeuspehPrijave::NemaLozinke:
+      razlog = QStringLiteral("Server traži lozinku korisnika %1, a ona nije upisana ni zapamćena u ~/.pgpass.")
+                   .arg(korisnik);
+      break;
+    case NeuspehPrijave::ServerNedostupan:
+      razlog = QStringLiteral("Server se ne javlja: nije pokrenut, ime ili port servera nisu ispravni ili mreža "
+                              "ne radi.");
+      break;
+    case NeuspehPrijave::NemaBaze:
+      razlog = QStringLiteral("Na serveru ne postoji baza pod tim imenom.");
+      break;
+    case NeuspehPrijave::NemaKorisnika:
+      razlog = QStringLiteral("Na serveru ne postoji korisnik %1.").arg(korisnik);
+      break;
+    case NeuspehPrijave::ServerOdbija:
+      razlog = QStringLiteral("Server ne prima prijavu korisnika %1 sa ovog računara (pg_hba.conf na serveru).")
+                   .arg(korisnik);
+      break;
+    case NeuspehPrijave::Ostalo:
+      razlog = QStringLiteral("Server je odbio prijavu; razlog je upisan u dnevnik grešaka.");
+      break;
+  }
+  return QStringLiteral("Baza %1 na serveru %2 nije otvorena.\n").arg(baza, server) + razlog;
+}
+
+bool IstaBazaServera(const QString& konekcija1, const QString& konekcija2) {
+  const ConnectionString a(konekcija1);
+  const ConnectionString b(konekcija2);
+  const auto port = [](const ConnectionString& cs) { return cs.port() > 0 ? cs.port() : 5432; };
+  const auto host = [](const ConnectionString& cs) {
+    return cs.host().isEmpty() ? QStringLiteral("localhost") : cs.host().toLower();
+  };
+  return host(a) == host(b) && port(a) == port(b) && a.catalog() == b.catalog() && a.user() == b.user();
+}
+
 bool ProbajPrijavu(const PodaciPrijave& p, int* broj, QString* greska) {
   const QString konekcija = KonekcijaPrijave(p);
   Connection proba(konekcija);

@@ -27,6 +27,30 @@ QString KonekcijaPrijave(const PodaciPrijave& p);
 /// per-workstation section "Serveri", those that are set, in that order.
 QStringList SacuvaniServeri();
 
+/// Why a connection to a server did not open.
+enum class NeuspehPrijave {
+  PogresnaLozinka,   ///< the server refused the password (or knows no such role)
+  NemaLozinke,       ///< the server asks for a password and none was typed or kept
+  ServerNedostupan,  ///< nothing answers at that name and port
+  NemaBaze,          ///< the server has no database of that name
+  NemaKorisnika,     ///< the server has no role of that name
+  ServerOdbija,      ///< the server lets no such login in from this computer
+  Ostalo,
+};
+
+/// The kind of failure that the driver's text of a failed open tells.
+NeuspehPrijave VrstaNeuspehaPrijave(const QString& tekstGreske);
+
+/// What the user reads when a server database did not open: which database
+/// on which server, and why in words (the driver's text goes to the error
+/// log, not to the user).
+QString OpisNeuspehaPrijave(const QString& server, const QString& baza, const QString& korisnik,
+                            const QString& tekstGreske);
+
+/// Whether two connection strings name the same database on the same server
+/// as the same user.
+bool IstaBazaServera(const QString& konekcija1, const QString& konekcija2);
+
 /// Opens a test connection with the values. On success the password is kept
 /// in memory for this session's connections, and written to ~/.pgpass when
 /// asked. False, with the error number and text, when it does not open.

@@ -114,7 +114,7 @@ void ArhivirajRadniServer(const PitanjaOdrzavanja& pitanja) {
   IshodArhive ishod;
   {
     RadUToku rad(QApplication::activeWindow(), QStringLiteral("Arhiviranje podataka u toku..."));
-    ishod = ArhivirajServer(gKonekcijaString, QDate::currentDate(), kRokSnimanjaServera, &rad);
+    ishod = ArhivirajServer(BazeKancelarije(), QDate::currentDate(), kRokSnimanjaServera, &rad);
   }
   pitanja.pitaj(ishod.uspeh ? PorukaArhive(ishod) : ishod.greska,
                 vbOKOnly + (ishod.uspeh ? vbInformation : vbExclamation), QStringLiteral("Arhiviranje podataka"));

@@ -1,5 +1,6 @@
 #include "database/frmSQLServersLogin.h"
 
+#include "foundation/ErrorReport.h"
 #include "foundation/Poruka.h"
 
 #include <QCheckBox>
@@ -7,6 +8,7 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -17,6 +19,11 @@ frmSQLServersLogin::frmSQLServersLogin(QWidget* parent, PitanjaOdrzavanja pitanj
     : QDialog(parent), m_pitanja(std::move(pitanja)) {
   setObjectName(QStringLiteral("frmSQLServersLogin"));
   setWindowTitle(QStringLiteral("Prijava na PostgreSQL server"));
+  m_lblRazlog = new QLabel(this);
+  m_lblRazlog->setObjectName(QStringLiteral("lblRazlog"));
+  m_lblRazlog->setWordWrap(true);
+  m_lblRazlog->setStyleSheet(QStringLiteral("color: red"));
+  m_lblRazlog->hide();
   m_txtServer = new QComboBox(this);
   m_txtServer->setObjectName(QStringLiteral("txtServer"));
   m_txtServer->setEditable(true);
@@ -58,6 +65,7 @@ frmSQLServersLogin::frmSQLServersLogin(QWidget* parent, PitanjaOdrzavanja pitanj
   dugmad->addWidget(diskonekt);
   dugmad->addWidget(odustani);
   auto* raspored = new QVBoxLayout(this);
+  raspored->addWidget(m_lblRazlog);
   raspored->addLayout(forma);
   raspored->addLayout(dugmad);
 
@@ -68,12 +76,16 @@ frmSQLServersLogin::frmSQLServersLogin(QWidget* parent, PitanjaOdrzavanja pitanj
   connect(odustani, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-PrijavaNaServer frmSQLServersLogin::Prikaz(const QString& server, const QString& baza, const QString& korisnik) {
+PrijavaNaServer frmSQLServersLogin::Prikaz(const QString& server, const QString& baza, const QString& korisnik,
+                                           const QString& razlog) {
   if (!server.isEmpty()) m_txtServer->setEditText(server);
   m_txtBaza->setEditText(baza);
   m_txtUsername->setText(korisnik);
   m_chkAuthentication->setChecked(korisnik.isEmpty());
   m_frame1->setEnabled(!korisnik.isEmpty());
+  m_lblRazlog->setText(razlog);
+  m_lblRazlog->setVisible(!razlog.isEmpty());
+  if (!korisnik.isEmpty()) m_txtPasswd->setFocus();
   exec();
   PrijavaNaServer prijava;
   const PodaciPrijave p = podaci();
@@ -100,10 +112,13 @@ PodaciPrijave frmSQLServersLogin::podaci() const {
 void frmSQLServersLogin::konektuj() {
   int broj = 0;
   QString greska;
-  bOk = ProbajPrijavu(podaci(), &broj, &greska);
+  const PodaciPrijave p = podaci();
+  bOk = ProbajPrijavu(p, &broj, &greska);
   if (!bOk) {
-    m_pitanja.pitaj(QStringLiteral("Greška: ") + QString::number(broj) + QLatin1Char(' ') + greska, vbOKOnly,
-                    QStringLiteral("Greška konekcije"));
+    // The driver's words go to the log; the user reads what to do.
+    PrijaviGresku(QStringLiteral("frmSQLServersLogin"), broj, greska, true, false, nullptr);
+    m_pitanja.pitaj(OpisNeuspehaPrijave(p.server, p.baza, p.korisnikSistema ? QString() : p.korisnik, greska),
+                    vbOKOnly + vbExclamation, QStringLiteral("Greška konekcije"));
     return;
   }
   if (!greska.isEmpty())
@@ -114,6 +129,12 @@ void frmSQLServersLogin::konektuj() {
 PrijavaNaServer PrijaviNaServer(const QString& server, const QString& baza, const PitanjaOdrzavanja& pitanja) {
   frmSQLServersLogin prozor(nullptr, pitanja);
   return prozor.Prikaz(server, baza);
+}
+
+PrijavaNaServer PrijaviPonovoNaServer(const QString& server, const QString& baza, const QString& korisnik,
+                                      const QString& razlog) {
+  frmSQLServersLogin prozor;
+  return prozor.Prikaz(server, baza, korisnik, razlog);
 }
 
 }  // namespace orsek

@@ -9,6 +9,7 @@
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
+class QLabel;
 class QLineEdit;
 
 namespace orsek {
@@ -24,8 +25,11 @@ class frmSQLServersLogin : public QDialog {
   explicit frmSQLServersLogin(QWidget* parent = nullptr, PitanjaOdrzavanja pitanja = {});
 
   /// Shows the login with the server and database proposed (and a user
-  /// name, which selects the login by name) and returns once it has closed.
-  PrijavaNaServer Prikaz(const QString& server, const QString& baza, const QString& korisnik = {});
+  /// name, which selects the login by name, with the password to type) and
+  /// returns once it has closed. `razlog`, when given, heads the window: why
+  /// it was opened.
+  PrijavaNaServer Prikaz(const QString& server, const QString& baza, const QString& korisnik = {},
+                         const QString& razlog = {});
 
   /// True once a test connection opened.
   bool bOk = false;
@@ -36,6 +40,7 @@ class frmSQLServersLogin : public QDialog {
  private:
   void konektuj();
 
+  QLabel* m_lblRazlog = nullptr;
   QComboBox* m_txtServer = nullptr;
   QCheckBox* m_chkAuthentication = nullptr;
   QGroupBox* m_frame1 = nullptr;
@@ -48,5 +53,10 @@ class frmSQLServersLogin : public QDialog {
 
 /// The login for the working database's opening (gProzoriRadneBaze.prijavaNaServer).
 PrijavaNaServer PrijaviNaServer(const QString& server, const QString& baza, const PitanjaOdrzavanja& pitanja = {});
+
+/// The login when the stored server database did not open at start-up: the
+/// server, database and user of the settings proposed, and why it failed.
+PrijavaNaServer PrijaviPonovoNaServer(const QString& server, const QString& baza, const QString& korisnik,
+                                      const QString& razlog);
 
 }  // namespace orsek

@@ -1,15 +1,20 @@
 // An office that runs Orsek on a PostgreSQL server, step by step as the
 // README's section "An office on a PostgreSQL server" tells it: the test reads
-// that section's command blocks and runs them as they stand, with only their
-// first line (the server's name and port, which the reader changes too) set
-// to this test's own cluster. Then the program starts as ./run.sh starts it
-// (the demo maker first, then the start-up), from a home folder that had
-// nothing, on two workstations one after the other.
+// that section's command blocks and runs them as they stand, on a cluster of
+// its own laid out as a Debian server's, which asks every role but its
+// superuser for a scram-sha-256 password. Only the workstation's block has
+// its first line (the server's name and port, which the reader changes too)
+// set to this cluster. Then the program starts as ./run.sh starts it (the
+// demo maker first, then the start-up), from a home folder that had nothing,
+// on two workstations one after the other.
 //
-// The cluster of the tests lets its owner in from the loopback address
-// without a password, so the password file is written as the README says but
-// the server does not ask for it; the server's own configuration
-// (listen_addresses, pg_hba.conf) is the server administrator's and is not run.
+// The server's blocks run as root would on Debian, through a `sudo` of the
+// test's own first on PATH (written by SudoServera below): `sudo -u postgres`
+// runs the tool as the cluster's superuser on the cluster's socket, as peer
+// login lets Debian's postgres in; paths under /etc/postgresql/15/main name
+// the cluster's configuration and /etc/locale.gen a copy of the machine's;
+// locale-gen generates the copy's locales into the folder the server reads
+// them from; systemctl and pg_ctlcluster restart or reload the cluster.
 #include "GlavniProzorTestPomoc.h"
 #include "GlobaliPokretanja.h"
 #include "RedProzora.h"
@@ -17,6 +22,9 @@
 #include "app/Pokretanje.h"
 #include "app/frmMain.h"
 #include "calculation/UcitajStope.h"
+#include "database/Arhiviranje.h"
+#include "database/PitanjaOdrzavanja.h"
+#include "database/frmBackup.h"
 #include "database/frmFirma.h"
 #include "foundation/Connection.h"
 #include "foundation/ConnectionString.h"
@@ -25,12 +33,17 @@
 #include "foundation/LoginPrompt.h"
 #include "foundation/LozinkeServera.h"
 #include "foundation/Paths.h"
+#include "foundation/Poruka.h"
+#include "foundation/RadnaBaza.h"
 #include "foundation/Security.h"
 #include "support/PostgresCluster.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -49,7 +62,9 @@
 namespace orsek {
 namespace {
 
-const QString kLozinka = QStringLiteral("Tajna:lozinka1");
+// The password file takes ':' and '\\' for its own; the README's block escapes them.
+const QString kLozinka = QStringLiteral("Taj:na\\lozinka1");
+const QString kLozinkaUPgpass = QStringLiteral("Taj\\:na\\\\lozinka1");
 const QString kNazivFirme = QStringLiteral("Kancelarija d.o.o.");
 
 // The shell blocks of the README's section on the server, without the
@@ -84,14 +99,19 @@ QString saImenima(const QString& blok, const QString& prvaLinija) {
 // Runs a block in bash as a user at a terminal would, the input typed in
 // `unos`; the process has no terminal of its own, so PostgreSQL's tools read
 // the password from it as well.
-void pokreniBlok(const QString& blok, const QString& kuca, const QString& unos) {
+void pokreniBlok(const QString& blok, const QString& kuca, const QString& unos, const QString& sudoFolder,
+                 const QString& radniFolder = {}) {
   QProcess bash;
   QProcessEnvironment okruzenje = QProcessEnvironment::systemEnvironment();
   okruzenje.insert(QStringLiteral("HOME"), kuca);
+  okruzenje.insert(QStringLiteral("PATH"), sudoFolder + u':' + okruzenje.value(QStringLiteral("PATH")));
+  for (const char* ime : {"PGHOST", "PGPORT", "PGUSER", "PGDATABASE", "PGPASSFILE"})
+    okruzenje.remove(QString::fromLatin1(ime));
   okruzenje.remove(QStringLiteral("ORSEK_HOME"));
   okruzenje.remove(QStringLiteral("PGPASSWORD"));
   bash.setProcessEnvironment(okruzenje);
   bash.setChildProcessModifier([] { ::setsid(); });
+  bash.setWorkingDirectory(radniFolder.isEmpty() ? kuca : radniFolder);
   bash.start(QStringLiteral("/bin/bash"), {QStringLiteral("-c"), QStringLiteral("set -euo pipefail\n") + blok});
   ASSERT_TRUE(bash.waitForStarted());
   bash.write(unos.toUtf8());
@@ -99,6 +119,68 @@ void pokreniBlok(const QString& blok, const QString& kuca, const QString& unos) 
   ASSERT_TRUE(bash.waitForFinished(120000));
   EXPECT_EQ(bash.exitCode(), 0) << blok.toStdString() << "\n" << bash.readAllStandardError().toStdString();
 }
+
+// The `sudo` of the test's server (see the head of the file), in a folder
+// of its own to be put first on PATH.
+class SudoServera {
+ public:
+  explicit SudoServera(const test::PostgresCluster& klaster) {
+    const QDir folder(m_folder.path());
+    folder.mkpath(QStringLiteral("etc"));
+    QFile::copy(QStringLiteral("/etc/locale.gen"), folder.filePath(QStringLiteral("etc/locale.gen")));
+    QFile localeGen(folder.filePath(QStringLiteral("etc/locale.gen")));
+    // A machine without Debian's list gets the one line the README looks for.
+    if (!localeGen.exists() && localeGen.open(QIODevice::WriteOnly)) localeGen.write("# sr_ME UTF-8\n");
+    QStringList pgCtl;
+    for (const QString& rec : klaster.toolCommand(QStringLiteral("pg_ctl"))) pgCtl << navodnici(rec);
+    const QString skripta = QStringLiteral(R"(#!/bin/bash
+set -e
+KONF=%1 SOKET=%2 PORT=%3 LOKALI=%4 ETC=%5
+PG_CTL=(%6)
+if [ "$1" = -u ]; then
+  [ "$2" = postgres ] || { echo "sudo: only -u postgres" >&2; exit 1; }
+  shift 2
+  exec env PGHOST="$SOKET" PGPORT="$PORT" PGUSER=postgres "$@"
+fi
+ARG=()
+for a in "$@"; do
+  a=${a//\/etc\/postgresql\/15\/main/$KONF}
+  a=${a//\/etc\/locale.gen/$ETC\/locale.gen}
+  ARG+=("$a")
+done
+cluster() { LOCPATH="$LOKALI" "${PG_CTL[@]}" -D "$KONF" -l "$SOKET/log" -w "$1"; }
+case "${ARG[0]}" in
+  locale-gen)
+    while read -r locale charset; do
+      if [ -z "$locale" ] || [ "${locale#\#}" != "$locale" ]; then continue; fi
+      localedef -i "${locale%%[.@]*}" -c -f "$charset" "$LOKALI/$locale" || :
+    done < "$ETC/locale.gen" ;;
+  systemctl) [ "${ARG[2]}" = postgresql ] && cluster "${ARG[1]}" ;;
+  pg_ctlcluster) [ "${ARG[1]} ${ARG[2]}" = "15 main" ] && cluster "${ARG[3]}" ;;
+  *) exec "${ARG[@]}" ;;
+esac
+)")
+                                .arg(navodnici(klaster.configFolder()), navodnici(klaster.socketFolder()))
+                                .arg(klaster.port())
+                                .arg(navodnici(klaster.localeFolder()),
+                                     navodnici(folder.filePath(QStringLiteral("etc"))), pgCtl.join(u' '));
+    QFile sudo(folder.filePath(QStringLiteral("sudo")));
+    if (sudo.open(QIODevice::WriteOnly)) sudo.write(skripta.toUtf8());
+    sudo.close();
+    sudo.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  }
+  /// The folder to put first on PATH.
+  QString folder() const { return m_folder.path(); }
+  /// The copy of /etc/locale.gen that the blocks change.
+  QString localeGen() const { return QDir(m_folder.path()).filePath(QStringLiteral("etc/locale.gen")); }
+
+ private:
+  static QString navodnici(const QString& rec) {
+    QString r = rec;
+    return u'\'' + r.replace(u'\'', QStringLiteral("'\\''")) + u'\'';
+  }
+  QTemporaryDir m_folder;
+};
 
 class SkriptaPrijave : public LoginPrompt {
  public:
@@ -143,14 +225,15 @@ class Radionica {
 };
 
 TEST(KancelarijaNaServeru, TheReadmeStepsBringEveryWorkstationToTheCompanyOnTheServer) {
-  test::PostgresCluster* klaster = test::PostgresCluster::shared();
+  test::PostgresCluster* klaster = test::PostgresCluster::sharedWithPasswords();
   ASSERT_NE(klaster, nullptr) << test::PostgresCluster::startError().toStdString();
-  Connection admin(klaster->connectionString(QStringLiteral("postgres")));
-  ASSERT_TRUE(admin.open()) << admin.lastErrorText().toStdString();
+  auto admin = std::make_unique<Connection>(klaster->connectionString(QStringLiteral("postgres")));
+  ASSERT_TRUE(admin->open()) << admin->lastErrorText().toStdString();
   auto ukloniKancelariju = [&] {
+    if (!admin->isOpen()) admin->open();
     for (const char* baza : {"plate_firma", "plate_sistem"})
-      admin.execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(QLatin1String(baza)));
-    admin.execute(QStringLiteral("DROP ROLE IF EXISTS plate"));
+      admin->execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(QLatin1String(baza)));
+    admin->execute(QStringLiteral("DROP ROLE IF EXISTS plate"));
   };
   ukloniKancelariju();
   Radionica radionica;
@@ -160,23 +243,54 @@ TEST(KancelarijaNaServeru, TheReadmeStepsBringEveryWorkstationToTheCompanyOnTheS
   });
 
   const QStringList blokovi = blokoviIzReadmea();
-  ASSERT_EQ(blokovi.size(), 2) << "the server's block and the workstation's";
+  ASSERT_EQ(blokovi.size(), 5) << "the server's locale, role and databases, and network; the workstation's; the restore";
   const QString port = QString::number(klaster->port());
   const QString server = QStringLiteral("SERVER=127.0.0.1 PORT=%1").arg(port);
+  SudoServera sudo(*klaster);
 
-  // 1. The server: the role (its password typed twice) and the two databases.
-  pokreniBlok(saImenima(blokovi[0], server + QStringLiteral(" ADMIN=orsek")), radionica.novaRadnaStanica(),
-              kLozinka + u'\n' + kLozinka + u'\n');
+  // 1. The server: the Montenegrin locale, generated and seen after a restart.
+  pokreniBlok(blokovi[0], radionica.novaRadnaStanica(), {}, sudo.folder());
   ASSERT_FALSE(::testing::Test::HasFailure());
-  EXPECT_EQ(admin.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_authid WHERE rolname = 'plate' AND rolcanlogin "
-                                        "AND rolpassword IS NOT NULL"))
+  QFile localeGen(sudo.localeGen());
+  ASSERT_TRUE(localeGen.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(QString::fromUtf8(localeGen.readAll()).split(u'\n').contains(QStringLiteral("sr_ME UTF-8")));
+  EXPECT_TRUE(QFileInfo(QDir(klaster->localeFolder()).filePath(QStringLiteral("sr_ME"))).isDir());
+  admin = std::make_unique<Connection>(klaster->connectionString(QStringLiteral("postgres")));
+  ASSERT_TRUE(admin->open()) << "the server is back after its restart";
+
+  // The role (its password typed twice) and the two databases, through the superuser's socket.
+  pokreniBlok(blokovi[1], radionica.novaRadnaStanica(), kLozinka + u'\n' + kLozinka + u'\n', sudo.folder());
+  ASSERT_FALSE(::testing::Test::HasFailure());
+  EXPECT_EQ(admin->scalar(QStringLiteral("SELECT COUNT(*) FROM pg_authid WHERE rolname = 'plate' AND rolcanlogin "
+                                         "AND rolpassword LIKE 'SCRAM-SHA-256$%'"))
                 ->toInt(),
             1);
-  EXPECT_EQ(admin.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_database d JOIN pg_roles r ON r.oid = d.datdba "
-                                        "WHERE r.rolname = 'plate' AND d.datname IN ('plate_firma', 'plate_sistem')"))
+  EXPECT_EQ(admin->scalar(QStringLiteral("SELECT COUNT(*) FROM pg_database d JOIN pg_roles r ON r.oid = d.datdba "
+                                         "WHERE r.rolname = 'plate' AND d.datname IN ('plate_firma', 'plate_sistem') "
+                                         "AND pg_encoding_to_char(d.encoding) = 'UTF8' "
+                                         "AND d.datcollate = 'sr_ME.UTF-8' AND d.datctype = 'sr_ME.UTF-8'"))
                 ->toInt(),
             2);
 
+  // The workstations let in: the configuration in its Debian places, the server restarted.
+  pokreniBlok(blokovi[2], radionica.novaRadnaStanica(), {}, sudo.folder());
+  ASSERT_FALSE(::testing::Test::HasFailure());
+  const QDir konfiguracija(klaster->configFolder());
+  EXPECT_TRUE(QFile::exists(konfiguracija.filePath(QStringLiteral("conf.d/kancelarija.conf"))));
+  admin = std::make_unique<Connection>(klaster->connectionString(QStringLiteral("postgres")));
+  ASSERT_TRUE(admin->open()) << "the server is back after its restart";
+  EXPECT_EQ(admin->scalar(QStringLiteral("SELECT COUNT(*) FROM pg_hba_file_rules WHERE 'plate_firma' = ANY(database) "
+                                         "AND 'plate' = ANY(user_name) AND auth_method = 'scram-sha-256'"))
+                ->toInt(),
+            1);
+  // The role is asked for its password: a wrong one does not come in.
+  Connection pogresna(QStringLiteral("Provider=PostgreSQL;Data Source=127.0.0.1,%1;Initial Catalog=plate_firma;"
+                                     "User ID=plate")
+                          .arg(port));
+  pogresna.setPassword(QStringLiteral("Taj:na"));
+  EXPECT_FALSE(pogresna.open());
+
+  test::SkriptaProzora poruke;  // every message noted and answered OK; the main window keeps asking it
   struct RadnaStanica {
     const char* opis;
     bool prva;
@@ -186,13 +300,13 @@ TEST(KancelarijaNaServeru, TheReadmeStepsBringEveryWorkstationToTheCompanyOnTheS
     SCOPED_TRACE(stanica.opis);
     // 2. The workstation: password file, data folder and settings.
     const QString kuca = radionica.novaRadnaStanica();
-    pokreniBlok(saImenima(blokovi[1], server), kuca, kLozinka + u'\n');
+    pokreniBlok(saImenima(blokovi[3], server), kuca, kLozinka + u'\n', sudo.folder());
     ASSERT_FALSE(::testing::Test::HasFailure());
     QFile pgpass(QDir(kuca).filePath(QStringLiteral(".pgpass")));
     EXPECT_EQ(pgpass.permissions() & ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser),
               QFile::Permissions());
     ASSERT_TRUE(pgpass.open(QIODevice::ReadOnly));
-    EXPECT_EQ(QString::fromUtf8(pgpass.readAll()), QStringLiteral("127.0.0.1:%1:*:plate:%2\n").arg(port, kLozinka));
+    EXPECT_EQ(QString::fromUtf8(pgpass.readAll()), QStringLiteral("127.0.0.1:%1:*:plate:%2\n").arg(port, kLozinkaUPgpass));
 
     // 3. ./run.sh: the demo maker, then the program.
     QString greska;
@@ -201,7 +315,7 @@ TEST(KancelarijaNaServeru, TheReadmeStepsBringEveryWorkstationToTheCompanyOnTheS
     ProzoriPokretanja prozori;
     prozori.splash = false;
     prozori.prijava = prijava;
-    test::SkriptaProzora poruke;  // every message noted and answered OK
+    poruke.obrisi();
     prozori.pitanjaGlavnogProzora = &poruke;
     test::RedProzora red;
     if (stanica.prva) {
@@ -214,7 +328,7 @@ TEST(KancelarijaNaServeru, TheReadmeStepsBringEveryWorkstationToTheCompanyOnTheS
       });
     }
     red.pokreni();
-    ASSERT_TRUE(Pokreni(prozori));
+    ASSERT_TRUE(Pokreni(prozori)) << poruke.tekstovi().join(u'\n').toStdString();
     EXPECT_TRUE(red.prosli()) << "the employer window of the new company";
     EXPECT_EQ(poruke.tekstovi().filter(QStringLiteral("Nemate ni jedan obracun")).size(), 1)
         << "the company on the server has no run yet";
@@ -233,10 +347,75 @@ TEST(KancelarijaNaServeru, TheReadmeStepsBringEveryWorkstationToTheCompanyOnTheS
     EXPECT_EQ(gImeKorisnika, QStringLiteral("Ana"));
   }
   // The company and its users are the server's, not a workstation's.
-  Connection firma(klaster->connectionString(QStringLiteral("plate_firma")));
-  ASSERT_TRUE(firma.open());
-  EXPECT_EQ(firma.scalar(QStringLiteral("SELECT Firma FROM Firma"))->toString().trimmed(), kNazivFirme);
-  EXPECT_GT(firma.scalar(QStringLiteral("SELECT COUNT(*) FROM Doprinosi"))->toInt(), 0);
+  {
+    Connection firma(klaster->connectionString(QStringLiteral("plate_firma")));
+    ASSERT_TRUE(firma.open());
+    EXPECT_EQ(firma.scalar(QStringLiteral("SELECT Firma FROM Firma"))->toString().trimmed(), kNazivFirme);
+    EXPECT_GT(firma.scalar(QStringLiteral("SELECT COUNT(*) FROM Doprinosi"))->toInt(), 0);
+  }
+
+  // The office's backup from the System menu of the workstation still running:
+  // both databases dumped, each named in the message, its owner's alone.
+  QStringList porukeArhive;
+  PitanjaOdrzavanja pitanja;
+  pitanja.poruka = [&porukeArhive](const QString& tekst, int, const QString&) {
+    porukeArhive << tekst;
+    return vbOK;
+  };
+  const ProzoriRadneBaze stariProzori = gProzoriRadneBaze;
+  const auto vratiProzore = qScopeGuard([&] { gProzoriRadneBaze = stariProzori; });
+  gProzoriRadneBaze.arhiviranjeServera = [&pitanja] { ArhivirajRadniServer(pitanja); };
+  QAction* snimanje = test::nadjiKomandu(gGlavnaForma->menuBar()->actions(), QStringLiteral("&Snimanje podataka"));
+  ASSERT_NE(snimanje, nullptr);
+  snimanje->trigger();
+  ASSERT_EQ(porukeArhive.size(), 1);
+  const QString arhiva = FolderArhive();
+  for (const char* baza : {"plate_firma", "plate_sistem"}) {
+    const QString dump = QDir(arhiva).filePath(QLatin1String(baza) + QStringLiteral("_Kopija.dump"));
+    EXPECT_TRUE(porukeArhive[0].contains(dump)) << porukeArhive[0].toStdString();
+    EXPECT_EQ(QFileInfo(dump).permissions() & ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser |
+                                                 QFile::WriteUser),
+              QFile::Permissions())
+        << baza;
+  }
+  EXPECT_TRUE(gKonekcija && gKonekcija->isOpen()) << "the company is open again after the backup";
+
+  // A new server prepared by the README's first steps, the databases dropped
+  // as after a loss, and the office restored from the dumps by its block.
+  QString greska;
+  const std::unique_ptr<test::PostgresCluster> novi = test::PostgresCluster::startWithPasswords(greska);
+  ASSERT_NE(novi, nullptr) << greska.toStdString();
+  SudoServera sudoNovog(*novi);
+  const QString kucaAdministratora = radionica.novaRadnaStanica();
+  pokreniBlok(blokovi[0], kucaAdministratora, {}, sudoNovog.folder());
+  pokreniBlok(blokovi[1], kucaAdministratora, kLozinka + u'\n' + kLozinka + u'\n', sudoNovog.folder());
+  ASSERT_FALSE(::testing::Test::HasFailure());
+  {
+    Connection adminNovog(novi->connectionString(QStringLiteral("postgres")));
+    ASSERT_TRUE(adminNovog.open());
+    for (const char* baza : {"plate_firma", "plate_sistem"})
+      ASSERT_TRUE(adminNovog.execute(QStringLiteral("DROP DATABASE %1").arg(QLatin1String(baza))));
+  }
+  pokreniBlok(blokovi[4], kucaAdministratora, {}, sudoNovog.folder(), arhiva);
+  ASSERT_FALSE(::testing::Test::HasFailure());
+
+  // A workstation that names the new server opens the company with its users.
+  const QString kuca = radionica.novaRadnaStanica();
+  pokreniBlok(saImenima(blokovi[3], QStringLiteral("SERVER=127.0.0.1 PORT=%1").arg(novi->port())), kuca,
+              kLozinka + u'\n', sudo.folder());
+  ASSERT_TRUE(NapraviDemoFirmu(PodrazumevaniFolderDemoa(), &greska)) << greska.toStdString();
+  auto prijava = std::make_shared<SkriptaPrijave>();
+  ProzoriPokretanja prozori;
+  prozori.splash = false;
+  prozori.prijava = prijava;
+  test::SkriptaProzora odgovori;
+  prozori.pitanjaGlavnogProzora = &odgovori;
+  ASSERT_TRUE(Pokreni(prozori)) << odgovori.tekstovi().join(u'\n').toStdString();
+  EXPECT_EQ(prijava->administratori, 0) << "the users came back with their database";
+  EXPECT_EQ(prijava->prijave, 1);
+  EXPECT_EQ(ConnectionString(gKonekcija->connectionString()).port(), novi->port());
+  EXPECT_EQ(gGlavnaForma->windowTitle(), QStringLiteral("Orsek - %1 (plate_firma) ").arg(kNazivFirme));
+  Radionica::zatvori();
 }
 
 }  // namespace

@@ -272,8 +272,8 @@ TEST(ArhiviranjeServera, ADumpThatDoesNotEndIsStoppedAfterItsTimeAndNamed) {
   sat.start(50);
   QElapsedTimer trajanje;
   trajanje.start();
-  const IshodArhive ishod = ArhivirajServer(QStringLiteral("Provider=PostgreSQL;Data Source=localhost;Initial "
-                                                           "Catalog=firma_2025;User ID=plate"),
+  const IshodArhive ishod = ArhivirajServer({QStringLiteral("Provider=PostgreSQL;Data Source=localhost;Initial "
+                                                            "Catalog=firma_2025;User ID=plate")},
                                             QDate(2025, 1, 2), std::chrono::milliseconds(700));
   EXPECT_LT(trajanje.elapsed(), 30000) << "the dump was waited for without a limit";
   EXPECT_FALSE(ishod.uspeh);
@@ -292,7 +292,7 @@ TEST_P(ArhiviranjeServeraTest, TheServerDatabaseIsDumpedAndPacked) {
   qputenv("ORSEK_HOME", kuca.path().toUtf8());
   ASSERT_TRUE(db().execute(QStringLiteral("CREATE TABLE Stavka (Id INTEGER, Tekst VARCHAR(20))")));
   ASSERT_TRUE(db().execute(QStringLiteral("INSERT INTO Stavka VALUES (1, 'jedan'), (2, 'dva')")));
-  const IshodArhive ishod = ArhivirajServer(connectionString(), QDate(2025, 1, 2));
+  const IshodArhive ishod = ArhivirajServer({connectionString()}, QDate(2025, 1, 2));
   qputenv("ORSEK_HOME", stara);
   ASSERT_TRUE(ishod.uspeh) << str(ishod.greska);
   const QString ime = ConnectionString(connectionString()).catalog() + QStringLiteral("_Kopija.dump");

@@ -113,7 +113,11 @@ TEST_P(PrijavaServeraTest, TheWindowTellsAFailedAttemptAndReturnsTheNextGoodOne)
     w.findChild<QComboBox*>(QStringLiteral("txtBaza"))->setEditText(QStringLiteral("nema_takve_baze"));
     w.findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
     EXPECT_TRUE(w.isVisible()) << "a failed attempt keeps the window";
-    EXPECT_TRUE(m_poruke.value(0).startsWith(QStringLiteral("Greška: "))) << str(m_poruke.join(u'\n'));
+    // Which database on which server, and why in words.
+    EXPECT_TRUE(m_poruke.value(0).startsWith(QStringLiteral("Baza nema_takve_baze na serveru ") + p.server))
+        << str(m_poruke.join(u'\n'));
+    EXPECT_TRUE(m_poruke.value(0).contains(QStringLiteral("ne postoji baza"))) << str(m_poruke.join(u'\n'));
+    EXPECT_FALSE(m_poruke.value(0).contains(QStringLiteral("FATAL"))) << str(m_poruke.join(u'\n'));
     w.findChild<QComboBox*>(QStringLiteral("txtBaza"))->setEditText(p.baza);
     w.findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
   });

@@ -26,6 +26,11 @@ QString& sharedError() {
 
 bool sharedTried = false;
 
+std::unique_ptr<PostgresCluster>& passwordCluster() {
+  static std::unique_ptr<PostgresCluster> cluster;
+  return cluster;
+}
+
 QString findBinDir() {
   QProcess config;
   config.start(QStringLiteral("pg_config"), {QStringLiteral("--bindir")});
@@ -87,7 +92,10 @@ PostgresCluster* PostgresCluster::shared() {
 
 QString PostgresCluster::startError() { return sharedError(); }
 
-void PostgresCluster::stopShared() { sharedCluster().reset(); }
+void PostgresCluster::stopShared() {
+  sharedCluster().reset();
+  passwordCluster().reset();
+}
 
 bool PostgresCluster::startInFolder(const QString& folder, QString& error) {
   stopInFolder(folder);
@@ -123,23 +131,88 @@ PostgresCluster::~PostgresCluster() {
   if (m_owned) stop();
 }
 
+QStringList PostgresCluster::toolCommand(const QString& tool) const {
+  const QString program = m_binDir + QLatin1Char('/') + tool;
+  if (!m_asPostgresUser) return {program};
+  return {QStringLiteral("runuser"), QStringLiteral("-u"), QStringLiteral("postgres"), QStringLiteral("--"), program};
+}
+
 bool PostgresCluster::runTool(const QString& tool, const QStringList& args, QString& output) const {
   QProcess process;
   process.setProcessChannelMode(QProcess::MergedChannels);
   process.setWorkingDirectory(m_folder);
-  if (m_asPostgresUser) {
-    process.start(QStringLiteral("runuser"), QStringList{QStringLiteral("-u"), QStringLiteral("postgres"),
-                                                         QStringLiteral("--"), m_binDir + QLatin1Char('/') + tool} +
-                                                 args);
-  } else {
-    process.start(m_binDir + QLatin1Char('/') + tool, args);
-  }
+  process.setProcessEnvironment(m_environment);
+  QStringList command = toolCommand(tool);
+  const QString program = command.takeFirst();
+  process.start(program, command + args);
   const bool finished = process.waitForFinished(120000);
   output = QString::fromLocal8Bit(process.readAll());
   return finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
-bool PostgresCluster::start(const QString& folder, QString& error) {
+std::unique_ptr<PostgresCluster> PostgresCluster::startWithPasswords(QString& error) {
+  std::unique_ptr<PostgresCluster> cluster(new PostgresCluster());
+  cluster->m_superuser = QStringLiteral("postgres");
+  char pattern[] = "/tmp/orsek-pg-XXXXXX";
+  if (mkdtemp(pattern) == nullptr) {
+    error = QStringLiteral("cannot make a temporary folder");
+    return nullptr;
+  }
+  const QString folder = QString::fromLocal8Bit(pattern);
+  cluster->m_localeFolder = folder + QStringLiteral("/locales");
+  if (!QDir().mkpath(cluster->m_localeFolder)) {
+    error = QStringLiteral("cannot make ") + cluster->m_localeFolder;
+    return nullptr;
+  }
+  cluster->m_environment.insert(QStringLiteral("LOCPATH"), cluster->m_localeFolder);
+  if (!cluster->start(folder, error, true)) return nullptr;
+  return cluster;
+}
+
+PostgresCluster* PostgresCluster::sharedWithPasswords() {
+  static bool tried = false;
+  if (!tried) {
+    tried = true;
+    QString error;
+    passwordCluster() = startWithPasswords(error);
+    if (!passwordCluster()) sharedError() = error;
+  }
+  return passwordCluster().get();
+}
+
+bool PostgresCluster::control(const QString& action) {
+  QStringList args{QStringLiteral("-D"), configFolder(), QStringLiteral("-w"), action};
+  if (action == QLatin1String("start"))
+    args << QStringLiteral("-o") << m_options << QStringLiteral("-l") << m_folder + QStringLiteral("/log");
+  QString output;
+  const bool done = runTool(QStringLiteral("pg_ctl"), args, output);
+  if (done && (action == QLatin1String("start") || action == QLatin1String("stop")))
+    m_running = action == QLatin1String("start");
+  return done;
+}
+
+namespace {
+
+// Debian's postgresql.conf reads the files of conf.d; only the superuser
+// comes in without a password.
+bool configureLikeDebian(const QString& data, QString& error) {
+  QFile conf(data + QStringLiteral("/postgresql.conf"));
+  QFile hba(data + QStringLiteral("/pg_hba.conf"));
+  const bool written =
+      QDir(data).mkpath(QStringLiteral("conf.d")) && conf.open(QIODevice::Append) &&
+      conf.write("\ninclude_dir = 'conf.d'\n") > 0 && hba.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+      hba.write("local all postgres trust\n"
+                "host all postgres 127.0.0.1/32 trust\n"
+                "local all all scram-sha-256\n"
+                "host all all 127.0.0.1/32 scram-sha-256\n"
+                "host all all ::1/128 scram-sha-256\n") > 0;
+  if (!written) error = QStringLiteral("cannot configure the cluster in ") + data;
+  return written;
+}
+
+}  // namespace
+
+bool PostgresCluster::start(const QString& folder, QString& error, bool passwords) {
   m_folder = folder;
   m_binDir = findBinDir();
   if (m_binDir.isEmpty()) {
@@ -159,11 +232,21 @@ bool PostgresCluster::start(const QString& folder, QString& error) {
   const QString data = m_folder + QStringLiteral("/data");
   if (!runTool(QStringLiteral("initdb"),
                {QStringLiteral("-D"), data, QStringLiteral("-A"), QStringLiteral("trust"), QStringLiteral("-U"),
-                QStringLiteral("orsek"), QStringLiteral("-E"), QStringLiteral("UTF8"), QStringLiteral("--locale=C"),
+                m_superuser, QStringLiteral("-E"), QStringLiteral("UTF8"), QStringLiteral("--locale=C"),
                 QStringLiteral("--no-sync")},
                output)) {
     error = QStringLiteral("initdb failed: ") + output;
     return false;
+  }
+  if (passwords && !configureLikeDebian(data, error)) return false;
+  if (passwords && m_asPostgresUser) {
+    // The configuration written by root stays the server's to read.
+    const passwd* pg = getpwnam("postgres");
+    for (const char* name : {"/postgresql.conf", "/pg_hba.conf", "/conf.d"})
+      if (pg == nullptr || chown(QFile::encodeName(data + QLatin1String(name)).constData(), pg->pw_uid, pg->pw_gid) != 0) {
+        error = QStringLiteral("cannot give the configuration to the postgres user");
+        return false;
+      }
   }
   for (int attempt = 0; attempt < 3 && !m_running; ++attempt) {
     m_port = freePort();
@@ -171,10 +254,9 @@ bool PostgresCluster::start(const QString& folder, QString& error) {
     const QString durability = serverDurability() ? QString()
                                                   : QStringLiteral(" -c fsync=off -c synchronous_commit=off "
                                                                    "-c full_page_writes=off");
-    const QString options =
-        QStringLiteral("-p %1 -k %2 -c listen_addresses=127.0.0.1").arg(m_port).arg(m_folder) + durability;
+    m_options = QStringLiteral("-p %1 -k %2 -c listen_addresses=127.0.0.1").arg(m_port).arg(m_folder) + durability;
     m_running = runTool(QStringLiteral("pg_ctl"),
-                        {QStringLiteral("-D"), data, QStringLiteral("-o"), options, QStringLiteral("-l"),
+                        {QStringLiteral("-D"), data, QStringLiteral("-o"), m_options, QStringLiteral("-l"),
                          m_folder + QStringLiteral("/log"), QStringLiteral("-w"), QStringLiteral("start")},
                         output);
   }
@@ -200,9 +282,9 @@ void PostgresCluster::stop() {
 }
 
 QString PostgresCluster::connectionString(const QString& database) const {
-  return QStringLiteral("Provider=PostgreSQL;Data Source=127.0.0.1,%1;Initial Catalog=%2;User ID=orsek")
+  return QStringLiteral("Provider=PostgreSQL;Data Source=127.0.0.1,%1;Initial Catalog=%2;User ID=%3")
       .arg(m_port)
-      .arg(database);
+      .arg(database, m_superuser);
 }
 
 bool PostgresCluster::createDatabase(const QString& name) {

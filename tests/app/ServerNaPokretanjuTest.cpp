@@ -1,0 +1,256 @@
+// A workstation whose company lives on a PostgreSQL server that does not let
+// it in at start-up: a stopped server, a wrong or missing password, a wrong
+// database name. The server login opens and says which database on which
+// server failed and why; the password typed there opens the company, another
+// database named there is kept, and "Odustani" ends the start-up. No local
+// file takes the server's place, and the settings stay as they were unless
+// the user named another database.
+#include "GlavniProzorTestPomoc.h"
+#include "GlobaliPokretanja.h"
+#include "RedProzora.h"
+#include "app/Pokretanje.h"
+#include "app/frmMain.h"
+#include "database/frmSQLServersLogin.h"
+#include "foundation/Connection.h"
+#include "foundation/ConnectionString.h"
+#include "foundation/Globals.h"
+#include "foundation/LoginPrompt.h"
+#include "foundation/LozinkeServera.h"
+#include "foundation/Paths.h"
+#include "foundation/Settings.h"
+#include "support/NeispravneBaze.h"
+#include "support/PostgresCluster.h"
+#include "support/TestEnvironment.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace orsek {
+namespace {
+
+const QString kLozinka = QStringLiteral("Ra:d\\nik1");
+
+class SkriptaPrijave : public LoginPrompt {
+ public:
+  std::optional<Credentials> askLogin(const QString&) override { return Credentials{kIme, kLozinkaPrograma}; }
+  std::optional<Credentials> askFirstAdministrator(const QString&) override {
+    return Credentials{kIme, kLozinkaPrograma};
+  }
+
+ private:
+  const QString kIme = QStringLiteral("Ana");
+  const QString kLozinkaPrograma = QStringLiteral("Lozinka1");
+};
+
+// A role of its own with a password and an empty database it owns, on the
+// cluster that asks for passwords; both dropped at the end.
+class KancelarijaSaLozinkom : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_klaster = test::PostgresCluster::sharedWithPasswords();
+    ASSERT_NE(m_klaster, nullptr) << test::PostgresCluster::startError().toStdString();
+    const QString pid = QString::number(QCoreApplication::applicationPid());
+    m_uloga = QStringLiteral("radnik_") + pid;
+    m_baza = QStringLiteral("firma_") + pid;
+    m_druga = QStringLiteral("druga_") + pid;
+    Connection admin(m_klaster->connectionString(QStringLiteral("postgres")));
+    ASSERT_TRUE(admin.open()) << admin.lastErrorText().toStdString();
+    const auto uloga = admin.scalar(QStringLiteral("SELECT format('CREATE ROLE %I LOGIN PASSWORD %L', ?::text, ?::text)"),
+                                    {m_uloga, kLozinka});
+    ASSERT_TRUE(uloga && admin.execute(uloga->toString())) << admin.lastErrorText().toStdString();
+    for (const QString& baza : {m_baza, m_druga})
+      ASSERT_TRUE(admin.execute(QStringLiteral("CREATE DATABASE %1 OWNER %2").arg(baza, m_uloga)));
+    m_staraKuca = qgetenv("ORSEK_HOME");
+    m_staraPgpass = qgetenv("PGPASSFILE");
+  }
+  void TearDown() override {
+    vrati();
+    if (m_klaster == nullptr) return;
+    m_klaster->control(QStringLiteral("start"));
+    Connection admin(m_klaster->connectionString(QStringLiteral("postgres")));
+    if (!admin.open()) return;
+    for (const QString& baza : {m_baza, m_druga})
+      admin.execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(baza));
+    admin.execute(QStringLiteral("DROP ROLE IF EXISTS ") + m_uloga);
+  }
+
+  // A workstation whose settings name the database on the server, with the
+  // password file holding `pgpass` (none when empty).
+  void novaRadnaStanica(const QString& imeBaze, const QByteArray& pgpass) {
+    vrati();
+    m_kuca = std::make_unique<QTemporaryDir>();
+    qputenv("ORSEK_HOME", m_kuca->path().toUtf8());
+    const QString pgpassFajl = QDir(m_kuca->path()).filePath(QStringLiteral(".pgpass"));
+    qputenv("PGPASSFILE", pgpassFajl.toUtf8());
+    if (!pgpass.isEmpty()) {
+      QFile f(pgpassFajl);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      f.write(pgpass);
+      f.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    }
+    const QString sekcija = QStringLiteral("OrsekBaza");
+    LokalIni(QStringLiteral("WRITE"), sekcija, QStringLiteral("PutBazePlata"), QDir(m_kuca->path()).filePath("podaci"));
+    LokalIni(QStringLiteral("WRITE"), sekcija, QStringLiteral("KonekcijaOrsek"),
+             QStringLiteral("Provider=PostgreSQL;Data Source=%1;User ID=%2;Initial Catalog=").arg(server(), m_uloga));
+    LokalIni(QStringLiteral("WRITE"), sekcija, QStringLiteral("ImeBazePlata"), imeBaze);
+    LokalIni(QStringLiteral("WRITE"), QStringLiteral("Vrk ProBaza"), QStringLiteral("SisBaza"), QStringLiteral("N"));
+    QDir().mkpath(QDir(m_kuca->path()).filePath("podaci"));
+  }
+  QString server() const { return QStringLiteral("127.0.0.1,%1").arg(m_klaster->port()); }
+  QByteArray podesavanja() const { return test::procitajFajl(QDir(homeFolder()).filePath("vrklokal.ini")); }
+  QByteArray linijaPgpass(const QString& lozinka) const {
+    QString polje = lozinka;
+    polje.replace(u'\\', QStringLiteral("\\\\")).replace(u':', QStringLiteral("\\:"));
+    return QStringLiteral("127.0.0.1:%1:*:%2:%3\n").arg(m_klaster->port()).arg(m_uloga, polje).toUtf8();
+  }
+
+  // Start-up with the login window met as `korak` says; whether it reached
+  // the main window. The local chooser must never be asked.
+  bool pokreni(std::function<void(frmSQLServersLogin&)> korak) {
+    ProzoriPokretanja prozori;
+    prozori.splash = false;
+    prozori.prijava = std::make_shared<SkriptaPrijave>();
+    prozori.podaciOFirmi = [] {};
+    prozori.pitanjaGlavnogProzora = &m_poruke;
+    prozori.izborBaze = [this] {
+      ++m_izbori;
+      return false;
+    };
+    test::RedProzora red;
+    red.zatim<frmSQLServersLogin>(std::move(korak));
+    red.pokreni();
+    const bool otvoren = Pokreni(prozori);
+    EXPECT_TRUE(red.prosli()) << "the server login opened";
+    EXPECT_EQ(m_izbori, 0) << "no local chooser";
+    return otvoren;
+  }
+
+  static void upisi(frmSQLServersLogin& w, const char* ime, const QString& tekst) {
+    QLineEdit* polje = w.findChild<QLineEdit*>(QString::fromLatin1(ime));
+    if (polje == nullptr) polje = w.findChild<QComboBox*>(QString::fromLatin1(ime))->lineEdit();
+    polje->setFocus();
+    QTest::keyClick(polje, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(polje, tekst);
+  }
+  static void klikni(frmSQLServersLogin& w, const char* dugme) {
+    QTest::mouseClick(w.findChild<QPushButton*>(QString::fromLatin1(dugme)), Qt::LeftButton);
+  }
+
+  void vrati() {
+    test::vratiGlobalePokretanja();
+    ZaboraviLozinke();
+    test::clearRecordedMessages();
+    m_izbori = 0;
+    m_kuca.reset();
+    qputenv("ORSEK_HOME", m_staraKuca);
+    if (m_staraPgpass.isEmpty())
+      qunsetenv("PGPASSFILE");
+    else
+      qputenv("PGPASSFILE", m_staraPgpass);
+  }
+
+  test::PostgresCluster* m_klaster = nullptr;
+  QString m_uloga;
+  QString m_baza;
+  QString m_druga;
+  std::unique_ptr<QTemporaryDir> m_kuca;
+  QByteArray m_staraKuca;
+  QByteArray m_staraPgpass;
+  test::SkriptaProzora m_poruke;
+  int m_izbori = 0;
+};
+
+struct Slucaj {
+  const char* opis;
+  bool ispravnaBaza;          ///< the settings name the database that is there
+  const char* lozinkaUPgpass;  ///< nullptr: no password file
+  bool serverStoji;           ///< the server is stopped when the program starts
+  const char* razlog;         ///< what the login window says
+};
+
+// The password typed at the login opens the company; the settings stay as they were.
+TEST_F(KancelarijaSaLozinkom, TheLoginTellsWhyAndThePasswordTypedThereOpensTheCompany) {
+  const Slucaj slucajevi[] = {
+      {"a missing password", true, nullptr, false, "nije upisana ni zapamćena"},
+      {"a wrong password", true, "Ra:d\\nik2", false, "nije ispravna"},
+      {"a stopped server", true, nullptr, true, "Server se ne javlja"},
+  };
+  for (const Slucaj& s : slucajevi) {
+    SCOPED_TRACE(s.opis);
+    novaRadnaStanica(m_baza, s.lozinkaUPgpass ? linijaPgpass(QString::fromUtf8(s.lozinkaUPgpass)) : QByteArray());
+    const QByteArray pre = podesavanja();
+    if (s.serverStoji) ASSERT_TRUE(m_klaster->control(QStringLiteral("stop")));
+    const bool otvoren = pokreni([&](frmSQLServersLogin& w) {
+      const QLabel* razlog = w.findChild<QLabel*>(QStringLiteral("lblRazlog"));
+      EXPECT_TRUE(razlog->isVisible());
+      EXPECT_TRUE(razlog->text().contains(QString::fromUtf8(s.razlog))) << razlog->text().toStdString();
+      EXPECT_TRUE(razlog->text().contains(m_baza + QStringLiteral(" na serveru ") + server()))
+          << razlog->text().toStdString();
+      EXPECT_FALSE(razlog->text().contains(QStringLiteral("FATAL"))) << "words, not the driver's text";
+      EXPECT_EQ(w.findChild<QLineEdit*>(QStringLiteral("txtUsername"))->text(), m_uloga);
+      // The administrator starts the server again while the window waits.
+      if (s.serverStoji) EXPECT_TRUE(m_klaster->control(QStringLiteral("start")));
+      upisi(w, "txtPasswd", kLozinka);
+      klikni(w, "cmdOK");
+    });
+    ASSERT_TRUE(otvoren) << test::recordedMessages().size();
+    ASSERT_TRUE(gKonekcija && gKonekcija->isOpen());
+    EXPECT_EQ(gKonekcija->kind(), DbKind::Server);
+    EXPECT_EQ(ConnectionString(gKonekcija->connectionString()).catalog(), m_baza);
+    EXPECT_EQ(gImeBaze, m_baza);
+    ASSERT_NE(gGlavnaForma, nullptr);
+    EXPECT_TRUE(gGlavnaForma->isVisible());
+    EXPECT_EQ(podesavanja(), pre) << "nothing the user did not choose is stored";
+    EXPECT_FALSE(test::procitajFajl(PutanjaPgpass()).contains("Ra:d")) << "kept only when asked";
+  }
+}
+
+// A database that is not there: "Odustani" ends the start-up without a local
+// file; naming the right database at the login opens it and keeps it.
+TEST_F(KancelarijaSaLozinkom, AWrongDatabaseEndsOnCancelAndIsReplacedOnlyByTheUsersChoice) {
+  novaRadnaStanica(QStringLiteral("nema_te_baze"), linijaPgpass(kLozinka));
+  const QByteArray pre = podesavanja();
+  EXPECT_FALSE(pokreni([&](frmSQLServersLogin& w) {
+    const QString razlog = w.findChild<QLabel*>(QStringLiteral("lblRazlog"))->text();
+    EXPECT_TRUE(razlog.contains(QStringLiteral("Baza nema_te_baze na serveru ") + server())) << razlog.toStdString();
+    EXPECT_TRUE(razlog.contains(QStringLiteral("ne postoji baza"))) << razlog.toStdString();
+    klikni(w, "cmdCancel");
+  }));
+  EXPECT_FALSE(gKonekcija && gKonekcija->isOpen());
+  ASSERT_EQ(test::recordedMessages().size(), 1u);
+  EXPECT_EQ(test::recordedMessages()[0].text, kNemaBazeZaPokretanje);
+  EXPECT_EQ(podesavanja(), pre);
+
+  novaRadnaStanica(QStringLiteral("nema_te_baze"), linijaPgpass(kLozinka));
+  ASSERT_TRUE(pokreni([&](frmSQLServersLogin& w) {
+    upisi(w, "txtBaza", m_druga);
+    klikni(w, "cmdOK");
+  }));
+  EXPECT_EQ(ConnectionString(gKonekcija->connectionString()).catalog(), m_druga);
+  EXPECT_EQ(LokalIni(QStringLiteral("GET"), QStringLiteral("OrsekBaza"), QStringLiteral("ImeBazePlata")), m_druga);
+  // The next start opens the database chosen, with no window.
+  test::vratiGlobalePokretanja();
+  ProzoriPokretanja prozori;
+  prozori.splash = false;
+  prozori.prijava = std::make_shared<SkriptaPrijave>();
+  prozori.podaciOFirmi = [] {};
+  prozori.pitanjaGlavnogProzora = &m_poruke;
+  ASSERT_TRUE(Pokreni(prozori));
+  EXPECT_EQ(gImeBaze, m_druga);
+  EXPECT_EQ(ConnectionString(gKonekcija->connectionString()).catalog(), m_druga);
+}
+
+}  // namespace
+}  // namespace orsek
