@@ -96,6 +96,14 @@ class OpetUneteLinije : public KomandeProzora {
     }
   }
 
+  /// The editor of the grid's current cell, opened with F2 as the user opens it.
+  static QWidget* otvoriEditor(QTableView& grid) {
+    grid.setFocus();
+    QTest::keyClick(&grid, Qt::Key_F2);
+    QWidget* editor = QApplication::focusWidget();
+    return editor != nullptr && editor != &grid && grid.isAncestorOf(editor) ? editor : nullptr;
+  }
+
   /// Each hours cell of every line of the window's run, typed again as its
   /// editor offers it and confirmed with Enter.
   void hoursThroughTheGrid(QTableView& grid) {
@@ -106,9 +114,8 @@ class OpetUneteLinije : public KomandeProzora {
         grid.scrollTo(celija);
         grid.setCurrentIndex(celija);
         const QString sati = celija.data(Qt::EditRole).toString();
-        QTest::keyClick(&grid, Qt::Key_F2);
-        QWidget* editor = QApplication::focusWidget();
-        ASSERT_NE(editor, &grid) << polje;
+        QWidget* editor = otvoriEditor(grid);
+        ASSERT_NE(editor, nullptr) << polje;
         upisi(editor, sati);
         QTest::keyClick(editor, Qt::Key_Return);
       }
@@ -149,7 +156,8 @@ TEST_P(OpetUneteLinije, EveryLineAddsUpAndItsOwnHoursTypedBackChangeNothing) {
   frmMain& f = ucitajProzor();
   f.prikazi();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
-  aktiviraj(f);
+  f.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
   auto* grid = f.findChild<QTableView*>(u"grid"_s);
   ASSERT_NE(grid, nullptr);
 
@@ -161,9 +169,10 @@ TEST_P(OpetUneteLinije, EveryLineAddsUpAndItsOwnHoursTypedBackChangeNothing) {
     ASSERT_LT(++partTimer, grid->model()->rowCount());
   for (const auto& [polje, sati] : {std::pair{"GodisnjiSati", "12,5"}, std::pair{"VanRadaSati", "2,5"}}) {
     grid->setCurrentIndex(grid->model()->index(partTimer, kolonaLinija(polje)));
-    QTest::keyClick(grid, Qt::Key_F2);
-    upisi(QApplication::focusWidget(), QString::fromLatin1(sati));
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QWidget* editor = otvoriEditor(*grid);
+    ASSERT_NE(editor, nullptr) << polje;
+    upisi(editor, QString::fromLatin1(sati));
+    QTest::keyClick(editor, Qt::Key_Return);
   }
   EXPECT_EQ(Money::fromVariant(procitaj(baza(), u"SELECT GodisnjiSati FROM Obracun WHERE Broj = 3 AND Radnik = '0900'"_s)),
             Money::parse(u"12.5"));
@@ -173,6 +182,8 @@ TEST_P(OpetUneteLinije, EveryLineAddsUpAndItsOwnHoursTypedBackChangeNothing) {
 
   for (int broj = 3; broj >= 1; --broj) {
     SCOPED_TRACE(broj);
+    // The main window has the keyboard back once the entry window closed.
+    aktiviraj(f);
     if (broj < 3) QTest::mouseClick(f.findChild<QPushButton*>(u"cmdMove0"_s), Qt::LeftButton);
     ASSERT_EQ(f.broj(), broj);
     hoursThroughTheGrid(*grid);
