@@ -191,7 +191,7 @@ bool LinijeObracunaModel::numericka(int kolona) const {
 
 int LinijeObracunaModel::najviseZnakova(int kolona) {
   if (kolona == 1) return 4;
-  if (kolona >= kPrvaKolonaSati && kolona <= kPoslednjaKolonaSati) return 6;
+  if (kolona >= kPrvaKolonaSati && kolona <= kPoslednjaKolonaSati) return kNajviseZnakovaSati;
   return 0;
 }
 
@@ -219,8 +219,18 @@ QVariant LinijeObracunaModel::data(const QModelIndex& index, int role) const {
   const int kolona = index.column();
   switch (role) {
     case Qt::DisplayRole:
-    case Qt::EditRole:
       return tekst(vrednost(index.row(), kolona), kolona);
+    case Qt::EditRole: {
+      const QVariant v = vrednost(index.row(), kolona);
+      const QString prikaz = tekst(v, kolona);
+      // Where the column's format shows a number rounded (hours off work
+      // shown in whole hours), the editor starts from the number itself, so
+      // that a cell passed through unchanged keeps what it holds.
+      if (!numericka(kolona)) return prikaz;
+      const std::optional<Money> broj = Money::fromVariant(v);
+      if (!broj || procitajBroj(prikaz) == broj) return prikaz;
+      return FormatPrograma::iznosBezNula(*broj);
+    }
     case Qt::TextAlignmentRole:
       return numericka(kolona) ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant();
     default:

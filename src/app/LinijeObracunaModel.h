@@ -43,6 +43,10 @@ const std::vector<KolonaLinije>& KoloneLinija();
 /// The column of the tax still to pay, computed from Porez and UPlacenPorez.
 inline constexpr int kKolonaPorezZaUplatu = 33;
 
+/// The most characters an hours cell of the grid or an hours box of the
+/// entry takes: room for hours with a fraction ("1234,5").
+inline constexpr int kNajviseZnakovaSati = 6;
+
 /// The lines query of a run (its number bound as the one parameter): every
 /// column of Obracun, the employee's code Radn, the name Ime (trimmed surname,
 /// a blank, first name; empty for an employee that no longer exists), the

@@ -77,6 +77,7 @@ class Prolaz {
     if (nedostaje(kObracun, "BrutoTelefon") && !NadogradiTelefon(m_k)) return Ishod::Greska;
     if (nedostaje(kObracun, "DodatakRadNedeljom"))
       return ponovo(NadogradiRadNedeljom(m_k), kObracun, "DodatakRadNedeljom");
+    if (!NadogradiSateRadaNedeljom(m_k)) return Ishod::Greska;
     if (nedostaje(kObracun, "FondRada")) return ponovo(NadogradiFondRada(m_k), kObracun, "FondRada");
     if (nedostaje(kObracun, "PIO_posl") && !NadogradiDoprinosePoslodavca(m_k)) return Ishod::Greska;
     return kolonaRadnika();

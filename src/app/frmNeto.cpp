@@ -135,7 +135,7 @@ void frmNeto::napravi() {
     mreza->addWidget(oznaka, red, 0);
     if (r.sati >= 0) {
       QLineEdit* sati = novoPolje(Vrsta::Sati, r.sati, u"txtSati%1"_s.arg(r.sati));
-      sati->setMaxLength(3);
+      sati->setMaxLength(kNajviseZnakovaSati);
       sati->setReadOnly(r.sati == kSatiRedovanRad);
       mreza->addWidget(sati, red, 1);
       if (r.sati == 0) kolone[0]->setBuddy(sati);

@@ -14,19 +14,24 @@
 namespace orsek {
 namespace {
 
-// Hours are 16-bit quantities: a value outside that range ends the step.
+// Hours are kept as they were generated or typed, fractions too; a value
+// outside the range a month's hours are held in ends the step.
 struct SatiIzvanOpsega {};
 
-std::int16_t uSate(Money vrednost) {
-  const std::int64_t sati = vrednost.rounded(0).wholeUnits();
-  if (sati < std::numeric_limits<std::int16_t>::min() || sati > std::numeric_limits<std::int16_t>::max()) {
+Money uSate(Money vrednost) {
+  if (vrednost < Money::fromUnits(std::numeric_limits<std::int16_t>::min()) ||
+      vrednost > Money::fromUnits(std::numeric_limits<std::int16_t>::max())) {
     throw SatiIzvanOpsega{};
   }
-  return static_cast<std::int16_t>(sati);
+  return vrednost;
 }
 
-std::int16_t uSate(int vrednost) {
-  return uSate(Money::fromUnits(vrednost));
+// A percentage option less 100, the part of a bonus hour paid above a normal
+// hour; a 16-bit quantity like the options themselves.
+int iznadSto(std::int16_t procenat) {
+  const int razlika = procenat - 100;
+  if (razlika < std::numeric_limits<std::int16_t>::min()) throw SatiIzvanOpsega{};
+  return razlika;
 }
 
 // One line of the hours table: the hours column, the amount column and the
@@ -70,45 +75,36 @@ bool imaKolone(const Recordset& rs) {
 }
 
 // The hours of every column named "...Sati" except the regular work, in
-// column order; the running total is held in whole hours as it grows. The
-// names are compared without regard to case because a server database may
-// hand them back in lower case.
-std::int16_t ostaliSati(const Recordset& rs) {
-  std::int16_t ukupno = 0;
+// column order. The names are compared without regard to case because a
+// server database may hand them back in lower case.
+Money ostaliSati(const Recordset& rs) {
+  Money ukupno;
   for (int kolona = 0; kolona < rs.fieldCount(); ++kolona) {
     const QString ime = rs.fieldName(kolona);
     if (!ime.endsWith(u"Sati", Qt::CaseInsensitive) || ime.compare(u"RedovanRadSati", Qt::CaseInsensitive) == 0) {
       continue;
     }
-    const Money sati = Money::fromVariant(rs.value(kolona)).value_or(Money());
-    ukupno = uSate(Money::fromUnits(ukupno) + sati);
+    ukupno = uSate(ukupno + Money::fromVariant(rs.value(kolona)).value_or(Money()));
   }
   return ukupno;
 }
 
-bool izracunaj(Recordset& rs, std::int16_t fond, const Podesavanja& podesavanja, const ZaglavljeObracuna& zaglavlje) {
+bool izracunaj(Recordset& rs, Money fond, const Podesavanja& podesavanja, const ZaglavljeObracuna& zaglavlje) {
   const Money osnovica = rs.money(u"Osnovica");
-  const std::int16_t ostali = ostaliSati(rs);
-  const std::int16_t vanRada = uSate(rs.money(u"VanRadaSati"));
+  const Money ostali = ostaliSati(rs);
+  const Money vanRada = uSate(rs.money(u"VanRadaSati"));
 
-  // Start earnings: a percentage of the run's base when the employee has one,
-  // else the run's own start earnings, for the part of the fund not spent off
-  // work. A line with a smaller fund than the run's is measured by the run's.
-  const Money procenat = rs.money(u"StartniOsnovProcenat");
-  const Money startnaOsnova = procenat > Money()
-                                  ? proizvodKolicnik(zaglavlje.gTekucaOsnovica, procenat, Money::fromUnits(100))
-                                  : zaglavlje.gTekuciTopliObrok;
-  const int delilac = std::max<int>(fond, zaglavlje.gTekuciFond);
-  const Money topliObrok =
-      delilac == 0 ? Money()
-                   : proizvodKolicnik(startnaOsnova, Money::fromUnits(fond - vanRada), Money::fromUnits(delilac));
+  // Start earnings for the part of the fund not spent off work. A line with
+  // a smaller fund than the run's is measured by the run's.
+  const Money startnaOsnova =
+      StartnaOsnova(zaglavlje.gTekucaOsnovica, zaglavlje.gTekuciTopliObrok, rs.money(u"StartniOsnovProcenat"));
+  const Money delilac = std::max(fond, Money::fromUnits(zaglavlje.gTekuciFond));
+  const Money topliObrok = StartnaZaradaLinije(startnaOsnova, fond - vanRada, delilac);
   if (!rs.setValue(u"BrutoTopliObrok", QVariant::fromValue(topliObrok))) return false;
 
-  const std::int16_t redovanRad = uSate(fond - ostali);
-  if (!rs.setValue(u"RedovanRadSati", redovanRad)) return false;
+  if (!rs.setValue(u"RedovanRadSati", QVariant::fromValue(uSate(fond - ostali)))) return false;
 
-  // Bonuses pay only their part above a normal hour; the difference is a
-  // 16-bit quantity like the options themselves.
+  // Bonuses pay only their part above a normal hour.
   const std::array<Stavka, 10> stavke{{
       {u"RedovanRadSati", u"RedovanRad", 100},
       {u"GodisnjiSati", u"Godisnji", 100},
@@ -116,22 +112,25 @@ bool izracunaj(Recordset& rs, std::int16_t fond, const Podesavanja& podesavanja,
       {u"BolovanjeDo60Sati", u"BolovanjeDo60", podesavanja.gProcBolDo60},
       {u"BolovanjeOd60Sati", u"BolovanjeOd60", podesavanja.gProcBolOd60},
       {u"PorodiljeSati", u"Porodilje", 100},
-      {u"SatiRadPraznik", u"DodatakPraznik", uSate(podesavanja.gProcPraznik - 100)},
-      {u"SatiRadNocu", u"DodatakRadNocu", uSate(podesavanja.gProcRadNocu - 100)},
-      {u"SatiRadNedeljom", u"DodatakRadNedeljom", uSate(podesavanja.gProcDezurstvo - 100)},
-      {u"SatiPrekovremeni", u"DodatakPrekovremeni", uSate(podesavanja.gProcPrekovr - 100)},
+      {u"SatiRadPraznik", u"DodatakPraznik", iznadSto(podesavanja.gProcPraznik)},
+      {u"SatiRadNocu", u"DodatakRadNocu", iznadSto(podesavanja.gProcRadNocu)},
+      {u"SatiRadNedeljom", u"DodatakRadNedeljom", iznadSto(podesavanja.gProcDezurstvo)},
+      {u"SatiPrekovremeni", u"DodatakPrekovremeni", iznadSto(podesavanja.gProcPrekovr)},
   }};
-  for (const Stavka& s : stavke) {
+  std::array<DeoPoSatima, 10> delovi;
+  for (size_t i = 0; i < stavke.size(); ++i) {
+    const Stavka& s = stavke[i];
     Money osnova = osnovica;
     // With the option Radio the overtime is paid on the base without the
     // length-of-service amount.
     if (podesavanja.gRadio && std::u16string_view(s.iznos) == u"DodatakPrekovremeni") {
       osnova = osnovica - rs.money(u"StazIznos");
     }
-    const Money sati = rs.money(s.sati);
-    const Money iznos = IznosIzSati(osnova, sati, Money::fromUnits(fond), s.procenat);
-    if (!rs.setValue(s.iznos, QVariant::fromValue(iznos))) return false;
+    delovi[i] = {osnova, rs.money(s.sati), s.procenat};
   }
+  const std::vector<Money> iznosi = IznosiPoSatima(delovi, fond);
+  for (size_t i = 0; i < stavke.size(); ++i)
+    if (!rs.setValue(stavke[i].iznos, QVariant::fromValue(iznosi[i]))) return false;
 
   const Money dodaci = rs.money(u"DodatakPraznik") + rs.money(u"DodatakRadNocu") + rs.money(u"DodatakPrekovremeni") +
                        rs.money(u"DodatakRadNedeljom");
@@ -140,9 +139,33 @@ bool izracunaj(Recordset& rs, std::int16_t fond, const Podesavanja& podesavanja,
 
 }  // namespace
 
-Money IznosIzSati(Money osnova, Money sati, Money fond, int procenat) {
-  if (fond.isZero()) return Money();
-  return proizvodKolicnik(osnova, sati * procenat, fond * 100, 3);
+std::vector<Money> IznosiPoSatima(std::span<const DeoPoSatima> delovi, Money fond) {
+  std::vector<Money> iznosi(delovi.size());
+  if (fond.isZero() || delovi.empty()) return iznosi;
+  const Money delioci[] = {fond, Money::fromUnits(100)};
+  Money tacno;  // the sum of the parts before they are rounded to cents
+  Money zbir;
+  size_t najveci = 0;
+  for (size_t i = 0; i < delovi.size(); ++i) {
+    const DeoPoSatima& d = delovi[i];
+    const Money cinioci[] = {d.osnova, d.sati, Money::fromUnits(d.procenat)};
+    tacno += proizvodKolicnik(cinioci, delioci);
+    iznosi[i] = proizvodKolicnik(cinioci, delioci, 2);
+    zbir += iznosi[i];
+    const auto velicina = [](Money m) { return m.isNegative() ? -m : m; };
+    if (velicina(iznosi[i]) > velicina(iznosi[najveci])) najveci = i;
+  }
+  iznosi[najveci] += tacno.rounded(2) - zbir;
+  return iznosi;
+}
+
+Money StartnaOsnova(Money osnovicaZaglavlja, Money topliObrokZaglavlja, Money procenat) {
+  return procenat > Money() ? proizvodKolicnik(osnovicaZaglavlja, procenat, Money::fromUnits(100))
+                            : topliObrokZaglavlja;
+}
+
+Money StartnaZaradaLinije(Money startnaOsnova, Money sati, Money fond) {
+  return fond.isZero() ? Money() : proizvodKolicnik(startnaOsnova, sati, fond, 2);
 }
 
 bool IzracunajIznoseIzSati(Recordset& rs, const Podesavanja& podesavanja, const ZaglavljeObracuna& zaglavlje,
@@ -151,8 +174,8 @@ bool IzracunajIznoseIzSati(Recordset& rs, const Podesavanja& podesavanja, const 
 
   bool uspeh = false;
   try {
-    const std::int16_t fond = uSate(rs.money(u"Fond"));
-    if (fond == 0) {
+    const Money fond = uSate(rs.money(u"Fond"));
+    if (fond.isZero()) {
       rs.setValue(u"RedovanRadSati", 0);
       if (!rs.update()) rs.cancelUpdate();
       if (gStatusPanel) gStatusPanel->setText(QString::fromLatin1(kFondNulaPoruka));

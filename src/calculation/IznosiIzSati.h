@@ -4,6 +4,8 @@
 #include "foundation/Money.h"
 
 #include <cstdint>
+#include <span>
+#include <vector>
 
 namespace orsek {
 
@@ -23,26 +25,48 @@ struct ZaglavljeObracuna {
 /// fund of hours is 0.
 inline constexpr const char* kFondNulaPoruka = "Sati se ne mogu unositi ako je mesecni fond 0";
 
-/// The pay of `sati` hours out of a base paid for a fund of `fond` hours, at
-/// `procenat` percent of an hour's value, rounded to 3 decimals: how every
-/// amount from hours is worked out, and how a new run's lines split their
-/// gross into regular work and holiday. 0 for a fund of 0.
-Money IznosIzSati(Money osnova, Money sati, Money fond, int procenat = 100);
+/// One part of a line's pay by the hour: the base paid for the line's whole
+/// fund of hours, the hours of the part and the percentage of an hour's value
+/// paid for each of them.
+struct DeoPoSatima {
+  Money osnova;
+  Money sati;
+  int procenat = 100;
+};
+
+/// The amounts of the parts of a line's pay by the hour, in whole cents: each
+/// part is its base × its hours / `fond` × its percentage, rounded to cents,
+/// and the cents those roundings gained or lost over all the parts go to the
+/// largest part (the first of equal ones), so that the parts add up to their
+/// exact sum rounded once. How every amount from hours is worked out, and how
+/// a new run's lines split their gross into regular work and holiday, so that
+/// a line given its own hours again keeps its amounts. All 0 for a fund of 0.
+std::vector<Money> IznosiPoSatima(std::span<const DeoPoSatima> delovi, Money fond);
+
+/// The start earnings of a whole month for an employee: the run's base ×
+/// `procenat` / 100 for an employee with a percentage of his own, else the
+/// run header's start earnings (`TopliObrok`), the fixed amount of the month.
+Money StartnaOsnova(Money osnovicaZaglavlja, Money topliObrokZaglavlja, Money procenat);
+
+/// The start earnings of a line: the month's start earnings for `sati` of a
+/// fund of `fond` hours, in whole cents; 0 for a fund of 0.
+Money StartnaZaradaLinije(Money startnaOsnova, Money sati, Money fond);
 
 /// Turns the hours of the run line on which `rs` stands into its amounts:
 /// regular-work hours are the fund less every other hour column (the columns
 /// whose names end in "Sati"); each amount is the line's hour value
 /// (`Osnovica` / `Fond`) times its hours times its factor (the percentage
-/// options for sick leave, their part above 100 for the four bonuses), rounded
-/// to 3 decimals; the start earnings follow the hours of the fund not spent off
-/// work; `Dodaci` is the sum of the bonuses. Then saves the row and hands it to
-/// `obracunajRadnika` with the save flag set.
+/// options for sick leave, their part above 100 for the four bonuses), all of
+/// them together split by IznosiPoSatima; the start earnings follow the hours
+/// of the fund not spent off work; `Dodaci` is the sum of the bonuses. Hours
+/// keep their fractions (a part-time fund of 36.8 hours stays 36.8). Then
+/// saves the row and hands it to `obracunajRadnika` with the save flag set.
 ///
 /// A line with a fund of 0 (or none) gets 0 regular-work hours and is saved,
 /// the status line shows kFondNulaPoruka, and nothing else is computed; the
 /// result is false. Any other failure (a missing column, hours beyond the
-/// 16-bit range, a refused save) drops the row's pending edit, writes nothing
-/// and returns false. Empty amounts and hours count as 0.
+/// range of -32768 to 32767, a refused save) drops the row's pending edit,
+/// writes nothing and returns false. Empty amounts and hours count as 0.
 bool IzracunajIznoseIzSati(Recordset& rs, const Podesavanja& podesavanja, const ZaglavljeObracuna& zaglavlje,
                            const ObracunajRadnikaFn& obracunajRadnika);
 

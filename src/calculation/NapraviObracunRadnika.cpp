@@ -296,11 +296,12 @@ void PlataLinije(NovaLinija& n, const PodaciRadnika& r, const Zaglavlje& z, cons
   const Stope& stope = kt.stope;
   const Podesavanja& p = kt.podesavanja;
   const TekuciObracun& t = kt.tekuci;
-  const Money S =
-      z.osnovica.multiplied(r.startniProcenat.isZero() ? Money::fromRaw(7000) : r.startniProcenat.divided(Money::fromUnits(100)));
+  const Money S = StartnaOsnova(z.osnovica, z.topliObrok, r.startniProcenat);
   const bool G = z.brutoOsnov;
   const Money R = z.osnovica.multiplied(r.c).multiplied(r.k).rounded(2);
-  const Money Sk = S.multiplied(r.k);
+  // The start earnings of the line in whole cents, as the line carries them
+  // and as they are taken out of an agreed amount.
+  const Money Sk = StartnaZaradaLinije(S, r.k, Money::fromUnits(1));
   const Money nula;
   LinijaObracuna& l = n.l;
 
@@ -377,6 +378,9 @@ void PlataLinije(NovaLinija& n, const PodaciRadnika& r, const Zaglavlje& z, cons
     l.Osnovica = l.Bruto;
   }
 
+  // The gross and the base of the line are whole cents, as every amount of it.
+  l.Bruto = l.Bruto.rounded(2);
+  l.Osnovica = l.Osnovica.rounded(2);
   const Money g = l.Bruto;
   l.Status = r.status;
   // The gross is split into regular work and holiday as the amounts from
@@ -386,11 +390,13 @@ void PlataLinije(NovaLinija& n, const PodaciRadnika& r, const Zaglavlje& z, cons
   // with the option StazDodaj the service amount is part of it.
   Money osnova = g;
   if (p.gStazDodaj) {
-    osnova = g.rounded(2) + l.StazIznos;
+    osnova = g + l.StazIznos;
     l.Osnovica = osnova;
   }
-  l.RedovanRad = IznosIzSati(osnova, z.rad, z.fond);
-  l.Praznik = IznosIzSati(osnova, z.praznik, z.fond);
+  const DeoPoSatima delovi[] = {{osnova, z.rad}, {osnova, z.praznik}};
+  const std::vector<Money> iznosi = IznosiPoSatima(delovi, z.fond);
+  l.RedovanRad = iznosi[0];
+  l.Praznik = iznosi[1];
   l.Dodaci = nula;
   if (G) {
     l.BrutoTopliObrok = Sk;
@@ -611,9 +617,7 @@ bool NapraviObracunRadnika(const KontekstGenerisanja& kt, int brojObracuna, QStr
       r.c = broj(rsR, kKoeficijent, radnik);
       r.k = broj(rsR, kNedeljnoRadnoVreme, radnik).divided(Money::fromUnits(40));
       r.startniProcenat = broj(rsR, kStartniOsnovProcenat, radnik);
-      Money startniOsnov =
-          z.osnovica.multiplied(r.startniProcenat.isZero() ? Money::fromRaw(7000)
-                                                           : r.startniProcenat.divided(Money::fromUnits(100)));
+      Money startniOsnov = StartnaOsnova(z.osnovica, z.topliObrok, r.startniProcenat);
       const std::optional<QDate> datumDo = datum(rsR, kDatumDo);
       if (datumDo && *datumDo < z.datumStaza) {
         r.k = nula;
@@ -633,7 +637,7 @@ bool NapraviObracunRadnika(const KontekstGenerisanja& kt, int brojObracuna, QStr
       l.Fond = z.fond.multiplied(r.k);
       n.redovanRadSati = z.rad.multiplied(r.k);
       n.praznikSati = z.praznik.multiplied(r.k);
-      l.BrutoTopliObrok = startniOsnov.multiplied(r.k);
+      l.BrutoTopliObrok = StartnaZaradaLinije(startniOsnov, r.k, Money::fromUnits(1));
 
       // 8.-9. End date and employment start.
       const QDate kraj = datumDo.value_or(QDate(2050, 12, 31));

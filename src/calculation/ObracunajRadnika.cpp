@@ -29,16 +29,33 @@ struct RanijiIznosi {
   Money netoBezPutnih;    // net of the line without travel costs and telephone
 };
 
+// The amounts a line's gross is made of, whatever wrote them: the amounts
+// from hours, the bonuses, the gross allowances and the additions.
+constexpr Money LinijaObracuna::*kDeloviBruta[] = {
+    &LinijaObracuna::RedovanRad,         &LinijaObracuna::Godisnji,           &LinijaObracuna::Praznik,
+    &LinijaObracuna::BolovanjeDo60,      &LinijaObracuna::BolovanjeOd60,      &LinijaObracuna::Porodilje,
+    &LinijaObracuna::DodatakPraznik,     &LinijaObracuna::DodatakRadNocu,     &LinijaObracuna::DodatakRadNedeljom,
+    &LinijaObracuna::DodatakPrekovremeni, &LinijaObracuna::BrutoTopliObrok,   &LinijaObracuna::BrutoRegres,
+    &LinijaObracuna::UpravniOdbor,       &LinijaObracuna::BrutoPutniTroskovi, &LinijaObracuna::BrutoTelefon,
+    &LinijaObracuna::Ucinak,             &LinijaObracuna::RazlikaDoMinimalca};
+
+// Every part of the gross is whole cents, so that the parts add up to the
+// gross and the gross less the tax and the contributions is the net to the
+// cent. A part typed or converted with more decimals is rounded on its own.
+void deloviUCentima(LinijaObracuna& l) {
+  for (Money LinijaObracuna::*deo : kDeloviBruta) l.*deo = (l.*deo).rounded(2);
+}
+
 // Stage 1: the allowances are grossed up; an allowance of 0 keeps the gross
 // amount stored in its gross column (runs worked from gross amounts put it there).
 void obracunajNaknade(LinijaObracuna& l, const KontekstObracuna& k, const RanijiIznosi& r) {
   if (l.TopliObrok > kNula) {
     // A second payment in the month is grossed up on top of the first one.
     const Money ranije = k.isplataZaglavlja >= 2 ? r.ukupnoBezObroka : Money();
-    l.BrutoTopliObrok = NetoUBruto(k.stope, k.podesavanja, k.tekuci, l.TopliObrok, ranije);
+    l.BrutoTopliObrok = NetoUBruto(k.stope, k.podesavanja, k.tekuci, l.TopliObrok, ranije).rounded(2);
   }
   if (!l.Regres.isZero()) {
-    l.BrutoRegres = NetoUBruto(k.stope, k.podesavanja, k.tekuci, l.Regres, Money());
+    l.BrutoRegres = NetoUBruto(k.stope, k.podesavanja, k.tekuci, l.Regres, Money()).rounded(2);
   }
   // Travel costs and then the telephone are paid on top of the net without
   // them: each gross is what that net needs to grow by the allowance.
@@ -64,7 +81,7 @@ Money obracunajBruto(LinijaObracuna& l, const KontekstObracuna& k) {
   // depends on when they enter the base.
   if (!stimulansNaNeto) osnov += l.Naknade + l.Dodaci;
   if (l.RazlikaDoMinimalca > kNula) osnov += l.RazlikaDoMinimalca;
-  if (!l.UcinakPr.isZero() && l.Ucinak.isZero()) l.Ucinak = osnov.percent(l.UcinakPr);
+  if (!l.UcinakPr.isZero() && l.Ucinak.isZero()) l.Ucinak = procenatNaCente(osnov, l.UcinakPr);
   osnov += l.Ucinak;
   if (l.Koeficijent < Money::fromUnits(1) && !k.podesavanja.gStazNaBruto) l.StazIznos = Money();
   if (stimulansNaNeto) osnov += l.Naknade + l.Dodaci;
@@ -151,7 +168,7 @@ bool obracunajPorez(LinijaObracuna& l, const KontekstObracuna& k) {
   if (l.Porez < l.UPlacenPorez) l.Porez = l.UPlacenPorez;
   if (l.Status == 2) {
     // A new hire's tax paid follows the tax; before 2012 a fifth was relieved.
-    l.UPlacenPorez = k.radnaGodina < QLatin1String("2012") ? l.Porez.multiplied(Money::fromRaw(8000)) : l.Porez;
+    l.UPlacenPorez = k.radnaGodina < QLatin1String("2012") ? procenatNaCente(l.Porez, Money::fromUnits(80)) : l.Porez;
   }
   return true;
 }
@@ -237,6 +254,7 @@ bool obracunaj(LinijaObracuna& l, const KontekstObracuna& k, QStringList* upozor
     if (!obracunaj(bez, k, nullptr)) return false;
     r.ukupnoBezObroka = bez.Ukupno;
   }
+  deloviUCentima(l);
   obracunajNaknade(l, k, r);
   const Money osnov = obracunajBruto(l, k);
   if (!obracunajPorez(l, k)) return false;
@@ -264,22 +282,22 @@ const std::vector<Kolona>& kolone() {
       {u"Koeficijent", &LinijaObracuna::Koeficijent, Greska, false},
       {u"Fond", &LinijaObracuna::Fond, Greska, false},
       {u"Osnovica", &LinijaObracuna::Osnovica, Greska, false},
-      {u"RedovanRad", &LinijaObracuna::RedovanRad, Greska, false},
-      {u"Godisnji", &LinijaObracuna::Godisnji, Greska, false},
-      {u"Praznik", &LinijaObracuna::Praznik, Greska, false},
-      {u"BolovanjeDo60", &LinijaObracuna::BolovanjeDo60, Greska, false},
-      {u"BolovanjeOd60", &LinijaObracuna::BolovanjeOd60, Greska, false},
-      {u"Porodilje", &LinijaObracuna::Porodilje, Greska, false},
-      {u"DodatakPraznik", &LinijaObracuna::DodatakPraznik, Greska, false},
-      {u"DodatakRadNocu", &LinijaObracuna::DodatakRadNocu, Greska, false},
-      {u"DodatakRadNedeljom", &LinijaObracuna::DodatakRadNedeljom, Greska, false},
-      {u"DodatakPrekovremeni", &LinijaObracuna::DodatakPrekovremeni, Greska, false},
+      {u"RedovanRad", &LinijaObracuna::RedovanRad, Greska, true},
+      {u"Godisnji", &LinijaObracuna::Godisnji, Greska, true},
+      {u"Praznik", &LinijaObracuna::Praznik, Greska, true},
+      {u"BolovanjeDo60", &LinijaObracuna::BolovanjeDo60, Greska, true},
+      {u"BolovanjeOd60", &LinijaObracuna::BolovanjeOd60, Greska, true},
+      {u"Porodilje", &LinijaObracuna::Porodilje, Greska, true},
+      {u"DodatakPraznik", &LinijaObracuna::DodatakPraznik, Greska, true},
+      {u"DodatakRadNocu", &LinijaObracuna::DodatakRadNocu, Greska, true},
+      {u"DodatakRadNedeljom", &LinijaObracuna::DodatakRadNedeljom, Greska, true},
+      {u"DodatakPrekovremeni", &LinijaObracuna::DodatakPrekovremeni, Greska, true},
       {u"VanRadaSati", &LinijaObracuna::VanRadaSati, Greska, false},
       {u"TopliObrok", &LinijaObracuna::TopliObrok, Nula, false},
       {u"BrutoTopliObrok", &LinijaObracuna::BrutoTopliObrok, Nula, true},
       {u"Regres", &LinijaObracuna::Regres, Nula, false},
       {u"BrutoRegres", &LinijaObracuna::BrutoRegres, Nula, true},
-      {u"UpravniOdbor", &LinijaObracuna::UpravniOdbor, Nula, false},
+      {u"UpravniOdbor", &LinijaObracuna::UpravniOdbor, Nula, true},
       {u"NetoPutniTroskovi", &LinijaObracuna::NetoPutniTroskovi, Nula, false},
       {u"BrutoPutniTroskovi", &LinijaObracuna::BrutoPutniTroskovi, Nula, true},
       {u"Telefon", &LinijaObracuna::Telefon, Nula, false},
@@ -288,7 +306,7 @@ const std::vector<Kolona>& kolone() {
       {u"Dodaci", &LinijaObracuna::Dodaci, Nula, true},
       {u"UcinakPr", &LinijaObracuna::UcinakPr, Greska, false},
       {u"Ucinak", &LinijaObracuna::Ucinak, Greska, true},
-      {u"RazlikaDoMinimalca", &LinijaObracuna::RazlikaDoMinimalca, Greska, false},
+      {u"RazlikaDoMinimalca", &LinijaObracuna::RazlikaDoMinimalca, Greska, true},
       {u"StazProcenat", &LinijaObracuna::StazProcenat, Greska, false},
       {u"StazIznos", &LinijaObracuna::StazIznos, Nula, true},
       {u"Ukupno", &LinijaObracuna::Ukupno, Nula, true},

@@ -86,7 +86,8 @@ QString SqlTabeleObracun(DbKind kind) {
                           "BolovanjeOd60Sati", "BolovanjeOd60", "PorodiljeSati", "Porodilje", "SatiRadPraznik",
                           "DodatakPraznik", "SatiRadNocu", "DodatakRadNocu"})
     k << KolonaSql(ime, novac);
-  k << QStringLiteral("SatiRadNedeljom INTEGER NOT NULL DEFAULT 0");
+  // Hours of Sunday work hold a fraction like every other hours column.
+  k << KolonaSql("SatiRadNedeljom", novac + QStringLiteral(" NOT NULL"));
   for (const char* ime :
        {"DodatakRadNedeljom", "SatiPrekovremeni", "DodatakPrekovremeni", "VanRadaSati", "TopliObrok",
         "BrutoTopliObrok", "TopliObrokDani", "Regres", "BrutoRegres", "UpravniOdbor", "PutniTroskoviDana",

@@ -6,6 +6,7 @@
 #include "foundation/Recordset.h"
 #include "foundation/SqlDialect.h"
 #include "foundation/SqlIdentifier.h"
+#include "foundation/SqlTipovi.h"
 #include "foundation/Statement.h"
 
 #include <QDate>
@@ -252,6 +253,22 @@ bool NadogradiRadNedeljom(Connection& konekcija) {
                         iznos("DodatakRadNedeljom", v, QStringLiteral("NUMERIC(12,2) DEFAULT 0")),
                         iznos("RazlikaDoMinimalca", v, QStringLiteral("NUMERIC(12,4)"))},
                        dodate);
+  });
+}
+
+bool NadogradiSateRadaNedeljom(Connection& konekcija) {
+  if (!jeServer(konekcija)) return true;
+  return izvrsi(konekcija, QStringLiteral("NadogradiSateRadaNedeljom"), [](Connection& k) {
+    // Our tables are made without quotes, so the server keeps their names in lower case.
+    const std::optional<QVariant> tip = k.scalar(
+        QStringLiteral("SELECT data_type FROM information_schema.columns WHERE table_schema = current_schema() "
+                       "AND table_name = 'obracun' AND column_name = 'satiradnedeljom'"));
+    if (!tip) return false;
+    const QString vrsta = tip->toString();
+    if (vrsta != u"integer" && vrsta != u"smallint" && vrsta != u"bigint") return true;
+    return k.execute(QStringLiteral("ALTER TABLE Obracun ALTER COLUMN SatiRadNedeljom TYPE %1, "
+                                    "ALTER COLUMN SatiRadNedeljom SET DEFAULT 0")
+                         .arg(TipNovcaSql(k.kind())));
   });
 }
 

@@ -53,6 +53,12 @@ bool NadogradiTelefon(Connection& konekcija);
 /// the difference to the minimum wage `RazlikaDoMinimalca` (0).
 bool NadogradiRadNedeljom(Connection& konekcija);
 
+/// Makes the run lines' Sunday-work hours `SatiRadNedeljom` hold a fraction
+/// of an hour, as the other hours columns do: on the server a whole-number
+/// column becomes an amount column, its values kept. SQLite keeps a fraction
+/// in a column declared whole, so an embedded database is left as it is.
+bool NadogradiSateRadaNedeljom(Connection& konekcija);
+
 /// Adds the run headers' pay-out date `DatumIsplate` (a copy of `Datum`) and
 /// the run lines' union fee `Sindikat` (0).
 bool NadogradiDatumIsplate(Connection& konekcija);

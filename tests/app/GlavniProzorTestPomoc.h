@@ -98,6 +98,21 @@ inline int kolonaLinija(const char* polje) {
   return -1;
 }
 
+/// A window that opened over another one takes the keyboard, as on a desktop.
+inline void aktiviraj(QWidget& w) {
+  for (int i = 0; i < 100 && !w.isActiveWindow(); ++i) {
+    w.activateWindow();
+    QTest::qWait(10);
+  }
+  EXPECT_TRUE(w.isActiveWindow());
+}
+
+/// Types into a box as the user does: all of its text replaced.
+inline void upisi(QWidget* polje, const QString& tekst) {
+  QTest::keyClick(polje, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(polje, tekst);
+}
+
 /// A header of the run `broj` for a year and month, paid out in the same month.
 inline NovoZaglavlje zaglavlje(int broj, const char* godina, const char* mesec) {
   NovoZaglavlje z = zaglavljeMaj2024();

@@ -65,19 +65,6 @@ class IzabraniRed : public KomandeNaDemou {
     QWidget* prozor = grid->window();
     QTest::mouseClick(prozor->windowHandle(), dugme, {}, grid->viewport()->mapTo(prozor, mesto));
   }
-  /// A window that opened over another one takes the keyboard, as on a desktop.
-  static void aktiviraj(QWidget& w) {
-    for (int i = 0; i < 100 && !w.isActiveWindow(); ++i) {
-      w.activateWindow();
-      QTest::qWait(10);
-    }
-    EXPECT_TRUE(w.isActiveWindow());
-  }
-  /// Types into a box as the user does: all of its text replaced.
-  static void upisi(QWidget* polje, const QString& tekst) {
-    QTest::keyClick(polje, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(polje, tekst);
-  }
   /// Right-clicks a cell and chooses an item of the menu that opens.
   static void izMenija(QTableView* grid, int red, int kolona, const QString& stavka) {
     klik(grid, red, kolona);

@@ -265,6 +265,10 @@ TEST_P(NadogradnjaPodatakaTest, AnOldDatabaseGetsEveryColumnAndRowWithTheValuesO
       EXPECT_EQ(rs.money(nula), Money()) << QStringView(nula).toString().toStdString();
     }
   }
+  // Sunday-work hours take a fraction of an hour, as every other hours column.
+  izvrsi(QStringLiteral("UPDATE Obracun SET SatiRadNedeljom = ? WHERE Broj = 1"), {iznosV("7.5")});
+  EXPECT_EQ(red(QStringLiteral("SELECT SatiRadNedeljom FROM Obracun WHERE Broj = 1")).money(u"SatiRadNedeljom"),
+            iznosM("7.5"));
 
   // Contribution codes: the municipalities merged into 003 (its own income-tax
   // row kept, that of 007 dropped), 506 once, 204 for every income-tax group

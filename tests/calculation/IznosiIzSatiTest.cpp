@@ -56,11 +56,11 @@ TEST_P(IznosiIzSati, AmountsAreTheHourValueTimesHoursTimesFactor) {
                          {"SatiPrekovremeni", 5}}));
   // Hours off work count among the other hours, and reduce the start earnings.
   EXPECT_EQ(kolona(1, kRadnik, "RedovanRadSati").toInt(), 126);
-  EXPECT_EQ(iznos("RedovanRad"), novac("715.909"));
-  EXPECT_EQ(iznos("Godisnji"), novac("56.818"));  // 1000 × 10 / 176 = 56.81818…
-  EXPECT_EQ(iznos("Praznik"), novac("45.455"));
-  EXPECT_EQ(iznos("BolovanjeDo60"), novac("90.909"));
-  EXPECT_EQ(iznos("BrutoTopliObrok"), novac("81.8182"));  // 90 × 160 / 176, not rounded to cents
+  EXPECT_EQ(iznos("RedovanRad"), novac("715.91"));
+  EXPECT_EQ(iznos("Godisnji"), novac("56.82"));  // 1000 × 10 / 176 = 56.81818…, in cents
+  EXPECT_EQ(iznos("Praznik"), novac("45.45"));
+  EXPECT_EQ(iznos("BolovanjeDo60"), novac("90.91"));
+  EXPECT_EQ(iznos("BrutoTopliObrok"), novac("81.82"));  // 90 × 160 / 176, in cents
   // At the default of 100 % the bonuses are nothing.
   EXPECT_EQ(iznos("DodatakRadNocu"), novac("0"));
   EXPECT_EQ(iznos("DodatakPrekovremeni"), novac("0"));
@@ -79,11 +79,11 @@ TEST_P(IznosiIzSati, PercentageOptionsScaleSickLeaveAndBonuses) {
                          {"SatiRadNocu", 20},
                          {"SatiPrekovremeni", 10},
                          {"SatiRadPraznik", 8}}));
-  EXPECT_EQ(iznos("BolovanjeDo60"), novac("72.727"));
-  EXPECT_EQ(iznos("DodatakRadNocu"), novac("56.818"));
-  EXPECT_EQ(iznos("DodatakPrekovremeni"), novac("-11.364"));
-  EXPECT_EQ(iznos("DodatakPraznik"), novac("45.455"));
-  EXPECT_EQ(iznos("Dodaci"), novac("90.909"));
+  EXPECT_EQ(iznos("BolovanjeDo60"), novac("72.73"));
+  EXPECT_EQ(iznos("DodatakRadNocu"), novac("56.82"));
+  EXPECT_EQ(iznos("DodatakPrekovremeni"), novac("-11.36"));
+  EXPECT_EQ(iznos("DodatakPraznik"), novac("45.45"));
+  EXPECT_EQ(iznos("Dodaci"), novac("90.91"));
 }
 
 TEST_P(IznosiIzSati, WithRadioOvertimeIsPaidOnTheBaseWithoutService) {
@@ -94,8 +94,8 @@ TEST_P(IznosiIzSati, WithRadioOvertimeIsPaidOnTheBaseWithoutService) {
                          {"StazIznos", QVariant::fromValue(novac("120"))},
                          {"SatiPrekovremeni", 10},
                          {"GodisnjiSati", 10}}));
-  EXPECT_EQ(iznos("DodatakPrekovremeni"), novac("25.000"));  // 880 × 10 / 176 × 0.5
-  EXPECT_EQ(iznos("Godisnji"), novac("56.818"));
+  EXPECT_EQ(iznos("DodatakPrekovremeni"), novac("25"));  // 880 × 10 / 176 × 0.5
+  EXPECT_EQ(iznos("Godisnji"), novac("56.82"));
 }
 
 TEST_P(IznosiIzSati, StartEarningsFollowTheLargerFundAndTheEmployeePercentage) {
@@ -106,7 +106,7 @@ TEST_P(IznosiIzSati, StartEarningsFollowTheLargerFundAndTheEmployeePercentage) {
   };
   // Run header: base 150, start earnings 90, fund 176.
   const Case cases[] = {
-      {160, nullptr, "81.8182"},  // a smaller fund is measured by the run's: 90 × 160 / 176
+      {160, nullptr, "81.82"},  // a smaller fund is measured by the run's: 90 × 160 / 176
       {184, nullptr, "90"},       // a larger one by its own
       {176, "60", "90"},          // 60 % of the run's base of 150
       {176, "0", "90"},
@@ -128,7 +128,20 @@ TEST_P(IznosiIzSati, StartEarningsFollowTheLargerFundAndTheEmployeePercentage) {
   Recordset rs;
   otvoriLiniju(rs, QStringLiteral("R9"));
   ASSERT_TRUE(IzracunajIznoseIzSati(rs, m_podesavanja, m_zaglavlje, {}));
-  EXPECT_EQ(LinijeObracuna::iznos(1, QStringLiteral("R9"), "BrutoTopliObrok"), novac("109.0909"));
+  EXPECT_EQ(LinijeObracuna::iznos(1, QStringLiteral("R9"), "BrutoTopliObrok"), novac("109.09"));
+}
+
+// A part-time fund keeps its fraction of an hour, and so do the regular
+// hours worked out of it; the amounts are the base split to the cent.
+TEST_P(IznosiIzSati, HoursKeepTheirFractions) {
+  ASSERT_TRUE(izracunaj({{"Fond", QVariant::fromValue(novac("35.2"))},
+                         {"Osnovica", QVariant::fromValue(novac("900"))},
+                         {"PraznikSati", QVariant::fromValue(novac("1.6"))}}));
+  EXPECT_EQ(iznos("RedovanRadSati"), novac("33.6"));
+  EXPECT_EQ(iznos("RedovanRad"), novac("859.09"));  // 900 × 33.6 / 35.2 = 859.0909…
+  EXPECT_EQ(iznos("Praznik"), novac("40.91"));
+  EXPECT_EQ(iznos("RedovanRad") + iznos("Praznik"), novac("900"));
+  EXPECT_EQ(iznos("BrutoTopliObrok"), novac("18"));  // 90 × 35.2 / 176
 }
 
 TEST_P(IznosiIzSati, AbsenceBeyondTheFundGivesNegativeRegularWork) {
@@ -137,7 +150,7 @@ TEST_P(IznosiIzSati, AbsenceBeyondTheFundGivesNegativeRegularWork) {
                          {"GodisnjiSati", 100},
                          {"BolovanjeOd60Sati", 100}}));
   EXPECT_EQ(kolona(1, kRadnik, "RedovanRadSati").toInt(), -24);
-  EXPECT_EQ(iznos("RedovanRad"), novac("-136.364"));
+  EXPECT_EQ(iznos("RedovanRad"), novac("-136.36"));
 }
 
 TEST_P(IznosiIzSati, FundOfZeroOnlyClearsRegularHoursAndSaysSo) {
@@ -171,6 +184,36 @@ TEST_P(IznosiIzSati, HoursBeyondSixteenBitsChangeNothing) {
 }
 
 ORSEK_ON_EVERY_DATABASE(IznosiIzSati);
+
+// Each part is rounded to cents and the cents the rounding gained or lost go
+// to the largest part, so that the parts add up to the whole rounded once.
+TEST(IznosiPoSatima, PartsAreWholeCentsAndAddUpToTheirWhole) {
+  struct Slucaj {
+    const char* opis;
+    const char* osnova;
+    std::vector<const char*> sati;
+    const char* fond;
+    std::vector<const char*> ocekivano;
+  };
+  const Slucaj slucajevi[] = {
+      {"thirds: the cent lost goes to the first of equal parts", "1000", {"1", "1", "1"}, "3",
+       {"333.34", "333.33", "333.33"}},
+      {"both halves round up: the cent too many comes off the largest", "1000.01", {"168", "8"}, "176",
+       {"954.55", "45.46"}},
+      {"each part rounded to the nearest cent already adds up", "1000", {"126", "10", "8", "16"}, "176",
+       {"715.91", "56.82", "45.45", "90.91"}},
+      {"no regular work: the largest part takes the cent", "100", {"0", "1", "1", "1"}, "3",
+       {"0", "33.34", "33.33", "33.33"}},
+      {"a fund of 0 pays nothing", "1000", {"168", "8"}, "0", {"0", "0"}},
+  };
+  for (const Slucaj& s : slucajevi) {
+    std::vector<DeoPoSatima> delovi;
+    for (const char* sati : s.sati) delovi.push_back({novac(s.osnova), novac(sati)});
+    const std::vector<Money> iznosi = IznosiPoSatima(delovi, novac(s.fond));
+    ASSERT_EQ(iznosi.size(), s.ocekivano.size()) << s.opis;
+    for (size_t i = 0; i < iznosi.size(); ++i) EXPECT_EQ(iznosi[i], novac(s.ocekivano[i])) << s.opis << ", part " << i;
+  }
+}
 
 }  // namespace
 }  // namespace orsek

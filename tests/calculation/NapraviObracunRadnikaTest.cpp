@@ -104,11 +104,11 @@ TEST_P(NapraviObracunBaza, OneCalculatedLinePerActiveEmployee) {
   };
   const Ocekivano ocekivano[] = {
       // R = 90 × 1.5 = 135 is the gross; start earnings 63 ride on top.
-      {"0002", 1, "1.5", "176", "168", "8", "0", "128.864", "6.136", "135", "63", "0.5", "0.5"},
+      {"0002", 1, "1.5", "176", "168", "8", "0", "128.86", "6.14", "135", "63", "0.5", "0.5"},
       // Agreed gross 1000 less the start earnings 63; the coefficient follows the gross.
-      {"0003", 1, "10.4111", "176", "168", "8", "0", "894.409", "42.591", "937", "63", "0.5", "0.5"},
+      {"0003", 1, "10.4111", "176", "168", "8", "0", "894.41", "42.59", "937", "63", "0.5", "0.5"},
       // Half time: R = 90 × 1.2 × 0.5 = 54, hours and start earnings halved.
-      {"0004", 2, "1.2", "88", "84", "4", "0", "51.545", "2.455", "54", "31.5", "0.5", "0.5"},
+      {"0004", 2, "1.2", "88", "84", "4", "0", "51.55", "2.45", "54", "31.5", "0.5", "0.5"},
       // A pensioner without agreed pay gets no pay, at the rates of basis 4.
       {"0005", 5, "1.5", "176", "168", "8", "0", "0", "0", "0", "63", "0", "0"},
       // Left on the 15th, service counted to the 31st: no share, no pay, but not an empty line.
@@ -210,8 +210,13 @@ TEST_P(NapraviObracunBaza, TheWayOfThePayFollowsTheAgreement) {
                         {QString::fromLatin1(o.sifra)}));
     ASSERT_FALSE(rs.eof());
     EXPECT_EQ(rs.money(u"Koeficijent"), o.koeficijent);
-    EXPECT_EQ(rs.money(u"Osnovica"), o.osnovica);
-    EXPECT_EQ(rs.money(u"RedovanRad"), IznosIzSati(o.bruto, iznos("168"), iznos("176"))) << "168 of 176 hours";
+    EXPECT_EQ(rs.money(u"Osnovica"), o.osnovica.rounded(2));
+    // 168 and 8 of 176 hours, split to the cent.
+    const DeoPoSatima delovi[] = {{o.bruto.rounded(2), iznos("168")}, {o.bruto.rounded(2), iznos("8")}};
+    const std::vector<Money> deo = IznosiPoSatima(delovi, iznos("176"));
+    EXPECT_EQ(rs.money(u"RedovanRad"), deo[0]);
+    EXPECT_EQ(rs.money(u"Praznik"), deo[1]);
+    EXPECT_EQ(deo[0] + deo[1], o.bruto.rounded(2));
     // Contributions are paid on the gross and the start earnings together.
     EXPECT_EQ(rs.money(u"PioIznos"), (o.bruto.rounded(2) + iznos("63")).percent(iznos("15")).rounded(2));
   }

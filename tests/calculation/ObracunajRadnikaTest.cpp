@@ -200,14 +200,54 @@ TEST_F(ObracunLinije, ContributionsAndNet) {
 TEST_F(ObracunLinije, ANetIsPaidInWholeCentsANewHiresToo) {
   for (const auto& [status, neto] : {std::pair{1, "868.09"}, std::pair{2, "868.09"}}) {
     LinijaObracuna l = linija("1000");
-    l.Ucinak = novac("0.1234");  // an unrounded performance amount
+    l.Ucinak = novac("0.1234");  // an unrounded performance amount is paid in whole cents
     l.Status = status;
     ASSERT_TRUE(obracunaj(l));
-    EXPECT_EQ(l.Ukupno, novac("1000.1234"));
+    EXPECT_EQ(l.Ucinak, novac("0.12"));
+    EXPECT_EQ(l.Ukupno, novac("1000.12"));
     EXPECT_EQ(l.Bruto, novac("1000.12"));
     EXPECT_EQ(l.Porez, novac("27.02"));
     EXPECT_EQ(l.Doprinosi, novac("105.01"));
     EXPECT_EQ(l.Neto, novac(neto)) << status;
+  }
+}
+
+// Parts of the gross written with more than two decimals (a split to three
+// decimals, a converted net, a percentage of the base): every amount the line
+// stores is whole cents, the parts add up to the gross, and the gross less the
+// tax and the employee contributions is the net to the cent.
+TEST_F(ObracunLinije, EveryAmountIsWholeCentsAndTheLineAddsUp) {
+  struct Slucaj {
+    const char* opis;
+    int status;
+    const char *redovanRad, *praznik, *bolovanje, *topliObrok, *ucinakPr, *razlika;
+    const char* bruto;
+  };
+  const Slucaj slucajevi[] = {
+      {"a split to three decimals ending on a half cent", 1, "1393.421", "66.354", "0", "0", "0", "0", "1459.77"},
+      {"start earnings and a percentage of the base", 1, "800.4444", "0", "0", "63.959", "3.3", "0", "892.93"},
+      {"sick leave and the difference to the minimum", 1, "500.005", "0", "120.3333", "0", "0", "35.195", "655.53"},
+      {"a new hire", 2, "1393.421", "66.354", "0", "0", "0", "0", "1459.77"},
+  };
+  const auto centi = [](const Money& m) { return m.rounded(2) == m; };
+  for (const Slucaj& c : slucajevi) {
+    LinijaObracuna l = linija(c.redovanRad);
+    l.Status = c.status;
+    l.Praznik = novac(c.praznik);
+    l.BolovanjeDo60 = novac(c.bolovanje);
+    l.BrutoTopliObrok = novac(c.topliObrok);
+    l.UcinakPr = novac(c.ucinakPr);
+    l.RazlikaDoMinimalca = novac(c.razlika);
+    ASSERT_TRUE(obracunaj(l)) << c.opis;
+    for (const KolonaIznosaLinije& k : KoloneIznosaLinije())
+      EXPECT_TRUE(centi(l.*k.polje)) << c.opis << ": " << QString::fromUtf16(k.ime).toStdString() << " "
+                                     << (l.*k.polje).toPlainText(4).toStdString();
+    const Money delovi = l.RedovanRad + l.Godisnji + l.Praznik + l.BolovanjeDo60 + l.BolovanjeOd60 + l.Porodilje +
+                         l.Dodaci + l.Naknade + l.Ucinak + l.RazlikaDoMinimalca + l.StazIznos;
+    EXPECT_EQ(l.Bruto, novac(c.bruto)) << c.opis;
+    EXPECT_EQ(delovi, l.Bruto) << c.opis;
+    EXPECT_EQ(l.Ukupno, l.Bruto) << c.opis;
+    EXPECT_EQ(l.Bruto - l.Porez - l.Doprinosi, l.Neto) << c.opis;
   }
 }
 

@@ -113,6 +113,25 @@ TEST_P(Nadogradnja, OnlyTheMissingColumnsAreAddedAndFilled) {
   EXPECT_TRUE(ima("Radnik", "Status"));
 }
 
+// Sunday-work hours added by their old upgrade as whole numbers take a
+// fraction of an hour once upgraded, and keep the hours they held.
+TEST_P(Nadogradnja, SundayHoursTakeAFraction) {
+  napraviMaticneTabele();
+  napraviStareTabeleObracuna(true);
+  zaglavlje(1, "2010", "03");
+  linija(1, "0001", "1000");
+  linija(1, "0002", "1000");
+  ASSERT_TRUE(NadogradiRadNedeljom(db()));
+  izvrsi(QStringLiteral("UPDATE Obracun SET SatiRadNedeljom = 16"));
+
+  for (int puta = 1; puta <= 2; ++puta) ASSERT_TRUE(NadogradiSateRadaNedeljom(db())) << "pass " << puta;
+  izvrsi(QStringLiteral("UPDATE Obracun SET SatiRadNedeljom = ? WHERE Radnik = '0002'"), {iznosV("7.5")});
+  EXPECT_EQ(red(QStringLiteral("SELECT SatiRadNedeljom FROM Obracun WHERE Radnik = '0001'")).money(u"SatiRadNedeljom"),
+            iznosM("16"));
+  EXPECT_EQ(red(QStringLiteral("SELECT SatiRadNedeljom FROM Obracun WHERE Radnik = '0002'")).money(u"SatiRadNedeljom"),
+            iznosM("7.5"));
+}
+
 ORSEK_ON_EVERY_DATABASE(Nadogradnja);
 
 // A file whose catalogue cannot be read is no database without tables: the
