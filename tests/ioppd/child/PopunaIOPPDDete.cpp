@@ -59,7 +59,7 @@ int main(int argc, char* argv[]) {
   const orsek::KontekstPopune kt{konekcija, stope, podesavanja, tekuci, pitanja};
   reci("start");
   for (int i = 0; i < args[4].toInt(); ++i) {
-    if (!orsek::PopuniIOPPD(kt, args[2], args[3], false, false)) {
+    if (!orsek::PopuniIOPPD(kt, args[2], args[3], false)) {
       reci("failed");
       return 1;
     }
