@@ -244,9 +244,14 @@ TEST_P(PorukeRada, GeneratingAndClosingARunShowTheyAreWorkingAndSayWhatTheyDid) 
   ASSERT_FALSE(m_pitanja.pitanja().empty());
   const PitanjeProzora& kraj = m_pitanja.pitanja().back();
   EXPECT_EQ(kraj.stil, vbInformation);
-  EXPECT_EQ(kraj.tekst, QStringLiteral("Obračun za %1/%2 je zaključen.\nNapravljeno: rekapitulacija doprinosa, "
-                                       "obrazac OZ, obrazac UZ, obrazac OPD1.")
-                            .arg(f.rs0().text(u"UMesecu").trimmed(), f.rs0().text(u"UGodini").trimmed()));
+  // The run's own month, then the month it is paid out in; the month's IOPPD
+  // report, which the new run did not have, is filled first.
+  const Recordset& rs0 = f.rs0();
+  ASSERT_NE(rs0.text(u"Mesec").trimmed(), rs0.text(u"UMesecu").trimmed()) << "the run is paid out the month after";
+  EXPECT_EQ(kraj.tekst, QStringLiteral("Obračun za %1/%2 (mjesec isplate %3/%4) je zaključen.\nNapravljeno: obrazac "
+                                       "IOPPD, rekapitulacija doprinosa, obrazac OZ, obrazac UZ, obrazac OPD1.")
+                            .arg(rs0.text(u"Mesec").trimmed(), rs0.text(u"Godina").trimmed(),
+                                 rs0.text(u"UMesecu").trimmed(), rs0.text(u"UGodini").trimmed()));
 }
 
 // The backup from the main window shows it is working and then names the
