@@ -133,10 +133,20 @@ TEST_P(JedanIOPPD, TheMonthsReportIsTheSameWhicheverWayItWasFilledAndCarriesTheR
   const IzvestajMeseca prozor = izvestaj(godina, mesec);
   ASSERT_FALSE(prozor.redovi.isEmpty()) << m_pitanja.tekstovi().join(u'\n').toStdString();
 
-  // The run's tax and the surtax on it, each once in the report and its print.
-  const Money porez =
-      Money::fromVariant(procitaj(baza(), QStringLiteral("SELECT SUM(Porez) FROM Obracun WHERE Broj = ?"), {broj}))
-          .value_or(Money());
+  // The run's tax still to pay (a new hire's is paid already) and the
+  // surtax on it, each once in the report and its print.
+  const Money porez = Money::fromVariant(procitaj(baza(),
+                                                  QStringLiteral("SELECT SUM(Porez - UPlacenPorez) FROM Obracun "
+                                                                 "WHERE Broj = ?"),
+                                                  {broj}))
+                          .value_or(Money());
+  ASSERT_GT(Money::fromVariant(procitaj(baza(),
+                                        QStringLiteral("SELECT SUM(UPlacenPorez) FROM Obracun WHERE Broj = ? AND "
+                                                       "Status = 2"),
+                                        {broj}))
+                .value_or(Money()),
+            Money())
+      << "the run has a new hire whose tax is paid already";
   ASSERT_GT(porez, Money());
   const Money porezIOPPD = Money::fromVariant(procitaj(baza(),
                                                        QStringLiteral("SELECT SUM(Porez) FROM IOPPD WHERE "
