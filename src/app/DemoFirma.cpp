@@ -391,7 +391,7 @@ class DemoFirma {
   bool zakljuci(int broj) {
     PitanjaIOPPDDemoa pitanjaIOPPD(m_pitanja);
     const KontekstPopune popuna{m_k, m_stope, m_p, m_tekuci, pitanjaIOPPD};
-    if (!PopuniIOPPD(popuna, m_zaglavlje.Godina, m_zaglavlje.Mesec, false, true))
+    if (!PopuniIOPPD(popuna, m_zaglavlje.Godina, m_zaglavlje.Mesec, false))
       return greska(QStringLiteral("IOPPD obrazac nije popunjen: ") + QString::number(broj));
     const KontekstRekapitulacije rekapitulacija{m_k, m_tekuci, m_p, m_stope.gPorezStopa1, nullptr, {}};
     if (!RekapitulacijaDoprinosa(rekapitulacija, QString(), QString()).uspeh)

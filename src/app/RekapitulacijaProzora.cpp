@@ -20,8 +20,8 @@ namespace orsek {
 
 RekapitulacijaProzora::RekapitulacijaProzora(OkruzenjeObracuna okruzenje) : m_okruzenje(okruzenje) {
   noviIzvestaj = [] { return frmIzvestaji::novi(); };
-  // The refill of the run's own month, without asking again, the tax of the
-  // scaled bases moved to the basis-97 rows.
+  // The refill of the run's own month, without asking again: the same
+  // report the IOPPD window's fill makes.
   popuniIOPPD = [this](Connection& konekcija, int broj) {
     Recordset zaglavlje;
     if (!zaglavlje.open(konekcija, QStringLiteral("SELECT Godina, Mesec FROM Obracun0 WHERE Broj = ?"), {broj}) ||
@@ -31,7 +31,7 @@ RekapitulacijaProzora::RekapitulacijaProzora(OkruzenjeObracuna okruzenje) : m_ok
     tekuci.gTekuciBroj = broj;
     PitanjaIOPPDGlavnog pitanja(m_okruzenje.pitanja);
     const KontekstPopune kt{konekcija, m_okruzenje.stope, m_okruzenje.podesavanja, tekuci, pitanja};
-    return PopuniIOPPD(kt, zaglavlje.text(u"Godina"), zaglavlje.text(u"Mesec"), false, true).has_value();
+    return PopuniIOPPD(kt, zaglavlje.text(u"Godina"), zaglavlje.text(u"Mesec"), false).has_value();
   };
 }
 

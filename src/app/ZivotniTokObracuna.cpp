@@ -172,6 +172,7 @@ ZakljucenjeObracuna ZakljucenjeSaObrascima(std::function<std::optional<KontekstO
   struct Ostavljeno {
     std::optional<RezultatRekapitulacije> rekapitulacija;
     bool saberenOZ = false;
+    bool popunjenIOPPD = false;
   };
   auto ostavljeno = std::make_shared<Ostavljeno>();
   ZakljucenjeObracuna z;
@@ -181,8 +182,10 @@ ZakljucenjeObracuna ZakljucenjeSaObrascima(std::function<std::optional<KontekstO
     if (!k || !k->rekapitulacija) return false;
     const RezultatRekapitulacije r = k->rekapitulacija(godina, mesec);
     if (r.uspeh && godina.isEmpty() && mesec.isEmpty()) ostavljeno->rekapitulacija = r;
+    ostavljeno->popunjenIOPPD = r.uspeh && r.ponovoPopunjen;
     return r.uspeh;
   };
+  z.IOPPDPopunjen = [ostavljeno] { return ostavljeno->popunjenIOPPD; };
   z.PopuniOZ = [kontekst, ostavljeno] {
     const std::optional<KontekstObrazaca> k = kontekst();
     ostavljeno->saberenOZ = k && PopuniOZ(*k);
@@ -208,8 +211,10 @@ ZakljucenjeObracuna ZakljucenjeSaObrascima(std::function<std::optional<KontekstO
   return z;
 }
 
-QString PorukaZakljucenja(const QString& mesec, const QString& godina, const QStringList& napravljeno) {
-  QString tekst = QStringLiteral("Obračun za %1/%2 je zaključen.").arg(mesec.trimmed(), godina.trimmed());
+QString PorukaZakljucenja(const QString& mesec, const QString& godina, const QString& mesecIsplate,
+                          const QString& godinaIsplate, const QStringList& napravljeno) {
+  QString tekst = QStringLiteral("Obračun za %1/%2 (mjesec isplate %3/%4) je zaključen.")
+                      .arg(mesec.trimmed(), godina.trimmed(), mesecIsplate.trimmed(), godinaIsplate.trimmed());
   if (!napravljeno.isEmpty()) tekst += QStringLiteral("\nNapravljeno: ") + napravljeno.join(QStringLiteral(", ")) + u'.';
   return tekst;
 }
@@ -221,6 +226,8 @@ bool ZivotniTokObracuna::Zakljuci(Napredak* napredak) {
   Recordset& rs0 = m_podaci.rs0();
   const int broj = rs0.integer(u"Broj");
   const bool zakljucen = Ukljuceno(rs0.value(u"Zakljucen"));
+  const QString godina = rs0.text(u"Godina");
+  const QString mesec = rs0.text(u"Mesec");
   const QString uGodini = rs0.text(u"UGodini");
   const QString uMesecu = rs0.text(u"UMesecu");
 
@@ -247,8 +254,12 @@ bool ZivotniTokObracuna::Zakljuci(Napredak* napredak) {
   };
   if (uspeh && !zakljucen) {
     const ZakljucenjeObracuna& z = zakljucenje;
-    if (z.RekapitulacijaDoprinosa)
+    if (z.RekapitulacijaDoprinosa) {
       gradi([&z] { return z.RekapitulacijaDoprinosa(QString(), QString()); }, "rekapitulacija doprinosa");
+      // The report the recapitulation filled first comes before it.
+      if (uspeh && z.IOPPDPopunjen && z.IOPPDPopunjen())
+        napravljeno.insert(napravljeno.size() - 1, QStringLiteral("obrazac IOPPD"));
+    }
     if (uspeh && z.PopuniOZ) gradi(z.PopuniOZ, "obrazac OZ");
     if (uspeh && z.PopuniUZ) gradi(z.PopuniUZ, "obrazac UZ");
     // The tax added is that of the OPD1 row the builder has just written
@@ -266,7 +277,8 @@ bool ZivotniTokObracuna::Zakljuci(Napredak* napredak) {
   // A close or a re-open changes the header's flag, not the lines.
   m_podaci.osveziZaglavlja(broj);
   if (!zakljucen)
-    m_okruzenje.pitanja.pitaj(PorukaZakljucenja(uMesecu, uGodini, napravljeno), vbInformation, QString(), QString());
+    m_okruzenje.pitanja.pitaj(PorukaZakljucenja(mesec, godina, uMesecu, uGodini, napravljeno), vbInformation,
+                              QString(), QString());
   return true;
 }
 

@@ -36,6 +36,10 @@ struct ZakljucenjeObracuna {
   std::function<bool()> PopuniOZ;
   std::function<bool()> PopuniUZ;
   std::function<bool()> PopuniOPD1;
+  /// Whether the recapitulation the close has just made filled the month's
+  /// IOPPD report first (it does when the month has none or it disagrees
+  /// with the run); empty: never.
+  std::function<bool()> IOPPDPopunjen;
 };
 
 /// The closing work of the forms, each step on the context `kontekst` gives
@@ -53,9 +57,11 @@ inline constexpr const char* kPitanjeBrisanja = "Brisanje obracuna";
 inline constexpr const char* kNemaViseObracuna =
     "Nemate vise ni jedan uradjen obracun. Pritisnite dugme NOVI OBRACUN za unos podataka";
 
-/// The message once a run is closed: the run's month and year and what the
-/// close built ("rekapitulacija doprinosa", "obrazac OZ", ...).
-QString PorukaZakljucenja(const QString& mesec, const QString& godina, const QStringList& napravljeno);
+/// The message once a run is closed: the run's own month and year, its
+/// pay-out month and year, and what the close built ("obrazac IOPPD",
+/// "rekapitulacija doprinosa", "obrazac OZ", ...).
+QString PorukaZakljucenja(const QString& mesec, const QString& godina, const QString& mesecIsplate,
+                          const QString& godinaIsplate, const QStringList& napravljeno);
 
 class ZivotniTokObracuna {
  public:

@@ -14,6 +14,7 @@
 #include "ioppd/PitanjaIOPPD.h"
 #include "ioppd/PreracunajOsnovId97.h"
 #include "ioppd/UpitiIOPPD.h"
+#include "recap/DovrsenjeIOPPD.h"
 
 #include <QRegularExpression>
 
@@ -420,9 +421,12 @@ bool upisi(const KontekstPopune& kt, const ObracunIOPPD& o, BlokoviRedova& redov
   if (!invalidi) return false;
   rez.invalidi = *invalidi;
   JaviNapredak(kt.napredak, uradjeno++, koraka, QStringLiteral("Redovi osnova 97"));
-  const bool preracunato = PreracunajOsnovId97(k, kt.stope, rez.zaglavljeId, o.Broj, QString(), false);
+  // The report ends as every other way of filling it leaves it: from 2022
+  // the basis-97 rows alone carry the tax of the scaled bases.
+  const bool dovrseno = PreracunajOsnovId97(k, kt.stope, rez.zaglavljeId, o.Broj, QString(), false) &&
+                        DovrsiIOPPD(k, o.Broj, o.Godina, o.Mesec);
   JaviNapredak(kt.napredak, uradjeno, koraka, QString());
-  return preracunato;
+  return dovrseno;
 }
 
 void prijavi(Connection& k, const QString& opis) {
@@ -436,12 +440,11 @@ void prijavi(Connection& k, const QString& opis) {
 /// after): the pay, sick-leave, maternity, travel-cost and new-hire rows,
 /// the other bases taken out of the pay row, new hires at the rates of their
 /// bases, the crisis-tax rows up to 2019, part-time pay on basis 9 when the
-/// option says so, each row in its basis's group and, with `ponistiPorez`,
-/// no tax or surtax on the scaled bases. A line whose hours
+/// option says so, and each row in its basis's group. A line whose hours
 /// leave nothing to divide by gives no sick-leave or maternity rows; its
 /// employee is listed in `bezFonda`.
 void dodajRedoveLinije(const KontekstPopune& kt, const ObracunIOPPD& o, const LinijaIOPPD& l,
-                       const OsnoviIsplate& osnovi, bool ponistiPorez, QStringList& bezFonda,
+                       const OsnoviIsplate& osnovi, QStringList& bezFonda,
                        std::vector<RedIOPPD>& redovi, BlokoviRedova& svi) {
   const Stope& s = kt.stope;
   const int godina = o.Godina.toInt();
@@ -507,10 +510,7 @@ void dodajRedoveLinije(const KontekstPopune& kt, const ObracunIOPPD& o, const Li
     // Part-time pay has a basis of its own when the option names it.
     if (kt.podesavanja.gOsnovIdStatus9 == 9 && r.OsnovID == 1 && l.NedeljnoRadnoVreme < 40) r.OsnovID = 9;
     const auto os = osnovi.find(r.OsnovID);
-    if (os != osnovi.end()) {
-      r.KontirId = os->second.KontirId;
-      if (ponistiPorez && os->second.Skaliran && r.OsnovID != 97) r.Porez = r.Prirez = Money();
-    }
+    if (os != osnovi.end()) r.KontirId = os->second.KontirId;
   }
   dodajURedove(redovi, svi);
 }
@@ -519,7 +519,7 @@ void dodajRedoveLinije(const KontekstPopune& kt, const ObracunIOPPD& o, const Li
 
 
 std::optional<RezultatPopune> PopuniIOPPD(const KontekstPopune& kt, const QString& godina, const QString& mesec,
-                                          bool pitaj, bool ponistiPorez) {
+                                          bool pitaj) {
   Connection& k = kt.konekcija;
   if (pitaj &&
       kt.pitanja.pitaj(QStringLiteral("Popunjavanje podataka se vrši na osnovu obračuna. Ako ste prethodno "
@@ -586,7 +586,7 @@ std::optional<RezultatPopune> PopuniIOPPD(const KontekstPopune& kt, const QStrin
   BlokoviRedova redovi;
   std::vector<RedIOPPD> redoviJedneLinije;
   if (!osnovi || !citajLinije(k, o.Broj, [&](const LinijaIOPPD& l) {
-        dodajRedoveLinije(kt, o, l, *osnovi, ponistiPorez, bezFonda, redoviJedneLinije, redovi);
+        dodajRedoveLinije(kt, o, l, *osnovi, bezFonda, redoviJedneLinije, redovi);
       })) {
     prijavi(k, k.lastErrorText());
     return std::nullopt;

@@ -65,12 +65,15 @@ struct RezultatPopune {
 /// the month's header is found or made from the run and the company, the
 /// run is tied to it, the rows of an earlier fill of the same run are
 /// replaced by the run's rows (rows of other runs and rows typed in stay),
-/// and the levy and the basis-97 rows are written. A PostgreSQL database
+/// the levy and the basis-97 rows are written, and the report is completed
+/// (DovrsiIOPPD): from 2022 the tax and surtax of the scaled bases stand on
+/// the basis-97 rows alone. Whoever fills the month, the report is the same,
+/// and a recapitulation after it finds nothing to put right. A PostgreSQL database
 /// with a function IOPPDPopuni(run number) of its own gets the whole fill
 /// of the selected run handed to it instead. A failure leaves the
 /// report as it was and is reported ("Prepis podataka nije uspeo, desila se
 /// greska: "); nullopt then, and when the user declined.
 std::optional<RezultatPopune> PopuniIOPPD(const KontekstPopune& kt, const QString& godina, const QString& mesec,
-                                          bool pitaj, bool ponistiPorez);
+                                          bool pitaj);
 
 }  // namespace orsek

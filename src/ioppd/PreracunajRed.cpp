@@ -137,8 +137,16 @@ bool preracunaj(const KontekstReda& kt, const OsnoviIsplate& osnovi, const Osnov
     default:
       break;
   }
-  return T.isZero() ||
-         PreracunajOsnovId97(kt.konekcija, s, kt.zaglavljeId, kt.brojObracunaGlavni, red.Radnik, false);
+  if (T.isZero()) return true;
+  if (!PreracunajOsnovId97(kt.konekcija, s, kt.zaglavljeId, kt.brojObracunaGlavni, red.Radnik, false)) return false;
+  // As in the completed report, the employee's basis-97 row alone carries
+  // the scale's tax and its surtax; the row keeps the tax worked for it.
+  const std::optional<QVariant> ima97 = kt.konekcija.scalar(
+      QStringLiteral("SELECT COUNT(*) FROM IOPPD WHERE ZaglavljeID = ? AND Radnik = ? AND OsnovID = 97"),
+      {kt.zaglavljeId, red.Radnik});
+  if (!ima97) return false;
+  if (ima97->toInt() > 0 && red.OsnovID != 97) red.Porez = red.Prirez = Money();
+  return true;
 }
 
 }  // namespace

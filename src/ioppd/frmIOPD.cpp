@@ -395,7 +395,7 @@ void frmIOPD::uporediSaObracunom() {
   const bool razlikuje = imaBruto && uspeh && razlika > *Money::parse(u"0.1") && !m_obracunZakljucen;
   if (!razlikuje && m_podaci.redovi.recordCount() > 0) return;
   const KontekstPopune kp{k, m_kt.stope, m_kt.podesavanja, m_kt.tekuci, m_kt.pitanja};
-  if (const std::optional<RezultatPopune> r = PopuniIOPPD(kp, m_txtGodina->text(), m_txtMesec->text(), true, false))
+  if (const std::optional<RezultatPopune> r = PopuniIOPPD(kp, m_txtGodina->text(), m_txtMesec->text(), true))
     m_tekuceZaglavljeId = r->zaglavljeId;
   OtvoriIOPPD();
 }
@@ -649,7 +649,7 @@ void frmIOPD::cmdPopuni_Click() {
     RadUToku rad(this, QStringLiteral("Popunjavanje obrasca IOPPD u toku..."),
                  {findChild<QPushButton*>(QStringLiteral("cmdPopuni"))});
     const KontekstPopune kp{m_kt.konekcija, m_kt.stope, m_kt.podesavanja, m_kt.tekuci, m_kt.pitanja, &rad};
-    if (const std::optional<RezultatPopune> r = PopuniIOPPD(kp, m_txtGodina->text(), m_txtMesec->text(), true, false))
+    if (const std::optional<RezultatPopune> r = PopuniIOPPD(kp, m_txtGodina->text(), m_txtMesec->text(), true))
       m_tekuceZaglavljeId = r->zaglavljeId;
   }
   OtvoriIOPPD();

@@ -10,6 +10,7 @@
 #include "foundation/Recordset.h"
 #include "recap/DoprinosZaInvalide.h"
 #include "recap/DoprinosiZaOsnovIsplate.h"
+#include "recap/DovrsenjeIOPPD.h"
 #include "recap/IzlazRekapitulacije.h"
 #include "recap/PoglediIOPPD.h"
 #include "recap/RekapitulacijaDoprinosa.h"
@@ -62,81 +63,6 @@ std::optional<StanjeIzvestaja> stanjeIzvestaja(Connection& k, int broj) {
   const QVariant zakljucen = rs.value(u"Zakljucen");
   s.usaglasen = razlika <= kDozvoljenaRazlika || (!zakljucen.isNull() && zakljucen.toInt() != 0);
   return s;
-}
-
-/// A piece of an SQL text with the values of its "?" marks, in order.
-struct DeoSql {
-  QString sql;
-  QVariantList vrednosti;
-  DeoSql(const char* tekst, QVariantList v = {}) : sql(QLatin1String(tekst)), vrednosti(std::move(v)) {}
-};
-
-DeoSql operator+(DeoSql a, const DeoSql& b) {
-  a.sql += b.sql;
-  a.vrednosti += b.vrednosti;
-  return a;
-}
-
-/// The corrections of the report the run's sums rely on, in one pass over
-/// its rows, each row needing any written once:
-/// - from 2022 the income tax of the scaled payment bases is carried by the
-///   basis-97 rows: the month's other scaled rows lose their tax and surtax,
-///   the basis-97 rows go to group 297 without net;
-/// - the run's rows of the bases without a net get 0, the others without one
-///   get theirs from the gross (after the tax they lose);
-/// - the run's rows without a group get their basis's (basis 1 belongs to
-///   its municipality and is given none).
-/// Only rows whose value changes are written: a month is recapitulated
-/// often, and each rewrite leaves a dead row behind for the month's reads.
-/// The months before, closed long ago, are not touched.
-bool ispraviIOPPD(Connection& k, const TekuciObracun& t) {
-  QVariant zaglavlje;  // the month's header whose scaled rows lose their tax
-  if (t.gTekucaGodina >= QLatin1String("2022")) {
-    const auto prvo = k.scalar(QStringLiteral("SELECT MIN(ZaglavljeID) FROM IOPDobr WHERE Godina = ? AND Mjesec = ?"),
-                               {t.gTekucaGodina, t.gTekuciMesec});
-    if (!prvo) return false;
-    if (prvo->isValid()) zaglavlje = *prvo;
-  }
-  const bool skaliraniBezPoreza = !zaglavlje.isNull();
-  const DeoSql obracuna("ZaglavljeID IN (SELECT ZaglavljeID FROM IOPDobr WHERE Broj = ?)", {t.gTekuciBroj});
-  const DeoSql skaliran = DeoSql("(ZaglavljeID = ? AND OsnovID <> 97 ", {zaglavlje}) +
-                          DeoSql("AND OsnovID IN (SELECT OsnovID FROM IOPPDOsnov WHERE Skaliran <> ?))", {false});
-  const DeoSql gubiPorez = skaliran + " AND (Porez <> 0 OR Prirez <> 0)";
-  const DeoSql osnov97 =
-      DeoSql("ZaglavljeID = ? AND OsnovID = 97 AND (KontirId IS NULL OR KontirId <> '297' OR Neto <> 0)", {zaglavlje});
-  // The tax a row has once its scaled basis has lost it.
-  const DeoSql porez = skaliraniBezPoreza ? "CASE WHEN " + skaliran + " THEN 0 ELSE Porez END" : DeoSql("Porez");
-  const DeoSql netoIzBruta =
-      "ROUND(Bruto * 1.0 / (SELECT o.Osnovica FROM IOPPDOsnov o WHERE o.OsnovID = IOPPD.OsnovID), 2) - "
-      "(PIO + Zdravstvo + Nezaposleni + " +
-      porez + ")";
-  const char* bezNeta = "OsnovID IN (82, 97, 51, 52, 53, 54, 70)";
-  // A row whose net from the gross is still 0 is left alone.
-  const DeoSql netoPogresan = DeoSql("((") + bezNeta + " AND Neto <> 0) OR (Neto = 0 AND NOT (" + bezNeta +
-                              ") AND EXISTS (SELECT 1 FROM IOPPDOsnov o WHERE o.OsnovID = IOPPD.OsnovID AND "
-                              "o.Osnovica <> 0) AND " +
-                              netoIzBruta + " <> 0))";
-  const char* bezGrupe = "KontirId IS NULL AND OsnovID > 1";
-
-  DeoSql naredba("UPDATE IOPPD SET ");
-  if (skaliraniBezPoreza)
-    naredba = naredba + "Porez = CASE WHEN " + gubiPorez + " THEN 0 ELSE Porez END, Prirez = CASE WHEN " + gubiPorez +
-              " THEN 0 ELSE Prirez END, ";
-  const DeoSql neto97 = skaliraniBezPoreza ? "WHEN " + osnov97 + " THEN 0 " : DeoSql("");
-  const DeoSql grupa97 = skaliraniBezPoreza ? "WHEN " + osnov97 + " THEN '297' " : DeoSql("");
-  naredba = naredba + "Neto = CASE " + neto97 + "WHEN " + obracuna + " AND " + netoPogresan + " THEN CASE WHEN " +
-            bezNeta + " THEN 0 ELSE " + netoIzBruta + " END ELSE Neto END, KontirId = CASE " + grupa97 + "WHEN " +
-            obracuna + " AND " + bezGrupe + " THEN CAST(200 + OsnovID AS VARCHAR(3)) ELSE KontirId END WHERE ";
-  // Every case below lies in the month's first header or in the run's own:
-  // said once up front, the rows are found by their header's key, however
-  // many months stand beside them.
-  naredba = naredba + "ZaglavljeID IN (SELECT ZaglavljeID FROM IOPDobr WHERE Broj = ?";
-  naredba.vrednosti << t.gTekuciBroj;
-  if (skaliraniBezPoreza) naredba = naredba + DeoSql(" OR ZaglavljeID = ?", {zaglavlje});
-  naredba = naredba + ") AND (";
-  if (skaliraniBezPoreza) naredba = naredba + gubiPorez + " OR " + osnov97 + " OR ";
-  naredba = naredba + "(" + obracuna + " AND (" + netoPogresan + " OR " + bezGrupe + ")))";
-  return k.execute(naredba.sql, naredba.vrednosti);
 }
 
 /// One row of the view: the sums of one group (and status) of the run's report.
@@ -195,7 +121,8 @@ class IzIOPPD {
     if (!k.execute(QStringLiteral("UPDATE Doprinosi SET Stopa = ? WHERE Doprinos = '001' AND Stopa = 0"),
                    {QVariant::fromValue(m_k.porezStopa1)}))
       return false;
-    if (!NapraviPogledeIOPPD(k) || !ispraviIOPPD(k, m_k.tekuci)) return false;
+    const TekuciObracun& t = m_k.tekuci;
+    if (!NapraviPogledeIOPPD(k) || !DovrsiIOPPD(k, t.gTekuciBroj, t.gTekucaGodina, t.gTekuciMesec)) return false;
 
     std::vector<RedPogleda> redovi;
     if (!citajPogled(k, m_pogled, broj, redovi)) return false;

@@ -38,6 +38,17 @@ struct ZbirStatusa {
 
   /// The contribution base: the gross without sick leave and maternity pay.
   Money osnovica() const { return bruto - bolovanjeOd60 - bolovanjeDo60 - porodilje; }
+
+  /// The lines of another status added to these.
+  ZbirStatusa& operator+=(const ZbirStatusa& z) {
+    linija += z.linija;
+    zaposleni += z.zaposleni;
+    for (auto clan : {&ZbirStatusa::bruto, &ZbirStatusa::neto, &ZbirStatusa::doprinosi, &ZbirStatusa::porez,
+                      &ZbirStatusa::uplacenPorez, &ZbirStatusa::bolovanjeDo60, &ZbirStatusa::bolovanjeOd60,
+                      &ZbirStatusa::porodilje, &ZbirStatusa::fond})
+      this->*clan += z.*clan;
+    return *this;
+  }
 };
 
 /// A status group as the rows of its groups use it.
@@ -169,23 +180,30 @@ class IzObracuna {
     return true;
   }
 
+  /// The general group is every line but the new hires' (status 2),
+  /// whatever its status (employees, non-residents, the not employed, ...),
+  /// so that every line's tax lands on a row; the lines of status 0 count
+  /// only where they are the only ones. With new hires alone, their lines
+  /// also give the general values, without a contribution base.
   void izaberiGrupe(const std::vector<ZbirStatusa>& statusi) {
-    size_t i = statusi.size() > 1 && statusi[0].status == 0 ? 1 : 0;
-    const ZbirStatusa& s = statusi[i];
-    m_opsta = {s.osnovica(), s.porez - s.uplacenPorez, s.doprinosi, s.neto};
+    ZbirStatusa opsta;
+    const ZbirStatusa* novi = nullptr;
+    bool imaOpste = false;
+    for (const ZbirStatusa& z : statusi) {
+      if (z.status == 2) {
+        novi = &z;
+      } else if (z.status != 0 || statusi.size() == 1) {
+        opsta += z;
+        imaOpste = true;
+      }
+    }
+    const ZbirStatusa& s = imaOpste || novi == nullptr ? opsta : *novi;
+    m_opsta = {imaOpste ? s.osnovica() : Money(), s.porez - s.uplacenPorez, s.doprinosi, s.neto};
     m_bolovanjeDo60 = s.bolovanjeDo60;
     m_bolovanjeOd60 = s.bolovanjeOd60;
     m_porodilje = s.porodilje;
-    auto noviZaposleni = [this](const ZbirStatusa& n) {
-      m_novi = {n.osnovica(), n.porez.multiplied(Money::fromRaw(2000)), n.doprinosi, n.neto};
-    };
-    if (statusi.size() > 1) {
-      // Only the group after the general one counts, and only as new hires.
-      if (++i < statusi.size() && statusi[i].status == 2) noviZaposleni(statusi[i]);
-    } else if (s.status == 2) {
-      noviZaposleni(s);
-      m_opsta.osnovica = Money();
-    }
+    if (novi != nullptr)
+      m_novi = {novi->osnovica(), novi->porez.multiplied(Money::fromRaw(2000)), novi->doprinosi, novi->neto};
   }
 
   void glavniProlaz(UkupnoRekapitulacije& u) {

@@ -5,8 +5,8 @@
 // every slip add up to its gross and the gross less its deductions to what is
 // paid.
 
-#include "../presentation/IzvestajTestPomoc.h"
 #include "GlavniProzorTestPomoc.h"
+#include "StampaIzvestajaPomoc.h"
 #include "annual/PogledM4.h"
 #include "annual/PopunaM4.h"
 #include "app/DemoFirma.h"
@@ -44,21 +44,6 @@
 
 namespace orsek::test {
 namespace {
-
-/// The amounts a printed line holds ("1.234,56", "-0,50"), left to right.
-QStringList iznosiURedu(const QString& red) {
-  static const QRegularExpression iznos(QStringLiteral("(?<![\\d.,])-?\\d{1,3}(?:\\.\\d{3})*,\\d{2}(?![\\d,])"));
-  QStringList iznosi;
-  for (auto it = iznos.globalMatch(red); it.hasNext();) iznosi << it.next().captured();
-  return iznosi;
-}
-
-/// "1.234,56" as an amount.
-Money procitanIznos(const QString& tekst) {
-  QString t = tekst;
-  t.remove(u'.').replace(u',', u'.');
-  return Money::parse(t).value_or(Money());
-}
 
 /// What a report covers: the rows of the last closed run, of its IOPPD
 /// header, or of the year 2024.
@@ -528,23 +513,7 @@ class IzvestajiNaDemou : public ProzorNaDemou {
       EXPECT_TRUE(otvoriIzvor(QString::fromLatin1(izvor), rs)) << baza().lastErrorText().toStdString();
     }
     // Rows the source left closed are read by the report's own query.
-    UslovIzvestaja u;
-    if (uslov != nullptr) {
-      u.uslov = QString::fromLatin1(uslov);
-      u.vrednosti << vrednost;
-    }
-    UlazPunjenja ulaz;
-    ulaz.definicioniFajl = joinPath(gPutBaze, kPodrazumevaniXml);
-    ulaz.parametri = {{QStringLiteral("PrirezStopa"), StopaPrirezaZaListic(StopaPrireza(baza()))}};
-    MotorIzvestaja motor;
-    EXPECT_TRUE(motor.ucitaj(ulaz.definicioniFajl, izvestaj)) << motor.porukaUcitavanja().toStdString();
-    motor.postaviPodatke(rs.isOpen() ? &rs : nullptr, u);
-    motor.postaviParametre(ulaz.parametri);
-    EXPECT_EQ(motor.napravi(ulaz), IshodIzvestaja::Uspeh) << motor.greska().toStdString();
-    const QString pdf = joinPath(m_folder.path(), izvestaj + QStringLiteral(".pdf"));
-    QString greska;
-    EXPECT_TRUE(CrtacIzvestaja::snimiPdf(motor.dokument(), pdf, izvestaj, QString(), greska)) << greska.toStdString();
-    return tekstPdfa(pdf);
+    return OdstampanIzvestaj(baza(), m_folder.path(), izvestaj, &rs, uslov, vrednost);
   }
 
   QTemporaryDir m_folder;
@@ -552,16 +521,6 @@ class IzvestajiNaDemou : public ProzorNaDemou {
   int m_broj = 0;
   int m_zaglavlje = 0;
 };
-
-/// The lines of `tekst` that start with the caption followed by a column gap.
-QStringList redoviSaNatpisom(const QString& tekst, const QString& natpis) {
-  const QRegularExpression re(QStringLiteral("^\\s*") + QRegularExpression::escape(natpis) +
-                              QStringLiteral("(\\s{2,}|$)"));
-  QStringList r;
-  for (const QString& red : tekst.split(u'\n'))
-    if (re.match(red).hasMatch()) r << red;
-  return r;
-}
 
 TEST_P(IzvestajiNaDemou, EveryPrintedTotalAndEmployeeAmountIsTheSumOfTheStoredRows) {
   for (const Slucaj& s : slucajevi()) {

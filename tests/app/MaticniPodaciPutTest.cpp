@@ -4,6 +4,7 @@
 // pay-out month prints to PDF from the run lines and from the IOPPD report.
 #include "../presentation/IzvestajTestPomoc.h"
 #include "GlavniProzorTestPomoc.h"
+#include "StampaIzvestajaPomoc.h"
 #include "app/DemoFirma.h"
 #include "app/frmMain.h"
 #include "calculation/StanjeObracuna.h"
@@ -34,21 +35,8 @@
 namespace orsek::test {
 namespace {
 
-class MaticniPodaciPut : public ProzorNaDemou {
+class MaticniPodaciPut : public SaDefinicijamaIzvestaja<ProzorNaDemou> {
  protected:
-  void SetUp() override {
-    ProzorNaDemou::SetUp();
-    if (HasFatalFailure()) return;
-    m_stariPutBaze = gPutBaze;
-    gPutBaze = m_folder.path();
-    ASSERT_TRUE(PostaviDefinicijeIzvestaja(gPutBaze));
-  }
-  void TearDown() override {
-    ZatvoriProzoreIzvestaja();
-    gPutBaze = m_stariPutBaze;
-    ProzorNaDemou::TearDown();
-  }
-
   /// The company database: the working connection once the window holds it.
   Connection& baza() { return gKonekcija ? *gKonekcija : db(); }
   void izvrsi(const QString& sql, const QVariantList& p = {}) {
@@ -83,9 +71,6 @@ class MaticniPodaciPut : public ProzorNaDemou {
     EXPECT_TRUE(QFileInfo::exists(pdf));
     return tekstPdfa(pdf);
   }
-
-  QTemporaryDir m_folder;
-  QString m_stariPutBaze;
 };
 
 TEST_P(MaticniPodaciPut, NewEmployeeGetsALineAndTheMonthsSurtaxReturnPrintsFromRunsAndFromIoppd) {

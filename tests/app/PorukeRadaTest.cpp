@@ -5,6 +5,7 @@
 #include "GlavniProzorTestPomoc.h"
 #include "app/DemoFirma.h"
 #include "app/frmMain.h"
+#include "app/PoljaZaglavlja.h"
 #include "calculation/NovoZaglavlje.h"
 #include "database/PitanjaOdrzavanja.h"
 #include "database/frmBackup.h"
@@ -23,6 +24,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressDialog>
@@ -218,11 +220,26 @@ TEST_P(PorukeRada, TheGridGoesOutFromTheKeyboardAndTheMessageNamesTheFile) {
 // its command disabled meanwhile; the close then says what it built, and the
 // hint of the header entry does not stay on the status line once the run is made.
 TEST_P(PorukeRada, GeneratingAndClosingARunShowTheyAreWorkingAndSayWhatTheyDid) {
+  m_podesavanja.gKumulativ3 = true;  // the program's own default
   frmMain& f = prikazanProzor();
   const int prethodni = f.broj();
   komanda("&1. Novi Obracun");
   const QString unos = QString::fromLatin1(kUnosNovogObracunaStatus);
   EXPECT_EQ(statusnaLinija(), unos) << "the header entry shows its hint";
+  // The run is paid out the month after its own: its header's date is typed
+  // in that month, the pay-out month following it as the option has it.
+  auto okvir = [&f](int indeks) { return f.findChild<QLineEdit*>(QStringLiteral("txtObr%1").arg(indeks)); };
+  for (int i : {polje::Godina, polje::Mesec, polje::Datum}) ASSERT_NE(okvir(i), nullptr) << i;
+  const QDate isplata =
+      QDate(okvir(polje::Godina)->text().toInt(), okvir(polje::Mesec)->text().toInt(), 10).addMonths(1);
+  ASSERT_TRUE(isplata.isValid());
+  QLineEdit* datum = okvir(polje::Datum);
+  datum->setFocus();
+  QCoreApplication::processEvents();  // the box's own selection on entry first
+  datum->selectAll();
+  QTest::keyClicks(datum, isplata.toString(u"dd.MM.yyyy"));
+  QTest::keyClick(datum, Qt::Key_Tab);
+  ASSERT_EQ(f.rs0().text(u"UMesecu"), isplata.toString(u"MM")) << m_pitanja.tekstovi().join(u'\n').toStdString();
   {
     PraceniRad rad(akcija("&1. Novi Obracun"));
     komanda("&1. Novi Obracun");
@@ -244,9 +261,14 @@ TEST_P(PorukeRada, GeneratingAndClosingARunShowTheyAreWorkingAndSayWhatTheyDid) 
   ASSERT_FALSE(m_pitanja.pitanja().empty());
   const PitanjeProzora& kraj = m_pitanja.pitanja().back();
   EXPECT_EQ(kraj.stil, vbInformation);
-  EXPECT_EQ(kraj.tekst, QStringLiteral("Obračun za %1/%2 je zaključen.\nNapravljeno: rekapitulacija doprinosa, "
-                                       "obrazac OZ, obrazac UZ, obrazac OPD1.")
-                            .arg(f.rs0().text(u"UMesecu").trimmed(), f.rs0().text(u"UGodini").trimmed()));
+  // The run's own month, then the month it is paid out in; the month's IOPPD
+  // report, which the new run did not have, is filled first.
+  const Recordset& rs0 = f.rs0();
+  ASSERT_NE(rs0.text(u"Mesec").trimmed(), rs0.text(u"UMesecu").trimmed()) << "the run is paid out the month after";
+  EXPECT_EQ(kraj.tekst, QStringLiteral("Obračun za %1/%2 (mjesec isplate %3/%4) je zaključen.\nNapravljeno: obrazac "
+                                       "IOPPD, rekapitulacija doprinosa, obrazac OZ, obrazac UZ, obrazac OPD1.")
+                            .arg(rs0.text(u"Mesec").trimmed(), rs0.text(u"Godina").trimmed(),
+                                 rs0.text(u"UMesecu").trimmed(), rs0.text(u"UGodini").trimmed()));
 }
 
 // The backup from the main window shows it is working and then names the

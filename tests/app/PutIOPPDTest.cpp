@@ -54,18 +54,20 @@ TEST_P(PutIOPPDTest, TheRunTheProgramGeneratedIsFilledIntoTheMonthsReport) {
   UvekDa pitanja;
   Connection& k = *gKonekcija;
   const KontekstPopune kt{k, gStope, gPodesavanja, gTekuci, pitanja};
-  const std::optional<RezultatPopune> r = PopuniIOPPD(kt, z->Godina, z->Mesec, true, false);
+  const std::optional<RezultatPopune> r = PopuniIOPPD(kt, z->Godina, z->Mesec, true);
   ASSERT_TRUE(r.has_value()) << pitanja.tekstovi.join(u'\n').toStdString();
   EXPECT_EQ(gTekuci.gTekuciBroj, z->Broj);
 
   // Per employee: the rows (basis 97 apart, which repeats the scaled rows)
-  // carry the line's gross, tax, contributions and net; the surtax is the
-  // municipality's rate of the line's tax, to a cent per row.
+  // carry the line's gross, tax as calculated, contributions and net; the
+  // tax to pay, which the basis-97 row carries from the scale when there is
+  // one, is the line's, and its surtax the municipality's rate of it, to a
+  // cent per row.
   Recordset linije;
   ASSERT_TRUE(linije.open(k, QStringLiteral("SELECT * FROM Obracun WHERE Broj = ? ORDER BY Radnik"), {z->Broj}));
   ASSERT_EQ(linije.recordCount(), 6);
   const std::map<const char16_t*, const char16_t*> kolone{
-      {u"Bruto", u"Bruto"},          {u"Porez", u"Porez"},
+      {u"Bruto", u"Bruto"},          {u"PorezObr", u"Porez"},
       {u"PIO", u"PioIznos"},         {u"Zdravstvo", u"ZdravstvoIznos"},
       {u"Nezaposleni", u"NezaposleniIznos"}, {u"PPIO", u"Pio_posl_izn"},
       {u"PNezaposleni", u"Nezaposleni_posl_izn"}, {u"Neto", u"Neto"}};
@@ -73,15 +75,18 @@ TEST_P(PutIOPPDTest, TheRunTheProgramGeneratedIsFilledIntoTheMonthsReport) {
     const QString radnik = linije.text(u"Radnik");
     Recordset zbir;
     ASSERT_TRUE(zbir.open(k,
-                          QStringLiteral("SELECT SUM(Bruto) AS Bruto, SUM(Porez) AS Porez, SUM(PIO) AS PIO, "
+                          QStringLiteral("SELECT SUM(CASE WHEN OsnovID <> 97 THEN Bruto END) AS Bruto, "
+                                         "SUM(CASE WHEN OsnovID <> 97 THEN PorezObr END) AS PorezObr, SUM(PIO) AS PIO, "
                                          "SUM(Zdravstvo) AS Zdravstvo, SUM(Nezaposleni) AS Nezaposleni, "
-                                         "SUM(PPIO) AS PPIO, SUM(PNezaposleni) AS PNezaposleni, SUM(Neto) AS Neto, "
+                                         "SUM(PPIO) AS PPIO, SUM(PNezaposleni) AS PNezaposleni, "
+                                         "SUM(CASE WHEN OsnovID <> 97 THEN Neto END) AS Neto, SUM(Porez) AS Porez, "
                                          "SUM(Prirez) AS Prirez, COUNT(*) AS Redova FROM IOPPD "
-                                         "WHERE ZaglavljeID = ? AND Radnik = ? AND OsnovID <> 97"),
+                                         "WHERE ZaglavljeID = ? AND Radnik = ?"),
                           {r->zaglavljeId, radnik}));
     for (const auto& [red, linija] : kolone)
       EXPECT_EQ(zbir.money(red), linije.money(linija))
           << radnik.toStdString() << " " << QString::fromUtf16(red).toStdString();
+    EXPECT_EQ(zbir.money(u"Porez"), linije.money(u"Porez")) << radnik.toStdString();
     const Money prirez = linije.money(u"Porez").percent(gStope.gStopaPrireza).rounded(2);
     EXPECT_LE((zbir.money(u"Prirez") - prirez).raw(), Money::parse(u"0.01")->raw() * zbir.integer(u"Redova"))
         << radnik.toStdString();

@@ -3,6 +3,7 @@
 // the history of its accrual month; the reports menu opens the form window on
 // that row, and the form prints to a PDF.
 #include "GlavniProzorTestPomoc.h"
+#include "StampaIzvestajaPomoc.h"
 #include "../presentation/IzvestajTestPomoc.h"
 #include "app/DemoFirma.h"
 #include "forms/frmObrazac.h"
@@ -17,22 +18,8 @@
 namespace orsek::test {
 namespace {
 
-class PutObrazacaNaDemou : public ProzorNaDemou {
+class PutObrazacaNaDemou : public SaDefinicijamaIzvestaja<ProzorNaDemou> {
  protected:
-  void SetUp() override {
-    ProzorNaDemou::SetUp();
-    if (HasFatalFailure()) return;
-    ASSERT_TRUE(m_folder.isValid());
-    m_stariPutBaze = gPutBaze;
-    gPutBaze = m_folder.path();
-    ASSERT_TRUE(PostaviDefinicijeIzvestaja(gPutBaze));
-  }
-  void TearDown() override {
-    ZatvoriProzoreIzvestaja();
-    gPutBaze = m_stariPutBaze;
-    ProzorNaDemou::TearDown();
-  }
-
   QAction* stavka(frmMain& f, const QString& natpis) {
     for (QAction* a : f.menuBar()->findChildren<QAction*>())
       if (a->text() == natpis) return a;
@@ -45,8 +32,6 @@ class PutObrazacaNaDemou : public ProzorNaDemou {
     return Money::fromVariant(v.value_or(QVariant())).value_or(Money());
   }
 
-  QTemporaryDir m_folder;
-  QString m_stariPutBaze;
 };
 
 TEST_P(PutObrazacaNaDemou, ClosingTheLastRunBuildsItsFormsAndTheFormWindowShowsAndPrintsThem) {

@@ -126,21 +126,24 @@ TEST_P(RekapitulacijaNaDemou, BothMenuItemsPrintTheRecapitulationOfTheLastRunWit
   EXPECT_TRUE(izIzvestaja.contains(iznosUIzvestaju(brutoIzvestaja))) << iznosUIzvestaju(brutoIzvestaja).toStdString();
   EXPECT_TRUE(izIzvestaja.contains(QStringLiteral("Doprinosi i porezi za uplatu")));
 
-  // From the lines: the general status group on its gross without leave pay,
-  // the new hire of status 2 in group 170; the pensioner's status 5 is not used.
+  // From the lines: the general group on its gross without leave pay, the
+  // new hire of status 2 in group 170. Every other line is in the general
+  // group, the pensioner of status 5 too: the IOPPD report has his line on
+  // the pay basis in the municipality's group, and his contributions are paid.
   m_pitanja.obrisi();
   const QString izLinija = pdf(f, "Rekapitulacija iz obračuna", QStringLiteral("izobracuna"));
   EXPECT_TRUE(m_pitanja.tekstovi().isEmpty()) << m_pitanja.tekstovi().join(u'\n').toStdString();
   EXPECT_TRUE(gPodesavanja.gRekapitulacijaIzIOPPDa) << "the option stays as it was";
   const Money opsta = zbir(QStringLiteral("SELECT SUM(Bruto - BolovanjeDo60 - BolovanjeOd60 - Porodilje) FROM Obracun "
-                                          "WHERE Broj = ? AND Status = 1"));
+                                          "WHERE Broj = ? AND Status > 0 AND Status <> 2"));
   const Money novi = zbir(QStringLiteral("SELECT SUM(Bruto - BolovanjeDo60 - BolovanjeOd60 - Porodilje) FROM Obracun "
                                          "WHERE Broj = ? AND Status = 2"));
   ASSERT_GT(novi, Money());
+  ASSERT_GT(zbir(QStringLiteral("SELECT COUNT(*) FROM Obracun WHERE Broj = ? AND Status = 5")), Money());
   EXPECT_TRUE(izLinija.contains(iznosUIzvestaju(opsta))) << izLinija.toStdString();
   // The leave groups' rows carry the leave pay of the general group.
   const Money bolovanja = zbir(QStringLiteral("SELECT SUM(BolovanjeDo60 + BolovanjeOd60 + Porodilje) FROM Obracun "
-                                              "WHERE Broj = ? AND Status = 1"));
+                                              "WHERE Broj = ? AND Status > 0 AND Status <> 2"));
   EXPECT_TRUE(izLinija.contains(iznosUIzvestaju(opsta + novi + bolovanja))) << "the total of the Rekap rows";
   const auto pio = baza().scalar(QStringLiteral("SELECT Iznos FROM Doprinosi WHERE Opstina = '003' AND Doprinos = '101'"));
   EXPECT_EQ(Money::fromVariant(*pio), opsta.percent(Money::fromUnits(10)).rounded(2));

@@ -342,7 +342,7 @@ TEST_P(SpiskoviNaDemou, TheIoppdPayListPrintsTheEmployeesOfTheRunsIoppdReport) {
   frmMain& f = prozorSaPdfom();
   SkriptaIOPPDDa da;
   const KontekstPopune kt{*gKonekcija, gStope, gPodesavanja, gTekuci, da};
-  ASSERT_TRUE(PopuniIOPPD(kt, QStringLiteral("2025"), QStringLiteral("04"), false, false));
+  ASSERT_TRUE(PopuniIOPPD(kt, QStringLiteral("2025"), QStringLiteral("04"), false));
   Recordset red;
   ASSERT_TRUE(red.open(*gKonekcija,
                        QStringLiteral("SELECT Radnik.Prezime, IOPPD.Porez FROM IOPPD INNER JOIN Radnik "

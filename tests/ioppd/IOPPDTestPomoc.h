@@ -14,6 +14,7 @@
 #include "foundation/SqlIdentifier.h"
 #include "ioppd/PitanjaIOPPD.h"
 #include "ioppd/RedIOPPD.h"
+#include "StopeIOPPDTesta.h"
 #include "support/kompanija/PraznaKompanija.h"
 
 #include <QDate>
@@ -48,14 +49,7 @@ class IOPPDBaza : public PraznaKompanijaTest {
   void SetUp() override {
     PraznaKompanijaTest::SetUp();
     if (HasFatalFailure()) return;
-    m_stope.gPorezOslobodjen = m("700");
-    m_stope.gPorezDonjaGranica = m("700");
-    m_stope.gPorezGornjaGranica = m("1000");
-    m_stope.gPorezStopa2 = m("9");
-    m_stope.gPorezStopa3 = m("15");
-    m_stope.gStopaFondRada = m("0.2");
-    m_stope.gStopaPrireza = m("13");
-    m_stope.gStopaRadnikUkupno = m("10.5");
+    PostaviStopeIOPPD(m_stope);
     m_podesavanja.gProcBolDo60 = 100;
     m_podesavanja.gProcBolOd60 = 100;
   }

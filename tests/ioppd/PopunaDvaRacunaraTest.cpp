@@ -56,7 +56,8 @@ TEST_P(PopunaDvaRacunaraTest, TwoWorkstationsFillingOneMonthLeaveOneHeaderAndEve
             1);
   EXPECT_EQ(vrednost(QStringLiteral("SELECT COUNT(*) FROM IOPPD WHERE OsnovID = 1")).toInt(), kRadnika);
   EXPECT_EQ(iznos(QStringLiteral("SELECT SUM(Bruto) FROM IOPPD WHERE OsnovID = 1")), m("300000"));
-  EXPECT_EQ(iznos(QStringLiteral("SELECT SUM(Porez) FROM IOPPD WHERE OsnovID = 1")), m("8100"));
+  // The tax once, carried by the basis-97 rows of the scale.
+  EXPECT_EQ(iznos(QStringLiteral("SELECT SUM(Porez) FROM IOPPD")), m("8100"));
   const QVariant zaglavlje = vrednost(QStringLiteral("SELECT ZaglavljeID FROM IOPDobr"));
   EXPECT_EQ(vrednost(QStringLiteral("SELECT ZaglavljeID FROM Obracun0 WHERE Broj = 1")), zaglavlje);
 }

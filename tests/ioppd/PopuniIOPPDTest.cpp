@@ -9,9 +9,9 @@ using test::m;
 
 class PopuniIOPPDTest : public test::IOPPDBaza {
  protected:
-  std::optional<RezultatPopune> popuni(const char* godina, const char* mesec, bool ponisti = false) {
+  std::optional<RezultatPopune> popuni(const char* godina, const char* mesec) {
     const KontekstPopune kt{db(), m_stope, m_podesavanja, m_tekuci, m_pitanja};
-    return PopuniIOPPD(kt, QString::fromLatin1(godina), QString::fromLatin1(mesec), true, ponisti);
+    return PopuniIOPPD(kt, QString::fromLatin1(godina), QString::fromLatin1(mesec), true);
   }
   /// Every row of the report as text, to compare the month before and after.
   QStringList redovi() {
@@ -62,17 +62,21 @@ TEST_P(PopuniIOPPDTest, SickLeaveSplitsTheLineByWeightedHoursAndTheRowsAddUpToTh
     EXPECT_EQ(red("0001", 1).money(u"Bruto"), m(s.plata)) << s.procenat;
     EXPECT_EQ(vrednost(QStringLiteral("SELECT COUNT(*) FROM IOPPD WHERE OsnovID <> 97")).toInt(), 2)
         << "a refill replaces its rows";
-    for (const char* kolona : {"Bruto", "Porez", "PIO", "Nezaposleni", "PNezaposleni", "Neto"}) {
+    // Each row keeps its share of the line's tax as calculated (PorezObr).
+    for (const char* kolona : {"Bruto", "PorezObr", "PIO", "Nezaposleni", "PNezaposleni", "Neto"}) {
       EXPECT_EQ(iznos(QStringLiteral("SELECT SUM(%1) FROM IOPPD WHERE OsnovID <> 97").arg(QLatin1String(kolona))),
                 iznos(QStringLiteral("SELECT SUM(%1) FROM Obracun")
                           .arg(kolona == std::string("PIO") ? QStringLiteral("PioIznos")
+                               : kolona == std::string("PorezObr") ? QStringLiteral("Porez")
                                : kolona == std::string("Nezaposleni") ? QStringLiteral("NezaposleniIznos")
                                : kolona == std::string("PNezaposleni") ? QStringLiteral("Nezaposleni_posl_izn")
                                                                         : QLatin1String(kolona))))
           << kolona;
     }
-    // Surtax at the municipality's rate, work fund at the run's.
-    EXPECT_EQ(iznos(QStringLiteral("SELECT SUM(Prirez) FROM IOPPD WHERE OsnovID <> 97")), m("3.51"));
+    // The tax and the surtax at the municipality's rate are the line's, once:
+    // on the basis-97 row that carries the scale. The work fund at the run's rate.
+    EXPECT_EQ(iznos(QStringLiteral("SELECT SUM(Porez) FROM IOPPD")), m("27"));
+    EXPECT_EQ(iznos(QStringLiteral("SELECT SUM(Prirez) FROM IOPPD")), m("3.51"));
     EXPECT_EQ(iznos(QStringLiteral("SELECT SUM(PFondRada) FROM IOPPD WHERE OsnovID <> 97")), m("2"));
   }
   // The header: the run tied to it, the levy of one employee.
@@ -117,14 +121,15 @@ TEST_P(PopuniIOPPDTest, ARunOfThousandsOfLinesWritesEachLinesRowsOnce) {
 // worked exactly and rounded once to cents: 879.31 × 37 / 176 = 184.8549...
 // is 184.85 and 27 × 55.37 / 1000 = 1.49499 is 1.49, where four decimals on
 // the way gave 184.86 and 1.50. The surtax follows the row's tax, and the pay
-// row keeps the rest of the line.
+// row keeps the rest of the line. (A month before the scale of 2022, whose
+// rows keep their tax and surtax.)
 TEST_P(PopuniIOPPDTest, EachShareIsRoundedOnceFromTheLinesAmounts) {
-  obracun(1, 2025, 3);
+  obracun(1, 2021, 3);
   radnik("0001");
   linijaPlate(1, "0001", {{"Bruto", "1014.06"}, {"Neto", "879.31"}, {"BolovanjeDo60Sati", "37"}});
   radnik("0002");
   linijaPlate(1, "0002", {{"BrutoPutniTroskovi", "55.37"}, {"NetoPutniTroskovi", "48.06"}});
-  ASSERT_TRUE(popuni("2025", "03").has_value()) << m_pitanja.tekstovi.join(u'\n').toStdString();
+  ASSERT_TRUE(popuni("2021", "03").has_value()) << m_pitanja.tekstovi.join(u'\n').toStdString();
   struct Slucaj {
     const char* radnik;
     int osnov;
@@ -255,17 +260,20 @@ TEST_P(PopuniIOPPDTest, AFailureOrADeclinedQuestionLeavesTheMonthAsItWas) {
 }
 
 // The basis-97 row carries the scale's tax with the surtax at the
-// municipality's rate, the same rate as the employee's pay row and the
-// payment orders; a municipality of 10 % gives the tenth of the tax.
-TEST_P(PopuniIOPPDTest, EmployeesAboveTheTaxFreeAmountGetABasis97RowWithTheScaleTax) {
+// municipality's rate, the same rate as the payment orders; a municipality
+// of 10 % gives the tenth of the tax. It carries them alone: the employee's
+// scaled rows have no tax or surtax and keep the tax calculated for them.
+// Before 2022 the rows keep their tax.
+TEST_P(PopuniIOPPDTest, EmployeesAboveTheTaxFreeAmountGetABasis97RowThatAloneCarriesTheScaleTax) {
   struct Slucaj {
     const char *radnik, *bruto, *porez;
   };
   const Slucaj slucajevi[] = {{"0001", "1200", "57"}, {"0002", "1000", "27"}};
   obracun(1, 2025, 3);
+  obracun(2, 2021, 3);
   for (const Slucaj& s : slucajevi) {
     radnik(s.radnik);
-    linijaPlate(1, s.radnik, {{"Bruto", s.bruto}, {"Porez", s.porez}});
+    for (int broj : {1, 2}) linijaPlate(broj, s.radnik, {{"Bruto", s.bruto}, {"Porez", s.porez}});
   }
   radnik("0003");
   linijaPlate(1, "0003", {{"Bruto", "700"}, {"Porez", "0"}});
@@ -282,20 +290,23 @@ TEST_P(PopuniIOPPDTest, EmployeesAboveTheTaxFreeAmountGetABasis97RowWithTheScale
       EXPECT_EQ(r.money(u"Bruto"), m(s.bruto)) << s.radnik;
       EXPECT_EQ(r.money(u"Porez"), m(s.porez)) << s.radnik;
       EXPECT_EQ(r.money(u"Prirez"), m(p.iznosi[i])) << s.radnik << " at " << p.stopa << " %";
-      EXPECT_EQ(red(s.radnik, 1).money(u"Prirez"), m(p.iznosi[i])) << s.radnik << " at " << p.stopa << " %";
       EXPECT_EQ(r.money(u"PIO"), Money()) << s.radnik;
+      EXPECT_EQ(r.money(u"Neto"), Money()) << s.radnik;
       EXPECT_EQ(r.text(u"KontirId"), QStringLiteral("297"));
+      Recordset plata = red(s.radnik, 1);
+      EXPECT_EQ(plata.money(u"Porez"), Money()) << s.radnik;
+      EXPECT_EQ(plata.money(u"Prirez"), Money()) << s.radnik;
+      EXPECT_EQ(plata.money(u"PorezObr"), m(s.porez)) << s.radnik;
     }
+    EXPECT_EQ(iznos(QStringLiteral("SELECT SUM(Porez) FROM IOPPD")), m("84"));
+    EXPECT_EQ(vrednost(QStringLiteral("SELECT COUNT(*) FROM IOPPD WHERE OsnovID = 97")).toInt(), 2);
   }
-  ASSERT_TRUE(popuni("2025", "03", true).has_value());
-  for (const Slucaj& s : slucajevi) {
-    // The tax cancelled on the scaled rows keeps its calculated value.
-    Recordset plata = red(s.radnik, 1);
-    EXPECT_EQ(plata.money(u"Porez"), Money());
-    EXPECT_EQ(plata.money(u"PorezObr"), m(s.porez));
-    EXPECT_EQ(red(s.radnik, 97).money(u"Porez"), m(s.porez));
-  }
-  EXPECT_EQ(vrednost(QStringLiteral("SELECT COUNT(*) FROM IOPPD WHERE OsnovID = 97")).toInt(), 2);
+  ASSERT_TRUE(popuni("2021", "03").has_value());
+  for (const Slucaj& s : slucajevi)
+    EXPECT_EQ(iznos(QStringLiteral("SELECT Porez FROM IOPPD WHERE Godina = '2021' AND Radnik = ? AND OsnovID = 1"),
+                    {QString::fromLatin1(s.radnik)}),
+              m(s.porez))
+        << s.radnik;
 }
 
 TEST_P(PopuniIOPPDTest, UpTo2019ACrisisTaxRowCarriesTheLinesSecondTax) {

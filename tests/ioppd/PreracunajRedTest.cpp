@@ -76,14 +76,17 @@ TEST_P(PreracunajRedTest, TheProgressiveTaxIsWorkedOnTheEmployeesScaledRowsAndCa
     EXPECT_EQ(r.PorezObr, m(s.porez)) << s.bruto;
     EXPECT_EQ(r.Prirez, m(s.porez).percent(m("13")).rounded(2)) << "the municipality's surtax";
   }
-  // Another scaled row of 1000 with its tax of 27: this row of 200 gets the rest.
+  // Another scaled row of 1000 with its tax of 27: this row of 200 is worked
+  // the rest, and leaves it to the employee's basis-97 row with its surtax.
   RedIOPPD drugi = noviRed(6, "1000");
   drugi.Porez = drugi.PorezObr = m("27");
   drugi.Neto = m("868");
   upisi(drugi);
   RedIOPPD r = noviRed(1, "200");
   ASSERT_TRUE(PreracunajRed(kt, o, r));
-  EXPECT_EQ(r.Porez, m("30"));
+  EXPECT_EQ(r.PorezObr, m("30"));
+  EXPECT_EQ(r.Porez, Money());
+  EXPECT_EQ(r.Prirez, Money());
   // The recalculation rebuilt the employee's basis-97 row from the rows saved.
   EXPECT_EQ(iznos(QStringLiteral("SELECT Bruto FROM IOPPD WHERE OsnovID = 97")), m("1000"));
   EXPECT_EQ(iznos(QStringLiteral("SELECT Porez FROM IOPPD WHERE OsnovID = 97")), m("27"));
@@ -218,7 +221,7 @@ TEST_P(PreracunajRedTest, RecalculatingAFilledRowNobodyChangedGivesTheFillsAmoun
          {{"Fond", "176"}, {"Bruto", "1200"}, {"Porez", "57"}, {"PioIznos", "120"}, {"NezaposleniIznos", "6"},
           {"Nezaposleni_posl_izn", "6"}, {"Neto", "1017"}});
   const KontekstPopune kp{db(), m_stope, m_podesavanja, m_tekuci, m_pitanja};
-  const std::optional<RezultatPopune> p = PopuniIOPPD(kp, QStringLiteral("2025"), QStringLiteral("03"), false, false);
+  const std::optional<RezultatPopune> p = PopuniIOPPD(kp, QStringLiteral("2025"), QStringLiteral("03"), false);
   ASSERT_TRUE(p.has_value()) << m_pitanja.tekstovi.join(u'\n').toStdString();
   Recordset rs = red("0002", 1);
   RedIOPPD r = noviRed(1, "1200");

@@ -108,6 +108,40 @@ TEST_P(RekapitulacijaIzLinija, MonthModeTakesEveryRunOfThePayOutMonthAndSkipsSta
   EXPECT_EQ(rekap().find(QStringLiteral("003"))->second, red({"500", "600", "50", "60", "11.86", "6.50", "0"}));
 }
 
+// Every line's tax lands on a tax row, whatever its employee's status: the
+// non-residents (3) and the not employed (4) count with the employees, the
+// new hires (2) in their own group; new hires alone give the general values
+// too, without a contribution base.
+TEST_P(RekapitulacijaIzLinija, EveryLinesTaxLandsOnATaxRowWhateverItsStatus) {
+  struct Slucaj {
+    std::vector<int> statusi;
+    const char *porez, *osnovica;  // the municipality's tax and contribution base
+    const char* porezNovih;        // 20 % of the new hires' tax
+  };
+  const Slucaj slucajevi[] = {
+      {{1}, "19.40", "1000", "0"},
+      {{3}, "19.40", "1000", "0"},
+      {{1, 3}, "38.80", "2000", "0"},
+      {{2, 3}, "19.40", "1000", "3.88"},
+      {{1, 2, 3, 4}, "58.20", "3000", "3.88"},
+      {{2}, "19.40", "0", "3.88"},
+  };
+  int broj = 0;
+  for (const Slucaj& s : slucajevi) {
+    SCOPED_TRACE(testing::Message() << "statuses " << testing::PrintToString(s.statusi));
+    zaglavlje(++broj, "2010", "05");
+    for (int status : s.statusi) {
+      const QByteArray radnik = QByteArray::number(status).rightJustified(4, '0');
+      linije(broj, {{radnik.constData(), status, "1000", "880.60", "100", "19.40"}});
+    }
+    ASSERT_TRUE(RekapitulacijaDoprinosa(kontekst()).uspeh) << db().lastErrorText().toStdString();
+    auto d = doprinosi();
+    EXPECT_EQ(d[k("003", "001")].first, iznos(s.porez));
+    EXPECT_EQ(d[k("003", "101")].second, iznos(s.osnovica));
+    EXPECT_EQ(d[k("170", "001")].first, iznos(s.porezNovih));
+  }
+}
+
 TEST_P(RekapitulacijaIzLinija, AFailureLeavesEverythingAsItWasAndIsReported) {
   zaglavlje(1, "2010", "05");
   linije(1, {{"0001", 1, "1000", "700", "105", "90"}});

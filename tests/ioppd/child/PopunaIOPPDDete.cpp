@@ -5,6 +5,7 @@
 // user would be told goes to stderr.
 
 #include "../../support/ReciRoditelju.h"
+#include "../StopeIOPPDTesta.h"
 #include "calculation/Podesavanja.h"
 #include "calculation/Stope.h"
 #include "foundation/Connection.h"
@@ -48,9 +49,9 @@ int main(int argc, char* argv[]) {
     std::fprintf(stderr, "open: %s\n", konekcija.lastErrorText().toUtf8().constData());
     return 3;
   }
+  // The company's rates, its tax scale among them, as the test has them.
   orsek::Stope stope;
-  stope.gStopaFondRada = *orsek::Money::parse(QStringLiteral("0.2"));
-  stope.gStopaPrireza = *orsek::Money::parse(QStringLiteral("13"));
+  orsek::test::PostaviStopeIOPPD(stope);
   orsek::Podesavanja podesavanja;
   podesavanja.gProcBolDo60 = 100;
   podesavanja.gProcBolOd60 = 100;
@@ -59,7 +60,7 @@ int main(int argc, char* argv[]) {
   const orsek::KontekstPopune kt{konekcija, stope, podesavanja, tekuci, pitanja};
   reci("start");
   for (int i = 0; i < args[4].toInt(); ++i) {
-    if (!orsek::PopuniIOPPD(kt, args[2], args[3], false, false)) {
+    if (!orsek::PopuniIOPPD(kt, args[2], args[3], false)) {
       reci("failed");
       return 1;
     }

@@ -1,0 +1,96 @@
+#pragma once
+
+// Reports of the data folder's definitions printed as the program prints
+// them, to PDF through the report engine, and read back: the amounts of a
+// printed line and the lines that start with a caption.
+
+#include "../presentation/IzvestajTestPomoc.h"
+#include "app/SpiskoviListici.h"
+#include "foundation/Connection.h"
+#include "foundation/Money.h"
+#include "foundation/Paths.h"
+#include "foundation/Recordset.h"
+#include "presentation/CrtacIzvestaja.h"
+#include "presentation/Izvestaji.h"
+#include "presentation/MotorIzvestaja.h"
+
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+namespace orsek::test {
+
+/// The amounts a printed line holds ("1.234,56", "-0,50"), left to right.
+inline QStringList iznosiURedu(const QString& red) {
+  static const QRegularExpression iznos(QStringLiteral("(?<![\\d.,])-?\\d{1,3}(?:\\.\\d{3})*,\\d{2}(?![\\d,])"));
+  QStringList iznosi;
+  for (auto it = iznos.globalMatch(red); it.hasNext();) iznosi << it.next().captured();
+  return iznosi;
+}
+
+/// "1.234,56" as an amount.
+inline Money procitanIznos(const QString& tekst) {
+  QString t = tekst;
+  t.remove(u'.').replace(u',', u'.');
+  return Money::parse(t).value_or(Money());
+}
+
+/// The lines of `tekst` that start with the caption followed by a column gap.
+inline QStringList redoviSaNatpisom(const QString& tekst, const QString& natpis) {
+  const QRegularExpression re(QStringLiteral("^\\s*") + QRegularExpression::escape(natpis) +
+                              QStringLiteral("(\\s{2,}|$)"));
+  QStringList r;
+  for (const QString& red : tekst.split(u'\n'))
+    if (re.match(red).hasMatch()) r << red;
+  return r;
+}
+
+/// The text of report `izvestaj` of the definitions in `gPutBaze`, printed to
+/// a PDF in `folder` over the rows `rs` (nullptr: the report's own query,
+/// narrowed by `uslov` with `vrednost` for its '?'), the queries run on `k`.
+inline QString OdstampanIzvestaj(Connection& k, const QString& folder, const QString& izvestaj, Recordset* rs,
+                                 const char* uslov, const QVariant& vrednost) {
+  UslovIzvestaja u;
+  if (uslov != nullptr) {
+    u.uslov = QString::fromLatin1(uslov);
+    u.vrednosti << vrednost;
+  }
+  UlazPunjenja ulaz;
+  ulaz.definicioniFajl = joinPath(gPutBaze, kPodrazumevaniXml);
+  ulaz.parametri = {{QStringLiteral("PrirezStopa"), StopaPrirezaZaListic(StopaPrireza(k))}};
+  MotorIzvestaja motor;
+  EXPECT_TRUE(motor.ucitaj(ulaz.definicioniFajl, izvestaj)) << motor.porukaUcitavanja().toStdString();
+  motor.postaviPodatke(rs != nullptr && rs->isOpen() ? rs : nullptr, u);
+  motor.postaviParametre(ulaz.parametri);
+  EXPECT_EQ(motor.napravi(ulaz), IshodIzvestaja::Uspeh) << motor.greska().toStdString();
+  const QString pdf = joinPath(folder, izvestaj + QStringLiteral(".pdf"));
+  QString greska;
+  EXPECT_TRUE(CrtacIzvestaja::snimiPdf(motor.dokument(), pdf, izvestaj, QString(), greska)) << greska.toStdString();
+  return tekstPdfa(pdf);
+}
+
+/// A fixture whose data folder, while a test runs, is a folder of its own
+/// holding the shipped report definitions; the report windows the test left
+/// open are closed.
+template <class Osnova>
+class SaDefinicijamaIzvestaja : public Osnova {
+ protected:
+  void SetUp() override {
+    Osnova::SetUp();
+    if (this->HasFatalFailure()) return;
+    ASSERT_TRUE(m_folder.isValid());
+    m_stariPutBaze = gPutBaze;
+    gPutBaze = m_folder.path();
+    ASSERT_TRUE(PostaviDefinicijeIzvestaja(gPutBaze));
+  }
+  void TearDown() override {
+    ZatvoriProzoreIzvestaja();
+    gPutBaze = m_stariPutBaze;
+    Osnova::TearDown();
+  }
+
+  QTemporaryDir m_folder;
+  QString m_stariPutBaze;
+};
+
+}  // namespace orsek::test
