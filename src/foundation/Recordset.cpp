@@ -243,6 +243,19 @@ bool sameValue(const QVariant& a, const QVariant& b) {
   return a == b && a.toString() == b.toString();
 }
 
+// Whether a value goes to the database as NULL: the drivers bind a null
+// text, bytes or date as NULL as well.
+bool boundAsNull(const QVariant& v) {
+  if (!v.isValid() || v.isNull()) return true;
+  switch (v.metaType().id()) {
+    case QMetaType::QString: return static_cast<const QString*>(v.constData())->isNull();
+    case QMetaType::QByteArray: return static_cast<const QByteArray*>(v.constData())->isNull();
+    case QMetaType::QDate: return !static_cast<const QDate*>(v.constData())->isValid();
+    case QMetaType::QDateTime: return !static_cast<const QDateTime*>(v.constData())->isValid();
+    default: return false;
+  }
+}
+
 bool isDateValue(const QVariant& v) {
   return v.metaType().id() == QMetaType::QDate || v.metaType().id() == QMetaType::QDateTime;
 }
@@ -266,8 +279,8 @@ bool asDayAndTime(const QVariant& v, QDate& day, QTime& time) {
 // number, a date written as a date comes back as text on SQLite), which is
 // not a change.
 bool sameStoredValue(const QVariant& copy, const QVariant& stored, QMetaType fieldType) {
-  const bool copyNull = copy.isNull() || !copy.isValid();
-  const bool storedNull = stored.isNull() || !stored.isValid();
+  const bool copyNull = boundAsNull(copy);
+  const bool storedNull = boundAsNull(stored);
   if (copyNull || storedNull) return copyNull == storedNull;
   if (isDateValue(copy) || isDateValue(stored)) {
     QDate dayA, dayB;
@@ -920,7 +933,7 @@ bool Recordset::sameAsStored(const Row& copy, const Row& stored) const {
   const bool addedHere = m_addedHere.contains(copy.id);
   for (int i = 0; i < fieldCount(); ++i) {
     const QVariant& mine = copy.values[i];
-    if (addedHere && (mine.isNull() || !mine.isValid())) continue;
+    if (addedHere && boundAsNull(mine)) continue;
     if (!sameStoredValue(mine, stored.values[i], m_fields[static_cast<size_t>(i)].type)) return false;
   }
   return true;

@@ -57,8 +57,10 @@ TEST_P(IstaLinijaTest, WhateverTheOrderTheStoredLineIsOneWorkstationsWholeEdit) 
   LinijeObracunaModel& m = f.podaci().linije();
   Recordset& rs = m.rsObracun();
   DrugoRadnoMesto drugi(connectionString());
-  const int kolonaPraznik = kolonaLinija("PraznikSati");
-  ASSERT_GE(kolonaPraznik, 0);
+  // The other types vacation hours, this one sick leave: the generation
+  // gave every line the header's holiday hours already.
+  const int kolonaBolovanja = kolonaLinija("BolovanjeDo60Sati");
+  ASSERT_GE(kolonaBolovanja, 0);
 
   for (size_t i = 0; i < slucajevi.size(); ++i) {
     const Slucaj& s = slucajevi[i];
@@ -66,16 +68,16 @@ TEST_P(IstaLinijaTest, WhateverTheOrderTheStoredLineIsOneWorkstationsWholeEdit) 
     const QString radnik = QStringLiteral("%1").arg(i + 1, 4, 10, QLatin1Char('0'));
     ASSERT_TRUE(rs.find([&](const RecordView& v) { return v.value(u"Radnik").toString().trimmed() == radnik; }));
     const int red = rs.position();
-    // Both windows show the line with no vacation and no holiday hours.
+    // Both windows show the line with no vacation and no sick-leave hours.
     std::unique_ptr<UnosPoRadniku> unos;
     if (!s.grid) unos = std::make_unique<UnosPoRadniku>(rs, KontekstUnosa{gPodesavanja, gStope, gTekuci, false, &m_pitanja});
     ASSERT_EQ(drugi.posalji(QStringLiteral("citaj ") + radnik), QStringLiteral("procitano"));
     m_pitanja.obrisi();
     const std::function<void()> ovaj = [&] {
       if (s.grid)
-        m.setData(m.index(red, kolonaPraznik), QStringLiteral("8"), Qt::EditRole);
+        m.setData(m.index(red, kolonaBolovanja), QStringLiteral("8"), Qt::EditRole);
       else
-        EXPECT_TRUE(unos->izmeniSate(2, QStringLiteral("8")));
+        EXPECT_TRUE(unos->izmeniSate(3, QStringLiteral("8")));
     };
     QString odgovorDrugog;
     switch (s.red) {
@@ -97,26 +99,36 @@ TEST_P(IstaLinijaTest, WhateverTheOrderTheStoredLineIsOneWorkstationsWholeEdit) 
     const bool ovajOdbijen = recenoIzmenjenoDrugde();
     EXPECT_NE(drugiOdbijen, ovajOdbijen) << odgovorDrugog.toStdString() << " / "
                                          << m_pitanja.tekstovi().join(u'\n').toStdString();
-    if (!drugiOdbijen) EXPECT_EQ(odgovorDrugog, QStringLiteral("upisano"));
-    if (s.red == Red::DrugiPrvi) EXPECT_TRUE(ovajOdbijen);
-    if (s.red == Red::OvajPrvi) EXPECT_TRUE(drugiOdbijen);
+    if (!drugiOdbijen) {
+      EXPECT_EQ(odgovorDrugog, QStringLiteral("upisano"));
+    }
+    if (s.red == Red::DrugiPrvi) {
+      EXPECT_TRUE(ovajOdbijen);
+    }
+    if (s.red == Red::OvajPrvi) {
+      EXPECT_TRUE(drugiOdbijen);
+    }
     for (const QString& t : m_pitanja.tekstovi()) EXPECT_FALSE(t.startsWith(QStringLiteral("Greska"))) << t.toStdString();
 
     // One whole edit, adding up: the fund split over the kinds of hours, and
     // an amount for every kind that has hours.
     const Money godisnji = polje(radnik, "GodisnjiSati");
+    const Money bolovanje = polje(radnik, "BolovanjeDo60Sati");
     const Money praznik = polje(radnik, "PraznikSati");
     EXPECT_EQ(godisnji, ovajOdbijen ? Money::fromUnits(16) : Money());
-    EXPECT_EQ(praznik, ovajOdbijen ? Money() : Money::fromUnits(8));
-    EXPECT_EQ(polje(radnik, "RedovanRadSati") + godisnji + praznik, polje(radnik, "Fond"));
+    EXPECT_EQ(bolovanje, ovajOdbijen ? Money() : Money::fromUnits(8));
+    EXPECT_EQ(polje(radnik, "RedovanRadSati") + godisnji + bolovanje + praznik, polje(radnik, "Fond"));
     EXPECT_EQ(polje(radnik, "Godisnji").isZero(), godisnji.isZero());
-    EXPECT_EQ(polje(radnik, "Praznik").isZero(), praznik.isZero());
+    EXPECT_EQ(polje(radnik, "BolovanjeDo60").isZero(), bolovanje.isZero());
     EXPECT_FALSE(polje(radnik, "Bruto").isZero());
 
     // This window shows the line as it is stored.
     const Recordset& prikaz = s.grid ? rs : unos->klon();
-    if (s.grid) ASSERT_TRUE(rs.moveTo(red));
-    for (const char* kolona : {"GodisnjiSati", "PraznikSati", "RedovanRadSati", "Godisnji", "Praznik", "Bruto", "Neto"})
+    if (s.grid) {
+      ASSERT_TRUE(rs.moveTo(red));
+    }
+    for (const char* kolona :
+         {"GodisnjiSati", "BolovanjeDo60Sati", "RedovanRadSati", "Godisnji", "BolovanjeDo60", "Bruto", "Neto"})
       EXPECT_EQ(prikaz.money(QString::fromLatin1(kolona)), polje(radnik, kolona)) << kolona;
     if (unos) unos->zavrsi();
   }
@@ -133,14 +145,14 @@ TEST_P(IstaLinijaTest, TheEntryWindowSaysSoAndShowsTheLineAnotherWorkstationSave
     prikazan = true;
     // The other saves its 16 vacation hours while this window shows none.
     EXPECT_EQ(drugi.posalji(QStringLiteral("sati 1 16")), QStringLiteral("upisano"));
-    QLineEdit* praznik = prozor.findChild<QLineEdit*>(QStringLiteral("txtSati2"));
-    ASSERT_NE(praznik, nullptr);
-    praznik->setFocus();
-    praznik->selectAll();
-    QTest::keyClicks(praznik, QStringLiteral("8"));
-    QTest::keyClick(praznik, Qt::Key_Tab);
+    QLineEdit* bolovanje = prozor.findChild<QLineEdit*>(QStringLiteral("txtSati3"));
+    ASSERT_NE(bolovanje, nullptr);
+    bolovanje->setFocus();
+    bolovanje->selectAll();
+    QTest::keyClicks(bolovanje, QStringLiteral("8"));
+    QTest::keyClick(bolovanje, Qt::Key_Tab);
     EXPECT_EQ(prozor.findChild<QLineEdit*>(QStringLiteral("txtSati1"))->text(), QStringLiteral("16"));
-    EXPECT_EQ(praznik->text(), QStringLiteral("0"));
+    EXPECT_EQ(bolovanje->text(), QStringLiteral("0"));
     prozor.findChild<QPushButton*>(QStringLiteral("cmdNeto2"))->click();
   });
   m_pitanja.obrisi();
@@ -150,7 +162,7 @@ TEST_P(IstaLinijaTest, TheEntryWindowSaysSoAndShowsTheLineAnotherWorkstationSave
   EXPECT_TRUE(prikazan);
   EXPECT_TRUE(recenoIzmenjenoDrugde()) << m_pitanja.tekstovi().join(u'\n').toStdString();
   EXPECT_EQ(polje(QStringLiteral("0001"), "GodisnjiSati"), Money::fromUnits(16));
-  EXPECT_EQ(polje(QStringLiteral("0001"), "PraznikSati"), Money());
+  EXPECT_EQ(polje(QStringLiteral("0001"), "BolovanjeDo60Sati"), Money());
 }
 
 ORSEK_ON_EVERY_DATABASE(IstaLinijaTest);

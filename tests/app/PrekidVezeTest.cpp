@@ -29,11 +29,11 @@ QString logGresaka() {
 class PrekidVezeTest : public ProzorNaBazi {
  protected:
   Connection& baza() { return gKonekcija ? *gKonekcija : db(); }
-  int satiGodisnjeg() {
+  Money satiGodisnjeg() {
     const std::optional<QVariant> v =
         baza().scalar(QStringLiteral("SELECT GodisnjiSati FROM Obracun WHERE Broj = 1 AND Radnik = '0001'"));
     EXPECT_TRUE(v.has_value()) << baza().lastErrorText().toStdString();
-    return v.value_or(QVariant()).toInt();
+    return Money::fromVariant(v.value_or(QVariant())).value_or(Money());
   }
   KontekstUnosa kontekstUnosa() { return KontekstUnosa{gPodesavanja, gStope, gTekuci, false, &m_pitanja}; }
 };
@@ -61,13 +61,15 @@ TEST_P(PrekidVezeTest, AWaitForAnotherWorkstationsWriteEndsInBoundedTimeAndNothi
   EXPECT_EQ(unos.tekstSati(1), QStringLiteral("0")) << "the box shows what is stored";
   EXPECT_GT(logGresaka().size(), log.size()) << "the error log has it";
   EXPECT_EQ(drugi.odgovor(), QStringLiteral("pustio"));
-  EXPECT_EQ(satiGodisnjeg(), 0);
+  EXPECT_EQ(satiGodisnjeg(), Money());
 
   // Once the other is done, the same typing goes in.
   m_pitanja.obrisi();
+  EXPECT_EQ(unos.tekstSati(1), QStringLiteral("0"));
   EXPECT_TRUE(unos.izmeniSate(1, QStringLiteral("16")));
   EXPECT_TRUE(m_pitanja.tekstovi().isEmpty()) << m_pitanja.tekstovi().join(u'\n').toStdString();
-  EXPECT_EQ(satiGodisnjeg(), 16);
+  EXPECT_EQ(unos.tekstSati(1), QStringLiteral("16"));
+  EXPECT_EQ(satiGodisnjeg(), Money::fromUnits(16));
 }
 
 TEST_P(PrekidVezeTest, NothingIsLockedWhileTheCloseOfARunAsksItsQuestion) {
@@ -155,7 +157,7 @@ TEST_P(PrekidServeraTest, TheNextActionAfterTheServerCameBackWorksWithoutARestar
   m_pitanja.obrisi();
   EXPECT_TRUE(unos.izmeniSate(1, QStringLiteral("16")));
   EXPECT_TRUE(m_pitanja.tekstovi().isEmpty()) << m_pitanja.tekstovi().join(u'\n').toStdString();
-  EXPECT_EQ(satiGodisnjeg(), 16);
+  EXPECT_EQ(satiGodisnjeg(), Money::fromUnits(16));
 
   // A restart between two actions is not even noticed.
   prekiniSesije();
@@ -168,7 +170,7 @@ TEST_P(PrekidServeraTest, TheNextActionAfterTheServerCameBackWorksWithoutARestar
   prekiniSesije();
   EXPECT_TRUE(unos.izmeniSate(1, QStringLiteral("8")));
   EXPECT_TRUE(m_pitanja.tekstovi().isEmpty()) << m_pitanja.tekstovi().join(u'\n').toStdString();
-  EXPECT_EQ(satiGodisnjeg(), 8);
+  EXPECT_EQ(satiGodisnjeg(), Money::fromUnits(8));
   unos.zavrsi();
 }
 

@@ -502,8 +502,10 @@ TEST_P(DatabaseLayer, ACopyGoesOnSavingItsOwnEditsOfEveryKindOfValue) {
   rs.addNew();
   rs.setValue(u"Broj", 1);
   rs.setValue(u"Radnik", QStringLiteral("01"));
+  rs.setValue(u"Naziv", QString());  // a null text goes in as NULL
   ASSERT_TRUE(rs.update()) << db().lastErrorText().toStdString();
   const std::vector<std::pair<const char16_t*, QVariant>> izmene{
+      {u"Naziv", QString()},
       {u"Sati", QVariant::fromValue(Money::fromUnits(16))},
       {u"Iznos", QVariant::fromValue(*Money::parse(u"1234.5678"))},
       {u"Iznos", QStringLiteral("17.5")},

@@ -14,7 +14,8 @@
 //                             one is given ("drzim"), holds it that long and
 //                             commits ("pustio")
 //   kraj                      ends the program
-// Yes/No questions are answered Yes.
+// Yes/No questions are answered Yes; the last message shown is what "poruka"
+// tells.
 #include "../../calculation/PodaciGenerisanja.h"
 #include "../../support/ReciRoditelju.h"
 
@@ -27,6 +28,7 @@
 #include "foundation/Connection.h"
 #include "foundation/Globals.h"
 #include "foundation/Poruka.h"
+#include "foundation/SystemMessage.h"
 #include "foundation/Transaction.h"
 
 #include <QAction>
@@ -85,6 +87,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   Pitanja pitanja;
+  // The system's own message boxes (the error report among them) are told too.
+  orsek::setSystemMessageHandler(
+      [&pitanja](orsek::MessageIcon, const QString&, const QString& tekst) { pitanja.poslednja = tekst; });
   int kod = 0;
   {
     orsek::frmMain prozor;
