@@ -181,12 +181,21 @@ bool Connection::open(OpenMode mode) {
 
 bool Connection::sessionLost() const {
   if (m_kind != DbKind::Server) return false;
+  if (m_reopenPending) return true;
   const QSqlDatabase db = database();
   if (!db.isOpen() || db.driver() == nullptr) return false;
   const QVariant handle = db.driver()->handle();
-  if (!handle.isValid() || qstrcmp(handle.typeName(), QMetaType::fromType<PGconn*>().name()) != 0) return false;
+  // The driver names the handle's type as it declared it, "PGconn*", or by
+  // the structure behind it, as this build's compiler names it.
+  const char* tipRucke = handle.isValid() ? handle.typeName() : nullptr;
+  if (tipRucke == nullptr ||
+      (qstrcmp(tipRucke, "PGconn*") != 0 && qstrcmp(tipRucke, QMetaType::fromType<PGconn*>().name()) != 0))
+    return false;
   PGconn* session = *static_cast<PGconn* const*>(handle.constData());
-  return session != nullptr && PQstatus(session) == CONNECTION_BAD;
+  if (session == nullptr) return false;
+  // A session the server ended while idle has its last words and the end of
+  // the stream waiting in the socket; reading them, without waiting, shows it.
+  return PQstatus(session) == CONNECTION_BAD || PQconsumeInput(session) == 0 || PQstatus(session) == CONNECTION_BAD;
 }
 
 bool Connection::restoreIfLost() {
@@ -346,6 +355,20 @@ bool Connection::lastErrorIsLockConflict() const {
 }
 
 void Connection::recordError(const QSqlError& error) {
+  // The server ends a session it shuts down or restarts with a message of
+  // its own (57P01 and its kin) before the client sees the socket closed;
+  // a connection failure (class 08) is the same for this session.
+  // An error of FATAL severity ends the session by definition, and the
+  // client library says so in its own words when it found the socket closed.
+  const QString stanje = error.nativeErrorCode();
+  const QString tekstGreske = error.databaseText() + u' ' + error.driverText();
+  if (m_kind == DbKind::Server &&
+      (stanje.startsWith(QLatin1String("08")) || stanje == QLatin1String("57P01") ||
+       stanje == QLatin1String("57P02") || stanje == QLatin1String("57P03") ||
+       tekstGreske.contains(QLatin1String("FATAL:")) ||
+       tekstGreske.contains(QLatin1String("server closed the connection")) ||
+       tekstGreske.contains(QLatin1String("no connection to the server"))))
+    m_reopenPending = true;
   if (sessionLost()) {
     // The driver's words for a cut session ("server closed the connection
     // unexpectedly") stay in the report; the user reads what happened.

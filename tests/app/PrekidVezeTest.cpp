@@ -10,6 +10,7 @@
 #include "foundation/Connection.h"
 #include "foundation/ConnectionString.h"
 #include "foundation/ErrorReport.h"
+#include "foundation/PorukaNeuspeha.h"
 #include "recap/RekapitulacijaDoprinosa.h"
 #include "support/PostgresCluster.h"
 
@@ -146,7 +147,9 @@ TEST_P(PrekidServeraTest, TheNextActionAfterTheServerCameBackWorksWithoutARestar
   const QString log = logGresaka();
   m_pitanja.obrisi();
   EXPECT_TRUE(unos.izmeniSate(1, QStringLiteral("16")));
-  ASSERT_EQ(m_pitanja.tekstovi().size(), 1);
+  ASSERT_EQ(m_pitanja.tekstovi().size(), 1) << unos.tekstSati(1).toStdString() << " | "
+                                            << baza().lastErrorText().toStdString() << " | "
+                                            << TekstDrajvera(baza()).toStdString();
   EXPECT_TRUE(m_pitanja.tekstovi().front().contains(QString::fromUtf8(kVezaPrekinuta)))
       << m_pitanja.tekstovi().front().toStdString();
   EXPECT_EQ(unos.tekstSati(1), QStringLiteral("0"));
