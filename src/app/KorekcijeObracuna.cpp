@@ -60,6 +60,7 @@ bool KorekcijeObracuna::ObracunajSindikat(Money procenat) {
     uspeh = linije.execute({broj});
     struct Clanarina {
       QVariant radnik;
+      QVariant neto;  ///< as read: the dues are written only on that net
       Money sindikat;
     };
     std::vector<Clanarina> clanarine;
@@ -68,16 +69,22 @@ bool KorekcijeObracuna::ObracunajSindikat(Money procenat) {
       while (uspeh && linije.next()) {
         const Money neto = Money::fromVariant(linije.value(1)).value_or(Money());
         if (neto.isZero()) continue;
-        clanarine.push_back({linije.value(0), proizvodKolicnik(stopa, neto, Money::fromUnits(1), 2)});
+        clanarine.push_back({linije.value(0), linije.value(1), proizvodKolicnik(stopa, neto, Money::fromUnits(1), 2)});
       }
     } catch (const MoneyOverflow& e) {
       k.recordFailure(kProviderFailure, QString::fromUtf8(e.what()));
       uspeh = false;
     }
-    Statement upis(k, QStringLiteral("UPDATE Obracun SET Sindikat = ? WHERE Broj = ? AND Radnik = ?"));
+    // A line another workstation recalculated after it was read here keeps
+    // its dues off the old net: the whole correction is refused instead.
+    Statement upis(k, QStringLiteral("UPDATE Obracun SET Sindikat = ? WHERE Broj = ? AND Radnik = ? AND Neto = ?"));
     for (const Clanarina& c : clanarine) {
       if (!uspeh) break;
-      uspeh = upis.execute({c.sindikat.toSqlValue(), broj, c.radnik});
+      uspeh = upis.execute({c.sindikat.toSqlValue(), broj, c.radnik, c.neto});
+      if (uspeh && upis.rowsAffected() == 0) {
+        k.recordChangedElsewhere();
+        uspeh = false;
+      }
     }
   }
   if (!(uspeh && transakcija.commit())) {
@@ -107,7 +114,9 @@ bool KorekcijeObracuna::KorekcijaDoMinimalca() {
   const bool zavrsena =
       orsek::KorekcijaDoMinimalca(k, m_podaci.broj(), m_okruzenje.stope, m_okruzenje.podesavanja, m_okruzenje.tekuci,
                                   m_okruzenje.pitanja, ObracunajRadnikaFunkcija(kontekst, &upozorenja));
-  // A run closed meanwhile elsewhere shows as closed.
+  // A failure of the database is told before the lines are read again.
+  if (!zavrsena && !k.errors().isEmpty()) PrijaviGresku(k, m_okruzenje.pitanja);
+  // A run closed meanwhile elsewhere shows as closed, and changed lines as they stand.
   m_podaci.ponovoOtvoriZaglavlja(broj);
   if (zavrsena) JaviUpozorenjaObracuna(m_okruzenje.pitanja, upozorenja);
   return zavrsena;

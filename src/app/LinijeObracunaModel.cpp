@@ -8,6 +8,7 @@
 #include "calculation/Stope.h"
 #include "calculation/UpozorenjaObracuna.h"
 #include "foundation/Connection.h"
+#include "foundation/PorukaNeuspeha.h"
 #include "foundation/Globals.h"
 #include "foundation/Poruka.h"
 #include "presentation/IzvozTabele.h"
@@ -296,7 +297,14 @@ bool LinijeObracunaModel::setData(const QModelIndex& index, const QVariant& valu
   m_rs.setValue(QString::fromLatin1(k.polje), nova);
   if (provera != IzmenaObracuna::Provera::Vazi || !m_rs.update()) {
     m_rs.cancelUpdate();
-    return greska(kGreskaDuplaSifra);
+    // Another workstation or the server: said in words, and the row shows
+    // what is stored now.
+    const QString spoljni = PorukaSpoljnogNeuspeha(*m_rs.connection());
+    if (spoljni.isEmpty()) return greska(kGreskaDuplaSifra);
+    izmena.transakcija().rollback();
+    m_okruzenje.pitanja.pitaj(spoljni, vbOKOnly + vbExclamation, QString(), QString());
+    emit dataChanged(this->index(index.row(), 0), this->index(index.row(), columnCount() - 1));
+    return false;
   }
   preracunaj(jeKolonaSati(k));
   if (!izmena.transakcija().commit()) {

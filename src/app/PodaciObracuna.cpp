@@ -180,10 +180,16 @@ void PodaciObracuna::osvezi() {
 
 Strelice PodaciObracuna::cmdMove(int indeks) {
   Strelice s;
-  if (!m_rs0.isOpen() || m_rs0.recordCount() == 0) return {false, false};
-  if (indeks != 0 && indeks != 1) return s;
+  if (indeks != 0 && indeks != 1) return m_rs0.isOpen() && m_rs0.recordCount() > 0 ? s : Strelice{false, false};
   const bool nazad = indeks == 0;
   sacuvajIzmene();
+  // Runs made or deleted on another workstation count in the move.
+  const int bilo = m_rs0.recordCount();
+  procitajListu();
+  if (!m_rs0.isOpen() || m_rs0.recordCount() == 0) {
+    if (bilo > 0) rs0_MoveComplete();
+    return {false, false};
+  }
   if (nazad ? m_rs0.bof() : m_rs0.eof()) {
     nazad ? m_rs0.moveFirst() : m_rs0.moveLast();
   } else {
@@ -230,6 +236,28 @@ void PodaciObracuna::Esc() {
 }
 
 bool PodaciObracuna::ponovoOtvoriZaglavlja(int broj) { return procitajZaglavlja(broj, Linije::Otvori); }
+
+bool PodaciObracuna::procitajListu() {
+  if (m_konekcija == nullptr || m_rs0.editMode() != EditMode::None) return false;
+  const int tekuci = m_rs0.bof() || m_rs0.eof() ? -1 : m_rs0.integer(u"Broj");
+  Recordset procitano;
+  if (!procitano.open(*m_konekcija, QStringLiteral("SELECT * FROM Obracun0 ORDER BY Broj"))) return false;
+  m_rs0 = std::move(procitano);
+  m_rs0.setUpdateTarget(QStringLiteral("Obracun0"), {QStringLiteral("Broj")});
+  // On its run; without one, or with it deleted elsewhere, on the last run.
+  if (!m_rs0.find([tekuci](const RecordView& red) { return red.value(u"Broj").toInt() == tekuci; }))
+    m_rs0.moveLast();
+  return true;
+}
+
+bool PodaciObracuna::osveziListu() {
+  if (m_konekcija == nullptr) return false;
+  if (m_rs0.editMode() != EditMode::None && !sacuvajIzmene()) return false;
+  if (!procitajListu()) return false;
+  emit izmenaPromenjena();
+  rs0_MoveComplete();
+  return true;
+}
 
 bool PodaciObracuna::osveziZaglavlja(int broj) { return procitajZaglavlja(broj, Linije::Zadrzi); }
 

@@ -111,6 +111,11 @@ class PodaciObracuna : public QObject {
   /// they were, are not read again when they are that run's: they only take
   /// its closed state and their footers are emptied.
   bool osveziZaglavlja(int broj);
+  /// Reads the run headers as the database holds them now, with the runs
+  /// other workstations made, closed or deleted, and stays on the current
+  /// run (the last one when it is gone); its lines are read again. A pending
+  /// header edit is saved first. False when that or the reading fails.
+  bool osveziListu();
 
   /// The report the run prints with and its title.
   QString izvestajZaStampu() const;
@@ -148,6 +153,10 @@ class PodaciObracuna : public QObject {
   };
   void rs0_MoveComplete(Linije linije = Linije::Otvori);
   bool procitajZaglavlja(int broj, Linije linije);
+  /// Reads the run headers again and stands on the current run (the last
+  /// one when there was none or it is gone), without publishing it; false
+  /// (rs0 as it was) with a header edit in progress or when reading fails.
+  bool procitajListu();
   void pomeri(void (Recordset::*pomeraj)());
   bool sacuvajIzmene();
   void postaviVrednost(const char* kolona, const QVariant& vrednost);

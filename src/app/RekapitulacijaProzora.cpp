@@ -35,7 +35,19 @@ RekapitulacijaProzora::RekapitulacijaProzora(OkruzenjeObracuna okruzenje) : m_ok
   };
 }
 
+void RekapitulacijaProzora::pitajUnapred(Connection& konekcija) {
+  m_unapred = false;
+  const std::optional<bool> pitanje = PitanjeRekapitulacije(kontekst(konekcija, m_okruzenje.podesavanja));
+  m_odgovor = pitanje && ponovoPopuniIOPPD(*pitanje);
+  m_unapred = true;
+}
+
+KontekstRekapitulacije RekapitulacijaProzora::kontekst(Connection& konekcija, const Podesavanja& podesavanja) {
+  return {konekcija, m_okruzenje.tekuci, podesavanja, m_okruzenje.stope.gPorezStopa1, this, popuniIOPPD};
+}
+
 bool RekapitulacijaProzora::ponovoPopuniIOPPD(bool popunjen) {
+  if (m_unapred) return m_odgovor;
   const char* pitanje = popunjen ? kPitanjePonovoPopuniIOPPD : kPitanjePopuniIOPPD;
   return m_okruzenje.pitanja.pitaj(QString::fromUtf8(pitanje), vbYesNo + vbQuestion,
                                    QString::fromLatin1(kRekapitulacija), QString()) == vbYes;
@@ -47,9 +59,7 @@ RezultatRekapitulacije RekapitulacijaProzora::Rekapituliraj(Connection& konekcij
   // own option is never touched, so nothing has to be put back.
   Podesavanja podesavanja = m_okruzenje.podesavanja;
   if (izObracuna) podesavanja.gRekapitulacijaIzIOPPDa = false;
-  const KontekstRekapitulacije kontekst{konekcija, m_okruzenje.tekuci, podesavanja, m_okruzenje.stope.gPorezStopa1,
-                                        this, popuniIOPPD};
-  return RekapitulacijaDoprinosa(kontekst, godina, mesec);
+  return RekapitulacijaDoprinosa(kontekst(konekcija, podesavanja), godina, mesec);
 }
 
 void RekapitulacijaProzora::Prikazi(Connection& konekcija, bool izObracuna, const ZaglavljeSpiska& zaglavlje) {

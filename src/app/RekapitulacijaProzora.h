@@ -20,8 +20,16 @@ class RekapitulacijaProzora : public PitanjaRekapitulacije {
  public:
   explicit RekapitulacijaProzora(OkruzenjeObracuna okruzenje);
 
-  /// Asks kPitanjePonovoPopuniIOPPD (or kPitanjePopuniIOPPD) under the title "Rekapitulacija".
+  /// Asks kPitanjePonovoPopuniIOPPD (or kPitanjePopuniIOPPD) under the title
+  /// "Rekapitulacija"; between pitajUnapred and zaboraviOdgovor it takes the
+  /// answer given there without asking (No when none was asked).
   bool ponovoPopuniIOPPD(bool popunjen) override;
+  /// Asks now the question the recapitulation of the current run would ask,
+  /// for a command that recapitulates while it holds the run: nothing waits
+  /// on the user while the run is locked.
+  void pitajUnapred(Connection& konekcija);
+  /// Asks again from then on.
+  void zaboraviOdgovor() { m_unapred = false; }
 
   /// The recapitulation of the current run (`RekapitulacijaDoprinosa`); with
   /// `izObracuna` always from the run lines, the option left as it was.
@@ -44,7 +52,12 @@ class RekapitulacijaProzora : public PitanjaRekapitulacije {
   int pauza = 500;
 
  private:
+  /// The recapitulation of the current run, with the options as they are.
+  KontekstRekapitulacije kontekst(Connection& konekcija, const Podesavanja& podesavanja);
+
   OkruzenjeObracuna m_okruzenje;
+  bool m_unapred = false;
+  bool m_odgovor = false;
 };
 
 }  // namespace orsek

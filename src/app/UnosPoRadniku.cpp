@@ -9,6 +9,8 @@
 #include "calculation/UpozorenjaObracuna.h"
 #include "foundation/Connection.h"
 #include "foundation/ErrorReport.h"
+#include "foundation/PorukaNeuspeha.h"
+#include "foundation/Poruka.h"
 #include "foundation/Globals.h"
 #include "presentation/FormatVrednosti.h"
 
@@ -165,13 +167,40 @@ void UnosPoRadniku::iznosiIzSati() {
   // The step saves the row and then calculates and saves it again; what it
   // could not save is dropped, as the grid's own hours edit does.
   QStringList upozorenja;
-  uIzmeniObracuna([&] {
-    IzracunajIznoseIzSati(m_klon, m_kontekst.podesavanja, zaglavlje, ObracunajRadnikaFunkcija(kontekst, &upozorenja));
-    return true;
+  Connection* konekcija = m_klon.connection();
+  const bool upisano = uIzmeniObracuna([&] {
+    // A line with a fund of 0 is saved without amounts: no failure of the save.
+    return IzracunajIznoseIzSati(m_klon, m_kontekst.podesavanja, zaglavlje,
+                                 ObracunajRadnikaFunkcija(kontekst, &upozorenja)) ||
+           konekcija == nullptr || konekcija->errors().isEmpty();
   });
   if (m_klon.editMode() != EditMode::None) m_klon.cancelUpdate();
   m_neobracunato = false;
+  if (!upisano && !samoCitanje()) {
+    javiNeupisano();
+    return;
+  }
   javi(upozorenja);
+}
+
+void UnosPoRadniku::javiNeupisano() {
+  const Connection* konekcija = m_klon.connection();
+  const QString spoljni = konekcija != nullptr ? PorukaSpoljnogNeuspeha(*konekcija) : QString();
+  if (spoljni.isEmpty()) {
+    const QString opis = konekcija != nullptr && !konekcija->lastErrorText().isEmpty()
+                             ? konekcija->lastErrorText()
+                             : QStringLiteral("Obračun radnika %1 nije uspeo").arg(sifra());
+    PrijaviGresku(QStringLiteral("frmNeto.Upis"), konekcija != nullptr ? konekcija->lastErrorNumber() : 0, opis, true,
+                  true, nullptr);
+    return;
+  }
+  // Typed and not saved: the user hears it, whatever the cause.
+  const QString tekst = QStringLiteral("Izmena radnika %1 nije upisana.\n").arg(sifra()) + spoljni;
+  UpisGreskeULog(QStringLiteral("Proc:frmNeto.Upis Opis:") + tekst + QStringLiteral(" (") + TekstDrajvera(*konekcija) +
+                 u')');
+  PitanjaPorukom porukom;
+  PitanjaObracuna& pitanja = m_kontekst.pitanja != nullptr ? *m_kontekst.pitanja : porukom;
+  pitanja.pitaj(tekst, vbOKOnly + vbExclamation);
 }
 
 bool UnosPoRadniku::uIzmeniObracuna(const std::function<bool()>& upis) {
@@ -292,18 +321,9 @@ bool UnosPoRadniku::Upis() {
     javi(upozorenja);
     return true;
   }
-  if (samoCitanje()) {
-    // Refused and told: the run was closed elsewhere.
-    m_klon.cancelUpdate();
-    return false;
-  }
-  const Connection* konekcija = m_klon.connection();
-  const QString opis = konekcija != nullptr && !konekcija->lastErrorText().isEmpty()
-                           ? konekcija->lastErrorText()
-                           : QStringLiteral("Obračun radnika %1 nije uspeo").arg(sifra());
   m_klon.cancelUpdate();
-  PrijaviGresku(QStringLiteral("frmNeto.Upis"), konekcija != nullptr ? konekcija->lastErrorNumber() : 0, opis, true,
-                true, nullptr);
+  // Refused and told when the run was closed elsewhere; else told here.
+  if (!samoCitanje()) javiNeupisano();
   return false;
 }
 

@@ -111,8 +111,9 @@ class UnosPoRadniku {
   bool izmeniUcinak(const QString& tekst);
 
   /// Saves the line shown when it has changes, through the line calculation.
-  /// False when that fails: reported as "frmNeto.Upis", and the line's
-  /// changes are dropped.
+  /// False when that fails: the line's changes are dropped and the user is
+  /// told (javiNeupisano); a line another workstation saved meanwhile is
+  /// then shown as it is stored.
   bool Upis();
   /// Saves the line and shows the next one, the first after the last.
   void Dalje();
@@ -147,6 +148,10 @@ class UnosPoRadniku {
   /// closed or deleted elsewhere meanwhile is refused (told to the user) and
   /// the entry shows only from then on. False when nothing was written.
   bool uIzmeniObracuna(const std::function<bool()>& upis);
+  /// Tells the user that the line shown was not saved and why: in plain
+  /// words when another workstation or the server caused it (also logged),
+  /// else through the error report "frmNeto.Upis".
+  void javiNeupisano();
   Money neto(Money bruto, Money prethodno) const;
 
   Recordset& m_pozivalac;

@@ -10,6 +10,8 @@
 #include "forms/ObrasciOZUZ.h"
 #include "forms/PopuniOPD1.h"
 #include "foundation/Connection.h"
+#include "foundation/ErrorReport.h"
+#include "foundation/PorukaNeuspeha.h"
 #include "foundation/Globals.h"
 #include "foundation/Money.h"
 #include "foundation/Poruka.h"
@@ -100,11 +102,15 @@ constexpr MesecnaTabela kMesecneTabele[] = {{"OPD1", "Mesec", true},
 }  // namespace
 
 void PrijaviGresku(Connection& konekcija, PitanjaGlavnogProzora& pitanja, Transaction* transakcija) {
+  const QString spoljni = PorukaSpoljnogNeuspeha(konekcija);
   const QString tekst =
-      QStringLiteral("Greska br. %1\n%2").arg(konekcija.lastErrorNumber()).arg(konekcija.lastErrorText());
+      spoljni.isEmpty()
+          ? QStringLiteral("Greska br. %1\n%2").arg(konekcija.lastErrorNumber()).arg(konekcija.lastErrorText())
+          : spoljni;
+  if (!spoljni.isEmpty()) UpisGreskeULog(spoljni + QStringLiteral(" (") + TekstDrajvera(konekcija) + u')');
   // Nothing stays held while the user reads the message.
   if (transakcija != nullptr) transakcija->rollback();
-  pitanja.pitaj(tekst, vbOKOnly, QString(), QString());
+  pitanja.pitaj(tekst, spoljni.isEmpty() ? vbOKOnly : vbOKOnly + vbExclamation, QString(), QString());
 }
 
 ZivotniTokObracuna::ZivotniTokObracuna(PodaciObracuna& podaci, OkruzenjeObracuna okruzenje)
@@ -134,6 +140,14 @@ ZivotniTokObracuna::Korak ZivotniTokObracuna::NoviObracun(Napredak* napredak) {
   if (rs0.editMode() == EditMode::Add) {
     const NovoZaglavlje z = izZaglavlja(rs0);
     if (!UpisiNovoZaglavlje(*k, z)) {
+      if (k->lastErrorIsDuplicateKey()) {
+        // Another workstation has just made a run with this number: the entry
+        // gives way to it and the window shows it.
+        k->recordElsewhere(QString::fromUtf8(kObracunNapravljenNaDrugom).arg(z.Broj));
+        greska();
+        m_podaci.ponovoOtvoriZaglavlja(z.Broj);
+        return Korak::Nista;
+      }
       // The header stays in entry: the user can correct it or give it up with Esc.
       greska();
       return Korak::Nista;
@@ -231,6 +245,13 @@ bool ZivotniTokObracuna::Zakljuci(Napredak* napredak) {
   const QString uGodini = rs0.text(u"UGodini");
   const QString uMesecu = rs0.text(u"UMesecu");
 
+  // Questions first: nothing stays locked while the user reads them.
+  const ZakljucenjeObracuna& z = zakljucenje;
+  const bool unapred = !zakljucen && z.PitanjaUnapred;
+  if (unapred) z.PitanjaUnapred(true);
+  const std::shared_ptr<void> zaboravi(nullptr, [&z, unapred](void*) {
+    if (unapred) z.PitanjaUnapred(false);
+  });
   // Another workstation may have closed or re-opened the run meanwhile: a
   // second close would add the tax paid twice.
   IzmenaObracuna izmena(*k, broj);
@@ -253,7 +274,6 @@ bool ZivotniTokObracuna::Zakljuci(Napredak* napredak) {
     if (uspeh) napravljeno << QString::fromUtf8(sta);
   };
   if (uspeh && !zakljucen) {
-    const ZakljucenjeObracuna& z = zakljucenje;
     if (z.RekapitulacijaDoprinosa) {
       gradi([&z] { return z.RekapitulacijaDoprinosa(QString(), QString()); }, "rekapitulacija doprinosa");
       // The report the recapitulation filled first comes before it.

@@ -40,6 +40,10 @@ struct ZakljucenjeObracuna {
   /// IOPPD report first (it does when the month has none or it disagrees
   /// with the run); empty: never.
   std::function<bool()> IOPPDPopunjen;
+  /// Asks, before the close locks the run, what its steps would ask, and
+  /// has them take those answers; the second call (false) lets them ask
+  /// again. Empty: the steps ask nothing.
+  std::function<void(bool)> PitanjaUnapred;
 };
 
 /// The closing work of the forms, each step on the context `kontekst` gives
@@ -51,6 +55,11 @@ ZakljucenjeObracuna ZakljucenjeSaObrascima(std::function<std::optional<KontekstO
 
 /// The refusal of any change to a closed run.
 inline constexpr const char* kZakljucenNeBrisati = "Obračun je zaključen i nije ga moguće brisati";
+/// What the user reads when another workstation made the next run (number
+/// %1) while this one was entering it.
+inline constexpr const char* kObracunNapravljenNaDrugom =
+    "Obračun broj %1 je upravo napravljen na drugom računaru, pa ovaj nije upisan. Prikazan je taj obračun; "
+    "ako vam treba još jedan, napravite novi obračun.";
 /// The question before a run is deleted.
 inline constexpr const char* kPitanjeBrisanja = "Brisanje obracuna";
 /// The status line once the last run is deleted.
@@ -118,7 +127,9 @@ class ZivotniTokObracuna {
 };
 
 /// Tells "Greska br. ", the connection's last error number, a line break and
-/// its description with OK; a transaction given is rolled back first.
+/// its description with OK; a failure another workstation or the server
+/// caused is told in plain words instead (PorukaSpoljnogNeuspeha) and
+/// logged. A transaction given is rolled back first.
 void PrijaviGresku(Connection& konekcija, PitanjaGlavnogProzora& pitanja, Transaction* transakcija = nullptr);
 
 }  // namespace orsek

@@ -141,6 +141,13 @@ frmMain::frmMain(QWidget* parent)
   // Closing a run recapitulates it first, then builds the statistical forms
   // OZ and UZ and the month's OPD1 row.
   m_zivotniTok.zakljucenje = ZakljucenjeSaObrascima([this] { return kontekstObrazaca(); });
+  m_zivotniTok.zakljucenje.PitanjaUnapred = [this](bool pitaj) {
+    Connection* k = m_podaci.konekcija();
+    if (pitaj && k != nullptr)
+      m_rekapitulacija.pitajUnapred(*k);
+    else
+      m_rekapitulacija.zaboraviOdgovor();
+  };
   connect(&m_podaci, &PodaciObracuna::tekuciPromenjen, this, &frmMain::naTekucem);
   connect(&m_podaci, &PodaciObracuna::izmenaPromenjena, this, [this] {
     const StanjeTekucegObracuna s = m_podaci.stanje();
@@ -195,6 +202,8 @@ static const std::vector<OpisKomande>& TabelaKomandi() {
        O::SaTekucim, [](frmMain& f) { f.mnuMDobro_Click(4); }},
       {K::KorekcijaDoMinimalca, "&8. Korekcija obračuna", "&6. Korekcija do minimalca", nullptr, nullptr, nullptr,
        O::SaTekucim, [](frmMain& f) { f.mnuKor_Click(); }},
+      {K::OsveziObracune, "&Obracun", "&9. Osveži obračune", "F5", nullptr, nullptr, O::Uvek,
+       [](frmMain& f) { f.OsveziObracune(); }},
       {K::Stampa, nullptr, nullptr, nullptr, "Stam&pa", "Stampa obracuna", O::SaTekucim,
        [](frmMain& f) { f.cmdStampa_Click(); }},
       {K::Zbir, nullptr, nullptr, nullptr, "Zbir", "Saberi sve kolone obracuna i azuriraj potrebne izvestaje",
@@ -800,9 +809,12 @@ void frmMain::PrikaziVirmane() {
       std::function<bool()> rekapitulacija;
       if (const auto& r = m_zivotniTok.zakljucenje.RekapitulacijaDoprinosa)
         rekapitulacija = [r] { return r(QString(), QString()); };
+      // The recapitulation's question comes before the orders lock anything.
+      if (rekapitulacija) m_rekapitulacija.pitajUnapred(*k);
       const IshodVirmana ishod =
           ObnoviVirmane(*k, obracun, odgovor == vbYes ? NacinVirmana::Zbirno : NacinVirmana::Pojedinacno,
                         PlatilacIzFirme(), ReferenceIzFirme(), rekapitulacija);
+      m_rekapitulacija.zaboraviOdgovor();
       if (!ishod.uspeh) return;
       QStringList upozorenja;
       if (!ishod.bezNaloga.isEmpty())
@@ -927,6 +939,13 @@ void frmMain::cmdMove_Click(int indeks) {
   const Strelice s = m_podaci.cmdMove(indeks);
   m_nazad = s.nazad;
   m_napred = s.napred;
+  osveziKomande();
+}
+
+void frmMain::OsveziObracune() {
+  m_nazad = m_napred = true;
+  if (!m_podaci.osveziListu())
+    if (Connection* k = m_podaci.konekcija(); k != nullptr && !k->errors().isEmpty()) PrijaviGresku(*k, m_pitanja);
   osveziKomande();
 }
 

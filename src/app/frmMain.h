@@ -47,6 +47,7 @@ enum class Komanda {
   KorekcijaObracuna,
   Sindikat,
   KorekcijaDoMinimalca,
+  OsveziObracune,
   Radnici,
   Stampa,
   Zbir,
@@ -210,6 +211,9 @@ class frmMain : public QMainWindow {
   void OmoguciKomande(bool omoguceno);
   /// "<" (0), ">" (1) and "Sati" (2).
   void cmdMove_Click(int indeks);
+  /// F5: the runs as the database holds them now, with those other
+  /// workstations made, closed or deleted; the current run stays current.
+  void OsveziObracune();
   void SaberiKoloneObracuna();
   /// "Stam&pa": prints the current run's lines through the report window.
   void cmdStampa_Click();

@@ -6,6 +6,7 @@
 #include "foundation/RadUToku.h"
 #include "foundation/Connection.h"
 #include "foundation/ErrorReport.h"
+#include "foundation/PorukaNeuspeha.h"
 #include "foundation/Firma.h"
 #include "foundation/Money.h"
 #include "foundation/Poruka.h"
@@ -261,8 +262,13 @@ void frmOPD23::cmdPopuni_Click() {
     popunjeno = PopuniOPD23(m_konekcija, godina, greska, &rad);
   }
   if (!popunjeno) {
-    PrijaviGresku(QStringLiteral("opd23.Popuni"), m_konekcija.lastErrorNumber(), greska, true, false, nullptr);
-    pitaj(QStringLiteral("Prepis podataka nije uspeo, desila se greska ") + greska, vbOKOnly, QString(), QString());
+    // Another workstation that filled the forms first, or the server, is
+    // told in words.
+    const QString spoljni = PorukaSpoljnogNeuspeha(m_konekcija);
+    PrijaviGresku(QStringLiteral("opd23.Popuni"), m_konekcija.lastErrorNumber(), greska, true, false,
+                  spoljni.isEmpty() ? nullptr : &m_konekcija);
+    pitaj(spoljni.isEmpty() ? QStringLiteral("Prepis podataka nije uspeo, desila se greska ") + greska : spoljni,
+          spoljni.isEmpty() ? vbOKOnly : vbOKOnly + vbExclamation, QString(), QString());
   }
   UcitajGodinu();
 }

@@ -10,8 +10,13 @@
 #include <QDate>
 #include <QDateTime>
 #include <QFileInfo>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+
+#include <libpq-fe.h>
+
+Q_DECLARE_OPAQUE_POINTER(PGconn*)
 
 namespace orsek {
 namespace {
@@ -94,7 +99,7 @@ bool Connection::configureDriver(QSqlDatabase& db, OpenMode mode) {
         return false;
       }
       db.setDatabaseName(file);
-      db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+      db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kCekanjeNaZakljucavanjeMs));
       return true;
     }
     case DbKind::Server: {
@@ -125,6 +130,7 @@ bool Connection::configureDriver(QSqlDatabase& db, OpenMode mode) {
 bool Connection::open(OpenMode mode) {
   clearErrors();
   if (isOpen()) return true;
+  m_openMode = mode;
   {
     QSqlDatabase db = QSqlDatabase::contains(m_name) ? QSqlDatabase::database(m_name, false)
                                                      : QSqlDatabase::addDatabase(driverFor(m_kind), m_name);
@@ -163,10 +169,82 @@ bool Connection::open(OpenMode mode) {
   // month the compiling takes seconds that the run never gives back. A
   // server without it has nothing to turn off.
   if (m_kind == DbKind::Server && !execute(QStringLiteral("SET jit = off"))) clearErrors();
+  // A row another workstation holds is waited for a bounded time, then the
+  // user is told (kPodaciZauzeti) instead of the window freezing.
+  if (m_kind == DbKind::Server &&
+      !execute(QStringLiteral("SET lock_timeout = %1").arg(kCekanjeNaZakljucavanjeMs))) {
+    close();
+    return false;
+  }
   return true;
 }
 
+bool Connection::sessionLost() const {
+  if (m_kind != DbKind::Server) return false;
+  if (m_reopenPending) return true;
+  const QSqlDatabase db = database();
+  if (!db.isOpen() || db.driver() == nullptr) return false;
+  const QVariant handle = db.driver()->handle();
+  // The driver names the handle's type as it declared it, "PGconn*", or by
+  // the structure behind it, as this build's compiler names it.
+  const char* tipRucke = handle.isValid() ? handle.typeName() : nullptr;
+  if (tipRucke == nullptr ||
+      (qstrcmp(tipRucke, "PGconn*") != 0 && qstrcmp(tipRucke, QMetaType::fromType<PGconn*>().name()) != 0))
+    return false;
+  PGconn* session = *static_cast<PGconn* const*>(handle.constData());
+  if (session == nullptr) return false;
+  // A session the server ended while idle has its last words and the end of
+  // the stream waiting in the socket; reading them, without waiting, shows it.
+  return PQstatus(session) == CONNECTION_BAD || PQconsumeInput(session) == 0 || PQstatus(session) == CONNECTION_BAD;
+}
+
+bool Connection::restoreIfLost() {
+  if (m_transactionDepth > 0 || !(m_reopenPending || sessionLost())) return true;
+  close();
+  if (open(m_openMode)) {
+    m_reopenPending = false;
+    return true;
+  }
+  // Tried again at the next statement, until the server is back.
+  m_reopenPending = true;
+  const QString razlog = m_lastErrorText;
+  recordFailure(kProviderFailure, QString::fromUtf8(kVezaPrekinuta));
+  m_errors.append({QString(), razlog, kProviderFailure});
+  m_lostConnection = true;
+  return false;
+}
+
+bool Connection::reopenedAfterLoss() {
+  if (m_transactionDepth > 0 || !sessionLost()) return false;
+  return restoreIfLost();
+}
+
+bool Connection::lastErrorIsConnectionLost() const { return m_lostConnection; }
+
+bool Connection::run(QSqlQuery& query, const QString& sql, const QVariantList& params) {
+  for (int attempt = 0;; ++attempt) {
+    clearErrors();
+    if (!restoreIfLost()) return false;
+    query = newQuery();
+    bool ok = false;
+    if (params.isEmpty()) {
+      ok = query.exec(sql);
+    } else {
+      ok = query.prepare(sql);
+      if (ok) {
+        bindAll(query, params);
+        ok = query.exec();
+      }
+    }
+    if (ok) return true;
+    recordError(query.lastError());
+    // A cut session has run nothing: the statement goes again, once, on a new one.
+    if (attempt > 0 || !reopenedAfterLoss()) return false;
+  }
+}
+
 void Connection::close() {
+  m_reopenPending = false;
   QSqlDatabase db = database();
   if (db.isOpen()) db.close();
   m_transactionDepth = 0;
@@ -199,22 +277,8 @@ void Connection::bindAll(QSqlQuery& query, const QVariantList& params) const {
 }
 
 bool Connection::execute(const QString& sql, const QVariantList& params, int* rowsAffected) {
-  clearErrors();
   QSqlQuery query = newQuery();
-  bool ok = false;
-  if (params.isEmpty()) {
-    ok = query.exec(sql);
-  } else {
-    ok = query.prepare(sql);
-    if (ok) {
-      bindAll(query, params);
-      ok = query.exec();
-    }
-  }
-  if (!ok) {
-    recordError(query.lastError());
-    return false;
-  }
+  if (!run(query, sql, params)) return false;
   if (rowsAffected != nullptr) *rowsAffected = query.numRowsAffected();
   return true;
 }
@@ -223,30 +287,16 @@ bool Connection::executeTolerant(const QString& sql, const QVariantList& params)
   if (m_transactionDepth == 0 || m_kind != DbKind::Server) return execute(sql, params);
   if (!execute(QStringLiteral("SAVEPOINT orsek_probe"))) return false;
   if (execute(sql, params)) return execute(QStringLiteral("RELEASE SAVEPOINT orsek_probe"));
-  const QList<ProviderError> failure = m_errors;
-  const int number = m_lastErrorNumber;
-  const QString text = m_lastErrorText;
+  const Failure failure = lastFailure();
   execute(QStringLiteral("ROLLBACK TO SAVEPOINT orsek_probe"));
   execute(QStringLiteral("RELEASE SAVEPOINT orsek_probe"));
-  m_errors = failure;
-  m_lastErrorNumber = number;
-  m_lastErrorText = text;
+  restoreFailure(failure);
   return false;
 }
 
 std::optional<QVariant> Connection::scalar(const QString& sql, const QVariantList& params) {
-  clearErrors();
   QSqlQuery query = newQuery();
-  query.setForwardOnly(true);
-  if (!query.prepare(sql)) {
-    recordError(query.lastError());
-    return std::nullopt;
-  }
-  bindAll(query, params);
-  if (!query.exec()) {
-    recordError(query.lastError());
-    return std::nullopt;
-  }
+  if (!run(query, sql, params)) return std::nullopt;
   if (!query.next()) return QVariant();
   return query.value(0);
 }
@@ -274,6 +324,30 @@ bool Connection::lastErrorIsDuplicateKey() const {
   return false;
 }
 
+namespace {
+// Marks the failure of a row changed elsewhere among the driver's errors.
+const QString kStanjeIzmenjenoDrugde = QStringLiteral("orsek-izmenjeno");
+}  // namespace
+
+void Connection::recordElsewhere(const QString& text) {
+  m_lastErrorNumber = kProviderFailure;
+  m_lastErrorText = text;
+  m_errors.append({kStanjeIzmenjenoDrugde, m_lastErrorText, m_lastErrorNumber});
+}
+
+void Connection::restoreFailure(const Failure& failure) {
+  m_errors = failure.errors;
+  m_lastErrorNumber = failure.number;
+  m_lastErrorText = failure.text;
+  m_lostConnection = failure.lost;
+}
+
+bool Connection::lastErrorIsChangedElsewhere() const {
+  for (const ProviderError& e : m_errors)
+    if (e.sqlState == kStanjeIzmenjenoDrugde) return true;
+  return false;
+}
+
 bool Connection::lastErrorIsLockConflict() const {
   for (const ProviderError& e : m_errors)
     if (lockConflict(m_kind, e.sqlState)) return true;
@@ -281,6 +355,31 @@ bool Connection::lastErrorIsLockConflict() const {
 }
 
 void Connection::recordError(const QSqlError& error) {
+  // The server ends a session it shuts down or restarts with a message of
+  // its own (57P01 and its kin) before the client sees the socket closed;
+  // a connection failure (class 08) is the same for this session.
+  // An error of FATAL severity ends the session by definition, and the
+  // client library says so in its own words when it found the socket closed.
+  const QString stanje = error.nativeErrorCode();
+  const QString tekstGreske = error.databaseText() + u' ' + error.driverText();
+  if (m_kind == DbKind::Server &&
+      (stanje.startsWith(QLatin1String("08")) || stanje == QLatin1String("57P01") ||
+       stanje == QLatin1String("57P02") || stanje == QLatin1String("57P03") ||
+       tekstGreske.contains(QLatin1String("FATAL:")) ||
+       tekstGreske.contains(QLatin1String("server closed the connection")) ||
+       tekstGreske.contains(QLatin1String("no connection to the server"))))
+    m_reopenPending = true;
+  if (sessionLost()) {
+    // The driver's words for a cut session ("server closed the connection
+    // unexpectedly") stay in the report; the user reads what happened.
+    m_lostConnection = true;
+    m_lastErrorNumber = kProviderFailure;
+    m_lastErrorText = QString::fromUtf8(kVezaPrekinuta);
+    m_errors.append({error.nativeErrorCode(), m_lastErrorText, m_lastErrorNumber});
+    m_errors.append({error.nativeErrorCode(), (error.driverText() + u' ' + error.databaseText()).trimmed(),
+                     m_lastErrorNumber});
+    return;
+  }
   bool numeric = false;
   const int code = error.nativeErrorCode().toInt(&numeric);
   QString text = error.databaseText().trimmed();
@@ -305,10 +404,14 @@ bool Connection::beginTransactionLevel(bool writeLockAtBegin) {
     if (!execute(QStringLiteral("BEGIN IMMEDIATE"))) return false;
   } else if (m_transactionDepth == 0) {
     clearErrors();
-    QSqlDatabase db = database();
-    if (!db.transaction()) {
-      recordError(db.lastError());
-      return false;
+    if (!restoreIfLost()) return false;
+    if (!database().transaction()) {
+      recordError(database().lastError());
+      if (!reopenedAfterLoss()) return false;
+      if (!database().transaction()) {
+        recordError(database().lastError());
+        return false;
+      }
     }
   } else if (!execute(QStringLiteral("SAVEPOINT orsek_level_%1").arg(m_transactionDepth))) {
     return false;

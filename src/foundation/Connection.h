@@ -33,6 +33,23 @@ enum class OpenMode {
 inline constexpr const char* kPodaciZauzeti =
     "Podatke upravo upisuje drugi računar. Sačekajte da završi i pokušajte ponovo.";
 
+/// What the user reads when a row being saved was changed or deleted on
+/// another workstation after this one read it.
+inline constexpr const char* kIzmenjenoDrugde =
+    "Ove podatke je u međuvremenu izmenio ili obrisao drugi računar, pa vaša izmena nije upisana. "
+    "Prikazani su podaci kakvi su sada: pogledajte ih i unesite izmenu ponovo ako je još potrebna.";
+
+/// What the user reads when the server cannot be reached: the session was
+/// cut (a restart of the server, the network) and could not be opened again.
+inline constexpr const char* kVezaPrekinuta =
+    "Veza sa serverom baze podataka je prekinuta, pa ovo nije urađeno ni upisano. Proverite da li server "
+    "radi i da li je mreža ispravna, pa pokušajte ponovo: program se sam ponovo povezuje čim je server "
+    "dostupan.";
+
+/// How long a statement waits for a row another workstation is writing
+/// before it gives up with kPodaciZauzeti; SQLite waits as long for the file.
+inline constexpr int kCekanjeNaZakljucavanjeMs = 5000;
+
 /// The error number that database failures are reported with when the driver
 /// gives no numeric code (the generic provider failure).
 inline constexpr int kProviderFailure = -2147467259;
@@ -83,13 +100,20 @@ class Connection {
   /// Binds `params` positionally to a prepared query, converted to the forms
   /// this kind stores (amounts as exact text, dates as text on SQLite).
   void bindAll(QSqlQuery& query, const QVariantList& params) const;
+  /// Runs `sql` with bound values on a new query put in `query` (plain when
+  /// there are none), once more on a new session when the server had cut
+  /// the old one outside a transaction. False on failure (errors() say why).
+  bool run(QSqlQuery& query, const QString& sql, const QVariantList& params);
   /// The value as it is bound for this kind.
   QVariant toBindValue(const QVariant& value) const;
 
   /// The driver errors of the last failure; cleared by clearErrors() and at
   /// the start of every statement.
   const QList<ProviderError>& errors() const { return m_errors; }
-  void clearErrors() { m_errors.clear(); }
+  void clearErrors() {
+    m_errors.clear();
+    m_lostConnection = false;
+  }
   /// The error number of the last failure (the driver's code, or kProviderFailure).
   int lastErrorNumber() const { return m_lastErrorNumber; }
   /// The description of the last failure.
@@ -101,6 +125,40 @@ class Connection {
   /// Whether the last failure broke a unique key (a row another workstation
   /// has just written, when the program itself never writes it twice).
   bool lastErrorIsDuplicateKey() const;
+  /// Records that a row could not be saved because another workstation
+  /// changed or deleted it after it was read (kIzmenjenoDrugde).
+  void recordChangedElsewhere() { recordElsewhere(QString::fromUtf8(kIzmenjenoDrugde)); }
+  /// Records a failure another workstation caused, told to the user in
+  /// `text` (what happened and what to do).
+  void recordElsewhere(const QString& text);
+  /// Whether the last failure was one another workstation caused, recorded
+  /// by recordChangedElsewhere() or recordElsewhere().
+  bool lastErrorIsChangedElsewhere() const;
+
+  /// The last failure as it stands, to be put back after a rollback that ran
+  /// statements of its own.
+  struct Failure {
+    QList<ProviderError> errors;
+    int number = 0;
+    QString text;
+    bool lost = false;
+  };
+  Failure lastFailure() const { return {m_errors, m_lastErrorNumber, m_lastErrorText, m_lostConnection}; }
+  void restoreFailure(const Failure& failure);
+  /// Whether the last failure came from a session the server cut or could
+  /// not open: its text then says so in plain words (kVezaPrekinuta).
+  bool lastErrorIsConnectionLost() const;
+
+  /// Opens the session again when the server has cut it (a restart, the
+  /// network) and no transaction is open, so that the next statement runs on
+  /// a new session instead of failing until the program is restarted. True
+  /// when the connection can be used; false when opening it again failed
+  /// (the errors say so in words).
+  bool restoreIfLost();
+  /// After a failed statement outside a transaction: whether it failed
+  /// because the server had cut the session and the session has just been
+  /// opened again, so that the statement may be run once more.
+  bool reopenedAfterLoss();
   /// Whether the last failure was a wait for another workstation's lock that
   /// ran out or ended in a deadlock: its text then says so in plain words.
   bool lastErrorIsLockConflict() const;
@@ -117,6 +175,10 @@ class Connection {
   bool commitTransactionLevel();
   bool rollbackTransactionLevel();
   bool configureDriver(QSqlDatabase& db, OpenMode mode);
+  /// Whether the driver's server session is known to be cut.
+  bool sessionLost() const;
+
+  OpenMode m_openMode = OpenMode::ExistingOnly;
 
   QString m_name;
   QString m_connectionString;
@@ -127,6 +189,8 @@ class Connection {
   QList<ProviderError> m_errors;
   int m_lastErrorNumber = 0;
   QString m_lastErrorText;
+  bool m_lostConnection = false;
+  bool m_reopenPending = false;  ///< the server cut the session and opening it again failed
 };
 
 }  // namespace orsek

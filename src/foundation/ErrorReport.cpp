@@ -4,6 +4,7 @@
 #include "foundation/Connection.h"
 #include "foundation/Globals.h"
 #include "foundation/Paths.h"
+#include "foundation/PorukaNeuspeha.h"
 #include "foundation/PravaPristupa.h"
 #include "foundation/SystemMessage.h"
 
@@ -53,6 +54,15 @@ QString tekstIzvestajaOGresci(const QString& procedura, int broj, const QString&
 
 void PrijaviGresku(const QString& procedura, int broj, const QString& opis, bool upisi, bool prikazi,
                    const Connection* konekcija) {
+  const QString spoljni = konekcija != nullptr ? PorukaSpoljnogNeuspeha(*konekcija) : QString();
+  if (!spoljni.isEmpty()) {
+    // Another workstation or the server: no fault of the program to report.
+    if (upisi)
+      UpisGreskeULog(QStringLiteral("Proc:") + procedura + QStringLiteral(" Opis:") + spoljni + QStringLiteral(" (") +
+                     TekstDrajvera(*konekcija) + u')');
+    if (prikazi) showSystemMessage(MessageIcon::Exclamation, QStringLiteral("Orsek"), spoljni);
+    return;
+  }
   if (upisi) {
     UpisGreskeULog(QStringLiteral("Proc:") + procedura + QStringLiteral(" Greska:") + QString::number(broj) +
                    QStringLiteral(" Opis:") + opis);

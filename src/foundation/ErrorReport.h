@@ -10,7 +10,10 @@ class Connection;
 /// Reports a failure caught by a procedure: builds the message (with the
 /// provider errors of `konekcija` when given), appends an entry to the error
 /// log when `upisi` is set, and shows the message with the critical icon when
-/// `prikazi` is set. With neither flag nothing happens.
+/// `prikazi` is set. With neither flag nothing happens. A failure of
+/// `konekcija` caused by another workstation or the server is no fault of
+/// the program: it is logged and shown in plain words
+/// (PorukaSpoljnogNeuspeha) with the warning icon instead.
 void PrijaviGresku(const QString& procedura, int broj, const QString& opis, bool upisi, bool prikazi,
                    const Connection* konekcija);
 

@@ -7,6 +7,7 @@
 
 #include <QDate>
 #include <QHash>
+#include <QSet>
 
 #include "foundation/RowStore.h"
 
@@ -149,8 +150,13 @@ class Recordset {
   /// False for an unknown field or when there is no current row.
   bool setValue(QStringView field, const QVariant& value);
   /// Writes the pending edit or new row to the target table and keeps it in
-  /// the copy. False on failure (nothing changed in the copy, the edit stays
-  /// pending, the connection's errors say why).
+  /// the copy. An edit is written only while the stored row is still as this
+  /// copy read (or last wrote) it; when another workstation changed or
+  /// deleted it meanwhile, nothing is written, the edit is dropped, the copy
+  /// shows the row as it is stored now and the connection's last failure is
+  /// Connection::lastErrorIsChangedElsewhere(). False on any failure (on the
+  /// others nothing changed in the copy, the edit stays pending, the
+  /// connection's errors say why).
   bool update();
   /// Drops the pending edit or new row.
   void cancelUpdate();
@@ -209,7 +215,15 @@ class Recordset {
   QVariant forColumn(int column, const QVariant& value) const;
   void rebuildView();
   bool writeInsert(Row& row);
-  bool writeUpdate(const Row& original, const Row& changed);
+  /// Writes the changed columns of a row by its key, checked against the row
+  /// as stored; `storedNow` gets the stored row when the check refused it.
+  bool writeUpdate(const Row& original, const Row& changed, std::optional<Row>& storedNow);
+  /// Reads the target table's columns of the row `row` names by its key into
+  /// a copy of it (`found` false when the row is gone), locked on the server
+  /// when asked. False when the row has no key or reading fails.
+  bool readStoredRow(const Row& row, bool lock, Row& stored, bool& found);
+  /// Whether the copy's row is the stored one, value by value.
+  bool sameAsStored(const Row& copy, const Row& stored) const;
   bool writeDelete(const Row& row);
   bool canWrite() const;
   QString columnInSql(const QString& name) const;
@@ -236,6 +250,8 @@ class Recordset {
 
   EditMode m_editMode = EditMode::None;
   Row m_editBuffer;
+  /// The rows this copy added to the table and has not read back since.
+  QSet<Bookmark> m_addedHere;
 };
 
 /// The rows of a query read one after another, forward only, each value as a

@@ -116,13 +116,17 @@ QString writeIniRow(const QString& konfiguracija, const QString& sekcija, const 
   gRsIni->setConnection(gSysKonekcija.get());
   gRsIni->clearFilter();
   if (gRsIni->find([&](const RecordView& row) { return matches(row, konfiguracija, sekcija, kljuc); })) {
-    const QString before = gRsIni->text(u"Vrednost");
-    gRsIni->setValue(u"Vrednost", vrednost);
-    if (!gRsIni->update()) {
+    // A setting takes the last write: a value written elsewhere since the
+    // table was read is what the copy holds after a refused write, and the
+    // write goes again over it.
+    for (int pokusaj = 0; pokusaj < 2; ++pokusaj) {
+      const QString before = gRsIni->text(u"Vrednost");
+      gRsIni->setValue(u"Vrednost", vrednost);
+      if (gRsIni->update()) return before;
       gRsIni->cancelUpdate();
-      return IniOdgovor::Greska;
+      if (!gSysKonekcija->lastErrorIsChangedElsewhere()) break;
     }
-    return before;
+    return IniOdgovor::Greska;
   }
   gRsIni->addNew();
   gRsIni->setValue(u"Konfiguracija", konfiguracija);

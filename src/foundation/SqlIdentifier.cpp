@@ -21,7 +21,7 @@ bool isSqlIdentifier(QStringView name) {
 
 QStringList tableColumns(Connection& connection, const QString& table) {
   QStringList columns;
-  if (!isSqlIdentifier(table) || !connection.isOpen()) return columns;
+  if (!isSqlIdentifier(table) || !connection.restoreIfLost() || !connection.isOpen()) return columns;
   if (connection.kind() == DbKind::Server) {
     // Unquoted names are folded to lower case by the server; look them up the same way.
     Recordset rs;

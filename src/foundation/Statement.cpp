@@ -14,6 +14,9 @@ bool Statement::execute() { return execute(m_parameters); }
 bool Statement::execute(const QVariantList& values) {
   m_connection.clearErrors();
   if (!m_prepared) {
+    // A session the server cut is opened again before the first use.
+    if (!m_connection.restoreIfLost()) return false;
+    m_query = m_connection.newQuery();
     if (!m_query.prepare(m_sql)) {
       m_connection.recordError(m_query.lastError());
       return false;

@@ -27,7 +27,9 @@ namespace {
 
 const QString kNaslov = QStringLiteral("Obrazac IOPPD");
 const QString kGreska = QStringLiteral("Prepis podataka nije uspeo, desila se greska: ");
-const char* const kPopunjenDrugde = "obrazac IOPPD za %1/%2 je upravo popunjen na drugom računaru. Pokušajte ponovo.";
+const char* const kPopunjenDrugde =
+    "Obrazac IOPPD za %1/%2 je upravo popunjen na drugom računaru, pa ovde nije popunjen. Pogledajte ga, i "
+    "popunite ga ponovo samo ako je potrebno.";
 
 const Money kJedan = Money::fromUnits(1);
 const Money kSto = Money::fromUnits(100);
@@ -611,15 +613,18 @@ std::optional<RezultatPopune> PopuniIOPPD(const KontekstPopune& kt, const QStrin
   RezultatPopune rez;
   Transaction t(k, TransactionLock::AtBegin);
   if (t.isActive() && upisi(kt, o, redovi, rez) && t.commit()) return rez;
-  const int broj = k.lastErrorNumber();
   // The month's header another workstation made in the same moment breaks
   // its key: that is what the user is told, not the driver's words.
   const bool drugde = k.lastErrorIsDuplicateKey();
-  const QString opis = drugde ? QString::fromUtf8(kPopunjenDrugde).arg(mesec, godina) : k.lastErrorText();
+  Connection::Failure neuspeh = k.lastFailure();
+  if (neuspeh.number == 0) neuspeh.number = kProviderFailure;
   t.rollback();
-  if (drugde) k.clearErrors();
-  k.recordFailure(broj != 0 ? broj : kProviderFailure, opis);
-  prijavi(k, opis);
+  k.restoreFailure(neuspeh);
+  if (drugde) {
+    k.clearErrors();
+    k.recordElsewhere(QString::fromUtf8(kPopunjenDrugde).arg(mesec, godina));
+  }
+  prijavi(k, k.lastErrorText());
   return std::nullopt;
 }
 

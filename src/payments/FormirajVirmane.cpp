@@ -352,23 +352,39 @@ IshodVirmana FormirajVirmane(Connection& konekcija, UpisVirmana& upis, const Obr
   return Graditelj(konekcija, upis, obracun, firma).napravi(nacin);
 }
 
+namespace {
+
+// Whether the run is still there: deleted on another workstation after the
+// window read it, it has no lines to make orders of, and that is told.
+bool postojiObracun(Connection& konekcija, int broj) {
+  const QString zakljucaj = konekcija.kind() == DbKind::Server ? QStringLiteral(" FOR SHARE") : QString();
+  const std::optional<QVariant> ima =
+      konekcija.scalar(QStringLiteral("SELECT Broj FROM Obracun0 WHERE Broj = ?") + zakljucaj, {broj});
+  if (!ima) return false;
+  if (ima->isValid()) return true;
+  konekcija.recordElsewhere(QString::fromUtf8(kObracunObrisanZaVirmane));
+  return false;
+}
+
+}  // namespace
+
 IshodVirmana ObnoviVirmane(Connection& konekcija, const ObracunZaVirmane& obracun, NacinVirmana nacin,
                            const Platilac& platilac, const ReferenceFirme& firma,
                            const std::function<bool()>& rekapitulacija) {
   IshodVirmana ishod;
-  Transaction transakcija(konekcija);
-  bool uspeh = transakcija.isActive() && (!rekapitulacija || rekapitulacija()) &&
-               konekcija.execute(QStringLiteral("DELETE FROM Virman"));
+  Transaction transakcija(konekcija, TransactionLock::AtBegin);
+  bool uspeh = transakcija.isActive() && postojiObracun(konekcija, obracun.broj) &&
+               (!rekapitulacija || rekapitulacija()) && konekcija.execute(QStringLiteral("DELETE FROM Virman"));
   if (uspeh) {
     UpisVirmana upis(konekcija, platilac);
     ishod = FormirajVirmane(konekcija, upis, obracun, nacin, firma);
     uspeh = ishod.uspeh && transakcija.commit();
   }
   if (!uspeh) {
-    const int broj = konekcija.lastErrorNumber();
-    const QString opis = konekcija.lastErrorText();
+    Connection::Failure neuspeh = konekcija.lastFailure();
+    if (neuspeh.number == 0) neuspeh.number = kProviderFailure;
     transakcija.rollback();
-    konekcija.recordFailure(broj != 0 ? broj : kProviderFailure, opis);
+    konekcija.restoreFailure(neuspeh);
     PrijaviGreskuBaze(QStringLiteral("FormirajVirmane"), konekcija);
     return IshodVirmana{};
   }

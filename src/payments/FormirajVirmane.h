@@ -59,10 +59,20 @@ struct IshodVirmana {
 IshodVirmana FormirajVirmane(Connection& konekcija, UpisVirmana& upis, const ObracunZaVirmane& obracun,
                              NacinVirmana nacin, const ReferenceFirme& firma);
 
+/// What the user reads when the run was deleted on another workstation
+/// after the window read it: no orders are made.
+inline constexpr const char* kObracunObrisanZaVirmane =
+    "Obračun je upravo obrisan na drugom računaru, pa virmani nisu napravljeni. Osvežite obračune (F5) i "
+    "napravite virmane za obračun koji postoji.";
+
 /// The command behind "&2. Virmani" once the user chose how: in one
 /// transaction the recapitulation of the run (`rekapitulacija`, when given),
-/// "DELETE FROM Virman" and the new orders. On a failure nothing changes, the
-/// failure is reported under "FormirajVirmane" and uspeh is false.
+/// "DELETE FROM Virman" and the new orders; a run no longer there makes
+/// none (kObracunObrisanZaVirmane). The transaction holds SQLite's write
+/// lock from its begin, so a workstation making orders at the same time
+/// waits for this one instead of failing. On a failure nothing changes, the
+/// failure is reported under "FormirajVirmane" (in plain words when another
+/// workstation or the server caused it) and uspeh is false.
 IshodVirmana ObnoviVirmane(Connection& konekcija, const ObracunZaVirmane& obracun, NacinVirmana nacin,
                            const Platilac& platilac, const ReferenceFirme& firma,
                            const std::function<bool()>& rekapitulacija);

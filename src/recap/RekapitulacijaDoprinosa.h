@@ -112,4 +112,10 @@ RezultatRekapitulacije RekapitulacijaIzObracuna(const KontekstRekapitulacije& ko
 /// The recapitulation from the IOPPD report of the current run's month.
 RezultatRekapitulacije RekapitulacijaIzIOPPD(const KontekstRekapitulacije& kontekst);
 
+/// The question the recapitulation of the current run would ask now, as the
+/// `popunjen` argument of PitanjaRekapitulacije::ponovoPopuniIOPPD; nullopt
+/// when it would ask none (or the state cannot be read). A command that
+/// holds the run while it recapitulates asks it first.
+std::optional<bool> PitanjeRekapitulacije(const KontekstRekapitulacije& kontekst);
+
 }  // namespace orsek

@@ -216,6 +216,15 @@ class IzIOPPD {
 
 }  // namespace
 
+std::optional<bool> PitanjeRekapitulacije(const KontekstRekapitulacije& kontekst) {
+  if (!(kontekst.tekuci.gTekucaGodina >= QLatin1String("2011") && kontekst.podesavanja.gRekapitulacijaIzIOPPDa) ||
+      !kontekst.popuniIOPPD || kontekst.pitanja == nullptr)
+    return std::nullopt;
+  const std::optional<StanjeIzvestaja> stanje = stanjeIzvestaja(kontekst.konekcija, kontekst.tekuci.gTekuciBroj);
+  if (!stanje || stanje->linija == 0 || (stanje->imaRedova && stanje->usaglasen)) return std::nullopt;
+  return stanje->imaRedova;
+}
+
 RezultatRekapitulacije RekapitulacijaIzIOPPD(const KontekstRekapitulacije& kontekst) {
   Connection& k = kontekst.konekcija;
   const int broj = kontekst.tekuci.gTekuciBroj;

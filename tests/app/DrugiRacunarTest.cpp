@@ -2,16 +2,23 @@
 // own on the same database, closed the run after the window read it: every
 // command that would change the run refuses with what happened, changes
 // nothing, and the window then shows the run closed.
+#include "DrugoRadnoMesto.h"
 #include "GlavniProzorTestPomoc.h"
 #include "app/DemoFirma.h"
 #include "app/ZivotniTokObracuna.h"
 #include "app/frmMain.h"
 #include "calculation/KorekcijaDoMinimalca.h"
 #include "calculation/StanjeObracunaUBazi.h"
+#include "foundation/PorukaNeuspeha.h"
+#include "foundation/SystemMessage.h"
+#include "forms/frmOPD23.h"
+#include "payments/FormirajVirmane.h"
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QMenuBar>
+#include <QKeySequence>
+#include <QLineEdit>
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -144,6 +151,145 @@ TEST_P(DrugiRacunarTest, AJourneyFromTheDemoWhereAnotherWorkstationClosesTheRunB
   EXPECT_FALSE(f.podaci().stanje().zakljucen);
   EXPECT_EQ(broj(QStringLiteral("SELECT COUNT(*) FROM Obracun0 WHERE Broj = %1 AND Zakljucen = TRUE").arg(poslednji)),
             0);
+}
+
+TEST_P(DrugiRacunarTest, RunsMadeOrDeletedElsewhereShowOnTheNextMoveAndOnF5) {
+  radnici(2);
+  obracun(zaglavlje(1, "2024", "05"));
+  frmMain& f = ucitajProzor();
+  QAction* osvezi = nadjiKomandu(f.menuBar()->actions(), QStringLiteral("&9. Osveži obračune"));
+  ASSERT_NE(osvezi, nullptr);
+  EXPECT_EQ(osvezi->shortcut(), QKeySequence(Qt::Key_F5));
+  DrugoRadnoMesto drugi(connectionString());
+  drugi.posalji(QStringLiteral("komanda &1. Novi Obracun"));
+  drugi.posalji(QStringLiteral("komanda &1. Novi Obracun"));
+  ASSERT_EQ(broj(QStringLiteral("SELECT COUNT(*) FROM Obracun0")), 2);
+  ASSERT_GT(broj(QStringLiteral("SELECT COUNT(*) FROM Obracun WHERE Broj = 2")), 0);
+
+  // The next run is there for ">" although this window never read it.
+  komanda("&5. Naredni obracun");
+  EXPECT_EQ(f.broj(), 2);
+  EXPECT_EQ(f.podaci().linije().rowCount(), 2);
+
+  // Deleted elsewhere, it goes at the refresh.
+  drugi.posalji(QStringLiteral("komanda &3. Brisi obracun"));
+  ASSERT_EQ(broj(QStringLiteral("SELECT COUNT(*) FROM Obracun0")), 1);
+  m_pitanja.obrisi();
+  osvezi->trigger();
+  EXPECT_EQ(f.broj(), 1);
+  EXPECT_EQ(f.podaci().rs0().recordCount(), 1);
+  EXPECT_TRUE(m_pitanja.tekstovi().isEmpty()) << m_pitanja.tekstovi().join(u'\n').toStdString();
+}
+
+TEST_P(DrugiRacunarTest, TheLoserOfTwoNextRunsAtOnceIsToldAndShownTheOthersRun) {
+  radnici(2);
+  obracun(zaglavlje(1, "2024", "05"));
+  frmMain& f = ucitajProzor();
+  DrugoRadnoMesto drugi(connectionString());
+  komanda("&1. Novi Obracun");
+  ASSERT_TRUE(f.podaci().stanje().dodavanje);
+  // Meanwhile the other workstation makes the next run whole.
+  drugi.posalji(QStringLiteral("komanda &1. Novi Obracun"));
+  drugi.posalji(QStringLiteral("komanda &1. Novi Obracun"));
+  const int linija = broj(QStringLiteral("SELECT COUNT(*) FROM Obracun WHERE Broj = 2"));
+  ASSERT_GT(linija, 0);
+  m_pitanja.obrisi();
+  komanda("&1. Novi Obracun");
+  EXPECT_EQ(m_pitanja.tekstovi(), QStringList{QString::fromUtf8(kObracunNapravljenNaDrugom).arg(2)});
+  EXPECT_EQ(broj(QStringLiteral("SELECT COUNT(*) FROM Obracun0")), 2);
+  EXPECT_EQ(broj(QStringLiteral("SELECT COUNT(*) FROM Obracun WHERE Broj = 2")), linija) << "nothing doubled";
+  EXPECT_FALSE(f.podaci().stanje().dodavanje);
+  EXPECT_EQ(f.broj(), 2);
+}
+
+/// The system's own message boxes (the error report among them), recorded.
+class SistemskePoruke {
+ public:
+  SistemskePoruke() {
+    setSystemMessageHandler([this](MessageIcon ikona, const QString&, const QString& tekst) {
+      tekstovi << tekst;
+      ikone << ikona;
+    });
+  }
+  ~SistemskePoruke() { setSystemMessageHandler({}); }
+  QStringList tekstovi;
+  QList<MessageIcon> ikone;
+};
+
+TEST_P(DrugiRacunarTest, PaymentOrdersOfARunDeletedOrHeldElsewhereAreToldInWords) {
+  radnici(2);
+  obracun(zaglavlje(1, "2024", "05"));
+  obracun(zaglavlje(2, "2024", "06"));
+  frmMain& f = ucitajProzor();
+  f.pripremiVirman = [](frmVirman&) {};
+  ASSERT_EQ(f.broj(), 2);
+  DrugoRadnoMesto drugi(connectionString());
+  auto virmani = [&] {
+    m_pitanja.odgovori(vbYes);
+    m_pitanja.odgovori(vbYes);
+    komanda("&2. Virmani");
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->inherits("orsek::frmVirman")) w->close();
+  };
+
+  // Another workstation holds the database while it writes: this one waits
+  // a bounded time and is told, no error report.
+  {
+    SistemskePoruke poruke;
+    ASSERT_EQ(drugi.posalji(kind() == DbKind::Server ? QStringLiteral("drzi 8000 LOCK TABLE Virman IN EXCLUSIVE MODE")
+                                                     : QStringLiteral("drzi 8000")),
+              QStringLiteral("drzim"));
+    virmani();
+    EXPECT_EQ(drugi.odgovor(), QStringLiteral("pustio"));
+    EXPECT_EQ(poruke.tekstovi, QStringList{QString::fromUtf8(kPodaciZauzeti)});
+    EXPECT_EQ(poruke.ikone, QList<MessageIcon>{MessageIcon::Exclamation});
+  }
+
+  // The run deleted elsewhere makes no orders, and that is said.
+  ASSERT_EQ(broj(QStringLiteral("SELECT COUNT(*) FROM Virman")), 0);
+  drugi.posalji(QStringLiteral("komanda &3. Brisi obracun"));
+  ASSERT_EQ(broj(QStringLiteral("SELECT COUNT(*) FROM Obracun0 WHERE Broj = 2")), 0);
+  {
+    SistemskePoruke poruke;
+    virmani();
+    EXPECT_EQ(poruke.tekstovi, QStringList{QString::fromUtf8(kObracunObrisanZaVirmane)});
+  }
+  EXPECT_EQ(broj(QStringLiteral("SELECT COUNT(*) FROM Virman")), 0);
+}
+
+TEST_P(DrugiRacunarTest, TheLoserOfTwoAnnualFillsAtOnceIsToldInWords) {
+  radnici(2);
+  obracun(zaglavlje(1, "2024", "05"));
+  frmMain& f = ucitajProzor();
+  DrugoRadnoMesto drugi(connectionString());
+  QStringList poruke;
+  f.prikazOPD23 = [&](frmOPD23& p, const QString& obrazac) {
+    p.Pripremi(obrazac);
+    p.pitaj = [&](const QString& tekst, int stil, const QString&, const QString&) {
+      if ((stil & 7) == vbYesNo) return vbYes;
+      poruke << tekst;
+      return vbOK;
+    };
+    p.txtGodina()->setText(QStringLiteral("2024"));
+    // The other workstation is writing the same year's forms right now.
+    ASSERT_EQ(drugi.posalji(QStringLiteral("drzi 3000 INSERT INTO OPD23 (Godina, Radnik) VALUES ('2024', '0001')")),
+              QStringLiteral("drzim"));
+    p.cmdPopuni_Click();
+    EXPECT_EQ(drugi.odgovor(), QStringLiteral("pustio"));
+  };
+  {
+    SistemskePoruke sistemske;
+    komanda("&8. Obrazac OPD3");
+    EXPECT_TRUE(sistemske.tekstovi.isEmpty()) << sistemske.tekstovi.join(u'\n').toStdString();
+  }
+  // The server makes the later one wait and then refuses its rows; SQLite
+  // lets it wait and write the year anew. Either way nothing is doubled and
+  // no driver's words reach the user.
+  if (kind() == DbKind::Server)
+    EXPECT_EQ(poruke, QStringList{QString::fromUtf8(kIstoUpisanoDrugde)});
+  else
+    EXPECT_TRUE(poruke.isEmpty()) << poruke.join(u'\n').toStdString();
+  EXPECT_GT(broj(QStringLiteral("SELECT COUNT(*) FROM OPD23 WHERE Godina = '2024'")), 0);
 }
 
 ORSEK_ON_EVERY_DATABASE(DrugiRacunarTest);

@@ -201,6 +201,7 @@ TEST_P(MeniTest, EveryMenuItemOpensItsWindowRunsItsOperationOrWaitsForItsSubsyst
       {u"&Obracun / &7. Krediti"_s, {prozorKlase("orsek::frmKrediti"), {}}},
       {u"&Obracun / &8. Korekcija obračuna / &5. Obračunaj sindikalnu članarinu"_s, {poruka(kZakljucenNeMenjati), {}}},
       {u"&Obracun / &8. Korekcija obračuna / &6. Korekcija do minimalca"_s, {poruka(kZakljucenNeMenjati), {}}},
+      {u"&Obracun / &9. Osveži obračune"_s, {istaBaza, {}}},
       {u"Iz&vestaji / &1. Rekapitulacija"_s, {spisak, {}}},
       {u"Iz&vestaji / &2. Virmani"_s, {prozorKlase("orsek::frmVirman"), {}}},
       {u"Iz&vestaji / &3. Spiskovi / listići / &1. Platni spisak"_s, {spisak, {}}},

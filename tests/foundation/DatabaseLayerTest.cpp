@@ -437,6 +437,94 @@ TEST_P(DatabaseLayer, FailedWriteLeavesTheCopyAndReportsTheProviderError) {
   EXPECT_FALSE(rs.update()) << "a row deleted by someone else is not reported as updated";
 }
 
+TEST_P(DatabaseLayer, ARowChangedOnAnotherConnectionIsNotOverwrittenAndShowsAsStored) {
+  const QString logicki = kind() == DbKind::Server ? QStringLiteral("BOOLEAN") : QStringLiteral("BIT");
+  ASSERT_TRUE(db().execute(QStringLiteral("CREATE TABLE Linija (Broj INTEGER NOT NULL, Radnik VARCHAR(4) NOT NULL, "
+                                          "Sati INTEGER DEFAULT 0, Iznos NUMERIC(19,4) DEFAULT 0, Naziv VARCHAR(20), "
+                                          "Datum DATE, Staz %1, PRIMARY KEY (Broj, Radnik))")
+                               .arg(logicki)));
+  Connection drugi(connectionString());
+  ASSERT_TRUE(drugi.open()) << drugi.lastErrorText().toStdString();
+  struct Slucaj {
+    const char* izmenaDrugde;  // what the other connection changed
+    QVariantList vrednosti;
+  };
+  const std::vector<Slucaj> slucajevi{
+      {"UPDATE Linija SET Sati = ? WHERE Radnik = '0001'", {16}},
+      {"UPDATE Linija SET Iznos = ? WHERE Radnik = '0001'", {QVariant::fromValue(*Money::parse(u"100.0001"))}},
+      {"UPDATE Linija SET Naziv = ? WHERE Radnik = '0001'", {QStringLiteral("drugi")}},
+      {"UPDATE Linija SET Naziv = NULL WHERE Radnik = '0001'", {}},
+      {"UPDATE Linija SET Datum = ? WHERE Radnik = '0001'", {QDate(2024, 5, 2)}},
+      {"UPDATE Linija SET Staz = ? WHERE Radnik = '0001'", {false}},
+      {"DELETE FROM Linija WHERE Radnik = '0001'", {}},
+  };
+  for (const Slucaj& s : slucajevi) {
+    SCOPED_TRACE(s.izmenaDrugde);
+    ASSERT_TRUE(db().execute(QStringLiteral("DELETE FROM Linija")));
+    ASSERT_TRUE(db().execute(QStringLiteral("INSERT INTO Linija (Broj, Radnik, Sati, Iznos, Naziv, Datum, Staz) "
+                                            "VALUES (1, '0001', 8, ?, 'prvi', ?, ?)"),
+                             {QVariant::fromValue(*Money::parse(u"100")), QDate(2024, 5, 1), true}));
+    Recordset rs;
+    ASSERT_TRUE(rs.open(db(), QStringLiteral("SELECT * FROM Linija")));
+    rs.setUpdateTarget(QStringLiteral("Linija"), {QStringLiteral("Broj"), QStringLiteral("Radnik")});
+    ASSERT_TRUE(drugi.execute(QString::fromLatin1(s.izmenaDrugde), s.vrednosti)) << drugi.lastErrorText().toStdString();
+    const QStringList sacuvano = test::tableRows(db(), {QStringLiteral("Linija")});
+
+    ASSERT_TRUE(rs.setValue(u"Sati", 24));
+    EXPECT_FALSE(rs.update());
+    EXPECT_TRUE(db().lastErrorIsChangedElsewhere());
+    EXPECT_EQ(db().lastErrorText(), QString::fromUtf8(kIzmenjenoDrugde));
+    EXPECT_EQ(test::tableRows(db(), {QStringLiteral("Linija")}), sacuvano) << "nothing of the edit is written";
+    EXPECT_EQ(rs.editMode(), EditMode::None) << "the edit is dropped";
+    if (sacuvano.isEmpty()) continue;
+    // The copy shows the row as it is stored, and an edit of that goes in.
+    Recordset procitan;
+    ASSERT_TRUE(procitan.open(db(), QStringLiteral("SELECT * FROM Linija")));
+    for (int c = 0; c < rs.fieldCount(); ++c) EXPECT_EQ(rs.value(c).toString(), procitan.value(c).toString()) << c;
+    ASSERT_TRUE(rs.setValue(u"Sati", 24));
+    EXPECT_TRUE(rs.update()) << db().lastErrorText().toStdString();
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT Sati FROM Linija"))->toInt(), 24);
+  }
+}
+
+TEST_P(DatabaseLayer, ACopyGoesOnSavingItsOwnEditsOfEveryKindOfValue) {
+  // Each engine gives a value back in a form of its own (an amount written
+  // as text comes back a number, a date as a date); none of that is taken
+  // for a change made elsewhere.
+  const QString logicki = kind() == DbKind::Server ? QStringLiteral("BOOLEAN") : QStringLiteral("BIT");
+  ASSERT_TRUE(db().execute(QStringLiteral("CREATE TABLE Linija (Broj INTEGER NOT NULL, Radnik CHAR(4) NOT NULL, "
+                                          "Sati INTEGER DEFAULT 0, Iznos NUMERIC(19,4) DEFAULT 0, Naziv VARCHAR(20), "
+                                          "Datum DATE, Vreme TIMESTAMP, Staz %1 DEFAULT %2, PRIMARY KEY (Broj, Radnik))")
+                               .arg(logicki, LogickaVrednostSql(kind(), true))));
+  Recordset rs;
+  ASSERT_TRUE(rs.open(db(), QStringLiteral("SELECT * FROM Linija")));
+  rs.setUpdateTarget(QStringLiteral("Linija"), {QStringLiteral("Broj"), QStringLiteral("Radnik")});
+  rs.addNew();
+  rs.setValue(u"Broj", 1);
+  rs.setValue(u"Radnik", QStringLiteral("01"));
+  rs.setValue(u"Naziv", QString());  // a null text goes in as NULL
+  ASSERT_TRUE(rs.update()) << db().lastErrorText().toStdString();
+  const std::vector<std::pair<const char16_t*, QVariant>> izmene{
+      {u"Naziv", QString()},
+      {u"Sati", QVariant::fromValue(Money::fromUnits(16))},
+      {u"Iznos", QVariant::fromValue(*Money::parse(u"1234.5678"))},
+      {u"Iznos", QStringLiteral("17.5")},
+      {u"Iznos", 3.3},
+      {u"Naziv", QStringLiteral("Naziv ")},
+      {u"Datum", QDate(2024, 3, 31)},
+      {u"Vreme", QDateTime(QDate(2024, 3, 31), QTime(14, 30, 15))},
+      {u"Staz", false},
+      {u"Naziv", QVariant()},
+      {u"Sati", 8},
+  };
+  for (const auto& [polje, vrednost] : izmene) {
+    SCOPED_TRACE(QString::fromUtf16(polje).toStdString() + " " + vrednost.toString().toStdString());
+    ASSERT_TRUE(rs.setValue(polje, vrednost));
+    EXPECT_TRUE(rs.update()) << db().lastErrorText().toStdString();
+  }
+  EXPECT_EQ(db().scalar(QStringLiteral("SELECT Sati FROM Linija"))->toInt(), 8);
+}
+
 TEST_P(DatabaseLayer, AStatementEstimatedCostlyRunsWithoutBeingCompiledFirst) {
   if (kind() != DbKind::Server) GTEST_SKIP() << "only the server compiles statements";
   QSqlQuery plan = db().newQuery();

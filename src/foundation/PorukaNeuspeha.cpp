@@ -1,0 +1,29 @@
+#include "foundation/PorukaNeuspeha.h"
+
+#include "foundation/Connection.h"
+
+#include <QStringList>
+
+namespace orsek {
+
+QString PorukaSpoljnogNeuspeha(const Connection& k) {
+  const QString tekst = k.lastErrorText();
+  // A failure recorded again after its transaction was rolled back keeps
+  // only its text; the plain words are recognised by it as well.
+  if (k.lastErrorIsConnectionLost() || tekst == QString::fromUtf8(kVezaPrekinuta))
+    return QString::fromUtf8(kVezaPrekinuta);
+  if (k.lastErrorIsChangedElsewhere()) return tekst;
+  if (tekst == QString::fromUtf8(kIzmenjenoDrugde)) return tekst;
+  if (k.lastErrorIsLockConflict() || tekst == QString::fromUtf8(kPodaciZauzeti))
+    return QString::fromUtf8(kPodaciZauzeti);
+  if (k.lastErrorIsDuplicateKey()) return QString::fromUtf8(kIstoUpisanoDrugde);
+  return {};
+}
+
+QString TekstDrajvera(const Connection& k) {
+  QStringList delovi;
+  for (const ProviderError& e : k.errors()) delovi << (e.sqlState.isEmpty() ? e.description : e.sqlState + u' ' + e.description);
+  return delovi.join(QStringLiteral("; "));
+}
+
+}  // namespace orsek
