@@ -3,6 +3,7 @@
 #include "app/frmMain.h"
 #include "app/frmSplash.h"
 #include "calculation/StanjeObracuna.h"
+#include "database/NovaGodina.h"
 #include "database/OdrzavanjeBaza.h"
 #include "database/PitanjaOdrzavanja.h"
 #include "database/PraznaBaza.h"
@@ -63,6 +64,12 @@ void upisiNeuspehPrijave() {
 // is no sound company database is named with the reason first, so that the
 // chooser is understood.
 bool otvoriSacuvanuBazu() {
+  // A year whose opening was cut off is finished or undone before anybody works in it.
+  const QString nedovrsena = DovrsiOtvaranjeGodine(gImeBaze, {});
+  if (!nedovrsena.isEmpty()) {
+    showSystemMessage(MessageIcon::Exclamation, programTitle(), nedovrsena);
+    return false;
+  }
   const QString konekcija = KonekcijaBazePlata(gImeBaze);
   auto nova = std::make_unique<Connection>(konekcija);
   if (!nova->open()) return false;
