@@ -56,8 +56,9 @@ bool OtvoriGodinu(Connection& sistem, const QString& sifra, const QString& godin
 /// sentence. True when made.
 bool NovaGodina(Connection& sistem, const QString& sifra, const QString& godina, const PitanjaOdrzavanja& pitanja);
 
-/// This workstation's claim on the making of the server database `ime`,
-/// held by the session of `server` until it ends (a killed process lets it
+/// This workstation's claim on the making of the server database `ime`, on
+/// a connection to the server's maintenance database "postgres" (where every
+/// workstation takes it), held by the session of `server` until it ends (a killed process lets it
 /// go). True when taken, false when another workstation holds it, nullopt
 /// when the server failed (the reason on the connection).
 std::optional<bool> ZauzmiOtvaranjeBaze(Connection& server, const QString& ime);

@@ -615,6 +615,27 @@ TEST_F(NovaGodinaNaServeru, TheNewDatabaseIsMadeFromThePreviousYearsAndEmptied) 
   proveriNovuGodinu();
 }
 
+// Another workstation making the same database: this one is told so and
+// neither drops nor makes anything; once the other has let go it goes ahead.
+TEST_F(NovaGodinaNaServeru, ADatabaseBeingMadeOnAnotherWorkstationIsLeftToIt) {
+  {
+    // The claim lives where the making does: in the server's own maintenance database.
+    Connection druga(m_klaster->connectionString(QStringLiteral("postgres")));
+    ASSERT_TRUE(druga.open());
+    ASSERT_EQ(ZauzmiOtvaranjeBaze(druga, m_nova), std::optional<bool>(true));
+    EXPECT_FALSE(NovaGodina(sistem(), QStringLiteral("K1"), QStringLiteral("2024"), m_pitanjaOdrzavanja));
+    ASSERT_EQ(m_poruke.size(), 1);
+    EXPECT_EQ(str(m_poruke.last()),
+              "Godina 2024 se upravo otvara na drugoj radnoj stanici. Sačekajte da se otvaranje završi, pa izaberite "
+              "godinu.");
+    EXPECT_EQ(str(komentar()), "(nema)") << "no database made";
+    EXPECT_EQ(str(redovi(sistem(), "SELECT COUNT(*) FROM Godine WHERE Godina = '2024'")), "0");
+  }
+  ASSERT_TRUE(NovaGodina(sistem(), QStringLiteral("K1"), QStringLiteral("2024"), m_pitanjaOdrzavanja))
+      << str(m_poruke.join(u'\n')) << str(m_folderi.log());
+  proveriNovuGodinu();
+}
+
 // What a kill right after the database was made leaves: a full copy of the
 // earlier years under the new name, marked, and no year. Only the mark of this
 // client's year lets the next attempt drop it; any other database of that
