@@ -1,6 +1,7 @@
 #include "database/KopijaBaze.h"
 
 #include "database/OtvoriNovogKorisnika.h"
+#include "database/RazlogKorisnika.h"
 #include "foundation/Connection.h"
 #include "foundation/RadnaBaza.h"
 
@@ -23,20 +24,34 @@ bool neuspeh(QString* greska, const QString& opis) {
   return false;
 }
 
+// The temporary copies to one target share a prefix with its name.
+QString prefiksKopije(const QString& cilj) {
+  return kPrivremenaKopija + QFileInfo(cilj).fileName() + u'-';
+}
+
 }  // namespace
 
-bool KopirajBazuFajla(const QString& izvor, const QString& cilj, bool zameni, QString* greska) {
+bool KopirajBazuFajla(const QString& izvor, const QString& cilj, bool zameni, QString* greska, bool* korisnikov) {
+  const auto uslovKorisnika = [greska, korisnikov](const QString& razlog) {
+    if (korisnikov != nullptr) *korisnikov = true;
+    return neuspeh(greska, razlog);
+  };
   if (!QFileInfo(izvor).isFile()) return neuspeh(greska, QStringLiteral("Ne postoji fajl baze podataka: ") + izvor);
   if (!zameni && QFileInfo::exists(cilj)) return neuspeh(greska, QStringLiteral("Fajl već postoji: ") + cilj);
   // An empty file of the owner's alone, which VACUUM INTO fills.
-  QTemporaryFile privremeni(QFileInfo(cilj).absolutePath() + QLatin1Char('/') + kPrivremenaKopija +
+  QTemporaryFile privremeni(QFileInfo(cilj).absolutePath() + QLatin1Char('/') + prefiksKopije(cilj) +
                             QStringLiteral("XXXXXX"));
-  if (!privremeni.open()) return neuspeh(greska, privremeni.errorString());
+  if (!privremeni.open()) {
+    const QString razlog = RazlogKorisnikaSistema(errno);
+    return razlog.isEmpty() ? neuspeh(greska, privremeni.errorString()) : uslovKorisnika(razlog);
+  }
   privremeni.close();
   {
     Connection original(SastaviKonekciju(kPrefiksUgradjene, izvor, {}));
-    if (!original.open() || !original.execute(QStringLiteral("VACUUM INTO ?"), {privremeni.fileName()}))
-      return neuspeh(greska, original.lastErrorText());
+    if (!original.open() || !original.execute(QStringLiteral("VACUUM INTO ?"), {privremeni.fileName()})) {
+      const QString razlog = RazlogKorisnikaBaze(original);
+      return razlog.isEmpty() ? neuspeh(greska, original.lastErrorText()) : uslovKorisnika(razlog);
+    }
     original.close();
   }
   if (zameni) {
@@ -47,13 +62,18 @@ bool KopirajBazuFajla(const QString& izvor, const QString& cilj, bool zameni, QS
   }
   // The same way a blank database is copied: linked under the target's name, never over a file.
   const IshodNoveBaze ishod = KopirajPraznuBazu(privremeni.fileName(), cilj);
+  // The copy under the target's name fails with the system's own words.
+  for (const int kod : {ENOSPC, EDQUOT}) {
+    if (!ishod.uspeh && !ishod.postoji && ishod.opis.contains(QString::fromLocal8Bit(std::strerror(kod))))
+      return uslovKorisnika(RazlogKorisnikaSistema(kod));
+  }
   if (!ishod.uspeh) return neuspeh(greska, ishod.postoji ? QStringLiteral("Fajl već postoji: ") + cilj : ishod.opis);
   return true;
 }
 
-void UkloniPrekinuteKopije(const QString& folder) {
-  const QDir dir(folder);
-  for (const QString& ime : dir.entryList({kPrivremenaKopija + u'*'}, QDir::Files | QDir::Hidden))
+void UkloniPrekinuteKopije(const QString& cilj) {
+  const QDir dir(QFileInfo(cilj).absolutePath());
+  for (const QString& ime : dir.entryList({prefiksKopije(cilj) + u'*'}, QDir::Files | QDir::Hidden))
     QFile::remove(dir.filePath(ime));
 }
 

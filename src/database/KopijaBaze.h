@@ -10,11 +10,14 @@ namespace orsek {
 /// With `zameni` false an existing target is never replaced (the copy fails);
 /// with it true the target is replaced in one step. False, with the reason
 /// in `greska`, on failure; then no temporary file remains and the target is
-/// as it was.
-bool KopirajBazuFajla(const QString& izvor, const QString& cilj, bool zameni, QString* greska = nullptr);
+/// as it was. A failure that is the user's own condition (a full disk) has
+/// its cause in `greska` and sets `korisnikov`.
+bool KopirajBazuFajla(const QString& izvor, const QString& cilj, bool zameni, QString* greska = nullptr,
+                      bool* korisnikov = nullptr);
 
-/// Removes the temporary files a copy into `folder` left when its process was
+/// Removes the temporary files a copy to `cilj` left when its process was
 /// killed before the copy had its name: each is a full copy of the source.
-void UkloniPrekinuteKopije(const QString& folder);
+/// Copies to other files of the folder are not touched.
+void UkloniPrekinuteKopije(const QString& cilj);
 
 }  // namespace orsek

@@ -1,12 +1,15 @@
 #include "database/NovaGodina.h"
 
 #include "database/KopijaBaze.h"
+#include "database/OznakaOtvaranja.h"
+#include "database/RazlogKorisnika.h"
 #include "database/OtvoriNovogKorisnika.h"
 #include "database/PitanjaOdrzavanja.h"
 #include "database/PrazniBazu.h"
 #include "foundation/Connection.h"
 #include "foundation/ErrorReport.h"
 #include "foundation/Globals.h"
+#include "foundation/KompresijaFajla.h"
 #include "foundation/Poruka.h"
 #include "foundation/PravaPristupa.h"
 #include "foundation/RadnaBaza.h"
@@ -15,11 +18,15 @@
 #include "foundation/SqlIdentifier.h"
 #include "foundation/Transaction.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QRegularExpression>
+
+#include <cerrno>
+#include <cstring>
 
 namespace orsek {
 namespace {
@@ -46,61 +53,179 @@ std::optional<bool> imaGodinu(Connection& sistem, const QString& sifra, const QS
   return broj->toInt() > 0;
 }
 
-bool upisiGodinu(Connection& sistem, const QString& sifra, const QString& godina, const QString& baza,
-                 const PrethodnaGodina& prethodna) {
-  return sistem.execute(
-      QStringLiteral("INSERT INTO Godine (Sifra, Godina, Baza, BazaStara, Konekcija, Aktivno) VALUES (?, ?, ?, ?, ?, ?)"),
-      {sifra, godina, baza, prethodna.baza, prethodna.konekcija.isEmpty() ? QVariant() : QVariant(prethodna.konekcija),
-       true});
+const QString kNaslov = QStringLiteral("Nova godina");
+
+QString zauzeta(const QString& godina) {
+  return QStringLiteral("Godina ") + godina +
+         QStringLiteral(" se upravo otvara na drugoj radnoj stanici. Sačekajte da se otvaranje završi, pa izaberite "
+                        "godinu.");
 }
 
-// The mark of an opening under way, beside the new year's file: made before
-// the copy, removed once the year is complete. A year opening killed between
-// its steps leaves it, and the next attempt knows the file and the row of
-// Godine as its own unfinished work.
-QString oznakaOtvaranja(const QString& fajl) {
-  return fajl + QStringLiteral(".otvaranje");
+// The user's own conditions (a full disk, a name too long) are told in a
+// sentence naming the cause and the file; anything else is the program's
+// fault and goes to the error report.
+void neuspeh(const PitanjaOdrzavanja& pitanja, const QString& godina, const QString& razlog, const QString& putanja) {
+  pitanja.pitaj(QStringLiteral("Godina %1 nije otvorena: %2 (%3). Ništa nije promijenjeno.").arg(godina, razlog, putanja),
+                vbExclamation, kNaslov);
 }
 
-bool nedovrsena(const QString& fajl) {
-  return QFileInfo::exists(oznakaOtvaranja(fajl));
+void neuspehBaze(const PitanjaOdrzavanja& pitanja, const QString& godina, const Connection& c, const QString& putanja) {
+  const QString razlog = RazlogKorisnikaBaze(c);
+  if (razlog.isEmpty())
+    PrijaviGreskuBaze(kOznaka, c);
+  else
+    neuspeh(pitanja, godina, razlog, putanja);
 }
 
-// Undoes an unfinished opening: its row of Godine (when it names this file),
-// the file, the compaction's copy, the temporary file of a copy cut off and the
-// mark. False when the row stays.
-bool ukloniNedovrsenu(Connection& sistem, const QString& sifra, const QString& godina, const QString& fajl) {
-  if (!sistem.execute(QStringLiteral("DELETE FROM Godine WHERE Sifra = ? AND Godina = ? AND Baza = ?"),
-                      {sifra, godina, fajl})) {
-    PrijaviGreskuBaze(kOznaka, sistem);
-    return false;
+void neuspehSistema(const PitanjaOdrzavanja& pitanja, const QString& godina, int kod, const QString& opis,
+                    const QString& putanja) {
+  const QString razlog = RazlogKorisnikaSistema(kod);
+  if (razlog.isEmpty())
+    greska(opis);
+  else
+    neuspeh(pitanja, godina, razlog, putanja);
+}
+
+// Registers the year unless another workstation has registered it meanwhile:
+// the check and the insert are one step (on the server under a lock of the
+// client's year), so two workstations never both register one year.
+// Nullopt when the write failed (the reason on the connection), false when
+// the year was there already.
+std::optional<bool> upisiGodinu(Connection& sistem, const QString& sifra, const QString& godina, const QString& baza,
+                                const PrethodnaGodina& prethodna) {
+  Transaction t(sistem);
+  if (!t.isActive()) return std::nullopt;
+  if (sistem.kind() == DbKind::Server &&
+      !sistem.execute(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(?))"),
+                      {QStringLiteral("Orsek Godine ") + sifra + u'/' + godina})) {
+    return std::nullopt;
   }
+  int upisano = 0;
+  if (!sistem.execute(
+          QStringLiteral("INSERT INTO Godine (Sifra, Godina, Baza, BazaStara, Konekcija, Aktivno) SELECT ?, ?, ?, ?, ?, ? "
+                         "WHERE NOT EXISTS (SELECT 1 FROM Godine WHERE Sifra = ? AND Godina = ?)"),
+          {sifra, godina, baza, prethodna.baza,
+           prethodna.konekcija.isEmpty() ? QVariant() : QVariant(prethodna.konekcija), true, sifra, godina},
+          &upisano) ||
+      !t.commit()) {
+    return std::nullopt;
+  }
+  return upisano > 0;
+}
+
+// The fingerprint of an emptied copy, which its mark keeps: a copy whose
+// fingerprint has changed was written to after the opening.
+QByteArray otisak(const QString& fajl) {
+  QFile f(fajl);
+  QCryptographicHash h(QCryptographicHash::Sha256);
+  if (!f.open(QIODevice::ReadOnly) || !h.addData(&f)) return {};
+  return h.result().toHex();
+}
+
+const QByteArray kOtisak = QByteArrayLiteral("otisak ");
+
+// Removes an unregistered copy with everything its opening left beside it
+// (the journal, the compaction's copy, the temporary file of a copy cut off)
+// and the mark, unless the mark stays held for an opening of this process.
+void ukloniKopiju(const QString& fajl, OznakaOtvaranja& oznaka, bool oznakaOstaje = false) {
   for (const QString& f : {fajl + QStringLiteral("-journal"), fajl + QStringLiteral(".bak"), fajl})
     QFile::remove(f);
-  UkloniPrekinuteKopije(QFileInfo(fajl).absolutePath());
-  QFile::remove(oznakaOtvaranja(fajl));
+  UkloniPrekinuteKopije(fajl);
+  if (!oznakaOstaje) oznaka.ukloni();
+}
+
+// Undoes an opening cut off before its year was registered. A copy written
+// to after the opening emptied it holds somebody's work: it goes only with
+// the user's yes. False when the copy stays.
+bool ponisti(const QString& fajl, OznakaOtvaranja& oznaka, const PitanjaOdrzavanja& pitanja,
+             bool oznakaOstaje = false) {
+  const QByteArray zapis = oznaka.sadrzaj();
+  const qsizetype i = zapis.indexOf(kOtisak);
+  const bool menjana = i >= 0 && QFileInfo::exists(fajl) && zapis.mid(i + kOtisak.size()).trimmed() != otisak(fajl);
+  if (menjana &&
+      pitanja.pitaj(QStringLiteral("Baza podataka ") + fajl +
+                        QStringLiteral(" je napravljena za novu godinu čije otvaranje nije završeno, a u njoj je "
+                                       "rađeno posle otvaranja. Da li želite da je obrišete?"),
+                    vbYesNo + vbQuestion + vbDefaultButton2, kNaslov) != vbYes) {
+    return false;
+  }
+  ukloniKopiju(fajl, oznaka, oznakaOstaje);
   return true;
 }
 
-// A registered year whose opening was cut off is undone, to be made again;
-// false when that fails (reported).
-bool ukloniNedovrsenuGodinu(Connection& sistem, const QString& sifra, const QString& godina) {
-  const std::optional<QVariant> baza =
-      sistem.scalar(QStringLiteral("SELECT Baza FROM Godine WHERE Sifra = ? AND Godina = ?"), {sifra, godina});
-  if (!baza || !JeUgradjenaBaza(baza->toString()) || !nedovrsena(baza->toString())) return true;
-  return ukloniNedovrsenu(sistem, sifra, godina, baza->toString());
+// Whether a row of Godine names the file; nullopt when the read fails.
+std::optional<bool> upisanFajl(Connection& sistem, const QString& fajl) {
+  const auto broj = sistem.scalar(QStringLiteral("SELECT COUNT(*) FROM Godine WHERE Baza = ?"),
+                                  {QDir::cleanPath(QFileInfo(fajl).absoluteFilePath())});
+  if (!broj) return std::nullopt;
+  return broj->toInt() > 0;
 }
 
-// The mark a new year's database on the server carries from its making until
-// the year is registered: it names the client and the year, so an attempt
-// drops only the database its own year's opening left unfinished.
-QString oznakaBaze(const QString& sifra, const QString& godina) {
-  return QStringLiteral("Orsek: nedovrseno otvaranje godine %1 knjigovodstva %2").arg(godina, sifra);
+// The year's row names a file whose opening was cut off after the year was
+// registered: the copy was emptied before, so the year is whole, and only
+// the last steps are left. It is finished, never dropped: it may hold work
+// already. Nullopt when there is nothing unfinished, else whether the year
+// is now the working database.
+std::optional<bool> dovrsiUpisanuGodinu(Connection& sistem, const QString& sifra, const QString& godina,
+                                        const PitanjaOdrzavanja& pitanja) {
+  const std::optional<QVariant> baza =
+      sistem.scalar(QStringLiteral("SELECT Baza FROM Godine WHERE Sifra = ? AND Godina = ?"), {sifra, godina});
+  if (!baza) {
+    PrijaviGreskuBaze(kOznaka, sistem);
+    return false;
+  }
+  const QString fajl = baza->toString();
+  if (!JeUgradjenaBaza(fajl) || !OznakaOtvaranja::postoji(fajl)) return std::nullopt;
+  OznakaOtvaranja oznaka(fajl, false);
+  switch (oznaka.stanje()) {
+    case OznakaOtvaranja::Stanje::Nema:
+      return std::nullopt;
+    case OznakaOtvaranja::Stanje::Zauzeta:
+      pitanja.pitaj(zauzeta(godina), vbInformation, kNaslov);
+      return false;
+    case OznakaOtvaranja::Stanje::Greska:
+      neuspehSistema(pitanja, godina, oznaka.kodGreske(), OznakaOtvaranja::putanja(fajl), fajl);
+      return false;
+    case OznakaOtvaranja::Stanje::Nova:
+    case OznakaOtvaranja::Stanje::Ostavljena:
+      break;
+  }
+  const bool radna = PostaviNovuGodinu(fajl, sifra, godina, pitanja);
+  UkloniPrekinuteKopije(fajl);
+  oznaka.ukloni();
+  return radna;
 }
 
 bool unutar(const QString& putanja, const QString& folder) {
   const QString f = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
   return QDir::cleanPath(QFileInfo(putanja).absoluteFilePath()).startsWith(f + QLatin1Char('/'));
+}
+
+// The mark of the new file taken: made, or taken over from an opening cut
+// off before its year was registered (undone first). False, with the user
+// told, when another workstation holds it or the file is some year's.
+bool zauzmiNoviFajl(Connection& sistem, const QString& godina, const QString& odgovor, OznakaOtvaranja& oznaka,
+                    const PitanjaOdrzavanja& pitanja) {
+  switch (oznaka.stanje()) {
+    case OznakaOtvaranja::Stanje::Zauzeta:
+      pitanja.pitaj(zauzeta(godina), vbInformation, kNaslov);
+      return false;
+    case OznakaOtvaranja::Stanje::Greska:
+    case OznakaOtvaranja::Stanje::Nema:
+      neuspehSistema(pitanja, godina, oznaka.kodGreske(), OznakaOtvaranja::putanja(odgovor), odgovor);
+      return false;
+    case OznakaOtvaranja::Stanje::Nova:
+      return true;
+    case OznakaOtvaranja::Stanje::Ostavljena:
+      break;
+  }
+  const std::optional<bool> upisan = upisanFajl(sistem, odgovor);
+  if (!upisan) {
+    PrijaviGreskuBaze(kOznaka, sistem);
+    return false;
+  }
+  // A registered year is finished when it is chosen; here it is only a file that exists.
+  return *upisan || ponisti(odgovor, oznaka, pitanja, true);
 }
 
 bool novaGodinaFajla(Connection& sistem, const QString& sifra, const QString& godina, const PrethodnaGodina& prethodna,
@@ -110,13 +235,13 @@ bool novaGodinaFajla(Connection& sistem, const QString& sifra, const QString& go
   const QString osnova = QFileInfo(QFileInfo(predlog).absolutePath()).absolutePath();
   QString odgovor = pitanja
                         .unesi(QStringLiteral("Kreiranje baze podataka za novu godinu pod imenom: ") + predlog,
-                               QStringLiteral("Nova godina"), predlog)
+                               kNaslov, predlog)
                         .trimmed();
   if (odgovor.isEmpty()) return false;
   if (!odgovor.endsWith(QLatin1String(".db"), Qt::CaseInsensitive) || !unutar(odgovor, osnova) ||
       odgovor.contains(QLatin1String("/../"))) {
     pitanja.pitaj(QStringLiteral("Baza podataka nove godine mora biti fajl \".db\" u folderu ") + osnova, vbExclamation,
-                  QStringLiteral("Nova godina"));
+                  kNaslov);
     return false;
   }
   odgovor = QDir::cleanPath(QFileInfo(odgovor).absoluteFilePath());
@@ -125,47 +250,84 @@ bool novaGodinaFajla(Connection& sistem, const QString& sifra, const QString& go
   if (ConnectionString(SastaviKonekciju(kPrefiksUgradjene, odgovor, {})).dataSource() != odgovor) {
     pitanja.pitaj(QStringLiteral("Naziv fajla ") + odgovor +
                       QStringLiteral(" se ne može koristiti za bazu podataka (znakovi ; i \" nisu dozvoljeni)."),
-                  vbExclamation, QStringLiteral("Nova godina"));
+                  vbExclamation, kNaslov);
+    return false;
+  }
+  // The mark's name is the longest the opening makes.
+  if (PredugackaPutanja(OznakaOtvaranja::putanja(odgovor))) {
+    neuspeh(pitanja, godina, kPredugackiNaziv, odgovor);
     return false;
   }
   QGuiApplication::processEvents();
   const QString folder = QFileInfo(odgovor).absolutePath();
   QString opis;
   if (!QFileInfo(folder).isDir() && !NapraviFolderVlasnika(folder, &opis)) {
-    greska(opis);
+    neuspehSistema(pitanja, godina, errno, opis, folder);
     return false;
   }
-  if (nedovrsena(odgovor) && !ukloniNedovrsenu(sistem, sifra, godina, odgovor)) return false;
+  // The mark is this workstation's claim on the new file, taken before
+  // anything is cleaned up or made: while it is held nobody else touches the
+  // file. Whatever fails, or is killed, before the registration leaves the
+  // mark, and with it no year.
+  OznakaOtvaranja oznaka(odgovor, true);
+  if (!zauzmiNoviFajl(sistem, godina, odgovor, oznaka, pitanja)) return false;
   if (QFileInfo::exists(odgovor)) {
+    if (oznaka.stanje() == OznakaOtvaranja::Stanje::Nova) oznaka.ukloni();
     pitanja.pitaj(QStringLiteral("Baza podataka pod imenom ") + odgovor +
                       QStringLiteral(" POSTOJI!!! NEMOŽETE NASTAVITI POSTUPAK OTVARANJA GODINE!"),
                   vbCritical, {});
     return false;
   }
-  // The copy is emptied before the year is registered: a registered year
-  // never holds the earlier years' documents. Whatever fails, or is killed,
-  // on the way leaves the mark, and with it no year.
-  QFile oznaka(oznakaOtvaranja(odgovor));
-  if (!oznaka.open(QIODevice::WriteOnly) || oznaka.write((sifra + u' ' + godina).toUtf8()) < 0 || !oznaka.flush()) {
-    greska(oznaka.errorString());
+  const QByteArray zapis = (sifra + u' ' + godina + u'\n').toUtf8();
+  if (!oznaka.upisi(zapis)) {
+    neuspehSistema(pitanja, godina, oznaka.kodGreske(), QString::fromLocal8Bit(std::strerror(oznaka.kodGreske())),
+                   odgovor);
+    ukloniKopiju(odgovor, oznaka);
     return false;
   }
-  oznaka.close();
-  bool upisana = KopirajBazuFajla(prethodna.baza, odgovor, false, &opis);
-  if (!upisana) greska(opis);
-  upisana = upisana && IsprazniGodinu(odgovor, godina);
-  if (upisana && !upisiGodinu(sistem, sifra, godina, odgovor, prethodna)) {
-    PrijaviGreskuBaze(kOznaka, sistem);
-    upisana = false;
+  // The copy is emptied before the year is registered: a registered year
+  // never holds the earlier years' documents.
+  bool korisnikov = false;
+  if (!KopirajBazuFajla(prethodna.baza, odgovor, false, &opis, &korisnikov)) {
+    if (korisnikov)
+      neuspeh(pitanja, godina, opis, odgovor);
+    else
+      greska(opis);
+    ukloniKopiju(odgovor, oznaka);
+    return false;
   }
-  if (!upisana) {
-    // A year that could not be emptied or registered is no year: nothing stays.
-    ukloniNedovrsenu(sistem, sifra, godina, odgovor);
+  QString razlog;
+  if (!IsprazniGodinu(odgovor, godina, &razlog)) {
+    if (!razlog.isEmpty()) neuspeh(pitanja, godina, razlog, odgovor);
+    ukloniKopiju(odgovor, oznaka);
+    return false;
+  }
+  if (!oznaka.upisi(zapis + kOtisak + otisak(odgovor) + '\n')) {
+    neuspehSistema(pitanja, godina, oznaka.kodGreske(), QString::fromLocal8Bit(std::strerror(oznaka.kodGreske())),
+                   odgovor);
+    ukloniKopiju(odgovor, oznaka);
+    return false;
+  }
+  const std::optional<bool> upisana = upisiGodinu(sistem, sifra, godina, odgovor, prethodna);
+  if (!upisana || !*upisana) {
+    // A year that could not be registered is no year: nothing stays.
+    if (!upisana)
+      neuspehBaze(pitanja, godina, sistem, odgovor);
+    else
+      pitanja.pitaj(zauzeta(godina), vbInformation, kNaslov);
+    ukloniKopiju(odgovor, oznaka);
     return false;
   }
   PostaviNovuGodinu(odgovor, sifra, godina, pitanja);
-  QFile::remove(oznakaOtvaranja(odgovor));
+  oznaka.ukloni();
   return true;
+}
+
+// The mark a new year's database on the server carries from its making until
+// the year is registered: it names the client and the year, so an attempt
+// drops only the database its own year's opening left unfinished.
+QString oznakaBaze(const QString& sifra, const QString& godina) {
+  return QStringLiteral("Orsek: nedovrseno otvaranje godine %1 knjigovodstva %2").arg(godina, sifra);
 }
 
 bool novaGodinaServera(Connection& sistem, const QString& sifra, const QString& godina,
@@ -193,6 +355,17 @@ bool novaGodinaServera(Connection& sistem, const QString& sifra, const QString& 
   Connection server(odrzavanje.toString());
   if (!server.open()) {
     PrijaviGreskuBaze(kOznaka, server);
+    return false;
+  }
+  // This workstation's claim on the new database, held by the session until
+  // the opening ends, and taken before anything is dropped or made.
+  const std::optional<bool> zauzeto = ZauzmiOtvaranjeBaze(server, odgovor);
+  if (!zauzeto) {
+    PrijaviGreskuBaze(kOznaka, server);
+    return false;
+  }
+  if (!*zauzeto) {
+    pitanja.pitaj(zauzeta(godina), vbInformation, kNaslov);
     return false;
   }
   // The comment of the database, empty when it has none; no row when there
@@ -223,7 +396,7 @@ bool novaGodinaServera(Connection& sistem, const QString& sifra, const QString& 
   // The template may have no other session: the working connection lets it go.
   if (gKonekcija) gKonekcija->close();
   if (!server.execute(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(navodnici(odgovor), navodnici(staroIme)))) {
-    PrijaviGreskuBaze(kOznaka, server);
+    neuspehBaze(pitanja, godina, server, odgovor);
     return false;
   }
   // CREATE DATABASE cannot share a transaction with anything, so the mark
@@ -243,10 +416,16 @@ bool novaGodinaServera(Connection& sistem, const QString& sifra, const QString& 
   nova.setValue(QStringLiteral("Initial Catalog"), odgovor);
   // As with a file: the new database is emptied before the year is
   // registered, so a registered year never holds the earlier years' documents.
-  bool uspeh = IsprazniGodinu(nova.toString(), godina);
-  if (uspeh && !upisiGodinu(sistem, sifra, godina, novaLokacija, prethodna)) {
-    PrijaviGreskuBaze(kOznaka, sistem);
-    uspeh = false;
+  QString razlog;
+  bool uspeh = IsprazniGodinu(nova.toString(), godina, &razlog);
+  if (!uspeh && !razlog.isEmpty()) neuspeh(pitanja, godina, razlog, odgovor);
+  if (uspeh) {
+    const std::optional<bool> upisana = upisiGodinu(sistem, sifra, godina, novaLokacija, prethodna);
+    if (!upisana)
+      neuspehBaze(pitanja, godina, sistem, odgovor);
+    else if (!*upisana)
+      pitanja.pitaj(zauzeta(godina), vbInformation, kNaslov);
+    uspeh = upisana.value_or(false);
   }
   if (!uspeh) {
     server.executeTolerant(QStringLiteral("DROP DATABASE IF EXISTS ") + navodnici(odgovor));
@@ -298,7 +477,7 @@ bool OtvoriGodinu(Connection& sistem, const QString& sifra, const QString& godin
     pitanja.pitaj(QStringLiteral("Godina mora imati četiri cifre."), vbExclamation, QStringLiteral("Nova godina"));
     return false;
   }
-  if (!ukloniNedovrsenuGodinu(sistem, sifra, godina)) return false;
+  if (const std::optional<bool> dovrsena = dovrsiUpisanuGodinu(sistem, sifra, godina, pitanja)) return *dovrsena;
   const auto ima = imaGodinu(sistem, sifra, godina);
   if (!ima) return false;
   if (*ima) {
@@ -324,7 +503,7 @@ bool NovaGodina(Connection& sistem, const QString& sifra, const QString& godina,
     greska(QStringLiteral("Godina nije ispravna: ") + godina);
     return false;
   }
-  if (!ukloniNedovrsenuGodinu(sistem, sifra, godina)) return false;
+  if (const std::optional<bool> dovrsena = dovrsiUpisanuGodinu(sistem, sifra, godina, pitanja)) return *dovrsena;
   const auto ima = imaGodinu(sistem, sifra, godina);
   if (!ima) return false;
   if (*ima) {
@@ -340,6 +519,52 @@ bool NovaGodina(Connection& sistem, const QString& sifra, const QString& godina,
   }
   return JeUgradjenaBaza(prethodna->baza) ? novaGodinaFajla(sistem, sifra, godina, *prethodna, pitanja)
                                           : novaGodinaServera(sistem, sifra, godina, *prethodna, pitanja);
+}
+
+std::optional<bool> ZauzmiOtvaranjeBaze(Connection& server, const QString& ime) {
+  const auto zauzeto = server.scalar(QStringLiteral("SELECT pg_try_advisory_lock(hashtext(?))"),
+                                     {QStringLiteral("Orsek nova baza ") + ime});
+  if (!zauzeto) return std::nullopt;
+  return zauzeto->toBool();
+}
+
+QString DovrsiOtvaranjeGodine(const QString& fajl, const PitanjaOdrzavanja& pitanja) {
+  if (!JeUgradjenaBaza(fajl) || !OznakaOtvaranja::postoji(fajl)) return {};
+  const QString nedovrseno = QStringLiteral("Baza podataka ") + fajl + QStringLiteral(" je napravljena za novu godinu ");
+  OznakaOtvaranja oznaka(fajl, false);
+  switch (oznaka.stanje()) {
+    case OznakaOtvaranja::Stanje::Nema:
+      return {};
+    case OznakaOtvaranja::Stanje::Zauzeta:
+      return nedovrseno + QStringLiteral("koja se upravo otvara na drugoj radnoj stanici. Sačekajte da se otvaranje "
+                                         "završi, pa je otvorite.");
+    case OznakaOtvaranja::Stanje::Greska: {
+      const QString razlog = RazlogKorisnikaSistema(oznaka.kodGreske());
+      return nedovrseno + QStringLiteral("čije otvaranje nije završeno, a ne može se završiti: ") +
+             (razlog.isEmpty() ? QString::fromLocal8Bit(std::strerror(oznaka.kodGreske())) : razlog);
+    }
+    case OznakaOtvaranja::Stanje::Nova:
+    case OznakaOtvaranja::Stanje::Ostavljena:
+      break;
+  }
+  Connection sistem(gSysKonekcijaString.isEmpty() ? SistemskaBazaRadneStanice() : gSysKonekcijaString);
+  const std::optional<bool> upisan = sistem.open() ? upisanFajl(sistem, fajl) : std::nullopt;
+  if (!upisan) {
+    return nedovrseno + QStringLiteral("čije otvaranje nije završeno, a sistemska baza podataka se ne može pročitati "
+                                       "da bi se završilo. Baza nije otvorena.");
+  }
+  if (*upisan) {
+    // Registered, the year is whole: the compaction that the opening did not
+    // get to leaves no earlier year's documents in its free pages.
+    const IshodKompresije kompresija = KompresujSqliteFajl(fajl);
+    if (kompresija.uspeh && !kompresija.rezervnaKopija.isEmpty()) QFile::remove(kompresija.rezervnaKopija);
+    UkloniPrekinuteKopije(fajl);
+    oznaka.ukloni();
+    return {};
+  }
+  if (!ponisti(fajl, oznaka, pitanja))
+    return nedovrseno + QStringLiteral("čije otvaranje nije završeno. Baza nije otvorena.");
+  return nedovrseno + QStringLiteral("čije otvaranje nije bilo završeno, pa je uklonjena. Otvorite godinu ponovo.");
 }
 
 }  // namespace orsek

@@ -48,7 +48,28 @@ bool OtvoriGodinu(Connection& sistem, const QString& sifra, const QString& godin
 /// may change (a file that stays in the folder of the proposal), the copy
 /// that never replaces an existing database, the row of Godine, and the
 /// emptying (`PrazniBazu`), which makes it the working database. Whatever was
-/// made before a failure is removed again. True when made.
+/// made before a failure is removed again. A workstation opening the same
+/// year, or the same file, at the same time is waited for by nobody: the
+/// second is told the year is being opened on another workstation. An
+/// opening cut off after its year was registered is finished and the year
+/// made the working database. A full disk or a name too long is told in a
+/// sentence. True when made.
 bool NovaGodina(Connection& sistem, const QString& sifra, const QString& godina, const PitanjaOdrzavanja& pitanja);
+
+/// This workstation's claim on the making of the server database `ime`, on
+/// a connection to the server's maintenance database "postgres" (where every
+/// workstation takes it), held by the session of `server` until it ends (a killed process lets it
+/// go). True when taken, false when another workstation holds it, nullopt
+/// when the server failed (the reason on the connection).
+std::optional<bool> ZauzmiOtvaranjeBaze(Connection& server, const QString& ime);
+
+/// Before a year's database file is opened for work (at start-up, when it is
+/// chosen): an opening of it that was cut off is finished when its year is
+/// registered in Godine (never dropped: it may hold work), or undone when it
+/// is not (a copy written to after the opening only with the user's yes,
+/// through `pitanja`). Empty when the file may be opened; otherwise the
+/// user's sentence why not: another workstation is opening it, the opening
+/// was undone, the system database cannot be read.
+QString DovrsiOtvaranjeGodine(const QString& fajl, const PitanjaOdrzavanja& pitanja);
 
 }  // namespace orsek

@@ -58,6 +58,9 @@ void PoveziOdrzavanjeBaza(PitanjaOdrzavanja pitanja) {
     return PrijaviNaServer(server, baza, pitanja);
   };
   gProzoriRadneBaze.arhiviranje = [pitanja] { PrikaziArhiviranje(pitanja); };
+  gProzoriRadneBaze.dovrsiOtvaranjeGodine = [pitanja](const QString& baza) {
+    return DovrsiOtvaranjeGodine(baza, pitanja);
+  };
   gProzoriRadneBaze.arhiviranjeServera = [pitanja] { ArhivirajRadniServer(pitanja); };
 }
 

@@ -1,5 +1,7 @@
 #include "database/OtvoriBazuPlata.h"
 
+#include "database/NovaGodina.h"
+#include "database/PitanjaOdrzavanja.h"
 #include "database/frmOtvoriPl.h"
 #include "foundation/BazaKompanije.h"
 #include "foundation/Connection.h"
@@ -53,6 +55,12 @@ QString razlogNeotvaranja(const Connection& c) {
 // Opens the named database on a new connection; only an open one replaces the
 // working connection, so a failed choice leaves the program on its database.
 bool otvoriIZameni(const QString& imeBaze, bool izDijaloga, const ProzoriBazePlata& prozori) {
+  // A year whose opening was cut off is finished or undone before anybody works in it.
+  const QString nedovrsena = DovrsiOtvaranjeGodine(imeBaze, {});
+  if (!nedovrsena.isEmpty()) {
+    showSystemMessage(MessageIcon::Exclamation, programTitle(), nedovrsena);
+    return false;
+  }
   const QString konekcija = KonekcijaBazePlata(imeBaze);
   auto nova = std::make_unique<Connection>(konekcija);
   if (!OtvoriIProcitaj(*nova)) {

@@ -1,6 +1,7 @@
 #include "database/PrazniBazu.h"
 
 #include "database/PitanjaOdrzavanja.h"
+#include "database/RazlogKorisnika.h"
 #include "foundation/Connection.h"
 #include "foundation/ErrorReport.h"
 #include "foundation/Firma.h"
@@ -122,7 +123,7 @@ QString konekcijaGodine(const QString& baza) {
 
 }  // namespace
 
-bool IsprazniGodinu(const QString& baza, const QString& godina) {
+bool IsprazniGodinu(const QString& baza, const QString& godina, QString* razlogKorisnika) {
   {
     Connection kopija(konekcijaGodine(baza));
     if (!kopija.open()) {
@@ -132,6 +133,11 @@ bool IsprazniGodinu(const QString& baza, const QString& godina) {
     }
     const bool talmera = JeIzvrsniFajl("TALMERA");
     if (!IsprazniKopijuGodine(kopija, godina.toInt(), talmera)) {
+      const QString razlog = RazlogKorisnikaBaze(kopija);
+      if (razlogKorisnika != nullptr && !razlog.isEmpty()) {
+        *razlogKorisnika = razlog;
+        return false;
+      }
       PrijaviGreskuBaze(QStringLiteral("frmKnj.PrazniBazu"), kopija);
       return false;
     }

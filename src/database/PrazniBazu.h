@@ -28,8 +28,9 @@ bool IsprazniKopijuGodine(Connection& baza, int godina, bool samoDokumenti = fal
 /// Opens the copied database of the year (a file path, or the connection
 /// string of a server database) and empties it (IsprazniKopijuGodine). A
 /// database that does not open is only logged; a stopping group is
-/// reported. True when emptied.
-bool IsprazniGodinu(const QString& baza, const QString& godina);
+/// reported, unless the failure is the user's own condition (a full disk)
+/// and `razlogKorisnika` is given: it then gets the cause. True when emptied.
+bool IsprazniGodinu(const QString& baza, const QString& godina, QString* razlogKorisnika = nullptr);
 
 /// Makes the emptied database of the year the working database, as
 /// PrazniBazu does after the emptying; `pitanja` carries the main window's

@@ -3,6 +3,7 @@
 #include "foundation/Firma.h"
 #include "foundation/Globals.h"
 #include "foundation/OtvoriKnj.h"
+#include "foundation/RadnaBaza.h"
 #include "foundation/Recordset.h"
 #include "foundation/SqlDialect.h"
 
@@ -178,6 +179,10 @@ IzborKnjige::Ishod IzborKnjige::Izaberi(const QString& godina) {
     if (!godine.find([](const RecordView& red) { return da(red.value(u"Aktivno")); })) return Ishod::GodinaNijeOtvorena;
     baza = godine.text(u"Baza");
     konekcijaGod = godine.text(u"Konekcija");
+    if (gProzoriRadneBaze.dovrsiOtvaranjeGodine) {
+      m_razlog = gProzoriRadneBaze.dovrsiOtvaranjeGodine(baza);
+      if (!m_razlog.isEmpty()) return Ishod::GodinaNedovrsena;
+    }
   }
   gRadnaGodina = godina;
   gImeBaze = baza;

@@ -25,6 +25,7 @@ class IzborKnjige : public QAbstractTableModel {
   enum class Ishod {
     Izabrano,            ///< company and year confirmed
     GodinaNijeOtvorena,  ///< the company has no active row in Godine for that year
+    GodinaNedovrsena,    ///< the year's opening was cut off and cannot be finished now (razlog())
     NemaFirme,           ///< no company is selected
     Greska,              ///< the database failed (its errors on konekcija())
   };
@@ -82,7 +83,11 @@ class IzborKnjige : public QAbstractTableModel {
   /// gImeBaze (the year's database from Godine, or the company's own for the
   /// year "2002"), OK, Knjigovodstvo, Godina and KonekcijaGod; otherwise
   /// changes nothing. Creates table Godine when the database lacks it.
+  /// A year whose opening was cut off is finished or undone first
+  /// (gProzoriRadneBaze.dovrsiOtvaranjeGodine).
   Ishod Izaberi(const QString& godina);
+  /// Why the last Izaberi gave GodinaNedovrsena.
+  QString razlog() const { return m_razlog; }
   /// Leaves without a choice.
   void Odustani() { OK = false; }
   /// After the window has closed: closes its own connection and drops
@@ -124,6 +129,7 @@ class IzborKnjige : public QAbstractTableModel {
   QString m_ranijaGodina;
   QString m_izabranNaziv;
   QString m_izabranoMesto;
+  QString m_razlog;
 };
 
 }  // namespace orsek

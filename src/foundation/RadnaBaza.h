@@ -33,6 +33,10 @@ struct ProzoriRadneBaze {
   std::function<void()> arhiviranjeServera;
   /// Loads and shows the main window again after a compaction.
   std::function<void()> prikaziGlavniProzor;
+  /// Before a year's database is opened for work: an opening of it cut off
+  /// is finished or undone. Empty when it may be opened, else the user's
+  /// sentence why not.
+  std::function<QString(const QString& baza)> dovrsiOtvaranjeGodine;
 };
 inline ProzoriRadneBaze gProzoriRadneBaze;
 

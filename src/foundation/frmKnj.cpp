@@ -229,6 +229,10 @@ void frmKnj::izaberi() {
     case IzborKnjige::Ishod::Izabrano:
       accept();
       break;
+    case IzborKnjige::Ishod::GodinaNedovrsena:
+      showSystemMessage(MessageIcon::Exclamation, programTitle(), m_izbor.razlog());
+      PrikazGodina();
+      break;
     case IzborKnjige::Ishod::GodinaNijeOtvorena:
       showSystemMessage(MessageIcon::None, programTitle(),
                         QStringLiteral("Godina nije otvorena, pritisnite dugme Otvori Godinu za kreiranje nove Baze "

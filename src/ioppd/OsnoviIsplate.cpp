@@ -2,6 +2,7 @@
 
 #include "foundation/Connection.h"
 #include "foundation/Money.h"
+#include "foundation/OpsegStope.h"
 #include "foundation/Paths.h"
 #include "foundation/Poruka.h"
 #include "foundation/Recordset.h"
@@ -100,13 +101,11 @@ std::vector<KolonaRowseta> koloneFajla(const Recordset& rs) {
   return kolone;
 }
 
-/// The rates are NUMERIC(7,4): below 1000 either way.
-constexpr std::int64_t kNajvecaStopa = 1000;
 constexpr int kDuzinaOpisa = 254;
 
 /// Checks every row of the file before anything is written: a code that is
-/// a whole number and appears once, rates that are numbers the column can
-/// hold, a description that fits. Empty when the file may be imported, else
+/// a whole number and appears once, rates that are fractions from 0 to 1
+/// (0.15 is 15 %), a description that fits. Empty when the file may be imported, else
 /// the reason naming the row and the value.
 QString proveriFajl(const Rowset& fajl, const QString& ime) {
   std::map<int, int> redKoda;
@@ -131,8 +130,9 @@ QString proveriFajl(const Rowset& fajl, const QString& ime) {
       switch (vrstaKolone(kolona)) {
         case VrstaKolone::Stopa: {
           const std::optional<Money> m = Money::parse(vrednost);
-          const std::int64_t granica = kNajvecaStopa * Money::kScale;
-          ispravna = m && m->raw() > -granica && m->raw() < granica;
+          if (m && !StopaUOpsegu(*m, ZapisStope::Udio))
+            return StopaVanOpsega(ime, broj, kolona, vrednost, ZapisStope::Udio);
+          ispravna = m.has_value();
           break;
         }
         case VrstaKolone::Ceo: {

@@ -3,6 +3,7 @@
 #include "foundation/Connection.h"
 #include "foundation/Paths.h"
 #include "foundation/Money.h"
+#include "foundation/OpsegStope.h"
 #include "foundation/Recordset.h"
 #include "foundation/RowsetXml.h"
 #include "foundation/SqlIdentifier.h"
@@ -25,18 +26,20 @@ struct TabelaRazmene {
   QStringList kljuc;
   /// The amount columns: their values must be numbers.
   QStringList iznosi;
+  /// The rate column, in percent from 0 to 100 (none for the code list).
+  QString stopa;
 };
 
 const std::vector<TabelaRazmene>& TabeleRazmene() {
   // The code list first: the rates refer to its codes.
   static const std::vector<TabelaRazmene> t{
       {"DoprinosiSifre", kFajlSifaraDoprinosa, {QStringLiteral("Doprinos"), QStringLiteral("Naziv")}, "Doprinos",
-       {QStringLiteral("Doprinos")}, {}},
+       {QStringLiteral("Doprinos")}, {}, {}},
       {"Doprinosi", kFajlDoprinosa,
        QString::fromLatin1("Opstina Doprinos Stopa Osnovica bOsnovica Iznos Obracunato Isplaceno ziro_rac VOP k2 k4")
            .split(u' '),
        "Opstina, Doprinos", {QStringLiteral("Opstina"), QStringLiteral("Doprinos")},
-       QString::fromLatin1("Stopa bOsnovica Iznos Obracunato Isplaceno").split(u' ')},
+       QString::fromLatin1("Stopa bOsnovica Iznos Obracunato Isplaceno").split(u' '), QStringLiteral("Stopa")},
   };
   return t;
 }
@@ -143,6 +146,10 @@ std::optional<QVariantList> vrednostiReda(const TabelaRazmene& t, const Rowset& 
     const std::optional<Money> iznos = Money::parse(v.toString());
     if (!iznos) {
       greska = NeispravnaVrednostRowseta(fajl, broj, rowset.kolone[k].ime, v.toString());
+      return std::nullopt;
+    }
+    if (kolone[k].compare(t.stopa, Qt::CaseInsensitive) == 0 && !StopaUOpsegu(*iznos, ZapisStope::Procenat)) {
+      greska = StopaVanOpsega(fajl, broj, rowset.kolone[k].ime, v.toString(), ZapisStope::Procenat);
       return std::nullopt;
     }
     v = iznos->toSqlValue();

@@ -7,9 +7,11 @@
 #include "app/frmMain.h"
 #include "calculation/Podesavanja.h"
 #include "calculation/UcitajStope.h"
+#include "database/OznakaOtvaranja.h"
 #include "database/frmFirma.h"
 #include "database/frmOtvoriPl.h"
 #include "foundation/Connection.h"
+#include "foundation/OtvoriKnj.h"
 #include "foundation/ConnectionString.h"
 #include "foundation/Firma.h"
 #include "foundation/Globals.h"
@@ -453,6 +455,55 @@ TEST_P(PokretanjeBaze, TheChooserOfF12MakesANewCompanyAndTheMainWindowShowsIt) {
 }
 
 ORSEK_ON_EVERY_DATABASE(PokretanjeBaze);
+
+// ---------------------------------------------------------------------------
+// A new year's file whose opening was cut off after the year was registered,
+// named for start-up: while another workstation holds its opening, start-up
+// says so and goes to the chooser; once nobody does, start-up finishes it and
+// opens it.
+
+TEST(PokretanjeNedovrseneGodine, WaitsForTheWorkstationOpeningItElseFinishesAndOpensIt) {
+  Kuca kuca;
+  const QString podaci = QDir(kuca.putanja()).filePath(QStringLiteral("podaci"));
+  const QString godina = napraviFajlKompanije(QDir(podaci).filePath(QStringLiteral("2025")), QStringLiteral("K1.db"));
+  const QString sistemska = QStringLiteral("Provider=SQLite;Data Source=") + QDir(podaci).filePath("VRKSys.db");
+  {
+    Connection sistem(sistemska);
+    ASSERT_TRUE(sistem.open(OpenMode::CreateIfMissing));
+    ASSERT_TRUE(KreirajGodine(sistem)) << sistem.lastErrorText().toStdString();
+    ASSERT_TRUE(sistem.execute(
+        QStringLiteral("INSERT INTO Godine (Sifra, Godina, Baza, Aktivno) VALUES ('K1', '2025', ?, ?)"), {godina, true}));
+  }
+  lokalno(QStringLiteral("Vrk ProBaza"), "SisBaza", sistemska);
+  lokalno(kSekcija, "PutBazePlata", podaci);
+  lokalno(kSekcija, "ImeBazePlata", godina);
+  ProzoriPokretanja prozori;
+  prozori.splash = false;
+  int izbori = 0;
+  prozori.izborBaze = [&] {
+    ++izbori;
+    return false;
+  };
+  {
+    OznakaOtvaranja drugaStanica(godina, true);
+    ASSERT_TRUE(drugaStanica.drzi());
+    EXPECT_FALSE(OtvoriBazuPokretanja(prozori));
+    EXPECT_EQ(izbori, 1);
+    ASSERT_EQ(test::recordedMessages().size(), 2u);
+    EXPECT_TRUE(test::recordedMessages()[0].text.contains(QStringLiteral("upravo otvara na drugoj radnoj stanici")))
+        << test::recordedMessages()[0].text.toStdString();
+    EXPECT_FALSE(gKonekcija && gKonekcija->isOpen());
+  }
+  test::clearRecordedMessages();
+  ASSERT_TRUE(OznakaOtvaranja::postoji(godina));
+  EXPECT_TRUE(OtvoriBazuPokretanja(prozori));
+  EXPECT_EQ(izbori, 1);
+  EXPECT_TRUE(test::recordedMessages().empty());
+  ASSERT_TRUE(gKonekcija && gKonekcija->isOpen());
+  EXPECT_EQ(ConnectionString(gKonekcija->connectionString()).dataSource(), godina);
+  EXPECT_FALSE(OznakaOtvaranja::postoji(godina)) << "finished";
+  OslobodiGlobalno();
+}
 
 // ---------------------------------------------------------------------------
 // The program ends with its own exit code, never with a crash, whichever way

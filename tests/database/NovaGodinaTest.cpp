@@ -4,6 +4,7 @@
 #include "database/PrazniBazu.h"
 #include "foundation/Transaction.h"
 #include "support/ModFajla.h"
+#include "support/PunDisk.h"
 #include "support/PostgresCluster.h"
 
 #include <QDirIterator>
@@ -121,6 +122,31 @@ class NovaGodinaTest : public OdrzavanjeBazaTest {
     dodajGodinu(QStringLiteral("K1"), QLatin1String(godina), fajl);
     return fajl;
   }
+
+  static QStringList fajloviFoldera(const QString& folder) {
+    QStringList fajlovi;
+    for (QDirIterator it(folder, QDir::Files | QDir::Hidden); it.hasNext();) fajlovi << QFileInfo(it.next()).fileName();
+    fajlovi.sort();
+    return fajlovi;
+  }
+
+  // The year 2025 made whole in `folder`, once: one row naming its file,
+  // emptied, no mark and no copy of the earlier years beside it, nothing in
+  // the error report. Then it is removed for the next round.
+  void proveriIOcisti(const QString& folder) {
+    const QString nova = QDir(folder).filePath(QStringLiteral("K1.db"));
+    EXPECT_EQ(broj(QStringLiteral("SELECT COUNT(*) FROM Godine WHERE Sifra = 'K1' AND Godina = '2025'")), 1);
+    EXPECT_EQ(broj(QStringLiteral("SELECT COUNT(*) FROM Godine WHERE Baza = ?"), {nova}), 1);
+    {
+      Connection kopija(QStringLiteral("Provider=SQLite;Data Source=") + nova);
+      ASSERT_TRUE(kopija.open());
+      proveriIspraznjenu(kopija);
+    }
+    EXPECT_EQ(fajloviFoldera(folder), QStringList{QStringLiteral("K1.db")});
+    EXPECT_FALSE(log().contains(QLatin1String("frmKnj"))) << str(log());
+    ASSERT_TRUE(db().execute(QStringLiteral("DELETE FROM Godine WHERE Godina = '2025'")));
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+  }
 };
 
 TEST_P(NovaGodinaTest, TheNewYearCopiesTheLatestEarlierYearAndBecomesTheWorkingDatabase) {
@@ -187,12 +213,29 @@ TEST_P(NovaGodinaTest, AnArchivedYearIsActivatedAndAProposalOutsideItsFolderIsRe
   EXPECT_FALSE(QFileInfo::exists(QDir(podaci()).filePath(QStringLiteral("2026/K1.db"))));
 }
 
-TEST_P(NovaGodinaTest, AnOpeningCutOffBetweenItsStepsIsUndoneAndMadeAgainOnTheNextAttempt) {
+// The work of a user in a year's database: employees typed in.
+void upisiRadnike(const QString& fajl, int koliko) {
+  Connection c(QStringLiteral("Provider=SQLite;Data Source=") + fajl);
+  ASSERT_TRUE(c.open()) << str(c.lastErrorText());
+  for (int i = 1; i <= koliko; ++i)
+    ASSERT_TRUE(c.execute(QStringLiteral("INSERT INTO Radnik (Radnik, Prezime) VALUES (?, 'Novi')"),
+                          {QStringLiteral("%1").arg(900 + i)}))
+        << str(c.lastErrorText());
+}
+
+QString noviRadnici(const QString& fajl) {
+  Connection c(QStringLiteral("Provider=SQLite;Data Source=") + fajl);
+  if (!c.open()) return QStringLiteral("(nema baze)");
+  return redovi(c, "SELECT COUNT(*) FROM Radnik WHERE Prezime = 'Novi'");
+}
+
+TEST_P(NovaGodinaTest, AnOpeningCutOffBetweenItsStepsIsUndoneOrFinishedButNeverDropsARegisteredYear) {
   const QString stara = godisnja("2023");
   const QString nova = QDir(podaci()).filePath(QStringLiteral("2025/K1.db"));
   const QString oznaka = nova + QStringLiteral(".otvaranje");
-  // What a kill leaves after each step: the mark, the copy not yet emptied,
-  // and from the registration on the year's row, then the compaction's copy.
+  // What a kill leaves after each step: the mark and the copy not yet
+  // emptied; from the registration on an emptied year in which the user may
+  // already work, then the compaction's copy too.
   struct Prekid {
     const char* posle;
     bool upisana;
@@ -207,7 +250,11 @@ TEST_P(NovaGodinaTest, AnOpeningCutOffBetweenItsStepsIsUndoneAndMadeAgainOnTheNe
     QFile f(oznaka);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.close();
-    if (p.upisana) dodajGodinu(QStringLiteral("K1"), QStringLiteral("2025"), nova);
+    if (p.upisana) {
+      ASSERT_TRUE(IsprazniGodinu(nova, QStringLiteral("2025")));
+      dodajGodinu(QStringLiteral("K1"), QStringLiteral("2025"), nova);
+      upisiRadnike(nova, 3);
+    }
 
     m_poruke.clear();
     m_odgovori = {vbYes};
@@ -217,6 +264,7 @@ TEST_P(NovaGodinaTest, AnOpeningCutOffBetweenItsStepsIsUndoneAndMadeAgainOnTheNe
     EXPECT_EQ(broj(QStringLiteral("SELECT COUNT(*) FROM Godine WHERE Sifra = 'K1' AND Godina = '2025' AND Baza = ?"),
                    {nova}),
               1);
+    EXPECT_EQ(str(noviRadnici(nova)), p.upisana ? "3" : "0") << "the work in a registered year stays";
     {
       Connection kopija(QStringLiteral("Provider=SQLite;Data Source=") + nova);
       ASSERT_TRUE(kopija.open());
@@ -225,6 +273,7 @@ TEST_P(NovaGodinaTest, AnOpeningCutOffBetweenItsStepsIsUndoneAndMadeAgainOnTheNe
     // Complete: no mark, and no full copy of the earlier years beside it.
     EXPECT_FALSE(QFileInfo::exists(oznaka));
     EXPECT_FALSE(QFileInfo::exists(nova + QStringLiteral(".bak")));
+    EXPECT_EQ(str(gImeBaze), str(nova)) << "the year is the working database";
 
     if (gKonekcija) gKonekcija->close();
     ASSERT_TRUE(db().execute(QStringLiteral("DELETE FROM Godine WHERE Godina = '2025'")));
@@ -232,61 +281,119 @@ TEST_P(NovaGodinaTest, AnOpeningCutOffBetweenItsStepsIsUndoneAndMadeAgainOnTheNe
   }
 }
 
-// A workstation opening the year in a process of its own; with a step it
-// stops before that statement of its SQLite sessions and is killed there.
-// Its last line: "korak N" where it stopped, "gotovo N" (the statements it
-// ran) when the year was made, "neuspeh" when not.
-QString otvoriUProcesu(const QString& sistem, int korak) {
-  QProcess dete;
-  dete.start(QStringLiteral(ORSEK_NOVA_GODINA_DETE),
-             {sistem, QStringLiteral("K1"), QStringLiteral("2025"), QString::number(korak)});
-  QString linija = QStringLiteral("(bez odgovora)");
-  while (dete.waitForReadyRead(60000) || dete.canReadLine()) {
-    if (!dete.canReadLine()) continue;
-    linija = QString::fromUtf8(dete.readLine()).trimmed();
-    if (linija.startsWith(QLatin1String("korak"))) {
-      dete.kill();
-      break;
-    }
+// A workstation opening the year in a process of its own. With a step it
+// stops before that statement of its SQLite sessions and waits: to be
+// killed, or to go on.
+class RadnaStanica {
+ public:
+  RadnaStanica(const QString& sistem, int korak) {
+    m_dete.start(QStringLiteral(ORSEK_NOVA_GODINA_DETE),
+                 {sistem, QStringLiteral("K1"), QStringLiteral("2025"), QString::number(korak)});
   }
-  dete.waitForFinished(60000);
-  return linija;
+  ~RadnaStanica() {
+    m_dete.kill();
+    m_dete.waitForFinished(60000);
+  }
+  /// Its next stop: "korak N" where it waits, "gotovo N" (the statements it
+  /// ran) when the year was made, "neuspeh" when not.
+  QString cekaj() {
+    while (m_dete.canReadLine() || m_dete.waitForReadyRead(60000)) {
+      if (!m_dete.canReadLine()) continue;
+      const QString linija = QString::fromUtf8(m_dete.readLine()).trimmed();
+      if (linija.startsWith(QLatin1String("poruka: ")))
+        m_poruke << linija.mid(8);
+      else if (!linija.isEmpty())
+        return linija;
+    }
+    return QStringLiteral("(bez odgovora)");
+  }
+  void nastavi() { m_dete.write("\n"); }
+  void ubij() {
+    m_dete.kill();
+    m_dete.waitForFinished(60000);
+  }
+  /// The messages it was shown.
+  QStringList poruke() const { return m_poruke; }
+
+ private:
+  QProcess m_dete;
+  QStringList m_poruke;
+};
+
+QString otvoriUProcesu(const QString& sistem, int korak) {
+  RadnaStanica stanica(sistem, korak);
+  return stanica.cekaj();
 }
 
-QStringList fajloviFoldera(const QString& folder) {
-  QStringList fajlovi;
-  for (QDirIterator it(folder, QDir::Files | QDir::Hidden); it.hasNext();) fajlovi << QFileInfo(it.next()).fileName();
-  fajlovi.sort();
-  return fajlovi;
-}
 
-TEST_P(NovaGodinaTest, AnOpeningKilledAtEachOfItsStatementsIsCompletedByTheNextAttempt) {
+// A kill at each statement of the opening. A year not yet registered is
+// made again by the next attempt; a registered one is what the user works
+// in: start-up finishes it, and the next opening of that year keeps the
+// work rather than dropping it.
+TEST_P(NovaGodinaTest, AnOpeningKilledAtEachOfItsStatementsIsCompletedAndNeverLosesWorkDoneAfterIt) {
   godisnja("2023");
   const QString folder = QDir(podaci()).filePath(QStringLiteral("2025"));
   const QString nova = QDir(folder).filePath(QStringLiteral("K1.db"));
   int korak = 1;
+  int upisanih = 0;
   for (;; ++korak) {
     SCOPED_TRACE(korak);
     const QString prekinut = otvoriUProcesu(connectionString(), korak);
     if (prekinut.startsWith(QLatin1String("gotovo"))) break;
     ASSERT_EQ(str(prekinut), str(QStringLiteral("korak %1").arg(korak)));
 
-    const QString ponovo = otvoriUProcesu(connectionString(), 0);
-    ASSERT_TRUE(ponovo.startsWith(QLatin1String("gotovo"))) << str(ponovo) << str(log());
-    EXPECT_EQ(broj(QStringLiteral("SELECT COUNT(*) FROM Godine WHERE Sifra = 'K1' AND Godina = '2025'")), 1);
-    EXPECT_EQ(broj(QStringLiteral("SELECT COUNT(*) FROM Godine WHERE Baza = ?"), {nova}), 1);
-    {
-      Connection kopija(QStringLiteral("Provider=SQLite;Data Source=") + nova);
-      ASSERT_TRUE(kopija.open());
-      proveriIspraznjenu(kopija);
+    if (broj(QStringLiteral("SELECT COUNT(*) FROM Godine WHERE Godina = '2025'")) > 0) {
+      ++upisanih;
+      // Start-up, or the year chosen: the year is finished and opens.
+      m_poruke.clear();
+      EXPECT_EQ(str(DovrsiOtvaranjeGodine(nova, m_pitanjaOdrzavanja)), "");
+      EXPECT_TRUE(m_poruke.isEmpty()) << str(m_poruke.join(u'\n'));
+      upisiRadnike(nova, 3);
+      // The year exists now: opening it again makes nothing and drops nothing.
+      EXPECT_EQ(str(otvoriUProcesu(connectionString(), 0)), "neuspeh");
+      EXPECT_EQ(str(noviRadnici(nova)), "3");
+    } else {
+      const QString ponovo = otvoriUProcesu(connectionString(), 0);
+      ASSERT_TRUE(ponovo.startsWith(QLatin1String("gotovo"))) << str(ponovo) << str(log());
+      EXPECT_EQ(str(noviRadnici(nova)), "0");
     }
-    // No mark that blocks the year, no copy of the earlier years beside it.
-    EXPECT_EQ(fajloviFoldera(folder), QStringList{QStringLiteral("K1.db")});
-
-    ASSERT_TRUE(db().execute(QStringLiteral("DELETE FROM Godine WHERE Godina = '2025'")));
-    ASSERT_TRUE(QDir(folder).removeRecursively());
+    proveriIOcisti(folder);
   }
   EXPECT_GT(korak, 10) << "the opening ran too few statements to be killed between its steps";
+  EXPECT_GT(upisanih, 0) << "no kill fell after the registration";
+}
+
+// Two workstations opening the same year at once: the second finds the
+// first at work, at any moment of its opening, and is told so; the first
+// goes on and makes the year.
+TEST_P(NovaGodinaTest, TwoWorkstationsOpeningOneYearAtOnceLeaveOneYearAndTellTheOther) {
+  godisnja("2023");
+  const QString folder = QDir(podaci()).filePath(QStringLiteral("2025"));
+  const QString nova = QDir(folder).filePath(QStringLiteral("K1.db"));
+  int provereno = 0;
+  for (int korak = 1;; ++korak) {
+    SCOPED_TRACE(korak);
+    RadnaStanica prva(connectionString(), korak);
+    const QString stala = prva.cekaj();
+    if (!stala.startsWith(QLatin1String("korak"))) break;
+    // Before the first has claimed the file there is nothing to race for.
+    if (!QFileInfo::exists(nova + QStringLiteral(".otvaranje"))) {
+      prva.ubij();
+      QDir(folder).removeRecursively();
+      continue;
+    }
+    ++provereno;
+    RadnaStanica druga(connectionString(), 0);
+    EXPECT_EQ(str(druga.cekaj()), "neuspeh");
+    ASSERT_FALSE(druga.poruke().isEmpty());
+    EXPECT_EQ(str(druga.poruke().last()),
+              "Godina 2025 se upravo otvara na drugoj radnoj stanici. Sačekajte da se otvaranje završi, pa izaberite "
+              "godinu.");
+    prva.nastavi();
+    EXPECT_TRUE(prva.cekaj().startsWith(QLatin1String("gotovo"))) << str(prva.poruke().join(u'\n')) << str(log());
+    proveriIOcisti(folder);
+  }
+  EXPECT_GT(provereno, 5);
 }
 
 TEST_P(NovaGodinaTest, AFileNameTheConnectionCannotCarryIsRefusedWithAMessage) {
@@ -303,6 +410,102 @@ TEST_P(NovaGodinaTest, AFileNameTheConnectionCannotCarryIsRefusedWithAMessage) {
     EXPECT_FALSE(QFileInfo::exists(fajl)) << ime;
   }
   EXPECT_EQ(broj(QStringLiteral("SELECT COUNT(*) FROM Godine WHERE Godina = '2024'")), 0);
+}
+
+// A year's file found with the mark of an opening cut off, as start-up or
+// the chooser finds it before opening it: a registered year is finished and
+// opens; an unregistered copy is removed, asking first when somebody has
+// written to it since the opening emptied it.
+TEST_P(NovaGodinaTest, AFileLeftByAnOpeningIsFinishedOrUndoneBeforeItOpens) {
+  const QString stara = godisnja("2023");
+  const QString nova = QDir(podaci()).filePath(QStringLiteral("2025/K1.db"));
+  const QString oznaka = nova + QStringLiteral(".otvaranje");
+  struct Slucaj {
+    const char* opis;
+    bool upisana;
+    const char* zapis;  // what the mark says
+    int odgovor;        // to the question, when one is asked
+    const char* poruka;  // the start of the sentence; empty when the file opens
+    bool ostaje;
+  };
+  const Slucaj slucajevi[] = {
+      {"registered", true, "K1 2025\n", vbNo, "", true},
+      {"copy not emptied", false, "K1 2025\n", vbNo, "je napravljena za novu godinu čije otvaranje nije bilo završeno",
+       false},
+      {"copy written to, kept", false, "K1 2025\notisak 00\n", vbNo,
+       "je napravljena za novu godinu čije otvaranje nije završeno. Baza nije otvorena.", true},
+      {"copy written to, dropped", false, "K1 2025\notisak 00\n", vbYes,
+       "je napravljena za novu godinu čije otvaranje nije bilo završeno", false},
+  };
+  for (const Slucaj& s : slucajevi) {
+    SCOPED_TRACE(s.opis);
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(nova).absolutePath()));
+    ASSERT_TRUE(KopirajBazuFajla(stara, nova, false));
+    ASSERT_TRUE(IsprazniGodinu(nova, QStringLiteral("2025")));
+    upisiRadnike(nova, 2);
+    QFile f(oznaka);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(s.zapis);
+    f.close();
+    if (s.upisana) dodajGodinu(QStringLiteral("K1"), QStringLiteral("2025"), nova);
+    m_poruke.clear();
+    m_odgovori = {s.odgovor};
+
+    const QString razlog = DovrsiOtvaranjeGodine(nova, m_pitanjaOdrzavanja);
+    if (*s.poruka == 0)
+      EXPECT_EQ(str(razlog), "");
+    else
+      EXPECT_TRUE(razlog.contains(QString::fromUtf8(s.poruka))) << str(razlog);
+    EXPECT_EQ(QFileInfo::exists(nova), s.ostaje);
+    if (s.ostaje) EXPECT_EQ(str(noviRadnici(nova)), "2");
+    EXPECT_EQ(QFileInfo::exists(oznaka), s.ostaje && !s.upisana) << "a kept copy stays unfinished";
+    EXPECT_EQ(m_poruke.size(), s.odgovor == vbYes || QByteArray(s.zapis).contains("otisak") ? 1 : 0)
+        << str(m_poruke.join(u'\n'));
+
+    ASSERT_TRUE(db().execute(QStringLiteral("DELETE FROM Godine WHERE Godina = '2025'")));
+    QDir(QFileInfo(nova).absolutePath()).removeRecursively();
+  }
+}
+
+// A full disk, a name longer than the file system takes: the user is told
+// the cause and the file, nothing stays, and nothing goes to the error report.
+TEST_P(NovaGodinaTest, AFullDiskOrANameTooLongIsToldInASentenceAndLeavesNothing) {
+  godisnja("2023");
+  const QString nazivGodine = QDir(podaci()).filePath(QStringLiteral("2025"));
+  // Too long a name: refused before anything is made.
+  {
+    const QString dugacko = QDir(nazivGodine).filePath(QString(300, u'k') + QStringLiteral(".db"));
+    m_unosi = {dugacko};
+    m_odgovori = {vbYes};
+    m_poruke.clear();
+    EXPECT_FALSE(OtvoriGodinu(db(), QStringLiteral("K1"), QStringLiteral("2025"), QStringLiteral("Klijent"),
+                              m_pitanjaOdrzavanja));
+    EXPECT_TRUE(m_poruke.last().startsWith(QStringLiteral("Godina 2025 nije otvorena: naziv fajla ili foldera je "
+                                                          "predugačak")))
+        << str(m_poruke.join(u'\n'));
+  }
+  // The year's folder on a disk of its own: full from the start, or with
+  // room for the mark but not for the copy.
+  for (const bool napuni : {true, false}) {
+    SCOPED_TRACE(napuni ? "full" : "too small");
+    PunDisk disk(64 * 1024);
+    ORSEK_PUN_DISK(disk);
+    QDir(nazivGodine).removeRecursively();
+    ASSERT_TRUE(QFile::link(disk.koren(), nazivGodine));
+    if (napuni) disk.napuni();
+    m_odgovori = {vbYes};
+    m_poruke.clear();
+    EXPECT_FALSE(OtvoriGodinu(db(), QStringLiteral("K1"), QStringLiteral("2025"), QStringLiteral("Klijent"),
+                              m_pitanjaOdrzavanja));
+    ASSERT_FALSE(m_poruke.isEmpty());
+    EXPECT_EQ(str(m_poruke.last()),
+              str(QStringLiteral("Godina 2025 nije otvorena: nema prostora na disku (%1). Ništa nije promijenjeno.")
+                      .arg(QDir(nazivGodine).filePath(QStringLiteral("K1.db")))));
+    EXPECT_EQ(disk.imena(), QStringList()) << "no mark, no copy";
+    ASSERT_TRUE(QFile::remove(nazivGodine));
+  }
+  EXPECT_EQ(broj(QStringLiteral("SELECT COUNT(*) FROM Godine WHERE Godina = '2025'")), 0);
+  EXPECT_FALSE(log().contains(QLatin1String("frmKnj"))) << str(log());
 }
 
 ORSEK_ON_EVERY_DATABASE(NovaGodinaTest);
@@ -409,6 +612,27 @@ class NovaGodinaNaServeru : public ::testing::Test {
 TEST_F(NovaGodinaNaServeru, TheNewDatabaseIsMadeFromThePreviousYearsAndEmptied) {
   ASSERT_TRUE(NovaGodina(sistem(), QStringLiteral("K1"), QStringLiteral("2024"), m_pitanjaOdrzavanja))
       << str(m_folderi.log());
+  proveriNovuGodinu();
+}
+
+// Another workstation making the same database: this one is told so and
+// neither drops nor makes anything; once the other has let go it goes ahead.
+TEST_F(NovaGodinaNaServeru, ADatabaseBeingMadeOnAnotherWorkstationIsLeftToIt) {
+  {
+    // The claim lives where the making does: in the server's own maintenance database.
+    Connection druga(m_klaster->connectionString(QStringLiteral("postgres")));
+    ASSERT_TRUE(druga.open());
+    ASSERT_EQ(ZauzmiOtvaranjeBaze(druga, m_nova), std::optional<bool>(true));
+    EXPECT_FALSE(NovaGodina(sistem(), QStringLiteral("K1"), QStringLiteral("2024"), m_pitanjaOdrzavanja));
+    ASSERT_EQ(m_poruke.size(), 1);
+    EXPECT_EQ(str(m_poruke.last()),
+              "Godina 2024 se upravo otvara na drugoj radnoj stanici. Sačekajte da se otvaranje završi, pa izaberite "
+              "godinu.");
+    EXPECT_EQ(str(komentar()), "(nema)") << "no database made";
+    EXPECT_EQ(str(redovi(sistem(), "SELECT COUNT(*) FROM Godine WHERE Godina = '2024'")), "0");
+  }
+  ASSERT_TRUE(NovaGodina(sistem(), QStringLiteral("K1"), QStringLiteral("2024"), m_pitanjaOdrzavanja))
+      << str(m_poruke.join(u'\n')) << str(m_folderi.log());
   proveriNovuGodinu();
 }
 

@@ -127,6 +127,11 @@ TEST_P(OsnoviIsplateTest, AFileWithAnyInvalidValueIsRefusedAndTheTableStaysAsItW
       {"OsnovID='1' Opis='Zarada' Prirez=''", "\"\" u koloni Prirez"},
       {"OsnovID='1' Opis='Zarada' Porez='1e20'", "\"1e20\" u koloni Porez"},
       {"OsnovID='1' Opis='Zarada' Porez='1000'", "\"1000\" u koloni Porez"},
+      // Numbers a rate cannot mean: 9 % typed as 9, a negative rate, more than the whole.
+      {"OsnovID='1' Opis='Zarada' Porez='9'", "red 2: stopa \"9\" u koloni Porez nije između 0 i 1"},
+      {"OsnovID='1' Opis='Zarada' PIO='-0.15'", "red 2: stopa \"-0.15\" u koloni PIO nije između 0 i 1"},
+      {"OsnovID='1' Opis='Zarada' Prirez='1.0001'", "stopa \"1.0001\" u koloni Prirez"},
+      {"OsnovID='1' Opis='Zarada' Osnovica='1e3'", "stopa \"1e3\" u koloni Osnovica"},
       {"OsnovID='jedan' Opis='Zarada' Porez='0.09'", "red 2: neispravna vrednost \"jedan\" u koloni OsnovID"},
       {"OsnovID='4' Opis='Penzioneri opet' Porez='0.09'", "osnov 4 je u redovima 1 i 2"},
   };
@@ -146,6 +151,13 @@ TEST_P(OsnoviIsplateTest, AFileWithAnyInvalidValueIsRefusedAndTheTableStaysAsItW
     EXPECT_TRUE(greska.contains(QStringLiteral("IOPPDOsnov.xml"))) << greska.toStdString();
     EXPECT_EQ(osnovi(), pre);
   }
+
+  // The ends of the range are rates.
+  pisi(QByteArray(R"(<xml xmlns:z='#RowsetSchema'><rs:data xmlns:rs='urn:schemas-microsoft-com:rowset'>
+  <z:row OsnovID='4' Opis='Penzioneri' Osnovica='1' Porez='0' PIO='0.15' FondRada='1'/>
+</rs:data></xml>)"));
+  QString greska;
+  EXPECT_TRUE(UvozOsnovaIsplate(db(), putanja(), greska)) << greska.toStdString();
 }
 
 ORSEK_ON_EVERY_DATABASE(OsnoviIsplateTest);

@@ -1,9 +1,11 @@
 #include "IOPPDTestPomoc.h"
+#include "ioppd/OsnoviIsplate.h"
 #include "ioppd/frmIOPPDOsnov.h"
 #include "presentation/TabelaModel.h"
 #include "support/ModalWindow.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QPushButton>
 #include <QSortFilterProxyModel>
 #include <QTableView>
@@ -54,6 +56,45 @@ TEST_P(frmIOPPDOsnovTest, TheEditorShowsTheBasesAndGivesABasisWithoutAGroupItsCo
   // From 2022 the pay bases were marked scaled when the editor opened.
   EXPECT_TRUE(vrednost(QStringLiteral("SELECT Skaliran FROM IOPPDOsnov WHERE OsnovID = 6")).toBool());
   EXPECT_FALSE(vrednost(QStringLiteral("SELECT Skaliran FROM IOPPDOsnov WHERE OsnovID = 42")).toBool());
+}
+
+// "Import" of an exchange file whose tax was typed as a percent (9 for 9 %):
+// the window says which file, row, column and value, and no rate changes;
+// the file mended, the same button imports it.
+TEST_P(frmIOPPDOsnovTest, ImportRefusesARateOutOfItsRangeAndSaysWhere) {
+  const auto pisi = [](const char* porez) {
+    QFile f(PutanjaOsnovaIsplate());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(QByteArray(R"(<xml xmlns:z='#RowsetSchema'><rs:data xmlns:rs='urn:schemas-microsoft-com:rowset'>
+  <z:row OsnovID='1' Opis='Zarada' Osnovica='1' Porez=')") + porez + R"(' PIO='0.15' Prirez='0.13'/>
+</rs:data></xml>)");
+  };
+  const auto porez = [this] {
+    return Money::fromVariant(vrednost(QStringLiteral("SELECT Porez FROM IOPPDOsnov WHERE OsnovID = 1")))
+        .value_or(Money())
+        .toSqlText();
+  };
+  const QString pre = porez();
+  frmIOPPDOsnov f(db(), m_pitanja);
+  test::whenModalShown<frmIOPPDOsnov>([&](frmIOPPDOsnov& f) {
+    auto* uvoz = f.findChild<QPushButton*>(QStringLiteral("cmdImport"));
+    ASSERT_NE(uvoz, nullptr);
+    pisi("9");
+    QTest::mouseClick(uvoz, Qt::LeftButton);
+    ASSERT_FALSE(m_pitanja.tekstovi.isEmpty());
+    EXPECT_EQ(m_pitanja.tekstovi.last(),
+              QStringLiteral("Uvoz šifarnika osnova isplate nije uspeo: fajl IOPPDOsnov.xml, red 1: stopa \"9\" u "
+                             "koloni Porez nije između 0 i 1 (stopa se piše kao udio: 0,15 je 15 %)"));
+    EXPECT_EQ(porez(), pre);
+    pisi("0.1");
+    m_pitanja.tekstovi.clear();
+    QTest::mouseClick(uvoz, Qt::LeftButton);
+    EXPECT_TRUE(m_pitanja.tekstovi.isEmpty()) << m_pitanja.tekstovi.join(u'\n').toStdString();
+    EXPECT_EQ(porez(), QStringLiteral("0.1000"));
+    QTest::keyClick(&f, Qt::Key_Escape);
+  });
+  f.Prikaz(nullptr, 2025);
+  QFile::remove(PutanjaOsnovaIsplate());
 }
 
 ORSEK_ON_EVERY_DATABASE(frmIOPPDOsnovTest);

@@ -181,6 +181,10 @@ TEST_P(RazmenaDoprinosa, AFileWithAnyInvalidValueIsRefusedBeforeAnythingChanges)
       {sa(QStringLiteral("Stopa"), QStringLiteral("15,5")), "red 2: neispravna vrednost \"15,5\" u koloni Stopa"},
       {sa(QStringLiteral("Stopa"), QString()), "red 2: neispravna vrednost \"\" u koloni Stopa"},
       {sa(QStringLiteral("Iznos"), QStringLiteral("1e20")), "\"1e20\" u koloni Iznos"},
+      // Numbers a rate in percent cannot mean.
+      {sa(QStringLiteral("Stopa"), QStringLiteral("1e3")), "red 2: stopa \"1e3\" u koloni Stopa nije između 0 i 100"},
+      {sa(QStringLiteral("Stopa"), QStringLiteral("-5.5")), "red 2: stopa \"-5.5\" u koloni Stopa nije između 0 i 100"},
+      {sa(QStringLiteral("Stopa"), QStringLiteral("100.0001")), "stopa \"100.0001\" u koloni Stopa"},
       {sa(QStringLiteral("Opstina"), QStringLiteral(" ")), "red 2: neispravna vrednost \" \" u koloni Opstina"},
       {izvorni.left(drugi) + izvorni.mid(prvi, drugi - prvi) + izvorni.mid(drugi), "u redovima 1 i 2"},
   };
@@ -205,6 +209,13 @@ TEST_P(RazmenaDoprinosa, AFileWithAnyInvalidValueIsRefusedBeforeAnythingChanges)
   const IshodRazmene ishod = ImportDoprinosa(baza(), m_izvoz.path());
   ASSERT_TRUE(ishod.uspeh) << ishod.poruka.toStdString();
   EXPECT_EQ(vrednost(QStringLiteral("SELECT COUNT(*) FROM Doprinosi WHERE Stopa = 15.5")).toInt(), 1);
+  // The ends of the range are rates.
+  for (const char* stopa : {"0", "100"}) {
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(sa(QStringLiteral("Stopa"), QLatin1String(stopa)).toUtf8());
+    f.close();
+    EXPECT_TRUE(ImportDoprinosa(baza(), m_izvoz.path()).uspeh) << stopa;
+  }
 }
 
 ORSEK_ON_EVERY_DATABASE(RazmenaDoprinosa);

@@ -3,8 +3,10 @@
 // command line and opens the year for the client, answering Yes and taking
 // every proposal. With a step number it counts the statements every SQLite
 // session of the process begins, and before the one of that number says
-// "korak N" and waits to be killed; it says "gotovo" when the year was made
-// and "neuspeh" when it was not.
+// "korak N" and waits: to be killed, or for a line on its standard input,
+// after which it goes on. Each message it is shown is told as "poruka: "
+// and the text; at the end it says "gotovo" when the year was made and
+// "neuspeh" when it was not.
 
 #include "../../support/ReciRoditelju.h"
 #include "database/NovaGodina.h"
@@ -31,7 +33,9 @@ int gKorak = 0;
 int naNaredbi(unsigned, void*, void*, void*) {
   if (++gKorak == gStaniNa) {
     reci(QStringLiteral("korak %1").arg(gKorak));
-    for (;;) pause();
+    char linija[16];
+    if (std::fgets(linija, sizeof linija, stdin) == nullptr)
+      for (;;) pause();
   }
   return 0;
 }
@@ -56,7 +60,7 @@ int main(int argc, char* argv[]) {
   orsek::gSysKonekcijaString = args[1];
   orsek::PitanjaOdrzavanja pitanja;
   pitanja.poruka = [](const QString& tekst, int stil, const QString&) {
-    std::fprintf(stderr, "poruka: %s\n", tekst.toLocal8Bit().constData());
+    reci(QStringLiteral("poruka: ") + QString(tekst).replace(u'\n', u' '));
     return (stil & 7) == orsek::vbYesNo ? orsek::vbYes : orsek::vbOK;
   };
   pitanja.unos = [](const QString&, const QString&, const QString& predlog) { return predlog; };
