@@ -4,6 +4,7 @@
 // nothing, and the window then shows the run closed.
 #include "DrugoRadnoMesto.h"
 #include "GlavniProzorTestPomoc.h"
+#include "support/TestEnvironment.h"
 #include "app/DemoFirma.h"
 #include "app/ZivotniTokObracuna.h"
 #include "app/frmMain.h"
@@ -211,7 +212,7 @@ class SistemskePoruke {
       ikone << ikona;
     });
   }
-  ~SistemskePoruke() { setSystemMessageHandler({}); }
+  ~SistemskePoruke() { installRecordingMessageHandler(); }
   QStringList tekstovi;
   QList<MessageIcon> ikone;
 };
