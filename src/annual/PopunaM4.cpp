@@ -224,15 +224,24 @@ std::optional<QHash<QString, Money>> faktoriKorekcije(Connection& k, const QStri
   // (runs taken first); the server groups every line in one hashed pass,
   // cheaper there than a probe per employee.
   const QString izvan = QStringLiteral("st.Fond <> o.Fond");
+  const bool server = k.kind() == DbKind::Server;
   // The empty line of a run made after the employee left (status 0, no
   // hours) is no month of his work: it must not pull the months worked down.
-  const QString radio = QStringLiteral("(COALESCE(st.Status, 1) <> 0 OR COALESCE(st.Fond, 1) <> 0)");
-  const bool server = k.kind() == DbKind::Server;
+  // Nor does the line of a month he was hired or left in say anything of
+  // his working time: its fund is cut to his days, which the period of his
+  // report rows already counts.
+  const QString doKolona = server ? QStringLiteral("o.\"do\"") : QStringLiteral("o.Do");
+  const QString radio =
+      QStringLiteral("(COALESCE(st.Status, 1) <> 0 OR COALESCE(st.Fond, 1) <> 0) AND (r.DatumZaposlenja IS NULL "
+                     "OR o.Od IS NULL OR r.DatumZaposlenja <= o.Od) AND (r.DatumDo IS NULL OR %1 IS NULL OR "
+                     "r.DatumDo >= %1)")
+          .arg(doKolona);
   const QString sql =
       server
           ? QStringLiteral("SELECT st.Radnik, SUM(CASE WHEN %1 THEN 1 ELSE 0 END), SUM(CASE WHEN %1 THEN "
                            "ROUND(st.Fond * 1.0 / o.Fond, 4) END), COUNT(*) FROM Obracun0 o INNER JOIN Obracun st ON "
-                           "o.Broj = st.Broj WHERE o.Godina = ? AND o.Fond > 0 AND %2 GROUP BY st.Radnik "
+                           "o.Broj = st.Broj LEFT JOIN Radnik r ON r.Radnik = st.Radnik WHERE o.Godina = ? AND "
+                           "o.Fond > 0 AND %2 GROUP BY st.Radnik "
                            "HAVING SUM(CASE WHEN %1 THEN 1 ELSE 0 END) > 0")
                 .arg(izvan, radio)
           // An empty line is off the run's fund, so it is among the grouped
@@ -241,7 +250,8 @@ std::optional<QHash<QString, Money>> faktoriKorekcije(Connection& k, const QStri
                            "ROUND(st.Fond * 1.0 / o.Fond, 4) END), (SELECT COUNT(*) FROM Obracun0 p CROSS JOIN "
                            "Obracun s WHERE p.Broj = s.Broj AND p.Godina = ? AND p.Fond > 0 AND s.Radnik = "
                            "st.Radnik) - SUM(CASE WHEN %2 THEN 0 ELSE 1 END) FROM Obracun0 o INNER JOIN Obracun st "
-                           "ON o.Broj = st.Broj WHERE o.Godina = ? AND o.Fond > 0 AND %1 GROUP BY st.Radnik")
+                           "ON o.Broj = st.Broj LEFT JOIN Radnik r ON r.Radnik = st.Radnik WHERE o.Godina = ? AND "
+                           "o.Fond > 0 AND %1 GROUP BY st.Radnik")
                 .arg(izvan, radio);
   Statement upit(k, sql);
   if (!upit.execute(server ? QVariantList{godina} : QVariantList{godina, godina})) return std::nullopt;

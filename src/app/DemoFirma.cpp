@@ -5,6 +5,7 @@
 #include "calculation/NapraviObracunRadnika.h"
 #include "calculation/NovoZaglavlje.h"
 #include "calculation/ObracunajRadnika.h"
+#include "calculation/PeriodRada.h"
 #include "calculation/PitanjaObracuna.h"
 #include "calculation/Podesavanja.h"
 #include "calculation/Stope.h"
@@ -103,10 +104,11 @@ const Radnik kRadnici[] = {
      "VSS", "0", false, kBrojObracuna - 1},
 };
 
-// The leaver: works until the end of January 2025, is no longer active from the run after.
+// The leaver: works until Friday 14 February 2025, paid for that half of the
+// month, and is no longer active from the run after.
 const char* const kOdlazi = "0011";
-const QDate kDatumOdlaska(2025, 1, 31);
-constexpr int kObracunOdlaska = 3;
+const QDate kDatumOdlaska(2025, 2, 14);
+constexpr int kObracunOdlaska = 4;
 
 // What is entered on chosen lines after a run has been generated, as the
 // lines grid or the per-employee window would take it. An empty value stands
@@ -132,8 +134,6 @@ const Unos kUnosi[] = {
     {"0003", 2, 2, "GodisnjiSati", "40"},
     {"0015", 6, 6, "GodisnjiSati", "24"},
     {"0013", 4, 4, "VanRadaSati", "8"},
-    // The new hire's four working days of April before she was taken on.
-    {"0016", kBrojObracuna - 1, kBrojObracuna - 1, "VanRadaSati", "32"},
     {"0012", 0, kBrojObracuna - 1, "TopliObrok", "60"},
     {"0013", 0, kBrojObracuna - 1, "TopliObrok", "45"},
     {"0010", 0, kBrojObracuna - 1, "PutniTroskoviDana", "20"},
@@ -412,17 +412,17 @@ class DemoFirma {
     return rs.update() || greska(QStringLiteral("Obracun nije zakljucen: ") + QString::number(broj));
   }
 
+  // Eight hours of every working day of the month, those of its public
+  // holidays among them.
   static std::int16_t satiRada(const QDate& prvi, int* praznik) {
-    int dana = 0;
+    const QDate poslednji = prvi.addDays(prvi.daysInMonth() - 1);
     int praznika = 0;
-    for (QDate d = prvi; d.month() == prvi.month(); d = d.addDays(1)) {
-      if (d.dayOfWeek() > 5) continue;
-      ++dana;
-      for (const auto& [mesec, dan] : kPraznici)
-        if (d.month() == mesec && d.day() == dan) ++praznika;
+    for (const auto& [mesec, dan] : kPraznici) {
+      const QDate d(prvi.year(), mesec, dan);
+      if (d >= prvi && d <= poslednji && RadniDani(d, d) == 1) ++praznika;
     }
     *praznik = praznika * 8;
-    return static_cast<std::int16_t>(dana * 8);
+    return static_cast<std::int16_t>(RadniDani(prvi, poslednji) * 8);
   }
 
   bool napraviObracun(int i) {

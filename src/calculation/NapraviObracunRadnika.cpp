@@ -4,6 +4,7 @@
 #include "calculation/NetoBruto.h"
 #include "calculation/ObracunStaza.h"
 #include "calculation/ObracunajRadnika.h"
+#include "calculation/PeriodRada.h"
 #include "calculation/PitanjaObracuna.h"
 #include "calculation/Podesavanja.h"
 #include "calculation/Stope.h"
@@ -200,6 +201,7 @@ class CitacRadnika {
 // The saved run header, as the lines are made from it.
 struct Zaglavlje {
   int broj = 0;
+  QDate prvi, poslednji;  // the run's month
   QDate datumStaza;  // first (or last) day of the run's month: service is counted to it
   std::optional<QDate> od;
   Money fond, rad, praznik, osnovica, topliObrok, regres;
@@ -222,7 +224,9 @@ Zaglavlje ucitajZaglavlje(Connection& konekcija, int brojObracuna, const Podesav
   if (!okG || !okM || !prvi.isValid()) {
     throw Greska{kGreskaObracuna, QStringLiteral("Neispravan period obracuna %1").arg(brojObracuna)};
   }
-  z.datumStaza = podesavanja.gDoKrajaTekucegMeseca ? prvi.addDays(prvi.daysInMonth() - 1) : prvi;
+  z.prvi = prvi;
+  z.poslednji = prvi.addDays(prvi.daysInMonth() - 1);
+  z.datumStaza = podesavanja.gDoKrajaTekucegMeseca ? z.poslednji : prvi;
   z.od = datum(rs, u"Od");
   z.fond = broj(rs, u"Fond");
   z.rad = broj(rs, u"Rad");
@@ -279,6 +283,7 @@ struct PodaciRadnika {
   int status = 0;
   Money c;  // the employee's coefficient
   Money k;  // working-time share
+  UdeoMeseca udeo;  // the share of the month he is employed in
   std::optional<Money> plata;
   std::optional<Money> netoPlata;
   Money startniProcenat;
@@ -298,10 +303,12 @@ void PlataLinije(NovaLinija& n, const PodaciRadnika& r, const Zaglavlje& z, cons
   const TekuciObracun& t = kt.tekuci;
   const Money S = StartnaOsnova(z.osnovica, z.topliObrok, r.startniProcenat);
   const bool G = z.brutoOsnov;
-  const Money R = z.osnovica.multiplied(r.c).multiplied(r.k).rounded(2);
-  // The start earnings of the line in whole cents, as the line carries them
-  // and as they are taken out of an agreed amount.
-  const Money Sk = StartnaZaradaLinije(S, r.k, Money::fromUnits(1));
+  // The month of hiring or leaving pays its share: by coefficient, by the
+  // agreed net or gross and the start earnings alike; the start earnings in
+  // whole cents, as the line carries them and as they are taken out of an
+  // agreed amount.
+  const Money R = r.udeo.od(z.osnovica.multiplied(r.c).multiplied(r.k), 2);
+  const Money Sk = StartnaZaradaLinije(r.udeo.od(S), r.k, Money::fromUnits(1));
   const Money nula;
   LinijaObracuna& l = n.l;
 
@@ -330,17 +337,18 @@ void PlataLinije(NovaLinija& n, const PodaciRadnika& r, const Zaglavlje& z, cons
   };
 
   if (p.gMinimalac > nula && r.c > nula && r.c != Money::fromUnits(1) && (pozitivan(r.netoPlata) || pozitivan(r.plata))) {
-    poKoeficijentu(p.gStartniOsnovUkljucen ? S : nula);
+    poKoeficijentu(p.gStartniOsnovUkljucen ? r.udeo.od(S) : nula);
     l.Osnovica = l.Bruto;
   } else if (nijeNula(r.netoPlata)) {
-    l.Neto = *r.netoPlata;
+    const Money neto = r.udeo.od(*r.netoPlata, 2);
+    l.Neto = neto;
     const Money si = staz();
     if (G) {
-      Money bruto = NetoUBruto(stope, p, t, *r.netoPlata) - Sk - z.regres;
+      Money bruto = NetoUBruto(stope, p, t, neto) - Sk - z.regres;
       if (!r.stazObracunaj) bruto -= si;
       l.Bruto = bruto;
     } else {
-      l.Bruto = NetoUBruto(stope, p, t, *r.netoPlata + si);
+      l.Bruto = NetoUBruto(stope, p, t, neto + si);
     }
     l.Osnovica = l.Bruto;
     if (!z.osnovica.isZero()) {
@@ -364,7 +372,7 @@ void PlataLinije(NovaLinija& n, const PodaciRadnika& r, const Zaglavlje& z, cons
     }
     l.Osnovica = l.Bruto;
   } else {
-    const Money plata = *r.plata;
+    const Money plata = r.udeo.od(*r.plata, 2);
     l.Osnovica = plata;
     l.Neto = plata;
     l.Bruto = plata;
@@ -393,8 +401,13 @@ void PlataLinije(NovaLinija& n, const PodaciRadnika& r, const Zaglavlje& z, cons
     osnova = g + l.StazIznos;
     l.Osnovica = osnova;
   }
-  const DeoPoSatima delovi[] = {{osnova, z.rad}, {osnova, z.praznik}};
-  const std::vector<Money> iznosi = IznosiPoSatima(delovi, z.fond);
+  // The line's own hours split it (those of a month of hiring or leaving are
+  // not quite the month's in proportion); a line without a fund of its own
+  // is split as the month is.
+  const bool satiLinije = !l.Fond.isZero();
+  const DeoPoSatima delovi[] = {{osnova, satiLinije ? n.redovanRadSati : z.rad},
+                                {osnova, satiLinije ? n.praznikSati : z.praznik}};
+  const std::vector<Money> iznosi = IznosiPoSatima(delovi, satiLinije ? l.Fond : z.fond);
   l.RedovanRad = iznosi[0];
   l.Praznik = iznosi[1];
   l.Dodaci = nula;
@@ -402,7 +415,7 @@ void PlataLinije(NovaLinija& n, const PodaciRadnika& r, const Zaglavlje& z, cons
     l.BrutoTopliObrok = Sk;
     l.BrutoRegres = z.regres;
   } else {
-    l.TopliObrok = z.topliObrok;
+    l.TopliObrok = r.udeo.od(z.topliObrok, 2);
     l.Regres = z.regres;
   }
 }
@@ -613,16 +626,18 @@ bool NapraviObracunRadnika(const KontekstGenerisanja& kt, int brojObracuna, QStr
         }
       }
 
-      // 2. Working-time share and start base, none after the employee left.
+      // 2. Working-time share, start base, and the share of the month the
+      // employee is employed in (from his hiring, to his leaving), which cuts
+      // the fund, the hours and the pay alike. An employee without a hire
+      // date is taken on before the month (step 9).
       r.c = broj(rsR, kKoeficijent, radnik);
       r.k = broj(rsR, kNedeljnoRadnoVreme, radnik).divided(Money::fromUnits(40));
       r.startniProcenat = broj(rsR, kStartniOsnovProcenat, radnik);
-      Money startniOsnov = StartnaOsnova(z.osnovica, z.topliObrok, r.startniProcenat);
+      const Money startniOsnov = StartnaOsnova(z.osnovica, z.topliObrok, r.startniProcenat);
       const std::optional<QDate> datumDo = datum(rsR, kDatumDo);
-      if (datumDo && *datumDo < z.datumStaza) {
-        r.k = nula;
-        startniOsnov = nula;
-      }
+      const std::optional<QDate> zaposlen = datum(rsR, kDatumZaposlenja);
+      const std::optional<PeriodRada> period = PeriodRadaUMesecu(z.prvi, z.poslednji, zaposlen, datumDo);
+      r.udeo = UdeoMeseca::Za(z.prvi, z.poslednji, period);
       r.plata = opcioniBroj(rsR, kPlata, radnik);
       r.netoPlata = opcioniBroj(rsR, kNetoPlata, radnik);
       r.stazObracunaj = logicko(kStazObracunaj.iz(rsR));
@@ -634,14 +649,16 @@ bool NapraviObracunRadnika(const KontekstGenerisanja& kt, int brojObracuna, QStr
       l.Broj = z.broj;
       l.Radnik = radnik;
       n.stazObracunaj = r.stazObracunaj;
-      l.Fond = z.fond.multiplied(r.k);
-      n.redovanRadSati = z.rad.multiplied(r.k);
-      n.praznikSati = z.praznik.multiplied(r.k);
-      l.BrutoTopliObrok = StartnaZaradaLinije(startniOsnov, r.k, Money::fromUnits(1));
+      l.Fond = r.udeo.od(z.fond.multiplied(r.k));
+      n.praznikSati = r.udeo.od(z.praznik.multiplied(r.k));
+      // The regular hours are what the holidays leave of the period's work,
+      // so that the two add up to the period's hours as the month's do.
+      n.redovanRadSati = r.udeo.od((z.rad + z.praznik).multiplied(r.k)) - n.praznikSati;
+      l.BrutoTopliObrok = StartnaZaradaLinije(r.udeo.od(startniOsnov), r.k, Money::fromUnits(1));
 
       // 8.-9. End date and employment start.
       const QDate kraj = datumDo.value_or(QDate(2050, 12, 31));
-      if (const std::optional<QDate> zaposlen = datum(rsR, kDatumZaposlenja)) {
+      if (zaposlen) {
         r.pocetak = *zaposlen;
       } else {
         if (!konekcija.execute(QStringLiteral("Update Radnik Set DatumZaposlenja = ? Where Radnik = ?"),
@@ -650,9 +667,10 @@ bool NapraviObracunRadnika(const KontekstGenerisanja& kt, int brojObracuna, QStr
         r.pocetak = kt.danas.addMonths(-1);
       }
 
-      // 10.-11. The coefficient, then the pay, or an empty line for who left before the period.
+      // 10.-11. The coefficient, then the pay, or an empty line for who left
+      // before the period or is not employed in its month at all.
       l.Koeficijent = r.c;
-      if (z.od && kraj < *z.od) {
+      if ((z.od && kraj < *z.od) || !period) {
         n.redovanRadSati = n.praznikSati = nula;
         l.Neto = l.Bruto = l.Osnovica = l.RedovanRad = l.Praznik = l.Dodaci = l.TopliObrok = l.Regres = nula;
         l.VanRadaSati = z.fond;

@@ -1,5 +1,6 @@
 #include "ioppd/PopuniIOPPD.h"
 
+#include "calculation/PeriodRada.h"
 #include "calculation/Podesavanja.h"
 #include "calculation/PomocneObracuna.h"
 #include "calculation/Stope.h"
@@ -195,14 +196,16 @@ void oduzmi(RedIOPPD& od, const RedIOPPD& r) {
   od.Prirez -= r.Prirez;
 }
 
-/// The employment period within the run's period: a hire within it starts
-/// the rows (unless the employee has left), a leaving date within it ends them.
+/// The employment period within the run's period, as the run paid it: a
+/// hire within it starts the rows and a leaving date within it ends them.
 void periodZaposlenja(const ObracunIOPPD& o, const LinijaIOPPD& l, RedIOPPD& r) {
   const std::optional<QDate> od = kaoDatum(o.Od), doDana = kaoDatum(o.Do);
   if (!od || !doDana) return;
-  const std::optional<QDate> zaposlen = kaoDatum(l.DatumZaposlenja), otisao = kaoDatum(l.DatumDo);
-  if (zaposlen && !otisao && *zaposlen > *od && *zaposlen <= *doDana) r.PeriodOd = *zaposlen;
-  if (otisao && *otisao >= *od && *otisao <= *doDana) r.PeriodDo = *otisao;
+  const std::optional<PeriodRada> period =
+      PeriodRadaUMesecu(*od, *doDana, kaoDatum(l.DatumZaposlenja), kaoDatum(l.DatumDo));
+  if (!period) return;
+  if (period->od != *od) r.PeriodOd = period->od;
+  if (period->doDana != *doDana) r.PeriodDo = period->doDana;
 }
 
 bool ispravanMesec(const QString& godina, const QString& mesec) {

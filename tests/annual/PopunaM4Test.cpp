@@ -241,6 +241,10 @@ TEST_P(PopunaM4Test, TheHoursFundFactorAveragesTheLinesOfRunsWithAFund) {
       // Left after run 2: the empty line of run 4 (status 0, no hours) is no month of work.
       {"0006", {176, 168, std::nullopt, 0}, false, nullptr, 12, 0},
       {"0007", {88, 84, std::nullopt, 0}, false, "0.5", 6, 0},
+      // The line of the month he left in (12 April) or was hired in (15 April)
+      // is cut to his days of it: it says nothing of his working time.
+      {"0008", {88, 84, std::nullopt, 40}, false, "0.5", 6, 0},
+      {"0009", {std::nullopt, std::nullopt, std::nullopt, 88}, false, nullptr, 12, 0},
   };
   for (const Slucaj& s : slucajevi) {
     const QByteArray jmbg = QByteArray(s.radnik).rightJustified(13, '0');
@@ -254,6 +258,12 @@ TEST_P(PopunaM4Test, TheHoursFundFactorAveragesTheLinesOfRunsWithAFund) {
     if (s.praznaLinija)
       izvrsi(QStringLiteral("INSERT INTO Obracun (Broj, Radnik, Fond) VALUES (2, ?, NULL)"), {QString::fromLatin1(s.radnik)});
   }
+  const QString kolonaDo = kind() == DbKind::Server ? QStringLiteral("\"do\"") : QStringLiteral("Do");
+  izvrsi(QStringLiteral("UPDATE Obracun0 SET Od = ?, %1 = ? WHERE Broj = 4").arg(kolonaDo),
+         {QDate(2024, 4, 1), QDate(2024, 4, 30)});
+  izvrsi(QStringLiteral("UPDATE Radnik SET DatumZaposlenja = ?, DatumDo = ? WHERE Radnik = '0008'"),
+         {QDate(2020, 1, 1), QDate(2024, 4, 12)});
+  izvrsi(QStringLiteral("UPDATE Radnik SET DatumZaposlenja = ? WHERE Radnik = '0009'"), {QDate(2024, 4, 15)});
   ASSERT_TRUE(PopuniM4(db(), QStringLiteral("2024")).uspeh);
   for (const Slucaj& s : slucajevi) {
     Recordset r = m4("2024", s.radnik);

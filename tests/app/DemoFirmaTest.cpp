@@ -96,20 +96,25 @@ TEST_P(DemoSadrzaj, RunsAcrossTwoYearsOlderClosedEveryActiveEmployeeCalculated) 
   EXPECT_EQ(sifre(QStringLiteral("SELECT Radnik FROM Obracun WHERE Broj = ?"), {poslednji}),
             sifre(QStringLiteral("SELECT Radnik FROM Radnik WHERE Aktivan = ?"), {true}));
 
-  // The leaver: inactive now, his last day set, paid in an older run.
+  // The leaver: inactive now, his last day set, paid in an older run, and
+  // in the month he left for its working days up to his last.
   const std::set<QString> otisli =
       sifre(QStringLiteral("SELECT Radnik FROM Radnik WHERE Aktivan = ? AND DatumDo IS NOT NULL"), {false});
   ASSERT_EQ(otisli.size(), 1u);
   EXPECT_GT(broj(QStringLiteral("SELECT COUNT(*) FROM Obracun WHERE Radnik = ?"), {*otisli.begin()}), 0);
+  // Leaving on Friday 14 February, he worked 10 of its 20 working days.
+  const QString udeoMeseca = QStringLiteral(
+      "SELECT COUNT(*) FROM Obracun o INNER JOIN Obracun0 z ON z.Broj = o.Broj WHERE o.Radnik = ? AND "
+      "z.Godina = ? AND z.Mesec = ? AND o.Fond * %1 = z.Fond * %2 AND o.VanRadaSati = 0 AND o.Bruto > 0");
+  EXPECT_EQ(broj(udeoMeseca.arg(2).arg(1), {*otisli.begin(), QStringLiteral("2025"), QStringLiteral("02")}), 1);
 
-  // The new hire: taken on in the last run's month, paid in it only.
+  // The new hire: taken on in the last run's month, paid in it only, for
+  // its working days from Monday 7 April on: 18 of 22.
   const std::set<QString> novi = sifre(QStringLiteral("SELECT Radnik FROM Radnik WHERE Status = 2"));
   ASSERT_EQ(novi.size(), 1u);
   EXPECT_EQ(sifre(QStringLiteral("SELECT Broj FROM Obracun WHERE Radnik = ?"), {*novi.begin()}),
             (std::set<QString>{QString::number(poslednji)}));
-  EXPECT_GT(broj(QStringLiteral("SELECT COUNT(*) FROM Obracun WHERE Radnik = ? AND VanRadaSati > 0"),
-                 {*novi.begin()}),
-            0);
+  EXPECT_EQ(broj(udeoMeseca.arg(22).arg(18), {*novi.begin(), QStringLiteral("2025"), QStringLiteral("04")}), 1);
 }
 
 TEST_P(DemoSadrzaj, CoversTheCasesOfTheCalculation) {

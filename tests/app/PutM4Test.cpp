@@ -187,9 +187,11 @@ TEST_P(PutM4NaDemou, TheYearsFormCountsAPeriodBegunInDecemberFromTheFirstOfJanua
     const std::optional<QDate> kraj = kaoDatum(rs.value(u"PeriodDo"));
     ASSERT_TRUE(kraj) << radnik;
     EXPECT_EQ(kaoDatum(rs.value(u"PeriodOd")), QDate(2025, 1, 1)) << radnik;
-    // Each employee's reports run from January to the end of a month.
-    EXPECT_EQ(rs.integer(u"MeseciUk"), kraj->month()) << radnik;
-    EXPECT_EQ(rs.integer(u"DanaUk"), 0) << radnik;
+    // Each employee's reports run from January to the end of a month, the
+    // leaver's to his last day.
+    const bool krajMeseca = kraj->day() == kraj->daysInMonth();
+    EXPECT_EQ(rs.integer(u"MeseciUk"), krajMeseca ? kraj->month() : kraj->month() - 1) << radnik;
+    EXPECT_EQ(rs.integer(u"DanaUk"), krajMeseca ? 0 : kraj->day()) << radnik;
   }
 }
 

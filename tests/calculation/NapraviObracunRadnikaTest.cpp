@@ -5,6 +5,7 @@
 #include "calculation/NetoBruto.h"
 #include "calculation/NovoZaglavlje.h"
 #include "calculation/Podesavanja.h"
+#include "calculation/PomocneObracuna.h"
 #include "calculation/Stope.h"
 #include "calculation/TabeleObracuna.h"
 #include "foundation/Recordset.h"
@@ -15,6 +16,7 @@
 #include <QDate>
 #include <QDir>
 
+#include <cstdlib>
 #include <map>
 
 namespace orsek {
@@ -111,8 +113,9 @@ TEST_P(NapraviObracunBaza, OneCalculatedLinePerActiveEmployee) {
       {"0004", 2, "1.2", "88", "84", "4", "0", "51.55", "2.45", "54", "31.5", "0.5", "0.5"},
       // A pensioner without agreed pay gets no pay, at the rates of basis 4.
       {"0005", 5, "1.5", "176", "168", "8", "0", "0", "0", "0", "63", "0", "0"},
-      // Left on the 15th, service counted to the 31st: no share, no pay, but not an empty line.
-      {"0006", 1, "1.5", "0", "0", "0", "0", "0", "0", "0", "0", "0.5", "0.5"},
+      // Left on Wednesday the 15th: 11 of May's 23 working days, for the fund,
+      // the hours, the pay (R = 135 × 11 / 23) and the start earnings alike.
+      {"0006", 1, "1.5", "84.1739", "80.3478", "3.8261", "0", "61.635", "2.935", "64.57", "30.1304", "0.5", "0.5"},
       // Left before the period: an empty line, off work for the whole fund.
       {"0007", 0, "1.5", "0", "0", "0", "176", "0", "0", "0", "0", "0.5", "0.5"},
   };
@@ -148,6 +151,92 @@ TEST_P(NapraviObracunBaza, OneCalculatedLinePerActiveEmployee) {
 
   EXPECT_EQ(m_stope.gStopaNezaposleni, iznos("0.5")) << "the loaded rates are back";
   EXPECT_EQ(m_stope.gStopaNezaposleniPoslodavac, iznos("0.5"));
+}
+
+// The month of hiring or leaving is paid for its working days, whichever way
+// the pay is agreed: the fund, the hours, the start earnings and the pay take
+// the share of May's 23 working days the employee was employed in, and
+// leaving on the last day is a whole month. Who left before the month gets
+// an empty line.
+TEST_P(NapraviObracunBaza, TheMonthOfHiringOrLeavingIsPaidForItsWorkingDays) {
+  struct Period {
+    char oznaka;
+    QDate zaposlen;
+    std::optional<QDate> otisao;
+    int dana;  // of the 23 working days of May 2024
+  };
+  const Period periodi[] = {
+      {'C', QDate(2024, 5, 1), std::nullopt, 23},         // the whole month, to compare with
+      {'A', QDate(2024, 5, 1), QDate(2024, 5, 1), 1},     // leaves on the 1st
+      {'B', QDate(2024, 5, 1), QDate(2024, 5, 15), 11},   // leaves on the 15th
+      {'D', QDate(2024, 5, 1), QDate(2024, 5, 31), 23},   // leaves on the last day
+      {'E', QDate(2024, 5, 13), QDate(2024, 5, 24), 10},  // hired and leaving within the month
+      {'F', QDate(2024, 5, 16), std::nullopt, 12},        // hired on the 16th
+      {'G', QDate(2024, 5, 1), QDate(2024, 4, 30), 0},    // left before the month
+  };
+  struct Nacin {
+    char oznaka;
+    std::optional<const char*> koeficijent, plata, netoPlata;
+  };
+  const Nacin nacini[] = {{'K', "1.5", std::nullopt, std::nullopt},
+                          {'N', "1", std::nullopt, "999.99"},
+                          {'P', "1", "1000", std::nullopt}};
+  for (const Period& pr : periodi)
+    for (const Nacin& n : nacini) {
+      const QByteArray sifra = QByteArray() + pr.oznaka + n.oznaka;
+      radnik({.sifra = sifra.constData(), .koeficijent = n.koeficijent, .plata = n.plata,
+              .netoPlata = n.netoPlata, .zaposlen = pr.zaposlen, .datumDo = pr.otisao});
+    }
+  ASSERT_TRUE(napravi()) << m_pitanja.tekstovi().join(u'|').toStdString();
+
+  Stope stope = m_stope;
+  auto deo = [](const Money& iznos, int dana, int decimala) {
+    return proizvodKolicnik(iznos, Money::fromUnits(dana), Money::fromUnits(23), decimala);
+  };
+  for (const Period& pr : periodi) {
+    for (const Nacin& n : nacini) {
+      const QString sifra = QString(QChar::fromLatin1(pr.oznaka)) + QChar::fromLatin1(n.oznaka);
+      SCOPED_TRACE(sifra.toStdString());
+      Recordset rs;
+      ASSERT_TRUE(rs.open(db(), QStringLiteral("SELECT * FROM Obracun WHERE Broj = 1 AND Radnik = ?"), {sifra}));
+      ASSERT_FALSE(rs.eof());
+      if (pr.dana == 0) {
+        EXPECT_EQ(rs.integer(u"Status"), 0) << "an empty line";
+        EXPECT_EQ(rs.money(u"VanRadaSati"), iznos("176"));
+        EXPECT_EQ(rs.money(u"Bruto"), Money());
+        EXPECT_EQ(rs.money(u"Neto"), Money());
+        continue;
+      }
+      const Money startna = deo(iznos("63"), pr.dana, 4).rounded(2);
+      Money bruto;
+      switch (n.oznaka) {
+        case 'K': bruto = deo(iznos("135"), pr.dana, 2); break;
+        case 'N': bruto = NetoUBruto(stope, m_podesavanja, m_tekuci, deo(iznos("999.99"), pr.dana, 2)) - startna; break;
+        default: bruto = deo(iznos("1000"), pr.dana, 2) - startna; break;
+      }
+      EXPECT_EQ(rs.integer(u"Status"), 1);
+      EXPECT_EQ(rs.money(u"Fond"), deo(iznos("176"), pr.dana, 4));
+      EXPECT_EQ(rs.money(u"PraznikSati"), deo(iznos("8"), pr.dana, 4));
+      EXPECT_EQ(rs.money(u"RedovanRadSati") + rs.money(u"PraznikSati"), rs.money(u"Fond"));
+      EXPECT_EQ(rs.money(u"VanRadaSati"), Money());
+      EXPECT_EQ(rs.money(u"BrutoTopliObrok"), startna);
+      EXPECT_EQ(rs.money(u"Osnovica"), bruto);
+      // The line's gross is its pay and start earnings, to the cent.
+      EXPECT_LE(std::abs((rs.money(u"Bruto") - bruto - startna).raw()), iznos("0.01").raw());
+      if (n.oznaka == 'N') EXPECT_EQ(rs.money(u"Neto"), deo(iznos("999.99"), pr.dana, 2)) << "the agreed net's share";
+      // The amounts of the hours split the base, as entering them again would.
+      const DeoPoSatima delovi[] = {{bruto, rs.money(u"RedovanRadSati")}, {bruto, rs.money(u"PraznikSati")}};
+      EXPECT_EQ(rs.money(u"RedovanRad"), IznosiPoSatima(delovi, rs.money(u"Fond"))[0]);
+      if (pr.dana == 23) {
+        // A whole month, whether he leaves on its last day or not at all.
+        Recordset ceo;
+        ASSERT_TRUE(ceo.open(db(), QStringLiteral("SELECT * FROM Obracun WHERE Broj = 1 AND Radnik = ?"),
+                             {QStringLiteral("C") + QChar::fromLatin1(n.oznaka)}));
+        for (const char16_t* kolona : {u"Fond", u"RedovanRadSati", u"Bruto", u"Neto", u"Porez", u"Doprinosi"})
+          EXPECT_EQ(rs.money(kolona), ceo.money(kolona)) << QString::fromUtf16(kolona).toStdString();
+      }
+    }
+  }
 }
 
 TEST_P(NapraviObracunBaza, AnEmptyNumberStopsTheRunWithoutAnyLine) {

@@ -161,9 +161,11 @@ TEST_P(PopuniIOPPDTest, HoursThatLeaveNothingToDivideByGiveNoSickLeaveRowAndAWar
 TEST_P(PopuniIOPPDTest, NewHiresTravelCostsAndTheEmploymentPeriodFollowTheLine) {
   radnik("0001", 2, QDate(2025, 3, 10));
   radnik("0002", 1, QDate(2015, 1, 1), QDate(2025, 3, 20));
+  radnik("0003", 1, QDate(2025, 3, 10), QDate(2025, 3, 20));
   obracun(1, 2025, 3);
   linijaPlate(1, "0001", {{"BolovanjeDo60Sati", "16"}}, 2);
   linijaPlate(1, "0002", {{"BrutoPutniTroskovi", "100"}, {"NetoPutniTroskovi", "86.80"}});
+  linijaPlate(1, "0003", {});
   ASSERT_TRUE(popuni("2025", "03").has_value()) << m_pitanja.tekstovi.join(u'\n').toStdString();
 
   // The new hire: no pay row, a basis-42 row without tax and employer
@@ -189,6 +191,11 @@ TEST_P(PopuniIOPPDTest, NewHiresTravelCostsAndTheEmploymentPeriodFollowTheLine) 
   EXPECT_EQ(kaoDatum(plata.value(u"PeriodDo")), QDate(2025, 3, 20));
   EXPECT_EQ(kaoDatum(plata.value(u"PeriodOd")), QDate(2025, 3, 1));
   EXPECT_EQ(plata.text(u"KontirId"), QStringLiteral("003"));
+
+  // Hired and leaving within the month: the rows run from the one day to the other.
+  Recordset kratko = red("0003", 1);
+  EXPECT_EQ(kaoDatum(kratko.value(u"PeriodOd")), QDate(2025, 3, 10));
+  EXPECT_EQ(kaoDatum(kratko.value(u"PeriodDo")), QDate(2025, 3, 20));
 }
 
 TEST_P(PopuniIOPPDTest, ARefillChangesOnlyTheRowsOfItsRun) {

@@ -1,0 +1,41 @@
+#include "calculation/PeriodRada.h"
+
+#include "calculation/PomocneObracuna.h"
+
+#include <algorithm>
+
+namespace orsek {
+
+std::optional<PeriodRada> PeriodRadaUMesecu(const QDate& prvi, const QDate& poslednji,
+                                            const std::optional<QDate>& zaposlen,
+                                            const std::optional<QDate>& otisao) {
+  const QDate od = zaposlen && zaposlen->isValid() ? std::max(prvi, *zaposlen) : prvi;
+  const QDate doDana = otisao && otisao->isValid() ? std::min(poslednji, *otisao) : poslednji;
+  if (doDana < od) return std::nullopt;
+  return PeriodRada{od, doDana};
+}
+
+int RadniDani(const QDate& od, const QDate& doDana) {
+  if (!od.isValid() || !doDana.isValid() || doDana < od) return 0;
+  // Whole weeks hold five working days each; the days left over are counted one by one.
+  const qint64 dana = od.daysTo(doDana) + 1;
+  int radnih = static_cast<int>(dana / 7) * 5;
+  for (QDate d = od.addDays(dana / 7 * 7); d <= doDana; d = d.addDays(1))
+    if (d.dayOfWeek() <= 5) ++radnih;
+  return radnih;
+}
+
+UdeoMeseca UdeoMeseca::Za(const QDate& prvi, const QDate& poslednji, const std::optional<PeriodRada>& period) {
+  if (!period) return UdeoMeseca(0, std::max(1, RadniDani(prvi, poslednji)));
+  if (period->od == prvi && period->doDana == poslednji) return UdeoMeseca();
+  const int meseca = RadniDani(prvi, poslednji);
+  if (meseca == 0) return UdeoMeseca();
+  return UdeoMeseca(RadniDani(period->od, period->doDana), meseca);
+}
+
+Money UdeoMeseca::od(const Money& iznos, int decimala) const {
+  if (ceo()) return iznos.rounded(decimala);
+  return proizvodKolicnik(iznos, Money::fromUnits(m_dani), Money::fromUnits(m_daniMeseca), decimala);
+}
+
+}  // namespace orsek

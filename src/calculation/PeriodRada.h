@@ -1,0 +1,59 @@
+#pragma once
+
+#include "foundation/Money.h"
+
+#include <QDate>
+
+#include <optional>
+
+namespace orsek {
+
+/// The days of a month an employee is employed in, both counted.
+struct PeriodRada {
+  QDate od;
+  QDate doDana;
+  bool operator==(const PeriodRada&) const = default;
+};
+
+/// The part of the month from `prvi` to `poslednji` an employee is employed
+/// in: from the later of its first day and the hire date `zaposlen` to the
+/// earlier of its last day and the leaving date `otisao` (an empty date sets
+/// no bound). None when the employment does not reach into the month: he left
+/// before it or is taken on after it. The one rule by which a run pays a
+/// month of hiring or leaving and by which its report dates the month.
+std::optional<PeriodRada> PeriodRadaUMesecu(const QDate& prvi, const QDate& poslednji,
+                                            const std::optional<QDate>& zaposlen,
+                                            const std::optional<QDate>& otisao);
+
+/// The working days, Monday to Friday, from `od` to `doDana`, both counted;
+/// 0 when `doDana` is before `od`.
+int RadniDani(const QDate& od, const QDate& doDana);
+
+/// The share of a month's fund of hours, and so of its pay, that an
+/// employee's period of employment in it covers: its working days over the
+/// month's. A month's fund is made of its working days, so a month begun or
+/// ended on a weekend loses nothing for the weekend. The share is kept as that
+/// fraction, so that each amount is cut in one multiply and divide.
+class UdeoMeseca {
+ public:
+  /// The whole month.
+  UdeoMeseca() = default;
+
+  /// The share of the month from `prvi` to `poslednji` that `period` covers;
+  /// none without a period.
+  static UdeoMeseca Za(const QDate& prvi, const QDate& poslednji, const std::optional<PeriodRada>& period);
+
+  /// Whether the share is the whole month.
+  bool ceo() const { return m_dani == m_daniMeseca; }
+
+  /// `iznos` times the share, rounded once to `decimala` places (halves to even).
+  Money od(const Money& iznos, int decimala = Money::kDecimals) const;
+
+ private:
+  UdeoMeseca(int dani, int daniMeseca) : m_dani(dani), m_daniMeseca(daniMeseca) {}
+
+  int m_dani = 1;
+  int m_daniMeseca = 1;
+};
+
+}  // namespace orsek

@@ -1,0 +1,72 @@
+#include "calculation/PeriodRada.h"
+
+#include <QDate>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace orsek {
+namespace {
+
+const QDate kPrvi(2024, 5, 1), kPoslednji(2024, 5, 31);  // May 2024: Wednesday to Friday, 23 working days
+
+TEST(PeriodRada, WorkingDaysAreMondayToFridayBothEndsCounted) {
+  struct Slucaj {
+    QDate od, doDana;
+    int dana;
+  };
+  const Slucaj slucajevi[] = {
+      {kPrvi, kPoslednji, 23},
+      {kPrvi, kPrvi, 1},                                // a Wednesday alone
+      {QDate(2024, 5, 4), QDate(2024, 5, 5), 0},        // a weekend
+      {QDate(2024, 5, 4), QDate(2024, 5, 13), 6},       // Saturday to the second Monday
+      {QDate(2025, 2, 1), QDate(2025, 2, 28), 20},      // four whole weeks
+      {QDate(2024, 2, 1), QDate(2024, 2, 29), 21},      // a leap February from a Thursday
+      {QDate(2024, 12, 30), QDate(2025, 1, 3), 5},      // across the year's end
+      {kPoslednji, kPrvi, 0},                           // an end before the start
+  };
+  for (const Slucaj& s : slucajevi) {
+    SCOPED_TRACE(s.od.toString(Qt::ISODate).toStdString() + " - " + s.doDana.toString(Qt::ISODate).toStdString());
+    EXPECT_EQ(RadniDani(s.od, s.doDana), s.dana);
+  }
+}
+
+TEST(PeriodRada, TheMonthRunsFromTheLaterStartToTheEarlierEnd) {
+  struct Slucaj {
+    const char* opis;
+    std::optional<QDate> zaposlen, otisao;
+    std::optional<PeriodRada> period;
+    int dana;  // working days of the period, of the month's 23
+  };
+  const Slucaj slucajevi[] = {
+      {"employed before and after", QDate(2010, 3, 1), std::nullopt, PeriodRada{kPrvi, kPoslednji}, 23},
+      {"no dates at all", std::nullopt, std::nullopt, PeriodRada{kPrvi, kPoslednji}, 23},
+      {"leaves on the 1st", QDate(2010, 3, 1), QDate(2024, 5, 1), PeriodRada{kPrvi, kPrvi}, 1},
+      {"leaves on the 15th", QDate(2010, 3, 1), QDate(2024, 5, 15), PeriodRada{kPrvi, QDate(2024, 5, 15)}, 11},
+      {"leaves on the last day", QDate(2010, 3, 1), kPoslednji, PeriodRada{kPrvi, kPoslednji}, 23},
+      {"leaves after the month", QDate(2010, 3, 1), QDate(2024, 6, 3), PeriodRada{kPrvi, kPoslednji}, 23},
+      {"hired on the 16th", QDate(2024, 5, 16), std::nullopt, PeriodRada{QDate(2024, 5, 16), kPoslednji}, 12},
+      {"hired on the 13th, leaves on the 24th", QDate(2024, 5, 13), QDate(2024, 5, 24),
+       PeriodRada{QDate(2024, 5, 13), QDate(2024, 5, 24)}, 10},
+      {"leaves on a Sunday", QDate(2010, 3, 1), QDate(2024, 5, 19), PeriodRada{kPrvi, QDate(2024, 5, 19)}, 13},
+      {"left before the month", QDate(2010, 3, 1), QDate(2024, 4, 20), std::nullopt, 0},
+      {"hired after the month", QDate(2024, 6, 3), std::nullopt, std::nullopt, 0},
+  };
+  for (const Slucaj& s : slucajevi) {
+    SCOPED_TRACE(s.opis);
+    const std::optional<PeriodRada> p = PeriodRadaUMesecu(kPrvi, kPoslednji, s.zaposlen, s.otisao);
+    EXPECT_EQ(p, s.period);
+    // The share of the month cuts an amount by its working days, in one step.
+    const UdeoMeseca udeo = UdeoMeseca::Za(kPrvi, kPoslednji, p);
+    EXPECT_EQ(udeo.ceo(), s.dana == 23);
+    EXPECT_EQ(udeo.od(Money::fromUnits(2300)), Money::fromUnits(100 * s.dana));
+    EXPECT_EQ(udeo.od(Money::fromUnits(176)), Money::fromUnits(176 * s.dana).divided(Money::fromUnits(23)));
+  }
+  // Rounded once, halves to even: 135 × 11 / 23 = 64.5652…
+  EXPECT_EQ(UdeoMeseca::Za(kPrvi, kPoslednji, PeriodRada{kPrvi, QDate(2024, 5, 15)}).od(Money::fromUnits(135), 2),
+            *Money::parse(u"64.57"));
+}
+
+}  // namespace
+}  // namespace orsek
