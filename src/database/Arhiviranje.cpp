@@ -5,6 +5,7 @@
 #include "database/KopijaBaze.h"
 #include "database/Pakovanje.h"
 #include "database/PitanjaOdrzavanja.h"
+#include "foundation/CeoFajl.h"
 #include "foundation/Connection.h"
 #include "foundation/ConnectionString.h"
 #include "foundation/ErrorReport.h"
@@ -22,7 +23,6 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QTemporaryFile>
 
 #include <algorithm>
 #include <cstdio>
@@ -160,12 +160,12 @@ IshodArhive ArhivirajServer(const QString& konekcija, const QDate& datum, std::c
   if (!QFileInfo(arhiva).isDir() && !NapraviFolderVlasnika(arhiva, &opis)) return neuspeh(ishod, kKopiranje, opis);
   UkloniOstatkePakovanja(arhiva);
   const QString kopija = joinPath(arhiva, cs.catalog() + QStringLiteral("_Kopija.dump"));
-  QTemporaryFile privremena(kopija + QStringLiteral(".XXXXXX"));
-  if (!privremena.open()) return neuspeh(ishod, kKopiranje, privremena.errorString());
-  privremena.close();
+  // pg_dump writes its file by name, into the whole-file writer's temporary file.
+  CeoFajl fajl(kopija);
+  if (!fajl.otvori()) return neuspeh(ishod, kKopiranje, fajl.greska());
 
   QStringList argumenti{QStringLiteral("--format=custom"), QStringLiteral("--no-password"),
-                        QStringLiteral("--file=") + privremena.fileName()};
+                        QStringLiteral("--file=") + fajl.privremenaPutanja()};
   if (!cs.host().isEmpty()) argumenti << QStringLiteral("--host=") + cs.host();
   if (cs.port() > 0) argumenti << QStringLiteral("--port=") + QString::number(cs.port());
   if (!cs.user().isEmpty()) argumenti << QStringLiteral("--username=") + cs.user();
@@ -192,12 +192,10 @@ IshodArhive ArhivirajServer(const QString& konekcija, const QDate& datum, std::c
                        .arg(std::chrono::duration_cast<std::chrono::seconds>(rok).count()));
   }
   if (proces.exitStatus() != QProcess::NormalExit || proces.exitCode() != 0) {
-    return neuspeh(ishod, kKopiranje, QString::fromLocal8Bit(proces.readAllStandardError()).trimmed());
+    fajl.neuspehBiblioteke(QString::fromLocal8Bit(proces.readAllStandardError()).trimmed());
+    return neuspeh(ishod, kKopiranje, fajl.greska());
   }
-  if (std::rename(QFile::encodeName(privremena.fileName()).constData(), QFile::encodeName(kopija).constData()) != 0)
-    return neuspeh(ishod, kKopiranje, kopija);
-  privremena.setAutoRemove(false);
-  OgraniciNaVlasnika(kopija);
+  if (!fajl.zavrsi()) return neuspeh(ishod, kKopiranje, fajl.greska() + QStringLiteral(": ") + kopija);
   ishod.napravljeno << kopija;
   const QString dnevna = DnevnaArhiva(datum);
   if (!Pakuj(dnevna, kopija, &opis, koraci.pakovanje(dnevna)))

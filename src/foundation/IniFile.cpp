@@ -67,7 +67,9 @@ bool takeLock(QLockFile& lock, std::chrono::milliseconds wait, QString& error) {
   for (;;) {
     if (lock.tryLock(0)) return true;
     if (lock.error() != QLockFile::LockFailedError) {
-      error = QStringLiteral("Fajl za zakljucavanje ne moze da se napravi: ") + lock.fileName();
+      error = NemaMestaNaDisku(QFileInfo(fajl).absolutePath())
+                  ? QStringLiteral("Podešavanja se ne mogu upisati u fajl %1: nema prostora na disku.").arg(fajl)
+                  : QStringLiteral("Fajl za zakljucavanje ne moze da se napravi: ") + lock.fileName();
       return false;
     }
     const qint64 sekundi = std::chrono::duration_cast<std::chrono::seconds>(wait).count();
