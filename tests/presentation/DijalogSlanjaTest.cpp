@@ -42,24 +42,29 @@ TEST(DijalogSlanjaTest, ASuggestedNameOpensInTheReportFolder) {
 // two extensions keeps it.
 TEST(DijalogSlanjaTest, TheChosenNameAlwaysHasItsExtension) {
   struct Slucaj {
-    QString predlog;
     QString filter;
+    QString kucano;  ///< typed over the proposed name; empty keeps it
     QString ime;
   };
+  const QString predlog = QStringLiteral("IOPPD - 2025-05 - Demo d.o.o.");
   const QString excel = QStringLiteral("Excel fajl (*.xls)");
-  for (const Slucaj& s : {Slucaj{QStringLiteral("IOPPD - 2025-05 - Demo d.o.o."), {}, QStringLiteral("IOPPD - 2025-05 - Demo d.o.o.csv")},
-                          Slucaj{QStringLiteral("IOPPD - 2025-05 - Demo d.o.o."), excel, QStringLiteral("IOPPD - 2025-05 - Demo d.o.o.xls")},
-                          Slucaj{QStringLiteral("OPD3"), {}, QStringLiteral("OPD3.csv")},
-                          Slucaj{QStringLiteral("OPD3 v1.2"), excel, QStringLiteral("OPD3 v1.2.xls")},
-                          Slucaj{QStringLiteral("IOPPD.XLS"), {}, QStringLiteral("IOPPD.XLS")}}) {
-    SCOPED_TRACE(s.predlog.toStdString());
+  for (const Slucaj& s : {Slucaj{{}, {}, QStringLiteral("IOPPD - 2025-05 - Demo d.o.o.csv")},
+                          Slucaj{excel, {}, QStringLiteral("IOPPD - 2025-05 - Demo d.o.o.xls")},
+                          Slucaj{{}, QStringLiteral("OPD3"), QStringLiteral("OPD3.csv")},
+                          Slucaj{excel, QStringLiteral("OPD3 v1.2"), QStringLiteral("OPD3 v1.2.xls")},
+                          Slucaj{{}, QStringLiteral("IOPPD.XLS"), QStringLiteral("IOPPD.XLS")}}) {
+    SCOPED_TRACE(s.ime.toStdString());
     whenModalShown<QFileDialog>([&s](QFileDialog& d) {
       if (!s.filter.isEmpty()) d.selectNameFilter(s.filter);
       auto* ime = d.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
       ASSERT_NE(ime, nullptr);
+      if (!s.kucano.isEmpty()) {
+        ime->selectAll();
+        QTest::keyClicks(ime, s.kucano);
+      }
       QTest::keyClick(ime, Qt::Key_Return);
     });
-    const QString izabran = IzborFajlaZaSlanje(nullptr, s.predlog);
+    const QString izabran = IzborFajlaZaSlanje(nullptr, predlog);
     EXPECT_EQ(QFileInfo(izabran).fileName(), s.ime);
     if (s.ime.endsWith(QLatin1String(".csv")))
       EXPECT_TRUE(QDir::match(QStringLiteral("*.csv"), QFileInfo(izabran).fileName())) << "the next *.csv list shows it";
