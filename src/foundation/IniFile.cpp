@@ -99,8 +99,9 @@ bool IniFile::load(const QString& path) {
   m_error.clear();
   m_encoding = Encoding::Utf8;
   m_crlf = false;
+  // A link whose file is not made yet names new settings, like a missing file.
+  if (!QFileInfo::exists(StvarnaPutanja(path))) return true;
   QFile file(path);
-  if (!file.exists()) return true;
   if (!file.open(QIODevice::ReadOnly)) {
     m_error = file.errorString();
     return false;

@@ -28,6 +28,8 @@
 
 #include <csignal>
 #include <functional>
+#include <memory>
+#include <vector>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -186,7 +188,9 @@ TEST(PisciFajlova, EveryWriterWritesTheFileALinkFinallyNamesAndKeepsTheLinks) {
 
       ASSERT_EQ(p.pisi(prva), QString());
       EXPECT_TRUE(jeVeza(prva));
-      if (v == Vrsta::Lanac) EXPECT_TRUE(jeVeza(dir.filePath(QStringLiteral("druga"))));
+      if (v == Vrsta::Lanac) {
+        EXPECT_TRUE(jeVeza(dir.filePath(QStringLiteral("druga"))));
+      }
       const QByteArray novo = ProcitajFajl(pravi);
       EXPECT_FALSE(novo.isEmpty());
       EXPECT_NE(novo, kStaro);
@@ -222,13 +226,18 @@ TEST(PisciFajlova, AReadOnlyFileIsRefusedByName) {
   }
 }
 
-/// Starts a write of `putanja` in a child process and kills it halfway.
-void ubijenUpis(const QString& putanja) {
+/// Starts `upisa` writes of `putanja` at once in a child process and kills
+/// it halfway. Writes of one file that run together each leave a partial
+/// file; one after another, each would remove what the killed one left.
+void ubijenUpis(const QString& putanja, int upisa = 1) {
   const pid_t dete = ::fork();
   ASSERT_GE(dete, 0);
   if (dete == 0) {
-    CeoFajl f(putanja);
-    if (f.otvori()) f.write(QByteArray(300000, 'n'));
+    std::vector<std::unique_ptr<CeoFajl>> fajlovi;
+    for (int i = 0; i < upisa; ++i) {
+      fajlovi.push_back(std::make_unique<CeoFajl>(putanja));
+      if (fajlovi.back()->otvori()) fajlovi.back()->write(QByteArray(300000, 'n'));
+    }
     ::raise(SIGKILL);
     ::_exit(1);
   }
@@ -246,12 +255,11 @@ TEST(PisciFajlova, TheNextWriteRemovesWhatAKilledWriteOfTheSameFileLeft) {
     const QString put = dir.filePath(QStringLiteral("Plate.fajl"));
     const QString drugi = dir.filePath(QStringLiteral("Drugi.fajl"));
     UpisiFajl(put, kStaro);
-    ubijenUpis(put);
-    ubijenUpis(put);
-    ubijenUpis(drugi);
-    ASSERT_EQ(imena(dir.path()).size(), 4) << imena(dir.path()).join(u' ').toStdString();
     CeoFajl uToku(put);
     ASSERT_TRUE(uToku.otvori());
+    ubijenUpis(put, 2);
+    ubijenUpis(drugi);
+    ASSERT_EQ(imena(dir.path()).size(), 5) << imena(dir.path()).join(u' ').toStdString();
 
     ASSERT_EQ(p.pisi(put), QString());
     QStringList ostalo = imena(dir.path());
