@@ -1,5 +1,7 @@
 #include "annual/PodnozjeGrida.h"
 
+#include "presentation/PodnozjeTabele.h"
+
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QStandardItemModel>
@@ -10,14 +12,7 @@ PodnozjeGrida::PodnozjeGrida(QTableView* grid, QWidget* parent)
     : QTableView(parent), m_grid(grid), m_model(new QStandardItemModel(1, 0, this)) {
   setObjectName(QStringLiteral("podnozje"));
   setModel(m_model);
-  horizontalHeader()->hide();
-  verticalHeader()->hide();
-  setEditTriggers(QAbstractItemView::NoEditTriggers);
-  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  setFixedHeight(verticalHeader()->defaultSectionSize() + 4);
-  connect(grid->horizontalHeader(), &QHeaderView::sectionResized, this,
-          [this](int i, int, int sirina) { setColumnWidth(i, sirina); });
-  connect(grid->horizontalScrollBar(), &QScrollBar::valueChanged, horizontalScrollBar(), &QScrollBar::setValue);
+  PoveziPodnozje(this, grid);
 }
 
 void PodnozjeGrida::obrisi() {

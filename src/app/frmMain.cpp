@@ -659,6 +659,9 @@ void frmMain::mnuObracun_Click(int indeks) {
         m_cmdNovi->setText(QString::fromLatin1(kNoviObracun));
         m_cmdNovi->setToolTip(QString::fromLatin1(kNoviObracunSavet));
         OmoguciKomande(m_podaci.stanje().imaTekuci);
+        // The lines were just made from the stored data: their totals are
+        // known and shown at once.
+        if (m_podaci.stanje().imaTekuci) SaberiKoloneObracuna();
       }
       break;
     }

@@ -6,6 +6,7 @@
 #include "database/Pakovanje.h"
 #include "database/PitanjaOdrzavanja.h"
 #include "database/PrijavaServera.h"
+#include "foundation/CeoFajl.h"
 #include "foundation/Connection.h"
 #include "foundation/ConnectionString.h"
 #include "foundation/ErrorReport.h"
@@ -24,7 +25,6 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QTemporaryFile>
 
 #include <algorithm>
 #include <cstdio>
@@ -158,14 +158,14 @@ QString dumpujBazu(const QString& alat, const QString& konekcija, const QString&
                    std::chrono::milliseconds rok, QString& greska) {
   const ConnectionString cs(konekcija);
   const QString kopija = joinPath(arhiva, cs.catalog() + QStringLiteral("_Kopija.dump"));
-  QTemporaryFile privremena(kopija + QStringLiteral(".XXXXXX"));
-  if (!privremena.open()) {
-    greska = privremena.errorString();
+  // pg_dump writes its file by name, into the whole-file writer's temporary file.
+  CeoFajl fajl(kopija);
+  if (!fajl.otvori()) {
+    greska = fajl.greska();
     return {};
   }
-  privremena.close();
   QStringList argumenti{QStringLiteral("--format=custom"), QStringLiteral("--no-password"),
-                        QStringLiteral("--file=") + privremena.fileName()};
+                        QStringLiteral("--file=") + fajl.privremenaPutanja()};
   if (!cs.host().isEmpty()) argumenti << QStringLiteral("--host=") + cs.host();
   if (cs.port() > 0) argumenti << QStringLiteral("--port=") + QString::number(cs.port());
   if (!cs.user().isEmpty()) argumenti << QStringLiteral("--username=") + cs.user();
@@ -191,14 +191,14 @@ QString dumpujBazu(const QString& alat, const QString& konekcija, const QString&
     return {};
   }
   if (proces.exitStatus() != QProcess::NormalExit || proces.exitCode() != 0) {
-    greska = QString::fromLocal8Bit(proces.readAllStandardError()).trimmed();
+    fajl.neuspehBiblioteke(QString::fromLocal8Bit(proces.readAllStandardError()).trimmed());
+    greska = fajl.greska();
     return {};
   }
-  if (std::rename(QFile::encodeName(privremena.fileName()).constData(), QFile::encodeName(kopija).constData()) != 0) {
-    greska = kopija;
+  if (!fajl.zavrsi()) {
+    greska = fajl.greska() + QStringLiteral(": ") + kopija;
     return {};
   }
-  privremena.setAutoRemove(false);
   OgraniciNaVlasnika(kopija);
   return kopija;
 }

@@ -2,6 +2,7 @@
 
 #include "database/OtvoriNovogKorisnika.h"
 #include "database/RazlogKorisnika.h"
+#include "foundation/CeoFajl.h"
 #include "foundation/Connection.h"
 #include "foundation/RadnaBaza.h"
 
@@ -38,7 +39,30 @@ bool KopirajBazuFajla(const QString& izvor, const QString& cilj, bool zameni, QS
   };
   if (!QFileInfo(izvor).isFile()) return neuspeh(greska, QStringLiteral("Ne postoji fajl baze podataka: ") + izvor);
   if (!zameni && QFileInfo::exists(cilj)) return neuspeh(greska, QStringLiteral("Fajl već postoji: ") + cilj);
-  // An empty file of the owner's alone, which VACUUM INTO fills.
+  // VACUUM INTO fills an empty file of the owner's alone, and writes it by
+  // name: a replaced copy goes through the whole-file writer. A failure that
+  // is the user's own condition (a full disk) is named in his words.
+  QString razlogKorisnika;
+  auto kopiraj = [&izvor, &razlogKorisnika](const QString& prazan, QString& opis) {
+    Connection original(SastaviKonekciju(kPrefiksUgradjene, izvor, {}));
+    if (!original.open() || !original.execute(QStringLiteral("VACUUM INTO ?"), {prazan})) {
+      razlogKorisnika = RazlogKorisnikaBaze(original);
+      opis = original.lastErrorText();
+      return false;
+    }
+    original.close();
+    return true;
+  };
+  QString opis;
+  if (zameni) {
+    CeoFajl fajl(cilj);
+    if (!fajl.otvori()) return neuspeh(greska, fajl.greska());
+    if (!kopiraj(fajl.privremenaPutanja(), opis)) {
+      if (!razlogKorisnika.isEmpty()) return uslovKorisnika(razlogKorisnika);
+      fajl.neuspehBiblioteke(opis);
+    }
+    return fajl.zavrsi() || neuspeh(greska, fajl.greska());
+  }
   QTemporaryFile privremeni(QFileInfo(cilj).absolutePath() + QLatin1Char('/') + prefiksKopije(cilj) +
                             QStringLiteral("XXXXXX"));
   if (!privremeni.open()) {
@@ -46,20 +70,8 @@ bool KopirajBazuFajla(const QString& izvor, const QString& cilj, bool zameni, QS
     return razlog.isEmpty() ? neuspeh(greska, privremeni.errorString()) : uslovKorisnika(razlog);
   }
   privremeni.close();
-  {
-    Connection original(SastaviKonekciju(kPrefiksUgradjene, izvor, {}));
-    if (!original.open() || !original.execute(QStringLiteral("VACUUM INTO ?"), {privremeni.fileName()})) {
-      const QString razlog = RazlogKorisnikaBaze(original);
-      return razlog.isEmpty() ? neuspeh(greska, original.lastErrorText()) : uslovKorisnika(razlog);
-    }
-    original.close();
-  }
-  if (zameni) {
-    if (std::rename(QFile::encodeName(privremeni.fileName()).constData(), QFile::encodeName(cilj).constData()) != 0)
-      return neuspeh(greska, QString::fromLocal8Bit(std::strerror(errno)));
-    privremeni.setAutoRemove(false);
-    return true;
-  }
+  if (!kopiraj(privremeni.fileName(), opis))
+    return razlogKorisnika.isEmpty() ? neuspeh(greska, opis) : uslovKorisnika(razlogKorisnika);
   // The same way a blank database is copied: linked under the target's name, never over a file.
   const IshodNoveBaze ishod = KopirajPraznuBazu(privremeni.fileName(), cilj);
   // The copy under the target's name fails with the system's own words.

@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QTemporaryFile>
 
 #include <zip.h>
 
@@ -83,29 +82,29 @@ class NapredakPakovanja {
   const QStringList& m_fajlovi;
 };
 
-/// Adds the files to the open archive and writes it, checking every step.
-bool upisiArhivu(zip_t* zip, const QStringList& fajlovi, QString* greska, Napredak* napredak = nullptr) {
+/// The system's error of the packer's last failure (errno), 0 when it was none.
+int kodSistema(zip_t* arhiva) { return zip_error_code_system(zip_get_error(arhiva)); }
+
+/// Adds the files to the open archive and writes it, checking every step;
+/// `kod` gets the system's error of a failure.
+bool upisiArhivu(zip_t* zip, const QStringList& fajlovi, QString* greska, Napredak* napredak = nullptr,
+                 int* kod = nullptr) {
+  auto odustani = [&](const QString& opis) {
+    if (kod != nullptr) *kod = kodSistema(zip);
+    zip_discard(zip);
+    return neuspeh(greska, opis);
+  };
   for (const QString& fajl : fajlovi) {
     zip_source_t* izvor = zip_source_file(zip, QFile::encodeName(fajl).constData(), 0, -1);
-    if (izvor == nullptr) {
-      const QString opis = opisZipa(zip);
-      zip_discard(zip);
-      return neuspeh(greska, opis + QStringLiteral(": ") + fajl);
-    }
+    if (izvor == nullptr) return odustani(opisZipa(zip) + QStringLiteral(": ") + fajl);
     if (zip_file_add(zip, QFileInfo(fajl).fileName().toUtf8().constData(), izvor, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) < 0) {
       zip_source_free(izvor);
-      const QString opis = opisZipa(zip);
-      zip_discard(zip);
-      return neuspeh(greska, opis + QStringLiteral(": ") + fajl);
+      return odustani(opisZipa(zip) + QStringLiteral(": ") + fajl);
     }
   }
   // The files are read and the archive written only here.
   const NapredakPakovanja koraci(zip, napredak, fajlovi);
-  if (zip_close(zip) != 0) {
-    const QString opis = opisZipa(zip);
-    zip_discard(zip);
-    return neuspeh(greska, opis);
-  }
+  if (zip_close(zip) != 0) return odustani(opisZipa(zip));
   koraci.kraj();
   return true;
 }
@@ -127,22 +126,23 @@ bool Pakuj(const QString& arhiva, const QStringList& fajlovi, QString* greska, N
   if (fajlovi.isEmpty()) return neuspeh(greska, QStringLiteral("Nema fajlova za pakovanje: ") + arhiva);
   const QFileInfo cilj(arhiva);
   if (!cilj.absoluteDir().exists()) return neuspeh(greska, QStringLiteral("Ne postoji folder: ") + cilj.absolutePath());
-  // An empty file of the owner's alone beside the archive: the packer writes
-  // its own temporary file with that file's rights and puts it in its place,
-  // so no part of the archive is ever open to others.
-  QTemporaryFile prazna(joinPath(cilj.absolutePath(), PrivremenoImeArhive(cilj.fileName())));
-  if (!prazna.open()) return neuspeh(greska, RazlogGreskeFajla(errno));
-  prazna.close();
-  const QString privremena = prazna.fileName();
-  zip_t* zip = otvoriArhivu(privremena, ZIP_CREATE | ZIP_TRUNCATE, greska);
-  if (zip == nullptr || !upisiArhivu(zip, fajlovi, greska, napredak)) return false;
-  if (const QString razlog = ZameniFajl(privremena, arhiva); !razlog.isEmpty())
-    return neuspeh(greska, QStringLiteral("Arhiva nije upisana: ") + arhiva + QStringLiteral(": ") + razlog);
-  prazna.setAutoRemove(false);
+  // The packer writes the archive by name into the whole-file writer's
+  // temporary file, which is its owner's alone: the packer's own file beside
+  // it takes those rights, so no part of the archive is ever open to others.
+  CeoFajl fajl(arhiva);
+  if (!fajl.otvori()) return neuspeh(greska, fajl.greska());
+  zip_t* zip = otvoriArhivu(fajl.privremenaPutanja(), ZIP_CREATE | ZIP_TRUNCATE, greska);
+  if (zip == nullptr) return false;
+  QString opis;
+  int kod = 0;
+  if (!upisiArhivu(zip, fajlovi, &opis, napredak, &kod)) {
+    fajl.neuspehBiblioteke(opis, kod);
+    return neuspeh(greska, fajl.greska());
+  }
+  if (!fajl.zavrsi())
+    return neuspeh(greska, QStringLiteral("Arhiva nije upisana: ") + arhiva + QStringLiteral(": ") + fajl.greska());
   return true;
 }
-
-QString PrivremenoImeArhive(const QString& ime) { return QLatin1Char('.') + ime + QStringLiteral(".XXXXXX"); }
 
 void UkloniOstatkePakovanja(const QString& folder) {
   // What a killed backup leaves: the packer's files beside an archive

@@ -31,9 +31,6 @@ bool Pakuj(const QString& arhiva, const QStringList& fajlovi, QString* greska = 
 /// the packer. False with the reason in `greska`.
 bool PokreniPakovanje(const QString& arhiva, const QStringList& fajlovi, QString* greska = nullptr);
 
-/// The pattern (for QTemporaryFile) of the name an archive `ime` is written
-/// under until it is complete: hidden, beside it.
-QString PrivremenoImeArhive(const QString& ime);
 
 /// Removes from `folder` what a killed backup left there: unfinished
 /// archives and database copies under their temporary names.

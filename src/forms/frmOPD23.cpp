@@ -149,7 +149,6 @@ frmOPD23::frmOPD23(Connection& konekcija, QWidget* parent) : QDialog(parent), m_
   m_grid->verticalHeader()->hide();
   auto* podnozje = NapraviPodnozje(m_grid, m_zbirovi, this);
   podnozje->setObjectName(QStringLiteral("gridZbir"));
-  podnozje->verticalHeader()->hide();
 
   auto* raspored = new QVBoxLayout(this);
   raspored->addWidget(panel);
@@ -225,9 +224,11 @@ void frmOPD23::PrikaziZbirove() {
   const std::optional<ZbiroviOPD23> z =
       JeGodinaOPD23(godina) ? SaberiGodinuOPD23(m_konekcija, godina) : std::optional<ZbiroviOPD23>(ZbiroviOPD23{});
   if (!z) return;
-  for (std::size_t i = 0; i < z->size(); ++i)
-    m_zbirovi->setItem(0, kPrvaKolonaIznosaOPD23 + static_cast<int>(i),
-                       new QStandardItem(FormatPrograma::iznos((*z)[i])));
+  for (std::size_t i = 0; i < z->size(); ++i) {
+    auto* zbir = new QStandardItem(FormatPrograma::iznos((*z)[i]));
+    zbir->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_zbirovi->setItem(0, kPrvaKolonaIznosaOPD23 + static_cast<int>(i), zbir);
+  }
 }
 
 QString frmOPD23::zbir(int kolona) const {

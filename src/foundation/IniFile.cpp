@@ -67,7 +67,9 @@ bool takeLock(QLockFile& lock, std::chrono::milliseconds wait, QString& error) {
   for (;;) {
     if (lock.tryLock(0)) return true;
     if (lock.error() != QLockFile::LockFailedError) {
-      error = QStringLiteral("Fajl za zakljucavanje ne moze da se napravi: ") + lock.fileName();
+      error = NemaMestaNaDisku(QFileInfo(fajl).absolutePath())
+                  ? QStringLiteral("Podešavanja se ne mogu upisati u fajl %1: nema prostora na disku.").arg(fajl)
+                  : QStringLiteral("Fajl za zakljucavanje ne moze da se napravi: ") + lock.fileName();
       return false;
     }
     const qint64 sekundi = std::chrono::duration_cast<std::chrono::seconds>(wait).count();
@@ -97,8 +99,9 @@ bool IniFile::load(const QString& path) {
   m_error.clear();
   m_encoding = Encoding::Utf8;
   m_crlf = false;
+  // A link whose file is not made yet names new settings, like a missing file.
+  if (!QFileInfo::exists(StvarnaPutanja(path))) return true;
   QFile file(path);
-  if (!file.exists()) return true;
   if (!file.open(QIODevice::ReadOnly)) {
     m_error = file.errorString();
     return false;

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDevice>
+#include <QFileInfo>
 #include <QHash>
 #include <QStringList>
 
@@ -74,7 +75,8 @@ bool UpisiUPgpass(const QString& host, int port, const QString& korisnik, const 
   const QString p = port > 0 ? QString::number(port) : QStringLiteral("*");
   QStringList linije;
   QFile postojeci(putanja);
-  if (postojeci.exists()) {
+  // A link whose file is not made yet names a new password file.
+  if (QFileInfo::exists(StvarnaPutanja(putanja))) {
     if (!postojeci.open(QIODevice::ReadOnly)) {
       if (greska != nullptr) *greska = postojeci.errorString();
       return false;

@@ -64,13 +64,8 @@ QVariantList Rowset::vrednosti(const RedRowseta& red) const {
   return v;
 }
 
-bool PisiRowsetXml(const QString& putanja, const std::vector<KolonaRowseta>& kolone, Recordset& rs,
-                   const TekstRowseta& tekst, QString* greska) {
-  CeoFajl fajl(putanja);
-  if (!fajl.otvori()) {
-    if (greska) *greska = fajl.greska();
-    return false;
-  }
+bool UpisiRowsetXml(CeoFajl& fajl, const std::vector<KolonaRowseta>& kolone, Recordset& rs,
+                    const TekstRowseta& tekst) {
   QXmlStreamWriter xml(&fajl);
   xml.setAutoFormatting(true);
   xml.writeNamespace(kS, QStringLiteral("s"));
@@ -93,7 +88,13 @@ bool PisiRowsetXml(const QString& putanja, const std::vector<KolonaRowseta>& kol
   xml.writeEndElement();  // data
   xml.writeEndElement();  // xml
   xml.writeEndDocument();
-  if (xml.hasError() || !fajl.zavrsi()) {
+  return !xml.hasError();
+}
+
+bool PisiRowsetXml(const QString& putanja, const std::vector<KolonaRowseta>& kolone, Recordset& rs,
+                   const TekstRowseta& tekst, QString* greska) {
+  CeoFajl fajl(putanja);
+  if (!fajl.otvori() || !UpisiRowsetXml(fajl, kolone, rs, tekst) || !fajl.zavrsi()) {
     if (greska) *greska = fajl.greska();
     return false;
   }

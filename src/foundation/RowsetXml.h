@@ -15,6 +15,7 @@
 
 namespace orsek {
 
+class CeoFajl;
 class Recordset;
 
 /// One column of a rowset file, as its schema describes it.
@@ -52,6 +53,12 @@ using TekstRowseta = std::function<std::optional<QString>(std::size_t kolona, co
 /// `greska`.
 bool PisiRowsetXml(const QString& putanja, const std::vector<KolonaRowseta>& kolone, Recordset& rs,
                    const TekstRowseta& tekst, QString* greska);
+
+/// Writes the same as PisiRowsetXml into an open whole-file writer, which the
+/// caller finishes (with other files that go together). False when a write
+/// failed; the reason is then the writer's.
+bool UpisiRowsetXml(CeoFajl& fajl, const std::vector<KolonaRowseta>& kolone, Recordset& rs,
+                    const TekstRowseta& tekst);
 
 /// The reason an import refuses a file for one value: the file, the row
 /// (counted from 1 among the file's rows), the column and the value as the

@@ -132,7 +132,9 @@ frmDialog::frmDialog(QWidget* parent) : QDialog(parent) {
   m_izlaz = new QPushButton(u"Izlaz"_s, m_vrh);
   m_izlaz->setObjectName(u"CancelButton"_s);
   m_izlaz->setGeometry(pravougaonik(kLevoDugmadi, 600, kSirinaDugmeta, kVisinaDugmeta));
-  // Enter moves between the fields; no button answers to it.
+  // Enter moves between the fields, as Tab does; on a button the focus has
+  // reached it presses that button, so the fields typed and Enter pressed
+  // until OK answer the dialog.
   for (QPushButton* dugme : {m_ok, m_izlaz}) {
     dugme->setAutoDefault(false);
     dugme->setDefault(false);
@@ -244,7 +246,8 @@ bool frmDialog::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::KeyPress: {
       const int key = static_cast<QKeyEvent*>(event)->key();
       if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-        MySendKeys(u"{TAB}"_s);
+        if (auto* dugme = qobject_cast<QPushButton*>(watched)) dugme->click();
+        else MySendKeys(u"{TAB}"_s);
         return true;
       }
       break;

@@ -771,9 +771,11 @@ void frmIOPD::cmdStampa_Click(int indeks) {
   filter.vrednosti << id;
   frmIzvestaji* prvi = noviIzvestaj();
   prvi->NaslovDokumenta = kNaslovIOPPD;
+  prvi->OpisStampe = QStringLiteral("obrazac IOPPD, dokument 1 od 2 (zatim slijedi prilog)");
   prvi->Prikaz(QStringLiteral("IOPPD0"), nullptr, filter, gImeXml, false, true, 0);
   frmIzvestaji* drugi = noviIzvestaj();
   drugi->NaslovDokumenta = kNaslovIOPPD;
+  drugi->OpisStampe = QStringLiteral("prilog obrasca IOPPD, dokument 2 od 2");
   drugi->bSubreport = true;
   drugi->Prikaz(QStringLiteral("IOPPD"), nullptr, filter, gImeXml, false, false, 0);
 }

@@ -5,6 +5,7 @@
 #include "foundation/Money.h"
 #include "foundation/OpsegStope.h"
 #include "foundation/Recordset.h"
+#include "foundation/CeoFajl.h"
 #include "foundation/RowsetXml.h"
 #include "foundation/SqlIdentifier.h"
 #include "foundation/Statement.h"
@@ -13,6 +14,8 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QHash>
+
+#include <memory>
 
 namespace orsek {
 
@@ -185,21 +188,27 @@ std::optional<std::vector<QVariantList>> redoviFajla(const TabelaRazmene& t, con
 }  // namespace
 
 IshodRazmene ExportDoprinosa(Connection& konekcija, const QString& folder) {
+  // The files are read as one: both are written before either takes its
+  // name, so a folder never holds the new codes beside the old rates.
+  const QString kGreska = QStringLiteral("Greška kod snimanja tabele doprinosa ");
+  std::vector<std::unique_ptr<CeoFajl>> fajlovi;
   for (const TabelaRazmene& t : TabeleRazmene()) {
     Recordset rs;
     if (!rs.open(konekcija, QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
                                 .arg(t.kolone.join(QStringLiteral(", ")), QString::fromLatin1(t.tabela),
                                      QString::fromLatin1(t.redosled))))
-      return {false, QStringLiteral("Greška kod snimanja tabele doprinosa ") + konekcija.lastErrorText()};
-    const QString putanja = joinPath(folder, QString::fromLatin1(t.fajl));
-    QString greska;
+      return {false, kGreska + konekcija.lastErrorText()};
     const std::vector<KolonaRowseta> kolone = koloneFajla(QString::fromLatin1(t.tabela), rs, t.kolone);
     const auto tekst = [&kolone](std::size_t i, const QVariant& v) -> std::optional<QString> {
       return tekstVrednosti(v, kolone[i].tip);
     };
-    if (!PisiRowsetXml(putanja, kolone, rs, tekst, &greska))
-      return {false, QStringLiteral("Greška kod snimanja tabele doprinosa ") + greska};
+    auto& fajl = fajlovi.emplace_back(std::make_unique<CeoFajl>(joinPath(folder, QString::fromLatin1(t.fajl))));
+    if (!fajl->otvori() || !UpisiRowsetXml(*fajl, kolone, rs, tekst))
+      return {false, kGreska + fajl->greska() + QStringLiteral(": ") + fajl->putanja()};
   }
+  std::vector<CeoFajl*> svi;
+  for (const auto& f : fajlovi) svi.push_back(f.get());
+  if (const QString razlog = ZavrsiZajedno(svi); !razlog.isEmpty()) return {false, kGreska + razlog};
   return {true, QStringLiteral("Doprinosi snimljeni u fajl ") +
                    joinPath(folder, QString::fromLatin1(kFajlSifaraDoprinosa))};
 }

@@ -120,7 +120,7 @@ class Uredjaj : public CiljMatricnog {
 /// the earlier file.
 class Fajl : public CiljMatricnog {
  public:
-  explicit Fajl(const QString& putanja) : m_fajl(putanja) {}
+  explicit Fajl(const QString& putanja) : m_putanja(putanja), m_fajl(putanja) {}
   bool otvori(QString& greska) override {
     if (m_fajl.isOpen() || m_fajl.otvori()) return true;
     greska = m_fajl.greska();
@@ -139,8 +139,10 @@ class Fajl : public CiljMatricnog {
   }
   void odustani() override { m_fajl.odustani(); }
   bool jePort() const override { return false; }
+  QString fajl() const override { return m_putanja; }
 
  private:
+  QString m_putanja;
   CeoFajl m_fajl;
 };
 

@@ -77,6 +77,9 @@ class CiljMatricnog {
   }
   /// A printer closed after every order so that it prints it; not a file.
   virtual bool jePort() const = 0;
+  /// The file the print is written to, so the user can be told where it is;
+  /// empty for a printer.
+  virtual QString fajl() const { return {}; }
 };
 
 /// A file or a printer device written from its start. A file is the

@@ -23,6 +23,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -546,7 +547,11 @@ void frmVirman::cmdEpson_Click() {
   prikaziTekuci();
   switch (ishod) {
     case IshodMatricne::Poslato:
-      poruka(QStringLiteral("Virmani poslati na stampac, sacekajte stampu"), vbOKOnly, QString(), QString());
+      // A print into a file is no print: the user is told where to find it.
+      poruka(cilj->fajl().isEmpty()
+                 ? QStringLiteral("Virmani poslati na stampac, sacekajte stampu")
+                 : QStringLiteral("Virmani upisani u fajl ") + QDir::toNativeSeparators(cilj->fajl()),
+             vbOKOnly, QString(), QString());
       break;
     case IshodMatricne::NijeOtvoren:
       poruka(QStringLiteral("Stampac nije spreman ili ste izabrali pogresan port (probajte LPT1: ili LPT2:), izlazim "

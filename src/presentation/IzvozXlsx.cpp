@@ -1,16 +1,15 @@
 // The Excel exports (.xlsx through libxlsxwriter).
 
-#include "foundation/PravaPristupa.h"
 #include "presentation/IzvozPomoc.h"
 #include "presentation/IzvozTabele.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QTemporaryFile>
 
 #include <xlsxwriter.h>
 
+#include <cerrno>
 #include <cmath>
 
 namespace orsek {
@@ -74,32 +73,8 @@ QString bezZabune(const QString& tekst) {
   return QString(tekst).replace(slicno, QStringLiteral("_x005F_\\1"));
 }
 
-QString opisGreske(lxw_error greska) {
-  return QString::fromUtf8(lxw_strerror(greska));
-}
-
-IshodIzvoza izvezi(const TabelaZaIzvoz& tabela, const QString& putanja, bool otvori,
-                   FormatKolone (*pravila)(const KolonaIzvoza&)) {
-  const QList<IzlaznaKolona> kolone = izvoz::IzlazneKolone(tabela, pravila);
-  const izvoz::CitacRedova citac(tabela);
-  if (kolone.size() > LXW_COL_MAX) {
-    return {false, QStringLiteral("Tabela ima više kolona nego što list može da primi.")};
-  }
-  if (static_cast<qint64>(citac.brojRedova()) + kPrviRedPodataka > LXW_ROW_MAX) {
-    return {false, QStringLiteral("Tabela ima više redova nego što list može da primi.")};
-  }
-
-  // libxlsxwriter writes the file itself when the workbook is closed: it goes
-  // to a temporary file beside the target and replaces the target only whole.
-  const QFileInfo cilj(putanja);
-  QTemporaryFile privremeni(cilj.absolutePath() + QStringLiteral("/.") + cilj.fileName() + QStringLiteral(".XXXXXX"));
-  if (!privremeni.open()) return {false, privremeni.errorString()};
-  privremeni.close();
-  const QByteArray imePrivremenog = QFile::encodeName(privremeni.fileName());
-
-  lxw_workbook* wb = workbook_new(imePrivremenog.constData());
-  if (!wb) return {false, QStringLiteral("Nije moguće napraviti radnu svesku.")};
-  lxw_worksheet* ws = workbook_add_worksheet(wb, nullptr);
+lxw_error popuniList(const TabelaZaIzvoz& tabela, const QList<IzlaznaKolona>& kolone, const izvoz::CitacRedova& citac,
+                     lxw_workbook* wb, lxw_worksheet* ws) {
   lxw_error greska = LXW_NO_ERROR;
   auto zapamti = [&greska](lxw_error g) {
     if (greska == LXW_NO_ERROR) greska = g;
@@ -167,14 +142,24 @@ IshodIzvoza izvezi(const TabelaZaIzvoz& tabela, const QString& putanja, bool otv
     }
   }
   worksheet_set_zoom(ws, 90);
+  return greska;
+}
 
-  const lxw_error zatvaranje = workbook_close(wb);
-  if (greska != LXW_NO_ERROR) return {false, opisGreske(greska)};
-  if (zatvaranje != LXW_NO_ERROR) return {false, opisGreske(zatvaranje)};
-  if (const QString razlog = ZameniFajl(privremeni.fileName(), putanja); !razlog.isEmpty()) {
-    return {false, razlog};
+IshodIzvoza izvezi(const TabelaZaIzvoz& tabela, const QString& putanja, bool otvori,
+                   FormatKolone (*pravila)(const KolonaIzvoza&)) {
+  const QList<IzlaznaKolona> kolone = izvoz::IzlazneKolone(tabela, pravila);
+  const izvoz::CitacRedova citac(tabela);
+  if (kolone.size() > LXW_COL_MAX) {
+    return {false, QStringLiteral("Tabela ima više kolona nego što list može da primi.")};
   }
-  privremeni.setAutoRemove(false);
+  if (static_cast<qint64>(citac.brojRedova()) + kPrviRedPodataka > LXW_ROW_MAX) {
+    return {false, QStringLiteral("Tabela ima više redova nego što list može da primi.")};
+  }
+
+  const QString razlog = izvoz::SnimiRadnuSvesku(putanja, [&](lxw_workbook* wb, lxw_worksheet* ws) {
+    return static_cast<int>(popuniList(tabela, kolone, citac, wb, ws));
+  });
+  if (!razlog.isEmpty()) return {false, razlog};
   izvoz::OtvoriIzvoz(putanja, otvori);
   return {true, {}};
 }
@@ -192,22 +177,22 @@ IshodIzvoza ExportUExcelSSS(const TabelaZaIzvoz& tabela, const QString& putanja,
 namespace izvoz {
 
 QString SnimiRadnuSvesku(const QString& putanja, const std::function<int(lxw_workbook*, lxw_worksheet*)>& popuni) {
-  // The workbook is written beside the target and takes its place only whole.
-  const QFileInfo cilj(putanja);
-  const bool nov = !cilj.exists();
-  QTemporaryFile privremeni(cilj.absolutePath() + QStringLiteral("/.") + cilj.fileName() + QStringLiteral(".XXXXXX"));
-  if (!privremeni.open()) return privremeni.errorString();
-  privremeni.close();
-  lxw_workbook* wb = workbook_new(QFile::encodeName(privremeni.fileName()).constData());
-  if (wb == nullptr) return QStringLiteral("Nije moguće napraviti radnu svesku.");
+  // libxlsxwriter writes the file itself, by name, when the workbook is
+  // closed: into the whole-file writer's temporary file.
+  CeoFajl fajl(putanja);
+  if (!fajl.otvori()) return fajl.greska();
+  lxw_workbook* wb = workbook_new(QFile::encodeName(fajl.privremenaPutanja()).constData());
+  if (wb == nullptr) {
+    fajl.neuspehBiblioteke(QStringLiteral("Nije moguće napraviti radnu svesku."), errno);
+    return fajl.greska();
+  }
   const auto prva = static_cast<lxw_error>(popuni(wb, workbook_add_worksheet(wb, nullptr)));
+  errno = 0;
   const lxw_error zatvaranje = workbook_close(wb);
+  const int kod = errno;
   if (prva != LXW_NO_ERROR || zatvaranje != LXW_NO_ERROR)
-    return QString::fromUtf8(lxw_strerror(prva != LXW_NO_ERROR ? prva : zatvaranje));
-  if (const QString razlog = ZameniFajl(privremeni.fileName(), putanja); !razlog.isEmpty()) return razlog;
-  privremeni.setAutoRemove(false);
-  if (nov) OgraniciNaVlasnika(putanja);
-  return {};
+    fajl.neuspehBiblioteke(QString::fromUtf8(lxw_strerror(prva != LXW_NO_ERROR ? prva : zatvaranje)), kod);
+  return fajl.zavrsi() ? QString() : fajl.greska();
 }
 
 lxw_format* ListRadneSveske::formatBroja(const char* format) {

@@ -392,6 +392,7 @@ void frmIzvestaji::Prikaz(const QString& sIzvestaj, Recordset* mRecordset, const
   m_imeIzvestaja = sIzvestaj;
 
   frmPrint dijalog;
+  if (!OpisStampe.isEmpty()) dijalog.setWindowTitle(dijalog.windowTitle() + QStringLiteral(" - ") + OpisStampe);
   if (m_ekran) {
     naSta = 1;
   } else {

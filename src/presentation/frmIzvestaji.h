@@ -47,6 +47,9 @@ class frmIzvestaji : public QDialog, public IzvorStampe, public PdfIzvor {
   int naSta = 0;
   /// The document title (field "NaslovDokumenta" and the window caption).
   QString NaslovDokumenta;
+  /// Added to the print dialog's caption: which of several documents printed
+  /// one after another this one is, so that the next dialog is expected.
+  QString OpisStampe;
   /// What the report covers (field "lblUslov").
   QString UslovDokumenta;
   /// Bank-account text for the field ZIRORACUNI.

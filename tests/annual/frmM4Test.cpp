@@ -11,7 +11,9 @@
 #include "presentation/IzvozTabele.h"
 #include "presentation/clsGrid.h"
 #include "presentation/frmIzvestaji.h"
+#include "support/ModalWindow.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QLineEdit>
 #include <QLocale>
@@ -172,6 +174,33 @@ TEST_P(frmM4Test, TheFormsPrintForARangeOfCodesAndTheViewGoesToExcel) {
   };
   w->cmdStampa_Click(2);
   EXPECT_TRUE(QFile::exists(xlsx));
+}
+
+// The range of codes is given with the keys alone: each code typed, Enter
+// to the next field, and Enter on OK prints.
+TEST_P(frmM4Test, TheRangeDialogIsAnsweredWithEnter) {
+  godina2024();
+  auto w = prozor();
+  w->PrikaziPodatkeM4();
+  ASSERT_EQ(w->rsM4().recordCount(), 3);
+  w->show();
+  whenModalShown<frmDialog>([](frmDialog& d) {
+    auto taster = [](Qt::Key k) {
+      QTest::keyClick(QApplication::focusWidget(), k);
+      QCoreApplication::processEvents();
+      QCoreApplication::processEvents();
+    };
+    EXPECT_EQ(QApplication::focusWidget(), d.findChild<QLineEdit*>(QStringLiteral("Text1_0")));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("0002"));
+    taster(Qt::Key_Return);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("0002"));
+    taster(Qt::Key_Return);
+    taster(Qt::Key_Return);
+  });
+  QTest::mouseClick(w->dugme(QStringLiteral("cmdStampa0")), Qt::LeftButton);
+  const QString forme = pdfPoslednjeg("m4-enter");
+  EXPECT_TRUE(forme.contains(QStringLiteral("Jovanović Bojan"))) << forme.toStdString();
+  EXPECT_FALSE(forme.contains(QStringLiteral("Petrović Ana")));
 }
 
 TEST_P(frmM4Test, PopuniAsksFirstAndTheOlderWindowFillsFromOPD3) {

@@ -13,6 +13,7 @@
 #include "calculation/StanjeObracuna.h"
 #include "forms/ObrasciOZUZ.h"
 #include "forms/PopuniOPD1.h"
+#include "foundation/FormatPrograma.h"
 #include "foundation/SqlDialect.h"
 #include "foundation/Transaction.h"
 #include "support/ModalWindow.h"
@@ -103,10 +104,19 @@ TEST_P(ZivotniTokObracunaTest, ANewRunInTwoStepsHasOneCalculatedLinePerActiveEmp
   EXPECT_FALSE(omogucena("&3. Brisi obracun"));
   EXPECT_EQ(broj(QStringLiteral("SELECT COUNT(*) FROM Obracun0")), 0);
 
-  komanda("&1. Novi Obracun");
+  // "Upis obracuna" pressed as the user does.
+  QTest::mouseClick(m_prozor->findChild<QPushButton*>(QStringLiteral("cmdNovi")), Qt::LeftButton);
   EXPECT_EQ(natpisNovog(), QStringLiteral("&Novi obracun"));
   EXPECT_TRUE(omogucena("&3. Brisi obracun"));
   ASSERT_EQ(f.broj(), 1);
+  // The new lines' totals stand in the footer at once, without "Zbir".
+  int bruto = -1;
+  for (size_t i = 0; i < KoloneLinija().size(); ++i)
+    if (KoloneLinija()[i].polje != nullptr && QLatin1String(KoloneLinija()[i].polje) == QLatin1String("Bruto"))
+      bruto = static_cast<int>(i);
+  ASSERT_GE(bruto, 0);
+  EXPECT_EQ(f.podaci().linije().zbir(bruto),
+            FormatPrograma::iznos(iznos(QStringLiteral("SELECT SUM(Bruto) FROM Obracun WHERE Broj = 1"))));
   // The first run is for the month before today: February of a leap year.
   EXPECT_EQ(f.rs0().text(u"Mesec"), QStringLiteral("02"));
   EXPECT_EQ(kaoDatum(f.rs0().value(u"Do")).value_or(QDate()), QDate(2024, 2, 29));

@@ -10,12 +10,15 @@
 #include "foundation/SqlDialect.h"
 #include "presentation/frmIzvestaji.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTest>
 
 namespace orsek::test {
 namespace {
@@ -102,6 +105,34 @@ TEST_P(frmOPD23Test, TheFillAsksFirstThenShowsTheYearAndItsTotals) {
   EXPECT_FALSE(m_prozor->rsOPD23().isOpen());
   m_prozor->cmdPopuni_Click();
   EXPECT_EQ(broj(QStringLiteral("SELECT COUNT(*) FROM OPD23")), 2);
+}
+
+// The footer shows its totals in the program's one format, its row whole
+// (no scroll bar of its own eats its room), and follows the grid when the
+// keys take the grid to its last column.
+TEST_P(frmOPD23Test, TheFooterShowsItsTotalsWholeAndScrollsWithTheGrid) {
+  m_prozor->Pripremi(QStringLiteral("OPD3"));
+  godina("2024");
+  m_prozor->cmdPopuni_Click();
+  m_prozor->resize(420, 400);
+  m_prozor->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(m_prozor.get()));
+  auto* podnozje = m_prozor->findChild<QTableView*>(QStringLiteral("gridZbir"));
+  ASSERT_NE(podnozje, nullptr);
+  const QModelIndex bruto = podnozje->model()->index(0, 6);
+  EXPECT_EQ(bruto.data().toString(), QStringLiteral("4.600,00"));
+  EXPECT_FALSE(podnozje->horizontalScrollBar()->isVisible());
+  EXPECT_GE(podnozje->viewport()->height(), podnozje->rowHeight(0)) << "the row shows whole";
+  EXPECT_GE(podnozje->viewport()->height(), podnozje->fontMetrics().height()) << "the text shows whole";
+
+  QTableView* grid = m_prozor->grid();
+  grid->setFocus();
+  grid->setCurrentIndex(grid->model()->index(0, 1));
+  QTest::keyClick(grid, Qt::Key_End);
+  QApplication::processEvents();
+  ASSERT_GT(grid->horizontalScrollBar()->value(), 0) << "the grid is wider than the window";
+  EXPECT_EQ(podnozje->horizontalScrollBar()->value(), grid->horizontalScrollBar()->value());
+  EXPECT_EQ(podnozje->columnViewportPosition(6), grid->columnViewportPosition(6));
 }
 
 TEST_P(frmOPD23Test, DoprinosiOpensTheCurrentEmployeesContributionsOfTheYear) {

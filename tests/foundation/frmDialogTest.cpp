@@ -171,23 +171,29 @@ INSTANTIATE_TEST_SUITE_P(Ways, frmDialogCloses,
                          ::testing::Values(CloseCase{Close::Ok, true}, CloseCase{Close::Izlaz, false},
                                            CloseCase{Close::Esc, false}, CloseCase{Close::CloseBox, false}));
 
-TEST(frmDialog, EnterMovesToTheNextFieldAndAnswersNothing) {
-  std::vector<DialogRed> redovi{tekstRed(u"A"_s, {}, 4), tekstRed(u"B"_s, {}, 4)};
-  frmDialog dialog;
-  whenShown([](frmDialog& d) {
-    press(Qt::Key_Return);
-    EXPECT_EQ(focused(), textBox(d, 1));
-    press(Qt::Key_Enter);
-    EXPECT_EQ(focused(), button(d, "OKButton"));
-    press(Qt::Key_Return);
-    ASSERT_TRUE(d.isVisible()) << "Enter on OK must not answer";
-    EXPECT_EQ(focused(), button(d, "CancelButton"));
-    press(Qt::Key_Return);
-    ASSERT_TRUE(d.isVisible());
-    QTest::mouseClick(button(d, "OKButton"), Qt::LeftButton);
-  });
-  dialog.Prikaz(redovi, {}, {});
-  EXPECT_TRUE(dialog.bOk);
+// Enter moves from field to field; on the button it reaches it presses it:
+// OK answers, Izlaz cancels.
+TEST(frmDialog, EnterMovesToTheNextFieldAndPressesTheButtonItReaches) {
+  for (const bool ok : {true, false}) {
+    SCOPED_TRACE(ok ? "OK" : "Izlaz");
+    std::vector<DialogRed> redovi{tekstRed(u"A"_s, {}, 4), tekstRed(u"B"_s, {}, 4)};
+    frmDialog dialog;
+    dialog.bOk = !ok;
+    whenShown([ok](frmDialog& d) {
+      press(Qt::Key_Return);
+      EXPECT_EQ(focused(), textBox(d, 1));
+      retype(u"0042"_s);
+      press(Qt::Key_Enter);
+      EXPECT_EQ(focused(), button(d, "OKButton"));
+      if (!ok) press(Qt::Key_Tab);
+      EXPECT_EQ(focused(), button(d, ok ? "OKButton" : "CancelButton"));
+      press(Qt::Key_Return);
+      EXPECT_FALSE(d.isVisible()) << "Enter on the button answers the dialog";
+    });
+    dialog.Prikaz(redovi, {}, {});
+    EXPECT_EQ(dialog.bOk, ok);
+    EXPECT_EQ(redovi[1].vrednost, u"0042"_s);
+  }
 }
 
 TEST(frmDialog, CaptionDescriptionAndTooltips) {

@@ -377,6 +377,41 @@ TEST_P(frmIOPDTest, TheFileCommandWritesTheChosenNameAndACancelWritesNothing) {
   EXPECT_EQ(m_pitanja.tekstovi.last(), QStringLiteral("Nemate podataka za snimanje"));
 }
 
+// The print gives two documents, each after its own print dialog: the first
+// dialog says that a second follows, the second that it is the second.
+TEST_P(frmIOPDTest, ThePrintSaysThatASecondDocumentFollows) {
+  redObracuna("0012", 1, QDate(2024, 3, 11), QDate(2024, 3, 31), "1000");
+  QTemporaryDir folder;
+  const QString stariPutBaze = gPutBaze, staraVeza = gKonekcijaString;
+  gPutBaze = folder.path();
+  gKonekcijaString = connectionString();
+  ASSERT_TRUE(PostaviDefinicijeIzvestaja(gPutBaze));
+  auto w = prozor();
+  w->noviIzvestaj = [] { return frmIzvestaji::novi(); };
+  QStringList naslovi;
+  // Each print dialog, as it comes, is read and left with Esc.
+  QTimer cekanje;
+  int pokusaja = 0;
+  QObject::connect(&cekanje, &QTimer::timeout, [&] {
+    auto* d = qobject_cast<frmPrint*>(QApplication::activeModalWidget());
+    if (d != nullptr && d->isVisible()) {
+      naslovi << d->windowTitle();
+      QTest::keyClick(d, Qt::Key_Escape);
+    }
+    if (naslovi.size() == 2 || ++pokusaja > 400) cekanje.stop();
+  });
+  cekanje.start(20);
+  QTest::mouseClick(w->dugme(QStringLiteral("cmdStampa0")), Qt::LeftButton);
+  cekanje.stop();
+  QApplication::processEvents();
+  gPutBaze = stariPutBaze;
+  gKonekcijaString = staraVeza;
+  ASSERT_EQ(naslovi.size(), 2);
+  EXPECT_TRUE(naslovi[0].contains(QStringLiteral("1 od 2")) && naslovi[0].contains(QStringLiteral("slijedi prilog")))
+      << naslovi[0].toStdString();
+  EXPECT_TRUE(naslovi[1].contains(QStringLiteral("2 od 2"))) << naslovi[1].toStdString();
+}
+
 TEST_P(frmIOPDTest, PrintShowsTheSummaryAndTheRowsOfTheCurrentHeaderOnly) {
   redObracuna("0012", 1, QDate(2024, 3, 11), QDate(2024, 3, 31), "1000");
   redObracuna("0012", 6, QDate(2024, 3, 1), QDate(2024, 3, 10), "200");

@@ -2,6 +2,7 @@
 #include "foundation/Paths.h"
 #include "masterdata/RazmenaDoprinosa.h"
 #include "foundation/RowsetXml.h"
+#include "support/PunDisk.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,6 +11,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace orsek::test {
 namespace {
@@ -37,6 +40,42 @@ TEST_P(RazmenaDoprinosa, ExportAndImportRoundTripBothTablesAndClearTheAccumulate
   ASSERT_TRUE(uvoz.uspeh) << uvoz.poruka.toStdString();
   EXPECT_EQ(uvoz.poruka, QStringLiteral("Import doprinosa je uspjesan."));
   EXPECT_EQ(tabele(), pre);
+}
+
+// The two files are read as one: an export that cannot write both (a full
+// disk, the second file read-only) leaves both as they were, and an import
+// of that folder then brings back the rates exported before.
+TEST_P(RazmenaDoprinosa, TheTwoFilesAreWrittenTogetherOrNotAtAll) {
+  for (const bool punDisk : {true, false}) {
+    SCOPED_TRACE(punDisk ? "full disk" : "read-only second file");
+    PunDisk disk(2 * 1024 * 1024);
+    if (punDisk && !disk.spreman()) continue;
+    QTemporaryDir obican;
+    const QString folder = punDisk ? disk.koren() : obican.path();
+    izvrsi(QStringLiteral("UPDATE Doprinosi SET Stopa = 10"));
+    ASSERT_TRUE(ExportDoprinosa(baza(), folder).uspeh);
+    const QStringList pre = tabele();
+    const QString sifre = joinPath(folder, QStringLiteral("DoprinosiSifre.xml"));
+    const QString stope = joinPath(folder, QStringLiteral("Doprinosi.xml"));
+    const QByteArray staraSifre = ProcitajFajl(sifre), stareStope = ProcitajFajl(stope);
+
+    izvrsi(QStringLiteral("INSERT INTO DoprinosiSifre (Doprinos, Naziv) VALUES ('777', 'Visak')"));
+    izvrsi(QStringLiteral("UPDATE Doprinosi SET Stopa = 20"));
+    if (punDisk) disk.napuni();
+    else ASSERT_EQ(::chmod(QFile::encodeName(stope).constData(), 0444), 0);
+    const IshodRazmene izvoz = ExportDoprinosa(baza(), folder);
+    EXPECT_FALSE(izvoz.uspeh);
+    EXPECT_TRUE(izvoz.poruka.contains(punDisk ? QStringLiteral("nema prostora na disku") : stope))
+        << izvoz.poruka.toStdString();
+    EXPECT_EQ(ProcitajFajl(sifre), staraSifre);
+    EXPECT_EQ(ProcitajFajl(stope), stareStope);
+    const QStringList ostalo = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    EXPECT_EQ(ostalo.filter(QRegularExpression(QStringLiteral("^\\.Doprinosi"))), QStringList());
+
+    if (punDisk) disk.oslobodi();
+    ASSERT_TRUE(ImportDoprinosa(baza(), folder).uspeh);
+    EXPECT_EQ(tabele(), pre);
+  }
 }
 
 TEST_P(RazmenaDoprinosa, FilesMapColumnsByNameWhateverTheirOrder) {

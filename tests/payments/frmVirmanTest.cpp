@@ -27,6 +27,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QProcess>
 #include <QRadioButton>
@@ -226,6 +228,27 @@ TEST_P(frmVirmanTest, TheDotMatrixTextMatchesTheGoldenFile) {
   v.cmdEpson_Click();
   ASSERT_FALSE(m_poruke.isEmpty());
   EXPECT_FALSE(m_poruke.contains(QStringLiteral("Virmani poslati na stampac, sacekajte stampu")));
+}
+
+// "Fajl" chosen with the keys writes "Virmani.txt" in the home folder, and
+// the closing message says so rather than speaking of a printer.
+TEST_P(frmVirmanTest, ThePrintIntoTheFileSaysWhereTheFileIs) {
+  dvaNaloga();
+  frmVirman& v = prozor();
+  v.show();
+  auto* port = v.findChild<QComboBox*>(QStringLiteral("cboLpt"));
+  ASSERT_NE(port, nullptr);
+  port->setFocus();
+  QTest::keyClick(port, Qt::Key_End);
+  ASSERT_EQ(port->currentText(), QStringLiteral("Fajl"));
+  const QString fajl = joinPath(homeFolder(), QStringLiteral("Virmani.txt"));
+  QFile::remove(fajl);
+  QTest::mouseClick(v.findChild<QPushButton*>(QStringLiteral("cmdEpson")), Qt::LeftButton);
+  ASSERT_FALSE(m_poruke.isEmpty());
+  EXPECT_EQ(m_poruke.last(), QStringLiteral("Virmani upisani u fajl ") + QDir::toNativeSeparators(fajl));
+  QFile upisan(fajl);
+  ASSERT_TRUE(upisan.open(QIODevice::ReadOnly));
+  EXPECT_GT(upisan.size(), 0);
 }
 
 TEST_P(frmVirmanTest, TheEbankingFileFromTheSamplePatternHoldsEveryMarkedOrder) {

@@ -69,7 +69,7 @@ const std::vector<Pisac>& pisci() {
        }},
       {"grid html", true, [](const QString& put) { return izIshoda(ExportUHtml(TabelaPrimera(), put, false)); }},
       {"ods", true, [](const QString& put) { return izIshoda(ExportUooCalc(TabelaPrimera(), put, false)); }},
-      {"xlsx", false, [](const QString& put) { return izIshoda(ExportUExcel(TabelaPrimera(), put, false)); }},
+      {"xlsx", true, [](const QString& put) { return izIshoda(ExportUExcel(TabelaPrimera(), put, false)); }},
   };
   return p;
 }
