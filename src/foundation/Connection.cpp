@@ -21,6 +21,16 @@ Q_DECLARE_OPAQUE_POINTER(PGconn*)
 namespace orsek {
 namespace {
 
+// The provider's words of an error: the database's, with the driver's before
+// them where they add something.
+QString opisGreske(const QSqlError& error) {
+  QString text = error.databaseText().trimmed();
+  if (text.isEmpty()) return error.driverText().trimmed();
+  if (!error.driverText().isEmpty() && !text.contains(error.driverText()))
+    text = error.driverText().trimmed() + QStringLiteral(": ") + text;
+  return text;
+}
+
 QString nextConnectionName() {
   static QAtomicInteger<int> counter = 0;
   return QStringLiteral("orsek-%1").arg(counter.fetchAndAddRelaxed(1) + 1);
@@ -147,6 +157,14 @@ bool Connection::open(OpenMode mode) {
     if (!configureDriver(db, mode)) return false;
     if (!db.open()) {
       recordError(db.lastError());
+      // A refused opening (no such database, a wrong password) ended no
+      // session of ours: it is told in the server's own words, which the
+      // login sorts into its reasons, not as a lost connection.
+      if (m_lostConnection) {
+        m_reopenPending = false;
+        m_lostConnection = false;
+        recordFailure(kProviderFailure, opisGreske(db.lastError()));
+      }
       return false;
     }
   }
@@ -382,10 +400,7 @@ void Connection::recordError(const QSqlError& error) {
   }
   bool numeric = false;
   const int code = error.nativeErrorCode().toInt(&numeric);
-  QString text = error.databaseText().trimmed();
-  if (text.isEmpty()) text = error.driverText().trimmed();
-  else if (!error.driverText().isEmpty() && !text.contains(error.driverText()))
-    text = error.driverText().trimmed() + QStringLiteral(": ") + text;
+  QString text = opisGreske(error);
   if (lockConflict(m_kind, error.nativeErrorCode())) text = QString::fromUtf8(kPodaciZauzeti);
   m_lastErrorNumber = numeric && code != 0 ? code : kProviderFailure;
   m_lastErrorText = text;

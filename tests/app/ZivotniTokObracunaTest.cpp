@@ -208,8 +208,12 @@ TEST_P(ZivotniTokObracunaTest, CloseAndReopenKeepTheTaxPaidAndAFailedCloseLeaves
   EXPECT_FALSE(f.podaci().stanje().zakljucen);
   EXPECT_EQ(broj(QStringLiteral("SELECT COUNT(*) FROM Obracun0 WHERE Zakljucen = ?"), {false}), 1);
   EXPECT_EQ(iznos(QStringLiteral("SELECT PorezPlacen FROM OPD1")), Money::fromUnits(100));
-  ASSERT_EQ(m_pitanja.pitanja().size(), 1u);
-  EXPECT_TRUE(m_pitanja.tekstovi().first().startsWith(QStringLiteral("Greska br. ")));
+  // The close asks about the month's report before it locks anything; the
+  // failure is then told once.
+  const QStringList tekstovi = m_pitanja.tekstovi();
+  ASSERT_EQ(tekstovi.size(), 2) << tekstovi.join(u'|').toStdString();
+  EXPECT_TRUE(tekstovi[0].startsWith(QStringLiteral("Obrazac IOPPD za ovaj mjesec nije popunjen")));
+  EXPECT_TRUE(tekstovi[1].startsWith(QStringLiteral("Greska br. ")));
 }
 
 TEST_P(ZivotniTokObracunaTest, AClosedRunsGridShowsTheSameLinesReadOnlyAndAReopenedOneTakesTypedHours) {

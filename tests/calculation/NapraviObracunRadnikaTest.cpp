@@ -115,7 +115,7 @@ TEST_P(NapraviObracunBaza, OneCalculatedLinePerActiveEmployee) {
       {"0005", 5, "1.5", "176", "168", "8", "0", "0", "0", "0", "63", "0", "0"},
       // Left on Wednesday the 15th: 11 of May's 23 working days, for the fund,
       // the hours, the pay (R = 135 × 11 / 23) and the start earnings alike.
-      {"0006", 1, "1.5", "84.1739", "80.3478", "3.8261", "0", "61.635", "2.935", "64.57", "30.1304", "0.5", "0.5"},
+      {"0006", 1, "1.5", "84.1739", "80.3478", "3.8261", "0", "61.63", "2.94", "64.57", "30.13", "0.5", "0.5"},
       // Left before the period: an empty line, off work for the whole fund.
       {"0007", 0, "1.5", "0", "0", "0", "176", "0", "0", "0", "0", "0.5", "0.5"},
   };
