@@ -3,7 +3,7 @@
 // made read-only, removes what a killed write of the same file left and says
 // when the disk is full, all on a real file system.
 
-#include "../presentation/IzvozTestPomoc.h"
+#include "../presentation/PisciIzvestajaPomoc.h"
 
 #include "database/Pakovanje.h"
 #include "forms/FajlOPD3.h"
@@ -39,82 +39,14 @@ namespace {
 
 const QByteArray kStaro("[Staro]\nkljuc=vrednost\n");
 
-DokumentIzvestaja dokument() {
-  DokumentIzvestaja d;
-  d.naslov = QStringLiteral("Platni spisak");
-  StranaIzvestaja s;
-  for (int i = 0; i < 40; ++i) {
-    StavkaStrane st;
-    st.mesto = QRectF(300, 300 + i * 300, 6000, 280);
-    st.tekst = QStringLiteral("Petrović Petar 0101990123456 1.234,56 - red %1").arg(i);
-    s.stavke.push_back(st);
-  }
-  d.strane.push_back(s);
-  return d;
-}
-
-QString izIshoda(const IshodIzvoza& i) { return i.uspeh ? QString() : i.razlog.isEmpty() ? QStringLiteral("?") : i.razlog; }
-
 QString izZastavice(bool uspeh, const QString& greska) { return uspeh ? QString() : greska; }
 
-/// A writer: writes its file at the path, gives the reason of a failure.
-struct Pisac {
-  const char* ime;
-  std::function<QString(const QString&)> pisi;
-};
+using Pisac = PisacFajla;
 
 const std::vector<Pisac>& pisci() {
   static const QTemporaryDir izvori;
-  static const std::vector<Pisac> p{
-      {"bytes", [](const QString& put) { return SnimiCeoFajl(put, QByteArray(64 * 1024, 'a')); }},
-      {"stream",
-       [](const QString& put) {
-         CeoFajl f(put);
-         if (!f.otvori()) return f.greska();
-         QDataStream s(&f);
-         for (int i = 0; i < 20000; ++i) s << QStringLiteral("red %1").arg(i);
-         return f.zavrsi() ? QString() : f.greska();
-       }},
-      {"settings",
-       [](const QString& put) {
-         IniFile ini;
-         if (!ini.load(put)) return ini.errorString();
-         for (int i = 0; i < 3000; ++i) ini.setValue(QStringLiteral("Staro"), QStringLiteral("k%1").arg(i), QStringLiteral("v"));
-         return ini.save(put) ? QString() : ini.errorString();
-       }},
-      {"server passwords",
-       [](const QString& put) {
-         qputenv("PGPASSFILE", QFile::encodeName(put));
-         QString greska;
-         for (int i = 0; i < 2000 && greska.isEmpty(); ++i)
-           UpisiUPgpass(QStringLiteral("server%1").arg(i), 5432, QStringLiteral("orsek"), QStringLiteral("tajna"), &greska);
-         qunsetenv("PGPASSFILE");
-         return greska;
-       }},
-      {"pdf",
-       [](const QString& put) {
-         QString g;
-         return izZastavice(CrtacIzvestaja::snimiPdf(dokument(), put, QStringLiteral("Platni spisak"), QStringLiteral("Orsek"), g), g);
-       }},
-      {"report html",
-       [](const QString& put) {
-         QString g;
-         return izZastavice(PisacHtml::snimi(dokument(), put, g), g);
-       }},
-      {"rtf",
-       [](const QString& put) {
-         QString g;
-         return izZastavice(PisacRtf::snimi(dokument(), put, g), g);
-       }},
-      {"saved report",
-       [](const QString& put) {
-         QString g;
-         return izZastavice(sacuvajDokument(dokument(), put, g), g);
-       }},
-      {"grid html", [](const QString& put) { return izIshoda(ExportUHtml(TabelaPrimera(), put, false)); }},
-      {"ods", [](const QString& put) { return izIshoda(ExportUooCalc(TabelaPrimera(), put, false)); }},
-      {"xlsx", [](const QString& put) { return izIshoda(ExportUExcel(TabelaPrimera(), put, false)); }},
-      {"xlsx of the other layout", [](const QString& put) { return izIshoda(ExportUExcelSSS(TabelaPrimera(), put, false)); }},
+  static const std::vector<Pisac> ostali{
+      {"xlsx of the other layout", [](const QString& put) { return RazlogIzvoza(ExportUExcelSSS(TabelaPrimera(), put, false)); }},
       {"IOPPD text",
        [](const QString& put) {
          QString g;
@@ -152,6 +84,11 @@ const std::vector<Pisac>& pisci() {
          return izZastavice(Pakuj(put, baza, &g), g);
        }},
   };
+  static const std::vector<Pisac> p = [] {
+    std::vector<Pisac> svi = PisciTemelja();
+    for (const std::vector<Pisac>& deo : {PisciIzvestaja(), ostali}) svi.insert(svi.end(), deo.begin(), deo.end());
+    return svi;
+  }();
   return p;
 }
 

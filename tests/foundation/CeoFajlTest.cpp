@@ -1,5 +1,6 @@
 #include "foundation/CeoFajl.h"
 
+#include "PisciTemeljaPomoc.h"
 #include "foundation/IniFile.h"
 #include "foundation/LozinkeServera.h"
 #include "support/ModFajla.h"
@@ -23,41 +24,10 @@ namespace {
 
 const QByteArray kStaro("[Staro]\nkljuc=vrednost\n");
 
-/// A writer of the foundation: writes its file at the path, returns the
-/// reason of a failure (empty on success).
-struct Pisac {
-  const char* ime;
-  std::function<QString(const QString&)> pisi;
-};
+using Pisac = PisacFajla;
 
 const std::vector<Pisac>& pisci() {
-  static const std::vector<Pisac> p{
-      {"bytes", [](const QString& put) { return SnimiCeoFajl(put, QByteArray(64 * 1024, 'a')); }},
-      {"stream",
-       [](const QString& put) {
-         CeoFajl f(put);
-         if (!f.otvori()) return f.greska();
-         QDataStream s(&f);
-         for (int i = 0; i < 20000; ++i) s << QStringLiteral("red %1").arg(i);
-         return f.zavrsi() ? QString() : f.greska();
-       }},
-      {"settings",
-       [](const QString& put) {
-         IniFile ini;
-         if (!ini.load(put)) return ini.errorString();
-         for (int i = 0; i < 3000; ++i) ini.setValue(QStringLiteral("Staro"), QStringLiteral("k%1").arg(i), QStringLiteral("vrednost"));
-         return ini.save(put) ? QString() : ini.errorString();
-       }},
-      {"server passwords",
-       [](const QString& put) {
-         qputenv("PGPASSFILE", QFile::encodeName(put));
-         QString greska;
-         for (int i = 0; i < 2000 && greska.isEmpty(); ++i)
-           UpisiUPgpass(QStringLiteral("server%1").arg(i), 5432, QStringLiteral("orsek"), QStringLiteral("tajna"), &greska);
-         qunsetenv("PGPASSFILE");
-         return greska;
-       }},
-  };
+  static const std::vector<Pisac> p = PisciTemelja();
   return p;
 }
 

@@ -1,7 +1,7 @@
 // What the report and export writers do with their files: each is written
 // whole or not at all, and each is its owner's alone from its creation.
 
-#include "IzvozTestPomoc.h"
+#include "PisciIzvestajaPomoc.h"
 
 #include "presentation/CrtacIzvestaja.h"
 #include "presentation/DokumentIzvestaja.h"
@@ -20,57 +20,10 @@
 namespace orsek::test {
 namespace {
 
-DokumentIzvestaja dokument() {
-  DokumentIzvestaja d;
-  d.naslov = QStringLiteral("Platni spisak");
-  StranaIzvestaja s;
-  for (int i = 0; i < 40; ++i) {
-    StavkaStrane st;
-    st.mesto = QRectF(300, 300 + i * 300, 6000, 280);
-    st.tekst = QStringLiteral("Petrović Petar 0101990123456 1.234,56 - red %1").arg(i);
-    s.stavke.push_back(st);
-  }
-  d.strane.push_back(s);
-  return d;
-}
-
-/// A writer: writes its file at the path, gives the reason of a failure.
-struct Pisac {
-  const char* ime;
-  bool kazeRazlog;  ///< the reason comes from the system ("nema prostora na disku")
-  std::function<QString(const QString&)> pisi;
-};
-
-QString izIshoda(const IshodIzvoza& i) { return i.uspeh ? QString() : i.razlog.isEmpty() ? QStringLiteral("?") : i.razlog; }
+using Pisac = PisacFajla;
 
 const std::vector<Pisac>& pisci() {
-  static const std::vector<Pisac> p{
-      {"pdf", true,
-       [](const QString& put) {
-         QString g;
-         return CrtacIzvestaja::snimiPdf(dokument(), put, QStringLiteral("Platni spisak"), QStringLiteral("Orsek"), g)
-                    ? QString()
-                    : g;
-       }},
-      {"report html", true,
-       [](const QString& put) {
-         QString g;
-         return PisacHtml::snimi(dokument(), put, g) ? QString() : g;
-       }},
-      {"rtf", true,
-       [](const QString& put) {
-         QString g;
-         return PisacRtf::snimi(dokument(), put, g) ? QString() : g;
-       }},
-      {"saved report", true,
-       [](const QString& put) {
-         QString g;
-         return sacuvajDokument(dokument(), put, g) ? QString() : g;
-       }},
-      {"grid html", true, [](const QString& put) { return izIshoda(ExportUHtml(TabelaPrimera(), put, false)); }},
-      {"ods", true, [](const QString& put) { return izIshoda(ExportUooCalc(TabelaPrimera(), put, false)); }},
-      {"xlsx", true, [](const QString& put) { return izIshoda(ExportUExcel(TabelaPrimera(), put, false)); }},
-  };
+  static const std::vector<Pisac> p = PisciIzvestaja();
   return p;
 }
 
@@ -86,9 +39,7 @@ TEST(UpisFajlova, OnAFullDiskEveryWriterKeepsTheEarlierFileAndSaysWhy) {
     disk.napuni();
     const QString greska = p.pisi(put);
     EXPECT_FALSE(greska.isEmpty()) << "a failed write is never reported as done";
-    if (p.kazeRazlog) {
-      EXPECT_TRUE(greska.contains(QStringLiteral("nema prostora na disku"))) << greska.toStdString();
-    }
+    EXPECT_TRUE(greska.contains(QStringLiteral("nema prostora na disku"))) << greska.toStdString();
     EXPECT_EQ(ProcitajFajl(put), kStaro);
     EXPECT_EQ(disk.imena(), QStringList{QStringLiteral("izvestaj")}) << "nothing of the failed write is left";
   }
