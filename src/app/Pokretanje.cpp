@@ -82,12 +82,7 @@ bool prihvatiBazu(std::unique_ptr<Connection> nova, const QString& konekcija) {
 // A stored database file; one that is gone or does not open goes to the
 // chooser without a word.
 bool otvoriSacuvanuBazu() {
-  // A year whose opening was cut off is finished or undone before anybody works in it.
-  const QString nedovrsena = DovrsiOtvaranjeGodine(gImeBaze, {});
-  if (!nedovrsena.isEmpty()) {
-    showSystemMessage(MessageIcon::Exclamation, programTitle(), nedovrsena);
-    return false;
-  }
+  if (!GodinaSpremnaZaRad(gImeBaze)) return false;
   const QString konekcija = KonekcijaBazePlata(gImeBaze);
   auto nova = std::make_unique<Connection>(konekcija);
   if (!nova->open()) return false;

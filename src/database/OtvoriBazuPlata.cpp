@@ -55,12 +55,7 @@ QString razlogNeotvaranja(const Connection& c) {
 // Opens the named database on a new connection; only an open one replaces the
 // working connection, so a failed choice leaves the program on its database.
 bool otvoriIZameni(const QString& imeBaze, bool izDijaloga, const ProzoriBazePlata& prozori) {
-  // A year whose opening was cut off is finished or undone before anybody works in it.
-  const QString nedovrsena = DovrsiOtvaranjeGodine(imeBaze, {});
-  if (!nedovrsena.isEmpty()) {
-    showSystemMessage(MessageIcon::Exclamation, programTitle(), nedovrsena);
-    return false;
-  }
+  if (!GodinaSpremnaZaRad(imeBaze)) return false;
   const QString konekcija = KonekcijaBazePlata(imeBaze);
   auto nova = std::make_unique<Connection>(konekcija);
   if (!OtvoriIProcitaj(*nova)) {
@@ -90,6 +85,13 @@ bool otvoriIZameni(const QString& imeBaze, bool izDijaloga, const ProzoriBazePla
 }
 
 }  // namespace
+
+bool GodinaSpremnaZaRad(const QString& imeBaze) {
+  const QString nedovrsena = DovrsiOtvaranjeGodine(imeBaze, {});
+  if (nedovrsena.isEmpty()) return true;
+  showSystemMessage(MessageIcon::Exclamation, programTitle(), nedovrsena);
+  return false;
+}
 
 QString KonekcijaBazePlata(const QString& imeBaze) {
   QString prefiks = LokalIni(QStringLiteral("GET"), kSekcija, QStringLiteral("KonekcijaOrsek"));

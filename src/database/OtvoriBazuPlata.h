@@ -28,6 +28,11 @@ struct ProzoriBazePlata {
 /// The name completes the prefix's last key ("...;Initial Catalog=" + name).
 QString KonekcijaBazePlata(const QString& imeBaze);
 
+/// Finishes or undoes a year whose opening was cut off before anybody works
+/// in `imeBaze`. False, after telling the user why, when the year cannot be
+/// opened now (another workstation is opening it, or it could not be put right).
+bool GodinaSpremnaZaRad(const QString& imeBaze);
+
 /// Lets the user choose the payroll database and opens it as the working
 /// connection gKonekcija (`OtvoriBazuPlata`). With a working database named
 /// the chooser of the data folder comes first ("Odustani" or "Otvori" without
