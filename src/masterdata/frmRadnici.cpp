@@ -233,11 +233,24 @@ void frmRadnici::naslovKliknut(int kolona) {
   m_model->osvezi();
 }
 
+void frmRadnici::bezGrida(const std::function<void()>& posao) {
+  // The columns stand as the user saw them before: a grid given its rows
+  // anew would lay them out again at their first widths, hidden ones shown.
+  std::vector<int> sirine;
+  for (int c = 0; c < m_model->columnCount(); ++c)
+    sirine.push_back(m_grid->isColumnHidden(c) ? -1 : m_grid->columnWidth(c));
+  m_model->postaviRecordset(nullptr);
+  posao();
+  m_model->postaviRecordset(&m_rs0, DozvoleTabele{false, true, false});
+  for (int c = 0; c < static_cast<int>(sirine.size()) && c < m_model->columnCount(); ++c) {
+    m_grid->setColumnHidden(c, sirine[static_cast<std::size_t>(c)] < 0);
+    if (sirine[static_cast<std::size_t>(c)] >= 0) m_grid->setColumnWidth(c, sirine[static_cast<std::size_t>(c)]);
+  }
+}
+
 void frmRadnici::cmdNovi_Click() {
   m_rs0.sort({{QStringLiteral("Radnik"), false}});
-  m_model->postaviRecordset(nullptr);
-  urediRadnika(m_rs0, true);
-  m_model->postaviRecordset(&m_rs0, DozvoleTabele{false, true, false});
+  bezGrida([this] { urediRadnika(m_rs0, true); });
   m_rs0.moveLast();
   prikaziTekuci();
 }
@@ -247,9 +260,7 @@ void frmRadnici::cmdModifikuj_Click() {
   if (tekuci.isValid()) m_rs0.moveTo(m_proxy->mapToSource(tekuci).row());
   if (m_rs0.position() < 0) return;
   const Recordset::Bookmark oznaka = m_rs0.bookmark();
-  m_model->postaviRecordset(nullptr);
-  urediRadnika(m_rs0, false);
-  m_model->postaviRecordset(&m_rs0, DozvoleTabele{false, true, false});
+  bezGrida([this] { urediRadnika(m_rs0, false); });
   m_rs0.gotoBookmark(oznaka);
   prikaziTekuci();
 }
@@ -273,15 +284,14 @@ void frmRadnici::cmdMinimalac_Click() {
   if (pitaj(QString::fromUtf8(kMinimalnaPitanje), vbYesNo + vbQuestion + vbDefaultButton2,
             QString::fromLatin1(kMinimalnaNaslov)) != vbYes)
     return;
-  m_model->postaviRecordset(nullptr);
-  if (!KorekcijaNaMinimalnu(m_rs0, m_podesavanja)) {
+  bool uspeh = true;
+  bezGrida([this, &uspeh] { uspeh = KorekcijaNaMinimalnu(m_rs0, m_podesavanja).has_value(); });
+  if (!uspeh) {
     PrijaviGresku(QStringLiteral("cmdMinimalac"), m_konekcija.lastErrorNumber(), m_konekcija.lastErrorText(), true,
                   true, &m_konekcija);
     m_konekcija.clearErrors();
     UcitajRadnike();
-    return;
   }
-  m_model->postaviRecordset(&m_rs0, DozvoleTabele{false, true, false});
 }
 
 void frmRadnici::keyPressEvent(QKeyEvent* event) {

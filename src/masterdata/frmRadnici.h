@@ -70,6 +70,9 @@ class frmRadnici : public QDialog {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
+  /// Runs `posao` on rs0 with the grid detached from it, then shows the rows
+  /// again in the columns as they stood.
+  void bezGrida(const std::function<void()>& posao);
   void trazi(const QString& tekst);
   void prikaziTekuci();
 

@@ -414,6 +414,10 @@ void frmRadnik1::cmdUpis_Click() {
            m_konekcija.lastErrorText());
     return;
   }
+  // A new row shows what the database made of it, its defaults among them
+  // (columns the card has no box for), as the register shows it when read
+  // again; a failed re-read leaves what was typed.
+  if (m_novi) m_rs->resync();
   m_sifra = m_rs->text(u"Radnik").trimmed();
   m_novi = false;
   accept();

@@ -9,6 +9,7 @@
 #include "presentation/frmPrint.h"
 #include "support/ModalWindow.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QComboBox>
@@ -289,6 +290,81 @@ TEST_P(RegistarRadnika, PrintingPrintsTheRowsTheRegisterShows) {
   const QString tekst = tekstPdfa(pdf);
   EXPECT_TRUE(tekst.contains(QStringLiteral("Prezime0001"))) << tekst.toStdString();
   EXPECT_FALSE(tekst.contains(QStringLiteral("Prezime0002"))) << "an inactive employee is not shown";
+}
+
+// A newcomer's employee: typed into the card and saved with the keys, then
+// marked in the grid for the higher minimum and the length of service. The
+// register keeps its columns as they stood, and shows what the database holds
+// at once and when opened again.
+TEST_P(RegistarRadnika, ANewEmployeeKeepsTheColumnsAndShowsWhatIsStored) {
+  radnik("0001");
+  izvrsi(QStringLiteral("UPDATE Radnik SET JMBG = '1403978210045', Status = 2"));
+  auto r = std::make_unique<frmRadnici>(baza(), m_podesavanja);
+  r->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(r.get()));
+  QTableView* grid = r->grid();
+  const auto raspored = [grid] {
+    std::vector<int> k;
+    for (int c = 0; c < grid->model()->columnCount(); ++c) k.push_back(grid->isColumnHidden(c) ? -1 : grid->columnWidth(c));
+    return k;
+  };
+  const std::vector<int> pre = raspored();
+  const int jmbg = 6;
+  ASSERT_GE(pre[jmbg], grid->fontMetrics().horizontalAdvance(QStringLiteral("1403978210045")));
+
+  whenModalShown<frmRadnik1>([](frmRadnik1& e) {
+    for (const auto& [kolona, tekst] : std::vector<std::pair<const char*, const char*>>{
+             {"Prezime", "Zec"}, {"Ime", "Ana"}, {"JMBG", "0101990215007"}, {"StartniOsnovProcenat", "90"}}) {
+      QLineEdit* box = e.polje(QString::fromLatin1(kolona));
+      box->setFocus();
+      box->selectAll();
+      QTest::keyClicks(box, QString::fromLatin1(tekst));
+      QTest::keyClick(box, Qt::Key_Return);
+    }
+    QTest::keyClick(&e, Qt::Key_PageDown);
+    QTest::keyClick(e.findChild<QPushButton*>(QStringLiteral("cmdUpis")), Qt::Key_Space);
+  });
+  QTest::mouseClick(r->findChild<QPushButton*>(QStringLiteral("cmdNovi")), Qt::LeftButton);
+  EXPECT_EQ(raspored(), pre) << "the columns stand as wide and as hidden as before";
+
+  QAbstractItemModel* m = grid->model();
+  const int red = 1, minimalna = 11, staz = 12, startni = 13;
+  const auto prikazano = [&m, red] {
+    return QStringList{m->index(red, minimalna).data().toString(), m->index(red, staz).data().toString(),
+                       m->index(red, startni).data().toString()};
+  };
+  ASSERT_EQ(m->index(red, 3).data().toString(), QStringLiteral("Zec"));
+  EXPECT_EQ(prikazano(), (QStringList{QStringLiteral("Ne"), QStringLiteral("Ne"), QStringLiteral("90,00")}))
+      << "the stored defaults and the typed percentage";
+
+  for (const int kolona : {minimalna, staz}) {
+    r->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(r.get()));
+    grid->setFocus();
+    grid->setCurrentIndex(m->index(red, kolona));
+    QTest::keyClick(grid, Qt::Key_F2);
+    auto* celija = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(celija, nullptr) << "the cell opens for typing";
+    QTest::keyClick(celija, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(celija, QStringLiteral("Da"));
+    QTest::keyClick(celija, Qt::Key_Return);
+    // The cell hands its text over once the key has been handled.
+    QCoreApplication::processEvents();
+  }
+  Recordset rs;
+  ASSERT_TRUE(rs.open(baza(), QStringLiteral("SELECT * FROM Radnik WHERE Radnik = '0002'")));
+  ASSERT_EQ(rs.recordCount(), 1);
+  EXPECT_TRUE(rs.value(u"Minimalna800").toBool());
+  EXPECT_TRUE(rs.value(u"StazObracunaj").toBool());
+  EXPECT_EQ(rs.money(u"StartniOsnovProcenat"), Money::fromUnits(90));
+  const QStringList ocekivano{QStringLiteral("Da"), QStringLiteral("Da"), QStringLiteral("90,00")};
+  EXPECT_EQ(prikazano(), ocekivano);
+  EXPECT_EQ(raspored(), pre);
+
+  r = std::make_unique<frmRadnici>(baza(), m_podesavanja);
+  grid = r->grid();
+  m = grid->model();
+  EXPECT_EQ(prikazano(), ocekivano) << "as shown when the register opens again";
 }
 
 ORSEK_ON_EVERY_DATABASE(RegistarRadnika);
