@@ -1,6 +1,7 @@
 #include "foundation/Connection.h"
 #include "foundation/SqliteGreska.h"
 
+#include "foundation/Abeceda.h"
 #include "foundation/LozinkeServera.h"
 #include "foundation/Money.h"
 #include "foundation/SqliteFunkcije.h"
@@ -194,6 +195,9 @@ bool Connection::open(OpenMode mode) {
     close();
     return false;
   }
+  // Names are ordered by the program's alphabet on the server as in its
+  // grids; a server that cannot hold it still opens, unsorted by it.
+  if (m_kind == DbKind::Server && !PostaviAbeceduNaServeru(*this)) clearErrors();
   return true;
 }
 

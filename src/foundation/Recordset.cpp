@@ -1,5 +1,6 @@
 #include "foundation/Recordset.h"
 
+#include "foundation/Abeceda.h"
 #include "foundation/Connection.h"
 #include "foundation/LokalniTrenutak.h"
 #include "foundation/Money.h"
@@ -44,7 +45,7 @@ bool isNumericType(QMetaType type) {
 }
 
 // Orders two values of one field: nulls first, numbers by value (drivers give
-// exact decimals as text), dates by date, text without regard to case.
+// exact decimals as text), dates by date, text by the alphabet of names.
 int compareValues(const QVariant& a, const QVariant& b, QMetaType fieldType) {
   const bool aNull = a.isNull() || !a.isValid();
   const bool bNull = b.isNull() || !b.isValid();
@@ -59,7 +60,7 @@ int compareValues(const QVariant& a, const QVariant& b, QMetaType fieldType) {
     const QDateTime db = b.toDateTime();
     return da < db ? -1 : (db < da ? 1 : 0);
   }
-  return a.toString().compare(b.toString(), Qt::CaseInsensitive);
+  return UporediPoAbecedi(a.toString(), b.toString());
 }
 
 // The statement under an executed SQLite query, or nullptr elsewhere.

@@ -1,5 +1,7 @@
 #include "foundation/SqliteFunkcije.h"
 
+#include "foundation/Abeceda.h"
+
 #include <QSqlDriver>
 #include <QStringView>
 #include <QVariant>
@@ -40,7 +42,8 @@ bool registrujSqliteFunkcije(const QSqlDatabase& db) {
   if (baza == nullptr) return false;
   return sqlite3_create_function_v2(baza, kSqlPocinje.toUtf8().constData(), 2,
                                     SQLITE_UTF16 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr, pocinje, nullptr,
-                                    nullptr, nullptr) == SQLITE_OK;
+                                    nullptr, nullptr) == SQLITE_OK &&
+         RegistrujAbeceduSqlite(baza);
 }
 
 }  // namespace orsek

@@ -13,7 +13,8 @@ namespace orsek {
 /// to the length of either.
 inline const QString kSqlPocinje = QStringLiteral("orsek_pocinje");
 
-/// Adds the program's SQL functions to an open SQLite connection; false when
+/// Adds the program's SQL functions, and the collation of names
+/// (Abeceda.h), to an open SQLite connection; false when
 /// the connection is no SQLite connection or SQLite refuses them.
 bool registrujSqliteFunkcije(const QSqlDatabase& db);
 

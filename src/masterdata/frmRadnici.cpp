@@ -171,7 +171,6 @@ frmRadnici::frmRadnici(Connection& konekcija, const Podesavanja& podesavanja, QW
     reject();
   });
   connect(m_chkAktivni, &QCheckBox::clicked, this, &frmRadnici::UcitajRadnike);
-  connect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this, &frmRadnici::naslovKliknut);
 
   UcitajRadnike();
 }
@@ -199,6 +198,10 @@ void frmRadnici::UcitajRadnike() {
   if (!gGrid) gGrid = std::make_unique<clsGrid>();
   gGrid->rsGrid = &m_rs0;
   gGrid->setGrdTabela(m_grid);
+  // The grid helper gives the grid a header of its own (with the filter
+  // boxes): clicks on its captions are the ones that search and sort.
+  connect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this, &frmRadnici::naslovKliknut,
+          Qt::UniqueConnection);
   GridRasiriKolone(*m_grid);
 }
 

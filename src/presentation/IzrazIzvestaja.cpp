@@ -1,5 +1,6 @@
 #include "presentation/IzrazIzvestaja.h"
 
+#include "foundation/Abeceda.h"
 #include "foundation/Money.h"
 #include "presentation/FormatVrednosti.h"
 #include "presentation/PodaciIzvestaja.h"
@@ -76,7 +77,10 @@ std::optional<int> uporedi(const QVariant& a, const QVariant& b) {
     const auto x = kaoIznos(a), y = kaoIznos(b);
     if (x && y) return *x < *y ? -1 : (*y < *x ? 1 : 0);
   }
-  const int r = QString::compare(a.toString(), b.toString(), Qt::CaseInsensitive);
+  // Texts equal but for letter case are equal; others go by the alphabet of names.
+  const QString x = a.toString(), y = b.toString();
+  if (QString::compare(x, y, Qt::CaseInsensitive) == 0) return 0;
+  const int r = UporediPoAbecedi(x, y);
   return r < 0 ? -1 : (r > 0 ? 1 : 0);
 }
 

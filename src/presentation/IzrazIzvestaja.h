@@ -30,7 +30,8 @@ struct KontekstIzraza {
 inline const QString kUkupnoStrana = QStringLiteral("\x01PAGES\x01");
 
 /// Orders two values as the report sorts them: nulls first, numbers and
-/// amounts by value, dates by date, text without regard to case. -1, 0 or 1.
+/// amounts by value, dates by date, text by the alphabet of names (Abeceda.h),
+/// texts equal but for letter case being equal. -1, 0 or 1.
 int uporediVrednosti(const QVariant& a, const QVariant& b);
 
 class IzrazIzvestaja {

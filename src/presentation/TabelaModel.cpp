@@ -1,5 +1,6 @@
 #include "presentation/TabelaModel.h"
 
+#include "foundation/Abeceda.h"
 #include "foundation/Connection.h"
 #include "foundation/ErrorReport.h"
 #include "foundation/FormatPrograma.h"
@@ -106,7 +107,10 @@ bool TabelaModel::procitajStranu(std::vector<QVariantList>& nove) {
   if (!uslovi.isEmpty()) sql += QStringLiteral(" WHERE ") + uslovi.join(QStringLiteral(" AND "));
   const QString sort = polje(m_kolonaSorta);
   if (!sort.isEmpty() && isSqlIdentifier(sort)) {
-    sql += QStringLiteral(" ORDER BY ") + sort + (m_smer == Qt::DescendingOrder ? QStringLiteral(" DESC") : QString());
+    // Text goes by the alphabet of names, as the grid sorts rows in memory.
+    const bool tekst = tipPolja(m_kolonaSorta).id() == QMetaType::QString;
+    sql += QStringLiteral(" ORDER BY ") + (tekst ? PoAbecedi(sort) : sort) +
+           (m_smer == Qt::DescendingOrder ? QStringLiteral(" DESC") : QString());
   }
   sql += QStringLiteral(" LIMIT ? OFFSET ?");
   parametri << m_velicinaStrane << static_cast<int>(m_redovi.size());

@@ -1,5 +1,6 @@
 #include "presentation/TabelaProxy.h"
 
+#include "foundation/Abeceda.h"
 #include "foundation/SqlDialect.h"
 #include "presentation/TabelaModel.h"
 
@@ -8,7 +9,8 @@
 namespace orsek {
 namespace {
 
-// Nulls first, numbers by value, dates by date, text without regard to case.
+// Nulls first, numbers by value, dates by date, text by the alphabet of names,
+// as the query of a paged grid orders it.
 int uporedi(const QVariant& a, const QVariant& b, VrstaKolone vrsta) {
   const bool aNull = !a.isValid() || a.isNull();
   const bool bNull = !b.isValid() || b.isNull();
@@ -28,7 +30,7 @@ int uporedi(const QVariant& a, const QVariant& b, VrstaKolone vrsta) {
       return ta < tb ? -1 : (tb < ta ? 1 : 0);
     }
   }
-  return QString::compare(a.toString(), b.toString(), Qt::CaseInsensitive);
+  return UporediPoAbecedi(a.toString(), b.toString());
 }
 
 }  // namespace

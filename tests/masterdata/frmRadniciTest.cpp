@@ -2,9 +2,13 @@
 #include "../presentation/SirineKolonaPomoc.h"
 #include "RadniciTestPomoc.h"
 #include "calculation/Podesavanja.h"
+#include "foundation/Abeceda.h"
 #include "foundation/Poruka.h"
 #include "masterdata/frmRadnici.h"
 #include "masterdata/frmRadnik1.h"
+#include "presentation/IzrazIzvestaja.h"
+#include "presentation/TabelaModel.h"
+#include "presentation/TabelaProxy.h"
 #include "presentation/frmIzvestaji.h"
 #include "presentation/frmPrint.h"
 #include "support/ModalWindow.h"
@@ -365,6 +369,71 @@ TEST_P(RegistarRadnika, ANewEmployeeKeepsTheColumnsAndShowsWhatIsStored) {
   grid = r->grid();
   m = grid->model();
   EXPECT_EQ(prikazano(), ocekivano) << "as shown when the register opens again";
+}
+
+// Surnames in the Montenegrin alphabet, lower case before upper where they
+// are otherwise the same: so the database orders them, the register after a
+// click on the column, a grid sorting its rows and a grid reading its rows
+// page by page, and a report's groups.
+TEST_P(RegistarRadnika, NamesSortInTheMontenegrinAlphabetInQueriesGridsAndReports) {
+  const QStringList abecedom{
+      QStringLiteral("Cvijić"),  QStringLiteral("čađa"),   QStringLiteral("Čađa"),      QStringLiteral("Ćosić"),
+      QStringLiteral("Dragović"), QStringLiteral("Džaković"), QStringLiteral("Đukanović"), QStringLiteral("Lukić"),
+      QStringLiteral("Ljubić"),  QStringLiteral("Nikolić"), QStringLiteral("Njegoš"),    QStringLiteral("Sekulić"),
+      QStringLiteral("šćekić"),  QStringLiteral("Šćekić"),  QStringLiteral("zec"),       QStringLiteral("Zec"),
+      QStringLiteral("Žarić")};
+  const int n = static_cast<int>(abecedom.size());
+  // Codes in another order than the names.
+  for (int i = 0; i < n; ++i) {
+    const QByteArray sifra = QByteArray::number(1000 + (i * 7) % n);
+    radnik(sifra.constData());
+    izvrsi(QStringLiteral("UPDATE Radnik SET Prezime = ? WHERE Radnik = ?"), {abecedom[i], QString::fromLatin1(sifra)});
+  }
+
+  Recordset upit;
+  ASSERT_TRUE(upit.open(baza(), QStringLiteral("SELECT Prezime FROM Radnik ORDER BY ") + PoAbecedi(QStringLiteral("Prezime"))))
+      << baza().lastErrorText().toStdString();
+  QStringList redom;
+  for (upit.moveFirst(); !upit.eof(); upit.moveNext()) redom << upit.text(u"Prezime");
+  EXPECT_EQ(redom, abecedom) << "ORDER BY";
+
+  const auto kolona = [](const QAbstractItemModel& m, int k) {
+    QStringList tekst;
+    for (int r = 0; r < m.rowCount(); ++r) tekst << m.index(r, k).data().toString();
+    return tekst;
+  };
+  std::unique_ptr<frmRadnici> r = registar();
+  QHeaderView* zaglavlje = r->grid()->horizontalHeader();
+  const int prezime = 3;
+  QTest::mouseClick(zaglavlje->viewport(), Qt::LeftButton, {},
+                    QPoint(zaglavlje->sectionViewportPosition(prezime) + zaglavlje->sectionSize(prezime) / 2,
+                           zaglavlje->height() / 2));
+  EXPECT_EQ(r->kolonaTrazenja(), QStringLiteral("Prezime"));
+  EXPECT_EQ(kolona(*r->grid()->model(), prezime), abecedom) << "the register sorted by a click";
+  QTest::sendKeyEvent(QTest::Click, r->Text1(), Qt::Key_unknown, QStringLiteral("Š"), Qt::NoModifier);
+  EXPECT_EQ(r->rs0().text(u"Prezime"), QStringLiteral("šćekić")) << "the first Š comes after the S";
+
+  Recordset redovi;
+  ASSERT_TRUE(redovi.open(baza(), QStringLiteral("SELECT Radnik, Prezime FROM Radnik ORDER BY Radnik")));
+  TabelaModel uMemoriji;
+  uMemoriji.postaviRecordset(&redovi);
+  TabelaProxy sortiran;
+  sortiran.setSourceModel(&uMemoriji);
+  sortiran.sort(1);
+  EXPECT_EQ(kolona(sortiran, 1), abecedom) << "a grid's rows sorted in memory";
+
+  TabelaModel poStranama;
+  ASSERT_TRUE(poStranama.otvoriUpit(baza(), QStringLiteral("SELECT Radnik, Prezime FROM Radnik"), {}, 5));
+  TabelaProxy upitom;
+  upitom.setSourceModel(&poStranama);
+  upitom.sort(1);
+  while (upitom.canFetchMore({})) upitom.fetchMore({});
+  EXPECT_EQ(kolona(upitom, 1), abecedom) << "a grid whose query sorts its pages";
+  uMemoriji.postaviRecordset(nullptr);
+
+  EXPECT_TRUE(std::is_sorted(abecedom.begin(), abecedom.end(), [](const QString& a, const QString& b) {
+    return uporediVrednosti(a, b) < 0;
+  })) << "a report's groups";
 }
 
 ORSEK_ON_EVERY_DATABASE(RegistarRadnika);
