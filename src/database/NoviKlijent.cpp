@@ -58,11 +58,11 @@ bool registruj(Connection& sistem, const QString& sifra, const QString& godina, 
 }
 
 // The blank a client's year database is copied from.
-QString izvorBazeKlijenta() {
+QString izvorBazeKlijenta(const PitanjaOdrzavanja& pitanja) {
   const QString poslovna = PutanjaBazeBlanko();
   if (QFileInfo(poslovna).isFile()) return poslovna;
   const QString plata = PutanjaPrazneBaze();
-  if (!QFileInfo(plata).isFile()) NapraviPlataBlanko();
+  if (!QFileInfo(plata).isFile()) NapraviPlataBlanko(pitanja);
   return plata;
 }
 
@@ -150,7 +150,7 @@ bool NoviKorisnik(Connection& sistem, const QString& sifra, const QString& godin
     PraznaObradaKorisnika(cilj);
   } else {
     QString opis;
-    const QString izvor = izvorBazeKlijenta();
+    const QString izvor = izvorBazeKlijenta(pitanja);
     bool ok = QFileInfo(QFileInfo(cilj).absolutePath()).isDir() ||
               NapraviFolderVlasnika(QFileInfo(cilj).absolutePath(), &opis);
     if (ok) {

@@ -7,11 +7,12 @@
 #include <functional>
 
 // What the upkeep of companies, years and backups asks of the user and of
-// the windows around it. The operations and windows are given one by their
-// caller; empty hooks take the program's own message box, input box and
-// error report, and
-// leave out the master-record window and the caption that only the program's
-// start-up can join to them. Tests give their answers instead.
+// the windows around it, and where it hands the failures it meets: the
+// upkeep never shows or logs anything itself. The operations and windows
+// are given one by their caller; empty hooks take the program's own message
+// box, input box and error report, and leave out the master-record window
+// and the caption that only the program's start-up can join to them. Tests
+// give their answers instead.
 
 namespace orsek {
 
