@@ -1,6 +1,7 @@
 #include "annual/KartonRadnika.h"
 
 #include "foundation/Connection.h"
+#include "foundation/Recordset.h"
 #include "foundation/Statement.h"
 #include "foundation/Transaction.h"
 
@@ -111,6 +112,10 @@ QString NaslovKoloneKartona(const QString& polje) {
   for (const auto& [ime, naslov] : naslovi)
     if (polje.compare(QLatin1String(ime), Qt::CaseInsensitive) == 0) return QLatin1String(naslov);
   return polje;
+}
+
+bool OtvoriImeRadnika(Connection& konekcija, const QString& radnik, Recordset& rs) {
+  return rs.open(konekcija, QStringLiteral("SELECT Prezime, Ime FROM Radnik WHERE Radnik = ?"), {radnik});
 }
 
 }  // namespace orsek

@@ -15,6 +15,7 @@
 namespace orsek {
 
 class Connection;
+class Recordset;
 
 /// Gives an older Karton the columns BolovanjeSati and Bolovanje and renames
 /// its employee column id to Radnik, in one transaction; a table that has
@@ -56,5 +57,10 @@ const std::array<const char*, 5>& KoloneZbirovaKartona();
 /// column names (god, mes, sati, iznos, bruto, Bolovanje) under the headings
 /// of the other views.
 QString NaslovKoloneKartona(const QString& polje);
+
+/// Opens the surname and first name (Prezime, Ime) of the employee
+/// `radnik`; no row when there is none. False with the cause on the
+/// connection.
+bool OtvoriImeRadnika(Connection& konekcija, const QString& radnik, Recordset& rs);
 
 }  // namespace orsek

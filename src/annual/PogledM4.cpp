@@ -192,4 +192,25 @@ std::optional<std::map<int, Money>> ZbiroviM4(Connection& k, VarijantaM4 v, Pogl
   return podnozja;
 }
 
+UslovIzvestaja UslovStampeM4(const QString& od, const QString& doRadnika, const QString& godina) {
+  UslovIzvestaja uslov;
+  if (od == doRadnika) {
+    uslov.uslov = QStringLiteral("Radnik = ?");
+    uslov.vrednosti << od;
+  } else {
+    uslov.uslov = QStringLiteral("(Radnik >= ? AND Radnik <= ?)");
+    uslov.vrednosti << od << doRadnika;
+  }
+  uslov.uslov += QStringLiteral(" AND (Godina = ?)");
+  uslov.vrednosti << godina;
+  return uslov;
+}
+
+std::optional<int> BrojRedovaM4(Connection& konekcija, const UslovIzvestaja& uslov) {
+  const std::optional<QVariant> broj =
+      konekcija.scalar(QStringLiteral("SELECT COUNT(*) FROM M4 WHERE ") + uslov.uslov, uslov.vrednosti);
+  if (!broj) return std::nullopt;
+  return broj->toInt();
+}
+
 }  // namespace orsek

@@ -5,6 +5,7 @@
 // here; the M4 window binds what these give.
 
 #include "foundation/Money.h"
+#include "presentation/PodaciIzvestaja.h"
 
 #include <QString>
 #include <QVariantList>
@@ -62,5 +63,14 @@ UpitM4 UpitPogledaM4(VarijantaM4 varijanta, PogledM4 pogled, const QString& godi
 /// connection says why).
 std::optional<std::map<int, Money>> ZbiroviM4(Connection& konekcija, VarijantaM4 varijanta, PogledM4 pogled,
                                               const QString& godina, const QString& radnik, Recordset& prikazani);
+
+/// The printed M4's condition for the employees from `od` to `doRadnika`
+/// (one employee when they are equal) in the year `godina`, with its bound
+/// values.
+UslovIzvestaja UslovStampeM4(const QString& od, const QString& doRadnika, const QString& godina);
+
+/// The number of M4 rows the condition covers; nullopt when it cannot be
+/// read (the cause on the connection).
+std::optional<int> BrojRedovaM4(Connection& konekcija, const UslovIzvestaja& uslov);
 
 }  // namespace orsek

@@ -160,7 +160,7 @@ void frmKarton::prikazi(PogledKartona pogled) {
       break;
     case PogledKartona::KartonRadnika: {
       Recordset r;
-      if (!r.open(m_konekcija, QStringLiteral("SELECT Prezime, Ime FROM Radnik WHERE Radnik = ?"), {radnik})) {
+      if (!OtvoriImeRadnika(m_konekcija, radnik, r)) {
         greska();
         return;
       }

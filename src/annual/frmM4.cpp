@@ -318,23 +318,13 @@ void frmM4::StampaM4Radnika() {
   redovi[1].duzina = 6;
   if (!dijalogRadnika(redovi)) return;
   const QString od = redovi[0].vrednost, doRadnika = redovi[1].vrednost;
-  UslovIzvestaja uslov;
-  if (od == doRadnika) {
-    uslov.uslov = QStringLiteral("Radnik = ?");
-    uslov.vrednosti << od;
-  } else {
-    uslov.uslov = QStringLiteral("(Radnik >= ? AND Radnik <= ?)");
-    uslov.vrednosti << od << doRadnika;
-  }
-  uslov.uslov += QStringLiteral(" AND (Godina = ?)");
-  uslov.vrednosti << m_txtGodina->text();
-  const std::optional<QVariant> broj = m_konekcija.scalar(
-      QStringLiteral("SELECT COUNT(*) FROM M4 WHERE ") + uslov.uslov, uslov.vrednosti);
+  const UslovIzvestaja uslov = UslovStampeM4(od, doRadnika, m_txtGodina->text());
+  const std::optional<int> broj = BrojRedovaM4(m_konekcija, uslov);
   if (!broj) {
     greskaPristupa();
     return;
   }
-  if (broj->toInt() == 0) {
+  if (*broj == 0) {
     pitaj(QStringLiteral("Ne postoje podaci za štampu"), vbInformation, QString());
     return;
   }

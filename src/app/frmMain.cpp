@@ -479,20 +479,22 @@ bool frmMain::ucitaj() {
 }
 
 void frmMain::OtvoriDruguBazu() {
-  promeniBazu([this] { OtvoriBazuPlata({{}, m_ucitajPodesavanja}); });
+  promeniBazu([this] { OtvoriBazuPlata({{}, m_ucitajPodesavanja, {}}); });
 }
 
 void frmMain::NoviKorisnik() {
   promeniBazu([this] {
     PitanjaNovogKorisnika pitanja;
-    pitanja.otvoriBazu = [this] { return OtvoriBazuPlata({{}, m_ucitajPodesavanja}); };
+    pitanja.otvoriBazu = [this] { return OtvoriBazuPlata({{}, m_ucitajPodesavanja, {}}); };
     OtvoriNovogKorisnika(pitanja);
   });
 }
 
 void frmMain::SnimanjePodataka() {
   // The run's data are closed while the copy is taken and read again after.
-  promeniBazu([] { SnimiRadnuBazu(); });
+  promeniBazu([] {
+    if (const std::optional<GreskaPostupka> greska = SnimiRadnuBazu()) PrijaviGresku(*greska);
+  });
 }
 
 void frmMain::promeniBazu(const std::function<void()>& promena) {

@@ -248,13 +248,14 @@ QString PorukaArhive(const IshodArhive& ishod) {
   return QStringLiteral("Arhiviranje podataka je završeno. Snimljeno je:\n") + fajlovi.join(u'\n');
 }
 
-void SnimiRadnuBazu() {
+std::optional<GreskaPostupka> SnimiRadnuBazu() {
   if (gKonekcija) gKonekcija->close();
   SnimanjePodataka();
   if (!gKonekcijaString.isEmpty()) {
     gKonekcija = std::make_unique<Connection>(gKonekcijaString);
-    if (!gKonekcija->open()) PrijaviGreskuBaze(QStringLiteral("SnimanjePodataka"), *gKonekcija);
+    if (!gKonekcija->open()) return greskaBaze(QStringLiteral("SnimanjePodataka"), *gKonekcija);
   }
+  return std::nullopt;
 }
 
 }  // namespace orsek

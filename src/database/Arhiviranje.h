@@ -1,10 +1,13 @@
 #pragma once
 
+#include "foundation/ErrorReport.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
 
 #include <chrono>
+#include <optional>
 
 // The backup of company databases: a consistent copy into the archive folder
 // of the home folder, packed into the day's zip archive and onto the target
@@ -77,6 +80,7 @@ QStringList BazeKancelarije();
 /// The backup command for the working database: the window for a database
 /// file, the server's dump otherwise. The working connection is closed
 /// first, so nothing writes while the copy is taken, and opened again after.
-void SnimiRadnuBazu();
+/// Empty when it opened again; otherwise the failure for the error report.
+std::optional<GreskaPostupka> SnimiRadnuBazu();
 
 }  // namespace orsek

@@ -9,7 +9,8 @@
 
 namespace orsek::nadogradnja {
 
-bool izvrsi(Connection& konekcija, const QString& procedura, const std::function<bool(Connection&)>& korak) {
+bool izvrsi(Connection& konekcija, const QString& procedura, const std::function<bool(Connection&)>& korak,
+            const PitanjaOdrzavanja& pitanja) {
   Transaction transakcija(konekcija);
   if (transakcija.isActive() && korak(konekcija) && transakcija.commit()) return true;
   // The rollback may run statements of its own: keep the cause for the report.
@@ -17,7 +18,7 @@ bool izvrsi(Connection& konekcija, const QString& procedura, const std::function
   const QString opis = konekcija.lastErrorText();
   transakcija.rollback();
   konekcija.recordFailure(broj != 0 ? broj : kProviderFailure, opis);
-  PrijaviGreskuBaze(procedura, konekcija);
+  pitanja.prijavi(greskaBaze(procedura, konekcija));
   return false;
 }
 

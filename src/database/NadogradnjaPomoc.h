@@ -4,6 +4,7 @@
 // one transaction that is reported by name when it fails, and adding the
 // columns an older table lacks, probing each one first.
 
+#include "database/PitanjaOdrzavanja.h"
 #include "foundation/ConnectionString.h"
 
 #include <QString>
@@ -33,8 +34,9 @@ struct NovaKolona {
 /// Runs `korak` as one transaction on `konekcija`. When the step fails (it
 /// returns false and leaves the cause on the connection) or the transaction
 /// cannot begin or commit, everything is rolled back and the failure is
-/// reported under `procedura`; the result is then false.
-bool izvrsi(Connection& konekcija, const QString& procedura, const std::function<bool(Connection&)>& korak);
+/// reported under `procedura` through `pitanja`; the result is then false.
+bool izvrsi(Connection& konekcija, const QString& procedura, const std::function<bool(Connection&)>& korak,
+            const PitanjaOdrzavanja& pitanja = {});
 
 /// Whether `kolone` names `ime` (any letter case).
 bool imaKolonu(const QStringList& kolone, const QString& ime);

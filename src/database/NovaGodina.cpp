@@ -37,17 +37,24 @@ bool aktivna(const QVariant& v) {
   return v.isValid() && !v.isNull() && v.toBool();
 }
 
-void greska(const QString& opis) {
-  PrijaviGresku(kOznaka, kProviderFailure, opis, true, true, nullptr);
+// The program's own fault, and the database's, go to the error report
+// through the caller's hook.
+void kvar(const PitanjaOdrzavanja& pitanja, const QString& opis) {
+  pitanja.prijavi(greskaPostupka(kOznaka, kProviderFailure, opis));
+}
+
+void kvarBaze(const PitanjaOdrzavanja& pitanja, const Connection& c) {
+  pitanja.prijavi(greskaBaze(kOznaka, c));
 }
 
 // Whether Godine has a row for the client and year, active or not; nullopt
 // when the read fails, which is reported.
-std::optional<bool> imaGodinu(Connection& sistem, const QString& sifra, const QString& godina) {
+std::optional<bool> imaGodinu(Connection& sistem, const QString& sifra, const QString& godina,
+                              const PitanjaOdrzavanja& pitanja) {
   const auto broj =
       sistem.scalar(QStringLiteral("SELECT COUNT(*) FROM Godine WHERE Sifra = ? AND Godina = ?"), {sifra, godina});
   if (!broj) {
-    PrijaviGreskuBaze(kOznaka, sistem);
+    kvarBaze(pitanja, sistem);
     return std::nullopt;
   }
   return broj->toInt() > 0;
@@ -72,7 +79,7 @@ void neuspeh(const PitanjaOdrzavanja& pitanja, const QString& godina, const QStr
 void neuspehBaze(const PitanjaOdrzavanja& pitanja, const QString& godina, const Connection& c, const QString& putanja) {
   const QString razlog = RazlogKorisnikaBaze(c);
   if (razlog.isEmpty())
-    PrijaviGreskuBaze(kOznaka, c);
+    kvarBaze(pitanja, c);
   else
     neuspeh(pitanja, godina, razlog, putanja);
 }
@@ -81,7 +88,7 @@ void neuspehSistema(const PitanjaOdrzavanja& pitanja, const QString& godina, int
                     const QString& putanja) {
   const QString razlog = RazlogKorisnikaSistema(kod);
   if (razlog.isEmpty())
-    greska(opis);
+    kvar(pitanja, opis);
   else
     neuspeh(pitanja, godina, razlog, putanja);
 }
@@ -171,7 +178,7 @@ std::optional<bool> dovrsiUpisanuGodinu(Connection& sistem, const QString& sifra
   const std::optional<QVariant> baza =
       sistem.scalar(QStringLiteral("SELECT Baza FROM Godine WHERE Sifra = ? AND Godina = ?"), {sifra, godina});
   if (!baza) {
-    PrijaviGreskuBaze(kOznaka, sistem);
+    kvarBaze(pitanja, sistem);
     return false;
   }
   const QString fajl = baza->toString();
@@ -221,7 +228,7 @@ bool zauzmiNoviFajl(Connection& sistem, const QString& godina, const QString& od
   }
   const std::optional<bool> upisan = upisanFajl(sistem, odgovor);
   if (!upisan) {
-    PrijaviGreskuBaze(kOznaka, sistem);
+    kvarBaze(pitanja, sistem);
     return false;
   }
   // A registered year is finished when it is chosen; here it is only a file that exists.
@@ -292,12 +299,12 @@ bool novaGodinaFajla(Connection& sistem, const QString& sifra, const QString& go
     if (korisnikov)
       neuspeh(pitanja, godina, opis, odgovor);
     else
-      greska(opis);
+      kvar(pitanja, opis);
     ukloniKopiju(odgovor, oznaka);
     return false;
   }
   QString razlog;
-  if (!IsprazniGodinu(odgovor, godina, &razlog)) {
+  if (!IsprazniGodinu(odgovor, godina, &razlog, pitanja)) {
     if (!razlog.isEmpty()) neuspeh(pitanja, godina, razlog, odgovor);
     ukloniKopiju(odgovor, oznaka);
     return false;
@@ -334,7 +341,7 @@ bool novaGodinaServera(Connection& sistem, const QString& sifra, const QString& 
                        const PrethodnaGodina& prethodna, const PitanjaOdrzavanja& pitanja) {
   const QString konekcija = KonekcijaZaGodinu(sifra, prethodna.godina);
   if (konekcija.isEmpty()) {
-    greska(QStringLiteral("Baza podataka godine ") + prethodna.godina + QStringLiteral(" se ne može otvoriti."));
+    kvar(pitanja, QStringLiteral("Baza podataka godine ") + prethodna.godina + QStringLiteral(" se ne može otvoriti."));
     return false;
   }
   ConnectionString stara(konekcija);
@@ -354,14 +361,14 @@ bool novaGodinaServera(Connection& sistem, const QString& sifra, const QString& 
   odrzavanje.setValue(QStringLiteral("Initial Catalog"), QStringLiteral("postgres"));
   Connection server(odrzavanje.toString());
   if (!server.open()) {
-    PrijaviGreskuBaze(kOznaka, server);
+    kvarBaze(pitanja, server);
     return false;
   }
   // This workstation's claim on the new database, held by the session until
   // the opening ends, and taken before anything is dropped or made.
   const std::optional<bool> zauzeto = ZauzmiOtvaranjeBaze(server, odgovor);
   if (!zauzeto) {
-    PrijaviGreskuBaze(kOznaka, server);
+    kvarBaze(pitanja, server);
     return false;
   }
   if (!*zauzeto) {
@@ -374,7 +381,7 @@ bool novaGodinaServera(Connection& sistem, const QString& sifra, const QString& 
       QStringLiteral("SELECT COALESCE(shobj_description(oid, 'pg_database'), '') FROM pg_database WHERE datname = ?"),
       {odgovor});
   if (!ima) {
-    PrijaviGreskuBaze(kOznaka, server);
+    kvarBaze(pitanja, server);
     return false;
   }
   auto navodnici = [](const QString& ime) { return QLatin1Char('"') + ime + QLatin1Char('"'); };
@@ -384,7 +391,7 @@ bool novaGodinaServera(Connection& sistem, const QString& sifra, const QString& 
   // left behind, and it is made again. Any other database is not ours to drop.
   if (ima->isValid() && ima->toString() == oznaka) {
     if (!server.execute(QStringLiteral("DROP DATABASE IF EXISTS ") + navodnici(odgovor))) {
-      PrijaviGreskuBaze(kOznaka, server);
+      kvarBaze(pitanja, server);
       return false;
     }
   } else if (ima->isValid()) {
@@ -405,7 +412,7 @@ bool novaGodinaServera(Connection& sistem, const QString& sifra, const QString& 
   const QString oznaci = QStringLiteral("COMMENT ON DATABASE %1 IS ").arg(navodnici(odgovor));
   if (!server.execute(oznaci + QLatin1Char('\'') + QString(oznaka).replace(QLatin1Char('\''), QStringLiteral("''")) +
                       QLatin1Char('\''))) {
-    PrijaviGreskuBaze(kOznaka, server);
+    kvarBaze(pitanja, server);
     server.executeTolerant(QStringLiteral("DROP DATABASE IF EXISTS ") + navodnici(odgovor));
     return false;
   }
@@ -417,7 +424,7 @@ bool novaGodinaServera(Connection& sistem, const QString& sifra, const QString& 
   // As with a file: the new database is emptied before the year is
   // registered, so a registered year never holds the earlier years' documents.
   QString razlog;
-  bool uspeh = IsprazniGodinu(nova.toString(), godina, &razlog);
+  bool uspeh = IsprazniGodinu(nova.toString(), godina, &razlog, pitanja);
   if (!uspeh && !razlog.isEmpty()) neuspeh(pitanja, godina, razlog, odgovor);
   if (uspeh) {
     const std::optional<bool> upisana = upisiGodinu(sistem, sifra, godina, novaLokacija, prethodna);
@@ -432,7 +439,7 @@ bool novaGodinaServera(Connection& sistem, const QString& sifra, const QString& 
     return false;
   }
   // Registered, the year is complete: its database is no longer anyone's to drop.
-  if (!server.execute(oznaci + QStringLiteral("NULL"))) PrijaviGreskuBaze(kOznaka, server);
+  if (!server.execute(oznaci + QStringLiteral("NULL"))) kvarBaze(pitanja, server);
   return PostaviNovuGodinu(nova.toString(), sifra, godina, pitanja);
 }
 
@@ -478,7 +485,7 @@ bool OtvoriGodinu(Connection& sistem, const QString& sifra, const QString& godin
     return false;
   }
   if (const std::optional<bool> dovrsena = dovrsiUpisanuGodinu(sistem, sifra, godina, pitanja)) return *dovrsena;
-  const auto ima = imaGodinu(sistem, sifra, godina);
+  const auto ima = imaGodinu(sistem, sifra, godina, pitanja);
   if (!ima) return false;
   if (*ima) {
     if (pitanja.pitaj(
@@ -486,7 +493,7 @@ bool OtvoriGodinu(Connection& sistem, const QString& sifra, const QString& godin
             vbYesNo + vbQuestion, QStringLiteral("Aktiviranje godine")) == vbYes &&
         !sistem.execute(QStringLiteral("UPDATE Godine SET Aktivno = ? WHERE Sifra = ? AND Godina = ?"),
                         {true, sifra, godina})) {
-      PrijaviGreskuBaze(kOznaka, sistem);
+      kvarBaze(pitanja, sistem);
     }
     return false;
   }
@@ -500,11 +507,11 @@ bool OtvoriGodinu(Connection& sistem, const QString& sifra, const QString& godin
 
 bool NovaGodina(Connection& sistem, const QString& sifra, const QString& godina, const PitanjaOdrzavanja& pitanja) {
   if (!IspravnaGodina(godina)) {
-    greska(QStringLiteral("Godina nije ispravna: ") + godina);
+    kvar(pitanja, QStringLiteral("Godina nije ispravna: ") + godina);
     return false;
   }
   if (const std::optional<bool> dovrsena = dovrsiUpisanuGodinu(sistem, sifra, godina, pitanja)) return *dovrsena;
-  const auto ima = imaGodinu(sistem, sifra, godina);
+  const auto ima = imaGodinu(sistem, sifra, godina, pitanja);
   if (!ima) return false;
   if (*ima) {
     pitanja.pitaj(QStringLiteral("Godina već postoji ali je trenutno neaktivna, pozovite VRK za aktiviranje "
@@ -514,7 +521,8 @@ bool NovaGodina(Connection& sistem, const QString& sifra, const QString& godina,
   }
   const auto prethodna = NadjiPrethodnuGodinu(sistem, sifra, godina);
   if (!prethodna) {
-    greska(QStringLiteral("Ne postoji otvorena godina pre ") + godina + QStringLiteral(" za knjigovodstvo ") + sifra);
+    kvar(pitanja,
+         QStringLiteral("Ne postoji otvorena godina pre ") + godina + QStringLiteral(" za knjigovodstvo ") + sifra);
     return false;
   }
   return JeUgradjenaBaza(prethodna->baza) ? novaGodinaFajla(sistem, sifra, godina, *prethodna, pitanja)

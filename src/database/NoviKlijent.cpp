@@ -58,11 +58,11 @@ bool registruj(Connection& sistem, const QString& sifra, const QString& godina, 
 }
 
 // The blank a client's year database is copied from.
-QString izvorBazeKlijenta() {
+QString izvorBazeKlijenta(const PitanjaOdrzavanja& pitanja) {
   const QString poslovna = PutanjaBazeBlanko();
   if (QFileInfo(poslovna).isFile()) return poslovna;
   const QString plata = PutanjaPrazneBaze();
-  if (!QFileInfo(plata).isFile()) NapraviPlataBlanko();
+  if (!QFileInfo(plata).isFile()) NapraviPlataBlanko(pitanja);
   return plata;
 }
 
@@ -110,7 +110,7 @@ bool NoviKorisnik(Connection& sistem, const QString& sifra, const QString& godin
   }
   Recordset postojeca;
   if (!postojeca.open(sistem, QStringLiteral("SELECT Aktivno FROM Firma WHERE UPPER(Sifra) = UPPER(?)"), {sifra})) {
-    PrijaviGreskuBaze(kOznaka, sistem);
+    pitanja.prijavi(greskaBaze(kOznaka, sistem));
     return false;
   }
   if (!postojeca.eof()) {
@@ -129,14 +129,14 @@ bool NoviKorisnik(Connection& sistem, const QString& sifra, const QString& godin
     return false;
   }
   if (!registruj(sistem, sifra, godina, putanja)) {
-    PrijaviGreskuBaze(kOznaka, sistem);
+    pitanja.prijavi(greskaBaze(kOznaka, sistem));
     return false;
   }
   if (pitanja.podaciFirme) pitanja.podaciFirme(sifra, godina, true);
 
   PodaciKlijenta klijent;
   if (!klijent.Ucitaj(sistem, sifra) || !klijent.postoji()) {
-    if (!klijent.postoji()) PrijaviGreskuBaze(kOznaka, sistem);
+    if (!klijent.postoji()) pitanja.prijavi(greskaBaze(kOznaka, sistem));
     ukloniKlijenta(sistem, sifra, godina);
     return false;
   }
@@ -150,7 +150,7 @@ bool NoviKorisnik(Connection& sistem, const QString& sifra, const QString& godin
     PraznaObradaKorisnika(cilj);
   } else {
     QString opis;
-    const QString izvor = izvorBazeKlijenta();
+    const QString izvor = izvorBazeKlijenta(pitanja);
     bool ok = QFileInfo(QFileInfo(cilj).absolutePath()).isDir() ||
               NapraviFolderVlasnika(QFileInfo(cilj).absolutePath(), &opis);
     if (ok) {
@@ -162,7 +162,7 @@ bool NoviKorisnik(Connection& sistem, const QString& sifra, const QString& godin
     if (!ok) {
       if (QFileInfo::exists(cilj) && opis != vecPostoji) QFile::remove(cilj);
       ukloniKlijenta(sistem, sifra, godina);
-      PrijaviGresku(kOznaka, kProviderFailure, opis, true, true, nullptr);
+      pitanja.prijavi(greskaPostupka(kOznaka, kProviderFailure, opis));
       return false;
     }
     if (QFileInfo(PutanjaPlataBlankoKlijenata()).isFile()) {
@@ -176,7 +176,7 @@ bool NoviKorisnik(Connection& sistem, const QString& sifra, const QString& godin
       !sistem.execute(QStringLiteral("UPDATE Godine SET Baza = ? WHERE Sifra = ? AND Godina = ?"),
                       {cilj, sifra, godina}) ||
       !t.commit()) {
-    PrijaviGreskuBaze(kOznaka, sistem);
+    pitanja.prijavi(greskaBaze(kOznaka, sistem));
   }
   return true;
 }

@@ -17,10 +17,10 @@ namespace {
 
 // The chooser's work on a connection of its own to the system database.
 template <typename Rad>
-void naSistemskoj(const char* oznaka, Rad&& rad) {
+void naSistemskoj(const char* oznaka, const PitanjaOdrzavanja& pitanja, Rad&& rad) {
   Connection sistem(gSysKonekcijaString);
   if (!sistem.open()) {
-    PrijaviGreskuBaze(QLatin1String(oznaka), sistem);
+    pitanja.prijavi(greskaBaze(QLatin1String(oznaka), sistem));
     return;
   }
   rad(sistem);
@@ -36,7 +36,7 @@ void PoveziOdrzavanjeBaza(PitanjaOdrzavanja pitanja) {
     };
   }
   frmKnj::naNoviKorisnik = [pitanja](frmKnj& prozor) {
-    naSistemskoj("frmKnj.NoviKorisnik", [&prozor, &pitanja](Connection& sistem) {
+    naSistemskoj("frmKnj.NoviKorisnik", pitanja, [&prozor, &pitanja](Connection& sistem) {
       const QString sifra = prozor.sifraKnjige();
       if (NoviKorisnikDugme(sistem, sifra, prozor.godinaKnjige(), pitanja)) prozor.PosleIzmene(sifra);
     });
@@ -49,7 +49,7 @@ void PoveziOdrzavanjeBaza(PitanjaOdrzavanja pitanja) {
   // A year made becomes the chooser's choice, so that the year and the
   // database it opens agree.
   frmKnj::naOtvoriGodinu = [pitanja](frmKnj& prozor) {
-    naSistemskoj("frmKnj.NovaGodina", [&prozor, &pitanja](Connection& sistem) {
+    naSistemskoj("frmKnj.NovaGodina", pitanja, [&prozor, &pitanja](Connection& sistem) {
       if (OtvoriGodinu(sistem, prozor.izbor().sifra(), prozor.godinaKnjige(), prozor.izbor().naziv(), pitanja))
         prozor.Izaberi();
     });

@@ -55,21 +55,22 @@ QString razlogNeotvaranja(const Connection& c) {
 // Opens the named database on a new connection; only an open one replaces the
 // working connection, so a failed choice leaves the program on its database.
 bool otvoriIZameni(const QString& imeBaze, bool izDijaloga, const ProzoriBazePlata& prozori) {
-  if (!GodinaSpremnaZaRad(imeBaze)) return false;
+  if (!GodinaSpremnaZaRad(imeBaze, prozori.pitanja)) return false;
   const QString konekcija = KonekcijaBazePlata(imeBaze);
   auto nova = std::make_unique<Connection>(konekcija);
   if (!OtvoriIProcitaj(*nova)) {
     const QString razlog = razlogNeotvaranja(*nova);
-    PrijaviGresku(QStringLiteral("OtvoriBazuPlata"), nova->lastErrorNumber(),
-                  razlog + QLatin1Char(' ') + nova->lastErrorText(), true, false, nova.get());
-    showSystemMessage(MessageIcon::Critical, programTitle(), razlog + QLatin1Char('\n') + nova->lastErrorText());
+    prozori.pitanja.prijavi(greskaPostupka(QStringLiteral("OtvoriBazuPlata"), nova->lastErrorNumber(),
+                                           razlog + QLatin1Char(' ') + nova->lastErrorText(), true, false, nova.get()));
+    prozori.pitanja.obavesti(MessageIcon::Critical, programTitle(), razlog + QLatin1Char('\n') + nova->lastErrorText());
     return false;
   }
   // A file that opens is not yet a company: nothing of one that is not is kept.
   const QString nijeKompanija = ProveriBazuKompanije(*nova);
   if (!nijeKompanija.isEmpty()) {
-    PrijaviGresku(QStringLiteral("OtvoriBazuPlata"), nova->lastErrorNumber(), nijeKompanija, true, false, nullptr);
-    showSystemMessage(MessageIcon::Critical, programTitle(), nijeKompanija);
+    prozori.pitanja.prijavi(
+        greskaPostupka(QStringLiteral("OtvoriBazuPlata"), nova->lastErrorNumber(), nijeKompanija, true, false));
+    prozori.pitanja.obavesti(MessageIcon::Critical, programTitle(), nijeKompanija);
     return false;
   }
   if (gKonekcija) gKonekcija->close();
@@ -86,10 +87,10 @@ bool otvoriIZameni(const QString& imeBaze, bool izDijaloga, const ProzoriBazePla
 
 }  // namespace
 
-bool GodinaSpremnaZaRad(const QString& imeBaze) {
-  const QString nedovrsena = DovrsiOtvaranjeGodine(imeBaze, {});
+bool GodinaSpremnaZaRad(const QString& imeBaze, const PitanjaOdrzavanja& pitanja) {
+  const QString nedovrsena = DovrsiOtvaranjeGodine(imeBaze, pitanja);
   if (nedovrsena.isEmpty()) return true;
-  showSystemMessage(MessageIcon::Exclamation, programTitle(), nedovrsena);
+  pitanja.obavesti(MessageIcon::Exclamation, programTitle(), nedovrsena);
   return false;
 }
 

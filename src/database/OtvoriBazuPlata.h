@@ -4,6 +4,8 @@
 // folder (frmOtvoriPl), the system's file dialog, and the swap of the working
 // connection once the chosen database has opened.
 
+#include "database/PitanjaOdrzavanja.h"
+
 #include <QString>
 
 #include <functional>
@@ -20,6 +22,8 @@ struct ProzoriBazePlata {
   /// Loads the program options and company data of the database just opened
   /// (`UcitajPodesavanja`); default: nothing.
   std::function<void()> ucitajPodesavanja;
+  /// Where a database that does not open is told and logged.
+  PitanjaOdrzavanja pitanja;
 };
 
 /// The connection string of a payroll database by its name: an embedded file
@@ -29,9 +33,10 @@ struct ProzoriBazePlata {
 QString KonekcijaBazePlata(const QString& imeBaze);
 
 /// Finishes or undoes a year whose opening was cut off before anybody works
-/// in `imeBaze`. False, after telling the user why, when the year cannot be
-/// opened now (another workstation is opening it, or it could not be put right).
-bool GodinaSpremnaZaRad(const QString& imeBaze);
+/// in `imeBaze`. False, after telling the user why through `pitanja`, when
+/// the year cannot be opened now (another workstation is opening it, or it
+/// could not be put right).
+bool GodinaSpremnaZaRad(const QString& imeBaze, const PitanjaOdrzavanja& pitanja = {});
 
 /// Lets the user choose the payroll database and opens it as the working
 /// connection gKonekcija (`OtvoriBazuPlata`). With a working database named

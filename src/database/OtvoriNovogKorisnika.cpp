@@ -1,11 +1,11 @@
 #include "database/OtvoriNovogKorisnika.h"
 
 #include "database/OtvoriBazuPlata.h"
+#include "database/PitanjaOdrzavanja.h"
 #include "database/PraznaBaza.h"
 #include "foundation/Connection.h"
 #include "foundation/ConnectionString.h"
 #include "foundation/Globals.h"
-#include "foundation/MsgBoxYu.h"
 #include "foundation/Paths.h"
 #include "foundation/Poruka.h"
 #include "foundation/SqlIdentifier.h"
@@ -28,17 +28,17 @@ namespace {
 const QString kNaslov = QStringLiteral("Otvaranje novog korisnika");
 const QString kNastavak = QStringLiteral(".db");
 
+// Without hooks of its own the operation asks as the rest of the upkeep does.
 QString unos(const PitanjaNovogKorisnika& p, const QString& prompt, const QString& naslov) {
   if (p.unos) return p.unos(prompt, naslov);
-  MsgBoxYu okvir;
-  return okvir.Unos(prompt, naslov, QString());
+  return PitanjaOdrzavanja{}.unesi(prompt, naslov, QString());
 }
 
 void poruka(const PitanjaNovogKorisnika& p, const QString& tekst, int stil, const QString& naslov) {
   if (p.poruka)
     p.poruka(tekst, stil, naslov);
   else
-    Poruka(tekst, stil, naslov);
+    PitanjaOdrzavanja{}.pitaj(tekst, stil, naslov);
 }
 
 bool otvoriBazu(const PitanjaNovogKorisnika& p) { return p.otvoriBazu ? p.otvoriBazu() : OtvoriBazuPlata();

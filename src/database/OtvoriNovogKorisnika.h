@@ -55,9 +55,9 @@ IshodNoveBaze NapraviBazuNaServeru(Connection& server, const QString& ime,
 /// What the new-company operation asks of the user and of its neighbours.
 /// Empty hooks take the defaults noted; tests put their own in.
 struct PitanjaNovogKorisnika {
-  /// The input box (prompt, title); empty when cancelled. Default: MsgBoxYu::Unos.
+  /// The input box (prompt, title); empty when cancelled. Default: the program's input box.
   std::function<QString(const QString& prompt, const QString& title)> unos;
-  /// A message (prompt, style, title). Default: Poruka.
+  /// A message (prompt, style, title). Default: the program's message box.
   std::function<int(const QString& prompt, int style, const QString& title)> poruka;
   /// Opens the working database named by gImeBaze. Default: OtvoriBazuPlata.
   std::function<bool()> otvoriBazu;

@@ -1,5 +1,6 @@
 #include "database/PitanjaOdrzavanja.h"
 
+#include "foundation/ErrorReport.h"
 #include "foundation/MsgBoxYu.h"
 #include "foundation/Poruka.h"
 
@@ -14,6 +15,20 @@ QString PitanjaOdrzavanja::unesi(const QString& prompt, const QString& naslov, c
   if (unos) return unos(prompt, naslov, predlog);
   MsgBoxYu okvir;
   return okvir.Unos(prompt, naslov, predlog);
+}
+
+void PitanjaOdrzavanja::prijavi(const GreskaPostupka& g) const {
+  if (greska)
+    greska(g);
+  else
+    PrijaviGresku(g);
+}
+
+void PitanjaOdrzavanja::obavesti(MessageIcon ikona, const QString& naslov, const QString& tekst) const {
+  if (obavestenje)
+    obavestenje(ikona, naslov, tekst);
+  else
+    showSystemMessage(ikona, naslov, tekst);
 }
 
 }  // namespace orsek

@@ -1,16 +1,22 @@
 #pragma once
 
+#include "foundation/SystemMessage.h"
+
 #include <QString>
 
 #include <functional>
 
 // What the upkeep of companies, years and backups asks of the user and of
-// the windows around it. The operations and windows are given one by their
-// caller; empty hooks take the program's own message box and input box, and
-// leave out the master-record window and the caption that only the program's
-// start-up can join to them. Tests give their answers instead.
+// the windows around it, and where it hands the failures it meets: the
+// upkeep never shows or logs anything itself. The operations and windows
+// are given one by their caller; empty hooks take the program's own message
+// box, input box and error report, and leave out the master-record window
+// and the caption that only the program's start-up can join to them. Tests
+// give their answers instead.
 
 namespace orsek {
+
+struct GreskaPostupka;
 
 struct PitanjaOdrzavanja {
   /// A message or question (text, style, title) → the answer (vbYes, vbNo, vbOK).
@@ -22,11 +28,20 @@ struct PitanjaOdrzavanja {
   std::function<void(const QString& sifra, const QString& godina, bool novi)> podaciFirme;
   /// Sets the main window's caption and company label after a change of year.
   std::function<void(const QString& naslov, const QString& nazivKnjige)> naslovGlavnogProzora;
+  /// A failure of the program's own, or of the database, that the upkeep
+  /// met → the error report.
+  std::function<void(const GreskaPostupka& greska)> greska;
+  /// A notice the user only reads (icon, title, text).
+  std::function<void(MessageIcon ikona, const QString& naslov, const QString& tekst)> obavestenje;
 
   /// `poruka`, or the program's message box.
   int pitaj(const QString& tekst, int stil, const QString& naslov) const;
   /// `unos`, or the program's input box.
   QString unesi(const QString& prompt, const QString& naslov, const QString& predlog) const;
+  /// `greska`, or the program's error report.
+  void prijavi(const GreskaPostupka& greska) const;
+  /// `obavestenje`, or the system's message box.
+  void obavesti(MessageIcon ikona, const QString& naslov, const QString& tekst) const;
 };
 
 }  // namespace orsek

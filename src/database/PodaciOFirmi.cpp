@@ -159,13 +159,12 @@ bool PodaciOFirmi::ponuditiPrepis() const {
   return m_nadjena && m_rsFirma.isOpen() && m_rsFirma.text(u"PIB").size() < 8;
 }
 
-bool PodaciOFirmi::prepis() {
-  // The copy's failures go to the log and to the user, without a connection's list of errors.
+std::optional<GreskaPostupka> PodaciOFirmi::prepis() {
+  // The copy's failures are reported without a connection's list of errors.
   auto neuspeh = [](int broj, const QString& opis) {
-    PrijaviGresku(QStringLiteral("prepisFirmeULokalnuBazu"), broj, opis, true, true, nullptr);
-    return false;
+    return greskaPostupka(QStringLiteral("prepisFirmeULokalnuBazu"), broj, opis);
   };
-  if (!m_rsSistemFirma.isOpen() || m_rsSistemFirma.eof()) return true;
+  if (!m_rsSistemFirma.isOpen() || m_rsSistemFirma.eof()) return std::nullopt;
   if (!m_rsFirma.isOpen() || m_rsFirma.eof())
     return neuspeh(kProviderFailure, QStringLiteral("Nema reda firme za prepis."));
   for (int i = 0; i < m_rsSistemFirma.fieldCount(); ++i) {
@@ -179,7 +178,7 @@ bool PodaciOFirmi::prepis() {
   if (!gSysKonekcija->execute(QStringLiteral("UPDATE Firma SET BazaOrsek = ? WHERE Sifra = ?"),
                               {gImeBaze, m_rsFirma.text(kSifra)}))
     return neuspeh(gSysKonekcija->lastErrorNumber(), gSysKonekcija->lastErrorText());
-  return true;
+  return std::nullopt;
 }
 
 bool PodaciOFirmi::upis() {

@@ -4,10 +4,13 @@
 // table Firma, opened for editing, looked up and copied from the company
 // register of the system database, and saved.
 
+#include "foundation/ErrorReport.h"
 #include "foundation/Recordset.h"
 
 #include <QHash>
 #include <QString>
+
+#include <optional>
 
 namespace orsek {
 
@@ -47,10 +50,10 @@ class PodaciOFirmi {
   /// every column of the same name but Id, left as an unsaved edit; then
   /// records this database (gImeBaze) as the company's BazaOrsek in the
   /// system database, which holds whatever becomes of the edit. Without a
-  /// found company nothing is copied. False on failure, reported through the
-  /// error report (logged and shown); columns copied before it keep their new
-  /// values in the edit.
-  bool prepis();
+  /// found company nothing is copied. Empty when done; otherwise the failure
+  /// for the error report; columns copied before it keep their new values in
+  /// the edit.
+  std::optional<GreskaPostupka> prepis();
 
   /// Saves a pending edit of the row; true when there was none. False with
   /// the database's errors on the connection, the edit still pending.

@@ -215,33 +215,33 @@ bool napravi(Connection& k) {
 }
 
 /// False, reported under the procedure's name, when the connection is closed.
-bool otvorena(Connection& k, const QString& procedura) {
+bool otvorena(Connection& k, const QString& procedura, const PitanjaOdrzavanja& pitanja) {
   if (k.isOpen()) return true;
   k.recordFailure(-1, QStringLiteral("Baza nije otvorena"));
-  PrijaviGreskuBaze(procedura, k);
+  pitanja.prijavi(greskaBaze(procedura, k));
   return false;
 }
 
 }  // namespace
 
-bool NapraviPraznuBazu(Connection& konekcija) {
-  if (!otvorena(konekcija, kProcedura)) return false;
+bool NapraviPraznuBazu(Connection& konekcija, const PitanjaOdrzavanja& pitanja) {
+  if (!otvorena(konekcija, kProcedura, pitanja)) return false;
   Transaction transakcija(konekcija);
   if (transakcija.isActive() && napravi(konekcija) && transakcija.commit()) return true;
-  PrijaviGreskuBaze(kProcedura, konekcija);
+  pitanja.prijavi(greskaBaze(kProcedura, konekcija));
   return false;
 }
 
-bool DodajNedostajuceTabele(Connection& konekcija, const QStringList& samo) {
+bool DodajNedostajuceTabele(Connection& konekcija, const QStringList& samo, const PitanjaOdrzavanja& pitanja) {
   const QString procedura = QStringLiteral("DodajNedostajuceTabele");
-  if (!otvorena(konekcija, procedura)) return false;
+  if (!otvorena(konekcija, procedura, pitanja)) return false;
   std::vector<TabelaBaze> nedostaju;
   for (const TabelaBaze& t : tabeleSaSemenima()) {
     if (!samo.isEmpty() && !samo.contains(t.ime, Qt::CaseInsensitive)) continue;
     // A catalogue that cannot be read is no database lacking every table.
     const std::optional<bool> ima = ProveraTabele(t.ime, &konekcija);
     if (!ima) {
-      PrijaviGreskuBaze(procedura, konekcija);
+      pitanja.prijavi(greskaBaze(procedura, konekcija));
       return false;
     }
     if (!*ima) nedostaju.push_back(t);
@@ -257,7 +257,7 @@ bool DodajNedostajuceTabele(Connection& konekcija, const QStringList& samo) {
     if (ok && t.seme != nullptr) ok = t.seme(konekcija);
   }
   if (ok && transakcija.commit()) return true;
-  PrijaviGreskuBaze(procedura, konekcija);
+  pitanja.prijavi(greskaBaze(procedura, konekcija));
   return false;
 }
 
@@ -274,14 +274,15 @@ QString PutanjaPrazneBaze() {
   return joinPath(folder, kFajlPrazneBaze);
 }
 
-bool NapraviPlataBlanko() {
+bool NapraviPlataBlanko(const PitanjaOdrzavanja& pitanja) {
+  const QString procedura = QStringLiteral("NapraviPlataBlanko");
   const QString putanja = PutanjaPrazneBaze();
   if (QFileInfo::exists(putanja)) return true;
 
   // A unique name beside the target, so that the rename stays on one disk.
   QTemporaryFile privremena(putanja + QStringLiteral(".XXXXXX"));
   if (!privremena.open()) {
-    PrijaviGresku(QStringLiteral("NapraviPlataBlanko"), -1, privremena.errorString(), true, true, nullptr);
+    pitanja.prijavi(greskaPostupka(procedura, -1, privremena.errorString()));
     return false;
   }
   privremena.close();
@@ -294,9 +295,9 @@ bool NapraviPlataBlanko() {
     cs.setValue(QStringLiteral("Data Source"), privremenaPutanja);  // quoted when the path holds ';'
     Connection konekcija(cs.toString());
     if (!konekcija.open(OpenMode::CreateIfMissing)) {
-      PrijaviGreskuBaze(QStringLiteral("NapraviPlataBlanko"), konekcija);
+      pitanja.prijavi(greskaBaze(procedura, konekcija));
     } else {
-      ok = NapraviPraznuBazu(konekcija);
+      ok = NapraviPraznuBazu(konekcija, pitanja);
       konekcija.close();
     }
   }
@@ -308,8 +309,8 @@ bool NapraviPlataBlanko() {
   if (QFile::rename(privremenaPutanja, putanja)) return true;
   QFile::remove(privremenaPutanja);
   if (QFileInfo::exists(putanja)) return true;
-  PrijaviGresku(QStringLiteral("NapraviPlataBlanko"), -1,
-                QStringLiteral("Prazna baza nije upisana: ") + QDir::toNativeSeparators(putanja), true, true, nullptr);
+  pitanja.prijavi(
+      greskaPostupka(procedura, -1, QStringLiteral("Prazna baza nije upisana: ") + QDir::toNativeSeparators(putanja)));
   return false;
 }
 

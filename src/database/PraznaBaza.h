@@ -1,5 +1,7 @@
 #pragma once
 
+#include "database/PitanjaOdrzavanja.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -16,8 +18,9 @@ class Connection;
 /// that is missing, then adds every seed row that is missing, all in one
 /// transaction. A partly made database is completed; tables and rows that
 /// exist are left as they are, so a second call changes nothing. False on a
-/// failure, reported through the error report; nothing of the call remains.
-bool NapraviPraznuBazu(Connection& konekcija);
+/// failure, reported through `pitanja` (the error report unless it names
+/// another); nothing of the call remains.
+bool NapraviPraznuBazu(Connection& konekcija, const PitanjaOdrzavanja& pitanja = {});
 
 /// Brings an existing company database up to the tables of the blank
 /// payroll database, for a database made before some of them came with it:
@@ -26,9 +29,10 @@ bool NapraviPraznuBazu(Connection& konekcija);
 /// Tables that exist are not touched, not even their rows, so a second call
 /// changes nothing. Everything runs in one transaction. True when nothing
 /// was missing or everything missing was made; false on a failure, reported
-/// through the error report, with nothing of the call left in the database.
-/// With `samo` given, only the tables of those names are looked at.
-bool DodajNedostajuceTabele(Connection& konekcija, const QStringList& samo = {});
+/// through `pitanja` (the error report unless it names another), with
+/// nothing of the call left in the database. With `samo` given, only the
+/// tables of those names are looked at.
+bool DodajNedostajuceTabele(Connection& konekcija, const QStringList& samo = {}, const PitanjaOdrzavanja& pitanja = {});
 
 /// A server database that the office made with the server's own tools and
 /// named in the settings becomes its company's: one that holds no table at
@@ -48,7 +52,8 @@ inline const QString kFajlPrazneBaze = QStringLiteral("PlataBlanko.db");
 /// Makes the blank payroll database when it is missing. It is built in a
 /// temporary file beside it and renamed at the end, so that no half-made
 /// blank database ever lies in the data folder. True when it exists
-/// afterwards; an existing file is never touched.
-bool NapraviPlataBlanko();
+/// afterwards; an existing file is never touched. A failure is reported
+/// through `pitanja`.
+bool NapraviPlataBlanko(const PitanjaOdrzavanja& pitanja = {});
 
 }  // namespace orsek

@@ -123,12 +123,13 @@ QString konekcijaGodine(const QString& baza) {
 
 }  // namespace
 
-bool IsprazniGodinu(const QString& baza, const QString& godina, QString* razlogKorisnika) {
+bool IsprazniGodinu(const QString& baza, const QString& godina, QString* razlogKorisnika,
+                    const PitanjaOdrzavanja& pitanja) {
   {
     Connection kopija(konekcijaGodine(baza));
     if (!kopija.open()) {
-      PrijaviGresku(QStringLiteral("frmKnj.PrazniBazu/Open"), kopija.lastErrorNumber(), kopija.lastErrorText(), true,
-                    false, nullptr);
+      pitanja.prijavi(greskaPostupka(QStringLiteral("frmKnj.PrazniBazu/Open"), kopija.lastErrorNumber(),
+                                     kopija.lastErrorText(), true, false));
       return false;
     }
     const bool talmera = JeIzvrsniFajl("TALMERA");
@@ -138,7 +139,7 @@ bool IsprazniGodinu(const QString& baza, const QString& godina, QString* razlogK
         *razlogKorisnika = razlog;
         return false;
       }
-      PrijaviGreskuBaze(QStringLiteral("frmKnj.PrazniBazu"), kopija);
+      pitanja.prijavi(greskaBaze(QStringLiteral("frmKnj.PrazniBazu"), kopija));
       return false;
     }
   }
@@ -174,20 +175,21 @@ bool PostaviNovuGodinu(const QString& baza, const QString& sifra, const QString&
   if (fajl) {
     const IshodKompresije kompresija = KompresujSqliteFajl(baza);
     if (!kompresija.uspeh)
-      PrijaviGresku(QStringLiteral("KompresijaBaze"), kProviderFailure, kompresija.greska, true, false, nullptr);
+      pitanja.prijavi(
+          greskaPostupka(QStringLiteral("KompresijaBaze"), kProviderFailure, kompresija.greska, true, false));
     // The compaction's safety copy still holds the earlier years' documents
     // in its free pages: the new year keeps none of them beside it.
     else if (!kompresija.rezervnaKopija.isEmpty())
       QFile::remove(kompresija.rezervnaKopija);
   }
   gKonekcija = std::make_unique<Connection>(gKonekcijaString);
-  if (!gKonekcija->open()) PrijaviGreskuBaze(QStringLiteral("frmKnj.PrazniBazu"), *gKonekcija);
+  if (!gKonekcija->open()) pitanja.prijavi(greskaBaze(QStringLiteral("frmKnj.PrazniBazu"), *gKonekcija));
   if (gProzoriRadneBaze.prikaziGlavniProzor) gProzoriRadneBaze.prikaziGlavniProzor();
   return true;
 }
 
 bool PrazniBazu(const QString& baza, const QString& sifra, const QString& godina, const PitanjaOdrzavanja& pitanja) {
-  return IsprazniGodinu(baza, godina) && PostaviNovuGodinu(baza, sifra, godina, pitanja);
+  return IsprazniGodinu(baza, godina, nullptr, pitanja) && PostaviNovuGodinu(baza, sifra, godina, pitanja);
 }
 
 }  // namespace orsek

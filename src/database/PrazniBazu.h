@@ -1,5 +1,7 @@
 #pragma once
 
+#include "database/PitanjaOdrzavanja.h"
+
 #include <QString>
 
 // A new business year's database starts as a copy of the previous year's.
@@ -29,8 +31,10 @@ bool IsprazniKopijuGodine(Connection& baza, int godina, bool samoDokumenti = fal
 /// string of a server database) and empties it (IsprazniKopijuGodine). A
 /// database that does not open is only logged; a stopping group is
 /// reported, unless the failure is the user's own condition (a full disk)
-/// and `razlogKorisnika` is given: it then gets the cause. True when emptied.
-bool IsprazniGodinu(const QString& baza, const QString& godina, QString* razlogKorisnika = nullptr);
+/// and `razlogKorisnika` is given: it then gets the cause. Failures go to
+/// the error report through `pitanja`. True when emptied.
+bool IsprazniGodinu(const QString& baza, const QString& godina, QString* razlogKorisnika = nullptr,
+                    const PitanjaOdrzavanja& pitanja = {});
 
 /// Makes the emptied database of the year the working database, as
 /// PrazniBazu does after the emptying; `pitanja` carries the main window's

@@ -2,6 +2,7 @@
 
 #include "foundation/Connection.h"
 #include "foundation/DugmadDijaloga.h"
+#include "foundation/ErrorReport.h"
 #include "foundation/Firma.h"
 #include "foundation/FormHelpers.h"
 #include "foundation/Globals.h"
@@ -181,7 +182,7 @@ void frmFirma::prepisFirmeULokalnuBazu() {
   if (Poruka(QStringLiteral("Prepis podataka o firmi iz programa VrkPro"), vbYesNo + vbQuestion,
              QStringLiteral("Prepis")) != vbYes)
     return;
-  m_podaci->prepis();
+  if (const std::optional<GreskaPostupka> greska = m_podaci->prepis()) PrijaviGresku(*greska);
   prikaziRed();
 }
 

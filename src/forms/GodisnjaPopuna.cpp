@@ -147,4 +147,17 @@ bool PopuniOPD23(Connection& konekcija, const QString& godina, QString& greska, 
   return true;
 }
 
+bool OtvoriRedoveOPD2(Connection& konekcija, Recordset& rs, const QString& godina, const QString& od,
+                      const QString& doRadnika) {
+  const bool jedan = od == doRadnika;
+  QVariantList parametri{godina, od};
+  if (!jedan) parametri << doRadnika;
+  const QString sql = QStringLiteral(
+                          "SELECT OPD23.*, Radnik.Adresa FROM OPD23 LEFT JOIN Radnik ON OPD23.Radnik = Radnik.Radnik "
+                          "WHERE OPD23.Godina = ? AND ") +
+                      (jedan ? QStringLiteral("OPD23.Radnik = ?") : QStringLiteral("OPD23.Radnik BETWEEN ? AND ?")) +
+                      QStringLiteral(" ORDER BY OPD23.Radnik");
+  return rs.open(konekcija, sql, parametri);
+}
+
 }  // namespace orsek

@@ -41,6 +41,13 @@ bool PripremiTabeluOPD23(Connection& konekcija);
 /// closed) when the year is not four digits or the query fails.
 bool OtvoriGodinuOPD23(Connection& konekcija, Recordset& rs, const QString& godina);
 
+/// Opens the OPD2 rows of `godina` for the employees from `od` to
+/// `doRadnika` (one employee when they are equal), by code, each with the
+/// employee's address (Adresa) from Radnik, read only. False with the cause
+/// on the connection.
+bool OtvoriRedoveOPD2(Connection& konekcija, Recordset& rs, const QString& godina, const QString& od,
+                      const QString& doRadnika);
+
 /// The stored totals of the year's amount columns, in the order of
 /// KoloneOPD23; nullopt when they cannot be read.
 std::optional<ZbiroviOPD23> SaberiGodinuOPD23(Connection& konekcija, const QString& godina);

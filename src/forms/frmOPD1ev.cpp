@@ -1,5 +1,6 @@
 #include "forms/frmOPD1ev.h"
 
+#include "forms/CitanjeObrazaca.h"
 #include "forms/ModelObrasca.h"
 
 #include "foundation/Connection.h"
@@ -33,10 +34,7 @@ frmOPD1ev::frmOPD1ev(Connection& konekcija, QWidget* parent) : QDialog(parent), 
 
 bool frmOPD1ev::ucitaj() {
   m_model->postaviRecordset(nullptr);
-  if (!m_rs.open(m_konekcija, QStringLiteral("SELECT Godina, Mesec, BrRadnika, Bruto, Porez, PorezPlacen FROM OPD1 "
-                                             "ORDER BY Godina, Mesec")))
-    return false;
-  m_rs.setUpdateTarget(QStringLiteral("OPD1"), {QStringLiteral("Godina"), QStringLiteral("Mesec")});
+  if (!OtvoriEvidencijuOPD1(m_konekcija, m_rs)) return false;
   DozvoleTabele dozvole;
   dozvole.izmena = true;
   m_model->postaviRecordset(&m_rs, dozvole);

@@ -331,15 +331,7 @@ void frmOPD23::stampaj(int indeks) {
     const QString od = red >= 0 ? m_rs.text(u"Radnik") : QString();
     const std::optional<std::pair<QString, QString>> opseg = izborRadnika(od, 4);
     if (!opseg) return;
-    const bool jedan = opseg->first == opseg->second;
-    QVariantList parametri{godina, opseg->first};
-    if (!jedan) parametri << opseg->second;
-    const QString sql = QStringLiteral(
-                            "SELECT OPD23.*, Radnik.Adresa FROM OPD23 LEFT JOIN Radnik ON OPD23.Radnik = Radnik.Radnik "
-                            "WHERE OPD23.Godina = ? AND ") +
-                        (jedan ? QStringLiteral("OPD23.Radnik = ?") : QStringLiteral("OPD23.Radnik BETWEEN ? AND ?")) +
-                        QStringLiteral(" ORDER BY OPD23.Radnik");
-    if (!redovi->open(m_konekcija, sql, parametri)) {
+    if (!OtvoriRedoveOPD2(m_konekcija, *redovi, godina, opseg->first, opseg->second)) {
       PrijaviGreskuBaze(QStringLiteral("frmOPD23.Stampa"), m_konekcija);
       return;
     }

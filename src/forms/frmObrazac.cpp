@@ -1,5 +1,6 @@
 #include "forms/frmObrazac.h"
 
+#include "forms/CitanjeObrazaca.h"
 #include "forms/ModelObrasca.h"
 #include "forms/ObrasciOZUZ.h"
 #include "forms/PopuniOPD1.h"
@@ -165,26 +166,20 @@ bool frmObrazac::pripremi(const QString& spObrazac) {
             gradi(&PopuniOPDN1);
     setWindowTitle(m_vrsta == u"OPD1N" ? QStringLiteral("Obrazac OPD1-N") : QStringLiteral("Obrazac OPDN1"));
   } else if (m_vrsta == u"OZ") {
-    const std::optional<QVariant> redova = c.scalar(QStringLiteral("SELECT COUNT(*) FROM Koef"));
-    uspeh = redova.has_value();
-    if (uspeh && redova->toInt() == 0) {
+    const std::optional<int> grupa = BrojGrupaKoeficijenata(c);
+    uspeh = grupa.has_value();
+    if (uspeh && *grupa == 0) {
       // One empty group for the user to fill in the master data.
-      c.execute(QStringLiteral("INSERT INTO Koef (brrad, izn) VALUES (0, 0)"));
+      DodajPraznuGrupuKoeficijenata(c);
       poruka(QString::fromLatin1(kNemateKoeficijente), vbInformation);
       return false;
     }
-    uspeh = uspeh && gradi(&PopuniOZ) &&
-            otvori(QStringLiteral("SELECT * FROM Koef ORDER BY Grupa"), {}, QString(), {});
+    uspeh = uspeh && gradi(&PopuniOZ) && otvori([&c](Recordset& rs) { return OtvoriGrupeKoeficijenata(c, rs); }, false);
     setWindowTitle(QStringLiteral("Obrazac OZ"));
   } else if (m_vrsta == u"UZ") {
     setWindowTitle(QStringLiteral("Obrazac UZ"));
     // The single row is its own key.
-    uspeh = gradi(&PopuniUZ) &&
-            otvori(QStringLiteral("SELECT * FROM UZ"), {}, QStringLiteral("UZ"),
-                   {QStringLiteral("AOP1"), QStringLiteral("AOP1p"), QStringLiteral("AOP3"), QStringLiteral("AOP3p"),
-                    QStringLiteral("AOP9"), QStringLiteral("AOP9p"), QStringLiteral("AOP10"), QStringLiteral("AOP10p"),
-                    QStringLiteral("AOP15"), QStringLiteral("AOP15p"), QStringLiteral("AOP16"),
-                    QStringLiteral("AOP16p")});
+    uspeh = gradi(&PopuniUZ) && otvori([&c](Recordset& rs) { return OtvoriRedUZ(c, rs); }, true);
   }
   if (!uspeh) {
     poruka(QString::fromLatin1(kNemoguceOtvaranjeObrasca) + m_vrsta, vbCritical);
@@ -197,8 +192,7 @@ bool frmObrazac::pripremi(const QString& spObrazac) {
                                                : m_vrsta == u"OPD1N" ? kKoloneOPD1N
                                                                      : kKoloneOPDN1);
     m_kolone = kolone.split(QStringLiteral(", "));
-    if (!otvori(QStringLiteral("SELECT %1 FROM %2 WHERE Godina = ? AND Mesec = ?").arg(kolone, tabela),
-                {m_godina, m_mesec}, tabela, {QStringLiteral("Godina"), QStringLiteral("Mesec")})) {
+    if (!otvori([&](Recordset& rs) { return OtvoriRedObrasca(c, tabela, kolone, m_godina, m_mesec, rs); }, true)) {
       poruka(QString::fromLatin1(kNemoguceOtvaranjeObrasca) + m_vrsta, vbCritical);
       return false;
     }
@@ -219,15 +213,11 @@ bool frmObrazac::otvoriOPD(const QString& tabela) {
   return t.isActive() && nadogradnja::dodajKolone(c, tabela, noveKoloneOPD(c.kind()), dodate) && t.commit();
 }
 
-bool frmObrazac::otvori(const QString& sql, const QVariantList& parametri, const QString& tabela,
-                        const QStringList& kljuc) {
+bool frmObrazac::otvori(const std::function<bool(Recordset&)>& citaj, bool izmena) {
   m_model->postaviRecordset(nullptr);
-  if (!m_rs.open(m_k.konekcija, sql, parametri)) return false;
+  if (!citaj(m_rs)) return false;
   DozvoleTabele dozvole;
-  if (!tabela.isEmpty()) {
-    m_rs.setUpdateTarget(tabela, kljuc);
-    dozvole.izmena = true;
-  }
+  dozvole.izmena = izmena;
   m_model->postaviRecordset(&m_rs, dozvole);
   for (int i = 0; i < m_model->columnCount(); ++i)
     m_model->setHeaderData(i, Qt::Horizontal, natpis(m_model->polje(i), m_kolone));
@@ -243,8 +233,7 @@ void frmObrazac::prikaziRed(bool jedanRed) {
 
 bool frmObrazac::ponovoProcitajRed(const QString& tabela) {
   m_model->postaviRecordset(nullptr);
-  return m_rs.open(m_k.konekcija, QStringLiteral("SELECT * FROM %1 WHERE Godina = ? AND Mesec = ?").arg(tabela),
-                   {m_godina, m_mesec});
+  return ProcitajRedObrasca(m_k.konekcija, tabela, m_godina, m_mesec, m_rs);
 }
 
 void frmObrazac::cmdStampa_Click(int index) {

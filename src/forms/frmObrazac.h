@@ -70,7 +70,7 @@ class frmObrazac : public QDialog {
 
  private:
   bool otvoriOPD(const QString& tabela);
-  bool otvori(const QString& sql, const QVariantList& parametri, const QString& tabela, const QStringList& kljuc);
+  bool otvori(const std::function<bool(Recordset&)>& citaj, bool izmena);
   void prikaziRed(bool jedanRed);
   bool ponovoProcitajRed(const QString& tabela);
   void poruka(const QString& tekst, int stil);

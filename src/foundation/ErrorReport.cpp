@@ -38,43 +38,72 @@ QString userName() {
 
 }  // namespace
 
-QString tekstIzvestajaOGresci(const QString& procedura, int broj, const QString& opis,
-                              const Connection* konekcija) {
+namespace {
+
+QString tekstIzvestaja(const GreskaPostupka& g) {
   QString stanjeBaze;
-  if (konekcija != nullptr) {
+  if (g.saKonekcijom) {
     stanjeBaze = QStringLiteral("\n Status baze: ");
-    for (const ProviderError& e : konekcija->errors())
+    for (const ProviderError& e : g.greske)
       stanjeBaze += QStringLiteral("SqlStat: ") + e.sqlState + QStringLiteral("Opis: ") + e.description +
                     QLatin1Char('\n');
   }
-  return QStringLiteral("Greska se desila u proceduri: <") + procedura + QStringLiteral(">.\n\n") +
+  return QStringLiteral("Greska se desila u proceduri: <") + g.procedura + QStringLiteral(">.\n\n") +
          QStringLiteral("Molimo Vas da prijavite gresku u ") + gPodrska + QStringLiteral("\n\n") +
-         QString::number(broj) + QStringLiteral(" - ") + opis + stanjeBaze;
+         QString::number(g.broj) + QStringLiteral(" - ") + g.opis + stanjeBaze;
+}
+
+}  // namespace
+
+GreskaPostupka greskaPostupka(const QString& procedura, int broj, const QString& opis, bool upisi, bool prikazi,
+                              const Connection* konekcija) {
+  GreskaPostupka g;
+  g.procedura = procedura;
+  g.broj = broj;
+  g.opis = opis;
+  g.upisi = upisi;
+  g.prikazi = prikazi;
+  if (konekcija != nullptr) {
+    g.saKonekcijom = true;
+    g.greske = konekcija->errors();
+    g.spoljni = PorukaSpoljnogNeuspeha(*konekcija);
+    if (!g.spoljni.isEmpty()) g.drajver = TekstDrajvera(*konekcija);
+  }
+  return g;
+}
+
+GreskaPostupka greskaBaze(const QString& procedura, const Connection& konekcija, const QString& uvod) {
+  return greskaPostupka(procedura, konekcija.lastErrorNumber(), uvod + konekcija.lastErrorText(), true, true,
+                        &konekcija);
+}
+
+QString tekstIzvestajaOGresci(const QString& procedura, int broj, const QString& opis, const Connection* konekcija) {
+  return tekstIzvestaja(greskaPostupka(procedura, broj, opis, true, true, konekcija));
+}
+
+void PrijaviGresku(const GreskaPostupka& g) {
+  if (!g.spoljni.isEmpty()) {
+    // Another workstation or the server: no fault of the program to report.
+    if (g.upisi)
+      UpisGreskeULog(QStringLiteral("Proc:") + g.procedura + QStringLiteral(" Opis:") + g.spoljni +
+                     QStringLiteral(" (") + g.drajver + u')');
+    if (g.prikazi) showSystemMessage(MessageIcon::Exclamation, QStringLiteral("Orsek"), g.spoljni);
+    return;
+  }
+  if (g.upisi) {
+    UpisGreskeULog(QStringLiteral("Proc:") + g.procedura + QStringLiteral(" Greska:") + QString::number(g.broj) +
+                   QStringLiteral(" Opis:") + g.opis);
+  }
+  if (g.prikazi) showSystemMessage(MessageIcon::Critical, QStringLiteral("Izvestaj o gresci"), tekstIzvestaja(g));
 }
 
 void PrijaviGresku(const QString& procedura, int broj, const QString& opis, bool upisi, bool prikazi,
                    const Connection* konekcija) {
-  const QString spoljni = konekcija != nullptr ? PorukaSpoljnogNeuspeha(*konekcija) : QString();
-  if (!spoljni.isEmpty()) {
-    // Another workstation or the server: no fault of the program to report.
-    if (upisi)
-      UpisGreskeULog(QStringLiteral("Proc:") + procedura + QStringLiteral(" Opis:") + spoljni + QStringLiteral(" (") +
-                     TekstDrajvera(*konekcija) + u')');
-    if (prikazi) showSystemMessage(MessageIcon::Exclamation, QStringLiteral("Orsek"), spoljni);
-    return;
-  }
-  if (upisi) {
-    UpisGreskeULog(QStringLiteral("Proc:") + procedura + QStringLiteral(" Greska:") + QString::number(broj) +
-                   QStringLiteral(" Opis:") + opis);
-  }
-  if (prikazi) {
-    showSystemMessage(MessageIcon::Critical, QStringLiteral("Izvestaj o gresci"),
-                      tekstIzvestajaOGresci(procedura, broj, opis, konekcija));
-  }
+  PrijaviGresku(greskaPostupka(procedura, broj, opis, upisi, prikazi, konekcija));
 }
 
 void PrijaviGreskuBaze(const QString& procedura, const Connection& konekcija, const QString& uvod) {
-  PrijaviGresku(procedura, konekcija.lastErrorNumber(), uvod + konekcija.lastErrorText(), true, true, &konekcija);
+  PrijaviGresku(greskaBaze(procedura, konekcija, uvod));
 }
 
 QString stavkaLogaGresaka(const QDateTime& vreme, const QString& racunar, const QString& korisnik,

@@ -1,11 +1,41 @@
 #pragma once
 
+#include "foundation/Connection.h"
+
 #include <QDateTime>
+#include <QList>
 #include <QString>
 
 namespace orsek {
 
-class Connection;
+/// A failure caught by a procedure of a lower layer, kept as a value so that
+/// the window above it reports it (PrijaviGresku) exactly as if it had been
+/// reported where it happened: the connection's state at the failure (its
+/// driver errors, and whether another workstation or the server caused it)
+/// is taken with it, since the connection goes on working meanwhile.
+struct GreskaPostupka {
+  QString procedura;
+  int broj = 0;
+  QString opis;
+  bool upisi = true;
+  bool prikazi = true;
+  bool saKonekcijom = false;    ///< the failure was the connection's
+  QList<ProviderError> greske;  ///< the connection's driver errors
+  QString spoljni;              ///< the user's sentence when its cause lies outside the program
+  QString drajver;              ///< the driver's own words, for the log
+};
+
+/// The failure of a procedure (number and description), with the state of
+/// `konekcija` when given, to be logged when `upisi` and shown when `prikazi`.
+GreskaPostupka greskaPostupka(const QString& procedura, int broj, const QString& opis, bool upisi = true,
+                              bool prikazi = true, const Connection* konekcija = nullptr);
+
+/// The last failure of a connection under a procedure label: the
+/// connection's own error number and text, `uvod` before the text.
+GreskaPostupka greskaBaze(const QString& procedura, const Connection& konekcija, const QString& uvod = {});
+
+/// Reports a failure kept as a value, as PrijaviGresku does.
+void PrijaviGresku(const GreskaPostupka& greska);
 
 /// Reports a failure caught by a procedure: builds the message (with the
 /// provider errors of `konekcija` when given), appends an entry to the error

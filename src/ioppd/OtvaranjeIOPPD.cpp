@@ -130,10 +130,7 @@ bool OtvoriIOPPD(Connection& konekcija, const QString& godina, const QString& me
   const bool uspeh =
       podaci.zaglavlja.open(konekcija, QStringLiteral("SELECT * FROM IOPDobr WHERE Godina = ? AND Mjesec = ?"),
                             {godina, mesec}) &&
-      podaci.redovi.open(konekcija,
-                         QStringLiteral("SELECT * FROM IOPPD WHERE Godina = ? AND Mjesec = ? "
-                                        "ORDER BY Radnik, OsnovID, PeriodOd"),
-                         {godina, mesec}) &&
+      OtvoriRedoveIOPPD(konekcija, godina, mesec, podaci.redovi) &&
       podaci.osnovi.open(konekcija, QStringLiteral("SELECT * FROM IOPPDOsnov ORDER BY OsnovID")) &&
       podaci.radnici.open(konekcija, QStringLiteral("SELECT Radnik, RTRIM(Prezime) || ' ' || Ime AS Ime, JMBG "
                                                     "FROM Radnik ORDER BY Radnik"));
@@ -145,9 +142,18 @@ bool OtvoriIOPPD(Connection& konekcija, const QString& godina, const QString& me
     return false;
   }
   podaci.zaglavlja.setUpdateTarget(QStringLiteral("IOPDobr"), {QStringLiteral("ZaglavljeID")});
-  podaci.redovi.setUpdateTarget(QStringLiteral("IOPPD"),
-                                {QStringLiteral("ZaglavljeID"), QStringLiteral("Radnik"), QStringLiteral("OsnovID")});
   podaci.osnovi.setUpdateTarget(QStringLiteral("IOPPDOsnov"), {QStringLiteral("OsnovID")});
+  return true;
+}
+
+bool OtvoriRedoveIOPPD(Connection& konekcija, const QString& godina, const QString& mesec, Recordset& redovi) {
+  if (!redovi.open(
+          konekcija,
+          QStringLiteral("SELECT * FROM IOPPD WHERE Godina = ? AND Mjesec = ? ORDER BY Radnik, OsnovID, PeriodOd"),
+          {godina, mesec}))
+    return false;
+  redovi.setUpdateTarget(QStringLiteral("IOPPD"),
+                         {QStringLiteral("ZaglavljeID"), QStringLiteral("Radnik"), QStringLiteral("OsnovID")});
   return true;
 }
 

@@ -59,6 +59,10 @@ struct PodaciIOPPD {
 bool OtvoriIOPPD(Connection& konekcija, const QString& godina, const QString& mesec, PodaciIOPPD& podaci,
                  const QString& putanjaOsnova);
 
+/// Opens the rows of every header of a year and month, by employee, basis
+/// and period, for editing. False with the cause on the connection.
+bool OtvoriRedoveIOPPD(Connection& konekcija, const QString& godina, const QString& mesec, Recordset& redovi);
+
 /// The ten footer totals of the row grid, in the order of its columns:
 /// Bruto, Porez, PIO, Zdravstvo, Nezaposleni, PPIO, PZdravstvo,
 /// PNezaposleni, PFondRada, Neto.

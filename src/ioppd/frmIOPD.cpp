@@ -4,19 +4,18 @@
 #include "calculation/NetoBruto.h"
 #include "calculation/Podesavanja.h"
 #include "calculation/Stope.h"
-#include "foundation/RadUToku.h"
 #include "foundation/Connection.h"
 #include "foundation/ConnectionString.h"
-#include "foundation/SqlDialect.h"
-#include "foundation/SqlTipovi.h"
 #include "foundation/ErrorReport.h"
 #include "foundation/Firma.h"
 #include "foundation/Globals.h"
 #include "foundation/Poruka.h"
 #include "foundation/PrateciProgrami.h"
+#include "foundation/RadUToku.h"
 #include "foundation/Recordset.h"
 #include "foundation/SirinaPolja.h"
-#include "foundation/Transaction.h"
+#include "foundation/SqlDialect.h"
+#include "foundation/SqlTipovi.h"
 #include "ioppd/DodatniRedoviIOPPD.h"
 #include "ioppd/FajlIOPPD.h"
 #include "ioppd/OsnoviIsplate.h"
@@ -24,6 +23,7 @@
 #include "ioppd/PopuniIOPPD.h"
 #include "ioppd/PreracunajOsnovId97.h"
 #include "ioppd/TabeleIOPPD.h"
+#include "ioppd/UpitiIOPPD.h"
 #include "ioppd/ZapisRedaIOPPD.h"
 #include "ioppd/frmIOPPDOsnov.h"
 #include "presentation/DijalogSlanja.h"
@@ -206,12 +206,6 @@ QPushButton* dugme(QWidget* roditelj, const char* ime, const char* natpis, const
   return b;
 }
 
-Money suma(Connection& k, const QString& sql, int broj, bool& uspeh) {
-  const std::optional<QVariant> v = k.scalar(sql, {broj});
-  if (!v) uspeh = false;
-  return v ? Money::fromVariant(*v).value_or(Money()) : Money();
-}
-
 }  // namespace
 
 frmIOPD::frmIOPD(KontekstIOPPD kt, QWidget* parent) : QDialog(parent), m_kt(kt) {
@@ -375,24 +369,11 @@ void frmIOPD::Prikaz() {
 
 void frmIOPD::uporediSaObracunom() {
   Connection& k = m_kt.konekcija;
-  const int broj = m_kt.tekuci.gTekuciBroj;
-  bool uspeh = true;
-  const std::optional<QVariant> brutoObr =
-      k.scalar(QStringLiteral("SELECT SUM(Bruto) FROM Obracun WHERE Broj = ?"), {broj});
-  const bool imaBruto = brutoObr && !brutoObr->isNull();
-  const Money obracun = imaBruto ? Money::fromVariant(*brutoObr).value_or(Money()) : Money();
-  const std::optional<QVariant> zakljucen =
-      imaBruto ? k.scalar(QStringLiteral("SELECT Zakljucen FROM Obracun0 WHERE Broj = ?"), {broj}) : std::nullopt;
-  m_obracunZakljucen = zakljucen && !zakljucen->isNull() && zakljucen->toBool();
-  const Money ioppd =
-      imaBruto ? suma(k,
-                      QStringLiteral("SELECT SUM(Bruto) FROM IOPPD WHERE OsnovID NOT IN (82, 97, 47, 51, 52, 53, 54) "
-                                     "AND Broj = ?"),
-                      broj, uspeh)
-               : Money();
-  Money razlika = obracun - ioppd;
+  const PoredjenjeSaObracunom p = ProcitajPoredjenjeSaObracunom(k, m_kt.tekuci.gTekuciBroj);
+  m_obracunZakljucen = p.zakljucen;
+  Money razlika = p.obracun - p.ioppd;
   if (razlika.isNegative()) razlika = -razlika;
-  const bool razlikuje = imaBruto && uspeh && razlika > *Money::parse(u"0.1") && !m_obracunZakljucen;
+  const bool razlikuje = p.imaBruto && p.uspeh && razlika > *Money::parse(u"0.1") && !m_obracunZakljucen;
   if (!razlikuje && m_podaci.redovi.recordCount() > 0) return;
   const KontekstPopune kp{k, m_kt.stope, m_kt.podesavanja, m_kt.tekuci, m_kt.pitanja};
   if (const std::optional<RezultatPopune> r = PopuniIOPPD(kp, m_txtGodina->text(), m_txtMesec->text(), true))
@@ -445,15 +426,10 @@ void frmIOPD::vezi() {
 
 void frmIOPD::procitajRedove() {
   const QModelIndex tekuci = m_grid->currentIndex();
-  if (!m_podaci.redovi.open(m_kt.konekcija,
-                            QStringLiteral("SELECT * FROM IOPPD WHERE Godina = ? AND Mjesec = ? "
-                                           "ORDER BY Radnik, OsnovID, PeriodOd"),
-                            {m_txtGodina->text(), m_txtMesec->text()})) {
+  if (!OtvoriRedoveIOPPD(m_kt.konekcija, m_txtGodina->text(), m_txtMesec->text(), m_podaci.redovi)) {
     prikaziGresku(QStringLiteral("OtvoriIOPPD"), QStringLiteral("Greška u pristupu podacima za obrazac IOPPD "));
     return;
   }
-  m_podaci.redovi.setUpdateTarget(QStringLiteral("IOPPD"), {QStringLiteral("ZaglavljeID"), QStringLiteral("Radnik"),
-                                                          QStringLiteral("OsnovID")});
   m_modelRedova->osvezi();
   if (tekuci.isValid() && tekuci.row() < m_modelRedova->rowCount())
     m_grid->setCurrentIndex(m_modelRedova->index(tekuci.row(), tekuci.column()));
@@ -603,9 +579,7 @@ void frmIOPD::preracunajRed(int red, bool netoUnet) {
   if (!osnovi || !PreracunajZapis(kontekstReda(r.ZaglavljeID, netoUnet), *osnovi, rs, red))
     return prikaziGresku(QStringLiteral("PreracunajRed"), QString());
   // Bases that carry no net of their own.
-  if (r.OsnovID == 82 || (r.OsnovID >= 51 && r.OsnovID <= 54))
-    m_kt.konekcija.execute(QStringLiteral("UPDATE IOPPD SET Neto = 0 WHERE ZaglavljeID = ? AND Radnik = ? AND OsnovID = ?"),
-                           {r.ZaglavljeID, r.Radnik, r.OsnovID});
+  if (r.OsnovID == 82 || (r.OsnovID >= 51 && r.OsnovID <= 54)) PonistiNetoReda(m_kt.konekcija, r);
   QTimer::singleShot(0, this, &frmIOPD::procitajRedove);
 }
 
@@ -657,23 +631,12 @@ void frmIOPD::cmdPopuni_Click() {
 
 void frmIOPD::cmdNoviIOPPD_Click() {
   if (!mesecIspravan()) return;
-  Connection& k = m_kt.konekcija;
-  Transaction t(k);
-  const std::optional<QVariant> id =
-      t.isActive() &&
-              k.execute(QStringLiteral("INSERT INTO IOPDobr (Godina, Mjesec, PIB, Naziv, Telefon, email, DatumPrijema, "
-                                       "PodnosilacPIB, PodnosilacNaziv, Broj) SELECT ?, ?, f.PIB, f.Firma, f.Telefon, "
-                                       "f.email, ?, f.PIBRadnika, f.Direktor, -2 FROM Firma f"),
-                        {m_txtGodina->text(), m_txtMesec->text(), QDate::currentDate()})
-          ? k.scalar(QStringLiteral("SELECT MAX(ZaglavljeID) FROM IOPDobr WHERE Godina = ? AND Mjesec = ? AND Broj = -2"),
-                     {m_txtGodina->text(), m_txtMesec->text()})
-          : std::nullopt;
-  if (!id || id->isNull() || !t.commit()) {
-    if (id && id->isNull()) k.recordFailure(kProviderFailure, QStringLiteral("Nema podataka o firmi."));
+  const std::optional<int> id = NovoZaglavljeIOPPD(m_kt.konekcija, m_txtGodina->text(), m_txtMesec->text());
+  if (!id) {
     prikaziGresku(QStringLiteral("cmdNoviIOPPD"), QStringLiteral("Greška kod otvaranja obrasca"));
     return;
   }
-  m_tekuceZaglavljeId = id->toInt();
+  m_tekuceZaglavljeId = *id;
 }
 
 void frmIOPD::cmdDodaj_Click() {
@@ -691,15 +654,8 @@ void frmIOPD::cmdDodaj_Click() {
 }
 
 void frmIOPD::rebuild97() {
-  Connection& k = m_kt.konekcija;
-  Transaction t(k);
-  if (!t.isActive() ||
-      !k.execute(QStringLiteral("DELETE FROM IOPPD WHERE OsnovID = 97 AND ZaglavljeID = ?"), {m_tekuceZaglavljeId}) ||
-      !PreracunajOsnovId97(k, m_kt.stope, m_tekuceZaglavljeId, m_kt.tekuci.gTekuciBroj, QString(), true) ||
-      !t.commit()) {
-    t.rollback();
+  if (!ObnoviOsnovId97(m_kt.konekcija, m_kt.stope, m_tekuceZaglavljeId, m_kt.tekuci.gTekuciBroj))
     prikaziGresku(QStringLiteral("PreracunajOsnovId97"), QString());
-  }
   OtvoriIOPPD();
 }
 

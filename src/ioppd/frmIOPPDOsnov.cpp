@@ -9,6 +9,7 @@
 #include "ioppd/OsnoviIsplate.h"
 #include "ioppd/PitanjaIOPPD.h"
 #include "ioppd/TabeleIOPPD.h"
+#include "ioppd/UpitiIOPPD.h"
 #include "presentation/TabelaModel.h"
 #include "presentation/TabelaProxy.h"
 #include "recap/DoprinosiZaOsnovIsplate.h"
@@ -116,13 +117,9 @@ frmIOPPDOsnov::~frmIOPPDOsnov() { m_model->postaviRecordset(nullptr); }
 bool frmIOPPDOsnov::otvori() {
   QStringList polja;
   for (const Kolona& k : kKolone) polja << QLatin1String(k.polje);
-  if (!m_vlastiti.open(m_konekcija,
-                       QStringLiteral("SELECT %1 FROM IOPPDOsnov ORDER BY OsnovID").arg(polja.join(u',')))) {
-    PrijaviGreskuBaze(QStringLiteral("frmIOPPDOsnov"), m_konekcija);
-    return false;
-  }
-  m_vlastiti.setUpdateTarget(QStringLiteral("IOPPDOsnov"), {QStringLiteral("OsnovID")});
-  return true;
+  if (OtvoriOsnoveZaIzmenu(m_konekcija, polja, m_vlastiti)) return true;
+  PrijaviGreskuBaze(QStringLiteral("frmIOPPDOsnov"), m_konekcija);
+  return false;
 }
 
 void frmIOPPDOsnov::Prikaz(Recordset* prsIopdOsnov, int tekucaGodina) {
@@ -130,11 +127,7 @@ void frmIOPPDOsnov::Prikaz(Recordset* prsIopdOsnov, int tekucaGodina) {
   m_rs0 = prsIopdOsnov != nullptr ? prsIopdOsnov : &m_vlastiti;
   m_rs0->moveFirst();
   if (tekucaGodina >= 2022 && !m_rs0->eof() && !m_rs0->isNull(u"Skaliran") && !m_rs0->value(u"Skaliran").toBool()) {
-    if (m_konekcija.execute(QStringLiteral("UPDATE IOPPDOsnov SET Skaliran = ? WHERE OsnovID < 39 OR OsnovID = 41 "
-                                           "OR OsnovID = 81"),
-                            {true})) {
-      if (prsIopdOsnov == nullptr) otvori();
-    }
+    if (OznaciSkaliraneOsnove(m_konekcija) && prsIopdOsnov == nullptr) otvori();
   }
   m_chkIzmene->setChecked(false);
   postaviDozvole(false);

@@ -25,6 +25,13 @@ bool OtvoriKredite(Recordset& krediti, Connection& konekcija, const QString& kre
   return true;
 }
 
+bool OtvoriRadnikeIKreditore(Connection& konekcija, Recordset& radnici, Recordset& kreditori) {
+  // Both are read even when one fails: each list works on its own.
+  const bool imaRadnike = radnici.open(konekcija, QStringLiteral("SELECT * FROM Radnik ORDER BY Radnik"));
+  const bool imaKreditore = kreditori.open(konekcija, QStringLiteral("SELECT * FROM Kreditor ORDER BY Kreditor"));
+  return imaRadnike && imaKreditore;
+}
+
 std::optional<QString> ImeRadnika(Recordset& radnici, const QString& sifra) {
   const QString trazena = sifra.trimmed();
   if (trazena.isEmpty() || !radnici.isOpen()) return std::nullopt;

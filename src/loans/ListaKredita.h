@@ -20,6 +20,10 @@ class Recordset;
 /// False on a database failure, the list closed.
 bool OtvoriKredite(Recordset& krediti, Connection& konekcija, const QString& kreditor, const QString& radnik);
 
+/// Opens the employees and the creditors, each by its code, read only.
+/// False when either could not be read.
+bool OtvoriRadnikeIKreditore(Connection& konekcija, Recordset& radnici, Recordset& kreditori);
+
 /// The name ("Prezime Ime") of the employee of that code in a list of the
 /// employees, searched from its first row; nullopt when none has that code.
 std::optional<QString> ImeRadnika(Recordset& radnici, const QString& sifra);

@@ -226,8 +226,7 @@ frmKrediti::~frmKrediti() {
 
 void frmKrediti::OtvoriKredite() {
   if (!m_rsRadnici.isOpen()) {
-    m_rsRadnici.open(m_konekcija, QStringLiteral("SELECT * FROM Radnik ORDER BY Radnik"));
-    m_rsKreditori.open(m_konekcija, QStringLiteral("SELECT * FROM Kreditor ORDER BY Kreditor"));
+    OtvoriRadnikeIKreditore(m_konekcija, m_rsRadnici, m_rsKreditori);
   }
   m_modelKrediti->postaviRecordset(nullptr);
   if (!orsek::OtvoriKredite(m_rsKredit, m_konekcija, m_filterKreditor, m_filterRadnik)) {

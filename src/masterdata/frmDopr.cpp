@@ -4,6 +4,7 @@
 #include "foundation/Globals.h"
 #include "foundation/Poruka.h"
 #include "foundation/SqlDialect.h"
+#include "masterdata/CitanjeMaticnih.h"
 #include "masterdata/PomocProzora.h"
 #include "masterdata/RazmenaDoprinosa.h"
 #include "presentation/NoviRedTabele.h"
@@ -96,15 +97,10 @@ bool frmDopr::ucitaj() {
   m_model->postaviRecordset(nullptr);
   QStringList kolone;
   for (const KolonaDoprinosa& k : kKolone) kolone << QString::fromLatin1(k.izraz);
-  if (!m_rs.open(m_konekcija, QStringLiteral("SELECT %1 FROM Doprinosi LEFT JOIN DoprinosiSifre ON "
-                                             "Doprinosi.Doprinos = DoprinosiSifre.Doprinos "
-                                             "ORDER BY Doprinosi.Opstina, Doprinosi.Doprinos")
-                                  .arg(kolone.join(QStringLiteral(", "))))) {
+  if (!OtvoriStopeDoprinosa(m_konekcija, kolone, m_rs)) {
     m_rs.close();
     return false;
   }
-  // Saves change the rate's row only; the code's name is not one of its columns.
-  m_rs.setUpdateTarget(QStringLiteral("Doprinosi"), {m_rs.fieldName(0), m_rs.fieldName(1)});
   m_model->postaviRecordset(&m_rs, DozvoleTabele{true, true, false});
   for (int i = 0; i < static_cast<int>(std::size(kKolone)); ++i)
     m_model->setHeaderData(i, Qt::Horizontal, QString::fromLatin1(kKolone[i].natpis));

@@ -8,6 +8,7 @@
 #include "foundation/PrateciProgrami.h"
 #include "foundation/SqlDialect.h"
 #include "foundation/SqlTipovi.h"
+#include "masterdata/CitanjeMaticnih.h"
 #include "masterdata/DelegatSifara.h"
 #include "masterdata/MinimalnaZarada.h"
 #include "masterdata/PomocProzora.h"
@@ -78,13 +79,12 @@ QPushButton* dugme(QWidget* roditelj, const char* ime, const char* natpis, const
   return d;
 }
 
-/// The register's select: the grid's columns in order, then the rest of the row.
-QString upitRadnika(DbKind vrsta, bool samoAktivni) {
+/// The register's columns: the grid's in order, then the rest of the row.
+QStringList koloneRadnika() {
   QStringList kolone;
   for (const KolonaRegistra& k : KoloneRegistra()) kolone << QString::fromLatin1(k.polje);
   kolone << QStringLiteral("DatumDo") << QStringLiteral("BrojClanova");
-  return QStringLiteral("SELECT %1 FROM Radnik%2 ORDER BY Radnik")
-      .arg(kolone.join(QStringLiteral(", ")), samoAktivni ? QStringLiteral(" WHERE Aktivan <> ") + LogickaVrednostSql(vrsta, false) : QString());
+  return kolone;
 }
 
 /// The register's rows: a contracted gross typed into the grid clears the
@@ -182,11 +182,10 @@ frmRadnici::~frmRadnici() {
 
 void frmRadnici::UcitajRadnike() {
   m_model->postaviRecordset(nullptr);
-  if (!m_rs0.open(m_konekcija, upitRadnika(m_konekcija.kind(), m_chkAktivni->isChecked()))) {
+  if (!OtvoriRegistarRadnika(m_konekcija, koloneRadnika(), m_chkAktivni->isChecked(), m_rs0)) {
     PrijaviGreskuBaze(QStringLiteral("frmRadnici.UcitajRadnike"), m_konekcija);
     return;
   }
-  m_rs0.setUpdateTarget(QStringLiteral("Radnik"), {QStringLiteral("Radnik")});
   m_model->postaviRecordset(&m_rs0, DozvoleTabele{false, true, false});
   const auto& kolone = KoloneRegistra();
   for (std::size_t i = 0; i < kolone.size(); ++i)

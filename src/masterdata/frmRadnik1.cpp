@@ -7,6 +7,7 @@
 #include "foundation/Poruka.h"
 #include "foundation/Recordset.h"
 #include "foundation/SqlDialect.h"
+#include "masterdata/CitanjeMaticnih.h"
 #include "masterdata/NoviRadnik.h"
 #include "masterdata/PomocProzora.h"
 #include "masterdata/SifreRadnika.h"
@@ -286,16 +287,10 @@ void frmRadnik1::izaberiSati(int sati) {
 }
 
 void frmRadnik1::popuniListe() {
-  struct Sifarnik {
-    const char* kolona;
-    const char* upit;
-  };
-  for (const Sifarnik& s : {Sifarnik{"RadnoMesto", "SELECT * FROM RadnaMesta ORDER BY RadnoMesto"},
-                            Sifarnik{"Kvalifikacija", "SELECT * FROM Kvalifikacije ORDER BY Kvalifikacija"},
-                            Sifarnik{"Opstina", "SELECT * FROM Opstine ORDER BY Opstina"}}) {
+  for (const QString& kolona :
+       {QStringLiteral("RadnoMesto"), QStringLiteral("Kvalifikacija"), QStringLiteral("Opstina")}) {
     Recordset rs;
-    if (!rs.open(m_konekcija, QString::fromLatin1(s.upit))) continue;
-    const QString kolona = QString::fromLatin1(s.kolona);
+    if (!OtvoriSifarnikRadnika(m_konekcija, kolona, rs)) continue;
     PuniListuIzRs(*m_liste.at(kolona), kolona, rs, 0, {kolona, QStringLiteral("Naziv")});
     m_liste.at(kolona)->setCurrentIndex(-1);
   }
@@ -434,9 +429,7 @@ void frmRadnik1::reject() {
 void frmRadnik1::cmdX_Click() {
   // The stored row's code, whatever the code box holds now.
   if (m_rs == nullptr || m_novi || m_sifra.isEmpty()) return;
-  const auto stored = m_konekcija.scalar(QStringLiteral("SELECT DatumDo FROM Radnik WHERE Radnik = ?"), {m_sifra});
-  if (!stored || !stored->isValid() || stored->isNull() || stored->toString().isEmpty()) return;
-  if (!m_konekcija.execute(QStringLiteral("UPDATE Radnik SET DatumDo = NULL WHERE Radnik = ?"), {m_sifra})) return;
+  if (!ObrisiDatumOdlaska(m_konekcija, m_sifra)) return;
   // The copy follows the database; other pending changes stay pending.
   const bool izmena = m_rs->editMode() != EditMode::None;
   m_rs->setValue(u"DatumDo", QVariant());

@@ -1,6 +1,7 @@
 #include "payments/PregledNaloga.h"
 
 #include "foundation/Connection.h"
+#include "foundation/Recordset.h"
 #include "foundation/SqlDialect.h"
 #include "foundation/SqlTipovi.h"
 #include "foundation/Transaction.h"
@@ -45,6 +46,10 @@ bool PopuniNalog(Connection& plate, const QString& broj, QDate datum, const QStr
         {broj, plata, datum});
   }
   return ok && transakcija.commit();
+}
+
+bool OtvoriNalog(Connection& plate, Recordset& nalog) {
+  return nalog.open(plate, QStringLiteral("SELECT * FROM Nalog"));
 }
 
 }  // namespace orsek

@@ -14,6 +14,7 @@
 namespace orsek {
 
 class Connection;
+class Recordset;
 
 /// Table Nalog, the lines of the order being previewed; made anew by every
 /// preview.
@@ -27,5 +28,9 @@ QString SqlTabeleNalog(DbKind kind);
 /// (the errors on the connection), with nothing of the call left.
 bool PopuniNalog(Connection& plate, const QString& broj, QDate datum, const QString& mesec,
                  const std::optional<Money>& neto, const QString& kontoDuguje, const QString& kontoPotrazuje);
+
+/// Opens the previewed order's lines (table Nalog), read only. False with
+/// the cause on the connection.
+bool OtvoriNalog(Connection& plate, Recordset& nalog);
 
 }  // namespace orsek

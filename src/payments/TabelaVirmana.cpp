@@ -2,8 +2,10 @@
 
 #include "database/NadogradnjaPomoc.h"
 #include "foundation/Connection.h"
+#include "foundation/Recordset.h"
 #include "foundation/SqlIdentifier.h"
 #include "foundation/SqlTipovi.h"
+#include "payments/NalogVirmana.h"
 
 #include <QRegularExpression>
 #include <QStringList>
@@ -65,6 +67,24 @@ bool PromenaStruktureVirmana(Connection& konekcija, const QString& valuta) {
          {QStringLiteral("vfirma1"), tekst35, tekst35, {}, {}}},
         dodate);
   });
+}
+
+bool OtvoriVirmane(Connection& konekcija, Recordset& virmani) {
+  if (!virmani.open(konekcija, QStringLiteral("SELECT * FROM Virman ORDER BY ID"))) return false;
+  virmani.setUpdateTarget(QStringLiteral("Virman"), {QStringLiteral("ID")});
+  return true;
+}
+
+ObelezeniVirmani ProcitajObelezeneVirmane(Connection& konekcija) {
+  ObelezeniVirmani obelezeni;
+  Recordset rs;
+  if (!rs.open(konekcija, QStringLiteral("SELECT ok, Iznos FROM Virman"))) return obelezeni;
+  for (; !rs.eof(); rs.moveNext()) {
+    if (rs.isNull(u"ok") || !Obelezen(rs.value(u"ok"))) continue;
+    ++obelezeni.broj;
+    obelezeni.zbir += rs.money(u"Iznos");
+  }
+  return obelezeni;
 }
 
 }  // namespace orsek

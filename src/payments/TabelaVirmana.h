@@ -1,12 +1,14 @@
 #pragma once
 
 #include "foundation/ConnectionString.h"
+#include "foundation/Money.h"
 
 #include <QString>
 
 namespace orsek {
 
 class Connection;
+class Recordset;
 
 /// Table Virman, the company's current payment orders, one row per order
 /// with the key ID that the database numbers. Every column but ID may be
@@ -29,5 +31,18 @@ bool OznakaValuteIspravna(const QString& valuta);
 /// A second call changes nothing. False, with everything rolled back and the
 /// failure reported, when a step fails or `valuta` is not three letters.
 bool PromenaStruktureVirmana(Connection& konekcija, const QString& valuta);
+
+/// Opens the orders by ID for editing. False with the cause on the
+/// connection.
+bool OtvoriVirmane(Connection& konekcija, Recordset& virmani);
+
+/// The orders marked for printing: how many, and their amounts' sum.
+struct ObelezeniVirmani {
+  int broj = 0;
+  Money zbir;
+};
+
+/// Counts the marked orders; none when the table cannot be read.
+ObelezeniVirmani ProcitajObelezeneVirmane(Connection& konekcija);
 
 }  // namespace orsek

@@ -213,7 +213,7 @@ void frmKnjizi::cmdPrev_Click() {
     return;
   }
   auto rs = std::make_shared<Recordset>();
-  if (!rs->open(m_plate, QStringLiteral("SELECT * FROM Nalog"))) {
+  if (!OtvoriNalog(m_plate, *rs)) {
     PrijaviGreskuBaze(QStringLiteral("frmKnjizi.cmdPrev"), m_plate);
     return;
   }

@@ -368,7 +368,7 @@ bool frmVirman::ucitaj() {
     // An upgrade that fails is reported and the window opens on the older layout.
     PromenaStruktureVirmana(m_konekcija, valuta.value_or(QString()));
   }
-  if (!m_rs.open(m_konekcija, QStringLiteral("SELECT * FROM Virman ORDER BY ID"))) {
+  if (!OtvoriVirmane(m_konekcija, m_rs)) {
     poruka(QStringLiteral("Greška kod učitavanja programa za štampu virmana: %1\n%2")
                .arg(m_konekcija.lastErrorNumber())
                .arg(PostojiTabela(kVirman, &m_konekcija) ? m_konekcija.lastErrorText()
@@ -376,7 +376,6 @@ bool frmVirman::ucitaj() {
            vbOKOnly, QString(), QString());
     return false;
   }
-  m_rs.setUpdateTarget(kVirman, {QStringLiteral("ID")});
   if (m_rs.recordCount() == 1 && m_rs.money(u"Iznos").isZero() && !m_rs.isNull(u"Iznos")) m_rs.deleteCurrent();
   m_rs.moveFirst();
   PodesiGrid();
@@ -468,16 +467,7 @@ void frmVirman::UcitajOpcijeStampe() {
 }
 
 void frmVirman::PrikaziObelezene() {
-  int broj = 0;
-  Money zbir;
-  Recordset rs;
-  if (rs.open(m_konekcija, QStringLiteral("SELECT ok, Iznos FROM Virman"))) {
-    for (; !rs.eof(); rs.moveNext()) {
-      if (rs.isNull(u"ok") || !Obelezen(rs.value(u"ok"))) continue;
-      ++broj;
-      zbir += rs.money(u"Iznos");
-    }
-  }
+  const auto [broj, zbir] = ProcitajObelezeneVirmane(m_konekcija);
   if (broj == 0) {
     m_optStampa[0]->setChecked(true);
     m_optStampa[1]->setEnabled(false);

@@ -77,31 +77,6 @@ QString naslovPolja(const QString& polje) {
 
 }  // namespace
 
-QStringList PrimarniKljuc(Connection& konekcija, const QString& tabela) {
-  QString sql;
-  QString ime = tabela;
-  switch (konekcija.kind()) {
-    case DbKind::Embedded:
-      sql = QStringLiteral("SELECT name FROM pragma_table_info(?) WHERE pk > 0 ORDER BY pk");
-      break;
-    case DbKind::Server:
-      // Tables made without quotes carry their names in lower case.
-      sql = QStringLiteral(
-          "SELECT a.attname FROM pg_index i JOIN pg_attribute a ON a.attrelid = i.indrelid "
-          "AND a.attnum = ANY (i.indkey) WHERE i.indrelid = to_regclass(?) AND i.indisprimary "
-          "ORDER BY array_position(i.indkey::int2[], a.attnum)");
-      ime = tabela.toLower();
-      break;
-    case DbKind::Odbc:
-      return {};
-  }
-  Recordset rs;
-  if (!rs.open(konekcija, sql, {ime})) return {};
-  QStringList kljuc;
-  for (rs.moveFirst(); !rs.eof(); rs.moveNext()) kljuc << rs.value(0).toString();
-  return kljuc;
-}
-
 frmTabele::frmTabele(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("Maticni podaci"));
   setSizeGripEnabled(true);
@@ -161,14 +136,10 @@ bool frmTabele::otvori(const QString& tabela) {
                   nullptr);
     return false;
   }
-  if (!m_rs.open(*m_konekcija, QStringLiteral("SELECT * FROM ") + tabela)) {
+  if (!OtvoriTabeluSifarnika(*m_konekcija, tabela, m_rs)) {
     PrijaviGreskuBaze(QStringLiteral("frmTabele.Prikaz"), *m_konekcija);
     return false;
   }
-  QStringList kljuc = PrimarniKljuc(*m_konekcija, tabela);
-  // A code table without a declared key is keyed by its first column, the code.
-  if (kljuc.isEmpty() && m_rs.fieldCount() > 0) kljuc << m_rs.fieldName(0);
-  m_rs.setUpdateTarget(tabela, kljuc);
   m_model->postaviRecordset(&m_rs, DozvoleTabele{true, true, false});
   for (int c = 0; c < m_model->columnCount(); ++c)
     if (const QString naslov = naslovPolja(m_model->polje(c)); !naslov.isEmpty())

@@ -5,6 +5,7 @@
 // that goes to the line for a new row.
 
 #include "foundation/Recordset.h"
+#include "presentation/TabelaSifarnika.h"
 
 #include <QDialog>
 #include <QString>
@@ -26,10 +27,6 @@ class TabelaProxy;
 /// The tables the editor opens: the program's own code tables. A name from
 /// anywhere else is refused, so no outside text ever names a table in a query.
 const QStringList& SifarniciPrograma();
-
-/// The columns of a table's primary key, in key order; empty when it has none
-/// or the catalog cannot be read.
-QStringList PrimarniKljuc(Connection& konekcija, const QString& tabela);
 
 class frmTabele : public QDialog {
   Q_OBJECT

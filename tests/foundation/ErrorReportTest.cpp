@@ -1,5 +1,6 @@
 #include "foundation/ErrorReport.h"
 #include "foundation/Globals.h"
+#include "foundation/PorukaNeuspeha.h"
 #include "support/DatabaseTest.h"
 #include "support/TestEnvironment.h"
 
@@ -144,6 +145,40 @@ TEST_P(ErrorReportDatabase, ListsTheProviderErrorsOfTheConnection) {
   db().clearErrors();
   const QString clean = tekstIzvestajaOGresci(QStringLiteral("Test"), 1, QStringLiteral("x"), &db());
   EXPECT_TRUE(clean.endsWith(QStringLiteral("1 - x\n Status baze: ")));
+}
+
+// A failure kept as a value is reported later, after the connection has
+// worked on, as it would have been where it happened: the same message and
+// log line, and another workstation's key still told in plain words.
+TEST_P(ErrorReportDatabase, AFailureKeptAsAValueIsReportedAsWhereItHappened) {
+  QFile::remove(putanjaLogaGresaka());
+  test::clearRecordedMessages();
+  EXPECT_FALSE(db().execute(QStringLiteral("SELECT * FROM NemaOveTabele")));
+  PrijaviGreskuBaze(QStringLiteral("Test"), db());
+  ASSERT_EQ(test::recordedMessages().size(), 1u);
+  const test::RecordedMessage odmah = test::recordedMessages().front();
+  const QString logOdmah = readLog().section(QLatin1Char('\n'), 1);
+  const GreskaPostupka kasnije = greskaBaze(QStringLiteral("Test"), db());
+
+  db().clearErrors();
+  ASSERT_TRUE(db().execute(QStringLiteral("CREATE TABLE Kljuc (Id INTEGER PRIMARY KEY)")));
+  ASSERT_TRUE(db().execute(QStringLiteral("INSERT INTO Kljuc (Id) VALUES (1)")));
+  QFile::remove(putanjaLogaGresaka());
+  test::clearRecordedMessages();
+  PrijaviGresku(kasnije);
+  ASSERT_EQ(test::recordedMessages().size(), 1u);
+  EXPECT_EQ(test::recordedMessages().front().icon, odmah.icon);
+  EXPECT_EQ(test::recordedMessages().front().text, odmah.text);
+  EXPECT_EQ(readLog().section(QLatin1Char('\n'), 1), logOdmah);
+
+  EXPECT_FALSE(db().execute(QStringLiteral("INSERT INTO Kljuc (Id) VALUES (1)")));
+  const GreskaPostupka drugde = greskaBaze(QStringLiteral("Test"), db());
+  db().clearErrors();
+  test::clearRecordedMessages();
+  PrijaviGresku(drugde);
+  ASSERT_EQ(test::recordedMessages().size(), 1u);
+  EXPECT_EQ(test::recordedMessages().front().icon, MessageIcon::Exclamation);
+  EXPECT_EQ(test::recordedMessages().front().text, QString::fromUtf8(kIstoUpisanoDrugde));
 }
 
 ORSEK_ON_EVERY_DATABASE(ErrorReportDatabase);
