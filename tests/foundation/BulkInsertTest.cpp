@@ -9,7 +9,6 @@
 #include <QDate>
 #include <QDateTime>
 #include <QSqlQuery>
-#include <QTimeZone>
 
 namespace orsek {
 namespace {
@@ -186,8 +185,8 @@ TEST_P(BulkInsertTest, ADateAndTimeIsBoundDirectlyAndStoredAsAStatementStoresIt)
   const std::vector<QVariantList> redovi{
       {QStringLiteral("0001"), mart, mart},
       {QStringLiteral("0002"), QDateTime(QDate(2025, 7, 31), QTime(23, 30, 5, 250)), QVariant()},
-      {QStringLiteral("0003"), QDateTime(QDate(2025, 1, 1), QTime(0, 30), QTimeZone::UTC), mart.addDays(30)},
-      {QStringLiteral("0004"), QDateTime(QDate(2024, 12, 31), QTime(23, 0), QTimeZone::fromSecondsAheadOfUtc(7200)),
+      {QStringLiteral("0003"), QDateTime(QDate(2025, 1, 1), QTime(0, 30), Qt::UTC), mart.addDays(30)},
+      {QStringLiteral("0004"), QDateTime(QDate(2024, 12, 31), QTime(23, 0), Qt::OffsetFromUTC, 7200),
        QVariant(QMetaType::fromType<QDateTime>())},
       {QStringLiteral("0005"), QVariant(), QDateTime()},
       {QStringLiteral("0006"), QDate(2025, 3, 1), QDateTime(QDate(2025, 10, 26), QTime(2, 30))},

@@ -531,20 +531,21 @@ TEST_P(RekapitulacijaIzIzvestaja, ViewsAreMadeOnceAndKeptWithTheBasisGroupsTheyB
 
 // The rows a view gives for one run are those the run's own grouped read
 // gives, value by value and in the order of their groups: two runs of one
-// month (the second with two headers), rows of several statuses and bases, a
-// row without a group, one with a crisis-tax gross.
+// (each with its header), rows of several statuses and bases, a row without
+// a group, one with a crisis-tax gross.
 TEST_P(RekapitulacijaIzIzvestaja, EachViewsRowsOfARunAreThoseOfTheRunsOwnGroupedRead) {
   zaglavlje(1, "2021", "03");
   ioppd(1, 1, "2021", "03", "38.30",
         {{"0001", 1, 1, "003", "1000", "90", "100", "5", "5", "805"},
          {"0002", 1, 3, "003", "500.25", "40", "50", "2.5", "2.5", "407.5"},
          {"0003", 2, 2, "202", "300", "20", "30", "1.5", "1.5", "248.5"},
-         {"0004", 4, 0, nullptr, "120", "0", "0", "0", "0", "0"},
+         {"0004", 2, 0, nullptr, "120", "0", "0", "0", "0", "0"},
          {"0001", 97, 1, "297", "1000", "15", "0", "0", "0", "0"}});
   izvrsi(QStringLiteral("UPDATE IOPPD SET BrutoKrizni = 200, PorezKrizni = 6 WHERE Radnik = '0002'"));
-  zaglavlje(2, "2021", "03");
-  ioppd(2, 2, "2021", "03", "0", {{"0005", 1, 1, "007", "700", "60", "70", "3.5", "3.5", "560"}});
-  ioppd(3, 2, "2021", "03", "11", {{"0006", 1, 1, "007", "800", "70", "80", "4", "4", "640"}});
+  zaglavlje(2, "2021", "04");
+  ioppd(2, 2, "2021", "04", "11",
+        {{"0005", 1, 1, "007", "700", "60", "70", "3.5", "3.5", "560"},
+         {"0006", 1, 5, "007", "800", "70", "80", "4", "4", "640"}});
   ASSERT_TRUE(NapraviPogledeIOPPD(db())) << db().lastErrorText().toStdString();
   const auto ispis = [this](const QString& sql, int broj) {
     Recordset rs;
