@@ -206,7 +206,8 @@ bool BulkInsert::insertStatement(const QVariantList& values) {
 }
 
 bool BulkInsert::insertPostgres(const QVariantList& values) {
-  std::vector<bool> moments(static_cast<size_t>(m_columns), false);
+  std::vector<bool>& moments = m_moments;
+  moments.assign(static_cast<size_t>(m_columns), false);
   for (int i = 0; i < m_columns; ++i) {
     const QVariant value = values.value(i);
     const size_t at = static_cast<size_t>(i);
@@ -224,7 +225,7 @@ bool BulkInsert::insertPostgres(const QVariantList& values) {
       moments[at] = true;
       continue;
     }
-    m_lastMoments[at] = QDateTime();
+    if (m_lastMoments[at].isValid()) m_lastMoments[at] = QDateTime();
     if (isNullValue(value)) {
       m_parameters[at] = nullptr;
     } else if (postgresText(value, m_texts[at])) {

@@ -74,6 +74,7 @@ class BulkInsert {
   };
   std::vector<PostgresStatement> m_postgresStatements;
   std::vector<QDateTime> m_lastMoments;  // the date and time whose text each column holds
+  std::vector<bool> m_moments;  // the columns of the row being written that hold a date and time
   std::vector<QByteArray> m_texts;  // the text of each column as bound, in UTF-8
   QStringEncoder m_utf8{QStringEncoder::Utf8, QStringConverter::Flag::Stateless};
   std::vector<const char*> m_parameters;

@@ -13,10 +13,8 @@ namespace orsek {
 namespace {
 
 // Every row of a report with its header and, when there is one, its basis.
-#define ORSEK_REDOVI_SA_ZAGLAVLJEM "FROM IOPPD INNER JOIN IOPDobr ON IOPDobr.ZaglavljeID = IOPPD.ZaglavljeID "
-const QLatin1String kSamoZaglavlje(ORSEK_REDOVI_SA_ZAGLAVLJEM);
-const QLatin1String kIzvor(ORSEK_REDOVI_SA_ZAGLAVLJEM "LEFT JOIN IOPPDOsnov ON IOPPDOsnov.OsnovID = IOPPD.OsnovID ");
-#undef ORSEK_REDOVI_SA_ZAGLAVLJEM
+const QLatin1String kSaZaglavljem("FROM IOPPD INNER JOIN IOPDobr ON IOPDobr.ZaglavljeID = IOPPD.ZaglavljeID ");
+const QLatin1String kSaOsnovom("LEFT JOIN IOPPDOsnov ON IOPPDOsnov.OsnovID = IOPPD.OsnovID ");
 
 // The sums every view carries after its gross.
 const QLatin1String kZbirovi(
@@ -63,10 +61,6 @@ std::optional<QSet<QString>> postojeci(Connection& k) {
   return imena;
 }
 
-}  // namespace
-
-namespace {
-
 // The view's SELECT over the rows `uslov` picks out of its header column
 // ("IOPPD" or "IOPDobr", as `%1` in the condition); the basis is joined only
 // where the group code comes from it, unless `saOsnovom` asks for it always.
@@ -80,7 +74,8 @@ QString zbiroviPogleda(const OpisPogleda& o, const QString& uslov, bool saOsnovo
   QString sql = QStringLiteral("SELECT %1.Broj, %1.Godina, %1.Mjesec, ").arg(z) + bruto + kZbirovi + grupa +
                 (o.saStatusom ? QStringLiteral(", IOPPD.Status ") : QStringLiteral(", 1 AS Status "));
   // The basis is found by its key: joined or not, it adds no row.
-  sql += saOsnovom || grupa.startsWith(u"IOPPDOsnov") ? QString(kIzvor) : QString(kSamoZaglavlje);
+  sql += kSaZaglavljem;
+  if (saOsnovom || grupa.startsWith(u"IOPPDOsnov")) sql += kSaOsnovom;
   sql += QStringLiteral("WHERE ") + uslov.arg(z) + u' ';
   sql += QStringLiteral("GROUP BY %1.Godina, %1.Mjesec, %1.Broj, %2, ").arg(z, grupa);
   if (o.saStatusom) sql += QStringLiteral("IOPPD.Status, ");
