@@ -113,7 +113,7 @@ class MesecMerenja {
   /// The IOPPD fill of the current run's month.
   bool popuniIOPPD() {
     const KontekstPopune kt{*m_podaci.konekcija(), m_stope, m_podesavanja, m_tekuci, m_daIOPPD};
-    return PopuniIOPPD(kt, m_tekuci.gTekucaGodina, m_tekuci.gTekuciMesec, false, false).has_value();
+    return PopuniIOPPD(kt, m_tekuci.gTekucaGodina, m_tekuci.gTekuciMesec, false).has_value();
   }
   /// The recapitulation of the current run from its IOPPD report.
   bool rekapituliraj() { return RekapitulacijaIzIOPPD(rekapitulacija()).uspeh; }

@@ -57,7 +57,7 @@ PGconn* postgresHandle(const Connection& connection) {
 
 // A value as the text the server reads for its column, as a Statement would
 // store it; false for the kinds left to the Statement (times of day, real
-// numbers, an invalid date).
+// numbers, an invalid date). A date and time is written by momentText().
 bool postgresText(const QVariant& value, QByteArray& text) {
   switch (value.metaType().id()) {
     case QMetaType::QDate: {
@@ -81,6 +81,14 @@ bool postgresText(const QVariant& value, QByteArray& text) {
       return true;
     }
   }
+}
+
+// A date and time as the driver sends one: the moment in UTC to the
+// millisecond, marked as UTC, for a parameter of the type with a time zone.
+// The server then turns it into the column's type under the session's time
+// zone, exactly as it turns the driver's literal.
+QByteArray momentText(const QDateTime& moment) {
+  return moment.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")).toLatin1() + 'Z';
 }
 
 // Null as every statement binds it: an empty variant, or a null text.
@@ -139,13 +147,16 @@ BulkInsert::BulkInsert(Connection& connection, const QString& table, const QStri
       m_postgresName = "orsek_bulk_" + QByteArray::number(++counter);
       QStringList numbered;
       for (int i = 0; i < m_columns; ++i) numbered << QStringLiteral("$%1").arg(i + 1);
-      const QByteArray sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                 .arg(table, columns.join(u", "), numbered.join(u", "))
-                                 .toUtf8();
-      PGresult* result = PQprepare(db, m_postgresName.constData(), sql.constData(), 0, nullptr);
-      if (PQresultStatus(result) == PGRES_COMMAND_OK) m_postgres = db;
-      PQclear(result);
+      m_postgresSql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                          .arg(table, columns.join(u", "), numbered.join(u", "))
+                          .toUtf8();
+      m_postgres = db;
+      // Prepared here for rows without a date and time, so that a table the
+      // server does not take falls back to the Statement, which says why.
+      if (postgresStatement(std::vector<bool>(static_cast<size_t>(m_columns), false), false) == nullptr)
+        m_postgres = nullptr;
       m_texts.resize(static_cast<size_t>(m_columns));
+      m_lastMoments.resize(static_cast<size_t>(m_columns));
       m_parameters.resize(static_cast<size_t>(m_columns));
     }
   }
@@ -168,7 +179,8 @@ BulkInsert::BulkInsert(Connection& connection, const QString& table, const QStri
 BulkInsert::~BulkInsert() {
   sqlite3_finalize(m_sqlite);
   // Made before the transaction, this runs after its end, when the server takes commands again.
-  if (m_postgres != nullptr) PQclear(PQexec(m_postgres, ("DEALLOCATE " + m_postgresName).constData()));
+  for (const PostgresStatement& statement : m_postgresStatements)
+    PQclear(PQexec(m_postgres, ("DEALLOCATE " + statement.name).constData()));
 }
 
 bool BulkInsert::insert(const QVariantList& values) {
@@ -194,9 +206,26 @@ bool BulkInsert::insertStatement(const QVariantList& values) {
 }
 
 bool BulkInsert::insertPostgres(const QVariantList& values) {
+  std::vector<bool>& moments = m_moments;
+  moments.assign(static_cast<size_t>(m_columns), false);
   for (int i = 0; i < m_columns; ++i) {
     const QVariant value = values.value(i);
     const size_t at = static_cast<size_t>(i);
+    if (value.metaType().id() == QMetaType::QDateTime) {
+      // The driver writes a date and time that is no moment as null.
+      const QDateTime& moment = *static_cast<const QDateTime*>(value.constData());
+      m_parameters[at] = nullptr;
+      if (!moment.isValid()) continue;
+      // The periods of a run repeat on every row: each column keeps its last text.
+      if (moment != m_lastMoments[at]) {
+        m_texts[at] = momentText(moment);
+        m_lastMoments[at] = moment;
+      }
+      m_parameters[at] = m_texts[at].constData();
+      moments[at] = true;
+      continue;
+    }
+    if (m_lastMoments[at].isValid()) m_lastMoments[at] = QDateTime();
     if (isNullValue(value)) {
       m_parameters[at] = nullptr;
     } else if (postgresText(value, m_texts[at])) {
@@ -205,17 +234,39 @@ bool BulkInsert::insertPostgres(const QVariantList& values) {
       return insertStatement(values);
     }
   }
-  PGresult* result = PQexecPrepared(m_postgres, m_postgresName.constData(), m_columns, m_parameters.data(), nullptr,
-                                    nullptr, 0);
+  const QByteArray* name = postgresStatement(moments, true);
+  if (name == nullptr) return false;
+  PGresult* result = PQexecPrepared(m_postgres, name->constData(), m_columns, m_parameters.data(), nullptr, nullptr, 0);
   const bool ok = PQresultStatus(result) == PGRES_COMMAND_OK;
-  if (!ok) {
-    const char* state = PQresultErrorField(result, PG_DIAG_SQLSTATE);
-    m_connection.recordError(QSqlError(QStringLiteral("Unable to create query"),
-                                       QString::fromUtf8(PQresultErrorMessage(result)).trimmed(),
-                                       QSqlError::StatementError, QString::fromLatin1(state ? state : "")));
-  }
+  if (!ok) recordPostgresError(result);
   PQclear(result);
   return ok;
+}
+
+const QByteArray* BulkInsert::postgresStatement(const std::vector<bool>& moments, bool tellFailure) {
+  for (const PostgresStatement& statement : m_postgresStatements)
+    if (statement.moments == moments) return &statement.name;
+  // The columns given a date and time take a parameter of the type with a
+  // time zone, as the driver's literal has it; the others take their column's.
+  std::vector<Oid> types(moments.size(), 0);
+  constexpr Oid kTimestampWithTimeZone = 1184;
+  for (size_t i = 0; i < moments.size(); ++i)
+    if (moments[i]) types[i] = kTimestampWithTimeZone;
+  const QByteArray name = m_postgresName + '_' + QByteArray::number(m_postgresStatements.size());
+  PGresult* result = PQprepare(m_postgres, name.constData(), m_postgresSql.constData(), m_columns, types.data());
+  const bool ok = PQresultStatus(result) == PGRES_COMMAND_OK;
+  if (!ok && tellFailure) recordPostgresError(result);
+  PQclear(result);
+  if (!ok) return nullptr;
+  m_postgresStatements.push_back({moments, name});
+  return &m_postgresStatements.back().name;
+}
+
+void BulkInsert::recordPostgresError(const PGresult* result) {
+  const char* state = PQresultErrorField(result, PG_DIAG_SQLSTATE);
+  m_connection.recordError(QSqlError(QStringLiteral("Unable to create query"),
+                                     QString::fromUtf8(PQresultErrorMessage(result)).trimmed(),
+                                     QSqlError::StatementError, QString::fromLatin1(state ? state : "")));
 }
 
 bool BulkInsert::bindSqlite(int position, const QVariant& value) {

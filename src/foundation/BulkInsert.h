@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringEncoder>
+#include <QDateTime>
 #include <QStringList>
 #include <QVariant>
 
@@ -9,6 +10,7 @@
 #include <vector>
 
 struct pg_conn;
+struct pg_result;
 struct sqlite3_stmt;
 
 namespace orsek {
@@ -21,8 +23,8 @@ class Statement;
 /// itself (the lines of a new run). On SQLite and PostgreSQL the values are
 /// bound by position through the driver's own handle (a server-side prepared
 /// statement, parameters as text); ODBC, and on PostgreSQL a row with a value
-/// other than text, a number, a flag, an amount or a date, bind through a
-/// Statement.
+/// other than text, a whole number, a flag, an amount, a date or a date and
+/// time, bind through a Statement.
 /// Values are stored exactly as a Statement would store them: amounts as their
 /// exact text (which a NUMERIC column turns into the same number), dates as the
 /// program's date text. It writes inside the caller's transaction and must not
@@ -47,6 +49,10 @@ class BulkInsert {
   bool bindSqliteText(int position, QStringView text);
   bool sqliteFailure();
   bool insertPostgres(const QVariantList& values);
+  /// The prepared statement for rows with a date and time in `moments`, made
+  /// when first needed; nullptr when the server refuses it.
+  const QByteArray* postgresStatement(const std::vector<bool>& moments, bool tellFailure);
+  void recordPostgresError(const pg_result* result);
   bool insertStatement(const QVariantList& values);
 
   Connection& m_connection;
@@ -60,7 +66,15 @@ class BulkInsert {
   std::vector<ShortText> m_shortTexts;  // the amount or date bound in each column on SQLite
   std::vector<bool> m_wholeAsNumber;  // whether a whole amount may go to the column as a number
   pg_conn* m_postgres = nullptr;
-  QByteArray m_postgresName;  // of the server-side prepared statement
+  QByteArray m_postgresName;  // the stem of the names of its server-side prepared statements
+  QByteArray m_postgresSql;
+  struct PostgresStatement {
+    std::vector<bool> moments;  // the columns whose parameter is a date and time
+    QByteArray name;
+  };
+  std::vector<PostgresStatement> m_postgresStatements;
+  std::vector<QDateTime> m_lastMoments;  // the date and time whose text each column holds
+  std::vector<bool> m_moments;  // the columns of the row being written that hold a date and time
   std::vector<QByteArray> m_texts;  // the text of each column as bound, in UTF-8
   QStringEncoder m_utf8{QStringEncoder::Utf8, QStringConverter::Flag::Stateless};
   std::vector<const char*> m_parameters;

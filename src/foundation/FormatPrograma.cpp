@@ -52,12 +52,12 @@ std::uint64_t velicina(std::int64_t raw) {
 using MestoIznosa = char16_t[32];
 
 // The text of an amount already rounded to `decimala` places, from the
-// magnitude of its count of ten-thousandths, written to the end of `mesto`.
-// Every division is by a fixed power of ten, which the compiler turns into a
-// multiplication: the grid writes this for every amount it shows.
-QStringView tekstIznosa(std::uint64_t apsolutan, bool minus, int decimala, bool grupisi, MestoIznosa& mesto) {
+// magnitude of its count of ten-thousandths, written backwards from `kraj`;
+// returns where it begins. Every division is by a fixed power of ten, which
+// the compiler turns into a multiplication: the grid writes this for every
+// amount it shows.
+char16_t* iznosUnazad(char16_t* kraj, std::uint64_t apsolutan, bool minus, int decimala, bool grupisi) {
   const auto skala = static_cast<std::uint64_t>(Money::kScale);
-  char16_t* kraj = mesto + std::size(mesto);
   char16_t* pocetak = kraj;
   if (decimala > 0) {
     auto ostatak = static_cast<std::uint32_t>(apsolutan % skala);
@@ -70,14 +70,35 @@ QStringView tekstIznosa(std::uint64_t apsolutan, bool minus, int decimala, bool 
   }
   pocetak = ceoDeoUnazad(pocetak, apsolutan / skala, grupisi);
   if (minus) *--pocetak = u'-';
+  return pocetak;
+}
+
+// How many characters iznosUnazad() writes.
+qsizetype duzinaIznosa(std::uint64_t apsolutan, bool minus, int decimala, bool grupisi) {
+  std::uint64_t ceo = apsolutan / static_cast<std::uint64_t>(Money::kScale);
+  qsizetype cifara = 1;
+  while (ceo >= 10) {
+    ceo /= 10;
+    ++cifara;
+  }
+  return (minus ? 1 : 0) + cifara + (grupisi ? (cifara - 1) / 3 : 0) + (decimala > 0 ? decimala + 1 : 0);
+}
+
+QStringView tekstIznosa(std::uint64_t apsolutan, bool minus, int decimala, bool grupisi, MestoIznosa& mesto) {
+  char16_t* kraj = mesto + std::size(mesto);
+  const char16_t* pocetak = iznosUnazad(kraj, apsolutan, minus, decimala, grupisi);
   return QStringView(pocetak, kraj - pocetak);
 }
 
-// iznosSaDecimalama()'s text: two decimals only where the last two are
-// zeros, so neither form rounds.
+// iznosSaDecimalama()'s decimals: two only where the last two are zeros,
+// so neither form rounds.
+int decimalaSaDecimalama(std::uint64_t apsolutan) {
+  return apsolutan % 100 == 0 ? 2 : Money::kDecimals;
+}
+
 QStringView tekstSaDecimalama(Money vrednost, MestoIznosa& mesto) {
   const std::uint64_t apsolutan = velicina(vrednost.raw());
-  return tekstIznosa(apsolutan, vrednost.raw() < 0, apsolutan % 100 == 0 ? 2 : Money::kDecimals, true, mesto);
+  return tekstIznosa(apsolutan, vrednost.raw() < 0, decimalaSaDecimalama(apsolutan), true, mesto);
 }
 
 void dveCifre(char16_t* cilj, int vrednost) {
@@ -109,11 +130,13 @@ QString FormatPrograma::iznosSaDecimalama(Money vrednost) {
 }
 
 void FormatPrograma::iznosSaDecimalama(Money vrednost, QString& tekst) {
-  MestoIznosa mesto;
-  const QStringView znaci = tekstSaDecimalama(vrednost, mesto);
-  // resize() keeps the memory when the text is not shared and large enough.
-  tekst.resize(znaci.size());
-  std::copy(znaci.begin(), znaci.end(), tekst.data());
+  const std::uint64_t apsolutan = velicina(vrednost.raw());
+  const bool minus = vrednost.raw() < 0;
+  const int decimala = decimalaSaDecimalama(apsolutan);
+  // Written straight into the text, its length known first: resize() keeps
+  // the memory when the text is not shared and large enough.
+  tekst.resize(duzinaIznosa(apsolutan, minus, decimala, true));
+  iznosUnazad(reinterpret_cast<char16_t*>(tekst.data()) + tekst.size(), apsolutan, minus, decimala, true);
 }
 
 QString FormatPrograma::iznosBezNula(Money vrednost) {

@@ -339,10 +339,11 @@ bool Recordset::open(Connection& connection, const QString& sql, const QVariantL
 
 bool Recordset::readRows(Connection& connection, const QString& sql, const QVariantList& params) {
   QSqlQuery query = connection.newQuery();
-  // Forward only, the server's rows come one at a time, each in a result of
-  // its own that the driver drops at the next: only the copy below grows,
-  // never a whole result beside it.
-  query.setForwardOnly(true);
+  // SQLite's rows are stepped through forward only. The server's come in one
+  // result, read below row by row: a result of its own for every row (the
+  // driver's forward-only way) costs the server a message and the client a
+  // result for each of them, several times the reading itself.
+  query.setForwardOnly(connection.kind() != DbKind::Server);
   if (!query.prepare(sql)) {
     connection.recordError(query.lastError());
     return false;
@@ -556,9 +557,9 @@ void Recordset::keepPostgresRow(const QSqlQuery& query, const PGresult* result, 
 }
 
 void Recordset::readPostgresRows(QSqlQuery& query, PGresult* first) {
-  // Each row after the first comes in a result of its own, read as the query
-  // moves on; a whole result (were the driver to keep one) is read at the
-  // query's row.
+  // The whole result is read at the query's row; were the rows to come one
+  // at a time, each in a result of its own, each is read as the query moves
+  // on.
   const std::vector<PostgresRead> read = postgresReads(first);
   std::vector<SharedDates> datesShared(static_cast<size_t>(fieldCount()));
   do {

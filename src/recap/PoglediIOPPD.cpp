@@ -13,9 +13,8 @@ namespace orsek {
 namespace {
 
 // Every row of a report with its header and, when there is one, its basis.
-const QLatin1String kIzvor(
-    "FROM IOPPD INNER JOIN IOPDobr ON IOPDobr.ZaglavljeID = IOPPD.ZaglavljeID "
-    "LEFT JOIN IOPPDOsnov ON IOPPDOsnov.OsnovID = IOPPD.OsnovID ");
+const QLatin1String kSaZaglavljem("FROM IOPPD INNER JOIN IOPDobr ON IOPDobr.ZaglavljeID = IOPPD.ZaglavljeID ");
+const QLatin1String kSaOsnovom("LEFT JOIN IOPPDOsnov ON IOPPDOsnov.OsnovID = IOPPD.OsnovID ");
 
 // The sums every view carries after its gross.
 const QLatin1String kZbirovi(
@@ -62,24 +61,40 @@ std::optional<QSet<QString>> postojeci(Connection& k) {
   return imena;
 }
 
+// The view's SELECT over the rows `uslov` picks out of its header column
+// ("IOPPD" or "IOPDobr", as `%1` in the condition); the basis is joined only
+// where the group code comes from it, unless `saOsnovom` asks for it always.
+QString zbiroviPogleda(const OpisPogleda& o, const QString& uslov, bool saOsnovom) {
+  const QString z = QLatin1String(o.zaglavlje);
+  const QString grupa = QLatin1String(o.grupa) + QStringLiteral(".KontirId");
+  // A crisis-tax gross that was never written counts as none.
+  const QString bruto = o.brutoBezKriznog
+                            ? QStringLiteral("SUM(IOPPD.Bruto) - COALESCE(SUM(IOPPD.BrutoKrizni), 0) AS Bruto, ")
+                            : QStringLiteral("SUM(IOPPD.Bruto) AS Bruto, ");
+  QString sql = QStringLiteral("SELECT %1.Broj, %1.Godina, %1.Mjesec, ").arg(z) + bruto + kZbirovi + grupa +
+                (o.saStatusom ? QStringLiteral(", IOPPD.Status ") : QStringLiteral(", 1 AS Status "));
+  // The basis is found by its key: joined or not, it adds no row.
+  sql += kSaZaglavljem;
+  if (saOsnovom || grupa.startsWith(u"IOPPDOsnov")) sql += kSaOsnovom;
+  sql += QStringLiteral("WHERE ") + uslov.arg(z) + u' ';
+  sql += QStringLiteral("GROUP BY %1.Godina, %1.Mjesec, %1.Broj, %2, ").arg(z, grupa);
+  if (o.saStatusom) sql += QStringLiteral("IOPPD.Status, ");
+  sql += QStringLiteral("IOPDobr.Iznos");
+  return sql;
+}
+
 }  // namespace
 
 QString SqlPogledaIOPPD(const QString& ime) {
   const OpisPogleda* o = opis(ime);
   if (o == nullptr) return {};
-  const QString z = QLatin1String(o->zaglavlje);
-  const QString grupa = QLatin1String(o->grupa) + QStringLiteral(".KontirId");
-  // A crisis-tax gross that was never written counts as none.
-  const QString bruto = o->brutoBezKriznog
-                            ? QStringLiteral("SUM(IOPPD.Bruto) - COALESCE(SUM(IOPPD.BrutoKrizni), 0) AS Bruto, ")
-                            : QStringLiteral("SUM(IOPPD.Bruto) AS Bruto, ");
-  QString sql = QStringLiteral("CREATE VIEW %1 AS SELECT %2.Broj, %2.Godina, %2.Mjesec, ").arg(ime, z) + bruto +
-                kZbirovi + grupa + (o->saStatusom ? QStringLiteral(", IOPPD.Status ") : QStringLiteral(", 1 AS Status "));
-  sql += kIzvor + QStringLiteral("WHERE %1.Broj IS NOT NULL ").arg(z);
-  sql += QStringLiteral("GROUP BY %1.Godina, %1.Mjesec, %1.Broj, %2, ").arg(z, grupa);
-  if (o->saStatusom) sql += QStringLiteral("IOPPD.Status, ");
-  sql += QStringLiteral("IOPDobr.Iznos");
-  return sql;
+  return QStringLiteral("CREATE VIEW %1 AS ").arg(ime) + zbiroviPogleda(*o, QStringLiteral("%1.Broj IS NOT NULL"), true);
+}
+
+QString SqlZbiroviObracuna(const QString& ime) {
+  const OpisPogleda* o = opis(ime);
+  if (o == nullptr) return {};
+  return zbiroviPogleda(*o, QStringLiteral("%1.Broj = ?"), false) + QStringLiteral(" ORDER BY KontirId");
 }
 
 QString PogledZaGodinu(int godina) {

@@ -25,6 +25,12 @@ inline const QStringList kPoglediIOPPD{
 /// another name. The same text serves SQLite and PostgreSQL.
 QString SqlPogledaIOPPD(const QString& ime);
 
+/// The rows of view `ime` (one of kPoglediIOPPD) of one run, the run's
+/// number bound to its one "?", ordered by group code: the view's own SELECT
+/// over the run's rows alone, so that no other run's rows are summed first;
+/// empty for another name.
+QString SqlZbiroviObracuna(const QString& ime);
+
 /// The view the recapitulation reads for a run of year `godina` after the
 /// report was filled again: before 2022 IOPPDRekapZbirnoKont2019, 2022
 /// IOPPDRekapZbirnoKont2022, from 2023 IOPPDRekapZbirnoKont2023.

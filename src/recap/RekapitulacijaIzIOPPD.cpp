@@ -73,10 +73,11 @@ struct RedPogleda {
       invalidi;
 };
 
+/// The view's rows of run `broj`, read as one grouped read of the run's own
+/// rows rather than through the view, which groups every run's rows first.
 bool citajPogled(Connection& k, const QString& pogled, int broj, std::vector<RedPogleda>& redovi) {
   Recordset rs;
-  if (!rs.open(k, QStringLiteral("SELECT * FROM %1 WHERE Broj = ? ORDER BY KontirId").arg(pogled), {broj}))
-    return false;
+  if (!rs.open(k, SqlZbiroviObracuna(pogled), {broj})) return false;
   for (; !rs.eof(); rs.moveNext()) {
     RedPogleda r;
     r.grupa = rs.text(u"KontirId").trimmed();

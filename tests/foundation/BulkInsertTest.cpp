@@ -171,6 +171,58 @@ TEST_P(BulkInsertTest, AnAmountLandsInAColumnOfAnyTypeAsAStatementPutsIt) {
             test::ispisTabele(db(), QStringLiteral("IznosObicno"), QStringLiteral("Sifra")).toStdString());
 }
 
+// On the server a date and time goes through the bulk path itself, not the
+// statement, and lands as the statement's would under any time zone of the
+// session: local, UTC and fixed-offset moments, fractions of a second, nulls
+// and a date and time that is none, into a timestamp and a date column.
+TEST_P(BulkInsertTest, ADateAndTimeIsBoundDirectlyAndStoredAsAStatementStoresIt) {
+  if (kind() != DbKind::Server) GTEST_SKIP() << "SQLite binds dates and times directly already";
+  const auto naredbeDrivera = [this] {
+    return db().scalar(QStringLiteral("SELECT COUNT(*) FROM pg_prepared_statements WHERE name NOT LIKE 'orsek_bulk%'"))
+        ->toInt();
+  };
+  const QDateTime mart(QDate(2025, 3, 1), QTime(0, 0));
+  const std::vector<QVariantList> redovi{
+      {QStringLiteral("0001"), mart, mart},
+      {QStringLiteral("0002"), QDateTime(QDate(2025, 7, 31), QTime(23, 30, 5, 250)), QVariant()},
+      {QStringLiteral("0003"), QDateTime(QDate(2025, 1, 1), QTime(0, 30), Qt::UTC), mart.addDays(30)},
+      {QStringLiteral("0004"), QDateTime(QDate(2024, 12, 31), QTime(23, 0), Qt::OffsetFromUTC, 7200),
+       QVariant(QMetaType::fromType<QDateTime>())},
+      {QStringLiteral("0005"), QVariant(), QDateTime()},
+      {QStringLiteral("0006"), QDate(2025, 3, 1), QDateTime(QDate(2025, 10, 26), QTime(2, 30))},
+  };
+  const QStringList kolone{QStringLiteral("Sifra"), QStringLiteral("Vreme"), QStringLiteral("Datum")};
+  for (const char* zona : {"Europe/Podgorica", "UTC", "America/St_Johns"}) {
+    ASSERT_TRUE(db().execute(QStringLiteral("DELETE FROM Preko")));
+    ASSERT_TRUE(db().execute(QStringLiteral("DELETE FROM Obicno")));
+    ASSERT_TRUE(db().execute(QStringLiteral("SET TIME ZONE '%1'").arg(QLatin1String(zona))));
+    {
+      Transaction t(db());
+      BulkInsert brzo(db(), QStringLiteral("Preko"), kolone);
+      const int pre = naredbeDrivera();
+      for (const QVariantList& red : redovi) ASSERT_TRUE(brzo.insert(red)) << db().lastErrorText().toStdString();
+      EXPECT_EQ(naredbeDrivera(), pre) << zona << ": a row went through the statement";
+      Statement obicno(db(), QStringLiteral("INSERT INTO Obicno (Sifra, Vreme, Datum) VALUES (?, ?, ?)"));
+      for (const QVariantList& red : redovi) ASSERT_TRUE(obicno.execute(red)) << db().lastErrorText().toStdString();
+      ASSERT_TRUE(t.commit());
+    }
+    const QString preko = test::ispisTabele(db(), QStringLiteral("Preko"), QStringLiteral("Sifra"));
+    EXPECT_EQ(preko.count(u'\n'), static_cast<qsizetype>(redovi.size()));
+    EXPECT_EQ(preko.toStdString(),
+              test::ispisTabele(db(), QStringLiteral("Obicno"), QStringLiteral("Sifra")).toStdString())
+        << zona;
+    const auto tekst = [this](const char* tabela) {
+      return db().scalar(QStringLiteral("SELECT string_agg(Sifra || '=' || COALESCE(CAST(Vreme AS TEXT), '-') || '/' "
+                                        "|| COALESCE(CAST(Datum AS TEXT), '-'), ' ' ORDER BY Sifra) FROM %1")
+                             .arg(QLatin1String(tabela)))
+          ->toString()
+          .toStdString();
+    };
+    EXPECT_EQ(tekst("Preko"), tekst("Obicno")) << zona;
+  }
+  ASSERT_TRUE(db().execute(QStringLiteral("RESET TIME ZONE")));
+}
+
 TEST_P(BulkInsertTest, ABadColumnNameIsRefusedBeforeAnySql) {
   BulkInsert upis(db(), QStringLiteral("Preko"), {QStringLiteral("Sifra"), QStringLiteral("Naziv) VALUES (1, 2); --")});
   EXPECT_FALSE(upis.insert({QStringLiteral("0001"), QStringLiteral("a")}));

@@ -529,6 +529,59 @@ TEST_P(RekapitulacijaIzIzvestaja, ViewsAreMadeOnceAndKeptWithTheBasisGroupsTheyB
   EXPECT_EQ(PogledZaGodinu(2025), u"IOPPDRekapZbirnoKont2023");
 }
 
+// The rows a view gives for one run are those the run's own grouped read
+// gives, value by value and in the order of their groups: two runs of one
+// (each with its header), rows of several statuses and bases, a row without
+// a group, one with a crisis-tax gross.
+TEST_P(RekapitulacijaIzIzvestaja, EachViewsRowsOfARunAreThoseOfTheRunsOwnGroupedRead) {
+  zaglavlje(1, "2021", "03");
+  ioppd(1, 1, "2021", "03", "38.30",
+        {{"0001", 1, 1, "003", "1000", "90", "100", "5", "5", "805"},
+         {"0002", 1, 3, "003", "500.25", "40", "50", "2.5", "2.5", "407.5"},
+         {"0003", 2, 2, "202", "300", "20", "30", "1.5", "1.5", "248.5"},
+         {"0004", 2, 0, nullptr, "120", "0", "0", "0", "0", "0"},
+         {"0001", 97, 1, "297", "1000", "15", "0", "0", "0", "0"}});
+  izvrsi(QStringLiteral("UPDATE IOPPD SET BrutoKrizni = 200, PorezKrizni = 6 WHERE Radnik = '0002'"));
+  zaglavlje(2, "2021", "04");
+  ioppd(2, 2, "2021", "04", "11",
+        {{"0005", 1, 1, "007", "700", "60", "70", "3.5", "3.5", "560"},
+         {"0006", 1, 5, "007", "800", "70", "80", "4", "4", "640"}});
+  ASSERT_TRUE(NapraviPogledeIOPPD(db())) << db().lastErrorText().toStdString();
+  const auto ispis = [this](const QString& sql, int broj) {
+    Recordset rs;
+    if (!rs.open(db(), sql, {broj})) {
+      ADD_FAILURE() << db().lastErrorText().toStdString();
+      return std::string();
+    }
+    std::string tekst;
+    for (; !rs.eof(); rs.moveNext()) {
+      for (int c = 0; c < rs.fieldCount(); ++c) {
+        const QVariant v = rs.value(c);
+        tekst += rs.fieldName(c).toLower().toStdString() + '=' + (v.isNull() ? "null" : v.toString().toStdString()) + ' ';
+      }
+      tekst += '\n';
+    }
+    return tekst;
+  };
+  for (const QString& pogled : kPoglediIOPPD) {
+    for (const int broj : {1, 2}) {
+      SCOPED_TRACE(pogled.toStdString() + " of run " + std::to_string(broj));
+      const std::string izPogleda =
+          ispis(QStringLiteral("SELECT * FROM %1 WHERE Broj = ? ORDER BY KontirId, Status, Invalidi").arg(pogled), broj);
+      EXPECT_FALSE(izPogleda.empty());
+      // Within one group the rows come in no set order: those of the view
+      // ordered further, those of the read as the recapitulation takes them.
+      QString sql = SqlZbiroviObracuna(pogled);
+      ASSERT_TRUE(sql.endsWith(u" ORDER BY KontirId"));
+      EXPECT_EQ(ispis(QStringLiteral("SELECT * FROM (%1) r ORDER BY KontirId, Status, Invalidi")
+                          .arg(sql.chopped(int(qstrlen(" ORDER BY KontirId")))),
+                      broj),
+                izPogleda);
+    }
+  }
+  EXPECT_TRUE(SqlZbiroviObracuna(QStringLiteral("NemaTakvog")).isEmpty());
+}
+
 ORSEK_ON_EVERY_DATABASE(RekapitulacijaIzIzvestaja);
 
 }  // namespace
