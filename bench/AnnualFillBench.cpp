@@ -4,6 +4,7 @@
 // summary at the end gives the ratios (goal: at most 3) and whether each
 // stays within a few seconds.
 #include "BazaMerenja.h"
+#include "MesecMerenja.h"
 #include "MerenjeProtivObicnog.h"
 #include "ProgramMerenja.h"
 #include "forms/GodisnjaPopuna.h"
@@ -37,8 +38,8 @@ class Baza : public bench::BazaMerenja {
     const QString kraj = m_kind == DbKind::Server ? QStringLiteral("\"do\"") : QStringLiteral("Do");
     bool ok = m_db->execute(QStringLiteral("INSERT INTO Radnik (Radnik, Prezime, Ime, JMBG) ") + brojevi +
                             QStringLiteral("SELECT %1, 'Prezime' || %1, 'Ime', '1234567' || %1 FROM n").arg(kod));
-    // Twelve runs of 2024, the last one open; every line lacks its employer
-    // pension amount on every fourth employee.
+    // Twelve runs of 2024, the last one open, every column of a line filled;
+    // every line lacks its employer pension amount on every fourth employee.
     for (int m = 1; ok && m <= kObracuna; ++m) {
       ok = m_db->execute(QStringLiteral("INSERT INTO Obracun0 (Broj, Godina, Mesec, UGodini, UMesecu, Od, %1, "
                                         "Zakljucen) VALUES (?, '2024', ?, '2024', ?, ?, ?, ?)")
@@ -46,14 +47,13 @@ class Baza : public bench::BazaMerenja {
                          {m, QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0')),
                           QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0')), QDate(2024, m, 1),
                           QDate(2024, m, 1).addMonths(1).addDays(-1), m < kObracuna}) &&
-           m_db->execute(QStringLiteral("INSERT INTO Obracun (Broj, Radnik, Status, Bruto, Porez, UPlacenPorez, "
-                                        "PioIznos, ZdravstvoIznos, NezaposleniIznos, Pio_posl, Pio_posl_izn, "
-                                        "Zdravstvo_posl_izn, Nezaposleni_posl_izn, Neto) ") +
-                         brojevi +
-                         QStringLiteral("SELECT %1, %2, 1, 1000 + i % 7, 90, 0, 150, 85, 5, 5.5, "
-                                        "CASE WHEN i % 4 = 0 THEN 0 ELSE 55 END, 23, 5, 700 FROM n")
-                             .arg(m)
-                             .arg(kod));
+           bench::MesecMerenja::upisiLinije(
+               *m_db, m, kRadnika,
+               {{QStringLiteral("Radnik"), kod}, {QStringLiteral("Status"), QStringLiteral("1")},
+                {QStringLiteral("Porez"), QStringLiteral("90")}, {QStringLiteral("PioIznos"), QStringLiteral("150")},
+                {QStringLiteral("ZdravstvoIznos"), QStringLiteral("85")},
+                {QStringLiteral("Pio_posl_izn"), QStringLiteral("CASE WHEN i % 4 = 0 THEN 0 ELSE 55 END")},
+                {QStringLiteral("Zdravstvo_posl_izn"), QStringLiteral("23")}, {QStringLiteral("Neto"), QStringLiteral("700")}});
     }
     if (!ok) return pad(m_db->lastErrorText());
     if (m_kind == DbKind::Server) m_db->execute(QStringLiteral("VACUUM ANALYZE"));

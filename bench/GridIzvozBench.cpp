@@ -5,7 +5,8 @@
 //   cell the view shows, against the same SELECT read into memory through
 //   sqlite3 or libpq
 //   (goal: at most 2 times); and the same with the text of every cell (all
-//   860,000 of them), a stricter figure printed without a goal;
+//   860,000 of them) against the same SELECT with every value's text made
+//   (goal: at most 2 times as well);
 // - the export: the grid's rows and columns taken as the grid's export takes
 //   them and written by ExportUExcel, against libxlsxwriter writing the same
 //   cells (values already in memory, one format per column) directly (goal:
@@ -370,8 +371,7 @@ struct Krugovi {
 
 enum Poredjenje { kGridVidljivih, kGridSvih, kIzvoz, kPoredjenja };
 const char* const kKoraci[] = {"grid: open, visible cells' text", "grid: open, every cell's text", "xlsx export"};
-// 0: printed for comparison only.
-const double kCiljevi[] = {kCiljGrida, 0, kCiljIzvoza};
+const double kCiljevi[] = {kCiljGrida, kCiljGrida, kCiljIzvoza};
 bool (Merenje::*const kProgram[])() = {&Merenje::gridVidljivih, &Merenje::gridSvih, &Merenje::izvoz};
 bool (Merenje::*const kObicno[])() = {&Merenje::select, &Merenje::selectIPrikaz, &Merenje::sirovIzvoz};
 
@@ -398,7 +398,8 @@ double ms(bool (Merenje::*korak)(), Merenje& m, bool& ok) {
 }
 
 // One benchmark per comparison; each iteration is a round of the plain way
-// and the program's way, and the program's time is the benchmark's.
+// and the program's way, taking turns going first, and the program's time is
+// the benchmark's.
 void BM_Poredjenje(benchmark::State& state, DbKind kind, int koji) {
   Merenje* m = merenja().baza(kind, greskaMerenja(kind));
   if (m == nullptr) {
@@ -407,10 +408,12 @@ void BM_Poredjenje(benchmark::State& state, DbKind kind, int koji) {
   }
   bool (Merenje::*program)() = kProgram[koji];
   bool (Merenje::*obicno)() = kObicno[koji];
+  int krug = 0;
   for (auto _ : state) {
     bool ok = true;
-    const double o = ms(obicno, *m, ok);
-    const double p = ms(program, *m, ok);
+    double o = 0;
+    double p = 0;
+    bench::Naizmenicno(krug++, [&] { p = ms(program, *m, ok); }, [&] { o = ms(obicno, *m, ok); });
     if (!ok) {
       greskaMerenja(kind) = m->greska();
       state.SkipWithError(greskaMerenja(kind).toStdString().c_str());

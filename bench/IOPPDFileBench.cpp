@@ -75,7 +75,9 @@ Mesec& mesec() { return *drzaniMesec(); }
 
 double g_program = -1, g_obicno = -1;
 
-void meri(benchmark::State& state, bool programom) {
+// Each round writes the file both ways, taking turns going first; the
+// program's time is the benchmark's.
+void meri(benchmark::State& state) {
   static bool napravljen = mesec().napravi();
   if (!napravljen) {
     state.SkipWithError(mesec().greska.toStdString().c_str());
@@ -83,24 +85,32 @@ void meri(benchmark::State& state, bool programom) {
   }
   const QString putanja = mesec().folder.filePath(QStringLiteral("ioppd.csv"));
   const ZaglavljeFajlaIOPPD z{QStringLiteral("02999999"), QStringLiteral("2025"), QStringLiteral("03")};
-  double ukupno = 0;
+  double ukupno[2] = {0, 0};
+  int krug = 0;
   for (auto _ : state) {
-    QElapsedTimer sat;
-    sat.start();
-    bool uspeh = false;
-    if (programom) {
-      QString greska;
-      uspeh = SnimiIOPPDFajl(putanja, mesec().podaci.redovi, z, greska);
-    } else {
-      QFile f(putanja);
-      uspeh = f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(mesec().bajtovi) == mesec().bajtovi.size();
-    }
-    const double ms = static_cast<double>(sat.nsecsElapsed()) / 1e6;
+    double ms[2] = {0, 0};
+    bool uspeh = true;
+    const auto jednom = [&](bool programom) {
+      QElapsedTimer sat;
+      sat.start();
+      if (programom) {
+        QString greska;
+        uspeh = SnimiIOPPDFajl(putanja, mesec().podaci.redovi, z, greska) && uspeh;
+      } else {
+        QFile f(putanja);
+        uspeh = f.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+                f.write(mesec().bajtovi) == mesec().bajtovi.size() && uspeh;
+      }
+      ms[programom ? 0 : 1] = static_cast<double>(sat.nsecsElapsed()) / 1e6;
+    };
+    bench::Naizmenicno(krug++, [&] { jednom(true); }, [&] { jednom(false); });
     if (!uspeh) state.SkipWithError("the file could not be written");
-    state.SetIterationTime(ms / 1000.0);
-    ukupno += ms;
+    state.SetIterationTime(ms[0] / 1000.0);
+    ukupno[0] += ms[0];
+    ukupno[1] += ms[1];
   }
-  (programom ? g_program : g_obicno) = ukupno / static_cast<double>(state.iterations());
+  g_program = ukupno[0] / static_cast<double>(state.iterations());
+  g_obicno = ukupno[1] / static_cast<double>(state.iterations());
 }
 
 }  // namespace
@@ -110,8 +120,7 @@ int main(int argc, char** argv) {
   using namespace orsek;
   bench::ProgramMerenja program(argc, argv);
   test::installRecordingMessageHandler();
-  bench::RegistrujMerenje("BM_Plain/SQLite", 10, meri, false);
-  bench::RegistrujMerenje("BM_File/SQLite", 10, meri, true);
+  bench::RegistrujMerenje("BM_FileAndPlain/SQLite", 10, meri);
   if (!bench::PokreniMerenja(argc, argv)) return 1;
   const bool uredu = g_program > 0 && g_obicno > 0 && g_program / g_obicno <= kCilj;
   std::printf("\nThe IOPPD file of a month of %d rows against writing its bytes directly (goal: ratio <= %.0f)\n",

@@ -4,6 +4,7 @@
 // plain grouped SELECT of the same sums per personal number read into
 // memory. The summary at the end gives the ratio (goal: at most 3).
 #include "BazaMerenja.h"
+#include "MesecMerenja.h"
 #include "MerenjeProtivObicnog.h"
 #include "ProgramMerenja.h"
 #include "annual/PopunaM4.h"
@@ -50,9 +51,9 @@ class Baza : public bench::BazaMerenja {
                          {mesec, mm, od, od.addMonths(1).addDays(-1)}) ||
           !m_db->execute(QStringLiteral("INSERT INTO Obracun0 (Broj, Godina, Mesec, Fond) VALUES (?, '2024', ?, 176)"),
                          {mesec, mm}) ||
-          !m_db->execute(QStringLiteral("INSERT INTO Obracun (Broj, Radnik, Fond) ") + nizBrojeva +
-                             QStringLiteral("SELECT ?, %1, CASE WHEN i % 5 = 0 THEN 88 ELSE 176 END FROM n").arg(kod),
-                         {mesec}))
+          !bench::MesecMerenja::upisiLinije(
+              *m_db, mesec, kRadnika,
+              {{QStringLiteral("Radnik"), kod}, {QStringLiteral("Fond"), QStringLiteral("CASE WHEN i % 5 = 0 THEN 88 ELSE 176 END")}}))
         return pad(m_db->lastErrorText());
     }
     if (m_kind == DbKind::Server) m_db->execute(QStringLiteral("VACUUM ANALYZE"));

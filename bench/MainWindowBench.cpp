@@ -6,18 +6,15 @@
 // the summary at the end says whether it does.
 #include "BazaMerenja.h"
 #include "MerenjeProtivObicnog.h"
+#include "MesecMerenja.h"
 #include "SirovoCitanje.h"
 #include "app/LinijeObracunaModel.h"
 #include "app/OkruzenjeObracuna.h"
 #include "app/PitanjaGlavnogProzora.h"
-#include "calculation/NovoZaglavlje.h"
 #include "calculation/Podesavanja.h"
 #include "calculation/Stope.h"
 #include "foundation/Connection.h"
-#include "foundation/Money.h"
 #include "foundation/Poruka.h"
-#include "foundation/Statement.h"
-#include "foundation/Transaction.h"
 
 #include <QSqlQuery>
 
@@ -44,45 +41,23 @@ class BezPitanja : public PitanjaGlavnogProzora {
 };
 
 /// A company database of one engine made by the program's blank-database
-/// builder, with 10,000 employees and one run holding a line for each.
+/// builder, with 10,000 employees and one run holding a line for each, every
+/// column of it filled as a run fills it.
 class Baza : public bench::BazaMerenja {
  public:
   explicit Baza(DbKind kind) : BazaMerenja(kind) {}
 
   bool napravi() {
     if (!napraviPraznuKompaniju()) return false;
-    NovoZaglavlje z;
-    z.Broj = 1;
-    z.Godina = z.UGodini = QStringLiteral("2024");
-    z.Mesec = z.UMesecu = QStringLiteral("05");
-    z.Od = QDate(2024, 5, 1);
-    z.Do = QDate(2024, 5, 31);
-    z.Datum = z.DatumIsplate = QDate(2024, 6, 10);
-    z.Osnovica = z.Minimalac = Money::fromUnits(90);
-    z.Fond = 176;
-    if (!UpisiNovoZaglavlje(*m_db, z)) return pad(m_db->lastErrorText());
-    Transaction t(*m_db);
-    Statement radnik(*m_db, QStringLiteral("INSERT INTO Radnik (Radnik, Prezime, Ime, Opstina, Koeficijent) "
-                                           "VALUES (?, ?, ?, '003', ?)"));
-    Statement linija(*m_db, QStringLiteral(
-                                "INSERT INTO Obracun (Broj, Radnik, Opstina, Koeficijent, Fond, Osnovica, "
-                                "RedovanRadSati, RedovanRad, Bruto, Ukupno, Porez, PIO, PioIznos, Doprinosi, Neto) "
-                                "VALUES (1, ?, '003', ?, 176, ?, 176, ?, ?, ?, ?, 10, ?, ?, ?)"));
-    for (int i = 0; i < kBrojLinija; ++i) {
-
-      const QString kod = QStringLiteral("%1").arg(i, 4, 36, QLatin1Char('0')).toUpper();
-      const Money koef = Money::fromUnits(1) + Money::fromRaw(2500) * (i % 9);
-      const Money bruto = Money::fromUnits(90).multiplied(koef) * 8;
-      const Money porez = bruto.percent(Money::fromUnits(9));
-      const Money pio = bruto.percent(Money::fromUnits(10));
-      if (!radnik.execute({kod, QStringLiteral("Prezime%1").arg(i), QStringLiteral("Ime%1").arg(i), koef.toSqlValue()}) ||
-          !linija.execute({kod, koef.toSqlValue(), bruto.toSqlValue(), bruto.toSqlValue(), bruto.toSqlValue(),
-                           bruto.toSqlValue(), porez.toSqlValue(), pio.toSqlValue(), pio.toSqlValue(),
-                           (bruto - porez - pio).toSqlValue()}))
-        return pad(m_db->lastErrorText());
-
-    }
-    if (!t.commit()) return pad(m_db->lastErrorText());
+    const QString radnici =
+        QStringLiteral("INSERT INTO Radnik (Radnik, Prezime, Ime, Opstina, Koeficijent) "
+                       "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                       "SELECT %2, 'Prezime' || i, 'Ime' || i, '003', 1 + (i % 9) * 0.25 FROM n")
+            .arg(kBrojLinija - 1)
+            .arg(bench::MesecMerenja::sifra(m_kind, kBrojLinija));
+    if (!m_db->execute(radnici) ||
+        !bench::MesecMerenja::napraviObracun(*m_db, 1, QDate(2024, 5, 1), kBrojLinija))
+      return pad(m_db->lastErrorText());
     if (m_kind == DbKind::Server) m_db->execute(QStringLiteral("VACUUM ANALYZE"));
     m_sirovo = std::make_unique<bench::SirovoCitanje>(*m_db);
     // One round of each warms the caches for both alike.

@@ -47,23 +47,27 @@ class MerenjeProtivObicnog {
   /// reason when it cannot be made (asked again, the same reason).
   static Baza* baza(DbKind kind, QString& greska) { return baze().baza(kind, greska); }
 
-  /// Measures one step both ways, round by round: the program's way and then
-  /// the plain one, each after the same preparation, so that a change of the
-  /// machine's load between rounds falls on both alike. The benchmark's own
+  /// Measures one step both ways, round by round, each after the same
+  /// preparation, so that a change of the machine's load between rounds falls
+  /// on both alike; the two take turns going first (Naizmenicno). The benchmark's own
   /// time is the program's; the plain time and the ratio are its counters.
   static void meri(benchmark::State& state, DbKind kind, Korak korak) {
     Mera& mera = mere()[{kind, korak}];
     QString greska;
     Baza* b = baza(kind, greska);
     double ukupno[2] = {0, 0};
+    int broj = 0;
     for (auto _ : state) {
       double krug[2] = {0, 0};
-      for (bool programom : {true, false}) {
-        if (b == nullptr || !jedanPut(*b, korak, programom, krug[programom ? 0 : 1])) {
-          mera.greska = b == nullptr ? greska : b->greska();
-          state.SkipWithError(mera.greska.toStdString().c_str());
-          return;
-        }
+      bool ok = b != nullptr;
+      const auto jednom = [&](bool programom) {
+        ok = ok && jedanPut(*b, korak, programom, krug[programom ? 0 : 1]);
+      };
+      Naizmenicno(broj++, [&] { jednom(true); }, [&] { jednom(false); });
+      if (!ok) {
+        mera.greska = b == nullptr ? greska : b->greska();
+        state.SkipWithError(mera.greska.toStdString().c_str());
+        return;
       }
       state.SetIterationTime(krug[0]);
       ukupno[0] += krug[0];

@@ -22,8 +22,13 @@
 #include "recap/RekapitulacijaDoprinosa.h"
 
 #include <QDate>
+#include <QSqlRecord>
 #include <QString>
 #include <QStringList>
+
+#include <map>
+#include <utility>
+#include <vector>
 
 namespace orsek::bench {
 
@@ -73,10 +78,107 @@ class MesecMerenja {
     return cifre.join(QStringLiteral(" || "));
   }
 
+  /// The value of every column of a line (but its run number and code), as
+  /// an SQL expression of the row's number i, in the form a run writes it:
+  /// a line of 176 hours with its kinds of hours and their amounts, its
+  /// allowances, seniority, tax and every contribution with its rate and
+  /// amount. Every tenth line has sick leave, every seventh travel costs,
+  /// every hundredth is a new hire (status 2); the amounts vary from line
+  /// to line. Gross, net, tax and the contributions keep the round figures
+  /// the floors of the fill and the recapitulation are checked against.
+  static const std::vector<std::pair<const char*, const char*>>& vrednostiLinije() {
+    static const std::vector<std::pair<const char*, const char*>> v{
+        {"Status", "CASE WHEN i % 100 = 0 THEN 2 ELSE 1 END"},
+        {"Opstina", "'003'"},
+        {"Koeficijent", "1 + (i % 9) * 0.25"},
+        {"Fond", "176"},
+        {"Isplata", "1"},
+        {"Osnovica", "round(600 + (i % 11) * 12.5, 2)"},
+        {"RedovanRadSati", "CASE WHEN i % 10 = 0 THEN 136 ELSE 152 END"},
+        {"RedovanRad", "round((1000 + i % 7) * 0.78, 2)"},
+        {"GodisnjiSati", "CASE WHEN i % 3 = 0 THEN 16 ELSE 8 END"},
+        {"Godisnji", "round((1000 + i % 7) * 0.06, 2)"},
+        {"PraznikSati", "8"},
+        {"Praznik", "round((1000 + i % 7) * 0.045, 2)"},
+        {"BolovanjeDo60Sati", "CASE WHEN i % 10 = 0 THEN 16 ELSE 0 END"},
+        {"BolovanjeDo60", "CASE WHEN i % 10 = 0 THEN 250 ELSE 0 END"},
+        {"BolovanjeOd60Sati", "CASE WHEN i % 50 = 0 THEN 8 ELSE 0 END"},
+        {"BolovanjeOd60", "CASE WHEN i % 50 = 0 THEN 45.5 ELSE 0 END"},
+        {"PorodiljeSati", "CASE WHEN i % 40 = 0 THEN 8 ELSE 0 END"},
+        {"Porodilje", "CASE WHEN i % 40 = 0 THEN 45.5 ELSE 0 END"},
+        {"SatiRadPraznik", "CASE WHEN i % 4 = 0 THEN 8 ELSE 0 END"},
+        {"DodatakPraznik", "CASE WHEN i % 4 = 0 THEN round(5 + (i % 13) * 0.35, 2) ELSE 0 END"},
+        {"SatiRadNocu", "(i % 5) * 4"},
+        {"DodatakRadNocu", "round((i % 5) * 3.15, 2)"},
+        {"SatiRadNedeljom", "(i % 3) * 4"},
+        {"DodatakRadNedeljom", "round((i % 3) * 2.85, 2)"},
+        {"SatiPrekovremeni", "(i % 6) * 2"},
+        {"DodatakPrekovremeni", "round((i % 6) * 1.95, 2)"},
+        {"VanRadaSati", "0"},
+        {"TopliObrok", "round(22 * 4.5, 2)"},
+        {"BrutoTopliObrok", "round(22 * 4.5 * 1.3, 2)"},
+        {"TopliObrokDani", "22"},
+        {"Regres", "CASE WHEN i % 2 = 0 THEN 50 ELSE 0 END"},
+        {"BrutoRegres", "CASE WHEN i % 2 = 0 THEN 65.25 ELSE 0 END"},
+        {"UpravniOdbor", "CASE WHEN i % 500 = 0 THEN 200 ELSE 0 END"},
+        {"PutniTroskoviDana", "CASE WHEN i % 7 = 0 THEN 22 ELSE 0 END"},
+        {"PutniTroskoviCena", "CASE WHEN i % 7 = 0 THEN 1.95 ELSE 0 END"},
+        {"NetoPutniTroskovi", "CASE WHEN i % 7 = 0 THEN 43 ELSE 0 END"},
+        {"BrutoPutniTroskovi", "CASE WHEN i % 7 = 0 THEN 50 ELSE 0 END"},
+        {"Telefon", "CASE WHEN i % 9 = 0 THEN 20 ELSE 0 END"},
+        {"BrutoTelefon", "CASE WHEN i % 9 = 0 THEN 26.1 ELSE 0 END"},
+        {"Naknade", "round(12 + (i % 17) * 1.1, 2)"},
+        {"Placeno", "round(30 + (i % 23) * 0.9, 2)"},
+        {"Dodaci", "round((i % 8) * 6.4, 2)"},
+        {"UcinakPr", "(i % 4) * 5"},
+        {"Ucinak", "round((i % 4) * 5 * 7.8, 2)"},
+        {"RazlikaDoMinimalca", "CASE WHEN i % 25 = 0 THEN 12.35 ELSE 0 END"},
+        {"StazObracunaj", "TRUE"},
+        {"StazGodina", "1 + i % 35"},
+        {"StazProcenat", "round((1 + i % 35) * 0.5, 2)"},
+        {"StazIznos", "round((1 + i % 35) * 0.5 * 7.8, 2)"},
+        {"Ukupno", "1000 + i % 7"},
+        {"Bruto", "1000 + i % 7"},
+        {"Granica", "round(700 + (i % 7) * 0.5, 2)"},
+        {"StopaPoreza", "9"},
+        {"PorezFiksno", "round(27 + (i % 7) * 0.09, 2)"},
+        {"StopaPoreza2", "15"},
+        {"OsnovicaPorez2", "0"},
+        {"Porez2", "0"},
+        {"Porez", "27"},
+        {"KumulativPre", "0"},
+        {"UPlacenPorez", "0"},
+        {"PIO", "150"},
+        {"Zdravstvo", "0"},
+        {"Nezaposleni", "0.5"},
+        {"PioIznos", "100"},
+        {"ZdravstvoIznos", "0"},
+        {"NezaposleniIznos", "5"},
+        {"Zdravstvo1", "0"},
+        {"Zdravstvo2", "0"},
+        {"Zdravstvo3", "0"},
+        {"Zdravstvo1Iznos", "0"},
+        {"Zdravstvo2Iznos", "0"},
+        {"Zdravstvo3Iznos", "0"},
+        {"Doprinosi", "105"},
+        {"Pio_posl", "5.5"},
+        {"Zdravstvo_posl", "0"},
+        {"Nezaposleni_posl", "0.5"},
+        {"Pio_posl_izn", "round((1000 + i % 7) * 0.055, 2)"},
+        {"Zdravstvo_posl_izn", "0"},
+        {"Nezaposleni_posl_izn", "5"},
+        {"FondRada", "0.2"},
+        {"FondRada_izn", "round((1000 + i % 7) * 0.002, 2)"},
+        {"Neto", "700 + i % 5"},
+        {"Sindikat", "CASE WHEN i % 3 = 0 THEN round((700 + i % 5) * 0.01, 2) ELSE 0 END"},
+        {"Obustave", "CASE WHEN i % 6 = 0 THEN 35 ELSE 0 END"},
+    };
+    return v;
+  }
+
   /// Writes the header of run `broj` for the month `mesec` (paid the month
-  /// after) and its `linija` lines, codes 0000 upwards: every tenth line with
-  /// sick leave, every seventh with travel costs, every hundredth a new hire.
-  /// False with the connection's error.
+  /// after) and its `linija` lines (upisiLinije()). False with the
+  /// connection's error.
   static bool napraviObracun(Connection& k, int broj, QDate mesec, int linija) {
     NovoZaglavlje z;
     z.Broj = broj;
@@ -89,20 +191,35 @@ class MesecMerenja {
     z.Do = z.Od.addMonths(1).addDays(-1);
     z.Datum = z.DatumIsplate = QDate(isplata.year(), isplata.month(), 10);
     z.Fond = 176;
-    if (!UpisiNovoZaglavlje(k, z)) return false;
-    const QString kod = sifra(k.kind(), linija);
-    return k.execute(
-        QStringLiteral("INSERT INTO Obracun (Broj, Radnik, Status, Fond, Bruto, Ukupno, Porez, PIO, PioIznos, "
-                       "NezaposleniIznos, Nezaposleni_posl_izn, Doprinosi, Neto, BolovanjeDo60, BolovanjeDo60Sati, "
-                       "BrutoPutniTroskovi, NetoPutniTroskovi) "
-                       "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
-                       "SELECT %2, %3, CASE WHEN i % 100 = 0 THEN 2 ELSE 1 END, 176, 1000 + i % 7, 1000 + i % 7, "
-                       "27, 150, 100, 5, 5, 105, 700 + i % 5, CASE WHEN i % 10 = 0 THEN 250 ELSE 0 END, "
-                       "CASE WHEN i % 10 = 0 THEN 16 ELSE 0 END, CASE WHEN i % 7 = 0 THEN 50 ELSE 0 END, "
-                       "CASE WHEN i % 7 = 0 THEN 43 ELSE 0 END FROM n")
-            .arg(linija - 1)
-            .arg(broj)
-            .arg(kod));
+    return UpisiNovoZaglavlje(k, z) && upisiLinije(k, broj, linija);
+  }
+
+  /// Writes `linija` lines of run `broj` (whose header is there), codes 0000
+  /// upwards (sifra()), every column filled (vrednostiLinije()) but where
+  /// `drugacije` gives a column another expression of i. False with the
+  /// connection's error; false too when the run's table has a column the
+  /// lines would leave empty.
+  static bool upisiLinije(Connection& k, int broj, int linija, const std::map<QString, QString>& drugacije = {}) {
+    QStringList kolone{QStringLiteral("Broj"), QStringLiteral("Radnik")};
+    QStringList izrazi{QString::number(broj), sifra(k.kind(), linija)};
+    for (const auto& [kolona, izraz] : vrednostiLinije()) {
+      kolone << QLatin1String(kolona);
+      izrazi << QLatin1String(izraz);
+    }
+    for (const auto& [kolona, izraz] : drugacije) izrazi[kolone.indexOf(kolona)] = izraz;
+    const QSqlRecord tabela = k.database().record(QStringLiteral("Obracun"));
+    for (int c = 0; c < tabela.count(); ++c) {
+      if (!kolone.contains(tabela.fieldName(c), Qt::CaseInsensitive)) {
+        k.recordFailure(kProviderFailure, QStringLiteral("the lines leave column %1 empty").arg(tabela.fieldName(c)));
+        return false;
+      }
+    }
+    return k.execute(QStringLiteral("INSERT INTO Obracun (%1) "
+                                    "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < %2) "
+                                    "SELECT %3 FROM n")
+                         .arg(kolone.join(QStringLiteral(", ")))
+                         .arg(linija - 1)
+                         .arg(izrazi.join(QStringLiteral(", "))));
   }
 
   /// Opens the main window's data of the company on `k` (at its last run).
@@ -124,6 +241,9 @@ class MesecMerenja {
   bool zakljucen() const { return m_podaci.stanje().zakljucen; }
 
   PodaciObracuna& podaci() { return m_podaci; }
+  const TekuciObracun& tekuci() const { return m_tekuci; }
+  const Podesavanja& podesavanja() const { return m_podesavanja; }
+  const Stope& stope() const { return m_stope; }
   ZivotniTokObracuna& tok() { return m_tok; }
 
  private:

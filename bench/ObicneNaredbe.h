@@ -2,15 +2,21 @@
 
 // Plain statements through sqlite3 and libpq, as the floors of the month's
 // work run them: each prepared once; and the recapitulation from the IOPPD
-// report done by them, which a close runs within its own transaction.
+// report done by them with the least work that leaves the same rows, which a
+// close runs within its own transaction.
 
 #include "SirovoCitanje.h"
 #include "foundation/Connection.h"
+#include "foundation/Money.h"
+#include "calculation/PomocneObracuna.h"
+#include "recap/DoprinosZaInvalide.h"
 
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -113,27 +119,28 @@ class ObicneNaredbe {
   std::vector<std::vector<bool>> m_nule;
 };
 
-/// The recapitulation from the report done by plain statements, as plain C
-/// does the program's work over the same rows and columns: the grosses of
-/// the run and of its report read, the tax taken off the report's scaled
-/// rows, the sums read through the view, and the contribution rows and Rekap
-/// written, in one transaction. The amounts written are the program's own,
-/// taken (not timed) from what its last recapitulation stored.
+/// What the recapitulation from the report needs beside the database: the
+/// run, its month, the tax rate a group without one takes and the average
+/// gross of the levy for the disabled.
+struct OkvirRekapitulacije {
+  int broj = 1;
+  QString godina, mesec;
+  Money porezStopa1;
+  Money prosecanBruto;
+};
+
+/// The recapitulation from the report done by plain statements, the least
+/// work that leaves the same contribution rows and Rekap: the run's report
+/// rows read once, summed per group code by the database with the report's
+/// levy and the run's headcount; the contribution rates read; the amounts of
+/// every group's rows worked out in memory; and what they change written
+/// (the rows that hold any amount reset, the rows worked out set, Rekap
+/// emptied and filled), in one transaction. It reads no view, compares no
+/// grosses and corrects no rows: the report it meets is sound.
 class ObicnaRekapitulacija {
  public:
-  explicit ObicnaRekapitulacija(const Connection& konekcija) : m_naredbe(konekcija) {}
-
-  /// The amounts to write, as the program's last recapitulation stored them.
-  bool zapamti() {
-    if (m_naredbe.izvrsi("SELECT Stopa, bOsnovica, Iznos, Opstina, Doprinos FROM Doprinosi "
-                         "WHERE bOsnovica <> 0 OR Iznos <> 0") < 0)
-      return false;
-    m_doprinosi = m_naredbe.redovi();
-    if (m_naredbe.izvrsi("SELECT Opstina, Neto, Bruto, Porez, Doprinosi, Doprinosi2, Prirez, Sindikat FROM Rekap") < 0)
-      return false;
-    m_rekap = m_naredbe.redovi();
-    return true;
-  }
+  ObicnaRekapitulacija(const Connection& konekcija, OkvirRekapitulacije okvir)
+      : m_naredbe(konekcija), m_okvir(std::move(okvir)) {}
 
   /// Its plain connection, for more statements in its transaction.
   ObicneNaredbe& naredbe() { return m_naredbe; }
@@ -146,36 +153,153 @@ class ObicnaRekapitulacija {
 
   /// The recapitulation's statements within a transaction the caller holds.
   bool upisi() {
-    const std::string broj = "1";
-    bool uredu =
+    const std::string broj = std::to_string(m_okvir.broj);
+    if (m_naredbe.izvrsi("UPDATE Doprinosi SET Stopa = ? WHERE Doprinos = '001' AND Stopa = 0",
+                         {m_okvir.porezStopa1.toSqlText().toStdString()}) != 0 ||
         m_naredbe.izvrsi(
-            "SELECT COUNT(*), COUNT(CASE WHEN Bruto <> 0 THEN 1 END), SUM(Bruto), (SELECT SUM(Bruto) "
-            "FROM IOPPD WHERE OsnovID NOT IN (82, 97) AND Broj = ?) FROM Obracun WHERE Broj = ?",
-            {broj, broj}) == 1 &&
-        m_naredbe.izvrsi(
-            "UPDATE IOPPD SET Porez = 0, Prirez = 0 WHERE ZaglavljeID IN (SELECT ZaglavljeID FROM "
-            "IOPDobr WHERE Broj = ?) AND OsnovID <> 97 AND OsnovID IN (SELECT OsnovID FROM "
-            "IOPPDOsnov WHERE Skaliran) AND (Porez <> 0 OR Prirez <> 0)",
-            {broj}) == 0 &&
-        m_naredbe.izvrsi("SELECT * FROM IOPPDRekapZbirnoKont2023 WHERE Broj = ? ORDER BY KontirId", {broj}) > 0 &&
-        m_naredbe.izvrsi("UPDATE Doprinosi SET Iznos = 0, bOsnovica = 0, Obracunato = 0, Isplaceno = 0") == 0;
-    for (size_t i = 0; uredu && i < m_doprinosi.size(); ++i)
-      uredu = m_naredbe.izvrsi(
-                  "UPDATE Doprinosi SET Stopa = ?, bOsnovica = ?, Iznos = ? WHERE Opstina = ? AND "
-                  "Doprinos = ?",
-                  m_doprinosi[i]) == 0;
-    uredu = uredu && m_naredbe.izvrsi("DELETE FROM Rekap") == 0;
-    for (size_t i = 0; uredu && i < m_rekap.size(); ++i)
-      uredu = m_naredbe.izvrsi(
-                  "INSERT INTO Rekap (Opstina, Neto, Bruto, Porez, Doprinosi, Doprinosi2, Prirez, "
-                  "Sindikat, Osiguranje) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0)",
-                  m_rekap[i]) == 0;
-    return uredu;
+            "SELECT KontirId, SUM(Bruto) - COALESCE(SUM(BrutoKrizni), 0), SUM(Porez), SUM(PIO), SUM(Zdravstvo), "
+            "SUM(Nezaposleni), SUM(PPIO), SUM(PZdravstvo), SUM(PNezaposleni), SUM(Neto), SUM(BrutoKrizni), "
+            "SUM(PorezKrizni), (SELECT Iznos FROM IOPDobr WHERE Broj = ?), "
+            "(SELECT COUNT(*) FROM Obracun WHERE Broj = ? AND Bruto <> 0) "
+            "FROM IOPPD WHERE Broj = ? GROUP BY KontirId ORDER BY KontirId",
+            {broj, broj, broj}) <= 0)
+      return false;
+    const auto grupe = m_naredbe.redovi();
+    if (m_naredbe.izvrsi("SELECT Opstina, Doprinos, Stopa FROM Doprinosi ORDER BY Opstina, Doprinos") <= 0)
+      return false;
+    m_doprinosi.clear();
+    for (const auto& r : m_naredbe.redovi()) m_doprinosi.push_back({r[0], r[1], iznos(r[2])});
+    m_rekap.clear();
+    for (const auto& g : grupe) grupa(g);
+    return zapisi();
   }
 
  private:
+  struct Red {
+    std::string opstina, doprinos;
+    Money stopa, osnovica, iznos;
+    bool stopaPromenjena = false;
+  };
+  struct Rekap {
+    std::string opstina;
+    Money neto, bruto, porez, doprinosi, doprinosi2, prirez, sindikat;
+  };
+
+  static Money iznos(const std::string& tekst) {
+    return Money::parse(QString::fromStdString(tekst)).value_or(Money());
+  }
+  static Money na2(Money m) { return m.rounded(2); }
+  static Money poStopi(Money stopa, Money osnovica) {
+    return proizvodKolicnik(stopa, osnovica, Money::fromUnits(100), 2);
+  }
+
+  /// One group's sums into its contribution rows and its Rekap row.
+  void grupa(const std::vector<std::string>& g) {
+    const std::string kod = QString::fromStdString(g[0]).trimmed().toStdString();
+    const Money bruto = iznos(g[1]), porez = iznos(g[2]), pio = iznos(g[3]), zdravstvo = iznos(g[4]),
+                nezaposleni = iznos(g[5]), pPio = iznos(g[6]), pZdravstvo = iznos(g[7]), pNezaposleni = iznos(g[8]),
+                neto = iznos(g[9]), brutoKrizni = iznos(g[10]), porezKrizni = iznos(g[11]), invalidi = iznos(g[12]);
+    const int zaposleni = std::stoi(g[13]);
+    const bool opstina = kod < "100";
+    Money radnik, poslodavac, prirez, sindikat;
+    for (Red& r : m_doprinosi) {
+      if (r.opstina != kod) continue;
+      const std::string& d = r.doprinos;
+      auto dodaj = [&r](Money o, Money i) {
+        r.osnovica += o;
+        r.iznos += i;
+        return i;
+      };
+      if (d == "999") {
+        r.osnovica += na2(neto);
+      } else if (d == "001") {
+        dodaj(bruto, na2(porez) - na2(porezKrizni));
+        if (opstina) m_stopa170 = r.stopa;
+      } else if (d == "006") {
+        dodaj(brutoKrizni, na2(porezKrizni));
+      } else if (d == "101" || d == "102" || d == "103") {
+        radnik += dodaj(bruto, na2(d == "101" ? pio : d == "102" ? zdravstvo : nezaposleni));
+      } else if (d == "201" || d == "202" || d == "203") {
+        poslodavac += dodaj(bruto, na2(d == "201" ? pPio : d == "202" ? pZdravstvo : pNezaposleni));
+      } else if (d == "507") {
+        const Money osnovica = kod == "170" ? poStopi(m_stopa170, bruto) : porez;
+        prirez += dodaj(osnovica, poStopi(r.stopa, osnovica));
+      } else if (d == "506" && r.opstina < "100") {
+        if (r.stopa < Money()) continue;
+        const bool prvi = !r.stopaPromenjena;
+        const DoprinosInvalida l = DoprinosZaInvalide(zaposleni, m_okvir.godina, m_okvir.mesec, m_okvir.prosecanBruto);
+        r.iznos = na2(invalidi);
+        r.osnovica = l.osnovica;
+        r.stopa = Money::fromUnits(l.stopa);
+        r.stopaPromenjena = true;
+        if (prvi) poslodavac += r.iznos;
+      } else if (d == "800") {
+        sindikat += dodaj(neto, poStopi(r.stopa, neto));
+      } else if (r.stopa > Money()) {
+        poslodavac += dodaj(bruto, poStopi(r.stopa, bruto));
+      }
+    }
+    auto rr = std::find_if(m_rekap.begin(), m_rekap.end(), [&kod](const Rekap& r) { return r.opstina == kod; });
+    if (rr == m_rekap.end()) rr = m_rekap.insert(m_rekap.end(), Rekap{kod});
+    rr->neto += neto;
+    rr->bruto += bruto;
+    rr->porez += porez;
+    rr->doprinosi += radnik;
+    rr->doprinosi2 += poslodavac;
+    rr->prirez += prirez;
+    rr->sindikat += sindikat;
+  }
+
+  bool zapisi() {
+    const auto t = [](Money m) { return m.toSqlText().toStdString(); };
+    bool uredu = m_naredbe.izvrsi(
+                     "UPDATE Doprinosi SET Iznos = 0, bOsnovica = 0, Obracunato = 0, Isplaceno = 0 "
+                     "WHERE COALESCE(Iznos, 1) <> 0 OR COALESCE(bOsnovica, 1) <> 0 OR COALESCE(Obracunato, 1) <> 0 "
+                     "OR COALESCE(Isplaceno, 1) <> 0") == 0;
+    for (const Red& r : m_doprinosi) {
+      if (!uredu) return false;
+      if (r.osnovica.isZero() && r.iznos.isZero() && !r.stopaPromenjena) continue;
+      uredu = m_naredbe.izvrsi("UPDATE Doprinosi SET Stopa = ?, bOsnovica = ?, Iznos = ? WHERE Opstina = ? AND "
+                               "Doprinos = ?",
+                               {t(r.stopa), t(r.osnovica), t(r.iznos), r.opstina, r.doprinos}) == 0;
+    }
+    uredu = uredu && m_naredbe.izvrsi("DELETE FROM Rekap") == 0;
+    for (const Rekap& r : m_rekap) {
+      if (!uredu) return false;
+      uredu = m_naredbe.izvrsi("INSERT INTO Rekap (Opstina, Neto, Bruto, Porez, Doprinosi, Doprinosi2, Prirez, "
+                               "Sindikat, Osiguranje) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0)",
+                               {r.opstina, t(r.neto), t(r.bruto), t(r.porez), t(r.doprinosi), t(r.doprinosi2),
+                                t(r.prirez), t(r.sindikat)}) == 0;
+    }
+    return uredu;
+  }
+
   ObicneNaredbe m_naredbe;
-  std::vector<std::vector<std::string>> m_doprinosi, m_rekap;
+  OkvirRekapitulacije m_okvir;
+  std::vector<Red> m_doprinosi;
+  std::vector<Rekap> m_rekap;
+  Money m_stopa170;
 };
+
+/// What a recapitulation leaves, every value as text, for the check that a
+/// floor leaves what the program leaves; empty on a failure.
+inline std::vector<std::vector<std::string>> IshodRekapitulacije(ObicneNaredbe& n) {
+  std::vector<std::vector<std::string>> ishod;
+  for (const char* sql : {"SELECT Opstina, Doprinos, Stopa, bOsnovica, Iznos, Obracunato, Isplaceno FROM Doprinosi "
+                          "ORDER BY Opstina, Doprinos",
+                          "SELECT Opstina, Neto, Bruto, Porez, Doprinosi, Doprinosi2, Prirez, Sindikat FROM Rekap "
+                          "ORDER BY Opstina"}) {
+    if (n.izvrsi(sql) < 0) return {};
+    for (const auto& red : n.redovi()) {
+      std::vector<std::string>& r = ishod.emplace_back();
+      // Amounts compared as numbers: one side may write 5 where the other writes 5.0000.
+      for (const std::string& v : red) {
+        const std::optional<Money> m = Money::parse(QString::fromStdString(v));
+        r.push_back(m ? m->toSqlText().toStdString() : v);
+      }
+    }
+  }
+  return ishod;
+}
 
 }  // namespace orsek::bench

@@ -103,6 +103,21 @@ inline std::vector<QVariantList> RedoviUMemoriji(QSqlQuery& q) {
   return redovi;
 }
 
+/// Runs the two ways of round `krug` (counted from 0): the program's first in
+/// the even rounds, the plain one first in the odd ones, so that neither
+/// always finds the caches the other left, nor always the machine the other
+/// warmed.
+template <typename Program, typename Obicno>
+void Naizmenicno(int krug, Program program, Obicno obicno) {
+  if (krug % 2 == 0) {
+    program();
+    obicno();
+  } else {
+    obicno();
+    program();
+  }
+}
+
 /// Times `korak` by hand over the benchmark's iterations and returns the
 /// mean in milliseconds. A step that fails skips the benchmark with the text
 /// of `greska()` (kept in `razlog`) and gives -1.

@@ -1,14 +1,16 @@
 // How long the recapitulation of a run of 10,000 lines (ORSEK_BENCH_LINIJA
 // for another count) takes, from its lines and from its IOPPD report (the
 // program's own fill, every column), on SQLite and on PostgreSQL. Each is set
-// against the same grouped SELECT of the sums read through sqlite3 and
-// libpq: the lines per employee status with their count, headcount and the
-// parts of every kind of leave, and the report's rows per group through its
-// view. The recapitulation from the report is measured right after the
-// report's fill, as an accountant meets it: its floor also reads the grosses
-// it compares and writes what it writes (the tax taken off the scaled rows,
-// the contribution rows, Rekap). The summary at the end gives the ratios
-// (goal: at most 2).
+// against its floor through sqlite3 and libpq. From the lines the floor is
+// one grouped SELECT of the sums the recapitulation reads: the lines per
+// employee status with their count, headcount and the parts of every kind of
+// leave. From the report the floor is the least work that leaves the same
+// rows (bench::ObicnaRekapitulacija): the report's rows read once, grouped by
+// their group code, the rates read, the amounts worked out in memory and the
+// contribution rows and Rekap written; before measuring, the floor is checked
+// to leave exactly what the program leaves. The recapitulation from the
+// report is measured right after the report's fill, as an accountant meets
+// it. The summary at the end gives the ratios (goal: at most 2).
 #include "BazaMerenja.h"
 #include "MerenjeProtivObicnog.h"
 #include "MesecMerenja.h"
@@ -41,21 +43,25 @@ class Baza : public bench::BazaMerenja {
       return pad(QStringLiteral("the run's report was not filled: ") + m_db->lastErrorText());
     if (m_kind == DbKind::Server) m_db->execute(QStringLiteral("VACUUM ANALYZE"));
     m_sirovo = std::make_unique<bench::SirovoCitanje>(*m_db);
-    m_rekapitulacija = std::make_unique<bench::ObicnaRekapitulacija>(*m_db);
-    // Once before measuring, so that the plain connection's first statements
-    // do not load its caches in the first round (each round fills the report
-    // again first).
+    const TekuciObracun& t = m_mesec.tekuci();
+    m_rekapitulacija = std::make_unique<bench::ObicnaRekapitulacija>(
+        *m_db, bench::OkvirRekapitulacije{t.gTekuciBroj, t.gTekucaGodina, t.gTekuciMesec,
+                                          m_mesec.stope().gPorezStopa1, m_mesec.podesavanja().gProsecanBrutoPrGod});
+    // The floor must leave what the program leaves; once each also loads
+    // both connections' caches before the first round.
+    if (!m_mesec.rekapituliraj()) return pad(QStringLiteral("the recapitulation failed: ") + m_db->lastErrorText());
+    const auto programa = bench::IshodRekapitulacije(m_rekapitulacija->naredbe());
     if (!m_rekapitulacija->izvrsi()) return pad(QStringLiteral("the plain recapitulation failed"));
+    if (programa.empty() || bench::IshodRekapitulacije(m_rekapitulacija->naredbe()) != programa)
+      return pad(QStringLiteral("the plain recapitulation leaves other rows than the program's"));
     return true;
   }
 
   /// Before each recapitulation from the report, the report filled again as
-  /// it was made (the amounts the last recapitulation stored kept first for
-  /// the plain way), so that either way finds it as an accountant's first
+  /// it was made, so that either way finds it as an accountant's first
   /// recapitulation after a fill does.
   bool pripremi(Izvor i) {
     if (i == Izvor::Linije) return true;
-    if (!m_rekapitulacija->zapamti()) return pad(QStringLiteral("the recapitulation's amounts were not read"));
     if (!m_mesec.popuniIOPPD()) return pad(QStringLiteral("the run's report was not filled: ") + m_db->lastErrorText());
     if (m_kind == DbKind::Server) m_db->execute(QStringLiteral("VACUUM ANALYZE"));
     return true;

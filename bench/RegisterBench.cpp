@@ -144,10 +144,13 @@ void meri(benchmark::State& state, DbKind kind, int radnika) {
     state.SkipWithError(k.greska.toStdString().c_str());
     return;
   }
+  int krug = 0;
   for (auto _ : state) {
     bool ok = true;
-    const double o = ms(*r, &Registar::select, ok);
-    const double p = ms(*r, &Registar::otvaranje, ok);
+    double o = 0;
+    double p = 0;
+    bench::Naizmenicno(krug++, [&] { p = ms(*r, &Registar::otvaranje, ok); },
+                       [&] { o = ms(*r, &Registar::select, ok); });
     const double ts = ms(*r, &Registar::traziSortiraj, ok);
     if (!ok) {
       k.greska = r->greska();

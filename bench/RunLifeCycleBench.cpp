@@ -42,22 +42,21 @@ const char* imeRadnje(Radnja r) { return r == Radnja::Zakljuci ? "close" : r == 
 
 /// A close done by plain statements, as plain C does the program's close
 /// over the same rows and columns, in one transaction: the recapitulation
-/// from the report (the grosses compared, the report's tax corrections, its
-/// groups read, the contributions and Rekap written), the lines of the OZ
+/// from the report (bench::ObicnaRekapitulacija: the report's rows read once
+/// grouped, the contributions and Rekap worked out and written), the lines of the OZ
 /// form read with their workplace's coefficient and the coefficients
 /// written, the month's history row written and the month before read, the
 /// UZ form written, the month's sums read for the OPD1 row and the row
 /// written, and the header's flag set; then the headers read again, as the
-/// run menu shows them. The values written are the program's own, taken (not
-/// timed) from what its last close stored.
+/// run menu shows them. The values written after the recapitulation are the
+/// program's own, taken (not timed) from what its last close stored.
 class ObicnoZakljucenje {
  public:
-  explicit ObicnoZakljucenje(const Connection& konekcija)
-      : m_rekapitulacija(konekcija), m_naredbe(m_rekapitulacija.naredbe()) {}
+  ObicnoZakljucenje(const Connection& konekcija, bench::OkvirRekapitulacije okvir)
+      : m_rekapitulacija(konekcija, std::move(okvir)), m_naredbe(m_rekapitulacija.naredbe()) {}
 
   /// The values to write, as the program's last close stored them.
   bool zapamti() {
-    if (!m_rekapitulacija.zapamti()) return false;
     const std::pair<std::string, Redovi*> upiti[] = {
         {"SELECT DISTINCT brrad, izn, koefic FROM Koef WHERE koefic IS NOT NULL", &m_koef},
         {std::string("SELECT ") + kKoloneRekgod + ", godina, mesec FROM Rekgod WHERE godina = '2024' AND mesec = '04'",
@@ -176,7 +175,10 @@ class Baza : public bench::BazaMerenja {
     // A close and a re-open before measuring: the plain close writes what
     // the program's stored, and its connection's first statements do not load
     // their caches in the first round.
-    m_zakljucenje = std::make_unique<ObicnoZakljucenje>(*m_db);
+    const TekuciObracun& t = m_mesec.tekuci();
+    m_zakljucenje = std::make_unique<ObicnoZakljucenje>(
+        *m_db, bench::OkvirRekapitulacije{t.gTekuciBroj, t.gTekucaGodina, t.gTekuciMesec,
+                                          m_mesec.stope().gPorezStopa1, m_mesec.podesavanja().gProsecanBrutoPrGod});
     return (m_mesec.zakljuci() && m_mesec.zakljuci() && pripremi(Radnja::Zakljuci) && obicno(Radnja::Zakljuci)) ||
            pad(QStringLiteral("the first close failed: ") + greska());
   }

@@ -343,8 +343,9 @@ int merenja(int argc, char** argv) {
     for (int k = 0; ok && k < kKrugova; ++k) {
       Start o;
       Start p;
-      ok = pokreniDete(ovaj, QStringLiteral("obicno"), cs, o, greska) &&
-           pokreniDete(ovaj, QStringLiteral("program"), cs, p, greska);
+      bench::Naizmenicno(
+          k, [&] { ok = ok && pokreniDete(ovaj, QStringLiteral("program"), cs, p, greska); },
+          [&] { ok = ok && pokreniDete(ovaj, QStringLiteral("obicno"), cs, o, greska); });
       obicnih.push_back(o);
       programa.push_back(p);
     }

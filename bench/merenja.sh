@@ -18,6 +18,38 @@
 # The grid benchmark has a fixed grid of 10,000 rows, and the history one
 # builds twelve closed months before its run (1.2 million lines at 100,000):
 # both run at the first size only.
+#
+# Every benchmark states its goal (a ratio to its floor) and exits with 1 when
+# one is missed. Within a process the program's way and the floor take turns
+# going first, round by round. A month's lines have every column filled as a
+# run fills it (bench/MesecMerenja.h). What each floor does, through plain
+# sqlite3 or libpq and C++:
+#   payment orders   the reads the orders are made from (the count of paid
+#                    lines, the recapitulation's rows, the lines with their
+#                    employees and banks), then the same orders inserted by
+#                    one prepared statement in one transaction after the delete
+#   IOPPD fill       the run's lines read with the employees' columns, the
+#                    earlier rows deleted and the fill's rows inserted by one
+#                    prepared statement, the levy's count and the basis-97 sums
+#   recapitulation   from the lines: one grouped SELECT of the sums it reads;
+#                    from the report: the report's rows read once grouped by
+#                    their group code with the levy and the headcount, the
+#                    rates read, the amounts worked out in memory and only the
+#                    contribution rows and Rekap written (checked first to
+#                    leave exactly the program's rows)
+#   run: close       that recapitulation, the OZ lines and coefficients, the
+#                    month's history, UZ and OPD1 rows written in one
+#                    transaction, the headers read again
+#   run: delete      the run's header deleted, its lines going with it
+#   run: column sums one SELECT of the sums of the grid's numeric columns
+#   main window      the lines' SELECT read into memory as it comes
+#   history          the same month in a company without history
+#   register         the register's SELECT read into memory
+#   grid             the SELECT read into memory; for every cell's text, each
+#                    value's text then made in a buffer as plain C shows it
+#   start-up         a plain QTableView over the same rows read through
+#                    sqlite3 or libpq, painted the same way, each start a
+#                    process of its own
 set -u
 
 if [[ $# -lt 1 || ! -d "$1/bench" ]]; then

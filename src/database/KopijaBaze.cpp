@@ -2,6 +2,7 @@
 
 #include "database/OtvoriNovogKorisnika.h"
 #include "database/RazlogKorisnika.h"
+#include "foundation/BazaKompanije.h"
 #include "foundation/CeoFajl.h"
 #include "foundation/Connection.h"
 #include "foundation/RadnaBaza.h"
@@ -45,7 +46,15 @@ bool KopirajBazuFajla(const QString& izvor, const QString& cilj, bool zameni, QS
   QString razlogKorisnika;
   auto kopiraj = [&izvor, &razlogKorisnika](const QString& prazan, QString& opis) {
     Connection original(SastaviKonekciju(kPrefiksUgradjene, izvor, {}));
-    if (!original.open() || !original.execute(QStringLiteral("VACUUM INTO ?"), {prazan})) {
+    // A damaged file is not copied: its copy would replace a sound one.
+    if (original.open()) {
+      const QString ostecen = ProveriCeoFajl(original);
+      if (!ostecen.isEmpty()) {
+        opis = ostecen;
+        return false;
+      }
+    }
+    if (!original.isOpen() || !original.execute(QStringLiteral("VACUUM INTO ?"), {prazan})) {
       razlogKorisnika = RazlogKorisnikaBaze(original);
       opis = original.lastErrorText();
       return false;

@@ -6,6 +6,7 @@
 #include <QDateTime>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <utility>
 
@@ -30,16 +31,18 @@ QVariant procitanTrenutak(const QVariant& value) {
   return LokalniTrenutak(dt->date(), dt->time());
 }
 
-// The buffers of the common size let go on this thread, kept for its next
-// read up to a bound (beyond it they go back to the heap), and freed when the
-// thread ends; a store let go after that frees its own.
+// The large buffers let go on this thread (whole blocks of rows, chunks of
+// texts), kept by their size for its next read up to a bound (beyond it they
+// go back to the heap), and freed when the thread ends; a store let go after
+// that frees its own. A read of the same rows again takes buffers of the
+// sizes it let go.
 constexpr size_t kMostSpareBuffers = 128;
 thread_local bool tSpareBuffersGone = false;
 
 struct SpareBuffers {
-  std::vector<void*> kept;
+  std::vector<std::pair<size_t, void*>> kept;
   ~SpareBuffers() {
-    for (void* buffer : kept) ::operator delete(buffer);
+    for (const auto& [bytes, buffer] : kept) ::operator delete(buffer);
     tSpareBuffersGone = true;
   }
 };
@@ -53,13 +56,17 @@ SpareBuffers* spareBuffers() {
 }  // namespace
 
 RowStore::Buffer::Buffer(size_t bytes) : m_bytes(bytes) {
-  SpareBuffers* spare = bytes == kBufferBytes ? spareBuffers() : nullptr;
-  if (spare != nullptr && !spare->kept.empty()) {
-    m_data = spare->kept.back();
-    spare->kept.pop_back();
-  } else {
-    m_data = ::operator new(bytes);
+  SpareBuffers* spare = bytes >= kBufferBytes / 2 ? spareBuffers() : nullptr;
+  if (spare != nullptr) {
+    const auto same = std::find_if(spare->kept.rbegin(), spare->kept.rend(),
+                                   [bytes](const std::pair<size_t, void*>& k) { return k.first == bytes; });
+    if (same != spare->kept.rend()) {
+      m_data = same->second;
+      spare->kept.erase(std::next(same).base());
+      return;
+    }
   }
+  m_data = ::operator new(bytes);
 }
 
 RowStore::Buffer::Buffer(const Buffer& other) {
@@ -79,19 +86,50 @@ RowStore::Buffer& RowStore::Buffer::operator=(Buffer&& other) noexcept {
 
 RowStore::Buffer::~Buffer() {
   if (m_data == nullptr) return;
-  SpareBuffers* spare = m_bytes == kBufferBytes ? spareBuffers() : nullptr;
+  SpareBuffers* spare = m_bytes >= kBufferBytes / 2 ? spareBuffers() : nullptr;
   if (spare != nullptr && spare->kept.size() < kMostSpareBuffers) {
     if (spare->kept.capacity() == 0) spare->kept.reserve(kMostSpareBuffers);
-    spare->kept.push_back(m_data);
+    spare->kept.emplace_back(m_bytes, m_data);
   } else {
     ::operator delete(m_data);
   }
 }
 
+std::uint64_t RowStore::Block::get(size_t cell) const {
+  const std::uint32_t narrow = cells()[cell];
+  if (narrow != kWide) return static_cast<std::uint64_t>(static_cast<std::int64_t>(static_cast<std::int32_t>(narrow)));
+  const auto at = std::lower_bound(wide.begin(), wide.end(), std::make_pair(static_cast<std::uint32_t>(cell), std::uint64_t{0}));
+  return at != wide.end() && at->first == cell ? at->second : 0;
+}
+
+void RowStore::Block::put(size_t cell, std::uint64_t value) {
+  const auto narrow = static_cast<std::uint32_t>(value);
+  const bool fits =
+      narrow != kWide && static_cast<std::uint64_t>(static_cast<std::int64_t>(static_cast<std::int32_t>(narrow))) == value;
+  // A cell just added holds whatever its buffer held: only a kWide sends it looking.
+  const bool wasWide = cells()[cell] == kWide;
+  auto at = wasWide ? std::lower_bound(wide.begin(), wide.end(), std::make_pair(static_cast<std::uint32_t>(cell), std::uint64_t{0}))
+                    : wide.end();
+  const bool held = at != wide.end() && at->first == cell;
+  if (fits) {
+    cells()[cell] = narrow;
+    if (held) wide.erase(at);
+    return;
+  }
+  cells()[cell] = kWide;
+  if (held) {
+    at->second = value;
+    return;
+  }
+  if (!wasWide) at = std::lower_bound(wide.begin(), wide.end(), std::make_pair(static_cast<std::uint32_t>(cell), std::uint64_t{0}));
+  wide.insert(at, {static_cast<std::uint32_t>(cell), value});
+}
+
 void RowStore::reset(int columns) {
   m_columns = columns < 0 ? 0 : columns;
   m_rowsShift = 0;
-  while (m_columns > 0 && (size_t{2} << m_rowsShift) * static_cast<size_t>(m_columns) * 9 <= kBufferBytes) ++m_rowsShift;
+  while (m_columns > 0 && (size_t{2} << m_rowsShift) * static_cast<size_t>(m_columns) * kCellBytes <= kBufferBytes)
+    ++m_rowsShift;
   m_rows = 0;
   m_blocks.clear();
   m_texts.clear();
@@ -111,12 +149,11 @@ void RowStore::reserve(int rows) {
 }
 
 void RowStore::growBlock(Block& block, size_t capacity) const {
-  // A whole block takes a buffer of the common size, which the thread may
-  // hold from an earlier read.
-  const size_t bytes = capacity * 9;
-  Block grown{Buffer(capacity == blockCells() && bytes <= kBufferBytes ? kBufferBytes : bytes), block.size, capacity};
+  // A whole block takes a buffer of the size its rows need (a half of the
+  // common size at least), which the thread may hold from an earlier read.
+  Block grown{Buffer(capacity * kCellBytes), block.size, capacity, std::move(block.wide)};
   if (block.size > 0) {
-    std::memcpy(grown.cells(), block.cells(), block.size * sizeof(std::uint64_t));
+    std::memcpy(grown.cells(), block.cells(), block.size * sizeof(std::uint32_t));
     std::memcpy(grown.kinds(), block.kinds(), block.size);
   }
   block = std::move(grown);
@@ -145,7 +182,7 @@ void RowStore::appendRow(const QVariantList& values) {
 
 void RowStore::set(int row, int column, const QVariant& value) {
   Kind& kind = kindAt(row, column);
-  std::uint64_t& cell = cellAt(row, column);
+  CellRef cell = cellAt(row, column);
   // A text or other value replaced in place reuses its slot in the pool, so
   // edits of a row do not grow the pools.
   const bool hadText = kind == Kind::Text;
@@ -169,8 +206,7 @@ void RowStore::set(int row, int column, const QVariant& value) {
       cell = static_cast<std::uint64_t>(static_cast<qint64>(*static_cast<const int*>(value.constData())));
       return;
     case QMetaType::Double:
-      kind = Kind::Double;
-      std::memcpy(&cell, value.constData(), sizeof cell);
+      keepDouble(*static_cast<const double*>(value.constData()), kind, cell);
       return;
     case QMetaType::Bool:
       kind = Kind::Bool;
@@ -209,9 +245,9 @@ void RowStore::set(int row, int column, const QVariant& value) {
 
 void RowStore::setUtf8Text(int row, int column, const char* text, qsizetype size) {
   Kind& kind = kindAt(row, column);
-  std::uint64_t& cell = cellAt(row, column);
+  CellRef cell = cellAt(row, column);
   if (keepDecimal(text, size, kind, cell)) return;
-  constexpr qsizetype kMostPooled = (qsizetype{1} << 24) - 1;
+  constexpr auto kMostPooled = static_cast<qsizetype>(kPooledSize);
   unsigned char beyondAscii = 0;
   for (qsizetype i = 0; i < size; ++i) beyondAscii |= static_cast<unsigned char>(text[i]);
   if (size > kMostPooled) {
@@ -225,18 +261,22 @@ void RowStore::setUtf8Text(int row, int column, const char* text, qsizetype size
     Chunk& chunk = poolRoom(places, cell);
     std::memcpy(chunk.texts() + chunk.size, text, static_cast<size_t>(size));
     chunk.size += static_cast<size_t>(places);
-    cell = (cell & ~kPooledSize) | static_cast<std::uint64_t>(size);
+    cell = (static_cast<std::uint64_t>(cell) & ~kPooledSize) | static_cast<std::uint64_t>(size);
     kind = Kind::PooledAscii;
     return;
   }
   const QString t = QString::fromUtf8(text, size);
+  if (t.size() > kMostPooled) {
+    set(row, column, QVariant(t));
+    return;
+  }
   Chunk& chunk = poolRoom(t.size(), cell);
   std::memcpy(chunk.texts() + chunk.size, t.constData(), static_cast<size_t>(t.size()) * sizeof(char16_t));
   chunk.size += static_cast<size_t>(t.size());
   kind = Kind::Pooled;
 }
 
-RowStore::Chunk& RowStore::poolRoom(qsizetype size, std::uint64_t& cell) {
+RowStore::Chunk& RowStore::poolRoom(qsizetype size, CellRef cell) {
   constexpr size_t kChunk = size_t{1} << kPoolShift;
   static_assert(kChunk * sizeof(char16_t) == kBufferBytes);
   const size_t need = static_cast<size_t>(size);
@@ -244,7 +284,7 @@ RowStore::Chunk& RowStore::poolRoom(qsizetype size, std::uint64_t& cell) {
     m_pool.push_back({Buffer(std::max(need, kChunk) * sizeof(char16_t)), 0});
   }
   const std::uint64_t start = (static_cast<std::uint64_t>(m_pool.size() - 1) << kPoolShift) | m_pool.back().size;
-  cell = (start << 24) | static_cast<std::uint64_t>(size);
+  cell = (start << 8) | static_cast<std::uint64_t>(size);
   return m_pool.back();
 }
 
@@ -264,8 +304,36 @@ void RowStore::setBool(int row, int column, bool value) {
 }
 
 void RowStore::setDouble(int row, int column, double value) {
-  kindAt(row, column) = Kind::Double;
-  std::memcpy(&cellAt(row, column), &value, sizeof value);
+  keepDouble(value, kindAt(row, column), cellAt(row, column));
+}
+
+namespace {
+constexpr double kPowersOfTen[] = {1, 10, 100, 1000, 10000};
+}  // namespace
+
+void RowStore::keepDouble(double value, Kind& kind, CellRef cell) {
+  // Tried with the most decimals first, then fewer for larger numbers: the
+  // digits must fit a cell, and read back (a division correctly rounded) as
+  // this very number. -0 keeps its sign only as itself.
+  if (std::isfinite(value) && !(value == 0 && std::signbit(value))) {
+    for (int decimals = kMostRealDecimals; decimals >= 0; decimals -= 2) {
+      const double scaled = value * kPowersOfTen[decimals];
+      if (!(std::fabs(scaled) < 2147483647.0)) continue;
+      const auto digits = static_cast<std::int64_t>(std::llround(scaled));
+      if (static_cast<double>(digits) / kPowersOfTen[decimals] != value) continue;
+      kind = static_cast<Kind>(kRealDecimal + decimals);
+      cell = static_cast<std::uint64_t>(digits);
+      return;
+    }
+  }
+  kind = Kind::Double;
+  std::uint64_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  cell = bits;
+}
+
+double RowStore::realDecimal(Kind kind, std::uint64_t cell) {
+  return static_cast<double>(static_cast<std::int64_t>(cell)) / kPowersOfTen[static_cast<int>(kind) - kRealDecimal];
 }
 
 void RowStore::setNull(int row, int column, QMetaType type) {
@@ -297,16 +365,20 @@ int RowStore::keepLocalDateTime(QDate day, QTime time) {
 
 bool RowStore::decimal(int row, int column, qint64& digits, int& decimals) const {
   const Kind kind = kindAt(row, column);
-  if (kind != Kind::LongLong && kind != Kind::Int && kind < Kind::Decimal) return false;
+  if (kind != Kind::LongLong && kind != Kind::Int && !isDecimal(kind)) return false;
   digits = static_cast<qint64>(cellAt(row, column));
-  decimals = kind >= Kind::Decimal ? static_cast<int>(kind) - static_cast<int>(Kind::Decimal) : 0;
+  decimals = isDecimal(kind) ? static_cast<int>(kind) - static_cast<int>(Kind::Decimal) : 0;
   return true;
 }
 
 bool RowStore::floating(int row, int column, double& value) const {
-  if (kindAt(row, column) != Kind::Double) return false;
+  const Kind kind = kindAt(row, column);
+  if (kind != Kind::Double && !isRealDecimal(kind)) return false;
   const std::uint64_t cell = cellAt(row, column);
-  std::memcpy(&value, &cell, sizeof value);
+  if (isRealDecimal(kind))
+    value = realDecimal(kind, cell);
+  else
+    std::memcpy(&value, &cell, sizeof value);
   return true;
 }
 
@@ -340,10 +412,12 @@ void RowStore::removeRow(int row) {
     // The rows after it move up by one, across the blocks; the last block gives up its last row.
     for (int r = row; r + 1 < m_rows; ++r) {
       std::copy_n(&kindAt(r + 1, 0), m_columns, &kindAt(r, 0));
-      std::copy_n(&cellAt(r + 1, 0), m_columns, &cellAt(r, 0));
+      for (int c = 0; c < m_columns; ++c) cellAt(r, c) = std::as_const(*this).cellAt(r + 1, c);
     }
     Block& last = m_blocks.back();
     last.size -= static_cast<size_t>(m_columns);
+    // The values of the row given up go with it.
+    while (!last.wide.empty() && last.wide.back().first >= last.size) last.wide.pop_back();
     if (last.size == 0) m_blocks.pop_back();
   }
   --m_rows;
@@ -352,7 +426,8 @@ void RowStore::removeRow(int row) {
 QVariant RowStore::value(int row, int column) const {
   const Kind kind = kindAt(row, column);
   const std::uint64_t cell = cellAt(row, column);
-  if (kind >= Kind::Decimal) return QVariant(decimalText(kind, cell));
+  if (isRealDecimal(kind)) return QVariant(realDecimal(kind, cell));
+  if (isDecimal(kind)) return QVariant(decimalText(kind, cell));
   switch (kind) {
     case Kind::Invalid: return {};
     case Kind::Null: return QVariant(QMetaType(static_cast<int>(cell)));
@@ -371,11 +446,11 @@ QVariant RowStore::value(int row, int column) const {
       // An empty text stays an empty text, not a null one, even from an empty pool.
       static constexpr char16_t kEmpty[1] = {0};
       const qsizetype size = static_cast<qsizetype>(cell & kPooledSize);
-      return QVariant(QString(reinterpret_cast<const QChar*>(size == 0 ? kEmpty : pooled(cell >> 24)), size));
+      return QVariant(QString(reinterpret_cast<const QChar*>(size == 0 ? kEmpty : pooled(cell >> 8)), size));
     }
     case Kind::PooledAscii: {
       const qsizetype size = static_cast<qsizetype>(cell & kPooledSize);
-      return QVariant(QString::fromLatin1(size == 0 ? "" : reinterpret_cast<const char*>(pooled(cell >> 24)), size));
+      return QVariant(QString::fromLatin1(size == 0 ? "" : reinterpret_cast<const char*>(pooled(cell >> 8)), size));
     }
     case Kind::Shared: {
       const Shared& shared = m_shared[cell];
@@ -392,7 +467,7 @@ void RowStore::setLatin1Text(int row, int column, const char* text, qsizetype si
 }
 
 template <typename Char>
-bool RowStore::keepDecimal(const Char* c, qsizetype size, Kind& kind, std::uint64_t& cell) {
+bool RowStore::keepDecimal(const Char* c, qsizetype size, Kind& kind, CellRef cell) {
   if (size == 0 || size > 21) return false;
   const auto isDigit = [](Char u) { return u >= Char('0') && u <= Char('9'); };
   qsizetype i = 0;

@@ -7,14 +7,19 @@
 
 #include <cstdint>
 #include <deque>
+#include <utility>
 #include <vector>
 
 namespace orsek {
 
-/// The rows of a result kept compactly: one 8-byte cell and one kind byte per
+/// The rows of a result kept compactly: one 4-byte cell and one kind byte per
 /// value, in blocks of rows, instead of a list of variants per row. Numbers,
 /// dates and nulls live in the cell itself; texts and any other value are
-/// kept once in a pool the cell points into. value() gives back a variant of
+/// kept once in a pool the cell points into. A value that needs more than 32
+/// bits (a large whole number, a floating-point number that is no short
+/// decimal) is kept beside its block. A floating-point number with at most
+/// four decimals (an amount as SQLite gives it) is kept as its digits and
+/// read back as the very same number. value() gives back a variant of
 /// the same type and content as the one stored (a null keeps its type). A
 /// text that is a plain decimal number ("1471.0500", as the server gives its
 /// exact amounts) is kept as its digits and its count of decimals, and given
@@ -71,22 +76,32 @@ class RowStore {
 
  private:
   // Decimal texts take the kinds from Decimal on, one per count of decimals
-  // (0 to kMostDecimals).
+  // (0 to kMostDecimals); floating-point numbers kept as digits the kinds
+  // from kRealDecimal on, one per count of decimals (0 to kMostRealDecimals).
   enum class Kind : std::uint8_t {
     Invalid, Null, LongLong, Int, Double, Bool, Date, Text, Other, Pooled, PooledAscii, Shared, Decimal
   };
   static constexpr int kMostDecimals = 9;
+  static constexpr int kRealDecimal = static_cast<int>(Kind::Decimal) + kMostDecimals + 1;
+  static constexpr int kMostRealDecimals = 4;
+  static bool isDecimal(Kind kind) { return kind >= Kind::Decimal && static_cast<int>(kind) < kRealDecimal; }
+  static bool isRealDecimal(Kind kind) { return static_cast<int>(kind) >= kRealDecimal; }
 
   /// Keeps a text in the cell as a decimal number when it reads back as the
   /// same text; false (nothing changed) otherwise.
+  class CellRef;
   template <typename Char>
-  static bool keepDecimal(const Char* text, qsizetype size, Kind& kind, std::uint64_t& cell);
+  static bool keepDecimal(const Char* text, qsizetype size, Kind& kind, CellRef cell);
+  /// Keeps a floating-point number, as its digits when it has at most
+  /// kMostRealDecimals decimals and they fit a cell.
+  static void keepDouble(double value, Kind& kind, CellRef cell);
+  static double realDecimal(Kind kind, std::uint64_t cell);
   static QString decimalText(Kind kind, std::uint64_t cell);
 
-  /// Memory of a block of rows or a chunk of texts. One of the common size
-  /// (kBufferBytes) comes from, and goes back to, a few kept by the thread
-  /// for its next read: a read into memory the heap has just given back to
-  /// the system pays for every page of it afresh.
+  /// Memory of a block of rows or a chunk of texts. One of half the common
+  /// size (kBufferBytes) or more comes from, and goes back to, a few kept by
+  /// the thread for its next read: a read into memory the heap has just given
+  /// back to the system pays for every page of it afresh.
   class Buffer {
    public:
     Buffer() = default;
@@ -112,12 +127,34 @@ class RowStore {
   // buffer twice the size (which, at the last doubling, held the whole
   // result twice over for a moment). A block's cells are set only as values
   // are read into them: its kind bytes say which hold anything.
+  static constexpr size_t kCellBytes = sizeof(std::uint32_t) + sizeof(Kind);
   struct Block {
     Buffer buffer;        // the cells, then their kinds
     size_t size = 0;      // cells in use
     size_t capacity = 0;  // cells there is room for
-    std::uint64_t* cells() const { return static_cast<std::uint64_t*>(buffer.data()); }
+    // The values of the cells that hold kWide, by cell, in order.
+    std::vector<std::pair<std::uint32_t, std::uint64_t>> wide;
+    std::uint32_t* cells() const { return static_cast<std::uint32_t*>(buffer.data()); }
     Kind* kinds() const { return reinterpret_cast<Kind*>(cells() + capacity); }
+    /// A cell holds a value that reads back from 32 bits sign-extended;
+    /// kWide in a cell sends it to `wide`.
+    static constexpr std::uint32_t kWide = 0x80000000u;
+    std::uint64_t get(size_t cell) const;
+    void put(size_t cell, std::uint64_t value);
+  };
+  /// A cell of a block, read and written as a 64-bit value.
+  class CellRef {
+   public:
+    CellRef(Block& block, size_t cell) : m_block(block), m_cell(cell) {}
+    operator std::uint64_t() const { return m_block.get(m_cell); }
+    CellRef& operator=(std::uint64_t value) {
+      m_block.put(m_cell, value);
+      return *this;
+    }
+
+   private:
+    Block& m_block;
+    size_t m_cell;
   };
   /// Moves a block's cells into room for `capacity` cells.
   void growBlock(Block& block, size_t capacity) const;
@@ -130,8 +167,8 @@ class RowStore {
   Block& blockOf(int row) { return m_blocks[static_cast<size_t>(row >> m_rowsShift)]; }
   Kind& kindAt(int row, int column) { return blockOf(row).kinds()[inBlock(row, column)]; }
   Kind kindAt(int row, int column) const { return blockOf(row).kinds()[inBlock(row, column)]; }
-  std::uint64_t& cellAt(int row, int column) { return blockOf(row).cells()[inBlock(row, column)]; }
-  std::uint64_t cellAt(int row, int column) const { return blockOf(row).cells()[inBlock(row, column)]; }
+  CellRef cellAt(int row, int column) { return CellRef(blockOf(row), inBlock(row, column)); }
+  std::uint64_t cellAt(int row, int column) const { return blockOf(row).get(inBlock(row, column)); }
 
   int m_columns = 0;
   int m_rowsShift = 0;
@@ -139,14 +176,15 @@ class RowStore {
   std::vector<Block> m_blocks;
   std::vector<QString> m_texts;
   std::vector<QVariant> m_others;
-  // Texts of the Pooled cells, one after another in chunks that never move
-  // (a text longer than a chunk has one of its own); a cell holds the start
-  // (high 40 bits: the chunk, then the place in it) and the length (low 24
-  // bits: characters, or bytes of an ASCII text, kept a byte a character).
+  // Texts of the Pooled cells, one after another in chunks that never move;
+  // a cell holds the start (high bits: the chunk, then the place in it) and
+  // the length (low 8 bits: characters, or bytes of an ASCII text, kept a
+  // byte a character), so that the cell of a text in the first 128 chunks
+  // fits 32 bits. A longer text is a Text of its own.
   // Growing one buffer by doubling copied every text read so far and touched
   // fresh pages each time.
   static constexpr int kPoolShift = 17;
-  static constexpr std::uint64_t kPooledSize = 0xFFFFFF;
+  static constexpr std::uint64_t kPooledSize = 0xFF;
   struct Chunk {
     Buffer buffer;
     size_t size = 0;  // characters in use
@@ -154,7 +192,7 @@ class RowStore {
   };
   /// The chunk where a text of `size` characters goes, with the cell that
   /// finds it there; the text is then added at its end.
-  Chunk& poolRoom(qsizetype size, std::uint64_t& cell);
+  Chunk& poolRoom(qsizetype size, CellRef cell);
   const char16_t* pooled(std::uint64_t start) const {
     return m_pool[static_cast<size_t>(start >> kPoolShift)].texts() + (start & ((std::uint64_t{1} << kPoolShift) - 1));
   }

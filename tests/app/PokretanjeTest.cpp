@@ -10,6 +10,7 @@
 #include "database/OznakaOtvaranja.h"
 #include "database/frmFirma.h"
 #include "database/frmOtvoriPl.h"
+#include "foundation/BazaKompanije.h"
 #include "foundation/Connection.h"
 #include "foundation/OtvoriKnj.h"
 #include "foundation/ConnectionString.h"
@@ -47,6 +48,9 @@
 #include <gtest/gtest.h>
 
 #include <map>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace orsek {
 namespace {
@@ -506,6 +510,86 @@ TEST(PokretanjeNedovrseneGodine, WaitsForTheWorkstationOpeningItElseFinishesAndO
 }
 
 // ---------------------------------------------------------------------------
+// Start-up reads every page of the company file only when it may have been
+// damaged: after a session on it ended without closing (a crash leaves its
+// mark beside the file, which no process holds any more). A clean opening
+// checks the header and the catalogue, which cost the same at any size, so a
+// damaged page of a table the opening does not read goes unnoticed until the
+// full check: after a crash, before a backup, in the compaction.
+
+// A session that had the file open and was killed: its mark stays beside the file.
+void sesijaPrekinuta(const QString& fajl) {
+  const pid_t dete = ::fork();
+  ASSERT_GE(dete, 0);
+  if (dete == 0) {
+    Connection c(QStringLiteral("Provider=SQLite;Data Source=") + fajl);
+    ::_exit(c.open() && ProveriBazuKompanije(c).isEmpty() ? 0 : 1);
+  }
+  int stanje = 0;
+  ASSERT_EQ(::waitpid(dete, &stanje, 0), dete);
+  ASSERT_TRUE(WIFEXITED(stanje) && WEXITSTATUS(stanje) == 0);
+  ASSERT_TRUE(QFile::exists(fajl + QStringLiteral(".sesija")));
+}
+
+TEST(PokretanjeProvereFajla, EveryPageIsReadOnlyAfterASessionEndedWithoutClosing) {
+  const struct {
+    const char* opis;
+    bool prekinuta;   ///< a session on the file was killed before this start
+    bool ostecena;    ///< a page of a table start-up does not read is damaged
+    bool otvara;
+  } slucajevi[] = {
+      {"clean, sound", false, false, true},
+      {"clean, a damaged page unread", false, true, true},
+      {"after a crash, sound", true, false, true},
+      {"after a crash, a damaged page", true, true, false},
+  };
+  for (const auto& s : slucajevi) {
+    SCOPED_TRACE(s.opis);
+    Kuca kuca;
+    const QString podaci = QDir(kuca.putanja()).filePath(QStringLiteral("podaci"));
+    const QString baza = napraviFajlKompanije(podaci, QStringLiteral("firma.db"));
+    ASSERT_FALSE(::testing::Test::HasFailure());
+    if (s.prekinuta) sesijaPrekinuta(baza);
+    if (s.ostecena) ASSERT_TRUE(test::ostetiTabelu(baza, QStringLiteral("Kredit")));
+    ASSERT_FALSE(::testing::Test::HasFailure());
+    lokalno(kSekcija, "PutBazePlata", podaci);
+    lokalno(kSekcija, "ImeBazePlata", baza);
+    lokalno(QStringLiteral("Vrk ProBaza"), "SisBaza", QStringLiteral("N"));
+    ProzoriPokretanja prozori;
+    prozori.splash = false;
+    prozori.izborBaze = [] { return false; };
+    EXPECT_EQ(OtvoriBazuPokretanja(prozori), s.otvara);
+    if (s.otvara) {
+      EXPECT_TRUE(test::recordedMessages().empty()) << test::recordedMessages().front().text.toStdString();
+      ASSERT_TRUE(gKonekcija && gKonekcija->isOpen());
+      EXPECT_TRUE(QFile::exists(baza + QStringLiteral(".sesija"))) << "the open file carries this session's mark";
+      // This session holds the mark: opening the file again is no crash.
+      Connection opet(QStringLiteral("Provider=SQLite;Data Source=") + baza);
+      ASSERT_TRUE(opet.open());
+      ProveraFajla provera = ProveraFajla::Nikakva;
+      EXPECT_EQ(ProveriBazuKompanije(opet, &provera), QString());
+      EXPECT_EQ(provera, ProveraFajla::Ogranicena);
+    } else {
+      ASSERT_FALSE(test::recordedMessages().empty());
+      EXPECT_TRUE(test::recordedMessages()[0].text.startsWith(QStringLiteral("Baza podataka je oštećena: ") +
+                                                              QDir::toNativeSeparators(baza)))
+          << test::recordedMessages()[0].text.toStdString();
+      EXPECT_FALSE(gKonekcija && gKonekcija->isOpen());
+      EXPECT_TRUE(QFile::exists(baza + QStringLiteral(".sesija"))) << "the next opening checks it again";
+    }
+    OslobodiGlobalno();
+  }
+}
+
+// The check of a server database is the server's own: nothing of a file is read.
+TEST_P(PokretanjeBaze, TheOpeningChecksOnlyAFile) {
+  ProveraFajla provera = ProveraFajla::Potpuna;
+  EXPECT_EQ(ProveriBazuKompanije(db(), &provera), QString());
+  EXPECT_EQ(provera, kind() == DbKind::Embedded ? ProveraFajla::Ogranicena : ProveraFajla::Nikakva);
+  EXPECT_EQ(ProveriCeoFajl(db()), QString());
+}
+
+// ---------------------------------------------------------------------------
 // The program ends with its own exit code, never with a crash, whichever way
 // the login ends; the test runs the start-up as the program does, in a process.
 
@@ -544,6 +628,7 @@ TEST(PokretanjeProcesa, EndsWithItsOwnCodeWithoutACrash) {
     const QString log = procitaj(QDir(podaci).filePath(QStringLiteral("orsek_pokretanje_dete.log")));
     EXPECT_TRUE(log.contains(QStringLiteral("\tPrijava\t") + QString::fromLatin1(s.prijava) + QLatin1Char('\n')))
         << log.toStdString();
+    EXPECT_FALSE(QFile::exists(baza + QStringLiteral(".sesija"))) << "an ended session leaves its file unmarked";
   }
 }
 

@@ -8,6 +8,7 @@
 #include "foundation/Napredak.h"
 #include "foundation/Paths.h"
 #include "support/ModFajla.h"
+#include "support/NeispravneBaze.h"
 #include "support/ModalWindow.h"
 #include "support/PunDisk.h"
 
@@ -58,6 +59,23 @@ class ArhiviranjeTest : public ::testing::Test {
   QByteArray m_stara;
   QString m_baza;
 };
+
+// A damaged file is not saved: its copy would replace the last sound one.
+TEST_F(ArhiviranjeTest, ADamagedFileIsNotSavedOverTheLastSoundCopy) {
+  ZadatakArhive z;
+  z.baza = m_baza;
+  z.pakuj = false;
+  ASSERT_TRUE(Arhiviraj(z).uspeh);
+  const QString kopija = joinPath(FolderArhive(), QStringLiteral("Plata 2024_Kopija.db"));
+  const QByteArray zdrava = otisak(kopija);
+  ASSERT_FALSE(zdrava.isEmpty());
+  ASSERT_TRUE(ostetiTabelu(m_baza, QStringLiteral("Stavka")));
+  const IshodArhive ishod = Arhiviraj(z);
+  EXPECT_FALSE(ishod.uspeh);
+  EXPECT_TRUE(ishod.greska.contains(QStringLiteral("Baza podataka je oštećena: ") + QDir::toNativeSeparators(m_baza)))
+      << ishod.greska.toStdString();
+  EXPECT_EQ(otisak(kopija), zdrava);
+}
 
 // A backup killed at any moment shows no file to others while it runs, and
 // the next backup removes what the killed one left; other files stay.

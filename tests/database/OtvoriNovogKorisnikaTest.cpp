@@ -201,10 +201,11 @@ TEST_F(OtvoriNovogKorisnikaTest, NovaBazaJeKopijaPrazneIOtvaraSeKaoRadna) {
   });
   OtvoriNovogKorisnika(m_pitanjaKorisnika);
 
-  // The blank was made first, since it was missing; the copy is whole and nothing is left beside it.
+  // The blank was made first, since it was missing; the copy is whole and
+  // nothing is left beside it but the mark of this session, which has it open.
   EXPECT_EQ(m_pravljenjaPrazne, 1);
   EXPECT_EQ(otisak(fajl("Nova Firma.db")), otisak(fajl("PlataBlanko.db")));
-  EXPECT_EQ(str(fajlovi(m_podaci).join(u',')), "Nova Firma.db,PlataBlanko.db,plata.db");
+  EXPECT_EQ(str(fajlovi(m_podaci).join(u',')), "Nova Firma.db,Nova Firma.db.sesija,PlataBlanko.db,plata.db");
   EXPECT_EQ(str(m_poruke.join(u'/')), "Novi korisnik otvoren|64|VRK Orsek");
   EXPECT_EQ(radnaBaza(), "Nova Firma.db");
   EXPECT_EQ(str(gImeBaze), str(fajl("Nova Firma.db")));

@@ -678,8 +678,8 @@ TEST_P(DatabaseLayer, RecordsetReadsALargeResultWithoutACopyOfItsRows) {
   const qint64 najvise = brojevi[0].toLongLong();
   const qint64 drzi = brojevi[1].toLongLong();
   EXPECT_EQ(brojevi[2].toInt(), kRedova);
-  // The rows' own cells alone: 8 bytes and a kind byte each.
-  EXPECT_GE(drzi, qint64{kRedova} * 8 * 9);
+  // The rows' own cells alone: 4 bytes and a kind byte each.
+  EXPECT_GE(drzi, qint64{kRedova} * 8 * 5);
   EXPECT_LE(najvise, drzi + drzi / 10) << "held at most " << najvise << " bytes for " << drzi << " kept";
 }
 

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -144,6 +146,40 @@ TEST(RowStore, ValuesPutInWithoutVariantsReadBackAsTheVariantsWould) {
     for (int c = 0; c < columns; ++c) expectSame(direct.value(row, c), viaVariant.value(row, c), c);
 }
 
+// A floating-point number reads back as the very same number, whether it is
+// a short decimal (an amount as SQLite gives it) or not, and floating() gives
+// it without a variant.
+TEST(RowStore, FloatingNumbersReadBackAsTheVerySameNumber) {
+  const double brojevi[] = {1234.56, 0.1, -0.0001, 176, 0, -0.0, 1e-5, 214748.3647, 214748.3648, -21474836.47,
+                            21474836.48, 0.30000000000000004, 1e300, std::numeric_limits<double>::denorm_min(),
+                            std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()};
+  RowStore store;
+  store.reset(1);
+  for (const double broj : brojevi) {
+    SCOPED_TRACE(broj);
+    store.appendEmptyRow();
+    const int red = store.rowCount() - 1;
+    store.setDouble(red, 0, broj);
+    store.appendRow({QVariant(broj)});
+    for (const int r : {red, red + 1}) {
+      const QVariant v = store.value(r, 0);
+      ASSERT_EQ(v.metaType(), QMetaType::fromType<double>());
+      double procitan = 0;
+      ASSERT_TRUE(store.floating(r, 0, procitan));
+      for (const double d : {v.toDouble(), procitan}) {
+        std::uint64_t bitovi = 0;
+        std::uint64_t ocekivani = 0;
+        std::memcpy(&bitovi, &d, sizeof d);
+        std::memcpy(&ocekivani, &broj, sizeof broj);
+        EXPECT_EQ(bitovi, ocekivani);
+      }
+      qint64 cifre = 0;
+      int decimala = 0;
+      EXPECT_FALSE(store.decimal(r, 0, cifre, decimala)) << "a floating-point number is no exact decimal";
+    }
+  }
+}
+
 // A date many rows share reads as its own value in each, a local date and
 // time made only when read; its day and time read without it; writing one
 // row's cell leaves the others sharing it as they were.
@@ -207,6 +243,11 @@ TEST(RowStore, ManyRowsKeepTheirValuesThroughRemovalsAndLaterRows) {
     const QByteArray text = "R" + QByteArray::number(n);
     store.setUtf8Text(row, 1, text.constData(), text.size());
     store.set(row, 2, QVariant::fromValue(Money::fromRaw(n)));
+    // Values too wide for a cell on every third row, short decimals between.
+    if (n % 3 == 0)
+      store.setWhole(row, 3, n * 10'000'000'000LL);
+    else
+      store.setDouble(row, 3, n + 0.25);
     expected.push_back(n);
   };
   for (int n = 0; n < 5000; ++n) add(n);
@@ -229,7 +270,8 @@ TEST(RowStore, ManyRowsKeepTheirValuesThroughRemovalsAndLaterRows) {
     ASSERT_TRUE(store.decimal(row, 0, digits, decimals)) << "row " << row;
     EXPECT_EQ(digits, n);
     ASSERT_EQ(store.row(row).value(2).value<Money>(), Money::fromRaw(n)) << "row " << row;
-    for (int column = 3; column < kColumns; ++column) ASSERT_FALSE(store.value(row, column).isValid()) << "row " << row;
+    ASSERT_EQ(store.value(row, 3), n % 3 == 0 ? QVariant(n * 10'000'000'000LL) : QVariant(n + 0.25)) << "row " << row;
+    for (int column = 4; column < kColumns; ++column) ASSERT_FALSE(store.value(row, column).isValid()) << "row " << row;
   }
 }
 

@@ -34,6 +34,26 @@ inline QByteArray procitajFajl(const QString& putanja) {
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(nema fajla)");
 }
 
+/// Overwrites the first page of `tabela` in the SQLite file with garbage:
+/// every read of that table fails, the rest of the file reads as before.
+/// False when the file could not be changed.
+inline bool ostetiTabelu(const QString& fajl, const QString& tabela) {
+  qint64 strana = 0;
+  qint64 velicina = 0;
+  {
+    Connection c(QStringLiteral("Provider=SQLite;Data Source=") + fajl);
+    if (!c.open()) return false;
+    const auto koren = c.scalar(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = ?"), {tabela});
+    const auto strane = c.scalar(QStringLiteral("PRAGMA page_size"));
+    if (!koren || !strane) return false;
+    strana = koren->toLongLong();
+    velicina = strane->toLongLong();
+  }
+  QFile f(fajl);
+  return strana > 1 && f.open(QIODevice::ReadWrite) && f.seek((strana - 1) * velicina) &&
+         f.write(QByteArray(velicina, '\xA5')) == velicina;
+}
+
 inline const std::vector<NeispravnaBaza>& neispravneBaze() {
   static const std::vector<NeispravnaBaza> slucajevi = {
       {"random bytes",
