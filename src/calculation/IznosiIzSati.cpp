@@ -1,7 +1,7 @@
 #include "calculation/IznosiIzSati.h"
 
 #include "calculation/Podesavanja.h"
-#include "foundation/GlavniProzor.h"
+#include "foundation/ProzoriTemelja.h"
 #include "foundation/Recordset.h"
 
 #include <QVariant>
@@ -178,7 +178,7 @@ bool IzracunajIznoseIzSati(Recordset& rs, const Podesavanja& podesavanja, const 
     if (fond.isZero()) {
       rs.setValue(u"RedovanRadSati", 0);
       if (!rs.update()) rs.cancelUpdate();
-      if (gStatusPanel) gStatusPanel->setText(QString::fromLatin1(kFondNulaPoruka));
+      PrikaziStatus(QString::fromLatin1(kFondNulaPoruka));
       return false;
     }
     uspeh = izracunaj(rs, fond, podesavanja, zaglavlje);

@@ -2,6 +2,7 @@
 
 #include "foundation/Connection.h"
 #include "foundation/Globals.h"
+#include "foundation/ProzoriTemelja.h"
 #include "foundation/Recordset.h"
 #include "foundation/SqlTipovi.h"
 #include "foundation/Transaction.h"
@@ -148,7 +149,7 @@ void UcitajFirmu(Recordset* rs) {
   }
 
   gNazivKnjige = SastaviNazivKnjige(gFirmaNaziv, gFirmaMesto, gFirmaSifra, gRadnaGodina);
-  if (gStatusPanel) gStatusPanel->setText(gNazivKnjige);
+  PrikaziStatus(gNazivKnjige);
 }
 
 }  // namespace orsek

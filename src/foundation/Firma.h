@@ -1,15 +1,11 @@
 #pragma once
 
-#include "foundation/GlavniProzor.h"
-
 // The company record: table Firma (one row per client company in the system
 // database, one row of its own company in every payroll database) and the
 // company globals that the program prints and posts with.
 
 #include "foundation/ConnectionString.h"
 
-#include <QLabel>
-#include <QPointer>
 #include <QString>
 
 namespace orsek {

@@ -3,9 +3,10 @@
 #include "foundation/CeoFajl.h"
 #include "foundation/KodnaStrana.h"
 #include "foundation/PravaPristupa.h"
-#include "foundation/RadUToku.h"
+#include "foundation/Napredak.h"
+#include "foundation/ProzoriTemelja.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -49,7 +50,7 @@ constexpr std::chrono::milliseconds kTihoCekanje{250};
 // to keep them painted.
 bool naNitiProzora() {
   const QCoreApplication* program = QCoreApplication::instance();
-  return qobject_cast<const QApplication*>(program) != nullptr && QThread::currentThread() == program->thread();
+  return program != nullptr && QThread::currentThread() == program->thread() && gProzoriTemelja().cekanje;
 }
 
 // Takes the lock of a settings file, waiting at most `wait`. QLockFile's own
@@ -63,7 +64,7 @@ bool takeLock(QLockFile& lock, std::chrono::milliseconds wait, QString& error) {
   const QDeadlineTimer tiho(kTihoCekanje);
   // The settings file by name: the user knows whose write is being waited for.
   const QString fajl = lock.fileName().chopped(5);
-  std::unique_ptr<RadUToku> cekanje;
+  std::unique_ptr<Napredak> cekanje;
   for (;;) {
     if (lock.tryLock(0)) return true;
     if (lock.error() != QLockFile::LockFailedError) {
@@ -81,14 +82,13 @@ bool takeLock(QLockFile& lock, std::chrono::milliseconds wait, QString& error) {
       return false;
     }
     if (!cekanje && tiho.hasExpired() && naNitiProzora()) {
-      cekanje = std::make_unique<RadUToku>(QApplication::activeWindow(),
-                                           QStringLiteral("Čeka se da drugi program ili računar završi upis "
+      cekanje = gProzoriTemelja().cekanje(QStringLiteral("Čeka se da drugi program ili računar završi upis "
                                                           "podešavanja u fajl %1 (najduže %2 s).")
                                                .arg(fajl)
                                                .arg(sekundi));
     }
     QThread::msleep(QRandomGenerator::global()->bounded(2, 12));
-    if (cekanje) RadUToku::korak();
+    if (cekanje && gProzoriTemelja().korak) gProzoriTemelja().korak();
   }
 }
 

@@ -6,6 +6,7 @@
 #include "foundation/Globals.h"
 #include "foundation/KompresijaFajla.h"
 #include "foundation/Paths.h"
+#include "foundation/ProzoriTemelja.h"
 #include "foundation/RadnaBaza.h"
 #include "foundation/Recordset.h"
 #include "foundation/Security.h"
@@ -17,9 +18,7 @@
 #include "foundation/SystemMessage.h"
 #include "foundation/SqliteGreska.h"
 #include "foundation/Transaction.h"
-#include "foundation/frmKnj.h"
 
-#include <QApplication>
 #include <QFileInfo>
 
 namespace orsek {
@@ -86,10 +85,10 @@ bool istaSifra(const RecordView& red, const QString& sifra) {
   return red.value(u"Sifra").toString().compare(sifra, Qt::CaseInsensitive) == 0;
 }
 
+// The chooser window of the program; without windows nothing is chosen.
 IshodIzboraKnjige prikaziProzorIzbora(const QString& sqlStr, const QVariantList& parametri, const QString& strKnj) {
-  frmKnj prozor(QApplication::activeWindow());
-  prozor.Prikaz(sqlStr, parametri, strKnj);
-  return {prozor.OK, prozor.Knjigovodstvo, prozor.KonekcijaGod};
+  if (!gProzoriTemelja().izborKnjige) return {};
+  return gProzoriTemelja().izborKnjige(sqlStr, parametri, strKnj);
 }
 
 // The failure of a step after the system database opened: logged, told to

@@ -1,16 +1,15 @@
 #include "foundation/Poruka.h"
 
-#include "foundation/MsgBoxYu.h"
+#include "foundation/ProzoriTemelja.h"
 
-#include <QApplication>
+#include <cstdio>
 
 namespace orsek {
 
 int Poruka(const QString& prompt, int style, const QString& title, const QString& captions) {
-  // Owned by the window that asks, so the message stays over it and out of
-  // the task bar.
-  MsgBoxYu box(QApplication::activeWindow());
-  return box.Prikaz(prompt, style, title, captions);
+  if (gProzoriTemelja().pitanje) return gProzoriTemelja().pitanje(prompt, style, title, captions);
+  std::fprintf(stderr, "%s\n%s\n", qUtf8Printable(title), qUtf8Printable(prompt));
+  return 0;
 }
 
 }  // namespace orsek

@@ -36,7 +36,8 @@ constexpr int vbNo = 7;
 /// the constants above; an empty title gives the program title; captions,
 /// when not empty, name buttons 0 to 2 in order, separated by ';' (an empty
 /// part keeps the Montenegrin default caption of that button). Reports no
-/// failure of its own.
+/// failure of its own. A program without windows tells the prompt on
+/// standard error and gets 0: no button was pressed.
 int Poruka(const QString& prompt, int style, const QString& title = {},
            const QString& captions = {});
 

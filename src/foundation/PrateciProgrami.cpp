@@ -1,20 +1,16 @@
 #include "foundation/PrateciProgrami.h"
 
-#include "foundation/GlavniProzor.h"
-
 #include "foundation/ConnectionString.h"
 #include "foundation/Diskovi.h"
-#include "foundation/FormHelpers.h"
 #include "foundation/Globals.h"
 #include "foundation/Paths.h"
 #include "foundation/Poruka.h"
+#include "foundation/ProzoriTemelja.h"
 #include "foundation/Settings.h"
 #include "foundation/SqlDialect.h"
 #include "foundation/SystemMessage.h"
 
-#include <QApplication>
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
@@ -81,7 +77,7 @@ int otvori(const QString& fajl, const QString& folder, const QStringList& parame
   if (samoProgram) return 11;
   // A document takes no arguments of ours; only its application would.
   if (!parametri.isEmpty()) return 31;
-  return QDesktopServices::openUrl(QUrl::fromLocalFile(info.absoluteFilePath())) ? kOtvoreno : 31;
+  return OtvoriAdresu(QUrl::fromLocalFile(info.absoluteFilePath())) ? kOtvoreno : 31;
 }
 
 bool prijaviIshod(int kod) {
@@ -121,7 +117,7 @@ void zavrsiProgram() {
     gZavrsiProgram();
     return;
   }
-  if (qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr) ZatvoriForme(false);
+  ZatvoriOtvoreneProzore(false);
   QCoreApplication::quit();
 }
 
@@ -247,7 +243,7 @@ void AzurirajProgram() {
   const QUrl adresa(IniVrk(kGet, kOpsti, QStringLiteral("AdresaPreuzimanja")).trimmed(), QUrl::StrictMode);
   const bool webAdresa = adresa.isValid() && !adresa.host().isEmpty() &&
                          (adresa.scheme() == QLatin1String("http") || adresa.scheme() == QLatin1String("https"));
-  if (!webAdresa || !QDesktopServices::openUrl(adresa)) {
+  if (!webAdresa || !OtvoriAdresu(adresa)) {
     showSystemMessage(MessageIcon::Exclamation, QStringLiteral("Otvaranje URL-a"),
                       QStringLiteral("Greška kod otvaranja web browser-a (proverite da li imate instaliran "
                                      "internet explorer i da li imate konekciju na internet)?"));
@@ -304,7 +300,7 @@ int GetChechForUpdate(const QString& putanja, bool tiho, int cekanjeMs) {
       obavesti(QStringLiteral("Nema nove verzije programa. Vaš program je ažuran."));
       break;
     case 1:
-      if (gStatusPanel) gStatusPanel->setText(QStringLiteral("Greška kod provere nadogradnje programa."));
+      PrikaziStatus(QStringLiteral("Greška kod provere nadogradnje programa."));
       break;
     case 2:
       if (tiho) break;

@@ -4,13 +4,13 @@
 #include "foundation/Connection.h"
 #include "foundation/ErrorReport.h"
 #include "foundation/Firma.h"
-#include "foundation/FormHelpers.h"
 #include "foundation/Globals.h"
 #include "foundation/OtvoriKnj.h"
 #include "foundation/PrateciProgrami.h"
 #include "foundation/KompresijaFajla.h"
 #include "foundation/Paths.h"
 #include "foundation/Poruka.h"
+#include "foundation/ProzoriTemelja.h"
 #include "foundation/Recordset.h"
 #include "foundation/Settings.h"
 #include "foundation/SqlDialect.h"
@@ -23,7 +23,7 @@
 
 #include <QCoreApplication>
 #include <QDate>
-#include <QFileDialog>
+#include <QDir>
 #include <QFileInfo>
 
 namespace orsek {
@@ -118,11 +118,9 @@ void prosiriObjekat() {
 
 std::optional<QString> izaberiFajl(const QString& folder) {
   if (gProzoriRadneBaze.izborFajlaBaze) return gProzoriRadneBaze.izborFajlaBaze(folder);
-  const QString file = QFileDialog::getOpenFileName(
-      nullptr, QStringLiteral("Selektuj bazu podataka za program"), folder,
-      QStringLiteral("Baza podataka (*.db);;Svi fajlovi (*)"), nullptr, QFileDialog::ReadOnly);
-  if (file.isEmpty()) return std::nullopt;
-  return file;
+  if (!gProzoriTemelja().izborFajla) return std::nullopt;
+  return gProzoriTemelja().izborFajla(QStringLiteral("Selektuj bazu podataka za program"), folder,
+                                      QStringLiteral("Baza podataka (*.db);;Svi fajlovi (*)"));
 }
 
 // The user chooses the database. False when cancelled or when the login
@@ -349,7 +347,7 @@ bool KompresijaBaze(QString& imeBaze) {
     return uspeh;
   }
   if (imeBaze.isEmpty()) imeBaze = gImeBaze;
-  ZatvoriForme(true);
+  ZatvoriOtvoreneProzore(true);
   const bool sazeta = sazmiUgradjenuBazu(imeBaze);
 
   if (JeIzvrsniFajl("ORSEK")) {
@@ -360,7 +358,7 @@ bool KompresijaBaze(QString& imeBaze) {
   } else {
     bool restart = false;
     if (!OpenDatabaseVRK(false, restart)) {
-      ZatvoriForme(false);
+      ZatvoriOtvoreneProzore(false);
       QCoreApplication::exit(1);
       return false;
     }

@@ -3,11 +3,10 @@
 #include "foundation/Connection.h"
 #include "foundation/ConnectionString.h"
 #include "foundation/ErrorReport.h"
-#include "foundation/FirstAdminDialog.h"
 #include "foundation/Globals.h"
-#include "foundation/LoginDialog.h"
 #include "foundation/LoginPrompt.h"
 #include "foundation/Paths.h"
+#include "foundation/ProzoriTemelja.h"
 #include "foundation/PravaPristupa.h"
 #include "foundation/SistemskaBaza.h"
 #include "foundation/SystemMessage.h"
@@ -20,26 +19,6 @@ namespace orsek {
 namespace {
 
 const QString kProcedura = QStringLiteral("SecurityUsers.Login");
-
-// The login windows, the way the program asks.
-class DialogPrompt : public LoginPrompt {
- public:
-  std::optional<Credentials> askLogin(const QString& title) override {
-    LoginDialog dialog(title);
-    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-    Credentials typed{dialog.name(), dialog.password()};
-    dialog.clearPassword();
-    return typed;
-  }
-
-  std::optional<Credentials> askFirstAdministrator(const QString& title) override {
-    FirstAdminDialog dialog(title);
-    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-    Credentials typed{dialog.name(), dialog.password()};
-    dialog.clearPasswords();
-    return typed;
-  }
-};
 
 // Reports a failure of the users' database (error log and message) and
 // answers false for the login.
@@ -68,8 +47,10 @@ QString jednaLinija(const QString& value) {
 }  // namespace
 
 bool SecurityUsers::Login() {
-  DialogPrompt prompt;
-  return Login(prompt);
+  // Without the login windows nobody can be asked: no one logs in.
+  if (!gProzoriTemelja().prijava) return false;
+  const std::unique_ptr<LoginPrompt> prompt = gProzoriTemelja().prijava();
+  return Login(*prompt);
 }
 
 bool SecurityUsers::Login(LoginPrompt& prompt) {

@@ -5,17 +5,16 @@
 #include "foundation/Paths.h"
 #include "foundation/PravaPristupa.h"
 #include "foundation/Poruka.h"
+#include "foundation/ProzoriTemelja.h"
 #include "foundation/RadnaBaza.h"
 #include "foundation/Recordset.h"
 #include "foundation/Settings.h"
 #include "foundation/SqlDialect.h"
 #include "foundation/SystemMessage.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QInputDialog>
 #include <QStringList>
 
 namespace orsek {
@@ -39,12 +38,12 @@ PitanjaSistemskeBaze pitanjaKorisniku() {
                   QStringLiteral("Izbor tipa baze"), QStringLiteral("SQLite;PostgreSQL"));
   };
   pitanja.konekcija = [](const QString& predlog) {
-    bool ok = false;
-    const QString odgovor = QInputDialog::getText(
-        QApplication::activeWindow(), QStringLiteral("Vrk Pro"),
-        QStringLiteral("Unesite Konekcioni string za sistemsku bazu podataka (N ako nemate VrkPro)"), QLineEdit::Normal,
-        predlog, &ok);
-    return ok ? odgovor : QString();
+    if (!gProzoriTemelja().unosTeksta) return QString();
+    return gProzoriTemelja()
+        .unosTeksta(QStringLiteral("Vrk Pro"),
+                    QStringLiteral("Unesite Konekcioni string za sistemsku bazu podataka (N ako nemate VrkPro)"),
+                    predlog)
+        .value_or(QString());
   };
   return pitanja;
 }

@@ -1,7 +1,6 @@
 #include "foundation/SystemMessage.h"
 
-#include <QApplication>
-#include <QMessageBox>
+#include "foundation/ProzoriTemelja.h"
 
 #include <cstdio>
 
@@ -13,23 +12,8 @@ SystemMessageHandler& handler() {
   return h;
 }
 
-QMessageBox::Icon toQtIcon(MessageIcon icon) {
-  switch (icon) {
-    case MessageIcon::Critical: return QMessageBox::Critical;
-    case MessageIcon::Question: return QMessageBox::Question;
-    case MessageIcon::Exclamation: return QMessageBox::Warning;
-    case MessageIcon::Information: return QMessageBox::Information;
-    case MessageIcon::None: break;
-  }
-  return QMessageBox::NoIcon;
-}
-
 void defaultHandler(MessageIcon icon, const QString& title, const QString& text) {
-  if (qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr) {
-    QMessageBox box(toQtIcon(icon), title, text, QMessageBox::Ok);
-    box.exec();
-    return;
-  }
+  if (gProzoriTemelja().poruka && gProzoriTemelja().poruka(icon, title, text)) return;
   std::fprintf(stderr, "%s\n%s\n", qUtf8Printable(title), qUtf8Printable(text));
 }
 

@@ -16,8 +16,9 @@ enum class MessageIcon { None, Critical, Question, Exclamation, Information };
 using SystemMessageHandler =
     std::function<void(MessageIcon icon, const QString& title, const QString& text)>;
 
-/// Replaces the handler; an empty handler restores the default, which uses a
-/// QMessageBox when a QApplication with widgets runs, else standard error.
+/// Replaces the handler; an empty handler restores the default, which is the
+/// message window the program's windows put in place (ProzoriTemelja), else
+/// standard error.
 void setSystemMessageHandler(SystemMessageHandler handler);
 
 /// Shows the message through the current handler and returns when it closes.

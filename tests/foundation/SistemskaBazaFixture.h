@@ -6,6 +6,7 @@
 // tests touch put back afterwards.
 
 #include "foundation/Firma.h"
+#include "foundation/GlavniProzor.h"
 #include "foundation/Globals.h"
 #include "foundation/OtvoriKnj.h"
 #include "foundation/RadnaBaza.h"

@@ -1,0 +1,68 @@
+#pragma once
+
+// The windows that the headless parts of the foundation ask for: a message,
+// a question, the status line, a busy bar, the company chooser, a file or a
+// line of text asked of the user, the login windows. The library of shared
+// windows puts them in place in every program linked with it; without it
+// each hook is empty and its caller goes on without the user (a message goes
+// to standard error, a question is answered by no button).
+
+#include "foundation/OtvoriKnj.h"
+#include "foundation/SystemMessage.h"
+
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace orsek {
+
+class LoginPrompt;
+class Napredak;
+
+struct ProzoriTemelja {
+  /// A message with an OK button: what showSystemMessage shows when no
+  /// handler of its own is set. False when there was no window to show it in.
+  std::function<bool(MessageIcon icon, const QString& title, const QString& text)> poruka;
+  /// The program's message window asking a question (see Poruka).
+  std::function<int(const QString& prompt, int style, const QString& title, const QString& captions)> pitanje;
+  /// Writes the main window's status line, when the main window has one.
+  std::function<void(const QString& tekst)> statusnaLinija;
+  /// A busy bar saying what the program waits for, shown as long as the
+  /// returned object lives; null when the program has no window to show it in.
+  std::function<std::unique_ptr<Napredak>(const QString& opis)> cekanje;
+  /// Repaints the windows during a wait (user input stays queued).
+  std::function<void()> korak;
+  /// The company and year chooser window.
+  PrikazIzboraKnjige izborKnjige;
+  /// Opens a file or a web address with the program the desktop gives it;
+  /// false when none opened it.
+  std::function<bool(const QUrl& adresa)> otvoriAdresu;
+  /// Closes the program's open windows (see ZatvoriForme).
+  std::function<void(bool zadrzi)> zatvoriForme;
+  /// Asks for one line of text with a proposal; nullopt when cancelled.
+  std::function<std::optional<QString>(const QString& naslov, const QString& pitanje, const QString& predlog)>
+      unosTeksta;
+  /// Asks for a file to open: caption, starting folder, filter; nullopt when cancelled.
+  std::function<std::optional<QString>(const QString& naslov, const QString& folder, const QString& filter)>
+      izborFajla;
+  /// The login windows.
+  std::function<std::unique_ptr<LoginPrompt>()> prijava;
+};
+
+/// The hooks in place; set once at start-up by the program's windows.
+ProzoriTemelja& gProzoriTemelja();
+
+/// Writes the status line of the main window when there is one.
+void PrikaziStatus(const QString& tekst);
+
+/// Closes the program's open windows when it has any (see ZatvoriForme).
+void ZatvoriOtvoreneProzore(bool zadrzi);
+
+/// Opens a file or a web address with the program the desktop gives it;
+/// false when none opened it or the program has no desktop to ask.
+bool OtvoriAdresu(const QUrl& adresa);
+
+}  // namespace orsek

@@ -1,0 +1,114 @@
+// Puts the shared windows in the places where the headless foundation asks
+// for them (ProzoriTemelja). It runs while the program loads, before main:
+// every program linked with the windows' library gets them, and the library's
+// link options pull this file in, since no caller names anything in it.
+
+#include "foundation/FirstAdminDialog.h"
+#include "foundation/FormHelpers.h"
+#include "foundation/GlavniProzor.h"
+#include "foundation/LoginDialog.h"
+#include "foundation/LoginPrompt.h"
+#include "foundation/MsgBoxYu.h"
+#include "foundation/ProzoriTemelja.h"
+#include "foundation/RadUToku.h"
+#include "foundation/frmKnj.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+
+namespace orsek {
+namespace {
+
+bool imaProzore() { return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr; }
+
+QMessageBox::Icon toQtIcon(MessageIcon icon) {
+  switch (icon) {
+    case MessageIcon::Critical: return QMessageBox::Critical;
+    case MessageIcon::Question: return QMessageBox::Question;
+    case MessageIcon::Exclamation: return QMessageBox::Warning;
+    case MessageIcon::Information: return QMessageBox::Information;
+    case MessageIcon::None: break;
+  }
+  return QMessageBox::NoIcon;
+}
+
+// The login windows, the way the program asks.
+class DialogPrompt : public LoginPrompt {
+ public:
+  std::optional<Credentials> askLogin(const QString& title) override {
+    LoginDialog dialog(title);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    Credentials typed{dialog.name(), dialog.password()};
+    dialog.clearPassword();
+    return typed;
+  }
+
+  std::optional<Credentials> askFirstAdministrator(const QString& title) override {
+    FirstAdminDialog dialog(title);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    Credentials typed{dialog.name(), dialog.password()};
+    dialog.clearPasswords();
+    return typed;
+  }
+};
+
+void ugradi() {
+  ProzoriTemelja& p = gProzoriTemelja();
+  p.poruka = [](MessageIcon icon, const QString& title, const QString& text) {
+    if (!imaProzore()) return false;
+    QMessageBox box(toQtIcon(icon), title, text, QMessageBox::Ok);
+    box.exec();
+    return true;
+  };
+  p.pitanje = [](const QString& prompt, int style, const QString& title, const QString& captions) {
+    // Owned by the window that asks, so the message stays over it and out of
+    // the task bar.
+    MsgBoxYu box(QApplication::activeWindow());
+    return box.Prikaz(prompt, style, title, captions);
+  };
+  p.statusnaLinija = [](const QString& tekst) {
+    if (gStatusPanel) gStatusPanel->setText(tekst);
+  };
+  p.cekanje = [](const QString& opis) -> std::unique_ptr<Napredak> {
+    if (!imaProzore()) return nullptr;
+    return std::make_unique<RadUToku>(QApplication::activeWindow(), opis);
+  };
+  p.korak = [] { RadUToku::korak(); };
+  p.izborKnjige = [](const QString& sqlStr, const QVariantList& parametri, const QString& strKnj) {
+    frmKnj prozor(QApplication::activeWindow());
+    prozor.Prikaz(sqlStr, parametri, strKnj);
+    return IshodIzboraKnjige{prozor.OK, prozor.Knjigovodstvo, prozor.KonekcijaGod};
+  };
+  p.otvoriAdresu = [](const QUrl& adresa) { return QDesktopServices::openUrl(adresa); };
+  p.zatvoriForme = [](bool zadrzi) {
+    if (imaProzore()) ZatvoriForme(zadrzi);
+  };
+  p.unosTeksta = [](const QString& naslov, const QString& pitanje, const QString& predlog) -> std::optional<QString> {
+    bool ok = false;
+    const QString odgovor =
+        QInputDialog::getText(QApplication::activeWindow(), naslov, pitanje, QLineEdit::Normal, predlog, &ok);
+    if (!ok) return std::nullopt;
+    return odgovor;
+  };
+  p.izborFajla = [](const QString& naslov, const QString& folder, const QString& filter) -> std::optional<QString> {
+    const QString file = QFileDialog::getOpenFileName(nullptr, naslov, folder, filter, nullptr, QFileDialog::ReadOnly);
+    if (file.isEmpty()) return std::nullopt;
+    return file;
+  };
+  p.prijava = [] { return std::make_unique<DialogPrompt>(); };
+}
+
+[[maybe_unused]] const bool ugradjeno = (ugradi(), true);
+
+}  // namespace
+}  // namespace orsek
+
+// Named by the link options of the windows' library so that the linker takes
+// this file from the library into every program.
+extern "C" {
+extern const int orsek_ugradnja_prozora;
+const int orsek_ugradnja_prozora = 1;
+}
