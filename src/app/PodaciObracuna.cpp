@@ -10,7 +10,7 @@
 #include "calculation/UcitajStope.h"
 #include "database/PraznaBaza.h"
 #include "foundation/Connection.h"
-#include "foundation/FormHelpers.h"
+#include "dialogs/FormHelpers.h"
 #include "foundation/Money.h"
 #include "foundation/Poruka.h"
 #include "foundation/SqlDialect.h"

@@ -2,10 +2,10 @@
 
 #include "app/ZivotniTokObracuna.h"
 #include "foundation/Connection.h"
-#include "foundation/FormHelpers.h"
+#include "dialogs/FormHelpers.h"
 #include "foundation/Recordset.h"
 #include "foundation/SqlDialect.h"
-#include "foundation/frmDialogRadnikOdDo.h"
+#include "dialogs/frmDialogRadnikOdDo.h"
 #include "presentation/FormatVrednosti.h"
 #include "presentation/frmBrows.h"
 #include "presentation/frmIzvestaji.h"

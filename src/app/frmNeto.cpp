@@ -1,8 +1,8 @@
 #include "app/frmNeto.h"
 
 #include "app/LinijeObracunaModel.h"
-#include "foundation/DugmadDijaloga.h"
-#include "foundation/FormHelpers.h"
+#include "dialogs/DugmadDijaloga.h"
+#include "dialogs/FormHelpers.h"
 
 #include <QCheckBox>
 #include <QFocusEvent>

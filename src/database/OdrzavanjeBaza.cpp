@@ -10,7 +10,7 @@
 #include "foundation/ErrorReport.h"
 #include "foundation/Globals.h"
 #include "foundation/RadnaBaza.h"
-#include "foundation/frmKnj.h"
+#include "dialogs/frmKnj.h"
 
 namespace orsek {
 namespace {

@@ -1,7 +1,7 @@
 #include "database/PitanjaOdrzavanja.h"
 
 #include "foundation/ErrorReport.h"
-#include "foundation/MsgBoxYu.h"
+#include "dialogs/MsgBoxYu.h"
 #include "foundation/Poruka.h"
 
 namespace orsek {

@@ -4,7 +4,7 @@
 #include "foundation/Diskovi.h"
 #include "foundation/Globals.h"
 #include "foundation/Poruka.h"
-#include "foundation/RadUToku.h"
+#include "dialogs/RadUToku.h"
 
 #include <QApplication>
 #include <QCheckBox>

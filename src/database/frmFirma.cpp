@@ -1,10 +1,10 @@
 #include "database/frmFirma.h"
 
 #include "foundation/Connection.h"
-#include "foundation/DugmadDijaloga.h"
+#include "dialogs/DugmadDijaloga.h"
 #include "foundation/ErrorReport.h"
 #include "foundation/Firma.h"
-#include "foundation/FormHelpers.h"
+#include "dialogs/FormHelpers.h"
 #include "foundation/Globals.h"
 #include "foundation/Paths.h"
 #include "foundation/Poruka.h"

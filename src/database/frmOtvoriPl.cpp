@@ -1,7 +1,7 @@
 #include "database/frmOtvoriPl.h"
 
-#include "foundation/DugmadDijaloga.h"
-#include "foundation/FormHelpers.h"
+#include "dialogs/DugmadDijaloga.h"
+#include "dialogs/FormHelpers.h"
 #include "foundation/Globals.h"
 #include "foundation/Paths.h"
 #include "foundation/Settings.h"

@@ -5,7 +5,7 @@
 #include "foundation/Connection.h"
 #include "foundation/ErrorReport.h"
 #include "foundation/Firma.h"
-#include "foundation/FormHelpers.h"
+#include "dialogs/FormHelpers.h"
 #include "foundation/Money.h"
 #include "foundation/Poruka.h"
 #include "masterdata/PomocProzora.h"

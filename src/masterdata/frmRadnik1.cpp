@@ -2,7 +2,7 @@
 #include "foundation/FormatPrograma.h"
 
 #include "foundation/Connection.h"
-#include "foundation/FormHelpers.h"
+#include "dialogs/FormHelpers.h"
 #include "foundation/Money.h"
 #include "foundation/Poruka.h"
 #include "foundation/Recordset.h"

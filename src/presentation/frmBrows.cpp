@@ -3,7 +3,7 @@
 
 #include "foundation/Connection.h"
 #include "foundation/ErrorReport.h"
-#include "foundation/FormHelpers.h"
+#include "dialogs/FormHelpers.h"
 #include "foundation/Poruka.h"
 #include "foundation/Recordset.h"
 #include "foundation/SqlDialect.h"

@@ -2,7 +2,7 @@
 #include "foundation/FormatPrograma.h"
 
 #include "foundation/Firma.h"
-#include "foundation/FormHelpers.h"
+#include "dialogs/FormHelpers.h"
 #include "foundation/Globals.h"
 #include "foundation/Paths.h"
 #include "foundation/PravaPristupa.h"

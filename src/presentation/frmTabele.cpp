@@ -2,7 +2,7 @@
 
 #include "foundation/Connection.h"
 #include "foundation/ErrorReport.h"
-#include "foundation/FormHelpers.h"
+#include "dialogs/FormHelpers.h"
 #include "foundation/Globals.h"
 #include "foundation/Poruka.h"
 #include "foundation/SqlDialect.h"

@@ -1,6 +1,6 @@
 #include "presentation/frmTrazenje.h"
 
-#include "foundation/MySendKeys.h"
+#include "dialogs/MySendKeys.h"
 
 #include <QComboBox>
 #include <QGridLayout>

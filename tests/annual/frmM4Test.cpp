@@ -7,7 +7,7 @@
 #include "annual/frmM4.h"
 #include "foundation/Globals.h"
 #include "foundation/Poruka.h"
-#include "foundation/frmDialog.h"
+#include "dialogs/frmDialog.h"
 #include "presentation/IzvozTabele.h"
 #include "presentation/clsGrid.h"
 #include "presentation/frmIzvestaji.h"

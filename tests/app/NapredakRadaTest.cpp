@@ -8,7 +8,7 @@
 #include "database/frmBackup.h"
 #include "forms/frmOPD23.h"
 #include "foundation/Globals.h"
-#include "foundation/MsgBoxYu.h"
+#include "dialogs/MsgBoxYu.h"
 #include "foundation/RadnaBaza.h"
 #include "ioppd/frmIOPD.h"
 #include "support/ModalWindow.h"

@@ -17,7 +17,7 @@
 #include "foundation/Firma.h"
 #include "foundation/Globals.h"
 #include "foundation/LoginPrompt.h"
-#include "foundation/MsgBoxYu.h"
+#include "dialogs/MsgBoxYu.h"
 #include "foundation/Paths.h"
 #include "foundation/Poruka.h"
 #include "foundation/Security.h"

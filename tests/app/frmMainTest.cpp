@@ -7,7 +7,7 @@
 #include "app/frmNeto.h"
 #include "app/frmOpcijePl.h"
 #include "calculation/StanjeObracuna.h"
-#include "foundation/GlavniProzor.h"
+#include "dialogs/GlavniProzor.h"
 #include "foundation/Globals.h"
 #include "foundation/Settings.h"
 #include "presentation/CitacDefinicija.h"

@@ -2,7 +2,7 @@
 
 #include "LinijeObracunaTest.h"
 #include "ObracunTestPomoc.h"
-#include "foundation/GlavniProzor.h"
+#include "dialogs/GlavniProzor.h"
 
 #include <QLabel>
 

@@ -6,7 +6,7 @@
 
 #include "foundation/Firma.h"
 #include "foundation/Globals.h"
-#include "foundation/MsgBoxYu.h"
+#include "dialogs/MsgBoxYu.h"
 #include "foundation/SqlDialect.h"
 
 #include "database/DuzineKolona.h"

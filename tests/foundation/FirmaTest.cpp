@@ -1,6 +1,6 @@
 #include "foundation/Firma.h"
 
-#include "foundation/GlavniProzor.h"
+#include "dialogs/GlavniProzor.h"
 #include "foundation/Globals.h"
 #include "foundation/Recordset.h"
 #include "foundation/SqlDialect.h"

@@ -1,7 +1,7 @@
 #include "foundation/OtvoriKnj.h"
 
 #include "foundation/Firma.h"
-#include "foundation/GlavniProzor.h"
+#include "dialogs/GlavniProzor.h"
 #include "foundation/IzborKnjige.h"
 #include "foundation/Recordset.h"
 #include "foundation/SqlIdentifier.h"

@@ -6,14 +6,14 @@
 // tests touch put back afterwards.
 
 #include "foundation/Firma.h"
-#include "foundation/GlavniProzor.h"
+#include "dialogs/GlavniProzor.h"
 #include "foundation/Globals.h"
 #include "foundation/OtvoriKnj.h"
 #include "foundation/RadnaBaza.h"
 #include "foundation/Security.h"
 #include "foundation/Settings.h"
 #include "foundation/SqlDialect.h"
-#include "foundation/frmKnj.h"
+#include "dialogs/frmKnj.h"
 #include "support/DatabaseTest.h"
 #include "support/TestEnvironment.h"
 

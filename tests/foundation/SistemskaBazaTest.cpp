@@ -4,7 +4,7 @@
 #include "foundation/Poruka.h"
 
 #include "SistemskaBazaFixture.h"
-#include "foundation/MsgBoxYu.h"
+#include "dialogs/MsgBoxYu.h"
 #include "support/ModalWindow.h"
 
 #include <QFile>

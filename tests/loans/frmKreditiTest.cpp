@@ -2,7 +2,7 @@
 #include "loans/PlanRata.h"
 
 #include "foundation/Connection.h"
-#include "foundation/MsgBoxYu.h"
+#include "dialogs/MsgBoxYu.h"
 #include "presentation/TabelaModel.h"
 #include "support/ModalWindow.h"
 #include "KreditiTestPomoc.h"

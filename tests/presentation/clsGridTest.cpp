@@ -1,6 +1,6 @@
 #include "foundation/FormatPrograma.h"
 #include "foundation/Money.h"
-#include "foundation/MsgBoxYu.h"
+#include "dialogs/MsgBoxYu.h"
 #include "foundation/Recordset.h"
 #include "foundation/SqlDialect.h"
 #include "foundation/SqlTipovi.h"

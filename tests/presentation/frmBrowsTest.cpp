@@ -1,5 +1,5 @@
 #include "foundation/Money.h"
-#include "foundation/MsgBoxYu.h"
+#include "dialogs/MsgBoxYu.h"
 #include "foundation/Recordset.h"
 #include "foundation/SqlTipovi.h"
 #include "presentation/frmBrows.h"

@@ -1,6 +1,6 @@
 #include "database/TabeleBaze.h"
 #include "foundation/Globals.h"
-#include "foundation/MsgBoxYu.h"
+#include "dialogs/MsgBoxYu.h"
 #include "presentation/TabelaModel.h"
 #include "presentation/frmTabele.h"
 #include "support/DatabaseTest.h"

@@ -13,7 +13,7 @@
 #include "foundation/RadnaBaza.h"
 #include "foundation/SqlDialect.h"
 #include "foundation/SystemMessage.h"
-#include "foundation/frmKnj.h"
+#include "dialogs/frmKnj.h"
 #include "../../support/ReciRoditelju.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
-#include "foundation/frmDialog.h"
+#include "dialogs/frmDialog.h"
 
-#include "foundation/FormHelpers.h"
-#include "foundation/MySendKeys.h"
+#include "dialogs/FormHelpers.h"
+#include "dialogs/MySendKeys.h"
 #include "foundation/SqlDialect.h"
 
 #include <QComboBox>

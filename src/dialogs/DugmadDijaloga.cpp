@@ -1,4 +1,4 @@
-#include "foundation/DugmadDijaloga.h"
+#include "dialogs/DugmadDijaloga.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>

@@ -1,4 +1,4 @@
-#include "foundation/frmDialogRadnikOdDo.h"
+#include "dialogs/frmDialogRadnikOdDo.h"
 
 #include <QFormLayout>
 #include <QGroupBox>

@@ -1,8 +1,8 @@
-#include "foundation/FirstAdminDialog.h"
+#include "dialogs/FirstAdminDialog.h"
 
 #include "foundation/UserStore.h"
 
-#include "foundation/DugmadDijaloga.h"
+#include "dialogs/DugmadDijaloga.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>

@@ -1,4 +1,4 @@
-#include "foundation/PrevodDijaloga.h"
+#include "dialogs/PrevodDijaloga.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>

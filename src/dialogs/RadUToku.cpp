@@ -1,4 +1,4 @@
-#include "foundation/RadUToku.h"
+#include "dialogs/RadUToku.h"
 
 #include <QApplication>
 #include <QCoreApplication>

@@ -1,4 +1,4 @@
-#include "foundation/frmDialog.h"
+#include "dialogs/frmDialog.h"
 #include "support/ModalWindow.h"
 
 #include <QApplication>

@@ -1,9 +1,9 @@
-#include "foundation/frmKnj.h"
+#include "dialogs/frmKnj.h"
 #include "support/ModalWindow.h"
 
 #include "foundation/OtvoriKnj.h"
 
-#include "SistemskaBazaFixture.h"
+#include "../foundation/SistemskaBazaFixture.h"
 
 #include <QApplication>
 #include <QCheckBox>

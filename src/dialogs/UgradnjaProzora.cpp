@@ -3,15 +3,15 @@
 // every program linked with the windows' library gets them, and the library's
 // link options pull this file in, since no caller names anything in it.
 
-#include "foundation/FirstAdminDialog.h"
-#include "foundation/FormHelpers.h"
-#include "foundation/GlavniProzor.h"
-#include "foundation/LoginDialog.h"
+#include "dialogs/FirstAdminDialog.h"
+#include "dialogs/FormHelpers.h"
+#include "dialogs/GlavniProzor.h"
+#include "dialogs/LoginDialog.h"
 #include "foundation/LoginPrompt.h"
-#include "foundation/MsgBoxYu.h"
+#include "dialogs/MsgBoxYu.h"
 #include "foundation/ProzoriTemelja.h"
-#include "foundation/RadUToku.h"
-#include "foundation/frmKnj.h"
+#include "dialogs/RadUToku.h"
+#include "dialogs/frmKnj.h"
 
 #include <QApplication>
 #include <QDesktopServices>

@@ -1,4 +1,4 @@
-#include "foundation/frmKnj.h"
+#include "dialogs/frmKnj.h"
 
 #include "foundation/ErrorReport.h"
 #include "foundation/Paths.h"

@@ -1,4 +1,4 @@
-#include "foundation/FormHelpers.h"
+#include "dialogs/FormHelpers.h"
 #include "support/TwoFieldWindow.h"
 #include "support/ModalWindow.h"
 

@@ -1,4 +1,4 @@
-#include "foundation/MsgBoxYu.h"
+#include "dialogs/MsgBoxYu.h"
 #include "support/ModalWindow.h"
 
 #include "foundation/Paths.h"

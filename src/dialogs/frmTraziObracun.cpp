@@ -1,4 +1,4 @@
-#include "foundation/frmTraziObracun.h"
+#include "dialogs/frmTraziObracun.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>

@@ -1,4 +1,4 @@
-#include "foundation/SirinaPolja.h"
+#include "dialogs/SirinaPolja.h"
 
 #include <QFontMetrics>
 #include <QLineEdit>

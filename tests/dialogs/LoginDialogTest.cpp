@@ -1,6 +1,6 @@
-#include "foundation/FirstAdminDialog.h"
+#include "dialogs/FirstAdminDialog.h"
 #include "support/ModalWindow.h"
-#include "foundation/LoginDialog.h"
+#include "dialogs/LoginDialog.h"
 #include "foundation/Security.h"
 #include "foundation/UserStore.h"
 #include "support/DatabaseTest.h"

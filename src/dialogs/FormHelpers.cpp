@@ -1,8 +1,8 @@
-#include "foundation/FormHelpers.h"
+#include "dialogs/FormHelpers.h"
 #include "foundation/FormatPrograma.h"
 
 #include "foundation/Globals.h"
-#include "foundation/MySendKeys.h"
+#include "dialogs/MySendKeys.h"
 #include "foundation/Settings.h"
 #include "foundation/SqlDialect.h"
 

@@ -1,6 +1,6 @@
-#include "foundation/LoginDialog.h"
+#include "dialogs/LoginDialog.h"
 
-#include "foundation/DugmadDijaloga.h"
+#include "dialogs/DugmadDijaloga.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>

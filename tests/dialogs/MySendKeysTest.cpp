@@ -1,4 +1,4 @@
-#include "foundation/MySendKeys.h"
+#include "dialogs/MySendKeys.h"
 #include "support/TwoFieldWindow.h"
 
 #include <QApplication>
