@@ -212,9 +212,8 @@ static const std::vector<OpisKomande>& TabelaKomandi() {
        [](frmMain& f) { f.cmdTrazi_Click(); }},
       {K::Izlaz, "&Izlaz", "&Izlaz iz programa", nullptr, "&Izlaz", "Izlaz iz programa", O::Uvek,
        [](frmMain& f) { f.ZatvoriProgram(); }},
-      // The reports menu: each item goes through mnuIzv_Click, which answers
-      // first when there is no run. The payment orders, IOPPD, statutory and
-      // annual forms and the surtax return come with their windows.
+      // The reports menu: the pay lists go through mnuSpis_Click, the other
+      // items through mnuIzv_Click; both answer first when there is no run.
       {K::Rekapitulacija, "Iz&vestaji", "&1. Rekapitulacija", nullptr, nullptr, nullptr, O::Uvek,
        [](frmMain& f) { f.mnuIzv_Click(0); }},
       {K::Virmani, "Iz&vestaji", "&2. Virmani", nullptr, nullptr, nullptr, O::Uvek,
@@ -722,7 +721,7 @@ bool frmMain::imaObracunaZaIzvestaje() {
 
 void frmMain::mnuIzv_Click(int indeks) {
   if (!imaObracunaZaIzvestaje() || m_podaci.konekcija() == nullptr) return;
-  // The statutory and annual forms come with their windows.
+  // The recapitulation, of the run or from its lines.
   if (indeks == 0 || indeks == 13) {
     Recordset& rs0 = m_podaci.rs0();
     const ZaglavljeSpiska zaglavlje{rs0.integer(u"Broj"), rs0.text(u"Godina"), rs0.text(u"Mesec"), false};

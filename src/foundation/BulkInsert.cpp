@@ -20,7 +20,10 @@ namespace orsek {
 namespace {
 
 // The exact SQL text of an amount ("-1234.5000", as Money::toSqlText gives it)
-// written into `out` without making a string; returns its length.
+// written into `out` without making a string; returns its length. Kept apart
+// from Money::toSqlText, the general writer, because a string made for each
+// amount would cost this writer of many rows most of its time; a test holds
+// the two to the same text.
 int amountText(const Money& amount, char (&out)[32]) {
   const std::int64_t raw = amount.raw();
   std::uint64_t magnitude = raw < 0 ? std::uint64_t{0} - static_cast<std::uint64_t>(raw) : static_cast<std::uint64_t>(raw);

@@ -381,6 +381,11 @@ Money Money::rounded(int decimals, Rounding mode) const {
                              "Money::rounded overflow"));
 }
 
+// The general writer of an amount's SQL text, for every statement the program
+// builds. The bulk writer of rows (BulkInsert) writes the same text into a
+// buffer of its own, since making a QString for each amount of a hundred
+// thousand rows is the larger part of its time; a test of the two holds them
+// to the same text.
 QString Money::toSqlText() const { return toPlainText(kDecimals); }
 
 QString Money::toDisplay(const QLocale& locale, int decimals) const {

@@ -210,7 +210,7 @@ void clsGrid::Delete() {
   }
   if (oznake.empty()) return;
 
-  // Several rows used to go without a question; every delete asks now.
+  // Every delete asks first, of one row as of several.
   if (Poruka(QStringLiteral("Brisanje zapisa iz tabele"), vbQuestion + vbYesNo) != vbYes) return;
   m_grid->setFocus();
 
