@@ -83,28 +83,6 @@ constexpr Oid kNumericOid = 1700;
 constexpr Oid kTimestampOid = 1114;
 constexpr Oid kDateOid = 1082;
 
-// The day and time of a server timestamp as the server writes one of whole
-// seconds ("2024-03-05 00:00:00"); false for any other text (fractions of a
-// second, infinity, years past 9999), which the driver then reads.
-bool serverDayAndTime(const char* text, int size, QDate& day, QTime& time) {
-  if (size != 19 || text[10] != ' ') return false;
-  const QString stored = QString::fromLatin1(text, size);
-  day = QDate::fromString(QStringView(stored).first(10), Qt::ISODate);
-  time = QTime::fromString(QStringView(stored).sliced(11), Qt::ISODate);
-  return day.isValid() && time.isValid();
-}
-
-// The number written by `count` digits at `text`, or -1 when one of them is
-// no digit.
-int digitsAt(const char* text, int count) {
-  int value = 0;
-  for (int i = 0; i < count; ++i) {
-    if (text[i] < '0' || text[i] > '9') return -1;
-    value = value * 10 + (text[i] - '0');
-  }
-  return value;
-}
-
 // A whole number as the server writes one ("-42"), read as the driver's
 // atoi() reads it (an object number past the range of an int wraps as
 // there), without the general parser's look at white space and the locale.
@@ -114,32 +92,6 @@ int serverWholeNumber(const char* text) {
   unsigned value = 0;
   for (; *text >= '0' && *text <= '9'; ++text) value = value * 10 + static_cast<unsigned>(*text - '0');
   return static_cast<int>(negative ? 0U - value : value);
-}
-
-// The day and time of a date written in one of the fixed forms both engines
-// give, "YYYY-MM-DD" (midnight) or "YYYY-MM-DD HH:MM:SS", read straight from
-// its digits; false for any other text and for a day that does not exist,
-// which the general readers then read. The time is invalid when the clock
-// part names no time of day (as "24:00:00").
-bool fixedDayAndTime(const char* text, qsizetype size, QDate& day, QTime& time) {
-  if ((size != 10 && size != 19) || text[4] != '-' || text[7] != '-') return false;
-  if (size == 19 && (text[10] != ' ' || text[13] != ':' || text[16] != ':')) return false;
-  const int year = digitsAt(text, 4);
-  const int month = digitsAt(text + 5, 2);
-  const int dayOfMonth = digitsAt(text + 8, 2);
-  if (year < 0 || month < 0 || dayOfMonth < 0) return false;
-  day = QDate(year, month, dayOfMonth);
-  if (!day.isValid()) return false;
-  if (size == 10) {
-    time = QTime(0, 0);
-    return true;
-  }
-  const int hour = digitsAt(text + 11, 2);
-  const int minute = digitsAt(text + 14, 2);
-  const int second = digitsAt(text + 17, 2);
-  if (hour < 0 || minute < 0 || second < 0) return false;
-  time = QTime(hour, minute, second);
-  return true;
 }
 
 // The date type of a result column of an SQLite statement, from the type the
@@ -471,7 +423,7 @@ void Recordset::keepSqliteRow(sqlite3_stmt* statement, int row, const std::vecto
         SharedDates& known = datesShared[static_cast<size_t>(i)];
         QDate day;
         QTime time;
-        if (fixedDayAndTime(text, size, day, time)) {
+        if (DatumProgramaUTekstu(text, size, day, time)) {
           // As storedDayAndTime() reads it: a clock that names no time is midnight.
           m_store.setShared(row, i, sharedDate(known, day, time.isValid() ? time : QTime(0, 0), dateType));
           break;
@@ -537,17 +489,15 @@ void Recordset::keepPostgresRow(const QSqlQuery& query, const PGresult* result, 
         QDate day;
         QTime time;
         if ((type == kTimestampOid ? size == 19 : type == kDateOid && size == 10) &&
-            fixedDayAndTime(value, size, day, time) && time.isValid()) {
+            DatumProgramaUTekstu(value, size, day, time) && time.isValid()) {
           m_store.setShared(r, c, sharedDate(known, day, time, type == kDateOid ? QMetaType::QDate : QMetaType::QDateTime));
           break;
         }
         const QByteArray text = QByteArray::fromRawData(value, size);
+        // Any other form (fractions of a second, infinity, years past 9999)
+        // is the driver's to read.
         auto it = known.byText.constFind(text);
-        if (it == known.byText.cend()) {
-          const bool timestamp = type == kTimestampOid && serverDayAndTime(value, size, day, time);
-          it = known.byText.insert(QByteArray(value, size), timestamp ? m_store.keepLocalDateTime(day, time)
-                                                                      : m_store.keepShared(query.value(c)));
-        }
+        if (it == known.byText.cend()) it = known.byText.insert(QByteArray(value, size), m_store.keepShared(query.value(c)));
         m_store.setShared(r, c, *it);
         break;
       }

@@ -164,33 +164,49 @@ bool PostojiPolje(const Recordset* rs, const QString& ime) {
 
 namespace {
 
-// The number of `count` digits at `from`, or -1 when one of them is no digit.
-int ciframa(QStringView tekst, qsizetype od, int broj) {
+// The number written by `broj` digits at `od`, or -1 when one of them is no digit.
+template <typename Znak>
+int ciframa(const Znak* tekst, qsizetype od, int broj) {
   int vrednost = 0;
   for (qsizetype i = od; i < od + broj; ++i) {
-    const char16_t c = tekst[i].unicode();
+    const auto c = static_cast<char16_t>(tekst[i]);
     if (c < u'0' || c > u'9') return -1;
     vrednost = vrednost * 10 + (c - u'0');
   }
   return vrednost;
 }
 
-}  // namespace
-
-bool DatumProgramaUTekstu(QStringView tekst, QDate& datum, QTime& vreme) {
-  if (tekst.size() != 19 || tekst[4] != u'-' || tekst[7] != u'-' || tekst[10] != u' ' || tekst[13] != u':' ||
-      tekst[16] != u':')
-    return false;
+template <typename Znak>
+bool procitajDatum(const Znak* tekst, qsizetype duzina, QDate& datum, QTime& vreme) {
+  const auto je = [tekst](qsizetype i, char16_t znak) { return static_cast<char16_t>(tekst[i]) == znak; };
+  if ((duzina != 10 && duzina != 19) || !je(4, u'-') || !je(7, u'-')) return false;
+  if (duzina == 19 && (!je(10, u' ') || !je(13, u':') || !je(16, u':'))) return false;
   const int godina = ciframa(tekst, 0, 4);
   const int mesec = ciframa(tekst, 5, 2);
   const int dan = ciframa(tekst, 8, 2);
+  if (godina < 0 || mesec < 0 || dan < 0) return false;
+  datum = QDate(godina, mesec, dan);
+  if (!datum.isValid()) return false;
+  if (duzina == 10) {
+    vreme = QTime(0, 0);
+    return true;
+  }
   const int sat = ciframa(tekst, 11, 2);
   const int minut = ciframa(tekst, 14, 2);
   const int sekund = ciframa(tekst, 17, 2);
-  if (godina < 0 || mesec < 0 || dan < 0 || sat < 0 || minut < 0 || sekund < 0) return false;
-  datum = QDate(godina, mesec, dan);
+  if (sat < 0 || minut < 0 || sekund < 0) return false;
   vreme = QTime(sat, minut, sekund);
-  return datum.isValid();
+  return true;
+}
+
+}  // namespace
+
+bool DatumProgramaUTekstu(QStringView tekst, QDate& datum, QTime& vreme) {
+  return procitajDatum(tekst.utf16(), tekst.size(), datum, vreme);
+}
+
+bool DatumProgramaUTekstu(const char* tekst, qsizetype duzina, QDate& datum, QTime& vreme) {
+  return procitajDatum(tekst, duzina, datum, vreme);
 }
 
 std::optional<QDate> kaoDatum(const QVariant& vrednost) {

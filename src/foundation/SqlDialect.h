@@ -51,10 +51,14 @@ std::optional<bool> ProveraTabele(const QString& ime, Connection* konekcija = nu
 /// Whether the recordset has a field of that name (any letter case).
 bool PostojiPolje(const Recordset* rs, const QString& ime);
 
-/// The date and time of the program's own stored form "yyyy-MM-dd HH:mm:ss",
-/// read at their fixed positions; false for any other text (the general
-/// parser's) and for a day that does not exist. The time is not checked.
+/// The date and time of the fixed forms that the program stores and both
+/// engines give, "yyyy-MM-dd HH:mm:ss" and "yyyy-MM-dd" (midnight), read at
+/// their fixed positions; false for any other text (the general parser's)
+/// and for a day that does not exist. The time is invalid when the clock
+/// names no time of day ("24:00:00"). The one reader of a stored date: the
+/// text of a value and the bytes an engine gives go through the same code.
 bool DatumProgramaUTekstu(QStringView tekst, QDate& datum, QTime& vreme);
+bool DatumProgramaUTekstu(const char* tekst, qsizetype duzina, QDate& datum, QTime& vreme);
 
 /// A value read as a date: QDate, QDateTime or text in ISO form
 /// ("2024-03-05", "2024-03-05 14:30:00", "2024-03-05T14:30:00") or in the
