@@ -72,7 +72,7 @@ class OznakeSesija {
     // A mark removed by the last session between our open and our lock is no
     // longer the mark: the loop takes the one that is there then.
     for (int pokusaj = 0; pokusaj < 10; ++pokusaj) {
-      const int fd = ::open(ime.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+      const int fd = ::open(ime.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
       if (fd < 0) return;
       struct stat otvoren {};
       struct stat naDisku {};

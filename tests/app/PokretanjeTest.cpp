@@ -563,6 +563,10 @@ TEST(PokretanjeProvereFajla, EveryPageIsReadOnlyAfterASessionEndedWithoutClosing
       EXPECT_TRUE(test::recordedMessages().empty()) << test::recordedMessages().front().text.toStdString();
       ASSERT_TRUE(gKonekcija && gKonekcija->isOpen());
       EXPECT_TRUE(QFile::exists(baza + QStringLiteral(".sesija"))) << "the open file carries this session's mark";
+      EXPECT_EQ(QFile::permissions(baza + QStringLiteral(".sesija")) &
+                    (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
+                QFile::Permissions())
+          << "beside a company file, readable by its owner only";
       // This session holds the mark: opening the file again is no crash.
       Connection opet(QStringLiteral("Provider=SQLite;Data Source=") + baza);
       ASSERT_TRUE(opet.open());
