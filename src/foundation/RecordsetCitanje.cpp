@@ -1,0 +1,398 @@
+#include "foundation/Recordset.h"
+#include "foundation/RecordsetPomoc.h"
+
+#include "foundation/Connection.h"
+#include "foundation/SqlDialect.h"
+
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QSqlResult>
+
+#include <libpq-fe.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+
+Q_DECLARE_OPAQUE_POINTER(PGresult*)
+
+namespace orsek {
+
+using recordset::storedDateOnce;
+using recordset::storedDayAndTime;
+
+namespace {
+
+// The statement under an executed SQLite query, or nullptr elsewhere.
+sqlite3_stmt* sqliteStatement(const QSqlQuery& query) {
+  const QVariant handle = query.result() != nullptr ? query.result()->handle() : QVariant();
+  if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3_stmt*") != 0) return nullptr;
+  return *static_cast<sqlite3_stmt* const*>(handle.constData());
+}
+
+// The result under the current row of an executed server query, or nullptr
+// elsewhere. The driver names the handle's type by the structure behind
+// libpq's PGresult, as this build's compiler does.
+PGresult* postgresResult(const QSqlQuery& query) {
+  const QVariant handle = query.result() != nullptr ? query.result()->handle() : QVariant();
+  if (!handle.isValid() || qstrcmp(handle.typeName(), QMetaType::fromType<PGresult*>().name()) != 0) return nullptr;
+  return *static_cast<PGresult* const*>(handle.constData());
+}
+
+constexpr Oid kNumericOid = 1700;
+constexpr Oid kTimestampOid = 1114;
+constexpr Oid kDateOid = 1082;
+
+// A whole number as the server writes one ("-42"), read as the driver's
+// atoi() reads it (an object number past the range of an int wraps as
+// there), without the general parser's look at white space and the locale.
+int serverWholeNumber(const char* text) {
+  const bool negative = *text == '-';
+  if (negative || *text == '+') ++text;
+  unsigned value = 0;
+  for (; *text >= '0' && *text <= '9'; ++text) value = value * 10 + static_cast<unsigned>(*text - '0');
+  return static_cast<int>(negative ? 0U - value : value);
+}
+
+// The date type of a result column of an SQLite statement, from the type the
+// column was declared with; UnknownType for every other column.
+QMetaType::Type sqliteDeclaredDateType(const QSqlQuery& query, int column) {
+  sqlite3_stmt* statement = sqliteStatement(query);
+  if (statement == nullptr) return QMetaType::UnknownType;
+  const char* declared = sqlite3_column_decltype(statement, column);
+  if (declared == nullptr) return QMetaType::UnknownType;
+  const QByteArray type = QByteArray(declared).toUpper();
+  if (type == "DATE") return QMetaType::QDate;
+  if (type == "DATETIME" || type == "TIMESTAMP") return QMetaType::QDateTime;
+  return QMetaType::UnknownType;
+}
+
+// A value of the current row of an SQLite statement as the Qt driver gives it
+// (exact decimals asked for): whole numbers as 64-bit, other numbers as
+// double, null as a null text, text as text, anything else as bytes.
+QVariant sqliteValue(sqlite3_stmt* statement, int column) {
+  switch (sqlite3_column_type(statement, column)) {
+    case SQLITE_INTEGER: return QVariant(static_cast<qlonglong>(sqlite3_column_int64(statement, column)));
+    case SQLITE_FLOAT: return QVariant(sqlite3_column_double(statement, column));
+    case SQLITE_NULL: return QVariant(QMetaType::fromType<QString>());
+    case SQLITE_BLOB:
+      return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(statement, column)),
+                                 sqlite3_column_bytes(statement, column)));
+    default: {
+      const auto* text = static_cast<const QChar*>(sqlite3_column_text16(statement, column));
+      return QVariant(QString(text, sqlite3_column_bytes16(statement, column) / static_cast<int>(sizeof(QChar))));
+    }
+  }
+}
+
+}  // namespace
+
+bool Recordset::open(Connection& connection, const QString& sql, const QVariantList& params) {
+  close();
+  connection.clearErrors();
+  if (!connection.restoreIfLost()) return false;
+  if (!readRows(connection, sql, params)) {
+    // A session the server cut has read nothing: once more on a new one.
+    const bool again = connection.reopenedAfterLoss();
+    close();
+    if (!again || !readRows(connection, sql, params)) {
+      close();
+      return false;
+    }
+  }
+  m_connection = &connection;
+  m_open = true;
+  rebuildView();
+  return true;
+}
+
+bool Recordset::readRows(Connection& connection, const QString& sql, const QVariantList& params) {
+  QSqlQuery query = connection.newQuery();
+  // SQLite's rows are stepped through forward only. The server's come in one
+  // result, read below row by row: a result of its own for every row (the
+  // driver's forward-only way) costs the server a message and the client a
+  // result for each of them, several times the reading itself.
+  query.setForwardOnly(connection.kind() != DbKind::Server);
+  if (!query.prepare(sql)) {
+    connection.recordError(query.lastError());
+    return false;
+  }
+  connection.bindAll(query, params);
+  if (!query.exec()) {
+    connection.recordError(query.lastError());
+    return false;
+  }
+  const QSqlRecord record = query.record();
+  m_fields.reserve(static_cast<size_t>(record.count()));
+  for (int i = 0; i < record.count(); ++i) m_fields.push_back({record.fieldName(i), record.field(i).metaType()});
+  indexFields();
+  const int columns = record.count();
+  // SQLite keeps dates as text; the declared type tells which columns hold them.
+  std::vector<QMetaType::Type> dateColumns(static_cast<size_t>(columns), QMetaType::UnknownType);
+  if (connection.kind() == DbKind::Embedded) {
+    for (int i = 0; i < columns; ++i) {
+      const QMetaType::Type t = sqliteDeclaredDateType(query, i);
+      dateColumns[static_cast<size_t>(i)] = t;
+      if (t != QMetaType::UnknownType) m_fields[static_cast<size_t>(i)].type = QMetaType(t);
+    }
+  }
+  std::vector<QHash<QString, QVariant>> datesRead(static_cast<size_t>(columns));
+  m_store.reset(columns);
+  if (const int size = query.size(); size > 0) m_store.reserve(size);
+  const auto keep = [&](const auto& valueOf) {
+    m_store.appendEmptyRow();
+    const int row = m_store.rowCount() - 1;
+    m_ids.push_back(m_nextId++);
+    for (int i = 0; i < columns; ++i) {
+      const QMetaType::Type t = dateColumns[static_cast<size_t>(i)];
+      m_store.set(row, i, t == QMetaType::UnknownType ? valueOf(i)
+                                                      : storedDateOnce(valueOf(i), t, datesRead[static_cast<size_t>(i)]));
+    }
+  };
+  const auto fromQuery = [&query](int i) { return query.value(i); };
+  sqlite3_stmt* statement = connection.kind() == DbKind::Embedded ? sqliteStatement(query) : nullptr;
+  if (statement != nullptr) {
+    // The driver has stepped to the first row on exec and holds it; the rest
+    // are read straight from the statement, each value once, instead of
+    // through the driver's row of variants.
+    if (query.next()) {
+      keep(fromQuery);
+      std::vector<SharedDates> datesShared(static_cast<size_t>(columns));
+      int step;
+      while ((step = sqlite3_step(statement)) == SQLITE_ROW) {
+        m_store.appendEmptyRow();
+        m_ids.push_back(m_nextId++);
+        keepSqliteRow(statement, m_store.rowCount() - 1, dateColumns, datesShared);
+      }
+      if (step != SQLITE_DONE) {
+        sqlite3* db = sqlite3_db_handle(statement);
+        connection.recordError(QSqlError(QStringLiteral("Unable to fetch row"), QString::fromUtf8(sqlite3_errmsg(db)),
+                                         QSqlError::ConnectionError, QString::number(sqlite3_errcode(db))));
+        return false;
+      }
+    }
+  } else if (query.next()) {
+    if (PGresult* first = connection.kind() == DbKind::Server ? postgresResult(query) : nullptr; first != nullptr) {
+      readPostgresRows(query, first);
+    } else {
+      do keep(fromQuery);
+      while (query.next());
+    }
+  }
+  if (query.lastError().isValid()) {
+    connection.recordError(query.lastError());
+    return false;
+  }
+  return true;
+}
+
+int Recordset::sharedDate(SharedDates& dates, QDate day, QTime time, QMetaType::Type type) {
+  const auto keep = [&] {
+    return type == QMetaType::QDate ? m_store.keepShared(QVariant(day)) : m_store.keepLocalDateTime(day, time);
+  };
+  const qint64 julian = day.toJulianDay();
+  if (time.msecsSinceStartOfDay() == 0) {
+    // A day at midnight is found by its number, without hashing it.
+    constexpr qint64 kMostDays = qint64{1} << 16;
+    constexpr qint64 kRoomBefore = 4096;
+    if (dates.byDay.empty()) dates.firstDay = julian - kRoomBefore;
+    if (julian < dates.firstDay && dates.firstDay + static_cast<qint64>(dates.byDay.size()) - julian <= kMostDays) {
+      const qint64 first = std::max(julian - kRoomBefore, dates.firstDay + static_cast<qint64>(dates.byDay.size()) - kMostDays);
+      dates.byDay.insert(dates.byDay.begin(), static_cast<size_t>(dates.firstDay - first), 0);
+      dates.firstDay = first;
+    }
+    const qint64 at = julian - dates.firstDay;
+    if (at >= 0 && at < kMostDays) {
+      if (at >= static_cast<qint64>(dates.byDay.size())) dates.byDay.resize(static_cast<size_t>(at) + 1, 0);
+      int& shared = dates.byDay[static_cast<size_t>(at)];
+      if (shared == 0) shared = keep() + 1;
+      return shared - 1;
+    }
+  }
+  const qint64 moment = julian * 86400 + time.msecsSinceStartOfDay() / 1000;
+  auto it = dates.byMoment.constFind(moment);
+  if (it == dates.byMoment.cend()) it = dates.byMoment.insert(moment, keep());
+  return *it;
+}
+
+// Each value goes into the store as the driver would give it (see
+// sqliteValue), without a variant made of it on the way; a date is read once
+// for each day and time (or text) of its column and shared by the rows that
+// hold it.
+void Recordset::keepSqliteRow(sqlite3_stmt* statement, int row, const std::vector<QMetaType::Type>& dateColumns,
+                              std::vector<SharedDates>& datesShared) {
+  for (int i = 0; i < fieldCount(); ++i) {
+    const QMetaType::Type dateType = dateColumns[static_cast<size_t>(i)];
+    switch (sqlite3_column_type(statement, i)) {
+      case SQLITE_INTEGER: m_store.setWhole(row, i, sqlite3_column_int64(statement, i)); break;
+      case SQLITE_FLOAT: m_store.setDouble(row, i, sqlite3_column_double(statement, i)); break;
+      case SQLITE_NULL:
+        m_store.setNull(row, i, dateType == QMetaType::UnknownType ? QMetaType::fromType<QString>() : QMetaType(dateType));
+        break;
+      case SQLITE_BLOB: m_store.set(row, i, sqliteValue(statement, i)); break;
+      default: {
+        const char* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, i));
+        const int size = sqlite3_column_bytes(statement, i);
+        if (dateType == QMetaType::UnknownType) {
+          m_store.setUtf8Text(row, i, text, size);
+          break;
+        }
+        SharedDates& known = datesShared[static_cast<size_t>(i)];
+        QDate day;
+        QTime time;
+        if (DatumProgramaUTekstu(text, size, day, time)) {
+          // As storedDayAndTime() reads it: a clock that names no time is midnight.
+          m_store.setShared(row, i, sharedDate(known, day, time.isValid() ? time : QTime(0, 0), dateType));
+          break;
+        }
+        auto it = known.byText.constFind(QByteArray::fromRawData(text, size));
+        if (it == known.byText.cend()) {
+          const QString stored = QString::fromUtf8(text, size);
+          const int shared = !storedDayAndTime(stored, day, time) ? m_store.keepShared(QVariant(stored))
+                             : dateType == QMetaType::QDate       ? m_store.keepShared(QVariant(day))
+                                                                  : m_store.keepLocalDateTime(day, time);
+          it = known.byText.insert(QByteArray(text, size), shared);
+        }
+        m_store.setShared(row, i, *it);
+      }
+    }
+  }
+}
+
+// Exact amounts come as text and stay the server's text (kept compactly);
+// texts, whole numbers and truth values are made here as the driver makes
+// them; dates are the driver's, made once for each day and time (or text) of
+// a column: the dates of a table repeat, and the driver makes a local date and
+// time of each, asking the system for its time zone every time. Every other
+// type (times, bytes, long and real numbers) is left to the driver, at the
+// query's row.
+std::vector<Recordset::PostgresRead> Recordset::postgresReads(const PGresult* result) const {
+  std::vector<PostgresRead> read(static_cast<size_t>(fieldCount()));
+  for (int c = 0; c < fieldCount(); ++c) {
+    const int type = m_fields[static_cast<size_t>(c)].type.id();
+    read[static_cast<size_t>(c)] = PQftype(result, c) == kNumericOid                          ? PostgresRead::Number
+                                   : type == QMetaType::QString                               ? PostgresRead::Text
+                                   : type == QMetaType::Int                                   ? PostgresRead::Whole
+                                   : type == QMetaType::Bool                                  ? PostgresRead::Truth
+                                   : type == QMetaType::QDate || type == QMetaType::QDateTime ? PostgresRead::Date
+                                                                                              : PostgresRead::Driver;
+  }
+  return read;
+}
+
+void Recordset::keepPostgresRow(const QSqlQuery& query, const PGresult* result, int at,
+                                const std::vector<PostgresRead>& read, std::vector<SharedDates>& datesShared) {
+  m_store.appendEmptyRow();
+  m_ids.push_back(m_nextId++);
+  const int r = m_store.rowCount() - 1;
+  for (int c = 0; c < fieldCount(); ++c) {
+    if (PQgetisnull(result, at, c)) {
+      m_store.setNull(r, c, m_fields[static_cast<size_t>(c)].type);
+      continue;
+    }
+    const char* value = PQgetvalue(result, at, c);
+    switch (read[static_cast<size_t>(c)]) {
+      case PostgresRead::Number: m_store.setLatin1Text(r, c, value, PQgetlength(result, at, c)); break;
+      case PostgresRead::Text: m_store.setUtf8Text(r, c, value, PQgetlength(result, at, c)); break;
+      case PostgresRead::Whole: m_store.setInt(r, c, serverWholeNumber(value)); break;
+      case PostgresRead::Truth: m_store.setBool(r, c, value[0] == 't'); break;
+      case PostgresRead::Date: {
+        SharedDates& known = datesShared[static_cast<size_t>(c)];
+        const int size = PQgetlength(result, at, c);
+        const Oid type = PQftype(result, c);
+        // A timestamp of whole seconds is the driver's local date and time of
+        // its day and hour, a date the driver's day: both read here from
+        // their digits, and made only when first read.
+        QDate day;
+        QTime time;
+        if ((type == kTimestampOid ? size == 19 : type == kDateOid && size == 10) &&
+            DatumProgramaUTekstu(value, size, day, time) && time.isValid()) {
+          m_store.setShared(r, c, sharedDate(known, day, time, type == kDateOid ? QMetaType::QDate : QMetaType::QDateTime));
+          break;
+        }
+        const QByteArray text = QByteArray::fromRawData(value, size);
+        // Any other form (fractions of a second, infinity, years past 9999)
+        // is the driver's to read.
+        auto it = known.byText.constFind(text);
+        if (it == known.byText.cend()) it = known.byText.insert(QByteArray(value, size), m_store.keepShared(query.value(c)));
+        m_store.setShared(r, c, *it);
+        break;
+      }
+      case PostgresRead::Driver: m_store.set(r, c, query.value(c)); break;
+    }
+  }
+}
+
+void Recordset::readPostgresRows(QSqlQuery& query, PGresult* first) {
+  // The whole result is read at the query's row; were the rows to come one
+  // at a time, each in a result of its own, each is read as the query moves
+  // on.
+  const std::vector<PostgresRead> read = postgresReads(first);
+  std::vector<SharedDates> datesShared(static_cast<size_t>(fieldCount()));
+  do {
+    const PGresult* result = postgresResult(query);
+    keepPostgresRow(query, result, PQntuples(result) > 1 ? query.at() : 0, read, datesShared);
+  } while (query.next());
+}
+
+RowReader::RowReader() = default;
+RowReader::~RowReader() = default;
+
+bool RowReader::open(Connection& connection, const QString& sql, const QVariantList& params) {
+  m_connection = &connection;
+  m_started = false;
+  m_failed = false;
+  if (connection.kind() != DbKind::Embedded) return m_rows.open(connection, sql, params);
+  connection.clearErrors();
+  m_query = std::make_unique<QSqlQuery>(connection.newQuery());
+  m_query->setForwardOnly(true);
+  if (!m_query->prepare(sql)) {
+    connection.recordError(m_query->lastError());
+    return false;
+  }
+  connection.bindAll(*m_query, params);
+  if (!m_query->exec()) {
+    connection.recordError(m_query->lastError());
+    return false;
+  }
+  const int columns = m_query->record().count();
+  m_dateColumns.assign(static_cast<size_t>(columns), QMetaType::UnknownType);
+  for (int i = 0; i < columns; ++i) m_dateColumns[static_cast<size_t>(i)] = sqliteDeclaredDateType(*m_query, i);
+  m_datesRead.assign(static_cast<size_t>(columns), {});
+  return true;
+}
+
+bool RowReader::next() {
+  if (!m_query) {
+    if (m_started)
+      m_rows.moveNext();
+    else
+      m_rows.moveFirst();
+    m_started = true;
+    return m_rows.isOpen() && !m_rows.eof();
+  }
+  if (m_query->next()) return true;
+  if (m_query->lastError().isValid()) {
+    m_failed = true;
+    m_connection->recordError(m_query->lastError());
+  }
+  return false;
+}
+
+QVariant RowReader::value(int column) const {
+  if (!m_query) return m_rows.value(column);
+  if (column < 0 || column >= static_cast<int>(m_dateColumns.size())) return {};
+  const QMetaType::Type type = m_dateColumns[static_cast<size_t>(column)];
+  const QVariant stored = m_query->value(column);
+  return type == QMetaType::UnknownType ? stored
+                                        : storedDateOnce(stored, type, m_datesRead[static_cast<size_t>(column)]);
+}
+
+std::optional<QDate> RowReader::date(int column) const {
+  if (!m_query) return kaoDatum(m_rows.value(column));
+  if (column < 0 || column >= static_cast<int>(m_dateColumns.size())) return std::nullopt;
+  return kaoDatum(m_query->value(column));
+}
+
+}  // namespace orsek

@@ -1,0 +1,139 @@
+#include "foundation/Recordset.h"
+#include "foundation/RecordsetPomoc.h"
+
+#include "foundation/Abeceda.h"
+#include "foundation/LokalniTrenutak.h"
+#include "foundation/Money.h"
+#include "foundation/SqlDialect.h"
+
+#include <QDateTime>
+
+namespace orsek {
+namespace recordset {
+
+bool isNumericType(QMetaType type) {
+  switch (type.id()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Bool:
+      return true;
+    default:
+      return false;
+  }
+}
+
+int compareValues(const QVariant& a, const QVariant& b, QMetaType fieldType) {
+  const bool aNull = a.isNull() || !a.isValid();
+  const bool bNull = b.isNull() || !b.isValid();
+  if (aNull || bNull) return aNull == bNull ? 0 : (aNull ? -1 : 1);
+  if (isNumericType(fieldType) || (isNumericType(a.metaType()) && isNumericType(b.metaType()))) {
+    const auto ma = Money::fromVariant(a);
+    const auto mb = Money::fromVariant(b);
+    if (ma && mb) return *ma < *mb ? -1 : (*mb < *ma ? 1 : 0);
+  }
+  if (a.metaType().id() == QMetaType::QDate || a.metaType().id() == QMetaType::QDateTime) {
+    const QDateTime da = a.toDateTime();
+    const QDateTime db = b.toDateTime();
+    return da < db ? -1 : (db < da ? 1 : 0);
+  }
+  return UporediPoAbecedi(a.toString(), b.toString());
+}
+
+bool storedDayAndTime(const QString& stored, QDate& day, QTime& time) {
+  const QString text = stored.trimmed();
+  if (DatumProgramaUTekstu(text, day, time)) {
+    if (!time.isValid()) time = QTime(0, 0);
+    return true;
+  }
+  day = QDate::fromString(text.left(10), Qt::ISODate);
+  if (!day.isValid()) return false;
+  time = text.size() > 11 ? QTime::fromString(text.mid(11, 8), QStringLiteral("HH:mm:ss")) : QTime(0, 0);
+  if (!time.isValid()) time = QTime(0, 0);
+  return true;
+}
+
+namespace {
+
+// A date stored as text as the date type of its column.
+QVariant storedDate(const QVariant& stored, QMetaType::Type type) {
+  if (stored.isNull() || stored.metaType().id() != QMetaType::QString) return stored.isNull() ? QVariant(QMetaType(type)) : stored;
+  QDate day;
+  QTime time;
+  if (!storedDayAndTime(*static_cast<const QString*>(stored.constData()), day, time)) return stored;
+  if (type == QMetaType::QDate) return day;
+  return LokalniTrenutak(day, time);
+}
+
+}  // namespace
+
+QVariant storedDateOnce(const QVariant& stored, QMetaType::Type type, QHash<QString, QVariant>& read) {
+  if (stored.isNull() || stored.metaType().id() != QMetaType::QString) return storedDate(stored, type);
+  const QString text = *static_cast<const QString*>(stored.constData());
+  const auto it = read.constFind(text);
+  if (it != read.cend()) return *it;
+  return *read.insert(text, storedDate(stored, type));
+}
+
+}  // namespace recordset
+
+bool Recordset::dayAt(int position, int column, QDate& day, QTime& time) const {
+  if (position < 0 || position >= recordCount() || column < 0 || column >= fieldCount()) return false;
+  if (m_editMode == EditMode::InProgress && position == m_position) return false;
+  return m_store.dayAndTime(m_view[static_cast<size_t>(position)], column, day, time);
+}
+
+std::optional<Money> Recordset::amountAt(int position, int column) const {
+  if (position < 0 || position >= recordCount() || column < 0 || column >= fieldCount()) return std::nullopt;
+  if (m_editMode == EditMode::InProgress && position == m_position) return std::nullopt;
+  const int row = m_view[static_cast<size_t>(position)];
+  if (double number = 0; m_store.floating(row, column, number)) return Money::fromDouble(number);
+  qint64 digits = 0;
+  int decimals = 0;
+  if (!m_store.decimal(row, column, digits, decimals) || decimals > Money::kDecimals) return std::nullopt;
+  qint64 raw = 0;
+  qint64 scale = 1;
+  for (int d = decimals; d < Money::kDecimals; ++d) scale *= 10;
+  if (__builtin_mul_overflow(digits, scale, &raw)) return std::nullopt;
+  return Money::fromRaw(raw);
+}
+
+QString Recordset::text(QStringView field) const { return value(field).toString(); }
+
+Money Recordset::money(QStringView field) const {
+  return Money::fromVariant(value(field)).value_or(Money());
+}
+
+int Recordset::integer(QStringView field) const { return value(field).toInt(); }
+
+bool Recordset::isNull(QStringView field) const {
+  const QVariant v = value(field);
+  return !v.isValid() || v.isNull();
+}
+
+QVariant Recordset::forColumn(int column, const QVariant& value) const {
+  // A whole amount written to a whole-number column (hours, counts) goes in as
+  // a whole number: the server refuses "16.0000" for an integer column.
+  if (value.metaType() != QMetaType::fromType<Money>()) return value;
+  switch (m_fields[static_cast<size_t>(column)].type.id()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong: {
+      const Money amount = value.value<Money>();
+      if (amount.rounded(0) == amount) return QVariant::fromValue(static_cast<qlonglong>(amount.wholeUnits()));
+      return value;
+    }
+    default:
+      return value;
+  }
+}
+
+}  // namespace orsek
