@@ -34,7 +34,7 @@ class frmPrirez;
 class frmRadnici;
 
 /// The commands of the main window. Each is declared once, with its caption,
-/// shortcut, handler and the state that enables it (frmMain.cpp); menus and
+/// shortcut, handler and the state that enables it (frmMainMeni.cpp); menus and
 /// buttons are built from that table.
 enum class Komanda {
   NoviObracun,
@@ -111,6 +111,11 @@ enum class Omogucenje {
   SaTekucim,  ///< with a current run (switched by OmoguciKomande)
 };
 
+/// The main window, in files named for their jobs: frmMain.cpp builds, loads
+/// and closes it, frmMainMeni.cpp holds the command table and what enables
+/// each command, frmMainZaglavlje.cpp the run's header panel,
+/// frmMainKomande.cpp and frmMainIzvestaji.cpp the commands of the menus, and
+/// frmMainTastatura.cpp the keys and focus the window sees first.
 class frmMain : public QMainWindow {
   Q_OBJECT
 

@@ -10,9 +10,9 @@
 // the windows around it, and where it hands the failures it meets: the
 // upkeep never shows or logs anything itself. The operations and windows
 // are given one by their caller; empty hooks take the program's own message
-// box, input box and error report, and leave out the master-record window
-// and the caption that only the program's start-up can join to them. Tests
-// give their answers instead.
+// box, input box and error report (the upkeep's windows, ProzoriOdrzavanja.h),
+// and leave out the master-record window and the caption that only the
+// program's start-up can join to them. Tests give their answers instead.
 
 namespace orsek {
 

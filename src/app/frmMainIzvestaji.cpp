@@ -1,0 +1,161 @@
+#include "app/frmMain.h"
+
+#include "annual/frmM4.h"
+#include "app/PitanjaIOPPDGlavnog.h"
+#include "calculation/StanjeObracuna.h"
+#include "forms/frmOPD23.h"
+#include "forms/frmObrazac.h"
+#include "foundation/Globals.h"
+#include "foundation/Poruka.h"
+#include "ioppd/frmIOPD.h"
+#include "masterdata/frmPrirez.h"
+#include "payments/FormirajVirmane.h"
+#include "payments/frmVirman.h"
+#include "presentation/Izvestaji.h"
+#include "presentation/frmIzvestaji.h"
+
+#include <map>
+#include <optional>
+
+namespace orsek {
+
+void frmMain::mnuSpis_Click(int indeks) {
+  if (!imaObracunaZaIzvestaje() || m_podaci.konekcija() == nullptr) return;
+  m_spiskovi.status = [this](const QString& tekst) { status(tekst); };
+  if (!m_spiskovi.poruka) {
+    m_spiskovi.poruka = [this](const QString& tekst) {
+      m_pitanja.pitaj(tekst, vbOKOnly, QString(), QString());
+    };
+  }
+  m_spiskovi.mnuSpis_Click(indeks, *m_podaci.konekcija(), m_podaci.rs0(), m_podaci.linije().rsObracun(),
+                           gPodesavanja.gStazDodaj);
+}
+
+bool frmMain::imaObracunaZaIzvestaje() {
+  if (m_podaci.otvoreni() && m_podaci.rs0().recordCount() > 0) return true;
+  status(QStringLiteral("Nemate uradjenih obracuna pa izvestaji nisu dostupni"));
+  return false;
+}
+
+void frmMain::mnuIzv_Click(int indeks) {
+  if (!imaObracunaZaIzvestaje() || m_podaci.konekcija() == nullptr) return;
+  // The recapitulation, of the run or from its lines.
+  if (indeks == 0 || indeks == 13) {
+    Recordset& rs0 = m_podaci.rs0();
+    const ZaglavljeSpiska zaglavlje{rs0.integer(u"Broj"), rs0.text(u"Godina"), rs0.text(u"Mesec"), false};
+    m_rekapitulacija.Prikazi(*m_podaci.konekcija(), indeks == 13, zaglavlje);
+  }
+  if (indeks == 1) PrikaziVirmane();
+  // The statutory form of the item: OPD1, then the hidden 2009, OPD1-N and older OPDN1 layouts.
+  static const std::map<int, QString> vrsteObrazaca{{4, QStringLiteral("OPD1")},
+                                                    {5, QStringLiteral("OPD1st")},
+                                                    {6, QStringLiteral("OPD1N")},
+                                                    {7, QStringLiteral("OPDN1")}};
+  if (const auto vrsta = vrsteObrazaca.find(indeks); vrsta != vrsteObrazaca.end()) {
+    if (const std::optional<KontekstObrazaca> k = kontekstObrazaca()) {
+      frmObrazac obrazac(*k, this);
+      if (prikazObrasca) {
+        if (obrazac.pripremi(vrsta->second)) prikazObrasca(obrazac);
+      } else {
+        obrazac.Prikaz(vrsta->second);
+      }
+    }
+  }
+  if (indeks == 3 && gKonekcija) {
+    PitanjaIOPPDGlavnog pitanja(m_pitanja);
+    frmIOPD prozor(KontekstIOPPD{*gKonekcija, gStope, gPodesavanja, gTekuci, pitanja, broj()}, this);
+    // Its "M4" opens the M4 window over it.
+    prozor.otvoriM4 = [](QWidget* iznad) { (new frmM4(*gKonekcija, VarijantaM4::IOPPD, iznad))->Prikaz(QStringLiteral("M4")); };
+    prozor.Prikaz();
+  }
+  // The M4 windows stay open beside this one; each use opens a further one.
+  if ((indeks == 10 || indeks == 12) && gKonekcija)
+    (new frmM4(*gKonekcija, indeks == 12 ? VarijantaM4::IOPPD : VarijantaM4::OPD3, this))->Prikaz(QStringLiteral("M4"));
+  if (indeks == 8) PrikaziOPD2IzIOPPDa();
+  if ((indeks == 9 || indeks == 11) && gKonekcija) {
+    const QString obrazac = indeks == 9 ? QStringLiteral("OPD3") : QStringLiteral("OPD2");
+    frmOPD23 prozor(*gKonekcija, this);
+    if (prikazOPD23) prikazOPD23(prozor, obrazac);
+    else prozor.Prikaz(obrazac);
+  }
+  if (indeks == 15 && gKonekcija) {
+    frmPrirez prirez(*gKonekcija, this);
+    prirez.OtvoriTekuci();
+    if (prikazPrireza) prikazPrireza(prirez);
+    else prirez.exec();
+  }
+}
+
+std::optional<KontekstObrazaca> frmMain::kontekstObrazaca() {
+  Connection* k = m_podaci.konekcija();
+  if (k == nullptr) return std::nullopt;
+  return KontekstObrazaca{*k, gTekuci, gPodesavanja, gStope,
+                          [this](const QString& tekst, int stil, const QString& naslov, const QString& dugmad) {
+                            return m_pitanja.pitaj(tekst, stil, naslov, dugmad);
+                          },
+                          [this, k](const QString& godina, const QString& mesec) {
+                            return m_rekapitulacija.Rekapituliraj(*k, false, godina, mesec);
+                          }};
+}
+
+void frmMain::PrikaziOPD2IzIOPPDa() {
+  Connection* k = m_podaci.konekcija();
+  if (k == nullptr) return;
+  Recordset& rs0 = m_podaci.rs0();
+  Recordset& linije = m_podaci.linije().rsObracun();
+  const QString radnik =
+      linije.isOpen() && !linije.bof() && !linije.eof() ? linije.text(u"Radnik").trimmed() : QString();
+  const QString godina = rs0.text(u"Godina");
+  const std::optional<OpsegRadnika> opseg = m_spiskovi.izborRadnika(godina, radnik);
+  if (!opseg) return;
+  // The typed codes are bound, never written into the condition.
+  UslovIzvestaja filter;
+  filter.uslov = QStringLiteral("Godina = ? AND RadnikSifra >= ? AND RadnikSifra <= ?");
+  filter.vrednosti << godina << opseg->first << opseg->second;
+  frmIzvestaji* izvestaj = m_spiskovi.noviIzvestaj();
+  izvestaj->Prikaz(QStringLiteral("IOPPD-OPD2"), nullptr, filter, gImeXml, false, false, 0);
+}
+
+void frmMain::PrikaziVirmane() {
+  Connection* k = m_podaci.konekcija();
+  if (k == nullptr) return;
+  if (m_pitanja.pitaj(QStringLiteral("Upis obracuna u virmane"), vbYesNo | vbQuestion, QString(), QString()) == vbYes) {
+    // Asked before anything changes: Cancel keeps the orders there are.
+    const int odgovor = m_pitanja.pitaj(
+        QStringLiteral("Virmani zbirno po žiro računu ili pojedinačno kao u rekapitulaciji"), vbYesNoCancel,
+        QStringLiteral("Virmani"), QStringLiteral("Zbirno;Pojedinačno"));
+    if (odgovor == vbYes || odgovor == vbNo) {
+      Recordset& rs0 = m_podaci.rs0();
+      const ObracunZaVirmane obracun{rs0.integer(u"Broj"), rs0.value(u"Datum"), rs0.text(u"Mesec"),
+                                     rs0.text(u"Godina")};
+      std::function<bool()> rekapitulacija;
+      if (const auto& r = m_zivotniTok.zakljucenje.RekapitulacijaDoprinosa)
+        rekapitulacija = [r] { return r(QString(), QString()); };
+      // The recapitulation's question comes before the orders lock anything.
+      if (rekapitulacija) m_rekapitulacija.pitajUnapred(*k);
+      const IshodVirmana ishod =
+          ObnoviVirmane(*k, obracun, odgovor == vbYes ? NacinVirmana::Zbirno : NacinVirmana::Pojedinacno,
+                        PlatilacIzFirme(), ReferenceIzFirme(), rekapitulacija);
+      m_rekapitulacija.zaboraviOdgovor();
+      if (!ishod.uspeh) return;
+      QStringList upozorenja;
+      if (!ishod.bezNaloga.isEmpty())
+        upozorenja << QStringLiteral("Za isplatu ovih radnika nije napravljen virman:\n") + ishod.bezNaloga.join(u'\n');
+      if (!ishod.neispravniRacuni.isEmpty())
+        upozorenja << QStringLiteral("Ovi virmani nemaju ispravan račun primaoca:\n") +
+                          ishod.neispravniRacuni.join(u'\n');
+      if (!upozorenja.isEmpty())
+        m_pitanja.pitaj(upozorenja.join(QStringLiteral("\n\n")), vbOKOnly | vbExclamation, QStringLiteral("Virmani"),
+                        QString());
+    }
+  }
+  auto* prozor = new frmVirman(*k, this);
+  if (pripremiVirman) pripremiVirman(*prozor);
+  if (!prozor->ucitaj()) {
+    delete prozor;
+    return;
+  }
+  prozor->show();
+}
+
+}  // namespace orsek

@@ -1,0 +1,323 @@
+#include "app/frmMain.h"
+
+#include "annual/frmKarton.h"
+#include "annual/frmM4.h"
+#include "app/GridObracuna.h"
+#include "app/NatpisiGlavnogProzora.h"
+#include "app/PoljaZaglavlja.h"
+#include "app/frmNeto.h"
+#include "calculation/NovoZaglavlje.h"
+#include "calculation/PromenaStopa.h"
+#include "calculation/StanjeObracuna.h"
+#include "database/Arhiviranje.h"
+#include "database/OtvoriBazuPlata.h"
+#include "database/OtvoriNovogKorisnika.h"
+#include "database/frmFirma.h"
+#include "dialogs/RadUToku.h"
+#include "dialogs/frmTraziObracun.h"
+#include "foundation/ErrorReport.h"
+#include "foundation/Firma.h"
+#include "foundation/Globals.h"
+#include "foundation/Poruka.h"
+#include "foundation/RadnaBaza.h"
+#include "loans/PlanRata.h"
+#include "loans/frmKrediti.h"
+#include "masterdata/frmDopr.h"
+#include "masterdata/frmRadnici.h"
+#include "payments/frmKnjizi.h"
+#include "payments/frmVirman.h"
+#include "presentation/Izvestaji.h"
+#include "presentation/frmIzvestaji.h"
+#include "presentation/frmTabele.h"
+
+#include <QApplication>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+
+#include <optional>
+
+namespace orsek {
+
+void frmMain::OtvoriDruguBazu() {
+  promeniBazu([this] { OtvoriBazuPlata({{}, m_ucitajPodesavanja, {}}); });
+}
+
+void frmMain::NoviKorisnik() {
+  promeniBazu([this] {
+    PitanjaNovogKorisnika pitanja;
+    pitanja.otvoriBazu = [this] { return OtvoriBazuPlata({{}, m_ucitajPodesavanja, {}}); };
+    OtvoriNovogKorisnika(pitanja);
+  });
+}
+
+void frmMain::SnimanjePodataka() {
+  // The run's data are closed while the copy is taken and read again after.
+  promeniBazu([] {
+    if (const std::optional<GreskaPostupka> greska = SnimiRadnuBazu()) PrijaviGresku(*greska);
+  });
+}
+
+void frmMain::promeniBazu(const std::function<void()>& promena) {
+  // No recordset of the old database may outlive its connection: the rate
+  // editor and the payment-order windows left open beside this one go too.
+  for (frmDopr* dopr : findChildren<frmDopr*>()) delete dopr;
+  for (frmVirman* virmani : findChildren<frmVirman*>()) delete virmani;
+  for (frmM4* m4 : findChildren<frmM4*>()) delete m4;
+  m_podaci.zatvori();
+  m_ucitan = false;
+  naTekucem();
+  promena();
+  // A cancelled choice keeps the database that was open, and its data come back.
+  if (gKonekcija && gKonekcija->isOpen()) ucitaj();
+}
+
+void frmMain::PrikaziObracunPrekoSati() {
+  const StanjeTekucegObracuna stanje = m_podaci.stanje();
+  LinijeObracunaModel& linije = m_podaci.linije();
+  // The entry opens on the employee the user selected in the grid, not on
+  // the line the data last stood on.
+  // The grid may show the lines sorted: its row is not the line's place.
+  const int izabran = m_grid->redLinije(m_grid->grid().currentIndex());
+  if (izabran >= 0) linije.rsObracun().moveTo(izabran);
+  frmNeto::Prikaz(linije, KontekstUnosa{gPodesavanja, gStope, gTekuci, stanje.zakljucen, &m_pitanja}, this);
+  // Back on the line last shown; its sums are no longer those of the lines.
+  const int red = linije.rsObracun().position();
+  if (red >= 0) m_grid->grid().setCurrentIndex(m_grid->prikazLinije(red, m_grid->grid().currentIndex().column()));
+  ObrisiZbirove();
+}
+
+void frmMain::PrikaziKredite() {
+  if (!gKonekcija) return;
+  // The loan window's "F3 &Radnici" opens the employee register over it.
+  frmKrediti prozor(
+      *gKonekcija,
+      [](QWidget* roditelj) {
+        frmRadnici radnici(*gKonekcija, gPodesavanja, roditelj);
+        radnici.exec();
+      },
+      this);
+  prozor.exec();
+}
+
+void frmMain::KnjiziObracun() {
+  if (!gKonekcija || !m_podaci.stanje().imaTekuci) {
+    m_pitanja.pitaj(QStringLiteral("Nema tekuceg obracuna za knjizenje"), vbInformation);
+    return;
+  }
+  ObracunZaKnjizenje obracun;
+  obracun.broj = gTekuci.gTekuciBroj;
+  obracun.godina = gTekuci.gTekucaGodina;
+  obracun.mesec = gTekuci.gTekuciMesec;
+  obracun.datum = DatumIzVrednosti(m_podaci.rs0().value(u"Datum"));
+  obracun.izIOPPDa = gPodesavanja.gRekapitulacijaIzIOPPDa;
+  obracun.firmaSifra = gFirmaSifra;
+  OkruzenjeKnjizenja okruzenje = m_okruzenjeKnjizenja;
+  if (!okruzenje.poruka) okruzenje.poruka = [this](const QString& t, int s) { return m_pitanja.pitaj(t, s); };
+  if (!okruzenje.rekapitulacija) {
+    okruzenje.rekapitulacija = [this] {
+      Connection* k = m_podaci.konekcija();
+      return k != nullptr && m_rekapitulacija.Rekapituliraj(*k, false).uspeh;
+    };
+  }
+  frmKnjizi prozor(*gKonekcija, obracun, okruzenje, this);
+  prozor.exec();
+}
+
+void frmMain::mnuObracun_Click(int indeks) {
+  switch (indeks) {
+    case 0: {
+      // A header being added is saved now and its lines are generated.
+      std::optional<RadUToku> rad;
+      if (m_podaci.stanje().dodavanje)
+        rad.emplace(this, QStringLiteral("Pravljenje obračuna u toku..."), komandeZa(Komanda::NoviObracun));
+      const ZivotniTokObracuna::Korak korak = m_zivotniTok.NoviObracun(rad ? &*rad : nullptr);
+      rad.reset();
+      if (korak == ZivotniTokObracuna::Korak::Zaglavlje) {
+        m_cmdNovi->setText(QString::fromLatin1(kUpisObracunaNatpis));
+        m_cmdNovi->setToolTip(QString::fromLatin1(kUpisObracunaSavet));
+        OmoguciKomande(false);
+        osveziZaglavlje();
+        m_txtObr[polje::Godina]->setFocus();
+        status(QString::fromLatin1(kUnosNovogObracunaStatus));
+      } else if (korak == ZivotniTokObracuna::Korak::Upisano) {
+        m_cmdNovi->setText(QString::fromLatin1(kNoviObracun));
+        m_cmdNovi->setToolTip(QString::fromLatin1(kNoviObracunSavet));
+        OmoguciKomande(m_podaci.stanje().imaTekuci);
+        // The lines were just made from the stored data: their totals are
+        // known and shown at once.
+        if (m_podaci.stanje().imaTekuci) SaberiKoloneObracuna();
+      }
+      break;
+    }
+    case 1: {
+      RadUToku rad(this, QStringLiteral("Zaključivanje obračuna u toku..."), komandeZa(Komanda::ZakljuciObracun));
+      // The run read again locks or unlocks the lines grid (naTekucem).
+      m_zivotniTok.Zakljuci(&rad);
+      break;
+    }
+    case 2:
+      if (m_zivotniTok.Brisi() && !m_podaci.stanje().imaTekuci) {
+        status(QString::fromLatin1(kNemaViseObracuna));
+        m_cmdNovi->setFocus();
+      }
+      break;
+    case 4:
+    case 5:
+      if (m_podaci.stanje().imaTekuci) cmdMove_Click(indeks - 4);
+      break;
+    default:
+      break;
+  }
+}
+
+void frmMain::mnuMDobro_Click(int indeks) {
+  if (indeks != 4 || !m_korekcije.mozeSeMenjati()) return;
+  bool potvrdjeno = false;
+  const QString unos = QInputDialog::getText(this, QString::fromUtf8(kSindikatNaslov), QString::fromUtf8(kSindikatPitanje),
+                                             QLineEdit::Normal, QString::fromLatin1(kSindikatPodrazumevano), &potvrdjeno);
+  // A cancelled box, an entry that is no number and one not above 0 change nothing.
+  const std::optional<Money> procenat = potvrdjeno ? KorekcijeObracuna::ProcenatSindikata(unos) : std::nullopt;
+  if (procenat) m_korekcije.ObracunajSindikat(*procenat);
+}
+
+void frmMain::mnuKor_Click() {
+  m_korekcije.KorekcijaDoMinimalca();
+}
+
+void frmMain::mnuMat_Click(int indeks) {
+  struct Sifarnik {
+    int indeks;
+    const char* tabela;
+    const char* naslov;
+  };
+  static const Sifarnik sifarnici[] = {
+      {1, "RadnaMesta", "Radna mesta"},       {4, "PorezGodisnji", "Skala poreza na godisnjem nivou"},
+      {6, "opstine", "Sifarnik opstina"},     {7, "koef", "Koeficijenti po strukama"},
+      {8, "Kvalifikacije", "Kvalifikacije"},  {9, "DoprinosiSifre", "Sifarnik doprinosa"},
+      {11, "Banke", "Sifarnik banaka"},       {12, "Kreditor", "Sifarnik kreditora"}};
+  for (const Sifarnik& s : sifarnici) {
+    if (s.indeks != indeks) continue;
+    frmTabele tabela(this);
+    tabela.Prikaz(QString::fromLatin1(s.tabela), QString::fromLatin1(s.naslov));
+    return;
+  }
+  switch (indeks) {
+    case 0:
+      PrikaziRadnike();
+      break;
+    case 3:
+      // It stays open beside the main window and deletes itself when closed.
+      if (gKonekcija) (new frmDopr(*gKonekcija, this))->Prikaz();
+      break;
+    case 14: {
+      frmFirma firma(this);
+      firma.exec();
+      break;
+    }
+    case 15:
+      if (gKonekcija) PromenaStopaEvropaSad(*gKonekcija, gTekuci, m_pitanja, NacinPromene::IzMenija);
+      break;
+    case 16:
+      if (gKonekcija) PromenaStopaEvropaSad2(*gKonekcija, gTekuci, m_pitanja);
+      break;
+    case 10:
+      if (gKonekcija) {
+        frmKarton kartoni(*gKonekcija, this);
+        kartoni.exec();
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+void frmMain::PrikaziRadnike() {
+  if (!gKonekcija) return;
+  Recordset& linije = m_podaci.linije().rsObracun();
+  const QString radnik =
+      linije.isOpen() && linije.position() >= 0 ? linije.text(u"Radnik").trimmed() : QString();
+  {
+    frmRadnici radnici(*gKonekcija, gPodesavanja, this);
+    if (prikazRadnika) prikazRadnika(radnici);
+    else radnici.exec();
+  }
+  // The run's lines show the employees' names and data: read them again
+  // and stand on the same employee.
+  if (m_podaci.rs0().recordCount() == 0) return;
+  m_podaci.osvezi();
+  Recordset& nove = m_podaci.linije().rsObracun();
+  if (nove.isOpen() && !radnik.isEmpty())
+    nove.find([&radnik](const RecordView& r) { return r.value(u"Radnik").toString().trimmed() == radnik; });
+}
+
+void frmMain::Kompresija() {
+  const bool prikazan = isVisible();
+  // Compaction closes every window but the main one of its own kind; this one
+  // refuses to close meanwhile, and its data are closed around the work.
+  QString imeBaze;
+  bool sazeta = false;
+  promeniBazu([this, &imeBaze, &sazeta] {
+    m_kompresija = true;
+    sazeta = KompresijaBaze(imeBaze);
+    m_kompresija = false;
+  });
+  if (prikazan && !isVisible()) prikazi();
+  if (sazeta)
+    m_pitanja.pitaj(QStringLiteral("Kompresija i popravka baze podataka je završena: ") +
+                        (imeBaze.isEmpty() ? gImeBaze : imeBaze),
+                    vbInformation,
+                    QString(), QString());
+}
+
+void frmMain::cmdMove_Click(int indeks) {
+  if (indeks == 2) {
+    PrikaziObracunPrekoSati();
+    return;
+  }
+  m_nazad = m_napred = true;
+  const Strelice s = m_podaci.cmdMove(indeks);
+  m_nazad = s.nazad;
+  m_napred = s.napred;
+  osveziKomande();
+}
+
+void frmMain::OsveziObracune() {
+  m_nazad = m_napred = true;
+  if (!m_podaci.osveziListu())
+    if (Connection* k = m_podaci.konekcija(); k != nullptr && !k->errors().isEmpty()) PrijaviGresku(*k, m_pitanja);
+  osveziKomande();
+}
+
+void frmMain::SaberiKoloneObracuna() {
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  m_podaci.linije().SaberiKoloneObracuna();
+  QApplication::restoreOverrideCursor();
+}
+
+void frmMain::ObrisiZbirove() {
+  m_podaci.linije().ObrisiZbirove();
+}
+
+void frmMain::cmdStampa_Click() {
+  const StanjeTekucegObracuna s = m_podaci.stanje();
+  if (!s.imaTekuci) {
+    status(QStringLiteral("Prvo unesite obracun!!!"));
+    return;
+  }
+  frmIzvestaji* izvestaj = frmIzvestaji::novi();
+  izvestaj->NaslovDokumenta = m_podaci.naslovZaStampu();
+  izvestaj->UslovDokumenta.clear();
+  izvestaj->Prikaz(m_podaci.izvestajZaStampu(), &m_podaci.linije().rsObracun(), {}, gImeXml, false);
+}
+
+void frmMain::cmdTrazi_Click() {
+  frmTraziObracun dijalog(this);
+  if (dijalog.Prikaz() != 1) return;
+  if (!m_podaci.nadjiObracun(dijalog.Godina, dijalog.Mesec))
+    m_pitanja.pitaj(QStringLiteral("NE POSTOJI TRAžENI PERIOD"), vbOKOnly, QStringLiteral("Traženje Obračuna"),
+                    QString());
+}
+
+}  // namespace orsek
