@@ -600,7 +600,6 @@ void frmIOPD::chkIzmene_Click(bool izmene) {
 }
 
 void frmIOPD::optStatus_Click(int indeks) {
-  m_status = indeks;
   Recordset& rs = m_podaci.redovi;
   if (!rs.isOpen()) return;
   rs.clearFilter();

@@ -150,7 +150,6 @@ class frmIOPD : public QDialog {
   bool m_izmeneDozvoljene = false;
   int m_brojObracunaGlavni = 0;
   QString m_godinaObrasca;
-  int m_status = 0;
 
   QLineEdit* m_txtGodina = nullptr;
   QLineEdit* m_txtMesec = nullptr;
