@@ -24,6 +24,11 @@ const QLatin1String kZbirovi(
     "SUM(IOPPD.Prirez) AS Prirez, SUM(IOPPD.BrutoKrizni) AS BrutoKrizni, SUM(IOPPD.PorezKrizni) AS PorezKrizni, "
     "IOPDobr.Iznos AS Invalidi, ");
 
+// The columns every view sums.
+const char* const kSabrani[] = {"Bruto",        "Porez",     "PIO",    "Zdravstvo", "Nezaposleni",
+                                "PPIO",         "PZdravstvo", "PNezaposleni", "PFondRada", "Neto",
+                                "Prirez",       "BrutoKrizni", "PorezKrizni"};
+
 struct OpisPogleda {
   const char* ime;
   const char* zaglavlje;  ///< whose run, year and month: "IOPPD" or "IOPDobr"
@@ -62,20 +67,17 @@ std::optional<QSet<QString>> postojeci(Connection& k) {
 }
 
 // The view's SELECT over the rows `uslov` picks out of its header column
-// ("IOPPD" or "IOPDobr", as `%1` in the condition); the basis is joined only
-// where the group code comes from it, unless `saOsnovom` asks for it always.
-QString zbiroviPogleda(const OpisPogleda& o, const QString& uslov, bool saOsnovom) {
+// ("IOPPD" or "IOPDobr", as `%1` in the condition). `izvor` is the FROM
+// clause the sums come from and `grupa` the group code's column in it.
+QString zbiroviPogleda(const OpisPogleda& o, const QString& uslov, const QString& izvor, const QString& grupa) {
   const QString z = QLatin1String(o.zaglavlje);
-  const QString grupa = QLatin1String(o.grupa) + QStringLiteral(".KontirId");
   // A crisis-tax gross that was never written counts as none.
   const QString bruto = o.brutoBezKriznog
                             ? QStringLiteral("SUM(IOPPD.Bruto) - COALESCE(SUM(IOPPD.BrutoKrizni), 0) AS Bruto, ")
                             : QStringLiteral("SUM(IOPPD.Bruto) AS Bruto, ");
   QString sql = QStringLiteral("SELECT %1.Broj, %1.Godina, %1.Mjesec, ").arg(z) + bruto + kZbirovi + grupa +
                 (o.saStatusom ? QStringLiteral(", IOPPD.Status ") : QStringLiteral(", 1 AS Status "));
-  // The basis is found by its key: joined or not, it adds no row.
-  sql += kSaZaglavljem;
-  if (saOsnovom || grupa.startsWith(u"IOPPDOsnov")) sql += kSaOsnovom;
+  sql += izvor;
   sql += QStringLiteral("WHERE ") + uslov.arg(z) + u' ';
   sql += QStringLiteral("GROUP BY %1.Godina, %1.Mjesec, %1.Broj, %2, ").arg(z, grupa);
   if (o.saStatusom) sql += QStringLiteral("IOPPD.Status, ");
@@ -83,18 +85,45 @@ QString zbiroviPogleda(const OpisPogleda& o, const QString& uslov, bool saOsnovo
   return sql;
 }
 
+QString grupaPogleda(const OpisPogleda& o) { return QLatin1String(o.grupa) + QStringLiteral(".KontirId"); }
+
+/// The partial sums of one run's rows per header, group code and, where the
+/// view has them, status and the rows' own run, year and month: the view's
+/// sums are the sums of these.
+QString delimicniZbirovi(const OpisPogleda& o) {
+  const bool izReda = QLatin1String(o.zaglavlje) == u"IOPPD";
+  QString kljuc = QStringLiteral("IOPPD.ZaglavljeID, ") + grupaPogleda(o);
+  if (o.saStatusom) kljuc += QStringLiteral(", IOPPD.Status");
+  if (izReda) kljuc += QStringLiteral(", IOPPD.Broj, IOPPD.Godina, IOPPD.Mjesec");
+  QString sql = QStringLiteral("SELECT ") + kljuc;
+  for (const char* iznos : kSabrani) sql += QStringLiteral(", SUM(IOPPD.%1) AS %1").arg(QLatin1String(iznos));
+  sql += QStringLiteral(" FROM IOPPD ");
+  if (grupaPogleda(o).startsWith(u"IOPPDOsnov")) sql += kSaOsnovom;
+  sql += izReda ? QStringLiteral("WHERE IOPPD.Broj = ? ")
+                : QStringLiteral("WHERE IOPPD.ZaglavljeID IN (SELECT ZaglavljeID FROM IOPDobr WHERE Broj = ?) ");
+  return sql + QStringLiteral("GROUP BY ") + kljuc;
+}
+
 }  // namespace
 
 QString SqlPogledaIOPPD(const QString& ime) {
   const OpisPogleda* o = opis(ime);
   if (o == nullptr) return {};
-  return QStringLiteral("CREATE VIEW %1 AS ").arg(ime) + zbiroviPogleda(*o, QStringLiteral("%1.Broj IS NOT NULL"), true);
+  // The basis is found by its key: joined or not, it adds no row.
+  return QStringLiteral("CREATE VIEW %1 AS ").arg(ime) +
+         zbiroviPogleda(*o, QStringLiteral("%1.Broj IS NOT NULL"), QString(kSaZaglavljem) + kSaOsnovom, grupaPogleda(*o));
 }
 
 QString SqlZbiroviObracuna(const QString& ime) {
   const OpisPogleda* o = opis(ime);
   if (o == nullptr) return {};
-  return zbiroviPogleda(*o, QStringLiteral("%1.Broj = ?"), false) + QStringLiteral(" ORDER BY KontirId");
+  // The run's rows are summed by header and group first, so the view's wide
+  // grouping by the header's year, month and levy sorts a handful of partial
+  // sums rather than every row.
+  const QString izvor = QStringLiteral("FROM (%1) IOPPD INNER JOIN IOPDobr ON IOPDobr.ZaglavljeID = IOPPD.ZaglavljeID ")
+                            .arg(delimicniZbirovi(*o));
+  return zbiroviPogleda(*o, QStringLiteral("%1.Broj IS NOT NULL"), izvor, QStringLiteral("IOPPD.KontirId")) +
+         QStringLiteral(" ORDER BY KontirId");
 }
 
 QString PogledZaGodinu(int godina) {
