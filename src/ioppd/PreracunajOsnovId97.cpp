@@ -140,6 +140,11 @@ bool upisi97(Connection& k, const Stope& stope, int zaglavljeId, int brojObracun
                        .split(QStringLiteral(", ")));
   const QVariant nula(0);
   const QVariant izObracuna(QStringLiteral("obracun"));
+  // What every new row shares, read once; amounts go as amounts, stored as
+  // a statement stores their text.
+  const QVariant godinaReda = z.value(u"Godina"), mesecReda = z.value(u"Mjesec");
+  const QVariant od = o0.value(u"Od"), doDana = o0.value(u"DoDana");
+  const auto iznos = [](const Money& m) { return QVariant::fromValue(m); };
   Statement izmeni(k, QStringLiteral("UPDATE IOPPD SET Bruto = ?, Porez = ?, Neto = ?, Prirez = ? "
                                      "WHERE Radnik = ? AND ZaglavljeID = ? AND OsnovID = 97"));
   Statement ponisti(k, QStringLiteral("UPDATE IOPPD SET Porez = 0, Prirez = 0 WHERE ZaglavljeID = ? AND Radnik = ? "
@@ -158,10 +163,9 @@ bool upisi97(Connection& k, const Stope& stope, int zaglavljeId, int brojObracun
         return false;
     } else if (zbir.uRegistru) {
       // Only an employee of the register gets the row.
-      if (!dodaj.insert({zaglavljeId, z.value(u"Godina"), z.value(u"Mjesec"), r, 97, zbir.jmbg, zbir.prezimeIIme,
-                         o0.value(u"Od"), o0.value(u"DoDana"), b.toSqlValue(), porez.toSqlValue(), nula, nula, nula,
-                         nula, nula, nula, nula, prirez.toSqlValue(), n.toSqlValue(), brojObracuna, 1, izObracuna,
-                         *grupa}))
+      if (!dodaj.insert({zaglavljeId, godinaReda, mesecReda, r, 97, zbir.jmbg, zbir.prezimeIIme, od, doDana,
+                         iznos(b), iznos(porez), nula, nula, nula, nula, nula, nula, nula, iznos(prirez), iznos(n),
+                         brojObracuna, 1, izObracuna, *grupa}))
         return false;
       ima97.insert(r);
     }
