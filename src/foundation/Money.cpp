@@ -7,9 +7,9 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
-#include <string>
 
 namespace orsek {
 namespace {
@@ -82,8 +82,6 @@ Parts split(std::int64_t raw, int decimals) {
   return parts;
 }
 
-bool isAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
-
 // Whether the digit counts between typed group separators are where `locale`
 // puts its own. What the locale itself prints for that number is always
 // accepted. Otherwise the last group before the decimals must have the
@@ -119,83 +117,119 @@ bool groupingMatches(const QList<qsizetype>& segments, QStringView wholeDigits,
   return segments.first() >= 1 && segments.first() <= secondary;
 }
 
+constexpr std::uint64_t kUnsignedPowersOfTen[] = {
+    1ULL, 10ULL, 100ULL, 1000ULL, 10000ULL, 100000ULL, 1000000ULL, 10000000ULL,
+    100000000ULL, 1000000000ULL, 10000000000ULL, 100000000000ULL, 1000000000000ULL,
+    10000000000000ULL, 100000000000000ULL, 1000000000000000ULL, 10000000000000000ULL,
+    100000000000000000ULL, 1000000000000000000ULL, 10000000000000000000ULL};
+
+bool isAsciiDigit(char16_t c) { return static_cast<unsigned>(c - u'0') < 10; }
+
+// The significant digits of a number's text (leading zeros dropped), taken as
+// they are read: the first nineteen, more than any amount can use, as one
+// number; of the rest only what rounding asks, the first and whether any
+// other is not zero. No digit string is kept.
+class Significand {
+ public:
+  void take(int digit) {
+    if (m_length == 0 && digit == 0) return;
+    if (m_length < kMaxInt64Digits) {
+      m_kept = m_kept * 10 + static_cast<std::uint64_t>(digit);
+    } else if (m_length == kMaxInt64Digits) {
+      m_firstDropped = digit;
+    } else if (digit != 0) {
+      m_restNonZero = true;
+    }
+    ++m_length;
+  }
+
+  /// These digits times 10^shift, the part below one dropped and rounded half
+  /// to even; nullopt when it needs more digits than 64 bits can hold.
+  std::optional<std::uint64_t> scaled(std::int64_t shift) const {
+    if (m_length == 0) return 0;
+    if (shift >= 0) {
+      // Within nineteen digits, so m_kept holds them all and the product fits.
+      if (m_length + shift > kMaxInt64Digits) return std::nullopt;
+      return m_kept * kUnsignedPowersOfTen[shift];
+    }
+    const std::int64_t kept = m_length + shift;  // digits left of the cut
+    if (kept > kMaxInt64Digits) return std::nullopt;
+    // Every digit below the cut by more than one place: under half a unit.
+    if (kept < 0) return 0;
+    const std::int64_t below = std::min(m_length, kMaxInt64Digits) - kept;
+    const std::uint64_t quotient = m_kept / kUnsignedPowersOfTen[below];
+    bool up = false;
+    if (below == 0) {
+      up = m_firstDropped > 5 || (m_firstDropped == 5 && (m_restNonZero || quotient % 2 != 0));
+    } else {
+      const std::uint64_t remainder = m_kept % kUnsignedPowersOfTen[below];
+      const std::uint64_t half = kUnsignedPowersOfTen[below] / 2;
+      const bool beyondNonZero = m_length > kMaxInt64Digits && (m_firstDropped != 0 || m_restNonZero);
+      up = remainder > half || (remainder == half && (beyondNonZero || quotient % 2 != 0));
+    }
+    return quotient + (up ? 1 : 0);
+  }
+
+ private:
+  std::uint64_t m_kept = 0;
+  std::int64_t m_length = 0;
+  int m_firstDropped = 0;
+  bool m_restNonZero = false;
+};
+
 // Reads C-locale number text into a count of ten-thousandths, rounding extra
 // decimals half to even. The value is rebuilt from its decimal digits alone, so
 // "0.1" is exactly 1000 and never the binary neighbour a double would give.
+// One pass over the UTF-16 text, with no string made on the way: this reads
+// every amount that comes back from a database as text.
 std::optional<std::int64_t> parseRaw(QStringView text) {
   const QStringView s = text.trimmed();
+  const char16_t* c = s.utf16();
   const qsizetype n = s.size();
   qsizetype i = 0;
 
   bool negative = false;
-  if (i < n && (s[i] == u'+' || s[i] == u'-')) {
-    negative = s[i] == u'-';
+  if (i < n && (c[i] == u'+' || c[i] == u'-')) {
+    negative = c[i] == u'-';
     ++i;
   }
 
-  // Significant digits of the mantissa, leading zeros dropped; the value is
-  // digits * 10^(exponent - fractionDigits).
-  std::string digits;
+  // The value is digits * 10^(exponent - fractionDigits).
+  Significand digits;
+  const qsizetype mantissaStart = i;
+  for (; i < n && isAsciiDigit(c[i]); ++i) digits.take(c[i] - u'0');
+  bool anyDigit = i > mantissaStart;
   std::int64_t fractionDigits = 0;
-  bool anyDigit = false;
-  auto takeDigit = [&](QChar c) {
-    anyDigit = true;
-    if (digits.empty() && c == u'0') return;
-    digits.push_back(static_cast<char>(c.unicode()));
-  };
-  while (i < n && isAsciiDigit(s[i])) takeDigit(s[i++]);
-  if (i < n && s[i] == u'.') {
+  if (i < n && c[i] == u'.') {
     ++i;
-    while (i < n && isAsciiDigit(s[i])) {
-      takeDigit(s[i++]);
-      ++fractionDigits;
-    }
+    const qsizetype fractionStart = i;
+    for (; i < n && isAsciiDigit(c[i]); ++i) digits.take(c[i] - u'0');
+    fractionDigits = i - fractionStart;
+    anyDigit = anyDigit || fractionDigits > 0;
   }
   if (!anyDigit) return std::nullopt;
 
   std::int64_t exponent = 0;
-  if (i < n && (s[i] == u'e' || s[i] == u'E')) {
+  if (i < n && (c[i] == u'e' || c[i] == u'E')) {
     ++i;
     bool exponentNegative = false;
-    if (i < n && (s[i] == u'+' || s[i] == u'-')) {
-      exponentNegative = s[i] == u'-';
+    if (i < n && (c[i] == u'+' || c[i] == u'-')) {
+      exponentNegative = c[i] == u'-';
       ++i;
     }
-    bool exponentDigit = false;
-    while (i < n && isAsciiDigit(s[i])) {
-      exponentDigit = true;
-      exponent = std::min(exponent * 10 + (s[i].unicode() - u'0'), kExponentCap);
-      ++i;
-    }
-    if (!exponentDigit) return std::nullopt;
+    const qsizetype exponentStart = i;
+    for (; i < n && isAsciiDigit(c[i]); ++i) exponent = std::min(exponent * 10 + (c[i] - u'0'), kExponentCap);
+    if (i == exponentStart) return std::nullopt;
     if (exponentNegative) exponent = -exponent;
   }
   if (i != n) return std::nullopt;
-  if (digits.empty()) return 0;  // any spelling of zero, "-0" included
 
-  const auto length = static_cast<std::int64_t>(digits.size());
-  const std::int64_t shift = exponent - fractionDigits + Money::kDecimals;
-  Wide magnitude = 0;
-  if (shift >= 0) {
-    if (length + shift > kMaxInt64Digits) return std::nullopt;
-    for (char c : digits) magnitude = magnitude * 10 + (c - '0');
-    for (std::int64_t k = 0; k < shift; ++k) magnitude *= 10;
-  } else {
-    const std::int64_t kept = length + shift;  // digits left of the cut
-    if (kept > kMaxInt64Digits) return std::nullopt;
-    for (std::int64_t k = 0; k < kept; ++k) magnitude = magnitude * 10 + (digits[k] - '0');
-    // When every digit lies below the cut by more than one place the dropped
-    // part is under half a unit and simply falls away.
-    if (kept >= 0) {
-      const char first = digits[kept];
-      const bool restNonZero =
-          digits.find_first_not_of('0', static_cast<std::size_t>(kept) + 1) != std::string::npos;
-      if (first > '5' || (first == '5' && (restNonZero || magnitude % 2 != 0))) ++magnitude;
-    }
-  }
-  const Wide value = negative ? -magnitude : magnitude;
-  if (value > kInt64Max || value < kInt64Min) return std::nullopt;
-  return static_cast<std::int64_t>(value);
+  const std::optional<std::uint64_t> magnitude = digits.scaled(exponent - fractionDigits + Money::kDecimals);
+  if (!magnitude) return std::nullopt;
+  // The most negative count has one more unit than the most positive.
+  constexpr auto kMaxMagnitude = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
+  if (*magnitude > kMaxMagnitude + (negative ? 1 : 0)) return std::nullopt;
+  return static_cast<std::int64_t>(negative ? std::uint64_t{0} - *magnitude : *magnitude);
 }
 
 // The count of ten-thousandths of an ordinary amount read back as a double,
@@ -278,7 +312,7 @@ std::optional<Money> Money::parseLocale(QStringView text, const QLocale& locale)
   while (i < s.size()) {
     const QChar c = s[i];
     const QStringView rest = s.sliced(i);
-    if (isAsciiDigit(c)) {
+    if (isAsciiDigit(c.unicode())) {
       plain += c;
     } else if (nativeDigits && c >= zero.front() && c.unicode() <= zero.front().unicode() + 9) {
       plain += QChar(u'0' + (c.unicode() - zero.front().unicode()));
@@ -381,12 +415,23 @@ Money Money::rounded(int decimals, Rounding mode) const {
                              "Money::rounded overflow"));
 }
 
-// The general writer of an amount's SQL text, for every statement the program
-// builds. The bulk writer of rows (BulkInsert) writes the same text into a
-// buffer of its own, since making a QString for each amount of a hundred
-// thousand rows is the larger part of its time; a test of the two holds them
-// to the same text.
-QString Money::toSqlText() const { return toPlainText(kDecimals); }
+QString Money::toSqlText() const {
+  char text[32];
+  return QString::fromLatin1(text, writeSqlText(text));
+}
+
+int Money::writeSqlText(char (&out)[32]) const {
+  // Counted without a sign, so that the most negative amount has a magnitude too.
+  const std::uint64_t magnitude =
+      m_raw < 0 ? std::uint64_t{0} - static_cast<std::uint64_t>(m_raw) : static_cast<std::uint64_t>(m_raw);
+  char* p = out;
+  if (m_raw < 0) *p++ = '-';
+  p = std::to_chars(p, out + sizeof out, magnitude / kScale).ptr;
+  *p++ = '.';
+  std::uint64_t fraction = magnitude % kScale;
+  for (int i = kDecimals; i > 0; --i, fraction /= 10) p[i - 1] = static_cast<char>('0' + fraction % 10);
+  return static_cast<int>(p + kDecimals - out);
+}
 
 QString Money::toDisplay(const QLocale& locale, int decimals) const {
   decimals = clampDecimals(decimals);
@@ -415,31 +460,7 @@ QString Money::toPlainText(int decimals) const {
   return text;
 }
 
-Money Money::operator-() const {
-  std::int64_t raw = 0;
-  if (__builtin_sub_overflow(std::int64_t{0}, m_raw, &raw)) {
-    throw MoneyOverflow("Money negation overflow");
-  }
-  return Money(raw);
-}
-
-Money& Money::operator+=(Money other) {
-  if (__builtin_add_overflow(m_raw, other.m_raw, &m_raw)) throw MoneyOverflow("Money addition overflow");
-  return *this;
-}
-
-Money& Money::operator-=(Money other) {
-  if (__builtin_sub_overflow(m_raw, other.m_raw, &m_raw)) {
-    throw MoneyOverflow("Money subtraction overflow");
-  }
-  return *this;
-}
-
-Money Money::operator*(std::int64_t factor) const {
-  std::int64_t raw = 0;
-  if (__builtin_mul_overflow(m_raw, factor, &raw)) throw MoneyOverflow("Money multiplication overflow");
-  return Money(raw);
-}
+void Money::overflow(const char* what) { throw MoneyOverflow(what); }
 
 Money Money::multiplied(Money factor, Rounding mode) const {
   const Wide product = static_cast<Wide>(m_raw) * factor.m_raw;

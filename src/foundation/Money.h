@@ -68,6 +68,9 @@ class Money {
 
   /// SQL number text: "-1234.5000" (always four decimals, a point, no grouping).
   QString toSqlText() const;
+  /// The same SQL text written into `out` without making a string, for
+  /// writers of many rows; returns its length (at most 21, no terminator).
+  int writeSqlText(char (&out)[32]) const;
   /// Text for display in the given locale with `decimals` places (rounded half
   /// to even) and group separators.
   QString toDisplay(const QLocale& locale, int decimals = 2) const;
@@ -77,14 +80,30 @@ class Money {
   /// A QVariant holding this amount as SQL text, for binding to a statement.
   QVariant toSqlValue() const { return toSqlText(); }
 
-  Money operator-() const;
-  Money& operator+=(Money other);
-  Money& operator-=(Money other);
+  // The operators every sum of a payslip goes through are inline: a call per
+  // addition would cost more than the addition and its overflow check.
+  Money operator-() const {
+    std::int64_t raw = 0;
+    if (__builtin_sub_overflow(std::int64_t{0}, m_raw, &raw)) overflow("Money negation overflow");
+    return Money(raw);
+  }
+  Money& operator+=(Money other) {
+    if (__builtin_add_overflow(m_raw, other.m_raw, &m_raw)) overflow("Money addition overflow");
+    return *this;
+  }
+  Money& operator-=(Money other) {
+    if (__builtin_sub_overflow(m_raw, other.m_raw, &m_raw)) overflow("Money subtraction overflow");
+    return *this;
+  }
   friend Money operator+(Money a, Money b) { return a += b; }
   friend Money operator-(Money a, Money b) { return a -= b; }
 
   /// Amount times an integer count; throws on overflow.
-  Money operator*(std::int64_t factor) const;
+  Money operator*(std::int64_t factor) const {
+    std::int64_t raw = 0;
+    if (__builtin_mul_overflow(m_raw, factor, &raw)) overflow("Money multiplication overflow");
+    return Money(raw);
+  }
   /// Product of two four-decimal values (an amount and a rate or coefficient),
   /// rounded back to four decimals.
   Money multiplied(Money factor, Rounding mode = Rounding::HalfEven) const;
@@ -98,6 +117,8 @@ class Money {
 
  private:
   constexpr explicit Money(std::int64_t raw) : m_raw(raw) {}
+  /// Throws MoneyOverflow; out of line so the inline operators stay small.
+  [[noreturn, gnu::cold, gnu::noinline]] static void overflow(const char* what);
   std::int64_t m_raw = 0;
 };
 

@@ -74,6 +74,13 @@ TEST(MoneyParse, ReadsExactValuesIncludingExponents) {
       {"-0.00015", -2},
       {"2.34449", 23445},
       {"0.000049999", 0},
+      {"9999.99995", 100000000},  // the rounding carries into a new digit
+      // Past the nineteenth significant digit only the rounding is left.
+      {"0.00025000000000000000000000", 2},
+      {"0.0002500000000000000000000001", 3},
+      {"12345678901234567890123E-19", 12345679},
+      {"92233720368547758070000000000E-14", kMaxRaw},
+      {"-922337203685477.58085", kMinRaw},  // a tie that rounds to even stays in range
       {"922337203685477.5807", kMaxRaw},
       {"-922337203685477.5808", kMinRaw},
       {"922337203685477.58069", kMaxRaw},  // rounds down into range
@@ -91,7 +98,8 @@ TEST(MoneyParse, RefusesTextThatIsNotANumberOrDoesNotFit) {
       "", "   ", "abc", "-", "+", ".", "e5", "1e", "1e+", "1E-", "--1", "+-1", "1-",
       "1,5", "1 000", "1.2.3", "1.5x", "0x10", "inf", "nan", "1..2", "1e5.5",
       "922337203685477.5808", "-922337203685477.5809", "922337203685477.58075",
-      "1E15", "12345678901234567890", "-1e999999999999",
+      "1E15", "12345678901234567890", "-1e999999999999", "-922337203685477.58095",
+      "92233720368547758080000000000E-14",
   };
   for (const char* text : cases) {
     SCOPED_TRACE(text);
