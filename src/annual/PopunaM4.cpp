@@ -397,7 +397,10 @@ std::optional<std::vector<RedM4>> redoviIzIOPPD(Connection& k, const QString& go
   for (GrupaIOPPD& g : grupe) {
     if (ispravljen.contains(g.Radnik)) g.PIB = g.JMBG;
     g.PrezimeIIme = jedanRazmak(g.PrezimeIIme);
-    auto [it, nova] = poPibu.try_emplace(g.PIB, g);
+    // The first group of a personal number is moved into its place; a later
+    // one is only added to it.
+    const QString pib = g.PIB;
+    auto [it, nova] = poPibu.try_emplace(pib, std::move(g));
     if (nova) continue;
     GrupaIOPPD& z = it->second;
     if (std::tie(g.zaglavlje, g.Radnik, g.PrezimeIIme) > std::tie(z.zaglavlje, z.Radnik, z.PrezimeIIme)) {
@@ -419,8 +422,8 @@ std::optional<std::vector<RedM4>> redoviIzIOPPD(Connection& k, const QString& go
     if (g.saDoprinosom == 0) continue;
     RedM4 r;
     r.PIB = pib;
-    r.Radnik = g.Radnik;
-    r.PrezimeIIme = g.PrezimeIIme;
+    r.Radnik = std::move(g.Radnik);
+    r.PrezimeIIme = std::move(g.PrezimeIIme);
     r.PeriodOd = g.PeriodOd;
     r.PeriodDo = g.PeriodDo;
     r.Bruto = g.Bruto;

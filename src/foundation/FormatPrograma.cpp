@@ -90,6 +90,14 @@ QStringView tekstIznosa(std::uint64_t apsolutan, bool minus, int decimala, bool 
   return QStringView(pocetak, kraj - pocetak);
 }
 
+// A whole number in `mesto`, optionally grouped by thousands.
+QStringView tekstBroja(std::int64_t vrednost, bool grupisi, MestoIznosa& mesto) {
+  char16_t* kraj = mesto + std::size(mesto);
+  char16_t* pocetak = ceoDeoUnazad(kraj, velicina(vrednost), grupisi);
+  if (vrednost < 0) *--pocetak = u'-';
+  return QStringView(pocetak, kraj - pocetak);
+}
+
 // iznosSaDecimalama()'s decimals: two only where the last two are zeros,
 // so neither form rounds.
 int decimalaSaDecimalama(std::uint64_t apsolutan) {
@@ -146,13 +154,16 @@ QString FormatPrograma::iznosBezNula(Money vrednost) {
 }
 
 QString FormatPrograma::broj(std::int64_t vrednost, bool grupisi) {
-  const bool minus = vrednost < 0;
-  const std::uint64_t apsolutan = velicina(vrednost);
-  char16_t znaci[32];
-  char16_t* kraj = znaci + std::size(znaci);
-  char16_t* pocetak = ceoDeoUnazad(kraj, apsolutan, grupisi);
-  if (minus) *--pocetak = u'-';
-  return QString(reinterpret_cast<const QChar*>(pocetak), kraj - pocetak);
+  MestoIznosa mesto;
+  return tekstBroja(vrednost, grupisi, mesto).toString();
+}
+
+void FormatPrograma::broj(std::int64_t vrednost, QString& tekst) {
+  MestoIznosa mesto;
+  const QStringView broj = tekstBroja(vrednost, false, mesto);
+  // resize() keeps the memory when the text is not shared and large enough.
+  tekst.resize(broj.size());
+  std::copy(broj.begin(), broj.end(), tekst.begin());
 }
 
 QString FormatPrograma::broj(double vrednost, int decimala) {

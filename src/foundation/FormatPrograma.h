@@ -37,6 +37,9 @@ class FormatPrograma {
   static QString iznosBezNula(Money iznos);
   /// A whole number, optionally grouped by thousands ("12.500").
   static QString broj(std::int64_t broj, bool grupisi = false);
+  /// The same text written into `tekst`, whose memory is reused when no one
+  /// else holds it.
+  static void broj(std::int64_t broj, QString& tekst);
   /// A decimal number kept as a double (a zoom, a margin in millimetres),
   /// rounded to `decimala` places; no grouping.
   static QString broj(double broj, int decimala);

@@ -120,6 +120,15 @@ class Recordset {
   /// variant of it; nullopt when it is kept otherwise (a null, a text) or is
   /// being edited.
   std::optional<Money> amountAt(int position, int column) const;
+  /// A whole number of a row of the view by its position, as valueAt() gives
+  /// it, without the variant; nullopt when it is kept otherwise or is being
+  /// edited.
+  std::optional<qint64> wholeAt(int position, int column) const;
+  /// A text of a row of the view by its position written into `text` (its
+  /// memory reused when no one else holds it), the same text valueAt()
+  /// gives; false when the value is kept otherwise (a null, an empty or a
+  /// long text, a number) or is being edited.
+  bool textAt(int position, int column, QString& text) const;
   QString text(QStringView field) const;
   /// The amount in a field; zero for null or non-numeric values.
   Money money(QStringView field) const;
@@ -182,6 +191,9 @@ class Recordset {
 
   /// The index of the current row in the store, or -1 when there is none.
   int currentIndex() const;
+  /// The store's row of a row of the view by its position, for a value read
+  /// as it is kept: false out of range and for the row being edited.
+  bool storedAt(int position, int column, int& row) const;
   Row storedRow(int index) const { return Row{m_ids[static_cast<size_t>(index)], m_store.row(index)}; }
   void indexFields();
   /// The dates of a column read so far, each kept once for the rows that

@@ -382,6 +382,40 @@ bool RowStore::floating(int row, int column, double& value) const {
   return true;
 }
 
+bool RowStore::floatingDigits(int row, int column, qint64& digits, int& decimals) const {
+  const Kind kind = kindAt(row, column);
+  if (!isRealDecimal(kind)) return false;
+  digits = static_cast<qint64>(cellAt(row, column));
+  decimals = static_cast<int>(kind) - kRealDecimal;
+  return true;
+}
+
+bool RowStore::whole(int row, int column, qint64& value) const {
+  const Kind kind = kindAt(row, column);
+  if (kind != Kind::LongLong && kind != Kind::Int) return false;
+  const std::uint64_t cell = cellAt(row, column);
+  value = kind == Kind::Int ? static_cast<int>(static_cast<qint64>(cell)) : static_cast<qint64>(cell);
+  return true;
+}
+
+bool RowStore::pooledText(int row, int column, QString& text) const {
+  const Kind kind = kindAt(row, column);
+  if (kind != Kind::Pooled && kind != Kind::PooledAscii) return false;
+  const std::uint64_t cell = cellAt(row, column);
+  const auto size = static_cast<qsizetype>(cell & kPooledSize);
+  if (size == 0) return false;
+  // resize() keeps the memory when the text is not shared and large enough.
+  text.resize(size);
+  char16_t* cilj = reinterpret_cast<char16_t*>(text.data());
+  if (kind == Kind::Pooled) {
+    std::memcpy(cilj, pooled(cell >> 8), static_cast<size_t>(size) * sizeof(char16_t));
+  } else {
+    const auto* latin1 = reinterpret_cast<const unsigned char*>(pooled(cell >> 8));
+    for (qsizetype i = 0; i < size; ++i) cilj[i] = latin1[i];
+  }
+  return true;
+}
+
 bool RowStore::dayAndTime(int row, int column, QDate& day, QTime& time) const {
   const Kind kind = kindAt(row, column);
   const std::uint64_t cell = cellAt(row, column);

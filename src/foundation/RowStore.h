@@ -68,6 +68,16 @@ class RowStore {
   /// A number kept as floating point (as SQLite gives a REAL) without making
   /// a variant of it; false for any other cell.
   bool floating(int row, int column, double& value) const;
+  /// A floating-point number kept as its digits: the digits and the count of
+  /// decimals of the very number floating() gives. False for any other cell.
+  bool floatingDigits(int row, int column, qint64& digits, int& decimals) const;
+  /// A whole number as value() gives it (long or not) without making the
+  /// variant; false for any other cell.
+  bool whole(int row, int column, qint64& value) const;
+  /// A text kept in the store's pool written into `text`, whose memory is
+  /// reused when no one else holds it: the same text value() gives. False for
+  /// any other cell and for an empty text.
+  bool pooledText(int row, int column, QString& text) const;
   void setRow(int row, const QVariantList& values);
   void removeRow(int row);
 

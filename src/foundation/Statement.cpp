@@ -17,6 +17,10 @@ bool Statement::execute(const QVariantList& values) {
     // A session the server cut is opened again before the first use.
     if (!m_connection.restoreIfLost()) return false;
     m_query = m_connection.newQuery();
+    // Rows are only ever stepped through once; on SQLite that spares the
+    // driver a cached copy of every row read. The server's driver would read
+    // such a query one result per row, so there every row comes at once.
+    m_query.setForwardOnly(m_connection.kind() == DbKind::Embedded);
     if (!m_query.prepare(m_sql)) {
       m_connection.recordError(m_query.lastError());
       return false;

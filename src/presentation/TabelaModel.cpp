@@ -245,24 +245,37 @@ QVariant TabelaModel::prikaz(QVariant vrednost, int kolona) const {
   return vrednost;
 }
 
-// A day or an amount of a recordset as prikaz() shows it, written into
-// `tekst` straight from the row: no local date and time, no variant and no
-// general conversion. False for any other cell (and for a day with a time, or
-// a value the row does not keep as an amount), which prikaz() shows.
+// A day, an amount, a whole number or a text of a recordset as prikaz()
+// shows it, written into `tekst` straight from the row: no local date and
+// time, no variant, no general conversion and no text of its own. False for
+// any other cell (and for a day with a time, a whole number of a yes/no
+// field, or a value the row keeps otherwise), which prikaz() shows.
 bool TabelaModel::tekstIzReda(int red, int kolona, const PrikazKolone& k, QString& tekst) const {
   if (m_rs == nullptr) return false;
-  if (k.vrsta == VrstaKolone::Datum) {
-    QDate dan;
-    QTime vreme;
-    if (!m_rs->dayAt(red, kolona, dan, vreme) || vreme != QTime(0, 0)) return false;
-    tekst = FormatPrograma::datum(dan);
-    return true;
+  switch (k.vrsta) {
+    case VrstaKolone::Datum: {
+      QDate dan;
+      QTime vreme;
+      if (!m_rs->dayAt(red, kolona, dan, vreme) || vreme != QTime(0, 0)) return false;
+      tekst = FormatPrograma::datum(dan);
+      return true;
+    }
+    case VrstaKolone::Broj: {
+      if (k.celobrojna) {
+        const std::optional<qint64> broj = k.daNe ? std::nullopt : m_rs->wholeAt(red, kolona);
+        if (!broj) return false;
+        FormatPrograma::broj(*broj, tekst);
+        return true;
+      }
+      const auto iznos = m_rs->amountAt(red, kolona);
+      if (!iznos) return false;
+      FormatPrograma::iznosSaDecimalama(*iznos, tekst);
+      return true;
+    }
+    case VrstaKolone::Tekst:
+      return m_rs->textAt(red, kolona, tekst);
   }
-  if (k.vrsta != VrstaKolone::Broj || k.celobrojna) return false;
-  const auto iznos = m_rs->amountAt(red, kolona);
-  if (!iznos) return false;
-  FormatPrograma::iznosSaDecimalama(*iznos, tekst);
-  return true;
+  return false;
 }
 
 void TabelaModel::tekstoviKolone(int kolona, int redova, const std::function<void(const QString&)>& uzmi) const {
