@@ -1,12 +1,17 @@
 // How long the M4 fill of a year of 10,000 employees takes (twelve monthly
 // IOPPD reports with sick-leave rows, and twelve runs whose lines give every
 // fifth employee half the hours fund), on SQLite and on PostgreSQL, against a
-// plain grouped SELECT of the same sums per personal number read into
-// memory. The summary at the end gives the ratio (goal: at most 3).
+// plain sqlite3 or libpq doing what the fill cannot do without: the grouped
+// SELECT of the year's sums per personal number, the grouped SELECT of each
+// employee's lines off their run's hours fund (the months-worked
+// correction), both read into memory, and the year's M4 rows the fill wrote
+// deleted and inserted again by one prepared statement in one transaction.
+// The summary at the end gives the ratio (goal: at most 3).
 #include "BazaMerenja.h"
 #include "MesecMerenja.h"
 #include "MerenjeProtivObicnog.h"
 #include "ProgramMerenja.h"
+#include "SirovoCitanje.h"
 #include "annual/PopunaM4.h"
 #include "foundation/Connection.h"
 
@@ -15,6 +20,7 @@
 #include <QSqlRecord>
 
 #include <cstdio>
+#include <memory>
 
 namespace orsek {
 namespace {
@@ -57,7 +63,12 @@ class Baza : public bench::BazaMerenja {
         return pad(m_db->lastErrorText());
     }
     if (m_kind == DbKind::Server) m_db->execute(QStringLiteral("VACUUM ANALYZE"));
-    return true;
+    // The plain write repeats the rows the fill wrote.
+    if (!program(Korak::Popuna)) return false;
+    m_sirovo = std::make_unique<bench::SirovoCitanje>(*m_db);
+    m_upis = std::make_unique<bench::PonovljeniUpis>(*m_db);
+    return m_upis->zapamti(QStringLiteral("M4"), QStringLiteral("SELECT * FROM M4 WHERE Godina = '2024'"), kRadnika) ||
+           pad(QStringLiteral("the fill's rows could not be read back"));
   }
 
   bool pripremi(Korak) { return true; }
@@ -67,20 +78,31 @@ class Baza : public bench::BazaMerenja {
     return (ishod.uspeh && ishod.redova == kRadnika) || pad(QStringLiteral("the fill failed: ") + ishod.opis);
   }
 
-  /// The floor: one grouped SELECT of the year's sums per personal number.
+  /// The floor: the year's sums and the lines off their run's fund, each
+  /// one grouped SELECT, then the M4 rows written again.
   bool obicno(Korak) {
-    const int redova =
-        procitajSve(QStringLiteral("SELECT PIB, MIN(PeriodOd), MAX(PeriodDo), SUM(Bruto), SUM(PIO + PPIO), SUM(CASE "
-                                   "WHEN OsnovID IN (6, 7, 8) THEN Bruto END) FROM IOPPD WHERE Godina = '2024' "
-                                   "GROUP BY PIB"));
-    return redova == kRadnika || (redova >= 0 && pad(QStringLiteral("%1 rows").arg(redova)));
+    const int redova = m_sirovo->procitaj(
+        QStringLiteral("SELECT PIB, MIN(PeriodOd), MAX(PeriodDo), SUM(Bruto), SUM(PIO + PPIO), SUM(CASE WHEN "
+                       "OsnovID IN (6, 7, 8) THEN Bruto END) FROM IOPPD WHERE Godina = '2024' GROUP BY PIB"));
+    if (redova != kRadnika) return pad(QStringLiteral("the plain sums gave %1 rows").arg(redova));
+    const int van = m_sirovo->procitaj(
+        QStringLiteral("SELECT st.Radnik, SUM(CASE WHEN st.Fond <> o.Fond THEN 1 ELSE 0 END), SUM(CASE WHEN "
+                       "st.Fond <> o.Fond THEN ROUND(st.Fond * 1.0 / o.Fond, 4) END), COUNT(*) FROM Obracun0 o "
+                       "INNER JOIN Obracun st ON o.Broj = st.Broj WHERE o.Godina = '2024' AND o.Fond > 0 "
+                       "GROUP BY st.Radnik"));
+    if (van <= 0) return pad(QStringLiteral("the plain fund correction read no rows"));
+    return m_upis->ponovi("DELETE FROM M4 WHERE Godina = '2024'", m_greska);
   }
+
+ private:
+  std::unique_ptr<bench::SirovoCitanje> m_sirovo;
+  std::unique_ptr<bench::PonovljeniUpis> m_upis;
 };
 
 using Merenje = bench::MerenjeProtivObicnog<Baza, Korak>;
 
 bool sazetak() {
-  std::printf("\nThe M4 fill of a year of %d employees against a grouped SELECT of its sums (goal: ratio <= %.0f)\n",
+  std::printf("\nThe M4 fill of a year of %d employees against plain reads of its sums and a plain write of its rows (goal: ratio <= %.0f)\n",
               kRadnika, kNajviseOdnos);
   return Merenje::ispisi("step", imeKoraka, kGranicaMs, kNajviseOdnos);
 }
