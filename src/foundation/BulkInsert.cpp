@@ -19,29 +19,6 @@
 namespace orsek {
 namespace {
 
-// The exact SQL text of an amount ("-1234.5000", as Money::toSqlText gives it)
-// written into `out` without making a string; returns its length. Kept apart
-// from Money::toSqlText, the general writer, because a string made for each
-// amount would cost this writer of many rows most of its time; a test holds
-// the two to the same text.
-int amountText(const Money& amount, char (&out)[32]) {
-  const std::int64_t raw = amount.raw();
-  std::uint64_t magnitude = raw < 0 ? std::uint64_t{0} - static_cast<std::uint64_t>(raw) : static_cast<std::uint64_t>(raw);
-  char reversed[32];
-  int n = 0;
-  for (int i = 0; i < Money::kDecimals; ++i, magnitude /= 10) reversed[n++] = static_cast<char>('0' + magnitude % 10);
-  reversed[n++] = '.';
-  do {
-    reversed[n++] = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
-  int length = 0;
-  if (raw < 0) out[length++] = '-';
-  while (n > 0) out[length++] = reversed[--n];
-  out[length] = '\0';
-  return length;
-}
-
 sqlite3* sqliteHandle(const Connection& connection) {
   const QSqlDatabase db = connection.database();
   const QVariant handle = db.driver() != nullptr ? db.driver()->handle() : QVariant();
@@ -80,7 +57,7 @@ bool postgresText(const QVariant& value, QByteArray& text) {
     default: {
       if (value.metaType() != QMetaType::fromType<Money>()) return false;
       char amount[32];
-      text = QByteArray(amount, amountText(*static_cast<const Money*>(value.constData()), amount));
+      text = QByteArray(amount, static_cast<const Money*>(value.constData())->toPlainChars(amount, Money::kDecimals));
       return true;
     }
   }
@@ -285,7 +262,7 @@ bool BulkInsert::bindSqlite(int position, const QVariant& value) {
       // The text a Statement binds: the NUMERIC column turns it into the very same number.
       // It stays in the column's own buffer until the row is written, so SQLite need not copy it.
       char(&text)[32] = m_shortTexts[static_cast<size_t>(position - 1)].text;
-      result = sqlite3_bind_text(m_sqlite, position, text, amountText(amount, text), SQLITE_STATIC);
+      result = sqlite3_bind_text(m_sqlite, position, text, amount.toPlainChars(text, Money::kDecimals), SQLITE_STATIC);
     }
   } else if (isNullValue(value)) {
     result = sqlite3_bind_null(m_sqlite, position);

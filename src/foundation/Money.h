@@ -73,6 +73,13 @@ class Money {
   QString toDisplay(const QLocale& locale, int decimals = 2) const;
   /// Plain text with the given number of decimals and a point ("1234.50").
   QString toPlainText(int decimals = 2) const;
+  /// Room for the longest plain text (a sign, fifteen whole digits, the point
+  /// and four decimals) and then some.
+  static constexpr int kPlainTextChars = 32;
+  /// The text of toPlainText() written into `out` without making a string,
+  /// for writers of many amounts (files, bulk statements, where a string for
+  /// each amount would cost most of the time); returns its length.
+  int toPlainChars(char (&out)[kPlainTextChars], int decimals = 2) const;
 
   /// A QVariant holding this amount as SQL text, for binding to a statement.
   QVariant toSqlValue() const { return toSqlText(); }
