@@ -10,8 +10,9 @@
 // place of the file as safely as the program does: a new file of its owner's
 // alone beside the target, written, synced, renamed over it, the folder
 // synced. Before timing, the floor's file must equal the program's byte for
-// byte. The summary gives the ratio and whether it stays within three times
-// the floor.
+// byte. The summary gives the ratio of the file and, since the disk's sync
+// takes most of both times, of its bytes alone, and whether each stays
+// within three times the floor; the program exits non-zero when one does not.
 #include "ProgramMerenja.h"
 #include "app/SastavBaze.h"
 #include "database/PraznaBaza.h"
