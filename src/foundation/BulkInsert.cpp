@@ -57,7 +57,7 @@ bool postgresText(const QVariant& value, QByteArray& text) {
     default: {
       if (value.metaType() != QMetaType::fromType<Money>()) return false;
       char amount[32];
-      text = QByteArray(amount, static_cast<const Money*>(value.constData())->writeSqlText(amount));
+      text = QByteArray(amount, static_cast<const Money*>(value.constData())->toPlainChars(amount, Money::kDecimals));
       return true;
     }
   }
@@ -262,7 +262,7 @@ bool BulkInsert::bindSqlite(int position, const QVariant& value) {
       // The text a Statement binds: the NUMERIC column turns it into the very same number.
       // It stays in the column's own buffer until the row is written, so SQLite need not copy it.
       char(&text)[32] = m_shortTexts[static_cast<size_t>(position - 1)].text;
-      result = sqlite3_bind_text(m_sqlite, position, text, amount.writeSqlText(text), SQLITE_STATIC);
+      result = sqlite3_bind_text(m_sqlite, position, text, amount.toPlainChars(text, Money::kDecimals), SQLITE_STATIC);
     }
   } else if (isNullValue(value)) {
     result = sqlite3_bind_null(m_sqlite, position);

@@ -1,7 +1,5 @@
 #include "foundation/KodnaStrana.h"
 
-#include <QHash>
-
 #include <array>
 
 #include <iconv.h>
@@ -9,12 +7,15 @@
 namespace orsek {
 namespace {
 
-// The characters of the code page by byte, 0 where a byte has none. The code
-// page is a plain table of 256 single-byte characters, so iconv is asked once
-// for each byte and the table does the rest.
+// The characters of the code page by byte, 0 where a byte has none, and the
+// byte of each character of the Basic Multilingual Plane, 0 where the code
+// page has none. The code page is a plain table of 256 single-byte
+// characters, so iconv is asked once for each byte and the tables do the
+// rest; the second one is read for every letter of a long file, so it is a
+// plain array rather than a hash.
 struct Tabela {
   std::array<char16_t, 256> znak{};
-  QHash<char16_t, char> bajt;
+  std::array<unsigned char, 0x10000> bajt{};
 };
 
 Tabela napraviTabelu() {
@@ -33,11 +34,9 @@ Tabela napraviTabelu() {
     const auto z =
         static_cast<char16_t>(static_cast<unsigned char>(izlaz[0]) | (static_cast<unsigned char>(izlaz[1]) << 8));
     t.znak[static_cast<size_t>(b)] = z;
-    t.bajt.insert(z, static_cast<char>(b));
+    t.bajt[z] = static_cast<unsigned char>(b);
   }
   iconv_close(cd);
-  // Byte 0 stands for U+0000, which the table cannot tell from "none".
-  t.bajt.insert(u'\0', '\0');
   return t;
 }
 
@@ -61,30 +60,48 @@ std::optional<QString> izWindows1250(const QByteArray& bajtovi) {
   return tekst;
 }
 
-std::optional<QByteArray> uWindows1250(const QString& tekst, QString* nedostaje) {
+namespace {
+
+// Writes the Windows-1250 bytes of `tekst` from `izlaz` on up to the first
+// character the code page lacks (or, for a field, a comma or a line break);
+// returns that character's index, or -1 when all of it was written (one byte
+// per character, tekst.size() in all).
+qsizetype upisi(QStringView tekst, char* izlaz, bool poljeCsv) {
   const Tabela& t = tabela();
-  QByteArray bajtovi;
-  bajtovi.reserve(tekst.size());
   for (qsizetype i = 0; i < tekst.size(); ++i) {
+    const char16_t c = tekst[i].unicode();
     // The code page keeps ASCII as it is; only the other letters need the table.
-    if (const char16_t c = tekst[i].unicode(); c < 0x80) {
-      bajtovi += static_cast<char>(c);
+    if (c < 0x80) {
+      if (poljeCsv && (c == u',' || c == u'\n' || c == u'\r')) return i;
+      izlaz[i] = static_cast<char>(c);
       continue;
     }
-    const auto it = t.bajt.constFind(tekst[i].unicode());
-    if (it == t.bajt.constEnd()) {
-      if (nedostaje != nullptr) {
-        const bool par = tekst[i].isHighSurrogate() && i + 1 < tekst.size() && tekst[i + 1].isLowSurrogate();
-        *nedostaje = tekst.mid(i, par ? 2 : 1);
-      }
-      return std::nullopt;
-    }
-    bajtovi += *it;
+    const unsigned char b = t.bajt[c];
+    if (b == 0) return i;
+    izlaz[i] = static_cast<char>(b);
   }
-  return bajtovi;
+  return -1;
+}
+
+}  // namespace
+
+std::optional<QByteArray> uWindows1250(const QString& tekst, QString* nedostaje) {
+  QByteArray bajtovi(tekst.size(), Qt::Uninitialized);
+  const qsizetype i = upisi(tekst, bajtovi.data(), false);
+  if (i < 0) return bajtovi;
+  if (nedostaje != nullptr) {
+    const bool par = tekst[i].isHighSurrogate() && i + 1 < tekst.size() && tekst[i + 1].isLowSurrogate();
+    *nedostaje = tekst.mid(i, par ? 2 : 1);
+  }
+  return std::nullopt;
+}
+
+char* UpisiPoljeCsv(QStringView tekst, char* izlaz) {
+  return upisi(tekst, izlaz, true) < 0 ? izlaz + tekst.size() : nullptr;
 }
 
 void ProveraPoljaCsv::proveri(const QString& gde, const QString& tekst) {
+  if (QByteArray polje(tekst.size(), Qt::Uninitialized); UpisiPoljeCsv(tekst, polje.data()) != nullptr) return;
   QString razlog;
   if (tekst.contains(u','))
     razlog = QStringLiteral("zarez");
@@ -92,7 +109,7 @@ void ProveraPoljaCsv::proveri(const QString& gde, const QString& tekst) {
     razlog = QStringLiteral("prelom reda");
   else if (QString znak; !uWindows1250(tekst, &znak))
     razlog = QStringLiteral("znak \"%1\" koji kodna strana 1250 nema").arg(znak);
-  if (!razlog.isEmpty()) m_problemi << gde + QStringLiteral(": ") + razlog;
+  m_problemi << gde + QStringLiteral(": ") + razlog;
 }
 
 QString ProveraPoljaCsv::greska() const {

@@ -21,6 +21,13 @@ std::optional<QString> izWindows1250(const QByteArray& bajtovi);
 /// when given, receives the first such character.
 std::optional<QByteArray> uWindows1250(const QString& tekst, QString* nedostaje = nullptr);
 
+/// Writes `tekst` in Windows-1250 from `izlaz` on, which has room for one
+/// byte per character (tekst.size()), when it can stand as a field of a
+/// comma-separated file: no comma, no line break, every character in the
+/// code page. Returns the end of what was written; nullptr otherwise
+/// (ProveraPoljaCsv tells why).
+char* UpisiPoljeCsv(QStringView tekst, char* izlaz);
+
 /// Gathers the texts a comma-separated Windows-1250 file cannot carry as its
 /// fields: it has no quoting, so a comma or a line break would shift the
 /// fields, and a character outside the code page would be lost.

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 namespace orsek {
@@ -415,23 +416,11 @@ Money Money::rounded(int decimals, Rounding mode) const {
                              "Money::rounded overflow"));
 }
 
-QString Money::toSqlText() const {
-  char text[32];
-  return QString::fromLatin1(text, writeSqlText(text));
-}
-
-int Money::writeSqlText(char (&out)[32]) const {
-  // Counted without a sign, so that the most negative amount has a magnitude too.
-  const std::uint64_t magnitude =
-      m_raw < 0 ? std::uint64_t{0} - static_cast<std::uint64_t>(m_raw) : static_cast<std::uint64_t>(m_raw);
-  char* p = out;
-  if (m_raw < 0) *p++ = '-';
-  p = std::to_chars(p, out + sizeof out, magnitude / kScale).ptr;
-  *p++ = '.';
-  std::uint64_t fraction = magnitude % kScale;
-  for (int i = kDecimals; i > 0; --i, fraction /= 10) p[i - 1] = static_cast<char>('0' + fraction % 10);
-  return static_cast<int>(p + kDecimals - out);
-}
+// The general writer of an amount's SQL text, for every statement the program
+// builds. The bulk writer of rows (BulkInsert) writes the same text with
+// toPlainChars(), since making a QString for each amount of a hundred
+// thousand rows is the larger part of its time.
+QString Money::toSqlText() const { return toPlainText(kDecimals); }
 
 QString Money::toDisplay(const QLocale& locale, int decimals) const {
   decimals = clampDecimals(decimals);
@@ -452,12 +441,51 @@ QString Money::toDisplay(const QLocale& locale, int decimals) const {
 }
 
 QString Money::toPlainText(int decimals) const {
-  decimals = clampDecimals(decimals);
-  const Parts parts = split(m_raw, decimals);
-  QString text = QString::number(parts.whole);
-  if (decimals > 0) text += u'.' + parts.fraction;
-  if (parts.negative) text.prepend(u'-');
-  return text;
+  char text[kPlainTextChars];
+  return QString::fromLatin1(text, toPlainChars(text, decimals));
+}
+
+namespace {
+
+// The plain text of an amount of `raw` ten-thousandths with `Decimals`
+// places, rounded half to even as Money::rounded() does, written into `out`;
+// returns its length. The count of places is fixed at compile time, so every
+// division is by a constant; a file of a hundred thousand amounts spends
+// most of its time here otherwise.
+template <int Decimals>
+int writePlain(std::int64_t raw, char (&out)[Money::kPlainTextChars]) {
+  constexpr std::uint64_t step = kPowersOfTen[Money::kDecimals - Decimals];
+  constexpr std::uint64_t scale = kPowersOfTen[Decimals];
+  // Rounded on the magnitude: the halves of negative amounts go the same
+  // way, and every step fits in 64 bits.
+  const std::uint64_t magnitude =
+      raw < 0 ? std::uint64_t{0} - static_cast<std::uint64_t>(raw) : static_cast<std::uint64_t>(raw);
+  std::uint64_t digits = magnitude / step;
+  const std::uint64_t twiceRest = (magnitude % step) * 2;
+  if (twiceRest > step || (twiceRest == step && digits % 2 != 0)) ++digits;
+  char* p = out;
+  // An amount that rounds to zero is printed without a sign (see split()).
+  if (raw < 0 && digits != 0) *p++ = '-';
+  p = std::to_chars(p, std::end(out), digits / scale).ptr;
+  if constexpr (Decimals > 0) {
+    *p++ = '.';
+    std::uint64_t fraction = digits % scale;
+    for (int i = Decimals - 1; i >= 0; --i, fraction /= 10) p[i] = static_cast<char>('0' + fraction % 10);
+    p += Decimals;
+  }
+  return static_cast<int>(p - out);
+}
+
+}  // namespace
+
+int Money::toPlainChars(char (&out)[kPlainTextChars], int decimals) const {
+  switch (clampDecimals(decimals)) {
+    case 0: return writePlain<0>(m_raw, out);
+    case 1: return writePlain<1>(m_raw, out);
+    case 2: return writePlain<2>(m_raw, out);
+    case 3: return writePlain<3>(m_raw, out);
+    default: return writePlain<4>(m_raw, out);
+  }
 }
 
 void Money::overflow(const char* what) { throw MoneyOverflow(what); }

@@ -68,14 +68,18 @@ class Money {
 
   /// SQL number text: "-1234.5000" (always four decimals, a point, no grouping).
   QString toSqlText() const;
-  /// The same SQL text written into `out` without making a string, for
-  /// writers of many rows; returns its length (at most 21, no terminator).
-  int writeSqlText(char (&out)[32]) const;
   /// Text for display in the given locale with `decimals` places (rounded half
   /// to even) and group separators.
   QString toDisplay(const QLocale& locale, int decimals = 2) const;
   /// Plain text with the given number of decimals and a point ("1234.50").
   QString toPlainText(int decimals = 2) const;
+  /// Room for the longest plain text (a sign, fifteen whole digits, the point
+  /// and four decimals) and then some.
+  static constexpr int kPlainTextChars = 32;
+  /// The text of toPlainText() written into `out` without making a string,
+  /// for writers of many amounts (files, bulk statements, where a string for
+  /// each amount would cost most of the time); returns its length.
+  int toPlainChars(char (&out)[kPlainTextChars], int decimals = 2) const;
 
   /// A QVariant holding this amount as SQL text, for binding to a statement.
   QVariant toSqlValue() const { return toSqlText(); }

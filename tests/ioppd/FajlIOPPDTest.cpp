@@ -104,7 +104,9 @@ TEST_P(FajlIOPPDTest, ANameTheFileCannotCarryIsReportedAndNothingIsWritten) {
   struct Slucaj {
     const char* opis;
     QString ime;
-  } slucajevi[] = {{"a comma", QStringLiteral("Petrović, Ana")}, {"Cyrillic", QStringLiteral("Петровић Ана")}};
+  } slucajevi[] = {{"a comma", QStringLiteral("Petrović, Ana")},
+                   {"Cyrillic", QStringLiteral("Петровић Ана")},
+                   {"a line break", QStringLiteral("Petrović\r\nAna")}};
   for (const Slucaj& s : slucajevi) {
     izvrsi(QStringLiteral("DELETE FROM IOPPD"));
     primerIzUputstva(s.ime);
@@ -121,6 +123,39 @@ TEST_P(FajlIOPPDTest, ANameTheFileCannotCarryIsReportedAndNothingIsWritten) {
         << s.opis << ": " << greska.toStdString();
     EXPECT_TRUE(greska.contains(s.ime)) << s.opis;
   }
+}
+
+TEST_P(FajlIOPPDTest, OnlyTheRefusedRowsAreNamed) {
+  red("0001", QStringLiteral("Đurović Čedomir"), 1, {}, {}, {"1", "0", "0", "0", "0", "0", "0", "0", "0"});
+  red("0002", QStringLiteral("Petrović, Ana"), 1, {}, {}, {"1", "0", "0", "0", "0", "0", "0", "0", "0"});
+  red("0003", QStringLiteral("Šćekić Žana"), 1, {}, {}, {"1", "0", "0", "0", "0", "0", "0", "0", "0"});
+  QString greska;
+  EXPECT_FALSE(TekstFajlaIOPPD(mesec().redovi, m_z, greska));
+  EXPECT_EQ(greska, QStringLiteral("Podaci nisu snimljeni. Ovi podaci se ne mogu upisati u fajl:\n"
+                                   "Red 2 (1234567890123 Petrović, Ana): zarez"));
+}
+
+TEST_P(FajlIOPPDTest, TheFileHoldsTheRowsTheWindowShowsInItsOrder) {
+  red("0001", QStringLiteral("Prvi Radnik"), 1, QDate(2024, 5, 1), QDate(2024, 5, 31),
+      {"100", "1", "0", "0", "0", "0", "0", "0", "0"});
+  red("0002", QStringLiteral("Drugi Radnik"), 1, QDate(2024, 5, 2), QDate(2024, 5, 30),
+      {"200", "2", "0", "0", "0", "0", "0", "0", "0"});
+  red("0003", QStringLiteral("Treći Radnik"), 1, QDate(2024, 5, 3), QDate(2024, 5, 29),
+      {"300", "3", "0", "0", "0", "0", "0", "0", "0"});
+  izvrsi(QStringLiteral("UPDATE IOPPD SET Status = 2 WHERE Radnik <> '0001'"));
+  Recordset& rs = mesec().redovi;
+  // The window's choice of the sent rows, shown last first.
+  rs.setFilter([](const RecordView& r) { return r.value(u"Status").toInt() == 2; });
+  rs.sort({{QStringLiteral("Radnik"), true}});
+  QString greska;
+  const std::optional<QByteArray> bajtovi = TekstFajlaIOPPD(rs, m_z, greska);
+  ASSERT_TRUE(bajtovi) << greska.toStdString();
+  EXPECT_EQ(*bajtovi, *uWindows1250(QStringLiteral(
+                          "02999999,2024,05,D,1234567890123,Treći Radnik,1,03.05.2024,29.05.2024,"
+                          "300.00,3.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00\r\n"
+                          "02999999,2024,05,D,1234567890123,Drugi Radnik,1,02.05.2024,30.05.2024,"
+                          "200.00,2.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00\r\n"
+                          "02999999,2024,05,Z,,,,,,500.00,5.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00\r\n")));
 }
 
 TEST_P(FajlIOPPDTest, OnlyANameEndingInLowerCaseXlsGetsTheWorkbook) {
