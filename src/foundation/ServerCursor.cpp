@@ -22,6 +22,40 @@ bool command(PGconn* session, const char* sql) {
   return ok;
 }
 
+// Runs the declaration, after a BEGIN when asked: both go to the server
+// together, so that a small read costs no more round trips than the driver's
+// prepared statement (prepare, execute, deallocate). The declaration's result,
+// or nullptr when the session failed.
+PGresult* declaration(PGconn* session, bool begin, const QByteArray& sql, int count, const char* const* values) {
+  if (!begin) return PQexecParams(session, sql.constData(), count, nullptr, values, nullptr, nullptr, 0);
+  if (PQenterPipelineMode(session) != 1) return nullptr;
+  PGresult* declared = nullptr;
+  if (PQsendQueryParams(session, "BEGIN", 0, nullptr, nullptr, nullptr, nullptr, 0) == 1 &&
+      PQsendQueryParams(session, sql.constData(), count, nullptr, values, nullptr, nullptr, 0) == 1 &&
+      PQpipelineSync(session) == 1) {
+    // Every result up to the end of the pipeline is taken, so that the
+    // session takes commands again; an empty one ends each statement's.
+    int statement = 0;
+    while (PQstatus(session) == CONNECTION_OK) {
+      PGresult* result = PQgetResult(session);
+      if (result == nullptr) {
+        ++statement;
+        continue;
+      }
+      if (PQresultStatus(result) == PGRES_PIPELINE_SYNC) {
+        PQclear(result);
+        break;
+      }
+      if (statement == 1 && declared == nullptr)
+        declared = result;
+      else
+        PQclear(result);
+    }
+  }
+  PQexitPipelineMode(session);
+  return declared;
+}
+
 bool isSelect(const QString& sql) {
   const QString start = sql.trimmed().left(7);
   return start.size() == 7 && start.startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive) && start[6].isSpace();
@@ -78,18 +112,17 @@ ServerCursor::Declared ServerCursor::declare(const QString& sql, const QVariantL
   const PGTransactionStatusType status = PQtransactionStatus(session);
   if (status != PQTRANS_IDLE && status != PQTRANS_INTRANS) return Declared::No;
   const bool own = status == PQTRANS_IDLE;
-  if (own && !command(session, "BEGIN")) return Declared::No;
   static std::atomic<int> counter = 0;
   const QByteArray name = "orsek_rows_" + QByteArray::number(++counter);
   // Typed by the statement, as the driver's prepared statement types its
   // parameters, and taking the same texts of the values.
-  const QByteArray declaration = "DECLARE " + name + " NO SCROLL CURSOR FOR " + numbered;
-  PGresult* result = PQexecParams(session, declaration.constData(), marks, nullptr, values.data(), nullptr, nullptr, 0);
+  PGresult* result = declaration(session, own, "DECLARE " + name + " NO SCROLL CURSOR FOR " + numbered, marks,
+                                 values.data());
   const bool ok = PQresultStatus(result) == PGRES_COMMAND_OK;
   if (!ok && !own) postgres::recordPostgresError(m_connection, result);
   PQclear(result);
   if (!ok) {
-    if (own) command(session, "ROLLBACK");
+    if (own && PQtransactionStatus(session) != PQTRANS_IDLE) command(session, "ROLLBACK");
     return own ? Declared::No : Declared::Failed;
   }
   m_session = session;

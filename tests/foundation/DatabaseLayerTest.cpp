@@ -290,7 +290,8 @@ TEST_P(DatabaseLayer, ALargeResultOfEveryTypeReadsAsThePlainQueryDoes) {
 // exactly, of one row more and of two batches and a row more reads as the
 // driver's whole result does, its values bound of every kind a statement
 // binds and a mark within quotes left alone; outside a transaction and inside
-// one, which sees its own writes and goes on with no cursor left open.
+// one, which sees its own writes and goes on with no cursor left open. A
+// statement the server refuses says why and leaves the session reading.
 TEST_P(DatabaseLayer, AResultReadInBatchesReadsAsTheWholeResult) {
   const ZonaPodgorice zona;
   izvrsi(QStringLiteral("CREATE TABLE Serije (Id INTEGER, Tekst VARCHAR(40), Iznos NUMERIC(19,4), Dan DATE, "
@@ -322,6 +323,9 @@ TEST_P(DatabaseLayer, AResultReadInBatchesReadsAsTheWholeResult) {
     SCOPED_TRACE(doReda);
     EXPECT_EQ(citajKaoObicanUpit(upit, vrednosti(doReda)), doReda);
   }
+  Recordset los;
+  EXPECT_FALSE(los.open(db(), QStringLiteral("SELECT Nema FROM Serije WHERE Id <= ?"), {n}));
+  EXPECT_TRUE(db().lastErrorText().contains(u"nema", Qt::CaseInsensitive)) << db().lastErrorText().toStdString();
   Transaction t(db());
   izvrsi(QStringLiteral("DELETE FROM Serije WHERE Id = 1"));
   EXPECT_EQ(citajKaoObicanUpit(upit, vrednosti(n + 1)), n);
