@@ -119,11 +119,14 @@ ServerCursor::Declared ServerCursor::declare(const QString& sql, const QVariantL
   PGresult* result = declaration(session, own, "DECLARE " + name + " NO SCROLL CURSOR FOR " + numbered, marks,
                                  values.data());
   const bool ok = PQresultStatus(result) == PGRES_COMMAND_OK;
-  if (!ok && !own) postgres::recordPostgresError(m_connection, result);
+  // A session the server ended fails here first: the read fails with it, so
+  // that the connection sees the loss and reads again on a new session.
+  const bool lost = !ok && PQstatus(session) == CONNECTION_BAD;
+  if (!ok && (!own || lost)) postgres::recordPostgresError(m_connection, result);
   PQclear(result);
   if (!ok) {
-    if (own && PQtransactionStatus(session) != PQTRANS_IDLE) command(session, "ROLLBACK");
-    return own ? Declared::No : Declared::Failed;
+    if (own && !lost && PQtransactionStatus(session) != PQTRANS_IDLE) command(session, "ROLLBACK");
+    return own && !lost ? Declared::No : Declared::Failed;
   }
   m_session = session;
   m_name = name;
