@@ -2,6 +2,7 @@
 
 #include "foundation/Connection.h"
 #include "foundation/Money.h"
+#include "foundation/PostgresTekst.h"
 #include "foundation/SqlIdentifier.h"
 #include "foundation/Statement.h"
 
@@ -19,48 +20,16 @@
 namespace orsek {
 namespace {
 
+using postgres::isNullValue;
+using postgres::postgresHandle;
+using postgres::postgresText;
+
+
 sqlite3* sqliteHandle(const Connection& connection) {
   const QSqlDatabase db = connection.database();
   const QVariant handle = db.driver() != nullptr ? db.driver()->handle() : QVariant();
   if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0) return nullptr;
   return *static_cast<sqlite3* const*>(handle.constData());
-}
-
-PGconn* postgresHandle(const Connection& connection) {
-  const QSqlDatabase db = connection.database();
-  const QVariant handle = db.driver() != nullptr ? db.driver()->handle() : QVariant();
-  // Qt names the type by the structure behind libpq's typedef.
-  if (!handle.isValid() || (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0))
-    return nullptr;
-  return *static_cast<PGconn* const*>(handle.constData());
-}
-
-// A value as the text the server reads for its column, as a Statement would
-// store it; false for the kinds left to the Statement (times of day, real
-// numbers, an invalid date). A date and time is written by momentText().
-bool postgresText(const QVariant& value, QByteArray& text) {
-  switch (value.metaType().id()) {
-    case QMetaType::QDate: {
-      // The ISO day, as the driver writes a date: a date or timestamp column reads it as that day.
-      const QDate date = *static_cast<const QDate*>(value.constData());
-      if (!date.isValid()) return false;
-      text = date.toString(Qt::ISODate).toLatin1();
-      return true;
-    }
-    case QMetaType::Bool: text = value.toBool() ? QByteArrayLiteral("t") : QByteArrayLiteral("f"); return true;
-    case QMetaType::Int:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::UInt:
-    case QMetaType::LongLong: text = QByteArray::number(value.toLongLong()); return true;
-    case QMetaType::QString: text = static_cast<const QString*>(value.constData())->toUtf8(); return true;
-    default: {
-      if (value.metaType() != QMetaType::fromType<Money>()) return false;
-      char amount[32];
-      text = QByteArray(amount, static_cast<const Money*>(value.constData())->toPlainChars(amount, Money::kDecimals));
-      return true;
-    }
-  }
 }
 
 // A date and time as the driver sends one: the moment in UTC to the
@@ -69,12 +38,6 @@ bool postgresText(const QVariant& value, QByteArray& text) {
 // zone, exactly as it turns the driver's literal.
 QByteArray momentText(const QDateTime& moment) {
   return moment.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")).toLatin1() + 'Z';
-}
-
-// Null as every statement binds it: an empty variant, or a null text.
-bool isNullValue(const QVariant& value) {
-  if (!value.isValid() || value.isNull()) return true;
-  return value.metaType().id() == QMetaType::QString && static_cast<const QString*>(value.constData())->isNull();
 }
 
 // Whether SQLite gives the column a numeric affinity (INTEGER, REAL or
@@ -242,12 +205,7 @@ const QByteArray* BulkInsert::postgresStatement(const std::vector<bool>& moments
   return &m_postgresStatements.back().name;
 }
 
-void BulkInsert::recordPostgresError(const PGresult* result) {
-  const char* state = PQresultErrorField(result, PG_DIAG_SQLSTATE);
-  m_connection.recordError(QSqlError(QStringLiteral("Unable to create query"),
-                                     QString::fromUtf8(PQresultErrorMessage(result)).trimmed(),
-                                     QSqlError::StatementError, QString::fromLatin1(state ? state : "")));
-}
+void BulkInsert::recordPostgresError(const PGresult* result) { postgres::recordPostgresError(m_connection, result); }
 
 bool BulkInsert::bindSqlite(int position, const QVariant& value) {
   int result = SQLITE_OK;

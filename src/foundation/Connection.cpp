@@ -205,7 +205,9 @@ bool Connection::sessionLost() const {
   if (m_kind != DbKind::Server) return false;
   if (m_reopenPending) return true;
   const QSqlDatabase db = database();
-  if (!db.isOpen() || db.driver() == nullptr) return false;
+  // Not whether the driver calls itself open: it asks libpq, which calls a
+  // session whose socket has ended bad, the very case looked for here.
+  if (db.driver() == nullptr) return false;
   const QVariant handle = db.driver()->handle();
   // The driver names the handle's type as it declared it, "PGconn*", or by
   // the structure behind it, as this build's compiler names it.

@@ -25,6 +25,7 @@ namespace orsek {
 class Connection;
 class Money;
 class Recordset;
+class ServerCursor;
 
 /// Read access to one row of a recordset, for filters, finds and sorts.
 class RecordView {
@@ -217,8 +218,9 @@ class Recordset {
   /// Keeps the current row of an SQLite statement in the store's row `row`.
   void keepSqliteRow(sqlite3_stmt* statement, int row, const std::vector<QMetaType::Type>& dateColumns,
                      std::vector<SharedDates>& datesShared);
-  /// Keeps every row of the query, which stands at its first row, held in `first`.
-  void readPostgresRows(QSqlQuery& query, pg_result* first);
+  /// Keeps every row of the query, which stands at its first row, held in
+  /// `first`, and of the batches after it fetched through the cursor.
+  void readPostgresRows(QSqlQuery& query, pg_result* first, ServerCursor& cursor);
   std::vector<PostgresRead> postgresReads(const pg_result* result) const;
   /// Keeps the row `at` of a server result; the query stands at that row.
   void keepPostgresRow(const QSqlQuery& query, const pg_result* result, int at,

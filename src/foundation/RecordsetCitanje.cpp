@@ -2,6 +2,7 @@
 #include "foundation/RecordsetPomoc.h"
 
 #include "foundation/Connection.h"
+#include "foundation/ServerCursor.h"
 #include "foundation/SqlDialect.h"
 
 #include <QSqlError>
@@ -108,18 +109,25 @@ bool Recordset::open(Connection& connection, const QString& sql, const QVariantL
 }
 
 bool Recordset::readRows(Connection& connection, const QString& sql, const QVariantList& params) {
+  // Made before the query, so that it ends after the query let go of its batch.
+  ServerCursor cursor(connection);
   QSqlQuery query = connection.newQuery();
-  // SQLite's rows are stepped through forward only. The server's come in one
-  // result, read below row by row: a result of its own for every row (the
-  // driver's forward-only way) costs the server a message and the client a
-  // result for each of them, several times the reading itself.
+  // SQLite's rows are stepped through forward only. The server's come in
+  // batches of many rows through a cursor (or, where none is declared, in one
+  // result), each read below row by row: a result of its own for every row
+  // (the driver's forward-only way) costs the server a message and the client
+  // a result for each of them, several times the reading itself.
   query.setForwardOnly(connection.kind() != DbKind::Server);
-  if (!query.prepare(sql)) {
-    connection.recordError(query.lastError());
-    return false;
-  }
-  connection.bindAll(query, params);
-  if (!query.exec()) {
+  const ServerCursor::Declared declared =
+      connection.kind() == DbKind::Server ? cursor.declare(sql, params) : ServerCursor::Declared::No;
+  if (declared == ServerCursor::Declared::Failed) return false;
+  const auto run = [&] {
+    if (declared == ServerCursor::Declared::Yes) return cursor.fetch(query);
+    if (!query.prepare(sql)) return false;
+    connection.bindAll(query, params);
+    return query.exec();
+  };
+  if (!run()) {
     connection.recordError(query.lastError());
     return false;
   }
@@ -174,7 +182,7 @@ bool Recordset::readRows(Connection& connection, const QString& sql, const QVari
     }
   } else if (query.next()) {
     if (PGresult* first = connection.kind() == DbKind::Server ? postgresResult(query) : nullptr; first != nullptr) {
-      readPostgresRows(query, first);
+      readPostgresRows(query, first, cursor);
     } else {
       do keep(fromQuery);
       while (query.next());
@@ -324,16 +332,18 @@ void Recordset::keepPostgresRow(const QSqlQuery& query, const PGresult* result, 
   }
 }
 
-void Recordset::readPostgresRows(QSqlQuery& query, PGresult* first) {
-  // The whole result is read at the query's row; were the rows to come one
-  // at a time, each in a result of its own, each is read as the query moves
-  // on.
+void Recordset::readPostgresRows(QSqlQuery& query, PGresult* first, ServerCursor& cursor) {
+  // A batch (or the whole result) is read at the query's row; were the rows
+  // to come one at a time, each in a result of its own, each is read as the
+  // query moves on.
   const std::vector<PostgresRead> read = postgresReads(first);
   std::vector<SharedDates> datesShared(static_cast<size_t>(fieldCount()));
   do {
-    const PGresult* result = postgresResult(query);
-    keepPostgresRow(query, result, PQntuples(result) > 1 ? query.at() : 0, read, datesShared);
-  } while (query.next());
+    do {
+      const PGresult* result = postgresResult(query);
+      keepPostgresRow(query, result, PQntuples(result) > 1 ? query.at() : 0, read, datesShared);
+    } while (query.next());
+  } while (cursor.fetch(query) && query.next());
 }
 
 RowReader::RowReader() = default;

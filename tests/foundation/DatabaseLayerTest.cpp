@@ -1,6 +1,7 @@
 #include "foundation/FormatPrograma.h"
 #include "foundation/Money.h"
 #include "foundation/Recordset.h"
+#include "foundation/ServerCursor.h"
 #include "foundation/SqlDialect.h"
 #include "foundation/SqlTipovi.h"
 #include "foundation/Statement.h"
@@ -61,14 +62,16 @@ class DatabaseLayer : public DatabaseTest {
   /// Reads the query into a recordset and through the driver's own query and
   /// expects the same value of every column of every row (on SQLite, which
   /// keeps dates as text, the date of that text); the rows read.
-  int citajKaoObicanUpit(const QString& sql) {
+  int citajKaoObicanUpit(const QString& sql, const QVariantList& vrednosti = {}) {
     QSqlQuery plain = db().newQuery();
-    if (!plain.exec(sql)) {
+    plain.prepare(sql);
+    db().bindAll(plain, vrednosti);
+    if (!plain.exec()) {
       ADD_FAILURE() << plain.lastError().text().toStdString();
       return -1;
     }
     Recordset rs;
-    if (!rs.open(db(), sql)) {
+    if (!rs.open(db(), sql, vrednosti)) {
       ADD_FAILURE() << db().lastErrorText().toStdString();
       return -1;
     }
@@ -281,6 +284,56 @@ TEST_P(DatabaseLayer, ALargeResultOfEveryTypeReadsAsThePlainQueryDoes) {
               doReda);
   }
   EXPECT_EQ(citajKaoObicanUpit(QStringLiteral("SELECT * FROM Svi ORDER BY Id")), kRedova);
+}
+
+// The server's rows come in batches: a result of no rows, of one batch
+// exactly, of one row more and of two batches and a row more reads as the
+// driver's whole result does, its values bound of every kind a statement
+// binds and a mark within quotes left alone; outside a transaction and inside
+// one, which sees its own writes and goes on with no cursor left open. A
+// statement the server refuses says why and leaves the session reading.
+TEST_P(DatabaseLayer, AResultReadInBatchesReadsAsTheWholeResult) {
+  const ZonaPodgorice zona;
+  izvrsi(QStringLiteral("CREATE TABLE Serije (Id INTEGER, Tekst VARCHAR(40), Iznos NUMERIC(19,4), Dan DATE, "
+                        "Trenutak %1, Da %2, Veliko BIGINT, Razlomak DOUBLE PRECISION)")
+             .arg(TipDatumaSql(kind()), TipLogickiSql(kind())));
+  constexpr int n = ServerCursor::kRowsPerFetch;
+  {
+    Transaction t(db());
+    Statement upis(db(), QStringLiteral("INSERT INTO Serije VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
+    for (int i = 1; i <= 2 * n + 1; ++i) {
+      const QVariant prazno;
+      ASSERT_TRUE(upis.execute({i, i % 5 == 0 ? prazno : QVariant(QStringLiteral("Čačak ž %1").arg(i % 7)),
+                                QVariant::fromValue(Money::fromRaw(qint64{i} * 10007 - 50000)),
+                                QDate(2024, 1, 1).addDays(i % 400),
+                                QDateTime(QDate(2024, 3, 31), QTime(i % 24, 30)), i % 2 == 0, qint64{i} << 33,
+                                i % 3 == 0 ? prazno : QVariant(i / 7.0)}))
+          << db().lastErrorText().toStdString();
+    }
+    ASSERT_TRUE(t.commit());
+  }
+  const QString upit = QStringLiteral(
+      "SELECT *, '?' AS Znak FROM Serije WHERE Id <= ? AND (Tekst IS NULL OR Tekst <> ?) AND Iznos > ? "
+      "AND Dan >= ? AND Da IN (?, ?) ORDER BY Id");
+  const auto vrednosti = [](int doReda) {
+    return QVariantList{doReda, QStringLiteral("nema"), QVariant::fromValue(*Money::parse(u"-100")), QDate(2024, 1, 1),
+                        true, false};
+  };
+  for (const int doReda : {0, n, n + 1, 2 * n + 1}) {
+    SCOPED_TRACE(doReda);
+    EXPECT_EQ(citajKaoObicanUpit(upit, vrednosti(doReda)), doReda);
+  }
+  Recordset los;
+  EXPECT_FALSE(los.open(db(), QStringLiteral("SELECT Nema FROM Serije WHERE Id <= ?"), {n}));
+  EXPECT_TRUE(db().lastErrorText().contains(u"nema", Qt::CaseInsensitive)) << db().lastErrorText().toStdString();
+  Transaction t(db());
+  izvrsi(QStringLiteral("DELETE FROM Serije WHERE Id = 1"));
+  EXPECT_EQ(citajKaoObicanUpit(upit, vrednosti(n + 1)), n);
+  EXPECT_EQ(db().transactionDepth(), 1);
+  if (kind() == DbKind::Server) EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM pg_cursors"))->toInt(), 0);
+  izvrsi(QStringLiteral("DELETE FROM Serije WHERE Id = 2"));
+  ASSERT_TRUE(t.commit()) << db().lastErrorText().toStdString();
+  EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM Serije"))->toInt(), 2 * n - 1);
 }
 
 // Dates read into a recordset are what the driver's own query gives, in a

@@ -1,0 +1,60 @@
+#include "foundation/PostgresTekst.h"
+
+#include "foundation/Connection.h"
+#include "foundation/Money.h"
+
+#include <QDate>
+#include <QSqlDriver>
+#include <QSqlError>
+
+#include <libpq-fe.h>
+
+namespace orsek::postgres {
+
+PGconn* postgresHandle(const Connection& connection) {
+  const QSqlDatabase db = connection.database();
+  const QVariant handle = db.driver() != nullptr ? db.driver()->handle() : QVariant();
+  // Qt names the type by the structure behind libpq's typedef.
+  if (!handle.isValid() || (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0))
+    return nullptr;
+  return *static_cast<PGconn* const*>(handle.constData());
+}
+
+bool postgresText(const QVariant& value, QByteArray& text) {
+  switch (value.metaType().id()) {
+    case QMetaType::QDate: {
+      // The ISO day, as the driver writes a date: a date or timestamp column reads it as that day.
+      const QDate date = *static_cast<const QDate*>(value.constData());
+      if (!date.isValid()) return false;
+      text = date.toString(Qt::ISODate).toLatin1();
+      return true;
+    }
+    case QMetaType::Bool: text = value.toBool() ? QByteArrayLiteral("t") : QByteArrayLiteral("f"); return true;
+    case QMetaType::Int:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::UInt:
+    case QMetaType::LongLong: text = QByteArray::number(value.toLongLong()); return true;
+    case QMetaType::QString: text = static_cast<const QString*>(value.constData())->toUtf8(); return true;
+    default: {
+      if (value.metaType() != QMetaType::fromType<Money>()) return false;
+      char amount[32];
+      text = QByteArray(amount, static_cast<const Money*>(value.constData())->toPlainChars(amount, Money::kDecimals));
+      return true;
+    }
+  }
+}
+
+bool isNullValue(const QVariant& value) {
+  if (!value.isValid() || value.isNull()) return true;
+  return value.metaType().id() == QMetaType::QString && static_cast<const QString*>(value.constData())->isNull();
+}
+
+void recordPostgresError(Connection& connection, const PGresult* result) {
+  const char* state = PQresultErrorField(result, PG_DIAG_SQLSTATE);
+  connection.recordError(QSqlError(QStringLiteral("Unable to create query"),
+                                   QString::fromUtf8(PQresultErrorMessage(result)).trimmed(),
+                                   QSqlError::StatementError, QString::fromLatin1(state ? state : "")));
+}
+
+}  // namespace orsek::postgres

@@ -1,0 +1,143 @@
+#include "foundation/ServerCursor.h"
+
+#include "foundation/Connection.h"
+#include "foundation/PostgresTekst.h"
+
+#include <QSqlQuery>
+
+#include <libpq-fe.h>
+
+#include <atomic>
+#include <vector>
+
+namespace orsek {
+
+namespace {
+
+// Runs a command of the cursor's own; true when the server carried it out.
+bool command(PGconn* session, const char* sql) {
+  PGresult* result = PQexec(session, sql);
+  const bool ok = PQresultStatus(result) == PGRES_COMMAND_OK;
+  PQclear(result);
+  return ok;
+}
+
+// Runs the declaration, after a BEGIN when asked: both go to the server
+// together, so that a small read costs no more round trips than the driver's
+// prepared statement (prepare, execute, deallocate). The declaration's result,
+// or nullptr when the session failed.
+PGresult* declaration(PGconn* session, bool begin, const QByteArray& sql, int count, const char* const* values) {
+  if (!begin) return PQexecParams(session, sql.constData(), count, nullptr, values, nullptr, nullptr, 0);
+  if (PQenterPipelineMode(session) != 1) return nullptr;
+  PGresult* declared = nullptr;
+  if (PQsendQueryParams(session, "BEGIN", 0, nullptr, nullptr, nullptr, nullptr, 0) == 1 &&
+      PQsendQueryParams(session, sql.constData(), count, nullptr, values, nullptr, nullptr, 0) == 1 &&
+      PQpipelineSync(session) == 1) {
+    // Every result up to the end of the pipeline is taken, so that the
+    // session takes commands again; an empty one ends each statement's.
+    int statement = 0;
+    while (PQstatus(session) == CONNECTION_OK) {
+      PGresult* result = PQgetResult(session);
+      if (result == nullptr) {
+        ++statement;
+        continue;
+      }
+      if (PQresultStatus(result) == PGRES_PIPELINE_SYNC) {
+        PQclear(result);
+        break;
+      }
+      if (statement == 1 && declared == nullptr)
+        declared = result;
+      else
+        PQclear(result);
+    }
+  }
+  PQexitPipelineMode(session);
+  return declared;
+}
+
+bool isSelect(const QString& sql) {
+  const QString start = sql.trimmed().left(7);
+  return start.size() == 7 && start.startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive) && start[6].isSpace();
+}
+
+}  // namespace
+
+ServerCursor::ServerCursor(Connection& connection) : m_connection(connection) {}
+
+ServerCursor::~ServerCursor() {
+  if (m_name.isEmpty()) return;
+  // A failed read has spoilt the transaction: its own is rolled back, the
+  // caller's is left for the caller to roll back, which drops the cursor.
+  const bool spoilt = PQtransactionStatus(m_session) != PQTRANS_INTRANS;
+  if (m_ownTransaction)
+    command(m_session, spoilt ? "ROLLBACK" : "COMMIT");
+  else if (!spoilt)
+    command(m_session, ("CLOSE " + m_name).constData());
+}
+
+QByteArray ServerCursor::numberedMarks(const QString& sql, int& marks) {
+  QString numbered;
+  numbered.reserve(sql.size() + 8);
+  marks = 0;
+  QChar closingQuote;
+  for (const QChar c : sql) {
+    if (!closingQuote.isNull()) {
+      if (c == closingQuote) closingQuote = QChar();
+      numbered += c;
+    } else if (c == u'?') {
+      numbered += u'$' + QString::number(++marks);
+    } else {
+      if (c == u'\'' || c == u'"') closingQuote = c;
+      numbered += c;
+    }
+  }
+  return numbered.toUtf8();
+}
+
+ServerCursor::Declared ServerCursor::declare(const QString& sql, const QVariantList& params) {
+  PGconn* session = postgres::postgresHandle(m_connection);
+  if (session == nullptr || !isSelect(sql)) return Declared::No;
+  int marks = 0;
+  const QByteArray numbered = numberedMarks(sql, marks);
+  if (marks != params.size()) return Declared::No;
+  std::vector<QByteArray> texts(static_cast<size_t>(marks));
+  std::vector<const char*> values(static_cast<size_t>(marks), nullptr);
+  for (size_t i = 0; i < texts.size(); ++i) {
+    const QVariant& value = params[static_cast<int>(i)];
+    if (postgres::isNullValue(value)) continue;
+    if (!postgres::postgresText(value, texts[i])) return Declared::No;
+    values[i] = texts[i].constData();
+  }
+  const PGTransactionStatusType status = PQtransactionStatus(session);
+  if (status != PQTRANS_IDLE && status != PQTRANS_INTRANS) return Declared::No;
+  const bool own = status == PQTRANS_IDLE;
+  static std::atomic<int> counter = 0;
+  const QByteArray name = "orsek_rows_" + QByteArray::number(++counter);
+  // Typed by the statement, as the driver's prepared statement types its
+  // parameters, and taking the same texts of the values.
+  PGresult* result = declaration(session, own, "DECLARE " + name + " NO SCROLL CURSOR FOR " + numbered, marks,
+                                 values.data());
+  const bool ok = PQresultStatus(result) == PGRES_COMMAND_OK;
+  // A session the server ended fails here first: the read fails with it, so
+  // that the connection sees the loss and reads again on a new session.
+  const bool lost = !ok && PQstatus(session) == CONNECTION_BAD;
+  if (!ok && (!own || lost)) postgres::recordPostgresError(m_connection, result);
+  PQclear(result);
+  if (!ok) {
+    if (own && !lost && PQtransactionStatus(session) != PQTRANS_IDLE) command(session, "ROLLBACK");
+    return own && !lost ? Declared::No : Declared::Failed;
+  }
+  m_session = session;
+  m_name = name;
+  m_ownTransaction = own;
+  return Declared::Yes;
+}
+
+bool ServerCursor::fetch(QSqlQuery& query) {
+  if (m_name.isEmpty() || (m_fetched && query.size() < kRowsPerFetch)) return false;
+  m_fetched = true;
+  return query.exec(QStringLiteral("FETCH FORWARD %1 FROM ").arg(kRowsPerFetch) + QString::fromLatin1(m_name));
+}
+
+}  // namespace orsek
