@@ -13,7 +13,6 @@ struct pg_result;
 namespace orsek {
 
 class Connection;
-class Money;
 
 namespace postgres {
 
