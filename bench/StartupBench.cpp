@@ -183,7 +183,10 @@ int jedanStart(int argc, char** argv, Sat::time_point pocetak, bool program, con
     gKonekcijaString = konekcija;
     gTipKonekcije = static_cast<int>(ConnectionString(konekcija).kind());
     gKonekcija = std::make_unique<Connection>(konekcija);
-    if (!gKonekcija->open()) return 3;
+    if (!gKonekcija->open()) {
+      std::fprintf(stderr, "%s\n", qPrintable(gKonekcija->lastErrorText()));
+      return 3;
+    }
     BezPitanja pitanja;
     auto prozor = std::make_unique<frmMain>();
     prozor->postaviPitanja(&pitanja);
@@ -294,7 +297,18 @@ bool pokreniDete(const QString& program, const QString& vrsta, const QString& cs
   QProcess p;
   p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
   p.start(program, {QStringLiteral("--dete=") + vrsta, cs});
-  if (!p.waitForFinished(600000) || p.exitCode() != 0) {
+  const bool zavrseno = p.waitForFinished(600000);
+  if (p.error() == QProcess::FailedToStart) {
+    // QProcess's own child reports a failed exec with 255: the start never ran.
+    greska = QStringLiteral("the %1 start could not run: %2").arg(vrsta, p.errorString());
+    return false;
+  }
+  if (!zavrseno || p.exitStatus() == QProcess::CrashExit) {
+    greska = zavrseno ? QStringLiteral("the %1 start crashed with signal %2").arg(vrsta).arg(p.exitCode())
+                      : QStringLiteral("the %1 start did not end: %2").arg(vrsta, p.errorString());
+    return false;
+  }
+  if (p.exitCode() != 0) {
     greska = QStringLiteral("the %1 start ended with %2").arg(vrsta).arg(p.exitCode());
     return false;
   }
