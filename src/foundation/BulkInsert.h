@@ -41,7 +41,8 @@ class Statement;
 /// Outside a transaction every row is written at once, autocommitted alone.
 class BulkInsert {
  public:
-  /// Rows sent to the server together: more gain nothing measurable.
+  /// Rows sent to the server together, a few hundred kilobytes of text: a
+  /// tenth as many or ten times as many write a run no faster.
   static constexpr int kRowsPerBatch = 1000;
 
   /// Prepares `INSERT INTO table (columns) VALUES (?, ...)`; the names come
