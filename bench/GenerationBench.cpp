@@ -2,7 +2,8 @@
 // 10,000 and 100,000 active employees, on SQLite and on PostgreSQL, against
 // the floor set by the database itself: the same Obracun lines inserted with
 // the engine's own C interface (sqlite3, libpq), one prepared statement in one
-// transaction. The generation should stay within two times that floor on each
+// transaction (on PostgreSQL every line sent in one pipeline, its answers read
+// at its end). The generation should stay within two times that floor on each
 // engine; the summary at the end says whether it does, and shows the write of
 // the same lines through our own Statement as well. The PostgreSQL cluster runs
 // with the durability of a real server (fsync, synchronous commit and full-page

@@ -4,7 +4,8 @@
 // row), against plain sqlite3 and libpq doing what the fill cannot do without: the
 // run's lines read with the employees' columns the fill works from, then the
 // rows of the earlier fill deleted and the rows the fill wrote, every column
-// of them, inserted by one prepared statement in one transaction, then the
+// of them, inserted by one prepared statement in one transaction (on
+// PostgreSQL every row sent in one pipeline, its answers read at its end), then the
 // two reads the fill makes of what it wrote: the count of lines with a gross
 // for the levy for disabled persons, and each employee's sums of the scaled
 // bases for the basis-97 rows. The summary at the end gives the ratio and

@@ -5,7 +5,8 @@
 // SELECT of the year's sums per personal number, the grouped SELECT of each
 // employee's lines off their run's hours fund (the months-worked
 // correction), both read into memory, and the year's M4 rows the fill wrote
-// deleted and inserted again by one prepared statement in one transaction.
+// deleted and inserted again by one prepared statement in one transaction
+// (on PostgreSQL every row sent in one pipeline, its answers read at its end).
 // The summary at the end gives the ratio (goal: at most 3).
 #include "BazaMerenja.h"
 #include "MesecMerenja.h"

@@ -5,7 +5,8 @@
 // the same reads (the count of paid lines, the recapitulation's rows, the
 // run's lines with their employees and banks) through sqlite3 and libpq,
 // then the same rows, every column of them, inserted by one prepared
-// statement in one transaction after the same delete. The summary at the
+// statement in one transaction after the same delete (on PostgreSQL every
+// row sent in one pipeline, its answers read at its end). The summary at the
 // end gives the ratio (goal: at most 2).
 #include "BazaMerenja.h"
 #include "MerenjeProtivObicnog.h"

@@ -5,7 +5,8 @@
 // with nothing of Qt or of the program between. On SQLite the amounts are
 // bound as numbers (a NUMERIC column stores them as numbers anyway), on
 // PostgreSQL every value goes as text in the form the server parses, as the
-// program binds exact decimals.
+// program binds exact decimals, and every row goes in one pipeline, answered
+// at its end: the least the server allows for rows inserted one by one.
 
 #include <libpq-fe.h>
 #include <sqlite3.h>
@@ -99,9 +100,10 @@ class SiroviPostgres {
   SiroviPostgres(const SiroviPostgres&) = delete;
   SiroviPostgres& operator=(const SiroviPostgres&) = delete;
 
-  /// The rows inserted with PQprepare once and PQexecPrepared per row (text
-  /// parameters) between BEGIN and COMMIT, after the statement `pre` when one
-  /// is given. An empty text on success, else the error.
+  /// The rows inserted with PQprepare once and one PQsendQueryPrepared per row
+  /// (text parameters), all in one pipeline with one sync at its end, between
+  /// BEGIN and COMMIT, after the statement `pre` when one is given. An empty
+  /// text on success, else the error.
   std::string upisi(const QString& tabela, const QStringList& kolone, const std::vector<SiroviRed>& redovi,
                     const std::string& pre = {}) {
     std::string greska;
@@ -115,20 +117,41 @@ class SiroviPostgres {
     const std::string ime = "upis" + std::to_string(++m_krug);
     if (greska.empty())
       izvrsi(PQprepare(m_db, ime.c_str(), insertSql(tabela, kolone, true).c_str(), 0, nullptr), PGRES_COMMAND_OK);
-    std::vector<const char*> vrednosti(static_cast<size_t>(kolone.size()));
-    for (size_t r = 0; greska.empty() && r < redovi.size(); ++r) {
-      const SiroviRed& red = redovi[r];
-      for (size_t i = 0; i < red.size(); ++i)
-        vrednosti[i] = red[i].vrsta == SirovaVrednost::Vrsta::Null ? nullptr : red[i].tekst.c_str();
-      izvrsi(PQexecPrepared(m_db, ime.c_str(), static_cast<int>(red.size()), vrednosti.data(), nullptr, nullptr, 0),
-             PGRES_COMMAND_OK);
-    }
+    if (greska.empty()) greska = upisiUNizu(ime, kolone.size(), redovi);
     if (greska.empty()) izvrsi(PQexec(m_db, "COMMIT"), PGRES_COMMAND_OK);
     else PQclear(PQexec(m_db, "ROLLBACK"));
     return greska;
   }
 
  private:
+  // Every row sent without waiting, then every answer read up to the sync;
+  // the first error, or an empty text.
+  std::string upisiUNizu(const std::string& ime, qsizetype kolona, const std::vector<SiroviRed>& redovi) {
+    if (PQenterPipelineMode(m_db) != 1) return PQerrorMessage(m_db);
+    std::string greska;
+    std::vector<const char*> vrednosti(static_cast<size_t>(kolona));
+    for (size_t r = 0; greska.empty() && r < redovi.size(); ++r) {
+      const SiroviRed& red = redovi[r];
+      for (size_t i = 0; i < red.size(); ++i)
+        vrednosti[i] = red[i].vrsta == SirovaVrednost::Vrsta::Null ? nullptr : red[i].tekst.c_str();
+      if (PQsendQueryPrepared(m_db, ime.c_str(), static_cast<int>(red.size()), vrednosti.data(), nullptr, nullptr,
+                              0) != 1)
+        greska = PQerrorMessage(m_db);
+    }
+    const bool zavrsen = PQpipelineSync(m_db) == 1;
+    if (!zavrsen && greska.empty()) greska = PQerrorMessage(m_db);
+    while (zavrsen && PQstatus(m_db) == CONNECTION_OK) {
+      PGresult* r = PQgetResult(m_db);
+      if (r == nullptr) continue;  // the end of one statement's answer
+      const ExecStatusType stanje = PQresultStatus(r);
+      if (stanje == PGRES_FATAL_ERROR && greska.empty()) greska = PQresultErrorMessage(r);
+      PQclear(r);
+      if (stanje == PGRES_PIPELINE_SYNC) break;
+    }
+    if (PQexitPipelineMode(m_db) != 1 && greska.empty()) greska = PQerrorMessage(m_db);
+    return greska;
+  }
+
   PGconn* m_db;
   int m_krug = 0;
 };

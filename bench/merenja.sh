@@ -23,7 +23,8 @@
 # one is missed. Within a process the program's way and the floor take turns
 # going first, round by round. A month's lines have every column filled as a
 # run fills it (bench/MesecMerenja.h). What each floor does, through plain
-# sqlite3 or libpq and C++:
+# sqlite3 or libpq and C++ (rows inserted by one prepared statement go on
+# PostgreSQL all in one pipeline, their answers read at its end):
 #   payment orders   the reads the orders are made from (the count of paid
 #                    lines, the recapitulation's rows, the lines with their
 #                    employees and banks), then the same orders inserted by

@@ -49,6 +49,15 @@ struct Greska {
 // that would tell the user nothing.
 struct NapravljenDrugde {};
 
+// A failure while the lines are written. A line the database refused shows
+// when it reaches the server, with the lines sent after it or in a later
+// statement: the failure is then told as that line's employee's.
+[[noreturn]] void greskaUpisa(const Connection& konekcija, const BulkInsert& upis, const QString& radnik = {}) {
+  if (upis.failedRow() == 0) greskaBaze(konekcija, radnik);
+  if (konekcija.lastErrorIsDuplicateKey()) throw NapravljenDrugde{};
+  greskaBaze(konekcija, upis.failedLabel());
+}
+
 QString uRadniku(const QString& radnik) {
   return radnik.isEmpty() ? QString() : QStringLiteral(", radnik ") + radnik;
 }
@@ -663,7 +672,7 @@ bool NapraviObracunRadnika(const KontekstGenerisanja& kt, int brojObracuna, QStr
       } else {
         if (!konekcija.execute(QStringLiteral("Update Radnik Set DatumZaposlenja = ? Where Radnik = ?"),
                                {z.datumStaza.addMonths(-1).addDays(1), radnik}))
-          greskaBaze(konekcija, radnik);
+          greskaUpisa(konekcija, upis, radnik);
         r.pocetak = kt.danas.addMonths(-1);
       }
 
@@ -706,10 +715,7 @@ bool NapraviObracunRadnika(const KontekstGenerisanja& kt, int brojObracuna, QStr
         throw Greska{kGreskaObracuna, QStringLiteral("Obracun nije uspeo") + uRadniku(radnik)};
 
       // 14. Write the line inside the one transaction.
-      if (!upis.insert(redLinije->red(n))) {
-        if (konekcija.lastErrorIsDuplicateKey()) throw NapravljenDrugde{};
-        greskaBaze(konekcija, radnik);
-      }
+      if (!upis.insert(redLinije->red(n), radnik)) greskaUpisa(konekcija, upis, radnik);
       if (++upisano % serija == 0) JaviNapredak(napredak, upisano, ukupno, kUpisLinijaNapredak);
       } catch (const Greska&) {
         throw;
@@ -718,9 +724,9 @@ bool NapraviObracunRadnika(const KontekstGenerisanja& kt, int brojObracuna, QStr
         throw Greska{kGreskaObracuna, QString::fromLocal8Bit(e.what()) + uRadniku(radnik)};
       }
     }
-    if (citac.failed()) greskaBaze(konekcija);
+    if (citac.failed()) greskaUpisa(konekcija, upis);
 
-    if (!transakcija.commit()) greskaBaze(konekcija);
+    if (!upis.finish() || !transakcija.commit()) greskaUpisa(konekcija, upis);
     return true;
   } catch (const NapravljenDrugde&) {
     kt.pitanja.pitaj(kObracunNapravljenDrugde, vbOKOnly);

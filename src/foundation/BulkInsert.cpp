@@ -14,6 +14,7 @@
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 
@@ -96,7 +97,7 @@ BulkInsert::BulkInsert(Connection& connection, const QString& table, const QStri
       m_postgres = db;
       // Prepared here for rows without a date and time, so that a table the
       // server does not take falls back to the Statement, which says why.
-      if (postgresStatement(std::vector<bool>(static_cast<size_t>(m_columns), false), false) == nullptr)
+      if (prepareStatement(std::vector<bool>(static_cast<size_t>(m_columns), false), false) < 0)
         m_postgres = nullptr;
       m_texts.resize(static_cast<size_t>(m_columns));
       m_lastMoments.resize(static_cast<size_t>(m_columns));
@@ -121,34 +122,47 @@ BulkInsert::BulkInsert(Connection& connection, const QString& table, const QStri
 
 BulkInsert::~BulkInsert() {
   sqlite3_finalize(m_sqlite);
+  // Rows a caller did not finish still reach the server; a refused one fails the commit.
+  sendKeptRows();
   // Made before the transaction, this runs after its end, when the server takes commands again.
   for (const PostgresStatement& statement : m_postgresStatements)
     PQclear(PQexec(m_postgres, ("DEALLOCATE " + statement.name).constData()));
 }
 
-bool BulkInsert::insert(const QVariantList& values) {
+bool BulkInsert::insert(const QVariantList& values, const QString& label) {
+  ++m_rows;
   m_connection.clearErrors();
   if (!m_names) {
     m_connection.recordFailure(kProviderFailure, QStringLiteral("Neispravan naziv kolone u upisu: ") + m_sql);
     return false;
   }
-  if (m_postgres != nullptr) return insertPostgres(values);
-  if (m_sqlite == nullptr) return insertStatement(values);
+  if (m_postgres != nullptr) return insertPostgres(values, label);
+  if (m_sqlite == nullptr) return insertStatement(values, label);
   static const QVariant missing;
   for (int i = 0; i < m_columns; ++i)
-    if (!bindSqlite(i + 1, i < values.size() ? values.at(i) : missing)) return sqliteFailure();
+    if (!bindSqlite(i + 1, i < values.size() ? values.at(i) : missing)) return sqliteFailure() || refused(label, m_rows);
   const int result = sqlite3_step(m_sqlite);
-  if (result != SQLITE_DONE) return sqliteFailure();
+  if (result != SQLITE_DONE) return sqliteFailure() || refused(label, m_rows);
   sqlite3_reset(m_sqlite);
   return true;
 }
 
-bool BulkInsert::insertStatement(const QVariantList& values) {
-  if (!m_statement) m_statement = std::make_unique<Statement>(m_connection, m_sql);
-  return m_statement->execute(values);
+bool BulkInsert::refused(const QString& label, qint64 row) {
+  m_failedLabel = label;
+  m_failedRow = row;
+  return false;
 }
 
-bool BulkInsert::insertPostgres(const QVariantList& values) {
+bool BulkInsert::finish() { return sendKeptRows() && m_connection.writeKeptRows(); }
+
+bool BulkInsert::insertStatement(const QVariantList& values, const QString& label) {
+  // The rows kept before it go first, so that the rows keep their order.
+  if (!m_connection.writeKeptRows()) return false;
+  if (!m_statement) m_statement = std::make_unique<Statement>(m_connection, m_sql);
+  return m_statement->execute(values) || refused(label, m_rows);
+}
+
+bool BulkInsert::insertPostgres(const QVariantList& values, const QString& label) {
   std::vector<bool>& moments = m_moments;
   moments.assign(static_cast<size_t>(m_columns), false);
   for (int i = 0; i < m_columns; ++i) {
@@ -174,21 +188,121 @@ bool BulkInsert::insertPostgres(const QVariantList& values) {
     } else if (postgresText(value, m_texts[at])) {
       m_parameters[at] = m_texts[at].constData();
     } else {
-      return insertStatement(values);
+      return insertStatement(values, label);
     }
   }
-  const QByteArray* name = postgresStatement(moments, true);
-  if (name == nullptr) return false;
-  PGresult* result = PQexecPrepared(m_postgres, name->constData(), m_columns, m_parameters.data(), nullptr, nullptr, 0);
+  int statement = knownStatement(moments);
+  if (statement < 0) {
+    // A new statement is prepared after the kept rows, in their order.
+    if (!sendKeptRows()) return false;
+    statement = prepareStatement(moments, true);
+    if (statement < 0) return refused(label, m_rows);
+  }
+  // Kept only inside the program's transaction: outside one, the pipeline's
+  // own transaction would make a batch, not the row, the unit that is kept.
+  if (m_connection.transactionDepth() > 0 && PQtransactionStatus(m_postgres) == PQTRANS_INTRANS)
+    return keepRow(statement, label);
+  const QByteArray& name = m_postgresStatements[static_cast<size_t>(statement)].name;
+  PGresult* result = PQexecPrepared(m_postgres, name.constData(), m_columns, m_parameters.data(), nullptr, nullptr, 0);
   const bool ok = PQresultStatus(result) == PGRES_COMMAND_OK;
   if (!ok) recordPostgresError(result);
   PQclear(result);
-  return ok;
+  return ok || refused(label, m_rows);
 }
 
-const QByteArray* BulkInsert::postgresStatement(const std::vector<bool>& moments, bool tellFailure) {
-  for (const PostgresStatement& statement : m_postgresStatements)
-    if (statement.moments == moments) return &statement.name;
+bool BulkInsert::keepRow(int statement, const QString& label) {
+  // Another writer's kept rows, or a refused one, come before this row.
+  if (m_connection.m_keptRows != this) {
+    if (!m_connection.writeKeptRows()) return false;
+    m_connection.m_keptRows = this;
+  }
+  m_kept.push_back({statement, m_rows, label});
+  for (size_t i = 0; i < m_parameters.size(); ++i) {
+    if (m_parameters[i] == nullptr) {
+      m_keptAt.push_back(-1);
+      continue;
+    }
+    m_keptAt.push_back(m_keptTexts.size());
+    m_keptTexts.append(m_texts[i].constData(), m_texts[i].size() + 1);  // with its ending zero
+  }
+  return m_kept.size() < static_cast<size_t>(kRowsPerBatch) || sendKeptRows();
+}
+
+namespace {
+
+// How a pipeline's batch of statements ended: the first one the server
+// refused (its error recorded on the connection), and whether every answer up
+// to the end of the pipeline was read.
+struct PipelineEnd {
+  int refusedAt = -1;
+  bool complete = false;
+};
+
+PipelineEnd readPipeline(PGconn* session, Connection& connection) {
+  PipelineEnd end;
+  end.complete = postgres::readPipelineToSync(session, [&](int statement, PGresult* result) {
+    // The statements after a refused one come back aborted, not run.
+    if (PQresultStatus(result) == PGRES_FATAL_ERROR && end.refusedAt < 0) {
+      end.refusedAt = statement;
+      postgres::recordPostgresError(connection, result);
+    }
+    return false;
+  });
+  return end;
+}
+
+}  // namespace
+
+bool BulkInsert::sendKeptRows() {
+  if (m_connection.m_keptRows == this) m_connection.m_keptRows = nullptr;
+  if (m_kept.empty()) return true;
+  const size_t columns = static_cast<size_t>(m_columns);
+  m_batchParameters.resize(m_keptAt.size());
+  for (size_t i = 0; i < m_keptAt.size(); ++i)
+    m_batchParameters[i] = m_keptAt[i] < 0 ? nullptr : m_keptTexts.constData() + m_keptAt[i];
+  size_t sent = 0;
+  if (PQenterPipelineMode(m_postgres) == 1) {
+    for (; sent < m_kept.size(); ++sent) {
+      const QByteArray& name = m_postgresStatements[static_cast<size_t>(m_kept[sent].statement)].name;
+      if (PQsendQueryPrepared(m_postgres, name.constData(), m_columns, &m_batchParameters[sent * columns], nullptr,
+                              nullptr, 0) != 1)
+        break;
+    }
+  }
+  // What was sent is answered to its end, so that the session takes commands again.
+  PipelineEnd end;
+  if (PQpipelineStatus(m_postgres) == PQ_PIPELINE_ON && PQpipelineSync(m_postgres) == 1)
+    end = readPipeline(m_postgres, m_connection);
+  if (end.refusedAt < 0 && (sent < m_kept.size() || !end.complete)) {
+    m_connection.recordError(QSqlError(QStringLiteral("Unable to create query"),
+                                       QString::fromUtf8(PQerrorMessage(m_postgres)).trimmed(),
+                                       QSqlError::StatementError));
+    end.refusedAt = static_cast<int>(std::min(sent, m_kept.size() - 1));
+  }
+  PQexitPipelineMode(m_postgres);
+  if (end.refusedAt >= 0) {
+    const KeptRow& row = m_kept[static_cast<size_t>(end.refusedAt)];
+    refused(row.label, row.number);
+    m_connection.m_keptRowsFailure = m_connection.lastFailure();
+  }
+  dropKeptRows();
+  return end.refusedAt < 0;
+}
+
+void BulkInsert::dropKeptRows() {
+  if (m_connection.m_keptRows == this) m_connection.m_keptRows = nullptr;
+  m_kept.clear();
+  m_keptAt.clear();
+  m_keptTexts.resize(0);  // its room kept for the next batch
+}
+
+int BulkInsert::knownStatement(const std::vector<bool>& moments) const {
+  for (size_t i = 0; i < m_postgresStatements.size(); ++i)
+    if (m_postgresStatements[i].moments == moments) return static_cast<int>(i);
+  return -1;
+}
+
+int BulkInsert::prepareStatement(const std::vector<bool>& moments, bool tellFailure) {
   // The columns given a date and time take a parameter of the type with a
   // time zone, as the driver's literal has it; the others take their column's.
   std::vector<Oid> types(moments.size(), 0);
@@ -200,9 +314,9 @@ const QByteArray* BulkInsert::postgresStatement(const std::vector<bool>& moments
   const bool ok = PQresultStatus(result) == PGRES_COMMAND_OK;
   if (!ok && tellFailure) recordPostgresError(result);
   PQclear(result);
-  if (!ok) return nullptr;
+  if (!ok) return -1;
   m_postgresStatements.push_back({moments, name});
-  return &m_postgresStatements.back().name;
+  return static_cast<int>(m_postgresStatements.size()) - 1;
 }
 
 void BulkInsert::recordPostgresError(const PGresult* result) { postgres::recordPostgresError(m_connection, result); }

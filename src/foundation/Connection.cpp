@@ -2,6 +2,7 @@
 #include "foundation/SqliteGreska.h"
 
 #include "foundation/Abeceda.h"
+#include "foundation/BulkInsert.h"
 #include "foundation/LozinkeServera.h"
 #include "foundation/Money.h"
 #include "foundation/SqliteFunkcije.h"
@@ -248,7 +249,7 @@ bool Connection::lastErrorIsConnectionLost() const { return m_lostConnection; }
 bool Connection::run(QSqlQuery& query, const QString& sql, const QVariantList& params) {
   for (int attempt = 0;; ++attempt) {
     clearErrors();
-    if (!restoreIfLost()) return false;
+    if (!writeKeptRows() || !restoreIfLost()) return false;
     query = newQuery();
     bool ok = false;
     if (params.isEmpty()) {
@@ -269,12 +270,25 @@ bool Connection::run(QSqlQuery& query, const QString& sql, const QVariantList& p
 
 void Connection::close() {
   m_reopenPending = false;
+  // Rows kept back in a transaction that ends with the session are undone with it.
+  if (m_keptRows != nullptr) m_keptRows->dropKeptRows();
+  m_keptRowsFailure.reset();
   QSqlDatabase db = database();
   if (db.isOpen()) db.close();
   m_transactionDepth = 0;
 }
 
+bool Connection::writeKeptRows() {
+  if (m_keptRows != nullptr && !m_keptRows->finish()) return false;
+  if (!m_keptRowsFailure) return true;
+  restoreFailure(*m_keptRowsFailure);
+  return false;
+}
+
 QSqlQuery Connection::newQuery() const {
+  // A query made by hand is run by the driver, past writeKeptRows(); a
+  // refused row is kept for the statements and the commit that follow.
+  if (m_keptRows != nullptr) m_keptRows->finish();
   QSqlQuery query(database());
   query.setNumericalPrecisionPolicy(QSql::HighPrecision);
   return query;
@@ -425,6 +439,7 @@ bool Connection::beginTransactionLevel(bool writeLockAtBegin) {
     if (!execute(QStringLiteral("BEGIN IMMEDIATE"))) return false;
   } else if (m_transactionDepth == 0) {
     clearErrors();
+    m_keptRowsFailure.reset();
     if (!restoreIfLost()) return false;
     if (!database().transaction()) {
       recordError(database().lastError());
@@ -444,6 +459,7 @@ bool Connection::beginTransactionLevel(bool writeLockAtBegin) {
 bool Connection::commitTransactionLevel() {
   if (m_transactionDepth <= 0) return false;
   if (m_transactionDepth == 1) {
+    if (!writeKeptRows()) return false;
     QSqlDatabase db = database();
     if (!db.commit()) {
       recordError(db.lastError());
@@ -458,6 +474,10 @@ bool Connection::commitTransactionLevel() {
 
 bool Connection::rollbackTransactionLevel() {
   if (m_transactionDepth <= 0) return false;
+  // Rows kept back are undone with the level unsent: they were kept after it
+  // began, since a savepoint, as every statement, writes the earlier ones.
+  if (m_keptRows != nullptr) m_keptRows->dropKeptRows();
+  m_keptRowsFailure.reset();
   bool ok = true;
   if (m_transactionDepth == 1) {
     QSqlDatabase db = database();

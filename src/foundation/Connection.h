@@ -14,6 +14,8 @@ class QSqlQuery;
 
 namespace orsek {
 
+class BulkInsert;
+
 /// One error of the database driver, as the error report lists it.
 struct ProviderError {
   QString sqlState;     ///< SQLSTATE on the server, the native code elsewhere
@@ -95,8 +97,15 @@ class Connection {
   std::optional<QVariant> scalar(const QString& sql, const QVariantList& params = {});
 
   /// Prepares a query on this connection with the program's numeric policy
-  /// (exact decimals as text). For Statement and Recordset.
+  /// (exact decimals as text). For Statement and Recordset. Rows a bulk
+  /// writer keeps back are written first, so that the query sees them.
   QSqlQuery newQuery() const;
+  /// Writes the rows a bulk writer keeps back (on the server, inside a
+  /// transaction) before anything else reaches the database. False when one
+  /// of them was refused, now or earlier in the transaction: the errors give
+  /// that row's, and every statement and the commit fail with it until the
+  /// transaction is rolled back.
+  bool writeKeptRows();
   /// Binds `params` positionally to a prepared query, converted to the forms
   /// this kind stores (amounts as exact text, dates as text on SQLite).
   void bindAll(QSqlQuery& query, const QVariantList& params) const;
@@ -171,6 +180,7 @@ class Connection {
 
  private:
   friend class Transaction;
+  friend class BulkInsert;
   bool beginTransactionLevel(bool writeLockAtBegin = false);
   bool commitTransactionLevel();
   bool rollbackTransactionLevel();
@@ -191,6 +201,8 @@ class Connection {
   QString m_lastErrorText;
   bool m_lostConnection = false;
   bool m_reopenPending = false;  ///< the server cut the session and opening it again failed
+  BulkInsert* m_keptRows = nullptr;  ///< the bulk writer with rows not yet sent
+  std::optional<Failure> m_keptRowsFailure;  ///< the refused row of this transaction's kept rows
 };
 
 }  // namespace orsek

@@ -57,4 +57,22 @@ void recordPostgresError(Connection& connection, const PGresult* result) {
                                    QSqlError::StatementError, QString::fromLatin1(state ? state : "")));
 }
 
+bool readPipelineToSync(PGconn* session, const std::function<bool(int statement, PGresult* result)>& each) {
+  int statement = 0;
+  while (PQstatus(session) == CONNECTION_OK) {
+    PGresult* result = PQgetResult(session);
+    // An empty result ends each statement's answer.
+    if (result == nullptr) {
+      ++statement;
+      continue;
+    }
+    if (PQresultStatus(result) == PGRES_PIPELINE_SYNC) {
+      PQclear(result);
+      return true;
+    }
+    if (!each(statement, result)) PQclear(result);
+  }
+  return false;
+}
+
 }  // namespace orsek::postgres

@@ -7,6 +7,8 @@
 #include <QByteArray>
 #include <QVariant>
 
+#include <functional>
+
 struct pg_conn;
 struct pg_result;
 
@@ -29,6 +31,12 @@ bool isNullValue(const QVariant& value);
 
 /// Keeps the server's error of a failed statement as the connection's last error.
 void recordPostgresError(Connection& connection, const pg_result* result);
+
+/// Takes every result of a synced pipeline up to its end, so that the session
+/// takes commands again. `each` gets each result with the index of its
+/// statement and returns whether it keeps it (else it is cleared here). True
+/// when the end was reached; false when the session failed first.
+bool readPipelineToSync(pg_conn* session, const std::function<bool(int statement, pg_result* result)>& each);
 
 }  // namespace postgres
 }  // namespace orsek

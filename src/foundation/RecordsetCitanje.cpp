@@ -109,6 +109,8 @@ bool Recordset::open(Connection& connection, const QString& sql, const QVariantL
 }
 
 bool Recordset::readRows(Connection& connection, const QString& sql, const QVariantList& params) {
+  // Before the query is made, so that a refused kept row fails the read with its own error.
+  if (!connection.writeKeptRows()) return false;
   // Made before the query, so that it ends after the query let go of its batch.
   ServerCursor cursor(connection);
   QSqlQuery query = connection.newQuery();

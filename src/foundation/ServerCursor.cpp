@@ -33,24 +33,11 @@ PGresult* declaration(PGconn* session, bool begin, const QByteArray& sql, int co
   if (PQsendQueryParams(session, "BEGIN", 0, nullptr, nullptr, nullptr, nullptr, 0) == 1 &&
       PQsendQueryParams(session, sql.constData(), count, nullptr, values, nullptr, nullptr, 0) == 1 &&
       PQpipelineSync(session) == 1) {
-    // Every result up to the end of the pipeline is taken, so that the
-    // session takes commands again; an empty one ends each statement's.
-    int statement = 0;
-    while (PQstatus(session) == CONNECTION_OK) {
-      PGresult* result = PQgetResult(session);
-      if (result == nullptr) {
-        ++statement;
-        continue;
-      }
-      if (PQresultStatus(result) == PGRES_PIPELINE_SYNC) {
-        PQclear(result);
-        break;
-      }
-      if (statement == 1 && declared == nullptr)
-        declared = result;
-      else
-        PQclear(result);
-    }
+    postgres::readPipelineToSync(session, [&declared](int statement, PGresult* result) {
+      if (statement != 1 || declared != nullptr) return false;
+      declared = result;
+      return true;
+    });
   }
   PQexitPipelineMode(session);
   return declared;
@@ -96,6 +83,8 @@ QByteArray ServerCursor::numberedMarks(const QString& sql, int& marks) {
 }
 
 ServerCursor::Declared ServerCursor::declare(const QString& sql, const QVariantList& params) {
+  // Rows kept back reach the server first; they are only kept in a transaction.
+  if (!m_connection.writeKeptRows()) return Declared::Failed;
   PGconn* session = postgres::postgresHandle(m_connection);
   if (session == nullptr || !isSelect(sql)) return Declared::No;
   int marks = 0;
@@ -136,6 +125,7 @@ ServerCursor::Declared ServerCursor::declare(const QString& sql, const QVariantL
 
 bool ServerCursor::fetch(QSqlQuery& query) {
   if (m_name.isEmpty() || (m_fetched && query.size() < kRowsPerFetch)) return false;
+  if (!m_connection.writeKeptRows()) return false;
   m_fetched = true;
   return query.exec(QStringLiteral("FETCH FORWARD %1 FROM ").arg(kRowsPerFetch) + QString::fromLatin1(m_name));
 }

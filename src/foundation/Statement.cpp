@@ -13,6 +13,7 @@ bool Statement::execute() { return execute(m_parameters); }
 
 bool Statement::execute(const QVariantList& values) {
   m_connection.clearErrors();
+  if (!m_connection.writeKeptRows()) return false;
   if (!m_prepared) {
     // A session the server cut is opened again before the first use.
     if (!m_connection.restoreIfLost()) return false;

@@ -419,7 +419,7 @@ bool upisi(const KontekstPopune& kt, const ObracunIOPPD& o, BlokoviRedova& redov
     vrednosti.postavi(r, izObracuna);
     return upis.insert(vrednosti.lista());
   });
-  if (!upisani) return false;
+  if (!upisani || !upis.finish()) return false;
   JaviNapredak(kt.napredak, uradjeno++, koraka, QStringLiteral("Obračun doprinosa za invalide"));
   const std::optional<LevyInvalida> invalidi =
       NapuniInvalide(k, rez.zaglavljeId, o.Broj, kt.podesavanja.gProsecanBrutoPrGod);

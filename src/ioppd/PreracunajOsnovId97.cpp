@@ -171,7 +171,7 @@ bool upisi97(Connection& k, const Stope& stope, int zaglavljeId, int brojObracun
     }
     if (ponistiPorez && !ponisti.execute({zaglavljeId, r})) return false;
   }
-  return true;
+  return dodaj.finish();
 }
 
 }  // namespace

@@ -378,7 +378,7 @@ IshodVirmana ObnoviVirmane(Connection& konekcija, const ObracunZaVirmane& obracu
   if (uspeh) {
     UpisVirmana upis(konekcija, platilac);
     ishod = FormirajVirmane(konekcija, upis, obracun, nacin, firma);
-    uspeh = ishod.uspeh && transakcija.commit();
+    uspeh = ishod.uspeh && upis.zavrsi() && transakcija.commit();
   }
   if (!uspeh) {
     Connection::Failure neuspeh = konekcija.lastFailure();

@@ -57,6 +57,9 @@ class UpisVirmana {
   /// (the connection's errors say why), or when an account is longer than
   /// its column (recorded on the connection): an account is never cut.
   bool upisi(const NalogZaUpis& nalog);
+  /// Writes the orders still kept back; before the commit. False on a
+  /// refused order (the connection's errors say why).
+  bool zavrsi() { return m_upis.finish(); }
 
  private:
   /// The defined length of a text column of Virman, -1 for none.

@@ -11,6 +11,7 @@
 #include "foundation/Recordset.h"
 #include "foundation/SqlDialect.h"
 #include "foundation/SqlTipovi.h"
+#include "foundation/Transaction.h"
 #include "support/IspisTabele.h"
 
 #include <QDate>
@@ -255,6 +256,43 @@ TEST_P(NapraviObracunBaza, AnEmptyNumberStopsTheRunWithoutAnyLine) {
   EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM Obracun0 WHERE Broj = 1")).value_or(QVariant()).toInt(), 1)
       << "the header stays";
   EXPECT_EQ(m_stope.gStopaNezaposleni, iznos("0.5"));
+}
+
+// A line the database refuses among a run's many is told as its employee's,
+// whether it shows while later employees are read or at the end of the
+// writing, and the run keeps none of its lines.
+TEST_P(NapraviObracunBaza, ALineTheDatabaseRefusesAmongManyNamesItsEmployeeAndLeavesNoLine) {
+  {
+    Transaction t(db());
+    for (int i = 1; i <= 1200; ++i) {
+      const QByteArray sifra = QByteArray::number(i).rightJustified(4, '0');
+      radnik({.sifra = sifra.constData()});
+    }
+    ASSERT_TRUE(t.commit());
+  }
+  for (const char* odbijen : {"0500", "1150"}) {
+    SCOPED_TRACE(odbijen);
+    if (kind() == DbKind::Server) {
+      izvrsi(QStringLiteral("CREATE OR REPLACE FUNCTION odbij() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                            "IF NEW.Radnik = '%1' THEN RAISE EXCEPTION 'odbijena linija'; END IF; RETURN NEW; END $$")
+                 .arg(QLatin1String(odbijen)));
+      izvrsi(QStringLiteral("DROP TRIGGER IF EXISTS odbij ON Obracun"));
+      izvrsi(QStringLiteral("CREATE TRIGGER odbij BEFORE INSERT ON Obracun FOR EACH ROW EXECUTE FUNCTION odbij()"));
+    } else {
+      izvrsi(QStringLiteral("DROP TRIGGER IF EXISTS odbij"));
+      izvrsi(QStringLiteral("CREATE TRIGGER odbij BEFORE INSERT ON Obracun WHEN NEW.Radnik = '%1' "
+                            "BEGIN SELECT RAISE(ABORT, 'odbijena linija'); END")
+                 .arg(QLatin1String(odbijen)));
+    }
+    m_pitanja = SkriptaPitanja();
+    EXPECT_FALSE(napravi());
+    ASSERT_EQ(m_pitanja.pitanja().size(), 1u);
+    const QString poruka = m_pitanja.pitanja()[0].tekst;
+    EXPECT_TRUE(poruka.startsWith(kGreskaUpisaRadnika)) << poruka.toStdString();
+    EXPECT_TRUE(poruka.contains(QStringLiteral("odbijena linija"))) << poruka.toStdString();
+    EXPECT_TRUE(poruka.contains(QStringLiteral("(radnik %1)").arg(QLatin1String(odbijen)))) << poruka.toStdString();
+    EXPECT_EQ(brojLinija(), 0) << "no line of the run remains";
+  }
 }
 
 TEST_P(NapraviObracunBaza, NoActiveEmployeeWritesNoLine) {

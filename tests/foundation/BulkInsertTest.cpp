@@ -1,6 +1,7 @@
 #include "foundation/BulkInsert.h"
 
 #include "foundation/Money.h"
+#include "foundation/Recordset.h"
 #include "foundation/Statement.h"
 #include "foundation/Transaction.h"
 #include "support/DatabaseTest.h"
@@ -9,6 +10,9 @@
 #include <QDate>
 #include <QDateTime>
 #include <QSqlQuery>
+
+#include <functional>
+#include <memory>
 
 namespace orsek {
 namespace {
@@ -120,7 +124,7 @@ TEST_P(BulkInsertTest, ARefusedRowReportsTheDriversErrorAndTheRollbackKeepsNothi
     Transaction t(db());
     const QVariantList red = redovi().front();
     ASSERT_TRUE(upis.insert(red)) << db().lastErrorText().toStdString();
-    EXPECT_FALSE(upis.insert(red)) << "the key is taken";
+    EXPECT_FALSE(upis.insert(red) && upis.finish()) << "the key is taken";
     ASSERT_FALSE(db().errors().isEmpty());
     const ProviderError greska = db().errors().front();
     if (kind() == DbKind::Server) {
@@ -221,6 +225,177 @@ TEST_P(BulkInsertTest, ADateAndTimeIsBoundDirectlyAndStoredAsAStatementStoresIt)
     EXPECT_EQ(tekst("Preko"), tekst("Obicno")) << zona;
   }
   ASSERT_TRUE(db().execute(QStringLiteral("RESET TIME ZONE")));
+}
+
+// Row `i` of a long write: the kinds of value of redovi() in turn (so that
+// rows with and without a date and time, which go by statements of their
+// own, follow each other), under a key and a label of its own.
+QVariantList redBroj(int i, const std::vector<QVariantList>& vrste) {
+  QVariantList red = vrste[static_cast<size_t>(i) % vrste.size()];
+  red[0] = QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0'));
+  return red;
+}
+
+QString oznaka(int i) { return QStringLiteral("red %1").arg(i); }
+
+// Any count of rows, across the batches the server gets them in, lands as
+// the same rows a statement writes one by one, whether the caller finishes
+// the write, only commits, or lets the writer go before the commit.
+TEST_P(BulkInsertTest, RowsAcrossBatchesLandAsTheyDoWrittenOneByOne) {
+  enum class Kraj { Finish, CommitAlone, WriterGoneFirst };
+  const int serija = BulkInsert::kRowsPerBatch;
+  const struct {
+    int redova;
+    Kraj kraj;
+  } slucajevi[] = {{0, Kraj::Finish},          {serija, Kraj::Finish},          {serija + 1, Kraj::CommitAlone},
+                   {3 * serija + 7, Kraj::Finish}, {2 * serija - 1, Kraj::WriterGoneFirst}};
+  const std::vector<QVariantList> vrste = redovi();
+  for (const auto& slucaj : slucajevi) {
+    SCOPED_TRACE(slucaj.redova);
+    izvrsi(QStringLiteral("DELETE FROM Preko"));
+    izvrsi(QStringLiteral("DELETE FROM Obicno"));
+    {
+      Transaction t(db());
+      auto brzo = std::make_unique<BulkInsert>(db(), QStringLiteral("Preko"), kKolone);
+      for (int i = 1; i <= slucaj.redova; ++i)
+        ASSERT_TRUE(brzo->insert(redBroj(i, vrste), oznaka(i))) << i << ": " << db().lastErrorText().toStdString();
+      if (slucaj.kraj == Kraj::Finish) {
+        ASSERT_TRUE(brzo->finish()) << db().lastErrorText().toStdString();
+      }
+      if (slucaj.kraj == Kraj::WriterGoneFirst) brzo.reset();
+      ASSERT_TRUE(t.commit()) << db().lastErrorText().toStdString();
+    }
+    {
+      Transaction t(db());
+      Statement obicno(db(), QStringLiteral("INSERT INTO Obicno (%1) VALUES (?, ?, ?, ?, ?, ?, ?)").arg(kKolone.join(u", ")));
+      for (int i = 1; i <= slucaj.redova; ++i) ASSERT_TRUE(obicno.execute(redBroj(i, vrste)));
+      ASSERT_TRUE(t.commit());
+    }
+    EXPECT_EQ(vrednost(QStringLiteral("SELECT COUNT(*) FROM Preko")).toInt(), slucaj.redova);
+    EXPECT_EQ(test::ispisTabele(db(), QStringLiteral("Preko"), QStringLiteral("Sifra")).toStdString(),
+              test::ispisTabele(db(), QStringLiteral("Obicno"), QStringLiteral("Sifra")).toStdString());
+  }
+}
+
+// A row the database refuses is reported as that row, by its label and
+// number, with the database's error (a broken key is recognised as one),
+// wherever the failure shows: in the insert that sends a later batch, in
+// finish(), or in a commit without finish(); the rollback keeps nothing.
+TEST_P(BulkInsertTest, ARefusedRowInALaterBatchIsNamedAndTheRollbackKeepsNothing) {
+  enum class Kraj { Finish, CommitAlone };
+  const int serija = BulkInsert::kRowsPerBatch;
+  const struct {
+    int dvojnik;  // the row that repeats the first row's key
+    int redova;
+    Kraj kraj;
+  } slucajevi[] = {{2 * serija + serija / 2, 3 * serija, Kraj::Finish},
+                   {serija + 10, serija + 20, Kraj::Finish},
+                   {7, 8, Kraj::CommitAlone}};
+  const std::vector<QVariantList> vrste = redovi();
+  for (const auto& slucaj : slucajevi) {
+    SCOPED_TRACE(slucaj.dvojnik);
+    BulkInsert upis(db(), QStringLiteral("Preko"), kKolone);
+    {
+      Transaction t(db());
+      bool upisano = true;
+      for (int i = 1; upisano && i <= slucaj.redova; ++i)
+        upisano = upis.insert(redBroj(i == slucaj.dvojnik ? 1 : i, vrste), oznaka(i));
+      if (upisano && slucaj.kraj == Kraj::Finish) upisano = upis.finish();
+      if (upisano) upisano = t.commit();
+      ASSERT_FALSE(upisano);
+      EXPECT_TRUE(db().lastErrorIsDuplicateKey()) << db().lastErrorText().toStdString();
+      EXPECT_EQ(upis.failedRow(), slucaj.dvojnik);
+      EXPECT_EQ(upis.failedLabel().toStdString(), oznaka(slucaj.dvojnik).toStdString());
+      if (kind() == DbKind::Server) {
+        // The server's transaction has failed: the next statement says why
+        // instead of passing as done.
+        EXPECT_FALSE(db().scalar(QStringLiteral("SELECT COUNT(*) FROM Obicno")).has_value());
+        EXPECT_TRUE(db().lastErrorIsDuplicateKey()) << db().lastErrorText().toStdString();
+      }
+    }
+    EXPECT_EQ(vrednost(QStringLiteral("SELECT COUNT(*) FROM Preko")).toInt(), 0);
+  }
+}
+
+// Every way a statement reaches the database sees the rows inserted before
+// it, however few were kept back.
+TEST_P(BulkInsertTest, AStatementBetweenInsertsSeesEveryRowBeforeIt) {
+  const QString broj = QStringLiteral("SELECT COUNT(*) FROM Preko");
+  const std::vector<std::pair<const char*, std::function<int()>>> citanja{
+      {"scalar", [&] { return db().scalar(broj).value_or(QVariant(-1)).toInt(); }},
+      {"Statement",
+       [&] {
+         Statement s(db(), broj);
+         return s.execute() && s.next() ? s.value(0).toInt() : -1;
+       }},
+      {"Recordset",
+       [&] {
+         Recordset rs;
+         return rs.open(db(), broj) ? rs.value(0).toInt() : -1;
+       }},
+      {"a query of its own",
+       [&] {
+         QSqlQuery q = db().newQuery();
+         return q.exec(broj) && q.next() ? q.value(0).toInt() : -1;
+       }},
+  };
+  const std::vector<QVariantList> vrste = redovi();
+  Transaction t(db());
+  BulkInsert upis(db(), QStringLiteral("Preko"), kKolone);
+  int upisano = 0;
+  for (const int koliko : {1, BulkInsert::kRowsPerBatch - 2, 5}) {
+    for (const auto& [kako, citaj] : citanja) {
+      for (int i = 0; i < koliko; ++i) ASSERT_TRUE(upis.insert(redBroj(++upisano, vrste)));
+      EXPECT_EQ(citaj(), upisano) << kako;
+    }
+  }
+  ASSERT_TRUE(upis.finish());
+  ASSERT_TRUE(t.commit());
+}
+
+// A rollback drops the rows kept back in what it undoes: the whole
+// transaction's, or only the savepoint's of a nested one, whose earlier rows
+// stay; the writer goes on with the next rows.
+TEST_P(BulkInsertTest, ARollbackDropsOnlyTheRowsKeptInWhatItUndoes) {
+  const std::vector<QVariantList> vrste = redovi();
+  BulkInsert upis(db(), QStringLiteral("Preko"), kKolone);
+  {
+    Transaction t(db());
+    for (int i = 1; i <= 3; ++i) ASSERT_TRUE(upis.insert(redBroj(i, vrste)));
+  }
+  {
+    Transaction t(db());
+    for (int i = 4; i <= 5; ++i) ASSERT_TRUE(upis.insert(redBroj(i, vrste)));
+    {
+      Transaction ugnjezdena(db());
+      for (int i = 6; i <= 7; ++i) ASSERT_TRUE(upis.insert(redBroj(i, vrste)));
+    }
+    ASSERT_TRUE(upis.insert(redBroj(8, vrste)));
+    ASSERT_TRUE(upis.finish());
+    ASSERT_TRUE(t.commit());
+  }
+  Statement sifre(db(), QStringLiteral("SELECT Sifra FROM Preko ORDER BY Sifra"));
+  ASSERT_TRUE(sifre.execute());
+  QStringList upisane;
+  while (sifre.next()) upisane << sifre.value(0).toString();
+  EXPECT_EQ(upisane.join(u',').toStdString(), "000004,000005,000008");
+}
+
+// Outside a transaction each row is written, and stays, as it is inserted:
+// another session sees it at once, and a refused row leaves the earlier ones.
+TEST_P(BulkInsertTest, OutsideATransactionEachRowIsWrittenAtOnce) {
+  Connection drugi(connectionString());
+  ASSERT_TRUE(drugi.open()) << drugi.lastErrorText().toStdString();
+  const std::vector<QVariantList> vrste = redovi();
+  BulkInsert upis(db(), QStringLiteral("Preko"), kKolone);
+  for (int i = 1; i <= 3; ++i) {
+    ASSERT_TRUE(upis.insert(redBroj(i, vrste))) << db().lastErrorText().toStdString();
+    EXPECT_EQ(drugi.scalar(QStringLiteral("SELECT COUNT(*) FROM Preko"))->toInt(), i);
+  }
+  EXPECT_FALSE(upis.insert(redBroj(2, vrste), oznaka(4)));
+  EXPECT_TRUE(db().lastErrorIsDuplicateKey());
+  EXPECT_EQ(upis.failedRow(), 4);
+  EXPECT_EQ(drugi.scalar(QStringLiteral("SELECT COUNT(*) FROM Preko"))->toInt(), 3);
 }
 
 TEST_P(BulkInsertTest, ABadColumnNameIsRefusedBeforeAnySql) {
