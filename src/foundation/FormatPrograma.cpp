@@ -3,6 +3,8 @@
 #include <QTime>
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 
 namespace orsek {
@@ -73,14 +75,27 @@ char16_t* iznosUnazad(char16_t* kraj, std::uint64_t apsolutan, bool minus, int d
   return pocetak;
 }
 
+// The count of decimal digits of `vrednost` (none for zero), from its count
+// of bits and one comparison: a loop dividing by ten took a dependent
+// multiplication for every digit of every amount the grid shows.
+int cifaraBroja(std::uint64_t vrednost) {
+  static constexpr auto kStepeni = [] {
+    std::array<std::uint64_t, 20> stepeni{};
+    std::uint64_t stepen = 1;
+    for (std::uint64_t& s : stepeni) {
+      s = stepen;
+      stepen *= 10;
+    }
+    return stepeni;
+  }();
+  // bit_width * log10(2), never more than one short of the digits.
+  const int procena = static_cast<int>((std::bit_width(vrednost) * 1233) >> 12);
+  return procena + (vrednost >= kStepeni[static_cast<size_t>(procena)] ? 1 : 0);
+}
+
 // How many characters iznosUnazad() writes.
 qsizetype duzinaIznosa(std::uint64_t apsolutan, bool minus, int decimala, bool grupisi) {
-  std::uint64_t ceo = apsolutan / static_cast<std::uint64_t>(Money::kScale);
-  qsizetype cifara = 1;
-  while (ceo >= 10) {
-    ceo /= 10;
-    ++cifara;
-  }
+  const qsizetype cifara = std::max(1, cifaraBroja(apsolutan / static_cast<std::uint64_t>(Money::kScale)));
   return (minus ? 1 : 0) + cifara + (grupisi ? (cifara - 1) / 3 : 0) + (decimala > 0 ? decimala + 1 : 0);
 }
 

@@ -91,11 +91,6 @@ int Recordset::fieldIndex(QStringView name) const {
   return -1;
 }
 
-QMetaType Recordset::fieldType(int column) const {
-  if (column < 0 || column >= fieldCount()) return {};
-  return m_fields[static_cast<size_t>(column)].type;
-}
-
 void Recordset::rebuildView() {
   m_view.clear();
   for (int i = 0; i < static_cast<int>(m_ids.size()); ++i) {

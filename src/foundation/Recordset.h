@@ -121,6 +121,10 @@ class Recordset {
   /// variant of it; nullopt when it is kept otherwise (a null, a text) or is
   /// being edited.
   std::optional<Money> amountAt(int position, int column) const;
+  /// The amount of a row of the view by its position as its count of
+  /// ten-thousandths, when it is kept as its digits (see
+  /// RowStore::tenThousandths); false otherwise, and amountAt() reads it.
+  bool tenThousandthsAt(int position, int column, qint64& raw) const;
   /// A whole number of a row of the view by its position, as valueAt() gives
   /// it, without the variant; nullopt when it is kept otherwise or is being
   /// edited.
@@ -267,6 +271,24 @@ class Recordset {
   /// The rows this copy added to the table and has not read back since.
   QSet<Bookmark> m_addedHere;
 };
+
+// Inline: a grid asks both for every cell it shows.
+inline QMetaType Recordset::fieldType(int column) const {
+  if (column < 0 || column >= fieldCount()) return {};
+  return m_fields[static_cast<size_t>(column)].type;
+}
+
+inline bool Recordset::storedAt(int position, int column, int& row) const {
+  if (position < 0 || position >= recordCount() || column < 0 || column >= fieldCount()) return false;
+  if (m_editMode == EditMode::InProgress && position == m_position) return false;
+  row = m_view[static_cast<size_t>(position)];
+  return true;
+}
+
+inline bool Recordset::tenThousandthsAt(int position, int column, qint64& raw) const {
+  int row = 0;
+  return storedAt(position, column, row) && m_store.tenThousandths(row, column, raw);
+}
 
 /// The rows of a query read one after another, forward only, each value as a
 /// Recordset holds it. On SQLite only the current row is held, and other

@@ -89,15 +89,6 @@ bool Recordset::dayAt(int position, int column, QDate& day, QTime& time) const {
 
 namespace {
 
-/// The ten-thousandths of `digits` with `decimals` decimals (at most Money's
-/// own) in `raw`; false past Money's range.
-bool desetHiljaditih(qint64 digits, int decimals, qint64& raw) {
-  if (decimals > Money::kDecimals) return false;
-  qint64 scale = 1;
-  for (int d = decimals; d < Money::kDecimals; ++d) scale *= 10;
-  return !__builtin_mul_overflow(digits, scale, &raw);
-}
-
 /// The amount, made empty and then filled: written whole rather than its flag
 /// alone, which the caller's read of it would have to wait for.
 std::optional<Money> iznos(qint64 raw) {
@@ -108,29 +99,15 @@ std::optional<Money> iznos(qint64 raw) {
 
 }  // namespace
 
-bool Recordset::storedAt(int position, int column, int& row) const {
-  if (position < 0 || position >= recordCount() || column < 0 || column >= fieldCount()) return false;
-  if (m_editMode == EditMode::InProgress && position == m_position) return false;
-  row = m_view[static_cast<size_t>(position)];
-  return true;
-}
-
 std::optional<Money> Recordset::amountAt(int position, int column) const {
+  // The digits of a double kept as its digits are the double's own: below
+  // 2^43 ten-thousandths Money::fromDouble reads it as exactly this amount,
+  // so the division and its reading back are spared.
+  if (qint64 raw = 0; tenThousandthsAt(position, column, raw)) return iznos(raw);
   int row = 0;
-  if (!storedAt(position, column, row)) return std::nullopt;
-  qint64 digits = 0;
-  int decimals = 0;
-  qint64 raw = 0;
-  if (m_store.floatingDigits(row, column, digits, decimals)) {
-    // The digits are the double's own; below 2^43 ten-thousandths
-    // Money::fromDouble reads the double as exactly this amount, so the
-    // division and its reading back are spared.
-    constexpr qint64 kExact = qint64{1} << 43;
-    if (desetHiljaditih(digits, decimals, raw) && raw < kExact && raw > -kExact) return iznos(raw);
-  }
-  if (double number = 0; m_store.floating(row, column, number)) return Money::fromDouble(number);
-  if (!m_store.decimal(row, column, digits, decimals) || !desetHiljaditih(digits, decimals, raw)) return std::nullopt;
-  return iznos(raw);
+  if (double number = 0; storedAt(position, column, row) && m_store.floating(row, column, number))
+    return Money::fromDouble(number);
+  return std::nullopt;
 }
 
 std::optional<qint64> Recordset::wholeAt(int position, int column) const {

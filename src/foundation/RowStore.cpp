@@ -95,9 +95,7 @@ RowStore::Buffer::~Buffer() {
   }
 }
 
-std::uint64_t RowStore::Block::get(size_t cell) const {
-  const std::uint32_t narrow = cells()[cell];
-  if (narrow != kWide) return static_cast<std::uint64_t>(static_cast<std::int64_t>(static_cast<std::int32_t>(narrow)));
+std::uint64_t RowStore::Block::getWide(size_t cell) const {
   const auto at = std::lower_bound(wide.begin(), wide.end(), std::make_pair(static_cast<std::uint32_t>(cell), std::uint64_t{0}));
   return at != wide.end() && at->first == cell ? at->second : 0;
 }
@@ -319,7 +317,10 @@ void RowStore::keepDouble(double value, Kind& kind, CellRef cell) {
     for (int decimals = kMostRealDecimals; decimals >= 0; decimals -= 2) {
       const double scaled = value * kPowersOfTen[decimals];
       if (!(std::fabs(scaled) < 2147483647.0)) continue;
-      const auto digits = static_cast<std::int64_t>(std::llround(scaled));
+      // The nearest whole number, half away from zero as llround() gives it,
+      // without a call for every number read: the check below takes it only
+      // when it reads back as the very number.
+      const auto digits = static_cast<std::int64_t>(scaled < 0 ? scaled - 0.5 : scaled + 0.5);
       if (static_cast<double>(digits) / kPowersOfTen[decimals] != value) continue;
       kind = static_cast<Kind>(kRealDecimal + decimals);
       cell = static_cast<std::uint64_t>(digits);
@@ -379,14 +380,6 @@ bool RowStore::floating(int row, int column, double& value) const {
     value = realDecimal(kind, cell);
   else
     std::memcpy(&value, &cell, sizeof value);
-  return true;
-}
-
-bool RowStore::floatingDigits(int row, int column, qint64& digits, int& decimals) const {
-  const Kind kind = kindAt(row, column);
-  if (!isRealDecimal(kind)) return false;
-  digits = static_cast<qint64>(cellAt(row, column));
-  decimals = static_cast<int>(kind) - kRealDecimal;
   return true;
 }
 

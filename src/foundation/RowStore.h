@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -68,9 +69,13 @@ class RowStore {
   /// A number kept as floating point (as SQLite gives a REAL) without making
   /// a variant of it; false for any other cell.
   bool floating(int row, int column, double& value) const;
-  /// A floating-point number kept as its digits: the digits and the count of
-  /// decimals of the very number floating() gives. False for any other cell.
-  bool floatingDigits(int row, int column, qint64& digits, int& decimals) const;
+  /// A number kept as its digits (a whole number, an exact decimal as the
+  /// server gives it, or a floating-point number of at most four decimals
+  /// below 2^43 ten-thousandths, which an amount reads as exactly its
+  /// digits) as a count of ten-thousandths, the cell's kind read once: the
+  /// amount a grid shows. False for any other cell, for more than four
+  /// decimals and past the range.
+  bool tenThousandths(int row, int column, qint64& raw) const;
   /// A whole number as value() gives it (long or not) without making the
   /// variant; false for any other cell.
   bool whole(int row, int column, qint64& value) const;
@@ -149,7 +154,13 @@ class RowStore {
     /// A cell holds a value that reads back from 32 bits sign-extended;
     /// kWide in a cell sends it to `wide`.
     static constexpr std::uint32_t kWide = 0x80000000u;
-    std::uint64_t get(size_t cell) const;
+    std::uint64_t get(size_t cell) const {
+      const std::uint32_t narrow = cells()[cell];
+      if (narrow != kWide) return static_cast<std::uint64_t>(static_cast<std::int64_t>(static_cast<std::int32_t>(narrow)));
+      return getWide(cell);
+    }
+    /// The value of a cell that holds kWide.
+    std::uint64_t getWide(size_t cell) const;
     void put(size_t cell, std::uint64_t value);
   };
   /// A cell of a block, read and written as a 64-bit value.
@@ -217,5 +228,26 @@ class RowStore {
   // fresh memory each time.
   std::deque<Shared> m_shared;
 };
+
+// Inline: a grid reads an amount this way for every cell it shows.
+inline bool RowStore::tenThousandths(int row, int column, qint64& raw) const {
+  static constexpr qint64 kScales[] = {10000, 1000, 100, 10, 1};
+  const Kind kind = kindAt(row, column);
+  int decimals = 0;
+  if (isRealDecimal(kind)) {
+    decimals = static_cast<int>(kind) - kRealDecimal;
+  } else if (isDecimal(kind)) {
+    decimals = static_cast<int>(kind) - static_cast<int>(Kind::Decimal);
+    if (decimals >= static_cast<int>(std::size(kScales))) return false;
+  } else if (kind != Kind::LongLong && kind != Kind::Int) {
+    return false;
+  }
+  const auto digits = static_cast<qint64>(cellAt(row, column));
+  if (__builtin_mul_overflow(digits, kScales[decimals], &raw)) return false;
+  // Past 2^43 ten-thousandths a double no longer reads back as its digits
+  // alone: such a number is read as the double it is.
+  constexpr qint64 kExact = qint64{1} << 43;
+  return !isRealDecimal(kind) || (raw < kExact && raw > -kExact);
+}
 
 }  // namespace orsek

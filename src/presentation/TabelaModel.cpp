@@ -267,6 +267,11 @@ bool TabelaModel::tekstIzReda(int red, int kolona, const PrikazKolone& k, QStrin
         FormatPrograma::broj(*broj, tekst);
         return true;
       }
+      qint64 desetHiljaditih = 0;
+      if (m_rs->tenThousandthsAt(red, kolona, desetHiljaditih)) {
+        FormatPrograma::iznosSaDecimalama(Money::fromRaw(desetHiljaditih), tekst);
+        return true;
+      }
       const auto iznos = m_rs->amountAt(red, kolona);
       if (!iznos) return false;
       FormatPrograma::iznosSaDecimalama(*iznos, tekst);

@@ -10,6 +10,7 @@
 
 #include <limits>
 #include <optional>
+#include <vector>
 
 namespace orsek {
 namespace {
@@ -83,12 +84,18 @@ TEST_P(FormatPrograma_, AmountsNumbersAndDatesWriteTheSameWhateverTheDesktop) {
 // own pattern) over the values where a hand-made writer slips: the halves,
 // the carries, the amounts that round to zero and the ends of the range.
 TEST_P(FormatPrograma_, HandMadeWritersMatchTheGeneralOnesAtTheEdges) {
-  const std::int64_t sirovi[] = {
+  std::vector<std::int64_t> sirovi = {
       0,       1,        -1,        49,        50,        -50,          150,         -150,
       250,     5000,     15000,     -25000,    13750,     9999950,      -9999950,    10000000000,
       9999999950,        -12345678912,          std::numeric_limits<std::int64_t>::max(),
       std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max() - 4999,
   };
+  // Every count of whole digits, at its first amount and the last one
+  // before it, either sign: the text's length is worked out before it is written.
+  for (std::int64_t ceo = 1; ceo <= std::numeric_limits<std::int64_t>::max() / Money::kScale / 10; ceo *= 10) {
+    for (const std::int64_t raw : {ceo * Money::kScale, ceo * Money::kScale - 1, ceo * Money::kScale - 100})
+      sirovi.insert(sirovi.end(), {raw, -raw});
+  }
   const QLocale& lokal = FormatPrograma::lokal();
   // One text written over again for every amount, longer and shorter.
   QString isti;

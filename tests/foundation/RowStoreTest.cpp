@@ -9,7 +9,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <limits>
+#include <optional>
 #include <vector>
 
 namespace orsek {
@@ -176,6 +178,56 @@ TEST(RowStore, FloatingNumbersReadBackAsTheVerySameNumber) {
       qint64 cifre = 0;
       int decimala = 0;
       EXPECT_FALSE(store.decimal(r, 0, cifre, decimala)) << "a floating-point number is no exact decimal";
+    }
+  }
+}
+
+// An amount's count of ten-thousandths comes straight from the digits of
+// every cell that keeps its digits: whole numbers, the server's exact
+// decimals of up to four places and the short decimals a double is kept as,
+// the last only while the digits are the double's own (below 2^43
+// ten-thousandths). Any other cell, more decimals or an overflow gives none.
+TEST(RowStore, AnAmountIsReadFromTheDigitsOfACellThatKeepsThem) {
+  struct Slucaj {
+    const char* opis;
+    std::function<void(RowStore&, int)> postavi;
+    std::optional<qint64> desetHiljaditih;
+  };
+  const auto dvostruk = [](double d) { return [d](RowStore& s, int r) { s.setDouble(r, 0, d); }; };
+  const auto tekst = [](const char* t) {
+    return [t](RowStore& s, int r) { s.setLatin1Text(r, 0, t, static_cast<qsizetype>(std::strlen(t))); };
+  };
+  const Slucaj slucajevi[] = {
+      {"a double of two decimals", dvostruk(1234.56), 12345600},
+      {"a negative double of four decimals", dvostruk(-0.0001), -1},
+      {"the largest digits a cell keeps", dvostruk(214748.3646), 2147483646},
+      {"more digits than a cell keeps", dvostruk(214748.3647), std::nullopt},
+      {"a whole double just below 2^43", dvostruk(879609302.0), 8796093020000},
+      {"a whole double past 2^43", dvostruk(879609303.0), std::nullopt},
+      {"a double that is no short decimal", dvostruk(0.30000000000000004), std::nullopt},
+      {"an exact decimal", tekst("1471.0500"), 14710500},
+      {"an exact decimal of two places", tekst("-1471.05"), -14710500},
+      {"an exact decimal past four places", tekst("0.12345"), std::nullopt},
+      {"a whole number", [](RowStore& s, int r) { s.setInt(r, 0, -3); }, -30000},
+      {"a long whole number", [](RowStore& s, int r) { s.setWhole(r, 0, 10'000'000'000LL); }, 100'000'000'000'000LL},
+      {"a whole number past the range", [](RowStore& s, int r) { s.setWhole(r, 0, std::numeric_limits<qint64>::max()); },
+       std::nullopt},
+      {"a text", [](RowStore& s, int r) { s.setUtf8Text(r, 0, "abc", 3); }, std::nullopt},
+      {"a null", [](RowStore& s, int r) { s.setNull(r, 0, QMetaType::fromType<double>()); }, std::nullopt},
+  };
+  RowStore store;
+  store.reset(1);
+  for (const Slucaj& s : slucajevi) {
+    SCOPED_TRACE(s.opis);
+    store.appendEmptyRow();
+    const int red = store.rowCount() - 1;
+    s.postavi(store, red);
+    qint64 procitano = 0;
+    const bool ima = store.tenThousandths(red, 0, procitano);
+    ASSERT_EQ(ima, s.desetHiljaditih.has_value());
+    if (ima) {
+      EXPECT_EQ(procitano, *s.desetHiljaditih);
+      EXPECT_EQ(Money::fromRaw(procitano), Money::fromVariant(store.value(red, 0))) << "as the value reads";
     }
   }
 }

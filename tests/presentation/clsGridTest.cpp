@@ -535,6 +535,7 @@ TEST_P(PrikazSvihCelija, EveryCellShowsTheGeneralTextOfItsValue) {
       {"07", "Ana", "1000", QDate(2024, 3, 5), 1000000, ne},
       {"08", "Mali", "0.5", QDate(1900, 1, 1), -2147483647 - 1, da},
       {"09", "Nulta", nullptr, QDate(2099, 6, 15), 0, ne},
+      {"10", "Bilion", "1000000000000", QDate(2024, 3, 6), 7, da},
   };
   for (const Red& r : redovi) {
     ASSERT_TRUE(db().execute(
@@ -589,6 +590,7 @@ TEST_P(PrikazSvihCelija, EveryCellShowsTheGeneralTextOfItsValue) {
   EXPECT_EQ(prikaz.index(4, 2).data().toString(), QStringLiteral("999.999.999,99"));
   EXPECT_EQ(prikaz.index(5, 2).data().toString(), QStringLiteral("-0,0001"));
   EXPECT_EQ(prikaz.index(0, 2).data().toString(), QStringLiteral("0,00"));
+  EXPECT_EQ(prikaz.index(9, 2).data().toString(), QStringLiteral("1.000.000.000.000,00"));
   EXPECT_EQ(prikaz.index(7, 3).data().toString(), QStringLiteral("01.01.1900"));
   EXPECT_EQ(prikaz.index(1, 1).data().toString(), QStringLiteral("Ђорђе Шћекић"));
   EXPECT_EQ(prikaz.index(0, 5).data().toString(), QStringLiteral("Da"));
