@@ -189,6 +189,10 @@ bool Connection::open(OpenMode mode) {
   // month the compiling takes seconds that the run never gives back. A
   // server without it has nothing to turn off.
   if (m_kind == DbKind::Server && !execute(QStringLiteral("SET jit = off"))) clearErrors();
+  // Every cursor the program opens is read to its end, so the server plans
+  // for the whole result, not for its first tenth: such a plan scans the
+  // table from its start, and a run's lines lie after every closed month's.
+  if (m_kind == DbKind::Server && !execute(QStringLiteral("SET cursor_tuple_fraction = 1"))) clearErrors();
   // A row another workstation holds is waited for a bounded time, then the
   // user is told (kPodaciZauzeti) instead of the window freezing.
   if (m_kind == DbKind::Server &&

@@ -4,6 +4,7 @@
 #include "ObrasciTestPomoc.h"
 
 #include "forms/ObrasciOZUZ.h"
+#include "foundation/Transaction.h"
 
 #include <gtest/gtest.h>
 
@@ -71,6 +72,28 @@ TEST_P(ObrasciOZUZTest, EachCoefficientGroupTakesItsLinesAndTheRunLeavesItsFiveF
   EXPECT_EQ(gOzBrojke, (BrojkeOZ{iznos("350"), iznos("1900"), 3, iznos("100"), iznos("2000")}));
   // Twice for the same run: the same figures.
   ASSERT_TRUE(PopuniOZ(kontekst()));
+  EXPECT_EQ(gOzBrojke, (BrojkeOZ{iznos("350"), iznos("1900"), 3, iznos("100"), iznos("2000")}));
+}
+
+// The run's lines lie after every closed month's: the server finds them by
+// the run's key, not by scanning the months before from the table's start.
+TEST_P(ObrasciOZUZTest, TheRunsLinesAreFoundByItsKeyHoweverManyMonthsLieBeforeIt) {
+  if (kind() != DbKind::Server) GTEST_SKIP() << "the server counts the tables a transaction scanned";
+  const char* meseci[] = {"01", "02", "03", "04", "05", "06", "07", "08", "09", "10", "11", "12"};
+  for (int broj = 2; broj <= 13; ++broj) zaglavlje(broj, "2023", meseci[broj - 2]);
+  izvrsi(QStringLiteral("INSERT INTO Obracun (Broj, Radnik, Status, Neto, Bruto, Ukupno, Doprinosi, Porez) "
+                        "SELECT b, lpad(i::text, 4, '0'), 1, 1000, 1500, 1500, 300, 200 "
+                        "FROM generate_series(2, 13) b, generate_series(1, 9000) i"));
+  run(1, "2024", "03");
+  izvrsi(QStringLiteral("INSERT INTO Obracun (Broj, Radnik, Status, Neto, Bruto, Ukupno, Doprinosi, Porez) "
+                        "SELECT 1, chr(65 + i / 1000) || lpad((i % 1000)::text, 3, '0'), 1, 0, 1500, 1500, 300, 200 "
+                        "FROM generate_series(0, 8999) i"));
+  izvrsi(QStringLiteral("ANALYZE Obracun"));
+  Transaction t(db());
+  ASSERT_TRUE(t.isActive());
+  const int pre = wholeTableScans("obracun");
+  ASSERT_TRUE(PopuniOZ(kontekst())) << db().lastErrorText().toStdString();
+  EXPECT_EQ(wholeTableScans("obracun"), pre);
   EXPECT_EQ(gOzBrojke, (BrojkeOZ{iznos("350"), iznos("1900"), 3, iznos("100"), iznos("2000")}));
 }
 

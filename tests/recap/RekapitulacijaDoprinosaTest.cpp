@@ -494,19 +494,12 @@ TEST_P(RekapitulacijaIzIzvestaja, TheMonthsBeforeAreNotReadToPutTheRunRight) {
   ioppd(2, 2, "2024", "04", "0",
         {{"0001", 1, 1, "003", "1000", "0", "100", "5", "5", "805"},
          {"0002", 2, 1, nullptr, "200", "18", "20", "1", "0", "0"}});
-  // The counts a backend has not yet reported stand beside the transaction's.
-  const auto skenirano = [this] {
-    const auto n = db().scalar(
-        QStringLiteral("SELECT COALESCE(SUM(seq_scan), 0) FROM pg_stat_xact_user_tables WHERE relname = 'ioppd'"));
-    EXPECT_TRUE(n) << db().lastErrorText().toStdString();
-    return n ? n->toInt() : -1;
-  };
   Transaction t(db());
   ASSERT_TRUE(t.isActive());
   izvrsi(QStringLiteral("SET LOCAL enable_seqscan = off"));
-  const int pre = skenirano();
+  const int pre = wholeTableScans("ioppd");
   ASSERT_TRUE(RekapitulacijaDoprinosa(kontekst()).uspeh) << db().lastErrorText().toStdString();
-  EXPECT_EQ(skenirano(), pre);
+  EXPECT_EQ(wholeTableScans("ioppd"), pre);
   EXPECT_EQ(db().scalar(QStringLiteral("SELECT KontirId FROM IOPPD WHERE ZaglavljeID = 2 AND Radnik = '0002'"))
                 .value_or(QVariant())
                 .toString(),

@@ -57,6 +57,13 @@ class DatabaseTest : public ::testing::TestWithParam<DbKind> {
     EXPECT_TRUE(v.has_value()) << sql.toStdString() << ": " << db().lastErrorText().toStdString();
     return v.value_or(QVariant());
   }
+  /// On PostgreSQL, how many times the open transaction has scanned `table`
+  /// (its name in lower case) whole, with the counts not yet reported.
+  int wholeTableScans(const char* table) {
+    return vrednost(QStringLiteral("SELECT COALESCE(SUM(seq_scan), 0) FROM pg_stat_xact_user_tables WHERE relname = ?"),
+                    {QString::fromLatin1(table)})
+        .toInt();
+  }
 
   std::unique_ptr<Connection> m_connection;
   QString m_connectionString;
