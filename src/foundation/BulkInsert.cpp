@@ -122,6 +122,9 @@ BulkInsert::BulkInsert(Connection& connection, const QString& table, const QStri
 
 BulkInsert::~BulkInsert() {
   sqlite3_finalize(m_sqlite);
+  // A session closed and opened again since (the server lost it) took this
+  // writer's statements and kept rows with it, and its handle is gone.
+  if (m_postgres == nullptr || postgresHandle(m_connection) != m_postgres) return;
   // Rows a caller did not finish still reach the server; a refused one fails the commit.
   sendKeptRows();
   // Made before the transaction, this runs after its end, when the server takes commands again.

@@ -398,6 +398,21 @@ TEST_P(BulkInsertTest, OutsideATransactionEachRowIsWrittenAtOnce) {
   EXPECT_EQ(drugi.scalar(QStringLiteral("SELECT COUNT(*) FROM Preko"))->toInt(), 3);
 }
 
+// The server lost the session and the program opened a new one while a
+// writer was alive: its end leaves the new session alone.
+TEST_P(BulkInsertTest, AWriterOutlivingItsSessionEndsWithoutTouchingTheNextOne) {
+  const std::vector<QVariantList> vrste = redovi();
+  {
+    BulkInsert upis(db(), QStringLiteral("Preko"), kKolone);
+    ASSERT_TRUE(upis.insert(redBroj(1, vrste))) << db().lastErrorText().toStdString();
+    db().close();
+    ASSERT_TRUE(db().open()) << db().lastErrorText().toStdString();
+  }
+  EXPECT_EQ(vrednost(QStringLiteral("SELECT COUNT(*) FROM Preko")).toInt(), 1);
+  BulkInsert sledeci(db(), QStringLiteral("Preko"), kKolone);
+  EXPECT_TRUE(sledeci.insert(redBroj(2, vrste))) << db().lastErrorText().toStdString();
+}
+
 TEST_P(BulkInsertTest, ABadColumnNameIsRefusedBeforeAnySql) {
   BulkInsert upis(db(), QStringLiteral("Preko"), {QStringLiteral("Sifra"), QStringLiteral("Naziv) VALUES (1, 2); --")});
   EXPECT_FALSE(upis.insert({QStringLiteral("0001"), QStringLiteral("a")}));
