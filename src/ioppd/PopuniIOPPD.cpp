@@ -11,6 +11,7 @@
 #include "foundation/Recordset.h"
 #include "foundation/SqlDialect.h"
 #include "foundation/Transaction.h"
+#include "ioppd/DovrsenjePopune.h"
 #include "ioppd/OtvaranjeIOPPD.h"
 #include "ioppd/PitanjaIOPPD.h"
 #include "ioppd/PreracunajOsnovId97.h"
@@ -251,7 +252,7 @@ QVariant danIliNista(const std::optional<QDate>& dan) { return dan ? QVariant(*d
 bool citajLinije(Connection& k, int broj, const std::function<void(const LinijaIOPPD&)>& linija) {
   QStringList kolone{QStringLiteral("o.Radnik"), QStringLiteral("o.Status"), QStringLiteral("r.JMBG"),
                      QStringLiteral("r.Prezime"), QStringLiteral("r.Ime"), QStringLiteral("r.DatumZaposlenja"),
-                     QStringLiteral("r.DatumDo"), QStringLiteral("r.NedeljnoRadnoVreme")};
+                     QStringLiteral("r.DatumDo"), QStringLiteral("r.NedeljnoRadnoVreme"), QStringLiteral("r.Radnik")};
   const qsizetype prvi = kolone.size();
   for (const PoljeLinije& p : kPoljaLinije) kolone << QStringLiteral("o.") + QLatin1String(p.ime);
   RowReader upit;
@@ -272,6 +273,7 @@ bool citajLinije(Connection& k, int broj, const std::function<void(const LinijaI
     l.DatumZaposlenja = danIliNista(upit.date(5));
     l.DatumDo = danIliNista(upit.date(6));
     l.NedeljnoRadnoVreme = upit.value(7).isNull() ? 40 : upit.value(7).toInt();
+    l.URegistru = !upit.value(8).isNull();
     for (qsizetype i = 0; i < static_cast<qsizetype>(std::size(kPoljaLinije)); ++i)
       l.*kPoljaLinije[i].clan = Money::fromVariant(upit.value(static_cast<int>(prvi + i))).value_or(Money());
     linija(l);
@@ -309,8 +311,9 @@ int zaglavlje(Connection& k, const ObracunIOPPD& o) {
 /// another run (or the user) wrote already hold an employee under a basis the
 /// run's rows take: the month's report has one row per employee and basis, so
 /// the run cannot go into it. The message names the month, the runs and the
-/// employees.
-bool kljuceviSlobodni(Connection& k, const ObracunIOPPD& o, int zaglavljeId, const BlokoviRedova& redovi) {
+/// employees. `imaDrugih` tells whether the header holds any such rows.
+bool kljuceviSlobodni(Connection& k, const ObracunIOPPD& o, int zaglavljeId, const BlokoviRedova& redovi,
+                      bool& imaDrugih) {
   Recordset rs;
   if (!rs.open(k, QStringLiteral("SELECT Radnik, OsnovID, Broj FROM IOPPD WHERE ZaglavljeID = ? AND "
                                  "(Broj IS NULL OR Broj <> ?)"),
@@ -321,7 +324,8 @@ bool kljuceviSlobodni(Connection& k, const ObracunIOPPD& o, int zaglavljeId, con
     const QString broj = rs.isNull(u"Broj") ? QStringLiteral("bez obračuna") : rs.text(u"Broj");
     zauzeti[{rs.text(u"Radnik").trimmed(), rs.integer(u"OsnovID")}] = broj;
   }
-  if (zauzeti.empty()) return true;
+  imaDrugih = !zauzeti.empty();
+  if (!imaDrugih) return true;
   QStringList radnici;
   QStringList obracuni;
   zaSvakiRed(redovi, [&](const RedIOPPD& r) {
@@ -390,13 +394,24 @@ class VrednostiReda {
   QVariantList m_v;
 };
 
-bool upisi(const KontekstPopune& kt, const ObracunIOPPD& o, BlokoviRedova& redovi, RezultatPopune& rez) {
+bool upisi(const KontekstPopune& kt, const ObracunIOPPD& o, BlokoviRedova& redovi, const DovrsenjePopune& dovrsenje,
+           RezultatPopune& rez) {
   Connection& k = kt.konekcija;
   if (!zakljucajMesec(k, o)) return false;
   rez.zaglavljeId = zaglavlje(k, o);
-  if (rez.zaglavljeId < 0 || !kljuceviSlobodni(k, o, rez.zaglavljeId, redovi)) return false;
+  bool imaDrugih = false;
+  if (rez.zaglavljeId < 0 || !kljuceviSlobodni(k, o, rez.zaglavljeId, redovi, imaDrugih)) return false;
   if (!k.execute(QStringLiteral("UPDATE Obracun0 SET ZaglavljeID = ? WHERE Broj = ?"), {rez.zaglavljeId, o.Broj}))
     return false;
+  // The header is the month's first. Holding only the run's rows, they are
+  // written as the basis-97 pass and the completion would leave them, and
+  // the basis-97 rows with them; with rows of others in it the sums and the
+  // corrections take those too, so the statements do the work.
+  const std::optional<QVariant> brojZaglavlja =
+      k.scalar(QStringLiteral("SELECT Broj FROM IOPDobr WHERE ZaglavljeID = ?"), {rez.zaglavljeId});
+  if (!brojZaglavlja) return false;
+  const bool zaglavljeObracuna = !brojZaglavlja->isNull() && brojZaglavlja->toInt() == o.Broj;
+  const bool dovrseni = !imaDrugih && dovrsenje.moguce(zaglavljeObracuna);
   // Prepared once and bound straight through the driver: at 100,000 lines the
   // generic per-value binding costs more than the rows themselves.
   const QStringList kolone =
@@ -416,10 +431,18 @@ bool upisi(const KontekstPopune& kt, const ObracunIOPPD& o, BlokoviRedova& redov
   const bool upisani = zaSvakiRed(redovi, [&](RedIOPPD& r) {
     JaviNapredak(kt.napredak, uradjeno++, koraka, opis);
     r.ZaglavljeID = rez.zaglavljeId;
+    if (dovrseni) dovrsenje.dovrsi(r, zaglavljeObracuna);
     vrednosti.postavi(r, izObracuna);
     return upis.insert(vrednosti.lista());
   });
-  if (!upisani || !upis.finish()) return false;
+  if (!upisani) return false;
+  if (dovrseni) {
+    for (const RedIOPPD& r : dovrsenje.redovi97(rez.zaglavljeId, zaglavljeObracuna)) {
+      vrednosti.postavi(r, izObracuna);
+      if (!upis.insert(vrednosti.lista())) return false;
+    }
+  }
+  if (!upis.finish()) return false;
   JaviNapredak(kt.napredak, uradjeno++, koraka, QStringLiteral("Obračun doprinosa za invalide"));
   const std::optional<LevyInvalida> invalidi =
       NapuniInvalide(k, rez.zaglavljeId, o.Broj, kt.podesavanja.gProsecanBrutoPrGod);
@@ -428,8 +451,9 @@ bool upisi(const KontekstPopune& kt, const ObracunIOPPD& o, BlokoviRedova& redov
   JaviNapredak(kt.napredak, uradjeno++, koraka, QStringLiteral("Redovi osnova 97"));
   // The report ends as every other way of filling it leaves it: from 2022
   // the basis-97 rows alone carry the tax of the scaled bases.
-  const bool dovrseno = PreracunajOsnovId97(k, kt.stope, rez.zaglavljeId, o.Broj, QString(), false) &&
-                        DovrsiIOPPD(k, o.Broj, o.Godina, o.Mesec);
+  const bool dovrseno = dovrseni ? DovrsiIOPPDIzvan(k, o.Broj, rez.zaglavljeId)
+                                : PreracunajOsnovId97(k, kt.stope, rez.zaglavljeId, o.Broj, QString(), false) &&
+                                      DovrsiIOPPD(k, o.Broj, o.Godina, o.Mesec);
   JaviNapredak(kt.napredak, uradjeno, koraka, QString());
   return dovrseno;
 }
@@ -449,7 +473,7 @@ void prijavi(Connection& k, const QString& opis) {
 /// leave nothing to divide by gives no sick-leave or maternity rows; its
 /// employee is listed in `bezFonda`.
 void dodajRedoveLinije(const KontekstPopune& kt, const ObracunIOPPD& o, const LinijaIOPPD& l,
-                       const OsnoviIsplate& osnovi, QStringList& bezFonda,
+                       const OsnoviIsplate& osnovi, QStringList& bezFonda, DovrsenjePopune& dovrsenje,
                        std::vector<RedIOPPD>& redovi, BlokoviRedova& svi) {
   const Stope& s = kt.stope;
   const int godina = o.Godina.toInt();
@@ -517,6 +541,7 @@ void dodajRedoveLinije(const KontekstPopune& kt, const ObracunIOPPD& o, const Li
     const auto os = osnovi.find(r.OsnovID);
     if (os != osnovi.end()) r.KontirId = os->second.KontirId;
   }
+  dovrsenje.uzmiLiniju(l, redovi);
   dodajURedove(redovi, svi);
 }
 
@@ -587,11 +612,16 @@ std::optional<RezultatPopune> PopuniIOPPD(const KontekstPopune& kt, const QStrin
     return std::nullopt;
   }
   const std::optional<OsnoviIsplate> osnovi = UcitajOsnoveIsplate(k);
+  if (!osnovi) {
+    prijavi(k, k.lastErrorText());
+    return std::nullopt;
+  }
   QStringList bezFonda;
   BlokoviRedova redovi;
   std::vector<RedIOPPD> redoviJedneLinije;
-  if (!osnovi || !citajLinije(k, o.Broj, [&](const LinijaIOPPD& l) {
-        dodajRedoveLinije(kt, o, l, *osnovi, bezFonda, redoviJedneLinije, redovi);
+  DovrsenjePopune dovrsenje(kt.stope, *osnovi, o);
+  if (!citajLinije(k, o.Broj, [&](const LinijaIOPPD& l) {
+        dodajRedoveLinije(kt, o, l, *osnovi, bezFonda, dovrsenje, redoviJedneLinije, redovi);
       })) {
     prijavi(k, k.lastErrorText());
     return std::nullopt;
@@ -615,7 +645,7 @@ std::optional<RezultatPopune> PopuniIOPPD(const KontekstPopune& kt, const QStrin
                      vbExclamation, kNaslov);
   RezultatPopune rez;
   Transaction t(k, TransactionLock::AtBegin);
-  if (t.isActive() && upisi(kt, o, redovi, rez) && t.commit()) return rez;
+  if (t.isActive() && upisi(kt, o, redovi, dovrsenje, rez) && t.commit()) return rez;
   // The month's header another workstation made in the same moment breaks
   // its key: that is what the user is told, not the driver's words.
   const bool drugde = k.lastErrorIsDuplicateKey();

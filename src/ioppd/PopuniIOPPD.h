@@ -38,6 +38,7 @@ struct KontekstPopune {
 /// The lines of a run as the fill reads them.
 struct LinijaIOPPD {
   QString Radnik, JMBG, Prezime, Ime;
+  bool URegistru = false;  ///< the employee is in the register
   int Status = 1;
   int NedeljnoRadnoVreme = 40;
   QVariant DatumZaposlenja, DatumDo;

@@ -30,6 +30,8 @@ Money PrirezPoreza(const Stope& s, const Money& porez) {
   return proizvodKolicnik(porez, s.gStopaPrireza, Money::fromUnits(100), 2);
 }
 
+Money Prag97(const Stope& s) { return s.gPorezOslobodjen.rounded(0, Rounding::HalfAwayFromZero); }
+
 namespace {
 
 /// An employee whose scaled gross passes the threshold, with what his
@@ -98,8 +100,7 @@ std::optional<std::vector<Zbir97>> zbiroviIznadPraga(Connection& k, int zaglavlj
 
 bool upisi97(Connection& k, const Stope& stope, int zaglavljeId, int brojObracuna, const QString& radnik,
              bool ponistiPorez) {
-  // The threshold is the tax-free amount as a whole number.
-  const Money prag = stope.gPorezOslobodjen.rounded(0, Rounding::HalfAwayFromZero);
+  const Money prag = Prag97(stope);
   // The rows the header already has.
   std::set<QString> ima97;
   {

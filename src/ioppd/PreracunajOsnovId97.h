@@ -19,6 +19,10 @@ Money PorezSkale(const Stope& stope, int godina, const Money& bruto);
 /// rounded once to cents: the same rate on every row of an employee.
 Money PrirezPoreza(const Stope& stope, const Money& porez);
 
+/// The gross on scaled bases an employee must pass to get a basis-97 row:
+/// the tax-free amount as a whole number.
+Money Prag97(const Stope& stope);
+
 /// Writes the basis-97 rows of the header `zaglavljeId`: for each employee
 /// (or only `radnik`, when not empty) whose gross on scaled bases passes the
 /// tax-free amount (as a whole number), one row with that gross, the tax of

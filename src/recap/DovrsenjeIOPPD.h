@@ -7,9 +7,18 @@
 
 #include <QString>
 
+#include <array>
+
 namespace orsek {
 
 class Connection;
+
+/// The payment bases whose rows carry no net.
+inline constexpr std::array<int, 7> kOsnoviBezNeta{82, 97, 51, 52, 53, 54, 70};
+
+/// Whether the scaled bases of a month of accrual year `godina` ("YYYY")
+/// lose their tax to the basis-97 rows.
+inline bool SkaliraniBezPoreza(const QString& godina) { return godina >= QLatin1String("2022"); }
 
 /// Completes the IOPPD report of run `broj`, whose accrual year and month are
 /// `godina` ("YYYY") and `mesec` ("MM"), in one pass over its rows, each row
@@ -29,5 +38,12 @@ class Connection;
 /// transaction when there is one; false on a failure (the cause on the
 /// connection).
 bool DovrsiIOPPD(Connection& konekcija, int broj, const QString& godina, const QString& mesec);
+
+/// The same completion for the rows of run `broj` outside the header
+/// `zaglavlje`, the month's first, whose rows the caller has just written
+/// complete and which holds no others: only the run's other headers can
+/// still need anything, and a run has none beside the month's first as a
+/// rule, so the statement finds nothing through the headers' key.
+bool DovrsiIOPPDIzvan(Connection& konekcija, int broj, int zaglavlje);
 
 }  // namespace orsek
