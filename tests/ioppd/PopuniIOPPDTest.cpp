@@ -1,5 +1,8 @@
 #include "IOPPDTestPomoc.h"
 #include "ioppd/PopuniIOPPD.h"
+#include "ioppd/PreracunajOsnovId97.h"
+#include "ioppd/UpitiIOPPD.h"
+#include "recap/DovrsenjeIOPPD.h"
 #include "support/TestEnvironment.h"
 
 namespace orsek {
@@ -314,6 +317,93 @@ TEST_P(PopuniIOPPDTest, EmployeesAboveTheTaxFreeAmountGetABasis97RowThatAloneCar
                     {QString::fromLatin1(s.radnik)}),
               m(s.porez))
         << s.radnik;
+}
+
+// The fill writes its rows as the basis-97 pass and the completion of the
+// report leave them: the same rows as when the statements do that work (a
+// row typed into the month's header makes them do it, and still gets its
+// own corrections), and a second pass and completion change nothing. The
+// cases need every correction: the scaled bases losing their tax to the
+// basis-97 rows from 2022 and keeping it before, the basis-97 row without
+// net in group 297, a basis without a group, an employee outside the
+// register, a header that is not the run's own (where the basis-97 row keeps
+// its net before 2022), a net worked from the gross.
+TEST_P(PopuniIOPPDTest, TheFillsRowsAreWhatThePassAndTheCompletionLeave) {
+  struct Slucaj {
+    const char* opis;
+    int godina;
+    bool tudjeZaglavlje;  // the month's header was made before, not by the run
+    bool bezNeta;         // a line whose net is 0
+  } const slucajevi[] = {
+      {"2025", 2025, false, false},
+      {"2021", 2021, false, false},
+      {"2025 in a header made before", 2025, true, false},
+      {"2025 with a line without net", 2025, false, true},
+      {"2021 in a header made before", 2021, true, false},
+  };
+  for (const char* r : {"0001", "0002", "0003"}) radnik(r);
+  radnik("0004", 2, QDate(2025, 1, 10));
+  // Sick leave up to 60 days has no group of its own.
+  izvrsi(QStringLiteral("UPDATE IOPPDOsnov SET KontirId = NULL WHERE OsnovID = 6"));
+  int broj = 0;
+  for (const Slucaj& s : slucajevi) {
+    SCOPED_TRACE(s.opis);
+    ++broj;
+    const QString godina = QString::number(s.godina);
+    const QString mesec = QStringLiteral("%1").arg(broj, 2, 10, QLatin1Char('0'));
+    obracun(broj, s.godina, broj);
+    linijaPlate(broj, "0001", {{"Bruto", "1200"}, {"Porez", "57"}, {"Neto", "1003"}, {"BolovanjeDo60Sati", "16"}});
+    linijaPlate(broj, "0002", {{"BrutoPutniTroskovi", "100"}, {"NetoPutniTroskovi", "86.80"}});
+    linijaPlate(broj, "0003", {{"Neto", s.bezNeta ? "0" : "868"}});
+    linijaPlate(broj, "0004", {{"BolovanjeDo60Sati", "16"}}, 2);
+    linijaPlate(broj, "0099", {{"Bruto", "1500"}, {"Porez", "80"}});  // not in the register
+    if (s.tudjeZaglavlje) ASSERT_TRUE(NovoZaglavljeIOPPD(db(), godina, mesec).has_value());
+    m_tekuci.gTekuciBroj = broj;
+    ASSERT_TRUE(popuni(godina.toLatin1().constData(), mesec.toLatin1().constData()).has_value())
+        << m_pitanja.tekstovi.join(u'\n').toStdString();
+    const QStringList popunjeni = redovi();
+    // Only the employees of the register get their basis-97 rows.
+    ASSERT_EQ(vrednost(QStringLiteral("SELECT COUNT(*) FROM IOPPD WHERE Broj = ? AND OsnovID = 97"), {broj}).toInt(),
+              3);
+    ASSERT_EQ(vrednost(QStringLiteral("SELECT COUNT(*) FROM IOPPD WHERE Radnik = '0099' AND OsnovID = 97")).toInt(), 0);
+
+    // The statements change nothing in them.
+    const int z = vrednost(QStringLiteral("SELECT ZaglavljeID FROM Obracun0 WHERE Broj = ?"), {broj}).toInt();
+    ASSERT_TRUE(PreracunajOsnovId97(db(), m_stope, z, broj, QString(), false));
+    ASSERT_TRUE(DovrsiIOPPD(db(), broj, godina, mesec));
+    EXPECT_EQ(redovi(), popunjeni);
+
+    // A row typed in leaves the work to the statements: the run's rows are
+    // the same, and the typed row, scaled and taxed, loses its tax from 2022.
+    izvrsi(QStringLiteral("INSERT INTO IOPPD (ZaglavljeID, Godina, Mjesec, Radnik, OsnovID, Bruto, Porez, Prirez, "
+                          "Neto, izvor) VALUES (?, ?, ?, '0098', 2, 500, 40, 5.20, 400, 'unos')"),
+           {z, godina, mesec});
+    ASSERT_TRUE(popuni(godina.toLatin1().constData(), mesec.toLatin1().constData()).has_value());
+    const Money porezUnosa = iznos(QStringLiteral("SELECT Porez FROM IOPPD WHERE ZaglavljeID = ? AND Radnik = '0098'"),
+                                   {z});
+    EXPECT_EQ(porezUnosa, s.godina >= 2022 ? Money() : m("40"));
+    izvrsi(QStringLiteral("DELETE FROM IOPPD WHERE Radnik = '0098'"));
+    EXPECT_EQ(redovi(), popunjeni);
+  }
+  // The corrections the cases needed are all in the rows.
+  EXPECT_EQ(vrednost(QStringLiteral("SELECT KontirId FROM IOPPD WHERE Broj = 1 AND Radnik = '0001' AND OsnovID = 6"))
+                .toString(),
+            QStringLiteral("206"));
+  EXPECT_TRUE(vrednost(QStringLiteral("SELECT KontirId FROM IOPPD WHERE Broj = 3 AND Radnik = '0001' AND OsnovID = 6"))
+                  .isNull())
+      << "a header not the run's own keeps the row's group as it is";
+  EXPECT_EQ(iznos(QStringLiteral("SELECT Neto FROM IOPPD WHERE Broj = 4 AND Radnik = '0003' AND OsnovID = 1")),
+            m("895"))
+      << "the net from the gross, after the tax the row lost: 1000 - 100 - 5";
+  // The same lines keep their tax on their rows before 2022, and from 2022
+  // only the tax calculated for them.
+  EXPECT_EQ(iznos(QStringLiteral("SELECT SUM(Porez) FROM IOPPD WHERE Broj = 1 AND OsnovID <> 97")), Money());
+  EXPECT_EQ(iznos(QStringLiteral("SELECT SUM(Porez) FROM IOPPD WHERE Broj = 2 AND OsnovID <> 97")),
+            iznos(QStringLiteral("SELECT SUM(PorezObr) FROM IOPPD WHERE Broj = 1")));
+  // The basis-97 row keeps its net only before 2022 in a header not the run's own.
+  EXPECT_EQ(iznos(QStringLiteral("SELECT SUM(Neto) FROM IOPPD WHERE Broj < 5 AND OsnovID = 97")), Money());
+  EXPECT_EQ(iznos(QStringLiteral("SELECT Neto FROM IOPPD WHERE Broj = 5 AND Radnik = '0001' AND OsnovID = 97")),
+            iznos(QStringLiteral("SELECT SUM(Neto) FROM IOPPD WHERE Broj = 5 AND Radnik = '0001' AND OsnovID <> 97")));
 }
 
 TEST_P(PopuniIOPPDTest, UpTo2019ACrisisTaxRowCarriesTheLinesSecondTax) {
