@@ -4,6 +4,7 @@
 #include "foundation/Connection.h"
 #include "foundation/ErrorReport.h"
 #include "foundation/FormatPrograma.h"
+#include "foundation/Poruka.h"
 #include "foundation/SqlDialect.h"
 #include "foundation/SqlIdentifier.h"
 
@@ -302,8 +303,9 @@ void TabelaModel::tekstoviKolone(int kolona, int redova, const std::function<voi
 }
 
 // What an editor hands back, as the field stores it: typed numbers may carry
-// the decimal comma, typed dates the usual day.month.year form.
-QVariant TabelaModel::zaUpis(const QVariant& vrednost, int kolona) const {
+// the decimal comma, typed dates the usual day.month.year form. Text that
+// reads as no number or date gives nothing, so that it never empties the field.
+std::optional<QVariant> TabelaModel::zaUpis(const QVariant& vrednost, int kolona) const {
   if (vrednost.metaType().id() != QMetaType::QString) return vrednost;
   const QString tekst = vrednost.toString();
   const QMetaType tip = tipPolja(kolona);
@@ -318,14 +320,15 @@ QVariant TabelaModel::zaUpis(const QVariant& vrednost, int kolona) const {
         if (dn.compare(u"Ne", Qt::CaseInsensitive) == 0) return daNe(false);
       }
       const auto iznos = FormatPrograma::procitajIznos(tekst);
-      if (!iznos) return {};
+      if (!iznos) return std::nullopt;
       if (celobrojniTip(tip)) return QVariant::fromValue(iznos->wholeUnits());
       return QVariant::fromValue(*iznos);
     }
     case VrstaKolone::Datum: {
       auto dan = FormatPrograma::procitajDatum(tekst);
       if (!dan) dan = kaoDatum(tekst);
-      return dan ? QVariant(*dan) : QVariant();
+      if (!dan) return std::nullopt;
+      return QVariant(*dan);
     }
     case VrstaKolone::Tekst:
       return vrednost;
@@ -390,7 +393,15 @@ Qt::ItemFlags TabelaModel::flags(const QModelIndex& index) const {
 bool TabelaModel::setData(const QModelIndex& index, const QVariant& value, int role) {
   if (!index.isValid() || role != Qt::EditRole || m_rs == nullptr) return false;
   const int kolona = index.column();
-  const QVariant upis = zaUpis(value, kolona);
+  const std::optional<QVariant> procitano = zaUpis(value, kolona);
+  if (!procitano) {
+    const bool datum = vrstaKolone(tipPolja(kolona)) == VrstaKolone::Datum;
+    Poruka(QStringLiteral("\"%1\" nije %2; polje je ostalo kakvo je bilo.")
+               .arg(value.toString().trimmed(), datum ? QStringLiteral("ispravan datum") : QStringLiteral("ispravan broj")),
+           vbExclamation);
+    return false;
+  }
+  const QVariant& upis = *procitano;
   if (index.row() == redNovog()) {
     m_noviRed[kolona] = upis;
     m_noviZapocet = true;

@@ -17,6 +17,7 @@
 #include <QVariantList>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace orsek {
@@ -112,7 +113,8 @@ class TabelaModel : public QAbstractTableModel {
   const PrikazKolone& prikazKolone(int kolona) const;
   QVariant prikaz(QVariant vrednost, int kolona) const;
   bool tekstIzReda(int red, int kolona, const PrikazKolone& k, QString& tekst) const;
-  QVariant zaUpis(const QVariant& vrednost, int kolona) const;
+  // Empty when the typed text is no value of the column's kind.
+  std::optional<QVariant> zaUpis(const QVariant& vrednost, int kolona) const;
 
   // Recordset source
   Recordset* m_rs = nullptr;

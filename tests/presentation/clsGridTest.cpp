@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTableView>
 
 #include <functional>
@@ -208,6 +209,73 @@ TEST_P(GridTest, CellsReadLeaveTheCurrentRowAndShowAPendingEditInItsRowOnly) {
   EXPECT_FALSE(m_model->index(m_model->rowCount(), 0).data().isValid()) << "past the last row there is nothing";
   m_rs.cancelUpdate();
   EXPECT_EQ(m_model->index(1, 1).data().toString(), QStringLiteral("O'Brien"));
+}
+
+struct UnosCase {
+  const char* ime;
+  int kolona;
+  const char* upisano;
+  bool prihvacen;
+  const char* uBazi;  // what the first row's field then holds; "" for nothing
+};
+
+const UnosCase kUnosi[] = {
+    {"letters in an amount", 2, "dvanaest", false, "12.5"},
+    {"an amount with a decimal comma", 2, "12,75", true, "12.75"},
+    {"a day that is no date", 3, "juce", false, "2024-03-01"},
+    {"a date as day.month.year", 3, "2.3.2024", true, "2024-03-02"},
+    {"letters in a whole number", 4, "x1", false, "1"},
+    {"blanks empty a number", 4, "  ", true, ""},
+};
+
+// Typed into a cell, text that is no value of its column's kind is refused
+// with a word to the user and the field keeps what it had; readable text is
+// written as the field stores it.
+TEST_P(GridTest, TextThatIsNoValueOfItsColumnIsRefusedAndTheFieldKeepsItsValue) {
+  m_model->postaviRecordset(&m_rs, {.izmena = true});
+  for (const UnosCase& c : kUnosi) {
+    SCOPED_TRACE(c.ime);
+    m_grid->activateWindow();  // back from the last message
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_grid));
+    const QModelIndex celija = m_grid->model()->index(0, c.kolona);
+    m_grid->setCurrentIndex(celija);
+    QTest::keyClick(m_grid, Qt::Key_F2);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, QString::fromUtf8(c.upisano));
+    QTest::keyClick(editor, Qt::Key_Return);
+    // The view takes the editor's text once the key is done; a refusal
+    // shows its message then.
+    bool upozoren = false;
+    if (!c.prihvacen) {
+      test::whenModalShown<MsgBoxYu>([&upozoren, &c](MsgBoxYu& box) {
+        for (const QLabel* l : box.findChildren<QLabel*>())
+          upozoren = upozoren || l->text().contains(QString::fromUtf8(c.upisano));
+        box.findChildren<QPushButton*>().at(0)->click();
+      });
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(upozoren, !c.prihvacen);
+
+    Recordset procitan;
+    ASSERT_TRUE(procitan.open(db(), QStringLiteral("SELECT Iznos, Datum, Kom FROM Stavke WHERE Sifra = '01'")));
+    const QVariant v = procitan.value(c.kolona - 2);
+    const QString ocekivano = QString::fromUtf8(c.uBazi);
+    switch (c.kolona) {
+      case 2:
+        EXPECT_EQ(Money::fromVariant(v), Money::parse(ocekivano));
+        break;
+      case 3:
+        EXPECT_EQ(v.toDate(), QDate::fromString(ocekivano, Qt::ISODate));
+        break;
+      default:
+        if (ocekivano.isEmpty())
+          EXPECT_TRUE(v.isNull()) << v.toString().toStdString();
+        else
+          EXPECT_EQ(v.toLongLong(), ocekivano.toLongLong());
+    }
+  }
 }
 
 // However the grid orders and filters its rows, each row it shows carries
