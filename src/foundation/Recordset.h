@@ -223,11 +223,13 @@ class Recordset {
   void keepSqliteRow(sqlite3_stmt* statement, int row, const std::vector<QMetaType::Type>& dateColumns,
                      std::vector<SharedDates>& datesShared);
   /// Keeps every row of the query, which stands at its first row, held in
-  /// `first`, and of the batches after it fetched through the cursor.
-  void readPostgresRows(QSqlQuery& query, pg_result* first, ServerCursor& cursor);
+  /// `first`, and of the batches after it fetched through the cursor; false
+  /// when a batch failed (the connection's errors say why).
+  bool readPostgresRows(QSqlQuery& query, pg_result* first, ServerCursor& cursor);
   std::vector<PostgresRead> postgresReads(const pg_result* result) const;
-  /// Keeps the row `at` of a server result; the query stands at that row.
-  void keepPostgresRow(const QSqlQuery& query, const pg_result* result, int at,
+  /// Keeps the row `at` of a server result; the query, if any, stands at
+  /// that row (without one, no column may be left to the driver).
+  void keepPostgresRow(const QSqlQuery* query, const pg_result* result, int at,
                        const std::vector<PostgresRead>& read, std::vector<SharedDates>& datesShared);
   /// The value as it is kept for a column of that type.
   QVariant forColumn(int column, const QVariant& value) const;

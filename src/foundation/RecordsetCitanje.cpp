@@ -15,6 +15,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <memory>
 
 Q_DECLARE_OPAQUE_POINTER(PGresult*)
 
@@ -85,6 +86,20 @@ QVariant sqliteValue(sqlite3_stmt* statement, int column) {
       return QVariant(QString(text, sqlite3_column_bytes16(statement, column) / static_cast<int>(sizeof(QChar))));
     }
   }
+}
+
+// A date or a moment as the driver reads the server's text of one, for the
+// forms no fixed form reads (fractions of a second, a zone, infinity, years
+// before Christ or past 9999) in a batch that no query's row holds.
+QVariant driverDate(const char* text, int size, QMetaType type) {
+  QString value = QString::fromLatin1(text, size);
+  if (type.id() == QMetaType::QDate) return QVariant(value.isEmpty() ? QDate() : QDate::fromString(value, Qt::ISODate));
+  if (value.size() < 10) return QVariant(QDateTime());
+  // A zone of whole hours ("+01") is read with its minutes, and a moment in
+  // a zone given as the local date and time it is.
+  const QChar sign = value[value.size() - 3];
+  if (sign == u'-' || sign == u'+') value += QLatin1String(":00");
+  return QVariant(QDateTime::fromString(value, Qt::ISODate).toLocalTime());
 }
 
 }  // namespace
@@ -184,7 +199,7 @@ bool Recordset::readRows(Connection& connection, const QString& sql, const QVari
     }
   } else if (query.next()) {
     if (PGresult* first = connection.kind() == DbKind::Server ? postgresResult(query) : nullptr; first != nullptr) {
-      readPostgresRows(query, first, cursor);
+      if (!readPostgresRows(query, first, cursor)) return false;
     } else {
       do keep(fromQuery);
       while (query.next());
@@ -291,7 +306,7 @@ std::vector<Recordset::PostgresRead> Recordset::postgresReads(const PGresult* re
   return read;
 }
 
-void Recordset::keepPostgresRow(const QSqlQuery& query, const PGresult* result, int at,
+void Recordset::keepPostgresRow(const QSqlQuery* query, const PGresult* result, int at,
                                 const std::vector<PostgresRead>& read, std::vector<SharedDates>& datesShared) {
   m_store.appendEmptyRow();
   m_ids.push_back(m_nextId++);
@@ -325,27 +340,57 @@ void Recordset::keepPostgresRow(const QSqlQuery& query, const PGresult* result, 
         // Any other form (fractions of a second, infinity, years past 9999)
         // is the driver's to read.
         auto it = known.byText.constFind(text);
-        if (it == known.byText.cend()) it = known.byText.insert(QByteArray(value, size), m_store.keepShared(query.value(c)));
+        if (it == known.byText.cend()) {
+          const QVariant read = query != nullptr ? query->value(c) : driverDate(value, size, m_fields[static_cast<size_t>(c)].type);
+          it = known.byText.insert(QByteArray(value, size), m_store.keepShared(read));
+        }
         m_store.setShared(r, c, *it);
         break;
       }
-      case PostgresRead::Driver: m_store.set(r, c, query.value(c)); break;
+      case PostgresRead::Driver: m_store.set(r, c, query != nullptr ? query->value(c) : QVariant()); break;
     }
   }
 }
 
-void Recordset::readPostgresRows(QSqlQuery& query, PGresult* first, ServerCursor& cursor) {
-  // A batch (or the whole result) is read at the query's row; were the rows
-  // to come one at a time, each in a result of its own, each is read as the
-  // query moves on.
+bool Recordset::readPostgresRows(QSqlQuery& query, PGresult* first, ServerCursor& cursor) {
   const std::vector<PostgresRead> read = postgresReads(first);
   std::vector<SharedDates> datesShared(static_cast<size_t>(fieldCount()));
-  do {
+  const bool driverRead = std::find(read.begin(), read.end(), PostgresRead::Driver) != read.end();
+  if (driverRead || PQntuples(first) < ServerCursor::kRowsPerFetch) {
+    // A batch (or the whole result) is read at the query's row; were the rows
+    // to come one at a time, each in a result of its own, each is read as the
+    // query moves on.
     do {
-      const PGresult* result = postgresResult(query);
-      keepPostgresRow(query, result, PQntuples(result) > 1 ? query.at() : 0, read, datesShared);
-    } while (query.next());
-  } while (cursor.fetch(query) && query.next());
+      do {
+        const PGresult* result = postgresResult(query);
+        keepPostgresRow(&query, result, PQntuples(result) > 1 ? query.at() : 0, read, datesShared);
+      } while (query.next());
+    } while (cursor.fetch(query) && query.next());
+    return true;
+  }
+  // Each batch after the first is asked for before the one held is kept, and
+  // taken in as it comes while it is kept: the server makes and sends the
+  // next rows while these are copied, instead of waiting for the next fetch.
+  // No column is left to the driver here, so the rows need no query's row.
+  constexpr int kTakeInEvery = 256;
+  bool more = cursor.requestNext(PQntuples(first));
+  if (!more && cursor.failed()) return false;
+  do {
+    keepPostgresRow(&query, first, query.at(), read, datesShared);
+    if (query.at() % kTakeInEvery == 0) cursor.takeIn();
+  } while (query.next());
+  while (more) {
+    const std::unique_ptr<PGresult, void (*)(PGresult*)> batch(cursor.receive(), PQclear);
+    if (!batch) return false;
+    const int rows = PQntuples(batch.get());
+    more = cursor.requestNext(rows);
+    if (!more && cursor.failed()) return false;
+    for (int at = 0; at < rows; ++at) {
+      keepPostgresRow(nullptr, batch.get(), at, read, datesShared);
+      if (at % kTakeInEvery == 0) cursor.takeIn();
+    }
+  }
+  return true;
 }
 
 RowReader::RowReader() = default;

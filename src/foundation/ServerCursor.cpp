@@ -3,6 +3,7 @@
 #include "foundation/Connection.h"
 #include "foundation/PostgresTekst.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 
 #include <libpq-fe.h>
@@ -43,6 +44,14 @@ PGresult* declaration(PGconn* session, bool begin, const QByteArray& sql, int co
   return declared;
 }
 
+// Keeps why a batch asked for did not come: the server's error, or the
+// session's own when no result said it.
+void recordFailure(Connection& connection, PGconn* session, const PGresult* failed) {
+  if (failed != nullptr) return postgres::recordPostgresError(connection, failed);
+  connection.recordError(QSqlError(QStringLiteral("Unable to fetch row"), QString::fromUtf8(PQerrorMessage(session)).trimmed(),
+                                   QSqlError::ConnectionError));
+}
+
 bool isSelect(const QString& sql) {
   const QString start = sql.trimmed().left(7);
   return start.size() == 7 && start.startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive) && start[6].isSpace();
@@ -54,6 +63,11 @@ ServerCursor::ServerCursor(Connection& connection) : m_connection(connection) {}
 
 ServerCursor::~ServerCursor() {
   if (m_name.isEmpty()) return;
+  // A batch asked for and never received (the read failed first) is taken
+  // in and dropped, so that the session takes commands again.
+  if (m_requested) {
+    while (PGresult* left = PQgetResult(m_session)) PQclear(left);
+  }
   // A failed read has spoilt the transaction: its own is rolled back, the
   // caller's is left for the caller to roll back, which drops the cursor.
   const bool spoilt = PQtransactionStatus(m_session) != PQTRANS_INTRANS;
@@ -123,11 +137,56 @@ ServerCursor::Declared ServerCursor::declare(const QString& sql, const QVariantL
   return Declared::Yes;
 }
 
+QByteArray ServerCursor::fetchCommand() const { return "FETCH FORWARD " + QByteArray::number(kRowsPerFetch) + " FROM " + m_name; }
+
 bool ServerCursor::fetch(QSqlQuery& query) {
   if (m_name.isEmpty() || (m_fetched && query.size() < kRowsPerFetch)) return false;
   if (!m_connection.writeKeptRows()) return false;
   m_fetched = true;
-  return query.exec(QStringLiteral("FETCH FORWARD %1 FROM ").arg(kRowsPerFetch) + QString::fromLatin1(m_name));
+  return query.exec(QString::fromLatin1(fetchCommand()));
+}
+
+bool ServerCursor::requestNext(int heldRows) {
+  if (m_name.isEmpty() || m_requested || heldRows < kRowsPerFetch) return false;
+  if (!m_connection.writeKeptRows()) {
+    m_failed = true;
+    return false;
+  }
+  m_fetched = true;
+  if (PQsendQuery(m_session, fetchCommand().constData()) != 1) {
+    recordFailure(m_connection, m_session, nullptr);
+    m_failed = true;
+    return false;
+  }
+  m_requested = true;
+  return true;
+}
+
+void ServerCursor::takeIn() {
+  // What has come is read into rows here too (PQisBusy parses it), so that
+  // receiving the batch leaves little to do.
+  if (m_requested && PQconsumeInput(m_session) == 1) PQisBusy(m_session);
+}
+
+PGresult* ServerCursor::receive() {
+  if (!m_requested) return nullptr;
+  m_requested = false;
+  PGresult* batch = nullptr;
+  PGresult* failed = nullptr;
+  while (PGresult* result = PQgetResult(m_session)) {
+    if (PQresultStatus(result) == PGRES_TUPLES_OK && batch == nullptr && failed == nullptr)
+      batch = result;
+    else if (failed == nullptr && PQresultStatus(result) != PGRES_TUPLES_OK)
+      failed = result;
+    else
+      PQclear(result);
+  }
+  if (batch != nullptr && failed == nullptr) return batch;
+  recordFailure(m_connection, m_session, failed);
+  m_failed = true;
+  PQclear(batch);
+  PQclear(failed);
+  return nullptr;
 }
 
 }  // namespace orsek

@@ -5,6 +5,7 @@
 #include <QVariantList>
 
 struct pg_conn;
+struct pg_result;
 class QSqlQuery;
 
 namespace orsek {
@@ -46,16 +47,34 @@ class ServerCursor {
   /// query's error says why).
   bool fetch(QSqlQuery& query);
 
+  /// Asks the server for the batch after one of `heldRows` rows without
+  /// waiting for it, so that the server makes it while the caller keeps the
+  /// rows it holds. False when no rows may follow, or when it could not be
+  /// asked for (the connection's errors say why).
+  bool requestNext(int heldRows);
+  /// Whether asking for a batch or receiving it failed.
+  bool failed() const { return m_failed; }
+  /// Takes in what has come of the batch asked for so far, without waiting,
+  /// so that the server is never held up by a full socket.
+  void takeIn();
+  /// The batch asked for, waited for, which the caller clears; nullptr on
+  /// failure (the connection's errors say why).
+  pg_result* receive();
+
   /// The statement with its positional marks numbered as the server's ($1,
   /// $2, ...), marks within quotes left alone; `marks` gets their count.
   static QByteArray numberedMarks(const QString& sql, int& marks);
 
  private:
+  QByteArray fetchCommand() const;
+
   Connection& m_connection;
   pg_conn* m_session = nullptr;
   QByteArray m_name;
   bool m_ownTransaction = false;
   bool m_fetched = false;
+  bool m_requested = false;  // a batch asked for by requestNext() and not yet received
+  bool m_failed = false;
 };
 
 }  // namespace orsek

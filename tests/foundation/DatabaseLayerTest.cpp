@@ -16,8 +16,11 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
+#include <array>
 #include <ctime>
 #include <limits>
+#include <utility>
+#include <vector>
 
 namespace orsek {
 namespace {
@@ -227,8 +230,9 @@ TEST_P(DatabaseLayer, RecordsetReadsEveryTypeAsThePlainQueryDoes) {
 // every type a table of the program holds, nulls of each, truth values both
 // ways, and on the server the dates no fixed form writes (a fraction of a
 // second, in the hours the clocks skip and repeat too, a zone, infinity, a
-// year before Christ or past 9999), each met more than once; the first row
-// alone too, and the rows with a column the driver reads for the recordset.
+// year before Christ or past 9999), each met more than once, in the first
+// batch of the server's rows and in the one after it; the first row alone
+// too, and the rows with a column the driver reads for the recordset.
 TEST_P(DatabaseLayer, ALargeResultOfEveryTypeReadsAsThePlainQueryDoes) {
   const ZonaPodgorice zona;
   const bool server = kind() == DbKind::Server;
@@ -246,7 +250,7 @@ TEST_P(DatabaseLayer, ALargeResultOfEveryTypeReadsAsThePlainQueryDoes) {
       {0, -1, true, QVariant::fromValue(Money()), QStringLiteral("'; --"), QDate(2025, 1, 1),
        QDateTime(QDate(2024, 12, 31), QTime(23, 59, 59, 500)), QStringLiteral("23:59:59")},
   };
-  constexpr int kRedova = 1300;
+  constexpr int kRedova = ServerCursor::kRowsPerFetch + 1300;
   {
     Transaction t(db());
     Statement upis(db(), QStringLiteral("INSERT INTO Svi VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
@@ -260,18 +264,30 @@ TEST_P(DatabaseLayer, ALargeResultOfEveryTypeReadsAsThePlainQueryDoes) {
     ASSERT_TRUE(t.commit());
   }
   if (server) {
-    const char* const cudni[][2] = {{"infinity", "infinity"},
-                                    {"-infinity", "-infinity"},
-                                    {"0044-03-15 BC", "0044-03-15 12:00:00 BC"},
-                                    {"10000-01-01", "10000-01-01 00:00:00"},
-                                    {"2024-03-05", "2024-03-05 10:11:12.123456"},
-                                    {"2024-03-31", "2024-03-31 02:30:00.5"},
-                                    {"2024-10-27", "2024-10-27 02:30:00.25"}};
-    int id = 600;
-    for (const auto& t : cudni) {
-      for (int krug = 0; krug < 2; ++krug, id += 47)
-        izvrsi(QStringLiteral("UPDATE Svi SET Dan = '%1', Trenutak = '%2' WHERE Id = %3")
-                   .arg(QLatin1String(t[0]), QLatin1String(t[1]), QString::number(id)));
+    // The batch after the first holds forms of its own, which no row before read.
+    using Cudni = std::vector<std::array<const char*, 2>>;
+    const std::pair<int, Cudni> cudni[] = {
+        {600,
+         {{"infinity", "infinity"},
+          {"0044-03-15 BC", "0044-03-15 12:00:00 BC"},
+          {"10000-01-01", "10000-01-01 00:00:00"},
+          {"2024-03-05", "2024-03-05 10:11:12.123456"},
+          {"2024-03-31", "2024-03-31 02:30:00.5"},
+          {"2024-10-27", "2024-10-27 02:30:00.25"}}},
+        {ServerCursor::kRowsPerFetch + 600,
+         {{"-infinity", "-infinity"},
+          {"0045-03-15 BC", "0045-03-15 12:00:00 BC"},
+          {"10001-01-01", "10001-01-01 00:00:00"},
+          {"2024-03-06", "2024-03-06 10:11:12.654321"},
+          {"2025-03-30", "2025-03-30 02:30:00.5"},
+          {"2025-10-26", "2025-10-26 02:30:00.75"}}}};
+    for (const auto& [prvi, oblici] : cudni) {
+      int id = prvi;
+      for (const auto& t : oblici) {
+        for (int krug = 0; krug < 2; ++krug, id += 47)
+          izvrsi(QStringLiteral("UPDATE Svi SET Dan = '%1', Trenutak = '%2' WHERE Id = %3")
+                     .arg(QLatin1String(t[0]), QLatin1String(t[1]), QString::number(id)));
+      }
     }
     izvrsi(QStringLiteral("ALTER TABLE Svi ADD COLUMN SaZonom TIMESTAMPTZ"));
     izvrsi(QStringLiteral("UPDATE Svi SET SaZonom = Trenutak AT TIME ZONE 'UTC' WHERE Id % 5 <> 0 AND Id <> 600"));
@@ -319,16 +335,31 @@ TEST_P(DatabaseLayer, AResultReadInBatchesReadsAsTheWholeResult) {
     return QVariantList{doReda, QStringLiteral("nema"), QVariant::fromValue(*Money::parse(u"-100")), QDate(2024, 1, 1),
                         true, false};
   };
-  for (const int doReda : {0, n, n + 1, 2 * n + 1}) {
-    SCOPED_TRACE(doReda);
-    EXPECT_EQ(citajKaoObicanUpit(upit, vrednosti(doReda)), doReda);
+  // With every column read by the recordset itself, the next batch is asked
+  // for before the one held is kept; with the driver's columns, each in turn.
+  const QString bezDrajvera = QString(upit).replace(QStringLiteral("*,"), QStringLiteral("Id, Tekst, Iznos, Dan, Trenutak, Da,"));
+  for (const QString& sql : {upit, bezDrajvera}) {
+    for (const int doReda : {0, n, n + 1, 2 * n + 1}) {
+      SCOPED_TRACE(sql.left(40).toStdString() + " " + std::to_string(doReda));
+      EXPECT_EQ(citajKaoObicanUpit(sql, vrednosti(doReda)), doReda);
+    }
   }
+  if (kind() == DbKind::Server) {
+    // A row the server cannot give in a later batch fails the read with its
+    // error; the session goes on reading.
+    Recordset prekinut;
+    EXPECT_FALSE(prekinut.open(db(), QStringLiteral("SELECT Id, 10 / (%1 - Id) AS K FROM Serije ORDER BY Id").arg(n + 100)));
+    EXPECT_FALSE(prekinut.isOpen());
+    EXPECT_TRUE(db().lastErrorText().contains(u"division by zero")) << db().lastErrorText().toStdString();
+  }
+  EXPECT_EQ(citajKaoObicanUpit(bezDrajvera, vrednosti(n + 1)), n + 1);
   Recordset los;
   EXPECT_FALSE(los.open(db(), QStringLiteral("SELECT Nema FROM Serije WHERE Id <= ?"), {n}));
   EXPECT_TRUE(db().lastErrorText().contains(u"nema", Qt::CaseInsensitive)) << db().lastErrorText().toStdString();
   Transaction t(db());
   izvrsi(QStringLiteral("DELETE FROM Serije WHERE Id = 1"));
   EXPECT_EQ(citajKaoObicanUpit(upit, vrednosti(n + 1)), n);
+  EXPECT_EQ(citajKaoObicanUpit(bezDrajvera, vrednosti(2 * n + 1)), 2 * n);
   EXPECT_EQ(db().transactionDepth(), 1);
   if (kind() == DbKind::Server) EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM pg_cursors"))->toInt(), 0);
   izvrsi(QStringLiteral("DELETE FROM Serije WHERE Id = 2"));
