@@ -15,6 +15,8 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+
+#include <malloc.h>
 #include <memory>
 
 Q_DECLARE_OPAQUE_POINTER(PGresult*)
@@ -102,6 +104,8 @@ QVariant driverDate(const char* text, int size, QMetaType type) {
   return QVariant(QDateTime::fromString(value, Qt::ISODate).toLocalTime());
 }
 
+constexpr int kRowsWorthTrimming = 50000;
+
 }  // namespace
 
 bool Recordset::open(Connection& connection, const QString& sql, const QVariantList& params) {
@@ -120,6 +124,9 @@ bool Recordset::open(Connection& connection, const QString& sql, const QVariantL
   m_connection = &connection;
   m_open = true;
   rebuildView();
+  // The batches and texts a large read went through are given back to the
+  // system rather than kept in the heap for a read that may never come.
+  if (m_store.rowCount() >= kRowsWorthTrimming) malloc_trim(0);
   return true;
 }
 

@@ -21,7 +21,7 @@ class Connection;
 class ServerCursor {
  public:
   /// Rows in each batch: a few megabytes of the widest result the program reads.
-  static constexpr int kRowsPerFetch = 4096;
+  static constexpr int kRowsPerFetch = 2048;
 
   enum class Declared {
     Yes,
