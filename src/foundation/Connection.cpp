@@ -7,6 +7,8 @@
 #include "foundation/Money.h"
 #include "foundation/SqliteFunkcije.h"
 #include "foundation/PravaPristupa.h"
+#include "foundation/PostgresTekst.h"
+#include "foundation/ServerCursor.h"
 
 #include <QAtomicInteger>
 #include <QDate>
@@ -17,6 +19,8 @@
 #include <QSqlQuery>
 
 #include <libpq-fe.h>
+
+#include <vector>
 
 Q_DECLARE_OPAQUE_POINTER(PGconn*)
 
@@ -319,10 +323,51 @@ void Connection::bindAll(QSqlQuery& query, const QVariantList& params) const {
 }
 
 bool Connection::execute(const QString& sql, const QVariantList& params, int* rowsAffected) {
+  // The driver prepares a statement with values, runs it and lets it go:
+  // three round trips to the server where one does.
+  if (m_kind == DbKind::Server && !params.isEmpty())
+    if (const std::optional<bool> done = executeOnServer(sql, params, rowsAffected)) return *done;
   QSqlQuery query = newQuery();
   if (!run(query, sql, params)) return false;
   if (rowsAffected != nullptr) *rowsAffected = query.numRowsAffected();
   return true;
+}
+
+std::optional<bool> Connection::executeOnServer(const QString& sql, const QVariantList& params, int* rowsAffected) {
+  const size_t count = static_cast<size_t>(params.size());
+  std::vector<QByteArray> texts(count);
+  std::vector<const char*> values(count, nullptr);
+  for (size_t i = 0; i < count; ++i) {
+    const QVariant& value = params[static_cast<qsizetype>(i)];
+    if (postgres::isNullValue(value)) continue;
+    if (!postgres::postgresText(value, texts[i])) return std::nullopt;
+    values[i] = texts[i].constData();
+  }
+  int marks = 0;
+  const QByteArray numbered = ServerCursor::numberedMarks(sql, marks);
+  if (static_cast<size_t>(marks) != count) return std::nullopt;
+  for (int attempt = 0;; ++attempt) {
+    clearErrors();
+    if (!writeKeptRows() || !restoreIfLost()) return false;
+    PGconn* session = postgres::postgresHandle(*this);
+    if (session == nullptr) return std::nullopt;
+    // Typed by the statement, as the driver's prepared statement types its values.
+    PGresult* result = PQexecParams(session, numbered.constData(), marks, nullptr, values.data(), nullptr, nullptr, 0);
+    const ExecStatusType status = PQresultStatus(result);
+    if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) {
+      if (rowsAffected != nullptr) *rowsAffected = QByteArray(PQcmdTuples(result)).toInt();
+      PQclear(result);
+      return true;
+    }
+    if (result != nullptr)
+      postgres::recordPostgresError(*this, result);
+    else
+      recordError(QSqlError(QStringLiteral("Unable to create query"), QString::fromUtf8(PQerrorMessage(session)).trimmed(),
+                            QSqlError::ConnectionError));
+    PQclear(result);
+    // A cut session has run nothing: the statement goes again, once, on a new one.
+    if (attempt > 0 || !reopenedAfterLoss()) return false;
+  }
 }
 
 bool Connection::executeTolerant(const QString& sql, const QVariantList& params) {

@@ -187,6 +187,11 @@ class Connection {
   bool configureDriver(QSqlDatabase& db, OpenMode mode);
   /// Whether the driver's server session is known to be cut.
   bool sessionLost() const;
+  /// execute() on the server in one round trip, the values sent with the
+  /// statement through libpq; nullopt (nothing run) when a value is of a kind
+  /// the driver binds (dates and times, real numbers, bytes) or the marks do
+  /// not match the values, which the driver then reports.
+  std::optional<bool> executeOnServer(const QString& sql, const QVariantList& params, int* rowsAffected);
 
   OpenMode m_openMode = OpenMode::ExistingOnly;
 

@@ -3,6 +3,7 @@
 #include "recap/DovrsenjeIOPPD.h"
 
 #include "foundation/Connection.h"
+#include "foundation/Recordset.h"
 
 #include <QStringList>
 
@@ -25,66 +26,104 @@ DeoSql operator+(DeoSql a, const DeoSql& b) {
   return a;
 }
 
+/// The completion's rules over one row. `prvo` is the month's first header
+/// when its scaled rows lose their tax (null otherwise).
+struct Pravila {
+  explicit Pravila(const QVariant& prvo) : skaliraniBezPoreza(!prvo.isNull()) {
+    const DeoSql skaliran = DeoSql("(ZaglavljeID = ? AND OsnovID <> 97 ", {prvo}) +
+                            DeoSql("AND OsnovID IN (SELECT OsnovID FROM IOPPDOsnov WHERE Skaliran <> ?))", {false});
+    gubiPorez = skaliran + " AND (Porez <> 0 OR Prirez <> 0)";
+    osnov97 = DeoSql("ZaglavljeID = ? AND OsnovID = 97 AND (KontirId IS NULL OR KontirId <> '297' OR Neto <> 0)", {prvo});
+    // The tax a row has once its scaled basis has lost it.
+    const DeoSql porez = skaliraniBezPoreza ? "CASE WHEN " + skaliran + " THEN 0 ELSE Porez END" : DeoSql("Porez");
+    netoIzBruta =
+        "ROUND(Bruto * 1.0 / (SELECT o.Osnovica FROM IOPPDOsnov o WHERE o.OsnovID = IOPPD.OsnovID), 2) - "
+        "(PIO + Zdravstvo + Nezaposleni + " +
+        porez + ")";
+    QStringList kodovi;
+    for (int osnov : kOsnoviBezNeta) kodovi << QString::number(osnov);
+    bezNeta = DeoSql("OsnovID IN (") + DeoSql(kodovi.join(QStringLiteral(", "))) + ")";
+    // A row whose net from the gross is still 0 is left alone.
+    netoPogresan = "((" + bezNeta + " AND Neto <> 0) OR (Neto = 0 AND NOT (" + bezNeta +
+                   ") AND EXISTS (SELECT 1 FROM IOPPDOsnov o WHERE o.OsnovID = IOPPD.OsnovID AND "
+                   "o.Osnovica <> 0) AND " +
+                   netoIzBruta + " <> 0))";
+  }
+
+  /// Whether a row needs anything, `obracuna` saying that it is one of the
+  /// run's own (empty when every row asked about is).
+  DeoSql menja(const std::optional<DeoSql>& obracuna) const {
+    const DeoSql svoje = "(" + netoPogresan + " OR " + DeoSql(kBezGrupe) + ")";
+    DeoSql uslov = obracuna ? "(" + *obracuna + " AND " + svoje + ")" : svoje;
+    if (skaliraniBezPoreza) uslov = gubiPorez + " OR " + osnov97 + " OR " + uslov;
+    return uslov;
+  }
+
+  static constexpr const char* kBezGrupe = "KontirId IS NULL AND OsnovID > 1";
+  bool skaliraniBezPoreza;
+  DeoSql gubiPorez{""}, osnov97{""}, netoIzBruta{""}, bezNeta{""}, netoPogresan{""};
+};
+
 /// The completion's statement for run `broj`. `prvo` is the month's first
 /// header when its scaled rows lose their tax (null otherwise); the run's
 /// headers are those of IOPDobr with its number, but for `osim` when set.
 DeoSql naredbaDovrsenja(int broj, const QVariant& prvo, const std::optional<int>& osim) {
-  const bool skaliraniBezPoreza = !prvo.isNull();
+  const Pravila p(prvo);
   DeoSql zaglavljaObracuna("SELECT ZaglavljeID FROM IOPDobr WHERE Broj = ?", {broj});
   if (osim) zaglavljaObracuna = zaglavljaObracuna + DeoSql(" AND ZaglavljeID <> ?", {*osim});
   const DeoSql obracuna = "ZaglavljeID IN (" + zaglavljaObracuna + ")";
-  const DeoSql skaliran = DeoSql("(ZaglavljeID = ? AND OsnovID <> 97 ", {prvo}) +
-                          DeoSql("AND OsnovID IN (SELECT OsnovID FROM IOPPDOsnov WHERE Skaliran <> ?))", {false});
-  const DeoSql gubiPorez = skaliran + " AND (Porez <> 0 OR Prirez <> 0)";
-  const DeoSql osnov97 =
-      DeoSql("ZaglavljeID = ? AND OsnovID = 97 AND (KontirId IS NULL OR KontirId <> '297' OR Neto <> 0)", {prvo});
-  // The tax a row has once its scaled basis has lost it.
-  const DeoSql porez = skaliraniBezPoreza ? "CASE WHEN " + skaliran + " THEN 0 ELSE Porez END" : DeoSql("Porez");
-  const DeoSql netoIzBruta =
-      "ROUND(Bruto * 1.0 / (SELECT o.Osnovica FROM IOPPDOsnov o WHERE o.OsnovID = IOPPD.OsnovID), 2) - "
-      "(PIO + Zdravstvo + Nezaposleni + " +
-      porez + ")";
-  QStringList kodovi;
-  for (int osnov : kOsnoviBezNeta) kodovi << QString::number(osnov);
-  const DeoSql bezNeta = DeoSql("OsnovID IN (") + DeoSql(kodovi.join(QStringLiteral(", "))) + ")";
-  // A row whose net from the gross is still 0 is left alone.
-  const DeoSql netoPogresan = "((" + bezNeta + " AND Neto <> 0) OR (Neto = 0 AND NOT (" + bezNeta +
-                              ") AND EXISTS (SELECT 1 FROM IOPPDOsnov o WHERE o.OsnovID = IOPPD.OsnovID AND "
-                              "o.Osnovica <> 0) AND " +
-                              netoIzBruta + " <> 0))";
-  const char* bezGrupe = "KontirId IS NULL AND OsnovID > 1";
 
   DeoSql naredba("UPDATE IOPPD SET ");
-  if (skaliraniBezPoreza)
-    naredba = naredba + "Porez = CASE WHEN " + gubiPorez + " THEN 0 ELSE Porez END, Prirez = CASE WHEN " + gubiPorez +
-              " THEN 0 ELSE Prirez END, ";
-  const DeoSql neto97 = skaliraniBezPoreza ? "WHEN " + osnov97 + " THEN 0 " : DeoSql("");
-  const DeoSql grupa97 = skaliraniBezPoreza ? "WHEN " + osnov97 + " THEN '297' " : DeoSql("");
-  naredba = naredba + "Neto = CASE " + neto97 + "WHEN " + obracuna + " AND " + netoPogresan + " THEN CASE WHEN " +
-            bezNeta + " THEN 0 ELSE " + netoIzBruta + " END ELSE Neto END, KontirId = CASE " + grupa97 + "WHEN " +
-            obracuna + " AND " + bezGrupe + " THEN CAST(200 + OsnovID AS VARCHAR(3)) ELSE KontirId END WHERE ";
+  if (p.skaliraniBezPoreza)
+    naredba = naredba + "Porez = CASE WHEN " + p.gubiPorez + " THEN 0 ELSE Porez END, Prirez = CASE WHEN " +
+              p.gubiPorez + " THEN 0 ELSE Prirez END, ";
+  const DeoSql neto97 = p.skaliraniBezPoreza ? "WHEN " + p.osnov97 + " THEN 0 " : DeoSql("");
+  const DeoSql grupa97 = p.skaliraniBezPoreza ? "WHEN " + p.osnov97 + " THEN '297' " : DeoSql("");
+  naredba = naredba + "Neto = CASE " + neto97 + "WHEN " + obracuna + " AND " + p.netoPogresan + " THEN CASE WHEN " +
+            p.bezNeta + " THEN 0 ELSE " + p.netoIzBruta + " END ELSE Neto END, KontirId = CASE " + grupa97 + "WHEN " +
+            obracuna + " AND " + Pravila::kBezGrupe + " THEN CAST(200 + OsnovID AS VARCHAR(3)) ELSE KontirId END WHERE ";
   // Every case below lies in the month's first header or in the run's own:
   // said once up front, the rows are found by their header's key, however
   // many months stand beside them.
   naredba = naredba + "ZaglavljeID IN (" + zaglavljaObracuna;
-  if (skaliraniBezPoreza) naredba = naredba + DeoSql(" OR ZaglavljeID = ?", {prvo});
-  naredba = naredba + ") AND (";
-  if (skaliraniBezPoreza) naredba = naredba + gubiPorez + " OR " + osnov97 + " OR ";
-  return naredba + "(" + obracuna + " AND (" + netoPogresan + " OR " + bezGrupe + ")))";
+  if (p.skaliraniBezPoreza) naredba = naredba + DeoSql(" OR ZaglavljeID = ?", {prvo});
+  return naredba + ") AND (" + p.menja(obracuna) + ")";
 }
 
 }  // namespace
 
-bool DovrsiIOPPD(Connection& k, int broj, const QString& godina, const QString& mesec) {
-  QVariant zaglavlje;  // the month's header whose scaled rows lose their tax
-  if (SkaliraniBezPoreza(godina)) {
-    const auto prvo = k.scalar(QStringLiteral("SELECT MIN(ZaglavljeID) FROM IOPDobr WHERE Godina = ? AND Mjesec = ?"),
-                               {godina, mesec});
-    if (!prvo) return false;
-    if (prvo->isValid()) zaglavlje = *prvo;
-  }
-  const DeoSql naredba = naredbaDovrsenja(broj, zaglavlje, std::nullopt);
+bool DovrsenjeIOPPD::pripremi(Connection& k, int broj, const QString& godina, const QString& mesec) {
+  m_broj = broj;
+  m_prvo = QVariant();
+  m_prvoJeObracuna = true;
+  if (!SkaliraniBezPoreza(godina)) return true;
+  Recordset rs;
+  if (!rs.open(k,
+               QStringLiteral("SELECT MIN(ZaglavljeID) AS Prvo, MIN(CASE WHEN Broj = ? THEN ZaglavljeID END) AS "
+                              "PrvoObracuna FROM IOPDobr WHERE Godina = ? AND Mjesec = ?"),
+               {broj, godina, mesec}))
+    return false;
+  if (rs.eof() || rs.isNull(u"Prvo")) return true;
+  m_prvo = rs.value(u"Prvo");
+  // The month's first header is the run's own when it is also the first of the run's headers of the month.
+  m_prvoJeObracuna = !rs.isNull(u"PrvoObracuna") && rs.integer(u"PrvoObracuna") == rs.integer(u"Prvo");
+  return true;
+}
+
+std::optional<std::pair<QString, QVariantList>> DovrsenjeIOPPD::uslovZaRedoveObracuna() const {
+  if (!m_prvoJeObracuna) return std::nullopt;
+  const DeoSql uslov = Pravila(m_prvo).menja(std::nullopt);
+  return std::make_pair(uslov.sql, uslov.vrednosti);
+}
+
+bool DovrsenjeIOPPD::izvrsi(Connection& k) const {
+  const DeoSql naredba = naredbaDovrsenja(m_broj, m_prvo, std::nullopt);
   return k.execute(naredba.sql, naredba.vrednosti);
+}
+
+bool DovrsiIOPPD(Connection& k, int broj, const QString& godina, const QString& mesec) {
+  DovrsenjeIOPPD dovrsenje;
+  return dovrsenje.pripremi(k, broj, godina, mesec) && dovrsenje.izvrsi(k);
 }
 
 bool DovrsiIOPPDIzvan(Connection& k, int broj, int zaglavlje) {

@@ -6,8 +6,11 @@
 // goes to the tax office is the same, and each tax and surtax is in it once.
 
 #include <QString>
+#include <QVariant>
 
 #include <array>
+#include <optional>
+#include <utility>
 
 namespace orsek {
 
@@ -38,6 +41,28 @@ inline bool SkaliraniBezPoreza(const QString& godina) { return godina >= QLatin1
 /// transaction when there is one; false on a failure (the cause on the
 /// connection).
 bool DovrsiIOPPD(Connection& konekcija, int broj, const QString& godina, const QString& mesec);
+
+/// The completion of DovrsiIOPPD() with what it depends on read once, for a
+/// caller that reads the run's rows anyway: that read can ask whether any
+/// row needs completing, and the completion then runs only when one does.
+class DovrsenjeIOPPD {
+ public:
+  /// Reads what the completion of run `broj` of accrual year `godina` and
+  /// month `mesec` depends on: the month's first header. False on a failure.
+  bool pripremi(Connection& konekcija, int broj, const QString& godina, const QString& mesec);
+  /// A condition over a row of the run's own headers (SQL with its values,
+  /// in order) that holds exactly where the completion changes the row;
+  /// nullopt when the completion reaches beyond them (the month's first
+  /// header is another run's), so that only running it tells.
+  std::optional<std::pair<QString, QVariantList>> uslovZaRedoveObracuna() const;
+  /// Runs the completion; false on a failure.
+  bool izvrsi(Connection& konekcija) const;
+
+ private:
+  int m_broj = 0;
+  QVariant m_prvo;  ///< the month's first header, when its scaled rows lose their tax
+  bool m_prvoJeObracuna = true;
+};
 
 /// The same completion for the rows of run `broj` outside the header
 /// `zaglavlje`, the month's first, whose rows the caller has just written

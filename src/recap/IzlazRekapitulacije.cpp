@@ -2,7 +2,7 @@
 
 #include "foundation/Connection.h"
 #include "foundation/Recordset.h"
-#include "foundation/Statement.h"
+#include <QStringList>
 
 namespace orsek {
 
@@ -41,25 +41,43 @@ RedRekapa& IzlazRekapitulacije::rekapGrupe(const QString& opstina) {
 bool IzlazRekapitulacije::upisi(Connection& konekcija, bool saRekapom) const {
   if (!konekcija.execute(QStringLiteral("UPDATE Doprinosi SET Iznos = 0, bOsnovica = 0, Obracunato = 0, Isplaceno = 0")))
     return false;
-  Statement red(konekcija,
-                QStringLiteral("UPDATE Doprinosi SET Stopa = ?, bOsnovica = ?, Iznos = ? WHERE Opstina = ? AND Doprinos = ?"));
+  // The rows worked out go in one statement, the recapitulation's rows in
+  // another: a statement per row would wait on the server for each.
+  // The server types a value of a list by its first rows; the amounts are
+  // said to be numbers there. SQLite's columns take them as numbers by
+  // their own type.
+  const QString iznos = konekcija.kind() == DbKind::Server ? QStringLiteral("CAST(? AS NUMERIC)") : QStringLiteral("?");
+  const QString red = QStringLiteral("(%1, %1, %1, ?, ?)").arg(iznos);
+  QStringList redovi;
+  QVariantList vrednosti;
   for (const RedDoprinosa& r : m_redovi) {
     if (r.osnovica.isZero() && r.iznos.isZero() && !r.stopaPromenjena) continue;
-    if (!red.execute({QVariant::fromValue(r.stopa), QVariant::fromValue(r.osnovica), QVariant::fromValue(r.iznos),
-                      r.opstina, r.doprinos}))
-      return false;
+    redovi << red;
+    vrednosti << QVariant::fromValue(r.stopa) << QVariant::fromValue(r.osnovica) << QVariant::fromValue(r.iznos)
+              << r.opstina << r.doprinos;
   }
+  if (!redovi.isEmpty() &&
+      !konekcija.execute(QStringLiteral("UPDATE Doprinosi SET Stopa = v.column1, bOsnovica = v.column2, Iznos = v.column3 "
+                                        "FROM (VALUES %1) AS v WHERE Doprinosi.Opstina = v.column4 AND "
+                                        "Doprinosi.Doprinos = v.column5")
+                             .arg(redovi.join(u", ")),
+                         vrednosti))
+    return false;
   if (!saRekapom) return true;
   if (!konekcija.execute(QStringLiteral("DELETE FROM Rekap"))) return false;
-  Statement upis(konekcija, QStringLiteral("INSERT INTO Rekap (Opstina, Neto, Bruto, Porez, Doprinosi, Doprinosi2, "
-                                           "Prirez, Sindikat, Osiguranje) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0)"));
+  if (m_rekap.empty()) return true;
+  redovi.clear();
+  vrednosti.clear();
   for (const RedRekapa& r : m_rekap) {
-    if (!upis.execute({r.opstina, QVariant::fromValue(r.neto), QVariant::fromValue(r.bruto), QVariant::fromValue(r.porez),
-                       QVariant::fromValue(r.doprinosi), QVariant::fromValue(r.doprinosi2), QVariant::fromValue(r.prirez),
-                       QVariant::fromValue(r.sindikat)}))
-      return false;
+    redovi << QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, 0)");
+    vrednosti << r.opstina << QVariant::fromValue(r.neto) << QVariant::fromValue(r.bruto) << QVariant::fromValue(r.porez)
+              << QVariant::fromValue(r.doprinosi) << QVariant::fromValue(r.doprinosi2) << QVariant::fromValue(r.prirez)
+              << QVariant::fromValue(r.sindikat);
   }
-  return true;
+  return konekcija.execute(QStringLiteral("INSERT INTO Rekap (Opstina, Neto, Bruto, Porez, Doprinosi, Doprinosi2, "
+                                          "Prirez, Sindikat, Osiguranje) VALUES %1")
+                               .arg(redovi.join(u", ")),
+                           vrednosti);
 }
 
 }  // namespace orsek

@@ -69,14 +69,15 @@ std::optional<QSet<QString>> postojeci(Connection& k) {
 // The view's SELECT over the rows `uslov` picks out of its header column
 // ("IOPPD" or "IOPDobr", as `%1` in the condition). `izvor` is the FROM
 // clause the sums come from and `grupa` the group code's column in it.
-QString zbiroviPogleda(const OpisPogleda& o, const QString& uslov, const QString& izvor, const QString& grupa) {
+QString zbiroviPogleda(const OpisPogleda& o, const QString& uslov, const QString& izvor, const QString& grupa,
+                       const QString& dodatak = {}) {
   const QString z = QLatin1String(o.zaglavlje);
   // A crisis-tax gross that was never written counts as none.
   const QString bruto = o.brutoBezKriznog
                             ? QStringLiteral("SUM(IOPPD.Bruto) - COALESCE(SUM(IOPPD.BrutoKrizni), 0) AS Bruto, ")
                             : QStringLiteral("SUM(IOPPD.Bruto) AS Bruto, ");
   QString sql = QStringLiteral("SELECT %1.Broj, %1.Godina, %1.Mjesec, ").arg(z) + bruto + kZbirovi + grupa +
-                (o.saStatusom ? QStringLiteral(", IOPPD.Status ") : QStringLiteral(", 1 AS Status "));
+                (o.saStatusom ? QStringLiteral(", IOPPD.Status ") : QStringLiteral(", 1 AS Status ")) + dodatak;
   sql += izvor;
   sql += QStringLiteral("WHERE ") + uslov.arg(z) + u' ';
   sql += QStringLiteral("GROUP BY %1.Godina, %1.Mjesec, %1.Broj, %2, ").arg(z, grupa);
@@ -90,13 +91,14 @@ QString grupaPogleda(const OpisPogleda& o) { return QLatin1String(o.grupa) + QSt
 /// The partial sums of one run's rows per header, group code and, where the
 /// view has them, status and the rows' own run, year and month: the view's
 /// sums are the sums of these.
-QString delimicniZbirovi(const OpisPogleda& o) {
+QString delimicniZbirovi(const OpisPogleda& o, const QString& provera) {
   const bool izReda = QLatin1String(o.zaglavlje) == u"IOPPD";
   QString kljuc = QStringLiteral("IOPPD.ZaglavljeID, ") + grupaPogleda(o);
   if (o.saStatusom) kljuc += QStringLiteral(", IOPPD.Status");
   if (izReda) kljuc += QStringLiteral(", IOPPD.Broj, IOPPD.Godina, IOPPD.Mjesec");
   QString sql = QStringLiteral("SELECT ") + kljuc;
   for (const char* iznos : kSabrani) sql += QStringLiteral(", SUM(IOPPD.%1) AS %1").arg(QLatin1String(iznos));
+  if (!provera.isEmpty()) sql += QStringLiteral(", SUM(CASE WHEN %1 THEN 1 ELSE 0 END) AS ZaDovrsenje").arg(provera);
   sql += QStringLiteral(" FROM IOPPD ");
   if (grupaPogleda(o).startsWith(u"IOPPDOsnov")) sql += kSaOsnovom;
   sql += izReda ? QStringLiteral("WHERE IOPPD.Broj = ? ")
@@ -114,15 +116,20 @@ QString SqlPogledaIOPPD(const QString& ime) {
          zbiroviPogleda(*o, QStringLiteral("%1.Broj IS NOT NULL"), QString(kSaZaglavljem) + kSaOsnovom, grupaPogleda(*o));
 }
 
-QString SqlZbiroviObracuna(const QString& ime) {
+QString SqlZbiroviObracuna(const QString& ime, const QString& provera) {
   const OpisPogleda* o = opis(ime);
   if (o == nullptr) return {};
+  // The condition speaks of the report's own columns, by their bare names,
+  // over the rows of the run's headers.
+  if (!provera.isEmpty() && (QLatin1String(o->zaglavlje) == u"IOPPD" || grupaPogleda(*o).startsWith(u"IOPPDOsnov")))
+    return {};
   // The run's rows are summed by header and group first, so the view's wide
   // grouping by the header's year, month and levy sorts a handful of partial
   // sums rather than every row.
   const QString izvor = QStringLiteral("FROM (%1) IOPPD INNER JOIN IOPDobr ON IOPDobr.ZaglavljeID = IOPPD.ZaglavljeID ")
-                            .arg(delimicniZbirovi(*o));
-  return zbiroviPogleda(*o, QStringLiteral("%1.Broj IS NOT NULL"), izvor, QStringLiteral("IOPPD.KontirId")) +
+                            .arg(delimicniZbirovi(*o, provera));
+  const QString dodatak = provera.isEmpty() ? QString() : QStringLiteral(", SUM(IOPPD.ZaDovrsenje) AS ZaDovrsenje ");
+  return zbiroviPogleda(*o, QStringLiteral("%1.Broj IS NOT NULL"), izvor, QStringLiteral("IOPPD.KontirId"), dodatak) +
          QStringLiteral(" ORDER BY KontirId");
 }
 

@@ -28,8 +28,12 @@ QString SqlPogledaIOPPD(const QString& ime);
 /// The rows of view `ime` (one of kPoglediIOPPD) of one run, the run's
 /// number bound to its one "?", ordered by group code: the view's own SELECT
 /// over the run's rows alone, so that no other run's rows are summed first;
-/// empty for another name.
-QString SqlZbiroviObracuna(const QString& ime);
+/// empty for another name. With `provera` (a condition over a row of the
+/// run's headers, its own "?" marks bound before the run's number) each row
+/// also counts the report's rows it holds for, as ZaDovrsenje; empty when
+/// the view's rows are not those of the run's headers or are joined to
+/// their basis, where the condition cannot be asked of them.
+QString SqlZbiroviObracuna(const QString& ime, const QString& provera = {});
 
 /// The view the recapitulation reads for a run of year `godina` after the
 /// report was filled again: before 2022 IOPPDRekapZbirnoKont2019, 2022

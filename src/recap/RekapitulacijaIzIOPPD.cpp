@@ -73,12 +73,14 @@ struct RedPogleda {
       invalidi;
 };
 
-/// The view's rows of run `broj`, read as one grouped read of the run's own
-/// rows rather than through the view, which groups every run's rows first.
-bool citajPogled(Connection& k, const QString& pogled, int broj, std::vector<RedPogleda>& redovi) {
+/// The rows of a view's read of one run (SqlZbiroviObracuna()); with
+/// `zaDovrsenje`, the count of the report's rows its condition held for.
+bool citajPogled(Connection& k, const QString& sql, const QVariantList& vrednosti, std::vector<RedPogleda>& redovi,
+                 int* zaDovrsenje) {
   Recordset rs;
-  if (!rs.open(k, SqlZbiroviObracuna(pogled), {broj})) return false;
+  if (!rs.open(k, sql, vrednosti)) return false;
   for (; !rs.eof(); rs.moveNext()) {
+    if (zaDovrsenje != nullptr) *zaDovrsenje += rs.integer(u"ZaDovrsenje");
     RedPogleda r;
     r.grupa = rs.text(u"KontirId").trimmed();
     const int status = rs.integer(u"Status");
@@ -111,6 +113,25 @@ bool citajPogled(Connection& k, const QString& pogled, int broj, std::vector<Red
   return true;
 }
 
+/// The view's rows of run `broj` once its report is complete, read as one
+/// grouped read of the run's own rows rather than through the view, which
+/// groups every run's rows first. The read also asks whether any row needs
+/// completing; only then is the report completed and read again, since
+/// after a fill nothing does.
+bool citajDovrseno(Connection& k, const QString& pogled, const DovrsenjeIOPPD& dovrsenje, int broj,
+                   std::vector<RedPogleda>& redovi) {
+  if (const auto uslov = dovrsenje.uslovZaRedoveObracuna()) {
+    const QString sql = SqlZbiroviObracuna(pogled, uslov->first);
+    if (!sql.isEmpty()) {
+      int zaDovrsenje = 0;
+      if (!citajPogled(k, sql, uslov->second + QVariantList{broj}, redovi, &zaDovrsenje)) return false;
+      if (zaDovrsenje == 0) return true;
+      redovi.clear();
+    }
+  }
+  return dovrsenje.izvrsi(k) && citajPogled(k, SqlZbiroviObracuna(pogled), {broj}, redovi, nullptr);
+}
+
 class IzIOPPD {
  public:
   IzIOPPD(const KontekstRekapitulacije& k, const QString& pogled, int zaposleni)
@@ -123,10 +144,10 @@ class IzIOPPD {
                    {QVariant::fromValue(m_k.porezStopa1)}))
       return false;
     const TekuciObracun& t = m_k.tekuci;
-    if (!NapraviPogledeIOPPD(k) || !DovrsiIOPPD(k, t.gTekuciBroj, t.gTekucaGodina, t.gTekuciMesec)) return false;
-
+    DovrsenjeIOPPD dovrsenje;
+    if (!NapraviPogledeIOPPD(k) || !dovrsenje.pripremi(k, broj, t.gTekucaGodina, t.gTekuciMesec)) return false;
     std::vector<RedPogleda> redovi;
-    if (!citajPogled(k, m_pogled, broj, redovi)) return false;
+    if (!citajDovrseno(k, m_pogled, dovrsenje, broj, redovi)) return false;
     // A payment basis met for the first time gets its contribution group.
     std::set<QString> grupe;
     for (const RedPogleda& r : redovi)

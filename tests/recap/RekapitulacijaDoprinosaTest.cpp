@@ -358,6 +358,44 @@ TEST_P(RekapitulacijaIzIzvestaja, TheCorrectionsWriteOnlyTheRowsWhoseValueChange
             iznos("179"));
 }
 
+// The totals are those of the report once put right, whether the run's rows
+// needed it or not: a row typed without its group or net counts in its
+// basis's group with the net from its gross (before 2022 after its tax,
+// from 2022 without the tax its scaled basis loses), and is not counted in
+// the municipality's.
+TEST_P(RekapitulacijaIzIzvestaja, TheTotalsAreThoseOfTheReportPutRight) {
+  struct Slucaj {
+    const char* godina;
+    bool dodatniRed;
+    const char* neto202;
+  };
+  const Slucaj slucajevi[] = {{"2021", true, "161"}, {"2024", true, "179"}, {"2024", false, nullptr}};
+  int broj = 0;
+  for (const Slucaj& s : slucajevi) {
+    SCOPED_TRACE(testing::Message() << s.godina << " " << s.dodatniRed);
+    ++broj;
+    const std::string mesec = "0" + std::to_string(broj);
+    zaglavlje(broj, s.godina, mesec.c_str());
+    linije(broj, {{"0001", 1, s.dodatniRed ? "1200" : "1000", "805", "105", "90"}});
+    const RedIOPPD plata{"0001", 1, 1, "003", "1000", "90", "100", "5", "5", "805"};
+    if (s.dodatniRed)
+      ioppd(broj, broj, s.godina, mesec.c_str(), "0", {plata, {"0002", 2, 1, nullptr, "200", "18", "20", "1", "0", "0"}});
+    else
+      ioppd(broj, broj, s.godina, mesec.c_str(), "0", {plata});
+    ASSERT_TRUE(RekapitulacijaDoprinosa(kontekst()).uspeh) << db().lastErrorText().toStdString();
+
+    const auto rek = rekap();
+    EXPECT_EQ(rek.find(QStringLiteral("003"))->second.at(0), iznos("805"));
+    const auto grupa202 = rek.find(QStringLiteral("202"));
+    ASSERT_EQ(grupa202 != rek.end(), s.dodatniRed);
+    if (s.dodatniRed) {
+      EXPECT_EQ(grupa202->second.at(0), iznos(s.neto202));
+      EXPECT_EQ(grupa202->second.at(1), iznos("200"));
+      EXPECT_EQ(doprinosi().at(k("202", "999")).second, iznos(s.neto202));
+    }
+  }
+}
+
 // The first recapitulation after a fill takes the tax off the scaled rows and
 // gives the rows without a group theirs: a row needing both is written once,
 // and a scaled row of another run of the month gets no group from this one.
