@@ -357,7 +357,9 @@ TEST_P(PopuniIOPPDTest, TheFillsRowsAreWhatThePassAndTheCompletionLeave) {
     linijaPlate(broj, "0003", {{"Neto", s.bezNeta ? "0" : "868"}});
     linijaPlate(broj, "0004", {{"BolovanjeDo60Sati", "16"}}, 2);
     linijaPlate(broj, "0099", {{"Bruto", "1500"}, {"Porez", "80"}});  // not in the register
-    if (s.tudjeZaglavlje) ASSERT_TRUE(NovoZaglavljeIOPPD(db(), godina, mesec).has_value());
+    if (s.tudjeZaglavlje) {
+      ASSERT_TRUE(NovoZaglavljeIOPPD(db(), godina, mesec).has_value());
+    }
     m_tekuci.gTekuciBroj = broj;
     ASSERT_TRUE(popuni(godina.toLatin1().constData(), mesec.toLatin1().constData()).has_value())
         << m_pitanja.tekstovi.join(u'\n').toStdString();
