@@ -16,6 +16,7 @@ namespace {
 struct DeoSql {
   QString sql;
   QVariantList vrednosti;
+  DeoSql() = default;
   DeoSql(const char* tekst, QVariantList v = {}) : sql(QLatin1String(tekst)), vrednosti(std::move(v)) {}
   explicit DeoSql(QString tekst) : sql(std::move(tekst)) {}
 };
@@ -61,7 +62,7 @@ struct Pravila {
 
   static constexpr const char* kBezGrupe = "KontirId IS NULL AND OsnovID > 1";
   bool skaliraniBezPoreza;
-  DeoSql gubiPorez{""}, osnov97{""}, netoIzBruta{""}, bezNeta{""}, netoPogresan{""};
+  DeoSql gubiPorez, osnov97, netoIzBruta, bezNeta, netoPogresan;
 };
 
 /// The completion's statement for run `broj`. `prvo` is the month's first

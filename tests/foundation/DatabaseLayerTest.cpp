@@ -103,7 +103,9 @@ class DatabaseLayer : public DatabaseTest {
           EXPECT_EQ(g.date(), w.date());
           EXPECT_EQ(g.time(), w.time());
           EXPECT_EQ(g.isValid(), w.date().isValid() && w.time().isValid());
-          if (w.isValid()) EXPECT_EQ(got.toString(), want.toString());
+          if (w.isValid()) {
+            EXPECT_EQ(got.toString(), want.toString());
+          }
           continue;
         }
         EXPECT_EQ(got, want);
@@ -132,6 +134,51 @@ TEST_P(DatabaseLayer, ValuesAreBoundNotPasted) {
   const auto name = db().scalar(QStringLiteral("SELECT Ime FROM Zaposleni WHERE Ime = ?"), {hostile});
   ASSERT_TRUE(name.has_value());
   EXPECT_EQ(name->toString(), hostile);
+}
+
+// A statement with values stores each kind of value as a prepared statement
+// stores it (on the server the values go with the statement, as text), a
+// "?" within quotes is text, the rows it changed are counted, and a refused
+// one says why.
+TEST_P(DatabaseLayer, AStatementWithValuesStoresWhatAPreparedOneStoresAndCountsItsRows) {
+  const QString upis = QStringLiteral("INSERT INTO Zaposleni (Zaposleni, Ime, Plata, Datum) VALUES (?, ?, ?, ?)");
+  const std::array<QVariantList, 4> slucajevi{{
+      {QStringLiteral("Čedomir Šćepanović"), QVariant::fromValue(*Money::parse(u"-1234.5678")), QDate(2024, 2, 29)},
+      {QString(), QVariant::fromValue(Money()), QVariant()},
+      {QStringLiteral("x'?"), 42, QDateTime(QDate(2024, 3, 5), QTime(13, 14, 15))},
+      {QStringLiteral(""), 0.25, QDate()},
+  }};
+  Statement pripremljen(db(), upis);
+  for (size_t i = 0; i < slucajevi.size(); ++i) {
+    SCOPED_TRACE(i);
+    const QString broj = QString::number(i);
+    ASSERT_TRUE(db().execute(upis, QVariantList{QStringLiteral("A") + broj} + slucajevi[i]))
+        << db().lastErrorText().toStdString();
+    ASSERT_TRUE(pripremljen.execute(QVariantList{QStringLiteral("B") + broj} + slucajevi[i]))
+        << db().lastErrorText().toStdString();
+    Recordset a;
+    Recordset b;
+    const QString citanje = QStringLiteral("SELECT Ime, Plata, Datum FROM Zaposleni WHERE Zaposleni = ?");
+    ASSERT_TRUE(a.open(db(), citanje, {QStringLiteral("A") + broj}));
+    ASSERT_TRUE(b.open(db(), citanje, {QStringLiteral("B") + broj}));
+    for (int c = 0; c < a.fieldCount(); ++c) {
+      SCOPED_TRACE(a.fieldName(c).toStdString());
+      EXPECT_EQ(a.value(c).isNull(), b.value(c).isNull());
+      EXPECT_EQ(a.value(c), b.value(c));
+    }
+  }
+
+  ASSERT_TRUE(db().execute(QStringLiteral("UPDATE Zaposleni SET Ime = '?' || ? WHERE Zaposleni = ?"),
+                           {QStringLiteral("x"), QStringLiteral("A0")}));
+  EXPECT_EQ(db().scalar(QStringLiteral("SELECT Ime FROM Zaposleni WHERE Zaposleni = 'A0'"))->toString(), u"?x");
+
+  int promenjeno = -1;
+  ASSERT_TRUE(db().execute(QStringLiteral("UPDATE Zaposleni SET Plata = ? WHERE Zaposleni LIKE ?"),
+                           {QVariant::fromValue(Money::fromUnits(7)), QStringLiteral("A%")}, &promenjeno));
+  EXPECT_EQ(promenjeno, 4);
+
+  EXPECT_FALSE(db().execute(upis, QVariantList{QStringLiteral("A1")} + slucajevi[1]));
+  EXPECT_TRUE(db().lastErrorIsDuplicateKey()) << db().lastErrorText().toStdString();
 }
 
 TEST_P(DatabaseLayer, RecordsetMovesFindsFiltersAndSorts) {
@@ -361,7 +408,9 @@ TEST_P(DatabaseLayer, AResultReadInBatchesReadsAsTheWholeResult) {
   EXPECT_EQ(citajKaoObicanUpit(upit, vrednosti(n + 1)), n);
   EXPECT_EQ(citajKaoObicanUpit(bezDrajvera, vrednosti(2 * n + 1)), 2 * n);
   EXPECT_EQ(db().transactionDepth(), 1);
-  if (kind() == DbKind::Server) EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM pg_cursors"))->toInt(), 0);
+  if (kind() == DbKind::Server) {
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM pg_cursors"))->toInt(), 0);
+  }
   izvrsi(QStringLiteral("DELETE FROM Serije WHERE Id = 2"));
   ASSERT_TRUE(t.commit()) << db().lastErrorText().toStdString();
   EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM Serije"))->toInt(), 2 * n - 1);
@@ -421,7 +470,9 @@ TEST_P(DatabaseLayer, DatesReadAsAPlainQueryReadsThemWhereTheClocksMove) {
         ASSERT_TRUE(got.toDateTime().isValid());
         EXPECT_EQ(got.toDateTime().date(), dan);
         EXPECT_EQ(got.toDateTime().time(), vreme);
-        if (lokalno.isValid()) EXPECT_EQ(got.toDateTime(), lokalno);
+        if (lokalno.isValid()) {
+          EXPECT_EQ(got.toDateTime(), lokalno);
+        }
         EXPECT_EQ(FormatPrograma::datumVreme(got.toDateTime()), FormatPrograma::datumVreme(QDateTime(dan, vreme, Qt::UTC)));
         EXPECT_EQ(db().toBindValue(got).toString(), t) << "written back as it was stored";
       } else {
@@ -430,7 +481,9 @@ TEST_P(DatabaseLayer, DatesReadAsAPlainQueryReadsThemWhereTheClocksMove) {
         EXPECT_EQ(got.toDateTime().date(), want.toDateTime().date());
         EXPECT_EQ(got.toDateTime().time(), want.toDateTime().time());
         EXPECT_EQ(got.toDateTime().isValid(), want.toDateTime().date().isValid());
-        if (want.toDateTime().isValid()) EXPECT_EQ(got.toString(), want.toString());
+        if (want.toDateTime().isValid()) {
+          EXPECT_EQ(got.toString(), want.toString());
+        }
       }
     }
   }
