@@ -22,21 +22,24 @@
 
 namespace orsek::bench {
 
-/// Plain statements on a sqlite3 or libpq connection of their own: each
+/// Plain statements on a sqlite3 connection of their own or on the program's
+/// libpq session (sesijaPrograma()): each
 /// prepared once and executed with text parameters for its "?" marks, every
 /// row it gives kept in memory as text, with which of its values are Null.
 class ObicneNaredbe {
  public:
   explicit ObicneNaredbe(const Connection& konekcija) : m_server(konekcija.kind() == DbKind::Server) {
     if (m_server)
-      m_pg = PQconnectdb(libpqVeza(konekcija).c_str());
+      m_pg = sesijaPrograma(konekcija);
     else if (sqlite3_open_v2(konekcija.database().databaseName().toUtf8().constData(), &m_sqlite, SQLITE_OPEN_READWRITE,
                              nullptr) == SQLITE_OK)
       sqlite3_busy_timeout(m_sqlite, 5000);
   }
   ~ObicneNaredbe() {
     for (auto& [sql, s] : m_sqliteNaredbe) sqlite3_finalize(s);
-    if (m_pg != nullptr) PQfinish(m_pg);
+    // The session is the program's and outlives these statements.
+    if (m_pg != nullptr)
+      for (auto& [sql, ime] : m_pgNaredbe) PQclear(PQexec(m_pg, ("DEALLOCATE " + ime).c_str()));
     if (m_sqlite != nullptr) sqlite3_close(m_sqlite);
   }
   ObicneNaredbe(const ObicneNaredbe&) = delete;
@@ -82,7 +85,7 @@ class ObicneNaredbe {
   }
 
   int uPostgresu(const std::string& sql, const std::vector<std::string>& parametri, const std::vector<bool>& nule) {
-    auto [mesto, nova] = m_pgNaredbe.try_emplace(sql, "obicna" + std::to_string(m_pgNaredbe.size()));
+    auto [mesto, nova] = m_pgNaredbe.try_emplace(sql, "obicna" + std::to_string(++s_naredbi));
     if (nova) {
       // The server numbers its marks.
       std::string numerisan;
@@ -114,6 +117,7 @@ class ObicneNaredbe {
   PGconn* m_pg = nullptr;
   sqlite3* m_sqlite = nullptr;
   std::map<std::string, std::string> m_pgNaredbe;
+  static inline int s_naredbi = 0;  // the session is shared: names unique in the process
   std::map<std::string, sqlite3_stmt*> m_sqliteNaredbe;
   std::vector<std::vector<std::string>> m_redovi;
   std::vector<std::vector<bool>> m_nule;

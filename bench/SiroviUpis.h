@@ -92,11 +92,15 @@ class SiroviSqlite {
 };
 
 /// A PostgreSQL database written through libpq on a connection of its own,
-/// opened once.
+/// opened once, or on a program's session.
 class SiroviPostgres {
  public:
-  explicit SiroviPostgres(const std::string& konekcija) : m_db(PQconnectdb(konekcija.c_str())) {}
-  ~SiroviPostgres() { PQfinish(m_db); }
+  explicit SiroviPostgres(const std::string& konekcija) : m_db(PQconnectdb(konekcija.c_str())), m_svoja(true) {}
+  /// On a session that stays its owner's.
+  explicit SiroviPostgres(PGconn* sesija) : m_db(sesija), m_svoja(false) {}
+  ~SiroviPostgres() {
+    if (m_svoja) PQfinish(m_db);
+  }
   SiroviPostgres(const SiroviPostgres&) = delete;
   SiroviPostgres& operator=(const SiroviPostgres&) = delete;
 
@@ -114,7 +118,8 @@ class SiroviPostgres {
     if (PQstatus(m_db) != CONNECTION_OK) return PQerrorMessage(m_db);
     izvrsi(PQexec(m_db, "BEGIN"), PGRES_COMMAND_OK);
     if (greska.empty() && !pre.empty()) izvrsi(PQexec(m_db, pre.c_str()), PGRES_COMMAND_OK);
-    const std::string ime = "upis" + std::to_string(++m_krug);
+    static int naredbi = 0;  // the session may be shared: names unique in the process
+    const std::string ime = "upis" + std::to_string(++naredbi);
     if (greska.empty())
       izvrsi(PQprepare(m_db, ime.c_str(), insertSql(tabela, kolone, true).c_str(), 0, nullptr), PGRES_COMMAND_OK);
     if (greska.empty()) greska = upisiUNizu(ime, kolone.size(), redovi);
@@ -153,7 +158,7 @@ class SiroviPostgres {
   }
 
   PGconn* m_db;
-  int m_krug = 0;
+  bool m_svoja;
 };
 
 }  // namespace orsek::bench

@@ -22,6 +22,7 @@
 
 #include "SiroviUpis.h"
 #include "foundation/Connection.h"
+#include "foundation/PostgresTekst.h"
 
 #include <QSqlDatabase>
 
@@ -35,23 +36,20 @@
 
 namespace orsek::bench {
 
-/// The libpq connection string of a program's server connection.
-inline std::string libpqVeza(const Connection& konekcija) {
-  const QSqlDatabase db = konekcija.database();
-  QString info = QStringLiteral("host=%1 port=%2 dbname=%3 user=%4")
-                     .arg(db.hostName())
-                     .arg(db.port())
-                     .arg(db.databaseName(), db.userName());
-  if (!db.password().isEmpty()) info += QStringLiteral(" password=") + db.password();
-  return info.toStdString();
-}
+/// The libpq session of a program's server connection, on which the floors
+/// run their statements too: the server then serves the program and its
+/// floor from one backend process, which the system places on the
+/// machine's cores once for both, so that neither gains from where the
+/// other's process happened to run.
+inline PGconn* sesijaPrograma(const Connection& konekcija) { return postgres::postgresHandle(konekcija); }
 
-/// A plain writer to the database of a program's connection, through the
-/// sqlite3 or libpq connection of its own that SiroviUpis.h opens once.
+/// A plain writer to the database of a program's connection: through a
+/// sqlite3 connection of its own that SiroviUpis.h opens once, or libpq on
+/// the program's session.
 class SirovPisac {
  public:
   explicit SirovPisac(const Connection& konekcija) {
-    if (konekcija.kind() == DbKind::Server) m_pg = std::make_unique<SiroviPostgres>(libpqVeza(konekcija));
+    if (konekcija.kind() == DbKind::Server) m_pg = std::make_unique<SiroviPostgres>(sesijaPrograma(konekcija));
     else m_sqlite = std::make_unique<SiroviSqlite>(konekcija.database().databaseName());
   }
 
@@ -66,14 +64,14 @@ class SirovPisac {
   std::unique_ptr<SiroviPostgres> m_pg;
 };
 
-/// A second, plain connection to the database of a program's connection,
-/// through sqlite3 or libpq, opened once.
+/// A plain reader of the database of a program's connection: a second
+/// sqlite3 connection, opened once, or libpq on the program's session.
 class SirovoCitanje {
  public:
   explicit SirovoCitanje(const Connection& konekcija) : m_server(konekcija.kind() == DbKind::Server) {
     const QSqlDatabase db = konekcija.database();
     if (m_server) {
-      m_pg = PQconnectdb(libpqVeza(konekcija).c_str());
+      m_pg = sesijaPrograma(konekcija);
     } else if (sqlite3_open_v2(db.databaseName().toUtf8().constData(), &m_sqlite, SQLITE_OPEN_READWRITE, nullptr) !=
                SQLITE_OK) {
       sqlite3_close(m_sqlite);
@@ -84,7 +82,6 @@ class SirovoCitanje {
   }
   ~SirovoCitanje() {
     PQclear(m_rezultat);
-    if (m_pg != nullptr) PQfinish(m_pg);
     if (m_sqlite != nullptr) sqlite3_close(m_sqlite);
   }
   SirovoCitanje(const SirovoCitanje&) = delete;
