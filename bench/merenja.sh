@@ -21,7 +21,9 @@
 #
 # Every benchmark states its goal (a ratio to its floor) and exits with 1 when
 # one is missed. Within a process the program's way and the floor take turns
-# going first, round by round. A month's lines have every column filled as a
+# going first, round by round, and on PostgreSQL the floor's statements go
+# through the program's own session, so that one backend process serves both
+# wherever the system runs it. A month's lines have every column filled as a
 # run fills it (bench/MesecMerenja.h). What each floor does, through plain
 # sqlite3 or libpq and C++ (rows inserted by one prepared statement go on
 # PostgreSQL all in one pipeline, their answers read at its end):
