@@ -334,18 +334,12 @@ bool Connection::execute(const QString& sql, const QVariantList& params, int* ro
 }
 
 std::optional<bool> Connection::executeOnServer(const QString& sql, const QVariantList& params, int* rowsAffected) {
-  const size_t count = static_cast<size_t>(params.size());
-  std::vector<QByteArray> texts(count);
-  std::vector<const char*> values(count, nullptr);
-  for (size_t i = 0; i < count; ++i) {
-    const QVariant& value = params[static_cast<qsizetype>(i)];
-    if (postgres::isNullValue(value)) continue;
-    if (!postgres::postgresText(value, texts[i])) return std::nullopt;
-    values[i] = texts[i].constData();
-  }
+  std::vector<QByteArray> texts;
+  std::vector<const char*> values;
+  if (!postgres::postgresParameters(params, texts, values)) return std::nullopt;
   int marks = 0;
   const QByteArray numbered = ServerCursor::numberedMarks(sql, marks);
-  if (static_cast<size_t>(marks) != count) return std::nullopt;
+  if (marks != params.size()) return std::nullopt;
   for (int attempt = 0;; ++attempt) {
     clearErrors();
     if (!writeKeptRows() || !restoreIfLost()) return false;
@@ -359,11 +353,7 @@ std::optional<bool> Connection::executeOnServer(const QString& sql, const QVaria
       PQclear(result);
       return true;
     }
-    if (result != nullptr)
-      postgres::recordPostgresError(*this, result);
-    else
-      recordError(QSqlError(QStringLiteral("Unable to create query"), QString::fromUtf8(PQerrorMessage(session)).trimmed(),
-                            QSqlError::ConnectionError));
+    postgres::recordSessionError(*this, session, result, QStringLiteral("Unable to create query"));
     PQclear(result);
     // A cut session has run nothing: the statement goes again, once, on a new one.
     if (attempt > 0 || !reopenedAfterLoss()) return false;

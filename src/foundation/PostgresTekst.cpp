@@ -57,6 +57,24 @@ void recordPostgresError(Connection& connection, const PGresult* result) {
                                    QSqlError::StatementError, QString::fromLatin1(state ? state : "")));
 }
 
+bool postgresParameters(const QVariantList& params, std::vector<QByteArray>& texts, std::vector<const char*>& values) {
+  texts.assign(static_cast<size_t>(params.size()), QByteArray());
+  values.assign(static_cast<size_t>(params.size()), nullptr);
+  for (size_t i = 0; i < texts.size(); ++i) {
+    const QVariant& value = params[static_cast<qsizetype>(i)];
+    if (isNullValue(value)) continue;
+    if (!postgresText(value, texts[i])) return false;
+    values[i] = texts[i].constData();
+  }
+  return true;
+}
+
+void recordSessionError(Connection& connection, PGconn* session, const PGresult* failed, const QString& what) {
+  if (failed != nullptr) return recordPostgresError(connection, failed);
+  connection.recordError(
+      QSqlError(what, QString::fromUtf8(PQerrorMessage(session)).trimmed(), QSqlError::ConnectionError));
+}
+
 bool readPipelineToSync(PGconn* session, const std::function<bool(int statement, PGresult* result)>& each) {
   int statement = 0;
   while (PQstatus(session) == CONNECTION_OK) {

@@ -8,6 +8,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <vector>
 
 struct pg_conn;
 struct pg_result;
@@ -29,8 +30,17 @@ bool postgresText(const QVariant& value, QByteArray& text);
 /// Null as every statement binds it: an empty variant, or a null text.
 bool isNullValue(const QVariant& value);
 
+/// The values of a statement's parameters as libpq takes them: `texts`
+/// holds each value's text and `values` points into it (null for Null).
+/// False when a value is of a kind left to the Statement (see postgresText()).
+bool postgresParameters(const QVariantList& params, std::vector<QByteArray>& texts, std::vector<const char*>& values);
+
 /// Keeps the server's error of a failed statement as the connection's last error.
 void recordPostgresError(Connection& connection, const pg_result* result);
+/// The same for a statement that brought no result, or none that says why:
+/// the session's own error, as a failure of the connection.
+void recordSessionError(Connection& connection, pg_conn* session, const pg_result* failed,
+                        const QString& what);
 
 /// Takes every result of a synced pipeline up to its end, so that the session
 /// takes commands again. `each` gets each result with the index of its

@@ -47,9 +47,7 @@ PGresult* declaration(PGconn* session, bool begin, const QByteArray& sql, int co
 // Keeps why a batch asked for did not come: the server's error, or the
 // session's own when no result said it.
 void recordFailure(Connection& connection, PGconn* session, const PGresult* failed) {
-  if (failed != nullptr) return postgres::recordPostgresError(connection, failed);
-  connection.recordError(QSqlError(QStringLiteral("Unable to fetch row"), QString::fromUtf8(PQerrorMessage(session)).trimmed(),
-                                   QSqlError::ConnectionError));
+  postgres::recordSessionError(connection, session, failed, QStringLiteral("Unable to fetch row"));
 }
 
 bool isSelect(const QString& sql) {
@@ -104,14 +102,9 @@ ServerCursor::Declared ServerCursor::declare(const QString& sql, const QVariantL
   int marks = 0;
   const QByteArray numbered = numberedMarks(sql, marks);
   if (marks != params.size()) return Declared::No;
-  std::vector<QByteArray> texts(static_cast<size_t>(marks));
-  std::vector<const char*> values(static_cast<size_t>(marks), nullptr);
-  for (size_t i = 0; i < texts.size(); ++i) {
-    const QVariant& value = params[static_cast<int>(i)];
-    if (postgres::isNullValue(value)) continue;
-    if (!postgres::postgresText(value, texts[i])) return Declared::No;
-    values[i] = texts[i].constData();
-  }
+  std::vector<QByteArray> texts;
+  std::vector<const char*> values;
+  if (!postgres::postgresParameters(params, texts, values)) return Declared::No;
   const PGTransactionStatusType status = PQtransactionStatus(session);
   if (status != PQTRANS_IDLE && status != PQTRANS_INTRANS) return Declared::No;
   const bool own = status == PQTRANS_IDLE;

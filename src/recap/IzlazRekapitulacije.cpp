@@ -2,6 +2,7 @@
 
 #include "foundation/Connection.h"
 #include "foundation/Recordset.h"
+
 #include <QStringList>
 
 namespace orsek {
