@@ -181,12 +181,12 @@ class ObicnaRekapitulacija {
  private:
   struct Red {
     std::string opstina, doprinos;
-    Money stopa, osnovica, iznos;
+    Money stopa{}, osnovica{}, iznos{};
     bool stopaPromenjena = false;
   };
   struct Rekap {
     std::string opstina;
-    Money neto, bruto, porez, doprinosi, doprinosi2, prirez, sindikat;
+    Money neto{}, bruto{}, porez{}, doprinosi{}, doprinosi2{}, prirez{}, sindikat{};
   };
 
   static Money iznos(const std::string& tekst) {

@@ -69,26 +69,22 @@ bool NadogradiTabeleIOPPD(Connection& konekcija) {
   QStringList dodate;
   const QString grupa = PrvaOpstinaDoprinosa(konekcija);
   const QString grupaSql = QStringLiteral("'%1'").arg(grupa.left(3).replace(u'\'', u'0'));
+  const std::vector<nadogradnja::NovaKolona> koloneOsnova = {
+      {QStringLiteral("KontirId"), nadogradnja::tipTeksta(3), nadogradnja::tipTeksta(3),
+       QStringLiteral("CASE WHEN OsnovID IN (1, 6, 7, 8, 82) THEN %1 WHEN OsnovID = 42 THEN '170' END").arg(grupaSql),
+       {}},
+      {QStringLiteral("Skaliran"), TipLogickiSql(v), TipLogickiSql(v), nadogradnja::nulaLogicka(v), {}}};
+  const std::vector<nadogradnja::NovaKolona> koloneRedova = {
+      {QStringLiteral("BrutoKrizni"), tipIznosa(), tipIznosa(), QStringLiteral("0"), {}},
+      {QStringLiteral("PorezKrizni"), tipIznosa(), tipIznosa(), QStringLiteral("0"), {}},
+      // The tax of the rows from 2022 is the tax calculated on them.
+      {QStringLiteral("PorezObr"), tipIznosa(), tipIznosa(),
+       QStringLiteral("CASE WHEN Godina > '2021' AND Porez > 0 THEN Porez ELSE 0 END"), {}},
+      {QStringLiteral("KontirId"), nadogradnja::tipTeksta(3), nadogradnja::tipTeksta(3),
+       QStringLiteral("(SELECT o.KontirId FROM IOPPDOsnov o WHERE o.OsnovID = IOPPD.OsnovID)"), {}}};
   // The bases first: the rows take their group from them.
-  const bool uspeh =
-      nadogradnja::dodajKolone(
-          konekcija, QStringLiteral("IOPPDOsnov"),
-          {{QStringLiteral("KontirId"), nadogradnja::tipTeksta(3), nadogradnja::tipTeksta(3),
-            QStringLiteral("CASE WHEN OsnovID IN (1, 6, 7, 8, 82) THEN %1 WHEN OsnovID = 42 THEN '170' END")
-                .arg(grupaSql),
-            {}},
-           {QStringLiteral("Skaliran"), TipLogickiSql(v), TipLogickiSql(v), nadogradnja::nulaLogicka(v), {}}},
-          dodate) &&
-      nadogradnja::dodajKolone(
-          konekcija, QStringLiteral("IOPPD"),
-          {{QStringLiteral("BrutoKrizni"), tipIznosa(), tipIznosa(), QStringLiteral("0"), {}},
-           {QStringLiteral("PorezKrizni"), tipIznosa(), tipIznosa(), QStringLiteral("0"), {}},
-           // The tax of the rows from 2022 is the tax calculated on them.
-           {QStringLiteral("PorezObr"), tipIznosa(), tipIznosa(),
-            QStringLiteral("CASE WHEN Godina > '2021' AND Porez > 0 THEN Porez ELSE 0 END"), {}},
-           {QStringLiteral("KontirId"), nadogradnja::tipTeksta(3), nadogradnja::tipTeksta(3),
-            QStringLiteral("(SELECT o.KontirId FROM IOPPDOsnov o WHERE o.OsnovID = IOPPD.OsnovID)"), {}}},
-          dodate);
+  const bool uspeh = nadogradnja::dodajKolone(konekcija, QStringLiteral("IOPPDOsnov"), koloneOsnova, dodate) &&
+                     nadogradnja::dodajKolone(konekcija, QStringLiteral("IOPPD"), koloneRedova, dodate);
   return uspeh && t.commit();
 }
 

@@ -280,7 +280,11 @@ TEST_P(MeniTest, EveryMenuItemOpensItsWindowRunsItsOperationOrWaitsForItsSubsyst
       // This workstation names no system database, so the posting asks nothing of it.
       {u"&Sistem / Knjizi obracun u &finansijsko"_s,
        {prozorKlase("orsek::frmKnjizi"),
-        [&f] { f.postaviOkruzenjeKnjizenja({.sistemska = [] { return std::unique_ptr<Connection>(); }}); }}},
+        [&f] {
+          OkruzenjeKnjizenja bezSistemske;
+          bezSistemske.sistemska = [] { return std::unique_ptr<Connection>(); };
+          f.postaviOkruzenjeKnjizenja(bezSistemske);
+        }}},
       {u"&Sistem / &Opcije programa ..."_s, {prozorKlase("orsek::frmOpcijePl"), {}}},
       // About blocks the program for the five seconds the splash window is shown.
       {u"&Sistem / O Programu"_s, {[&trajanje](const auto&) { EXPECT_GE(trajanje, 4900); }, {}}},
@@ -400,7 +404,9 @@ TEST_P(MeniTest, CompactionKeepsTheWindowRunningWithItsData) {
   // A temporary table lives only as long as the connection that made it,
   // so it tells a new connection from the old one even when the new one is
   // given the old one's address.
-  if (fajl) ASSERT_TRUE(gKonekcija->execute(u"CREATE TEMP TABLE StaraVeza (x INTEGER)"_s));
+  if (fajl) {
+    ASSERT_TRUE(gKonekcija->execute(u"CREATE TEMP TABLE StaraVeza (x INTEGER)"_s));
+  }
   ZatvaracModalnih zatvarac;
   zatvarac.zapamti();
 

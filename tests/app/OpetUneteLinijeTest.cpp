@@ -48,8 +48,9 @@ class OpetUneteLinije : public KomandeProzora {
     KomandeProzora::SetUp();
     if (HasFatalFailure()) return;
     ASSERT_TRUE(upisiRadnikeSvihVrsta(db(), 20)) << db().lastErrorText().toStdString();
-    if (vrednost(u"SELECT COUNT(*) FROM IOPPDOsnov"_s).toInt() == 0)
+    if (vrednost(u"SELECT COUNT(*) FROM IOPPDOsnov"_s).toInt() == 0) {
       ASSERT_TRUE(upisiOsnoveIsplate(db())) << db().lastErrorText().toStdString();
+    }
     struct Radnik {
       const char* sifra;
       int sati;

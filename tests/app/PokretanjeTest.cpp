@@ -550,7 +550,9 @@ TEST(PokretanjeProvereFajla, EveryPageIsReadOnlyAfterASessionEndedWithoutClosing
     const QString baza = napraviFajlKompanije(podaci, QStringLiteral("firma.db"));
     ASSERT_FALSE(::testing::Test::HasFailure());
     if (s.prekinuta) sesijaPrekinuta(baza);
-    if (s.ostecena) ASSERT_TRUE(test::ostetiTabelu(baza, QStringLiteral("Kredit")));
+    if (s.ostecena) {
+      ASSERT_TRUE(test::ostetiTabelu(baza, QStringLiteral("Kredit")));
+    }
     ASSERT_FALSE(::testing::Test::HasFailure());
     lokalno(kSekcija, "PutBazePlata", podaci);
     lokalno(kSekcija, "ImeBazePlata", baza);

@@ -191,7 +191,9 @@ TEST_F(KancelarijaSaLozinkom, TheLoginTellsWhyAndThePasswordTypedThereOpensTheCo
     SCOPED_TRACE(s.opis);
     novaRadnaStanica(m_baza, s.lozinkaUPgpass ? linijaPgpass(QString::fromUtf8(s.lozinkaUPgpass)) : QByteArray());
     const QByteArray pre = podesavanja();
-    if (s.serverStoji) ASSERT_TRUE(m_klaster->control(QStringLiteral("stop")));
+    if (s.serverStoji) {
+      ASSERT_TRUE(m_klaster->control(QStringLiteral("stop")));
+    }
     const bool otvoren = pokreni([&](frmSQLServersLogin& w) {
       const QLabel* razlog = w.findChild<QLabel*>(QStringLiteral("lblRazlog"));
       EXPECT_TRUE(razlog->isVisible());
@@ -201,7 +203,9 @@ TEST_F(KancelarijaSaLozinkom, TheLoginTellsWhyAndThePasswordTypedThereOpensTheCo
       EXPECT_FALSE(razlog->text().contains(QStringLiteral("FATAL"))) << "words, not the driver's text";
       EXPECT_EQ(w.findChild<QLineEdit*>(QStringLiteral("txtUsername"))->text(), m_uloga);
       // The administrator starts the server again while the window waits.
-      if (s.serverStoji) EXPECT_TRUE(m_klaster->control(QStringLiteral("start")));
+      if (s.serverStoji) {
+        EXPECT_TRUE(m_klaster->control(QStringLiteral("start")));
+      }
       upisi(w, "txtPasswd", kLozinka);
       klikni(w, "cmdOK");
     });

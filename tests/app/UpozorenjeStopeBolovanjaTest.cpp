@@ -29,10 +29,12 @@ class UpozorenjeStopeBolovanja : public ProzorNaBazi {
     Connection& k = gKonekcija ? *gKonekcija : db();
     ASSERT_TRUE(k.execute(QStringLiteral("DELETE FROM Doprinosi WHERE Opstina = '150' AND Doprinos IN ('201', '202')")))
         << k.lastErrorText().toStdString();
-    if (ima)
-      ASSERT_TRUE(k.execute(QStringLiteral("INSERT INTO Doprinosi (Opstina, Doprinos, Stopa) VALUES ('150', '201', 5.5), "
-                                           "('150', '202', 2.3)")))
+    if (ima) {
+      ASSERT_TRUE(
+          k.execute(QStringLiteral("INSERT INTO Doprinosi (Opstina, Doprinos, Stopa) VALUES ('150', '201', 5.5), "
+                                   "('150', '202', 2.3)")))
           << k.lastErrorText().toStdString();
+    }
   }
 
   /// The one message said, or empty when none; more than one fails.

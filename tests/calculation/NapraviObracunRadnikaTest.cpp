@@ -224,7 +224,9 @@ TEST_P(NapraviObracunBaza, TheMonthOfHiringOrLeavingIsPaidForItsWorkingDays) {
       EXPECT_EQ(rs.money(u"Osnovica"), bruto);
       // The line's gross is its pay and start earnings, to the cent.
       EXPECT_LE(std::abs((rs.money(u"Bruto") - bruto - startna).raw()), iznos("0.01").raw());
-      if (n.oznaka == 'N') EXPECT_EQ(rs.money(u"Neto"), deo(iznos("999.99"), pr.dana, 2)) << "the agreed net's share";
+      if (n.oznaka == 'N') {
+        EXPECT_EQ(rs.money(u"Neto"), deo(iznos("999.99"), pr.dana, 2)) << "the agreed net's share";
+      }
       // The amounts of the hours split the base, as entering them again would.
       const DeoPoSatima delovi[] = {{bruto, rs.money(u"RedovanRadSati")}, {bruto, rs.money(u"PraznikSati")}};
       EXPECT_EQ(rs.money(u"RedovanRad"), IznosiPoSatima(delovi, rs.money(u"Fond"))[0]);

@@ -246,7 +246,9 @@ TEST_P(NovaGodinaTest, AnOpeningCutOffBetweenItsStepsIsUndoneOrFinishedButNeverD
     SCOPED_TRACE(p.posle);
     ASSERT_TRUE(QDir().mkpath(QFileInfo(nova).absolutePath()));
     ASSERT_TRUE(KopirajBazuFajla(stara, nova, false));
-    if (p.rezerva) ASSERT_TRUE(KopirajBazuFajla(stara, nova + QStringLiteral(".bak"), false));
+    if (p.rezerva) {
+      ASSERT_TRUE(KopirajBazuFajla(stara, nova + QStringLiteral(".bak"), false));
+    }
     QFile f(oznaka);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.close();
@@ -457,7 +459,9 @@ TEST_P(NovaGodinaTest, AFileLeftByAnOpeningIsFinishedOrUndoneBeforeItOpens) {
     else
       EXPECT_TRUE(razlog.contains(QString::fromUtf8(s.poruka))) << str(razlog);
     EXPECT_EQ(QFileInfo::exists(nova), s.ostaje);
-    if (s.ostaje) EXPECT_EQ(str(noviRadnici(nova)), "2");
+    if (s.ostaje) {
+      EXPECT_EQ(str(noviRadnici(nova)), "2");
+    }
     EXPECT_EQ(QFileInfo::exists(oznaka), s.ostaje && !s.upisana) << "a kept copy stays unfinished";
     EXPECT_EQ(m_poruke.size(), s.odgovor == vbYes || QByteArray(s.zapis).contains("otisak") ? 1 : 0)
         << str(m_poruke.join(u'\n'));

@@ -139,9 +139,12 @@ TEST_P(frmObrazacTest, EachPrintChoosesItsReportAndTheFilledOPD1PrintsTheMonthsR
     ASSERT_TRUE(m_izvestaji.last()->snimiPdf(pdf, PdfOpcije{}, greska)) << greska.toStdString();
     const QString tekst = tekstPdfa(pdf);
     EXPECT_TRUE(tekst.contains(w->windowTitle())) << s.izvestaj << tekst.toStdString();
-    if (QString::fromLatin1(s.izvestaj).startsWith(u"OPD1-2010") || QString::fromLatin1(s.izvestaj) == u"OPD1NoviL")
+    if (QString::fromLatin1(s.izvestaj).startsWith(u"OPD1-2010") || QString::fromLatin1(s.izvestaj) == u"OPD1NoviL") {
       EXPECT_EQ(tekst.contains(QStringLiteral("3.000,00")), s.dugme == 0) << s.izvestaj << tekst.toStdString();
-    if (QString::fromLatin1(s.izvestaj) == u"OPD1-2010") EXPECT_TRUE(tekst.contains(QStringLiteral("15")));
+    }
+    if (QString::fromLatin1(s.izvestaj) == u"OPD1-2010") {
+      { EXPECT_TRUE(tekst.contains(QStringLiteral("15"))); }
+    }
     if (QString::fromLatin1(s.vrsta) == u"OZ")
       EXPECT_EQ(m_izvestaji.last()->UslovDokumenta, QStringLiteral("za mjesec: 03   2024 godine"));
     ZatvoriProzoreIzvestaja();

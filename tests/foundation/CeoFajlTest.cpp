@@ -138,7 +138,9 @@ TEST(CeoFajl, FilesFinishedTogetherAreAllNewOrAllAsBefore) {
     } else {
       EXPECT_TRUE(greska.contains(drugi)) << greska.toStdString();
       EXPECT_EQ(QFileInfo::exists(prvi), s.prviPostoji);
-      if (s.prviPostoji) EXPECT_EQ(ProcitajFajl(prvi), kStaro);
+      if (s.prviPostoji) {
+        EXPECT_EQ(ProcitajFajl(prvi), kStaro);
+      }
     }
     const QStringList ostalo = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     EXPECT_EQ(ostalo.filter(QRegularExpression(QStringLiteral("^\\."))), QStringList()) << "nothing hidden is left";

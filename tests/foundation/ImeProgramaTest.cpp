@@ -29,7 +29,9 @@ class ImeProgramaTest : public SistemskaBazaTest {
     const QString kopija = QDir(m_programi.path()).filePath(ime);
     std::error_code greska;
     std::filesystem::create_hard_link(dete.toStdString(), kopija.toStdString(), greska);
-    if (greska) EXPECT_TRUE(QFile::copy(dete, kopija)) << str(kopija);
+    if (greska) {
+      EXPECT_TRUE(QFile::copy(dete, kopija)) << str(kopija);
+    }
     return kopija;
   }
 

@@ -323,7 +323,9 @@ TEST_F(IniFileTest, AWriteWaitingForAnotherKeepsTheWindowPaintedAndSaysWhichFile
   EXPECT_TRUE(poruka.contains(path())) << poruka.toStdString();
   EXPECT_EQ(readBytes(path()), "[Opsti]\nK=2\n");
   for (QWidget* w : QApplication::allWidgets())
-    if (auto* d = qobject_cast<QProgressDialog*>(w)) EXPECT_FALSE(d->isVisible()) << "the busy bar goes with the wait";
+    if (auto* d = qobject_cast<QProgressDialog*>(w)) {
+      EXPECT_FALSE(d->isVisible()) << "the busy bar goes with the wait";
+    }
 }
 
 // A value, key or section that would not read back as written is refused.

@@ -216,7 +216,9 @@ TEST_P(MatricniVirmanTest, APortIsWrittenOnlyWhenItExistsAsADevice) {
     QString greska;
     m_rs.moveFirst();
     EXPECT_EQ(StampajMatricni(m_rs, r, pojedinacni, *cilj, [] { return true; }, greska), s.ishod);
-    if (s.ishod != IshodMatricne::Poslato) EXPECT_TRUE(greska.contains(s.port)) << greska.toStdString();
+    if (s.ishod != IshodMatricne::Poslato) {
+      EXPECT_TRUE(greska.contains(s.port)) << greska.toStdString();
+    }
   }
   EXPECT_FALSE(QFileInfo::exists(nema));
   EXPECT_EQ(ProcitajFajl(fajl), staro);

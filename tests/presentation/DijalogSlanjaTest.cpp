@@ -66,8 +66,10 @@ TEST(DijalogSlanjaTest, TheChosenNameAlwaysHasItsExtension) {
     });
     const QString izabran = IzborFajlaZaSlanje(nullptr, predlog);
     EXPECT_EQ(QFileInfo(izabran).fileName(), s.ime);
-    if (s.ime.endsWith(QLatin1String(".csv")))
-      EXPECT_TRUE(QDir::match(QStringLiteral("*.csv"), QFileInfo(izabran).fileName())) << "the next *.csv list shows it";
+    if (s.ime.endsWith(QLatin1String(".csv"))) {
+      EXPECT_TRUE(QDir::match(QStringLiteral("*.csv"), QFileInfo(izabran).fileName()))
+          << "the next *.csv list shows it";
+    }
   }
 }
 
