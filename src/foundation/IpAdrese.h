@@ -26,7 +26,8 @@ namespace orsek {
 class ipAdrese {
  public:
   /// `cekanjeMs` bounds each web request (download, service request, GET).
-  explicit ipAdrese(int cekanjeMs = 30000);
+  static constexpr int kCekanjeMs = 30000;
+  explicit ipAdrese(int cekanjeMs = kCekanjeMs);
 
   /// Server names read by the last GetServers, in the order they came.
   QStringList ListaServera;

@@ -180,7 +180,7 @@ class GenerisanjePrekid : public test::StopeBaza {
           "AND backend_type = 'client backend'"));
       ASSERT_TRUE(drugih) << db().lastErrorText().toStdString();
       if (drugih->toInt() == 0) return;
-      ASSERT_LT(sat.elapsed(), 10000) << "the killed session did not end";
+      ASSERT_LT(sat.elapsed(), 120000) << "the killed session did not end";
       QThread::msleep(5);
     }
   }

@@ -274,7 +274,8 @@ TEST(ArhiviranjeServera, ADumpThatDoesNotEndIsStoppedAfterItsTimeAndNamed) {
   QTemporaryDir kuca;
   QTemporaryDir alati;
   const QString alat = alati.filePath(QStringLiteral("pg_dump"));
-  UpisiFajl(alat, "#!/bin/sh\nexec sleep 60\n");
+  const QString pid = alati.filePath(QStringLiteral("pid"));
+  UpisiFajl(alat, "#!/bin/sh\necho $$ > '" + pid.toUtf8() + "'\nexec sleep 600\n");
   ASSERT_TRUE(QFile::setPermissions(alat, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
   const QByteArray staraKuca = qgetenv("ORSEK_HOME");
   const QByteArray staraPutanja = qgetenv("PATH");
@@ -288,12 +289,13 @@ TEST(ArhiviranjeServera, ADumpThatDoesNotEndIsStoppedAfterItsTimeAndNamed) {
   QTimer sat;
   QObject::connect(&sat, &QTimer::timeout, [&otkucaja] { ++otkucaja; });
   sat.start(50);
-  QElapsedTimer trajanje;
-  trajanje.start();
   const IshodArhive ishod = ArhivirajServer({QStringLiteral("Provider=PostgreSQL;Data Source=localhost;Initial "
                                                             "Catalog=firma_2025;User ID=plate")},
                                             QDate(2025, 1, 2), std::chrono::milliseconds(700));
-  EXPECT_LT(trajanje.elapsed(), 30000) << "the dump was waited for without a limit";
+  // Waited for without a limit, the dump would still be running now.
+  const QByteArray dump = ProcitajFajl(pid).trimmed();
+  ASSERT_FALSE(dump.isEmpty()) << "the dump was started";
+  EXPECT_NE(::kill(dump.toInt(), 0), 0) << "the dump was stopped after its time";
   EXPECT_FALSE(ishod.uspeh);
   EXPECT_TRUE(ishod.greska.contains(QStringLiteral("pg_dump")) && ishod.greska.contains(QStringLiteral("firma_2025")))
       << str(ishod.greska);

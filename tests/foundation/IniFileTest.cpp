@@ -275,7 +275,9 @@ TEST_F(IniFileTest, WriteWaitsForTheLockOnlyWithinItsBound) {
   EXPECT_FALSE(ini.writeKey(path(), u"Opsti"_s, u"K"_s, u"2"_s, std::chrono::milliseconds(300)));
   const qint64 waited = sat.elapsed();
   EXPECT_GE(waited, 300);
-  EXPECT_LT(waited, 3000);
+  // Half the default wait: a write that ignored the bound given would have
+  // waited the whole default, however busy the machine.
+  EXPECT_LT(waited, IniFile::kLockWait.count() / 2);
   EXPECT_TRUE(ini.errorString().contains(path())) << "the message names the file waited for";
   EXPECT_EQ(readBytes(path()), "[Opsti]\nK=1\n");
 

@@ -196,14 +196,12 @@ bool icmpDozvoljen() {
 TEST(IpAdrese, PingAnswersWithTheReplyingAddress) {
   test::clearRecordedMessages();
   ipAdrese ip;
-  // A target that is no address is not sent anywhere.
-  QElapsedTimer sat;
-  sat.start();
-  EXPECT_EQ(ip.Pinguj(QStringLiteral("10.0.1")), QStringLiteral("0"));
-  EXPECT_LT(sat.elapsed(), 400);
   EXPECT_EQ(ip.PingujImeServera(QString()), QString());
 
   if (!icmpDozvoljen()) GTEST_SKIP() << "this machine allows no ICMP socket to this user";
+  // A target that is no address is not sent anywhere: sent, it would go to
+  // 0.0.0.0, which this machine itself answers.
+  EXPECT_EQ(ip.Pinguj(QStringLiteral("10.0.1")), QStringLiteral("0"));
   EXPECT_EQ(ip.Pinguj(QStringLiteral("127.0.0.1")), QStringLiteral("16777343"));
   EXPECT_EQ(ip.Pinguj(QStringLiteral("localhost")), QStringLiteral("16777343"));
   EXPECT_EQ(ip.PingujImeServera(QStringLiteral("localhost")), QStringLiteral("127.0.0.1"));
@@ -307,7 +305,9 @@ TEST_F(IpAdreseTest, UnreachableServiceGivesTheDownloadFailureText) {
   QElapsedTimer sat;
   sat.start();
   EXPECT_EQ(nestrpljiv.GetPublicIP(QStringLiteral("F"), QStringLiteral("O"), QStringLiteral("W")), kNemaStrane);
-  EXPECT_LT(sat.elapsed(), 2500) << "the wait is bounded";
+  // Half the default wait: a request that ignored the bound given would have
+  // waited the whole default, however busy the machine.
+  EXPECT_LT(sat.elapsed(), ipAdrese::kCekanjeMs / 2) << "the wait is bounded";
 }
 
 TEST_F(IpAdreseTest, DownloadFileSavesOnlyAWebResource) {

@@ -557,12 +557,10 @@ TEST_F(PrateciProgramiTest, UpdaterStillRunningAfterTheWaitIsLeftAloneWithoutAMe
   const QString updater =
       napraviSkriptu(QStringLiteral("wyUpdate"), "sleep 1\ntouch '" + gotovo.toUtf8() + "'\nexit 0\n");
   Odgovarac bezPitanja(kBezPoruke);
-  QElapsedTimer sat;
-  sat.start();
 
+  // "Still running" is the proof that the check did not wait for the end.
   EXPECT_EQ(GetChechForUpdate(updater, false, 150), kUpdaterJosRadi);
 
-  EXPECT_LT(sat.elapsed(), 900);
   EXPECT_TRUE(recordedMessages().empty());
   EXPECT_TRUE(status().isEmpty());
   EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(gotovo); }, 5000)) << "the updater was stopped";
@@ -682,7 +680,9 @@ TEST(Cekaj, WaitsTheTimeWhileTimersKeepRunning) {
   Cekaj(sekunde);
 
   EXPECT_GE(sat.elapsed(), 295);
-  EXPECT_LT(sat.elapsed(), 2000);
+  // How long a wait lasts is checked above without a clock; this only shows
+  // that the wait ends, and not in a unit a thousand times too long.
+  EXPECT_LT(sat.elapsed(), 30000);
   EXPECT_GE(otkucaja, 5) << "the window froze during the wait";
   EXPECT_EQ(sekunde, 0.3F);
 }
