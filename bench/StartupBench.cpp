@@ -20,6 +20,7 @@
 #include "BazaMerenja.h"
 #include "PodaciGenerisanja.h"
 #include "ProgramMerenja.h"
+#include "dialogs/UgradnjaProzora.h"
 #include "app/GridObracuna.h"
 #include "app/LinijeObracunaModel.h"
 #include "app/frmMain.h"
@@ -73,8 +74,8 @@ std::pair<double, double> memorija() {
   for (const QByteArray& red : f.readAll().split('\n')) {
     const QList<QByteArray> delovi = red.simplified().split(' ');
     if (delovi.size() < 2) continue;
-    if (delovi[0] == "VmRSS:") rss = delovi[1].toDouble() / 1024;
-    if (delovi[0] == "VmHWM:") hwm = delovi[1].toDouble() / 1024;
+    if (delovi[0] == "VmRSS:") rss = bench::megabajta(delovi[1].toDouble());
+    if (delovi[0] == "VmHWM:") hwm = bench::megabajta(delovi[1].toDouble());
   }
   return {rss, hwm};
 }
@@ -400,6 +401,7 @@ int merenja(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   const auto pocetak = orsek::Sat::now();
+  orsek::UgradiProzore();
   if (argc == 3 && qstrncmp(argv[1], "--dete=", 7) == 0) {
     const bool program = qstrcmp(argv[1] + 7, "program") == 0;
     const QString konekcija = QString::fromLocal8Bit(argv[2]);

@@ -3,6 +3,7 @@
 // ./run.sh runs it before the program. The folder is the first argument, or
 // "podaci" in the program's home folder.
 #include "app/DemoFirma.h"
+#include "dialogs/UgradnjaProzora.h"
 #include "foundation/Paths.h"
 
 #include <QCoreApplication>
@@ -12,6 +13,8 @@
 #include <cstdio>
 
 int main(int argc, char** argv) {
+  // Without a display, every question the making asks gets its safe answer.
+  orsek::UgradiProzore();
   QCoreApplication app(argc, argv);
   QCoreApplication::setApplicationName(orsek::programTitle());
   const QStringList argumenti = QCoreApplication::arguments();

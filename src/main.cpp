@@ -2,8 +2,10 @@
 // of the application library; main only starts them.
 #include "app/Pokretanje.h"
 #include "app/SastavBaze.h"
+#include "dialogs/UgradnjaProzora.h"
 
 int main(int argc, char** argv) {
+  orsek::UgradiProzore();
   orsek::RegistrujTabeleKompanije();
   return orsek::Main(argc, argv);
 }

@@ -1,7 +1,7 @@
 // Puts the shared windows in the places where the headless foundation asks
-// for them (ProzoriTemelja). It runs while the program loads, before main:
-// every program linked with the windows' library gets them, and the library's
-// link options pull this file in, since no caller names anything in it.
+// for them (ProzoriTemelja).
+
+#include "dialogs/UgradnjaProzora.h"
 
 #include "dialogs/FirstAdminDialog.h"
 #include "dialogs/FormHelpers.h"
@@ -55,7 +55,9 @@ class DialogPrompt : public LoginPrompt {
   }
 };
 
-void ugradi() {
+}  // namespace
+
+void UgradiProzore() {
   ProzoriTemelja& p = gProzoriTemelja();
   p.poruka = [](MessageIcon icon, const QString& title, const QString& text) {
     if (!imaProzore()) return false;
@@ -101,14 +103,4 @@ void ugradi() {
   p.prijava = [] { return std::make_unique<DialogPrompt>(); };
 }
 
-[[maybe_unused]] const bool ugradjeno = (ugradi(), true);
-
-}  // namespace
 }  // namespace orsek
-
-// Named by the link options of the windows' library so that the linker takes
-// this file from the library into every program.
-extern "C" {
-extern const int orsek_ugradnja_prozora;
-const int orsek_ugradnja_prozora = 1;
-}

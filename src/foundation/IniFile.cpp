@@ -50,7 +50,7 @@ constexpr std::chrono::milliseconds kTihoCekanje{250};
 // to keep them painted.
 bool naNitiProzora() {
   const QCoreApplication* program = QCoreApplication::instance();
-  return program != nullptr && QThread::currentThread() == program->thread() && gProzoriTemelja().cekanje;
+  return program != nullptr && QThread::currentThread() == program->thread() && DostupniProzori().cekanje;
 }
 
 // Takes the lock of a settings file, waiting at most `wait`. QLockFile's own
@@ -82,13 +82,13 @@ bool takeLock(QLockFile& lock, std::chrono::milliseconds wait, QString& error) {
       return false;
     }
     if (!cekanje && tiho.hasExpired() && naNitiProzora()) {
-      cekanje = gProzoriTemelja().cekanje(QStringLiteral("Čeka se da drugi program ili računar završi upis "
+      cekanje = DostupniProzori().cekanje(QStringLiteral("Čeka se da drugi program ili računar završi upis "
                                                           "podešavanja u fajl %1 (najduže %2 s).")
                                                .arg(fajl)
                                                .arg(sekundi));
     }
     QThread::msleep(QRandomGenerator::global()->bounded(2, 12));
-    if (cekanje && gProzoriTemelja().korak) gProzoriTemelja().korak();
+    if (cekanje && DostupniProzori().korak) DostupniProzori().korak();
   }
 }
 

@@ -87,8 +87,8 @@ bool istaSifra(const RecordView& red, const QString& sifra) {
 
 // The chooser window of the program; without windows nothing is chosen.
 IshodIzboraKnjige prikaziProzorIzbora(const QString& sqlStr, const QVariantList& parametri, const QString& strKnj) {
-  if (!gProzoriTemelja().izborKnjige) return {};
-  return gProzoriTemelja().izborKnjige(sqlStr, parametri, strKnj);
+  if (!DostupniProzori().izborKnjige) return {};
+  return DostupniProzori().izborKnjige(sqlStr, parametri, strKnj);
 }
 
 // The failure of a step after the system database opened: logged, told to

@@ -7,7 +7,7 @@
 namespace orsek {
 
 int Poruka(const QString& prompt, int style, const QString& title, const QString& captions) {
-  if (gProzoriTemelja().pitanje) return gProzoriTemelja().pitanje(prompt, style, title, captions);
+  if (DostupniProzori().pitanje) return DostupniProzori().pitanje(prompt, style, title, captions);
   std::fprintf(stderr, "%s\n%s\n", qUtf8Printable(title), qUtf8Printable(prompt));
   return 0;
 }

@@ -1,5 +1,7 @@
 #include "foundation/ProzoriTemelja.h"
 
+#include <QCoreApplication>
+
 namespace orsek {
 
 ProzoriTemelja& gProzoriTemelja() {
@@ -7,16 +9,23 @@ ProzoriTemelja& gProzoriTemelja() {
   return prozori;
 }
 
+const ProzoriTemelja& DostupniProzori() {
+  static const ProzoriTemelja bezProzora;
+  // Asked by class name: the foundation does not link the widgets.
+  const QCoreApplication* program = QCoreApplication::instance();
+  return program != nullptr && program->inherits("QApplication") ? gProzoriTemelja() : bezProzora;
+}
+
 void PrikaziStatus(const QString& tekst) {
-  if (gProzoriTemelja().statusnaLinija) gProzoriTemelja().statusnaLinija(tekst);
+  if (DostupniProzori().statusnaLinija) DostupniProzori().statusnaLinija(tekst);
 }
 
 void ZatvoriOtvoreneProzore(bool zadrzi) {
-  if (gProzoriTemelja().zatvoriForme) gProzoriTemelja().zatvoriForme(zadrzi);
+  if (DostupniProzori().zatvoriForme) DostupniProzori().zatvoriForme(zadrzi);
 }
 
 bool OtvoriAdresu(const QUrl& adresa) {
-  return gProzoriTemelja().otvoriAdresu && gProzoriTemelja().otvoriAdresu(adresa);
+  return DostupniProzori().otvoriAdresu && DostupniProzori().otvoriAdresu(adresa);
 }
 
 }  // namespace orsek

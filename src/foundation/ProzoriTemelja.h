@@ -2,10 +2,11 @@
 
 // The windows that the headless parts of the foundation ask for: a message,
 // a question, the status line, a busy bar, the company chooser, a file or a
-// line of text asked of the user, the login windows. The library of shared
-// windows puts them in place in every program linked with it; without it
-// each hook is empty and its caller goes on without the user (a message goes
-// to standard error, a question is answered by no button).
+// line of text asked of the user, the login windows. Each program's main()
+// puts the shared windows in place with one call (UgradiProzore); without
+// them, or without a GUI application, each hook is empty and its caller goes
+// on without the user (a message goes to standard error, a question is
+// answered by no button).
 
 #include "foundation/OtvoriKnj.h"
 #include "foundation/SystemMessage.h"
@@ -52,8 +53,15 @@ struct ProzoriTemelja {
   std::function<std::unique_ptr<LoginPrompt>()> prijava;
 };
 
-/// The hooks in place; set once at start-up by the program's windows.
+/// The hooks to set; the program's windows fill them once, at the start of
+/// main() (see UgradiProzore).
 ProzoriTemelja& gProzoriTemelja();
+
+/// The hooks to call: those set while a GUI application runs, and empty ones
+/// otherwise, so that a program without windows (the demo maker, a child
+/// process of the tests) gets every hook's safe default instead of a window
+/// it cannot show.
+const ProzoriTemelja& DostupniProzori();
 
 /// Writes the status line of the main window when there is one.
 void PrikaziStatus(const QString& tekst);

@@ -118,8 +118,8 @@ void prosiriObjekat() {
 
 std::optional<QString> izaberiFajl(const QString& folder) {
   if (gProzoriRadneBaze.izborFajlaBaze) return gProzoriRadneBaze.izborFajlaBaze(folder);
-  if (!gProzoriTemelja().izborFajla) return std::nullopt;
-  return gProzoriTemelja().izborFajla(QStringLiteral("Selektuj bazu podataka za program"), folder,
+  if (!DostupniProzori().izborFajla) return std::nullopt;
+  return DostupniProzori().izborFajla(QStringLiteral("Selektuj bazu podataka za program"), folder,
                                       QStringLiteral("Baza podataka (*.db);;Svi fajlovi (*)"));
 }
 

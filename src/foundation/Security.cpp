@@ -48,8 +48,8 @@ QString jednaLinija(const QString& value) {
 
 bool SecurityUsers::Login() {
   // Without the login windows nobody can be asked: no one logs in.
-  if (!gProzoriTemelja().prijava) return false;
-  const std::unique_ptr<LoginPrompt> prompt = gProzoriTemelja().prijava();
+  if (!DostupniProzori().prijava) return false;
+  const std::unique_ptr<LoginPrompt> prompt = DostupniProzori().prijava();
   return Login(*prompt);
 }
 

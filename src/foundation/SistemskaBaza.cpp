@@ -38,8 +38,8 @@ PitanjaSistemskeBaze pitanjaKorisniku() {
                   QStringLiteral("Izbor tipa baze"), QStringLiteral("SQLite;PostgreSQL"));
   };
   pitanja.konekcija = [](const QString& predlog) {
-    if (!gProzoriTemelja().unosTeksta) return QString();
-    return gProzoriTemelja()
+    if (!DostupniProzori().unosTeksta) return QString();
+    return DostupniProzori()
         .unosTeksta(QStringLiteral("Vrk Pro"),
                     QStringLiteral("Unesite Konekcioni string za sistemsku bazu podataka (N ako nemate VrkPro)"),
                     predlog)

@@ -13,7 +13,7 @@ SystemMessageHandler& handler() {
 }
 
 void defaultHandler(MessageIcon icon, const QString& title, const QString& text) {
-  if (gProzoriTemelja().poruka && gProzoriTemelja().poruka(icon, title, text)) return;
+  if (DostupniProzori().poruka && DostupniProzori().poruka(icon, title, text)) return;
   std::fprintf(stderr, "%s\n%s\n", qUtf8Printable(title), qUtf8Printable(text));
 }
 

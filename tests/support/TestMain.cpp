@@ -1,5 +1,6 @@
 // Shared main of every test program: a QApplication on the offscreen platform,
 // a private home folder, and system messages recorded instead of shown.
+#include "dialogs/UgradnjaProzora.h"
 #include "support/DatabaseTest.h"
 #include "support/TestEnvironment.h"
 
@@ -47,6 +48,7 @@ int main(int argc, char** argv) {
   QTemporaryDir home;
   qputenv("ORSEK_HOME", home.path().toUtf8());
   QApplication app(argc, argv);
+  orsek::UgradiProzore();
   ::testing::InitGoogleTest(&argc, argv);
   ::testing::UnitTest::GetInstance()->listeners().Append(new DropTestDatabases);
   orsek::test::installRecordingMessageHandler();

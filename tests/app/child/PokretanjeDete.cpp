@@ -8,6 +8,7 @@
 #include "app/SastavBaze.h"
 #include "app/frmMain.h"
 #include "app/PitanjaGlavnogProzora.h"
+#include "dialogs/UgradnjaProzora.h"
 #include "foundation/LoginPrompt.h"
 #include "foundation/Poruka.h"
 #include "foundation/SystemMessage.h"
@@ -70,6 +71,7 @@ class Pitanja : public orsek::PitanjaGlavnogProzora {
 }  // namespace
 
 int main(int argc, char** argv) {
+  orsek::UgradiProzore();
   // An installation without some of Qt's plugins: only those in this folder.
   const QByteArray dodaci = qgetenv("ORSEK_TEST_DODACI");
   if (!dodaci.isEmpty()) QCoreApplication::setLibraryPaths({QString::fromLocal8Bit(dodaci)});

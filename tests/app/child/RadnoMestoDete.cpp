@@ -25,6 +25,7 @@
 #include "app/frmMain.h"
 #include "calculation/StanjeObracuna.h"
 #include "calculation/Stope.h"
+#include "dialogs/UgradnjaProzora.h"
 #include "foundation/Connection.h"
 #include "foundation/Globals.h"
 #include "foundation/Poruka.h"
@@ -75,6 +76,7 @@ void javi(Pitanja& pitanja, const char* uspeh) {
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
+  orsek::UgradiProzore();
   if (argc != 2) {
     std::fprintf(stderr, "usage: %s <connection string>\n", argv[0]);
     return 64;

@@ -13,6 +13,7 @@
 #include "foundation/RadnaBaza.h"
 #include "foundation/SqlDialect.h"
 #include "foundation/SystemMessage.h"
+#include "dialogs/UgradnjaProzora.h"
 #include "dialogs/frmKnj.h"
 #include "../../support/ReciRoditelju.h"
 
@@ -26,6 +27,7 @@
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
+  orsek::UgradiProzore();
   const QStringList args = QCoreApplication::arguments();
   if (args.size() != 4) {
     std::fprintf(stderr, "usage: %s <working database file> <year to choose> <data folder>\n", argv[0]);
