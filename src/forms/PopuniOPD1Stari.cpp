@@ -7,6 +7,7 @@
 #include "calculation/Stope.h"
 #include "foundation/Connection.h"
 #include "foundation/Recordset.h"
+#include "foundation/SqlDialect.h"
 
 #include <QDate>
 
@@ -18,9 +19,8 @@ namespace orsek {
 namespace {
 
 QVariant datumKaoVrednost(const QVariant& v) {
-  const QDate d = v.metaType().id() == QMetaType::QString ? QDate::fromString(v.toString().left(10), Qt::ISODate)
-                                                          : v.toDate();
-  return d.isValid() ? QVariant(d) : QVariant();
+  const std::optional<QDate> d = kaoDatum(v);
+  return d ? QVariant(*d) : QVariant();
 }
 
 /// Employees, gross and tax of the four groups of the tax scale.

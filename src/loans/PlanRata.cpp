@@ -2,6 +2,7 @@
 
 #include "foundation/Connection.h"
 #include "foundation/Recordset.h"
+#include "foundation/SqlDialect.h"
 #include "foundation/Transaction.h"
 
 #include <QDateTime>
@@ -23,12 +24,7 @@ std::optional<Money> RataKredita(Money iznos, int brojRata) {
   return Money::fromRaw(kolicnik * jedinica);
 }
 
-QDate DatumIzVrednosti(const QVariant& vrednost) {
-  if (vrednost.isNull()) return {};
-  if (vrednost.metaType().id() == QMetaType::QDate) return vrednost.toDate();
-  if (vrednost.metaType().id() == QMetaType::QDateTime) return vrednost.toDateTime().date();
-  return QDate::fromString(vrednost.toString().left(10), QStringLiteral("yyyy-MM-dd"));
-}
+QDate DatumIzVrednosti(const QVariant& vrednost) { return kaoDatum(vrednost).value_or(QDate()); }
 
 QString MesecRateSaGodinom(const QDate& datumKredita, int rata, const QString& mesec) {
   bool broj = false;

@@ -1,6 +1,7 @@
 #include "payments/NalogVirmana.h"
 
 #include "foundation/Recordset.h"
+#include "foundation/SqlDialect.h"
 
 #include <QDateTime>
 
@@ -9,11 +10,7 @@ namespace orsek {
 namespace {
 
 QDate datum(const Recordset& rs, QStringView kolona) {
-  const QVariant v = rs.value(kolona);
-  if (!v.isValid() || v.isNull()) return {};
-  if (v.metaType().id() == QMetaType::QDate) return v.toDate();
-  if (v.metaType().id() == QMetaType::QDateTime) return v.toDateTime().date();
-  return QDate::fromString(v.toString().left(10), Qt::ISODate);
+  return kaoDatum(rs.value(kolona)).value_or(QDate());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "database/DuzineKolona.h"
 #include "foundation/Connection.h"
 #include "foundation/Firma.h"
+#include "foundation/SqlDialect.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -24,13 +25,8 @@ QVariant tekst(const QString& vrednost) {
 }
 
 QVariant samoDatum(const QVariant& datum) {
-  if (!datum.isValid() || datum.isNull()) return {};
-  if (datum.metaType().id() == QMetaType::QString && datum.toString().trimmed().isEmpty()) return {};
-  if (datum.metaType().id() == QMetaType::QDate) return datum.toDate();
-  const QDateTime vreme = datum.toDateTime();
-  if (vreme.isValid()) return vreme.date();
-  const QDate dan = QDate::fromString(datum.toString().left(10), Qt::ISODate);
-  return dan.isValid() ? QVariant(dan) : QVariant();
+  const std::optional<QDate> dan = kaoDatum(datum);
+  return dan ? QVariant(*dan) : QVariant();
 }
 
 }  // namespace
