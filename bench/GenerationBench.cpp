@@ -532,10 +532,10 @@ int meriMemoriju(DbKind kind, int brojRadnika) {
   getrusage(RUSAGE_SELF, &r);
   std::printf("Generation of %d employees on %s: %.1f ms\n", brojRadnika, nazivBaze(kind), s * 1000);
   std::printf("resident before: %.1f MB, peak during the generation (VmHWM%s): %.1f MB, growth %.1f MB\n",
-              pre / 1024.0, resetovan ? " reset before it" : ", NOT reset", statusKb("VmHWM") / 1024.0,
-              (statusKb("VmHWM") - pre) / 1024.0);
+              bench::megabajta(pre), resetovan ? " reset before it" : ", NOT reset",
+              bench::megabajta(statusKb("VmHWM")), bench::megabajta(statusKb("VmHWM") - pre));
   std::printf("peak of the whole process (ru_maxrss, with the making of the database): %.1f MB\n",
-              r.ru_maxrss / 1024.0);
+              bench::megabajta(r.ru_maxrss));
   return 0;
 }
 
