@@ -456,9 +456,11 @@ void PogodiNeto(NovaLinija& n, const Zaglavlje& z, const Podesavanja& p, const K
   const Money nula;
   auto neto = [&](const Money& bruto) {
     NovaLinija probna = n;
-    RasporediBruto(probna, bruto, z, p);
+    // A service amount on top of the agreed net is left out of what it pays.
     if (probna.stazObracunaj) probna.l.StazProcenat = probna.l.StazIznos = nula;
-    if (!ObracunajRadnika(probna.l, ctx)) throw Greska{kGreskaObracuna, QStringLiteral("Obracun nije uspeo") + uRadniku(n.l.Radnik)};
+    RasporediBruto(probna, bruto, z, p);
+    if (!ObracunajRadnika(probna.l, ctx))
+      throw Greska{kGreskaObracuna, QStringLiteral("Obracun nije uspeo") + uRadniku(n.l.Radnik)};
     return probna.l.Neto;
   };
   auto udaljenost = [&cilj](const Money& m) { return m > cilj ? m - cilj : cilj - m; };
