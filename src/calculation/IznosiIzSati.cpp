@@ -94,11 +94,12 @@ bool izracunaj(Recordset& rs, Money fond, const Podesavanja& podesavanja, const 
   const Money ostali = ostaliSati(rs);
   const Money vanRada = uSate(rs.money(u"VanRadaSati"));
 
-  // Start earnings for the part of the fund not spent off work. A line with
-  // a smaller fund than the run's is measured by the run's.
+  // Start earnings for the part of the fund not spent off work, measured by
+  // the run's fund as a new run's line gets them: a part-time line earns its
+  // part of them, a line of a longer week (48 hours) more than the month's.
   const Money startnaOsnova =
       StartnaOsnova(zaglavlje.gTekucaOsnovica, zaglavlje.gTekuciTopliObrok, rs.money(u"StartniOsnovProcenat"));
-  const Money delilac = std::max(fond, Money::fromUnits(zaglavlje.gTekuciFond));
+  const Money delilac = zaglavlje.gTekuciFond > 0 ? Money::fromUnits(zaglavlje.gTekuciFond) : fond;
   const Money topliObrok = StartnaZaradaLinije(startnaOsnova, fond - vanRada, delilac);
   if (!rs.setValue(u"BrutoTopliObrok", QVariant::fromValue(topliObrok))) return false;
 

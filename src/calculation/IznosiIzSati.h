@@ -57,8 +57,8 @@ Money StartnaZaradaLinije(Money startnaOsnova, Money sati, Money fond);
 /// whose names end in "Sati"); each amount is the line's hour value
 /// (`Osnovica` / `Fond`) times its hours times its factor (the percentage
 /// options for sick leave, their part above 100 for the four bonuses), all of
-/// them together split by IznosiPoSatima; the start earnings follow the hours
-/// of the fund not spent off work; `Dodaci` is the sum of the bonuses. Hours
+/// them together split by IznosiPoSatima; the start earnings are the month's
+/// for the hours of the fund not spent off work out of the run's fund; `Dodaci` is the sum of the bonuses. Hours
 /// keep their fractions (a part-time fund of 36.8 hours stays 36.8). Then
 /// saves the row and hands it to `obracunajRadnika` with the save flag set.
 ///

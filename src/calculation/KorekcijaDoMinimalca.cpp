@@ -1,6 +1,7 @@
 #include "calculation/KorekcijaDoMinimalca.h"
 
 #include "calculation/NetoBruto.h"
+#include "calculation/PeriodRada.h"
 #include "calculation/PitanjaObracuna.h"
 #include "calculation/Podesavanja.h"
 #include "calculation/Stope.h"
@@ -8,6 +9,7 @@
 #include "foundation/Money.h"
 #include "foundation/Poruka.h"
 #include "foundation/Recordset.h"
+#include "foundation/SqlDialect.h"
 #include "calculation/StanjeObracunaUBazi.h"
 #include "foundation/Transaction.h"
 
@@ -30,7 +32,16 @@ struct Radnik {
   Money koeficijent;
   Money netoPlata;
   Money plata;
+  std::optional<QDate> zaposlen;
+  std::optional<QDate> otisao;
 };
+
+// The employee's date in a column; none when it is empty.
+std::optional<QDate> datum(const Recordset& rs, const char16_t* kolona) {
+  const QVariant v = rs.value(kolona);
+  if (!v.isValid() || v.isNull()) return std::nullopt;
+  return kaoDatum(v);
+}
 
 bool ukljuceno(const QVariant& v) {
   if (!v.isValid() || v.isNull()) return false;
@@ -52,6 +63,8 @@ bool ucitajRadnike(Connection& konekcija, QHash<QString, Radnik>& radnici) {
     r.koeficijent = rs.money(u"Koeficijent");
     r.netoPlata = rs.money(u"NetoPlata");
     r.plata = rs.money(u"Plata");
+    r.zaposlen = datum(rs, u"DatumZaposlenja");
+    r.otisao = datum(rs, u"DatumDo");
     // The first employee of a code wins, as a search from the first row finds it.
     if (!radnici.contains(rs.text(u"Radnik"))) radnici.insert(rs.text(u"Radnik"), r);
   }
@@ -81,13 +94,26 @@ Money minimumSaBolovanjem(const Recordset& rs, Money u, const Podesavanja& podes
       .rounded(2);
 }
 
-// Corrects one line when it stays below its minimum. Returns false on a
-// failed save.
+// The share of the run's month the employee is employed in, by the rule
+// his line was paid by; the whole month when the run has no month.
+UdeoMeseca udeoMeseca(const Radnik& radnik, const TekuciObracun& tekuci) {
+  const QDate prvi(godinaObracuna(tekuci), mesecObracuna(tekuci), 1);
+  if (!prvi.isValid()) return UdeoMeseca();
+  const QDate poslednji = prvi.addDays(prvi.daysInMonth() - 1);
+  return UdeoMeseca::Za(prvi, poslednji, PeriodRadaUMesecu(prvi, poslednji, radnik.zaposlen, radnik.otisao));
+}
+
+// Corrects one line when it stays below its minimum. A month of hiring or
+// leaving is held to its share of the month's minimum, the share its pay
+// took, and so are the agreed amounts its incentive pay is measured by.
+// Returns false on a failed save.
 bool korigujLiniju(Recordset& rs, const Radnik& radnik, Money minimalac, const Stope& stope,
                    const Podesavanja& podesavanja, const TekuciObracun& tekuci,
                    const ObracunajRadnikaFn& obracunajRadnika, bool& korigovano) {
   const Money f = radnik.nedeljnoRadnoVreme.divided(Money::fromUnits(40));
-  Money u = minimalac.multiplied(f);
+  const UdeoMeseca udeo = udeoMeseca(radnik, tekuci);
+  // A cut month's minimum is whole cents, as the pay of the month is.
+  Money u = udeo.od(minimalac.multiplied(f), udeo.ceo() ? Money::kDecimals : 2);
 
   const Money w = rs.money(u"RedovanRad") + rs.money(u"Godisnji") + rs.money(u"Praznik") + rs.money(u"StazIznos") +
                   rs.money(u"BrutoTopliObrok") + rs.money(u"BolovanjeDo60") + rs.money(u"BolovanjeOd60") +
@@ -101,11 +127,12 @@ bool korigujLiniju(Recordset& rs, const Radnik& radnik, Money minimalac, const S
 
   rs.setValue(u"RazlikaDoMinimalca", QVariant::fromValue(u - w));
   const Money jedan = Money::fromUnits(1);
+  const Money plata = udeo.od(radnik.plata, 2);
   if (radnik.koeficijent > jedan && radnik.netoPlata > kNula) {
-    const Money g = NetoUBruto(stope, podesavanja, tekuci, radnik.netoPlata);
+    const Money g = NetoUBruto(stope, podesavanja, tekuci, udeo.od(radnik.netoPlata, 2));
     if (g > u) rs.setValue(u"Ucinak", QVariant::fromValue(g - u));
-  } else if (radnik.koeficijent > jedan && radnik.plata > kNula && radnik.plata > u) {
-    rs.setValue(u"Ucinak", QVariant::fromValue(radnik.plata - u));
+  } else if (radnik.koeficijent > jedan && plata > kNula && plata > u) {
+    rs.setValue(u"Ucinak", QVariant::fromValue(plata - u));
   }
 
   bool snimi = false;

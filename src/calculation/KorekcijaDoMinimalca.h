@@ -18,8 +18,9 @@ inline constexpr const char* kKorekcijaZavrsena = "Završena obrada";
 /// after asking the user through `pitanja` (Yes/No). For every line of an active employee whose
 /// gross is above 0 and whose pay components are above 0 but below the
 /// employee's minimum (by the run month and the option amounts, scaled by the
-/// weekly hours / 40, and worked out hour by hour when the line has sick
-/// leave), writes the shortfall into `RazlikaDoMinimalca`; for an employee paid
+/// weekly hours / 40 and, in a month of hiring or leaving, by the share of the
+/// month's working days the employee was employed in, and worked out hour by
+/// hour when the line has sick leave), writes the shortfall into `RazlikaDoMinimalca`; for an employee paid
 /// by a coefficient above 1 whose contracted net (as gross) or gross exceeds
 /// the minimum, writes the excess into `Ucinak`; hands the line to
 /// `obracunajRadnika` without the save flag and saves it. All lines are written

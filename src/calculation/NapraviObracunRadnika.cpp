@@ -284,6 +284,11 @@ struct NovaLinija {
   Money zdravstvo3;
   Money fondRada;
   Money fondRadaIznos;
+  // The net an agreed net asks of the line (its share of the month), when
+  // the line's gross is found from the net its calculation pays.
+  std::optional<Money> netoCilj;
+  // Whether the line's coefficient is its gross over the run's base.
+  bool koeficijentIzBruta = false;
 };
 
 // What the starting pay of one employee's line is made from.
@@ -304,6 +309,42 @@ struct PodaciRadnika {
 bool pozitivan(const std::optional<Money>& m) { return m && *m > Money(); }
 bool nijeNula(const std::optional<Money>& m) { return m && !m->isZero(); }
 
+// The start earnings of a line by the rule the amounts from hours follow:
+// the month's start earnings for the line's fund of hours out of the run's,
+// so that a 48-hour week earns 1.2 of them and a month of hiring or leaving
+// its share. A run without a fund of hours gives the month's start earnings
+// by the working-time share and the share of the month.
+Money StartnaZaradaGenerisane(Money startnaOsnova, const PodaciRadnika& r, Money fondLinije, const Zaglavlje& z) {
+  if (z.fond.isZero()) return StartnaZaradaLinije(r.udeo.od(startnaOsnova), r.k, Money::fromUnits(1));
+  return StartnaZaradaLinije(startnaOsnova, fondLinije, z.fond);
+}
+
+// Puts the gross `g` of a working employee's line into its base and splits
+// it into regular work and holiday as the amounts from hours split the
+// line's base, so that entering the line's own hours again gives the same
+// line whatever the pay was agreed as. The base is the gross itself (with a
+// service amount taken out of the gross, the amounts from hours must not pay
+// it twice); with the option StazDodaj the service amount is part of it. No
+// part of the pay is below 0: a gross below 0 counts as 0.
+void RasporediBruto(NovaLinija& n, Money g, const Zaglavlje& z, const Podesavanja& p) {
+  LinijaObracuna& l = n.l;
+  g = std::max(g.rounded(2), Money());
+  l.Bruto = g;
+  if (n.koeficijentIzBruta) l.Koeficijent = g.divided(z.osnovica);
+  Money osnova = g;
+  if (p.gStazDodaj) osnova = g + l.StazIznos;
+  l.Osnovica = osnova.rounded(2);
+  // The line's own hours split it (those of a month of hiring or leaving are
+  // not quite the month's in proportion); a line without a fund of its own
+  // is split as the month is.
+  const bool satiLinije = !l.Fond.isZero();
+  const DeoPoSatima delovi[] = {{l.Osnovica, satiLinije ? n.redovanRadSati : z.rad},
+                                {l.Osnovica, satiLinije ? n.praznikSati : z.praznik}};
+  const std::vector<Money> iznosi = IznosiPoSatima(delovi, satiLinije ? l.Fond : z.fond);
+  l.RedovanRad = iznosi[0];
+  l.Praznik = iznosi[1];
+}
+
 // The starting pay of a working employee's line, the split of its gross into
 // regular work and holiday, and the allowances.
 void PlataLinije(NovaLinija& n, const PodaciRadnika& r, const Zaglavlje& z, const KontekstGenerisanja& kt) {
@@ -312,14 +353,14 @@ void PlataLinije(NovaLinija& n, const PodaciRadnika& r, const Zaglavlje& z, cons
   const TekuciObracun& t = kt.tekuci;
   const Money S = StartnaOsnova(z.osnovica, z.topliObrok, r.startniProcenat);
   const bool G = z.brutoOsnov;
+  LinijaObracuna& l = n.l;
   // The month of hiring or leaving pays its share: by coefficient, by the
   // agreed net or gross and the start earnings alike; the start earnings in
   // whole cents, as the line carries them and as they are taken out of an
   // agreed amount.
   const Money R = r.udeo.od(z.osnovica.multiplied(r.c).multiplied(r.k), 2);
-  const Money Sk = StartnaZaradaLinije(r.udeo.od(S), r.k, Money::fromUnits(1));
+  const Money Sk = StartnaZaradaGenerisane(S, r, l.Fond, z);
   const Money nula;
-  LinijaObracuna& l = n.l;
 
   auto staz = [&] {
     n.stazGodina = ObracunajStaz(l, r.pocetak, z.datumStaza, r.raniji, stope, p, t);
@@ -347,25 +388,23 @@ void PlataLinije(NovaLinija& n, const PodaciRadnika& r, const Zaglavlje& z, cons
 
   if (p.gMinimalac > nula && r.c > nula && r.c != Money::fromUnits(1) && (pozitivan(r.netoPlata) || pozitivan(r.plata))) {
     poKoeficijentu(p.gStartniOsnovUkljucen ? r.udeo.od(S) : nula);
-    l.Osnovica = l.Bruto;
   } else if (nijeNula(r.netoPlata)) {
     const Money neto = r.udeo.od(*r.netoPlata, 2);
     l.Neto = neto;
     const Money si = staz();
     if (G) {
+      // The start earnings and the holiday bonus are paid out of the agreed
+      // net; the gross is the first guess of the one whose net it is.
       Money bruto = NetoUBruto(stope, p, t, neto) - Sk - z.regres;
       if (!r.stazObracunaj) bruto -= si;
       l.Bruto = bruto;
+      n.netoCilj = neto;
     } else {
       l.Bruto = NetoUBruto(stope, p, t, neto + si);
     }
-    l.Osnovica = l.Bruto;
-    if (!z.osnovica.isZero()) {
-      if (r.c > Money::fromUnits(1))
-        l.Osnovica = R;
-      else
-        l.Koeficijent = l.Osnovica.divided(z.osnovica);
-    }
+    // The base is the gross whatever the coefficient, so that the hours of
+    // the line pay the agreed net; a coefficient above 1 stays the employee's.
+    n.koeficijentIzBruta = !z.osnovica.isZero() && r.c <= Money::fromUnits(1);
   } else if (!nijeNula(r.plata)) {
     if (r.status == 1) {
       poKoeficijentu(nula);
@@ -379,7 +418,6 @@ void PlataLinije(NovaLinija& n, const PodaciRadnika& r, const Zaglavlje& z, cons
         l.Bruto = NetoUBruto2(stope, p, t, R + si);
       }
     }
-    l.Osnovica = l.Bruto;
   } else {
     const Money plata = r.udeo.od(*r.plata, 2);
     l.Osnovica = plata;
@@ -391,34 +429,11 @@ void PlataLinije(NovaLinija& n, const PodaciRadnika& r, const Zaglavlje& z, cons
       l.Bruto = plata - Sk;
     else
       l.Bruto = plata - si - (p.gStartniOsnovUkljucen ? nula : Sk);
-    if (!z.osnovica.isZero()) l.Koeficijent = l.Bruto.divided(z.osnovica);
-    l.Osnovica = l.Bruto;
+    n.koeficijentIzBruta = !z.osnovica.isZero();
   }
 
-  // The gross and the base of the line are whole cents, as every amount of it.
-  l.Bruto = l.Bruto.rounded(2);
-  l.Osnovica = l.Osnovica.rounded(2);
-  const Money g = l.Bruto;
   l.Status = r.status;
-  // The gross is split into regular work and holiday as the amounts from
-  // hours split the line's base, so that entering the line's own hours again
-  // gives the same line. The base is the gross itself (with a service amount
-  // taken out of the gross, the amounts from hours must not pay it twice);
-  // with the option StazDodaj the service amount is part of it.
-  Money osnova = g;
-  if (p.gStazDodaj) {
-    osnova = g + l.StazIznos;
-    l.Osnovica = osnova;
-  }
-  // The line's own hours split it (those of a month of hiring or leaving are
-  // not quite the month's in proportion); a line without a fund of its own
-  // is split as the month is.
-  const bool satiLinije = !l.Fond.isZero();
-  const DeoPoSatima delovi[] = {{osnova, satiLinije ? n.redovanRadSati : z.rad},
-                                {osnova, satiLinije ? n.praznikSati : z.praznik}};
-  const std::vector<Money> iznosi = IznosiPoSatima(delovi, satiLinije ? l.Fond : z.fond);
-  l.RedovanRad = iznosi[0];
-  l.Praznik = iznosi[1];
+  RasporediBruto(n, l.Bruto, z, p);
   l.Dodaci = nula;
   if (G) {
     l.BrutoTopliObrok = Sk;
@@ -427,6 +442,87 @@ void PlataLinije(NovaLinija& n, const PodaciRadnika& r, const Zaglavlje& z, cons
     l.TopliObrok = r.udeo.od(z.topliObrok, 2);
     l.Regres = z.regres;
   }
+}
+
+// An agreed net is the net the line pays: its gross is the one whose
+// calculated line nets the agreed net, to the cent where the cents of the
+// gross reach it, else the nearest net. The start earnings and the holiday
+// bonus are paid out of the agreed net, and the service amount too unless it
+// is counted on top of it. When the share of a short month does not reach
+// what the start earnings and the bonus pay, the line pays them whole and no
+// regular work: no amount of the line is below 0.
+void PogodiNeto(NovaLinija& n, const Zaglavlje& z, const Podesavanja& p, const KontekstObracuna& ctx) {
+  const Money cilj = *n.netoCilj;
+  const Money nula;
+  auto neto = [&](const Money& bruto) {
+    NovaLinija probna = n;
+    // A service amount on top of the agreed net is left out of what it pays.
+    if (probna.stazObracunaj) probna.l.StazProcenat = probna.l.StazIznos = nula;
+    RasporediBruto(probna, bruto, z, p);
+    if (!ObracunajRadnika(probna.l, ctx))
+      throw Greska{kGreskaObracuna, QStringLiteral("Obracun nije uspeo") + uRadniku(n.l.Radnik)};
+    return probna.l.Neto;
+  };
+  auto udaljenost = [&cilj](const Money& m) { return m > cilj ? m - cilj : cilj - m; };
+
+  // The net follows the gross by straight pieces: a secant finds the gross.
+  Money b0 = std::max(n.l.Bruto.rounded(2), nula);
+  Money n0 = neto(b0);
+  Money b1 = std::max(b0 + cilj - n0, nula);
+  Money n1 = b1 == b0 ? n0 : neto(b1);
+  for (int i = 0; i < 8 && n1 != cilj && n1 != n0; ++i) {
+    const Money b2 = std::max(b1 + proizvodKolicnik(cilj - n1, b1 - b0, n1 - n0, 2), nula);
+    if (b2 == b1) break;
+    b0 = b1;
+    n0 = n1;
+    b1 = b2;
+    n1 = neto(b2);
+  }
+  // The service amount, the tax and the contributions are rounded each on
+  // its own, so the net does not rise by a cent with every cent of the base:
+  // the cents beside the one found are tried too. Of two nets as near, the
+  // one that does not pay the employee short is taken.
+  if (n1 != cilj) {
+    const Money cent = Money::fromRaw(100);
+    Money najbolji = b1;
+    Money najblizi = n1;
+    for (int pomak = -3; pomak <= 3 && najblizi != cilj; ++pomak) {
+      const Money b = b1 + cent * pomak;
+      if (pomak == 0 || b < nula) continue;
+      const Money m = neto(b);
+      if (udaljenost(m) < udaljenost(najblizi) || (udaljenost(m) == udaljenost(najblizi) && m > najblizi)) {
+        najbolji = b;
+        najblizi = m;
+      }
+    }
+    b1 = najbolji;
+  }
+  RasporediBruto(n, b1, z, p);
+}
+
+// The rates of a line and its first contribution amounts, on its gross.
+void StopeLinije(NovaLinija& n, const Stope& stope) {
+  LinijaObracuna& l = n.l;
+  const Money g = l.Bruto;
+  // A rate and its amount on the gross.
+  auto sIznosom = [&g](Money& stopa, Money& iznos, const Money& vrednost) {
+    stopa = vrednost;
+    iznos = g.percent(vrednost).rounded(2);
+  };
+  l.Isplata = 1;
+  l.UPlacenPorez = Money();
+  l.Ukupno = l.Bruto + l.Naknade;
+  sIznosom(l.PIO, l.PioIznos, stope.gStopaPIO);
+  sIznosom(l.Zdravstvo, l.ZdravstvoIznos, stope.gStopaZdravstvo);
+  sIznosom(l.Nezaposleni, l.NezaposleniIznos, stope.gStopaNezaposleni);
+  l.Doprinosi = l.Bruto.percent(stope.gStopaRadnikUkupno).rounded(2);
+  n.zdravstvo1 = stope.gStopaZdravstvo150;
+  n.zdravstvo2 = stope.gStopaZdravstvo160;
+  n.zdravstvo3 = stope.gStopaZdravstvo164;
+  sIznosom(l.Pio_posl, l.Pio_posl_izn, stope.gStopaPIOPoslodavac);
+  sIznosom(l.Zdravstvo_posl, l.Zdravstvo_posl_izn, stope.gStopaZdravstvoPoslodavac);
+  sIznosom(l.Nezaposleni_posl, l.Nezaposleni_posl_izn, stope.gStopaNezaposleniPoslodavac);
+  sIznosom(n.fondRada, n.fondRadaIznos, stope.gStopaFondRada);
 }
 
 // Sets the rates of the employee's payment basis, as the IOPPD return reports
@@ -663,7 +759,7 @@ bool NapraviObracunRadnika(const KontekstGenerisanja& kt, int brojObracuna, QStr
       // The regular hours are what the holidays leave of the period's work,
       // so that the two add up to the period's hours as the month's do.
       n.redovanRadSati = r.udeo.od((z.rad + z.praznik).multiplied(r.k)) - n.praznikSati;
-      l.BrutoTopliObrok = StartnaZaradaLinije(r.udeo.od(startniOsnov), r.k, Money::fromUnits(1));
+      l.BrutoTopliObrok = StartnaZaradaGenerisane(startniOsnov, r, l.Fond, z);
 
       // 8.-9. End date and employment start.
       const QDate kraj = datumDo.value_or(QDate(2050, 12, 31));
@@ -677,9 +773,12 @@ bool NapraviObracunRadnika(const KontekstGenerisanja& kt, int brojObracuna, QStr
       }
 
       // 10.-11. The coefficient, then the pay, or an empty line for who left
-      // before the period or is not employed in its month at all.
+      // before the period or is not employed in its month at all. An
+      // employment in the month without a working day in it (over a weekend)
+      // is paid nothing either: no holiday bonus or other amount without a
+      // day of the fund, as the reports know no period without one.
       l.Koeficijent = r.c;
-      if ((z.od && kraj < *z.od) || !period) {
+      if ((z.od && kraj < *z.od) || !period || r.udeo.bezRadnihDana()) {
         n.redovanRadSati = n.praznikSati = nula;
         l.Neto = l.Bruto = l.Osnovica = l.RedovanRad = l.Praznik = l.Dodaci = l.TopliObrok = l.Regres = nula;
         l.VanRadaSati = z.fond;
@@ -687,28 +786,13 @@ bool NapraviObracunRadnika(const KontekstGenerisanja& kt, int brojObracuna, QStr
       } else {
         PlataLinije(n, r, z, kt);
       }
-      const Money g = l.Bruto;
-
-      // 12. Rates and the first contribution amounts.
-      // A rate and its amount on the gross.
-      auto sIznosom = [&g](Money& stopa, Money& iznos, const Money& vrednost) {
-        stopa = vrednost;
-        iznos = g.percent(vrednost).rounded(2);
-      };
-      l.Isplata = 1;
-      l.UPlacenPorez = nula;
-      l.Ukupno = l.Bruto + l.Naknade;
-      sIznosom(l.PIO, l.PioIznos, stope.gStopaPIO);
-      sIznosom(l.Zdravstvo, l.ZdravstvoIznos, stope.gStopaZdravstvo);
-      sIznosom(l.Nezaposleni, l.NezaposleniIznos, stope.gStopaNezaposleni);
-      l.Doprinosi = l.Bruto.percent(stope.gStopaRadnikUkupno).rounded(2);
-      n.zdravstvo1 = stope.gStopaZdravstvo150;
-      n.zdravstvo2 = stope.gStopaZdravstvo160;
-      n.zdravstvo3 = stope.gStopaZdravstvo164;
-      sIznosom(l.Pio_posl, l.Pio_posl_izn, stope.gStopaPIOPoslodavac);
-      sIznosom(l.Zdravstvo_posl, l.Zdravstvo_posl_izn, stope.gStopaZdravstvoPoslodavac);
-      sIznosom(l.Nezaposleni_posl, l.Nezaposleni_posl_izn, stope.gStopaNezaposleniPoslodavac);
-      sIznosom(n.fondRada, n.fondRadaIznos, stope.gStopaFondRada);
+      // 12. Rates and the first contribution amounts; an agreed net's gross
+      // is then found from the net its line pays, at those rates.
+      StopeLinije(n, stope);
+      if (n.netoCilj) {
+        PogodiNeto(n, z, p, ctx);
+        StopeLinije(n, stope);
+      }
 
       // 13. Calculate the line in full.
       if (!redLinije->potpun() || !ObracunajRadnika(l, ctx, upozorenja))

@@ -8,6 +8,8 @@
 #include "foundation/Money.h"
 #include "foundation/Recordset.h"
 
+#include <algorithm>
+
 namespace orsek {
 namespace {
 
@@ -62,8 +64,11 @@ int ObracunajStaz(LinijaObracuna& linija, const QDate& pocetak, const QDate& kra
   }
 
   // The allowance is the share p / (100 + p) of the gross less the start
-  // earnings: held to four decimals first, then rounded to cents.
-  const Money iznos = proizvodKolicnik(osnova - linija.BrutoTopliObrok, p, Money::fromUnits(100) + p);
+  // earnings: held to four decimals first, then rounded to cents. A gross
+  // that does not reach the start earnings (a day or two of a month) holds
+  // no allowance, never a negative one.
+  const Money iznos =
+      std::max(proizvodKolicnik(osnova - linija.BrutoTopliObrok, p, Money::fromUnits(100) + p), Money());
   linija.StazProcenat = p;
   linija.StazIznos = iznos.rounded(2);
   return godine;

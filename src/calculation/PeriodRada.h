@@ -46,6 +46,10 @@ class UdeoMeseca {
   /// Whether the share is the whole month.
   bool ceo() const { return m_dani == m_daniMeseca; }
 
+  /// Whether the share holds no working day: an employment only over a
+  /// weekend, or none in the month at all.
+  bool bezRadnihDana() const { return m_dani == 0; }
+
   /// `iznos` times the share, rounded once to `decimala` places (halves to even).
   Money od(const Money& iznos, int decimala = Money::kDecimals) const;
 

@@ -98,7 +98,7 @@ TEST_P(IznosiIzSati, WithRadioOvertimeIsPaidOnTheBaseWithoutService) {
   EXPECT_EQ(iznos("Godisnji"), novac("56.82"));
 }
 
-TEST_P(IznosiIzSati, StartEarningsFollowTheLargerFundAndTheEmployeePercentage) {
+TEST_P(IznosiIzSati, StartEarningsFollowTheRunsFundAndTheEmployeePercentage) {
   struct Case {
     int fond;
     const char* procenat;  // nullptr: the employee has none
@@ -107,7 +107,7 @@ TEST_P(IznosiIzSati, StartEarningsFollowTheLargerFundAndTheEmployeePercentage) {
   // Run header: base 150, start earnings 90, fund 176.
   const Case cases[] = {
       {160, nullptr, "81.82"},  // a smaller fund is measured by the run's: 90 × 160 / 176
-      {184, nullptr, "90"},       // a larger one by its own
+      {184, nullptr, "94.09"},    // a larger one (a longer week) by the run's too: 90 × 184 / 176
       {176, "60", "90"},          // 60 % of the run's base of 150
       {176, "0", "90"},
   };

@@ -3,6 +3,7 @@
 #include "LinijeObracunaTest.h"
 #include "ObracunTestPomoc.h"
 #include "StopeBazaPomoc.h"
+#include "calculation/NetoBruto.h"
 #include "foundation/Poruka.h"
 
 namespace orsek {
@@ -190,6 +191,58 @@ TEST_P(KorekcijaDoMinimalca, ContractedPayAboveTheMinimumGoesToIncentivePay) {
       EXPECT_EQ(Money::fromVariant(u), novac(c.ucinak)) << c.radnik;
     } else {
       EXPECT_TRUE(u.isNull()) << c.radnik;
+    }
+  }
+}
+
+// A month of hiring or leaving is held to its share of the month's minimum:
+// the whole month's minimum (by the weekly hours) times the share of
+// October 2024's 23 working days the employee was employed in, in cents; and
+// an agreed net or gross above it is measured by its share too.
+TEST_P(KorekcijaDoMinimalca, AMonthOfHiringOrLeavingIsHeldToItsShareOfTheMinimum) {
+  Stope stope = m_stope;
+  // 800 × 11 / 23 = 382.61 grossed up, less the minimum of 11 days, 320.62.
+  const Money ucinakNeta = NetoUBruto(stope, m_podesavanja, m_tekuci, novac("382.61")) - novac("320.62");
+  struct Case {
+    const char* radnik;
+    QDate zaposlen;
+    QDate otisao;  // none when invalid
+    int sati;
+    const char* plata;
+    const char* razlika;  // nullptr: not corrected
+    std::optional<Money> ucinak = std::nullopt;
+    const char* koeficijent = "1";
+    const char* netoPlata = "0";
+  };
+  const Case cases[] = {
+      {"CEO", QDate(2020, 1, 1), QDate(), 40, "600", "70.39"},                 // the whole month: 670.39
+      {"DVA", QDate(2020, 1, 1), QDate(2024, 10, 2), 40, "50", "8.29"},        // 2 days: 58.29
+      {"DVAV", QDate(2020, 1, 1), QDate(2024, 10, 2), 40, "90.59", nullptr},   // above its 58.29
+      {"POLA", QDate(2024, 10, 16), QDate(), 40, "300", "49.77"},              // 12 days: 349.77
+      {"PTIM", QDate(2020, 1, 1), QDate(2024, 10, 15), 20, "100", "60.31"},    // 335.195 × 11 / 23 = 160.31
+      {"DESE", QDate(2024, 10, 7), QDate(2024, 10, 18), 40, "250", "41.47"},   // 10 days: 291.47
+      {"NETO", QDate(2020, 1, 1), QDate(2024, 10, 15), 40, "200", "120.62", ucinakNeta, "2", "800"},
+  };
+  for (const Case& c : cases) {
+    QVariantMap radnik{{"DatumZaposlenja", c.zaposlen},
+                       {"NedeljnoRadnoVreme", c.sati},
+                       {"Koeficijent", iznosV(c.koeficijent)},
+                       {"NetoPlata", iznosV(c.netoPlata)}};
+    if (c.otisao.isValid()) radnik.insert(QStringLiteral("DatumDo"), c.otisao);
+    dodajRadnika(QString::fromLatin1(c.radnik), radnik);
+    dodajLiniju(1, QString::fromLatin1(c.radnik), linija(c.plata));
+  }
+  ASSERT_TRUE(koriguj());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.radnik);
+    const QVariant r = kolona(1, QString::fromLatin1(c.radnik), "RazlikaDoMinimalca");
+    if (c.razlika) {
+      EXPECT_EQ(Money::fromVariant(r), novac(c.razlika));
+    } else {
+      EXPECT_TRUE(r.isNull());
+    }
+    if (c.ucinak) {
+      EXPECT_EQ(ucinak(c.radnik), *c.ucinak);
     }
   }
 }

@@ -3,6 +3,7 @@
 #include "calculation/NapraviObracunRadnika.h"
 #include "calculation/IznosiIzSati.h"
 #include "calculation/NetoBruto.h"
+#include "calculation/ObracunajRadnika.h"
 #include "calculation/NovoZaglavlje.h"
 #include "calculation/Podesavanja.h"
 #include "calculation/PomocneObracuna.h"
@@ -78,6 +79,37 @@ class NapraviObracunBaza : public test::StopeBaza {
 
   int brojLinija() {
     return db().scalar(QStringLiteral("SELECT COUNT(*) FROM Obracun WHERE Broj = 1")).value_or(QVariant()).toInt();
+  }
+
+  // An employee's employment in May 2024 and the working days of its 23 it holds.
+  struct Period {
+    char oznaka;
+    QDate zaposlen;
+    std::optional<QDate> otisao;
+    int dana;
+  };
+
+  // The code of the employee of a period and a way of pay.
+  static QString sifra(char period, char nacin) { return QString(QChar::fromLatin1(period)) + QChar::fromLatin1(nacin); }
+
+  // Opens the line of employee `radnik` in run 1.
+  void otvoriLiniju(Recordset& rs, const QString& radnik) {
+    ASSERT_TRUE(rs.open(db(), QStringLiteral("SELECT * FROM Obracun WHERE Broj = 1 AND Radnik = ?"), {radnik}));
+    ASSERT_FALSE(rs.eof());
+  }
+
+  // Calls `provera` with every period, way of pay and the line of its
+  // employee, traced by the employee's code.
+  template <class Nacin, size_t P, size_t N, class Provera>
+  void zaSvakuLiniju(const Period (&periodi)[P], const Nacin (&nacini)[N], Provera provera) {
+    for (const Period& pr : periodi)
+      for (const Nacin& n : nacini) {
+        SCOPED_TRACE(sifra(pr.oznaka, n.oznaka).toStdString());
+        Recordset rs;
+        otvoriLiniju(rs, sifra(pr.oznaka, n.oznaka));
+        if (HasFatalFailure()) return;
+        provera(pr, n, rs);
+      }
   }
 
   Stope m_stope;
@@ -160,12 +192,6 @@ TEST_P(NapraviObracunBaza, OneCalculatedLinePerActiveEmployee) {
 // leaving on the last day is a whole month. Who left before the month gets
 // an empty line.
 TEST_P(NapraviObracunBaza, TheMonthOfHiringOrLeavingIsPaidForItsWorkingDays) {
-  struct Period {
-    char oznaka;
-    QDate zaposlen;
-    std::optional<QDate> otisao;
-    int dana;  // of the 23 working days of May 2024
-  };
   const Period periodi[] = {
       {'C', QDate(2024, 5, 1), std::nullopt, 23},         // the whole month, to compare with
       {'A', QDate(2024, 5, 1), QDate(2024, 5, 1), 1},     // leaves on the 1st
@@ -194,51 +220,143 @@ TEST_P(NapraviObracunBaza, TheMonthOfHiringOrLeavingIsPaidForItsWorkingDays) {
   auto deo = [](const Money& iznos, int dana, int decimala) {
     return proizvodKolicnik(iznos, Money::fromUnits(dana), Money::fromUnits(23), decimala);
   };
-  for (const Period& pr : periodi) {
+  zaSvakuLiniju(periodi, nacini, [&](const Period& pr, const Nacin& n, Recordset& rs) {
+    if (pr.dana == 0) {
+      EXPECT_EQ(rs.integer(u"Status"), 0) << "an empty line";
+      EXPECT_EQ(rs.money(u"VanRadaSati"), iznos("176"));
+      EXPECT_EQ(rs.money(u"Bruto"), Money());
+      EXPECT_EQ(rs.money(u"Neto"), Money());
+      return;
+    }
+    const Money startna = deo(iznos("63"), pr.dana, 4).rounded(2);
+    Money bruto;
+    switch (n.oznaka) {
+      case 'K': bruto = deo(iznos("135"), pr.dana, 2); break;
+      case 'N': bruto = NetoUBruto(stope, m_podesavanja, m_tekuci, deo(iznos("999.99"), pr.dana, 2)) - startna; break;
+      default: bruto = deo(iznos("1000"), pr.dana, 2) - startna; break;
+    }
+    EXPECT_EQ(rs.integer(u"Status"), 1);
+    EXPECT_EQ(rs.money(u"Fond"), deo(iznos("176"), pr.dana, 4));
+    EXPECT_EQ(rs.money(u"PraznikSati"), deo(iznos("8"), pr.dana, 4));
+    EXPECT_EQ(rs.money(u"RedovanRadSati") + rs.money(u"PraznikSati"), rs.money(u"Fond"));
+    EXPECT_EQ(rs.money(u"VanRadaSati"), Money());
+    EXPECT_EQ(rs.money(u"BrutoTopliObrok"), startna);
+    EXPECT_EQ(rs.money(u"Osnovica"), bruto);
+    // The line's gross is its pay and start earnings, to the cent.
+    EXPECT_LE(std::abs((rs.money(u"Bruto") - bruto - startna).raw()), iznos("0.01").raw());
+    if (n.oznaka == 'N') {
+      EXPECT_EQ(rs.money(u"Neto"), deo(iznos("999.99"), pr.dana, 2)) << "the agreed net's share";
+    }
+    // The amounts of the hours split the base, as entering them again would.
+    const DeoPoSatima delovi[] = {{bruto, rs.money(u"RedovanRadSati")}, {bruto, rs.money(u"PraznikSati")}};
+    EXPECT_EQ(rs.money(u"RedovanRad"), IznosiPoSatima(delovi, rs.money(u"Fond"))[0]);
+    if (pr.dana == 23) {
+      // A whole month, whether he leaves on its last day or not at all.
+      Recordset ceo;
+      ASSERT_TRUE(ceo.open(db(), QStringLiteral("SELECT * FROM Obracun WHERE Broj = 1 AND Radnik = ?"),
+                           {QStringLiteral("C") + QChar::fromLatin1(n.oznaka)}));
+      for (const char16_t* kolona : {u"Fond", u"RedovanRadSati", u"Bruto", u"Neto", u"Porez", u"Doprinosi"})
+        EXPECT_EQ(rs.money(kolona), ceo.money(kolona)) << QString::fromUtf16(kolona).toStdString();
+    }
+  });
+}
+
+// The edges of a month, in a month with and without a holiday bonus of 100
+// and no minimum wage set: hires and leavers on single days and over a
+// weekend, pay by coefficient (also for a 48-hour week), agreed nets (the
+// service taken out or counted on top, a coefficient of 12 beside one),
+// an agreed gross. No amount of a line is below 0; an employment without a
+// working day is paid nothing; an agreed net is the net paid, unless its
+// share of a short month does not reach the start earnings and the bonus,
+// which are then paid whole with no regular work; and every line's own
+// hours given back to it through the amounts from hours change nothing.
+TEST_P(NapraviObracunBaza, TheEdgesOfAMonthPayNoNegativeItemTheAgreedNetAndStayAsTypedBack) {
+  m_podesavanja.gMinimalac = Money();
+  const Period periodi[] = {
+      {'C', QDate(2010, 1, 1), std::nullopt, 23},        // the whole month, 14 years of service
+      {'J', QDate(2024, 5, 15), QDate(2024, 5, 15), 1},  // hired and leaving on a Wednesday
+      {'D', QDate(2010, 1, 1), QDate(2024, 5, 2), 2},    // leaves on the second day
+      {'S', QDate(2010, 1, 1), QDate(2024, 5, 4), 3},    // leaves on a Saturday
+      {'V', QDate(2024, 5, 25), QDate(2024, 5, 26), 0},  // hired on a Saturday, leaving on Sunday
+  };
+  struct Nacin {
+    char oznaka;
+    const char* koeficijent;
+    std::optional<const char*> plata, netoPlata;
+    bool stazObracunaj = false;
+    int sati = 40;
+  };
+  const Nacin nacini[] = {{'K', "1.5", std::nullopt, std::nullopt},
+                          {'H', "1.5", std::nullopt, std::nullopt, false, 48},
+                          {'N', "1", std::nullopt, "1000"},
+                          {'T', "1", std::nullopt, "1000", true},
+                          {'X', "12", std::nullopt, "1200"},
+                          {'P', "1", "1000", std::nullopt}};
+  for (const Period& pr : periodi)
     for (const Nacin& n : nacini) {
-      const QString sifra = QString(QChar::fromLatin1(pr.oznaka)) + QChar::fromLatin1(n.oznaka);
-      SCOPED_TRACE(sifra.toStdString());
-      Recordset rs;
-      ASSERT_TRUE(rs.open(db(), QStringLiteral("SELECT * FROM Obracun WHERE Broj = 1 AND Radnik = ?"), {sifra}));
-      ASSERT_FALSE(rs.eof());
+      const QByteArray sifra = QByteArray() + pr.oznaka + n.oznaka;
+      radnik({.sifra = sifra.constData(), .koeficijent = n.koeficijent, .plata = n.plata, .netoPlata = n.netoPlata,
+              .sati = n.sati, .stazObracunaj = n.stazObracunaj, .zaposlen = pr.zaposlen, .datumDo = pr.otisao});
+    }
+
+  for (const char* regres : {"0", "100"}) {
+    SCOPED_TRACE(regres);
+    izvrsi(QStringLiteral("DELETE FROM Obracun"));
+    izvrsi(QStringLiteral("UPDATE Obracun0 SET Regres = ? WHERE Broj = 1"), {QVariant::fromValue(iznos(regres))});
+    ASSERT_TRUE(napravi()) << m_pitanja.tekstovi().join(u'|').toStdString();
+
+    KontekstObracuna ctx{m_stope, m_podesavanja, m_tekuci, 1, QStringLiteral("2024"), {}};
+    ASSERT_TRUE(UcitajStopeBolovanja(db(), ctx.stopeBolovanja));
+    Stope stope = m_stope;
+    zaSvakuLiniju(periodi, nacini, [&](const Period& pr, const Nacin& n, Recordset& rs) {
+      for (const KolonaIznosaLinije& k : KoloneIznosaLinije())
+        EXPECT_GE(rs.money(k.ime), Money()) << QString::fromUtf16(k.ime).toStdString();
       if (pr.dana == 0) {
-        EXPECT_EQ(rs.integer(u"Status"), 0) << "an empty line";
-        EXPECT_EQ(rs.money(u"VanRadaSati"), iznos("176"));
-        EXPECT_EQ(rs.money(u"Bruto"), Money());
+        EXPECT_EQ(rs.money(u"Fond"), Money());
+        EXPECT_EQ(rs.money(u"Bruto"), Money()) << "no pay without a working day";
         EXPECT_EQ(rs.money(u"Neto"), Money());
-        continue;
+        return;
       }
-      const Money startna = deo(iznos("63"), pr.dana, 4).rounded(2);
-      Money bruto;
-      switch (n.oznaka) {
-        case 'K': bruto = deo(iznos("135"), pr.dana, 2); break;
-        case 'N': bruto = NetoUBruto(stope, m_podesavanja, m_tekuci, deo(iznos("999.99"), pr.dana, 2)) - startna; break;
-        default: bruto = deo(iznos("1000"), pr.dana, 2) - startna; break;
+      EXPECT_EQ(rs.money(u"BrutoRegres"), iznos(regres)) << "the bonus is paid whole";
+      if (n.oznaka == 'H') {
+        EXPECT_EQ(rs.money(u"BrutoTopliObrok"),
+                  proizvodKolicnik(iznos("75.6"), Money::fromUnits(pr.dana), Money::fromUnits(23), 2))
+            << "a 48-hour week earns 1.2 of the start earnings";
       }
-      EXPECT_EQ(rs.integer(u"Status"), 1);
-      EXPECT_EQ(rs.money(u"Fond"), deo(iznos("176"), pr.dana, 4));
-      EXPECT_EQ(rs.money(u"PraznikSati"), deo(iznos("8"), pr.dana, 4));
-      EXPECT_EQ(rs.money(u"RedovanRadSati") + rs.money(u"PraznikSati"), rs.money(u"Fond"));
-      EXPECT_EQ(rs.money(u"VanRadaSati"), Money());
-      EXPECT_EQ(rs.money(u"BrutoTopliObrok"), startna);
-      EXPECT_EQ(rs.money(u"Osnovica"), bruto);
-      // The line's gross is its pay and start earnings, to the cent.
-      EXPECT_LE(std::abs((rs.money(u"Bruto") - bruto - startna).raw()), iznos("0.01").raw());
-      if (n.oznaka == 'N') {
-        EXPECT_EQ(rs.money(u"Neto"), deo(iznos("999.99"), pr.dana, 2)) << "the agreed net's share";
+      if (n.oznaka == 'N' || n.oznaka == 'X') {
+        const Money deo = proizvodKolicnik(iznos(*n.netoPlata), Money::fromUnits(pr.dana), Money::fromUnits(23), 2);
+        // What the start earnings and the bonus pay on their own.
+        const Money samoDodaci =
+            BrutoUNeto(stope, m_podesavanja, m_tekuci, rs.money(u"BrutoTopliObrok") + rs.money(u"BrutoRegres"));
+        if (samoDodaci < deo) {
+          // To the cent where the cents of the gross reach it: the base's
+          // service amount is rounded on its own, and may skip a cent.
+          EXPECT_LE(std::abs((rs.money(u"Neto") - deo).raw()), iznos("0.01").raw()) << "the agreed net is paid";
+        } else {
+          EXPECT_EQ(rs.money(u"RedovanRad") + rs.money(u"Praznik"), Money());
+          EXPECT_GE(rs.money(u"Neto"), deo);
+        }
       }
-      // The amounts of the hours split the base, as entering them again would.
-      const DeoPoSatima delovi[] = {{bruto, rs.money(u"RedovanRadSati")}, {bruto, rs.money(u"PraznikSati")}};
-      EXPECT_EQ(rs.money(u"RedovanRad"), IznosiPoSatima(delovi, rs.money(u"Fond"))[0]);
-      if (pr.dana == 23) {
-        // A whole month, whether he leaves on its last day or not at all.
-        Recordset ceo;
-        ASSERT_TRUE(ceo.open(db(), QStringLiteral("SELECT * FROM Obracun WHERE Broj = 1 AND Radnik = ?"),
-                             {QStringLiteral("C") + QChar::fromLatin1(n.oznaka)}));
-        for (const char16_t* kolona : {u"Fond", u"RedovanRadSati", u"Bruto", u"Neto", u"Porez", u"Doprinosi"})
-          EXPECT_EQ(rs.money(kolona), ceo.money(kolona)) << QString::fromUtf16(kolona).toStdString();
+    });
+
+    // Every line's own hours given back: nothing stored changes.
+    const QStringList pre = test::tableRows(db(), {QStringLiteral("Obracun")});
+    const ZaglavljeObracuna zaglavlje{iznos("90"), iznos("63"), 176};
+    for (const Period& pr : periodi) {
+      if (pr.dana == 0) continue;
+      for (const Nacin& n : nacini) {
+        Recordset rs;
+        ASSERT_TRUE(rs.open(db(),
+                            QStringLiteral("SELECT o.*, r.StartniOsnovProcenat FROM Obracun o "
+                                           "JOIN Radnik r ON r.Radnik = o.Radnik WHERE o.Broj = 1 AND o.Radnik = ?"),
+                            {sifra(pr.oznaka, n.oznaka)}));
+        rs.setUpdateTarget(QStringLiteral("Obracun"), {QStringLiteral("Broj"), QStringLiteral("Radnik")});
+        ASSERT_TRUE(IzracunajIznoseIzSati(rs, m_podesavanja, zaglavlje, ObracunajRadnikaFunkcija(ctx)))
+            << sifra(pr.oznaka, n.oznaka).toStdString();
       }
     }
+    const QStringList posle = test::tableRows(db(), {QStringLiteral("Obracun")});
+    for (int i = 0; i < pre.size(); ++i) EXPECT_EQ(posle.value(i).toStdString(), pre[i].toStdString());
   }
 }
 
