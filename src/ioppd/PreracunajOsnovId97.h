@@ -41,7 +41,7 @@ Money Prag97(const Stope& stope);
 /// employee's net of those rows, for the employee's own period (from the
 /// first start to the last end of those rows; the run's when they have
 /// none) and the number of the run `brojObracuna`. An
-/// existing row gets the new gross, tax, net and surtax. With `ponistiPorez`
+/// existing row gets the new gross, tax, net, surtax and period. With `ponistiPorez`
 /// the employee's other scaled rows get tax and surtax 0. One transaction;
 /// false on a failure (the run has no header row, a database error), with
 /// nothing changed and the cause on the connection.

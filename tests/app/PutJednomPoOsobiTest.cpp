@@ -12,6 +12,7 @@
 #include "annual/frmM4.h"
 #include "app/frmMain.h"
 #include "forms/frmOPD23.h"
+#include "ioppd/FajlIOPPD.h"
 #include "foundation/Globals.h"
 #include "foundation/Paths.h"
 #include "foundation/Poruka.h"
@@ -71,14 +72,15 @@ class JednomPoOsobi : public SaDefinicijamaIzvestaja<KomandeProzora> {
         {"0003", 15, 1, 40, QDate(2025, 11, 2), QDate()},             // hired on a Sunday
         {"0004", 30, 2, 40, QDate(2025, 11, 3), QDate()},             // a new hire
         {"0005", 10, 1, 40, QDate(2015, 1, 1), QDate()},
-        {"0006", 10, 1, 48, QDate(2015, 1, 1), QDate()},              // a 48-hour week
+        {"0006", 10, 1, 48, QDate(2015, 1, 1), QDate()},  // a 48-hour week
     };
     for (const Radnik& r : promene)
-      izvrsi(u"UPDATE Radnik SET Koeficijent = ?, Status = ?, NedeljnoRadnoVreme = ?, DatumZaposlenja = ?, "
-             u"DatumDo = ?, JMBG = '010198071' || Radnik WHERE Radnik = ?"_s,
-             {Money::fromUnits(r.koeficijent).toSqlValue(), r.status, r.sati, r.zaposlen,
-              r.otisao.isValid() ? QVariant(r.otisao) : QVariant(QMetaType::fromType<QDate>()),
-              QString::fromLatin1(r.sifra)});
+      izvrsi(
+          u"UPDATE Radnik SET Koeficijent = ?, Status = ?, NedeljnoRadnoVreme = ?, DatumZaposlenja = ?, "
+          u"DatumDo = ?, JMBG = '010198071' || Radnik WHERE Radnik = ?"_s,
+          {Money::fromUnits(r.koeficijent).toSqlValue(), r.status, r.sati, r.zaposlen,
+           r.otisao.isValid() ? QVariant(r.otisao) : QVariant(QMetaType::fromType<QDate>()),
+           QString::fromLatin1(r.sifra)});
   }
 
   /// A new run made the day `danas` in its two steps, as the user makes it.
@@ -174,11 +176,31 @@ TEST_P(JednomPoOsobi, EveryRowPrintAndFileShowsThePersonsOwnPeriod) {
       EXPECT_EQ(kaoDatum(rs.value(u"PeriodDo")), p.doDana) << "basis " << rs.integer(u"OsnovID");
     }
   }
-  EXPECT_GT(procitaj(baza(), u"SELECT COUNT(*) FROM IOPPD WHERE Broj = 1 AND OsnovID = 97 AND Radnik IN "
-                             u"('0002', '0003')"_s)
+  EXPECT_GT(procitaj(baza(),
+                     u"SELECT COUNT(*) FROM IOPPD WHERE Broj = 1 AND OsnovID = 97 AND Radnik IN "
+                     u"('0002', '0003')"_s)
                 .toInt(),
             1)
       << "the leaver and the hire are above the tax-free amount";
+
+  // The filing file of November's report: one period for each person on all his lines.
+  Recordset redovi;
+  ASSERT_TRUE(redovi.open(baza(), u"SELECT * FROM IOPPD WHERE Broj = 1 ORDER BY Radnik, OsnovID"_s));
+  QString greska;
+  const std::optional<QByteArray> fajl = TekstFajlaIOPPD(redovi, {u"02345678"_s, u"2025"_s, u"11"_s}, greska);
+  ASSERT_TRUE(fajl) << greska.toStdString();
+  for (const Period& p : periodi) {
+    SCOPED_TRACE(p.radnik);
+    const QString jmbg = u"010198071"_s + QLatin1String(p.radnik);
+    int linija = 0;
+    for (const QByteArray& red : fajl->split('\n')) {
+      if (!red.contains(jmbg.toLatin1())) continue;
+      ++linija;
+      EXPECT_TRUE(red.contains(p.od.toString(u"dd.MM.yyyy"_s).toLatin1())) << red.toStdString();
+      EXPECT_TRUE(red.contains(p.doDana.toString(u"dd.MM.yyyy"_s).toLatin1())) << red.toStdString();
+    }
+    EXPECT_GT(linija, 0);
+  }
 
   // The payslips of November: "&4. Isplatni listići za radnike" of its run.
   komanda("&4. Prethodni obracun");
@@ -253,8 +275,9 @@ TEST_P(JednomPoOsobi, EachTaxAndEachNetIsReportedOnceAndInsuredTimeKeepsToTheCal
   // what it counts as paid) and add up to the net paid.
   for (int broj : {1, 2}) {
     Recordset rs;
-    ASSERT_TRUE(rs.open(baza(), u"SELECT Radnik, Porez - UPlacenPorez AS Duguje, Neto FROM Obracun "
-                                u"WHERE Broj = ? AND Bruto <> 0 ORDER BY Radnik"_s,
+    ASSERT_TRUE(rs.open(baza(),
+                        u"SELECT Radnik, Porez - UPlacenPorez AS Duguje, Neto FROM Obracun "
+                        u"WHERE Broj = ? AND Bruto <> 0 ORDER BY Radnik"_s,
                         {broj}));
     ASSERT_EQ(rs.recordCount(), broj == 1 ? 6 : 5);
     for (; !rs.eof(); rs.moveNext()) {
@@ -289,8 +312,9 @@ TEST_P(JednomPoOsobi, EachTaxAndEachNetIsReportedOnceAndInsuredTimeKeepsToTheCal
     EXPECT_EQ(procitaj(baza(), u"SELECT Meseci FROM M4 WHERE Godina = '2025' AND Radnik = ?"_s, p).toInt(), r.meseci);
     EXPECT_EQ(procitaj(baza(), u"SELECT Dana FROM M4 WHERE Godina = '2025' AND Radnik = ?"_s, p).toInt(), r.dana);
   }
-  EXPECT_GT(Money::fromVariant(procitaj(baza(), u"SELECT KorekcijaStaza FROM M4 WHERE Godina = '2025' AND "
-                                                u"Radnik = '0006'"_s)),
+  EXPECT_GT(Money::fromVariant(procitaj(baza(),
+                                        u"SELECT KorekcijaStaza FROM M4 WHERE Godina = '2025' AND "
+                                        u"Radnik = '0006'"_s)),
             Money::fromUnits(1))
       << "the 48-hour week has more hours than the run's fund";
   m4.close();
