@@ -503,6 +503,7 @@ StazM4 KorigujStaz(StazM4 staz, const Money& faktor) {
   }
   const int d = zaokruzi(dani);
   if (d > 1) s.dana = d;
+  if (s.meseci > staz.meseci || (s.meseci == staz.meseci && s.dana > staz.dana)) return staz;
   return s;
 }
 

@@ -42,7 +42,9 @@ Money FaktorKorekcijeStaza(int linija, const Money& zbirKoeficijenata);
 /// The service corrected by a factor above 0: for more than one month the
 /// months become months × factor rounded half to even, the part cut off or
 /// added goes to the days at 30 a month (carrying a month over 30), and the
-/// corrected days are taken when they are more than 1.
+/// corrected days are taken when they are more than 1. Insured time never
+/// exceeds the calendar: a factor above 1 (more hours than the run's fund)
+/// leaves the service of the period as it is.
 StazM4 KorigujStaz(StazM4 staz, const Money& faktor);
 
 /// Whether a typed year is four digits.

@@ -86,7 +86,12 @@ std::optional<UpitSpiska> UpitListica(const ZaglavljeSpiska& zaglavlje, const st
   UpitSpiska upit;
   upit.sql = QStringLiteral(
       "SELECT TRIM(Radnik.Prezime) || ' ' || TRIM(Radnik.Ime) AS ImeRadnika, Radnik.JMBG, Radnik.Banka, "
-      "Radnik.Partija, Radnik.TekuciRacun, obr.Mesec, obr.Godina, obr.Od, obr.Do AS DoDatuma, "
+      "Radnik.Partija, Radnik.TekuciRacun, obr.Mesec, obr.Godina, "
+      // The employee's own period: from a hire within the run's period, to a
+      // leaving within it, as his line was paid and his report rows are dated.
+      "CASE WHEN Radnik.DatumZaposlenja > obr.Od AND Radnik.DatumZaposlenja <= obr.Do "
+      "THEN Radnik.DatumZaposlenja ELSE obr.Od END AS Od, "
+      "CASE WHEN Radnik.DatumDo >= obr.Od AND Radnik.DatumDo < obr.Do THEN Radnik.DatumDo ELSE obr.Do END AS DoDatuma, "
       "obr.Osnovica AS VrKoeficijenta, obr.TopliObrok AS StartniDeo, Obracun.*");
   upit.sql += zaglavlje.stazDodajOsnov ? QStringLiteral(", Obracun.Osnovica - Obracun.StazIznos AS OsnovicaObr")
                                        : QStringLiteral(", Obracun.Osnovica AS OsnovicaObr");

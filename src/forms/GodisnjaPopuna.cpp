@@ -86,14 +86,21 @@ QString UpitGodisnjePopune() {
   const QString pp = poslodavac("Pio_posl_izn", "Pio_posl");
   const QString pz = poslodavac("Zdravstvo_posl_izn", "Zdravstvo_posl");
   const QString pn = poslodavac("Nezaposleni_posl_izn", "Nezaposleni_posl");
-  // One row per line paid out in the year; z is 1 for a closed run.
+  // One row per line paid out in the year, over the employee's own period
+  // of the run (from a hire within it, to a leaving within it); z is 1 for a
+  // closed run.
   const QString linije =
       QStringLiteral(
-          "SELECT o.Radnik, o0.UGodini, o0.Od, o0.\"do\" AS Kraj, CASE WHEN o0.Zakljucen THEN 1 ELSE 0 END AS z, "
+          "SELECT o.Radnik, o0.UGodini, "
+          "CASE WHEN r.DatumZaposlenja > o0.Od AND r.DatumZaposlenja <= o0.\"do\" THEN r.DatumZaposlenja "
+          "ELSE o0.Od END AS Od, "
+          "CASE WHEN r.DatumDo >= o0.Od AND r.DatumDo < o0.\"do\" THEN r.DatumDo ELSE o0.\"do\" END AS Kraj, "
+          "CASE WHEN o0.Zakljucen THEN 1 ELSE 0 END AS z, "
           "o.Bruto, o.Porez - o.UPlacenPorez AS Porez, o.PioIznos AS RPio, "
           "o.ZdravstvoIznos + o.Zdravstvo1Iznos + o.Zdravstvo2Iznos + o.Zdravstvo3Iznos AS RZdr, "
           "o.NezaposleniIznos AS RNez, %1 AS PPio, %2 AS PZdr, %3 AS PNez, o.Neto "
-          "FROM Obracun0 o0 INNER JOIN Obracun o ON o.Broj = o0.Broj WHERE o0.UGodini = ?")
+          "FROM Obracun0 o0 INNER JOIN Obracun o ON o.Broj = o0.Broj LEFT JOIN Radnik r ON r.Radnik = o.Radnik "
+          "WHERE o0.UGodini = ?")
           .arg(pp, pz, pn);
   const QString placeno = QStringLiteral(
       "SELECT Radnik, UGodini, MIN(Od) AS Od, MAX(Kraj) AS Kraj, SUM(Bruto) AS UBruto, SUM(Bruto * z) AS Bruto, "

@@ -41,13 +41,14 @@ bool DovrsenjePopune::skaliran(int osnovId) const {
 }
 
 void DovrsenjePopune::uzmiLiniju(const LinijaIOPPD& l, const std::vector<RedIOPPD>& redovi) {
-  Zbir z{l.Radnik, l.JMBG, l.Prezime + u' ' + l.Ime, {}, {}};
+  Zbir z{l.Radnik, l.JMBG, l.Prezime + u' ' + l.Ime, {}, {}, l.UPlacenPorez, {}, {}};
   for (const RedIOPPD& r : redovi) {
     if (!skaliran(r.OsnovID)) continue;
     // The basis-97 pass sums what the rows hold; the server keeps cents.
     if (!uCentima(r.Bruto) || !uCentima(r.Neto)) m_ulomciCenta = true;
     z.bruto += r.Bruto;
     z.neto += r.Neto;
+    ProsiriPeriod(z.od, z.doDana, r.PeriodOd, r.PeriodDo);
   }
   for (const RedIOPPD& r : redovi) {
     const OsnovIsplate* o = osnov(r.OsnovID);
@@ -92,10 +93,10 @@ std::vector<RedIOPPD> DovrsenjePopune::redovi97(int zaglavljeId, bool zaglavljeO
     r.OsnovID = 97;
     r.PIB = z.pib;
     r.PrezimeIIme = z.prezimeIIme;
-    r.PeriodOd = m_obracun.Od;
-    r.PeriodDo = m_obracun.Do;
+    r.PeriodOd = z.od.isValid() ? z.od : m_obracun.Od;
+    r.PeriodDo = z.doDana.isValid() ? z.doDana : m_obracun.Do;
     r.Bruto = z.bruto;
-    r.Porez = PorezSkale(m_stope, godina, z.bruto);
+    r.Porez = Porez97(m_stope, godina, z.bruto, z.placeno);
     r.Prirez = PrirezPoreza(m_stope, r.Porez);
     r.Neto = z.neto;
     r.Broj = m_obracun.Broj;

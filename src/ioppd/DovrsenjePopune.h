@@ -55,6 +55,8 @@ class DovrsenjePopune {
   struct Zbir {
     QString radnik, pib, prezimeIIme;
     Money bruto, neto;
+    Money placeno;        ///< the tax the line counts as already paid
+    QVariant od, doDana;  ///< the employee's own period, as his rows carry it
   };
   std::vector<Zbir> m_zbirovi;
   bool m_ulomciCenta = false;   // a scaled amount with more than cents

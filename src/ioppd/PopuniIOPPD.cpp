@@ -197,6 +197,21 @@ void oduzmi(RedIOPPD& od, const RedIOPPD& r) {
   od.Prirez -= r.Prirez;
 }
 
+/// The tax the run counts as already paid (a new hire's whole tax) is owed
+/// by no row of the report: it comes off the line's rows in their order, none
+/// below 0, and a row that loses tax carries the surtax of what it keeps.
+void bezPlacenogPoreza(const Stope& s, const LinijaIOPPD& l, std::vector<RedIOPPD>& redovi) {
+  Money placeno = l.UPlacenPorez;
+  for (RedIOPPD& r : redovi) {
+    if (placeno <= Money()) return;
+    if (r.Porez <= Money()) continue;
+    const Money deo = std::min(r.Porez, placeno);
+    r.Porez -= deo;
+    placeno -= deo;
+    r.Prirez = PrirezPoreza(s, r.Porez);
+  }
+}
+
 /// The employment period within the run's period, as the run paid it: a
 /// hire within it starts the rows and a leaving date within it ends them.
 void periodZaposlenja(const ObracunIOPPD& o, const LinijaIOPPD& l, RedIOPPD& r) {
@@ -241,6 +256,7 @@ const PoljeLinije kPoljaLinije[] = {
     {"Zdravstvo_posl_izn", &LinijaIOPPD::Zdravstvo_posl_izn},
     {"Nezaposleni_posl_izn", &LinijaIOPPD::Nezaposleni_posl_izn},
     {"Neto", &LinijaIOPPD::Neto},
+    {"UPlacenPorez", &LinijaIOPPD::UPlacenPorez},
 };
 
 /// A date of a line as a day, or nothing.
@@ -515,6 +531,7 @@ void dodajRedoveLinije(const KontekstPopune& kt, const ObracunIOPPD& o, const Li
       }
     }
   }
+  bezPlacenogPoreza(kt.stope, l, redovi);
   if (!krizni) {
     for (RedIOPPD& r : redovi) r.BrutoKrizni = r.PorezKrizni = Money();
   } else if (!l.Porez2.isZero() && !l.Bruto.isZero() && l.Status != 2) {

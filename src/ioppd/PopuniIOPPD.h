@@ -44,7 +44,7 @@ struct LinijaIOPPD {
   QVariant DatumZaposlenja, DatumDo;
   Money Fond, Bruto, BrutoPutniTroskovi, NetoPutniTroskovi, BolovanjeDo60Sati, BolovanjeOd60Sati, PorodiljeSati,
       BolovanjeDo60, BolovanjeOd60, Porodilje, BrutoTopliObrok, StazIznos, Porez, Porez2, OsnovicaPorez2, PioIznos,
-      ZdravstvoIznos, NezaposleniIznos, Pio_posl_izn, Zdravstvo_posl_izn, Nezaposleni_posl_izn, Neto;
+      ZdravstvoIznos, NezaposleniIznos, Pio_posl_izn, Zdravstvo_posl_izn, Nezaposleni_posl_izn, Neto, UPlacenPorez;
 };
 
 /// The run a fill works on: its number, year, month and period.

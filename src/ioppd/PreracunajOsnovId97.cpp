@@ -5,6 +5,7 @@
 #include "foundation/BulkInsert.h"
 #include "foundation/Connection.h"
 #include "foundation/Recordset.h"
+#include "foundation/SqlDialect.h"
 #include "foundation/Statement.h"
 #include "foundation/Transaction.h"
 #include "ioppd/UpitiIOPPD.h"
@@ -13,6 +14,7 @@
 #include <QSqlQuery>
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <set>
 #include <vector>
@@ -24,6 +26,23 @@ Money PorezSkale(const Stope& s, int godina, const Money& b) {
   if (b <= s.gPorezGornjaGranica) return (b - s.gPorezOslobodjen).percent(s.gPorezStopa2).rounded(2);
   return (b - s.gPorezGornjaGranica).percent(s.gPorezStopa3).rounded(2) +
          (s.gPorezGornjaGranica - s.gPorezOslobodjen).percent(s.gPorezStopa2);
+}
+
+Money Porez97(const Stope& s, int godina, const Money& bruto, const Money& placeno) {
+  const Money porez = PorezSkale(s, godina, bruto) - placeno;
+  return porez > Money() ? porez : Money();
+}
+
+void ProsiriPeriod(QVariant& od, QVariant& doDana, const QVariant& redOd, const QVariant& redDo) {
+  const std::optional<QDate> rOd = kaoDatum(redOd), rDo = kaoDatum(redDo);
+  if (rOd) {
+    const std::optional<QDate> d = kaoDatum(od);
+    if (!d || *rOd < *d) od = *rOd;
+  }
+  if (rDo) {
+    const std::optional<QDate> d = kaoDatum(doDana);
+    if (!d || *rDo > *d) doDana = *rDo;
+  }
 }
 
 Money PrirezPoreza(const Stope& s, const Money& porez) {
@@ -43,6 +62,7 @@ struct Zbir97 {
   bool uRegistru = false;
   QVariant jmbg;
   QString prezimeIIme;
+  QVariant od, doDana;  ///< the first start and last end of the employee's rows
 };
 
 /// The employees of the header whose scaled gross passes `prag` and whom
@@ -52,7 +72,8 @@ struct Zbir97 {
 std::optional<std::vector<Zbir97>> zbiroviIznadPraga(Connection& k, int zaglavljeId, const QString& radnik,
                                                      const Money& prag,
                                                      const std::function<bool(const Zbir97&)>& zaRadnika) {
-  QString sql = QStringLiteral("SELECT i.Radnik, SUM(i.Bruto), SUM(i.Neto), r.Radnik, r.JMBG, r.Prezime, r.Ime "
+  QString sql = QStringLiteral("SELECT i.Radnik, SUM(i.Bruto), SUM(i.Neto), r.Radnik, r.JMBG, r.Prezime, r.Ime, "
+                               "MIN(i.PeriodOd), MAX(i.PeriodDo) "
                                "FROM IOPPD i LEFT JOIN Radnik r ON r.Radnik = i.Radnik "
                                "WHERE i.ZaglavljeID = ? AND i.") +
                 skaliraniOsnov(k);
@@ -81,9 +102,10 @@ std::optional<std::vector<Zbir97>> zbiroviIznadPraga(Connection& k, int zaglavlj
   while (q.next()) {
     const Money bruto = Money::fromVariant(q.value(1)).value_or(Money());
     if (bruto <= prag) continue;
-    Zbir97 zbir{q.value(0).toString(), bruto, {}, !q.value(3).isNull(), {}, {}};
+    Zbir97 zbir{q.value(0).toString(), bruto, {}, !q.value(3).isNull(), {}, {}, {}, {}};
     if (!zaRadnika(zbir)) continue;
     zbir.neto = Money::fromVariant(q.value(2)).value_or(Money());
+    ProsiriPeriod(zbir.od, zbir.doDana, q.value(7), q.value(8));
     // The identity and name go only to the row of an employee of the register.
     if (zbir.uRegistru) {
       zbir.jmbg = q.value(4);
@@ -116,6 +138,15 @@ bool upisi97(Connection& k, const Stope& stope, int zaglavljeId, int brojObracun
       });
   if (!zbirovi) return false;
   if (zbirovi->empty()) return true;
+  // The tax the lines of the header's runs count as already paid, by employee.
+  std::map<QString, Money> placeno;
+  {
+    Statement upit(k, QStringLiteral("SELECT o.Radnik, SUM(o.UPlacenPorez) FROM Obracun o WHERE o.UPlacenPorez <> 0 "
+                                     "AND o.Broj IN (SELECT i.Broj FROM IOPPD i WHERE i.ZaglavljeID = ?) "
+                                     "GROUP BY o.Radnik"));
+    if (!upit.execute({zaglavljeId})) return false;
+    while (upit.next()) placeno[upit.value(0).toString()] = Money::fromVariant(upit.value(1)).value_or(Money());
+  }
   Recordset z;
   if (!z.open(k, QStringLiteral("SELECT Godina, Mjesec FROM IOPDobr WHERE ZaglavljeID = ?"), {zaglavljeId}))
     return false;
@@ -146,25 +177,30 @@ bool upisi97(Connection& k, const Stope& stope, int zaglavljeId, int brojObracun
   const QVariant godinaReda = z.value(u"Godina"), mesecReda = z.value(u"Mjesec");
   const QVariant od = o0.value(u"Od"), doDana = o0.value(u"DoDana");
   const auto iznos = [](const Money& m) { return QVariant::fromValue(m); };
-  Statement izmeni(k, QStringLiteral("UPDATE IOPPD SET Bruto = ?, Porez = ?, Neto = ?, Prirez = ? "
-                                     "WHERE Radnik = ? AND ZaglavljeID = ? AND OsnovID = 97"));
+  Statement izmeni(k, QStringLiteral("UPDATE IOPPD SET Bruto = ?, Porez = ?, Neto = ?, Prirez = ?, PeriodOd = ?, "
+                                     "PeriodDo = ? WHERE Radnik = ? AND ZaglavljeID = ? AND OsnovID = 97"));
   Statement ponisti(k, QStringLiteral("UPDATE IOPPD SET Porez = 0, Prirez = 0 WHERE ZaglavljeID = ? AND Radnik = ? "
                                       "AND OsnovID <> 97 AND ") +
                            skaliraniOsnov(k));
   for (const Zbir97& zbir : *zbirovi) {
     const Money& b = zbir.bruto;
     const Money& n = zbir.neto;
-    const Money porez = PorezSkale(stope, godina, b);
+    const auto p = placeno.find(zbir.radnik);
+    const Money porez = Porez97(stope, godina, b, p == placeno.end() ? Money() : p->second);
     // The municipality's surtax rate, as on the employee's other rows and
     // on the payment orders.
     const Money prirez = PrirezPoreza(stope, porez);
     const QString& r = zbir.radnik;
+    // The employee's own period, as his rows carry it.
+    const QVariant periodOd = zbir.od.isValid() ? zbir.od : od;
+    const QVariant periodDo = zbir.doDana.isValid() ? zbir.doDana : doDana;
     if (ima97.count(r) != 0) {
-      if (!izmeni.execute({b.toSqlValue(), porez.toSqlValue(), n.toSqlValue(), prirez.toSqlValue(), r, zaglavljeId}))
+      if (!izmeni.execute({b.toSqlValue(), porez.toSqlValue(), n.toSqlValue(), prirez.toSqlValue(), periodOd, periodDo,
+                           r, zaglavljeId}))
         return false;
     } else if (zbir.uRegistru) {
       // Only an employee of the register gets the row.
-      if (!dodaj.insert({zaglavljeId, godinaReda, mesecReda, r, 97, zbir.jmbg, zbir.prezimeIIme, od, doDana,
+      if (!dodaj.insert({zaglavljeId, godinaReda, mesecReda, r, 97, zbir.jmbg, zbir.prezimeIIme, periodOd, periodDo,
                          iznos(b), iznos(porez), nula, nula, nula, nula, nula, nula, nula, iznos(prirez), iznos(n),
                          brojObracuna, 1, izObracuna, *grupa}))
         return false;

@@ -3,6 +3,7 @@
 #include "foundation/Money.h"
 
 #include <QString>
+#include <QVariant>
 
 namespace orsek {
 
@@ -15,6 +16,15 @@ struct Stope;
 /// above it plus the whole middle band.
 Money PorezSkale(const Stope& stope, int godina, const Money& bruto);
 
+/// The tax of an employee's basis-97 row: the tax of the scale on `bruto`
+/// less the tax his lines count as already paid (`placeno`), never below 0,
+/// so that no tax is reported twice.
+Money Porez97(const Stope& stope, int godina, const Money& bruto, const Money& placeno);
+
+/// Widens the period `od`..`doDana` (empty values: none yet) to take in the
+/// period of a row, `redOd`..`redDo`; empty row dates add nothing.
+void ProsiriPeriod(QVariant& od, QVariant& doDana, const QVariant& redOd, const QVariant& redDo);
+
 /// The surtax on `porez` at the municipality's rate (`gStopaPrireza`),
 /// rounded once to cents: the same rate on every row of an employee.
 Money PrirezPoreza(const Stope& stope, const Money& porez);
@@ -26,9 +36,12 @@ Money Prag97(const Stope& stope);
 /// Writes the basis-97 rows of the header `zaglavljeId`: for each employee
 /// (or only `radnik`, when not empty) whose gross on scaled bases passes the
 /// tax-free amount (as a whole number), one row with that gross, the tax of
-/// the scale on it, the surtax at the municipality's rate on that tax and the employee's net
-/// of those rows, for the period and number of the run `brojObracuna`. An
-/// existing row gets the new gross, tax, net and surtax. With `ponistiPorez`
+/// the scale on it less the tax his lines of the header's runs count as
+/// paid, the surtax at the municipality's rate on that tax and the
+/// employee's net of those rows, for the employee's own period (from the
+/// first start to the last end of those rows; the run's when they have
+/// none) and the number of the run `brojObracuna`. An
+/// existing row gets the new gross, tax, net, surtax and period. With `ponistiPorez`
 /// the employee's other scaled rows get tax and surtax 0. One transaction;
 /// false on a failure (the run has no header row, a database error), with
 /// nothing changed and the cause on the connection.

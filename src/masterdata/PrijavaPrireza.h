@@ -58,9 +58,11 @@ class PrijavaPrireza {
                 const PodaciFirmePrireza& firma, bool izIOPPDa);
 
   /// Computes the month's tax, rate and surtax into the row and saves it:
-  /// from the IOPPD report every kind is reset and the surtax rounded to the
-  /// cent per payment basis; from the runs only the personal-income pair is
-  /// written (tax less tax already paid of the lines of status 1), and a
+  /// from the IOPPD report (the rows of the runs paid out in the month, and
+  /// rows outside a run by their header's run or month) every kind is reset
+  /// and the surtax rounded to the cent per payment basis; from the runs only
+  /// the personal-income pair is written (tax less tax already paid of the
+  /// lines of status 1), and a
   /// month without such lines changes nothing. Always the month opened,
   /// whatever its fields were edited to. False on failure (the row as before).
   bool ObracunPrireza(bool izIOPPDa);

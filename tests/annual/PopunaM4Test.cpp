@@ -46,6 +46,10 @@ TEST(StazM4, TheHoursFundCorrectsMonthsAndCarriesTheRestIntoDays) {
   EXPECT_EQ(KorigujStaz({7, 0}, novac("0.75")), (StazM4{5, 8}));
   EXPECT_EQ(KorigujStaz({1, 10}, novac("0.5")), (StazM4{1, 10}));
   EXPECT_EQ(KorigujStaz({12, 0}, Money()), (StazM4{12, 0}));
+  // More hours than the run's fund (a 48-hour week, factor 1.2) never
+  // credits more than the calendar: 3 months stay 3, not 4.
+  for (const StazM4 kalendar : {StazM4{3, 0}, StazM4{12, 0}, StazM4{2, 20}, StazM4{11, 29}})
+    EXPECT_EQ(KorigujStaz(kalendar, novac("1.2")), kalendar) << kalendar.meseci << " months " << kalendar.dana;
 }
 
 class PopunaM4Test : public M4Baza {};

@@ -408,6 +408,54 @@ TEST_P(PopuniIOPPDTest, TheFillsRowsAreWhatThePassAndTheCompletionLeave) {
             iznos(QStringLiteral("SELECT SUM(Neto) FROM IOPPD WHERE Broj = 5 AND Radnik = '0001' AND OsnovID <> 97")));
 }
 
+// The basis-97 row belongs to the person as his other rows do: it runs from
+// his hiring to his leaving, and owes no tax the run counts as paid (a new
+// hire's), whether the fill writes it itself (the run's own header) or the
+// statements do (a header made before).
+TEST_P(PopuniIOPPDTest, TheBasis97RowKeepsThePersonsPeriodAndNoTaxTheRunCountsAsPaid) {
+  radnik("0001", 1, QDate(2015, 1, 1), QDate(2025, 3, 19));  // leaves on a Wednesday
+  radnik("0002", 1, QDate(2025, 3, 2));                      // hired on a Sunday
+  radnik("0003", 2, QDate(2025, 3, 3));                      // a new hire, away sick for most of the month
+  obracun(1, 2025, 3);
+  linijaPlate(1, "0001", {{"Bruto", "1200"}, {"Porez", "57"}, {"Neto", "1003"}});
+  linijaPlate(1, "0002", {{"Bruto", "1200"}, {"Porez", "57"}, {"Neto", "1003"}});
+  linijaPlate(1, "0003", {{"Bruto", "2000"}, {"BolovanjeDo60Sati", "120"}, {"Porez", "150"}, {"UPlacenPorez", "150"},
+                          {"Neto", "1710"}},
+              2);
+  struct Period {
+    const char* radnik;
+    QDate od, doDana;
+  } const periodi[] = {{"0001", QDate(2025, 3, 1), QDate(2025, 3, 19)},
+                       {"0002", QDate(2025, 3, 2), QDate(2025, 3, 31)},
+                       {"0003", QDate(2025, 3, 3), QDate(2025, 3, 31)}};
+  for (bool ranije : {false, true}) {
+    SCOPED_TRACE(ranije ? "a header made before" : "the run's own header");
+    izvrsi(QStringLiteral("DELETE FROM IOPPD"));
+    izvrsi(QStringLiteral("UPDATE Obracun0 SET ZaglavljeID = NULL"));
+    izvrsi(QStringLiteral("DELETE FROM IOPDobr"));
+    if (ranije) ASSERT_TRUE(NovoZaglavljeIOPPD(db(), QStringLiteral("2025"), QStringLiteral("03")).has_value());
+    m_tekuci.gTekuciBroj = 1;
+    ASSERT_TRUE(popuni("2025", "03").has_value()) << m_pitanja.tekstovi.join(u'\n').toStdString();
+    for (const Period& p : periodi) {
+      SCOPED_TRACE(p.radnik);
+      ASSERT_EQ(red(p.radnik, 97).recordCount(), 1);
+      Recordset rs;
+      ASSERT_TRUE(rs.open(db(), QStringLiteral("SELECT OsnovID, PeriodOd, PeriodDo FROM IOPPD WHERE Radnik = ?"),
+                          {QString::fromLatin1(p.radnik)}));
+      for (; !rs.eof(); rs.moveNext()) {
+        EXPECT_EQ(kaoDatum(rs.value(u"PeriodOd")), p.od) << "basis " << rs.integer(u"OsnovID");
+        EXPECT_EQ(kaoDatum(rs.value(u"PeriodDo")), p.doDana) << "basis " << rs.integer(u"OsnovID");
+      }
+    }
+    // The new hire's tax is counted as paid: none of her rows owes any, and
+    // the others' basis-97 rows keep the tax of the scale.
+    EXPECT_EQ(iznos(QStringLiteral("SELECT SUM(Porez) FROM IOPPD WHERE Radnik = '0003'")), Money());
+    EXPECT_EQ(iznos(QStringLiteral("SELECT SUM(Prirez) FROM IOPPD WHERE Radnik = '0003'")), Money());
+    EXPECT_GT(red("0003", 6).money(u"Bruto"), m("700"));
+    EXPECT_EQ(iznos(QStringLiteral("SELECT SUM(Porez) FROM IOPPD WHERE Radnik IN ('0001', '0002')")), m("114"));
+  }
+}
+
 TEST_P(PopuniIOPPDTest, UpTo2019ACrisisTaxRowCarriesTheLinesSecondTax) {
   radnik("0001");
   m_stope.gPorezStopa2 = m("15");

@@ -113,6 +113,42 @@ TEST_P(PrijavaPrirezaBaza, FromTheRunsOnlyEmployeesCountLessTheTaxPaidAndOtherKi
   EXPECT_EQ(iznos(QStringLiteral("SELECT IznosPoreza FROM Prirez")), Money());
 }
 
+TEST_P(PrijavaPrirezaBaza, FromTheIoppdReportAPayOutMonthCarriesTheRunsPaidOutInIt) {
+  // November's run paid out in December, December's in January: each report
+  // is kept under its accrual month. A pension row added to November's report
+  // goes out with November's run; a report made by hand for December stands
+  // for its own month.
+  izvrsi(QStringLiteral("DELETE FROM IOPDobr"));
+  izvrsi(QStringLiteral("INSERT INTO Obracun0 (Broj, Godina, Mesec, UGodini, UMesecu) VALUES "
+                        "(11, '2025', '11', '2025', '12'), (12, '2025', '12', '2026', '01')"));
+  izvrsi(QStringLiteral("INSERT INTO IOPDobr (ZaglavljeID, Godina, Mjesec, Broj) VALUES "
+                        "(1, '2025', '11', 11), (2, '2025', '12', 12), (3, '2025', '12', -2)"));
+  const struct {
+    int zaglavlje, broj, osnov;
+    const char *porez, *prirez;
+  } redovi[] = {{1, 11, 1, "275.28", "35.79"}, {1, 0, 4, "10.00", "1.30"}, {2, 12, 1, "288.85", "37.55"},
+                {3, -2, 65, "20.00", "2.60"}};
+  for (const auto& r : redovi)
+    izvrsi(QStringLiteral("INSERT INTO IOPPD (ZaglavljeID, Godina, Mjesec, Radnik, OsnovID, Porez, Prirez, Broj) "
+                          "SELECT ZaglavljeID, Godina, Mjesec, '0001', ?, ?, ?, ? FROM IOPDobr WHERE ZaglavljeID = ?"),
+           {r.osnov, m(r.porez).toSqlValue(), m(r.prirez).toSqlValue(), r.broj, r.zaglavlje});
+  const struct {
+    const char *godina, *mesec, *porez, *prirez, *porez3;
+  } meseci[] = {{"2025", "11", "0", "0", "0"},
+                {"2025", "12", "285.28", "37.09", "20.00"},  // 35.79 + 1.30; the report made by hand
+                {"2026", "01", "288.85", "37.55", "0"}};
+  for (const auto& mesec : meseci) {
+    SCOPED_TRACE(std::string(mesec.godina) + "/" + mesec.mesec);
+    PrijavaPrireza p(baza());
+    ASSERT_TRUE(p.OtvoriDB(QString::fromLatin1(mesec.godina), QString::fromLatin1(mesec.mesec), QVariant(), firma(),
+                           true))
+        << baza().lastErrorText().toStdString();
+    EXPECT_EQ(kolona(p, "IznosPoreza"), m(mesec.porez));
+    EXPECT_EQ(kolona(p, "Iznos"), m(mesec.prirez));
+    EXPECT_EQ(kolona(p, "IznosPoreza3"), m(mesec.porez3));
+  }
+}
+
 TEST_P(PrijavaPrirezaBaza, RateIs13WithoutANonZero507AndTheOldCode002Becomes507) {
   obracun(1, "06", {{1, "100", "0"}});
   izvrsi(QStringLiteral("DELETE FROM Doprinosi WHERE Doprinos = '507'"));
