@@ -50,7 +50,7 @@ bool kopirajFajl(const QString& izvor, const QString& cilj, QString& greska) {
 
 }  // namespace
 
-IshodKompresije KompresujSqliteFajl(const QString& putanja) {
+IshodKompresije KompresujSqliteFajl(const QString& putanja, bool popraviOstecen) {
   IshodKompresije ishod;
   const auto neuspeh = [&ishod](const QString& razlog) {
     ishod.greska = razlog;
@@ -88,7 +88,7 @@ IshodKompresije KompresujSqliteFajl(const QString& putanja) {
                                   "popraviti (") + necitljiva + QLatin1Char(')'));
   }
   ishod.bilaOstecena = original.upit("PRAGMA integrity_check") != QStringLiteral("ok");
-  if (ishod.bilaOstecena) {
+  if (ishod.bilaOstecena && popraviOstecen) {
     // A damaged file is not compacted in place: what reads of it goes into a
     // new file, and the damaged one is kept as it is.
     original.upit("ROLLBACK");

@@ -30,10 +30,10 @@ inline const QString kBazaZauzetaZaKompresiju = QStringLiteral(
 /// inside a transaction on the file (beyond a short wait), or has written to
 /// it since the copy was taken, nothing is written and the compaction is
 /// refused (kBazaZauzetaZaKompresiju, `zauzeta` set). The copies made here
-/// are their owner's alone. A damaged file is repaired instead
-/// (PopraviOstecenFajl: what reads goes into a new file, the damaged one is
-/// kept beside it). On any failure the original file is left as it was, no
-/// copy of it remains, and the reason is returned.
-IshodKompresije KompresujSqliteFajl(const QString& putanja);
+/// are their owner's alone. With `popraviOstecen`, a damaged file is repaired
+/// instead (PopraviOstecenFajl: what reads goes into a new file, the damaged
+/// one is kept beside it). On any failure the original file is left as it
+/// was, no copy of it remains, and the reason is returned.
+IshodKompresije KompresujSqliteFajl(const QString& putanja, bool popraviOstecen = false);
 
 }  // namespace orsek

@@ -164,7 +164,7 @@ IshodKompresije sazmiUgradjenuBazu(const QString& imeBaze) {
   const QString fajl = JeUgradjenaBaza(imeBaze) || QFileInfo(imeBaze).isFile()
                            ? imeBaze
                            : ConnectionString(gKonekcijaString).dataSource();
-  const IshodKompresije ishod = KompresujSqliteFajl(fajl);
+  const IshodKompresije ishod = KompresujSqliteFajl(fajl, true);
   if (!ishod.uspeh) PrijaviGresku(QStringLiteral("KompresijaBaze"), kProviderFailure, ishod.greska, true, false, nullptr);
   return ishod;
 }

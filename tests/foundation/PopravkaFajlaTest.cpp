@@ -176,7 +176,7 @@ TEST_F(PopravkaFajlaTest, FilesTheRepairCannotHelpAreLeftAlone) {
 // stay, the damaged file is kept, and no backup copy of it is left.
 TEST_F(PopravkaFajlaTest, TheCompactionRepairsADamagedFile) {
   ASSERT_TRUE(test::ostetiTabelu(m_fajl, QStringLiteral("Sifra")));
-  const IshodKompresije ishod = KompresujSqliteFajl(m_fajl);
+  const IshodKompresije ishod = KompresujSqliteFajl(m_fajl, true);
   ASSERT_TRUE(ishod.uspeh) << str(ishod.greska);
   EXPECT_TRUE(ishod.bilaOstecena);
   EXPECT_TRUE(ishod.popravka.uspeh);
