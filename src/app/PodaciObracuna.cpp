@@ -1,4 +1,5 @@
 #include "app/PodaciObracuna.h"
+#include "foundation/RazlogBezUpisa.h"
 #include "foundation/FormatPrograma.h"
 
 #include "app/NadogradnjaPodataka.h"
@@ -72,6 +73,12 @@ bool PodaciObracuna::OtvoriPodatkeObracuna(Connection& konekcija) {
     m_okruzenje.pitanja.pitaj(QString::fromLatin1(kGreskaOtvaranja), vbOKOnly, QString(), QString());
     return false;
   };
+  // A file that cannot take a write now is not upgraded half way: the user
+  // reads why, and F5 opens the data once it can.
+  if (const QString bezUpisa = RazlogBezUpisa(konekcija); !bezUpisa.isEmpty()) {
+    m_okruzenje.pitanja.pitaj(bezUpisa, vbOKOnly + vbExclamation, QString(), QString());
+    return false;
+  }
   RegistrujTabeleKompanije();
   if (!DodajNedostajuceTabele(konekcija)) return neuspeh();
   const KontekstNadogradnje nadogradnja{konekcija, m_okruzenje.podesavanja, m_okruzenje.pitanja,

@@ -62,7 +62,9 @@ class PodaciObracuna : public QObject {
   /// tables an older database lacks, brings the database up to date, opens the run headers and moves to the last run
   /// (which publishes it and opens its lines), then loads the rate set and
   /// clears the footers. Without any run it says so and leaves no current
-  /// run. False when the upgrades or the headers fail: the user is told
+  /// run. A database file that cannot take a write now (read-only, or held by
+  /// another program's write) is told in one sentence (RazlogBezUpisa) and
+  /// nothing is done: false. False when the upgrades or the headers fail: the user is told
   /// "Greska kod otvaranja baze podataka za obracun", and what was upgraded
   /// stays. The connection must outlive the data or zatvori().
   bool OtvoriPodatkeObracuna(Connection& konekcija);

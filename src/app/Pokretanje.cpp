@@ -3,6 +3,7 @@
 #include "app/frmMain.h"
 #include "app/frmSplash.h"
 #include "calculation/StanjeObracuna.h"
+#include "database/Arhiviranje.h"
 #include "database/NovaGodina.h"
 #include "database/OdrzavanjeBaza.h"
 #include "database/PitanjaOdrzavanja.h"
@@ -20,6 +21,8 @@
 #include "foundation/Globals.h"
 #include "foundation/LoginPrompt.h"
 #include "foundation/Paths.h"
+#include "foundation/PopravkaFajla.h"
+#include "foundation/Poruka.h"
 #include "foundation/PrateciProgrami.h"
 #include "dialogs/PrevodDijaloga.h"
 #include "foundation/RadnaBaza.h"
@@ -60,16 +63,31 @@ void upisiNeuspehPrijave() {
                              gSecurityUsers ? gSecurityUsers->upisanoIme() : QString());
 }
 
+bool ponudiPopravku(const QString& fajl, const QString& konekcija, const ProzoriPokretanja& prozori);
+
+// The question of a damaged file's repair, by the start-up's own question or the message window.
+int pitajZaPopravku(const std::function<int(const QString&)>& pitanje, const QString& tekst) {
+  return pitanje ? pitanje(tekst)
+                 : Poruka(tekst, vbYesNo + vbCritical, programTitle(), QStringLiteral("Popravi;Druga baza"));
+}
+
 // The stored database, on a new connection that has opened, made the working
 // one once it is a company's. One that is there but is no sound company
-// database is named with the reason first, so that what follows is understood.
-bool prihvatiBazu(std::unique_ptr<Connection> nova, const QString& konekcija) {
+// database is named with the reason first, so that what follows is understood;
+// a company file that is damaged is offered its repair when `popravka` is given.
+bool prihvatiBazu(std::unique_ptr<Connection> nova, const QString& konekcija,
+                  const ProzoriPokretanja* popravka = nullptr) {
   // The office's first start on the empty server database it made.
   PripremiNovuBazuServera(*nova);
   const QString nijeKompanija = ProveriBazuKompanije(*nova);
   if (!nijeKompanija.isEmpty()) {
     PrijaviGresku(QStringLiteral("OtvoriBazuPokretanja"), nova->lastErrorNumber(), nijeKompanija, true, false,
                   nullptr);
+    if (popravka != nullptr && nova->kind() == DbKind::Embedded) {
+      const QString fajl = QFileInfo(ConnectionString(konekcija).dataSource()).absoluteFilePath();
+      nova.reset();
+      if (JeOstecenFajl(fajl, TabeleSvakeKompanije())) return ponudiPopravku(fajl, konekcija, *popravka);
+    }
     showSystemMessage(MessageIcon::Critical, programTitle(), nijeKompanija);
     return false;
   }
@@ -79,14 +97,43 @@ bool prihvatiBazu(std::unique_ptr<Connection> nova, const QString& konekcija) {
   return true;
 }
 
+// A damaged company file: the user reads that it is damaged and where its last
+// backup copy is, and may have it repaired right here. The repair writes what
+// reads into a new file and keeps the damaged one aside; the repaired company
+// then opens. False when the user would rather choose another database, or the
+// repair failed (told, with the backup copy to go back to).
+bool ponudiPopravku(const QString& fajl, const QString& konekcija, const ProzoriPokretanja& prozori) {
+  const QString pitanje =
+      QStringLiteral("Baza podataka je oštećena: %1\n\nVerovatno je program nepravilno završio rad (nestanak struje, "
+                     "pad sistema) ili je disk oštećen, pa se baza ne može koristiti ovakva kakva je. Program može da je "
+                     "popravi: sve što se iz nje može pročitati prepisuje u novu bazu pod istim imenom, a oštećenu "
+                     "čuva pored nje, nepromenjenu.\n%2\n\nDa li da program sada popravi bazu? (\"Druga baza\": izbor "
+                     "druge baze podataka)")
+          .arg(QDir::toNativeSeparators(fajl), OpisRezervneKopije(fajl));
+  if (pitajZaPopravku(prozori.pitanjePopravke, pitanje) != vbYes) return false;
+  const IshodPopravke popravka = PopraviOstecenFajl(fajl);
+  if (!popravka.uspeh) {
+    PrijaviGresku(QStringLiteral("OtvoriBazuPokretanja"), kProviderFailure, popravka.greska, true, false, nullptr);
+    showSystemMessage(MessageIcon::Critical, programTitle(),
+                      QStringLiteral("Baza podataka se ne može popraviti: ") + popravka.greska + QLatin1Char('\n') +
+                          OpisRezervneKopije(fajl) +
+                          QStringLiteral(" Vratite bazu iz rezervne kopije ili izaberite drugu bazu podataka."));
+    return false;
+  }
+  showSystemMessage(MessageIcon::Information, programTitle(),
+                    OpisPopravke(popravka) + QLatin1Char('\n') + OpisRezervneKopije(fajl));
+  auto nova = std::make_unique<Connection>(konekcija);
+  return nova->open() && prihvatiBazu(std::move(nova), konekcija);
+}
+
 // A stored database file; one that is gone or does not open goes to the
-// chooser without a word.
-bool otvoriSacuvanuBazu() {
+// chooser without a word, a damaged company's file is offered its repair first.
+bool otvoriSacuvanuBazu(const ProzoriPokretanja& prozori) {
   if (!GodinaSpremnaZaRad(gImeBaze)) return false;
   const QString konekcija = KonekcijaBazePlata(gImeBaze);
   auto nova = std::make_unique<Connection>(konekcija);
   if (!nova->open()) return false;
-  return prihvatiBazu(std::move(nova), konekcija);
+  return prihvatiBazu(std::move(nova), konekcija, &prozori);
 }
 
 // The prefix of the settings for a server database chosen at the login: the
@@ -204,7 +251,8 @@ void PoveziProzore(PitanjaOdrzavanja pitanja) {
   gProzoriRadneBaze.izborFajlaBaze = [](const QString& folder) { return IzborFajlaBazePlata(folder); };
   gProzoriRadneBaze.prikaziGlavniProzor = [] {
     if (gGlavnaForma == nullptr) return;
-    gGlavnaForma->ucitaj();
+    // The window's own compaction opens its data again once the work is done.
+    if (!gGlavnaForma->uKompresiji()) gGlavnaForma->ucitaj();
     gGlavnaForma->prikazi();
   };
   frmOtvoriPl::naNovi = [] { return NapraviNovogKorisnika(); };
@@ -242,7 +290,7 @@ bool OtvoriBazuPokretanja(const ProzoriPokretanja& prozori) {
     showSystemMessage(MessageIcon::None, programTitle(), kNemaBazeZaPokretanje);
     return false;
   }
-  if (!gImeBaze.isEmpty() && otvoriSacuvanuBazu()) return true;
+  if (!gImeBaze.isEmpty() && otvoriSacuvanuBazu(prozori)) return true;
   const bool izabrana = prozori.izborBaze ? prozori.izborBaze() : OtvoriBazuPlata();
   if (izabrana && gKonekcija && gKonekcija->isOpen()) return true;
   showSystemMessage(MessageIcon::None, programTitle(), kNemaBazeZaPokretanje);
@@ -360,6 +408,10 @@ bool Pokreni(const ProzoriPokretanja& prozori) {
   p.izborBaze = [splash, izbor = prozori.izborBaze] {
     if (splash) splash->hide();
     return izbor ? izbor() : OtvoriBazuPlata();
+  };
+  p.pitanjePopravke = [splash, pitanje = prozori.pitanjePopravke](const QString& tekst) {
+    if (splash) splash->hide();
+    return pitajZaPopravku(pitanje, tekst);
   };
   p.prijavaNaServer = [splash, prijava = prozori.prijavaNaServer](const QString& server, const QString& baza,
                                                                   const QString& korisnik, const QString& razlog) {

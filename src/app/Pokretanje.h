@@ -35,6 +35,10 @@ struct ProzoriPokretanja {
   std::function<PrijavaNaServer(const QString& server, const QString& baza, const QString& korisnik,
                                 const QString& razlog)>
       prijavaNaServer;
+  /// Asks whether a damaged company file is to be repaired, with the
+  /// question's text; vbYes repairs. Default: the program's message window
+  /// with "Popravi" and "Druga baza".
+  std::function<int(const QString& pitanje)> pitanjePopravke;
   /// How the login asks; null: the login windows.
   std::shared_ptr<LoginPrompt> prijava;
   /// The questions about the system database at a first start; none: the
@@ -90,7 +94,9 @@ void NapraviGlavniProzor();
 /// relative file name taken in the data folder) as gKonekcija: an embedded
 /// file directly, any other name as a server database through the
 /// connection prefix of the settings. No name, or a file that does not
-/// open, sends the user to the chooser. A server database that does not open
+/// open, sends the user to the chooser; a company file that is damaged is
+/// first offered its repair, after which the repaired company opens (nothing
+/// is ever written into the damaged file). A server database that does not open
 /// opens the server login instead, which says which database on which server
 /// failed and why and takes a password, or another database that the
 /// settings then keep; never a local file in its place. False when that

@@ -96,6 +96,8 @@ bool frmMain::ucitaj() {
   gStatusPanel = m_statusPanel;
   if (!gKonekcija) return false;
   m_ucitan = m_podaci.OtvoriPodatkeObracuna(*gKonekcija);
+  m_podaciNisuOtvoreni = !m_ucitan;
+  osveziKomande();
   // The table menu's helper starts on the lines grid.
   gGrid = std::make_unique<clsGrid>();
   gGrid->setGrdTabela(&m_grid->grid());

@@ -208,6 +208,8 @@ class frmMain : public QMainWindow {
   /// Compacts the working database: the window's data are closed before and
   /// opened again after, and the window itself stays open.
   void Kompresija();
+  /// Whether a compaction is under way (its data are opened again after it).
+  bool uKompresiji() const { return m_kompresija; }
   /// The double-click on the header area: on an open run the seniority check
   /// box is unlocked, or locked again.
   void picObracun0_DblClick();
@@ -218,6 +220,7 @@ class frmMain : public QMainWindow {
   void cmdMove_Click(int indeks);
   /// F5: the runs as the database holds them now, with those other
   /// workstations made, closed or deleted; the current run stays current.
+  /// Data that did not open (a read-only or busy file) are opened again.
   void OsveziObracune();
   void SaberiKoloneObracuna();
   /// "Stam&pa": prints the current run's lines through the report window.
@@ -298,6 +301,7 @@ class frmMain : public QMainWindow {
   bool m_napred = true;
   bool m_zatvaranje = false;
   bool m_kompresija = false;  ///< compaction closes the other windows; this one stays
+  bool m_podaciNisuOtvoreni = false;  ///< the last opening of the data failed: only F5 and the system menu work
   QLineEdit* m_vracenFokus = nullptr;  ///< a box that refused the focus and takes it back
 };
 

@@ -37,6 +37,7 @@
 #include <QTableView>
 
 #include <optional>
+#include <vector>
 
 namespace orsek {
 
@@ -70,7 +71,12 @@ void frmMain::promeniBazu(const std::function<void()>& promena) {
   naTekucem();
   promena();
   // A cancelled choice keeps the database that was open, and its data come back.
-  if (gKonekcija && gKonekcija->isOpen()) ucitaj();
+  if (gKonekcija && gKonekcija->isOpen()) {
+    ucitaj();
+    return;
+  }
+  m_podaciNisuOtvoreni = true;
+  osveziKomande();
 }
 
 void frmMain::PrikaziObracunPrekoSati() {
@@ -252,23 +258,82 @@ void frmMain::PrikaziRadnike() {
     nove.find([&radnik](const RecordView& r) { return r.value(u"Radnik").toString().trimmed() == radnik; });
 }
 
+namespace {
+
+// The messages of the data's opening after a compaction, held back so that
+// the user reads what the compaction did first; questions are asked as ever.
+class ZadrzanePoruke : public PitanjaGlavnogProzora {
+ public:
+  using PitanjaGlavnogProzora::pitaj;
+  explicit ZadrzanePoruke(PitanjaGlavnogProzora* dalje) : m_dalje(dalje) {}
+  int pitaj(const QString& tekst, int stil, const QString& naslov, const QString& natpisi) override {
+    if ((stil & 7) == vbOKOnly) {
+      m_poruke.push_back({tekst, stil, naslov});
+      return vbOK;
+    }
+    return m_dalje != nullptr ? m_dalje->pitaj(tekst, stil, naslov, natpisi) : m_poruka.pitaj(tekst, stil, naslov, natpisi);
+  }
+  PitanjaGlavnogProzora* dalje() const { return m_dalje; }
+  /// Tells the messages held back, in their order.
+  void ispricaj(PitanjaGlavnogProzora& kome) const {
+    for (const Zapis& p : m_poruke) kome.pitaj(p.tekst, p.stil, p.naslov, QString());
+  }
+
+ private:
+  struct Zapis {
+    QString tekst;
+    int stil;
+    QString naslov;
+  };
+  PitanjaGlavnogProzora* m_dalje;
+  PitanjaGlavnogProzoraPorukom m_poruka;
+  std::vector<Zapis> m_poruke;
+};
+
+}  // namespace
+
 void frmMain::Kompresija() {
   const bool prikazan = isVisible();
+  // While the compaction hides this window, a message closed would be the
+  // last window closed and end the program: it is told once the window is back.
+  const bool zatvaranje = QApplication::quitOnLastWindowClosed();
+  QApplication::setQuitOnLastWindowClosed(false);
+  ZadrzanePoruke zadrzane(m_pitanja.cilj);
+  m_pitanja.cilj = &zadrzane;
   // Compaction closes every window but the main one of its own kind; this one
   // refuses to close meanwhile, and its data are closed around the work.
   QString imeBaze;
+  IshodKompresije ishod;
   bool sazeta = false;
-  promeniBazu([this, &imeBaze, &sazeta] {
+  promeniBazu([this, &imeBaze, &ishod, &sazeta] {
     m_kompresija = true;
-    sazeta = KompresijaBaze(imeBaze);
+    sazeta = KompresijaBaze(imeBaze, &ishod);
     m_kompresija = false;
   });
+  m_pitanja.cilj = zadrzane.dalje();
   if (prikazan && !isVisible()) prikazi();
-  if (sazeta)
-    m_pitanja.pitaj(QStringLiteral("Kompresija i popravka baze podataka je završena: ") +
-                        (imeBaze.isEmpty() ? gImeBaze : imeBaze),
-                    vbInformation,
+  QApplication::setQuitOnLastWindowClosed(zatvaranje);
+  const QString baza = imeBaze.isEmpty() ? gImeBaze : imeBaze;
+  if (ishod.bilaOstecena) {
+    m_pitanja.pitaj((ishod.uspeh ? OpisPopravke(ishod.popravka)
+                                 : QStringLiteral("Baza podataka je oštećena i ne može se popraviti: ") + ishod.greska) +
+                        QLatin1Char('\n') + OpisRezervneKopije(baza),
+                    ishod.uspeh ? vbInformation : vbCritical, QString(), QString());
+  } else if (ishod.zauzeta) {
+    // The data held by the same program are told in the same message.
+    m_pitanja.pitaj(ishod.greska + (m_ucitan ? QString()
+                                              : QStringLiteral(" Obračuni će se ponovo prikazati kada drugi program "
+                                                               "završi i pritisnete F5.")),
+                    vbCritical, QString(), QString());
+    if (m_ucitan) zadrzane.ispricaj(m_pitanja);
+    return;
+  } else if (!ishod.uspeh && !ishod.greska.isEmpty()) {
+    m_pitanja.pitaj(ishod.greska, vbCritical, QString(), QString());
+  } else if (sazeta) {
+    m_pitanja.pitaj(QStringLiteral("Kompresija i popravka baze podataka je završena: ") + baza, vbInformation,
                     QString(), QString());
+  }
+  zadrzane.ispricaj(m_pitanja);
 }
 
 void frmMain::cmdMove_Click(int indeks) {
@@ -284,6 +349,16 @@ void frmMain::cmdMove_Click(int indeks) {
 }
 
 void frmMain::OsveziObracune() {
+  if (!m_ucitan) {
+    // The company opened, but its data did not: they are opened now, on a
+    // working connection opened again when it was lost.
+    if ((!gKonekcija || !gKonekcija->isOpen()) && !gKonekcijaString.isEmpty()) {
+      auto konekcija = std::make_unique<Connection>(gKonekcijaString);
+      if (konekcija->open()) gKonekcija = std::move(konekcija);
+    }
+    ucitaj();
+    return;
+  }
   m_nazad = m_napred = true;
   if (!m_podaci.osveziListu())
     if (Connection* k = m_podaci.konekcija(); k != nullptr && !k->errors().isEmpty()) PrijaviGresku(*k, m_pitanja);

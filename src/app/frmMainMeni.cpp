@@ -267,7 +267,32 @@ void frmMain::OmoguciKomande(bool omoguceno) {
   osveziKomande();
 }
 
+namespace {
+
+// The commands that do not work on the run data: with data that did not open
+// (a read-only or busy file) only these stay, F5 opening the data again.
+bool bezPodataka(Komanda komanda) {
+  switch (komanda) {
+    case Komanda::OsveziObracune:
+    case Komanda::Izlaz:
+    case Komanda::OtvoriBazu:
+    case Komanda::NoviKorisnik:
+    case Komanda::Kompresija:
+    case Komanda::SnimanjePodataka:
+    case Komanda::Opcije:
+    case Komanda::OProgramu:
+    case Komanda::NovaVerzija:
+    case Komanda::Tabela:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
 bool frmMain::omogucena(Komanda komanda) const {
+  if (m_podaciNisuOtvoreni && !bezPodataka(komanda)) return false;
   for (const OpisKomande& k : TabelaKomandi()) {
     if (k.komanda != komanda) continue;
     switch (k.kada) {

@@ -16,10 +16,12 @@
 #include "foundation/Paths.h"
 #include "foundation/Poruka.h"
 #include "foundation/PrateciProgrami.h"
+#include "foundation/PopravkaFajla.h"
 #include "foundation/PravaPristupa.h"
 #include "foundation/RadnaBaza.h"
 #include "foundation/Security.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -118,8 +120,13 @@ IshodArhive Arhiviraj(const ZadatakArhive& z, Napredak* napredak) {
   for (const QString& fajl : baze) {
     const QString cilj = z.sveBaze ? joinPath(arhiva, QFileInfo(fajl).fileName()) : kopija;
     koraci.kopija(fajl);
-    if (!KopirajBazuFajla(fajl, cilj, true, &opis)) return neuspeh(ishod, kKopiranje, opis);
-    ishod.napravljeno << cilj;
+    if (KopirajBazuFajla(fajl, cilj, true, &opis)) {
+      ishod.napravljeno << cilj;
+      continue;
+    }
+    // One damaged company does not keep the others from their backup.
+    if (!z.sveBaze || !JeOstecenFajl(fajl)) return neuspeh(ishod, kKopiranje, opis);
+    ishod.ostecene << fajl;
   }
   if (z.pakuj) {
     osnova.remove(u' ');
@@ -245,7 +252,38 @@ QStringList BazeKancelarije() {
 QString PorukaArhive(const IshodArhive& ishod) {
   QStringList fajlovi;
   for (const QString& f : ishod.napravljeno) fajlovi << QDir::toNativeSeparators(f);
-  return QStringLiteral("Arhiviranje podataka je završeno. Snimljeno je:\n") + fajlovi.join(u'\n');
+  QString poruka = QStringLiteral("Arhiviranje podataka je završeno. Snimljeno je:\n") + fajlovi.join(u'\n');
+  for (const QString& f : ishod.ostecene) {
+    poruka += QStringLiteral("\n\nBaza podataka %1 je oštećena i nije arhivirana. Otvorite je u programu i "
+                             "popravite je (Sistem, Kompresija i popravka baze podataka).")
+                  .arg(QDir::toNativeSeparators(f));
+  }
+  return poruka;
+}
+
+QString PoslednjaRezervnaKopija(const QString& baza) {
+  const QFileInfo fajl(baza);
+  QString osnova = fajl.completeBaseName();
+  const QStringList kandidati{joinPath(FolderArhive(), osnova + QStringLiteral("_Kopija.db")),
+                              joinPath(FolderArhive(), fajl.fileName()),
+                              joinPath(homeFolder(), QStringLiteral("Arh_") + osnova.remove(u' ') + QStringLiteral(".zip"))};
+  QString najnovija;
+  QDateTime kada;
+  for (const QString& k : kandidati) {
+    const QFileInfo kopija(k);
+    if (!kopija.isFile() || (kada.isValid() && kopija.lastModified() <= kada)) continue;
+    najnovija = k;
+    kada = kopija.lastModified();
+  }
+  return najnovija;
+}
+
+QString OpisRezervneKopije(const QString& baza) {
+  const QString kopija = PoslednjaRezervnaKopija(baza);
+  if (kopija.isEmpty())
+    return QStringLiteral("Rezervna kopija ove baze nije pronađena u folderu %1.").arg(QDir::toNativeSeparators(FolderArhive()));
+  return QStringLiteral("Poslednja rezervna kopija ove baze je %1, od %2.")
+      .arg(QDir::toNativeSeparators(kopija), QFileInfo(kopija).lastModified().toString(QStringLiteral("dd.MM.yyyy HH:mm")));
 }
 
 std::optional<GreskaPostupka> SnimiRadnuBazu() {

@@ -43,6 +43,7 @@ struct IshodArhive {
   bool uspeh = false;
   QString greska;          ///< the message the user is shown
   QStringList napravljeno;  ///< the copies and archives written
+  QStringList ostecene;     ///< damaged databases an all-databases backup left out
 };
 
 /// `Arhiviraj`: copies the database (or all of its folder) consistently into
@@ -52,13 +53,25 @@ struct IshodArhive {
 /// or "Arh_" + dd-MM + ".zip" for all databases on a removable volume), or
 /// copies it to a removable volume ("Arh_" + base + ".db"). An archive of the
 /// same name is replaced only by a finished one. A failing copy or day
-/// archive stops the backup with its message. `napredak`, when given, is
+/// archive stops the backup with its message, except that a backup of all
+/// databases leaves out a damaged one, names it in `ostecene` and goes on
+/// with the others. `napredak`, when given, is
 /// told each database copied and each archive packed as it starts.
 IshodArhive Arhiviraj(const ZadatakArhive& zadatak, Napredak* napredak = nullptr);
 
 /// The message after a finished backup: that it is done and every copy and
-/// archive it wrote, the final archive last.
+/// archive it wrote, the final archive last, and the damaged databases it
+/// left out with what to do about them.
 QString PorukaArhive(const IshodArhive& ishod);
+
+/// The newest backup copy of a database file that the backup made (its copy
+/// and its archives in the archive folder and the home folder); empty when
+/// there is none.
+QString PoslednjaRezervnaKopija(const QString& baza);
+
+/// Where the last backup copy of a database file is and from when, or that
+/// none was found, in the user's words.
+QString OpisRezervneKopije(const QString& baza);
 
 /// `PrikazSQL`: the backup of server databases (their connection strings):
 /// each one a dump by pg_dump (catalog + "_Kopija.dump", its owner's only),

@@ -1,7 +1,9 @@
 #include "foundation/KompresijaFajla.h"
 
+#include "foundation/PopravkaFajla.h"
 #include "foundation/PravaPristupa.h"
 #include "foundation/SqliteGreska.h"
+#include "foundation/SqliteVeza.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,8 +12,6 @@
 
 #include <sqlite3.h>
 
-#include <optional>
-
 namespace orsek {
 namespace {
 
@@ -19,64 +19,6 @@ namespace {
 constexpr int kCekanjeMs = 3000;
 
 bool jeZauzeto(int kod) { return RazvrstajSqliteGresku(kod) == SqliteGreska::Zauzeta; }
-
-// A connection of SQLite's own interface: the backup into the original's
-// pages, which does the swap, is not reachable through the program's driver.
-class SqliteVeza {
- public:
-  SqliteVeza() = default;
-  ~SqliteVeza() { sqlite3_close_v2(m_veza); }
-  SqliteVeza(const SqliteVeza&) = delete;
-  SqliteVeza& operator=(const SqliteVeza&) = delete;
-
-  // Opens an existing file for reading and writing.
-  bool otvori(const QString& putanja) {
-    const int kod =
-        sqlite3_open_v2(QFile::encodeName(putanja).constData(), &m_veza, SQLITE_OPEN_READWRITE, nullptr);
-    if (kod != SQLITE_OK) return zapamti(kod);
-    sqlite3_busy_timeout(m_veza, kCekanjeMs);
-    return true;
-  }
-
-  // Runs a statement to its end; the first column of its first row as text
-  // (empty when it gives no row), nullopt on failure.
-  std::optional<QString> upit(const char* sql, const QString& parametar = {}) {
-    sqlite3_stmt* naredba = nullptr;
-    int kod = sqlite3_prepare_v2(m_veza, sql, -1, &naredba, nullptr);
-    const QByteArray vrednost = QFile::encodeName(parametar);
-    if (kod == SQLITE_OK && !parametar.isNull())
-      kod = sqlite3_bind_text(naredba, 1, vrednost.constData(), static_cast<int>(vrednost.size()), SQLITE_STATIC);
-    QString prvi;
-    if (kod == SQLITE_OK) {
-      kod = sqlite3_step(naredba);
-      if (kod == SQLITE_ROW)
-        prvi = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(naredba, 0)));
-      while (kod == SQLITE_ROW) kod = sqlite3_step(naredba);
-    }
-    const bool uspeh = kod == SQLITE_DONE;
-    if (!uspeh) zapamti(kod);
-    sqlite3_finalize(naredba);
-    if (!uspeh) return std::nullopt;
-    return prvi;
-  }
-
-  // Records a failure of an operation on this connection; always false.
-  bool zapamti(int kod) {
-    m_kod = m_veza != nullptr ? sqlite3_extended_errcode(m_veza) : kod;
-    if (m_kod == SQLITE_OK) m_kod = kod;
-    m_greska = m_veza != nullptr ? QString::fromUtf8(sqlite3_errmsg(m_veza)) : QString::fromUtf8(sqlite3_errstr(kod));
-    return false;
-  }
-
-  sqlite3* veza() const { return m_veza; }
-  int kod() const { return m_kod; }
-  const QString& greska() const { return m_greska; }
-
- private:
-  sqlite3* m_veza = nullptr;
-  int m_kod = SQLITE_OK;
-  QString m_greska;
-};
 
 // The file change counter of the database header, which every committed
 // write changes in the rollback-journal modes; empty for an empty file.
@@ -108,7 +50,7 @@ bool kopirajFajl(const QString& izvor, const QString& cilj, QString& greska) {
 
 }  // namespace
 
-IshodKompresije KompresujSqliteFajl(const QString& putanja) {
+IshodKompresije KompresujSqliteFajl(const QString& putanja, bool popraviOstecen) {
   IshodKompresije ishod;
   const auto neuspeh = [&ishod](const QString& razlog) {
     ishod.greska = razlog;
@@ -122,7 +64,7 @@ IshodKompresije KompresujSqliteFajl(const QString& putanja) {
   if (!QFileInfo(putanja).isFile()) return neuspeh(QStringLiteral("Ne postoji fajl baze podataka: ") + putanja);
 
   SqliteVeza original;
-  if (!original.otvori(putanja)) return neuspeh(original.greska());
+  if (!original.otvori(putanja, kCekanjeMs)) return neuspeh(original.greska());
   // In WAL mode committed pages lie beside the file, where neither the copy
   // nor the header's counter shows them: the file goes back to the rollback
   // journal first, which SQLite allows only while nobody else has it open.
@@ -135,24 +77,37 @@ IshodKompresije KompresujSqliteFajl(const QString& putanja) {
 
   // One consistent state under a read lock, which lets no commit through:
   // the integrity check, the backup copy and the counter the swap compares.
-  // A file that SQLite cannot read at all is still copied as it is (nobody
-  // can be writing to it), and that ends the repair.
   const bool citljiva = original.upit("BEGIN") && original.upit("SELECT COUNT(*) FROM sqlite_master");
-  const QString necitljiva = original.greska();
-  if (!citljiva && jeZauzeto(original.kod())) {
+  if (!citljiva) {
+    const QString necitljiva = original.greska();
+    const bool drugde = jeZauzeto(original.kod());
     original.upit("ROLLBACK");
-    return zauzeta();
+    if (drugde) return zauzeta();
+    ishod.bilaOstecena = true;
+    return neuspeh(QStringLiteral("Iz ove baze podataka se ne može pročitati ni njen sastav, pa se ne može "
+                                  "popraviti (") + necitljiva + QLatin1Char(')'));
   }
-  ishod.bilaOstecena = !citljiva || original.upit("PRAGMA integrity_check") != QStringLiteral("ok");
+  ishod.bilaOstecena = original.upit("PRAGMA integrity_check") != QStringLiteral("ok");
+  if (ishod.bilaOstecena && popraviOstecen) {
+    // A damaged file is not compacted in place: what reads of it goes into a
+    // new file, and the damaged one is kept as it is.
+    original.upit("ROLLBACK");
+    original.zatvori();
+    ishod.popravka = PopraviOstecenFajl(putanja);
+    ishod.uspeh = ishod.popravka.uspeh;
+    ishod.greska = ishod.popravka.greska;
+    return ishod;
+  }
   const QByteArray stanje = brojacPromena(putanja);
-  ishod.rezervnaKopija = putanja + QStringLiteral(".bak");
+  // The backup copy stays only beside a finished compaction.
+  const QString rezerva = putanja + QStringLiteral(".bak");
+  auto bezRezerve = qScopeGuard([&rezerva] { QFile::remove(rezerva); });
   QString greska;
-  const bool kopirana = kopirajFajl(putanja, ishod.rezervnaKopija, greska);
-  original.upit(citljiva ? "COMMIT" : "ROLLBACK");
+  const bool kopirana = kopirajFajl(putanja, rezerva, greska);
+  original.upit("COMMIT");
   if (!kopirana)
-    return neuspeh(QStringLiteral("Nije moguće napraviti rezervnu kopiju ") +
-                   QDir::toNativeSeparators(ishod.rezervnaKopija) + QStringLiteral(": ") + greska);
-  if (!citljiva) return neuspeh(necitljiva);
+    return neuspeh(QStringLiteral("Nije moguće napraviti rezervnu kopiju ") + QDir::toNativeSeparators(rezerva) +
+                   QStringLiteral(": ") + greska);
 
   // VACUUM INTO fills an empty file, made here with the owner's rights.
   const QString privremeni = putanja + QStringLiteral(".kompresija");
@@ -164,7 +119,7 @@ IshodKompresije KompresujSqliteFajl(const QString& putanja) {
 
   SqliteVeza kopija;
   const std::optional<QString> proveraKopije =
-      kopija.otvori(privremeni) ? kopija.upit("PRAGMA integrity_check") : std::nullopt;
+      kopija.otvori(privremeni, kCekanjeMs) ? kopija.upit("PRAGMA integrity_check") : std::nullopt;
   if (proveraKopije != QStringLiteral("ok"))
     return neuspeh(QStringLiteral("Popravljena kopija nije ispravna: ") +
                    (proveraKopije ? *proveraKopije : kopija.greska()));
@@ -188,6 +143,8 @@ IshodKompresije KompresujSqliteFajl(const QString& putanja) {
     original.zapamti(kraj);
     return neuspeh(original.greska());
   }
+  bezRezerve.dismiss();
+  ishod.rezervnaKopija = rezerva;
   ishod.uspeh = true;
   return ishod;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/PopravkaFajla.h"
+
 #include <QString>
 
 namespace orsek {
@@ -11,6 +13,7 @@ struct IshodKompresije {
   QString rezervnaKopija;  ///< the ".bak" copy made before anything changed
   bool bilaOstecena = false;  ///< the integrity check found damage before the repair
   bool zauzeta = false;  ///< refused because another connection held the file or wrote to it meanwhile
+  IshodPopravke popravka;  ///< a damaged file's repair (when bilaOstecena)
 };
 
 /// The message of a compaction refused because the file is in use elsewhere.
@@ -18,8 +21,8 @@ inline const QString kBazaZauzetaZaKompresiju = QStringLiteral(
     "Baza podataka je otvorena na drugoj radnoj stanici ili u drugom programu i upravo se koristi. Kompresija "
     "nije izvršena, baza je ostala kakva je bila; zatvorite program na drugim radnim stanicama pa pokušajte ponovo.");
 
-/// Compacts and repairs an SQLite database file in place: a ".bak" copy of a
-/// consistent state first, an integrity check, a clean copy written with
+/// Compacts and repairs an SQLite database file in place: an integrity check,
+/// a ".bak" copy of a consistent state, a clean copy written with
 /// VACUUM INTO a temporary file beside it and checked, and then that copy
 /// written back over the original's pages by SQLite itself, under an
 /// exclusive lock and as one transaction. The file keeps its identity and its
@@ -27,8 +30,10 @@ inline const QString kBazaZauzetaZaKompresiju = QStringLiteral(
 /// inside a transaction on the file (beyond a short wait), or has written to
 /// it since the copy was taken, nothing is written and the compaction is
 /// refused (kBazaZauzetaZaKompresiju, `zauzeta` set). The copies made here
-/// are their owner's alone. On any failure the original file is left as it
-/// was (the temporary copy is removed) and the reason is returned.
-IshodKompresije KompresujSqliteFajl(const QString& putanja);
+/// are their owner's alone. With `popraviOstecen`, a damaged file is repaired
+/// instead (PopraviOstecenFajl: what reads goes into a new file, the damaged
+/// one is kept beside it). On any failure the original file is left as it
+/// was, no copy of it remains, and the reason is returned.
+IshodKompresije KompresujSqliteFajl(const QString& putanja, bool popraviOstecen = false);
 
 }  // namespace orsek

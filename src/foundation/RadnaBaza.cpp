@@ -156,17 +156,23 @@ bool izaberiBazu(QString& prefiks) {
 }
 
 // Closes the working connection and compacts the embedded file in place. A
-// failure leaves the file as it was, and the user is told rather than led to
-// think it was repaired.
-bool sazmiUgradjenuBazu(const QString& imeBaze) {
+// failure leaves the file as it was; it is logged, and the caller tells the
+// user in words: a busy or damaged file is no fault of the program.
+IshodKompresije sazmiUgradjenuBazu(const QString& imeBaze) {
   if (gKonekcija) gKonekcija->close();
   gKonekcija.reset();
   const QString fajl = JeUgradjenaBaza(imeBaze) || QFileInfo(imeBaze).isFile()
                            ? imeBaze
                            : ConnectionString(gKonekcijaString).dataSource();
-  const IshodKompresije ishod = KompresujSqliteFajl(fajl);
-  if (!ishod.uspeh) PrijaviGresku(QStringLiteral("KompresijaBaze"), kProviderFailure, ishod.greska, true, true, nullptr);
-  return ishod.uspeh;
+  const IshodKompresije ishod = KompresujSqliteFajl(fajl, true);
+  if (!ishod.uspeh) PrijaviGresku(QStringLiteral("KompresijaBaze"), kProviderFailure, ishod.greska, true, false, nullptr);
+  return ishod;
+}
+
+// What a compaction did, for a caller that does not tell it itself.
+void prikaziIshodKompresije(const IshodKompresije& ishod) {
+  if (!ishod.uspeh) showSystemMessage(MessageIcon::Critical, programTitle(), ishod.greska);
+  else if (ishod.bilaOstecena) showSystemMessage(MessageIcon::Information, programTitle(), OpisPopravke(ishod.popravka));
 }
 
 // Once per program run a refused server login is taken to the company and year
@@ -311,7 +317,7 @@ bool OpenDatabaseVRK(bool izbor, bool& restart) {
         popravkaPokusana = true;
         // Repaired here and opened again by the loop, once: a file that stays
         // broken ends the open instead of going round.
-        sazmiUgradjenuBazu(gImeBaze);
+        prikaziIshodKompresije(sazmiUgradjenuBazu(gImeBaze));
         continue;
       }
       case UzrokNeotvaranja::Zauzeta:
@@ -335,7 +341,7 @@ bool OpenDatabaseVRK(bool izbor, bool& restart) {
   return true;
 }
 
-bool KompresijaBaze(QString& imeBaze) {
+bool KompresijaBaze(QString& imeBaze, IshodKompresije* ishod) {
   if (gTipKonekcije == static_cast<int>(DbKind::Server)) {
     const bool otvorena = gKonekcija && gKonekcija->isOpen();
     const bool uspeh = otvorena && gKonekcija->execute(QStringLiteral("VACUUM ANALYZE"));
@@ -344,15 +350,27 @@ bool KompresijaBaze(QString& imeBaze) {
         PutanjaPratecegPrograma(IniVrk(QStringLiteral("GET"), QStringLiteral("Opsti"), QStringLiteral("SqlServis")));
     if (!administracija.isEmpty()) PokreniProgram(administracija, QFileInfo(administracija).absolutePath(), {gImeBaze});
     if (gProzoriRadneBaze.prikaziGlavniProzor) gProzoriRadneBaze.prikaziGlavniProzor();
+    if (ishod != nullptr) ishod->uspeh = uspeh;
     return uspeh;
   }
   if (imeBaze.isEmpty()) imeBaze = gImeBaze;
   ZatvoriOtvoreneProzore(true);
-  const bool sazeta = sazmiUgradjenuBazu(imeBaze);
+  const IshodKompresije rezultat = sazmiUgradjenuBazu(imeBaze);
+  if (ishod != nullptr) *ishod = rezultat;
+  else prikaziIshodKompresije(rezultat);
 
   if (JeIzvrsniFajl("ORSEK")) {
+    // The company is opened again whatever the compaction did: a refused one
+    // left it as it was.
     if (!otvoriRadnuKonekciju()) {
-      PrijaviGreskuBaze(QStringLiteral("KompresijaBaze"), *gKonekcija);
+      PrijaviGresku(QStringLiteral("KompresijaBaze"), gKonekcija->lastErrorNumber(), gKonekcija->lastErrorText(), true,
+                    false, nullptr);
+      showSystemMessage(MessageIcon::Critical, programTitle(),
+                        PrvaSqliteGreska(*gKonekcija) == SqliteGreska::Zauzeta
+                            ? QString::fromUtf8(kPodaciZauzeti) +
+                                  QStringLiteral(" Baza podataka će se ponovo prikazati kada pritisnete F5.")
+                            : QStringLiteral("Baza podataka %1 se ne može ponovo otvoriti: %2")
+                                  .arg(QDir::toNativeSeparators(imeBaze), gKonekcija->lastErrorText()));
       return false;
     }
   } else {
@@ -364,7 +382,7 @@ bool KompresijaBaze(QString& imeBaze) {
     }
   }
   if (gProzoriRadneBaze.prikaziGlavniProzor) gProzoriRadneBaze.prikaziGlavniProzor();
-  return sazeta;
+  return rezultat.uspeh;
 }
 
 QString SqlTabelePeriod(DbKind kind) {

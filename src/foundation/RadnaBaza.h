@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/ConnectionString.h"
+#include "foundation/KompresijaFajla.h"
 
 #include <QString>
 
@@ -71,13 +72,17 @@ int TipKonekcijeIzReci(const QString& rec);
 bool OpenDatabaseVRK(bool izbor, bool& restart);
 
 /// Compacts and repairs the working database: an embedded file gets a ".bak"
-/// copy, an integrity check and a clean copy swapped in; a server database is
-/// vacuumed and analysed, and the server's administration program (shared
-/// settings Opsti/SqlServis) is started for it where one is configured. The
-/// windows are closed before and the main window shown after.
+/// copy, an integrity check and a clean copy swapped in, or, when damaged, the
+/// repair of what reads into a new file (KompresujSqliteFajl); a server
+/// database is vacuumed and analysed, and the server's administration program
+/// (shared settings Opsti/SqlServis) is started for it where one is
+/// configured. The windows are closed before; the company is opened again
+/// after, also when the compaction was refused, and the main window shown.
 /// An empty name means gImeBaze and is written back. True when the database
-/// was compacted and opened again; a failure has been reported.
-bool KompresijaBaze(QString& imeBaze);
+/// was compacted and opened again. What the compaction did goes into
+/// `ishod` when given, for the caller to tell; without it, a failure or a
+/// repair is told here in plain words.
+bool KompresijaBaze(QString& imeBaze, IshodKompresije* ishod = nullptr);
 
 /// The statement that creates table Period (the business period: Godina as
 /// its key, DatumOd, DatumDo, PocetakGodine, RokZaPorez, PdvDatumDo).

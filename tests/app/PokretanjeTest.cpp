@@ -3,6 +3,7 @@
 #include "GlobaliPokretanja.h"
 #include "RedProzora.h"
 #include "app/DemoFirma.h"
+#include "app/PodaciObracuna.h"
 #include "app/PitanjaGlavnogProzora.h"
 #include "app/frmMain.h"
 #include "calculation/Podesavanja.h"
@@ -15,6 +16,7 @@
 #include "foundation/OtvoriKnj.h"
 #include "foundation/ConnectionString.h"
 #include "foundation/Firma.h"
+#include "foundation/KompresijaFajla.h"
 #include "foundation/Globals.h"
 #include "foundation/LoginPrompt.h"
 #include "dialogs/MsgBoxYu.h"
@@ -22,6 +24,7 @@
 #include "foundation/Poruka.h"
 #include "foundation/Security.h"
 #include "foundation/Settings.h"
+#include "foundation/SqliteVeza.h"
 #include "foundation/SystemMessage.h"
 #include "foundation/UserStore.h"
 #include "support/DatabaseTest.h"
@@ -30,6 +33,8 @@
 #include "support/kompanija/PraznaKompanija.h"
 
 #include <QCoreApplication>
+#include <QAction>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -48,6 +53,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
+#include <vector>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -151,11 +158,16 @@ QString napraviFajlKompanije(const QString& podaci, const QString& ime) {
 }
 
 // Start-up with a chooser that gives no database, which must end it; how
-// many times the chooser was shown.
-int pokreniBezIzbora(const std::shared_ptr<LoginPrompt>& prijava) {
+// many times the chooser was shown. A repair offered is refused, its
+// question noted in `popravke`.
+int pokreniBezIzbora(const std::shared_ptr<LoginPrompt>& prijava, QStringList* popravke = nullptr) {
   ProzoriPokretanja prozori;
   prozori.splash = false;
   prozori.prijava = prijava;
+  prozori.pitanjePopravke = [popravke](const QString& pitanje) {
+    if (popravke != nullptr) *popravke << pitanje;
+    return vbNo;
+  };
   int izbori = 0;
   prozori.izborBaze = [&] {
     ++izbori;
@@ -212,12 +224,15 @@ TEST(PokretanjeNeispravneBaze, GoesToTheChooserAndKeepsNothing) {
     const QByteArray pre = test::procitajFajl(fajl);
     lokalno(kSekcija, "PutBazePlata", podaci);
     lokalno(kSekcija, "ImeBazePlata", QStringLiteral("firma.db"));
-    EXPECT_EQ(pokreniBezIzbora(std::make_shared<SkriptaPrijave>()), 1);
+    // A damaged company file is offered its repair, anything else is refused with its reason.
+    QStringList popravke;
+    EXPECT_EQ(pokreniBezIzbora(std::make_shared<SkriptaPrijave>(), &popravke), 1);
     EXPECT_FALSE(gKonekcija && gKonekcija->isOpen());
-    ASSERT_EQ(test::recordedMessages().size(), 2u);
-    EXPECT_TRUE(test::recordedMessages()[0].text.contains(QDir::toNativeSeparators(fajl)))
-        << test::recordedMessages()[0].text.toStdString();
-    EXPECT_EQ(test::recordedMessages()[1].text, kNemaBazeZaPokretanje);
+    QStringList procitano = popravke;
+    for (const test::RecordedMessage& m : test::recordedMessages()) procitano << m.text;
+    ASSERT_EQ(procitano.size(), 2);
+    EXPECT_TRUE(procitano[0].contains(QDir::toNativeSeparators(fajl))) << procitano[0].toStdString();
+    EXPECT_EQ(procitano[1], kNemaBazeZaPokretanje);
     EXPECT_TRUE(test::procitajFajl(fajl) == pre) << "the file was written to";
     EXPECT_EQ(LokalIni(QStringLiteral("GET"), kSekcija, QStringLiteral("ImeBazePlata")), QStringLiteral("firma.db"));
     OslobodiGlobalno();
@@ -560,6 +575,11 @@ TEST(PokretanjeProvereFajla, EveryPageIsReadOnlyAfterASessionEndedWithoutClosing
     ProzoriPokretanja prozori;
     prozori.splash = false;
     prozori.izborBaze = [] { return false; };
+    QStringList popravke;
+    prozori.pitanjePopravke = [&popravke](const QString& pitanje) {
+      popravke << pitanje;
+      return vbNo;
+    };
     EXPECT_EQ(OtvoriBazuPokretanja(prozori), s.otvara);
     if (s.otvara) {
       EXPECT_TRUE(test::recordedMessages().empty()) << test::recordedMessages().front().text.toStdString();
@@ -576,10 +596,10 @@ TEST(PokretanjeProvereFajla, EveryPageIsReadOnlyAfterASessionEndedWithoutClosing
       EXPECT_EQ(ProveriBazuKompanije(opet, &provera), QString());
       EXPECT_EQ(provera, ProveraFajla::Ogranicena);
     } else {
-      ASSERT_FALSE(test::recordedMessages().empty());
-      EXPECT_TRUE(test::recordedMessages()[0].text.startsWith(QStringLiteral("Baza podataka je oštećena: ") +
-                                                              QDir::toNativeSeparators(baza)))
-          << test::recordedMessages()[0].text.toStdString();
+      // The damaged company is offered its repair, in words.
+      ASSERT_EQ(popravke.size(), 1);
+      EXPECT_TRUE(popravke[0].startsWith(QStringLiteral("Baza podataka je oštećena: ") + QDir::toNativeSeparators(baza)))
+          << popravke[0].toStdString();
       EXPECT_FALSE(gKonekcija && gKonekcija->isOpen());
       EXPECT_TRUE(QFile::exists(baza + QStringLiteral(".sesija"))) << "the next opening checks it again";
     }
@@ -593,6 +613,294 @@ TEST_P(PokretanjeBaze, TheOpeningChecksOnlyAFile) {
   EXPECT_EQ(ProveriBazuKompanije(db(), &provera), QString());
   EXPECT_EQ(provera, kind() == DbKind::Embedded ? ProveraFajla::Ogranicena : ProveraFajla::Nikakva);
   EXPECT_EQ(ProveriCeoFajl(db()), QString());
+}
+
+// ---------------------------------------------------------------------------
+// A company file that is damaged, busy or read-only: the user reads what
+// happened and what to do, and gets to the company again.
+
+// Another program holding a write on a file: a process of its own inside a
+// write transaction until released.
+class DrugiProgramPise {
+ public:
+  explicit DrugiProgramPise(const QString& fajl) {
+    int gotov[2];
+    int kraj[2];
+    if (::pipe(gotov) != 0 || ::pipe(kraj) != 0) return;
+    m_dete = ::fork();
+    if (m_dete == 0) {
+      ::close(gotov[0]);
+      ::close(kraj[1]);
+      Connection c(QStringLiteral("Provider=SQLite;Data Source=") + fajl);
+      char znak = c.open() && c.execute(QStringLiteral("BEGIN IMMEDIATE")) ? '1' : '0';
+      if (::write(gotov[1], &znak, 1) != 1) ::_exit(1);
+      // Holds the write until the parent lets go (or ends).
+      [[maybe_unused]] const auto procitano = ::read(kraj[0], &znak, 1);
+      ::_exit(0);
+    }
+    ::close(gotov[1]);
+    ::close(kraj[0]);
+    m_kraj = kraj[1];
+    char znak = 0;
+    m_drzi = m_dete > 0 && ::read(gotov[0], &znak, 1) == 1 && znak == '1';
+    ::close(gotov[0]);
+  }
+  ~DrugiProgramPise() { pusti(); }
+  bool drzi() const { return m_drzi; }
+  void pusti() {
+    if (m_kraj < 0) return;
+    ::close(m_kraj);
+    m_kraj = -1;
+    if (m_dete > 0) ::waitpid(m_dete, nullptr, 0);
+  }
+
+ private:
+  pid_t m_dete = -1;
+  int m_kraj = -1;
+  bool m_drzi = false;
+};
+
+// A leaf page of a table in the middle of its tree, and how many rows it holds.
+qint64 srednjiList(const QString& fajl, const QString& tabela, int& redova) {
+  SqliteVeza v;
+  std::vector<std::pair<qint64, int>> listovi;
+  if (!v.otvoriZaCitanje(fajl)) return 0;
+  SqliteNaredba n(v, QStringLiteral("SELECT pageno, ncell FROM dbstat WHERE name = ? AND pagetype = 'leaf' "
+                                    "ORDER BY pageno"));
+  n.vezi(1, QVariant(tabela));
+  while (n.korak() == SqliteNaredba::Korak::Red) listovi.emplace_back(n.ceoBroj(0), static_cast<int>(n.ceoBroj(1)));
+  if (listovi.size() < 3) return 0;
+  redova = listovi[listovi.size() / 2].second;
+  return listovi[listovi.size() / 2].first;
+}
+
+// Garbage over one page of the file, as a disk fault leaves it.
+bool ostetiStranu(const QString& fajl, qint64 strana) {
+  qint64 velicina = 0;
+  {
+    SqliteVeza v;
+    const std::optional<QString> s = v.otvoriZaCitanje(fajl) ? v.upit("PRAGMA page_size") : std::nullopt;
+    velicina = s ? s->toLongLong() : 0;
+  }
+  QFile f(fajl);
+  return strana > 1 && velicina > 0 && f.open(QIODevice::ReadWrite) && f.seek((strana - 1) * velicina) &&
+         f.write(QByteArray(velicina, '\xA5')) == velicina;
+}
+
+// The text of a message window: its prompt and its buttons.
+QString tekstProzora(const QWidget& prozor) {
+  QStringList delovi;
+  for (const QLabel* l : prozor.findChildren<QLabel*>()) delovi << l->text();
+  return delovi.join(u'\n');
+}
+
+// The demo company started as the program starts, its first administrator
+// made at the login, the main window's messages noted.
+class PokretanjeDemoa : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    QString greska;
+    ASSERT_TRUE(NapraviDemoFirmu(PodrazumevaniFolderDemoa(), &greska)) << greska.toStdString();
+    m_baza = QDir(PodrazumevaniFolderDemoa()).filePath(kImeDemoBaze);
+    m_skripta->administrator = Credentials{QStringLiteral("Ana"), QStringLiteral("Lozinka1")};
+    m_skripta->prijava = m_skripta->administrator;
+    m_prozori.splash = false;
+    m_prozori.prijava = m_skripta;
+    m_prozori.izborBaze = [] { return false; };
+    m_prozori.podaciOFirmi = [] {};
+    m_prozori.pitanjaGlavnogProzora = &m_pitanja;
+    // The compaction opens the company again as this program does.
+    gImeIzvrsnogFajla = QStringLiteral("ORSEK");
+  }
+  void TearDown() override { gImeIzvrsnogFajla.clear(); }
+
+  // F5 in the main window, as the user presses it there.
+  static void f5() {
+    gGlavnaForma->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(gGlavnaForma));
+    QTest::keyClick(gGlavnaForma, Qt::Key_F5);
+  }
+
+  // The files beside the company's file, but for the mark of this session.
+  static QStringList pored() {
+    QStringList fajlovi =
+        QDir(PodrazumevaniFolderDemoa()).entryList({kImeDemoBaze + QStringLiteral(".*")}, QDir::Files);
+    fajlovi.removeAll(kImeDemoBaze + QStringLiteral(".sesija"));
+    return fajlovi;
+  }
+
+  // A command of the main window's menus, triggered as its menu item is.
+  static void komanda(const QString& natpis) {
+    for (QAction* a : gGlavnaForma->findChildren<QAction*>()) {
+      if (a->text() != natpis) continue;
+      ASSERT_TRUE(a->isEnabled()) << natpis.toStdString();
+      a->trigger();
+      return;
+    }
+    ADD_FAILURE() << "no command " << natpis.toStdString();
+  }
+
+  // What the user read: the main window's messages and the program's own.
+  QString procitano() const {
+    QStringList sve = m_pitanja.tekstovi;
+    for (const test::RecordedMessage& m : test::recordedMessages()) sve << m.title + QStringLiteral(": ") + m.text;
+    return sve.join(QStringLiteral("\n--\n"));
+  }
+
+  // The runs of the demo shown in the window, from the company as stored.
+  void proveriObracune() {
+    ASSERT_NE(gGlavnaForma, nullptr);
+    EXPECT_TRUE(gGlavnaForma->isVisible());
+    EXPECT_TRUE(gGlavnaForma->ucitan()) << procitano().toStdString();
+    EXPECT_EQ(gGlavnaForma->rs0().recordCount(), 7);
+    auto* novi = gGlavnaForma->findChild<QPushButton*>(QStringLiteral("cmdNovi"));
+    ASSERT_NE(novi, nullptr);
+    EXPECT_TRUE(novi->isEnabled());
+  }
+
+  Kuca m_kuca;
+  QString m_baza;
+  std::shared_ptr<SkriptaPrijave> m_skripta = std::make_shared<SkriptaPrijave>();
+  BeleskaPitanja m_pitanja;
+  ProzoriPokretanja m_prozori;
+};
+
+// After a crash the damaged company is named as such and its repair offered
+// in the message window; "Popravi" saves every row that reads into the
+// company's file, keeps the damaged file aside untouched, says which rows
+// were lost and where the last backup is, and the company opens with its runs.
+TEST_F(PokretanjeDemoa, AfterACrashTheDamagedCompanyIsRepairedAtStartAndOpens) {
+  int izgubljeno = 0;
+  const qint64 strana = srednjiList(m_baza, QStringLiteral("Obracun"), izgubljeno);
+  ASSERT_GT(strana, 0);
+  SqliteVeza citanje;
+  ASSERT_TRUE(citanje.otvoriZaCitanje(m_baza));
+  const qint64 linija = citanje.upit("SELECT COUNT(*) FROM Obracun").value_or(QString()).toLongLong();
+  citanje.zatvori();
+  sesijaPrekinuta(m_baza);
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_TRUE(ostetiStranu(m_baza, strana));
+  const QByteArray osteceni = test::procitajFajl(m_baza);
+
+  QString pitanje;
+  test::RedProzora red;
+  red.zatim<MsgBoxYu>([&pitanje](MsgBoxYu& prozor) {
+    pitanje = tekstProzora(prozor);
+    for (QPushButton* dugme : prozor.findChildren<QPushButton*>())
+      if (dugme->isVisible() && dugme->text() == QStringLiteral("Popravi")) QTest::mouseClick(dugme, Qt::LeftButton);
+  });
+  red.pokreni();
+  ASSERT_TRUE(Pokreni(m_prozori)) << procitano().toStdString();
+  EXPECT_TRUE(red.prosli());
+  EXPECT_TRUE(pitanje.contains(QStringLiteral("Baza podataka je oštećena: ") + QDir::toNativeSeparators(m_baza)))
+      << pitanje.toStdString();
+  EXPECT_TRUE(pitanje.contains(QStringLiteral("Rezervna kopija ove baze nije pronađena"))) << pitanje.toStdString();
+  EXPECT_FALSE(pitanje.contains(QStringLiteral("btree"))) << "the user reads words, not the engine's";
+
+  const QString poruka = procitano();
+  EXPECT_TRUE(poruka.contains(QStringLiteral("Baza podataka je popravljena")));
+  EXPECT_TRUE(poruka.contains(QStringLiteral("- tabela Obracun: %1 redova").arg(izgubljeno))) << poruka.toStdString();
+  const QString ostecena = QDir(PodrazumevaniFolderDemoa()).filePath(
+      kImeDemoBaze + QStringLiteral(".ostecena-") + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+  EXPECT_TRUE(poruka.contains(QDir::toNativeSeparators(ostecena))) << poruka.toStdString();
+  EXPECT_TRUE(test::procitajFajl(ostecena) == osteceni) << "nothing is written into the damaged file";
+
+  proveriObracune();
+  ASSERT_TRUE(gKonekcija && gKonekcija->isOpen());
+  EXPECT_EQ(gKonekcija->scalar(QStringLiteral("PRAGMA integrity_check")).value_or(QVariant()).toString(),
+            QStringLiteral("ok"));
+  EXPECT_EQ(gKonekcija->scalar(QStringLiteral("SELECT COUNT(*) FROM Obracun")).value_or(QVariant()).toLongLong(),
+            linija - izgubljeno);
+}
+
+// "Kompresija i popravka" of a company whose file went bad while it was open
+// saves what reads, says what was lost and where the last backup is, and the
+// window shows the company again.
+TEST_F(PokretanjeDemoa, KompresijaIPopravkaRepairsADamagedCompany) {
+  ASSERT_TRUE(Pokreni(m_prozori)) << procitano().toStdString();
+  int izgubljeno = 0;
+  const qint64 strana = srednjiList(m_baza, QStringLiteral("Obracun"), izgubljeno);
+  ASSERT_GT(strana, 0);
+  ASSERT_TRUE(ostetiStranu(m_baza, strana));
+  m_pitanja.tekstovi.clear();
+  komanda(QStringLiteral("&Kompresija i popravka baze podataka"));
+  ASSERT_EQ(m_pitanja.tekstovi.size(), 1) << procitano().toStdString();
+  const QString poruka = m_pitanja.tekstovi.front();
+  EXPECT_TRUE(poruka.startsWith(QStringLiteral("Baza podataka je popravljena"))) << poruka.toStdString();
+  EXPECT_TRUE(poruka.contains(QStringLiteral("- tabela Obracun: %1 redova").arg(izgubljeno))) << poruka.toStdString();
+  EXPECT_TRUE(poruka.contains(QStringLiteral("Rezervna kopija ove baze nije pronađena"))) << poruka.toStdString();
+  EXPECT_EQ(pored(), QStringList{kImeDemoBaze + QStringLiteral(".ostecena-") +
+                                 QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))});
+  proveriObracune();
+}
+
+// A compaction refused because another program holds a write is told in plain
+// words; the program stays open on the company as it was, leaves no copy
+// behind, and F5 shows the runs once the file is free.
+TEST_F(PokretanjeDemoa, ACompactionOfABusyFileIsRefusedInWordsAndTheProgramStaysOnTheCompany) {
+  ASSERT_TRUE(Pokreni(m_prozori)) << procitano().toStdString();
+  bool zatvoren = false;
+  const QMetaObject::Connection veza =
+      QObject::connect(qApp, &QGuiApplication::lastWindowClosed, [&zatvoren] { zatvoren = true; });
+  const auto odvezi = qScopeGuard([veza] { QObject::disconnect(veza); });
+  {
+    DrugiProgramPise drugi(m_baza);
+    ASSERT_TRUE(drugi.drzi());
+    const QByteArray pre = test::procitajFajl(m_baza);
+    m_pitanja.tekstovi.clear();
+    test::clearRecordedMessages();
+    komanda(QStringLiteral("&Kompresija i popravka baze podataka"));
+    ASSERT_EQ(m_pitanja.tekstovi.size(), 1) << procitano().toStdString();
+    EXPECT_TRUE(m_pitanja.tekstovi.front().startsWith(kBazaZauzetaZaKompresiju)) << procitano().toStdString();
+    for (const test::RecordedMessage& m : test::recordedMessages())
+      EXPECT_NE(m.title, QStringLiteral("Izvestaj o gresci")) << m.text.toStdString();
+    EXPECT_TRUE(test::procitajFajl(m_baza) == pre);
+    EXPECT_TRUE(gGlavnaForma->isVisible());
+    EXPECT_FALSE(zatvoren) << "the program ended";
+  }
+  EXPECT_EQ(pored(), QStringList()) << "no copy left beside the file";
+  if (!gGlavnaForma->ucitan()) f5();
+  proveriObracune();
+}
+
+// A company file that is read-only, or that another program holds a write
+// on, at start: one sentence of what happened and what to do, a window that
+// offers no new run on data it does not show, and F5 shows the runs once the
+// file is free. Nothing is written meanwhile.
+TEST_F(PokretanjeDemoa, AReadOnlyOrBusyFileAtStartIsToldAndF5ShowsTheRunsOnceItIsFree) {
+  for (const bool zauzeta : {false, true}) {
+    SCOPED_TRACE(zauzeta ? "busy" : "read-only");
+    std::optional<DrugiProgramPise> drugi;
+    if (zauzeta) {
+      drugi.emplace(m_baza);
+      ASSERT_TRUE(drugi->drzi());
+    } else {
+      ASSERT_TRUE(QFile::setPermissions(m_baza, QFile::ReadOwner));
+    }
+    const QByteArray pre = test::procitajFajl(m_baza);
+    m_pitanja.tekstovi.clear();
+    test::clearRecordedMessages();
+    ASSERT_TRUE(Pokreni(m_prozori)) << procitano().toStdString();
+    const QString ime = QDir::toNativeSeparators(m_baza);
+    const QString recenica = zauzeta ? QStringLiteral("Bazu podataka %1 upravo menja drugi program").arg(ime)
+                                     : QStringLiteral("Baza podataka %1 je samo za čitanje").arg(ime);
+    EXPECT_TRUE(procitano().contains(recenica)) << procitano().toStdString();
+    EXPECT_FALSE(procitano().contains(QString::fromLatin1(kGreskaOtvaranja))) << procitano().toStdString();
+    for (const test::RecordedMessage& m : test::recordedMessages())
+      EXPECT_NE(m.title, QStringLiteral("Izvestaj o gresci")) << m.text.toStdString();
+    ASSERT_NE(gGlavnaForma, nullptr);
+    EXPECT_TRUE(gGlavnaForma->isVisible());
+    EXPECT_FALSE(gGlavnaForma->ucitan());
+    EXPECT_FALSE(gGlavnaForma->findChild<QPushButton*>(QStringLiteral("cmdNovi"))->isEnabled())
+        << "no new run on data that are not shown";
+    EXPECT_TRUE(test::procitajFajl(m_baza) == pre) << "nothing was written";
+
+    if (drugi) drugi->pusti();
+    else ASSERT_TRUE(QFile::setPermissions(m_baza, QFile::ReadOwner | QFile::WriteOwner));
+    f5();
+    proveriObracune();
+    OslobodiGlobalno();
+  }
 }
 
 // ---------------------------------------------------------------------------

@@ -77,6 +77,40 @@ TEST_F(ArhiviranjeTest, ADamagedFileIsNotSavedOverTheLastSoundCopy) {
   EXPECT_EQ(otisak(kopija), zdrava);
 }
 
+// A backup of all databases saves every sound one past a damaged one, packs
+// the day archive, and names the damaged one with what to do; the last sound
+// copy of the damaged one stays as it was.
+TEST_F(ArhiviranjeTest, AllDatabasesSaveEverySoundOneAndNameTheDamagedOne) {
+  const QString folder = QFileInfo(m_baza).absolutePath();
+  const QString ostecena = QDir(folder).filePath(QStringLiteral("A oštećena.db"));
+  const QString posle = QDir(folder).filePath(QStringLiteral("Zadnja.db"));
+  ASSERT_TRUE(QFile::copy(m_baza, ostecena));
+  ASSERT_TRUE(QFile::copy(m_baza, posle));
+  ZadatakArhive z;
+  z.baza = m_baza;
+  z.sveBaze = true;
+  z.pakuj = false;
+  ASSERT_TRUE(Arhiviraj(z).uspeh);
+  const QString kopijaOstecene = joinPath(FolderArhive(), QStringLiteral("A oštećena.db"));
+  const QByteArray zdrava = otisak(kopijaOstecene);
+  ASSERT_TRUE(ostetiTabelu(ostecena, QStringLiteral("Stavka")));
+
+  z.pakuj = true;
+  z.datum = QDate(2025, 12, 30);
+  const IshodArhive ishod = Arhiviraj(z);
+  ASSERT_TRUE(ishod.uspeh) << str(ishod.greska);
+  EXPECT_EQ(ishod.ostecene, QStringList{ostecena});
+  for (const QString& ime : {QStringLiteral("Plata 2024.db"), QStringLiteral("Zadnja.db")})
+    EXPECT_TRUE(ishod.napravljeno.contains(joinPath(FolderArhive(), ime))) << str(ime);
+  EXPECT_TRUE(ishod.napravljeno.contains(DnevnaArhiva(z.datum)));
+  EXPECT_EQ(str(stavkeArhive(DnevnaArhiva(z.datum)).join(u',')), "A oštećena.db,Plata 2024.db,Zadnja.db")
+      << "the damaged one's last sound copy goes along";
+  EXPECT_EQ(otisak(kopijaOstecene), zdrava);
+  EXPECT_TRUE(PorukaArhive(ishod).contains(QStringLiteral("Baza podataka ") + QDir::toNativeSeparators(ostecena) +
+                                           QStringLiteral(" je oštećena i nije arhivirana.")))
+      << str(PorukaArhive(ishod));
+}
+
 // A backup killed at any moment shows no file to others while it runs, and
 // the next backup removes what the killed one left; other files stay.
 TEST_F(ArhiviranjeTest, AKilledBackupShowsNothingToOthersAndTheNextRemovesItsLeftovers) {

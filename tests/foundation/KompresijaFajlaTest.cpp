@@ -83,6 +83,7 @@ TEST_F(KompresijaFajlaTest, ASessionInsideATransactionKeepsEveryRowItCommits) {
   EXPECT_TRUE(ishod.zauzeta);
   EXPECT_EQ(ishod.greska.toStdString(), kBazaZauzetaZaKompresiju.toStdString());
   EXPECT_FALSE(QFileInfo::exists(m_fajl + QStringLiteral(".kompresija")));
+  EXPECT_FALSE(QFileInfo::exists(m_fajl + QStringLiteral(".bak"))) << "a refused compaction leaves no copy behind";
 
   EXPECT_EQ(druga.izvrsi(QStringLiteral("COMMIT")), QStringLiteral("ok"));
   EXPECT_EQ(redova(), 300) << "the other session's 100 rows are in the file";
@@ -134,6 +135,7 @@ TEST_F(KompresijaFajlaTest, AFileThatIsNoDatabaseStaysAsItWas) {
   EXPECT_FALSE(ishod.greska.isEmpty());
   EXPECT_TRUE(test::procitajFajl(smece) == QByteArray(8192, 'x'));
   EXPECT_FALSE(QFileInfo::exists(smece + QStringLiteral(".kompresija")));
+  EXPECT_FALSE(QFileInfo::exists(smece + QStringLiteral(".bak")));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "foundation/SqlIdentifier.h"
 
 #include "SistemskaBazaFixture.h"
+#include "support/NeispravneBaze.h"
 #include "support/StarijiRaspored.h"
 
 #include <QFileInfo>
@@ -360,7 +361,8 @@ TEST_F(SistemskaBazaNeOtvaraTest, ADamagedSystemFileIsRepairedOnceAfterABackupCo
     if (poruka.text.startsWith(QLatin1String("Baza podataka je ostecena"))) ++upozorenja;
   }
   EXPECT_EQ(upozorenja, 1) << "one repair, no endless loop";
-  EXPECT_TRUE(QFileInfo::exists(ostecena + QStringLiteral(".bak"))) << "a copy is made before the repair";
+  EXPECT_TRUE(test::procitajFajl(ostecena) == QByteArray(8192, 'x')) << "a repair that fails leaves the file as it was";
+  EXPECT_FALSE(QFileInfo::exists(ostecena + QStringLiteral(".bak"))) << "and no copy of it beside it";
   EXPECT_EQ(str(gImeBaze), "/p/radna.db") << "the working database is not touched";
   EXPECT_FALSE(gSysKonekcija);
 }

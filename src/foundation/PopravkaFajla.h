@@ -1,0 +1,55 @@
+#pragma once
+
+// The repair of a damaged company file: whatever of it still reads is written
+// into a new file, row by row, past the pages that do not read; the new file
+// takes the company's name and the damaged one is kept beside it under a name
+// that says so. Nothing is ever written into the damaged file.
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace orsek {
+
+/// What the repair could not bring over from one table.
+struct GubitakTabele {
+  QString tabela;
+  qint64 izgubljeno = 0;   ///< rows known to be lost
+  bool nepoznato = false;  ///< rows were lost, how many cannot be told
+};
+
+/// The outcome of a repair.
+struct IshodPopravke {
+  bool uspeh = false;
+  QString greska;                     ///< why it failed, in the user's words
+  QString ostecena;                   ///< where the damaged file is kept
+  qint64 sacuvanoRedova = 0;          ///< rows written into the repaired file
+  int tabela = 0;                     ///< tables written into it
+  std::vector<GubitakTabele> gubici;  ///< only the tables that lost rows
+};
+
+/// Whether an SQLite file is damaged: its catalogue still reads, names every
+/// table of `tabele`, but not every page reads. A file that is no database at
+/// all, or whose catalogue cannot be read, is not one the repair can help.
+/// Reads only.
+bool JeOstecenFajl(const QString& putanja, const QStringList& tabele = {});
+
+/// The name the damaged file is kept under: its own name with
+/// ".ostecena-" and the date after it (a number added when that is taken),
+/// so that it is no longer taken for a company's database.
+QString ImeOsteceneKopije(const QString& putanja, const QDate& datum = QDate::currentDate());
+
+/// Repairs the damaged SQLite file `putanja`: the catalogue and every row
+/// that reads are written into a new file (its owner's alone, then given the
+/// damaged file's mode), which is checked and takes the file's name; the
+/// damaged file, with its journal, is kept under ImeOsteceneKopije. On failure
+/// the file stays as it was under its own name and no new file remains.
+IshodPopravke PopraviOstecenFajl(const QString& putanja, const QDate& datum = QDate::currentDate());
+
+/// What a finished repair kept and lost, for the user: the rows saved, the
+/// tables that lost rows with how many, and where the damaged file is kept.
+QString OpisPopravke(const IshodPopravke& ishod);
+
+}  // namespace orsek

@@ -1,0 +1,190 @@
+#include "foundation/PopravkaFajla.h"
+
+#include "foundation/Connection.h"
+#include "foundation/KompresijaFajla.h"
+#include "foundation/SqliteVeza.h"
+#include "support/NeispravneBaze.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace orsek {
+namespace {
+
+std::string str(const QString& s) { return s.toStdString(); }
+
+// A file of two tables with an index each: Stavka of 3,000 rows over many
+// pages, Sifra of 20 rows on one page.
+class PopravkaFajlaTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_fajl = m_folder.filePath(QStringLiteral("firma.db"));
+    Connection c(QStringLiteral("Provider=SQLite;Data Source=") + m_fajl);
+    ASSERT_TRUE(c.open(OpenMode::CreateIfMissing));
+    for (const char* sql :
+         {"CREATE TABLE Stavka (Id INTEGER PRIMARY KEY, Tekst VARCHAR(200), Kljuc VARCHAR(20))",
+          "CREATE INDEX StavkaKljuc ON Stavka (Kljuc)",
+          "CREATE TABLE Sifra (Kod VARCHAR(4) NOT NULL, Naziv VARCHAR(40), CONSTRAINT PK_Sifra PRIMARY KEY (Kod))",
+          "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+          "INSERT INTO Stavka SELECT i, printf('%.100c', 'x') || i, 'k' || i FROM n",
+          "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20) "
+          "INSERT INTO Sifra SELECT printf('%04d', i), 'sifra ' || i FROM n",
+          "PRAGMA user_version = 7"})
+      ASSERT_TRUE(c.execute(QString::fromLatin1(sql))) << str(c.lastErrorText());
+  }
+
+  // The pages of a table's own tree of that kind ("leaf", "internal"), by dbstat.
+  std::vector<qint64> strane(const QString& tabela, const char* vrsta) {
+    SqliteVeza v;
+    std::vector<qint64> brojevi;
+    if (!v.otvoriZaCitanje(m_fajl)) return brojevi;
+    SqliteNaredba n(v, QStringLiteral("SELECT pageno FROM dbstat WHERE name = ? AND pagetype = ? ORDER BY pageno"));
+    n.vezi(1, QVariant(tabela));
+    n.vezi(2, QVariant(QString::fromLatin1(vrsta)));
+    while (n.korak() == SqliteNaredba::Korak::Red) brojevi.push_back(n.ceoBroj(0));
+    return brojevi;
+  }
+  int celija(qint64 strana) {
+    SqliteVeza v;
+    if (!v.otvoriZaCitanje(m_fajl)) return -1;
+    SqliteNaredba n(v, QStringLiteral("SELECT ncell FROM dbstat WHERE pageno = ?"));
+    n.vezi(1, strana);
+    return n.korak() == SqliteNaredba::Korak::Red ? static_cast<int>(n.ceoBroj(0)) : -1;
+  }
+  bool ostetiStranu(qint64 strana) {
+    QFile f(m_fajl);
+    return f.open(QIODevice::ReadWrite) && f.seek((strana - 1) * 4096) && f.write(QByteArray(4096, '\xA5')) == 4096;
+  }
+
+  // Every row of the repaired file as it was written, and the rows of Stavka by id.
+  void proveriPopravljenu(int stavkiOcekivano) {
+    Connection c(QStringLiteral("Provider=SQLite;Data Source=") + m_fajl);
+    ASSERT_TRUE(c.open());
+    EXPECT_EQ(c.scalar(QStringLiteral("PRAGMA integrity_check")).value_or(QVariant()).toString(), QStringLiteral("ok"));
+    EXPECT_EQ(c.scalar(QStringLiteral("PRAGMA user_version")).value_or(QVariant()).toInt(), 7);
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM Stavka")).value_or(QVariant()).toInt(), stavkiOcekivano);
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM Stavka WHERE Tekst <> printf('%.100c', 'x') || Id OR "
+                                      "Kljuc <> 'k' || Id"))
+                  .value_or(QVariant())
+                  .toInt(),
+              0)
+        << "every row brought over is the row that was written";
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name = "
+                                      "'StavkaKljuc'"))
+                  .value_or(QVariant())
+                  .toInt(),
+              1);
+  }
+
+  QTemporaryDir m_folder;
+  QString m_fajl;
+};
+
+// A damaged page loses its rows and no other: a leaf in the middle of a
+// table, the root of a table, or the file's end cut off. The rows lost are
+// counted on the table's index; the damaged file is kept beside the new one
+// byte for byte, under a name that says so, and no work file remains.
+TEST_F(PopravkaFajlaTest, EachDamageLosesOnlyTheRowsOfItsPagesAndTheDamagedFileIsKept) {
+  const std::vector<qint64> listovi = strane(QStringLiteral("Stavka"), "leaf");
+  ASSERT_GT(listovi.size(), 10u);
+  const qint64 sredina = listovi[listovi.size() / 2];
+  const int naSredini = celija(sredina);
+  ASSERT_GT(naSredini, 0);
+  const QByteArray sacuvan = test::procitajFajl(m_fajl);
+
+  const struct {
+    const char* opis;
+    std::function<bool()> osteti;
+    int stavki;          ///< rows of Stavka that stay
+    bool sifraCela;      ///< Sifra keeps every row
+    bool brojPoznat;     ///< the rows lost of Stavka can be counted
+  } slucajevi[] = {
+      {"a leaf in the middle", [&] { return ostetiStranu(sredina); }, 3000 - naSredini, true, true},
+      {"the root of a one-page table", [&] { return test::ostetiTabelu(m_fajl, QStringLiteral("Sifra")); }, 3000,
+       false, true},
+  };
+  for (const auto& s : slucajevi) {
+    SCOPED_TRACE(s.opis);
+    ASSERT_TRUE(test::upisiFajl(m_fajl, sacuvan));
+    ASSERT_TRUE(s.osteti());
+    ASSERT_TRUE(JeOstecenFajl(m_fajl, {QStringLiteral("Stavka"), QStringLiteral("Sifra")}));
+    const QByteArray osteceni = test::procitajFajl(m_fajl);
+    const QDate dan(2026, 3, 2);
+    const QString ostecena = ImeOsteceneKopije(m_fajl, dan);
+    EXPECT_EQ(QFileInfo(ostecena).fileName(), QStringLiteral("firma.db.ostecena-2026-03-02"));
+
+    const IshodPopravke ishod = PopraviOstecenFajl(m_fajl, dan);
+    ASSERT_TRUE(ishod.uspeh) << str(ishod.greska);
+    EXPECT_EQ(ishod.ostecena, ostecena);
+    EXPECT_TRUE(test::procitajFajl(ostecena) == osteceni) << "the damaged file is kept as it was";
+    EXPECT_FALSE(QFileInfo::exists(m_fajl + QStringLiteral(".popravka")));
+    proveriPopravljenu(s.stavki);
+    ASSERT_EQ(ishod.gubici.size(), 1u);
+    const GubitakTabele& g = ishod.gubici.front();
+    EXPECT_EQ(g.tabela, QLatin1String(s.sifraCela ? "Stavka" : "Sifra"));
+    EXPECT_FALSE(g.nepoznato);
+    EXPECT_EQ(g.izgubljeno, s.sifraCela ? naSredini : 20);
+    EXPECT_EQ(ishod.sacuvanoRedova, s.stavki + (s.sifraCela ? 20 : 0));
+    const QString opis = OpisPopravke(ishod);
+    EXPECT_TRUE(opis.contains(QStringLiteral("- tabela %1: %2 redova").arg(g.tabela).arg(g.izgubljeno))) << str(opis);
+    EXPECT_TRUE(opis.contains(QDir::toNativeSeparators(ostecena))) << str(opis);
+    EXPECT_FALSE(JeOstecenFajl(m_fajl));
+    QFile::remove(ostecena);
+  }
+}
+
+// A file cut off keeps the rows of its first part, and the table that lost
+// rows is named.
+TEST_F(PopravkaFajlaTest, AFileCutOffKeepsItsFirstPart) {
+  const QByteArray ceo = test::procitajFajl(m_fajl);
+  ASSERT_TRUE(test::upisiFajl(m_fajl, ceo.left(ceo.size() / 2)));
+  ASSERT_TRUE(JeOstecenFajl(m_fajl));
+  const IshodPopravke ishod = PopraviOstecenFajl(m_fajl);
+  ASSERT_TRUE(ishod.uspeh) << str(ishod.greska);
+  Connection c(QStringLiteral("Provider=SQLite;Data Source=") + m_fajl);
+  ASSERT_TRUE(c.open());
+  EXPECT_EQ(c.scalar(QStringLiteral("PRAGMA integrity_check")).value_or(QVariant()).toString(), QStringLiteral("ok"));
+  const int ostalo = c.scalar(QStringLiteral("SELECT COUNT(*) FROM Stavka")).value_or(QVariant()).toInt();
+  EXPECT_GT(ostalo, 0);
+  EXPECT_LT(ostalo, 3000);
+  ASSERT_FALSE(ishod.gubici.empty());
+  EXPECT_EQ(ishod.gubici.front().tabela, QStringLiteral("Stavka"));
+}
+
+// Files the repair cannot help are left as they are, and nothing is made
+// beside them: not a database, a catalogue that does not read, a sound file.
+TEST_F(PopravkaFajlaTest, FilesTheRepairCannotHelpAreLeftAlone) {
+  const QString smece = m_folder.filePath(QStringLiteral("smece.db"));
+  ASSERT_TRUE(test::upisiFajl(smece, QByteArray(8192, 'x')));
+  EXPECT_FALSE(JeOstecenFajl(smece));
+  const IshodPopravke ishod = PopraviOstecenFajl(smece);
+  EXPECT_FALSE(ishod.uspeh);
+  EXPECT_FALSE(ishod.greska.isEmpty());
+  EXPECT_TRUE(test::procitajFajl(smece) == QByteArray(8192, 'x'));
+  EXPECT_EQ(QDir(m_folder.path()).entryList(QDir::Files), (QStringList{QStringLiteral("firma.db"), QStringLiteral("smece.db")}));
+  EXPECT_FALSE(JeOstecenFajl(m_fajl)) << "a sound file";
+  EXPECT_FALSE(JeOstecenFajl(m_fajl, {QStringLiteral("Obracun0")})) << "a file of other tables";
+}
+
+// "Kompresija i popravka" of a damaged file repairs it: the rows that read
+// stay, the damaged file is kept, and no backup copy of it is left.
+TEST_F(PopravkaFajlaTest, TheCompactionRepairsADamagedFile) {
+  ASSERT_TRUE(test::ostetiTabelu(m_fajl, QStringLiteral("Sifra")));
+  const IshodKompresije ishod = KompresujSqliteFajl(m_fajl, true);
+  ASSERT_TRUE(ishod.uspeh) << str(ishod.greska);
+  EXPECT_TRUE(ishod.bilaOstecena);
+  EXPECT_TRUE(ishod.popravka.uspeh);
+  EXPECT_TRUE(QFileInfo(ishod.popravka.ostecena).isFile());
+  EXPECT_FALSE(QFileInfo::exists(m_fajl + QStringLiteral(".bak")));
+  EXPECT_FALSE(QFileInfo::exists(m_fajl + QStringLiteral(".kompresija")));
+  proveriPopravljenu(3000);
+}
+
+}  // namespace
+}  // namespace orsek
