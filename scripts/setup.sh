@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing from Debian's packages, then configures and builds
+# Installs what is missing from Debian's packages (postgresql-client among
+# them: the office's backup runs its pg_dump), then configures and builds
 # Orsek in build/. Used by run.sh and test.sh: "setup.sh run" or "setup.sh test";
 # "setup.sh sanitize" builds the tests with the sanitizers in build-san/.
 set -euo pipefail
@@ -9,7 +10,7 @@ top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-qpa-plugins libgl-dev
           libqt6sql6-sqlite libqt6sql6-psql libqt6sql6-odbc libsodium-dev libsqlite3-dev libpq-dev libxlsxwriter-dev libzip-dev
-          fonts-dejavu-core)
+          fonts-dejavu-core postgresql-client)
 if [ "$profile" != run ]; then
   packages+=(libgtest-dev libgmock-dev postgresql libsqliteodbc poppler-utils libreoffice-calc-nogui libxml2-utils)
 fi

@@ -5,6 +5,7 @@
 #include "calculation/IznosiIzSati.h"
 #include "calculation/Podesavanja.h"
 #include "calculation/StanjeObracunaUBazi.h"
+#include "calculation/TabeleObracuna.h"
 #include "calculation/Stope.h"
 #include "calculation/UpozorenjaObracuna.h"
 #include "foundation/Connection.h"
@@ -13,6 +14,8 @@
 #include "foundation/Poruka.h"
 #include "presentation/IzvozTabele.h"
 #include "foundation/SqlDialect.h"
+#include "foundation/SqlTipovi.h"
+#include "presentation/UnosDaNe.h"
 #include "presentation/FormatVrednosti.h"
 
 namespace orsek {
@@ -123,14 +126,20 @@ bool LinijeObracunaModel::otvori(Connection& konekcija, int broj, int isplata) {
   m_isplata = isplata;
   m_polja.assign(KoloneLinija().size(), -1);
   m_numericka.assign(KoloneLinija().size(), false);
+  m_daNe.assign(KoloneLinija().size(), false);
   const bool ok = m_rs.open(konekcija, UpitLinijaObracuna(), {broj});
   if (ok) {
     m_rs.setUpdateTarget(QStringLiteral("Obracun"), {QStringLiteral("Broj"), QStringLiteral("Radnik")});
+    // A yes/no field is a truth value on the server and a whole number in
+    // the embedded file: only the table's definition tells it from a count.
+    static const QStringList logicka = LogickaPolja(&SqlTabeleObracun);
     for (size_t i = 0; i < KoloneLinija().size(); ++i) {
       const char* polje = KoloneLinija()[i].polje;
       if (polje == nullptr) continue;
       m_polja[i] = m_rs.fieldIndex(QString::fromLatin1(polje));
-      if (m_polja[i] >= 0) m_numericka[i] = JeNumerickoPolje(adoTip(m_rs.fieldType(m_polja[i])));
+      if (m_polja[i] < 0) continue;
+      m_daNe[i] = logicka.contains(QLatin1String(polje), Qt::CaseInsensitive);
+      m_numericka[i] = !m_daNe[i] && JeNumerickoPolje(adoTip(m_rs.fieldType(m_polja[i])));
     }
     m_porez = m_rs.fieldIndex(u"Porez");
     m_uplacenPorez = m_rs.fieldIndex(u"UPlacenPorez");
@@ -186,6 +195,10 @@ std::optional<Money> LinijeObracunaModel::broj(int red, int kolona) const {
   return Money::fromVariant(v);
 }
 
+bool LinijeObracunaModel::daNe(int kolona) const {
+  return kolona >= 0 && static_cast<size_t>(kolona) < m_daNe.size() && m_daNe[static_cast<size_t>(kolona)];
+}
+
 bool LinijeObracunaModel::numericka(int kolona) const {
   return kolona >= 0 && static_cast<size_t>(kolona) < m_numericka.size() && m_numericka[static_cast<size_t>(kolona)];
 }
@@ -198,6 +211,7 @@ int LinijeObracunaModel::najviseZnakova(int kolona) {
 
 QString LinijeObracunaModel::tekst(const QVariant& v, int kolona) const {
   if (!v.isValid() || v.isNull()) return {};
+  if (daNe(kolona)) return FormatPrograma::daNe(v.toInt() != 0 || v.toBool());
   const QString format = QString::fromLatin1(KoloneLinija()[static_cast<size_t>(kolona)].format);
   // A yes/no field comes as a truth value or, from the embedded file, as its text.
   if (v.metaType().id() == QMetaType::Bool || v.toString().compare(u"true", Qt::CaseInsensitive) == 0 ||
@@ -266,18 +280,22 @@ bool LinijeObracunaModel::setData(const QModelIndex& index, const QVariant& valu
   const int najvise = najviseZnakova(kolona);
   if (najvise > 0 && tekstUnosa.size() > najvise) return false;
 
-  auto greska = [this](const char* poruka) {
-    m_okruzenje.pitanja.pitaj(QString::fromUtf8(poruka), vbOKOnly, QString(), QString());
+  auto greska = [this](const QString& poruka) {
+    m_okruzenje.pitanja.pitaj(poruka, vbOKOnly, QString(), QString());
     return false;
   };
   QVariant nova;
-  if (numericka(kolona)) {
+  if (daNe(kolona)) {
+    const std::optional<bool> da = ProcitajDaNe(tekstUnosa);
+    if (!da) return greska(PorukaDaNe(tekstUnosa));
+    nova = VrednostDaNe(*da, m_rs.fieldType(m_polja[static_cast<size_t>(kolona)]));
+  } else if (numericka(kolona)) {
     if (tekstUnosa.isEmpty()) {
-      if (kolona < kPrvaKolonaSati + 1 || kolona > kPoslednjaKolonaSati) return greska(kGreskaTipa);
+      if (kolona < kPrvaKolonaSati + 1 || kolona > kPoslednjaKolonaSati) return greska(QString::fromUtf8(kGreskaTipa));
       nova = QVariant();  // an emptied hours cell is stored as Null
     } else {
       const std::optional<Money> m = procitajBroj(tekstUnosa);
-      if (!m) return greska(kGreskaTipa);
+      if (!m) return greska(QString::fromUtf8(kGreskaTipa));
       nova = QVariant::fromValue(jePlacenIznos(k) ? m->rounded(2) : *m);
     }
   } else {
@@ -300,7 +318,7 @@ bool LinijeObracunaModel::setData(const QModelIndex& index, const QVariant& valu
     // Another workstation or the server: said in words, and the row shows
     // what is stored now.
     const QString spoljni = PorukaSpoljnogNeuspeha(*m_rs.connection());
-    if (spoljni.isEmpty()) return greska(kGreskaDuplaSifra);
+    if (spoljni.isEmpty()) return greska(QString::fromUtf8(kGreskaDuplaSifra));
     izmena.transakcija().rollback();
     m_okruzenje.pitanja.pitaj(spoljni, vbOKOnly + vbExclamation, QString(), QString());
     emit dataChanged(this->index(index.row(), 0), this->index(index.row(), columnCount() - 1));

@@ -97,8 +97,10 @@ class LinijeObracunaModel : public QAbstractTableModel {
 
   /// The value of a cell as a number (Null, text and missing fields give none).
   std::optional<Money> broj(int red, int kolona) const;
-  /// Whether a column's field is a number of the database.
+  /// Whether a column's field is a number of the database (a yes/no field is not).
   bool numericka(int kolona) const;
+  /// Whether a column's field is yes/no: shown "Da" or "Ne", typed as Da, Ne, 1 or 0.
+  bool daNe(int kolona) const;
   /// The most characters a cell of the column takes (0: no limit).
   static int najviseZnakova(int kolona);
 
@@ -110,8 +112,9 @@ class LinijeObracunaModel : public QAbstractTableModel {
   /// Saves the typed value of a calculation column (bound), then recalculates
   /// that line and saves it: an hours column ("...Sati") first gives the
   /// amounts from the hours. An emptied hours cell of the columns 6 to 10 is
-  /// stored as Null; a value of the wrong type or a refused save shows the
-  /// grid's data-error message and changes nothing.
+  /// stored as Null; a yes/no cell takes Da, Ne, 1 or 0 only. A value of the
+  /// wrong type or a refused save shows the grid's data-error message (for a
+  /// yes/no cell, what it takes) and changes nothing.
   bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
 
  signals:
@@ -133,6 +136,7 @@ class LinijeObracunaModel : public QAbstractTableModel {
   StopeBolovanja m_stopeBolovanja;
   std::vector<int> m_polja;  // the recordset's field of each column, -1 for none
   std::vector<bool> m_numericka;
+  std::vector<bool> m_daNe;
   int m_porez = -1;
   int m_uplacenPorez = -1;
   QStringList m_zbirovi;

@@ -143,7 +143,19 @@ QString prefiksServera(const PrijavaNaServer& prijava) {
   cs.setValue(QStringLiteral("Provider"), QStringLiteral("PostgreSQL"));
   cs.setValue(QStringLiteral("Data Source"), prijava.server);
   if (!prijava.korisnik.isEmpty()) cs.setValue(QStringLiteral("User ID"), prijava.korisnik);
+  const QString ssl = ConnectionString(prijava.konekcija).sslMode();
+  if (!ssl.isEmpty()) cs.setValue(QStringLiteral("SSL Mode"), ssl);
   return cs.toString() + QStringLiteral(";Initial Catalog=");
+}
+
+// A database named at the login goes over the connection as the settings
+// ask for it: the office's encryption is never dropped on the way.
+QString saIstimSsl(const QString& konekcija, const QString& sacuvana) {
+  const QString ssl = ConnectionString(sacuvana).sslMode();
+  if (ssl.isEmpty()) return konekcija;
+  ConnectionString cs(konekcija);
+  cs.setValue(QStringLiteral("SSL Mode"), ssl);
+  return cs.toString();
 }
 
 // A stored server database. When it does not open, the server login tells
@@ -181,8 +193,11 @@ bool otvoriBazuServera(const ProzoriPokretanja& prozori) {
                                 : PrijaviPonovoNaServer(cs.dataSource(), cs.catalog(), cs.user(), razlog);
     if (!prijava.ok) return false;
     druga.reset();
-    if (!IstaBazaServera(prijava.konekcija, sacuvana)) druga = prijava;
-    konekcija = druga ? prijava.konekcija : sacuvana;
+    if (!IstaBazaServera(prijava.konekcija, sacuvana)) {
+      druga = prijava;
+      druga->konekcija = saIstimSsl(prijava.konekcija, sacuvana);
+    }
+    konekcija = druga ? druga->konekcija : sacuvana;
   }
 }
 

@@ -182,6 +182,8 @@ QString dumpujBazu(const QString& alat, const QString& konekcija, const QString&
   if (lozinka.isEmpty()) lozinka = ZapamcenaLozinka(cs.host(), cs.port(), cs.user());
   // The password only in the child's own environment, never on its command line.
   if (!lozinka.isEmpty()) okruzenje.insert(QStringLiteral("PGPASSWORD"), lozinka);
+  // The dump goes over the connection as the program's own does.
+  if (!cs.sslMode().isEmpty() && cs.sslModeValid()) okruzenje.insert(QStringLiteral("PGSSLMODE"), cs.sslMode());
   QProcess proces;
   proces.setProcessEnvironment(okruzenje);
   proces.start(alat, argumenti);

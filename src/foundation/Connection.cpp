@@ -127,8 +127,20 @@ bool Connection::configureDriver(QSqlDatabase& db, OpenMode mode) {
       // A password typed at the login of this session; else the client reads ~/.pgpass.
       if (password.isEmpty()) password = ZapamcenaLozinka(cs.host(), cs.port(), cs.user());
       if (!password.isEmpty()) db.setPassword(password);
-      if (m_connectTimeout > 0)
-        db.setConnectOptions(QStringLiteral("connect_timeout=%1").arg(m_connectTimeout));
+      // Only one of the client's own modes goes into the options, so that a
+      // value of the settings can add no option of its own; a misspelt mode
+      // is refused rather than left to the client's default.
+      if (!cs.sslModeValid()) {
+        recordFailure(kProviderFailure,
+                      QStringLiteral("Neispravan SSL Mode \"%1\" u vezi sa serverom; dozvoljeni su disable, allow, "
+                                     "prefer, require, verify-ca i verify-full.")
+                          .arg(cs.sslMode()));
+        return false;
+      }
+      QStringList opcije;
+      if (m_connectTimeout > 0) opcije << QStringLiteral("connect_timeout=%1").arg(m_connectTimeout);
+      if (!cs.sslMode().isEmpty()) opcije << QStringLiteral("sslmode=") + cs.sslMode();
+      if (!opcije.isEmpty()) db.setConnectOptions(opcije.join(u';'));
       return true;
     }
     case DbKind::Odbc: {

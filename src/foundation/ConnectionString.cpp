@@ -120,6 +120,19 @@ QString ConnectionString::password() const {
   return p.isEmpty() ? value(QStringLiteral("PWD")) : p;
 }
 
+QString ConnectionString::sslMode() const {
+  const QString m = value(QStringLiteral("SSL Mode")).trimmed();
+  return m.isEmpty() ? value(QStringLiteral("sslmode")).trimmed() : m;
+}
+
+bool ConnectionString::sslModeValid() const {
+  const QString m = sslMode();
+  if (m.isEmpty()) return true;
+  for (const char* nacin : {"disable", "allow", "prefer", "require", "verify-ca", "verify-full"})
+    if (m == QLatin1String(nacin)) return true;
+  return false;
+}
+
 bool ConnectionString::hasPassword() const {
   for (const auto& item : m_items)
     if (isPasswordKey(item.first)) return true;

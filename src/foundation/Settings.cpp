@@ -1,5 +1,6 @@
 #include "foundation/Settings.h"
 
+#include "foundation/CeoFajl.h"
 #include "foundation/Globals.h"
 #include "foundation/IniFile.h"
 #include "foundation/Money.h"
@@ -183,10 +184,12 @@ QString putanjaLokalnogIni() {
   const QString path = joinPath(homeFolder(), QStringLiteral("vrklokal.ini"));
   if (!QFileInfo::exists(path)) {
     const QString seed = joinPath(shippedDataFolder(), QStringLiteral("vrklokal.ini"));
-    if (QFileInfo::exists(seed)) {
+    QFile izvor(seed);
+    if (izvor.open(QIODevice::ReadOnly)) {
+      // The workstation's settings name its server, port and user: they are
+      // the user's alone from the start.
       NapraviFolderVlasnika(homeFolder());
-      QFile::copy(seed, path);
-      QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+      SnimiCeoFajl(path, izvor.readAll(), CeoFajl::Prava::Vlasnika);
     }
   }
   return path;
@@ -221,7 +224,12 @@ QString LokalIni(const QString& mod, const QString& sekcija, const QString& klju
   if (const QString wrong = checkArguments(mod, sekcija, kljuc); !wrong.isEmpty()) return wrong;
   const Mode mode = modeOf(mod);
   if (mode == Mode::Other) return {};
-  return fileGetOrWrite(mode, putanjaLokalnogIni(), sekcija, kljuc, vrednost, QString()).value_or(QString());
+  const QString path = putanjaLokalnogIni();
+  const std::optional<QString> result = fileGetOrWrite(mode, path, sekcija, kljuc, vrednost, QString());
+  // A file made before the workstation's settings were kept private (or by
+  // hand) becomes its owner's alone once the program writes into it.
+  if (mode == Mode::Write && result && result->isEmpty()) OgraniciNaVlasnika(path);
+  return result.value_or(QString());
 }
 
 QString IniBaza(const QString& mod, const QString& sekcija, const QString& kljuc, const QVariant& vrednost) {

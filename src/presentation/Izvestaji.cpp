@@ -37,8 +37,9 @@ bool PostaviDefinicijeIzvestaja(const QString& folder) {
   const QString cilj = joinPath(folder, kPodrazumevaniXml);
   if (QFileInfo::exists(cilj)) return true;
   if (!QFile::copy(isporuceneDefinicijeIzvestaja(), cilj)) return false;
-  // The shipped copy may be read-only; the company's copy is theirs to edit.
-  QFile(cilj).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+  // The shipped copy may be read-only; the company's copy is theirs to edit,
+  // and like every file of the data folder it is its owner's alone.
+  OgraniciNaVlasnika(cilj);
   return true;
 }
 

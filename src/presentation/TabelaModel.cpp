@@ -7,6 +7,7 @@
 #include "foundation/Poruka.h"
 #include "foundation/SqlDialect.h"
 #include "foundation/SqlIdentifier.h"
+#include "presentation/UnosDaNe.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -309,16 +310,16 @@ std::optional<QVariant> TabelaModel::zaUpis(const QVariant& vrednost, int kolona
   if (vrednost.metaType().id() != QMetaType::QString) return vrednost;
   const QString tekst = vrednost.toString();
   const QMetaType tip = tipPolja(kolona);
+  // A yes/no field takes yes or no, stored as the column keeps it; never a
+  // third number, never empty.
+  if (vrstaKolone(tip) == VrstaKolone::Broj && prikazKolone(kolona).daNe) {
+    const std::optional<bool> da = ProcitajDaNe(tekst);
+    if (!da) return std::nullopt;
+    return VrednostDaNe(*da, tip);
+  }
   if (tekst.trimmed().isEmpty()) return vrstaKolone(tip) == VrstaKolone::Tekst ? vrednost : QVariant();
   switch (vrstaKolone(tip)) {
     case VrstaKolone::Broj: {
-      if (prikazKolone(kolona).daNe) {
-        // Stored as the column keeps it: a whole number where SQLite has it.
-        const auto daNe = [&tip](bool da) { return tip.id() == QMetaType::Bool ? QVariant(da) : QVariant(da ? 1LL : 0LL); };
-        const QString dn = tekst.trimmed();
-        if (dn.compare(u"Da", Qt::CaseInsensitive) == 0) return daNe(true);
-        if (dn.compare(u"Ne", Qt::CaseInsensitive) == 0) return daNe(false);
-      }
       const auto iznos = FormatPrograma::procitajIznos(tekst);
       if (!iznos) return std::nullopt;
       if (celobrojniTip(tip)) return QVariant::fromValue(iznos->wholeUnits());
@@ -395,10 +396,14 @@ bool TabelaModel::setData(const QModelIndex& index, const QVariant& value, int r
   const int kolona = index.column();
   const std::optional<QVariant> procitano = zaUpis(value, kolona);
   if (!procitano) {
-    const bool datum = vrstaKolone(tipPolja(kolona)) == VrstaKolone::Datum;
-    Poruka(QStringLiteral("\"%1\" nije %2; polje je ostalo kakvo je bilo.")
-               .arg(value.toString().trimmed(), datum ? QStringLiteral("ispravan datum") : QStringLiteral("ispravan broj")),
-           vbExclamation);
+    const VrstaKolone vrsta = vrstaKolone(tipPolja(kolona));
+    if (vrsta == VrstaKolone::Broj && prikazKolone(kolona).daNe)
+      Poruka(PorukaDaNe(value.toString()), vbExclamation);
+    else
+      Poruka(QStringLiteral("\"%1\" nije %2; polje je ostalo kakvo je bilo.")
+                 .arg(value.toString().trimmed(),
+                      vrsta == VrstaKolone::Datum ? QStringLiteral("ispravan datum") : QStringLiteral("ispravan broj")),
+             vbExclamation);
     return false;
   }
   const QVariant& upis = *procitano;

@@ -36,6 +36,7 @@
 #include "foundation/Poruka.h"
 #include "foundation/RadnaBaza.h"
 #include "foundation/Security.h"
+#include "support/ModFajla.h"
 #include "support/PostgresCluster.h"
 
 #include <QAction>
@@ -89,6 +90,9 @@ QStringList blokoviIzReadmea() {
   }
   return blokovi;
 }
+
+// Orsek's folder, where the README's blocks for a workstation are run.
+QString folderPrograma() { return QFileInfo(QStringLiteral(ORSEK_README)).absolutePath(); }
 
 // A block with its first line, the names the reader puts in, given here.
 QString saImenima(const QString& blok, const QString& prvaLinija) {
@@ -236,6 +240,8 @@ TEST(KancelarijaNaServeru, TheReadmeStepsBringEveryWorkstationToTheCompanyOnTheS
     admin->execute(QStringLiteral("DROP ROLE IF EXISTS plate"));
   };
   ukloniKancelariju();
+  // A user's usual umask: what is made must be private whatever it is.
+  test::Umask maska(022);
   Radionica radionica;
   const auto kraj = qScopeGuard([&] {
     Radionica::zatvori();
@@ -300,7 +306,7 @@ TEST(KancelarijaNaServeru, TheReadmeStepsBringEveryWorkstationToTheCompanyOnTheS
     SCOPED_TRACE(stanica.opis);
     // 2. The workstation: password file, data folder and settings.
     const QString kuca = radionica.novaRadnaStanica();
-    pokreniBlok(saImenima(blokovi[3], server), kuca, kLozinka + u'\n', sudo.folder());
+    pokreniBlok(saImenima(blokovi[3], server), kuca, kLozinka + u'\n', sudo.folder(), folderPrograma());
     ASSERT_FALSE(::testing::Test::HasFailure());
     QFile pgpass(QDir(kuca).filePath(QStringLiteral(".pgpass")));
     EXPECT_EQ(pgpass.permissions() & ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser),
@@ -379,6 +385,11 @@ TEST(KancelarijaNaServeru, TheReadmeStepsBringEveryWorkstationToTheCompanyOnTheS
         << baza;
   }
   EXPECT_TRUE(gKonekcija && gKonekcija->isOpen()) << "the company is open again after the backup";
+  // What the README's steps, the demo, the first start on the server and the
+  // backup made in the user's folder is the user's alone.
+  EXPECT_EQ(test::nisuSamoVlasnika(QDir(QString::fromLocal8Bit(qgetenv("HOME"))).filePath(QStringLiteral("vrkpro"))),
+            QStringList());
+  EXPECT_EQ(test::modFajla(QDir(QString::fromLocal8Bit(qgetenv("HOME"))).filePath(QStringLiteral(".pgpass"))), 0600u);
 
   // A new server prepared by the README's first steps, the databases dropped
   // as after a loss, and the office restored from the dumps by its block.
@@ -402,7 +413,7 @@ TEST(KancelarijaNaServeru, TheReadmeStepsBringEveryWorkstationToTheCompanyOnTheS
   // A workstation that names the new server opens the company with its users.
   const QString kuca = radionica.novaRadnaStanica();
   pokreniBlok(saImenima(blokovi[3], QStringLiteral("SERVER=127.0.0.1 PORT=%1").arg(novi->port())), kuca,
-              kLozinka + u'\n', sudo.folder());
+              kLozinka + u'\n', sudo.folder(), folderPrograma());
   ASSERT_TRUE(NapraviDemoFirmu(PodrazumevaniFolderDemoa(), &greska)) << greska.toStdString();
   auto prijava = std::make_shared<SkriptaPrijave>();
   ProzoriPokretanja prozori;

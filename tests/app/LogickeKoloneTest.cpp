@@ -9,18 +9,22 @@
 #include "masterdata/frmRadnici.h"
 #include "presentation/TabelaModel.h"
 #include "presentation/TabelaProxy.h"
+#include "foundation/ProzoriTemelja.h"
+#include "foundation/SystemMessage.h"
 #include "support/ModalWindow.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSet>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTest>
 
 #include <functional>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -164,6 +168,105 @@ TEST_P(LogickeKoloneDemoa, YesNoColumnsShowDaOrNeAndStoreWhatIsTyped) {
     });
     EXPECT_TRUE(provereno) << g.ime << " was not shown";
   }
+}
+
+/// One entry typed into a yes/no cell and what the field holds after it:
+/// the value taken, or (none) the entry refused and the earlier value kept.
+struct UnosDaNe {
+  const char* tekst;
+  std::optional<bool> uzeto;
+};
+
+/// The cell's editor opened with F2, its text replaced by `tekst` and
+/// confirmed with Enter, as the user types.
+void otkucaj(QTableView& grid, const QModelIndex& celija, const QString& tekst) {
+  grid.setFocus();
+  grid.scrollTo(celija);
+  grid.setCurrentIndex(celija);
+  QTest::keyClick(&grid, Qt::Key_F2);
+  QWidget* editor = nullptr;
+  for (QLineEdit* e : grid.viewport()->findChildren<QLineEdit*>())
+    if (e->isVisible() && e->geometry().contains(grid.visualRect(celija).center())) editor = e;
+  ASSERT_NE(editor, nullptr) << "the cell opens for typing";
+  QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(editor, Qt::Key_Backspace);
+  QTest::keyClicks(editor, tekst);
+  QTest::keyClick(editor, Qt::Key_Return);
+  QCoreApplication::processEvents();  // the delegate commits the editor's text queued
+}
+
+// Da, Ne, 1 and 0 go into a yes/no cell of the employee register and of the
+// run lines ("Staž Obr.") on either database; anything else, an emptied cell
+// included, is refused in words (never with the bug report) and the field
+// keeps its value, which is never left empty nor a third number.
+TEST_P(LogickeKoloneDemoa, YesNoCellsTakeDaNeOneOrZeroAndRefuseTheRestInWords) {
+  const UnosDaNe unosi[] = {{"1", true},    {"0", false}, {"da", true}, {" NE ", false}, {"2", {}},
+                            {"-1", {}},     {"", {}},     {"Da", true}, {"true", {}},    {"x", {}},
+                            {"0", false}};
+  QStringList poruke;
+  QStringList izvestaji;
+  const auto staroPitanje = gProzoriTemelja().pitanje;
+  gProzoriTemelja().pitanje = [&poruke](const QString& tekst, int, const QString&, const QString&) {
+    poruke << tekst;
+    return vbOK;
+  };
+  setSystemMessageHandler([&izvestaji](MessageIcon, const QString&, const QString& tekst) { izvestaji << tekst; });
+  const auto vrati = qScopeGuard([&staroPitanje] {
+    gProzoriTemelja().pitanje = staroPitanje;
+    setSystemMessageHandler({});
+  });
+
+  // Types every entry into the cell and checks the stored field, what the
+  // grid shows and what the user was told after each.
+  const auto proveri = [&](QTableView& grid, const QModelIndex& celija, const QString& upit, const QVariantList& kljuc) {
+    for (const UnosDaNe& u : unosi) {
+      SCOPED_TRACE(std::string("typed \"") + u.tekst + "\"");
+      const QVariant pre = procitaj(baza(), upit, kljuc);
+      poruke.clear();
+      m_pitanja.obrisi();
+      otkucaj(grid, celija, QString::fromLatin1(u.tekst));
+      const QVariant posle = procitaj(baza(), upit, kljuc);
+      ASSERT_FALSE(posle.isNull()) << "the field was left empty";
+      EXPECT_TRUE(posle.toInt() == 0 || posle.toInt() == 1) << posle.toString().toStdString();
+      EXPECT_EQ(posle.toBool(), u.uzeto.value_or(pre.toBool()));
+      EXPECT_EQ(grid.model()->data(celija).toString(), posle.toBool() ? u"Da"_qs : u"Ne"_qs);
+      const QStringList receno = poruke + m_pitanja.tekstovi();
+      if (u.uzeto) {
+        EXPECT_TRUE(receno.isEmpty()) << receno.join(u'\n').toStdString();
+      } else {
+        ASSERT_EQ(receno.size(), 1) << receno.join(u'\n').toStdString();
+        EXPECT_TRUE(receno[0].contains(u"upišite Da, Ne, 1 ili 0"_qs)) << receno[0].toStdString();
+      }
+      EXPECT_TRUE(izvestaji.isEmpty()) << izvestaji.join(u'\n').toStdString();
+    }
+  };
+
+  frmMain& f = prikaziProzorNaBazi();
+  bool registar = false;
+  f.prikazRadnika = [&](frmRadnici& r) {
+    r.show();
+    aktiviraj(r);
+    QTableView& grid = *r.grid();
+    const int kolona = kolonaPolja(tabela(grid), u"StazObracunaj"_qs);
+    ASSERT_GE(kolona, 0);
+    const QModelIndex celija = grid.model()->index(0, kolona);
+    const QString radnik = grid.model()->index(0, kolonaPolja(tabela(grid), u"Radnik"_qs)).data().toString();
+    proveri(grid, celija, u"SELECT StazObracunaj FROM Radnik WHERE Radnik = ?"_qs, {radnik});
+    registar = true;
+    r.close();
+  };
+  QTest::mouseClick(f.findChild<QPushButton*>(QStringLiteral("cmdRadnik")), Qt::LeftButton);
+  EXPECT_TRUE(registar) << "the register was not shown";
+
+  aktiviraj(f);
+  auto* linije = f.findChild<QTableView*>(QStringLiteral("grid"));
+  ASSERT_NE(linije, nullptr);
+  ASSERT_GT(linije->model()->rowCount(), 0);
+  const QModelIndex celija = linije->model()->index(0, kolonaLinija("StazObracunaj"));
+  ASSERT_TRUE(celija.flags() & Qt::ItemIsEditable) << "the demo's last run is open";
+  const QVariantList kljuc{linije->model()->index(0, kolonaLinija("Broj")).data().toInt(),
+                           linije->model()->index(0, kolonaLinija("Radnik")).data().toString()};
+  proveri(*linije, celija, u"SELECT StazObracunaj FROM Obracun WHERE Broj = ? AND Radnik = ?"_qs, kljuc);
 }
 
 ORSEK_ON_EVERY_DATABASE(LogickeKoloneDemoa);

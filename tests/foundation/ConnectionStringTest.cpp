@@ -1,4 +1,6 @@
+#include "foundation/Connection.h"
 #include "foundation/ConnectionString.h"
+#include "support/PostgresCluster.h"
 
 #include <gtest/gtest.h>
 
@@ -72,6 +74,37 @@ TEST(ConnectionString, KeepsQuotedSemicolonsAndLongValues) {
   const ConnectionString again(cs.toString());
   EXPECT_EQ(again.value(QStringLiteral("extra")), QStringLiteral("a;b"));
   EXPECT_EQ(again.dataSource(), longPath);
+}
+
+// The encryption an office names in its connection reaches the server's
+// client: a server without TLS (the tests' own) refuses a connection that
+// requires it and lets in one that does not ask; a misspelt mode is refused
+// in words and never left to the client's default.
+TEST(ConnectionString, TheSslModeOfTheConnectionReachesTheServer) {
+  test::PostgresCluster* klaster = test::PostgresCluster::shared();
+  ASSERT_NE(klaster, nullptr) << test::PostgresCluster::startError().toStdString();
+  struct Slucaj {
+    const char* kljuc;
+    bool otvara;
+    const char* razlog;
+  };
+  const Slucaj slucajevi[] = {
+      {"", true, ""},
+      {"SSL Mode=disable", true, ""},
+      {"sslmode=prefer", true, ""},
+      {"SSL Mode=require", false, "SSL"},
+      {"SSL Mode=verify-full", false, "SSL"},
+      {"SSL Mode=verify_full", false, "Neispravan SSL Mode \"verify_full\""},
+      {"sslmode=disable connect_timeout=1", false, "Neispravan SSL Mode"},
+  };
+  for (const Slucaj& s : slucajevi) {
+    SCOPED_TRACE(s.kljuc);
+    Connection veza(klaster->connectionString(QStringLiteral("postgres")) + u';' + QString::fromLatin1(s.kljuc));
+    EXPECT_EQ(veza.open(), s.otvara) << veza.lastErrorText().toStdString();
+    if (!s.otvara) {
+      EXPECT_TRUE(veza.lastErrorText().contains(QString::fromUtf8(s.razlog))) << veza.lastErrorText().toStdString();
+    }
+  }
 }
 
 }  // namespace

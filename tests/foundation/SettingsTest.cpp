@@ -5,6 +5,7 @@
 #include "foundation/Settings.h"
 #include "foundation/SistemskaBaza.h"
 #include "support/DatabaseTest.h"
+#include "support/ModFajla.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -231,6 +232,30 @@ TEST_F(SettingsFiles, LocalFileIsSeededFromTheShippedCopyOnlyWhenMissing) {
   EXPECT_EQ(str(LokalIni(kGet, u"OrsekBaza"_s, u"PutBazePlata"_s)), "/srv/plate")
       << "an existing file is not seeded again";
   EXPECT_EQ(readBytes(localIni()).substr(0, seed.size()), seed) << "the seed's comments are kept";
+}
+
+// The workstation's settings name its server, port and user: the file is
+// its owner's alone when seeded, after the program writes into it, and once
+// written by the program when an older start (or a hand) made it readable
+// by others. The shared file of the data folder keeps the rights it has.
+TEST_F(SettingsFiles, TheWorkstationsSettingsAreTheOwnersAloneWhateverTheUmask) {
+  test::Umask maska(022);
+  EXPECT_EQ(str(LokalIni(kGet, u"SERVER"_s, u"MultiUser"_s)), "False");
+  EXPECT_EQ(test::modFajla(localIni()), 0600u) << "seeded";
+  EXPECT_EQ(str(LokalIni(kWrite, u"OrsekBaza"_s, u"KonekcijaOrsek"_s, u"Provider=PostgreSQL;Data Source=srv,5432"_s)),
+            "");
+  EXPECT_EQ(test::modFajla(localIni()), 0600u) << "written";
+
+  ASSERT_TRUE(QFile::setPermissions(localIni(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                                    QFile::ReadOther));
+  EXPECT_EQ(str(LokalIni(kWrite, u"OrsekBaza"_s, u"ImeBazePlata"_s, u"plate_firma"_s)), "");
+  EXPECT_EQ(test::modFajla(localIni()), 0600u) << "an open file narrowed by the program's write";
+
+  EXPECT_EQ(str(IniVrk(kWrite, u"Report"_s, u"ImeXml"_s, u"Plata.xml"_s)), "");
+  EXPECT_EQ(test::modFajla(sharedIni()), 0600u) << "a new shared file";
+  ASSERT_TRUE(QFile::setPermissions(sharedIni(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+  EXPECT_EQ(str(IniVrk(kWrite, u"Report"_s, u"ImeXml"_s, u"Plata2.xml"_s)), "");
+  EXPECT_EQ(test::modFajla(sharedIni()), 0640u) << "a shared file keeps the rights its users gave it";
 }
 
 TEST_F(SettingsFiles, FailingFileAccessIsShownAndAnswersEmpty) {

@@ -1,0 +1,97 @@
+// A user's first day with the program on this computer, under a usual umask:
+// ./run.sh's demo maker, the first start (the administrator made), a backup
+// from the System menu. Every file the program made under the user's folder
+// is then the user's alone (0600), and every folder too (0700).
+#include "GlavniProzorTestPomoc.h"
+#include "GlobaliPokretanja.h"
+#include "app/DemoFirma.h"
+#include "app/Pokretanje.h"
+#include "app/frmMain.h"
+#include "database/Arhiviranje.h"
+#include "database/PitanjaOdrzavanja.h"
+#include "database/frmBackup.h"
+#include "foundation/Globals.h"
+#include "foundation/LoginPrompt.h"
+#include "foundation/RadnaBaza.h"
+#include "support/ModFajla.h"
+#include "support/ModalWindow.h"
+
+#include <QAction>
+#include <QDir>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace orsek {
+namespace {
+
+using namespace Qt::StringLiterals;
+
+class PrviAdministrator : public LoginPrompt {
+ public:
+  std::optional<Credentials> askLogin(const QString&) override { return Credentials{u"Ana"_s, u"Lozinka1"_s}; }
+  std::optional<Credentials> askFirstAdministrator(const QString&) override {
+    ++administratori;
+    return Credentials{u"Ana"_s, u"Lozinka1"_s};
+  }
+  int administratori = 0;
+};
+
+TEST(FajloviVlasnika, TheDemoTheFirstStartAndABackupMakeOnlyFilesOfTheUsersOwn) {
+  test::Umask maska(022);
+  QTemporaryDir kuca;
+  ASSERT_TRUE(kuca.isValid());
+  const QByteArray staraKuca = qgetenv("HOME");
+  const QByteArray stariOrsek = qgetenv("ORSEK_HOME");
+  const ProzoriRadneBaze stariProzori = gProzoriRadneBaze;
+  qputenv("HOME", kuca.path().toUtf8());
+  qunsetenv("ORSEK_HOME");
+  const auto vrati = qScopeGuard([&] {
+    gProzoriRadneBaze = stariProzori;
+    test::vratiGlobalePokretanja();
+    qputenv("HOME", staraKuca);
+    if (stariOrsek.isNull()) qunsetenv("ORSEK_HOME");
+    else qputenv("ORSEK_HOME", stariOrsek);
+  });
+
+  QString greska;
+  ASSERT_TRUE(NapraviDemoFirmu(PodrazumevaniFolderDemoa(), &greska)) << greska.toStdString();
+  auto prijava = std::make_shared<PrviAdministrator>();
+  test::SkriptaProzora poruke;
+  ProzoriPokretanja prozori;
+  prozori.splash = false;
+  prozori.prijava = prijava;
+  prozori.pitanjaGlavnogProzora = &poruke;
+  ASSERT_TRUE(Pokreni(prozori)) << poruke.tekstovi().join(u'\n').toStdString();
+  EXPECT_EQ(prijava->administratori, 1);
+  ASSERT_NE(gGlavnaForma, nullptr);
+
+  QStringList porukeArhive;
+  PitanjaOdrzavanja pitanja;
+  pitanja.poruka = [&porukeArhive](const QString& tekst, int, const QString&) {
+    porukeArhive << tekst;
+    return vbOK;
+  };
+  gProzoriRadneBaze.arhiviranje = [&pitanja] { PrikaziArhiviranje(pitanja); };
+  test::whenModalShown<frmBackup>([](frmBackup& b) {
+    b.findChild<QRadioButton*>(u"optLokalni"_s)->setChecked(true);
+    b.findChild<QPushButton*>(u"cmdSnimi"_s)->click();
+  });
+  QAction* snimanje = test::nadjiKomandu(gGlavnaForma->menuBar()->actions(), u"&Snimanje podataka"_s);
+  ASSERT_NE(snimanje, nullptr);
+  snimanje->trigger();
+  ASSERT_EQ(porukeArhive.size(), 1);
+  EXPECT_FALSE(QDir(FolderArhive()).entryList(QDir::Files).isEmpty()) << porukeArhive[0].toStdString();
+
+  const QString vrkpro = QDir(kuca.path()).filePath(u"vrkpro"_s);
+  ASSERT_TRUE(QFileInfo::exists(QDir(vrkpro).filePath(u"vrklokal.ini"_s)));
+  ASSERT_TRUE(QFileInfo::exists(QDir(vrkpro).filePath(u"podaci/Plata.xml"_s)));
+  EXPECT_EQ(test::nisuSamoVlasnika(vrkpro), QStringList());
+}
+
+}  // namespace
+}  // namespace orsek
