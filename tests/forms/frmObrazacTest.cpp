@@ -143,10 +143,11 @@ TEST_P(frmObrazacTest, EachPrintChoosesItsReportAndTheFilledOPD1PrintsTheMonthsR
       EXPECT_EQ(tekst.contains(QStringLiteral("3.000,00")), s.dugme == 0) << s.izvestaj << tekst.toStdString();
     }
     if (QString::fromLatin1(s.izvestaj) == u"OPD1-2010") {
-      { EXPECT_TRUE(tekst.contains(QStringLiteral("15"))); }
+      EXPECT_TRUE(tekst.contains(QStringLiteral("15")));
     }
-    if (QString::fromLatin1(s.vrsta) == u"OZ")
+    if (QString::fromLatin1(s.vrsta) == u"OZ") {
       EXPECT_EQ(m_izvestaji.last()->UslovDokumenta, QStringLiteral("za mjesec: 03   2024 godine"));
+    }
     ZatvoriProzoreIzvestaja();
   }
 }
