@@ -30,6 +30,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 
 #include <sqlite3.h>
 
@@ -62,6 +63,7 @@ int jednoOtvaranje(const QString& fajl, bool citanje) {
   gKonekcijaString = konekcija(fajl);
   gTipKonekcije = static_cast<int>(DbKind::Embedded);
   gKonekcija = std::make_unique<Connection>(gKonekcijaString);
+  const auto zatvori = qScopeGuard([] { gKonekcija.reset(); });
   BezPitanja pitanja;
   frmMain prozor;
   prozor.postaviPitanja(&pitanja);
@@ -77,6 +79,7 @@ int jednoOtvaranje(const QString& fajl, bool citanje) {
   }
   const double upis = ms(pocetak);
   std::printf("%.1f %.1f\n", otvaranje, upis);
+  std::fflush(stdout);
   return 0;
 }
 
@@ -162,7 +165,7 @@ int merenja(const char* program) {
   std::printf("%s: %.0f MB; reading every page (quick_check): %.0f ms (%s)\n", qPrintable(fajl),
               double(QFileInfo(fajl).size()) / (1024 * 1024), celaProvera,
               nalaz.stanje == NalazStrana::Stanje::Ispravan ? "sound" : qPrintable(nalaz.sqlite));
-  constexpr int kKrugova = 5;
+  constexpr int kKrugova = 3;
   std::vector<double> otvaranje[2];
   std::vector<double> upis[2];
   for (int krug = 0; krug < kKrugova; ++krug) {
@@ -171,7 +174,10 @@ int merenja(const char* program) {
       p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
       p.start(QString::fromLocal8Bit(program),
               {vrsta == 0 ? QStringLiteral("--dete=bez") : QStringLiteral("--dete=citanje"), fajl});
-      if (!p.waitForFinished(600000) || p.exitCode() != 0) return 2;
+      if (!p.waitForFinished(600000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        std::fprintf(stderr, "an opening failed (exit %d)\n", p.exitCode());
+        return 2;
+      }
       const QList<QByteArray> delovi = p.readAllStandardOutput().simplified().split(' ');
       if (delovi.size() < 2) return 2;
       otvaranje[vrsta].push_back(delovi[0].toDouble());
