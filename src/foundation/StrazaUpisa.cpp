@@ -129,10 +129,12 @@ class Straza {
     return m_nalaz;
   }
 
-  /// Whether a write may go into the file: waits for a read under way.
-  bool dozvoliUpis() {
+  /// Whether a write may go into the file: waits for a read under way,
+  /// unless `bezCekanja` (a connection that already holds the file's write
+  /// lock, which the read would wait for in turn).
+  bool dozvoliUpis(bool bezCekanja) {
     std::unique_lock<std::mutex> l(m_mutex);
-    m_gotova.wait(l, [this] { return m_faza != Faza::Traje; });
+    if (!bezCekanja) m_gotova.wait(l, [this] { return m_faza != Faza::Traje; });
     return !(m_faza == Faza::Gotova && m_nalaz.stanje == NalazStrana::Stanje::Ostecen);
   }
 
@@ -151,6 +153,12 @@ class Straza {
   Faza m_faza = Faza::Nepoceta;
   NalazStrana m_nalaz;
   Otisak m_otisak;
+};
+
+// A connection and the guard of its file, for SQLite's question.
+struct StrazaVeze {
+  sqlite3* veza;
+  Straza* straza;
 };
 
 // The guards of this process, one per file; they live as long as the process,
@@ -183,6 +191,16 @@ class Straze {
     return it->second.get();
   }
 
+  /// What SQLite is handed for the connection `veza`: one per connection,
+  /// replaced when a closed connection's handle is used again.
+  StrazaVeze* vezi(sqlite3* veza, Straza* straza) {
+    std::lock_guard<std::mutex> l(m_mutex);
+    auto& sv = m_veze[veza];
+    if (!sv) sv = std::make_unique<StrazaVeze>();
+    *sv = {veza, straza};
+    return sv.get();
+  }
+
  private:
   void sacekajCitanja() {
     std::lock_guard<std::mutex> l(m_mutex);
@@ -191,6 +209,7 @@ class Straze {
 
   std::mutex m_mutex;
   std::map<KljucFajla, std::unique_ptr<Straza>> m_straze;
+  std::map<sqlite3*, std::unique_ptr<StrazaVeze>> m_veze;
 };
 
 // Asked by SQLite for every action of a statement it prepares: one that
@@ -219,7 +238,10 @@ int proveriRadnju(void* straza, int radnja, const char* prvi, const char*, const
       return SQLITE_OK;
   }
   if (baza != nullptr && std::strcmp(baza, "main") != 0) return SQLITE_OK;
-  return static_cast<Straza*>(straza)->dozvoliUpis() ? SQLITE_OK : SQLITE_DENY;
+  // A transaction that writes already was let through before the read began.
+  const auto* sv = static_cast<const StrazaVeze*>(straza);
+  const bool pise = sqlite3_txn_state(sv->veza, "main") == SQLITE_TXN_WRITE;
+  return sv->straza->dozvoliUpis(pise) ? SQLITE_OK : SQLITE_DENY;
 }
 
 }  // namespace
@@ -229,7 +251,8 @@ void PostaviStrazuUpisa(const QSqlDatabase& db, const QString& fajl) {
   if (!rucka.isValid() || qstrcmp(rucka.typeName(), "sqlite3*") != 0) return;
   sqlite3* veza = *static_cast<sqlite3* const*>(rucka.constData());
   Straza* straza = Straze::sve().za(fajl, true);
-  if (veza != nullptr && straza != nullptr) sqlite3_set_authorizer(veza, proveriRadnju, straza);
+  if (veza == nullptr || straza == nullptr) return;
+  sqlite3_set_authorizer(veza, proveriRadnju, Straze::sve().vezi(veza, straza));
 }
 
 void ProveriStraneUPozadini(const QString& fajl) {
