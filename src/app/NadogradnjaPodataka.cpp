@@ -173,8 +173,13 @@ class Prolaz {
         !dodaj(kIOPPDOsnov, {{QStringLiteral("Skaliran"), TipLogickiSql(m_v), TipLogickiSql(m_v),
                               nadogradnja::nulaLogicka(m_v), {}}}))
       return false;
-    if (!sql(QStringLiteral("UPDATE IOPPDOsnov SET KontirId = '003' WHERE OsnovID IN (1, 6, 7, 8, 81) AND KontirId "
-                            "IS NULL")))
+    // Probed first: an opening that changes nothing writes nothing, and so
+    // does not wait for the reading of the file's pages.
+    const std::optional<bool> bezGrupe = imaRed(
+        QStringLiteral("SELECT 1 FROM IOPPDOsnov WHERE OsnovID IN (1, 6, 7, 8, 81) AND KontirId IS NULL"));
+    if (!bezGrupe) return false;
+    if (*bezGrupe && !sql(QStringLiteral("UPDATE IOPPDOsnov SET KontirId = '003' WHERE OsnovID IN (1, 6, 7, 8, 81) "
+                                         "AND KontirId IS NULL")))
       return false;
     const std::optional<bool> ima = imaRed(QStringLiteral("SELECT 1 FROM IOPPDOsnov WHERE OsnovID = 97"));
     if (!ima) return false;

@@ -19,6 +19,7 @@
 #include "foundation/ErrorReport.h"
 #include "foundation/Firma.h"
 #include "foundation/Globals.h"
+#include "foundation/IniFile.h"
 #include "foundation/LoginPrompt.h"
 #include "foundation/Paths.h"
 #include "foundation/PopravkaFajla.h"
@@ -312,6 +313,27 @@ bool OtvoriBazuPokretanja(const ProzoriPokretanja& prozori) {
   return false;
 }
 
+bool ProveriPodesavanjaRadneStanice() {
+  const QString putanja = putanjaLokalnogIni();
+  IniFile ini;
+  if (ini.load(putanja)) return true;
+  QString sacuvan = putanja + QStringLiteral(".ostecen");
+  for (int i = 1; QFileInfo::exists(sacuvan); ++i) sacuvan = putanja + QStringLiteral(".ostecen%1").arg(i);
+  const QString pitanje =
+      QStringLiteral("Podešavanja ove radne stanice nisu čitljiva: %1\n%2\n\n"
+                     "U njima piše gde su podaci i baza korisnika. Da li želite da program sačuva ovaj fajl kao %3 "
+                     "i počne sa novim podešavanjima, kao na novoj radnoj stanici? Bazu podataka i bazu korisnika "
+                     "tada birate ponovo; gde baza korisnika nije izabrana, program pravi novu, praznu, i njen prvi "
+                     "korisnik postaje administrator.\n\nAko odgovorite Ne, program se zatvara i ništa nije promenjeno.")
+          .arg(putanja, ini.errorString(), sacuvan);
+  if (Poruka(pitanje, vbYesNo + vbExclamation + vbDefaultButton2, programTitle(), {}) != vbYes) return false;
+  QFile fajl(putanja);
+  if (fajl.rename(sacuvan)) return true;
+  showSystemMessage(MessageIcon::Critical, programTitle(),
+                    QStringLiteral("Fajl podešavanja nije sačuvan pod drugim imenom: %1\n%2").arg(putanja, fajl.errorString()));
+  return false;
+}
+
 void CitajDefinicijeIzvestaja() {
   CitajImeXml();
   if (!gPutBaze.isEmpty()) PostaviDefinicijeIzvestaja(gPutBaze);
@@ -412,6 +434,7 @@ bool Pokreni(const ProzoriPokretanja& prozori) {
   const auto vrati = qScopeGuard([zatvaranje] { QApplication::setQuitOnLastWindowClosed(zatvaranje); });
 
   if (!instalacijaPotpuna()) return false;
+  if (!ProveriPodesavanjaRadneStanice()) return false;
   PocetneVrednosti();
   PoveziProzore();
   QPointer<frmSplash> splash = prozori.splash ? PrikaziSplash() : nullptr;

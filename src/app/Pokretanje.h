@@ -70,6 +70,13 @@ inline std::function<bool(Connection&)> gNapraviTabeleKredita = NapraviTabeleKre
 
 // The steps, in the order Pokreni runs them.
 
+/// The per-workstation settings, looked at before anything is read from them:
+/// a file that is there but cannot be read is named in one question, and the
+/// program goes on only when the user chooses to start from new settings
+/// (the file then kept beside them as "vrklokal.ini.ostecen"). False when the
+/// program is to end; nothing has changed then.
+bool ProveriPodesavanjaRadneStanice();
+
 /// The initial values of the program state: the administrative buttons of
 /// the company window, the options before their first load, the security
 /// module's user object with the program's identity.

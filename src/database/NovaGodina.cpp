@@ -3,6 +3,7 @@
 #include "database/KopijaBaze.h"
 #include "database/OznakaOtvaranja.h"
 #include "database/RazlogKorisnika.h"
+#include "foundation/BazaKompanije.h"
 #include "database/OtvoriNovogKorisnika.h"
 #include "database/PitanjaOdrzavanja.h"
 #include "database/PrazniBazu.h"
@@ -260,8 +261,8 @@ bool novaGodinaFajla(Connection& sistem, const QString& sifra, const QString& go
                   vbExclamation, kNaslov);
     return false;
   }
-  // The mark's name is the longest the opening makes.
-  if (PredugackaPutanja(OznakaOtvaranja::putanja(odgovor))) {
+  // The names of the files kept beside it must fit as well.
+  if (PredugackaPutanja(OznakaOtvaranja::putanja(odgovor)) || PredugackaPutanja(NajduzeImeUzBazu(odgovor))) {
     neuspeh(pitanja, godina, kPredugackiNaziv, odgovor);
     return false;
   }

@@ -5,6 +5,8 @@
 #include "database/PitanjaOdrzavanja.h"
 #include "database/PodaciKlijenta.h"
 #include "database/PraznaBaza.h"
+#include "database/RazlogKorisnika.h"
+#include "foundation/BazaKompanije.h"
 #include "foundation/Connection.h"
 #include "foundation/ErrorReport.h"
 #include "foundation/Globals.h"
@@ -199,6 +201,10 @@ QString NoviKorisnikOrsek(Connection& sistem, const QString& plataBlanko, const 
       continue;
     }
     const QString cilj = joinPath(QFileInfo(plataBlanko).absolutePath(), provera.ime);
+    if (PredugackaPutanja(NajduzeImeUzBazu(cilj))) {
+      pitanja.pitaj(kPredugackaBaza, vbExclamation, naslov);
+      continue;
+    }
     const IshodNoveBaze ishod = KopirajPraznuBazu(plataBlanko, cilj);
     if (ishod.postoji) {
       pitanja.pitaj(QStringLiteral("Baza podataka pod imenom ") + cilj + QStringLiteral(" već postoji."), vbExclamation,

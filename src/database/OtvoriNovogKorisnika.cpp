@@ -3,6 +3,8 @@
 #include "database/OtvoriBazuPlata.h"
 #include "database/PitanjaOdrzavanja.h"
 #include "database/PraznaBaza.h"
+#include "database/RazlogKorisnika.h"
+#include "foundation/BazaKompanije.h"
 #include "foundation/Connection.h"
 #include "foundation/ConnectionString.h"
 #include "foundation/Globals.h"
@@ -222,6 +224,10 @@ std::optional<QString> NapraviNovogKorisnika(const PitanjaNovogKorisnika& pitanj
       // The name was checked to hold no folder part; the file stays in the data folder all the same.
       if (QDir::cleanPath(QFileInfo(imeBaze).absolutePath()) != QDir::cleanPath(QFileInfo(folder).absoluteFilePath())) {
         poruka(pitanja, QStringLiteral("Naziv baze podataka nije ispravan. Unesite drugi naziv."), vbExclamation, kNaslov);
+        continue;
+      }
+      if (PredugackaPutanja(NajduzeImeUzBazu(imeBaze))) {
+        poruka(pitanja, kPredugackaBaza, vbExclamation, kNaslov);
         continue;
       }
       const QString izvor = putanjaPrazneBaze(pitanja);

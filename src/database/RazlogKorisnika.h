@@ -26,4 +26,8 @@ bool PredugackaPutanja(const QString& putanja);
 /// The cause for a too long path.
 inline const QString kPredugackiNaziv = QStringLiteral("naziv fajla ili foldera je predugačak");
 
+/// The answer to a new company's name that makes a path too long; the name is asked again.
+inline const QString kPredugackaBaza =
+    QStringLiteral("Novi korisnik nije otvoren: ") + kPredugackiNaziv + QStringLiteral(". Unesite kraći naziv.");
+
 }  // namespace orsek

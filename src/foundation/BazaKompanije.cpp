@@ -2,14 +2,21 @@
 
 #include "foundation/Connection.h"
 #include "foundation/SqlDialect.h"
+#include "foundation/SqliteGreska.h"
+#include "foundation/StrazaUpisa.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QtEndian>
 
 #include <map>
 #include <optional>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -30,69 +37,95 @@ QString odbij(Connection& konekcija, const QString& razlog) {
   return razlog;
 }
 
-QString oStecena(const QString& ime, const QString& opis) {
-  return QStringLiteral("Baza podataka je oštećena: ") + ime + QLatin1Char('\n') + opis;
-}
-
 QString nijeBaza(const QString& ime, const QString& opis) {
   return QStringLiteral("Izabrani fajl nije ispravna baza podataka (oštećen je ili nije baza podataka): ") + ime +
          QLatin1Char('\n') + opis;
 }
 
-// The marks of the company files this process has open. Every session that
-// has a file open holds its mark under a shared lock of the file system; the
-// lock goes with the process however it ends, the file only when a session
-// closes cleanly and nobody else holds it. A mark that nobody holds was left
-// by a session that ended without closing: a crash or a power cut.
+const QString kOznaka = QStringLiteral(".sesija");
+const QString kNovaOznaka = QStringLiteral(".sesija-nova.");
+
+// The marks of the company files this process has open, one per file, each
+// held under an exclusive lock for as long as the process lives.
 class OznakeSesija {
  public:
-  static QString putanja(const QString& fajl) { return fajl + QStringLiteral(".sesija"); }
-
   ~OznakeSesija() {
-    for (const auto& [fajl, fd] : m_drzane) pusti(putanja(fajl), fd);
+    // A clean end: the marks go, each removed while still held.
+    for (const auto& [fajl, oznaka] : m_drzane) {
+      ::unlink(QFile::encodeName(oznaka.putanja).constData());
+      ::close(oznaka.fd);
+    }
   }
 
-  /// Whether the file carries a mark that no session holds. The mark stays
-  /// as it is found; uzmi() takes it.
-  bool ostavljena(const QString& fajl) {
-    if (m_drzane.count(fajl) > 0) return false;
-    const int fd = ::open(QFile::encodeName(putanja(fajl)).constData(), O_RDWR | O_CLOEXEC);
-    if (fd < 0) return false;
-    const bool niko = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
-    ::close(fd);
-    return niko;
+  /// The marks of `fajl` that no session holds: each was left by a session
+  /// that ended without closing the file. A mark that cannot even be opened
+  /// counts among them, since nobody can tell that its session still runs.
+  /// A mark half made by a session killed before it had the file open is
+  /// removed on the way.
+  QStringList ostavljene(const QString& fajl) const {
+    const QFileInfo info(fajl);
+    const QDir folder = info.absoluteDir();
+    const QString oznaka = QRegularExpression::escape(info.fileName() + kOznaka);
+    // The earlier form, one mark that all sessions shared, is read the same way.
+    const QRegularExpression prava(QLatin1Char('^') + oznaka + QStringLiteral("(\\.[A-Za-z0-9]{6})?$"));
+    const QRegularExpression nova(QLatin1Char('^') + oznaka + QStringLiteral("-nova\\.[A-Za-z0-9]{6}$"));
+    QStringList nadjene;
+    for (const QString& ime : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+      const bool polovna = nova.match(ime).hasMatch();
+      if (!polovna && !prava.match(ime).hasMatch()) continue;
+      const QString putanja = folder.filePath(ime);
+      const auto nasa = m_drzane.find(fajl);
+      if (nasa != m_drzane.end() && nasa->second.putanja == putanja) continue;
+      const QByteArray put = QFile::encodeName(putanja);
+      const int fd = ::open(put.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+      if (fd < 0 && errno == ENOENT) continue;
+      const bool niko = fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+      if (fd >= 0) ::close(fd);
+      if (!niko) continue;
+      if (polovna)
+        ::unlink(put.constData());
+      else
+        nadjene << putanja;
+    }
+    return nadjene;
   }
 
-  /// Marks the file as open in this session until the process ends. A mark
-  /// that cannot be made leaves the file unmarked: the next opening then
-  /// cannot tell an unclean end and makes the cheap check.
+  /// Removes marks found left behind, once the file they stood for has been checked.
+  static void ukloni(const QStringList& oznake) {
+    for (const QString& oznaka : oznake) ::unlink(QFile::encodeName(oznaka).constData());
+  }
+
+  /// Marks the file as open in this session until the process ends. The
+  /// mark is made and locked under another name and takes its own in one
+  /// step, so that no opening ever finds it unheld. A mark that cannot be
+  /// made leaves the file unmarked: a crash of this session then goes
+  /// unnoticed, as it did before marks.
   void uzmi(const QString& fajl) {
     if (m_drzane.count(fajl) > 0) return;
-    const QByteArray ime = QFile::encodeName(putanja(fajl));
-    // A mark removed by the last session between our open and our lock is no
-    // longer the mark: the loop takes the one that is there then.
+    struct stat baza {};
+    if (::stat(QFile::encodeName(fajl).constData(), &baza) != 0) return;
     for (int pokusaj = 0; pokusaj < 10; ++pokusaj) {
-      const int fd = ::open(ime.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+      QByteArray privremena = QFile::encodeName(fajl + kNovaOznaka) + "XXXXXX";
+      const int fd = ::mkostemp(privremena.data(), O_CLOEXEC);
       if (fd < 0) return;
-      struct stat otvoren {};
-      struct stat naDisku {};
-      if (::flock(fd, LOCK_SH) == 0 && ::fstat(fd, &otvoren) == 0 && ::stat(ime.constData(), &naDisku) == 0 &&
-          otvoren.st_ino == naDisku.st_ino && otvoren.st_dev == naDisku.st_dev) {
-        m_drzane[fajl] = fd;
+      const QByteArray konacna = QFile::encodeName(fajl + kOznaka + QLatin1Char('.')) + privremena.right(6);
+      // Whoever may open the file may see that a session on it crashed.
+      if (::flock(fd, LOCK_EX) == 0 && ::fchmod(fd, baza.st_mode & 0666) == 0 &&
+          ::renameat2(AT_FDCWD, privremena.constData(), AT_FDCWD, konacna.constData(), RENAME_NOREPLACE) == 0) {
+        m_drzane[fajl] = {QFile::decodeName(konacna), fd};
         return;
       }
+      ::unlink(privremena.constData());
       ::close(fd);
     }
   }
 
  private:
-  // The last session to let the mark go removes it, under the exclusive lock.
-  static void pusti(const QString& oznaka, int fd) {
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) ::unlink(QFile::encodeName(oznaka).constData());
-    ::close(fd);
-  }
-
-  std::map<QString, int> m_drzane;
+  struct Oznaka {
+    QString putanja;
+    int fd = -1;
+  };
+  std::map<QString, Oznaka> m_drzane;
 };
 
 OznakeSesija& oznake() {
@@ -130,17 +163,26 @@ QString proveriZaglavlje(const QString& fajl) {
 // catalogue. Empty text when it passes.
 QString proveriFajl(Connection& konekcija, const QString& fajl, ProveraFajla& uradjena) {
   const QString ime = imeBaze(konekcija);
-  const bool sumnjiv = oznake().ostavljena(fajl) || prekinutUpis(fajl);
+  const QStringList ostavljene = oznake().ostavljene(fajl);
+  const bool sumnjiv = !ostavljene.isEmpty() || prekinutUpis(fajl);
   // The first read also rolls back a write that was cut off, before the header is read.
   if (!konekcija.scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master")))
     return odbij(konekcija, nijeBaza(ime, konekcija.lastErrorText()));
+  const std::optional<NalazStrana> poznat = NalazStranaFajla(fajl, false);
+  if (poznat && poznat->stanje == NalazStrana::Stanje::Ostecen) {
+    uradjena = ProveraFajla::Potpuna;
+    return odbij(konekcija, OpisOstecenja(ime, poznat->sqlite));
+  }
   if (sumnjiv) {
     uradjena = ProveraFajla::Potpuna;
-    return ProveriCeoFajl(konekcija);
+    const QString ostecen = ProveriCeoFajl(konekcija);
+    // Marks of crashed sessions stay until a check finds the file sound.
+    if (ostecen.isEmpty()) OznakeSesija::ukloni(ostavljene);
+    return ostecen;
   }
   uradjena = ProveraFajla::Ogranicena;
   const QString zaglavlje = proveriZaglavlje(fajl);
-  return zaglavlje.isEmpty() ? QString() : odbij(konekcija, oStecena(ime, zaglavlje));
+  return zaglavlje.isEmpty() ? QString() : odbij(konekcija, OpisOstecenja(ime, zaglavlje));
 }
 
 }  // namespace
@@ -151,11 +193,27 @@ QStringList TabeleSvakeKompanije() {
 
 QString ProveriCeoFajl(Connection& konekcija) {
   if (konekcija.kind() != DbKind::Embedded) return {};
-  const QString ime = imeBaze(konekcija);
+  const QString fajl = QFileInfo(ConnectionString(konekcija.connectionString()).dataSource()).absoluteFilePath();
   const std::optional<QVariant> provera = konekcija.scalar(QStringLiteral("PRAGMA quick_check"));
-  if (!provera) return odbij(konekcija, nijeBaza(ime, konekcija.lastErrorText()));
-  if (provera->toString() != QLatin1String("ok")) return odbij(konekcija, oStecena(ime, provera->toString()));
+  if (!provera) {
+    if (PrvaSqliteGreska(konekcija) == SqliteGreska::Ostecena)
+      ZapamtiNalazStrana(fajl, {NalazStrana::Stanje::Ostecen, konekcija.lastErrorText()});
+    return odbij(konekcija, nijeBaza(imeBaze(konekcija), konekcija.lastErrorText()));
+  }
+  if (provera->toString() != QLatin1String("ok")) {
+    ZapamtiNalazStrana(fajl, {NalazStrana::Stanje::Ostecen, provera->toString()});
+    return odbij(konekcija, OpisOstecenja(imeBaze(konekcija), provera->toString()));
+  }
+  ZapamtiNalazStrana(fajl, {NalazStrana::Stanje::Ispravan, {}});
   return {};
+}
+
+QString OpisOstecenja(const QString& fajl, const QString& sqlite) {
+  return QStringLiteral("Baza podataka je oštećena: ") + QDir::toNativeSeparators(fajl) + QLatin1Char('\n') + sqlite;
+}
+
+QString NajduzeImeUzBazu(const QString& fajl) {
+  return fajl + kNovaOznaka + QStringLiteral("XXXXXX");
 }
 
 QString ProveriBazuKompanije(Connection& konekcija, ProveraFajla* uradjena) {
@@ -183,7 +241,10 @@ QString ProveriBazuKompanije(Connection& konekcija, ProveraFajla* uradjena) {
     return odbij(konekcija, QStringLiteral("Izabrana baza nije baza podataka za obračun plata (nema tabela ") +
                                 nedostaju.join(QStringLiteral(", ")) + QStringLiteral("): ") + ime);
   }
-  if (!fajl.isEmpty()) oznake().uzmi(fajl);
+  if (!fajl.isEmpty()) {
+    oznake().uzmi(fajl);
+    if (provera == ProveraFajla::Ogranicena) ProveriStraneUPozadini(fajl);
+  }
   konekcija.clearErrors();
   return {};
 }

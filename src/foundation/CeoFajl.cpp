@@ -131,9 +131,12 @@ void CeoFajl::ukloniOstatke() const {
   const QFileInfo cilj(m_putanja);
   const QDir folder = cilj.absoluteDir();
   // ".<name>.<six>" and, for an archive whose packer wrote its own file
-  // beside ours, ".<name>.<six>.<six>".
-  const QRegularExpression ostatak(QStringLiteral("^\\.") + QRegularExpression::escape(cilj.fileName()) +
-                                   QStringLiteral("\\.[A-Za-z0-9]{6}(\\.[A-Za-z0-9]{6})?$"));
+  // beside ours, ".<name>.<six>.<six>"; a database written by name (a copy
+  // of a company) also leaves its journal, ".<name>.<six>-journal".
+  const QString oblik =
+      QStringLiteral("^\\.") + QRegularExpression::escape(cilj.fileName()) + QStringLiteral("\\.[A-Za-z0-9]{6}");
+  const QRegularExpression ostatak(oblik + QStringLiteral("(\\.[A-Za-z0-9]{6})?$"));
+  const QRegularExpression dnevnik(oblik + QStringLiteral("(-journal|-wal|-shm)$"));
   const QStringList imena = folder.entryList({QLatin1Char('.') + cilj.fileName() + QStringLiteral(".*")},
                                              QDir::Files | QDir::Hidden | QDir::System);
   for (const QString& ime : imena) {
@@ -144,6 +147,13 @@ void CeoFajl::ukloniOstatke() const {
     // A write in progress holds its file locked.
     if (::flock(fd, LOCK_EX | LOCK_NB) == 0) ::unlink(put.constData());
     ::close(fd);
+  }
+  // A journal goes with its file: one whose file is gone belongs to no write.
+  for (const QString& ime : imena) {
+    const QRegularExpressionMatch m = dnevnik.match(ime);
+    if (!m.hasMatch()) continue;
+    const QString fajl = ime.left(m.capturedStart(1));
+    if (!QFileInfo::exists(folder.filePath(fajl))) QFile::remove(folder.filePath(ime));
   }
 }
 

@@ -9,6 +9,7 @@
 #include "foundation/PravaPristupa.h"
 #include "foundation/PostgresTekst.h"
 #include "foundation/ServerCursor.h"
+#include "foundation/StrazaUpisa.h"
 
 #include <QAtomicInteger>
 #include <QDate>
@@ -19,6 +20,7 @@
 #include <QSqlQuery>
 
 #include <libpq-fe.h>
+#include <sqlite3.h>
 
 #include <vector>
 
@@ -199,6 +201,8 @@ bool Connection::open(OpenMode mode) {
       close();
       return false;
     }
+    // Nothing is written into a company file before its pages have been read.
+    PostaviStrazuUpisa(database(), ConnectionString(m_connectionString).dataSource());
   }
   // The server compiles a statement it estimates costly before it runs it;
   // this program's statements work on one month's rows, and over a large
@@ -473,6 +477,9 @@ void Connection::recordError(const QSqlError& error) {
   const int code = error.nativeErrorCode().toInt(&numeric);
   QString text = opisGreske(error);
   if (lockConflict(m_kind, error.nativeErrorCode())) text = QString::fromUtf8(kPodaciZauzeti);
+  // Only the guard of a damaged file refuses a statement on SQLite.
+  if (m_kind == DbKind::Embedded && numeric && (code & 0xff) == SQLITE_AUTH)
+    text = RazlogOdbijenogUpisa(ConnectionString(m_connectionString).dataSource());
   m_lastErrorNumber = numeric && code != 0 ? code : kProviderFailure;
   m_lastErrorText = text;
   m_errors.append({error.nativeErrorCode(), text, m_lastErrorNumber});

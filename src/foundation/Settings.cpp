@@ -14,7 +14,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QDateTime>
 #include <QFileInfo>
+#include <QSet>
 
 #include <cmath>
 #include <optional>
@@ -49,9 +51,17 @@ QString asText(const QVariant& vrednost) {
   return vrednost.toString();
 }
 
-void reportFileFailure(const QString& opis) {
+// A file that cannot be read fails every read and write of it alike: the
+// user is told once, not at every key, until the file changes.
+void reportFileFailure(const QString& path, const QString& razlog) {
+  static QSet<QString> receno;
+  const QFileInfo fajl(path);
+  const QString kljuc = path + QLatin1Char('\n') + razlog + QLatin1Char('\n') + QString::number(fajl.size()) +
+                        QLatin1Char('\n') + QString::number(fajl.lastModified().toMSecsSinceEpoch());
+  if (receno.contains(kljuc)) return;
+  receno.insert(kljuc);
   showSystemMessage(MessageIcon::None, programTitle(),
-                    QStringLiteral("Greska u ocitavanju inicijalnog fajla \n") + opis);
+                    QStringLiteral("Greska u ocitavanju inicijalnog fajla \n") + path + QStringLiteral(": ") + razlog);
 }
 
 // GET or WRITE on one settings file; the shared rules of IniVrk and LokalIni.
@@ -65,13 +75,13 @@ std::optional<QString> fileGetOrWrite(Mode mode, const QString& path, const QStr
     const QString text = asText(vrednost);
     if (text.isEmpty() || !IniFile::acceptsEntry(sekcija, kljuc, text)) return IniOdgovor::ErrorKeyValue;
     if (!ini.writeKey(path, sekcija, kljuc, text)) {
-      reportFileFailure(path + QStringLiteral(": ") + ini.errorString());
+      reportFileFailure(path, ini.errorString());
       return std::nullopt;
     }
     return QString();
   }
   if (!ini.load(path)) {
-    reportFileFailure(path + QStringLiteral(": ") + ini.errorString());
+    reportFileFailure(path, ini.errorString());
     return std::nullopt;
   }
   const QString stored = ini.value(sekcija, kljuc).value_or(QString());

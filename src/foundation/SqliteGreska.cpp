@@ -12,6 +12,8 @@ SqliteGreska RazvrstajSqliteGresku(int kod) {
     case SQLITE_LOCKED:
       return SqliteGreska::Zauzeta;
     case SQLITE_CORRUPT:
+    // The program's own guard refuses a statement only on a file found damaged.
+    case SQLITE_AUTH:
       return SqliteGreska::Ostecena;
     case SQLITE_NOTADB:
       return SqliteGreska::NijeBaza;

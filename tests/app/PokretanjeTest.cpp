@@ -42,6 +42,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlRecord>
 #include <QTemporaryDir>
@@ -525,12 +526,24 @@ TEST(PokretanjeNedovrseneGodine, WaitsForTheWorkstationOpeningItElseFinishesAndO
 }
 
 // ---------------------------------------------------------------------------
-// Start-up reads every page of the company file only when it may have been
-// damaged: after a session on it ended without closing (a crash leaves its
-// mark beside the file, which no process holds any more). A clean opening
-// checks the header and the catalogue, which cost the same at any size, so a
-// damaged page of a table the opening does not read goes unnoticed until the
-// full check: after a crash, before a backup, in the compaction.
+// Start-up reads every page of the company file before it goes on only when
+// it may have been damaged: after a session on it ended without closing (a
+// crash leaves its mark beside the file, which no process holds any more). A
+// clean opening checks the header and the catalogue, which cost the same at
+// any size, and every page is read beside the work: the first write waits
+// for that read, and a damaged page of a table the opening does not read
+// stops it.
+
+// The sessions' marks beside a company file.
+QStringList oznakeSesije(const QString& fajl) {
+  const QFileInfo info(fajl);
+  const QRegularExpression oznaka(QStringLiteral("^") + QRegularExpression::escape(info.fileName()) +
+                                  QStringLiteral("\\.sesija\\.[A-Za-z0-9]{6}$"));
+  QStringList nadjene;
+  for (const QString& ime : info.absoluteDir().entryList(QDir::Files | QDir::Hidden))
+    if (oznaka.match(ime).hasMatch()) nadjene << info.absoluteDir().filePath(ime);
+  return nadjene;
+}
 
 // A session that had the file open and was killed: its mark stays beside the file.
 void sesijaPrekinuta(const QString& fajl) {
@@ -543,7 +556,7 @@ void sesijaPrekinuta(const QString& fajl) {
   int stanje = 0;
   ASSERT_EQ(::waitpid(dete, &stanje, 0), dete);
   ASSERT_TRUE(WIFEXITED(stanje) && WEXITSTATUS(stanje) == 0);
-  ASSERT_TRUE(QFile::exists(fajl + QStringLiteral(".sesija")));
+  ASSERT_EQ(oznakeSesije(fajl).size(), 1);
 }
 
 TEST(PokretanjeProvereFajla, EveryPageIsReadOnlyAfterASessionEndedWithoutClosing) {
@@ -584,24 +597,35 @@ TEST(PokretanjeProvereFajla, EveryPageIsReadOnlyAfterASessionEndedWithoutClosing
     if (s.otvara) {
       EXPECT_TRUE(test::recordedMessages().empty()) << test::recordedMessages().front().text.toStdString();
       ASSERT_TRUE(gKonekcija && gKonekcija->isOpen());
-      EXPECT_TRUE(QFile::exists(baza + QStringLiteral(".sesija"))) << "the open file carries this session's mark";
-      EXPECT_EQ(QFile::permissions(baza + QStringLiteral(".sesija")) &
+      const QStringList oznake = oznakeSesije(baza);
+      ASSERT_EQ(oznake.size(), 1) << "the open file carries this session's mark";
+      EXPECT_EQ(QFile::permissions(oznake.front()) &
                     (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
                 QFile::Permissions())
-          << "beside a company file, readable by its owner only";
-      // This session holds the mark: opening the file again is no crash.
+          << "beside a company file of its owner's alone, its owner's alone";
+      const QByteArray pre = test::procitajFajl(baza);
+      EXPECT_EQ(gKonekcija->execute(QStringLiteral("UPDATE Firma SET Telefon = ?"), {QStringLiteral("020 111")}),
+                !s.ostecena);
+      if (s.ostecena) {
+        EXPECT_TRUE(gKonekcija->lastErrorText().startsWith(QStringLiteral("Baza podataka je oštećena: ") +
+                                                           QDir::toNativeSeparators(baza)))
+            << gKonekcija->lastErrorText().toStdString();
+        EXPECT_EQ(test::procitajFajl(baza), pre) << "nothing was written into the damaged file";
+      }
+      // This session holds the mark: opening the file again is no crash;
+      // a file found damaged is refused.
       Connection opet(QStringLiteral("Provider=SQLite;Data Source=") + baza);
       ASSERT_TRUE(opet.open());
       ProveraFajla provera = ProveraFajla::Nikakva;
-      EXPECT_EQ(ProveriBazuKompanije(opet, &provera), QString());
-      EXPECT_EQ(provera, ProveraFajla::Ogranicena);
+      EXPECT_EQ(ProveriBazuKompanije(opet, &provera).isEmpty(), !s.ostecena);
+      EXPECT_EQ(provera, s.ostecena ? ProveraFajla::Potpuna : ProveraFajla::Ogranicena);
     } else {
       // The damaged company is offered its repair, in words.
       ASSERT_EQ(popravke.size(), 1);
       EXPECT_TRUE(popravke[0].startsWith(QStringLiteral("Baza podataka je oštećena: ") + QDir::toNativeSeparators(baza)))
           << popravke[0].toStdString();
       EXPECT_FALSE(gKonekcija && gKonekcija->isOpen());
-      EXPECT_TRUE(QFile::exists(baza + QStringLiteral(".sesija"))) << "the next opening checks it again";
+      EXPECT_EQ(oznakeSesije(baza).size(), 1) << "the crashed session's mark stays: the next opening checks it again";
     }
     OslobodiGlobalno();
   }
@@ -942,7 +966,7 @@ TEST(PokretanjeProcesa, EndsWithItsOwnCodeWithoutACrash) {
     const QString log = procitaj(QDir(podaci).filePath(QStringLiteral("orsek_pokretanje_dete.log")));
     EXPECT_TRUE(log.contains(QStringLiteral("\tPrijava\t") + QString::fromLatin1(s.prijava) + QLatin1Char('\n')))
         << log.toStdString();
-    EXPECT_FALSE(QFile::exists(baza + QStringLiteral(".sesija"))) << "an ended session leaves its file unmarked";
+    EXPECT_EQ(oznakeSesije(baza), QStringList()) << "an ended session leaves its file unmarked";
   }
 }
 

@@ -4,10 +4,14 @@
 // the interruption test kills and in the benchmark: free of any test
 // framework, so that all three can share it.
 
+#include "calculation/NapraviObracunRadnika.h"
 #include "calculation/NovoZaglavlje.h"
+#include "calculation/PitanjaObracuna.h"
 #include "calculation/Podesavanja.h"
+#include "calculation/Stope.h"
 #include "foundation/Connection.h"
 #include "foundation/Money.h"
+#include "foundation/Poruka.h"
 #include "foundation/Statement.h"
 #include "foundation/Transaction.h"
 
@@ -149,6 +153,31 @@ inline bool upisiRadnikeSvihVrsta(Connection& db, int broj) {
   for (int i = 0; i < broj / 20; ++i)
     if (!dodaj(QStringLiteral("X") + sifra(i, 3), false, i)) return false;
   return transakcija.commit();
+}
+
+/// Answers every question of a generation with No (or OK).
+class BezPitanjaGenerisanja : public PitanjaObracuna {
+ public:
+  int pitaj(const QString&, int stil) override { return (stil & 7) == vbYesNo ? vbNo : vbOK; }
+};
+
+/// Fills a blank company database with the rates of 2022 in place of its
+/// own, the header of May 2024, `radnika` employees of every kind and the
+/// generated lines of run 1. False when a step fails (the connection says why).
+inline bool napuniKompanijuMaj2024(Connection& db, int radnika) {
+  for (const char* tabela : {"Doprinosi", "IOPPDOsnov", "PorezGodisnji"})
+    if (!db.execute(QStringLiteral("DELETE FROM ") + QLatin1String(tabela))) return false;
+  if (!upisiStope2022(db) || !upisiOsnoveIsplate(db) || !UpisiNovoZaglavlje(db, zaglavljeMaj2024()) ||
+      !upisiRadnikeSvihVrsta(db, radnika))
+    return false;
+  Stope stope;
+  TekuciObracun tekuci;
+  tekuci.gTekucaGodina = QStringLiteral("2024");
+  tekuci.gTekuciMesec = QStringLiteral("05");
+  Podesavanja podesavanja = podrazumevanaPodesavanja();
+  BezPitanjaGenerisanja pitanja;
+  const KontekstGenerisanja kt{db, stope, tekuci, podesavanja, pitanja, QDate(2024, 6, 10), QStringLiteral("2024")};
+  return NapraviObracunRadnika(kt, 1);
 }
 
 }  // namespace orsek::test

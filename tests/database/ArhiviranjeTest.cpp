@@ -112,7 +112,8 @@ TEST_F(ArhiviranjeTest, AllDatabasesSaveEverySoundOneAndNameTheDamagedOne) {
 }
 
 // A backup killed at any moment shows no file to others while it runs, and
-// the next backup removes what the killed one left; other files stay.
+// the next backup removes what the killed one left, wherever the kill landed;
+// other files stay.
 TEST_F(ArhiviranjeTest, AKilledBackupShowsNothingToOthersAndTheNextRemovesItsLeftovers) {
   Umask maska(022);
   {
@@ -148,8 +149,12 @@ TEST_F(ArhiviranjeTest, AKilledBackupShowsNothingToOthersAndTheNextRemovesItsLef
 
   // Leftovers as a kill leaves them, beside files that are not the backup's.
   const QDir arhiva(FolderArhive());
+  // A kill during the copy leaves the partial copy's journal, with its copy or after it.
   const QStringList ostaci{QStringLiteral(".arhiv07-03.zip.AbC123"), QStringLiteral(".arhiv07-03.zip.AbC123.xYz789"),
-                           QStringLiteral(".kopija-Qw3rTy"), QStringLiteral("Plata_Kopija.dump.Zx9876")};
+                           QStringLiteral(".kopija-Qw3rTy"), QStringLiteral("Plata_Kopija.dump.Zx9876"),
+                           QStringLiteral(".Plata 2024_Kopija.db.Jr4Lm2"),
+                           QStringLiteral(".Plata 2024_Kopija.db.Jr4Lm2-journal"),
+                           QStringLiteral(".Plata 2024_Kopija.db.Kq7Wn1-journal")};
   for (const QString& ime : ostaci + QStringList{QStringLiteral("beleska.txt"), QStringLiteral(".kopija-nije")})
     UpisiFajl(arhiva.filePath(ime), "x");
   UpisiFajl(QDir(homeFolder()).filePath(QStringLiteral(".Arh_Plata2024.zip.Mn0Pq1")), "x");

@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -205,7 +206,12 @@ TEST_F(OtvoriNovogKorisnikaTest, NovaBazaJeKopijaPrazneIOtvaraSeKaoRadna) {
   // nothing is left beside it but the mark of this session, which has it open.
   EXPECT_EQ(m_pravljenjaPrazne, 1);
   EXPECT_EQ(otisak(fajl("Nova Firma.db")), otisak(fajl("PlataBlanko.db")));
-  EXPECT_EQ(str(fajlovi(m_podaci).join(u',')), "Nova Firma.db,Nova Firma.db.sesija,PlataBlanko.db,plata.db");
+  QStringList ostalo = fajlovi(m_podaci);
+  const QStringList oznake =
+      ostalo.filter(QRegularExpression(QStringLiteral("^Nova Firma\\.db\\.sesija\\.[A-Za-z0-9]{6}$")));
+  EXPECT_EQ(oznake.size(), 1) << str(ostalo.join(u','));
+  for (const QString& oznaka : oznake) ostalo.removeAll(oznaka);
+  EXPECT_EQ(str(ostalo.join(u',')), "Nova Firma.db,PlataBlanko.db,plata.db");
   EXPECT_EQ(str(m_poruke.join(u'/')), "Novi korisnik otvoren|64|VRK Orsek");
   EXPECT_EQ(radnaBaza(), "Nova Firma.db");
   EXPECT_EQ(str(gImeBaze), str(fajl("Nova Firma.db")));
@@ -215,7 +221,9 @@ TEST_F(OtvoriNovogKorisnikaTest, NovaBazaJeKopijaPrazneIOtvaraSeKaoRadna) {
 
 TEST_F(OtvoriNovogKorisnikaTest, ZauzetIliLosNazivSeOdbijaIPitaPonovo) {
   ASSERT_TRUE(napraviProbnuPraznu(fajl("PlataBlanko.db")));
-  m_odgovori = {QStringLiteral("plata"), QStringLiteral("../van"), QStringLiteral("plata.db"),
+  // A name that fits the file system, but not with the files kept beside a company's file.
+  const QString predugacak = QString(250, u'd');
+  m_odgovori = {QStringLiteral("plata"), QStringLiteral("../van"), QStringLiteral("plata.db"), predugacak,
                 QStringLiteral("Druga")};
   int otvaranja = 0;
   m_pitanjaKorisnika.otvoriBazu = [&otvaranja] {
@@ -224,16 +232,21 @@ TEST_F(OtvoriNovogKorisnikaTest, ZauzetIliLosNazivSeOdbijaIPitaPonovo) {
   };
   OtvoriNovogKorisnika(m_pitanjaKorisnika);
 
-  EXPECT_EQ(m_pitanja, 4);
-  ASSERT_EQ(m_poruke.size(), 4) << str(m_poruke.join(u'/'));
+  EXPECT_EQ(m_pitanja, 5);
+  ASSERT_EQ(m_poruke.size(), 5) << str(m_poruke.join(u'/'));
   EXPECT_EQ(str(m_poruke[0]), "Baza podataka plata.db već postoji. Unesite drugi naziv.|48|Otvaranje novog korisnika");
   EXPECT_TRUE(m_poruke[1].startsWith(QString::fromUtf8("Naziv baze podataka ne sme sadržati"))) << str(m_poruke[1]);
   EXPECT_EQ(m_poruke[2], m_poruke[0]);
-  EXPECT_EQ(str(m_poruke[3]), "Novi korisnik otvoren|64|VRK Orsek");
+  EXPECT_EQ(str(m_poruke[3]),
+            "Novi korisnik nije otvoren: naziv fajla ili foldera je predugačak. Unesite kraći naziv.|48|"
+            "Otvaranje novog korisnika");
+  EXPECT_EQ(str(m_poruke[4]), "Novi korisnik otvoren|64|VRK Orsek");
   EXPECT_EQ(otvaranja, 1);
   EXPECT_EQ(str(gImeBaze), str(fajl("Druga.db")));
   EXPECT_EQ(otisak(fajl("plata.db")), m_otisakPlate);
   EXPECT_FALSE(QFileInfo::exists(m_kuca.filePath(QStringLiteral("van.db"))));
+  for (const QString& ime : fajlovi(m_podaci))
+    EXPECT_FALSE(ime.contains(predugacak.left(200))) << "nothing of the long name is left: " << str(ime);
   EXPECT_EQ(m_pravljenjaPrazne, 0);
 }
 

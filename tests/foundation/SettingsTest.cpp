@@ -289,6 +289,23 @@ TEST_F(SettingsFiles, FailingFileAccessIsShownAndAnswersEmpty) {
   EXPECT_EQ(readBytes(home() + u"/obican"_s), "a file, not a folder");
 }
 
+// A file that cannot be read fails every read and write of it alike: the
+// user hears of it once, and again only once the file has changed.
+TEST_F(SettingsFiles, AnUnreadableFileIsToldOnceUntilItChanges) {
+  writeBytes(localIni(), "[OrsekBaza]\nImeBazePlata=\x81\x98 nije tekst\n");
+  for (const char* kljuc : {"ImeBazePlata", "PutBazePlata", "Konekcija"})
+    EXPECT_EQ(str(LokalIni(kGet, u"OrsekBaza"_s, QString::fromLatin1(kljuc))), "");
+  EXPECT_EQ(str(LokalIni(kWrite, u"SERVER"_s, u"MultiUser"_s, u"False"_s)), "");
+  ASSERT_EQ(recordedMessages().size(), 1u);
+  EXPECT_EQ(str(recordedMessages().front().text).substr(0, kFileFailure.size()), kFileFailure);
+  EXPECT_EQ(readBytes(localIni()), "[OrsekBaza]\nImeBazePlata=\x81\x98 nije tekst\n");
+
+  writeBytes(localIni(), "\x90 drugi \x81\n");
+  EXPECT_EQ(str(LokalIni(kGet, u"OrsekBaza"_s, u"ImeBazePlata"_s)), "");
+  EXPECT_EQ(str(LokalIni(kGet, u"OrsekBaza"_s, u"ImeBazePlata"_s)), "");
+  EXPECT_EQ(recordedMessages().size(), 2u) << "the changed file is told once more";
+}
+
 // One child process writing keys to the shared file, as a second workstation.
 class Pisac {
  public:
