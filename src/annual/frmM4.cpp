@@ -107,6 +107,7 @@ void frmM4::napraviProzor() {
   QPushButton* m4 = noviDugme(picture1, "cmdStampa0", "M4", "Štampa rekapitulacije po mesecima");
   QPushButton* rekap = noviDugme(picture1, "cmdStampa1", "Rekap", "Štampa rekapitulacije M4 obrasca");
   QPushButton* excel = noviDugme(picture1, "cmdStampa2", "&Export u Excel", "Snimanje podataka u Excel");
+  NatpisiIzvoz(*excel);
   QPushButton* izlaz = noviDugme(picture1, "cmdIzlaz", "&Izlaz", "Zatvori masku i odustani od štampe");
   gore->addWidget(popuni, 0, 2);
   gore->addWidget(m4, 0, 3);

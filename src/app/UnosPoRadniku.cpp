@@ -23,7 +23,7 @@ constexpr int kIznosStazProcenat = 17;
 constexpr int kPoslednjiRedSaNetom = 13;
 
 // The boxes show numbers in the program's form, without grouping.
-QString saDveDecimale(Money iznos) { return FormatPrograma::iznos(iznos, 2, false); }
+QString saDveDecimale(Money iznos) { return FormatPrograma::iznos(iznos, 2); }
 
 // Hours and percentages show the decimals they have and no more ("176", "4,5").
 QString bezNula(Money vrednost) { return FormatPrograma::iznosBezNula(vrednost); }
@@ -96,7 +96,8 @@ QString UnosPoRadniku::ime() const {
 }
 
 QString UnosPoRadniku::koeficijent() const {
-  return imaRed() ? bezNula(m_klon.money(u"Koeficijent")) : QString();
+  // As the run's grid shows it.
+  return imaRed() ? FormatPrograma::iznos(m_klon.money(u"Koeficijent"), 3) : QString();
 }
 
 QString UnosPoRadniku::tekstIznosa(int indeks) const {
@@ -176,6 +177,7 @@ void UnosPoRadniku::iznosiIzSati() {
   });
   if (m_klon.editMode() != EditMode::None) m_klon.cancelUpdate();
   m_neobracunato = false;
+  if (upisano) m_upisanPosle = true;
   if (!upisano && !samoCitanje()) {
     javiNeupisano();
     return;
@@ -351,8 +353,31 @@ void UnosPoRadniku::pomeri(bool napred) {
 }
 
 void UnosPoRadniku::PrikaziRadnika() {
-  if (imaRed()) m_pozivalac.moveTo(m_klon.position());
+  m_prikazan.clear();
+  m_upisanPosle = false;
+  if (imaRed()) {
+    m_pozivalac.moveTo(m_klon.position());
+    for (int i = 0; i < m_klon.fieldCount(); ++i) m_prikazan << m_klon.value(i);
+  }
   m_neto.fill(QStringLiteral("0"));
+}
+
+bool UnosPoRadniku::Odustani() {
+  if (m_klon.editMode() != EditMode::None) m_klon.cancelUpdate();
+  m_neobracunato = false;
+  if (!m_upisanPosle || !imaRed() || samoCitanje()) return true;
+  for (int i = 0; i < m_klon.fieldCount() && i < m_prikazan.size(); ++i) {
+    if (m_klon.value(i) != m_prikazan[i]) m_klon.setValue(m_klon.fieldName(i), m_prikazan[i]);
+  }
+  if (m_klon.editMode() == EditMode::None) return true;
+  const bool vraceno = uIzmeniObracuna([this] { return m_klon.update(); });
+  if (!vraceno) {
+    m_klon.cancelUpdate();
+    if (!samoCitanje()) javiNeupisano();
+    return false;
+  }
+  m_upisanPosle = false;
+  return true;
 }
 
 std::optional<QString> UnosPoRadniku::kalkulatorBruto(const QString& neto, bool kumulativno) const {

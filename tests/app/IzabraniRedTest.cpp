@@ -7,6 +7,7 @@
 #include "app/DemoFirma.h"
 #include "app/frmMain.h"
 #include "app/frmNeto.h"
+#include "foundation/Abeceda.h"
 #include "foundation/Recordset.h"
 #include "loans/frmKrediti.h"
 #include "payments/frmVirman.h"
@@ -153,29 +154,55 @@ TEST_P(IzabraniRed, PagingThroughTheEntryWindowRecalculatesOnlyTheLineWhoseHours
   EXPECT_NE(Money::fromVariant(linija("Neto", sifra(0))), Money::fromUnits(1)) << "the line typed into";
 }
 
-TEST_P(IzabraniRed, EscKeepsWhatIsSavedAndDropsTheRestAsItsTooltipSays) {
+TEST_P(IzabraniRed, EscDropsEverythingTypedOnTheLineAsItsTooltipSaysAndKeepsTheLinesSavedBefore) {
   frmMain& f = prikazanProzor();
   klik(deo("grid"), 1, kolonaLinija("GodisnjiSati"));
-  const QString radnik = sifra(1);
-  const QVariant godisnjiPre = linija("Godisnji", radnik);
+  const QString prvi = sifra(1);
+  const QString drugi = sifra(2);
+  auto stanje = [&](const QString& radnik) {
+    QStringList s;
+    for (const char* polje : {"BolovanjeDo60Sati", "BolovanjeDo60", "Godisnji", "BrutoPutniTroskovi", "Bruto", "Neto"})
+      s << Money::fromVariant(linija(polje, radnik)).value_or(Money()).toPlainText(4);
+    return s;
+  };
+  // What the grid shows of a line.
+  auto prikaz = [&](const QString& radnik) {
+    QStringList s;
+    for (int r = 0; r < deo("grid")->model()->rowCount(); ++r)
+      if (sifra(r) == radnik)
+        for (const char* polje : {"BolovanjeDo60Sati", "Bruto"})
+          s << deo("grid")->model()->index(r, kolonaLinija(polje)).data().toString();
+    return s;
+  };
+  const QStringList drugiPrikaz = prikaz(drugi);
+  const QStringList prviPre = stanje(prvi);
+  const QStringList drugiPre = stanje(drugi);
+  auto kucaj = [](frmNeto& w, const char* ime, const QString& tekst) {
+    auto* polje = w.findChild<QLineEdit*>(QString::fromLatin1(ime));
+    polje->setFocus();
+    upisi(polje, tekst);
+    QTest::keyClick(polje, Qt::Key_Tab);
+  };
   whenModalShown<frmNeto>([&](frmNeto& w) {
     aktiviraj(w);
     const QString savet = w.findChild<QPushButton*>(u"cmdNeto2"_s)->toolTip();
-    EXPECT_FALSE(savet.contains(u"svih izmena"_s)) << "hours are saved at once: not every change is dropped";
-    EXPECT_TRUE(savet.contains(u"ostaju upisani"_s));
-    auto* sati = w.findChild<QLineEdit*>(u"txtSati3"_s);
-    sati->setFocus();
-    upisi(sati, u"8"_s);
-    QTest::keyClick(sati, Qt::Key_Tab);
-    auto* iznos = w.findChild<QLineEdit*>(u"txtIznos1"_s);
-    iznos->setFocus();
-    upisi(iznos, u"777"_s);
-    QTest::keyClick(iznos, Qt::Key_Tab);
-    QTest::mouseClick(w.findChild<QPushButton*>(u"cmdNeto2"_s), Qt::LeftButton);
+    EXPECT_TRUE(savet.contains(u"svih izmena tekućeg radnika, sati i iznosa"_s)) << savet.toStdString();
+    // The first line: hours (saved at once to recalculate it) and amounts, then on to the next line.
+    kucaj(w, "txtSati3", u"8"_s);
+    kucaj(w, "txtIznos1", u"777"_s);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown);
+    // The second line: the same typing, then Esc.
+    kucaj(w, "txtSati3", u"8"_s);
+    kucaj(w, "txtIznos1", u"777"_s);
+    kucaj(w, "txtNeto12", u"50"_s);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
   });
   QTest::mouseClick(f.findChild<QPushButton*>(u"cmdMove2"_s), Qt::LeftButton);
-  EXPECT_EQ(Money::fromVariant(linija("BolovanjeDo60Sati", radnik)), Money::fromUnits(8)) << "saved hours stay";
-  EXPECT_EQ(linija("Godisnji", radnik), godisnjiPre) << "an amount not saved is dropped";
+  EXPECT_EQ(Money::fromVariant(linija("BolovanjeDo60Sati", prvi)), Money::fromUnits(8)) << "a line left with Dalje stays";
+  EXPECT_EQ(Money::fromVariant(linija("Godisnji", prvi)), Money::fromUnits(777));
+  EXPECT_NE(stanje(prvi), prviPre);
+  EXPECT_EQ(stanje(drugi), drugiPre) << "Esc drops the hours, the amounts and the travel of the line shown";
+  EXPECT_EQ(prikaz(drugi), drugiPrikaz) << "the grid shows the line as stored";
 }
 
 TEST_P(IzabraniRed, TheTableMenuActsOnTheGridRightClickedEvenAfterAnotherOneClosed) {
@@ -366,6 +393,38 @@ TEST_P(IzabraniRed, SortingTheMainGridOrdersBothPartsAlikeAndKeepsActingOnTheSel
     klik(obracun, 0, kolonaLinija("GodisnjiSati"));
     QTest::keyClick(obracun, Qt::Key_F, Qt::ControlModifier);
   }
+}
+
+TEST_P(IzabraniRed, SortingTheMainGridByNameFollowsTheAlphabet) {
+  frmMain& f = prikazanProzor();
+  QTableView* radnici = deo("gridRadnici");
+  const int ime = kolonaLinija("Ime");
+  const int redova = radnici->model()->rowCount();
+  auto imena = [&] {
+    QStringList s;
+    for (int r = 0; r < redova; ++r) s << radnici->model()->index(r, ime).data().toString().trimmed();
+    return s;
+  };
+  auto mesto = [&](const QStringList& s, const QString& pocetak) {
+    for (int i = 0; i < s.size(); ++i)
+      if (s[i].startsWith(pocetak)) return i;
+    return -1;
+  };
+  // Đ stands between D and E, Š between S and T, Ž after Z; ascending and descending mirror each other.
+  aktiviraj(f);
+  izMenija(radnici, 0, ime, u"Sortiraj"_s);
+  const QStringList rastuce = imena();
+  for (const auto& [pre, posle] : {std::pair{u"Bošković"_s, u"Đukanović"_s}, std::pair{u"Đurović"_s, u"Ivanović"_s},
+                                   std::pair{u"Stanković"_s, u"Šćepanović"_s}, std::pair{u"Šćepanović"_s, u"Vujović"_s}}) {
+    ASSERT_GE(mesto(rastuce, pre), 0) << pre.toStdString();
+    EXPECT_LT(mesto(rastuce, pre), mesto(rastuce, posle)) << pre.toStdString() << " / " << posle.toStdString();
+  }
+  for (int r = 1; r < redova; ++r) EXPECT_LE(UporediPoAbecedi(rastuce[r - 1], rastuce[r]), 0) << r;
+  aktiviraj(f);
+  izMenija(radnici, 0, ime, u"Sortiraj unazad"_s);
+  QStringList unazad = imena();
+  std::reverse(unazad.begin(), unazad.end());
+  EXPECT_EQ(unazad, rastuce);
 }
 
 TEST_P(IzabraniRed, TheFirstLoanOfAnEmptyRegisterIsWrittenBeforeTheWindowCloses) {

@@ -371,6 +371,35 @@ TEST_P(RegistarRadnika, ANewEmployeeKeepsTheColumnsAndShowsWhatIsStored) {
   EXPECT_EQ(prikazano(), ocekivano) << "as shown when the register opens again";
 }
 
+// A new company's register opens empty, at its captions' widths: the first
+// employee typed in widens every column that would cut what he shows.
+TEST_P(RegistarRadnika, TheFirstEmployeeOfAnEmptyRegisterWidensTheColumnsHeFills) {
+  auto r = std::make_unique<frmRadnici>(baza(), m_podesavanja);
+  r->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(r.get()));
+  ASSERT_EQ(r->grid()->model()->rowCount(), 0);
+  whenModalShown<frmRadnik1>([](frmRadnik1& e) {
+    for (const auto& [kolona, tekst] : std::vector<std::pair<const char*, const char*>>{
+             {"Prezime", "Vučinić-Radulović"}, {"Ime", "Aleksandra"}, {"JMBG", "1203985215007"},
+             {"Mesto", "Herceg Novi"}}) {
+      QLineEdit* box = e.polje(QString::fromLatin1(kolona));
+      box->setFocus();
+      box->selectAll();
+      QTest::keyClicks(box, QString::fromUtf8(tekst));
+      QTest::keyClick(box, Qt::Key_Return);
+    }
+    QTest::mouseClick(e.findChild<QPushButton*>(QStringLiteral("cmdUpis")), Qt::LeftButton);
+  });
+  QTest::mouseClick(r->findChild<QPushButton*>(QStringLiteral("cmdNovi")), Qt::LeftButton);
+  ASSERT_EQ(r->grid()->model()->rowCount(), 1);
+  QTableView& grid = *r->grid();
+  const std::vector<int> potrebno = SirineMerenjemSvakeCelije(grid);
+  for (int c = 0; c < grid.model()->columnCount(); ++c)
+    if (!grid.isColumnHidden(c))
+      EXPECT_GE(grid.columnWidth(c), potrebno[static_cast<size_t>(c)])
+          << grid.model()->headerData(c, Qt::Horizontal).toString().toStdString();
+}
+
 // Surnames in the Montenegrin alphabet, lower case before upper where they
 // are otherwise the same: so the database orders them, the register after a
 // click on the column, a grid sorting its rows and a grid reading its rows
