@@ -11,6 +11,7 @@
 #include "payments/IzvozNalogaXml.h"
 #include "payments/frmVirman.h"
 #include "support/ModalWindow.h"
+#include "support/Kucanje.h"
 #include "masterdata/frmRadnik1.h"
 #include "masterdata/frmRadnici.h"
 
@@ -170,7 +171,7 @@ class VirmaniNoveFirme : public KomandeProzora {
             QLineEdit* box = e.polje(QString::fromLatin1(kolona));
             box->setFocus();
             box->selectAll();
-            QTest::keyClicks(box, tekst);
+            Kucaj(box, tekst);
             QTest::keyClick(box, Qt::Key_Return);
           }
           QTest::mouseClick(e.findChild<QPushButton*>(QStringLiteral("cmdUpis")), Qt::LeftButton);

@@ -2,6 +2,7 @@
 #include "database/frmFirma.h"
 #include "support/DatabaseTest.h"
 #include "support/ModalWindow.h"
+#include "support/Kucanje.h"
 #include "support/RedosledTaba.h"
 #include "support/TestEnvironment.h"
 
@@ -203,7 +204,7 @@ TEST_P(frmFirmaTest, TabFollowsTheScreenSoTheFormTypedInOrderFillsEachColumn) {
       auto* u = qobject_cast<QLineEdit*>(QApplication::focusWidget());
       ASSERT_NE(u, nullptr) << ime;
       u->selectAll();
-      QTest::keyClicks(u, QString::fromUtf8(tekst));
+      test::Kucaj(u, QString::fromUtf8(tekst));
       QTest::keyClick(u, Qt::Key_Tab);
     }
     dugme(p, "cmdOK")->click();

@@ -115,7 +115,7 @@ TEST_P(frmObrazacTest, ACellIsStoredAtOnceAndTheYearAndMonthCannotBeEdited) {
     ASSERT_TRUE(m->setData(red(QStringLiteral("Broj radnika")), QString::fromLatin1(upisano)));
     EXPECT_EQ(red(QStringLiteral("Broj radnika")).data().toString(), QString::fromLatin1(prikazano));
   }
-  ASSERT_TRUE(m->setData(red(QStringLiteral("Bruto")), QStringLiteral("4321")));
+  ASSERT_TRUE(m->setData(red(QStringLiteral("Bruto zarade")), QStringLiteral("4321")));
   EXPECT_EQ(iznosKolone("OPD1", "Bruto", "2024", "04"), iznos("4321"));
 
   // The single UZ row is corrected the same way.

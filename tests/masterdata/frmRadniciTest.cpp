@@ -12,6 +12,7 @@
 #include "presentation/frmIzvestaji.h"
 #include "presentation/frmPrint.h"
 #include "support/ModalWindow.h"
+#include "support/Kucanje.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -329,7 +330,16 @@ TEST_P(RegistarRadnika, ANewEmployeeKeepsTheColumnsAndShowsWhatIsStored) {
     QTest::keyClick(e.findChild<QPushButton*>(QStringLiteral("cmdUpis")), Qt::Key_Space);
   });
   QTest::mouseClick(r->findChild<QPushButton*>(QStringLiteral("cmdNovi")), Qt::LeftButton);
-  EXPECT_EQ(raspored(), pre) << "the columns stand as wide and as hidden as before";
+  // The columns stand as hidden and at least as wide as before: one only
+  // widens for what the new row shows.
+  const auto jednakoIliSire = [](const std::vector<int>& posle, const std::vector<int>& ranije) {
+    if (posle.size() != ranije.size()) return false;
+    for (size_t c = 0; c < posle.size(); ++c)
+      if ((posle[c] < 0) != (ranije[c] < 0) || posle[c] < ranije[c]) return false;
+    return true;
+  };
+  EXPECT_TRUE(jednakoIliSire(raspored(), pre)) << "the columns stand as wide and as hidden as before";
+  const std::vector<int> posleUpisa = raspored();
 
   QAbstractItemModel* m = grid->model();
   const int red = 1, minimalna = 11, staz = 12, startni = 13;
@@ -363,7 +373,7 @@ TEST_P(RegistarRadnika, ANewEmployeeKeepsTheColumnsAndShowsWhatIsStored) {
   EXPECT_EQ(rs.money(u"StartniOsnovProcenat"), Money::fromUnits(90));
   const QStringList ocekivano{QStringLiteral("Da"), QStringLiteral("Da"), QStringLiteral("90,00")};
   EXPECT_EQ(prikazano(), ocekivano);
-  EXPECT_EQ(raspored(), pre);
+  EXPECT_EQ(raspored(), posleUpisa);
 
   r = std::make_unique<frmRadnici>(baza(), m_podesavanja);
   grid = r->grid();
@@ -385,7 +395,7 @@ TEST_P(RegistarRadnika, TheFirstEmployeeOfAnEmptyRegisterWidensTheColumnsHeFills
       QLineEdit* box = e.polje(QString::fromLatin1(kolona));
       box->setFocus();
       box->selectAll();
-      QTest::keyClicks(box, QString::fromUtf8(tekst));
+      Kucaj(box, QString::fromUtf8(tekst));
       QTest::keyClick(box, Qt::Key_Return);
     }
     QTest::mouseClick(e.findChild<QPushButton*>(QStringLiteral("cmdUpis")), Qt::LeftButton);

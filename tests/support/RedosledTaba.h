@@ -35,8 +35,9 @@ inline QString ime(const QWidget& w) {
 
 /// The steps of a shown window's Tab chain that go against the screen's
 /// order (top to bottom, and left to right along one row: widgets whose
-/// heights overlap stand on one row), each as "from -> to". The step from
-/// the last stop back to the first is not counted.
+/// heights overlap stand on one row; a step up to a widget wholly to the
+/// right starts the next column), each as "from -> to". The step from the
+/// last stop back to the first is not counted.
 inline QStringList KoraciProtivEkrana(QWidget& prozor) {
   using namespace redosled_taba;
   QStringList pogresni;
@@ -47,7 +48,9 @@ inline QStringList KoraciProtivEkrana(QWidget& prozor) {
       const QRect a = mestoUProzoru(*pre);
       const QRect b = mestoUProzoru(*w);
       const bool istiRed = a.top() < b.bottom() && b.top() < a.bottom();
-      const bool unazad = istiRed ? b.center().x() < a.center().x() : b.top() < a.top();
+      // Up and to the right of the last stop starts the next column.
+      const bool novaKolona = b.left() >= a.right();
+      const bool unazad = istiRed ? b.center().x() < a.center().x() : b.top() < a.top() && !novaKolona;
       if (unazad) pogresni << QStringLiteral("%1: %2 -> %3").arg(prozor.objectName(), ime(*pre), ime(*w));
     }
     pre = w;
