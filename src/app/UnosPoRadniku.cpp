@@ -177,7 +177,6 @@ void UnosPoRadniku::iznosiIzSati() {
   });
   if (m_klon.editMode() != EditMode::None) m_klon.cancelUpdate();
   m_neobracunato = false;
-  if (upisano) m_upisanPosle = true;
   if (!upisano && !samoCitanje()) {
     javiNeupisano();
     return;
@@ -353,31 +352,8 @@ void UnosPoRadniku::pomeri(bool napred) {
 }
 
 void UnosPoRadniku::PrikaziRadnika() {
-  m_prikazan.clear();
-  m_upisanPosle = false;
-  if (imaRed()) {
-    m_pozivalac.moveTo(m_klon.position());
-    for (int i = 0; i < m_klon.fieldCount(); ++i) m_prikazan << m_klon.value(i);
-  }
+  if (imaRed()) m_pozivalac.moveTo(m_klon.position());
   m_neto.fill(QStringLiteral("0"));
-}
-
-bool UnosPoRadniku::Odustani() {
-  if (m_klon.editMode() != EditMode::None) m_klon.cancelUpdate();
-  m_neobracunato = false;
-  if (!m_upisanPosle || !imaRed() || samoCitanje()) return true;
-  for (int i = 0; i < m_klon.fieldCount() && i < m_prikazan.size(); ++i) {
-    if (m_klon.value(i) != m_prikazan[i]) m_klon.setValue(m_klon.fieldName(i), m_prikazan[i]);
-  }
-  if (m_klon.editMode() == EditMode::None) return true;
-  const bool vraceno = uIzmeniObracuna([this] { return m_klon.update(); });
-  if (!vraceno) {
-    m_klon.cancelUpdate();
-    if (!samoCitanje()) javiNeupisano();
-    return false;
-  }
-  m_upisanPosle = false;
-  return true;
 }
 
 std::optional<QString> UnosPoRadniku::kalkulatorBruto(const QString& neto, bool kumulativno) const {

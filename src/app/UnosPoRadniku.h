@@ -126,11 +126,6 @@ class UnosPoRadniku {
   /// The net of a gross amount, always as if alone.
   std::optional<QString> kalkulatorNeto(const QString& bruto) const;
 
-  /// Leaving without saving: the line shown goes back to what it was when it
-  /// was shown, hours saved since included, so that nothing typed on it
-  /// stays. Lines saved with Dalje or Prethodni stay. False when the line
-  /// could not be put back (the user is told, as with a failed save).
-  bool Odustani();
   /// Ends the entry: drops the changes of the line shown that are not saved,
   /// gives the caller's recordset the lines as saved and puts it on the line
   /// shown.
@@ -164,9 +159,6 @@ class UnosPoRadniku {
   KontekstUnosa m_kontekst;
   StopeBolovanja m_stopeBolovanja;
   std::array<QString, 14> m_neto;
-  /// The line shown as it was when shown, and whether a save changed it since.
-  QVariantList m_prikazan;
-  bool m_upisanPosle = false;
   /// The line holds a typed value the calculation has not seen yet.
   bool m_neobracunato = false;
 };

@@ -215,9 +215,8 @@ void frmNeto::napravi() {
   auto* dalje = NovoDugme(this, "cmdNeto0", u"&Dalje >"_s, u"Upis izmena i prelaz na sledećeg radnika (PAGE DOWN)"_s);
   auto* nazad =
       NovoDugme(this, "cmdNeto1", u"< &Prethodni"_s, u"Upis izmena i prelaz na prethodnog radnika (PAGE UP)"_s);
-  // Leaving drops everything typed on the line shown, hours as amounts,
-  // though the hours were saved to recalculate it; lines left with "Dalje"
-  // or "Prethodni" stay saved.
+  // Hours are saved as soon as they are typed, and so is every line left
+  // with "Dalje" or "Prethodni": leaving drops only the rest.
   auto* izlaz = NovoDugme(this, "cmdNeto2", u"Izlaz (esc)"_s, QString::fromUtf8(kSavetIzlaza));
   auto* preracun =
       NovoDugme(this, "cmdNeto3", u"Neto <=> Bruto"_s, u"Prikaz pomoćnog okvira za preračun sa neto na bruto iznose"_s);
@@ -353,7 +352,6 @@ bool frmNeto::eventFilter(QObject* watched, QEvent* event) {
 
 void frmNeto::reject() {
   m_zatvaranje = true;
-  if (m_unos) m_unos->Odustani();
   QDialog::reject();
 }
 

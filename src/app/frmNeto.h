@@ -24,7 +24,7 @@ class LinijeObracunaModel;
 
 /// What "Izlaz (esc)" drops and what it keeps.
 inline constexpr const char* kSavetIzlaza =
-    "Izlaz iz maske i poništavanje svih izmena tekućeg radnika, sati i iznosa (radnici upisani sa "
+    "Izlaz iz maske i poništavanje neupisanih izmena tekućeg radnika (izmene sati i radnici upisani sa "
     "\"Dalje\" ili \"Prethodni\" ostaju upisani)";
 
 /// "Unos obračuna po vrsti sati (NETO ili BRUTO)". Leaving a box hands its

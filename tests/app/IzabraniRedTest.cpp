@@ -154,55 +154,29 @@ TEST_P(IzabraniRed, PagingThroughTheEntryWindowRecalculatesOnlyTheLineWhoseHours
   EXPECT_NE(Money::fromVariant(linija("Neto", sifra(0))), Money::fromUnits(1)) << "the line typed into";
 }
 
-TEST_P(IzabraniRed, EscDropsEverythingTypedOnTheLineAsItsTooltipSaysAndKeepsTheLinesSavedBefore) {
+TEST_P(IzabraniRed, EscKeepsWhatIsSavedAndDropsTheRestAsItsTooltipSays) {
   frmMain& f = prikazanProzor();
   klik(deo("grid"), 1, kolonaLinija("GodisnjiSati"));
-  const QString prvi = sifra(1);
-  const QString drugi = sifra(2);
-  auto stanje = [&](const QString& radnik) {
-    QStringList s;
-    for (const char* polje : {"BolovanjeDo60Sati", "BolovanjeDo60", "Godisnji", "BrutoPutniTroskovi", "Bruto", "Neto"})
-      s << Money::fromVariant(linija(polje, radnik)).value_or(Money()).toPlainText(4);
-    return s;
-  };
-  // What the grid shows of a line.
-  auto prikaz = [&](const QString& radnik) {
-    QStringList s;
-    for (int r = 0; r < deo("grid")->model()->rowCount(); ++r)
-      if (sifra(r) == radnik)
-        for (const char* polje : {"BolovanjeDo60Sati", "Bruto"})
-          s << deo("grid")->model()->index(r, kolonaLinija(polje)).data().toString();
-    return s;
-  };
-  const QStringList drugiPrikaz = prikaz(drugi);
-  const QStringList prviPre = stanje(prvi);
-  const QStringList drugiPre = stanje(drugi);
-  auto kucaj = [](frmNeto& w, const char* ime, const QString& tekst) {
-    auto* polje = w.findChild<QLineEdit*>(QString::fromLatin1(ime));
-    polje->setFocus();
-    upisi(polje, tekst);
-    QTest::keyClick(polje, Qt::Key_Tab);
-  };
+  const QString radnik = sifra(1);
+  const QVariant godisnjiPre = linija("Godisnji", radnik);
   whenModalShown<frmNeto>([&](frmNeto& w) {
     aktiviraj(w);
     const QString savet = w.findChild<QPushButton*>(u"cmdNeto2"_s)->toolTip();
-    EXPECT_TRUE(savet.contains(u"svih izmena tekućeg radnika, sati i iznosa"_s)) << savet.toStdString();
-    // The first line: hours (saved at once to recalculate it) and amounts, then on to the next line.
-    kucaj(w, "txtSati3", u"8"_s);
-    kucaj(w, "txtIznos1", u"777"_s);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown);
-    // The second line: the same typing, then Esc.
-    kucaj(w, "txtSati3", u"8"_s);
-    kucaj(w, "txtIznos1", u"777"_s);
-    kucaj(w, "txtNeto12", u"50"_s);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(savet.contains(u"svih izmena"_s)) << "hours are saved at once: not every change is dropped";
+    EXPECT_TRUE(savet.contains(u"ostaju upisani"_s));
+    auto* sati = w.findChild<QLineEdit*>(u"txtSati3"_s);
+    sati->setFocus();
+    upisi(sati, u"8"_s);
+    QTest::keyClick(sati, Qt::Key_Tab);
+    auto* iznos = w.findChild<QLineEdit*>(u"txtIznos1"_s);
+    iznos->setFocus();
+    upisi(iznos, u"777"_s);
+    QTest::keyClick(iznos, Qt::Key_Tab);
+    QTest::mouseClick(w.findChild<QPushButton*>(u"cmdNeto2"_s), Qt::LeftButton);
   });
   QTest::mouseClick(f.findChild<QPushButton*>(u"cmdMove2"_s), Qt::LeftButton);
-  EXPECT_EQ(Money::fromVariant(linija("BolovanjeDo60Sati", prvi)), Money::fromUnits(8)) << "a line left with Dalje stays";
-  EXPECT_EQ(Money::fromVariant(linija("Godisnji", prvi)), Money::fromUnits(777));
-  EXPECT_NE(stanje(prvi), prviPre);
-  EXPECT_EQ(stanje(drugi), drugiPre) << "Esc drops the hours, the amounts and the travel of the line shown";
-  EXPECT_EQ(prikaz(drugi), drugiPrikaz) << "the grid shows the line as stored";
+  EXPECT_EQ(Money::fromVariant(linija("BolovanjeDo60Sati", radnik)), Money::fromUnits(8)) << "saved hours stay";
+  EXPECT_EQ(linija("Godisnji", radnik), godisnjiPre) << "an amount not saved is dropped";
 }
 
 TEST_P(IzabraniRed, TheTableMenuActsOnTheGridRightClickedEvenAfterAnotherOneClosed) {
