@@ -107,6 +107,7 @@ void frmM4::napraviProzor() {
   QPushButton* m4 = noviDugme(picture1, "cmdStampa0", "M4", "Štampa rekapitulacije po mesecima");
   QPushButton* rekap = noviDugme(picture1, "cmdStampa1", "Rekap", "Štampa rekapitulacije M4 obrasca");
   QPushButton* excel = noviDugme(picture1, "cmdStampa2", "&Export u Excel", "Snimanje podataka u Excel");
+  NatpisiIzvoz(*excel);
   QPushButton* izlaz = noviDugme(picture1, "cmdIzlaz", "&Izlaz", "Zatvori masku i odustani od štampe");
   gore->addWidget(popuni, 0, 2);
   gore->addWidget(m4, 0, 3);
@@ -114,6 +115,14 @@ void frmM4::napraviProzor() {
   gore->addWidget(excel, 0, 5);
   gore->addWidget(izlaz, 0, 6);
   gore->setColumnStretch(7, 1);
+  // Tab goes as the rows stand: the year and the buttons beside it, then the
+  // employee and the choices beside him.
+  QWidget* prethodno = m_txtGodina;
+  for (QWidget* sledece : std::initializer_list<QWidget*>{popuni, m4, rekap, excel, izlaz, m_txtRadnik, m_opcije[2],
+                                                          m_opcije[0], m_opcije[1], m_opcije[3]}) {
+    setTabOrder(prethodno, sledece);
+    prethodno = sledece;
+  }
   connect(popuni, &QPushButton::clicked, this, [this] { cmdPopuni_Click(); });
   connect(m4, &QPushButton::clicked, this, [this] { cmdStampa_Click(0); });
   connect(rekap, &QPushButton::clicked, this, [this] { cmdStampa_Click(1); });

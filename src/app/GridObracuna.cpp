@@ -1,6 +1,7 @@
 #include "app/GridObracuna.h"
 
 #include "app/LinijeObracunaModel.h"
+#include "foundation/Abeceda.h"
 #include "foundation/ErrorReport.h"
 #include "presentation/FilterZaglavlje.h"
 #include "presentation/clsGrid.h"
@@ -62,7 +63,7 @@ class DelegatLinija : public QStyledItemDelegate {
 };
 
 /// The order of the lines in both parts: numbers by their value (an empty
-/// cell first), the code and the name by their text.
+/// cell first), the code and the name by the alphabet every list sorts by.
 class PoredakLinija : public QSortFilterProxyModel {
  public:
   PoredakLinija(LinijeObracunaModel& linije, QObject* parent) : QSortFilterProxyModel(parent), m_linije(linije) {
@@ -73,7 +74,7 @@ class PoredakLinija : public QSortFilterProxyModel {
   bool lessThan(const QModelIndex& levo, const QModelIndex& desno) const override {
     const int kolona = levo.column();
     if (!m_linije.numericka(kolona))
-      return QString::localeAwareCompare(levo.data().toString(), desno.data().toString()) < 0;
+      return UporediPoAbecedi(levo.data().toString(), desno.data().toString()) < 0;
     const std::optional<Money> a = m_linije.broj(levo.row(), kolona);
     const std::optional<Money> b = m_linije.broj(desno.row(), kolona);
     if (!a || !b) return !a && b;

@@ -495,6 +495,9 @@ int Main(int& argc, char** argv, const ProzoriPokretanja& prozori) {
   }
   QApplication app(argc, argv);
   QApplication::setApplicationName(programTitle());
+  // Qt's own words first, the program's over them.
+  QTranslator prevodQta;
+  if (UcitajPrevodQta(prevodQta)) QApplication::installTranslator(&prevodQta);
   PrevodDijaloga prevod;
   QApplication::installTranslator(&prevod);
   // The windows, connections and recordsets go before the application object,

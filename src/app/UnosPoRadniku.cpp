@@ -23,7 +23,7 @@ constexpr int kIznosStazProcenat = 17;
 constexpr int kPoslednjiRedSaNetom = 13;
 
 // The boxes show numbers in the program's form, without grouping.
-QString saDveDecimale(Money iznos) { return FormatPrograma::iznos(iznos, 2, false); }
+QString saDveDecimale(Money iznos) { return FormatPrograma::iznos(iznos, 2); }
 
 // Hours and percentages show the decimals they have and no more ("176", "4,5").
 QString bezNula(Money vrednost) { return FormatPrograma::iznosBezNula(vrednost); }
@@ -96,7 +96,8 @@ QString UnosPoRadniku::ime() const {
 }
 
 QString UnosPoRadniku::koeficijent() const {
-  return imaRed() ? bezNula(m_klon.money(u"Koeficijent")) : QString();
+  // As the run's grid shows it.
+  return imaRed() ? FormatPrograma::iznos(m_klon.money(u"Koeficijent"), 3) : QString();
 }
 
 QString UnosPoRadniku::tekstIznosa(int indeks) const {

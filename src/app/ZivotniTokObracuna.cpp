@@ -302,6 +302,13 @@ bool ZivotniTokObracuna::Zakljuci(Napredak* napredak) {
   return true;
 }
 
+QString PitanjeBrisanja(const Recordset& rs0) {
+  // The run as the header shows it, so that the user knows which one goes.
+  return QStringLiteral("%1 broj %2 za %3.%4 (isplata %5.%6)?")
+      .arg(QString::fromLatin1(kPitanjeBrisanja), QString::number(rs0.integer(u"Broj")), rs0.text(u"Mesec").trimmed(),
+           rs0.text(u"Godina").trimmed(), rs0.text(u"UMesecu").trimmed(), rs0.text(u"UGodini").trimmed());
+}
+
 bool ZivotniTokObracuna::Brisi() {
   Connection* k = m_podaci.konekcija();
   const StanjeTekucegObracuna s = m_podaci.stanje();
@@ -311,12 +318,12 @@ bool ZivotniTokObracuna::Brisi() {
     pitanja.pitaj(QString::fromUtf8(kZakljucenNeBrisati), vbOKOnly + vbCritical, QString(), QString());
     return false;
   }
-  if (pitanja.pitaj(QString::fromLatin1(kPitanjeBrisanja), vbYesNo + vbQuestion + vbDefaultButton2,
-                    QStringLiteral("Orsek"), QString()) != vbYes)
+  Recordset& rs0 = m_podaci.rs0();
+  if (pitanja.pitaj(PitanjeBrisanja(rs0), vbYesNo + vbQuestion + vbDefaultButton2, QStringLiteral("Orsek"),
+                    QString()) != vbYes)
     return false;
 
   // The header as it is stored: an edit of it goes with it.
-  Recordset& rs0 = m_podaci.rs0();
   if (rs0.editMode() != EditMode::None) rs0.cancelUpdate();
   const int broj = rs0.integer(u"Broj");
   const QVariantList mesecIsplate{rs0.text(u"UGodini"), rs0.text(u"UMesecu")};

@@ -10,6 +10,7 @@
 #include "foundation/Napredak.h"
 #include "app/OkruzenjeObracuna.h"
 #include "calculation/StanjeObracunaUBazi.h"
+#include "foundation/Recordset.h"
 #include "forms/KontekstObrazaca.h"
 
 #include <QDate>
@@ -62,6 +63,9 @@ inline constexpr const char* kObracunNapravljenNaDrugom =
     "ako vam treba još jedan, napravite novi obračun.";
 /// The question before a run is deleted.
 inline constexpr const char* kPitanjeBrisanja = "Brisanje obracuna";
+/// The delete question naming the run of the header's current row:
+/// "Brisanje obracuna broj 3 za 05.2024 (isplata 06.2024)?".
+QString PitanjeBrisanja(const Recordset& rs0);
 /// The status line once the last run is deleted.
 inline constexpr const char* kNemaViseObracuna =
     "Nemate vise ni jedan uradjen obracun. Pritisnite dugme NOVI OBRACUN za unos podataka";

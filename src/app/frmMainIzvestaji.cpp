@@ -3,13 +3,16 @@
 #include "annual/frmM4.h"
 #include "app/PitanjaIOPPDGlavnog.h"
 #include "calculation/StanjeObracuna.h"
+#include "dialogs/RadUToku.h"
 #include "forms/frmOPD23.h"
 #include "forms/frmObrazac.h"
+#include "foundation/ErrorReport.h"
 #include "foundation/Globals.h"
 #include "foundation/Poruka.h"
 #include "ioppd/frmIOPD.h"
 #include "masterdata/frmPrirez.h"
 #include "payments/FormirajVirmane.h"
+#include "payments/RacuniZaVirmane.h"
 #include "payments/frmVirman.h"
 #include "presentation/Izvestaji.h"
 #include "presentation/frmIzvestaji.h"
@@ -120,10 +123,25 @@ void frmMain::PrikaziVirmane() {
   Connection* k = m_podaci.konekcija();
   if (k == nullptr) return;
   if (m_pitanja.pitaj(QStringLiteral("Upis obracuna u virmane"), vbYesNo | vbQuestion, QString(), QString()) == vbYes) {
+    // Orders that could not be paid are named before any is made, with the
+    // window where what lacks is entered; the user may stop and enter it.
+    const std::optional<QStringList> nedostaje = NedostajuRacuniZaVirmane(*k, m_podaci.rs0().integer(u"Broj"));
+    if (!nedostaje) {
+      PrijaviGreskuBaze(QStringLiteral("FormirajVirmane"), *k);
+      return;
+    }
+    // No keeps the orders there are, as Cancel below does.
+    const bool upozoren = !nedostaje->isEmpty();
+    const bool ipak = !upozoren || m_pitanja.pitaj(QStringLiteral("Ovi virmani ne bi imali račun primaoca:\n") +
+                                                       nedostaje->join(u'\n') +
+                                                       QStringLiteral("\n\nNapraviti virmane i pored toga?"),
+                                                   vbYesNo | vbExclamation | vbDefaultButton2,
+                                                   QStringLiteral("Virmani"), QString()) == vbYes;
     // Asked before anything changes: Cancel keeps the orders there are.
-    const int odgovor = m_pitanja.pitaj(
-        QStringLiteral("Virmani zbirno po žiro računu ili pojedinačno kao u rekapitulaciji"), vbYesNoCancel,
-        QStringLiteral("Virmani"), QStringLiteral("Zbirno;Pojedinačno"));
+    const int odgovor = !ipak ? vbCancel
+                              : m_pitanja.pitaj(
+                                    QStringLiteral("Virmani zbirno po žiro računu ili pojedinačno kao u rekapitulaciji"),
+                                    vbYesNoCancel, QStringLiteral("Virmani"), QStringLiteral("Zbirno;Pojedinačno"));
     if (odgovor == vbYes || odgovor == vbNo) {
       Recordset& rs0 = m_podaci.rs0();
       const ObracunZaVirmane obracun{rs0.integer(u"Broj"), rs0.value(u"Datum"), rs0.text(u"Mesec"),
@@ -133,15 +151,17 @@ void frmMain::PrikaziVirmane() {
         rekapitulacija = [r] { return r(QString(), QString()); };
       // The recapitulation's question comes before the orders lock anything.
       if (rekapitulacija) m_rekapitulacija.pitajUnapred(*k);
+      std::optional<RadUToku> rad(std::in_place, this, QStringLiteral("Pravljenje virmana u toku..."));
       const IshodVirmana ishod =
           ObnoviVirmane(*k, obracun, odgovor == vbYes ? NacinVirmana::Zbirno : NacinVirmana::Pojedinacno,
                         PlatilacIzFirme(), ReferenceIzFirme(), rekapitulacija);
+      rad.reset();
       m_rekapitulacija.zaboraviOdgovor();
       if (!ishod.uspeh) return;
       QStringList upozorenja;
       if (!ishod.bezNaloga.isEmpty())
         upozorenja << QStringLiteral("Za isplatu ovih radnika nije napravljen virman:\n") + ishod.bezNaloga.join(u'\n');
-      if (!ishod.neispravniRacuni.isEmpty())
+      if (!upozoren && !ishod.neispravniRacuni.isEmpty())
         upozorenja << QStringLiteral("Ovi virmani nemaju ispravan račun primaoca:\n") +
                           ishod.neispravniRacuni.join(u'\n');
       if (!upozorenja.isEmpty())

@@ -226,6 +226,10 @@ void frmNeto::napravi() {
   connect(preracun, &QPushButton::clicked, this, [this] { m_kalkulator->setVisible(!m_kalkulator->isVisible()); });
   auto* dugmad = new QHBoxLayout;
   for (QPushButton* d : {nazad, dalje, preracun, izlaz}) dugmad->addWidget(d);
+  // Tab goes through the buttons as they stand, left to right.
+  setTabOrder(nazad, dalje);
+  setTabOrder(dalje, preracun);
+  setTabOrder(preracun, izlaz);
 
   auto* raspored = new QVBoxLayout(this);
   raspored->addWidget(zaglavlje);

@@ -88,7 +88,15 @@ frmFirma::frmFirma(QWidget* parent) : QDialog(parent) {
 
   auto* polja = new QGridLayout;
   int red = 0;
+  // Tab goes through the fields as they stand on the screen, row by row.
+  QWidget* prethodno = nullptr;
+  auto uRed = [&prethodno](QWidget* sledece) {
+    if (prethodno != nullptr) setTabOrder(prethodno, sledece);
+    prethodno = sledece;
+  };
   for (const RedProzora& r : kRedovi) {
+    uRed(m_txtFirma[r.polje]);
+    if (r.pored >= 0) uRed(m_txtFirma[r.pored]);
     auto* natpis = new QLabel(QString::fromUtf8(r.natpis), this);
     natpis->setBuddy(m_txtFirma[r.polje]);
     if (r.polje == 0) natpis->setFont(veliki);
@@ -117,7 +125,10 @@ frmFirma::frmFirma(QWidget* parent) : QDialog(parent) {
   vrh->addStretch(1);
   vrh->addWidget(m_Label1);
   auto* dugmad = new QHBoxLayout;
-  for (QPushButton* d : {m_cmdPrepis, m_cmdOK, cmdStop, cmdHelp}) dugmad->addWidget(d);
+  for (QPushButton* d : {m_cmdPrepis, m_cmdOK, cmdStop, cmdHelp}) {
+    dugmad->addWidget(d);
+    uRed(d);
+  }
   auto* raspored = new QVBoxLayout(this);
   raspored->addLayout(vrh);
   raspored->addLayout(polja);

@@ -20,6 +20,7 @@
 #include <QLocale>
 #include <QPointer>
 #include <QProcess>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTableView>
 
@@ -267,6 +268,18 @@ void DodajKosuCrtu(QString& putanja) {
   while (kraj > 0 && putanja.at(kraj - 1) == u' ') --kraj;
   putanja.truncate(kraj);
   if (!putanja.endsWith(u'/') && !putanja.endsWith(u'\\')) putanja += u'/';
+}
+
+void VelicinaPremaEkranu(QWidget& prozor, double deo) {
+  const QScreen* ekran = prozor.screen();
+  if (ekran == nullptr) return;
+  const QRect slobodno = ekran->availableGeometry();
+  const QSize najmanje = prozor.minimumSizeHint().boundedTo(slobodno.size());
+  const QSize velicina = QSize(static_cast<int>(slobodno.width() * deo), static_cast<int>(slobodno.height() * deo))
+                             .expandedTo(najmanje)
+                             .boundedTo(slobodno.size());
+  prozor.resize(velicina);
+  prozor.move(slobodno.center() - QPoint(velicina.width() / 2, velicina.height() / 2));
 }
 
 }  // namespace orsek

@@ -19,6 +19,7 @@ class QComboBox;
 class QLineEdit;
 class QListWidget;
 class QTableView;
+class QWidget;
 
 namespace orsek {
 
@@ -94,5 +95,10 @@ QString OdseciNaNuli(const QString& tekst);
 /// Drops trailing blanks from a folder path and ends it with "/" unless it
 /// already ends with "/" or "\".
 void DodajKosuCrtu(QString& putanja);
+
+/// Sizes a window to show its content on the screen it stands on: `deo` of
+/// the screen's free area in each direction, never smaller than its layout
+/// asks nor larger than that area, and centres it there.
+void VelicinaPremaEkranu(QWidget& prozor, double deo);
 
 }  // namespace orsek

@@ -1,5 +1,7 @@
 #include "dialogs/PrevodDijaloga.h"
 
+#include <QLibraryInfo>
+
 #include <cstring>
 
 namespace orsek {
@@ -98,6 +100,13 @@ QString PrevodDijaloga::translate(const char* context, const char* sourceText, c
       return QString::fromUtf8(p.prevod);
   }
   return {};
+}
+
+bool UcitajPrevodQta(QTranslator& prevod, const QString& folder) {
+  const QString gde = folder.isEmpty() ? QLibraryInfo::path(QLibraryInfo::TranslationsPath) : folder;
+  for (const char* jezik : {"sr", "hr"})
+    if (prevod.load(QStringLiteral("qtbase_") + QLatin1String(jezik), gde)) return true;
+  return false;
 }
 
 }  // namespace orsek

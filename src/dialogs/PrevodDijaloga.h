@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QTranslator>
 
 namespace orsek {
@@ -20,5 +21,13 @@ class PrevodDijaloga : public QTranslator {
                     int n = -1) const override;
   bool isEmpty() const override { return false; }
 };
+
+/// Loads into `prevod` Qt's own translation of its dialogs (the print and
+/// preview dialogs, the file dialog's types, the calendar) in the nearest
+/// language the system has: Serbian, else Croatian, from `folder` (Qt's
+/// translations folder when empty). False when neither is there; the
+/// dialogs then keep Qt's English where the program's own words do not
+/// reach. Installed before PrevodDijaloga, whose words come first.
+bool UcitajPrevodQta(QTranslator& prevod, const QString& folder = QString());
 
 }  // namespace orsek

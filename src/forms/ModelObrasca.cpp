@@ -1,5 +1,8 @@
 #include "forms/ModelObrasca.h"
 
+#include "foundation/FormatPrograma.h"
+#include "foundation/Money.h"
+
 #include <QAbstractItemDelegate>
 #include <QAbstractItemView>
 #include <QApplication>
@@ -12,6 +15,14 @@ Qt::ItemFlags ModelObrasca::flags(const QModelIndex& index) const {
   Qt::ItemFlags f = TabelaModel::flags(index);
   if (index.isValid() && m_kljuc.contains(polje(index.column()), Qt::CaseInsensitive)) f &= ~Qt::ItemIsEditable;
   return f;
+}
+
+QVariant ModelObrasca::data(const QModelIndex& index, int role) const {
+  if (role == Qt::DisplayRole && index.isValid() && polje(index.column()).startsWith(u"brradnika", Qt::CaseInsensitive)) {
+    if (const std::optional<Money> broj = Money::fromVariant(vrednost(index.row(), index.column())))
+      return FormatPrograma::iznosBezNula(*broj);
+  }
+  return TabelaModel::data(index, role);
 }
 
 void UpisiZapocetuIzmenu(QAbstractItemView* grid) {

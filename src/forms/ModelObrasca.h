@@ -16,6 +16,8 @@ class ModelObrasca : public TabelaModel {
   /// `kljuc`: the fields that cannot be edited (any letter case).
   explicit ModelObrasca(QStringList kljuc, QObject* parent = nullptr);
   Qt::ItemFlags flags(const QModelIndex& index) const override;
+  /// A head count shows as a count: "3", or "7,5" for an average.
+  QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
  private:
   QStringList m_kljuc;

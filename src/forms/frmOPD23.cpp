@@ -136,6 +136,7 @@ frmOPD23::frmOPD23(Connection& konekcija, QWidget* parent) : QDialog(parent), m_
       dugme("&Popuni", "Popuni obrazaca na osnovu podataka iz obračuna (ovim se postojeću podaci brišu)", "cmdPopuni");
   auto* dopr = dugme("Doprinosi", "Pregled doprinosa po mesecima za selektovanog radnika", "cmdDopr");
   m_stampa[3] = dugme("&Export u Excel", "Snimanje podataka u Excel", "cmdStampa_3");
+  NatpisiIzvoz(*m_stampa[3]);
   auto* izlaz = dugme("&Izlaz", "Zatvori masku i odustani od štampe", "cmdIzlaz");
   gore->addStretch(1);
 

@@ -43,24 +43,37 @@ const char* const kKoloneOPDN1 =
     "Godina, Mesec, OvlasteniRadnik, PIBRadnika, PeriodOd, PeriodDo, PeriodOdUK, PeriodDoUK, PeriodOdPre, PeriodDoPre, "
     "Bruto, Zarade, Naknade, Dodaci, OstalaLP, PIO, Zdravstvo, Nezaposleni";
 
-/// The caption of a field: the column's name as the kind lists it (the
-/// server gives the names in lower case), or words where the name alone
-/// would not read as a caption.
+/// The caption of a field: words as the accountant reads the form; a column
+/// without words of its own shows its name as the kind lists it (the server
+/// gives the names in lower case).
 QString natpis(const QString& polje, const QStringList& kolone) {
   QString ime = polje;
   for (const QString& k : kolone)
     if (k.compare(polje, Qt::CaseInsensitive) == 0) ime = k;
   static const QHash<QString, QString> natpisi{
       {QStringLiteral("pibradnika"), QStringLiteral("PIB Radnika")},
+      {QStringLiteral("brradnika"), QStringLiteral("Broj radnika")},
       {QStringLiteral("brradnika2"), QStringLiteral("Najveći broj radnika")},
       {QStringLiteral("ovlasteniradnik"), QStringLiteral("Ovlašćeno lice")},
+      {QStringLiteral("periodod"), QStringLiteral("Period od")},
+      {QStringLiteral("perioddo"), QStringLiteral("Period do")},
+      {QStringLiteral("bruto"), QStringLiteral("Bruto zarade")},
+      {QStringLiteral("ostalalp"), QStringLiteral("Ostala lična primanja")},
       {QStringLiteral("pio"), QStringLiteral("Pio")},
+      {QStringLiteral("nezaposleni"), QStringLiteral("Nezaposlenost")},
       {QStringLiteral("pio1"), QStringLiteral("Pio Poslodavac")},
+      {QStringLiteral("zdravstvo1"), QStringLiteral("Zdravstvo Poslodavac")},
+      {QStringLiteral("nezaposleni1"), QStringLiteral("Nezaposlenost Poslodavac")},
+      {QStringLiteral("naknada1"), QStringLiteral("Prirez iz rekapitulacije")},
+      {QStringLiteral("fondrada"), QStringLiteral("Fond rada")},
+      {QStringLiteral("fondinvalidi"), QStringLiteral("Fond za invalide")},
       {QStringLiteral("periododuk"), QStringLiteral("Period Od Ukupno")},
       {QStringLiteral("perioddouk"), QStringLiteral("Period Do Ukupno")},
       {QStringLiteral("periododpre"), QStringLiteral("Period Od Prethodni")},
       {QStringLiteral("perioddopre"), QStringLiteral("Period Do Prethodni")},
-      {QStringLiteral("porezuk"), QStringLiteral("PorezUk")}};
+      {QStringLiteral("porezuk"), QStringLiteral("Porez ukupno")},
+      {QStringLiteral("porezpre"), QStringLiteral("Porez prethodno")},
+      {QStringLiteral("porezzauplatu"), QStringLiteral("Porez za uplatu")}};
   return natpisi.value(ime.toLower(), ime);
 }
 

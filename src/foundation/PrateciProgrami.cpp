@@ -36,6 +36,12 @@ const QString kVrkFisk = QStringLiteral("VrkFisk");
 const QString kNijeInstaliran = QStringLiteral("0");
 
 const QString kNemaIoppd = QStringLiteral("Ne postoji instalirana komponenta za Slanje IOPPD obrasca");
+// The component by its name and the settings that say where it is looked
+// for; a folder of this machine means nothing to the user.
+const QString kGdeJeVrk = QStringLiteral(
+    ": prateći program \"%1\" (slanje dokumenata). Program ga traži na putanji upisanoj u vrk.ini (odeljak "
+    "[Opsti], ključ VrkPro.Net); putanja bez fascikle se traži u fascikli pratećih programa (vrklokal.ini, "
+    "odeljak [Programi], ključ Folder).");
 
 bool jeIzvrsni(const QString& putanja) {
   const QFileInfo info(putanja);
@@ -106,7 +112,7 @@ void posaljiDokumentu(const QString& prekidac, const QStringList& parametri) {
   }
   const QString program = PutanjaPratecegPrograma(putanja);
   if (!instaliran(program)) {
-    obavesti(kNemaIoppd + QLatin1Char(' ') + program);
+    obavesti(kNemaIoppd + kGdeJeVrk.arg(QFileInfo(program).fileName()));
     return;
   }
   if (FajlPostoji(program)) pokreniPrateci(program, QStringList{prekidac} + parametri);

@@ -276,6 +276,7 @@ void frmIOPD::napraviProzor() {
   QPushButton* snimi = ::orsek::dugme(picture1, "cmdStampa2", "&Snimi",
                                       "Snimanje podataka (za slanje u elektronskom obliku u Poresku Upravu)");
   QPushButton* excel = ::orsek::dugme(picture1, "cmdStampa3", "&Excel", "Snimanje obrasca u Excel");
+  NatpisiIzvoz(*excel);
   QPushButton* fajl = ::orsek::dugme(picture1, "cmdFajl", "&CSV", "Snimanje podataka za slanje u CSV ili Excel fajl");
   QPushButton* osnovi = ::orsek::dugme(picture1, "cmdOsnovi", "Šifre Osnova", "Otvori šifarnik osnova isplate");
   QPushButton* izlaz = ::orsek::dugme(picture1, "cmdIzlaz", "&Izlaz", "Zatvori masku i odustani od štampe");

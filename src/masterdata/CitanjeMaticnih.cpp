@@ -13,7 +13,8 @@ bool OtvoriSifarnikRadnika(Connection& k, const QString& kolona, Recordset& rs) 
   };
   static const Sifarnik kSifarnici[] = {{"RadnoMesto", "SELECT * FROM RadnaMesta ORDER BY RadnoMesto"},
                                         {"Kvalifikacija", "SELECT * FROM Kvalifikacije ORDER BY Kvalifikacija"},
-                                        {"Opstina", "SELECT * FROM Opstine ORDER BY Opstina"}};
+                                        {"Opstina", "SELECT * FROM Opstine ORDER BY Opstina"},
+                                        {"Banka", "SELECT * FROM Banke ORDER BY Banka"}};
   for (const Sifarnik& s : kSifarnici)
     if (kolona == QLatin1String(s.kolona)) return rs.open(k, QString::fromLatin1(s.upit));
   return false;

@@ -13,7 +13,7 @@ class Connection;
 class Recordset;
 
 /// Opens the code list that an employee's column `kolona` takes its values
-/// from ("RadnoMesto", "Kvalifikacija", "Opstina"), by code. False for any
+/// from ("RadnoMesto", "Kvalifikacija", "Opstina", "Banka"), by code. False for any
 /// other column, or with the cause on the connection.
 bool OtvoriSifarnikRadnika(Connection& konekcija, const QString& kolona, Recordset& rs);
 

@@ -248,6 +248,9 @@ void frmRadnici::bezGrida(const std::function<void()>& posao) {
     m_grid->setColumnHidden(c, sirine[static_cast<std::size_t>(c)] < 0);
     if (sirine[static_cast<std::size_t>(c)] >= 0) m_grid->setColumnWidth(c, sirine[static_cast<std::size_t>(c)]);
   }
+  // What the card wrote may be wider than what the columns were laid out
+  // for: the register opened empty has only its captions' widths.
+  GridRasiriKolone(*m_grid);
 }
 
 void frmRadnici::cmdNovi_Click() {

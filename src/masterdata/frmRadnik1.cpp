@@ -123,16 +123,9 @@ frmRadnik1::frmRadnik1(Connection& konekcija, QWidget* parent) : QDialog(parent)
   connect(x, &QPushButton::clicked, this, &frmRadnik1::cmdX_Click);
   for (const char* kolona : {"RadnoMesto", "Kvalifikacija", "Opstina"}) {
     const QString k = QString::fromLatin1(kolona);
-    QLineEdit* kod = dodajPolje(k == QLatin1String("RadnoMesto") ? QStringLiteral("Radno Mesto:") : k + u':', k,
-                                Vrsta::Tekst, 3);
-    QComboBox* lista = dodajListu(k);
-    connect(kod, &QLineEdit::textChanged, this, [this, lista](const QString& t) { kodPromenjen(lista, t); });
-    connect(lista, &QComboBox::activated, this, [this, kod, k, lista](int i) {
-      if (i < 0 || m_rs == nullptr) return;
-      const QString sifra = lista->itemText(i).section(u' ', 0, 0).trimmed();
-      m_rs->setValue(k, sifra);
-      kod->setText(sifra);
-    });
+    poveziSaListom(dodajPolje(k == QLatin1String("RadnoMesto") ? QStringLiteral("Radno Mesto:") : k + u':', k,
+                              Vrsta::Tekst, 3),
+                   k);
   }
   QLineEdit* sati = dodajPolje(QStringLiteral("Nedeljno radno vrijeme sati:"), QStringLiteral("NedeljnoRadnoVreme"),
                                Vrsta::CeoBroj, 2, "Na koliko sati nedeljno je radnik prijavljen. 40 za puno radno vrijeme");
@@ -168,7 +161,7 @@ frmRadnik1::frmRadnik1(Connection& konekcija, QWidget* parent) : QDialog(parent)
     nacin->setText(isplata->itemData(i).toString());
   });
   dodajPolje(QStringLiteral("Broj računa:"), QStringLiteral("TekuciRacun"), Vrsta::Tekst, 20);
-  dodajPolje(QStringLiteral("Banka:"), QStringLiteral("Banka"), Vrsta::Tekst, 6);
+  poveziSaListom(dodajPolje(QStringLiteral("Banka:"), QStringLiteral("Banka"), Vrsta::Tekst, 6), QStringLiteral("Banka"));
   dodajPolje(QStringLiteral("Partija:"), QStringLiteral("Partija"), Vrsta::Tekst, 20);
 
   for (const char* kod : {"Status", "Beneficirani"}) {
@@ -217,7 +210,7 @@ frmRadnik1::frmRadnik1(Connection& konekcija, QWidget* parent) : QDialog(parent)
   stavi(QStringLiteral("Telefon:"), {box("Telefon")});
   stavi(QStringLiteral("Nacin Isplate:"), {nacin, isplata});
   stavi(QStringLiteral("Broj računa:"), {box("TekuciRacun")});
-  stavi(QStringLiteral("Banka:"), {box("Banka")});
+  stavi(QStringLiteral("Banka:"), {box("Banka"), m_liste.at(QStringLiteral("Banka"))});
   stavi(QStringLiteral("Partija:"), {box("Partija")});
 
   m_upis = new QPushButton(QStringLiteral("&Upis"), this);
@@ -254,6 +247,25 @@ QLineEdit* frmRadnik1::dodajPolje(const QString& natpis, const QString& kolona, 
   return box;
 }
 
+void frmRadnik1::poveziSaListom(QLineEdit* kod, const QString& kolona) {
+  QComboBox* lista = dodajListu(kolona);
+  connect(kod, &QLineEdit::textChanged, this, [this, lista](const QString& t) { kodPromenjen(lista, t); });
+  connect(lista, &QComboBox::activated, this, [this, kod, kolona, lista](int i) {
+    if (i < 0 || m_rs == nullptr) return;
+    const QString sifra = lista->itemText(i).section(u' ', 0, 0).trimmed();
+    m_rs->setValue(kolona, sifra);
+    kod->setText(sifra);
+  });
+}
+
+bool frmRadnik1::bankaUSifarniku(const QString& banka) const {
+  const QString sifra = banka.trimmed();
+  // An empty code is an employee without a bank; a table that could not be
+  // read refuses nothing.
+  if (sifra.isEmpty() || !m_bankeProcitane) return true;
+  return NadjiUListi(*m_liste.at(QStringLiteral("Banka")), sifra + u' ', -1, false) >= 0;
+}
+
 QComboBox* frmRadnik1::dodajListu(const QString& ime) {
   auto* lista = new QComboBox(this);
   lista->setObjectName(QStringLiteral("cbo") + ime);
@@ -287,13 +299,15 @@ void frmRadnik1::izaberiSati(int sati) {
 }
 
 void frmRadnik1::popuniListe() {
-  for (const QString& kolona :
-       {QStringLiteral("RadnoMesto"), QStringLiteral("Kvalifikacija"), QStringLiteral("Opstina")}) {
+  for (const QString& kolona : {QStringLiteral("RadnoMesto"), QStringLiteral("Kvalifikacija"),
+                                QStringLiteral("Opstina"), QStringLiteral("Banka")}) {
     Recordset rs;
     if (!OtvoriSifarnikRadnika(m_konekcija, kolona, rs)) continue;
     PuniListuIzRs(*m_liste.at(kolona), kolona, rs, 0, {kolona, QStringLiteral("Naziv")});
     m_liste.at(kolona)->setCurrentIndex(-1);
+    if (kolona == QLatin1String("Banka")) m_bankeProcitane = true;
   }
+  m_konekcija.clearErrors();
 }
 
 void frmRadnik1::kodPromenjen(QComboBox* lista, const QString& kod) {
@@ -350,6 +364,15 @@ void frmRadnik1::upisi(const Vezano& v) {
   if (tekst == sada && !sati) return;
   switch (v.vrsta) {
     case Vrsta::Tekst:
+      if (v.kolona == QLatin1String("Banka") && !bankaUSifarniku(tekst)) {
+        // A code the bank table does not know would pay nobody: the box goes back and the user hears why.
+        v.box->setText(sada);
+        poruka(QStringLiteral("Banka \"%1\" nije u šifarniku banaka. Izaberite banku iz liste ili je prvo unesite "
+                              "u šifarnik (Matični podaci → Banke).")
+                   .arg(tekst.trimmed()));
+        QTimer::singleShot(0, v.box, [box = v.box] { box->setFocus(); });
+        return;
+      }
       m_rs->setValue(v.kolona, tekst);
       return;
     case Vrsta::Datum: {

@@ -59,7 +59,7 @@ class frmRadnik1 : public QDialog {
   int izabraniSati() const;
   void izaberiSati(int sati);
 
-  /// Where the failed-save message goes; the message box by default.
+  /// Where the failed-save message and a refused bank code go; the message box by default.
   std::function<void(const QString&)> poruka;
 
  protected:
@@ -75,6 +75,11 @@ class frmRadnik1 : public QDialog {
   QLineEdit* dodajPolje(const QString& natpis, const QString& kolona, Vrsta vrsta, int duzina,
                         const char* savet = nullptr);
   QComboBox* dodajListu(const QString& ime);
+  /// The code box of `kolona` with the list of its code table beside it: the
+  /// list follows what is typed and a choice from it fills the box.
+  void poveziSaListom(QLineEdit* kod, const QString& kolona);
+  /// True when the bank table holds the code (or the code is empty).
+  bool bankaUSifarniku(const QString& banka) const;
   void popuniListe();
   void procitaj();
   void upisi(const Vezano& v);
@@ -91,6 +96,7 @@ class frmRadnik1 : public QDialog {
   QButtonGroup* m_sati = nullptr;
   QPushButton* m_upis = nullptr;
   QString m_sifra;  ///< the stored code of the row being edited
+  bool m_bankeProcitane = false;
 };
 
 }  // namespace orsek

@@ -6,6 +6,7 @@
 #include "dialogs/FormHelpers.h"
 #include "foundation/Recordset.h"
 #include "foundation/Transaction.h"
+#include "payments/RacuniZaVirmane.h"
 #include "presentation/FormatVrednosti.h"
 
 #include <algorithm>
@@ -48,11 +49,6 @@ struct RedDoprinosa {
   Money iznos;
   Stavke stavke;  ///< the rows the order pays
 };
-
-/// A bank code that stands for "no bank".
-bool bezBanke(const QString& banka) {
-  return banka.isEmpty() || banka == u"000" || banka == u"0000" || banka == u"000000";
-}
 
 /// Surname, a blank and the first name; empty when either is missing.
 QString prezimeIIme(const QVariant& prezime, const QVariant& ime) {
@@ -289,14 +285,14 @@ class Graditelj {
         if (!iznos.isZero()) g.stavke.push_back({"radnik", radnik, imeNa(p), iznos});
       } else if (nacin == u"5") {
         radnici.racun(banka, radnik, p).iznos += iznos;
-        if (bezBanke(banka) && !iznos.isZero())
+        if (BezBanke(banka) && !iznos.isZero())
           m_ishod.bezNaloga << oznaka(radnik, imeNa(p)) + QStringLiteral(": nema banku");
       } else if (!iznos.isZero()) {
         m_ishod.bezNaloga << oznaka(radnik, imeNa(p)) + QStringLiteral(": nepoznat način isplate \"%1\"").arg(nacin);
       }
     }
     for (const auto& [banka, g] : banke) {
-      if (bezBanke(banka)) {
+      if (BezBanke(banka)) {
         // Every employee of the list with an amount, the same ones the order would pay.
         for (const Stavka& r : g.stavke) m_ishod.bezNaloga << oznaka(r.sifra, r.ime) + QStringLiteral(": nema banku");
         continue;
@@ -313,7 +309,7 @@ class Graditelj {
     const QString opisBezImena = QStringLiteral("neto za ") + m_period;
     const QString opisDoImena = opisBezImena + QString(25, u' ') + QStringLiteral("za radnika ");
     return radnici.zaSvaki([&](const QString& banka, const Racun& r) {
-      if (bezBanke(banka) || r.iznos.isZero()) return true;
+      if (BezBanke(banka) || r.iznos.isZero()) return true;
       // The employee's texts as his last line gives them: his own account,
       // else his bank's.
       const int p = r.poslednja;

@@ -1,4 +1,5 @@
 #include "payments/frmVirman.h"
+#include "dialogs/RadUToku.h"
 #include "foundation/FormatPrograma.h"
 
 #include "foundation/Connection.h"
@@ -368,7 +369,9 @@ bool frmVirman::ucitaj() {
     // An upgrade that fails is reported and the window opens on the older layout.
     PromenaStruktureVirmana(m_konekcija, valuta.value_or(QString()));
   }
+  std::optional<RadUToku> rad(std::in_place, parentWidget(), QStringLiteral("Učitavanje virmana u toku..."));
   if (!OtvoriVirmane(m_konekcija, m_rs)) {
+    rad.reset();
     poruka(QStringLiteral("Greška kod učitavanja programa za štampu virmana: %1\n%2")
                .arg(m_konekcija.lastErrorNumber())
                .arg(PostojiTabela(kVirman, &m_konekcija) ? m_konekcija.lastErrorText()
@@ -400,6 +403,9 @@ void frmVirman::PodesiGrid() {
     m_grid->setColumnWidth(c, uPiksele(k.sirina));
     zaglavlje->moveSection(zaglavlje->visualIndex(c), mesto++);
   }
+  // The widths given are the least: a column whose values or caption are
+  // wider (the date in the program's form) widens to show them whole.
+  GridRasiriKolone(*m_grid);
   if (!gGrid) gGrid = std::make_unique<clsGrid>();
   gGrid->rsGrid = &m_rs;
   gGrid->setGrdTabela(m_grid);

@@ -26,6 +26,7 @@
 #include <QItemSelectionModel>
 #include <QKeySequence>
 #include <QMenu>
+#include <QAbstractButton>
 #include <QSortFilterProxyModel>
 #include <QTableView>
 
@@ -541,6 +542,16 @@ void GridRasiriKolone(QTableView& grid) {
   }
 }
 
+QString NazivTabelarnogIzvoza() {
+  return ImaProgramZaVrstu(kVrstaXlsx) ? QStringLiteral("Excel") : QStringLiteral("Calc (.ods)");
+}
+
+void NatpisiIzvoz(QAbstractButton& dugme) {
+  const QString naziv = NazivTabelarnogIzvoza();
+  dugme.setText(dugme.text().replace(QStringLiteral("Excel"), naziv));
+  dugme.setToolTip(dugme.toolTip().replace(QStringLiteral("Excel"), naziv));
+}
+
 void PopuniMeniTabela(QMenu& meni, QTableView* grid) {
   meni.setTitle(QStringLiteral("Tabela"));
   QPointer<QTableView> zadati(grid);
@@ -555,9 +566,11 @@ void PopuniMeniTabela(QMenu& meni, QTableView* grid) {
     }
     return g;
   };
-  meni.addAction(QStringLiteral("Excel"), [cilj] {
+  QAction* excel = meni.addAction(NazivTabelarnogIzvoza(), [cilj] {
     if (cilj() != nullptr) gGrid->ExportUExcel(QString());
   });
+  // A program for workbooks may come or go while the window is open.
+  QObject::connect(&meni, &QMenu::aboutToShow, excel, [excel] { excel->setText(NazivTabelarnogIzvoza()); });
   QAction* filter = meni.addAction(QStringLiteral("Filter"), [cilj] {
     if (QTableView* g = cilj()) GridFilterTrazi(false, g, nullptr);
   });

@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 
+class QAbstractButton;
 class QMenu;
 class QTableView;
 class QWidget;
@@ -133,6 +134,14 @@ void GridPrilagodiKolone(QTableView& grid);
 /// Widens every shown column that is narrower than its caption or its widest
 /// value, so that nothing is cut; a column wider than that keeps its width.
 void GridRasiriKolone(QTableView& grid);
+
+/// What the "Excel" export writes on this machine, for the captions of its
+/// commands: "Excel" when a program for workbooks is installed, else
+/// "Calc (.ods)", the spreadsheet it writes then.
+QString NazivTabelarnogIzvoza();
+/// Puts into a button's caption and tool tip, for the word "Excel", what the
+/// export writes on this machine (NazivTabelarnogIzvoza).
+void NatpisiIzvoz(QAbstractButton& dugme);
 
 /// Fills the "Tabela" popup menu: "Excel", "Filter" (Ctrl+F), "Traži"
 /// (Ctrl+L), a separator, "Sortiraj", "Sortiraj unazad". The commands act on

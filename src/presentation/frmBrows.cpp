@@ -76,7 +76,7 @@ frmBrows::frmBrows(QWidget* parent) : QDialog(parent) {
                                  &frmBrows::brisanjeTekucegReda);
   tabela->addAction(QStringLiteral("&Trazi"), QKeySequence(Qt::CTRL | Qt::Key_F), this, &frmBrows::trazi);
   tabela->addAction(QStringLiteral("&Stampa"), QKeySequence(Qt::CTRL | Qt::Key_P), this, &frmBrows::stampa);
-  tabela->addAction(QStringLiteral("&Export u Excel"), QKeySequence(Qt::CTRL | Qt::Key_E), this,
+  tabela->addAction(QStringLiteral("&Export u ") + NazivTabelarnogIzvoza(), QKeySequence(Qt::CTRL | Qt::Key_E), this,
                     &frmBrows::exportUExcel);
   QMenu* opcije = meni->addMenu(QStringLiteral("&Opcije"));
   opcije->setObjectName(QStringLiteral("mnuGrid"));

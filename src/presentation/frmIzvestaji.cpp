@@ -377,12 +377,21 @@ void frmIzvestaji::prikaziDokument() {
 }
 
 void frmIzvestaji::prikazi(bool modalno) {
+  prvaVelicina();
   if (modalno) {
     setWindowModality(Qt::ApplicationModal);
     exec();
   } else {
     show();
   }
+}
+
+void frmIzvestaji::prvaVelicina() {
+  // A page has to be readable on the screen the first time; after that the
+  // window keeps the size the user gave it.
+  if (m_velicinaPostavljena) return;
+  m_velicinaPostavljena = true;
+  VelicinaPremaEkranu(*this, 0.9);
 }
 
 void frmIzvestaji::Prikaz(const QString& sIzvestaj, Recordset* mRecordset, const UslovIzvestaja& sFilter,
@@ -426,6 +435,14 @@ void frmIzvestaji::Prikaz(const QString& sIzvestaj, Recordset* mRecordset, const
     }
   }
   folderIzvestaja();
+  // On the screen the window is there while its pages are made: the page
+  // count moves and Stop, Esc or any key ends the build.
+  if (naSta == 1 && bUcitan) {
+    if (modalnoKasnije) setWindowModality(Qt::ApplicationModal);
+    prvaVelicina();
+    show();
+    m_pregled->setFocus();
+  }
   const bool napravljen = gradi();
   const QString osnova = joinPath(reportFolder(), sIzvestaj);
   if (napravljen) {
@@ -771,6 +788,12 @@ void frmIzvestaji::reject() {
 }
 
 void frmIzvestaji::closeEvent(QCloseEvent* e) {
+  // The close box during a build stops it; the window goes once it has stopped.
+  if (m_radi) {
+    m_prekini = true;
+    e->ignore();
+    return;
+  }
   for (auto& [ime, vrednost] : m_parametri) {
     ime.clear();
     vrednost.clear();
@@ -793,7 +816,9 @@ bool frmIzvestaji::eventFilter(QObject* objekat, QEvent* dogadjaj) {
   if (objekat == m_pregled && dogadjaj->type() == QEvent::KeyPress) {
     auto* taster = static_cast<QKeyEvent*>(dogadjaj);
     if (m_radi) {
-      if (taster->key() == Qt::Key_Escape) {
+      // Any key ends a build; a modifier alone is no key pressed yet.
+      if (!taster->text().isEmpty() || taster->key() == Qt::Key_Escape || taster->key() < Qt::Key_Shift ||
+          taster->key() > Qt::Key_ScrollLock) {
         m_cmdStop->setText(QStringLiteral("&Izlaz"));
         m_prekini = true;
       }

@@ -174,6 +174,8 @@ class frmIzvestaji : public QDialog, public IzvorStampe, public PdfIzvor {
   bool napredak(int strana);
   void prikaziDokument();
   void prikazi(bool modalno);
+  /// The first show takes most of the screen (VelicinaPremaEkranu); later ones keep the size.
+  void prvaVelicina();
   std::optional<QString> pitaj(const QString& poruka, const QString& naslov, const QString& podrazumevano);
   void poruka(const QString& tekst, bool greska = false);
   QString uFolderIzvestaja(const QString& ime) const;
@@ -207,6 +209,7 @@ class frmIzvestaji : public QDialog, public IzvorStampe, public PdfIzvor {
   int m_kopija = 1;
   bool m_radi = false;
   bool m_prekini = false;
+  bool m_velicinaPostavljena = false;
   int m_trenutnaStrana = 0;
   Unos m_unos;
   DijalogStampe m_dijalogStampe;

@@ -152,7 +152,7 @@ frmPrint::frmPrint(QWidget* parent) : QDialog(parent) {
   linija->setFrameShape(QFrame::HLine);
   linija->setFrameShadow(QFrame::Sunken);
 
-  // The options area below the line, closed until ">>".
+  // The options area below the line, open until "<<" folds it.
   m_picOpcije = new QWidget(this);
   m_picOpcije->setObjectName(QStringLiteral("picOpcije"));
   m_fraOpt = new QGroupBox(QStringLiteral("Opcije za prikaz memoranduma:"), m_picOpcije);
@@ -223,6 +223,9 @@ frmPrint::frmPrint(QWidget* parent) : QDialog(parent) {
   m_timerStampe = new QTimer(this);
   m_timerStampe->setObjectName(QStringLiteral("TimerStampe"));
   connect(m_timerStampe, &QTimer::timeout, this, &frmPrint::tajmer);
+  // The files (Word, PDF, HTML) and the letterhead are in sight from the
+  // start; "<<" folds them away.
+  frmPrint::opcije();
 }
 
 frmPrint::~frmPrint() {

@@ -7,6 +7,7 @@
 #include "app/DemoFirma.h"
 #include "app/frmMain.h"
 #include "app/frmNeto.h"
+#include "foundation/Abeceda.h"
 #include "foundation/Recordset.h"
 #include "loans/frmKrediti.h"
 #include "payments/frmVirman.h"
@@ -366,6 +367,38 @@ TEST_P(IzabraniRed, SortingTheMainGridOrdersBothPartsAlikeAndKeepsActingOnTheSel
     klik(obracun, 0, kolonaLinija("GodisnjiSati"));
     QTest::keyClick(obracun, Qt::Key_F, Qt::ControlModifier);
   }
+}
+
+TEST_P(IzabraniRed, SortingTheMainGridByNameFollowsTheAlphabet) {
+  frmMain& f = prikazanProzor();
+  QTableView* radnici = deo("gridRadnici");
+  const int ime = kolonaLinija("Ime");
+  const int redova = radnici->model()->rowCount();
+  auto imena = [&] {
+    QStringList s;
+    for (int r = 0; r < redova; ++r) s << radnici->model()->index(r, ime).data().toString().trimmed();
+    return s;
+  };
+  auto mesto = [&](const QStringList& s, const QString& pocetak) {
+    for (int i = 0; i < s.size(); ++i)
+      if (s[i].startsWith(pocetak)) return i;
+    return -1;
+  };
+  // Đ stands between D and E, Š between S and T, Ž after Z; ascending and descending mirror each other.
+  aktiviraj(f);
+  izMenija(radnici, 0, ime, u"Sortiraj"_s);
+  const QStringList rastuce = imena();
+  for (const auto& [pre, posle] : {std::pair{u"Bošković"_s, u"Đukanović"_s}, std::pair{u"Đurović"_s, u"Ivanović"_s},
+                                   std::pair{u"Stanković"_s, u"Šćepanović"_s}, std::pair{u"Šćepanović"_s, u"Vujović"_s}}) {
+    ASSERT_GE(mesto(rastuce, pre), 0) << pre.toStdString();
+    EXPECT_LT(mesto(rastuce, pre), mesto(rastuce, posle)) << pre.toStdString() << " / " << posle.toStdString();
+  }
+  for (int r = 1; r < redova; ++r) EXPECT_LE(UporediPoAbecedi(rastuce[r - 1], rastuce[r]), 0) << r;
+  aktiviraj(f);
+  izMenija(radnici, 0, ime, u"Sortiraj unazad"_s);
+  QStringList unazad = imena();
+  std::reverse(unazad.begin(), unazad.end());
+  EXPECT_EQ(unazad, rastuce);
 }
 
 TEST_P(IzabraniRed, TheFirstLoanOfAnEmptyRegisterIsWrittenBeforeTheWindowCloses) {

@@ -17,6 +17,7 @@
 #include "foundation/SystemMessage.h"
 #include "presentation/clsGrid.h"
 #include "presentation/frmTabele.h"
+#include "support/RedosledTaba.h"
 
 #include <QAction>
 #include <QApplication>
@@ -52,6 +53,11 @@ struct OtvorenProzor {
   QString tekst;
 };
 
+/// The windows whose Tab order still goes against their screen in places.
+const QStringList kJosNisuPoEkranu{QStringLiteral("frmKrediti"), QStringLiteral("frmPrirez"),
+                                   QStringLiteral("frmKarton"), QStringLiteral("frmOtvoriPl"),
+                                   QStringLiteral("frmOpcijePl")};
+
 /// Closes every modal window as soon as it is active, recording it, so that
 /// no command of the walk can hang the test.
 class ZatvaracModalnih {
@@ -68,6 +74,7 @@ class ZatvaracModalnih {
       auto* poruka = qobject_cast<QMessageBox*>(w);
       m_otvoreni.push_back({QString::fromLatin1(w->metaObject()->className()), w->windowTitle(),
                             poruka != nullptr ? poruka->text() : QString()});
+      if (!kJosNisuPoEkranu.contains(w->objectName())) m_protivEkrana << KoraciProtivEkrana(*w);
       if (auto* d = qobject_cast<QDialog*>(w))
         d->reject();
       else
@@ -82,10 +89,13 @@ class ZatvaracModalnih {
     for (QWidget* w : QApplication::topLevelWidgets()) {
       if (!w->isVisible() || m_vidljivi.count(w) || qobject_cast<QMenu*>(w) != nullptr) continue;
       m_otvoreni.push_back({QString::fromLatin1(w->metaObject()->className()), w->windowTitle(), QString()});
+      if (!kJosNisuPoEkranu.contains(w->objectName())) m_protivEkrana << KoraciProtivEkrana(*w);
       w->close();
     }
     return std::exchange(m_otvoreni, {});
   }
+  /// The Tab steps of the windows seen so far that go against their screen's order.
+  const QStringList& protivEkrana() const { return m_protivEkrana; }
   /// The windows open before the commands.
   void zapamti() {
     m_vidljivi.clear();
@@ -97,6 +107,7 @@ class ZatvaracModalnih {
   QTimer m_tajmer;
   std::vector<OtvorenProzor> m_otvoreni;
   std::set<QWidget*> m_vidljivi;
+  QStringList m_protivEkrana;
 };
 
 class MeniTest : public ProzorNaBazi {
@@ -297,7 +308,7 @@ TEST_P(MeniTest, EveryMenuItemOpensItsWindowRunsItsOperationOrWaitsForItsSubsyst
         {}}},
       // The table menu acts on the grid the user is in; with a text box
       // active it does nothing.
-      {u"&Sistem / Tabela / Excel"_s,
+      {u"&Sistem / Tabela / "_s + NazivTabelarnogIzvoza(),
        {[](const std::vector<OtvorenProzor>& o) { EXPECT_TRUE(o.empty()); },
         [this] {
           gGrid.reset();
@@ -334,6 +345,8 @@ TEST_P(MeniTest, EveryMenuItemOpensItsWindowRunsItsOperationOrWaitsForItsSubsyst
     o->second.provera(zatvarac.uzmi());
   }
   for (const auto& [put, o] : ocekivano) EXPECT_TRUE(prosle.count(put)) << "not in the menus: " << put.toStdString();
+  // Tab walks every window the menus open as the user reads it.
+  EXPECT_EQ(zatvarac.protivEkrana(), QStringList()) << zatvarac.protivEkrana().join(u'\n').toStdString();
 }
 
 TEST_P(MeniTest, WithoutARunTheReportsOnlySaySoAndTheHeaderAreaIsInert) {

@@ -152,9 +152,14 @@ TEST_P(PorukeRada, GridExportSaysWhereItsFileIsAndFallsBackToCalcWithoutASpreads
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(0, 1)).center());
     ASSERT_TRUE(grid->hasFocus());
 
+    // The menu's caption says what the export writes here, as the menu shows it.
+    QAction* tabela = nadjiKomandu(m_prozor->menuBar()->actions(), QStringLiteral("Tabela"));
+    ASSERT_NE(tabela, nullptr);
+    emit tabela->menu()->aboutToShow();
+    EXPECT_EQ(NazivTabelarnogIzvoza(), s.programZaXlsx ? QStringLiteral("Excel") : QStringLiteral("Calc (.ods)"));
     QString poruka;
     procitajPoruku(poruka);
-    komanda("Excel");
+    komanda(s.programZaXlsx ? "Excel" : "Calc (.ods)");
     const QString prefiks = QStringLiteral("Tabela je snimljena u fajl ");
     ASSERT_TRUE(poruka.startsWith(prefiks)) << poruka.toStdString();
     const QString putanja = poruka.mid(prefiks.size());
@@ -206,7 +211,7 @@ TEST_P(PorukeRada, TheGridGoesOutFromTheKeyboardAndTheMessageNamesTheFile) {
   auto* tabela = qobject_cast<QMenu*>(QApplication::activePopupWidget());
   ASSERT_NE(tabela, nullptr);
   ASSERT_NE(tabela->activeAction(), nullptr);
-  EXPECT_EQ(tabela->activeAction()->text(), QStringLiteral("Excel"));
+  EXPECT_EQ(tabela->activeAction()->text(), NazivTabelarnogIzvoza());
   pritisni(Qt::Key_Return);
 
   const QString prefiks = QStringLiteral("Tabela je snimljena u fajl ");

@@ -10,10 +10,19 @@
 #include "foundation/Recordset.h"
 #include "payments/IzvozNalogaXml.h"
 #include "payments/frmVirman.h"
+#include "support/ModalWindow.h"
+#include "support/Kucanje.h"
+#include "masterdata/frmRadnik1.h"
+#include "masterdata/frmRadnici.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QTest>
+#include <QPushButton>
+#include <QLineEdit>
+#include <QComboBox>
+#include <QTableView>
 #include <QMenuBar>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -143,6 +152,117 @@ TEST_P(VirmaniNaDemou, CancelInTheQuestionHowKeepsTheOrdersThereAre) {
 }
 
 ORSEK_ON_EVERY_DATABASE(VirmaniNaDemou);
+
+/// A new company made from the blank database: its employees typed into the
+/// card through the register, its run made with the main window's button.
+class VirmaniNoveFirme : public KomandeProzora {
+ protected:
+  /// Types employees into the card, one after the other, "&Novi" in the
+  /// register for each; `banka` goes into the bank box. The card's refusals
+  /// land in m_poruke.
+  void unesiRadnike(frmMain& f, const QStringList& prezimena, const QString& banka) {
+    f.prikazRadnika = [&](frmRadnici& r) {
+      for (const QString& prezime : prezimena) {
+        whenModalShown<frmRadnik1>([&](frmRadnik1& e) {
+          e.poruka = [this](const QString& t) { m_poruke << t; };
+          for (const auto& [kolona, tekst] :
+               {std::pair{"Prezime", prezime}, {"Ime", QStringLiteral("Ana")}, {"Plata", QStringLiteral("1500")},
+                {"NacinIsplate", QStringLiteral("2")}, {"Banka", banka}}) {
+            QLineEdit* box = e.polje(QString::fromLatin1(kolona));
+            box->setFocus();
+            box->selectAll();
+            Kucaj(box, tekst);
+            QTest::keyClick(box, Qt::Key_Return);
+          }
+          QTest::mouseClick(e.findChild<QPushButton*>(QStringLiteral("cmdUpis")), Qt::LeftButton);
+        });
+        QTest::mouseClick(r.findChild<QPushButton*>(QStringLiteral("cmdNovi")), Qt::LeftButton);
+      }
+    };
+    QTest::mouseClick(f.findChild<QPushButton*>(QStringLiteral("cmdRadnik")), Qt::LeftButton);
+  }
+  /// "&2. Virmani", answered Yes, then `naPitanje` to the question about
+  /// what lacks, then "Zbirno"; the orders' window is closed again.
+  void virmani(int naPitanje) {
+    m_prozor->pripremiVirman = [](frmVirman&) {};
+    m_pitanja.obrisi();
+    m_pitanja.odgovori(vbYes);
+    m_pitanja.odgovori(naPitanje);
+    m_pitanja.odgovori(vbYes);
+    komanda("&2. Virmani");
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (qobject_cast<frmVirman*>(w) != nullptr) w->close();
+  }
+  QVariant jedna(const QString& sql, const QVariantList& p = {}) { return procitaj(baza(), sql, p); }
+  void izvrsi(const QString& sql) { ASSERT_TRUE(baza().execute(sql)) << baza().lastErrorText().toStdString(); }
+
+  QStringList m_poruke;
+};
+
+TEST_P(VirmaniNoveFirme, OrdersOfANewCompanyNameWhatLacksAnAccountFirstAndHaveAccountsOnceItIsEntered) {
+  frmMain& f = prikaziProzorNaBazi();
+  // The bank of the card is refused in words while the bank table does not have it.
+  unesiRadnike(f, {QStringLiteral("Đukanović"), QStringLiteral("Šćepanović")}, QStringLiteral("510"));
+  ASSERT_EQ(jedna(QStringLiteral("SELECT COUNT(*) FROM Radnik")).toInt(), 2);
+  ASSERT_EQ(m_poruke.size(), 2);
+  EXPECT_TRUE(m_poruke[0].contains(QStringLiteral("Banka \"510\" nije u šifarniku banaka"))) << m_poruke[0].toStdString();
+  EXPECT_TRUE(m_poruke[0].contains(QStringLiteral("Matični podaci → Banke")));
+  EXPECT_EQ(jedna(QStringLiteral("SELECT COUNT(*) FROM Radnik WHERE Banka = '510'")).toInt(), 0);
+
+  // The month's run, made with the button as the user makes it.
+  QPushButton* novi = f.findChild<QPushButton*>(QStringLiteral("cmdNovi"));
+  QTest::mouseClick(novi, Qt::LeftButton);
+  QTest::mouseClick(novi, Qt::LeftButton);
+  ASSERT_GT(f.broj(), 0) << m_pitanja.tekstovi().join(u'\n').toStdString();
+  ASSERT_GT(jedna(QStringLiteral("SELECT COUNT(*) FROM Obracun WHERE Broj = ? AND Neto <> 0"), {f.broj()}).toInt(), 0);
+
+  // Before any order is made the user reads what lacks and where it goes; No makes none.
+  virmani(vbNo);
+  QString upozorenje;
+  for (const QString& t : m_pitanja.tekstovi())
+    if (t.startsWith(QStringLiteral("Ovi virmani ne bi imali račun primaoca"))) upozorenje = t;
+  ASSERT_FALSE(upozorenje.isEmpty()) << m_pitanja.tekstovi().join(u'\n').toStdString();
+  EXPECT_TRUE(upozorenje.contains(QStringLiteral("nema žiro račun primaoca (Matični podaci → Doprinosi)")))
+      << upozorenje.toStdString();
+  for (const char* ime : {"Đukanović Ana: nema banku (Matični podaci → Radnici)",
+                          "Šćepanović Ana: nema banku (Matični podaci → Radnici)"})
+    EXPECT_TRUE(upozorenje.contains(QString::fromUtf8(ime))) << ime << "\n" << upozorenje.toStdString();
+  EXPECT_EQ(jedna(QStringLiteral("SELECT COUNT(*) FROM Virman")).toInt(), 0);
+
+  // The accounts entered where the message says: the bank and the payees in
+  // their tables, the bank chosen in each card from the bank list.
+  izvrsi(QStringLiteral("INSERT INTO Banke (Banka, Naziv, Mesto, ZiroRacun) VALUES ('510', 'CKB', 'Podgorica', "
+                        "'510-0000000000111-22')"));
+  izvrsi(QStringLiteral("UPDATE Doprinosi SET ziro_rac = '820-0000000030000-74'"));
+  f.prikazRadnika = [&](frmRadnici& r) {
+    for (int red = 0; red < 2; ++red) {
+      whenModalShown<frmRadnik1>([&](frmRadnik1& e) {
+        QComboBox* banke = e.lista(QStringLiteral("Banka"));
+        ASSERT_NE(banke, nullptr);
+        ASSERT_EQ(banke->count(), 1);
+        EXPECT_TRUE(banke->itemText(0).startsWith(QStringLiteral("510 CKB")));
+        banke->setFocus();
+        QTest::keyClick(banke, Qt::Key_Down);
+        EXPECT_EQ(e.polje(QStringLiteral("Banka"))->text(), QStringLiteral("510"));
+        QTest::mouseClick(e.findChild<QPushButton*>(QStringLiteral("cmdUpis")), Qt::LeftButton);
+      });
+      r.grid()->setCurrentIndex(r.grid()->model()->index(red, 1));
+      QTest::mouseClick(r.findChild<QPushButton*>(QStringLiteral("cmdModifikuj")), Qt::LeftButton);
+    }
+  };
+  QTest::mouseClick(f.findChild<QPushButton*>(QStringLiteral("cmdRadnik")), Qt::LeftButton);
+  ASSERT_EQ(jedna(QStringLiteral("SELECT COUNT(*) FROM Radnik WHERE Banka = '510'")).toInt(), 2);
+
+  virmani(vbYes);
+  for (const QString& t : m_pitanja.tekstovi())
+    EXPECT_FALSE(t.contains(QStringLiteral("račun primaoca"))) << t.toStdString();
+  EXPECT_GT(jedna(QStringLiteral("SELECT COUNT(*) FROM Virman WHERE sifra1 <> '151'")).toInt(), 0);
+  EXPECT_EQ(jedna(QStringLiteral("SELECT COUNT(*) FROM Virman WHERE sifra1 = '151'")).toInt(), 1)
+      << "one order for the bank's list";
+  EXPECT_EQ(jedna(QStringLiteral("SELECT COUNT(*) FROM Virman WHERE ziro IS NULL OR ziro = ''")).toInt(), 0);
+}
+
+ORSEK_ON_EVERY_DATABASE(VirmaniNoveFirme);
 
 }  // namespace
 }  // namespace orsek::test

@@ -292,7 +292,8 @@ TEST_P(ZivotniTokObracunaTest, AClosedRunIsNotDeletedAndNoKeepsAnOpenOne) {
   m_pitanja.odgovori(vbNo);
   komanda("&3. Brisi obracun");
   ASSERT_EQ(m_pitanja.pitanja().size(), 1u);
-  EXPECT_EQ(m_pitanja.pitanja()[0].tekst, QStringLiteral("Brisanje obracuna"));
+  EXPECT_EQ(m_pitanja.pitanja()[0].tekst, QStringLiteral("Brisanje obracuna broj 1 za 05.2024 (isplata 05.2024)?"))
+      << "the question names the run it deletes";
   EXPECT_EQ(m_pitanja.pitanja()[0].stil, vbYesNo + vbQuestion + vbDefaultButton2);
   EXPECT_EQ(m_pitanja.pitanja()[0].naslov, QStringLiteral("Orsek"));
   EXPECT_EQ(broj(QStringLiteral("SELECT COUNT(*) FROM Obracun")), 1);

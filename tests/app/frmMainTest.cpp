@@ -4,6 +4,7 @@
 #include "GlavniProzorTestPomoc.h"
 #include "app/PoljaZaglavlja.h"
 #include "app/frmMain.h"
+#include "presentation/clsGrid.h"
 #include "app/frmNeto.h"
 #include "app/frmOpcijePl.h"
 #include "calculation/StanjeObracuna.h"
@@ -82,7 +83,7 @@ TEST_P(frmMainTest, TheMenusCarryTheirCaptionsAndEveryCommandIsEnabledWithARun) 
   EXPECT_EQ(sistem->actions().first()->shortcut(), QKeySequence(Qt::Key_F12));
   QStringList tabela;
   for (QAction* a : sistem->actions().last()->menu()->actions()) tabela << (a->isSeparator() ? u"-"_s : a->text());
-  EXPECT_EQ(tabela, (QStringList{u"Excel"_s, u"Filter"_s, u"Traži"_s, u"-"_s, u"Sortiraj"_s, u"Sortiraj unazad"_s}));
+  EXPECT_EQ(tabela, (QStringList{NazivTabelarnogIzvoza(), u"Filter"_s, u"Traži"_s, u"-"_s, u"Sortiraj"_s, u"Sortiraj unazad"_s}));
   EXPECT_EQ(f.menuBar()->actions().last()->menu()->actions().first()->text(), QStringLiteral("&Izlaz iz programa"));
   for (const char* ime :
        {"cmdRadnik", "cmdNovi", "cmdZakljuci", "cmdStampa", "cmdSum", "cmdTrazi", "cmdKraj", "cmdMove0", "cmdMove2"})

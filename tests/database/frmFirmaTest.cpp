@@ -2,6 +2,8 @@
 #include "database/frmFirma.h"
 #include "support/DatabaseTest.h"
 #include "support/ModalWindow.h"
+#include "support/Kucanje.h"
+#include "support/RedosledTaba.h"
 #include "support/TestEnvironment.h"
 
 #include "foundation/Firma.h"
@@ -11,6 +13,7 @@
 
 #include "database/DuzineKolona.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -179,6 +182,36 @@ TEST_P(frmFirmaTest, SaveWritesTheRowAndReloadsTheCompany) {
   EXPECT_EQ(str(gFirmaNaziv), "Nova d.o.o.");
   EXPECT_EQ(str(gFirmaMesto), "Budva");
   EXPECT_TRUE(test::recordedMessages().empty());
+}
+
+TEST_P(frmFirmaTest, TabFollowsTheScreenSoTheFormTypedInOrderFillsEachColumn) {
+  napraviFirmu();
+  dodajRed("001", "", "");
+  // The fields from the top of the window, with the value typed into each.
+  const std::pair<const char*, const char*> redom[] = {
+      {"Firma", "Nova d.o.o."}, {"Sifra", "001"},          {"SifraPoslovnice", "12"},   {"Mesto", "Nikšić"},
+      {"Opstina", "Nikšić"},    {"Adresa", "Njegoševa 1"}, {"ZiroRacun", "510-1-11"}, {"Banka", "CKB"},
+      {"ZiroRacun2", "530-2-22"}, {"Banka2", "NLB"},       {"Direktor", "Petar"},     {"PIBRadnika", "1203985"},
+      {"Telefon", "040111"},    {"Fax", "040222"},         {"PIB", "02001001"},       {"MaticniBroj", "0200"},
+      {"RegBroj", "5-123"},     {"SifraDelatnosti", "6920"}, {"email", "a@b.me"},
+  };
+  test::whenModalShown<frmFirma>([&redom](frmFirma& p) {
+    p.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&p));
+    EXPECT_EQ(test::KoraciProtivEkrana(p), QStringList());
+    polje(p, 0)->setFocus();
+    for (const auto& [ime, tekst] : redom) {
+      auto* u = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+      ASSERT_NE(u, nullptr) << ime;
+      u->selectAll();
+      test::Kucaj(u, QString::fromUtf8(tekst));
+      QTest::keyClick(u, Qt::Key_Tab);
+    }
+    dugme(p, "cmdOK")->click();
+  });
+  frmFirma prozor;
+  prozor.exec();
+  for (const auto& [ime, tekst] : redom) EXPECT_EQ(kolona(ime).toStdString(), tekst) << ime;
 }
 
 TEST_P(frmFirmaTest, CancelEscAndCloseBoxDiscardTheTyping) {

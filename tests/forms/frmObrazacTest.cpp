@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QTableView>
 
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
 
 namespace orsek::test {
@@ -102,7 +104,18 @@ TEST_P(frmObrazacTest, ACellIsStoredAtOnceAndTheYearAndMonthCannotBeEdited) {
   EXPECT_TRUE(red(QStringLiteral("Ovlašćeno lice")).isValid()) << "no caption is a bare column name";
   EXPECT_TRUE(red(QStringLiteral("Najveći broj radnika")).isValid());
   EXPECT_TRUE(red(QStringLiteral("Pio Poslodavac")).isValid());
-  ASSERT_TRUE(m->setData(red(QStringLiteral("Bruto")), QStringLiteral("4321")));
+  // Every caption is words, none a column's name run together.
+  for (int i = 0; i < m->rowCount(); ++i) {
+    const QString natpis = m->headerData(i, Qt::Vertical).toString();
+    EXPECT_FALSE(natpis.contains(QRegularExpression(QStringLiteral("[a-zčćšžđ][A-ZČĆŠŽĐ]|[A-Za-z][0-9]"))))
+        << natpis.toStdString();
+  }
+  // The head count is a count, without decimals, and an average keeps its one.
+  for (const auto& [upisano, prikazano] : {std::pair{"3", "3"}, std::pair{"7,5", "7,5"}}) {
+    ASSERT_TRUE(m->setData(red(QStringLiteral("Broj radnika")), QString::fromLatin1(upisano)));
+    EXPECT_EQ(red(QStringLiteral("Broj radnika")).data().toString(), QString::fromLatin1(prikazano));
+  }
+  ASSERT_TRUE(m->setData(red(QStringLiteral("Bruto zarade")), QStringLiteral("4321")));
   EXPECT_EQ(iznosKolone("OPD1", "Bruto", "2024", "04"), iznos("4321"));
 
   // The single UZ row is corrected the same way.

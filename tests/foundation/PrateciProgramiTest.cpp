@@ -344,10 +344,14 @@ TEST_P(PosaljiDokument, SaysWhenTheProgramIsNotInstalled) {
   f.close();
   const QString poruka = QStringLiteral("Ne postoji instalirana komponenta za Slanje IOPPD obrasca");
 
+  // The component by name and the settings that place it, not a folder of this machine.
+  const QString gde = QStringLiteral(
+      " (slanje dokumenata). Program ga traži na putanji upisanoj u vrk.ini (odeljak [Opsti], ključ VrkPro.Net); "
+      "putanja bez fascikle se traži u fascikli pratećih programa (vrklokal.ini, odeljak [Programi], ključ Folder).");
   const QList<QPair<QString, QString>> slucajevi{
       {QStringLiteral("0"), poruka},
-      {nema, poruka + QLatin1Char(' ') + nema},
-      {neIzvrsni, poruka + QLatin1Char(' ') + neIzvrsni},
+      {nema, poruka + QStringLiteral(": prateći program \"Vrk\"") + gde},
+      {neIzvrsni, poruka + QStringLiteral(": prateći program \"tekst\"") + gde},
   };
   for (const auto& [vrednost, ocekivano] : slucajevi) {
     test::clearRecordedMessages();
@@ -356,6 +360,7 @@ TEST_P(PosaljiDokument, SaysWhenTheProgramIsNotInstalled) {
     ASSERT_EQ(recordedMessages().size(), 1U) << vrednost.toStdString();
     EXPECT_EQ(recordedMessages()[0].icon, MessageIcon::Information);
     EXPECT_EQ(recordedMessages()[0].text, ocekivano);
+    EXPECT_FALSE(recordedMessages()[0].text.contains(QDir::separator())) << "no folder of this machine";
     EXPECT_EQ(podesavanje(QStringLiteral("VrkPro.Net")), vrednost) << "the setting is left as it was";
   }
 }

@@ -12,6 +12,7 @@
 #include "presentation/frmIzvestaji.h"
 #include "presentation/frmPrint.h"
 #include "support/ModalWindow.h"
+#include "support/Kucanje.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -329,7 +330,16 @@ TEST_P(RegistarRadnika, ANewEmployeeKeepsTheColumnsAndShowsWhatIsStored) {
     QTest::keyClick(e.findChild<QPushButton*>(QStringLiteral("cmdUpis")), Qt::Key_Space);
   });
   QTest::mouseClick(r->findChild<QPushButton*>(QStringLiteral("cmdNovi")), Qt::LeftButton);
-  EXPECT_EQ(raspored(), pre) << "the columns stand as wide and as hidden as before";
+  // The columns stand as hidden and at least as wide as before: one only
+  // widens for what the new row shows.
+  const auto jednakoIliSire = [](const std::vector<int>& posle, const std::vector<int>& ranije) {
+    if (posle.size() != ranije.size()) return false;
+    for (size_t c = 0; c < posle.size(); ++c)
+      if ((posle[c] < 0) != (ranije[c] < 0) || posle[c] < ranije[c]) return false;
+    return true;
+  };
+  EXPECT_TRUE(jednakoIliSire(raspored(), pre)) << "the columns stand as wide and as hidden as before";
+  const std::vector<int> posleUpisa = raspored();
 
   QAbstractItemModel* m = grid->model();
   const int red = 1, minimalna = 11, staz = 12, startni = 13;
@@ -363,12 +373,41 @@ TEST_P(RegistarRadnika, ANewEmployeeKeepsTheColumnsAndShowsWhatIsStored) {
   EXPECT_EQ(rs.money(u"StartniOsnovProcenat"), Money::fromUnits(90));
   const QStringList ocekivano{QStringLiteral("Da"), QStringLiteral("Da"), QStringLiteral("90,00")};
   EXPECT_EQ(prikazano(), ocekivano);
-  EXPECT_EQ(raspored(), pre);
+  EXPECT_EQ(raspored(), posleUpisa);
 
   r = std::make_unique<frmRadnici>(baza(), m_podesavanja);
   grid = r->grid();
   m = grid->model();
   EXPECT_EQ(prikazano(), ocekivano) << "as shown when the register opens again";
+}
+
+// A new company's register opens empty, at its captions' widths: the first
+// employee typed in widens every column that would cut what he shows.
+TEST_P(RegistarRadnika, TheFirstEmployeeOfAnEmptyRegisterWidensTheColumnsHeFills) {
+  auto r = std::make_unique<frmRadnici>(baza(), m_podesavanja);
+  r->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(r.get()));
+  ASSERT_EQ(r->grid()->model()->rowCount(), 0);
+  whenModalShown<frmRadnik1>([](frmRadnik1& e) {
+    for (const auto& [kolona, tekst] : std::vector<std::pair<const char*, const char*>>{
+             {"Prezime", "Vučinić-Radulović"}, {"Ime", "Aleksandra"}, {"JMBG", "1203985215007"},
+             {"Mesto", "Herceg Novi"}}) {
+      QLineEdit* box = e.polje(QString::fromLatin1(kolona));
+      box->setFocus();
+      box->selectAll();
+      Kucaj(box, QString::fromUtf8(tekst));
+      QTest::keyClick(box, Qt::Key_Return);
+    }
+    QTest::mouseClick(e.findChild<QPushButton*>(QStringLiteral("cmdUpis")), Qt::LeftButton);
+  });
+  QTest::mouseClick(r->findChild<QPushButton*>(QStringLiteral("cmdNovi")), Qt::LeftButton);
+  ASSERT_EQ(r->grid()->model()->rowCount(), 1);
+  QTableView& grid = *r->grid();
+  const std::vector<int> potrebno = SirineMerenjemSvakeCelije(grid);
+  for (int c = 0; c < grid.model()->columnCount(); ++c)
+    if (!grid.isColumnHidden(c))
+      EXPECT_GE(grid.columnWidth(c), potrebno[static_cast<size_t>(c)])
+          << grid.model()->headerData(c, Qt::Horizontal).toString().toStdString();
 }
 
 // Surnames in the Montenegrin alphabet, lower case before upper where they

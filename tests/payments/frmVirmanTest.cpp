@@ -181,7 +181,7 @@ TEST_P(frmVirmanTest, EveryOrderReportPrintsToPdf) {
     v.findChild<QRadioButton*>(QString::fromLatin1(s.papir))->click();
     pdf = joinPath(m_folder.path(), QString::fromLatin1(s.izvestaj) + QStringLiteral(".PDF"));
     whenModalShown<frmPrint>([](frmPrint& d) {
-      for (const char* dugme : {"cmdOpt", "cmdStampa3"})
+      for (const char* dugme : {"cmdStampa3"})
         QTest::mouseClick(d.findChild<QPushButton*>(QString::fromLatin1(dugme)), Qt::LeftButton);
     });
     v.StampajVirmane();

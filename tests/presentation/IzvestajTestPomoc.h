@@ -60,10 +60,10 @@ inline frmIzvestaji* izvestajUPdf(const QString& pdf) {
 }
 
 /// Answers the next print dialog with the PDF output (which stands in the
-/// options area that ">>" opens).
+/// options area, open from the start).
 inline void odgovoriPdfom() {
   whenModalShown<frmPrint>([](frmPrint& d) {
-    for (const char* dugme : {"cmdOpt", "cmdStampa3"})
+    for (const char* dugme : {"cmdStampa3"})
       QTest::mouseClick(d.findChild<QPushButton*>(QString::fromLatin1(dugme)), Qt::LeftButton);
   });
 }

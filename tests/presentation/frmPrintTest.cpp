@@ -108,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, OdustajanjeTest,
                                            Odustajanje{"Odustani", [](frmPrint& d) { klik(d, "CancelButton"); }},
                                            Odustajanje{"close box", [](frmPrint& d) { d.close(); }}));
 
-TEST_F(frmPrintTest, EachOutputButtonGivesItsKindAndFileOutputsWaitForTheOptions) {
+TEST_F(frmPrintTest, EachOutputButtonGivesItsKindAndTheFileOutputsAreInSightFromTheStart) {
   for (int i = 1; i <= 4; ++i) {
     SCOPED_TRACE(i);
     frmPrint d;
@@ -116,12 +116,11 @@ TEST_F(frmPrintTest, EachOutputButtonGivesItsKindAndFileOutputsWaitForTheOptions
       const QString ime = QStringLiteral("cmdStampa%1").arg(i);
       QPushButton* izlaz = w.findChild<QPushButton*>(ime);
       QCheckBox* eko = dete<QCheckBox>(w, "chkEko");
-      EXPECT_EQ(izlaz->isVisible(), i <= 1) << "file outputs only after >>";
-      EXPECT_FALSE(eko->isVisible());
-      if (i >= 2) klik(w, "cmdOpt");
+      // The dialog opens with the file outputs in sight.
+      EXPECT_EQ(dugme(w, "cmdOpt")->text(), QStringLiteral("<<"));
       EXPECT_TRUE(izlaz->isVisible());
-      EXPECT_TRUE(dete<QCheckBox>(w, "chkCirilica")->isVisible() || i <= 1);
-      EXPECT_EQ(eko->isVisible(), i >= 2);
+      EXPECT_TRUE(dete<QCheckBox>(w, "chkCirilica")->isVisible());
+      EXPECT_TRUE(eko->isVisible());
       QTest::mouseClick(izlaz, Qt::LeftButton);
     });
     EXPECT_EQ(rezultat, i);
@@ -134,7 +133,6 @@ TEST_F(frmPrintTest, EachOutputButtonGivesItsKindAndFileOutputsWaitForTheOptions
 TEST_F(frmPrintTest, EconomyPrintStaysVisibleAfterTheOptionsCloseAndIsReported) {
   frmPrint d;
   const int rezultat = prikazi(d, 0, [](frmPrint& w) {
-    klik(w, "cmdOpt");
     EXPECT_EQ(dugme(w, "cmdOpt")->text(), QStringLiteral("<<"));
     klik(w, "cmdOpt");
     EXPECT_EQ(dugme(w, "cmdOpt")->text(), QStringLiteral(">>"));
@@ -156,7 +154,6 @@ TEST_F(frmPrintTest, WithoutAPrinterOnlyPaperIsOffTheScreenAndFilesStay) {
     EXPECT_FALSE(dugme(w, "cmdPrinter")->isEnabled());
     EXPECT_EQ(dete<QLabel>(w, "lblPrinter")->text(), QStringLiteral("Ni jedan štampač nije instaliran."));
     EXPECT_TRUE(dugme(w, "cmdStampa1")->isEnabled());
-    klik(w, "cmdOpt");
     for (const char* ime : {"cmdStampa2", "cmdStampa3", "cmdStampa4"}) EXPECT_TRUE(dugme(w, ime)->isEnabled()) << ime;
     klik(w, "cmdStampa3");
   });
@@ -271,7 +268,6 @@ TEST_F(frmPrintTest, CyrillicLastsIntoTheNextDialog) {
   {
     frmPrint d;
     prikazi(d, 0, [](frmPrint& w) {
-      klik(w, "cmdOpt");
       EXPECT_FALSE(dete<QCheckBox>(w, "chkCirilica")->isChecked());
       dete<QCheckBox>(w, "chkCirilica")->setChecked(true);
       klik(w, "cmdStampa1");
@@ -281,7 +277,6 @@ TEST_F(frmPrintTest, CyrillicLastsIntoTheNextDialog) {
   frmPrint d;
   prikazi(d, 0, [](frmPrint& w) {
     EXPECT_TRUE(dete<QCheckBox>(w, "chkCirilica")->isChecked());
-    klik(w, "cmdOpt");
     dete<QCheckBox>(w, "chkCirilica")->setChecked(false);
     QTest::keyClick(&w, Qt::Key_Escape);  // also a cancel takes the box
   });
@@ -294,7 +289,6 @@ TEST_F(frmPrintTest, TheLetterheadHoldsWhileTheDialogIsLoaded) {
     frmPrint d;
     prikazi(d, 0, [izlaz](frmPrint& w) {
       EXPECT_TRUE(dete<QRadioButton>(w, "optMemor3")->isChecked());
-      klik(w, "cmdOpt");
       QTest::mouseClick(dete<QRadioButton>(w, "optMemor0"), Qt::LeftButton);
       EXPECT_EQ(gMemorandum, 0) << "at once";
       klik(w, izlaz);
@@ -306,7 +300,6 @@ TEST_F(frmPrintTest, TheLetterheadHoldsWhileTheDialogIsLoaded) {
   {
     frmPrint d;
     prikazi(d, 0, [](frmPrint& w) {
-      klik(w, "cmdOpt");
       QTest::mouseClick(dete<QRadioButton>(w, "optMemor1"), Qt::LeftButton);
       klik(w, "cmdStampa1");
     });
