@@ -54,11 +54,15 @@ struct PitanjeProzora {
 };
 
 /// Answers Yes/No questions from a queue (No when it is empty) and every
-/// other message with OK; records them all.
+/// other message with OK; records them all. A question or message that
+/// comes while the watched connection holds a transaction fails the test:
+/// the user may walk away from it while another workstation waits.
 class SkriptaProzora : public PitanjaGlavnogProzora {
  public:
   using PitanjaGlavnogProzora::pitaj;
   int pitaj(const QString& tekst, int stil, const QString& naslov, const QString&) override {
+    if (m_pazi != nullptr && m_pazi->transactionDepth() > 0)
+      ADD_FAILURE() << "asked while a transaction is open: " << tekst.toStdString();
     m_pitanja.push_back({tekst, stil, naslov});
     if ((stil & 7) != vbYesNo && (stil & 7) != vbYesNoCancel) return vbOK;
     if (m_odgovori.empty()) return vbNo;
@@ -74,8 +78,11 @@ class SkriptaProzora : public PitanjaGlavnogProzora {
   }
   void obrisi() { m_pitanja.clear(); }
   const std::vector<PitanjeProzora>& pitanja() const { return m_pitanja; }
+  /// The connection whose transactions no question may wait inside.
+  void paziNa(const Connection* konekcija) { m_pazi = konekcija; }
 
  private:
+  const Connection* m_pazi = nullptr;
   std::deque<int> m_odgovori;
   std::vector<PitanjeProzora> m_pitanja;
 };
@@ -131,6 +138,7 @@ class BazaGlavnogProzora : public DatabaseTest {
     DatabaseTest::SetUp();
     RegistrujTabeleKompanije();
     ASSERT_TRUE(NapraviPraznuBazu(db())) << db().lastErrorText().toStdString();
+    m_pitanja.paziNa(&db());
     m_tekuci.gTekucaGodina = QStringLiteral("2024");
     m_tekuci.gTekuciMesec = QStringLiteral("05");
   }
