@@ -39,7 +39,6 @@ class DiskIFolderBazeTest : public KomandeProzora {
     cs.setValue(QStringLiteral("Data Source"), m_fajl);
     m_connection = std::make_unique<Connection>(cs.toString());
     ASSERT_TRUE(m_connection->open()) << m_connection->lastErrorText().toStdString();
-    m_pitanja.paziNa(m_connection.get());
   }
   int brojObracuna() { return procitaj(baza(), QStringLiteral("SELECT COUNT(*) FROM Obracun0")).toInt(); }
   bool zakljucenUBazi() {

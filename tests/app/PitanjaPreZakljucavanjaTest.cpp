@@ -61,7 +61,7 @@ TEST_P(PitanjaPreZakljucavanjaTest, EveryQuestionOfTheCloseWaitsWithNothingLocke
   ASSERT_EQ(drugi.posalji(QStringLiteral("komanda &4. Prethodni obracun")), QStringLiteral("gotovo"));
 
   PitanjaSaDrugim pitanja(drugi);
-  pitanja.paziNa(&baza());
+  pitanja.paziNa([this] { return radnaKonekcija(); });
   // The report is filled; both forms are built for the whole month.
   pitanja.odgovori(vbYes);
   pitanja.odgovori(vbNo);
