@@ -8,6 +8,7 @@
 #include "foundation/SqlDialect.h"
 #include "foundation/SqlTipovi.h"
 #include "foundation/Statement.h"
+#include "foundation/PorukaNeuspeha.h"
 #include "foundation/Transaction.h"
 
 #include <QHash>
@@ -59,6 +60,8 @@ void neuspeh(IshodPopuneM4& ishod, Connection& k, const QString& uvod = {}) {
   ishod.uspeh = false;
   ishod.greska = k.lastErrorNumber() != 0 ? k.lastErrorNumber() : kProviderFailure;
   ishod.opis = uvod + k.lastErrorText();
+  ishod.spoljni = PorukaSpoljnogNeuspeha(k);
+  if (!ishod.spoljni.isEmpty()) ishod.opis = uvod + TekstDrajvera(k);
 }
 
 /// The columns of an M4 row in the order the fills write them, with the

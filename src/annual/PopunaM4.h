@@ -56,6 +56,10 @@ struct IshodPopuneM4 {
   int redova = 0;  ///< the rows of the year written
   int greska = 0;  ///< the error number of a failure
   QString opis;    ///< what failed
+  /// The user's sentence when the cause lies outside the program (another
+  /// workstation filled the year first, the server, the disk), taken at the
+  /// failure: the rollback that follows runs statements of its own.
+  QString spoljni;
 };
 
 /// Makes table M4 when it is missing and gives an older one the columns of

@@ -255,7 +255,13 @@ bool frmM4::popuni() {
                                               : PopuniM4IzOPD3(m_konekcija, godina, &rad);
   }
   if (!ishod.uspeh) {
-    PrijaviGresku(QStringLiteral("PopuniM4"), ishod.greska, ishod.opis, true, true, &m_konekcija);
+    GreskaPostupka g = greskaPostupka(QStringLiteral("PopuniM4"), ishod.greska, ishod.opis, true, true, &m_konekcija);
+    // What another workstation or the machine caused is told in words.
+    if (!ishod.spoljni.isEmpty()) {
+      g.spoljni = ishod.spoljni;
+      g.drajver = ishod.opis;
+    }
+    PrijaviGresku(g);
     m_konekcija.clearErrors();
     return false;
   }

@@ -317,10 +317,12 @@ bool LinijeObracunaModel::setData(const QModelIndex& index, const QVariant& valu
     m_rs.cancelUpdate();
     // Another workstation or the server: said in words, and the row shows
     // what is stored now.
-    const QString spoljni = PorukaSpoljnogNeuspeha(*m_rs.connection());
-    if (spoljni.isEmpty()) return greska(QString::fromUtf8(kGreskaDuplaSifra));
+    const bool spoljni = !PorukaSpoljnogNeuspeha(*m_rs.connection()).isEmpty();
+    const QString tekst = spoljni ? PorukaGreskeKomande(*m_rs.connection()) : QString();
+    // Nothing stays held while the user reads the message.
     izmena.transakcija().rollback();
-    m_okruzenje.pitanja.pitaj(spoljni, vbOKOnly + vbExclamation, QString(), QString());
+    if (!spoljni) return greska(QString::fromUtf8(kGreskaDuplaSifra));
+    m_okruzenje.pitanja.pitaj(tekst, vbOKOnly + vbExclamation, QString(), QString());
     emit dataChanged(this->index(index.row(), 0), this->index(index.row(), columnCount() - 1));
     return false;
   }

@@ -14,6 +14,7 @@
 #include "dialogs/FormHelpers.h"
 #include "foundation/Money.h"
 #include "foundation/Poruka.h"
+#include "foundation/PorukaNeuspeha.h"
 #include "foundation/SqlDialect.h"
 #include "foundation/Transaction.h"
 #include "recap/DoprinosiZaOsnovIsplate.h"
@@ -148,7 +149,12 @@ void PodaciObracuna::rs0_MoveComplete(Linije linije) {
 
   const bool zadrzi = linije == Linije::Zadrzi && m_linije.otvoren() && m_broj != 0 && m_linije.broj() == m_broj &&
                       m_linije.isplata() == t.gTekucaIsplata;
-  if (m_konekcija != nullptr && !zadrzi) m_linije.otvori(*m_konekcija, m_broj, t.gTekucaIsplata);
+  if (m_konekcija != nullptr && !zadrzi && !m_linije.otvori(*m_konekcija, m_broj, t.gTekucaIsplata)) {
+    // Lines that cannot be read because of the server are not shown as a
+    // run without lines without a word.
+    if (!PorukaSpoljnogNeuspeha(*m_konekcija).isEmpty())
+      m_okruzenje.pitanja.pitaj(PorukaGreskeKomande(*m_konekcija), vbOKOnly, QString(), QString());
+  }
   m_linije.postaviSamoCitanje(stanje().zakljucen);
   m_linije.ObrisiZbirove();
   emit tekuciPromenjen();
@@ -160,11 +166,8 @@ bool PodaciObracuna::sacuvajIzmene() {
     emit izmenaPromenjena();
     return true;
   }
-  const Connection* k = m_konekcija;
-  m_okruzenje.pitanja.pitaj(QStringLiteral("Greska br. %1\n%2")
-                                .arg(k ? k->lastErrorNumber() : 0)
-                                .arg(k ? k->lastErrorText() : QString()),
-                            vbOKOnly, QString(), QString());
+  // Another workstation or the server is told in words, without a number.
+  if (m_konekcija != nullptr) m_okruzenje.pitanja.pitaj(PorukaGreskeKomande(*m_konekcija), vbOKOnly, QString(), QString());
   m_rs0.cancelUpdate();
   emit izmenaPromenjena();
   return false;
@@ -192,7 +195,12 @@ Strelice PodaciObracuna::cmdMove(int indeks) {
   sacuvajIzmene();
   // Runs made or deleted on another workstation count in the move.
   const int bilo = m_rs0.recordCount();
-  procitajListu();
+  if (m_konekcija != nullptr && m_rs0.editMode() == EditMode::None && !procitajListu()) {
+    // The list could not be read (the server is gone): the user reads why,
+    // and the run shown stays as it is, lines and all.
+    m_okruzenje.pitanja.pitaj(PorukaGreskeKomande(*m_konekcija), vbOKOnly, QString(), QString());
+    return s;
+  }
   if (!m_rs0.isOpen() || m_rs0.recordCount() == 0) {
     if (bilo > 0) rs0_MoveComplete();
     return {false, false};

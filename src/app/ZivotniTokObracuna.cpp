@@ -9,6 +9,7 @@
 #include "calculation/UpozorenjaObracuna.h"
 #include "forms/ObrasciOZUZ.h"
 #include "forms/PopuniOPD1.h"
+#include "forms/ZajednickoOPD.h"
 #include "foundation/Connection.h"
 #include "foundation/ErrorReport.h"
 #include "foundation/PorukaNeuspeha.h"
@@ -102,15 +103,11 @@ constexpr MesecnaTabela kMesecneTabele[] = {{"OPD1", "Mesec", true},
 }  // namespace
 
 void PrijaviGresku(Connection& konekcija, PitanjaGlavnogProzora& pitanja, Transaction* transakcija) {
-  const QString spoljni = PorukaSpoljnogNeuspeha(konekcija);
-  const QString tekst =
-      spoljni.isEmpty()
-          ? QStringLiteral("Greska br. %1\n%2").arg(konekcija.lastErrorNumber()).arg(konekcija.lastErrorText())
-          : spoljni;
-  if (!spoljni.isEmpty()) UpisGreskeULog(spoljni + QStringLiteral(" (") + TekstDrajvera(konekcija) + u')');
+  const bool spoljni = !PorukaSpoljnogNeuspeha(konekcija).isEmpty();
+  const QString tekst = PorukaGreskeKomande(konekcija);
   // Nothing stays held while the user reads the message.
   if (transakcija != nullptr) transakcija->rollback();
-  pitanja.pitaj(tekst, spoljni.isEmpty() ? vbOKOnly : vbOKOnly + vbExclamation, QString(), QString());
+  pitanja.pitaj(tekst, spoljni ? vbOKOnly + vbExclamation : vbOKOnly, QString(), QString());
 }
 
 ZivotniTokObracuna::ZivotniTokObracuna(PodaciObracuna& podaci, OkruzenjeObracuna okruzenje)
@@ -146,6 +143,13 @@ ZivotniTokObracuna::Korak ZivotniTokObracuna::NoviObracun(Napredak* napredak) {
         k->recordElsewhere(QString::fromUtf8(kObracunNapravljenNaDrugom).arg(z.Broj));
         greska();
         m_podaci.ponovoOtvoriZaglavlja(z.Broj);
+        return Korak::Nista;
+      }
+      // A full disk, a database closed to writing or a lost server: the entry
+      // is given up, and the window shows the runs as they are stored.
+      if (!PorukaSpoljnogNeuspeha(*k).isEmpty()) {
+        greska();
+        m_podaci.Esc();
         return Korak::Nista;
       }
       // The header stays in entry: the user can correct it or give it up with Esc.
@@ -189,7 +193,15 @@ ZakljucenjeObracuna ZakljucenjeSaObrascima(std::function<std::optional<KontekstO
     bool popunjenIOPPD = false;
   };
   auto ostavljeno = std::make_shared<Ostavljeno>();
+  // The answers to the OPD1 builder's questions, asked before the close
+  // locks anything; none: it asks itself (outside a close).
+  auto odgovoriOPD1 = std::make_shared<PitanjeObrasca>();
   ZakljucenjeObracuna z;
+  z.PitanjaUnapred = [kontekst, odgovoriOPD1](bool pitaj) {
+    *odgovoriOPD1 = nullptr;
+    if (!pitaj) return;
+    if (const std::optional<KontekstObrazaca> k = kontekst()) *odgovoriOPD1 = PitanjaOPD1Unapred(*k);
+  };
   z.RekapitulacijaDoprinosa = [kontekst, ostavljeno](const QString& godina, const QString& mesec) {
     *ostavljeno = {};
     const std::optional<KontekstObrazaca> k = kontekst();
@@ -210,9 +222,10 @@ ZakljucenjeObracuna ZakljucenjeSaObrascima(std::function<std::optional<KontekstO
     const bool saberen = std::exchange(ostavljeno->saberenOZ, false);
     return k && (saberen ? PopuniUZPosleOZ(*k) : PopuniUZ(*k));
   };
-  z.PopuniOPD1 = [kontekst, ostavljeno] {
+  z.PopuniOPD1 = [kontekst, ostavljeno, odgovoriOPD1] {
     std::optional<KontekstObrazaca> k = kontekst();
     if (!k) return false;
+    if (*odgovoriOPD1) k->pitanje = *odgovoriOPD1;
     // The current run's recapitulation is the one just made; a whole
     // month's is made as asked.
     if (std::optional<RezultatRekapitulacije> r = std::exchange(ostavljeno->rekapitulacija, std::nullopt)) {

@@ -51,7 +51,9 @@ struct ZakljucenjeObracuna {
 /// (none: the step fails): the recapitulation by the context's own, the
 /// forms OZ and UZ, and the OPD1 row. Within one close nothing is done
 /// twice: UZ takes the coefficient sums OZ has just made, and the OPD1 row
-/// the recapitulation of the current run the close has just made.
+/// the recapitulation of the current run the close has just made. Its
+/// PitanjaUnapred asks the OPD1 builder's questions before the close locks
+/// the run, and the builder takes those answers.
 ZakljucenjeObracuna ZakljucenjeSaObrascima(std::function<std::optional<KontekstObrazaca>()> kontekst);
 
 /// The refusal of any change to a closed run.

@@ -154,6 +154,13 @@ void frmMain::mnuObracun_Click(int indeks) {
         // The lines were just made from the stored data: their totals are
         // known and shown at once.
         if (m_podaci.stanje().imaTekuci) SaberiKoloneObracuna();
+      } else if (!m_podaci.stanje().izmena) {
+        // A new header that could not be stored was given up: the window is
+        // back on the stored runs.
+        m_cmdNovi->setText(QString::fromLatin1(kNoviObracun));
+        m_cmdNovi->setToolTip(QString::fromLatin1(kNoviObracunSavet));
+        OmoguciKomande(m_podaci.stanje().imaTekuci);
+        osveziZaglavlje();
       }
       break;
     }
@@ -246,6 +253,8 @@ void frmMain::PrikaziRadnike() {
       linije.isOpen() && linije.position() >= 0 ? linije.text(u"Radnik").trimmed() : QString();
   {
     frmRadnici radnici(*gKonekcija, gPodesavanja, this);
+    // A register that could not read the employees has said why.
+    if (!radnici.ucitan()) return;
     if (prikazRadnika) prikazRadnika(radnici);
     else radnici.exec();
   }

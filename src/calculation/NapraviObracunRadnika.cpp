@@ -11,9 +11,11 @@
 #include "calculation/UcitajStope.h"
 #include "foundation/BulkInsert.h"
 #include "foundation/Connection.h"
+#include "foundation/ErrorReport.h"
 #include "foundation/Money.h"
 #include "foundation/Napredak.h"
 #include "foundation/Poruka.h"
+#include "foundation/PorukaNeuspeha.h"
 #include "foundation/Recordset.h"
 #include "foundation/SqlDialect.h"
 #include "foundation/SqlIdentifier.h"
@@ -36,12 +38,16 @@ constexpr int kGreskaObracuna = 6;
 struct Greska {
   int broj = 0;
   QString opis;
+  /// The user's sentence when the cause lies outside the program (the
+  /// server, the disk, another workstation); the driver's words are in opis.
+  QString spoljni;
 };
 
 [[noreturn]] void greskaBaze(const Connection& konekcija, const QString& radnik = {}) {
-  QString opis = konekcija.lastErrorText();
+  const QString spoljni = PorukaSpoljnogNeuspeha(konekcija);
+  QString opis = spoljni.isEmpty() ? konekcija.lastErrorText() : TekstDrajvera(konekcija);
   if (!radnik.isEmpty()) opis += QStringLiteral(" (radnik %1)").arg(radnik);
-  throw Greska{konekcija.lastErrorNumber(), opis};
+  throw Greska{konekcija.lastErrorNumber(), opis, spoljni};
 }
 
 // Another workstation wrote lines of the run first: a second line of an
@@ -815,7 +821,13 @@ bool NapraviObracunRadnika(const KontekstGenerisanja& kt, int brojObracuna, QStr
   } catch (const NapravljenDrugde&) {
     kt.pitanja.pitaj(kObracunNapravljenDrugde, vbOKOnly);
   } catch (const Greska& g) {
-    kt.pitanja.pitaj(kGreskaUpisaRadnika + QString::number(g.broj) + QLatin1Char(' ') + g.opis, vbOKOnly);
+    if (!g.spoljni.isEmpty()) {
+      // Nothing of the program's own to report: what happened and what to do.
+      UpisGreskeULog(g.spoljni + QStringLiteral(" (") + g.opis + u')');
+      kt.pitanja.pitaj(g.spoljni, vbOKOnly + vbExclamation);
+    } else {
+      kt.pitanja.pitaj(kGreskaUpisaRadnika + QString::number(g.broj) + QLatin1Char(' ') + g.opis, vbOKOnly);
+    }
   } catch (const std::exception& e) {
     kt.pitanja.pitaj(kGreskaUpisaRadnika + QString::number(kGreskaObracuna) + QLatin1Char(' ') +
                          QString::fromLocal8Bit(e.what()),

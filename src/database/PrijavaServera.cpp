@@ -79,8 +79,12 @@ QString OpisNeuspehaPrijave(const QString& server, const QString& baza, const QS
       razlog = QStringLiteral("Na serveru ne postoji korisnik %1.").arg(korisnik);
       break;
     case NeuspehPrijave::ServerOdbija:
-      razlog = QStringLiteral("Server ne prima prijavu korisnika %1 sa ovog računara (pg_hba.conf na serveru).")
-                   .arg(korisnik);
+      // The server's list of who may come in names the databases too: a
+      // misspelt name is refused there before anything looks it up.
+      razlog = QStringLiteral("Server ne prima prijavu korisnika %1 na bazu %2 sa ovog računara. Proverite da li je "
+                              "ime baze napisano tačno kao na serveru; ako jeste, administrator servera treba da "
+                              "dozvoli pristup ovom računaru (pg_hba.conf).")
+                   .arg(korisnik, baza);
       break;
     case NeuspehPrijave::Ostalo:
       razlog = QStringLiteral("Server je odbio prijavu; razlog je upisan u dnevnik grešaka.");

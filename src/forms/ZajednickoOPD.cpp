@@ -8,11 +8,30 @@
 
 #include <QDate>
 
+#include <deque>
+#include <memory>
+
 namespace orsek {
 namespace {
 
 QString kolonaDo(const Connection& c) {
   return c.kind() == DbKind::Server ? QStringLiteral("\"do\"") : QStringLiteral("Do");
+}
+
+}  // namespace
+
+namespace {
+
+std::optional<int> runsOfMonth(Connection& c, const ZaglavljeObrasca& z) {
+  const std::optional<QVariant> broj = c.scalar(
+      QStringLiteral("SELECT COUNT(*) FROM Obracun0 WHERE UGodini = ? AND UMesecu = ?"), {z.uGodini, z.uMesecu});
+  if (!broj) return std::nullopt;
+  return broj->toInt();
+}
+
+int pitajJednaIliZbirno(const PitanjeObrasca& pitanje) {
+  return pitanje(QString::fromLatin1(kPitanjeJednaIliZbirno), vbYesNo, QString::fromLatin1(kNaslovPopunjavanjaOPD1),
+                 QString::fromLatin1(kDugmadJednaZbirno));
 }
 
 }  // namespace
@@ -23,15 +42,29 @@ std::optional<PocetakOPD> PocniOPD(const KontekstObrazaca& k) {
   if (!z) return std::nullopt;
   k.tekuci.gTekuciUGodini = z->uGodini;
   k.tekuci.gTekuciUMesecu = z->uMesecu;
-  const std::optional<QVariant> broj = c.scalar(
-      QStringLiteral("SELECT COUNT(*) FROM Obracun0 WHERE UGodini = ? AND UMesecu = ?"), {z->uGodini, z->uMesecu});
+  const std::optional<int> broj = runsOfMonth(c, *z);
   if (!broj) return std::nullopt;
   PocetakOPD p{*z, false};
-  if (broj->toInt() > 1 && k.pitanje)
-    p.ceoMesec = k.pitanje(QString::fromLatin1(kPitanjeJednaIliZbirno), vbYesNo,
-                           QString::fromLatin1(kNaslovPopunjavanjaOPD1),
-                           QString::fromLatin1(kDugmadJednaZbirno)) == vbNo;
+  if (*broj > 1 && k.pitanje) p.ceoMesec = pitajJednaIliZbirno(k.pitanje) == vbNo;
   return p;
+}
+
+PitanjeObrasca PitanjaOPD1Unapred(const KontekstObrazaca& k) {
+  auto odgovori = std::make_shared<std::deque<int>>();
+  const PitanjeObrasca izOdgovora = [odgovori](const QString&, int, const QString&, const QString&) {
+    if (odgovori->empty()) return vbYes;
+    const int odgovor = odgovori->front();
+    odgovori->pop_front();
+    return odgovor;
+  };
+  if (!k.pitanje) return izOdgovora;
+  const std::optional<ZaglavljeObrasca> z = CitajZaglavljeObrasca(k.konekcija, k.tekuci.gTekuciBroj);
+  const std::optional<int> broj = z ? runsOfMonth(k.konekcija, *z) : std::nullopt;
+  if (broj && *broj > 1) {
+    const int pitanja = k.podesavanja.gUkljuciOPDN1 ? 2 : 1;
+    for (int i = 0; i < pitanja; ++i) odgovori->push_back(pitajJednaIliZbirno(k.pitanje));
+  }
+  return izOdgovora;
 }
 
 std::optional<RedMeseca> NadjiRedMeseca(Connection& c, const QString& tabela, const PocetakOPD& p) {

@@ -31,6 +31,17 @@ struct PocetakOPD {
 /// the month has several runs, asks "Jedna;Zbirno". Nullopt on a failure.
 std::optional<PocetakOPD> PocniOPD(const KontekstObrazaca& kontekst);
 
+/// Asks now the questions PopuniOPD1 would ask for the current run (that
+/// of a month with several runs, and once more for the OPD1-N when it is
+/// included), for a command that builds the row while it holds the run:
+/// nothing waits on the user while anything is locked. Gives the question
+/// function that answers the builder's questions with these answers in
+/// turn, without asking; a question no answer was given for (another
+/// workstation made a run of the month meanwhile) is answered as with one
+/// run: the current run alone. A month that cannot be read is asked
+/// nothing: the build that follows meets the same failure and reports it.
+PitanjeObrasca PitanjaOPD1Unapred(const KontekstObrazaca& kontekst);
+
 /// The month's row of a return as the build finds it.
 struct RedMeseca {
   bool nov = false;        ///< no row yet: the build adds it

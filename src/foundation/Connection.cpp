@@ -7,6 +7,7 @@
 #include "foundation/Money.h"
 #include "foundation/SqliteFunkcije.h"
 #include "foundation/PravaPristupa.h"
+#include "foundation/PorukaNeuspeha.h"
 #include "foundation/PostgresTekst.h"
 #include "foundation/ServerCursor.h"
 #include "foundation/StrazaUpisa.h"
@@ -257,7 +258,11 @@ bool Connection::restoreIfLost() {
   // Tried again at the next statement, until the server is back.
   m_reopenPending = true;
   const QString razlog = m_lastErrorText;
-  recordFailure(kProviderFailure, QString::fromUtf8(kVezaPrekinuta));
+  // A server that answers but refuses the password is running: the user
+  // has to log in again, not look for the server.
+  const bool lozinka = razlog.contains(QLatin1String("password authentication failed")) ||
+                       razlog.contains(QLatin1String("no password supplied"));
+  recordFailure(kProviderFailure, QString::fromUtf8(lozinka ? kLozinkaNeVazi : kVezaPrekinuta));
   m_errors.append({QString(), razlog, kProviderFailure});
   m_lostConnection = true;
   return false;
@@ -404,6 +409,26 @@ bool lockConflict(DbKind kind, const QString& state) {
   return kind == DbKind::Embedded && RazvrstajSqliteGresku(state) == SqliteGreska::Zauzeta;
 }
 
+// The plain sentence for a failure of the machine the database lives on:
+// SQLite's full disk, its refusal to write a read-only file or to make its
+// journal in a folder closed to the user, the server's full disk. Empty for
+// any other failure.
+QString uzrokNaRacunaru(DbKind kind, const QString& state, const QString& text) {
+  if (kind == DbKind::Server) {
+    if (state == QLatin1String("53100")) return QString::fromUtf8(kDiskPun);
+    return {};
+  }
+  if (kind != DbKind::Embedded) return {};
+  bool numeric = false;
+  const int primary = state.toInt(&numeric) & 0xff;
+  if ((numeric && primary == SQLITE_FULL) || text.contains(QLatin1String("database or disk is full")))
+    return QString::fromUtf8(kDiskPun);
+  if ((numeric && (primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN)) ||
+      text.contains(QLatin1String("readonly database")))
+    return QString::fromUtf8(kBazaSamoZaCitanje);
+  return {};
+}
+
 }  // namespace
 
 bool Connection::lastErrorIsDuplicateKey() const {
@@ -481,7 +506,10 @@ void Connection::recordError(const QSqlError& error) {
   if (m_kind == DbKind::Embedded && numeric && (code & 0xff) == SQLITE_AUTH)
     text = RazlogOdbijenogUpisa(ConnectionString(m_connectionString).dataSource());
   m_lastErrorNumber = numeric && code != 0 ? code : kProviderFailure;
-  m_lastErrorText = text;
+  // A full disk or a folder closed to the user: the user reads what to do,
+  // the error list keeps the driver's words for the log.
+  const QString naRacunaru = uzrokNaRacunaru(m_kind, error.nativeErrorCode(), text);
+  m_lastErrorText = naRacunaru.isEmpty() ? text : naRacunaru;
   m_errors.append({error.nativeErrorCode(), text, m_lastErrorNumber});
 }
 
@@ -543,8 +571,13 @@ bool Connection::rollbackTransactionLevel() {
     if (!ok) recordError(db.lastError());
   } else {
     const int level = m_transactionDepth - 1;
+    const Failure cause = lastFailure();
     ok = execute(QStringLiteral("ROLLBACK TO SAVEPOINT orsek_level_%1").arg(level)) &&
          execute(QStringLiteral("RELEASE SAVEPOINT orsek_level_%1").arg(level));
+    // A failure that ended the whole transaction took the savepoint with it
+    // (SQLite rolls back by itself on a full disk): the user reads that
+    // failure, not the missing savepoint's.
+    if (!ok && !cause.errors.isEmpty()) restoreFailure(cause);
   }
   --m_transactionDepth;
   return ok;

@@ -1,6 +1,7 @@
 #include "foundation/PorukaNeuspeha.h"
 
 #include "foundation/Connection.h"
+#include "foundation/ErrorReport.h"
 
 #include <QStringList>
 
@@ -10,14 +11,22 @@ QString PorukaSpoljnogNeuspeha(const Connection& k) {
   const QString tekst = k.lastErrorText();
   // A failure recorded again after its transaction was rolled back keeps
   // only its text; the plain words are recognised by it as well.
-  if (k.lastErrorIsConnectionLost() || tekst == QString::fromUtf8(kVezaPrekinuta))
-    return QString::fromUtf8(kVezaPrekinuta);
+  for (const char* prekid : {kVezaPrekinuta, kLozinkaNeVazi, kDiskPun, kBazaSamoZaCitanje})
+    if (tekst == QString::fromUtf8(prekid)) return tekst;
+  if (k.lastErrorIsConnectionLost()) return QString::fromUtf8(kVezaPrekinuta);
   if (k.lastErrorIsChangedElsewhere()) return tekst;
   if (tekst == QString::fromUtf8(kIzmenjenoDrugde)) return tekst;
   if (k.lastErrorIsLockConflict() || tekst == QString::fromUtf8(kPodaciZauzeti))
     return QString::fromUtf8(kPodaciZauzeti);
   if (k.lastErrorIsDuplicateKey()) return QString::fromUtf8(kIstoUpisanoDrugde);
   return {};
+}
+
+QString PorukaGreskeKomande(const Connection& k) {
+  const QString spoljni = PorukaSpoljnogNeuspeha(k);
+  if (spoljni.isEmpty()) return QStringLiteral("Greska br. %1\n%2").arg(k.lastErrorNumber()).arg(k.lastErrorText());
+  UpisGreskeULog(spoljni + QStringLiteral(" (") + TekstDrajvera(k) + u')');
+  return spoljni;
 }
 
 QString TekstDrajvera(const Connection& k) {

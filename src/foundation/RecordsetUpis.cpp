@@ -86,6 +86,17 @@ bool sameStoredValue(const QVariant& copy, const QVariant& stored, QMetaType fie
   return a == b;
 }
 
+// The columns of the table a write goes to; empty with the cause recorded
+// on the connection: a server that cannot be reached is told as such, not
+// as a missing table.
+QStringList koloneTabele(Connection& connection, const QString& table) {
+  connection.clearErrors();
+  const QStringList columns = tableColumns(connection, table);
+  if (columns.isEmpty() && connection.errors().isEmpty())
+    connection.recordFailure(kProviderFailure, QStringLiteral("Ne postoji tabela ") + table);
+  return columns;
+}
+
 }  // namespace
 
 void Recordset::setUpdateTarget(const QString& table, const QStringList& keyFields) {
@@ -240,11 +251,8 @@ bool Recordset::deleteCurrent() {
 bool Recordset::writeInsert(Row& row) {
   Connection& connection = *m_connection;
   if (!checkTarget(false)) return false;
-  const QStringList tableFields = tableColumns(connection, m_updateTable);
-  if (tableFields.isEmpty()) {
-    connection.recordFailure(kProviderFailure, QStringLiteral("Ne postoji tabela ") + m_updateTable);
-    return false;
-  }
+  const QStringList tableFields = koloneTabele(connection, m_updateTable);
+  if (tableFields.isEmpty()) return false;
   QStringList columns;
   QStringList marks;
   QVariantList values;
@@ -282,11 +290,8 @@ bool Recordset::writeInsert(Row& row) {
 bool Recordset::writeUpdate(const Row& original, const Row& changed, std::optional<Row>& storedNow) {
   Connection& connection = *m_connection;
   if (!checkTarget(true)) return false;
-  const QStringList tableFields = tableColumns(connection, m_updateTable);
-  if (tableFields.isEmpty()) {
-    connection.recordFailure(kProviderFailure, QStringLiteral("Ne postoji tabela ") + m_updateTable);
-    return false;
-  }
+  const QStringList tableFields = koloneTabele(connection, m_updateTable);
+  if (tableFields.isEmpty()) return false;
   QStringList assignments;
   QVariantList values;
   for (int i = 0; i < fieldCount(); ++i) {

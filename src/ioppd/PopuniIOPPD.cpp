@@ -8,6 +8,7 @@
 #include "foundation/Connection.h"
 #include "foundation/ErrorReport.h"
 #include "foundation/Poruka.h"
+#include "foundation/PorukaNeuspeha.h"
 #include "foundation/Recordset.h"
 #include "foundation/SqlDialect.h"
 #include "foundation/Transaction.h"
@@ -475,6 +476,17 @@ bool upisi(const KontekstPopune& kt, const ObracunIOPPD& o, BlokoviRedova& redov
 }
 
 void prijavi(Connection& k, const QString& opis) {
+  // Inside a command's transaction (the close refills the report) nothing
+  // is shown while the data stays locked: the failure is left on the
+  // connection, and the command tells it once it has rolled back.
+  if (k.transactionDepth() > 0) {
+    if (PorukaSpoljnogNeuspeha(k).isEmpty()) {
+      const int broj = k.lastErrorNumber() != 0 ? k.lastErrorNumber() : kProviderFailure;
+      k.clearErrors();
+      k.recordFailure(broj, kGreska + opis);
+    }
+    return;
+  }
   PrijaviGresku(QStringLiteral("PopuniIOPPD"), k.lastErrorNumber() != 0 ? k.lastErrorNumber() : kProviderFailure,
                 kGreska + opis, true, true, &k);
   k.clearErrors();

@@ -173,6 +173,12 @@ frmRadnici::frmRadnici(Connection& konekcija, const Podesavanja& podesavanja, QW
   connect(m_chkAktivni, &QCheckBox::clicked, this, &frmRadnici::UcitajRadnike);
 
   UcitajRadnike();
+  m_ucitan = m_rs0.isOpen();
+}
+
+int frmRadnici::exec() {
+  if (!m_ucitan) return QDialog::Rejected;
+  return QDialog::exec();
 }
 
 frmRadnici::~frmRadnici() {

@@ -43,6 +43,13 @@ class frmRadnici : public QDialog {
   /// (Re)reads the employees: all, or the active ones with the check box
   /// checked, ordered by code; the search column becomes "Radnik".
   void UcitajRadnike();
+  /// Whether the employees could be read when the register opened; a
+  /// register that could not read them (the server gone, the password no
+  /// longer valid) has told why and does not show an empty grid.
+  bool ucitan() const { return m_ucitan; }
+  /// Shows the register modally; one that could not read the employees is
+  /// not shown and gives Rejected.
+  int exec() override;
 
   void cmdNovi_Click();
   void cmdModifikuj_Click();
@@ -88,6 +95,7 @@ class frmRadnici : public QDialog {
   QString m_kolonaTrazenja = QStringLiteral("Radnik");
   QString m_sortPolje;
   bool m_sortUnazad = false;
+  bool m_ucitan = false;
 };
 
 }  // namespace orsek

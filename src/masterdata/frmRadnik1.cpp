@@ -5,6 +5,7 @@
 #include "dialogs/FormHelpers.h"
 #include "foundation/Money.h"
 #include "foundation/Poruka.h"
+#include "foundation/PorukaNeuspeha.h"
 #include "foundation/Recordset.h"
 #include "foundation/SqlDialect.h"
 #include "masterdata/CitanjeMaticnih.h"
@@ -428,8 +429,12 @@ void frmRadnik1::cmdUpis_Click() {
     return;
   }
   if (!m_rs->update()) {
-    poruka(QString::fromLatin1(kGreskaUpisaORadniku) + QString::number(m_konekcija.lastErrorNumber()) + u'\n' +
-           m_konekcija.lastErrorText());
+    // Another workstation or the server is told in words alone; a code
+    // that is taken is the user's to correct.
+    const bool spoljni = !m_konekcija.lastErrorIsDuplicateKey() && !PorukaSpoljnogNeuspeha(m_konekcija).isEmpty();
+    poruka(spoljni ? PorukaGreskeKomande(m_konekcija)
+                   : QString::fromLatin1(kGreskaUpisaORadniku) + QString::number(m_konekcija.lastErrorNumber()) +
+                         u'\n' + m_konekcija.lastErrorText());
     return;
   }
   // A new row shows what the database made of it, its defaults among them

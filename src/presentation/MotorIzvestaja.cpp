@@ -3,6 +3,7 @@
 #include "foundation/Connection.h"
 #include "foundation/Globals.h"
 #include "foundation/Paths.h"
+#include "foundation/PorukaNeuspeha.h"
 #include "foundation/Recordset.h"
 #include "foundation/SqlIdentifier.h"
 #include "presentation/Izvestaji.h"
@@ -77,7 +78,12 @@ void MotorIzvestaja::postaviPodatke(Recordset* rs, const UslovIzvestaja& uslov) 
 }
 
 Connection* MotorIzvestaja::veza() {
-  if (gKonekcija && gKonekcija->isOpen()) return gKonekcija.get();
+  if (gKonekcija) {
+    // The working connection that lost its server tries it again; while the
+    // server is away it is the one that says so, in words.
+    const bool dostupna = gKonekcija->restoreIfLost();
+    if (gKonekcija->isOpen() || !dostupna) return gKonekcija.get();
+  }
   if (gKonekcijaString.isEmpty()) return nullptr;
   if (!m_svojaVeza) m_svojaVeza = std::make_unique<Connection>(gKonekcijaString);
   return m_svojaVeza.get();
@@ -104,12 +110,21 @@ bool MotorIzvestaja::citajPodatke(PodaciIzvestaja& podaci) {
     m_greska.clear();
     return false;
   }
+  // A server that cannot be reached is told as such, not as a connection
+  // set up wrongly.
+  if (!konekcija->isOpen() && !PorukaSpoljnogNeuspeha(*konekcija).isEmpty()) {
+    m_brojGreske = static_cast<int>(GreskaPodataka::Konekcija);
+    m_greska = konekcija->lastErrorText();
+    m_spoljni = PorukaGreskeKomande(*konekcija);
+    return false;
+  }
   const QHash<QString, QString> parametri = parametriUpita();
   QString opis;
   const GreskaPodataka g = citajPodatkeUpita(*konekcija, *m_definicija, parametri, m_uslov, podaci, opis);
   if (g != GreskaPodataka::Nema) {
     m_brojGreske = static_cast<int>(g);
     m_greska = opis;
+    if (!PorukaSpoljnogNeuspeha(*konekcija).isEmpty()) m_spoljni = PorukaGreskeKomande(*konekcija);
     return false;
   }
   return true;
@@ -161,6 +176,7 @@ std::optional<PodaciPodizvestaja> MotorIzvestaja::podizvestaj(const PoljeIzvesta
 IshodIzvestaja MotorIzvestaja::napravi(const UlazPunjenja& ulaz, const std::function<bool(int)>& napredak) {
   m_brojGreske = 0;
   m_greska.clear();
+  m_spoljni.clear();
   if (!m_definicija) return IshodIzvestaja::NijeUcitan;
   PodaciIzvestaja podaci;
   if (!citajPodatke(podaci)) return IshodIzvestaja::Greska;

@@ -67,8 +67,9 @@ class MotorIzvestaja {
   DefinicijaIzvestaja* definicija() { return m_definicija ? &*m_definicija : nullptr; }
   /// The report parameters as the query binds them (first value of a name).
   QHash<QString, QString> parametriUpita() const;
-  /// The working connection, or one of its own on the working connection
-  /// string; null when neither is set.
+  /// The working connection (also while it waits for its server to come
+  /// back, which it then says in words), or one of its own on the working
+  /// connection string; null when neither is set.
   Connection* veza();
   QString imeIzvestaja() const { return m_ime; }
   QString definicioniFajl() const { return m_fajl; }
@@ -79,6 +80,13 @@ class MotorIzvestaja {
 
   int brojGreske() const { return m_brojGreske; }
   QString greska() const { return m_greska; }
+  /// What the user reads when the last build failed: the plain sentence
+  /// when the data could not be read because of the server, another
+  /// workstation or the machine (the driver's words are in the error log),
+  /// else porukaGreske() of the engine's error.
+  QString porukaNeuspeha() const {
+    return m_spoljni.isEmpty() ? porukaGreske(m_brojGreske, m_greska) : m_spoljni;
+  }
 
   /// The message when the definition file or the report cannot be loaded: for
   /// a missing file the text that names the file, for a malformed one or a
@@ -95,6 +103,7 @@ class MotorIzvestaja {
   std::optional<PodaciPodizvestaja> podizvestaj(const PoljeIzvestaja& polje, const KontekstIzraza& k,
                                                 const UlazPunjenja& ulaz);
 
+  QString m_spoljni;  ///< the plain sentence of the last failure, when its cause lies outside the program
   CitacDefinicija m_citac;
   QString m_fajl;
   QString m_ime;

@@ -360,7 +360,7 @@ bool frmIzvestaji::gradi() {
       poruka(kNemaPodataka);
       break;
     case IshodIzvestaja::Greska:
-      poruka(MotorIzvestaja::porukaGreske(m_motor.brojGreske(), m_motor.greska()), true);
+      poruka(m_motor.porukaNeuspeha(), true);
       break;
     case IshodIzvestaja::NijeUcitan:
     case IshodIzvestaja::Prekinut:

@@ -7,11 +7,13 @@
 #include "annual/frmM4.h"
 #include "foundation/Globals.h"
 #include "foundation/Poruka.h"
+#include "foundation/PorukaNeuspeha.h"
 #include "dialogs/frmDialog.h"
 #include "presentation/IzvozTabele.h"
 #include "presentation/clsGrid.h"
 #include "presentation/frmIzvestaji.h"
 #include "support/ModalWindow.h"
+#include "support/TestEnvironment.h"
 
 #include <QApplication>
 #include <QFile>
@@ -229,6 +231,32 @@ TEST_P(frmM4Test, PopuniAsksFirstAndTheOlderWindowFillsFromOPD3) {
   EXPECT_EQ(stari->rsM4().integer(u"Dana"), 3);
   EXPECT_EQ(stari->podnozje(9), iznos("6000"));
   EXPECT_EQ(stari->grid()->model()->columnCount(), 19);
+}
+
+TEST_P(frmM4Test, TheLoserOfTwoFillsAtOnceIsToldInWordsAndTheYearStaysAsTheOtherWroteIt) {
+  godina2024();
+  auto w = prozor();
+  QTest::mouseClick(w->dugme(QStringLiteral("cmdPopuni")), Qt::LeftButton);
+  const int redova = vrednost(QStringLiteral("SELECT COUNT(*) FROM M4")).toInt();
+  ASSERT_GT(redova, 0);
+  // The rows of the year another workstation has just written refuse this
+  // one's, as the table's key refuses a second fill of the year.
+  if (kind() == DbKind::Server) {
+    izvrsi(QStringLiteral("CREATE FUNCTION drugi_popunio() RETURNS trigger LANGUAGE plpgsql AS $f$ BEGIN "
+                          "RAISE unique_violation USING MESSAGE = 'duplicate key value violates unique constraint "
+                          "\"pk_m4\"'; END $f$"));
+    izvrsi(QStringLiteral("CREATE TRIGGER drugi_popunio BEFORE INSERT ON M4 FOR EACH ROW EXECUTE FUNCTION drugi_popunio()"));
+  } else {
+    izvrsi(QStringLiteral("CREATE TRIGGER drugi_popunio BEFORE INSERT ON M4 BEGIN "
+                          "SELECT RAISE(ABORT, 'UNIQUE constraint failed: M4.Godina, M4.Radnik'); END"));
+  }
+  poruke.clear();
+  clearRecordedMessages();
+  QTest::mouseClick(w->dugme(QStringLiteral("cmdPopuni")), Qt::LeftButton);
+  ASSERT_EQ(recordedMessages().size(), 1u);
+  EXPECT_EQ(recordedMessages().front().text, QString::fromUtf8(kIstoUpisanoDrugde));
+  EXPECT_EQ(recordedMessages().front().icon, MessageIcon::Exclamation);
+  EXPECT_EQ(vrednost(QStringLiteral("SELECT COUNT(*) FROM M4")).toInt(), redova);
 }
 
 ORSEK_ON_EVERY_DATABASE(frmM4Test);

@@ -41,6 +41,7 @@
 #include <QTemporaryDir>
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -54,11 +55,16 @@ struct PitanjeProzora {
 };
 
 /// Answers Yes/No questions from a queue (No when it is empty) and every
-/// other message with OK; records them all.
+/// other message with OK; records them all. A question or message that
+/// comes while the watched connection holds a transaction fails the test:
+/// the user may walk away from it while another workstation waits.
 class SkriptaProzora : public PitanjaGlavnogProzora {
  public:
   using PitanjaGlavnogProzora::pitaj;
   int pitaj(const QString& tekst, int stil, const QString& naslov, const QString&) override {
+    const Connection* k = m_pazi ? m_pazi() : nullptr;
+    if (k != nullptr && k->transactionDepth() > 0)
+      ADD_FAILURE() << "asked while a transaction is open: " << tekst.toStdString();
     m_pitanja.push_back({tekst, stil, naslov});
     if ((stil & 7) != vbYesNo && (stil & 7) != vbYesNoCancel) return vbOK;
     if (m_odgovori.empty()) return vbNo;
@@ -74,8 +80,12 @@ class SkriptaProzora : public PitanjaGlavnogProzora {
   }
   void obrisi() { m_pitanja.clear(); }
   const std::vector<PitanjeProzora>& pitanja() const { return m_pitanja; }
+  /// The connection whose transactions no question may wait inside, as it
+  /// is when asked (the window may have opened it anew).
+  void paziNa(std::function<const Connection*()> konekcija) { m_pazi = std::move(konekcija); }
 
  private:
+  std::function<const Connection*()> m_pazi;
   std::deque<int> m_odgovori;
   std::vector<PitanjeProzora> m_pitanja;
 };
@@ -131,11 +141,14 @@ class BazaGlavnogProzora : public DatabaseTest {
     DatabaseTest::SetUp();
     RegistrujTabeleKompanije();
     ASSERT_TRUE(NapraviPraznuBazu(db())) << db().lastErrorText().toStdString();
+    m_pitanja.paziNa([this] { return radnaKonekcija(); });
     m_tekuci.gTekucaGodina = QStringLiteral("2024");
     m_tekuci.gTekuciMesec = QStringLiteral("05");
   }
 
   OkruzenjeObracuna okruzenje() { return {m_podesavanja, m_stope, m_tekuci, m_pitanja}; }
+  /// The working connection while a window has it, else the test's own.
+  const Connection* radnaKonekcija() const { return gKonekcija ? gKonekcija.get() : m_connection.get(); }
 
   /// The demo company filled into the test's database with the test's settings.
   void napuniDemo() {

@@ -6,13 +6,21 @@
 // restart.
 #include "DrugoRadnoMesto.h"
 #include "GlavniProzorTestPomoc.h"
+#include "app/PoljaZaglavlja.h"
 #include "app/UnosPoRadniku.h"
 #include "foundation/Connection.h"
 #include "foundation/ConnectionString.h"
 #include "foundation/ErrorReport.h"
+#include "foundation/Paths.h"
 #include "foundation/PorukaNeuspeha.h"
+#include "masterdata/frmRadnici.h"
+#include "presentation/Izvestaji.h"
+#include "presentation/MotorIzvestaja.h"
 #include "recap/RekapitulacijaDoprinosa.h"
 #include "support/PostgresCluster.h"
+#include "support/TestEnvironment.h"
+
+#include <QCoreApplication>
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -112,6 +120,23 @@ TEST_P(PrekidVezeTest, NothingIsLockedWhileTheCloseOfARunAsksItsQuestion) {
   f.postaviPitanja(&m_pitanja);
 }
 
+TEST_P(PrekidVezeTest, AHeaderChangedOnAnotherWorkstationIsToldInWordsWithoutANumber) {
+  radnici(1);
+  obracun(zaglavlje(1, "2024", "05"));
+  frmMain& f = ucitajProzor();
+  Connection drugi(connectionString());
+  ASSERT_TRUE(drugi.open()) << drugi.lastErrorText().toStdString();
+  ASSERT_TRUE(drugi.execute(QStringLiteral("UPDATE Obracun0 SET TopliObrok = 77 WHERE Broj = 1")));
+
+  m_pitanja.obrisi();
+  EXPECT_TRUE(f.podaci().ProveriPolje(polje::TopliObrok, QStringLiteral("123")).prihvaceno);
+  nadjiKomandu(f.menuBar()->actions(), QStringLiteral("&1. Novi Obracun"))->trigger();
+  EXPECT_EQ(m_pitanja.tekstovi(), QStringList{QString::fromUtf8(kIzmenjenoDrugde)});
+  EXPECT_EQ(Money::fromVariant(baza().scalar(QStringLiteral("SELECT TopliObrok FROM Obracun0 WHERE Broj = 1"))
+                                   .value_or(QVariant())),
+            Money::fromUnits(77));
+}
+
 ORSEK_ON_EVERY_DATABASE(PrekidVezeTest);
 
 /// The server's side: only PostgreSQL has a server that can go away.
@@ -177,7 +202,98 @@ TEST_P(PrekidServeraTest, TheNextActionAfterTheServerCameBackWorksWithoutARestar
   unos.zavrsi();
 }
 
+TEST_P(PrekidServeraTest, WhereverTheUserIsTheServerGoneIsToldInWordsAndWhatWasShownStays) {
+  radnici(2);
+  obracun(zaglavlje(1, "2024", "04"));
+  obracun(zaglavlje(2, "2024", "05"));
+  frmMain& f = ucitajProzor();
+  ASSERT_EQ(f.broj(), 2);
+  ASSERT_EQ(f.podaci().linije().rowCount(), 2);
+  ASSERT_TRUE(PostaviDefinicijeIzvestaja(folder()));
+  const QString plata = joinPath(folder(), kPodrazumevaniXml);
+
+  kaoAdministrator(QStringLiteral("ALTER DATABASE %1 ALLOW_CONNECTIONS false").arg(imeBaze()));
+  prekiniSesije();
+  const QString log = logGresaka();
+  const QString prekinuta = QString::fromUtf8(kVezaPrekinuta);
+
+  // "<": the neighbour's header with empty lines would read as lost lines.
+  m_pitanja.obrisi();
+  nadjiKomandu(f.menuBar()->actions(), QStringLiteral("&4. Prethodni obracun"))->trigger();
+  EXPECT_EQ(m_pitanja.tekstovi(), QStringList{prekinuta});
+  EXPECT_EQ(f.broj(), 2);
+  EXPECT_EQ(f.podaci().linije().rowCount(), 2);
+
+  // Saving an edited header: the table is there, the server is not.
+  m_pitanja.obrisi();
+  EXPECT_TRUE(f.podaci().ProveriPolje(polje::TopliObrok, QStringLiteral("123")).prihvaceno);
+  nadjiKomandu(f.menuBar()->actions(), QStringLiteral("&1. Novi Obracun"))->trigger();
+  EXPECT_EQ(m_pitanja.tekstovi(), QStringList{prekinuta});
+
+  // A report printed from its own query.
+  MotorIzvestaja motor;
+  ASSERT_TRUE(motor.ucitaj(plata, QStringLiteral("RekapitulacijaDoprinosi")));
+  motor.postaviPodatke(nullptr, {});
+  EXPECT_EQ(motor.napravi(UlazPunjenja{}), IshodIzvestaja::Greska);
+  EXPECT_EQ(motor.porukaNeuspeha(), prekinuta);
+
+  // The employee register does not open on an empty grid.
+  clearRecordedMessages();
+  {
+    frmRadnici registar(baza(), m_podesavanja);
+    EXPECT_FALSE(registar.ucitan());
+    EXPECT_EQ(registar.exec(), QDialog::Rejected);
+  }
+  ASSERT_EQ(recordedMessages().size(), 1u);
+  EXPECT_EQ(recordedMessages().front().text, prekinuta);
+  EXPECT_GT(logGresaka().size(), log.size()) << "the driver's words are in the error log";
+  for (const QString& t : m_pitanja.tekstovi()) EXPECT_FALSE(t.contains(QStringLiteral("Greska br"))) << t.toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(Db, PrekidServeraTest, ::testing::Values(DbKind::Server), kindName);
+
+/// A role of its own that logs in with a password, on the cluster that asks
+/// for one, with a database it owns.
+class PromenjenaLozinkaTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_klaster = PostgresCluster::sharedWithPasswords();
+    ASSERT_NE(m_klaster, nullptr) << PostgresCluster::startError().toStdString();
+    const QString pid = QString::number(QCoreApplication::applicationPid());
+    m_uloga = QStringLiteral("lozinka_") + pid;
+    kaoAdministrator(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD 'Prva-lozinka1'").arg(m_uloga));
+    kaoAdministrator(QStringLiteral("CREATE DATABASE %1 OWNER %1").arg(m_uloga));
+  }
+  void TearDown() override {
+    if (m_klaster == nullptr) return;
+    kaoAdministrator(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_uloga));
+    kaoAdministrator(QStringLiteral("DROP ROLE IF EXISTS %1").arg(m_uloga));
+  }
+  void kaoAdministrator(const QString& sql) {
+    Connection admin(m_klaster->connectionString(QStringLiteral("postgres")));
+    ASSERT_TRUE(admin.open()) << admin.lastErrorText().toStdString();
+    ASSERT_TRUE(admin.execute(sql)) << sql.toStdString() << ": " << admin.lastErrorText().toStdString();
+  }
+
+  PostgresCluster* m_klaster = nullptr;
+  QString m_uloga;
+};
+
+TEST_F(PromenjenaLozinkaTest, APasswordChangedOnTheServerIsToldAsSuchNotAsAServerThatIsDown) {
+  Connection k(QStringLiteral("Provider=PostgreSQL;Data Source=127.0.0.1,%1;Initial Catalog=%2;User ID=%2")
+                   .arg(m_klaster->port())
+                   .arg(m_uloga));
+  k.setPassword(QStringLiteral("Prva-lozinka1"));
+  ASSERT_TRUE(k.open()) << k.lastErrorText().toStdString();
+  ASSERT_TRUE(k.execute(QStringLiteral("CREATE TABLE t (a int)")));
+
+  kaoAdministrator(QStringLiteral("ALTER ROLE %1 PASSWORD 'Druga-lozinka2'").arg(m_uloga));
+  kaoAdministrator(
+      QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE usename = '%1'").arg(m_uloga));
+  EXPECT_FALSE(k.execute(QStringLiteral("INSERT INTO t VALUES (1)")));
+  EXPECT_EQ(PorukaSpoljnogNeuspeha(k), QString::fromUtf8(kLozinkaNeVazi));
+  EXPECT_TRUE(TekstDrajvera(k).contains(QStringLiteral("password authentication failed"))) << TekstDrajvera(k).toStdString();
+}
 
 }  // namespace
 }  // namespace orsek::test

@@ -132,6 +132,21 @@ TEST_P(PrijavaServeraTest, TheWindowTellsAFailedAttemptAndReturnsTheNextGoodOne)
 
 ORSEK_ON_EVERY_DATABASE(PrijavaServeraTest);
 
+// A server that lets workstations in database by database refuses a misspelt
+// name by its list, before it looks the name up: the user first checks the
+// name, then the list.
+TEST(OpisNeuspehaPrijave, ARefusalByTheServersListNamesTheDatabaseAndItsSpellingFirst) {
+  const QString opis = OpisNeuspehaPrijave(
+      QStringLiteral("srv"), QStringLiteral("plate_frima"), QStringLiteral("plate"),
+      QStringLiteral("FATAL:  no pg_hba.conf entry for host \"192.168.1.20\", user \"plate\", database "
+                     "\"plate_frima\", no encryption"));
+  EXPECT_TRUE(opis.startsWith(QStringLiteral("Baza plate_frima na serveru srv nije otvorena.\n"))) << str(opis);
+  const qsizetype ime = opis.indexOf(QStringLiteral("ime baze"));
+  EXPECT_GT(ime, 0) << str(opis);
+  EXPECT_GT(opis.indexOf(QStringLiteral("pg_hba.conf")), ime) << str(opis);
+  EXPECT_FALSE(opis.contains(QStringLiteral("FATAL"))) << str(opis);
+}
+
 // A role that must give its password: the test cluster trusts everyone else,
 // so a line for this role alone goes before its other rules.
 TEST(PrijavaServeraLozinkom, TheTypedPasswordReachesTheServerUnchanged) {

@@ -109,6 +109,21 @@ TEST_P(RegistarRadnika, ProposedCodeIsNextOverTheWholeTableAndADuplicateSaveShow
   EXPECT_EQ(vrednost(QStringLiteral("SELECT COUNT(*) FROM Radnik")).toInt(), 3);
 }
 
+TEST_P(RegistarRadnika, AnEmployeeChangedOnAnotherWorkstationIsToldInWordsWithoutANumber) {
+  radnik("0001");
+  Connection drugi(connectionString());
+  ASSERT_TRUE(drugi.open()) << drugi.lastErrorText().toStdString();
+  std::unique_ptr<frmRadnici> r = registar([&drugi](frmRadnik1& e) {
+    ASSERT_TRUE(drugi.execute(QStringLiteral("UPDATE Radnik SET Prezime = 'Drugi' WHERE Radnik = '0001'")));
+    upisi(e, "Prezime", QStringLiteral("Marković"));
+    e.cmdUpis_Click();
+    e.cmdOdustani_Click();
+  });
+  r->cmdModifikuj_Click();
+  EXPECT_EQ(m_poruke, QStringList{QString::fromUtf8(kIzmenjenoDrugde)});
+  EXPECT_EQ(vrednost(QStringLiteral("SELECT Prezime FROM Radnik")).toString().trimmed(), QStringLiteral("Drugi"));
+}
+
 TEST_P(RegistarRadnika, GrossAndNetExcludeEachOtherInTheCardAndTheGrid) {
   radnik("0001", true, "900");
   std::unique_ptr<frmRadnici> r = registar([](frmRadnik1& e) {

@@ -2,6 +2,11 @@
 
 #include "support/PostgresCluster.h"
 
+#include "foundation/Connection.h"
+#include "foundation/Globals.h"
+
+#include <gtest/gtest.h>
+
 namespace orsek::test {
 namespace {
 std::vector<RecordedMessage>& store() {
@@ -12,6 +17,10 @@ std::vector<RecordedMessage>& store() {
 
 void installRecordingMessageHandler() {
   setSystemMessageHandler([](MessageIcon icon, const QString& title, const QString& text) {
+    // A message the user may walk away from must not hold the working
+    // connection's transaction open meanwhile.
+    if (gKonekcija && gKonekcija->transactionDepth() > 0)
+      ADD_FAILURE() << "a message shown while a transaction is open: " << text.toStdString();
     store().push_back({icon, title, text});
   });
 }
