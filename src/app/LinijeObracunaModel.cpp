@@ -2,6 +2,9 @@
 #include "foundation/FormatPrograma.h"
 
 #include "app/PitanjaGlavnogProzora.h"
+#include "app/PreracunLinije.h"
+#include "calculation/ObracunajRadnika.h"
+#include "calculation/UcitajStope.h"
 #include "calculation/IznosiIzSati.h"
 #include "calculation/Podesavanja.h"
 #include "calculation/StanjeObracunaUBazi.h"
@@ -296,6 +299,10 @@ bool LinijeObracunaModel::setData(const QModelIndex& index, const QVariant& valu
     } else {
       const std::optional<Money> m = procitajBroj(tekstUnosa);
       if (!m) return greska(QString::fromUtf8(kGreskaTipa));
+      if (*m > NajveciIznosLinije() || *m < -NajveciIznosLinije()) {
+        m_okruzenje.pitanja.pitaj(PorukaVanOpsegaLinije(tekstUnosa), vbOKOnly + vbExclamation, QString(), QString());
+        return false;
+      }
       nova = QVariant::fromValue(jePlacenIznos(k) ? m->rounded(2) : *m);
     }
   } else {
@@ -303,6 +310,14 @@ bool LinijeObracunaModel::setData(const QModelIndex& index, const QVariant& valu
   }
 
   if (!m_rs.moveTo(index.row()) || m_rs.connection() == nullptr) return false;
+  // Rates whose load did not complete are loaded again (they may have been
+  // mended meanwhile) before the line is changed, and its question, if any,
+  // comes before the run is locked.
+  if (m_okruzenje.stope.nepotpune) {
+    UcitajStope(m_okruzenje.stope, m_okruzenje.tekuci, m_okruzenje.podesavanja, *m_rs.connection(),
+                m_okruzenje.pitanja);
+    if (m_okruzenje.stope.nepotpune) return false;
+  }
   // The line and its recalculation go in together, over the run as the
   // database holds it: closed elsewhere meanwhile, it takes no edit.
   IzmenaObracuna izmena(*m_rs.connection(), m_broj);
@@ -326,7 +341,14 @@ bool LinijeObracunaModel::setData(const QModelIndex& index, const QVariant& valu
     emit dataChanged(this->index(index.row(), 0), this->index(index.row(), columnCount() - 1));
     return false;
   }
-  preracunaj(jeKolonaSati(k));
+  if (!preracunaj(jeKolonaSati(k))) {
+    // The value is not stored: the calculation did not carry it.
+    izmena.transakcija().rollback();
+    m_okruzenje.pitanja.pitaj(PorukaNeobracunateLinije(m_okruzenje.stope, m_rs.text(u"Radnik")),
+                              vbOKOnly + vbExclamation, QString(), QString());
+    emit obracunPromenjenDrugde();
+    return false;
+  }
   if (!izmena.transakcija().commit()) {
     // The stored line is as it was; so is what the grid shows once read again.
     emit obracunPromenjenDrugde();
@@ -336,21 +358,16 @@ bool LinijeObracunaModel::setData(const QModelIndex& index, const QVariant& valu
   return true;
 }
 
-void LinijeObracunaModel::preracunaj(bool izSati) {
+bool LinijeObracunaModel::preracunaj(bool izSati) {
   const KontekstObracuna kontekst{m_okruzenje.stope, m_okruzenje.podesavanja, m_okruzenje.tekuci, m_isplata,
                                   gRadnaGodina, m_stopeBolovanja};
-  // A failed calculation leaves the saved line as it was typed, as the
-  // grid's posted recalculation did.
   QStringList upozorenja;
-  if (izSati) {
-    const TekuciObracun& t = m_okruzenje.tekuci;
-    const ZaglavljeObracuna zaglavlje{t.gTekucaOsnovica, t.gTekuciTopliObrok, t.gTekuciFond};
-    IzracunajIznoseIzSati(m_rs, m_okruzenje.podesavanja, zaglavlje, ObracunajRadnikaFunkcija(kontekst, &upozorenja));
-  } else {
-    ObracunajRadnika(m_rs, true, kontekst, &upozorenja);
-  }
+  const TekuciObracun& t = m_okruzenje.tekuci;
+  const ZaglavljeObracuna zaglavlje{t.gTekucaOsnovica, t.gTekuciTopliObrok, t.gTekuciFond};
+  const bool obracunata = PreracunajLiniju(m_rs, izSati, kontekst, zaglavlje, m_okruzenje.podesavanja, &upozorenja);
   if (m_rs.editMode() != EditMode::None) m_rs.cancelUpdate();
-  JaviUpozorenjaObracuna(m_okruzenje.pitanja, upozorenja);
+  if (obracunata) JaviUpozorenjaObracuna(m_okruzenje.pitanja, upozorenja);
+  return obracunata;
 }
 
 QString LinijeObracunaModel::zbir(int kolona) const {

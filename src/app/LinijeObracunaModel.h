@@ -126,7 +126,8 @@ class LinijeObracunaModel : public QAbstractTableModel {
  private:
   QVariant vrednost(int red, int kolona) const;
   QString tekst(const QVariant& v, int kolona) const;
-  void preracunaj(bool izSati);
+  /// The line calculated again after an edit; false when it did not carry it.
+  bool preracunaj(bool izSati);
 
   OkruzenjeObracuna m_okruzenje;
   Recordset m_rs;

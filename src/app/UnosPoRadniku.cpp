@@ -1,4 +1,5 @@
 #include "app/UnosPoRadniku.h"
+#include "app/PreracunLinije.h"
 #include "foundation/FormatPrograma.h"
 
 #include "calculation/IznosiIzSati.h"
@@ -169,19 +170,33 @@ void UnosPoRadniku::iznosiIzSati() {
   // could not save is dropped, as the grid's own hours edit does.
   QStringList upozorenja;
   Connection* konekcija = m_klon.connection();
+  bool neobracunata = false;
   const bool upisano = uIzmeniObracuna([&] {
     // A line with a fund of 0 is saved without amounts: no failure of the save.
-    return IzracunajIznoseIzSati(m_klon, m_kontekst.podesavanja, zaglavlje,
-                                 ObracunajRadnikaFunkcija(kontekst, &upozorenja)) ||
-           konekcija == nullptr || konekcija->errors().isEmpty();
+    const bool obracunata =
+        PreracunajLiniju(m_klon, true, kontekst, zaglavlje, m_kontekst.podesavanja, &upozorenja);
+    neobracunata = !obracunata && (konekcija == nullptr || konekcija->errors().isEmpty());
+    return obracunata;
   });
   if (m_klon.editMode() != EditMode::None) m_klon.cancelUpdate();
   m_neobracunato = false;
+  if (neobracunata) {
+    // Nothing of the edit is stored; the line shows what is.
+    m_klon.resync();
+    javiNeobracunato();
+    return;
+  }
   if (!upisano && !samoCitanje()) {
     javiNeupisano();
     return;
   }
   javi(upozorenja);
+}
+
+void UnosPoRadniku::javiNeobracunato() {
+  PitanjaPorukom porukom;
+  PitanjaObracuna& pitanja = m_kontekst.pitanja != nullptr ? *m_kontekst.pitanja : porukom;
+  pitanja.pitaj(PorukaNeobracunateLinije(m_kontekst.stope, sifra()), vbOKOnly + vbExclamation);
 }
 
 void UnosPoRadniku::javiNeupisano() {
@@ -324,7 +339,9 @@ bool UnosPoRadniku::Upis() {
   }
   m_klon.cancelUpdate();
   // Refused and told when the run was closed elsewhere; else told here.
-  if (!samoCitanje()) javiNeupisano();
+  const Connection* konekcija = m_klon.connection();
+  if (!samoCitanje() && konekcija != nullptr && konekcija->errors().isEmpty()) javiNeobracunato();
+  else if (!samoCitanje()) javiNeupisano();
   return false;
 }
 

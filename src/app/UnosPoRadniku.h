@@ -152,6 +152,9 @@ class UnosPoRadniku {
   /// words when another workstation or the server caused it (also logged),
   /// else through the error report "frmNeto.Upis".
   void javiNeupisano();
+  /// Tells the user that an edit of the line shown is not stored because the
+  /// calculation did not carry it.
+  void javiNeobracunato();
   Money neto(Money bruto, Money prethodno) const;
 
   Recordset& m_pozivalac;

@@ -2,6 +2,7 @@
 
 #include "app/PitanjaGlavnogProzora.h"
 #include "app/PodaciObracuna.h"
+#include "calculation/LinijeVanKartice.h"
 #include "calculation/NapraviObracunRadnika.h"
 #include "calculation/NovoZaglavlje.h"
 #include "calculation/Podesavanja.h"
@@ -117,6 +118,51 @@ void ZivotniTokObracuna::greska() {
   if (Connection* k = m_podaci.konekcija()) PrijaviGresku(*k, m_okruzenje.pitanja);
 }
 
+KontekstGenerisanja ZivotniTokObracuna::kontekstGenerisanja(Connection& k) {
+  return {k, m_okruzenje.stope, m_okruzenje.tekuci, m_okruzenje.podesavanja, m_okruzenje.pitanja, danas(),
+          gRadnaGodina};
+}
+
+std::optional<QStringList> ZivotniTokObracuna::LinijePremaKartici(int broj) {
+  Connection* k = m_podaci.konekcija();
+  if (k == nullptr) return std::nullopt;
+  const std::optional<std::vector<LinijaVanKartice>> van = LinijeVanKartice(*k, broj);
+  if (!van) {
+    greska();
+    return std::nullopt;
+  }
+  QStringList opisi;
+  QStringList radnici;
+  for (const LinijaVanKartice& l : *van) {
+    opisi << OpisLinijeVanKartice(l);
+    radnici << l.radnik;
+  }
+  if (radnici.isEmpty()) return radnici;
+  if (m_okruzenje.pitanja.pitaj(QString::fromUtf8(kPitanjeLinijeVanKartice).arg(opisi.join(u'\n')),
+                                vbYesNo + vbQuestion + vbDefaultButton2, QStringLiteral("Zaključivanje obračuna"),
+                                QString()) != vbYes)
+    return std::nullopt;
+  QStringList upozorenja;
+  const bool napravljene = NapraviLinijePonovo(kontekstGenerisanja(*k), broj, radnici, &upozorenja);
+  m_podaci.osvezi();
+  if (!napravljene) return std::nullopt;
+  JaviUpozorenjaObracuna(m_okruzenje.pitanja, upozorenja);
+  // A line left as it was (its employee no longer active) still disagrees.
+  const std::optional<std::vector<LinijaVanKartice>> ostale = LinijeVanKartice(*k, broj);
+  if (!ostale) {
+    greska();
+    return std::nullopt;
+  }
+  if (!ostale->empty()) {
+    QStringList jos;
+    for (const LinijaVanKartice& l : *ostale) jos << OpisLinijeVanKartice(l);
+    m_okruzenje.pitanja.pitaj(QString::fromUtf8(kLinijeOstaleVanKartice).arg(jos.join(u'\n')),
+                              vbOKOnly + vbExclamation, QString(), QString());
+    return std::nullopt;
+  }
+  return radnici;
+}
+
 ZivotniTokObracuna::Korak ZivotniTokObracuna::NoviObracun(Napredak* napredak) {
   Connection* k = m_podaci.konekcija();
   if (k == nullptr || !m_podaci.otvoreni()) return Korak::Nista;
@@ -173,11 +219,9 @@ ZivotniTokObracuna::Korak ZivotniTokObracuna::NoviObracun(Napredak* napredak) {
     return Korak::Upisano;
   }
   if (m_podaci.linije().rowCount() == 0) {
-    const KontekstGenerisanja kontekst{*k,          m_okruzenje.stope,        m_okruzenje.tekuci, m_okruzenje.podesavanja,
-                                       m_okruzenje.pitanja, danas(), gRadnaGodina};
     // A failed generation has told the user; the header stays without lines.
     QStringList upozorenja;
-    if (NapraviObracunRadnika(kontekst, broj, &upozorenja, napredak))
+    if (NapraviObracunRadnika(kontekstGenerisanja(*k), broj, &upozorenja, napredak))
       JaviUpozorenjaObracuna(m_okruzenje.pitanja, upozorenja);
     m_podaci.osvezi();
   }
@@ -258,6 +302,15 @@ bool ZivotniTokObracuna::Zakljuci(Napredak* napredak) {
   const QString uGodini = rs0.text(u"UGodini");
   const QString uMesecu = rs0.text(u"UMesecu");
 
+  // Lines made before their employee's dates changed are made again first,
+  // or the run stays open: what it pays is what its reports say.
+  QStringList ponovoNapravljene;
+  if (!zakljucen) {
+    const std::optional<QStringList> radnici = LinijePremaKartici(broj);
+    if (!radnici) return false;
+    ponovoNapravljene = *radnici;
+  }
+
   // Questions first: nothing stays locked while the user reads them.
   const ZakljucenjeObracuna& z = zakljucenje;
   const bool unapred = !zakljucen && z.PitanjaUnapred;
@@ -278,6 +331,9 @@ bool ZivotniTokObracuna::Zakljuci(Napredak* napredak) {
   bool uspeh = provera == IzmenaObracuna::Provera::Vazi;
   // What the close built, for the message that it is done.
   QStringList napravljeno;
+  if (!ponovoNapravljene.isEmpty())
+    napravljeno << QStringLiteral("linije radnika %1 ponovo po podacima radnika")
+                       .arg(ponovoNapravljene.join(QStringLiteral(", ")));
   // The pieces of the closing work, each told before it starts.
   constexpr int kDelova = 4;
   int deo = 0;

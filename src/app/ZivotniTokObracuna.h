@@ -9,6 +9,7 @@
 
 #include "foundation/Napredak.h"
 #include "app/OkruzenjeObracuna.h"
+#include "calculation/NapraviObracunRadnika.h"
 #include "calculation/StanjeObracunaUBazi.h"
 #include "foundation/Recordset.h"
 #include "forms/KontekstObrazaca.h"
@@ -72,6 +73,19 @@ QString PitanjeBrisanja(const Recordset& rs0);
 inline constexpr const char* kNemaViseObracuna =
     "Nemate vise ni jedan uradjen obracun. Pritisnite dugme NOVI OBRACUN za unos podataka";
 
+/// The question of a close that found lines made before their employee's
+/// dates changed (%1: one line per employee).
+inline constexpr const char* kPitanjeLinijeVanKartice =
+    "Posle pravljenja obračuna ovim radnicima su promenjeni datum zaposlenja, datum prestanka radnog odnosa ili "
+    "nedeljno radno vreme, pa njihove linije ne plaćaju period koji IOPPD i M4 prijavljuju:\n%1\n\n"
+    "Da li da se te linije ponovo naprave po podacima radnika i obračun zaključi? Ručno uneti sati i iznosi tih "
+    "linija se gube. Ako odgovorite Ne, obračun ostaje otvoren.";
+/// What the user reads when lines still disagree after they were made again
+/// (%1: one line per employee).
+inline constexpr const char* kLinijeOstaleVanKartice =
+    "Linije ovih radnika i dalje ne odgovaraju podacima radnika (radnik nije aktivan), pa obračun ostaje "
+    "otvoren:\n%1\nIspravite podatke radnika ili linije, pa zaključite obračun.";
+
 /// The message once a run is closed: the run's own month and year, its
 /// pay-out month and year, and what the close built ("obrazac IOPPD",
 /// "rekapitulacija doprinosa", "obrazac OZ", ...).
@@ -108,7 +122,12 @@ class ZivotniTokObracuna {
   Korak NoviObracun(Napredak* napredak = nullptr);
 
   /// Closes the current open run, or re-opens the current closed one
-  /// (`mnuObracun` index 1), in one transaction. Closing first runs the
+  /// (`mnuObracun` index 1), in one transaction. Before anything is locked,
+  /// a close looks for lines whose fund of hours is no longer what their
+  /// employee's hire and leaving dates and weekly hours give
+  /// (LinijeVanKartice), names them and asks whether they are made again
+  /// (NapraviLinijePonovo); No, or lines that still disagree, leave the run
+  /// open. Closing then runs the
   /// closing work (ZakljucenjeObracuna); after the OPD1 row is built, the
   /// row's tax is added to its tax paid. Re-opening takes nothing back. A
   /// pending header edit is saved first. False when nothing changed: no
@@ -127,6 +146,12 @@ class ZivotniTokObracuna {
 
  private:
   void greska();
+  KontekstGenerisanja kontekstGenerisanja(Connection& k);
+  /// The lines of run `broj` that disagree with their employees' cards,
+  /// made again after the user's Yes: the codes of those made again (none
+  /// when every line agrees); nullopt when the close is not to go on (No,
+  /// a failure, or lines that still disagree; told).
+  std::optional<QStringList> LinijePremaKartici(int broj);
 
   PodaciObracuna& m_podaci;
   OkruzenjeObracuna m_okruzenje;

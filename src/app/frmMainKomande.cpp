@@ -9,6 +9,7 @@
 #include "calculation/NovoZaglavlje.h"
 #include "calculation/PromenaStopa.h"
 #include "calculation/StanjeObracuna.h"
+#include "calculation/UcitajStope.h"
 #include "database/Arhiviranje.h"
 #include "database/OtvoriBazuPlata.h"
 #include "database/OtvoriNovogKorisnika.h"
@@ -80,6 +81,10 @@ void frmMain::promeniBazu(const std::function<void()>& promena) {
 }
 
 void frmMain::PrikaziObracunPrekoSati() {
+  // Rates whose load did not complete are loaded again, as they may have
+  // been mended; no line is calculated by a part of them.
+  if (gStope.nepotpune && gKonekcija)
+    UcitajStope(gStope, gTekuci, gPodesavanja, *gKonekcija, m_pitanja);
   const StanjeTekucegObracuna stanje = m_podaci.stanje();
   LinijeObracunaModel& linije = m_podaci.linije();
   // The entry opens on the employee the user selected in the grid, not on

@@ -647,16 +647,23 @@ class RedLinije {
 
 }  // namespace
 
-bool NapraviObracunRadnika(const KontekstGenerisanja& kt, int brojObracuna, QStringList* upozorenja,
-                           Napredak* napredak) {
+namespace {
+
+// The generation of the lines of every active employee, or, with `radnici`,
+// of those of them whose lines are made again in place of the ones stored.
+bool napravi(const KontekstGenerisanja& kt, int brojObracuna, const QStringList* radnici, QStringList* upozorenja,
+             Napredak* napredak) {
   Connection& konekcija = kt.konekcija;
   Stope& stope = kt.stope;
   const Podesavanja& p = kt.podesavanja;
   try {
     const Zaglavlje z = ucitajZaglavlje(konekcija, brojObracuna, p);
 
-    // A failed load has told the user; the rates it left are used.
-    UcitajStope(stope, kt.tekuci, p, konekcija, kt.pitanja);
+    // A failed load has told the user; no line is made by rates it left.
+    if (!UcitajStope(stope, kt.tekuci, p, konekcija, kt.pitanja)) {
+      kt.pitanja.pitaj(kObracunBezStopa, vbOKOnly);
+      return false;
+    }
 
     KontekstObracuna ctx{stope, p, kt.tekuci, z.isplata, kt.radnaGodina, {}};
     if (!UcitajStopeBolovanja(konekcija, ctx.stopeBolovanja)) greskaBaze(konekcija);
@@ -703,6 +710,15 @@ bool NapraviObracunRadnika(const KontekstGenerisanja& kt, int brojObracuna, QStr
     // workstation's writing could not wait for it to end.
     Transaction transakcija(konekcija, TransactionLock::AtBegin);
     if (!transakcija.isActive()) greskaBaze(konekcija);
+    // A line made again replaces its employee's; an employee no longer
+    // active gets none made, so his stays.
+    for (const QString& r : radnici != nullptr ? *radnici : QStringList()) {
+      if (!konekcija.execute(QStringLiteral("DELETE FROM Obracun WHERE Broj = ? AND Radnik = ? AND EXISTS (SELECT 1 "
+                                            "FROM Radnik WHERE Radnik.Radnik = Obracun.Radnik AND Radnik.Aktivan <> ") +
+                                 LogickaVrednostSql(konekcija.kind(), false) + u')',
+                             {z.broj, r}))
+        greskaBaze(konekcija, r);
+    }
     // The bar moves by a hundredth of the employees at most, so that telling
     // it costs nothing beside a hundred thousand lines.
     const int ukupno = napredak != nullptr ? brojAktivnih(konekcija) : 0;
@@ -715,6 +731,7 @@ bool NapraviObracunRadnika(const KontekstGenerisanja& kt, int brojObracuna, QStr
 
     while (citac.next()) {
       const QString radnik = kRadnik.iz(rsR).toString();
+      if (radnici != nullptr && !radnici->contains(radnik.trimmed())) continue;
       try {
       PodaciRadnika r;
       r.radnik = radnik;
@@ -834,6 +851,18 @@ bool NapraviObracunRadnika(const KontekstGenerisanja& kt, int brojObracuna, QStr
                      vbOKOnly);
   }
   return false;
+}
+
+}  // namespace
+
+bool NapraviObracunRadnika(const KontekstGenerisanja& kontekst, int brojObracuna, QStringList* upozorenja,
+                           Napredak* napredak) {
+  return napravi(kontekst, brojObracuna, nullptr, upozorenja, napredak);
+}
+
+bool NapraviLinijePonovo(const KontekstGenerisanja& kontekst, int brojObracuna, const QStringList& radnici,
+                         QStringList* upozorenja) {
+  return napravi(kontekst, brojObracuna, &radnici, upozorenja, nullptr);
 }
 
 }  // namespace orsek

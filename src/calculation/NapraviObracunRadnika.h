@@ -13,6 +13,11 @@ struct Podesavanja;
 struct Stope;
 struct TekuciObracun;
 
+/// What the user reads when a new run's lines were not made because the
+/// rates did not load.
+inline const QString kObracunBezStopa = QStringLiteral(
+    "Linije obračuna nisu napravljene jer stope poreza i doprinosa nisu učitane. Ispravite stope (Maticni podaci, "
+    "3. Doprinosi), pa izmenite i upišite zaglavlje obračuna da bi se linije napravile.");
 /// The text that opens the message of a failed generation of run lines.
 inline const QString kGreskaUpisaRadnika = QStringLiteral("Greska kod upisa radnika u obracun ");
 /// What the progress bar says while the lines of a new run are written.
@@ -37,8 +42,8 @@ struct KontekstGenerisanja {
 };
 
 /// Writes the lines of the saved run header `brojObracuna`: loads the rates of
-/// the run's year (`UcitajStope`; a failed load was told by it and the rates
-/// it left are used), then makes one line of Obracun for every active
+/// the run's year (`UcitajStope`; when the load fails, told by it, no line is
+/// made, kObracunBezStopa is told and the result is false), then makes one line of Obracun for every active
 /// employee from the employee, the header and the rates (working-time share,
 /// rates of the employee's IOPPD payment basis, starting pay by coefficient,
 /// agreed net or agreed gross, length of service), calculates it with
@@ -60,5 +65,13 @@ struct KontekstGenerisanja {
 /// lines written of the run's active employees, a hundredth of them at a time.
 bool NapraviObracunRadnika(const KontekstGenerisanja& kontekst, int brojObracuna, QStringList* upozorenja = nullptr,
                            Napredak* napredak = nullptr);
+
+/// Makes the lines of the employees `radnici` (codes) of run `brojObracuna`
+/// again, as the generation makes them from the employee's card now, in
+/// place of the stored ones and in one transaction: what was entered on them
+/// by hand is lost. An employee no longer active keeps his line. Failures are
+/// told and returned as by NapraviObracunRadnika; nothing changes then.
+bool NapraviLinijePonovo(const KontekstGenerisanja& kontekst, int brojObracuna, const QStringList& radnici,
+                         QStringList* upozorenja = nullptr);
 
 }  // namespace orsek

@@ -1,4 +1,5 @@
 #include "calculation/ObracunajRadnika.h"
+#include "foundation/FormatPrograma.h"
 
 #include "calculation/NetoBruto.h"
 #include "calculation/Podesavanja.h"
@@ -397,7 +398,24 @@ bool UcitajStopeBolovanja(Connection& konekcija, StopeBolovanja& stope) {
   return true;
 }
 
+Money NajveciIznosLinije() { return Money::fromRaw(999'999'999'900); }
+
+bool UOpseguLinije(const LinijaObracuna& linija) {
+  const Money najveci = NajveciIznosLinije();
+  for (const Kolona& k : kolone()) {
+    const Money& v = linija.*k.polje;
+    if (v > najveci || v < -najveci) return false;
+  }
+  return true;
+}
+
+QString PorukaVanOpsegaLinije(const QString& uneto) {
+  return QStringLiteral("Vrednost %1 je veća od najveće koju obračun plate prima (%2); nije upisana.")
+      .arg(uneto.trimmed(), FormatPrograma::iznosSaDecimalama(NajveciIznosLinije()));
+}
+
 bool ObracunajRadnika(LinijaObracuna& linija, const KontekstObracuna& kontekst, QStringList* upozorenja) {
+  if (kontekst.stope.nepotpune) return false;
   // Worked out on a copy so that a failure part-way leaves the line as it was.
   LinijaObracuna l = linija;
   QStringList nova;
@@ -406,6 +424,7 @@ bool ObracunajRadnika(LinijaObracuna& linija, const KontekstObracuna& kontekst, 
   } catch (const MoneyOverflow&) {
     return false;
   }
+  if (!UOpseguLinije(l)) return false;
   linija = l;
   if (upozorenja != nullptr) upozorenja->append(nova);
   return true;

@@ -68,12 +68,27 @@ struct KontekstObracuna {
 /// line's inputs: a line calculated again without a change stays as it was.
 ///
 /// The work is done on a copy: on success the line gets all results and the
-/// result is true; on failure (a run year that is no number, an amount out of
-/// range) the line is left exactly as it was and the result is false. A
+/// result is true; on failure (a rate set whose load did not complete, a run
+/// year that is no number, an amount beyond what Money holds or, typed or
+/// worked out, beyond NajveciIznosLinije) the line is left exactly as it was
+/// and the result is false. A
 /// special group without its rate row is charged at 0 and a warning naming
 /// the employee, the group and the code is added to `upozorenja` (when given).
 /// Shows nothing.
 bool ObracunajRadnika(LinijaObracuna& linija, const KontekstObracuna& kontekst, QStringList* upozorenja = nullptr);
+
+/// The largest amount, hours figure or percentage a run line holds, either
+/// sign: 99,999,999.99. No pay comes near it, and the sums of a year of the
+/// largest company's lines stay within what an amount holds.
+Money NajveciIznosLinije();
+
+/// Whether every amount, hours figure and percentage of the line lies within
+/// NajveciIznosLinije.
+bool UOpseguLinije(const LinijaObracuna& linija);
+
+/// The words refusing a value typed beyond NajveciIznosLinije (`uneto` as
+/// typed).
+QString PorukaVanOpsegaLinije(const QString& uneto);
 
 /// The same calculation on the run line on which `rsObracun` stands: reads the
 /// line's columns (names in any case; other columns are allowed), calculates,

@@ -111,6 +111,10 @@ struct Stope {
   /// The net/gross factors last computed (by the rate load for the general
   /// rate, by run generation or the IOPPD window for another rate).
   Koeficijenti koeficijenti;
+
+  /// The last load did not complete: the set is a mixture of its values and
+  /// older ones, by which no line is calculated.
+  bool nepotpune = false;
 };
 
 }  // namespace orsek

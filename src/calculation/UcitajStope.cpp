@@ -214,6 +214,7 @@ bool UcitajStope(Stope& stope, TekuciObracun& tekuci, const Podesavanja& podesav
     // Amounts beyond the range of Money: the load did not complete.
     ucitano = false;
   }
+  stope.nepotpune = !ucitano;
   if (!ucitano) pitanja.pitaj(kStopeNisuUcitane, vbOKOnly);
   return ucitano;
 }

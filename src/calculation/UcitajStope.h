@@ -33,7 +33,8 @@ inline const QString kStopeNisuUcitane = QStringLiteral("Stope poreza i doprinos
 /// a missing value, a run year or month that is no number, a declined or
 /// failed 2022 change) it tells the user kStopeNisuUcitane through `pitanja`
 /// and returns false: the values assigned before the failure stay, all others
-/// and the factors keep their earlier values.
+/// and the factors keep their earlier values, and `stope.nepotpune` says so
+/// until a load completes.
 bool UcitajStope(Stope& stope, TekuciObracun& tekuci, const Podesavanja& podesavanja, Connection& konekcija,
                  PitanjaObracuna& pitanja);
 

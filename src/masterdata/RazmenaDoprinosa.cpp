@@ -14,6 +14,7 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 
 #include <memory>
 
@@ -120,9 +121,12 @@ std::optional<QStringList> koloneTabele(Connection& konekcija, const TabelaRazme
     }
     kolone << prazan.fieldName(i);
   }
-  for (const QString& kljuc : t.kljuc) {
-    if (!kolone.contains(kljuc, Qt::CaseInsensitive)) {
-      greska = QStringLiteral("nema kolone %1 tabele %2").arg(kljuc, tabela);
+  // Without its rate column every rate would load as none.
+  QStringList obavezne = t.kljuc;
+  if (!t.stopa.isEmpty()) obavezne << t.stopa;
+  for (const QString& kolona : obavezne) {
+    if (!kolone.contains(kolona, Qt::CaseInsensitive)) {
+      greska = QStringLiteral("nema kolone %1 tabele %2").arg(kolona, tabela);
       return std::nullopt;
     }
   }
@@ -145,13 +149,19 @@ std::optional<QVariantList> vrednostiReda(const TabelaRazmene& t, const Rowset& 
       greska = NeispravnaVrednostRowseta(fajl, broj, rowset.kolone[k].ime, v.toString());
       return std::nullopt;
     }
+    const bool jeStopa = kolone[k].compare(t.stopa, Qt::CaseInsensitive) == 0;
+    // A rate row without its rate would load as no rate at all.
+    if (v.isNull() && jeStopa) {
+      greska = QStringLiteral("fajl %1, red %2: nema vrednosti u koloni %3").arg(fajl).arg(broj).arg(rowset.kolone[k].ime);
+      return std::nullopt;
+    }
     if (v.isNull() || !t.iznosi.contains(kolone[k], Qt::CaseInsensitive)) continue;
     const std::optional<Money> iznos = Money::parse(v.toString());
     if (!iznos) {
       greska = NeispravnaVrednostRowseta(fajl, broj, rowset.kolone[k].ime, v.toString());
       return std::nullopt;
     }
-    if (kolone[k].compare(t.stopa, Qt::CaseInsensitive) == 0 && !StopaUOpsegu(*iznos, ZapisStope::Procenat)) {
+    if (jeStopa && !StopaUOpsegu(*iznos, ZapisStope::Procenat)) {
       greska = StopaVanOpsega(fajl, broj, rowset.kolone[k].ime, v.toString(), ZapisStope::Procenat);
       return std::nullopt;
     }
@@ -185,6 +195,32 @@ std::optional<std::vector<QVariantList>> redoviFajla(const TabelaRazmene& t, con
   return redovi;
 }
 
+using RedoviFajla = std::pair<std::vector<QVariantList>, QStringList>;
+
+/// The code of every rate row must be one of the code list's: a rate under
+/// a code the list lacks names no contribution. The reason names the first
+/// such row; empty when there is none.
+QString stopaBezSifre(const RedoviFajla& sifre, const RedoviFajla& stope) {
+  const auto kolonaSifre = [](const QStringList& kolone) {
+    for (qsizetype i = 0; i < kolone.size(); ++i)
+      if (kolone[i].compare(u"Doprinos", Qt::CaseInsensitive) == 0) return i;
+    return qsizetype{-1};
+  };
+  const qsizetype uSiframa = kolonaSifre(sifre.second);
+  const qsizetype uStopama = kolonaSifre(stope.second);
+  QSet<QString> poznate;
+  for (const QVariantList& red : sifre.first) poznate.insert(red.value(uSiframa).toString().trimmed());
+  for (std::size_t r = 0; r < stope.first.size(); ++r) {
+    const QString sifra = stope.first[r].value(uStopama).toString().trimmed();
+    if (!poznate.contains(sifra))
+      return QStringLiteral("fajl %1, red %2: doprinos %3 nije u šifarniku doprinosa (%4)")
+          .arg(QString::fromLatin1(kFajlDoprinosa))
+          .arg(r + 1)
+          .arg(sifra, QString::fromLatin1(kFajlSifaraDoprinosa));
+  }
+  return {};
+}
+
 }  // namespace
 
 IshodRazmene ExportDoprinosa(Connection& konekcija, const QString& folder) {
@@ -215,7 +251,7 @@ IshodRazmene ExportDoprinosa(Connection& konekcija, const QString& folder) {
 
 IshodRazmene ImportDoprinosa(Connection& konekcija, const QString& folder) {
   // Both files are read and every value checked before anything is deleted.
-  std::vector<std::pair<std::vector<QVariantList>, QStringList>> fajlovi;
+  std::vector<RedoviFajla> fajlovi;
   for (const TabelaRazmene& t : TabeleRazmene()) {
     const QString putanja = joinPath(folder, QString::fromLatin1(t.fajl));
     if (!QFileInfo::exists(putanja)) return {false, kNemaFajla};
@@ -233,6 +269,8 @@ IshodRazmene ImportDoprinosa(Connection& konekcija, const QString& folder) {
     if (!redovi) return {false, kGreskaImporta + greska + QStringLiteral("; doprinosi nisu menjani")};
     fajlovi.emplace_back(std::move(*redovi), *kolone);
   }
+  if (const QString bezSifre = stopaBezSifre(fajlovi[0], fajlovi[1]); !bezSifre.isEmpty())
+    return {false, kGreskaImporta + bezSifre + QStringLiteral("; doprinosi nisu menjani")};
   Transaction t(konekcija);
   const auto neuspeh = [&konekcija] { return IshodRazmene{false, kGreskaImporta + konekcija.lastErrorText()}; };
   if (!t.isActive()) return neuspeh();

@@ -27,9 +27,10 @@ IshodRazmene ExportDoprinosa(Connection& konekcija, const QString& folder);
 
 /// Replaces both tables from the two files of `folder`, mapping the files'
 /// columns to the tables' by name; the accumulated amounts (`Iznos`,
-/// `bOsnovica`) become 0. A missing file, a file without rows, or a file
-/// whose columns are not the table's is refused with a message and nothing
-/// changes; a failure while writing rolls everything back.
+/// `bOsnovica`) become 0. A missing file, a file without rows, a file whose
+/// columns are not the table's, a rate row without its rate (empty or left
+/// out) or under a code the code file lacks is refused with a message naming
+/// it, and nothing changes; a failure while writing rolls everything back.
 IshodRazmene ImportDoprinosa(Connection& konekcija, const QString& folder);
 
 }  // namespace orsek

@@ -1,5 +1,6 @@
 #include "masterdata/frmRadnik1.h"
 #include "foundation/FormatPrograma.h"
+#include "calculation/ObracunajRadnika.h"
 
 #include "foundation/Connection.h"
 #include "dialogs/FormHelpers.h"
@@ -78,6 +79,7 @@ frmRadnik1::frmRadnik1(Connection& konekcija, QWidget* parent) : QDialog(parent)
   setWindowTitle(QStringLiteral("Podaci o radniku"));
   setWindowFlag(Qt::WindowMinimizeButtonHint, false);
   poruka = [](const QString& tekst) { Poruka(tekst, vbOKOnly); };
+  pitaj = [](const QString& tekst, int stil) { return Poruka(tekst, stil); };
 
   auto* forma = new QFormLayout;
   QFont podebljan = font();
@@ -328,6 +330,8 @@ void frmRadnik1::Pripremi(Recordset& rs0, bool novi) {
   } else {
     m_sifra = rs0.text(u"Radnik").trimmed();
   }
+  m_zaposlenPre = kaoDatum(rs0.value(u"DatumZaposlenja"));
+  m_otisaoPre = kaoDatum(rs0.value(u"DatumDo"));
   procitaj();
 }
 
@@ -392,6 +396,12 @@ void frmRadnik1::upisi(const Vezano& v) {
         v.box->setText(sada);
         return;
       }
+      // No pay is agreed beyond what a run line can carry.
+      if (*iznos > NajveciIznosLinije() || *iznos < -NajveciIznosLinije()) {
+        poruka(PorukaVanOpsegaLinije(tekst));
+        v.box->setText(sada);
+        return;
+      }
       m_rs->setValue(v.kolona, QVariant::fromValue(*iznos));
       // The contracted gross and net exclude each other.
       const bool bruto = v.kolona == QLatin1String("Plata");
@@ -428,6 +438,7 @@ void frmRadnik1::cmdUpis_Click() {
     accept();
     return;
   }
+  if (!proveriDatume()) return;
   if (!m_rs->update()) {
     // Another workstation or the server is told in words alone; a code
     // that is taken is the user's to correct.
@@ -444,6 +455,34 @@ void frmRadnik1::cmdUpis_Click() {
   m_sifra = m_rs->text(u"Radnik").trimmed();
   m_novi = false;
   accept();
+}
+
+bool frmRadnik1::proveriDatume() {
+  const auto datum = [this](QStringView kolona) { return kaoDatum(m_rs->value(kolona)); };
+  const std::optional<QDate> rodjen = datum(u"DatumRodjenja");
+  const std::optional<QDate> zaposlen = datum(u"DatumZaposlenja");
+  const std::optional<QDate> otisao = datum(u"DatumDo");
+  const auto tekst = [](const QDate& d) { return d.toString(kFormatDatuma); };
+  if (zaposlen && otisao && *otisao < *zaposlen) {
+    // A new hire date after the leaving date kept from the employment before
+    // is a hiring again: that leaving date is no longer his.
+    if (zaposlen != m_zaposlenPre && otisao == m_otisaoPre &&
+        pitaj(QString::fromUtf8(kPitanjePonovoZaposlen).arg(tekst(*zaposlen), tekst(*otisao)),
+              vbYesNo + vbQuestion + vbDefaultButton1) == vbYes) {
+      m_rs->setValue(u"DatumDo", QVariant());
+      m_citanje = true;
+      polje(QStringLiteral("DatumDo"))->clear();
+      m_citanje = false;
+      return proveriDatume();
+    }
+    poruka(QString::fromUtf8(kOtisaoPreZaposlenja).arg(tekst(*otisao), tekst(*zaposlen)));
+    return false;
+  }
+  if (rodjen && zaposlen && *zaposlen < *rodjen) {
+    poruka(QString::fromUtf8(kZaposlenPreRodjenja).arg(tekst(*zaposlen), tekst(*rodjen)));
+    return false;
+  }
+  return true;
 }
 
 void frmRadnik1::cmdOdustani_Click() { reject(); }

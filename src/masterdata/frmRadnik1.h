@@ -4,10 +4,12 @@
 // recordset, so the register shows the change at once. Its boxes write into
 // the row as they are left; "&Upis" saves the row, "&Odustani" drops it.
 
+#include <QDate>
 #include <QDialog>
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <vector>
 
 class QButtonGroup;
@@ -23,6 +25,17 @@ class Recordset;
 
 /// The message of a failed save, before the error number.
 inline constexpr const char* kGreskaUpisaORadniku = "Greska kod upisa podataka o radniku ";
+/// The refusal of a leaving date before the hire date (%1 leaving, %2 hire).
+inline constexpr const char* kOtisaoPreZaposlenja =
+    "Datum prestanka radnog odnosa %1 je pre datuma zaposlenja %2. Ispravite datume; podaci o radniku nisu upisani.";
+/// The refusal of a hire date before the date of birth (%1 hire, %2 birth).
+inline constexpr const char* kZaposlenPreRodjenja =
+    "Datum zaposlenja %1 je pre datuma rodjenja %2. Ispravite datume; podaci o radniku nisu upisani.";
+/// The question when a new hire date follows the leaving date kept from the
+/// employment before (%1 hire, %2 leaving).
+inline constexpr const char* kPitanjePonovoZaposlen =
+    "Radnik je ponovo zaposlen %1, a upisan mu je datum prestanka radnog odnosa %2 iz ranijeg zaposlenja. "
+    "Da li da se taj datum prestanka obriše?";
 
 /// The index of the first item of a list that begins with `tekst` (exact:
 /// that is the whole item), without regard to letter case, searching from
@@ -42,7 +55,10 @@ class frmRadnik1 : public QDialog {
   void Pripremi(Recordset& rs0, bool novi);
 
   /// "&Upis": saves a pending change and closes; a failed save shows its
-  /// message and the card stays open.
+  /// message and the card stays open. Impossible dates are refused in words
+  /// first (a leaving date before the hire date, a hire date before the
+  /// birth); a new hire date after the leaving date the row had asks whether
+  /// that old leaving date goes (Yes clears it and saves).
   void cmdUpis_Click();
   /// "&Odustani": drops the pending change (a new row goes) and closes.
   void cmdOdustani_Click();
@@ -61,6 +77,9 @@ class frmRadnik1 : public QDialog {
 
   /// Where the failed-save message and a refused bank code go; the message box by default.
   std::function<void(const QString&)> poruka;
+  /// Where the card's questions go (text, buttons and icon); the message
+  /// box by default.
+  std::function<int(const QString&, int)> pitaj;
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -85,6 +104,9 @@ class frmRadnik1 : public QDialog {
   void upisi(const Vezano& v);
   void upisiSati();
   void kodPromenjen(QComboBox* lista, const QString& kod);
+  /// The checks of the dates before a save; false when the save is refused
+  /// (told) or a question sends the user back to the card.
+  bool proveriDatume();
 
   Connection& m_konekcija;
   Recordset* m_rs = nullptr;
@@ -97,6 +119,9 @@ class frmRadnik1 : public QDialog {
   QPushButton* m_upis = nullptr;
   QString m_sifra;  ///< the stored code of the row being edited
   bool m_bankeProcitane = false;
+  /// The hire and leaving dates as the card found them.
+  std::optional<QDate> m_zaposlenPre;
+  std::optional<QDate> m_otisaoPre;
 };
 
 }  // namespace orsek

@@ -1,6 +1,9 @@
 #include "ObracunTestPomoc.h"
 #include "StopeBazaPomoc.h"
 #include "calculation/NapraviObracunRadnika.h"
+#include "calculation/LinijeVanKartice.h"
+#include "calculation/ObracunajRadnika.h"
+#include "calculation/UcitajStope.h"
 #include "calculation/IznosiIzSati.h"
 #include "calculation/NetoBruto.h"
 #include "calculation/ObracunajRadnika.h"
@@ -72,10 +75,10 @@ class NapraviObracunBaza : public test::StopeBaza {
             r.datumDo ? QVariant(*r.datumDo) : QVariant(QMetaType::fromType<QDate>())});
   }
 
-  bool napravi() {
-    KontekstGenerisanja kt{db(), m_stope, m_tekuci, m_podesavanja, m_pitanja, QDate(2024, 6, 10), QStringLiteral("2024")};
-    return NapraviObracunRadnika(kt, 1, &m_upozorenja);
+  KontekstGenerisanja kontekst() {
+    return {db(), m_stope, m_tekuci, m_podesavanja, m_pitanja, QDate(2024, 6, 10), QStringLiteral("2024")};
   }
+  bool napravi() { return NapraviObracunRadnika(kontekst(), 1, &m_upozorenja); }
 
   int brojLinija() {
     return db().scalar(QStringLiteral("SELECT COUNT(*) FROM Obracun WHERE Broj = 1")).value_or(QVariant()).toInt();
@@ -661,6 +664,122 @@ TEST_P(NapraviObracunBaza, TheStoredLinesMatchTheirDump) {
         ispis, QDir(QStringLiteral(ORSEK_CALCULATION_ZLATNI)).filePath(QStringLiteral("generisanje_%1_%2.txt").arg(
                    QString::fromLatin1(s.ime), baza)));
     EXPECT_TRUE(razlika.isEmpty()) << razlika.toStdString();
+  }
+}
+
+// How the close sees each line of run 1 that disagrees with its employee's
+// card: code, the line's fund and the card's.
+QStringList vanKartice(Connection& baza) {
+  const auto linije = LinijeVanKartice(baza, 1);
+  EXPECT_TRUE(linije.has_value()) << baza.lastErrorText().toStdString();
+  QStringList r;
+  for (const LinijaVanKartice& l : linije.value_or(std::vector<LinijaVanKartice>{}))
+    r << l.radnik + u' ' + l.fondLinije.toPlainText(4) + u' ' + l.fondPoKartici.toPlainText(4);
+  return r;
+}
+
+// The stored line of an employee, every column.
+QStringList linijaRadnika(Connection& baza, const char* radnik) {
+  return test::tableRows(baza, {QStringLiteral("Obracun")}).filter(QStringLiteral("|%1|").arg(QLatin1String(radnik)));
+}
+
+TEST_P(NapraviObracunBaza, LinesMadeBeforeTheCardChangedAreNamedAndMadeAgain) {
+  struct Slucaj {
+    const char* radnik;
+    std::optional<QDate> otisaoPre;  ///< when the run is made
+    const char* izmena;              ///< of the card afterwards
+    QVariantList parametri;
+    const char* van;  ///< how the close sees the line; nullptr: it agrees
+  };
+  const Slucaj slucajevi[] = {
+      {"0001", {}, "", {}, nullptr},
+      // Leaves on Wednesday the 15th: 11 of 23 working days.
+      {"0002", {}, "DatumDo = ?", {QDate(2024, 5, 15)}, "0002 176.0000 84.1739"},
+      // Left in April, hired again before the month: a whole month now.
+      {"0003", QDate(2024, 4, 20), "DatumDo = NULL", {}, "0003 0.0000 176.0000"},
+      {"0004", {}, "NedeljnoRadnoVreme = 20", {}, "0004 176.0000 88.0000"},
+      // Changes that leave the month's working days as they were.
+      {"0005", {}, "DatumDo = ?", {QDate(2024, 6, 15)}, nullptr},
+      {"0006", {}, "DatumZaposlenja = ?", {QDate(2024, 4, 27)}, nullptr},
+  };
+  for (const Slucaj& s : slucajevi)
+    radnik({.sifra = s.radnik, .koeficijent = "1.5", .zaposlen = QDate(2020, 1, 1), .datumDo = s.otisaoPre});
+  ASSERT_TRUE(napravi()) << m_pitanja.tekstovi().join(u'|').toStdString();
+  EXPECT_EQ(vanKartice(db()), QStringList()) << "a run just made agrees with the cards";
+  const QStringList nepromenjena = linijaRadnika(db(), "0001");
+
+  QStringList ocekivano;
+  QStringList radnici;
+  for (const Slucaj& s : slucajevi) {
+    if (*s.izmena != 0)
+      izvrsi(QStringLiteral("UPDATE Radnik SET %1 WHERE Radnik = ?").arg(QLatin1String(s.izmena)),
+             s.parametri + QVariantList{QString::fromLatin1(s.radnik)});
+    if (s.van == nullptr) continue;
+    ocekivano << QString::fromLatin1(s.van);
+    radnici << QString::fromLatin1(s.radnik);
+  }
+  EXPECT_EQ(vanKartice(db()), ocekivano);
+
+  ASSERT_TRUE(NapraviLinijePonovo(kontekst(), 1, radnici)) << m_pitanja.tekstovi().join(u'|').toStdString();
+  EXPECT_EQ(vanKartice(db()), QStringList());
+  EXPECT_EQ(linijaRadnika(db(), "0001"), nepromenjena);
+  EXPECT_EQ(brojLinija(), 6);
+
+  // Who is no longer active keeps his line, and it still disagrees.
+  izvrsi(QStringLiteral("UPDATE Radnik SET Aktivan = %1, DatumDo = ? WHERE Radnik = '0001'")
+             .arg(LogickaVrednostSql(kind(), false)),
+         {QDate(2024, 5, 15)});
+  ASSERT_TRUE(NapraviLinijePonovo(kontekst(), 1, {QStringLiteral("0001")}));
+  EXPECT_EQ(linijaRadnika(db(), "0001"), nepromenjena);
+  EXPECT_EQ(vanKartice(db()), QStringList{QStringLiteral("0001 176.0000 84.1739")});
+}
+
+TEST_P(NapraviObracunBaza, RatesThatDidNotLoadMakeNoLine) {
+  radnik({.sifra = "0001"});
+  izvrsi(QStringLiteral("UPDATE Doprinosi SET Stopa = NULL WHERE Doprinos = '101'"));
+  EXPECT_FALSE(napravi());
+  EXPECT_EQ(m_pitanja.tekstovi(), (QStringList{kStopeNisuUcitane, kObracunBezStopa}));
+  EXPECT_TRUE(m_stope.nepotpune);
+  EXPECT_EQ(brojLinija(), 0);
+}
+
+// A stored line is calculated again only into values a payroll holds, by
+// rates that loaded; otherwise it stays exactly as stored.
+TEST_P(NapraviObracunBaza, ALineIsNeverCalculatedIntoWhatNoPayrollHolds) {
+  radnik({.sifra = "0001"});
+  ASSERT_TRUE(napravi());
+  struct Slucaj {
+    const char* opis;
+    const char* ucinakPr;
+    bool nepotpune;
+    bool obracunata;
+  };
+  const Slucaj slucajevi[] = {
+      {"a sound incentive", "10", false, true},
+      // The largest percentage a line holds, whose incentive it does not.
+      {"an incentive beyond what a line holds", "99999999.99", false, false},
+      {"a percentage beyond it", "99999999999.99", false, false},
+      {"fourteen digits", "12345678901234", false, false},
+      {"rates that did not load", "10", true, false},
+  };
+  const KontekstObracuna k{m_stope, m_podesavanja, m_tekuci, 1, QStringLiteral("2024"), {}};
+  for (const Slucaj& s : slucajevi) {
+    SCOPED_TRACE(s.opis);
+    m_stope.nepotpune = s.nepotpune;
+    Recordset rs;
+    ASSERT_TRUE(rs.open(db(), QStringLiteral("SELECT * FROM Obracun WHERE Broj = 1")));
+    rs.setUpdateTarget(QStringLiteral("Obracun"), {QStringLiteral("Broj"), QStringLiteral("Radnik")});
+    const QStringList pre = linijaRadnika(db(), "0001");
+    // The incentive is worked out from its percentage.
+    ASSERT_TRUE(rs.setValue(u"Ucinak", QVariant::fromValue(Money())));
+    ASSERT_TRUE(rs.setValue(u"UcinakPr", QVariant::fromValue(iznos(s.ucinakPr))));
+    EXPECT_EQ(ObracunajRadnika(rs, true, k), s.obracunata);
+    if (!s.obracunata) {
+      rs.cancelUpdate();
+      EXPECT_EQ(linijaRadnika(db(), "0001"), pre);
+    } else {
+      EXPECT_NE(linijaRadnika(db(), "0001"), pre);
+    }
   }
 }
 

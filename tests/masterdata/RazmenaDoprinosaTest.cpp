@@ -186,8 +186,9 @@ TEST_P(RazmenaDoprinosa, AFailedWriteRollsBothTablesBack) {
 }
 
 // Every value is checked before anything is deleted: a rate that is no
-// number, an empty key or a key twice refuses the whole import, naming the
-// row and the value, and the company's rates stay as they were.
+// number or is missing, a code the code file lacks, an empty key or a key
+// twice refuses the whole import, naming the row and the value, and the
+// company's rates stay as they were.
 TEST_P(RazmenaDoprinosa, AFileWithAnyInvalidValueIsRefusedBeforeAnythingChanges) {
   ASSERT_TRUE(ExportDoprinosa(baza(), m_izvoz.path()).uspeh);
   QFile f(fajl("Doprinosi.xml"));
@@ -211,11 +212,28 @@ TEST_P(RazmenaDoprinosa, AFileWithAnyInvalidValueIsRefusedBeforeAnythingChanges)
     xml.replace(drugi, kraj - drugi, red);
     return xml;
   };
+  // The second row without its rate: the attribute left out, as a file
+  // holds a missing value.
+  QString bezStope = sa(QStringLiteral("Stopa"), QStringLiteral("x"));
+  bezStope.remove(QStringLiteral("Stopa=\"x\""));
+  // No rate column in the schema at all.
+  QString bezKolone = izvorni;
+  {
+    const int pocetak = bezKolone.indexOf(QStringLiteral("<s:AttributeType name=\"Stopa\""));
+    ASSERT_GT(pocetak, 0);
+    const int kolonaKraj = bezKolone.indexOf(QStringLiteral("</s:AttributeType>"), pocetak) + 18;
+    bezKolone.remove(pocetak, kolonaKraj - pocetak);
+    bezKolone.remove(QRegularExpression(QStringLiteral("\\bStopa=\"[^\"]*\"")));
+  }
   struct Slucaj {
     QString xml;
     const char* uPoruci;
   };
   const Slucaj slucajevi[] = {
+      {bezStope, "red 2: nema vrednosti u koloni Stopa"},
+      {bezKolone, "nema kolone Stopa"},
+      {sa(QStringLiteral("Doprinos"), QStringLiteral("777")),
+       "red 2: doprinos 777 nije u šifarniku doprinosa (DoprinosiSifre.xml)"},
       {sa(QStringLiteral("Stopa"), QStringLiteral("abc")), "red 2: neispravna vrednost \"abc\" u koloni Stopa"},
       {sa(QStringLiteral("Stopa"), QStringLiteral("15,5")), "red 2: neispravna vrednost \"15,5\" u koloni Stopa"},
       {sa(QStringLiteral("Stopa"), QString()), "red 2: neispravna vrednost \"\" u koloni Stopa"},
