@@ -37,10 +37,10 @@ constexpr int kGreskaObracuna = 6;
 
 struct Greska {
   int broj = 0;
-  QString opis;
+  QString opis{};
   /// The user's sentence when the cause lies outside the program (the
   /// server, the disk, another workstation); the driver's words are in opis.
-  QString spoljni;
+  QString spoljni{};
 };
 
 [[noreturn]] void greskaBaze(const Connection& konekcija, const QString& radnik = {}) {

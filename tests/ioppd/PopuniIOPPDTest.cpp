@@ -433,7 +433,9 @@ TEST_P(PopuniIOPPDTest, TheBasis97RowKeepsThePersonsPeriodAndNoTaxTheRunCountsAs
     izvrsi(QStringLiteral("DELETE FROM IOPPD"));
     izvrsi(QStringLiteral("UPDATE Obracun0 SET ZaglavljeID = NULL"));
     izvrsi(QStringLiteral("DELETE FROM IOPDobr"));
-    if (ranije) ASSERT_TRUE(NovoZaglavljeIOPPD(db(), QStringLiteral("2025"), QStringLiteral("03")).has_value());
+    if (ranije) {
+      ASSERT_TRUE(NovoZaglavljeIOPPD(db(), QStringLiteral("2025"), QStringLiteral("03")).has_value());
+    }
     m_tekuci.gTekuciBroj = 1;
     ASSERT_TRUE(popuni("2025", "03").has_value()) << m_pitanja.tekstovi.join(u'\n').toStdString();
     for (const Period& p : periodi) {

@@ -419,10 +419,12 @@ TEST_P(RegistarRadnika, TheFirstEmployeeOfAnEmptyRegisterWidensTheColumnsHeFills
   ASSERT_EQ(r->grid()->model()->rowCount(), 1);
   QTableView& grid = *r->grid();
   const std::vector<int> potrebno = SirineMerenjemSvakeCelije(grid);
-  for (int c = 0; c < grid.model()->columnCount(); ++c)
-    if (!grid.isColumnHidden(c))
+  for (int c = 0; c < grid.model()->columnCount(); ++c) {
+    if (!grid.isColumnHidden(c)) {
       EXPECT_GE(grid.columnWidth(c), potrebno[static_cast<size_t>(c)])
           << grid.model()->headerData(c, Qt::Horizontal).toString().toStdString();
+    }
+  }
 }
 
 // Surnames in the Montenegrin alphabet, lower case before upper where they
