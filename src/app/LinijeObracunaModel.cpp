@@ -341,7 +341,9 @@ bool LinijeObracunaModel::setData(const QModelIndex& index, const QVariant& valu
     emit dataChanged(this->index(index.row(), 0), this->index(index.row(), columnCount() - 1));
     return false;
   }
-  if (!preracunaj(jeKolonaSati(k))) {
+  // The calculation's warnings wait until the run is let go.
+  QStringList upozorenja;
+  if (!preracunaj(jeKolonaSati(k), upozorenja)) {
     // The value is not stored: the calculation did not carry it.
     izmena.transakcija().rollback();
     m_okruzenje.pitanja.pitaj(PorukaNeobracunateLinije(m_okruzenje.stope, m_rs.text(u"Radnik")),
@@ -354,19 +356,19 @@ bool LinijeObracunaModel::setData(const QModelIndex& index, const QVariant& valu
     emit obracunPromenjenDrugde();
     return false;
   }
+  JaviUpozorenjaObracuna(m_okruzenje.pitanja, upozorenja);
   emit dataChanged(this->index(index.row(), 0), this->index(index.row(), columnCount() - 1));
   return true;
 }
 
-bool LinijeObracunaModel::preracunaj(bool izSati) {
+bool LinijeObracunaModel::preracunaj(bool izSati, QStringList& upozorenja) {
   const KontekstObracuna kontekst{m_okruzenje.stope, m_okruzenje.podesavanja, m_okruzenje.tekuci, m_isplata,
                                   gRadnaGodina, m_stopeBolovanja};
-  QStringList upozorenja;
   const TekuciObracun& t = m_okruzenje.tekuci;
   const ZaglavljeObracuna zaglavlje{t.gTekucaOsnovica, t.gTekuciTopliObrok, t.gTekuciFond};
   const bool obracunata = PreracunajLiniju(m_rs, izSati, kontekst, zaglavlje, m_okruzenje.podesavanja, &upozorenja);
   if (m_rs.editMode() != EditMode::None) m_rs.cancelUpdate();
-  if (obracunata) JaviUpozorenjaObracuna(m_okruzenje.pitanja, upozorenja);
+  if (!obracunata) upozorenja.clear();
   return obracunata;
 }
 

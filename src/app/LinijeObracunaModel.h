@@ -127,7 +127,9 @@ class LinijeObracunaModel : public QAbstractTableModel {
   QVariant vrednost(int red, int kolona) const;
   QString tekst(const QVariant& v, int kolona) const;
   /// The line calculated again after an edit; false when it did not carry it.
-  bool preracunaj(bool izSati);
+  /// The calculation's warnings are added to `upozorenja`, to be told once
+  /// the edit is committed.
+  bool preracunaj(bool izSati, QStringList& upozorenja);
 
   OkruzenjeObracuna m_okruzenje;
   Recordset m_rs;

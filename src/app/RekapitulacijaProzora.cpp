@@ -1,7 +1,7 @@
 #include "app/RekapitulacijaProzora.h"
 
 #include "app/PitanjaGlavnogProzora.h"
-#include "app/PitanjaIOPPDGlavnog.h"
+#include "ioppd/PitanjaIOPPD.h"
 #include "app/SpiskoviListici.h"
 #include "app/ZivotniTokObracuna.h"
 #include "calculation/Podesavanja.h"
@@ -17,6 +17,29 @@
 #include <QTimer>
 
 namespace orsek {
+namespace {
+
+// The refill's questions go to the user; a notice that comes while a
+// command holds the run (its transaction open) waits until it let go.
+class PitanjaPonovnePopune : public PitanjaIOPPD {
+ public:
+  PitanjaPonovnePopune(PitanjaGlavnogProzora& pitanja, const Connection& konekcija, std::vector<NapomenaPopune>& napomene)
+      : m_pitanja(pitanja), m_konekcija(konekcija), m_napomene(napomene) {}
+  int pitaj(const QString& tekst, int stil, const QString& naslov) override {
+    if (m_konekcija.transactionDepth() > 0 && (stil & 7) == vbOKOnly) {
+      m_napomene.push_back({tekst, stil, naslov});
+      return vbOK;
+    }
+    return m_pitanja.pitaj(tekst, stil, naslov, QString());
+  }
+
+ private:
+  PitanjaGlavnogProzora& m_pitanja;
+  const Connection& m_konekcija;
+  std::vector<NapomenaPopune>& m_napomene;
+};
+
+}  // namespace
 
 RekapitulacijaProzora::RekapitulacijaProzora(OkruzenjeObracuna okruzenje) : m_okruzenje(okruzenje) {
   noviIzvestaj = [] { return frmIzvestaji::novi(); };
@@ -29,7 +52,7 @@ RekapitulacijaProzora::RekapitulacijaProzora(OkruzenjeObracuna okruzenje) : m_ok
       return false;
     TekuciObracun tekuci = m_okruzenje.tekuci;
     tekuci.gTekuciBroj = broj;
-    PitanjaIOPPDGlavnog pitanja(m_okruzenje.pitanja);
+    PitanjaPonovnePopune pitanja(m_okruzenje.pitanja, konekcija, m_napomene);
     const KontekstPopune kt{konekcija, m_okruzenje.stope, m_okruzenje.podesavanja, tekuci, pitanja};
     return PopuniIOPPD(kt, zaglavlje.text(u"Godina"), zaglavlje.text(u"Mesec"), false).has_value();
   };
@@ -44,6 +67,13 @@ void RekapitulacijaProzora::pitajUnapred(Connection& konekcija) {
 
 KontekstRekapitulacije RekapitulacijaProzora::kontekst(Connection& konekcija, const Podesavanja& podesavanja) {
   return {konekcija, m_okruzenje.tekuci, podesavanja, m_okruzenje.stope.gPorezStopa1, this, popuniIOPPD};
+}
+
+void RekapitulacijaProzora::zaboraviOdgovor() {
+  m_unapred = false;
+  std::vector<NapomenaPopune> napomene;
+  napomene.swap(m_napomene);
+  for (const NapomenaPopune& n : napomene) m_okruzenje.pitanja.pitaj(n.tekst, n.stil, n.naslov, QString());
 }
 
 bool RekapitulacijaProzora::ponovoPopuniIOPPD(bool popunjen) {

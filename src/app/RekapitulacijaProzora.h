@@ -8,13 +8,23 @@
 #include "app/OkruzenjeObracuna.h"
 #include "recap/RekapitulacijaDoprinosa.h"
 
+#include <QString>
+
 #include <functional>
+#include <vector>
 
 namespace orsek {
 
 class Connection;
 class frmIzvestaji;
 struct ZaglavljeSpiska;
+
+/// A notice of the IOPPD refill (an OK button only), kept to be told later.
+struct NapomenaPopune {
+  QString tekst;
+  int stil = 0;
+  QString naslov;
+};
 
 class RekapitulacijaProzora : public PitanjaRekapitulacije {
  public:
@@ -28,8 +38,9 @@ class RekapitulacijaProzora : public PitanjaRekapitulacije {
   /// for a command that recapitulates while it holds the run: nothing waits
   /// on the user while the run is locked.
   void pitajUnapred(Connection& konekcija);
-  /// Asks again from then on.
-  void zaboraviOdgovor() { m_unapred = false; }
+  /// Asks again from then on, and tells the notices of a refill that came
+  /// while the command held the run.
+  void zaboraviOdgovor();
 
   /// The recapitulation of the current run (`RekapitulacijaDoprinosa`); with
   /// `izObracuna` always from the run lines, the option left as it was.
@@ -58,6 +69,7 @@ class RekapitulacijaProzora : public PitanjaRekapitulacije {
   OkruzenjeObracuna m_okruzenje;
   bool m_unapred = false;
   bool m_odgovor = false;
+  std::vector<NapomenaPopune> m_napomene;
 };
 
 }  // namespace orsek

@@ -216,7 +216,7 @@ void frmNeto::napravi() {
   auto* nazad =
       NovoDugme(this, "cmdNeto1", u"< &Prethodni"_s, u"Upis izmena i prelaz na prethodnog radnika (PAGE UP)"_s);
   // Hours are saved as soon as they are typed, and so is every line left
-  // with "Dalje" or "Prethodni": leaving drops only the rest.
+  // with "Dalje", "Prethodni" or "Izlaz": nothing typed is dropped on leaving.
   auto* izlaz = NovoDugme(this, "cmdNeto2", u"Izlaz (esc)"_s, QString::fromUtf8(kSavetIzlaza));
   auto* preracun =
       NovoDugme(this, "cmdNeto3", u"Neto <=> Bruto"_s, u"Prikaz pomoćnog okvira za preračun sa neto na bruto iznose"_s);
@@ -351,6 +351,13 @@ bool frmNeto::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void frmNeto::reject() {
+  // Esc does to every box what typing does to the hours: what is typed on
+  // the line stays. A box that refuses its text keeps the window open on it.
+  if (m_unos && !m_unos->samoCitanje()) {
+    auto* polje = qobject_cast<QLineEdit*>(focusWidget());
+    if (polje != nullptr && !potvrdi(polje)) return;
+    m_unos->Upis();
+  }
   m_zatvaranje = true;
   QDialog::reject();
 }

@@ -24,8 +24,8 @@ class LinijeObracunaModel;
 
 /// What "Izlaz (esc)" drops and what it keeps.
 inline constexpr const char* kSavetIzlaza =
-    "Izlaz iz maske i poništavanje neupisanih izmena tekućeg radnika (izmene sati i radnici upisani sa "
-    "\"Dalje\" ili \"Prethodni\" ostaju upisani)";
+    "Izlaz iz maske: sve što je uneto za tekućeg radnika (sati i iznosi) ostaje upisano, kao sa \"Dalje\" ili "
+    "\"Prethodni\"";
 
 /// "Unos obračuna po vrsti sati (NETO ili BRUTO)". Leaving a box hands its
 /// text to the entry; a box that refuses it keeps the focus. PageDown and

@@ -13,9 +13,11 @@ namespace {
 
 bool doprinosi(Connection& k, QStringList& nedostaje) {
   Recordset rs;
+  // The net pay (999) goes to the employees' accounts, which are checked
+  // below; its row only carries the net for the recapitulation.
   if (!rs.open(k, QStringLiteral("SELECT d.Doprinos, s.Naziv, d.ziro_rac FROM Doprinosi d LEFT JOIN DoprinosiSifre s "
-                                 "ON d.Doprinos = s.Doprinos WHERE d.Stopa <> 0 OR d.Iznos <> 0 "
-                                 "ORDER BY d.Doprinos")))
+                                 "ON d.Doprinos = s.Doprinos WHERE (d.Stopa <> 0 OR d.Iznos <> 0) "
+                                 "AND d.Doprinos <> '999' ORDER BY d.Doprinos")))
     return false;
   std::set<QString> navedeni;
   for (; !rs.eof(); rs.moveNext()) {

@@ -154,7 +154,7 @@ TEST_P(IzabraniRed, PagingThroughTheEntryWindowRecalculatesOnlyTheLineWhoseHours
   EXPECT_NE(Money::fromVariant(linija("Neto", sifra(0))), Money::fromUnits(1)) << "the line typed into";
 }
 
-TEST_P(IzabraniRed, EscKeepsWhatIsSavedAndDropsTheRestAsItsTooltipSays) {
+TEST_P(IzabraniRed, EscKeepsEverythingTypedOnTheLineAsItsTooltipSays) {
   frmMain& f = prikazanProzor();
   klik(deo("grid"), 1, kolonaLinija("GodisnjiSati"));
   const QString radnik = sifra(1);
@@ -162,8 +162,8 @@ TEST_P(IzabraniRed, EscKeepsWhatIsSavedAndDropsTheRestAsItsTooltipSays) {
   whenModalShown<frmNeto>([&](frmNeto& w) {
     aktiviraj(w);
     const QString savet = w.findChild<QPushButton*>(u"cmdNeto2"_s)->toolTip();
-    EXPECT_FALSE(savet.contains(u"svih izmena"_s)) << "hours are saved at once: not every change is dropped";
-    EXPECT_TRUE(savet.contains(u"ostaju upisani"_s));
+    EXPECT_FALSE(savet.contains(u"poništavanje"_s)) << "nothing typed is dropped";
+    EXPECT_TRUE(savet.contains(u"sati i iznosi"_s) && savet.contains(u"ostaje upisano"_s));
     auto* sati = w.findChild<QLineEdit*>(u"txtSati3"_s);
     sati->setFocus();
     upisi(sati, u"8"_s);
@@ -175,8 +175,21 @@ TEST_P(IzabraniRed, EscKeepsWhatIsSavedAndDropsTheRestAsItsTooltipSays) {
     QTest::mouseClick(w.findChild<QPushButton*>(u"cmdNeto2"_s), Qt::LeftButton);
   });
   QTest::mouseClick(f.findChild<QPushButton*>(u"cmdMove2"_s), Qt::LeftButton);
-  EXPECT_EQ(Money::fromVariant(linija("BolovanjeDo60Sati", radnik)), Money::fromUnits(8)) << "saved hours stay";
-  EXPECT_EQ(linija("Godisnji", radnik), godisnjiPre) << "an amount not saved is dropped";
+  EXPECT_EQ(Money::fromVariant(linija("BolovanjeDo60Sati", radnik)), Money::fromUnits(8)) << "typed hours stay";
+  EXPECT_NE(linija("Godisnji", radnik), godisnjiPre);
+  EXPECT_EQ(Money::fromVariant(linija("Godisnji", radnik)), Money::fromUnits(777)) << "a typed amount stays too";
+
+  // Esc with the amount still in its box keeps it the same way.
+  klik(deo("grid"), 1, kolonaLinija("GodisnjiSati"));
+  whenModalShown<frmNeto>([&](frmNeto& w) {
+    aktiviraj(w);
+    auto* iznos = w.findChild<QLineEdit*>(u"txtIznos1"_s);
+    iznos->setFocus();
+    upisi(iznos, u"555"_s);
+    QTest::keyClick(iznos, Qt::Key_Escape);
+  });
+  QTest::mouseClick(f.findChild<QPushButton*>(u"cmdMove2"_s), Qt::LeftButton);
+  EXPECT_EQ(Money::fromVariant(linija("Godisnji", radnik)), Money::fromUnits(555));
 }
 
 TEST_P(IzabraniRed, TheTableMenuActsOnTheGridRightClickedEvenAfterAnotherOneClosed) {

@@ -22,7 +22,6 @@
 
 #include <QCoreApplication>
 
-#include <QElapsedTimer>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -59,10 +58,9 @@ TEST_P(PrekidVezeTest, AWaitForAnotherWorkstationsWriteEndsInBoundedTimeAndNothi
             QStringLiteral("drzim"));
   const QString log = logGresaka();
   m_pitanja.obrisi();
-  QElapsedTimer sat;
-  sat.start();
+  // The other holds for nine seconds: a refusal while it still holds (its
+  // "pustio" comes after) shows that the wait ended on its own bound.
   EXPECT_TRUE(unos.izmeniSate(1, QStringLiteral("16")));
-  EXPECT_LT(sat.elapsed(), 8000) << "the wait is bounded";
   ASSERT_EQ(m_pitanja.tekstovi().size(), 1);
   EXPECT_TRUE(m_pitanja.tekstovi().front().contains(QStringLiteral("nije upisana")));
   EXPECT_TRUE(m_pitanja.tekstovi().front().contains(QString::fromUtf8(kPodaciZauzeti)))
@@ -94,16 +92,12 @@ TEST_P(PrekidVezeTest, NothingIsLockedWhileTheCloseOfARunAsksItsQuestion) {
     using SkriptaProzora::pitaj;
     int pitaj(const QString& tekst, int stil, const QString& naslov, const QString& natpisi) override {
       if (tekst == QString::fromUtf8(kPitanjePopuniIOPPD)) {
-        QElapsedTimer sat;
-        sat.start();
         odgovorDrugog = m_drugi.posalji(QStringLiteral("drzi 0 UPDATE Obracun0 SET Akontacija = Akontacija WHERE Broj = 1"));
-        cekao = sat.elapsed();
         m_drugi.odgovor();
       }
       return SkriptaProzora::pitaj(tekst, stil, naslov, natpisi);
     }
     QString odgovorDrugog;
-    qint64 cekao = -1;
 
    private:
     DrugoRadnoMesto& m_drugi;
@@ -114,8 +108,9 @@ TEST_P(PrekidVezeTest, NothingIsLockedWhileTheCloseOfARunAsksItsQuestion) {
   zakljuci->trigger();
   ASSERT_TRUE(pitanja.tekstovi().contains(QString::fromUtf8(kPitanjePopuniIOPPD)))
       << pitanja.tekstovi().join(u'\n').toStdString();
-  EXPECT_EQ(pitanja.odgovorDrugog, QStringLiteral("drzim"));
-  EXPECT_LT(pitanja.cekao, 3000) << "the other workstation did not wait on this one's question";
+  // The other's write waits for a lock only as long as the program's lock
+  // wait: had this close held one, it would have answered with an error.
+  EXPECT_EQ(pitanja.odgovorDrugog, QStringLiteral("drzim")) << "the other workstation did not wait on this one's question";
   EXPECT_TRUE(f.podaci().stanje().zakljucen) << pitanja.tekstovi().join(u'\n').toStdString();
   f.postaviPitanja(&m_pitanja);
 }

@@ -178,7 +178,7 @@ TEST_P(UnosPoRadnikuTest, AClosedRunIsOnlyShown) {
   EXPECT_EQ(tableRows(db(), {u"Obracun"_s}), pre);
 }
 
-TEST_P(UnosPoRadnikuTest, TheWindowStepsWithPageKeysAndEscDropsTheLinesChange) {
+TEST_P(UnosPoRadnikuTest, TheWindowStepsWithPageKeysAndEscKeepsTheLinesChange) {
   rs().moveFirst();
   const Money staroBruto = rs().money(u"Bruto");
   whenModalShown<frmNeto>([](frmNeto& prozor) {
@@ -197,7 +197,8 @@ TEST_P(UnosPoRadnikuTest, TheWindowStepsWithPageKeysAndEscDropsTheLinesChange) {
   });
   frmNeto::Prikaz(*m_linije, kontekst());
   EXPECT_EQ(rs().position(), 0);
-  EXPECT_EQ(sacuvano("Bruto", rs().text(u"Radnik")), staroBruto);
+  EXPECT_EQ(sacuvano("Godisnji", rs().text(u"Radnik")), Money::fromUnits(500)) << "the amount typed stays";
+  EXPECT_NE(sacuvano("Bruto", rs().text(u"Radnik")), staroBruto) << "and the line is calculated with it";
 }
 
 TEST_P(UnosPoRadnikuTest, TheWindowOfAClosedRunSaysWhyAndTakesNoTyping) {

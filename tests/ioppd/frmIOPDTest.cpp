@@ -439,12 +439,12 @@ TEST_P(frmIOPDTest, PrintShowsTheSummaryAndTheRowsOfTheCurrentHeaderOnly) {
   const QString pdf0 = folder.filePath(QStringLiteral("ioppd0.pdf")), pdf = folder.filePath(QStringLiteral("ioppd.pdf"));
   QString greska;
   // The summary comes first, modal, and must be closed before the rows come;
-  // it is built before it is shown, so the test waits for it.
+  // it is shown while its pages are built, so the test waits for the build.
   QTimer cekanje;
   int pokusaja = 0;
   QObject::connect(&cekanje, &QTimer::timeout, [&] {
     auto* r = qobject_cast<frmIzvestaji*>(QApplication::activeModalWidget());
-    if (r == nullptr && ++pokusaja < 400) return;
+    if ((r == nullptr || r->radi()) && ++pokusaja < 400) return;
     cekanje.stop();
     ASSERT_NE(r, nullptr) << "the summary is not shown";
     EXPECT_TRUE(r->snimiPdf(pdf0, PdfOpcije{}, greska)) << greska.toStdString();

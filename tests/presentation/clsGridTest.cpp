@@ -409,7 +409,8 @@ TEST_P(GridTest, TheTabelaMenuFiltersFindsAndSortsTheGivenGrid) {
   PopuniMeniTabela(meni, m_grid);
   QStringList naslovi;
   for (QAction* a : meni.actions()) naslovi << (a->isSeparator() ? QStringLiteral("-") : a->text());
-  EXPECT_EQ(naslovi.join(u'|'), QStringLiteral("Excel|Filter|Traži|-|Sortiraj|Sortiraj unazad"));
+  // The export's caption says what it writes on this machine.
+  EXPECT_EQ(naslovi.join(u'|'), NazivTabelarnogIzvoza() + QStringLiteral("|Filter|Traži|-|Sortiraj|Sortiraj unazad"));
   EXPECT_EQ(meni.actions()[1]->shortcut(), QKeySequence(QStringLiteral("Ctrl+F")));
   EXPECT_EQ(meni.actions()[2]->shortcut(), QKeySequence(QStringLiteral("Ctrl+L")));
 
