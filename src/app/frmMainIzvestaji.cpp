@@ -56,12 +56,16 @@ void frmMain::mnuIzv_Click(int indeks) {
                                                     {7, QStringLiteral("OPDN1")}};
   if (const auto vrsta = vrsteObrazaca.find(indeks); vrsta != vrsteObrazaca.end()) {
     if (const std::optional<KontekstObrazaca> k = kontekstObrazaca()) {
+      // The builders recapitulate while they hold the month: the
+      // recapitulation's question comes before, and its answer serves the window.
+      m_rekapitulacija.pitajUnapred(k->konekcija);
       frmObrazac obrazac(*k, this);
       if (prikazObrasca) {
         if (obrazac.pripremi(vrsta->second)) prikazObrasca(obrazac);
       } else {
         obrazac.Prikaz(vrsta->second);
       }
+      m_rekapitulacija.zaboraviOdgovor();
     }
   }
   if (indeks == 3 && gKonekcija) {

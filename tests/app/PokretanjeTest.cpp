@@ -749,7 +749,8 @@ class PokretanjeDemoa : public ::testing::Test {
   static QStringList pored() {
     QStringList fajlovi =
         QDir(PodrazumevaniFolderDemoa()).entryList({kImeDemoBaze + QStringLiteral(".*")}, QDir::Files);
-    fajlovi.removeAll(kImeDemoBaze + QStringLiteral(".sesija"));
+    // The open session's own marks are no copies.
+    fajlovi.removeIf([](const QString& ime) { return ime.startsWith(kImeDemoBaze + QStringLiteral(".sesija")); });
     return fajlovi;
   }
 
