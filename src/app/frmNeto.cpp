@@ -353,7 +353,7 @@ bool frmNeto::eventFilter(QObject* watched, QEvent* event) {
 void frmNeto::reject() {
   // Esc does to every box what typing does to the hours: what is typed on
   // the line stays. A box that refuses its text keeps the window open on it.
-  if (m_unos && !m_unos->samoCitanje()) {
+  if (m_unos && !m_unos->samoCitanje() && m_unos->imaRed()) {
     auto* polje = qobject_cast<QLineEdit*>(focusWidget());
     if (polje != nullptr && !potvrdi(polje)) return;
     m_unos->Upis();
