@@ -4,8 +4,8 @@
 // summary at the end gives the ratios (goal: at most 3) and whether each
 // stays within a few seconds.
 #include "BazaMerenja.h"
-#include "MesecMerenja.h"
 #include "MerenjeProtivObicnog.h"
+#include "MesecMerenja.h"
 #include "ProgramMerenja.h"
 #include "forms/GodisnjaPopuna.h"
 #include "foundation/Connection.h"
@@ -49,11 +49,14 @@ class Baza : public bench::BazaMerenja {
                           QDate(2024, m, 1).addMonths(1).addDays(-1), m < kObracuna}) &&
            bench::MesecMerenja::upisiLinije(
                *m_db, m, kRadnika,
-               {{QStringLiteral("Radnik"), kod}, {QStringLiteral("Status"), QStringLiteral("1")},
-                {QStringLiteral("Porez"), QStringLiteral("90")}, {QStringLiteral("PioIznos"), QStringLiteral("150")},
+               {{QStringLiteral("Radnik"), kod},
+                {QStringLiteral("Status"), QStringLiteral("1")},
+                {QStringLiteral("Porez"), QStringLiteral("90")},
+                {QStringLiteral("PioIznos"), QStringLiteral("150")},
                 {QStringLiteral("ZdravstvoIznos"), QStringLiteral("85")},
                 {QStringLiteral("Pio_posl_izn"), QStringLiteral("CASE WHEN i % 4 = 0 THEN 0 ELSE 55 END")},
-                {QStringLiteral("Zdravstvo_posl_izn"), QStringLiteral("23")}, {QStringLiteral("Neto"), QStringLiteral("700")}});
+                {QStringLiteral("Zdravstvo_posl_izn"), QStringLiteral("23")},
+                {QStringLiteral("Neto"), QStringLiteral("700")}});
     }
     if (!ok) return pad(m_db->lastErrorText());
     if (m_kind == DbKind::Server) m_db->execute(QStringLiteral("VACUUM ANALYZE"));

@@ -13,9 +13,9 @@
 // SQLite (--peak-memory-server=N: on PostgreSQL) and prints the peak memory of
 // the generation in this process (the high-water mark of the resident set,
 // reset just before it) and of the whole process.
+#include "PodaciGenerisanja.h"
 #include "ProgramMerenja.h"
 #include "SiroviUpis.h"
-#include "PodaciGenerisanja.h"
 #include "calculation/NapraviObracunRadnika.h"
 #include "calculation/NovoZaglavlje.h"
 #include "calculation/PitanjaObracuna.h"
@@ -86,7 +86,9 @@ class BrojacPitanja : public PitanjaObracuna {
   QString m_prvo;
 };
 
-QVariant novac(const Money& m) { return QVariant::fromValue(m); }
+QVariant novac(const Money& m) {
+  return QVariant::fromValue(m);
+}
 
 /// One payroll database of one engine and size: the rate tables with the
 /// rates of 2022, the payment bases 1 and 4, the saved header of run 1 for
@@ -128,12 +130,13 @@ class Priprema {
     m_pitanja.obrisi();
     gSistemskePoruke = 0;
     m_upozorenja.clear();
-    KontekstGenerisanja kt{*m_db, m_stope, m_tekuci, m_podesavanja, m_pitanja, QDate(2024, 6, 10),
-                           QStringLiteral("2024")};
+    KontekstGenerisanja kt{
+        *m_db, m_stope, m_tekuci, m_podesavanja, m_pitanja, QDate(2024, 6, 10), QStringLiteral("2024")};
     const bool ok = NapraviObracunRadnika(kt, kBrojObracuna, &m_upozorenja);
     if (!ok) return neuspeh(QStringLiteral("NapraviObracunRadnika returned false: ") + m_pitanja.prvo());
     if (m_pitanja.broj() > 0) return neuspeh(QStringLiteral("the generation showed a message: ") + m_pitanja.prvo());
-    if (gSistemskePoruke > 0) return neuspeh(QStringLiteral("a system message was shown: ") + gPoslednjaSistemskaPoruka);
+    if (gSistemskePoruke > 0)
+      return neuspeh(QStringLiteral("a system message was shown: ") + gPoslednjaSistemskaPoruka);
     return true;
   }
 
@@ -152,9 +155,9 @@ class Priprema {
   /// The floor: the lines of the warm-up generation inserted through the
   /// engine's own C interface.
   bool upisiSirovo() {
-    const std::string greska =
-        m_kind == DbKind::Server ? m_siroviPostgres->upisi(QStringLiteral("Obracun"), m_kolone, m_sirovi)
-                                 : m_siroviSqlite->upisi(QStringLiteral("Obracun"), m_kolone, m_sirovi);
+    const std::string greska = m_kind == DbKind::Server
+                                   ? m_siroviPostgres->upisi(QStringLiteral("Obracun"), m_kolone, m_sirovi)
+                                   : m_siroviSqlite->upisi(QStringLiteral("Obracun"), m_kolone, m_sirovi);
     if (!greska.empty()) return neuspeh(QStringLiteral("raw INSERT: ") + QString::fromStdString(greska));
     return true;
   }
@@ -195,11 +198,15 @@ class Priprema {
     QString cs;
     if (m_kind == DbKind::Server) {
       test::PostgresCluster* cluster = test::PostgresCluster::shared();
-      if (cluster == nullptr) return neuspeh(QStringLiteral("PostgreSQL cannot start: ") + test::PostgresCluster::startError());
-      const QString ime = QStringLiteral("orsek_bench_%1_%2").arg(QCoreApplication::applicationPid()).arg(m_brojRadnika);
-      if (!cluster->createDatabase(ime)) return neuspeh(QStringLiteral("CREATE DATABASE ") + ime + QStringLiteral(" failed"));
+      if (cluster == nullptr)
+        return neuspeh(QStringLiteral("PostgreSQL cannot start: ") + test::PostgresCluster::startError());
+      const QString ime =
+          QStringLiteral("orsek_bench_%1_%2").arg(QCoreApplication::applicationPid()).arg(m_brojRadnika);
+      if (!cluster->createDatabase(ime))
+        return neuspeh(QStringLiteral("CREATE DATABASE ") + ime + QStringLiteral(" failed"));
       cs = cluster->connectionString(ime);
-      m_pgKonekcija = QStringLiteral("host=127.0.0.1 port=%1 dbname=%2 user=orsek").arg(cluster->port()).arg(ime).toStdString();
+      m_pgKonekcija =
+          QStringLiteral("host=127.0.0.1 port=%1 dbname=%2 user=orsek").arg(cluster->port()).arg(ime).toStdString();
     } else {
       if (!m_folder.isValid()) return neuspeh(QStringLiteral("no temporary folder"));
       m_fajl = QDir(m_folder.path()).filePath(QStringLiteral("obracun%1.db").arg(m_brojRadnika));
@@ -211,9 +218,9 @@ class Priprema {
   }
 
   bool tabele() {
-    for (const QString& sql : {SqlTabeleDoprinosi(m_kind), SqlTabeleDoprinosiSifre(m_kind), SqlTabelePorezGodisnji(m_kind),
-                               SqlTabeleIOPPDOsnov(m_kind), SqlTabeleRadnik(m_kind), SqlTabeleObracun0(m_kind),
-                               SqlTabeleObracun(m_kind)})
+    for (const QString& sql :
+         {SqlTabeleDoprinosi(m_kind), SqlTabeleDoprinosiSifre(m_kind), SqlTabelePorezGodisnji(m_kind),
+          SqlTabeleIOPPDOsnov(m_kind), SqlTabeleRadnik(m_kind), SqlTabeleObracun0(m_kind), SqlTabeleObracun(m_kind)})
       if (!m_db->execute(sql)) return false;
     return true;
   }
@@ -247,8 +254,8 @@ class Priprema {
         vrste.push_back(0);
       else if (ime.compare(u"StazObracunaj", Qt::CaseInsensitive) == 0)
         vrste.push_back(1);
-      else if (tip == QMetaType::Int || tip == QMetaType::LongLong || tip == QMetaType::Short || tip == QMetaType::UInt ||
-               tip == QMetaType::ULongLong || tip == QMetaType::UShort)
+      else if (tip == QMetaType::Int || tip == QMetaType::LongLong || tip == QMetaType::Short ||
+               tip == QMetaType::UInt || tip == QMetaType::ULongLong || tip == QMetaType::UShort)
         vrste.push_back(2);
       else
         vrste.push_back(3);
@@ -381,7 +388,9 @@ std::map<std::pair<int, int>, Rezultat>& rezultati() {
 }
 
 using Sat = std::chrono::steady_clock;
-double sekunde(Sat::time_point od) { return std::chrono::duration<double>(Sat::now() - od).count(); }
+double sekunde(Sat::time_point od) {
+  return std::chrono::duration<double>(Sat::now() - od).count();
+}
 
 void prekini(benchmark::State& state, Rezultat& rezultat, const QString& greska) {
   rezultat.greska = greska;
@@ -470,7 +479,8 @@ bool ispisiSazetak(const std::vector<DbKind>& baze, const std::vector<int>& veli
       const auto it = rezultati().find({static_cast<int>(kind), n});
       if (it == rezultati().end()) continue;  // filtered out
       const Rezultat& r = it->second;
-      const QString odnosUpisa = r.upis > 0 && r.sirovo > 0 ? QString::number(r.upis / r.sirovo, 'f', 2) : QStringLiteral("-");
+      const QString odnosUpisa =
+          r.upis > 0 && r.sirovo > 0 ? QString::number(r.upis / r.sirovo, 'f', 2) : QStringLiteral("-");
       if (r.generisanje > 0 && r.sirovo > 0) {
         const double odnos = r.generisanje / r.sirovo;
         const bool cilj = odnos <= kCilj;

@@ -18,7 +18,6 @@
 #include "BazaMerenja.h"
 #include "ProgramMerenja.h"
 #include "SirovoCitanje.h"
-#include "support/TestEnvironment.h"
 #include "foundation/Connection.h"
 #include "foundation/Money.h"
 #include "foundation/Recordset.h"
@@ -28,6 +27,7 @@
 #include "presentation/IzvozTabele.h"
 #include "presentation/TabelaModel.h"
 #include "presentation/clsGrid.h"
+#include "support/TestEnvironment.h"
 
 #include <QDir>
 #include <QSqlQuery>
@@ -37,11 +37,11 @@
 #include <xlsxwriter.h>
 
 #include <algorithm>
-#include <map>
 #include <chrono>
 #include <cmath>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -148,8 +148,9 @@ size_t prikazVrednosti(PrikazKolone kolona, const bench::SirovoCitanje::Procitan
     case Vrsta::Ceo: {
       if (kolona == PrikazKolone::Iznos) return iznosUTekst(v.ceo * 10000, tekst);
       const bool minus = v.ceo < 0;
-      char* p = ceoUnazad(tekst + 32, minus ? 0ULL - static_cast<unsigned long long>(v.ceo)
-                                            : static_cast<unsigned long long>(v.ceo), false);
+      char* p = ceoUnazad(
+          tekst + 32, minus ? 0ULL - static_cast<unsigned long long>(v.ceo) : static_cast<unsigned long long>(v.ceo),
+          false);
       if (minus) *--p = '-';
       pocetak = p;
       return static_cast<size_t>(tekst + 32 - p);
@@ -158,8 +159,10 @@ size_t prikazVrednosti(PrikazKolone kolona, const bench::SirovoCitanje::Procitan
       return iznosUTekst(std::llround(v.broj * 10000), tekst);
     case Vrsta::Tekst:
       switch (kolona) {
-        case PrikazKolone::Iznos: return iznosUTekst(desetHiljaditihIzTeksta(v.tekst, v.duzina), tekst);
-        case PrikazKolone::Datum: return datumUTekst(v.tekst, v.duzina, tekst);
+        case PrikazKolone::Iznos:
+          return iznosUTekst(desetHiljaditihIzTeksta(v.tekst, v.duzina), tekst);
+        case PrikazKolone::Datum:
+          return datumUTekst(v.tekst, v.duzina, tekst);
         case PrikazKolone::Tekst:
         case PrikazKolone::Ceo:
           pocetak = v.tekst;
@@ -242,10 +245,9 @@ class Merenje : public bench::BazaMerenja {
 
   /// Whether the floor made as many characters as the grid showed.
   bool isteDuzine() {
-    return m_znakovaObicno == m_znakova ||
-           pad(QStringLiteral("the plain texts come to %1 characters, the grid's to %2")
-                   .arg(m_znakovaObicno)
-                   .arg(m_znakova));
+    return m_znakovaObicno == m_znakova || pad(QStringLiteral("the plain texts come to %1 characters, the grid's to %2")
+                                                   .arg(m_znakovaObicno)
+                                                   .arg(m_znakova));
   }
 
   bool gridVidljivih() { return grid(false); }
@@ -413,7 +415,8 @@ void BM_Poredjenje(benchmark::State& state, DbKind kind, int koji) {
     bool ok = true;
     double o = 0;
     double p = 0;
-    bench::Naizmenicno(krug++, [&] { p = ms(program, *m, ok); }, [&] { o = ms(obicno, *m, ok); });
+    bench::Naizmenicno(
+        krug++, [&] { p = ms(program, *m, ok); }, [&] { o = ms(obicno, *m, ok); });
     if (!ok) {
       greskaMerenja(kind) = m->greska();
       state.SkipWithError(greskaMerenja(kind).toStdString().c_str());

@@ -57,9 +57,15 @@ class Kompanija : public bench::BazaMerenja {
   bool izvrsi(Korak k) {
     bool ok = false;
     switch (k) {
-      case Korak::Popuna: ok = m_mesec.popuniIOPPD(); break;
-      case Korak::Rekapitulacija: ok = m_mesec.rekapituliraj(); break;
-      case Korak::Zakljucenje: ok = m_mesec.zakljuci() && m_mesec.zakljucen(); break;
+      case Korak::Popuna:
+        ok = m_mesec.popuniIOPPD();
+        break;
+      case Korak::Rekapitulacija:
+        ok = m_mesec.rekapituliraj();
+        break;
+      case Korak::Zakljucenje:
+        ok = m_mesec.zakljuci() && m_mesec.zakljucen();
+        break;
     }
     return ok || pad(QStringLiteral("%1 failed: ").arg(QLatin1String(imeKoraka(k))) + m_db->lastErrorText());
   }
@@ -94,9 +100,10 @@ class Baza {
 using Merenje = bench::MerenjeProtivObicnog<Baza, Korak>;
 
 bool sazetak() {
-  std::printf("\nA run of %d lines in a company with %d closed months before it and in one without "
-              "(goal: ratio <= %.1f)\n",
-              kLinija, kMeseciIstorije, kCilj);
+  std::printf(
+      "\nA run of %d lines in a company with %d closed months before it and in one without "
+      "(goal: ratio <= %.1f)\n",
+      kLinija, kMeseciIstorije, kCilj);
   return Merenje::ispisi("step", imeKoraka, kGranicaMs, kCilj, "history [ms]", "none [ms]");
 }
 

@@ -206,15 +206,17 @@ struct Mesec {
     // the four decimals a stored amount may have (half cents among them).
     if (!db->open() || !NapraviPraznuBazu(*db) ||
         !db->execute(QStringLiteral("INSERT INTO IOPDobr (Godina, Mjesec, Broj) VALUES ('2025', '03', 1)")) ||
-        !db->execute(QStringLiteral(
-            "INSERT INTO IOPPD (ZaglavljeID, Godina, Mjesec, Radnik, OsnovID, PIB, PrezimeIIme, PeriodOd, PeriodDo, "
-            "Bruto, Porez, PIO, Zdravstvo, Nezaposleni, PPIO, PZdravstvo, PNezaposleni, PFondRada, Neto) "
-            "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
-            "SELECT 1, '2025', '03', substr('00000' || i, -5, 5), 1, substr('1234567' || (100000 + i), 1, 13), "
-            "CASE i % 3 WHEN 0 THEN 'Šćekić' WHEN 1 THEN 'Đurović' ELSE 'Petrović' END || i || ' Žana', "
-            "'2025-03-01 00:00:00', '2025-03-' || (10 + i % 22) || ' 00:00:00', 1000 + i % 7 + (i % 100) / 100.0, "
-            "27.5 + (i % 10000) / 10000.0, 100.25, 0, 5.125, 0, 0, 5, 2.0050, 868 FROM n")
-                             .arg(kRedova - 1))) {
+        !db->execute(
+            QStringLiteral(
+                "INSERT INTO IOPPD (ZaglavljeID, Godina, Mjesec, Radnik, OsnovID, PIB, PrezimeIIme, PeriodOd, "
+                "PeriodDo, "
+                "Bruto, Porez, PIO, Zdravstvo, Nezaposleni, PPIO, PZdravstvo, PNezaposleni, PFondRada, Neto) "
+                "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                "SELECT 1, '2025', '03', substr('00000' || i, -5, 5), 1, substr('1234567' || (100000 + i), 1, 13), "
+                "CASE i % 3 WHEN 0 THEN 'Šćekić' WHEN 1 THEN 'Đurović' ELSE 'Petrović' END || i || ' Žana', "
+                "'2025-03-01 00:00:00', '2025-03-' || (10 + i % 22) || ' 00:00:00', 1000 + i % 7 + (i % 100) / 100.0, "
+                "27.5 + (i % 10000) / 10000.0, 100.25, 0, 5.125, 0, 0, 5, 2.0050, 868 FROM n")
+                .arg(kRedova - 1))) {
       greska = db->lastErrorText();
       return false;
     }
@@ -292,7 +294,9 @@ std::unique_ptr<Mesec>& drzaniMesec() {
   return m;
 }
 
-Mesec& mesec() { return *drzaniMesec(); }
+Mesec& mesec() {
+  return *drzaniMesec();
+}
 
 /// The mean times of the two ways, in ms.
 struct Vremena {
@@ -322,7 +326,8 @@ void meri(benchmark::State& state, bool samoTekst) {
       uspeh = (programom ? mesec().programom(putanja) : mesec().obicno(putanja)) && uspeh;
       ms[programom ? 0 : 1] = static_cast<double>(sat.nsecsElapsed()) / 1e6;
     };
-    bench::Naizmenicno(krug++, [&] { jednom(true); }, [&] { jednom(false); });
+    bench::Naizmenicno(
+        krug++, [&] { jednom(true); }, [&] { jednom(false); });
     if (!uspeh) state.SkipWithError("the file could not be written");
     state.SetIterationTime(ms[0] / 1000.0);
     ukupno[0] += ms[0];
@@ -343,8 +348,9 @@ int main(int argc, char** argv) {
   bench::RegistrujMerenje("BM_FileAndFloor/SQLite", 10, meri, false);
   bench::RegistrujMerenje("BM_BytesAndFloor/SQLite", 10, meri, true);
   if (!bench::PokreniMerenja(argc, argv)) return 1;
-  std::printf("\nThe IOPPD file of a month of %d rows against the least work giving the same file (goal: ratio <= %.0f)\n",
-              kRedova, kCilj);
+  std::printf(
+      "\nThe IOPPD file of a month of %d rows against the least work giving the same file (goal: ratio <= %.0f)\n",
+      kRedova, kCilj);
   std::printf("%-22s %12s %12s %7s  %s\n", "", "program [ms]", "floor [ms]", "ratio", "result");
   bool uredu = g_napravljen;
   for (const auto& [naziv, v] : {std::pair{"the file", g_fajl}, std::pair{"its bytes (no disk)", g_tekst}}) {

@@ -27,7 +27,9 @@ constexpr double kCilj = 2.0;
 constexpr double kGranicaMs = 100000;
 
 enum class Korak { Popuna };
-const char* imeKoraka(Korak) { return "IOPPD fill"; }
+const char* imeKoraka(Korak) {
+  return "IOPPD fill";
+}
 
 class Baza : public bench::BazaMerenja {
  public:
@@ -64,7 +66,8 @@ class Baza : public bench::BazaMerenja {
   bool obicno(Korak) {
     return (m_linije->procitaj(kLinijeFloora, {1}) == kLinija || pad(QStringLiteral("the plain read missed lines"))) &&
            m_upis->ponovi("DELETE FROM IOPPD WHERE Broj = 1", m_greska) &&
-           (m_linije->procitaj(QStringLiteral("SELECT COUNT(*) FROM Obracun WHERE Broj = ? AND Bruto <> 0"), {1}) == 1 ||
+           (m_linije->procitaj(QStringLiteral("SELECT COUNT(*) FROM Obracun WHERE Broj = ? AND Bruto <> 0"), {1}) ==
+                1 ||
             pad(QStringLiteral("the plain count failed"))) &&
            (m_linije->procitaj(m_kind == DbKind::Server ? kZbirovi97Servera : kZbirovi97Sqlite, {m_zaglavlje}) > 0 ||
             pad(QStringLiteral("the plain basis-97 sums missed the rows")));

@@ -9,8 +9,8 @@
 // (on PostgreSQL every row sent in one pipeline, its answers read at its end).
 // The summary at the end gives the ratio (goal: at most 3).
 #include "BazaMerenja.h"
-#include "MesecMerenja.h"
 #include "MerenjeProtivObicnog.h"
+#include "MesecMerenja.h"
 #include "ProgramMerenja.h"
 #include "SirovoCitanje.h"
 #include "annual/PopunaM4.h"
@@ -31,7 +31,9 @@ constexpr double kGranicaMs = 10000;
 constexpr double kNajviseOdnos = 3;
 
 enum class Korak { Popuna };
-const char* imeKoraka(Korak) { return "M4 fill"; }
+const char* imeKoraka(Korak) {
+  return "M4 fill";
+}
 
 class Baza : public bench::BazaMerenja {
  public:
@@ -47,8 +49,9 @@ class Baza : public bench::BazaMerenja {
     for (int mesec = 1; mesec <= 12; ++mesec) {
       const QString mm = QStringLiteral("%1").arg(mesec, 2, 10, QLatin1Char('0'));
       const QDate od(2024, mesec, 1);
-      if (!m_db->execute(QStringLiteral("INSERT INTO IOPDobr (ZaglavljeID, Godina, Mjesec, Iznos) VALUES (?, '2024', ?, 10)"),
-                         {mesec, mm}) ||
+      if (!m_db->execute(
+              QStringLiteral("INSERT INTO IOPDobr (ZaglavljeID, Godina, Mjesec, Iznos) VALUES (?, '2024', ?, 10)"),
+              {mesec, mm}) ||
           !m_db->execute(QStringLiteral("INSERT INTO IOPPD (ZaglavljeID, Godina, Mjesec, Radnik, OsnovID, PIB, "
                                         "PrezimeIIme, PeriodOd, PeriodDo, Bruto, Porez, PIO, PPIO) ") +
                              nizBrojeva +
@@ -60,7 +63,8 @@ class Baza : public bench::BazaMerenja {
                          {mesec, mm}) ||
           !bench::MesecMerenja::upisiLinije(
               *m_db, mesec, kRadnika,
-              {{QStringLiteral("Radnik"), kod}, {QStringLiteral("Fond"), QStringLiteral("CASE WHEN i % 5 = 0 THEN 88 ELSE 176 END")}}))
+              {{QStringLiteral("Radnik"), kod},
+               {QStringLiteral("Fond"), QStringLiteral("CASE WHEN i % 5 = 0 THEN 88 ELSE 176 END")}}))
         return pad(m_db->lastErrorText());
     }
     if (m_kind == DbKind::Server) m_db->execute(QStringLiteral("VACUUM ANALYZE"));
@@ -103,8 +107,10 @@ class Baza : public bench::BazaMerenja {
 using Merenje = bench::MerenjeProtivObicnog<Baza, Korak>;
 
 bool sazetak() {
-  std::printf("\nThe M4 fill of a year of %d employees against plain reads of its sums and a plain write of its rows (goal: ratio <= %.0f)\n",
-              kRadnika, kNajviseOdnos);
+  std::printf(
+      "\nThe M4 fill of a year of %d employees against plain reads of its sums and a plain write of its rows (goal: "
+      "ratio <= %.0f)\n",
+      kRadnika, kNajviseOdnos);
   return Merenje::ispisi("step", imeKoraka, kGranicaMs, kNajviseOdnos);
 }
 

@@ -32,7 +32,9 @@ constexpr double kCilj = 2.0;
 constexpr double kGranicaMs = 10000;
 
 enum class Korak { Otvaranje };
-const char* imeKoraka(Korak) { return "open a run"; }
+const char* imeKoraka(Korak) {
+  return "open a run";
+}
 
 class BezPitanja : public PitanjaGlavnogProzora {
  public:
@@ -49,14 +51,13 @@ class Baza : public bench::BazaMerenja {
 
   bool napravi() {
     if (!napraviPraznuKompaniju()) return false;
-    const QString radnici =
-        QStringLiteral("INSERT INTO Radnik (Radnik, Prezime, Ime, Opstina, Koeficijent) "
-                       "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
-                       "SELECT %2, 'Prezime' || i, 'Ime' || i, '003', 1 + (i % 9) * 0.25 FROM n")
-            .arg(kBrojLinija - 1)
-            .arg(bench::MesecMerenja::sifra(m_kind, kBrojLinija));
-    if (!m_db->execute(radnici) ||
-        !bench::MesecMerenja::napraviObracun(*m_db, 1, QDate(2024, 5, 1), kBrojLinija))
+    const QString radnici = QStringLiteral(
+                                "INSERT INTO Radnik (Radnik, Prezime, Ime, Opstina, Koeficijent) "
+                                "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                                "SELECT %2, 'Prezime' || i, 'Ime' || i, '003', 1 + (i % 9) * 0.25 FROM n")
+                                .arg(kBrojLinija - 1)
+                                .arg(bench::MesecMerenja::sifra(m_kind, kBrojLinija));
+    if (!m_db->execute(radnici) || !bench::MesecMerenja::napraviObracun(*m_db, 1, QDate(2024, 5, 1), kBrojLinija))
       return pad(m_db->lastErrorText());
     if (m_kind == DbKind::Server) m_db->execute(QStringLiteral("VACUUM ANALYZE"));
     m_sirovo = std::make_unique<bench::SirovoCitanje>(*m_db);

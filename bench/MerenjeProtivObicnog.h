@@ -60,10 +60,9 @@ class MerenjeProtivObicnog {
     for (auto _ : state) {
       double krug[2] = {0, 0};
       bool ok = b != nullptr;
-      const auto jednom = [&](bool programom) {
-        ok = ok && jedanPut(*b, korak, programom, krug[programom ? 0 : 1]);
-      };
-      Naizmenicno(broj++, [&] { jednom(true); }, [&] { jednom(false); });
+      const auto jednom = [&](bool programom) { ok = ok && jedanPut(*b, korak, programom, krug[programom ? 0 : 1]); };
+      Naizmenicno(
+          broj++, [&] { jednom(true); }, [&] { jednom(false); });
       if (!ok) {
         mera.greska = b == nullptr ? greska : b->greska();
         state.SkipWithError(mera.greska.toStdString().c_str());

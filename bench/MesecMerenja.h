@@ -251,7 +251,11 @@ class MesecMerenja {
     return {*m_podaci.konekcija(), m_tekuci, m_podesavanja, m_stope.gPorezStopa1, nullptr, {}};
   }
   KontekstObrazaca obrasci() {
-    return {*m_podaci.konekcija(), m_tekuci, m_podesavanja, m_stope, {},
+    return {*m_podaci.konekcija(),
+            m_tekuci,
+            m_podesavanja,
+            m_stope,
+            {},
             [this](const QString& godina, const QString& mesec) {
               return RekapitulacijaDoprinosa(rekapitulacija(), godina, mesec);
             }};

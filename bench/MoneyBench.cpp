@@ -122,7 +122,8 @@ std::optional<std::int64_t> procitajOpsti(const char16_t* c, qsizetype i, qsizet
     const bool negativan = ++i < n && c[i] == u'-';
     if (i < n && (c[i] == u'-' || c[i] == u'+')) ++i;
     const qsizetype pocetak = i;
-    for (; i < n && c[i] >= u'0' && c[i] <= u'9'; ++i) eksponent = std::min<std::int64_t>(eksponent * 10 + (c[i] - u'0'), 1000000);
+    for (; i < n && c[i] >= u'0' && c[i] <= u'9'; ++i)
+      eksponent = std::min<std::int64_t>(eksponent * 10 + (c[i] - u'0'), 1000000);
     if (i == pocetak) return std::nullopt;
     if (negativan) eksponent = -eksponent;
   }
@@ -233,14 +234,43 @@ qsizetype tekst() {
 // the characters of its grammar.
 std::vector<QString> rubniTekstovi() {
   std::vector<QString> t;
-  for (const char16_t* rubni :
-       {u"", u" ", u"-", u"+", u".", u"e5", u"1e", u"1E-", u"--1", u"1.2.3", u"1,5", u"5.", u".5", u"+7",
-        u"\u00a0 12.34\t\u2003", u"0E999999999999", u"7E-999999999999", u"1.5E-3", u"12345E-8", u"0.00005",
-        u"0.00015", u"0.000250000000000000000001", u"9999.99995", u"0.0002500000000000000000000001",
-        u"12345678901234567890123E-19", u"000000000000000000000000012.5", u"922337203685477.5807",
-        u"922337203685477.5808", u"-922337203685477.5808", u"-922337203685477.58085",
-        u"-922337203685477.58095", u"922337203685477.58069", u"999999999999999.9999", u"1000000000000000",
-        u"92233720368547758070000000000E-14", u"1E15", u"12345678901234567890"})
+  for (const char16_t* rubni : {u"",
+                                u" ",
+                                u"-",
+                                u"+",
+                                u".",
+                                u"e5",
+                                u"1e",
+                                u"1E-",
+                                u"--1",
+                                u"1.2.3",
+                                u"1,5",
+                                u"5.",
+                                u".5",
+                                u"+7",
+                                u"\u00a0 12.34\t\u2003",
+                                u"0E999999999999",
+                                u"7E-999999999999",
+                                u"1.5E-3",
+                                u"12345E-8",
+                                u"0.00005",
+                                u"0.00015",
+                                u"0.000250000000000000000001",
+                                u"9999.99995",
+                                u"0.0002500000000000000000000001",
+                                u"12345678901234567890123E-19",
+                                u"000000000000000000000000012.5",
+                                u"922337203685477.5807",
+                                u"922337203685477.5808",
+                                u"-922337203685477.5808",
+                                u"-922337203685477.58085",
+                                u"-922337203685477.58095",
+                                u"922337203685477.58069",
+                                u"999999999999999.9999",
+                                u"1000000000000000",
+                                u"92233720368547758070000000000E-14",
+                                u"1E15",
+                                u"12345678901234567890"})
     t.push_back(QString::fromUtf16(rubni));
   std::mt19937_64 slucaj(50);
   constexpr char16_t znaci[] = u"0123456789000000000099999555..eE+- \t";
@@ -277,10 +307,14 @@ bool obicnoDajeIsto() {
 enum class Korak { Zbir, Procenat, Citanje, Tekst };
 const char* ime(Korak k) {
   switch (k) {
-    case Korak::Zbir: return "sum";
-    case Korak::Procenat: return "percent and sum";
-    case Korak::Citanje: return "parse and sum";
-    case Korak::Tekst: return "SQL text";
+    case Korak::Zbir:
+      return "sum";
+    case Korak::Procenat:
+      return "percent and sum";
+    case Korak::Citanje:
+      return "parse and sum";
+    case Korak::Tekst:
+      return "SQL text";
   }
   return "";
 }
@@ -307,18 +341,34 @@ void meri(benchmark::State& state, Korak korak) {
     double t[2] = {0, 0};
     const auto program = [&] {
       switch (korak) {
-        case Korak::Zbir: t[0] = ms(zbir); break;
-        case Korak::Procenat: t[0] = ms([&] { return procenat(stopa); }); break;
-        case Korak::Citanje: t[0] = ms(citanje); break;
-        case Korak::Tekst: t[0] = ms(tekst); break;
+        case Korak::Zbir:
+          t[0] = ms(zbir);
+          break;
+        case Korak::Procenat:
+          t[0] = ms([&] { return procenat(stopa); });
+          break;
+        case Korak::Citanje:
+          t[0] = ms(citanje);
+          break;
+        case Korak::Tekst:
+          t[0] = ms(tekst);
+          break;
       }
     };
     const auto obicno = [&] {
       switch (korak) {
-        case Korak::Zbir: t[1] = ms(obicanZbir); break;
-        case Korak::Procenat: t[1] = ms([&] { return obicanProcenat(stopa.raw()); }); break;
-        case Korak::Citanje: t[1] = ms(obicnoCitanje); break;
-        case Korak::Tekst: t[1] = ms(obicanTekst); break;
+        case Korak::Zbir:
+          t[1] = ms(obicanZbir);
+          break;
+        case Korak::Procenat:
+          t[1] = ms([&] { return obicanProcenat(stopa.raw()); });
+          break;
+        case Korak::Citanje:
+          t[1] = ms(obicnoCitanje);
+          break;
+        case Korak::Tekst:
+          t[1] = ms(obicanTekst);
+          break;
       }
     };
     bench::Naizmenicno(krug++, program, obicno);

@@ -6,9 +6,9 @@
 // close runs within its own transaction.
 
 #include "SirovoCitanje.h"
+#include "calculation/PomocneObracuna.h"
 #include "foundation/Connection.h"
 #include "foundation/Money.h"
-#include "calculation/PomocneObracuna.h"
 #include "recap/DoprinosZaInvalide.h"
 
 #include <libpq-fe.h>
@@ -189,9 +189,7 @@ class ObicnaRekapitulacija {
     Money neto{}, bruto{}, porez{}, doprinosi{}, doprinosi2{}, prirez{}, sindikat{};
   };
 
-  static Money iznos(const std::string& tekst) {
-    return Money::parse(QString::fromStdString(tekst)).value_or(Money());
-  }
+  static Money iznos(const std::string& tekst) { return Money::parse(QString::fromStdString(tekst)).value_or(Money()); }
   static Money na2(Money m) { return m.rounded(2); }
   static Money poStopi(Money stopa, Money osnovica) {
     return proizvodKolicnik(stopa, osnovica, Money::fromUnits(100), 2);
@@ -263,17 +261,19 @@ class ObicnaRekapitulacija {
     for (const Red& r : m_doprinosi) {
       if (!uredu) return false;
       if (r.osnovica.isZero() && r.iznos.isZero() && !r.stopaPromenjena) continue;
-      uredu = m_naredbe.izvrsi("UPDATE Doprinosi SET Stopa = ?, bOsnovica = ?, Iznos = ? WHERE Opstina = ? AND "
-                               "Doprinos = ?",
-                               {t(r.stopa), t(r.osnovica), t(r.iznos), r.opstina, r.doprinos}) == 0;
+      uredu = m_naredbe.izvrsi(
+                  "UPDATE Doprinosi SET Stopa = ?, bOsnovica = ?, Iznos = ? WHERE Opstina = ? AND "
+                  "Doprinos = ?",
+                  {t(r.stopa), t(r.osnovica), t(r.iznos), r.opstina, r.doprinos}) == 0;
     }
     uredu = uredu && m_naredbe.izvrsi("DELETE FROM Rekap") == 0;
     for (const Rekap& r : m_rekap) {
       if (!uredu) return false;
-      uredu = m_naredbe.izvrsi("INSERT INTO Rekap (Opstina, Neto, Bruto, Porez, Doprinosi, Doprinosi2, Prirez, "
-                               "Sindikat, Osiguranje) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0)",
-                               {r.opstina, t(r.neto), t(r.bruto), t(r.porez), t(r.doprinosi), t(r.doprinosi2),
-                                t(r.prirez), t(r.sindikat)}) == 0;
+      uredu = m_naredbe.izvrsi(
+                  "INSERT INTO Rekap (Opstina, Neto, Bruto, Porez, Doprinosi, Doprinosi2, Prirez, "
+                  "Sindikat, Osiguranje) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0)",
+                  {r.opstina, t(r.neto), t(r.bruto), t(r.porez), t(r.doprinosi), t(r.doprinosi2), t(r.prirez),
+                   t(r.sindikat)}) == 0;
     }
     return uredu;
   }

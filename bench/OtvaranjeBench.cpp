@@ -44,9 +44,13 @@ namespace {
 
 using Sat = std::chrono::steady_clock;
 
-double ms(Sat::time_point od) { return std::chrono::duration<double, std::milli>(Sat::now() - od).count(); }
+double ms(Sat::time_point od) {
+  return std::chrono::duration<double, std::milli>(Sat::now() - od).count();
+}
 
-QString konekcija(const QString& fajl) { return QStringLiteral("Provider=SQLite;Data Source=") + fajl; }
+QString konekcija(const QString& fajl) {
+  return QStringLiteral("Provider=SQLite;Data Source=") + fajl;
+}
 
 /// Answers every question of the main window with No.
 class BezPitanja : public PitanjaGlavnogProzora {
@@ -96,7 +100,8 @@ QStringList kolone(sqlite3* db, const char* tabela) {
   sqlite3_stmt* s = nullptr;
   sqlite3_prepare_v2(db, QStringLiteral("PRAGMA table_info(%1)").arg(QLatin1String(tabela)).toUtf8().constData(), -1,
                      &s, nullptr);
-  while (sqlite3_step(s) == SQLITE_ROW) imena << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 1)));
+  while (sqlite3_step(s) == SQLITE_ROW)
+    imena << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 1)));
   sqlite3_finalize(s);
   return imena;
 }
@@ -112,9 +117,10 @@ bool uvecaj(const QString& fajl, qint64 mb) {
       QStringList ostale = kolone(db, tabela);
       ostale.removeAll(QStringLiteral("Broj"));
       const QString spisak = ostale.join(QStringLiteral(", "));
-      ok = ok && izvrsi(db, QStringLiteral("INSERT INTO %1 (Broj, %2) SELECT Broj + (SELECT MAX(Broj) FROM Obracun0), %2 "
-                                           "FROM %1")
-                                .arg(QLatin1String(tabela), spisak));
+      ok = ok &&
+           izvrsi(db, QStringLiteral("INSERT INTO %1 (Broj, %2) SELECT Broj + (SELECT MAX(Broj) FROM Obracun0), %2 "
+                                     "FROM %1")
+                          .arg(QLatin1String(tabela), spisak));
     }
     ok = ok && izvrsi(db, QStringLiteral("COMMIT"));
   }
@@ -187,8 +193,7 @@ int merenja(const char* program) {
   std::printf("%-44s %12s %18s\n", "", "opening (ms)", "first write (ms)");
   std::printf("%-44s %12.1f %18.1f\n", "without the read (the opening as it was)", medijana(otvaranje[0]),
               medijana(upis[0]));
-  std::printf("%-44s %12.1f %18.1f\n", "every page read beside the opening", medijana(otvaranje[1]),
-              medijana(upis[1]));
+  std::printf("%-44s %12.1f %18.1f\n", "every page read beside the opening", medijana(otvaranje[1]), medijana(upis[1]));
   return 0;
 }
 

@@ -28,7 +28,9 @@ constexpr double kCilj = 2.0;
 constexpr double kGranicaMs = 100000;
 
 enum class Korak { Nalozi };
-const char* imeKoraka(Korak) { return "payment orders"; }
+const char* imeKoraka(Korak) {
+  return "payment orders";
+}
 
 class Baza : public bench::BazaMerenja {
  public:
@@ -43,11 +45,13 @@ class Baza : public bench::BazaMerenja {
         m_db->execute(QStringLiteral("INSERT INTO Banke (Banka, Naziv, Mesto, ZiroRacun) VALUES "
                                      "('510', 'Banka Jedan', 'Podgorica', '510-0000000000001-11'), "
                                      "('535', 'Banka Dva', 'Bar', '535-0000000000001-22')")) &&
-        m_db->execute(QStringLiteral("INSERT INTO Radnik (Radnik, Prezime, Ime, Mesto, NacinIsplate, Banka, "
-                                     "TekuciRacun, Partija) SELECT Sifra, 'Prezime' || Sifra, 'Ime', 'Podgorica', "
-                                     "'5', CASE WHEN i % 2 = 0 THEN '510' ELSE '535' END, "
-                                     "'510-0000000' || Sifra || '0-11', 'P' || Sifra FROM (") +
-                      brojevi(kLinija) + QStringLiteral("SELECT %1 AS Sifra, i FROM n) r").arg(bench::MesecMerenja::sifra(m_kind, kLinija))) &&
+        m_db->execute(
+            QStringLiteral("INSERT INTO Radnik (Radnik, Prezime, Ime, Mesto, NacinIsplate, Banka, "
+                           "TekuciRacun, Partija) SELECT Sifra, 'Prezime' || Sifra, 'Ime', 'Podgorica', "
+                           "'5', CASE WHEN i % 2 = 0 THEN '510' ELSE '535' END, "
+                           "'510-0000000' || Sifra || '0-11', 'P' || Sifra FROM (") +
+            brojevi(kLinija) +
+            QStringLiteral("SELECT %1 AS Sifra, i FROM n) r").arg(bench::MesecMerenja::sifra(m_kind, kLinija))) &&
         bench::MesecMerenja::napraviObracun(*m_db, 1, QDate(2024, 3, 1), kLinija);
     if (!ok) return pad(m_db->lastErrorText());
     if (!m_mesec.otvori(*m_db) || !m_mesec.popuniIOPPD() || !m_mesec.rekapituliraj())
@@ -71,10 +75,10 @@ class Baza : public bench::BazaMerenja {
 
   bool program(Korak) {
     const ObracunZaVirmane obracun{1, QDate(2024, 4, 10), QStringLiteral("03"), QStringLiteral("2024")};
-    const IshodVirmana ishod =
-        ObnoviVirmane(*m_db, obracun, NacinVirmana::Zbirno, Platilac{QStringLiteral("Firma"), QStringLiteral("Podgorica"),
-                                                                      QStringLiteral("510-0000000000009-99")},
-                      ReferenceFirme{QStringLiteral("02000000"), QString()}, {});
+    const IshodVirmana ishod = ObnoviVirmane(
+        *m_db, obracun, NacinVirmana::Zbirno,
+        Platilac{QStringLiteral("Firma"), QStringLiteral("Podgorica"), QStringLiteral("510-0000000000009-99")},
+        ReferenceFirme{QStringLiteral("02000000"), QString()}, {});
     return (ishod.uspeh && ishod.brojNaloga >= kLinija) ||
            pad(QStringLiteral("the orders failed: ") + m_db->lastErrorText());
   }
@@ -96,7 +100,8 @@ class Baza : public bench::BazaMerenja {
                            "FROM (Obracun o INNER JOIN Radnik r ON r.Radnik = o.Radnik) "
                            "LEFT JOIN Banke b ON r.Banka = b.Banka WHERE o.Broj = ? ORDER BY o.Radnik"),
             {1}) >= kLinija;
-    return (procitano || pad(QStringLiteral("the plain reads failed"))) && m_upis->ponovi("DELETE FROM Virman", m_greska);
+    return (procitano || pad(QStringLiteral("the plain reads failed"))) &&
+           m_upis->ponovi("DELETE FROM Virman", m_greska);
   }
 
  private:

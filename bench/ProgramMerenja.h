@@ -8,9 +8,9 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QString>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QString>
 #include <QTemporaryDir>
 #include <QVariantList>
 
@@ -25,11 +25,15 @@
 namespace orsek::bench {
 
 /// The engine's name in a result table.
-inline const char* nazivBaze(DbKind kind) { return kind == DbKind::Server ? "PostgreSQL" : "SQLite"; }
+inline const char* nazivBaze(DbKind kind) {
+  return kind == DbKind::Server ? "PostgreSQL" : "SQLite";
+}
 
 /// Megabytes (10^6 bytes) of a size the system gives in kibibytes (the kB of
 /// /proc and of getrusage), as the memory goals are set.
-inline double megabajta(double kibibajta) { return kibibajta * 1024.0 / 1e6; }
+inline double megabajta(double kibibajta) {
+  return kibibajta * 1024.0 / 1e6;
+}
 
 /// How many lines the run of a benchmark has: ORSEK_BENCH_LINIJA when set
 /// (e.g. 100000), else 10,000.

@@ -30,7 +30,9 @@ constexpr double kGranicaMs = 100000;
 constexpr double kNajviseOdnos = 2;
 
 enum class Izvor { Linije, IOPPD };
-const char* imeIzvora(Izvor i) { return i == Izvor::Linije ? "from lines" : "from IOPPD"; }
+const char* imeIzvora(Izvor i) {
+  return i == Izvor::Linije ? "from lines" : "from IOPPD";
+}
 
 class Baza : public bench::BazaMerenja {
  public:
@@ -45,8 +47,8 @@ class Baza : public bench::BazaMerenja {
     m_sirovo = std::make_unique<bench::SirovoCitanje>(*m_db);
     const TekuciObracun& t = m_mesec.tekuci();
     m_rekapitulacija = std::make_unique<bench::ObicnaRekapitulacija>(
-        *m_db, bench::OkvirRekapitulacije{t.gTekuciBroj, t.gTekucaGodina, t.gTekuciMesec,
-                                          m_mesec.stope().gPorezStopa1, m_mesec.podesavanja().gProsecanBrutoPrGod});
+        *m_db, bench::OkvirRekapitulacije{t.gTekuciBroj, t.gTekucaGodina, t.gTekuciMesec, m_mesec.stope().gPorezStopa1,
+                                          m_mesec.podesavanja().gProsecanBrutoPrGod});
     // The floor must leave what the program leaves; once each also loads
     // both connections' caches before the first round.
     if (!m_mesec.rekapituliraj()) return pad(QStringLiteral("the recapitulation failed: ") + m_db->lastErrorText());
@@ -76,11 +78,12 @@ class Baza : public bench::BazaMerenja {
   /// recapitulation reads, from the report the plain recapitulation.
   bool obicno(Izvor i) {
     if (i == Izvor::IOPPD) return m_rekapitulacija->izvrsi() || pad(QStringLiteral("the plain recapitulation failed"));
-    const QString upit =
-        QStringLiteral("SELECT Status, COUNT(*), SUM(CASE WHEN Bruto <> 0 THEN 1 ELSE 0 END), SUM(Bruto), "
-                       "SUM(Neto), SUM(Doprinosi), SUM(Porez), SUM(UPlacenPorez), SUM(BolovanjeDo60), "
-                       "SUM(BolovanjeOd60), SUM(Porodilje), SUM(Fond), ") +
-        deloviDopusta() + QStringLiteral(" FROM Obracun WHERE Broj = ? GROUP BY Status ORDER BY Status");
+    const QString upit = QStringLiteral(
+                             "SELECT Status, COUNT(*), SUM(CASE WHEN Bruto <> 0 THEN 1 ELSE 0 END), SUM(Bruto), "
+                             "SUM(Neto), SUM(Doprinosi), SUM(Porez), SUM(UPlacenPorez), SUM(BolovanjeDo60), "
+                             "SUM(BolovanjeOd60), SUM(Porodilje), SUM(Fond), ") +
+                         deloviDopusta() +
+                         QStringLiteral(" FROM Obracun WHERE Broj = ? GROUP BY Status ORDER BY Status");
     return m_sirovo->procitaj(upit, {1}) > 0 || pad(QStringLiteral("the plain SELECT read no rows"));
   }
 
@@ -90,8 +93,9 @@ class Baza : public bench::BazaMerenja {
   static QString deloviDopusta() {
     QStringList delovi;
     for (const char* sati : {"BolovanjeDo60Sati", "BolovanjeOd60Sati", "PorodiljeSati"})
-      delovi << QStringLiteral("SUM((Porez - UPlacenPorez) * %1 * 1.0 / NULLIF(Fond, 0)), "
-                               "SUM(Neto * %1 * 1.0 / NULLIF(Fond, 0))")
+      delovi << QStringLiteral(
+                    "SUM((Porez - UPlacenPorez) * %1 * 1.0 / NULLIF(Fond, 0)), "
+                    "SUM(Neto * %1 * 1.0 / NULLIF(Fond, 0))")
                     .arg(QLatin1String(sati));
     return delovi.join(QStringLiteral(", "));
   }

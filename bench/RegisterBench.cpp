@@ -55,7 +55,8 @@ class Registar : public bench::BazaMerenja {
       if (!upis.execute({QStringLiteral("%1").arg(i, 4, 36, QLatin1Char('0')).toUpper(),
                          QStringLiteral("Prezime%1").arg((i * 7919) % m_radnika), QStringLiteral("Ime%1").arg(i),
                          QStringLiteral("%1").arg(i, 13, 10, QLatin1Char('0')), QDate(1960, 1, 1).addDays(i % 15000),
-                         QStringLiteral("Ulica %1").arg(i % 300), QStringLiteral("067/%1").arg(i, 6, 10, QLatin1Char('0')),
+                         QStringLiteral("Ulica %1").arg(i % 300),
+                         QStringLiteral("067/%1").arg(i, 6, 10, QLatin1Char('0')),
                          (Money::fromUnits(1) + Money::fromRaw(2500) * (i % 9)).toSqlValue(), plata.toSqlValue(),
                          plata.percent(Money::fromUnits(70)).toSqlValue(), i % 40, i % 12, i % 30,
                          QDate(2010, 1, 1).addDays(i % 5000), i % 10 == 0 ? QVariant(QDate(2025, 12, 31)) : QVariant(),
@@ -149,8 +150,8 @@ void meri(benchmark::State& state, DbKind kind, int radnika) {
     bool ok = true;
     double o = 0;
     double p = 0;
-    bench::Naizmenicno(krug++, [&] { p = ms(*r, &Registar::otvaranje, ok); },
-                       [&] { o = ms(*r, &Registar::select, ok); });
+    bench::Naizmenicno(
+        krug++, [&] { p = ms(*r, &Registar::otvaranje, ok); }, [&] { o = ms(*r, &Registar::select, ok); });
     const double ts = ms(*r, &Registar::traziSortiraj, ok);
     if (!ok) {
       k.greska = r->greska();
@@ -175,8 +176,8 @@ bool sazetak() {
   std::printf("\nOpening the employee register against a plain SELECT, each round both ways (goal: ratio <= %.0f)\n",
               kCilj);
   std::printf("Times: the median round; ratios: program / plain within a round, the least and the median\n");
-  std::printf("%-11s %9s %7s %12s %12s %7s %7s %16s  %s\n", "engine", "employees", "rounds", "open [ms]",
-              "select [ms]", "min", "median", "find+sort [ms]", "result");
+  std::printf("%-11s %9s %7s %12s %12s %7s %7s %16s  %s\n", "engine", "employees", "rounds", "open [ms]", "select [ms]",
+              "min", "median", "find+sort [ms]", "result");
   for (const auto& [kljuc, k] : krugovi()) {
     if (k.program.empty()) {
       std::printf("%-11s %9d skipped: %s\n", nazivBaze(kljuc.first), kljuc.second, qPrintable(k.greska));

@@ -57,8 +57,8 @@ PodaciIzvestaja redovi() {
                  QVariant::fromValue(Money::fromRaw(i * 1002500LL)), QVariant::fromValue(Money::fromRaw(i * 700000LL)),
                  QDate(2024, 1 + i % 12, 1 + i % 28)});
   }
-  return PodaciIzvestaja({QStringLiteral("Radnik"), QStringLiteral("Ime"), QStringLiteral("Bruto"), QStringLiteral("Neto"),
-                          QStringLiteral("Datum")},
+  return PodaciIzvestaja({QStringLiteral("Radnik"), QStringLiteral("Ime"), QStringLiteral("Bruto"),
+                          QStringLiteral("Neto"), QStringLiteral("Datum")},
                          std::move(r));
 }
 
@@ -79,8 +79,9 @@ void qTextDocument(const PodaciIzvestaja& podaci, const QString& fajl) {
       "<th align=\"right\">Neto</th><th align=\"right\">Datum</th></tr></thead>");
   const QLocale lokal(QLocale::Serbian, QLocale::LatinScript, QLocale::Montenegro);
   for (int r = 0; r < podaci.brojRedova(); ++r) {
-    html += QStringLiteral("<tr><td>%1</td><td>%2</td><td align=\"right\">%3</td><td align=\"right\">%4</td>"
-                           "<td align=\"right\">%5</td></tr>")
+    html += QStringLiteral(
+                "<tr><td>%1</td><td>%2</td><td align=\"right\">%3</td><td align=\"right\">%4</td>"
+                "<td align=\"right\">%5</td></tr>")
                 .arg(podaci.vrednost(r, 0).toString(), podaci.vrednost(r, 1).toString().toHtmlEscaped(),
                      podaci.vrednost(r, 2).value<Money>().toDisplay(lokal, 2),
                      podaci.vrednost(r, 3).value<Money>().toDisplay(lokal, 2),

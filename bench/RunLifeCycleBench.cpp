@@ -38,7 +38,9 @@ constexpr double kGranicaMs = 100000;
 constexpr double kCilj = 2.0;
 
 enum class Radnja { Zakljuci, Brisi, Zbir };
-const char* imeRadnje(Radnja r) { return r == Radnja::Zakljuci ? "close" : r == Radnja::Brisi ? "delete" : "column sums"; }
+const char* imeRadnje(Radnja r) {
+  return r == Radnja::Zakljuci ? "close" : r == Radnja::Brisi ? "delete" : "column sums";
+}
 
 /// A close done by plain statements, as plain C does the program's close
 /// over the same rows and columns, in one transaction: the recapitulation
@@ -75,10 +77,11 @@ class ObicnoZakljucenje {
     const std::string broj = "1";
     const bool uredu =
         m_naredbe.izvrsi("BEGIN") == 0 && m_rekapitulacija.upisi() &&
-        m_naredbe.izvrsi("SELECT RadnaMesta.koef_zak, Obracun.Koeficijent, Obracun.Neto FROM Obracun "
-                         "LEFT JOIN Radnik ON Radnik.Radnik = Obracun.Radnik LEFT JOIN RadnaMesta ON "
-                         "RadnaMesta.RadnoMesto = Radnik.RadnoMesto WHERE Obracun.Broj = ? AND Obracun.Neto <> 0",
-                         {broj}) >= 0 &&
+        m_naredbe.izvrsi(
+            "SELECT RadnaMesta.koef_zak, Obracun.Koeficijent, Obracun.Neto FROM Obracun "
+            "LEFT JOIN Radnik ON Radnik.Radnik = Obracun.Radnik LEFT JOIN RadnaMesta ON "
+            "RadnaMesta.RadnoMesto = Radnik.RadnoMesto WHERE Obracun.Broj = ? AND Obracun.Neto <> 0",
+            {broj}) >= 0 &&
         m_naredbe.izvrsi("SELECT koefic FROM Koef ORDER BY Grupa") >= 0 &&
         upisi("UPDATE Koef SET brrad = ?, izn = ? WHERE koefic = ?", m_koef) &&
         m_naredbe.izvrsi("SELECT MIN(Neto), MAX(Neto) FROM Obracun WHERE Broj = ? AND Neto <> 0", {broj}) == 1 &&
@@ -159,8 +162,8 @@ class Baza : public bench::BazaMerenja {
       return pad(QStringLiteral("the run's report was not filled: ") + m_db->lastErrorText());
     if (m_kind == DbKind::Server) m_db->execute(QStringLiteral("VACUUM ANALYZE"));
     // The plain sums take the columns the grid sums.
-    const QSqlRecord zapis = m_db->database().record(m_db->kind() == DbKind::Server ? QStringLiteral("obracun")
-                                                                                     : QStringLiteral("Obracun"));
+    const QSqlRecord zapis =
+        m_db->database().record(m_db->kind() == DbKind::Server ? QStringLiteral("obracun") : QStringLiteral("Obracun"));
     const LinijeObracunaModel& linije = m_mesec.podaci().linije();
     QStringList zbirovi;
     for (int c = 0; c < linije.columnCount(); ++c)
@@ -177,8 +180,8 @@ class Baza : public bench::BazaMerenja {
     // their caches in the first round.
     const TekuciObracun& t = m_mesec.tekuci();
     m_zakljucenje = std::make_unique<ObicnoZakljucenje>(
-        *m_db, bench::OkvirRekapitulacije{t.gTekuciBroj, t.gTekucaGodina, t.gTekuciMesec,
-                                          m_mesec.stope().gPorezStopa1, m_mesec.podesavanja().gProsecanBrutoPrGod});
+        *m_db, bench::OkvirRekapitulacije{t.gTekuciBroj, t.gTekucaGodina, t.gTekuciMesec, m_mesec.stope().gPorezStopa1,
+                                          m_mesec.podesavanja().gProsecanBrutoPrGod});
     return (m_mesec.zakljuci() && m_mesec.zakljuci() && pripremi(Radnja::Zakljuci) && obicno(Radnja::Zakljuci)) ||
            pad(QStringLiteral("the first close failed: ") + greska());
   }
@@ -202,7 +205,8 @@ class Baza : public bench::BazaMerenja {
   /// The program's way: the run menu's command or the grid's sums.
   bool program(Radnja r) {
     switch (r) {
-      case Radnja::Zakljuci: return (m_mesec.zakljuci() && m_mesec.zakljucen()) || pad(QStringLiteral("close failed"));
+      case Radnja::Zakljuci:
+        return (m_mesec.zakljuci() && m_mesec.zakljucen()) || pad(QStringLiteral("close failed"));
       case Radnja::Brisi:
         return (m_mesec.tok().Brisi() && m_mesec.podaci().broj() == 1) || pad(QStringLiteral("delete failed"));
       case Radnja::Zbir:
@@ -215,13 +219,15 @@ class Baza : public bench::BazaMerenja {
   /// The floor: plain statements on the same rows.
   bool obicno(Radnja r) {
     switch (r) {
-      case Radnja::Zakljuci: return m_zakljucenje->izvrsi() || pad(QStringLiteral("the plain close failed"));
+      case Radnja::Zakljuci:
+        return m_zakljucenje->izvrsi() || pad(QStringLiteral("the plain close failed"));
       case Radnja::Brisi:
         return izvrsi({QStringLiteral("BEGIN"), QStringLiteral("DELETE FROM Obracun WHERE Broj = ?"),
                        QStringLiteral("DELETE FROM Obracun0 WHERE Broj = ?"), QStringLiteral("COMMIT")},
                       2) &&
                izvrsi({UpitLinijaObracuna()}, 1);
-      case Radnja::Zbir: return izvrsi({m_upitZbira}, 1);
+      case Radnja::Zbir:
+        return izvrsi({m_upitZbira}, 1);
     }
     return false;
   }

@@ -31,8 +31,11 @@ using SiroviRed = std::vector<SirovaVrednost>;
 
 inline std::string insertSql(const QString& tabela, const QStringList& kolone, bool numerisano) {
   QStringList znaci;
-  for (int i = 0; i < kolone.size(); ++i) znaci << (numerisano ? QStringLiteral("$%1").arg(i + 1) : QStringLiteral("?"));
-  return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(tabela, kolone.join(u", "), znaci.join(u", ")).toStdString();
+  for (int i = 0; i < kolone.size(); ++i)
+    znaci << (numerisano ? QStringLiteral("$%1").arg(i + 1) : QStringLiteral("?"));
+  return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+      .arg(tabela, kolone.join(u", "), znaci.join(u", "))
+      .toStdString();
 }
 
 /// An SQLite file written through the sqlite3 C interface on a connection of
@@ -69,12 +72,18 @@ class SiroviSqlite {
         const int mesto = static_cast<int>(i) + 1;
         const SirovaVrednost& v = red[i];
         switch (v.vrsta) {
-          case SirovaVrednost::Vrsta::Null: sqlite3_bind_null(upis, mesto); break;
+          case SirovaVrednost::Vrsta::Null:
+            sqlite3_bind_null(upis, mesto);
+            break;
           case SirovaVrednost::Vrsta::Tekst:
             sqlite3_bind_text(upis, mesto, v.tekst.data(), static_cast<int>(v.tekst.size()), SQLITE_STATIC);
             break;
-          case SirovaVrednost::Vrsta::Ceo: sqlite3_bind_int64(upis, mesto, v.ceo); break;
-          case SirovaVrednost::Vrsta::Iznos: sqlite3_bind_double(upis, mesto, v.broj); break;
+          case SirovaVrednost::Vrsta::Ceo:
+            sqlite3_bind_int64(upis, mesto, v.ceo);
+            break;
+          case SirovaVrednost::Vrsta::Iznos:
+            sqlite3_bind_double(upis, mesto, v.broj);
+            break;
         }
       }
       if (sqlite3_step(upis) != SQLITE_DONE) greska = sqlite3_errmsg(m_db);
@@ -123,8 +132,10 @@ class SiroviPostgres {
     if (greska.empty())
       izvrsi(PQprepare(m_db, ime.c_str(), insertSql(tabela, kolone, true).c_str(), 0, nullptr), PGRES_COMMAND_OK);
     if (greska.empty()) greska = upisiUNizu(ime, kolone.size(), redovi);
-    if (greska.empty()) izvrsi(PQexec(m_db, "COMMIT"), PGRES_COMMAND_OK);
-    else PQclear(PQexec(m_db, "ROLLBACK"));
+    if (greska.empty())
+      izvrsi(PQexec(m_db, "COMMIT"), PGRES_COMMAND_OK);
+    else
+      PQclear(PQexec(m_db, "ROLLBACK"));
     return greska;
   }
 
@@ -139,8 +150,8 @@ class SiroviPostgres {
       const SiroviRed& red = redovi[r];
       for (size_t i = 0; i < red.size(); ++i)
         vrednosti[i] = red[i].vrsta == SirovaVrednost::Vrsta::Null ? nullptr : red[i].tekst.c_str();
-      if (PQsendQueryPrepared(m_db, ime.c_str(), static_cast<int>(red.size()), vrednosti.data(), nullptr, nullptr,
-                              0) != 1)
+      if (PQsendQueryPrepared(m_db, ime.c_str(), static_cast<int>(red.size()), vrednosti.data(), nullptr, nullptr, 0) !=
+          1)
         greska = PQerrorMessage(m_db);
     }
     const bool zavrsen = PQpipelineSync(m_db) == 1;

@@ -41,7 +41,9 @@ namespace orsek::bench {
 /// floor from one backend process, which the system places on the
 /// machine's cores once for both, so that neither gains from where the
 /// other's process happened to run.
-inline PGconn* sesijaPrograma(const Connection& konekcija) { return postgres::postgresHandle(konekcija); }
+inline PGconn* sesijaPrograma(const Connection& konekcija) {
+  return postgres::postgresHandle(konekcija);
+}
 
 /// A plain writer to the database of a program's connection: through a
 /// sqlite3 connection of its own that SiroviUpis.h opens once, or libpq on
@@ -49,8 +51,10 @@ inline PGconn* sesijaPrograma(const Connection& konekcija) { return postgres::po
 class SirovPisac {
  public:
   explicit SirovPisac(const Connection& konekcija) {
-    if (konekcija.kind() == DbKind::Server) m_pg = std::make_unique<SiroviPostgres>(sesijaPrograma(konekcija));
-    else m_sqlite = std::make_unique<SiroviSqlite>(konekcija.database().databaseName());
+    if (konekcija.kind() == DbKind::Server)
+      m_pg = std::make_unique<SiroviPostgres>(sesijaPrograma(konekcija));
+    else
+      m_sqlite = std::make_unique<SiroviSqlite>(konekcija.database().databaseName());
   }
 
   /// The rows inserted in one transaction after `pre` (see SiroviSqlite::upisi).
@@ -106,8 +110,10 @@ class SirovoCitanje {
   /// read kept on the first call after it.
   const std::vector<SiroviRed>& redovi() {
     if (m_redovi.empty()) {
-      if (m_rezultat != nullptr) prepisiRezultat();
-      else prepisiSqlite();
+      if (m_rezultat != nullptr)
+        prepisiRezultat();
+      else
+        prepisiSqlite();
     }
     return m_redovi;
   }
@@ -145,9 +151,17 @@ class SirovoCitanje {
     for (size_t j = 0; j < m_vrste.size(); ++j) {
       const SqliteVrednost& kept = m_vrednosti[j];
       switch (m_vrste[j]) {
-        case SQLITE_NULL: v.vrsta = Procitano::Vrsta::Null; break;
-        case SQLITE_INTEGER: v.vrsta = Procitano::Vrsta::Ceo; v.ceo = kept.ceo; break;
-        case SQLITE_FLOAT: v.vrsta = Procitano::Vrsta::Broj; v.broj = kept.broj; break;
+        case SQLITE_NULL:
+          v.vrsta = Procitano::Vrsta::Null;
+          break;
+        case SQLITE_INTEGER:
+          v.vrsta = Procitano::Vrsta::Ceo;
+          v.ceo = kept.ceo;
+          break;
+        case SQLITE_FLOAT:
+          v.vrsta = Procitano::Vrsta::Broj;
+          v.broj = kept.broj;
+          break;
         default:
           v.vrsta = Procitano::Vrsta::Tekst;
           v.tekst = m_tekstovi.data() + kept.tekst.pocetak;
@@ -179,9 +193,14 @@ class SirovoCitanje {
         const int vrsta = sqlite3_column_type(s, i);
         SqliteVrednost v{};
         switch (vrsta) {
-          case SQLITE_NULL: break;
-          case SQLITE_INTEGER: v.ceo = sqlite3_column_int64(s, i); break;
-          case SQLITE_FLOAT: v.broj = sqlite3_column_double(s, i); break;
+          case SQLITE_NULL:
+            break;
+          case SQLITE_INTEGER:
+            v.ceo = sqlite3_column_int64(s, i);
+            break;
+          case SQLITE_FLOAT:
+            v.broj = sqlite3_column_double(s, i);
+            break;
           default: {
             const char* tekst = reinterpret_cast<const char*>(sqlite3_column_text(s, i));
             const int duzina = sqlite3_column_bytes(s, i);
@@ -256,7 +275,8 @@ class SirovoCitanje {
         const SqliteVrednost& kept = m_vrednosti[red * kolona + i];
         SirovaVrednost& v = vrednostiReda[i];
         switch (m_vrste[red * kolona + i]) {
-          case SQLITE_NULL: break;
+          case SQLITE_NULL:
+            break;
           case SQLITE_INTEGER:
             v.vrsta = SirovaVrednost::Vrsta::Ceo;
             v.ceo = kept.ceo;

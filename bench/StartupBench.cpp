@@ -20,13 +20,13 @@
 #include "BazaMerenja.h"
 #include "PodaciGenerisanja.h"
 #include "ProgramMerenja.h"
-#include "dialogs/UgradnjaProzora.h"
 #include "app/GridObracuna.h"
 #include "app/LinijeObracunaModel.h"
 #include "app/frmMain.h"
 #include "calculation/NapraviObracunRadnika.h"
 #include "calculation/PitanjaObracuna.h"
 #include "calculation/Stope.h"
+#include "dialogs/UgradnjaProzora.h"
 #include "foundation/Connection.h"
 #include "foundation/ConnectionString.h"
 #include "foundation/Globals.h"
@@ -121,7 +121,8 @@ class ObicanModel : public QAbstractTableModel {
       int rc;
       while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
         for (int k = 0; k < m_kolona; ++k)
-          dodaj(reinterpret_cast<const char*>(sqlite3_column_text(s, k)), static_cast<size_t>(sqlite3_column_bytes(s, k)));
+          dodaj(reinterpret_cast<const char*>(sqlite3_column_text(s, k)),
+                static_cast<size_t>(sqlite3_column_bytes(s, k)));
         ++m_redova;
       }
       ok = rc == SQLITE_DONE;
@@ -151,8 +152,7 @@ class ObicanModel : public QAbstractTableModel {
         for (int k = 0; k < m_kolona; ++k) m_naslovi << QString::fromUtf8(PQfname(r, k));
         m_redova = PQntuples(r);
         for (int red = 0; red < m_redova; ++red)
-          for (int k = 0; k < m_kolona; ++k)
-            dodaj(PQgetvalue(r, red, k), static_cast<size_t>(PQgetlength(r, red, k)));
+          for (int k = 0; k < m_kolona; ++k) dodaj(PQgetvalue(r, red, k), static_cast<size_t>(PQgetlength(r, red, k)));
       }
       PQclear(r);
     }
@@ -333,10 +333,11 @@ int merenja(int argc, char** argv) {
   test::installRecordingMessageHandler();
   const QString ovaj = QCoreApplication::applicationFilePath();
   bool uredu = true;
-  std::printf("Start-up to the painted main window of a company of %d employees with a closed run, against a plain\n"
-              "QTableView over the same rows read through sqlite3/libpq; each start a process of its own\n"
-              "(goal: ratio <= %.0f, resident memory < %.0f MB)\n",
-              kRadnika, kCilj, kNajviseMb);
+  std::printf(
+      "Start-up to the painted main window of a company of %d employees with a closed run, against a plain\n"
+      "QTableView over the same rows read through sqlite3/libpq; each start a process of its own\n"
+      "(goal: ratio <= %.0f, resident memory < %.0f MB)\n",
+      kRadnika, kCilj, kNajviseMb);
   std::printf("%-11s %7s %12s %12s %7s %7s %10s %10s %10s  %s\n", "engine", "rounds", "program [ms]", "plain [ms]",
               "min", "median", "RSS [MB]", "HWM [MB]", "plain RSS", "result");
   std::fflush(stdout);

@@ -16,7 +16,8 @@ bool DopuniKarton(Connection& k) {
   if (!t.isActive()) return false;
   if (!bolovanje) {
     for (const char* kolona : {"BolovanjeSati", "Bolovanje"})
-      if (!k.execute(QStringLiteral("ALTER TABLE Karton ADD %1 NUMERIC(19,4) NULL DEFAULT 0").arg(QLatin1String(kolona))))
+      if (!k.execute(
+              QStringLiteral("ALTER TABLE Karton ADD %1 NUMERIC(19,4) NULL DEFAULT 0").arg(QLatin1String(kolona))))
         return false;
   }
   if (id && !k.execute(QStringLiteral("ALTER TABLE Karton RENAME COLUMN id TO Radnik"))) return false;
@@ -33,13 +34,14 @@ IshodPrepisa PrepisUKarton(Connection& k) {
   };
   Transaction t(k);
   if (!t.isActive()) return neuspeh();
-  Statement izvor(k, QStringLiteral(
-                         "SELECT Obracun0.Godina, Obracun0.Mesec, Obracun.Radnik, SUM(Obracun.Neto), SUM(Obracun.Bruto), "
-                         "SUM(Obracun.RedovanRadSati + Obracun.PraznikSati + Obracun.GodisnjiSati), "
-                         "SUM(Obracun.BolovanjeOd60Sati) + SUM(Obracun.BolovanjeDo60Sati) + SUM(Obracun.PorodiljeSati), "
-                         "SUM(Obracun.BolovanjeOd60) + SUM(Obracun.BolovanjeDo60) + SUM(Obracun.Porodilje) "
-                         "FROM Obracun0 LEFT JOIN Obracun ON Obracun0.Broj = Obracun.Broj "
-                         "GROUP BY Obracun0.Godina, Obracun0.Mesec, Obracun.Radnik"));
+  Statement izvor(
+      k,
+      QStringLiteral("SELECT Obracun0.Godina, Obracun0.Mesec, Obracun.Radnik, SUM(Obracun.Neto), SUM(Obracun.Bruto), "
+                     "SUM(Obracun.RedovanRadSati + Obracun.PraznikSati + Obracun.GodisnjiSati), "
+                     "SUM(Obracun.BolovanjeOd60Sati) + SUM(Obracun.BolovanjeDo60Sati) + SUM(Obracun.PorodiljeSati), "
+                     "SUM(Obracun.BolovanjeOd60) + SUM(Obracun.BolovanjeDo60) + SUM(Obracun.Porodilje) "
+                     "FROM Obracun0 LEFT JOIN Obracun ON Obracun0.Broj = Obracun.Broj "
+                     "GROUP BY Obracun0.Godina, Obracun0.Mesec, Obracun.Radnik"));
   if (!izvor.execute()) return neuspeh();
   Statement izmena(k, QStringLiteral("UPDATE Karton SET Sif_sati = '001', sati = ?, iznos = ?, bruto = ?, "
                                      "BolovanjeSati = ?, Bolovanje = ? WHERE Radnik = ? AND god = ? AND mes = ?"));
@@ -54,8 +56,8 @@ IshodPrepisa PrepisUKarton(Connection& k) {
       ++ishod.preskoceno;
       continue;
     }
-    const QVariantList vrednosti{iznos(izvor.value(5)), iznos(izvor.value(3)),       iznos(izvor.value(4)),
-                                 iznos(izvor.value(6)), iznos(izvor.value(7)),       izvor.value(2).toString(),
+    const QVariantList vrednosti{iznos(izvor.value(5)),     iznos(izvor.value(3)),    iznos(izvor.value(4)),
+                                 iznos(izvor.value(6)),     iznos(izvor.value(7)),    izvor.value(2).toString(),
                                  izvor.value(0).toString(), izvor.value(1).toString()};
     if (!izmena.execute(vrednosti)) return neuspeh();
     if (izmena.rowsAffected() == 0 && !dodaj.execute(vrednosti)) return neuspeh();
@@ -67,8 +69,9 @@ IshodPrepisa PrepisUKarton(Connection& k) {
 }
 
 UpitKartona UpitPogledaKartona(PogledKartona pogled, const QString& godina, const QString& radnik) {
-  const QString zbir = QStringLiteral("SELECT SUM(sati), SUM(iznos), SUM(bruto), SUM(BolovanjeSati) AS BolovanjeSati, "
-                                      "SUM(Bolovanje) AS BolovanjeBruto FROM Karton WHERE god = ?");
+  const QString zbir = QStringLiteral(
+      "SELECT SUM(sati), SUM(iznos), SUM(bruto), SUM(BolovanjeSati) AS BolovanjeSati, "
+      "SUM(Bolovanje) AS BolovanjeBruto FROM Karton WHERE god = ?");
   switch (pogled) {
     case PogledKartona::Kartoni:
       return {QStringLiteral("SELECT Radnik.Radnik, Radnik.Prezime, Radnik.Ime, Karton.mes AS Mesec, Karton.sati AS "
@@ -103,12 +106,20 @@ const std::array<const char*, 5>& KoloneZbirovaKartona() {
 
 QString NaslovKoloneKartona(const QString& polje) {
   // The server gives the names in small letters.
-  static const std::pair<const char*, const char*> naslovi[] = {
-      {"god", "Godina"},     {"mes", "Mesec"},         {"iznos", "Neto"},
-      {"Bolovanje", "BolovanjeBruto"}, {"Radnik", "Radnik"}, {"Prezime", "Prezime"},
-      {"Ime", "Ime"},        {"Godina", "Godina"},     {"Mesec", "Mesec"},
-      {"Sati", "Sati"},      {"Neto", "Neto"},         {"Bruto", "Bruto"},
-      {"BolovanjeSati", "BolovanjeSati"}, {"BolovanjeBruto", "BolovanjeBruto"}};
+  static const std::pair<const char*, const char*> naslovi[] = {{"god", "Godina"},
+                                                                {"mes", "Mesec"},
+                                                                {"iznos", "Neto"},
+                                                                {"Bolovanje", "BolovanjeBruto"},
+                                                                {"Radnik", "Radnik"},
+                                                                {"Prezime", "Prezime"},
+                                                                {"Ime", "Ime"},
+                                                                {"Godina", "Godina"},
+                                                                {"Mesec", "Mesec"},
+                                                                {"Sati", "Sati"},
+                                                                {"Neto", "Neto"},
+                                                                {"Bruto", "Bruto"},
+                                                                {"BolovanjeSati", "BolovanjeSati"},
+                                                                {"BolovanjeBruto", "BolovanjeBruto"}};
   for (const auto& [ime, naslov] : naslovi)
     if (polje.compare(QLatin1String(ime), Qt::CaseInsensitive) == 0) return QLatin1String(naslov);
   return polje;

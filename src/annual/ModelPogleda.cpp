@@ -42,7 +42,8 @@ QVariant ModelPogleda::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || m_rs == nullptr || m_izvor.value(index.column(), -1) < 0) return {};
   const QVariant v = RecordView(*m_rs, index.row()).value(m_izvor[index.column()]);
   if (role == Qt::EditRole) return v;
-  if (role == Qt::TextAlignmentRole) return index.column() >= 7 ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant();
+  if (role == Qt::TextAlignmentRole)
+    return index.column() >= 7 ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant();
   if (role != Qt::DisplayRole || v.isNull()) return {};
   if (m_kolone[index.column()].datum) {
     if (const std::optional<QDate> d = kaoDatum(v)) return FormatPrograma::datum(*d);

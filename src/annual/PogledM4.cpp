@@ -11,9 +11,10 @@ const char* const kNemaBruto97 = "SUM(CASE WHEN OsnovID <> 97 THEN IOPPD.Bruto E
 
 /// The sums of the tax and the contributions of a view over IOPPD.
 QString sumeDoprinosa() {
-  return QStringLiteral("SUM(IOPPD.Porez) AS Porez, SUM(IOPPD.PIO) AS PIO, SUM(IOPPD.Zdravstvo) AS Zdravstvo, "
-                        "SUM(IOPPD.Nezaposleni) AS Nezaposleni, SUM(IOPPD.PPIO) AS PPIO, SUM(IOPPD.PZdravstvo) AS "
-                        "PZdravstvo, SUM(IOPPD.PNezaposleni) AS PNezaposleni, SUM(IOPPD.PFondRada) AS PFondRada");
+  return QStringLiteral(
+      "SUM(IOPPD.Porez) AS Porez, SUM(IOPPD.PIO) AS PIO, SUM(IOPPD.Zdravstvo) AS Zdravstvo, "
+      "SUM(IOPPD.Nezaposleni) AS Nezaposleni, SUM(IOPPD.PPIO) AS PPIO, SUM(IOPPD.PZdravstvo) AS "
+      "PZdravstvo, SUM(IOPPD.PNezaposleni) AS PNezaposleni, SUM(IOPPD.PFondRada) AS PFondRada");
 }
 
 QString bruto(VarijantaM4 v) {
@@ -76,10 +77,14 @@ bool KolonaVidljiva(PogledM4 pogled, int kolona, bool korekcija) {
 
 QString IzvestajPogleda(PogledM4 pogled) {
   switch (pogled) {
-    case PogledM4::PoRadnicima: return QStringLiteral("M4_2");
-    case PogledM4::PoMjesecima: return QStringLiteral("M4_0");
-    case PogledM4::M4Obrazac: return QStringLiteral("M4");
-    case PogledM4::RadnikPoMjesecima: return QStringLiteral("M4_1");
+    case PogledM4::PoRadnicima:
+      return QStringLiteral("M4_2");
+    case PogledM4::PoMjesecima:
+      return QStringLiteral("M4_0");
+    case PogledM4::M4Obrazac:
+      return QStringLiteral("M4");
+    case PogledM4::RadnikPoMjesecima:
+      return QStringLiteral("M4_1");
   }
   return QStringLiteral("M4");
 }
@@ -91,21 +96,22 @@ UpitM4 UpitPogledaM4(VarijantaM4 v, PogledM4 pogled, const QString& godina, cons
     case PogledM4::M4Obrazac:
       return {QStringLiteral("SELECT M4.*, 0.00 AS Invalidi FROM M4 WHERE Godina = ? ORDER BY Radnik"), {godina}};
     case PogledM4::PoRadnicima:
-      return {QStringLiteral("SELECT IOPPD.Godina, IOPPD.Radnik, IOPPD.PrezimeIIme, IOPPD.PIB, MIN(IOPPD.PeriodOd) AS "
-                             "PeriodOd, MAX(IOPPD.PeriodDo) AS PeriodDo, SUM(IOPPD.Bruto) AS Bruto, SUM(IOPPD.PIO) AS "
-                             "PIO, SUM(IOPPD.PPIO) AS PPIO, 0.00 AS Invalidi%1 FROM IOPPD WHERE (PIO <> 0 OR PPIO <> 0) "
-                             "AND Godina = ?%2 GROUP BY IOPPD.Godina, IOPPD.Radnik, IOPPD.PrezimeIIme, IOPPD.PIB "
-                             "ORDER BY IOPPD.Godina, IOPPD.Radnik")
-                  .arg(ioppd ? QStringLiteral(", 1.00 AS KorekcijaStaza") : QString(),
-                       ioppd ? QStringLiteral(" AND OsnovID NOT IN (97, 48)") : QString()),
-              {godina}};
+      return {
+          QStringLiteral("SELECT IOPPD.Godina, IOPPD.Radnik, IOPPD.PrezimeIIme, IOPPD.PIB, MIN(IOPPD.PeriodOd) AS "
+                         "PeriodOd, MAX(IOPPD.PeriodDo) AS PeriodDo, SUM(IOPPD.Bruto) AS Bruto, SUM(IOPPD.PIO) AS "
+                         "PIO, SUM(IOPPD.PPIO) AS PPIO, 0.00 AS Invalidi%1 FROM IOPPD WHERE (PIO <> 0 OR PPIO <> 0) "
+                         "AND Godina = ?%2 GROUP BY IOPPD.Godina, IOPPD.Radnik, IOPPD.PrezimeIIme, IOPPD.PIB "
+                         "ORDER BY IOPPD.Godina, IOPPD.Radnik")
+              .arg(ioppd ? QStringLiteral(", 1.00 AS KorekcijaStaza") : QString(),
+                   ioppd ? QStringLiteral(" AND OsnovID NOT IN (97, 48)") : QString()),
+          {godina}};
     case PogledM4::PoMjesecima:
-      return {QStringLiteral("SELECT IOPPD.Godina, IOPPD.Mjesec, %1, %2, IOPDobr.Iznos AS Invalidi%3 FROM IOPPD "
-                             "INNER JOIN IOPDobr ON IOPPD.ZaglavljeID = IOPDobr.ZaglavljeID WHERE IOPPD.Godina = ?%4 "
-                             "GROUP BY IOPPD.Godina, IOPPD.Mjesec, IOPDobr.Iznos ORDER BY IOPPD.Godina, IOPPD.Mjesec")
-                  .arg(bruto(v), sumeDoprinosa(), ioppd ? QStringLiteral(", 1.00 AS KorekcijaStaza") : QString(),
-                       bez48),
-              {godina}};
+      return {
+          QStringLiteral("SELECT IOPPD.Godina, IOPPD.Mjesec, %1, %2, IOPDobr.Iznos AS Invalidi%3 FROM IOPPD "
+                         "INNER JOIN IOPDobr ON IOPPD.ZaglavljeID = IOPDobr.ZaglavljeID WHERE IOPPD.Godina = ?%4 "
+                         "GROUP BY IOPPD.Godina, IOPPD.Mjesec, IOPDobr.Iznos ORDER BY IOPPD.Godina, IOPPD.Mjesec")
+              .arg(bruto(v), sumeDoprinosa(), ioppd ? QStringLiteral(", 1.00 AS KorekcijaStaza") : QString(), bez48),
+          {godina}};
     case PogledM4::RadnikPoMjesecima: {
       QVariantList p{godina};
       QString sql;
@@ -115,18 +121,20 @@ UpitM4 UpitPogledaM4(VarijantaM4 v, PogledM4 pogled, const QString& godina, cons
         // of the month's runs, so that a month of two runs counts each
         // report row once; the month is one row even where its runs wrote
         // the name or personal number differently.
-        sql = QStringLiteral("SELECT IOPPD.Godina, IOPPD.Mjesec, IOPPD.Radnik, MAX(IOPPD.PrezimeIIme) AS PrezimeIIme, "
-                             "MAX(IOPPD.PIB) AS PIB, %1, %2, 0.00 AS Invalidi, MAX(kor.KorekcijaStaza) AS "
-                             "KorekcijaStaza FROM IOPPD LEFT JOIN (SELECT st.Radnik, o.Mesec, o.Godina, "
-                             "MAX(st.Fond * 1.0 / NULLIF(o.Fond, 0)) AS KorekcijaStaza FROM Obracun0 o INNER JOIN "
-                             "Obracun st ON o.Broj = st.Broj WHERE o.Godina = ? GROUP BY st.Radnik, o.Mesec, o.Godina) "
-                             "kor ON IOPPD.Godina = kor.Godina AND IOPPD.Mjesec = kor.Mesec AND IOPPD.Radnik = "
-                             "kor.Radnik WHERE IOPPD.Godina = ? AND OsnovID <> 48")
+        sql = QStringLiteral(
+                  "SELECT IOPPD.Godina, IOPPD.Mjesec, IOPPD.Radnik, MAX(IOPPD.PrezimeIIme) AS PrezimeIIme, "
+                  "MAX(IOPPD.PIB) AS PIB, %1, %2, 0.00 AS Invalidi, MAX(kor.KorekcijaStaza) AS "
+                  "KorekcijaStaza FROM IOPPD LEFT JOIN (SELECT st.Radnik, o.Mesec, o.Godina, "
+                  "MAX(st.Fond * 1.0 / NULLIF(o.Fond, 0)) AS KorekcijaStaza FROM Obracun0 o INNER JOIN "
+                  "Obracun st ON o.Broj = st.Broj WHERE o.Godina = ? GROUP BY st.Radnik, o.Mesec, o.Godina) "
+                  "kor ON IOPPD.Godina = kor.Godina AND IOPPD.Mjesec = kor.Mesec AND IOPPD.Radnik = "
+                  "kor.Radnik WHERE IOPPD.Godina = ? AND OsnovID <> 48")
                   .arg(bruto(v), sumeDoprinosa());
         p << godina;
       } else {
-        sql = QStringLiteral("SELECT IOPPD.Godina, IOPPD.Mjesec, IOPPD.Radnik, IOPPD.PrezimeIIme, IOPPD.PIB, %1, %2, "
-                             "0.00 AS Invalidi FROM IOPPD WHERE IOPPD.Godina = ?")
+        sql = QStringLiteral(
+                  "SELECT IOPPD.Godina, IOPPD.Mjesec, IOPPD.Radnik, IOPPD.PrezimeIIme, IOPPD.PIB, %1, %2, "
+                  "0.00 AS Invalidi FROM IOPPD WHERE IOPPD.Godina = ?")
                   .arg(bruto(v), sumeDoprinosa());
       }
       if (!radnik.isEmpty()) {
@@ -155,9 +163,10 @@ std::optional<std::map<int, Money>> ZbiroviM4(Connection& k, VarijantaM4 v, Pogl
   } else {
     const bool poRadnicima = pogled == PogledM4::PoRadnicima;
     const QString g = poRadnicima ? QStringLiteral("s.Godina") : QStringLiteral("z.Godina");
-    QString sql = QStringLiteral("SELECT %1, %2, SUM(s.Porez), SUM(s.PIO), SUM(s.Zdravstvo), SUM(s.Nezaposleni), "
-                                 "SUM(s.PPIO), SUM(s.PZdravstvo), SUM(s.PNezaposleni), SUM(s.PFondRada) FROM IOPPD s "
-                                 "INNER JOIN IOPDobr z ON s.ZaglavljeID = z.ZaglavljeID WHERE %1 = ?")
+    QString sql = QStringLiteral(
+                      "SELECT %1, %2, SUM(s.Porez), SUM(s.PIO), SUM(s.Zdravstvo), SUM(s.Nezaposleni), "
+                      "SUM(s.PPIO), SUM(s.PZdravstvo), SUM(s.PNezaposleni), SUM(s.PFondRada) FROM IOPPD s "
+                      "INNER JOIN IOPDobr z ON s.ZaglavljeID = z.ZaglavljeID WHERE %1 = ?")
                       .arg(g, ioppd ? QStringLiteral("SUM(CASE WHEN s.OsnovID <> 97 THEN s.Bruto ELSE 0.00 END)")
                                     : QStringLiteral("SUM(s.Bruto)"));
     u.parametri << godina;

@@ -5,10 +5,10 @@
 #include "foundation/BulkInsert.h"
 #include "foundation/Connection.h"
 #include "foundation/ErrorReport.h"
+#include "foundation/PorukaNeuspeha.h"
 #include "foundation/SqlDialect.h"
 #include "foundation/SqlTipovi.h"
 #include "foundation/Statement.h"
-#include "foundation/PorukaNeuspeha.h"
 #include "foundation/Transaction.h"
 
 #include <QHash>
@@ -19,8 +19,8 @@
 #include <algorithm>
 #include <functional>
 #include <iterator>
-#include <tuple>
 #include <map>
+#include <tuple>
 #include <vector>
 
 namespace orsek {
@@ -37,7 +37,9 @@ struct RedM4 {
 };
 
 /// A whole number from a value with decimals, halves to the even neighbour.
-int zaokruzi(const Money& m) { return static_cast<int>(m.rounded(0).wholeUnits()); }
+int zaokruzi(const Money& m) {
+  return static_cast<int>(m.rounded(0).wholeUnits());
+}
 
 /// The same month and day in another year; 29 February becomes the 28th in a
 /// year without it.
@@ -47,9 +49,13 @@ QDate uGodinu(const QDate& d, int godina) {
   return u.isValid() ? u : QDate(godina, d.month(), QDate(godina, d.month(), 1).daysInMonth());
 }
 
-QVariant datum(const std::optional<QDate>& d) { return d ? QVariant(*d) : QVariant(); }
+QVariant datum(const std::optional<QDate>& d) {
+  return d ? QVariant(*d) : QVariant();
+}
 
-QVariant novac(const std::optional<Money>& m) { return m ? QVariant::fromValue(*m) : QVariant(); }
+QVariant novac(const std::optional<Money>& m) {
+  return m ? QVariant::fromValue(*m) : QVariant();
+}
 
 std::optional<Money> iznosIliNista(const QVariant& v) {
   if (v.isNull()) return std::nullopt;
@@ -72,10 +78,21 @@ struct KolonaM4 {
   const char* tip;
 };
 constexpr KolonaM4 kKoloneM4[] = {
-    {"Godina", "TEXT"},        {"Radnik", "TEXT"},         {"PrezimeIIme", "TEXT"},       {"PIB", "TEXT"},
-    {"PeriodOd", "DATE"},      {"PeriodDo", "DATE"},       {"Meseci", "INTEGER"},         {"Dana", "INTEGER"},
-    {"Bruto", "NUMERIC"},      {"Doprinos", "NUMERIC"},    {"BrutoNaknade", "NUMERIC"},   {"DoprinosNaknada", "NUMERIC"},
-    {"KorekcijaStaza", "NUMERIC"}, {"MeseciUk", "INTEGER"}, {"DanaUk", "INTEGER"},
+    {"Godina", "TEXT"},
+    {"Radnik", "TEXT"},
+    {"PrezimeIIme", "TEXT"},
+    {"PIB", "TEXT"},
+    {"PeriodOd", "DATE"},
+    {"PeriodDo", "DATE"},
+    {"Meseci", "INTEGER"},
+    {"Dana", "INTEGER"},
+    {"Bruto", "NUMERIC"},
+    {"Doprinos", "NUMERIC"},
+    {"BrutoNaknade", "NUMERIC"},
+    {"DoprinosNaknada", "NUMERIC"},
+    {"KorekcijaStaza", "NUMERIC"},
+    {"MeseciUk", "INTEGER"},
+    {"DanaUk", "INTEGER"},
 };
 constexpr int kBrojKolonaM4 = static_cast<int>(std::size(kKoloneM4));
 
@@ -135,13 +152,16 @@ class NizoviKolona {
     // Numbers and days need no quotes; text is quoted with its quotes and
     // backslashes escaped.
     switch (vrednost.metaType().id()) {
-      case QMetaType::Int: niz += QString::number(*static_cast<const int*>(vrednost.constData())); return;
+      case QMetaType::Int:
+        niz += QString::number(*static_cast<const int*>(vrednost.constData()));
+        return;
       case QMetaType::QDate: {
         const QDate d = *static_cast<const QDate*>(vrednost.constData());
         niz += d.isValid() ? d.toString(Qt::ISODate) : QStringLiteral("NULL");
         return;
       }
-      case QMetaType::QString: break;
+      case QMetaType::QString:
+        break;
       default:
         if (vrednost.metaType() == QMetaType::fromType<Money>()) {
           niz += static_cast<const Money*>(vrednost.constData())->toSqlText();
@@ -234,35 +254,36 @@ std::optional<QHash<QString, Money>> faktoriKorekcije(Connection& k, const QStri
   // his working time: its fund is cut to his days, which the period of his
   // report rows already counts.
   const QString doKolona = server ? QStringLiteral("o.\"do\"") : QStringLiteral("o.Do");
-  const QString radio =
-      QStringLiteral("(COALESCE(st.Status, 1) <> 0 OR COALESCE(st.Fond, 1) <> 0) AND (r.DatumZaposlenja IS NULL "
-                     "OR o.Od IS NULL OR r.DatumZaposlenja <= o.Od) AND (r.DatumDo IS NULL OR %1 IS NULL OR "
-                     "r.DatumDo >= %1)")
-          .arg(doKolona);
+  const QString radio = QStringLiteral(
+                            "(COALESCE(st.Status, 1) <> 0 OR COALESCE(st.Fond, 1) <> 0) AND (r.DatumZaposlenja IS NULL "
+                            "OR o.Od IS NULL OR r.DatumZaposlenja <= o.Od) AND (r.DatumDo IS NULL OR %1 IS NULL OR "
+                            "r.DatumDo >= %1)")
+                            .arg(doKolona);
   const QString sql =
-      server
-          ? QStringLiteral("SELECT st.Radnik, SUM(CASE WHEN %1 THEN 1 ELSE 0 END), SUM(CASE WHEN %1 THEN "
-                           "ROUND(st.Fond * 1.0 / o.Fond, 4) END), COUNT(*) FROM Obracun0 o INNER JOIN Obracun st ON "
-                           "o.Broj = st.Broj LEFT JOIN Radnik r ON r.Radnik = st.Radnik WHERE o.Godina = ? AND "
-                           "o.Fond > 0 AND %2 GROUP BY st.Radnik "
-                           "HAVING SUM(CASE WHEN %1 THEN 1 ELSE 0 END) > 0")
-                .arg(izvan, radio)
-          // An empty line is off the run's fund, so it is among the grouped
-          // lines and is taken off the count of all the employee's lines there.
-          : QStringLiteral("SELECT st.Radnik, SUM(CASE WHEN %2 THEN 1 ELSE 0 END), SUM(CASE WHEN %2 THEN "
-                           "ROUND(st.Fond * 1.0 / o.Fond, 4) END), (SELECT COUNT(*) FROM Obracun0 p CROSS JOIN "
-                           "Obracun s WHERE p.Broj = s.Broj AND p.Godina = ? AND p.Fond > 0 AND s.Radnik = "
-                           "st.Radnik) - SUM(CASE WHEN %2 THEN 0 ELSE 1 END) FROM Obracun0 o INNER JOIN Obracun st "
-                           "ON o.Broj = st.Broj LEFT JOIN Radnik r ON r.Radnik = st.Radnik WHERE o.Godina = ? AND "
-                           "o.Fond > 0 AND %1 GROUP BY st.Radnik")
-                .arg(izvan, radio);
+      server ? QStringLiteral(
+                   "SELECT st.Radnik, SUM(CASE WHEN %1 THEN 1 ELSE 0 END), SUM(CASE WHEN %1 THEN "
+                   "ROUND(st.Fond * 1.0 / o.Fond, 4) END), COUNT(*) FROM Obracun0 o INNER JOIN Obracun st ON "
+                   "o.Broj = st.Broj LEFT JOIN Radnik r ON r.Radnik = st.Radnik WHERE o.Godina = ? AND "
+                   "o.Fond > 0 AND %2 GROUP BY st.Radnik "
+                   "HAVING SUM(CASE WHEN %1 THEN 1 ELSE 0 END) > 0")
+                   .arg(izvan, radio)
+             // An empty line is off the run's fund, so it is among the grouped
+             // lines and is taken off the count of all the employee's lines there.
+             : QStringLiteral(
+                   "SELECT st.Radnik, SUM(CASE WHEN %2 THEN 1 ELSE 0 END), SUM(CASE WHEN %2 THEN "
+                   "ROUND(st.Fond * 1.0 / o.Fond, 4) END), (SELECT COUNT(*) FROM Obracun0 p CROSS JOIN "
+                   "Obracun s WHERE p.Broj = s.Broj AND p.Godina = ? AND p.Fond > 0 AND s.Radnik = "
+                   "st.Radnik) - SUM(CASE WHEN %2 THEN 0 ELSE 1 END) FROM Obracun0 o INNER JOIN Obracun st "
+                   "ON o.Broj = st.Broj LEFT JOIN Radnik r ON r.Radnik = st.Radnik WHERE o.Godina = ? AND "
+                   "o.Fond > 0 AND %1 GROUP BY st.Radnik")
+                   .arg(izvan, radio);
   Statement upit(k, sql);
   if (!upit.execute(server ? QVariantList{godina} : QVariantList{godina, godina})) return std::nullopt;
   QHash<QString, Money> faktori;
   while (upit.next()) {
     const int linija = upit.value(3).toInt();
-    const Money zbir = Money::fromVariant(upit.value(2)).value_or(Money()) +
-                       Money::fromUnits(linija - upit.value(1).toInt());
+    const Money zbir =
+        Money::fromVariant(upit.value(2)).value_or(Money()) + Money::fromUnits(linija - upit.value(1).toInt());
     const Money f = FaktorKorekcijeStaza(linija, zbir);
     if (f > Money()) faktori.insert(upit.value(0).toString(), f);
   }
@@ -270,7 +291,9 @@ std::optional<QHash<QString, Money>> faktoriKorekcije(Connection& k, const QStri
 }
 
 /// Every pair of blanks made one, in one pass from the left (three become two).
-QString jedanRazmak(QString ime) { return ime.replace(QStringLiteral("  "), QStringLiteral(" ")); }
+QString jedanRazmak(QString ime) {
+  return ime.replace(QStringLiteral("  "), QStringLiteral(" "));
+}
 
 /// The employees' names without trailing blanks, each correction logged.
 bool skratiImena(Connection& k) {
@@ -526,7 +549,6 @@ bool PripremiTabeluM4(Connection& k) {
 
 IshodPopuneM4 PopuniM4(Connection& k, const QString& godina, Napredak* napredak) {
   return popuni(k, godina, napredak, [&](std::vector<RedM4>& redovi, IshodPopuneM4& ishod) {
-
     if (!skratiImena(k)) {
       neuspeh(ishod, k);
       return false;
@@ -541,8 +563,9 @@ IshodPopuneM4 PopuniM4(Connection& k, const QString& godina, Napredak* napredak)
     QStringList obrnuti;
     for (RedM4& r : *izIOPPD) {
       if (!periodUGodini(r, g)) {
-        obrnuti << QStringLiteral("%1 (%2 - %3)").arg(r.Radnik, r.PeriodOd->toString(QStringLiteral("dd.MM.yyyy")),
-                                                      r.PeriodDo->toString(QStringLiteral("dd.MM.yyyy")));
+        obrnuti << QStringLiteral("%1 (%2 - %3)")
+                       .arg(r.Radnik, r.PeriodOd->toString(QStringLiteral("dd.MM.yyyy")),
+                            r.PeriodDo->toString(QStringLiteral("dd.MM.yyyy")));
         continue;
       }
       if (r.PeriodOd) r.staz = StazM4IzPerioda(*r.PeriodOd, *r.PeriodDo);

@@ -4,8 +4,8 @@
 // monthly IOPPD reports and the run lines of the year, or, for the years
 // before 2011, from the OPD3 year totals.
 
-#include "foundation/Napredak.h"
 #include "foundation/Money.h"
+#include "foundation/Napredak.h"
 
 #include <QDate>
 #include <QString>

@@ -14,9 +14,8 @@ QString SqlTabeleM4(DbKind kind) {
     << KolonaTekstaSql("PrezimeIIme", 50) << KolonaTekstaSql("PIB", 13) << KolonaSql("PeriodOd", datum)
     << KolonaSql("PeriodDo", datum) << QStringLiteral("Meseci INTEGER") << QStringLiteral("Dana INTEGER")
     << KolonaSql("Bruto", novac) << KolonaSql("Doprinos", novac) << KolonaSql("BrutoNaknade", novac)
-    << KolonaSql("DoprinosNaknada", novac) << KolonaSql("KorekcijaStaza", novac)
-    << QStringLiteral("MeseciUk INTEGER") << QStringLiteral("DanaUk INTEGER")
-    << QStringLiteral("CONSTRAINT PK_M4 PRIMARY KEY (Godina, Radnik)");
+    << KolonaSql("DoprinosNaknada", novac) << KolonaSql("KorekcijaStaza", novac) << QStringLiteral("MeseciUk INTEGER")
+    << QStringLiteral("DanaUk INTEGER") << QStringLiteral("CONSTRAINT PK_M4 PRIMARY KEY (Godina, Radnik)");
   return KreirajTabeluSql(QStringLiteral("M4"), k);
 }
 

@@ -71,7 +71,8 @@ frmKarton::frmKarton(Connection& konekcija, QWidget* parent) : QDialog(parent), 
   }
   gore->setColumnStretch(6, 1);
   for (int i = 0; i < 4; ++i)
-    connect(dugme(QStringLiteral("cmdKarton%1").arg(i)), &QPushButton::clicked, this, [this, i] { cmdKarton_Click(i); });
+    connect(dugme(QStringLiteral("cmdKarton%1").arg(i)), &QPushButton::clicked, this,
+            [this, i] { cmdKarton_Click(i); });
   connect(dugme(QStringLiteral("cmdStampa")), &QPushButton::clicked, this, [this] { cmdStampa_Click(); });
   connect(dugme(QStringLiteral("cmdIzlaz")), &QPushButton::clicked, this, &QDialog::reject);
 
@@ -99,7 +100,9 @@ frmKarton::~frmKarton() {
   m_rs.close();
 }
 
-QPushButton* frmKarton::dugme(const QString& ime) const { return findChild<QPushButton*>(ime); }
+QPushButton* frmKarton::dugme(const QString& ime) const {
+  return findChild<QPushButton*>(ime);
+}
 
 QString frmKarton::podnozje(const QString& kolona) const {
   for (int c = 0; c < m_model->columnCount(); ++c)
@@ -187,15 +190,16 @@ void frmKarton::prikazi(PogledKartona pogled) {
     const QString naslovKolone = m_model->headerData(c, Qt::Horizontal).toString();
     for (std::size_t i = 0; i < kolone.size(); ++i) {
       if (naslovKolone != QLatin1String(kolone[i]) || zbir.eof() || zbir.value(static_cast<int>(i)).isNull()) continue;
-      m_podnozje->postavi(c, FormatPrograma::iznos(Money::fromVariant(zbir.value(static_cast<int>(i))).value_or(Money())));
+      m_podnozje->postavi(c,
+                          FormatPrograma::iznos(Money::fromVariant(zbir.value(static_cast<int>(i))).value_or(Money())));
     }
   }
   m_grid->setFocus();
 }
 
 void frmKarton::prepis() {
-  if (poruka(QStringLiteral("Prepis podataka iz obracuna u kartone radnika"), vbYesNo, QStringLiteral("Podaci za M4")) !=
-      vbYes)
+  if (poruka(QStringLiteral("Prepis podataka iz obracuna u kartone radnika"), vbYesNo,
+             QStringLiteral("Podaci za M4")) != vbYes)
     return;
   const IshodPrepisa ishod = PrepisUKarton(m_konekcija);
   if (!ishod.uspeh) {
@@ -206,6 +210,8 @@ void frmKarton::prepis() {
   poruka(QStringLiteral("Zavrsen prepis podataka"), vbOKOnly, QString());
 }
 
-void frmKarton::cmdStampa_Click() { stampaTabele(*m_grid, m_naslov); }
+void frmKarton::cmdStampa_Click() {
+  stampaTabele(*m_grid, m_naslov);
+}
 
 }  // namespace orsek

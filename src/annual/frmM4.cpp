@@ -5,12 +5,12 @@
 #include "annual/PodnozjeGrida.h"
 #include "annual/PopunaM4.h"
 #include "dialogs/RadUToku.h"
+#include "dialogs/SirinaPolja.h"
+#include "dialogs/frmDialog.h"
 #include "foundation/Connection.h"
 #include "foundation/ErrorReport.h"
 #include "foundation/Globals.h"
 #include "foundation/Money.h"
-#include "dialogs/SirinaPolja.h"
-#include "dialogs/frmDialog.h"
 #include "presentation/Izvestaji.h"
 #include "presentation/clsGrid.h"
 #include "presentation/frmIzvestaji.h"
@@ -157,11 +157,17 @@ void frmM4::napraviProzor() {
   for (QWidget* w : std::initializer_list<QWidget*>{m_txtGodina, m_txtRadnik, m_grid}) w->installEventFilter(this);
 }
 
-QPushButton* frmM4::dugme(const QString& ime) const { return findChild<QPushButton*>(ime); }
+QPushButton* frmM4::dugme(const QString& ime) const {
+  return findChild<QPushButton*>(ime);
+}
 
-QString frmM4::podnozje(int kolona) const { return m_podnozje->tekst(kolona); }
+QString frmM4::podnozje(int kolona) const {
+  return m_podnozje->tekst(kolona);
+}
 
-int frmM4::pitaj(const QString& tekst, int stil, const QString& naslov) { return poruka(tekst, stil, naslov); }
+int frmM4::pitaj(const QString& tekst, int stil, const QString& naslov) {
+  return poruka(tekst, stil, naslov);
+}
 
 void frmM4::Prikaz(const QString& obrazac) {
   setWindowTitle(QStringLiteral("Obrazac ") + obrazac);
@@ -175,7 +181,8 @@ bool frmM4::otvori(const UpitM4& upit) {
   m_model->odvezi();
   m_rs.close();
   if (!m_rs.open(m_konekcija, upit.sql, upit.parametri)) return false;
-  if (m_pogled == PogledM4::M4Obrazac) m_rs.setUpdateTarget(QStringLiteral("M4"), {QStringLiteral("Godina"), QStringLiteral("Radnik")});
+  if (m_pogled == PogledM4::M4Obrazac)
+    m_rs.setUpdateTarget(QStringLiteral("M4"), {QStringLiteral("Godina"), QStringLiteral("Radnik")});
   return true;
 }
 
@@ -206,7 +213,8 @@ void frmM4::PrikaziPodatkeM4() {
       }
     }
     for (int i = 0; i < m_rs.recordCount(); ++i)
-      if (Money::fromVariant(RecordView(m_rs, i).value(u"KorekcijaStaza")).value_or(Money()) > Money()) korekcija = true;
+      if (Money::fromVariant(RecordView(m_rs, i).value(u"KorekcijaStaza")).value_or(Money()) > Money())
+        korekcija = true;
   } else if (!otvori(upit)) {
     greskaPristupa();
     return;

@@ -10,12 +10,12 @@
 #include "calculation/Podesavanja.h"
 #include "calculation/Stope.h"
 #include "calculation/UcitajStope.h"
-#include "forms/KontekstObrazaca.h"
-#include "forms/ObrasciOZUZ.h"
-#include "forms/PopuniOPD1.h"
 #include "database/OtvoriNovogKorisnika.h"
 #include "database/PodaciOFirmi.h"
 #include "database/PraznaBaza.h"
+#include "forms/KontekstObrazaca.h"
+#include "forms/ObrasciOZUZ.h"
+#include "forms/PopuniOPD1.h"
 #include "foundation/Connection.h"
 #include "foundation/ConnectionString.h"
 #include "foundation/Globals.h"
@@ -82,26 +82,133 @@ struct Radnik {
 
 const Radnik kRadnici[] = {
     {"0001", "Marković", "Nikola", "018", {1978, 3, 14}, {2015, 3, 1}, "14", "0", "0", 40, 1, true, 8, 2, "001", "VSS"},
-    {"0002", "Popović", "Jelena", "013", {1986, 7, 2}, {2018, 9, 3}, "1", "0", "1100", 40, 1, false, 4, 0, "002", "VSS"},
-    {"0003", "Vujović", "Milan", "002", {1983, 11, 21}, {2019, 2, 1}, "1", "1500", "0", 40, 1, false, 10, 6, "002", "VSS"},
+    {"0002",
+     "Popović",
+     "Jelena",
+     "013",
+     {1986, 7, 2},
+     {2018, 9, 3},
+     "1",
+     "0",
+     "1100",
+     40,
+     1,
+     false,
+     4,
+     0,
+     "002",
+     "VSS"},
+    {"0003",
+     "Vujović",
+     "Milan",
+     "002",
+     {1983, 11, 21},
+     {2019, 2, 1},
+     "1",
+     "1500",
+     "0",
+     40,
+     1,
+     false,
+     10,
+     6,
+     "002",
+     "VSS"},
     {"0004", "Radović", "Ana", "018", {1995, 5, 9}, {2021, 6, 1}, "8", "0", "0", 20},
     {"0005", "Đukanović", "Petar", "007", {1980, 1, 30}, {2017, 4, 10}, "9", "0", "0", 40, 1, true, 12, 3, "002", "KV"},
-    {"0006", "Knežević", "Marija", "018", {1990, 9, 17}, {2020, 1, 15}, "10", "0", "0", 40, 1, false, 3, 0, "002", "VS"},
+    {"0006",
+     "Knežević",
+     "Marija",
+     "018",
+     {1990, 9, 17},
+     {2020, 1, 15},
+     "10",
+     "0",
+     "0",
+     40,
+     1,
+     false,
+     3,
+     0,
+     "002",
+     "VS"},
     {"0007", "Lalić", "Dragan", "016", {1972, 12, 5}, {2016, 10, 1}, "9.5", "0", "0", 40, 1, true, 15, 8, "002", "KV"},
-    {"0008", "Bošković", "Ivana", "011", {1992, 4, 26}, {2022, 3, 1}, "1", "0", "900", 40, 1, false, 2, 0, "002", "VSS"},
+    {"0008",
+     "Bošković",
+     "Ivana",
+     "011",
+     {1992, 4, 26},
+     {2022, 3, 1},
+     "1",
+     "0",
+     "900",
+     40,
+     1,
+     false,
+     2,
+     0,
+     "002",
+     "VSS"},
     {"0009", "Perović", "Stefan", "006", {1956, 8, 11}, {2023, 1, 1}, "1", "0", "450", 20, 5},
     {"0010", "Vuković", "Sara", "006", {1997, 2, 3}, {2022, 9, 1}, "8.5"},
     {"0011", "Mićunović", "Luka", "004", {1988, 10, 19}, {2021, 2, 1}, "8"},
-    {"0012", "Jovanović", "Nemanja", "005", {1999, 6, 23}, {2023, 5, 15}, "7.5", "0", "0", 40, 1, false, 0, 0, "002",
-     "KV", "90"},
+    {"0012",
+     "Jovanović",
+     "Nemanja",
+     "005",
+     {1999, 6, 23},
+     {2023, 5, 15},
+     "7.5",
+     "0",
+     "0",
+     40,
+     1,
+     false,
+     0,
+     0,
+     "002",
+     "KV",
+     "90"},
     {"0013", "Ivanović", "Tamara", "009", {1985, 3, 8}, {2020, 11, 1}, "9", "0", "0", 30},
-    {"0014", "Đurović", "Aleksandar", "023", {1993, 12, 12}, {2024, 3, 1}, "7", "0", "0", 40, 1, false, 0, 0, "002",
-     "NK", "0", true},
-    {"0015", "Stanković", "Bojan", "021", {1979, 7, 27}, {2019, 7, 1}, "11", "0", "0", 40, 1, true, 9, 11, "002",
-     "VS"},
+    {"0014",
+     "Đurović",
+     "Aleksandar",
+     "023",
+     {1993, 12, 12},
+     {2024, 3, 1},
+     "7",
+     "0",
+     "0",
+     40,
+     1,
+     false,
+     0,
+     0,
+     "002",
+     "NK",
+     "0",
+     true},
+    {"0015", "Stanković", "Bojan", "021", {1979, 7, 27}, {2019, 7, 1}, "11", "0", "0", 40, 1, true, 9, 11, "002", "VS"},
     // The new hire of the last month: taken on on 7 April 2025.
-    {"0016", "Šćepanović", "Milica", "018", {2001, 1, 4}, {2025, 4, 7}, "9", "0", "0", 40, 2, false, 0, 0, "002",
-     "VSS", "0", false, kBrojObracuna - 1},
+    {"0016",
+     "Šćepanović",
+     "Milica",
+     "018",
+     {2001, 1, 4},
+     {2025, 4, 7},
+     "9",
+     "0",
+     "0",
+     40,
+     2,
+     false,
+     0,
+     0,
+     "002",
+     "VSS",
+     "0",
+     false,
+     kBrojObracuna - 1},
 };
 
 // The leaver: works until Friday 14 February 2025, paid for that half of the
@@ -146,9 +253,9 @@ const Unos kUnosi[] = {
 // The places of the municipalities the employees live in.
 QString mesto(const char* opstina) {
   const std::pair<const char*, const char*> mesta[] = {
-      {"002", "Bar"},    {"004", "Bijelo Polje"}, {"005", "Budva"},  {"006", "Cetinje"},
-      {"007", "Danilovgrad"}, {"009", "Herceg Novi"}, {"011", "Kotor"}, {"013", "Nikšić"},
-      {"016", "Pljevlja"}, {"018", "Podgorica"}, {"021", "Tivat"}, {"023", "Ulcinj"},
+      {"002", "Bar"},         {"004", "Bijelo Polje"}, {"005", "Budva"}, {"006", "Cetinje"},
+      {"007", "Danilovgrad"}, {"009", "Herceg Novi"},  {"011", "Kotor"}, {"013", "Nikšić"},
+      {"016", "Pljevlja"},    {"018", "Podgorica"},    {"021", "Tivat"}, {"023", "Ulcinj"},
   };
   for (const auto& [sifra, naziv] : mesta)
     if (qstrcmp(sifra, opstina) == 0) return QString::fromUtf8(naziv);
@@ -174,8 +281,9 @@ bool jeKolonaSati(const QString& kolona) {
 // A personal identification number with its control digit: date of birth,
 // the region of Podgorica and a serial number.
 QString jmbg(const QDate& rodjen, int redni) {
-  QString broj = rodjen.toString(QStringLiteral("ddMM")) + QString::number(rodjen.year() % 1000).rightJustified(3, u'0') +
-                 QStringLiteral("21") + QString::number(redni).rightJustified(3, u'0');
+  QString broj = rodjen.toString(QStringLiteral("ddMM")) +
+                 QString::number(rodjen.year() % 1000).rightJustified(3, u'0') + QStringLiteral("21") +
+                 QString::number(redni).rightJustified(3, u'0');
   int zbir = 0;
   for (int i = 0; i < 6; ++i) zbir += (7 - i) * (broj.at(i).digitValue() + broj.at(i + 6).digitValue());
   const int kontrola = 11 - zbir % 11;
@@ -292,7 +400,9 @@ class DemoFirma {
     };
     Transaction transakcija(m_k);
     for (const Racun& r : racuni) {
-      const auto tekst = [](const char* t) { return t == nullptr ? QVariant(QMetaType(QMetaType::QString)) : QVariant(QString::fromLatin1(t)); };
+      const auto tekst = [](const char* t) {
+        return t == nullptr ? QVariant(QMetaType(QMetaType::QString)) : QVariant(QString::fromLatin1(t));
+      };
       if (!m_k.execute(QStringLiteral("UPDATE Doprinosi SET ziro_rac = ?, VOP = ?, k2 = ?, k4 = ? WHERE Doprinos = ?"),
                        {tekst(r.ziro), tekst(r.vop), tekst(r.k2), tekst(r.k4), QString::fromLatin1(r.doprinos)}))
         return greska(QStringLiteral("Racuni doprinosa nisu upisani"));
@@ -355,8 +465,7 @@ class DemoFirma {
     };
     rs.addNew();
     for (const auto& [kolona, vrednost] : vrednosti) {
-      if (!rs.setValue(kolona, vrednost))
-        return greska(QStringLiteral("Radnik nema kolonu ") + kolona.toString());
+      if (!rs.setValue(kolona, vrednost)) return greska(QStringLiteral("Radnik nema kolonu ") + kolona.toString());
     }
     return rs.update() || greska(QStringLiteral("Radnik nije upisan: ") + QLatin1String(r.sifra));
   }
@@ -397,10 +506,10 @@ class DemoFirma {
     if (!RekapitulacijaDoprinosa(rekapitulacija, QString(), QString()).uspeh)
       return greska(QStringLiteral("Rekapitulacija nije uradjena: ") + QString::number(broj));
     // Then the forms of the month, as closing a run builds them.
-    const KontekstObrazaca obrasci{m_k, m_tekuci, m_p, m_stope, {},
-                                   [&rekapitulacija](const QString& godina, const QString& mesec) {
-                                     return RekapitulacijaDoprinosa(rekapitulacija, godina, mesec);
-                                   }};
+    const KontekstObrazaca obrasci{
+        m_k, m_tekuci, m_p, m_stope, {}, [&rekapitulacija](const QString& godina, const QString& mesec) {
+          return RekapitulacijaDoprinosa(rekapitulacija, godina, mesec);
+        }};
     if (!PopuniOZ(obrasci) || !PopuniUZ(obrasci) || !PopuniOPD1(obrasci) ||
         !DodajPlaceniPorezOPD1(m_k, m_tekuci.gTekuciUGodini, m_tekuci.gTekuciUMesecu))
       return greska(QStringLiteral("Obrasci nisu popunjeni: ") + QString::number(broj));
@@ -468,8 +577,7 @@ class DemoFirma {
   // hours when hours changed, then the whole line, saved.
   bool unesiNaLinije(int i) {
     // The rates of the run as a move to it loads them.
-    if (!UcitajStope(m_stope, m_tekuci, m_p, m_k, m_pitanja))
-      return greska(QStringLiteral("Stope nisu ucitane"));
+    if (!UcitajStope(m_stope, m_tekuci, m_p, m_k, m_pitanja)) return greska(QStringLiteral("Stope nisu ucitane"));
     KontekstObracuna kontekst{m_stope, m_p, m_tekuci, m_zaglavlje.Isplata, m_tekuci.gTekucaGodina, {}};
     if (!UcitajStopeBolovanja(m_k, kontekst.stopeBolovanja)) return greska(QStringLiteral("Stope bolovanja"));
     QStringList upozorenja;
@@ -492,8 +600,7 @@ class DemoFirma {
       for (const Unos& u : kUnosi) {
         if (radnik != QLatin1String(u.radnik) || i < u.od || i > u.doObracuna) continue;
         const QString kolona = QLatin1String(u.kolona);
-        const Money iznos =
-            u.vrednost != nullptr ? novac(u.vrednost).value<Money>() : rs.money(u"RedovanRadSati");
+        const Money iznos = u.vrednost != nullptr ? novac(u.vrednost).value<Money>() : rs.money(u"RedovanRadSati");
         if (!rs.setValue(kolona, vrednostKolone(rs, kolona, iznos)))
           return greska(QStringLiteral("Linija nema kolonu ") + kolona);
         sati = sati || jeKolonaSati(kolona);

@@ -73,8 +73,7 @@ class PoredakLinija : public QSortFilterProxyModel {
  protected:
   bool lessThan(const QModelIndex& levo, const QModelIndex& desno) const override {
     const int kolona = levo.column();
-    if (!m_linije.numericka(kolona))
-      return UporediPoAbecedi(levo.data().toString(), desno.data().toString()) < 0;
+    if (!m_linije.numericka(kolona)) return UporediPoAbecedi(levo.data().toString(), desno.data().toString()) < 0;
     const std::optional<Money> a = m_linije.broj(levo.row(), kolona);
     const std::optional<Money> b = m_linije.broj(desno.row(), kolona);
     if (!a || !b) return !a && b;
@@ -103,7 +102,8 @@ GridObracuna::GridObracuna(LinijeObracunaModel& model, QWidget* parent)
   red->addLayout(desno, 1);
 
   m_radnici = napraviDeo(QStringLiteral("gridRadnici"), QStringLiteral("Podaci o radniku"), true, m_zbiroviRadnika);
-  m_obracun = napraviDeo(QStringLiteral("grid"), QStringLiteral("Elementi za obracun zarada"), false, m_zbiroviObracuna);
+  m_obracun =
+      napraviDeo(QStringLiteral("grid"), QStringLiteral("Elementi za obracun zarada"), false, m_zbiroviObracuna);
   for (auto [raspored, deo, zbirovi] :
        {std::tuple{levo, m_radnici, m_zbiroviRadnika}, std::tuple{desno, m_obracun, m_zbiroviObracuna}}) {
     auto* naslov = new QLabel(deo->accessibleName(), this);
@@ -242,8 +242,7 @@ QTableView* GridObracuna::napraviDeo(const QString& ime, const QString& naslov, 
   // The footer follows its part's column widths and sideways scrolling.
   connect(deo->horizontalHeader(), &QHeaderView::sectionResized, zbirovi,
           [zbirovi](int kolona, int, int sirina) { zbirovi->setColumnWidth(kolona, sirina); });
-  connect(deo->horizontalScrollBar(), &QScrollBar::valueChanged, zbirovi->horizontalScrollBar(),
-          &QScrollBar::setValue);
+  connect(deo->horizontalScrollBar(), &QScrollBar::valueChanged, zbirovi->horizontalScrollBar(), &QScrollBar::setValue);
   connect(deo->verticalHeader(), &QHeaderView::geometriesChanged, zbirovi,
           [deo, zbirovi] { zbirovi->verticalHeader()->setFixedWidth(deo->verticalHeader()->width()); });
   for (int c = 0; c < static_cast<int>(kolone.size()); ++c) zbirovi->setColumnWidth(c, deo->columnWidth(c));

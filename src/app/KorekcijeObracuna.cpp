@@ -7,9 +7,9 @@
 #include "calculation/KorekcijaDoMinimalca.h"
 #include "calculation/ObracunajRadnika.h"
 #include "calculation/PomocneObracuna.h"
-#include "calculation/UpozorenjaObracuna.h"
 #include "calculation/StanjeObracunaUBazi.h"
 #include "calculation/Stope.h"
+#include "calculation/UpozorenjaObracuna.h"
 #include "foundation/Connection.h"
 #include "foundation/Globals.h"
 #include "foundation/Poruka.h"
@@ -99,12 +99,9 @@ bool KorekcijeObracuna::ObracunajSindikat(Money procenat) {
 bool KorekcijeObracuna::KorekcijaDoMinimalca() {
   if (!mozeSeMenjati()) return false;
   Connection& k = *m_podaci.konekcija();
-  KontekstObracuna kontekst{m_okruzenje.stope,
-                            m_okruzenje.podesavanja,
-                            m_okruzenje.tekuci,
-                            m_okruzenje.tekuci.gTekucaIsplata,
-                            gRadnaGodina,
-                            {}};
+  KontekstObracuna kontekst{m_okruzenje.stope,  m_okruzenje.podesavanja,
+                            m_okruzenje.tekuci, m_okruzenje.tekuci.gTekucaIsplata,
+                            gRadnaGodina,       {}};
   if (!UcitajStopeBolovanja(k, kontekst.stopeBolovanja)) {
     PrijaviGresku(k, m_okruzenje.pitanja);
     return false;

@@ -56,7 +56,6 @@ class KorekcijeObracuna {
   bool mozeSeMenjati();
 
  private:
-
   PodaciObracuna& m_podaci;
   OkruzenjeObracuna m_okruzenje;
 };

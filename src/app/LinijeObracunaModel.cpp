@@ -3,23 +3,23 @@
 
 #include "app/PitanjaGlavnogProzora.h"
 #include "app/PreracunLinije.h"
-#include "calculation/ObracunajRadnika.h"
-#include "calculation/UcitajStope.h"
 #include "calculation/IznosiIzSati.h"
+#include "calculation/ObracunajRadnika.h"
 #include "calculation/Podesavanja.h"
 #include "calculation/StanjeObracunaUBazi.h"
-#include "calculation/TabeleObracuna.h"
 #include "calculation/Stope.h"
+#include "calculation/TabeleObracuna.h"
+#include "calculation/UcitajStope.h"
 #include "calculation/UpozorenjaObracuna.h"
 #include "foundation/Connection.h"
-#include "foundation/PorukaNeuspeha.h"
 #include "foundation/Globals.h"
 #include "foundation/Poruka.h"
-#include "presentation/IzvozTabele.h"
+#include "foundation/PorukaNeuspeha.h"
 #include "foundation/SqlDialect.h"
 #include "foundation/SqlTipovi.h"
-#include "presentation/UnosDaNe.h"
 #include "presentation/FormatVrednosti.h"
+#include "presentation/IzvozTabele.h"
+#include "presentation/UnosDaNe.h"
 
 namespace orsek {
 
@@ -104,8 +104,7 @@ constexpr int kPoslednjaKolonaSati = 10;  // hours columns 6 to 10 may be emptie
 // Amounts paid out of the net: they reach the payment orders and the bank in
 // whole cents, so they are kept in whole cents.
 bool jePlacenIznos(const KolonaLinije& kolona) {
-  return kolona.polje != nullptr &&
-         (qstrcmp(kolona.polje, "Obustave") == 0 || qstrcmp(kolona.polje, "Sindikat") == 0);
+  return kolona.polje != nullptr && (qstrcmp(kolona.polje, "Obustave") == 0 || qstrcmp(kolona.polje, "Sindikat") == 0);
 }
 
 bool jeKolonaSati(const KolonaLinije& kolona) {
@@ -113,7 +112,9 @@ bool jeKolonaSati(const KolonaLinije& kolona) {
 }
 
 /// A number typed into the grid: the program's form ("1.234,5") or the plain one ("1234.5").
-std::optional<Money> procitajBroj(const QString& tekst) { return FormatPrograma::procitajIznos(tekst); }
+std::optional<Money> procitajBroj(const QString& tekst) {
+  return FormatPrograma::procitajIznos(tekst);
+}
 
 }  // namespace
 
@@ -270,8 +271,7 @@ Qt::ItemFlags LinijeObracunaModel::flags(const QModelIndex& index) const {
   if (!index.isValid() || m_samoCitanje) return f;
   const KolonaLinije& k = KoloneLinija()[static_cast<size_t>(index.column())];
   // The employee part is locked; so are the computed column and fields the run lines lack.
-  if (k.deo == DeoGrida::Radnik || k.deo == DeoGrida::Oba || m_polja[static_cast<size_t>(index.column())] < 0)
-    return f;
+  if (k.deo == DeoGrida::Radnik || k.deo == DeoGrida::Oba || m_polja[static_cast<size_t>(index.column())] < 0) return f;
   return f | Qt::ItemIsEditable;
 }
 
@@ -363,7 +363,7 @@ bool LinijeObracunaModel::setData(const QModelIndex& index, const QVariant& valu
 
 bool LinijeObracunaModel::preracunaj(bool izSati, QStringList& upozorenja) {
   const KontekstObracuna kontekst{m_okruzenje.stope, m_okruzenje.podesavanja, m_okruzenje.tekuci, m_isplata,
-                                  gRadnaGodina, m_stopeBolovanja};
+                                  gRadnaGodina,      m_stopeBolovanja};
   const TekuciObracun& t = m_okruzenje.tekuci;
   const ZaglavljeObracuna zaglavlje{t.gTekucaOsnovica, t.gTekuciTopliObrok, t.gTekuciFond};
   const bool obracunata = PreracunajLiniju(m_rs, izSati, kontekst, zaglavlje, m_okruzenje.podesavanja, &upozorenja);
@@ -397,10 +397,9 @@ void LinijeObracunaModel::SaberiKoloneObracuna() {
       ima = true;
     }
   }
-  const bool saberi =
-      ima && (m_rs.recordCount() <= kSumiranjeBezPitanja ||
-              m_okruzenje.pitanja.pitaj(QString::fromLatin1(kPitanjeSumiranja), vbYesNo + vbQuestion,
-                                        QStringLiteral("Sumiranje"), QString()) == vbYes);
+  const bool saberi = ima && (m_rs.recordCount() <= kSumiranjeBezPitanja ||
+                              m_okruzenje.pitanja.pitaj(QString::fromLatin1(kPitanjeSumiranja), vbYesNo + vbQuestion,
+                                                        QStringLiteral("Sumiranje"), QString()) == vbYes);
   if (saberi) {
     std::optional<Money> zaUplatu;
     for (int red = 0; red < m_rs.recordCount(); ++red) {

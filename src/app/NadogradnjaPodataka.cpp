@@ -163,20 +163,19 @@ class Prolaz {
   }
 
   bool osnoviceIsplate() {
-    if (nedostaje(kIOPPDOsnov, "KontirId") && !dodaj(kIOPPDOsnov, {{QStringLiteral("KontirId"),
-                                                                   nadogradnja::tipTeksta(3),
-                                                                   nadogradnja::tipTeksta(3),
-                                                                   {},
-                                                                   {}}}))
+    if (nedostaje(kIOPPDOsnov, "KontirId") &&
+        !dodaj(kIOPPDOsnov,
+               {{QStringLiteral("KontirId"), nadogradnja::tipTeksta(3), nadogradnja::tipTeksta(3), {}, {}}}))
       return false;
     if (nedostaje(kIOPPDOsnov, "Skaliran") &&
-        !dodaj(kIOPPDOsnov, {{QStringLiteral("Skaliran"), TipLogickiSql(m_v), TipLogickiSql(m_v),
-                              nadogradnja::nulaLogicka(m_v), {}}}))
+        !dodaj(
+            kIOPPDOsnov,
+            {{QStringLiteral("Skaliran"), TipLogickiSql(m_v), TipLogickiSql(m_v), nadogradnja::nulaLogicka(m_v), {}}}))
       return false;
     // Probed first: an opening that changes nothing writes nothing, and so
     // does not wait for the reading of the file's pages.
-    const std::optional<bool> bezGrupe = imaRed(
-        QStringLiteral("SELECT 1 FROM IOPPDOsnov WHERE OsnovID IN (1, 6, 7, 8, 81) AND KontirId IS NULL"));
+    const std::optional<bool> bezGrupe =
+        imaRed(QStringLiteral("SELECT 1 FROM IOPPDOsnov WHERE OsnovID IN (1, 6, 7, 8, 81) AND KontirId IS NULL"));
     if (!bezGrupe) return false;
     if (*bezGrupe && !sql(QStringLiteral("UPDATE IOPPDOsnov SET KontirId = '003' WHERE OsnovID IN (1, 6, 7, 8, 81) "
                                          "AND KontirId IS NULL")))
@@ -187,9 +186,8 @@ class Prolaz {
     auto stopa = [](const char* tekst) { return Money::parse(QString::fromLatin1(tekst))->toSqlValue(); };
     if (!sql(QStringLiteral("INSERT INTO IOPPDOsnov (OsnovID, Opis, Osnovica, Porez, PIO, Zdravstvo, Nezaposleni, "
                             "FondRada, Prirez, KontirId) VALUES (97, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-             {QStringLiteral("lična primanja čiji ukupni bruto iznos je iznad iznosa od 700€ - Evropa Sad"),
-              stopa("1"), stopa("0"), stopa("0"), stopa("0"), stopa("0"), stopa("0"), stopa("0.13"),
-              QStringLiteral("297")}))
+             {QStringLiteral("lična primanja čiji ukupni bruto iznos je iznad iznosa od 700€ - Evropa Sad"), stopa("1"),
+              stopa("0"), stopa("0"), stopa("0"), stopa("0"), stopa("0"), stopa("0.13"), QStringLiteral("297")}))
       return false;
     return !m_kt.doprinosiZaOsnovIsplate || m_kt.doprinosiZaOsnovIsplate(m_k, 97);
   }
@@ -239,9 +237,7 @@ class Prolaz {
     return dodaj(kObracun, {novac("OsnovicaPorez2"), novac("StopaPoreza2"), novac("Porez2")});
   }
 
-  bool stazDodajOsnov() {
-    return dodaj(kObracun0, {logicki("StazDodajOsnov", logicka(m_kt.podesavanja.gStazDodaj))});
-  }
+  bool stazDodajOsnov() { return dodaj(kObracun0, {logicki("StazDodajOsnov", logicka(m_kt.podesavanja.gStazDodaj))}); }
 
   /// The employer health rate of 4.3 % (and 3.8 %) becomes 2.3 % when the
   /// user agrees; the question comes again while such a row is left.
@@ -266,21 +262,22 @@ class Prolaz {
     const QString ceo = QStringLiteral("INTEGER DEFAULT 0");
     if (nedostaje(kRadnik, "NetoPlata")) return ponovo(dodaj(kRadnik, {novac("NetoPlata")}), kRadnik, "NetoPlata");
     if (nedostaje(kRadnik, "Beneficirani"))
-      return ponovo(dodaj(kRadnik, {{QStringLiteral("Beneficirani"), ceo, ceo, QStringLiteral("0"), {}}}),
-                   kRadnik, "Beneficirani");
+      return ponovo(dodaj(kRadnik, {{QStringLiteral("Beneficirani"), ceo, ceo, QStringLiteral("0"), {}}}), kRadnik,
+                    "Beneficirani");
     if (nedostaje(kRadnik, "StazObracunaj")) return ponovo(stazObracunaj(), kRadnik, "StazObracunaj");
     if (nedostaje(kRadnik, "NedeljnoRadnoVreme")) {
       const QString tip = QStringLiteral("INTEGER DEFAULT 40");
       return ponovo(dodaj(kRadnik, {{QStringLiteral("NedeljnoRadnoVreme"), tip, tip, QStringLiteral("40"), {}}}),
-                   kRadnik, "NedeljnoRadnoVreme");
+                    kRadnik, "NedeljnoRadnoVreme");
     }
     if (nedostaje(kRadnik, "TekuciRacun")) {
       const QString tip = nadogradnja::tipTeksta(20);
       bool ok = dodaj(kRadnik, {{QStringLiteral("TekuciRacun"), tip, tip, {}, {}}});
       // Older embedded databases kept the current account in Partija.
       if (ok && m_v == DbKind::Embedded)
-        ok = sql(QStringLiteral("UPDATE Radnik SET TekuciRacun = Partija WHERE substr(Partija, 1, 1) = '5' AND "
-                                "substr(Partija, 4, 1) = '-'"));
+        ok =
+            sql(QStringLiteral("UPDATE Radnik SET TekuciRacun = Partija WHERE substr(Partija, 1, 1) = '5' AND "
+                               "substr(Partija, 4, 1) = '-'"));
       return ponovo(ok, kRadnik, "TekuciRacun");
     }
     return Ishod::Gotovo;

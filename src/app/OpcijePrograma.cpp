@@ -64,7 +64,9 @@ constexpr IznosOpcija kIznosi[] = {
 };
 
 // The stored form of an amount: only the decimals it needs ("766", "532,54").
-QString iznosZaUpis(Money iznos) { return FormatPrograma::iznosBezNula(iznos); }
+QString iznosZaUpis(Money iznos) {
+  return FormatPrograma::iznosBezNula(iznos);
+}
 
 std::optional<std::int16_t> procenat(const QString& tekst) {
   const std::optional<Money> broj = FormatPrograma::procitajIznos(tekst);
@@ -80,7 +82,9 @@ OdbijenaVrednost odbij(const QString& kontrola, const QString& tekst, const QStr
 }
 
 // The boxes show amounts in the program's form without grouping ("766,00").
-QString iznosZaPrikaz(Money iznos) { return FormatPrograma::iznos(iznos, 2, false); }
+QString iznosZaPrikaz(Money iznos) {
+  return FormatPrograma::iznos(iznos, 2, false);
+}
 
 void upisi(const char* sekcija, const char* kljuc, const QString& vrednost) {
   IniVrk(QStringLiteral("WRITE"), QLatin1String(sekcija), QLatin1String(kljuc), vrednost);

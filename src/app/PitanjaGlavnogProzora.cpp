@@ -4,8 +4,7 @@
 
 namespace orsek {
 
-int PitanjaGlavnogProzoraPorukom::pitaj(const QString& tekst, int stil, const QString& naslov,
-                                        const QString& natpisi) {
+int PitanjaGlavnogProzoraPorukom::pitaj(const QString& tekst, int stil, const QString& naslov, const QString& natpisi) {
   return Poruka(tekst, stil, naslov, natpisi);
 }
 

@@ -1,6 +1,6 @@
 #include "app/PodaciObracuna.h"
-#include "foundation/RazlogBezUpisa.h"
 #include "foundation/FormatPrograma.h"
+#include "foundation/RazlogBezUpisa.h"
 
 #include "app/NadogradnjaPodataka.h"
 #include "app/PitanjaGlavnogProzora.h"
@@ -10,15 +10,15 @@
 #include "calculation/Stope.h"
 #include "calculation/UcitajStope.h"
 #include "database/PraznaBaza.h"
-#include "foundation/Connection.h"
 #include "dialogs/FormHelpers.h"
+#include "foundation/Connection.h"
 #include "foundation/Money.h"
 #include "foundation/Poruka.h"
 #include "foundation/PorukaNeuspeha.h"
 #include "foundation/SqlDialect.h"
 #include "foundation/Transaction.h"
-#include "recap/DoprinosiZaOsnovIsplate.h"
 #include "presentation/FormatVrednosti.h"
+#include "recap/DoprinosiZaOsnovIsplate.h"
 
 #include <QDate>
 #include <QRegularExpression>
@@ -61,8 +61,9 @@ PodaciObracuna::PodaciObracuna(OkruzenjeObracuna okruzenje, QObject* parent)
       m_okruzenje(okruzenje),
       m_linije(okruzenje, this) {
   // After the grid's edit has returned: the model is not reset under its editor.
-  connect(&m_linije, &LinijeObracunaModel::obracunPromenjenDrugde, this,
-          [this] { ponovoOtvoriZaglavlja(m_broj); }, Qt::QueuedConnection);
+  connect(
+      &m_linije, &LinijeObracunaModel::obracunPromenjenDrugde, this, [this] { ponovoOtvoriZaglavlja(m_broj); },
+      Qt::QueuedConnection);
 }
 
 PodaciObracuna::~PodaciObracuna() = default;
@@ -167,7 +168,8 @@ bool PodaciObracuna::sacuvajIzmene() {
     return true;
   }
   // Another workstation or the server is told in words, without a number.
-  if (m_konekcija != nullptr) m_okruzenje.pitanja.pitaj(PorukaGreskeKomande(*m_konekcija), vbOKOnly, QString(), QString());
+  if (m_konekcija != nullptr)
+    m_okruzenje.pitanja.pitaj(PorukaGreskeKomande(*m_konekcija), vbOKOnly, QString(), QString());
   m_rs0.cancelUpdate();
   emit izmenaPromenjena();
   return false;
@@ -179,10 +181,18 @@ void PodaciObracuna::pomeri(void (Recordset::*pomeraj)()) {
   rs0_MoveComplete();
 }
 
-void PodaciObracuna::prvi() { pomeri(&Recordset::moveFirst); }
-void PodaciObracuna::poslednji() { pomeri(&Recordset::moveLast); }
-void PodaciObracuna::sledeci() { pomeri(&Recordset::moveNext); }
-void PodaciObracuna::prethodni() { pomeri(&Recordset::movePrevious); }
+void PodaciObracuna::prvi() {
+  pomeri(&Recordset::moveFirst);
+}
+void PodaciObracuna::poslednji() {
+  pomeri(&Recordset::moveLast);
+}
+void PodaciObracuna::sledeci() {
+  pomeri(&Recordset::moveNext);
+}
+void PodaciObracuna::prethodni() {
+  pomeri(&Recordset::movePrevious);
+}
 
 void PodaciObracuna::osvezi() {
   rs0_MoveComplete();
@@ -250,7 +260,9 @@ void PodaciObracuna::Esc() {
   if (dodavanje) rs0_MoveComplete();
 }
 
-bool PodaciObracuna::ponovoOtvoriZaglavlja(int broj) { return procitajZaglavlja(broj, Linije::Otvori); }
+bool PodaciObracuna::ponovoOtvoriZaglavlja(int broj) {
+  return procitajZaglavlja(broj, Linije::Otvori);
+}
 
 bool PodaciObracuna::procitajListu() {
   if (m_konekcija == nullptr || m_rs0.editMode() != EditMode::None) return false;
@@ -260,8 +272,7 @@ bool PodaciObracuna::procitajListu() {
   m_rs0 = std::move(procitano);
   m_rs0.setUpdateTarget(QStringLiteral("Obracun0"), {QStringLiteral("Broj")});
   // On its run; without one, or with it deleted elsewhere, on the last run.
-  if (!m_rs0.find([tekuci](const RecordView& red) { return red.value(u"Broj").toInt() == tekuci; }))
-    m_rs0.moveLast();
+  if (!m_rs0.find([tekuci](const RecordView& red) { return red.value(u"Broj").toInt() == tekuci; })) m_rs0.moveLast();
   return true;
 }
 
@@ -274,7 +285,9 @@ bool PodaciObracuna::osveziListu() {
   return true;
 }
 
-bool PodaciObracuna::osveziZaglavlja(int broj) { return procitajZaglavlja(broj, Linije::Zadrzi); }
+bool PodaciObracuna::osveziZaglavlja(int broj) {
+  return procitajZaglavlja(broj, Linije::Zadrzi);
+}
 
 bool PodaciObracuna::procitajZaglavlja(int broj, Linije linije) {
   if (m_konekcija == nullptr) return false;
@@ -282,8 +295,7 @@ bool PodaciObracuna::procitajZaglavlja(int broj, Linije linije) {
   const bool otvoreni = m_rs0.open(*m_konekcija, QStringLiteral("SELECT * FROM Obracun0 ORDER BY Broj"));
   if (otvoreni) {
     m_rs0.setUpdateTarget(QStringLiteral("Obracun0"), {QStringLiteral("Broj")});
-    if (!m_rs0.find([broj](const RecordView& red) { return red.value(u"Broj").toInt() == broj; }))
-      m_rs0.moveLast();
+    if (!m_rs0.find([broj](const RecordView& red) { return red.value(u"Broj").toInt() == broj; })) m_rs0.moveLast();
   }
   emit izmenaPromenjena();
   rs0_MoveComplete(linije);
@@ -313,8 +325,8 @@ QString PodaciObracuna::tekstPolja(int indeks) const {
       indeks == polje::Regres) {
     if (const std::optional<Money> m = Money::fromVariant(v)) return FormatPrograma::iznos(*m);
   }
-  if (const std::optional<Money> m = Money::fromVariant(v); m && indeks != polje::Godina && indeks != polje::Mesec &&
-                                                             indeks != polje::UGodini && indeks != polje::UMesecu)
+  if (const std::optional<Money> m = Money::fromVariant(v);
+      m && indeks != polje::Godina && indeks != polje::Mesec && indeks != polje::UGodini && indeks != polje::UMesecu)
     return QString::number(m->wholeUnits());
   return v.toString();
 }
@@ -396,9 +408,9 @@ ProveraPolja PodaciObracuna::ProveriPolje(int indeks, const QString& tekst) {
 
 void PodaciObracuna::RedniBrojIsplate() {
   if (m_konekcija == nullptr) return;
-  const std::optional<QVariant> broj = m_konekcija->scalar(
-      QStringLiteral("SELECT COUNT(Isplata) FROM Obracun0 WHERE UGodini = ? AND UMesecu = ?"),
-      {m_rs0.text(u"UGodini"), m_rs0.text(u"UMesecu")});
+  const std::optional<QVariant> broj =
+      m_konekcija->scalar(QStringLiteral("SELECT COUNT(Isplata) FROM Obracun0 WHERE UGodini = ? AND UMesecu = ?"),
+                          {m_rs0.text(u"UGodini"), m_rs0.text(u"UMesecu")});
   if (!broj || !broj->isValid() || broj->isNull()) return;
   postaviVrednost("Isplata", broj->toInt() + 1);
 }
@@ -410,8 +422,7 @@ bool PodaciObracuna::PromeniKrizniPorez() {
                     QStringLiteral("Da;Ne")) != vbYes)
     return true;
   Connection& k = *m_konekcija;
-  const std::optional<QVariant> stopa =
-      k.scalar(QStringLiteral("SELECT Stopa2 FROM PorezGodisnji WHERE Stopa2 > 0"));
+  const std::optional<QVariant> stopa = k.scalar(QStringLiteral("SELECT Stopa2 FROM PorezGodisnji WHERE Stopa2 > 0"));
   if (!stopa) return false;
   if (!stopa->isValid()) {
     pitanja.pitaj(QStringLiteral("Krizno Porez je već promenjen na 0%"), vbOKOnly, QString(), QString());

@@ -6,14 +6,16 @@
 #include "database/Arhiviranje.h"
 #include "database/NovaGodina.h"
 #include "database/OdrzavanjeBaza.h"
-#include "database/PitanjaOdrzavanja.h"
-#include "database/PraznaBaza.h"
 #include "database/OtvoriBazuPlata.h"
 #include "database/OtvoriNovogKorisnika.h"
+#include "database/PitanjaOdrzavanja.h"
+#include "database/PraznaBaza.h"
 #include "database/PrijavaServera.h"
-#include "database/frmSQLServersLogin.h"
 #include "database/frmFirma.h"
 #include "database/frmOtvoriPl.h"
+#include "database/frmSQLServersLogin.h"
+#include "dialogs/PrevodDijaloga.h"
+#include "dialogs/frmKnj.h"
 #include "foundation/BazaKompanije.h"
 #include "foundation/Connection.h"
 #include "foundation/ErrorReport.h"
@@ -25,12 +27,10 @@
 #include "foundation/PopravkaFajla.h"
 #include "foundation/Poruka.h"
 #include "foundation/PrateciProgrami.h"
-#include "dialogs/PrevodDijaloga.h"
 #include "foundation/RadnaBaza.h"
 #include "foundation/Security.h"
 #include "foundation/Settings.h"
 #include "foundation/SystemMessage.h"
-#include "dialogs/frmKnj.h"
 #include "presentation/Izvestaji.h"
 #include "presentation/clsGrid.h"
 #include "presentation/frmIzvestaji.h"
@@ -82,8 +82,7 @@ bool prihvatiBazu(std::unique_ptr<Connection> nova, const QString& konekcija,
   PripremiNovuBazuServera(*nova);
   const QString nijeKompanija = ProveriBazuKompanije(*nova);
   if (!nijeKompanija.isEmpty()) {
-    PrijaviGresku(QStringLiteral("OtvoriBazuPokretanja"), nova->lastErrorNumber(), nijeKompanija, true, false,
-                  nullptr);
+    PrijaviGresku(QStringLiteral("OtvoriBazuPokretanja"), nova->lastErrorNumber(), nijeKompanija, true, false, nullptr);
     if (popravka != nullptr && nova->kind() == DbKind::Embedded) {
       const QString fajl = QFileInfo(ConnectionString(konekcija).dataSource()).absoluteFilePath();
       nova.reset();
@@ -105,11 +104,12 @@ bool prihvatiBazu(std::unique_ptr<Connection> nova, const QString& konekcija,
 // repair failed (told, with the backup copy to go back to).
 bool ponudiPopravku(const QString& fajl, const QString& konekcija, const ProzoriPokretanja& prozori) {
   const QString pitanje =
-      QStringLiteral("Baza podataka je oštećena: %1\n\nVerovatno je program nepravilno završio rad (nestanak struje, "
-                     "pad sistema) ili je disk oštećen, pa se baza ne može koristiti ovakva kakva je. Program može da je "
-                     "popravi: sve što se iz nje može pročitati prepisuje u novu bazu pod istim imenom, a oštećenu "
-                     "čuva pored nje, nepromenjenu.\n%2\n\nDa li da program sada popravi bazu? (\"Druga baza\": izbor "
-                     "druge baze podataka)")
+      QStringLiteral(
+          "Baza podataka je oštećena: %1\n\nVerovatno je program nepravilno završio rad (nestanak struje, "
+          "pad sistema) ili je disk oštećen, pa se baza ne može koristiti ovakva kakva je. Program može da je "
+          "popravi: sve što se iz nje može pročitati prepisuje u novu bazu pod istim imenom, a oštećenu "
+          "čuva pored nje, nepromenjenu.\n%2\n\nDa li da program sada popravi bazu? (\"Druga baza\": izbor "
+          "druge baze podataka)")
           .arg(QDir::toNativeSeparators(fajl), OpisRezervneKopije(fajl));
   if (pitajZaPopravku(prozori.pitanjePopravke, pitanje) != vbYes) return false;
   const IshodPopravke popravka = PopraviOstecenFajl(fajl);
@@ -185,13 +185,13 @@ bool otvoriBazuServera(const ProzoriPokretanja& prozori) {
       }
       razlog = QStringLiteral("Baza %1 na serveru %2 nije baza podataka programa.").arg(cs.catalog(), cs.dataSource());
     } else {
-      PrijaviGresku(QStringLiteral("OtvoriBazuPokretanja"), nova->lastErrorNumber(), nova->lastErrorText(), true,
-                    false, nullptr);
+      PrijaviGresku(QStringLiteral("OtvoriBazuPokretanja"), nova->lastErrorNumber(), nova->lastErrorText(), true, false,
+                    nullptr);
       razlog = OpisNeuspehaPrijave(cs.dataSource(), cs.catalog(), cs.user(), nova->lastErrorText());
     }
-    const PrijavaNaServer prijava =
-        prozori.prijavaNaServer ? prozori.prijavaNaServer(cs.dataSource(), cs.catalog(), cs.user(), razlog)
-                                : PrijaviPonovoNaServer(cs.dataSource(), cs.catalog(), cs.user(), razlog);
+    const PrijavaNaServer prijava = prozori.prijavaNaServer
+                                        ? prozori.prijavaNaServer(cs.dataSource(), cs.catalog(), cs.user(), razlog)
+                                        : PrijaviPonovoNaServer(cs.dataSource(), cs.catalog(), cs.user(), razlog);
     if (!prijava.ok) return false;
     druga.reset();
     if (!IstaBazaServera(prijava.konekcija, sacuvana)) {
@@ -255,10 +255,8 @@ void PocetneVrednosti() {
     gSecurityUsers = std::make_unique<SecurityUsers>();
     gSecurityUsers->AppTitle = programTitle();
     const QVersionNumber verzija = QVersionNumber::fromString(QStringLiteral(ORSEK_VERSION));
-    gSecurityUsers->VerzijaPrg = QStringLiteral("%1.%2.%3")
-                                     .arg(verzija.majorVersion())
-                                     .arg(verzija.minorVersion())
-                                     .arg(verzija.microVersion());
+    gSecurityUsers->VerzijaPrg =
+        QStringLiteral("%1.%2.%3").arg(verzija.majorVersion()).arg(verzija.minorVersion()).arg(verzija.microVersion());
     gSecurityUsers->VerzijaPrgStr = QStringLiteral("2013v1");
   }
 }
@@ -320,17 +318,19 @@ bool ProveriPodesavanjaRadneStanice() {
   QString sacuvan = putanja + QStringLiteral(".ostecen");
   for (int i = 1; QFileInfo::exists(sacuvan); ++i) sacuvan = putanja + QStringLiteral(".ostecen%1").arg(i);
   const QString pitanje =
-      QStringLiteral("Podešavanja ove radne stanice nisu čitljiva: %1\n%2\n\n"
-                     "U njima piše gde su podaci i baza korisnika. Da li želite da program sačuva ovaj fajl kao %3 "
-                     "i počne sa novim podešavanjima, kao na novoj radnoj stanici? Bazu podataka i bazu korisnika "
-                     "tada birate ponovo; gde baza korisnika nije izabrana, program pravi novu, praznu, i njen prvi "
-                     "korisnik postaje administrator.\n\nAko odgovorite Ne, program se zatvara i ništa nije promenjeno.")
+      QStringLiteral(
+          "Podešavanja ove radne stanice nisu čitljiva: %1\n%2\n\n"
+          "U njima piše gde su podaci i baza korisnika. Da li želite da program sačuva ovaj fajl kao %3 "
+          "i počne sa novim podešavanjima, kao na novoj radnoj stanici? Bazu podataka i bazu korisnika "
+          "tada birate ponovo; gde baza korisnika nije izabrana, program pravi novu, praznu, i njen prvi "
+          "korisnik postaje administrator.\n\nAko odgovorite Ne, program se zatvara i ništa nije promenjeno.")
           .arg(putanja, ini.errorString(), sacuvan);
   if (Poruka(pitanje, vbYesNo + vbExclamation + vbDefaultButton2, programTitle(), {}) != vbYes) return false;
   QFile fajl(putanja);
   if (fajl.rename(sacuvan)) return true;
-  showSystemMessage(MessageIcon::Critical, programTitle(),
-                    QStringLiteral("Fajl podešavanja nije sačuvan pod drugim imenom: %1\n%2").arg(putanja, fajl.errorString()));
+  showSystemMessage(
+      MessageIcon::Critical, programTitle(),
+      QStringLiteral("Fajl podešavanja nije sačuvan pod drugim imenom: %1\n%2").arg(putanja, fajl.errorString()));
   return false;
 }
 
@@ -346,8 +346,8 @@ QString PutanjaAuditLoga() {
 bool PripremiBezbednost(const ProzoriPokretanja& prozori) {
   if (!gSecurityUsers) PocetneVrednosti();
   if (gSecurityUsers->ConnectString.isEmpty()) {
-    gSecurityUsers->ConnectString = prozori.pitanjaSistemskeBaze ? GetVrkSysConnString(*prozori.pitanjaSistemskeBaze)
-                                                                 : GetVrkSysConnString();
+    gSecurityUsers->ConnectString =
+        prozori.pitanjaSistemskeBaze ? GetVrkSysConnString(*prozori.pitanjaSistemskeBaze) : GetVrkSysConnString();
   }
   gSecurityAudit = std::make_unique<SecurityAudit>();
   gSecurityAudit->FileHeader = imeIzvrsnogFajla();
@@ -364,8 +364,8 @@ bool Prijava(const ProzoriPokretanja& prozori) {
       prijavljen = prozori.prijava ? gSecurityUsers->Login(*prozori.prijava) : gSecurityUsers->Login();
   } catch (...) {
     // Whatever went wrong inside the security module, nobody is logged in.
-    PrijaviGresku(QStringLiteral("Module1.Main"), kProviderFailure, QStringLiteral("Prijava nije uspela."), true,
-                  false, nullptr);
+    PrijaviGresku(QStringLiteral("Module1.Main"), kProviderFailure, QStringLiteral("Prijava nije uspela."), true, false,
+                  nullptr);
     prijavljen = false;
   }
   if (!prijavljen) {
@@ -407,8 +407,7 @@ void ProveriTabeluKredita(Connection& konekcija) {
 }
 
 QString NaslovPosleStarta() {
-  return programTitle() + QStringLiteral(" - ") + gFirmaNaziv + QStringLiteral(" (") + gImeBaze +
-         QStringLiteral(") ");
+  return programTitle() + QStringLiteral(" - ") + gFirmaNaziv + QStringLiteral(" (") + gImeBaze + QStringLiteral(") ");
 }
 
 namespace {

@@ -16,10 +16,9 @@ bool PreracunajLiniju(Recordset& rs, bool izSati, const KontekstObracuna& kontek
   // the hours step leaves it.
   const bool bezFonda = rs.money(u"Fond").isZero();
   bool obracunata = false;
-  const bool izSatiUpisani =
-      IzracunajIznoseIzSati(rs, podesavanja, zaglavlje, [&](Recordset& red, bool& snimi) {
-        obracunata = ObracunajRadnika(red, snimi, kontekst, upozorenja);
-      });
+  const bool izSatiUpisani = IzracunajIznoseIzSati(rs, podesavanja, zaglavlje, [&](Recordset& red, bool& snimi) {
+    obracunata = ObracunajRadnika(red, snimi, kontekst, upozorenja);
+  });
   return izSatiUpisani ? obracunata : bezFonda;
 }
 

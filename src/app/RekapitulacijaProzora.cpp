@@ -1,7 +1,6 @@
 #include "app/RekapitulacijaProzora.h"
 
 #include "app/PitanjaGlavnogProzora.h"
-#include "ioppd/PitanjaIOPPD.h"
 #include "app/SpiskoviListici.h"
 #include "app/ZivotniTokObracuna.h"
 #include "calculation/Podesavanja.h"
@@ -10,6 +9,7 @@
 #include "foundation/Connection.h"
 #include "foundation/Poruka.h"
 #include "foundation/Recordset.h"
+#include "ioppd/PitanjaIOPPD.h"
 #include "ioppd/PopuniIOPPD.h"
 #include "presentation/frmIzvestaji.h"
 
@@ -23,7 +23,8 @@ namespace {
 // command holds the run (its transaction open) waits until it let go.
 class PitanjaPonovnePopune : public PitanjaIOPPD {
  public:
-  PitanjaPonovnePopune(PitanjaGlavnogProzora& pitanja, const Connection& konekcija, std::vector<NapomenaPopune>& napomene)
+  PitanjaPonovnePopune(PitanjaGlavnogProzora& pitanja, const Connection& konekcija,
+                       std::vector<NapomenaPopune>& napomene)
       : m_pitanja(pitanja), m_konekcija(konekcija), m_napomene(napomene) {}
   int pitaj(const QString& tekst, int stil, const QString& naslov) override {
     if (m_konekcija.transactionDepth() > 0 && (stil & 7) == vbOKOnly) {
@@ -104,8 +105,8 @@ void RekapitulacijaProzora::Prikazi(Connection& konekcija, bool izObracuna, cons
   }
   frmIzvestaji* izvestaj = noviIzvestaj();
   izvestaj->Ekran(true);
-  izvestaj->UslovDokumenta = QStringLiteral("za mjesec: ") + zaglavlje.mesec + u' ' + zaglavlje.godina +
-                             QStringLiteral(" godine");
+  izvestaj->UslovDokumenta =
+      QStringLiteral("za mjesec: ") + zaglavlje.mesec + u' ' + zaglavlje.godina + QStringLiteral(" godine");
   izvestaj->Prikaz(QString::fromLatin1(kRekapitulacija), nullptr, {}, QString::fromLatin1(kPlata), false, false, 0);
 }
 

@@ -1,11 +1,11 @@
 #include "app/SpiskoviListici.h"
 
 #include "app/ZivotniTokObracuna.h"
-#include "foundation/Connection.h"
 #include "dialogs/FormHelpers.h"
+#include "dialogs/frmDialogRadnikOdDo.h"
+#include "foundation/Connection.h"
 #include "foundation/Recordset.h"
 #include "foundation/SqlDialect.h"
-#include "dialogs/frmDialogRadnikOdDo.h"
 #include "presentation/FormatVrednosti.h"
 #include "presentation/frmBrows.h"
 #include "presentation/frmIzvestaji.h"

@@ -10,9 +10,9 @@
 #include "calculation/UpozorenjaObracuna.h"
 #include "foundation/Connection.h"
 #include "foundation/ErrorReport.h"
-#include "foundation/PorukaNeuspeha.h"
-#include "foundation/Poruka.h"
 #include "foundation/Globals.h"
+#include "foundation/Poruka.h"
+#include "foundation/PorukaNeuspeha.h"
 #include "presentation/FormatVrednosti.h"
 
 #include <QVariant>
@@ -24,13 +24,19 @@ constexpr int kIznosStazProcenat = 17;
 constexpr int kPoslednjiRedSaNetom = 13;
 
 // The boxes show numbers in the program's form, without grouping.
-QString saDveDecimale(Money iznos) { return FormatPrograma::iznos(iznos, 2); }
+QString saDveDecimale(Money iznos) {
+  return FormatPrograma::iznos(iznos, 2);
+}
 
 // Hours and percentages show the decimals they have and no more ("176", "4,5").
-QString bezNula(Money vrednost) { return FormatPrograma::iznosBezNula(vrednost); }
+QString bezNula(Money vrednost) {
+  return FormatPrograma::iznosBezNula(vrednost);
+}
 
 // What the user types: the program's form ("1234,5") or the plain one ("1234.5").
-std::optional<Money> broj(const QString& tekst) { return FormatPrograma::procitajIznos(tekst); }
+std::optional<Money> broj(const QString& tekst) {
+  return FormatPrograma::procitajIznos(tekst);
+}
 
 }  // namespace
 
@@ -173,8 +179,7 @@ void UnosPoRadniku::iznosiIzSati() {
   bool neobracunata = false;
   const bool upisano = uIzmeniObracuna([&] {
     // A line with a fund of 0 is saved without amounts: no failure of the save.
-    const bool obracunata =
-        PreracunajLiniju(m_klon, true, kontekst, zaglavlje, m_kontekst.podesavanja, &upozorenja);
+    const bool obracunata = PreracunajLiniju(m_klon, true, kontekst, zaglavlje, m_kontekst.podesavanja, &upozorenja);
     neobracunata = !obracunata && (konekcija == nullptr || konekcija->errors().isEmpty());
     return obracunata;
   });
@@ -340,8 +345,10 @@ bool UnosPoRadniku::Upis() {
   m_klon.cancelUpdate();
   // Refused and told when the run was closed elsewhere; else told here.
   const Connection* konekcija = m_klon.connection();
-  if (!samoCitanje() && konekcija != nullptr && konekcija->errors().isEmpty()) javiNeobracunato();
-  else if (!samoCitanje()) javiNeupisano();
+  if (!samoCitanje() && konekcija != nullptr && konekcija->errors().isEmpty())
+    javiNeobracunato();
+  else if (!samoCitanje())
+    javiNeupisano();
   return false;
 }
 

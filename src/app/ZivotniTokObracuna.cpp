@@ -13,10 +13,10 @@
 #include "forms/ZajednickoOPD.h"
 #include "foundation/Connection.h"
 #include "foundation/ErrorReport.h"
-#include "foundation/PorukaNeuspeha.h"
 #include "foundation/Globals.h"
 #include "foundation/Money.h"
 #include "foundation/Poruka.h"
+#include "foundation/PorukaNeuspeha.h"
 #include "foundation/Recordset.h"
 #include "foundation/SqlDialect.h"
 #include "foundation/Transaction.h"
@@ -119,8 +119,8 @@ void ZivotniTokObracuna::greska() {
 }
 
 KontekstGenerisanja ZivotniTokObracuna::kontekstGenerisanja(Connection& k) {
-  return {k, m_okruzenje.stope, m_okruzenje.tekuci, m_okruzenje.podesavanja, m_okruzenje.pitanja, danas(),
-          gRadnaGodina};
+  return {k,       m_okruzenje.stope, m_okruzenje.tekuci, m_okruzenje.podesavanja, m_okruzenje.pitanja,
+          danas(), gRadnaGodina};
 }
 
 std::optional<QStringList> ZivotniTokObracuna::LinijePremaKartici(int broj) {
@@ -156,8 +156,8 @@ std::optional<QStringList> ZivotniTokObracuna::LinijePremaKartici(int broj) {
   if (!ostale->empty()) {
     QStringList jos;
     for (const LinijaVanKartice& l : *ostale) jos << OpisLinijeVanKartice(l);
-    m_okruzenje.pitanja.pitaj(QString::fromUtf8(kLinijeOstaleVanKartice).arg(jos.join(u'\n')),
-                              vbOKOnly + vbExclamation, QString(), QString());
+    m_okruzenje.pitanja.pitaj(QString::fromUtf8(kLinijeOstaleVanKartice).arg(jos.join(u'\n')), vbOKOnly + vbExclamation,
+                              QString(), QString());
     return std::nullopt;
   }
   return radnici;
@@ -286,7 +286,8 @@ QString PorukaZakljucenja(const QString& mesec, const QString& godina, const QSt
                           const QString& godinaIsplate, const QStringList& napravljeno) {
   QString tekst = QStringLiteral("Obračun za %1/%2 (mjesec isplate %3/%4) je zaključen.")
                       .arg(mesec.trimmed(), godina.trimmed(), mesecIsplate.trimmed(), godinaIsplate.trimmed());
-  if (!napravljeno.isEmpty()) tekst += QStringLiteral("\nNapravljeno: ") + napravljeno.join(QStringLiteral(", ")) + u'.';
+  if (!napravljeno.isEmpty())
+    tekst += QStringLiteral("\nNapravljeno: ") + napravljeno.join(QStringLiteral(", ")) + u'.';
   return tekst;
 }
 
@@ -366,8 +367,8 @@ bool ZivotniTokObracuna::Zakljuci(Napredak* napredak) {
   // A close or a re-open changes the header's flag, not the lines.
   m_podaci.osveziZaglavlja(broj);
   if (!zakljucen)
-    m_okruzenje.pitanja.pitaj(PorukaZakljucenja(mesec, godina, uMesecu, uGodini, napravljeno), vbInformation,
-                              QString(), QString());
+    m_okruzenje.pitanja.pitaj(PorukaZakljucenja(mesec, godina, uMesecu, uGodini, napravljeno), vbInformation, QString(),
+                              QString());
   return true;
 }
 
@@ -429,9 +430,9 @@ bool ZivotniTokObracuna::Brisi() {
     const std::optional<bool> postoji = ProveraTabele(tabela, k);
     uspeh = postoji.has_value();
     if (!uspeh || !*postoji) continue;
-    uspeh = k->execute(QStringLiteral("DELETE FROM %1 WHERE Godina = ? AND %2 = ?")
-                           .arg(tabela, QString::fromLatin1(t.kolonaMeseca)),
-                       t.mesecIsplate ? mesecIsplate : mesecObracuna);
+    uspeh = k->execute(
+        QStringLiteral("DELETE FROM %1 WHERE Godina = ? AND %2 = ?").arg(tabela, QString::fromLatin1(t.kolonaMeseca)),
+        t.mesecIsplate ? mesecIsplate : mesecObracuna);
   }
   // The lines go explicitly: an older database has no cascade from the header.
   uspeh = uspeh && k->execute(QStringLiteral("DELETE FROM Obracun WHERE Broj = ?"), {broj}) &&

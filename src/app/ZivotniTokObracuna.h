@@ -7,12 +7,12 @@
 // calls these and shows what they leave; questions and messages go through
 // the main window's answers.
 
-#include "foundation/Napredak.h"
 #include "app/OkruzenjeObracuna.h"
 #include "calculation/NapraviObracunRadnika.h"
 #include "calculation/StanjeObracunaUBazi.h"
-#include "foundation/Recordset.h"
 #include "forms/KontekstObrazaca.h"
+#include "foundation/Napredak.h"
+#include "foundation/Recordset.h"
 
 #include <QDate>
 #include <QString>
@@ -105,9 +105,9 @@ class ZivotniTokObracuna {
 
   /// What the new-run command did.
   enum class Korak {
-    Nista,        ///< nothing changed (a failure, already told)
-    Zaglavlje,    ///< step 1: a new header with its defaults is being entered
-    Upisano,      ///< step 2: the header is saved (a new run has its lines)
+    Nista,      ///< nothing changed (a failure, already told)
+    Zaglavlje,  ///< step 1: a new header with its defaults is being entered
+    Upisano,    ///< step 2: the header is saved (a new run has its lines)
   };
   /// The new-run command (`mnuObracun` index 0). With no header edit in
   /// progress it starts a new header with the defaults of

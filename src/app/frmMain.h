@@ -269,8 +269,7 @@ class frmMain : public QMainWindow {
    public:
     using PitanjaGlavnogProzora::pitaj;
     int pitaj(const QString& tekst, int stil, const QString& naslov, const QString& natpisi) override {
-      return cilj != nullptr ? cilj->pitaj(tekst, stil, naslov, natpisi)
-                             : m_poruka.pitaj(tekst, stil, naslov, natpisi);
+      return cilj != nullptr ? cilj->pitaj(tekst, stil, naslov, natpisi) : m_poruka.pitaj(tekst, stil, naslov, natpisi);
     }
     PitanjaGlavnogProzora* cilj = nullptr;
 
@@ -300,8 +299,8 @@ class frmMain : public QMainWindow {
   bool m_nazad = true;
   bool m_napred = true;
   bool m_zatvaranje = false;
-  bool m_kompresija = false;  ///< compaction closes the other windows; this one stays
-  bool m_podaciNisuOtvoreni = false;  ///< the last opening of the data failed: only F5 and the system menu work
+  bool m_kompresija = false;           ///< compaction closes the other windows; this one stays
+  bool m_podaciNisuOtvoreni = false;   ///< the last opening of the data failed: only F5 and the system menu work
   QLineEdit* m_vracenFokus = nullptr;  ///< a box that refused the focus and takes it back
 };
 

@@ -26,9 +26,7 @@ void frmMain::mnuSpis_Click(int indeks) {
   if (!imaObracunaZaIzvestaje() || m_podaci.konekcija() == nullptr) return;
   m_spiskovi.status = [this](const QString& tekst) { status(tekst); };
   if (!m_spiskovi.poruka) {
-    m_spiskovi.poruka = [this](const QString& tekst) {
-      m_pitanja.pitaj(tekst, vbOKOnly, QString(), QString());
-    };
+    m_spiskovi.poruka = [this](const QString& tekst) { m_pitanja.pitaj(tekst, vbOKOnly, QString(), QString()); };
   }
   m_spiskovi.mnuSpis_Click(indeks, *m_podaci.konekcija(), m_podaci.rs0(), m_podaci.linije().rsObracun(),
                            gPodesavanja.gStazDodaj);
@@ -72,7 +70,9 @@ void frmMain::mnuIzv_Click(int indeks) {
     PitanjaIOPPDGlavnog pitanja(m_pitanja);
     frmIOPD prozor(KontekstIOPPD{*gKonekcija, gStope, gPodesavanja, gTekuci, pitanja, broj()}, this);
     // Its "M4" opens the M4 window over it.
-    prozor.otvoriM4 = [](QWidget* iznad) { (new frmM4(*gKonekcija, VarijantaM4::IOPPD, iznad))->Prikaz(QStringLiteral("M4")); };
+    prozor.otvoriM4 = [](QWidget* iznad) {
+      (new frmM4(*gKonekcija, VarijantaM4::IOPPD, iznad))->Prikaz(QStringLiteral("M4"));
+    };
     prozor.Prikaz();
   }
   // The M4 windows stay open beside this one; each use opens a further one.
@@ -82,21 +82,28 @@ void frmMain::mnuIzv_Click(int indeks) {
   if ((indeks == 9 || indeks == 11) && gKonekcija) {
     const QString obrazac = indeks == 9 ? QStringLiteral("OPD3") : QStringLiteral("OPD2");
     frmOPD23 prozor(*gKonekcija, this);
-    if (prikazOPD23) prikazOPD23(prozor, obrazac);
-    else prozor.Prikaz(obrazac);
+    if (prikazOPD23)
+      prikazOPD23(prozor, obrazac);
+    else
+      prozor.Prikaz(obrazac);
   }
   if (indeks == 15 && gKonekcija) {
     frmPrirez prirez(*gKonekcija, this);
     prirez.OtvoriTekuci();
-    if (prikazPrireza) prikazPrireza(prirez);
-    else prirez.exec();
+    if (prikazPrireza)
+      prikazPrireza(prirez);
+    else
+      prirez.exec();
   }
 }
 
 std::optional<KontekstObrazaca> frmMain::kontekstObrazaca() {
   Connection* k = m_podaci.konekcija();
   if (k == nullptr) return std::nullopt;
-  return KontekstObrazaca{*k, gTekuci, gPodesavanja, gStope,
+  return KontekstObrazaca{*k,
+                          gTekuci,
+                          gPodesavanja,
+                          gStope,
                           [this](const QString& tekst, int stil, const QString& naslov, const QString& dugmad) {
                             return m_pitanja.pitaj(tekst, stil, naslov, dugmad);
                           },
@@ -136,16 +143,16 @@ void frmMain::PrikaziVirmane() {
     }
     // No keeps the orders there are, as Cancel below does.
     const bool upozoren = !nedostaje->isEmpty();
-    const bool ipak = !upozoren || m_pitanja.pitaj(QStringLiteral("Ovi virmani ne bi imali račun primaoca:\n") +
-                                                       nedostaje->join(u'\n') +
-                                                       QStringLiteral("\n\nNapraviti virmane i pored toga?"),
-                                                   vbYesNo | vbExclamation | vbDefaultButton2,
-                                                   QStringLiteral("Virmani"), QString()) == vbYes;
+    const bool ipak =
+        !upozoren ||
+        m_pitanja.pitaj(QStringLiteral("Ovi virmani ne bi imali račun primaoca:\n") + nedostaje->join(u'\n') +
+                            QStringLiteral("\n\nNapraviti virmane i pored toga?"),
+                        vbYesNo | vbExclamation | vbDefaultButton2, QStringLiteral("Virmani"), QString()) == vbYes;
     // Asked before anything changes: Cancel keeps the orders there are.
-    const int odgovor = !ipak ? vbCancel
-                              : m_pitanja.pitaj(
-                                    QStringLiteral("Virmani zbirno po žiro računu ili pojedinačno kao u rekapitulaciji"),
-                                    vbYesNoCancel, QStringLiteral("Virmani"), QStringLiteral("Zbirno;Pojedinačno"));
+    const int odgovor =
+        !ipak ? vbCancel
+              : m_pitanja.pitaj(QStringLiteral("Virmani zbirno po žiro računu ili pojedinačno kao u rekapitulaciji"),
+                                vbYesNoCancel, QStringLiteral("Virmani"), QStringLiteral("Zbirno;Pojedinačno"));
     if (odgovor == vbYes || odgovor == vbNo) {
       Recordset& rs0 = m_podaci.rs0();
       const ObracunZaVirmane obracun{rs0.integer(u"Broj"), rs0.value(u"Datum"), rs0.text(u"Mesec"),

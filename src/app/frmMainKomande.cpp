@@ -83,8 +83,7 @@ void frmMain::promeniBazu(const std::function<void()>& promena) {
 void frmMain::PrikaziObracunPrekoSati() {
   // Rates whose load did not complete are loaded again, as they may have
   // been mended; no line is calculated by a part of them.
-  if (gStope.nepotpune && gKonekcija)
-    UcitajStope(gStope, gTekuci, gPodesavanja, *gKonekcija, m_pitanja);
+  if (gStope.nepotpune && gKonekcija) UcitajStope(gStope, gTekuci, gPodesavanja, *gKonekcija, m_pitanja);
   const StanjeTekucegObracuna stanje = m_podaci.stanje();
   LinijeObracunaModel& linije = m_podaci.linije();
   // The entry opens on the employee the user selected in the grid, not on
@@ -193,8 +192,9 @@ void frmMain::mnuObracun_Click(int indeks) {
 void frmMain::mnuMDobro_Click(int indeks) {
   if (indeks != 4 || !m_korekcije.mozeSeMenjati()) return;
   bool potvrdjeno = false;
-  const QString unos = QInputDialog::getText(this, QString::fromUtf8(kSindikatNaslov), QString::fromUtf8(kSindikatPitanje),
-                                             QLineEdit::Normal, QString::fromLatin1(kSindikatPodrazumevano), &potvrdjeno);
+  const QString unos =
+      QInputDialog::getText(this, QString::fromUtf8(kSindikatNaslov), QString::fromUtf8(kSindikatPitanje),
+                            QLineEdit::Normal, QString::fromLatin1(kSindikatPodrazumevano), &potvrdjeno);
   // A cancelled box, an entry that is no number and one not above 0 change nothing.
   const std::optional<Money> procenat = potvrdjeno ? KorekcijeObracuna::ProcenatSindikata(unos) : std::nullopt;
   if (procenat) m_korekcije.ObracunajSindikat(*procenat);
@@ -211,10 +211,10 @@ void frmMain::mnuMat_Click(int indeks) {
     const char* naslov;
   };
   static const Sifarnik sifarnici[] = {
-      {1, "RadnaMesta", "Radna mesta"},       {4, "PorezGodisnji", "Skala poreza na godisnjem nivou"},
-      {6, "opstine", "Sifarnik opstina"},     {7, "koef", "Koeficijenti po strukama"},
-      {8, "Kvalifikacije", "Kvalifikacije"},  {9, "DoprinosiSifre", "Sifarnik doprinosa"},
-      {11, "Banke", "Sifarnik banaka"},       {12, "Kreditor", "Sifarnik kreditora"}};
+      {1, "RadnaMesta", "Radna mesta"},      {4, "PorezGodisnji", "Skala poreza na godisnjem nivou"},
+      {6, "opstine", "Sifarnik opstina"},    {7, "koef", "Koeficijenti po strukama"},
+      {8, "Kvalifikacije", "Kvalifikacije"}, {9, "DoprinosiSifre", "Sifarnik doprinosa"},
+      {11, "Banke", "Sifarnik banaka"},      {12, "Kreditor", "Sifarnik kreditora"}};
   for (const Sifarnik& s : sifarnici) {
     if (s.indeks != indeks) continue;
     frmTabele tabela(this);
@@ -254,14 +254,15 @@ void frmMain::mnuMat_Click(int indeks) {
 void frmMain::PrikaziRadnike() {
   if (!gKonekcija) return;
   Recordset& linije = m_podaci.linije().rsObracun();
-  const QString radnik =
-      linije.isOpen() && linije.position() >= 0 ? linije.text(u"Radnik").trimmed() : QString();
+  const QString radnik = linije.isOpen() && linije.position() >= 0 ? linije.text(u"Radnik").trimmed() : QString();
   {
     frmRadnici radnici(*gKonekcija, gPodesavanja, this);
     // A register that could not read the employees has said why.
     if (!radnici.ucitan()) return;
-    if (prikazRadnika) prikazRadnika(radnici);
-    else radnici.exec();
+    if (prikazRadnika)
+      prikazRadnika(radnici);
+    else
+      radnici.exec();
   }
   // The run's lines show the employees' names and data: read them again
   // and stand on the same employee.
@@ -285,7 +286,8 @@ class ZadrzanePoruke : public PitanjaGlavnogProzora {
       m_poruke.push_back({tekst, stil, naslov});
       return vbOK;
     }
-    return m_dalje != nullptr ? m_dalje->pitaj(tekst, stil, naslov, natpisi) : m_poruka.pitaj(tekst, stil, naslov, natpisi);
+    return m_dalje != nullptr ? m_dalje->pitaj(tekst, stil, naslov, natpisi)
+                              : m_poruka.pitaj(tekst, stil, naslov, natpisi);
   }
   PitanjaGlavnogProzora* dalje() const { return m_dalje; }
   /// Tells the messages held back, in their order.
@@ -329,15 +331,16 @@ void frmMain::Kompresija() {
   QApplication::setQuitOnLastWindowClosed(zatvaranje);
   const QString baza = imeBaze.isEmpty() ? gImeBaze : imeBaze;
   if (ishod.bilaOstecena) {
-    m_pitanja.pitaj((ishod.uspeh ? OpisPopravke(ishod.popravka)
-                                 : QStringLiteral("Baza podataka je oštećena i ne može se popraviti: ") + ishod.greska) +
-                        QLatin1Char('\n') + OpisRezervneKopije(baza),
-                    ishod.uspeh ? vbInformation : vbCritical, QString(), QString());
+    m_pitanja.pitaj(
+        (ishod.uspeh ? OpisPopravke(ishod.popravka)
+                     : QStringLiteral("Baza podataka je oštećena i ne može se popraviti: ") + ishod.greska) +
+            QLatin1Char('\n') + OpisRezervneKopije(baza),
+        ishod.uspeh ? vbInformation : vbCritical, QString(), QString());
   } else if (ishod.zauzeta) {
     // The data held by the same program are told in the same message.
     m_pitanja.pitaj(ishod.greska + (m_ucitan ? QString()
-                                              : QStringLiteral(" Obračuni će se ponovo prikazati kada drugi program "
-                                                               "završi i pritisnete F5.")),
+                                             : QStringLiteral(" Obračuni će se ponovo prikazati kada drugi program "
+                                                              "završi i pritisnete F5.")),
                     vbCritical, QString(), QString());
     if (m_ucitan) zadrzane.ispricaj(m_pitanja);
     return;

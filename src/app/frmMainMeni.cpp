@@ -32,8 +32,8 @@ struct OpisKomande {
 
 bool SeparatorPre(Komanda k) {
   using K = Komanda;
-  for (K sa : {K::PrethodniObracun, K::Krediti, K::PrirezNaPorez, K::Doprinosi, K::Opstine, K::PodaciOFirmi,
-               K::OProgramu})
+  for (K sa :
+       {K::PrethodniObracun, K::Krediti, K::PrirezNaPorez, K::Doprinosi, K::Opstine, K::PodaciOFirmi, K::OProgramu})
     if (k == sa) return true;
   return false;
 }
@@ -64,8 +64,8 @@ static const std::vector<OpisKomande>& TabelaKomandi() {
        [](frmMain& f) { f.cmdMove_Click(0); }},
       {K::NaredniObracun, "&Obracun", "&5. Naredni obracun", "F8", ">", "Naredni obracun", O::SaTekucim,
        [](frmMain& f) { f.cmdMove_Click(1); }},
-      {K::ObracunPrekoSati, "&Obracun", "&6. Obračun preko sati", "Ctrl+S", "Sati",
-       "Obračun preko sati i Neto - Bruto", O::SaTekucim, [](frmMain& f) { f.cmdMove_Click(2); }},
+      {K::ObracunPrekoSati, "&Obracun", "&6. Obračun preko sati", "Ctrl+S", "Sati", "Obračun preko sati i Neto - Bruto",
+       O::SaTekucim, [](frmMain& f) { f.cmdMove_Click(2); }},
       {K::Krediti, "&Obracun", "&7. Krediti", nullptr, nullptr, nullptr, O::SaTekucim,
        [](frmMain& f) { f.PrikaziKredite(); }},
       // A submenu: the items below name it as their menu.
@@ -80,8 +80,7 @@ static const std::vector<OpisKomande>& TabelaKomandi() {
        [](frmMain& f) { f.cmdStampa_Click(); }},
       {K::Zbir, nullptr, nullptr, nullptr, "Zbir", "Saberi sve kolone obracuna i azuriraj potrebne izvestaje",
        O::SaTekucim, [](frmMain& f) { f.SaberiKoloneObracuna(); }},
-      {K::Trazi, nullptr, nullptr, nullptr, "Traži", nullptr, O::SaTekucim,
-       [](frmMain& f) { f.cmdTrazi_Click(); }},
+      {K::Trazi, nullptr, nullptr, nullptr, "Traži", nullptr, O::SaTekucim, [](frmMain& f) { f.cmdTrazi_Click(); }},
       {K::Izlaz, "&Izlaz", "&Izlaz iz programa", nullptr, "&Izlaz", "Izlaz iz programa", O::Uvek,
        [](frmMain& f) { f.ZatvoriProgram(); }},
       // The reports menu: the pay lists go through mnuSpis_Click, the other
@@ -104,8 +103,8 @@ static const std::vector<OpisKomande>& TabelaKomandi() {
        O::Uvek, [](frmMain& f) { f.mnuSpis_Click(4); }},
       {K::SpisakSindikat, "&3. Spiskovi / listići", "&6. Spisak za sindikat", nullptr, nullptr, nullptr, O::Uvek,
        [](frmMain& f) { f.mnuSpis_Click(5); }},
-      {K::PlatniSpisakIOPPD, "&3. Spiskovi / listići", "&7. Platni spisak IOPPD", nullptr, nullptr, nullptr,
-       O::Uvek, [](frmMain& f) { f.mnuSpis_Click(6); }},
+      {K::PlatniSpisakIOPPD, "&3. Spiskovi / listići", "&7. Platni spisak IOPPD", nullptr, nullptr, nullptr, O::Uvek,
+       [](frmMain& f) { f.mnuSpis_Click(6); }},
       {K::SpisakBankeExcel, "&3. Spiskovi / listići", "Spisak za banku - Excel", nullptr, nullptr, nullptr, O::Uvek,
        [](frmMain& f) { f.mnuSpis_Click(7); }},
       {K::ObrazacIOPPD, "Iz&vestaji", "&4. Obrazac IOPPD", nullptr, nullptr, nullptr, O::Uvek,
@@ -151,7 +150,8 @@ static const std::vector<OpisKomande>& TabelaKomandi() {
        [](frmMain& f) { f.mnuMat_Click(9); }},
       {K::KartonRadnika, "&Maticni podaci", "&9. Karton radnika (M4)", nullptr, nullptr, nullptr, O::Uvek,
        [](frmMain& f) { f.mnuMat_Click(10); }},
-      {K::Banke, "&Maticni podaci", "&Banke", nullptr, nullptr, nullptr, O::Uvek, [](frmMain& f) { f.mnuMat_Click(11); }},
+      {K::Banke, "&Maticni podaci", "&Banke", nullptr, nullptr, nullptr, O::Uvek,
+       [](frmMain& f) { f.mnuMat_Click(11); }},
       {K::Kreditori, "&Maticni podaci", "&Kreditori", nullptr, nullptr, nullptr, O::Uvek,
        [](frmMain& f) { f.mnuMat_Click(12); }},
       {K::PodaciOFirmi, "&Maticni podaci", "&0. Podaci o firmi", nullptr, nullptr, nullptr, O::Uvek,
@@ -253,8 +253,7 @@ void frmMain::napraviKomande() {
   auto* panel = findChild<QWidget*>(QStringLiteral("picObracun0"));
   auto* red = new QHBoxLayout;
   for (Komanda k : {Komanda::Radnici, Komanda::ObracunPrekoSati, Komanda::PrethodniObracun, Komanda::NoviObracun,
-                    Komanda::NaredniObracun, Komanda::Stampa, Komanda::ZakljuciObracun, Komanda::Zbir,
-                    Komanda::Izlaz})
+                    Komanda::NaredniObracun, Komanda::Stampa, Komanda::ZakljuciObracun, Komanda::Zbir, Komanda::Izlaz})
     red->addWidget(dugmad.at(k));
   red->addStretch(1);
   auto* raspored = static_cast<QGridLayout*>(panel->layout());

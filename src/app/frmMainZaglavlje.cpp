@@ -17,9 +17,9 @@ void frmMain::napraviZaglavlje(QWidget* panel) {
   struct Mesto {
     int indeks, red, kolona;
   };
-  static const Mesto mesta[] = {{0, 0, 0},  {4, 0, 2},  {9, 0, 4},   {1, 1, 0},   {10, 1, 4},  {2, 2, 0},
-                                {8, 2, 2},  {7, 2, 4},  {5, 3, 0},   {11, 3, 4},  {12, 4, 0},  {15, 4, 6},
-                                {6, 4, 8},  {3, 4, 10}, {16, 3, 2},  {13, 4, 2},  {14, 4, 7}};
+  static const Mesto mesta[] = {{0, 0, 0}, {4, 0, 2},  {9, 0, 4},  {1, 1, 0},  {10, 1, 4}, {2, 2, 0},
+                                {8, 2, 2}, {7, 2, 4},  {5, 3, 0},  {11, 3, 4}, {12, 4, 0}, {15, 4, 6},
+                                {6, 4, 8}, {3, 4, 10}, {16, 3, 2}, {13, 4, 2}, {14, 4, 7}};
   for (const Mesto& m : mesta) {
     const PoljeZaglavlja& p = PoljaZaglavlja().at(static_cast<size_t>(m.indeks));
     auto* oznaka = new QLabel(QString::fromUtf8(p.natpis), panel);
@@ -115,7 +115,7 @@ void frmMain::osveziZaglavlje() {
   auto stanjeKolone = [&](QCheckBox* box, const char16_t* kolona) {
     const QVariant v = imaZaglavlje && rs0.hasField(kolona) ? rs0.value(kolona) : QVariant();
     box->setChecked(v.isValid() && !v.isNull() && Money::fromVariant(v).value_or(Money()) != Money() ? true
-                    : v.metaType().id() == QMetaType::Bool                                          ? v.toBool()
+                    : v.metaType().id() == QMetaType::Bool                                           ? v.toBool()
                                                                                                      : false);
   };
   stanjeKolone(m_chkBrutoOsnovica, u"BrutoOsnov");

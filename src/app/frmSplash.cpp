@@ -13,7 +13,6 @@
 #include <QTimer>
 #include <QVersionNumber>
 
-
 namespace orsek {
 namespace {
 
@@ -104,7 +103,8 @@ frmSplash::frmSplash(QWidget* parent)
   m_lblVersion = oznaka(picOpis, "lblVersion", 120, 960, 3225, 345);
   m_lblVersion->setFont(QFont(QStringLiteral("Tahoma"), 9, QFont::Bold));
 
-  oznaka(picOpis, "lblZasluge1", 120, 2160, 5625, 300)->setText(QStringLiteral("Obračun zarada za poslodavce u Crnoj Gori"));
+  oznaka(picOpis, "lblZasluge1", 120, 2160, 5625, 300)
+      ->setText(QStringLiteral("Obračun zarada za poslodavce u Crnoj Gori"));
   oznaka(picOpis, "lblZasluge2", 120, 2520, 5625, 300)->setText(QStringLiteral("Razvoj: tim programa Orsek"));
 
   m_Timer1 = new QTimer(this);

@@ -4,13 +4,13 @@
 #include "calculation/PeriodRada.h"
 #include "calculation/PitanjaObracuna.h"
 #include "calculation/Podesavanja.h"
+#include "calculation/StanjeObracunaUBazi.h"
 #include "calculation/Stope.h"
 #include "foundation/Connection.h"
 #include "foundation/Money.h"
 #include "foundation/Poruka.h"
 #include "foundation/Recordset.h"
 #include "foundation/SqlDialect.h"
-#include "calculation/StanjeObracunaUBazi.h"
 #include "foundation/Transaction.h"
 
 #include <QHash>

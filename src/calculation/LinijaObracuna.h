@@ -16,7 +16,7 @@ struct LinijaObracuna {
   QString Radnik;
   int Status = 1;  ///< 2 = new hire
   Money Koeficijent;
-  Money Fond;     ///< monthly fund of working hours
+  Money Fond;       ///< monthly fund of working hours
   int Isplata = 1;  ///< payment ordinal of the line within the pay-out month
   Money Osnovica;
 

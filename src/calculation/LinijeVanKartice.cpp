@@ -29,10 +29,8 @@ std::optional<std::vector<LinijaVanKartice>> LinijeVanKartice(Connection& konekc
     LinijaVanKartice l;
     l.zaposlen = kaoDatum(rs.value(u"DatumZaposlenja"));
     l.otisao = kaoDatum(rs.value(u"DatumDo"));
-    const Money sati =
-        rs.isNull(u"NedeljnoRadnoVreme") ? Money::fromUnits(40) : rs.money(u"NedeljnoRadnoVreme");
-    const UdeoMeseca udeo =
-        UdeoMeseca::Za(prvi, poslednji, PeriodRadaUMesecu(prvi, poslednji, l.zaposlen, l.otisao));
+    const Money sati = rs.isNull(u"NedeljnoRadnoVreme") ? Money::fromUnits(40) : rs.money(u"NedeljnoRadnoVreme");
+    const UdeoMeseca udeo = UdeoMeseca::Za(prvi, poslednji, PeriodRadaUMesecu(prvi, poslednji, l.zaposlen, l.otisao));
     l.fondPoKartici = udeo.od(fondMeseca.multiplied(sati.divided(Money::fromUnits(40))));
     l.fondLinije = rs.money(u"Fond");
     if (l.fondLinije == l.fondPoKartici) continue;
@@ -47,8 +45,8 @@ QString OpisLinijeVanKartice(const LinijaVanKartice& linija) {
   const auto dan = [](const std::optional<QDate>& d) {
     return d ? d->toString(QStringLiteral("dd.MM.yyyy")) : QStringLiteral("-");
   };
-  return QStringLiteral("%1 %2: zaposlen %3, otišao %4").arg(linija.radnik, linija.ime, dan(linija.zaposlen),
-                                                            dan(linija.otisao));
+  return QStringLiteral("%1 %2: zaposlen %3, otišao %4")
+      .arg(linija.radnik, linija.ime, dan(linija.zaposlen), dan(linija.otisao));
 }
 
 }  // namespace orsek

@@ -103,8 +103,8 @@ template <typename Redovi>
 std::int16_t broj16(const Redovi& rs, const Polje& polje, const QString& radnik) {
   const Money m = broj(rs, polje, radnik);
   if (m < Money::fromUnits(-32768) || m > Money::fromUnits(32767)) {
-    throw Greska{kGreskaObracuna, QStringLiteral("Vrednost van opsega u koloni ") + QString::fromUtf16(polje.ime) +
-                                      uRadniku(radnik)};
+    throw Greska{kGreskaObracuna,
+                 QStringLiteral("Vrednost van opsega u koloni ") + QString::fromUtf16(polje.ime) + uRadniku(radnik)};
   }
   return static_cast<std::int16_t>(m.wholeUnits());
 }
@@ -122,7 +122,9 @@ std::optional<QDate> datum(const Recordset& rs, const Polje& polje) {
   return kaoDatum(v);
 }
 
-std::optional<QDate> datum(const RowReader& redovi, const Polje& polje) { return redovi.date(polje.mesto); }
+std::optional<QDate> datum(const RowReader& redovi, const Polje& polje) {
+  return redovi.date(polje.mesto);
+}
 
 // The rates of one IOPPD payment basis, as fractions.
 struct Osnov {
@@ -151,8 +153,7 @@ int brojAktivnih(Connection& konekcija) {
 QString upitRadnika() {
   QStringList kolone;
   for (const Polje* p : {&kRadnik, &kStatus, &kKoeficijent, &kNedeljnoRadnoVreme, &kStartniOsnovProcenat, &kDatumDo,
-                         &kPlata, &kNetoPlata, &kStazObracunaj, &kStazGod, &kStazMes, &kStazDan, &kDatumZaposlenja})
-  {
+                         &kPlata, &kNetoPlata, &kStazObracunaj, &kStazGod, &kStazMes, &kStazDan, &kDatumZaposlenja}) {
     Q_ASSERT(p->mesto == kolone.size());
     kolone << QString::fromUtf16(p->ime);
   }
@@ -217,7 +218,7 @@ class CitacRadnika {
 struct Zaglavlje {
   int broj = 0;
   QDate prvi, poslednji;  // the run's month
-  QDate datumStaza;  // first (or last) day of the run's month: service is counted to it
+  QDate datumStaza;       // first (or last) day of the run's month: service is counted to it
   std::optional<QDate> od;
   Money fond, rad, praznik, osnovica, topliObrok, regres;
   bool brutoOsnov = false;
@@ -250,7 +251,8 @@ Zaglavlje ucitajZaglavlje(Connection& konekcija, int brojObracuna, const Podesav
   z.topliObrok = broj(rs, u"TopliObrok");
   z.regres = broj(rs, u"Regres");
   const QVariant bruto = rs.value(u"BrutoOsnov");
-  if (!bruto.isValid() || bruto.isNull()) throw Greska{kPraznaVrednost, QStringLiteral("Prazna vrednost u koloni BrutoOsnov")};
+  if (!bruto.isValid() || bruto.isNull())
+    throw Greska{kPraznaVrednost, QStringLiteral("Prazna vrednost u koloni BrutoOsnov")};
   z.brutoOsnov = logicko(bruto);
   if (!rs.isNull(u"Isplata")) z.isplata = static_cast<int>(broj(rs, u"Isplata").wholeUnits());
   return z;
@@ -301,8 +303,8 @@ struct NovaLinija {
 struct PodaciRadnika {
   QString radnik;
   int status = 0;
-  Money c;  // the employee's coefficient
-  Money k;  // working-time share
+  Money c;          // the employee's coefficient
+  Money k;          // working-time share
   UdeoMeseca udeo;  // the share of the month he is employed in
   std::optional<Money> plata;
   std::optional<Money> netoPlata;
@@ -312,8 +314,12 @@ struct PodaciRadnika {
   RanijiStaz raniji;
 };
 
-bool pozitivan(const std::optional<Money>& m) { return m && *m > Money(); }
-bool nijeNula(const std::optional<Money>& m) { return m && !m->isZero(); }
+bool pozitivan(const std::optional<Money>& m) {
+  return m && *m > Money();
+}
+bool nijeNula(const std::optional<Money>& m) {
+  return m && !m->isZero();
+}
 
 // The start earnings of a line by the rule the amounts from hours follow:
 // the month's start earnings for the line's fund of hours out of the run's,
@@ -392,7 +398,8 @@ void PlataLinije(NovaLinija& n, const PodaciRadnika& r, const Zaglavlje& z, cons
     }
   };
 
-  if (p.gMinimalac > nula && r.c > nula && r.c != Money::fromUnits(1) && (pozitivan(r.netoPlata) || pozitivan(r.plata))) {
+  if (p.gMinimalac > nula && r.c > nula && r.c != Money::fromUnits(1) &&
+      (pozitivan(r.netoPlata) || pozitivan(r.plata))) {
     poKoeficijentu(p.gStartniOsnovUkljucen ? r.udeo.od(S) : nula);
   } else if (nijeNula(r.netoPlata)) {
     const Money neto = r.udeo.od(*r.netoPlata, 2);
@@ -733,97 +740,97 @@ bool napravi(const KontekstGenerisanja& kt, int brojObracuna, const QStringList*
       const QString radnik = kRadnik.iz(rsR).toString();
       if (radnici != nullptr && !radnici->contains(radnik.trimmed())) continue;
       try {
-      PodaciRadnika r;
-      r.radnik = radnik;
+        PodaciRadnika r;
+        r.radnik = radnik;
 
-      // 1. Rates by the employee's payment basis.
-      r.status = static_cast<int>(broj(rsR, kStatus, radnik).wholeUnits());
-      if (r.status == 5 || r.status == 8) {
-        const int id = r.status == 5 ? 4 : 2;
-        if (osnovi.count(id)) {
-          StopeOsnova(stope, osnovi, id);
-          posebneStope = true;
+        // 1. Rates by the employee's payment basis.
+        r.status = static_cast<int>(broj(rsR, kStatus, radnik).wholeUnits());
+        if (r.status == 5 || r.status == 8) {
+          const int id = r.status == 5 ? 4 : 2;
+          if (osnovi.count(id)) {
+            StopeOsnova(stope, osnovi, id);
+            posebneStope = true;
+          }
+        } else if (posebneStope) {
+          if (osnovi.count(1)) {
+            StopeOsnova(stope, osnovi, 1);
+          } else {
+            IzracunajKoeficijente(stope, p);
+            stope.gStopaNezaposleni = vrati.nezaposleni();
+            stope.gStopaNezaposleniPoslodavac = vrati.poslodavac();
+          }
         }
-      } else if (posebneStope) {
-        if (osnovi.count(1)) {
-          StopeOsnova(stope, osnovi, 1);
+
+        // 2. Working-time share, start base, and the share of the month the
+        // employee is employed in (from his hiring, to his leaving), which cuts
+        // the fund, the hours and the pay alike. An employee without a hire
+        // date is taken on before the month (step 9).
+        r.c = broj(rsR, kKoeficijent, radnik);
+        r.k = broj(rsR, kNedeljnoRadnoVreme, radnik).divided(Money::fromUnits(40));
+        r.startniProcenat = broj(rsR, kStartniOsnovProcenat, radnik);
+        const Money startniOsnov = StartnaOsnova(z.osnovica, z.topliObrok, r.startniProcenat);
+        const std::optional<QDate> datumDo = datum(rsR, kDatumDo);
+        const std::optional<QDate> zaposlen = datum(rsR, kDatumZaposlenja);
+        const std::optional<PeriodRada> period = PeriodRadaUMesecu(z.prvi, z.poslednji, zaposlen, datumDo);
+        r.udeo = UdeoMeseca::Za(z.prvi, z.poslednji, period);
+        r.plata = opcioniBroj(rsR, kPlata, radnik);
+        r.netoPlata = opcioniBroj(rsR, kNetoPlata, radnik);
+        r.stazObracunaj = logicko(kStazObracunaj.iz(rsR));
+        r.raniji = {broj16(rsR, kStazGod, radnik), broj16(rsR, kStazMes, radnik), broj16(rsR, kStazDan, radnik)};
+
+        // 3.-5. A new line with every number at 0.
+        NovaLinija n;
+        LinijaObracuna& l = n.l;
+        l.Broj = z.broj;
+        l.Radnik = radnik;
+        n.stazObracunaj = r.stazObracunaj;
+        l.Fond = r.udeo.od(z.fond.multiplied(r.k));
+        n.praznikSati = r.udeo.od(z.praznik.multiplied(r.k));
+        // The regular hours are what the holidays leave of the period's work,
+        // so that the two add up to the period's hours as the month's do.
+        n.redovanRadSati = r.udeo.od((z.rad + z.praznik).multiplied(r.k)) - n.praznikSati;
+        l.BrutoTopliObrok = StartnaZaradaGenerisane(startniOsnov, r, l.Fond, z);
+
+        // 8.-9. End date and employment start.
+        const QDate kraj = datumDo.value_or(QDate(2050, 12, 31));
+        if (zaposlen) {
+          r.pocetak = *zaposlen;
         } else {
-          IzracunajKoeficijente(stope, p);
-          stope.gStopaNezaposleni = vrati.nezaposleni();
-          stope.gStopaNezaposleniPoslodavac = vrati.poslodavac();
+          if (!konekcija.execute(QStringLiteral("Update Radnik Set DatumZaposlenja = ? Where Radnik = ?"),
+                                 {z.datumStaza.addMonths(-1).addDays(1), radnik}))
+            greskaUpisa(konekcija, upis, radnik);
+          r.pocetak = kt.danas.addMonths(-1);
         }
-      }
 
-      // 2. Working-time share, start base, and the share of the month the
-      // employee is employed in (from his hiring, to his leaving), which cuts
-      // the fund, the hours and the pay alike. An employee without a hire
-      // date is taken on before the month (step 9).
-      r.c = broj(rsR, kKoeficijent, radnik);
-      r.k = broj(rsR, kNedeljnoRadnoVreme, radnik).divided(Money::fromUnits(40));
-      r.startniProcenat = broj(rsR, kStartniOsnovProcenat, radnik);
-      const Money startniOsnov = StartnaOsnova(z.osnovica, z.topliObrok, r.startniProcenat);
-      const std::optional<QDate> datumDo = datum(rsR, kDatumDo);
-      const std::optional<QDate> zaposlen = datum(rsR, kDatumZaposlenja);
-      const std::optional<PeriodRada> period = PeriodRadaUMesecu(z.prvi, z.poslednji, zaposlen, datumDo);
-      r.udeo = UdeoMeseca::Za(z.prvi, z.poslednji, period);
-      r.plata = opcioniBroj(rsR, kPlata, radnik);
-      r.netoPlata = opcioniBroj(rsR, kNetoPlata, radnik);
-      r.stazObracunaj = logicko(kStazObracunaj.iz(rsR));
-      r.raniji = {broj16(rsR, kStazGod, radnik), broj16(rsR, kStazMes, radnik), broj16(rsR, kStazDan, radnik)};
-
-      // 3.-5. A new line with every number at 0.
-      NovaLinija n;
-      LinijaObracuna& l = n.l;
-      l.Broj = z.broj;
-      l.Radnik = radnik;
-      n.stazObracunaj = r.stazObracunaj;
-      l.Fond = r.udeo.od(z.fond.multiplied(r.k));
-      n.praznikSati = r.udeo.od(z.praznik.multiplied(r.k));
-      // The regular hours are what the holidays leave of the period's work,
-      // so that the two add up to the period's hours as the month's do.
-      n.redovanRadSati = r.udeo.od((z.rad + z.praznik).multiplied(r.k)) - n.praznikSati;
-      l.BrutoTopliObrok = StartnaZaradaGenerisane(startniOsnov, r, l.Fond, z);
-
-      // 8.-9. End date and employment start.
-      const QDate kraj = datumDo.value_or(QDate(2050, 12, 31));
-      if (zaposlen) {
-        r.pocetak = *zaposlen;
-      } else {
-        if (!konekcija.execute(QStringLiteral("Update Radnik Set DatumZaposlenja = ? Where Radnik = ?"),
-                               {z.datumStaza.addMonths(-1).addDays(1), radnik}))
-          greskaUpisa(konekcija, upis, radnik);
-        r.pocetak = kt.danas.addMonths(-1);
-      }
-
-      // 10.-11. The coefficient, then the pay, or an empty line for who left
-      // before the period or is not employed in its month at all. An
-      // employment in the month without a working day in it (over a weekend)
-      // is paid nothing either: no holiday bonus or other amount without a
-      // day of the fund, as the reports know no period without one.
-      l.Koeficijent = r.c;
-      if ((z.od && kraj < *z.od) || !period || r.udeo.bezRadnihDana()) {
-        n.redovanRadSati = n.praznikSati = nula;
-        l.Neto = l.Bruto = l.Osnovica = l.RedovanRad = l.Praznik = l.Dodaci = l.TopliObrok = l.Regres = nula;
-        l.VanRadaSati = z.fond;
-        l.Status = 0;
-      } else {
-        PlataLinije(n, r, z, kt);
-      }
-      // 12. Rates and the first contribution amounts; an agreed net's gross
-      // is then found from the net its line pays, at those rates.
-      StopeLinije(n, stope);
-      if (n.netoCilj) {
-        PogodiNeto(n, z, p, ctx);
+        // 10.-11. The coefficient, then the pay, or an empty line for who left
+        // before the period or is not employed in its month at all. An
+        // employment in the month without a working day in it (over a weekend)
+        // is paid nothing either: no holiday bonus or other amount without a
+        // day of the fund, as the reports know no period without one.
+        l.Koeficijent = r.c;
+        if ((z.od && kraj < *z.od) || !period || r.udeo.bezRadnihDana()) {
+          n.redovanRadSati = n.praznikSati = nula;
+          l.Neto = l.Bruto = l.Osnovica = l.RedovanRad = l.Praznik = l.Dodaci = l.TopliObrok = l.Regres = nula;
+          l.VanRadaSati = z.fond;
+          l.Status = 0;
+        } else {
+          PlataLinije(n, r, z, kt);
+        }
+        // 12. Rates and the first contribution amounts; an agreed net's gross
+        // is then found from the net its line pays, at those rates.
         StopeLinije(n, stope);
-      }
+        if (n.netoCilj) {
+          PogodiNeto(n, z, p, ctx);
+          StopeLinije(n, stope);
+        }
 
-      // 13. Calculate the line in full.
-      if (!redLinije->potpun() || !ObracunajRadnika(l, ctx, upozorenja))
-        throw Greska{kGreskaObracuna, QStringLiteral("Obracun nije uspeo") + uRadniku(radnik)};
+        // 13. Calculate the line in full.
+        if (!redLinije->potpun() || !ObracunajRadnika(l, ctx, upozorenja))
+          throw Greska{kGreskaObracuna, QStringLiteral("Obracun nije uspeo") + uRadniku(radnik)};
 
-      // 14. Write the line inside the one transaction.
-      if (!upis.insert(redLinije->red(n), radnik)) greskaUpisa(konekcija, upis, radnik);
-      if (++upisano % serija == 0) JaviNapredak(napredak, upisano, ukupno, kUpisLinijaNapredak);
+        // 14. Write the line inside the one transaction.
+        if (!upis.insert(redLinije->red(n), radnik)) greskaUpisa(konekcija, upis, radnik);
+        if (++upisano % serija == 0) JaviNapredak(napredak, upisano, ukupno, kUpisLinijaNapredak);
       } catch (const Greska&) {
         throw;
       } catch (const std::exception& e) {
@@ -846,9 +853,9 @@ bool napravi(const KontekstGenerisanja& kt, int brojObracuna, const QStringList*
       kt.pitanja.pitaj(kGreskaUpisaRadnika + QString::number(g.broj) + QLatin1Char(' ') + g.opis, vbOKOnly);
     }
   } catch (const std::exception& e) {
-    kt.pitanja.pitaj(kGreskaUpisaRadnika + QString::number(kGreskaObracuna) + QLatin1Char(' ') +
-                         QString::fromLocal8Bit(e.what()),
-                     vbOKOnly);
+    kt.pitanja.pitaj(
+        kGreskaUpisaRadnika + QString::number(kGreskaObracuna) + QLatin1Char(' ') + QString::fromLocal8Bit(e.what()),
+        vbOKOnly);
   }
   return false;
 }

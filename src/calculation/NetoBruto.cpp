@@ -105,7 +105,8 @@ Money NetoUBruto(const Stope& stope, const Podesavanja& podesavanja, const Tekuc
     return skala ? brutoSkale(stope.koeficijenti, v) : brutoDveStope(stope, podesavanja, v);
   };
   const std::optional<Money> brutoZbira = brutoOd(pNeto + pPrethodno);
-  const std::optional<Money> brutoPrethodnog = pPrethodno.isZero() ? std::optional<Money>(Money()) : brutoOd(pPrethodno);
+  const std::optional<Money> brutoPrethodnog =
+      pPrethodno.isZero() ? std::optional<Money>(Money()) : brutoOd(pPrethodno);
   if (!brutoZbira || !brutoPrethodnog) return Money();
   const Money razlika = *brutoZbira - *brutoPrethodnog;
   // From 2022 in cents; the two rates until 2021 keep four decimals.

@@ -13,7 +13,7 @@ namespace {
 
 // Error numbers of our own failures, those the classic runtime gives the same
 // faults, so that a user's report reads as it always has.
-constexpr int kGreskaTipa = 13;   // a text that is no number or no date
+constexpr int kGreskaTipa = 13;    // a text that is no number or no date
 constexpr int kGreskaPrazno = 94;  // an empty value where one is needed
 
 struct Greska {
@@ -21,8 +21,12 @@ struct Greska {
   QString opis;
 };
 
-QString dveCifre(int broj) { return QStringLiteral("%1").arg(broj, 2, 10, QLatin1Char('0')); }
-QString cetiriCifre(int broj) { return QStringLiteral("%1").arg(broj, 4, 10, QLatin1Char('0')); }
+QString dveCifre(int broj) {
+  return QStringLiteral("%1").arg(broj, 2, 10, QLatin1Char('0'));
+}
+QString cetiriCifre(int broj) {
+  return QStringLiteral("%1").arg(broj, 4, 10, QLatin1Char('0'));
+}
 
 std::optional<int> kaoBroj(const QString& tekst) {
   bool ok = false;
@@ -77,7 +81,8 @@ std::optional<NovoZaglavlje> napraviZaglavlje(const KontekstNovogZaglavlja& k, G
     }
     const std::optional<int> prethodniMesec = kaoBroj(rs.text(u"mes"));
     if (!prethodniMesec) {
-      greska = {kGreskaTipa, QStringLiteral("Mesec obracuna broj %1 nije broj: %2").arg(prethodni).arg(rs.text(u"mes"))};
+      greska = {kGreskaTipa,
+                QStringLiteral("Mesec obracuna broj %1 nije broj: %2").arg(prethodni).arg(rs.text(u"mes"))};
       return std::nullopt;
     }
     z.Broj = prethodni + 1;
@@ -160,9 +165,10 @@ bool UpisiNovoZaglavlje(Connection& konekcija, const NovoZaglavlje& z) {
   // "Do" is a reserved word of PostgreSQL, where the column is "do".
   const QString kolonaDo = konekcija.kind() == DbKind::Server ? QStringLiteral("\"do\"") : QStringLiteral("Do");
   const QString sql =
-      QStringLiteral("INSERT INTO Obracun0 (Broj, Godina, Mesec, Od, %1, Datum, DatumIsplate, UGodini, UMesecu, "
-                     "Isplata, Osnovica, Minimalac, Fond, Rad, Praznik, TopliObrok, Regres, Akontacija, Zakljucen, "
-                     "BrutoOsnov, StazDodajOsnov) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+      QStringLiteral(
+          "INSERT INTO Obracun0 (Broj, Godina, Mesec, Od, %1, Datum, DatumIsplate, UGodini, UMesecu, "
+          "Isplata, Osnovica, Minimalac, Fond, Rad, Praznik, TopliObrok, Regres, Akontacija, Zakljucen, "
+          "BrutoOsnov, StazDodajOsnov) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
           .arg(kolonaDo);
   const QVariantList vrednosti{z.Broj,
                                z.Godina,

@@ -32,24 +32,24 @@ inline constexpr const char* kUnosNovogObracunaStatus =
 /// One row of table Obracun0 (the run header) as a new run starts it. Years
 /// and months are text ("YYYY", "MM") and are compared as text.
 struct NovoZaglavlje {
-  int Broj = 0;          ///< run number, the highest so far + 1
-  QString Godina;        ///< year the run is for
-  QString Mesec;         ///< month the run is for, "01" to "12"
-  QDate Od;              ///< first day of the run's month
-  QDate Do;              ///< last day of the run's month
-  QDate Datum;           ///< date of the run (today)
-  QDate DatumIsplate;    ///< pay-out date (today)
-  QString UGodini;       ///< year the run is paid out in
-  QString UMesecu;       ///< month the run is paid out in
-  std::int16_t Isplata = 1;  ///< ordinal of the payment within the pay-out month
-  Money Osnovica;        ///< gross base of the run
-  Money Minimalac;       ///< statutory minimum of the collective agreement
-  std::int16_t Fond = 0;  ///< monthly fund of hours
-  int Rad = 0;            ///< hours of regular work written to every employee
-  int Praznik = 0;        ///< hours of paid holiday written to every employee
-  Money TopliObrok;       ///< start earnings from 2011 on; before 2011 the meal allowance
-  Money Regres;           ///< holiday bonus of the month
-  Money Akontacija;       ///< advance
+  int Broj = 0;                 ///< run number, the highest so far + 1
+  QString Godina;               ///< year the run is for
+  QString Mesec;                ///< month the run is for, "01" to "12"
+  QDate Od;                     ///< first day of the run's month
+  QDate Do;                     ///< last day of the run's month
+  QDate Datum;                  ///< date of the run (today)
+  QDate DatumIsplate;           ///< pay-out date (today)
+  QString UGodini;              ///< year the run is paid out in
+  QString UMesecu;              ///< month the run is paid out in
+  std::int16_t Isplata = 1;     ///< ordinal of the payment within the pay-out month
+  Money Osnovica;               ///< gross base of the run
+  Money Minimalac;              ///< statutory minimum of the collective agreement
+  std::int16_t Fond = 0;        ///< monthly fund of hours
+  int Rad = 0;                  ///< hours of regular work written to every employee
+  int Praznik = 0;              ///< hours of paid holiday written to every employee
+  Money TopliObrok;             ///< start earnings from 2011 on; before 2011 the meal allowance
+  Money Regres;                 ///< holiday bonus of the month
+  Money Akontacija;             ///< advance
   bool Zakljucen = false;       ///< the run is closed
   bool BrutoOsnov = false;      ///< the run's amounts are gross-based (runs from 2011)
   bool StazDodajOsnov = false;  ///< the length-of-service amount is part of the base

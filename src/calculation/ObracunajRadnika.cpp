@@ -32,13 +32,23 @@ struct RanijiIznosi {
 
 // The amounts a line's gross is made of, whatever wrote them: the amounts
 // from hours, the bonuses, the gross allowances and the additions.
-constexpr Money LinijaObracuna::*kDeloviBruta[] = {
-    &LinijaObracuna::RedovanRad,         &LinijaObracuna::Godisnji,           &LinijaObracuna::Praznik,
-    &LinijaObracuna::BolovanjeDo60,      &LinijaObracuna::BolovanjeOd60,      &LinijaObracuna::Porodilje,
-    &LinijaObracuna::DodatakPraznik,     &LinijaObracuna::DodatakRadNocu,     &LinijaObracuna::DodatakRadNedeljom,
-    &LinijaObracuna::DodatakPrekovremeni, &LinijaObracuna::BrutoTopliObrok,   &LinijaObracuna::BrutoRegres,
-    &LinijaObracuna::UpravniOdbor,       &LinijaObracuna::BrutoPutniTroskovi, &LinijaObracuna::BrutoTelefon,
-    &LinijaObracuna::Ucinak,             &LinijaObracuna::RazlikaDoMinimalca};
+constexpr Money LinijaObracuna::*kDeloviBruta[] = {&LinijaObracuna::RedovanRad,
+                                                   &LinijaObracuna::Godisnji,
+                                                   &LinijaObracuna::Praznik,
+                                                   &LinijaObracuna::BolovanjeDo60,
+                                                   &LinijaObracuna::BolovanjeOd60,
+                                                   &LinijaObracuna::Porodilje,
+                                                   &LinijaObracuna::DodatakPraznik,
+                                                   &LinijaObracuna::DodatakRadNocu,
+                                                   &LinijaObracuna::DodatakRadNedeljom,
+                                                   &LinijaObracuna::DodatakPrekovremeni,
+                                                   &LinijaObracuna::BrutoTopliObrok,
+                                                   &LinijaObracuna::BrutoRegres,
+                                                   &LinijaObracuna::UpravniOdbor,
+                                                   &LinijaObracuna::BrutoPutniTroskovi,
+                                                   &LinijaObracuna::BrutoTelefon,
+                                                   &LinijaObracuna::Ucinak,
+                                                   &LinijaObracuna::RazlikaDoMinimalca};
 
 // Every part of the gross is whole cents, so that the parts add up to the
 // gross and the gross less the tax and the contributions is the net to the
@@ -398,7 +408,9 @@ bool UcitajStopeBolovanja(Connection& konekcija, StopeBolovanja& stope) {
   return true;
 }
 
-Money NajveciIznosLinije() { return Money::fromRaw(999'999'999'900); }
+Money NajveciIznosLinije() {
+  return Money::fromRaw(999'999'999'900);
+}
 
 bool UOpseguLinije(const LinijaObracuna& linija) {
   const Money najveci = NajveciIznosLinije();

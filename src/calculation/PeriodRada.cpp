@@ -7,8 +7,7 @@
 namespace orsek {
 
 std::optional<PeriodRada> PeriodRadaUMesecu(const QDate& prvi, const QDate& poslednji,
-                                            const std::optional<QDate>& zaposlen,
-                                            const std::optional<QDate>& otisao) {
+                                            const std::optional<QDate>& zaposlen, const std::optional<QDate>& otisao) {
   const QDate od = zaposlen && zaposlen->isValid() ? std::max(prvi, *zaposlen) : prvi;
   const QDate doDana = otisao && otisao->isValid() ? std::min(poslednji, *otisao) : poslednji;
   if (doDana < od) return std::nullopt;

@@ -22,8 +22,7 @@ struct PeriodRada {
 /// before it or is taken on after it. The one rule by which a run pays a
 /// month of hiring or leaving and by which its report dates the month.
 std::optional<PeriodRada> PeriodRadaUMesecu(const QDate& prvi, const QDate& poslednji,
-                                            const std::optional<QDate>& zaposlen,
-                                            const std::optional<QDate>& otisao);
+                                            const std::optional<QDate>& zaposlen, const std::optional<QDate>& otisao);
 
 /// The working days, Monday to Friday, from `od` to `doDana`, both counted;
 /// 0 when `doDana` is before `od`.

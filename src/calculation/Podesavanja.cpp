@@ -11,7 +11,6 @@
 #include "foundation/SqlIdentifier.h"
 #include "foundation/Transaction.h"
 
-
 #include <limits>
 #include <optional>
 
@@ -33,9 +32,13 @@ void upisi(const QString& sekcija, const QString& kljuc, const QString& vrednost
 // Amounts are kept in the program's number format, without grouping and
 // without trailing zeros ("532,54", "766"); values that a workstation with
 // another desktop language wrote earlier ("532.54") still read.
-QString iznosKaoTekst(Money iznos) { return FormatPrograma::iznosBezNula(iznos); }
+QString iznosKaoTekst(Money iznos) {
+  return FormatPrograma::iznosBezNula(iznos);
+}
 
-std::optional<Money> kaoIznos(const QString& tekst) { return FormatPrograma::procitajIznos(tekst); }
+std::optional<Money> kaoIznos(const QString& tekst) {
+  return FormatPrograma::procitajIznos(tekst);
+}
 
 // "True"/"False" in any letter case, or a number (0 is false).
 std::optional<bool> kaoDaNe(const QString& tekst) {

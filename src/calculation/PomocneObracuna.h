@@ -26,8 +26,7 @@ Money proizvodKolicnik(Money a, Money b, Money c, int decimals = Money::kDecimal
 /// to `decimals` places (halves to even): no intermediate result is rounded.
 /// Throws MoneyOverflow on a zero divisor or when an intermediate product or
 /// the result does not fit.
-Money proizvodKolicnik(std::span<const Money> cinioci, std::span<const Money> delioci,
-                       int decimals = Money::kDecimals);
+Money proizvodKolicnik(std::span<const Money> cinioci, std::span<const Money> delioci, int decimals = Money::kDecimals);
 
 /// The current run's year as a number. A year that is not a number (no run
 /// yet) counts as the current calendar year, the year the rate load fills in.

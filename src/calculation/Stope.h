@@ -19,12 +19,12 @@ struct TekuciObracun {
   /// base": the option gStazDodaj after the options load, then the header's own.
   bool gTekuciStazDodajOsnov = false;
   // Published by the main window on every move to a run header as well.
-  int gTekuciBroj = 0;           ///< run number; 0 when there is no current run
-  QString gTekuciUGodini;        ///< pay-out year, "YYYY"
-  QString gTekuciUMesecu;        ///< pay-out month, "MM"
-  Money gTekucaOsnovica;         ///< the run's base (kept when the header has none)
-  Money gTekuciTopliObrok;       ///< meal allowance, or start earnings from 2011
-  std::int16_t gTekuciFond = 176;  ///< monthly fund of hours
+  int gTekuciBroj = 0;              ///< run number; 0 when there is no current run
+  QString gTekuciUGodini;           ///< pay-out year, "YYYY"
+  QString gTekuciUMesecu;           ///< pay-out month, "MM"
+  Money gTekucaOsnovica;            ///< the run's base (kept when the header has none)
+  Money gTekuciTopliObrok;          ///< meal allowance, or start earnings from 2011
+  std::int16_t gTekuciFond = 176;   ///< monthly fund of hours
   std::uint8_t gTekucaIsplata = 1;  ///< ordinal of the payment within the pay-out month
 };
 

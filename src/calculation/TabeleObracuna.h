@@ -8,7 +8,8 @@
 // employees, the contribution rates and codes and the income-tax scale (the
 // IOPPD payment bases it also reads belong to the IOPPD library). Each
 // function gives the one CREATE TABLE statement of its table for a database
-// kind, key included; the blank company database is built from them. Amounts and rates are four-decimal numerics, read through Money.
+// kind, key included; the blank company database is built from them. Amounts and rates are four-decimal numerics, read
+// through Money.
 
 namespace orsek {
 

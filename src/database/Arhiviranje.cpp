@@ -14,9 +14,9 @@
 #include "foundation/LozinkeServera.h"
 #include "foundation/Napredak.h"
 #include "foundation/Paths.h"
+#include "foundation/PopravkaFajla.h"
 #include "foundation/Poruka.h"
 #include "foundation/PrateciProgrami.h"
-#include "foundation/PopravkaFajla.h"
 #include "foundation/PravaPristupa.h"
 #include "foundation/RadnaBaza.h"
 #include "foundation/Security.h"
@@ -98,7 +98,8 @@ QString FolderArhive() {
 }
 
 QString DnevnaArhiva(const QDate& datum) {
-  return joinPath(FolderArhive(), QStringLiteral("arhiv") + datum.toString(QStringLiteral("dd-MM")) + QStringLiteral(".zip"));
+  return joinPath(FolderArhive(),
+                  QStringLiteral("arhiv") + datum.toString(QStringLiteral("dd-MM")) + QStringLiteral(".zip"));
 }
 
 IshodArhive Arhiviraj(const ZadatakArhive& z, Napredak* napredak) {
@@ -112,8 +113,8 @@ IshodArhive Arhiviraj(const ZadatakArhive& z, Napredak* napredak) {
   const QFileInfo baza(z.baza);
   QString osnova = baza.completeBaseName();
   const QString kopija = joinPath(arhiva, osnova + QStringLiteral("_Kopija.db"));
-  const QStringList baze = z.sveBaze ? FajloviZaPakovanje(joinPath(baza.absolutePath(), QStringLiteral("*.db")))
-                                     : QStringList{z.baza};
+  const QStringList baze =
+      z.sveBaze ? FajloviZaPakovanje(joinPath(baza.absolutePath(), QStringLiteral("*.db"))) : QStringList{z.baza};
   // The copies, then the day archive and the target's archive, or the target's copy.
   const int pakovanja = z.pakuj ? (!z.sveBaze || prenosni ? 2 : 1) : (!z.sveBaze && prenosni ? 1 : 0);
   KoraciArhive koraci(napredak, static_cast<int>(baze.size()) + pakovanja);
@@ -139,7 +140,8 @@ IshodArhive Arhiviraj(const ZadatakArhive& z, Napredak* napredak) {
     if (!z.sveBaze)
       cilj = joinPath(prenosni ? z.disk : homeFolder(), QStringLiteral("Arh_") + osnova + QStringLiteral(".zip"));
     else if (prenosni)
-      cilj = joinPath(z.disk, QStringLiteral("Arh_") + z.datum.toString(QStringLiteral("dd-MM")) + QStringLiteral(".zip"));
+      cilj =
+          joinPath(z.disk, QStringLiteral("Arh_") + z.datum.toString(QStringLiteral("dd-MM")) + QStringLiteral(".zip"));
     if (!cilj.isEmpty()) {
       if (!Pakuj(cilj, sadrzaj, &opis, koraci.pakovanje(cilj)))
         return neuspeh(ishod, QStringLiteral("Pakovanje podataka nije uspelo"), opis);
@@ -161,8 +163,8 @@ namespace {
 // One database dumped by pg_dump into the archive folder under a temporary
 // name, which becomes its own only when the dump is complete. The dump's path;
 // empty with the reason in `greska` on failure.
-QString dumpujBazu(const QString& alat, const QString& konekcija, const QString& arhiva,
-                   std::chrono::milliseconds rok, QString& greska) {
+QString dumpujBazu(const QString& alat, const QString& konekcija, const QString& arhiva, std::chrono::milliseconds rok,
+                   QString& greska) {
   const ConnectionString cs(konekcija);
   const QString kopija = joinPath(arhiva, cs.catalog() + QStringLiteral("_Kopija.dump"));
   // pg_dump writes its file by name, into the whole-file writer's temporary file.
@@ -219,8 +221,10 @@ IshodArhive ArhivirajServer(const QStringList& konekcije, const QDate& datum, st
   IshodArhive ishod;
   const QString alat = pgDump();
   if (alat.isEmpty())
-    return neuspeh(ishod, QStringLiteral("Na ovoj radnoj stanici nije instaliran program pg_dump za snimanje "
-                                         "PostgreSQL baze podataka"), {});
+    return neuspeh(ishod,
+                   QStringLiteral("Na ovoj radnoj stanici nije instaliran program pg_dump za snimanje "
+                                  "PostgreSQL baze podataka"),
+                   {});
   const QString arhiva = FolderArhive();
   QString opis;
   if (!QFileInfo(arhiva).isDir() && !NapraviFolderVlasnika(arhiva, &opis)) return neuspeh(ishod, kKopiranje, opis);
@@ -256,8 +260,9 @@ QString PorukaArhive(const IshodArhive& ishod) {
   for (const QString& f : ishod.napravljeno) fajlovi << QDir::toNativeSeparators(f);
   QString poruka = QStringLiteral("Arhiviranje podataka je završeno. Snimljeno je:\n") + fajlovi.join(u'\n');
   for (const QString& f : ishod.ostecene) {
-    poruka += QStringLiteral("\n\nBaza podataka %1 je oštećena i nije arhivirana. Otvorite je u programu i "
-                             "popravite je (Sistem, Kompresija i popravka baze podataka).")
+    poruka += QStringLiteral(
+                  "\n\nBaza podataka %1 je oštećena i nije arhivirana. Otvorite je u programu i "
+                  "popravite je (Sistem, Kompresija i popravka baze podataka).")
                   .arg(QDir::toNativeSeparators(f));
   }
   return poruka;
@@ -266,9 +271,9 @@ QString PorukaArhive(const IshodArhive& ishod) {
 QString PoslednjaRezervnaKopija(const QString& baza) {
   const QFileInfo fajl(baza);
   QString osnova = fajl.completeBaseName();
-  const QStringList kandidati{joinPath(FolderArhive(), osnova + QStringLiteral("_Kopija.db")),
-                              joinPath(FolderArhive(), fajl.fileName()),
-                              joinPath(homeFolder(), QStringLiteral("Arh_") + osnova.remove(u' ') + QStringLiteral(".zip"))};
+  const QStringList kandidati{
+      joinPath(FolderArhive(), osnova + QStringLiteral("_Kopija.db")), joinPath(FolderArhive(), fajl.fileName()),
+      joinPath(homeFolder(), QStringLiteral("Arh_") + osnova.remove(u' ') + QStringLiteral(".zip"))};
   QString najnovija;
   QDateTime kada;
   for (const QString& k : kandidati) {
@@ -283,9 +288,11 @@ QString PoslednjaRezervnaKopija(const QString& baza) {
 QString OpisRezervneKopije(const QString& baza) {
   const QString kopija = PoslednjaRezervnaKopija(baza);
   if (kopija.isEmpty())
-    return QStringLiteral("Rezervna kopija ove baze nije pronađena u folderu %1.").arg(QDir::toNativeSeparators(FolderArhive()));
+    return QStringLiteral("Rezervna kopija ove baze nije pronađena u folderu %1.")
+        .arg(QDir::toNativeSeparators(FolderArhive()));
   return QStringLiteral("Poslednja rezervna kopija ove baze je %1, od %2.")
-      .arg(QDir::toNativeSeparators(kopija), QFileInfo(kopija).lastModified().toString(QStringLiteral("dd.MM.yyyy HH:mm")));
+      .arg(QDir::toNativeSeparators(kopija),
+           QFileInfo(kopija).lastModified().toString(QStringLiteral("dd.MM.yyyy HH:mm")));
 }
 
 std::optional<GreskaPostupka> SnimiRadnuBazu() {

@@ -29,7 +29,7 @@ struct ZadatakArhive {
   bool sveBaze = false;  ///< every database file of its folder
   bool pakuj = true;     ///< zip archives; otherwise plain copies
   OdredisteArhive odrediste = OdredisteArhive::LokalniDisk;
-  QString disk;          ///< the removable volume's root, for PrenosniDisk
+  QString disk;  ///< the removable volume's root, for PrenosniDisk
   QDate datum = QDate::currentDate();
 };
 
@@ -41,7 +41,7 @@ QString DnevnaArhiva(const QDate& datum);
 /// What a backup made.
 struct IshodArhive {
   bool uspeh = false;
-  QString greska;          ///< the message the user is shown
+  QString greska;           ///< the message the user is shown
   QStringList napravljeno;  ///< the copies and archives written
   QStringList ostecene;     ///< damaged databases an all-databases backup left out
 };

@@ -165,8 +165,7 @@ bool NadogradiPeriodObracuna(Connection& konekcija) {
       return false;
     }
     QStringList radnik;
-    if (t->radnik &&
-        !dodajKolone(k, kRadnik, {datum("DatumDo", v, "Poslednji dan do kada je radnik radio")}, radnik)) {
+    if (t->radnik && !dodajKolone(k, kRadnik, {datum("DatumDo", v, "Poslednji dan do kada je radnik radio")}, radnik)) {
       return false;
     }
     if (!zaglavlja) return true;

@@ -1,12 +1,12 @@
 #include "database/NovaGodina.h"
 
 #include "database/KopijaBaze.h"
-#include "database/OznakaOtvaranja.h"
-#include "database/RazlogKorisnika.h"
-#include "foundation/BazaKompanije.h"
 #include "database/OtvoriNovogKorisnika.h"
+#include "database/OznakaOtvaranja.h"
 #include "database/PitanjaOdrzavanja.h"
 #include "database/PrazniBazu.h"
+#include "database/RazlogKorisnika.h"
+#include "foundation/BazaKompanije.h"
 #include "foundation/Connection.h"
 #include "foundation/ErrorReport.h"
 #include "foundation/Globals.h"
@@ -65,16 +65,18 @@ const QString kNaslov = QStringLiteral("Nova godina");
 
 QString zauzeta(const QString& godina) {
   return QStringLiteral("Godina ") + godina +
-         QStringLiteral(" se upravo otvara na drugoj radnoj stanici. Sačekajte da se otvaranje završi, pa izaberite "
-                        "godinu.");
+         QStringLiteral(
+             " se upravo otvara na drugoj radnoj stanici. Sačekajte da se otvaranje završi, pa izaberite "
+             "godinu.");
 }
 
 // The user's own conditions (a full disk, a name too long) are told in a
 // sentence naming the cause and the file; anything else is the program's
 // fault and goes to the error report.
 void neuspeh(const PitanjaOdrzavanja& pitanja, const QString& godina, const QString& razlog, const QString& putanja) {
-  pitanja.pitaj(QStringLiteral("Godina %1 nije otvorena: %2 (%3). Ništa nije promijenjeno.").arg(godina, razlog, putanja),
-                vbExclamation, kNaslov);
+  pitanja.pitaj(
+      QStringLiteral("Godina %1 nije otvorena: %2 (%3). Ništa nije promijenjeno.").arg(godina, razlog, putanja),
+      vbExclamation, kNaslov);
 }
 
 void neuspehBaze(const PitanjaOdrzavanja& pitanja, const QString& godina, const Connection& c, const QString& putanja) {
@@ -103,15 +105,15 @@ std::optional<bool> upisiGodinu(Connection& sistem, const QString& sifra, const 
                                 const PrethodnaGodina& prethodna) {
   Transaction t(sistem);
   if (!t.isActive()) return std::nullopt;
-  if (sistem.kind() == DbKind::Server &&
-      !sistem.execute(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(?))"),
-                      {QStringLiteral("Orsek Godine ") + sifra + u'/' + godina})) {
+  if (sistem.kind() == DbKind::Server && !sistem.execute(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(?))"),
+                                                         {QStringLiteral("Orsek Godine ") + sifra + u'/' + godina})) {
     return std::nullopt;
   }
   int upisano = 0;
   if (!sistem.execute(
-          QStringLiteral("INSERT INTO Godine (Sifra, Godina, Baza, BazaStara, Konekcija, Aktivno) SELECT ?, ?, ?, ?, ?, ? "
-                         "WHERE NOT EXISTS (SELECT 1 FROM Godine WHERE Sifra = ? AND Godina = ?)"),
+          QStringLiteral(
+              "INSERT INTO Godine (Sifra, Godina, Baza, BazaStara, Konekcija, Aktivno) SELECT ?, ?, ?, ?, ?, ? "
+              "WHERE NOT EXISTS (SELECT 1 FROM Godine WHERE Sifra = ? AND Godina = ?)"),
           {sifra, godina, baza, prethodna.baza,
            prethodna.konekcija.isEmpty() ? QVariant() : QVariant(prethodna.konekcija), true, sifra, godina},
           &upisano) ||
@@ -136,8 +138,7 @@ const QByteArray kOtisak = QByteArrayLiteral("otisak ");
 // (the journal, the compaction's copy, the temporary file of a copy cut off)
 // and the mark, unless the mark stays held for an opening of this process.
 void ukloniKopiju(const QString& fajl, OznakaOtvaranja& oznaka, bool oznakaOstaje = false) {
-  for (const QString& f : {fajl + QStringLiteral("-journal"), fajl + QStringLiteral(".bak"), fajl})
-    QFile::remove(f);
+  for (const QString& f : {fajl + QStringLiteral("-journal"), fajl + QStringLiteral(".bak"), fajl}) QFile::remove(f);
   UkloniPrekinuteKopije(fajl);
   if (!oznakaOstaje) oznaka.ukloni();
 }
@@ -241,10 +242,9 @@ bool novaGodinaFajla(Connection& sistem, const QString& sifra, const QString& go
   const QString predlog = PredlogFajlaNoveGodine(prethodna.baza, prethodna.godina, godina);
   // The proposal's folder holds the year folders; the answer stays inside it.
   const QString osnova = QFileInfo(QFileInfo(predlog).absolutePath()).absolutePath();
-  QString odgovor = pitanja
-                        .unesi(QStringLiteral("Kreiranje baze podataka za novu godinu pod imenom: ") + predlog,
-                               kNaslov, predlog)
-                        .trimmed();
+  QString odgovor =
+      pitanja.unesi(QStringLiteral("Kreiranje baze podataka za novu godinu pod imenom: ") + predlog, kNaslov, predlog)
+          .trimmed();
   if (odgovor.isEmpty()) return false;
   if (!odgovor.endsWith(QLatin1String(".db"), Qt::CaseInsensitive) || !unutar(odgovor, osnova) ||
       odgovor.contains(QLatin1String("/../"))) {
@@ -539,14 +539,16 @@ std::optional<bool> ZauzmiOtvaranjeBaze(Connection& server, const QString& ime) 
 
 QString DovrsiOtvaranjeGodine(const QString& fajl, const PitanjaOdrzavanja& pitanja) {
   if (!JeUgradjenaBaza(fajl) || !OznakaOtvaranja::postoji(fajl)) return {};
-  const QString nedovrseno = QStringLiteral("Baza podataka ") + fajl + QStringLiteral(" je napravljena za novu godinu ");
+  const QString nedovrseno =
+      QStringLiteral("Baza podataka ") + fajl + QStringLiteral(" je napravljena za novu godinu ");
   OznakaOtvaranja oznaka(fajl, false);
   switch (oznaka.stanje()) {
     case OznakaOtvaranja::Stanje::Nema:
       return {};
     case OznakaOtvaranja::Stanje::Zauzeta:
-      return nedovrseno + QStringLiteral("koja se upravo otvara na drugoj radnoj stanici. Sačekajte da se otvaranje "
-                                         "završi, pa je otvorite.");
+      return nedovrseno + QStringLiteral(
+                              "koja se upravo otvara na drugoj radnoj stanici. Sačekajte da se otvaranje "
+                              "završi, pa je otvorite.");
     case OznakaOtvaranja::Stanje::Greska: {
       const QString razlog = RazlogKorisnikaSistema(oznaka.kodGreske());
       return nedovrseno + QStringLiteral("čije otvaranje nije završeno, a ne može se završiti: ") +
@@ -559,8 +561,9 @@ QString DovrsiOtvaranjeGodine(const QString& fajl, const PitanjaOdrzavanja& pita
   Connection sistem(gSysKonekcijaString.isEmpty() ? SistemskaBazaRadneStanice() : gSysKonekcijaString);
   const std::optional<bool> upisan = sistem.open() ? upisanFajl(sistem, fajl) : std::nullopt;
   if (!upisan) {
-    return nedovrseno + QStringLiteral("čije otvaranje nije završeno, a sistemska baza podataka se ne može pročitati "
-                                       "da bi se završilo. Baza nije otvorena.");
+    return nedovrseno + QStringLiteral(
+                            "čije otvaranje nije završeno, a sistemska baza podataka se ne može pročitati "
+                            "da bi se završilo. Baza nije otvorena.");
   }
   if (*upisan) {
     // Registered, the year is whole: the compaction that the opening did not

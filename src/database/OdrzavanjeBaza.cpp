@@ -1,16 +1,16 @@
 #include "database/OdrzavanjeBaza.h"
 
-#include "database/NoviKlijent.h"
 #include "database/NovaGodina.h"
+#include "database/NoviKlijent.h"
 #include "database/PitanjaOdrzavanja.h"
 #include "database/frmBackup.h"
 #include "database/frmKorisnici.h"
 #include "database/frmSQLServersLogin.h"
+#include "dialogs/frmKnj.h"
 #include "foundation/Connection.h"
 #include "foundation/ErrorReport.h"
 #include "foundation/Globals.h"
 #include "foundation/RadnaBaza.h"
-#include "dialogs/frmKnj.h"
 
 namespace orsek {
 namespace {

@@ -12,17 +12,16 @@
 #include "foundation/Poruka.h"
 #include "foundation/SqlIdentifier.h"
 
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace orsek {
 namespace {
@@ -43,7 +42,8 @@ void poruka(const PitanjaNovogKorisnika& p, const QString& tekst, int stil, cons
     PitanjaOdrzavanja{}.pitaj(tekst, stil, naslov);
 }
 
-bool otvoriBazu(const PitanjaNovogKorisnika& p) { return p.otvoriBazu ? p.otvoriBazu() : OtvoriBazuPlata();
+bool otvoriBazu(const PitanjaNovogKorisnika& p) {
+  return p.otvoriBazu ? p.otvoriBazu() : OtvoriBazuPlata();
 }
 
 QString putanjaPrazneBaze(const PitanjaNovogKorisnika& p) {
@@ -134,8 +134,8 @@ IshodNoveBaze KopirajPraznuBazu(const QString& izvor, const QString& cilj) {
   if (!ulaz.open(QIODevice::ReadOnly)) return greska(ulaz.error(), ulaz.errorString() + QStringLiteral(": ") + izvor);
 
   const QFileInfo ciljInfo(cilj);
-  QTemporaryFile privremeni(joinPath(ciljInfo.absolutePath(), QLatin1Char('.') + ciljInfo.fileName() +
-                                                                  QStringLiteral(".XXXXXX")));
+  QTemporaryFile privremeni(
+      joinPath(ciljInfo.absolutePath(), QLatin1Char('.') + ciljInfo.fileName() + QStringLiteral(".XXXXXX")));
   if (!privremeni.open()) return greska(privremeni.error(), privremeni.errorString() + QStringLiteral(": ") + cilj);
   while (!ulaz.atEnd()) {
     const QByteArray komad = ulaz.read(1 << 20);
@@ -205,7 +205,8 @@ std::optional<QString> NapraviNovogKorisnika(const PitanjaNovogKorisnika& pitanj
     const ProveraImenaBaze provera = ProveriImeNoveBaze(odgovor, naServeru);
     if (provera.stanje == ImeNoveBaze::Prazno) return std::nullopt;
     if (provera.stanje == ImeNoveBaze::Nedozvoljeno) {
-      poruka(pitanja, naServeru ? QStringLiteral("Naziv baze podataka može sadržati samo slova, cifre i znak _, "
+      poruka(pitanja,
+             naServeru ? QStringLiteral("Naziv baze podataka može sadržati samo slova, cifre i znak _, "
                                         "a počinje slovom ili znakom _. Unesite drugi naziv.")
                        : QStringLiteral("Naziv baze podataka ne sme sadržati znakove / i \\, dve tačke, "
                                         "kontrolne znakove ni počinjati tačkom. Unesite drugi naziv."),
@@ -217,13 +218,15 @@ std::optional<QString> NapraviNovogKorisnika(const PitanjaNovogKorisnika& pitanj
     IshodNoveBaze ishod;
     if (naServeru) {
       imeBaze = provera.ime;
-      ishod = NapraviBazuNaServeru(*gKonekcija, imeBaze, [&pitanja](Connection& c) { return napraviPraznuBazu(pitanja, c); });
+      ishod = NapraviBazuNaServeru(*gKonekcija, imeBaze,
+                                   [&pitanja](Connection& c) { return napraviPraznuBazu(pitanja, c); });
     } else {
       const QString folder = FolderNovihBaza();
       imeBaze = joinPath(folder, provera.ime);
       // The name was checked to hold no folder part; the file stays in the data folder all the same.
       if (QDir::cleanPath(QFileInfo(imeBaze).absolutePath()) != QDir::cleanPath(QFileInfo(folder).absoluteFilePath())) {
-        poruka(pitanja, QStringLiteral("Naziv baze podataka nije ispravan. Unesite drugi naziv."), vbExclamation, kNaslov);
+        poruka(pitanja, QStringLiteral("Naziv baze podataka nije ispravan. Unesite drugi naziv."), vbExclamation,
+               kNaslov);
         continue;
       }
       if (PredugackaPutanja(NajduzeImeUzBazu(imeBaze))) {
@@ -241,13 +244,15 @@ std::optional<QString> NapraviNovogKorisnika(const PitanjaNovogKorisnika& pitanj
     }
 
     if (ishod.postoji) {
-      poruka(pitanja, QStringLiteral("Baza podataka ") + provera.ime + QStringLiteral(" već postoji. Unesite drugi naziv."),
+      poruka(pitanja,
+             QStringLiteral("Baza podataka ") + provera.ime + QStringLiteral(" već postoji. Unesite drugi naziv."),
              vbExclamation, kNaslov);
       continue;
     }
     if (!ishod.uspeh) {
-      poruka(pitanja, QStringLiteral("Greska kod otvaranja novog korisnika ") + QString::number(ishod.broj) +
-                 QLatin1Char('\n') + ishod.opis,
+      poruka(pitanja,
+             QStringLiteral("Greska kod otvaranja novog korisnika ") + QString::number(ishod.broj) + QLatin1Char('\n') +
+                 ishod.opis,
              vbInformation, QString());
       return std::nullopt;
     }

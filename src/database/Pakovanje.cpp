@@ -32,10 +32,12 @@ QString opisZipa(zip_t* arhiva) {
 QStringList FajloviZaPakovanje(const QString& putanjaIliUzorak) {
   const QFileInfo info(putanjaIliUzorak);
   const QString ime = info.fileName();
-  if (!ime.contains(u'*') && !ime.contains(u'?')) return info.isFile() ? QStringList{info.absoluteFilePath()} : QStringList{};
+  if (!ime.contains(u'*') && !ime.contains(u'?'))
+    return info.isFile() ? QStringList{info.absoluteFilePath()} : QStringList{};
   QStringList fajlovi;
   const QDir folder = info.absoluteDir();
-  for (const QString& f : folder.entryList({ime}, QDir::Files | QDir::Hidden, QDir::Name)) fajlovi << folder.filePath(f);
+  for (const QString& f : folder.entryList({ime}, QDir::Files | QDir::Hidden, QDir::Name))
+    fajlovi << folder.filePath(f);
   return fajlovi;
 }
 
@@ -83,7 +85,9 @@ class NapredakPakovanja {
 };
 
 /// The system's error of the packer's last failure (errno), 0 when it was none.
-int kodSistema(zip_t* arhiva) { return zip_error_code_system(zip_get_error(arhiva)); }
+int kodSistema(zip_t* arhiva) {
+  return zip_error_code_system(zip_get_error(arhiva));
+}
 
 /// Adds the files to the open archive and writes it, checking every step;
 /// `kod` gets the system's error of a failure.
@@ -97,7 +101,8 @@ bool upisiArhivu(zip_t* zip, const QStringList& fajlovi, QString* greska, Napred
   for (const QString& fajl : fajlovi) {
     zip_source_t* izvor = zip_source_file(zip, QFile::encodeName(fajl).constData(), 0, -1);
     if (izvor == nullptr) return odustani(opisZipa(zip) + QStringLiteral(": ") + fajl);
-    if (zip_file_add(zip, QFileInfo(fajl).fileName().toUtf8().constData(), izvor, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) < 0) {
+    if (zip_file_add(zip, QFileInfo(fajl).fileName().toUtf8().constData(), izvor, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) <
+        0) {
       zip_source_free(izvor);
       return odustani(opisZipa(zip) + QStringLiteral(": ") + fajl);
     }
@@ -149,7 +154,8 @@ void UkloniOstatkePakovanja(const QString& folder) {
   // (".arhiv13-12.zip.AbC123" and its own ".AbC123.xYz789") and the copies
   // of the databases that had not yet taken their names.
   static const QRegularExpression ostatak(
-      QStringLiteral("^(\\..+\\.zip\\.[A-Za-z0-9]{6}(\\.[A-Za-z0-9]{6})?|\\.kopija-[A-Za-z0-9]{6}(-journal|-wal|-shm)?|.+_Kopija\\.dump\\.[A-Za-z0-9]{6})$"));
+      QStringLiteral("^(\\..+\\.zip\\.[A-Za-z0-9]{6}(\\.[A-Za-z0-9]{6})?|\\.kopija-[A-Za-z0-9]{6}(-journal|-wal|-shm)?|"
+                     ".+_Kopija\\.dump\\.[A-Za-z0-9]{6})$"));
   const QDir dir(folder);
   for (const QString& ime : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
     if (ostatak.match(ime).hasMatch()) QFile::remove(dir.filePath(ime));

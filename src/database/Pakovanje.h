@@ -31,7 +31,6 @@ bool Pakuj(const QString& arhiva, const QStringList& fajlovi, QString* greska = 
 /// the packer. False with the reason in `greska`.
 bool PokreniPakovanje(const QString& arhiva, const QStringList& fajlovi, QString* greska = nullptr);
 
-
 /// Removes from `folder` what a killed backup left there: unfinished
 /// archives and database copies under their temporary names.
 void UkloniOstatkePakovanja(const QString& folder);

@@ -116,13 +116,15 @@ bool UpisiFirmuUBazu(Connection& baza, const QVariantMap& red) {
     for (const QString& ime : imena) dodele << ime + QStringLiteral(" = ?");
     vrednosti << *prvi;
     ok = imena.isEmpty() ||
-         baza.execute(QStringLiteral("UPDATE Firma SET %1 WHERE Id = ?").arg(dodele.join(QStringLiteral(", "))), vrednosti);
+         baza.execute(QStringLiteral("UPDATE Firma SET %1 WHERE Id = ?").arg(dodele.join(QStringLiteral(", "))),
+                      vrednosti);
   } else {
     imena.prepend(QStringLiteral("Id"));
     vrednosti.prepend(1);
-    ok = baza.execute(QStringLiteral("INSERT INTO Firma (%1) VALUES (%2)")
-                          .arg(imena.join(QStringLiteral(", ")), QStringList(imena.size(), QStringLiteral("?")).join(u',')),
-                      vrednosti);
+    ok = baza.execute(
+        QStringLiteral("INSERT INTO Firma (%1) VALUES (%2)")
+            .arg(imena.join(QStringLiteral(", ")), QStringList(imena.size(), QStringLiteral("?")).join(u',')),
+        vrednosti);
   }
   return ok && transakcija.commit();
 }

@@ -60,28 +60,33 @@ struct Stopa {
 // employer pension contribution and an employee pension rate of 10 (2024);
 // 999 holds the sum of the employee rates.
 const Stopa kStopeOpstine[] = {
-    {"001", "9", nullptr},     {"101", "10", nullptr},      {"102", "0", nullptr},     {"103", "0.5", nullptr},
-    {"201", "0", nullptr},     {"202", "0", nullptr},       {"203", "0.5", nullptr},   {"204", "0.2", "BRUTO2"},
-    {"506", "1", "FIXNO"},     {"507", "13", "POREZ"},      {"800", "0", nullptr},     {"999", "10.5", nullptr},
+    {"001", "9", nullptr}, {"101", "10", nullptr}, {"102", "0", nullptr},   {"103", "0.5", nullptr},
+    {"201", "0", nullptr}, {"202", "0", nullptr},  {"203", "0.5", nullptr}, {"204", "0.2", "BRUTO2"},
+    {"506", "1", "FIXNO"}, {"507", "13", "POREZ"}, {"800", "0", nullptr},   {"999", "10.5", nullptr},
 };
 
 // "000" is the municipality a new employee starts with, the others are the
 // municipalities of Montenegro in alphabetical order.
 const Sifra kOpstine[] = {
-    {"000", "Nije odredjena"},
-    {"001", "Andrijevica"}, {"002", "Bar"},         {"003", "Berane"},    {"004", "Bijelo Polje"},
-    {"005", "Budva"},       {"006", "Cetinje"},     {"007", "Danilovgrad"}, {"008", "Gusinje"},
-    {"009", "Herceg Novi"}, {"010", "Kolasin"},     {"011", "Kotor"},     {"012", "Mojkovac"},
-    {"013", "Niksic"},      {"014", "Petnjica"},    {"015", "Plav"},      {"016", "Pljevlja"},
-    {"017", "Pluzine"},     {"018", "Podgorica"},   {"019", "Rozaje"},    {"020", "Savnik"},
-    {"021", "Tivat"},       {"022", "Tuzi"},        {"023", "Ulcinj"},    {"024", "Zabljak"},
-    {"025", "Zeta"},
+    {"000", "Nije odredjena"}, {"001", "Andrijevica"}, {"002", "Bar"},       {"003", "Berane"},
+    {"004", "Bijelo Polje"},   {"005", "Budva"},       {"006", "Cetinje"},   {"007", "Danilovgrad"},
+    {"008", "Gusinje"},        {"009", "Herceg Novi"}, {"010", "Kolasin"},   {"011", "Kotor"},
+    {"012", "Mojkovac"},       {"013", "Niksic"},      {"014", "Petnjica"},  {"015", "Plav"},
+    {"016", "Pljevlja"},       {"017", "Pluzine"},     {"018", "Podgorica"}, {"019", "Rozaje"},
+    {"020", "Savnik"},         {"021", "Tivat"},       {"022", "Tuzi"},      {"023", "Ulcinj"},
+    {"024", "Zabljak"},        {"025", "Zeta"},
 };
 
 const Sifra kKvalifikacije[] = {
-    {"NK", "Nekvalifikovani radnik"}, {"PK", "Polukvalifikovani radnik"}, {"KV", "Kvalifikovani radnik"},
-    {"SSS", "Srednja strucna sprema"}, {"VKV", "Visokokvalifikovani radnik"}, {"VS", "Visa strucna sprema"},
-    {"VSS", "Visoka strucna sprema"},  {"MR", "Magistar"},                    {"DR", "Doktor nauka"},
+    {"NK", "Nekvalifikovani radnik"},
+    {"PK", "Polukvalifikovani radnik"},
+    {"KV", "Kvalifikovani radnik"},
+    {"SSS", "Srednja strucna sprema"},
+    {"VKV", "Visokokvalifikovani radnik"},
+    {"VS", "Visa strucna sprema"},
+    {"VSS", "Visoka strucna sprema"},
+    {"MR", "Magistar"},
+    {"DR", "Doktor nauka"},
 };
 
 const Sifra kRadnaMesta[] = {{"001", "Direktor"}, {"002", "Radnik"}};
@@ -108,8 +113,7 @@ bool dodajAkoNema(Connection& k, const QString& tabela, const QStringList& kolon
   QStringList uslovi;
   for (int i = 0; i < kljucnih; ++i) uslovi << kolone.at(i) + QStringLiteral(" = ?");
   bool ima = false;
-  if (!imaRed(k,
-              QStringLiteral("SELECT 1 FROM %1 WHERE %2").arg(tabela, uslovi.join(QStringLiteral(" AND "))),
+  if (!imaRed(k, QStringLiteral("SELECT 1 FROM %1 WHERE %2").arg(tabela, uslovi.join(QStringLiteral(" AND "))),
               vrednosti.mid(0, kljucnih), ima)) {
     return false;
   }
@@ -135,8 +139,8 @@ bool dodajSifre(Connection& k, const QString& tabela, const char* kolonaSifre, c
 
 bool dodajStope(Connection& k) {
   const QString tabela = QStringLiteral("Doprinosi");
-  const QStringList kolone{QStringLiteral("Opstina"), QStringLiteral("Doprinos"), QStringLiteral("Stopa"),
-                           QStringLiteral("Osnovica"), QStringLiteral("bOsnovica"), QStringLiteral("Iznos"),
+  const QStringList kolone{QStringLiteral("Opstina"),    QStringLiteral("Doprinos"),  QStringLiteral("Stopa"),
+                           QStringLiteral("Osnovica"),   QStringLiteral("bOsnovica"), QStringLiteral("Iznos"),
                            QStringLiteral("Obracunato"), QStringLiteral("Isplaceno")};
   const QVariant nula = novac("0");
   // The municipality group, and the group of new hires '170', which holds
@@ -167,7 +171,9 @@ bool dodajSkaluPoreza(Connection& k) {
 bool semeDoprinosiSifre(Connection& k) {
   return dodajSifre(k, QStringLiteral("DoprinosiSifre"), "Doprinos", kSifreDoprinosa);
 }
-bool semeOpstine(Connection& k) { return dodajSifre(k, QStringLiteral("Opstine"), "Opstina", kOpstine); }
+bool semeOpstine(Connection& k) {
+  return dodajSifre(k, QStringLiteral("Opstine"), "Opstina", kOpstine);
+}
 bool semeKvalifikacije(Connection& k) {
   return dodajSifre(k, QStringLiteral("Kvalifikacije"), "Kvalifikacija", kKvalifikacije);
 }
@@ -190,8 +196,10 @@ bool semeFirma(Connection& k) {
 /// start with.
 std::vector<TabelaBaze> tabeleSaSemenima() {
   static const std::pair<const char*, bool (*)(Connection&)> kSemena[] = {
-      {"Firma", &semeFirma}, {"DoprinosiSifre", &semeDoprinosiSifre}, {"Doprinosi", &dodajStope},       {"PorezGodisnji", &dodajSkaluPoreza},
-      {"Opstine", &semeOpstine},               {"Kvalifikacije", &semeKvalifikacije}, {"RadnaMesta", &semeRadnaMesta},
+      {"Firma", &semeFirma},           {"DoprinosiSifre", &semeDoprinosiSifre},
+      {"Doprinosi", &dodajStope},      {"PorezGodisnji", &dodajSkaluPoreza},
+      {"Opstine", &semeOpstine},       {"Kvalifikacije", &semeKvalifikacije},
+      {"RadnaMesta", &semeRadnaMesta},
   };
   std::vector<TabelaBaze> tabele = TabelePrazneBaze();
   for (TabelaBaze& t : tabele) {

@@ -58,8 +58,9 @@ void dozvoljeno(Connection& c, std::initializer_list<const char*> naredbe) {
 
 void poGodini(Connection& c, int godina, std::initializer_list<std::pair<const char*, const char*>> tabele) {
   for (const auto& [tabela, kolona] : tabele) {
-    c.executeTolerant(QStringLiteral("DELETE FROM %1 WHERE %2 <> ?").arg(QLatin1String(tabela), godinaKolone(c.kind(), kolona)),
-                      {godina});
+    c.executeTolerant(
+        QStringLiteral("DELETE FROM %1 WHERE %2 <> ?").arg(QLatin1String(tabela), godinaKolone(c.kind(), kolona)),
+        {godina});
   }
 }
 
@@ -84,20 +85,31 @@ bool IsprazniKopijuGodine(Connection& c, int godina, bool samoDokumenti) {
       return false;
     }
     dozvoljeno(c, {"DELETE FROM TrgKnjiga"});
-    poGodini(c, godina, {{"Racuni", "Datum"}, {"PrometBr", "DatumNaloga"}, {"tPrometBr", "DatumNaloga"},
-                         {"NalogBr", "DatumNaloga"}});
+    poGodini(
+        c, godina,
+        {{"Racuni", "Datum"}, {"PrometBr", "DatumNaloga"}, {"tPrometBr", "DatumNaloga"}, {"NalogBr", "DatumNaloga"}});
     dozvoljeno(c, {"DELETE FROM UplateKup", "DELETE FROM UplateDob", "DELETE FROM UplateK", "DELETE FROM Pazari"});
     if (PostojiTabela(QStringLiteral("GkBak"), &c)) dozvoljeno(c, {"DROP TABLE GkBak"});
     if (PostojiTabela(QStringLiteral("KpBak"), &c)) dozvoljeno(c, {"DROP TABLE KpBak"});
     if (PostojiTabela(QStringLiteral("Kp11"), &c)) dozvoljeno(c, {"DELETE FROM Kp11"});
     if (PostojiTabela(QStringLiteral("Blagajne0"), &c)) {
-      dozvoljeno(c, {"DELETE FROM Blagajne", "DELETE FROM Blagajne0", "ALTER TABLE Blagajne DROP CONSTRAINT Blagajne_FK00",
-                     "ALTER TABLE Blagajne ADD CONSTRAINT FK_Blagajne_Blagajne0 FOREIGN KEY (Broj) REFERENCES Blagajne0 "
-                     "(Broj) ON UPDATE CASCADE ON DELETE CASCADE"});
+      dozvoljeno(c,
+                 {"DELETE FROM Blagajne", "DELETE FROM Blagajne0", "ALTER TABLE Blagajne DROP CONSTRAINT Blagajne_FK00",
+                  "ALTER TABLE Blagajne ADD CONSTRAINT FK_Blagajne_Blagajne0 FOREIGN KEY (Broj) REFERENCES Blagajne0 "
+                  "(Broj) ON UPDATE CASCADE ON DELETE CASCADE"});
     }
-    poGodini(c, godina, {{"KalkMp0", "Datum"}, {"Kalk0", "Datum"}, {"Izlaz0", "Datum"}, {"Racun0", "Datum"},
-                         {"RacunU0", "Datum"}, {"Nivel0", "Datum"}, {"NivelMp0", "Datum"}, {"Popis0", "Datum"},
-                         {"KRashoda", "Datum"}, {"KPrihoda", "Datum"}, {"PK_1", "Datum"}});
+    poGodini(c, godina,
+             {{"KalkMp0", "Datum"},
+              {"Kalk0", "Datum"},
+              {"Izlaz0", "Datum"},
+              {"Racun0", "Datum"},
+              {"RacunU0", "Datum"},
+              {"Nivel0", "Datum"},
+              {"NivelMp0", "Datum"},
+              {"Popis0", "Datum"},
+              {"KRashoda", "Datum"},
+              {"KPrihoda", "Datum"},
+              {"PK_1", "Datum"}});
     c.clearErrors();
     if (!obavezno(c, {"VRSTEPROMENA", "Autoincrement", "Brojac", "Autoinc"},
                   {QStringLiteral("UPDATE VRSTEPROMENA SET Broj = 0"),

@@ -62,15 +62,17 @@ QString OpisNeuspehaPrijave(const QString& server, const QString& baza, const QS
   QString razlog;
   switch (VrstaNeuspehaPrijave(tekstGreske)) {
     case NeuspehPrijave::PogresnaLozinka:
-      razlog = QStringLiteral("Lozinka korisnika %1 nije ispravna (ili server ne poznaje tog korisnika).").arg(korisnik);
+      razlog =
+          QStringLiteral("Lozinka korisnika %1 nije ispravna (ili server ne poznaje tog korisnika).").arg(korisnik);
       break;
     case NeuspehPrijave::NemaLozinke:
       razlog = QStringLiteral("Server traži lozinku korisnika %1, a ona nije upisana ni zapamćena u ~/.pgpass.")
                    .arg(korisnik);
       break;
     case NeuspehPrijave::ServerNedostupan:
-      razlog = QStringLiteral("Server se ne javlja: nije pokrenut, ime ili port servera nisu ispravni ili mreža "
-                              "ne radi.");
+      razlog = QStringLiteral(
+          "Server se ne javlja: nije pokrenut, ime ili port servera nisu ispravni ili mreža "
+          "ne radi.");
       break;
     case NeuspehPrijave::NemaBaze:
       razlog = QStringLiteral("Na serveru ne postoji baza pod tim imenom.");
@@ -81,9 +83,10 @@ QString OpisNeuspehaPrijave(const QString& server, const QString& baza, const QS
     case NeuspehPrijave::ServerOdbija:
       // The server's list of who may come in names the databases too: a
       // misspelt name is refused there before anything looks it up.
-      razlog = QStringLiteral("Server ne prima prijavu korisnika %1 na bazu %2 sa ovog računara. Proverite da li je "
-                              "ime baze napisano tačno kao na serveru; ako jeste, administrator servera treba da "
-                              "dozvoli pristup ovom računaru (pg_hba.conf).")
+      razlog = QStringLiteral(
+                   "Server ne prima prijavu korisnika %1 na bazu %2 sa ovog računara. Proverite da li je "
+                   "ime baze napisano tačno kao na serveru; ako jeste, administrator servera treba da "
+                   "dozvoli pristup ovom računaru (pg_hba.conf).")
                    .arg(korisnik, baza);
       break;
     case NeuspehPrijave::Ostalo:

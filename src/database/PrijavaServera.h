@@ -12,12 +12,12 @@ namespace orsek {
 
 /// What the login window was given.
 struct PodaciPrijave {
-  QString server;              ///< host, host:port or host,port
-  QString baza;                ///< the database on the server
+  QString server;               ///< host, host:port or host,port
+  QString baza;                 ///< the database on the server
   bool korisnikSistema = true;  ///< log in as the operating-system user (the password from ~/.pgpass)
   QString korisnik;
   QString lozinka;
-  bool zapamti = false;        ///< keep the password in the user's ~/.pgpass
+  bool zapamti = false;  ///< keep the password in the user's ~/.pgpass
 };
 
 /// The connection string of the attempt, without a password.

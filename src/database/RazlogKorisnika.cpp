@@ -32,8 +32,8 @@ QString RazlogKorisnikaBaze(const Connection& konekcija) {
   if (konekcija.errors().isEmpty()) return {};
   const QString kod = konekcija.errors().front().sqlState;
   // SQLSTATE class 53 on the server: disk_full is 53100.
-  const bool pun = konekcija.kind() == DbKind::Server ? kod == QLatin1String("53100")
-                                                      : (kod.toInt() & 0xff) == SQLITE_FULL;
+  const bool pun =
+      konekcija.kind() == DbKind::Server ? kod == QLatin1String("53100") : (kod.toInt() & 0xff) == SQLITE_FULL;
   return pun ? RazlogGreskeFajla(ENOSPC) : QString();
 }
 

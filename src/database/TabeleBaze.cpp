@@ -14,8 +14,8 @@
 namespace orsek {
 QString SqlTabeleBanke(DbKind) {
   QStringList k;
-  k << KolonaTekstaSql("Banka", 6, "NOT NULL") << KolonaTekstaSql("Naziv", 50) << KolonaTekstaSql("Mesto", 30) << KolonaTekstaSql("ZiroRacun", 30)
-    << QStringLiteral("CONSTRAINT PK_Banke PRIMARY KEY (Banka)");
+  k << KolonaTekstaSql("Banka", 6, "NOT NULL") << KolonaTekstaSql("Naziv", 50) << KolonaTekstaSql("Mesto", 30)
+    << KolonaTekstaSql("ZiroRacun", 30) << QStringLiteral("CONSTRAINT PK_Banke PRIMARY KEY (Banka)");
   return KreirajTabeluSql(QStringLiteral("Banke"), k);
 }
 
@@ -67,9 +67,8 @@ void RegistrujTabeleBaze(std::vector<TabelaBaze> tabele) {
   const std::lock_guard<std::mutex> brava(zakljucaj());
   std::vector<TabelaBaze>& sve = registrovane();
   for (TabelaBaze& t : tabele) {
-    const auto isto = std::find_if(sve.begin(), sve.end(), [&](const TabelaBaze& r) {
-      return r.ime.compare(t.ime, Qt::CaseInsensitive) == 0;
-    });
+    const auto isto = std::find_if(sve.begin(), sve.end(),
+                                   [&](const TabelaBaze& r) { return r.ime.compare(t.ime, Qt::CaseInsensitive) == 0; });
     if (isto != sve.end())
       *isto = std::move(t);
     else

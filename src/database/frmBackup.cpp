@@ -1,10 +1,10 @@
 #include "database/frmBackup.h"
 
+#include "dialogs/RadUToku.h"
 #include "foundation/ConnectionString.h"
 #include "foundation/Diskovi.h"
 #include "foundation/Globals.h"
 #include "foundation/Poruka.h"
-#include "dialogs/RadUToku.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,10 +1,10 @@
 #include "database/frmFirma.h"
 
-#include "foundation/Connection.h"
 #include "dialogs/DugmadDijaloga.h"
+#include "dialogs/FormHelpers.h"
+#include "foundation/Connection.h"
 #include "foundation/ErrorReport.h"
 #include "foundation/Firma.h"
-#include "dialogs/FormHelpers.h"
 #include "foundation/Globals.h"
 #include "foundation/Paths.h"
 #include "foundation/Poruka.h"
@@ -112,7 +112,7 @@ frmFirma::frmFirma(QWidget* parent) : QDialog(parent) {
   polja->setColumnMinimumWidth(1, 260);
 
   m_cmdPrepis = NovoDugme(this, "cmdPrepis", QStringLiteral("Prepis"),
-                      QStringLiteral("Prepis podataka o firmi iz poslovnih programa u bazu za obračun plata"));
+                          QStringLiteral("Prepis podataka o firmi iz poslovnih programa u bazu za obračun plata"));
   m_cmdPrepis->setEnabled(false);
   m_cmdOK = NovoDugme(this, "cmdOK", QStringLiteral("&Upis"), QStringLiteral("Zapamti izmene"));
   QPushButton* cmdStop =

@@ -82,7 +82,8 @@ void frmKorisnici::upis() {
       const QVariant stara = m_podaci.vrednost(it.key());
       // An untouched empty field stays null.
       if (tekst.isEmpty() && (stara.isNull() || stara.toString().isEmpty())) continue;
-      m_podaci.postavi(it.key(), tekst.isEmpty() && it.key() == QLatin1String("DatumRegistracije") ? QVariant() : QVariant(tekst));
+      m_podaci.postavi(
+          it.key(), tekst.isEmpty() && it.key() == QLatin1String("DatumRegistracije") ? QVariant() : QVariant(tekst));
     }
     const QVariant aktivno = m_podaci.vrednost(QStringLiteral("Aktivno"));
     if (m_chkAktivna->isChecked() != (aktivno.isValid() && !aktivno.isNull() && aktivno.toBool()))

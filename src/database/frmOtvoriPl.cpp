@@ -8,9 +8,9 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -46,13 +46,13 @@ frmOtvoriPl::frmOtvoriPl(QWidget* parent) : QDialog(parent) {
   m_List1->setObjectName(QStringLiteral("List1"));
 
   QPushButton* otvori = NovoDugme(this, "cmdDugme0", QStringLiteral("Otvori"),
-                              QStringLiteral("Otvori bazu podataka za korisnika izabranog na levoj listi"));
+                                  QStringLiteral("Otvori bazu podataka za korisnika izabranog na levoj listi"));
   otvori->setDefault(true);
   QPushButton* odustani =
       NovoDugme(this, "cmdDugme1", QStringLiteral("Odustani"),
-            QStringLiteral("Prekini otvaranje baze podataka i vrati se na prethodno otvorenu bazu"));
+                QStringLiteral("Prekini otvaranje baze podataka i vrati se na prethodno otvorenu bazu"));
   QPushButton* explorer = NovoDugme(this, "cmdDugme2", QStringLiteral("&Explorer"),
-                                QStringLiteral("Izbor baze podataka preko dialoga windows explorera"));
+                                    QStringLiteral("Izbor baze podataka preko dialoga windows explorera"));
   m_cmdNovi = NovoDugme(this, "cmdNovi", QStringLiteral("&Novi"), {});
 
   m_txtPutanja = new QLineEdit(this);

@@ -69,7 +69,8 @@ frmSQLServersLogin::frmSQLServersLogin(QWidget* parent, PitanjaOdrzavanja pitanj
   raspored->addLayout(forma);
   raspored->addLayout(dugmad);
 
-  connect(m_chkAuthentication, &QCheckBox::toggled, m_frame1, [this](bool sistemski) { m_frame1->setEnabled(!sistemski); });
+  connect(m_chkAuthentication, &QCheckBox::toggled, m_frame1,
+          [this](bool sistemski) { m_frame1->setEnabled(!sistemski); });
   connect(konektuj, &QPushButton::clicked, this, &frmSQLServersLogin::konektuj);
   // Each attempt opens and closes its own test connection: nothing stays open to be closed.
   connect(diskonekt, &QPushButton::clicked, this, [this] { bOk = false; });

@@ -71,8 +71,8 @@ void FirstAdminDialog::napraviMesta() {
   // window's minimum size does not follow: it grows here, or the boxes would
   // be squeezed to make room.
   layout()->activate();
-  const int potrebno = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width())
-                                                     : layout()->totalSizeHint().height();
+  const int potrebno =
+      layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width()) : layout()->totalSizeHint().height();
   if (height() < potrebno) resize(width(), potrebno);
 }
 

@@ -1,8 +1,8 @@
 #include "dialogs/FormHelpers.h"
 #include "foundation/FormatPrograma.h"
 
-#include "foundation/Globals.h"
 #include "dialogs/MySendKeys.h"
+#include "foundation/Globals.h"
 #include "foundation/Settings.h"
 #include "foundation/SqlDialect.h"
 

@@ -19,7 +19,9 @@ namespace orsek {
 namespace {
 
 // The window was drawn in twips; 15 of them make a pixel on a normal screen.
-constexpr int px(int twips) { return twips / 15; }
+constexpr int px(int twips) {
+  return twips / 15;
+}
 
 const QColor kPozadina(255, 224, 192);
 const QColor kPodnozje(192, 64, 0);
@@ -57,12 +59,24 @@ MsgBoxStyle decodeMsgBoxStyle(int style) {
   if (iconIndex >= 1 && iconIndex <= 4) result.icon = static_cast<MsgBoxIcon>(iconIndex);
 
   switch (style) {
-    case vbOKCancel: result.codes = {vbOK, vbCancel, 0}; break;
-    case vbAbortRetryIgnore: result.codes = {vbAbort, vbRetry, vbIgnore}; break;
-    case vbYesNoCancel: result.codes = {vbYes, vbNo, vbCancel}; break;
-    case vbYesNo: result.codes = {vbYes, vbNo, 0}; break;
-    case vbRetryCancel: result.codes = {vbRetry, vbCancel, 0}; break;
-    default: result.codes = {vbOK, 0, 0}; break;
+    case vbOKCancel:
+      result.codes = {vbOK, vbCancel, 0};
+      break;
+    case vbAbortRetryIgnore:
+      result.codes = {vbAbort, vbRetry, vbIgnore};
+      break;
+    case vbYesNoCancel:
+      result.codes = {vbYes, vbNo, vbCancel};
+      break;
+    case vbYesNo:
+      result.codes = {vbYes, vbNo, 0};
+      break;
+    case vbRetryCancel:
+      result.codes = {vbRetry, vbCancel, 0};
+      break;
+    default:
+      result.codes = {vbOK, 0, 0};
+      break;
   }
   return result;
 }
@@ -77,14 +91,22 @@ std::array<QString, 3> splitOwnCaptions(const QString& tekst) {
 
 QString defaultCaption(int code) {
   switch (code) {
-    case vbOK: return QStringLiteral("U redu");
-    case vbCancel: return QStringLiteral("Odustani");
-    case vbAbort: return QStringLiteral("Prekini");
-    case vbRetry: return QStringLiteral("Ponovi");
-    case vbIgnore: return QStringLiteral("Ignorisi");
-    case vbYes: return QStringLiteral("Da");
-    case vbNo: return QStringLiteral("Ne");
-    default: return {};
+    case vbOK:
+      return QStringLiteral("U redu");
+    case vbCancel:
+      return QStringLiteral("Odustani");
+    case vbAbort:
+      return QStringLiteral("Prekini");
+    case vbRetry:
+      return QStringLiteral("Ponovi");
+    case vbIgnore:
+      return QStringLiteral("Ignorisi");
+    case vbYes:
+      return QStringLiteral("Da");
+    case vbNo:
+      return QStringLiteral("Ne");
+    default:
+      return {};
   }
 }
 
@@ -97,8 +119,7 @@ std::array<QString, 3> buttonCaptions(const MsgBoxStyle& style, const std::array
   return captions;
 }
 
-MsgBoxYu::MsgBoxYu(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+MsgBoxYu::MsgBoxYu(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
   setFixedSize(px(6585), px(3390));
   setSizeGripEnabled(false);
   QPalette pozadina = palette();
@@ -166,8 +187,7 @@ MsgBoxYu::MsgBoxYu(QWidget* parent)
   m_label1->raise();
 }
 
-int MsgBoxYu::Prikaz(const QString& Prompt, int Buttons, const QString& Title,
-                     const QString& tekst) {
+int MsgBoxYu::Prikaz(const QString& Prompt, int Buttons, const QString& Title, const QString& tekst) {
   ucitaj(Prompt, Title);
   RasporediDugmad(Buttons, splitOwnCaptions(tekst));
   return prikaziModalno();
@@ -276,10 +296,17 @@ void MsgBoxYu::RasporediDugmad(int Buttons, const std::array<QString, 3>& own) {
 void MsgBoxYu::postaviIkonu(MsgBoxIcon icon) {
   QStyle::StandardPixmap slika = QStyle::SP_MessageBoxInformation;
   switch (icon) {
-    case MsgBoxIcon::Critical: slika = QStyle::SP_MessageBoxCritical; break;
-    case MsgBoxIcon::Question: slika = QStyle::SP_MessageBoxQuestion; break;
-    case MsgBoxIcon::Exclamation: slika = QStyle::SP_MessageBoxWarning; break;
-    case MsgBoxIcon::Information: break;
+    case MsgBoxIcon::Critical:
+      slika = QStyle::SP_MessageBoxCritical;
+      break;
+    case MsgBoxIcon::Question:
+      slika = QStyle::SP_MessageBoxQuestion;
+      break;
+    case MsgBoxIcon::Exclamation:
+      slika = QStyle::SP_MessageBoxWarning;
+      break;
+    case MsgBoxIcon::Information:
+      break;
   }
   const int size = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
   m_imgIkona->setPixmap(style()->standardIcon(slika, nullptr, this).pixmap(size, size));
@@ -306,8 +333,7 @@ void MsgBoxYu::naAktivaciji() {
   // Each time the window comes back to the front the answer suggested by the
   // caller takes the focus again, so a stray Enter gives that answer.
   const bool imaDugme = m_podrazumijevano >= 0 && m_podrazumijevano < 3;
-  if (imaDugme && m_button[m_podrazumijevano]->isVisible() &&
-      m_button[m_podrazumijevano]->isEnabled()) {
+  if (imaDugme && m_button[m_podrazumijevano]->isVisible() && m_button[m_podrazumijevano]->isEnabled()) {
     m_button[m_podrazumijevano]->setFocus(Qt::ActiveWindowFocusReason);
   } else if (m_txtTekst->isVisible() && m_txtTekst->isEnabled()) {
     m_txtTekst->selectAll();

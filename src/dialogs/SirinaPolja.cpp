@@ -27,13 +27,13 @@ int potrebnaSirina(const QLineEdit& polje, int znakova) {
   opcija.midLineWidth = 0;
   opcija.state |= QStyle::State_Sunken;
   opcija.features = QStyleOptionFrame::None;
-  return polje.style()
-      ->sizeFromContents(QStyle::CT_LineEdit, &opcija, QSize(unutra, mera.height()), &polje)
-      .width();
+  return polje.style()->sizeFromContents(QStyle::CT_LineEdit, &opcija, QSize(unutra, mera.height()), &polje).width();
 }
 
 }  // namespace
 
-void SirinaZaCifre(QLineEdit& polje, int znakova) { polje.setFixedWidth(potrebnaSirina(polje, znakova)); }
+void SirinaZaCifre(QLineEdit& polje, int znakova) {
+  polje.setFixedWidth(potrebnaSirina(polje, znakova));
+}
 
 }  // namespace orsek

@@ -7,11 +7,11 @@
 #include "dialogs/FormHelpers.h"
 #include "dialogs/GlavniProzor.h"
 #include "dialogs/LoginDialog.h"
-#include "foundation/LoginPrompt.h"
 #include "dialogs/MsgBoxYu.h"
-#include "foundation/ProzoriTemelja.h"
 #include "dialogs/RadUToku.h"
 #include "dialogs/frmKnj.h"
+#include "foundation/LoginPrompt.h"
+#include "foundation/ProzoriTemelja.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -22,15 +22,22 @@
 namespace orsek {
 namespace {
 
-bool imaProzore() { return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr; }
+bool imaProzore() {
+  return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+}
 
 QMessageBox::Icon toQtIcon(MessageIcon icon) {
   switch (icon) {
-    case MessageIcon::Critical: return QMessageBox::Critical;
-    case MessageIcon::Question: return QMessageBox::Question;
-    case MessageIcon::Exclamation: return QMessageBox::Warning;
-    case MessageIcon::Information: return QMessageBox::Information;
-    case MessageIcon::None: break;
+    case MessageIcon::Critical:
+      return QMessageBox::Critical;
+    case MessageIcon::Question:
+      return QMessageBox::Question;
+    case MessageIcon::Exclamation:
+      return QMessageBox::Warning;
+    case MessageIcon::Information:
+      return QMessageBox::Information;
+    case MessageIcon::None:
+      break;
   }
   return QMessageBox::NoIcon;
 }

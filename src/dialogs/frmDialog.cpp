@@ -246,8 +246,10 @@ bool frmDialog::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::KeyPress: {
       const int key = static_cast<QKeyEvent*>(event)->key();
       if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-        if (auto* dugme = qobject_cast<QPushButton*>(watched)) dugme->click();
-        else MySendKeys(u"{TAB}"_s);
+        if (auto* dugme = qobject_cast<QPushButton*>(watched))
+          dugme->click();
+        else
+          MySendKeys(u"{TAB}"_s);
         return true;
       }
       break;

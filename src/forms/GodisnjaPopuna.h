@@ -4,8 +4,8 @@
 // bringing an older table up to its columns, the annual fill from the
 // payroll runs and the year's column totals.
 
-#include "foundation/Napredak.h"
 #include "foundation/Money.h"
+#include "foundation/Napredak.h"
 
 #include <QString>
 #include <QStringList>

@@ -41,17 +41,17 @@ struct KontekstObrazaca {
   /// The current run: gTekuciBroj names it; the builders publish its pay-out
   /// year and month in gTekuciUGodini and gTekuciUMesecu.
   TekuciObracun& tekuci;
-  const Podesavanja& podesavanja;  ///< gUkljuciOPDN1, gOdGodina, gOdMesec, gKumulativ1, gKumulativ2
-  const Stope& stope;              ///< gStopaPrireza, gPorezStopa1 to 3
-  PitanjeObrasca pitanje;          ///< none: never asked, the current run alone
+  const Podesavanja& podesavanja;        ///< gUkljuciOPDN1, gOdGodina, gOdMesec, gKumulativ1, gKumulativ2
+  const Stope& stope;                    ///< gStopaPrireza, gPorezStopa1 to 3
+  PitanjeObrasca pitanje;                ///< none: never asked, the current run alone
   RekapitulacijaObrasca rekapitulacija;  ///< none: the totals of the last recapitulation
 };
 
 /// The header of the current run as the forms read it.
 struct ZaglavljeObrasca {
   int broj = 0;
-  QString godina, mesec;      ///< accrual year and month
-  QString uGodini, uMesecu;   ///< pay-out year and month
+  QString godina, mesec;     ///< accrual year and month
+  QString uGodini, uMesecu;  ///< pay-out year and month
   QVariant od, doDana, datum;
   Money osnovica, minimalac;
   bool zakljucen = false;
@@ -75,11 +75,11 @@ inline Money gOsnovicaObracuna;
 
 /// The five figures of a run that the OZ sums leave for the UZ form.
 struct BrojkeOZ {
-  Money sumaKoefOsnovica;   ///< gOzSumaKoefOsnovica
-  Money netoUkupno;         ///< gOzNetoUkupno
+  Money sumaKoefOsnovica;        ///< gOzSumaKoefOsnovica
+  Money netoUkupno;              ///< gOzNetoUkupno
   std::int16_t brojRadnika = 0;  ///< gOzBrojRadnika
-  Money netoMin;            ///< gOzNetoMin
-  Money netoMax;            ///< gOzNetoMax
+  Money netoMin;                 ///< gOzNetoMin
+  Money netoMax;                 ///< gOzNetoMax
   friend bool operator==(const BrojkeOZ&, const BrojkeOZ&) = default;
 };
 inline BrojkeOZ gOzBrojke;

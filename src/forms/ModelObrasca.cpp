@@ -18,7 +18,8 @@ Qt::ItemFlags ModelObrasca::flags(const QModelIndex& index) const {
 }
 
 QVariant ModelObrasca::data(const QModelIndex& index, int role) const {
-  if (role == Qt::DisplayRole && index.isValid() && polje(index.column()).startsWith(u"brradnika", Qt::CaseInsensitive)) {
+  if (role == Qt::DisplayRole && index.isValid() &&
+      polje(index.column()).startsWith(u"brradnika", Qt::CaseInsensitive)) {
     if (const std::optional<Money> broj = Money::fromVariant(vrednost(index.row(), index.column())))
       return FormatPrograma::iznosBezNula(*broj);
   }

@@ -30,12 +30,13 @@ bool SaberiPoKoeficijentima(const KontekstObrazaca& k) {
   // Every line with a net takes part, also one whose employee or workplace
   // is missing (its group has no coefficient and matches no Koef row).
   Recordset linije;
-  if (!linije.open(c,
-                   QStringLiteral("SELECT RadnaMesta.koef_zak AS Koef0, Obracun.Koeficijent AS Koef, Obracun.Neto AS Neto "
-                                  "FROM Obracun LEFT JOIN Radnik ON Radnik.Radnik = Obracun.Radnik "
-                                  "LEFT JOIN RadnaMesta ON RadnaMesta.RadnoMesto = Radnik.RadnoMesto "
-                                  "WHERE Obracun.Broj = ? AND Obracun.Neto <> 0"),
-                   {z->broj}))
+  if (!linije.open(
+          c,
+          QStringLiteral("SELECT RadnaMesta.koef_zak AS Koef0, Obracun.Koeficijent AS Koef, Obracun.Neto AS Neto "
+                         "FROM Obracun LEFT JOIN Radnik ON Radnik.Radnik = Obracun.Radnik "
+                         "LEFT JOIN RadnaMesta ON RadnaMesta.RadnoMesto = Radnik.RadnoMesto "
+                         "WHERE Obracun.Broj = ? AND Obracun.Neto <> 0"),
+          {z->broj}))
     return false;
   std::map<Money, GrupaKoeficijenta> grupe;
   for (; !linije.eof(); linije.moveNext()) {
@@ -63,17 +64,17 @@ bool SaberiPoKoeficijentima(const KontekstObrazaca& k) {
     gOzBrojke.netoUkupno += nadjena.neto;
   }
   for (const auto& [koefic, g] : upisati) {
-    const bool ok =
-        koefic ? c.execute(QStringLiteral("UPDATE Koef SET brrad = ?, izn = ? WHERE koefic = ?"),
-                           {g.brojRadnika, QVariant::fromValue(g.ocr), QVariant::fromValue(*koefic)})
-               : c.execute(QStringLiteral("UPDATE Koef SET brrad = ?, izn = ? WHERE koefic IS NULL"),
-                           {g.brojRadnika, QVariant::fromValue(g.ocr)});
+    const bool ok = koefic ? c.execute(QStringLiteral("UPDATE Koef SET brrad = ?, izn = ? WHERE koefic = ?"),
+                                       {g.brojRadnika, QVariant::fromValue(g.ocr), QVariant::fromValue(*koefic)})
+                           : c.execute(QStringLiteral("UPDATE Koef SET brrad = ?, izn = ? WHERE koefic IS NULL"),
+                                       {g.brojRadnika, QVariant::fromValue(g.ocr)});
     if (!ok) return false;
   }
 
   Recordset mm;
-  if (!mm.open(c, QStringLiteral("SELECT MIN(Neto) AS minim, MAX(Neto) AS maxim FROM Obracun WHERE Broj = ? AND Neto <> 0"),
-               {z->broj}))
+  if (!mm.open(
+          c, QStringLiteral("SELECT MIN(Neto) AS minim, MAX(Neto) AS maxim FROM Obracun WHERE Broj = ? AND Neto <> 0"),
+          {z->broj}))
     return false;
   if (!mm.eof() && !mm.isNull(u"minim")) {
     gOzBrojke.netoMin = IznosPolja(mm.value(u"minim"));
@@ -82,7 +83,9 @@ bool SaberiPoKoeficijentima(const KontekstObrazaca& k) {
   return true;
 }
 
-bool PopuniOZ(const KontekstObrazaca& kontekst) { return SaberiPoKoeficijentima(kontekst); }
+bool PopuniOZ(const KontekstObrazaca& kontekst) {
+  return SaberiPoKoeficijentima(kontekst);
+}
 
 MesecObracuna PrethodniMesec(const QString& godina, const QString& mesec) {
   const int m = mesec.toInt();
@@ -94,7 +97,8 @@ namespace {
 
 std::optional<bool> upisiRekgod(Connection& c, const MesecObracuna& mesec, const BrojkeOZ& b,
                                 const ZaglavljeObrasca& z) {
-  const QVariantList vrednosti{QVariant::fromValue(b.sumaKoefOsnovica), QVariant::fromValue(b.netoUkupno),
+  const QVariantList vrednosti{QVariant::fromValue(b.sumaKoefOsnovica),
+                               QVariant::fromValue(b.netoUkupno),
                                b.brojRadnika,
                                QVariant::fromValue(b.netoMax),
                                QVariant::fromValue(b.netoMin),
@@ -107,16 +111,21 @@ std::optional<bool> upisiRekgod(Connection& c, const MesecObracuna& mesec, const
                  vrednosti + QVariantList{mesec.godina, mesec.mesec}, &izmenjeno))
     return std::nullopt;
   if (izmenjeno > 0) return true;
-  return c.execute(QStringLiteral("INSERT INTO Rekgod (uiz_ocr, Neto, br_radnika, max, min, minimalac, datum, min_ispl, "
-                                  "godina, mesec) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                   vrednosti + QVariantList{mesec.godina, mesec.mesec});
+  return c.execute(
+      QStringLiteral("INSERT INTO Rekgod (uiz_ocr, Neto, br_radnika, max, min, minimalac, datum, min_ispl, "
+                     "godina, mesec) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+      vrednosti + QVariantList{mesec.godina, mesec.mesec});
 }
 
-Money iliTekuci(Money prethodni, Money tekuci) { return prethodni == Money() ? tekuci : prethodni; }
+Money iliTekuci(Money prethodni, Money tekuci) {
+  return prethodni == Money() ? tekuci : prethodni;
+}
 
 }  // namespace
 
-bool PopuniUZ(const KontekstObrazaca& k) { return SaberiPoKoeficijentima(k) && PopuniUZPosleOZ(k); }
+bool PopuniUZ(const KontekstObrazaca& k) {
+  return SaberiPoKoeficijentima(k) && PopuniUZPosleOZ(k);
+}
 
 bool PopuniUZPosleOZ(const KontekstObrazaca& k) {
   Connection& c = k.konekcija;
@@ -130,7 +139,8 @@ bool PopuniUZPosleOZ(const KontekstObrazaca& k) {
   if (!upisiRekgod(c, ovaj, b, *z)) return false;
 
   Recordset rs;
-  if (!rs.open(c, QStringLiteral("SELECT uiz_ocr, Neto, br_radnika, max, min FROM Rekgod WHERE godina = ? AND mesec = ?"),
+  if (!rs.open(c,
+               QStringLiteral("SELECT uiz_ocr, Neto, br_radnika, max, min FROM Rekgod WHERE godina = ? AND mesec = ?"),
                {prethodni.godina, prethodni.mesec}))
     return false;
   if (rs.eof()) {
@@ -144,13 +154,18 @@ bool PopuniUZPosleOZ(const KontekstObrazaca& k) {
   }
   const BrojkeOZ& p = gOzPrethodni;
   const int brojP = p.brojRadnika == 0 ? b.brojRadnika : p.brojRadnika;
-  const QVariantList vrednosti{
-      QVariant::fromValue(b.sumaKoefOsnovica), QVariant::fromValue(iliTekuci(p.sumaKoefOsnovica, b.sumaKoefOsnovica)),
-      QVariant::fromValue(b.netoUkupno),       QVariant::fromValue(iliTekuci(p.netoUkupno, b.netoUkupno)),
-      b.brojRadnika,                           brojP,
-      b.brojRadnika,                           brojP,
-      QVariant::fromValue(b.netoMin),          QVariant::fromValue(iliTekuci(p.netoMin, b.netoMin)),
-      QVariant::fromValue(b.netoMax),          QVariant::fromValue(iliTekuci(p.netoMax, b.netoMax))};
+  const QVariantList vrednosti{QVariant::fromValue(b.sumaKoefOsnovica),
+                               QVariant::fromValue(iliTekuci(p.sumaKoefOsnovica, b.sumaKoefOsnovica)),
+                               QVariant::fromValue(b.netoUkupno),
+                               QVariant::fromValue(iliTekuci(p.netoUkupno, b.netoUkupno)),
+                               b.brojRadnika,
+                               brojP,
+                               b.brojRadnika,
+                               brojP,
+                               QVariant::fromValue(b.netoMin),
+                               QVariant::fromValue(iliTekuci(p.netoMin, b.netoMin)),
+                               QVariant::fromValue(b.netoMax),
+                               QVariant::fromValue(iliTekuci(p.netoMax, b.netoMax))};
   const std::optional<QVariant> redova = c.scalar(QStringLiteral("SELECT COUNT(*) FROM UZ"));
   if (!redova) return false;
   if (redova->toInt() == 0)

@@ -51,8 +51,8 @@ bool gradi(const KontekstObrazaca& k, const VrstaOPD& vrsta) {
   if (!ukupno) return false;
 
   const ObimLinija obim = ObimMeseca(*p);
-  const std::optional<Money> ukPorez = ZbirLinija(
-      c, QStringLiteral("SUM(Porez) - SUM(UplacenPorez)"), obim, QString::fromLatin1(vrsta.statusPoreza));
+  const std::optional<Money> ukPorez =
+      ZbirLinija(c, QStringLiteral("SUM(Porez) - SUM(UplacenPorez)"), obim, QString::fromLatin1(vrsta.statusPoreza));
   if (!ukPorez) return false;
 
   // The headcount: with the OPD1-N included the current run's lines of every status.
@@ -65,10 +65,12 @@ bool gradi(const KontekstObrazaca& k, const VrstaOPD& vrsta) {
   if (!s) return false;
 
   VrednostiReda v = red->period;
-  auto postavi = [&v](const char* ime, const QVariant& vrednost) { v.emplace_back(QString::fromLatin1(ime), vrednost); };
+  auto postavi = [&v](const char* ime, const QVariant& vrednost) {
+    v.emplace_back(QString::fromLatin1(ime), vrednost);
+  };
   auto novac = [](Money m) { return QVariant::fromValue(m); };
-  for (const char* ime : {"BrRadnika3", "Bruto3", "Porez3", "BrRadnika4", "Bruto4", "Porez4", "BrRadnika5", "Bruto5",
-                          "Porez5", "Bruto2"})
+  for (const char* ime :
+       {"BrRadnika3", "Bruto3", "Porez3", "BrRadnika4", "Bruto4", "Porez4", "BrRadnika5", "Bruto5", "Porez5", "Bruto2"})
     postavi(ime, 0);
   postavi("BrRadnika", novac(grupe->prosek()));
   postavi("BrRadnika2", grupe->najvise);

@@ -54,7 +54,9 @@ bool PopuniOPD1Stari(const KontekstObrazaca& k) {
   if (red->zamrznut) return true;
 
   VrednostiReda v = red->period;
-  auto postavi = [&v](const char* ime, const QVariant& vrednost) { v.emplace_back(QString::fromLatin1(ime), vrednost); };
+  auto postavi = [&v](const char* ime, const QVariant& vrednost) {
+    v.emplace_back(QString::fromLatin1(ime), vrednost);
+  };
   auto iznos = [](Money m) { return QVariant::fromValue(m); };
   const QDate pocetak(o.gOdGodina.toInt(), o.gOdMesec.toInt(), 1);
   if (red->nov) {
@@ -75,8 +77,9 @@ bool PopuniOPD1Stari(const KontekstObrazaca& k) {
   int prvi = z.broj, poslednji = z.broj;
   if (p->ceoMesec) {
     Recordset rs;
-    if (!rs.open(c, QStringLiteral("SELECT MIN(Broj) AS Prvi, MAX(Broj) AS Poslednji FROM Obracun0 "
-                                   "WHERE UGodini = ? AND UMesecu = ?"),
+    if (!rs.open(c,
+                 QStringLiteral("SELECT MIN(Broj) AS Prvi, MAX(Broj) AS Poslednji FROM Obracun0 "
+                                "WHERE UGodini = ? AND UMesecu = ?"),
                  {z.uGodini, z.uMesecu}))
       return false;
     prvi = rs.eof() ? 0 : rs.integer(u"Prvi");
@@ -91,8 +94,8 @@ bool PopuniOPD1Stari(const KontekstObrazaca& k) {
 
   // Employees and gross by the rate of the scale, over the current run's lines.
   Recordset grupe;
-  const QString porezGrupe = (o.gUkljuciOPDN1 || p->ceoMesec) ? QStringLiteral("SUM(Porez - UplacenPorez)")
-                                                              : QStringLiteral("SUM(Porez)");
+  const QString porezGrupe =
+      (o.gUkljuciOPDN1 || p->ceoMesec) ? QStringLiteral("SUM(Porez - UplacenPorez)") : QStringLiteral("SUM(Porez)");
   if (!grupe.open(c,
                   QStringLiteral("SELECT StopaPoreza, COUNT(Radnik) AS Broj1, "
                                  "SUM(COALESCE(Bruto, 0) + COALESCE(Naknade, 0) + COALESCE(Dodaci, 0)) AS Bruto1, "
@@ -105,13 +108,16 @@ bool PopuniOPD1Stari(const KontekstObrazaca& k) {
   for (; !grupe.eof(); grupe.moveNext()) {
     const Money stopa = IznosPolja(grupe.value(u"StopaPoreza"));
     int g = -1;
-    if (stopa < st.gPorezStopa1) g = 0;
-    else if (stopa == st.gPorezStopa1) g = 1;
-    else if (stopa == st.gPorezStopa2) g = 2;
-    else if (stopa == st.gPorezStopa3) g = 3;
+    if (stopa < st.gPorezStopa1)
+      g = 0;
+    else if (stopa == st.gPorezStopa1)
+      g = 1;
+    else if (stopa == st.gPorezStopa2)
+      g = 2;
+    else if (stopa == st.gPorezStopa3)
+      g = 3;
     if (g < 0) continue;
-    skala[g] = GrupaSkale{grupe.integer(u"Broj1"),
-                          IznosPolja(grupe.value(o.gKumulativ1 ? u"Ukupno1" : u"Bruto1")),
+    skala[g] = GrupaSkale{grupe.integer(u"Broj1"), IznosPolja(grupe.value(o.gKumulativ1 ? u"Ukupno1" : u"Bruto1")),
                           g == 0 ? Money() : IznosPolja(grupe.value(u"Porez1"))};
   }
   int brRadnika = 0;

@@ -22,8 +22,8 @@ std::optional<QSet<QString>> KoloneTabele(Connection& konekcija, const QString& 
   return kolone;
 }
 
-bool UpisiRedMeseca(Connection& konekcija, const QString& tabela, const QString& godina, const QString& mesec,
-                    bool nov, const VrednostiReda& vrednosti) {
+bool UpisiRedMeseca(Connection& konekcija, const QString& tabela, const QString& godina, const QString& mesec, bool nov,
+                    const VrednostiReda& vrednosti) {
   const std::optional<QSet<QString>> kolone = KoloneTabele(konekcija, tabela);
   if (!kolone) return false;
   QStringList imena;
@@ -37,8 +37,8 @@ bool UpisiRedMeseca(Connection& konekcija, const QString& tabela, const QString&
     imena << QStringLiteral("Godina") << QStringLiteral("Mesec");
     parametri << godina << mesec;
     const QString upitnici = QStringList(imena.size(), QStringLiteral("?")).join(u", ");
-    return konekcija.execute(
-        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(tabela, imena.join(u", "), upitnici), parametri);
+    return konekcija.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(tabela, imena.join(u", "), upitnici),
+                             parametri);
   }
   if (imena.isEmpty()) return true;
   QStringList dodele;

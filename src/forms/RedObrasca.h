@@ -29,7 +29,7 @@ std::optional<QSet<QString>> KoloneTabele(Connection& konekcija, const QString& 
 
 /// Adds (`nov`) or changes the row of `tabela` whose Godina and Mesec are
 /// given, with the values of the columns the table has. False on a failure.
-bool UpisiRedMeseca(Connection& konekcija, const QString& tabela, const QString& godina, const QString& mesec,
-                    bool nov, const VrednostiReda& vrednosti);
+bool UpisiRedMeseca(Connection& konekcija, const QString& tabela, const QString& godina, const QString& mesec, bool nov,
+                    const VrednostiReda& vrednosti);
 
 }  // namespace orsek

@@ -38,9 +38,13 @@ QString tabelaMesecnogObrasca(const QString& ime, DbKind kind) {
 
 }  // namespace
 
-QString SqlTabeleOPD1(DbKind kind) { return tabelaMesecnogObrasca(QStringLiteral("OPD1"), kind); }
+QString SqlTabeleOPD1(DbKind kind) {
+  return tabelaMesecnogObrasca(QStringLiteral("OPD1"), kind);
+}
 
-QString SqlTabeleOPDN1(DbKind kind) { return tabelaMesecnogObrasca(QStringLiteral("OPDN1"), kind); }
+QString SqlTabeleOPDN1(DbKind kind) {
+  return tabelaMesecnogObrasca(QStringLiteral("OPDN1"), kind);
+}
 
 QString SqlTabeleRekgod(DbKind kind) {
   const QString novac = TipNovcaSql(kind);
@@ -70,8 +74,9 @@ QString SqlTabeleOPD23(DbKind kind) {
   k << KolonaTekstaSql("Godina", 4, "NOT NULL") << KolonaTekstaSql("Radnik", 4, "NOT NULL")
     << KolonaTekstaSql("ImeiPrezime", 41) << KolonaTekstaSql("JMBG", 13);
   dodaj(k, {"PeriodOd", "PeriodDo"}, TipDatumaSql(kind));
-  dodaj(k, {"UBruto", "Bruto", "UPorez", "PIO", "Zdravstvo", "Nezaposleni", "RadnikPIO", "RZdravstvo", "RNezaposleni",
-            "PPIO", "PZdravstvo", "PNezaposleni", "Neto", "UPio"},
+  dodaj(k,
+        {"UBruto", "Bruto", "UPorez", "PIO", "Zdravstvo", "Nezaposleni", "RadnikPIO", "RZdravstvo", "RNezaposleni",
+         "PPIO", "PZdravstvo", "PNezaposleni", "Neto", "UPio"},
         novac);
   k << QStringLiteral("CONSTRAINT PK_Opd23 PRIMARY KEY (Godina, Radnik)");
   return KreirajTabeluSql(QStringLiteral("OPD23"), k);

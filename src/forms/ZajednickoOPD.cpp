@@ -69,9 +69,8 @@ PitanjeObrasca PitanjaOPD1Unapred(const KontekstObrazaca& k) {
 
 std::optional<RedMeseca> NadjiRedMeseca(Connection& c, const QString& tabela, const PocetakOPD& p) {
   const ZaglavljeObrasca& z = p.zaglavlje;
-  const std::optional<QVariant> redova =
-      c.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE Godina = ? AND Mesec = ?").arg(tabela),
-               {z.uGodini, z.uMesecu});
+  const std::optional<QVariant> redova = c.scalar(
+      QStringLiteral("SELECT COUNT(*) FROM %1 WHERE Godina = ? AND Mesec = ?").arg(tabela), {z.uGodini, z.uMesecu});
   if (!redova) return std::nullopt;
   RedMeseca red;
   red.nov = redova->toInt() == 0;
@@ -94,20 +93,22 @@ std::optional<RedMeseca> NadjiRedMeseca(Connection& c, const QString& tabela, co
 
 std::optional<UkupnoRekapitulacije> Rekapituliraj(const KontekstObrazaca& k, const PocetakOPD& p) {
   if (!k.rekapitulacija) return TrenutnoUkupnoRekapitulacije();
-  const RezultatRekapitulacije r = p.ceoMesec ? k.rekapitulacija(p.zaglavlje.uGodini, p.zaglavlje.uMesecu)
-                                              : k.rekapitulacija(QString(), QString());
+  const RezultatRekapitulacije r =
+      p.ceoMesec ? k.rekapitulacija(p.zaglavlje.uGodini, p.zaglavlje.uMesecu) : k.rekapitulacija(QString(), QString());
   if (!r.uspeh) return std::nullopt;
   if (r.izvor == IzvorRekapitulacije::Obracun) return r.ukupno;
   // The recapitulation from the IOPPD report leaves its amounts in the
   // contribution rows only: the employer totals are read from there.
   UkupnoRekapitulacije u = r.ukupno;
   const std::pair<const char*, Money UkupnoRekapitulacije::*> kodovi[] = {
-      {"201", &UkupnoRekapitulacije::gUkupnoPIO1},         {"202", &UkupnoRekapitulacije::gUkupnoZdravstvo1},
-      {"203", &UkupnoRekapitulacije::gUkupnoNezaposleni1}, {"204", &UkupnoRekapitulacije::gUkupnoFondRada},
+      {"201", &UkupnoRekapitulacije::gUkupnoPIO1},
+      {"202", &UkupnoRekapitulacije::gUkupnoZdravstvo1},
+      {"203", &UkupnoRekapitulacije::gUkupnoNezaposleni1},
+      {"204", &UkupnoRekapitulacije::gUkupnoFondRada},
       {"507", &UkupnoRekapitulacije::gUkupnoPrirez}};
   for (const auto& [kod, clan] : kodovi) {
-    const std::optional<QVariant> v =
-        k.konekcija.scalar(QStringLiteral("SELECT SUM(Iznos) FROM Doprinosi WHERE Doprinos = ?"), {QString::fromLatin1(kod)});
+    const std::optional<QVariant> v = k.konekcija.scalar(
+        QStringLiteral("SELECT SUM(Iznos) FROM Doprinosi WHERE Doprinos = ?"), {QString::fromLatin1(kod)});
     if (!v) return std::nullopt;
     u.*clan = IznosPolja(*v);
   }
@@ -136,11 +137,12 @@ Money GrupePoStopi::prosek() const {
 
 std::optional<GrupePoStopi> SaberiGrupePoStopi(Connection& c, const ObimLinija& obim, const QString& status) {
   Recordset rs;
-  if (!rs.open(c,
-               QStringLiteral("SELECT COUNT(Radnik) AS Broj1, SUM(Bruto) AS Bruto1, SUM(Dodaci) AS Dodaci1 FROM Obracun "
-                              "WHERE %1 AND %2 GROUP BY Broj, StopaPoreza")
-                   .arg(obim.uslov, status),
-               obim.parametri))
+  if (!rs.open(
+          c,
+          QStringLiteral("SELECT COUNT(Radnik) AS Broj1, SUM(Bruto) AS Bruto1, SUM(Dodaci) AS Dodaci1 FROM Obracun "
+                         "WHERE %1 AND %2 GROUP BY Broj, StopaPoreza")
+              .arg(obim.uslov, status),
+          obim.parametri))
     return std::nullopt;
   GrupePoStopi g;
   for (; !rs.eof(); rs.moveNext()) {
@@ -205,7 +207,9 @@ bool MesecPoslePocetka(const ZaglavljeObrasca& z, const Podesavanja& o) {
   return mesec.isValid() && pocetak.isValid() && mesec > pocetak;
 }
 
-Money Prirez(Money porez, const Stope& stope) { return porez.percent(stope.gStopaPrireza).rounded(2); }
+Money Prirez(Money porez, const Stope& stope) {
+  return porez.percent(stope.gStopaPrireza).rounded(2);
+}
 
 std::optional<OvlascenoLice> OvlascenoLiceZaOPD1(Connection& c, const QString& pib, const QString& ime) {
   OvlascenoLice lice{pib, ime};
@@ -221,13 +225,13 @@ std::optional<OvlascenoLice> OvlascenoLiceZaOPD1(Connection& c, const QString& p
   return lice;
 }
 
-std::optional<PrethodnaIsplata> PrethodnaIsplataGodine(Connection& c, const ZaglavljeObrasca& z,
-                                                       const Podesavanja& o) {
+std::optional<PrethodnaIsplata> PrethodnaIsplataGodine(Connection& c, const ZaglavljeObrasca& z, const Podesavanja& o) {
   PrethodnaIsplata p;
   if (z.uGodini < o.gOdGodina || z.uMesecu <= o.gOdMesec) return p;
   Recordset rs;
-  if (!rs.open(c, QStringLiteral("SELECT Bruto, Mesec, Godina FROM OPD1 WHERE Godina = ? AND Mesec < ? "
-                                 "ORDER BY Mesec DESC"),
+  if (!rs.open(c,
+               QStringLiteral("SELECT Bruto, Mesec, Godina FROM OPD1 WHERE Godina = ? AND Mesec < ? "
+                              "ORDER BY Mesec DESC"),
                {z.uGodini, z.uMesecu}))
     return std::nullopt;
   if (!rs.eof()) {
@@ -239,12 +243,13 @@ std::optional<PrethodnaIsplata> PrethodnaIsplataGodine(Connection& c, const Zagl
 
 std::optional<UkupnoOPDN1> CitajUkupnoOPDN1(Connection& c, const QString& godina, const QString& mesec) {
   Recordset rs;
-  if (!rs.open(c, QStringLiteral("SELECT PIO, Zdravstvo, Nezaposleni, Zarade FROM OPDN1 WHERE Godina = ? AND Mesec = ?"),
+  if (!rs.open(c,
+               QStringLiteral("SELECT PIO, Zdravstvo, Nezaposleni, Zarade FROM OPDN1 WHERE Godina = ? AND Mesec = ?"),
                {godina, mesec}))
     return std::nullopt;
   if (rs.eof()) return UkupnoOPDN1{};
-  return UkupnoOPDN1{IznosPolja(rs.value(u"PIO")), IznosPolja(rs.value(u"Zdravstvo")), IznosPolja(rs.value(u"Nezaposleni")),
-                     IznosPolja(rs.value(u"Zarade"))};
+  return UkupnoOPDN1{IznosPolja(rs.value(u"PIO")), IznosPolja(rs.value(u"Zdravstvo")),
+                     IznosPolja(rs.value(u"Nezaposleni")), IznosPolja(rs.value(u"Zarade"))};
 }
 
 }  // namespace orsek

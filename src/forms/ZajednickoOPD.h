@@ -44,9 +44,9 @@ PitanjeObrasca PitanjaOPD1Unapred(const KontekstObrazaca& kontekst);
 
 /// The month's row of a return as the build finds it.
 struct RedMeseca {
-  bool nov = false;        ///< no row yet: the build adds it
-  bool zamrznut = false;   ///< a row exists and the current run is closed: left as it is
-  VrednostiReda period;    ///< PeriodOd and PeriodDo to write (a new row, or a whole-month build)
+  bool nov = false;       ///< no row yet: the build adds it
+  bool zamrznut = false;  ///< a row exists and the current run is closed: left as it is
+  VrednostiReda period;   ///< PeriodOd and PeriodDo to write (a new row, or a whole-month build)
 };
 
 /// Looks the month's row of `tabela` up. Nullopt on a failure.

@@ -86,7 +86,9 @@ std::vector<nadogradnja::NovaKolona> noveKoloneOPD(DbKind vrsta) {
   return kolone;
 }
 
-QString stopa(Money m) { return m.rounded(0).toPlainText(0); }
+QString stopa(Money m) {
+  return m.rounded(0).toPlainText(0);
+}
 
 }  // namespace
 
@@ -136,7 +138,9 @@ frmObrazac::frmObrazac(const KontekstObrazaca& kontekst, QWidget* parent) : QDia
   connect(m_porezi, &QPushButton::clicked, this, &frmObrazac::cmdPorezi_Click);
 }
 
-frmObrazac::~frmObrazac() { m_model->postaviRecordset(nullptr); }
+frmObrazac::~frmObrazac() {
+  m_model->postaviRecordset(nullptr);
+}
 
 void frmObrazac::poruka(const QString& tekst, int stil) {
   if (m_k.pitanje) m_k.pitanje(tekst, stil, QString(), QString());
@@ -170,13 +174,11 @@ bool frmObrazac::pripremi(const QString& spObrazac) {
   };
   bool uspeh = true;
   if (m_vrsta == u"OPD1") {
-    uspeh = otvoriOPD(QStringLiteral("OPD1")) &&
-            gradi(m_noviRaspored ? &PopuniOPD1 : &PopuniOPD1Stari);
+    uspeh = otvoriOPD(QStringLiteral("OPD1")) && gradi(m_noviRaspored ? &PopuniOPD1 : &PopuniOPD1Stari);
     m_okreni->setVisible(m_noviRaspored);
     setWindowTitle(QStringLiteral("Obrazac OPD1"));
   } else if (m_vrsta == u"OPDN1" || m_vrsta == u"OPD1N") {
-    uspeh = otvoriOPD(QStringLiteral("OPDN1")) &&
-            gradi(&PopuniOPDN1);
+    uspeh = otvoriOPD(QStringLiteral("OPDN1")) && gradi(&PopuniOPDN1);
     setWindowTitle(m_vrsta == u"OPD1N" ? QStringLiteral("Obrazac OPD1-N") : QStringLiteral("Obrazac OPDN1"));
   } else if (m_vrsta == u"OZ") {
     const std::optional<int> grupa = BrojGrupaKoeficijenata(c);
@@ -271,9 +273,9 @@ void frmObrazac::cmdStampa_Click(int index) {
     } else {
       ponovoProcitajRed(QStringLiteral("OPD1"));
       if (m_noviRaspored) stope();
-      ime = !m_noviRaspored             ? QStringLiteral("OPD1-2009")
-            : m_okreni->isChecked()     ? QStringLiteral("OPD1NoviL")
-                                        : QStringLiteral("OPD1-2010");
+      ime = !m_noviRaspored         ? QStringLiteral("OPD1-2009")
+            : m_okreni->isChecked() ? QStringLiteral("OPD1NoviL")
+                                    : QStringLiteral("OPD1-2010");
     }
   } else if (m_vrsta == u"OPDN1") {
     if (!blanko) ponovoProcitajRed(QStringLiteral("OPDN1"));
@@ -298,8 +300,10 @@ void frmObrazac::cmdStampa_Click(int index) {
   // A blank form reads its one empty row itself: it prints whether or not the month has its row.
   if (blanko) podaci = nullptr;
   m_poslednjiIzvestaj = ime;
-  if (!ime.isEmpty()) izvestaj()->Prikaz(ime, podaci, {}, QString::fromLatin1(kDefinicijeObrazaca), false, false, 0);
-  else if (r != nullptr) r->deleteLater();
+  if (!ime.isEmpty())
+    izvestaj()->Prikaz(ime, podaci, {}, QString::fromLatin1(kDefinicijeObrazaca), false, false, 0);
+  else if (r != nullptr)
+    r->deleteLater();
   close();
 }
 

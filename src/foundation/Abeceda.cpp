@@ -45,7 +45,9 @@ int UporediPoAbecedi(QStringView a, QStringView b) {
   return ua < ub ? -1 : (ub < ua ? 1 : 0);
 }
 
-QString PoAbecedi(const QString& izraz) { return izraz + QStringLiteral(" COLLATE ") + kSqlAbeceda; }
+QString PoAbecedi(const QString& izraz) {
+  return izraz + QStringLiteral(" COLLATE ") + kSqlAbeceda;
+}
 
 bool RegistrujAbeceduSqlite(sqlite3* baza) {
   return sqlite3_create_collation_v2(baza, kSqlAbeceda.toUtf8().constData(), SQLITE_UTF16, nullptr, poAbecedi,
@@ -53,8 +55,8 @@ bool RegistrujAbeceduSqlite(sqlite3* baza) {
 }
 
 bool PostaviAbeceduNaServeru(Connection& konekcija) {
-  const QString postoji = QStringLiteral(
-      "SELECT COUNT(*) FROM pg_collation WHERE collname = ? AND pg_collation_is_visible(oid)");
+  const QString postoji =
+      QStringLiteral("SELECT COUNT(*) FROM pg_collation WHERE collname = ? AND pg_collation_is_visible(oid)");
   const std::optional<QVariant> ima = konekcija.scalar(postoji, {kSqlAbeceda});
   if (!ima) return false;
   if (ima->toInt() > 0) return true;

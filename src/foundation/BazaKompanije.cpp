@@ -148,14 +148,15 @@ QString proveriZaglavlje(const QString& fajl) {
   const QByteArray z = f.read(100);
   if (z.size() < 100) return {};
   const auto broj32 = [&z](int pomak) { return qFromBigEndian<quint32>(z.constData() + pomak); };
-  const quint32 velicinaStrane = qFromBigEndian<quint16>(z.constData() + 16) == 1
-                                     ? 65536u
-                                     : qFromBigEndian<quint16>(z.constData() + 16);
+  const quint32 velicinaStrane =
+      qFromBigEndian<quint16>(z.constData() + 16) == 1 ? 65536u : qFromBigEndian<quint16>(z.constData() + 16);
   const quint32 strana = broj32(28);
   if (strana == 0 || broj32(92) != broj32(24)) return {};
   const qint64 ocekivano = qint64(strana) * velicinaStrane;
   if (f.size() >= ocekivano) return {};
-  return QStringLiteral("Fajl je kraći nego što njegovo zaglavlje kaže: %1 bajtova od %2.").arg(f.size()).arg(ocekivano);
+  return QStringLiteral("Fajl je kraći nego što njegovo zaglavlje kaže: %1 bajtova od %2.")
+      .arg(f.size())
+      .arg(ocekivano);
 }
 
 // The check of an SQLite company file that the opening makes: every page
@@ -232,8 +233,8 @@ QString ProveriBazuKompanije(Connection& konekcija, ProveraFajla* uradjena) {
   for (const QString& tabela : TabeleSvakeKompanije()) {
     const std::optional<bool> ima = ProveraTabele(tabela, &konekcija);
     if (!ima) {
-      return odbij(konekcija, QStringLiteral("Nije moguće pročitati sastav baze podataka: ") + ime +
-                                  QLatin1Char('\n') + konekcija.lastErrorText());
+      return odbij(konekcija, QStringLiteral("Nije moguće pročitati sastav baze podataka: ") + ime + QLatin1Char('\n') +
+                                  konekcija.lastErrorText());
     }
     if (!*ima) nedostaju << tabela;
   }

@@ -25,7 +25,6 @@ using postgres::isNullValue;
 using postgres::postgresHandle;
 using postgres::postgresText;
 
-
 sqlite3* sqliteHandle(const Connection& connection) {
   const QSqlDatabase db = connection.database();
   const QVariant handle = db.driver() != nullptr ? db.driver()->handle() : QVariant();
@@ -97,8 +96,7 @@ BulkInsert::BulkInsert(Connection& connection, const QString& table, const QStri
       m_postgres = db;
       // Prepared here for rows without a date and time, so that a table the
       // server does not take falls back to the Statement, which says why.
-      if (prepareStatement(std::vector<bool>(static_cast<size_t>(m_columns), false), false) < 0)
-        m_postgres = nullptr;
+      if (prepareStatement(std::vector<bool>(static_cast<size_t>(m_columns), false), false) < 0) m_postgres = nullptr;
       m_texts.resize(static_cast<size_t>(m_columns));
       m_lastMoments.resize(static_cast<size_t>(m_columns));
       m_parameters.resize(static_cast<size_t>(m_columns));
@@ -143,7 +141,8 @@ bool BulkInsert::insert(const QVariantList& values, const QString& label) {
   if (m_sqlite == nullptr) return insertStatement(values, label);
   static const QVariant missing;
   for (int i = 0; i < m_columns; ++i)
-    if (!bindSqlite(i + 1, i < values.size() ? values.at(i) : missing)) return sqliteFailure() || refused(label, m_rows);
+    if (!bindSqlite(i + 1, i < values.size() ? values.at(i) : missing))
+      return sqliteFailure() || refused(label, m_rows);
   const int result = sqlite3_step(m_sqlite);
   if (result != SQLITE_DONE) return sqliteFailure() || refused(label, m_rows);
   sqlite3_reset(m_sqlite);
@@ -156,7 +155,9 @@ bool BulkInsert::refused(const QString& label, qint64 row) {
   return false;
 }
 
-bool BulkInsert::finish() { return sendKeptRows() && m_connection.writeKeptRows(); }
+bool BulkInsert::finish() {
+  return sendKeptRows() && m_connection.writeKeptRows();
+}
 
 bool BulkInsert::insertStatement(const QVariantList& values, const QString& label) {
   // The rows kept before it go first, so that the rows keep their order.
@@ -322,7 +323,9 @@ int BulkInsert::prepareStatement(const std::vector<bool>& moments, bool tellFail
   return static_cast<int>(m_postgresStatements.size()) - 1;
 }
 
-void BulkInsert::recordPostgresError(const PGresult* result) { postgres::recordPostgresError(m_connection, result); }
+void BulkInsert::recordPostgresError(const PGresult* result) {
+  postgres::recordPostgresError(m_connection, result);
+}
 
 bool BulkInsert::bindSqlite(int position, const QVariant& value) {
   int result = SQLITE_OK;

@@ -1,8 +1,8 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 #include <QStringEncoder>
-#include <QDateTime>
 #include <QStringList>
 #include <QVariant>
 
@@ -97,7 +97,7 @@ class BulkInsert {
     char text[32];
   };
   std::vector<ShortText> m_shortTexts;  // the amount or date bound in each column on SQLite
-  std::vector<bool> m_wholeAsNumber;  // whether a whole amount may go to the column as a number
+  std::vector<bool> m_wholeAsNumber;    // whether a whole amount may go to the column as a number
   pg_conn* m_postgres = nullptr;
   QByteArray m_postgresName;  // the stem of the names of its server-side prepared statements
   QByteArray m_postgresSql;
@@ -107,8 +107,8 @@ class BulkInsert {
   };
   std::vector<PostgresStatement> m_postgresStatements;
   std::vector<QDateTime> m_lastMoments;  // the date and time whose text each column holds
-  std::vector<bool> m_moments;  // the columns of the row being written that hold a date and time
-  std::vector<QByteArray> m_texts;  // the text of each column as bound, in UTF-8
+  std::vector<bool> m_moments;           // the columns of the row being written that hold a date and time
+  std::vector<QByteArray> m_texts;       // the text of each column as bound, in UTF-8
   QStringEncoder m_utf8{QStringEncoder::Utf8, QStringConverter::Flag::Stateless};
   std::vector<const char*> m_parameters;
   std::unique_ptr<Statement> m_statement;
@@ -121,7 +121,7 @@ class BulkInsert {
     QString label;
   };
   std::vector<KeptRow> m_kept;
-  QByteArray m_keptTexts;  // the kept values' texts, each ended by a zero
+  QByteArray m_keptTexts;           // the kept values' texts, each ended by a zero
   std::vector<qsizetype> m_keptAt;  // per kept row and column: where its text starts, -1 for null
   std::vector<const char*> m_batchParameters;
 };

@@ -109,7 +109,9 @@ QString StvarnaPutanja(const QString& putanja) {
 
 CeoFajl::CeoFajl(const QString& putanja, Prava prava) : m_putanja(StvarnaPutanja(putanja)), m_prava(prava) {}
 
-CeoFajl::~CeoFajl() { odustani(); }
+CeoFajl::~CeoFajl() {
+  odustani();
+}
 
 bool CeoFajl::neuspeh(int kod) {
   if (m_kod == 0) {
@@ -191,7 +193,9 @@ bool CeoFajl::otvori() {
   return true;
 }
 
-QString CeoFajl::privremenaPutanja() const { return QFile::decodeName(m_privremeni); }
+QString CeoFajl::privremenaPutanja() const {
+  return QFile::decodeName(m_privremeni);
+}
 
 void CeoFajl::neuspehBiblioteke(const QString& opis, int kod) {
   if (m_kod != 0) return;
@@ -225,7 +229,9 @@ qint64 CeoFajl::writeData(const char* podaci, qint64 duzina) {
   return upisano;
 }
 
-qint64 CeoFajl::readData(char*, qint64) { return -1; }
+qint64 CeoFajl::readData(char*, qint64) {
+  return -1;
+}
 
 bool CeoFajl::seek(qint64 pozicija) {
   if (m_fd < 0 || ::lseek(m_fd, static_cast<off_t>(pozicija), SEEK_SET) < 0) return false;
@@ -276,7 +282,9 @@ bool CeoFajl::postavi() {
   return true;
 }
 
-bool CeoFajl::zavrsi() { return zatvori() && postavi(); }
+bool CeoFajl::zavrsi() {
+  return zatvori() && postavi();
+}
 
 void CeoFajl::odustani() {
   if (isOpen()) QIODevice::close();
@@ -326,8 +334,10 @@ QString ZavrsiZajedno(const std::vector<CeoFajl*>& fajlovi) {
     // The files already in place go back to what they were.
     for (std::size_t j = 0; j < i; ++j) {
       const QByteArray cilj = QFile::encodeName(fajlovi[j]->putanja());
-      if (stari[j].isEmpty()) ::unlink(cilj.constData());
-      else if (::rename(stari[j].constData(), cilj.constData()) == 0) stari[j].clear();
+      if (stari[j].isEmpty())
+        ::unlink(cilj.constData());
+      else if (::rename(stari[j].constData(), cilj.constData()) == 0)
+        stari[j].clear();
     }
     ukloniStare();
     odustaniOdSvih();

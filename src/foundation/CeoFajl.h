@@ -103,7 +103,8 @@ class CeoFajl : public QIODevice {
 
 /// Writes `sadrzaj` to `putanja` whole or not at all (CeoFajl). Empty text on
 /// success, else the reason; the earlier file then stays as it was.
-QString SnimiCeoFajl(const QString& putanja, const QByteArray& sadrzaj, CeoFajl::Prava prava = CeoFajl::Prava::Vlasnika);
+QString SnimiCeoFajl(const QString& putanja, const QByteArray& sadrzaj,
+                     CeoFajl::Prava prava = CeoFajl::Prava::Vlasnika);
 
 /// Puts several open files in place together (files that are read as one,
 /// such as a pair of exported tables): each is finished first, and only when

@@ -15,16 +15,13 @@ struct Slovo {
 // The 27 single Latin letters with their Cyrillic counterparts. Lj, Nj and Dž
 // are not here: they are pairs and handled before a single letter is looked up.
 constexpr Slovo kSlova[] = {
-    {u'A', u'А'}, {u'B', u'Б'}, {u'V', u'В'}, {u'G', u'Г'}, {u'D', u'Д'}, {u'Đ', u'Ђ'},
-    {u'E', u'Е'}, {u'Ž', u'Ж'}, {u'Z', u'З'}, {u'I', u'И'}, {u'J', u'Ј'}, {u'K', u'К'},
-    {u'L', u'Л'}, {u'M', u'М'}, {u'N', u'Н'}, {u'O', u'О'}, {u'P', u'П'}, {u'R', u'Р'},
-    {u'S', u'С'}, {u'T', u'Т'}, {u'Ć', u'Ћ'}, {u'U', u'У'}, {u'F', u'Ф'}, {u'H', u'Х'},
-    {u'C', u'Ц'}, {u'Č', u'Ч'}, {u'Š', u'Ш'},
-    {u'a', u'а'}, {u'b', u'б'}, {u'v', u'в'}, {u'g', u'г'}, {u'd', u'д'}, {u'đ', u'ђ'},
-    {u'e', u'е'}, {u'ž', u'ж'}, {u'z', u'з'}, {u'i', u'и'}, {u'j', u'ј'}, {u'k', u'к'},
-    {u'l', u'л'}, {u'm', u'м'}, {u'n', u'н'}, {u'o', u'о'}, {u'p', u'п'}, {u'r', u'р'},
-    {u's', u'с'}, {u't', u'т'}, {u'ć', u'ћ'}, {u'u', u'у'}, {u'f', u'ф'}, {u'h', u'х'},
-    {u'c', u'ц'}, {u'č', u'ч'}, {u'š', u'ш'},
+    {u'A', u'А'}, {u'B', u'Б'}, {u'V', u'В'}, {u'G', u'Г'}, {u'D', u'Д'}, {u'Đ', u'Ђ'}, {u'E', u'Е'}, {u'Ž', u'Ж'},
+    {u'Z', u'З'}, {u'I', u'И'}, {u'J', u'Ј'}, {u'K', u'К'}, {u'L', u'Л'}, {u'M', u'М'}, {u'N', u'Н'}, {u'O', u'О'},
+    {u'P', u'П'}, {u'R', u'Р'}, {u'S', u'С'}, {u'T', u'Т'}, {u'Ć', u'Ћ'}, {u'U', u'У'}, {u'F', u'Ф'}, {u'H', u'Х'},
+    {u'C', u'Ц'}, {u'Č', u'Ч'}, {u'Š', u'Ш'}, {u'a', u'а'}, {u'b', u'б'}, {u'v', u'в'}, {u'g', u'г'}, {u'd', u'д'},
+    {u'đ', u'ђ'}, {u'e', u'е'}, {u'ž', u'ж'}, {u'z', u'з'}, {u'i', u'и'}, {u'j', u'ј'}, {u'k', u'к'}, {u'l', u'л'},
+    {u'm', u'м'}, {u'n', u'н'}, {u'o', u'о'}, {u'p', u'п'}, {u'r', u'р'}, {u's', u'с'}, {u't', u'т'}, {u'ć', u'ћ'},
+    {u'u', u'у'}, {u'f', u'ф'}, {u'h', u'х'}, {u'c', u'ц'}, {u'č', u'ч'}, {u'š', u'ш'},
 };
 
 // Every Latin letter of the alphabet lies below U+0180 (Basic Latin and
@@ -49,9 +46,8 @@ struct Dvoslov {
 // The pairs that stand for one letter. A small first letter with a capital
 // second one (lJ, nJ, dŽ) is deliberately absent: that is two letters.
 constexpr Dvoslov kDvoslovi[] = {
-    {u'L', u'J', u'Љ'}, {u'N', u'J', u'Њ'}, {u'D', u'Ž', u'Џ'},
-    {u'L', u'j', u'Љ'}, {u'N', u'j', u'Њ'}, {u'D', u'ž', u'Џ'},
-    {u'l', u'j', u'љ'}, {u'n', u'j', u'њ'}, {u'd', u'ž', u'џ'},
+    {u'L', u'J', u'Љ'}, {u'N', u'J', u'Њ'}, {u'D', u'Ž', u'Џ'}, {u'L', u'j', u'Љ'}, {u'N', u'j', u'Њ'},
+    {u'D', u'ž', u'Џ'}, {u'l', u'j', u'љ'}, {u'n', u'j', u'њ'}, {u'd', u'ž', u'џ'},
 };
 
 // No second letter of a pair (J, j, Ž, ž) can begin another pair, so taking

@@ -5,11 +5,11 @@
 #include "foundation/BulkInsert.h"
 #include "foundation/LozinkeServera.h"
 #include "foundation/Money.h"
-#include "foundation/SqliteFunkcije.h"
-#include "foundation/PravaPristupa.h"
 #include "foundation/PorukaNeuspeha.h"
 #include "foundation/PostgresTekst.h"
+#include "foundation/PravaPristupa.h"
 #include "foundation/ServerCursor.h"
+#include "foundation/SqliteFunkcije.h"
 #include "foundation/StrazaUpisa.h"
 
 #include <QAtomicInteger>
@@ -47,9 +47,12 @@ QString nextConnectionName() {
 
 QString driverFor(DbKind kind) {
   switch (kind) {
-    case DbKind::Embedded: return QStringLiteral("QSQLITE");
-    case DbKind::Odbc: return QStringLiteral("QODBC");
-    case DbKind::Server: return QStringLiteral("QPSQL");
+    case DbKind::Embedded:
+      return QStringLiteral("QSQLITE");
+    case DbKind::Odbc:
+      return QStringLiteral("QODBC");
+    case DbKind::Server:
+      return QStringLiteral("QPSQL");
   }
   return QStringLiteral("QSQLITE");
 }
@@ -85,9 +88,13 @@ void Connection::setConnectionString(const QString& text) {
   m_kind = ConnectionString(text).kind();
 }
 
-QSqlDatabase Connection::database() const { return QSqlDatabase::database(m_name, false); }
+QSqlDatabase Connection::database() const {
+  return QSqlDatabase::database(m_name, false);
+}
 
-bool Connection::isOpen() const { return database().isOpen(); }
+bool Connection::isOpen() const {
+  return database().isOpen();
+}
 
 bool Connection::open(const QString& connectionString, OpenMode mode) {
   if (isOpen()) close();
@@ -150,8 +157,7 @@ bool Connection::configureDriver(QSqlDatabase& db, OpenMode mode) {
       db.setDatabaseName(odbcConnectString(cs));
       if (!cs.user().isEmpty()) db.setUserName(cs.user());
       if (!m_password.isEmpty()) db.setPassword(m_password);
-      if (m_connectTimeout > 0)
-        db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1").arg(m_connectTimeout));
+      if (m_connectTimeout > 0) db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1").arg(m_connectTimeout));
       return true;
     }
   }
@@ -171,8 +177,7 @@ bool Connection::open(OpenMode mode) {
       db = QSqlDatabase::addDatabase(driverFor(m_kind), m_name);
     }
     if (!db.isValid()) {
-      recordFailure(kProviderFailure,
-                    QStringLiteral("Upravljački program baze nije dostupan: ") + driverFor(m_kind));
+      recordFailure(kProviderFailure, QStringLiteral("Upravljački program baze nije dostupan: ") + driverFor(m_kind));
       return false;
     }
     if (!configureDriver(db, mode)) return false;
@@ -216,8 +221,7 @@ bool Connection::open(OpenMode mode) {
   if (m_kind == DbKind::Server && !execute(QStringLiteral("SET cursor_tuple_fraction = 1"))) clearErrors();
   // A row another workstation holds is waited for a bounded time, then the
   // user is told (kPodaciZauzeti) instead of the window freezing.
-  if (m_kind == DbKind::Server &&
-      !execute(QStringLiteral("SET lock_timeout = %1").arg(kCekanjeNaZakljucavanjeMs))) {
+  if (m_kind == DbKind::Server && !execute(QStringLiteral("SET lock_timeout = %1").arg(kCekanjeNaZakljucavanjeMs))) {
     close();
     return false;
   }
@@ -273,7 +277,9 @@ bool Connection::reopenedAfterLoss() {
   return restoreIfLost();
 }
 
-bool Connection::lastErrorIsConnectionLost() const { return m_lostConnection; }
+bool Connection::lastErrorIsConnectionLost() const {
+  return m_lostConnection;
+}
 
 bool Connection::run(QSqlQuery& query, const QString& sql, const QVariantList& params) {
   for (int attempt = 0;; ++attempt) {
@@ -434,9 +440,8 @@ QString uzrokNaRacunaru(DbKind kind, const QString& state, const QString& text) 
 bool Connection::lastErrorIsDuplicateKey() const {
   for (const ProviderError& e : m_errors) {
     if (m_kind == DbKind::Server && e.sqlState == QLatin1String("23505")) return true;
-    if (m_kind == DbKind::Embedded &&
-        (e.sqlState == QLatin1String("2067") || e.sqlState == QLatin1String("1555") ||
-         e.description.contains(QLatin1String("UNIQUE constraint failed"))))
+    if (m_kind == DbKind::Embedded && (e.sqlState == QLatin1String("2067") || e.sqlState == QLatin1String("1555") ||
+                                       e.description.contains(QLatin1String("UNIQUE constraint failed"))))
       return true;
   }
   return false;
@@ -481,9 +486,8 @@ void Connection::recordError(const QSqlError& error) {
   const QString stanje = error.nativeErrorCode();
   const QString tekstGreske = error.databaseText() + u' ' + error.driverText();
   if (m_kind == DbKind::Server &&
-      (stanje.startsWith(QLatin1String("08")) || stanje == QLatin1String("57P01") ||
-       stanje == QLatin1String("57P02") || stanje == QLatin1String("57P03") ||
-       tekstGreske.contains(QLatin1String("FATAL:")) ||
+      (stanje.startsWith(QLatin1String("08")) || stanje == QLatin1String("57P01") || stanje == QLatin1String("57P02") ||
+       stanje == QLatin1String("57P03") || tekstGreske.contains(QLatin1String("FATAL:")) ||
        tekstGreske.contains(QLatin1String("server closed the connection")) ||
        tekstGreske.contains(QLatin1String("no connection to the server"))))
     m_reopenPending = true;
@@ -494,8 +498,8 @@ void Connection::recordError(const QSqlError& error) {
     m_lastErrorNumber = kProviderFailure;
     m_lastErrorText = QString::fromUtf8(kVezaPrekinuta);
     m_errors.append({error.nativeErrorCode(), m_lastErrorText, m_lastErrorNumber});
-    m_errors.append({error.nativeErrorCode(), (error.driverText() + u' ' + error.databaseText()).trimmed(),
-                     m_lastErrorNumber});
+    m_errors.append(
+        {error.nativeErrorCode(), (error.driverText() + u' ' + error.databaseText()).trimmed(), m_lastErrorNumber});
     return;
   }
   bool numeric = false;

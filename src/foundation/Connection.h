@@ -205,8 +205,8 @@ class Connection {
   int m_lastErrorNumber = 0;
   QString m_lastErrorText;
   bool m_lostConnection = false;
-  bool m_reopenPending = false;  ///< the server cut the session and opening it again failed
-  BulkInsert* m_keptRows = nullptr;  ///< the bulk writer with rows not yet sent
+  bool m_reopenPending = false;              ///< the server cut the session and opening it again failed
+  BulkInsert* m_keptRows = nullptr;          ///< the bulk writer with rows not yet sent
   std::optional<Failure> m_keptRowsFailure;  ///< the refused row of this transaction's kept rows
 };
 

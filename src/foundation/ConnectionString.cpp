@@ -5,7 +5,9 @@
 namespace orsek {
 namespace {
 
-bool isPasswordKey(const QString& key) { return JeKljucLozinke(key); }
+bool isPasswordKey(const QString& key) {
+  return JeKljucLozinke(key);
+}
 
 // Splits at ';' outside double quotes.
 QStringList splitPieces(const QString& text) {
@@ -57,7 +59,9 @@ QString ConnectionString::value(const QString& key) const {
   return i < 0 ? QString() : m_items[i].second;
 }
 
-bool ConnectionString::contains(const QString& key) const { return indexOf(key) >= 0; }
+bool ConnectionString::contains(const QString& key) const {
+  return indexOf(key) >= 0;
+}
 
 void ConnectionString::setValue(const QString& key, const QString& value) {
   const int i = indexOf(key);
@@ -75,8 +79,7 @@ void ConnectionString::remove(const QString& key) {
 
 DbKind ConnectionString::kind() const {
   const QString provider = value(QStringLiteral("Provider")).toLower();
-  if (provider.contains(QLatin1String("sqlite")) || provider.contains(QLatin1String("jet")))
-    return DbKind::Embedded;
+  if (provider.contains(QLatin1String("sqlite")) || provider.contains(QLatin1String("jet"))) return DbKind::Embedded;
   if (provider.contains(QLatin1String("postgres")) || provider.contains(QLatin1String("pgsql")) ||
       provider.startsWith(QLatin1String("sqloledb")) || provider.startsWith(QLatin1String("sqlncli")) ||
       provider.startsWith(QLatin1String("msoledbsql")))
@@ -151,7 +154,8 @@ QString ConnectionString::toString() const {
 
 bool JeKljucLozinke(const QString& kljuc) {
   const QString k = kljuc.trimmed();
-  return k.compare(QLatin1String("PWD"), Qt::CaseInsensitive) == 0 || k.startsWith(QLatin1String("PASS"), Qt::CaseInsensitive);
+  return k.compare(QLatin1String("PWD"), Qt::CaseInsensitive) == 0 ||
+         k.startsWith(QLatin1String("PASS"), Qt::CaseInsensitive);
 }
 
 QString BezLozinke(const QString& konekcija) {

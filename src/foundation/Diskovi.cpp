@@ -20,16 +20,15 @@ namespace {
 // Kernel and desktop file systems that hold no user files: they describe the
 // running system, not a drive.
 constexpr const char* kSistemski[] = {
-    "proc",       "sysfs",     "devtmpfs",  "devpts",      "cgroup",         "cgroup2",
-    "securityfs", "debugfs",   "tracefs",   "pstore",      "bpf",            "mqueue",
-    "hugetlbfs",  "configfs",  "fusectl",   "autofs",      "binfmt_misc",    "efivarfs",
-    "nsfs",       "rpc_pipefs", "selinuxfs", "fuse.lxcfs", "fuse.gvfsd-fuse", "fuse.portal",
+    "proc",        "sysfs",    "devtmpfs", "devpts",     "cgroup",    "cgroup2",    "securityfs",      "debugfs",
+    "tracefs",     "pstore",   "bpf",      "mqueue",     "hugetlbfs", "configfs",   "fusectl",         "autofs",
+    "binfmt_misc", "efivarfs", "nsfs",     "rpc_pipefs", "selinuxfs", "fuse.lxcfs", "fuse.gvfsd-fuse", "fuse.portal",
 };
 
 constexpr const char* kMrezni[] = {
-    "nfs",  "nfs4",           "cifs",  "smb3",      "smbfs",       "sshfs",       "fuse.sshfs",
-    "9p",   "afs",            "ceph",  "fuse.ceph", "glusterfs",   "fuse.glusterfs", "davfs",
-    "fuse.davfs", "fuse.rclone", "fuse.s3fs", "fuse.curlftpfs", "lustre", "ncpfs", "coda",
+    "nfs",        "nfs4",        "cifs",      "smb3",           "smbfs",     "sshfs",          "fuse.sshfs",
+    "9p",         "afs",         "ceph",      "fuse.ceph",      "glusterfs", "fuse.glusterfs", "davfs",
+    "fuse.davfs", "fuse.rclone", "fuse.s3fs", "fuse.curlftpfs", "lustre",    "ncpfs",          "coda",
 };
 
 constexpr const char* kOpticki[] = {"iso9660", "udf"};
@@ -41,8 +40,7 @@ constexpr const char* kDijeljenja[] = {"cifs", "smb3", "smbfs"};
 
 template <std::size_t N>
 bool uSpisku(const char* const (&spisak)[N], const QByteArray& tip) {
-  return std::any_of(std::begin(spisak), std::end(spisak),
-                     [&tip](const char* t) { return tip == t; });
+  return std::any_of(std::begin(spisak), std::end(spisak), [&tip](const char* t) { return tip == t; });
 }
 
 // Strictly below the folder: the folder itself is not "under" it.
@@ -64,17 +62,14 @@ bool uredjajJePrenosni(const QByteArray& device) {
   QString uredjaj = QFileInfo(putanja).canonicalFilePath();
   if (uredjaj.isEmpty()) uredjaj = putanja;
 
-  QString sys = QFileInfo(QStringLiteral("/sys/class/block/") + QFileInfo(uredjaj).fileName())
-                    .canonicalFilePath();
+  QString sys = QFileInfo(QStringLiteral("/sys/class/block/") + QFileInfo(uredjaj).fileName()).canonicalFilePath();
   if (sys.isEmpty()) return false;
 
   // A handful of layers (partition, crypt, LVM) is the most a real volume has.
   for (int sloj = 0; sloj < 4; ++sloj) {
-    const QStringList ispodSloja = QDir(sys + QStringLiteral("/slaves"))
-                                       .entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    const QStringList ispodSloja = QDir(sys + QStringLiteral("/slaves")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     if (ispodSloja.size() != 1) break;
-    const QString sledeci =
-        QFileInfo(sys + QStringLiteral("/slaves/") + ispodSloja.first()).canonicalFilePath();
+    const QString sledeci = QFileInfo(sys + QStringLiteral("/slaves/") + ispodSloja.first()).canonicalFilePath();
     if (sledeci.isEmpty()) break;
     sys = sledeci;
   }
@@ -86,8 +81,7 @@ bool uredjajJePrenosni(const QByteArray& device) {
 }
 
 VrstaDiska vrstaVolumena(const QStorageInfo& volumen) {
-  return tipZaVolumen(volumen.fileSystemType(), uredjajJePrenosni(volumen.device()),
-                      volumen.rootPath());
+  return tipZaVolumen(volumen.fileSystemType(), uredjajJePrenosni(volumen.device()), volumen.rootPath());
 }
 
 bool jeKorisnickiVolumen(const QStorageInfo& volumen) {
@@ -99,8 +93,7 @@ bool jeKorisnickiVolumen(const QStorageInfo& volumen) {
   if (tip == "overlay" && koren != QLatin1String("/")) return false;
   for (const char* sistemski : {"/proc", "/sys", "/dev", "/snap"})
     if (ispodIliJednako(koren, QLatin1String(sistemski))) return false;
-  if (ispodIliJednako(koren, QStringLiteral("/run")) && !ispod(koren, QStringLiteral("/run/media")))
-    return false;
+  if (ispodIliJednako(koren, QStringLiteral("/run")) && !ispod(koren, QStringLiteral("/run/media"))) return false;
   return true;
 }
 
@@ -239,8 +232,7 @@ QString lokalnaPutanjaMreze(const QString& path, const QList<MrezniResurs>& resu
   // front is dropped, as the server itself would treat it: the path cannot
   // climb out of the folder the share is mounted on.
   QString ostatak = QDir::cleanPath(QLatin1Char('/') + trazena.ostatak);
-  while (ostatak == QLatin1String("/..") || ostatak.startsWith(QLatin1String("/../")))
-    ostatak.remove(0, 3);
+  while (ostatak == QLatin1String("/..") || ostatak.startsWith(QLatin1String("/../"))) ostatak.remove(0, 3);
 
   for (const MrezniResurs& resurs : resursi) {
     Adresa montirana;
@@ -291,8 +283,7 @@ bool ItemExist(const QString& path) {
 
   const QFileInfo stavka(putanja);
   const QString ime = stavka.fileName();
-  if (ime.contains(QLatin1Char('*')) || ime.contains(QLatin1Char('?')))
-    return imaPogodak(stavka.absolutePath(), ime);
+  if (ime.contains(QLatin1Char('*')) || ime.contains(QLatin1Char('?'))) return imaPogodak(stavka.absolutePath(), ime);
   return stavka.exists();
 }
 

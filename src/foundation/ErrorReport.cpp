@@ -45,8 +45,8 @@ QString tekstIzvestaja(const GreskaPostupka& g) {
   if (g.saKonekcijom) {
     stanjeBaze = QStringLiteral("\n Status baze: ");
     for (const ProviderError& e : g.greske)
-      stanjeBaze += QStringLiteral("SqlStat: ") + e.sqlState + QStringLiteral("Opis: ") + e.description +
-                    QLatin1Char('\n');
+      stanjeBaze +=
+          QStringLiteral("SqlStat: ") + e.sqlState + QStringLiteral("Opis: ") + e.description + QLatin1Char('\n');
   }
   return QStringLiteral("Greska se desila u proceduri: <") + g.procedura + QStringLiteral(">.\n\n") +
          QStringLiteral("Molimo Vas da prijavite gresku u ") + gPodrska + QStringLiteral("\n\n") +
@@ -108,8 +108,8 @@ void PrijaviGreskuBaze(const QString& procedura, const Connection& konekcija, co
 
 QString stavkaLogaGresaka(const QDateTime& vreme, const QString& racunar, const QString& korisnik,
                           const QString& tekst) {
-  const QString kada = FormatPrograma::datum(vreme.date()) + QLatin1Char(' ') +
-                       vreme.time().toString(QStringLiteral("HH:mm:ss"));
+  const QString kada =
+      FormatPrograma::datum(vreme.date()) + QLatin1Char(' ') + vreme.time().toString(QStringLiteral("HH:mm:ss"));
   return toNextZone(kada) + toNextZone(racunar) + korisnik + QLatin1Char('\n') + tekst + QStringLiteral("\n\n");
 }
 

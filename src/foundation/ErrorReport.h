@@ -52,8 +52,7 @@ void PrijaviGresku(const QString& procedura, int broj, const QString& opis, bool
 void PrijaviGreskuBaze(const QString& procedura, const Connection& konekcija, const QString& uvod = {});
 
 /// The message text of the error report (what PrijaviGresku shows).
-QString tekstIzvestajaOGresci(const QString& procedura, int broj, const QString& opis,
-                              const Connection* konekcija);
+QString tekstIzvestajaOGresci(const QString& procedura, int broj, const QString& opis, const Connection* konekcija);
 
 /// Appends one entry (date and time, computer, user; the text; an empty line)
 /// to the error log. A log that cannot be written is passed over silently.

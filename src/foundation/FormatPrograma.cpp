@@ -211,18 +211,28 @@ QString FormatPrograma::datumVreme(const QDateTime& trenutak) {
   return datum(trenutak.date()) + QString(reinterpret_cast<const QChar*>(znaci), 6);
 }
 
-QString FormatPrograma::daNe(bool vrednost) { return vrednost ? QStringLiteral("Da") : QStringLiteral("Ne"); }
+QString FormatPrograma::daNe(bool vrednost) {
+  return vrednost ? QStringLiteral("Da") : QStringLiteral("Ne");
+}
 
 QString FormatPrograma::tekst(const QVariant& vrednost) {
   if (!vrednost.isValid() || vrednost.isNull()) return {};
   switch (vrednost.metaType().id()) {
-    case QMetaType::Bool: return daNe(vrednost.toBool());
-    case QMetaType::QDate: return datum(vrednost.toDate());
-    case QMetaType::QDateTime: return datumVreme(vrednost.toDateTime());
-    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::Short:
-    case QMetaType::UShort: case QMetaType::Long:
+    case QMetaType::Bool:
+      return daNe(vrednost.toBool());
+    case QMetaType::QDate:
+      return datum(vrednost.toDate());
+    case QMetaType::QDateTime:
+      return datumVreme(vrednost.toDateTime());
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
       return broj(vrednost.toLongLong());
-    case QMetaType::Double: case QMetaType::Float:
+    case QMetaType::Double:
+    case QMetaType::Float:
       if (const auto m = Money::fromVariant(vrednost)) return iznosSaDecimalama(*m);
       break;
     default:
@@ -238,8 +248,7 @@ std::optional<Money> FormatPrograma::procitajIznos(QStringView tekst) {
   if (auto m = Money::parseLocale(s, lokal())) return m;
   // A point alone, once and not followed by exactly three digits, can only be
   // a decimal point ("1471.05"); "1.471" stays the grouped thousand above.
-  if (!s.contains(kDecimalniZarez) && s.count(u'.') == 1 && s.size() - s.indexOf(u'.') - 1 != 3)
-    return Money::parse(s);
+  if (!s.contains(kDecimalniZarez) && s.count(u'.') == 1 && s.size() - s.indexOf(u'.') - 1 != 3) return Money::parse(s);
   return std::nullopt;
 }
 

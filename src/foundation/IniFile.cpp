@@ -2,8 +2,8 @@
 
 #include "foundation/CeoFajl.h"
 #include "foundation/KodnaStrana.h"
-#include "foundation/PravaPristupa.h"
 #include "foundation/Napredak.h"
+#include "foundation/PravaPristupa.h"
 #include "foundation/ProzoriTemelja.h"
 
 #include <QCoreApplication>
@@ -75,17 +75,18 @@ bool takeLock(QLockFile& lock, std::chrono::milliseconds wait, QString& error) {
     }
     const qint64 sekundi = std::chrono::duration_cast<std::chrono::seconds>(wait).count();
     if (deadline.hasExpired()) {
-      error = QStringLiteral("Podesavanja u fajlu %1 upravo upisuje drugi program ili racunar; posle %2 s cekanja "
-                             "upis nije uradjen.")
+      error = QStringLiteral(
+                  "Podesavanja u fajlu %1 upravo upisuje drugi program ili racunar; posle %2 s cekanja "
+                  "upis nije uradjen.")
                   .arg(fajl)
                   .arg(sekundi);
       return false;
     }
     if (!cekanje && tiho.hasExpired() && naNitiProzora()) {
       cekanje = DostupniProzori().cekanje(QStringLiteral("Čeka se da drugi program ili računar završi upis "
-                                                          "podešavanja u fajl %1 (najduže %2 s).")
-                                               .arg(fajl)
-                                               .arg(sekundi));
+                                                         "podešavanja u fajl %1 (najduže %2 s).")
+                                              .arg(fajl)
+                                              .arg(sekundi));
     }
     QThread::msleep(QRandomGenerator::global()->bounded(2, 12));
     if (cekanje && DostupniProzori().korak) DostupniProzori().korak();

@@ -108,7 +108,7 @@ bool IzborKnjige::NadjiSifru(const QString& pocetak) {
   int nadjen = -1;
   for (int red = 0; red < static_cast<int>(m_vidljive.size()); ++red) {
     if (m_stavke[static_cast<size_t>(m_vidljive[static_cast<size_t>(red)])].sifra.startsWith(pocetak,
-                                                                                          Qt::CaseInsensitive)) {
+                                                                                             Qt::CaseInsensitive)) {
       nadjen = red;
       break;
     }
@@ -126,7 +126,8 @@ bool IzborKnjige::GodineTekuce(QStringList& lista) {
   if (s == nullptr) return true;
   if (!KreirajGodine(*m_konekcija)) return false;
   Recordset godine;
-  if (!godine.open(*m_konekcija, QStringLiteral("SELECT Godina, Aktivno FROM Godine WHERE Sifra = ? ORDER BY Godina DESC"),
+  if (!godine.open(*m_konekcija,
+                   QStringLiteral("SELECT Godina, Aktivno FROM Godine WHERE Sifra = ? ORDER BY Godina DESC"),
                    {s->sifra})) {
     return false;
   }

@@ -18,7 +18,9 @@ namespace {
 // How long the compaction waits for a transaction of another connection to end.
 constexpr int kCekanjeMs = 3000;
 
-bool jeZauzeto(int kod) { return RazvrstajSqliteGresku(kod) == SqliteGreska::Zauzeta; }
+bool jeZauzeto(int kod) {
+  return RazvrstajSqliteGresku(kod) == SqliteGreska::Zauzeta;
+}
 
 // The file change counter of the database header, which every committed
 // write changes in the rollback-journal modes; empty for an empty file.
@@ -85,7 +87,8 @@ IshodKompresije KompresujSqliteFajl(const QString& putanja, bool popraviOstecen)
     if (drugde) return zauzeta();
     ishod.bilaOstecena = true;
     return neuspeh(QStringLiteral("Iz ove baze podataka se ne može pročitati ni njen sastav, pa se ne može "
-                                  "popraviti (") + necitljiva + QLatin1Char(')'));
+                                  "popraviti (") +
+                   necitljiva + QLatin1Char(')'));
   }
   ishod.bilaOstecena = original.upit("PRAGMA integrity_check") != QStringLiteral("ok");
   if (ishod.bilaOstecena && popraviOstecen) {

@@ -9,11 +9,11 @@ namespace orsek {
 /// The outcome of compacting an embedded database file.
 struct IshodKompresije {
   bool uspeh = false;
-  QString greska;        ///< why it failed (empty on success)
-  QString rezervnaKopija;  ///< the ".bak" copy made before anything changed
+  QString greska;             ///< why it failed (empty on success)
+  QString rezervnaKopija;     ///< the ".bak" copy made before anything changed
   bool bilaOstecena = false;  ///< the integrity check found damage before the repair
-  bool zauzeta = false;  ///< refused because another connection held the file or wrote to it meanwhile
-  IshodPopravke popravka;  ///< a damaged file's repair (when bilaOstecena)
+  bool zauzeta = false;       ///< refused because another connection held the file or wrote to it meanwhile
+  IshodPopravke popravka;     ///< a damaged file's repair (when bilaOstecena)
 };
 
 /// The message of a compaction refused because the file is in use elsewhere.

@@ -1,8 +1,8 @@
 #include "foundation/Money.h"
 
 #include <QByteArray>
-#include <QLocale>
 #include <QList>
+#include <QLocale>
 #include <QMetaType>
 #include <QStringList>
 
@@ -51,7 +51,9 @@ Wide divideRounded(Wide n, Wide d, Rounding mode) {
   return quotient;
 }
 
-int clampDecimals(int decimals) { return std::clamp(decimals, 0, Money::kDecimals); }
+int clampDecimals(int decimals) {
+  return std::clamp(decimals, 0, Money::kDecimals);
+}
 
 // `raw` rounded to `decimals` places, still counted in ten-thousandths. Kept
 // wide so that formatting the largest amounts never throws.
@@ -76,8 +78,7 @@ Parts split(std::int64_t raw, int decimals) {
   parts.negative = rounded < 0;
   parts.whole = static_cast<quint64>(magnitude / Money::kScale);
   if (decimals > 0) {
-    const auto fraction = static_cast<qint64>(
-        (magnitude % Money::kScale) / kPowersOfTen[Money::kDecimals - decimals]);
+    const auto fraction = static_cast<qint64>((magnitude % Money::kScale) / kPowersOfTen[Money::kDecimals - decimals]);
     parts.fraction = QString::number(fraction).rightJustified(decimals, u'0');
   }
   return parts;
@@ -89,8 +90,7 @@ Parts split(std::int64_t raw, int decimals) {
 // primary size, the ones before it the secondary size (they differ in Indian
 // grouping) and the leading one at most that many. The sizes are read off a
 // long number the locale formats itself, so no table of locales is kept here.
-bool groupingMatches(const QList<qsizetype>& segments, QStringView wholeDigits,
-                     const QLocale& locale) {
+bool groupingMatches(const QList<qsizetype>& segments, QStringView wholeDigits, const QLocale& locale) {
   // "0.123" in German is far more likely a mistyped 0,123 than 123.
   if (wholeDigits.startsWith(u'0')) return false;
   QLocale grouping = locale;
@@ -118,13 +118,30 @@ bool groupingMatches(const QList<qsizetype>& segments, QStringView wholeDigits,
   return segments.first() >= 1 && segments.first() <= secondary;
 }
 
-constexpr std::uint64_t kUnsignedPowersOfTen[] = {
-    1ULL, 10ULL, 100ULL, 1000ULL, 10000ULL, 100000ULL, 1000000ULL, 10000000ULL,
-    100000000ULL, 1000000000ULL, 10000000000ULL, 100000000000ULL, 1000000000000ULL,
-    10000000000000ULL, 100000000000000ULL, 1000000000000000ULL, 10000000000000000ULL,
-    100000000000000000ULL, 1000000000000000000ULL, 10000000000000000000ULL};
+constexpr std::uint64_t kUnsignedPowersOfTen[] = {1ULL,
+                                                  10ULL,
+                                                  100ULL,
+                                                  1000ULL,
+                                                  10000ULL,
+                                                  100000ULL,
+                                                  1000000ULL,
+                                                  10000000ULL,
+                                                  100000000ULL,
+                                                  1000000000ULL,
+                                                  10000000000ULL,
+                                                  100000000000ULL,
+                                                  1000000000000ULL,
+                                                  10000000000000ULL,
+                                                  100000000000000ULL,
+                                                  1000000000000000ULL,
+                                                  10000000000000000ULL,
+                                                  100000000000000000ULL,
+                                                  1000000000000000000ULL,
+                                                  10000000000000000000ULL};
 
-bool isAsciiDigit(char16_t c) { return static_cast<unsigned>(c - u'0') < 10; }
+bool isAsciiDigit(char16_t c) {
+  return static_cast<unsigned>(c - u'0') < 10;
+}
 
 // The significant digits of a number's text (leading zeros dropped), taken as
 // they are read: the first nineteen, more than any amount can use, as one
@@ -412,15 +429,16 @@ std::optional<Money> Money::fromVariant(const QVariant& value) {
 }
 
 Money Money::rounded(int decimals, Rounding mode) const {
-  return Money(narrowOrThrow(roundRaw(m_raw, clampDecimals(decimals), mode),
-                             "Money::rounded overflow"));
+  return Money(narrowOrThrow(roundRaw(m_raw, clampDecimals(decimals), mode), "Money::rounded overflow"));
 }
 
 // The general writer of an amount's SQL text, for every statement the program
 // builds. The bulk writer of rows (BulkInsert) writes the same text with
 // toPlainChars(), since making a QString for each amount of a hundred
 // thousand rows is the larger part of its time.
-QString Money::toSqlText() const { return toPlainText(kDecimals); }
+QString Money::toSqlText() const {
+  return toPlainText(kDecimals);
+}
 
 QString Money::toDisplay(const QLocale& locale, int decimals) const {
   decimals = clampDecimals(decimals);
@@ -480,15 +498,22 @@ int writePlain(std::int64_t raw, char (&out)[Money::kPlainTextChars]) {
 
 int Money::toPlainChars(char (&out)[kPlainTextChars], int decimals) const {
   switch (clampDecimals(decimals)) {
-    case 0: return writePlain<0>(m_raw, out);
-    case 1: return writePlain<1>(m_raw, out);
-    case 2: return writePlain<2>(m_raw, out);
-    case 3: return writePlain<3>(m_raw, out);
-    default: return writePlain<4>(m_raw, out);
+    case 0:
+      return writePlain<0>(m_raw, out);
+    case 1:
+      return writePlain<1>(m_raw, out);
+    case 2:
+      return writePlain<2>(m_raw, out);
+    case 3:
+      return writePlain<3>(m_raw, out);
+    default:
+      return writePlain<4>(m_raw, out);
   }
 }
 
-void Money::overflow(const char* what) { throw MoneyOverflow(what); }
+void Money::overflow(const char* what) {
+  throw MoneyOverflow(what);
+}
 
 Money Money::multiplied(Money factor, Rounding mode) const {
   const Wide product = static_cast<Wide>(m_raw) * factor.m_raw;

@@ -21,7 +21,7 @@ class MoneyOverflow : public std::overflow_error {
 
 /// How a value exactly half-way between two neighbours is rounded.
 enum class Rounding {
-  HalfEven,      ///< to the even neighbour (banker's rounding): 2.345 -> 2.34, 2.355 -> 2.36
+  HalfEven,          ///< to the even neighbour (banker's rounding): 2.345 -> 2.34, 2.355 -> 2.36
   HalfAwayFromZero,  ///< commercial rounding: 2.345 -> 2.35, -2.345 -> -2.35
 };
 

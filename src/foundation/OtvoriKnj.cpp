@@ -15,8 +15,8 @@
 #include "foundation/SqlDialect.h"
 #include "foundation/SqlIdentifier.h"
 #include "foundation/SqlTipovi.h"
-#include "foundation/SystemMessage.h"
 #include "foundation/SqliteGreska.h"
+#include "foundation/SystemMessage.h"
 #include "foundation/Transaction.h"
 
 #include <QFileInfo>

@@ -14,12 +14,10 @@ QString homeFolder() {
 
 QString shippedDataFolder() {
   if (QCoreApplication::instance() != nullptr) {
-    const QString beside =
-        QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/orsek"));
+    const QString beside = QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/orsek"));
     if (QFileInfo(beside).isDir()) return beside;
   }
-  if (QFileInfo(QStringLiteral(ORSEK_INSTALL_DATA_DIR)).isDir())
-    return QStringLiteral(ORSEK_INSTALL_DATA_DIR);
+  if (QFileInfo(QStringLiteral(ORSEK_INSTALL_DATA_DIR)).isDir()) return QStringLiteral(ORSEK_INSTALL_DATA_DIR);
   return QStringLiteral(ORSEK_SOURCE_DATA_DIR);
 }
 
@@ -39,14 +37,15 @@ QString fajlZaPoruku(const QString& putanja) {
   if (QDir::isRelativePath(putanja)) return ime;
   const QString cista = QDir::cleanPath(putanja);
   if (uFolderu(cista, homeFolder())) return QDir::toNativeSeparators(cista);
-  const bool programov =
-      uFolderu(cista, shippedDataFolder()) ||
-      (QCoreApplication::instance() != nullptr &&
-       uFolderu(cista, QFileInfo(QCoreApplication::applicationDirPath()).absolutePath()));
+  const bool programov = uFolderu(cista, shippedDataFolder()) ||
+                         (QCoreApplication::instance() != nullptr &&
+                          uFolderu(cista, QFileInfo(QCoreApplication::applicationDirPath()).absolutePath()));
   return programov ? ime : QDir::toNativeSeparators(cista);
 }
 
-QString reportFolder() { return joinPath(homeFolder(), QStringLiteral("vrkizv")); }
+QString reportFolder() {
+  return joinPath(homeFolder(), QStringLiteral("vrkizv"));
+}
 
 QString joinPath(const QString& folder, const QString& name) {
   if (folder.isEmpty()) return name;
@@ -54,6 +53,8 @@ QString joinPath(const QString& folder, const QString& name) {
   return folder + QLatin1Char('/') + name;
 }
 
-QString programTitle() { return QStringLiteral("Orsek"); }
+QString programTitle() {
+  return QStringLiteral("Orsek");
+}
 
 }  // namespace orsek

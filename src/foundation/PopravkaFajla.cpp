@@ -61,12 +61,12 @@ class PrepisTabele {
     const QString kolone = navedene.join(u',');
     for (int i = 0; i < m_kolone.size() + (bezRowid ? 0 : 1); ++i) mesta << QStringLiteral("?");
     SqliteNaredba upis(m_cilj, QStringLiteral("INSERT INTO %1 (%2%3) VALUES (%4)")
-                                   .arg(citiraj(m_tabela.ime), bezRowid ? QString() : QStringLiteral("rowid,"),
-                                        kolone, mesta.join(u',')));
+                                   .arg(citiraj(m_tabela.ime), bezRowid ? QString() : QStringLiteral("rowid,"), kolone,
+                                        mesta.join(u',')));
     if (!upis.pripremljena()) return false;
     if (bezRowid) return prepisiRedom(upis, kolone);
-    const QString citanje = QStringLiteral("SELECT rowid,%1 FROM %2 WHERE rowid >= ? ORDER BY rowid")
-                                .arg(kolone, citiraj(m_tabela.ime));
+    const QString citanje =
+        QStringLiteral("SELECT rowid,%1 FROM %2 WHERE rowid >= ? ORDER BY rowid").arg(kolone, citiraj(m_tabela.ime));
     std::optional<qint64> od = std::numeric_limits<qint64>::min();
     std::optional<qint64> poslednji;
     while (od) {
@@ -120,8 +120,9 @@ class PrepisTabele {
 
   // Whether a seek to the first row from `od` on reads.
   bool cita(qint64 od) {
-    SqliteNaredba proba(m_izvor, QStringLiteral("SELECT rowid FROM %1 WHERE rowid >= ? ORDER BY rowid LIMIT 1")
-                                     .arg(citiraj(m_tabela.ime)));
+    SqliteNaredba proba(
+        m_izvor,
+        QStringLiteral("SELECT rowid FROM %1 WHERE rowid >= ? ORDER BY rowid LIMIT 1").arg(citiraj(m_tabela.ime)));
     proba.vezi(1, od);
     return proba.korak() != SqliteNaredba::Korak::Greska;
   }
@@ -140,14 +141,18 @@ class PrepisTabele {
       if (los == kNajvise) return std::nullopt;
       const bool preko = razmak(los, kNajvise) <= korak;
       const qint64 proba = preko ? kNajvise : qint64(quint64(los) + korak);
-      if (cita(proba)) dobar = proba;
-      else los = proba;
+      if (cita(proba))
+        dobar = proba;
+      else
+        los = proba;
       korak = korak > std::numeric_limits<quint64>::max() / 2 ? std::numeric_limits<quint64>::max() : korak * 2;
     }
     while (razmak(los, *dobar) > 1) {
       const qint64 sredina = qint64(quint64(los) + razmak(los, *dobar) / 2);
-      if (cita(sredina)) dobar = sredina;
-      else los = sredina;
+      if (cita(sredina))
+        dobar = sredina;
+      else
+        los = sredina;
     }
     return dobar;
   }
@@ -359,8 +364,8 @@ QString OpisPopravke(const IshodPopravke& ishod) {
                           : QStringLiteral("\n- tabela %1: %2 redova").arg(g.tabela).arg(g.izgubljeno);
     }
   }
-  return opis + QStringLiteral("\nOštećena baza je sačuvana pored nje kao ") + QDir::toNativeSeparators(ishod.ostecena) +
-         QLatin1Char('.');
+  return opis + QStringLiteral("\nOštećena baza je sačuvana pored nje kao ") +
+         QDir::toNativeSeparators(ishod.ostecena) + QLatin1Char('.');
 }
 
 }  // namespace orsek

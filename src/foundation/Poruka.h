@@ -38,7 +38,6 @@ constexpr int vbNo = 7;
 /// part keeps the Montenegrin default caption of that button). Reports no
 /// failure of its own. A program without windows tells the prompt on
 /// standard error and gets 0: no button was pressed.
-int Poruka(const QString& prompt, int style, const QString& title = {},
-           const QString& captions = {});
+int Poruka(const QString& prompt, int style, const QString& title = {}, const QString& captions = {});
 
 }  // namespace orsek

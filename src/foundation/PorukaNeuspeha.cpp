@@ -31,7 +31,8 @@ QString PorukaGreskeKomande(const Connection& k) {
 
 QString TekstDrajvera(const Connection& k) {
   QStringList delovi;
-  for (const ProviderError& e : k.errors()) delovi << (e.sqlState.isEmpty() ? e.description : e.sqlState + u' ' + e.description);
+  for (const ProviderError& e : k.errors())
+    delovi << (e.sqlState.isEmpty() ? e.description : e.sqlState + u' ' + e.description);
   return delovi.join(QStringLiteral("; "));
 }
 

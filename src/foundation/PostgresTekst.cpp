@@ -29,13 +29,19 @@ bool postgresText(const QVariant& value, QByteArray& text) {
       text = date.toString(Qt::ISODate).toLatin1();
       return true;
     }
-    case QMetaType::Bool: text = value.toBool() ? QByteArrayLiteral("t") : QByteArrayLiteral("f"); return true;
+    case QMetaType::Bool:
+      text = value.toBool() ? QByteArrayLiteral("t") : QByteArrayLiteral("f");
+      return true;
     case QMetaType::Int:
     case QMetaType::Short:
     case QMetaType::UShort:
     case QMetaType::UInt:
-    case QMetaType::LongLong: text = QByteArray::number(value.toLongLong()); return true;
-    case QMetaType::QString: text = static_cast<const QString*>(value.constData())->toUtf8(); return true;
+    case QMetaType::LongLong:
+      text = QByteArray::number(value.toLongLong());
+      return true;
+    case QMetaType::QString:
+      text = static_cast<const QString*>(value.constData())->toUtf8();
+      return true;
     default: {
       if (value.metaType() != QMetaType::fromType<Money>()) return false;
       char amount[32];
@@ -53,8 +59,8 @@ bool isNullValue(const QVariant& value) {
 void recordPostgresError(Connection& connection, const PGresult* result) {
   const char* state = PQresultErrorField(result, PG_DIAG_SQLSTATE);
   connection.recordError(QSqlError(QStringLiteral("Unable to create query"),
-                                   QString::fromUtf8(PQresultErrorMessage(result)).trimmed(),
-                                   QSqlError::StatementError, QString::fromLatin1(state ? state : "")));
+                                   QString::fromUtf8(PQresultErrorMessage(result)).trimmed(), QSqlError::StatementError,
+                                   QString::fromLatin1(state ? state : "")));
 }
 
 bool postgresParameters(const QVariantList& params, std::vector<QByteArray>& texts, std::vector<const char*>& values) {

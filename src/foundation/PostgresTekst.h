@@ -39,8 +39,7 @@ bool postgresParameters(const QVariantList& params, std::vector<QByteArray>& tex
 void recordPostgresError(Connection& connection, const pg_result* result);
 /// The same for a statement that brought no result, or none that says why:
 /// the session's own error, as a failure of the connection.
-void recordSessionError(Connection& connection, pg_conn* session, const pg_result* failed,
-                        const QString& what);
+void recordSessionError(Connection& connection, pg_conn* session, const pg_result* failed, const QString& what);
 
 /// Takes every result of a synced pipeline up to its end, so that the session
 /// takes commands again. `each` gets each result with the index of its

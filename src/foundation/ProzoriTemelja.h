@@ -47,8 +47,7 @@ struct ProzoriTemelja {
   std::function<std::optional<QString>(const QString& naslov, const QString& pitanje, const QString& predlog)>
       unosTeksta;
   /// Asks for a file to open: caption, starting folder, filter; nullopt when cancelled.
-  std::function<std::optional<QString>(const QString& naslov, const QString& folder, const QString& filter)>
-      izborFajla;
+  std::function<std::optional<QString>(const QString& naslov, const QString& folder, const QString& filter)> izborFajla;
   /// The login windows.
   std::function<std::unique_ptr<LoginPrompt>()> prijava;
 };

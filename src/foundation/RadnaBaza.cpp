@@ -5,19 +5,19 @@
 #include "foundation/ErrorReport.h"
 #include "foundation/Firma.h"
 #include "foundation/Globals.h"
-#include "foundation/OtvoriKnj.h"
-#include "foundation/PrateciProgrami.h"
 #include "foundation/KompresijaFajla.h"
+#include "foundation/OtvoriKnj.h"
 #include "foundation/Paths.h"
 #include "foundation/Poruka.h"
+#include "foundation/PrateciProgrami.h"
 #include "foundation/ProzoriTemelja.h"
 #include "foundation/Recordset.h"
 #include "foundation/Settings.h"
+#include "foundation/SistemskaBaza.h"
 #include "foundation/SqlDialect.h"
 #include "foundation/SqlIdentifier.h"
-#include "foundation/SistemskaBaza.h"
-#include "foundation/SqliteGreska.h"
 #include "foundation/SqlTipovi.h"
+#include "foundation/SqliteGreska.h"
 #include "foundation/SystemMessage.h"
 #include "foundation/Transaction.h"
 
@@ -54,14 +54,24 @@ QString lokalnoIliZajednicko(const QString& korisnickaSekcija, const QString& kl
 }
 
 // Why the working database did not open, in the terms the opener acts on.
-enum class UzrokNeotvaranja { NemaFajla, LosaPutanja, OdbijenaPrijava, GreskaServera, ServerNedostupan, Ostecena,
-                              NijeBaza, Zauzeta, Ostalo };
+enum class UzrokNeotvaranja {
+  NemaFajla,
+  LosaPutanja,
+  OdbijenaPrijava,
+  GreskaServera,
+  ServerNedostupan,
+  Ostecena,
+  NijeBaza,
+  Zauzeta,
+  Ostalo
+};
 
 UzrokNeotvaranja uzrokNeotvaranja(const Connection& c) {
   const QString stanje = c.errors().isEmpty() ? QString() : c.errors().front().sqlState;
   if (c.kind() == DbKind::Embedded) {
     const QFileInfo fajl(ConnectionString(c.connectionString()).dataSource());
-    if (!fajl.exists()) return fajl.absoluteDir().exists() ? UzrokNeotvaranja::NemaFajla : UzrokNeotvaranja::LosaPutanja;
+    if (!fajl.exists())
+      return fajl.absoluteDir().exists() ? UzrokNeotvaranja::NemaFajla : UzrokNeotvaranja::LosaPutanja;
     switch (PrvaSqliteGreska(c)) {
       case SqliteGreska::Ostecena:
         return UzrokNeotvaranja::Ostecena;
@@ -108,7 +118,8 @@ void prosiriObjekat() {
   const DbKind kind = gKonekcija->kind();
   if (!kolone.contains(QStringLiteral("Hotel"), Qt::CaseInsensitive)) {
     gKonekcija->execute(QStringLiteral("ALTER TABLE Objekat ADD Hotel %1 NULL").arg(TipLogickiSql(kind)));
-    gKonekcija->execute(QStringLiteral("UPDATE Objekat SET Hotel = ?"), {kind == DbKind::Server ? QVariant(false) : QVariant(0)});
+    gKonekcija->execute(QStringLiteral("UPDATE Objekat SET Hotel = ?"),
+                        {kind == DbKind::Server ? QVariant(false) : QVariant(0)});
   }
   if (!kolone.contains(QStringLiteral("AnalitikaP"), Qt::CaseInsensitive))
     gKonekcija->execute(QStringLiteral("ALTER TABLE Objekat ADD AnalitikaP VARCHAR(8) NULL"));
@@ -165,14 +176,17 @@ IshodKompresije sazmiUgradjenuBazu(const QString& imeBaze) {
                            ? imeBaze
                            : ConnectionString(gKonekcijaString).dataSource();
   const IshodKompresije ishod = KompresujSqliteFajl(fajl, true);
-  if (!ishod.uspeh) PrijaviGresku(QStringLiteral("KompresijaBaze"), kProviderFailure, ishod.greska, true, false, nullptr);
+  if (!ishod.uspeh)
+    PrijaviGresku(QStringLiteral("KompresijaBaze"), kProviderFailure, ishod.greska, true, false, nullptr);
   return ishod;
 }
 
 // What a compaction did, for a caller that does not tell it itself.
 void prikaziIshodKompresije(const IshodKompresije& ishod) {
-  if (!ishod.uspeh) showSystemMessage(MessageIcon::Critical, programTitle(), ishod.greska);
-  else if (ishod.bilaOstecena) showSystemMessage(MessageIcon::Information, programTitle(), OpisPopravke(ishod.popravka));
+  if (!ishod.uspeh)
+    showSystemMessage(MessageIcon::Critical, programTitle(), ishod.greska);
+  else if (ishod.bilaOstecena)
+    showSystemMessage(MessageIcon::Information, programTitle(), OpisPopravke(ishod.popravka));
 }
 
 // Once per program run a refused server login is taken to the company and year
@@ -267,8 +281,9 @@ bool OpenDatabaseVRK(bool izbor, bool& restart) {
         biraj = true;
         continue;
       case UzrokNeotvaranja::LosaPutanja:
-        showSystemMessage(MessageIcon::Critical, programTitle(),
-                          QStringLiteral("Baza podataka nije pravilno otvorena, verovatno je putanja do fajla pogresna."));
+        showSystemMessage(
+            MessageIcon::Critical, programTitle(),
+            QStringLiteral("Baza podataka nije pravilno otvorena, verovatno je putanja do fajla pogresna."));
         biraj = true;
         continue;
       case UzrokNeotvaranja::OdbijenaPrijava:
@@ -277,8 +292,7 @@ bool OpenDatabaseVRK(bool izbor, bool& restart) {
         const UzrokNeotvaranja uzrok = uzrokNeotvaranja(neuspela);
         if (!gServerPrijavaPokusana) {
           gServerPrijavaPokusana = true;
-          const QString konekcija =
-              OtvoriKnj(true) ? KonekcijaZaGodinu(gFirmaSifra, gRadnaGodina) : QString();
+          const QString konekcija = OtvoriKnj(true) ? KonekcijaZaGodinu(gFirmaSifra, gRadnaGodina) : QString();
           if (!konekcija.isEmpty()) {
             gKonekcijaString = konekcija;
             restart = true;
@@ -292,12 +306,14 @@ bool OpenDatabaseVRK(bool izbor, bool& restart) {
         if (uzrok == UzrokNeotvaranja::OdbijenaPrijava) {
           showSystemMessage(MessageIcon::Critical, kNaslovOtvaranja,
                             QStringLiteral("Baza podataka nije pravilno otvorena. Pogrešno ime ili lozinka za prijavu "
-                                           "na PostgreSQL \n") + opis);
+                                           "na PostgreSQL \n") +
+                                opis);
           biraj = true;
           continue;
         }
-        showSystemMessage(MessageIcon::Critical, kNaslovOtvaranja,
-                          QStringLiteral("Baza podataka nije pravilno otvorena ili niste konektovani na PostgreSQL\n") + opis);
+        showSystemMessage(
+            MessageIcon::Critical, kNaslovOtvaranja,
+            QStringLiteral("Baza podataka nije pravilno otvorena ili niste konektovani na PostgreSQL\n") + opis);
         if (uzrok == UzrokNeotvaranja::GreskaServera) {
           biraj = true;
           continue;
@@ -308,7 +324,8 @@ bool OpenDatabaseVRK(bool izbor, bool& restart) {
       case UzrokNeotvaranja::NijeBaza: {
         if (popravkaPokusana) return false;
         const QString poruka = QStringLiteral(
-            "Baza podataka je ostecena zbog nepravilnog izlaza iz programa ili nestanka struje, pokusajte da je popravite");
+            "Baza podataka je ostecena zbog nepravilnog izlaza iz programa ili nestanka struje, pokusajte da je "
+            "popravite");
         if (uzrokNeotvaranja(neuspela) == UzrokNeotvaranja::Ostecena) {
           showSystemMessage(MessageIcon::Critical, programTitle(), poruka);
         } else if (Poruka(poruka, vbYesNo + vbCritical + vbDefaultButton2, programTitle(), {}) != vbYes) {
@@ -323,7 +340,8 @@ bool OpenDatabaseVRK(bool izbor, bool& restart) {
       case UzrokNeotvaranja::Zauzeta:
         showSystemMessage(MessageIcon::Critical, programTitle(),
                           QStringLiteral("Baza podataka nije pravilno otvorena, na nekoj radnoj stanici je Ekskluzivno "
-                                         "otvorena i niko joj nemože pristupiti.\n") + opis);
+                                         "otvorena i niko joj nemože pristupiti.\n") +
+                              opis);
         return false;
       case UzrokNeotvaranja::Ostalo:
         return false;
@@ -356,8 +374,10 @@ bool KompresijaBaze(QString& imeBaze, IshodKompresije* ishod) {
   if (imeBaze.isEmpty()) imeBaze = gImeBaze;
   ZatvoriOtvoreneProzore(true);
   const IshodKompresije rezultat = sazmiUgradjenuBazu(imeBaze);
-  if (ishod != nullptr) *ishod = rezultat;
-  else prikaziIshodKompresije(rezultat);
+  if (ishod != nullptr)
+    *ishod = rezultat;
+  else
+    prikaziIshodKompresije(rezultat);
 
   if (JeIzvrsniFajl("ORSEK")) {
     // The company is opened again whatever the compaction did: a refused one
@@ -386,9 +406,10 @@ bool KompresijaBaze(QString& imeBaze, IshodKompresije* ishod) {
 }
 
 QString SqlTabelePeriod(DbKind kind) {
-  return QStringLiteral("CREATE TABLE Period (Godina INTEGER NOT NULL, DatumOd %1 NOT NULL, DatumDo %1 NOT NULL, "
-                        "PocetakGodine %1 NULL, RokZaPorez INTEGER NULL, PdvDatumDo %1 NOT NULL, "
-                        "CONSTRAINT PK_Period PRIMARY KEY (Godina))")
+  return QStringLiteral(
+             "CREATE TABLE Period (Godina INTEGER NOT NULL, DatumOd %1 NOT NULL, DatumDo %1 NOT NULL, "
+             "PocetakGodine %1 NULL, RokZaPorez INTEGER NULL, PdvDatumDo %1 NOT NULL, "
+             "CONSTRAINT PK_Period PRIMARY KEY (Godina))")
       .arg(TipDatumaSql(kind));
 }
 
@@ -405,7 +426,8 @@ bool ProveraPeriodaDatum() {
   const QDate poslednjiDan(godina, 12, 31);
   const QString datum = TipDatumaSql(c->kind());
   const QString unos = QStringLiteral(
-      "INSERT INTO Period (Godina, DatumOd, DatumDo, PocetakGodine, RokZaPorez, PdvDatumDo) VALUES (?, ?, ?, ?, 15, ?)");
+      "INSERT INTO Period (Godina, DatumOd, DatumDo, PocetakGodine, RokZaPorez, PdvDatumDo) VALUES (?, ?, ?, ?, 15, "
+      "?)");
   const QVariantList red{godina, prviDan, poslednjiDan, prviDan, prviDan};
 
   Transaction t(*c);
@@ -416,7 +438,8 @@ bool ProveraPeriodaDatum() {
     // An older table gets its missing columns; its rows stay.
     const QStringList kolone = tableColumns(*c, QStringLiteral("Period"));
     auto nema = [&](const char* kolona) { return !kolone.contains(QLatin1String(kolona), Qt::CaseInsensitive); };
-    if (ok && nema("PocetakGodine")) ok = c->execute(QStringLiteral("ALTER TABLE Period ADD PocetakGodine %1 NULL").arg(datum));
+    if (ok && nema("PocetakGodine"))
+      ok = c->execute(QStringLiteral("ALTER TABLE Period ADD PocetakGodine %1 NULL").arg(datum));
     if (ok && nema("RokZaPorez")) ok = c->execute(QStringLiteral("ALTER TABLE Period ADD RokZaPorez INTEGER NULL"));
     if (ok && nema("PdvDatumDo")) {
       ok = c->execute(QStringLiteral("ALTER TABLE Period ADD PdvDatumDo %1 NULL").arg(datum)) &&
@@ -430,9 +453,10 @@ bool ProveraPeriodaDatum() {
         // One row moves to the working year, so the key keeps holding.
         ok = redova->toInt() == 0
                  ? c->execute(unos, red)
-                 : c->execute(QStringLiteral("UPDATE Period SET Godina = ?, DatumOd = ?, PocetakGodine = ?, PdvDatumDo = ? "
-                                             "WHERE Godina = (SELECT MAX(Godina) FROM Period)"),
-                              {godina, prviDan, prviDan, prviDan});
+                 : c->execute(
+                       QStringLiteral("UPDATE Period SET Godina = ?, DatumOd = ?, PocetakGodine = ?, PdvDatumDo = ? "
+                                      "WHERE Godina = (SELECT MAX(Godina) FROM Period)"),
+                       {godina, prviDan, prviDan, prviDan});
       }
     }
   }

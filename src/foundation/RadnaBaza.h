@@ -14,11 +14,11 @@ class Connection;
 
 /// What the server login window hands back (the database upkeep fills it in).
 struct PrijavaNaServer {
-  bool ok = false;          ///< a test connection was opened
+  bool ok = false;  ///< a test connection was opened
   QString server;
   QString baza;
   QString korisnik;
-  QString konekcija;        ///< the connection string of that connection, without a password
+  QString konekcija;  ///< the connection string of that connection, without a password
 };
 
 /// The windows that the working-database operations hand over to. Their

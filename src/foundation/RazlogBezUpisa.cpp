@@ -13,14 +13,16 @@ namespace orsek {
 namespace {
 
 QString samoZaCitanje(const QString& ime) {
-  return QStringLiteral("Baza podataka %1 je samo za čitanje, pa se obračuni ne mogu ni otvoriti ni menjati: "
-                        "dozvolite upis u taj fajl pa pritisnite F5.")
+  return QStringLiteral(
+             "Baza podataka %1 je samo za čitanje, pa se obračuni ne mogu ni otvoriti ni menjati: "
+             "dozvolite upis u taj fajl pa pritisnite F5.")
       .arg(ime);
 }
 
 QString zauzeta(const QString& ime) {
-  return QStringLiteral("Bazu podataka %1 upravo menja drugi program, pa se obračuni ne mogu otvoriti: sačekajte da "
-                        "završi (ili ga zatvorite) pa pritisnite F5.")
+  return QStringLiteral(
+             "Bazu podataka %1 upravo menja drugi program, pa se obračuni ne mogu otvoriti: sačekajte da "
+             "završi (ili ga zatvorite) pa pritisnite F5.")
       .arg(ime);
 }
 

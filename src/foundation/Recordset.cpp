@@ -97,15 +97,18 @@ void Recordset::rebuildView() {
     if (!m_filter || m_filter(RecordView(*this, i))) m_view.push_back(i);
   }
   if (m_sort) {
-    std::stable_sort(m_view.begin(), m_view.end(), [this](int a, int b) {
-      return m_sort(RecordView(*this, a), RecordView(*this, b));
-    });
+    std::stable_sort(m_view.begin(), m_view.end(),
+                     [this](int a, int b) { return m_sort(RecordView(*this, a), RecordView(*this, b)); });
   }
   m_position = 0;
 }
 
-void Recordset::moveFirst() { m_position = 0; }
-void Recordset::moveLast() { m_position = m_view.empty() ? 0 : recordCount() - 1; }
+void Recordset::moveFirst() {
+  m_position = 0;
+}
+void Recordset::moveLast() {
+  m_position = m_view.empty() ? 0 : recordCount() - 1;
+}
 void Recordset::moveNext() {
   if (m_position < recordCount()) ++m_position;
 }
@@ -146,7 +149,9 @@ QVariant Recordset::value(int column) const {
   return index < 0 ? QVariant() : m_store.value(index, column);
 }
 
-QVariant Recordset::value(QStringView field) const { return value(fieldIndex(field)); }
+QVariant Recordset::value(QStringView field) const {
+  return value(fieldIndex(field));
+}
 
 QVariant Recordset::valueAt(int position, int column) const {
   if (position < 0 || position >= recordCount() || column < 0 || column >= fieldCount()) return {};

@@ -229,8 +229,8 @@ class Recordset {
   std::vector<PostgresRead> postgresReads(const pg_result* result) const;
   /// Keeps the row `at` of a server result; the query, if any, stands at
   /// that row (without one, no column may be left to the driver).
-  void keepPostgresRow(const QSqlQuery* query, const pg_result* result, int at,
-                       const std::vector<PostgresRead>& read, std::vector<SharedDates>& datesShared);
+  void keepPostgresRow(const QSqlQuery* query, const pg_result* result, int at, const std::vector<PostgresRead>& read,
+                       std::vector<SharedDates>& datesShared);
   /// The value as it is kept for a column of that type.
   QVariant forColumn(int column, const QVariant& value) const;
   void rebuildView();

@@ -77,9 +77,12 @@ QMetaType::Type sqliteDeclaredDateType(const QSqlQuery& query, int column) {
 // double, null as a null text, text as text, anything else as bytes.
 QVariant sqliteValue(sqlite3_stmt* statement, int column) {
   switch (sqlite3_column_type(statement, column)) {
-    case SQLITE_INTEGER: return QVariant(static_cast<qlonglong>(sqlite3_column_int64(statement, column)));
-    case SQLITE_FLOAT: return QVariant(sqlite3_column_double(statement, column));
-    case SQLITE_NULL: return QVariant(QMetaType::fromType<QString>());
+    case SQLITE_INTEGER:
+      return QVariant(static_cast<qlonglong>(sqlite3_column_int64(statement, column)));
+    case SQLITE_FLOAT:
+      return QVariant(sqlite3_column_double(statement, column));
+    case SQLITE_NULL:
+      return QVariant(QMetaType::fromType<QString>());
     case SQLITE_BLOB:
       return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(statement, column)),
                                  sqlite3_column_bytes(statement, column)));
@@ -178,8 +181,9 @@ bool Recordset::readRows(Connection& connection, const QString& sql, const QVari
     m_ids.push_back(m_nextId++);
     for (int i = 0; i < columns; ++i) {
       const QMetaType::Type t = dateColumns[static_cast<size_t>(i)];
-      m_store.set(row, i, t == QMetaType::UnknownType ? valueOf(i)
-                                                      : storedDateOnce(valueOf(i), t, datesRead[static_cast<size_t>(i)]));
+      m_store.set(
+          row, i,
+          t == QMetaType::UnknownType ? valueOf(i) : storedDateOnce(valueOf(i), t, datesRead[static_cast<size_t>(i)]));
     }
   };
   const auto fromQuery = [&query](int i) { return query.value(i); };
@@ -230,7 +234,8 @@ int Recordset::sharedDate(SharedDates& dates, QDate day, QTime time, QMetaType::
     constexpr qint64 kRoomBefore = 4096;
     if (dates.byDay.empty()) dates.firstDay = julian - kRoomBefore;
     if (julian < dates.firstDay && dates.firstDay + static_cast<qint64>(dates.byDay.size()) - julian <= kMostDays) {
-      const qint64 first = std::max(julian - kRoomBefore, dates.firstDay + static_cast<qint64>(dates.byDay.size()) - kMostDays);
+      const qint64 first =
+          std::max(julian - kRoomBefore, dates.firstDay + static_cast<qint64>(dates.byDay.size()) - kMostDays);
       dates.byDay.insert(dates.byDay.begin(), static_cast<size_t>(dates.firstDay - first), 0);
       dates.firstDay = first;
     }
@@ -257,12 +262,19 @@ void Recordset::keepSqliteRow(sqlite3_stmt* statement, int row, const std::vecto
   for (int i = 0; i < fieldCount(); ++i) {
     const QMetaType::Type dateType = dateColumns[static_cast<size_t>(i)];
     switch (sqlite3_column_type(statement, i)) {
-      case SQLITE_INTEGER: m_store.setWhole(row, i, sqlite3_column_int64(statement, i)); break;
-      case SQLITE_FLOAT: m_store.setDouble(row, i, sqlite3_column_double(statement, i)); break;
-      case SQLITE_NULL:
-        m_store.setNull(row, i, dateType == QMetaType::UnknownType ? QMetaType::fromType<QString>() : QMetaType(dateType));
+      case SQLITE_INTEGER:
+        m_store.setWhole(row, i, sqlite3_column_int64(statement, i));
         break;
-      case SQLITE_BLOB: m_store.set(row, i, sqliteValue(statement, i)); break;
+      case SQLITE_FLOAT:
+        m_store.setDouble(row, i, sqlite3_column_double(statement, i));
+        break;
+      case SQLITE_NULL:
+        m_store.setNull(row, i,
+                        dateType == QMetaType::UnknownType ? QMetaType::fromType<QString>() : QMetaType(dateType));
+        break;
+      case SQLITE_BLOB:
+        m_store.set(row, i, sqliteValue(statement, i));
+        break;
       default: {
         const char* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, i));
         const int size = sqlite3_column_bytes(statement, i);
@@ -325,10 +337,18 @@ void Recordset::keepPostgresRow(const QSqlQuery* query, const PGresult* result, 
     }
     const char* value = PQgetvalue(result, at, c);
     switch (read[static_cast<size_t>(c)]) {
-      case PostgresRead::Number: m_store.setLatin1Text(r, c, value, PQgetlength(result, at, c)); break;
-      case PostgresRead::Text: m_store.setUtf8Text(r, c, value, PQgetlength(result, at, c)); break;
-      case PostgresRead::Whole: m_store.setInt(r, c, serverWholeNumber(value)); break;
-      case PostgresRead::Truth: m_store.setBool(r, c, value[0] == 't'); break;
+      case PostgresRead::Number:
+        m_store.setLatin1Text(r, c, value, PQgetlength(result, at, c));
+        break;
+      case PostgresRead::Text:
+        m_store.setUtf8Text(r, c, value, PQgetlength(result, at, c));
+        break;
+      case PostgresRead::Whole:
+        m_store.setInt(r, c, serverWholeNumber(value));
+        break;
+      case PostgresRead::Truth:
+        m_store.setBool(r, c, value[0] == 't');
+        break;
       case PostgresRead::Date: {
         SharedDates& known = datesShared[static_cast<size_t>(c)];
         const int size = PQgetlength(result, at, c);
@@ -340,7 +360,8 @@ void Recordset::keepPostgresRow(const QSqlQuery* query, const PGresult* result, 
         QTime time;
         if ((type == kTimestampOid ? size == 19 : type == kDateOid && size == 10) &&
             DatumProgramaUTekstu(value, size, day, time) && time.isValid()) {
-          m_store.setShared(r, c, sharedDate(known, day, time, type == kDateOid ? QMetaType::QDate : QMetaType::QDateTime));
+          m_store.setShared(r, c,
+                            sharedDate(known, day, time, type == kDateOid ? QMetaType::QDate : QMetaType::QDateTime));
           break;
         }
         const QByteArray text = QByteArray::fromRawData(value, size);
@@ -348,13 +369,16 @@ void Recordset::keepPostgresRow(const QSqlQuery* query, const PGresult* result, 
         // is the driver's to read.
         auto it = known.byText.constFind(text);
         if (it == known.byText.cend()) {
-          const QVariant read = query != nullptr ? query->value(c) : driverDate(value, size, m_fields[static_cast<size_t>(c)].type);
+          const QVariant read =
+              query != nullptr ? query->value(c) : driverDate(value, size, m_fields[static_cast<size_t>(c)].type);
           it = known.byText.insert(QByteArray(value, size), m_store.keepShared(read));
         }
         m_store.setShared(r, c, *it);
         break;
       }
-      case PostgresRead::Driver: m_store.set(r, c, query != nullptr ? query->value(c) : QVariant()); break;
+      case PostgresRead::Driver:
+        m_store.set(r, c, query != nullptr ? query->value(c) : QVariant());
+        break;
     }
   }
 }

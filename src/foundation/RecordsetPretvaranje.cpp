@@ -62,7 +62,8 @@ namespace {
 
 // A date stored as text as the date type of its column.
 QVariant storedDate(const QVariant& stored, QMetaType::Type type) {
-  if (stored.isNull() || stored.metaType().id() != QMetaType::QString) return stored.isNull() ? QVariant(QMetaType(type)) : stored;
+  if (stored.isNull() || stored.metaType().id() != QMetaType::QString)
+    return stored.isNull() ? QVariant(QMetaType(type)) : stored;
   QDate day;
   QTime time;
   if (!storedDayAndTime(*static_cast<const QString*>(stored.constData()), day, time)) return stored;
@@ -122,13 +123,17 @@ bool Recordset::textAt(int position, int column, QString& text) const {
   return storedAt(position, column, row) && m_store.pooledText(row, column, text);
 }
 
-QString Recordset::text(QStringView field) const { return value(field).toString(); }
+QString Recordset::text(QStringView field) const {
+  return value(field).toString();
+}
 
 Money Recordset::money(QStringView field) const {
   return Money::fromVariant(value(field)).value_or(Money());
 }
 
-int Recordset::integer(QStringView field) const { return value(field).toInt(); }
+int Recordset::integer(QStringView field) const {
+  return value(field).toInt();
+}
 
 bool Recordset::isNull(QStringView field) const {
   const QVariant v = value(field);

@@ -28,11 +28,16 @@ bool sameValue(const QVariant& a, const QVariant& b) {
 bool boundAsNull(const QVariant& v) {
   if (!v.isValid() || v.isNull()) return true;
   switch (v.metaType().id()) {
-    case QMetaType::QString: return static_cast<const QString*>(v.constData())->isNull();
-    case QMetaType::QByteArray: return static_cast<const QByteArray*>(v.constData())->isNull();
-    case QMetaType::QDate: return !static_cast<const QDate*>(v.constData())->isValid();
-    case QMetaType::QDateTime: return !static_cast<const QDateTime*>(v.constData())->isValid();
-    default: return false;
+    case QMetaType::QString:
+      return static_cast<const QString*>(v.constData())->isNull();
+    case QMetaType::QByteArray:
+      return static_cast<const QByteArray*>(v.constData())->isNull();
+    case QMetaType::QDate:
+      return !static_cast<const QDate*>(v.constData())->isValid();
+    case QMetaType::QDateTime:
+      return !static_cast<const QDateTime*>(v.constData())->isValid();
+    default:
+      return false;
   }
 }
 
@@ -313,8 +318,8 @@ bool Recordset::writeUpdate(const Row& original, const Row& changed, std::option
   bool found = false;
   if (!readStoredRow(original, true, stored, found)) {
     if (!connection.errors().isEmpty()) return false;
-    connection.recordFailure(kProviderFailure, QStringLiteral("Red bez ključa se ne može izmeniti u tabeli ") +
-                                                   m_updateTable);
+    connection.recordFailure(kProviderFailure,
+                             QStringLiteral("Red bez ključa se ne može izmeniti u tabeli ") + m_updateTable);
     return false;
   }
   if (!found || !sameAsStored(original, stored)) {

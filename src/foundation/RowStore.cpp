@@ -96,17 +96,19 @@ RowStore::Buffer::~Buffer() {
 }
 
 std::uint64_t RowStore::Block::getWide(size_t cell) const {
-  const auto at = std::lower_bound(wide.begin(), wide.end(), std::make_pair(static_cast<std::uint32_t>(cell), std::uint64_t{0}));
+  const auto at =
+      std::lower_bound(wide.begin(), wide.end(), std::make_pair(static_cast<std::uint32_t>(cell), std::uint64_t{0}));
   return at != wide.end() && at->first == cell ? at->second : 0;
 }
 
 void RowStore::Block::put(size_t cell, std::uint64_t value) {
   const auto narrow = static_cast<std::uint32_t>(value);
-  const bool fits =
-      narrow != kWide && static_cast<std::uint64_t>(static_cast<std::int64_t>(static_cast<std::int32_t>(narrow))) == value;
+  const bool fits = narrow != kWide &&
+                    static_cast<std::uint64_t>(static_cast<std::int64_t>(static_cast<std::int32_t>(narrow))) == value;
   // A cell just added holds whatever its buffer held: only a kWide sends it looking.
   const bool wasWide = cells()[cell] == kWide;
-  auto at = wasWide ? std::lower_bound(wide.begin(), wide.end(), std::make_pair(static_cast<std::uint32_t>(cell), std::uint64_t{0}))
+  auto at = wasWide ? std::lower_bound(wide.begin(), wide.end(),
+                                       std::make_pair(static_cast<std::uint32_t>(cell), std::uint64_t{0}))
                     : wide.end();
   const bool held = at != wide.end() && at->first == cell;
   if (fits) {
@@ -119,7 +121,8 @@ void RowStore::Block::put(size_t cell, std::uint64_t value) {
     at->second = value;
     return;
   }
-  if (!wasWide) at = std::lower_bound(wide.begin(), wide.end(), std::make_pair(static_cast<std::uint32_t>(cell), std::uint64_t{0}));
+  if (!wasWide)
+    at = std::lower_bound(wide.begin(), wide.end(), std::make_pair(static_cast<std::uint32_t>(cell), std::uint64_t{0}));
   wide.insert(at, {static_cast<std::uint32_t>(cell), value});
 }
 
@@ -456,19 +459,27 @@ QVariant RowStore::value(int row, int column) const {
   if (isRealDecimal(kind)) return QVariant(realDecimal(kind, cell));
   if (isDecimal(kind)) return QVariant(decimalText(kind, cell));
   switch (kind) {
-    case Kind::Invalid: return {};
-    case Kind::Null: return QVariant(QMetaType(static_cast<int>(cell)));
-    case Kind::LongLong: return QVariant(static_cast<qlonglong>(cell));
-    case Kind::Int: return QVariant(static_cast<int>(static_cast<qint64>(cell)));
+    case Kind::Invalid:
+      return {};
+    case Kind::Null:
+      return QVariant(QMetaType(static_cast<int>(cell)));
+    case Kind::LongLong:
+      return QVariant(static_cast<qlonglong>(cell));
+    case Kind::Int:
+      return QVariant(static_cast<int>(static_cast<qint64>(cell)));
     case Kind::Double: {
       double d;
       std::memcpy(&d, &cell, sizeof d);
       return QVariant(d);
     }
-    case Kind::Bool: return QVariant(cell != 0);
-    case Kind::Date: return QVariant(QDate::fromJulianDay(static_cast<qint64>(cell)));
-    case Kind::Text: return QVariant(m_texts[cell]);
-    case Kind::Other: return m_others[cell];
+    case Kind::Bool:
+      return QVariant(cell != 0);
+    case Kind::Date:
+      return QVariant(QDate::fromJulianDay(static_cast<qint64>(cell)));
+    case Kind::Text:
+      return QVariant(m_texts[cell]);
+    case Kind::Other:
+      return m_others[cell];
     case Kind::Pooled: {
       // An empty text stays an empty text, not a null one, even from an empty pool.
       static constexpr char16_t kEmpty[1] = {0};
@@ -484,7 +495,8 @@ QVariant RowStore::value(int row, int column) const {
       if (!shared.value.isValid() && shared.day.isValid()) shared.value = LokalniTrenutak(shared.day, shared.time);
       return shared.value;
     }
-    default: return {};
+    default:
+      return {};
   }
 }
 
@@ -509,7 +521,8 @@ bool RowStore::keepDecimal(const Char* c, qsizetype size, Kind& kind, CellRef ce
   int decimals = 0;
   if (i < size) {
     if (c[i] != Char('.')) return false;
-    for (++i; i < size && isDigit(c[i]); ++i, ++decimals) digits = digits * 10 + static_cast<unsigned>(c[i] - Char('0'));
+    for (++i; i < size && isDigit(c[i]); ++i, ++decimals)
+      digits = digits * 10 + static_cast<unsigned>(c[i] - Char('0'));
     if (i < size || decimals == 0 || decimals > kMostDecimals) return false;
   }
   // Up to 18 digits fit a 64-bit number; "-0" keeps its sign only as text.

@@ -94,7 +94,19 @@ class RowStore {
   // (0 to kMostDecimals); floating-point numbers kept as digits the kinds
   // from kRealDecimal on, one per count of decimals (0 to kMostRealDecimals).
   enum class Kind : std::uint8_t {
-    Invalid, Null, LongLong, Int, Double, Bool, Date, Text, Other, Pooled, PooledAscii, Shared, Decimal
+    Invalid,
+    Null,
+    LongLong,
+    Int,
+    Double,
+    Bool,
+    Date,
+    Text,
+    Other,
+    Pooled,
+    PooledAscii,
+    Shared,
+    Decimal
   };
   static constexpr int kMostDecimals = 9;
   static constexpr int kRealDecimal = static_cast<int>(Kind::Decimal) + kMostDecimals + 1;
@@ -156,7 +168,8 @@ class RowStore {
     static constexpr std::uint32_t kWide = 0x80000000u;
     std::uint64_t get(size_t cell) const {
       const std::uint32_t narrow = cells()[cell];
-      if (narrow != kWide) return static_cast<std::uint64_t>(static_cast<std::int64_t>(static_cast<std::int32_t>(narrow)));
+      if (narrow != kWide)
+        return static_cast<std::uint64_t>(static_cast<std::int64_t>(static_cast<std::int32_t>(narrow)));
       return getWide(cell);
     }
     /// The value of a cell that holds kWide.

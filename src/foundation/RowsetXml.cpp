@@ -64,8 +64,7 @@ QVariantList Rowset::vrednosti(const RedRowseta& red) const {
   return v;
 }
 
-bool UpisiRowsetXml(CeoFajl& fajl, const std::vector<KolonaRowseta>& kolone, Recordset& rs,
-                    const TekstRowseta& tekst) {
+bool UpisiRowsetXml(CeoFajl& fajl, const std::vector<KolonaRowseta>& kolone, Recordset& rs, const TekstRowseta& tekst) {
   QXmlStreamWriter xml(&fajl);
   xml.setAutoFormatting(true);
   xml.writeNamespace(kS, QStringLiteral("s"));
@@ -102,7 +101,10 @@ bool PisiRowsetXml(const QString& putanja, const std::vector<KolonaRowseta>& kol
 }
 
 QString NeispravnaVrednostRowseta(const QString& fajl, int red, const QString& kolona, const QString& vrednost) {
-  return QStringLiteral("fajl %1, red %2: neispravna vrednost \"%3\" u koloni %4").arg(fajl).arg(red).arg(vrednost, kolona);
+  return QStringLiteral("fajl %1, red %2: neispravna vrednost \"%3\" u koloni %4")
+      .arg(fajl)
+      .arg(red)
+      .arg(vrednost, kolona);
 }
 
 std::optional<Rowset> CitajRowsetXml(const QString& putanja, QString* greska) {
@@ -135,7 +137,8 @@ std::optional<Rowset> CitajRowsetXml(const QString& putanja, QString* greska) {
     } else if (ns == kZ && ime == QLatin1String("row")) {
       RedRowseta red;
       red.reserve(static_cast<std::size_t>(a.size()));
-      for (const QXmlStreamAttribute& atribut : a) red.emplace_back(atribut.name().toString(), atribut.value().toString());
+      for (const QXmlStreamAttribute& atribut : a)
+        red.emplace_back(atribut.name().toString(), atribut.value().toString());
       rowset.redovi.push_back(std::move(red));
     }
   }

@@ -21,10 +21,10 @@ class Recordset;
 /// One column of a rowset file, as its schema describes it.
 struct KolonaRowseta {
   QString ime;
-  QString tip;          ///< dt:type: "string", "number", "int", "i4", "boolean", "dateTime"
-  int duzina = 0;       ///< dt:maxLength; not written when 0
-  QString vrstaBaze;    ///< rs:dbtype, such as "currency"; not written when empty
-  QString baznaTabela;  ///< rs:basetable and rs:basecolumn; not written when empty
+  QString tip;            ///< dt:type: "string", "number", "int", "i4", "boolean", "dateTime"
+  int duzina = 0;         ///< dt:maxLength; not written when 0
+  QString vrstaBaze;      ///< rs:dbtype, such as "currency"; not written when empty
+  QString baznaTabela;    ///< rs:basetable and rs:basecolumn; not written when empty
   bool mozeNull = false;  ///< rs:maybenull
 };
 
@@ -57,8 +57,7 @@ bool PisiRowsetXml(const QString& putanja, const std::vector<KolonaRowseta>& kol
 /// Writes the same as PisiRowsetXml into an open whole-file writer, which the
 /// caller finishes (with other files that go together). False when a write
 /// failed; the reason is then the writer's.
-bool UpisiRowsetXml(CeoFajl& fajl, const std::vector<KolonaRowseta>& kolone, Recordset& rs,
-                    const TekstRowseta& tekst);
+bool UpisiRowsetXml(CeoFajl& fajl, const std::vector<KolonaRowseta>& kolone, Recordset& rs, const TekstRowseta& tekst);
 
 /// The reason an import refuses a file for one value: the file, the row
 /// (counted from 1 among the file's rows), the column and the value as the

@@ -6,8 +6,8 @@
 #include "foundation/Globals.h"
 #include "foundation/LoginPrompt.h"
 #include "foundation/Paths.h"
-#include "foundation/ProzoriTemelja.h"
 #include "foundation/PravaPristupa.h"
+#include "foundation/ProzoriTemelja.h"
 #include "foundation/SistemskaBaza.h"
 #include "foundation/SystemMessage.h"
 

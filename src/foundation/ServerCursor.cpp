@@ -112,8 +112,8 @@ ServerCursor::Declared ServerCursor::declare(const QString& sql, const QVariantL
   const QByteArray name = "orsek_rows_" + QByteArray::number(++counter);
   // Typed by the statement, as the driver's prepared statement types its
   // parameters, and taking the same texts of the values.
-  PGresult* result = declaration(session, own, "DECLARE " + name + " NO SCROLL CURSOR FOR " + numbered, marks,
-                                 values.data());
+  PGresult* result =
+      declaration(session, own, "DECLARE " + name + " NO SCROLL CURSOR FOR " + numbered, marks, values.data());
   const bool ok = PQresultStatus(result) == PGRES_COMMAND_OK;
   // A session the server ended fails here first: the read fails with it, so
   // that the connection sees the loss and reads again on a new session.
@@ -130,7 +130,9 @@ ServerCursor::Declared ServerCursor::declare(const QString& sql, const QVariantL
   return Declared::Yes;
 }
 
-QByteArray ServerCursor::fetchCommand() const { return "FETCH FORWARD " + QByteArray::number(kRowsPerFetch) + " FROM " + m_name; }
+QByteArray ServerCursor::fetchCommand() const {
+  return "FETCH FORWARD " + QByteArray::number(kRowsPerFetch) + " FROM " + m_name;
+}
 
 bool ServerCursor::fetch(QSqlQuery& query) {
   if (m_name.isEmpty() || (m_fetched && query.size() < kRowsPerFetch)) return false;

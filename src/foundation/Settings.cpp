@@ -12,9 +12,9 @@
 #include "foundation/SystemMessage.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QDateTime>
 #include <QFileInfo>
 #include <QSet>
 
@@ -100,13 +100,12 @@ bool loadIniTable() {
   OtvoriSistemskuBazu();
   if (!gSysKonekcija) return false;
   auto rs = std::make_unique<Recordset>();
-  if (!rs->open(*gSysKonekcija,
-                QStringLiteral("SELECT Konfiguracija, Sekcija, Kljuc, Vrednost FROM Ini "
-                               "ORDER BY Konfiguracija, Sekcija, Kljuc"))) {
+  if (!rs->open(*gSysKonekcija, QStringLiteral("SELECT Konfiguracija, Sekcija, Kljuc, Vrednost FROM Ini "
+                                               "ORDER BY Konfiguracija, Sekcija, Kljuc"))) {
     return false;
   }
-  rs->setUpdateTarget(QStringLiteral("Ini"), {QStringLiteral("Konfiguracija"), QStringLiteral("Sekcija"),
-                                              QStringLiteral("Kljuc")});
+  rs->setUpdateTarget(QStringLiteral("Ini"),
+                      {QStringLiteral("Konfiguracija"), QStringLiteral("Sekcija"), QStringLiteral("Kljuc")});
   gRsIni = std::move(rs);
   return true;
 }
@@ -166,10 +165,9 @@ QString iniBaza(Mode mode, const QString& sekcija, const QString& kljuc, const Q
   } else if (mode == Mode::Get) {  // any other mode answers empty text
     gRsIni->clearFilter();
     const QString own = gFirmaKonfiguracija.isEmpty() ? kShared : gFirmaKonfiguracija;
-    const bool found =
-        (own.compare(kShared, Qt::CaseInsensitive) != 0 &&
-         gRsIni->find([&](const RecordView& row) { return matches(row, own, sekcija, kljuc); })) ||
-        gRsIni->find([&](const RecordView& row) { return matches(row, kShared, sekcija, kljuc); });
+    const bool found = (own.compare(kShared, Qt::CaseInsensitive) != 0 &&
+                        gRsIni->find([&](const RecordView& row) { return matches(row, own, sekcija, kljuc); })) ||
+                       gRsIni->find([&](const RecordView& row) { return matches(row, kShared, sekcija, kljuc); });
     answer = found ? gRsIni->text(u"Vrednost") : IniOdgovor::Nema;
   }
   releaseIniTable();
@@ -243,8 +241,7 @@ QString LokalIni(const QString& mod, const QString& sekcija, const QString& klju
 }
 
 QString IniBaza(const QString& mod, const QString& sekcija, const QString& kljuc, const QVariant& vrednost) {
-  return iniBaza(modeOf(mod), sekcija, kljuc, vrednost,
-                 gFirmaKonfiguracija.isEmpty() ? kShared : gFirmaKonfiguracija);
+  return iniBaza(modeOf(mod), sekcija, kljuc, vrednost, gFirmaKonfiguracija.isEmpty() ? kShared : gFirmaKonfiguracija);
 }
 
 void FontForme(bool upis, QString& sekcija) {

@@ -3,8 +3,8 @@
 #include "foundation/ErrorReport.h"
 #include "foundation/Globals.h"
 #include "foundation/Paths.h"
-#include "foundation/PravaPristupa.h"
 #include "foundation/Poruka.h"
+#include "foundation/PravaPristupa.h"
 #include "foundation/ProzoriTemelja.h"
 #include "foundation/RadnaBaza.h"
 #include "foundation/Recordset.h"
@@ -29,7 +29,9 @@ QString kljucDela(const QString& deo) {
   return deo.section(QLatin1Char('='), 0, 0).trimmed().toUpper();
 }
 
-bool jeLozinka(const QString& deo) { return deo.contains(QLatin1Char('=')) && JeKljucLozinke(kljucDela(deo)); }
+bool jeLozinka(const QString& deo) {
+  return deo.contains(QLatin1Char('=')) && JeKljucLozinke(kljucDela(deo));
+}
 
 PitanjaSistemskeBaze pitanjaKorisniku() {
   PitanjaSistemskeBaze pitanja;
@@ -69,7 +71,9 @@ bool OtvoriIProcitaj(Connection& konekcija) {
   return true;
 }
 
-QString SekcijaBazeNaslova() { return NaslovPodesavanja() + QStringLiteral("Baza"); }
+QString SekcijaBazeNaslova() {
+  return NaslovPodesavanja() + QStringLiteral("Baza");
+}
 
 QString GetVrkSysConnString() {
   return GetVrkSysConnString(pitanjaKorisniku());
@@ -96,8 +100,7 @@ bool probajSistemsku(const QString& kandidat, bool napravi) {
     return true;
   }
   const QString uzrok = gSysKonekcija->lastErrorText();
-  PrijaviGresku(QStringLiteral("GetVrkSysConnString"), gSysKonekcija->lastErrorNumber(), uzrok, true, false,
-                nullptr);
+  PrijaviGresku(QStringLiteral("GetVrkSysConnString"), gSysKonekcija->lastErrorNumber(), uzrok, true, false, nullptr);
   showSystemMessage(MessageIcon::Critical, programTitle(),
                     QStringLiteral("Nije moguće otvoriti sistemsku bazu podataka.\n") + uzrok);
   return false;
@@ -116,10 +119,10 @@ QString GetVrkSysConnString(const PitanjaSistemskeBaze& pitanja) {
   };
   const int tip = pitanja.tipBaze ? pitanja.tipBaze() : vbCancel;
   if (tip == vbCancel) return odbijena();
-  QString predlog = tip == vbNo ? QStringLiteral("Provider=PostgreSQL;Data Source=SERVER;Initial Catalog=VrkSys")
-                                : kPrefiksUgradjene + QStringLiteral("Data source=") +
-                                      joinPath(gPutBaze.isEmpty() ? homeFolder() : gPutBaze,
-                                               QStringLiteral("VRKSys.db"));
+  QString predlog = tip == vbNo
+                        ? QStringLiteral("Provider=PostgreSQL;Data Source=SERVER;Initial Catalog=VrkSys")
+                        : kPrefiksUgradjene + QStringLiteral("Data source=") +
+                              joinPath(gPutBaze.isEmpty() ? homeFolder() : gPutBaze, QStringLiteral("VRKSys.db"));
   // Until an answer opens: the user sees why the last one did not and may mend it.
   for (;;) {
     const QString odgovor = pitanja.konekcija ? pitanja.konekcija(predlog) : QString();

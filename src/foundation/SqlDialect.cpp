@@ -19,7 +19,9 @@
 namespace orsek {
 namespace {
 
-Connection* orWorking(Connection* konekcija) { return konekcija != nullptr ? konekcija : gKonekcija.get(); }
+Connection* orWorking(Connection* konekcija) {
+  return konekcija != nullptr ? konekcija : gKonekcija.get();
+}
 
 bool containsName(const QStringList& names, const QString& ime) {
   return names.contains(ime, Qt::CaseInsensitive);
@@ -40,10 +42,20 @@ bool hasRow(Connection& konekcija, const QString& sql, const QString& ime) {
 // The types whose values must read as a number.
 bool holdsNumber(int tip) {
   switch (tip) {
-    case AdoTip::SmallInt: case AdoTip::Integer: case AdoTip::Single: case AdoTip::Double:
-    case AdoTip::Currency: case AdoTip::Decimal: case AdoTip::TinyInt: case AdoTip::UnsignedTinyInt:
-    case AdoTip::UnsignedSmallInt: case AdoTip::UnsignedInt: case AdoTip::BigInt:
-    case AdoTip::UnsignedBigInt: case AdoTip::Numeric: case AdoTip::VarNumeric:
+    case AdoTip::SmallInt:
+    case AdoTip::Integer:
+    case AdoTip::Single:
+    case AdoTip::Double:
+    case AdoTip::Currency:
+    case AdoTip::Decimal:
+    case AdoTip::TinyInt:
+    case AdoTip::UnsignedTinyInt:
+    case AdoTip::UnsignedSmallInt:
+    case AdoTip::UnsignedInt:
+    case AdoTip::BigInt:
+    case AdoTip::UnsignedBigInt:
+    case AdoTip::Numeric:
+    case AdoTip::VarNumeric:
       return true;
     default:
       return false;
@@ -61,23 +73,39 @@ bool isZeroTime(const QVariant& vrednost) {
 
 int adoTip(QMetaType type) {
   switch (type.id()) {
-    case QMetaType::Short: return AdoTip::SmallInt;
-    case QMetaType::Int: return AdoTip::Integer;
-    case QMetaType::Float: return AdoTip::Single;
-    case QMetaType::Double: return AdoTip::Double;
-    case QMetaType::Bool: return AdoTip::Boolean;
+    case QMetaType::Short:
+      return AdoTip::SmallInt;
+    case QMetaType::Int:
+      return AdoTip::Integer;
+    case QMetaType::Float:
+      return AdoTip::Single;
+    case QMetaType::Double:
+      return AdoTip::Double;
+    case QMetaType::Bool:
+      return AdoTip::Boolean;
     case QMetaType::Char:
-    case QMetaType::SChar: return AdoTip::TinyInt;
-    case QMetaType::UChar: return AdoTip::UnsignedTinyInt;
-    case QMetaType::UShort: return AdoTip::UnsignedSmallInt;
-    case QMetaType::UInt: return AdoTip::UnsignedInt;
-    case QMetaType::LongLong: return AdoTip::BigInt;
-    case QMetaType::ULongLong: return AdoTip::UnsignedBigInt;
-    case QMetaType::QDate: return AdoTip::DBDate;
-    case QMetaType::QTime: return AdoTip::DBTime;
-    case QMetaType::QDateTime: return AdoTip::DBTimeStamp;
-    case QMetaType::QByteArray: return AdoTip::LongVarBinary;
-    case QMetaType::QUuid: return AdoTip::Guid;
+    case QMetaType::SChar:
+      return AdoTip::TinyInt;
+    case QMetaType::UChar:
+      return AdoTip::UnsignedTinyInt;
+    case QMetaType::UShort:
+      return AdoTip::UnsignedSmallInt;
+    case QMetaType::UInt:
+      return AdoTip::UnsignedInt;
+    case QMetaType::LongLong:
+      return AdoTip::BigInt;
+    case QMetaType::ULongLong:
+      return AdoTip::UnsignedBigInt;
+    case QMetaType::QDate:
+      return AdoTip::DBDate;
+    case QMetaType::QTime:
+      return AdoTip::DBTime;
+    case QMetaType::QDateTime:
+      return AdoTip::DBTimeStamp;
+    case QMetaType::QByteArray:
+      return AdoTip::LongVarBinary;
+    case QMetaType::QUuid:
+      return AdoTip::Guid;
     default:
       if (type == QMetaType::fromType<Money>()) return AdoTip::Currency;
       return AdoTip::VarWChar;
@@ -88,16 +116,18 @@ bool JeTekstualnoPolje(int tip) {
   return tip == AdoTip::Char || tip == AdoTip::WChar || tip == AdoTip::VarChar || tip == AdoTip::VarWChar;
 }
 
-bool JeDatumskoPolje(int tip) { return tip == AdoTip::Date || tip == AdoTip::DBDate || tip == AdoTip::DBTimeStamp; }
+bool JeDatumskoPolje(int tip) {
+  return tip == AdoTip::Date || tip == AdoTip::DBDate || tip == AdoTip::DBTimeStamp;
+}
 
 bool JeNumerickoPolje(int tip) {
   static constexpr int kNumeric[] = {
-      AdoTip::SmallInt,      AdoTip::Integer,         AdoTip::Single,      AdoTip::Double,
-      AdoTip::Currency,      AdoTip::Error,           AdoTip::Boolean,     AdoTip::Decimal,
-      AdoTip::TinyInt,       AdoTip::UnsignedTinyInt, AdoTip::UnsignedSmallInt, AdoTip::UnsignedInt,
-      AdoTip::BigInt,        AdoTip::UnsignedBigInt,  AdoTip::FileTime,    AdoTip::Guid,
-      AdoTip::Binary,        AdoTip::Numeric,         AdoTip::Chapter,     AdoTip::VarNumeric,
-      AdoTip::VarBinary,     AdoTip::LongVarBinary};
+      AdoTip::SmallInt,  AdoTip::Integer,         AdoTip::Single,           AdoTip::Double,
+      AdoTip::Currency,  AdoTip::Error,           AdoTip::Boolean,          AdoTip::Decimal,
+      AdoTip::TinyInt,   AdoTip::UnsignedTinyInt, AdoTip::UnsignedSmallInt, AdoTip::UnsignedInt,
+      AdoTip::BigInt,    AdoTip::UnsignedBigInt,  AdoTip::FileTime,         AdoTip::Guid,
+      AdoTip::Binary,    AdoTip::Numeric,         AdoTip::Chapter,          AdoTip::VarNumeric,
+      AdoTip::VarBinary, AdoTip::LongVarBinary};
   return std::find(std::begin(kNumeric), std::end(kNumeric), tip) != std::end(kNumeric);
 }
 
@@ -143,8 +173,7 @@ std::optional<bool> ProveraTabele(const QString& ime, Connection* konekcija) {
   }
   switch (c->kind()) {
     case DbKind::Embedded:
-      return rowFound(*c,
-                      QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND lower(name) = lower(?)"),
+      return rowFound(*c, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND lower(name) = lower(?)"),
                       ime);
     case DbKind::Server:
       // A view of that name counts as a table here, as the older databases expect.
@@ -276,14 +305,20 @@ QString DatumSql(const QVariant& vrednost, bool krajDana, int vrsta) {
   const QString dan = datum->toString(QStringLiteral("yyyy-MM-dd"));
   const QString vreme = krajDana ? QStringLiteral(" 23:59:59") : QStringLiteral(" 00:00:00");
   switch (vrsta == 0 ? gTipKonekcije : vrsta) {
-    case static_cast<int>(DbKind::Embedded): return QLatin1Char('\'') + dan + vreme + QLatin1Char('\'');
-    case static_cast<int>(DbKind::Odbc): return QStringLiteral("{d '") + dan + QStringLiteral("'}");
-    case static_cast<int>(DbKind::Server): return QStringLiteral("TIMESTAMP '") + dan + vreme + QLatin1Char('\'');
-    default: return {};
+    case static_cast<int>(DbKind::Embedded):
+      return QLatin1Char('\'') + dan + vreme + QLatin1Char('\'');
+    case static_cast<int>(DbKind::Odbc):
+      return QStringLiteral("{d '") + dan + QStringLiteral("'}");
+    case static_cast<int>(DbKind::Server):
+      return QStringLiteral("TIMESTAMP '") + dan + vreme + QLatin1Char('\'');
+    default:
+      return {};
   }
 }
 
-QString BrojSql(const Money& iznos) { return iznos.isZero() ? QStringLiteral("0") : iznos.toSqlText(); }
+QString BrojSql(const Money& iznos) {
+  return iznos.isZero() ? QStringLiteral("0") : iznos.toSqlText();
+}
 
 Money UCurrency(const QVariant& vrednost, int decimala) {
   if (decimala <= 0) decimala = 2;
@@ -299,8 +334,7 @@ Money UCurrency(const QVariant& vrednost, int decimala) {
   return iznos ? iznos->rounded(decimala, Rounding::HalfEven) : Money();
 }
 
-void ParamAdd(Statement& komanda, int tip, const std::optional<QVariant>& vrednost, const QString& ime,
-              int velicina) {
+void ParamAdd(Statement& komanda, int tip, const std::optional<QVariant>& vrednost, const QString& ime, int velicina) {
   Q_UNUSED(ime);
   if (!vrednost) {
     komanda.addParameter(QVariant());
@@ -335,7 +369,9 @@ void ParamAdd(Statement& komanda, int tip, const std::optional<QVariant>& vredno
   komanda.addParameter(v);
 }
 
-void ParamClear(Statement& komanda) { komanda.clearParameters(); }
+void ParamClear(Statement& komanda) {
+  komanda.clearParameters();
+}
 
 void ZatvoriRs(std::unique_ptr<Recordset>& rs) {
   if (rs) {
@@ -372,8 +408,10 @@ bool TraziUPolju(const QString& polje, Recordset& rs, const QString& tekst) {
   }
   const Recordset::Bookmark mark = rs.bookmark();
   if (!rs.find(match)) {
-    if (mark >= 0) rs.gotoBookmark(mark);
-    else rs.moveFirst();
+    if (mark >= 0)
+      rs.gotoBookmark(mark);
+    else
+      rs.moveFirst();
   }
   return false;
 }
@@ -383,11 +421,13 @@ std::optional<QString> SledeciBroj(const QString& kolona, const QString& tabela)
   if (c == nullptr || !c->isOpen()) return std::nullopt;
   if (!isSqlIdentifier(tabela) || !isSqlIdentifier(kolona) ||
       !tableColumns(*c, tabela).contains(kolona, Qt::CaseInsensitive)) {
-    c->recordFailure(kProviderFailure, QStringLiteral("Nepoznata tabela ili kolona: ") + tabela + QLatin1Char('.') + kolona);
+    c->recordFailure(kProviderFailure,
+                     QStringLiteral("Nepoznata tabela ili kolona: ") + tabela + QLatin1Char('.') + kolona);
     return std::nullopt;
   }
   Recordset codes;
-  if (!codes.open(*c, QStringLiteral("SELECT %1 FROM %2 WHERE %1 IS NOT NULL").arg(kolona, tabela))) return std::nullopt;
+  if (!codes.open(*c, QStringLiteral("SELECT %1 FROM %2 WHERE %1 IS NOT NULL").arg(kolona, tabela)))
+    return std::nullopt;
   // Codes are text; the highest is the one of the highest number, not the last
   // in text order, so that "10000" follows "9999".
   quint64 highest = 0;

@@ -22,10 +22,10 @@ class Statement;
 namespace AdoTip {
 inline constexpr int SmallInt = 2, Integer = 3, Single = 4, Double = 5, Currency = 6, Date = 7, Error = 10,
                      Boolean = 11, Decimal = 14, TinyInt = 16, UnsignedTinyInt = 17, UnsignedSmallInt = 18,
-                     UnsignedInt = 19, BigInt = 20, UnsignedBigInt = 21, FileTime = 64, Guid = 72,
-                     Binary = 128, Char = 129, WChar = 130, Numeric = 131, DBDate = 133, DBTime = 134,
-                     DBTimeStamp = 135, Chapter = 136, VarNumeric = 139, VarChar = 200, LongVarChar = 201,
-                     VarWChar = 202, LongVarWChar = 203, VarBinary = 204, LongVarBinary = 205;
+                     UnsignedInt = 19, BigInt = 20, UnsignedBigInt = 21, FileTime = 64, Guid = 72, Binary = 128,
+                     Char = 129, WChar = 130, Numeric = 131, DBDate = 133, DBTime = 134, DBTimeStamp = 135,
+                     Chapter = 136, VarNumeric = 139, VarChar = 200, LongVarChar = 201, VarWChar = 202,
+                     LongVarWChar = 203, VarBinary = 204, LongVarBinary = 205;
 }
 
 /// The type number of a field as the database driver reports its type.

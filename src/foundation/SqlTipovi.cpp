@@ -14,15 +14,16 @@ QStringList LogickaPolja(QString (*definicija)(DbKind)) {
   QStringList polja;
   const auto uzmi = [&](QStringView kolona) {
     const QStringList reci = kolona.toString().simplified().split(u' ');
-    if (reci.size() >= 2 && reci[1].compare(logicki, Qt::CaseInsensitive) == 0)
-      polja << QString(reci[0]).remove(u'"');
+    if (reci.size() >= 2 && reci[1].compare(logicki, Qt::CaseInsensitive) == 0) polja << QString(reci[0]).remove(u'"');
   };
   int dubina = 0;
   qsizetype od = pocetak + 1;
   for (qsizetype i = od; i < kraj; ++i) {
     const QChar z = sql[i];
-    if (z == u'(') ++dubina;
-    else if (z == u')') --dubina;
+    if (z == u'(')
+      ++dubina;
+    else if (z == u')')
+      --dubina;
     else if (z == u',' && dubina == 0) {
       uzmi(QStringView(sql).mid(od, i - od));
       od = i + 1;

@@ -20,7 +20,9 @@ inline QString TipLogickiSql(DbKind kind) {
 }
 
 /// An amount, rate or coefficient column (four decimals).
-inline QString TipNovcaSql(DbKind) { return QStringLiteral("NUMERIC(19,4)"); }
+inline QString TipNovcaSql(DbKind) {
+  return QStringLiteral("NUMERIC(19,4)");
+}
 
 }  // namespace orsek
 
@@ -41,7 +43,9 @@ inline QString KolonaTekstaSql(const char* ime, int duzina, const char* dodatak 
 }
 
 /// A column of a type.
-inline QString KolonaSql(const char* ime, const QString& tip) { return QLatin1String(ime) + u' ' + tip; }
+inline QString KolonaSql(const char* ime, const QString& tip) {
+  return QLatin1String(ime) + u' ' + tip;
+}
 
 /// The columns a table's definition (the function that gives its CREATE TABLE
 /// statement for a kind) declares yes/no, by name. SQLite keeps such a column

@@ -9,7 +9,9 @@ namespace orsek {
 Statement::Statement(Connection& connection, QString sql)
     : m_connection(connection), m_sql(std::move(sql)), m_query(connection.newQuery()) {}
 
-bool Statement::execute() { return execute(m_parameters); }
+bool Statement::execute() {
+  return execute(m_parameters);
+}
 
 bool Statement::execute(const QVariantList& values) {
   m_connection.clearErrors();

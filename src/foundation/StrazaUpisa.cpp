@@ -77,7 +77,7 @@ NalazStrana procitajStrane(const QString& fajl) {
   } else {
     const int vrsta = kod & 0xff;
     nalaz.stanje = vrsta == SQLITE_CORRUPT || vrsta == SQLITE_NOTADB ? NalazStrana::Stanje::Ostecen
-                                                                      : NalazStrana::Stanje::Nepoznato;
+                                                                     : NalazStrana::Stanje::Nepoznato;
     nalaz.sqlite = recSqlite(db, kod);
   }
   sqlite3_finalize(upit);
@@ -88,7 +88,6 @@ NalazStrana procitajStrane(const QString& fajl) {
 // One file's pages, read or being read, and the writes that wait for them.
 class Straza {
  public:
-
   /// Starts reading the file, named `fajl` now, as it is `sada`.
   void pokreni(const QString& fajl, const Otisak& sada) {
     std::lock_guard<std::mutex> l(m_mutex);

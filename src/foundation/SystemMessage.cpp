@@ -19,7 +19,9 @@ void defaultHandler(MessageIcon icon, const QString& title, const QString& text)
 
 }  // namespace
 
-void setSystemMessageHandler(SystemMessageHandler h) { handler() = std::move(h); }
+void setSystemMessageHandler(SystemMessageHandler h) {
+  handler() = std::move(h);
+}
 
 void showSystemMessage(MessageIcon icon, const QString& title, const QString& text) {
   if (handler()) {

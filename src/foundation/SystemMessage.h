@@ -13,8 +13,7 @@ enum class MessageIcon { None, Critical, Question, Exclamation, Information };
 /// that must tell the user something (the error report, the settings store)
 /// go through this one function, so a program without a display and the
 /// tests can put their own handler in its place.
-using SystemMessageHandler =
-    std::function<void(MessageIcon icon, const QString& title, const QString& text)>;
+using SystemMessageHandler = std::function<void(MessageIcon icon, const QString& title, const QString& text)>;
 
 /// Replaces the handler; an empty handler restores the default, which is the
 /// message window the program's windows put in place (ProzoriTemelja), else

@@ -74,8 +74,7 @@ bool dodajPrimaoce(const KontekstDodavanja& kt, const OsnoviIsplate& osnovi) {
       r->Bruto = bruto.value_or(Money());
     }
     const auto o = osnovi.find(osnov);
-    r->KontirId = o == osnovi.end() ? QVariant(QStringLiteral("003"))
-                                    : QVariant(o->second.KontirId.toString());
+    r->KontirId = o == osnovi.end() ? QVariant(QStringLiteral("003")) : QVariant(o->second.KontirId.toString());
     if (!dodajIPreracunaj(kt, osnovi, *r)) return false;
 
     const Money prag = kt.red.podesavanja.gOsnovicaBrutoKrizni;
@@ -103,10 +102,10 @@ bool dodajBeneficirane(const KontekstDodavanja& kt, const OsnoviIsplate& osnovi)
     const QString radnik = oznaceni.text(u"Radnik");
     const int osnov = OsnovZaBeneficirani(oznaceni.integer(u"Beneficirani"));
     if (osnov == 0) continue;
-    const std::optional<QVariant> zbir = k.scalar(
-        QStringLiteral("SELECT SUM(Bruto) FROM IOPPD WHERE ZaglavljeID = ? AND Radnik = ? "
-                       "AND OsnovID NOT IN (97, 82, 51, 52, 53, 54)"),
-        {kt.red.zaglavljeId, radnik});
+    const std::optional<QVariant> zbir =
+        k.scalar(QStringLiteral("SELECT SUM(Bruto) FROM IOPPD WHERE ZaglavljeID = ? AND Radnik = ? "
+                                "AND OsnovID NOT IN (97, 82, 51, 52, 53, 54)"),
+                 {kt.red.zaglavljeId, radnik});
     if (!zbir) return false;
     const Money bruto = Money::fromVariant(*zbir).value_or(Money());
     if (bruto.isZero()) continue;
@@ -134,17 +133,26 @@ bool uTransakciji(const KontekstDodavanja& kt, const OsnoviIsplate& osnovi,
 
 int OsnovZaStatus(int status, int osnovIdStatus9) {
   switch (status) {
-    case 5: return 4;
-    case 6: return 65;
-    case 7: return 47;
-    case 8: return 2;
-    case 9: return osnovIdStatus9;
-    case 10: return 33;
-    default: return 0;
+    case 5:
+      return 4;
+    case 6:
+      return 65;
+    case 7:
+      return 47;
+    case 8:
+      return 2;
+    case 9:
+      return osnovIdStatus9;
+    case 10:
+      return 33;
+    default:
+      return 0;
   }
 }
 
-int OsnovZaBeneficirani(int oznaka) { return oznaka >= 1 && oznaka <= 4 ? 50 + oznaka : 0; }
+int OsnovZaBeneficirani(int oznaka) {
+  return oznaka >= 1 && oznaka <= 4 ? 50 + oznaka : 0;
+}
 
 bool DodajPenzionereKirijuHonorare(const KontekstDodavanja& kt, const OsnoviIsplate& osnovi) {
   return uTransakciji(kt, osnovi, &dodajPrimaoce);

@@ -13,9 +13,9 @@ namespace orsek {
 
 /// What the added rows go into: the current header and the month shown.
 struct KontekstDodavanja {
-  KontekstReda red;  ///< the row recalculation (its header is the header that receives the rows)
-  QString godina;    ///< the year box
-  QString mesec;     ///< the month box
+  KontekstReda red;      ///< the row recalculation (its header is the header that receives the rows)
+  QString godina;        ///< the year box
+  QString mesec;         ///< the month box
   int tekucaGodina = 0;  ///< the current run's year (crisis-tax rows only before 2020)
 };
 

@@ -14,7 +14,9 @@ bool bezNeta(int osnovId) {
   return std::find(kOsnoviBezNeta.begin(), kOsnoviBezNeta.end(), osnovId) != kOsnoviBezNeta.end();
 }
 
-bool uCentima(const Money& m) { return m.rounded(2) == m; }
+bool uCentima(const Money& m) {
+  return m.rounded(2) == m;
+}
 
 /// A group as the completion sees it: a null value or a null text is none.
 bool bezGrupe(const QVariant& grupa) {

@@ -59,9 +59,9 @@ class DovrsenjePopune {
     QVariant od, doDana;  ///< the employee's own period, as his rows carry it
   };
   std::vector<Zbir> m_zbirovi;
-  bool m_ulomciCenta = false;   // a scaled amount with more than cents
-  bool m_netoIzBruta = false;   // a row whose net the completion works from its gross
-  bool m_dugaGrupa = false;     // a row whose group code would not fit its column
+  bool m_ulomciCenta = false;  // a scaled amount with more than cents
+  bool m_netoIzBruta = false;  // a row whose net the completion works from its gross
+  bool m_dugaGrupa = false;    // a row whose group code would not fit its column
 };
 
 }  // namespace orsek

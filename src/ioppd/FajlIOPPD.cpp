@@ -1,7 +1,7 @@
 #include "ioppd/FajlIOPPD.h"
 
-#include "foundation/KodnaStrana.h"
 #include "foundation/CeoFajl.h"
+#include "foundation/KodnaStrana.h"
 #include "foundation/Recordset.h"
 #include "foundation/SqlDialect.h"
 #include "presentation/IzvozPomoc.h"
@@ -21,8 +21,8 @@ namespace {
 /// Room for a date's text: "dd.MM.yyyy", or a year of more digits.
 constexpr int kNajviseDatuma = 16;
 
-const char16_t* const kIznosi[] = {u"Bruto",  u"Porez",      u"PIO",          u"Zdravstvo", u"Nezaposleni",
-                                   u"PPIO",   u"PZdravstvo", u"PNezaposleni", u"PFondRada"};
+const char16_t* const kIznosi[] = {u"Bruto", u"Porez",      u"PIO",          u"Zdravstvo", u"Nezaposleni",
+                                   u"PPIO",  u"PZdravstvo", u"PNezaposleni", u"PFondRada"};
 
 /// One row's fields as the file takes them.
 struct RedFajla {
@@ -38,8 +38,12 @@ struct RedFajla {
 class CitacRedova {
  public:
   explicit CitacRedova(const Recordset& rs)
-      : m_rs(rs), m_pib(rs.fieldIndex(u"PIB")), m_ime(rs.fieldIndex(u"PrezimeIIme")),
-        m_osnov(rs.fieldIndex(u"OsnovID")), m_od(rs.fieldIndex(u"PeriodOd")), m_do(rs.fieldIndex(u"PeriodDo")) {
+      : m_rs(rs),
+        m_pib(rs.fieldIndex(u"PIB")),
+        m_ime(rs.fieldIndex(u"PrezimeIIme")),
+        m_osnov(rs.fieldIndex(u"OsnovID")),
+        m_od(rs.fieldIndex(u"PeriodOd")),
+        m_do(rs.fieldIndex(u"PeriodDo")) {
     for (std::size_t i = 0; i < m_iznosi.size(); ++i) m_iznosi[i] = rs.fieldIndex(kIznosi[i]);
   }
 
@@ -216,7 +220,9 @@ class TekstFajla {
 
 }  // namespace
 
-bool JeExcelImeIOPPD(const QString& ime) { return ime.endsWith(QLatin1String("xls"), Qt::CaseSensitive); }
+bool JeExcelImeIOPPD(const QString& ime) {
+  return ime.endsWith(QLatin1String("xls"), Qt::CaseSensitive);
+}
 
 std::optional<QByteArray> TekstFajlaIOPPD(const Recordset& redovi, const ZaglavljeFajlaIOPPD& z, QString& greska) {
   CitacRedova citac(redovi);
@@ -236,8 +242,7 @@ bool SnimiIOPPDFajl(const QString& putanja, const Recordset& redovi, const Zagla
   return greska.isEmpty();
 }
 
-bool SnimiIOPPDExcel(const QString& putanja, const Recordset& redovi, const ZaglavljeFajlaIOPPD& z,
-                     QString& greska) {
+bool SnimiIOPPDExcel(const QString& putanja, const Recordset& redovi, const ZaglavljeFajlaIOPPD& z, QString& greska) {
   CitacRedova citac(redovi);
   if (static_cast<qint64>(citac.brojRedova()) + 1 > LXW_ROW_MAX) {
     greska = QStringLiteral("Obrazac ima više redova nego što list može da primi.");
@@ -248,14 +253,18 @@ bool SnimiIOPPDExcel(const QString& putanja, const Recordset& redovi, const Zagl
     lxw_format* f0 = list.formatBroja("0");
     lxw_format* f0000 = list.formatBroja("0000");
     lxw_format* f00 = list.formatBroja("00");
-    auto tekst = [&list](lxw_row_t r, lxw_col_t k, const QString& t, lxw_format* f = nullptr) { list.tekst(r, k, t, f); };
+    auto tekst = [&list](lxw_row_t r, lxw_col_t k, const QString& t, lxw_format* f = nullptr) {
+      list.tekst(r, k, t, f);
+    };
     // Year and month are numbers with leading zeros shown; a text that is no
     // number stays text.
     auto broj = [&list](lxw_row_t r, lxw_col_t k, const QString& t, lxw_format* f) {
       bool ok = false;
       const double v = t.toDouble(&ok);
-      if (ok) list.broj(r, k, v, f);
-      else list.tekst(r, k, t, f);
+      if (ok)
+        list.broj(r, k, v, f);
+      else
+        list.tekst(r, k, t, f);
     };
     auto iznosi = [&list](lxw_row_t r, const IznosiFajlaIOPPD& a) {
       for (std::size_t i = 0; i < a.size(); ++i)

@@ -46,7 +46,6 @@ bool SnimiIOPPDFajl(const QString& putanja, const Recordset& redovi, const Zagla
 /// row 1 and the closing row after them, the columns of the text file (a
 /// workbook holds commas and every letter, so nothing is refused). The same
 /// whole-or-nothing replacement as the text file.
-bool SnimiIOPPDExcel(const QString& putanja, const Recordset& redovi, const ZaglavljeFajlaIOPPD& z,
-                     QString& greska);
+bool SnimiIOPPDExcel(const QString& putanja, const Recordset& redovi, const ZaglavljeFajlaIOPPD& z, QString& greska);
 
 }  // namespace orsek

@@ -23,9 +23,9 @@ namespace orsek {
 namespace {
 
 /// The columns an import reads, in the order a new basis takes them.
-const char* const kKoloneUvoza[] = {"OsnovID",   "Opis",           "Osnovica",         "Porez",
-                                    "PIO",       "Zdravstvo",      "Nezaposleni",      "PIO_posl",
-                                    "Zdravstvo_posl", "Nezaposleni_posl", "FondRada", "Prirez"};
+const char* const kKoloneUvoza[] = {"OsnovID",   "Opis",        "Osnovica", "Porez",          "PIO",
+                                    "Zdravstvo", "Nezaposleni", "PIO_posl", "Zdravstvo_posl", "Nezaposleni_posl",
+                                    "FondRada",  "Prirez"};
 
 /// A column's name as the table defines it (the server's catalogue gives
 /// names in lower case).
@@ -52,12 +52,14 @@ VrstaKolone vrstaKolone(const QString& ime) {
 std::optional<QString> tekstVrednosti(VrstaKolone vrsta, const QVariant& v) {
   if (v.isNull()) return std::nullopt;
   switch (vrsta) {
-    case VrstaKolone::Ceo: return QString::number(v.toLongLong());
-    case VrstaKolone::Tekst: return v.toString();
+    case VrstaKolone::Ceo:
+      return QString::number(v.toLongLong());
+    case VrstaKolone::Tekst:
+      return v.toString();
     case VrstaKolone::Logicka: {
       const QString t = v.toString().trimmed().toLower();
       return (t.isEmpty() || t == u"0" || t == u"false" || t == u"f") ? QStringLiteral("False")
-                                                                        : QStringLiteral("True");
+                                                                      : QStringLiteral("True");
     }
     case VrstaKolone::Stopa: {
       const std::optional<Money> m = Money::fromVariant(v);
@@ -155,9 +157,12 @@ QVariant vrednostIzFajla(const RedRowseta& red, const char* kolona) {
   for (const auto& [ime, vrednost] : red) {
     if (ime.compare(QLatin1String(kolona), Qt::CaseInsensitive) != 0) continue;
     switch (vrstaKolone(ime)) {
-      case VrstaKolone::Ceo: return vrednost.trimmed().toInt();
-      case VrstaKolone::Stopa: return Money::parse(vrednost).value_or(Money()).toSqlValue();
-      default: return vrednost;
+      case VrstaKolone::Ceo:
+        return vrednost.trimmed().toInt();
+      case VrstaKolone::Stopa:
+        return Money::parse(vrednost).value_or(Money()).toSqlValue();
+      default:
+        return vrednost;
     }
   }
   // An attribute the file lacks is an empty value: no text, a rate of 0.
@@ -166,12 +171,14 @@ QVariant vrednostIzFajla(const RedRowseta& red, const char* kolona) {
 
 }  // namespace
 
-QString PutanjaOsnovaIsplate() { return joinPath(homeFolder(), QStringLiteral("IOPPDOsnov.xml")); }
+QString PutanjaOsnovaIsplate() {
+  return joinPath(homeFolder(), QStringLiteral("IOPPDOsnov.xml"));
+}
 
 bool IzvozOsnovaIsplate(Connection& konekcija, const QString& putanja, PitanjaIOPPD& pitanja, QString& greska) {
   if (QFile::exists(putanja) &&
-      pitanja.pitaj(QStringLiteral("Postoji tabela IOPPDOsnov.xml da li želite da je prepišete sa novom"),
-                    vbYesNo, QStringLiteral("Izvoz Šifarnika osnova isplate")) != vbYes)
+      pitanja.pitaj(QStringLiteral("Postoji tabela IOPPDOsnov.xml da li želite da je prepišete sa novom"), vbYesNo,
+                    QStringLiteral("Izvoz Šifarnika osnova isplate")) != vbYes)
     return true;
   Recordset rs;
   if (!rs.open(konekcija, QStringLiteral("SELECT * FROM IOPPDOsnov ORDER BY OsnovID"))) {

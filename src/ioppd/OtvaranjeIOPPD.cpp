@@ -47,7 +47,9 @@ bool kreirajNedostajuce(Connection& k, const QString& putanjaOsnova) {
   return UpisiPodrazumevaneOsnove(k);
 }
 
-QString tipIznosa() { return QStringLiteral("NUMERIC(12,2) NULL DEFAULT 0"); }
+QString tipIznosa() {
+  return QStringLiteral("NUMERIC(12,2) NULL DEFAULT 0");
+}
 
 }  // namespace
 
@@ -70,7 +72,9 @@ bool NadogradiTabeleIOPPD(Connection& konekcija) {
   const QString grupa = PrvaOpstinaDoprinosa(konekcija);
   const QString grupaSql = QStringLiteral("'%1'").arg(grupa.left(3).replace(u'\'', u'0'));
   const std::vector<nadogradnja::NovaKolona> koloneOsnova = {
-      {QStringLiteral("KontirId"), nadogradnja::tipTeksta(3), nadogradnja::tipTeksta(3),
+      {QStringLiteral("KontirId"),
+       nadogradnja::tipTeksta(3),
+       nadogradnja::tipTeksta(3),
        QStringLiteral("CASE WHEN OsnovID IN (1, 6, 7, 8, 82) THEN %1 WHEN OsnovID = 42 THEN '170' END").arg(grupaSql),
        {}},
       {QStringLiteral("Skaliran"), TipLogickiSql(v), TipLogickiSql(v), nadogradnja::nulaLogicka(v), {}}};
@@ -78,10 +82,16 @@ bool NadogradiTabeleIOPPD(Connection& konekcija) {
       {QStringLiteral("BrutoKrizni"), tipIznosa(), tipIznosa(), QStringLiteral("0"), {}},
       {QStringLiteral("PorezKrizni"), tipIznosa(), tipIznosa(), QStringLiteral("0"), {}},
       // The tax of the rows from 2022 is the tax calculated on them.
-      {QStringLiteral("PorezObr"), tipIznosa(), tipIznosa(),
-       QStringLiteral("CASE WHEN Godina > '2021' AND Porez > 0 THEN Porez ELSE 0 END"), {}},
-      {QStringLiteral("KontirId"), nadogradnja::tipTeksta(3), nadogradnja::tipTeksta(3),
-       QStringLiteral("(SELECT o.KontirId FROM IOPPDOsnov o WHERE o.OsnovID = IOPPD.OsnovID)"), {}}};
+      {QStringLiteral("PorezObr"),
+       tipIznosa(),
+       tipIznosa(),
+       QStringLiteral("CASE WHEN Godina > '2021' AND Porez > 0 THEN Porez ELSE 0 END"),
+       {}},
+      {QStringLiteral("KontirId"),
+       nadogradnja::tipTeksta(3),
+       nadogradnja::tipTeksta(3),
+       QStringLiteral("(SELECT o.KontirId FROM IOPPDOsnov o WHERE o.OsnovID = IOPPD.OsnovID)"),
+       {}}};
   // The bases first: the rows take their group from them.
   const bool uspeh = nadogradnja::dodajKolone(konekcija, QStringLiteral("IOPPDOsnov"), koloneOsnova, dodate) &&
                      nadogradnja::dodajKolone(konekcija, QStringLiteral("IOPPD"), koloneRedova, dodate);
@@ -155,8 +165,8 @@ bool OtvoriRedoveIOPPD(Connection& konekcija, const QString& godina, const QStri
 
 std::optional<ZbiroviIOPPD> IzracunajZbiroveIOPPD(const Recordset& redovi) {
   if (!redovi.isOpen() || redovi.recordCount() == 0 || redovi.editMode() != EditMode::None) return std::nullopt;
-  static const char16_t* const kPolja[] = {u"Bruto", u"Porez", u"PIO", u"Zdravstvo", u"Nezaposleni",
-                                           u"PPIO", u"PZdravstvo", u"PNezaposleni", u"PFondRada", u"Neto"};
+  static const char16_t* const kPolja[] = {u"Bruto", u"Porez",      u"PIO",          u"Zdravstvo", u"Nezaposleni",
+                                           u"PPIO",  u"PZdravstvo", u"PNezaposleni", u"PFondRada", u"Neto"};
   ZbiroviIOPPD z{};
   for (int i = 0; i < redovi.recordCount(); ++i) {
     const RecordView red(redovi, i);

@@ -102,13 +102,17 @@ class IznosOsnova {
 };
 
 /// An amount times a rate given as a fraction, rounded once to cents.
-Money poStopi(const Money& iznos, const Money& stopa) { return proizvodKolicnik(iznos, stopa, kJedan, 2); }
+Money poStopi(const Money& iznos, const Money& stopa) {
+  return proizvodKolicnik(iznos, stopa, kJedan, 2);
+}
 
-Money procenat(std::int16_t p) { return Money::fromUnits(p).divided(kSto).rounded(2); }
+Money procenat(std::int16_t p) {
+  return Money::fromUnits(p).divided(kSto).rounded(2);
+}
 
 /// The rows of one line on the bases 1, 6, 7, 8, 11 and 42.
-void redoviLinije(const KontekstPopune& kt, const ObracunIOPPD& o, const LinijaIOPPD& l,
-                  std::vector<RedIOPPD>& redovi, QStringList& bezFonda) {
+void redoviLinije(const KontekstPopune& kt, const ObracunIOPPD& o, const LinijaIOPPD& l, std::vector<RedIOPPD>& redovi,
+                  QStringList& bezFonda) {
   if (l.Bruto.isZero() || l.Fond <= Money()) return;
   const Podesavanja& p = kt.podesavanja;
   const Money w60 = procenat(p.gProcBolDo60), w61 = procenat(p.gProcBolOd60);
@@ -117,8 +121,7 @@ void redoviLinije(const KontekstPopune& kt, const ObracunIOPPD& o, const LinijaI
   const QString prezimeIIme = l.Prezime + u' ' + l.Ime;
   // Hours of sick leave count with the option percentages, maternity in full.
   const Money imenilac = (l.Fond - l.BolovanjeDo60Sati - l.BolovanjeOd60Sati - l.PorodiljeSati) +
-                         l.BolovanjeDo60Sati.multiplied(w60) + l.BolovanjeOd60Sati.multiplied(w61) +
-                         l.PorodiljeSati;
+                         l.BolovanjeDo60Sati.multiplied(w60) + l.BolovanjeOd60Sati.multiplied(w61) + l.PorodiljeSati;
   auto poSatima = [&](const Money& sati, const Money& w, const Money& iznos) {
     if (p.gIoppdPopuniStari)
       return IznosOsnova(iznos + proizvodKolicnik(sati, l.BrutoTopliObrok, l.Fond) +
@@ -261,15 +264,19 @@ const PoljeLinije kPoljaLinije[] = {
 };
 
 /// A date of a line as a day, or nothing.
-QVariant danIliNista(const std::optional<QDate>& dan) { return dan ? QVariant(*dan) : QVariant(); }
+QVariant danIliNista(const std::optional<QDate>& dan) {
+  return dan ? QVariant(*dan) : QVariant();
+}
 
 /// The run's lines with their employees, in one query read forward only,
 /// each given to `linija` as it comes: no line stays behind once its rows
 /// are made. False on a failure (the cause on the connection).
 bool citajLinije(Connection& k, int broj, const std::function<void(const LinijaIOPPD&)>& linija) {
-  QStringList kolone{QStringLiteral("o.Radnik"), QStringLiteral("o.Status"), QStringLiteral("r.JMBG"),
-                     QStringLiteral("r.Prezime"), QStringLiteral("r.Ime"), QStringLiteral("r.DatumZaposlenja"),
-                     QStringLiteral("r.DatumDo"), QStringLiteral("r.NedeljnoRadnoVreme"), QStringLiteral("r.Radnik")};
+  QStringList kolone{QStringLiteral("o.Radnik"),  QStringLiteral("o.Status"),
+                     QStringLiteral("r.JMBG"),    QStringLiteral("r.Prezime"),
+                     QStringLiteral("r.Ime"),     QStringLiteral("r.DatumZaposlenja"),
+                     QStringLiteral("r.DatumDo"), QStringLiteral("r.NedeljnoRadnoVreme"),
+                     QStringLiteral("r.Radnik")};
   const qsizetype prvi = kolone.size();
   for (const PoljeLinije& p : kPoljaLinije) kolone << QStringLiteral("o.") + QLatin1String(p.ime);
   RowReader upit;
@@ -300,8 +307,7 @@ bool citajLinije(Connection& k, int broj, const std::function<void(const LinijaI
 
 /// The month's header, found or made from the run and the company; -1 on a failure.
 int zaglavlje(Connection& k, const ObracunIOPPD& o) {
-  const QString trazi =
-      QStringLiteral("SELECT MIN(ZaglavljeID) FROM IOPDobr WHERE Godina = ? AND Mjesec = ?");
+  const QString trazi = QStringLiteral("SELECT MIN(ZaglavljeID) FROM IOPDobr WHERE Godina = ? AND Mjesec = ?");
   const std::optional<QVariant> ima = k.scalar(trazi, {o.Godina, o.Mesec});
   if (!ima) return -1;
   if (!ima->isNull()) {
@@ -332,8 +338,9 @@ int zaglavlje(Connection& k, const ObracunIOPPD& o) {
 bool kljuceviSlobodni(Connection& k, const ObracunIOPPD& o, int zaglavljeId, const BlokoviRedova& redovi,
                       bool& imaDrugih) {
   Recordset rs;
-  if (!rs.open(k, QStringLiteral("SELECT Radnik, OsnovID, Broj FROM IOPPD WHERE ZaglavljeID = ? AND "
-                                 "(Broj IS NULL OR Broj <> ?)"),
+  if (!rs.open(k,
+               QStringLiteral("SELECT Radnik, OsnovID, Broj FROM IOPPD WHERE ZaglavljeID = ? AND "
+                              "(Broj IS NULL OR Broj <> ?)"),
                {zaglavljeId, o.Broj}))
     return false;
   std::map<std::pair<QString, int>, QString> zauzeti;
@@ -356,8 +363,8 @@ bool kljuceviSlobodni(Connection& k, const ObracunIOPPD& o, int zaglavljeId, con
   k.recordFailure(kProviderFailure,
                   QStringLiteral("IOPPD obrazac za %1/%2 već ima redove obračuna %3 za radnike %4 pod istim osnovom "
                                  "isplate; obračun %5 se ne upisuje u isti mjesec.")
-                      .arg(o.Mesec, o.Godina, obracuni.join(QStringLiteral(", ")),
-                           radnici.join(QStringLiteral(", ")), QString::number(o.Broj)));
+                      .arg(o.Mesec, o.Godina, obracuni.join(QStringLiteral(", ")), radnici.join(QStringLiteral(", ")),
+                           QString::number(o.Broj)));
   return false;
 }
 
@@ -396,9 +403,9 @@ class VrednostiReda {
     *v++ = r.PeriodOd;
     *v++ = r.PeriodDo;
     // Amounts go as amounts: the insert stores them as a statement stores their text.
-    for (const Money* m : {&r.Bruto, &r.Porez, &r.PIO, &r.Zdravstvo, &r.Nezaposleni, &r.PPIO, &r.PZdravstvo,
-                           &r.PNezaposleni, &r.PFondRada, &r.BrutoKrizni, &r.PorezKrizni, &r.Neto, &r.Prirez,
-                           &r.PorezObr})
+    for (const Money* m :
+         {&r.Bruto, &r.Porez, &r.PIO, &r.Zdravstvo, &r.Nezaposleni, &r.PPIO, &r.PZdravstvo, &r.PNezaposleni,
+          &r.PFondRada, &r.BrutoKrizni, &r.PorezKrizni, &r.Neto, &r.Prirez, &r.PorezObr})
       v++->setValue(*m);
     *v++ = r.Broj;
     *v++ = r.Status;
@@ -432,9 +439,10 @@ bool upisi(const KontekstPopune& kt, const ObracunIOPPD& o, BlokoviRedova& redov
   // Prepared once and bound straight through the driver: at 100,000 lines the
   // generic per-value binding costs more than the rows themselves.
   const QStringList kolone =
-      QStringLiteral("ZaglavljeID, Godina, Mjesec, Radnik, OsnovID, PIB, PrezimeIIme, PeriodOd, PeriodDo, "
-                     "Bruto, Porez, PIO, Zdravstvo, Nezaposleni, PPIO, PZdravstvo, PNezaposleni, PFondRada, "
-                     "BrutoKrizni, PorezKrizni, Neto, Prirez, PorezObr, Broj, Status, izvor, KontirId")
+      QStringLiteral(
+          "ZaglavljeID, Godina, Mjesec, Radnik, OsnovID, PIB, PrezimeIIme, PeriodOd, PeriodDo, "
+          "Bruto, Porez, PIO, Zdravstvo, Nezaposleni, PPIO, PZdravstvo, PNezaposleni, PFondRada, "
+          "BrutoKrizni, PorezKrizni, Neto, Prirez, PorezObr, Broj, Status, izvor, KontirId")
           .split(QStringLiteral(", "));
   BulkInsert upis(k, QStringLiteral("IOPPD"), kolone);
   const QString izObracuna = QStringLiteral("obracun");
@@ -469,8 +477,8 @@ bool upisi(const KontekstPopune& kt, const ObracunIOPPD& o, BlokoviRedova& redov
   // The report ends as every other way of filling it leaves it: from 2022
   // the basis-97 rows alone carry the tax of the scaled bases.
   const bool dovrseno = dovrseni ? DovrsiIOPPDIzvan(k, o.Broj, rez.zaglavljeId)
-                                : PreracunajOsnovId97(k, kt.stope, rez.zaglavljeId, o.Broj, QString(), false) &&
-                                      DovrsiIOPPD(k, o.Broj, o.Godina, o.Mesec);
+                                 : PreracunajOsnovId97(k, kt.stope, rez.zaglavljeId, o.Broj, QString(), false) &&
+                                       DovrsiIOPPD(k, o.Broj, o.Godina, o.Mesec);
   JaviNapredak(kt.napredak, uradjeno, koraka, QString());
   return dovrseno;
 }
@@ -576,7 +584,6 @@ void dodajRedoveLinije(const KontekstPopune& kt, const ObracunIOPPD& o, const Li
 
 }  // namespace
 
-
 std::optional<RezultatPopune> PopuniIOPPD(const KontekstPopune& kt, const QString& godina, const QString& mesec,
                                           bool pitaj) {
   Connection& k = kt.konekcija;
@@ -620,8 +627,9 @@ std::optional<RezultatPopune> PopuniIOPPD(const KontekstPopune& kt, const QStrin
   ObracunIOPPD o;
   o.Broj = kt.tekuci.gTekuciBroj;
   Recordset o0;
-  if (!o0.open(k, QStringLiteral("SELECT Godina, Mesec, Od, ") + kolonaDo(k) +
-                      QStringLiteral(" AS DoDana FROM Obracun0 WHERE Broj = ?"),
+  if (!o0.open(k,
+               QStringLiteral("SELECT Godina, Mesec, Od, ") + kolonaDo(k) +
+                   QStringLiteral(" AS DoDana FROM Obracun0 WHERE Broj = ?"),
                {o.Broj})) {
     prijavi(k, k.lastErrorText());
     return std::nullopt;

@@ -49,7 +49,9 @@ Money PrirezPoreza(const Stope& s, const Money& porez) {
   return proizvodKolicnik(porez, s.gStopaPrireza, Money::fromUnits(100), 2);
 }
 
-Money Prag97(const Stope& s) { return s.gPorezOslobodjen.rounded(0, Rounding::HalfAwayFromZero); }
+Money Prag97(const Stope& s) {
+  return s.gPorezOslobodjen.rounded(0, Rounding::HalfAwayFromZero);
+}
 
 namespace {
 
@@ -72,10 +74,11 @@ struct Zbir97 {
 std::optional<std::vector<Zbir97>> zbiroviIznadPraga(Connection& k, int zaglavljeId, const QString& radnik,
                                                      const Money& prag,
                                                      const std::function<bool(const Zbir97&)>& zaRadnika) {
-  QString sql = QStringLiteral("SELECT i.Radnik, SUM(i.Bruto), SUM(i.Neto), r.Radnik, r.JMBG, r.Prezime, r.Ime, "
-                               "MIN(i.PeriodOd), MAX(i.PeriodDo) "
-                               "FROM IOPPD i LEFT JOIN Radnik r ON r.Radnik = i.Radnik "
-                               "WHERE i.ZaglavljeID = ? AND i.") +
+  QString sql = QStringLiteral(
+                    "SELECT i.Radnik, SUM(i.Bruto), SUM(i.Neto), r.Radnik, r.JMBG, r.Prezime, r.Ime, "
+                    "MIN(i.PeriodOd), MAX(i.PeriodDo) "
+                    "FROM IOPPD i LEFT JOIN Radnik r ON r.Radnik = i.Radnik "
+                    "WHERE i.ZaglavljeID = ? AND i.") +
                 skaliraniOsnov(k);
   QVariantList p{zaglavljeId};
   if (!radnik.isEmpty()) {
@@ -133,9 +136,8 @@ bool upisi97(Connection& k, const Stope& stope, int zaglavljeId, int brojObracun
   // An employee outside the register without a row of his own gets nothing
   // here unless his tax is to be taken off, so he is not kept.
   const std::optional<std::vector<Zbir97>> zbirovi =
-      zbiroviIznadPraga(k, zaglavljeId, radnik, prag, [&](const Zbir97& z) {
-        return z.uRegistru || ponistiPorez || ima97.count(z.radnik) != 0;
-      });
+      zbiroviIznadPraga(k, zaglavljeId, radnik, prag,
+                        [&](const Zbir97& z) { return z.uRegistru || ponistiPorez || ima97.count(z.radnik) != 0; });
   if (!zbirovi) return false;
   if (zbirovi->empty()) return true;
   // The tax the lines of the header's runs count as already paid, by employee.
@@ -151,7 +153,8 @@ bool upisi97(Connection& k, const Stope& stope, int zaglavljeId, int brojObracun
   if (!z.open(k, QStringLiteral("SELECT Godina, Mjesec FROM IOPDobr WHERE ZaglavljeID = ?"), {zaglavljeId}))
     return false;
   Recordset o0;
-  if (!o0.open(k, QStringLiteral("SELECT Od, ") + kolonaDo(k) + QStringLiteral(" AS DoDana FROM Obracun0 WHERE Broj = ?"),
+  if (!o0.open(k,
+               QStringLiteral("SELECT Od, ") + kolonaDo(k) + QStringLiteral(" AS DoDana FROM Obracun0 WHERE Broj = ?"),
                {brojObracuna}))
     return false;
   if (o0.eof() || z.eof()) {
@@ -159,8 +162,7 @@ bool upisi97(Connection& k, const Stope& stope, int zaglavljeId, int brojObracun
     return false;
   }
   const int godina = z.text(u"Godina").toInt();
-  const std::optional<QVariant> grupa =
-      k.scalar(QStringLiteral("SELECT KontirId FROM IOPPDOsnov WHERE OsnovID = 97"));
+  const std::optional<QVariant> grupa = k.scalar(QStringLiteral("SELECT KontirId FROM IOPPDOsnov WHERE OsnovID = 97"));
   if (!grupa) return false;
 
   // A fill writes a row for every employee of the register: prepared once and
@@ -200,9 +202,30 @@ bool upisi97(Connection& k, const Stope& stope, int zaglavljeId, int brojObracun
         return false;
     } else if (zbir.uRegistru) {
       // Only an employee of the register gets the row.
-      if (!dodaj.insert({zaglavljeId, godinaReda, mesecReda, r, 97, zbir.jmbg, zbir.prezimeIIme, periodOd, periodDo,
-                         iznos(b), iznos(porez), nula, nula, nula, nula, nula, nula, nula, iznos(prirez), iznos(n),
-                         brojObracuna, 1, izObracuna, *grupa}))
+      if (!dodaj.insert({zaglavljeId,
+                         godinaReda,
+                         mesecReda,
+                         r,
+                         97,
+                         zbir.jmbg,
+                         zbir.prezimeIIme,
+                         periodOd,
+                         periodDo,
+                         iznos(b),
+                         iznos(porez),
+                         nula,
+                         nula,
+                         nula,
+                         nula,
+                         nula,
+                         nula,
+                         nula,
+                         iznos(prirez),
+                         iznos(n),
+                         brojObracuna,
+                         1,
+                         izObracuna,
+                         *grupa}))
         return false;
       ima97.insert(r);
     }

@@ -38,7 +38,9 @@ std::optional<DrugiRedovi> drugiRedovi(const KontekstReda& kt, const QString& ra
 }
 
 /// q / d to four decimals; 0 when there is nothing to divide by.
-Money kolicnik(const Money& q, const Money& d) { return d.isZero() ? Money() : q.divided(d); }
+Money kolicnik(const Money& q, const Money& d) {
+  return d.isZero() ? Money() : q.divided(d);
+}
 
 /// The crisis-tax row of the employee up to 2019: the employee's gross on
 /// the pay bases above the threshold, taxed at the rate of basis 82.
@@ -51,9 +53,9 @@ bool krizniPorez(const KontekstReda& kt, const OsnoviIsplate& osnovi, RedIOPPD& 
   if (!ostalo) return false;
   const Money ukupno = red.Bruto + Money::fromVariant(*ostalo).value_or(Money());
   if (red.OsnovID == 82 || ukupno <= kt.podesavanja.gOsnovicaBrutoKrizni) return true;
-  const std::optional<QVariant> ima = k.scalar(
-      QStringLiteral("SELECT COUNT(*) FROM IOPPD WHERE ZaglavljeID = ? AND Radnik = ? AND OsnovID = 82"),
-      {kt.zaglavljeId, red.Radnik});
+  const std::optional<QVariant> ima =
+      k.scalar(QStringLiteral("SELECT COUNT(*) FROM IOPPD WHERE ZaglavljeID = ? AND Radnik = ? AND OsnovID = 82"),
+               {kt.zaglavljeId, red.Radnik});
   if (!ima) return false;
   if (ima->toInt() == 0) return true;
   const auto b82 = osnovi.find(82);
@@ -61,8 +63,8 @@ bool krizniPorez(const KontekstReda& kt, const OsnoviIsplate& osnovi, RedIOPPD& 
   const Money porez = b82 == osnovi.end() ? Money() : osnovica.multiplied(b82->second.Porez).rounded(2);
   if (!k.execute(QStringLiteral("UPDATE IOPPD SET Bruto = ?, Porez = ?, BrutoKrizni = ?, PorezKrizni = ? "
                                 "WHERE ZaglavljeID = ? AND Radnik = ? AND OsnovID = 82"),
-                 {osnovica.toSqlValue(), porez.toSqlValue(), osnovica.toSqlValue(), porez.toSqlValue(),
-                  kt.zaglavljeId, red.Radnik}))
+                 {osnovica.toSqlValue(), porez.toSqlValue(), osnovica.toSqlValue(), porez.toSqlValue(), kt.zaglavljeId,
+                  red.Radnik}))
     return false;
   if (kt.podesavanja.gPorezKrizniOdbiOdNeta && !kt.netoUnet) red.Neto -= porez;
   return true;
@@ -128,10 +130,14 @@ bool preracunaj(const KontekstReda& kt, const OsnoviIsplate& osnovi, const Osnov
       red.PorezKrizni = red.Porez.rounded(2);
       red.Neto = Money();
       break;
-    case 51: case 52: case 53: case 54:
+    case 51:
+    case 52:
+    case 53:
+    case 54:
       red.Neto = red.Porez = Money();
       break;
-    case 70: case 97:
+    case 70:
+    case 97:
       red.Neto = Money();
       break;
     default:

@@ -44,7 +44,7 @@ bool PreracunajRed(const KontekstReda& kt, const OsnoviIsplate& osnovi, RedIOPPD
 /// rows of `tekuci`'s employee). 0 for a net of 0 or when a band leaves
 /// nothing to divide by; nullopt when the basis is unknown or the other rows
 /// cannot be read.
-std::optional<Money> BrutoIzNeta(const KontekstReda& kt, const OsnoviIsplate& osnovi, const Money& neto,
-                                 int osnovId, const RedIOPPD* tekuci);
+std::optional<Money> BrutoIzNeta(const KontekstReda& kt, const OsnoviIsplate& osnovi, const Money& neto, int osnovId,
+                                 const RedIOPPD* tekuci);
 
 }  // namespace orsek

@@ -32,8 +32,7 @@ struct RedIOPPD {
 /// A payment basis of IOPPDOsnov: its rates as fractions (0.15 is 15 %).
 struct OsnovIsplate {
   int OsnovID = 0;
-  Money Osnovica, Porez, PIO, Zdravstvo, Nezaposleni, PIO_posl, Zdravstvo_posl, Nezaposleni_posl, FondRada,
-      Prirez;
+  Money Osnovica, Porez, PIO, Zdravstvo, Nezaposleni, PIO_posl, Zdravstvo_posl, Nezaposleni_posl, FondRada, Prirez;
   QVariant KontirId;
   bool Skaliran = false;
 };

@@ -16,7 +16,6 @@ namespace {
 /// The contribution group a default basis starts in.
 enum class Grupa { Nema, Opstina, NoviZaposleni, Osnov };
 
-
 // The payment bases a new company starts with: every basis the fill from a
 // run writes (pay, sick leave, maternity, travel costs, new hires, crisis
 // tax) and the basis of the progressive tax, at the rates in force from
@@ -39,8 +38,8 @@ const Osnov kPodrazumevaniOsnovi[] = {
     {2, "Zarada za dopunski rad", "0.1", "0.005", "0.005", nullptr, Grupa::Nema, true, true},
     {6, "Naknada zarade za vrijeme privremene spriječenosti za rad (bolovanje) do 60 dana", "0.1", "0.005", "0.005",
      nullptr, Grupa::Opstina, true, true},
-    {7, "Naknada zarade za vrijeme privremene spriječenosti za rad (bolovanje) preko 60 dana", "0.1", "0.005",
-     "0.005", nullptr, Grupa::Opstina, true, true},
+    {7, "Naknada zarade za vrijeme privremene spriječenosti za rad (bolovanje) preko 60 dana", "0.1", "0.005", "0.005",
+     nullptr, Grupa::Opstina, true, true},
     {8, "Naknada zarade po osnovu trudničkog, odnosno porodiljskog odsustva", "0.1", "0.005", "0.005", nullptr,
      Grupa::Opstina, true, true},
     {11, "Naknada putnih troškova iznad neoporezivog iznosa", "0.1", "0.005", "0.005", nullptr, Grupa::Nema, true,
@@ -84,16 +83,17 @@ QString SqlTabeleIOPPD(DbKind kind) {
     << KolonaTekstaSql("Mjesec", 2, "NOT NULL") << KolonaTekstaSql("Radnik", 6, "NOT NULL")
     << QStringLiteral("OsnovID INTEGER NOT NULL") << KolonaTekstaSql("PIB", 13) << KolonaTekstaSql("PrezimeIIme", 50)
     << KolonaSql("PeriodDo", datum) << KolonaSql("PeriodOd", datum);
-  for (const char* ime : {"Bruto", "Porez", "PIO", "Zdravstvo", "Nezaposleni", "PPIO", "PZdravstvo", "PNezaposleni",
-                          "PFondRada"})
+  for (const char* ime :
+       {"Bruto", "Porez", "PIO", "Zdravstvo", "Nezaposleni", "PPIO", "PZdravstvo", "PNezaposleni", "PFondRada"})
     k << KolonaSql(ime, iznos);
   k << KolonaSql("BrutoKrizni", iznosNull) << KolonaSql("PorezKrizni", iznosNull) << KolonaSql("Neto", iznos)
     << KolonaSql("Prirez", iznosNull) << QStringLiteral("Broj INTEGER NULL")
     << QStringLiteral("Status INTEGER NOT NULL DEFAULT 1") << KolonaTekstaSql("izvor", 10, "DEFAULT 'obracun'")
     << KolonaSql("DatumIsplate", datum) << KolonaSql("PorezObr", iznosNull) << KolonaTekstaSql("KontirId", 3)
     << QStringLiteral("CONSTRAINT PK_IOPPD PRIMARY KEY (ZaglavljeID, Radnik, OsnovID)")
-    << QStringLiteral("CONSTRAINT FK_IOPPD_IOPDobr FOREIGN KEY (ZaglavljeID) REFERENCES IOPDobr (ZaglavljeID) "
-                      "ON DELETE CASCADE")
+    << QStringLiteral(
+           "CONSTRAINT FK_IOPPD_IOPDobr FOREIGN KEY (ZaglavljeID) REFERENCES IOPDobr (ZaglavljeID) "
+           "ON DELETE CASCADE")
     << QStringLiteral("CONSTRAINT FK_IOPPD_IOPPDOsnov FOREIGN KEY (OsnovID) REFERENCES IOPPDOsnov (OsnovID)");
   return KreirajTabeluSql(QStringLiteral("IOPPD"), k);
 }
@@ -105,7 +105,8 @@ bool NapraviIndeksIOPPD(Connection& konekcija) {
     const QString tabela = QLatin1String(ime);
     // The oldest layout has no run on its rows, so nothing to find them by.
     if (!nadogradnja::imaKolonu(tableColumns(konekcija, tabela), QStringLiteral("Broj"))) continue;
-    if (!nadogradnja::dodajIndeks(konekcija, {QStringLiteral("IX_%1_Broj").arg(tabela), tabela, QStringLiteral("Broj")}))
+    if (!nadogradnja::dodajIndeks(konekcija,
+                                  {QStringLiteral("IX_%1_Broj").arg(tabela), tabela, QStringLiteral("Broj")}))
       return false;
   }
   return true;
@@ -132,8 +133,8 @@ QString PrvaOpstinaDoprinosa(Connection& konekcija) {
   // A database without contribution rows yet (a failed statement would spoil
   // a transaction on the server).
   if (!PostojiTabela(QStringLiteral("Doprinosi"), &konekcija)) return QStringLiteral("003");
-  const std::optional<QVariant> prva = konekcija.scalar(
-      QStringLiteral("SELECT MIN(Opstina) FROM Doprinosi WHERE Opstina < '100' AND Opstina > '000'"));
+  const std::optional<QVariant> prva =
+      konekcija.scalar(QStringLiteral("SELECT MIN(Opstina) FROM Doprinosi WHERE Opstina < '100' AND Opstina > '000'"));
   const QString kod = prva ? prva->toString().trimmed() : QString();
   return kod.isEmpty() ? QStringLiteral("003") : kod;
 }
@@ -142,8 +143,11 @@ bool UpisiPodrazumevaneOsnove(Connection& konekcija) {
   const QString opstina = PrvaOpstinaDoprinosa(konekcija);
   // The work fund of the bases that pay it is the municipality's rate (in
   // percent there), so that a recalculated row keeps what the fill gave it.
-  const std::optional<QVariant> fond = !PostojiTabela(QStringLiteral("Doprinosi"), &konekcija) ? std::nullopt : konekcija.scalar(
-      QStringLiteral("SELECT Stopa FROM Doprinosi WHERE Opstina = ? AND Doprinos = '204'"), {opstina});
+  const std::optional<QVariant> fond =
+      !PostojiTabela(QStringLiteral("Doprinosi"), &konekcija)
+          ? std::nullopt
+          : konekcija.scalar(QStringLiteral("SELECT Stopa FROM Doprinosi WHERE Opstina = ? AND Doprinos = '204'"),
+                             {opstina});
   const Money fondRada = Money::fromVariant(fond.value_or(QVariant())).value_or(Money()).divided(Money::fromUnits(100));
   for (const Osnov& o : kPodrazumevaniOsnovi) {
     const auto ima = konekcija.scalar(QStringLiteral("SELECT COUNT(*) FROM IOPPDOsnov WHERE OsnovID = ?"), {o.id});
@@ -151,17 +155,33 @@ bool UpisiPodrazumevaneOsnove(Connection& konekcija) {
     if (ima->toInt() > 0) continue;
     QVariant grupa;
     switch (o.grupa) {
-      case Grupa::Nema: break;
-      case Grupa::Opstina: grupa = opstina; break;
-      case Grupa::NoviZaposleni: grupa = QStringLiteral("170"); break;
-      case Grupa::Osnov: grupa = QString::number(200 + o.id); break;
+      case Grupa::Nema:
+        break;
+      case Grupa::Opstina:
+        grupa = opstina;
+        break;
+      case Grupa::NoviZaposleni:
+        grupa = QStringLiteral("170");
+        break;
+      case Grupa::Osnov:
+        grupa = QString::number(200 + o.id);
+        break;
     }
-    QString kolone = QStringLiteral("OsnovID, Opis, Osnovica, PIO, Zdravstvo, Nezaposleni, PIO_posl, "
-                                    "Zdravstvo_posl, Nezaposleni_posl, FondRada, KontirId, Skaliran");
-    QVariantList vrednosti{o.id,        QString::fromUtf8(o.opis), stopa("1"),
-                           stopa(o.pio), stopa("0"),                stopa(o.nezaposleni),
-                           stopa("0"),   stopa("0"),                stopa(o.nezaposleniPosl),
-                           (o.fondRada ? fondRada : Money()).toSqlValue(), grupa, o.skaliran};
+    QString kolone = QStringLiteral(
+        "OsnovID, Opis, Osnovica, PIO, Zdravstvo, Nezaposleni, PIO_posl, "
+        "Zdravstvo_posl, Nezaposleni_posl, FondRada, KontirId, Skaliran");
+    QVariantList vrednosti{o.id,
+                           QString::fromUtf8(o.opis),
+                           stopa("1"),
+                           stopa(o.pio),
+                           stopa("0"),
+                           stopa(o.nezaposleni),
+                           stopa("0"),
+                           stopa("0"),
+                           stopa(o.nezaposleniPosl),
+                           (o.fondRada ? fondRada : Money()).toSqlValue(),
+                           grupa,
+                           o.skaliran};
     if (o.porez != nullptr) {
       kolone += QStringLiteral(", Porez");
       vrednosti << stopa(o.porez);

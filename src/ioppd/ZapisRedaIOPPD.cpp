@@ -52,8 +52,9 @@ bool DodajRedIOPPD(Connection& k, const RedIOPPD& r) {
       "INSERT INTO IOPPD (ZaglavljeID, Godina, Mjesec, Radnik, OsnovID, PIB, PrezimeIIme, PeriodOd, PeriodDo, "
       "Bruto, Status%1) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?%2)");
   sql = sql.arg(grupa ? QStringLiteral(", KontirId") : QString(), grupa ? QStringLiteral(", ?") : QString());
-  QVariantList p{r.ZaglavljeID, r.Godina, r.Mjesec, r.Radnik, r.OsnovID, r.PIB, r.PrezimeIIme,
-                 r.PeriodOd, r.PeriodDo, r.Bruto.toSqlValue(), r.Status};
+  QVariantList p{r.ZaglavljeID, r.Godina,      r.Mjesec,   r.Radnik,   r.OsnovID,
+                 r.PIB,         r.PrezimeIIme, r.PeriodOd, r.PeriodDo, r.Bruto.toSqlValue(),
+                 r.Status};
   if (grupa) p << r.KontirId;
   return k.execute(sql, p);
 }

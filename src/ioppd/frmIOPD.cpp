@@ -4,6 +4,8 @@
 #include "calculation/NetoBruto.h"
 #include "calculation/Podesavanja.h"
 #include "calculation/Stope.h"
+#include "dialogs/RadUToku.h"
+#include "dialogs/SirinaPolja.h"
 #include "foundation/Connection.h"
 #include "foundation/ConnectionString.h"
 #include "foundation/ErrorReport.h"
@@ -11,9 +13,7 @@
 #include "foundation/Globals.h"
 #include "foundation/Poruka.h"
 #include "foundation/PrateciProgrami.h"
-#include "dialogs/RadUToku.h"
 #include "foundation/Recordset.h"
-#include "dialogs/SirinaPolja.h"
 #include "foundation/SqlDialect.h"
 #include "foundation/SqlTipovi.h"
 #include "ioppd/DodatniRedoviIOPPD.h"
@@ -34,7 +34,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QStyledItemDelegate>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -47,6 +46,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QStandardItemModel>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -119,8 +119,10 @@ class ListaDelegat : public QStyledItemDelegate {
     auto* c = static_cast<QComboBox*>(editor);
     const QString v = index.data(Qt::EditRole).toString();
     const int i = c->findData(v);
-    if (i >= 0) c->setCurrentIndex(i);
-    else c->setEditText(v);
+    if (i >= 0)
+      c->setCurrentIndex(i);
+    else
+      c->setEditText(v);
   }
   void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
     auto* c = static_cast<QComboBox*>(editor);
@@ -225,11 +227,17 @@ frmIOPD::~frmIOPD() {
   m_modelZaglavlja->postaviRecordset(nullptr);
 }
 
-const std::array<KolonaIOPPD, 23>& frmIOPD::KoloneRedova() { return kKoloneRedova; }
+const std::array<KolonaIOPPD, 23>& frmIOPD::KoloneRedova() {
+  return kKoloneRedova;
+}
 
-TabelaModel& frmIOPD::modelRedova() const { return *m_modelRedova; }
+TabelaModel& frmIOPD::modelRedova() const {
+  return *m_modelRedova;
+}
 
-QPushButton* frmIOPD::dugme(const QString& ime) const { return findChild<QPushButton*>(ime); }
+QPushButton* frmIOPD::dugme(const QString& ime) const {
+  return findChild<QPushButton*>(ime);
+}
 
 void frmIOPD::napraviProzor() {
   auto* picture1 = new QWidget(this);
@@ -263,11 +271,12 @@ void frmIOPD::napraviProzor() {
   m_optStatus[2]->setToolTip(QStringLiteral("Prikaz svih radnika osim novozaposlenih"));
   gore->addStretch();
 
-  QPushButton* popuni = ::orsek::dugme(picture1, "cmdPopuni", "&Popuni",
-                                       "Popuni obrazaca na osnovu podataka iz obračuna (ovim se postojeću podaci brišu)");
-  QPushButton* novi =
-      ::orsek::dugme(picture1, "cmdNoviIOPPD", "&Novi",
-                     "Novi obrazac IOPPD (ovo radite samo ako još niste napravili obračun za mjesec a treba Vam obrazac)");
+  QPushButton* popuni =
+      ::orsek::dugme(picture1, "cmdPopuni", "&Popuni",
+                     "Popuni obrazaca na osnovu podataka iz obračuna (ovim se postojeću podaci brišu)");
+  QPushButton* novi = ::orsek::dugme(
+      picture1, "cmdNoviIOPPD", "&Novi",
+      "Novi obrazac IOPPD (ovo radite samo ako još niste napravili obračun za mjesec a treba Vam obrazac)");
   QPushButton* dodaj = ::orsek::dugme(picture1, "cmdDodaj", "&Dodaj", "Dodaj Penzinere, kiriju ili honorar");
   QPushButton* dodaj97 = ::orsek::dugme(picture1, "btnDodaj97", "Dodaj 97", nullptr);
   QPushButton* m4 =
@@ -280,7 +289,8 @@ void frmIOPD::napraviProzor() {
   QPushButton* fajl = ::orsek::dugme(picture1, "cmdFajl", "&CSV", "Snimanje podataka za slanje u CSV ili Excel fajl");
   QPushButton* osnovi = ::orsek::dugme(picture1, "cmdOsnovi", "Šifre Osnova", "Otvori šifarnik osnova isplate");
   QPushButton* izlaz = ::orsek::dugme(picture1, "cmdIzlaz", "&Izlaz", "Zatvori masku i odustani od štampe");
-  for (QPushButton* b : {popuni, novi, dodaj, dodaj97, m4, stampa, snimi, excel, fajl, osnovi, izlaz}) gore->addWidget(b);
+  for (QPushButton* b : {popuni, novi, dodaj, dodaj97, m4, stampa, snimi, excel, fajl, osnovi, izlaz})
+    gore->addWidget(b);
 
   m_grdZagl = new QTableView(this);
   m_grdZagl->setObjectName(QStringLiteral("grdZagl"));
@@ -419,8 +429,10 @@ void frmIOPD::vezi() {
   int red = 0;
   for (int r = 0; r < m_podaci.zaglavlja.recordCount(); ++r)
     if (RecordView(m_podaci.zaglavlja, r).value(u"ZaglavljeID").toInt() == zapamceno) red = r;
-  if (m_podaci.zaglavlja.recordCount() > 0) m_grdZagl->setCurrentIndex(m_modelZaglavlja->index(red, 0));
-  else m_tekuceZaglavljeId = 0;
+  if (m_podaci.zaglavlja.recordCount() > 0)
+    m_grdZagl->setCurrentIndex(m_modelZaglavlja->index(red, 0));
+  else
+    m_tekuceZaglavljeId = 0;
   pomerenZaglavlje();
   pomerenRed();
 }
@@ -526,7 +538,7 @@ KontekstReda frmIOPD::kontekstReda(int zaglavljeId, bool netoUnet) const {
     const RecordView z(m_podaci.zaglavlja, r);
     if (z.value(u"ZaglavljeID").toInt() == zaglavljeId) godinaZaglavlja = z.value(u"Godina").toInt();
   }
-  return KontekstReda{m_kt.konekcija,      m_kt.stope,          m_kt.podesavanja, zaglavljeId, godinaZaglavlja,
+  return KontekstReda{m_kt.konekcija,          m_kt.stope,           m_kt.podesavanja, zaglavljeId, godinaZaglavlja,
                       m_godinaObrasca.toInt(), m_brojObracunaGlavni, netoUnet};
 }
 
@@ -673,7 +685,9 @@ void frmIOPD::cmdOsnovi_Click() {
   prikaziOsnove(m_podaci.osnovi);
 }
 
-QString frmIOPD::ImePisacaIOPPD() { return PutanjaPratecegPrograma(QStringLiteral("Orsek.IOPPD")); }
+QString frmIOPD::ImePisacaIOPPD() {
+  return PutanjaPratecegPrograma(QStringLiteral("Orsek.IOPPD"));
+}
 
 QString frmIOPD::TekstPredaje(int zaglavljeId, const QString& konekcijaString) {
   return QString::number(zaglavljeId) + ConnectionString(konekcijaString).toString();
@@ -704,17 +718,19 @@ void frmIOPD::cmdStampa_Click(int indeks) {
       // the basis-97 rows as they are rebuilt here.
       rebuild97();
     }
-    const int id = m_tekuceZaglavljeId > 0                      ? m_tekuceZaglavljeId
+    const int id = m_tekuceZaglavljeId > 0             ? m_tekuceZaglavljeId
                    : m_podaci.redovi.recordCount() > 0 ? RecordView(m_podaci.redovi, 0).value(u"ZaglavljeID").toInt()
-                                                               : 0;
+                                                       : 0;
     if (id <= 0) {
       m_kt.pitanja.pitaj(QStringLiteral("Ne postoji modul za snimanje obrasca IOPPD u xml fajl, pozovite Studio Vrk"),
                          vbCritical + vbOKOnly, QString());
       return;
     }
     const QString tekst = TekstPredaje(id, gKonekcijaString);
-    if (info.isFile() && info.isExecutable()) PokreniProgram(pisac, info.absolutePath(), {tekst});
-    else PosaljiIOPPD({tekst});
+    if (info.isFile() && info.isExecutable())
+      PokreniProgram(pisac, info.absolutePath(), {tekst});
+    else
+      PosaljiIOPPD({tekst});
     return;
   }
   // The print: a pending new row is written first; the window then closes

@@ -112,7 +112,9 @@ frmIOPPDOsnov::frmIOPPDOsnov(Connection& konekcija, PitanjaIOPPD& pitanja, QWidg
   connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &frmIOPPDOsnov::pomeren);
 }
 
-frmIOPPDOsnov::~frmIOPPDOsnov() { m_model->postaviRecordset(nullptr); }
+frmIOPPDOsnov::~frmIOPPDOsnov() {
+  m_model->postaviRecordset(nullptr);
+}
 
 bool frmIOPPDOsnov::otvori() {
   QStringList polja;

@@ -35,8 +35,8 @@ bool OtvoriRadnikeIKreditore(Connection& konekcija, Recordset& radnici, Recordse
 std::optional<QString> ImeRadnika(Recordset& radnici, const QString& sifra) {
   const QString trazena = sifra.trimmed();
   if (trazena.isEmpty() || !radnici.isOpen()) return std::nullopt;
-  const bool nadjen = radnici.find(
-      [&](const RecordView& red) { return red.value(u"Radnik").toString().trimmed() == trazena; });
+  const bool nadjen =
+      radnici.find([&](const RecordView& red) { return red.value(u"Radnik").toString().trimmed() == trazena; });
   if (!nadjen) return std::nullopt;
   return radnici.text(u"Prezime").trimmed() + QLatin1Char(' ') + radnici.text(u"Ime").trimmed();
 }

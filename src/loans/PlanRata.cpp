@@ -24,7 +24,9 @@ std::optional<Money> RataKredita(Money iznos, int brojRata) {
   return Money::fromRaw(kolicnik * jedinica);
 }
 
-QDate DatumIzVrednosti(const QVariant& vrednost) { return kaoDatum(vrednost).value_or(QDate()); }
+QDate DatumIzVrednosti(const QVariant& vrednost) {
+  return kaoDatum(vrednost).value_or(QDate());
+}
 
 QString MesecRateSaGodinom(const QDate& datumKredita, int rata, const QString& mesec) {
   bool broj = false;
@@ -36,7 +38,10 @@ QString MesecRateSaGodinom(const QDate& datumKredita, int rata, const QString& m
 }
 
 bool OtvoriRate(Recordset& rate, Connection& konekcija, int kredit) {
-  if (!rate.open(konekcija, QStringLiteral("SELECT Kredit, Rata, Mesec, Iznos, Uplata, DatumUplate, Placeno FROM Rate WHERE Kredit = ? ORDER BY Rata"), {kredit}))
+  if (!rate.open(konekcija,
+                 QStringLiteral("SELECT Kredit, Rata, Mesec, Iznos, Uplata, DatumUplate, Placeno FROM Rate WHERE "
+                                "Kredit = ? ORDER BY Rata"),
+                 {kredit}))
     return false;
   rate.setUpdateTarget(QStringLiteral("Rate"), {QStringLiteral("Kredit"), QStringLiteral("Rata")});
   return true;

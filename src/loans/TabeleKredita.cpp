@@ -53,10 +53,9 @@ QString SqlTabeleRate(DbKind kind) {
 }
 
 bool UpisiPrvogKreditora(Connection& konekcija) {
-  return konekcija.execute(
-      QStringLiteral("INSERT INTO Kreditor (Kreditor, Naziv) SELECT ?, ? WHERE NOT EXISTS "
-                     "(SELECT 1 FROM Kreditor WHERE Kreditor = ?)"),
-      {QStringLiteral("001"), QStringLiteral("KREDITOR BR. 1"), QStringLiteral("001")});
+  return konekcija.execute(QStringLiteral("INSERT INTO Kreditor (Kreditor, Naziv) SELECT ?, ? WHERE NOT EXISTS "
+                                          "(SELECT 1 FROM Kreditor WHERE Kreditor = ?)"),
+                           {QStringLiteral("001"), QStringLiteral("KREDITOR BR. 1"), QStringLiteral("001")});
 }
 
 bool NapraviIndekseKredita(Connection& konekcija) {

@@ -35,7 +35,8 @@ namespace {
 // it is taken, and the window hears of every value the user gave.
 class KreditDelegat : public QStyledItemDelegate {
  public:
-  KreditDelegat(frmKrediti& prozor, TabelaProxy& proxy) : QStyledItemDelegate(&prozor), m_prozor(prozor), m_proxy(proxy) {}
+  KreditDelegat(frmKrediti& prozor, TabelaProxy& proxy)
+      : QStyledItemDelegate(&prozor), m_prozor(prozor), m_proxy(proxy) {}
 
   QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     if (index.column() == frmKrediti::Ime || index.column() == frmKrediti::Kredit) return nullptr;
@@ -112,7 +113,9 @@ void naslovi(TabelaModel& model, const QStringList& tekstovi) {
   for (int i = 0; i < tekstovi.size(); ++i) model.setHeaderData(i, Qt::Horizontal, tekstovi[i]);
 }
 
-bool unutar(const QWidget* grid, const QWidget* w) { return w != nullptr && (w == grid || grid->isAncestorOf(w)); }
+bool unutar(const QWidget* grid, const QWidget* w) {
+  return w != nullptr && (w == grid || grid->isAncestorOf(w));
+}
 
 }  // namespace
 
@@ -234,10 +237,10 @@ void frmKrediti::OtvoriKredite() {
     return;
   }
   m_modelKrediti->postaviRecordset(&m_rsKredit, DozvoleTabele{true, true, true});
-  naslovi(*m_modelKrediti, {QStringLiteral("Radnik"), QStringLiteral("Ime"), QStringLiteral("Iznos"),
-                            QStringLiteral("Broj Rata"), QStringLiteral("Rata"), QStringLiteral("Ostatak duga"),
-                            QStringLiteral("Datum"), QStringLiteral("Kredit"), QStringLiteral("Kreditor"),
-                            QStringLiteral("Zatvoren")});
+  naslovi(*m_modelKrediti,
+          {QStringLiteral("Radnik"), QStringLiteral("Ime"), QStringLiteral("Iznos"), QStringLiteral("Broj Rata"),
+           QStringLiteral("Rata"), QStringLiteral("Ostatak duga"), QStringLiteral("Datum"), QStringLiteral("Kredit"),
+           QStringLiteral("Kreditor"), QStringLiteral("Zatvoren")});
   m_grdKrediti->setColumnHidden(Opis, true);
   if (m_rsKredit.recordCount() > 0) {
     m_grdKrediti->setCurrentIndex(m_proxyKrediti->mapFromSource(m_modelKrediti->index(0, 0)));
@@ -256,9 +259,9 @@ void frmKrediti::prikaziRate(int red) {
   if (OtvoriRate(m_rsRate, m_konekcija, m_tekuciKredit)) {
     if (m_tekuciKredit != 0) FormirajRate(m_rsKredit, m_rsRate, m_rateIzmenjene);
     m_modelRate->postaviRecordset(&m_rsRate, DozvoleTabele{true, true, false});
-    naslovi(*m_modelRate, {QStringLiteral("Kredit"), QStringLiteral("Rata"), QStringLiteral("Mesec"),
-                           QStringLiteral("Iznos"), QStringLiteral("Uplata"), QStringLiteral("Datum uplate"),
-                           QStringLiteral("Plaćeno")});
+    naslovi(*m_modelRate,
+            {QStringLiteral("Kredit"), QStringLiteral("Rata"), QStringLiteral("Mesec"), QStringLiteral("Iznos"),
+             QStringLiteral("Uplata"), QStringLiteral("Datum uplate"), QStringLiteral("Plaćeno")});
   }
   m_grdKrediti->viewport()->update();
 }

@@ -32,8 +32,7 @@ class frmKrediti : public QDialog {
 
   /// A window over the loans of the database on `konekcija`; `radnici` opens
   /// the employee register (the button is disabled without it).
-  explicit frmKrediti(Connection& konekcija, std::function<void(QWidget*)> radnici = {},
-                      QWidget* parent = nullptr);
+  explicit frmKrediti(Connection& konekcija, std::function<void(QWidget*)> radnici = {}, QWidget* parent = nullptr);
   ~frmKrediti() override;
 
   /// Closing asks first about a loan typed but not yet saved.

@@ -12,10 +12,10 @@ namespace {
 /// Recomputes the employer amounts of the lines the condition selects.
 bool preracunaj(Connection& konekcija, const QString& uslov, const QVariantList& parametri) {
   Recordset rs;
-  if (!rs.open(konekcija,
-               QStringLiteral("SELECT Broj, Radnik, Bruto, PIO_posl, Zdravstvo_posl, Nezaposleni_posl FROM Obracun") +
-                   uslov,
-               parametri))
+  if (!rs.open(
+          konekcija,
+          QStringLiteral("SELECT Broj, Radnik, Bruto, PIO_posl, Zdravstvo_posl, Nezaposleni_posl FROM Obracun") + uslov,
+          parametri))
     return false;
   Statement upis(konekcija, QStringLiteral("UPDATE Obracun SET Pio_posl_izn = ?, Zdravstvo_posl_izn = ?, "
                                            "Nezaposleni_posl_izn = ? WHERE Broj = ? AND Radnik = ?"));
@@ -32,10 +32,18 @@ bool preracunaj(Connection& konekcija, const QString& uslov, const QVariantList&
 }  // namespace
 
 const std::array<const char*, 13>& PoljaZbiraDoprinosa() {
-  static const std::array<const char*, 13> p{"Bruto",          "PIO",          "PioIznos",
-                                             "Zdravstvo",      "ZdravstvoIznos", "Nezaposleni",
-                                             "NezaposleniIznos", "PIO_posl",   "Pio_posl_Izn",
-                                             "Zdravstvo_posl", "Zdravstvo_posl_Izn", "Nezaposleni_posl",
+  static const std::array<const char*, 13> p{"Bruto",
+                                             "PIO",
+                                             "PioIznos",
+                                             "Zdravstvo",
+                                             "ZdravstvoIznos",
+                                             "Nezaposleni",
+                                             "NezaposleniIznos",
+                                             "PIO_posl",
+                                             "Pio_posl_Izn",
+                                             "Zdravstvo_posl",
+                                             "Zdravstvo_posl_Izn",
+                                             "Nezaposleni_posl",
                                              "Nezaposleni_posl_Izn"};
   return p;
 }

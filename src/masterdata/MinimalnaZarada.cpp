@@ -15,7 +15,8 @@ std::optional<IspravkaPlate> IspravkaDoMinimalne(const UgovorenaPlata& plata, Mo
   const Money neto = Money::fromUnits(plata.minimalna800 ? 800 : 600).multiplied(f);
   const Money bruto = (plata.minimalna800 ? bruto800 : bruto600).multiplied(f);
   const Money nula;
-  if (plata.netoPlata > nula && plata.netoPlata < neto) return IspravkaPlate{QStringLiteral("NetoPlata"), neto.rounded(2)};
+  if (plata.netoPlata > nula && plata.netoPlata < neto)
+    return IspravkaPlate{QStringLiteral("NetoPlata"), neto.rounded(2)};
   if (plata.plata > nula && plata.plata < bruto) return IspravkaPlate{QStringLiteral("Plata"), bruto.rounded(2)};
   return std::nullopt;
 }
@@ -30,8 +31,7 @@ std::optional<int> KorekcijaNaMinimalnu(Recordset& rs, const Podesavanja& podesa
     if (aktivan.isNull() || !aktivan.toBool()) continue;
     const UgovorenaPlata plata{rs.integer(u"NedeljnoRadnoVreme"), rs.value(u"Minimalna800").toBool(),
                                rs.money(u"NetoPlata"), rs.money(u"Plata")};
-    const auto ispravka =
-        IspravkaDoMinimalne(plata, podesavanja.gMinimalacEvropa2, podesavanja.gMinimalacEvropa2Visa);
+    const auto ispravka = IspravkaDoMinimalne(plata, podesavanja.gMinimalacEvropa2, podesavanja.gMinimalacEvropa2Visa);
     if (!ispravka) continue;
     rs.setValue(ispravka->polje, QVariant::fromValue(ispravka->iznos));
     if (!rs.update()) {

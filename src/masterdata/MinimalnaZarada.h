@@ -17,7 +17,8 @@ class Recordset;
 struct Podesavanja;
 
 /// The question asked before the correction and its title.
-inline constexpr const char* kMinimalnaPitanje = "Promena Minimalne zarade za sve aktivne radnike na 600 ili 800 po Evropi sad 2";
+inline constexpr const char* kMinimalnaPitanje =
+    "Promena Minimalne zarade za sve aktivne radnike na 600 ili 800 po Evropi sad 2";
 inline constexpr const char* kMinimalnaNaslov = "Evropa Sad 2";
 
 /// What one employee's row needs.

@@ -22,7 +22,7 @@ constexpr std::array<const char*, 4> kKolonePrireza{"Iznos", "Iznos2", "Iznos3",
 }  // namespace
 
 PodaciFirmePrireza PodaciFirmeIzPrograma() {
-  return {gFirmaNaziv,   gFirmaAdresa,        gFirmaMesto,    gFirmaTelefon,    gFirmaPIB,
+  return {gFirmaNaziv,   gFirmaAdresa,          gFirmaMesto,    gFirmaTelefon,    gFirmaPIB,
           gFirmaRegBroj, gFirmaSifraDelatnosti, gFirmaDirektor, gFirmaPIBRadnika, gFirmaTelefon};
 }
 
@@ -67,8 +67,8 @@ Money StopaPrirezaProcenat(Connection& konekcija) {
 PrijavaPrireza::PrijavaPrireza(Connection& konekcija) : m_konekcija(konekcija) {}
 
 bool PrijavaPrireza::PromeniStaruSifru() {
-  const auto stara = m_konekcija.scalar(QStringLiteral("SELECT COUNT(*) FROM Doprinosi WHERE Doprinos = ?"),
-                                        {QStringLiteral("002")});
+  const auto stara =
+      m_konekcija.scalar(QStringLiteral("SELECT COUNT(*) FROM Doprinosi WHERE Doprinos = ?"), {QStringLiteral("002")});
   if (!stara) return false;
   if (stara->toInt() == 0) return true;
   Transaction t(m_konekcija);
@@ -88,8 +88,8 @@ bool PrijavaPrireza::KreirajTabeluPrirez() {
 
 bool PrijavaPrireza::DodajDoprinosPrireza() {
   // What is there already stays: a code or a group that has its 507 row is passed over.
-  const auto sifra =
-      m_konekcija.scalar(QStringLiteral("SELECT COUNT(*) FROM DoprinosiSifre WHERE Doprinos = ?"), {QStringLiteral("507")});
+  const auto sifra = m_konekcija.scalar(QStringLiteral("SELECT COUNT(*) FROM DoprinosiSifre WHERE Doprinos = ?"),
+                                        {QStringLiteral("507")});
   if (!sifra) return false;
   if (sifra->toInt() == 0 &&
       !m_konekcija.execute(QStringLiteral("INSERT INTO DoprinosiSifre (Doprinos, Naziv) VALUES (?, ?)"),
@@ -219,10 +219,11 @@ bool PrijavaPrireza::ObracunPrireza(bool izIOPPDa) {
       prirez[i] += t.percent(stopa).rounded(2);
     }
   } else {
-    if (!rs.open(m_konekcija,
-                 QStringLiteral("SELECT o.Porez, o.UPlacenPorez FROM Obracun o INNER JOIN Obracun0 h ON o.Broj = h.Broj "
-                                "WHERE h.UGodini = ? AND h.UMesecu = ? AND o.Status = 1"),
-                 {m_godina, m_mesec}))
+    if (!rs.open(
+            m_konekcija,
+            QStringLiteral("SELECT o.Porez, o.UPlacenPorez FROM Obracun o INNER JOIN Obracun0 h ON o.Broj = h.Broj "
+                           "WHERE h.UGodini = ? AND h.UMesecu = ? AND o.Status = 1"),
+            {m_godina, m_mesec}))
       return false;
     // A month without employees' lines keeps what the row holds.
     if (rs.eof()) return true;

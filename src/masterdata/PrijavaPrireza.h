@@ -54,8 +54,8 @@ class PrijavaPrireza {
   /// (and `isplata` when the table had no row at all), computed at once. A
   /// month with a row is shown as stored. False on failure, with the reason
   /// on the connection.
-  bool OtvoriDB(const QString& godina, const QString& mesec, const QVariant& isplata,
-                const PodaciFirmePrireza& firma, bool izIOPPDa);
+  bool OtvoriDB(const QString& godina, const QString& mesec, const QVariant& isplata, const PodaciFirmePrireza& firma,
+                bool izIOPPDa);
 
   /// Computes the month's tax, rate and surtax into the row and saves it:
   /// from the IOPPD report (the rows of the runs paid out in the month, and

@@ -1,11 +1,11 @@
 #include "masterdata/RazmenaDoprinosa.h"
 
+#include "foundation/CeoFajl.h"
 #include "foundation/Connection.h"
-#include "foundation/Paths.h"
 #include "foundation/Money.h"
 #include "foundation/OpsegStope.h"
+#include "foundation/Paths.h"
 #include "foundation/Recordset.h"
-#include "foundation/CeoFajl.h"
 #include "foundation/RowsetXml.h"
 #include "foundation/SqlIdentifier.h"
 #include "foundation/Statement.h"
@@ -37,13 +37,21 @@ struct TabelaRazmene {
 const std::vector<TabelaRazmene>& TabeleRazmene() {
   // The code list first: the rates refer to its codes.
   static const std::vector<TabelaRazmene> t{
-      {"DoprinosiSifre", kFajlSifaraDoprinosa, {QStringLiteral("Doprinos"), QStringLiteral("Naziv")}, "Doprinos",
-       {QStringLiteral("Doprinos")}, {}, {}},
-      {"Doprinosi", kFajlDoprinosa,
+      {"DoprinosiSifre",
+       kFajlSifaraDoprinosa,
+       {QStringLiteral("Doprinos"), QStringLiteral("Naziv")},
+       "Doprinos",
+       {QStringLiteral("Doprinos")},
+       {},
+       {}},
+      {"Doprinosi",
+       kFajlDoprinosa,
        QString::fromLatin1("Opstina Doprinos Stopa Osnovica bOsnovica Iznos Obracunato Isplaceno ziro_rac VOP k2 k4")
            .split(u' '),
-       "Opstina, Doprinos", {QStringLiteral("Opstina"), QStringLiteral("Doprinos")},
-       QString::fromLatin1("Stopa bOsnovica Iznos Obracunato Isplaceno").split(u' '), QStringLiteral("Stopa")},
+       "Opstina, Doprinos",
+       {QStringLiteral("Opstina"), QStringLiteral("Doprinos")},
+       QString::fromLatin1("Stopa bOsnovica Iznos Obracunato Isplaceno").split(u' '),
+       QStringLiteral("Stopa")},
   };
   return t;
 }
@@ -152,7 +160,8 @@ std::optional<QVariantList> vrednostiReda(const TabelaRazmene& t, const Rowset& 
     const bool jeStopa = kolone[k].compare(t.stopa, Qt::CaseInsensitive) == 0;
     // A rate row without its rate would load as no rate at all.
     if (v.isNull() && jeStopa) {
-      greska = QStringLiteral("fajl %1, red %2: nema vrednosti u koloni %3").arg(fajl).arg(broj).arg(rowset.kolone[k].ime);
+      greska =
+          QStringLiteral("fajl %1, red %2: nema vrednosti u koloni %3").arg(fajl).arg(broj).arg(rowset.kolone[k].ime);
       return std::nullopt;
     }
     if (v.isNull() || !t.iznosi.contains(kolone[k], Qt::CaseInsensitive)) continue;
@@ -245,8 +254,8 @@ IshodRazmene ExportDoprinosa(Connection& konekcija, const QString& folder) {
   std::vector<CeoFajl*> svi;
   for (const auto& f : fajlovi) svi.push_back(f.get());
   if (const QString razlog = ZavrsiZajedno(svi); !razlog.isEmpty()) return {false, kGreska + razlog};
-  return {true, QStringLiteral("Doprinosi snimljeni u fajl ") +
-                   joinPath(folder, QString::fromLatin1(kFajlSifaraDoprinosa))};
+  return {true,
+          QStringLiteral("Doprinosi snimljeni u fajl ") + joinPath(folder, QString::fromLatin1(kFajlSifaraDoprinosa))};
 }
 
 IshodRazmene ImportDoprinosa(Connection& konekcija, const QString& folder) {
@@ -263,8 +272,8 @@ IshodRazmene ImportDoprinosa(Connection& konekcija, const QString& folder) {
       return {false, QStringLiteral("Fajl %1 nema ni jedan red; doprinosi nisu menjani").arg(putanja)};
     const std::optional<QStringList> kolone = koloneTabele(konekcija, t, *rowset, greska);
     if (!kolone)
-      return {false, QStringLiteral("Fajl %1 ne odgovara tabeli doprinosa (%2); doprinosi nisu menjani")
-                         .arg(putanja, greska)};
+      return {false,
+              QStringLiteral("Fajl %1 ne odgovara tabeli doprinosa (%2); doprinosi nisu menjani").arg(putanja, greska)};
     std::optional<std::vector<QVariantList>> redovi = redoviFajla(t, *rowset, *kolone, greska);
     if (!redovi) return {false, kGreskaImporta + greska + QStringLiteral("; doprinosi nisu menjani")};
     fajlovi.emplace_back(std::move(*redovi), *kolone);

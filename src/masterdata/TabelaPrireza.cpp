@@ -14,8 +14,8 @@ QString SqlTabelePrirez(DbKind kind) {
     << KolonaTekstaSql("Adresa", 35) << KolonaTekstaSql("Mesto", 15) << KolonaTekstaSql("Telefon", 15)
     << KolonaTekstaSql("OvlRadnik", 25) << KolonaTekstaSql("AdresaRadnika", 25) << KolonaTekstaSql("PIBRadnika", 13)
     << KolonaTekstaSql("TelRadnika", 15) << KolonaTekstaSql("RegBroj", 13);
-  for (const char* ime : {"IznosPoreza", "Stopa", "Iznos", "IznosPoreza2", "Iznos2", "IznosPoreza3", "Iznos3",
-                          "IznosPoreza4", "Iznos4"})
+  for (const char* ime :
+       {"IznosPoreza", "Stopa", "Iznos", "IznosPoreza2", "Iznos2", "IznosPoreza3", "Iznos3", "IznosPoreza4", "Iznos4"})
     k << KolonaSql(ime, novac + QStringLiteral(" DEFAULT 0"));
   // One return per month: two workstations opening the same new month cannot
   // both add it.

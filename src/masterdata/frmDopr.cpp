@@ -33,11 +33,10 @@ struct KolonaDoprinosa {
   const char* natpis;
 };
 const KolonaDoprinosa kKolone[] = {
-    {"Doprinosi.Opstina", "Vr.doprinosa"},   {"Doprinosi.Doprinos", "Doprinos"},
-    {"DoprinosiSifre.Naziv", "Naziv"},       {"Doprinosi.Stopa", "Stopa"},
-    {"Doprinosi.ziro_rac", "ZiroRacun"},     {"Doprinosi.VOP", "VOP"},
-    {"Doprinosi.bOsnovica", "Osnovica"},     {"Doprinosi.Iznos", "Iznos"},
-    {"Doprinosi.k2", "Konto Obaveza"},       {"Doprinosi.k4", "Konto Troska"},
+    {"Doprinosi.Opstina", "Vr.doprinosa"}, {"Doprinosi.Doprinos", "Doprinos"},  {"DoprinosiSifre.Naziv", "Naziv"},
+    {"Doprinosi.Stopa", "Stopa"},          {"Doprinosi.ziro_rac", "ZiroRacun"}, {"Doprinosi.VOP", "VOP"},
+    {"Doprinosi.bOsnovica", "Osnovica"},   {"Doprinosi.Iznos", "Iznos"},        {"Doprinosi.k2", "Konto Obaveza"},
+    {"Doprinosi.k4", "Konto Troska"},
 };
 
 }  // namespace
@@ -91,7 +90,9 @@ frmDopr::frmDopr(Connection& konekcija, QWidget* parent) : QDialog(parent), m_ko
   UpisujNoviRedNaIzlasku(m_grid, m_proxy, m_model);
 }
 
-frmDopr::~frmDopr() { m_model->postaviRecordset(nullptr); }
+frmDopr::~frmDopr() {
+  m_model->postaviRecordset(nullptr);
+}
 
 bool frmDopr::ucitaj() {
   m_model->postaviRecordset(nullptr);
@@ -126,11 +127,13 @@ void frmDopr::naslovKliknut(int kolona) {
   if (kolona < 0 || kolona >= m_model->columnCount()) return;
   m_label1->setText(QStringLiteral("Trazi ") + m_model->headerData(kolona, Qt::Horizontal).toString());
   m_kolonaTrazenja = kolona < static_cast<int>(std::size(kKolone))
-                        ? QString::fromLatin1(kKolone[kolona].izraz).section(u'.', 1)
-                        : m_model->polje(kolona);
+                         ? QString::fromLatin1(kKolone[kolona].izraz).section(u'.', 1)
+                         : m_model->polje(kolona);
 }
 
-void frmDopr::cmdNovi_Click() { PredjiNaNoviRed(m_grid, m_proxy, m_model); }
+void frmDopr::cmdNovi_Click() {
+  PredjiNaNoviRed(m_grid, m_proxy, m_model);
+}
 
 void frmDopr::cmdExport_Click() {
   const QString folder = izaberiFolder();

@@ -24,12 +24,24 @@ namespace orsek {
 
 namespace {
 
-const char* const kNatpisi[] = {"Mesec",          "Bruto",          "Pio",
-                                "Pio Radnik",     "Zdravstvo",      "Zdravstvo Radnik",
-                                "Nezaposleni",    "Nezaposleni Radnik", "Pio posl. %",
-                                "Pio poslodavac", "Zdr. posl %",    "Zdravstvo Poslodavac",
-                                "Nezap. poslod. %", "Nezap. Poslod.", "UGodini",
-                                "UMesecu",        "Broj",           "Radnik"};
+const char* const kNatpisi[] = {"Mesec",
+                                "Bruto",
+                                "Pio",
+                                "Pio Radnik",
+                                "Zdravstvo",
+                                "Zdravstvo Radnik",
+                                "Nezaposleni",
+                                "Nezaposleni Radnik",
+                                "Pio posl. %",
+                                "Pio poslodavac",
+                                "Zdr. posl %",
+                                "Zdravstvo Poslodavac",
+                                "Nezap. poslod. %",
+                                "Nezap. Poslod.",
+                                "UGodini",
+                                "UMesecu",
+                                "Broj",
+                                "Radnik"};
 
 }  // namespace
 
@@ -98,7 +110,9 @@ frmDoprRadnik::frmDoprRadnik(Connection& konekcija, QWidget* parent) : QDialog(p
   connect(upis, &QPushButton::clicked, this, &frmDoprRadnik::cmdPiop_Click);
 }
 
-frmDoprRadnik::~frmDoprRadnik() { m_model->postaviRecordset(nullptr); }
+frmDoprRadnik::~frmDoprRadnik() {
+  m_model->postaviRecordset(nullptr);
+}
 
 void frmDoprRadnik::Pripremi(const QString& spRadnik, const QString& spGod) {
   m_radnik->setText(spRadnik);
@@ -162,7 +176,8 @@ void frmDoprRadnik::cmdPiop_Click() {
   const QString godina = m_godina->text().trimmed();
   if (pitaj(QStringLiteral("Upis stopa doprinosa na teret poslodavca (PIO %1%, zdravstvo %2%, nezaposlenost %3%) "
                            "za sve radnike od mjeseca %4. %5. godine i ponovni obračun iznosa svih obračuna?")
-                .arg(FormatPrograma::iznos(*pio), FormatPrograma::iznos(*zdrav), FormatPrograma::iznos(*nezap), mesec, godina),
+                .arg(FormatPrograma::iznos(*pio), FormatPrograma::iznos(*zdrav), FormatPrograma::iznos(*nezap), mesec,
+                     godina),
             vbYesNo + vbQuestion + vbDefaultButton2) != vbYes)
     return;
   m_model->postaviRecordset(nullptr);

@@ -2,10 +2,10 @@
 #include "foundation/FormatPrograma.h"
 
 #include "calculation/StanjeObracuna.h"
+#include "dialogs/FormHelpers.h"
 #include "foundation/Connection.h"
 #include "foundation/ErrorReport.h"
 #include "foundation/Firma.h"
-#include "dialogs/FormHelpers.h"
 #include "foundation/Money.h"
 #include "foundation/Poruka.h"
 #include "masterdata/PomocProzora.h"
@@ -24,7 +24,9 @@ namespace orsek {
 namespace {
 
 /// Twips of the form's design as pixels.
-int px(int twips) { return twips / 15; }
+int px(int twips) {
+  return twips / 15;
+}
 
 struct OpisPolja {
   const char* kolona;
@@ -92,9 +94,9 @@ frmPrirez::frmPrirez(Connection& konekcija, QWidget* parent)
     const char* natpis;
     const char* savet;
   };
-  for (const Dugme& d : {Dugme{0, "Štam&pa", "Štampa obrasca PR PDV-2"},
-                         Dugme{3, "&Upis", "Snimi podatke u evidenciju obračuna"},
-                         Dugme{2, "&Obračun", "Ponovo obračunak prirez"}, Dugme{1, "Izlaz", "Izlaz iz forme"}}) {
+  for (const Dugme& d :
+       {Dugme{0, "Štam&pa", "Štampa obrasca PR PDV-2"}, Dugme{3, "&Upis", "Snimi podatke u evidenciju obračuna"},
+        Dugme{2, "&Obračun", "Ponovo obračunak prirez"}, Dugme{1, "Izlaz", "Izlaz iz forme"}}) {
     auto* b = new QPushButton(QString::fromUtf8(d.natpis), this);
     b->setObjectName(QStringLiteral("cmdPr%1").arg(d.indeks));
     b->setToolTip(QString::fromUtf8(d.savet));
@@ -213,8 +215,10 @@ void frmPrirez::preuzmiPolja() {
     if (!p.box->isModified()) continue;
     if (p.iznos) {
       const std::optional<Money> iznos = Money::parse(QString(p.box->text()).replace(u',', u'.').trimmed());
-      if (iznos) rs.setValue(p.kolona, QVariant::fromValue(*iznos));
-      else if (p.box->text().trimmed().isEmpty()) rs.setValue(p.kolona, QVariant());
+      if (iznos)
+        rs.setValue(p.kolona, QVariant::fromValue(*iznos));
+      else if (p.box->text().trimmed().isEmpty())
+        rs.setValue(p.kolona, QVariant());
     } else {
       rs.setValue(p.kolona, p.box->text());
     }

@@ -210,7 +210,9 @@ void frmRadnici::UcitajRadnike() {
   GridRasiriKolone(*m_grid);
 }
 
-void frmRadnici::prikaziTekuci() { PrikaziRedGrida(*m_grid, *m_proxy, *m_model, m_rs0.position()); }
+void frmRadnici::prikaziTekuci() {
+  PrikaziRedGrida(*m_grid, *m_proxy, *m_model, m_rs0.position());
+}
 
 void frmRadnici::trazi(const QString& tekst) {
   if (tekst.isEmpty()) return;

@@ -1,9 +1,9 @@
 #include "masterdata/frmRadnik1.h"
-#include "foundation/FormatPrograma.h"
 #include "calculation/ObracunajRadnika.h"
+#include "foundation/FormatPrograma.h"
 
-#include "foundation/Connection.h"
 #include "dialogs/FormHelpers.h"
+#include "foundation/Connection.h"
 #include "foundation/Money.h"
 #include "foundation/Poruka.h"
 #include "foundation/PorukaNeuspeha.h"
@@ -114,7 +114,8 @@ frmRadnik1::frmRadnik1(Connection& konekcija, QWidget* parent) : QDialog(parent)
              "Prethodni staz MESECI");
   dodajPolje(QStringLiteral("Prethodni staz DD:"), QStringLiteral("staz_dan"), Vrsta::CeoBroj, 2,
              "Prethodni staz DANI");
-  dodajListu(QStringLiteral("Beneficirani"))->setToolTip(QStringLiteral("Staž sa uvećanim trajanjem - Beneficirani staž"));
+  dodajListu(QStringLiteral("Beneficirani"))
+      ->setToolTip(QStringLiteral("Staž sa uvećanim trajanjem - Beneficirani staž"));
   dodajPolje(QStringLiteral("Datum Zaposlenja:"), QStringLiteral("DatumZaposlenja"), Vrsta::Datum, 12,
              "Datum zaposlenja u ovu firmu");
   QLineEdit* datumDo = dodajPolje(QStringLiteral("Radio do Datuma:"), QStringLiteral("DatumDo"), Vrsta::Datum, 12,
@@ -126,12 +127,13 @@ frmRadnik1::frmRadnik1(Connection& konekcija, QWidget* parent) : QDialog(parent)
   connect(x, &QPushButton::clicked, this, &frmRadnik1::cmdX_Click);
   for (const char* kolona : {"RadnoMesto", "Kvalifikacija", "Opstina"}) {
     const QString k = QString::fromLatin1(kolona);
-    poveziSaListom(dodajPolje(k == QLatin1String("RadnoMesto") ? QStringLiteral("Radno Mesto:") : k + u':', k,
-                              Vrsta::Tekst, 3),
-                   k);
+    poveziSaListom(
+        dodajPolje(k == QLatin1String("RadnoMesto") ? QStringLiteral("Radno Mesto:") : k + u':', k, Vrsta::Tekst, 3),
+        k);
   }
-  QLineEdit* sati = dodajPolje(QStringLiteral("Nedeljno radno vrijeme sati:"), QStringLiteral("NedeljnoRadnoVreme"),
-                               Vrsta::CeoBroj, 2, "Na koliko sati nedeljno je radnik prijavljen. 40 za puno radno vrijeme");
+  QLineEdit* sati =
+      dodajPolje(QStringLiteral("Nedeljno radno vrijeme sati:"), QStringLiteral("NedeljnoRadnoVreme"), Vrsta::CeoBroj,
+                 2, "Na koliko sati nedeljno je radnik prijavljen. 40 za puno radno vrijeme");
   m_sati = new QButtonGroup(this);
   auto* opcije = new QHBoxLayout;
   for (const auto& [id, natpis] : std::vector<std::pair<int, const char*>>{
@@ -164,7 +166,8 @@ frmRadnik1::frmRadnik1(Connection& konekcija, QWidget* parent) : QDialog(parent)
     nacin->setText(isplata->itemData(i).toString());
   });
   dodajPolje(QStringLiteral("Broj računa:"), QStringLiteral("TekuciRacun"), Vrsta::Tekst, 20);
-  poveziSaListom(dodajPolje(QStringLiteral("Banka:"), QStringLiteral("Banka"), Vrsta::Tekst, 6), QStringLiteral("Banka"));
+  poveziSaListom(dodajPolje(QStringLiteral("Banka:"), QStringLiteral("Banka"), Vrsta::Tekst, 6),
+                 QStringLiteral("Banka"));
   dodajPolje(QStringLiteral("Partija:"), QStringLiteral("Partija"), Vrsta::Tekst, 20);
 
   for (const char* kod : {"Status", "Beneficirani"}) {
@@ -288,7 +291,9 @@ QComboBox* frmRadnik1::lista(const QString& ime) const {
   return it == m_liste.end() ? nullptr : it->second;
 }
 
-int frmRadnik1::izabraniSati() const { return m_sati->checkedId() >= 0 ? m_sati->checkedId() : -1; }
+int frmRadnik1::izabraniSati() const {
+  return m_sati->checkedId() >= 0 ? m_sati->checkedId() : -1;
+}
 
 void frmRadnik1::izaberiSati(int sati) {
   QAbstractButton* o = m_sati->button(sati);
@@ -349,7 +354,8 @@ void frmRadnik1::procitaj() {
   const int status = m_rs->integer(u"Status");
   m_liste.at(QStringLiteral("Status"))->setCurrentIndex(status >= 0 && status <= 10 ? status : -1);
   const int beneficirani = m_rs->integer(u"Beneficirani");
-  m_liste.at(QStringLiteral("Beneficirani"))->setCurrentIndex(beneficirani >= 0 && beneficirani <= 4 ? beneficirani : -1);
+  m_liste.at(QStringLiteral("Beneficirani"))
+      ->setCurrentIndex(beneficirani >= 0 && beneficirani <= 4 ? beneficirani : -1);
   const QString nacin = m_rs->text(u"NacinIsplate").trimmed();
   m_liste.at(QStringLiteral("NacinIsplate"))
       ->setCurrentIndex(nacin.isEmpty() || nacin == QLatin1String("1") ? 0
@@ -386,8 +392,10 @@ void frmRadnik1::upisi(const Vezano& v) {
         return;
       }
       const QDate d = citajDatum(tekst);
-      if (d.isValid()) m_rs->setValue(v.kolona, d);
-      else v.box->setText(sada);
+      if (d.isValid())
+        m_rs->setValue(v.kolona, d);
+      else
+        v.box->setText(sada);
       return;
     }
     case Vrsta::Iznos: {
@@ -419,8 +427,10 @@ void frmRadnik1::upisi(const Vezano& v) {
       const int n = tekst.trimmed().toInt(&broj);
       if (!broj) {
         // Weekly hours must be a number: the box keeps the focus.
-        if (sati) QTimer::singleShot(0, v.box, [box = v.box] { box->setFocus(); });
-        else v.box->setText(sada);
+        if (sati)
+          QTimer::singleShot(0, v.box, [box = v.box] { box->setFocus(); });
+        else
+          v.box->setText(sada);
         return;
       }
       if (tekst != sada) m_rs->setValue(v.kolona, n);
@@ -485,7 +495,9 @@ bool frmRadnik1::proveriDatume() {
   return true;
 }
 
-void frmRadnik1::cmdOdustani_Click() { reject(); }
+void frmRadnik1::cmdOdustani_Click() {
+  reject();
+}
 
 void frmRadnik1::reject() {
   if (m_rs != nullptr && m_rs->editMode() != EditMode::None) m_rs->cancelUpdate();

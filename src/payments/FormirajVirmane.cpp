@@ -1,9 +1,9 @@
 #include "payments/FormirajVirmane.h"
 
+#include "dialogs/FormHelpers.h"
 #include "foundation/Connection.h"
 #include "foundation/ErrorReport.h"
 #include "foundation/Firma.h"
-#include "dialogs/FormHelpers.h"
 #include "foundation/Recordset.h"
 #include "foundation/Transaction.h"
 #include "payments/RacuniZaVirmane.h"
@@ -22,7 +22,9 @@ namespace {
 constexpr const char* kDohodakFizLica = "Porezi i doprinosi na dohodak fiz.lica";
 
 /// A code and a name as the user finds them together: "507 Prirez".
-QString oznaka(const QString& sifra, const QString& ime) { return sifra + u' ' + ime; }
+QString oznaka(const QString& sifra, const QString& ime) {
+  return sifra + u' ' + ime;
+}
 
 /// One row or employee an order pays. Its text is made only for an order
 /// the user has to correct, so neither the amounts are formatted nor the
@@ -57,7 +59,9 @@ QString prezimeIIme(const QVariant& prezime, const QVariant& ime) {
 }
 
 /// The text of a value read, empty for a null one (as Recordset::text gives it).
-QString tekst(const QVariant& v) { return v.toString(); }
+QString tekst(const QVariant& v) {
+  return v.toString();
+}
 
 class Graditelj {
  public:
@@ -114,8 +118,12 @@ class Graditelj {
       const QVariant ziro = rs.value(u"ziro_rac");
       const QString doprinos = rs.text(u"Doprinos");
       const QString naziv = rs.text(u"Naziv");
-      redovi.push_back({doprinos, ziro.isNull() ? QVariant() : QVariant(ziro.toString()), rs.text(u"VOP"), naziv,
-                        iznos, {{"doprinos", doprinos, naziv, iznos}}});
+      redovi.push_back({doprinos,
+                        ziro.isNull() ? QVariant() : QVariant(ziro.toString()),
+                        rs.text(u"VOP"),
+                        naziv,
+                        iznos,
+                        {{"doprinos", doprinos, naziv, iznos}}});
     }
     if (nacin == NacinVirmana::Pojedinacno) {
       for (const RedDoprinosa& r : redovi)
@@ -241,22 +249,23 @@ class Graditelj {
   /// for the current accounts.
   bool neto() {
     Recordset rs;
-    if (!rs.open(m_k, QStringLiteral(
-                          "SELECT o.Radnik, r.Prezime, r.Ime, r.Mesto AS MestoRadnika, r.NacinIsplate, r.Partija, "
-                          "r.TekuciRacun, b.Banka, b.ZiroRacun, b.Naziv, b.Mesto, o.Neto, o.Sindikat, o.Obustave "
-                          "FROM (Obracun o INNER JOIN Radnik r ON r.Radnik = o.Radnik) "
-                          "LEFT JOIN Banke b ON r.Banka = b.Banka WHERE o.Broj = ? ORDER BY o.Radnik"),
-                 {m_o.broj}))
+    if (!rs.open(
+            m_k,
+            QStringLiteral("SELECT o.Radnik, r.Prezime, r.Ime, r.Mesto AS MestoRadnika, r.NacinIsplate, r.Partija, "
+                           "r.TekuciRacun, b.Banka, b.ZiroRacun, b.Naziv, b.Mesto, o.Neto, o.Sindikat, o.Obustave "
+                           "FROM (Obracun o INNER JOIN Radnik r ON r.Radnik = o.Radnik) "
+                           "LEFT JOIN Banke b ON r.Banka = b.Banka WHERE o.Broj = ? ORDER BY o.Radnik"),
+            {m_o.broj}))
       return false;
-    std::map<QString, Grupa> banke;                      // by bank code
+    std::map<QString, Grupa> banke;  // by bank code
     NaTekuceRacune radnici(rs.recordCount());
     // The columns are looked up once, not by name in every row.
     const auto kolona = [&](QStringView ime) { return rs.fieldIndex(ime); };
     const int kRadnik = kolona(u"Radnik"), kPrezime = kolona(u"Prezime"), kIme = kolona(u"Ime"),
-              kMestoRadnika = kolona(u"MestoRadnika"), kNacin = kolona(u"NacinIsplate"),
-              kPartija = kolona(u"Partija"), kTekuci = kolona(u"TekuciRacun"), kBanka = kolona(u"Banka"),
-              kZiro = kolona(u"ZiroRacun"), kNaziv = kolona(u"Naziv"), kMesto = kolona(u"Mesto"),
-              kNeto = kolona(u"Neto"), kSindikat = kolona(u"Sindikat"), kObustave = kolona(u"Obustave");
+              kMestoRadnika = kolona(u"MestoRadnika"), kNacin = kolona(u"NacinIsplate"), kPartija = kolona(u"Partija"),
+              kTekuci = kolona(u"TekuciRacun"), kBanka = kolona(u"Banka"), kZiro = kolona(u"ZiroRacun"),
+              kNaziv = kolona(u"Naziv"), kMesto = kolona(u"Mesto"), kNeto = kolona(u"Neto"),
+              kSindikat = kolona(u"Sindikat"), kObustave = kolona(u"Obustave");
     const auto tekstNa = [&](int pozicija, int k) { return tekst(rs.valueAt(pozicija, k)); };
     const auto imeNa = [&](int pozicija) {
       return prezimeIIme(rs.valueAt(pozicija, kPrezime), rs.valueAt(pozicija, kIme));
@@ -315,8 +324,7 @@ class Graditelj {
       const int p = r.poslednja;
       const QString ime = imeNa(p);
       const QString tekuci = tekstNa(p, kTekuci);
-      NalogZaUpis n = nalogNeta(r.iznos, tekuci.isEmpty() ? tekstNa(p, kZiro) : tekuci, ime,
-                                tekstNa(p, kMestoRadnika));
+      NalogZaUpis n = nalogNeta(r.iznos, tekuci.isEmpty() ? tekstNa(p, kZiro) : tekuci, ime, tekstNa(p, kMestoRadnika));
       n.opis = ime.isEmpty() ? opisBezImena : opisDoImena + ime;
       n.poziv2 = tekstNa(p, kPartija);
       n.zaduzenje2 = m_period;

@@ -1,7 +1,7 @@
 #include "payments/IzvozNalogaXml.h"
 
-#include "foundation/CeoFajl.h"
 #include "dialogs/FormHelpers.h"
+#include "foundation/CeoFajl.h"
 #include "foundation/KodnaStrana.h"
 #include "foundation/Paths.h"
 

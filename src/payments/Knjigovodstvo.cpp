@@ -19,8 +19,9 @@ std::optional<Knjigovodstvo> NadjiKnjigovodstvo(Connection& sistemska, const QSt
   if (!proba.open(sistemska, QStringLiteral("SELECT * FROM Godine WHERE 1 = 0"))) return std::nullopt;
   const bool imaKonekciju = proba.hasField(u"Konekcija");
   Recordset rs;
-  const QString sql = QStringLiteral("SELECT g.baza%1, f.Firma FROM Godine g INNER JOIN Firma f ON g.Sifra = f.Sifra "
-                                     "WHERE g.Sifra = ? AND g.Godina = ?")
+  const QString sql = QStringLiteral(
+                          "SELECT g.baza%1, f.Firma FROM Godine g INNER JOIN Firma f ON g.Sifra = f.Sifra "
+                          "WHERE g.Sifra = ? AND g.Godina = ?")
                           .arg(imaKonekciju ? QStringLiteral(", g.Konekcija") : QString());
   if (!rs.open(sistemska, sql, {sifra, QStringLiteral("20") + godina}) || rs.eof()) return std::nullopt;
   Knjigovodstvo k;

@@ -15,10 +15,10 @@ const QStringList& koloneZaglavlja() {
 }
 
 const QStringList& koloneStavki() {
-  static const QStringList k{QStringLiteral("Nalog"),     QStringLiteral("RedBroj"),   QStringLiteral("datum"),
-                             QStringLiteral("konto"),     QStringLiteral("rj"),        QStringLiteral("opis"),
-                             QStringLiteral("duguje"),    QStringLiteral("potrazuje"), QStringLiteral("dokument"),
-                             QStringLiteral("promena"),   QStringLiteral("protokol")};
+  static const QStringList k{QStringLiteral("Nalog"),   QStringLiteral("RedBroj"),   QStringLiteral("datum"),
+                             QStringLiteral("konto"),   QStringLiteral("rj"),        QStringLiteral("opis"),
+                             QStringLiteral("duguje"),  QStringLiteral("potrazuje"), QStringLiteral("dokument"),
+                             QStringLiteral("promena"), QStringLiteral("protokol")};
   return k;
 }
 
@@ -38,7 +38,9 @@ bool proveriDnevnik(Connection& knjige, const QString& tabela, const QStringList
   return true;
 }
 
-QString greskaBaze(const Connection& konekcija) { return konekcija.lastErrorText(); }
+QString greskaBaze(const Connection& konekcija) {
+  return konekcija.lastErrorText();
+}
 
 }  // namespace
 
@@ -61,8 +63,7 @@ std::optional<Money> NetoObracuna(Connection& plate, int broj, bool izIOPPDa) {
   return zbir(QStringLiteral("Obracun"));
 }
 
-std::optional<std::vector<StavkaNaloga>> StavkeNaloga(Connection& plate, const PodaciNaloga& nalog,
-                                                      QString& greska) {
+std::optional<std::vector<StavkaNaloga>> StavkeNaloga(Connection& plate, const PodaciNaloga& nalog, QString& greska) {
   std::vector<StavkaNaloga> stavke;
   int red = 0;
   auto par = [&](const QVariant& duguje, const QVariant& potrazuje, Money iznos, const QString& dokument,
@@ -88,8 +89,8 @@ std::optional<std::vector<StavkaNaloga>> StavkeNaloga(Connection& plate, const P
   Recordset doprinosi;
   const QString uslov = nalog.izIOPPDa ? QStringLiteral("Iznos <> 0 OR (Doprinos = '999' AND bOsnovica <> 0)")
                                        : QStringLiteral("Iznos <> 0");
-  if (!doprinosi.open(plate, QStringLiteral("SELECT Doprinos, Iznos, bOsnovica, k4, k2 FROM Doprinosi WHERE ") +
-                                 uslov + QStringLiteral(" ORDER BY Opstina, Doprinos"))) {
+  if (!doprinosi.open(plate, QStringLiteral("SELECT Doprinos, Iznos, bOsnovica, k4, k2 FROM Doprinosi WHERE ") + uslov +
+                                 QStringLiteral(" ORDER BY Opstina, Doprinos"))) {
     greska = greskaBaze(plate);
     return std::nullopt;
   }

@@ -21,14 +21,14 @@ class Connection;
 
 /// What one posting is made of.
 struct PodaciNaloga {
-  QString broj;                    ///< the order number
-  QDate datum;                     ///< the order date
-  QString mesec;                   ///< the run's month, "01" to "12"
-  int promena = 11;                ///< change code of the contribution lines
-  bool izIOPPDa = false;           ///< the recapitulation works from the IOPPD report
-  std::optional<Money> neto;       ///< the net to post; none when the box is empty
-  QString kontoDuguje;             ///< expense account of the net
-  QString kontoPotrazuje;          ///< liability account of the net
+  QString broj;               ///< the order number
+  QDate datum;                ///< the order date
+  QString mesec;              ///< the run's month, "01" to "12"
+  int promena = 11;           ///< change code of the contribution lines
+  bool izIOPPDa = false;      ///< the recapitulation works from the IOPPD report
+  std::optional<Money> neto;  ///< the net to post; none when the box is empty
+  QString kontoDuguje;        ///< expense account of the net
+  QString kontoPotrazuje;     ///< liability account of the net
 };
 
 /// One journal line.
@@ -59,8 +59,7 @@ std::optional<Money> NetoObracuna(Connection& plate, int broj, bool izIOPPDa);
 /// the IOPPD report. A pair whose amount is 0 keeps its numbers and is left
 /// out. nullopt on a database failure or a row without an account (the
 /// reason in `greska`).
-std::optional<std::vector<StavkaNaloga>> StavkeNaloga(Connection& plate, const PodaciNaloga& nalog,
-                                                      QString& greska);
+std::optional<std::vector<StavkaNaloga>> StavkeNaloga(Connection& plate, const PodaciNaloga& nalog, QString& greska);
 
 /// Whether the bookkeeping database holds lines of that order already;
 /// nullopt when its journal cannot be read.

@@ -7,8 +7,8 @@
 #include "foundation/Recordset.h"
 #include "foundation/Settings.h"
 
-#include <QFile>
 #include <qplatformdefs.h>
+#include <QFile>
 #include <QProcess>
 
 #include <limits>
@@ -305,8 +305,7 @@ std::unique_ptr<CiljMatricnog> CiljRed(const QString& red) {
 }
 
 std::unique_ptr<CiljMatricnog> CiljPorta(int indeks) {
-  if (indeks != 0 && indeks != 1)
-    return CiljFajl(joinPath(homeFolder(), QStringLiteral("Virmani.txt")), false);
+  if (indeks != 0 && indeks != 1) return CiljFajl(joinPath(homeFolder(), QStringLiteral("Virmani.txt")), false);
   const QString kljuc = indeks == 0 ? QStringLiteral("LPT1") : QStringLiteral("LPT2");
   const QString uredjaj = IniVrk(QStringLiteral("GET"), kSekcija, kljuc,
                                  indeks == 0 ? QStringLiteral("/dev/lp0") : QStringLiteral("/dev/lp1"))

@@ -20,22 +20,22 @@ class Recordset;
 
 /// The dot-matrix layout: columns (counted from 1) and line counts.
 struct RasporedMatricnog {
-  int red31 = 4;        ///< payer's name
-  int red331 = 53;      ///< payer's account
-  int red537 = 48;      ///< debit model
-  int red541 = 53;      ///< debit and credit references
-  int red79 = 4;        ///< payer's second and third lines, first purpose line
-  int red857 = 75;      ///< payment code
-  int redIzn = 53;      ///< amount
-  int red1331 = 53;     ///< payee's account
-  int red1537 = 48;     ///< credit model
-  int red1840 = 55;     ///< place and date of submission
-  int red00 = 4;        ///< second and third purpose lines, payee's lines
-  int redPrvi = 1;      ///< lines before an order's first field
-  int redDatumVal = 60; ///< value date
-  int redZadnji = 6;    ///< empty lines after an order
-  bool eject = false;   ///< end every order with a form feed
-  bool bold = false;    ///< bold draft print on an Epson printer
+  int red31 = 4;         ///< payer's name
+  int red331 = 53;       ///< payer's account
+  int red537 = 48;       ///< debit model
+  int red541 = 53;       ///< debit and credit references
+  int red79 = 4;         ///< payer's second and third lines, first purpose line
+  int red857 = 75;       ///< payment code
+  int redIzn = 53;       ///< amount
+  int red1331 = 53;      ///< payee's account
+  int red1537 = 48;      ///< credit model
+  int red1840 = 55;      ///< place and date of submission
+  int red00 = 4;         ///< second and third purpose lines, payee's lines
+  int redPrvi = 1;       ///< lines before an order's first field
+  int redDatumVal = 60;  ///< value date
+  int redZadnji = 6;     ///< empty lines after an order
+  bool eject = false;    ///< end every order with a form feed
+  bool bold = false;     ///< bold draft print on an Epson printer
 
   /// The basic layout ("Vrati na osnovno").
   static RasporedMatricnog Osnovni() { return {}; }

@@ -27,8 +27,8 @@ bool PopuniNalog(Connection& plate, const QString& broj, QDate datum, const QStr
   if (ok && *ima) ok = plate.execute(QStringLiteral("DROP TABLE Nalog"));
   if (ok) ok = plate.execute(SqlTabeleNalog(plate.kind()));
   const QString plata = QStringLiteral("Plata ") + mesec;
-  const QString unos =
-      QStringLiteral("INSERT INTO Nalog (Nalog, Konto, Dokument, Opis, Datum, Duguje, Potrazuje) VALUES (?, ?, ?, ?, ?, ?, ?)");
+  const QString unos = QStringLiteral(
+      "INSERT INTO Nalog (Nalog, Konto, Dokument, Opis, Datum, Duguje, Potrazuje) VALUES (?, ?, ?, ?, ?, ?, ?)");
   if (ok && neto) {
     ok = plate.execute(unos, {broj, kontoDuguje, plata, QStringLiteral("Neto plate"), datum, QVariant::fromValue(*neto),
                               QVariant::fromValue(Money())}) &&

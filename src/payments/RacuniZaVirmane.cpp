@@ -44,7 +44,8 @@ QString razlogRadnika(const Recordset& rs) {
   const QString racun = nacin == u"5" && !tekuci.isEmpty() ? tekuci : rs.text(u"ZiroRacun").trimmed();
   if (JeBrojRacuna(racun)) return {};
   if (nacin == u"5" && !tekuci.isEmpty())
-    return QStringLiteral("tekući račun \"%1\" nije ispravan broj računa (%2)").arg(tekuci, QString::fromUtf8(kGdeRadnik));
+    return QStringLiteral("tekući račun \"%1\" nije ispravan broj računa (%2)")
+        .arg(tekuci, QString::fromUtf8(kGdeRadnik));
   return QStringLiteral("banka %1 nema ispravan žiro račun (%2)").arg(banka, gdeBanke);
 }
 

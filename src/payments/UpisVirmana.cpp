@@ -46,8 +46,9 @@ namespace {
 /// The columns an order fills, in the order of its values.
 const QStringList& koloneNaloga() {
   static const QStringList kolone =
-      QStringLiteral("ok, sluzba, vfirma, sediste, zr, mesto, dat_up, sifra1, Iznos, ziro, naz1, naz2, mest1, "
-                     "opis1, opis2, opis3, s_poziv1, s_poziv2, sifra21, sifra22")
+      QStringLiteral(
+          "ok, sluzba, vfirma, sediste, zr, mesto, dat_up, sifra1, Iznos, ziro, naz1, naz2, mest1, "
+          "opis1, opis2, opis3, s_poziv1, s_poziv2, sifra21, sifra22")
           .split(QStringLiteral(", "));
   return kolone;
 }
@@ -87,8 +88,9 @@ QString UpisVirmana::iseci(const QString& tekst, int duzina) {
 
 bool UpisVirmana::staje(const QString& racun, const char* kolona, int duzina) {
   if (duzina < 0 || racun.size() <= duzina) return true;
-  m_konekcija.recordFailure(kProviderFailure, QStringLiteral("Račun %1 ne staje u kolonu %2 tabele Virman")
-                                                  .arg(racun, QString::fromLatin1(kolona)));
+  m_konekcija.recordFailure(
+      kProviderFailure,
+      QStringLiteral("Račun %1 ne staje u kolonu %2 tabele Virman").arg(racun, QString::fromLatin1(kolona)));
   return false;
 }
 

@@ -29,17 +29,17 @@ Platilac PlatilacIzFirme();
 
 /// One order as its builder hands it over (the arguments of `UpisVirmana`).
 struct NalogZaUpis {
-  QVariant datum;          ///< sDatum: a date (any time of day dropped) or empty
-  Money iznos;             ///< cIznos
-  QString ziro;            ///< sZiro: the payee's account
-  QString sifraPlacanja;   ///< sPlacanja
-  QString naziv;           ///< sNaziv: the payee's name, up to 70 characters
-  QString mestoPrimaoca;   ///< sMestoP: "-" when empty
-  QString opis;            ///< sOpis: the purpose, up to 105 characters
-  QString poziv1;          ///< sPoziv1: the credit model
-  QString poziv2;          ///< sPoziv2: the credit reference
-  QString zaduzenje1;      ///< sgPoziv1: the debit model
-  QString zaduzenje2;      ///< sgPoziv2: the debit reference
+  QVariant datum;         ///< sDatum: a date (any time of day dropped) or empty
+  Money iznos;            ///< cIznos
+  QString ziro;           ///< sZiro: the payee's account
+  QString sifraPlacanja;  ///< sPlacanja
+  QString naziv;          ///< sNaziv: the payee's name, up to 70 characters
+  QString mestoPrimaoca;  ///< sMestoP: "-" when empty
+  QString opis;           ///< sOpis: the purpose, up to 105 characters
+  QString poziv1;         ///< sPoziv1: the credit model
+  QString poziv2;         ///< sPoziv2: the credit reference
+  QString zaduzenje1;     ///< sgPoziv1: the debit model
+  QString zaduzenje2;     ///< sgPoziv2: the debit reference
 };
 
 /// The pieces `tekst` gives for lines of `sirina` characters: characters 1 to

@@ -7,8 +7,8 @@
 #include "foundation/Recordset.h"
 #include "foundation/Settings.h"
 #include "foundation/SistemskaBaza.h"
-#include "payments/KnjizenjeObracuna.h"
 #include "payments/Knjigovodstvo.h"
+#include "payments/KnjizenjeObracuna.h"
 #include "payments/PregledNaloga.h"
 #include "presentation/frmIzvestaji.h"
 
@@ -110,8 +110,10 @@ frmKnjizi::frmKnjizi(Connection& plate, const ObracunZaKnjizenje& obracun, Okruz
   }
   bool broj = false;
   const int vrednost = promena.trimmed().toInt(&broj);
-  if (broj) m_promena = vrednost;
-  else greska(QStringLiteral("Šifra promene u podešavanjima (Konta, Promena) nije broj: ") + promena);
+  if (broj)
+    m_promena = vrednost;
+  else
+    greska(QStringLiteral("Šifra promene u podešavanjima (Konta, Promena) nije broj: ") + promena);
 
   m_sistemska = m_okruzenje.sistemska();
   m_txtKnj->setText(m_obracun.firmaSifra);
@@ -126,7 +128,8 @@ frmKnjizi::frmKnjizi(Connection& plate, const ObracunZaKnjizenje& obracun, Okruz
   m_text1[3]->setText(IniVrk(QStringLiteral("GET"), kKonta, QStringLiteral("Neto5"), QStringLiteral("5200")));
   m_text1[4]->setText(IniVrk(QStringLiteral("GET"), kKonta, QStringLiteral("Neto4"), QStringLiteral("4500")));
   if (m_obracun.izIOPPDa) {
-    for (QWidget* w : std::initializer_list<QWidget*>{neto, lNeto, lDuguje, lPotrazuje, m_text1[3], m_text1[4], m_text1[5]})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{neto, lNeto, lDuguje, lPotrazuje, m_text1[3], m_text1[4], m_text1[5]})
       w->hide();
   }
 }

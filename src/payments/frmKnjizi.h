@@ -26,9 +26,9 @@ class frmIzvestaji;
 /// The run the window posts.
 struct ObracunZaKnjizenje {
   int broj = 0;
-  QString godina;   ///< "2024"
-  QString mesec;    ///< "01" to "12"
-  QDate datum;      ///< the run's date (Obracun0.Datum)
+  QString godina;         ///< "2024"
+  QString mesec;          ///< "01" to "12"
+  QDate datum;            ///< the run's date (Obracun0.Datum)
   bool izIOPPDa = false;  ///< the recapitulation works from the IOPPD report
   QString firmaSifra;     ///< the company's code in the bookkeeping
 };

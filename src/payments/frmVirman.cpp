@@ -65,15 +65,31 @@ struct KolonaGrida {
   int sirina;
 };
 const KolonaGrida kKoloneGrida[] = {
-    {"Za štampu", "ok", 960},         {"Iznos", "Iznos", 960},          {"Ziro racun", "ziro", 1800},
-    {"Datum", "dat_up", 1000},        {"Poziv na br.zad.", "sifra22", 1320}, {"Poz", "s_poziv1", 450},
-    {"Na br.odobr.", "s_poziv2", 1300}, {"U korist", "naz1", 2000},     {"U korist (2. red)", "naz2", 2000},
-    {"Svrha doznake", "opis1", 2000}, {"Svrha (2. red)", "opis2", 2000}, {"Svrha (3. red)", "opis3", 2000},
+    {"Za štampu", "ok", 960},
+    {"Iznos", "Iznos", 960},
+    {"Ziro racun", "ziro", 1800},
+    {"Datum", "dat_up", 1000},
+    {"Poziv na br.zad.", "sifra22", 1320},
+    {"Poz", "s_poziv1", 450},
+    {"Na br.odobr.", "s_poziv2", 1300},
+    {"U korist", "naz1", 2000},
+    {"U korist (2. red)", "naz2", 2000},
+    {"Svrha doznake", "opis1", 2000},
+    {"Svrha (2. red)", "opis2", 2000},
+    {"Svrha (3. red)", "opis3", 2000},
     // Hidden in the grid, but a search, a filter or an export may name them.
-    {"Broj naloga", "ID", 0},          {"Služba", "sluzba", 0},           {"Naziv dužnika", "vfirma", 0},
-    {"Naziv dužnika (2. red)", "vfirma1", 0}, {"Sedište dužnika", "sediste", 0}, {"Račun dužnika", "zr", 0},
-    {"Mesto uplate", "mesto", 0},      {"Datum valute", "DatValuta", 0}, {"Valuta", "Valuta", 0},
-    {"Mesto poverioca", "mest1", 0},   {"Šifra plaćanja", "sifra1", 0},  {"Model zaduženja", "sifra21", 0},
+    {"Broj naloga", "ID", 0},
+    {"Služba", "sluzba", 0},
+    {"Naziv dužnika", "vfirma", 0},
+    {"Naziv dužnika (2. red)", "vfirma1", 0},
+    {"Sedište dužnika", "sediste", 0},
+    {"Račun dužnika", "zr", 0},
+    {"Mesto uplate", "mesto", 0},
+    {"Datum valute", "DatValuta", 0},
+    {"Valuta", "Valuta", 0},
+    {"Mesto poverioca", "mest1", 0},
+    {"Šifra plaćanja", "sifra1", 0},
+    {"Model zaduženja", "sifra21", 0},
 };
 
 /// The detail fields: caption at the box, column.
@@ -82,15 +98,24 @@ struct PoljeDetalja {
   const char* kolona;
 };
 const PoljeDetalja kDetalji[] = {
-    {"( naziv dužnika )", "vfirma"},      {"", "sediste"},
-    {"( svrha plaćanja )", "opis1"},      {"", "opis2"},
-    {"", "opis3"},                        {"( naziv poverioca )", "naz1"},
-    {"", "naz2"},                         {"", "mest1"},
-    {"( broj računa dužnika )", "zr"},    {"(model)", "sifra21"},
-    {"( poziv na broj zaduženja )", "sifra22"}, {"( Iznos )", "Iznos"},
-    {"Šifra plaćanja:", "sifra1"},        {"( broj računa poverioca )", "ziro"},
-    {"(model)", "s_poziv1"},              {"( poziv na br. odobrenja )", "s_poziv2"},
-    {"Datum Valute:", "DatValuta"},       {"( mesto i datum )", "mesto"},
+    {"( naziv dužnika )", "vfirma"},
+    {"", "sediste"},
+    {"( svrha plaćanja )", "opis1"},
+    {"", "opis2"},
+    {"", "opis3"},
+    {"( naziv poverioca )", "naz1"},
+    {"", "naz2"},
+    {"", "mest1"},
+    {"( broj računa dužnika )", "zr"},
+    {"(model)", "sifra21"},
+    {"( poziv na broj zaduženja )", "sifra22"},
+    {"( Iznos )", "Iznos"},
+    {"Šifra plaćanja:", "sifra1"},
+    {"( broj računa poverioca )", "ziro"},
+    {"(model)", "s_poziv1"},
+    {"( poziv na br. odobrenja )", "s_poziv2"},
+    {"Datum Valute:", "DatValuta"},
+    {"( mesto i datum )", "mesto"},
     {"", "dat_up"},
 };
 
@@ -98,7 +123,9 @@ int uPiksele(int twipova) {
   return twipova / 15;
 }
 
-QString tekstIznosa(const Money& iznos) { return FormatPrograma::iznos(iznos); }
+QString tekstIznosa(const Money& iznos) {
+  return FormatPrograma::iznos(iznos);
+}
 
 // Margins in millimetres as the settings keep them; a value written in
 // another desktop's form ("10.5") still reads.
@@ -108,7 +135,9 @@ std::optional<double> milimetri(const QString& tekst) {
   return static_cast<double>(mm->raw()) / static_cast<double>(Money::kScale);
 }
 
-QString tekstMilimetara(double mm) { return FormatPrograma::iznosBezNula(Money::fromVariant(mm).value_or(Money())); }
+QString tekstMilimetara(double mm) {
+  return FormatPrograma::iznosBezNula(Money::fromVariant(mm).value_or(Money()));
+}
 
 }  // namespace
 
@@ -127,8 +156,10 @@ frmVirman::frmVirman(Connection& konekcija, QWidget* parent) : QWidget(parent, Q
   noviIzvestaj = [] { return frmIzvestaji::novi(); };
   ciljStampe = [](int indeks) { return CiljPorta(indeks); };
   imaEpson = [] {
-    const auto epson = [](const QPrinterInfo& p) { return p.printerName().contains(u"EPSON", Qt::CaseInsensitive) ||
-                                                          p.makeAndModel().contains(u"EPSON", Qt::CaseInsensitive); };
+    const auto epson = [](const QPrinterInfo& p) {
+      return p.printerName().contains(u"EPSON", Qt::CaseInsensitive) ||
+             p.makeAndModel().contains(u"EPSON", Qt::CaseInsensitive);
+    };
     if (epson(QPrinterInfo::defaultPrinter())) return true;
     for (const QPrinterInfo& p : QPrinterInfo::availablePrinters())
       if (epson(p)) return true;
@@ -139,8 +170,8 @@ frmVirman::frmVirman(Connection& konekcija, QWidget* parent) : QWidget(parent, Q
   auto* navigator = new QHBoxLayout;
   navigator->setObjectName(QStringLiteral("Navigator"));
   const std::pair<const char*, void (frmVirman::*)()> dugmad[] = {
-      {"|<", &frmVirman::prvi},     {"<", &frmVirman::prethodni}, {">", &frmVirman::sledeci},
-      {">|", &frmVirman::poslednji}, {"Novi", &frmVirman::novi},  {"Odustani", &frmVirman::odustani},
+      {"|<", &frmVirman::prvi},      {"<", &frmVirman::prethodni}, {">", &frmVirman::sledeci},
+      {">|", &frmVirman::poslednji}, {"Novi", &frmVirman::novi},   {"Odustani", &frmVirman::odustani},
       {"Briši", &frmVirman::obrisi},
   };
   for (const auto& [natpis, akcija] : dugmad) {
@@ -169,7 +200,8 @@ frmVirman::frmVirman(Connection& konekcija, QWidget* parent) : QWidget(parent, Q
   navigator->addWidget(m_pozicija, 1);
   m_chkKopiraj = new QCheckBox(QStringLiteral("K&opiraj"), this);
   m_chkKopiraj->setObjectName(QStringLiteral("chkKopiraj"));
-  m_chkKopiraj->setToolTip(QStringLiteral("Prilikom unosa novog virmana kopiraj podatjke sa prethodno aktivnog virmana."));
+  m_chkKopiraj->setToolTip(
+      QStringLiteral("Prilikom unosa novog virmana kopiraj podatjke sa prethodno aktivnog virmana."));
   navigator->addWidget(m_chkKopiraj);
   m_cmdSelekt = new QPushButton(QStringLiteral("Selekt/deselekt"), this);
   m_cmdSelekt->setObjectName(QStringLiteral("cmdSelekt"));
@@ -374,8 +406,9 @@ bool frmVirman::ucitaj() {
     rad.reset();
     poruka(QStringLiteral("Greška kod učitavanja programa za štampu virmana: %1\n%2")
                .arg(m_konekcija.lastErrorNumber())
-               .arg(PostojiTabela(kVirman, &m_konekcija) ? m_konekcija.lastErrorText()
-                                          : QStringLiteral("Tabela Virman ne postoji u selektovanoj bazi podataka")),
+               .arg(PostojiTabela(kVirman, &m_konekcija)
+                        ? m_konekcija.lastErrorText()
+                        : QStringLiteral("Tabela Virman ne postoji u selektovanoj bazi podataka")),
            vbOKOnly, QString(), QString());
     return false;
   }
@@ -535,8 +568,8 @@ void frmVirman::cmdEpson_Click() {
   const IshodMatricne ishod = StampajMatricni(
       m_rs, m_raspored, izbor, *cilj,
       [this] {
-        return poruka(QStringLiteral("Ubacite papir i pritisnite Enter, za prekid stampe pritisnite ESC"),
-                      vbOKCancel, QStringLiteral("Stampa virmana"), QString()) == vbOK;
+        return poruka(QStringLiteral("Ubacite papir i pritisnite Enter, za prekid stampe pritisnite ESC"), vbOKCancel,
+                      QStringLiteral("Stampa virmana"), QString()) == vbOK;
       },
       greska);
   m_chkEject->setChecked(m_raspored.eject);
@@ -556,7 +589,8 @@ void frmVirman::cmdEpson_Click() {
              vbCritical, QStringLiteral("Stampa"), QString());
       break;
     case IshodMatricne::Greska:
-      poruka(QStringLiteral("Štampa virmana nije završena: ") + greska, vbCritical, QStringLiteral("Stampa"), QString());
+      poruka(QStringLiteral("Štampa virmana nije završena: ") + greska, vbCritical, QStringLiteral("Stampa"),
+             QString());
       break;
     case IshodMatricne::Prekinuto:
       break;
@@ -565,8 +599,8 @@ void frmVirman::cmdEpson_Click() {
 
 QStringList frmVirman::RedoviTrake() const {
   const auto desno = [](const QString& t) { return t.rightJustified(22, u' '); };
-  QStringList redovi{gFirmaNaziv, gFirmaMesto, FormatPrograma::datum(QDate::currentDate()),
-                     gFirmaZiroRacun, QStringLiteral(" ")};
+  QStringList redovi{gFirmaNaziv, gFirmaMesto, FormatPrograma::datum(QDate::currentDate()), gFirmaZiroRacun,
+                     QStringLiteral(" ")};
   Recordset rs = m_rs;
   Money zbir;
   for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
@@ -612,10 +646,9 @@ void frmVirman::IzvozNalogaXml() {
   Recordset rs = m_rs;
   for (rs.moveFirst(); !rs.eof(); rs.moveNext()) nalozi.push_back(NalogIzReda(rs));
   const QStringList neispravni = NeispravniNalozi(nalozi);
-  if (!neispravni.isEmpty() &&
-      poruka(QStringLiteral("Ovi obeleženi nalozi se ne mogu izvesti:\n") + neispravni.join(u'\n') +
-                 QStringLiteral("\n\nIzvesti ostale naloge?"),
-             vbYesNo | vbQuestion, QStringLiteral("E-Banking"), QString()) != vbYes)
+  if (!neispravni.isEmpty() && poruka(QStringLiteral("Ovi obeleženi nalozi se ne mogu izvesti:\n") +
+                                          neispravni.join(u'\n') + QStringLiteral("\n\nIzvesti ostale naloge?"),
+                                      vbYesNo | vbQuestion, QStringLiteral("E-Banking"), QString()) != vbYes)
     return;
   const std::optional<QString> odgovor =
       unos(QStringLiteral("Unesite tačnu pitanju fajla za izvoz naloga"), QStringLiteral("Izvoz naloga u FX Client"),

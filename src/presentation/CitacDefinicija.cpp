@@ -57,14 +57,20 @@ QFont font(const QXmlStreamReader& xml, const QFont& osnova) {
 Qt::Alignment poravnanje(const QXmlStreamReader& xml, VrstaPoljaIzvestaja vrsta) {
   Qt::Alignment horizontalno = Qt::AlignLeft;
   const QString h = atribut(xml, "align").toLower();
-  if (h == u"center") horizontalno = Qt::AlignHCenter;
-  else if (h == u"right") horizontalno = Qt::AlignRight;
-  else if (h == u"justify") horizontalno = Qt::AlignJustify;
+  if (h == u"center")
+    horizontalno = Qt::AlignHCenter;
+  else if (h == u"right")
+    horizontalno = Qt::AlignRight;
+  else if (h == u"justify")
+    horizontalno = Qt::AlignJustify;
   Qt::Alignment vertikalno = vrsta == VrstaPoljaIzvestaja::Tekst ? Qt::AlignVCenter : Qt::AlignTop;
   const QString v = atribut(xml, "valign").toLower();
-  if (v == u"top") vertikalno = Qt::AlignTop;
-  else if (v == u"bottom") vertikalno = Qt::AlignBottom;
-  else if (v == u"middle" || v == u"center") vertikalno = Qt::AlignVCenter;
+  if (v == u"top")
+    vertikalno = Qt::AlignTop;
+  else if (v == u"bottom")
+    vertikalno = Qt::AlignBottom;
+  else if (v == u"middle" || v == u"center")
+    vertikalno = Qt::AlignVCenter;
   return horizontalno | vertikalno;
 }
 
@@ -97,11 +103,16 @@ class Parser {
       } else if (ime == u"Section") {
         const QString vrsta = atribut(m_xml, "type");
         SekcijaIzvestaja* s = nullptr;
-        if (vrsta.compare(u"Detail", Qt::CaseInsensitive) == 0) s = &d.detalj;
-        else if (vrsta.compare(u"ReportHeader", Qt::CaseInsensitive) == 0) s = &d.zaglavljeIzvestaja;
-        else if (vrsta.compare(u"ReportFooter", Qt::CaseInsensitive) == 0) s = &d.podnozjeIzvestaja;
-        else if (vrsta.compare(u"PageHeader", Qt::CaseInsensitive) == 0) s = &d.zaglavljeStrane;
-        else if (vrsta.compare(u"PageFooter", Qt::CaseInsensitive) == 0) s = &d.podnozjeStrane;
+        if (vrsta.compare(u"Detail", Qt::CaseInsensitive) == 0)
+          s = &d.detalj;
+        else if (vrsta.compare(u"ReportHeader", Qt::CaseInsensitive) == 0)
+          s = &d.zaglavljeIzvestaja;
+        else if (vrsta.compare(u"ReportFooter", Qt::CaseInsensitive) == 0)
+          s = &d.podnozjeIzvestaja;
+        else if (vrsta.compare(u"PageHeader", Qt::CaseInsensitive) == 0)
+          s = &d.zaglavljeStrane;
+        else if (vrsta.compare(u"PageFooter", Qt::CaseInsensitive) == 0)
+          s = &d.podnozjeStrane;
         if (s == nullptr) return greska(QStringLiteral("nepoznata sekcija \"%1\"").arg(vrsta));
         if (!sekcija(*s, d.font)) return false;
       } else if (ime == u"Group") {
@@ -111,8 +122,10 @@ class Parser {
         g.izraz = atribut(m_xml, "expr");
         if (g.izraz.isEmpty()) return greska(QStringLiteral("grupa bez izraza"));
         const QString red = atribut(m_xml, "sort").toLower();
-        if (red == u"desc") g.redosled = GrupaIzvestaja::Redosled::Opadajuci;
-        else if (red == u"none") g.redosled = GrupaIzvestaja::Redosled::Nema;
+        if (red == u"desc")
+          g.redosled = GrupaIzvestaja::Redosled::Opadajuci;
+        else if (red == u"none")
+          g.redosled = GrupaIzvestaja::Redosled::Nema;
         g.zaglavlje = novaSekcija(g.ime + QStringLiteral("Header"), broj);
         g.podnozje = novaSekcija(g.ime + QStringLiteral("Footer"), broj + 1);
         while (m_xml.readNextStartElement()) {
@@ -162,11 +175,14 @@ class Parser {
     if (!duzina(m_xml, "width", sirina, g) || !duzina(m_xml, "height", visina, g)) return greska(g);
     s.papir = QSizeF(sirina, visina);
     const QString o = atribut(m_xml, "orientation").toLower();
-    if (o == u"landscape") s.orijentacija = QPageLayout::Landscape;
-    else if (o.isEmpty() || o == u"portrait") s.orijentacija = QPageLayout::Portrait;
-    else return greska(QStringLiteral("nepoznata orijentacija \"%1\"").arg(o));
-    if (!duzina(m_xml, "left", s.levo, g) || !duzina(m_xml, "top", s.gore, g) ||
-        !duzina(m_xml, "right", s.desno, g) || !duzina(m_xml, "bottom", s.dole, g))
+    if (o == u"landscape")
+      s.orijentacija = QPageLayout::Landscape;
+    else if (o.isEmpty() || o == u"portrait")
+      s.orijentacija = QPageLayout::Portrait;
+    else
+      return greska(QStringLiteral("nepoznata orijentacija \"%1\"").arg(o));
+    if (!duzina(m_xml, "left", s.levo, g) || !duzina(m_xml, "top", s.gore, g) || !duzina(m_xml, "right", s.desno, g) ||
+        !duzina(m_xml, "bottom", s.dole, g))
       return greska(g);
     if (s.papir.width() <= 0 || s.papir.height() <= 0) return greska(QStringLiteral("papir bez veličine"));
     return true;
@@ -201,12 +217,18 @@ class Parser {
     while (m_xml.readNextStartElement()) {
       PoljeIzvestaja p;
       const auto ime = m_xml.name();
-      if (ime == u"Text" || ime == u"Field") p.vrsta = VrstaPoljaIzvestaja::Tekst;
-      else if (ime == u"Line") p.vrsta = VrstaPoljaIzvestaja::Linija;
-      else if (ime == u"Box") p.vrsta = VrstaPoljaIzvestaja::Okvir;
-      else if (ime == u"Image") p.vrsta = VrstaPoljaIzvestaja::Slika;
-      else if (ime == u"SubReport") p.vrsta = VrstaPoljaIzvestaja::Podizvestaj;
-      else return greska(QStringLiteral("nepoznat element <%1> u sekciji %2").arg(ime, s.ime));
+      if (ime == u"Text" || ime == u"Field")
+        p.vrsta = VrstaPoljaIzvestaja::Tekst;
+      else if (ime == u"Line")
+        p.vrsta = VrstaPoljaIzvestaja::Linija;
+      else if (ime == u"Box")
+        p.vrsta = VrstaPoljaIzvestaja::Okvir;
+      else if (ime == u"Image")
+        p.vrsta = VrstaPoljaIzvestaja::Slika;
+      else if (ime == u"SubReport")
+        p.vrsta = VrstaPoljaIzvestaja::Podizvestaj;
+      else
+        return greska(QStringLiteral("nepoznat element <%1> u sekciji %2").arg(ime, s.ime));
       p.ime = atribut(m_xml, "name");
       if (!duzina(m_xml, "left", p.levo, g) || !duzina(m_xml, "top", p.gore, g) ||
           !duzina(m_xml, "width", p.sirina, g) || !duzina(m_xml, "height", p.visina, g) ||
@@ -273,9 +295,11 @@ std::optional<double> duzinaUTvipima(QStringView tekst) {
 }
 
 std::optional<QSizeF> papirPoImenu(const QString& ime) {
-  static const std::pair<const char*, QPageSize::PageSizeId> papiri[] = {
-      {"a3", QPageSize::A3}, {"a4", QPageSize::A4}, {"a5", QPageSize::A5},
-      {"letter", QPageSize::Letter}, {"legal", QPageSize::Legal}};
+  static const std::pair<const char*, QPageSize::PageSizeId> papiri[] = {{"a3", QPageSize::A3},
+                                                                         {"a4", QPageSize::A4},
+                                                                         {"a5", QPageSize::A5},
+                                                                         {"letter", QPageSize::Letter},
+                                                                         {"legal", QPageSize::Legal}};
   const QString trazeno = ime.trimmed().toLower();
   for (const auto& [naziv, id] : papiri) {
     if (trazeno == QLatin1String(naziv)) return QPageSize(id).size(QPageSize::Point) * 20.0;
@@ -348,6 +372,8 @@ std::optional<DefinicijaIzvestaja> CitacDefinicija::izvestaj(const QString& ime)
   return *it;
 }
 
-bool CitacDefinicija::imaIzvestaj(const QString& ime) const { return m_izvestaji.contains(ime.toLower()); }
+bool CitacDefinicija::imaIzvestaj(const QString& ime) const {
+  return m_izvestaji.contains(ime.toLower());
+}
 
 }  // namespace orsek

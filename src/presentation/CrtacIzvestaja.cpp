@@ -29,7 +29,9 @@ void crtajSve(QPainter& painter, const DokumentIzvestaja& d, int strana, double 
   painter.restore();
 }
 
-QString xmlTekst(const QString& t) { return t.toHtmlEscaped(); }
+QString xmlTekst(const QString& t) {
+  return t.toHtmlEscaped();
+}
 
 }  // namespace
 

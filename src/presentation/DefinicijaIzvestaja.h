@@ -19,10 +19,10 @@ namespace orsek {
 
 /// What a field of a section draws.
 enum class VrstaPoljaIzvestaja {
-  Tekst,     ///< a literal text, or an expression when `izracunat` is set
-  Linija,    ///< a line from (levo, gore) to (levo + sirina, gore + visina)
-  Okvir,     ///< a rectangle, optionally filled
-  Slika,     ///< a picture from a file
+  Tekst,        ///< a literal text, or an expression when `izracunat` is set
+  Linija,       ///< a line from (levo, gore) to (levo + sirina, gore + visina)
+  Okvir,        ///< a rectangle, optionally filled
+  Slika,        ///< a picture from a file
   Podizvestaj,  ///< another report of the file, laid out inside this section
 };
 

@@ -29,8 +29,8 @@ struct StavkaStrane {
   Qt::Alignment poravnanje = Qt::AlignLeft | Qt::AlignVCenter;
   bool prelom = false;  ///< the text wraps inside its box
   QColor boja = Qt::black;
-  QColor pozadina;      ///< invalid: no fill
-  bool okvir = false;   ///< a border around a text
+  QColor pozadina;     ///< invalid: no fill
+  bool okvir = false;  ///< a border around a text
   QColor bojaOkvira = Qt::black;
   double debljina = 0;  ///< pen width in twips (0: the thinnest line)
   QImage slika;

@@ -39,9 +39,8 @@ void FilterZaglavlje::napraviPolja() {
     polje->setPlaceholderText(QStringLiteral("Filter"));
     polje->setVisible(m_prikazani);
     const int kolona = static_cast<int>(m_polja.size());
-    connect(polje, &QLineEdit::textChanged, this, [this, kolona](const QString& tekst) {
-      emit filterPromenjen(kolona, tekst);
-    });
+    connect(polje, &QLineEdit::textChanged, this,
+            [this, kolona](const QString& tekst) { emit filterPromenjen(kolona, tekst); });
     m_polja << polje;
   }
   updateGeometry();

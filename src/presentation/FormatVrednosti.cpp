@@ -11,7 +11,9 @@
 
 namespace orsek {
 
-QLocale lokalIzvestaja() { return FormatPrograma::lokal(); }
+QLocale lokalIzvestaja() {
+  return FormatPrograma::lokal();
+}
 
 namespace {
 
@@ -52,8 +54,10 @@ QString brojPoObrascu(const Money& iznos, const QString& format) {
   }
   // A pattern without a leading '0' ("#.##") drops a lone zero before the decimals.
   if (najmanjeCifara == 0) {
-    if (tekst == u"0") tekst.clear();
-    else if (tekst.startsWith(QStringLiteral("0") + QChar(FormatPrograma::kDecimalniZarez))) tekst.remove(0, 1);
+    if (tekst == u"0")
+      tekst.clear();
+    else if (tekst.startsWith(QStringLiteral("0") + QChar(FormatPrograma::kDecimalniZarez)))
+      tekst.remove(0, 1);
   }
   return tekst;
 }
@@ -63,8 +67,10 @@ QString brojPoObrascu(const Money& iznos, const QString& format) {
 QString formatirajVrednost(const QVariant& vrednost, const QString& format) {
   if (!vrednost.isValid() || vrednost.isNull()) return {};
   QString obrazac = format.trimmed();
-  if (obrazac.compare(u"Currency", Qt::CaseInsensitive) == 0) obrazac = QStringLiteral("#,##0.00");
-  else if (obrazac.compare(u"Date", Qt::CaseInsensitive) == 0) obrazac = QStringLiteral("dd.MM.yyyy");
+  if (obrazac.compare(u"Currency", Qt::CaseInsensitive) == 0)
+    obrazac = QStringLiteral("#,##0.00");
+  else if (obrazac.compare(u"Date", Qt::CaseInsensitive) == 0)
+    obrazac = QStringLiteral("dd.MM.yyyy");
 
   if (obrazac.isEmpty()) {
     if (vrednost.metaType().id() == QMetaType::QDate) return FormatPrograma::datum(vrednost.toDate());

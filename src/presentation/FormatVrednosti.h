@@ -21,8 +21,8 @@ QLocale lokalIzvestaja();
 /// - the names "Currency" (as "#,##0.00") and "Date" (as "dd.MM.yyyy");
 /// - any other pattern is a date pattern ("dd.MM.yyyy", "MM/yyyy", "HH:mm").
 /// Without a format: dates as "dd.MM.yyyy", amounts with a decimal comma and
-/// no grouping ("1234,50"), yes/no as "Da"/"Ne", text as it is. A value the format does not fit (text under a numeric format) is shown
-/// as it is; null gives empty text.
+/// no grouping ("1234,50"), yes/no as "Da"/"Ne", text as it is. A value the format does not fit (text under a numeric
+/// format) is shown as it is; null gives empty text.
 QString formatirajVrednost(const QVariant& vrednost, const QString& format);
 
 }  // namespace orsek

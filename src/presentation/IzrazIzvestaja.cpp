@@ -51,9 +51,13 @@ std::optional<Money> kaoIznos(const QVariant& v) {
   return Money::fromVariant(v);
 }
 
-bool jePrazno(const QVariant& v) { return !v.isValid() || v.isNull(); }
+bool jePrazno(const QVariant& v) {
+  return !v.isValid() || v.isNull();
+}
 
-QString kaoTekst(const QVariant& v) { return formatirajVrednost(v, QString()); }
+QString kaoTekst(const QVariant& v) {
+  return formatirajVrednost(v, QString());
+}
 
 bool kaoLogicko(const QVariant& v) {
   if (jePrazno(v)) return false;
@@ -84,7 +88,9 @@ std::optional<int> uporedi(const QVariant& a, const QVariant& b) {
   return r < 0 ? -1 : (r > 0 ? 1 : 0);
 }
 
-QVariant iznosKaoVrednost(const Money& m) { return QVariant::fromValue(m); }
+QVariant iznosKaoVrednost(const Money& m) {
+  return QVariant::fromValue(m);
+}
 
 QVariant aritmetika(const QString& op, const QVariant& a, const QVariant& b) {
   if (jePrazno(a) || jePrazno(b)) return {};
@@ -93,9 +99,12 @@ QVariant aritmetika(const QString& op, const QVariant& a, const QVariant& b) {
       const qlonglong x = a.toLongLong(), y = b.toLongLong();
       qlonglong r = 0;
       bool preliv = false;
-      if (op == u"+") preliv = __builtin_add_overflow(x, y, &r);
-      else if (op == u"-") preliv = __builtin_sub_overflow(x, y, &r);
-      else preliv = __builtin_mul_overflow(x, y, &r);
+      if (op == u"+")
+        preliv = __builtin_add_overflow(x, y, &r);
+      else if (op == u"-")
+        preliv = __builtin_sub_overflow(x, y, &r);
+      else
+        preliv = __builtin_mul_overflow(x, y, &r);
       if (!preliv) return r;
     }
     const auto x = kaoIznos(a), y = kaoIznos(b);
@@ -181,18 +190,24 @@ class Parser {
   std::unique_ptr<Cvor> sabiranje() {
     auto levo = mnozenje();
     while (m_greska.isEmpty()) {
-      if (naZnaku("+")) levo = binarni(QStringLiteral("+"), std::move(levo), mnozenje());
-      else if (naZnaku("-")) levo = binarni(QStringLiteral("-"), std::move(levo), mnozenje());
-      else break;
+      if (naZnaku("+"))
+        levo = binarni(QStringLiteral("+"), std::move(levo), mnozenje());
+      else if (naZnaku("-"))
+        levo = binarni(QStringLiteral("-"), std::move(levo), mnozenje());
+      else
+        break;
     }
     return levo;
   }
   std::unique_ptr<Cvor> mnozenje() {
     auto levo = unarni();
     while (m_greska.isEmpty()) {
-      if (naZnaku("*")) levo = binarni(QStringLiteral("*"), std::move(levo), unarni());
-      else if (naZnaku("/")) levo = binarni(QStringLiteral("/"), std::move(levo), unarni());
-      else break;
+      if (naZnaku("*"))
+        levo = binarni(QStringLiteral("*"), std::move(levo), unarni());
+      else if (naZnaku("/"))
+        levo = binarni(QStringLiteral("/"), std::move(levo), unarni());
+      else
+        break;
     }
     return levo;
   }
@@ -279,8 +294,10 @@ class Parser {
         preskociRazmake();
         if (!naZnaku(")")) {
           do {
-            if (naZnaku("*")) f->deca.push_back(konstanta(QVariant()));
-            else f->deca.push_back(ili());
+            if (naZnaku("*"))
+              f->deca.push_back(konstanta(QVariant()));
+            else
+              f->deca.push_back(ili());
           } while (m_greska.isEmpty() && naZnaku(","));
           if (!naZnaku(")")) return greska(QStringLiteral("nedostaje \")\" posle %1(").arg(ime));
         }
@@ -307,11 +324,10 @@ class Parser {
       const char* ime;
       size_t min, max;
     };
-    static const F funkcije[] = {{"sum", 1, 1},   {"count", 0, 1},   {"avg", 1, 1},   {"min", 1, 1},
-                                 {"max", 1, 1},   {"iif", 3, 3},     {"format", 2, 2}, {"slovima", 1, 1},
-                                 {"page", 0, 0},  {"pages", 0, 0},   {"date", 0, 0},  {"now", 0, 0},
-                                 {"ucase", 1, 1}, {"lcase", 1, 1},   {"trim", 1, 1},  {"left", 2, 2},
-                                 {"right", 2, 2}, {"not", 1, 1}};
+    static const F funkcije[] = {{"sum", 1, 1},  {"count", 0, 1},  {"avg", 1, 1},     {"min", 1, 1},   {"max", 1, 1},
+                                 {"iif", 3, 3},  {"format", 2, 2}, {"slovima", 1, 1}, {"page", 0, 0},  {"pages", 0, 0},
+                                 {"date", 0, 0}, {"now", 0, 0},    {"ucase", 1, 1},   {"lcase", 1, 1}, {"trim", 1, 1},
+                                 {"left", 2, 2}, {"right", 2, 2},  {"not", 1, 1}};
     for (const F& f : funkcije) {
       if (ime == QLatin1String(f.ime)) return argumenata >= f.min && argumenata <= f.max;
     }
@@ -370,8 +386,10 @@ QVariant agregat(const Cvor& c, const KontekstIzraza& k) {
       if (!iznos) continue;
       ++n;
       zbir += *iznos;
-      if (samoCeli && jeCeoBroj(v)) celi += v.toLongLong();
-      else samoCeli = false;
+      if (samoCeli && jeCeoBroj(v))
+        celi += v.toLongLong();
+      else
+        samoCeli = false;
     }
     if (c.ime == u"sum") return samoCeli ? QVariant(celi) : iznosKaoVrednost(zbir);
     if (n == 0) return {};
@@ -467,6 +485,8 @@ std::shared_ptr<const IzrazIzvestaja> IzrazIzvestaja::prevedi(const QString& tek
   return izraz;
 }
 
-QVariant IzrazIzvestaja::izracunaj(const KontekstIzraza& kontekst) const { return racunaj(*m_koren, kontekst); }
+QVariant IzrazIzvestaja::izracunaj(const KontekstIzraza& kontekst) const {
+  return racunaj(*m_koren, kontekst);
+}
 
 }  // namespace orsek

@@ -30,7 +30,9 @@ QString CitajImeXml() {
   return ime;
 }
 
-QString isporuceneDefinicijeIzvestaja() { return joinPath(shippedDataFolder(), kPodrazumevaniXml); }
+QString isporuceneDefinicijeIzvestaja() {
+  return joinPath(shippedDataFolder(), kPodrazumevaniXml);
+}
 
 bool PostaviDefinicijeIzvestaja(const QString& folder) {
   if (folder.isEmpty() || !NapraviFolderVlasnika(folder)) return false;
@@ -48,7 +50,9 @@ bool imaStampaca() {
   return ImaInstaliranihStampaca();
 }
 
-void postaviProveruStampaca(std::function<bool()> provera) { proveraStampaca() = std::move(provera); }
+void postaviProveruStampaca(std::function<bool()> provera) {
+  proveraStampaca() = std::move(provera);
+}
 
 QString folderIzvestaja() {
   const QString folder = reportFolder();

@@ -42,8 +42,8 @@ bool imaStampaca();
 void postaviProveruStampaca(std::function<bool()> provera);
 
 /// The message shown when a printout is asked for and no printer is installed.
-inline const QString kNemaStampaca = QStringLiteral(
-    "Ni jedan štampač nije instaliran. Da bi štampali prvo morate instalirati barem jedan štampač");
+inline const QString kNemaStampaca =
+    QStringLiteral("Ni jedan štampač nije instaliran. Da bi štampali prvo morate instalirati barem jedan štampač");
 
 /// Who to ask for report definitions, in the messages about a missing one.
 inline const QString kProizvodjac = QStringLiteral("podršku programa Orsek");

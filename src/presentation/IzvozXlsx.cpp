@@ -35,7 +35,7 @@ struct FormatiKolone {
   lxw_format* datum = nullptr;   // date cells
   lxw_format* datumVreme = nullptr;
   bool datumFormatKolone = false;  // the column's own format shows dates
-  lxw_format* naslov = nullptr;  // the caption: grey, wrapped
+  lxw_format* naslov = nullptr;    // the caption: grey, wrapped
 };
 
 lxw_format* noviFormat(lxw_workbook* wb, const IzlaznaKolona& k, const QString& formatBroja) {
@@ -131,7 +131,9 @@ lxw_error popuniList(const TabelaZaIzvoz& tabela, const QList<IzlaznaKolona>& ko
           break;
         case Celija::Vrsta::Datum: {
           lxw_datetime d = uDatum(c.datum);
-          lxw_format* f = formati[k].datumFormatKolone ? formati[k].kolona : c.imaVreme ? formati[k].datumVreme : formati[k].datum;
+          lxw_format* f = formati[k].datumFormatKolone ? formati[k].kolona
+                          : c.imaVreme                 ? formati[k].datumVreme
+                                                       : formati[k].datum;
           zapamti(worksheet_write_datetime(ws, red, kol, &d, f));
           break;
         }

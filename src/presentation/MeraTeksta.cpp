@@ -30,6 +30,8 @@ double MeraTeksta::sirina(const QFont& font, const QString& tekst) {
   return QFontMetricsF(font, &uredjajUTvipima()).horizontalAdvance(tekst);
 }
 
-double MeraTeksta::visinaReda(const QFont& font) { return QFontMetricsF(font, &uredjajUTvipima()).height(); }
+double MeraTeksta::visinaReda(const QFont& font) {
+  return QFontMetricsF(font, &uredjajUTvipima()).height();
+}
 
 }  // namespace orsek

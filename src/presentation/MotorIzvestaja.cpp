@@ -51,9 +51,10 @@ bool MotorIzvestaja::ucitaj(const QString& definicioniFajl, const QString& ime) 
   m_brojGreske = 0;
   if (!m_citac.ucitaj(definicioniFajl)) {
     if (m_citac.greska() == GreskaDefinicije::FajlNedostupan) {
-      m_porukaUcitavanja = QStringLiteral("Izveštaj koji ste tražili nije trenutno dostupan za prikaz i štampu. Nazovite ") +
-                           kProizvodjac + QStringLiteral(" i tražite da Vam se pošalje definicija izveštaja ") +
-                           fajlZaPoruku(definicioniFajl);
+      m_porukaUcitavanja =
+          QStringLiteral("Izveštaj koji ste tražili nije trenutno dostupan za prikaz i štampu. Nazovite ") +
+          kProizvodjac + QStringLiteral(" i tražite da Vam se pošalje definicija izveštaja ") +
+          fajlZaPoruku(definicioniFajl);
       m_brojGreske = 0;
     } else {
       m_brojGreske = static_cast<int>(GreskaDefinicije::NeispravanFajl);
@@ -97,7 +98,9 @@ QHash<QString, QString> MotorIzvestaja::parametriUpita() const {
   return parametri;
 }
 
-QString MotorIzvestaja::upit() const { return m_definicija ? m_definicija->upit : QString(); }
+QString MotorIzvestaja::upit() const {
+  return m_definicija ? m_definicija->upit : QString();
+}
 
 bool MotorIzvestaja::citajPodatke(PodaciIzvestaja& podaci) {
   if (m_rs != nullptr && m_rs->isOpen()) {

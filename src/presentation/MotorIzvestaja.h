@@ -84,9 +84,7 @@ class MotorIzvestaja {
   /// when the data could not be read because of the server, another
   /// workstation or the machine (the driver's words are in the error log),
   /// else porukaGreske() of the engine's error.
-  QString porukaNeuspeha() const {
-    return m_spoljni.isEmpty() ? porukaGreske(m_brojGreske, m_greska) : m_spoljni;
-  }
+  QString porukaNeuspeha() const { return m_spoljni.isEmpty() ? porukaGreske(m_brojGreske, m_greska) : m_spoljni; }
 
   /// The message when the definition file or the report cannot be loaded: for
   /// a missing file the text that names the file, for a malformed one or a

@@ -8,9 +8,13 @@ namespace orsek {
 
 namespace {
 
-QString pt(double twipa) { return QString::number(twipa / 20.0, 'f', 2) + QStringLiteral("pt"); }
+QString pt(double twipa) {
+  return QString::number(twipa / 20.0, 'f', 2) + QStringLiteral("pt");
+}
 
-QString boja(const QColor& c) { return c.name(QColor::HexRgb); }
+QString boja(const QColor& c) {
+  return c.name(QColor::HexRgb);
+}
 
 QString poravnanje(Qt::Alignment a) {
   if (a & Qt::AlignRight) return QStringLiteral("right");
@@ -31,15 +35,17 @@ QString slikaBase64(const QImage& slika) {
 QByteArray PisacHtml::html(const DokumentIzvestaja& d) {
   QString h;
   h += QStringLiteral("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>") + d.naslov.toHtmlEscaped() +
-       QStringLiteral("</title>\n<style>\n"
-                      "body { background: #808080; margin: 0; }\n"
-                      ".strana { position: relative; background: white; margin: 12pt auto; overflow: hidden; }\n"
-                      ".s { position: absolute; box-sizing: border-box; overflow: hidden; white-space: pre; "
-                      "padding: 0 1.5pt; display: flex; }\n"
-                      ".s.p { white-space: pre-wrap; }\n"
-                      "</style>\n</head>\n<body>\n");
+       QStringLiteral(
+           "</title>\n<style>\n"
+           "body { background: #808080; margin: 0; }\n"
+           ".strana { position: relative; background: white; margin: 12pt auto; overflow: hidden; }\n"
+           ".s { position: absolute; box-sizing: border-box; overflow: hidden; white-space: pre; "
+           "padding: 0 1.5pt; display: flex; }\n"
+           ".s.p { white-space: pre-wrap; }\n"
+           "</style>\n</head>\n<body>\n");
   for (int n = 0; n < d.brojStrana(); ++n) {
-    h += QStringLiteral("<div class=\"strana\" style=\"width:%1;height:%2\">\n").arg(pt(d.velicina.width()), pt(d.velicina.height()));
+    h += QStringLiteral("<div class=\"strana\" style=\"width:%1;height:%2\">\n")
+             .arg(pt(d.velicina.width()), pt(d.velicina.height()));
     if (!d.pozadina.isNull()) {
       h += QStringLiteral("<img alt=\"\" style=\"position:absolute;left:0;top:0;width:100%;height:100%\" src=\"%1\">\n")
                .arg(slikaBase64(d.pozadina));
@@ -50,16 +56,19 @@ QByteArray PisacHtml::html(const DokumentIzvestaja& d) {
       switch (s.vrsta) {
         case StavkaStrane::Vrsta::Tekst: {
           QString stil = mesto;
-          stil += QStringLiteral("font-family:'%1';font-size:%2pt;color:%3;text-align:%4;")
-                      .arg(s.font.family(), QString::number(s.font.pointSizeF()), boja(s.boja), poravnanje(s.poravnanje));
-          stil += QStringLiteral("justify-content:%1;").arg(
-              (s.poravnanje & Qt::AlignRight) ? QStringLiteral("flex-end")
-                                              : ((s.poravnanje & Qt::AlignHCenter) ? QStringLiteral("center")
-                                                                                   : QStringLiteral("flex-start")));
-          stil += QStringLiteral("align-items:%1;").arg(
-              (s.poravnanje & Qt::AlignBottom) ? QStringLiteral("flex-end")
-                                               : ((s.poravnanje & Qt::AlignTop) ? QStringLiteral("flex-start")
-                                                                                : QStringLiteral("center")));
+          stil +=
+              QStringLiteral("font-family:'%1';font-size:%2pt;color:%3;text-align:%4;")
+                  .arg(s.font.family(), QString::number(s.font.pointSizeF()), boja(s.boja), poravnanje(s.poravnanje));
+          stil += QStringLiteral("justify-content:%1;")
+                      .arg((s.poravnanje & Qt::AlignRight)
+                               ? QStringLiteral("flex-end")
+                               : ((s.poravnanje & Qt::AlignHCenter) ? QStringLiteral("center")
+                                                                    : QStringLiteral("flex-start")));
+          stil +=
+              QStringLiteral("align-items:%1;")
+                  .arg((s.poravnanje & Qt::AlignBottom)
+                           ? QStringLiteral("flex-end")
+                           : ((s.poravnanje & Qt::AlignTop) ? QStringLiteral("flex-start") : QStringLiteral("center")));
           if (s.font.bold()) stil += QStringLiteral("font-weight:bold;");
           if (s.font.italic()) stil += QStringLiteral("font-style:italic;");
           if (s.font.underline()) stil += QStringLiteral("text-decoration:underline;");
@@ -71,8 +80,9 @@ QByteArray PisacHtml::html(const DokumentIzvestaja& d) {
         }
         case StavkaStrane::Vrsta::Linija: {
           const QLineF l(s.mesto.topLeft(), s.mesto.bottomRight());
-          h += QStringLiteral("<svg style=\"position:absolute;left:0;top:0;overflow:visible\" width=\"1\" height=\"1\">"
-                              "<line x1=\"%1\" y1=\"%2\" x2=\"%3\" y2=\"%4\" stroke=\"%5\" stroke-width=\"%6\"/></svg>\n")
+          h += QStringLiteral(
+                   "<svg style=\"position:absolute;left:0;top:0;overflow:visible\" width=\"1\" height=\"1\">"
+                   "<line x1=\"%1\" y1=\"%2\" x2=\"%3\" y2=\"%4\" stroke=\"%5\" stroke-width=\"%6\"/></svg>\n")
                    .arg(pt(l.x1()), pt(l.y1()), pt(l.x2()), pt(l.y2()), boja(s.boja),
                         pt(s.debljina > 0 ? s.debljina : 10));
           break;
@@ -86,7 +96,8 @@ QByteArray PisacHtml::html(const DokumentIzvestaja& d) {
           break;
         }
         case StavkaStrane::Vrsta::Slika:
-          h += QStringLiteral("<img alt=\"\" style=\"position:absolute;%1\" src=\"%2\">\n").arg(mesto, slikaBase64(s.slika));
+          h += QStringLiteral("<img alt=\"\" style=\"position:absolute;%1\" src=\"%2\">\n")
+                   .arg(mesto, slikaBase64(s.slika));
           break;
       }
     }

@@ -32,7 +32,9 @@ QByteArray rtfTekst(const QString& tekst) {
   return izlaz;
 }
 
-int tw(double v) { return static_cast<int>(std::lround(v)); }
+int tw(double v) {
+  return static_cast<int>(std::lround(v));
+}
 
 QByteArray boja(const QColor& c) {
   return "\\dplinecor" + QByteArray::number(c.red()) + "\\dplinecog" + QByteArray::number(c.green()) + "\\dplinecob" +
@@ -62,7 +64,8 @@ QByteArray PisacRtf::rtf(const DokumentIzvestaja& d) {
     r += "\\red" + QByteArray::number(c.red()) + "\\green" + QByteArray::number(c.green()) + "\\blue" +
          QByteArray::number(c.blue()) + ";";
   r += "}\n{\\info{\\title " + rtfTekst(d.naslov) + "}}\n";
-  r += "\\paperw" + QByteArray::number(tw(d.velicina.width())) + "\\paperh" + QByteArray::number(tw(d.velicina.height()));
+  r += "\\paperw" + QByteArray::number(tw(d.velicina.width())) + "\\paperh" +
+       QByteArray::number(tw(d.velicina.height()));
   r += "\\margl0\\margr0\\margt0\\margb0";
   if (d.orijentacija == QPageLayout::Landscape) r += "\\landscape";
   r += "\n";
@@ -89,8 +92,10 @@ QByteArray PisacRtf::rtf(const DokumentIzvestaja& d) {
           r += "{\\pard\\pvpg\\phpg\\posx" + QByteArray::number(tw(m.left() + 30)) + "\\posy" +
                QByteArray::number(tw(m.top())) + "\\absw" + QByteArray::number(std::max(1, tw(m.width() - 60))) +
                "\\absh-" + QByteArray::number(std::max(1, tw(m.height())));
-          if (s.poravnanje & Qt::AlignRight) r += "\\qr";
-          else if (s.poravnanje & Qt::AlignHCenter) r += "\\qc";
+          if (s.poravnanje & Qt::AlignRight)
+            r += "\\qr";
+          else if (s.poravnanje & Qt::AlignHCenter)
+            r += "\\qc";
           r += "\\f" + QByteArray::number(f) + "\\fs" + QByteArray::number(tw(s.font.pointSizeF() * 2)) + "\\cf" +
                QByteArray::number(c);
           if (s.font.bold()) r += "\\b";
@@ -121,10 +126,10 @@ QByteArray PisacRtf::rtf(const DokumentIzvestaja& d) {
           QBuffer bafer(&png);
           bafer.open(QIODevice::WriteOnly);
           s.slika.save(&bafer, "PNG");
-          r += "{\\pard\\pvpg\\phpg\\posx" + QByteArray::number(tw(m.left())) + "\\posy" + QByteArray::number(tw(m.top())) +
-               "\\absw" + QByteArray::number(std::max(1, tw(m.width()))) + "{\\pict\\pngblip\\picwgoal" +
-               QByteArray::number(tw(m.width())) + "\\pichgoal" + QByteArray::number(tw(m.height())) + "\n" +
-               png.toHex() + "}\\par}\n";
+          r += "{\\pard\\pvpg\\phpg\\posx" + QByteArray::number(tw(m.left())) + "\\posy" +
+               QByteArray::number(tw(m.top())) + "\\absw" + QByteArray::number(std::max(1, tw(m.width()))) +
+               "{\\pict\\pngblip\\picwgoal" + QByteArray::number(tw(m.width())) + "\\pichgoal" +
+               QByteArray::number(tw(m.height())) + "\n" + png.toHex() + "}\\par}\n";
           break;
         }
       }

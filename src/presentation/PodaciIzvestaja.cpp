@@ -47,13 +47,18 @@ PodaciIzvestaja PodaciIzvestaja::izRecordseta(Recordset& rs, const Recordset::Pr
     redovi.reserve(static_cast<size_t>(rs.recordCount()));
     for (rs.moveFirst(); !rs.eof(); rs.moveNext()) uzmiRed();
   }
-  if (oznaka >= 0) rs.gotoBookmark(oznaka);
-  else if (naKraju) rs.moveLast(), rs.moveNext();
-  else rs.moveFirst();
+  if (oznaka >= 0)
+    rs.gotoBookmark(oznaka);
+  else if (naKraju)
+    rs.moveLast(), rs.moveNext();
+  else
+    rs.moveFirst();
   return PodaciIzvestaja(polja, std::move(redovi));
 }
 
-int PodaciIzvestaja::kolona(QStringView ime) const { return m_indeks.value(ime.toString().toLower(), -1); }
+int PodaciIzvestaja::kolona(QStringView ime) const {
+  return m_indeks.value(ime.toString().toLower(), -1);
+}
 
 const QVariant& PodaciIzvestaja::vrednost(int red, int kolona) const {
   static const QVariant prazna;

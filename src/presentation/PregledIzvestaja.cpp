@@ -132,6 +132,8 @@ void PregledIzvestaja::resizeEvent(QResizeEvent* e) {
   if (m_uklopiSirinu) uklopiSirinu();
 }
 
-void PregledIzvestaja::contextMenuEvent(QContextMenuEvent* e) { emit desniKlik(e->globalPos()); }
+void PregledIzvestaja::contextMenuEvent(QContextMenuEvent* e) {
+  emit desniKlik(e->globalPos());
+}
 
 }  // namespace orsek

@@ -33,11 +33,11 @@ QString PunjenjeIzvestaja::adresnaLinija() {
   QString linija = gFirmaAdresa.isEmpty() ? QString() : gFirmaAdresa + QStringLiteral(", ");
   if (!gFirmaTelefon.isEmpty()) linija += QStringLiteral("Telefon: ") + gFirmaTelefon + QStringLiteral(", ");
   if (!gFirmaFax.isEmpty()) linija += QStringLiteral("Fax: ") + gFirmaFax + QStringLiteral(", ");
-  if (!gFirmaMaticniBroj.isEmpty()) linija += QStringLiteral("matični broj: ") + gFirmaMaticniBroj + QStringLiteral(", ");
+  if (!gFirmaMaticniBroj.isEmpty())
+    linija += QStringLiteral("matični broj: ") + gFirmaMaticniBroj + QStringLiteral(", ");
   if (!gFirmaSifraDelatnosti.isEmpty())
     linija += QStringLiteral("šifra delatnosti: ") + gFirmaSifraDelatnosti + QStringLiteral(" ");
-  if (!gFirmaRegBroj.isEmpty())
-    linija += QStringLiteral("\r\nPDV reg. broj: ") + gFirmaRegBroj + QStringLiteral(", ");
+  if (!gFirmaRegBroj.isEmpty()) linija += QStringLiteral("\r\nPDV reg. broj: ") + gFirmaRegBroj + QStringLiteral(", ");
   if (!gFirmaPIB.isEmpty()) linija += QStringLiteral("PIB: ") + gFirmaPIB + QStringLiteral(", ");
   if (linija.endsWith(QStringLiteral(", "))) linija.chop(2);
   return linija;
@@ -147,8 +147,10 @@ void PunjenjeIzvestaja::sekcija(DefinicijaIzvestaja& d, SekcijaIzvestaja& s, con
       const int n = ime.right(1).toInt();
       const QString& racun = n == 1 ? gFirmaZiroRacun1 : (n == 2 ? gFirmaZiroRacun2 : gFirmaZiroRacun3);
       const QString& banka = n == 1 ? gFirmaBanka1 : (n == 2 ? gFirmaBanka2 : gFirmaBanka3);
-      if (!racun.isEmpty()) postavi(QStringLiteral("Ž. R.: ") + racun + QStringLiteral(" - ") + banka);
-      else oznacen = false;
+      if (!racun.isEmpty())
+        postavi(QStringLiteral("Ž. R.: ") + racun + QStringLiteral(" - ") + banka);
+      else
+        oznacen = false;
     } else if (ime == u"PIB0" || ime == u"PIB") {
       postavi(gFirmaPIB);
       oznacen = false;

@@ -53,7 +53,8 @@ std::shared_ptr<const IzrazIzvestaja> izrazPolja(const DefinicijaIzvestaja& d, c
     for (const PoljeIzvestaja& p : s->polja) {
       if (p.ime.compare(QLatin1String(ime), Qt::CaseInsensitive) != 0) continue;
       QString greska;
-      const QString tekst = p.izracunat ? p.tekst : QStringLiteral("\"%1\"").arg(QString(p.tekst).replace(u'"', QStringLiteral("\"\"")));
+      const QString tekst =
+          p.izracunat ? p.tekst : QStringLiteral("\"%1\"").arg(QString(p.tekst).replace(u'"', QStringLiteral("\"\"")));
       if (tekst.trimmed().isEmpty()) return nullptr;
       return IzrazIzvestaja::prevedi(tekst, greska);
     }
@@ -93,7 +94,8 @@ std::optional<DokumentIzvestaja> RasporedIzvestaja::rasporedi(const DefinicijaIz
   m_dokument.velicina = velicinaStrane(m_strana);
   m_dokument.orijentacija = m_strana.orijentacija;
   m_dokument.pozadina = opcije.pozadina;
-  if (m_dokument.pozadina.isNull() && !definicija.slikaStrane.isEmpty()) m_dokument.pozadina = slika(definicija.slikaStrane);
+  if (m_dokument.pozadina.isNull() && !definicija.slikaStrane.isEmpty())
+    m_dokument.pozadina = slika(definicija.slikaStrane);
   m_greska.clear();
   m_prekinut = false;
   m_prviRedStrane = 0;
@@ -239,7 +241,9 @@ void RasporedIzvestaja::rasporediTok(Tok& tok, bool saZaglavljem) {
   }
 }
 
-int RasporedIzvestaja::strana() const { return std::max(1, m_dokument.brojStrana()); }
+int RasporedIzvestaja::strana() const {
+  return std::max(1, m_dokument.brojStrana());
+}
 
 QString RasporedIzvestaja::tekstPolja(const PrevedenoPolje& p, const KontekstIzraza& k, const Tok& tok) const {
   const PoljeIzvestaja& polje = *p.polje;
@@ -411,7 +415,8 @@ void RasporedIzvestaja::zavrsiStranu() {
     KontekstIzraza k{&tok.podaci, std::min(m_poslednjiRed, n) - 1, m_prviRedStrane, m_poslednjiRed, strana()};
     const auto tekst = [&](const PrevedenoPolje& pp) { return tekstPolja(pp, k, tok); };
     const IzracunataSekcija izr = izracunajSekciju(tekst, tok.podnozjeStrane.polja, tok.podnozjeStrane.sekcija->visina);
-    postavi(tok.podnozjeStrane, izr, tok.x, m_dokument.velicina.height() - m_strana.dole - tok.podnozjeStrane.sekcija->visina);
+    postavi(tok.podnozjeStrane, izr, tok.x,
+            m_dokument.velicina.height() - m_strana.dole - tok.podnozjeStrane.sekcija->visina);
   }
   if (m_opcije->napredak && !m_opcije->napredak(m_dokument.brojStrana())) m_prekinut = true;
 }

@@ -51,7 +51,7 @@ class RasporedIzvestaja {
   QString greska() const { return m_greska; }
   bool prekinut() const { return m_prekinut; }
 
- // Defined with the layout; public so that its helpers may name them.
+  // Defined with the layout; public so that its helpers may name them.
   struct PrevedenoPolje;
   struct PrevedenaSekcija;
   struct Tok;

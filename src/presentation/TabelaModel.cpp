@@ -18,9 +18,16 @@ namespace {
 
 bool celobrojniTip(QMetaType tip) {
   switch (tip.id()) {
-    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
-    case QMetaType::Short: case QMetaType::UShort: case QMetaType::Char: case QMetaType::SChar:
-    case QMetaType::UChar: case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+    case QMetaType::Bool:
       return true;
     default:
       return false;
@@ -357,7 +364,8 @@ QVariant TabelaModel::podatak(int red, int kolona, int role) const {
       return prikaz(v, kolona);
     }
     case Qt::TextAlignmentRole:
-      if (vrstaKolone(tipPolja(kolona)) == VrstaKolone::Broj) return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+      if (vrstaKolone(tipPolja(kolona)) == VrstaKolone::Broj)
+        return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
       return {};
     default:
       return {};
@@ -435,7 +443,8 @@ bool TabelaModel::upisiNoviRed() {
   }
   if (!m_rs->update()) {
     m_rs->cancelUpdate();
-    if (m_rs->connection() != nullptr) PrijaviGreskuBaze(QStringLiteral("TabelaModel.upisiNoviRed"), *m_rs->connection());
+    if (m_rs->connection() != nullptr)
+      PrijaviGreskuBaze(QStringLiteral("TabelaModel.upisiNoviRed"), *m_rs->connection());
     return false;
   }
   // The row shows what the database made of it (its defaults), as it will

@@ -76,8 +76,7 @@ class TabelaModel : public QAbstractTableModel {
   /// until `uzmi` returns (a copy of it may be kept).
   void tekstoviKolone(int kolona, int redova, const std::function<void(const QString&)>& uzmi) const;
   QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
-  bool setHeaderData(int section, Qt::Orientation orientation, const QVariant& value,
-                     int role = Qt::EditRole) override;
+  bool setHeaderData(int section, Qt::Orientation orientation, const QVariant& value, int role = Qt::EditRole) override;
   Qt::ItemFlags flags(const QModelIndex& index) const override;
   bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
   bool canFetchMore(const QModelIndex& parent) const override;

@@ -37,7 +37,9 @@ int uporedi(const QVariant& a, const QVariant& b, VrstaKolone vrsta) {
 
 TabelaProxy::TabelaProxy(QObject* parent) : QSortFilterProxyModel(parent) {}
 
-TabelaModel* TabelaProxy::tabela() const { return m_tabela.data(); }
+TabelaModel* TabelaProxy::tabela() const {
+  return m_tabela.data();
+}
 
 void TabelaProxy::setSourceModel(QAbstractItemModel* model) {
   m_tabela = qobject_cast<TabelaModel*>(model);
@@ -83,8 +85,7 @@ bool TabelaProxy::lessThan(const QModelIndex& left, const QModelIndex& right) co
   if (left.row() == novi) return unazad;
   if (right.row() == novi) return !unazad;
   const VrstaKolone vrsta = vrstaKolone(model->tipPolja(left.column()));
-  return uporedi(model->vrednost(left.row(), left.column()), model->vrednost(right.row(), right.column()),
-                 vrsta) < 0;
+  return uporedi(model->vrednost(left.row(), left.column()), model->vrednost(right.row(), right.column()), vrsta) < 0;
 }
 
 const TabelaModel* TabelaProxy::istiRedovi() const {

@@ -14,11 +14,15 @@
 
 namespace orsek {
 
-QString linijaPrograma() { return programTitle() + QStringLiteral(" - obračun zarada"); }
+QString linijaPrograma() {
+  return programTitle() + QStringLiteral(" - obračun zarada");
+}
 
 namespace {
 
-QString tekstCelije(const QVariant& v) { return formatirajVrednost(v, QString()); }
+QString tekstCelije(const QVariant& v) {
+  return formatirajVrednost(v, QString());
+}
 
 bool jeBrojIliDatum(const QVariant& v) {
   switch (v.metaType().id()) {
@@ -102,19 +106,24 @@ TabelaZaStampu tabelaIzRecordseta(Recordset& rs, const QFont& font, double najve
     KolonaStampe kol;
     kol.naslov = rs.fieldName(i);
     const int tip = adoTip(rs.fieldType(i));
-    static const int brojevi[] = {AdoTip::SmallInt, AdoTip::Integer, AdoTip::Single, AdoTip::Double,
-                                  AdoTip::Currency, AdoTip::Date,    AdoTip::Decimal, AdoTip::BigInt,
+    static const int brojevi[] = {AdoTip::SmallInt, AdoTip::Integer, AdoTip::Single,     AdoTip::Double,
+                                  AdoTip::Currency, AdoTip::Date,    AdoTip::Decimal,    AdoTip::BigInt,
                                   AdoTip::Numeric,  AdoTip::DBDate,  AdoTip::VarNumeric, AdoTip::DBTimeStamp};
     const bool broj = std::find(std::begin(brojevi), std::end(brojevi), tip) != std::end(brojevi);
     kol.poravnanje = broj ? Qt::AlignRight : Qt::AlignLeft;
     QString primer = uzorak[static_cast<size_t>(i)];
     if (kol.naslov.size() > primer.size()) primer = kol.naslov.toUpper();
     const double w = MeraTeksta::sirina(font, primer) * 1.4;
-    if (tip == AdoTip::LongVarWChar) kol.sirina = 2.5 * 1440;
-    else if (tip == AdoTip::Currency) kol.sirina = 850;
-    else if (tip == AdoTip::Integer || tip == AdoTip::Double) kol.sirina = 720;
-    else if (tip == AdoTip::VarWChar) kol.sirina = std::clamp(w, 500.0, 3600.0);
-    else kol.sirina = w;
+    if (tip == AdoTip::LongVarWChar)
+      kol.sirina = 2.5 * 1440;
+    else if (tip == AdoTip::Currency)
+      kol.sirina = 850;
+    else if (tip == AdoTip::Integer || tip == AdoTip::Double)
+      kol.sirina = 720;
+    else if (tip == AdoTip::VarWChar)
+      kol.sirina = std::clamp(w, 500.0, 3600.0);
+    else
+      kol.sirina = w;
     t.kolone.push_back(kol);
   }
   return t;

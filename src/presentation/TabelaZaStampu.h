@@ -50,10 +50,10 @@ struct PostavkaTabele {
   QString naslov;
   QString opis;
   bool polozeno = false;
-  QFont font;          ///< body
-  QFont fontNaslova;   ///< title paragraph
-  QFont fontOpisa;     ///< description paragraph
-  QFont fontZaglavlja; ///< page header and footer
+  QFont font;           ///< body
+  QFont fontNaslova;    ///< title paragraph
+  QFont fontOpisa;      ///< description paragraph
+  QFont fontZaglavlja;  ///< page header and footer
   double gore = 850, dole = 1120, levo = 1000, desno = 1000;
   /// Page header (the company name) and the footer's left part (the program's line).
   QString zaglavljeStrane;

@@ -28,7 +28,9 @@ bool isteVrednosti(const QVariant& a, const QVariant& b) {
 
 }  // namespace
 
-QString VlasnikTrazenja::osnovnaTabela(const Recordset&) const { return {}; }
+QString VlasnikTrazenja::osnovnaTabela(const Recordset&) const {
+  return {};
+}
 
 void VlasnikTrazenja::recordsetPromenjen(Recordset&) {}
 
@@ -75,7 +77,9 @@ void Trazenje::setRecordset(Recordset* rs, Recordset::Predicate osnovniFilter) {
   m_osnovniFilter = rs != nullptr && rs->recordCount() > 0 ? std::move(osnovniFilter) : Recordset::Predicate();
 }
 
-bool Trazenje::mozeTrazenje() const { return m_rs != nullptr && m_rs->isOpen(); }
+bool Trazenje::mozeTrazenje() const {
+  return m_rs != nullptr && m_rs->isOpen();
+}
 
 QStringList Trazenje::poljaZaTrazenje() const {
   QStringList polja;
@@ -183,7 +187,9 @@ bool Trazenje::postaviFilter() {
   return true;
 }
 
-void Trazenje::vratiOsnovniFilter() { ukloniFilter(false); }
+void Trazenje::vratiOsnovniFilter() {
+  ukloniFilter(false);
+}
 
 void Trazenje::ukloniFilter(bool bezIjednog) {
   if (m_rs == nullptr) return;
@@ -204,7 +210,7 @@ std::optional<QString> Trazenje::izaberiOpseg(OpsegTrazenja opseg) {
       if (rs0 == nullptr) return std::nullopt;
       m_rs = rs0;
       return jedanOd(tabela(*rs0), {"PROMET", "TPROMET", "NALOG"}) ? QStringLiteral("Nalog")
-                                                                    : QStringLiteral("Dokument");
+                                                                   : QStringLiteral("Dokument");
     }
     case OpsegTrazenja::Stavke: {
       Recordset* rs1 = m_vlasnik->rs1();

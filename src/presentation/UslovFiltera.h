@@ -28,12 +28,12 @@ VrstaKolone vrstaKolone(QMetaType tip);
 
 /// One condition: the values of a column that pass.
 struct UslovFiltera {
-  int kolona = -1;     ///< the column of the model
-  QString polje;       ///< the field name (for the description and queries)
+  int kolona = -1;  ///< the column of the model
+  QString polje;    ///< the field name (for the description and queries)
   VrstaKolone vrsta = VrstaKolone::Tekst;
-  Money broj;          ///< the bound of a number column
-  QDate datum;         ///< the bound of a date column
-  QString tekst;       ///< the beginning of a text column
+  Money broj;     ///< the bound of a number column
+  QDate datum;    ///< the bound of a date column
+  QString tekst;  ///< the beginning of a text column
 
   /// Whether a value of the column passes: a number or date at least the
   /// bound, a text that begins with the typed text (any letter case). Null

@@ -11,7 +11,9 @@
 namespace orsek {
 namespace {
 
-QString imePolja(const QString& polje) { return QLatin1Char('[') + polje.trimmed() + QLatin1Char(']'); }
+QString imePolja(const QString& polje) {
+  return QLatin1Char('[') + polje.trimmed() + QLatin1Char(']');
+}
 
 bool jePonoc(const QString& tekst) {
   const QString t = tekst.trimmed();
@@ -101,8 +103,8 @@ Recordset::Predicate UslovTrazenja::predikat() const {
   return [uslov = *this](const RecordView& red) { return uslov.ispunjava(red.value(uslov.polje.trimmed())); };
 }
 
-std::optional<UslovTrazenja> napraviUslovTrazenja(const QString& polje, VrstaPoljaTrazenja vrsta,
-                                                  const QString& tekst, KomandaTrazenja komanda,
+std::optional<UslovTrazenja> napraviUslovTrazenja(const QString& polje, VrstaPoljaTrazenja vrsta, const QString& tekst,
+                                                  KomandaTrazenja komanda,
                                                   const std::function<QString(QVariant&)>& datumskiLiteral) {
   UslovTrazenja uslov;
   uslov.polje = polje.trimmed();
@@ -148,8 +150,8 @@ std::optional<UslovTrazenja> napraviUslovTrazenja(const QString& polje, VrstaPol
         uslov.opis = ime + QStringLiteral(" = ") + tekst;
       } else {
         uslov.tekst = saTackom;
-        uslov.opis = ime + QStringLiteral(" = ") +
-                     (komanda == KomandaTrazenja::Trazi ? saTackom.trimmed() : BrojSql(*broj));
+        uslov.opis =
+            ime + QStringLiteral(" = ") + (komanda == KomandaTrazenja::Trazi ? saTackom.trimmed() : BrojSql(*broj));
       }
       return uslov;
     }

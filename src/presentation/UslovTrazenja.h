@@ -69,8 +69,8 @@ struct UslovTrazenja {
 /// separator: "12,5" is 12.5). nullopt when the text does not fit the field
 /// (no search is made). `datumskiLiteral` turns a date into its literal for
 /// the readable form (the provider's dialect).
-std::optional<UslovTrazenja> napraviUslovTrazenja(const QString& polje, VrstaPoljaTrazenja vrsta,
-                                                  const QString& tekst, KomandaTrazenja komanda,
+std::optional<UslovTrazenja> napraviUslovTrazenja(const QString& polje, VrstaPoljaTrazenja vrsta, const QString& tekst,
+                                                  KomandaTrazenja komanda,
                                                   const std::function<QString(QVariant&)>& datumskiLiteral);
 
 /// Whether a text fits a pattern in which "*" stands for any run of

@@ -15,19 +15,19 @@
 #include "presentation/TabelaProxy.h"
 #include "presentation/frmIzvestaji.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QHeaderView>
-#include <QStyledItemDelegate>
 #include <QFontMetrics>
+#include <QHeaderView>
 #include <QInputDialog>
 #include <QItemSelectionModel>
 #include <QKeySequence>
 #include <QMenu>
-#include <QAbstractButton>
 #include <QSortFilterProxyModel>
+#include <QStyledItemDelegate>
 #include <QTableView>
 
 #include <algorithm>
@@ -78,7 +78,9 @@ clsGrid::clsGrid(QObject* parent) : QObject(parent) {}
 
 clsGrid::~clsGrid() = default;
 
-TabelaProxy* clsGrid::proxy() const { return m_grid ? qobject_cast<TabelaProxy*>(m_grid->model()) : nullptr; }
+TabelaProxy* clsGrid::proxy() const {
+  return m_grid ? qobject_cast<TabelaProxy*>(m_grid->model()) : nullptr;
+}
 
 TabelaModel* clsGrid::model() const {
   TabelaProxy* p = proxy();
@@ -146,8 +148,8 @@ void clsGrid::FilterChange() {
   if (!p->postaviUslove(uslovi)) {
     TabelaModel* m = model();
     const Connection* c = m != nullptr && m->recordset() != nullptr ? m->recordset()->connection() : nullptr;
-    PrijaviGresku(QStringLiteral("clsGrid.PostEvent"), kProviderFailure, QStringLiteral("Filter nije postavljen"),
-                  true, false, c);
+    PrijaviGresku(QStringLiteral("clsGrid.PostEvent"), kProviderFailure, QStringLiteral("Filter nije postavljen"), true,
+                  false, c);
   }
 }
 
@@ -191,8 +193,8 @@ void clsGrid::Sort(const QString& sAscDesc) {
   auto* p = m_grid ? qobject_cast<QSortFilterProxyModel*>(m_grid->model()) : nullptr;
   if (p == nullptr) return;
   const int kolona = m_grid->currentIndex().isValid() ? m_grid->currentIndex().column() : 0;
-  p->sort(kolona, sAscDesc.compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0 ? Qt::DescendingOrder
-                                                                                     : Qt::AscendingOrder);
+  p->sort(kolona,
+          sAscDesc.compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0 ? Qt::DescendingOrder : Qt::AscendingOrder);
 }
 
 void clsGrid::Delete() {
@@ -303,10 +305,10 @@ TabelaZaIzvoz clsGrid::tabelaZaIzvoz(const QString& sNaslov) const {
 void clsGrid::ExportUHtml() {
   if (!m_grid) return;
   bool ok = false;
-  const QString ime = QInputDialog::getText(
-      m_grid, QStringLiteral("Export tabele u html datoteku za slanje na web stranicu"),
-      QStringLiteral("Ime Html datoteke u koju se exportuje tabela"), QLineEdit::Normal,
-      joinPath(reportFolder(), QStringLiteral("Tabela.htm")), &ok);
+  const QString ime =
+      QInputDialog::getText(m_grid, QStringLiteral("Export tabele u html datoteku za slanje na web stranicu"),
+                            QStringLiteral("Ime Html datoteke u koju se exportuje tabela"), QLineEdit::Normal,
+                            joinPath(reportFolder(), QStringLiteral("Tabela.htm")), &ok);
   if (!ok || ime.trimmed().isEmpty()) return;
   // A bare name goes to the report folder, not to the folder the program was started from.
   const QString putanja = QDir(reportFolder()).absoluteFilePath(ime.trimmed());
@@ -518,7 +520,8 @@ void GridRasiriKolone(QTableView& grid) {
   NajsiriTekstovi najsiri;
   for (int c = 0; c < m.columnCount(); ++c) {
     if (grid.isColumnHidden(c) || grid.columnWidth(c) == 0) continue;
-    int potrebno = zaglavlje->isHidden() ? 0 : meraZaglavlja.horizontalAdvance(m.headerData(c, Qt::Horizontal).toString());
+    int potrebno =
+        zaglavlje->isHidden() ? 0 : meraZaglavlja.horizontalAdvance(m.headerData(c, Qt::Horizontal).toString());
     TekstDelegata delegat(redova > 0 ? grid.itemDelegateForIndex(m.index(0, c)) : nullptr, lokal);
     najsiri.isprazni();
     const auto ponudi = [&](const QString& tekst) { najsiri.ponudi(procena(tekst), tekst); };

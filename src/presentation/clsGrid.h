@@ -9,8 +9,8 @@
 
 #include <QObject>
 #include <QPointer>
-#include <QTableView>
 #include <QString>
+#include <QTableView>
 
 #include <functional>
 #include <memory>

@@ -1,9 +1,9 @@
 #include "presentation/frmBrows.h"
 #include "foundation/FormatPrograma.h"
 
+#include "dialogs/FormHelpers.h"
 #include "foundation/Connection.h"
 #include "foundation/ErrorReport.h"
-#include "dialogs/FormHelpers.h"
 #include "foundation/Poruka.h"
 #include "foundation/Recordset.h"
 #include "foundation/SqlDialect.h"
@@ -116,7 +116,9 @@ frmBrows::frmBrows(QWidget* parent) : QDialog(parent) {
   qApp->installEventFilter(new TasterZvezdica(*this));
 }
 
-frmBrows::~frmBrows() { m_model->postaviRecordset(nullptr); }
+frmBrows::~frmBrows() {
+  m_model->postaviRecordset(nullptr);
+}
 
 void frmBrows::Prikaz(Recordset& rs, const QString& mCaption, DozvoleTabele dozvole) {
   if (!mCaption.isEmpty()) setWindowTitle(mCaption);
@@ -208,7 +210,9 @@ void frmBrows::dnoTabele() {
   if (red >= 0) m_grid->setCurrentIndex(m_proxy->index(red, std::max(0, m_grid->currentIndex().column())));
 }
 
-void frmBrows::unosNoveStavke() { PredjiNaNoviRed(m_grid, m_proxy, m_model); }
+void frmBrows::unosNoveStavke() {
+  PredjiNaNoviRed(m_grid, m_proxy, m_model);
+}
 
 // The menu's delete asks first (the grid's own question) and writes in one
 // transaction; a refused delete leaves the row where it was.
@@ -238,7 +242,9 @@ void frmBrows::brisanjeTekucegReda() {
   }
 }
 
-void frmBrows::trazi() { GridTrazi(m_grid, m_rs); }
+void frmBrows::trazi() {
+  GridTrazi(m_grid, m_rs);
+}
 
 void frmBrows::stampa() {
   gGrid = std::make_unique<clsGrid>();
@@ -254,7 +260,9 @@ void frmBrows::exportUExcel() {
   gGrid->ExportUExcel(windowTitle());
 }
 
-void frmBrows::izborFonta() { IzborFonta(*m_grid, true); }
+void frmBrows::izborFonta() {
+  IzborFonta(*m_grid, true);
+}
 
 bool frmBrows::ponudiUpisNovog() {
   if (!m_model->imaNezavrsenRed()) return false;

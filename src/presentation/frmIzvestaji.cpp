@@ -1,8 +1,8 @@
 #include "presentation/frmIzvestaji.h"
 #include "foundation/FormatPrograma.h"
 
-#include "foundation/Firma.h"
 #include "dialogs/FormHelpers.h"
+#include "foundation/Firma.h"
 #include "foundation/Globals.h"
 #include "foundation/Paths.h"
 #include "foundation/PravaPristupa.h"
@@ -28,8 +28,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPainter>
 #include <QPageSetupDialog>
+#include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -61,12 +61,18 @@ QImage oznakaKopije() {
 
 std::optional<QSizeF> papirPoKodu(int kod) {
   switch (kod) {
-    case 1: return papirPoImenu(QStringLiteral("Letter"));
-    case 5: return papirPoImenu(QStringLiteral("Legal"));
-    case 8: return papirPoImenu(QStringLiteral("A3"));
-    case 9: return papirPoImenu(QStringLiteral("A4"));
-    case 11: return papirPoImenu(QStringLiteral("A5"));
-    default: return std::nullopt;
+    case 1:
+      return papirPoImenu(QStringLiteral("Letter"));
+    case 5:
+      return papirPoImenu(QStringLiteral("Legal"));
+    case 8:
+      return papirPoImenu(QStringLiteral("A3"));
+    case 9:
+      return papirPoImenu(QStringLiteral("A4"));
+    case 11:
+      return papirPoImenu(QStringLiteral("A5"));
+    default:
+      return std::nullopt;
   }
 }
 
@@ -190,8 +196,10 @@ void frmIzvestaji::napraviMenije() {
   for (int i = 0; i < 4; ++i) {
     QAction* a = m_meniPogled->addAction(QString::fromUtf8(pogled[i]));
     connect(a, &QAction::triggered, this, [this, i] {
-      if (i < 3) Zumiraj(i);
-      else ProizvoljanPogled();
+      if (i < 3)
+        Zumiraj(i);
+      else
+        ProizvoljanPogled();
     });
   }
   m_meniPogled->addSeparator();
@@ -209,9 +217,12 @@ void frmIzvestaji::napraviMenije() {
     a->setShortcut(strane[i].precica);
     m_mnuPage[static_cast<size_t>(i)] = a;
     connect(a, &QAction::triggered, this, [this, i] {
-      if (i < 4) Listaj(i);
-      else if (i == 4) IdiNaStranu();
-      else PokreniKalkulator();
+      if (i < 4)
+        Listaj(i);
+      else if (i == 4)
+        IdiNaStranu();
+      else
+        PokreniKalkulator();
     });
   }
   QAction* trazi = m_meniPogled->addAction(QStringLiteral("Traži tekst u dokumentu"));
@@ -240,19 +251,31 @@ void frmIzvestaji::margina(int strana, const QVariant& vrednost) {
   if (twipi) m_margine[static_cast<size_t>(strana)] = *twipi;
 }
 
-void frmIzvestaji::MarginLeft(const QVariant& vData) { margina(0, vData); }
-void frmIzvestaji::MarginTop(const QVariant& vData) { margina(1, vData); }
-void frmIzvestaji::MarginBottom(const QVariant& vData) { margina(2, vData); }
-void frmIzvestaji::MarginRight(const QVariant& vData) { margina(3, vData); }
+void frmIzvestaji::MarginLeft(const QVariant& vData) {
+  margina(0, vData);
+}
+void frmIzvestaji::MarginTop(const QVariant& vData) {
+  margina(1, vData);
+}
+void frmIzvestaji::MarginBottom(const QVariant& vData) {
+  margina(2, vData);
+}
+void frmIzvestaji::MarginRight(const QVariant& vData) {
+  margina(3, vData);
+}
 
-void frmIzvestaji::PaperSize(int vData) { m_papir = vData; }
+void frmIzvestaji::PaperSize(int vData) {
+  m_papir = vData;
+}
 
 void frmIzvestaji::PageHeight(double vData) {
   m_papir = 256;
   m_visinaPapira = std::round(vData);
 }
 
-void frmIzvestaji::PageWidth(double vData) { m_sirinaPapira = vData; }
+void frmIzvestaji::PageWidth(double vData) {
+  m_sirinaPapira = vData;
+}
 
 void frmIzvestaji::xmlFile(const QString& vData) {
   m_xmlFajl = joinPath(gPutBaze, vData.isEmpty() ? kRobnoXml : vData);
@@ -269,8 +292,7 @@ void frmIzvestaji::poruka(const QString& tekst, bool greska) {
   showSystemMessage(greska ? MessageIcon::Critical : MessageIcon::None, programTitle(), tekst);
 }
 
-std::optional<QString> frmIzvestaji::pitaj(const QString& poruka, const QString& naslov,
-                                           const QString& podrazumevano) {
+std::optional<QString> frmIzvestaji::pitaj(const QString& poruka, const QString& naslov, const QString& podrazumevano) {
   if (m_unos) return m_unos(poruka, naslov, podrazumevano);
   bool ok = false;
   const QString odgovor = QInputDialog::getText(this, naslov, poruka, QLineEdit::Normal, podrazumevano, &ok);
@@ -291,14 +313,18 @@ bool frmIzvestaji::pisi(const QString& putanja, const std::function<bool(QString
   return false;
 }
 
-void frmIzvestaji::postaviStatus(const QString& tekst) { m_panel1->setText(tekst); }
+void frmIzvestaji::postaviStatus(const QString& tekst) {
+  m_panel1->setText(tekst);
+}
 
 // ---- Loading and building ------------------------------------------------
 
 void frmIzvestaji::Ucitaj(const QString& sIzvestaj, Recordset* mRecordset, const UslovIzvestaja& sFilter,
                           const QString& sxmlFile, bool bKopija) {
-  if (!sxmlFile.isEmpty()) xmlFile(sxmlFile);
-  else if (m_xmlFajl.isEmpty()) xmlFile(QString());
+  if (!sxmlFile.isEmpty())
+    xmlFile(sxmlFile);
+  else if (m_xmlFajl.isEmpty())
+    xmlFile(QString());
   m_imeIzvestaja = sIzvestaj;
   if (!m_motor.ucitaj(m_xmlFajl, sIzvestaj)) {
     poruka(m_motor.porukaUcitavanja(), m_motor.brojGreske() != 0);
@@ -396,8 +422,10 @@ void frmIzvestaji::prvaVelicina() {
 
 void frmIzvestaji::Prikaz(const QString& sIzvestaj, Recordset* mRecordset, const UslovIzvestaja& sFilter,
                           const QString& sxmlFile, bool bKopija, bool bModalPr, int iBrojPrimeraka) {
-  if (!sxmlFile.isEmpty()) xmlFile(sxmlFile);
-  else if (m_xmlFajl.isEmpty()) xmlFile(QString());
+  if (!sxmlFile.isEmpty())
+    xmlFile(sxmlFile);
+  else if (m_xmlFajl.isEmpty())
+    xmlFile(QString());
   m_imeIzvestaja = sIzvestaj;
 
   frmPrint dijalog;
@@ -453,7 +481,8 @@ void frmIzvestaji::Prikaz(const QString& sIzvestaj, Recordset* mRecordset, const
              [&](QString& g) { return PisacHtml::snimi(dokument(), osnova + QStringLiteral(".htm"), g); });
         break;
       case 3: {
-        const auto ime = pitaj(QStringLiteral("Ime PDF Fajla u koji se izvozi izveštaj"), QStringLiteral("Export u PDF"), osnova);
+        const auto ime =
+            pitaj(QStringLiteral("Ime PDF Fajla u koji se izvozi izveštaj"), QStringLiteral("Export u PDF"), osnova);
         if (ime && !ime->isEmpty()) {
           QString putanja = uFolderIzvestaja(*ime);
           if (!putanja.right(4).toUpper().endsWith(QStringLiteral(".PDF"))) putanja += QStringLiteral(".PDF");
@@ -485,8 +514,10 @@ void frmIzvestaji::Prikaz(const QString& sIzvestaj, Recordset* mRecordset, const
       zatvoriIzvestaj();
       return;
     }
-    if (naSta == 1 || !bModalPr) prikazi(modalnoKasnije);
-    else zatvoriIzvestaj();
+    if (naSta == 1 || !bModalPr)
+      prikazi(modalnoKasnije);
+    else
+      zatvoriIzvestaj();
     return;
   }
   dijalog.Zatvori();
@@ -561,14 +592,18 @@ void frmIzvestaji::cmdPrint_Click() {
     return;
   }
   QPrinter& stampac = TekuciStampac();
-  const bool potvrda = m_dijalogStampe ? m_dijalogStampe(stampac) : QPrintDialog(&stampac, this).exec() == QDialog::Accepted;
+  const bool potvrda =
+      m_dijalogStampe ? m_dijalogStampe(stampac) : QPrintDialog(&stampac, this).exec() == QDialog::Accepted;
   if (potvrda) stampajDokument(stampac);
 }
 
 void frmIzvestaji::Zumiraj(int kod) {
-  if (kod == 0) m_pregled->postaviZum(m_pregled->zum() + PregledIzvestaja::korakZuma());
-  else if (kod == 1) m_pregled->postaviZum(m_pregled->zum() - PregledIzvestaja::korakZuma());
-  else if (kod == 2) m_pregled->uklopiSirinu();
+  if (kod == 0)
+    m_pregled->postaviZum(m_pregled->zum() + PregledIzvestaja::korakZuma());
+  else if (kod == 1)
+    m_pregled->postaviZum(m_pregled->zum() - PregledIzvestaja::korakZuma());
+  else if (kod == 2)
+    m_pregled->uklopiSirinu();
   PrikaziZum();
 }
 
@@ -608,8 +643,8 @@ std::array<bool, 4> frmIzvestaji::stanjeListanja() const {
 
 void frmIzvestaji::IdiNaStranu() {
   if (m_radi || m_pregled->brojStrana() < 2) return;
-  const auto odgovor =
-      pitaj(QStringLiteral("Unesite broj Strane: "), QStringLiteral("Pregled izabrane strane"), QString::number(m_pregled->strana()));
+  const auto odgovor = pitaj(QStringLiteral("Unesite broj Strane: "), QStringLiteral("Pregled izabrane strane"),
+                             QString::number(m_pregled->strana()));
   if (!odgovor) return;
   bool ok = false;
   const int strana = odgovor->trimmed().toInt(&ok);
@@ -619,18 +654,21 @@ void frmIzvestaji::IdiNaStranu() {
 
 void frmIzvestaji::ProizvoljanPogled() {
   if (m_radi) return;
-  const auto odgovor = pitaj(QStringLiteral("Unesite % faktora uvećanja pogleda strane"), QStringLiteral("Pogled strane"),
-                             QString::number(qRound(m_pregled->zum())));
+  const auto odgovor = pitaj(QStringLiteral("Unesite % faktora uvećanja pogleda strane"),
+                             QStringLiteral("Pogled strane"), QString::number(qRound(m_pregled->zum())));
   bool ok = false;
   const int zum = odgovor ? odgovor->trimmed().toShort(&ok) : 0;
-  if (ok) m_pregled->postaviZum(zum);
-  else m_pregled->uklopiSirinu();
+  if (ok)
+    m_pregled->postaviZum(zum);
+  else
+    m_pregled->uklopiSirinu();
   PrikaziZum();
 }
 
 void frmIzvestaji::TraziTekst(QString& tekst) {
   if (tekst.isEmpty()) {
-    const auto odgovor = pitaj(QStringLiteral("Unesite tekst koji tražite u dokumentu"), QStringLiteral("Traženje"), QString());
+    const auto odgovor =
+        pitaj(QStringLiteral("Unesite tekst koji tražite u dokumentu"), QStringLiteral("Traženje"), QString());
     tekst = odgovor.value_or(QString());
     if (tekst.isEmpty()) return;
   }
@@ -716,8 +754,9 @@ void frmIzvestaji::mnuPrint(int indeks) {
       QString greska;
       const auto ucitan = ucitajDokument(uFolderIzvestaja(*ime), greska);
       if (!ucitan) {
-        poruka(QStringLiteral("Izveštaj nije učitan iz fajla ") + uFolderIzvestaja(*ime) + QStringLiteral("\r\n") + greska,
-               true);
+        poruka(
+            QStringLiteral("Izveštaj nije učitan iz fajla ") + uFolderIzvestaja(*ime) + QStringLiteral("\r\n") + greska,
+            true);
         return;
       }
       m_pregled->postaviDokument(*ucitan);
@@ -746,7 +785,9 @@ QString frmIzvestaji::PrikaziZum() {
 
 // ---- What the print and PDF dialogs use ----------------------------------
 
-void frmIzvestaji::postaviStampac(const QString& imeStampaca) { TekuciStampac().setPrinterName(imeStampaca); }
+void frmIzvestaji::postaviStampac(const QString& imeStampaca) {
+  TekuciStampac().setPrinterName(imeStampaca);
+}
 
 void frmIzvestaji::stampajDokument(QPrinter& stampac) {
   if (m_pregled->brojStrana() == 0) return;
@@ -757,11 +798,14 @@ void frmIzvestaji::stampajDokument(QPrinter& stampac) {
   postaviStatus(QStringLiteral("Štampa izveštaja u toku, pritisni Esc ili Cancel dugme za prekid"));
   QString greska;
   const EkonomicnaStampa ekonomicna(stampac, m_ekonomicna);
-  const bool uspeh = CrtacIzvestaja::stampaj(dokument(), stampac, [this](int strana) {
-    m_trenutnaStrana = strana;
-    QCoreApplication::processEvents();
-    return !m_prekini;
-  }, greska);
+  const bool uspeh = CrtacIzvestaja::stampaj(
+      dokument(), stampac,
+      [this](int strana) {
+        m_trenutnaStrana = strana;
+        QCoreApplication::processEvents();
+        return !m_prekini;
+      },
+      greska);
   m_radi = false;
   postaviStatus(QString());
   if (!uspeh) poruka(greska, true);
@@ -805,13 +849,16 @@ void frmIzvestaji::closeEvent(QCloseEvent* e) {
 
 bool frmIzvestaji::eventFilter(QObject* objekat, QEvent* dogadjaj) {
   if (dogadjaj->type() == QEvent::FocusIn) {
-    if (objekat == m_cmdPrint) postaviStatus(QStringLiteral("Štampa dokumenta"));
+    if (objekat == m_cmdPrint)
+      postaviStatus(QStringLiteral("Štampa dokumenta"));
     else if (auto* dugme = qobject_cast<QPushButton*>(objekat); dugme != nullptr && !dugme->toolTip().isEmpty())
       postaviStatus(dugme->toolTip());
   }
   if (dogadjaj->type() == QEvent::MouseButtonRelease) {
-    if (objekat == m_panel2) IdiNaStranu();
-    else if (objekat == m_panel3) ProizvoljanPogled();
+    if (objekat == m_panel2)
+      IdiNaStranu();
+    else if (objekat == m_panel3)
+      ProizvoljanPogled();
   }
   if (objekat == m_pregled && dogadjaj->type() == QEvent::KeyPress) {
     auto* taster = static_cast<QKeyEvent*>(dogadjaj);

@@ -107,11 +107,11 @@ class frmIzvestaji : public QDialog, public IzvorStampe, public PdfIzvor {
   /// loads the report, binds the rows (the recordset, or the report's own
   /// query narrowed by `sFilter`), lays it out and produces it. `bKopija` puts
   /// the copy mark under the pages; `bModalPr` shows the preview modally.
-  void Prikaz(const QString& sIzvestaj, Recordset* mRecordset, const UslovIzvestaja& sFilter,
-              const QString& sxmlFile, bool bKopija = false, bool bModalPr = false, int iBrojPrimeraka = 0);
+  void Prikaz(const QString& sIzvestaj, Recordset* mRecordset, const UslovIzvestaja& sFilter, const QString& sxmlFile,
+              bool bKopija = false, bool bModalPr = false, int iBrojPrimeraka = 0);
   /// Loads the report and binds its data; Prikaz calls it.
-  void Ucitaj(const QString& sIzvestaj, Recordset* mRecordset, const UslovIzvestaja& sFilter,
-              const QString& sxmlFile, bool bKopija);
+  void Ucitaj(const QString& sIzvestaj, Recordset* mRecordset, const UslovIzvestaja& sFilter, const QString& sxmlFile,
+              bool bKopija);
 
   // Preview commands.
   void cmdPrint_Click();

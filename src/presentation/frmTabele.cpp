@@ -1,8 +1,8 @@
 #include "presentation/frmTabele.h"
 
+#include "dialogs/FormHelpers.h"
 #include "foundation/Connection.h"
 #include "foundation/ErrorReport.h"
-#include "dialogs/FormHelpers.h"
 #include "foundation/Globals.h"
 #include "foundation/Poruka.h"
 #include "foundation/SqlDialect.h"
@@ -26,10 +26,10 @@
 namespace orsek {
 
 const QStringList& SifarniciPrograma() {
-  static const QStringList kTabele = {
-      QStringLiteral("RadnaMesta"),    QStringLiteral("PorezGodisnji"), QStringLiteral("Opstine"),
-      QStringLiteral("Koef"),          QStringLiteral("Kvalifikacije"), QStringLiteral("DoprinosiSifre"),
-      QStringLiteral("Banke"),         QStringLiteral("Kreditor")};
+  static const QStringList kTabele = {QStringLiteral("RadnaMesta"),    QStringLiteral("PorezGodisnji"),
+                                      QStringLiteral("Opstine"),       QStringLiteral("Koef"),
+                                      QStringLiteral("Kvalifikacije"), QStringLiteral("DoprinosiSifre"),
+                                      QStringLiteral("Banke"),         QStringLiteral("Kreditor")};
   return kTabele;
 }
 
@@ -183,7 +183,9 @@ void frmTabele::trazi(const QString& tekst) {
   m_grid->scrollTo(red);
 }
 
-void frmTabele::noviRed() { PredjiNaNoviRed(m_grid, m_proxy, m_model); }
+void frmTabele::noviRed() {
+  PredjiNaNoviRed(m_grid, m_proxy, m_model);
+}
 
 void frmTabele::reject() {
   if (!ZavrsiNoviRed(m_grid, m_model)) return;

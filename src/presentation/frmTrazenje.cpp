@@ -44,10 +44,9 @@ frmTrazenje::frmTrazenje(QWidget* parent)
 
   m_cmdFind = new QToolButton(this);
   m_cmdFind->setObjectName(QStringLiteral("cmdFind"));
-  m_cmdFind->setIcon(QIcon::fromTheme(QStringLiteral("edit-find"),
-                                      style()->standardIcon(QStyle::SP_FileDialogContentsView)));
-  m_cmdFind->setToolTip(
-      QStringLiteral("Pronadji tekst koji je unet u polje za lociranje u koloni koja je izabrana"));
+  m_cmdFind->setIcon(
+      QIcon::fromTheme(QStringLiteral("edit-find"), style()->standardIcon(QStyle::SP_FileDialogContentsView)));
+  m_cmdFind->setToolTip(QStringLiteral("Pronadji tekst koji je unet u polje za lociranje u koloni koja je izabrana"));
   m_cmdFind->setEnabled(false);
 
   m_cmdFindNext = new QPushButton(QStringLiteral("Traži &Dalje"), this);
@@ -82,8 +81,7 @@ frmTrazenje::frmTrazenje(QWidget* parent)
   m_cmdPrvi->setAutoDefault(false);
   m_cmdZadnji = new QPushButton(QStringLiteral("F9 >>"), this);
   m_cmdZadnji->setObjectName(QStringLiteral("cmdZadnji"));
-  m_cmdZadnji->setToolTip(
-      QStringLiteral("Pozicioniranje na poslednji zapis po selektovanom kriterijumu (dno tabele)"));
+  m_cmdZadnji->setToolTip(QStringLiteral("Pozicioniranje na poslednji zapis po selektovanom kriterijumu (dno tabele)"));
   m_cmdZadnji->setAutoDefault(false);
 
   auto* mreza = new QGridLayout;
@@ -141,9 +139,10 @@ void frmTrazenje::Kljuc(const QString& sKljuc) {
   const QStringList polja = m_trazenje.poljaZaTrazenje();
   m_cboFind->addItems(polja);
   // Names compare without regard to case: the server folds unquoted names to lower case.
-  const int izabrano =
-      sKljuc.isEmpty() ? -1 : static_cast<int>(polja.indexOf(QRegularExpression(QRegularExpression::escape(sKljuc),
-                                                                               QRegularExpression::CaseInsensitiveOption)));
+  const int izabrano = sKljuc.isEmpty()
+                           ? -1
+                           : static_cast<int>(polja.indexOf(QRegularExpression(
+                                 QRegularExpression::escape(sKljuc), QRegularExpression::CaseInsensitiveOption)));
   if (!polja.isEmpty()) m_cboFind->setCurrentIndex(std::max(izabrano, 0));
 }
 

@@ -39,7 +39,9 @@ bool pripadaGrupi(const char* doprinos, int osnov) {
 
 }  // namespace
 
-QString GrupaOsnovaIsplate(int osnov) { return QString::number(200 + osnov); }
+QString GrupaOsnovaIsplate(int osnov) {
+  return QString::number(200 + osnov);
+}
 
 bool DoprinosiZaOsnovIsplate(Connection& konekcija, int osnov) {
   if (osnov == 1) return true;

@@ -34,7 +34,8 @@ struct Pravila {
     const DeoSql skaliran = DeoSql("(ZaglavljeID = ? AND OsnovID <> 97 ", {prvo}) +
                             DeoSql("AND OsnovID IN (SELECT OsnovID FROM IOPPDOsnov WHERE Skaliran <> ?))", {false});
     gubiPorez = skaliran + " AND (Porez <> 0 OR Prirez <> 0)";
-    osnov97 = DeoSql("ZaglavljeID = ? AND OsnovID = 97 AND (KontirId IS NULL OR KontirId <> '297' OR Neto <> 0)", {prvo});
+    osnov97 =
+        DeoSql("ZaglavljeID = ? AND OsnovID = 97 AND (KontirId IS NULL OR KontirId <> '297' OR Neto <> 0)", {prvo});
     // The tax a row has once its scaled basis has lost it.
     const DeoSql porez = skaliraniBezPoreza ? "CASE WHEN " + skaliran + " THEN 0 ELSE Porez END" : DeoSql("Porez");
     netoIzBruta =
@@ -82,7 +83,8 @@ DeoSql naredbaDovrsenja(int broj, const QVariant& prvo, const std::optional<int>
   const DeoSql grupa97 = p.skaliraniBezPoreza ? "WHEN " + p.osnov97 + " THEN '297' " : DeoSql("");
   naredba = naredba + "Neto = CASE " + neto97 + "WHEN " + obracuna + " AND " + p.netoPogresan + " THEN CASE WHEN " +
             p.bezNeta + " THEN 0 ELSE " + p.netoIzBruta + " END ELSE Neto END, KontirId = CASE " + grupa97 + "WHEN " +
-            obracuna + " AND " + Pravila::kBezGrupe + " THEN CAST(200 + OsnovID AS VARCHAR(3)) ELSE KontirId END WHERE ";
+            obracuna + " AND " + Pravila::kBezGrupe +
+            " THEN CAST(200 + OsnovID AS VARCHAR(3)) ELSE KontirId END WHERE ";
   // Every case below lies in the month's first header or in the run's own:
   // said once up front, the rows are found by their header's key, however
   // many months stand beside them.

@@ -21,7 +21,9 @@ inline constexpr std::array<int, 7> kOsnoviBezNeta{82, 97, 51, 52, 53, 54, 70};
 
 /// Whether the scaled bases of a month of accrual year `godina` ("YYYY")
 /// lose their tax to the basis-97 rows.
-inline bool SkaliraniBezPoreza(const QString& godina) { return godina >= QLatin1String("2022"); }
+inline bool SkaliraniBezPoreza(const QString& godina) {
+  return godina >= QLatin1String("2022");
+}
 
 /// Completes the IOPPD report of run `broj`, whose accrual year and month are
 /// `godina` ("YYYY") and `mesec` ("MM"), in one pass over its rows, each row

@@ -40,7 +40,8 @@ RedRekapa& IzlazRekapitulacije::rekapGrupe(const QString& opstina) {
 }
 
 bool IzlazRekapitulacije::upisi(Connection& konekcija, bool saRekapom) const {
-  if (!konekcija.execute(QStringLiteral("UPDATE Doprinosi SET Iznos = 0, bOsnovica = 0, Obracunato = 0, Isplaceno = 0")))
+  if (!konekcija.execute(
+          QStringLiteral("UPDATE Doprinosi SET Iznos = 0, bOsnovica = 0, Obracunato = 0, Isplaceno = 0")))
     return false;
   // The rows worked out go in one statement, the recapitulation's rows in
   // another: a statement per row would wait on the server for each.
@@ -58,11 +59,12 @@ bool IzlazRekapitulacije::upisi(Connection& konekcija, bool saRekapom) const {
               << r.opstina << r.doprinos;
   }
   if (!redovi.isEmpty() &&
-      !konekcija.execute(QStringLiteral("UPDATE Doprinosi SET Stopa = v.column1, bOsnovica = v.column2, Iznos = v.column3 "
-                                        "FROM (VALUES %1) AS v WHERE Doprinosi.Opstina = v.column4 AND "
-                                        "Doprinosi.Doprinos = v.column5")
-                             .arg(redovi.join(u", ")),
-                         vrednosti))
+      !konekcija.execute(
+          QStringLiteral("UPDATE Doprinosi SET Stopa = v.column1, bOsnovica = v.column2, Iznos = v.column3 "
+                         "FROM (VALUES %1) AS v WHERE Doprinosi.Opstina = v.column4 AND "
+                         "Doprinosi.Doprinos = v.column5")
+              .arg(redovi.join(u", ")),
+          vrednosti))
     return false;
   if (!saRekapom) return true;
   if (!konekcija.execute(QStringLiteral("DELETE FROM Rekap"))) return false;
@@ -71,9 +73,9 @@ bool IzlazRekapitulacije::upisi(Connection& konekcija, bool saRekapom) const {
   vrednosti.clear();
   for (const RedRekapa& r : m_rekap) {
     redovi << QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, 0)");
-    vrednosti << r.opstina << QVariant::fromValue(r.neto) << QVariant::fromValue(r.bruto) << QVariant::fromValue(r.porez)
-              << QVariant::fromValue(r.doprinosi) << QVariant::fromValue(r.doprinosi2) << QVariant::fromValue(r.prirez)
-              << QVariant::fromValue(r.sindikat);
+    vrednosti << r.opstina << QVariant::fromValue(r.neto) << QVariant::fromValue(r.bruto)
+              << QVariant::fromValue(r.porez) << QVariant::fromValue(r.doprinosi) << QVariant::fromValue(r.doprinosi2)
+              << QVariant::fromValue(r.prirez) << QVariant::fromValue(r.sindikat);
   }
   return konekcija.execute(QStringLiteral("INSERT INTO Rekap (Opstina, Neto, Bruto, Porez, Doprinosi, Doprinosi2, "
                                           "Prirez, Sindikat, Osiguranje) VALUES %1")

@@ -20,8 +20,8 @@ class Connection;
 struct RedDoprinosa {
   QString opstina;
   QString doprinos;
-  Money stopa;      ///< percent
-  Money osnovica;   ///< bOsnovica
+  Money stopa;     ///< percent
+  Money osnovica;  ///< bOsnovica
   Money iznos;
   bool stopaPromenjena = false;
 

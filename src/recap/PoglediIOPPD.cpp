@@ -25,9 +25,9 @@ const QLatin1String kZbirovi(
     "IOPDobr.Iznos AS Invalidi, ");
 
 // The columns every view sums.
-const char* const kSabrani[] = {"Bruto",        "Porez",     "PIO",    "Zdravstvo", "Nezaposleni",
-                                "PPIO",         "PZdravstvo", "PNezaposleni", "PFondRada", "Neto",
-                                "Prirez",       "BrutoKrizni", "PorezKrizni"};
+const char* const kSabrani[] = {"Bruto",  "Porez",       "PIO",          "Zdravstvo", "Nezaposleni",
+                                "PPIO",   "PZdravstvo",  "PNezaposleni", "PFondRada", "Neto",
+                                "Prirez", "BrutoKrizni", "PorezKrizni"};
 
 struct OpisPogleda {
   const char* ime;
@@ -55,10 +55,10 @@ const OpisPogleda* opis(const QString& ime) {
 
 /// The names of the views the database has, in lower case; nullopt on a failure.
 std::optional<QSet<QString>> postojeci(Connection& k) {
-  const QString sql = k.kind() == DbKind::Server
-                          ? QStringLiteral("SELECT viewname FROM pg_catalog.pg_views "
-                                           "WHERE schemaname = ANY (current_schemas(false))")
-                          : QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'view'");
+  const QString sql = k.kind() == DbKind::Server ? QStringLiteral(
+                                                       "SELECT viewname FROM pg_catalog.pg_views "
+                                                       "WHERE schemaname = ANY (current_schemas(false))")
+                                                 : QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'view'");
   Recordset rs;
   if (!rs.open(k, sql)) return std::nullopt;
   QSet<QString> imena;
@@ -86,7 +86,9 @@ QString zbiroviPogleda(const OpisPogleda& o, const QString& uslov, const QString
   return sql;
 }
 
-QString grupaPogleda(const OpisPogleda& o) { return QLatin1String(o.grupa) + QStringLiteral(".KontirId"); }
+QString grupaPogleda(const OpisPogleda& o) {
+  return QLatin1String(o.grupa) + QStringLiteral(".KontirId");
+}
 
 /// The partial sums of one run's rows per header, group code and, where the
 /// view has them, status and the rows' own run, year and month: the view's
@@ -112,8 +114,9 @@ QString SqlPogledaIOPPD(const QString& ime) {
   const OpisPogleda* o = opis(ime);
   if (o == nullptr) return {};
   // The basis is found by its key: joined or not, it adds no row.
-  return QStringLiteral("CREATE VIEW %1 AS ").arg(ime) +
-         zbiroviPogleda(*o, QStringLiteral("%1.Broj IS NOT NULL"), QString(kSaZaglavljem) + kSaOsnovom, grupaPogleda(*o));
+  return QStringLiteral("CREATE VIEW %1 AS ").arg(ime) + zbiroviPogleda(*o, QStringLiteral("%1.Broj IS NOT NULL"),
+                                                                        QString(kSaZaglavljem) + kSaOsnovom,
+                                                                        grupaPogleda(*o));
 }
 
 QString SqlZbiroviObracuna(const QString& ime, const QString& provera) {

@@ -14,8 +14,8 @@ UkupnoRekapitulacije TrenutnoUkupnoRekapitulacije() {
 }
 
 void PrijaviNeuspehRekapitulacije(Connection& konekcija) {
-  PrijaviGresku(QStringLiteral("RekapitulacijaDoprinosa"), konekcija.lastErrorNumber(), konekcija.lastErrorText(),
-                true, false, &konekcija);
+  PrijaviGresku(QStringLiteral("RekapitulacijaDoprinosa"), konekcija.lastErrorNumber(), konekcija.lastErrorText(), true,
+                false, &konekcija);
 }
 
 RezultatRekapitulacije IzvrsiRekapitulaciju(Connection& konekcija, IzvorRekapitulacije izvor,

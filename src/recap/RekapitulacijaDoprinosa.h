@@ -24,7 +24,8 @@ struct TekuciObracun;
 inline constexpr const char* kPitanjePonovoPopuniIOPPD = "Ponovo popuni Ioppd zbog razlike u iznosima obračun / ioppd";
 /// The question asked instead when the month's IOPPD report was never filled:
 /// there is nothing to fill "again".
-inline constexpr const char* kPitanjePopuniIOPPD = "Obrazac IOPPD za ovaj mjesec nije popunjen. Popuni Ioppd iz obračuna";
+inline constexpr const char* kPitanjePopuniIOPPD =
+    "Obrazac IOPPD za ovaj mjesec nije popunjen. Popuni Ioppd iz obračuna";
 /// The title of that question and the name of the recapitulation's report.
 inline constexpr const char* kRekapitulacija = "Rekapitulacija";
 
@@ -69,9 +70,9 @@ using PopuniIOPPDFn = std::function<bool(Connection& konekcija, int broj)>;
 /// What a recapitulation works with.
 struct KontekstRekapitulacije {
   Connection& konekcija;
-  const TekuciObracun& tekuci;      ///< the current run
-  const Podesavanja& podesavanja;   ///< gRekapitulacijaIzIOPPDa, gProsecanBrutoPrGod
-  Money porezStopa1;                ///< the first income-tax rate of the year, percent
+  const TekuciObracun& tekuci;               ///< the current run
+  const Podesavanja& podesavanja;            ///< gRekapitulacijaIzIOPPDa, gProsecanBrutoPrGod
+  Money porezStopa1;                         ///< the first income-tax rate of the year, percent
   PitanjaRekapitulacije* pitanja = nullptr;  ///< none: never asked, as if No
   /// The refill of the IOPPD report; empty while the program has none, and
   /// then the question is not asked either.

@@ -21,7 +21,9 @@ namespace {
 const Money kSto = Money::fromUnits(100);
 
 /// Stopa × osnovica / 100 rounded once to cents.
-Money poStopi(Money stopa, Money osnovica) { return proizvodKolicnik(stopa, osnovica, kSto, 2); }
+Money poStopi(Money stopa, Money osnovica) {
+  return proizvodKolicnik(stopa, osnovica, kSto, 2);
+}
 
 /// The tax and net falling on the hours of one kind of leave.
 struct Deo {
@@ -152,8 +154,9 @@ class IzObracuna {
     // numbers as whole numbers.
     const char* delovi[][2] = {{"BolovanjeDo60Sati", "150"}, {"BolovanjeOd60Sati", "160"}, {"PorodiljeSati", "164"}};
     for (const auto& d : delovi)
-      sql += QStringLiteral(", SUM((o.Porez - o.UPlacenPorez) * o.%1 * 1.0 / NULLIF(o.Fond, 0)) AS Porez%2, "
-                            "SUM(o.Neto * o.%1 * 1.0 / NULLIF(o.Fond, 0)) AS Neto%2")
+      sql += QStringLiteral(
+                 ", SUM((o.Porez - o.UPlacenPorez) * o.%1 * 1.0 / NULLIF(o.Fond, 0)) AS Porez%2, "
+                 "SUM(o.Neto * o.%1 * 1.0 / NULLIF(o.Fond, 0)) AS Neto%2")
                  .arg(QLatin1String(d[0]), QLatin1String(d[1]));
     sql += u' ' + m_linije.izvor + QStringLiteral(" GROUP BY o.Status ORDER BY o.Status");
     Recordset rs;
@@ -274,7 +277,8 @@ class IzObracuna {
       return Iznosi{m_deo160.neto, m_bolovanjeOd60, m_deo160.porez, m_s160.radnik, m_s160.poslodavac};
     if (r.opstina == u"164")
       return Iznosi{m_deo164.neto, m_porodilje, m_deo164.porez, m_s164.radnik, m_s164.poslodavac};
-    if (r.opstina == u"170") return Iznosi{m_novi.neto, m_novi.osnovica, m_novi.porez, m_novi.doprinosi, m_s170.poslodavac};
+    if (r.opstina == u"170")
+      return Iznosi{m_novi.neto, m_novi.osnovica, m_novi.porez, m_novi.doprinosi, m_s170.poslodavac};
     return std::nullopt;
   }
 
@@ -288,7 +292,8 @@ class IzObracuna {
       r.iznos = g->porez;
       r.osnovica = Money();
       // Every municipality's tax row carries the whole run.
-      m_izlaz.rekap().push_back({r.opstina, g->neto, g->osnovica, g->porez, g->doprinosi, g->poslodavac, Money(), Money()});
+      m_izlaz.rekap().push_back(
+          {r.opstina, g->neto, g->osnovica, g->porez, g->doprinosi, g->poslodavac, Money(), Money()});
     }
   }
 

@@ -15,8 +15,8 @@ class KartonRadnikaTest : public M4Baza {
     izvrsi(QStringLiteral("INSERT INTO Obracun (Broj, Radnik, Neto, Bruto, RedovanRadSati, PraznikSati, "
                           "GodisnjiSati, BolovanjeDo60Sati, BolovanjeDo60, BolovanjeOd60Sati, BolovanjeOd60, "
                           "PorodiljeSati, Porodilje) VALUES (?, ?, ?, ?, ?, 8, 0, ?, ?, 0, 0, 0, 0)"),
-           {broj, QString::fromLatin1(radnik), novac(neto).toSqlValue(), novac(bruto).toSqlValue(), sati,
-            bolovanjeSati, novac(bolovanje).toSqlValue()});
+           {broj, QString::fromLatin1(radnik), novac(neto).toSqlValue(), novac(bruto).toSqlValue(), sati, bolovanjeSati,
+            novac(bolovanje).toSqlValue()});
   }
 };
 
@@ -30,11 +30,13 @@ TEST_P(KartonRadnikaTest, TheCopyTwiceGivesTheSameCardsAndPassesOverRunsWithoutL
   linijaSati(2, "0001", "100", "140", 0, 0, "0");
   linijaSati(4, "0001", "600", "800", 152, 0, "0");
   // A card typed by hand for a month the runs have is overwritten.
-  izvrsi(QStringLiteral("INSERT INTO Karton (Radnik, god, mes, sati, iznos, bruto) VALUES ('0001', '2025', '02', 1, "
-                        "1, 1)"));
+  izvrsi(
+      QStringLiteral("INSERT INTO Karton (Radnik, god, mes, sati, iznos, bruto) VALUES ('0001', '2025', '02', 1, "
+                     "1, 1)"));
   // And one the runs do not have stays.
-  izvrsi(QStringLiteral("INSERT INTO Karton (Radnik, god, mes, sati, iznos, bruto) VALUES ('0009', '2023', '05', 1, "
-                        "2, 3)"));
+  izvrsi(
+      QStringLiteral("INSERT INTO Karton (Radnik, god, mes, sati, iznos, bruto) VALUES ('0009', '2023', '05', 1, "
+                     "2, 3)"));
   const auto karton = [&] {
     Recordset rs;
     EXPECT_TRUE(rs.open(db(), QStringLiteral("SELECT Radnik, god, mes, Sif_sati, sati, iznos, bruto, BolovanjeSati, "
@@ -69,7 +71,8 @@ TEST_P(KartonRadnikaTest, TheCopyTwiceGivesTheSameCardsAndPassesOverRunsWithoutL
   EXPECT_EQ(feb.money(u"bruto"), novac("800"));
 
   // The views take the year and the code as bound values.
-  const UpitKartona u = UpitPogledaKartona(PogledKartona::KartonRadnika, QStringLiteral("2024"), QStringLiteral("0001"));
+  const UpitKartona u =
+      UpitPogledaKartona(PogledKartona::KartonRadnika, QStringLiteral("2024"), QStringLiteral("0001"));
   Recordset pogled;
   ASSERT_TRUE(pogled.open(db(), u.sql, u.parametri));
   EXPECT_EQ(pogled.recordCount(), 1);
@@ -85,8 +88,10 @@ TEST_P(KartonRadnikaTest, AnOlderTableGetsTheSickLeaveColumnsAndItsEmployeeColum
   izvrsi(QStringLiteral("ALTER TABLE Karton DROP COLUMN BolovanjeSati"));
   izvrsi(QStringLiteral("ALTER TABLE Karton DROP COLUMN Bolovanje"));
   ASSERT_TRUE(DopuniKarton(db())) << db().lastErrorText().toStdString();
-  EXPECT_EQ(vrednost(QStringLiteral("SELECT Radnik FROM Karton WHERE god = '2024'")).toString(), QStringLiteral("0001"));
-  EXPECT_EQ(vrednost(QStringLiteral("SELECT COUNT(*) FROM Karton WHERE BolovanjeSati = 0 AND Bolovanje = 0")).toInt(), 1);
+  EXPECT_EQ(vrednost(QStringLiteral("SELECT Radnik FROM Karton WHERE god = '2024'")).toString(),
+            QStringLiteral("0001"));
+  EXPECT_EQ(vrednost(QStringLiteral("SELECT COUNT(*) FROM Karton WHERE BolovanjeSati = 0 AND Bolovanje = 0")).toInt(),
+            1);
   ASSERT_TRUE(DopuniKarton(db()));
   EXPECT_TRUE(db().execute(QStringLiteral("SELECT Radnik, BolovanjeSati, Bolovanje FROM Karton")));
 }

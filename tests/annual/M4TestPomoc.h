@@ -13,7 +13,9 @@
 
 namespace orsek::test {
 
-inline Money novac(const char* tekst) { return *Money::parse(QString::fromLatin1(tekst)); }
+inline Money novac(const char* tekst) {
+  return *Money::parse(QString::fromLatin1(tekst));
+}
 
 class M4Baza : public PraznaKompanijaTest {
  protected:
@@ -38,12 +40,13 @@ class M4Baza : public PraznaKompanijaTest {
   void red(int zaglavlje, const char* godina, const char* mesec, const char* radnik, int osnov, const char* pib,
            const char* ime, QDate od, QDate doDana, const char* bruto, const char* porez, const char* pio,
            const char* ppio) {
-    izvrsi(QStringLiteral("INSERT INTO IOPPD (ZaglavljeID, Godina, Mjesec, Radnik, OsnovID, PIB, PrezimeIIme, "
-                          "PeriodOd, PeriodDo, Bruto, Porez, PIO, PPIO) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-           {zaglavlje, QString::fromLatin1(godina), QString::fromLatin1(mesec), QString::fromLatin1(radnik), osnov,
-            QString::fromLatin1(pib), QString::fromUtf8(ime), od.isValid() ? QVariant(od) : QVariant(),
-            doDana.isValid() ? QVariant(doDana) : QVariant(), novac(bruto).toSqlValue(), novac(porez).toSqlValue(),
-            novac(pio).toSqlValue(), novac(ppio).toSqlValue()});
+    izvrsi(
+        QStringLiteral("INSERT INTO IOPPD (ZaglavljeID, Godina, Mjesec, Radnik, OsnovID, PIB, PrezimeIIme, "
+                       "PeriodOd, PeriodDo, Bruto, Porez, PIO, PPIO) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        {zaglavlje, QString::fromLatin1(godina), QString::fromLatin1(mesec), QString::fromLatin1(radnik), osnov,
+         QString::fromLatin1(pib), QString::fromUtf8(ime), od.isValid() ? QVariant(od) : QVariant(),
+         doDana.isValid() ? QVariant(doDana) : QVariant(), novac(bruto).toSqlValue(), novac(porez).toSqlValue(),
+         novac(pio).toSqlValue(), novac(ppio).toSqlValue()});
   }
 
   void obracun(int broj, const char* godina, const char* mesec, int fond) {
@@ -82,8 +85,8 @@ class M4Baza : public PraznaKompanijaTest {
     red(2, "2024", "12", "0001", 48, "1111111111111", "Petrović  Ana", dec, krajDec, "500", "45", "50", "0");
     red(2, "2024", "12", "0001", 97, "1111111111111", "Petrović  Ana", dec, krajDec, "300", "30", "0", "0");
     // Employee 2 the whole year on half the fund, with bases 7 and 8.
-    red(1, "2024", "03", "0002", 1, "2222222222222", "Jovanović Bojan", QDate(2024, 1, 1), krajDec, "1000", "90",
-        "100", "10");
+    red(1, "2024", "03", "0002", 1, "2222222222222", "Jovanović Bojan", QDate(2024, 1, 1), krajDec, "1000", "90", "100",
+        "10");
     red(1, "2024", "03", "0002", 7, "2222222222222", "Jovanović Bojan", QDate(2024, 1, 1), krajDec, "100", "0", "10",
         "1");
     red(2, "2024", "12", "0002", 8, "2222222222222", "Jovanović Bojan", QDate(2024, 1, 1), krajDec, "400", "0", "40",

@@ -58,8 +58,7 @@ TEST_P(PogledM4Test, TheFootersFollowTheRulesOfEachView) {
   // A year without rows leaves every footer empty.
   const UpitM4 prazno = UpitPogledaM4(VarijantaM4::IOPPD, PogledM4::PoMjesecima, QStringLiteral("2023"), {});
   ASSERT_TRUE(rs.open(db(), prazno.sql, prazno.parametri));
-  EXPECT_TRUE(
-      ZbiroviM4(db(), VarijantaM4::IOPPD, PogledM4::PoMjesecima, QStringLiteral("2023"), {}, rs)->empty());
+  EXPECT_TRUE(ZbiroviM4(db(), VarijantaM4::IOPPD, PogledM4::PoMjesecima, QStringLiteral("2023"), {}, rs)->empty());
 }
 
 // A month that two runs paid: the employee's month is one row with the
@@ -73,11 +72,9 @@ TEST_P(PogledM4Test, OneEmployeeByMonthShowsAMonthOfTwoRunsOnceAndAddsUpToItsFoo
   for (const char* ime : {"Jovanović Bojan", "Jovanović  Bojan"}) {
     SCOPED_TRACE(ime);
     izvrsi(QStringLiteral("DELETE FROM IOPPD WHERE Radnik = '0002' AND OsnovID = 6"));
-    red(1, "2024", "03", "0002", 6, "2222222222222", ime, QDate(2024, 3, 1), QDate(2024, 3, 31), "250", "0", "25",
-        "0");
+    red(1, "2024", "03", "0002", 6, "2222222222222", ime, QDate(2024, 3, 1), QDate(2024, 3, 31), "250", "0", "25", "0");
     Recordset rs;
-    const std::map<int, Money> z =
-        zbirovi(VarijantaM4::IOPPD, PogledM4::RadnikPoMjesecima, QStringLiteral("0002"), rs);
+    const std::map<int, Money> z = zbirovi(VarijantaM4::IOPPD, PogledM4::RadnikPoMjesecima, QStringLiteral("0002"), rs);
     ASSERT_EQ(rs.recordCount(), 2);
     Money bruto, pio;
     for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {

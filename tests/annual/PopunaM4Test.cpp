@@ -28,9 +28,9 @@ TEST(StazM4, TheOlderCountGoesByDaysAtThirtyAndAHalfAMonth) {
     QDate od, doDana;
     StazM4 staz;
   } const slucajevi[] = {
-      {QDate(2010, 1, 1), QDate(2010, 12, 31), {12, 0}},  {QDate(2010, 1, 1), QDate(2010, 6, 30), {6, 0}},
-      {QDate(2010, 7, 1), QDate(2010, 12, 31), {6, 3}},   {QDate(2010, 3, 15), QDate(2010, 12, 31), {9, 21}},
-      {QDate(2010, 2, 1), QDate(2010, 12, 31), {11, 3}},  {QDate(2010, 3, 10), QDate(2010, 3, 20), {0, 10}},
+      {QDate(2010, 1, 1), QDate(2010, 12, 31), {12, 0}}, {QDate(2010, 1, 1), QDate(2010, 6, 30), {6, 0}},
+      {QDate(2010, 7, 1), QDate(2010, 12, 31), {6, 3}},  {QDate(2010, 3, 15), QDate(2010, 12, 31), {9, 21}},
+      {QDate(2010, 2, 1), QDate(2010, 12, 31), {11, 3}}, {QDate(2010, 3, 10), QDate(2010, 3, 20), {0, 10}},
   };
   for (const Slucaj& s : slucajevi)
     EXPECT_EQ(StazM4PoDanima(s.od, s.doDana), s.staz) << s.od.toString(Qt::ISODate).toStdString();
@@ -91,9 +91,9 @@ TEST_P(PopunaM4Test, OneRowPerEmployeeWithCompensationsApartAndTheServiceOfThePe
   EXPECT_EQ(c.text(u"PIB"), QStringLiteral("3333333333333"));
   EXPECT_EQ(c.integer(u"Meseci"), 6);
   EXPECT_TRUE(c.isNull(u"BrutoNaknade"));
-  EXPECT_EQ(vrednost(QStringLiteral("SELECT COUNT(*) FROM IOPPD WHERE Radnik = '0003' AND PIB = '3333333333333'"))
-                .toInt(),
-            2);
+  EXPECT_EQ(
+      vrednost(QStringLiteral("SELECT COUNT(*) FROM IOPPD WHERE Radnik = '0003' AND PIB = '3333333333333'")).toInt(),
+      2);
   EXPECT_EQ(vrednost(QStringLiteral("SELECT MAX(PrezimeIIme) FROM IOPPD WHERE Radnik = '0003'")).toString(),
             QStringLiteral("Car  Dan"));
   EXPECT_EQ(vrednost(QStringLiteral("SELECT Ime FROM Radnik WHERE Radnik = '0003'")).toString(), QStringLiteral("Dan"));
@@ -111,8 +111,8 @@ TEST_P(PopunaM4Test, OneRowPerEmployeeWithCompensationsApartAndTheServiceOfThePe
 TEST_P(PopunaM4Test, APeriodIsTakenInsideTheYearAndAnOpenEndIsTheYearsLastDay) {
   struct Slucaj {
     const char* radnik;
-    QDate od, doDana;        // the IOPPD rows' period
-    QDate m4Od, m4Do;        // the form's period
+    QDate od, doDana;  // the IOPPD rows' period
+    QDate m4Od, m4Do;  // the form's period
     int meseci, dana;
   } const slucajevi[] = {
       {"0001", QDate(2024, 12, 15), QDate(2025, 11, 30), QDate(2025, 1, 1), QDate(2025, 11, 30), 11, 0},
@@ -145,13 +145,12 @@ TEST_P(PopunaM4Test, APeriodThatStartsAfterItsEndIsReportedWithTheEmployeesCode)
   radnik("0001", "P", "I", "1111111111111");
   radnik("0002", "P", "I", "2222222222222");
   zaglavlje(1, "2025", "03");
-  red(1, "2025", "03", "0001", 1, "1111111111111", "P I", QDate(2025, 3, 1), QDate(2025, 3, 31), "100", "0", "10",
-      "0");
+  red(1, "2025", "03", "0001", 1, "1111111111111", "P I", QDate(2025, 3, 1), QDate(2025, 3, 31), "100", "0", "10", "0");
   ASSERT_TRUE(PopuniM4(db(), QStringLiteral("2025")).uspeh);
   struct Slucaj {
     QDate od, doDana;
   } const slucajevi[] = {
-      {QDate(2025, 3, 20), QDate(2025, 3, 10)},  // typed the wrong way round
+      {QDate(2025, 3, 20), QDate(2025, 3, 10)},   // typed the wrong way round
       {QDate(2024, 12, 1), QDate(2024, 12, 31)},  // the whole period in the year before
   };
   for (const Slucaj& s : slucajevi) {
@@ -233,8 +232,8 @@ TEST_P(PopunaM4Test, TheHoursFundFactorAveragesTheLinesOfRunsWithAFund) {
   struct Slucaj {
     const char* radnik;
     std::optional<int> fondovi[4];  // the line fund in each run; nullopt: no line
-    bool praznaLinija;               // a line with an empty fund in run 2
-    const char* faktor;              // nullptr: no correction
+    bool praznaLinija;              // a line with an empty fund in run 2
+    const char* faktor;             // nullptr: no correction
     int meseci, dana;
   } const slucajevi[] = {
       {"0001", {176, 168, 50, 160}, false, nullptr, 12, 0},
@@ -253,14 +252,16 @@ TEST_P(PopunaM4Test, TheHoursFundFactorAveragesTheLinesOfRunsWithAFund) {
   for (const Slucaj& s : slucajevi) {
     const QByteArray jmbg = QByteArray(s.radnik).rightJustified(13, '0');
     radnik(s.radnik, "P", "I", jmbg.constData());
-    red(1, "2024", "12", s.radnik, 1, jmbg.constData(), "P I", QDate(2024, 1, 1), QDate(2024, 12, 31), "100", "0",
-        "10", "0");
+    red(1, "2024", "12", s.radnik, 1, jmbg.constData(), "P I", QDate(2024, 1, 1), QDate(2024, 12, 31), "100", "0", "10",
+        "0");
     for (int broj = 1; broj <= 4; ++broj)
       if (s.fondovi[broj - 1]) linija(broj, s.radnik, *s.fondovi[broj - 1]);
     if (s.fondovi[3] == 0)
-      izvrsi(QStringLiteral("UPDATE Obracun SET Status = 0 WHERE Broj = 4 AND Radnik = ?"), {QString::fromLatin1(s.radnik)});
+      izvrsi(QStringLiteral("UPDATE Obracun SET Status = 0 WHERE Broj = 4 AND Radnik = ?"),
+             {QString::fromLatin1(s.radnik)});
     if (s.praznaLinija)
-      izvrsi(QStringLiteral("INSERT INTO Obracun (Broj, Radnik, Fond) VALUES (2, ?, NULL)"), {QString::fromLatin1(s.radnik)});
+      izvrsi(QStringLiteral("INSERT INTO Obracun (Broj, Radnik, Fond) VALUES (2, ?, NULL)"),
+             {QString::fromLatin1(s.radnik)});
   }
   const QString kolonaDo = kind() == DbKind::Server ? QStringLiteral("\"do\"") : QStringLiteral("Do");
   izvrsi(QStringLiteral("UPDATE Obracun0 SET Od = ?, %1 = ? WHERE Broj = 4").arg(kolonaDo),
@@ -290,8 +291,8 @@ TEST_P(PopunaM4Test, NamesWithQuotesBackslashesAndBracesAreWrittenAsTheyAre) {
     const QByteArray sifra = QByteArray::number(++i).rightJustified(4, '0');
     const QByteArray jmbg = QByteArray::number(i).rightJustified(13, '0');
     radnik(sifra.constData(), "P", "I", jmbg.constData());
-    red(1, "2024", "01", sifra.constData(), 1, jmbg.constData(), ime, QDate(2024, 1, 1), QDate(2024, 1, 31), "100",
-        "0", "10", "0");
+    red(1, "2024", "01", sifra.constData(), 1, jmbg.constData(), ime, QDate(2024, 1, 1), QDate(2024, 1, 31), "100", "0",
+        "10", "0");
   }
   ASSERT_TRUE(PopuniM4(db(), QStringLiteral("2024")).uspeh);
   i = 0;

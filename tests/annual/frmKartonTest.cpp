@@ -26,8 +26,9 @@ TEST_P(frmKartonTest, TheViewsShowTheYearsCardsWithTheirTotals) {
     izvrsi(QStringLiteral("INSERT INTO Karton (Radnik, god, mes, sati, iznos, bruto, BolovanjeSati, Bolovanje) "
                           "VALUES (?, '2024', '03', 160, 500, 700, 8, 50)"),
            {QString::fromLatin1(r)});
-  izvrsi(QStringLiteral("INSERT INTO Karton (Radnik, god, mes, sati, iznos, bruto) VALUES ('0002', '2024', '04', 168, "
-                        "600, 800)"));
+  izvrsi(
+      QStringLiteral("INSERT INTO Karton (Radnik, god, mes, sati, iznos, bruto) VALUES ('0002', '2024', '04', 168, "
+                     "600, 800)"));
   frmKarton w(db());
   QStringList poruke;
   int odgovor = vbNo;
@@ -81,8 +82,9 @@ TEST_P(frmKartonTest, OpensAtItsOwnSizeOnTheRunsYearAndKeepsTheViewAfterTheCopy)
   obracun(1, "2023", "05", 176);
   linija(1, "0001", 176);
   izvrsi(QStringLiteral("UPDATE Obracun SET Neto = 500, Bruto = 700 WHERE Broj = 1"));
-  izvrsi(QStringLiteral("INSERT INTO Karton (Radnik, god, mes, sati, iznos, bruto) VALUES ('0001', '2023', '04', 168, "
-                        "400, 600)"));
+  izvrsi(
+      QStringLiteral("INSERT INTO Karton (Radnik, god, mes, sati, iznos, bruto) VALUES ('0001', '2023', '04', 168, "
+                     "400, 600)"));
   const TekuciObracun bio = gTekuci;
   gTekuci.gTekucaGodina = QStringLiteral("2023");
   frmKarton w(db());

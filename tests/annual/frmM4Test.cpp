@@ -1,14 +1,14 @@
 // The M4 window offscreen: the form's year filled on its first view, the four
 // views with their footers, their reports printed to PDF, the individual
 // forms for a range of codes, the fill's question and the Excel export.
-#include "M4TestPomoc.h"
-#include "foundation/FormatPrograma.h"
 #include "../presentation/IzvestajTestPomoc.h"
+#include "M4TestPomoc.h"
 #include "annual/frmM4.h"
+#include "dialogs/frmDialog.h"
+#include "foundation/FormatPrograma.h"
 #include "foundation/Globals.h"
 #include "foundation/Poruka.h"
 #include "foundation/PorukaNeuspeha.h"
-#include "dialogs/frmDialog.h"
 #include "presentation/IzvozTabele.h"
 #include "presentation/clsGrid.h"
 #include "presentation/frmIzvestaji.h"
@@ -242,13 +242,16 @@ TEST_P(frmM4Test, TheLoserOfTwoFillsAtOnceIsToldInWordsAndTheYearStaysAsTheOther
   // The rows of the year another workstation has just written refuse this
   // one's, as the table's key refuses a second fill of the year.
   if (kind() == DbKind::Server) {
-    izvrsi(QStringLiteral("CREATE FUNCTION drugi_popunio() RETURNS trigger LANGUAGE plpgsql AS $f$ BEGIN "
-                          "RAISE unique_violation USING MESSAGE = 'duplicate key value violates unique constraint "
-                          "\"pk_m4\"'; END $f$"));
-    izvrsi(QStringLiteral("CREATE TRIGGER drugi_popunio BEFORE INSERT ON M4 FOR EACH ROW EXECUTE FUNCTION drugi_popunio()"));
+    izvrsi(
+        QStringLiteral("CREATE FUNCTION drugi_popunio() RETURNS trigger LANGUAGE plpgsql AS $f$ BEGIN "
+                       "RAISE unique_violation USING MESSAGE = 'duplicate key value violates unique constraint "
+                       "\"pk_m4\"'; END $f$"));
+    izvrsi(QStringLiteral(
+        "CREATE TRIGGER drugi_popunio BEFORE INSERT ON M4 FOR EACH ROW EXECUTE FUNCTION drugi_popunio()"));
   } else {
-    izvrsi(QStringLiteral("CREATE TRIGGER drugi_popunio BEFORE INSERT ON M4 BEGIN "
-                          "SELECT RAISE(ABORT, 'UNIQUE constraint failed: M4.Godina, M4.Radnik'); END"));
+    izvrsi(
+        QStringLiteral("CREATE TRIGGER drugi_popunio BEFORE INSERT ON M4 BEGIN "
+                       "SELECT RAISE(ABORT, 'UNIQUE constraint failed: M4.Godina, M4.Radnik'); END"));
   }
   poruke.clear();
   clearRecordedMessages();

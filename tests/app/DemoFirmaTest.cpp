@@ -1,6 +1,5 @@
 #include "app/DemoFirma.h"
 
-#include "support/DatabaseTest.h"
 #include "app/SastavBaze.h"
 #include "calculation/Podesavanja.h"
 #include "calculation/Stope.h"
@@ -13,6 +12,7 @@
 #include "foundation/Settings.h"
 #include "foundation/SistemskaBaza.h"
 #include "recap/RekapitulacijaDoprinosa.h"
+#include "support/DatabaseTest.h"
 #include "support/IspisTabele.h"
 
 #include <QCryptographicHash>
@@ -185,13 +185,11 @@ TEST_P(DemoSadrzaj, EveryRunRecapitulatedFromItsLinesKeepsTheTaxAndSurtaxOfItsLi
     // A new hire's tax is recapitulated at a fifth of it, on group 170.
     const Money porezLinija =
         zbir(QStringLiteral("SELECT SUM(Porez - UPlacenPorez) FROM Obracun WHERE Broj = ? AND Status <> 2"));
-    const Money porezNovih =
-        zbir(QStringLiteral("SELECT SUM(Porez) FROM Obracun WHERE Broj = ? AND Status = 2")).multiplied(
-            Money::fromRaw(2000));
+    const Money porezNovih = zbir(QStringLiteral("SELECT SUM(Porez) FROM Obracun WHERE Broj = ? AND Status = 2"))
+                                 .multiplied(Money::fromRaw(2000));
     const auto redovi = [&](const char* sifra, const char* uslov) {
-      const auto v = db().scalar(
-          QStringLiteral("SELECT SUM(Iznos) FROM Doprinosi WHERE Doprinos = '%1' AND %2")
-              .arg(QLatin1String(sifra), QLatin1String(uslov)));
+      const auto v = db().scalar(QStringLiteral("SELECT SUM(Iznos) FROM Doprinosi WHERE Doprinos = '%1' AND %2")
+                                     .arg(QLatin1String(sifra), QLatin1String(uslov)));
       EXPECT_TRUE(v.has_value()) << db().lastErrorText().toStdString();
       return Money::fromVariant(v.value_or(QVariant())).value_or(Money());
     };

@@ -137,8 +137,9 @@ TEST_P(DiskIFolderBazeTest, AFolderThatTakesNoNewFileIsToldAsSuchNotAsADuplicate
   LinijeObracunaModel& linije = f.podaci().linije();
   EXPECT_FALSE(linije.setData(linije.index(0, kolonaLinija("GodisnjiSati")), QStringLiteral("8"), Qt::EditRole));
   EXPECT_EQ(poruke(), samoCitanje);
-  EXPECT_EQ(Money::fromVariant(procitaj(baza(), QStringLiteral("SELECT SUM(GodisnjiSati) FROM Obracun"))).value_or(Money()),
-            Money());
+  EXPECT_EQ(
+      Money::fromVariant(procitaj(baza(), QStringLiteral("SELECT SUM(GodisnjiSati) FROM Obracun"))).value_or(Money()),
+      Money());
 
   komanda("&2. Zakljuci obracun");
   EXPECT_EQ(poruke(), samoCitanje);

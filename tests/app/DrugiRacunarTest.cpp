@@ -4,22 +4,22 @@
 // nothing, and the window then shows the run closed.
 #include "DrugoRadnoMesto.h"
 #include "GlavniProzorTestPomoc.h"
-#include "support/TestEnvironment.h"
 #include "app/DemoFirma.h"
 #include "app/ZivotniTokObracuna.h"
 #include "app/frmMain.h"
 #include "calculation/KorekcijaDoMinimalca.h"
 #include "calculation/StanjeObracunaUBazi.h"
+#include "forms/frmOPD23.h"
 #include "foundation/PorukaNeuspeha.h"
 #include "foundation/SystemMessage.h"
-#include "forms/frmOPD23.h"
 #include "payments/FormirajVirmane.h"
+#include "support/TestEnvironment.h"
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QMenuBar>
 #include <QKeySequence>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -69,8 +69,7 @@ TEST_P(DrugiRacunarTest, ACommandOnARunClosedElsewhereIsRefusedAndTheWindowShows
          komanda("&3. Brisi obracun");
        },
        QString::fromUtf8(kZakljucenNeBrisati)},
-      {"close", [&](frmMain&) { komanda("&2. Zakljuci obracun"); },
-       PorukaStanjaObracuna(StanjeUBazi::Zakljucen)},
+      {"close", [&](frmMain&) { komanda("&2. Zakljuci obracun"); }, PorukaStanjaObracuna(StanjeUBazi::Zakljucen)},
       {"minimum wage",
        [&](frmMain&) {
          m_pitanja.odgovori(vbYes);
@@ -103,7 +102,8 @@ TEST_P(DrugiRacunarTest, ACommandOnARunClosedElsewhereIsRefusedAndTheWindowShows
     s.komanda(f);
     QCoreApplication::processEvents();
     EXPECT_TRUE(m_pitanja.tekstovi().contains(s.poruka)) << m_pitanja.tekstovi().join(u'\n').toStdString();
-    for (const QString& t : m_pitanja.tekstovi()) EXPECT_FALSE(t.startsWith(QStringLiteral("Greska br."))) << t.toStdString();
+    for (const QString& t : m_pitanja.tekstovi())
+      EXPECT_FALSE(t.startsWith(QStringLiteral("Greska br."))) << t.toStdString();
     EXPECT_EQ(zatvaranja, 0);
     EXPECT_EQ(broj(QStringLiteral("SELECT COUNT(*) FROM Obracun0")), 1);
     EXPECT_EQ(tableRows(baza(), {QStringLiteral("Obracun"), QStringLiteral("OPD1")}), pre);

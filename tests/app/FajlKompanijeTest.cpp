@@ -33,9 +33,13 @@
 namespace orsek {
 namespace {
 
-std::string str(const QString& tekst) { return tekst.toStdString(); }
+std::string str(const QString& tekst) {
+  return tekst.toStdString();
+}
 
-QString konekcija(const QString& fajl) { return QStringLiteral("Provider=SQLite;Data Source=") + fajl; }
+QString konekcija(const QString& fajl) {
+  return QStringLiteral("Provider=SQLite;Data Source=") + fajl;
+}
 
 // A private home folder for start-up, with a data folder; the globals put back afterwards.
 class Kucica {
@@ -74,7 +78,9 @@ QString napraviKompaniju(const QString& fajl) {
 }
 
 // Where a page of an SQLite file starts, and the first byte of its b-tree header.
-qint64 pocetakStrane(qint64 strana, qint64 velicina) { return (strana - 1) * velicina; }
+qint64 pocetakStrane(qint64 strana, qint64 velicina) {
+  return (strana - 1) * velicina;
+}
 qint64 zaglavljeStrane(qint64 strana, qint64 velicina) {
   return pocetakStrane(strana, velicina) + (strana == 1 ? 100 : 0);
 }

@@ -54,8 +54,10 @@ TEST(FajloviVlasnika, TheDemoTheFirstStartAndABackupMakeOnlyFilesOfTheUsersOwn) 
     gProzoriRadneBaze = stariProzori;
     test::vratiGlobalePokretanja();
     qputenv("HOME", staraKuca);
-    if (stariOrsek.isNull()) qunsetenv("ORSEK_HOME");
-    else qputenv("ORSEK_HOME", stariOrsek);
+    if (stariOrsek.isNull())
+      qunsetenv("ORSEK_HOME");
+    else
+      qputenv("ORSEK_HOME", stariOrsek);
   });
 
   QString greska;

@@ -6,23 +6,23 @@
 // the program; and scripted answers to the window's questions.
 
 #include "../calculation/PodaciGenerisanja.h"
+#include "app/DemoFirma.h"
 #include "app/LinijeObracunaModel.h"
 #include "app/OkruzenjeObracuna.h"
 #include "app/PitanjaGlavnogProzora.h"
-#include "app/DemoFirma.h"
 #include "app/SastavBaze.h"
 #include "app/frmMain.h"
-#include "calculation/StanjeObracuna.h"
-#include "foundation/ConnectionString.h"
-#include "foundation/Globals.h"
 #include "calculation/NapraviObracunRadnika.h"
 #include "calculation/NovoZaglavlje.h"
 #include "calculation/Podesavanja.h"
+#include "calculation/StanjeObracuna.h"
 #include "calculation/Stope.h"
 #include "database/PraznaBaza.h"
+#include "foundation/ConnectionString.h"
+#include "foundation/Globals.h"
 #include "foundation/Money.h"
-#include "foundation/RadnaBaza.h"
 #include "foundation/Poruka.h"
+#include "foundation/RadnaBaza.h"
 #include "foundation/Recordset.h"
 #include "foundation/Statement.h"
 #include "foundation/Transaction.h"
@@ -33,12 +33,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QDate>
-#include <QTest>
 #include <QMenu>
 #include <QMenuBar>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <deque>
 #include <functional>
@@ -183,8 +183,8 @@ class BazaGlavnogProzora : public DatabaseTest {
     TekuciObracun tekuci;
     tekuci.gTekucaGodina = z.Godina;
     tekuci.gTekuciMesec = z.Mesec;
-    const KontekstGenerisanja kt{db(), m_stope, tekuci, m_podesavanja, m_pitanja, QDate(2024, 6, 10),
-                                 QStringLiteral("2024")};
+    const KontekstGenerisanja kt{
+        db(), m_stope, tekuci, m_podesavanja, m_pitanja, QDate(2024, 6, 10), QStringLiteral("2024")};
     ASSERT_TRUE(NapraviObracunRadnika(kt, z.Broj)) << m_pitanja.tekstovi().join(u'\n').toStdString();
   }
 
@@ -205,10 +205,10 @@ class BazaGlavnogProzora : public DatabaseTest {
     Statement upis(db(), QStringLiteral("INSERT INTO Obracun (Broj, Radnik, Porez, UPlacenPorez, Bruto) "
                                         "VALUES (?, ?, ?, ?, ?)"));
     for (int i = 0; i < broj; ++i) {
-      ASSERT_TRUE(upis.execute({brojObracuna, QStringLiteral("%1").arg(i, 4, 10, QLatin1Char('0')),
-                                Money::parse(QString::fromLatin1(porez))->toSqlValue(),
-                                Money::parse(QString::fromLatin1(uplacen))->toSqlValue(),
-                                Money::fromUnits(500).toSqlValue()}))
+      ASSERT_TRUE(
+          upis.execute({brojObracuna, QStringLiteral("%1").arg(i, 4, 10, QLatin1Char('0')),
+                        Money::parse(QString::fromLatin1(porez))->toSqlValue(),
+                        Money::parse(QString::fromLatin1(uplacen))->toSqlValue(), Money::fromUnits(500).toSqlValue()}))
           << db().lastErrorText().toStdString();
     }
     ASSERT_TRUE(t.commit());

@@ -7,8 +7,8 @@
 #include "GlavniProzorTestPomoc.h"
 #include "app/UnosPoRadniku.h"
 #include "app/frmNeto.h"
-#include "support/ModalWindow.h"
 #include "foundation/Connection.h"
+#include "support/ModalWindow.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -25,9 +25,8 @@ class IstaLinijaTest : public ProzorNaBazi {
  protected:
   Connection& baza() { return gKonekcija ? *gKonekcija : db(); }
   Money polje(const QString& radnik, const char* kolona) {
-    const std::optional<QVariant> v =
-        baza().scalar(QStringLiteral("SELECT %1 FROM Obracun WHERE Broj = 1 AND Radnik = ?").arg(QLatin1String(kolona)),
-                      {radnik});
+    const std::optional<QVariant> v = baza().scalar(
+        QStringLiteral("SELECT %1 FROM Obracun WHERE Broj = 1 AND Radnik = ?").arg(QLatin1String(kolona)), {radnik});
     EXPECT_TRUE(v.has_value()) << baza().lastErrorText().toStdString();
     return Money::fromVariant(v.value_or(QVariant())).value_or(Money());
   }
@@ -70,7 +69,8 @@ TEST_P(IstaLinijaTest, WhateverTheOrderTheStoredLineIsOneWorkstationsWholeEdit) 
     const int red = rs.position();
     // Both windows show the line with no vacation and no sick-leave hours.
     std::unique_ptr<UnosPoRadniku> unos;
-    if (!s.grid) unos = std::make_unique<UnosPoRadniku>(rs, KontekstUnosa{gPodesavanja, gStope, gTekuci, false, &m_pitanja});
+    if (!s.grid)
+      unos = std::make_unique<UnosPoRadniku>(rs, KontekstUnosa{gPodesavanja, gStope, gTekuci, false, &m_pitanja});
     ASSERT_EQ(drugi.posalji(QStringLiteral("citaj ") + radnik), QStringLiteral("procitano"));
     m_pitanja.obrisi();
     const std::function<void()> ovaj = [&] {
@@ -108,7 +108,8 @@ TEST_P(IstaLinijaTest, WhateverTheOrderTheStoredLineIsOneWorkstationsWholeEdit) 
     if (s.red == Red::OvajPrvi) {
       EXPECT_TRUE(drugiOdbijen);
     }
-    for (const QString& t : m_pitanja.tekstovi()) EXPECT_FALSE(t.startsWith(QStringLiteral("Greska"))) << t.toStdString();
+    for (const QString& t : m_pitanja.tekstovi())
+      EXPECT_FALSE(t.startsWith(QStringLiteral("Greska"))) << t.toStdString();
 
     // One whole edit, adding up: the fund split over the kinds of hours, and
     // an amount for every kind that has hours.

@@ -19,7 +19,9 @@ namespace {
 // December 2024 has 22 working days; the 1st is a Sunday.
 constexpr int kRadnihDana = 22;
 
-Money iznosIz(const char* tekst) { return *Money::parse(QString::fromLatin1(tekst)); }
+Money iznosIz(const char* tekst) {
+  return *Money::parse(QString::fromLatin1(tekst));
+}
 
 Money deoMeseca(const Money& iznos, int dana, int decimala = 2) {
   return proizvodKolicnik(iznos, Money::fromUnits(dana), Money::fromUnits(kRadnihDana), decimala);
@@ -42,14 +44,14 @@ class IviceMeseca : public SatiNazad {
   static const std::vector<Radnik>& firma() {
     static const std::vector<Radnik> radnici{
         {"0001", "1.5", "0", "0", 40, false, QDate(2015, 1, 1), QDate(), 22},
-        {"0002", "1", "0", "1000", 40, false, QDate(2015, 1, 1), QDate(), 22},      // service inside the net
-        {"0003", "12", "0", "1200", 40, false, QDate(2015, 1, 1), QDate(), 22},     // a coefficient beside it
-        {"0004", "1.5", "0", "0", 48, false, QDate(2015, 1, 1), QDate(), 22},       // a 48-hour week
+        {"0002", "1", "0", "1000", 40, false, QDate(2015, 1, 1), QDate(), 22},   // service inside the net
+        {"0003", "12", "0", "1200", 40, false, QDate(2015, 1, 1), QDate(), 22},  // a coefficient beside it
+        {"0004", "1.5", "0", "0", 48, false, QDate(2015, 1, 1), QDate(), 22},    // a 48-hour week
         {"0005", "1", "0", "1000", 40, false, QDate(2024, 12, 18), QDate(2024, 12, 18), 1},
         {"0006", "1.5", "0", "0", 40, false, QDate(2024, 11, 1), QDate(2024, 12, 1), 0},  // leaves on Sunday the 1st
         {"0007", "1.5", "0", "0", 40, false, QDate(2015, 1, 1), QDate(2024, 12, 3), 2},
         {"0008", "1", "1000", "0", 40, false, QDate(2015, 1, 1), QDate(2024, 12, 7), 5},  // leaves on a Saturday
-        {"0009", "1", "0", "1000", 40, true, QDate(2015, 1, 1), QDate(), 22},       // service on top of the net
+        {"0009", "1", "0", "1000", 40, true, QDate(2015, 1, 1), QDate(), 22},             // service on top of the net
         {"0010", "2", "0", "600", 40, false, QDate(2015, 1, 1), QDate(2024, 12, 10), 7},
     };
     return radnici;
@@ -62,12 +64,13 @@ class IviceMeseca : public SatiNazad {
     m_podesavanja.gMinimalac = Money();
     radnici(static_cast<int>(firma().size()));
     for (const Radnik& r : firma()) {
-      izvrsi(u"UPDATE Radnik SET Koeficijent = ?, Plata = ?, NetoPlata = ?, NedeljnoRadnoVreme = ?, "
-             u"StazObracunaj = %1, DatumZaposlenja = ?, DatumDo = ?, staz_god = 0, staz_mes = 0, staz_dan = 0 "
-             u"WHERE Radnik = ?"_s.arg(LogickaVrednostSql(kind(), r.stazObracunaj)),
-             {iznosIz(r.koeficijent).toSqlValue(), iznosIz(r.plata).toSqlValue(), iznosIz(r.netoPlata).toSqlValue(),
-              r.sati, r.zaposlen, r.otisao.isValid() ? QVariant(r.otisao) : QVariant(QMetaType::fromType<QDate>()),
-              QString::fromLatin1(r.sifra)});
+      izvrsi(
+          u"UPDATE Radnik SET Koeficijent = ?, Plata = ?, NetoPlata = ?, NedeljnoRadnoVreme = ?, "
+          u"StazObracunaj = %1, DatumZaposlenja = ?, DatumDo = ?, staz_god = 0, staz_mes = 0, staz_dan = 0 "
+          u"WHERE Radnik = ?"_s.arg(LogickaVrednostSql(kind(), r.stazObracunaj)),
+          {iznosIz(r.koeficijent).toSqlValue(), iznosIz(r.plata).toSqlValue(), iznosIz(r.netoPlata).toSqlValue(),
+           r.sati, r.zaposlen, r.otisao.isValid() ? QVariant(r.otisao) : QVariant(QMetaType::fromType<QDate>()),
+           QString::fromLatin1(r.sifra)});
     }
     NovoZaglavlje z = zaglavlje(1, "2024", "12");
     z.Regres = Money::fromUnits(100);
@@ -75,9 +78,9 @@ class IviceMeseca : public SatiNazad {
   }
 
   Money kolona(const char* sifra, const char16_t* ime) {
-    return Money::fromVariant(procitaj(baza(), u"SELECT %1 FROM Obracun WHERE Broj = 1 AND Radnik = ?"_s.arg(
-                                                   QString::fromUtf16(ime)),
-                                       {QString::fromLatin1(sifra)}))
+    return Money::fromVariant(
+               procitaj(baza(), u"SELECT %1 FROM Obracun WHERE Broj = 1 AND Radnik = ?"_s.arg(QString::fromUtf16(ime)),
+                        {QString::fromLatin1(sifra)}))
         .value_or(Money::fromUnits(-1));
   }
 
@@ -96,7 +99,8 @@ TEST_P(IviceMeseca, NoNegativeItemAgreedNetsPaidLinesTypedBackUnchangedAndTheMin
   lineAddUp();
   for (const Radnik& r : firma()) {
     SCOPED_TRACE(r.sifra);
-    for (const char16_t* ime : kIznosi) EXPECT_GE(kolona(r.sifra, ime), Money()) << QString::fromUtf16(ime).toStdString();
+    for (const char16_t* ime : kIznosi)
+      EXPECT_GE(kolona(r.sifra, ime), Money()) << QString::fromUtf16(ime).toStdString();
     EXPECT_GE(kolona(r.sifra, u"Koeficijent"), Money());
     if (r.dana == 0) {
       EXPECT_EQ(kolona(r.sifra, u"Bruto"), Money()) << "no pay, and so nothing to report, without a working day";

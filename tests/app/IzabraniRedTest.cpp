@@ -314,8 +314,8 @@ TEST_P(IzabraniRed, SortingTheMainGridOrdersBothPartsAlikeAndKeepsActingOnTheSel
     const char* poredak;
   };
   // From the locked part and from the scrolling part; ties stay in employee order.
-  for (const Slucaj& s : {Slucaj{"gridRadnici", "Neto", "Sortiraj unazad", "DESC"},
-                          Slucaj{"grid", "Bruto", "Sortiraj", "ASC"}}) {
+  for (const Slucaj& s :
+       {Slucaj{"gridRadnici", "Neto", "Sortiraj unazad", "DESC"}, Slucaj{"grid", "Bruto", "Sortiraj", "ASC"}}) {
     SCOPED_TRACE(s.stavka);
     Recordset ocekivano;
     ASSERT_TRUE(ocekivano.open(baza(),
@@ -401,8 +401,9 @@ TEST_P(IzabraniRed, SortingTheMainGridByNameFollowsTheAlphabet) {
   aktiviraj(f);
   izMenija(radnici, 0, ime, u"Sortiraj"_s);
   const QStringList rastuce = imena();
-  for (const auto& [pre, posle] : {std::pair{u"Bošković"_s, u"Đukanović"_s}, std::pair{u"Đurović"_s, u"Ivanović"_s},
-                                   std::pair{u"Stanković"_s, u"Šćepanović"_s}, std::pair{u"Šćepanović"_s, u"Vujović"_s}}) {
+  for (const auto& [pre, posle] :
+       {std::pair{u"Bošković"_s, u"Đukanović"_s}, std::pair{u"Đurović"_s, u"Ivanović"_s},
+        std::pair{u"Stanković"_s, u"Šćepanović"_s}, std::pair{u"Šćepanović"_s, u"Vujović"_s}}) {
     ASSERT_GE(mesto(rastuce, pre), 0) << pre.toStdString();
     EXPECT_LT(mesto(rastuce, pre), mesto(rastuce, posle)) << pre.toStdString() << " / " << posle.toStdString();
   }

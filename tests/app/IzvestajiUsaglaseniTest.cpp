@@ -13,15 +13,15 @@
 #include "app/LinijeObracunaModel.h"
 #include "app/OkruzenjeObracuna.h"
 #include "app/SpiskoviListici.h"
+#include "forms/GodisnjaPopuna.h"
+#include "forms/KontekstObrazaca.h"
+#include "forms/ObrasciOZUZ.h"
+#include "forms/PopuniOPD1.h"
 #include "foundation/Globals.h"
 #include "foundation/Money.h"
 #include "foundation/Paths.h"
 #include "foundation/Recordset.h"
 #include "foundation/Transaction.h"
-#include "forms/GodisnjaPopuna.h"
-#include "forms/KontekstObrazaca.h"
-#include "forms/ObrasciOZUZ.h"
-#include "forms/PopuniOPD1.h"
 #include "masterdata/PrijavaPrireza.h"
 #include "payments/FormirajVirmane.h"
 #include "payments/KnjizenjeObracuna.h"
@@ -547,9 +547,9 @@ TEST_P(IzvestajiNaDemou, EveryPrintedTotalAndEmployeeAmountIsTheSumOfTheStoredRo
       const std::vector<QVariantList> forma = redovi(QString::fromLatin1(s.sadrzi), vrednost);
       ASSERT_FALSE(forma.empty());
       // A form of only zeros would prove nothing.
-      EXPECT_TRUE(std::any_of(forma.front().begin(), forma.front().end(),
-                              [](const QVariant& v) { return !Money::fromVariant(v).value_or(Money()).isZero(); }))
-          << s.sadrzi;
+      EXPECT_TRUE(std::any_of(forma.front().begin(), forma.front().end(), [](const QVariant& v) {
+        return !Money::fromVariant(v).value_or(Money()).isZero();
+      })) << s.sadrzi;
       const QStringList odstampano = iznosiURedu(tekst);
       // A form may leave the box of a zero amount blank.
       for (const QVariantList& red : forma)

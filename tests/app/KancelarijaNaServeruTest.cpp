@@ -92,7 +92,9 @@ QStringList blokoviIzReadmea() {
 }
 
 // Orsek's folder, where the README's blocks for a workstation are run.
-QString folderPrograma() { return QFileInfo(QStringLiteral(ORSEK_README)).absolutePath(); }
+QString folderPrograma() {
+  return QFileInfo(QStringLiteral(ORSEK_README)).absolutePath();
+}
 
 // A block with its first line, the names the reader puts in, given here.
 QString saImenima(const QString& blok, const QString& prvaLinija) {
@@ -249,7 +251,8 @@ TEST(KancelarijaNaServeru, TheReadmeStepsBringEveryWorkstationToTheCompanyOnTheS
   });
 
   const QStringList blokovi = blokoviIzReadmea();
-  ASSERT_EQ(blokovi.size(), 5) << "the server's locale, role and databases, and network; the workstation's; the restore";
+  ASSERT_EQ(blokovi.size(), 5)
+      << "the server's locale, role and databases, and network; the workstation's; the restore";
   const QString port = QString::number(klaster->port());
   const QString server = QStringLiteral("SERVER=127.0.0.1 PORT=%1").arg(port);
   SudoServera sudo(*klaster);
@@ -267,14 +270,16 @@ TEST(KancelarijaNaServeru, TheReadmeStepsBringEveryWorkstationToTheCompanyOnTheS
   // The role (its password typed twice) and the two databases, through the superuser's socket.
   pokreniBlok(blokovi[1], radionica.novaRadnaStanica(), kLozinka + u'\n' + kLozinka + u'\n', sudo.folder());
   ASSERT_FALSE(::testing::Test::HasFailure());
-  EXPECT_EQ(admin->scalar(QStringLiteral("SELECT COUNT(*) FROM pg_authid WHERE rolname = 'plate' AND rolcanlogin "
-                                         "AND rolpassword LIKE 'SCRAM-SHA-256$%'"))
+  EXPECT_EQ(admin
+                ->scalar(QStringLiteral("SELECT COUNT(*) FROM pg_authid WHERE rolname = 'plate' AND rolcanlogin "
+                                        "AND rolpassword LIKE 'SCRAM-SHA-256$%'"))
                 ->toInt(),
             1);
-  EXPECT_EQ(admin->scalar(QStringLiteral("SELECT COUNT(*) FROM pg_database d JOIN pg_roles r ON r.oid = d.datdba "
-                                         "WHERE r.rolname = 'plate' AND d.datname IN ('plate_firma', 'plate_sistem') "
-                                         "AND pg_encoding_to_char(d.encoding) = 'UTF8' "
-                                         "AND d.datcollate = 'sr_ME.UTF-8' AND d.datctype = 'sr_ME.UTF-8'"))
+  EXPECT_EQ(admin
+                ->scalar(QStringLiteral("SELECT COUNT(*) FROM pg_database d JOIN pg_roles r ON r.oid = d.datdba "
+                                        "WHERE r.rolname = 'plate' AND d.datname IN ('plate_firma', 'plate_sistem') "
+                                        "AND pg_encoding_to_char(d.encoding) = 'UTF8' "
+                                        "AND d.datcollate = 'sr_ME.UTF-8' AND d.datctype = 'sr_ME.UTF-8'"))
                 ->toInt(),
             2);
 
@@ -285,8 +290,9 @@ TEST(KancelarijaNaServeru, TheReadmeStepsBringEveryWorkstationToTheCompanyOnTheS
   EXPECT_TRUE(QFile::exists(konfiguracija.filePath(QStringLiteral("conf.d/kancelarija.conf"))));
   admin = std::make_unique<Connection>(klaster->connectionString(QStringLiteral("postgres")));
   ASSERT_TRUE(admin->open()) << "the server is back after its restart";
-  EXPECT_EQ(admin->scalar(QStringLiteral("SELECT COUNT(*) FROM pg_hba_file_rules WHERE 'plate_firma' = ANY(database) "
-                                         "AND 'plate' = ANY(user_name) AND auth_method = 'scram-sha-256'"))
+  EXPECT_EQ(admin
+                ->scalar(QStringLiteral("SELECT COUNT(*) FROM pg_hba_file_rules WHERE 'plate_firma' = ANY(database) "
+                                        "AND 'plate' = ANY(user_name) AND auth_method = 'scram-sha-256'"))
                 ->toInt(),
             1);
   // The role is asked for its password: a wrong one does not come in.
@@ -301,8 +307,8 @@ TEST(KancelarijaNaServeru, TheReadmeStepsBringEveryWorkstationToTheCompanyOnTheS
     const char* opis;
     bool prva;
   };
-  for (const RadnaStanica& stanica : {RadnaStanica{"the first workstation", true},
-                                      RadnaStanica{"another workstation", false}}) {
+  for (const RadnaStanica& stanica :
+       {RadnaStanica{"the first workstation", true}, RadnaStanica{"another workstation", false}}) {
     SCOPED_TRACE(stanica.opis);
     // 2. The workstation: password file, data folder and settings.
     const QString kuca = radionica.novaRadnaStanica();
@@ -312,7 +318,8 @@ TEST(KancelarijaNaServeru, TheReadmeStepsBringEveryWorkstationToTheCompanyOnTheS
     EXPECT_EQ(pgpass.permissions() & ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser),
               QFile::Permissions());
     ASSERT_TRUE(pgpass.open(QIODevice::ReadOnly));
-    EXPECT_EQ(QString::fromUtf8(pgpass.readAll()), QStringLiteral("127.0.0.1:%1:*:plate:%2\n").arg(port, kLozinkaUPgpass));
+    EXPECT_EQ(QString::fromUtf8(pgpass.readAll()),
+              QStringLiteral("127.0.0.1:%1:*:plate:%2\n").arg(port, kLozinkaUPgpass));
 
     // 3. ./run.sh: the demo maker, then the program.
     QString greska;
@@ -379,9 +386,9 @@ TEST(KancelarijaNaServeru, TheReadmeStepsBringEveryWorkstationToTheCompanyOnTheS
   for (const char* baza : {"plate_firma", "plate_sistem"}) {
     const QString dump = QDir(arhiva).filePath(QLatin1String(baza) + QStringLiteral("_Kopija.dump"));
     EXPECT_TRUE(porukeArhive[0].contains(dump)) << porukeArhive[0].toStdString();
-    EXPECT_EQ(QFileInfo(dump).permissions() & ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser |
-                                                 QFile::WriteUser),
-              QFile::Permissions())
+    EXPECT_EQ(
+        QFileInfo(dump).permissions() & ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser),
+        QFile::Permissions())
         << baza;
   }
   EXPECT_TRUE(gKonekcija && gKonekcija->isOpen()) << "the company is open again after the backup";

@@ -78,8 +78,7 @@ TEST_P(KrajMesecaDemoa, TheLastRunIsClosedPaidToValidAccountsPostedBalancedAndIt
   const Money doprinosi = iznos(baza(), QStringLiteral("SELECT SUM(Iznos) FROM Doprinosi"));
   ASSERT_GT(doprinosi, Money());
   EXPECT_EQ(iznos(baza(), QStringLiteral("SELECT SUM(Iznos) FROM Virman WHERE sifra1 <> '151'")), doprinosi);
-  EXPECT_EQ(procitaj(baza(), QStringLiteral("SELECT COUNT(*) FROM Virman WHERE ziro IS NULL OR ziro = ''")).toInt(),
-            0);
+  EXPECT_EQ(procitaj(baza(), QStringLiteral("SELECT COUNT(*) FROM Virman WHERE ziro IS NULL OR ziro = ''")).toInt(), 0);
   // Tax and contributions to the common account, the work fund, the levy and the surtax to their own.
   EXPECT_EQ(procitaj(baza(), QStringLiteral("SELECT COUNT(*) FROM Virman WHERE sifra1 <> '151'")).toInt(), 4);
 
@@ -100,9 +99,9 @@ TEST_P(KrajMesecaDemoa, TheLastRunIsClosedPaidToValidAccountsPostedBalancedAndIt
   ASSERT_TRUE(k.open());
   const int redova = procitaj(baza(), QStringLiteral("SELECT COUNT(*) FROM Doprinosi WHERE Iznos <> 0")).toInt();
   EXPECT_GE(procitaj(k, QStringLiteral("SELECT COUNT(*) FROM tpromet WHERE Nalog = ?"), {nalog}).toInt(), 2 * redova);
-  EXPECT_EQ(iznos(k, QStringLiteral("SELECT SUM(potrazuje) FROM tpromet")), doprinosi + iznos(k, QStringLiteral(
-                                                                                 "SELECT SUM(potrazuje) FROM tpromet "
-                                                                                 "WHERE dokument LIKE 'Neto%'")));
+  EXPECT_EQ(iznos(k, QStringLiteral("SELECT SUM(potrazuje) FROM tpromet")),
+            doprinosi + iznos(k, QStringLiteral("SELECT SUM(potrazuje) FROM tpromet "
+                                                "WHERE dokument LIKE 'Neto%'")));
   EXPECT_EQ(iznos(k, QStringLiteral("SELECT SUM(duguje) - SUM(potrazuje) FROM tpromet")), Money()) << "balanced";
   k.close();
 
@@ -111,9 +110,10 @@ TEST_P(KrajMesecaDemoa, TheLastRunIsClosedPaidToValidAccountsPostedBalancedAndIt
   for (const char* tabela : {"OPD1", "OPDN1"}) {
     SCOPED_TRACE(tabela);
     const QString t = QString::fromLatin1(tabela);
-    EXPECT_EQ(procitaj(baza(), QStringLiteral("SELECT COUNT(*) FROM %1 WHERE PIBRadnika IS NULL OR PIBRadnika <> ? OR "
-                                              "OvlasteniRadnik IS NULL OR OvlasteniRadnik <> ?")
-                                   .arg(t),
+    EXPECT_EQ(procitaj(baza(),
+                       QStringLiteral("SELECT COUNT(*) FROM %1 WHERE PIBRadnika IS NULL OR PIBRadnika <> ? OR "
+                                      "OvlasteniRadnik IS NULL OR OvlasteniRadnik <> ?")
+                           .arg(t),
                        {gFirmaPIBRadnika, QStringLiteral("Nikola Marković")})
                   .toInt(),
               0);

@@ -28,9 +28,10 @@ class LinijeObracunaModelTest : public BazaGlavnogProzora {
     return -1;
   }
   Money stored(const char* polje, const char* radnik) {
-    return Money::fromVariant(vrednost(QStringLiteral("SELECT %1 FROM Obracun WHERE Broj = 1 AND Radnik = ?")
-                                           .arg(QLatin1String(polje)),
-                                       {QString::fromLatin1(radnik)}))
+    return Money::fromVariant(
+               vrednost(
+                   QStringLiteral("SELECT %1 FROM Obracun WHERE Broj = 1 AND Radnik = ?").arg(QLatin1String(polje)),
+                   {QString::fromLatin1(radnik)}))
         .value_or(Money::fromUnits(-1));
   }
 

@@ -3,14 +3,14 @@
 // every database whatever type the database keeps them in.
 #include "GlavniProzorTestPomoc.h"
 #include "calculation/TabeleObracuna.h"
+#include "foundation/ProzoriTemelja.h"
 #include "foundation/SqlTipovi.h"
+#include "foundation/SystemMessage.h"
 #include "loans/TabeleKredita.h"
 #include "loans/frmKrediti.h"
 #include "masterdata/frmRadnici.h"
 #include "presentation/TabelaModel.h"
 #include "presentation/TabelaProxy.h"
-#include "foundation/ProzoriTemelja.h"
-#include "foundation/SystemMessage.h"
 #include "support/ModalWindow.h"
 
 #include <QApplication>
@@ -34,7 +34,8 @@ namespace {
 /// What the grid paints in a cell: its delegate's text of the model's value.
 QString naslikano(const QTableView& grid, const QModelIndex& i) {
   const QVariant v = i.data(Qt::DisplayRole);
-  if (auto* d = qobject_cast<QStyledItemDelegate*>(grid.itemDelegateForIndex(i))) return d->displayText(v, grid.locale());
+  if (auto* d = qobject_cast<QStyledItemDelegate*>(grid.itemDelegateForIndex(i)))
+    return d->displayText(v, grid.locale());
   return v.toString();
 }
 
@@ -74,8 +75,9 @@ class LogickeKoloneDemoa : public KomandeNaDemou {
     const QString radnik = procitaj(db(), QStringLiteral("SELECT MIN(Radnik) FROM Radnik")).toString();
     for (const bool zatvoren : {false, true}) {
       ASSERT_TRUE(db().execute(
-          QStringLiteral("INSERT INTO Kredit (Kredit, Kreditor, Radnik, BrojRata, Datum, Iznos, Ostatak, Rata, Zatvoren) "
-                         "VALUES (?, '001', ?, 2, ?, 1000, ?, 500, %1)")
+          QStringLiteral(
+              "INSERT INTO Kredit (Kredit, Kreditor, Radnik, BrojRata, Datum, Iznos, Ostatak, Rata, Zatvoren) "
+              "VALUES (?, '001', ?, 2, ?, 1000, ?, 500, %1)")
               .arg(LogickaVrednostSql(kind(), zatvoren)),
           {zatvoren ? 2 : 1, radnik, QDate(2024, 11, 15), zatvoren ? 0 : 1000}))
           << db().lastErrorText().toStdString();
@@ -84,9 +86,10 @@ class LogickeKoloneDemoa : public KomandeNaDemou {
 
   /// Whether the stored value of a yes/no field of the row with this key is "yes".
   bool sacuvano(const GridTabele& g, const QString& polje, const QVariant& kljuc) {
-    const QVariant v = procitaj(baza(), QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
-                                            .arg(polje, QLatin1String(g.tabela), QLatin1String(g.kljuc)),
-                                {kljuc});
+    const QVariant v = procitaj(
+        baza(),
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(polje, QLatin1String(g.tabela), QLatin1String(g.kljuc)),
+        {kljuc});
     EXPECT_FALSE(v.isNull()) << polje.toStdString();
     return v.toBool();
   }
@@ -200,9 +203,8 @@ void otkucaj(QTableView& grid, const QModelIndex& celija, const QString& tekst) 
 // included, is refused in words (never with the bug report) and the field
 // keeps its value, which is never left empty nor a third number.
 TEST_P(LogickeKoloneDemoa, YesNoCellsTakeDaNeOneOrZeroAndRefuseTheRestInWords) {
-  const UnosDaNe unosi[] = {{"1", true},    {"0", false}, {"da", true}, {" NE ", false}, {"2", {}},
-                            {"-1", {}},     {"", {}},     {"Da", true}, {"true", {}},    {"x", {}},
-                            {"0", false}};
+  const UnosDaNe unosi[] = {{"1", true}, {"0", false}, {"da", true}, {" NE ", false}, {"2", {}},   {"-1", {}},
+                            {"", {}},    {"Da", true}, {"true", {}}, {"x", {}},       {"0", false}};
   QStringList poruke;
   QStringList izvestaji;
   const auto staroPitanje = gProzoriTemelja().pitanje;
@@ -218,7 +220,8 @@ TEST_P(LogickeKoloneDemoa, YesNoCellsTakeDaNeOneOrZeroAndRefuseTheRestInWords) {
 
   // Types every entry into the cell and checks the stored field, what the
   // grid shows and what the user was told after each.
-  const auto proveri = [&](QTableView& grid, const QModelIndex& celija, const QString& upit, const QVariantList& kljuc) {
+  const auto proveri = [&](QTableView& grid, const QModelIndex& celija, const QString& upit,
+                           const QVariantList& kljuc) {
     for (const UnosDaNe& u : unosi) {
       SCOPED_TRACE(std::string("typed \"") + u.tekst + "\"");
       const QVariant pre = procitaj(baza(), upit, kljuc);

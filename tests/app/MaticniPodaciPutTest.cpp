@@ -127,8 +127,8 @@ TEST_P(MaticniPodaciPut, NewEmployeeGetsALineAndTheMonthsSurtaxReturnPrintsFromR
   const QString izObracuna = prijavaUPdf(f, QStringLiteral("prirez"), {});
   EXPECT_TRUE(izObracuna.contains(uIzvestaju(QVariant::fromValue(porez)))) << izObracuna.toStdString();
   EXPECT_TRUE(izObracuna.contains(uIzvestaju(QVariant::fromValue(prirez)))) << izObracuna.toStdString();
-  EXPECT_EQ(Money::fromVariant(vrednost(QStringLiteral("SELECT Iznos FROM Prirez WHERE Godina = ? AND Mesec = ?"),
-                                        {godina, mesec})),
+  EXPECT_EQ(Money::fromVariant(
+                vrednost(QStringLiteral("SELECT Iznos FROM Prirez WHERE Godina = ? AND Mesec = ?"), {godina, mesec})),
             prirez);
 
   // From the IOPPD report: the month's rows as the IOPPD fill writes them,
@@ -164,9 +164,8 @@ TEST_P(MaticniPodaciPut, ACompanyInBudvaPrintsTheBudvaReturnWithItsBankAccounts)
   gFirmaBanka = QStringLiteral("Prva banka");
   gFirmaZiroRacun = QStringLiteral("535-1234567890123-45");
   frmMain& f = ucitajProzor();
-  const QString tekst = prijavaUPdf(f, QStringLiteral("budva"), [](frmPrirez& p) {
-    EXPECT_EQ(p.txtObrazac()->text(), QStringLiteral("PRIREZBD"));
-  });
+  const QString tekst = prijavaUPdf(
+      f, QStringLiteral("budva"), [](frmPrirez& p) { EXPECT_EQ(p.txtObrazac()->text(), QStringLiteral("PRIREZBD")); });
   gFirmaOpstina.clear();
   gFirmaBanka.clear();
   gFirmaZiroRacun.clear();

@@ -427,7 +427,8 @@ TEST_P(MeniTest, CompactionKeepsTheWindowRunningWithItsData) {
   gProzoriRadneBaze.prikaziGlavniProzor = prikaziGlavni;
   gGlavnaForma = nullptr;
 
-  for (const OtvorenProzor& o : zatvarac.uzmi()) ADD_FAILURE() << o.klasa.toStdString() << ": " << o.tekst.toStdString();
+  for (const OtvorenProzor& o : zatvarac.uzmi())
+    ADD_FAILURE() << o.klasa.toStdString() << ": " << o.tekst.toStdString();
   EXPECT_FALSE(kraj);
   EXPECT_TRUE(f.isVisible());
   ASSERT_TRUE(gKonekcija && gKonekcija->isOpen());

@@ -60,11 +60,20 @@ TEST_P(NadogradnjaPodatakaTest, AnOldDatabaseIsUpgradedAtOpeningAndASecondOpenin
   staraBaza();
   m_podesavanja.gStazDodaj = true;
   ASSERT_TRUE(otvori()) << db().lastErrorText().toStdString();
-  for (const auto& [tabela, kolona] :
-       {std::pair{"Obracun0", "KrizniPorez"}, {"Obracun0", "StazDodajOsnov"}, {"Obracun0", "Od"},
-        {"Obracun0", "DatumIsplate"}, {"Obracun0", "BrutoOsnov"}, {"Obracun", "Porez2"}, {"Obracun", "BrutoTelefon"},
-        {"Obracun", "FondRada"}, {"Obracun", "PIO_posl"}, {"Obracun", "Status"}, {"Radnik", "NetoPlata"},
-        {"Radnik", "Status"}, {"Opstine", "Naziv"}, {"Firma", "Firma"}}) {
+  for (const auto& [tabela, kolona] : {std::pair{"Obracun0", "KrizniPorez"},
+                                       {"Obracun0", "StazDodajOsnov"},
+                                       {"Obracun0", "Od"},
+                                       {"Obracun0", "DatumIsplate"},
+                                       {"Obracun0", "BrutoOsnov"},
+                                       {"Obracun", "Porez2"},
+                                       {"Obracun", "BrutoTelefon"},
+                                       {"Obracun", "FondRada"},
+                                       {"Obracun", "PIO_posl"},
+                                       {"Obracun", "Status"},
+                                       {"Radnik", "NetoPlata"},
+                                       {"Radnik", "Status"},
+                                       {"Opstine", "Naziv"},
+                                       {"Firma", "Firma"}}) {
     EXPECT_TRUE(ima(tabela, kolona)) << tabela << "." << kolona;
   }
   EXPECT_TRUE(vrednost(QStringLiteral("SELECT StazDodajOsnov FROM Obracun0 WHERE Broj = 1")).toBool());
@@ -85,7 +94,8 @@ TEST_P(NadogradnjaPodatakaTest, ReportRowsThatCarryTheirRunGetTheIndexOfTheRunAt
   EXPECT_FALSE(tableIndexes(db(), QStringLiteral("IOPDobr")).contains(QStringLiteral("ix_iopdobr_broj")));
   ASSERT_TRUE(otvori()) << db().lastErrorText().toStdString();
   EXPECT_TRUE(tableIndexes(db(), QStringLiteral("IOPPD")).contains(QStringLiteral("ix_ioppd_broj")));
-  EXPECT_TRUE(tableIndexes(db(), QStringLiteral("IOPDobr")).contains(QStringLiteral("ix_iopdobr_broj"))) << "the headers";
+  EXPECT_TRUE(tableIndexes(db(), QStringLiteral("IOPDobr")).contains(QStringLiteral("ix_iopdobr_broj")))
+      << "the headers";
 }
 
 TEST_P(NadogradnjaPodatakaTest, MunicipalitiesMergeIntoOneGroupWithoutTakingAKeyTwice) {
@@ -96,7 +106,8 @@ TEST_P(NadogradnjaPodatakaTest, MunicipalitiesMergeIntoOneGroupWithoutTakingAKey
   izvrsi(QStringLiteral("ALTER TABLE Obracun ADD COLUMN Opstina VARCHAR(3)"));
   izvrsi(QStringLiteral("UPDATE Obracun SET Opstina = '009' WHERE Radnik = '0001'"));
   ASSERT_TRUE(otvori()) << db().lastErrorText().toStdString();
-  EXPECT_EQ(vrednost(QStringLiteral("SELECT COUNT(*) FROM Doprinosi WHERE Opstina < '100' AND Opstina <> '003'")).toInt(), 0);
+  EXPECT_EQ(
+      vrednost(QStringLiteral("SELECT COUNT(*) FROM Doprinosi WHERE Opstina < '100' AND Opstina <> '003'")).toInt(), 0);
   // '003' keeps its own row; a code only other groups had comes from the lowest of them.
   EXPECT_EQ(Money::fromVariant(vrednost(QStringLiteral("SELECT Stopa FROM Doprinosi WHERE Opstina = '003' AND "
                                                        "Doprinos = '101'"))),
@@ -106,7 +117,8 @@ TEST_P(NadogradnjaPodatakaTest, MunicipalitiesMergeIntoOneGroupWithoutTakingAKey
             Money::fromUnits(1));
   EXPECT_EQ(vrednost(QStringLiteral("SELECT Opstina FROM Obracun WHERE Radnik = '0001'")).toString(),
             QStringLiteral("003"));
-  EXPECT_EQ(vrednost(QStringLiteral("SELECT Naziv FROM Opstine WHERE Opstina = '003'")).toString(), QStringLiteral("."));
+  EXPECT_EQ(vrednost(QStringLiteral("SELECT Naziv FROM Opstine WHERE Opstina = '003'")).toString(),
+            QStringLiteral("."));
 }
 
 TEST_P(NadogradnjaPodatakaTest, NetPayRowsWithoutAccountsGetThemOnlyWhenThereAreSeveral) {
@@ -138,14 +150,15 @@ TEST_P(NadogradnjaPodatakaTest, TheLeaveGroupsGetEveryRowTheirShareIsWrittenTo) 
   const struct {
     const char* doprinos;
     const char* stopa150;  // the rate of group 150; 160 and 164 have the same except 102
-  } redovi[] = {{"001", "10"}, {"101", "10"}, {"102", "5"}, {"103", "10"},
+  } redovi[] = {{"001", "10"}, {"101", "10"}, {"102", "5"},  {"103", "10"},
                 {"201", "0"},  {"202", "0"},  {"203", "10"}, {"507", "13"}};
   for (const char* grupa : {"150", "160", "164"}) {
     for (const auto& r : redovi) {
       SCOPED_TRACE(std::string(grupa) + "/" + r.doprinos);
       Recordset rs;
-      ASSERT_TRUE(rs.open(db(), QStringLiteral("SELECT Stopa, ziro_rac, k2, Iznos FROM Doprinosi WHERE Opstina = ? AND "
-                                               "Doprinos = ?"),
+      ASSERT_TRUE(rs.open(db(),
+                          QStringLiteral("SELECT Stopa, ziro_rac, k2, Iznos FROM Doprinosi WHERE Opstina = ? AND "
+                                         "Doprinos = ?"),
                           {QString::fromLatin1(grupa), QString::fromLatin1(r.doprinos)}));
       ASSERT_EQ(rs.recordCount(), 1);
       const bool svojaZdravstva = qstrcmp(r.doprinos, "102") == 0 && qstrcmp(grupa, "150") != 0;
@@ -302,8 +315,8 @@ TEST_P(NadogradnjaPodatakaTest, AnOldDatabaseGetsEveryColumnAndRowWithTheValuesO
       EXPECT_EQ(rs.text(u"ziro_rac"), QLatin1String(d.ziro)) << kljuc;
     }
   }
-  EXPECT_EQ(vrednost(QStringLiteral("SELECT COUNT(*) FROM Doprinosi WHERE Opstina < '100' AND Opstina <> '003'")).toInt(),
-            0);
+  EXPECT_EQ(
+      vrednost(QStringLiteral("SELECT COUNT(*) FROM Doprinosi WHERE Opstina < '100' AND Opstina <> '003'")).toInt(), 0);
   EXPECT_EQ(vrednost(QStringLiteral("SELECT COUNT(*) FROM Doprinosi WHERE Doprinos = '204'")).toInt(), 3)
       << "003, 204 and the copy in 170";
   EXPECT_EQ(
@@ -358,7 +371,8 @@ TEST_P(NadogradnjaPodatakaTest, AFailedPassIsUndoneAndTheNextOpeningMakesItsUpgr
   ASSERT_EQ(recordedMessages().size(), 1u);
   EXPECT_TRUE(recordedMessages()[0].text.contains(QStringLiteral("NadogradiDatumIsplate")))
       << recordedMessages()[0].text.toStdString();
-  izvrsi(kind() == DbKind::Server ? QStringLiteral("DROP TRIGGER odbij ON Obracun") : QStringLiteral("DROP TRIGGER odbij"));
+  izvrsi(kind() == DbKind::Server ? QStringLiteral("DROP TRIGGER odbij ON Obracun")
+                                  : QStringLiteral("DROP TRIGGER odbij"));
   EXPECT_TRUE(nadogradi()) << db().lastErrorText().toStdString();
   EXPECT_TRUE(ima("Obracun", "Pio_posl_izn"));
 }

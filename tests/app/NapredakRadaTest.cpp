@@ -6,9 +6,9 @@
 #include "app/DemoFirma.h"
 #include "app/frmMain.h"
 #include "database/frmBackup.h"
+#include "dialogs/MsgBoxYu.h"
 #include "forms/frmOPD23.h"
 #include "foundation/Globals.h"
-#include "dialogs/MsgBoxYu.h"
 #include "foundation/RadnaBaza.h"
 #include "ioppd/frmIOPD.h"
 #include "support/ModalWindow.h"
@@ -136,7 +136,10 @@ TEST_P(NapredakRada, LongWorkMovesItsBarStepByStepAndTheWindowAnswersMeanwhile) 
       // user's archive; the server's dump is one step, its packing into the
       // day archive the next, and the bar moves on while that one file is packed.
       {"backup", backup(false),
-       kind() != DbKind::Server ? dnevna + QRegularExpression::escape(QFileInfo(gImeBaze).completeBaseName() + u"_Kopija.db"_s) : dnevna, 2},
+       kind() != DbKind::Server
+           ? dnevna + QRegularExpression::escape(QFileInfo(gImeBaze).completeBaseName() + u"_Kopija.db"_s)
+           : dnevna,
+       2},
       {"M4 fill",
        [&] {
          stavkaMenija(f, u"&M4 iz IOPPD obrasca"_s)->trigger();
@@ -184,7 +187,8 @@ TEST_P(NapredakRada, LongWorkMovesItsBarStepByStepAndTheWindowAnswersMeanwhile) 
     EXPECT_TRUE(pocetak && kraj) << "the bar showed where the work began and that it ended";
     EXPECT_GE(koraci.size(), s.koraka) << "the bar moved while the work went on, and the window answered meanwhile";
     EXPECT_TRUE(std::is_sorted(koraci.begin(), koraci.end())) << "the bar only moves forward";
-    EXPECT_TRUE(std::any_of(opisi.begin(), opisi.end(), [&](const QString& o) { return QRegularExpression(u'^' + s.opis).match(o).hasMatch(); }))
+    EXPECT_TRUE(std::any_of(opisi.begin(), opisi.end(),
+                            [&](const QString& o) { return QRegularExpression(u'^' + s.opis).match(o).hasMatch(); }))
         << s.opis.toStdString() << " among " << QStringList(opisi.begin(), opisi.end()).join(u'|').toStdString();
   }
   EXPECT_EQ(m_poruke.filter(u"Arhiviranje podataka je završeno"_s).size(), kind() != DbKind::Server ? 2 : 1)

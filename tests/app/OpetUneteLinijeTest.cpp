@@ -31,14 +31,15 @@ class OpetUneteLinije : public SatiNazad {
       const char *koeficijent, *netoPlata, *startniProcenat;
     };
     // Part-timers by coefficient and by agreed net, and start earnings of 60 % of the base.
-    for (const Radnik& r : {Radnik{"0900", 8, "1.5", "0", "0"}, Radnik{"0901", 8, "1", "300", "0"},
-                            Radnik{"0902", 40, "2", "0", "60"}}) {
-      izvrsi(u"INSERT INTO Radnik (Radnik, Prezime, Ime, Opstina, Aktivan, Status, Koeficijent, Plata, NetoPlata, "
-             u"NedeljnoRadnoVreme, StartniOsnovProcenat, StazObracunaj, staz_god, staz_mes, staz_dan, "
-             u"DatumZaposlenja) VALUES (?, 'Prezime', 'Ime', '003', ?, 1, ?, 0, ?, ?, ?, ?, 2, 0, 0, ?)"_s,
-             {QString::fromLatin1(r.sifra), true, Money::parse(QString::fromLatin1(r.koeficijent))->toSqlValue(),
-              Money::parse(QString::fromLatin1(r.netoPlata))->toSqlValue(), r.sati,
-              Money::parse(QString::fromLatin1(r.startniProcenat))->toSqlValue(), false, QDate(2015, 3, 1)});
+    for (const Radnik& r :
+         {Radnik{"0900", 8, "1.5", "0", "0"}, Radnik{"0901", 8, "1", "300", "0"}, Radnik{"0902", 40, "2", "0", "60"}}) {
+      izvrsi(
+          u"INSERT INTO Radnik (Radnik, Prezime, Ime, Opstina, Aktivan, Status, Koeficijent, Plata, NetoPlata, "
+          u"NedeljnoRadnoVreme, StartniOsnovProcenat, StazObracunaj, staz_god, staz_mes, staz_dan, "
+          u"DatumZaposlenja) VALUES (?, 'Prezime', 'Ime', '003', ?, 1, ?, 0, ?, ?, ?, ?, 2, 0, 0, ?)"_s,
+          {QString::fromLatin1(r.sifra), true, Money::parse(QString::fromLatin1(r.koeficijent))->toSqlValue(),
+           Money::parse(QString::fromLatin1(r.netoPlata))->toSqlValue(), r.sati,
+           Money::parse(QString::fromLatin1(r.startniProcenat))->toSqlValue(), false, QDate(2015, 3, 1)});
     }
     obracun(zaglavlje(1, "2021", "03"));
     obracun(zaglavlje(2, "2024", "03"));
@@ -47,7 +48,6 @@ class OpetUneteLinije : public SatiNazad {
     povisena.Osnovica = Money::fromUnits(100);
     obracun(povisena);
   }
-
 };
 
 TEST_P(OpetUneteLinije, EveryLineAddsUpAndItsOwnHoursTypedBackChangeNothing) {
@@ -71,8 +71,9 @@ TEST_P(OpetUneteLinije, EveryLineAddsUpAndItsOwnHoursTypedBackChangeNothing) {
     upisi(editor, QString::fromLatin1(sati));
     QTest::keyClick(editor, Qt::Key_Return);
   }
-  EXPECT_EQ(Money::fromVariant(procitaj(baza(), u"SELECT GodisnjiSati FROM Obracun WHERE Broj = 3 AND Radnik = '0900'"_s)),
-            Money::parse(u"12.5"));
+  EXPECT_EQ(
+      Money::fromVariant(procitaj(baza(), u"SELECT GodisnjiSati FROM Obracun WHERE Broj = 3 AND Radnik = '0900'"_s)),
+      Money::parse(u"12.5"));
   const QStringList posleUnosa = linije();
   ASSERT_NE(posleUnosa, pre);
   lineAddUp();

@@ -39,33 +39,44 @@ namespace {
 
 const QByteArray kStaro("[Staro]\nkljuc=vrednost\n");
 
-QString izZastavice(bool uspeh, const QString& greska) { return uspeh ? QString() : greska; }
+QString izZastavice(bool uspeh, const QString& greska) {
+  return uspeh ? QString() : greska;
+}
 
 using Pisac = PisacFajla;
 
 const std::vector<Pisac>& pisci() {
   static const QTemporaryDir izvori;
   static const std::vector<Pisac> ostali{
-      {"xlsx of the other layout", [](const QString& put) { return RazlogIzvoza(ExportUExcelSSS(TabelaPrimera(), put, false)); }},
+      {"xlsx of the other layout",
+       [](const QString& put) { return RazlogIzvoza(ExportUExcelSSS(TabelaPrimera(), put, false)); }},
       {"IOPPD text",
        [](const QString& put) {
          QString g;
-         return izZastavice(SnimiIOPPDFajl(put, Recordset(), {QStringLiteral("02999999"), QStringLiteral("2025"), QStringLiteral("05")}, g), g);
+         return izZastavice(
+             SnimiIOPPDFajl(put, Recordset(),
+                            {QStringLiteral("02999999"), QStringLiteral("2025"), QStringLiteral("05")}, g),
+             g);
        }},
       {"IOPPD workbook",
        [](const QString& put) {
          QString g;
-         return izZastavice(SnimiIOPPDExcel(put, Recordset(), {QStringLiteral("02999999"), QStringLiteral("2025"), QStringLiteral("05")}, g), g);
+         return izZastavice(
+             SnimiIOPPDExcel(put, Recordset(),
+                             {QStringLiteral("02999999"), QStringLiteral("2025"), QStringLiteral("05")}, g),
+             g);
        }},
       {"OPD3 text",
        [](const QString& put) {
          QString g;
-         return izZastavice(SnimiOPD3Fajl(put, Recordset(), {QStringLiteral("02999999"), QStringLiteral("2024")}, g), g);
+         return izZastavice(SnimiOPD3Fajl(put, Recordset(), {QStringLiteral("02999999"), QStringLiteral("2024")}, g),
+                            g);
        }},
       {"OPD3 workbook",
        [](const QString& put) {
          QString g;
-         return izZastavice(SnimiOPD3Excel(put, Recordset(), {QStringLiteral("02999999"), QStringLiteral("2024")}, g), g);
+         return izZastavice(SnimiOPD3Excel(put, Recordset(), {QStringLiteral("02999999"), QStringLiteral("2024")}, g),
+                            g);
        }},
       {"payment orders",
        [](const QString& put) {
@@ -96,7 +107,9 @@ QStringList imena(const QString& folder) {
   return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
-bool jeVeza(const QString& putanja) { return QFileInfo(putanja).isSymLink(); }
+bool jeVeza(const QString& putanja) {
+  return QFileInfo(putanja).isSymLink();
+}
 
 void veza(const QString& cilj, const QString& ime) {
   ASSERT_EQ(::symlink(QFile::encodeName(cilj).constData(), QFile::encodeName(ime).constData()), 0);

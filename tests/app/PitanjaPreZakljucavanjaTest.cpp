@@ -86,8 +86,8 @@ TEST_P(PitanjaPreZakljucavanjaTest, EveryQuestionOfTheCloseWaitsWithNothingLocke
 
   // The other workstation's last hours are stored, and "Zbirno" built the
   // tax due of the month's OPD1 over both runs as they stand now.
-  EXPECT_EQ(Money::fromVariant(
-                procitaj(baza(), QStringLiteral("SELECT GodisnjiSati FROM Obracun WHERE Broj = 1 AND Radnik = '0001'"))),
+  EXPECT_EQ(Money::fromVariant(procitaj(
+                baza(), QStringLiteral("SELECT GodisnjiSati FROM Obracun WHERE Broj = 1 AND Radnik = '0001'"))),
             Money::fromUnits(10));
   const std::optional<Money> porez = Money::fromVariant(
       procitaj(baza(), QStringLiteral("SELECT SUM(Porez) - SUM(UPlacenPorez) FROM Obracun WHERE Status = 1")));

@@ -23,8 +23,9 @@ class PodaciObracunaTest : public BazaGlavnogProzora {
 TEST_P(PodaciObracunaTest, EveryMovePublishesTheRunAndTheLayoutFollowsItsYear) {
   zaglavlja({{1, "2010", "12"}, {2, "2011", "01"}});
   izvrsi(QStringLiteral("UPDATE Obracun0 SET TopliObrok = 40, Fond = 168, Isplata = 2, Osnovica = 95 WHERE Broj = 1"));
-  izvrsi(QStringLiteral("UPDATE Obracun0 SET UGodini = '2011', UMesecu = '02', Osnovica = NULL, Fond = NULL, "
-                        "Isplata = NULL, TopliObrok = NULL WHERE Broj = 2"));
+  izvrsi(
+      QStringLiteral("UPDATE Obracun0 SET UGodini = '2011', UMesecu = '02', Osnovica = NULL, Fond = NULL, "
+                     "Isplata = NULL, TopliObrok = NULL WHERE Broj = 2"));
   ASSERT_TRUE(otvori());
   // The opening stands on the last run; its lines are opened (none here).
   EXPECT_EQ(m_podaci.broj(), 2);
@@ -114,8 +115,8 @@ TEST_P(PodaciObracunaTest, FindingARunTakesTheYearThenTheFirstLaterRunOfTheMonth
     bool nadjen;
     int broj;
   };
-  for (const Slucaj& s : {Slucaj{"2023", "02", true, 2}, Slucaj{"2023", "05", true, 4},
-                          Slucaj{"2024", "11", true, 3}, Slucaj{"2022", "01", false, 3}}) {
+  for (const Slucaj& s : {Slucaj{"2023", "02", true, 2}, Slucaj{"2023", "05", true, 4}, Slucaj{"2024", "11", true, 3},
+                          Slucaj{"2022", "01", false, 3}}) {
     EXPECT_EQ(m_podaci.nadjiObracun(QString::fromLatin1(s.godina), QString::fromLatin1(s.mesec)), s.nadjen)
         << s.godina << "/" << s.mesec;
     EXPECT_EQ(m_podaci.broj(), s.broj) << s.godina << "/" << s.mesec;
@@ -149,9 +150,9 @@ TEST_P(PodaciObracunaTest, TheMonthBoxGivesAHeaderWithoutAPeriodItsMonth) {
     QDate od;
     QDate doDana;
   };
-  for (const Slucaj& s : {Slucaj{"05", QDate(2024, 5, 1), QDate(2024, 5, 31)},
-                          Slucaj{"12", QDate(2024, 12, 1), QDate(2024, 12, 31)},
-                          Slucaj{"2", QDate(2024, 2, 1), QDate(2024, 2, 29)}}) {
+  for (const Slucaj& s :
+       {Slucaj{"05", QDate(2024, 5, 1), QDate(2024, 5, 31)}, Slucaj{"12", QDate(2024, 12, 1), QDate(2024, 12, 31)},
+        Slucaj{"2", QDate(2024, 2, 1), QDate(2024, 2, 29)}}) {
     m_podaci.rs0().setValue(u"Od", QVariant());
     EXPECT_TRUE(m_podaci.ProveriPolje(polje::Mesec, QString::fromLatin1(s.mesec)).prihvaceno);
     EXPECT_EQ(kaoDatum(m_podaci.rs0().value(u"Od")), s.od) << s.mesec;
@@ -175,12 +176,12 @@ TEST_P(PodaciObracunaTest, HeaderBoxesRefuseWhatIsNoDateYearMonthOrNumber) {
     const char* tekst;
     bool prihvaceno;
   };
-  for (const Slucaj& s :
-       {Slucaj{polje::Datum, "", false}, Slucaj{polje::Datum, "31.02.2024", false},
-        Slucaj{polje::Od, "nije datum", false}, Slucaj{polje::DatumIsplate, "5/3/24", true},
-        Slucaj{polje::Do, "2024-03-05", true}, Slucaj{polje::Godina, "24", false},
-        Slucaj{polje::Godina, "2024'; DROP TABLE Obracun0; --", false}, Slucaj{polje::Mesec, "13", false},
-        Slucaj{polje::Mesec, "ab", false}, Slucaj{polje::Fond, "17x", false}, Slucaj{polje::Osnovica, "120,50", true}}) {
+  for (const Slucaj& s : {Slucaj{polje::Datum, "", false}, Slucaj{polje::Datum, "31.02.2024", false},
+                          Slucaj{polje::Od, "nije datum", false}, Slucaj{polje::DatumIsplate, "5/3/24", true},
+                          Slucaj{polje::Do, "2024-03-05", true}, Slucaj{polje::Godina, "24", false},
+                          Slucaj{polje::Godina, "2024'; DROP TABLE Obracun0; --", false},
+                          Slucaj{polje::Mesec, "13", false}, Slucaj{polje::Mesec, "ab", false},
+                          Slucaj{polje::Fond, "17x", false}, Slucaj{polje::Osnovica, "120,50", true}}) {
     const ProveraPolja p = m_podaci.ProveriPolje(s.polje, QString::fromUtf8(s.tekst));
     EXPECT_EQ(p.prihvaceno, s.prihvaceno) << s.polje << " " << s.tekst;
     if (!p.prihvaceno) {

@@ -3,23 +3,23 @@
 #include "GlobaliPokretanja.h"
 #include "RedProzora.h"
 #include "app/DemoFirma.h"
-#include "app/PodaciObracuna.h"
 #include "app/PitanjaGlavnogProzora.h"
+#include "app/PodaciObracuna.h"
 #include "app/frmMain.h"
 #include "calculation/Podesavanja.h"
 #include "calculation/UcitajStope.h"
 #include "database/OznakaOtvaranja.h"
 #include "database/frmFirma.h"
 #include "database/frmOtvoriPl.h"
+#include "dialogs/MsgBoxYu.h"
 #include "foundation/BazaKompanije.h"
 #include "foundation/Connection.h"
-#include "foundation/OtvoriKnj.h"
 #include "foundation/ConnectionString.h"
 #include "foundation/Firma.h"
-#include "foundation/KompresijaFajla.h"
 #include "foundation/Globals.h"
+#include "foundation/KompresijaFajla.h"
 #include "foundation/LoginPrompt.h"
-#include "dialogs/MsgBoxYu.h"
+#include "foundation/OtvoriKnj.h"
 #include "foundation/Paths.h"
 #include "foundation/Poruka.h"
 #include "foundation/Security.h"
@@ -32,22 +32,22 @@
 #include "support/TestEnvironment.h"
 #include "support/kompanija/PraznaKompanija.h"
 
-#include <QCoreApplication>
 #include <QAction>
+#include <QCoreApplication>
 #include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlRecord>
 #include <QTemporaryDir>
-#include <QPointer>
-#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 
@@ -329,11 +329,11 @@ TEST_P(PokretanjeBaze, FailedLoginEndsBeforeAnySchemaChange) {
   const auto pre = sema(db());
   const struct {
     const char* opis;
-    bool korisnik;            ///< a user exists already
+    bool korisnik;  ///< a user exists already
     std::optional<Credentials> odgovor;
-    const char* sistemska;    ///< the workstation's system database
+    const char* sistemska;  ///< the workstation's system database
     int pitanja;
-    const char* upisano;      ///< the name the audit log gives the attempt
+    const char* upisano;  ///< the name the audit log gives the attempt
   } slucajevi[] = {
       {"cancelled first administrator", false, std::nullopt, "N", 1, ""},
       {"cancelled login", true, std::nullopt, "N", 1, ""},
@@ -355,7 +355,8 @@ TEST_P(PokretanjeBaze, FailedLoginEndsBeforeAnySchemaChange) {
 
     EXPECT_FALSE(Pokreni(m_prozori));
     EXPECT_EQ(m_skripta->pitanja, s.pitanja);
-    EXPECT_TRUE(audit().endsWith(QStringLiteral("\t%1\tapp_tests\tPrijava\tNeispravan\n").arg(QLatin1String(s.upisano))))
+    EXPECT_TRUE(
+        audit().endsWith(QStringLiteral("\t%1\tapp_tests\tPrijava\tNeispravan\n").arg(QLatin1String(s.upisano))))
         << audit().toStdString();
     EXPECT_TRUE(gImeKorisnika.isEmpty());
     ASSERT_NE(gGlavnaForma, nullptr);
@@ -378,8 +379,9 @@ TEST_P(PokretanjeBaze, LoanTableProbeMakesOnlyMissingTables) {
   };
   Connection prazna(connectionString());
   ASSERT_TRUE(prazna.open());
-  ASSERT_TRUE(prazna.execute(QStringLiteral("DROP TABLE IF EXISTS Kredit CASCADE").replace(
-      kind() == DbKind::Embedded ? QStringLiteral(" CASCADE") : QString(), QString())));
+  ASSERT_TRUE(
+      prazna.execute(QStringLiteral("DROP TABLE IF EXISTS Kredit CASCADE")
+                         .replace(kind() == DbKind::Embedded ? QStringLiteral(" CASCADE") : QString(), QString())));
   ProveriTabeluKredita(prazna);
   EXPECT_EQ(pozivi, 1) << "missing";
   EXPECT_TRUE(prazna.errors().isEmpty());
@@ -416,8 +418,9 @@ TEST_P(PokretanjeBaze, TheChooserOfF12MakesANewCompanyAndTheMainWindowShowsIt) {
   m_skripta->administrator = Credentials{QStringLiteral("Ana"), QStringLiteral("Lozinka1")};
   m_prozori.podaciOFirmi = nullptr;  // the employer window itself
   // A server database is named by a plain name of its own, beside the test's.
-  const QString ime = kind() == DbKind::Embedded ? QStringLiteral("nova_firma")
-                                                 : ConnectionString(connectionString()).catalog() + QStringLiteral("_nova");
+  const QString ime = kind() == DbKind::Embedded
+                          ? QStringLiteral("nova_firma")
+                          : ConnectionString(connectionString()).catalog() + QStringLiteral("_nova");
   const QString dropNove = QStringLiteral("DROP DATABASE IF EXISTS \"%1\"").arg(ime);
   if (kind() == DbKind::Server) {
     ASSERT_TRUE(db().execute(dropNove));
@@ -435,9 +438,8 @@ TEST_P(PokretanjeBaze, TheChooserOfF12MakesANewCompanyAndTheMainWindowShowsIt) {
 
   QStringList poruke;
   test::RedProzora red;
-  red.zatim<frmOtvoriPl>([](frmOtvoriPl& p) {
-    QTest::mouseClick(p.findChild<QPushButton*>(QStringLiteral("cmdNovi")), Qt::LeftButton);
-  });
+  red.zatim<frmOtvoriPl>(
+      [](frmOtvoriPl& p) { QTest::mouseClick(p.findChild<QPushButton*>(QStringLiteral("cmdNovi")), Qt::LeftButton); });
   red.zatim<MsgBoxYu>([&ime](MsgBoxYu& unos) {
     QTest::keyClicks(unos.findChild<QWidget*>(QStringLiteral("txtTekst")), ime);
     QTest::mouseClick(unos.findChild<QPushButton*>(QStringLiteral("Button0")), Qt::LeftButton);
@@ -491,8 +493,9 @@ TEST(PokretanjeNedovrseneGodine, WaitsForTheWorkstationOpeningItElseFinishesAndO
     Connection sistem(sistemska);
     ASSERT_TRUE(sistem.open(OpenMode::CreateIfMissing));
     ASSERT_TRUE(KreirajGodine(sistem)) << sistem.lastErrorText().toStdString();
-    ASSERT_TRUE(sistem.execute(
-        QStringLiteral("INSERT INTO Godine (Sifra, Godina, Baza, Aktivno) VALUES ('K1', '2025', ?, ?)"), {godina, true}));
+    ASSERT_TRUE(
+        sistem.execute(QStringLiteral("INSERT INTO Godine (Sifra, Godina, Baza, Aktivno) VALUES ('K1', '2025', ?, ?)"),
+                       {godina, true}));
   }
   lokalno(QStringLiteral("Vrk ProBaza"), "SisBaza", sistemska);
   lokalno(kSekcija, "PutBazePlata", podaci);
@@ -562,8 +565,8 @@ void sesijaPrekinuta(const QString& fajl) {
 TEST(PokretanjeProvereFajla, EveryPageIsReadOnlyAfterASessionEndedWithoutClosing) {
   const struct {
     const char* opis;
-    bool prekinuta;   ///< a session on the file was killed before this start
-    bool ostecena;    ///< a page of a table start-up does not read is damaged
+    bool prekinuta;  ///< a session on the file was killed before this start
+    bool ostecena;   ///< a page of a table start-up does not read is damaged
     bool otvara;
   } slucajevi[] = {
       {"clean, sound", false, false, true},
@@ -622,7 +625,8 @@ TEST(PokretanjeProvereFajla, EveryPageIsReadOnlyAfterASessionEndedWithoutClosing
     } else {
       // The damaged company is offered its repair, in words.
       ASSERT_EQ(popravke.size(), 1);
-      EXPECT_TRUE(popravke[0].startsWith(QStringLiteral("Baza podataka je oštećena: ") + QDir::toNativeSeparators(baza)))
+      EXPECT_TRUE(
+          popravke[0].startsWith(QStringLiteral("Baza podataka je oštećena: ") + QDir::toNativeSeparators(baza)))
           << popravke[0].toStdString();
       EXPECT_FALSE(gKonekcija && gKonekcija->isOpen());
       EXPECT_EQ(oznakeSesije(baza).size(), 1) << "the crashed session's mark stays: the next opening checks it again";
@@ -825,8 +829,9 @@ TEST_F(PokretanjeDemoa, AfterACrashTheDamagedCompanyIsRepairedAtStartAndOpens) {
   const QString poruka = procitano();
   EXPECT_TRUE(poruka.contains(QStringLiteral("Baza podataka je popravljena")));
   EXPECT_TRUE(poruka.contains(QStringLiteral("- tabela Obracun: %1 redova").arg(izgubljeno))) << poruka.toStdString();
-  const QString ostecena = QDir(PodrazumevaniFolderDemoa()).filePath(
-      kImeDemoBaze + QStringLiteral(".ostecena-") + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+  const QString ostecena = QDir(PodrazumevaniFolderDemoa())
+                               .filePath(kImeDemoBaze + QStringLiteral(".ostecena-") +
+                                         QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
   EXPECT_TRUE(poruka.contains(QDir::toNativeSeparators(ostecena))) << poruka.toStdString();
   EXPECT_TRUE(test::procitajFajl(ostecena) == osteceni) << "nothing is written into the damaged file";
 
@@ -920,8 +925,10 @@ TEST_F(PokretanjeDemoa, AReadOnlyOrBusyFileAtStartIsToldAndF5ShowsTheRunsOnceItI
         << "no new run on data that are not shown";
     EXPECT_TRUE(test::procitajFajl(m_baza) == pre) << "nothing was written";
 
-    if (drugi) drugi->pusti();
-    else ASSERT_TRUE(QFile::setPermissions(m_baza, QFile::ReadOwner | QFile::WriteOwner));
+    if (drugi)
+      drugi->pusti();
+    else
+      ASSERT_TRUE(QFile::setPermissions(m_baza, QFile::ReadOwner | QFile::WriteOwner));
     f5();
     proveriObracune();
     OslobodiGlobalno();

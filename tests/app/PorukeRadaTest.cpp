@@ -4,17 +4,17 @@
 #include "../presentation/IzvozTestPomoc.h"
 #include "GlavniProzorTestPomoc.h"
 #include "app/DemoFirma.h"
-#include "app/frmMain.h"
 #include "app/PoljaZaglavlja.h"
+#include "app/frmMain.h"
 #include "calculation/NovoZaglavlje.h"
 #include "database/PitanjaOdrzavanja.h"
 #include "database/frmBackup.h"
-#include "foundation/ConnectionString.h"
 #include "dialogs/GlavniProzor.h"
-#include "foundation/Globals.h"
-#include "foundation/RadnaBaza.h"
 #include "dialogs/MsgBoxYu.h"
+#include "foundation/ConnectionString.h"
+#include "foundation/Globals.h"
 #include "foundation/Paths.h"
+#include "foundation/RadnaBaza.h"
 #include "presentation/ProgramZaFajl.h"
 #include "presentation/clsGrid.h"
 #include "support/ModalWindow.h"
@@ -167,8 +167,7 @@ TEST_P(PorukeRada, GridExportSaysWhereItsFileIsAndFallsBackToCalcWithoutASpreads
     EXPECT_TRUE(putanja.startsWith(reportFolder())) << putanja.toStdString();
     ASSERT_TRUE(QFileInfo::exists(putanja));
     EXPECT_EQ(QFileInfo(putanja).permissions(), kSamoVlasnik);
-    const QMap<QString, CelijaLista> celije =
-        s.programZaXlsx ? ProcitajXlsx(putanja) : ProcitajOds(putanja);
+    const QMap<QString, CelijaLista> celije = s.programZaXlsx ? ProcitajXlsx(putanja) : ProcitajOds(putanja);
     // The caption row is 5 in a workbook and 6 in a Calc sheet; the first row of data follows it.
     const int naslovi = s.programZaXlsx ? 5 : 6;
     QString neto;
@@ -310,8 +309,9 @@ TEST_P(PorukeRada, BackupNamesItsArchiveAndCompactionSaysItIsDone) {
   m_pitanja.obrisi();
   komanda("&Kompresija i popravka baze podataka");
   ASSERT_FALSE(m_pitanja.pitanja().empty());
-  EXPECT_TRUE(m_pitanja.pitanja().back().tekst.startsWith(QStringLiteral("Kompresija i popravka baze podataka je "
-                                                                         "završena")))
+  EXPECT_TRUE(
+      m_pitanja.pitanja().back().tekst.startsWith(QStringLiteral("Kompresija i popravka baze podataka je "
+                                                                 "završena")))
       << m_pitanja.tekstovi().join(u'\n').toStdString();
 }
 

@@ -92,7 +92,8 @@ TEST_P(PrekidVezeTest, NothingIsLockedWhileTheCloseOfARunAsksItsQuestion) {
     using SkriptaProzora::pitaj;
     int pitaj(const QString& tekst, int stil, const QString& naslov, const QString& natpisi) override {
       if (tekst == QString::fromUtf8(kPitanjePopuniIOPPD)) {
-        odgovorDrugog = m_drugi.posalji(QStringLiteral("drzi 0 UPDATE Obracun0 SET Akontacija = Akontacija WHERE Broj = 1"));
+        odgovorDrugog =
+            m_drugi.posalji(QStringLiteral("drzi 0 UPDATE Obracun0 SET Akontacija = Akontacija WHERE Broj = 1"));
         m_drugi.odgovor();
       }
       return SkriptaProzora::pitaj(tekst, stil, naslov, natpisi);
@@ -110,7 +111,8 @@ TEST_P(PrekidVezeTest, NothingIsLockedWhileTheCloseOfARunAsksItsQuestion) {
       << pitanja.tekstovi().join(u'\n').toStdString();
   // The other's write waits for a lock only as long as the program's lock
   // wait: had this close held one, it would have answered with an error.
-  EXPECT_EQ(pitanja.odgovorDrugog, QStringLiteral("drzim")) << "the other workstation did not wait on this one's question";
+  EXPECT_EQ(pitanja.odgovorDrugog, QStringLiteral("drzim"))
+      << "the other workstation did not wait on this one's question";
   EXPECT_TRUE(f.podaci().stanje().zakljucen) << pitanja.tekstovi().join(u'\n').toStdString();
   f.postaviPitanja(&m_pitanja);
 }
@@ -127,8 +129,8 @@ TEST_P(PrekidVezeTest, AHeaderChangedOnAnotherWorkstationIsToldInWordsWithoutANu
   EXPECT_TRUE(f.podaci().ProveriPolje(polje::TopliObrok, QStringLiteral("123")).prihvaceno);
   nadjiKomandu(f.menuBar()->actions(), QStringLiteral("&1. Novi Obracun"))->trigger();
   EXPECT_EQ(m_pitanja.tekstovi(), QStringList{QString::fromUtf8(kIzmenjenoDrugde)});
-  EXPECT_EQ(Money::fromVariant(baza().scalar(QStringLiteral("SELECT TopliObrok FROM Obracun0 WHERE Broj = 1"))
-                                   .value_or(QVariant())),
+  EXPECT_EQ(Money::fromVariant(
+                baza().scalar(QStringLiteral("SELECT TopliObrok FROM Obracun0 WHERE Broj = 1")).value_or(QVariant())),
             Money::fromUnits(77));
 }
 
@@ -146,8 +148,8 @@ class PrekidServeraTest : public PrekidVezeTest {
   QString imeBaze() const { return ConnectionString(connectionString()).catalog(); }
   /// Every session on the test's database ends, as at a restart of the server.
   void prekiniSesije() {
-    kaoAdministrator(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = '%1'")
-                         .arg(imeBaze()));
+    kaoAdministrator(
+        QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = '%1'").arg(imeBaze()));
   }
   void TearDown() override {
     kaoAdministrator(QStringLiteral("ALTER DATABASE %1 ALLOW_CONNECTIONS true").arg(imeBaze()));
@@ -167,9 +169,9 @@ TEST_P(PrekidServeraTest, TheNextActionAfterTheServerCameBackWorksWithoutARestar
   const QString log = logGresaka();
   m_pitanja.obrisi();
   EXPECT_TRUE(unos.izmeniSate(1, QStringLiteral("16")));
-  ASSERT_EQ(m_pitanja.tekstovi().size(), 1) << unos.tekstSati(1).toStdString() << " | "
-                                            << baza().lastErrorText().toStdString() << " | "
-                                            << TekstDrajvera(baza()).toStdString();
+  ASSERT_EQ(m_pitanja.tekstovi().size(), 1)
+      << unos.tekstSati(1).toStdString() << " | " << baza().lastErrorText().toStdString() << " | "
+      << TekstDrajvera(baza()).toStdString();
   EXPECT_TRUE(m_pitanja.tekstovi().front().contains(QString::fromUtf8(kVezaPrekinuta)))
       << m_pitanja.tekstovi().front().toStdString();
   EXPECT_EQ(unos.tekstSati(1), QStringLiteral("0"));
@@ -242,7 +244,8 @@ TEST_P(PrekidServeraTest, WhereverTheUserIsTheServerGoneIsToldInWordsAndWhatWasS
   ASSERT_EQ(recordedMessages().size(), 1u);
   EXPECT_EQ(recordedMessages().front().text, prekinuta);
   EXPECT_GT(logGresaka().size(), log.size()) << "the driver's words are in the error log";
-  for (const QString& t : m_pitanja.tekstovi()) EXPECT_FALSE(t.contains(QStringLiteral("Greska br"))) << t.toStdString();
+  for (const QString& t : m_pitanja.tekstovi())
+    EXPECT_FALSE(t.contains(QStringLiteral("Greska br"))) << t.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, PrekidServeraTest, ::testing::Values(DbKind::Server), kindName);
@@ -287,7 +290,8 @@ TEST_F(PromenjenaLozinkaTest, APasswordChangedOnTheServerIsToldAsSuchNotAsAServe
       QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE usename = '%1'").arg(m_uloga));
   EXPECT_FALSE(k.execute(QStringLiteral("INSERT INTO t VALUES (1)")));
   EXPECT_EQ(PorukaSpoljnogNeuspeha(k), QString::fromUtf8(kLozinkaNeVazi));
-  EXPECT_TRUE(TekstDrajvera(k).contains(QStringLiteral("password authentication failed"))) << TekstDrajvera(k).toStdString();
+  EXPECT_TRUE(TekstDrajvera(k).contains(QStringLiteral("password authentication failed")))
+      << TekstDrajvera(k).toStdString();
 }
 
 }  // namespace

@@ -62,13 +62,16 @@ class PutDatumaRadnika : public KomandeProzora {
   }
 
   std::optional<QDate> dan(const char* kolona, const char* radnik) {
-    return kaoDatum(procitaj(baza(), QStringLiteral("SELECT %1 FROM Radnik WHERE Radnik = ?").arg(QLatin1String(kolona)),
+    return kaoDatum(procitaj(baza(),
+                             QStringLiteral("SELECT %1 FROM Radnik WHERE Radnik = ?").arg(QLatin1String(kolona)),
                              {QString::fromLatin1(radnik)}));
   }
   Money linija(const char* kolona, const char* radnik) {
     return Money::fromVariant(
-               procitaj(baza(), QStringLiteral("SELECT %1 FROM Obracun WHERE Broj = 1 AND Radnik = ?").arg(QLatin1String(kolona)),
-                        {QString::fromLatin1(radnik)}))
+               procitaj(
+                   baza(),
+                   QStringLiteral("SELECT %1 FROM Obracun WHERE Broj = 1 AND Radnik = ?").arg(QLatin1String(kolona)),
+                   {QString::fromLatin1(radnik)}))
         .value_or(Money::fromUnits(-1));
   }
   QString poruke() const { return m_pitanja.tekstovi().join(u'\n'); }
@@ -86,22 +89,44 @@ TEST_P(PutDatumaRadnika, TheCardRefusesImpossibleDatesAndAsksAboutAnOldLeavingDa
     const char* radnik;
     std::initializer_list<Unos> unosi;
     int odgovor;
-    const char* poruka;  ///< what the user reads (a part of it); nullptr: saved without a word
+    const char* poruka;                     ///< what the user reads (a part of it); nullptr: saved without a word
     std::optional<QDate> zaposlen, otisao;  ///< as stored afterwards
   };
   const Slucaj slucajevi[] = {
-      {"a leaving date before the hiring", "0001", {{"DatumDo", "31.12.2014"}}, vbNo,
-       "Datum prestanka radnog odnosa 31.12.2014 je pre datuma zaposlenja 01.01.2015", QDate(2015, 1, 1),
+      {"a leaving date before the hiring",
+       "0001",
+       {{"DatumDo", "31.12.2014"}},
+       vbNo,
+       "Datum prestanka radnog odnosa 31.12.2014 je pre datuma zaposlenja 01.01.2015",
+       QDate(2015, 1, 1),
        QDate(2020, 5, 31)},
-      {"a hiring before the birth", "0001", {{"DatumZaposlenja", "01.01.1979"}, {"DatumDo", ""}}, vbNo,
-       "Datum zaposlenja 01.01.1979 je pre datuma rodjenja 01.01.1980", QDate(2015, 1, 1), QDate(2020, 5, 31)},
-      {"hired again, the old leaving date kept", "0002", {{"DatumZaposlenja", "17.02.2025"}}, vbNo,
-       "Datum prestanka radnog odnosa 31.05.2020 je pre datuma zaposlenja 17.02.2025", QDate(2015, 1, 1),
+      {"a hiring before the birth",
+       "0001",
+       {{"DatumZaposlenja", "01.01.1979"}, {"DatumDo", ""}},
+       vbNo,
+       "Datum zaposlenja 01.01.1979 je pre datuma rodjenja 01.01.1980",
+       QDate(2015, 1, 1),
        QDate(2020, 5, 31)},
-      {"hired again, the old leaving date goes", "0002", {{"DatumZaposlenja", "17.02.2025"}}, vbYes,
+      {"hired again, the old leaving date kept",
+       "0002",
+       {{"DatumZaposlenja", "17.02.2025"}},
+       vbNo,
+       "Datum prestanka radnog odnosa 31.05.2020 je pre datuma zaposlenja 17.02.2025",
+       QDate(2015, 1, 1),
+       QDate(2020, 5, 31)},
+      {"hired again, the old leaving date goes",
+       "0002",
+       {{"DatumZaposlenja", "17.02.2025"}},
+       vbYes,
        "Radnik je ponovo zaposlen 17.02.2025, a upisan mu je datum prestanka radnog odnosa 31.05.2020",
-       QDate(2025, 2, 17), std::nullopt},
-      {"a leaving date after the hiring", "0003", {{"DatumDo", "14.02.2025"}}, vbNo, nullptr, QDate(2015, 1, 1),
+       QDate(2025, 2, 17),
+       std::nullopt},
+      {"a leaving date after the hiring",
+       "0003",
+       {{"DatumDo", "14.02.2025"}},
+       vbNo,
+       nullptr,
+       QDate(2015, 1, 1),
        QDate(2025, 2, 14)},
   };
   for (const Slucaj& s : slucajevi) {
@@ -180,8 +205,8 @@ TEST_P(PutDatumaRadnika, TheCloseMakesAgainTheLinesWhoseDatesChangedOrStaysOpen)
     // The report pays what the line pays, for the days the card gives.
     const QString redovi =
         QStringLiteral("FROM IOPPD WHERE Godina = '2025' AND Mjesec = '02' AND Radnik = ? AND OsnovID <> 97");
-    EXPECT_EQ(Money::fromVariant(procitaj(baza(), QStringLiteral("SELECT SUM(Bruto) ") + redovi,
-                                          {QString::fromLatin1(radnik)})),
+    EXPECT_EQ(Money::fromVariant(
+                  procitaj(baza(), QStringLiteral("SELECT SUM(Bruto) ") + redovi, {QString::fromLatin1(radnik)})),
               linija("Bruto", radnik));
   }
   EXPECT_EQ(ucinak, *Money::parse(u"123.45"));

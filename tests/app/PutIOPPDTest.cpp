@@ -66,11 +66,14 @@ TEST_P(PutIOPPDTest, TheRunTheProgramGeneratedIsFilledIntoTheMonthsReport) {
   Recordset linije;
   ASSERT_TRUE(linije.open(k, QStringLiteral("SELECT * FROM Obracun WHERE Broj = ? ORDER BY Radnik"), {z->Broj}));
   ASSERT_EQ(linije.recordCount(), 6);
-  const std::map<const char16_t*, const char16_t*> kolone{
-      {u"Bruto", u"Bruto"},          {u"PorezObr", u"Porez"},
-      {u"PIO", u"PioIznos"},         {u"Zdravstvo", u"ZdravstvoIznos"},
-      {u"Nezaposleni", u"NezaposleniIznos"}, {u"PPIO", u"Pio_posl_izn"},
-      {u"PNezaposleni", u"Nezaposleni_posl_izn"}, {u"Neto", u"Neto"}};
+  const std::map<const char16_t*, const char16_t*> kolone{{u"Bruto", u"Bruto"},
+                                                          {u"PorezObr", u"Porez"},
+                                                          {u"PIO", u"PioIznos"},
+                                                          {u"Zdravstvo", u"ZdravstvoIznos"},
+                                                          {u"Nezaposleni", u"NezaposleniIznos"},
+                                                          {u"PPIO", u"Pio_posl_izn"},
+                                                          {u"PNezaposleni", u"Nezaposleni_posl_izn"},
+                                                          {u"Neto", u"Neto"}};
   for (linije.moveFirst(); !linije.eof(); linije.moveNext()) {
     const QString radnik = linije.text(u"Radnik");
     Recordset zbir;
@@ -94,12 +97,13 @@ TEST_P(PutIOPPDTest, TheRunTheProgramGeneratedIsFilledIntoTheMonthsReport) {
         << radnik.toStdString();
   }
   // The working connection is the main window's now.
-  auto vrednost = [&k](const QString& sql, const QVariantList& p = {}) { return k.scalar(sql, p).value_or(QVariant()); };
+  auto vrednost = [&k](const QString& sql, const QVariantList& p = {}) {
+    return k.scalar(sql, p).value_or(QVariant());
+  };
   EXPECT_EQ(vrednost(QStringLiteral("SELECT COUNT(*) FROM IOPPD WHERE Radnik = '0002' AND OsnovID = 6")).toInt(), 1);
   EXPECT_EQ(vrednost(QStringLiteral("SELECT ZaglavljeID FROM Obracun0 WHERE Broj = ?"), {z->Broj}).toInt(),
             r->zaglavljeId);
-  EXPECT_EQ(vrednost(QStringLiteral("SELECT UkupanBrojZaposlenih FROM IOPDobr WHERE ZaglavljeID = ?"),
-                     {r->zaglavljeId})
+  EXPECT_EQ(vrednost(QStringLiteral("SELECT UkupanBrojZaposlenih FROM IOPDobr WHERE ZaglavljeID = ?"), {r->zaglavljeId})
                 .toInt(),
             6);
 }
@@ -140,7 +144,8 @@ TEST_P(PutIOPPDNaDemou, TheWindowOpensOnTheLastRunsMonthFillsItAndTheFileAddsUpT
   });
   komanda->trigger();
   ASSERT_GT(redova, 0) << m_pitanja.tekstovi().join(u'\n').toStdString();
-  EXPECT_TRUE(m_pitanja.tekstovi().first().startsWith(QStringLiteral("Popunjavanje podataka se vrši na osnovu obračuna")));
+  EXPECT_TRUE(
+      m_pitanja.tekstovi().first().startsWith(QStringLiteral("Popunjavanje podataka se vrši na osnovu obračuna")));
 
   QFile csv(fajl);
   ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
@@ -153,12 +158,11 @@ TEST_P(PutIOPPDNaDemou, TheWindowOpensOnTheLastRunsMonthFillsItAndTheFileAddsUpT
   const QStringList z = linije.last().split(u',');
   ASSERT_EQ(z.size(), 18);
   EXPECT_EQ(z.mid(0, 4), (QStringList{gFirmaPIB, godina, mesec, QStringLiteral("Z")}));
-  const char* kolone[] = {"Bruto", "Porez", "PIO", "Zdravstvo", "Nezaposleni", "PPIO", "PZdravstvo", "PNezaposleni",
-                          "PFondRada"};
+  const char* kolone[] = {"Bruto", "Porez",      "PIO",          "Zdravstvo", "Nezaposleni",
+                          "PPIO",  "PZdravstvo", "PNezaposleni", "PFondRada"};
   for (int i = 0; i < 9; ++i) {
-    const std::optional<QVariant> suma =
-        k.scalar(QStringLiteral("SELECT SUM(%1) FROM IOPPD WHERE Godina = ? AND Mjesec = ?").arg(kolone[i]),
-                 {godina, mesec});
+    const std::optional<QVariant> suma = k.scalar(
+        QStringLiteral("SELECT SUM(%1) FROM IOPPD WHERE Godina = ? AND Mjesec = ?").arg(kolone[i]), {godina, mesec});
     ASSERT_TRUE(suma);
     EXPECT_EQ(z[9 + i], Money::fromVariant(*suma).value_or(Money()).rounded(2).toPlainText(2)) << kolone[i];
   }

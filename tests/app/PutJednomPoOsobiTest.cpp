@@ -12,11 +12,11 @@
 #include "annual/frmM4.h"
 #include "app/frmMain.h"
 #include "forms/frmOPD23.h"
-#include "ioppd/FajlIOPPD.h"
 #include "foundation/Globals.h"
 #include "foundation/Paths.h"
 #include "foundation/Poruka.h"
 #include "foundation/SqlDialect.h"
+#include "ioppd/FajlIOPPD.h"
 #include "masterdata/PrijavaPrireza.h"
 #include "masterdata/frmPrirez.h"
 

@@ -2,10 +2,10 @@
 // own commands: a loan entered in the loan register, the next run made, and
 // that run posted into the company's bookkeeping.
 #include "GlavniProzorTestPomoc.h"
-#include "foundation/FormatPrograma.h"
 #include "app/DemoFirma.h"
 #include "app/frmMain.h"
 #include "foundation/Firma.h"
+#include "foundation/FormatPrograma.h"
 #include "foundation/Globals.h"
 #include "foundation/Settings.h"
 #include "loans/frmKrediti.h"
@@ -76,8 +76,9 @@ TEST_P(PutKreditaKnjizenja, ALoanIsRegisteredTheNextRunIsMadeAndPostedBalanced) 
   const int broj = f.broj();
   ASSERT_GT(broj, prethodni);
   EXPECT_GT(procitaj(baza(), QStringLiteral("SELECT COUNT(*) FROM Obracun WHERE Broj = ?"), {broj}).toInt(), 0);
-  EXPECT_EQ(Money::fromVariant(procitaj(baza(), QStringLiteral("SELECT SUM(Obustave) FROM Obracun WHERE Broj = ? AND "
-                                                               "Radnik = ?"),
+  EXPECT_EQ(Money::fromVariant(procitaj(baza(),
+                                        QStringLiteral("SELECT SUM(Obustave) FROM Obracun WHERE Broj = ? AND "
+                                                       "Radnik = ?"),
                                         {broj, radnik}))
                 .value_or(Money()),
             Money());

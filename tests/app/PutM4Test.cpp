@@ -5,11 +5,11 @@
 // the cards window copies the runs into the cards. A run whose period begins
 // in the previous December counts in its year's form from 1 January.
 #include "GlavniProzorTestPomoc.h"
-#include "foundation/FormatPrograma.h"
 #include "annual/frmKarton.h"
 #include "annual/frmM4.h"
 #include "app/DemoFirma.h"
 #include "app/PoljaZaglavlja.h"
+#include "foundation/FormatPrograma.h"
 #include "foundation/Globals.h"
 #include "foundation/Poruka.h"
 #include "foundation/SqlDialect.h"

@@ -2,9 +2,9 @@
 // the main window builds the OPD1 row of its pay-out month, the UZ row and
 // the history of its accrual month; the reports menu opens the form window on
 // that row, and the form prints to a PDF.
+#include "../presentation/IzvestajTestPomoc.h"
 #include "GlavniProzorTestPomoc.h"
 #include "StampaIzvestajaPomoc.h"
-#include "../presentation/IzvestajTestPomoc.h"
 #include "app/DemoFirma.h"
 #include "forms/frmObrazac.h"
 #include "foundation/SqlDialect.h"
@@ -31,7 +31,6 @@ class PutObrazacaNaDemou : public SaDefinicijamaIzvestaja<ProzorNaDemou> {
     EXPECT_TRUE(v.has_value()) << k.lastErrorText().toStdString();
     return Money::fromVariant(v.value_or(QVariant())).value_or(Money());
   }
-
 };
 
 TEST_P(PutObrazacaNaDemou, ClosingTheLastRunBuildsItsFormsAndTheFormWindowShowsAndPrintsThem) {
@@ -65,7 +64,8 @@ TEST_P(PutObrazacaNaDemou, ClosingTheLastRunBuildsItsFormsAndTheFormWindowShowsA
   EXPECT_GT(porez, Money());
   EXPECT_EQ(iznosIz(k, QStringLiteral("SELECT PorezPlacen") + izOPD1, isplata), porez);
   EXPECT_EQ(k.scalar(QStringLiteral("SELECT COUNT(*) FROM UZ"))->toInt(), 1);
-  EXPECT_EQ(k.scalar(QStringLiteral("SELECT COUNT(*) FROM Rekgod WHERE godina = ? AND mesec = ?"), obracun)->toInt(), 1);
+  EXPECT_EQ(k.scalar(QStringLiteral("SELECT COUNT(*) FROM Rekgod WHERE godina = ? AND mesec = ?"), obracun)->toInt(),
+            1);
   const Money netoUZ = iznosIz(k, QStringLiteral("SELECT AOP16 FROM UZ"), {});
   EXPECT_EQ(netoUZ, iznosIz(k, QStringLiteral("SELECT MAX(Neto) FROM Obracun WHERE Broj = ?"), {broj}));
 

@@ -83,7 +83,8 @@ TEST_P(PutOdlaskaRadnika, TheMonthOfHiringOrLeavingIsPaidForItsDaysAndReported) 
   }
   EXPECT_EQ(linija("Fond", "0004"), fond) << "a whole month";
   EXPECT_EQ(linija("Neto", "0005"), *Money::parse(u"500.00")) << "half of the agreed 999.99, to the cent";
-  EXPECT_EQ(procitaj(baza(), QStringLiteral("SELECT Status FROM Obracun WHERE Broj = 1 AND Radnik = '0006'")).toInt(), 0)
+  EXPECT_EQ(procitaj(baza(), QStringLiteral("SELECT Status FROM Obracun WHERE Broj = 1 AND Radnik = '0006'")).toInt(),
+            0)
       << "who left before the month has an empty line";
   EXPECT_EQ(linija("Bruto", "0006"), Money());
 
@@ -92,8 +93,8 @@ TEST_P(PutOdlaskaRadnika, TheMonthOfHiringOrLeavingIsPaidForItsDaysAndReported) 
   m_pitanja.odgovori(vbYes);
   komanda("&2. Zakljuci obracun");
   ASSERT_TRUE(f.podaci().stanje().zakljucen) << m_pitanja.tekstovi().join(u'\n').toStdString();
-  const QString redovi = QStringLiteral(
-      "FROM IOPPD WHERE Godina = '2025' AND Mjesec = '02' AND Radnik = ? AND OsnovID <> 97");
+  const QString redovi =
+      QStringLiteral("FROM IOPPD WHERE Godina = '2025' AND Mjesec = '02' AND Radnik = ? AND OsnovID <> 97");
   struct Period {
     const char* radnik;
     QDate od, doDana;
@@ -133,8 +134,8 @@ TEST_P(PutOdlaskaRadnika, TheMonthOfHiringOrLeavingIsPaidForItsDaysAndReported) 
     const char* radnik;
     int meseci, dana;
   };
-  for (const Staz& s : {Staz{"0001", 0, 14}, Staz{"0002", 0, 12}, Staz{"0003", 0, 12}, Staz{"0004", 1, 0},
-                        Staz{"0005", 0, 14}}) {
+  for (const Staz& s :
+       {Staz{"0001", 0, 14}, Staz{"0002", 0, 12}, Staz{"0003", 0, 12}, Staz{"0004", 1, 0}, Staz{"0005", 0, 14}}) {
     SCOPED_TRACE(s.radnik);
     Recordset rs;
     ASSERT_TRUE(rs.open(baza(), QStringLiteral("SELECT * FROM M4 WHERE Godina = '2025' AND Radnik = ?"),

@@ -26,7 +26,9 @@ namespace orsek::test {
 namespace {
 
 /// An amount as the reports print it.
-QString iznosUIzvestaju(const Money& iznos) { return uIzvestaju(QVariant::fromValue(iznos)); }
+QString iznosUIzvestaju(const Money& iznos) {
+  return uIzvestaju(QVariant::fromValue(iznos));
+}
 
 /// The menu item of the main window with that caption.
 QAction* stavka(const QList<QAction*>& akcije, const QString& natpis) {
@@ -134,18 +136,22 @@ TEST_P(RekapitulacijaNaDemou, BothMenuItemsPrintTheRecapitulationOfTheLastRunWit
   const QString izLinija = pdf(f, "Rekapitulacija iz obračuna", QStringLiteral("izobracuna"));
   EXPECT_TRUE(m_pitanja.tekstovi().isEmpty()) << m_pitanja.tekstovi().join(u'\n').toStdString();
   EXPECT_TRUE(gPodesavanja.gRekapitulacijaIzIOPPDa) << "the option stays as it was";
-  const Money opsta = zbir(QStringLiteral("SELECT SUM(Bruto - BolovanjeDo60 - BolovanjeOd60 - Porodilje) FROM Obracun "
-                                          "WHERE Broj = ? AND Status > 0 AND Status <> 2"));
-  const Money novi = zbir(QStringLiteral("SELECT SUM(Bruto - BolovanjeDo60 - BolovanjeOd60 - Porodilje) FROM Obracun "
-                                         "WHERE Broj = ? AND Status = 2"));
+  const Money opsta =
+      zbir(QStringLiteral("SELECT SUM(Bruto - BolovanjeDo60 - BolovanjeOd60 - Porodilje) FROM Obracun "
+                          "WHERE Broj = ? AND Status > 0 AND Status <> 2"));
+  const Money novi =
+      zbir(QStringLiteral("SELECT SUM(Bruto - BolovanjeDo60 - BolovanjeOd60 - Porodilje) FROM Obracun "
+                          "WHERE Broj = ? AND Status = 2"));
   ASSERT_GT(novi, Money());
   ASSERT_GT(zbir(QStringLiteral("SELECT COUNT(*) FROM Obracun WHERE Broj = ? AND Status = 5")), Money());
   EXPECT_TRUE(izLinija.contains(iznosUIzvestaju(opsta))) << izLinija.toStdString();
   // The leave groups' rows carry the leave pay of the general group.
-  const Money bolovanja = zbir(QStringLiteral("SELECT SUM(BolovanjeDo60 + BolovanjeOd60 + Porodilje) FROM Obracun "
-                                              "WHERE Broj = ? AND Status > 0 AND Status <> 2"));
+  const Money bolovanja =
+      zbir(QStringLiteral("SELECT SUM(BolovanjeDo60 + BolovanjeOd60 + Porodilje) FROM Obracun "
+                          "WHERE Broj = ? AND Status > 0 AND Status <> 2"));
   EXPECT_TRUE(izLinija.contains(iznosUIzvestaju(opsta + novi + bolovanja))) << "the total of the Rekap rows";
-  const auto pio = baza().scalar(QStringLiteral("SELECT Iznos FROM Doprinosi WHERE Opstina = '003' AND Doprinos = '101'"));
+  const auto pio =
+      baza().scalar(QStringLiteral("SELECT Iznos FROM Doprinosi WHERE Opstina = '003' AND Doprinos = '101'"));
   EXPECT_EQ(Money::fromVariant(*pio), opsta.percent(Money::fromUnits(10)).rounded(2));
 }
 
@@ -161,7 +167,8 @@ TEST_P(RekapitulacijaNaDemou, ClosingTheRunRecapitulatesItFirst) {
   // on the municipality's row.
   const Money pio = zbir(QStringLiteral("SELECT SUM(PIO) FROM IOPPD WHERE Broj = ? AND KontirId = '003'"));
   ASSERT_GT(pio, Money());
-  const auto iznos = baza().scalar(QStringLiteral("SELECT Iznos FROM Doprinosi WHERE Opstina = '003' AND Doprinos = '101'"));
+  const auto iznos =
+      baza().scalar(QStringLiteral("SELECT Iznos FROM Doprinosi WHERE Opstina = '003' AND Doprinos = '101'"));
   EXPECT_EQ(Money::fromVariant(*iznos), pio);
   EXPECT_GT(baza().scalar(QStringLiteral("SELECT COUNT(*) FROM Rekap"))->toInt(), 0);
 }

@@ -25,20 +25,46 @@ using namespace Qt::StringLiterals;
 
 // The hours columns of the lines grid.
 inline constexpr const char* kSatiGrida[] = {"RedovanRadSati",    "GodisnjiSati",  "PraznikSati", "BolovanjeDo60Sati",
-                                      "BolovanjeOd60Sati", "PorodiljeSati", "VanRadaSati"};
+                                             "BolovanjeOd60Sati", "PorodiljeSati", "VanRadaSati"};
 
 // The amounts a line stores.
-inline constexpr const char16_t* kIznosi[] = {
-    u"Osnovica",        u"RedovanRad",         u"Godisnji",           u"Praznik",
-    u"BolovanjeDo60",   u"BolovanjeOd60",      u"Porodilje",          u"DodatakPraznik",
-    u"DodatakRadNocu",  u"DodatakRadNedeljom", u"DodatakPrekovremeni", u"BrutoTopliObrok",
-    u"BrutoRegres",     u"UpravniOdbor",       u"BrutoPutniTroskovi", u"BrutoTelefon",
-    u"Naknade",         u"Dodaci",             u"Ucinak",             u"RazlikaDoMinimalca",
-    u"StazIznos",       u"Ukupno",             u"Bruto",              u"PorezFiksno",
-    u"OsnovicaPorez2",  u"Porez2",             u"Porez",              u"UPlacenPorez",
-    u"PioIznos",        u"ZdravstvoIznos",     u"NezaposleniIznos",   u"Doprinosi",
-    u"Pio_posl_izn",    u"Zdravstvo_posl_izn", u"Nezaposleni_posl_izn", u"FondRada_izn",
-    u"Neto"};
+inline constexpr const char16_t* kIznosi[] = {u"Osnovica",
+                                              u"RedovanRad",
+                                              u"Godisnji",
+                                              u"Praznik",
+                                              u"BolovanjeDo60",
+                                              u"BolovanjeOd60",
+                                              u"Porodilje",
+                                              u"DodatakPraznik",
+                                              u"DodatakRadNocu",
+                                              u"DodatakRadNedeljom",
+                                              u"DodatakPrekovremeni",
+                                              u"BrutoTopliObrok",
+                                              u"BrutoRegres",
+                                              u"UpravniOdbor",
+                                              u"BrutoPutniTroskovi",
+                                              u"BrutoTelefon",
+                                              u"Naknade",
+                                              u"Dodaci",
+                                              u"Ucinak",
+                                              u"RazlikaDoMinimalca",
+                                              u"StazIznos",
+                                              u"Ukupno",
+                                              u"Bruto",
+                                              u"PorezFiksno",
+                                              u"OsnovicaPorez2",
+                                              u"Porez2",
+                                              u"Porez",
+                                              u"UPlacenPorez",
+                                              u"PioIznos",
+                                              u"ZdravstvoIznos",
+                                              u"NezaposleniIznos",
+                                              u"Doprinosi",
+                                              u"Pio_posl_izn",
+                                              u"Zdravstvo_posl_izn",
+                                              u"Nezaposleni_posl_izn",
+                                              u"FondRada_izn",
+                                              u"Neto"};
 
 /// The main window's commands, with every line of the current run typed back.
 class SatiNazad : public KomandeProzora {
@@ -63,13 +89,15 @@ class SatiNazad : public KomandeProzora {
     ASSERT_TRUE(rs.open(baza(), u"SELECT * FROM Obracun ORDER BY Broj, Radnik"_s));
     ASSERT_FALSE(rs.eof());
     for (; !rs.eof(); rs.moveNext()) {
-      const std::string linija = QStringLiteral("run %1, employee %2").arg(rs.integer(u"Broj")).arg(rs.text(u"Radnik")).toStdString();
+      const std::string linija =
+          QStringLiteral("run %1, employee %2").arg(rs.integer(u"Broj")).arg(rs.text(u"Radnik")).toStdString();
       for (const char16_t* kolona : kIznosi)
         EXPECT_EQ(rs.money(kolona).rounded(2), rs.money(kolona))
-            << linija << ": " << QString::fromUtf16(kolona).toStdString() << " " << rs.money(kolona).toSqlText().toStdString();
+            << linija << ": " << QString::fromUtf16(kolona).toStdString() << " "
+            << rs.money(kolona).toSqlText().toStdString();
       Money delovi = rs.money(u"Naknade") + rs.money(u"Dodaci") + rs.money(u"Ucinak") + rs.money(u"StazIznos");
-      for (const char16_t* deo : {u"RedovanRad", u"Godisnji", u"Praznik", u"BolovanjeDo60", u"BolovanjeOd60",
-                                  u"Porodilje"})
+      for (const char16_t* deo :
+           {u"RedovanRad", u"Godisnji", u"Praznik", u"BolovanjeDo60", u"BolovanjeOd60", u"Porodilje"})
         delovi += rs.money(deo);
       if (rs.money(u"RazlikaDoMinimalca") > Money()) delovi += rs.money(u"RazlikaDoMinimalca");
       EXPECT_EQ(delovi, rs.money(u"Bruto")) << linija;

@@ -67,8 +67,8 @@ class KancelarijaSaLozinkom : public ::testing::Test {
     m_druga = QStringLiteral("druga_") + pid;
     Connection admin(m_klaster->connectionString(QStringLiteral("postgres")));
     ASSERT_TRUE(admin.open()) << admin.lastErrorText().toStdString();
-    const auto uloga = admin.scalar(QStringLiteral("SELECT format('CREATE ROLE %I LOGIN PASSWORD %L', ?::text, ?::text)"),
-                                    {m_uloga, kLozinka});
+    const auto uloga = admin.scalar(
+        QStringLiteral("SELECT format('CREATE ROLE %I LOGIN PASSWORD %L', ?::text, ?::text)"), {m_uloga, kLozinka});
     ASSERT_TRUE(uloga && admin.execute(uloga->toString())) << admin.lastErrorText().toStdString();
     for (const QString& baza : {m_baza, m_druga})
       ASSERT_TRUE(admin.execute(QStringLiteral("CREATE DATABASE %1 OWNER %2").arg(baza, m_uloga)));
@@ -174,10 +174,10 @@ class KancelarijaSaLozinkom : public ::testing::Test {
 
 struct Slucaj {
   const char* opis;
-  bool ispravnaBaza;          ///< the settings name the database that is there
+  bool ispravnaBaza;           ///< the settings name the database that is there
   const char* lozinkaUPgpass;  ///< nullptr: no password file
-  bool serverStoji;           ///< the server is stopped when the program starts
-  const char* razlog;         ///< what the login window says
+  bool serverStoji;            ///< the server is stopped when the program starts
+  const char* razlog;          ///< what the login window says
 };
 
 // The password typed at the login opens the company; the settings stay as they were.

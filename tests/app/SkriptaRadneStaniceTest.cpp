@@ -64,17 +64,18 @@ TEST_P(SkriptaRadneStanice, KeepsThePasswordEscapedAndMakesEverythingTheUsersAlo
   // An older folder open to others, as the README's earlier steps made it.
   ASSERT_TRUE(QDir().mkpath(fajl(u"vrkpro"_s)));
   ASSERT_TRUE(QFile::setPermissions(fajl(u"vrkpro"_s), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
-                                                          QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
-                                                          QFile::ExeOther));
+                                                           QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
+                                                           QFile::ExeOther));
   const Ishod prvi = pokreni(ljuska(), kuca(), u"Taj:na\\lozinka 1\n"_s);
   ASSERT_EQ(prvi.kod, 0) << prvi.greske.toStdString();
   EXPECT_EQ(procitaj(fajl(u".pgpass"_s)), u"server.kancelarija:5433:*:plate:Taj\\:na\\\\lozinka 1\n"_s);
-  EXPECT_EQ(procitaj(fajl(u"vrkpro/vrklokal.ini"_s)),
-            u"[OrsekBaza]\nPutBazePlata=%1/vrkpro/podaci\n"
-            "KonekcijaOrsek=Provider=PostgreSQL;Data Source=server.kancelarija,5433;User ID=plate;Initial Catalog=\n"
-            "ImeBazePlata=plate_firma\n\n[Vrk ProBaza]\n"
-            "SisBaza=Provider=PostgreSQL;Data Source=server.kancelarija,5433;User ID=plate;Initial Catalog=plate_sistem\n"_s
-                .arg(kuca()));
+  EXPECT_EQ(
+      procitaj(fajl(u"vrkpro/vrklokal.ini"_s)),
+      u"[OrsekBaza]\nPutBazePlata=%1/vrkpro/podaci\n"
+      "KonekcijaOrsek=Provider=PostgreSQL;Data Source=server.kancelarija,5433;User ID=plate;Initial Catalog=\n"
+      "ImeBazePlata=plate_firma\n\n[Vrk ProBaza]\n"
+      "SisBaza=Provider=PostgreSQL;Data Source=server.kancelarija,5433;User ID=plate;Initial Catalog=plate_sistem\n"_s
+          .arg(kuca()));
   EXPECT_TRUE(QFileInfo(fajl(u"vrkpro/podaci"_s)).isDir());
   EXPECT_EQ(test::nisuSamoVlasnika(fajl(u"vrkpro"_s)), QStringList());
   EXPECT_EQ(test::modFajla(fajl(u".pgpass"_s)), 0600u);

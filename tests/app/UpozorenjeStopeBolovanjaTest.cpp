@@ -85,8 +85,9 @@ TEST_P(UpozorenjeStopeBolovanja, TheGridAndTheEntryWindowSayWhenASickLeaveRateIs
 
 TEST_P(UpozorenjeStopeBolovanja, TheCorrectionToTheMinimumSaysItOnce) {
   // The first employee's line below the minimum wage, with sick leave.
-  izvrsi(QStringLiteral("UPDATE Obracun SET RedovanRad = 100, BolovanjeDo60Sati = 16, BolovanjeDo60 = 100 "
-                        "WHERE Radnik = '0001'"));
+  izvrsi(
+      QStringLiteral("UPDATE Obracun SET RedovanRad = 100, BolovanjeDo60Sati = 16, BolovanjeDo60 = 100 "
+                     "WHERE Radnik = '0001'"));
   frmMain& f = ucitajProzor();
   // Taken away after the window opened: opening gives an older database the
   // leave groups' rows it lacks.

@@ -8,24 +8,24 @@
 #include "foundation/Money.h"
 #include "foundation/Paths.h"
 #include "foundation/Recordset.h"
+#include "masterdata/frmRadnici.h"
+#include "masterdata/frmRadnik1.h"
 #include "payments/IzvozNalogaXml.h"
 #include "payments/frmVirman.h"
-#include "support/ModalWindow.h"
 #include "support/Kucanje.h"
-#include "masterdata/frmRadnik1.h"
-#include "masterdata/frmRadnici.h"
+#include "support/ModalWindow.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QFile>
-#include <QTest>
-#include <QPushButton>
-#include <QLineEdit>
 #include <QComboBox>
-#include <QTableView>
+#include <QFile>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QProcess>
+#include <QPushButton>
+#include <QTableView>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -91,8 +91,8 @@ TEST_P(VirmaniNaDemou, OrdersOfTheLastRunAddUpToTheRecapitulationAndTheNetAndGoT
   frmMain& f = ucitajProzor();
   // The payment accounts of the contribution rows, as the accountant keeps
   // them; the amounts come from the recapitulation the orders run first.
-  ASSERT_TRUE(k().execute(
-      QStringLiteral("UPDATE Doprinosi SET ziro_rac = '820-0000000001111-22' WHERE ziro_rac IS NULL OR ziro_rac = ''")));
+  ASSERT_TRUE(k().execute(QStringLiteral(
+      "UPDATE Doprinosi SET ziro_rac = '820-0000000001111-22' WHERE ziro_rac IS NULL OR ziro_rac = ''")));
   bool rekapitulirano = false;
   const auto rekapitulacija = f.zivotniTok().zakljucenje.RekapitulacijaDoprinosa;
   ASSERT_TRUE(rekapitulacija);
@@ -112,13 +112,13 @@ TEST_P(VirmaniNaDemou, OrdersOfTheLastRunAddUpToTheRecapitulationAndTheNetAndGoT
   EXPECT_FALSE(prozor->isModal());
 
   const Money doprinosi = zbir(QStringLiteral("SELECT Iznos FROM Doprinosi"));
-  const Money neto = zbir(QStringLiteral("SELECT Neto - Sindikat - Obustave AS Iznos FROM Obracun WHERE Broj = ?"),
-                          {m_broj});
+  const Money neto =
+      zbir(QStringLiteral("SELECT Neto - Sindikat - Obustave AS Iznos FROM Obracun WHERE Broj = ?"), {m_broj});
   EXPECT_FALSE(doprinosi.isZero());
   EXPECT_EQ(zbir(QStringLiteral("SELECT Iznos FROM Virman WHERE sifra1 <> '151'")), doprinosi);
   EXPECT_EQ(zbir(QStringLiteral("SELECT Iznos FROM Virman WHERE sifra1 = '151'")), neto);
-  const int linija = jedna(QStringLiteral("SELECT COUNT(*) FROM Obracun WHERE Broj = ? AND Neto <> 0"), {m_broj})
-                         .toInt();
+  const int linija =
+      jedna(QStringLiteral("SELECT COUNT(*) FROM Obracun WHERE Broj = ? AND Neto <> 0"), {m_broj}).toInt();
   EXPECT_EQ(jedna(QStringLiteral("SELECT COUNT(*) FROM Virman WHERE sifra1 = '151'")).toInt(), linija)
       << "every demo employee is paid into an own account";
   EXPECT_EQ(prozor->rs().recordCount(), jedna(QStringLiteral("SELECT COUNT(*) FROM Virman")).toInt());
@@ -135,7 +135,8 @@ TEST_P(VirmaniNaDemou, OrdersOfTheLastRunAddUpToTheRecapitulationAndTheNetAndGoT
   };
   prozor->IzvozNalogaXml();
   ASSERT_TRUE(QFile::exists(izlaz + QStringLiteral(".xml"))) << poruke.join(u'\n').toStdString();
-  EXPECT_EQ(QProcess::execute(QStringLiteral("xmllint"), {QStringLiteral("--noout"), izlaz + QStringLiteral(".xml")}), 0);
+  EXPECT_EQ(QProcess::execute(QStringLiteral("xmllint"), {QStringLiteral("--noout"), izlaz + QStringLiteral(".xml")}),
+            0);
   EXPECT_TRUE(poruke.last().contains(QStringLiteral("Izvezeno %1 naloga").arg(prozor->rs().recordCount())))
       << poruke.join(u'\n').toStdString();
 }
@@ -165,9 +166,11 @@ class VirmaniNoveFirme : public KomandeProzora {
       for (const QString& prezime : prezimena) {
         whenModalShown<frmRadnik1>([&](frmRadnik1& e) {
           e.poruka = [this](const QString& t) { m_poruke << t; };
-          for (const auto& [kolona, tekst] :
-               {std::pair{"Prezime", prezime}, {"Ime", QStringLiteral("Ana")}, {"Plata", QStringLiteral("1500")},
-                {"NacinIsplate", QStringLiteral("2")}, {"Banka", banka}}) {
+          for (const auto& [kolona, tekst] : {std::pair{"Prezime", prezime},
+                                              {"Ime", QStringLiteral("Ana")},
+                                              {"Plata", QStringLiteral("1500")},
+                                              {"NacinIsplate", QStringLiteral("2")},
+                                              {"Banka", banka}}) {
             QLineEdit* box = e.polje(QString::fromLatin1(kolona));
             box->setFocus();
             box->selectAll();
@@ -205,7 +208,8 @@ TEST_P(VirmaniNoveFirme, OrdersOfANewCompanyNameWhatLacksAnAccountFirstAndHaveAc
   unesiRadnike(f, {QStringLiteral("Đukanović"), QStringLiteral("Šćepanović")}, QStringLiteral("510"));
   ASSERT_EQ(jedna(QStringLiteral("SELECT COUNT(*) FROM Radnik")).toInt(), 2);
   ASSERT_EQ(m_poruke.size(), 2);
-  EXPECT_TRUE(m_poruke[0].contains(QStringLiteral("Banka \"510\" nije u šifarniku banaka"))) << m_poruke[0].toStdString();
+  EXPECT_TRUE(m_poruke[0].contains(QStringLiteral("Banka \"510\" nije u šifarniku banaka")))
+      << m_poruke[0].toStdString();
   EXPECT_TRUE(m_poruke[0].contains(QStringLiteral("Matični podaci → Banke")));
   EXPECT_EQ(jedna(QStringLiteral("SELECT COUNT(*) FROM Radnik WHERE Banka = '510'")).toInt(), 0);
 
@@ -231,8 +235,9 @@ TEST_P(VirmaniNoveFirme, OrdersOfANewCompanyNameWhatLacksAnAccountFirstAndHaveAc
 
   // The accounts entered where the message says: the bank and the payees in
   // their tables, the bank chosen in each card from the bank list.
-  izvrsi(QStringLiteral("INSERT INTO Banke (Banka, Naziv, Mesto, ZiroRacun) VALUES ('510', 'CKB', 'Podgorica', "
-                        "'510-0000000000111-22')"));
+  izvrsi(
+      QStringLiteral("INSERT INTO Banke (Banka, Naziv, Mesto, ZiroRacun) VALUES ('510', 'CKB', 'Podgorica', "
+                     "'510-0000000000111-22')"));
   izvrsi(QStringLiteral("UPDATE Doprinosi SET ziro_rac = '820-0000000030000-74'"));
   f.prikazRadnika = [&](frmRadnici& r) {
     for (int red = 0; red < 2; ++red) {

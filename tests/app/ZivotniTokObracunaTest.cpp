@@ -7,8 +7,8 @@
 #include "app/KorekcijeObracuna.h"
 #include "app/PoljaZaglavlja.h"
 #include "app/ZivotniTokObracuna.h"
-#include "app/frmNeto.h"
 #include "app/frmMain.h"
+#include "app/frmNeto.h"
 #include "calculation/KorekcijaDoMinimalca.h"
 #include "calculation/StanjeObracuna.h"
 #include "forms/ObrasciOZUZ.h"
@@ -52,7 +52,9 @@ class ZivotniTokObracunaTest : public ProzorNaBazi {
     a->trigger();
   }
   static QAction* nadji(const QList<QAction*>& akcije, const QString& natpis) { return nadjiKomandu(akcije, natpis); }
-  bool omogucena(const char* natpis) { return nadji(m_prozor->menuBar()->actions(), QString::fromUtf8(natpis))->isEnabled(); }
+  bool omogucena(const char* natpis) {
+    return nadji(m_prozor->menuBar()->actions(), QString::fromUtf8(natpis))->isEnabled();
+  }
   QString natpisNovog() { return m_prozor->findChild<QPushButton*>(QStringLiteral("cmdNovi"))->text(); }
   QString status() { return m_prozor->findChild<QLabel*>(QStringLiteral("sBar"))->text(); }
 
@@ -71,7 +73,8 @@ class ZivotniTokObracunaTest : public ProzorNaBazi {
   /// A month row of a monthly return: the year and month, and its tax.
   void redOPD1(const char* godina, const char* mesec, const char* porez = "0", const char* placen = "0") {
     izvrsi(QStringLiteral("INSERT INTO OPD1 (Godina, Mesec, Porez, PorezPlacen) VALUES (?, ?, ?, ?)"),
-           {QString::fromLatin1(godina), QString::fromLatin1(mesec), Money::parse(QString::fromLatin1(porez))->toSqlValue(),
+           {QString::fromLatin1(godina), QString::fromLatin1(mesec),
+            Money::parse(QString::fromLatin1(porez))->toSqlValue(),
             Money::parse(QString::fromLatin1(placen))->toSqlValue()});
   }
   void redRekgod(const char* godina, const char* mesec) {
@@ -124,7 +127,8 @@ TEST_P(ZivotniTokObracunaTest, ANewRunInTwoStepsHasOneCalculatedLinePerActiveEmp
   LinijeObracunaModel& linije = f.podaci().linije();
   ASSERT_EQ(linije.rowCount(), 4);
   for (int red = 0; red < linije.rowCount(); ++red)
-    EXPECT_GT(Money::fromVariant(RecordView(linije.rsObracun(), red).value(u"Bruto")).value_or(Money()), Money()) << red;
+    EXPECT_GT(Money::fromVariant(RecordView(linije.rsObracun(), red).value(u"Bruto")).value_or(Money()), Money())
+        << red;
 }
 
 TEST_P(ZivotniTokObracunaTest, ThePaymentOrdinalCountsTheMonthsPayOutsAndAHeaderEditKeepsItsLines) {
@@ -325,9 +329,9 @@ TEST_P(ZivotniTokObracunaTest, TheMonthsRowsGoWithTheLastRunOfTheirMonth) {
   // Each row goes only when no other run of its month remains; the tables a
   // blank database does not have yet are passed over.
   struct Korak {
-    int tekuci;            // the run deleted
-    QStringList ostaje;    // the month rows left
-    int posle;             // the current run afterwards
+    int tekuci;          // the run deleted
+    QStringList ostaje;  // the month rows left
+    int posle;           // the current run afterwards
   };
   const std::vector<Korak> koraci{
       {3, {QStringLiteral("OPD1:2024|05"), QStringLiteral("Rekgod:2024|04"), QStringLiteral("Rekgod:2024|05")}, 2},
@@ -481,11 +485,11 @@ TEST_P(ZivotniTokObracunaTest, ACloseWritesWhatItsFormsBuiltOneByOneWriteRecapit
   // form's own command calls them; undone after.
   int rekapitulacija = 0;
   const KontekstRekapitulacije rekap{baza(), gTekuci, gPodesavanja, gStope.gPorezStopa1, nullptr, {}};
-  const KontekstObrazaca obrasci{baza(), gTekuci, gPodesavanja, gStope, {},
-                                 [&](const QString& godina, const QString& mesec) {
-                                   ++rekapitulacija;
-                                   return RekapitulacijaDoprinosa(rekap, godina, mesec);
-                                 }};
+  const KontekstObrazaca obrasci{
+      baza(), gTekuci, gPodesavanja, gStope, {}, [&](const QString& godina, const QString& mesec) {
+        ++rekapitulacija;
+        return RekapitulacijaDoprinosa(rekap, godina, mesec);
+      }};
   QStringList jedanPoJedan;
   {
     Transaction t(baza());
@@ -531,7 +535,8 @@ TEST_P(ZivotniTokObracunaTest, AJourneyFromTheDemoMakesFillsClosesReopensAndDele
   // and their amount reach the line in the database, and regular work gives way.
   const QVariantList linija{f.broj(), f.podaci().linije().rsObracun().value(u"Radnik")};
   auto polje = [&](const char* kolona) {
-    return iznos(QStringLiteral("SELECT %1 FROM Obracun WHERE Broj = ? AND Radnik = ?").arg(QLatin1String(kolona)), linija);
+    return iznos(QStringLiteral("SELECT %1 FROM Obracun WHERE Broj = ? AND Radnik = ?").arg(QLatin1String(kolona)),
+                 linija);
   };
   const Money redovno = polje("RedovanRadSati");
   whenModalShown<frmNeto>([](frmNeto& d) {

@@ -4,7 +4,6 @@
 #include "GlavniProzorTestPomoc.h"
 #include "app/PoljaZaglavlja.h"
 #include "app/frmMain.h"
-#include "presentation/clsGrid.h"
 #include "app/frmNeto.h"
 #include "app/frmOpcijePl.h"
 #include "calculation/StanjeObracuna.h"
@@ -13,6 +12,7 @@
 #include "foundation/Settings.h"
 #include "presentation/CitacDefinicija.h"
 #include "presentation/Izvestaji.h"
+#include "presentation/clsGrid.h"
 #include "support/ModalWindow.h"
 
 #include <QAction>
@@ -50,7 +50,9 @@ class frmMainTest : public ProzorNaBazi {
     EXPECT_NE(w, nullptr) << ime;
     return w;
   }
-  QLineEdit* polje(int indeks) { return dete<QLineEdit>(QStringLiteral("txtObr%1").arg(indeks).toLatin1().constData()); }
+  QLineEdit* polje(int indeks) {
+    return dete<QLineEdit>(QStringLiteral("txtObr%1").arg(indeks).toLatin1().constData());
+  }
 };
 
 TEST_P(frmMainTest, TheMenusCarryTheirCaptionsAndEveryCommandIsEnabledWithARun) {
@@ -58,8 +60,9 @@ TEST_P(frmMainTest, TheMenusCarryTheirCaptionsAndEveryCommandIsEnabledWithARun) 
   frmMain& f = prozor();
   QStringList naslovi;
   for (QAction* a : f.menuBar()->actions()) naslovi << a->text();
-  EXPECT_EQ(naslovi, (QStringList{QStringLiteral("&Obracun"), QStringLiteral("Iz&vestaji"),
-                                  QStringLiteral("&Maticni podaci"), QStringLiteral("&Sistem"), QStringLiteral("&Izlaz")}));
+  EXPECT_EQ(naslovi,
+            (QStringList{QStringLiteral("&Obracun"), QStringLiteral("Iz&vestaji"), QStringLiteral("&Maticni podaci"),
+                         QStringLiteral("&Sistem"), QStringLiteral("&Izlaz")}));
   QMenu* obracun = f.menuBar()->actions().first()->menu();
   ASSERT_NE(obracun, nullptr);
   for (QAction* a : obracun->actions()) {
@@ -75,15 +78,16 @@ TEST_P(frmMainTest, TheMenusCarryTheirCaptionsAndEveryCommandIsEnabledWithARun) 
     stavke << (a->isSeparator() ? QStringLiteral("-") : a->text());
     if (!a->isSeparator() && !a->isEnabled()) iskljucene << a->text();
   }
-  EXPECT_EQ(stavke, (QStringList{u"Otvori bazu podataka"_s, u"&Novi korisnik"_s, u"&Kompresija i popravka baze podataka"_s,
-                                 u"&Snimanje podataka"_s, u"Knjizi obracun u &finansijsko"_s,
-                                 u"&Opcije programa ..."_s, u"-"_s, u"O Programu"_s,
-                                 u"Preuzmi novu verziju programa ..."_s, u"Tabela"_s}));
+  EXPECT_EQ(stavke,
+            (QStringList{u"Otvori bazu podataka"_s, u"&Novi korisnik"_s, u"&Kompresija i popravka baze podataka"_s,
+                         u"&Snimanje podataka"_s, u"Knjizi obracun u &finansijsko"_s, u"&Opcije programa ..."_s, u"-"_s,
+                         u"O Programu"_s, u"Preuzmi novu verziju programa ..."_s, u"Tabela"_s}));
   EXPECT_TRUE(iskljucene.isEmpty()) << iskljucene.join(u", ").toStdString();
   EXPECT_EQ(sistem->actions().first()->shortcut(), QKeySequence(Qt::Key_F12));
   QStringList tabela;
   for (QAction* a : sistem->actions().last()->menu()->actions()) tabela << (a->isSeparator() ? u"-"_s : a->text());
-  EXPECT_EQ(tabela, (QStringList{NazivTabelarnogIzvoza(), u"Filter"_s, u"Traži"_s, u"-"_s, u"Sortiraj"_s, u"Sortiraj unazad"_s}));
+  EXPECT_EQ(tabela, (QStringList{NazivTabelarnogIzvoza(), u"Filter"_s, u"Traži"_s, u"-"_s, u"Sortiraj"_s,
+                                 u"Sortiraj unazad"_s}));
   EXPECT_EQ(f.menuBar()->actions().last()->menu()->actions().first()->text(), QStringLiteral("&Izlaz iz programa"));
   for (const char* ime :
        {"cmdRadnik", "cmdNovi", "cmdZakljuci", "cmdStampa", "cmdSum", "cmdTrazi", "cmdKraj", "cmdMove0", "cmdMove2"})
@@ -137,7 +141,8 @@ TEST_P(frmMainTest, EnterMovesOnPageDownGoesToTheGridAndEscDropsAHeaderEdit) {
   QTest::keyClick(osnovica, Qt::Key_PageDown);
   EXPECT_EQ(QApplication::focusWidget(), &*dete<QTableView>("grid"));
   EXPECT_EQ(dete<QPushButton>("cmdNovi")->text(), QStringLiteral("&Upis izmena"));
-  EXPECT_EQ(dete<QLabel>("sBar")->text(), QStringLiteral("Unos / izmena sati ili drugih podataka pojedinacno po radnicima"));
+  EXPECT_EQ(dete<QLabel>("sBar")->text(),
+            QStringLiteral("Unos / izmena sati ili drugih podataka pojedinacno po radnicima"));
 
   QTest::keyClick(dete<QTableView>("grid"), Qt::Key_Escape);
   EXPECT_EQ(dete<QPushButton>("cmdNovi")->text(), QStringLiteral("&Novi obracun"));
@@ -223,7 +228,8 @@ TEST(frmMainIzvestaji, TheShippedDefinitionsHoldBothReportsARunPrintsWith) {
   ASSERT_TRUE(PostaviDefinicijeIzvestaja(folder.path()));
   CitacDefinicija citac;
   ASSERT_TRUE(citac.ucitaj(folder.filePath(QStringLiteral("Plata.xml")))) << citac.opis().toStdString();
-  for (const char* ime : {"Obracun", "ObracunSt"}) EXPECT_TRUE(citac.izvestaj(QString::fromLatin1(ime)).has_value()) << ime;
+  for (const char* ime : {"Obracun", "ObracunSt"})
+    EXPECT_TRUE(citac.izvestaj(QString::fromLatin1(ime)).has_value()) << ime;
 }
 
 }  // namespace

@@ -50,9 +50,8 @@ TEST(frmSplash, ClickHidesOrUnloadsByWhereItLands) {
     bool vidljiv;
     bool postoji;
   } slucajevi[] = {
-      {nullptr, false, false, false},      {nullptr, true, false, false},
-      {"fraMainFrame", false, false, true}, {"lblVersion", false, true, true},
-      {"Label2", false, true, true},        {"slikaVrk", false, true, true},
+      {nullptr, false, false, false},    {nullptr, true, false, false}, {"fraMainFrame", false, false, true},
+      {"lblVersion", false, true, true}, {"Label2", false, true, true}, {"slikaVrk", false, true, true},
       {"picOpis", false, true, true},
   };
   for (const auto& s : slucajevi) {

@@ -107,8 +107,8 @@ TEST_P(IznosiIzSati, StartEarningsFollowTheRunsFundAndTheEmployeePercentage) {
   // Run header: base 150, start earnings 90, fund 176.
   const Case cases[] = {
       {160, nullptr, "81.82"},  // a smaller fund is measured by the run's: 90 × 160 / 176
-      {184, nullptr, "94.09"},    // a larger one (a longer week) by the run's too: 90 × 184 / 176
-      {176, "60", "90"},          // 60 % of the run's base of 150
+      {184, nullptr, "94.09"},  // a larger one (a longer week) by the run's too: 90 × 184 / 176
+      {176, "60", "90"},        // 60 % of the run's base of 150
       {176, "0", "90"},
   };
   int broj = 1;
@@ -196,13 +196,25 @@ TEST(IznosiPoSatima, PartsAreWholeCentsAndAddUpToTheirWhole) {
     std::vector<const char*> ocekivano;
   };
   const Slucaj slucajevi[] = {
-      {"thirds: the cent lost goes to the first of equal parts", "1000", {"1", "1", "1"}, "3",
+      {"thirds: the cent lost goes to the first of equal parts",
+       "1000",
+       {"1", "1", "1"},
+       "3",
        {"333.34", "333.33", "333.33"}},
-      {"both halves round up: the cent too many comes off the largest", "1000.01", {"168", "8"}, "176",
+      {"both halves round up: the cent too many comes off the largest",
+       "1000.01",
+       {"168", "8"},
+       "176",
        {"954.55", "45.46"}},
-      {"each part rounded to the nearest cent already adds up", "1000", {"126", "10", "8", "16"}, "176",
+      {"each part rounded to the nearest cent already adds up",
+       "1000",
+       {"126", "10", "8", "16"},
+       "176",
        {"715.91", "56.82", "45.45", "90.91"}},
-      {"no regular work: the largest part takes the cent", "100", {"0", "1", "1", "1"}, "3",
+      {"no regular work: the largest part takes the cent",
+       "100",
+       {"0", "1", "1", "1"},
+       "3",
        {"0", "33.34", "33.33", "33.33"}},
       {"a fund of 0 pays nothing", "1000", {"168", "8"}, "0", {"0", "0"}},
   };

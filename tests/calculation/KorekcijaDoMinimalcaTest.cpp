@@ -215,12 +215,12 @@ TEST_P(KorekcijaDoMinimalca, AMonthOfHiringOrLeavingIsHeldToItsShareOfTheMinimum
     const char* netoPlata = "0";
   };
   const Case cases[] = {
-      {"CEO", QDate(2020, 1, 1), QDate(), 40, "600", "70.39"},                 // the whole month: 670.39
-      {"DVA", QDate(2020, 1, 1), QDate(2024, 10, 2), 40, "50", "8.29"},        // 2 days: 58.29
-      {"DVAV", QDate(2020, 1, 1), QDate(2024, 10, 2), 40, "90.59", nullptr},   // above its 58.29
-      {"POLA", QDate(2024, 10, 16), QDate(), 40, "300", "49.77"},              // 12 days: 349.77
-      {"PTIM", QDate(2020, 1, 1), QDate(2024, 10, 15), 20, "100", "60.31"},    // 335.195 × 11 / 23 = 160.31
-      {"DESE", QDate(2024, 10, 7), QDate(2024, 10, 18), 40, "250", "41.47"},   // 10 days: 291.47
+      {"CEO", QDate(2020, 1, 1), QDate(), 40, "600", "70.39"},                // the whole month: 670.39
+      {"DVA", QDate(2020, 1, 1), QDate(2024, 10, 2), 40, "50", "8.29"},       // 2 days: 58.29
+      {"DVAV", QDate(2020, 1, 1), QDate(2024, 10, 2), 40, "90.59", nullptr},  // above its 58.29
+      {"POLA", QDate(2024, 10, 16), QDate(), 40, "300", "49.77"},             // 12 days: 349.77
+      {"PTIM", QDate(2020, 1, 1), QDate(2024, 10, 15), 20, "100", "60.31"},   // 335.195 × 11 / 23 = 160.31
+      {"DESE", QDate(2024, 10, 7), QDate(2024, 10, 18), 40, "250", "41.47"},  // 10 days: 291.47
       {"NETO", QDate(2020, 1, 1), QDate(2024, 10, 15), 40, "200", "120.62", ucinakNeta, "2", "800"},
   };
   for (const Case& c : cases) {

@@ -1,17 +1,16 @@
 #include "ObracunTestPomoc.h"
 #include "StopeBazaPomoc.h"
-#include "calculation/NapraviObracunRadnika.h"
-#include "calculation/LinijeVanKartice.h"
-#include "calculation/ObracunajRadnika.h"
-#include "calculation/UcitajStope.h"
 #include "calculation/IznosiIzSati.h"
+#include "calculation/LinijeVanKartice.h"
+#include "calculation/NapraviObracunRadnika.h"
 #include "calculation/NetoBruto.h"
-#include "calculation/ObracunajRadnika.h"
 #include "calculation/NovoZaglavlje.h"
+#include "calculation/ObracunajRadnika.h"
 #include "calculation/Podesavanja.h"
 #include "calculation/PomocneObracuna.h"
 #include "calculation/Stope.h"
 #include "calculation/TabeleObracuna.h"
+#include "calculation/UcitajStope.h"
 #include "foundation/Recordset.h"
 #include "foundation/SqlDialect.h"
 #include "foundation/SqlTipovi.h"
@@ -63,9 +62,7 @@ class NapraviObracunBaza : public test::StopeBaza {
   };
 
   void radnik(const Radnik& r) {
-    auto broj = [](const std::optional<const char*>& t) {
-      return t ? QVariant::fromValue(iznos(*t)) : QVariant();
-    };
+    auto broj = [](const std::optional<const char*>& t) { return t ? QVariant::fromValue(iznos(*t)) : QVariant(); };
     izvrsi(QStringLiteral("INSERT INTO Radnik (Radnik, Prezime, Aktivan, Status, Koeficijent, Plata, NetoPlata, "
                           "NedeljnoRadnoVreme, StazObracunaj, DatumZaposlenja, DatumDo) VALUES (?, ?, %1, ?, ?, ?, "
                           "?, ?, %2, ?, ?)")
@@ -93,7 +90,9 @@ class NapraviObracunBaza : public test::StopeBaza {
   };
 
   // The code of the employee of a period and a way of pay.
-  static QString sifra(char period, char nacin) { return QString(QChar::fromLatin1(period)) + QChar::fromLatin1(nacin); }
+  static QString sifra(char period, char nacin) {
+    return QString(QChar::fromLatin1(period)) + QChar::fromLatin1(nacin);
+  }
 
   // Opens the line of employee `radnik` in run 1.
   void otvoriLiniju(Recordset& rs, const QString& radnik) {
@@ -208,14 +207,17 @@ TEST_P(NapraviObracunBaza, TheMonthOfHiringOrLeavingIsPaidForItsWorkingDays) {
     char oznaka;
     std::optional<const char*> koeficijent, plata, netoPlata;
   };
-  const Nacin nacini[] = {{'K', "1.5", std::nullopt, std::nullopt},
-                          {'N', "1", std::nullopt, "999.99"},
-                          {'P', "1", "1000", std::nullopt}};
+  const Nacin nacini[] = {
+      {'K', "1.5", std::nullopt, std::nullopt}, {'N', "1", std::nullopt, "999.99"}, {'P', "1", "1000", std::nullopt}};
   for (const Period& pr : periodi)
     for (const Nacin& n : nacini) {
       const QByteArray sifra = QByteArray() + pr.oznaka + n.oznaka;
-      radnik({.sifra = sifra.constData(), .koeficijent = n.koeficijent, .plata = n.plata,
-              .netoPlata = n.netoPlata, .zaposlen = pr.zaposlen, .datumDo = pr.otisao});
+      radnik({.sifra = sifra.constData(),
+              .koeficijent = n.koeficijent,
+              .plata = n.plata,
+              .netoPlata = n.netoPlata,
+              .zaposlen = pr.zaposlen,
+              .datumDo = pr.otisao});
     }
   ASSERT_TRUE(napravi()) << m_pitanja.tekstovi().join(u'|').toStdString();
 
@@ -234,9 +236,15 @@ TEST_P(NapraviObracunBaza, TheMonthOfHiringOrLeavingIsPaidForItsWorkingDays) {
     const Money startna = deo(iznos("63"), pr.dana, 4).rounded(2);
     Money bruto;
     switch (n.oznaka) {
-      case 'K': bruto = deo(iznos("135"), pr.dana, 2); break;
-      case 'N': bruto = NetoUBruto(stope, m_podesavanja, m_tekuci, deo(iznos("999.99"), pr.dana, 2)) - startna; break;
-      default: bruto = deo(iznos("1000"), pr.dana, 2) - startna; break;
+      case 'K':
+        bruto = deo(iznos("135"), pr.dana, 2);
+        break;
+      case 'N':
+        bruto = NetoUBruto(stope, m_podesavanja, m_tekuci, deo(iznos("999.99"), pr.dana, 2)) - startna;
+        break;
+      default:
+        bruto = deo(iznos("1000"), pr.dana, 2) - startna;
+        break;
     }
     EXPECT_EQ(rs.integer(u"Status"), 1);
     EXPECT_EQ(rs.money(u"Fond"), deo(iznos("176"), pr.dana, 4));
@@ -289,17 +297,20 @@ TEST_P(NapraviObracunBaza, TheEdgesOfAMonthPayNoNegativeItemTheAgreedNetAndStayA
     bool stazObracunaj = false;
     int sati = 40;
   };
-  const Nacin nacini[] = {{'K', "1.5", std::nullopt, std::nullopt},
-                          {'H', "1.5", std::nullopt, std::nullopt, false, 48},
-                          {'N', "1", std::nullopt, "1000"},
-                          {'T', "1", std::nullopt, "1000", true},
-                          {'X', "12", std::nullopt, "1200"},
-                          {'P', "1", "1000", std::nullopt}};
+  const Nacin nacini[] = {{'K', "1.5", std::nullopt, std::nullopt}, {'H', "1.5", std::nullopt, std::nullopt, false, 48},
+                          {'N', "1", std::nullopt, "1000"},         {'T', "1", std::nullopt, "1000", true},
+                          {'X', "12", std::nullopt, "1200"},        {'P', "1", "1000", std::nullopt}};
   for (const Period& pr : periodi)
     for (const Nacin& n : nacini) {
       const QByteArray sifra = QByteArray() + pr.oznaka + n.oznaka;
-      radnik({.sifra = sifra.constData(), .koeficijent = n.koeficijent, .plata = n.plata, .netoPlata = n.netoPlata,
-              .sati = n.sati, .stazObracunaj = n.stazObracunaj, .zaposlen = pr.zaposlen, .datumDo = pr.otisao});
+      radnik({.sifra = sifra.constData(),
+              .koeficijent = n.koeficijent,
+              .plata = n.plata,
+              .netoPlata = n.netoPlata,
+              .sati = n.sati,
+              .stazObracunaj = n.stazObracunaj,
+              .zaposlen = pr.zaposlen,
+              .datumDo = pr.otisao});
     }
 
   for (const char* regres : {"0", "100"}) {
@@ -430,8 +441,8 @@ TEST_P(NapraviObracunBaza, NoActiveEmployeeWritesNoLine) {
 // new employees are paid by coefficient.
 TEST_P(NapraviObracunBaza, TheWayOfThePayFollowsTheAgreement) {
   radnik({.sifra = "0001", .koeficijent = "1.2", .netoPlata = "500"});  // coefficient, the net is not used
-  radnik({.sifra = "0002", .netoPlata = "500"});                       // c = 1: the agreed net
-  radnik({.sifra = "0003", .status = 4, .koeficijent = "1.5"});        // no agreed pay, status 4: nothing
+  radnik({.sifra = "0002", .netoPlata = "500"});                        // c = 1: the agreed net
+  radnik({.sifra = "0003", .status = 4, .koeficijent = "1.5"});         // no agreed pay, status 4: nothing
   radnik({.sifra = "0004", .status = 4, .koeficijent = "1.5", .plata = "0", .netoPlata = "0"});
 
   ASSERT_TRUE(napravi()) << m_pitanja.tekstovi().join(u'|').toStdString();
@@ -506,7 +517,8 @@ TEST_P(NapraviObracunBaza, RatesFollowThePaymentBasisInTheOrderOfTheEmployees) {
       {QStringLiteral("0003"), {iznos("0.6"), iznos("0.7")}},  // basis 1 after a special one
   };
   Recordset rs;
-  ASSERT_TRUE(rs.open(db(), QStringLiteral("SELECT Radnik, Nezaposleni, Nezaposleni_posl FROM Obracun WHERE Broj = 1")));
+  ASSERT_TRUE(
+      rs.open(db(), QStringLiteral("SELECT Radnik, Nezaposleni, Nezaposleni_posl FROM Obracun WHERE Broj = 1")));
   ASSERT_EQ(rs.recordCount(), 3);
   for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
     SCOPED_TRACE(rs.text(u"Radnik").toStdString());
@@ -554,11 +566,13 @@ TEST_P(NapraviObracunBaza, ADatabaseErrorOnTheTenthEmployeeKeepsNothing) {
     radnik({.sifra = sifra.constData(), .koeficijent = "1.5", .zaposlen = std::nullopt});
   }
   if (kind() == DbKind::Embedded) {
-    izvrsi(QStringLiteral("CREATE TRIGGER odbij BEFORE INSERT ON Obracun WHEN NEW.Radnik = '0010' "
-                          "BEGIN SELECT RAISE(ABORT, 'red odbijen'); END"));
+    izvrsi(
+        QStringLiteral("CREATE TRIGGER odbij BEFORE INSERT ON Obracun WHEN NEW.Radnik = '0010' "
+                       "BEGIN SELECT RAISE(ABORT, 'red odbijen'); END"));
   } else {
-    izvrsi(QStringLiteral("CREATE FUNCTION odbij() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
-                          "IF NEW.Radnik = '0010' THEN RAISE EXCEPTION 'red odbijen'; END IF; RETURN NEW; END $$"));
+    izvrsi(
+        QStringLiteral("CREATE FUNCTION odbij() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                       "IF NEW.Radnik = '0010' THEN RAISE EXCEPTION 'red odbijen'; END IF; RETURN NEW; END $$"));
     izvrsi(QStringLiteral("CREATE TRIGGER odbij BEFORE INSERT ON Obracun FOR EACH ROW EXECUTE FUNCTION odbij()"));
   }
 
@@ -578,8 +592,9 @@ TEST_P(NapraviObracunBaza, ADatabaseErrorOnTheTenthEmployeeKeepsNothing) {
 TEST_P(NapraviObracunBaza, ARunWrittenElsewhereIsToldPlainlyAndKeptOnce) {
   for (int i = 1; i <= 12; ++i) {
     const QByteArray sifra = QStringLiteral("%1").arg(i, 4, 10, QLatin1Char('0')).toLatin1();
-    radnik({.sifra = sifra.constData(), .koeficijent = "1.5", .zaposlen = i % 3 ? std::optional(QDate(2024, 5, 1))
-                                                                               : std::nullopt});
+    radnik({.sifra = sifra.constData(),
+            .koeficijent = "1.5",
+            .zaposlen = i % 3 ? std::optional(QDate(2024, 5, 1)) : std::nullopt});
   }
   {
     Connection drugi(connectionString());
@@ -631,8 +646,7 @@ TEST_P(NapraviObracunBaza, TheStoredLinesMatchTheirDump) {
     izvrsi(QStringLiteral("INSERT INTO Radnik (Radnik, Prezime, Opstina, Aktivan, Status, Koeficijent, "
                           "NedeljnoRadnoVreme, StazObracunaj, DatumZaposlenja, DatumDo) VALUES "
                           "(?, 'Odlazi', '003', ?, 1, ?, 40, ?, ?, ?)"),
-           {QString::fromLatin1(sifra), true, QVariant::fromValue(test::iznos("1.5")), false, QDate(2010, 3, 1),
-            kraj});
+           {QString::fromLatin1(sifra), true, QVariant::fromValue(test::iznos("1.5")), false, QDate(2010, 3, 1), kraj});
   const QString baza = kind() == DbKind::Server ? QStringLiteral("postgres") : QStringLiteral("sqlite");
   for (const SlucajIspisa& s : kSlucajeviIspisa) {
     SCOPED_TRACE(s.ime);
@@ -661,8 +675,8 @@ TEST_P(NapraviObracunBaza, TheStoredLinesMatchTheirDump) {
                           QStringLiteral("# upozorenja\n") + upozorenja.join(u'\n') + u'\n';
     ASSERT_GT(ispis.count(u'\n'), 200);
     const QString razlika = test::uporediSaZlatnim(
-        ispis, QDir(QStringLiteral(ORSEK_CALCULATION_ZLATNI)).filePath(QStringLiteral("generisanje_%1_%2.txt").arg(
-                   QString::fromLatin1(s.ime), baza)));
+        ispis, QDir(QStringLiteral(ORSEK_CALCULATION_ZLATNI))
+                   .filePath(QStringLiteral("generisanje_%1_%2.txt").arg(QString::fromLatin1(s.ime), baza)));
     EXPECT_TRUE(razlika.isEmpty()) << razlika.toStdString();
   }
 }

@@ -48,9 +48,14 @@ TEST_F(NetoBrutoSkala, FactorsStartEachBandAtTheRoundedNetOfTheBandBelow) {
 
 TEST_F(NetoBrutoSkala, NetoUBrutoByTheNetLimits) {
   const Konverzija cases[] = {
-      {"500", "0", "558.66"},  {"626.50", "0", "700.00"}, {"626.51", "0", "700.01"}, {"800", "0", "915.53"},
-      {"868", "0", "1000.00"}, {"1000", "0", "1177.18"},  {"100", "700", "124.22"},  // the gross of the sum less the
-                                                                                     // gross of the earlier net
+      {"500", "0", "558.66"},
+      {"626.50", "0", "700.00"},
+      {"626.51", "0", "700.01"},
+      {"800", "0", "915.53"},
+      {"868", "0", "1000.00"},
+      {"1000", "0", "1177.18"},
+      {"100", "700", "124.22"},  // the gross of the sum less the
+                                 // gross of the earlier net
       {"0", "700", "0"},
   };
   for (const Konverzija& c : cases) {

@@ -1,3 +1,4 @@
+#include "StopeBazaPomoc.h"
 #include "calculation/NovoZaglavlje.h"
 #include "calculation/Podesavanja.h"
 #include "calculation/TabeleObracuna.h"
@@ -5,7 +6,6 @@
 #include "foundation/Recordset.h"
 #include "foundation/SqlDialect.h"
 #include "support/DatabaseTest.h"
-#include "StopeBazaPomoc.h"
 
 #include <QDate>
 
@@ -15,7 +15,9 @@ namespace {
 using test::DatabaseTest;
 using test::SkriptaPitanja;
 
-Money iznos(const char* tekst) { return *Money::parse(QString::fromLatin1(tekst)); }
+Money iznos(const char* tekst) {
+  return *Money::parse(QString::fromLatin1(tekst));
+}
 
 TEST(StartnaZarada, FactorByTheStartOfThePeriod) {
   struct Slucaj {
@@ -23,15 +25,22 @@ TEST(StartnaZarada, FactorByTheStartOfThePeriod) {
     const char* ocekivano;
   };
   const Slucaj slucajevi[] = {
-      {QDate(2011, 7, 1), "54"},   {QDate(2011, 12, 31), "54"},  {QDate(2012, 1, 1), "58.5"},
-      {QDate(2012, 6, 30), "58.5"}, {QDate(2012, 7, 1), "63"},    {QDate(2030, 1, 1), "63"},
+      {QDate(2011, 7, 1), "54"},
+      {QDate(2011, 12, 31), "54"},
+      {QDate(2012, 1, 1), "58.5"},
+      {QDate(2012, 6, 30), "58.5"},
+      {QDate(2012, 7, 1), "63"},
+      {QDate(2030, 1, 1), "63"},
       // Before July 2011 the program has always taken the factor of 2012 on.
-      {QDate(2011, 6, 30), "63"},  {QDate(2011, 1, 1), "63"},
+      {QDate(2011, 6, 30), "63"},
+      {QDate(2011, 1, 1), "63"},
   };
   for (const Slucaj& s : slucajevi) {
-    EXPECT_EQ(StartnaZarada(Money::fromUnits(90), s.datum), iznos(s.ocekivano)) << s.datum.toString(Qt::ISODate).toStdString();
+    EXPECT_EQ(StartnaZarada(Money::fromUnits(90), s.datum), iznos(s.ocekivano))
+        << s.datum.toString(Qt::ISODate).toStdString();
   }
-  EXPECT_EQ(StartnaZarada(iznos("100.01"), QDate(2011, 8, 1)), iznos("60.006")) << "four decimals, no rounding to cents";
+  EXPECT_EQ(StartnaZarada(iznos("100.01"), QDate(2011, 8, 1)), iznos("60.006"))
+      << "four decimals, no rounding to cents";
 }
 
 class NovoZaglavljeBaza : public DatabaseTest {
@@ -48,10 +57,10 @@ class NovoZaglavljeBaza : public DatabaseTest {
 
   void dodajPrethodni(int broj, const QVariant& godina, const QVariant& mesec, const char* osnovica,
                       const char* minimalac, int fond) {
-    ASSERT_TRUE(db().execute(QStringLiteral("INSERT INTO Obracun0 (Broj, Godina, Mesec, Osnovica, Minimalac, Fond) "
-                                            "VALUES (?, ?, ?, ?, ?, ?)"),
-                             {broj, godina, mesec, QVariant::fromValue(iznos(osnovica)),
-                              QVariant::fromValue(iznos(minimalac)), fond}))
+    ASSERT_TRUE(db().execute(
+        QStringLiteral("INSERT INTO Obracun0 (Broj, Godina, Mesec, Osnovica, Minimalac, Fond) "
+                       "VALUES (?, ?, ?, ?, ?, ?)"),
+        {broj, godina, mesec, QVariant::fromValue(iznos(osnovica)), QVariant::fromValue(iznos(minimalac)), fond}))
         << db().lastErrorText().toStdString();
   }
 

@@ -127,8 +127,8 @@ struct SlucajPlacenog {
   const char* opis;
   int status;
   const char* radnaGodina;
-  const char* uplaceno;      // before the calculation
-  const char* porez;         // after it
+  const char* uplaceno;  // before the calculation
+  const char* porez;     // after it
   const char* uplacenoPosle;
 };
 
@@ -364,8 +364,7 @@ TEST_F(ObracunLinije, TravelAndTelephoneAreGrossedUpOnTopOfTheLinesOwnNetAndStay
       l.Neto = novac("5000");  // a stored net from before plays no part
       ASSERT_TRUE(obracunaj(l));
       const std::string slucaj = std::string(g.godina) + " " + n.putni + " " + n.telefon;
-      EXPECT_EQ(l.BrutoPutniTroskovi,
-                NetoUBruto(m_stope, m_podesavanja, m_tekuci, novac(n.putni), bez.Neto).rounded(2))
+      EXPECT_EQ(l.BrutoPutniTroskovi, NetoUBruto(m_stope, m_podesavanja, m_tekuci, novac(n.putni), bez.Neto).rounded(2))
           << slucaj;
       EXPECT_EQ(l.BrutoTelefon,
                 NetoUBruto(m_stope, m_podesavanja, m_tekuci, novac(n.telefon), bez.Neto + novac(n.putni)).rounded(2))
@@ -596,12 +595,12 @@ TEST_P(ObracunajRadnikaBaza, EmptyNumberOrFailedSaveLeavesTheRowAsItWas) {
 }
 
 TEST_P(ObracunajRadnikaBaza, SpecialGroupRatesComeFromTheirOwnRows) {
-  for (const auto& [grupa, sifra, stopa] : {std::tuple{"150", "201", "5.5"}, std::tuple{"150", "202", "2"},
-                                            std::tuple{"150", "203", "9"}, std::tuple{"164", "202", "1"},
-                                            std::tuple{"003", "201", "7"}}) {
-    ASSERT_TRUE(db().execute(QStringLiteral("INSERT INTO Doprinosi (Opstina, Doprinos, Stopa) VALUES (?, ?, ?)"),
-                             {QString::fromLatin1(grupa), QString::fromLatin1(sifra),
-                              QVariant::fromValue(novac(stopa))}));
+  for (const auto& [grupa, sifra, stopa] :
+       {std::tuple{"150", "201", "5.5"}, std::tuple{"150", "202", "2"}, std::tuple{"150", "203", "9"},
+        std::tuple{"164", "202", "1"}, std::tuple{"003", "201", "7"}}) {
+    ASSERT_TRUE(
+        db().execute(QStringLiteral("INSERT INTO Doprinosi (Opstina, Doprinos, Stopa) VALUES (?, ?, ?)"),
+                     {QString::fromLatin1(grupa), QString::fromLatin1(sifra), QVariant::fromValue(novac(stopa))}));
   }
   StopeBolovanja s;
   ASSERT_TRUE(UcitajStopeBolovanja(db(), s)) << db().lastErrorText().toStdString();

@@ -18,13 +18,13 @@ TEST(PeriodRada, WorkingDaysAreMondayToFridayBothEndsCounted) {
   };
   const Slucaj slucajevi[] = {
       {kPrvi, kPoslednji, 23},
-      {kPrvi, kPrvi, 1},                                // a Wednesday alone
-      {QDate(2024, 5, 4), QDate(2024, 5, 5), 0},        // a weekend
-      {QDate(2024, 5, 4), QDate(2024, 5, 13), 6},       // Saturday to the second Monday
-      {QDate(2025, 2, 1), QDate(2025, 2, 28), 20},      // four whole weeks
-      {QDate(2024, 2, 1), QDate(2024, 2, 29), 21},      // a leap February from a Thursday
-      {QDate(2024, 12, 30), QDate(2025, 1, 3), 5},      // across the year's end
-      {kPoslednji, kPrvi, 0},                           // an end before the start
+      {kPrvi, kPrvi, 1},                            // a Wednesday alone
+      {QDate(2024, 5, 4), QDate(2024, 5, 5), 0},    // a weekend
+      {QDate(2024, 5, 4), QDate(2024, 5, 13), 6},   // Saturday to the second Monday
+      {QDate(2025, 2, 1), QDate(2025, 2, 28), 20},  // four whole weeks
+      {QDate(2024, 2, 1), QDate(2024, 2, 29), 21},  // a leap February from a Thursday
+      {QDate(2024, 12, 30), QDate(2025, 1, 3), 5},  // across the year's end
+      {kPoslednji, kPrvi, 0},                       // an end before the start
   };
   for (const Slucaj& s : slucajevi) {
     SCOPED_TRACE(s.od.toString(Qt::ISODate).toStdString() + " - " + s.doDana.toString(Qt::ISODate).toStdString());

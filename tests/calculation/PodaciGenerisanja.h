@@ -141,13 +141,15 @@ inline bool upisiRadnikeSvihVrsta(Connection& db, int broj) {
     }
     const QDate zaposlen = QDate(1995 + i % 29, 1 + i % 12, 1 + i % 28);
     return upis.execute({sifra, QStringLiteral("Prezime%1").arg(i), QStringLiteral("Ime%1").arg(i), aktivan, status,
-                         novac(koeficijent), novac(plata), novac(netoPlata), sati, stazObracunaj, i % 6, i % 12,
-                         i % 30, zaposlen});
+                         novac(koeficijent), novac(plata), novac(netoPlata), sati, stazObracunaj, i % 6, i % 12, i % 30,
+                         zaposlen});
   };
   // An employee's code has four characters: past 10,000 employees the codes
   // are counted in base 36.
   const int osnova = broj > 10000 ? 36 : 10;
-  auto sifra = [osnova](int i, int sirina) { return QStringLiteral("%1").arg(i, sirina, osnova, QLatin1Char('0')).toUpper(); };
+  auto sifra = [osnova](int i, int sirina) {
+    return QStringLiteral("%1").arg(i, sirina, osnova, QLatin1Char('0')).toUpper();
+  };
   for (int i = 0; i < broj; ++i)
     if (!dodaj(sifra(i, 4), true, i)) return false;
   for (int i = 0; i < broj / 20; ++i)

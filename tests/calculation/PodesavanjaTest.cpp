@@ -1,11 +1,11 @@
 #include "calculation/Podesavanja.h"
 #include "calculation/Stope.h"
+#include "forms/TabeleObrazaca.h"
 #include "foundation/Connection.h"
 #include "foundation/Firma.h"
 #include "foundation/Globals.h"
 #include "foundation/Recordset.h"
 #include "foundation/SqlIdentifier.h"
-#include "forms/TabeleObrazaca.h"
 #include "support/DatabaseTest.h"
 #include "support/StarijiRaspored.h"
 
@@ -215,9 +215,9 @@ class PodesavanjaFirma : public test::DatabaseTest {
   // The company table in the older layout of databases made before the
   // columns that the options load adds.
   void staraFirma() {
-    ASSERT_TRUE(test::napraviStarijiRaspored(db(), SqlTabeleFirma(kind()), QStringLiteral("Firma"),
-                                             {QStringLiteral("Id"), QStringLiteral("Firma"), QStringLiteral("Mesto"),
-                                              QStringLiteral("PIB")}))
+    ASSERT_TRUE(test::napraviStarijiRaspored(
+        db(), SqlTabeleFirma(kind()), QStringLiteral("Firma"),
+        {QStringLiteral("Id"), QStringLiteral("Firma"), QStringLiteral("Mesto"), QStringLiteral("PIB")}))
         << db().lastErrorText().toStdString();
     izvrsi(QStringLiteral("INSERT INTO Firma (Id, Firma, Mesto, PIB) VALUES (1, 'Orsek d.o.o.', 'Bar', '02001')"));
   }

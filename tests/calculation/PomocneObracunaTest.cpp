@@ -9,7 +9,9 @@
 namespace orsek {
 namespace {
 
-Money n(const char* tekst) { return *Money::parse(QString::fromLatin1(tekst)); }
+Money n(const char* tekst) {
+  return *Money::parse(QString::fromLatin1(tekst));
+}
 
 TEST(ProizvodKolicnik, RoundsTheExactResultOnceHalvesToEven) {
   struct Slucaj {

@@ -148,8 +148,9 @@ TEST_P(PromenaStopaBaza, AFailingChangeLeavesEveryRateAsItWas) {
   izvrsi(QStringLiteral("DROP TABLE IOPPDOsnov"));
   izvrsi(SqlTabeleIOPPDOsnov(kind()));
   izvrsi(QStringLiteral("ALTER TABLE IOPPDOsnov DROP COLUMN Skaliran"));
-  izvrsi(QStringLiteral("INSERT INTO IOPPDOsnov (OsnovID, Opis, Porez, PIO, Zdravstvo, PIO_posl, Zdravstvo_posl) "
-                        "VALUES (1, 'Zarada', 0.09, 0.15, 0.085, 0.055, 0.038)"));
+  izvrsi(
+      QStringLiteral("INSERT INTO IOPPDOsnov (OsnovID, Opis, Porez, PIO, Zdravstvo, PIO_posl, Zdravstvo_posl) "
+                     "VALUES (1, 'Zarada', 0.09, 0.15, 0.085, 0.055, 0.038)"));
 
   SkriptaPitanja da2022{vbYes};
   EXPECT_EQ(PromenaStopaEvropaSad(db(), obracun("2022", "01"), da2022, NacinPromene::Automatski),

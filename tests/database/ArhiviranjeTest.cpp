@@ -8,20 +8,20 @@
 #include "foundation/Napredak.h"
 #include "foundation/Paths.h"
 #include "support/ModFajla.h"
-#include "support/NeispravneBaze.h"
 #include "support/ModalWindow.h"
+#include "support/NeispravneBaze.h"
 #include "support/PunDisk.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QProcess>
 #include <QScopeGuard>
-#include <QTimer>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -51,7 +51,8 @@ class ArhiviranjeTest : public ::testing::Test {
     ASSERT_TRUE(c.open(OpenMode::CreateIfMissing));
     ASSERT_TRUE(c.execute(QStringLiteral("CREATE TABLE Stavka (Id INTEGER PRIMARY KEY, Tekst VARCHAR(20))")));
     for (int i = 0; i < 500; ++i)
-      ASSERT_TRUE(c.execute(QStringLiteral("INSERT INTO Stavka (Tekst) VALUES (?)"), {QStringLiteral("red %1").arg(i)}));
+      ASSERT_TRUE(
+          c.execute(QStringLiteral("INSERT INTO Stavka (Tekst) VALUES (?)"), {QStringLiteral("red %1").arg(i)}));
   }
   void TearDown() override { qputenv("ORSEK_HOME", m_stara); }
 
@@ -120,8 +121,9 @@ TEST_F(ArhiviranjeTest, AKilledBackupShowsNothingToOthersAndTheNextRemovesItsLef
     Connection c(QStringLiteral("Provider=SQLite;Data Source=") + m_baza);
     ASSERT_TRUE(c.open());
     // Enough pages that packing takes a while.
-    ASSERT_TRUE(c.execute(QStringLiteral("CREATE TABLE Velika AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL "
-                                         "SELECT i + 1 FROM n WHERE i < 60000) SELECT i, hex(randomblob(40)) AS t FROM n")));
+    ASSERT_TRUE(
+        c.execute(QStringLiteral("CREATE TABLE Velika AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL "
+                                 "SELECT i + 1 FROM n WHERE i < 60000) SELECT i, hex(randomblob(40)) AS t FROM n")));
   }
   ZadatakArhive z;
   z.baza = m_baza;
@@ -150,8 +152,10 @@ TEST_F(ArhiviranjeTest, AKilledBackupShowsNothingToOthersAndTheNextRemovesItsLef
   // Leftovers as a kill leaves them, beside files that are not the backup's.
   const QDir arhiva(FolderArhive());
   // A kill during the copy leaves the partial copy's journal, with its copy or after it.
-  const QStringList ostaci{QStringLiteral(".arhiv07-03.zip.AbC123"), QStringLiteral(".arhiv07-03.zip.AbC123.xYz789"),
-                           QStringLiteral(".kopija-Qw3rTy"), QStringLiteral("Plata_Kopija.dump.Zx9876"),
+  const QStringList ostaci{QStringLiteral(".arhiv07-03.zip.AbC123"),
+                           QStringLiteral(".arhiv07-03.zip.AbC123.xYz789"),
+                           QStringLiteral(".kopija-Qw3rTy"),
+                           QStringLiteral("Plata_Kopija.dump.Zx9876"),
                            QStringLiteral(".Plata 2024_Kopija.db.Jr4Lm2"),
                            QStringLiteral(".Plata 2024_Kopija.db.Jr4Lm2-journal"),
                            QStringLiteral(".Plata 2024_Kopija.db.Kq7Wn1-journal")};
@@ -183,7 +187,8 @@ TEST_F(ArhiviranjeTest, TheDayArchiveHoldsAWholeCopyAndAFailedPackKeepsThePrevio
   EXPECT_TRUE(QFileInfo(lokalna).isFile()) << "the zip names lose the blank";
 
   QTemporaryDir raspakovano;
-  const QString kopija = raspakuj(dnevna, QStringLiteral("Plata 2024_Kopija.db"), raspakovano.filePath(QStringLiteral("Plata 2024_Kopija.db")));
+  const QString kopija = raspakuj(dnevna, QStringLiteral("Plata 2024_Kopija.db"),
+                                  raspakovano.filePath(QStringLiteral("Plata 2024_Kopija.db")));
   ASSERT_FALSE(kopija.isEmpty());
   Connection c(QStringLiteral("Provider=SQLite;Data Source=") + kopija);
   ASSERT_TRUE(c.open());
@@ -358,8 +363,9 @@ TEST_P(ArhiviranjeServeraTest, TheServerDatabaseIsDumpedAndPacked) {
   ASSERT_EQ(str(stavkeArhive(ishod.napravljeno.value(1)).join(u',')), str(ime));
   EXPECT_EQ(modFajla(ishod.napravljeno.value(0)), 0600);
   QProcess lista;
-  lista.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("pg_restore -l \"$1\" 2>/dev/null || "
-                                                                          "/usr/lib/postgresql/*/bin/pg_restore -l \"$1\""),
+  lista.start(QStringLiteral("sh"), {QStringLiteral("-c"),
+                                     QStringLiteral("pg_restore -l \"$1\" 2>/dev/null || "
+                                                    "/usr/lib/postgresql/*/bin/pg_restore -l \"$1\""),
                                      QStringLiteral("sh"), ishod.napravljeno.value(0)});
   ASSERT_TRUE(lista.waitForFinished());
   EXPECT_TRUE(QString::fromUtf8(lista.readAllStandardOutput()).contains(QStringLiteral("TABLE DATA public stavka")));

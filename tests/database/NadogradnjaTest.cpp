@@ -91,7 +91,6 @@ TEST_P(Nadogradnja, AFailedUpgradeLeavesNoTraceAndIsReported) {
                        : QStringLiteral("DROP TRIGGER odbij"));
     EXPECT_EQ(dump(), pre) << s.ime;
   }
-
 }
 
 TEST_P(Nadogradnja, OnlyTheMissingColumnsAreAddedAndFilled) {
@@ -153,8 +152,8 @@ TEST(NadogradnjaNecitljiveBaze, AnUnreadableFileFailsEveryUpgrade) {
     Connection c(QStringLiteral("Provider=SQLite;Data Source=") + fajl);
     ASSERT_TRUE(c.open());
     if (ProveraTabele(QStringLiteral("Obracun"), &c).has_value()) continue;  // readable: nothing to fail on
-    for (auto* nadogradi : {&NadogradiObracunTopliObrok, &NadogradiStatus, &NadogradiPeriodObracuna,
-                            &NadogradiFondRada, &NadogradiDatumIsplate, &NadogradiDoprinos506, &NadogradiKontirId})
+    for (auto* nadogradi : {&NadogradiObracunTopliObrok, &NadogradiStatus, &NadogradiPeriodObracuna, &NadogradiFondRada,
+                            &NadogradiDatumIsplate, &NadogradiDoprinos506, &NadogradiKontirId})
       EXPECT_FALSE(nadogradi(c));
     EXPECT_FALSE(DodajNedostajuceTabele(c));
     c.close();

@@ -33,7 +33,6 @@ inline Money iznosM(const char* tekst) {
 
 class StaraBaza : public DatabaseTest {
  protected:
-
   /// The master tables; `Radnik` without `Status` and `DatumDo`.
   void napraviMaticneTabele() {
     const DbKind v = kind();
@@ -48,23 +47,22 @@ class StaraBaza : public DatabaseTest {
   /// Run headers, run lines and IOPPD rows as the oldest databases had them:
   /// the run tables are today's with only the columns those databases had.
   void napraviStareTabeleObracuna(bool saStatusom = false) {
-    ASSERT_TRUE(test::napraviStarijiRaspored(
-        db(), SqlTabeleObracun0(kind()), QStringLiteral("Obracun0"),
-        {QStringLiteral("Broj"), QStringLiteral("Godina"), QStringLiteral("Mesec"), QStringLiteral("Datum"),
-         QStringLiteral("Osnovica")}))
+    ASSERT_TRUE(test::napraviStarijiRaspored(db(), SqlTabeleObracun0(kind()), QStringLiteral("Obracun0"),
+                                             {QStringLiteral("Broj"), QStringLiteral("Godina"), QStringLiteral("Mesec"),
+                                              QStringLiteral("Datum"), QStringLiteral("Osnovica")}))
         << db().lastErrorText().toStdString();
-    QStringList linije{QStringLiteral("Broj"),      QStringLiteral("Radnik"),      QStringLiteral("Bruto"),
-                       QStringLiteral("PIO"),       QStringLiteral("Zdravstvo"),   QStringLiteral("Nezaposleni"),
+    QStringList linije{QStringLiteral("Broj"),      QStringLiteral("Radnik"),    QStringLiteral("Bruto"),
+                       QStringLiteral("PIO"),       QStringLiteral("Zdravstvo"), QStringLiteral("Nezaposleni"),
                        QStringLiteral("TopliObrok")};
     if (saStatusom) linije << QStringLiteral("Status");
     ASSERT_TRUE(test::napraviStarijiRaspored(db(), SqlTabeleObracun(kind()), QStringLiteral("Obracun"), linije))
         << db().lastErrorText().toStdString();
     // The IOPPD rows with only their key columns, under today's headers.
     izvrsi(SqlTabeleIOPDobr(kind()));
-    ASSERT_TRUE(test::napraviStarijiRaspored(db(), SqlTabeleIOPPD(kind()), QStringLiteral("IOPPD"),
-                                             {QStringLiteral("ZaglavljeID"), QStringLiteral("Godina"),
-                                              QStringLiteral("Mjesec"), QStringLiteral("Radnik"),
-                                              QStringLiteral("OsnovID")}))
+    ASSERT_TRUE(
+        test::napraviStarijiRaspored(db(), SqlTabeleIOPPD(kind()), QStringLiteral("IOPPD"),
+                                     {QStringLiteral("ZaglavljeID"), QStringLiteral("Godina"), QStringLiteral("Mjesec"),
+                                      QStringLiteral("Radnik"), QStringLiteral("OsnovID")}))
         << db().lastErrorText().toStdString();
   }
 
@@ -121,11 +119,10 @@ class StaraBaza : public DatabaseTest {
       int broj;
       const char *godina, *mesec, *radnik, *bruto;
     };
-    for (const Obracun& o :
-         {Obracun{1, "2004", "05", "0001", "1000"}, Obracun{2, "2004", "07", "0001", "1000"},
-          Obracun{3, "2004", "11", "0001", "1000.55"}, Obracun{4, "2004", "12", "0002", "1234.5"},
-          Obracun{5, "2008", "02", "0001", "1000"}, Obracun{6, "2008", "03", "0001", "0"},
-          Obracun{7, "20x8", "13", "0001", "1000"}}) {
+    for (const Obracun& o : {Obracun{1, "2004", "05", "0001", "1000"}, Obracun{2, "2004", "07", "0001", "1000"},
+                             Obracun{3, "2004", "11", "0001", "1000.55"}, Obracun{4, "2004", "12", "0002", "1234.5"},
+                             Obracun{5, "2008", "02", "0001", "1000"}, Obracun{6, "2008", "03", "0001", "0"},
+                             Obracun{7, "20x8", "13", "0001", "1000"}}) {
       if (o.broj == 1)
         zaglavlje(o.broj, o.godina, o.mesec, QDate(2004, 6, 3));
       else

@@ -4,8 +4,8 @@
 #include "database/PrazniBazu.h"
 #include "foundation/Transaction.h"
 #include "support/ModFajla.h"
-#include "support/PunDisk.h"
 #include "support/PostgresCluster.h"
+#include "support/PunDisk.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -36,7 +36,8 @@ const char* const kPoslovneTabele[] = {
 
 void napraviPoslovne(Connection& c) {
   // The counters' table is named by an SQLite keyword.
-  const QString autoincrement = c.kind() == DbKind::Server ? QStringLiteral("Autoincrement") : QStringLiteral("\"Autoincrement\"");
+  const QString autoincrement =
+      c.kind() == DbKind::Server ? QStringLiteral("Autoincrement") : QStringLiteral("\"Autoincrement\"");
   for (const char* sql : kPoslovneTabele) {
     const QString naredba = QString::fromLatin1(sql).replace(QStringLiteral("Autoincrement"), autoincrement);
     ASSERT_TRUE(c.execute(naredba)) << sql << str(c.lastErrorText());
@@ -45,7 +46,8 @@ void napraviPoslovne(Connection& c) {
                           "INSERT INTO Robno VALUES (1)", "INSERT INTO Racuni VALUES (1, '2022-12-31')",
                           "INSERT INTO Racuni VALUES (2, '2025-01-15')", "INSERT INTO Racuni VALUES (3, '2026-01-02')",
                           "INSERT INTO UplateKup VALUES (1)", "INSERT INTO Autoinc VALUES ('Artikli', 9)",
-                          "INSERT INTO Autoinc VALUES ('Racuni', 7)", "INSERT INTO Brojac VALUES (4)", "INSERT INTO VRSTEPROMENA VALUES (3)",
+                          "INSERT INTO Autoinc VALUES ('Racuni', 7)", "INSERT INTO Brojac VALUES (4)",
+                          "INSERT INTO VRSTEPROMENA VALUES (3)",
 
                           "INSERT INTO Blagajne VALUES (1)", "INSERT INTO ira VALUES (1)"}) {
     ASSERT_TRUE(c.execute(QLatin1String(sql))) << sql << str(c.lastErrorText());
@@ -68,7 +70,7 @@ void proveriIspraznjenu(Connection& c) {
   EXPECT_EQ(str(redovi(c, "SELECT SUM(Broj) FROM Brojac")), "0");
   EXPECT_EQ(str(redovi(c, "SELECT SUM(Broj) FROM VRSTEPROMENA")), "0");
   EXPECT_EQ(str(redovi(c, c.kind() == DbKind::Server ? "SELECT Protokol + Racun FROM Autoincrement"
-                                                      : "SELECT Protokol + Racun FROM \"Autoincrement\"")),
+                                                     : "SELECT Protokol + Racun FROM \"Autoincrement\"")),
             "0");
   EXPECT_EQ(str(redovi(c, "SELECT COUNT(*) FROM Blagajne")), "1") << "without Blagajne0 the cash book stays";
   EXPECT_EQ(str(redovi(c, "SELECT COUNT(*) FROM ira")), "0");
@@ -118,7 +120,8 @@ class NovaGodinaTest : public OdrzavanjeBazaTest {
     Connection c(QStringLiteral("Provider=SQLite;Data Source=") + fajl);
     EXPECT_TRUE(c.open());
     napraviPoslovne(c);
-    EXPECT_TRUE(c.execute(QStringLiteral("UPDATE Firma SET Firma = ?"), {QStringLiteral("Klijent ") + QLatin1String(godina)}));
+    EXPECT_TRUE(
+        c.execute(QStringLiteral("UPDATE Firma SET Firma = ?"), {QStringLiteral("Klijent ") + QLatin1String(godina)}));
     dodajGodinu(QStringLiteral("K1"), QLatin1String(godina), fajl);
     return fajl;
   }
@@ -156,8 +159,9 @@ TEST_P(NovaGodinaTest, TheNewYearCopiesTheLatestEarlierYearAndBecomesTheWorkingD
   ASSERT_TRUE(
       OtvoriGodinu(db(), QStringLiteral("K1"), QStringLiteral("2025"), QStringLiteral("Klijent"), m_pitanjaOdrzavanja))
       << str(m_poruke.join(u'\n')) << str(log());
-  EXPECT_EQ(str(m_poruke.value(0)),
-            "Otvaranje knjigovodstva za novu 2025 poslovnu godinu sa podlogom baze podataka koja je selektovana: Klijent");
+  EXPECT_EQ(
+      str(m_poruke.value(0)),
+      "Otvaranje knjigovodstva za novu 2025 poslovnu godinu sa podlogom baze podataka koja je selektovana: Klijent");
   const QString nova = QDir(podaci()).filePath(QStringLiteral("2025/K1.db"));
   EXPECT_EQ(str(m_predlozi.value(0)), str(nova)) << "the sibling folder named after the year";
   EXPECT_EQ(broj(QStringLiteral("SELECT COUNT(*) FROM Godine WHERE Sifra = 'K1' AND Godina = '2025' AND Baza = ? "
@@ -241,8 +245,8 @@ TEST_P(NovaGodinaTest, AnOpeningCutOffBetweenItsStepsIsUndoneOrFinishedButNeverD
     bool upisana;
     bool rezerva;
   };
-  for (const Prekid& p : {Prekid{"copy", false, false}, Prekid{"registration", true, false},
-                          Prekid{"compaction", true, true}}) {
+  for (const Prekid& p :
+       {Prekid{"copy", false, false}, Prekid{"registration", true, false}, Prekid{"compaction", true, true}}) {
     SCOPED_TRACE(p.posle);
     ASSERT_TRUE(QDir().mkpath(QFileInfo(nova).absolutePath()));
     ASSERT_TRUE(KopirajBazuFajla(stara, nova, false));
@@ -263,9 +267,9 @@ TEST_P(NovaGodinaTest, AnOpeningCutOffBetweenItsStepsIsUndoneOrFinishedButNeverD
     ASSERT_TRUE(OtvoriGodinu(db(), QStringLiteral("K1"), QStringLiteral("2025"), QStringLiteral("Klijent"),
                              m_pitanjaOdrzavanja))
         << str(m_poruke.join(u'\n')) << str(log());
-    EXPECT_EQ(broj(QStringLiteral("SELECT COUNT(*) FROM Godine WHERE Sifra = 'K1' AND Godina = '2025' AND Baza = ?"),
-                   {nova}),
-              1);
+    EXPECT_EQ(
+        broj(QStringLiteral("SELECT COUNT(*) FROM Godine WHERE Sifra = 'K1' AND Godina = '2025' AND Baza = ?"), {nova}),
+        1);
     EXPECT_EQ(str(noviRadnici(nova)), p.upisana ? "3" : "0") << "the work in a registered year stays";
     {
       Connection kopija(QStringLiteral("Provider=SQLite;Data Source=") + nova);
@@ -326,7 +330,6 @@ QString otvoriUProcesu(const QString& sistem, int korak) {
   RadnaStanica stanica(sistem, korak);
   return stanica.cekaj();
 }
-
 
 // A kill at each statement of the opening. A year not yet registered is
 // made again by the next attempt; a registered one is what the user works
@@ -425,8 +428,8 @@ TEST_P(NovaGodinaTest, AFileLeftByAnOpeningIsFinishedOrUndoneBeforeItOpens) {
   struct Slucaj {
     const char* opis;
     bool upisana;
-    const char* zapis;  // what the mark says
-    int odgovor;        // to the question, when one is asked
+    const char* zapis;   // what the mark says
+    int odgovor;         // to the question, when one is asked
     const char* poruka;  // the start of the sentence; empty when the file opens
     bool ostaje;
   };
@@ -484,8 +487,9 @@ TEST_P(NovaGodinaTest, AFullDiskOrANameTooLongIsToldInASentenceAndLeavesNothing)
     m_poruke.clear();
     EXPECT_FALSE(OtvoriGodinu(db(), QStringLiteral("K1"), QStringLiteral("2025"), QStringLiteral("Klijent"),
                               m_pitanjaOdrzavanja));
-    EXPECT_TRUE(m_poruke.last().startsWith(QStringLiteral("Godina 2025 nije otvorena: naziv fajla ili foldera je "
-                                                          "predugačak")))
+    EXPECT_TRUE(
+        m_poruke.last().startsWith(QStringLiteral("Godina 2025 nije otvorena: naziv fajla ili foldera je "
+                                                  "predugačak")))
         << str(m_poruke.join(u'\n'));
   }
   // The year's folder on a disk of its own: full from the start, or with
@@ -515,13 +519,16 @@ TEST_P(NovaGodinaTest, AFullDiskOrANameTooLongIsToldInASentenceAndLeavesNothing)
 ORSEK_ON_EVERY_DATABASE(NovaGodinaTest);
 
 TEST(PredlogNoveGodine, FolderAndServerNames) {
-  EXPECT_EQ(str(PredlogFajlaNoveGodine(QStringLiteral("/d/2023/Plata.db"), QStringLiteral("2023"), QStringLiteral("2024"))),
-            "/d/2024/Plata.db");
-  EXPECT_EQ(str(PredlogFajlaNoveGodine(QStringLiteral("/d/firme/Plata.db"), QStringLiteral("2023"), QStringLiteral("2024"))),
-            "/d/firme/2024/Plata.db");
+  EXPECT_EQ(
+      str(PredlogFajlaNoveGodine(QStringLiteral("/d/2023/Plata.db"), QStringLiteral("2023"), QStringLiteral("2024"))),
+      "/d/2024/Plata.db");
+  EXPECT_EQ(
+      str(PredlogFajlaNoveGodine(QStringLiteral("/d/firme/Plata.db"), QStringLiteral("2023"), QStringLiteral("2024"))),
+      "/d/firme/2024/Plata.db");
   EXPECT_EQ(str(PredlogBazeNoveGodine(QStringLiteral("k1_2023"), QStringLiteral("2023"), QStringLiteral("2024"))),
             "k1_2024");
-  EXPECT_EQ(str(PredlogBazeNoveGodine(QStringLiteral("k1"), QStringLiteral("2023"), QStringLiteral("2024"))), "k1_2024");
+  EXPECT_EQ(str(PredlogBazeNoveGodine(QStringLiteral("k1"), QStringLiteral("2023"), QStringLiteral("2024"))),
+            "k1_2024");
 }
 
 // On the server the new year is a new database with the previous one as its
@@ -533,9 +540,8 @@ class NovaGodinaNaServeru : public ::testing::Test {
     ASSERT_NE(m_klaster, nullptr) << str(PostgresCluster::startError());
     resetujGlobaleIzbora();
     // Names of this test's own, apart from the other tests on the same server.
-    const QString oznaka = QString::number(qHash(QLatin1String(
-                                               ::testing::UnitTest::GetInstance()->current_test_info()->name())) %
-                                           1000000);
+    const QString oznaka = QString::number(
+        qHash(QLatin1String(::testing::UnitTest::GetInstance()->current_test_info()->name())) % 1000000);
     m_sis = QStringLiteral("sis_ng") + oznaka;
     m_stara = QStringLiteral("k") + oznaka + QStringLiteral("_2023");
     m_nova = QStringLiteral("k") + oznaka + QStringLiteral("_2024");
@@ -649,14 +655,15 @@ TEST_F(NovaGodinaNaServeru, OnlyTheDatabaseAnOpeningOfThisYearLeftUnfinishedIsMa
     const char* komentar;
     bool nastavlja;
   };
-  for (const Slucaj& s : {Slucaj{nullptr, false},
-                          Slucaj{"Orsek: nedovrseno otvaranje godine 2025 knjigovodstva K1", false},
-                          Slucaj{"Orsek: nedovrseno otvaranje godine 2024 knjigovodstva K2", false},
-                          Slucaj{"Orsek: nedovrseno otvaranje godine 2024 knjigovodstva K1", true}}) {
+  for (const Slucaj& s :
+       {Slucaj{nullptr, false}, Slucaj{"Orsek: nedovrseno otvaranje godine 2025 knjigovodstva K1", false},
+        Slucaj{"Orsek: nedovrseno otvaranje godine 2024 knjigovodstva K2", false},
+        Slucaj{"Orsek: nedovrseno otvaranje godine 2024 knjigovodstva K1", true}}) {
     SCOPED_TRACE(s.komentar ? s.komentar : "no comment");
     ASSERT_TRUE(sistem().execute(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(m_nova, m_stara)));
     if (s.komentar) {
-      ASSERT_TRUE(sistem().execute(QStringLiteral("COMMENT ON DATABASE %1 IS '%2'").arg(m_nova, QLatin1String(s.komentar))));
+      ASSERT_TRUE(
+          sistem().execute(QStringLiteral("COMMENT ON DATABASE %1 IS '%2'").arg(m_nova, QLatin1String(s.komentar))));
     }
     m_poruke.clear();
 

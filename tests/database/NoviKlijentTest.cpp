@@ -1,8 +1,8 @@
 #include "OdrzavanjeBazaTestPomoc.h"
 #include "database/NoviKlijent.h"
 #include "database/PodaciKlijenta.h"
-#include "foundation/OtvoriKnj.h"
 #include "database/frmKorisnici.h"
+#include "foundation/OtvoriKnj.h"
 #include "support/ModFajla.h"
 #include "support/ModalWindow.h"
 #include "support/StarijiRaspored.h"
@@ -55,8 +55,7 @@ TEST_P(NoviKlijentTest, ANewClientGetsItsRowsAndItsOwnDatabaseWithItsCompanyData
                     .toString()),
             "Nova Firma d.o.o./A12/02999999")
       << "the name cleaned, the company data in the client's database";
-  EXPECT_TRUE(vrednostIz(fajl, QStringLiteral("SELECT COUNT(*) FROM Obracun0")).has_value())
-      << "a payroll database";
+  EXPECT_TRUE(vrednostIz(fajl, QStringLiteral("SELECT COUNT(*) FROM Obracun0")).has_value()) << "a payroll database";
 
   m_poruke.clear();
   EXPECT_FALSE(NoviKorisnik(db(), QStringLiteral("A12"), QStringLiteral("2025"), m_pitanjaOdrzavanja));
@@ -167,10 +166,11 @@ TEST_P(NoviKlijentTest, TheRecordWindowSavesOnlyChangesAndCopiesThemIntoTheYears
   {
     Connection godina(QStringLiteral("Provider=SQLite;Data Source=") + fajl);
     ASSERT_TRUE(godina.open(OpenMode::CreateIfMissing));
-    ASSERT_TRUE(napraviStarijiRaspored(godina, SqlTabeleFirma(DbKind::Embedded), QStringLiteral("Firma"),
-                                       {QStringLiteral("Id"), QStringLiteral("Sifra"), QStringLiteral("Firma"),
-                                        QStringLiteral("Mesto")}));
-    ASSERT_TRUE(godina.execute(QStringLiteral("INSERT INTO Firma (Id, Sifra, Firma, Mesto) VALUES (5, '001', 'Stara', 'Bar')")));
+    ASSERT_TRUE(napraviStarijiRaspored(
+        godina, SqlTabeleFirma(DbKind::Embedded), QStringLiteral("Firma"),
+        {QStringLiteral("Id"), QStringLiteral("Sifra"), QStringLiteral("Firma"), QStringLiteral("Mesto")}));
+    ASSERT_TRUE(godina.execute(
+        QStringLiteral("INSERT INTO Firma (Id, Sifra, Firma, Mesto) VALUES (5, '001', 'Stara', 'Bar')")));
   }
   dodajGodinu(QStringLiteral("001"), QStringLiteral("2024"), fajl);
   const QStringList pre = tableRows(db(), {QStringLiteral("Firma")});
@@ -205,11 +205,10 @@ TEST(OcistiNazivFirme, CleansAsTheNameIsStored) {
     bool bezNavodnika;
     const char* ocekivano;
   };
-  for (const Slucaj c : {Slucaj{"Prva  Druga   Treca", false, "Prva Druga Treca"},
-                         Slucaj{"A    B", false, "A B"},
-                         Slucaj{"O'Neil? *d.o.o.*", false, "ONeil d.o.o."},
-                         Slucaj{"\"Dukat\" <Bar>", false, "\"Dukat\" Bar"},
-                         Slucaj{"\"Dukat\" <Bar>", true, "Dukat Bar"}}) {
+  for (const Slucaj c :
+       {Slucaj{"Prva  Druga   Treca", false, "Prva Druga Treca"}, Slucaj{"A    B", false, "A B"},
+        Slucaj{"O'Neil? *d.o.o.*", false, "ONeil d.o.o."}, Slucaj{"\"Dukat\" <Bar>", false, "\"Dukat\" Bar"},
+        Slucaj{"\"Dukat\" <Bar>", true, "Dukat Bar"}}) {
     EXPECT_EQ(str(OcistiNazivFirme(QString::fromUtf8(c.naziv), c.bezNavodnika)), c.ocekivano) << c.naziv;
   }
 }

@@ -168,7 +168,7 @@ class OtvoriNovogKorisnikaTest : public ::testing::Test {
     gPutBaze.clear();
     gKonekcijaString.clear();
     gTipKonekcije = 1;
-        test::clearRecordedMessages();
+    test::clearRecordedMessages();
   }
 
   QString fajl(const char* ime) const { return QDir(m_podaci).filePath(QLatin1String(ime)); }
@@ -261,7 +261,9 @@ TEST_F(OtvoriNovogKorisnikaTest, OdustajanjeIGreskeNistaNeMenjaju) {
       {"odustao", {}, true, ""},
       {"samo razmaci", {QStringLiteral("  ")}, true, ""},
       {"los naziv pa odustao", {QStringLiteral("a/b")}, true, "Naziv baze podataka ne sme"},
-      {"prazna baza se ne moze napraviti", {QStringLiteral("Nova")}, false,
+      {"prazna baza se ne moze napraviti",
+       {QStringLiteral("Nova")},
+       false,
        "Greska kod otvaranja novog korisnika 2\nPrazna baza podataka nije napravljena: "},
   };
   int otvaranja = 0;

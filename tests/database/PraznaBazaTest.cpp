@@ -1,5 +1,5 @@
-#include "database/PraznaBaza.h"
 #include "calculation/TabeleObracuna.h"
+#include "database/PraznaBaza.h"
 #include "database/TabeleBaze.h"
 #include "support/DatabaseTest.h"
 #include "support/StarijiRaspored.h"
@@ -38,7 +38,9 @@ Money iznos(Connection& k, const QString& upit, const QVariantList& parametri = 
   return vrednost ? Money::fromVariant(*vrednost).value_or(Money::fromRaw(-1)) : Money::fromRaw(-1);
 }
 
-Money m(const char* tekst) { return *Money::parse(QString::fromLatin1(tekst)); }
+Money m(const char* tekst) {
+  return *Money::parse(QString::fromLatin1(tekst));
+}
 
 class PraznaBazaTest : public DatabaseTest {};
 ORSEK_ON_EVERY_DATABASE(PraznaBazaTest);
@@ -53,8 +55,8 @@ TEST_P(PraznaBazaTest, EveryTableHasTheColumnsOfItsDefinition) {
   Connection referenca(druga);
   ASSERT_TRUE(referenca.open(OpenMode::CreateIfMissing));
 
-  const QStringList ocekivane{"Firma",  "Period", "Banke",          "Opstine",   "RadnaMesta",
-                              "Kvalifikacije", "Koef", "Radnik", "DoprinosiSifre", "Doprinosi",
+  const QStringList ocekivane{"Firma",         "Period",   "Banke",  "Opstine",        "RadnaMesta",
+                              "Kvalifikacije", "Koef",     "Radnik", "DoprinosiSifre", "Doprinosi",
                               "PorezGodisnji", "Obracun0", "Obracun"};
   QStringList imena;
   for (const TabelaBaze& t : TabelePrazneBaze()) imena << t.ime;
@@ -68,9 +70,14 @@ TEST_P(PraznaBazaTest, EveryTableHasTheColumnsOfItsDefinition) {
     EXPECT_EQ(kolone, tableColumns(referenca, t.ime));
   }
   // Columns that the upgrades of older databases look for, spot-checked by name.
-  for (const auto& [tabela, kolona] : std::initializer_list<std::pair<const char*, const char*>>{
-           {"Obracun0", "Do"}, {"Obracun0", "ZaglavljeID"}, {"Obracun", "SatiRadNedeljom"},
-           {"Obracun", "Sindikat"}, {"Obracun", "FondRada_izn"}, {"Radnik", "DatumDo"}, {"RadnaMesta", "koef_zak"}}) {
+  for (const auto& [tabela, kolona] :
+       std::initializer_list<std::pair<const char*, const char*>>{{"Obracun0", "Do"},
+                                                                  {"Obracun0", "ZaglavljeID"},
+                                                                  {"Obracun", "SatiRadNedeljom"},
+                                                                  {"Obracun", "Sindikat"},
+                                                                  {"Obracun", "FondRada_izn"},
+                                                                  {"Radnik", "DatumDo"},
+                                                                  {"RadnaMesta", "koef_zak"}}) {
     const QStringList kolone = tableColumns(db(), QString::fromLatin1(tabela));
     EXPECT_TRUE(kolone.contains(QString::fromLatin1(kolona), Qt::CaseInsensitive)) << tabela << "." << kolona;
   }
@@ -93,8 +100,7 @@ TEST_P(PraznaBazaTest, SeedsTheRatesInForceAndTheCodeTables) {
         << s.grupa << "/" << s.doprinos;
   }
   // Exactly one municipality group, so the data opening has nothing to merge.
-  EXPECT_EQ(iznos(db(), QStringLiteral("SELECT COUNT(DISTINCT Opstina) FROM Doprinosi WHERE Opstina < '100'")),
-            m("1"));
+  EXPECT_EQ(iznos(db(), QStringLiteral("SELECT COUNT(DISTINCT Opstina) FROM Doprinosi WHERE Opstina < '100'")), m("1"));
   // Every code of the rates has its name.
   EXPECT_EQ(iznos(db(), QStringLiteral("SELECT COUNT(*) FROM Doprinosi d WHERE NOT EXISTS "
                                        "(SELECT 1 FROM DoprinosiSifre s WHERE s.Doprinos = d.Doprinos)")),

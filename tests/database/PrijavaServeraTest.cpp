@@ -12,8 +12,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
-#include <QThread>
 #include <QTest>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -156,8 +156,8 @@ TEST(PrijavaServeraLozinkom, TheTypedPasswordReachesTheServerUnchanged) {
   Connection admin(klaster->connectionString(QStringLiteral("postgres")));
   ASSERT_TRUE(admin.open());
   const QString uloga = QStringLiteral("prijava_%1").arg(QCoreApplication::applicationPid());
-  const auto naredba = admin.scalar(QStringLiteral("SELECT format('CREATE ROLE %I LOGIN PASSWORD %L', ?::text, ?::text)"),
-                                    {uloga, kLozinka});
+  const auto naredba = admin.scalar(
+      QStringLiteral("SELECT format('CREATE ROLE %I LOGIN PASSWORD %L', ?::text, ?::text)"), {uloga, kLozinka});
   ASSERT_TRUE(naredba && admin.execute(naredba->toString())) << str(admin.lastErrorText());
   const auto hba = admin.scalar(QStringLiteral("SELECT current_setting('hba_file')"));
   ASSERT_TRUE(hba.has_value());

@@ -1,14 +1,14 @@
 #include "database/PodaciOFirmi.h"
 #include "database/frmFirma.h"
 #include "support/DatabaseTest.h"
-#include "support/ModalWindow.h"
 #include "support/Kucanje.h"
+#include "support/ModalWindow.h"
 #include "support/RedosledTaba.h"
 #include "support/TestEnvironment.h"
 
+#include "dialogs/MsgBoxYu.h"
 #include "foundation/Firma.h"
 #include "foundation/Globals.h"
-#include "dialogs/MsgBoxYu.h"
 #include "foundation/SqlDialect.h"
 
 #include "database/DuzineKolona.h"
@@ -189,11 +189,13 @@ TEST_P(frmFirmaTest, TabFollowsTheScreenSoTheFormTypedInOrderFillsEachColumn) {
   dodajRed("001", "", "");
   // The fields from the top of the window, with the value typed into each.
   const std::pair<const char*, const char*> redom[] = {
-      {"Firma", "Nova d.o.o."}, {"Sifra", "001"},          {"SifraPoslovnice", "12"},   {"Mesto", "Nikšić"},
-      {"Opstina", "Nikšić"},    {"Adresa", "Njegoševa 1"}, {"ZiroRacun", "510-1-11"}, {"Banka", "CKB"},
-      {"ZiroRacun2", "530-2-22"}, {"Banka2", "NLB"},       {"Direktor", "Petar"},     {"PIBRadnika", "1203985"},
-      {"Telefon", "040111"},    {"Fax", "040222"},         {"PIB", "02001001"},       {"MaticniBroj", "0200"},
-      {"RegBroj", "5-123"},     {"SifraDelatnosti", "6920"}, {"email", "a@b.me"},
+      {"Firma", "Nova d.o.o."},  {"Sifra", "001"},      {"SifraPoslovnice", "12"},
+      {"Mesto", "Nikšić"},       {"Opstina", "Nikšić"}, {"Adresa", "Njegoševa 1"},
+      {"ZiroRacun", "510-1-11"}, {"Banka", "CKB"},      {"ZiroRacun2", "530-2-22"},
+      {"Banka2", "NLB"},         {"Direktor", "Petar"}, {"PIBRadnika", "1203985"},
+      {"Telefon", "040111"},     {"Fax", "040222"},     {"PIB", "02001001"},
+      {"MaticniBroj", "0200"},   {"RegBroj", "5-123"},  {"SifraDelatnosti", "6920"},
+      {"email", "a@b.me"},
   };
   test::whenModalShown<frmFirma>([&redom](frmFirma& p) {
     p.activateWindow();

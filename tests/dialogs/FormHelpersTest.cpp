@@ -1,6 +1,6 @@
 #include "dialogs/FormHelpers.h"
-#include "support/TwoFieldWindow.h"
 #include "support/ModalWindow.h"
+#include "support/TwoFieldWindow.h"
 
 #include "foundation/Globals.h"
 #include "foundation/Settings.h"
@@ -74,7 +74,8 @@ INSTANTIATE_TEST_SUITE_P(Racuni, FormatRacunaCases,
                                            // Too long an account part is refused, never cut to another account.
                                            RacunCase{"510-12345678901234-45", std::nullopt},
                                            RacunCase{"1234", std::nullopt}, RacunCase{"12-34", std::nullopt},
-                                           RacunCase{"---", std::nullopt}, RacunCase{"-----12345", "123-0000000000000-45"},
+                                           RacunCase{"---", std::nullopt},
+                                           RacunCase{"-----12345", "123-0000000000000-45"},
                                            RacunCase{"123456789012345678", "123-4567890123456-78"},
                                            RacunCase{"1234567890123456789", std::nullopt}));
 

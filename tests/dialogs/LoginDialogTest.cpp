@@ -1,9 +1,9 @@
 #include "dialogs/FirstAdminDialog.h"
-#include "support/ModalWindow.h"
 #include "dialogs/LoginDialog.h"
 #include "foundation/Security.h"
 #include "foundation/UserStore.h"
 #include "support/DatabaseTest.h"
+#include "support/ModalWindow.h"
 #include "support/TestEnvironment.h"
 
 #include <QApplication>

@@ -25,7 +25,9 @@ namespace {
 // Runs act on the modal message window once it is active. The act must
 // close the window; one that leaves it open fails the test and closes it
 // with result 0, so that no test can hang on a modal window.
-void whenShown(std::function<void(MsgBoxYu&)> act) { test::whenModalShown<MsgBoxYu>(std::move(act)); }
+void whenShown(std::function<void(MsgBoxYu&)> act) {
+  test::whenModalShown<MsgBoxYu>(std::move(act));
+}
 
 QPushButton* button(MsgBoxYu& box, int index) {
   return box.findChild<QPushButton*>(QStringLiteral("Button%1").arg(index));
@@ -47,10 +49,17 @@ std::string shownCaptions(MsgBoxYu& box) {
 QImage expectedIcon(MsgBoxYu& box, MsgBoxIcon icon) {
   QStyle::StandardPixmap pixmap = QStyle::SP_MessageBoxInformation;
   switch (icon) {
-    case MsgBoxIcon::Critical: pixmap = QStyle::SP_MessageBoxCritical; break;
-    case MsgBoxIcon::Question: pixmap = QStyle::SP_MessageBoxQuestion; break;
-    case MsgBoxIcon::Exclamation: pixmap = QStyle::SP_MessageBoxWarning; break;
-    case MsgBoxIcon::Information: break;
+    case MsgBoxIcon::Critical:
+      pixmap = QStyle::SP_MessageBoxCritical;
+      break;
+    case MsgBoxIcon::Question:
+      pixmap = QStyle::SP_MessageBoxQuestion;
+      break;
+    case MsgBoxIcon::Exclamation:
+      pixmap = QStyle::SP_MessageBoxWarning;
+      break;
+    case MsgBoxIcon::Information:
+      break;
   }
   const int size = box.style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, &box);
   return box.style()->standardIcon(pixmap, nullptr, &box).pixmap(size, size).toImage();
@@ -66,7 +75,9 @@ void press(MsgBoxYu& box, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoM
   QTest::keyClick(target != nullptr ? target : &box, key, modifiers);
 }
 
-void type(const QString& text) { QTest::keyClicks(QApplication::focusWidget(), text); }
+void type(const QString& text) {
+  QTest::keyClicks(QApplication::focusWidget(), text);
+}
 
 // ---------------------------------------------------------------------------
 // Decoding of the style, without a window.
@@ -78,7 +89,9 @@ struct StyleCase {
   int defaultButton;
 };
 
-void PrintTo(const StyleCase& c, std::ostream* os) { *os << "style " << c.style; }
+void PrintTo(const StyleCase& c, std::ostream* os) {
+  *os << "style " << c.style;
+}
 
 class DecodeMsgBoxStyle : public ::testing::TestWithParam<StyleCase> {};
 
@@ -95,21 +108,17 @@ constexpr auto kInfo = MsgBoxIcon::Information;
 INSTANTIATE_TEST_SUITE_P(
     Styles, DecodeMsgBoxStyle,
     ::testing::Values(
-        StyleCase{vbOKOnly, {vbOK, 0, 0}, kInfo, 0},
-        StyleCase{vbOKCancel, {vbOK, vbCancel, 0}, kInfo, 0},
+        StyleCase{vbOKOnly, {vbOK, 0, 0}, kInfo, 0}, StyleCase{vbOKCancel, {vbOK, vbCancel, 0}, kInfo, 0},
         StyleCase{vbAbortRetryIgnore, {vbAbort, vbRetry, vbIgnore}, kInfo, 0},
-        StyleCase{vbYesNoCancel, {vbYes, vbNo, vbCancel}, kInfo, 0},
-        StyleCase{vbYesNo, {vbYes, vbNo, 0}, kInfo, 0},
+        StyleCase{vbYesNoCancel, {vbYes, vbNo, vbCancel}, kInfo, 0}, StyleCase{vbYesNo, {vbYes, vbNo, 0}, kInfo, 0},
         StyleCase{vbRetryCancel, {vbRetry, vbCancel, 0}, kInfo, 0},
         StyleCase{36, {vbYes, vbNo, 0}, MsgBoxIcon::Question, 0},
         // An icon with the OK set: the remaining style is above 5 only by the icon.
         StyleCase{vbCritical, {vbOK, 0, 0}, MsgBoxIcon::Critical, 0},
         StyleCase{vbExclamation + vbRetryCancel, {vbRetry, vbCancel, 0}, MsgBoxIcon::Exclamation, 0},
-        StyleCase{vbInformation + vbOKCancel, {vbOK, vbCancel, 0}, kInfo, 0},
-        StyleCase{256, {vbOK, 0, 0}, kInfo, 1},
+        StyleCase{vbInformation + vbOKCancel, {vbOK, vbCancel, 0}, kInfo, 0}, StyleCase{256, {vbOK, 0, 0}, kInfo, 1},
         StyleCase{vbYesNo + vbDefaultButton2, {vbYes, vbNo, 0}, kInfo, 1},
-        StyleCase{vbYesNoCancel + vbQuestion + vbDefaultButton3, {vbYes, vbNo, vbCancel},
-                  MsgBoxIcon::Question, 2},
+        StyleCase{vbYesNoCancel + vbQuestion + vbDefaultButton3, {vbYes, vbNo, vbCancel}, MsgBoxIcon::Question, 2},
         // No caller passes an unknown set; the window must still have a way out.
         StyleCase{9, {vbOK, 0, 0}, kInfo, 0}));
 
@@ -118,7 +127,9 @@ struct CaptionCase {
   std::array<const char*, 3> own;
 };
 
-void PrintTo(const CaptionCase& c, std::ostream* os) { *os << '"' << c.tekst << '"'; }
+void PrintTo(const CaptionCase& c, std::ostream* os) {
+  *os << '"' << c.tekst << '"';
+}
 
 class SplitOwnCaptions : public ::testing::TestWithParam<CaptionCase> {};
 
@@ -129,8 +140,7 @@ TEST_P(SplitOwnCaptions, GivesAtMostThreeCaptions) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Captions, SplitOwnCaptions,
-                         ::testing::Values(CaptionCase{"", {"", "", ""}},
-                                           CaptionCase{"Zbirno", {"Zbirno", "", ""}},
+                         ::testing::Values(CaptionCase{"", {"", "", ""}}, CaptionCase{"Zbirno", {"Zbirno", "", ""}},
                                            CaptionCase{"Da;Ne", {"Da", "Ne", ""}},
                                            CaptionCase{"Zbirno;Da;Ne", {"Zbirno", "Da", "Ne"}},
                                            CaptionCase{"Zbirno;;Ne", {"Zbirno", "", "Ne"}},
@@ -157,7 +167,9 @@ struct BoxCase {
   int result;
 };
 
-void PrintTo(const BoxCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const BoxCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class PorukaAnswers : public ::testing::TestWithParam<BoxCase> {};
 
@@ -180,13 +192,16 @@ TEST_P(PorukaAnswers, ShowsButtonsAndReturnsCode) {
       press(box, key);
     }
   });
-  EXPECT_EQ(Poruka(QStringLiteral("Nastaviti?"), c.style, QString(), QString::fromUtf8(c.captions)),
-            c.result);
+  EXPECT_EQ(Poruka(QStringLiteral("Nastaviti?"), c.style, QString(), QString::fromUtf8(c.captions)), c.result);
 }
 
 constexpr auto kQuestion = MsgBoxIcon::Question;
-Answer click(int index) { return Answer{index, {}}; }
-Answer keys(std::vector<Qt::Key> keys) { return Answer{-1, std::move(keys)}; }
+Answer click(int index) {
+  return Answer{index, {}};
+}
+Answer keys(std::vector<Qt::Key> keys) {
+  return Answer{-1, std::move(keys)};
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PorukaAnswers,
@@ -197,43 +212,36 @@ INSTANTIATE_TEST_SUITE_P(
         // Own captions name buttons by place; an empty one keeps the default.
         BoxCase{"TwoOwnOfThreeDa", vbYesNoCancel, "Da;Ne", "Da|Ne|Odustani", kInfo, 0, click(0), vbYes},
         BoxCase{"TwoOwnOfThreeNe", vbYesNoCancel, "Da;Ne", "Da|Ne|Odustani", kInfo, 0, click(1), vbNo},
-        BoxCase{"TwoOwnOfThreeOdustani", vbYesNoCancel, "Da;Ne", "Da|Ne|Odustani", kInfo, 0,
-                click(2), vbCancel},
+        BoxCase{"TwoOwnOfThreeOdustani", vbYesNoCancel, "Da;Ne", "Da|Ne|Odustani", kInfo, 0, click(2), vbCancel},
         BoxCase{"OwnYesNoJedna", vbYesNo, "Jedna;Zbirno", "Jedna|Zbirno", kInfo, 0, click(0), vbYes},
         BoxCase{"OwnYesNoZbirno", vbYesNo, "Jedna;Zbirno", "Jedna|Zbirno", kInfo, 0, click(1), vbNo},
-        BoxCase{"OwnYesNoLetterZ", vbYesNo, "Jedna;Zbirno", "Jedna|Zbirno", kInfo, 0,
-                keys({Qt::Key_Z}), vbNo},
-        BoxCase{"OwnCaptionsTwoWords", vbYesNo, "Access;Sql Server", "Access|Sql Server", kInfo, 0,
-                keys({Qt::Key_S}), vbNo},
+        BoxCase{"OwnYesNoLetterZ", vbYesNo, "Jedna;Zbirno", "Jedna|Zbirno", kInfo, 0, keys({Qt::Key_Z}), vbNo},
+        BoxCase{"OwnCaptionsTwoWords", vbYesNo, "Access;Sql Server", "Access|Sql Server", kInfo, 0, keys({Qt::Key_S}),
+                vbNo},
         BoxCase{"OkOnlyEsc", vbOKOnly, "", "U redu", kInfo, 0, keys({Qt::Key_Escape}), vbOK},
         BoxCase{"OkOnlyEnter", vbOKOnly, "", "U redu", kInfo, 0, keys({Qt::Key_Return}), vbOK},
-        BoxCase{"SecondDefaultEnter", vbYesNo + vbDefaultButton2, "", "Da|Ne", kInfo, 1,
-                keys({Qt::Key_Return}), vbNo},
-        BoxCase{"EnterPressesFocusedNotDefault", vbYesNo, "", "Da|Ne", kInfo, 0,
-                keys({Qt::Key_Tab, Qt::Key_Return}), vbNo},
-        // The letter follows the caption shown, not the code behind it.
-        BoxCase{"ThreeOwnLetterD", vbYesNoCancel, "Zbirno;Da;Ne", "Zbirno|Da|Ne", kInfo, 0,
-                keys({Qt::Key_D}), vbNo},
-        BoxCase{"ThreeOwnLetterN", vbYesNoCancel, "Zbirno;Da;Ne", "Zbirno|Da|Ne", kInfo, 0,
-                keys({Qt::Key_N}), vbCancel},
-        BoxCase{"ThreeOwnEsc", vbYesNoCancel, "Zbirno;Da;Ne", "Zbirno|Da|Ne", kInfo, 0,
-                keys({Qt::Key_Escape}), vbCancel},
-        BoxCase{"DefaultOnHiddenButtonEnter", 256, "", "U redu", kInfo, -1, keys({Qt::Key_Return}),
-                vbOK},
-        BoxCase{"DefaultOnHiddenButtonEsc", 256, "", "U redu", kInfo, -1, keys({Qt::Key_Escape}),
-                vbOK},
-        BoxCase{"YesNoLetterOThenN", vbYesNo, "", "Da|Ne", kInfo, 0, keys({Qt::Key_O, Qt::Key_N}),
+        BoxCase{"SecondDefaultEnter", vbYesNo + vbDefaultButton2, "", "Da|Ne", kInfo, 1, keys({Qt::Key_Return}), vbNo},
+        BoxCase{"EnterPressesFocusedNotDefault", vbYesNo, "", "Da|Ne", kInfo, 0, keys({Qt::Key_Tab, Qt::Key_Return}),
                 vbNo},
+        // The letter follows the caption shown, not the code behind it.
+        BoxCase{"ThreeOwnLetterD", vbYesNoCancel, "Zbirno;Da;Ne", "Zbirno|Da|Ne", kInfo, 0, keys({Qt::Key_D}), vbNo},
+        BoxCase{"ThreeOwnLetterN", vbYesNoCancel, "Zbirno;Da;Ne", "Zbirno|Da|Ne", kInfo, 0, keys({Qt::Key_N}),
+                vbCancel},
+        BoxCase{"ThreeOwnEsc", vbYesNoCancel, "Zbirno;Da;Ne", "Zbirno|Da|Ne", kInfo, 0, keys({Qt::Key_Escape}),
+                vbCancel},
+        BoxCase{"DefaultOnHiddenButtonEnter", 256, "", "U redu", kInfo, -1, keys({Qt::Key_Return}), vbOK},
+        BoxCase{"DefaultOnHiddenButtonEsc", 256, "", "U redu", kInfo, -1, keys({Qt::Key_Escape}), vbOK},
+        BoxCase{"YesNoLetterOThenN", vbYesNo, "", "Da|Ne", kInfo, 0, keys({Qt::Key_O, Qt::Key_N}), vbNo},
         BoxCase{"YesNoLetterD", vbYesNo, "", "Da|Ne", kInfo, 0, keys({Qt::Key_D}), vbYes},
         // Two captions begin with P: the first one wins.
-        BoxCase{"AbortRetryIgnoreLetterP", vbAbortRetryIgnore + vbCritical, "",
-                "Prekini|Ponovi|Ignorisi", MsgBoxIcon::Critical, 0, keys({Qt::Key_P}), vbAbort},
-        BoxCase{"AbortRetryIgnoreThirdDefault", vbAbortRetryIgnore + vbDefaultButton3, "",
-                "Prekini|Ponovi|Ignorisi", kInfo, 2, keys({Qt::Key_Return}), vbIgnore},
-        BoxCase{"RetryCancelEsc", vbRetryCancel + vbExclamation, "", "Ponovi|Odustani",
-                MsgBoxIcon::Exclamation, 0, keys({Qt::Key_Escape}), vbCancel},
-        BoxCase{"OkCancelEsc", vbOKCancel + vbInformation, "", "U redu|Odustani", kInfo, 0,
-                keys({Qt::Key_Escape}), vbCancel}),
+        BoxCase{"AbortRetryIgnoreLetterP", vbAbortRetryIgnore + vbCritical, "", "Prekini|Ponovi|Ignorisi",
+                MsgBoxIcon::Critical, 0, keys({Qt::Key_P}), vbAbort},
+        BoxCase{"AbortRetryIgnoreThirdDefault", vbAbortRetryIgnore + vbDefaultButton3, "", "Prekini|Ponovi|Ignorisi",
+                kInfo, 2, keys({Qt::Key_Return}), vbIgnore},
+        BoxCase{"RetryCancelEsc", vbRetryCancel + vbExclamation, "", "Ponovi|Odustani", MsgBoxIcon::Exclamation, 0,
+                keys({Qt::Key_Escape}), vbCancel},
+        BoxCase{"OkCancelEsc", vbOKCancel + vbInformation, "", "U redu|Odustani", kInfo, 0, keys({Qt::Key_Escape}),
+                vbCancel}),
     [](const ::testing::TestParamInfo<BoxCase>& info) { return std::string(info.param.name); });
 
 TEST(Poruka, CaptionIsTitleElseProgramTitle) {
@@ -272,8 +280,7 @@ TEST(MsgBoxYuUnos, OdustaniReturnsDefaultUnchanged) {
     QTest::mouseClick(button(box, 1), Qt::LeftButton);
   });
   MsgBoxYu box;
-  EXPECT_EQ(box.Unos(QStringLiteral("Napomena:"), QString(), QStringLiteral("Staro")),
-            QStringLiteral("Staro"));
+  EXPECT_EQ(box.Unos(QStringLiteral("Napomena:"), QString(), QStringLiteral("Staro")), QStringLiteral("Staro"));
 }
 
 TEST(MsgBoxYuUnos, URedUDisabledUntilTextChanges) {
@@ -289,8 +296,7 @@ TEST(MsgBoxYuUnos, URedUDisabledUntilTextChanges) {
     QTest::mouseClick(button(box, 0), Qt::LeftButton);
   });
   MsgBoxYu box;
-  EXPECT_EQ(box.Unos(QStringLiteral("Napomena:"), QString(), QStringLiteral("Staro")),
-            QStringLiteral("Ovo je novo"));
+  EXPECT_EQ(box.Unos(QStringLiteral("Napomena:"), QString(), QStringLiteral("Staro")), QStringLiteral("Ovo je novo"));
 }
 
 TEST(MsgBoxYuUnos, EscAfterTypingReturnsDefault) {
@@ -299,8 +305,7 @@ TEST(MsgBoxYuUnos, EscAfterTypingReturnsDefault) {
     press(box, Qt::Key_Escape);
   });
   MsgBoxYu box;
-  EXPECT_EQ(box.Unos(QStringLiteral("Napomena:"), QString(), QStringLiteral("Staro")),
-            QStringLiteral("Staro"));
+  EXPECT_EQ(box.Unos(QStringLiteral("Napomena:"), QString(), QStringLiteral("Staro")), QStringLiteral("Staro"));
 }
 
 TEST(MsgBoxYuUnos, EnterAnswersAndCtrlEnterBreaksLine) {
@@ -311,8 +316,7 @@ TEST(MsgBoxYuUnos, EnterAnswersAndCtrlEnterBreaksLine) {
     press(box, Qt::Key_Return);
   });
   MsgBoxYu box;
-  EXPECT_EQ(box.Unos(QStringLiteral("Napomena:"), QStringLiteral("Unos")),
-            QStringLiteral("prvi\ndrugi"));
+  EXPECT_EQ(box.Unos(QStringLiteral("Napomena:"), QStringLiteral("Unos")), QStringLiteral("prvi\ndrugi"));
 }
 
 }  // namespace

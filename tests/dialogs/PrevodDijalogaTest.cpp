@@ -61,7 +61,8 @@ TEST_F(PrevodDijalogaTest, MessageInputAndFileDialogsShowNoEnglishButton) {
   EXPECT_EQ(natpisi(unos), (QStringList{QStringLiteral("Odustani"), QStringLiteral("U redu")}));
   unos.hide();
 
-  for (const auto& [nacin, dugme] : {std::pair{QFileDialog::AcceptOpen, "Otvori"}, {QFileDialog::AcceptSave, "Snimi"}}) {
+  for (const auto& [nacin, dugme] :
+       {std::pair{QFileDialog::AcceptOpen, "Otvori"}, {QFileDialog::AcceptSave, "Snimi"}}) {
     QFileDialog fajl(nullptr, QStringLiteral("Orsek"), QDir::tempPath());
     fajl.setOption(QFileDialog::DontUseNativeDialog);
     fajl.setAcceptMode(nacin);

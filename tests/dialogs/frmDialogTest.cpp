@@ -91,7 +91,9 @@ TEST(DialogRaspored, ChoicesBeginAfterTheSeparator) {
 
 // Runs act on the dialog once it is shown modally; an act that leaves it open
 // fails the test and closes it.
-void whenShown(std::function<void(frmDialog&)> act) { test::whenModalShown<frmDialog>(std::move(act)); }
+void whenShown(std::function<void(frmDialog&)> act) {
+  test::whenModalShown<frmDialog>(std::move(act));
+}
 
 QLineEdit* textBox(frmDialog& d, int row) {
   return d.findChild<QLineEdit*>(u"Text1_%1"_s.arg(row));

@@ -25,7 +25,9 @@ using test::str;
 
 // Runs `akcija` on the chooser once it is shown modally. The act must close
 // it; a chooser left open fails the test and is closed, so no test can hang.
-void kadSePrikaze(std::function<void(frmKnj&)> akcija) { test::whenModalShown<frmKnj>(std::move(akcija)); }
+void kadSePrikaze(std::function<void(frmKnj&)> akcija) {
+  test::whenModalShown<frmKnj>(std::move(akcija));
+}
 
 template <typename T>
 T* deo(frmKnj& prozor, const char* ime) {

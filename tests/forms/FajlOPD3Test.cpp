@@ -33,9 +33,8 @@ class FajlOPD3Test : public OPD23Test {
            std::array<const char*, 6> iznosi, const char* godina = "2024") {
     izvrsi(QStringLiteral("INSERT INTO OPD23 (Godina, Radnik, ImeiPrezime, JMBG, PeriodOd, PeriodDo, UBruto, Bruto, "
                           "UPorez, PIO, Zdravstvo, Nezaposleni) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-           {QString::fromLatin1(godina), QString::fromLatin1(radnik), QString::fromUtf8(ime),
-            QString::fromLatin1(jmbg), od, kraj, m(iznosi[0]), m(iznosi[1]), m(iznosi[2]), m(iznosi[3]),
-            m(iznosi[4]), m(iznosi[5])});
+           {QString::fromLatin1(godina), QString::fromLatin1(radnik), QString::fromUtf8(ime), QString::fromLatin1(jmbg),
+            od, kraj, m(iznosi[0]), m(iznosi[1]), m(iznosi[2]), m(iznosi[3]), m(iznosi[4]), m(iznosi[5])});
   }
 
   Recordset godina2024() {
@@ -95,7 +94,7 @@ TEST_P(FajlOPD3Test, ATextTheFileCannotCarryIsRefusedAndNothingIsWritten) {
 
 TEST_P(FajlOPD3Test, ANameEndingInXlsInAnyCaseGetsTheWorkbook) {
   for (const auto& [ime, excel] : {std::pair{"OPD3.xls", true}, std::pair{"OPD3.XLS", true},
-                                  std::pair{"OPD3.xlsx", false}, std::pair{"OPD3.csv", false}})
+                                   std::pair{"OPD3.xlsx", false}, std::pair{"OPD3.csv", false}})
     EXPECT_EQ(JeExcelImeOPD3(QString::fromLatin1(ime)), excel) << ime;
   Recordset rs = godina2024();
   QTemporaryDir folder;
@@ -103,7 +102,8 @@ TEST_P(FajlOPD3Test, ANameEndingInXlsInAnyCaseGetsTheWorkbook) {
   QString greska;
   ASSERT_TRUE(SnimiOPD3Excel(putanja, rs, m_z, greska)) << greska.toStdString();
   EXPECT_TRUE(procitaj(putanja).startsWith("PK"));
-  EXPECT_EQ(QFile::permissions(putanja) & (QFileDevice::ReadOther | QFileDevice::ReadGroup), QFileDevice::Permissions());
+  EXPECT_EQ(QFile::permissions(putanja) & (QFileDevice::ReadOther | QFileDevice::ReadGroup),
+            QFileDevice::Permissions());
 }
 
 ORSEK_ON_EVERY_DATABASE(FajlOPD3Test);

@@ -17,7 +17,6 @@ namespace orsek::test {
 
 class OPD23Test : public PraznaKompanijaTest {
  protected:
-
   void radnik(const char* sifra, const char* prezime, const char* ime, const char* jmbg) {
     izvrsi(QStringLiteral("INSERT INTO Radnik (Radnik, Prezime, Ime, JMBG, Adresa) VALUES (?, ?, ?, ?, ?)"),
            {QString::fromLatin1(sifra), QString::fromUtf8(prezime), QString::fromUtf8(ime), QString::fromLatin1(jmbg),

@@ -24,8 +24,9 @@ class ObrasciOZUZTest : public ObrasciTest {
     for (const auto& [radnik, mesto] : radnici)
       izvrsi(QStringLiteral("INSERT INTO Radnik (Radnik, Prezime, Ime, RadnoMesto) VALUES (?, 'P', 'I', ?)"),
              {QString::fromLatin1(radnik), mesto ? QVariant(QString::fromLatin1(mesto)) : QVariant()});
-    izvrsi(QStringLiteral("INSERT INTO Koef (Grupa, koefic, brrad, izn) VALUES ('A', 1, 9, 9), ('B', 2, 9, 9), "
-                          "('C', 5, 9, 9)"));
+    izvrsi(
+        QStringLiteral("INSERT INTO Koef (Grupa, koefic, brrad, izn) VALUES ('A', 1, 9, 9), ('B', 2, 9, 9), "
+                       "('C', 5, 9, 9)"));
   }
 
   void run(int broj, const char* godina, const char* mesec, int faktor = 1) {
@@ -47,8 +48,8 @@ class ObrasciOZUZTest : public ObrasciTest {
     EXPECT_TRUE(rs.open(db(), QStringLiteral("SELECT * FROM UZ")));
     EXPECT_EQ(rs.recordCount(), 1);
     std::vector<Money> v;
-    for (const char* k : {"AOP1", "AOP1p", "AOP3", "AOP3p", "AOP9", "AOP9p", "AOP10", "AOP10p", "AOP15", "AOP15p",
-                          "AOP16", "AOP16p"})
+    for (const char* k :
+         {"AOP1", "AOP1p", "AOP3", "AOP3p", "AOP9", "AOP9p", "AOP10", "AOP10p", "AOP15", "AOP15p", "AOP16", "AOP16p"})
       v.push_back(rs.money(QString::fromLatin1(k)));
     return v;
   }
@@ -81,13 +82,15 @@ TEST_P(ObrasciOZUZTest, TheRunsLinesAreFoundByItsKeyHoweverManyMonthsLieBeforeIt
   if (kind() != DbKind::Server) GTEST_SKIP() << "the server counts the tables a transaction scanned";
   const char* meseci[] = {"01", "02", "03", "04", "05", "06", "07", "08", "09", "10", "11", "12"};
   for (int broj = 2; broj <= 13; ++broj) zaglavlje(broj, "2023", meseci[broj - 2]);
-  izvrsi(QStringLiteral("INSERT INTO Obracun (Broj, Radnik, Status, Neto, Bruto, Ukupno, Doprinosi, Porez) "
-                        "SELECT b, lpad(i::text, 4, '0'), 1, 1000, 1500, 1500, 300, 200 "
-                        "FROM generate_series(2, 13) b, generate_series(1, 9000) i"));
+  izvrsi(
+      QStringLiteral("INSERT INTO Obracun (Broj, Radnik, Status, Neto, Bruto, Ukupno, Doprinosi, Porez) "
+                     "SELECT b, lpad(i::text, 4, '0'), 1, 1000, 1500, 1500, 300, 200 "
+                     "FROM generate_series(2, 13) b, generate_series(1, 9000) i"));
   run(1, "2024", "03");
-  izvrsi(QStringLiteral("INSERT INTO Obracun (Broj, Radnik, Status, Neto, Bruto, Ukupno, Doprinosi, Porez) "
-                        "SELECT 1, chr(65 + i / 1000) || lpad((i % 1000)::text, 3, '0'), 1, 0, 1500, 1500, 300, 200 "
-                        "FROM generate_series(0, 8999) i"));
+  izvrsi(
+      QStringLiteral("INSERT INTO Obracun (Broj, Radnik, Status, Neto, Bruto, Ukupno, Doprinosi, Porez) "
+                     "SELECT 1, chr(65 + i / 1000) || lpad((i % 1000)::text, 3, '0'), 1, 0, 1500, 1500, 300, 200 "
+                     "FROM generate_series(0, 8999) i"));
   izvrsi(QStringLiteral("ANALYZE Obracun"));
   Transaction t(db());
   ASSERT_TRUE(t.isActive());
@@ -120,9 +123,10 @@ TEST_P(ObrasciOZUZTest, UZComparesWithTheMonthBeforeAndJanuaryWithDecemberOfTheY
 }
 
 TEST_P(ObrasciOZUZTest, ThePreviousMonthOfEachMonth) {
-  const std::tuple<const char*, const char*, const char*, const char*> slucajevi[] = {
-      {"2024", "01", "2023", "12"}, {"2024", "03", "2024", "02"}, {"2024", "10", "2024", "09"},
-      {"0100", "01", "0099", "12"}};
+  const std::tuple<const char*, const char*, const char*, const char*> slucajevi[] = {{"2024", "01", "2023", "12"},
+                                                                                      {"2024", "03", "2024", "02"},
+                                                                                      {"2024", "10", "2024", "09"},
+                                                                                      {"0100", "01", "0099", "12"}};
   for (const auto& [g, m, pg, pm] : slucajevi) {
     const MesecObracuna p = PrethodniMesec(QString::fromLatin1(g), QString::fromLatin1(m));
     EXPECT_EQ(p.godina, QString::fromLatin1(pg));

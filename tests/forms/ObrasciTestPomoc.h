@@ -16,8 +16,12 @@
 
 namespace orsek::test {
 
-inline Money iznos(const char* tekst) { return *Money::parse(QString::fromLatin1(tekst)); }
-inline QVariant iznosV(const char* tekst) { return QVariant::fromValue(iznos(tekst)); }
+inline Money iznos(const char* tekst) {
+  return *Money::parse(QString::fromLatin1(tekst));
+}
+inline QVariant iznosV(const char* tekst) {
+  return QVariant::fromValue(iznos(tekst));
+}
 
 /// One line of a run.
 struct LinijaObrasca {
@@ -70,7 +74,10 @@ class ObrasciTest : public PraznaKompanijaTest {
   /// The forms' context: the question answered with `m_odgovor`, the
   /// recapitulation giving `m_ukupno`.
   KontekstObrazaca kontekst() {
-    return KontekstObrazaca{db(), m_tekuci, m_podesavanja, m_stope,
+    return KontekstObrazaca{db(),
+                            m_tekuci,
+                            m_podesavanja,
+                            m_stope,
                             [this](const QString& tekst, int, const QString&, const QString& dugmad) {
                               m_pitanja << tekst + u'|' + dugmad;
                               return m_odgovor;
@@ -93,8 +100,7 @@ class ObrasciTest : public PraznaKompanijaTest {
   /// A date column (SQLite keeps dates as text).
   QDate datumKolone(const char* tabela, const char* ime, const char* godina, const char* mesec) {
     const QVariant v = kolona(tabela, ime, godina, mesec);
-    return v.metaType().id() == QMetaType::QString ? QDate::fromString(v.toString().left(10), Qt::ISODate)
-                                                   : v.toDate();
+    return v.metaType().id() == QMetaType::QString ? QDate::fromString(v.toString().left(10), Qt::ISODate) : v.toDate();
   }
   Money iznosKolone(const char* tabela, const char* ime, const char* godina, const char* mesec) {
     return Money::fromVariant(kolona(tabela, ime, godina, mesec)).value_or(Money());

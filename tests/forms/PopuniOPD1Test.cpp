@@ -65,9 +65,9 @@ TEST_P(PopuniOPD1Test, AMonthOfOneRunCountsItsLinesTaxContributionsSurtaxAndTheR
   EXPECT_EQ(iznosKolone("OPD1", "PorezZaUplatu", "2024", "03"), iznos("1000"));
   EXPECT_EQ(iznosKolone("OPD1", "PorezPlacen", "2024", "03"), Money());
   EXPECT_EQ(iznosKolone("OPD1", "Prirez", "2024", "03"), iznos("130"));
-  const std::pair<const char*, const char*> poslodavac[] = {{"PIO1", "111"},    {"Zdravstvo1", "22"},
+  const std::pair<const char*, const char*> poslodavac[] = {{"PIO1", "111"},       {"Zdravstvo1", "22"},
                                                             {"Nezaposleni1", "3"}, {"FondRada", "4"},
-                                                            {"Naknada1", "5"},  {"FondInvalidi", "6"}};
+                                                            {"Naknada1", "5"},     {"FondInvalidi", "6"}};
   for (const auto& [ime, ocekivano] : poslodavac)
     EXPECT_EQ(iznosKolone("OPD1", ime, "2024", "03"), iznos(ocekivano)) << ime;
   EXPECT_EQ(kolona("OPD1", "PIBRadnika", "2024", "03").toString(), QStringLiteral("1234567890123"));
@@ -124,8 +124,9 @@ TEST_P(PopuniOPD1Test, TheQuestionOfSeveralRunsDecidesTheScopeAndOtherPayOutMont
 
 TEST_P(PopuniOPD1Test, ThePreviousPayOutOfTheYearAndTheAuthorisedPersonOfAnEarlierRow) {
   gFirmaPIBRadnika.clear();
-  izvrsi(QStringLiteral("INSERT INTO OPD1 (Godina, Mesec, Bruto, PIBRadnika, OvlasteniRadnik) "
-                        "VALUES ('2023', '12', 1, '7777777777777', 'Ana Anić')"));
+  izvrsi(
+      QStringLiteral("INSERT INTO OPD1 (Godina, Mesec, Bruto, PIBRadnika, OvlasteniRadnik) "
+                     "VALUES ('2023', '12', 1, '7777777777777', 'Ana Anić')"));
   izvrsi(QStringLiteral("INSERT INTO OPD1 (Godina, Mesec, Bruto) VALUES ('2024', '02', 2000)"));
   izvrsi(QStringLiteral("INSERT INTO OPD1 (Godina, Mesec, Bruto) VALUES ('2024', '03', 3000)"));
   struct Slucaj {
@@ -191,9 +192,10 @@ TEST_P(PopuniOPD1Test, TheLayoutOf2009SplitsEmployeesAndGrossByTheRatesOfTheScal
              {"0005", 1, "3000", "450", "15"},
              {"0006", 1, "3000", "390", "13"}});
   ASSERT_TRUE(PopuniOPD1Stari(kontekst())) << db().lastErrorText().toStdString();
-  const std::pair<const char*, int> brojevi[] = {{"BrRadnika2", 1}, {"BrRadnika3", 2}, {"BrRadnika4", 1},
-                                                 {"BrRadnika5", 1}, {"BrRadnika", 5}};
-  for (const auto& [ime, broj] : brojevi) EXPECT_EQ(iznosKolone("OPD1", ime, "2009", "03"), Money::fromUnits(broj)) << ime;
+  const std::pair<const char*, int> brojevi[] = {
+      {"BrRadnika2", 1}, {"BrRadnika3", 2}, {"BrRadnika4", 1}, {"BrRadnika5", 1}, {"BrRadnika", 5}};
+  for (const auto& [ime, broj] : brojevi)
+    EXPECT_EQ(iznosKolone("OPD1", ime, "2009", "03"), Money::fromUnits(broj)) << ime;
   EXPECT_EQ(iznosKolone("OPD1", "Bruto3", "2009", "03"), iznos("2000"));
   EXPECT_EQ(iznosKolone("OPD1", "Porez3", "2009", "03"), iznos("180"));
   EXPECT_EQ(iznosKolone("OPD1", "Porez5", "2009", "03"), iznos("450"));

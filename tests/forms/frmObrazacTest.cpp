@@ -2,8 +2,8 @@
 // to its columns, its builder run, its row shown one line per column), edits
 // stored at once, the report each print chooses, and the register of earlier
 // OPD1 rows.
-#include "ObrasciTestPomoc.h"
 #include "../presentation/IzvestajTestPomoc.h"
+#include "ObrasciTestPomoc.h"
 
 #include "forms/frmOPD1ev.h"
 #include "forms/frmObrazac.h"
@@ -67,7 +67,7 @@ TEST_P(frmObrazacTest, EachKindShowsItsFreshRowUnderItsCaptionAndItsButtons) {
     const char* vrsta;
     const char* naslov;
     bool okreni, porezi, jedanRed;
-  } slucajevi[] = {{"OPD1", "Obrazac OPD1", true, true, true},   {"OPD1st", "Obrazac OPD1", false, true, true},
+  } slucajevi[] = {{"OPD1", "Obrazac OPD1", true, true, true},     {"OPD1st", "Obrazac OPD1", false, true, true},
                    {"OPD1N", "Obrazac OPD1-N", false, true, true}, {"OPDN1", "Obrazac OPDN1", false, true, true},
                    {"OZ", "Obrazac OZ", false, false, false},      {"UZ", "Obrazac UZ", false, false, true},
                    {"XY", "Obrazac ", false, false, false}};
@@ -81,8 +81,10 @@ TEST_P(frmObrazacTest, EachKindShowsItsFreshRowUnderItsCaptionAndItsButtons) {
     const QAbstractItemModel* m = w->grid()->model();
     ASSERT_NE(m, nullptr) << s.vrsta;
     // One row shows a line per column.
-    if (s.jedanRed) EXPECT_EQ(m->columnCount(), 1) << s.vrsta;
-    else EXPECT_EQ(m->rowCount(), 1) << s.vrsta;
+    if (s.jedanRed)
+      EXPECT_EQ(m->columnCount(), 1) << s.vrsta;
+    else
+      EXPECT_EQ(m->rowCount(), 1) << s.vrsta;
   }
   EXPECT_EQ(iznosKolone("OPD1", "Zarade", "2024", "04"), iznos("3000")) << "the row of the pay-out month";
   EXPECT_EQ(vrednost(QStringLiteral("SELECT brrad FROM Koef")).toInt(), 0);
@@ -131,10 +133,18 @@ TEST_P(frmObrazacTest, EachPrintChoosesItsReportAndTheFilledOPD1PrintsTheMonthsR
     int dugme;
     bool okreni;
     const char* izvestaj;
-  } slucajevi[] = {{"OPD1", 0, false, "OPD1-2010"}, {"OPD1", 0, true, "OPD1NoviL"},   {"OPD1", 1, true, "OPD1-2010bl"},
-                   {"OPD1st", 0, true, "OPD1-2009"}, {"OPD1st", 1, false, "OPD1-2010bl"}, {"OPD1N", 0, false, "OPD1-N"},
-                   {"OPD1N", 1, false, "OPD1-Nbl"}, {"OPDN1", 0, false, "OPDN1"},      {"OPDN1", 1, false, "OPDN1bl"},
-                   {"OZ", 0, false, "OZ"},          {"OZ", 1, false, "OZbl"},          {"UZ", 0, false, "UZ"},
+  } slucajevi[] = {{"OPD1", 0, false, "OPD1-2010"},
+                   {"OPD1", 0, true, "OPD1NoviL"},
+                   {"OPD1", 1, true, "OPD1-2010bl"},
+                   {"OPD1st", 0, true, "OPD1-2009"},
+                   {"OPD1st", 1, false, "OPD1-2010bl"},
+                   {"OPD1N", 0, false, "OPD1-N"},
+                   {"OPD1N", 1, false, "OPD1-Nbl"},
+                   {"OPDN1", 0, false, "OPDN1"},
+                   {"OPDN1", 1, false, "OPDN1bl"},
+                   {"OZ", 0, false, "OZ"},
+                   {"OZ", 1, false, "OZbl"},
+                   {"UZ", 0, false, "UZ"},
                    {"UZ", 1, false, "UZbl"}};
   for (const Slucaj& s : slucajevi) {
     auto w = prozor(s.vrsta);

@@ -19,7 +19,7 @@ namespace {
 
 using test::DatabaseTest;
 
-const QStringList kKolone{QStringLiteral("Sifra"), QStringLiteral("Naziv"), QStringLiteral("Iznos"),
+const QStringList kKolone{QStringLiteral("Sifra"), QStringLiteral("Naziv"),   QStringLiteral("Iznos"),
                           QStringLiteral("Sati"),  QStringLiteral("Aktivan"), QStringLiteral("Datum"),
                           QStringLiteral("Vreme")};
 
@@ -57,8 +57,7 @@ class BulkInsertTest : public DatabaseTest {
     return {
         {QStringLiteral("0001"), QStringLiteral("Ana Šćepanović"), novac("1234.5678"), 160, true, QDate(2024, 3, 5),
          QDateTime(QDate(2024, 3, 5), QTime(13, 14, 15))},
-        {QStringLiteral("0002"), QString(), novac("16"), 0, false, QVariant(QMetaType::fromType<QDate>()),
-         QVariant()},
+        {QStringLiteral("0002"), QString(), novac("16"), 0, false, QVariant(QMetaType::fromType<QDate>()), QVariant()},
         {QStringLiteral("0003"), QStringLiteral("x'); DROP TABLE Preko; --"), novac("-0.0001"), -5, true,
          QDate(1999, 12, 31), QVariant(QMetaType::fromType<QDateTime>())},
         {QStringLiteral("0004"), QStringLiteral(""), novac("123456789012.3456"), QVariant(QMetaType::fromType<int>()),
@@ -101,7 +100,8 @@ TEST_P(BulkInsertTest, StoresExactlyWhatAStatementStores) {
   {
     Transaction t(db());
     BulkInsert brzo(db(), QStringLiteral("Preko"), kKolone);
-    Statement obicno(db(), QStringLiteral("INSERT INTO Obicno (%1) VALUES (?, ?, ?, ?, ?, ?, ?)").arg(kKolone.join(u", ")));
+    Statement obicno(db(),
+                     QStringLiteral("INSERT INTO Obicno (%1) VALUES (?, ?, ?, ?, ?, ?, ?)").arg(kKolone.join(u", ")));
     for (const QVariantList& red : redovi()) {
       ASSERT_TRUE(brzo.insert(red)) << db().lastErrorText().toStdString();
       ASSERT_TRUE(obicno.execute(red)) << db().lastErrorText().toStdString();
@@ -110,7 +110,8 @@ TEST_P(BulkInsertTest, StoresExactlyWhatAStatementStores) {
   }
   const QString preko = test::ispisTabele(db(), QStringLiteral("Preko"), QStringLiteral("Sifra"));
   EXPECT_EQ(preko.count(u'\n'), static_cast<qsizetype>(redovi().size()));
-  EXPECT_EQ(preko.toStdString(), test::ispisTabele(db(), QStringLiteral("Obicno"), QStringLiteral("Sifra")).toStdString());
+  EXPECT_EQ(preko.toStdString(),
+            test::ispisTabele(db(), QStringLiteral("Obicno"), QStringLiteral("Sifra")).toStdString());
   const QString bajtovi = bajtoviNaziva(QStringLiteral("Preko"));
   EXPECT_EQ(bajtovi.count(u'\n'), static_cast<qsizetype>(redovi().size()));
   EXPECT_EQ(bajtovi.toStdString(), bajtoviNaziva(QStringLiteral("Obicno")).toStdString());
@@ -131,7 +132,8 @@ TEST_P(BulkInsertTest, ARefusedRowReportsTheDriversErrorAndTheRollbackKeepsNothi
       EXPECT_EQ(greska.sqlState.toStdString(), "23505");
     } else {
       EXPECT_EQ(greska.sqlState.toStdString(), "1555") << "SQLITE_CONSTRAINT_PRIMARYKEY";
-      EXPECT_TRUE(greska.description.contains(QStringLiteral("UNIQUE constraint failed"))) << greska.description.toStdString();
+      EXPECT_TRUE(greska.description.contains(QStringLiteral("UNIQUE constraint failed")))
+          << greska.description.toStdString();
       QVariantList drugi = redovi()[1];
       EXPECT_TRUE(upis.insert(drugi)) << db().lastErrorText().toStdString();
     }
@@ -145,7 +147,8 @@ TEST_P(BulkInsertTest, ARefusedRowReportsTheDriversErrorAndTheRollbackKeepsNothi
 TEST_P(BulkInsertTest, AnAmountLandsInAColumnOfAnyTypeAsAStatementPutsIt) {
   QStringList kolone{QStringLiteral("Sifra"), QStringLiteral("Tekst"), QStringLiteral("Realan"),
                      QStringLiteral("Decimalan")};
-  QString tipovi = QStringLiteral("Sifra VARCHAR(10) PRIMARY KEY, Tekst VARCHAR(30), Realan REAL, Decimalan NUMERIC(19,4)");
+  QString tipovi =
+      QStringLiteral("Sifra VARCHAR(10) PRIMARY KEY, Tekst VARCHAR(30), Realan REAL, Decimalan NUMERIC(19,4)");
   if (kind() == DbKind::Embedded) {
     // The server takes no "16.0000" for an integer, and no column without a type.
     kolone << QStringLiteral("Ceo") << QStringLiteral("BezTipa");
@@ -182,7 +185,8 @@ TEST_P(BulkInsertTest, AnAmountLandsInAColumnOfAnyTypeAsAStatementPutsIt) {
 TEST_P(BulkInsertTest, ADateAndTimeIsBoundDirectlyAndStoredAsAStatementStoresIt) {
   if (kind() != DbKind::Server) GTEST_SKIP() << "SQLite binds dates and times directly already";
   const auto naredbeDrivera = [this] {
-    return db().scalar(QStringLiteral("SELECT COUNT(*) FROM pg_prepared_statements WHERE name NOT LIKE 'orsek_bulk%'"))
+    return db()
+        .scalar(QStringLiteral("SELECT COUNT(*) FROM pg_prepared_statements WHERE name NOT LIKE 'orsek_bulk%'"))
         ->toInt();
   };
   const QDateTime mart(QDate(2025, 3, 1), QTime(0, 0));
@@ -216,9 +220,10 @@ TEST_P(BulkInsertTest, ADateAndTimeIsBoundDirectlyAndStoredAsAStatementStoresIt)
               test::ispisTabele(db(), QStringLiteral("Obicno"), QStringLiteral("Sifra")).toStdString())
         << zona;
     const auto tekst = [this](const char* tabela) {
-      return db().scalar(QStringLiteral("SELECT string_agg(Sifra || '=' || COALESCE(CAST(Vreme AS TEXT), '-') || '/' "
-                                        "|| COALESCE(CAST(Datum AS TEXT), '-'), ' ' ORDER BY Sifra) FROM %1")
-                             .arg(QLatin1String(tabela)))
+      return db()
+          .scalar(QStringLiteral("SELECT string_agg(Sifra || '=' || COALESCE(CAST(Vreme AS TEXT), '-') || '/' "
+                                 "|| COALESCE(CAST(Datum AS TEXT), '-'), ' ' ORDER BY Sifra) FROM %1")
+                      .arg(QLatin1String(tabela)))
           ->toString()
           .toStdString();
     };
@@ -236,7 +241,9 @@ QVariantList redBroj(int i, const std::vector<QVariantList>& vrste) {
   return red;
 }
 
-QString oznaka(int i) { return QStringLiteral("red %1").arg(i); }
+QString oznaka(int i) {
+  return QStringLiteral("red %1").arg(i);
+}
 
 // Any count of rows, across the batches the server gets them in, lands as
 // the same rows a statement writes one by one, whether the caller finishes
@@ -247,8 +254,11 @@ TEST_P(BulkInsertTest, RowsAcrossBatchesLandAsTheyDoWrittenOneByOne) {
   const struct {
     int redova;
     Kraj kraj;
-  } slucajevi[] = {{0, Kraj::Finish},          {serija, Kraj::Finish},          {serija + 1, Kraj::CommitAlone},
-                   {3 * serija + 7, Kraj::Finish}, {2 * serija - 1, Kraj::WriterGoneFirst}};
+  } slucajevi[] = {{0, Kraj::Finish},
+                   {serija, Kraj::Finish},
+                   {serija + 1, Kraj::CommitAlone},
+                   {3 * serija + 7, Kraj::Finish},
+                   {2 * serija - 1, Kraj::WriterGoneFirst}};
   const std::vector<QVariantList> vrste = redovi();
   for (const auto& slucaj : slucajevi) {
     SCOPED_TRACE(slucaj.redova);
@@ -267,7 +277,8 @@ TEST_P(BulkInsertTest, RowsAcrossBatchesLandAsTheyDoWrittenOneByOne) {
     }
     {
       Transaction t(db());
-      Statement obicno(db(), QStringLiteral("INSERT INTO Obicno (%1) VALUES (?, ?, ?, ?, ?, ?, ?)").arg(kKolone.join(u", ")));
+      Statement obicno(db(),
+                       QStringLiteral("INSERT INTO Obicno (%1) VALUES (?, ?, ?, ?, ?, ?, ?)").arg(kKolone.join(u", ")));
       for (int i = 1; i <= slucaj.redova; ++i) ASSERT_TRUE(obicno.execute(redBroj(i, vrste)));
       ASSERT_TRUE(t.commit());
     }

@@ -124,8 +124,10 @@ TEST(CeoFajl, FilesFinishedTogetherAreAllNewOrAllAsBefore) {
     const QString drugi = dir.filePath(QStringLiteral("Doprinosi.xml"));
     if (s.prviPostoji) UpisiFajl(prvi, kStaro);
     // A folder under the second's name: nothing can take its place.
-    if (s.drugiMoze) UpisiFajl(drugi, kStaro);
-    else ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("Doprinosi.xml/pun")));
+    if (s.drugiMoze)
+      UpisiFajl(drugi, kStaro);
+    else
+      ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("Doprinosi.xml/pun")));
     CeoFajl a(prvi), b(drugi);
     ASSERT_TRUE(a.otvori() && b.otvori());
     a.write("novi prvi");

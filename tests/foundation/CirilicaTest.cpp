@@ -15,7 +15,9 @@ struct Slucaj {
   const char* cirilica;
 };
 
-void PrintTo(const Slucaj& s, std::ostream* os) { *os << s.latinica; }
+void PrintTo(const Slucaj& s, std::ostream* os) {
+  *os << s.latinica;
+}
 
 class CirilicaSlucajevi : public ::testing::TestWithParam<Slucaj> {};
 
@@ -27,36 +29,26 @@ TEST_P(CirilicaSlucajevi, TransliteratesToUnicodeCyrillic) {
 // Capital, title-case and small digraphs; pairs that are not digraphs; pairs
 // that straddle the parts of a word; a lone first letter of a pair at the end.
 INSTANTIATE_TEST_SUITE_P(Dvoslovi, CirilicaSlucajevi,
-                         ::testing::Values(Slucaj{"LJUBLJANA", "ЉУБЉАНА"},
-                                           Slucaj{"Ljubljana", "Љубљана"},
-                                           Slucaj{"NJEGOŠ", "ЊЕГОШ"},
-                                           Slucaj{"Njegoš", "Његош"},
-                                           Slucaj{"DŽEMAL", "ЏЕМАЛ"},
-                                           Slucaj{"Džemal", "Џемал"},
-                                           Slucaj{"lJ nJ dŽ", "лЈ нЈ дЖ"},
-                                           Slucaj{"injekcija", "ињекција"},
-                                           Slucaj{"nadživeti", "наџивети"},
-                                           Slucaj{"LJNJDŽ", "ЉЊЏ"},
-                                           Slucaj{"ljnjdž", "љњџ"},
-                                           Slucaj{"DZ dz Dz", "ДЗ дз Дз"},
-                                           Slucaj{"AL", "АЛ"},
-                                           Slucaj{"kon", "кон"},
-                                           Slucaj{"d", "д"}));
+                         ::testing::Values(Slucaj{"LJUBLJANA", "ЉУБЉАНА"}, Slucaj{"Ljubljana", "Љубљана"},
+                                           Slucaj{"NJEGOŠ", "ЊЕГОШ"}, Slucaj{"Njegoš", "Његош"},
+                                           Slucaj{"DŽEMAL", "ЏЕМАЛ"}, Slucaj{"Džemal", "Џемал"},
+                                           Slucaj{"lJ nJ dŽ", "лЈ нЈ дЖ"}, Slucaj{"injekcija", "ињекција"},
+                                           Slucaj{"nadživeti", "наџивети"}, Slucaj{"LJNJDŽ", "ЉЊЏ"},
+                                           Slucaj{"ljnjdž", "љњџ"}, Slucaj{"DZ dz Dz", "ДЗ дз Дз"}, Slucaj{"AL", "АЛ"},
+                                           Slucaj{"kon", "кон"}, Slucaj{"d", "д"}));
 
 // Nothing outside the Latin alphabet changes, including the characters the
 // old byte-trick output used as placeholders, and text already in Cyrillic is
 // not transliterated a second time.
-INSTANTIATE_TEST_SUITE_P(
-    Prolaz, CirilicaSlucajevi,
-    ::testing::Values(Slucaj{"", ""}, Slucaj{"Q q [ ] { }", "Q q [ ] { }"},
-                      Slucaj{"W X Y w x y", "W X Y w x y"},
-                      Slucaj{"0123456789 .,;:-/()%", "0123456789 .,;:-/()%"},
-                      Slucaj{"Á é € × ü", "Á é € × ü"},
-                      Slucaj{"Wi-Fi, Xerox 2024", "Wи-Фи, Xероx 2024"},
-                      Slucaj{"Бар ЉЊЏ", "Бар ЉЊЏ"},
-                      Slucaj{"Plata 😀", "Плата 😀"},
-                      Slucaj{"Đurđevdan, Ćićarija, Čačak, Šušanj, Žabljak",
-                             "Ђурђевдан, Ћићарија, Чачак, Шушањ, Жабљак"}));
+INSTANTIATE_TEST_SUITE_P(Prolaz, CirilicaSlucajevi,
+                         ::testing::Values(Slucaj{"", ""}, Slucaj{"Q q [ ] { }", "Q q [ ] { }"},
+                                           Slucaj{"W X Y w x y", "W X Y w x y"},
+                                           Slucaj{"0123456789 .,;:-/()%", "0123456789 .,;:-/()%"},
+                                           Slucaj{"Á é € × ü", "Á é € × ü"},
+                                           Slucaj{"Wi-Fi, Xerox 2024", "Wи-Фи, Xероx 2024"},
+                                           Slucaj{"Бар ЉЊЏ", "Бар ЉЊЏ"}, Slucaj{"Plata 😀", "Плата 😀"},
+                                           Slucaj{"Đurđevdan, Ćićarija, Čačak, Šušanj, Žabljak",
+                                                  "Ђурђевдан, Ћићарија, Чачак, Шушањ, Жабљак"}));
 
 // The whole alphabet, in Cyrillic order, in both cases.
 TEST(Cirilica, FullAlphabetBothCases) {

@@ -35,7 +35,10 @@ class ZonaPodgorice {
     tzset();
   }
   ~ZonaPodgorice() {
-    if (m_imala) qputenv("TZ", m_bila); else qunsetenv("TZ");
+    if (m_imala)
+      qputenv("TZ", m_bila);
+    else
+      qunsetenv("TZ");
     tzset();
   }
 
@@ -215,8 +218,8 @@ TEST_P(DatabaseLayer, RecordsetMovesFindsFiltersAndSorts) {
 TEST_P(DatabaseLayer, RecordsetHoldsEachValueAsTheDriverReadsIt) {
   addWorker(QStringLiteral("0001"), QStringLiteral("Ana"), "1000.5");
   addWorker(QStringLiteral("0002"), QString(), "-0.0001");
-  ASSERT_TRUE(db().execute(QStringLiteral("UPDATE Zaposleni SET Datum = ? WHERE Zaposleni = '0001'"),
-                           {QDate(2024, 2, 29)}));
+  ASSERT_TRUE(
+      db().execute(QStringLiteral("UPDATE Zaposleni SET Datum = ? WHERE Zaposleni = '0001'"), {QDate(2024, 2, 29)}));
   const QString sql = QStringLiteral(
       "SELECT Zaposleni, Ime, Plata, Datum, LENGTH(Zaposleni) AS Duzina, Plata * 2 AS Dvostruko, NULL AS Nista "
       "FROM Zaposleni ORDER BY Zaposleni");
@@ -253,10 +256,10 @@ TEST_P(DatabaseLayer, RecordsetHoldsEachValueAsTheDriverReadsIt) {
 // register repeat.
 TEST_P(DatabaseLayer, RecordsetReadsEveryTypeAsThePlainQueryDoes) {
   const bool server = kind() == DbKind::Server;
-  izvrsi(QStringLiteral("CREATE TABLE Svi (Id INTEGER, Malo SMALLINT, Veliko BIGINT, Da %1, Razlomak DOUBLE PRECISION, "
-                        "Iznos NUMERIC(19,4), Tekst VARCHAR(40), Dan DATE, Trenutak %2, Sat TIME, Bajtovi %3)")
-             .arg(TipLogickiSql(kind()), TipDatumaSql(kind()),
-                  server ? QStringLiteral("BYTEA") : QStringLiteral("BLOB")));
+  izvrsi(
+      QStringLiteral("CREATE TABLE Svi (Id INTEGER, Malo SMALLINT, Veliko BIGINT, Da %1, Razlomak DOUBLE PRECISION, "
+                     "Iznos NUMERIC(19,4), Tekst VARCHAR(40), Dan DATE, Trenutak %2, Sat TIME, Bajtovi %3)")
+          .arg(TipLogickiSql(kind()), TipDatumaSql(kind()), server ? QStringLiteral("BYTEA") : QStringLiteral("BLOB")));
   const QString upis = QStringLiteral("INSERT INTO Svi VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
   const QVariant prazno;
   const QList<QVariantList> redovi = {
@@ -264,8 +267,9 @@ TEST_P(DatabaseLayer, RecordsetReadsEveryTypeAsThePlainQueryDoes) {
        QStringLiteral("Čačak — ž"), QDate(2024, 2, 29), QDateTime(QDate(2024, 12, 31), QTime(23, 59, 59)),
        QStringLiteral("08:30:00"), QByteArray("\0\xff'x", 5)},
       {2, prazno, prazno, prazno, prazno, prazno, prazno, prazno, prazno, prazno, prazno},
-      {3, 32767, Q_INT64_C(-9223372036854775807), false, -1e300, QVariant::fromValue(*Money::parse(u"0.0001")), QString(""),
-       QDate(2024, 2, 29), QDateTime(QDate(1900, 1, 1), QTime(0, 0)), QStringLiteral("23:59:59"), QByteArray("")},
+      {3, 32767, Q_INT64_C(-9223372036854775807), false, -1e300, QVariant::fromValue(*Money::parse(u"0.0001")),
+       QString(""), QDate(2024, 2, 29), QDateTime(QDate(1900, 1, 1), QTime(0, 0)), QStringLiteral("23:59:59"),
+       QByteArray("")},
       {4, 0, Q_INT64_C(0), true, 0.0, QVariant::fromValue(Money()), QStringLiteral("'; --"), QDate(1900, 1, 1),
        QDateTime(QDate(2024, 12, 31), QTime(23, 59, 59, 500)), prazno, prazno},
   };
@@ -289,11 +293,11 @@ TEST_P(DatabaseLayer, ALargeResultOfEveryTypeReadsAsThePlainQueryDoes) {
   const QVariant prazno;
   const QVariantList redovi[] = {
       {-32768, std::numeric_limits<int>::min(), true, QVariant::fromValue(*Money::parse(u"-123456789012.3456")),
-       QStringLiteral("Čačak — ž"),
-       QDate(2024, 2, 29), QDateTime(QDate(2024, 12, 31), QTime(23, 59, 59)), QStringLiteral("08:30:00")},
+       QStringLiteral("Čačak — ž"), QDate(2024, 2, 29), QDateTime(QDate(2024, 12, 31), QTime(23, 59, 59)),
+       QStringLiteral("08:30:00")},
       {prazno, prazno, prazno, prazno, prazno, prazno, prazno, prazno},
-      {32767, std::numeric_limits<int>::max(), false, QVariant::fromValue(*Money::parse(u"0.0001")), QString(""), QDate(1900, 1, 1),
-       QDateTime(QDate(2024, 10, 27), QTime(2, 30)), prazno},
+      {32767, std::numeric_limits<int>::max(), false, QVariant::fromValue(*Money::parse(u"0.0001")), QString(""),
+       QDate(1900, 1, 1), QDateTime(QDate(2024, 10, 27), QTime(2, 30)), prazno},
       {0, -1, true, QVariant::fromValue(Money()), QStringLiteral("'; --"), QDate(2025, 1, 1),
        QDateTime(QDate(2024, 12, 31), QTime(23, 59, 59, 500)), QStringLiteral("23:59:59")},
   };
@@ -313,21 +317,20 @@ TEST_P(DatabaseLayer, ALargeResultOfEveryTypeReadsAsThePlainQueryDoes) {
   if (server) {
     // The batch after the first holds forms of its own, which no row before read.
     using Cudni = std::vector<std::array<const char*, 2>>;
-    const std::pair<int, Cudni> cudni[] = {
-        {600,
-         {{"infinity", "infinity"},
-          {"0044-03-15 BC", "0044-03-15 12:00:00 BC"},
-          {"10000-01-01", "10000-01-01 00:00:00"},
-          {"2024-03-05", "2024-03-05 10:11:12.123456"},
-          {"2024-03-31", "2024-03-31 02:30:00.5"},
-          {"2024-10-27", "2024-10-27 02:30:00.25"}}},
-        {ServerCursor::kRowsPerFetch + 600,
-         {{"-infinity", "-infinity"},
-          {"0045-03-15 BC", "0045-03-15 12:00:00 BC"},
-          {"10001-01-01", "10001-01-01 00:00:00"},
-          {"2024-03-06", "2024-03-06 10:11:12.654321"},
-          {"2025-03-30", "2025-03-30 02:30:00.5"},
-          {"2025-10-26", "2025-10-26 02:30:00.75"}}}};
+    const std::pair<int, Cudni> cudni[] = {{600,
+                                            {{"infinity", "infinity"},
+                                             {"0044-03-15 BC", "0044-03-15 12:00:00 BC"},
+                                             {"10000-01-01", "10000-01-01 00:00:00"},
+                                             {"2024-03-05", "2024-03-05 10:11:12.123456"},
+                                             {"2024-03-31", "2024-03-31 02:30:00.5"},
+                                             {"2024-10-27", "2024-10-27 02:30:00.25"}}},
+                                           {ServerCursor::kRowsPerFetch + 600,
+                                            {{"-infinity", "-infinity"},
+                                             {"0045-03-15 BC", "0045-03-15 12:00:00 BC"},
+                                             {"10001-01-01", "10001-01-01 00:00:00"},
+                                             {"2024-03-06", "2024-03-06 10:11:12.654321"},
+                                             {"2025-03-30", "2025-03-30 02:30:00.5"},
+                                             {"2025-10-26", "2025-10-26 02:30:00.75"}}}};
     for (const auto& [prvi, oblici] : cudni) {
       int id = prvi;
       for (const auto& t : oblici) {
@@ -343,8 +346,9 @@ TEST_P(DatabaseLayer, ALargeResultOfEveryTypeReadsAsThePlainQueryDoes) {
                                 : QStringLiteral("Id, Malo, Ceo, Da, Iznos, Tekst, Dan, Trenutak");
   for (const int doReda : {1, kRedova}) {
     SCOPED_TRACE(doReda);
-    EXPECT_EQ(citajKaoObicanUpit(QStringLiteral("SELECT %1 FROM Svi WHERE Id <= %2 ORDER BY Id").arg(kolone).arg(doReda)),
-              doReda);
+    EXPECT_EQ(
+        citajKaoObicanUpit(QStringLiteral("SELECT %1 FROM Svi WHERE Id <= %2 ORDER BY Id").arg(kolone).arg(doReda)),
+        doReda);
   }
   EXPECT_EQ(citajKaoObicanUpit(QStringLiteral("SELECT * FROM Svi ORDER BY Id")), kRedova);
 }
@@ -368,9 +372,8 @@ TEST_P(DatabaseLayer, AResultReadInBatchesReadsAsTheWholeResult) {
       const QVariant prazno;
       ASSERT_TRUE(upis.execute({i, i % 5 == 0 ? prazno : QVariant(QStringLiteral("Čačak ž %1").arg(i % 7)),
                                 QVariant::fromValue(Money::fromRaw(qint64{i} * 10007 - 50000)),
-                                QDate(2024, 1, 1).addDays(i % 400),
-                                QDateTime(QDate(2024, 3, 31), QTime(i % 24, 30)), i % 2 == 0, qint64{i} << 33,
-                                i % 3 == 0 ? prazno : QVariant(i / 7.0)}))
+                                QDate(2024, 1, 1).addDays(i % 400), QDateTime(QDate(2024, 3, 31), QTime(i % 24, 30)),
+                                i % 2 == 0, qint64{i} << 33, i % 3 == 0 ? prazno : QVariant(i / 7.0)}))
           << db().lastErrorText().toStdString();
     }
     ASSERT_TRUE(t.commit());
@@ -379,12 +382,13 @@ TEST_P(DatabaseLayer, AResultReadInBatchesReadsAsTheWholeResult) {
       "SELECT *, '?' AS Znak FROM Serije WHERE Id <= ? AND (Tekst IS NULL OR Tekst <> ?) AND Iznos > ? "
       "AND Dan >= ? AND Da IN (?, ?) ORDER BY Id");
   const auto vrednosti = [](int doReda) {
-    return QVariantList{doReda, QStringLiteral("nema"), QVariant::fromValue(*Money::parse(u"-100")), QDate(2024, 1, 1),
-                        true, false};
+    return QVariantList{
+        doReda, QStringLiteral("nema"), QVariant::fromValue(*Money::parse(u"-100")), QDate(2024, 1, 1), true, false};
   };
   // With every column read by the recordset itself, the next batch is asked
   // for before the one held is kept; with the driver's columns, each in turn.
-  const QString bezDrajvera = QString(upit).replace(QStringLiteral("*,"), QStringLiteral("Id, Tekst, Iznos, Dan, Trenutak, Da,"));
+  const QString bezDrajvera =
+      QString(upit).replace(QStringLiteral("*,"), QStringLiteral("Id, Tekst, Iznos, Dan, Trenutak, Da,"));
   for (const QString& sql : {upit, bezDrajvera}) {
     for (const int doReda : {0, n, n + 1, 2 * n + 1}) {
       SCOPED_TRACE(sql.left(40).toStdString() + " " + std::to_string(doReda));
@@ -395,7 +399,8 @@ TEST_P(DatabaseLayer, AResultReadInBatchesReadsAsTheWholeResult) {
     // A row the server cannot give in a later batch fails the read with its
     // error; the session goes on reading.
     Recordset prekinut;
-    EXPECT_FALSE(prekinut.open(db(), QStringLiteral("SELECT Id, 10 / (%1 - Id) AS K FROM Serije ORDER BY Id").arg(n + 100)));
+    EXPECT_FALSE(
+        prekinut.open(db(), QStringLiteral("SELECT Id, 10 / (%1 - Id) AS K FROM Serije ORDER BY Id").arg(n + 100)));
     EXPECT_FALSE(prekinut.isOpen());
     EXPECT_TRUE(db().lastErrorText().contains(u"division by zero")) << db().lastErrorText().toStdString();
   }
@@ -473,7 +478,8 @@ TEST_P(DatabaseLayer, DatesReadAsAPlainQueryReadsThemWhereTheClocksMove) {
         if (lokalno.isValid()) {
           EXPECT_EQ(got.toDateTime(), lokalno);
         }
-        EXPECT_EQ(FormatPrograma::datumVreme(got.toDateTime()), FormatPrograma::datumVreme(QDateTime(dan, vreme, Qt::UTC)));
+        EXPECT_EQ(FormatPrograma::datumVreme(got.toDateTime()),
+                  FormatPrograma::datumVreme(QDateTime(dan, vreme, Qt::UTC)));
         EXPECT_EQ(db().toBindValue(got).toString(), t) << "written back as it was stored";
       } else {
         // The server's driver cannot place a skipped time either, but keeps its day and hour.
@@ -549,8 +555,10 @@ TEST_P(DatabaseLayer, AColumnNamedByAReservedWordIsWrittenBack) {
   ASSERT_TRUE(rs.update()) << db().lastErrorText().toStdString();
   rs.setValue(u"Do", QDate(2024, 5, 31));
   ASSERT_TRUE(rs.update()) << db().lastErrorText().toStdString();
-  EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM Zaglavlje WHERE %1 = ?").arg(reserved), {QDate(2024, 5, 31)})->toInt(),
-            1);
+  EXPECT_EQ(
+      db().scalar(QStringLiteral("SELECT COUNT(*) FROM Zaglavlje WHERE %1 = ?").arg(reserved), {QDate(2024, 5, 31)})
+          ->toInt(),
+      1);
 }
 
 TEST_P(DatabaseLayer, FailedWriteLeavesTheCopyAndReportsTheProviderError) {
@@ -629,10 +637,11 @@ TEST_P(DatabaseLayer, ACopyGoesOnSavingItsOwnEditsOfEveryKindOfValue) {
   // as text comes back a number, a date as a date); none of that is taken
   // for a change made elsewhere.
   const QString logicki = kind() == DbKind::Server ? QStringLiteral("BOOLEAN") : QStringLiteral("BIT");
-  ASSERT_TRUE(db().execute(QStringLiteral("CREATE TABLE Linija (Broj INTEGER NOT NULL, Radnik CHAR(4) NOT NULL, "
-                                          "Sati INTEGER DEFAULT 0, Iznos NUMERIC(19,4) DEFAULT 0, Naziv VARCHAR(20), "
-                                          "Datum DATE, Vreme TIMESTAMP, Staz %1 DEFAULT %2, PRIMARY KEY (Broj, Radnik))")
-                               .arg(logicki, LogickaVrednostSql(kind(), true))));
+  ASSERT_TRUE(
+      db().execute(QStringLiteral("CREATE TABLE Linija (Broj INTEGER NOT NULL, Radnik CHAR(4) NOT NULL, "
+                                  "Sati INTEGER DEFAULT 0, Iznos NUMERIC(19,4) DEFAULT 0, Naziv VARCHAR(20), "
+                                  "Datum DATE, Vreme TIMESTAMP, Staz %1 DEFAULT %2, PRIMARY KEY (Broj, Radnik))")
+                       .arg(logicki, LogickaVrednostSql(kind(), true))));
   Recordset rs;
   ASSERT_TRUE(rs.open(db(), QStringLiteral("SELECT * FROM Linija")));
   rs.setUpdateTarget(QStringLiteral("Linija"), {QStringLiteral("Broj"), QStringLiteral("Radnik")});
@@ -710,8 +719,8 @@ TEST_P(DatabaseLayer, PreparedStatementIsReusedForBulkWrites) {
   for (int i = 1; i <= 500; ++i) {
     const Money pay = Money::fromRaw(i * 12345);
     total += pay;
-    ASSERT_TRUE(insert.execute({QString::number(i).rightJustified(4, QLatin1Char('0')), QVariant::fromValue(pay),
-                                QDate(2024, 3, 5)}))
+    ASSERT_TRUE(insert.execute(
+        {QString::number(i).rightJustified(4, QLatin1Char('0')), QVariant::fromValue(pay), QDate(2024, 3, 5)}))
         << db().lastErrorText().toStdString();
   }
   ASSERT_TRUE(t.commit());
@@ -749,9 +758,10 @@ TEST_P(DatabaseLayer, FieldsAreFoundByNameInAnyCase) {
   const struct {
     const char16_t* ime;
     int kolona;
-  } slucajevi[] = {{u"Zaposleni", 0}, {u"ZAPOSLENI", 0}, {u"ime", 1}, {u"Ime", 1}, {u"pLATA", 2},
-                   {u"Zaposleni2", 3}, {u"Plat", -1},     {u"", -1},    {u"Platax", -1}, {u"Imé", -1}};
-  for (const auto& s : slucajevi) EXPECT_EQ(rs.fieldIndex(QStringView(s.ime)), s.kolona) << QString::fromUtf16(s.ime).toStdString();
+  } slucajevi[] = {{u"Zaposleni", 0},  {u"ZAPOSLENI", 0}, {u"ime", 1}, {u"Ime", 1},     {u"pLATA", 2},
+                   {u"Zaposleni2", 3}, {u"Plat", -1},     {u"", -1},   {u"Platax", -1}, {u"Imé", -1}};
+  for (const auto& s : slucajevi)
+    EXPECT_EQ(rs.fieldIndex(QStringView(s.ime)), s.kolona) << QString::fromUtf16(s.ime).toStdString();
   EXPECT_EQ(rs.text(u"IME"), QStringLiteral("Ana"));
   rs.close();
   EXPECT_EQ(rs.fieldIndex(u"Ime"), -1);
@@ -762,7 +772,8 @@ TEST_P(DatabaseLayer, FieldsAreFoundByNameInAnyCase) {
 // between them in one transaction, into the table being read too.
 TEST_P(DatabaseLayer, ARowReaderReadsEveryRowOnceWhileOtherStatementsWrite) {
   ASSERT_TRUE(db().execute(QStringLiteral("ALTER TABLE Zaposleni ADD COLUMN Od ") + TipDatumaSql(kind())));
-  for (int i = 1; i <= 300; ++i) addWorker(QStringLiteral("%1").arg(i, 4, 10, QLatin1Char('0')), QStringLiteral("Ime"), "12.3456");
+  for (int i = 1; i <= 300; ++i)
+    addWorker(QStringLiteral("%1").arg(i, 4, 10, QLatin1Char('0')), QStringLiteral("Ime"), "12.3456");
   ASSERT_TRUE(db().execute(QStringLiteral("UPDATE Zaposleni SET Od = ? WHERE Zaposleni <> ?"),
                            {QDateTime(QDate(2024, 3, 5), QTime(0, 0)), QStringLiteral("0007")}));
   ASSERT_TRUE(db().execute(QStringLiteral("CREATE TABLE Procitani (Zaposleni VARCHAR(10) PRIMARY KEY)")));
@@ -848,9 +859,15 @@ TEST_P(DatabaseLayer, ALargeResultKeepsEveryValueOfEveryRow) {
     Transaction t(db());
     Statement upis(db(), QStringLiteral("INSERT INTO Veliko VALUES (?, ?, ?, ?, ?)"));
     for (int i = 1; i <= kRedova; ++i) {
-      Red red{i % 3 == 0 ? QVariant() : i % 3 == 1 ? QVariant(QStringLiteral("Čačak ž %1").arg(i)) : QVariant(QString("")),
-              Money::fromRaw(qint64{i} * 12345 - 7), i % 7 == 0 ? QDate() : i % 2 == 0 ? dani[i % 5] : QDate(2010, 1, 1).addDays(i),
-              {}, {}};
+      Red red{i % 3 == 0   ? QVariant()
+              : i % 3 == 1 ? QVariant(QStringLiteral("Čačak ž %1").arg(i))
+                           : QVariant(QString("")),
+              Money::fromRaw(qint64{i} * 12345 - 7),
+              i % 7 == 0   ? QDate()
+              : i % 2 == 0 ? dani[i % 5]
+                           : QDate(2010, 1, 1).addDays(i),
+              {},
+              {}};
       QString trenutak;
       if (i % 11 != 0) {
         trenutak = i % 2 == 0 ? QString::fromLatin1(trenuci[i % 6])
@@ -869,8 +886,9 @@ TEST_P(DatabaseLayer, ALargeResultKeepsEveryValueOfEveryRow) {
   for (const int procitati : {kRedova, kRedova - 1}) {
     SCOPED_TRACE(procitati);
     Recordset rs;
-    ASSERT_TRUE(rs.open(db(), QStringLiteral("SELECT Id, Ime, Iznos, Dan, Trenutak FROM Veliko WHERE Id <= %1 ORDER BY Id")
-                                  .arg(procitati)))
+    ASSERT_TRUE(rs.open(
+        db(),
+        QStringLiteral("SELECT Id, Ime, Iznos, Dan, Trenutak FROM Veliko WHERE Id <= %1 ORDER BY Id").arg(procitati)))
         << db().lastErrorText().toStdString();
     ASSERT_EQ(rs.recordCount(), procitati);
     for (int i = 1; i <= procitati; ++i, rs.moveNext()) {
@@ -916,7 +934,8 @@ TEST_P(DatabaseLayer, AReadFailingPartWayKeepsNothingAndLeavesTheConnectionAsItW
   EXPECT_FALSE(db().lastErrorText().isEmpty());
   EXPECT_EQ(db().transactionDepth(), 0);
 
-  ASSERT_TRUE(rs.open(db(), QStringLiteral("SELECT Id FROM Brojevi ORDER BY Id"))) << db().lastErrorText().toStdString();
+  ASSERT_TRUE(rs.open(db(), QStringLiteral("SELECT Id FROM Brojevi ORDER BY Id")))
+      << db().lastErrorText().toStdString();
   EXPECT_EQ(rs.recordCount(), 5000);
   izvrsi(QStringLiteral("INSERT INTO Brojevi VALUES (5001)"));
   Connection druga(connectionString());
@@ -925,7 +944,8 @@ TEST_P(DatabaseLayer, AReadFailingPartWayKeepsNothingAndLeavesTheConnectionAsItW
 
   Transaction t(db());
   izvrsi(QStringLiteral("INSERT INTO Brojevi VALUES (5002)"));
-  ASSERT_TRUE(rs.open(db(), QStringLiteral("SELECT Id FROM Brojevi ORDER BY Id"))) << db().lastErrorText().toStdString();
+  ASSERT_TRUE(rs.open(db(), QStringLiteral("SELECT Id FROM Brojevi ORDER BY Id")))
+      << db().lastErrorText().toStdString();
   EXPECT_EQ(rs.recordCount(), 5002);
   ASSERT_TRUE(rs.open(db(), QStringLiteral("SELECT Id FROM Brojevi WHERE Id > 5000 ORDER BY Id")))
       << db().lastErrorText().toStdString();
@@ -1023,7 +1043,8 @@ TEST(RecordsetDates, RepeatedTextsEachReadAsTheirOwnValue) {
 // does not, as long as it has written nothing.
 TEST(Transaction, TheWriteLockTakenAtBeginKeepsAnotherWriterOut) {
   QTemporaryDir folder;
-  const QString cs = QStringLiteral("Provider=SQLite;Data Source=") + folder.filePath(QStringLiteral("zakljucavanje.db"));
+  const QString cs =
+      QStringLiteral("Provider=SQLite;Data Source=") + folder.filePath(QStringLiteral("zakljucavanje.db"));
   Connection prva(cs);
   ASSERT_TRUE(prva.open(OpenMode::CreateIfMissing));
   ASSERT_TRUE(prva.execute(QStringLiteral("CREATE TABLE T (Id INTEGER)")));
@@ -1041,7 +1062,8 @@ TEST(Transaction, TheWriteLockTakenAtBeginKeepsAnotherWriterOut) {
   {
     Transaction t(prva);
     ASSERT_TRUE(t.isActive());
-    EXPECT_TRUE(druga.execute(QStringLiteral("INSERT INTO T VALUES (?)"), {++id})) << druga.lastErrorText().toStdString();
+    EXPECT_TRUE(druga.execute(QStringLiteral("INSERT INTO T VALUES (?)"), {++id}))
+        << druga.lastErrorText().toStdString();
     ASSERT_TRUE(t.commit());
   }
   EXPECT_EQ(prva.scalar(QStringLiteral("SELECT COUNT(*) FROM T"))->toInt(), 2);

@@ -29,39 +29,37 @@ class TipZaVolumen : public ::testing::TestWithParam<Volumen> {};
 
 TEST_P(TipZaVolumen, ClassifiesByTypeFlagAndMountPoint) {
   const Volumen& v = GetParam();
-  EXPECT_EQ(tipZaVolumen(QByteArray(v.fsType), v.removable, QString::fromUtf8(v.root)),
-            v.ocekivano);
+  EXPECT_EQ(tipZaVolumen(QByteArray(v.fsType), v.removable, QString::fromUtf8(v.root)), v.ocekivano);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Tabela, TipZaVolumen,
-    ::testing::Values(
-        // Local disks: fixed unless the device or the mount point says removable.
-        Volumen{"ext4", false, "/", VrstaDiska::Fiksni},
-        Volumen{"XFS", false, "/srv", VrstaDiska::Fiksni},
-        Volumen{"vfat", true, "/mnt/usb", VrstaDiska::Prenosni},
-        Volumen{"fuseblk", true, "/mnt/ntfs", VrstaDiska::Prenosni},
-        Volumen{"vfat", false, "/media/ana/USB", VrstaDiska::Prenosni},
-        Volumen{"exfat", false, "/run/media/ana/KARTICA", VrstaDiska::Prenosni},
-        Volumen{"ext4", false, "/media", VrstaDiska::Fiksni},
-        Volumen{"ext4", false, "/mediaserver/arhiva", VrstaDiska::Fiksni},
-        Volumen{"ext4", false, "/run/mediax/a", VrstaDiska::Fiksni},
-        // Network, optical and memory file systems win over the removable hints.
-        Volumen{"nfs4", false, "/mnt/server", VrstaDiska::Mrezni},
-        Volumen{"cifs", false, "/media/ana/plate", VrstaDiska::Mrezni},
-        Volumen{"smb3", false, "/mnt/plate", VrstaDiska::Mrezni},
-        Volumen{"fuse.sshfs", false, "/home/ana/server", VrstaDiska::Mrezni},
-        Volumen{"9p", false, "/mnt/host", VrstaDiska::Mrezni},
-        Volumen{"iso9660", true, "/media/ana/CD", VrstaDiska::CdRom},
-        Volumen{"udf", true, "/run/media/ana/DVD", VrstaDiska::CdRom},
-        Volumen{"tmpfs", false, "/tmp", VrstaDiska::RamDisk},
-        Volumen{"ramfs", true, "/media/ana/ram", VrstaDiska::RamDisk},
-        // Nothing to go on, or the running system's own pseudo file systems.
-        Volumen{"", false, "/mnt/x", VrstaDiska::Nepoznat},
-        Volumen{"", true, "/media/ana/USB", VrstaDiska::Nepoznat},
-        Volumen{"proc", false, "/proc", VrstaDiska::Nepoznat},
-        Volumen{"cgroup2", false, "/sys/fs/cgroup", VrstaDiska::Nepoznat},
-        Volumen{"devpts", false, "/dev/pts", VrstaDiska::Nepoznat}));
+INSTANTIATE_TEST_SUITE_P(Tabela, TipZaVolumen,
+                         ::testing::Values(
+                             // Local disks: fixed unless the device or the mount point says removable.
+                             Volumen{"ext4", false, "/", VrstaDiska::Fiksni},
+                             Volumen{"XFS", false, "/srv", VrstaDiska::Fiksni},
+                             Volumen{"vfat", true, "/mnt/usb", VrstaDiska::Prenosni},
+                             Volumen{"fuseblk", true, "/mnt/ntfs", VrstaDiska::Prenosni},
+                             Volumen{"vfat", false, "/media/ana/USB", VrstaDiska::Prenosni},
+                             Volumen{"exfat", false, "/run/media/ana/KARTICA", VrstaDiska::Prenosni},
+                             Volumen{"ext4", false, "/media", VrstaDiska::Fiksni},
+                             Volumen{"ext4", false, "/mediaserver/arhiva", VrstaDiska::Fiksni},
+                             Volumen{"ext4", false, "/run/mediax/a", VrstaDiska::Fiksni},
+                             // Network, optical and memory file systems win over the removable hints.
+                             Volumen{"nfs4", false, "/mnt/server", VrstaDiska::Mrezni},
+                             Volumen{"cifs", false, "/media/ana/plate", VrstaDiska::Mrezni},
+                             Volumen{"smb3", false, "/mnt/plate", VrstaDiska::Mrezni},
+                             Volumen{"fuse.sshfs", false, "/home/ana/server", VrstaDiska::Mrezni},
+                             Volumen{"9p", false, "/mnt/host", VrstaDiska::Mrezni},
+                             Volumen{"iso9660", true, "/media/ana/CD", VrstaDiska::CdRom},
+                             Volumen{"udf", true, "/run/media/ana/DVD", VrstaDiska::CdRom},
+                             Volumen{"tmpfs", false, "/tmp", VrstaDiska::RamDisk},
+                             Volumen{"ramfs", true, "/media/ana/ram", VrstaDiska::RamDisk},
+                             // Nothing to go on, or the running system's own pseudo file systems.
+                             Volumen{"", false, "/mnt/x", VrstaDiska::Nepoznat},
+                             Volumen{"", true, "/media/ana/USB", VrstaDiska::Nepoznat},
+                             Volumen{"proc", false, "/proc", VrstaDiska::Nepoznat},
+                             Volumen{"cgroup2", false, "/sys/fs/cgroup", VrstaDiska::Nepoznat},
+                             Volumen{"devpts", false, "/dev/pts", VrstaDiska::Nepoznat}));
 
 // --- Network paths ---------------------------------------------------------
 
@@ -79,7 +77,9 @@ struct Mreza {
   const char* lokalno;
 };
 
-void PrintTo(const Mreza& m, std::ostream* os) { *os << m.putanja; }
+void PrintTo(const Mreza& m, std::ostream* os) {
+  *os << m.putanja;
+}
 
 class LokalnaPutanjaMreze : public ::testing::TestWithParam<Mreza> {};
 
@@ -89,29 +89,24 @@ TEST_P(LokalnaPutanjaMreze, FindsItemOnMountedShare) {
       {QStringLiteral("//Server2/Dijeljeno/"),
        QStringLiteral("/run/user/1000/gvfs/smb-share:server=server2,share=dijeljeno")},
   };
-  EXPECT_EQ(lokalnaPutanjaMreze(QString::fromUtf8(GetParam().putanja), resursi),
-            QString::fromUtf8(GetParam().lokalno));
+  EXPECT_EQ(lokalnaPutanjaMreze(QString::fromUtf8(GetParam().putanja), resursi), QString::fromUtf8(GetParam().lokalno));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Tabela, LokalnaPutanjaMreze,
-    ::testing::Values(
-        Mreza{"//server/plate/2024/plata.db", "/mnt/plate/2024/plata.db"},
-        Mreza{"\\\\SERVER\\Plate\\2024\\plata.db", "/mnt/plate/2024/plata.db"},
-        Mreza{"smb://server/plate/Moja%20plata.db", "/mnt/plate/Moja plata.db"},
-        Mreza{"//server/plate", "/mnt/plate"},
-        Mreza{"//server/plate/", "/mnt/plate"},
-        Mreza{"//server2/dijeljeno/a.txt",
-              "/run/user/1000/gvfs/smb-share:server=server2,share=dijeljeno/a.txt"},
-        // The share name must match whole, and ".." cannot leave the share.
-        Mreza{"//server/platexx/a.txt", ""},
-        Mreza{"//server/plate/../../etc/passwd", "/mnt/plate/etc/passwd"},
-        Mreza{"//server/plate/..", "/mnt/plate"},
-        // No share named, or a share that is not mounted, or not a network path.
-        Mreza{"//server", ""},
-        Mreza{"//server/", ""},
-        Mreza{"//drugi/plate/a.txt", ""},
-        Mreza{"/mnt/plate/a.txt", ""}));
+INSTANTIATE_TEST_SUITE_P(Tabela, LokalnaPutanjaMreze,
+                         ::testing::Values(Mreza{"//server/plate/2024/plata.db", "/mnt/plate/2024/plata.db"},
+                                           Mreza{"\\\\SERVER\\Plate\\2024\\plata.db", "/mnt/plate/2024/plata.db"},
+                                           Mreza{"smb://server/plate/Moja%20plata.db", "/mnt/plate/Moja plata.db"},
+                                           Mreza{"//server/plate", "/mnt/plate"},
+                                           Mreza{"//server/plate/", "/mnt/plate"},
+                                           Mreza{"//server2/dijeljeno/a.txt",
+                                                 "/run/user/1000/gvfs/smb-share:server=server2,share=dijeljeno/a.txt"},
+                                           // The share name must match whole, and ".." cannot leave the share.
+                                           Mreza{"//server/platexx/a.txt", ""},
+                                           Mreza{"//server/plate/../../etc/passwd", "/mnt/plate/etc/passwd"},
+                                           Mreza{"//server/plate/..", "/mnt/plate"},
+                                           // No share named, or a share that is not mounted, or not a network path.
+                                           Mreza{"//server", ""}, Mreza{"//server/", ""},
+                                           Mreza{"//drugi/plate/a.txt", ""}, Mreza{"/mnt/plate/a.txt", ""}));
 
 // --- Type of the volume holding a path -------------------------------------
 
@@ -213,10 +208,9 @@ TEST_F(UPrivremenomFolderu, ItemExistMatchesWildcardsInLastPart) {
     bool postoji;
   };
   const Uzorak uzorci[] = {
-      {"*", true},        {"*.db", true},       {"pl?ta.db", true},   {"p*a*.d?", true},
-      {".skr*", true},    {"[a]*", true},       {"pod*", true},       {"*.xls", false},
-      {"p?.db", false},   {"*.DB", false},      {"plata.db?", false}, {"[b]*", false},
-      {"nema/*", false},
+      {"*", true},          {"*.db", true},  {"pl?ta.db", true}, {"p*a*.d?", true}, {".skr*", true},
+      {"[a]*", true},       {"pod*", true},  {"*.xls", false},   {"p?.db", false},  {"*.DB", false},
+      {"plata.db?", false}, {"[b]*", false}, {"nema/*", false},
   };
   for (const Uzorak& u : uzorci) {
     EXPECT_EQ(ItemExist(putanja(u.ime)), u.postoji) << u.ime;
@@ -242,8 +236,7 @@ TEST(LogickiDiskovi, ListsRootOnceAndNoSystemMounts) {
   for (const QString& koren : diskovi) {
     for (const char* sistemski : {"/proc", "/sys", "/dev"}) {
       const QString folder = QString::fromUtf8(sistemski);
-      EXPECT_FALSE(koren == folder || koren.startsWith(folder + QLatin1Char('/')))
-          << koren.toStdString();
+      EXPECT_FALSE(koren == folder || koren.startsWith(folder + QLatin1Char('/'))) << koren.toStdString();
     }
   }
 }

@@ -49,7 +49,8 @@ TEST_F(ErrorReport, ShowsFiveLinesAndLogsTheEntry) {
   ASSERT_EQ(log.size(), 4) << "three lines and the final line break";
   EXPECT_EQ(log[1], QStringLiteral("Proc:ParamAdd Greska:13 Opis:Type mismatch"));
   EXPECT_TRUE(log[2].isEmpty());
-  EXPECT_TRUE(log[0].endsWith(QStringLiteral("racunar1      ana"))) << "the user name starts the zone after the computer's";
+  EXPECT_TRUE(log[0].endsWith(QStringLiteral("racunar1      ana")))
+      << "the user name starts the zone after the computer's";
 }
 
 TEST_F(ErrorReport, FlagsChooseLogAndMessage) {
@@ -132,7 +133,8 @@ class ErrorReportDatabase : public test::DatabaseTest {};
 
 TEST_P(ErrorReportDatabase, ListsTheProviderErrorsOfTheConnection) {
   EXPECT_FALSE(db().execute(QStringLiteral("SELECT * FROM NemaOveTabele")));
-  const QString text = tekstIzvestajaOGresci(QStringLiteral("Test"), db().lastErrorNumber(), db().lastErrorText(), &db());
+  const QString text =
+      tekstIzvestajaOGresci(QStringLiteral("Test"), db().lastErrorNumber(), db().lastErrorText(), &db());
   const qsizetype status = text.indexOf(QStringLiteral("\n Status baze: SqlStat: "));
   ASSERT_GE(status, 0) << text.toStdString();
   EXPECT_TRUE(text.contains(QStringLiteral("Opis: ")));

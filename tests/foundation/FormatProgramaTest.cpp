@@ -15,7 +15,9 @@
 namespace orsek {
 namespace {
 
-Money novac(const char* tekst) { return *Money::parse(QString::fromLatin1(tekst)); }
+Money novac(const char* tekst) {
+  return *Money::parse(QString::fromLatin1(tekst));
+}
 
 // Every case runs under desktops of other conventions: the text must not
 // move with them.
@@ -85,10 +87,27 @@ TEST_P(FormatPrograma_, AmountsNumbersAndDatesWriteTheSameWhateverTheDesktop) {
 // the carries, the amounts that round to zero and the ends of the range.
 TEST_P(FormatPrograma_, HandMadeWritersMatchTheGeneralOnesAtTheEdges) {
   std::vector<std::int64_t> sirovi = {
-      0,       1,        -1,        49,        50,        -50,          150,         -150,
-      250,     5000,     15000,     -25000,    13750,     9999950,      -9999950,    10000000000,
-      9999999950,        -12345678912,          std::numeric_limits<std::int64_t>::max(),
-      std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max() - 4999,
+      0,
+      1,
+      -1,
+      49,
+      50,
+      -50,
+      150,
+      -150,
+      250,
+      5000,
+      15000,
+      -25000,
+      13750,
+      9999950,
+      -9999950,
+      10000000000,
+      9999999950,
+      -12345678912,
+      std::numeric_limits<std::int64_t>::max(),
+      std::numeric_limits<std::int64_t>::min(),
+      std::numeric_limits<std::int64_t>::max() - 4999,
   };
   // Every count of whole digits, at its first amount and the last one
   // before it, either sign: the text's length is worked out before it is written.
@@ -114,9 +133,9 @@ TEST_P(FormatPrograma_, HandMadeWritersMatchTheGeneralOnesAtTheEdges) {
     EXPECT_EQ(isti, m.toDisplay(lokal, decimala)) << raw;
   }
 
-  for (const QDate dan : {QDate(1899, 12, 31), QDate(1900, 1, 1), QDate(1900, 2, 28), QDate(1999, 12, 31),
-                          QDate(2000, 1, 1), QDate(2000, 2, 29), QDate(2001, 1, 1), QDate(1, 1, 1),
-                          QDate(9999, 12, 31), QDate()})
+  for (const QDate dan :
+       {QDate(1899, 12, 31), QDate(1900, 1, 1), QDate(1900, 2, 28), QDate(1999, 12, 31), QDate(2000, 1, 1),
+        QDate(2000, 2, 29), QDate(2001, 1, 1), QDate(1, 1, 1), QDate(9999, 12, 31), QDate()})
     EXPECT_EQ(FormatPrograma::datum(dan), dan.toString(QStringLiteral("dd.MM.yyyy"))) << dan.toString().toStdString();
 }
 
@@ -126,9 +145,8 @@ TEST_P(FormatPrograma_, TypedAmountsAndDatesAreReadInTheProgramsFormAndThePlainO
     const char* iznos;  ///< nullptr: refused
   };
   const Slucaj slucajevi[] = {
-      {"1.471,05", "1471.05"}, {"1471,05", "1471.05"}, {" -0,5 ", "-0.5"}, {"1.500", "1500"},
-      {"1471.05", "1471.05"},  {"1.5", "1.5"},         {"1,500.00", nullptr}, {"1.5.0", nullptr},
-      {"abc", nullptr},        {"", nullptr},
+      {"1.471,05", "1471.05"}, {"1471,05", "1471.05"}, {" -0,5 ", "-0.5"}, {"1.500", "1500"}, {"1471.05", "1471.05"},
+      {"1.5", "1.5"},          {"1,500.00", nullptr},  {"1.5.0", nullptr}, {"abc", nullptr},  {"", nullptr},
   };
   for (const Slucaj& s : slucajevi) {
     const std::optional<Money> m = FormatPrograma::procitajIznos(QString::fromLatin1(s.tekst));

@@ -71,8 +71,8 @@ TEST_P(ImeProgramaTest, OnlyTheSiblingsNameTakesAReopeningToTheCompanyAndYearCho
 
   struct Slucaj {
     const char* ime;
-    int izbora;       ///< times the chooser was shown
-    bool izabrano;    ///< the chosen year's database became the working one
+    int izbora;     ///< times the chooser was shown
+    bool izabrano;  ///< the chosen year's database became the working one
   };
   const Slucaj slucajevi[] = {
       {"ORSEK", 0, false},

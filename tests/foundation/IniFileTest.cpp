@@ -24,7 +24,9 @@ namespace {
 using namespace Qt::StringLiterals;
 
 // Texts are compared as std::string so that a failure prints them readably.
-std::string str(const std::optional<QString>& text) { return text ? text->toStdString() : "<none>"; }
+std::string str(const std::optional<QString>& text) {
+  return text ? text->toStdString() : "<none>";
+}
 
 std::string readBytes(const QString& path) {
   QFile file(path);
@@ -222,11 +224,19 @@ namespace {
 // line ends: Č, Ć, Š, Ž and Đ in values and comments, written here as the
 // code page's own bytes.
 const QByteArray kCp1250File =
-    "; Pode\x9A" "avanja firme \xC8" "a\xE8" "ak\r\n"
+    "; Pode\x9A"
+    "avanja firme \xC8"
+    "a\xE8"
+    "ak\r\n"
     "[Firma]\r\n"
-    "Ime=\x8E" "u\xE6ko \xD0ur\xF0" "evi\xE6\r\n"
-    "; \x8A" "ifra op\x9A" "tine\r\n"
-    "Mesto=\x8A" "avnik\r\n"
+    "Ime=\x8E"
+    "u\xE6ko \xD0ur\xF0"
+    "evi\xE6\r\n"
+    "; \x8A"
+    "ifra op\x9A"
+    "tine\r\n"
+    "Mesto=\x8A"
+    "avnik\r\n"
     "\r\n"
     "[Konta]\r\n"
     "Neto5=5200\r\n";
@@ -242,7 +252,11 @@ TEST_F(IniFileTest, Windows1250FileIsReadAndWrittenBackInItsCodePage) {
   // goes in in the same code page.
   ASSERT_TRUE(ini.writeKey(path(), u"Firma"_s, u"Grad"_s, u"Đakovica Čačak"_s)) << ini.errorString().toStdString();
   QByteArray expected = kCp1250File;
-  expected.insert(expected.indexOf("\r\n\r\n[Konta]") + 2, "Grad=\xD0" "akovica \xC8" "a\xE8" "ak\r\n");
+  expected.insert(expected.indexOf("\r\n\r\n[Konta]") + 2,
+                  "Grad=\xD0"
+                  "akovica \xC8"
+                  "a\xE8"
+                  "ak\r\n");
   EXPECT_EQ(readBytes(path()), expected.toStdString());
   ASSERT_TRUE(ini.writeKey(path(), u"Konta"_s, u"Neto5"_s, u"5300"_s)) << ini.errorString().toStdString();
   expected.replace("Neto5=5200", "Neto5=5300");
@@ -320,7 +334,8 @@ TEST_F(IniFileTest, AWriteWaitingForAnotherKeepsTheWindowPaintedAndSaysWhichFile
     other.unlock();
   });
   IniFile ini;
-  EXPECT_TRUE(ini.writeKey(path(), u"Opsti"_s, u"K"_s, u"2"_s, std::chrono::seconds(20))) << ini.errorString().toStdString();
+  EXPECT_TRUE(ini.writeKey(path(), u"Opsti"_s, u"K"_s, u"2"_s, std::chrono::seconds(20)))
+      << ini.errorString().toStdString();
   EXPECT_GT(tokom, pre) << "the window was painted while the write waited";
   EXPECT_TRUE(poruka.contains(path())) << poruka.toStdString();
   EXPECT_EQ(readBytes(path()), "[Opsti]\nK=2\n");

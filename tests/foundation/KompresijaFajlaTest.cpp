@@ -51,8 +51,9 @@ class KompresijaFajlaTest : public ::testing::Test {
     Connection c(QStringLiteral("Provider=SQLite;Data Source=") + m_fajl);
     ASSERT_TRUE(c.open(OpenMode::CreateIfMissing));
     ASSERT_TRUE(c.execute(QStringLiteral("CREATE TABLE Podatak (Id INTEGER PRIMARY KEY, Tekst VARCHAR(200))")));
-    ASSERT_TRUE(c.execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
-                                         "INSERT INTO Podatak SELECT i, printf('%.200c', 'x') FROM n")));
+    ASSERT_TRUE(
+        c.execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
+                                 "INSERT INTO Podatak SELECT i, printf('%.200c', 'x') FROM n")));
     ASSERT_TRUE(c.execute(QStringLiteral("DELETE FROM Podatak WHERE Id > 200")));
   }
 
@@ -73,10 +74,10 @@ TEST_F(KompresijaFajlaTest, ASessionInsideATransactionKeepsEveryRowItCommits) {
   DrugaSesija druga(m_fajl);
   ASSERT_TRUE(druga.otvorena());
   ASSERT_EQ(druga.izvrsi(QStringLiteral("BEGIN")), QStringLiteral("ok"));
-  ASSERT_EQ(druga.izvrsi(QStringLiteral(
-                "WITH RECURSIVE n(i) AS (SELECT 1001 UNION ALL SELECT i + 1 FROM n WHERE i < 1100) "
-                "INSERT INTO Podatak SELECT i, 'druga' FROM n")),
-            QStringLiteral("ok"));
+  ASSERT_EQ(
+      druga.izvrsi(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1001 UNION ALL SELECT i + 1 FROM n WHERE i < 1100) "
+                                  "INSERT INTO Podatak SELECT i, 'druga' FROM n")),
+      QStringLiteral("ok"));
 
   const IshodKompresije ishod = KompresujSqliteFajl(m_fajl);
   EXPECT_FALSE(ishod.uspeh) << "the file was swapped under an open transaction";

@@ -9,13 +9,13 @@
 
 #include <cmath>
 #include <cstdint>
-#include <iomanip>
-#include <random>
-#include <vector>
 #include <functional>
+#include <iomanip>
 #include <limits>
 #include <optional>
 #include <ostream>
+#include <random>
+#include <vector>
 
 namespace orsek {
 
@@ -95,10 +95,35 @@ TEST(MoneyParse, ReadsExactValuesIncludingExponents) {
 
 TEST(MoneyParse, RefusesTextThatIsNotANumberOrDoesNotFit) {
   const char* const cases[] = {
-      "", "   ", "abc", "-", "+", ".", "e5", "1e", "1e+", "1E-", "--1", "+-1", "1-",
-      "1,5", "1 000", "1.2.3", "1.5x", "0x10", "inf", "nan", "1..2", "1e5.5",
-      "922337203685477.5808", "-922337203685477.5809", "922337203685477.58075",
-      "1E15", "12345678901234567890", "-1e999999999999", "-922337203685477.58095",
+      "",
+      "   ",
+      "abc",
+      "-",
+      "+",
+      ".",
+      "e5",
+      "1e",
+      "1e+",
+      "1E-",
+      "--1",
+      "+-1",
+      "1-",
+      "1,5",
+      "1 000",
+      "1.2.3",
+      "1.5x",
+      "0x10",
+      "inf",
+      "nan",
+      "1..2",
+      "1e5.5",
+      "922337203685477.5808",
+      "-922337203685477.5809",
+      "922337203685477.58075",
+      "1E15",
+      "12345678901234567890",
+      "-1e999999999999",
+      "-922337203685477.58095",
       "92233720368547758080000000000E-14",
   };
   for (const char* text : cases) {
@@ -181,8 +206,7 @@ TEST(MoneySum, VariedAmountsAddUpToTheKnownTotal) {
   // form: the total is 100000 * 100001 / 2 hundredths.
   Money fromDoubles;
   for (int k = 1; k <= 100000; ++k) {
-    const QString text =
-        QStringLiteral("%1.%2").arg(k / 10000).arg(k % 10000, 4, 10, QLatin1Char('0'));
+    const QString text = QStringLiteral("%1.%2").arg(k / 10000).arg(k % 10000, 4, 10, QLatin1Char('0'));
     fromText += *Money::parse(text);
     fromDoubles += *Money::fromVariant(QVariant(k / 100.0));
   }
@@ -242,15 +266,21 @@ TEST(MoneyArithmetic, ProductsQuotientsAndPercentagesRoundOnce) {
       {"922337203685477.5807", Op::Percent, "50", HalfEven, "461168601842738.7904"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.a << " op " << static_cast<int>(c.op) << " " << c.b
-                                    << " mode " << static_cast<int>(c.mode));
+    SCOPED_TRACE(testing::Message() << c.a << " op " << static_cast<int>(c.op) << " " << c.b << " mode "
+                                    << static_cast<int>(c.mode));
     const Money a = money(c.a);
     const Money b = money(c.b);
     Money result;
     switch (c.op) {
-      case Op::Multiplied: result = a.multiplied(b, c.mode); break;
-      case Op::Divided: result = a.divided(b, c.mode); break;
-      case Op::Percent: result = a.percent(b, c.mode); break;
+      case Op::Multiplied:
+        result = a.multiplied(b, c.mode);
+        break;
+      case Op::Divided:
+        result = a.divided(b, c.mode);
+        break;
+      case Op::Percent:
+        result = a.percent(b, c.mode);
+        break;
     }
     EXPECT_EQ(result, money(c.expected));
   }
@@ -291,10 +321,18 @@ TEST(MoneyArithmetic, OverflowIsRefusedNeverWrapped) {
   const Case cases[] = {
       {"add past max", [&] { (void)(max + tiny); }},
       {"add past min", [&] { (void)(min + -tiny); }},
-      {"add-assign", [&] { Money m = max; m += max; }},
+      {"add-assign",
+       [&] {
+         Money m = max;
+         m += max;
+       }},
       {"subtract past min", [&] { (void)(min - tiny); }},
       {"subtract past max", [&] { (void)(max - -tiny); }},
-      {"subtract-assign", [&] { Money m = min; m -= max; }},
+      {"subtract-assign",
+       [&] {
+         Money m = min;
+         m -= max;
+       }},
       {"negate min", [&] { (void)-min; }},
       {"integer factor", [&] { (void)(max * 2); }},
       {"integer factor of min by -1", [&] { (void)(min * -1); }},
@@ -378,8 +416,7 @@ TEST(MoneyFormat, DisplayFollowsTheLocale) {
     const Money m = money(c.value);
     EXPECT_EQ(m.toDisplay(*c.locale, c.decimals), QString::fromLatin1(c.expected));
     // What is shown can be typed back.
-    EXPECT_EQ(Money::parseLocale(m.toDisplay(*c.locale, c.decimals), *c.locale),
-              m.rounded(c.decimals));
+    EXPECT_EQ(Money::parseLocale(m.toDisplay(*c.locale, c.decimals), *c.locale), m.rounded(c.decimals));
   }
 }
 
@@ -513,12 +550,11 @@ TEST(MoneyFromVariant, ReadsNumbersTextAndDoublesExactly) {
 // the one its shortest text gives, for the doubles sums and products leave
 // behind, fifth decimals at a half, and amounts on both sides of a billion.
 TEST(MoneyFromVariant, ADoubleGivesTheAmountOfItsShortestText) {
-  auto byText = [](double d) {
-    return sqlOf(Money::parse(QString::number(d, 'g', QLocale::FloatingPointShortest)));
-  };
-  std::vector<double> doubles = {0.0, -0.0, 0.00005, -0.00005, 0.00015, 0.00025, 1.23445, 2.675, 1e-9,
-                                 0.1 + 0.2, 879609302.2208, -879609302.2208, 879609302.22085, 999999999.99995,
-                                 123456789012.3456, 1e12, 4.5e-5, 0.49999999, 1234.56785};
+  auto byText = [](double d) { return sqlOf(Money::parse(QString::number(d, 'g', QLocale::FloatingPointShortest))); };
+  std::vector<double> doubles = {
+      0.0,    -0.0,       0.00005,        -0.00005,        0.00015,         0.00025,         1.23445,           2.675,
+      1e-9,   0.1 + 0.2,  879609302.2208, -879609302.2208, 879609302.22085, 999999999.99995, 123456789012.3456, 1e12,
+      4.5e-5, 0.49999999, 1234.56785};
   std::mt19937_64 random(20261213);
   std::uniform_int_distribution<std::int64_t> counts(std::numeric_limits<std::int64_t>::min() / 2,
                                                      std::numeric_limits<std::int64_t>::max() / 2);
@@ -530,10 +566,10 @@ TEST(MoneyFromVariant, ADoubleGivesTheAmountOfItsShortestText) {
     // without text stops.
     const double nearBelow = (static_cast<double>(count) - 0.01) / 10000.0;
     const double nearAbove = (static_cast<double>(count) + 0.01) / 10000.0;
-    doubles.insert(doubles.end(), {exact, std::nextafter(exact, 1e300), std::nextafter(exact, -1e300), half,
-                                   std::nextafter(half, 1e300), std::nextafter(half, -1e300), exact * 1.07,
-                                   exact / 3.0, nearBelow, std::nextafter(nearBelow, 1e300), nearAbove,
-                                   std::nextafter(nearAbove, -1e300)});
+    doubles.insert(doubles.end(),
+                   {exact, std::nextafter(exact, 1e300), std::nextafter(exact, -1e300), half,
+                    std::nextafter(half, 1e300), std::nextafter(half, -1e300), exact * 1.07, exact / 3.0, nearBelow,
+                    std::nextafter(nearBelow, 1e300), nearAbove, std::nextafter(nearAbove, -1e300)});
   }
   for (const double d : doubles) {
     ASSERT_EQ(sqlOf(Money::fromVariant(QVariant(d))), byText(d)) << std::setprecision(17) << d;

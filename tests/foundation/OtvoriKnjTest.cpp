@@ -1,7 +1,7 @@
 #include "foundation/OtvoriKnj.h"
 
-#include "foundation/Firma.h"
 #include "dialogs/GlavniProzor.h"
+#include "foundation/Firma.h"
 #include "foundation/IzborKnjige.h"
 #include "foundation/Recordset.h"
 #include "foundation/SqlIdentifier.h"
@@ -81,9 +81,9 @@ TEST_P(OtvoriKnjTest, OneCallBringsAnOldSystemDatabaseUpToDate) {
        QStringLiteral("SifraDelatnosti"), QStringLiteral("Fax"), QStringLiteral("PIB"),
        QStringLiteral("SifraPoslovnice")}))
       << db().lastErrorText().toStdString();
-  ASSERT_TRUE(test::napraviStarijiRaspored(db(), SqlTabeleGodine(kind()), QStringLiteral("Godine"),
-                                           {QStringLiteral("Id"), QStringLiteral("Sifra"), QStringLiteral("Godina"),
-                                            QStringLiteral("Baza")}))
+  ASSERT_TRUE(test::napraviStarijiRaspored(
+      db(), SqlTabeleGodine(kind()), QStringLiteral("Godine"),
+      {QStringLiteral("Id"), QStringLiteral("Sifra"), QStringLiteral("Godina"), QStringLiteral("Baza")}))
       << db().lastErrorText().toStdString();
   ASSERT_TRUE(
       db().execute(QStringLiteral("INSERT INTO Firma (Id, Sifra, Firma, Mesto, Baza) VALUES "

@@ -17,7 +17,9 @@
 namespace orsek {
 namespace {
 
-std::string str(const QString& s) { return s.toStdString(); }
+std::string str(const QString& s) {
+  return s.toStdString();
+}
 
 // A file of two tables with an index each: Stavka of 3,000 rows over many
 // pages, Sifra of 20 rows on one page.
@@ -101,13 +103,13 @@ TEST_F(PopravkaFajlaTest, EachDamageLosesOnlyTheRowsOfItsPagesAndTheDamagedFileI
   const struct {
     const char* opis;
     std::function<bool()> osteti;
-    int stavki;          ///< rows of Stavka that stay
-    bool sifraCela;      ///< Sifra keeps every row
-    bool brojPoznat;     ///< the rows lost of Stavka can be counted
+    int stavki;       ///< rows of Stavka that stay
+    bool sifraCela;   ///< Sifra keeps every row
+    bool brojPoznat;  ///< the rows lost of Stavka can be counted
   } slucajevi[] = {
       {"a leaf in the middle", [&] { return ostetiStranu(sredina); }, 3000 - naSredini, true, true},
-      {"the root of a one-page table", [&] { return test::ostetiTabelu(m_fajl, QStringLiteral("Sifra")); }, 3000,
-       false, true},
+      {"the root of a one-page table", [&] { return test::ostetiTabelu(m_fajl, QStringLiteral("Sifra")); }, 3000, false,
+       true},
   };
   for (const auto& s : slucajevi) {
     SCOPED_TRACE(s.opis);
@@ -167,7 +169,8 @@ TEST_F(PopravkaFajlaTest, FilesTheRepairCannotHelpAreLeftAlone) {
   EXPECT_FALSE(ishod.uspeh);
   EXPECT_FALSE(ishod.greska.isEmpty());
   EXPECT_TRUE(test::procitajFajl(smece) == QByteArray(8192, 'x'));
-  EXPECT_EQ(QDir(m_folder.path()).entryList(QDir::Files), (QStringList{QStringLiteral("firma.db"), QStringLiteral("smece.db")}));
+  EXPECT_EQ(QDir(m_folder.path()).entryList(QDir::Files),
+            (QStringList{QStringLiteral("firma.db"), QStringLiteral("smece.db")}));
   EXPECT_FALSE(JeOstecenFajl(m_fajl)) << "a sound file";
   EXPECT_FALSE(JeOstecenFajl(m_fajl, {QStringLiteral("Obracun0")})) << "a file of other tables";
 }

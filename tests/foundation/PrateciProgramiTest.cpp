@@ -1,9 +1,9 @@
-#include "foundation/PrateciProgrami.h"
 #include "dialogs/GlavniProzor.h"
+#include "foundation/PrateciProgrami.h"
 
+#include "dialogs/MsgBoxYu.h"
 #include "foundation/Connection.h"
 #include "foundation/Globals.h"
-#include "dialogs/MsgBoxYu.h"
 #include "foundation/Paths.h"
 #include "foundation/Poruka.h"
 #include "foundation/Settings.h"

@@ -42,14 +42,15 @@ TEST_P(Sastavljanje, GivesTheConnectionString) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Sastavljanje,
-    ::testing::Values(
-        KonekcijaCase{"Provider=SQLite;", "/p/firma.db", "", "Provider=SQLite;Data source=/p/firma.db;"},
-        KonekcijaCase{"Provider=PostgreSQL;User ID=ana;", "", "srv", "Provider=PostgreSQL;User ID=ana;"},
-        KonekcijaCase{"Provider=PostgreSQL;User ID=ana;", "plata", "srv",
-                      "Provider=PostgreSQL;User ID=ana;Data source=srv;Initial Catalog=plata"},
-        KonekcijaCase{"Provider=PostgreSQL;Initial Catalog=plata;", "srv2", "", "Provider=PostgreSQL;Initial Catalog=plata;Data source=srv2"},
-        KonekcijaCase{"Provider=PostgreSQL;Data Source=s;Initial Catalog=p;", "x", "", "Provider=PostgreSQL;Data Source=s;Initial Catalog=p;"},
-        KonekcijaCase{"Driver=SQLite3;DBQ=", "/p/x.db", "", "Driver=SQLite3;DBQ=/p/x.db;"}));
+    ::testing::Values(KonekcijaCase{"Provider=SQLite;", "/p/firma.db", "", "Provider=SQLite;Data source=/p/firma.db;"},
+                      KonekcijaCase{"Provider=PostgreSQL;User ID=ana;", "", "srv", "Provider=PostgreSQL;User ID=ana;"},
+                      KonekcijaCase{"Provider=PostgreSQL;User ID=ana;", "plata", "srv",
+                                    "Provider=PostgreSQL;User ID=ana;Data source=srv;Initial Catalog=plata"},
+                      KonekcijaCase{"Provider=PostgreSQL;Initial Catalog=plata;", "srv2", "",
+                                    "Provider=PostgreSQL;Initial Catalog=plata;Data source=srv2"},
+                      KonekcijaCase{"Provider=PostgreSQL;Data Source=s;Initial Catalog=p;", "x", "",
+                                    "Provider=PostgreSQL;Data Source=s;Initial Catalog=p;"},
+                      KonekcijaCase{"Driver=SQLite3;DBQ=", "/p/x.db", "", "Driver=SQLite3;DBQ=/p/x.db;"}));
 
 TEST(TipKonekcije, WordsAndNumbers) {
   EXPECT_EQ(TipKonekcijeIzStringa(QStringLiteral("Provider=SQLite;Data source=/x.db;")), QStringLiteral("JET"));
@@ -102,8 +103,9 @@ TEST_P(RadnaBazaTest, PeriodIsCreatedWithTheWorkingYear) {
 
 TEST_P(RadnaBazaTest, AnOlderPeriodTableKeepsItsRowsAndGainsItsColumns) {
   // Period in the older layout, without the columns the check adds.
-  ASSERT_TRUE(test::napraviStarijiRaspored(c(), SqlTabelePeriod(c().kind()), QStringLiteral("Period"),
-                                           {QStringLiteral("Godina"), QStringLiteral("DatumOd"), QStringLiteral("DatumDo")}))
+  ASSERT_TRUE(
+      test::napraviStarijiRaspored(c(), SqlTabelePeriod(c().kind()), QStringLiteral("Period"),
+                                   {QStringLiteral("Godina"), QStringLiteral("DatumOd"), QStringLiteral("DatumDo")}))
       << c().lastErrorText().toStdString();
   ASSERT_TRUE(c().execute(QStringLiteral("INSERT INTO Period (Godina, DatumOd, DatumDo) VALUES (?, ?, ?)"),
                           {2023, QDate(2023, 1, 1), QDate(2023, 12, 31)}));
@@ -138,11 +140,14 @@ class RadnaBazaFajl : public ::testing::Test {
     ASSERT_TRUE(NapraviPraznuBazu(create)) << create.lastErrorText().toStdString();
     ASSERT_TRUE(create.execute(QStringLiteral("CREATE TABLE Podatak (Sifra VARCHAR(4) PRIMARY KEY, Ime VARCHAR(40))")));
     for (int i = 1; i <= 300; ++i)
-      ASSERT_TRUE(create.execute(QStringLiteral("INSERT INTO Podatak VALUES (?, ?)"),
-                                 {QString::number(i).rightJustified(4, QLatin1Char('0')), QStringLiteral("Ime %1").arg(i)}));
+      ASSERT_TRUE(
+          create.execute(QStringLiteral("INSERT INTO Podatak VALUES (?, ?)"),
+                         {QString::number(i).rightJustified(4, QLatin1Char('0')), QStringLiteral("Ime %1").arg(i)}));
     ASSERT_TRUE(create.execute(QStringLiteral("DELETE FROM Podatak WHERE Sifra > '0200'")));
-    LokalIni(QStringLiteral("WRITE"), QStringLiteral("OrsekBaza"), QStringLiteral("Konekcija"), QStringLiteral("Provider=SQLite;"));
-    LokalIni(QStringLiteral("WRITE"), QStringLiteral("OrsekBaza"), QStringLiteral("TipKonekcije"), QStringLiteral("JET"));
+    LokalIni(QStringLiteral("WRITE"), QStringLiteral("OrsekBaza"), QStringLiteral("Konekcija"),
+             QStringLiteral("Provider=SQLite;"));
+    LokalIni(QStringLiteral("WRITE"), QStringLiteral("OrsekBaza"), QStringLiteral("TipKonekcije"),
+             QStringLiteral("JET"));
   }
   void TearDown() override {
     gKonekcija.reset();
@@ -188,9 +193,7 @@ TEST_F(RadnaBazaFajl, OpenerChoosesAgainForAMissingFileAndRefusesTheSystemDataba
   nameInSettings(m_dir.filePath(QStringLiteral("nema.db")));
   QStringList ponude{m_dir.filePath(QStringLiteral("VrkSys.db")), m_file};
   int izbora = 0;
-  gProzoriRadneBaze.izborFajlaBaze = [&](const QString&) -> std::optional<QString> {
-    return ponude.value(izbora++);
-  };
+  gProzoriRadneBaze.izborFajlaBaze = [&](const QString&) -> std::optional<QString> { return ponude.value(izbora++); };
   bool restart = false;
   ASSERT_TRUE(OpenDatabaseVRK(false, restart));
   EXPECT_EQ(izbora, 2) << "the system database is refused and the choice shown again";
@@ -285,7 +288,8 @@ TEST_F(RadnaBazaFajl, AFileThatIsNoCompanyDatabaseIsNotOpenedNorRemembered) {
     EXPECT_EQ(izbora, 2) << "the user is asked again";
     EXPECT_FALSE(gKonekcija && gKonekcija->isOpen());
     ASSERT_FALSE(test::recordedMessages().empty());
-    EXPECT_TRUE(test::recordedMessages().front().text.contains(fajl)) << test::recordedMessages().front().text.toStdString();
+    EXPECT_TRUE(test::recordedMessages().front().text.contains(fajl))
+        << test::recordedMessages().front().text.toStdString();
     EXPECT_TRUE(test::procitajFajl(fajl) == pre) << "the file was written to";
     EXPECT_EQ(LokalIni(QStringLiteral("GET"), QStringLiteral("OrsekBaza"), QStringLiteral("ImeBaze")), nema);
   }

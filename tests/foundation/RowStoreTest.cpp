@@ -68,13 +68,25 @@ TEST(RowStore, GivesBackEveryValueWithItsTypeAndNullness) {
 TEST(RowStore, NumbersGivenAsTextReadBackAsTheSameText) {
   // Amounts as the server gives them, codes with leading zeros, and texts
   // that only look like numbers.
-  const QStringList texts{QStringLiteral("1471.0500"), QStringLiteral("-0.0001"), QStringLiteral("0"),
-                          QStringLiteral("10"), QStringLiteral("-250"), QStringLiteral("0042"),
-                          QStringLiteral("-0"), QStringLiteral("-0.0000"), QStringLiteral("0.000000001"),
-                          QStringLiteral("1."), QStringLiteral(".5"), QStringLiteral("1e5"),
-                          QStringLiteral("+1"), QStringLiteral(" 1"), QStringLiteral("1,5"),
-                          QStringLiteral("123456789012345678"), QStringLiteral("1234567890123456789"),
-                          QStringLiteral("-99999999999999.9999"), QStringLiteral("12.3456789012"),
+  const QStringList texts{QStringLiteral("1471.0500"),
+                          QStringLiteral("-0.0001"),
+                          QStringLiteral("0"),
+                          QStringLiteral("10"),
+                          QStringLiteral("-250"),
+                          QStringLiteral("0042"),
+                          QStringLiteral("-0"),
+                          QStringLiteral("-0.0000"),
+                          QStringLiteral("0.000000001"),
+                          QStringLiteral("1."),
+                          QStringLiteral(".5"),
+                          QStringLiteral("1e5"),
+                          QStringLiteral("+1"),
+                          QStringLiteral(" 1"),
+                          QStringLiteral("1,5"),
+                          QStringLiteral("123456789012345678"),
+                          QStringLiteral("1234567890123456789"),
+                          QStringLiteral("-99999999999999.9999"),
+                          QStringLiteral("12.3456789012"),
                           QStringLiteral("١٢")};
   RowStore store;
   store.reset(1);
@@ -114,8 +126,8 @@ TEST(RowStore, EditsAndRemovalsTouchOnlyTheirRow) {
 // the same values: texts in UTF-8 (an empty one first, into an empty pool),
 // numbers, truth values, nulls of a type.
 TEST(RowStore, ValuesPutInWithoutVariantsReadBackAsTheVariantsWould) {
-  const QStringList texts{QStringLiteral(""), QStringLiteral("Petrović"), QStringLiteral("Đorđević Šćepan"),
-                          QStringLiteral("1471.0500"), QStringLiteral("0042"), QStringLiteral("-0"),
+  const QStringList texts{QStringLiteral(""),          QStringLiteral("Petrović"), QStringLiteral("Đorđević Šćepan"),
+                          QStringLiteral("1471.0500"), QStringLiteral("0042"),     QStringLiteral("-0"),
                           QStringLiteral("Ana")};
   RowStore direct;
   RowStore viaVariant;
@@ -152,9 +164,22 @@ TEST(RowStore, ValuesPutInWithoutVariantsReadBackAsTheVariantsWould) {
 // a short decimal (an amount as SQLite gives it) or not, and floating() gives
 // it without a variant.
 TEST(RowStore, FloatingNumbersReadBackAsTheVerySameNumber) {
-  const double brojevi[] = {1234.56, 0.1, -0.0001, 176, 0, -0.0, 1e-5, 214748.3647, 214748.3648, -21474836.47,
-                            21474836.48, 0.30000000000000004, 1e300, std::numeric_limits<double>::denorm_min(),
-                            std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()};
+  const double brojevi[] = {1234.56,
+                            0.1,
+                            -0.0001,
+                            176,
+                            0,
+                            -0.0,
+                            1e-5,
+                            214748.3647,
+                            214748.3648,
+                            -21474836.47,
+                            21474836.48,
+                            0.30000000000000004,
+                            1e300,
+                            std::numeric_limits<double>::denorm_min(),
+                            std::numeric_limits<double>::infinity(),
+                            std::numeric_limits<double>::quiet_NaN()};
   RowStore store;
   store.reset(1);
   for (const double broj : brojevi) {
@@ -210,8 +235,8 @@ TEST(RowStore, AnAmountIsReadFromTheDigitsOfACellThatKeepsThem) {
       {"an exact decimal past four places", tekst("0.12345"), std::nullopt},
       {"a whole number", [](RowStore& s, int r) { s.setInt(r, 0, -3); }, -30000},
       {"a long whole number", [](RowStore& s, int r) { s.setWhole(r, 0, 10'000'000'000LL); }, 100'000'000'000'000LL},
-      {"a whole number past the range", [](RowStore& s, int r) { s.setWhole(r, 0, std::numeric_limits<qint64>::max()); },
-       std::nullopt},
+      {"a whole number past the range",
+       [](RowStore& s, int r) { s.setWhole(r, 0, std::numeric_limits<qint64>::max()); }, std::nullopt},
       {"a text", [](RowStore& s, int r) { s.setUtf8Text(r, 0, "abc", 3); }, std::nullopt},
       {"a null", [](RowStore& s, int r) { s.setNull(r, 0, QMetaType::fromType<double>()); }, std::nullopt},
   };
@@ -339,8 +364,10 @@ TEST(RowStore, AStoreReadAfterAnotherShowsNoneOfItsValues) {
       for (int column = 0; column < columns; ++column) {
         if ((row + column) % setEvery != 0) continue;
         const QByteArray text = prefix + QByteArray::number(row) + "/" + QByteArray::number(column) + "ć";
-        if (column % 2 == 0) store.setUtf8Text(row, column, text.constData(), text.size());
-        else store.setWhole(row, column, qint64{row} * 1000 + column);
+        if (column % 2 == 0)
+          store.setUtf8Text(row, column, text.constData(), text.size());
+        else
+          store.setWhole(row, column, qint64{row} * 1000 + column);
       }
     }
   };
@@ -381,11 +408,16 @@ TEST(RowStore, TextsFromTheDriverReadBackWholeAcrossTheirChunks) {
   const QByteArray longAccented = QStringLiteral("Đorđević Šćepan ").repeated(9000).toUtf8();
   std::vector<QByteArray> texts;
   for (int n = 0; n < 30000; ++n) {
-    if (n == 7001) texts.push_back(longAscii);
-    else if (n == 7002) texts.push_back(longAccented);
-    else if (n % 997 == 0) texts.push_back(QByteArray());
-    else if (n % 3 == 0) texts.push_back(QStringLiteral("Čačak %1 ćirilica Ж").arg(n).toUtf8());
-    else texts.push_back("Ulica " + QByteArray::number(n) + QByteArray(n % 40, 'a'));
+    if (n == 7001)
+      texts.push_back(longAscii);
+    else if (n == 7002)
+      texts.push_back(longAccented);
+    else if (n % 997 == 0)
+      texts.push_back(QByteArray());
+    else if (n % 3 == 0)
+      texts.push_back(QStringLiteral("Čačak %1 ćirilica Ж").arg(n).toUtf8());
+    else
+      texts.push_back("Ulica " + QByteArray::number(n) + QByteArray(n % 40, 'a'));
   }
   RowStore store;
   store.reset(1);

@@ -42,7 +42,9 @@ const QString kOpsti = u"Opsti"_s;
 const std::string kFileFailure = "Greska u ocitavanju inicijalnog fajla \n";
 
 // Texts are compared as std::string so that a failure prints them readably.
-std::string str(const QString& text) { return text.toStdString(); }
+std::string str(const QString& text) {
+  return text.toStdString();
+}
 
 std::string get(const QString& sekcija, const QString& kljuc, const QVariant& podrazumevano = {}) {
   return str(IniVrk(kGet, sekcija, kljuc, podrazumevano));
@@ -118,8 +120,9 @@ struct NamedStore {
 std::vector<NamedStore> bothStores() {
   return {{"IniVrk", [](const QString& m, const QString& s, const QString& k,
                         const QVariant& v) { return str(IniVrk(m, s, k, v)); }},
-          {"LokalIni", [](const QString& m, const QString& s, const QString& k,
-                          const QVariant& v) { return str(LokalIni(m, s, k, v)); }}};
+          {"LokalIni", [](const QString& m, const QString& s, const QString& k, const QVariant& v) {
+             return str(LokalIni(m, s, k, v));
+           }}};
 }
 
 TEST_F(SettingsFiles, MalformedCallsAnswerInBandAndLeaveTheFileAlone) {
@@ -146,8 +149,8 @@ TEST_F(SettingsFiles, MalformedCallsAnswerInBandAndLeaveTheFileAlone) {
   };
   for (const NamedStore& store : bothStores()) {
     for (const Case& c : cases) {
-      SCOPED_TRACE(std::string(store.name) + "(" + str(c.mod) + ", " + str(c.sekcija) + ", " + str(c.kljuc) +
-                   ", " + str(c.vrednost.toString()) + ")");
+      SCOPED_TRACE(std::string(store.name) + "(" + str(c.mod) + ", " + str(c.sekcija) + ", " + str(c.kljuc) + ", " +
+                   str(c.vrednost.toString()) + ")");
       EXPECT_EQ(store.call(c.mod, c.sekcija, c.kljuc, c.vrednost), str(c.expected));
       EXPECT_EQ(store.call(kGet, kOpsti, k, {}), "stari");
     }
@@ -246,8 +249,8 @@ TEST_F(SettingsFiles, TheWorkstationsSettingsAreTheOwnersAloneWhateverTheUmask) 
             "");
   EXPECT_EQ(test::modFajla(localIni()), 0600u) << "written";
 
-  ASSERT_TRUE(QFile::setPermissions(localIni(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
-                                                    QFile::ReadOther));
+  ASSERT_TRUE(
+      QFile::setPermissions(localIni(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
   EXPECT_EQ(str(LokalIni(kWrite, u"OrsekBaza"_s, u"ImeBazePlata"_s, u"plate_firma"_s)), "");
   EXPECT_EQ(test::modFajla(localIni()), 0600u) << "an open file narrowed by the program's write";
 
@@ -490,18 +493,12 @@ TEST_F(SettingsFiles, FajlPostojiSeesOnlyVisibleFiles) {
     bool exists;
   };
   const std::vector<Case> cases = {
-      {d + u"/plata.db"_s, true},
-      {d + u"/nema.db"_s, false},
-      {d + u"/arhiva.zip"_s, false},
-      {d, false},
-      {d + u"/.skriven"_s, false},
-      {QString(), false},
-      {d + u"/*.db"_s, true},
-      {d + u"/plat?.db"_s, true},
-      {d + u"/*.xls"_s, false},
-      {d + u"/*.zip"_s, false},
-      {d + u"/.skr*"_s, false},
-      {d + u"/nema/*.db"_s, false},
+      {d + u"/plata.db"_s, true},    {d + u"/nema.db"_s, false},
+      {d + u"/arhiva.zip"_s, false}, {d, false},
+      {d + u"/.skriven"_s, false},   {QString(), false},
+      {d + u"/*.db"_s, true},        {d + u"/plat?.db"_s, true},
+      {d + u"/*.xls"_s, false},      {d + u"/*.zip"_s, false},
+      {d + u"/.skr*"_s, false},      {d + u"/nema/*.db"_s, false},
   };
   for (const Case& c : cases) EXPECT_EQ(FajlPostoji(c.path), c.exists) << str(c.path);
 }

@@ -5,15 +5,15 @@
 // data folder, with helpers that fill its tables, and every global these
 // tests touch put back afterwards.
 
-#include "foundation/Firma.h"
 #include "dialogs/GlavniProzor.h"
+#include "dialogs/frmKnj.h"
+#include "foundation/Firma.h"
 #include "foundation/Globals.h"
 #include "foundation/OtvoriKnj.h"
 #include "foundation/RadnaBaza.h"
 #include "foundation/Security.h"
 #include "foundation/Settings.h"
 #include "foundation/SqlDialect.h"
-#include "dialogs/frmKnj.h"
 #include "support/DatabaseTest.h"
 #include "support/TestEnvironment.h"
 

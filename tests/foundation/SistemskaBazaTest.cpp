@@ -126,8 +126,8 @@ INSTANTIATE_TEST_SUITE_P(
         PitanjeSlucaj{"AnsweredNo", "", vbYes, "no", "", "", "N", 1, 1, nullptr, false},
         PitanjeSlucaj{"CancelledBox", "", vbNo, "", "", "", "N", 1, 1, nullptr, false},
         PitanjeSlucaj{"TypedAndOpens", "", vbYes, kDobra, "", kDobra, kDobra, 1, 1, nullptr, false},
-        PitanjeSlucaj{"TypedWithPassword", "", vbYes, "Provider=SQLite;Data Source={podaci}/sys.db;Password=tajna",
-                      "", kDobra, kDobra, 1, 1, nullptr, false},
+        PitanjeSlucaj{"TypedWithPassword", "", vbYes, "Provider=SQLite;Data Source={podaci}/sys.db;Password=tajna", "",
+                      kDobra, kDobra, 1, 1, nullptr, false},
         PitanjeSlucaj{"ProposalAccepted", "", vbYes, "Provider=SQLite;Data source={podaci}/VRKSys.db", "",
                       "Provider=SQLite;Data source={podaci}/VRKSys.db",
                       "Provider=SQLite;Data source={podaci}/VRKSys.db", 1, 1, nullptr, false},
@@ -178,7 +178,8 @@ TEST(GetVrkSysConnString, FirstQuestionNamesSqliteAndPostgresql) {
       ASSERT_NE(dugme, nullptr);
       natpisi << dugme->text().remove(QLatin1Char('&'));
     }
-    EXPECT_EQ(natpisi, (QStringList{QStringLiteral("SQLite"), QStringLiteral("PostgreSQL"), QStringLiteral("Odustani")}));
+    EXPECT_EQ(natpisi,
+              (QStringList{QStringLiteral("SQLite"), QStringLiteral("PostgreSQL"), QStringLiteral("Odustani")}));
     box.findChild<QPushButton*>(QStringLiteral("Button2"))->click();
   });
   EXPECT_TRUE(GetVrkSysConnString().isEmpty());

@@ -48,7 +48,9 @@ class DefaultLocale {
 const QLocale kGerman(QLocale::German, QLocale::Germany);
 const QLocale kMontenegrin(QLocale::Serbian, QLocale::LatinScript, QLocale::Montenegro);
 
-Money amount(const char* text) { return *Money::parse(QString::fromLatin1(text)); }
+Money amount(const char* text) {
+  return *Money::parse(QString::fromLatin1(text));
+}
 
 bool reportedParamAdd() {
   for (const auto& m : test::recordedMessages()) {
@@ -134,8 +136,10 @@ class LocalZone {
     tzset();
   }
   ~LocalZone() {
-    if (m_had) qputenv("TZ", m_saved);
-    else qunsetenv("TZ");
+    if (m_had)
+      qputenv("TZ", m_saved);
+    else
+      qunsetenv("TZ");
     tzset();
   }
 
@@ -222,9 +226,8 @@ TEST(UCurrency, RoundsHalfToEvenAndGivesZeroForWhatIsNoNumber) {
   for (const Case& c : cases) {
     Money result;
     EXPECT_NO_THROW(result = UCurrency(c.value, c.decimals)) << c.value.toString().toStdString();
-    EXPECT_EQ(result, amount(c.expected))
-        << c.value.toString().toStdString() << " with " << c.decimals << " decimals gave "
-        << result.toSqlText().toStdString();
+    EXPECT_EQ(result, amount(c.expected)) << c.value.toString().toStdString() << " with " << c.decimals
+                                          << " decimals gave " << result.toSqlText().toStdString();
   }
 }
 
@@ -262,11 +265,16 @@ TEST(KaoDatum, TheStoredFormAndTheOtherTextForms) {
     const char* tekst;
     QDate datum;  // invalid: no date
   } const slucajevi[] = {
-      {"2024-03-05 00:00:00", QDate(2024, 3, 5)}, {"2024-02-29 23:59:59", QDate(2024, 2, 29)},
-      {" 2024-03-05 14:30:00 ", QDate(2024, 3, 5)}, {"2024-03-05T14:30:00", QDate(2024, 3, 5)},
-      {"2024-03-05", QDate(2024, 3, 5)},          {"2024-03-05 14:30:00.125", QDate(2024, 3, 5)},
-      {"5.3.2024", QDate(2024, 3, 5)},            {"2023-02-29 00:00:00", QDate()},
-      {"2024-03-05 25:00:00", QDate()},           {"2024-3-5 00:00:00", QDate()},
+      {"2024-03-05 00:00:00", QDate(2024, 3, 5)},
+      {"2024-02-29 23:59:59", QDate(2024, 2, 29)},
+      {" 2024-03-05 14:30:00 ", QDate(2024, 3, 5)},
+      {"2024-03-05T14:30:00", QDate(2024, 3, 5)},
+      {"2024-03-05", QDate(2024, 3, 5)},
+      {"2024-03-05 14:30:00.125", QDate(2024, 3, 5)},
+      {"5.3.2024", QDate(2024, 3, 5)},
+      {"2023-02-29 00:00:00", QDate()},
+      {"2024-03-05 25:00:00", QDate()},
+      {"2024-3-5 00:00:00", QDate()},
       {"20x4-03-05 00:00:00", QDate()},
   };
   for (const Slucaj& s : slucajevi) {
@@ -281,12 +289,12 @@ TEST(KaoDatum, TheStoredFormAndTheOtherTextForms) {
 TEST(FieldTypeClasses, EachTypeNumberBelongsToItsOneClass) {
   enum Class { None, Text, Date, Number };
   const std::vector<std::pair<int, Class>> cases = {
-      {129, Text},   {130, Text},   {200, Text},   {202, Text},   {7, Date},     {133, Date},   {135, Date},
-      {2, Number},   {3, Number},   {4, Number},   {5, Number},   {6, Number},   {10, Number},  {11, Number},
-      {14, Number},  {16, Number},  {17, Number},  {18, Number},  {19, Number},  {20, Number},  {21, Number},
-      {64, Number},  {72, Number},  {128, Number}, {131, Number}, {136, Number}, {139, Number}, {204, Number},
-      {205, Number}, {201, None},   {203, None},   {134, None},   {0, None},     {1, None},     {8, None},
-      {12, None},    {132, None},   {-3, None},    {1000, None},
+      {129, Text},   {130, Text},  {200, Text},   {202, Text},   {7, Date},     {133, Date},   {135, Date},
+      {2, Number},   {3, Number},  {4, Number},   {5, Number},   {6, Number},   {10, Number},  {11, Number},
+      {14, Number},  {16, Number}, {17, Number},  {18, Number},  {19, Number},  {20, Number},  {21, Number},
+      {64, Number},  {72, Number}, {128, Number}, {131, Number}, {136, Number}, {139, Number}, {204, Number},
+      {205, Number}, {201, None},  {203, None},   {134, None},   {0, None},     {1, None},     {8, None},
+      {12, None},    {132, None},  {-3, None},    {1000, None},
   };
   for (const auto& [tip, expected] : cases) {
     EXPECT_EQ(JeTekstualnoPolje(tip), expected == Text) << tip;
@@ -302,9 +310,9 @@ TEST(FieldTypeClasses, DriverTypesFallIntoTheExpectedClass) {
   EXPECT_TRUE(JeTekstualnoPolje(adoTip(QMetaType::fromType<QString>())));
   EXPECT_TRUE(JeDatumskoPolje(adoTip(QMetaType::fromType<QDate>())));
   EXPECT_TRUE(JeDatumskoPolje(adoTip(QMetaType::fromType<QDateTime>())));
-  for (const QMetaType number : {QMetaType::fromType<int>(), QMetaType::fromType<qlonglong>(),
-                                 QMetaType::fromType<double>(), QMetaType::fromType<Money>(),
-                                 QMetaType::fromType<bool>()}) {
+  for (const QMetaType number :
+       {QMetaType::fromType<int>(), QMetaType::fromType<qlonglong>(), QMetaType::fromType<double>(),
+        QMetaType::fromType<Money>(), QMetaType::fromType<bool>()}) {
     EXPECT_TRUE(JeNumerickoPolje(adoTip(number))) << number.name();
   }
   const int time = adoTip(QMetaType::fromType<QTime>());
@@ -480,8 +488,9 @@ TEST_P(SqlDialectDb, ViewCountsAsTableOnTheServerOnly) {
 TEST_P(SqlDialectDb, ProceduresExistOnTheServerOnly) {
   exec(QStringLiteral("CREATE TABLE Osoba (Osoba VARCHAR(10))"));
   if (server()) {
-    exec(QStringLiteral("CREATE FUNCTION ObracunPlate(godina integer) RETURNS integer LANGUAGE sql AS "
-                        "'SELECT godina + 1'"));
+    exec(
+        QStringLiteral("CREATE FUNCTION ObracunPlate(godina integer) RETURNS integer LANGUAGE sql AS "
+                       "'SELECT godina + 1'"));
     EXPECT_TRUE(PostojiProcedura(QStringLiteral("ObracunPlate")));
     EXPECT_TRUE(PostojiProcedura(QStringLiteral("OBRACUNPLATE")));
     Connection other(connectionString());
@@ -583,10 +592,11 @@ TEST_P(SqlDialectDb, DateLiteralsSelectTheRightDays) {
 }
 
 TEST_P(SqlDialectDb, CollectedParametersReachTheDatabase) {
-  exec(QStringLiteral("CREATE TABLE Osoba (Id INTEGER, Ime VARCHAR(60), Napomena VARCHAR(60), Sifra VARCHAR(5), "
-                      "Plata NUMERIC(19,4), Datum DATE)"));
-  Statement insert(work(), QStringLiteral(
-                               "INSERT INTO Osoba (Id, Ime, Napomena, Sifra, Plata, Datum) VALUES (?, ?, ?, ?, ?, ?)"));
+  exec(
+      QStringLiteral("CREATE TABLE Osoba (Id INTEGER, Ime VARCHAR(60), Napomena VARCHAR(60), Sifra VARCHAR(5), "
+                     "Plata NUMERIC(19,4), Datum DATE)"));
+  Statement insert(
+      work(), QStringLiteral("INSERT INTO Osoba (Id, Ime, Napomena, Sifra, Plata, Datum) VALUES (?, ?, ?, ?, ?, ?)"));
   ParamAdd(insert, AdoTip::Integer, 1);
   ParamAdd(insert, AdoTip::VarWChar, QStringLiteral(""));
   ParamAdd(insert, AdoTip::VarChar, QStringLiteral(""));
@@ -614,8 +624,7 @@ TEST_P(SqlDialectDb, CollectedParametersReachTheDatabase) {
   ParamAdd(insert, AdoTip::Currency);
   ParamAdd(insert, AdoTip::DBDate);
   ASSERT_TRUE(insert.execute()) << work().lastErrorText().toStdString();
-  EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Osoba WHERE Id = 2 AND Napomena IS NULL AND Plata IS NULL")),
-            1);
+  EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Osoba WHERE Id = 2 AND Napomena IS NULL AND Plata IS NULL")), 1);
 }
 
 TEST_P(SqlDialectDb, ClosingARecordsetDropsItsPendingEdit) {
@@ -644,8 +653,9 @@ class SearchBox : public SqlDialectDb {
   void SetUp() override {
     SqlDialectDb::SetUp();
     if (HasFatalFailure()) return;
-    exec(QStringLiteral("CREATE TABLE Osoba (Osoba VARCHAR(10), Ime VARCHAR(60), Plata NUMERIC(19,4), "
-                        "Datum DATE, Broj INTEGER)"));
+    exec(
+        QStringLiteral("CREATE TABLE Osoba (Osoba VARCHAR(10), Ime VARCHAR(60), Plata NUMERIC(19,4), "
+                       "Datum DATE, Broj INTEGER)"));
     const QList<QVariantList> rows = {
         {QStringLiteral("0001"), QStringLiteral("Ana"), QVariant::fromValue(amount("1000.5")), QDate(2024, 1, 15), 10},
         {QStringLiteral("0002"), QStringLiteral("Petar"), QVariant::fromValue(amount("900")), QDate(2024, 3, 5), 20},
@@ -725,14 +735,10 @@ TEST_P(SearchBox, DatesAreFoundByDayInAnyForm) {
     const char* expected;
   };
   const std::vector<Case> cases = {
-      {QStringLiteral("2024-03-05"), 3, "0002"},
-      {QStringLiteral("30.6.2024"), 0, "0004"},
-      {QStringLiteral("15.01.2024."), 3, "0001"},
-      {QStringLiteral("2024-03-05 14:30:00"), 0, "0002"},
-      {QStringLiteral("1.1.2000"), 2, "0003"},
-      {QStringLiteral("nije datum"), 1, "0002"},
-      {QStringLiteral("2024"), 1, "0002"},
-      {QStringLiteral("2024-03"), 3, "0004"},
+      {QStringLiteral("2024-03-05"), 3, "0002"},  {QStringLiteral("30.6.2024"), 0, "0004"},
+      {QStringLiteral("15.01.2024."), 3, "0001"}, {QStringLiteral("2024-03-05 14:30:00"), 0, "0002"},
+      {QStringLiteral("1.1.2000"), 2, "0003"},    {QStringLiteral("nije datum"), 1, "0002"},
+      {QStringLiteral("2024"), 1, "0002"},        {QStringLiteral("2024-03"), 3, "0004"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(search("Datum", c.text, c.start), QString::fromLatin1(c.expected))
@@ -863,8 +869,8 @@ TEST(OdbcDialect, ExistenceTestsAndDateLiteralsThroughTheDriverManager) {
 
   for (const auto& [code, day] : {std::pair{"0007", QDate(2024, 3, 4)}, std::pair{"0009", QDate(2024, 3, 5)},
                                   std::pair{"0010", QDate(2024, 3, 5)}}) {
-    ASSERT_TRUE(c.execute(QStringLiteral("INSERT INTO Isplata (Sifra, Datum) VALUES (?, ?)"),
-                          {QString::fromLatin1(code), day}))
+    ASSERT_TRUE(
+        c.execute(QStringLiteral("INSERT INTO Isplata (Sifra, Datum) VALUES (?, ?)"), {QString::fromLatin1(code), day}))
         << c.lastErrorText().toStdString();
   }
   const auto count = c.scalar(QStringLiteral("SELECT COUNT(*) FROM Isplata WHERE Datum = ") +

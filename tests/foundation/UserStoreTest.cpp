@@ -59,8 +59,7 @@ TEST_P(UserStoreTest, FirstAdministratorIsStoredOnceAndHoldsEveryRight) {
   ASSERT_TRUE(ok);
   EXPECT_TRUE(rights.administrator);
   EXPECT_TRUE(rights.allows(QStringLiteral("P01"), 9)) << "the administrator holds every right";
-  EXPECT_FALSE(rights.allows(QStringLiteral("F12"), 2))
-      << "but is not tied to one company unless a row says so";
+  EXPECT_FALSE(rights.allows(QStringLiteral("F12"), 2)) << "but is not tied to one company unless a row says so";
 
   // A second start, or a second workstation that was slower, adds no second administrator.
   EXPECT_TRUE(m_store->ensureTables()) << "tables that exist are left alone";

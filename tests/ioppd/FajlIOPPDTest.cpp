@@ -39,12 +39,11 @@ class FajlIOPPDTest : public IOPPDBaza {
     r.PeriodOd = od.isValid() ? QVariant(od) : QVariant();
     r.PeriodDo = doDatuma.isValid() ? QVariant(doDatuma) : QVariant();
     ASSERT_TRUE(DodajRedIOPPD(db(), r)) << db().lastErrorText().toStdString();
-    Money* polja[] = {&r.Bruto, &r.Porez, &r.PIO, &r.Zdravstvo, &r.Nezaposleni,
+    Money* polja[] = {&r.Bruto, &r.Porez,      &r.PIO,          &r.Zdravstvo, &r.Nezaposleni,
                       &r.PPIO,  &r.PZdravstvo, &r.PNezaposleni, &r.PFondRada};
     for (std::size_t i = 0; i < iznosi.size(); ++i) *polja[i] = m(iznosi[i]);
     ASSERT_TRUE(UpisiIznoseRedaIOPPD(db(), r));
-    izvrsi(QStringLiteral("UPDATE IOPPD SET PIB = ? WHERE Radnik = ? AND OsnovID = ?"),
-           {pib, r.Radnik, osnov});
+    izvrsi(QStringLiteral("UPDATE IOPPD SET PIB = ? WHERE Radnik = ? AND OsnovID = ?"), {pib, r.Radnik, osnov});
   }
 
   void primerIzUputstva(const QString& ime = QStringLiteral("Petrovic Ana")) {
@@ -89,15 +88,21 @@ TEST_P(FajlIOPPDTest, NamesAreWrittenInWindows1250AndEmptyFieldsKeepTheirPlace) 
   ASSERT_TRUE(bajtovi) << greska.toStdString();
   const QList<QByteArray> linije = bajtovi->split('\n');
   ASSERT_EQ(linije.size(), 4);  // three lines and the empty rest after the last CRLF
-  EXPECT_EQ(linije[0], *uWindows1250(QStringLiteral(
-                           "02999999,2024,05,D,,Đurović Čedomir,1,,,-12.50,0.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00\r")));
+  EXPECT_EQ(linije[0],
+            *uWindows1250(QStringLiteral(
+                "02999999,2024,05,D,,Đurović Čedomir,1,,,-12.50,0.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00\r")));
   EXPECT_EQ(linije[1], *uWindows1250(QStringLiteral("02999999,2024,05,D,1234567890123,Šćekić Žana,1,01.05.2024,"
                                                     "31.05.2024,0.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00\r")));
   EXPECT_EQ(linije[2], QByteArray("02999999,2024,05,Z,,,,,,-12.50,0.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00\r"));
   EXPECT_TRUE(linije[3].isEmpty());
   // The letters take their Windows-1250 bytes: Đ D0, ć E6, Č C8, Š 8A, ž 9E.
-  EXPECT_TRUE(linije[0].contains("\xD0urovi\xE6 \xC8" "edomir"));
-  EXPECT_TRUE(linije[1].contains("\x8A\xE6" "eki\xE6 \x8E" "ana"));
+  EXPECT_TRUE(
+      linije[0].contains("\xD0urovi\xE6 \xC8"
+                         "edomir"));
+  EXPECT_TRUE(
+      linije[1].contains("\x8A\xE6"
+                         "eki\xE6 \x8E"
+                         "ana"));
 }
 
 TEST_P(FajlIOPPDTest, ANameTheFileCannotCarryIsReportedAndNothingIsWritten) {
@@ -159,8 +164,10 @@ TEST_P(FajlIOPPDTest, TheFileHoldsTheRowsTheWindowShowsInItsOrder) {
 }
 
 TEST_P(FajlIOPPDTest, OnlyANameEndingInLowerCaseXlsGetsTheWorkbook) {
-  for (const char* ime : {"a.xls", "IOPPD - 2024-05 - Firma.xls"}) EXPECT_TRUE(JeExcelImeIOPPD(QString::fromLatin1(ime)));
-  for (const char* ime : {"a.XLS", "a.Xls", "a.csv", "a.xlsx", ""}) EXPECT_FALSE(JeExcelImeIOPPD(QString::fromLatin1(ime)));
+  for (const char* ime : {"a.xls", "IOPPD - 2024-05 - Firma.xls"})
+    EXPECT_TRUE(JeExcelImeIOPPD(QString::fromLatin1(ime)));
+  for (const char* ime : {"a.XLS", "a.Xls", "a.csv", "a.xlsx", ""})
+    EXPECT_FALSE(JeExcelImeIOPPD(QString::fromLatin1(ime)));
 
   primerIzUputstva(QStringLiteral("Petrović, Ana"));
   const QString putanja = m_folder.filePath(QStringLiteral("ioppd.xls"));
@@ -168,7 +175,8 @@ TEST_P(FajlIOPPDTest, OnlyANameEndingInLowerCaseXlsGetsTheWorkbook) {
   ASSERT_TRUE(SnimiIOPPDExcel(putanja, mesec().redovi, m_z, greska)) << greska.toStdString();
   const QByteArray sadrzaj = procitaj(putanja);
   EXPECT_TRUE(sadrzaj.startsWith("PK")) << "an Office Open XML workbook";
-  EXPECT_EQ(QFile(putanja).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup), QFileDevice::Permissions());
+  EXPECT_EQ(QFile(putanja).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup),
+            QFileDevice::Permissions());
 }
 
 ORSEK_ON_EVERY_DATABASE(FajlIOPPDTest);

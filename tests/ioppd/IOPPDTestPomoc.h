@@ -5,6 +5,7 @@
 // scale of 2022 (700, 1000, 9 %, 15 %), and scripted answers to the
 // questions of the IOPPD data.
 
+#include "StopeIOPPDTesta.h"
 #include "calculation/Podesavanja.h"
 #include "calculation/Stope.h"
 #include "foundation/Money.h"
@@ -14,7 +15,6 @@
 #include "foundation/SqlIdentifier.h"
 #include "ioppd/PitanjaIOPPD.h"
 #include "ioppd/RedIOPPD.h"
-#include "StopeIOPPDTesta.h"
 #include "support/kompanija/PraznaKompanija.h"
 
 #include <QDate>
@@ -26,7 +26,9 @@
 
 namespace orsek::test {
 
-inline Money m(const char* tekst) { return *Money::parse(QString::fromLatin1(tekst)); }
+inline Money m(const char* tekst) {
+  return *Money::parse(QString::fromLatin1(tekst));
+}
 
 /// Answers Yes/No questions from a queue (Yes when it is empty) and every
 /// other message with OK; records the texts.

@@ -138,11 +138,14 @@ TEST_P(OsnoviIsplateTest, AFileWithAnyInvalidValueIsRefusedAndTheTableStaysAsItW
   const QStringList pre = osnovi();
   for (const Slucaj& s : slucajevi) {
     SCOPED_TRACE(s.drugiRed);
-    pisi(QByteArray(R"(<xml xmlns:s='uuid:BDC6E3F0-6DA3-11d1-A2A3-00AA00C14882' xmlns:dt='uuid:C2F41010-65B3-11d1-A29F-00AA00C14882'
+    pisi(
+        QByteArray(
+            R"(<xml xmlns:s='uuid:BDC6E3F0-6DA3-11d1-A2A3-00AA00C14882' xmlns:dt='uuid:C2F41010-65B3-11d1-A29F-00AA00C14882'
   xmlns:rs='urn:schemas-microsoft-com:rowset' xmlns:z='#RowsetSchema'>
 <rs:data>
   <z:row OsnovID='4' Opis='Penzioneri' Osnovica='1' Porez='0.09' PIO='0.15'/>
-  <z:row )") + s.drugiRed + R"(/>
+  <z:row )") +
+        s.drugiRed + R"(/>
 </rs:data>
 </xml>)");
     QString greska;

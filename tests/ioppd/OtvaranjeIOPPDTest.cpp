@@ -16,7 +16,8 @@ class OtvaranjeIOPPDTest : public test::IOPPDBaza {
   QString putanja() const { return folder() + QStringLiteral("/IOPPDOsnov.xml"); }
   bool ima(const char* tabela) { return PostojiTabela(QLatin1String(tabela), &db()); }
   void izbaciTabele() {
-    for (const char* t : {"IOPPD", "IOPDobr", "IOPPDOsnov"}) izvrsi(QStringLiteral("DROP TABLE %1").arg(QLatin1String(t)));
+    for (const char* t : {"IOPPD", "IOPDobr", "IOPPDOsnov"})
+      izvrsi(QStringLiteral("DROP TABLE %1").arg(QLatin1String(t)));
   }
   PodaciIOPPD m_podaci;
 };
@@ -50,8 +51,9 @@ TEST_P(OtvaranjeIOPPDTest, MissingTablesAreMadeTogetherWithTheBasesAndAFailureMa
   {
     QFile f(putanja());
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write("<xml xmlns:rs='urn:schemas-microsoft-com:rowset' xmlns:z='#RowsetSchema'><rs:data>"
-            "<z:row OsnovID='65' Opis='Zakup' Porez='0.09'/></rs:data></xml>");
+    f.write(
+        "<xml xmlns:rs='urn:schemas-microsoft-com:rowset' xmlns:z='#RowsetSchema'><rs:data>"
+        "<z:row OsnovID='65' Opis='Zakup' Porez='0.09'/></rs:data></xml>");
   }
   ASSERT_TRUE(OtvoriIOPPD(db(), QStringLiteral("2025"), QStringLiteral("03"), m_podaci, putanja()));
   EXPECT_EQ(m_podaci.osnovi.recordCount(), 10);
@@ -69,18 +71,20 @@ TEST_P(OtvaranjeIOPPDTest, OlderTablesGetTheirColumnsAndTheMonthOpensByBoundValu
        QStringLiteral("Prirez")}))
       << db().lastErrorText().toStdString();
   izvrsi(SqlTabeleIOPDobr(kind()));
-  ASSERT_TRUE(test::napraviStarijiRaspored(db(), SqlTabeleIOPPD(kind()), QStringLiteral("IOPPD"),
-                                           {QStringLiteral("ZaglavljeID"), QStringLiteral("Godina"),
-                                            QStringLiteral("Mjesec"), QStringLiteral("Radnik"),
-                                            QStringLiteral("OsnovID"), QStringLiteral("PeriodOd"),
-                                            QStringLiteral("PeriodDo"), QStringLiteral("Bruto"),
-                                            QStringLiteral("Porez"), QStringLiteral("Neto")}))
+  ASSERT_TRUE(test::napraviStarijiRaspored(
+      db(), SqlTabeleIOPPD(kind()), QStringLiteral("IOPPD"),
+      {QStringLiteral("ZaglavljeID"), QStringLiteral("Godina"), QStringLiteral("Mjesec"), QStringLiteral("Radnik"),
+       QStringLiteral("OsnovID"), QStringLiteral("PeriodOd"), QStringLiteral("PeriodDo"), QStringLiteral("Bruto"),
+       QStringLiteral("Porez"), QStringLiteral("Neto")}))
       << db().lastErrorText().toStdString();
-  izvrsi(QStringLiteral("INSERT INTO IOPPDOsnov (OsnovID, Opis) VALUES (1, 'Zarada'), (42, 'Novi'), (4, 'Penzioneri')"));
-  izvrsi(QStringLiteral("INSERT INTO IOPDobr (ZaglavljeID, Godina, Mjesec) VALUES (1, '2022', '03'), (2, '2021', '12')"));
-  izvrsi(QStringLiteral("INSERT INTO IOPPD (ZaglavljeID, Godina, Mjesec, Radnik, OsnovID, Bruto, Porez, Neto) VALUES "
-                        "(1, '2022', '03', '0001', 1, 1000, 27, 868), (2, '2021', '12', '0001', 1, 1000, 90, 800), "
-                        "(1, '2022', '03', '0002', 4, 500, 45, 400)"));
+  izvrsi(
+      QStringLiteral("INSERT INTO IOPPDOsnov (OsnovID, Opis) VALUES (1, 'Zarada'), (42, 'Novi'), (4, 'Penzioneri')"));
+  izvrsi(
+      QStringLiteral("INSERT INTO IOPDobr (ZaglavljeID, Godina, Mjesec) VALUES (1, '2022', '03'), (2, '2021', '12')"));
+  izvrsi(
+      QStringLiteral("INSERT INTO IOPPD (ZaglavljeID, Godina, Mjesec, Radnik, OsnovID, Bruto, Porez, Neto) VALUES "
+                     "(1, '2022', '03', '0001', 1, 1000, 27, 868), (2, '2021', '12', '0001', 1, 1000, 90, 800), "
+                     "(1, '2022', '03', '0002', 4, 500, 45, 400)"));
 
   ASSERT_TRUE(OtvoriIOPPD(db(), QStringLiteral("2022"), QStringLiteral("03"), m_podaci, putanja()));
   EXPECT_EQ(m_podaci.redovi.recordCount(), 2);
@@ -93,8 +97,7 @@ TEST_P(OtvaranjeIOPPDTest, OlderTablesGetTheirColumnsAndTheMonthOpensByBoundValu
   EXPECT_EQ(vrednost(QStringLiteral("SELECT KontirId FROM IOPPDOsnov WHERE OsnovID = 42")).toString(),
             QStringLiteral("170"));
   EXPECT_TRUE(vrednost(QStringLiteral("SELECT KontirId FROM IOPPDOsnov WHERE OsnovID = 4")).isNull());
-  EXPECT_EQ(vrednost(QStringLiteral("SELECT KontirId FROM IOPPD WHERE Radnik = '0001' AND ZaglavljeID = 1"))
-                .toString(),
+  EXPECT_EQ(vrednost(QStringLiteral("SELECT KontirId FROM IOPPD WHERE Radnik = '0001' AND ZaglavljeID = 1")).toString(),
             QStringLiteral("003"));
   EXPECT_EQ(vrednost(QStringLiteral("SELECT COUNT(*) FROM IOPPDOsnov WHERE OsnovID IN (82, 97)")).toInt(), 2);
 

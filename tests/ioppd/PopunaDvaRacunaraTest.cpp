@@ -64,8 +64,7 @@ TEST_P(PopunaDvaRacunaraTest, TwoWorkstationsFillingOneMonthLeaveOneHeaderAndEve
 
 TEST_P(PopunaDvaRacunaraTest, AMonthTakesOneHeaderFromRunsAndAnyNumberMadeByHand) {
   obracun(1, 2025, 5);
-  const QString zaglavlje =
-      QStringLiteral("INSERT INTO IOPDobr (Godina, Mjesec, Broj) VALUES ('2025', ?, ?)");
+  const QString zaglavlje = QStringLiteral("INSERT INTO IOPDobr (Godina, Mjesec, Broj) VALUES ('2025', ?, ?)");
   izvrsi(zaglavlje, {QStringLiteral("05"), 1});
   // By hand, as the report window's "Novi" makes them, twice in a month.
   izvrsi(zaglavlje, {QStringLiteral("05"), -2});

@@ -40,10 +40,10 @@ class PopuniIOPPDTest : public test::IOPPDBaza {
   }
   /// A line of 1000 with contributions and tax of the rates in force.
   void linijaPlate(int broj, const char* radnik, std::map<std::string, const char*> vise = {}, int status = 1) {
-    std::map<std::string, const char*> iznosi{{"Fond", "176"},           {"Bruto", "1000"},
-                                              {"Porez", "27"},           {"PioIznos", "100"},
-                                              {"NezaposleniIznos", "5"}, {"Nezaposleni_posl_izn", "5"},
-                                              {"Neto", "868"}};
+    std::map<std::string, const char*> iznosi{
+        {"Fond", "176"},     {"Bruto", "1000"},         {"Porez", "27"},
+        {"PioIznos", "100"}, {"NezaposleniIznos", "5"}, {"Nezaposleni_posl_izn", "5"},
+        {"Neto", "868"}};
     for (const auto& [k, v] : vise) iznosi[k] = v;
     linija(broj, radnik, iznosi, status);
   }
@@ -69,11 +69,11 @@ TEST_P(PopuniIOPPDTest, SickLeaveSplitsTheLineByWeightedHoursAndTheRowsAddUpToTh
     for (const char* kolona : {"Bruto", "PorezObr", "PIO", "Nezaposleni", "PNezaposleni", "Neto"}) {
       EXPECT_EQ(iznos(QStringLiteral("SELECT SUM(%1) FROM IOPPD WHERE OsnovID <> 97").arg(QLatin1String(kolona))),
                 iznos(QStringLiteral("SELECT SUM(%1) FROM Obracun")
-                          .arg(kolona == std::string("PIO") ? QStringLiteral("PioIznos")
-                               : kolona == std::string("PorezObr") ? QStringLiteral("Porez")
-                               : kolona == std::string("Nezaposleni") ? QStringLiteral("NezaposleniIznos")
+                          .arg(kolona == std::string("PIO")            ? QStringLiteral("PioIznos")
+                               : kolona == std::string("PorezObr")     ? QStringLiteral("Porez")
+                               : kolona == std::string("Nezaposleni")  ? QStringLiteral("NezaposleniIznos")
                                : kolona == std::string("PNezaposleni") ? QStringLiteral("Nezaposleni_posl_izn")
-                                                                        : QLatin1String(kolona))))
+                                                                       : QLatin1String(kolona))))
           << kolona;
     }
     // The tax and the surtax at the municipality's rate are the line's, once:
@@ -95,8 +95,8 @@ TEST_P(PopuniIOPPDTest, SickLeaveSplitsTheLineByWeightedHoursAndTheRowsAddUpToTh
 TEST_P(PopuniIOPPDTest, ARunOfThousandsOfLinesWritesEachLinesRowsOnce) {
   obracun(1, 2025, 3);
   const int linija = 2100;
-  const QString sifra = kind() == DbKind::Server ? QStringLiteral("lpad(i::text, 4, '0')")
-                                                 : QStringLiteral("substr('000' || i, -4, 4)");
+  const QString sifra =
+      kind() == DbKind::Server ? QStringLiteral("lpad(i::text, 4, '0')") : QStringLiteral("substr('000' || i, -4, 4)");
   izvrsi(QStringLiteral("INSERT INTO Obracun (Broj, Radnik, Status, Fond, Bruto, Porez, PioIznos, NezaposleniIznos, "
                         "Nezaposleni_posl_izn, Neto, BolovanjeDo60Sati) "
                         "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
@@ -111,13 +111,13 @@ TEST_P(PopuniIOPPDTest, ARunOfThousandsOfLinesWritesEachLinesRowsOnce) {
   };
   for (const Osnov& o : {Osnov{1, "909.09"}, Osnov{6, "90.91"}}) {
     const QVariantList p{o.osnov};
-    EXPECT_EQ(vrednost(QStringLiteral("SELECT COUNT(DISTINCT Radnik) FROM IOPPD WHERE OsnovID = ?"), p).toInt(),
-              linija)
+    EXPECT_EQ(vrednost(QStringLiteral("SELECT COUNT(DISTINCT Radnik) FROM IOPPD WHERE OsnovID = ?"), p).toInt(), linija)
         << o.osnov;
     EXPECT_EQ(iznos(QStringLiteral("SELECT MIN(Bruto) FROM IOPPD WHERE OsnovID = ?"), p), m(o.bruto)) << o.osnov;
     EXPECT_EQ(iznos(QStringLiteral("SELECT MAX(Bruto) FROM IOPPD WHERE OsnovID = ?"), p), m(o.bruto)) << o.osnov;
   }
-  EXPECT_EQ(iznos(QStringLiteral("SELECT SUM(Neto) FROM IOPPD")), iznos(QStringLiteral("SELECT SUM(Neto) FROM Obracun")));
+  EXPECT_EQ(iznos(QStringLiteral("SELECT SUM(Neto) FROM IOPPD")),
+            iznos(QStringLiteral("SELECT SUM(Neto) FROM Obracun")));
 }
 
 // A share is the line's amount times the row's gross over the line's gross,
@@ -139,9 +139,8 @@ TEST_P(PopuniIOPPDTest, EachShareIsRoundedOnceFromTheLinesAmounts) {
     const char16_t* kolona;
     const char* iznos;
   } const slucajevi[] = {
-      {"0001", 6, u"Neto", "184.85"}, {"0001", 1, u"Neto", "694.46"},
-      {"0002", 11, u"Porez", "1.49"}, {"0002", 1, u"Porez", "25.51"},
-      {"0002", 11, u"Prirez", "0.19"}, {"0002", 1, u"Prirez", "3.32"},
+      {"0001", 6, u"Neto", "184.85"}, {"0001", 1, u"Neto", "694.46"},  {"0002", 11, u"Porez", "1.49"},
+      {"0002", 1, u"Porez", "25.51"}, {"0002", 11, u"Prirez", "0.19"}, {"0002", 1, u"Prirez", "3.32"},
   };
   for (const Slucaj& s : slucajevi)
     EXPECT_EQ(red(s.radnik, s.osnov).money(s.kolona), m(s.iznos))
@@ -381,8 +380,8 @@ TEST_P(PopuniIOPPDTest, TheFillsRowsAreWhatThePassAndTheCompletionLeave) {
                           "Neto, izvor) VALUES (?, ?, ?, '0098', 2, 500, 40, 5.20, 400, 'unos')"),
            {z, godina, mesec});
     ASSERT_TRUE(popuni(godina.toLatin1().constData(), mesec.toLatin1().constData()).has_value());
-    const Money porezUnosa = iznos(QStringLiteral("SELECT Porez FROM IOPPD WHERE ZaglavljeID = ? AND Radnik = '0098'"),
-                                   {z});
+    const Money porezUnosa =
+        iznos(QStringLiteral("SELECT Porez FROM IOPPD WHERE ZaglavljeID = ? AND Radnik = '0098'"), {z});
     EXPECT_EQ(porezUnosa, s.godina >= 2022 ? Money() : m("40"));
     izvrsi(QStringLiteral("DELETE FROM IOPPD WHERE Radnik = '0098'"));
     EXPECT_EQ(redovi(), popunjeni);
@@ -419,9 +418,10 @@ TEST_P(PopuniIOPPDTest, TheBasis97RowKeepsThePersonsPeriodAndNoTaxTheRunCountsAs
   obracun(1, 2025, 3);
   linijaPlate(1, "0001", {{"Bruto", "1200"}, {"Porez", "57"}, {"Neto", "1003"}});
   linijaPlate(1, "0002", {{"Bruto", "1200"}, {"Porez", "57"}, {"Neto", "1003"}});
-  linijaPlate(1, "0003", {{"Bruto", "2000"}, {"BolovanjeDo60Sati", "120"}, {"Porez", "150"}, {"UPlacenPorez", "150"},
-                          {"Neto", "1710"}},
-              2);
+  linijaPlate(
+      1, "0003",
+      {{"Bruto", "2000"}, {"BolovanjeDo60Sati", "120"}, {"Porez", "150"}, {"UPlacenPorez", "150"}, {"Neto", "1710"}},
+      2);
   struct Period {
     const char* radnik;
     QDate od, doDana;
@@ -487,8 +487,9 @@ TEST_P(PopuniIOPPDTest, AServerDatabaseWithAFillOfItsOwnGetsTheWholeWork) {
   linijaPlate(1, "0001");
   const bool server = kind() == DbKind::Server;
   if (server)
-    izvrsi(QStringLiteral("CREATE FUNCTION IOPPDPopuni(b integer) RETURNS void AS "
-                          "'UPDATE Obracun0 SET ZaglavljeID = 77 WHERE Broj = b' LANGUAGE sql"));
+    izvrsi(
+        QStringLiteral("CREATE FUNCTION IOPPDPopuni(b integer) RETURNS void AS "
+                       "'UPDATE Obracun0 SET ZaglavljeID = 77 WHERE Broj = b' LANGUAGE sql"));
   // The run selected in the main window.
   m_tekuci.gTekuciBroj = 1;
   const std::optional<RezultatPopune> r = popuni("2025", "03");

@@ -56,8 +56,9 @@ TEST_P(PreracunajRedTest, TheGrossFromANetIsTheInverseOfTheRowsNet) {
     EXPECT_EQ(r.Neto, m(s.neto)) << s.bruto;
   }
   // The flat rule: 670 net at 24 % contributions and 9 % tax.
-  izvrsi(QStringLiteral("INSERT INTO IOPPDOsnov (OsnovID, Opis, PIO, Zdravstvo, Nezaposleni, Porez) "
-                        "VALUES (47, 'Autorski', 0.15, 0.085, 0.005, 0.09)"));
+  izvrsi(
+      QStringLiteral("INSERT INTO IOPPDOsnov (OsnovID, Opis, PIO, Zdravstvo, Nezaposleni, Porez) "
+                     "VALUES (47, 'Autorski', 0.15, 0.085, 0.005, 0.09)"));
   EXPECT_EQ(BrutoIzNeta(kt, osnovi(), m("670"), 47, nullptr), m("1000"));
   EXPECT_EQ(BrutoIzNeta(kt, o, Money(), 30, nullptr), Money());
   EXPECT_FALSE(BrutoIzNeta(kt, o, m("100"), 55, nullptr).has_value());
@@ -116,7 +117,7 @@ TEST_P(PreracunajRedTest, Basis97RowsSumEachEmployeesScaledRows) {
     int osnov;
     const char *bruto, *neto;
   };
-  const Red redovi[] = {{"0001", 1, "600", "500"},  {"0001", 30, "500", "400"}, {"0001", 42, "900", "800"},
+  const Red redovi[] = {{"0001", 1, "600", "500"},   {"0001", 30, "500", "400"},  {"0001", 42, "900", "800"},
                         {"0002", 6, "1200", "1000"}, {"0003", 1, "1500", "1300"}, {"0004", 1, "300", "250"},
                         {"0004", 6, "300", "250"}};
   for (const Red& r : redovi) {
@@ -131,8 +132,12 @@ TEST_P(PreracunajRedTest, Basis97RowsSumEachEmployeesScaledRows) {
                                            "WHERE OsnovID = 97 ORDER BY Radnik")));
   QStringList nadjeno;
   for (; !rs.eof(); rs.moveNext())
-    nadjeno << QStringList{rs.text(u"Radnik"), rs.money(u"Bruto").toSqlText(), rs.money(u"Neto").toSqlText(),
-                           rs.money(u"Porez").toSqlText(), rs.text(u"PIB"), rs.text(u"PrezimeIIme")}
+    nadjeno << QStringList{rs.text(u"Radnik"),
+                           rs.money(u"Bruto").toSqlText(),
+                           rs.money(u"Neto").toSqlText(),
+                           rs.money(u"Porez").toSqlText(),
+                           rs.text(u"PIB"),
+                           rs.text(u"PrezimeIIme")}
                    .join(u'|');
   EXPECT_EQ(nadjeno, (QStringList{QStringLiteral("0001|1100.0000|900.0000|42.0000|1234567890123|Petrović Ana"),
                                   QStringLiteral("0002|1200.0000|1000.0000|57.0000|1234567890123|Petrović Ana")}));
@@ -144,10 +149,12 @@ TEST_P(PreracunajRedTest, Basis97RowsSumEachEmployeesScaledRows) {
 TEST_P(PreracunajRedTest, ANewBasis97RowIsWrittenWhole) {
   upisi(noviRed(1, "1100"));
   ASSERT_TRUE(PreracunajOsnovId97(db(), m_stope, m_z, 1, QString(), false)) << db().lastErrorText().toStdString();
-  const QStringList kolone = QStringLiteral(
-      "ZaglavljeID, Godina, Mjesec, Radnik, OsnovID, PIB, PrezimeIIme, PeriodOd, PeriodDo, Bruto, Porez, PIO, "
-      "Zdravstvo, Nezaposleni, PPIO, PZdravstvo, PNezaposleni, PFondRada, Prirez, Neto, Broj, Status, izvor, KontirId")
-                                 .split(QStringLiteral(", "));
+  const QStringList kolone =
+      QStringLiteral(
+          "ZaglavljeID, Godina, Mjesec, Radnik, OsnovID, PIB, PrezimeIIme, PeriodOd, PeriodDo, Bruto, Porez, PIO, "
+          "Zdravstvo, Nezaposleni, PPIO, PZdravstvo, PNezaposleni, PFondRada, Prirez, Neto, Broj, Status, izvor, "
+          "KontirId")
+          .split(QStringLiteral(", "));
   QStringList izrazi;
   for (const QString& k : kolone)
     izrazi << (db().kind() == DbKind::Server ? QStringLiteral("CAST(%1 AS TEXT)").arg(k)
@@ -184,8 +191,8 @@ TEST_P(PreracunajRedTest, AnEmployeeOutsideTheRegisterKeepsHisBasis97RowAndLoses
     const char *bruto, *neto, *porez;
   };
   // 0003 has a stale basis-97 row, 0005 none; neither is in the register.
-  const Red redovi[] = {{"0003", 1, "1500", "1300", "80"}, {"0003", 97, "1", "1", "1"},
-                        {"0005", 1, "1400", "1200", "70"}};
+  const Red redovi[] = {
+      {"0003", 1, "1500", "1300", "80"}, {"0003", 97, "1", "1", "1"}, {"0005", 1, "1400", "1200", "70"}};
   for (const Red& r : redovi) {
     RedIOPPD red = noviRed(r.osnov, r.bruto);
     red.Radnik = QString::fromLatin1(r.radnik);
@@ -218,8 +225,13 @@ TEST_P(PreracunajRedTest, RecalculatingAFilledRowNobodyChangedGivesTheFillsAmoun
   radnik("0002");
   obracun(2, 2025, 3);
   linija(2, "0002",
-         {{"Fond", "176"}, {"Bruto", "1200"}, {"Porez", "57"}, {"PioIznos", "120"}, {"NezaposleniIznos", "6"},
-          {"Nezaposleni_posl_izn", "6"}, {"Neto", "1017"}});
+         {{"Fond", "176"},
+          {"Bruto", "1200"},
+          {"Porez", "57"},
+          {"PioIznos", "120"},
+          {"NezaposleniIznos", "6"},
+          {"Nezaposleni_posl_izn", "6"},
+          {"Neto", "1017"}});
   const KontekstPopune kp{db(), m_stope, m_podesavanja, m_tekuci, m_pitanja};
   const std::optional<RezultatPopune> p = PopuniIOPPD(kp, QStringLiteral("2025"), QStringLiteral("03"), false);
   ASSERT_TRUE(p.has_value()) << m_pitanja.tekstovi.join(u'\n').toStdString();
@@ -229,10 +241,10 @@ TEST_P(PreracunajRedTest, RecalculatingAFilledRowNobodyChangedGivesTheFillsAmoun
   r.ZaglavljeID = p->zaglavljeId;
   KontekstReda kt{db(), m_stope, m_podesavanja, p->zaglavljeId, 2025, 2025, 2, false};
   ASSERT_TRUE(PreracunajRed(kt, osnovi(), r));
-  for (const auto& [polje, iznos] : {std::pair{u"Porez", r.Porez}, std::pair{u"PIO", r.PIO},
-                                     std::pair{u"Nezaposleni", r.Nezaposleni},
-                                     std::pair{u"PNezaposleni", r.PNezaposleni}, std::pair{u"Prirez", r.Prirez},
-                                     std::pair{u"PFondRada", r.PFondRada}, std::pair{u"Neto", r.Neto}})
+  for (const auto& [polje, iznos] :
+       {std::pair{u"Porez", r.Porez}, std::pair{u"PIO", r.PIO}, std::pair{u"Nezaposleni", r.Nezaposleni},
+        std::pair{u"PNezaposleni", r.PNezaposleni}, std::pair{u"Prirez", r.Prirez},
+        std::pair{u"PFondRada", r.PFondRada}, std::pair{u"Neto", r.Neto}})
     EXPECT_EQ(iznos, rs.money(polje)) << QString::fromUtf16(polje).toStdString();
 }
 

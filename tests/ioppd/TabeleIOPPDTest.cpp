@@ -62,8 +62,9 @@ TEST_P(TabeleIOPPDKompanije, DeletingAHeaderDeletesItsRowsAndARowNeedsAKnownBasi
   ASSERT_TRUE(db().execute(QStringLiteral("INSERT INTO IOPDobr (Mjesec, Godina) VALUES ('03', '2025')")));
   const int z = broj(QStringLiteral("SELECT ZaglavljeID FROM IOPDobr"));
   EXPECT_GT(z, 0) << "the database numbers the headers";
-  const QString red = QStringLiteral("INSERT INTO IOPPD (ZaglavljeID, Godina, Mjesec, Radnik, OsnovID) "
-                                     "VALUES (?, '2025', '03', '0001', ?)");
+  const QString red = QStringLiteral(
+      "INSERT INTO IOPPD (ZaglavljeID, Godina, Mjesec, Radnik, OsnovID) "
+      "VALUES (?, '2025', '03', '0001', ?)");
   ASSERT_TRUE(db().execute(red, {z, 1})) << db().lastErrorText().toStdString();
   ASSERT_TRUE(db().execute(red, {z, 97})) << db().lastErrorText().toStdString();
   EXPECT_FALSE(db().execute(red, {z, 55})) << "no basis 55";
@@ -80,9 +81,9 @@ TEST_P(TabeleIOPPDKompanije, ANewCompanyHasEveryBasisTheFillWritesInItsGroup) {
     const char* grupa;
     bool skaliran;
   };
-  for (const Osnov& o : {Osnov{1, "003", true}, Osnov{2, "", true}, Osnov{6, "003", true}, Osnov{7, "003", true},
-                         Osnov{8, "003", true}, Osnov{11, "", true}, Osnov{42, "170", false},
-                         Osnov{82, "", false}, Osnov{97, "297", false}}) {
+  for (const Osnov& o :
+       {Osnov{1, "003", true}, Osnov{2, "", true}, Osnov{6, "003", true}, Osnov{7, "003", true}, Osnov{8, "003", true},
+        Osnov{11, "", true}, Osnov{42, "170", false}, Osnov{82, "", false}, Osnov{97, "297", false}}) {
     Recordset rs;
     ASSERT_TRUE(rs.open(db(), QStringLiteral("SELECT * FROM IOPPDOsnov WHERE OsnovID = ?"), {o.id}));
     ASSERT_FALSE(rs.eof()) << o.id;

@@ -8,9 +8,7 @@ namespace {
 
 class UpitiIOPPD : public test::PraznaKompanijaTest {
  protected:
-  int zaglavlja() {
-    return db().scalar(QStringLiteral("SELECT COUNT(*) FROM IOPDobr")).value_or(QVariant()).toInt();
-  }
+  int zaglavlja() { return db().scalar(QStringLiteral("SELECT COUNT(*) FROM IOPDobr")).value_or(QVariant()).toInt(); }
 };
 
 // A new header takes the company's row; without one nothing is added and the
@@ -26,9 +24,8 @@ TEST_P(UpitiIOPPD, ANewHeaderNeedsTheCompanyRowAndOtherwiseAddsNothing) {
   const std::optional<int> id = NovoZaglavljeIOPPD(db(), QStringLiteral("2025"), QStringLiteral("03"));
   ASSERT_TRUE(id.has_value()) << db().lastErrorText().toStdString();
   EXPECT_EQ(zaglavlja(), 1);
-  const auto broj =
-      db().scalar(QStringLiteral("SELECT Broj FROM IOPDobr WHERE ZaglavljeID = ? AND Godina = '2025' AND Mjesec = '03'"),
-                  {*id});
+  const auto broj = db().scalar(
+      QStringLiteral("SELECT Broj FROM IOPDobr WHERE ZaglavljeID = ? AND Godina = '2025' AND Mjesec = '03'"), {*id});
   ASSERT_TRUE(broj.has_value());
   EXPECT_EQ(broj->toInt(), -2) << "a header added by hand, of no run";
 }

@@ -1,8 +1,8 @@
 // The IOPPD window: the edit lock, rows added by hand, the rows of people
 // outside the payroll, a closed run, the hand-off to the filing program and
 // the file for sending.
-#include "IOPPDTestPomoc.h"
 #include "../presentation/IzvestajTestPomoc.h"
+#include "IOPPDTestPomoc.h"
 #include "foundation/Globals.h"
 #include "foundation/Paths.h"
 #include "foundation/Settings.h"
@@ -91,9 +91,12 @@ TEST_P(frmIOPDTest, TheEditLockLetsRunRowsChangeOnlyTheirPeriodUnlessTheOptionAl
     const char* polje;
     bool ocekivano;
   } slucajevi[] = {
-      {"locked", false, false, "PeriodOd", false},    {"locked, option on", false, true, "Bruto", false},
-      {"run row, period from", true, false, "PeriodOd", true}, {"run row, period to", true, false, "PeriodDo", true},
-      {"run row, gross", true, false, "Bruto", false}, {"run row, employee", true, false, "Radnik", false},
+      {"locked", false, false, "PeriodOd", false},
+      {"locked, option on", false, true, "Bruto", false},
+      {"run row, period from", true, false, "PeriodOd", true},
+      {"run row, period to", true, false, "PeriodDo", true},
+      {"run row, gross", true, false, "Bruto", false},
+      {"run row, employee", true, false, "Radnik", false},
       {"option on, gross", true, true, "Bruto", true},
   };
   for (const Slucaj& s : slucajevi) {
@@ -183,7 +186,8 @@ TEST_P(frmIOPDTest, TheWholeMonthIsThePeriodOfAHandRowInAnEmptyMonth) {
   EXPECT_FALSE(PeriodMeseca(QStringLiteral("20x4"), QStringLiteral("02")));
   EXPECT_EQ(SifraRadnika(QStringLiteral("12")), QStringLiteral("0012"));
   EXPECT_FALSE(SifraRadnika(QStringLiteral("A12")));
-  for (const char* m : {"01", "09", "12"}) EXPECT_TRUE(IspravanMesecIOPPD(QStringLiteral("2024"), QString::fromLatin1(m)));
+  for (const char* m : {"01", "09", "12"})
+    EXPECT_TRUE(IspravanMesecIOPPD(QStringLiteral("2024"), QString::fromLatin1(m)));
   for (auto [g, m] : {std::pair{"2024", "00"}, {"2024", "13"}, {"2024", "1"}, {"24", "01"}, {"2024'", "01"}})
     EXPECT_FALSE(IspravanMesecIOPPD(QString::fromLatin1(g), QString::fromLatin1(m))) << g << " " << m;
 }
@@ -285,7 +289,8 @@ TEST_P(frmIOPDTest, Dodaj97RebuildsTheHeadersBasis97RowsOnlyWhenConfirmed) {
   m_pitanja.odgovori.push_back(vbNo);
   w->btnDodaj97_Click();
   EXPECT_EQ(vrednost(sql).toInt(), 0);
-  EXPECT_TRUE(m_pitanja.tekstovi.last().startsWith(QStringLiteral("Popunjavanje podataka za zbirni porez na osnov 97.")));
+  EXPECT_TRUE(
+      m_pitanja.tekstovi.last().startsWith(QStringLiteral("Popunjavanje podataka za zbirni porez na osnov 97.")));
   m_pitanja.odgovori.push_back(vbYes);
   w->btnDodaj97_Click();
   EXPECT_EQ(vrednost(sql).toInt(), 1);
@@ -436,7 +441,8 @@ TEST_P(frmIOPDTest, PrintShowsTheSummaryAndTheRowsOfTheCurrentHeaderOnly) {
     izvestaji << r;
     return r;
   };
-  const QString pdf0 = folder.filePath(QStringLiteral("ioppd0.pdf")), pdf = folder.filePath(QStringLiteral("ioppd.pdf"));
+  const QString pdf0 = folder.filePath(QStringLiteral("ioppd0.pdf")),
+                pdf = folder.filePath(QStringLiteral("ioppd.pdf"));
   QString greska;
   // The summary comes first, modal, and must be closed before the rows come;
   // it is shown while its pages are built, so the test waits for the build.

@@ -66,7 +66,8 @@ TEST_P(frmIOPPDOsnovTest, ImportRefusesARateOutOfItsRangeAndSaysWhere) {
     QFile f(PutanjaOsnovaIsplate());
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(QByteArray(R"(<xml xmlns:z='#RowsetSchema'><rs:data xmlns:rs='urn:schemas-microsoft-com:rowset'>
-  <z:row OsnovID='1' Opis='Zarada' Osnovica='1' Porez=')") + porez + R"(' PIO='0.15' Prirez='0.13'/>
+  <z:row OsnovID='1' Opis='Zarada' Osnovica='1' Porez=')") +
+            porez + R"(' PIO='0.15' Prirez='0.13'/>
 </rs:data></xml>)");
   };
   const auto porez = [this] {

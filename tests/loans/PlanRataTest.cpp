@@ -8,7 +8,9 @@
 namespace orsek {
 namespace {
 
-Money m(const char* tekst) { return *Money::parse(QString::fromLatin1(tekst)); }
+Money m(const char* tekst) {
+  return *Money::parse(QString::fromLatin1(tekst));
+}
 
 TEST(RataKredita, DividesToCentsHalfToEven) {
   const struct {
@@ -16,7 +18,7 @@ TEST(RataKredita, DividesToCentsHalfToEven) {
     int broj;
     const char* rata;
   } slucajevi[] = {
-      {"1000", 4, "250"}, {"1000", 3, "333.33"}, {"2000", 3, "666.67"},
+      {"1000", 4, "250"},  {"1000", 3, "333.33"}, {"2000", 3, "666.67"},
       {"0.05", 2, "0.02"}, {"0.15", 2, "0.08"},   {"-1000", 3, "-333.33"},
   };
   for (const auto& s : slucajevi) {
@@ -49,14 +51,16 @@ class PlanRata : public test::PraznaKompanijaTest {
   void SetUp() override {
     PraznaKompanijaTest::SetUp();
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(db().execute(QStringLiteral("INSERT INTO Radnik (Radnik, Prezime, Ime) VALUES ('0001', 'Petrovic', 'Ana')")));
+    ASSERT_TRUE(
+        db().execute(QStringLiteral("INSERT INTO Radnik (Radnik, Prezime, Ime) VALUES ('0001', 'Petrovic', 'Ana')")));
   }
 
   /// A loan of `iznos` in `broj` instalments of `rata` from a date; its list
   /// positioned on it and its instalments open.
   void kredit(const char* iznos, int broj, const char* rata, QDate datum) {
     ASSERT_TRUE(db().execute(
-        QStringLiteral("INSERT INTO Kredit (Radnik, Kreditor, Iznos, BrojRata, Rata, Datum) VALUES ('0001', '001', ?, ?, ?, ?)"),
+        QStringLiteral(
+            "INSERT INTO Kredit (Radnik, Kreditor, Iznos, BrojRata, Rata, Datum) VALUES ('0001', '001', ?, ?, ?, ?)"),
         {QVariant::fromValue(m(iznos)), broj, QVariant::fromValue(m(rata)), datum}));
     otvori();
   }
@@ -70,15 +74,17 @@ class PlanRata : public test::PraznaKompanijaTest {
     Recordset r;
     EXPECT_TRUE(OtvoriRate(r, db(), krediti.integer(u"Kredit")));
     for (; !r.eof(); r.moveNext())
-      redovi << QStringLiteral("%1 %2 %3 %4").arg(r.text(u"Rata"), r.text(u"Mesec"), r.money(u"Iznos").toPlainText(),
-                                                  r.money(u"Uplata").toPlainText());
+      redovi << QStringLiteral("%1 %2 %3 %4")
+                    .arg(r.text(u"Rata"), r.text(u"Mesec"), r.money(u"Iznos").toPlainText(),
+                         r.money(u"Uplata").toPlainText());
     return redovi;
   }
   QString dug() {
     Recordset k;
     EXPECT_TRUE(k.open(db(), QStringLiteral("SELECT Ostatak, Zatvoren FROM Kredit WHERE Kredit = ?"),
                        {krediti.integer(u"Kredit")}));
-    return k.money(u"Ostatak").toPlainText() + (k.value(u"Zatvoren").toBool() ? QStringLiteral(" zatvoren") : QString());
+    return k.money(u"Ostatak").toPlainText() +
+           (k.value(u"Zatvoren").toBool() ? QStringLiteral(" zatvoren") : QString());
   }
   void plati(int rata, const char* iznos) {
     ASSERT_TRUE(db().execute(QStringLiteral("UPDATE Rate SET Uplata = ? WHERE Kredit = ? AND Rata = ?"),

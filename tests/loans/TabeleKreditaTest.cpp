@@ -1,7 +1,7 @@
 #include "loans/TabeleKredita.h"
 
-#include "foundation/Connection.h"
 #include "KreditiTestPomoc.h"
+#include "foundation/Connection.h"
 #include "support/kompanija/PraznaKompanija.h"
 
 namespace orsek {
@@ -54,10 +54,8 @@ TEST_P(TabeleKredita, RelationsGuardTheLoans) {
       << "two instalments of one number";
   EXPECT_FALSE(dodajKredit("9999")) << "a loan of an unknown employee";
   EXPECT_FALSE(dodajKredit("0001", "777")) << "a loan of an unknown creditor";
-  EXPECT_FALSE(db().execute(QStringLiteral("DELETE FROM Radnik WHERE Radnik = '0001'")))
-      << "an employee with loans";
-  EXPECT_FALSE(db().execute(QStringLiteral("DELETE FROM Kreditor WHERE Kreditor = '001'")))
-      << "a creditor with loans";
+  EXPECT_FALSE(db().execute(QStringLiteral("DELETE FROM Radnik WHERE Radnik = '0001'"))) << "an employee with loans";
+  EXPECT_FALSE(db().execute(QStringLiteral("DELETE FROM Kreditor WHERE Kreditor = '001'"))) << "a creditor with loans";
   EXPECT_TRUE(db().execute(QStringLiteral("DELETE FROM Radnik WHERE Radnik = '0002'"))) << "one without";
 
   ASSERT_TRUE(db().execute(QStringLiteral("UPDATE Radnik SET Radnik = '0009' WHERE Radnik = '0001'")));

@@ -1,11 +1,11 @@
-#include "loans/frmKrediti.h"
 #include "loans/PlanRata.h"
+#include "loans/frmKrediti.h"
 
-#include "foundation/Connection.h"
+#include "KreditiTestPomoc.h"
 #include "dialogs/MsgBoxYu.h"
+#include "foundation/Connection.h"
 #include "presentation/TabelaModel.h"
 #include "support/ModalWindow.h"
-#include "KreditiTestPomoc.h"
 #include "support/kompanija/PraznaKompanija.h"
 
 #include <QApplication>
@@ -81,8 +81,8 @@ TEST_P(frmKreditiTest, ANewLoanGetsItsInstalmentAndItsPlan) {
   ASSERT_TRUE(w.modelRate()->setData(w.modelRate()->index(0, frmKrediti::RPlaceno), true));
   w.posleIzmeneRate(0, frmKrediti::RPlaceno);
   w.rateNapustene();
-  EXPECT_EQ(broj(QStringLiteral("SELECT COUNT(*) FROM Rate WHERE Rata = 1 AND Uplata = 250 AND DatumUplate IS NOT NULL")),
-            1);
+  EXPECT_EQ(
+      broj(QStringLiteral("SELECT COUNT(*) FROM Rate WHERE Rata = 1 AND Uplata = 250 AND DatumUplate IS NOT NULL")), 1);
   EXPECT_EQ(broj(QStringLiteral("SELECT COUNT(*) FROM Kredit WHERE Ostatak = 750")), 1);
 }
 
@@ -98,7 +98,9 @@ TEST_P(frmKreditiTest, FiltersShowOneCreditorOrOneEmployee) {
     const char* tekst;
     int kredita;
   } koraci[] = {
-      {w.txtRadnik0(), "0002", 2}, {w.txtKreditor(), "001", 2}, {w.txtKreditor(), "x' OR '1'='1", 0},
+      {w.txtRadnik0(), "0002", 2},
+      {w.txtKreditor(), "001", 2},
+      {w.txtKreditor(), "x' OR '1'='1", 0},
       {w.txtKreditor(), "", 3},
   };
   for (const auto& k : koraci) {

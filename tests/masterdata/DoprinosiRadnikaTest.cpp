@@ -11,7 +11,9 @@
 namespace orsek::test {
 namespace {
 
-Money m(const char* t) { return *Money::parse(QString::fromLatin1(t)); }
+Money m(const char* t) {
+  return *Money::parse(QString::fromLatin1(t));
+}
 
 TEST(DoprinosiRadnika, RatesAreReadWithACommaOrAPoint) {
   EXPECT_EQ(CitajStopu(QStringLiteral("8,5")), m("8.5"));
@@ -50,8 +52,9 @@ class DoprinosiRadnikaBaza : public MaticniPodaciTest {
             m("100").toSqlValue(), m("5.5").toSqlValue(), m("2.3").toSqlValue(), m("0.5").toSqlValue()});
   }
   Money polje(const char* kolona, int broj, const char* radnik) {
-    return iznos(QStringLiteral("SELECT %1 FROM Obracun WHERE Broj = ? AND Radnik = ?").arg(QString::fromLatin1(kolona)),
-                 {broj, QString::fromLatin1(radnik)});
+    return iznos(
+        QStringLiteral("SELECT %1 FROM Obracun WHERE Broj = ? AND Radnik = ?").arg(QString::fromLatin1(kolona)),
+        {broj, QString::fromLatin1(radnik)});
   }
 };
 

@@ -5,7 +5,9 @@
 namespace orsek::test {
 namespace {
 
-Money m(const char* tekst) { return *Money::parse(QString::fromLatin1(tekst)); }
+Money m(const char* tekst) {
+  return *Money::parse(QString::fromLatin1(tekst));
+}
 
 TEST(MinimalnaZarada, RaisesTheNetFirstThenTheGrossScaledByTheWeeklyHours) {
   const Money bruto600 = m("670.39");

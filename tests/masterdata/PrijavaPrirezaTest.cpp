@@ -8,13 +8,19 @@
 namespace orsek::test {
 namespace {
 
-Money m(const char* t) { return *Money::parse(QString::fromLatin1(t)); }
+Money m(const char* t) {
+  return *Money::parse(QString::fromLatin1(t));
+}
 
 TEST(PrijavaPrireza, BasisGivesTheKindAndBudvaGivesItsOwnReport) {
-  const std::pair<int, VrstaPrihoda> osnovi[] = {
-      {1, VrstaPrihoda::LicnaPrimanja},   {4, VrstaPrihoda::LicnaPrimanja}, {47, VrstaPrihoda::LicnaPrimanja},
-      {63, VrstaPrihoda::SamostalnaDelatnost}, {64, VrstaPrihoda::SamostalnaDelatnost}, {65, VrstaPrihoda::Imovina},
-      {66, VrstaPrihoda::Kapital},        {67, VrstaPrihoda::LicnaPrimanja}};
+  const std::pair<int, VrstaPrihoda> osnovi[] = {{1, VrstaPrihoda::LicnaPrimanja},
+                                                 {4, VrstaPrihoda::LicnaPrimanja},
+                                                 {47, VrstaPrihoda::LicnaPrimanja},
+                                                 {63, VrstaPrihoda::SamostalnaDelatnost},
+                                                 {64, VrstaPrihoda::SamostalnaDelatnost},
+                                                 {65, VrstaPrihoda::Imovina},
+                                                 {66, VrstaPrihoda::Kapital},
+                                                 {67, VrstaPrihoda::LicnaPrimanja}};
   for (const auto& [osnov, vrsta] : osnovi) EXPECT_EQ(VrstaPrihodaOsnova(osnov), vrsta) << osnov;
   const std::pair<const char*, const char*> opstine[] = {
       {"Budva", "PRIREZBD"}, {"BUDVA", "PRIREZBD"}, {"budvanska rivijera", "PRIREZBD"},
@@ -40,7 +46,8 @@ class PrijavaPrirezaBaza : public MaticniPodaciTest {
   }
   /// A run paid out in June 2025 with lines of a status, tax and tax already paid.
   void obracun(int broj, const char* mesec, std::vector<std::tuple<int, const char*, const char*>> linije) {
-    izvrsi(QStringLiteral("INSERT INTO Obracun0 (Broj, Godina, Mesec, UGodini, UMesecu) VALUES (?, '2025', ?, '2025', '06')"),
+    izvrsi(QStringLiteral(
+               "INSERT INTO Obracun0 (Broj, Godina, Mesec, UGodini, UMesecu) VALUES (?, '2025', ?, '2025', '06')"),
            {broj, QString::fromLatin1(mesec)});
     int i = 0;
     for (const auto& [status, porez, uplacen] : linije) {
@@ -119,14 +126,18 @@ TEST_P(PrijavaPrirezaBaza, FromTheIoppdReportAPayOutMonthCarriesTheRunsPaidOutIn
   // goes out with November's run; a report made by hand for December stands
   // for its own month.
   izvrsi(QStringLiteral("DELETE FROM IOPDobr"));
-  izvrsi(QStringLiteral("INSERT INTO Obracun0 (Broj, Godina, Mesec, UGodini, UMesecu) VALUES "
-                        "(11, '2025', '11', '2025', '12'), (12, '2025', '12', '2026', '01')"));
-  izvrsi(QStringLiteral("INSERT INTO IOPDobr (ZaglavljeID, Godina, Mjesec, Broj) VALUES "
-                        "(1, '2025', '11', 11), (2, '2025', '12', 12), (3, '2025', '12', -2)"));
+  izvrsi(
+      QStringLiteral("INSERT INTO Obracun0 (Broj, Godina, Mesec, UGodini, UMesecu) VALUES "
+                     "(11, '2025', '11', '2025', '12'), (12, '2025', '12', '2026', '01')"));
+  izvrsi(
+      QStringLiteral("INSERT INTO IOPDobr (ZaglavljeID, Godina, Mjesec, Broj) VALUES "
+                     "(1, '2025', '11', 11), (2, '2025', '12', 12), (3, '2025', '12', -2)"));
   const struct {
     int zaglavlje, broj, osnov;
     const char *porez, *prirez;
-  } redovi[] = {{1, 11, 1, "275.28", "35.79"}, {1, 0, 4, "10.00", "1.30"}, {2, 12, 1, "288.85", "37.55"},
+  } redovi[] = {{1, 11, 1, "275.28", "35.79"},
+                {1, 0, 4, "10.00", "1.30"},
+                {2, 12, 1, "288.85", "37.55"},
                 {3, -2, 65, "20.00", "2.60"}};
   for (const auto& r : redovi)
     izvrsi(QStringLiteral("INSERT INTO IOPPD (ZaglavljeID, Godina, Mjesec, Radnik, OsnovID, Porez, Prirez, Broj) "
@@ -140,8 +151,8 @@ TEST_P(PrijavaPrirezaBaza, FromTheIoppdReportAPayOutMonthCarriesTheRunsPaidOutIn
   for (const auto& mesec : meseci) {
     SCOPED_TRACE(std::string(mesec.godina) + "/" + mesec.mesec);
     PrijavaPrireza p(baza());
-    ASSERT_TRUE(p.OtvoriDB(QString::fromLatin1(mesec.godina), QString::fromLatin1(mesec.mesec), QVariant(), firma(),
-                           true))
+    ASSERT_TRUE(
+        p.OtvoriDB(QString::fromLatin1(mesec.godina), QString::fromLatin1(mesec.mesec), QVariant(), firma(), true))
         << baza().lastErrorText().toStdString();
     EXPECT_EQ(kolona(p, "IznosPoreza"), m(mesec.porez));
     EXPECT_EQ(kolona(p, "Iznos"), m(mesec.prirez));
@@ -186,9 +197,9 @@ TEST_P(PrijavaPrirezaBaza, ADatabaseWithoutTheTableGetsItWithSurtaxRowsForEveryT
   EXPECT_EQ(vrednost(QStringLiteral("SELECT COUNT(*) FROM Prirez")).toInt(), 1);
   EXPECT_EQ(vrednost(QStringLiteral("SELECT COUNT(*) FROM Doprinosi WHERE Doprinos = '001'")).toInt(),
             vrednost(QStringLiteral("SELECT COUNT(*) FROM Doprinosi WHERE Doprinos = '507'")).toInt());
-  EXPECT_EQ(vrednost(QStringLiteral("SELECT ziro_rac FROM Doprinosi WHERE Doprinos = '507' AND Opstina = '170'"))
-                .toString(),
-            QStringLiteral("55700-840-9-8009"));
+  EXPECT_EQ(
+      vrednost(QStringLiteral("SELECT ziro_rac FROM Doprinosi WHERE Doprinos = '507' AND Opstina = '170'")).toString(),
+      QStringLiteral("55700-840-9-8009"));
 }
 
 ORSEK_ON_EVERY_DATABASE(PrijavaPrirezaBaza);

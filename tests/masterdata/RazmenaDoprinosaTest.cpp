@@ -1,7 +1,7 @@
 #include "RadniciTestPomoc.h"
 #include "foundation/Paths.h"
-#include "masterdata/RazmenaDoprinosa.h"
 #include "foundation/RowsetXml.h"
+#include "masterdata/RazmenaDoprinosa.h"
 #include "support/PunDisk.h"
 
 #include <QDir>
@@ -61,8 +61,10 @@ TEST_P(RazmenaDoprinosa, TheTwoFilesAreWrittenTogetherOrNotAtAll) {
 
     izvrsi(QStringLiteral("INSERT INTO DoprinosiSifre (Doprinos, Naziv) VALUES ('777', 'Visak')"));
     izvrsi(QStringLiteral("UPDATE Doprinosi SET Stopa = 20"));
-    if (punDisk) disk.napuni();
-    else ASSERT_EQ(::chmod(QFile::encodeName(stope).constData(), 0444), 0);
+    if (punDisk)
+      disk.napuni();
+    else
+      ASSERT_EQ(::chmod(QFile::encodeName(stope).constData(), 0444), 0);
     const IshodRazmene izvoz = ExportDoprinosa(baza(), folder);
     EXPECT_FALSE(izvoz.uspeh);
     EXPECT_TRUE(izvoz.poruka.contains(punDisk ? QStringLiteral("nema prostora na disku") : stope))
@@ -128,8 +130,8 @@ TEST_P(RazmenaDoprinosa, MissingEmptyOrForeignFilesChangeNothingAndSaySo) {
        [&] {
          QFile f(fajl("Doprinosi.xml"));
          ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-         QString xml = QString::fromUtf8(f.readAll()).replace(QStringLiteral("name=\"VOP\""),
-                                                               QStringLiteral("name=\"Stranac\""));
+         QString xml =
+             QString::fromUtf8(f.readAll()).replace(QStringLiteral("name=\"VOP\""), QStringLiteral("name=\"Stranac\""));
          f.close();
          ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
          f.write(xml.toUtf8());

@@ -11,13 +11,13 @@
 #include "presentation/TabelaProxy.h"
 #include "presentation/frmIzvestaji.h"
 #include "presentation/frmPrint.h"
-#include "support/ModalWindow.h"
 #include "support/Kucanje.h"
+#include "support/ModalWindow.h"
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QHeaderView>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -276,10 +276,13 @@ TEST_P(RegistarRadnika, CodeBoxesSelectTheirListItemAndHoursFollowTheOptions) {
       const char* kod;
       const char* stavka;  // the item's start, nullptr: none
     };
-    for (const Slucaj& s : {Slucaj{"00", nullptr}, Slucaj{"002", "002 "}, Slucaj{"", nullptr}, Slucaj{"001 ", "001 "}}) {
+    for (const Slucaj& s :
+         {Slucaj{"00", nullptr}, Slucaj{"002", "002 "}, Slucaj{"", nullptr}, Slucaj{"001 ", "001 "}}) {
       mesto->setText(QString::fromLatin1(s.kod));
-      if (s.stavka == nullptr) EXPECT_EQ(lista->currentIndex(), -1) << s.kod;
-      else EXPECT_TRUE(lista->currentText().startsWith(QString::fromLatin1(s.stavka))) << s.kod;
+      if (s.stavka == nullptr)
+        EXPECT_EQ(lista->currentIndex(), -1) << s.kod;
+      else
+        EXPECT_TRUE(lista->currentText().startsWith(QString::fromLatin1(s.stavka))) << s.kod;
     }
     upisi(e, "NedeljnoRadnoVreme", QStringLiteral("30"));
     EXPECT_EQ(e.izabraniSati(), 30);
@@ -325,7 +328,8 @@ TEST_P(RegistarRadnika, ANewEmployeeKeepsTheColumnsAndShowsWhatIsStored) {
   QTableView* grid = r->grid();
   const auto raspored = [grid] {
     std::vector<int> k;
-    for (int c = 0; c < grid->model()->columnCount(); ++c) k.push_back(grid->isColumnHidden(c) ? -1 : grid->columnWidth(c));
+    for (int c = 0; c < grid->model()->columnCount(); ++c)
+      k.push_back(grid->isColumnHidden(c) ? -1 : grid->columnWidth(c));
     return k;
   };
   const std::vector<int> pre = raspored();
@@ -404,9 +408,11 @@ TEST_P(RegistarRadnika, TheFirstEmployeeOfAnEmptyRegisterWidensTheColumnsHeFills
   ASSERT_TRUE(QTest::qWaitForWindowExposed(r.get()));
   ASSERT_EQ(r->grid()->model()->rowCount(), 0);
   whenModalShown<frmRadnik1>([](frmRadnik1& e) {
-    for (const auto& [kolona, tekst] : std::vector<std::pair<const char*, const char*>>{
-             {"Prezime", "Vučinić-Radulović"}, {"Ime", "Aleksandra"}, {"JMBG", "1203985215007"},
-             {"Mesto", "Herceg Novi"}}) {
+    for (const auto& [kolona, tekst] :
+         std::vector<std::pair<const char*, const char*>>{{"Prezime", "Vučinić-Radulović"},
+                                                          {"Ime", "Aleksandra"},
+                                                          {"JMBG", "1203985215007"},
+                                                          {"Mesto", "Herceg Novi"}}) {
       QLineEdit* box = e.polje(QString::fromLatin1(kolona));
       box->setFocus();
       box->selectAll();
@@ -432,12 +438,12 @@ TEST_P(RegistarRadnika, TheFirstEmployeeOfAnEmptyRegisterWidensTheColumnsHeFills
 // click on the column, a grid sorting its rows and a grid reading its rows
 // page by page, and a report's groups.
 TEST_P(RegistarRadnika, NamesSortInTheMontenegrinAlphabetInQueriesGridsAndReports) {
-  const QStringList abecedom{
-      QStringLiteral("Cvijić"),  QStringLiteral("čađa"),   QStringLiteral("Čađa"),      QStringLiteral("Ćosić"),
-      QStringLiteral("Dragović"), QStringLiteral("Džaković"), QStringLiteral("Đukanović"), QStringLiteral("Lukić"),
-      QStringLiteral("Ljubić"),  QStringLiteral("Nikolić"), QStringLiteral("Njegoš"),    QStringLiteral("Sekulić"),
-      QStringLiteral("šćekić"),  QStringLiteral("Šćekić"),  QStringLiteral("zec"),       QStringLiteral("Zec"),
-      QStringLiteral("Žarić")};
+  const QStringList abecedom{QStringLiteral("Cvijić"),    QStringLiteral("čađa"),     QStringLiteral("Čađa"),
+                             QStringLiteral("Ćosić"),     QStringLiteral("Dragović"), QStringLiteral("Džaković"),
+                             QStringLiteral("Đukanović"), QStringLiteral("Lukić"),    QStringLiteral("Ljubić"),
+                             QStringLiteral("Nikolić"),   QStringLiteral("Njegoš"),   QStringLiteral("Sekulić"),
+                             QStringLiteral("šćekić"),    QStringLiteral("Šćekić"),   QStringLiteral("zec"),
+                             QStringLiteral("Zec"),       QStringLiteral("Žarić")};
   const int n = static_cast<int>(abecedom.size());
   // Codes in another order than the names.
   for (int i = 0; i < n; ++i) {
@@ -447,7 +453,8 @@ TEST_P(RegistarRadnika, NamesSortInTheMontenegrinAlphabetInQueriesGridsAndReport
   }
 
   Recordset upit;
-  ASSERT_TRUE(upit.open(baza(), QStringLiteral("SELECT Prezime FROM Radnik ORDER BY ") + PoAbecedi(QStringLiteral("Prezime"))))
+  ASSERT_TRUE(
+      upit.open(baza(), QStringLiteral("SELECT Prezime FROM Radnik ORDER BY ") + PoAbecedi(QStringLiteral("Prezime"))))
       << baza().lastErrorText().toStdString();
   QStringList redom;
   for (upit.moveFirst(); !upit.eof(); upit.moveNext()) redom << upit.text(u"Prezime");

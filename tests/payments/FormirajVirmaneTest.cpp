@@ -29,8 +29,9 @@ class FormirajVirmaneTest : public VirmaniNaBazi {
         {"0009", nullptr, "Bezimeni", "5", "510", "510-0000000000002-02", "50", "0"},
     });
     izvrsi(QStringLiteral("DELETE FROM DoprinosiSifre WHERE Doprinos IN ('001', '101', '201', '507')"));
-    izvrsi(QStringLiteral("INSERT INTO DoprinosiSifre (Doprinos, Naziv) VALUES ('001', 'Porez'), "
-                          "('101', 'PIO radnik'), ('201', 'PIO poslodavac'), ('507', 'Prirez')"));
+    izvrsi(
+        QStringLiteral("INSERT INTO DoprinosiSifre (Doprinos, Naziv) VALUES ('001', 'Porez'), "
+                       "('101', 'PIO radnik'), ('201', 'PIO poslodavac'), ('507', 'Prirez')"));
     doprinosi({{{"001", "001", "120", "820-1-11", "112"}},
                {{"001", "101", "150", "820-1-11", "112"}},
                {{"001", "201", "55.5", "820-1-11", "113"}},
@@ -40,9 +41,7 @@ class FormirajVirmaneTest : public VirmaniNaBazi {
                {{"003", "507", "7", nullptr, "114"}}});
   }
 
-  IshodVirmana napravi(NacinVirmana nacin) {
-    return ObnoviVirmane(db(), kObracun, nacin, kPlatilac, kFirma, {});
-  }
+  IshodVirmana napravi(NacinVirmana nacin) { return ObnoviVirmane(db(), kObracun, nacin, kPlatilac, kFirma, {}); }
 };
 
 TEST_P(FormirajVirmaneTest, OnePerRowGivesAnOrderForEveryRecapitulationRowThenBanksThenAccounts) {
@@ -67,8 +66,8 @@ TEST_P(FormirajVirmaneTest, OnePerRowGivesAnOrderForEveryRecapitulationRowThenBa
       "900.00|535-0000000777777-70|151|Šćekić Jelena||neto za 03.2024|za radnika Šćekić Jelena||P0004||"
       "03.2024|Nikšić",
   };
-  const QStringList dobijeno = virmani(QStringLiteral(
-      "Iznos, ziro, sifra1, naz1, naz2, opis1, opis2, s_poziv1, s_poziv2, sifra21, sifra22, mest1"));
+  const QStringList dobijeno = virmani(
+      QStringLiteral("Iznos, ziro, sifra1, naz1, naz2, opis1, opis2, s_poziv1, s_poziv2, sifra21, sifra22, mest1"));
   EXPECT_EQ(dobijeno, ocekivano);
   EXPECT_EQ(ishod.brojNaloga, ocekivano.size());
 
@@ -90,13 +89,14 @@ TEST_P(FormirajVirmaneTest, OnePerRowGivesAnOrderForEveryRecapitulationRowThenBa
 TEST_P(FormirajVirmaneTest, CollectiveOrdersGoOnePerAccountAndPaymentCode) {
   ASSERT_TRUE(napravi(NacinVirmana::Zbirno).uspeh);
   const QStringList doprinosi = virmani(QStringLiteral("Iznos, ziro, sifra1, naz1, naz2, opis2")).mid(0, 4);
-  EXPECT_EQ(doprinosi, (QStringList{
-                           // The name runs on to the second line of the payee.
-                           "290.00|820-1-11|112|Porezi i doprinosi na dohodak fiz.l|ica|Porezi i doprinosi na dohodak fiz.l",
-                           "55.50|820-1-11|113|Porezi i doprinosi na dohodak fiz.l|ica|Porezi i doprinosi na dohodak fiz.l",
-                           "13.00|550-9-12|114|Prirez||Prirez",
-                           "7.00||114|.||.",
-                       }));
+  EXPECT_EQ(doprinosi,
+            (QStringList{
+                // The name runs on to the second line of the payee.
+                "290.00|820-1-11|112|Porezi i doprinosi na dohodak fiz.l|ica|Porezi i doprinosi na dohodak fiz.l",
+                "55.50|820-1-11|113|Porezi i doprinosi na dohodak fiz.l|ica|Porezi i doprinosi na dohodak fiz.l",
+                "13.00|550-9-12|114|Prirez||Prirez",
+                "7.00||114|.||.",
+            }));
 }
 
 // The warning of orders without a valid payee account names everything such
@@ -107,9 +107,9 @@ TEST_P(FormirajVirmaneTest, OrdersWithoutAValidAccountNameEveryRowAndEmployeeThe
   izvrsi(QStringLiteral("UPDATE Radnik SET TekuciRacun = '12' WHERE Radnik = '0004'"));
   const IshodVirmana ishod = napravi(NacinVirmana::Zbirno);
   ASSERT_TRUE(ishod.uspeh);
-  EXPECT_EQ(ishod.neispravniRacuni, (QStringList{QStringLiteral("doprinos 507 Prirez: 13,00"),
-                                                 QStringLiteral("doprinos 507 Prirez: 7,00"),
-                                                 QStringLiteral("radnik 0004 Šćekić Jelena: 900,00")}));
+  EXPECT_EQ(ishod.neispravniRacuni,
+            (QStringList{QStringLiteral("doprinos 507 Prirez: 13,00"), QStringLiteral("doprinos 507 Prirez: 7,00"),
+                         QStringLiteral("radnik 0004 Šćekić Jelena: 900,00")}));
 }
 
 // Own-account orders go bank by bank in the order of the employee codes as
@@ -151,12 +151,14 @@ TEST_P(FormirajVirmaneTest, AFailureKeepsTheOldOrdersAndIsReported) {
   bool rekapitulirano = false;
   // The fourth order is refused by the database.
   if (kind() == DbKind::Server) {
-    izvrsi(QStringLiteral("CREATE FUNCTION odbij_upis() RETURNS trigger LANGUAGE plpgsql AS "
-                          "$$ BEGIN IF NEW.naz1 = 'Prirez' THEN RAISE EXCEPTION 'odbijeno'; END IF; RETURN NEW; END $$"));
+    izvrsi(
+        QStringLiteral("CREATE FUNCTION odbij_upis() RETURNS trigger LANGUAGE plpgsql AS "
+                       "$$ BEGIN IF NEW.naz1 = 'Prirez' THEN RAISE EXCEPTION 'odbijeno'; END IF; RETURN NEW; END $$"));
     izvrsi(QStringLiteral("CREATE TRIGGER odbij BEFORE INSERT ON Virman FOR EACH ROW EXECUTE FUNCTION odbij_upis()"));
   } else {
-    izvrsi(QStringLiteral("CREATE TRIGGER odbij BEFORE INSERT ON Virman WHEN NEW.naz1 = 'Prirez' "
-                          "BEGIN SELECT RAISE(ABORT, 'odbijeno'); END"));
+    izvrsi(
+        QStringLiteral("CREATE TRIGGER odbij BEFORE INSERT ON Virman WHEN NEW.naz1 = 'Prirez' "
+                       "BEGIN SELECT RAISE(ABORT, 'odbijeno'); END"));
   }
   clearRecordedMessages();
   const IshodVirmana ishod = ObnoviVirmane(db(), kObracun, NacinVirmana::Pojedinacno, kPlatilac, kFirma, [&] {

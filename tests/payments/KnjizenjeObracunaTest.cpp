@@ -8,7 +8,9 @@
 namespace orsek {
 namespace {
 
-Money m(const char* tekst) { return *Money::parse(QString::fromLatin1(tekst)); }
+Money m(const char* tekst) {
+  return *Money::parse(QString::fromLatin1(tekst));
+}
 
 QString tekst(const StavkaNaloga& s) {
   return QStringLiteral("%1 %2 %3 %4 %5 %6")
@@ -24,10 +26,10 @@ class Knjizenje : public test::PraznaKompanijaTest {
     if (HasFatalFailure()) return;
     // The recapitulation's rows as it leaves them for a run of January.
     ASSERT_TRUE(db().execute(QStringLiteral("DELETE FROM Doprinosi")));
-    ASSERT_TRUE(db().execute(
-        QStringLiteral("INSERT INTO Doprinosi (Opstina, Doprinos, Iznos, bOsnovica, k4, k2) VALUES "
-                       "('000', '101', 100, 0, '5210', '4610'), ('000', '999', 500, 480, '5200', '4500'), "
-                       "('000', '102', 0, 0, '5211', '4611'), ('170', '101', 20, 0, '5210', '4610')")));
+    ASSERT_TRUE(
+        db().execute(QStringLiteral("INSERT INTO Doprinosi (Opstina, Doprinos, Iznos, bOsnovica, k4, k2) VALUES "
+                                    "('000', '101', 100, 0, '5210', '4610'), ('000', '999', 500, 480, '5200', '4500'), "
+                                    "('000', '102', 0, 0, '5211', '4611'), ('170', '101', 20, 0, '5210', '4610')")));
     QString greska;
     const QString knjige = test::newDatabase(kind(), folder(), greska);
     ASSERT_FALSE(knjige.isEmpty()) << greska.toStdString();

@@ -159,7 +159,8 @@ TEST_P(MatricniVirmanTest, TheTextFileIsWrittenWholeOrNotAtAll) {
   if (dete == 0) {
     const auto cilj = CiljFajl(fajl, false);
     QString greska;
-    StampajMatricni(m_rs, r, pojedinacni, *cilj, [] { return ::raise(SIGKILL) != 0; }, greska);
+    StampajMatricni(
+        m_rs, r, pojedinacni, *cilj, [] { return ::raise(SIGKILL) != 0; }, greska);
     ::_exit(1);
   }
   int stanje = 0;
@@ -215,7 +216,9 @@ TEST_P(MatricniVirmanTest, APortIsWrittenOnlyWhenItExistsAsADevice) {
     const auto cilj = CiljFajl(s.port, true);
     QString greska;
     m_rs.moveFirst();
-    EXPECT_EQ(StampajMatricni(m_rs, r, pojedinacni, *cilj, [] { return true; }, greska), s.ishod);
+    EXPECT_EQ(StampajMatricni(
+                  m_rs, r, pojedinacni, *cilj, [] { return true; }, greska),
+              s.ishod);
     if (s.ishod != IshodMatricne::Poslato) {
       EXPECT_TRUE(greska.contains(s.port)) << greska.toStdString();
     }

@@ -40,11 +40,10 @@ TEST_P(UpisVirmanaTest, EachFieldLandsInItsColumnCutToItsWidth) {
   const Slucaj slucajevi[] = {
       {"blank place", sa([](NalogZaUpis& n) { n.mestoPrimaoca = QStringLiteral("   "); }), "mest1", "-"},
       {"empty date", sa([](NalogZaUpis& n) { n.datum = QString(); }), "dat_up", "<null>"},
-      {"date with a time", sa([](NalogZaUpis& n) { n.datum = QDateTime(QDate(2024, 1, 15), QTime(13, 45)); }),
-       "dat_up", "2024-01-15"},
+      {"date with a time", sa([](NalogZaUpis& n) { n.datum = QDateTime(QDate(2024, 1, 15), QTime(13, 45)); }), "dat_up",
+       "2024-01-15"},
       {"long payment code", sa([](NalogZaUpis& n) { n.sifraPlacanja = QStringLiteral("15123"); }), "sifra1", "151"},
-      {"long references",
-       sa([](NalogZaUpis& n) {
+      {"long references", sa([](NalogZaUpis& n) {
          n.poziv2 = QString(25, u'7');
          n.zaduzenje2 = QString(18, u'8') + QStringLiteral("   ");
        }),
@@ -73,10 +72,10 @@ TEST_P(UpisVirmanaTest, AnAccountLongerThanItsColumnIsRefusedNotCut) {
 
 TEST_P(UpisVirmanaTest, AnOlderTableGainsItsColumnsWithItsRowsIntactOnce) {
   izvrsi(QStringLiteral("DROP TABLE Virman"));
-  ASSERT_TRUE(napraviStarijiRaspored(db(), SqlTabeleVirman(kind()), QStringLiteral("Virman"),
-                                     {"ID", "ok", "sluzba", "vfirma", "sediste", "zr", "mesto", "dat_up", "naz1", "naz2",
-                                      "mest1", "ziro", "opis1", "opis2", "opis3", "sifra1", "sifra21", "sifra22",
-                                      "s_poziv1", "s_poziv2", "Iznos"}));
+  ASSERT_TRUE(napraviStarijiRaspored(
+      db(), SqlTabeleVirman(kind()), QStringLiteral("Virman"),
+      {"ID",   "ok",    "sluzba", "vfirma", "sediste", "zr",      "mesto",   "dat_up",   "naz1",     "naz2", "mest1",
+       "ziro", "opis1", "opis2",  "opis3",  "sifra1",  "sifra21", "sifra22", "s_poziv1", "s_poziv2", "Iznos"}));
   // The writer works on the older layout as well.
   UpisVirmana upis(db(), {QStringLiteral("Firma"), QStringLiteral("Bar"), QStringLiteral("510-5-55")});
   NalogZaUpis n;

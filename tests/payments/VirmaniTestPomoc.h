@@ -5,8 +5,8 @@
 // recapitulation leaves in Doprinosi, written directly.
 
 #include "foundation/Money.h"
-#include "payments/MatricniVirman.h"
 #include "foundation/Recordset.h"
+#include "payments/MatricniVirman.h"
 #include "support/kompanija/PraznaKompanija.h"
 
 #include <QDate>
@@ -40,11 +40,12 @@ class CiljUMemoriji : public CiljMatricnog {
   bool m_port;
 };
 
-inline QVariant novac(const char* tekst) { return Money::parse(QString::fromLatin1(tekst))->toSqlValue(); }
+inline QVariant novac(const char* tekst) {
+  return Money::parse(QString::fromLatin1(tekst))->toSqlValue();
+}
 
 class VirmaniNaBazi : public PraznaKompanijaTest {
  protected:
-
   /// A run (number 3, March 2024) and its lines: code, surname, name, way of
   /// pay, bank, current account, partija, net, union fee, deductions.
   struct Linija {
@@ -61,10 +62,11 @@ class VirmaniNaBazi : public PraznaKompanijaTest {
     izvrsi(QStringLiteral("INSERT INTO Obracun0 (Broj, Godina, Mesec, Datum) VALUES (3, '2024', '03', ?)"),
            {QDate(2024, 4, 5)});
     izvrsi(QStringLiteral("DELETE FROM Banke"));
-    izvrsi(QStringLiteral("INSERT INTO Banke (Banka, Naziv, Mesto, ZiroRacun) VALUES "
-                          "('510', 'Banka Jedan', 'Podgorica', '510-0000000000001-11'), "
-                          "('535', 'Banka Dva', 'Bar', '535-0000000000001-22'), "
-                          "('000', 'Bez banke', '', '')"));
+    izvrsi(
+        QStringLiteral("INSERT INTO Banke (Banka, Naziv, Mesto, ZiroRacun) VALUES "
+                       "('510', 'Banka Jedan', 'Podgorica', '510-0000000000001-11'), "
+                       "('535', 'Banka Dva', 'Bar', '535-0000000000001-22'), "
+                       "('000', 'Bez banke', '', '')"));
     for (const Linija& l : linije) {
       izvrsi(QStringLiteral("INSERT INTO Radnik (Radnik, Prezime, Ime, Mesto, NacinIsplate, Banka, TekuciRacun, "
                             "Partija) VALUES (?, ?, ?, 'Nikšić', ?, ?, ?, ?)"),

@@ -30,8 +30,9 @@ class frmKnjiziTest : public test::PraznaKompanijaTest {
     gPutBaze = folder();
     ASSERT_TRUE(PostaviDefinicijeIzvestaja(gPutBaze));
     ASSERT_TRUE(db().execute(QStringLiteral("UPDATE Doprinosi SET Iznos = 0")));
-    ASSERT_TRUE(db().execute(QStringLiteral("UPDATE Doprinosi SET Iznos = 40, k4 = '5210', k2 = '4610' WHERE "
-                                            "Opstina = '170' AND Doprinos = '101'")));
+    ASSERT_TRUE(
+        db().execute(QStringLiteral("UPDATE Doprinosi SET Iznos = 40, k4 = '5210', k2 = '4610' WHERE "
+                                    "Opstina = '170' AND Doprinos = '101'")));
     m_obracun = {1, QStringLiteral("2024"), QStringLiteral("01"), QDate(2024, 1, 31), false, QStringLiteral("07")};
     m_okruzenje.poruka = [this](const QString& tekst, int stil) {
       m_poruke << tekst;
@@ -102,7 +103,8 @@ TEST_P(frmKnjiziTest, WithoutBooksTheOrderIsPreviewedButNotPosted) {
 
   w.cmdPrev_Click();
   EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM Nalog")).value_or(QVariant()).toInt(), 4);
-  EXPECT_EQ(db().scalar(QStringLiteral("SELECT SUM(Duguje) - SUM(Potrazuje) FROM Nalog")).value_or(QVariant()).toInt(), 0);
+  EXPECT_EQ(db().scalar(QStringLiteral("SELECT SUM(Duguje) - SUM(Potrazuje) FROM Nalog")).value_or(QVariant()).toInt(),
+            0);
   ASSERT_FALSE(izvestaj.isNull());
   EXPECT_TRUE(izvestaj->bUcitan);
   const QString pdf = QDir(folder()).filePath(QStringLiteral("nalog.pdf"));
@@ -127,7 +129,8 @@ TEST_P(frmKnjiziTest, PostingAgainAsksFirstAndAnUnknownChangeCodePostsNothing) {
   EXPECT_TRUE(m_poruke.contains(QStringLiteral("Obracun proknjizen u nalog br.110131")));
   EXPECT_EQ(uKnjigama(QStringLiteral("SELECT COUNT(*) FROM tpromet")), 2);
 
-  ASSERT_TRUE(db().execute(QStringLiteral("UPDATE Doprinosi SET Iznos = 50 WHERE Opstina = '170' AND Doprinos = '101'")));
+  ASSERT_TRUE(
+      db().execute(QStringLiteral("UPDATE Doprinosi SET Iznos = 50 WHERE Opstina = '170' AND Doprinos = '101'")));
   for (const int odgovor : {vbNo, vbYes}) {
     m_odgovori = {odgovor};
     frmKnjizi w(db(), m_obracun, m_okruzenje);

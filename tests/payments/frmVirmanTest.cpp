@@ -23,19 +23,19 @@
 #include "support/SiroviNaslov.h"
 #include "support/StarijiRaspored.h"
 
-#include <QDomDocument>
-#include <QFile>
-#include <QFileInfo>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QDomDocument>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QProcess>
-#include <QRadioButton>
-#include "foundation/Poruka.h"
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTableView>
 #include <QTest>
+#include "foundation/Poruka.h"
 
 namespace orsek::test {
 namespace {
@@ -56,8 +56,8 @@ class frmVirmanTest : public VirmaniNaBazi {
   /// Two orders: a contribution with every field and a net-pay order with a
   /// Central European name, a second payer line and no date.
   void dvaNaloga() {
-    UpisVirmana upis(db(), {QStringLiteral("Firma & Sinovi d.o.o."), QStringLiteral("Podgorica"),
-                            QStringLiteral("510-12345-67")});
+    UpisVirmana upis(
+        db(), {QStringLiteral("Firma & Sinovi d.o.o."), QStringLiteral("Podgorica"), QStringLiteral("510-12345-67")});
     NalogZaUpis a;
     a.datum = QDate(2024, 4, 5);
     a.iznos = *Money::parse(u"1234.5");
@@ -129,27 +129,32 @@ TEST_P(frmVirmanTest, OneOrderOfZeroIsDroppedAtOpeningAndTheMarksAreCounted) {
   EXPECT_EQ(w.findChild<QLabel*>(QStringLiteral("lblSelekt"))->text(),
             QStringLiteral("obeleženo 1 virmana - ukupan iznos: 1.234,50"));
   // The first showing of the print pane wrote the keys that were missing.
-  for (const auto& [sekcija, kljuc, ocekivano] : std::vector<std::tuple<const char*, const char*, const char*>>{
-           {"VirmanMargine", "Leva", "0"}, {"VirmanMargine", "Vrh", "0"}, {"Virman", "Papir", "1"},
-           {"Virman", "Velicina", "0"}, {"Virman", "Epson", "0"}, {"Virman", "Lpt", "0"}})
+  for (const auto& [sekcija, kljuc, ocekivano] :
+       std::vector<std::tuple<const char*, const char*, const char*>>{{"VirmanMargine", "Leva", "0"},
+                                                                      {"VirmanMargine", "Vrh", "0"},
+                                                                      {"Virman", "Papir", "1"},
+                                                                      {"Virman", "Velicina", "0"},
+                                                                      {"Virman", "Epson", "0"},
+                                                                      {"Virman", "Lpt", "0"}})
     EXPECT_EQ(IniVrk(QStringLiteral("GET"), QString::fromLatin1(sekcija), QString::fromLatin1(kljuc)),
               QString::fromLatin1(ocekivano))
         << kljuc;
   const QStringList traka = w.RedoviTrake();
   EXPECT_EQ(traka.mid(traka.size() - 3), (QStringList{QStringLiteral("              1.234,50"), QString(22, u'='),
-                                                     QStringLiteral("              1.234,50")}));
+                                                      QStringLiteral("              1.234,50")}));
   QLocale::setDefault(QLocale::system());
 }
 
 TEST_P(frmVirmanTest, AnOlderTableIsUpgradedAtOpeningAfterTheCurrencyIsAsked) {
   izvrsi(QStringLiteral("DROP TABLE Virman"));
-  ASSERT_TRUE(napraviStarijiRaspored(db(), SqlTabeleVirman(kind()), QStringLiteral("Virman"),
-                                     {"ID", "ok", "vfirma", "naz1", "ziro", "Iznos", "dat_up", "zr", "sediste",
-                                      "mesto", "sluzba", "mest1", "opis1", "opis2", "opis3", "sifra1", "sifra21",
-                                      "sifra22", "s_poziv1", "s_poziv2", "naz2"}));
+  ASSERT_TRUE(napraviStarijiRaspored(
+      db(), SqlTabeleVirman(kind()), QStringLiteral("Virman"),
+      {"ID",    "ok",    "vfirma", "naz1",  "ziro",   "Iznos",   "dat_up",  "zr",       "sediste",  "mesto", "sluzba",
+       "mest1", "opis1", "opis2",  "opis3", "sifra1", "sifra21", "sifra22", "s_poziv1", "s_poziv2", "naz2"}));
   m_unos = QStringLiteral("EUR");
   frmVirman& v = prozor();
-  EXPECT_TRUE(m_poruke.contains(QStringLiteral("Unesite oznaku osnovne Valute u kojoj se vrši plaćanje (EUR, DIN ...)")));
+  EXPECT_TRUE(
+      m_poruke.contains(QStringLiteral("Unesite oznaku osnovne Valute u kojoj se vrši plaćanje (EUR, DIN ...)")));
   EXPECT_FALSE(TrebaPromenaStruktureVirmana(db()));
   EXPECT_TRUE(v.rs().hasField(u"DatValuta"));
 }
@@ -170,13 +175,13 @@ TEST_P(frmVirmanTest, EveryOrderReportPrintsToPdf) {
     const char* velicina;
     const char* izvestaj;
   };
-  for (const Slucaj& s : {Slucaj{"optPapir0", "optVelicina0", "Virmani"}, Slucaj{"optPapir1", "optVelicina1", "Virmani1"},
-                          Slucaj{"optPapir1", "optVelicina2", "VirmaniLaser"},
-                          Slucaj{"optPapir1", "optVelicina3", "VirmaniLaserA4"}}) {
+  for (const Slucaj& s :
+       {Slucaj{"optPapir0", "optVelicina0", "Virmani"}, Slucaj{"optPapir1", "optVelicina1", "Virmani1"},
+        Slucaj{"optPapir1", "optVelicina2", "VirmaniLaser"}, Slucaj{"optPapir1", "optVelicina3", "VirmaniLaserA4"}}) {
     SCOPED_TRACE(s.izvestaj);
-    EXPECT_EQ(IzvestajVirmana(QString::fromLatin1(s.papir) == u"optPapir0",
-                              QString::fromLatin1(s.velicina).right(1).toInt()),
-              QString::fromLatin1(s.izvestaj));
+    EXPECT_EQ(
+        IzvestajVirmana(QString::fromLatin1(s.papir) == u"optPapir0", QString::fromLatin1(s.velicina).right(1).toInt()),
+        QString::fromLatin1(s.izvestaj));
     v.findChild<QRadioButton*>(QString::fromLatin1(s.velicina))->click();
     v.findChild<QRadioButton*>(QString::fromLatin1(s.papir))->click();
     pdf = joinPath(m_folder.path(), QString::fromLatin1(s.izvestaj) + QStringLiteral(".PDF"));
@@ -272,7 +277,8 @@ TEST_P(frmVirmanTest, TheEbankingFileFromTheSamplePatternHoldsEveryMarkedOrder) 
   v.IzvozNalogaXml();
   const QString fajl = izlaz + QStringLiteral(".xml");
   ASSERT_TRUE(QFileInfo::exists(fajl)) << m_poruke.join(u'\n').toStdString();
-  EXPECT_EQ(QFileInfo(fajl).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
+  EXPECT_EQ(QFileInfo(fajl).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+            QFileDevice::Permissions());
   EXPECT_EQ(QProcess::execute(QStringLiteral("xmllint"), {QStringLiteral("--noout"), fajl}), 0);
   QFile f(fajl);
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));

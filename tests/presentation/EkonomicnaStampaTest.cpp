@@ -14,10 +14,10 @@ TEST(EkonomicnaStampa, AFinePrinterPrintsAtItsCoarsestResolution) {
     int ocekivana;
   };
   const Slucaj slucajevi[] = {
-      {1200, {}, 150},            // no list: the coarse default
-      {600, {300, 600}, 150},     // nothing offered below the default
+      {1200, {}, 150},         // no list: the coarse default
+      {600, {300, 600}, 150},  // nothing offered below the default
       {1200, {75, 600, 1200}, 75},
-      {150, {75, 150}, 150},      // not above 150: the printer's own
+      {150, {75, 150}, 150},  // not above 150: the printer's own
       {96, {}, 96},
   };
   for (const Slucaj& s : slucajevi)

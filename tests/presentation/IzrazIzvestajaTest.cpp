@@ -50,7 +50,8 @@ TEST(IzrazIzvestaja, ExpressionsOverTheCurrentRowAndTheRange) {
       {"UCase(Left(Ime, 3))", "BOJ"},
       {"Slovima(Bruto)", "dvjesto i 50/100"},
   };
-  for (const Slucaj& s : slucajevi) EXPECT_EQ(tekst(QString::fromLatin1(s.izraz), k), QString::fromUtf8(s.rezultat)) << s.izraz;
+  for (const Slucaj& s : slucajevi)
+    EXPECT_EQ(tekst(QString::fromLatin1(s.izraz), k), QString::fromUtf8(s.rezultat)) << s.izraz;
   EXPECT_EQ(tekst(QStringLiteral("Ime & \" od \" & Pages"), k), QStringLiteral("Bojan od ") + kUkupnoStrana);
 }
 

@@ -109,9 +109,9 @@ class IzvestajOkruzenje : public ::testing::Test {
     m_staraKonekcija = std::move(gKonekcija);
     gKonekcija = std::make_unique<Connection>(gKonekcijaString);
     ASSERT_TRUE(gKonekcija->open(OpenMode::CreateIfMissing));
-    ASSERT_TRUE(gKonekcija->execute(QStringLiteral(
-        "CREATE TABLE UzorakIzvestaja (Radnik VARCHAR(10), Ime VARCHAR(60), Opstina VARCHAR(30), "
-        "Bruto NUMERIC(19,4), Neto NUMERIC(19,4), Datum DATE, Godina VARCHAR(4))")));
+    ASSERT_TRUE(gKonekcija->execute(
+        QStringLiteral("CREATE TABLE UzorakIzvestaja (Radnik VARCHAR(10), Ime VARCHAR(60), Opstina VARCHAR(30), "
+                       "Bruto NUMERIC(19,4), Neto NUMERIC(19,4), Datum DATE, Godina VARCHAR(4))")));
   }
 
   void TearDown() override {

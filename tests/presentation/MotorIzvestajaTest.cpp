@@ -1,9 +1,9 @@
+#include "IzvestajTestPomoc.h"
 #include "foundation/Paths.h"
 #include "foundation/Recordset.h"
 #include "presentation/CrtacIzvestaja.h"
 #include "presentation/MotorIzvestaja.h"
 #include "presentation/Slovima.h"
-#include "IzvestajTestPomoc.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -18,7 +18,8 @@ class MotorIzvestajaTest : public IzvestajOkruzenje {
  protected:
   UlazPunjenja ulaz() const {
     UlazPunjenja u;
-    u.parametri = {{QStringLiteral("Godina"), QStringLiteral("2024")}, {QStringLiteral("Mesec"), QStringLiteral("Mart")}};
+    u.parametri = {{QStringLiteral("Godina"), QStringLiteral("2024")},
+                   {QStringLiteral("Mesec"), QStringLiteral("Mart")}};
     u.uslovDokumenta = QStringLiteral("Obračun za mart 2024");
     u.definicioniFajl = joinPath(gPutBaze, kPodrazumevaniXml);
     u.memorandum = 3;
@@ -28,7 +29,8 @@ class MotorIzvestajaTest : public IzvestajOkruzenje {
   QString pdf(const MotorIzvestaja& motor) {
     const QString putanja = joinPath(folder(), QStringLiteral("uzorak.pdf"));
     QString greska;
-    EXPECT_TRUE(CrtacIzvestaja::snimiPdf(motor.dokument(), putanja, QStringLiteral("Uzorak"), QStringLiteral("Ana"), greska))
+    EXPECT_TRUE(
+        CrtacIzvestaja::snimiPdf(motor.dokument(), putanja, QStringLiteral("Uzorak"), QStringLiteral("Ana"), greska))
         << greska.toStdString();
     return putanja;
   }
@@ -129,13 +131,16 @@ TEST_F(MotorIzvestajaTest, FailuresGiveTheirMessagesNeverACrash) {
   };
   const Slucaj slucajevi[] = {
       {plata, QStringLiteral("NePostoji"), 1002,
-       QStringLiteral("Desila se greška kod štampe izveštaja: 1002\r\nOvaj izveštaj ne postoji u definiciji izveštaja (XML fajlu)")},
+       QStringLiteral("Desila se greška kod štampe izveštaja: 1002\r\nOvaj izveštaj ne postoji u definiciji izveštaja "
+                      "(XML fajlu)")},
       {losFajl, QStringLiteral("A"), 1001,
-       QStringLiteral("Desila se greška kod štampe izveštaja: 1001\r\nDefinicija izveštaja nije pravilno instalirana. Tražite od ") +
+       QStringLiteral("Desila se greška kod štampe izveštaja: 1001\r\nDefinicija izveštaja nije pravilno instalirana. "
+                      "Tražite od ") +
            kProizvodjac + QStringLiteral(" odgovarajući XML fajl")},
       {joinPath(folder(), QStringLiteral("Nema.xml")), QStringLiteral("Uzorak"), 0,
        QStringLiteral("Izveštaj koji ste tražili nije trenutno dostupan za prikaz i štampu. Nazovite ") + kProizvodjac +
-           QStringLiteral(" i tražite da Vam se pošalje definicija izveštaja ") + joinPath(folder(), QStringLiteral("Nema.xml"))},
+           QStringLiteral(" i tražite da Vam se pošalje definicija izveštaja ") +
+           joinPath(folder(), QStringLiteral("Nema.xml"))},
   };
   for (const Slucaj& s : slucajevi) {
     SCOPED_TRACE(s.izvestaj.toStdString());
@@ -183,9 +188,10 @@ TEST_F(MotorIzvestajaTest, AnEmptyResultAndAMalformedExpressionAreReported) {
   const QString fajl = joinPath(folder(), QStringLiteral("Izraz.xml"));
   QFile f(fajl);
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write("<Reports><Report name=\"B\"><Data><Sql>SELECT * FROM UzorakIzvestaja</Sql></Data>"
-          "<Section type=\"Detail\" height=\"200\"><Field left=\"0\" top=\"0\" width=\"100\" height=\"200\" "
-          "expr=\"Sum(Bruto\"/></Section></Report></Reports>");
+  f.write(
+      "<Reports><Report name=\"B\"><Data><Sql>SELECT * FROM UzorakIzvestaja</Sql></Data>"
+      "<Section type=\"Detail\" height=\"200\"><Field left=\"0\" top=\"0\" width=\"100\" height=\"200\" "
+      "expr=\"Sum(Bruto\"/></Section></Report></Reports>");
   f.close();
   MotorIzvestaja los;
   ASSERT_TRUE(los.ucitaj(fajl, QStringLiteral("B")));
@@ -203,10 +209,11 @@ TEST_F(MotorIzvestajaTest, StoppingThroughProgressAbandonsTheLayout) {
   ASSERT_TRUE(motor.ucitaj(joinPath(gPutBaze, kPodrazumevaniXml), QStringLiteral("Uzorak")));
   motor.postaviParametre(ulaz().parametri);
   int strana = 0;
-  EXPECT_EQ(motor.napravi(ulaz(), [&](int n) {
-    strana = n;
-    return n < 2;
-  }),
+  EXPECT_EQ(motor.napravi(ulaz(),
+                          [&](int n) {
+                            strana = n;
+                            return n < 2;
+                          }),
             IshodIzvestaja::Prekinut);
   EXPECT_EQ(strana, 2);
 }

@@ -3,8 +3,8 @@
 // The writers of reports and grid exports, as the tests of whole writes run
 // them one after another.
 
-#include "IzvozTestPomoc.h"
 #include "../foundation/PisciTemeljaPomoc.h"
+#include "IzvozTestPomoc.h"
 
 #include "presentation/CrtacIzvestaja.h"
 #include "presentation/DokumentIzvestaja.h"
@@ -48,7 +48,8 @@ inline std::vector<PisacFajla> PisciIzvestaja() {
       {"pdf",
        [](const QString& put) {
          QString g;
-         return CrtacIzvestaja::snimiPdf(DokumentZaUpis(), put, QStringLiteral("Platni spisak"), QStringLiteral("Orsek"), g)
+         return CrtacIzvestaja::snimiPdf(DokumentZaUpis(), put, QStringLiteral("Platni spisak"),
+                                         QStringLiteral("Orsek"), g)
                     ? QString()
                     : g;
        }},

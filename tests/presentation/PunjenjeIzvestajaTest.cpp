@@ -17,10 +17,12 @@ class PunjenjeIzvestajaTest : public ::testing::Test {
   void SetUp() override { ocistiFirmu(); }
   void TearDown() override { ocistiFirmu(); }
   static void ocistiFirmu() {
-    for (QString* g : {&gFirmaNaziv, &gFirmaIme, &gFirmaAdresa, &gFirmaMesto, &gFirmaTelefon, &gFirmaFax, &gFirmaPIB,
-                       &gFirmaMaticniBroj, &gFirmaRegBroj, &gFirmaSifraDelatnosti, &gFirmaZiroRacun, &gFirmaZiroRacun1,
-                       &gFirmaZiroRacun2, &gFirmaZiroRacun3, &gFirmaBanka, &gFirmaBanka1, &gFirmaBanka2, &gFirmaBanka3,
-                       &gFirmaSlika, &gFirmaOpstina, &gKonekcijaString})
+    for (QString* g :
+         {&gFirmaNaziv,     &gFirmaIme,        &gFirmaAdresa,      &gFirmaMesto,      &gFirmaTelefon,
+          &gFirmaFax,       &gFirmaPIB,        &gFirmaMaticniBroj, &gFirmaRegBroj,    &gFirmaSifraDelatnosti,
+          &gFirmaZiroRacun, &gFirmaZiroRacun1, &gFirmaZiroRacun2,  &gFirmaZiroRacun3, &gFirmaBanka,
+          &gFirmaBanka1,    &gFirmaBanka2,     &gFirmaBanka3,      &gFirmaSlika,      &gFirmaOpstina,
+          &gKonekcijaString})
       g->clear();
   }
 
@@ -46,7 +48,8 @@ TEST_F(PunjenjeIzvestajaTest, AddressLine) {
   gFirmaRegBroj = QStringLiteral("30/31-0001");
   gFirmaPIB = QStringLiteral("02345678");
   EXPECT_EQ(PunjenjeIzvestaja::adresnaLinija(),
-            QStringLiteral("Njegoševa 12, Telefon: 030 123, šifra delatnosti: 6920 \r\nPDV reg. broj: 30/31-0001, PIB: 02345678"));
+            QStringLiteral(
+                "Njegoševa 12, Telefon: 030 123, šifra delatnosti: 6920 \r\nPDV reg. broj: 30/31-0001, PIB: 02345678"));
 }
 
 TEST_F(PunjenjeIzvestajaTest, BankAccounts) {
@@ -72,9 +75,11 @@ TEST_F(PunjenjeIzvestajaTest, CompanyFieldsByNameInAnyCaseAndTheDatabaseWithoutC
   gFirmaNaziv = QStringLiteral("Primorka");
   gFirmaMesto = QStringLiteral("Bar");
   gFirmaAdresa = QStringLiteral("Obala 1");
-  gKonekcijaString = QStringLiteral("Provider=PostgreSQL;Data Source=srv,5432;Initial Catalog=plata;User ID=ana;Password=x");
-  DefinicijaIzvestaja d = izvestaj({QStringLiteral("hfirma"), QStringLiteral("HOpstina"), QStringLiteral("AdresaFirme1"),
-                                    QStringLiteral("CONSTRING"), QStringLiteral("HTelefon"), QStringLiteral("Naziv")});
+  gKonekcijaString =
+      QStringLiteral("Provider=PostgreSQL;Data Source=srv,5432;Initial Catalog=plata;User ID=ana;Password=x");
+  DefinicijaIzvestaja d =
+      izvestaj({QStringLiteral("hfirma"), QStringLiteral("HOpstina"), QStringLiteral("AdresaFirme1"),
+                QStringLiteral("CONSTRING"), QStringLiteral("HTelefon"), QStringLiteral("Naziv")});
   UlazPunjenja ulaz;
   ulaz.parametri = {{QStringLiteral("Naziv"), QStringLiteral("Platni spisak")}, {QString(), QStringLiteral("x")}};
   PunjenjeIzvestaja().popuni(d, ulaz);
@@ -82,7 +87,8 @@ TEST_F(PunjenjeIzvestajaTest, CompanyFieldsByNameInAnyCaseAndTheDatabaseWithoutC
   EXPECT_EQ(tekst(d, QStringLiteral("HOpstina")), QStringLiteral("Bar"));
   EXPECT_EQ(tekst(d, QStringLiteral("AdresaFirme1")), QStringLiteral("Bar, Obala 1"));
   EXPECT_EQ(tekst(d, QStringLiteral("CONSTRING")), QStringLiteral("plata"));
-  EXPECT_EQ(tekst(d, QStringLiteral("HTelefon")), QStringLiteral("Definicija")) << "an empty value keeps the definition";
+  EXPECT_EQ(tekst(d, QStringLiteral("HTelefon")), QStringLiteral("Definicija"))
+      << "an empty value keeps the definition";
   EXPECT_EQ(tekst(d, QStringLiteral("Naziv")), QStringLiteral("Platni spisak"));
 }
 
@@ -94,10 +100,12 @@ TEST_F(PunjenjeIzvestajaTest, LetterheadKinds) {
     const char* adresa;
     const char* memo;
   };
-  const Slucaj slucajevi[] = {{0, "", "Primorka"}, {1, "", "Primorka"}, {2, "Obala 1", "Primorka"}, {3, "Obala 1", "Primorka"}};
+  const Slucaj slucajevi[] = {
+      {0, "", "Primorka"}, {1, "", "Primorka"}, {2, "Obala 1", "Primorka"}, {3, "Obala 1", "Primorka"}};
   for (const Slucaj& s : slucajevi) {
     SCOPED_TRACE(s.vrsta);
-    DefinicijaIzvestaja d = izvestaj({QStringLiteral("AdresaFirme"), QStringLiteral("AdresaFirme0"), QStringLiteral("TekstMemo")});
+    DefinicijaIzvestaja d =
+        izvestaj({QStringLiteral("AdresaFirme"), QStringLiteral("AdresaFirme0"), QStringLiteral("TekstMemo")});
     UlazPunjenja ulaz;
     ulaz.memorandum = s.vrsta;
     PunjenjeIzvestaja p;
@@ -118,7 +126,8 @@ TEST_F(PunjenjeIzvestajaTest, CyrillicConvertsLiteralTextsWithoutATag) {
     PunjenjeIzvestaja().popuni(d, ulaz);
     const bool latinica = *tag != 0;
     EXPECT_EQ(tekst(d, QStringLiteral("HFirma")), latinica ? QStringLiteral("Primorka") : QStringLiteral("Приморка"));
-    EXPECT_EQ(tekst(d, QStringLiteral("Ostalo")), latinica ? QStringLiteral("Definicija") : QStringLiteral("Дефиниција"));
+    EXPECT_EQ(tekst(d, QStringLiteral("Ostalo")),
+              latinica ? QStringLiteral("Definicija") : QStringLiteral("Дефиниција"));
   }
 }
 

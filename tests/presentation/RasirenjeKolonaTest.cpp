@@ -1,3 +1,4 @@
+#include "SirineKolonaPomoc.h"
 #include "foundation/Money.h"
 #include "foundation/Recordset.h"
 #include "foundation/SqlTipovi.h"
@@ -8,7 +9,6 @@
 #include "presentation/UslovFiltera.h"
 #include "presentation/clsGrid.h"
 #include "support/DatabaseTest.h"
-#include "SirineKolonaPomoc.h"
 
 #include <QItemDelegate>
 #include <QStyledItemDelegate>
@@ -57,17 +57,18 @@ class RasirenjeKolona : public DatabaseTest {
                                  .arg(TipNovcaSql(kind()), TipDatumaSql(kind()))))
         << db().lastErrorText().toStdString();
     Transaction t(db());
-    Statement upis(db(), QStringLiteral("INSERT INTO Kolone (Sifra, Ime, Iznos, Datum, Kom, Status, Napomena, Skrivena, "
-                                        "Uska) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    Statement upis(db(),
+                   QStringLiteral("INSERT INTO Kolone (Sifra, Ime, Iznos, Datum, Kom, Status, Napomena, Skrivena, "
+                                  "Uska) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     for (int i = 0; i < kRedova; ++i) {
       const QVariant ime = i == kRedNajduzegImena ? QVariant(QStringLiteral("Ž").repeated(70))
                            : i % 97 == 5          ? QVariant()
                            : i % 89 == 3          ? QVariant(QStringLiteral(""))
-                           : i == 7               ? QVariant(QStringLiteral("Prvi red\nDrugi red, znatno duži od prvog"))
-                                                  : QVariant(QStringLiteral("Ime %1 Đorđević").arg(i % 300));
+                           : i == 7 ? QVariant(QStringLiteral("Prvi red\nDrugi red, znatno duži od prvog"))
+                                    : QVariant(QStringLiteral("Ime %1 Đorđević").arg(i % 300));
       const QVariant iznos = i % 50 == 0 ? QVariant()
-                                         : QVariant::fromValue(Money::fromRaw((i % 2 ? -1 : 1) * (i * 7919LL) % 99999999 *
-                                                                              (i % 7 == 0 ? 1 : 100)));
+                                         : QVariant::fromValue(Money::fromRaw((i % 2 ? -1 : 1) * (i * 7919LL) %
+                                                                              99999999 * (i % 7 == 0 ? 1 : 100)));
       const QVariant datum = i % 11 == 0 ? QVariant()
                              : i == 13   ? QVariant(QDateTime(QDate(2024, 2, 29), QTime(10, 30)))
                                          : QVariant(QDate(1990, 1, 1).addDays(i * 13));
@@ -89,8 +90,9 @@ class RasirenjeKolona : public DatabaseTest {
   }
 
   static QString upit(const char* uslov) {
-    return QStringLiteral("SELECT Sifra, Ime, Iznos, Datum, Kom, Status, Napomena, Skrivena, Uska FROM Kolone %1"
-                          "ORDER BY Sifra")
+    return QStringLiteral(
+               "SELECT Sifra, Ime, Iznos, Datum, Kom, Status, Napomena, Skrivena, Uska FROM Kolone %1"
+               "ORDER BY Sifra")
         .arg(QString::fromLatin1(uslov));
   }
 
@@ -140,8 +142,8 @@ TEST_P(RasirenjeKolona, EveryColumnGetsTheWidthOfItsWidestShownText) {
   const auto sortirajPoImenu = [](TabelaProxy& p, QTableView&) { p.sort(1, Qt::DescendingOrder); };
   const auto filtriraj = [](TabelaProxy& p, QTableView&) {
     UsloviFiltera uslovi;
-    ASSERT_TRUE(dodajUslovCelije(5, QStringLiteral("Status"), QMetaType::fromType<QString>(), QStringLiteral("T"),
-                                 uslovi));
+    ASSERT_TRUE(
+        dodajUslovCelije(5, QStringLiteral("Status"), QMetaType::fromType<QString>(), QStringLiteral("T"), uslovi));
     ASSERT_TRUE(p.postaviUslove(uslovi));
   };
   const Slucaj slucajevi[] = {

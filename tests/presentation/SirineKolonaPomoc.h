@@ -44,7 +44,8 @@ inline std::vector<int> SirineMerenjemSvakeCelije(const QTableView& grid) {
   for (int c = 0; c < m.columnCount(); ++c) {
     sirine.push_back(grid.columnWidth(c));
     if (grid.isColumnHidden(c) || grid.columnWidth(c) == 0) continue;
-    int potrebno = zaglavlje->isHidden() ? 0 : meraZaglavlja.horizontalAdvance(m.headerData(c, Qt::Horizontal).toString());
+    int potrebno =
+        zaglavlje->isHidden() ? 0 : meraZaglavlja.horizontalAdvance(m.headerData(c, Qt::Horizontal).toString());
     const auto* d =
         redova > 0 ? qobject_cast<const QStyledItemDelegate*>(grid.itemDelegateForIndex(m.index(0, c))) : nullptr;
     std::vector<std::pair<qreal, QString>> najsiri;

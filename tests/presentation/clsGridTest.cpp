@@ -1,6 +1,7 @@
+#include "IzvozTestPomoc.h"
+#include "dialogs/MsgBoxYu.h"
 #include "foundation/FormatPrograma.h"
 #include "foundation/Money.h"
-#include "dialogs/MsgBoxYu.h"
 #include "foundation/Recordset.h"
 #include "foundation/SqlDialect.h"
 #include "foundation/SqlTipovi.h"
@@ -13,7 +14,6 @@
 #include "support/DatabaseTest.h"
 #include "support/ModalWindow.h"
 #include "support/TestEnvironment.h"
-#include "IzvozTestPomoc.h"
 
 #include <QAction>
 #include <QLabel>
@@ -21,9 +21,9 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QStandardItemModel>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTableView>
 
 #include <functional>
 
@@ -57,9 +57,10 @@ class GridTest : public DatabaseTest {
   }
 
   void dodaj(const char* sifra, const char* ime, const char* iznos, const QVariant& datum, int kom) {
-    ASSERT_TRUE(db().execute(QStringLiteral("INSERT INTO Stavke (Sifra, Ime, Iznos, Datum, Kom) VALUES (?, ?, ?, ?, ?)"),
-                             {QString::fromUtf8(sifra), QString::fromUtf8(ime),
-                              QVariant::fromValue(*Money::parse(QString::fromLatin1(iznos))), datum, kom}))
+    ASSERT_TRUE(
+        db().execute(QStringLiteral("INSERT INTO Stavke (Sifra, Ime, Iznos, Datum, Kom) VALUES (?, ?, ?, ?, ?)"),
+                     {QString::fromUtf8(sifra), QString::fromUtf8(ime),
+                      QVariant::fromValue(*Money::parse(QString::fromLatin1(iznos))), datum, kom}))
         << db().lastErrorText().toStdString();
   }
 
@@ -130,7 +131,8 @@ TEST_P(GridTest, FilterCellsBecomeConditionsByColumnType) {
   for (const FilterCase& c : kFilteri) {
     SCOPED_TRACE(c.ime);
     zaglavlje().postaviTekst(c.kolona, QString::fromUtf8(c.upisano));
-    EXPECT_EQ(m_pomoc.FilterStr().toLower(), QString::fromUtf8(c.opis).toLower()) << "PostgreSQL gives names in lower case";
+    EXPECT_EQ(m_pomoc.FilterStr().toLower(), QString::fromUtf8(c.opis).toLower())
+        << "PostgreSQL gives names in lower case";
     EXPECT_EQ(prikazano().join(u','), QString::fromUtf8(c.prikazano));
     zaglavlje().postaviTekst(c.kolona, QString());
     EXPECT_EQ(prikazano().size(), 5) << "an emptied cell removes the filter";
@@ -295,10 +297,12 @@ TEST_P(GridTest, EveryShownRowCarriesItsOwnTextsWhateverTheOrderAndFilter) {
       {"as the model has them", [] {}, "01,02,03,04,05"},
       {"by amount", [&] { proxy->sort(2, Qt::AscendingOrder); }, "05,04,02,01,03"},
       {"by amount backwards", [&] { proxy->sort(2, Qt::DescendingOrder); }, "03,01,02,04,05"},
-      {"by date, filtered by name", [&] {
+      {"by date, filtered by name",
+       [&] {
          proxy->sort(3, Qt::AscendingOrder);
          zaglavlje().postaviTekst(1, QStringLiteral("p"));
-       }, "02,01"},
+       },
+       "02,01"},
       {"filtered alone", [&] { proxy->sort(-1, Qt::AscendingOrder); }, "01,02"},
       {"neither", [&] { zaglavlje().postaviTekst(1, QString()); }, "01,02,03,04,05"},
   };
@@ -336,7 +340,8 @@ TEST_P(GridTest, PrintAsksForLandscapeAboveSevenColumns) {
   m_pomoc.Stampa(QStringLiteral("7"));
   m_grid->setColumnHidden(0, true);
   Recordset najsire;
-  ASSERT_TRUE(najsire.open(db(), QStringLiteral("SELECT Sifra, Ime, Iznos, Datum, Kom, 1 AS a, 2 AS b, 3 AS c FROM Stavke")));
+  ASSERT_TRUE(
+      najsire.open(db(), QStringLiteral("SELECT Sifra, Ime, Iznos, Datum, Kom, 1 AS a, 2 AS b, 3 AS c FROM Stavke")));
   m_model->postaviRecordset(&najsire);
   m_pomoc.Stampa(QStringLiteral("8"));
   m_model->postaviRecordset(&m_rs);
@@ -355,7 +360,9 @@ void odgovori(int dugme) {
   });
 }
 
-int redovaUBazi(Connection& c) { return c.scalar(QStringLiteral("SELECT COUNT(*) FROM Stavke"))->toInt(); }
+int redovaUBazi(Connection& c) {
+  return c.scalar(QStringLiteral("SELECT COUNT(*) FROM Stavke"))->toInt();
+}
 
 TEST_P(GridTest, DeletingSelectedRowsAsksFirstAndGoesInOneTransaction) {
   gGrid.reset();
@@ -374,12 +381,15 @@ TEST_P(GridTest, DeletingSelectedRowsAsksFirstAndGoesInOneTransaction) {
 
   // A trigger refuses the second row: neither row may go.
   if (kind() == DbKind::Embedded) {
-    ASSERT_TRUE(db().execute(QStringLiteral("CREATE TRIGGER ne03 BEFORE DELETE ON Stavke WHEN old.Sifra = '03' "
-                                            "BEGIN SELECT RAISE(ABORT, 'zabranjeno'); END")));
+    ASSERT_TRUE(
+        db().execute(QStringLiteral("CREATE TRIGGER ne03 BEFORE DELETE ON Stavke WHEN old.Sifra = '03' "
+                                    "BEGIN SELECT RAISE(ABORT, 'zabranjeno'); END")));
   } else {
-    ASSERT_TRUE(db().execute(QStringLiteral("CREATE FUNCTION ne03() RETURNS trigger AS $$ BEGIN IF old.sifra = '03' "
-                                            "THEN RAISE EXCEPTION 'zabranjeno'; END IF; RETURN old; END $$ LANGUAGE plpgsql")));
-    ASSERT_TRUE(db().execute(QStringLiteral("CREATE TRIGGER ne03 BEFORE DELETE ON Stavke FOR EACH ROW EXECUTE FUNCTION ne03()")));
+    ASSERT_TRUE(
+        db().execute(QStringLiteral("CREATE FUNCTION ne03() RETURNS trigger AS $$ BEGIN IF old.sifra = '03' "
+                                    "THEN RAISE EXCEPTION 'zabranjeno'; END IF; RETURN old; END $$ LANGUAGE plpgsql")));
+    ASSERT_TRUE(db().execute(
+        QStringLiteral("CREATE TRIGGER ne03 BEFORE DELETE ON Stavke FOR EACH ROW EXECUTE FUNCTION ne03()")));
   }
   odgovori(0);  // "Da"
   m_pomoc.Delete();
@@ -388,10 +398,13 @@ TEST_P(GridTest, DeletingSelectedRowsAsksFirstAndGoesInOneTransaction) {
   ASSERT_FALSE(test::recordedMessages().empty()) << "the failure is reported";
   test::clearRecordedMessages();
 
-  ASSERT_TRUE(db().execute(QStringLiteral("DROP TRIGGER ne03") + (kind() == DbKind::Server ? QStringLiteral(" ON Stavke") : QString())));
+  ASSERT_TRUE(db().execute(QStringLiteral("DROP TRIGGER ne03") +
+                           (kind() == DbKind::Server ? QStringLiteral(" ON Stavke") : QString())));
   m_grid->selectionModel()->clearSelection();
-  m_grid->selectionModel()->select(m_grid->model()->index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
-  m_grid->selectionModel()->select(m_grid->model()->index(2, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  m_grid->selectionModel()->select(m_grid->model()->index(0, 0),
+                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  m_grid->selectionModel()->select(m_grid->model()->index(2, 0),
+                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
   odgovori(0);
   m_pomoc.Delete();
   EXPECT_EQ(redovaUBazi(db()), 3);
@@ -614,7 +627,8 @@ TEST_P(PrikazSvihCelija, EveryCellShowsTheGeneralTextOfItsValue) {
          r.kom, r.aktivan}))
         << db().lastErrorText().toStdString();
   }
-  ASSERT_TRUE(m_rs.open(db(), QStringLiteral("SELECT Sifra, Ime, Iznos, Datum, Kom, Aktivan FROM Prikaz ORDER BY Sifra")));
+  ASSERT_TRUE(
+      m_rs.open(db(), QStringLiteral("SELECT Sifra, Ime, Iznos, Datum, Kom, Aktivan FROM Prikaz ORDER BY Sifra")));
   m_model = new TabelaModel;
   m_model->postaviLogickaPolja({QStringLiteral("Aktivan")});
   m_model->postaviRecordset(&m_rs);
@@ -722,10 +736,12 @@ TEST_P(VelikaTabela, OpensAndFiltersWithoutReadingEveryRow) {
   constexpr int kRedova = 100000;
   ASSERT_TRUE(db().execute(QStringLiteral("CREATE TABLE Velika (Id INTEGER PRIMARY KEY, Ime VARCHAR(20), Iznos %1)")
                                .arg(TipNovcaSql(kind()))));
-  const QString punjenje = kind() == DbKind::Server
-                               ? QStringLiteral("INSERT INTO Velika SELECT g, 'Ime' || g, g / 100.0 FROM generate_series(1, %1) g")
-                               : QStringLiteral("WITH RECURSIVE n(g) AS (SELECT 1 UNION ALL SELECT g + 1 FROM n WHERE g < %1) "
-                                                "INSERT INTO Velika SELECT g, 'Ime' || g, g / 100.0 FROM n");
+  const QString punjenje =
+      kind() == DbKind::Server
+          ? QStringLiteral("INSERT INTO Velika SELECT g, 'Ime' || g, g / 100.0 FROM generate_series(1, %1) g")
+          : QStringLiteral(
+                "WITH RECURSIVE n(g) AS (SELECT 1 UNION ALL SELECT g + 1 FROM n WHERE g < %1) "
+                "INSERT INTO Velika SELECT g, 'Ime' || g, g / 100.0 FROM n");
   ASSERT_TRUE(db().execute(punjenje.arg(kRedova))) << db().lastErrorText().toStdString();
 
   TabelaModel model;
@@ -767,9 +783,8 @@ class FilterObaPuta : public DatabaseTest {
     DatabaseTest::SetUp();
     ASSERT_TRUE(db().execute(QStringLiteral("CREATE TABLE Imena (Sifra VARCHAR(10) PRIMARY KEY, Ime VARCHAR(20))")))
         << db().lastErrorText().toStdString();
-    const char* imena[] = {"Шабан",    "шабановић", "Čelebić", "čolak", "Đukanović", "đurović",
-                           "Ćorović",  "ćosić",     "Šarić",   "šćekić", "Žarko",    "žižić",
-                           "Abramović", "abdić",    "Љиљана",  "љубиша"};
+    const char* imena[] = {"Шабан", "шабановић", "Čelebić", "čolak", "Đukanović", "đurović", "Ćorović", "ćosić",
+                           "Šarić", "šćekić",    "Žarko",   "žižić", "Abramović", "abdić",   "Љиљана",  "љубиша"};
     int sifra = 0;
     for (const char* ime : imena) {
       ASSERT_TRUE(db().execute(QStringLiteral("INSERT INTO Imena (Sifra, Ime) VALUES (?, ?)"),

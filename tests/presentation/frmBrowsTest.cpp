@@ -1,5 +1,5 @@
-#include "foundation/Money.h"
 #include "dialogs/MsgBoxYu.h"
+#include "foundation/Money.h"
 #include "foundation/Recordset.h"
 #include "foundation/SqlTipovi.h"
 #include "presentation/frmBrows.h"
@@ -21,16 +21,19 @@ class frmBrowsTest : public DatabaseTest {
  protected:
   void SetUp() override {
     DatabaseTest::SetUp();
-    ASSERT_TRUE(db().execute(QStringLiteral("CREATE TABLE Isplate (Radnik VARCHAR(6) PRIMARY KEY, Neto %1, Kom INTEGER)")
-                                 .arg(TipNovcaSql(kind()))));
+    ASSERT_TRUE(
+        db().execute(QStringLiteral("CREATE TABLE Isplate (Radnik VARCHAR(6) PRIMARY KEY, Neto %1, Kom INTEGER)")
+                         .arg(TipNovcaSql(kind()))));
   }
 
   void napuni(int redova) {
     ASSERT_TRUE(db().execute(
         kind() == DbKind::Server
-            ? QStringLiteral("INSERT INTO Isplate SELECT lpad(g::text, 6, '0'), 0.1, 1 FROM generate_series(1, %1) g").arg(redova)
+            ? QStringLiteral("INSERT INTO Isplate SELECT lpad(g::text, 6, '0'), 0.1, 1 FROM generate_series(1, %1) g")
+                  .arg(redova)
             : QStringLiteral("WITH RECURSIVE n(g) AS (SELECT 1 UNION ALL SELECT g + 1 FROM n WHERE g < %1) "
-                             "INSERT INTO Isplate SELECT substr('00000' || g, -6), 0.1, 1 FROM n").arg(redova)))
+                             "INSERT INTO Isplate SELECT substr('00000' || g, -6), 0.1, 1 FROM n")
+                  .arg(redova)))
         << db().lastErrorText().toStdString();
   }
 };

@@ -1,9 +1,9 @@
+#include "IzvestajTestPomoc.h"
 #include "foundation/Recordset.h"
 #include "presentation/CrtacIzvestaja.h"
 #include "presentation/clsGrid.h"
 #include "presentation/frmIzvestaji.h"
 #include "support/TestEnvironment.h"
-#include "IzvestajTestPomoc.h"
 
 #include <QApplication>
 #include <QFile>
@@ -161,7 +161,8 @@ TEST_F(frmIzvestajiTest, EmptyDataAndUnknownReportGiveTheirMessages) {
 TEST_F(frmIzvestajiTest, ConnectionFieldShowsTheDatabaseWithoutCredentials) {
   dodajRedove(2);
   const QString baza = gKonekcijaString;
-  gKonekcijaString = QStringLiteral("Provider=PostgreSQL;Data Source=db,5432;Initial Catalog=plata;User ID=ana;Password=tajna");
+  gKonekcijaString =
+      QStringLiteral("Provider=PostgreSQL;Data Source=db,5432;Initial Catalog=plata;User ID=ana;Password=tajna");
   QPointer<frmIzvestaji> f = uzorakNaEkranu();
   gKonekcijaString = baza;
   bool nadjen = false;
@@ -270,8 +271,8 @@ TEST_F(frmIzvestajiTest, FileCommandsWriteAndAFileThatCannotBeWrittenIsReported)
     const char* fajl;
     const char* pocetak;
   };
-  const Slucaj slucajevi[] = {{3, "izv", "izv.rtf", "{\\rtf1"}, {5, "izv", "izv.htm", "<!DOCTYPE html>"},
-                              {7, "izv", "izv.vsp", ""}};
+  const Slucaj slucajevi[] = {
+      {3, "izv", "izv.rtf", "{\\rtf1"}, {5, "izv", "izv.htm", "<!DOCTYPE html>"}, {7, "izv", "izv.vsp", ""}};
   for (const Slucaj& s : slucajevi) {
     odgovor = QString::fromLatin1(s.ime);
     f->mnuPrint(s.komanda);
@@ -283,7 +284,8 @@ TEST_F(frmIzvestajiTest, FileCommandsWriteAndAFileThatCannotBeWrittenIsReported)
 
   const int strana = f->dokument().brojStrana();
   QPointer<frmIzvestaji> drugi = frmIzvestaji::novi();
-  drugi->postaviUnos([](const QString&, const QString&, const QString&) { return std::optional<QString>(u"izv.vsp"_qs); });
+  drugi->postaviUnos(
+      [](const QString&, const QString&, const QString&) { return std::optional<QString>(u"izv.vsp"_qs); });
   drugi->mnuPrint(8);
   EXPECT_EQ(drugi->dokument().brojStrana(), strana) << "a saved preview opens again";
 

@@ -1,6 +1,6 @@
 #include "database/TabeleBaze.h"
-#include "foundation/Globals.h"
 #include "dialogs/MsgBoxYu.h"
+#include "foundation/Globals.h"
 #include "presentation/TabelaModel.h"
 #include "presentation/frmTabele.h"
 #include "support/DatabaseTest.h"
@@ -75,8 +75,9 @@ TEST_P(frmTabeleTest, AnUnfinishedRowCanBeDiscarded) {
 }
 
 TEST_P(frmTabeleTest, EditsAndFindsByTheClickedColumn) {
-  ASSERT_TRUE(db().execute(QStringLiteral("INSERT INTO Banke (Banka, Naziv) VALUES ('505', 'Lovćen banka'), "
-                                          "('510', 'CKB'), ('530', 'NLB')")));
+  ASSERT_TRUE(
+      db().execute(QStringLiteral("INSERT INTO Banke (Banka, Naziv) VALUES ('505', 'Lovćen banka'), "
+                                  "('510', 'CKB'), ('530', 'NLB')")));
   frmTabele prozor;
   test::whenModalShown<frmTabele>([](frmTabele& w) {
     w.Text1()->setText(QStringLiteral("51"));

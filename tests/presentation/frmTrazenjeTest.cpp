@@ -49,8 +49,9 @@ class Prozor : public QWidget, public VlasnikTrazenja {
     if (imaStavke) ucitajStavke();
   }
   void ucitajStavke() {
-    ASSERT_TRUE(stavke.open(*konekcija, QStringLiteral("SELECT BROJ, Sifra, Naziv FROM StavkeDok WHERE BROJ = ? "
-                                                       "ORDER BY Sifra"),
+    ASSERT_TRUE(stavke.open(*konekcija,
+                            QStringLiteral("SELECT BROJ, Sifra, Naziv FROM StavkeDok WHERE BROJ = ? "
+                                           "ORDER BY Sifra"),
                             {zaglavlja.value(u"BROJ")}));
   }
   QString tekuceIme() const {
@@ -79,17 +80,17 @@ class TrazenjeTest : public DatabaseTest {
   }
 
   void dodaj(int sifra, const char* ime, const char* plata, const QVariant& datum) {
-    ASSERT_TRUE(db().execute(QStringLiteral("INSERT INTO Osoba (Sifra, Ime, Plata, Datum) VALUES (?, ?, ?, ?)"),
-                             {sifra, QString::fromUtf8(ime),
-                              QVariant::fromValue(*Money::parse(QString::fromLatin1(plata))), datum}))
+    ASSERT_TRUE(db().execute(
+        QStringLiteral("INSERT INTO Osoba (Sifra, Ime, Plata, Datum) VALUES (?, ?, ?, ?)"),
+        {sifra, QString::fromUtf8(ime), QVariant::fromValue(*Money::parse(QString::fromLatin1(plata))), datum}))
         << db().lastErrorText().toStdString();
   }
 
   // Documents 1 to 3 with their lines, for the lines options.
   void dokumenti() {
     ASSERT_TRUE(db().execute(QStringLiteral("CREATE TABLE Dok (BROJ INTEGER PRIMARY KEY, Opis VARCHAR(20))")));
-    ASSERT_TRUE(db().execute(
-        QStringLiteral("CREATE TABLE StavkeDok (BROJ INTEGER, Sifra VARCHAR(10), Naziv VARCHAR(20))")));
+    ASSERT_TRUE(
+        db().execute(QStringLiteral("CREATE TABLE StavkeDok (BROJ INTEGER, Sifra VARCHAR(10), Naziv VARCHAR(20))")));
     for (int broj = 1; broj <= 3; ++broj) {
       ASSERT_TRUE(db().execute(QStringLiteral("INSERT INTO Dok (BROJ, Opis) VALUES (?, ?)"),
                                {broj, QStringLiteral("Dokument %1").arg(broj)}));

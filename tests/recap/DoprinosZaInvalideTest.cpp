@@ -23,7 +23,7 @@ TEST(DoprinosZaInvalide, BandsByHeadcountAndMonthOnTheAverageGross) {
       {50, "2024", "03", 20, "766", "153.20"},
       {51, "2024", "03", 20, "2298", "459.60"},  // 2.55 gives 3
       {90, "2024", "03", 20, "3830", "766.00"},  // 4.5 gives 5: halves up
-      {0, "", "", 1, "766", "7.66"},              // no run yet: the older bands
+      {0, "", "", 1, "766", "7.66"},             // no run yet: the older bands
       // Up to August 2011.
       {4, "2011", "07", 1, "766", "7.66"},
       {4, "2011", "08", 1, "766", "7.66"},

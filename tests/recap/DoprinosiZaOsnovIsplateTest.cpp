@@ -10,12 +10,15 @@
 namespace orsek {
 namespace {
 
-Money iznos(const char* tekst) { return *Money::parse(QString::fromLatin1(tekst)); }
-QVariant iznosV(const char* tekst) { return QVariant::fromValue(iznos(tekst)); }
+Money iznos(const char* tekst) {
+  return *Money::parse(QString::fromLatin1(tekst));
+}
+QVariant iznosV(const char* tekst) {
+  return QVariant::fromValue(iznos(tekst));
+}
 
 class DoprinosiZaOsnov : public test::PraznaKompanijaTest {
  protected:
-
   /// A pensioners' basis with the rates of the years before 2022.
   void osnov4() {
     izvrsi(QStringLiteral("INSERT INTO IOPPDOsnov (OsnovID, Opis, Porez, PIO, Zdravstvo, Nezaposleni, PIO_posl, "
@@ -27,8 +30,9 @@ class DoprinosiZaOsnov : public test::PraznaKompanijaTest {
   /// The group's rows: code → rate.
   std::map<QString, Money> grupa(const char* kod) {
     Recordset rs;
-    EXPECT_TRUE(rs.open(db(), QStringLiteral("SELECT Doprinos, Stopa, Iznos, bOsnovica FROM Doprinosi "
-                                             "WHERE Opstina = ? ORDER BY Doprinos"),
+    EXPECT_TRUE(rs.open(db(),
+                        QStringLiteral("SELECT Doprinos, Stopa, Iznos, bOsnovica FROM Doprinosi "
+                                       "WHERE Opstina = ? ORDER BY Doprinos"),
                         {QString::fromLatin1(kod)}));
     std::map<QString, Money> stope;
     for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
@@ -48,19 +52,21 @@ class DoprinosiZaOsnov : public test::PraznaKompanijaTest {
 
 TEST_P(DoprinosiZaOsnov, ABasisGetsTheMunicipalityRowsWithItsOwnRates) {
   osnov4();
-  izvrsi(QStringLiteral("UPDATE Doprinosi SET Iznos = 55, bOsnovica = 500, ziro_rac = '510-7-1' WHERE Opstina = '003'"));
+  izvrsi(
+      QStringLiteral("UPDATE Doprinosi SET Iznos = 55, bOsnovica = 500, ziro_rac = '510-7-1' WHERE Opstina = '003'"));
   ASSERT_TRUE(DoprinosiZaOsnovIsplate(db(), 4));
 
   const std::map<QString, Money> stope = grupa("204");
-  const std::map<QString, Money> ocekivane{
-      {"001", iznos("9")},   {"101", iznos("15")},  {"102", iznos("8.5")}, {"103", iznos("0.5")},
-      {"201", iznos("5.5")}, {"202", iznos("3.8")}, {"203", iznos("0.5")}, {"999", iznos("24")}};
+  const std::map<QString, Money> ocekivane{{"001", iznos("9")},   {"101", iznos("15")},  {"102", iznos("8.5")},
+                                           {"103", iznos("0.5")}, {"201", iznos("5.5")}, {"202", iznos("3.8")},
+                                           {"203", iznos("0.5")}, {"999", iznos("24")}};
   for (const auto& [sifra, stopa] : ocekivane) {
     ASSERT_TRUE(stope.count(sifra)) << sifra.toStdString();
     EXPECT_EQ(stope.at(sifra), stopa) << sifra.toStdString();
   }
   // The surtax keeps the municipality's rate; the payment data come along.
-  const auto prirez = db().scalar(QStringLiteral("SELECT Stopa FROM Doprinosi WHERE Opstina = '003' AND Doprinos = '507'"));
+  const auto prirez =
+      db().scalar(QStringLiteral("SELECT Stopa FROM Doprinosi WHERE Opstina = '003' AND Doprinos = '507'"));
   if (prirez && prirez->isValid()) {
     ASSERT_TRUE(stope.count(QStringLiteral("507")));
     EXPECT_EQ(stope.at(QStringLiteral("507")), Money::fromVariant(*prirez));
@@ -80,7 +86,8 @@ TEST_P(DoprinosiZaOsnov, ABasisGetsTheMunicipalityRowsWithItsOwnRates) {
 }
 
 TEST_P(DoprinosiZaOsnov, Basis9AlsoPaysTheCodesOfContractedWork) {
-  izvrsi(QStringLiteral("INSERT INTO Doprinosi (Opstina, Doprinos, Stopa) VALUES ('003', '401', 2), ('003', '502', 3)"));
+  izvrsi(
+      QStringLiteral("INSERT INTO Doprinosi (Opstina, Doprinos, Stopa) VALUES ('003', '401', 2), ('003', '502', 3)"));
   izvrsi(QStringLiteral("INSERT INTO IOPPDOsnov (OsnovID, Opis, PIO) VALUES (9, 'Ugovor', 0.1)"));
   ASSERT_TRUE(DoprinosiZaOsnovIsplate(db(), 9));
   const std::map<QString, Money> stope = grupa("209");
@@ -102,11 +109,14 @@ TEST_P(DoprinosiZaOsnov, AFailureLeavesNoHalfGroupAndIsReported) {
   const int pre = brojRedova();
   // The group code cannot be recorded on the basis: the rows copied before go too.
   if (kind() == DbKind::Server) {
-    izvrsi(QStringLiteral("CREATE FUNCTION odbij_upis() RETURNS trigger LANGUAGE plpgsql AS "
-                          "$$ BEGIN RAISE EXCEPTION 'odbijeno'; END $$"));
-    izvrsi(QStringLiteral("CREATE TRIGGER odbij BEFORE UPDATE ON IOPPDOsnov FOR EACH ROW EXECUTE FUNCTION odbij_upis()"));
+    izvrsi(
+        QStringLiteral("CREATE FUNCTION odbij_upis() RETURNS trigger LANGUAGE plpgsql AS "
+                       "$$ BEGIN RAISE EXCEPTION 'odbijeno'; END $$"));
+    izvrsi(
+        QStringLiteral("CREATE TRIGGER odbij BEFORE UPDATE ON IOPPDOsnov FOR EACH ROW EXECUTE FUNCTION odbij_upis()"));
   } else {
-    izvrsi(QStringLiteral("CREATE TRIGGER odbij BEFORE UPDATE ON IOPPDOsnov BEGIN SELECT RAISE(ABORT, 'odbijeno'); END"));
+    izvrsi(
+        QStringLiteral("CREATE TRIGGER odbij BEFORE UPDATE ON IOPPDOsnov BEGIN SELECT RAISE(ABORT, 'odbijeno'); END"));
   }
   test::clearRecordedMessages();
   EXPECT_FALSE(DoprinosiZaOsnovIsplate(db(), 4));

@@ -379,7 +379,8 @@ TEST_P(RekapitulacijaIzIzvestaja, TheTotalsAreThoseOfTheReportPutRight) {
     linije(broj, {{"0001", 1, s.dodatniRed ? "1200" : "1000", "805", "105", "90"}});
     const RedIOPPD plata{"0001", 1, 1, "003", "1000", "90", "100", "5", "5", "805"};
     if (s.dodatniRed)
-      ioppd(broj, broj, s.godina, mesec.c_str(), "0", {plata, {"0002", 2, 1, nullptr, "200", "18", "20", "1", "0", "0"}});
+      ioppd(broj, broj, s.godina, mesec.c_str(), "0",
+            {plata, {"0002", 2, 1, nullptr, "200", "18", "20", "1", "0", "0"}});
     else
       ioppd(broj, broj, s.godina, mesec.c_str(), "0", {plata});
     ASSERT_TRUE(RekapitulacijaDoprinosa(kontekst()).uspeh) << db().lastErrorText().toStdString();
@@ -588,7 +589,8 @@ TEST_P(RekapitulacijaIzIzvestaja, EachViewsRowsOfARunAreThoseOfTheRunsOwnGrouped
     for (; !rs.eof(); rs.moveNext()) {
       for (int c = 0; c < rs.fieldCount(); ++c) {
         const QVariant v = rs.value(c);
-        tekst += rs.fieldName(c).toLower().toStdString() + '=' + (v.isNull() ? "null" : v.toString().toStdString()) + ' ';
+        tekst +=
+            rs.fieldName(c).toLower().toStdString() + '=' + (v.isNull() ? "null" : v.toString().toStdString()) + ' ';
       }
       tekst += '\n';
     }
@@ -597,8 +599,8 @@ TEST_P(RekapitulacijaIzIzvestaja, EachViewsRowsOfARunAreThoseOfTheRunsOwnGrouped
   for (const QString& pogled : kPoglediIOPPD) {
     for (const int broj : {1, 2}) {
       SCOPED_TRACE(pogled.toStdString() + " of run " + std::to_string(broj));
-      const std::string izPogleda =
-          ispis(QStringLiteral("SELECT * FROM %1 WHERE Broj = ? ORDER BY KontirId, Status, Invalidi").arg(pogled), broj);
+      const std::string izPogleda = ispis(
+          QStringLiteral("SELECT * FROM %1 WHERE Broj = ? ORDER BY KontirId, Status, Invalidi").arg(pogled), broj);
       EXPECT_FALSE(izPogleda.empty());
       // Within one group the rows come in no set order: those of the view
       // ordered further, those of the read as the recapitulation takes them.

@@ -14,8 +14,12 @@
 
 namespace orsek::test {
 
-inline Money iznos(const char* tekst) { return *Money::parse(QString::fromLatin1(tekst)); }
-inline QVariant iznosV(const char* tekst) { return QVariant::fromValue(iznos(tekst)); }
+inline Money iznos(const char* tekst) {
+  return *Money::parse(QString::fromLatin1(tekst));
+}
+inline QVariant iznosV(const char* tekst) {
+  return QVariant::fromValue(iznos(tekst));
+}
 
 /// The answers of the user: how often the refill was asked, whether for a
 /// report filled before, and the answer.
@@ -69,12 +73,15 @@ class RekapitulacijaTest : public PraznaKompanijaTest {
   void beleziPrepiseIOPPD() {
     izvrsi(QStringLiteral("CREATE TABLE PrepisaniIOPPD (Radnik VARCHAR(4))"));
     if (kind() == DbKind::Server) {
-      izvrsi(QStringLiteral("CREATE FUNCTION zabelezi_prepis() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
-                            "INSERT INTO PrepisaniIOPPD VALUES (new.Radnik); RETURN new; END $$"));
-      izvrsi(QStringLiteral("CREATE TRIGGER prepis AFTER UPDATE ON IOPPD FOR EACH ROW EXECUTE FUNCTION zabelezi_prepis()"));
+      izvrsi(
+          QStringLiteral("CREATE FUNCTION zabelezi_prepis() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                         "INSERT INTO PrepisaniIOPPD VALUES (new.Radnik); RETURN new; END $$"));
+      izvrsi(QStringLiteral(
+          "CREATE TRIGGER prepis AFTER UPDATE ON IOPPD FOR EACH ROW EXECUTE FUNCTION zabelezi_prepis()"));
     } else {
-      izvrsi(QStringLiteral("CREATE TRIGGER prepis AFTER UPDATE ON IOPPD BEGIN "
-                            "INSERT INTO PrepisaniIOPPD VALUES (new.Radnik); END"));
+      izvrsi(
+          QStringLiteral("CREATE TRIGGER prepis AFTER UPDATE ON IOPPD BEGIN "
+                         "INSERT INTO PrepisaniIOPPD VALUES (new.Radnik); END"));
     }
   }
 
@@ -103,13 +110,14 @@ class RekapitulacijaTest : public PraznaKompanijaTest {
     izvrsi(QStringLiteral("INSERT INTO IOPDobr (ZaglavljeID, Mjesec, Godina, Broj, Iznos) VALUES (?, ?, ?, ?, ?)"),
            {zaglavlje, QString::fromLatin1(mesec), QString::fromLatin1(godina), broj, iznosV(invalidi)});
     for (const RedIOPPD& r : redovi) {
-      izvrsi(QStringLiteral("INSERT INTO IOPPD (ZaglavljeID, Godina, Mjesec, Radnik, OsnovID, Status, KontirId, Bruto, "
-                            "Porez, PIO, Nezaposleni, PNezaposleni, Neto, BrutoKrizni, PorezKrizni, Prirez, Broj) "
-                            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0, 0, ?)"),
-             {zaglavlje, QString::fromLatin1(godina), QString::fromLatin1(mesec), QString::fromLatin1(r.radnik), r.osnov,
-              r.status, r.kontir ? QVariant(QString::fromLatin1(r.kontir)) : QVariant(QMetaType::fromType<QString>()),
-              iznosV(r.bruto), iznosV(r.porez), iznosV(r.pio), iznosV(r.nezaposleni), iznosV(r.pNezaposleni),
-              iznosV(r.neto), broj});
+      izvrsi(
+          QStringLiteral("INSERT INTO IOPPD (ZaglavljeID, Godina, Mjesec, Radnik, OsnovID, Status, KontirId, Bruto, "
+                         "Porez, PIO, Nezaposleni, PNezaposleni, Neto, BrutoKrizni, PorezKrizni, Prirez, Broj) "
+                         "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0, 0, ?)"),
+          {zaglavlje, QString::fromLatin1(godina), QString::fromLatin1(mesec), QString::fromLatin1(r.radnik), r.osnov,
+           r.status, r.kontir ? QVariant(QString::fromLatin1(r.kontir)) : QVariant(QMetaType::fromType<QString>()),
+           iznosV(r.bruto), iznosV(r.porez), iznosV(r.pio), iznosV(r.nezaposleni), iznosV(r.pNezaposleni),
+           iznosV(r.neto), broj});
     }
   }
 

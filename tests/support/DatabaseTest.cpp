@@ -63,10 +63,12 @@ void DatabaseTest::SetUp() {
 QStringList tableIndexes(Connection& connection, const QString& table) {
   Recordset rs;
   const QString sql = connection.kind() == DbKind::Server
-                          ? QStringLiteral("SELECT lower(indexname) FROM pg_indexes WHERE schemaname = "
-                                           "current_schema() AND tablename = lower(?)")
-                          : QStringLiteral("SELECT lower(name) FROM sqlite_master WHERE type = 'index' AND "
-                                           "lower(tbl_name) = lower(?)");
+                          ? QStringLiteral(
+                                "SELECT lower(indexname) FROM pg_indexes WHERE schemaname = "
+                                "current_schema() AND tablename = lower(?)")
+                          : QStringLiteral(
+                                "SELECT lower(name) FROM sqlite_master WHERE type = 'index' AND "
+                                "lower(tbl_name) = lower(?)");
   QStringList names;
   if (!rs.open(connection, sql, {table})) return names;
   for (; !rs.eof(); rs.moveNext()) names << rs.value(0).toString();

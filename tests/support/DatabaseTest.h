@@ -3,8 +3,8 @@
 #include "foundation/Connection.h"
 
 #include <QString>
-#include <QVariant>
 #include <QTemporaryDir>
+#include <QVariant>
 
 #include <gtest/gtest.h>
 
@@ -82,6 +82,6 @@ void PrintTo(DbKind kind, std::ostream* os);
 }  // namespace orsek
 
 /// Runs every test of a DatabaseTest suite on both kinds.
-#define ORSEK_ON_EVERY_DATABASE(Suite)                                                             \
+#define ORSEK_ON_EVERY_DATABASE(Suite)                                                                       \
   INSTANTIATE_TEST_SUITE_P(Db, Suite, ::testing::Values(::orsek::DbKind::Embedded, ::orsek::DbKind::Server), \
                            ::orsek::test::kindName)

@@ -43,8 +43,9 @@ inline bool napraviSistemskuBazu(Connection& sistemska, const QString& sifra, co
                                  const QString& godina, const QString& baza) {
   return sistemska.execute(SqlTabeleFirma(sistemska.kind())) && sistemska.execute(SqlTabeleGodine(sistemska.kind())) &&
          sistemska.execute(QStringLiteral("INSERT INTO Firma (Id, Sifra, Firma) VALUES (1, ?, ?)"), {sifra, naziv}) &&
-         sistemska.execute(QStringLiteral("INSERT INTO Godine (Id, FirmaId, Sifra, Godina, Baza) VALUES (1, 1, ?, ?, ?)"),
-                           {sifra, godina, baza});
+         sistemska.execute(
+             QStringLiteral("INSERT INTO Godine (Id, FirmaId, Sifra, Godina, Baza) VALUES (1, 1, ?, ?, ?)"),
+             {sifra, godina, baza});
 }
 
 /// The company's books for `godina` in a database file of the bookkeeping

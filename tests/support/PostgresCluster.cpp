@@ -52,7 +52,9 @@ int freePort() {
   return server.serverPort();
 }
 
-QString portFile(const QString& folder) { return folder + QStringLiteral("/port"); }
+QString portFile(const QString& folder) {
+  return folder + QStringLiteral("/port");
+}
 
 }  // namespace
 
@@ -63,7 +65,9 @@ bool& serverDurability() {
 }
 }  // namespace
 
-void PostgresCluster::useServerDurability() { serverDurability() = true; }
+void PostgresCluster::useServerDurability() {
+  serverDurability() = true;
+}
 
 PostgresCluster* PostgresCluster::shared() {
   if (!sharedTried) {
@@ -90,7 +94,9 @@ PostgresCluster* PostgresCluster::shared() {
   return sharedCluster().get();
 }
 
-QString PostgresCluster::startError() { return sharedError(); }
+QString PostgresCluster::startError() {
+  return sharedError();
+}
 
 void PostgresCluster::stopShared() {
   sharedCluster().reset();
@@ -198,14 +204,15 @@ namespace {
 bool configureLikeDebian(const QString& data, QString& error) {
   QFile conf(data + QStringLiteral("/postgresql.conf"));
   QFile hba(data + QStringLiteral("/pg_hba.conf"));
-  const bool written =
-      QDir(data).mkpath(QStringLiteral("conf.d")) && conf.open(QIODevice::Append) &&
-      conf.write("\ninclude_dir = 'conf.d'\n") > 0 && hba.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-      hba.write("local all postgres trust\n"
-                "host all postgres 127.0.0.1/32 trust\n"
-                "local all all scram-sha-256\n"
-                "host all all 127.0.0.1/32 scram-sha-256\n"
-                "host all all ::1/128 scram-sha-256\n") > 0;
+  const bool written = QDir(data).mkpath(QStringLiteral("conf.d")) && conf.open(QIODevice::Append) &&
+                       conf.write("\ninclude_dir = 'conf.d'\n") > 0 &&
+                       hba.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+                       hba.write(
+                           "local all postgres trust\n"
+                           "host all postgres 127.0.0.1/32 trust\n"
+                           "local all all scram-sha-256\n"
+                           "host all all 127.0.0.1/32 scram-sha-256\n"
+                           "host all all ::1/128 scram-sha-256\n") > 0;
   if (!written) error = QStringLiteral("cannot configure the cluster in ") + data;
   return written;
 }
@@ -230,11 +237,11 @@ bool PostgresCluster::start(const QString& folder, QString& error, bool password
   }
   QString output;
   const QString data = m_folder + QStringLiteral("/data");
-  if (!runTool(QStringLiteral("initdb"),
-               {QStringLiteral("-D"), data, QStringLiteral("-A"), QStringLiteral("trust"), QStringLiteral("-U"),
-                m_superuser, QStringLiteral("-E"), QStringLiteral("UTF8"), QStringLiteral("--locale=C"),
-                QStringLiteral("--no-sync")},
-               output)) {
+  if (!runTool(
+          QStringLiteral("initdb"),
+          {QStringLiteral("-D"), data, QStringLiteral("-A"), QStringLiteral("trust"), QStringLiteral("-U"), m_superuser,
+           QStringLiteral("-E"), QStringLiteral("UTF8"), QStringLiteral("--locale=C"), QStringLiteral("--no-sync")},
+          output)) {
     error = QStringLiteral("initdb failed: ") + output;
     return false;
   }
@@ -243,7 +250,8 @@ bool PostgresCluster::start(const QString& folder, QString& error, bool password
     // The configuration written by root stays the server's to read.
     const passwd* pg = getpwnam("postgres");
     for (const char* name : {"/postgresql.conf", "/pg_hba.conf", "/conf.d"})
-      if (pg == nullptr || chown(QFile::encodeName(data + QLatin1String(name)).constData(), pg->pw_uid, pg->pw_gid) != 0) {
+      if (pg == nullptr ||
+          chown(QFile::encodeName(data + QLatin1String(name)).constData(), pg->pw_uid, pg->pw_gid) != 0) {
         error = QStringLiteral("cannot give the configuration to the postgres user");
         return false;
       }
@@ -252,8 +260,9 @@ bool PostgresCluster::start(const QString& folder, QString& error, bool password
     m_port = freePort();
     // The tests lose nothing if the machine stops: they write without waiting for the disk.
     const QString durability = serverDurability() ? QString()
-                                                  : QStringLiteral(" -c fsync=off -c synchronous_commit=off "
-                                                                   "-c full_page_writes=off");
+                                                  : QStringLiteral(
+                                                        " -c fsync=off -c synchronous_commit=off "
+                                                        "-c full_page_writes=off");
     m_options = QStringLiteral("-p %1 -k %2 -c listen_addresses=127.0.0.1").arg(m_port).arg(m_folder) + durability;
     m_running = runTool(QStringLiteral("pg_ctl"),
                         {QStringLiteral("-D"), data, QStringLiteral("-o"), m_options, QStringLiteral("-l"),
@@ -270,8 +279,9 @@ bool PostgresCluster::start(const QString& folder, QString& error, bool password
 void PostgresCluster::stop() {
   if (m_running) {
     QString output;
-    runTool(QStringLiteral("pg_ctl"), {QStringLiteral("-D"), m_folder + QStringLiteral("/data"), QStringLiteral("-m"),
-                                       QStringLiteral("fast"), QStringLiteral("-w"), QStringLiteral("stop")},
+    runTool(QStringLiteral("pg_ctl"),
+            {QStringLiteral("-D"), m_folder + QStringLiteral("/data"), QStringLiteral("-m"), QStringLiteral("fast"),
+             QStringLiteral("-w"), QStringLiteral("stop")},
             output);
     m_running = false;
   }

@@ -34,7 +34,9 @@ PunDisk::~PunDisk() {
   if (m_montiran) ::umount2(QFile::encodeName(m_folder.path()).constData(), MNT_DETACH);
 }
 
-QString PunDisk::putanja(const QString& ime) const { return m_folder.filePath(ime); }
+QString PunDisk::putanja(const QString& ime) const {
+  return m_folder.filePath(ime);
+}
 
 void PunDisk::napuni() {
   const int fd = ::open(QFile::encodeName(putanja(QLatin1String(kPunilo))).constData(),
@@ -48,7 +50,9 @@ void PunDisk::napuni() {
   ::close(fd);
 }
 
-void PunDisk::oslobodi() { QFile::remove(putanja(QLatin1String(kPunilo))); }
+void PunDisk::oslobodi() {
+  QFile::remove(putanja(QLatin1String(kPunilo)));
+}
 
 QStringList PunDisk::imena() const {
   QStringList imena = QDir(koren()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);

@@ -50,5 +50,5 @@ QByteArray ProcitajFajl(const QString& putanja);
 }  // namespace orsek::test
 
 /// Skips the test when the machine does not let it mount a disk.
-#define ORSEK_PUN_DISK(disk)                                                   \
+#define ORSEK_PUN_DISK(disk) \
   if (!(disk).spreman()) GTEST_SKIP() << "no small disk of its own: " << (disk).razlog().toStdString()

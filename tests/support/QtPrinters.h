@@ -10,12 +10,16 @@
 
 #include <ostream>
 
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QString& text, std::ostream* os) {
+  *os << '"' << text.toStdString() << '"';
+}
 
 inline void PrintTo(const QVariant& value, std::ostream* os) {
   *os << value.metaType().name() << '(' << value.toString().toStdString() << ')';
 }
 
 namespace orsek {
-inline void PrintTo(const Money& amount, std::ostream* os) { *os << amount.toSqlText().toStdString(); }
+inline void PrintTo(const Money& amount, std::ostream* os) {
+  *os << amount.toSqlText().toStdString();
+}
 }  // namespace orsek

@@ -13,6 +13,8 @@ inline void reci(const char* tekst) {
   std::fflush(stdout);
 }
 
-inline void reci(const QString& tekst) { reci(tekst.toUtf8().constData()); }
+inline void reci(const QString& tekst) {
+  reci(tekst.toUtf8().constData());
+}
 
 }  // namespace orsek::test

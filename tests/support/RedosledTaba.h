@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QAbstractItemView>
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QRect>
 #include <QStringList>
 #include <QWidget>
@@ -11,7 +11,9 @@ namespace orsek::test {
 namespace redosled_taba {
 
 /// Where a widget stands in its window.
-inline QRect mestoUProzoru(const QWidget& w) { return QRect(w.mapTo(w.window(), QPoint(0, 0)), w.size()); }
+inline QRect mestoUProzoru(const QWidget& w) {
+  return QRect(w.mapTo(w.window(), QPoint(0, 0)), w.size());
+}
 
 /// A widget the Tab key stops at, as the user sees it: shown, enabled, taking
 /// focus by Tab itself (not through another), and not a part of a grid.

@@ -25,9 +25,15 @@ void installRecordingMessageHandler() {
   });
 }
 
-const std::vector<RecordedMessage>& recordedMessages() { return store(); }
-void clearRecordedMessages() { store().clear(); }
+const std::vector<RecordedMessage>& recordedMessages() {
+  return store();
+}
+void clearRecordedMessages() {
+  store().clear();
+}
 
-void shutDownSharedServices() { PostgresCluster::stopShared(); }
+void shutDownSharedServices() {
+  PostgresCluster::stopShared();
+}
 
 }  // namespace orsek::test

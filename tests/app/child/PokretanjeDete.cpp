@@ -4,10 +4,10 @@
 // in and closes the main window as soon as the program's event loop runs.
 // ORSEK_TEST_DODACI names the only folder Qt's plugins are looked for in; a
 // message box is read out to standard error and answered No.
+#include "app/PitanjaGlavnogProzora.h"
 #include "app/Pokretanje.h"
 #include "app/SastavBaze.h"
 #include "app/frmMain.h"
-#include "app/PitanjaGlavnogProzora.h"
 #include "dialogs/UgradnjaProzora.h"
 #include "foundation/LoginPrompt.h"
 #include "foundation/Poruka.h"

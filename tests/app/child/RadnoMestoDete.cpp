@@ -120,7 +120,8 @@ int main(int argc, char** argv) {
         orsek::Transaction t(*orsek::gKonekcija, orsek::TransactionLock::AtBegin);
         const QString sql = delovi.mid(2).join(u' ');
         const bool ok = t.isActive() && (sql.isEmpty() || orsek::gKonekcija->execute(sql));
-        orsek::test::reci(ok ? QStringLiteral("drzim") : QStringLiteral("greska ") + orsek::gKonekcija->lastErrorText());
+        orsek::test::reci(ok ? QStringLiteral("drzim")
+                             : QStringLiteral("greska ") + orsek::gKonekcija->lastErrorText());
         QThread::msleep(static_cast<unsigned long>(delovi.value(1).toInt()));
         orsek::test::reci(ok && t.commit() ? "pustio" : "greska");
       } else if (naredba == QLatin1String("komanda")) {

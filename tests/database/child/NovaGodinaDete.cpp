@@ -20,8 +20,8 @@
 
 #include <sqlite3.h>
 
-#include <cstdio>
 #include <unistd.h>
+#include <cstdio>
 
 namespace {
 

@@ -8,14 +8,14 @@
 //
 // Lines on standard output: "izbor <times the chooser was shown>",
 // "knjiga <client code> <year>" and "konekcija <the working connection text>".
+#include "../../support/ReciRoditelju.h"
+#include "dialogs/UgradnjaProzora.h"
+#include "dialogs/frmKnj.h"
 #include "foundation/Firma.h"
 #include "foundation/Globals.h"
 #include "foundation/RadnaBaza.h"
 #include "foundation/SqlDialect.h"
 #include "foundation/SystemMessage.h"
-#include "dialogs/UgradnjaProzora.h"
-#include "dialogs/frmKnj.h"
-#include "../../support/ReciRoditelju.h"
 
 #include <QApplication>
 #include <QLineEdit>

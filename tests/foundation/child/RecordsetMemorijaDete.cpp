@@ -40,12 +40,24 @@ void vrati(void* p) noexcept {
 
 }  // namespace
 
-void* operator new(std::size_t n) { return uzmi(n); }
-void* operator new[](std::size_t n) { return uzmi(n); }
-void operator delete(void* p) noexcept { vrati(p); }
-void operator delete[](void* p) noexcept { vrati(p); }
-void operator delete(void* p, std::size_t) noexcept { vrati(p); }
-void operator delete[](void* p, std::size_t) noexcept { vrati(p); }
+void* operator new(std::size_t n) {
+  return uzmi(n);
+}
+void* operator new[](std::size_t n) {
+  return uzmi(n);
+}
+void operator delete(void* p) noexcept {
+  vrati(p);
+}
+void operator delete[](void* p) noexcept {
+  vrati(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+  vrati(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+  vrati(p);
+}
 
 int main(int argc, char* argv[]) {
   QCoreApplication app(argc, argv);
@@ -66,6 +78,7 @@ int main(int argc, char* argv[]) {
     orsek::test::reci(QStringLiteral("greska: ") + veza.lastErrorText());
     return 1;
   }
-  orsek::test::reci(QStringLiteral("%1 %2 %3").arg(gNajvise.load() - pre).arg(gDrzi.load() - pre).arg(rs.recordCount()));
+  orsek::test::reci(
+      QStringLiteral("%1 %2 %3").arg(gNajvise.load() - pre).arg(gDrzi.load() - pre).arg(rs.recordCount()));
   return 0;
 }
