@@ -14,6 +14,7 @@
 #include "payments/frmVirman.h"
 #include "support/Kucanje.h"
 #include "support/ModalWindow.h"
+#include "support/SeceneKolone.h"
 
 #include <QAction>
 #include <QApplication>
@@ -122,6 +123,10 @@ TEST_P(VirmaniNaDemou, OrdersOfTheLastRunAddUpToTheRecapitulationAndTheNetAndGoT
   EXPECT_EQ(jedna(QStringLiteral("SELECT COUNT(*) FROM Virman WHERE sifra1 = '151'")).toInt(), linija)
       << "every demo employee is paid into an own account";
   EXPECT_EQ(prozor->rs().recordCount(), jedna(QStringLiteral("SELECT COUNT(*) FROM Virman")).toInt());
+  // The orders' columns, the date among them, show their captions and values whole.
+  auto* grid = prozor->findChild<QTableView*>(QStringLiteral("grid"));
+  ASSERT_NE(grid, nullptr);
+  EXPECT_EQ(SeceneKolone(*grid), QStringList());
 
   // The e-banking file of these orders, from a sample pattern.
   qputenv("ORSEK_HOME", m_kuca.path().toUtf8());
