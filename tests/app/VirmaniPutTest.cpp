@@ -263,6 +263,9 @@ TEST_P(VirmaniNoveFirme, OrdersOfANewCompanyNameWhatLacksAnAccountFirstAndHaveAc
   QTest::mouseClick(f.findChild<QPushButton*>(QStringLiteral("cmdRadnik")), Qt::LeftButton);
   ASSERT_EQ(jedna(QStringLiteral("SELECT COUNT(*) FROM Radnik WHERE Banka = '510'")).toInt(), 2);
 
+  // A net-pay row (999) left with an amount and no account makes no order and
+  // is not named: the orders' recapitulation keeps its net in the base alone.
+  izvrsi(QStringLiteral("UPDATE Doprinosi SET ziro_rac = NULL, Iznos = 100 WHERE Doprinos = '999'"));
   virmani(vbYes);
   for (const QString& t : m_pitanja.tekstovi())
     EXPECT_FALSE(t.contains(QStringLiteral("račun primaoca"))) << t.toStdString();
