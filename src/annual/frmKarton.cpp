@@ -3,6 +3,7 @@
 
 #include "annual/PodnozjeGrida.h"
 #include "calculation/StanjeObracuna.h"
+#include "dialogs/RedosledPolja.h"
 #include "foundation/Connection.h"
 #include "foundation/ErrorReport.h"
 #include "foundation/Poruka.h"
@@ -70,6 +71,11 @@ frmKarton::frmKarton(Connection& konekcija, QWidget* parent) : QDialog(parent), 
     gore->addWidget(b, d.red, d.kolona);
   }
   gore->setColumnStretch(6, 1);
+  // Tab goes along the rows: the year with the buttons beside it, then the
+  // employee with his.
+  TabRedom({m_txtGod, dugme(QStringLiteral("cmdKarton0")), dugme(QStringLiteral("cmdKarton1")),
+            dugme(QStringLiteral("cmdKarton2")), dugme(QStringLiteral("cmdStampa")), m_txtRadnik,
+            dugme(QStringLiteral("cmdKarton3")), dugme(QStringLiteral("cmdIzlaz"))});
   for (int i = 0; i < 4; ++i)
     connect(dugme(QStringLiteral("cmdKarton%1").arg(i)), &QPushButton::clicked, this,
             [this, i] { cmdKarton_Click(i); });

@@ -5,6 +5,7 @@
 #include "annual/PodnozjeGrida.h"
 #include "annual/PopunaM4.h"
 #include "dialogs/RadUToku.h"
+#include "dialogs/RedosledPolja.h"
 #include "dialogs/SirinaPolja.h"
 #include "dialogs/frmDialog.h"
 #include "foundation/Connection.h"
@@ -117,12 +118,8 @@ void frmM4::napraviProzor() {
   gore->setColumnStretch(7, 1);
   // Tab goes as the rows stand: the year and the buttons beside it, then the
   // employee and the choices beside him.
-  QWidget* prethodno = m_txtGodina;
-  for (QWidget* sledece : std::initializer_list<QWidget*>{popuni, m4, rekap, excel, izlaz, m_txtRadnik, m_opcije[2],
-                                                          m_opcije[0], m_opcije[1], m_opcije[3]}) {
-    setTabOrder(prethodno, sledece);
-    prethodno = sledece;
-  }
+  TabRedom(
+      {m_txtGodina, popuni, m4, rekap, excel, izlaz, m_txtRadnik, m_opcije[2], m_opcije[0], m_opcije[1], m_opcije[3]});
   connect(popuni, &QPushButton::clicked, this, [this] { cmdPopuni_Click(); });
   connect(m4, &QPushButton::clicked, this, [this] { cmdStampa_Click(0); });
   connect(rekap, &QPushButton::clicked, this, [this] { cmdStampa_Click(1); });

@@ -1,6 +1,7 @@
 #include "app/frmOpcijePl.h"
 
 #include "calculation/StanjeObracuna.h"
+#include "dialogs/RedosledPolja.h"
 #include "foundation/Paths.h"
 #include "foundation/SystemMessage.h"
 
@@ -212,6 +213,11 @@ void frmOpcijePl::napravi() {
   raspored->addWidget(radnaPovrs, 1);
   raspored->addWidget(traka);
   setMinimumWidth(rasiriNaTekst(*radnaPovrs));
+  // The boxes are made frame by frame; Tab goes as they stand once widened.
+  std::vector<QWidget*> polja;
+  for (QWidget* w : radnaPovrs->findChildren<QWidget*>())
+    if (qobject_cast<QCheckBox*>(w) != nullptr || qobject_cast<QLineEdit*>(w) != nullptr) polja.push_back(w);
+  TabPoEkranu(std::move(polja));
 }
 
 void frmOpcijePl::prikazi(const VrednostiOpcija& v) {

@@ -1,6 +1,7 @@
 #include "loans/frmKrediti.h"
 #include "foundation/FormatPrograma.h"
 
+#include "dialogs/RedosledPolja.h"
 #include "foundation/Connection.h"
 #include "foundation/Money.h"
 #include "foundation/SqlTipovi.h"
@@ -169,6 +170,8 @@ frmKrediti::frmKrediti(Connection& konekcija, std::function<void(QWidget*)> radn
   }
   m_cmDKred[3]->setToolTip(QStringLiteral("Rekapitulacija kredita za tekući obračun (Spisak po kreditorima)"));
   for (int i : {3, 1, 2, 0}) traka->addWidget(m_cmDKred[i]);
+  // The buttons stand in another order than they are numbered; Tab goes as they stand.
+  TabRedom({m_txtRadnik0, m_cmDKred[3], m_cmDKred[1], m_cmDKred[2], m_cmDKred[0]});
   m_cmDKred[1]->setEnabled(static_cast<bool>(m_radnici));
 
   auto* raspored = new QVBoxLayout(this);

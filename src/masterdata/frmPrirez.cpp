@@ -3,6 +3,7 @@
 
 #include "calculation/StanjeObracuna.h"
 #include "dialogs/FormHelpers.h"
+#include "dialogs/RedosledPolja.h"
 #include "foundation/Connection.h"
 #include "foundation/ErrorReport.h"
 #include "foundation/Firma.h"
@@ -164,6 +165,10 @@ void frmPrirez::napraviPolja(QWidget* panel) {
   auto* linija = new QFrame(panel);
   linija->setFrameShape(QFrame::HLine);
   linija->setGeometry(px(120), px(3720), px(7680), 2);
+  // The boxes are bound in another order than they stand; Tab goes as they stand.
+  std::vector<QWidget*> polja{m_obrazac};
+  for (const Polje& p : m_polja) polja.push_back(p.box);
+  TabPoEkranu(std::move(polja));
 }
 
 QLineEdit* frmPrirez::polje(const QString& kolona) const {

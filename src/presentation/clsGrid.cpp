@@ -509,7 +509,6 @@ void GridRasiriKolone(QTableView& grid) {
   const QAbstractItemModel& m = *grid.model();
   const QHeaderView* zaglavlje = grid.horizontalHeader();
   const QFontMetrics mera(grid.font());
-  const QFontMetrics meraZaglavlja(zaglavlje->font());
   ProcenaSirine procena(grid.font());
   const QLocale lokal = grid.locale();
   const int redova = std::min(m.rowCount(), kNajviseRedova);
@@ -520,8 +519,9 @@ void GridRasiriKolone(QTableView& grid) {
   NajsiriTekstovi najsiri;
   for (int c = 0; c < m.columnCount(); ++c) {
     if (grid.isColumnHidden(c) || grid.columnWidth(c) == 0) continue;
-    int potrebno =
-        zaglavlje->isHidden() ? 0 : meraZaglavlja.horizontalAdvance(m.headerData(c, Qt::Horizontal).toString());
+    // The caption as the header itself measures it: in bold, as it stands
+    // over the current cell, with its margins and sort mark.
+    const int naslov = zaglavlje->isHidden() ? 0 : zaglavlje->sectionSizeHint(c);
     TekstDelegata delegat(redova > 0 ? grid.itemDelegateForIndex(m.index(0, c)) : nullptr, lokal);
     najsiri.isprazni();
     const auto ponudi = [&](const QString& tekst) { najsiri.ponudi(procena(tekst), tekst); };
@@ -540,7 +540,7 @@ void GridRasiriKolone(QTableView& grid) {
         if (!v.isNull()) ponudi(delegat.izVrednosti(v));
       }
     }
-    potrebno = najsiri.sirina(mera, potrebno) + kRazmak;
+    const int potrebno = std::max(najsiri.sirina(mera, 0) + kRazmak, naslov);
     if (grid.columnWidth(c) < potrebno) grid.setColumnWidth(c, potrebno);
   }
 }

@@ -53,11 +53,6 @@ struct OtvorenProzor {
   QString tekst;
 };
 
-/// The windows whose Tab order still goes against their screen in places.
-const QStringList kJosNisuPoEkranu{QStringLiteral("frmKrediti"), QStringLiteral("frmPrirez"),
-                                   QStringLiteral("frmKarton"), QStringLiteral("frmOtvoriPl"),
-                                   QStringLiteral("frmOpcijePl")};
-
 /// Closes every modal window as soon as it is active, recording it, so that
 /// no command of the walk can hang the test.
 class ZatvaracModalnih {
@@ -74,7 +69,7 @@ class ZatvaracModalnih {
       auto* poruka = qobject_cast<QMessageBox*>(w);
       m_otvoreni.push_back({QString::fromLatin1(w->metaObject()->className()), w->windowTitle(),
                             poruka != nullptr ? poruka->text() : QString()});
-      if (!kJosNisuPoEkranu.contains(w->objectName())) m_protivEkrana << KoraciProtivEkrana(*w);
+      m_protivEkrana << KoraciProtivEkrana(*w);
       if (auto* d = qobject_cast<QDialog*>(w))
         d->reject();
       else
@@ -89,7 +84,7 @@ class ZatvaracModalnih {
     for (QWidget* w : QApplication::topLevelWidgets()) {
       if (!w->isVisible() || m_vidljivi.count(w) || qobject_cast<QMenu*>(w) != nullptr) continue;
       m_otvoreni.push_back({QString::fromLatin1(w->metaObject()->className()), w->windowTitle(), QString()});
-      if (!kJosNisuPoEkranu.contains(w->objectName())) m_protivEkrana << KoraciProtivEkrana(*w);
+      m_protivEkrana << KoraciProtivEkrana(*w);
       w->close();
     }
     return std::exchange(m_otvoreni, {});

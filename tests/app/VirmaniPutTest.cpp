@@ -14,6 +14,7 @@
 #include "payments/frmVirman.h"
 #include "support/Kucanje.h"
 #include "support/ModalWindow.h"
+#include "support/SeceneKolone.h"
 
 #include <QAction>
 #include <QApplication>
@@ -122,6 +123,10 @@ TEST_P(VirmaniNaDemou, OrdersOfTheLastRunAddUpToTheRecapitulationAndTheNetAndGoT
   EXPECT_EQ(jedna(QStringLiteral("SELECT COUNT(*) FROM Virman WHERE sifra1 = '151'")).toInt(), linija)
       << "every demo employee is paid into an own account";
   EXPECT_EQ(prozor->rs().recordCount(), jedna(QStringLiteral("SELECT COUNT(*) FROM Virman")).toInt());
+  // The orders' columns, the date among them, show their captions and values whole.
+  auto* grid = prozor->findChild<QTableView*>(QStringLiteral("grid"));
+  ASSERT_NE(grid, nullptr);
+  EXPECT_EQ(SeceneKolone(*grid), QStringList());
 
   // The e-banking file of these orders, from a sample pattern.
   qputenv("ORSEK_HOME", m_kuca.path().toUtf8());
@@ -258,6 +263,9 @@ TEST_P(VirmaniNoveFirme, OrdersOfANewCompanyNameWhatLacksAnAccountFirstAndHaveAc
   QTest::mouseClick(f.findChild<QPushButton*>(QStringLiteral("cmdRadnik")), Qt::LeftButton);
   ASSERT_EQ(jedna(QStringLiteral("SELECT COUNT(*) FROM Radnik WHERE Banka = '510'")).toInt(), 2);
 
+  // A net-pay row (999) left with an amount and no account makes no order and
+  // is not named: the orders' recapitulation keeps its net in the base alone.
+  izvrsi(QStringLiteral("UPDATE Doprinosi SET ziro_rac = NULL, Iznos = 100 WHERE Doprinos = '999'"));
   virmani(vbYes);
   for (const QString& t : m_pitanja.tekstovi())
     EXPECT_FALSE(t.contains(QStringLiteral("račun primaoca"))) << t.toStdString();

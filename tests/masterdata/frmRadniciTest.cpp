@@ -13,6 +13,7 @@
 #include "presentation/frmPrint.h"
 #include "support/Kucanje.h"
 #include "support/ModalWindow.h"
+#include "support/RedosledTaba.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -21,12 +22,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <set>
 
 namespace orsek::test {
 namespace {
@@ -431,6 +435,42 @@ TEST_P(RegistarRadnika, TheFirstEmployeeOfAnEmptyRegisterWidensTheColumnsHeFills
           << grid.model()->headerData(c, Qt::Horizontal).toString().toStdString();
     }
   }
+}
+
+// A user who types the card from the top and presses Tab after each box
+// goes down the card as it stands, through every box, list and button, and
+// comes back to the code.
+TEST_P(RegistarRadnika, TabGoesThroughTheCardAsItStands) {
+  std::unique_ptr<frmRadnici> r = registar([](frmRadnik1& e) {
+    e.show();
+    e.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&e));
+    // Of a group of options Tab stops at the chosen one; the arrows go among them.
+    std::set<QWidget*> stanista;
+    for (QWidget* w : e.findChildren<QWidget*>()) {
+      const auto* opcija = qobject_cast<QRadioButton*>(w);
+      if (redosled_taba::staniste(*w, e) && (opcija == nullptr || opcija->isChecked())) stanista.insert(w);
+    }
+    QWidget* prvi = e.polje(QStringLiteral("Radnik"));
+    prvi->setFocus();
+    std::vector<QWidget*> put{prvi};
+    for (std::size_t i = 0; i < stanista.size(); ++i) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      put.push_back(QApplication::focusWidget());
+    }
+    QStringList imena;
+    for (QWidget* w : put) imena << redosled_taba::ime(*w);
+    EXPECT_EQ(put.back(), prvi) << "Tab comes back to the code after every stop: " << imena.join(u' ').toStdString();
+    QStringList protiv;
+    for (std::size_t i = 1; i + 1 < put.size(); ++i)
+      if (redosled_taba::KorakProtivEkrana(*put[i - 1], *put[i]))
+        protiv << redosled_taba::ime(*put[i - 1]) + QStringLiteral(" -> ") + redosled_taba::ime(*put[i]);
+    EXPECT_EQ(protiv, QStringList());
+    for (QWidget* w : stanista)
+      EXPECT_NE(std::find(put.begin(), put.end(), w), put.end()) << redosled_taba::ime(*w).toStdString();
+    e.hide();
+  });
+  r->cmdNovi_Click();
 }
 
 // Surnames in the Montenegrin alphabet, lower case before upper where they

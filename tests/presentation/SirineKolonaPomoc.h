@@ -3,8 +3,8 @@
 // The column widths GridRasiriKolone must give, worked out the long way: every
 // cell asked of the view's model through an index, its display value handed
 // to the column's delegate, every text weighed, the few widest measured by the
-// font. The grid reads its cells faster than that; the widths it sets must be
-// these to the pixel.
+// font, the caption as the header measures it. The grid reads its cells
+// faster than that; the widths it sets must be these to the pixel.
 
 #include "presentation/clsGrid.h"
 
@@ -31,7 +31,6 @@ inline std::vector<int> SirineMerenjemSvakeCelije(const QTableView& grid) {
   const QAbstractItemModel& m = *grid.model();
   const QHeaderView* zaglavlje = grid.horizontalHeader();
   const QFontMetrics mera(grid.font());
-  const QFontMetrics meraZaglavlja(zaglavlje->font());
   const QFontMetricsF meraZnaka(grid.font());
   const auto procena = [&meraZnaka](const QString& tekst) {
     qreal sirina = 0;
@@ -44,8 +43,7 @@ inline std::vector<int> SirineMerenjemSvakeCelije(const QTableView& grid) {
   for (int c = 0; c < m.columnCount(); ++c) {
     sirine.push_back(grid.columnWidth(c));
     if (grid.isColumnHidden(c) || grid.columnWidth(c) == 0) continue;
-    int potrebno =
-        zaglavlje->isHidden() ? 0 : meraZaglavlja.horizontalAdvance(m.headerData(c, Qt::Horizontal).toString());
+    int potrebno = 0;
     const auto* d =
         redova > 0 ? qobject_cast<const QStyledItemDelegate*>(grid.itemDelegateForIndex(m.index(0, c))) : nullptr;
     std::vector<std::pair<qreal, QString>> najsiri;
@@ -60,7 +58,8 @@ inline std::vector<int> SirineMerenjemSvakeCelije(const QTableView& grid) {
       std::sort(najsiri.begin(), najsiri.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
     }
     for (const auto& kandidat : najsiri) potrebno = std::max(potrebno, mera.horizontalAdvance(kandidat.second));
-    sirine.back() = std::max(sirine.back(), potrebno + kRazmak);
+    const int naslov = zaglavlje->isHidden() ? 0 : zaglavlje->sectionSizeHint(c);
+    sirine.back() = std::max({sirine.back(), potrebno + kRazmak, naslov});
   }
   return sirine;
 }

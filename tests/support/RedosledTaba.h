@@ -2,8 +2,10 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QRect>
 #include <QStringList>
+#include <QTabWidget>
 #include <QWidget>
 
 namespace orsek::test {
@@ -33,29 +35,52 @@ inline QString ime(const QWidget& w) {
   return tekst.isEmpty() ? klasa : QStringLiteral("%1 \"%2\"").arg(klasa, tekst);
 }
 
+/// Whether Tab from `od` to `ka` goes against the screen's order: back along
+/// a row (widgets whose heights overlap), or up, unless wholly to the right
+/// (the next column).
+inline bool KorakProtivEkrana(const QWidget& od, const QWidget& ka) {
+  const QRect a = mestoUProzoru(od);
+  const QRect b = mestoUProzoru(ka);
+  const bool istiRed = a.top() < b.bottom() && b.top() < a.bottom();
+  const bool novaKolona = b.left() >= a.right();
+  return istiRed ? b.center().x() < a.center().x() : b.top() < a.top() && !novaKolona;
+}
+
+/// The steps against the screen among the stops shown now.
+inline QStringList koraciVidljivih(QWidget& prozor, const QString& strana) {
+  QStringList pogresni;
+  const QWidget* pre = nullptr;
+  const QString gde = strana.isEmpty() ? prozor.objectName() : prozor.objectName() + QStringLiteral(" / ") + strana;
+  for (QWidget* w = prozor.nextInFocusChain(); w != nullptr && w != &prozor; w = w->nextInFocusChain()) {
+    if (!staniste(*w, prozor)) continue;
+    if (pre != nullptr && KorakProtivEkrana(*pre, *w))
+      pogresni << QStringLiteral("%1: %2 -> %3").arg(gde, ime(*pre), ime(*w));
+    pre = w;
+  }
+  return pogresni;
+}
+
 }  // namespace redosled_taba
 
 /// The steps of a shown window's Tab chain that go against the screen's
 /// order (top to bottom, and left to right along one row: widgets whose
 /// heights overlap stand on one row; a step up to a widget wholly to the
 /// right starts the next column), each as "from -> to". The step from the
-/// last stop back to the first is not counted.
+/// last stop back to the first is not counted. A window with tabs is looked
+/// at on each of its pages, and left on the page it showed.
 inline QStringList KoraciProtivEkrana(QWidget& prozor) {
   using namespace redosled_taba;
-  QStringList pogresni;
-  const QWidget* pre = nullptr;
-  for (QWidget* w = prozor.nextInFocusChain(); w != nullptr && w != &prozor; w = w->nextInFocusChain()) {
-    if (!staniste(*w, prozor)) continue;
-    if (pre != nullptr) {
-      const QRect a = mestoUProzoru(*pre);
-      const QRect b = mestoUProzoru(*w);
-      const bool istiRed = a.top() < b.bottom() && b.top() < a.bottom();
-      // Up and to the right of the last stop starts the next column.
-      const bool novaKolona = b.left() >= a.right();
-      const bool unazad = istiRed ? b.center().x() < a.center().x() : b.top() < a.top() && !novaKolona;
-      if (unazad) pogresni << QStringLiteral("%1: %2 -> %3").arg(prozor.objectName(), ime(*pre), ime(*w));
+  QStringList pogresni = koraciVidljivih(prozor, QString());
+  for (QTabWidget* tabovi : prozor.findChildren<QTabWidget*>()) {
+    if (!tabovi->isVisibleTo(&prozor)) continue;
+    const int bila = tabovi->currentIndex();
+    for (int i = 0; i < tabovi->count(); ++i) {
+      if (i == bila || !tabovi->isTabEnabled(i)) continue;
+      tabovi->setCurrentIndex(i);
+      QApplication::sendPostedEvents();
+      pogresni << koraciVidljivih(prozor, tabovi->tabText(i));
     }
-    pre = w;
+    tabovi->setCurrentIndex(bila);
   }
   return pogresni;
 }
