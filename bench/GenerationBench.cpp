@@ -506,7 +506,7 @@ bool ispisiSazetak(const std::vector<DbKind>& baze, const std::vector<int>& veli
   return uredu;
 }
 
-// A line of /proc/self/status in kilobytes ("VmHWM", "VmRSS"); -1 when absent.
+// A line of /proc/self/status in kibibytes (its "kB"; "VmHWM", "VmRSS"); -1 when absent.
 long statusKb(const char* kljuc) {
   QFile f(QStringLiteral("/proc/self/status"));
   if (!f.open(QIODevice::ReadOnly)) return -1;

@@ -125,11 +125,12 @@ class MerenjeProtivObicnog {
   static void ocisti() { baze().clear(); }
 
   /// The whole run of a benchmark program: registers the steps, measures
-  /// them, prints the summary `sazetak` and clears up. The exit code: 0 when
+  /// them, prints the summary `sazetak` and clears up; with `prozori` in a
+  /// widget application, for steps that open windows. The exit code: 0 when
   /// the summary says every goal was met.
   static int pokreni(int& argc, char** argv, std::initializer_list<Korak> koraci, const char* (*ime)(Korak),
-                     bool (*sazetak)()) {
-    ProgramMerenja program(argc, argv);
+                     bool (*sazetak)(), bool prozori = false) {
+    ProgramMerenja program(argc, argv, prozori);
     test::installRecordingMessageHandler();
     registruj(koraci, ime);
     if (!PokreniMerenja(argc, argv)) return 1;

@@ -3,11 +3,13 @@
 // A month of a company as the benchmarks of the month's work make it: a run
 // header and its lines written by one statement, the rates and options a
 // fill and a recapitulation read, the main window's closing work connected
-// as the window connects it, and answers of Yes to every question.
+// as the window connects it (its questions asked before the run is locked),
+// and answers of Yes to every question.
 
 #include "app/OkruzenjeObracuna.h"
 #include "app/PitanjaGlavnogProzora.h"
 #include "app/PodaciObracuna.h"
+#include "app/RekapitulacijaProzora.h"
 #include "app/ZivotniTokObracuna.h"
 #include "calculation/NovoZaglavlje.h"
 #include "calculation/Podesavanja.h"
@@ -63,6 +65,27 @@ class MesecMerenja {
       if (m_podaci.konekcija() == nullptr) return std::nullopt;
       return obrasci();
     });
+    // The close asks first what its recapitulation would ask (a look at the
+    // run's lines and its report), then the forms', as the window's close does.
+    m_tok.zakljucenje.PitanjaUnapred = [this, obrasci = m_tok.zakljucenje.PitanjaUnapred](bool pitaj) {
+      pitajUnapred(pitaj);
+      obrasci(pitaj && m_podaci.konekcija() != nullptr);
+    };
+  }
+
+  /// The recapitulation's question asked now, as the window's commands ask it
+  /// before they lock the run (`pitaj`), or its answer let go (false).
+  void pitajUnapred(bool pitaj) {
+    Connection* k = m_podaci.konekcija();
+    if (pitaj && k != nullptr)
+      m_rekapitulacija.pitajUnapred(*k);
+    else
+      m_rekapitulacija.zaboraviOdgovor();
+  }
+  /// The recapitulation of the current run as the window's commands run it.
+  bool rekapitulirajKaoProzor() {
+    Connection* k = m_podaci.konekcija();
+    return k != nullptr && m_rekapitulacija.Rekapituliraj(*k, false).uspeh;
   }
 
   /// The employee code of the number i of a row of a WITH RECURSIVE n(i)
@@ -257,7 +280,7 @@ class MesecMerenja {
             m_stope,
             {},
             [this](const QString& godina, const QString& mesec) {
-              return RekapitulacijaDoprinosa(rekapitulacija(), godina, mesec);
+              return m_rekapitulacija.Rekapituliraj(*m_podaci.konekcija(), false, godina, mesec);
             }};
   }
 
@@ -266,6 +289,7 @@ class MesecMerenja {
   TekuciObracun m_tekuci;
   DaIOPPD m_daIOPPD;
   DaGlavni m_daGlavni;
+  RekapitulacijaProzora m_rekapitulacija{OkruzenjeObracuna{m_podesavanja, m_stope, m_tekuci, m_daGlavni}};
   PodaciObracuna m_podaci{OkruzenjeObracuna{m_podesavanja, m_stope, m_tekuci, m_daGlavni}};
   ZivotniTokObracuna m_tok{m_podaci, OkruzenjeObracuna{m_podesavanja, m_stope, m_tekuci, m_daGlavni}};
 };

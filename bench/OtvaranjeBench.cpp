@@ -5,7 +5,7 @@
 //
 // The company is made once through the program (the blank company database,
 // 200 employees, the lines of run 1) and then grown to ORSEK_BENCH_MB
-// megabytes (default 1024) of closed months by copying its runs, through
+// megabytes (10^6 bytes; default 1000) of closed months by copying its runs, through
 // sqlite3. The file is kept between runs in ORSEK_BENCH_FOLDER (default: a
 // folder in the system's temporary folder). It is read whole once before the
 // rounds, so that every round finds it in the system's cache.
@@ -111,7 +111,7 @@ bool uvecaj(const QString& fajl, qint64 mb) {
   sqlite3* db = nullptr;
   if (sqlite3_open(fajl.toUtf8().constData(), &db) != SQLITE_OK) return false;
   bool ok = true;
-  while (ok && QFileInfo(fajl).size() < mb * 1024 * 1024) {
+  while (ok && bench::megabajtaIzBajtova(static_cast<double>(QFileInfo(fajl).size())) < static_cast<double>(mb)) {
     ok = izvrsi(db, QStringLiteral("BEGIN"));
     for (const char* tabela : {"Obracun0", "Obracun"}) {
       QStringList ostale = kolone(db, tabela);
@@ -132,7 +132,7 @@ QString pripremi() {
   const QString folder = qEnvironmentVariableIsSet("ORSEK_BENCH_FOLDER")
                              ? qEnvironmentVariable("ORSEK_BENCH_FOLDER")
                              : QDir::temp().filePath(QStringLiteral("orsek-opening-bench"));
-  const qint64 mb = qEnvironmentVariableIsSet("ORSEK_BENCH_MB") ? qEnvironmentVariableIntValue("ORSEK_BENCH_MB") : 1024;
+  const qint64 mb = qEnvironmentVariableIsSet("ORSEK_BENCH_MB") ? qEnvironmentVariableIntValue("ORSEK_BENCH_MB") : 1000;
   QDir().mkpath(folder);
   const QString fajl = QDir(folder).filePath(QStringLiteral("firma%1mb.db").arg(mb));
   if (QFile::exists(fajl)) return fajl;
@@ -169,7 +169,7 @@ int merenja(const char* program) {
   const NalazStrana nalaz = ProveriStraneFajla(fajl);
   const double celaProvera = ms(pocetak);
   std::printf("%s: %.0f MB; reading every page (quick_check): %.0f ms (%s)\n", qPrintable(fajl),
-              double(QFileInfo(fajl).size()) / (1024 * 1024), celaProvera,
+              bench::megabajtaIzBajtova(static_cast<double>(QFileInfo(fajl).size())), celaProvera,
               nalaz.stanje == NalazStrana::Stanje::Ispravan ? "sound" : qPrintable(nalaz.sqlite));
   constexpr int kKrugova = 3;
   std::vector<double> otvaranje[2];

@@ -1,21 +1,34 @@
 // How long the payment orders of a run of 10,000 lines (ORSEK_BENCH_LINIJA
-// for another count) take, on SQLite and on PostgreSQL: the contributions of
-// its recapitulation and one order per employee paid into a current
-// account, the orders before them deleted, in one transaction. Set against
-// the same reads (the count of paid lines, the recapitulation's rows, the
-// run's lines with their employees and banks) through sqlite3 and libpq,
-// then the same rows, every column of them, inserted by one prepared
-// statement in one transaction after the same delete (on PostgreSQL every
-// row sent in one pipeline, its answers read at its end). The summary at the
-// end gives the ratio (goal: at most 2).
+// for another count) take, on SQLite and on PostgreSQL, as the menu's command
+// runs them once the user chose how: the payee accounts looked at, the
+// recapitulation's question asked (a look at the run's lines and its
+// report), then in one transaction the recapitulation of the run, the orders
+// before deleted and the new ones written (the contributions of the
+// recapitulation and one order per employee paid into a current account).
+// Set against the same reads (the accounts, the grosses of the run and its
+// report, the count of paid lines, the recapitulation's rows, the run's lines
+// with their employees and banks) through sqlite3 and libpq, the
+// recapitulation by plain statements (bench::ObicnaRekapitulacija), then the
+// same orders, every column of them, inserted by one prepared statement in
+// one transaction after the same delete (on PostgreSQL every row sent in one
+// pipeline, its answers read at its end).
+// And the payment-order window the command then opens on those orders,
+// shown and painted, against a plain QTableView over the same rows read
+// through sqlite3 and libpq, painted at the same size. The summary at the end
+// gives the ratios (goal: at most 2).
 #include "BazaMerenja.h"
 #include "MerenjeProtivObicnog.h"
 #include "MesecMerenja.h"
+#include "ObicanProzor.h"
+#include "ObicneNaredbe.h"
 #include "ProgramMerenja.h"
 #include "SirovoCitanje.h"
 #include "payments/FormirajVirmane.h"
+#include "payments/RacuniZaVirmane.h"
+#include "payments/frmVirman.h"
 
 #include <QSqlRecord>
+#include <QTableView>
 
 #include <cstdio>
 #include <memory>
@@ -27,9 +40,9 @@ const int kLinija = bench::BrojLinijaMerenja();
 constexpr double kCilj = 2.0;
 constexpr double kGranicaMs = 100000;
 
-enum class Korak { Nalozi };
-const char* imeKoraka(Korak) {
-  return "payment orders";
+enum class Korak { Nalozi, Prozor };
+const char* imeKoraka(Korak k) {
+  return k == Korak::Nalozi ? "payment orders" : "order window";
 }
 
 class Baza : public bench::BazaMerenja {
@@ -57,6 +70,10 @@ class Baza : public bench::BazaMerenja {
     if (!m_mesec.otvori(*m_db) || !m_mesec.popuniIOPPD() || !m_mesec.rekapituliraj())
       return pad(QStringLiteral("the run was not recapitulated: ") + m_db->lastErrorText());
     if (!program(Korak::Nalozi)) return false;
+    const TekuciObracun& t = m_mesec.tekuci();
+    m_rekapitulacija = std::make_unique<bench::ObicnaRekapitulacija>(
+        *m_db, bench::OkvirRekapitulacije{t.gTekuciBroj, t.gTekucaGodina, t.gTekuciMesec, m_mesec.stope().gPorezStopa1,
+                                          m_mesec.podesavanja().gProsecanBrutoPrGod});
     if (m_kind == DbKind::Server) m_db->execute(QStringLiteral("VACUUM ANALYZE"));
     // The plain write repeats the orders the program wrote, every column but
     // the number the database gives each.
@@ -73,21 +90,44 @@ class Baza : public bench::BazaMerenja {
 
   bool pripremi(Korak) { return true; }
 
-  bool program(Korak) {
+  bool program(Korak k) {
+    if (k == Korak::Prozor) return prozor();
+    // The accounts first: what would lack one is named before anything is made.
+    if (!NedostajuRacuniZaVirmane(*m_db, 1)) return pad(QStringLiteral("the accounts were not read"));
+    // The recapitulation's question comes before the orders lock anything.
+    m_mesec.pitajUnapred(true);
     const ObracunZaVirmane obracun{1, QDate(2024, 4, 10), QStringLiteral("03"), QStringLiteral("2024")};
+    const auto& rekapitulacija = m_mesec.tok().zakljucenje.RekapitulacijaDoprinosa;
     const IshodVirmana ishod = ObnoviVirmane(
         *m_db, obracun, NacinVirmana::Zbirno,
         Platilac{QStringLiteral("Firma"), QStringLiteral("Podgorica"), QStringLiteral("510-0000000000009-99")},
-        ReferenceFirme{QStringLiteral("02000000"), QString()}, {});
+        ReferenceFirme{QStringLiteral("02000000"), QString()},
+        [&rekapitulacija] { return rekapitulacija(QString(), QString()); });
+    m_mesec.pitajUnapred(false);
     return (ishod.uspeh && ishod.brojNaloga >= kLinija) ||
            pad(QStringLiteral("the orders failed: ") + m_db->lastErrorText());
   }
 
   /// The orders are made from what the program reads, so the plain step
   /// reads the same rows and columns before it writes.
-  bool obicno(Korak) {
+  bool obicno(Korak k) {
     if (!m_citanje) m_citanje = std::make_unique<bench::SirovoCitanje>(*m_db);
+    if (k == Korak::Prozor) return obicanProzor();
     const bool procitano =
+        m_citanje->procitaj(
+            QStringLiteral("SELECT d.Doprinos, s.Naziv, d.ziro_rac FROM Doprinosi d LEFT JOIN DoprinosiSifre s "
+                           "ON d.Doprinos = s.Doprinos WHERE (d.Stopa <> 0 OR d.Iznos <> 0) "
+                           "AND d.Doprinos <> '999' ORDER BY d.Doprinos")) >= 0 &&
+        m_citanje->procitaj(
+            QStringLiteral("SELECT o.Radnik, r.Prezime, r.Ime, r.NacinIsplate, r.Banka AS BankaRadnika, "
+                           "r.TekuciRacun, b.Banka, b.ZiroRacun, o.Neto, o.Sindikat, o.Obustave "
+                           "FROM (Obracun o INNER JOIN Radnik r ON r.Radnik = o.Radnik) "
+                           "LEFT JOIN Banke b ON r.Banka = b.Banka WHERE o.Broj = ? ORDER BY o.Radnik"),
+            {1}) >= kLinija &&
+        m_citanje->procitaj(QStringLiteral("SELECT (SELECT SUM(Bruto) FROM Obracun WHERE Broj = ?), (SELECT "
+                                           "SUM(Bruto) FROM IOPPD WHERE OsnovID <> 82 AND OsnovID <> 97 AND Broj = ?)"),
+                            {1, 1}) == 1 &&
+        m_rekapitulacija->izvrsi() &&
         m_citanje->procitaj(QStringLiteral("SELECT COUNT(*) FROM Obracun WHERE Broj = ? AND Koeficijent IS NOT NULL "
                                            "AND Neto <> 0"),
                             {1}) == 1 &&
@@ -105,16 +145,47 @@ class Baza : public bench::BazaMerenja {
   }
 
  private:
+  /// The window the command opens on the orders, shown and painted; its
+  /// size is the plain window's.
+  bool prozor() {
+    frmVirman prozor(*m_db);
+    prozor.poruka = [](const QString&, int, const QString&, const QString&) { return vbOK; };
+    prozor.unos = [](const QString&, const QString&, const QString&) { return std::optional<QString>(); };
+    if (!prozor.ucitaj()) return pad(QStringLiteral("the order window did not open: ") + m_db->lastErrorText());
+    prozor.show();
+    const QImage slika = prozor.grab().toImage();
+    m_velicina = prozor.size();
+    return (!slika.isNull() && prozor.rs().recordCount() >= kLinija) ||
+           pad(QStringLiteral("the window showed too few orders"));
+  }
+
+  /// The floor: the orders as the window reads them, in a plain table view
+  /// of the window's size, shown and painted.
+  bool obicanProzor() {
+    if (m_citanje->procitaj(QStringLiteral("SELECT * FROM Virman ORDER BY ID")) < kLinija)
+      return pad(QStringLiteral("the plain read of the orders failed"));
+    bench::ObicanModel model(*m_citanje);
+    QTableView prozor;
+    prozor.setModel(&model);
+    if (m_velicina.isValid()) prozor.resize(m_velicina);
+    prozor.show();
+    return !prozor.grab().toImage().isNull() || pad(QStringLiteral("the plain window did not paint"));
+  }
+
   bench::MesecMerenja m_mesec;
   std::unique_ptr<bench::PonovljeniUpis> m_upis;
   std::unique_ptr<bench::SirovoCitanje> m_citanje;
+  std::unique_ptr<bench::ObicnaRekapitulacija> m_rekapitulacija;
+  QSize m_velicina;
 };
 
 using Merenje = bench::MerenjeProtivObicnog<Baza, Korak>;
 
 bool sazetak() {
-  std::printf("\nThe payment orders of a run of %d lines against a plain write of its orders (goal: ratio <= %.0f)\n",
-              kLinija, kCilj);
+  std::printf(
+      "\nThe payment orders of a run of %d lines against plain statements writing its recapitulation and orders,\n"
+      "and their window against a plain table view of the orders (goal: ratio <= %.0f)\n",
+      kLinija, kCilj);
   return Merenje::ispisi("step", imeKoraka, kGranicaMs, kCilj);
 }
 
@@ -123,5 +194,5 @@ bool sazetak() {
 
 int main(int argc, char** argv) {
   using namespace orsek;
-  return Merenje::pokreni(argc, argv, {Korak::Nalozi}, imeKoraka, sazetak);
+  return Merenje::pokreni(argc, argv, {Korak::Nalozi, Korak::Prozor}, imeKoraka, sazetak, true);
 }

@@ -29,10 +29,15 @@ inline const char* nazivBaze(DbKind kind) {
   return kind == DbKind::Server ? "PostgreSQL" : "SQLite";
 }
 
+/// Megabytes (10^6 bytes, the MB every benchmark prints) of a size in bytes.
+inline double megabajtaIzBajtova(double bajta) {
+  return bajta / 1e6;
+}
+
 /// Megabytes (10^6 bytes) of a size the system gives in kibibytes (the kB of
 /// /proc and of getrusage), as the memory goals are set.
 inline double megabajta(double kibibajta) {
-  return kibibajta * 1024.0 / 1e6;
+  return megabajtaIzBajtova(kibibajta * 1024.0);
 }
 
 /// How many lines the run of a benchmark has: ORSEK_BENCH_LINIJA when set

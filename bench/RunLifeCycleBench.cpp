@@ -1,10 +1,12 @@
 // How long the run menu takes with a run of 10,000 lines (ORSEK_BENCH_LINIJA
-// for another count): closing the fresh run with the closing work the main
-// window connects (the recapitulation from its IOPPD report, the forms OZ and
-// UZ, the month's OPD1 row), deleting a run, and summing its columns in the
+// for another count): closing the fresh run as the main window closes it
+// (first the look at the lines and the report for the questions it asks
+// before locking the run, then the closing work: the recapitulation from its
+// IOPPD report, the forms OZ and UZ, the month's OPD1 row), deleting a run, and summing its columns in the
 // lines grid, on SQLite and on PostgreSQL. Each is set against plain
 // statements through sqlite3 and libpq on the same rows: for the close the
-// columns its work reads (the grosses of the run and its report, the
+// lines with their employees' dates and the grosses of the run and its
+// report read before the transaction, then the columns its work reads (the grosses of the run and its report, the
 // report's groups, the lines of the OZ form, the history's month before, the
 // month's sums) and what it writes, with the values the program's close
 // writes (the report's tax corrections, the contributions, the
@@ -43,7 +45,10 @@ const char* imeRadnje(Radnja r) {
 }
 
 /// A close done by plain statements, as plain C does the program's close
-/// over the same rows and columns, in one transaction: the recapitulation
+/// over the same rows and columns: first, before anything is locked, the
+/// run's lines read with their employees' dates and the run's gross set
+/// against its report's (the questions the close asks first); then in one
+/// transaction the recapitulation
 /// from the report (bench::ObicnaRekapitulacija: the report's rows read once
 /// grouped, the contributions and Rekap worked out and written), the lines of the OZ
 /// form read with their workplace's coefficient and the coefficients
@@ -75,6 +80,17 @@ class ObicnoZakljucenje {
 
   bool izvrsi() {
     const std::string broj = "1";
+    // Before anything is locked: the lines against their employees' cards,
+    // and the run's gross against its report's.
+    if (m_naredbe.izvrsi("SELECT Godina, Mesec, Fond FROM Obracun0 WHERE Broj = ?", {broj}) != 1 ||
+        m_naredbe.izvrsi("SELECT o.Radnik, o.Fond, r.Prezime, r.Ime, r.DatumZaposlenja, r.DatumDo, "
+                         "r.NedeljnoRadnoVreme FROM Obracun o INNER JOIN Radnik r ON r.Radnik = o.Radnik "
+                         "WHERE o.Broj = ? ORDER BY o.Radnik",
+                         {broj}) < 0 ||
+        m_naredbe.izvrsi("SELECT (SELECT SUM(Bruto) FROM Obracun WHERE Broj = ?), "
+                         "(SELECT SUM(Bruto) FROM IOPPD WHERE OsnovID <> 82 AND OsnovID <> 97 AND Broj = ?)",
+                         {broj, broj}) != 1)
+      return false;
     const bool uredu =
         m_naredbe.izvrsi("BEGIN") == 0 && m_rekapitulacija.upisi() &&
         m_naredbe.izvrsi(

@@ -22,6 +22,7 @@
 
 #include "SiroviUpis.h"
 #include "foundation/Connection.h"
+#include "foundation/ConnectionString.h"
 #include "foundation/PostgresTekst.h"
 
 #include <QSqlDatabase>
@@ -84,8 +85,26 @@ class SirovoCitanje {
       sqlite3_busy_timeout(m_sqlite, 5000);
     }
   }
+  /// A reader with connections of its own to the database the connection
+  /// string names, as a plain program opens it: sqlite3 read-only, or libpq
+  /// (the server, port, database and user of the string).
+  explicit SirovoCitanje(const ConnectionString& cs) : m_server(cs.kind() == DbKind::Server) {
+    if (m_server) {
+      const std::string info = QStringLiteral("host=%1 port=%2 dbname=%3 user=%4")
+                                   .arg(cs.host())
+                                   .arg(cs.port())
+                                   .arg(cs.catalog(), cs.user())
+                                   .toStdString();
+      m_pg = m_svojPg = PQconnectdb(info.c_str());
+    } else if (sqlite3_open_v2(cs.dataSource().toUtf8().constData(), &m_sqlite, SQLITE_OPEN_READONLY, nullptr) !=
+               SQLITE_OK) {
+      sqlite3_close(m_sqlite);
+      m_sqlite = nullptr;
+    }
+  }
   ~SirovoCitanje() {
     PQclear(m_rezultat);
+    if (m_svojPg != nullptr) PQfinish(m_svojPg);
     if (m_sqlite != nullptr) sqlite3_close(m_sqlite);
   }
   SirovoCitanje(const SirovoCitanje&) = delete;
@@ -109,12 +128,7 @@ class SirovoCitanje {
   /// The rows of the last query read, each value copied out of what the
   /// read kept on the first call after it.
   const std::vector<SiroviRed>& redovi() {
-    if (m_redovi.empty()) {
-      if (m_rezultat != nullptr)
-        prepisiRezultat();
-      else
-        prepisiSqlite();
-    }
+    if (m_redovi.empty()) prepisi();
     return m_redovi;
   }
   /// One value of the last query read, as the read kept it: null, a whole
@@ -127,49 +141,48 @@ class SirovoCitanje {
     const char* tekst = nullptr;
     size_t duzina = 0;
   };
+  /// The rows of the last query read.
+  int brojRedova() const { return m_rezultat != nullptr ? PQntuples(m_rezultat) : m_sqliteRedova; }
+  /// The value in row `red` and column `kolona` of the last query read, where
+  /// the read keeps it, nothing copied.
+  Procitano vrednost(int red, int kolona) const {
+    Procitano v;
+    if (m_rezultat != nullptr) {
+      if (PQgetisnull(m_rezultat, red, kolona)) return v;
+      v.vrsta = Procitano::Vrsta::Tekst;
+      v.tekst = PQgetvalue(m_rezultat, red, kolona);
+      v.duzina = static_cast<size_t>(PQgetlength(m_rezultat, red, kolona));
+      return v;
+    }
+    const size_t j = static_cast<size_t>(red) * static_cast<size_t>(m_kolone.size()) + static_cast<size_t>(kolona);
+    const SqliteVrednost& kept = m_vrednosti[j];
+    switch (m_vrste[j]) {
+      case SQLITE_NULL:
+        break;
+      case SQLITE_INTEGER:
+        v.vrsta = Procitano::Vrsta::Ceo;
+        v.ceo = kept.ceo;
+        break;
+      case SQLITE_FLOAT:
+        v.vrsta = Procitano::Vrsta::Broj;
+        v.broj = kept.broj;
+        break;
+      default:
+        v.vrsta = Procitano::Vrsta::Tekst;
+        v.tekst = m_tekstovi.data() + kept.tekst.pocetak;
+        v.duzina = kept.tekst.duzina;
+    }
+    return v;
+  }
+
   /// Every value of the last query read, row after row, handed to
   /// `f(kolona, vrednost)` where the read keeps it, nothing copied.
   template <typename F>
   void obidji(F&& f) const {
-    Procitano v;
-    if (m_rezultat != nullptr) {
-      const int redova = PQntuples(m_rezultat);
-      const int kolona = PQnfields(m_rezultat);
-      for (int red = 0; red < redova; ++red) {
-        for (int i = 0; i < kolona; ++i) {
-          const bool prazno = PQgetisnull(m_rezultat, red, i);
-          v.vrsta = prazno ? Procitano::Vrsta::Null : Procitano::Vrsta::Tekst;
-          v.tekst = PQgetvalue(m_rezultat, red, i);
-          v.duzina = static_cast<size_t>(PQgetlength(m_rezultat, red, i));
-          f(i, v);
-        }
-      }
-      return;
-    }
+    const int redova = brojRedova();
     const int kolona = static_cast<int>(m_kolone.size());
-    int i = 0;
-    for (size_t j = 0; j < m_vrste.size(); ++j) {
-      const SqliteVrednost& kept = m_vrednosti[j];
-      switch (m_vrste[j]) {
-        case SQLITE_NULL:
-          v.vrsta = Procitano::Vrsta::Null;
-          break;
-        case SQLITE_INTEGER:
-          v.vrsta = Procitano::Vrsta::Ceo;
-          v.ceo = kept.ceo;
-          break;
-        case SQLITE_FLOAT:
-          v.vrsta = Procitano::Vrsta::Broj;
-          v.broj = kept.broj;
-          break;
-        default:
-          v.vrsta = Procitano::Vrsta::Tekst;
-          v.tekst = m_tekstovi.data() + kept.tekst.pocetak;
-          v.duzina = kept.tekst.duzina;
-      }
-      f(i, v);
-      if (++i == kolona) i = 0;
-    }
+    for (int red = 0; red < redova; ++red)
+      for (int i = 0; i < kolona; ++i) f(i, vrednost(red, i));
   }
 
   /// The bytes of every value of the last query read, as the visit counted them.
@@ -250,44 +263,29 @@ class SirovoCitanje {
     return redova;
   }
 
-  void prepisiRezultat() {
-    const int redova = PQntuples(m_rezultat);
-    const int kolona = PQnfields(m_rezultat);
+  void prepisi() {
+    const int redova = brojRedova();
+    const size_t kolona = static_cast<size_t>(m_kolone.size());
     m_redovi.reserve(static_cast<size_t>(redova));
     for (int red = 0; red < redova; ++red) {
-      SiroviRed vrednostiReda(static_cast<size_t>(kolona));
-      for (int i = 0; i < kolona; ++i) {
-        if (PQgetisnull(m_rezultat, red, i)) continue;
-        SirovaVrednost& v = vrednostiReda[static_cast<size_t>(i)];
-        v.vrsta = SirovaVrednost::Vrsta::Tekst;
-        v.tekst.assign(PQgetvalue(m_rezultat, red, i), static_cast<size_t>(PQgetlength(m_rezultat, red, i)));
-      }
-      m_redovi.push_back(std::move(vrednostiReda));
-    }
-  }
-
-  void prepisiSqlite() {
-    const size_t kolona = static_cast<size_t>(m_kolone.size());
-    m_redovi.reserve(static_cast<size_t>(m_sqliteRedova));
-    for (size_t red = 0; red < static_cast<size_t>(m_sqliteRedova); ++red) {
       SiroviRed vrednostiReda(kolona);
       for (size_t i = 0; i < kolona; ++i) {
-        const SqliteVrednost& kept = m_vrednosti[red * kolona + i];
+        const Procitano p = vrednost(red, static_cast<int>(i));
         SirovaVrednost& v = vrednostiReda[i];
-        switch (m_vrste[red * kolona + i]) {
-          case SQLITE_NULL:
+        switch (p.vrsta) {
+          case Procitano::Vrsta::Null:
             break;
-          case SQLITE_INTEGER:
+          case Procitano::Vrsta::Ceo:
             v.vrsta = SirovaVrednost::Vrsta::Ceo;
-            v.ceo = kept.ceo;
+            v.ceo = p.ceo;
             break;
-          case SQLITE_FLOAT:
+          case Procitano::Vrsta::Broj:
             v.vrsta = SirovaVrednost::Vrsta::Iznos;
-            v.broj = kept.broj;
+            v.broj = p.broj;
             break;
-          default:
+          case Procitano::Vrsta::Tekst:
             v.vrsta = SirovaVrednost::Vrsta::Tekst;
-            v.tekst.assign(m_tekstovi.data() + kept.tekst.pocetak, kept.tekst.duzina);
+            v.tekst.assign(p.tekst, p.duzina);
         }
       }
       m_redovi.push_back(std::move(vrednostiReda));
@@ -307,6 +305,7 @@ class SirovoCitanje {
 
   bool m_server;
   PGconn* m_pg = nullptr;
+  PGconn* m_svojPg = nullptr;      // a session of its own, closed with the reader
   PGresult* m_rezultat = nullptr;  // the last server read, kept as libpq gives it
   size_t m_bajtova = 0;
   sqlite3* m_sqlite = nullptr;

@@ -1,53 +1,75 @@
-// How long start-up takes to the painted main window of a company of 100,000
-// employees (ORSEK_BENCH_RADNIKA for another count) whose current run is
-// closed, on SQLite and on PostgreSQL, and how much memory the program then
-// holds; against a plain Qt window: a QTableView over a plain model filled
-// through sqlite3 or libpq with the same rows and columns (the main window's
-// lines query), painted the same way.
+// How long start-up takes, as the program's main() runs it, to the painted
+// main window of a company of 100,000 employees (ORSEK_BENCH_RADNIKA for
+// another count) whose current run is closed, on SQLite and on PostgreSQL,
+// and how much memory the program then holds; against a plain Qt window: a
+// QTableView over a plain model of the same rows and columns (the main
+// window's lines query) read through sqlite3 or libpq, each value kept as it
+// came, so that only the cells painted are turned into text, by the view, as
+// in the program; shown maximized as the main window is.
+//
+// The program's start is the whole of it: the application and its
+// translations, the check of the workstation's settings, the splash window,
+// the company database named in the settings opened and checked, the report
+// definitions, the login through the program's users' file with a scripted
+// answer (the user and password typed), the options and the main window's
+// data, the window shown and painted. The login's share is printed apart: the
+// same login run once more in the same process after the window is painted,
+// most of it the password's slow hash.
 //
 // Each start is a process of its own, so that its time and its resident
 // memory are its alone: the program started with --dete=program or
 // --dete=obicno and the company's connection string measures one start from
-// its main() to the painted window and prints the time and VmRSS and VmHWM
-// of /proc/self/status. The rounds start the plain window and the program one
-// after the other; the summary gives the least and the median ratio.
+// its main() to the painted window and prints the time, VmRSS and VmHWM of
+// /proc/self/status and the login's time. The rounds start the plain window
+// and the program one after the other; the summary gives the least and the
+// median ratio, and the median ratio without the login.
 //
 // The company is made once through the program (the blank company database,
 // the rates, the employees, the generation of run 1, which is then closed).
 // The SQLite file is kept between runs in ORSEK_BENCH_FOLDER (default: a
 // folder in the system's temporary folder); the PostgreSQL database lives on
-// the benchmark's own cluster and is made anew each run.
+// the benchmark's own cluster and is made anew each run. The workstation's
+// settings and the users' file live in the benchmark's own home folder.
 #include "BazaMerenja.h"
+#include "ObicanProzor.h"
 #include "PodaciGenerisanja.h"
 #include "ProgramMerenja.h"
 #include "app/GridObracuna.h"
 #include "app/LinijeObracunaModel.h"
+#include "app/Pokretanje.h"
+#include "app/SastavBaze.h"
 #include "app/frmMain.h"
 #include "calculation/NapraviObracunRadnika.h"
 #include "calculation/PitanjaObracuna.h"
+#include "calculation/Podesavanja.h"
 #include "calculation/Stope.h"
 #include "dialogs/UgradnjaProzora.h"
 #include "foundation/Connection.h"
 #include "foundation/ConnectionString.h"
 #include "foundation/Globals.h"
+#include "foundation/LoginPrompt.h"
+#include "foundation/Paths.h"
 #include "foundation/Poruka.h"
+#include "foundation/Security.h"
+#include "foundation/Settings.h"
+#include "foundation/UserStore.h"
 #include "support/TestEnvironment.h"
 
-#include <QAbstractTableModel>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QScreen>
 #include <QTableView>
-
-#include <libpq-fe.h>
-#include <sqlite3.h>
+#include <QTimer>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace orsek {
@@ -80,93 +102,6 @@ std::pair<double, double> memorija() {
   return {rss, hwm};
 }
 
-/// The plain model: every value's text in one buffer, as it came.
-class ObicanModel : public QAbstractTableModel {
- public:
-  int rowCount(const QModelIndex& = {}) const override { return m_redova; }
-  int columnCount(const QModelIndex& = {}) const override { return m_kolona; }
-  QVariant data(const QModelIndex& i, int uloga) const override {
-    if (uloga != Qt::DisplayRole || !i.isValid()) return {};
-    const size_t c = static_cast<size_t>(i.row()) * static_cast<size_t>(m_kolona) + static_cast<size_t>(i.column());
-    return QString::fromUtf8(m_tekst.data() + m_pocetak[c], m_pocetak[c + 1] - m_pocetak[c]);
-  }
-  QVariant headerData(int s, Qt::Orientation o, int uloga) const override {
-    if (uloga != Qt::DisplayRole) return {};
-    return o == Qt::Horizontal ? m_naslovi.value(s) : QVariant(s + 1);
-  }
-
-  /// The rows of run `broj`, through sqlite3 or libpq; false on failure.
-  bool procitaj(const ConnectionString& cs, int broj) {
-    return cs.kind() == DbKind::Server ? izPostgresa(cs, broj) : izSqlite(cs, broj);
-  }
-
- private:
-  void dodaj(const char* t, size_t n) {
-    m_tekst.append(t, n);
-    m_pocetak.push_back(static_cast<qsizetype>(m_tekst.size()));
-  }
-
-  bool izSqlite(const ConnectionString& cs, int broj) {
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(cs.dataSource().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-      sqlite3_close(db);
-      return false;
-    }
-    sqlite3_stmt* s = nullptr;
-    bool ok = sqlite3_prepare_v2(db, UpitLinijaObracuna().toUtf8().constData(), -1, &s, nullptr) == SQLITE_OK;
-    if (ok) {
-      sqlite3_bind_int(s, 1, broj);
-      m_kolona = sqlite3_column_count(s);
-      for (int k = 0; k < m_kolona; ++k) m_naslovi << QString::fromUtf8(sqlite3_column_name(s, k));
-      int rc;
-      while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
-        for (int k = 0; k < m_kolona; ++k)
-          dodaj(reinterpret_cast<const char*>(sqlite3_column_text(s, k)),
-                static_cast<size_t>(sqlite3_column_bytes(s, k)));
-        ++m_redova;
-      }
-      ok = rc == SQLITE_DONE;
-    }
-    sqlite3_finalize(s);
-    sqlite3_close(db);
-    return ok;
-  }
-
-  bool izPostgresa(const ConnectionString& cs, int broj) {
-    const std::string info = QStringLiteral("host=%1 port=%2 dbname=%3 user=%4")
-                                 .arg(cs.host())
-                                 .arg(cs.port())
-                                 .arg(cs.catalog(), cs.user())
-                                 .toStdString();
-    PGconn* pg = PQconnectdb(info.c_str());
-    bool ok = PQstatus(pg) == CONNECTION_OK;
-    if (ok) {
-      QString upit;
-      for (const QChar c : UpitLinijaObracuna()) upit += c == u'?' ? QStringLiteral("$1") : QString(c);
-      const std::string parametar = std::to_string(broj);
-      const char* vrednosti[] = {parametar.c_str()};
-      PGresult* r = PQexecParams(pg, upit.toUtf8().constData(), 1, nullptr, vrednosti, nullptr, nullptr, 0);
-      ok = PQresultStatus(r) == PGRES_TUPLES_OK;
-      if (ok) {
-        m_kolona = PQnfields(r);
-        for (int k = 0; k < m_kolona; ++k) m_naslovi << QString::fromUtf8(PQfname(r, k));
-        m_redova = PQntuples(r);
-        for (int red = 0; red < m_redova; ++red)
-          for (int k = 0; k < m_kolona; ++k) dodaj(PQgetvalue(r, red, k), static_cast<size_t>(PQgetlength(r, red, k)));
-      }
-      PQclear(r);
-    }
-    PQfinish(pg);
-    return ok;
-  }
-
-  int m_redova = 0;
-  int m_kolona = 0;
-  QStringList m_naslovi;
-  std::string m_tekst;
-  std::vector<qsizetype> m_pocetak{0};
-};
-
 /// Answers every question of the main window with OK or No.
 class BezPitanja : public PitanjaGlavnogProzora {
  public:
@@ -174,48 +109,93 @@ class BezPitanja : public PitanjaGlavnogProzora {
   int pitaj(const QString&, int, const QString&, const QString&) override { return vbNo; }
 };
 
-/// One start in this process: the plain window or the program's main window,
-/// from main() to the window painted. Prints "ms rss hwm rows".
-int jedanStart(int argc, char** argv, Sat::time_point pocetak, bool program, const QString& konekcija) {
-  bench::ProgramMerenja aplikacija(argc, argv, true);
-  int redova = -1;
-  QImage slika;
-  if (program) {
-    gKonekcijaString = konekcija;
-    gTipKonekcije = static_cast<int>(ConnectionString(konekcija).kind());
-    gKonekcija = std::make_unique<Connection>(konekcija);
-    if (!gKonekcija->open()) {
-      std::fprintf(stderr, "%s\n", qPrintable(gKonekcija->lastErrorText()));
-      return 3;
-    }
-    BezPitanja pitanja;
-    auto prozor = std::make_unique<frmMain>();
-    prozor->postaviPitanja(&pitanja);
-    prozor->zavrsiProgram = [] {};
-    if (!prozor->ucitaj()) return 4;
-    prozor->resize(kSirina, kVisina);
-    prozor->show();
-    slika = prozor->grab().toImage();
-    if (auto* grid = prozor->findChild<GridObracuna*>()) redova = grid->grid().model()->rowCount();
-    const double ms = std::chrono::duration<double, std::milli>(Sat::now() - pocetak).count();
-    const auto [rss, hwm] = memorija();
-    std::printf("%.1f %.1f %.1f %d\n", ms, rss, hwm, redova);
-    std::fflush(stdout);
-    prozor.reset();
-    gKonekcija.reset();
-    return 0;
+/// The user and password the scripted login types.
+const QString kKorisnik = QStringLiteral("Ana");
+const QString kLozinka = QStringLiteral("Lozinka1");
+
+/// The login's answer: the benchmark's user and password, as typed. The
+/// first time it is asked it calls `naPrvu`.
+class SkriptovanaPrijava : public LoginPrompt {
+ public:
+  std::function<void()> naPrvu;
+  std::optional<Credentials> askLogin(const QString&) override {
+    if (naPrvu) std::exchange(naPrvu, nullptr)();
+    return Credentials{kKorisnik, kLozinka};
   }
-  ObicanModel model;
-  if (!model.procitaj(ConnectionString(konekcija), 1)) return 3;
-  QTableView prozor;
-  prozor.setModel(&model);
-  prozor.resize(kSirina, kVisina);
-  prozor.show();
-  slika = prozor.grab().toImage();
+  std::optional<Credentials> askFirstAdministrator(const QString&) override { return std::nullopt; }
+};
+
+/// A start measured: its time from main() in ms and the resident memory
+/// now and at its peak in MB, taken together.
+struct MeraStarta {
+  double ms = 0;
+  double rss = 0;
+  double hwm = 0;
+};
+MeraStarta izmeri(Sat::time_point pocetak) {
   const double ms = std::chrono::duration<double, std::milli>(Sat::now() - pocetak).count();
   const auto [rss, hwm] = memorija();
-  std::printf("%.1f %.1f %.1f %d\n", ms, rss, hwm, model.rowCount());
+  return {ms, rss, hwm};
+}
+
+/// Prints one start's result: "ms rss hwm rows login-ms".
+void ispisiStart(const MeraStarta& m, int redova, double prijavaMs) {
+  std::printf("%.1f %.1f %.1f %d %.1f\n", m.ms, m.rss, m.hwm, redova, prijavaMs);
   std::fflush(stdout);
+}
+
+/// The program's start in this process, as main() runs it, with the login
+/// answered by the script and the main window's questions answered No. Once
+/// the event loop runs with the main window shown, the window is painted, the
+/// start measured and the login timed once more; the program then ends.
+int startPrograma(int argc, char** argv, Sat::time_point pocetak) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  RegistrujTabeleKompanije();
+  BezPitanja pitanja;
+  auto prijava = std::make_shared<SkriptovanaPrijava>();
+  ProzoriPokretanja prozori;
+  prozori.prijava = prijava;
+  prozori.pitanjaGlavnogProzora = &pitanja;
+  // A company without its name would open the employer window: not this start.
+  prozori.podaciOFirmi = [] { std::fprintf(stderr, "the company has no name: the employer window opened\n"); };
+  // The database named in the settings must open: the chooser ends the start.
+  prozori.izborBaze = [] { return false; };
+  std::function<void()> izmeriProzor = [&] {
+    // The window loading its data lets events run before it is shown: wait for it.
+    if (gGlavnaForma == nullptr || !gGlavnaForma->isVisible()) {
+      QTimer::singleShot(0, izmeriProzor);
+      return;
+    }
+    const QImage slika = gGlavnaForma->grab().toImage();
+    auto* grid = gGlavnaForma->findChild<GridObracuna*>();
+    const int redova = grid != nullptr && !slika.isNull() ? grid->grid().model()->rowCount() : -1;
+    const MeraStarta mera = izmeri(pocetak);
+    const auto prijavaOd = Sat::now();
+    const bool prijavljen = gSecurityUsers && gSecurityUsers->Login(*prijava);
+    ispisiStart(mera, prijavljen ? redova : -1,
+                std::chrono::duration<double, std::milli>(Sat::now() - prijavaOd).count());
+    QCoreApplication::exit(0);
+  };
+  // The application exists once the login asks: the measurement waits in its event loop.
+  prijava->naPrvu = [&] { QTimer::singleShot(0, izmeriProzor); };
+  return Main(argc, argv, prozori);
+}
+
+/// The plain window's start in this process: the rows read through sqlite3
+/// or libpq into the plain model, a table view over them shown maximized
+/// and painted.
+int startObicnog(int argc, char** argv, Sat::time_point pocetak, const QString& konekcija) {
+  bench::ProgramMerenja aplikacija(argc, argv, true);
+  bench::SirovoCitanje citanje{ConnectionString(konekcija)};
+  if (citanje.procitaj(UpitLinijaObracuna(), {1}) < 0) return 3;
+  bench::ObicanModel model(citanje);
+  QTableView prozor;
+  prozor.setModel(&model);
+  if (const QScreen* ekran = prozor.screen()) prozor.setGeometry(ekran->availableGeometry());
+  prozor.showMaximized();
+  const QImage slika = prozor.grab().toImage();
+  if (slika.isNull()) return 4;
+  ispisiStart(izmeri(pocetak), model.rowCount(), 0);
   return 0;
 }
 
@@ -224,8 +204,18 @@ class Firma : public bench::BazaMerenja {
  public:
   explicit Firma(DbKind kind) : BazaMerenja(kind) {}
 
-  /// The company's connection string; empty with the reason in greska().
+  /// The company's connection string, named in the workstation's settings
+  /// of the benchmark's home folder as the database start-up opens, with the
+  /// users' file of its data folder holding the scripted login's user; empty
+  /// with the reason in greska().
   QString napravi() {
+    const QString cs = napraviBazu();
+    return !cs.isEmpty() && imenujFirmu(cs) && postaviRadnuStanicu(cs) ? cs : QString();
+  }
+
+ private:
+  /// The company's database; its connection string, empty on failure.
+  QString napraviBazu() {
     if (m_kind == DbKind::Embedded) {
       const QString folder = qEnvironmentVariableIsSet("ORSEK_BENCH_FOLDER")
                                  ? qEnvironmentVariable("ORSEK_BENCH_FOLDER")
@@ -257,7 +247,43 @@ class Firma : public bench::BazaMerenja {
     return cs;
   }
 
- private:
+  /// A company that has its name, as one in use: a new one's placeholder
+  /// would open the employer window at start-up.
+  bool imenujFirmu(const QString& cs) {
+    Connection db(cs);
+    return (db.open() && db.execute(QStringLiteral("UPDATE Firma SET Firma = ?, Mesto = ? WHERE Firma = ?"),
+                                    {QStringLiteral("Preduzece"), QStringLiteral("Podgorica"), kNazivNoveFirme})) ||
+           pad(db.lastErrorText());
+  }
+
+  /// The settings of the workstation as a user's are: the data folder (the
+  /// home folder, which holds the users' file), the company database (a file
+  /// by its path, a server database by its name after the server's
+  /// connection prefix) and no system database of its own.
+  bool postaviRadnuStanicu(const QString& konekcija) {
+    const QString sekcija = SekcijaKorisnika() + QStringLiteral("Baza");
+    const QString podaci = homeFolder();
+    const ConnectionString cs(konekcija);
+    LokalIni(QStringLiteral("WRITE"), sekcija, QStringLiteral("PutBazePlata"), podaci);
+    LokalIni(QStringLiteral("WRITE"), QStringLiteral("Vrk ProBaza"), QStringLiteral("SisBaza"), QStringLiteral("N"));
+    if (m_kind == DbKind::Embedded) {
+      LokalIni(QStringLiteral("WRITE"), sekcija, QStringLiteral("ImeBazePlata"), cs.dataSource());
+    } else {
+      LokalIni(QStringLiteral("WRITE"), sekcija, QStringLiteral("KonekcijaOrsek"),
+               QStringLiteral("Provider=PostgreSQL;Data Source=%1;User ID=%2;Initial Catalog=")
+                   .arg(cs.value(QStringLiteral("Data Source")), cs.value(QStringLiteral("User ID"))));
+      LokalIni(QStringLiteral("WRITE"), sekcija, QStringLiteral("ImeBazePlata"),
+               cs.value(QStringLiteral("Initial Catalog")));
+    }
+    const QString fajl = QDir(podaci).filePath(kFajlSistemskeBaze);
+    if (QFile::exists(fajl)) return true;
+    Connection korisnici(QStringLiteral("Provider=SQLite;Data Source=") + fajl);
+    UserStore store(korisnici);
+    return (korisnici.open(OpenMode::CreateIfMissing) && store.ensureTables() &&
+            store.createAdministrator(kKorisnik, kLozinka) != 0) ||
+           pad(QStringLiteral("the users' file was not made: ") + store.errorText());
+  }
+
   class BezPitanjaObracuna : public PitanjaObracuna {
    public:
     int pitaj(const QString&, int stil) override { return (stil & 7) == vbYesNo ? vbNo : vbOK; }
@@ -287,11 +313,13 @@ class Firma : public bench::BazaMerenja {
   }
 };
 
-/// One round's result of a start: time in ms, resident memory now and at its peak in MB.
+/// One round's result of a start: time in ms, resident memory now and at its
+/// peak in MB, and the login's time in ms (0 for the plain window).
 struct Start {
   double ms = 0;
   double rss = 0;
   double hwm = 0;
+  double prijava = 0;
 };
 
 bool pokreniDete(const QString& program, const QString& vrsta, const QString& cs, Start& s, QString& greska) {
@@ -314,11 +342,11 @@ bool pokreniDete(const QString& program, const QString& vrsta, const QString& cs
     return false;
   }
   const QStringList d = QString::fromLatin1(p.readAllStandardOutput()).trimmed().split(u' ');
-  if (d.size() < 4 || d[3].toInt() != kRadnika) {
+  if (d.size() < 5 || d[3].toInt() != kRadnika) {
     greska = QStringLiteral("the %1 start showed %2 rows").arg(vrsta, d.value(3));
     return false;
   }
-  s = {d[0].toDouble(), d[1].toDouble(), d[2].toDouble()};
+  s = {d[0].toDouble(), d[1].toDouble(), d[2].toDouble(), d[4].toDouble()};
   return true;
 }
 
@@ -334,12 +362,13 @@ int merenja(int argc, char** argv) {
   const QString ovaj = QCoreApplication::applicationFilePath();
   bool uredu = true;
   std::printf(
-      "Start-up to the painted main window of a company of %d employees with a closed run, against a plain\n"
-      "QTableView over the same rows read through sqlite3/libpq; each start a process of its own\n"
-      "(goal: ratio <= %.0f, resident memory < %.0f MB)\n",
+      "Start-up as main() runs it (settings, splash, company check, scripted login) to the painted main window\n"
+      "of a company of %d employees with a closed run, against a plain QTableView over the same rows read\n"
+      "through sqlite3/libpq; each start a process of its own; the login's share (run once more after the\n"
+      "start) apart, and the median ratio without it (goal: ratio <= %.0f, resident memory < %.0f MB)\n",
       kRadnika, kCilj, kNajviseMb);
-  std::printf("%-11s %7s %12s %12s %7s %7s %10s %10s %10s  %s\n", "engine", "rounds", "program [ms]", "plain [ms]",
-              "min", "median", "RSS [MB]", "HWM [MB]", "plain RSS", "result");
+  std::printf("%-11s %7s %12s %12s %7s %7s %11s %9s %10s %10s %10s  %s\n", "engine", "rounds", "program [ms]",
+              "plain [ms]", "min", "median", "login [ms]", "w/o login", "RSS [MB]", "HWM [MB]", "plain RSS", "result");
   std::fflush(stdout);
   for (DbKind kind : {DbKind::Embedded, DbKind::Server}) {
     Firma firma(kind);
@@ -371,6 +400,8 @@ int merenja(int argc, char** argv) {
       continue;
     }
     std::vector<double> odnosi;
+    std::vector<double> bezPrijave;
+    std::vector<double> prijave;
     std::vector<double> p;
     std::vector<double> o;
     std::vector<double> rss;
@@ -378,6 +409,8 @@ int merenja(int argc, char** argv) {
     std::vector<double> obicanRss;
     for (size_t i = 0; i < programa.size(); ++i) {
       odnosi.push_back(programa[i].ms / obicnih[i].ms);
+      bezPrijave.push_back((programa[i].ms - programa[i].prijava) / obicnih[i].ms);
+      prijave.push_back(programa[i].prijava);
       p.push_back(programa[i].ms);
       o.push_back(obicnih[i].ms);
       rss.push_back(programa[i].rss);
@@ -387,9 +420,10 @@ int merenja(int argc, char** argv) {
     const double srednji = medijana(odnosi);
     const bool cilj = srednji <= kCilj && medijana(rss) < kNajviseMb;
     uredu = uredu && cilj;
-    std::printf("%-11s %7zu %12.1f %12.1f %7.2f %7.2f %10.1f %10.1f %10.1f  %s\n", bench::nazivBaze(kind),
+    std::printf("%-11s %7zu %12.1f %12.1f %7.2f %7.2f %11.1f %9.2f %10.1f %10.1f %10.1f  %s\n", bench::nazivBaze(kind),
                 programa.size(), medijana(p), medijana(o), *std::min_element(odnosi.begin(), odnosi.end()), srednji,
-                medijana(rss), medijana(hwm), medijana(obicanRss), cilj ? "ok" : "GOAL MISSED");
+                medijana(prijave), medijana(bezPrijave), medijana(rss), medijana(hwm), medijana(obicanRss),
+                cilj ? "ok" : "GOAL MISSED");
     std::fflush(stdout);
   }
   test::dropTestDatabases();
@@ -404,10 +438,9 @@ int main(int argc, char** argv) {
   const auto pocetak = orsek::Sat::now();
   orsek::UgradiProzore();
   if (argc == 3 && qstrncmp(argv[1], "--dete=", 7) == 0) {
-    const bool program = qstrcmp(argv[1] + 7, "program") == 0;
-    const QString konekcija = QString::fromLocal8Bit(argv[2]);
-    int n = 1;
-    return orsek::jedanStart(n, argv, pocetak, program, konekcija);
+    // The program's own command line: its name alone.
+    if (qstrcmp(argv[1] + 7, "program") == 0) return orsek::startPrograma(1, argv, pocetak);
+    return orsek::startObicnog(1, argv, pocetak, QString::fromLocal8Bit(argv[2]));
   }
   return orsek::merenja(argc, argv);
 }

@@ -27,10 +27,14 @@
 # run fills it (bench/MesecMerenja.h). What each floor does, through plain
 # sqlite3 or libpq and C++ (rows inserted by one prepared statement go on
 # PostgreSQL all in one pipeline, their answers read at its end):
-#   payment orders   the reads the orders are made from (the count of paid
-#                    lines, the recapitulation's rows, the lines with their
-#                    employees and banks), then the same orders inserted by
-#                    one prepared statement in one transaction after the delete
+#   payment orders   the accounts' reads, the grosses of the run and its
+#                    report, the recapitulation by plain statements, the reads
+#                    the orders are made from (the count of paid lines, the
+#                    recapitulation's rows, the lines with their employees and
+#                    banks), then the same orders inserted by one prepared
+#                    statement in one transaction after the delete
+#   payment orders: order window  a plain QTableView over the orders read
+#                    through sqlite3 or libpq, painted at the window's size
 #   IOPPD fill       the run's lines read with the employees' columns, the
 #                    earlier rows deleted and the fill's rows inserted by one
 #                    prepared statement, the levy's count and the basis-97 sums
@@ -40,7 +44,9 @@
 #                    rates read, the amounts worked out in memory and only the
 #                    contribution rows and Rekap written (checked first to
 #                    leave exactly the program's rows)
-#   run: close       that recapitulation, the OZ lines and coefficients, the
+#   run: close       the lines with their employees' dates and the grosses of
+#                    the run and its report read first (the close's questions),
+#                    then that recapitulation, the OZ lines and coefficients, the
 #                    month's history, UZ and OPD1 rows written in one
 #                    transaction, the headers read again
 #   run: delete      the run's header deleted, its lines going with it
@@ -51,8 +57,11 @@
 #   grid             the SELECT read into memory; for every cell's text, each
 #                    value's text then made in a buffer as plain C shows it
 #   start-up         a plain QTableView over the same rows read through
-#                    sqlite3 or libpq, painted the same way, each start a
-#                    process of its own
+#                    sqlite3 or libpq, each value kept as it came and turned
+#                    into text only when painted, shown maximized as the main
+#                    window is; the program's start is main()'s whole, with a
+#                    scripted login (also given without the login's share);
+#                    each start a process of its own
 set -u
 
 if [[ $# -lt 1 || ! -d "$1/bench" ]]; then
@@ -132,15 +141,18 @@ grid() {
       print "grid, every cell formatted", engine, n, $10, load }' "$log" >>"$results"
 }
 
-# The start-up's summary: the median ratio, and the program's resident memory.
+# The start-up's summary: the median ratio, with the login and without it,
+# and the program's resident memory (columns: engine, rounds, program, plain,
+# min, median, login, ratio without the login, RSS, HWM, plain RSS).
 startup() {
   local size=$1 log=$2
   awk -v n="$size" -v load="$(load_of "$log")" -v OFS='\t' \
     '($1 == "SQLite" || $1 == "PostgreSQL") && $6 ~ /^[0-9.]+$/ {
-       print "start-up to the painted main window", $1, n, $6, load }' "$log" >>"$results"
+       print "start-up to the painted main window", $1, n, $6, load
+       print "start-up to the painted main window, without the login", $1, n, $8, load }' "$log" >>"$results"
   awk -v n="$size" -v OFS='\t' \
-    '($1 == "SQLite" || $1 == "PostgreSQL") && $7 ~ /^[0-9.]+$/ {
-       print "start-up resident VmRSS / VmHWM [MB]", $1, n, $7 " / " $8 }' "$log" >>"$memory"
+    '($1 == "SQLite" || $1 == "PostgreSQL") && $9 ~ /^[0-9.]+$/ {
+       print "start-up resident VmRSS / VmHWM [MB]", $1, n, $9 " / " $10 }' "$log" >>"$memory"
 }
 
 # The generation's memory: the peak growth while it runs.

@@ -142,8 +142,9 @@ IshodArhive Arhiviraj(const ZadatakArhive& z, Napredak* napredak) {
     else if (prenosni)
       cilj =
           joinPath(z.disk, QStringLiteral("Arh_") + z.datum.toString(QStringLiteral("dd-MM")) + QStringLiteral(".zip"));
+    // The target gets the day archive's bytes: the copy is packed once.
     if (!cilj.isEmpty()) {
-      if (!Pakuj(cilj, sadrzaj, &opis, koraci.pakovanje(cilj)))
+      if (!KopirajArhivu(dnevna, cilj, FajloviZaPakovanje(sadrzaj), &opis, koraci.pakovanje(cilj)))
         return neuspeh(ishod, QStringLiteral("Pakovanje podataka nije uspelo"), opis);
       ishod.napravljeno << cilj;
     }

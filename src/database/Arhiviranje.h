@@ -49,8 +49,9 @@ struct IshodArhive {
 /// `Arhiviraj`: copies the database (or all of its folder) consistently into
 /// the archive folder (base + "_Kopija.db", or each file under its own
 /// name), then packs the copy (or every database of the archive folder) into
-/// the day archive and for the target ("Arh_" + base without blanks + ".zip",
-/// or "Arh_" + dd-MM + ".zip" for all databases on a removable volume), or
+/// the day archive, which the target then gets byte for byte ("Arh_" + base
+/// without blanks + ".zip", or "Arh_" + dd-MM + ".zip" for all databases on a
+/// removable volume), or
 /// copies it to a removable volume ("Arh_" + base + ".db"). An archive of the
 /// same name is replaced only by a finished one. A failing copy or day
 /// archive stops the backup with its message, except that a backup of all

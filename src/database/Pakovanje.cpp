@@ -56,30 +56,36 @@ zip_t* otvoriArhivu(const QString& arhiva, int nacin, QString* greska) {
   return zip;
 }
 
-/// The packer reads and writes the files only as the archive closes; it
-/// tells how far it has come as a share of the whole, which the receiver
-/// hears in thousandths with the name of the file at that share.
+/// How far the writing of an archive has come, as a share of the whole,
+/// heard by the receiver in thousandths with the name of the file at that
+/// share: the packer tells it as it packs, the copy of a finished archive as
+/// its bytes go.
 class NapredakPakovanja {
  public:
   static constexpr int kDelova = 1000;
 
-  NapredakPakovanja(zip_t* zip, Napredak* napredak, const QStringList& fajlovi)
-      : m_napredak(napredak), m_fajlovi(fajlovi) {
-    if (napredak == nullptr || fajlovi.isEmpty()) return;
+  NapredakPakovanja(Napredak* napredak, const QStringList& fajlovi) : m_napredak(napredak), m_fajlovi(fajlovi) {
     javi(0.0);
-    zip_register_progress_callback_with_state(zip, 1.0 / kDelova, &NapredakPakovanja::odPakera, nullptr, this);
   }
-  void kraj() const { JaviNapredak(m_napredak, kDelova, kDelova, QString()); }
-
- private:
-  static void odPakera(zip_t*, double udeo, void* ovaj) { static_cast<NapredakPakovanja*>(ovaj)->javi(udeo); }
+  /// The packer reads and writes the files only as the archive closes, and
+  /// tells its share then.
+  void pratiPakera(zip_t* zip) {
+    if (radi())
+      zip_register_progress_callback_with_state(zip, 1.0 / kDelova, &NapredakPakovanja::odPakera, nullptr, this);
+  }
   void javi(double udeo) const {
+    if (!radi()) return;
     const double deo = std::clamp(udeo, 0.0, 1.0);
     const auto n = static_cast<int>(m_fajlovi.size());
     const int fajl = std::min(n - 1, static_cast<int>(deo * n));
     JaviNapredak(m_napredak, static_cast<int>(std::lround(deo * kDelova)), kDelova,
                  QFileInfo(m_fajlovi.at(fajl)).fileName());
   }
+  void kraj() const { JaviNapredak(m_napredak, kDelova, kDelova, QString()); }
+
+ private:
+  static void odPakera(zip_t*, double udeo, void* ovaj) { static_cast<NapredakPakovanja*>(ovaj)->javi(udeo); }
+  bool radi() const { return m_napredak != nullptr && !m_fajlovi.isEmpty(); }
   Napredak* m_napredak;
   const QStringList& m_fajlovi;
 };
@@ -108,7 +114,8 @@ bool upisiArhivu(zip_t* zip, const QStringList& fajlovi, QString* greska, Napred
     }
   }
   // The files are read and the archive written only here.
-  const NapredakPakovanja koraci(zip, napredak, fajlovi);
+  NapredakPakovanja koraci(napredak, fajlovi);
+  koraci.pratiPakera(zip);
   if (zip_close(zip) != 0) return odustani(opisZipa(zip));
   koraci.kraj();
   return true;
@@ -146,6 +153,40 @@ bool Pakuj(const QString& arhiva, const QStringList& fajlovi, QString* greska, N
   }
   if (!fajl.zavrsi())
     return neuspeh(greska, QStringLiteral("Arhiva nije upisana: ") + arhiva + QStringLiteral(": ") + fajl.greska());
+  return true;
+}
+
+bool KopirajArhivu(const QString& izvor, const QString& cilj, const QStringList& sadrzaj, QString* greska,
+                   Napredak* napredak) {
+  QFile ulaz(izvor);
+  if (!ulaz.open(QIODevice::ReadOnly)) return neuspeh(greska, ulaz.errorString() + QStringLiteral(": ") + izvor);
+  const QFileInfo odrediste(cilj);
+  if (!odrediste.absoluteDir().exists())
+    return neuspeh(greska, QStringLiteral("Ne postoji folder: ") + odrediste.absolutePath());
+  CeoFajl fajl(cilj);
+  if (!fajl.otvori()) return neuspeh(greska, fajl.greska());
+  const NapredakPakovanja koraci(napredak, sadrzaj);
+  const qint64 ukupno = std::max<qint64>(ulaz.size(), 1);
+  constexpr qint64 kBlok = 4 << 20;
+  QByteArray blok(kBlok, Qt::Uninitialized);
+  qint64 kopirano = 0;
+  for (;;) {
+    const qint64 n = ulaz.read(blok.data(), kBlok);
+    if (n < 0) {
+      fajl.odustani();
+      return neuspeh(greska, ulaz.errorString() + QStringLiteral(": ") + izvor);
+    }
+    if (n == 0) break;
+    if (fajl.write(blok.constData(), n) != n) break;
+    kopirano += n;
+    koraci.javi(static_cast<double>(kopirano) / static_cast<double>(ukupno));
+  }
+  if (!fajl.zavrsi()) {
+    const QString razlog = fajl.greska();
+    fajl.odustani();
+    return neuspeh(greska, QStringLiteral("Arhiva nije upisana: ") + cilj + QStringLiteral(": ") + razlog);
+  }
+  koraci.kraj();
   return true;
 }
 

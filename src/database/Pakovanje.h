@@ -26,6 +26,15 @@ bool Pakuj(const QString& arhiva, const QString& putanjaIliUzorak, QString* gres
 /// The same for the files named, each under its own name.
 bool Pakuj(const QString& arhiva, const QStringList& fajlovi, QString* greska = nullptr, Napredak* napredak = nullptr);
 
+/// The finished archive `izvor` (packed from the files `sadrzaj`) once more
+/// at `cilj`, byte for byte, with Pakuj's care: written under a temporary
+/// name beside it, its owner's only, taking its name only when complete; a
+/// failure leaves an archive of that name as it was. `napredak`, when given,
+/// hears how far the copy has come as Pakuj's does, with the name of the
+/// file of `sadrzaj` at that share. False with the reason in `greska`.
+bool KopirajArhivu(const QString& izvor, const QString& cilj, const QStringList& sadrzaj, QString* greska = nullptr,
+                   Napredak* napredak = nullptr);
+
 /// `PokreniPakovanje`: writes the files, under their own names, into a new
 /// zip archive at `arhiva` (which must not exist), and checks every step of
 /// the packer. False with the reason in `greska`.

@@ -4,6 +4,7 @@
 #include "database/Pakovanje.h"
 #include "database/PitanjaOdrzavanja.h"
 #include "database/frmBackup.h"
+#include "foundation/CeoFajl.h"
 #include "foundation/Diskovi.h"
 #include "foundation/Napredak.h"
 #include "foundation/Paths.h"
@@ -26,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <vector>
 
@@ -203,6 +205,87 @@ TEST_F(ArhiviranjeTest, TheDayArchiveHoldsAWholeCopyAndAFailedPackKeepsThePrevio
   EXPECT_EQ(otisak(dnevna), pre);
   EXPECT_EQ(str(QDir(FolderArhive()).entryList(QDir::Files | QDir::Hidden).join(u',')),
             "arhiv07-03.zip,Plata 2024_Kopija.db");
+}
+
+// The copy is packed once: the target's archive is the day archive byte for
+// byte, on the local disk and on a removable volume, each its owner's only,
+// and it unpacks to the database.
+TEST_F(ArhiviranjeTest, TheTargetGetsTheDayArchiveItself) {
+  Umask maska(022);
+  QTemporaryDir disk;
+  struct Slucaj {
+    const char* opis;
+    OdredisteArhive odrediste;
+    bool sveBaze;
+    QString cilj;
+    const char* stavke;
+  };
+  // All databases first: the archive folder holds no copy of one yet.
+  const Slucaj slucajevi[] = {
+      {"AllDatabasesOnARemovableVolume", OdredisteArhive::PrenosniDisk, true,
+       QDir(disk.path()).filePath(QStringLiteral("Arh_07-03.zip")), "Plata 2024.db"},
+      {"LocalDisk", OdredisteArhive::LokalniDisk, false,
+       QDir(homeFolder()).filePath(QStringLiteral("Arh_Plata2024.zip")), "Plata 2024_Kopija.db"},
+      {"RemovableVolume", OdredisteArhive::PrenosniDisk, false,
+       QDir(disk.path()).filePath(QStringLiteral("Arh_Plata2024.zip")), "Plata 2024_Kopija.db"},
+  };
+  for (const Slucaj& s : slucajevi) {
+    SCOPED_TRACE(s.opis);
+    ZadatakArhive z;
+    z.baza = m_baza;
+    z.sveBaze = s.sveBaze;
+    z.odrediste = s.odrediste;
+    z.disk = disk.path();
+    z.datum = QDate(2025, 3, 7);
+    const IshodArhive ishod = Arhiviraj(z);
+    ASSERT_TRUE(ishod.uspeh) << str(ishod.greska);
+    const QString dnevna = DnevnaArhiva(z.datum);
+    EXPECT_EQ(ishod.napravljeno.mid(ishod.napravljeno.size() - 2), (QStringList{dnevna, s.cilj}));
+    ASSERT_TRUE(QFileInfo(s.cilj).isFile());
+    EXPECT_EQ(otisak(s.cilj), otisak(dnevna));
+    EXPECT_EQ(modFajla(s.cilj), 0600);
+    EXPECT_EQ(str(stavkeArhive(s.cilj).join(u',')), s.stavke);
+    QTemporaryDir raspakovano;
+    const QString kopija =
+        raspakuj(s.cilj, QString::fromUtf8(s.stavke), raspakovano.filePath(QString::fromUtf8(s.stavke)));
+    ASSERT_FALSE(kopija.isEmpty());
+    Connection c(QStringLiteral("Provider=SQLite;Data Source=") + kopija);
+    ASSERT_TRUE(c.open());
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM Stavka")).value_or(QVariant()).toInt(), 500);
+  }
+}
+
+// The target's archive on a volume that fills up midway is not left cut:
+// the earlier archive of that name stays as it was and nothing else is on
+// the volume; the day archive, finished before, stays whole; the user reads
+// that the packing failed and why.
+TEST_F(ArhiviranjeTest, ATargetThatFillsUpKeepsItsEarlierArchive) {
+  PunDisk disk;
+  ORSEK_PUN_DISK(disk);
+  {
+    Connection c(QStringLiteral("Provider=SQLite;Data Source=") + m_baza);
+    ASSERT_TRUE(c.open());
+    // An archive larger than the volume's room.
+    ASSERT_TRUE(
+        c.execute(QStringLiteral("CREATE TABLE Velika AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL "
+                                 "SELECT i + 1 FROM n WHERE i < 20000) SELECT i, hex(randomblob(40)) AS t FROM n")));
+  }
+  const QString cilj = disk.putanja(QStringLiteral("Arh_Plata2024.zip"));
+  UpisiFajl(cilj, "ranija arhiva");
+  disk.napuni();
+  ZadatakArhive z;
+  z.baza = m_baza;
+  z.odrediste = OdredisteArhive::PrenosniDisk;
+  z.disk = disk.koren();
+  z.datum = QDate(2025, 3, 7);
+  const IshodArhive ishod = Arhiviraj(z);
+  EXPECT_FALSE(ishod.uspeh);
+  EXPECT_TRUE(ishod.greska.startsWith(QStringLiteral("Pakovanje podataka nije uspelo: Arhiva nije upisana: ") + cilj))
+      << str(ishod.greska);
+  EXPECT_TRUE(ishod.greska.endsWith(RazlogGreskeFajla(ENOSPC))) << str(ishod.greska);
+  EXPECT_EQ(ProcitajFajl(cilj), QByteArray("ranija arhiva"));
+  EXPECT_EQ(str(disk.imena().join(u',')), "Arh_Plata2024.zip");
+  EXPECT_EQ(str(stavkeArhive(DnevnaArhiva(z.datum)).join(u',')), "Plata 2024_Kopija.db");
 }
 
 TEST_F(ArhiviranjeTest, AllDatabasesGoToTheDayArchiveAndPlainCopiesToTheRemovableVolume) {
