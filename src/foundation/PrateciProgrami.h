@@ -89,6 +89,9 @@ void AzurirajProgram();
 void PreuzmiNovuVerziju(PitanjaKorisniku& pitanja);
 void PreuzmiNovuVerziju();
 
+/// The updater's wait when none is given: two minutes.
+inline constexpr int kCekanjeUpdatera = 120000;
+
 /// Runs the updater at `putanja` in check mode ("/quickcheck", "/justcheck",
 /// "/noerr"), waits at most `cekanjeMs` while the windows are repainted, and
 /// acts on its exit code: 0 tells that there is no new version, 1 puts the
@@ -97,9 +100,6 @@ void PreuzmiNovuVerziju();
 /// Returns the exit code (a crash counts as 1), kUpdaterJosRadi when the
 /// updater still runs after the wait (it is left running), or 0 when it could
 /// not be started (after saying so).
-/// The updater's wait when none is given: two minutes.
-inline constexpr int kCekanjeUpdatera = 120000;
-
 int GetChechForUpdate(const QString& putanja, bool tiho, int cekanjeMs, PitanjaKorisniku& pitanja);
 int GetChechForUpdate(const QString& putanja, bool tiho, int cekanjeMs = kCekanjeUpdatera);
 
