@@ -24,13 +24,13 @@
 #include "foundation/IniFile.h"
 #include "foundation/LoginPrompt.h"
 #include "foundation/Paths.h"
+#include "foundation/PitanjaKorisniku.h"
 #include "foundation/PopravkaFajla.h"
 #include "foundation/Poruka.h"
 #include "foundation/PrateciProgrami.h"
 #include "foundation/RadnaBaza.h"
 #include "foundation/Security.h"
 #include "foundation/Settings.h"
-#include "foundation/SystemMessage.h"
 #include "presentation/Izvestaji.h"
 #include "presentation/clsGrid.h"
 #include "presentation/frmIzvestaji.h"
@@ -66,29 +66,36 @@ void upisiNeuspehPrijave() {
 
 bool ponudiPopravku(const QString& fajl, const QString& konekcija, const ProzoriPokretanja& prozori);
 
-// The question of a damaged file's repair, by the start-up's own question or the message window.
-int pitajZaPopravku(const std::function<int(const QString&)>& pitanje, const QString& tekst) {
-  return pitanje ? pitanje(tekst)
-                 : Poruka(tekst, vbYesNo + vbCritical, programTitle(), QStringLiteral("Popravi;Druga baza"));
+// Where start-up tells the user something: the caller's answers, else the program's message box.
+PitanjaKorisniku& pitanjaPokretanja(const ProzoriPokretanja& prozori) {
+  static PitanjaKorisnikuPorukom porukom;
+  return prozori.pitanja != nullptr ? *prozori.pitanja : porukom;
+}
+
+// The question of a damaged file's repair, by the start-up's own question or its message window.
+int pitajZaPopravku(const ProzoriPokretanja& prozori, const QString& tekst) {
+  return prozori.pitanjePopravke ? prozori.pitanjePopravke(tekst)
+                                 : pitanjaPokretanja(prozori).pitaj(tekst, vbYesNo + vbCritical, programTitle(),
+                                                                    QStringLiteral("Popravi;Druga baza"));
 }
 
 // The stored database, on a new connection that has opened, made the working
 // one once it is a company's. One that is there but is no sound company
 // database is named with the reason first, so that what follows is understood;
 // a company file that is damaged is offered its repair when `popravka` is given.
-bool prihvatiBazu(std::unique_ptr<Connection> nova, const QString& konekcija,
-                  const ProzoriPokretanja* popravka = nullptr) {
+bool prihvatiBazu(std::unique_ptr<Connection> nova, const QString& konekcija, const ProzoriPokretanja& prozori,
+                  bool popravka = false) {
   // The office's first start on the empty server database it made.
   PripremiNovuBazuServera(*nova);
   const QString nijeKompanija = ProveriBazuKompanije(*nova);
   if (!nijeKompanija.isEmpty()) {
     PrijaviGresku(QStringLiteral("OtvoriBazuPokretanja"), nova->lastErrorNumber(), nijeKompanija, true, false, nullptr);
-    if (popravka != nullptr && nova->kind() == DbKind::Embedded) {
+    if (popravka && nova->kind() == DbKind::Embedded) {
       const QString fajl = QFileInfo(ConnectionString(konekcija).dataSource()).absoluteFilePath();
       nova.reset();
-      if (JeOstecenFajl(fajl, TabeleSvakeKompanije())) return ponudiPopravku(fajl, konekcija, *popravka);
+      if (JeOstecenFajl(fajl, TabeleSvakeKompanije())) return ponudiPopravku(fajl, konekcija, prozori);
     }
-    showSystemMessage(MessageIcon::Critical, programTitle(), nijeKompanija);
+    pitanjaPokretanja(prozori).obavesti(MessageIcon::Critical, programTitle(), nijeKompanija);
     return false;
   }
   gKonekcija = std::move(nova);
@@ -111,20 +118,21 @@ bool ponudiPopravku(const QString& fajl, const QString& konekcija, const Prozori
           "čuva pored nje, nepromenjenu.\n%2\n\nDa li da program sada popravi bazu? (\"Druga baza\": izbor "
           "druge baze podataka)")
           .arg(QDir::toNativeSeparators(fajl), OpisRezervneKopije(fajl));
-  if (pitajZaPopravku(prozori.pitanjePopravke, pitanje) != vbYes) return false;
+  if (pitajZaPopravku(prozori, pitanje) != vbYes) return false;
   const IshodPopravke popravka = PopraviOstecenFajl(fajl);
   if (!popravka.uspeh) {
     PrijaviGresku(QStringLiteral("OtvoriBazuPokretanja"), kProviderFailure, popravka.greska, true, false, nullptr);
-    showSystemMessage(MessageIcon::Critical, programTitle(),
-                      QStringLiteral("Baza podataka se ne može popraviti: ") + popravka.greska + QLatin1Char('\n') +
-                          OpisRezervneKopije(fajl) +
-                          QStringLiteral(" Vratite bazu iz rezervne kopije ili izaberite drugu bazu podataka."));
+    pitanjaPokretanja(prozori).obavesti(
+        MessageIcon::Critical, programTitle(),
+        QStringLiteral("Baza podataka se ne može popraviti: ") + popravka.greska + QLatin1Char('\n') +
+            OpisRezervneKopije(fajl) +
+            QStringLiteral(" Vratite bazu iz rezervne kopije ili izaberite drugu bazu podataka."));
     return false;
   }
-  showSystemMessage(MessageIcon::Information, programTitle(),
-                    OpisPopravke(popravka) + QLatin1Char('\n') + OpisRezervneKopije(fajl));
+  pitanjaPokretanja(prozori).obavesti(MessageIcon::Information, programTitle(),
+                                      OpisPopravke(popravka) + QLatin1Char('\n') + OpisRezervneKopije(fajl));
   auto nova = std::make_unique<Connection>(konekcija);
-  return nova->open() && prihvatiBazu(std::move(nova), konekcija);
+  return nova->open() && prihvatiBazu(std::move(nova), konekcija, prozori);
 }
 
 // A stored database file; one that is gone or does not open goes to the
@@ -134,7 +142,7 @@ bool otvoriSacuvanuBazu(const ProzoriPokretanja& prozori) {
   const QString konekcija = KonekcijaBazePlata(gImeBaze);
   auto nova = std::make_unique<Connection>(konekcija);
   if (!nova->open()) return false;
-  return prihvatiBazu(std::move(nova), konekcija, &prozori);
+  return prihvatiBazu(std::move(nova), konekcija, prozori, true);
 }
 
 // The prefix of the settings for a server database chosen at the login: the
@@ -173,7 +181,7 @@ bool otvoriBazuServera(const ProzoriPokretanja& prozori) {
     const ConnectionString cs(konekcija);
     QString razlog;
     if (nova->open()) {
-      if (prihvatiBazu(std::move(nova), konekcija)) {
+      if (prihvatiBazu(std::move(nova), konekcija, prozori)) {
         if (druga) {
           // Another database, named at the login: the workstation keeps it from now on.
           LokalIni(QStringLiteral("WRITE"), QStringLiteral("OrsekBaza"), QStringLiteral("KonekcijaOrsek"),
@@ -301,17 +309,22 @@ bool OtvoriBazuPokretanja(const ProzoriPokretanja& prozori) {
 
   if (!gImeBaze.isEmpty() && ConnectionString(KonekcijaBazePlata(gImeBaze)).kind() == DbKind::Server) {
     if (otvoriBazuServera(prozori)) return true;
-    showSystemMessage(MessageIcon::None, programTitle(), kNemaBazeZaPokretanje);
+    pitanjaPokretanja(prozori).obavesti(MessageIcon::None, programTitle(), kNemaBazeZaPokretanje);
     return false;
   }
   if (!gImeBaze.isEmpty() && otvoriSacuvanuBazu(prozori)) return true;
   const bool izabrana = prozori.izborBaze ? prozori.izborBaze() : OtvoriBazuPlata();
   if (izabrana && gKonekcija && gKonekcija->isOpen()) return true;
-  showSystemMessage(MessageIcon::None, programTitle(), kNemaBazeZaPokretanje);
+  pitanjaPokretanja(prozori).obavesti(MessageIcon::None, programTitle(), kNemaBazeZaPokretanje);
   return false;
 }
 
 bool ProveriPodesavanjaRadneStanice() {
+  PitanjaKorisnikuPorukom porukom;
+  return ProveriPodesavanjaRadneStanice(porukom);
+}
+
+bool ProveriPodesavanjaRadneStanice(PitanjaKorisniku& pitanja) {
   const QString putanja = putanjaLokalnogIni();
   IniFile ini;
   if (ini.load(putanja)) return true;
@@ -325,10 +338,10 @@ bool ProveriPodesavanjaRadneStanice() {
           "tada birate ponovo; gde baza korisnika nije izabrana, program pravi novu, praznu, i njen prvi "
           "korisnik postaje administrator.\n\nAko odgovorite Ne, program se zatvara i ništa nije promenjeno.")
           .arg(putanja, ini.errorString(), sacuvan);
-  if (Poruka(pitanje, vbYesNo + vbExclamation + vbDefaultButton2, programTitle(), {}) != vbYes) return false;
+  if (pitanja.pitaj(pitanje, vbYesNo + vbExclamation + vbDefaultButton2, programTitle(), {}) != vbYes) return false;
   QFile fajl(putanja);
   if (fajl.rename(sacuvan)) return true;
-  showSystemMessage(
+  pitanja.obavesti(
       MessageIcon::Critical, programTitle(),
       QStringLiteral("Fajl podešavanja nije sačuvan pod drugim imenom: %1\n%2").arg(putanja, fajl.errorString()));
   return false;
@@ -415,12 +428,12 @@ namespace {
 // The SQLite driver is part of the installation: without it neither the
 // system database nor a company file opens. The program says what is missing,
 // offers its update and ends.
-bool instalacijaPotpuna() {
+bool instalacijaPotpuna(PitanjaKorisniku& pitanja) {
   if (QSqlDatabase::isDriverAvailable(QStringLiteral("QSQLITE"))) return true;
-  showSystemMessage(MessageIcon::Critical, programTitle(),
-                    QStringLiteral("Baza podataka za obracun plata nije pravilno otvorena ili instalacija programa "
-                                   "nije kompletna.\nNedostaje upravljački program baze podataka QSQLITE."));
-  AzurirajProgram();
+  pitanja.obavesti(MessageIcon::Critical, programTitle(),
+                   QStringLiteral("Baza podataka za obracun plata nije pravilno otvorena ili instalacija programa "
+                                  "nije kompletna.\nNedostaje upravljački program baze podataka QSQLITE."));
+  AzurirajProgram(pitanja);
   return false;
 }
 
@@ -432,8 +445,9 @@ bool Pokreni(const ProzoriPokretanja& prozori) {
   QApplication::setQuitOnLastWindowClosed(false);
   const auto vrati = qScopeGuard([zatvaranje] { QApplication::setQuitOnLastWindowClosed(zatvaranje); });
 
-  if (!instalacijaPotpuna()) return false;
-  if (!ProveriPodesavanjaRadneStanice()) return false;
+  PitanjaKorisniku& pitanja = pitanjaPokretanja(prozori);
+  if (!instalacijaPotpuna(pitanja)) return false;
+  if (!ProveriPodesavanjaRadneStanice(pitanja)) return false;
   PocetneVrednosti();
   PoveziProzore();
   QPointer<frmSplash> splash = prozori.splash ? PrikaziSplash() : nullptr;
@@ -446,9 +460,9 @@ bool Pokreni(const ProzoriPokretanja& prozori) {
     if (splash) splash->hide();
     return izbor ? izbor() : OtvoriBazuPlata();
   };
-  p.pitanjePopravke = [splash, pitanje = prozori.pitanjePopravke](const QString& tekst) {
+  p.pitanjePopravke = [splash, prozori](const QString& tekst) {
     if (splash) splash->hide();
-    return pitajZaPopravku(pitanje, tekst);
+    return pitajZaPopravku(prozori, tekst);
   };
   p.prijavaNaServer = [splash, prijava = prozori.prijavaNaServer](const QString& server, const QString& baza,
                                                                   const QString& korisnik, const QString& razlog) {

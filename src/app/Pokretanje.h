@@ -21,6 +21,7 @@ namespace orsek {
 
 class Connection;
 class LoginPrompt;
+class PitanjaKorisniku;
 class PitanjaGlavnogProzora;
 class frmSplash;
 
@@ -50,6 +51,10 @@ struct ProzoriPokretanja {
   /// Where the main window's data asks its questions; null: the program's
   /// message box.
   PitanjaGlavnogProzora* pitanjaGlavnogProzora = nullptr;
+  /// Where the steps of start-up tell the user what happened on the way (a
+  /// database that is no company's, a repair, why start-up ends) and ask the
+  /// settings' question; null: the program's message box.
+  PitanjaKorisniku* pitanja = nullptr;
   /// Whether the splash window is shown while the database opens.
   bool splash = true;
 };
@@ -75,6 +80,7 @@ inline std::function<bool(Connection&)> gNapraviTabeleKredita = NapraviTabeleKre
 /// program goes on only when the user chooses to start from new settings
 /// (the file then kept beside them as "vrklokal.ini.ostecen"). False when the
 /// program is to end; nothing has changed then.
+bool ProveriPodesavanjaRadneStanice(PitanjaKorisniku& pitanja);
 bool ProveriPodesavanjaRadneStanice();
 
 /// The initial values of the program state: the administrative buttons of
@@ -107,7 +113,8 @@ void NapraviGlavniProzor();
 /// opens the server login instead, which says which database on which server
 /// failed and why and takes a password, or another database that the
 /// settings then keep; never a local file in its place. False when that
-/// gives no database: the message kNemaBazeZaPokretanje has then been shown.
+/// gives no database: the message kNemaBazeZaPokretanje has then been told
+/// through the start-up's `pitanja`.
 /// Loads nothing of the company: that waits for the login.
 bool OtvoriBazuPokretanja(const ProzoriPokretanja& prozori);
 

@@ -3,7 +3,6 @@
 #include "foundation/CeoFajl.h"
 #include "foundation/Paths.h"
 #include "foundation/Settings.h"
-#include "foundation/SystemMessage.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -251,11 +250,11 @@ bool ipAdrese::SocketsCleanup() {
 }
 
 bool ipAdrese::SocketsInitialize() {
+  m_greska.clear();
   const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
   if (fd < 0) {
-    showSystemMessage(MessageIcon::Exclamation, programTitle(),
-                      QStringLiteral("This application requires a minimum of ") + QString::number(1) +
-                          QStringLiteral(" supported sockets."));
+    m_greska = QStringLiteral("This application requires a minimum of ") + QString::number(1) +
+               QStringLiteral(" supported sockets.");
     return false;
   }
   ::close(fd);

@@ -57,9 +57,12 @@ class ipAdrese {
 
   /// Sockets need no release on this system: always true.
   bool SocketsCleanup();
-  /// True when a socket can be made; otherwise warns that at least one
-  /// supported socket is needed and returns false.
+  /// True when a socket can be made; otherwise false, with the user's
+  /// sentence that at least one supported socket is needed in greska().
   bool SocketsInitialize();
+  /// Why the last SocketsInitialize failed, for the window to tell; empty
+  /// when it did not.
+  const QString& greska() const { return m_greska; }
 
   /// The first IPv4 address of the host as dotted text, or the empty text.
   QString GetIPFromHostName(const QString& sHostName) const;
@@ -117,6 +120,7 @@ class ipAdrese {
                       const QString& greskaPreuzimanja, const QString& greskaOdgovora);
 
   int m_cekanjeMs;
+  QString m_greska;
 };
 
 }  // namespace orsek

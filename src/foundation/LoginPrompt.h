@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/PitanjaKorisniku.h"
+
 #include <QString>
 
 #include <optional>
@@ -23,6 +25,12 @@ class LoginPrompt {
   /// Asks for the first administrator's name and password, the password
   /// typed twice and only accepted when both agree; nullopt when cancelled.
   virtual std::optional<Credentials> askFirstAdministrator(const QString& title) = 0;
+  /// Tells why the login was refused (a wrong name or password, the first
+  /// administrator made meanwhile on another workstation); by default
+  /// through the program's message box with the warning icon.
+  virtual void refused(const QString& title, const QString& text) {
+    PitanjaKorisnikuPorukom().obavesti(MessageIcon::Exclamation, title, text);
+  }
 };
 
 }  // namespace orsek

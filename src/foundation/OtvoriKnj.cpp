@@ -6,6 +6,7 @@
 #include "foundation/Globals.h"
 #include "foundation/KompresijaFajla.h"
 #include "foundation/Paths.h"
+#include "foundation/PitanjaKorisniku.h"
 #include "foundation/ProzoriTemelja.h"
 #include "foundation/RadnaBaza.h"
 #include "foundation/Recordset.h"
@@ -16,7 +17,6 @@
 #include "foundation/SqlIdentifier.h"
 #include "foundation/SqlTipovi.h"
 #include "foundation/SqliteGreska.h"
-#include "foundation/SystemMessage.h"
 #include "foundation/Transaction.h"
 
 #include <QFileInfo>
@@ -93,7 +93,7 @@ IshodIzboraKnjige prikaziProzorIzbora(const QString& sqlStr, const QVariantList&
 
 // The failure of a step after the system database opened: logged, told to
 // the user with the location of the system database, and the connection dropped.
-bool neuspeh(int broj, const QString& opis, bool privremeno, const QString& lokacija) {
+bool neuspeh(int broj, const QString& opis, bool privremeno, const QString& lokacija, PitanjaKorisniku& pitanja) {
   loguj(QStringLiteral(".errFirma"), broj, opis);
   QString detalji = QString::number(broj) + QLatin1Char(' ') + opis + QLatin1Char('\n');
   if (gSysKonekcija) {
@@ -110,13 +110,13 @@ bool neuspeh(int broj, const QString& opis, bool privremeno, const QString& loka
                            : QStringLiteral(
                                  "Ne postoje podaci o aktivnim korisnicima sistema ili su trenutno nedostupni zbog "
                                  "greške :");
-  showSystemMessage(MessageIcon::None, programTitle(), uvod + QLatin1Char('\n') + lokacija);
+  pitanja.obavesti(MessageIcon::None, programTitle(), uvod + QLatin1Char('\n') + lokacija);
   ZatvoriKonekciju(gSysKonekcija);
   return false;
 }
 
-bool neuspehBaze(const Connection& c, const QString& lokacija) {
-  return neuspeh(c.lastErrorNumber(), c.lastErrorText(), privremenoNedostupna(c), lokacija);
+bool neuspehBaze(const Connection& c, const QString& lokacija, PitanjaKorisniku& pitanja) {
+  return neuspeh(c.lastErrorNumber(), c.lastErrorText(), privremenoNedostupna(c), lokacija, pitanja);
 }
 
 bool zavrsi() {
@@ -222,6 +222,11 @@ bool OtvoriKnj(bool prikaziListu) {
 }
 
 bool OtvoriKnj(bool prikaziListu, const PrikazIzboraKnjige& izbor) {
+  PitanjaKorisnikuPorukom porukom;
+  return OtvoriKnj(prikaziListu, izbor, porukom);
+}
+
+bool OtvoriKnj(bool prikaziListu, const PrikazIzboraKnjige& izbor, PitanjaKorisniku& pitanja) {
   gIniUBazi = false;
   const QString S = SekcijaKorisnika() + QStringLiteral("Baza");
   const QString T = SekcijaBazeNaslova();
@@ -258,9 +263,9 @@ bool OtvoriKnj(bool prikaziListu, const PrikazIzboraKnjige& izbor) {
     if (OtvoriIProcitaj(*gSysKonekcija)) break;
 
     if (serverNedostupan(*gSysKonekcija)) {
-      showSystemMessage(MessageIcon::Critical, programTitle(),
-                        QStringLiteral("Nije moguće otvoriti bazu podataka (SQL SERVER nije startovan ili je "
-                                       "nemoguće uspostaviti vezu sa njim)."));
+      pitanja.obavesti(MessageIcon::Critical, programTitle(),
+                       QStringLiteral("Nije moguće otvoriti bazu podataka (SQL SERVER nije startovan ili je "
+                                      "nemoguće uspostaviti vezu sa njim)."));
       return false;
     }
     loguj(QStringLiteral(".sysConn.Open"), gSysKonekcija->lastErrorNumber(), gSysKonekcija->lastErrorText());
@@ -280,16 +285,16 @@ bool OtvoriKnj(bool prikaziListu, const PrikazIzboraKnjige& izbor) {
             stanje + QStringLiteral(" Opis:") + prviOpis(*gSysKonekcija));
     }
     if (stanje == kNemaFajla) {
-      showSystemMessage(
+      pitanja.obavesti(
           MessageIcon::Exclamation, QStringLiteral("Greška kod otvaranja baze podataka"),
           QStringLiteral("Ne postoji sistemska baza podataka, obratite se ") + gPodrska + QLatin1Char('.'));
       ZatvoriKonekciju(gSysKonekcija);
       return false;
     }
     if (stanje == kOstecena && !popravkaPokusana) {
-      showSystemMessage(MessageIcon::Critical, programTitle(),
-                        QStringLiteral("Baza podataka je ostecena zbog nepravilnog izlaza iz programa ili nestanka "
-                                       "struje, pokusajte da je popravite"));
+      pitanja.obavesti(MessageIcon::Critical, programTitle(),
+                       QStringLiteral("Baza podataka je ostecena zbog nepravilnog izlaza iz programa ili nestanka "
+                                      "struje, pokusajte da je popravite"));
       ZatvoriKonekciju(gSysKonekcija);
       // One repair, of the damaged file only; a file it cannot mend ends the choice on the next try.
       popravkaPokusana = true;
@@ -324,7 +329,7 @@ bool OtvoriKnj(bool prikaziListu, const PrikazIzboraKnjige& izbor) {
     fiksno = true;
   }
 
-  if (!NadogradiSistemskuBazu(*gSysKonekcija)) return neuspehBaze(*gSysKonekcija, lokacija);
+  if (!NadogradiSistemskuBazu(*gSysKonekcija)) return neuspehBaze(*gSysKonekcija, lokacija, pitanja);
 
   // The list holds the companies of the user's rows in secUsersFirma, or all of them.
   QString sqlStr;
@@ -347,31 +352,31 @@ bool OtvoriKnj(bool prikaziListu, const PrikazIzboraKnjige& izbor) {
 
   Recordset lista;
   if (K.isEmpty() || prikaziListu) {
-    if (!listaKorisnika()) return neuspehBaze(*gSysKonekcija, lokacija);
+    if (!listaKorisnika()) return neuspehBaze(*gSysKonekcija, lokacija, pitanja);
   } else {
     if (!lista.open(*gSysKonekcija, QStringLiteral("SELECT * FROM Firma WHERE Sifra = ?"), {K}))
-      return neuspehBaze(*gSysKonekcija, lokacija);
+      return neuspehBaze(*gSysKonekcija, lokacija, pitanja);
     if (!lista.eof()) {
       // The saved company is still there: loaded as it is, nothing written.
       UcitajFirmu(&lista);
       return zavrsi();
     }
     K.clear();
-    if (!listaKorisnika()) return neuspehBaze(*gSysKonekcija, lokacija);
+    if (!listaKorisnika()) return neuspehBaze(*gSysKonekcija, lokacija, pitanja);
   }
-  if (!lista.open(*gSysKonekcija, sqlStr, parametri)) return neuspehBaze(*gSysKonekcija, lokacija);
+  if (!lista.open(*gSysKonekcija, sqlStr, parametri)) return neuspehBaze(*gSysKonekcija, lokacija, pitanja);
 
   QString C;
   if (fiksno) {
     if (lista.recordCount() == 0)
-      return neuspeh(kProviderFailure, QStringLiteral("Korisnik nema nijednu firmu."), false, lokacija);
+      return neuspeh(kProviderFailure, QStringLiteral("Korisnik nema nijednu firmu."), false, lokacija, pitanja);
     lista.moveFirst();
     if (!F.isEmpty() && !lista.find([&F](const RecordView& red) { return istaSifra(red, F); })) lista.moveFirst();
     K = lista.text(u"Sifra");
     Recordset godina;
     if (!godina.open(*gSysKonekcija, QStringLiteral("SELECT * FROM Godine WHERE Sifra = ? AND Godina = ?"),
                      {K, gRadnaGodina})) {
-      return neuspehBaze(*gSysKonekcija, lokacija);
+      return neuspehBaze(*gSysKonekcija, lokacija, pitanja);
     }
     if (!godina.eof()) {
       gImeBaze = godina.text(u"Baza");
@@ -382,8 +387,8 @@ bool OtvoriKnj(bool prikaziListu, const PrikazIzboraKnjige& izbor) {
     OtvoriSistemskuBazu();
     if (!gSysKonekcija)
       return neuspeh(kProviderFailure, QStringLiteral("Nije moguće ponovo otvoriti sistemsku bazu podataka."), true,
-                     lokacija);
-    if (!lista.open(*gSysKonekcija, sqlStr, parametri)) return neuspehBaze(*gSysKonekcija, lokacija);
+                     lokacija, pitanja);
+    if (!lista.open(*gSysKonekcija, sqlStr, parametri)) return neuspehBaze(*gSysKonekcija, lokacija, pitanja);
     if (ishod.OK) {
       K = ishod.Knjigovodstvo;
       C = ishod.KonekcijaGod;

@@ -15,6 +15,7 @@
 namespace orsek {
 
 class Connection;
+class PitanjaKorisniku;
 
 /// What the company and year chooser hands back when it has closed.
 struct IshodIzboraKnjige {
@@ -40,6 +41,10 @@ using PrikazIzboraKnjige =
 /// fails (the user is told, the error log says why). Leaves gSysKonekcija
 /// closed and dropped, gSysKonekcijaString set, and gIniUBazi telling whether
 /// the shared settings live in the system database's table Ini.
+/// What the user reads on the way (why the system database or the company
+/// list is not available) goes through `pitanja`, else through the program's
+/// message box; an empty `izbor` is the chooser window.
+bool OtvoriKnj(bool prikaziListu, const PrikazIzboraKnjige& izbor, PitanjaKorisniku& pitanja);
 bool OtvoriKnj(bool prikaziListu);
 bool OtvoriKnj(bool prikaziListu, const PrikazIzboraKnjige& izbor);
 

@@ -4,11 +4,11 @@
 #include "foundation/Diskovi.h"
 #include "foundation/Globals.h"
 #include "foundation/Paths.h"
+#include "foundation/PitanjaKorisniku.h"
 #include "foundation/Poruka.h"
 #include "foundation/ProzoriTemelja.h"
 #include "foundation/Settings.h"
 #include "foundation/SqlDialect.h"
-#include "foundation/SystemMessage.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -86,36 +86,36 @@ int otvori(const QString& fajl, const QString& folder, const QStringList& parame
   return OtvoriAdresu(QUrl::fromLocalFile(info.absoluteFilePath())) ? kOtvoreno : 31;
 }
 
-bool prijaviIshod(int kod) {
+bool prijaviIshod(int kod, PitanjaKorisniku& pitanja) {
   if (kod >= 32) return true;
-  showSystemMessage(MessageIcon::Critical, QStringLiteral("Poruka o grešci"), PorukaPokretanja(kod));
+  pitanja.obavesti(MessageIcon::Critical, QStringLiteral("Poruka o grešci"), PorukaPokretanja(kod));
   return false;
 }
 
-void pokreniPrateci(const QString& program, const QStringList& parametri) {
-  prijaviIshod(otvori(program, folderOd(program), parametri, true));
+void pokreniPrateci(const QString& program, const QStringList& parametri, PitanjaKorisniku& pitanja) {
+  prijaviIshod(otvori(program, folderOd(program), parametri, true), pitanja);
 }
 
-void obavesti(const QString& tekst) {
-  showSystemMessage(MessageIcon::Information, programTitle(), tekst);
+void obavesti(const QString& tekst, PitanjaKorisniku& pitanja) {
+  pitanja.obavesti(MessageIcon::Information, programTitle(), tekst);
 }
 
-void posaljiDokumentu(const QString& prekidac, const QStringList& parametri) {
+void posaljiDokumentu(const QString& prekidac, const QStringList& parametri, PitanjaKorisniku& pitanja) {
   QString putanja = IniVrk(kGet, kOpsti, kVrkProNet).trimmed();
   if (putanja.isEmpty()) {
     putanja = joinPath(FolderPratecihPrograma(), QStringLiteral("Vrk"));
     IniVrk(kWrite, kOpsti, kVrkProNet, putanja);
   }
   if (putanja == kNijeInstaliran) {
-    obavesti(kNemaIoppd);
+    obavesti(kNemaIoppd, pitanja);
     return;
   }
   const QString program = PutanjaPratecegPrograma(putanja);
   if (!instaliran(program)) {
-    obavesti(kNemaIoppd + kGdeJeVrk.arg(QFileInfo(program).fileName()));
+    obavesti(kNemaIoppd + kGdeJeVrk.arg(QFileInfo(program).fileName()), pitanja);
     return;
   }
-  if (FajlPostoji(program)) pokreniPrateci(program, QStringList{prekidac} + parametri);
+  if (FajlPostoji(program)) pokreniPrateci(program, QStringList{prekidac} + parametri, pitanja);
 }
 
 void zavrsiProgram() {
@@ -187,10 +187,21 @@ QString PorukaPokretanja(int kod) {
 }
 
 bool PokreniProgram(const QString& fajl, const QString& folder, const QStringList& parametri) {
-  return prijaviIshod(otvori(fajl, folder, parametri, false));
+  PitanjaKorisnikuPorukom porukom;
+  return PokreniProgram(fajl, folder, parametri, porukom);
+}
+
+bool PokreniProgram(const QString& fajl, const QString& folder, const QStringList& parametri,
+                    PitanjaKorisniku& pitanja) {
+  return prijaviIshod(otvori(fajl, folder, parametri, false), pitanja);
 }
 
 void PokreniFiskal(const QString& tekst) {
+  PitanjaKorisnikuPorukom porukom;
+  PokreniFiskal(tekst, porukom);
+}
+
+void PokreniFiskal(const QString& tekst, PitanjaKorisniku& pitanja) {
   const bool fiskalizacija = PostojiTabela(QStringLiteral("Fiskalizacija"));
   const QString vrkProNet = IniVrk(kGet, kOpsti, kVrkProNet).trimmed();
   QString putanja;
@@ -210,27 +221,43 @@ void PokreniFiskal(const QString& tekst) {
   const QString program = putanja == kNijeInstaliran ? QString() : PutanjaPratecegPrograma(putanja);
   if (!instaliran(program)) {
     obavesti(fiskalizacija ? QStringLiteral("Ne postoji instalirana komponenta za Fiskalizaciju")
-                           : QStringLiteral("Ne postoji instalirana komponenta za izvoz u PDF fajl"));
+                           : QStringLiteral("Ne postoji instalirana komponenta za izvoz u PDF fajl"),
+             pitanja);
     return;
   }
   if (FajlPostoji(program)) {
-    pokreniPrateci(program, {QStringLiteral("/FAJLNAMAIL"), QLatin1Char('/') + tekst});
+    pokreniPrateci(program, {QStringLiteral("/FAJLNAMAIL"), QLatin1Char('/') + tekst}, pitanja);
   }
 }
 
 void PosaljiIOPPD(const QStringList& parametri) {
-  posaljiDokumentu(QStringLiteral("/IOPPD"), parametri);
+  PitanjaKorisnikuPorukom porukom;
+  PosaljiIOPPD(parametri, porukom);
+}
+
+void PosaljiIOPPD(const QStringList& parametri, PitanjaKorisniku& pitanja) {
+  posaljiDokumentu(QStringLiteral("/IOPPD"), parametri, pitanja);
 }
 
 void PosaljiJPR(const QStringList& parametri) {
-  posaljiDokumentu(QStringLiteral("/JPR"), parametri);
+  PitanjaKorisnikuPorukom porukom;
+  PosaljiJPR(parametri, porukom);
+}
+
+void PosaljiJPR(const QStringList& parametri, PitanjaKorisniku& pitanja) {
+  posaljiDokumentu(QStringLiteral("/JPR"), parametri, pitanja);
 }
 
 void AzurirajProgram() {
+  PitanjaKorisnikuPorukom porukom;
+  AzurirajProgram(porukom);
+}
+
+void AzurirajProgram(PitanjaKorisniku& pitanja) {
   const QString folder = FolderPratecihPrograma();
   const QString program = joinPath(folder, QStringLiteral("vrkupdatesec"));
   if (ItemExist(program)) {
-    prijaviIshod(otvori(program, folder, {}, true));
+    prijaviIshod(otvori(program, folder, {}, true), pitanja);
     return;
   }
   const QString telefon = IniVrk(kGet, kOpsti, QStringLiteral("TelefonPodrske"), gPodrska);
@@ -242,7 +269,7 @@ void AzurirajProgram() {
           "c:\\VrkPro na koji je instaliran ovaj program. Kad se prenosa sa sajta završi izaberite dugme Run "
           "kako bi ste pokrenuli program. Za sve što Vam nije jasno pozovite na ") +
       telefon;
-  if (Poruka(pitanje, vbInformation + vbYesNo, QStringLiteral("Ažuriranje programa")) != vbYes) return;
+  if (pitanja.pitaj(pitanje, vbInformation + vbYesNo, QStringLiteral("Ažuriranje programa"), {}) != vbYes) return;
 
   // Only a web address goes to the browser: a setting must not be able to
   // make the desktop open a local file or another kind of link.
@@ -250,13 +277,18 @@ void AzurirajProgram() {
   const bool webAdresa = adresa.isValid() && !adresa.host().isEmpty() &&
                          (adresa.scheme() == QLatin1String("http") || adresa.scheme() == QLatin1String("https"));
   if (!webAdresa || !OtvoriAdresu(adresa)) {
-    showSystemMessage(MessageIcon::Exclamation, QStringLiteral("Otvaranje URL-a"),
-                      QStringLiteral("Greška kod otvaranja web browser-a (proverite da li imate instaliran "
-                                     "internet explorer i da li imate konekciju na internet)?"));
+    pitanja.obavesti(MessageIcon::Exclamation, QStringLiteral("Otvaranje URL-a"),
+                     QStringLiteral("Greška kod otvaranja web browser-a (proverite da li imate instaliran "
+                                    "internet explorer i da li imate konekciju na internet)?"));
   }
 }
 
 void PreuzmiNovuVerziju() {
+  PitanjaKorisnikuPorukom porukom;
+  PreuzmiNovuVerziju(porukom);
+}
+
+void PreuzmiNovuVerziju(PitanjaKorisniku& pitanja) {
   const QString sekcija = programTitle() + QStringLiteral("wyUpdate_");
   const QString kljuc = QStringLiteral("Klijent");
   QString putanja = IniVrk(kGet, sekcija, kljuc).trimmed();
@@ -266,16 +298,21 @@ void PreuzmiNovuVerziju() {
   }
   const QString program = PutanjaPratecegPrograma(putanja);
   if (!ItemExist(program)) {
-    obavesti(QStringLiteral("Nije instalirana komponenta za automatsko ažuriranje sa interneta"));
+    obavesti(QStringLiteral("Nije instalirana komponenta za automatsko ažuriranje sa interneta"), pitanja);
     return;
   }
-  GetChechForUpdate(program, false);
+  GetChechForUpdate(program, false, kCekanjeUpdatera, pitanja);
 }
 
 int GetChechForUpdate(const QString& putanja, bool tiho, int cekanjeMs) {
-  auto neispravanPoziv = [] {
-    showSystemMessage(MessageIcon::Information, QStringLiteral("VrkPro"),
-                      QStringLiteral("Neispravan poziv programa za osvežavanje"));
+  PitanjaKorisnikuPorukom porukom;
+  return GetChechForUpdate(putanja, tiho, cekanjeMs, porukom);
+}
+
+int GetChechForUpdate(const QString& putanja, bool tiho, int cekanjeMs, PitanjaKorisniku& pitanja) {
+  auto neispravanPoziv = [&pitanja] {
+    pitanja.obavesti(MessageIcon::Information, QStringLiteral("VrkPro"),
+                     QStringLiteral("Neispravan poziv programa za osvežavanje"));
     return 0;
   };
   if (!jeIzvrsni(putanja)) return neispravanPoziv();
@@ -303,16 +340,16 @@ int GetChechForUpdate(const QString& putanja, bool tiho, int cekanjeMs) {
 
   switch (kod) {
     case 0:
-      obavesti(QStringLiteral("Nema nove verzije programa. Vaš program je ažuran."));
+      obavesti(QStringLiteral("Nema nove verzije programa. Vaš program je ažuran."), pitanja);
       break;
     case 1:
       PrikaziStatus(QStringLiteral("Greška kod provere nadogradnje programa."));
       break;
     case 2:
       if (tiho) break;
-      if (Poruka(QStringLiteral("Nova verzija programa ") + programTitle() +
-                     QStringLiteral(" je objavljena! Želite li da nadogradite program odmah?"),
-                 vbQuestion + vbYesNo) == vbYes) {
+      if (pitanja.pitaj(QStringLiteral("Nova verzija programa ") + programTitle() +
+                            QStringLiteral(" je objavljena! Želite li da nadogradite program odmah?"),
+                        vbQuestion + vbYesNo, {}, {}) == vbYes) {
         QProcess::startDetached(QFileInfo(putanja).absoluteFilePath(), {});
         zavrsiProgram();
       }

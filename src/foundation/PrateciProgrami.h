@@ -16,6 +16,8 @@ class QProcess;
 
 namespace orsek {
 
+class PitanjaKorisniku;
+
 /// Closes all windows and ends the program, after the user agreed to install
 /// a new version. The main window may set it; when empty, all windows are
 /// closed (ZatvoriForme) and the application's event loop is told to quit.
@@ -47,6 +49,10 @@ QString PorukaPokretanja(int kod);
 /// that cannot start code 11, a document without an application code 31.
 /// An argument that is a connection string carrying a password is passed
 /// without the password. Returns true when the program or document was opened.
+/// What the user reads goes through `pitanja`; without it, through the
+/// program's message box (as for every command below).
+bool PokreniProgram(const QString& fajl, const QString& folder, const QStringList& parametri,
+                    PitanjaKorisniku& pitanja);
 bool PokreniProgram(const QString& fajl, const QString& folder, const QStringList& parametri);
 
 /// Mails a PDF file through the document program (settings Opsti/VrkPro.Net,
@@ -54,29 +60,37 @@ bool PokreniProgram(const QString& fajl, const QString& folder, const QStringLis
 /// starts it with "/FAJLNAMAIL" and "/" followed by `tekst`. Says that the
 /// component is not installed when the setting is empty or "0" or names no
 /// executable (an empty setting is written back as "0").
+void PokreniFiskal(const QString& tekst, PitanjaKorisniku& pitanja);
 void PokreniFiskal(const QString& tekst);
 
 /// Sends the IOPPD report through the document program (Opsti/VrkPro.Net):
 /// starts it with "/IOPPD" followed by `parametri`. An empty setting becomes
 /// the document program "Vrk" in the companion folder and is written back;
 /// "0" or a path that names no executable is reported as not installed.
+void PosaljiIOPPD(const QStringList& parametri, PitanjaKorisniku& pitanja);
 void PosaljiIOPPD(const QStringList& parametri);
 
 /// Makes an employment contract through the document program; the same as
 /// PosaljiIOPPD with the switch "/JPR".
+void PosaljiJPR(const QStringList& parametri, PitanjaKorisniku& pitanja);
 void PosaljiJPR(const QStringList& parametri);
 
 /// Runs the update download program "vrkupdatesec" of the companion folder;
 /// when it is not there, asks whether to open its download address (setting
 /// Opsti/AdresaPreuzimanja) in the web browser, and says so when the browser
 /// cannot be opened.
+void AzurirajProgram(PitanjaKorisniku& pitanja);
 void AzurirajProgram();
 
 /// The command "Preuzmi novu verziju programa ...": locates the updater
 /// (setting Klijent of section program title & "wyUpdate_", by default
 /// "wyUpdate" in the companion folder, written back when it exists) and runs
 /// the check, or says that the updater is not installed.
+void PreuzmiNovuVerziju(PitanjaKorisniku& pitanja);
 void PreuzmiNovuVerziju();
+
+/// The updater's wait when none is given: two minutes.
+inline constexpr int kCekanjeUpdatera = 120000;
 
 /// Runs the updater at `putanja` in check mode ("/quickcheck", "/justcheck",
 /// "/noerr"), waits at most `cekanjeMs` while the windows are repainted, and
@@ -86,7 +100,8 @@ void PreuzmiNovuVerziju();
 /// Returns the exit code (a crash counts as 1), kUpdaterJosRadi when the
 /// updater still runs after the wait (it is left running), or 0 when it could
 /// not be started (after saying so).
-int GetChechForUpdate(const QString& putanja, bool tiho, int cekanjeMs = 120000);
+int GetChechForUpdate(const QString& putanja, bool tiho, int cekanjeMs, PitanjaKorisniku& pitanja);
+int GetChechForUpdate(const QString& putanja, bool tiho, int cekanjeMs = kCekanjeUpdatera);
 
 /// Waits for the process to end or for `cekanjeMs` to pass, repainting
 /// windows and running timers meanwhile; the user's input is held back so

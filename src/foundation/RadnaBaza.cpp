@@ -8,6 +8,7 @@
 #include "foundation/KompresijaFajla.h"
 #include "foundation/OtvoriKnj.h"
 #include "foundation/Paths.h"
+#include "foundation/PitanjaKorisniku.h"
 #include "foundation/Poruka.h"
 #include "foundation/PrateciProgrami.h"
 #include "foundation/ProzoriTemelja.h"
@@ -18,7 +19,6 @@
 #include "foundation/SqlIdentifier.h"
 #include "foundation/SqlTipovi.h"
 #include "foundation/SqliteGreska.h"
-#include "foundation/SystemMessage.h"
 #include "foundation/Transaction.h"
 
 #include <QCoreApplication>
@@ -127,20 +127,19 @@ void prosiriObjekat() {
     gKonekcija->execute(QStringLiteral("ALTER TABLE Objekat ADD CenovnikID VARCHAR(10) NULL"));
 }
 
-std::optional<QString> izaberiFajl(const QString& folder) {
+std::optional<QString> izaberiFajl(const QString& folder, PitanjaKorisniku& pitanja) {
   if (gProzoriRadneBaze.izborFajlaBaze) return gProzoriRadneBaze.izborFajlaBaze(folder);
-  if (!DostupniProzori().izborFajla) return std::nullopt;
-  return DostupniProzori().izborFajla(QStringLiteral("Selektuj bazu podataka za program"), folder,
-                                      QStringLiteral("Baza podataka (*.db);;Svi fajlovi (*)"));
+  return pitanja.izaberiFajl(QStringLiteral("Selektuj bazu podataka za program"), folder,
+                             QStringLiteral("Baza podataka (*.db);;Svi fajlovi (*)"));
 }
 
 // The user chooses the database. False when cancelled or when the login
 // fails. The choice is remembered only once it has opened as a company's.
-bool izaberiBazu(QString& prefiks) {
+bool izaberiBazu(QString& prefiks, PitanjaKorisniku& pitanja) {
   const QString korisnickaSekcija = SekcijaKorisnika() + QStringLiteral("Baza");
   for (;;) {
     if (gTipKonekcije == static_cast<int>(DbKind::Embedded)) {
-      const auto fajl = izaberiFajl(gPutBaze);
+      const auto fajl = izaberiFajl(gPutBaze, pitanja);
       if (!fajl) return false;
       gImeBaze = *fajl;
     } else {
@@ -153,9 +152,9 @@ bool izaberiBazu(QString& prefiks) {
       if (gImeBaze.isEmpty()) return false;
     }
     if (gImeBaze.contains(QLatin1String("VRKSYS"), Qt::CaseInsensitive)) {
-      showSystemMessage(MessageIcon::Information, programTitle(),
-                        QStringLiteral("Selektovali ste sistemsku bazu podataka, ova baza nemože služiti za rad "
-                                       "u programu"));
+      pitanja.obavesti(MessageIcon::Information, programTitle(),
+                       QStringLiteral("Selektovali ste sistemsku bazu podataka, ova baza nemože služiti za rad "
+                                      "u programu"));
       continue;
     }
     break;
@@ -182,11 +181,11 @@ IshodKompresije sazmiUgradjenuBazu(const QString& imeBaze) {
 }
 
 // What a compaction did, for a caller that does not tell it itself.
-void prikaziIshodKompresije(const IshodKompresije& ishod) {
+void prikaziIshodKompresije(const IshodKompresije& ishod, PitanjaKorisniku& pitanja) {
   if (!ishod.uspeh)
-    showSystemMessage(MessageIcon::Critical, programTitle(), ishod.greska);
+    pitanja.obavesti(MessageIcon::Critical, programTitle(), ishod.greska);
   else if (ishod.bilaOstecena)
-    showSystemMessage(MessageIcon::Information, programTitle(), OpisPopravke(ishod.popravka));
+    pitanja.obavesti(MessageIcon::Information, programTitle(), OpisPopravke(ishod.popravka));
 }
 
 // Once per program run a refused server login is taken to the company and year
@@ -225,6 +224,11 @@ int TipKonekcijeIzReci(const QString& rec) {
 }
 
 bool OpenDatabaseVRK(bool izbor, bool& restart) {
+  PitanjaKorisnikuPorukom porukom;
+  return OpenDatabaseVRK(izbor, restart, porukom);
+}
+
+bool OpenDatabaseVRK(bool izbor, bool& restart, PitanjaKorisniku& pitanja) {
   const QString korisnickaSekcija = SekcijaKorisnika() + QStringLiteral("Baza");
   gImeBaze = lokalnoIliZajednicko(korisnickaSekcija, QStringLiteral("ImeBaze"));
   QString prefiks = lokalnoIliZajednicko(korisnickaSekcija, QStringLiteral("Konekcija"));
@@ -244,7 +248,7 @@ bool OpenDatabaseVRK(bool izbor, bool& restart) {
   bool izabrana = false;
   bool popravkaPokusana = false;
   for (;;) {
-    if (biraj && !izaberiBazu(prefiks)) return false;
+    if (biraj && !izaberiBazu(prefiks, pitanja)) return false;
     izabrana = izabrana || biraj;
     biraj = false;
 
@@ -263,7 +267,7 @@ bool OpenDatabaseVRK(bool izbor, bool& restart) {
       if (nijeKompanija.isEmpty()) break;
       gKonekcija->close();
       PrijaviGresku(QStringLiteral("OpenDatabaseVRK"), kProviderFailure, nijeKompanija, true, false, nullptr);
-      showSystemMessage(MessageIcon::Critical, programTitle(), nijeKompanija);
+      pitanja.obavesti(MessageIcon::Critical, programTitle(), nijeKompanija);
       biraj = true;
       continue;
     }
@@ -281,7 +285,7 @@ bool OpenDatabaseVRK(bool izbor, bool& restart) {
         biraj = true;
         continue;
       case UzrokNeotvaranja::LosaPutanja:
-        showSystemMessage(
+        pitanja.obavesti(
             MessageIcon::Critical, programTitle(),
             QStringLiteral("Baza podataka nije pravilno otvorena, verovatno je putanja do fajla pogresna."));
         biraj = true;
@@ -292,26 +296,27 @@ bool OpenDatabaseVRK(bool izbor, bool& restart) {
         const UzrokNeotvaranja uzrok = uzrokNeotvaranja(neuspela);
         if (!gServerPrijavaPokusana) {
           gServerPrijavaPokusana = true;
-          const QString konekcija = OtvoriKnj(true) ? KonekcijaZaGodinu(gFirmaSifra, gRadnaGodina) : QString();
+          const QString konekcija =
+              OtvoriKnj(true, {}, pitanja) ? KonekcijaZaGodinu(gFirmaSifra, gRadnaGodina) : QString();
           if (!konekcija.isEmpty()) {
             gKonekcijaString = konekcija;
             restart = true;
-            showSystemMessage(MessageIcon::Critical, kNaslovOtvaranja,
-                              QStringLiteral("Baza podataka nije pravilno otvorena. Ponovo pokrenite program pa ako i "
-                                             "dalje imate problem proverite internet konekciju"));
+            pitanja.obavesti(MessageIcon::Critical, kNaslovOtvaranja,
+                             QStringLiteral("Baza podataka nije pravilno otvorena. Ponovo pokrenite program pa ako i "
+                                            "dalje imate problem proverite internet konekciju"));
             return false;
           }
         }
         gServerPrijavaPokusana = true;
         if (uzrok == UzrokNeotvaranja::OdbijenaPrijava) {
-          showSystemMessage(MessageIcon::Critical, kNaslovOtvaranja,
-                            QStringLiteral("Baza podataka nije pravilno otvorena. Pogrešno ime ili lozinka za prijavu "
-                                           "na PostgreSQL \n") +
-                                opis);
+          pitanja.obavesti(MessageIcon::Critical, kNaslovOtvaranja,
+                           QStringLiteral("Baza podataka nije pravilno otvorena. Pogrešno ime ili lozinka za prijavu "
+                                          "na PostgreSQL \n") +
+                               opis);
           biraj = true;
           continue;
         }
-        showSystemMessage(
+        pitanja.obavesti(
             MessageIcon::Critical, kNaslovOtvaranja,
             QStringLiteral("Baza podataka nije pravilno otvorena ili niste konektovani na PostgreSQL\n") + opis);
         if (uzrok == UzrokNeotvaranja::GreskaServera) {
@@ -327,21 +332,21 @@ bool OpenDatabaseVRK(bool izbor, bool& restart) {
             "Baza podataka je ostecena zbog nepravilnog izlaza iz programa ili nestanka struje, pokusajte da je "
             "popravite");
         if (uzrokNeotvaranja(neuspela) == UzrokNeotvaranja::Ostecena) {
-          showSystemMessage(MessageIcon::Critical, programTitle(), poruka);
-        } else if (Poruka(poruka, vbYesNo + vbCritical + vbDefaultButton2, programTitle(), {}) != vbYes) {
+          pitanja.obavesti(MessageIcon::Critical, programTitle(), poruka);
+        } else if (pitanja.pitaj(poruka, vbYesNo + vbCritical + vbDefaultButton2, programTitle(), {}) != vbYes) {
           return false;
         }
         popravkaPokusana = true;
         // Repaired here and opened again by the loop, once: a file that stays
         // broken ends the open instead of going round.
-        prikaziIshodKompresije(sazmiUgradjenuBazu(gImeBaze));
+        prikaziIshodKompresije(sazmiUgradjenuBazu(gImeBaze), pitanja);
         continue;
       }
       case UzrokNeotvaranja::Zauzeta:
-        showSystemMessage(MessageIcon::Critical, programTitle(),
-                          QStringLiteral("Baza podataka nije pravilno otvorena, na nekoj radnoj stanici je Ekskluzivno "
-                                         "otvorena i niko joj nemože pristupiti.\n") +
-                              opis);
+        pitanja.obavesti(MessageIcon::Critical, programTitle(),
+                         QStringLiteral("Baza podataka nije pravilno otvorena, na nekoj radnoj stanici je Ekskluzivno "
+                                        "otvorena i niko joj nemože pristupiti.\n") +
+                             opis);
         return false;
       case UzrokNeotvaranja::Ostalo:
         return false;
@@ -360,6 +365,11 @@ bool OpenDatabaseVRK(bool izbor, bool& restart) {
 }
 
 bool KompresijaBaze(QString& imeBaze, IshodKompresije* ishod) {
+  PitanjaKorisnikuPorukom porukom;
+  return KompresijaBaze(imeBaze, ishod, porukom);
+}
+
+bool KompresijaBaze(QString& imeBaze, IshodKompresije* ishod, PitanjaKorisniku& pitanja) {
   if (gTipKonekcije == static_cast<int>(DbKind::Server)) {
     const bool otvorena = gKonekcija && gKonekcija->isOpen();
     const bool uspeh = otvorena && gKonekcija->execute(QStringLiteral("VACUUM ANALYZE"));
@@ -377,7 +387,7 @@ bool KompresijaBaze(QString& imeBaze, IshodKompresije* ishod) {
   if (ishod != nullptr)
     *ishod = rezultat;
   else
-    prikaziIshodKompresije(rezultat);
+    prikaziIshodKompresije(rezultat, pitanja);
 
   if (JeIzvrsniFajl("ORSEK")) {
     // The company is opened again whatever the compaction did: a refused one
@@ -385,17 +395,17 @@ bool KompresijaBaze(QString& imeBaze, IshodKompresije* ishod) {
     if (!otvoriRadnuKonekciju()) {
       PrijaviGresku(QStringLiteral("KompresijaBaze"), gKonekcija->lastErrorNumber(), gKonekcija->lastErrorText(), true,
                     false, nullptr);
-      showSystemMessage(MessageIcon::Critical, programTitle(),
-                        PrvaSqliteGreska(*gKonekcija) == SqliteGreska::Zauzeta
-                            ? QString::fromUtf8(kPodaciZauzeti) +
-                                  QStringLiteral(" Baza podataka će se ponovo prikazati kada pritisnete F5.")
-                            : QStringLiteral("Baza podataka %1 se ne može ponovo otvoriti: %2")
-                                  .arg(QDir::toNativeSeparators(imeBaze), gKonekcija->lastErrorText()));
+      pitanja.obavesti(MessageIcon::Critical, programTitle(),
+                       PrvaSqliteGreska(*gKonekcija) == SqliteGreska::Zauzeta
+                           ? QString::fromUtf8(kPodaciZauzeti) +
+                                 QStringLiteral(" Baza podataka će se ponovo prikazati kada pritisnete F5.")
+                           : QStringLiteral("Baza podataka %1 se ne može ponovo otvoriti: %2")
+                                 .arg(QDir::toNativeSeparators(imeBaze), gKonekcija->lastErrorText()));
       return false;
     }
   } else {
     bool restart = false;
-    if (!OpenDatabaseVRK(false, restart)) {
+    if (!OpenDatabaseVRK(false, restart, pitanja)) {
       ZatvoriOtvoreneProzore(false);
       QCoreApplication::exit(1);
       return false;
@@ -469,14 +479,19 @@ bool ProveraPeriodaDatum() {
 }
 
 void SnimanjePodataka() {
+  PitanjaKorisnikuPorukom porukom;
+  SnimanjePodataka(porukom);
+}
+
+void SnimanjePodataka(PitanjaKorisniku& pitanja) {
   const bool ugradjena = gTipKonekcije == static_cast<int>(DbKind::Embedded);
   const auto& prozor = ugradjena ? gProzoriRadneBaze.arhiviranje : gProzoriRadneBaze.arhiviranjeServera;
   if (prozor) {
     prozor();
     return;
   }
-  showSystemMessage(MessageIcon::Information, programTitle(),
-                    QStringLiteral("Arhiviranje podataka nije dostupno na ovoj radnoj stanici."));
+  pitanja.obavesti(MessageIcon::Information, programTitle(),
+                   QStringLiteral("Arhiviranje podataka nije dostupno na ovoj radnoj stanici."));
 }
 
 void PraznaObradaBaze() {}

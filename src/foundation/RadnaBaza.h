@@ -11,6 +11,7 @@
 namespace orsek {
 
 class Connection;
+class PitanjaKorisniku;
 
 /// What the server login window hands back (the database upkeep fills it in).
 struct PrijavaNaServer {
@@ -68,7 +69,10 @@ int TipKonekcijeIzReci(const QString& rec);
 /// when none is named or `izbor` is set) into gKonekcija, setting gImeBaze,
 /// gKonekcijaString and gTipKonekcije. On a damaged embedded file it offers one
 /// repair and one more try. `restart` is set when the program must be started
-/// again. True when the connection is open.
+/// again. True when the connection is open. What the user reads or answers
+/// on the way (a database to choose again, why one did not open, the repair)
+/// goes through `pitanja`; without it, through the program's message box.
+bool OpenDatabaseVRK(bool izbor, bool& restart, PitanjaKorisniku& pitanja);
 bool OpenDatabaseVRK(bool izbor, bool& restart);
 
 /// Compacts and repairs the working database: an embedded file gets a ".bak"
@@ -81,7 +85,10 @@ bool OpenDatabaseVRK(bool izbor, bool& restart);
 /// An empty name means gImeBaze and is written back. True when the database
 /// was compacted and opened again. What the compaction did goes into
 /// `ishod` when given, for the caller to tell; without it, a failure or a
-/// repair is told here in plain words.
+/// repair is told through `pitanja` in plain words, as is a database that
+/// does not open again (through the program's message box when `pitanja`
+/// is not given).
+bool KompresijaBaze(QString& imeBaze, IshodKompresije* ishod, PitanjaKorisniku& pitanja);
 bool KompresijaBaze(QString& imeBaze, IshodKompresije* ishod = nullptr);
 
 /// The statement that creates table Period (the business period: Godina as
@@ -93,7 +100,10 @@ QString SqlTabelePeriod(DbKind kind);
 /// False (and a log entry) on failure.
 bool ProveraPeriodaDatum();
 
-/// The backup command: hands over to the backup window of the kind.
+/// The backup command: hands over to the backup window of the kind; without
+/// one, tells through `pitanja` (or the program's message box) that backup
+/// is not available here.
+void SnimanjePodataka(PitanjaKorisniku& pitanja);
 void SnimanjePodataka();
 
 /// Called after every successful open; does nothing.

@@ -90,7 +90,7 @@ bool SecurityUsers::Login(LoginPrompt& prompt) {
     if (id == 0) {
       if (konekcija.errors().isEmpty()) {
         // Refused, not failed: another workstation made the administrator first.
-        showSystemMessage(MessageIcon::Exclamation, title, store.errorText());
+        prompt.refused(title, store.errorText());
         return false;
       }
       return prijaviNeuspeh(store.errorText(), konekcija);
@@ -104,7 +104,7 @@ bool SecurityUsers::Login(LoginPrompt& prompt) {
     zaboravi(typed);
     if (result == AuthResult::Failed) return prijaviNeuspeh(store.errorText(), konekcija);
     if (result == AuthResult::Refused) {
-      showSystemMessage(MessageIcon::Exclamation, title, QStringLiteral("Pogrešno korisničko ime ili lozinka."));
+      prompt.refused(title, QStringLiteral("Pogrešno korisničko ime ili lozinka."));
       return false;
     }
   }

@@ -3,14 +3,13 @@
 #include "foundation/ErrorReport.h"
 #include "foundation/Globals.h"
 #include "foundation/Paths.h"
+#include "foundation/PitanjaKorisniku.h"
 #include "foundation/Poruka.h"
 #include "foundation/PravaPristupa.h"
-#include "foundation/ProzoriTemelja.h"
 #include "foundation/RadnaBaza.h"
 #include "foundation/Recordset.h"
 #include "foundation/Settings.h"
 #include "foundation/SqlDialect.h"
-#include "foundation/SystemMessage.h"
 
 #include <QDir>
 #include <QFile>
@@ -36,13 +35,13 @@ bool jeLozinka(const QString& deo) {
 PitanjaSistemskeBaze pitanjaKorisniku() {
   PitanjaSistemskeBaze pitanja;
   pitanja.tipBaze = [] {
-    return Poruka(QStringLiteral("Koji je tip Sistemske (VrkSys) baze: SQLite ili PostgreSQL?"), vbYesNoCancel,
-                  QStringLiteral("Izbor tipa baze"), QStringLiteral("SQLite;PostgreSQL"));
+    return PitanjaKorisnikuPorukom().pitaj(
+        QStringLiteral("Koji je tip Sistemske (VrkSys) baze: SQLite ili PostgreSQL?"), vbYesNoCancel,
+        QStringLiteral("Izbor tipa baze"), QStringLiteral("SQLite;PostgreSQL"));
   };
   pitanja.konekcija = [](const QString& predlog) {
-    if (!DostupniProzori().unosTeksta) return QString();
-    return DostupniProzori()
-        .unosTeksta(QStringLiteral("Vrk Pro"),
+    return PitanjaKorisnikuPorukom()
+        .unesiTekst(QStringLiteral("Vrk Pro"),
                     QStringLiteral("Unesite Konekcioni string za sistemsku bazu podataka (N ako nemate VrkPro)"),
                     predlog)
         .value_or(QString());
@@ -83,8 +82,8 @@ namespace {
 
 // Tests the system database's connection string on a new gSysKonekcija. An
 // embedded file that `napravi` allows is made first. A failure is logged and
-// shown with its cause.
-bool probajSistemsku(const QString& kandidat, bool napravi) {
+// told through `pitanja` with its cause.
+bool probajSistemsku(const QString& kandidat, bool napravi, const PitanjaSistemskeBaze& pitanja) {
   ZatvoriKonekciju(gSysKonekcija);
   gSysKonekcija = std::make_unique<Connection>(kandidat);
   QString greska;
@@ -101,8 +100,9 @@ bool probajSistemsku(const QString& kandidat, bool napravi) {
   }
   const QString uzrok = gSysKonekcija->lastErrorText();
   PrijaviGresku(QStringLiteral("GetVrkSysConnString"), gSysKonekcija->lastErrorNumber(), uzrok, true, false, nullptr);
-  showSystemMessage(MessageIcon::Critical, programTitle(),
-                    QStringLiteral("Nije moguće otvoriti sistemsku bazu podataka.\n") + uzrok);
+  if (pitanja.obavestenje)
+    pitanja.obavestenje(MessageIcon::Critical, programTitle(),
+                        QStringLiteral("Nije moguće otvoriti sistemsku bazu podataka.\n") + uzrok);
   return false;
 }
 
@@ -111,7 +111,7 @@ bool probajSistemsku(const QString& kandidat, bool napravi) {
 QString GetVrkSysConnString(const PitanjaSistemskeBaze& pitanja) {
   const QString sacuvana = LokalIni(QStringLiteral("GET"), kSekcijaRadneStanice, kSisBaza);
   if (sacuvana == kNema) return {};
-  if (!sacuvana.isEmpty()) return probajSistemsku(sacuvana, false) ? sacuvana : QString();
+  if (!sacuvana.isEmpty()) return probajSistemsku(sacuvana, false, pitanja) ? sacuvana : QString();
 
   const auto odbijena = [] {
     LokalIni(QStringLiteral("WRITE"), kSekcijaRadneStanice, kSisBaza, kNema);
@@ -129,7 +129,7 @@ QString GetVrkSysConnString(const PitanjaSistemskeBaze& pitanja) {
     if (odgovor.isEmpty() || odgovor.startsWith(QLatin1Char('N'), Qt::CaseInsensitive)) return odbijena();
     // A password must not reach the settings file: the server's comes from ~/.pgpass.
     const QString kandidat = BezLozinke(odgovor);
-    if (probajSistemsku(kandidat, true)) {
+    if (probajSistemsku(kandidat, true, pitanja)) {
       LokalIni(QStringLiteral("WRITE"), kSekcijaRadneStanice, kSisBaza, kandidat);
       return kandidat;
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/PitanjaKorisniku.h"
+
 #include <QString>
 
 #include <functional>
@@ -32,6 +34,12 @@ struct PitanjaSistemskeBaze {
   std::function<int()> tipBaze;
   /// The connection string, with a proposal filled in; empty when cancelled.
   std::function<QString(const QString& predlog)> konekcija;
+  /// Why an answer or the stored string did not open (icon, title, text);
+  /// the program's message box unless the caller puts another in.
+  std::function<void(MessageIcon ikona, const QString& naslov, const QString& tekst)> obavestenje =
+      [](MessageIcon ikona, const QString& naslov, const QString& tekst) {
+        PitanjaKorisnikuPorukom().obavesti(ikona, naslov, tekst);
+      };
 };
 
 /// The tested connection string of the system database: the one stored for

@@ -29,6 +29,7 @@
 #include "foundation/UserStore.h"
 #include "support/DatabaseTest.h"
 #include "support/NeispravneBaze.h"
+#include "support/SkriptaPitanja.h"
 #include "support/TestEnvironment.h"
 #include "support/kompanija/PraznaKompanija.h"
 
@@ -208,6 +209,47 @@ INSTANTIATE_TEST_SUITE_P(Cases, BezBaze,
                                            BezBazeSlucaj{"StoredFileGone", "nema.db"},
                                            BezBazeSlucaj{"StoredServerWithoutPrefix", "plata_2024"}),
                          [](const auto& info) { return std::string(info.param.opis); });
+
+// Start-up tells what it met through the answers handed in with its windows:
+// a stored file that is no company's and the end without a database reach
+// them in that order, and nothing reaches the program's message box.
+TEST(PokretanjeSaPitanjima, TellsTheHandedInAnswersInOrderAndShowsNothingItself) {
+  Kuca kuca;
+  const QString podaci = QDir(kuca.putanja()).filePath(QStringLiteral("podaci"));
+  ASSERT_TRUE(QDir().mkpath(podaci));
+  const QString tudja = QDir(podaci).filePath(QStringLiteral("tudja.db"));
+  {
+    Connection c(QStringLiteral("Provider=SQLite;Data Source=") + tudja);
+    ASSERT_TRUE(c.open(OpenMode::CreateIfMissing));
+    ASSERT_TRUE(c.execute(QStringLiteral("CREATE TABLE Beleska (Tekst VARCHAR(20))")));
+  }
+  struct Slucaj {
+    const char* opis;
+    QString imeBaze;  // empty: none stored
+    int tekstova;
+  };
+  for (const Slucaj& c : {Slucaj{"none stored", QString(), 1}, Slucaj{"no company's", QStringLiteral("tudja.db"), 2}}) {
+    SCOPED_TRACE(c.opis);
+    test::clearRecordedMessages();
+    lokalno(kSekcija, "PutBazePlata", podaci);
+    lokalno(kSekcija, "ImeBazePlata", c.imeBaze);
+    test::SkriptaPitanja pitanja;
+    ProzoriPokretanja prozori;
+    prozori.splash = false;
+    prozori.prijava = std::make_shared<SkriptaPrijave>();
+    prozori.pitanja = &pitanja;
+    prozori.izborBaze = [] { return false; };
+    EXPECT_FALSE(Pokreni(prozori));
+    const QStringList tekstovi = pitanja.tekstovi();
+    ASSERT_EQ(tekstovi.size(), c.tekstova) << tekstovi.join(u'|').toStdString();
+    if (c.tekstova == 2) {
+      EXPECT_TRUE(tekstovi[0].contains(tudja)) << tekstovi[0].toStdString();
+    }
+    EXPECT_EQ(tekstovi.back(), kNemaBazeZaPokretanje);
+    EXPECT_TRUE(test::recordedMessages().empty());
+    OslobodiGlobalno();
+  }
+}
 
 // A stored file that is no sound company database is not opened: start-up
 // says why and goes to the chooser, the file and the settings stay as they were.

@@ -8,6 +8,7 @@
 
 #include "SistemskaBazaFixture.h"
 #include "support/NeispravneBaze.h"
+#include "support/SkriptaPitanja.h"
 #include "support/StarijiRaspored.h"
 
 #include <QFileInfo>
@@ -130,6 +131,15 @@ TEST_P(OtvoriKnjTest, ASystemDatabaseWithoutCompaniesIsReportedAndLeftAsItWas) {
                 lokacijaSistemske()));
   EXPECT_FALSE(gSysKonekcija);
   EXPECT_TRUE(log().contains(QLatin1String("OtvoriKnj.errFirma")));
+}
+
+TEST_P(OtvoriKnjTest, ItsFailureGoesToTheCallersAnswersOnly) {
+  test::SkriptaPitanja pitanja;
+  ASSERT_FALSE(OtvoriKnj(true, bira(QStringLiteral("001"), QStringLiteral("2024")), pitanja));
+  ASSERT_EQ(pitanja.tekstovi().size(), 1);
+  EXPECT_TRUE(pitanja.tekstovi()[0].startsWith(QStringLiteral("Ne postoje podaci o aktivnim korisnicima sistema")))
+      << str(pitanja.tekstovi()[0]);
+  EXPECT_TRUE(test::recordedMessages().empty());
 }
 
 TEST_P(OtvoriKnjTest, AnUpgradeThatFailsHalfwayIsUndoneAsAWhole) {

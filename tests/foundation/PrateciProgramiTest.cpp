@@ -7,6 +7,7 @@
 #include "foundation/Paths.h"
 #include "foundation/Poruka.h"
 #include "foundation/Settings.h"
+#include "support/SkriptaPitanja.h"
 #include "support/TestEnvironment.h"
 
 #include <QApplication>
@@ -651,6 +652,60 @@ TEST_F(PrateciProgramiTest, AzurirajProgramWithoutTheUpdateProgramAsksFirst) {
     EXPECT_EQ(recordedMessages()[0].title, QStringLiteral("Otvaranje URL-a"));
     EXPECT_TRUE(recordedMessages()[0].text.startsWith(QStringLiteral("Greška kod otvaranja web browser-a")));
   }
+}
+
+// Each command tells what happened through the answers its caller handed in:
+// no message window opens and nothing reaches the program's message box.
+TEST_F(PrateciProgramiTest, CommandsTellTheCallersAnswersOnly) {
+  IniVrk(kWrite, kOpsti, QStringLiteral("AdresaPreuzimanja"), QStringLiteral("nije adresa"));
+  IniVrk(kWrite, kOpsti, QStringLiteral("VrkPro.Net"), QStringLiteral("0"));
+  struct Slucaj {
+    const char* opis;
+    std::function<void(PitanjaKorisniku&)> komanda;
+    std::deque<int> odgovori;
+    QStringList pocetci;  // how each text told or asked begins
+  };
+  const std::vector<Slucaj> slucajevi{
+      {"a relative program path",
+       [](PitanjaKorisniku& p) { EXPECT_FALSE(PokreniProgram(QStringLiteral("relativno/program"), {}, {}, p)); },
+       {},
+       {QStringLiteral("Pogresna putanja")}},
+      {"an updater that cannot start",
+       [this](PitanjaKorisniku& p) {
+         EXPECT_EQ(GetChechForUpdate(putanja(QStringLiteral("nema")), false, kCekanjeUpdatera, p), 0);
+       },
+       {},
+       {QStringLiteral("Neispravan poziv programa za osvežavanje")}},
+      {"no updater installed",
+       [](PitanjaKorisniku& p) { PreuzmiNovuVerziju(p); },
+       {},
+       {QStringLiteral("Nije instalirana komponenta za automatsko ažuriranje")}},
+      {"the download asked, then no web address",
+       [](PitanjaKorisniku& p) { AzurirajProgram(p); },
+       {vbYes},
+       {QStringLiteral("Ako imate ste povezani na internet"), QStringLiteral("Greška kod otvaranja web browser-a")}},
+      {"the download declined",
+       [](PitanjaKorisniku& p) { AzurirajProgram(p); },
+       {vbNo},
+       {QStringLiteral("Ako imate ste povezani na internet")}},
+      {"no document program",
+       [](PitanjaKorisniku& p) { PosaljiIOPPD({QStringLiteral("x")}, p); },
+       {},
+       {QStringLiteral("Ne postoji instalirana komponenta za Slanje IOPPD obrasca")}},
+  };
+  Odgovarac bezPoruke(kBezPoruke);
+  for (const Slucaj& c : slucajevi) {
+    SCOPED_TRACE(c.opis);
+    test::clearRecordedMessages();
+    test::SkriptaPitanja pitanja(c.odgovori);
+    c.komanda(pitanja);
+    const QStringList tekstovi = pitanja.tekstovi();
+    ASSERT_EQ(tekstovi.size(), c.pocetci.size()) << tekstovi.join(u'|').toStdString();
+    for (int i = 0; i < tekstovi.size(); ++i)
+      EXPECT_TRUE(tekstovi[i].startsWith(c.pocetci[i])) << tekstovi[i].toStdString();
+    EXPECT_TRUE(recordedMessages().empty());
+  }
+  EXPECT_EQ(bezPoruke.prikazano(), 0);
 }
 
 // ---------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include "support/DatabaseTest.h"
 #include "support/NeispravneBaze.h"
 #include "support/PostgresCluster.h"
+#include "support/SkriptaPitanja.h"
 #include "support/StarijiRaspored.h"
 #include "support/TestEnvironment.h"
 
@@ -262,6 +263,63 @@ TEST_F(RadnaBazaFajl, AFileThatIsNoDatabaseGetsOneRepairAttemptOnly) {
   EXPECT_EQ(again.readAll(), QByteArray(8192, 'x')) << "a failed repair leaves the file as it was";
 }
 
+// What the opener meets on its way goes to the answers its caller handed in,
+// in order, and nothing reaches the program's message box.
+TEST_F(RadnaBazaFajl, OpenerTellsItsCallersAnswersAndShowsNothingItself) {
+  const QString junk = m_dir.filePath(QStringLiteral("smece.db"));
+  for (const test::NeispravnaBaza& slucaj : test::neispravneBaze()) {
+    if (QLatin1String(slucaj.opis) == QLatin1String("random bytes")) {
+      ASSERT_TRUE(slucaj.napravi(junk, m_file));
+    }
+  }
+  const QByteArray pre = test::procitajFajl(junk);
+  ASSERT_FALSE(pre.isEmpty());
+  struct Slucaj {
+    const char* opis;
+    QString uPodesavanjima;
+    std::deque<std::optional<QString>> fajlovi;
+    bool otvorena;
+    QStringList pocetci;  // how each text told or asked begins
+  };
+  const std::vector<Slucaj> slucajevi{
+      {"the system database is refused",
+       QString(),
+       {m_dir.filePath(QStringLiteral("VrkSys.db")), m_file},
+       true,
+       {QStringLiteral("Selektovali ste sistemsku bazu")}},
+      {"a path into no folder",
+       m_dir.filePath(QStringLiteral("nema/firma.db")),
+       {std::nullopt},
+       false,
+       {QStringLiteral("Baza podataka nije pravilno otvorena, verovatno je putanja")}},
+      {"a missing file goes to the chooser without a word",
+       m_dir.filePath(QStringLiteral("nema.db")),
+       {std::nullopt},
+       false,
+       {}},
+      {"a file that is no database: the repair is asked and declined",
+       junk,
+       {},
+       false,
+       {QStringLiteral("Baza podataka je ostecena")}},
+  };
+  for (const Slucaj& c : slucajevi) {
+    SCOPED_TRACE(c.opis);
+    test::clearRecordedMessages();
+    gKonekcija.reset();
+    nameInSettings(c.uPodesavanjima);
+    test::SkriptaPitanja pitanja({}, c.fajlovi);
+    bool restart = false;
+    EXPECT_EQ(OpenDatabaseVRK(false, restart, pitanja), c.otvorena);
+    const QStringList tekstovi = pitanja.tekstovi();
+    ASSERT_EQ(tekstovi.size(), c.pocetci.size()) << tekstovi.join(u'|').toStdString();
+    for (int i = 0; i < tekstovi.size(); ++i)
+      EXPECT_TRUE(tekstovi[i].startsWith(c.pocetci[i])) << tekstovi[i].toStdString();
+    EXPECT_TRUE(test::recordedMessages().empty()) << "the opener showed a message itself";
+  }
+  EXPECT_TRUE(test::procitajFajl(junk) == pre) << "a declined repair leaves the file as it was";
+}
+
 // A chosen file that opens but is no sound company database is closed
 // untouched, the user chooses again, and the choice is not remembered.
 TEST_F(RadnaBazaFajl, AFileThatIsNoCompanyDatabaseIsNotOpenedNorRemembered) {
@@ -352,6 +410,16 @@ TEST(SnimanjePodataka, HandsOverOrSaysItIsNotAvailable) {
   SnimanjePodataka();
   EXPECT_EQ(arhiva, 1);
   gProzoriRadneBaze = {};
+}
+
+TEST(SnimanjePodataka, WithoutTheBackupWindowTellsTheCallersAnswers) {
+  test::clearRecordedMessages();
+  gTipKonekcije = 1;
+  test::SkriptaPitanja pitanja;
+  SnimanjePodataka(pitanja);
+  ASSERT_EQ(pitanja.tekstovi(),
+            QStringList{QStringLiteral("Arhiviranje podataka nije dostupno na ovoj radnoj stanici.")});
+  EXPECT_TRUE(test::recordedMessages().empty());
 }
 
 }  // namespace

@@ -92,6 +92,21 @@ TEST_P(SecurityLogin, FirstStartCreatesTheAdministratorAndLogsIn) {
   EXPECT_EQ(next.id(), 1);
 }
 
+// A prompt that tells the refusal itself gets it, and the program's message
+// box is left alone.
+TEST_P(SecurityLogin, TheRefusalGoesToThePromptThatTellsIt) {
+  struct PromptThatTells : ScriptedPrompt {
+    QStringList told;
+    void refused(const QString& title, const QString& text) override { told << title + QStringLiteral(": ") + text; }
+  };
+  addAdministrator(QStringLiteral("Ana"), QStringLiteral("Tajna-Lozinka-739"));
+  PromptThatTells prompt;
+  prompt.login = typed("Ana", "Kriva-Lozinka-512");
+  EXPECT_FALSE(m_users.Login(prompt));
+  EXPECT_EQ(prompt.told, QStringList{QStringLiteral("Orsek: Pogrešno korisničko ime ili lozinka.")});
+  EXPECT_TRUE(test::recordedMessages().empty());
+}
+
 TEST_P(SecurityLogin, WrongPasswordIsRefusedAndAuditedWithoutThePassword) {
   const QString right = QStringLiteral("Tajna-Lozinka-739");
   const QString wrong = QStringLiteral("Kriva-Lozinka-512");

@@ -187,6 +187,34 @@ TEST(GetVrkSysConnString, FirstQuestionNamesSqliteAndPostgresql) {
   test::resetujGlobaleIzbora();
 }
 
+// A caller that tells the failures itself gets each one, in the order met,
+// and the program's message box stays untouched.
+TEST(GetVrkSysConnString, TellsTheFailuresThroughTheCallersNotice) {
+  test::resetujGlobaleIzbora();
+  test::PrivatniFolderi folderi;
+  test::clearRecordedMessages();
+  const QString nema = QStringLiteral("Provider=SQLite;Data Source=") + folderi.podaci() + QStringLiteral("/nema.db");
+  const QString nemoguca = QStringLiteral("Provider=SQLite;Data Source=") + folderi.podaci() + QStringLiteral("/x/y");
+  pisi(folderi.podaci() + QStringLiteral("/x"), "datoteka, ne folder");
+  QStringList receno;
+  PitanjaSistemskeBaze odgovori;
+  odgovori.obavestenje = [&](MessageIcon ikona, const QString&, const QString& tekst) {
+    EXPECT_EQ(ikona, MessageIcon::Critical);
+    receno << tekst;
+  };
+  LokalIni(QStringLiteral("WRITE"), kRadnaStanica, QStringLiteral("SisBaza"), nema);
+  EXPECT_TRUE(GetVrkSysConnString(odgovori).isEmpty()) << "a stored one that does not open";
+  LokalIni(QStringLiteral("WRITE"), kRadnaStanica, QStringLiteral("SisBaza"), QString());
+  odgovori.tipBaze = [] { return vbYes; };
+  odgovori.konekcija = [&, unosa = 0](const QString&) mutable { return ++unosa == 1 ? nemoguca : QString(); };
+  EXPECT_TRUE(GetVrkSysConnString(odgovori).isEmpty()) << "an answer that cannot be made, then none";
+  ASSERT_EQ(receno.size(), 2) << str(receno.join(u'|'));
+  for (const QString& tekst : receno)
+    EXPECT_TRUE(tekst.startsWith(QStringLiteral("Nije moguće otvoriti sistemsku bazu podataka.\n"))) << str(tekst);
+  EXPECT_TRUE(test::recordedMessages().empty());
+  test::resetujGlobaleIzbora();
+}
+
 TEST(GetVrkSysConnString, LeavesTheTestedConnectionClosed) {
   test::resetujGlobaleIzbora();
   test::PrivatniFolderi folderi;

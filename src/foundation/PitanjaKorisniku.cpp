@@ -1,0 +1,36 @@
+#include "foundation/PitanjaKorisniku.h"
+
+#include "foundation/Poruka.h"
+#include "foundation/ProzoriTemelja.h"
+
+namespace orsek {
+
+std::optional<QString> PitanjaKorisniku::izaberiFajl(const QString&, const QString&, const QString&) {
+  return std::nullopt;
+}
+
+std::optional<QString> PitanjaKorisniku::unesiTekst(const QString&, const QString&, const QString&) {
+  return std::nullopt;
+}
+
+void PitanjaKorisnikuPorukom::obavesti(MessageIcon ikona, const QString& naslov, const QString& tekst) {
+  showSystemMessage(ikona, naslov, tekst);
+}
+
+int PitanjaKorisnikuPorukom::pitaj(const QString& tekst, int stil, const QString& naslov, const QString& dugmad) {
+  return Poruka(tekst, stil, naslov, dugmad);
+}
+
+std::optional<QString> PitanjaKorisnikuPorukom::izaberiFajl(const QString& naslov, const QString& folder,
+                                                            const QString& filter) {
+  if (!DostupniProzori().izborFajla) return std::nullopt;
+  return DostupniProzori().izborFajla(naslov, folder, filter);
+}
+
+std::optional<QString> PitanjaKorisnikuPorukom::unesiTekst(const QString& naslov, const QString& pitanje,
+                                                           const QString& predlog) {
+  if (!DostupniProzori().unosTeksta) return std::nullopt;
+  return DostupniProzori().unosTeksta(naslov, pitanje, predlog);
+}
+
+}  // namespace orsek

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "foundation/SystemMessage.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace orsek {
+
+/// Where an operation below the windows tells the user something or asks him
+/// something while it runs (a database to choose again, a repair to confirm).
+/// The window or the start-up that runs the operation hands one in and so
+/// decides what the user sees; the program's own message box answers through
+/// `PitanjaKorisnikuPorukom`; tests answer with a script.
+class PitanjaKorisniku {
+ public:
+  virtual ~PitanjaKorisniku() = default;
+  /// A notice the user only reads: icon, title, text.
+  virtual void obavesti(MessageIcon ikona, const QString& naslov, const QString& tekst) = 0;
+  /// A question: `tekst` under `naslov` (empty: the program's title) with the
+  /// style of the message box (a sum of the vb... constants of Poruka.h) and
+  /// the buttons' captions (see Poruka); returns the result code of the button
+  /// pressed (vbOK, vbYes, vbNo, ...).
+  virtual int pitaj(const QString& tekst, int stil, const QString& naslov, const QString& dugmad) = 0;
+  /// A file to open: caption, starting folder, filter; nullopt when
+  /// cancelled, and when nobody can be asked (the default).
+  virtual std::optional<QString> izaberiFajl(const QString& naslov, const QString& folder, const QString& filter);
+  /// One line of text with a proposal; nullopt when cancelled, and when
+  /// nobody can be asked (the default).
+  virtual std::optional<QString> unesiTekst(const QString& naslov, const QString& pitanje, const QString& predlog);
+};
+
+/// The answers of the user through the program's own message box.
+class PitanjaKorisnikuPorukom : public PitanjaKorisniku {
+ public:
+  void obavesti(MessageIcon ikona, const QString& naslov, const QString& tekst) override;
+  int pitaj(const QString& tekst, int stil, const QString& naslov, const QString& dugmad) override;
+  std::optional<QString> izaberiFajl(const QString& naslov, const QString& folder, const QString& filter) override;
+  std::optional<QString> unesiTekst(const QString& naslov, const QString& pitanje, const QString& predlog) override;
+};
+
+}  // namespace orsek

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "foundation/PitanjaKorisniku.h"
+#include "foundation/Poruka.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <deque>
+#include <optional>
+#include <vector>
+
+namespace orsek::test {
+
+/// What an operation told or asked the user through a script of answers.
+struct Izreceno {
+  bool pitanje = false;  ///< a question, not a notice
+  MessageIcon ikona = MessageIcon::None;
+  QString naslov;
+  QString tekst;
+};
+
+/// Answers what an operation below the windows asks, from lists given in
+/// advance (a question with nothing left is answered vbNo, a file with
+/// nothing left is cancelled), and keeps everything it was told, in order.
+class SkriptaPitanja : public PitanjaKorisniku {
+ public:
+  explicit SkriptaPitanja(std::deque<int> odgovori = {}, std::deque<std::optional<QString>> fajlovi = {})
+      : m_odgovori(std::move(odgovori)), m_fajlovi(std::move(fajlovi)) {}
+
+  void obavesti(MessageIcon ikona, const QString& naslov, const QString& tekst) override {
+    m_izreceno.push_back({false, ikona, naslov, tekst});
+  }
+  int pitaj(const QString& tekst, int, const QString& naslov, const QString&) override {
+    m_izreceno.push_back({true, MessageIcon::Question, naslov, tekst});
+    return uzmi(m_odgovori).value_or(vbNo);
+  }
+  std::optional<QString> izaberiFajl(const QString&, const QString&, const QString&) override {
+    return uzmi(m_fajlovi).value_or(std::nullopt);
+  }
+
+  const std::vector<Izreceno>& izreceno() const { return m_izreceno; }
+  /// The texts told or asked, in order.
+  QStringList tekstovi() const {
+    QStringList t;
+    for (const Izreceno& i : m_izreceno) t << i.tekst;
+    return t;
+  }
+
+ private:
+  template <typename T>
+  static std::optional<T> uzmi(std::deque<T>& lista) {
+    if (lista.empty()) return std::nullopt;
+    T prvi = std::move(lista.front());
+    lista.pop_front();
+    return prvi;
+  }
+
+  std::deque<int> m_odgovori;
+  std::deque<std::optional<QString>> m_fajlovi;
+  std::vector<Izreceno> m_izreceno;
+};
+
+}  // namespace orsek::test
