@@ -1,4 +1,5 @@
 #include "app/PodaciObracuna.h"
+#include "database/prozori/ProzoriOdrzavanja.h"
 #include "foundation/FormatPrograma.h"
 #include "foundation/RazlogBezUpisa.h"
 
@@ -82,7 +83,7 @@ bool PodaciObracuna::OtvoriPodatkeObracuna(Connection& konekcija) {
     return false;
   }
   RegistrujTabeleKompanije();
-  if (!DodajNedostajuceTabele(konekcija)) return neuspeh();
+  if (!DodajNedostajuceTabele(konekcija, {}, SaProzorimaOdrzavanja())) return neuspeh();
   const KontekstNadogradnje nadogradnja{konekcija, m_okruzenje.podesavanja, m_okruzenje.pitanja,
                                         doprinosiZaOsnovIsplate};
   if (!NadogradiPodatkeObracuna(nadogradnja)) return neuspeh();

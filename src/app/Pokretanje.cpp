@@ -5,15 +5,15 @@
 #include "calculation/StanjeObracuna.h"
 #include "database/Arhiviranje.h"
 #include "database/NovaGodina.h"
-#include "database/OdrzavanjeBaza.h"
-#include "database/OtvoriBazuPlata.h"
-#include "database/OtvoriNovogKorisnika.h"
 #include "database/PitanjaOdrzavanja.h"
 #include "database/PraznaBaza.h"
 #include "database/PrijavaServera.h"
-#include "database/frmFirma.h"
-#include "database/frmOtvoriPl.h"
-#include "database/frmSQLServersLogin.h"
+#include "database/prozori/OdrzavanjeBaza.h"
+#include "database/prozori/OtvaranjeNovogKorisnika.h"
+#include "database/prozori/OtvoriBazuPlata.h"
+#include "database/prozori/frmFirma.h"
+#include "database/prozori/frmOtvoriPl.h"
+#include "database/prozori/frmSQLServersLogin.h"
 #include "dialogs/PrevodDijaloga.h"
 #include "dialogs/frmKnj.h"
 #include "foundation/BazaKompanije.h"
@@ -277,7 +277,7 @@ void PoveziProzore(PitanjaOdrzavanja pitanja) {
     if (!gGlavnaForma->uKompresiji()) gGlavnaForma->ucitaj();
     gGlavnaForma->prikazi();
   };
-  frmOtvoriPl::naNovi = [] { return NapraviNovogKorisnika(); };
+  frmOtvoriPl::naNovi = [] { return NapraviNovogKorisnika(SaProzorimaNovogKorisnika()); };
   // A year opened from the chooser renames the main window, which only this library knows.
   if (!pitanja.naslovGlavnogProzora) {
     pitanja.naslovGlavnogProzora = [](const QString& naslov, const QString&) {

@@ -6,6 +6,7 @@
 // windows are put in through ProzoriPokretanja.
 
 #include "database/PitanjaOdrzavanja.h"
+#include "database/prozori/ProzoriOdrzavanja.h"
 #include "foundation/RadnaBaza.h"
 #include "foundation/SistemskaBaza.h"
 #include "loans/TabeleKredita.h"
@@ -70,8 +71,10 @@ inline const QString kNemaBazeZaPokretanje = QStringLiteral(
 
 /// Makes the loan tables on a database that lacks them (the loans library's
 /// table creator, which makes only the missing ones); true when they were
-/// made. Tests put their own in.
-inline std::function<bool(Connection&)> gNapraviTabeleKredita = NapraviTabeleKredita;
+/// made, a failure reported by the upkeep's windows. Tests put their own in.
+inline std::function<bool(Connection&)> gNapraviTabeleKredita = [](Connection& konekcija) {
+  return NapraviTabeleKredita(konekcija, SaProzorimaOdrzavanja());
+};
 
 // The steps, in the order Pokreni runs them.
 

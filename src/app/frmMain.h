@@ -11,7 +11,7 @@
 #include "app/SpiskoviListici.h"
 #include "app/ZivotniTokObracuna.h"
 #include "forms/KontekstObrazaca.h"
-#include "payments/frmKnjizi.h"
+#include "payments/prozori/frmKnjizi.h"
 
 #include <QMainWindow>
 

@@ -13,7 +13,7 @@
 #include "masterdata/frmPrirez.h"
 #include "payments/FormirajVirmane.h"
 #include "payments/RacuniZaVirmane.h"
-#include "payments/frmVirman.h"
+#include "payments/prozori/frmVirman.h"
 #include "presentation/Izvestaji.h"
 #include "presentation/frmIzvestaji.h"
 

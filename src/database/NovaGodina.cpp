@@ -11,6 +11,7 @@
 #include "foundation/ErrorReport.h"
 #include "foundation/Globals.h"
 #include "foundation/KompresijaFajla.h"
+#include "foundation/Napredak.h"
 #include "foundation/Poruka.h"
 #include "foundation/PravaPristupa.h"
 #include "foundation/RadnaBaza.h"
@@ -23,7 +24,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QRegularExpression>
 
 #include <cerrno>
@@ -266,7 +266,7 @@ bool novaGodinaFajla(Connection& sistem, const QString& sifra, const QString& go
     neuspeh(pitanja, godina, kPredugackiNaziv, odgovor);
     return false;
   }
-  QGuiApplication::processEvents();
+  JaviNapredak(pitanja.napredak, 0, 1, kNaslov);
   const QString folder = QFileInfo(odgovor).absolutePath();
   QString opis;
   if (!QFileInfo(folder).isDir() && !NapraviFolderVlasnika(folder, &opis)) {

@@ -1,6 +1,5 @@
 #include "database/OtvoriNovogKorisnika.h"
 
-#include "database/OtvoriBazuPlata.h"
 #include "database/PitanjaOdrzavanja.h"
 #include "database/PraznaBaza.h"
 #include "database/RazlogKorisnika.h"
@@ -29,7 +28,7 @@ namespace {
 const QString kNaslov = QStringLiteral("Otvaranje novog korisnika");
 const QString kNastavak = QStringLiteral(".db");
 
-// Without hooks of its own the operation asks as the rest of the upkeep does.
+// Without hooks of its own the operation asks nobody, as the rest of the upkeep.
 QString unos(const PitanjaNovogKorisnika& p, const QString& prompt, const QString& naslov) {
   if (p.unos) return p.unos(prompt, naslov);
   return PitanjaOdrzavanja{}.unesi(prompt, naslov, QString());
@@ -40,10 +39,6 @@ void poruka(const PitanjaNovogKorisnika& p, const QString& tekst, int stil, cons
     p.poruka(tekst, stil, naslov);
   else
     PitanjaOdrzavanja{}.pitaj(tekst, stil, naslov);
-}
-
-bool otvoriBazu(const PitanjaNovogKorisnika& p) {
-  return p.otvoriBazu ? p.otvoriBazu() : OtvoriBazuPlata();
 }
 
 QString putanjaPrazneBaze(const PitanjaNovogKorisnika& p) {
@@ -259,16 +254,6 @@ std::optional<QString> NapraviNovogKorisnika(const PitanjaNovogKorisnika& pitanj
     poruka(pitanja, QStringLiteral("Novi korisnik otvoren"), vbInformation, QStringLiteral("VRK Orsek"));
     return imeBaze;
   }
-}
-
-void OtvoriNovogKorisnika(const PitanjaNovogKorisnika& pitanja) {
-  const std::optional<QString> imeBaze = NapraviNovogKorisnika(pitanja);
-  if (!imeBaze) return;
-  // The opening takes the name from gImeBaze; when it does not open, the
-  // working database and its name stay as they were.
-  const QString prethodna = gImeBaze;
-  gImeBaze = *imeBaze;
-  if (!otvoriBazu(pitanja) && gImeBaze == *imeBaze) gImeBaze = prethodna;
 }
 
 }  // namespace orsek

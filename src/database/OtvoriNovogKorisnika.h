@@ -53,13 +53,15 @@ IshodNoveBaze NapraviBazuNaServeru(Connection& server, const QString& ime,
                                    const std::function<bool(Connection&)>& pripremi);
 
 /// What the new-company operation asks of the user and of its neighbours.
-/// Empty hooks take the defaults noted; tests put their own in.
+/// Empty hooks take the defaults noted; the windows fill them
+/// (database/prozori/OtvaranjeNovogKorisnika.h), tests put their own in.
 struct PitanjaNovogKorisnika {
-  /// The input box (prompt, title); empty when cancelled. Default: the program's input box.
+  /// The input box (prompt, title); empty when cancelled. Default: cancelled.
   std::function<QString(const QString& prompt, const QString& title)> unos;
-  /// A message (prompt, style, title). Default: the program's message box.
+  /// A message (prompt, style, title). Default: not shown.
   std::function<int(const QString& prompt, int style, const QString& title)> poruka;
-  /// Opens the working database named by gImeBaze. Default: OtvoriBazuPlata.
+  /// Opens the working database named by gImeBaze; the windows' opening
+  /// (OtvaranjeNovogKorisnika.h) gives it.
   std::function<bool()> otvoriBazu;
   /// The blank payroll database file, and its making when missing.
   /// Defaults: PutanjaPrazneBaze, NapraviPlataBlanko.
@@ -73,19 +75,15 @@ struct PitanjaNovogKorisnika {
 /// home folder when that is empty (as the database chooser lists it).
 QString FolderNovihBaza();
 
-/// Makes the payroll database of a new company (`OtvoriNovogKorisnika`):
-/// asks for its name, asks again while the name is not usable or a database
-/// of that name exists, makes the database (a copy of the blank payroll
+/// Makes the payroll database of a new company without opening it: asks
+/// for its name, asks again while the name is not usable or a database of
+/// that name exists, makes the database (a copy of the blank payroll
 /// database for an embedded working database, an empty prepared server
-/// database when working on a server), says so, and opens it as the working
-/// database. A cancelled or empty answer ends without a word; a failure is
-/// told with its error and changes nothing. `pitanja` stand in for the
-/// program's own dialogs and neighbours where they are set.
-void OtvoriNovogKorisnika(const PitanjaNovogKorisnika& pitanja = {});
-
-/// The same new company made without opening it: the path of its file (or
-/// its server database's name), nullopt when none was made. The database
-/// chooser opens it as its choice.
+/// database when working on a server) and says so. The path of its file (or
+/// its server database's name); nullopt when none was made: a cancelled or
+/// empty answer ends without a word, a failure is told with its error and
+/// changes nothing. The database chooser opens it as its choice, the menu's
+/// new company as the working database (`OtvoriNovogKorisnika`).
 std::optional<QString> NapraviNovogKorisnika(const PitanjaNovogKorisnika& pitanja = {});
 
 }  // namespace orsek

@@ -8,14 +8,16 @@
 
 // What the upkeep of companies, years and backups asks of the user and of
 // the windows around it, and where it hands the failures it meets: the
-// upkeep never shows or logs anything itself. The operations and windows
-// are given one by their caller; empty hooks take the program's own message
-// box, input box and error report (the upkeep's windows, ProzoriOdrzavanja.h),
-// and leave out the master-record window and the caption that only the
-// program's start-up can join to them. Tests give their answers instead.
+// upkeep never shows anything itself. The window that starts an operation
+// gives the hooks (the upkeep's windows fill them, see
+// database/prozori/ProzoriOdrzavanja.h); tests give their answers instead.
+// An empty hook shows nothing: a question gets no button, an input box is
+// cancelled and a notice is dropped; a failure goes to the program's error
+// report (foundation/ErrorReport.h), which logs it.
 
 namespace orsek {
 
+class Napredak;
 struct GreskaPostupka;
 
 struct PitanjaOdrzavanja {
@@ -33,14 +35,17 @@ struct PitanjaOdrzavanja {
   std::function<void(const GreskaPostupka& greska)> greska;
   /// A notice the user only reads (icon, title, text).
   std::function<void(MessageIcon ikona, const QString& naslov, const QString& tekst)> obavestenje;
+  /// Told before long work (the copy of a year's database) starts, so that
+  /// the window can repaint; none: nobody is told.
+  Napredak* napredak = nullptr;
 
-  /// `poruka`, or the program's message box.
+  /// `poruka`, or 0 (no button pressed).
   int pitaj(const QString& tekst, int stil, const QString& naslov) const;
-  /// `unos`, or the program's input box.
+  /// `unos`, or empty (cancelled).
   QString unesi(const QString& prompt, const QString& naslov, const QString& predlog) const;
   /// `greska`, or the program's error report.
   void prijavi(const GreskaPostupka& greska) const;
-  /// `obavestenje`, or the system's message box.
+  /// `obavestenje`, or nothing.
   void obavesti(MessageIcon ikona, const QString& naslov, const QString& tekst) const;
 };
 

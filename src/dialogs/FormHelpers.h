@@ -2,8 +2,8 @@
 
 // Small procedures that the windows share: the font of the table grids,
 // filling a list from a recordset, the rows selected in a grid, closing all
-// windows, selecting a field's text, month names, Enter as Tab, the form of a
-// bank account number and two path helpers.
+// windows, selecting a field's text, month names, Enter as Tab and two path
+// helpers.
 
 #include "foundation/Recordset.h"
 
@@ -76,18 +76,6 @@ void SledecePolje();
 /// Sends a key text in the SendKeys syntax to the focused widget of this
 /// program. False, with nothing sent, for a malformed text.
 bool PosaljiTaster(const QString& tasteri, bool cekaj);
-
-/// A bank account number in its normal form: three digits of the bank, "-",
-/// the account part padded on the left with zeros to thirteen digits, "-", two
-/// control digits. Dashes of the input are dropped first. Empty text gives
-/// empty text. An account that is too short (fewer than five characters
-/// without dashes) or whose account part is longer than thirteen characters is
-/// invalid: the result is nullopt, never a shortened number.
-std::optional<QString> FormatRacuna(const QString& racun);
-
-/// Whether FormatRacuna makes an account number of `racun`: true exactly when
-/// it gives a text that is not empty, found without making that text.
-bool JeBrojRacuna(QStringView racun);
 
 /// The text up to, not including, its first NUL character.
 QString OdseciNaNuli(const QString& tekst);

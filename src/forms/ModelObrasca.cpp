@@ -5,7 +5,6 @@
 
 #include <QAbstractItemDelegate>
 #include <QAbstractItemView>
-#include <QApplication>
 
 namespace orsek {
 
@@ -26,8 +25,7 @@ QVariant ModelObrasca::data(const QModelIndex& index, int role) const {
   return TabelaModel::data(index, role);
 }
 
-void UpisiZapocetuIzmenu(QAbstractItemView* grid) {
-  QWidget* editor = QApplication::focusWidget();
+void UpisiZapocetuIzmenu(QAbstractItemView* grid, QWidget* editor) {
   if (grid == nullptr || editor == nullptr || !grid->viewport()->isAncestorOf(editor)) return;
   QAbstractItemDelegate* d = grid->itemDelegate();
   emit d->commitData(editor);

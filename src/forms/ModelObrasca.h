@@ -8,6 +8,7 @@
 #include <QStringList>
 
 class QAbstractItemView;
+class QWidget;
 
 namespace orsek {
 
@@ -23,7 +24,8 @@ class ModelObrasca : public TabelaModel {
   QStringList m_kljuc;
 };
 
-/// Writes the cell the user is still typing in `grid` into its model.
-void UpisiZapocetuIzmenu(QAbstractItemView* grid);
+/// Writes the cell the user is still typing in `grid` into its model:
+/// `editor`, the widget that has the focus, when it is the grid's editor.
+void UpisiZapocetuIzmenu(QAbstractItemView* grid, QWidget* editor);
 
 }  // namespace orsek

@@ -6,6 +6,7 @@
 #include "foundation/Connection.h"
 #include "foundation/ErrorReport.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QTableView>
@@ -50,7 +51,7 @@ void frmOPD1ev::Prikaz() {
 }
 
 void frmOPD1ev::cmdIzlaz_Click() {
-  UpisiZapocetuIzmenu(m_grid);
+  UpisiZapocetuIzmenu(m_grid, QApplication::focusWidget());
   close();
 }
 

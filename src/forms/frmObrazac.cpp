@@ -1,5 +1,6 @@
 #include "forms/frmObrazac.h"
 
+#include "database/prozori/ProzoriOdrzavanja.h"
 #include "forms/CitanjeObrazaca.h"
 #include "forms/ModelObrasca.h"
 #include "forms/ObrasciOZUZ.h"
@@ -15,6 +16,7 @@
 #include "foundation/Transaction.h"
 #include "presentation/frmIzvestaji.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -222,7 +224,7 @@ bool frmObrazac::otvoriOPD(const QString& tabela) {
   // A database made before the OPD1-N was kept gets the table; an older
   // table gets each column it lacks, one by one.
   const std::optional<bool> postoji = ProveraTabele(tabela, &c);
-  if (!postoji || (!*postoji && !DodajNedostajuceTabele(c, {tabela}))) return false;
+  if (!postoji || (!*postoji && !DodajNedostajuceTabele(c, {tabela}, SaProzorimaOdrzavanja()))) return false;
   QStringList dodate;
   Transaction t(c);
   return t.isActive() && nadogradnja::dodajKolone(c, tabela, noveKoloneOPD(c.kind()), dodate) && t.commit();
@@ -252,7 +254,7 @@ bool frmObrazac::ponovoProcitajRed(const QString& tabela) {
 }
 
 void frmObrazac::cmdStampa_Click(int index) {
-  UpisiZapocetuIzmenu(m_grid);
+  UpisiZapocetuIzmenu(m_grid, QApplication::focusWidget());
   const bool blanko = index == 1;
   frmIzvestaji* r = nullptr;
   auto izvestaj = [&]() -> frmIzvestaji* {

@@ -71,11 +71,11 @@ std::vector<TabelaBaze> TabeleKredita() {
   };
 }
 
-bool NapraviTabeleKredita(Connection& konekcija) {
+bool NapraviTabeleKredita(Connection& konekcija, const PitanjaOdrzavanja& pitanja) {
   RegistrujTabeleBaze(TabeleKredita());
   QStringList imena;
   for (const TabelaBaze& t : TabeleKredita()) imena << t.ime;
-  return DodajNedostajuceTabele(konekcija, imena);
+  return DodajNedostajuceTabele(konekcija, imena, pitanja);
 }
 
 }  // namespace orsek

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "database/PitanjaOdrzavanja.h"
 #include "database/TabeleBaze.h"
 
 #include "foundation/ConnectionString.h"
@@ -41,7 +42,8 @@ std::vector<TabelaBaze> TabeleKredita();
 
 /// Makes those of the loan tables that the database lacks, in one
 /// transaction; tables that exist keep their rows. True when nothing was
-/// missing or all was made; false on a failure, reported, with nothing made.
-bool NapraviTabeleKredita(Connection& konekcija);
+/// missing or all was made; false on a failure, reported through `pitanja`,
+/// with nothing made.
+bool NapraviTabeleKredita(Connection& konekcija, const PitanjaOdrzavanja& pitanja = {});
 
 }  // namespace orsek

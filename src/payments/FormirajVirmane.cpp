@@ -1,13 +1,13 @@
 #include "payments/FormirajVirmane.h"
 
-#include "dialogs/FormHelpers.h"
 #include "foundation/Connection.h"
 #include "foundation/ErrorReport.h"
 #include "foundation/Firma.h"
+#include "foundation/FormatPrograma.h"
 #include "foundation/Recordset.h"
 #include "foundation/Transaction.h"
+#include "payments/BrojRacuna.h"
 #include "payments/RacuniZaVirmane.h"
-#include "presentation/FormatVrednosti.h"
 
 #include <algorithm>
 #include <map>
@@ -38,7 +38,7 @@ struct Stavka {
   /// As the user finds it again: "doprinos 507 Prirez: 7,00".
   QString tekst() const {
     return QLatin1String(vrsta) + u' ' + oznaka(sifra, ime).trimmed() + QStringLiteral(": ") +
-           iznos.toDisplay(lokalIzvestaja(), 2);
+           iznos.toDisplay(FormatPrograma::lokal(), 2);
   }
 };
 using Stavke = std::vector<Stavka>;

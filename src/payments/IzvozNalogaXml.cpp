@@ -1,9 +1,9 @@
 #include "payments/IzvozNalogaXml.h"
 
-#include "dialogs/FormHelpers.h"
 #include "foundation/CeoFajl.h"
 #include "foundation/KodnaStrana.h"
 #include "foundation/Paths.h"
+#include "payments/BrojRacuna.h"
 
 #include <QDomDocument>
 #include <QFileInfo>

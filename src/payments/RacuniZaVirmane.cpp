@@ -1,9 +1,9 @@
 #include "payments/RacuniZaVirmane.h"
 
-#include "dialogs/FormHelpers.h"
 #include "foundation/Connection.h"
 #include "foundation/Money.h"
 #include "foundation/Recordset.h"
+#include "payments/BrojRacuna.h"
 
 #include <set>
 

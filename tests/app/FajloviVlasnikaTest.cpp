@@ -9,7 +9,7 @@
 #include "app/frmMain.h"
 #include "database/Arhiviranje.h"
 #include "database/PitanjaOdrzavanja.h"
-#include "database/frmBackup.h"
+#include "database/prozori/frmBackup.h"
 #include "foundation/Globals.h"
 #include "foundation/LoginPrompt.h"
 #include "foundation/RadnaBaza.h"

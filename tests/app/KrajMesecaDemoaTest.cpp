@@ -9,8 +9,8 @@
 #include "foundation/Globals.h"
 #include "foundation/Money.h"
 #include "foundation/Recordset.h"
-#include "payments/frmKnjizi.h"
-#include "payments/frmVirman.h"
+#include "payments/prozori/frmKnjizi.h"
+#include "payments/prozori/frmVirman.h"
 #include "support/Knjigovodstvo.h"
 #include "support/ModalWindow.h"
 

@@ -7,7 +7,7 @@
 #include "foundation/SqlTipovi.h"
 #include "foundation/SystemMessage.h"
 #include "loans/TabeleKredita.h"
-#include "loans/frmKrediti.h"
+#include "loans/prozori/frmKrediti.h"
 #include "masterdata/frmRadnici.h"
 #include "presentation/TabelaModel.h"
 #include "presentation/TabelaProxy.h"

@@ -5,7 +5,7 @@
 #include "annual/frmM4.h"
 #include "app/DemoFirma.h"
 #include "app/frmMain.h"
-#include "database/frmBackup.h"
+#include "database/prozori/frmBackup.h"
 #include "dialogs/MsgBoxYu.h"
 #include "forms/frmOPD23.h"
 #include "foundation/Globals.h"

@@ -8,7 +8,7 @@
 #include "app/frmMain.h"
 #include "calculation/NovoZaglavlje.h"
 #include "database/PitanjaOdrzavanja.h"
-#include "database/frmBackup.h"
+#include "database/prozori/frmBackup.h"
 #include "dialogs/GlavniProzor.h"
 #include "dialogs/MsgBoxYu.h"
 #include "foundation/ConnectionString.h"

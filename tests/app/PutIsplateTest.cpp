@@ -13,7 +13,7 @@
 #include "foundation/Firma.h"
 #include "foundation/Paths.h"
 #include "foundation/Recordset.h"
-#include "payments/frmVirman.h"
+#include "payments/prozori/frmVirman.h"
 
 #include <QApplication>
 #include <QFile>

@@ -9,8 +9,8 @@
 #include "app/Pokretanje.h"
 #include "database/Arhiviranje.h"
 #include "database/PitanjaOdrzavanja.h"
-#include "database/frmBackup.h"
-#include "database/frmKorisnici.h"
+#include "database/prozori/frmBackup.h"
+#include "database/prozori/frmKorisnici.h"
 #include "foundation/BazaKompanije.h"
 #include "support/ModalWindow.h"
 

@@ -10,7 +10,7 @@
 #include "RedProzora.h"
 #include "app/Pokretanje.h"
 #include "app/frmMain.h"
-#include "database/frmSQLServersLogin.h"
+#include "database/prozori/frmSQLServersLogin.h"
 #include "foundation/Connection.h"
 #include "foundation/ConnectionString.h"
 #include "foundation/Globals.h"

@@ -11,7 +11,7 @@
 #include "masterdata/frmRadnici.h"
 #include "masterdata/frmRadnik1.h"
 #include "payments/IzvozNalogaXml.h"
-#include "payments/frmVirman.h"
+#include "payments/prozori/frmVirman.h"
 #include "support/Kucanje.h"
 #include "support/ModalWindow.h"
 #include "support/SeceneKolone.h"

@@ -3,7 +3,7 @@
 #include "database/Arhiviranje.h"
 #include "database/Pakovanje.h"
 #include "database/PitanjaOdrzavanja.h"
-#include "database/frmBackup.h"
+#include "database/prozori/frmBackup.h"
 #include "foundation/CeoFajl.h"
 #include "foundation/Diskovi.h"
 #include "foundation/Napredak.h"

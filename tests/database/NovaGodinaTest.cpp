@@ -2,6 +2,7 @@
 #include "database/KopijaBaze.h"
 #include "database/NovaGodina.h"
 #include "database/PrazniBazu.h"
+#include "foundation/Napredak.h"
 #include "foundation/Transaction.h"
 #include "support/ModFajla.h"
 #include "support/PostgresCluster.h"
@@ -12,6 +13,8 @@
 #include <QProcess>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace orsek::test {
 namespace {
@@ -514,6 +517,30 @@ TEST_P(NovaGodinaTest, AFullDiskOrANameTooLongIsToldInASentenceAndLeavesNothing)
   }
   EXPECT_EQ(broj(QStringLiteral("SELECT COUNT(*) FROM Godine WHERE Godina = '2025'")), 0);
   EXPECT_FALSE(log().contains(QLatin1String("frmKnj"))) << str(log());
+}
+
+// The window repaints once the proposal is answered and before the copy
+// starts: the step reaches the progress the window gave, and nothing else.
+TEST_P(NovaGodinaTest, TheWindowIsToldBeforeTheCopyStarts) {
+  godisnja("2023");
+  const QString nova = QDir(podaci()).filePath(QStringLiteral("2025/K1.db"));
+  struct Koraci : Napredak {
+    std::function<void()> korak;
+    void javi(int, int, const QString&) override { korak(); }
+  } koraci;
+  int javljeno = 0;
+  koraci.korak = [&] {
+    ++javljeno;
+    EXPECT_EQ(m_predlozi.size(), 1) << "after the proposal was answered";
+    EXPECT_FALSE(QFile::exists(nova)) << "before the copy";
+  };
+  m_pitanjaOdrzavanja.napredak = &koraci;
+  m_odgovori = {vbYes};
+  ASSERT_TRUE(
+      OtvoriGodinu(db(), QStringLiteral("K1"), QStringLiteral("2025"), QStringLiteral("Klijent"), m_pitanjaOdrzavanja))
+      << str(m_poruke.join(u'\n')) << str(log());
+  EXPECT_EQ(javljeno, 1);
+  EXPECT_TRUE(QFile::exists(nova));
 }
 
 ORSEK_ON_EVERY_DATABASE(NovaGodinaTest);

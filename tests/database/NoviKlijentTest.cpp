@@ -1,7 +1,7 @@
 #include "OdrzavanjeBazaTestPomoc.h"
 #include "database/NoviKlijent.h"
 #include "database/PodaciKlijenta.h"
-#include "database/frmKorisnici.h"
+#include "database/prozori/frmKorisnici.h"
 #include "foundation/OtvoriKnj.h"
 #include "support/ModFajla.h"
 #include "support/ModalWindow.h"

@@ -1,6 +1,6 @@
 #include "OdrzavanjeBazaTestPomoc.h"
 #include "database/PrijavaServera.h"
-#include "database/frmSQLServersLogin.h"
+#include "database/prozori/frmSQLServersLogin.h"
 #include "foundation/LozinkeServera.h"
 #include "support/ModFajla.h"
 #include "support/ModalWindow.h"

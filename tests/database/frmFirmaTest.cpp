@@ -1,5 +1,5 @@
 #include "database/PodaciOFirmi.h"
-#include "database/frmFirma.h"
+#include "database/prozori/frmFirma.h"
 #include "support/DatabaseTest.h"
 #include "support/Kucanje.h"
 #include "support/ModalWindow.h"

@@ -1,5 +1,5 @@
 #include "loans/PlanRata.h"
-#include "loans/frmKrediti.h"
+#include "loans/prozori/frmKrediti.h"
 
 #include "KreditiTestPomoc.h"
 #include "dialogs/MsgBoxYu.h"

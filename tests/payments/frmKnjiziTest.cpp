@@ -1,4 +1,4 @@
-#include "payments/frmKnjizi.h"
+#include "payments/prozori/frmKnjizi.h"
 
 #include "../presentation/IzvestajTestPomoc.h"
 #include "foundation/Connection.h"

@@ -2,7 +2,7 @@
 // settings, the four order reports to PDF, the dot-matrix text and the
 // e-banking export.
 
-#include "payments/frmVirman.h"
+#include "payments/prozori/frmVirman.h"
 
 #include "../presentation/IzvestajTestPomoc.h"
 #include "VirmaniTestPomoc.h"
@@ -13,9 +13,9 @@
 #include "foundation/Paths.h"
 #include "foundation/Settings.h"
 #include "payments/IzvozNalogaXml.h"
-#include "payments/StampaVirmana.h"
 #include "payments/TabelaVirmana.h"
 #include "payments/UpisVirmana.h"
+#include "payments/prozori/StampaVirmana.h"
 #include "presentation/Izvestaji.h"
 #include "presentation/frmIzvestaji.h"
 #include "presentation/frmPrint.h"

@@ -1,4 +1,5 @@
-#include "database/frmSQLServersLogin.h"
+#include "database/prozori/frmSQLServersLogin.h"
+#include "database/prozori/ProzoriOdrzavanja.h"
 
 #include "foundation/ErrorReport.h"
 #include "foundation/Poruka.h"
@@ -16,7 +17,7 @@
 namespace orsek {
 
 frmSQLServersLogin::frmSQLServersLogin(QWidget* parent, PitanjaOdrzavanja pitanja)
-    : QDialog(parent), m_pitanja(std::move(pitanja)) {
+    : QDialog(parent), m_pitanja(SaProzorimaOdrzavanja(std::move(pitanja))) {
   setObjectName(QStringLiteral("frmSQLServersLogin"));
   setWindowTitle(QStringLiteral("Prijava na PostgreSQL server"));
   m_lblRazlog = new QLabel(this);

@@ -1,4 +1,5 @@
-#include "database/frmBackup.h"
+#include "database/prozori/frmBackup.h"
+#include "database/prozori/ProzoriOdrzavanja.h"
 
 #include "dialogs/RadUToku.h"
 #include "foundation/ConnectionString.h"
@@ -19,7 +20,8 @@
 
 namespace orsek {
 
-frmBackup::frmBackup(QWidget* parent, PitanjaOdrzavanja pitanja) : QDialog(parent), m_pitanja(std::move(pitanja)) {
+frmBackup::frmBackup(QWidget* parent, PitanjaOdrzavanja pitanja)
+    : QDialog(parent), m_pitanja(SaProzorimaOdrzavanja(std::move(pitanja))) {
   setObjectName(QStringLiteral("frmBackup"));
   setWindowTitle(QStringLiteral("Arhiviranje podataka"));
   m_optLokalni = new QRadioButton(QStringLiteral("&1. Na lokalni hard disk radne stanice"), this);
@@ -116,8 +118,9 @@ void ArhivirajRadniServer(const PitanjaOdrzavanja& pitanja) {
     RadUToku rad(QApplication::activeWindow(), QStringLiteral("Arhiviranje podataka u toku..."));
     ishod = ArhivirajServer(BazeKancelarije(), QDate::currentDate(), kRokSnimanjaServera, &rad);
   }
-  pitanja.pitaj(ishod.uspeh ? PorukaArhive(ishod) : ishod.greska,
-                vbOKOnly + (ishod.uspeh ? vbInformation : vbExclamation), QStringLiteral("Arhiviranje podataka"));
+  SaProzorimaOdrzavanja(pitanja).pitaj(ishod.uspeh ? PorukaArhive(ishod) : ishod.greska,
+                                       vbOKOnly + (ishod.uspeh ? vbInformation : vbExclamation),
+                                       QStringLiteral("Arhiviranje podataka"));
 }
 
 }  // namespace orsek

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "database/PitanjaOdrzavanja.h"
 #include "foundation/SystemMessage.h"
 
 #include <QString>
 
-// The upkeep's windows: what the upkeep shows when its caller left a hook
-// of PitanjaOdrzavanja empty. The upkeep itself only calls the hooks.
+// The upkeep's windows: what the windows that start an upkeep operation give
+// it for the hooks of PitanjaOdrzavanja that they do not answer themselves.
 
 namespace orsek {
 
@@ -19,5 +20,11 @@ QString PrikaziUnosOdrzavanja(const QString& prompt, const QString& naslov, cons
 void PrikaziGreskuOdrzavanja(const GreskaPostupka& greska);
 /// The system's message box with a notice the user only reads.
 void PrikaziObavestenjeOdrzavanja(MessageIcon ikona, const QString& naslov, const QString& tekst);
+
+/// `pitanja` with each empty hook taken by the upkeep's windows above, and
+/// the windows repainted before long work when no progress is given. The
+/// master-record window and the caption stay as given: only the program's
+/// start-up can join them.
+PitanjaOdrzavanja SaProzorimaOdrzavanja(PitanjaOdrzavanja pitanja = {});
 
 }  // namespace orsek

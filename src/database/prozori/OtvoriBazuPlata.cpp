@@ -1,8 +1,8 @@
-#include "database/OtvoriBazuPlata.h"
+#include "database/prozori/OtvoriBazuPlata.h"
 
 #include "database/NovaGodina.h"
-#include "database/PitanjaOdrzavanja.h"
-#include "database/frmOtvoriPl.h"
+#include "database/prozori/ProzoriOdrzavanja.h"
+#include "database/prozori/frmOtvoriPl.h"
 #include "foundation/BazaKompanije.h"
 #include "foundation/Connection.h"
 #include "foundation/ErrorReport.h"
@@ -55,22 +55,23 @@ QString razlogNeotvaranja(const Connection& c) {
 // Opens the named database on a new connection; only an open one replaces the
 // working connection, so a failed choice leaves the program on its database.
 bool otvoriIZameni(const QString& imeBaze, bool izDijaloga, const ProzoriBazePlata& prozori) {
-  if (!GodinaSpremnaZaRad(imeBaze, prozori.pitanja)) return false;
+  const PitanjaOdrzavanja pitanja = SaProzorimaOdrzavanja(prozori.pitanja);
+  if (!GodinaSpremnaZaRad(imeBaze, pitanja)) return false;
   const QString konekcija = KonekcijaBazePlata(imeBaze);
   auto nova = std::make_unique<Connection>(konekcija);
   if (!OtvoriIProcitaj(*nova)) {
     const QString razlog = razlogNeotvaranja(*nova);
-    prozori.pitanja.prijavi(greskaPostupka(QStringLiteral("OtvoriBazuPlata"), nova->lastErrorNumber(),
-                                           razlog + QLatin1Char(' ') + nova->lastErrorText(), true, false, nova.get()));
-    prozori.pitanja.obavesti(MessageIcon::Critical, programTitle(), razlog + QLatin1Char('\n') + nova->lastErrorText());
+    pitanja.prijavi(greskaPostupka(QStringLiteral("OtvoriBazuPlata"), nova->lastErrorNumber(),
+                                   razlog + QLatin1Char(' ') + nova->lastErrorText(), true, false, nova.get()));
+    pitanja.obavesti(MessageIcon::Critical, programTitle(), razlog + QLatin1Char('\n') + nova->lastErrorText());
     return false;
   }
   // A file that opens is not yet a company: nothing of one that is not is kept.
   const QString nijeKompanija = ProveriBazuKompanije(*nova);
   if (!nijeKompanija.isEmpty()) {
-    prozori.pitanja.prijavi(
+    pitanja.prijavi(
         greskaPostupka(QStringLiteral("OtvoriBazuPlata"), nova->lastErrorNumber(), nijeKompanija, true, false));
-    prozori.pitanja.obavesti(MessageIcon::Critical, programTitle(), nijeKompanija);
+    pitanja.obavesti(MessageIcon::Critical, programTitle(), nijeKompanija);
     return false;
   }
   if (gKonekcija) gKonekcija->close();
@@ -87,7 +88,8 @@ bool otvoriIZameni(const QString& imeBaze, bool izDijaloga, const ProzoriBazePla
 
 }  // namespace
 
-bool GodinaSpremnaZaRad(const QString& imeBaze, const PitanjaOdrzavanja& pitanja) {
+bool GodinaSpremnaZaRad(const QString& imeBaze, const PitanjaOdrzavanja& dato) {
+  const PitanjaOdrzavanja pitanja = SaProzorimaOdrzavanja(dato);
   const QString nedovrsena = DovrsiOtvaranjeGodine(imeBaze, pitanja);
   if (nedovrsena.isEmpty()) return true;
   pitanja.obavesti(MessageIcon::Exclamation, programTitle(), nedovrsena);

@@ -1,11 +1,11 @@
-#include "database/OdrzavanjeBaza.h"
+#include "database/prozori/OdrzavanjeBaza.h"
 
 #include "database/NovaGodina.h"
 #include "database/NoviKlijent.h"
-#include "database/PitanjaOdrzavanja.h"
-#include "database/frmBackup.h"
-#include "database/frmKorisnici.h"
-#include "database/frmSQLServersLogin.h"
+#include "database/prozori/ProzoriOdrzavanja.h"
+#include "database/prozori/frmBackup.h"
+#include "database/prozori/frmKorisnici.h"
+#include "database/prozori/frmSQLServersLogin.h"
 #include "dialogs/frmKnj.h"
 #include "foundation/Connection.h"
 #include "foundation/ErrorReport.h"
@@ -29,6 +29,7 @@ void naSistemskoj(const char* oznaka, const PitanjaOdrzavanja& pitanja, Rad&& ra
 }  // namespace
 
 void PoveziOdrzavanjeBaza(PitanjaOdrzavanja pitanja) {
+  pitanja = SaProzorimaOdrzavanja(std::move(pitanja));
   if (!pitanja.podaciFirme) {
     pitanja.podaciFirme = [](const QString& sifra, const QString& godina, bool novi) {
       frmKorisnici prozor;

@@ -1,4 +1,4 @@
-#include "database/frmKorisnici.h"
+#include "database/prozori/frmKorisnici.h"
 
 #include "database/DuzineKolona.h"
 #include "foundation/Connection.h"

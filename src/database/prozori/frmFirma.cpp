@@ -1,4 +1,4 @@
-#include "database/frmFirma.h"
+#include "database/prozori/frmFirma.h"
 
 #include "dialogs/DugmadDijaloga.h"
 #include "dialogs/FormHelpers.h"

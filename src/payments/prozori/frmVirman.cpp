@@ -1,4 +1,4 @@
-#include "payments/frmVirman.h"
+#include "payments/prozori/frmVirman.h"
 #include "dialogs/RadUToku.h"
 #include "foundation/FormatPrograma.h"
 
@@ -12,9 +12,9 @@
 #include "foundation/SqlDialect.h"
 #include "foundation/SqlTipovi.h"
 #include "payments/IzvozNalogaXml.h"
-#include "payments/StampaVirmana.h"
 #include "payments/TabelaVirmana.h"
 #include "payments/UpisVirmana.h"
+#include "payments/prozori/StampaVirmana.h"
 #include "presentation/Izvestaji.h"
 #include "presentation/TabelaModel.h"
 #include "presentation/clsGrid.h"

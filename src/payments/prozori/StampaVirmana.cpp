@@ -1,4 +1,4 @@
-#include "payments/StampaVirmana.h"
+#include "payments/prozori/StampaVirmana.h"
 
 #include "foundation/Money.h"
 #include "foundation/SqlDialect.h"

@@ -1,4 +1,4 @@
-#include "loans/frmKrediti.h"
+#include "loans/prozori/frmKrediti.h"
 #include "foundation/FormatPrograma.h"
 
 #include "dialogs/RedosledPolja.h"

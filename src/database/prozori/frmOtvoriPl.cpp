@@ -1,4 +1,4 @@
-#include "database/frmOtvoriPl.h"
+#include "database/prozori/frmOtvoriPl.h"
 
 #include "dialogs/DugmadDijaloga.h"
 #include "dialogs/FormHelpers.h"
