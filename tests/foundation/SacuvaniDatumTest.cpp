@@ -1,11 +1,17 @@
-#include "foundation/RecordsetPomoc.h"
+#include "foundation/SacuvaniDatum.h"
+
+#include "foundation/Connection.h"
+#include "foundation/LokalniTrenutak.h"
+#include "foundation/Recordset.h"
 #include "foundation/SqlDialect.h"
 
 #include <gtest/gtest.h>
 
 #include <QDate>
 #include <QDateTime>
+#include <QTemporaryDir>
 #include <QTime>
+#include <QTimeZone>
 
 #include <optional>
 
@@ -85,6 +91,8 @@ TEST(SacuvaniDatum, EachReadingTakesTheFormsItTookBefore) {
   for (const Slucaj& s : kSlucajevi) {
     SCOPED_TRACE(s.tekst);
     const QString tekst = QString::fromLatin1(s.tekst);
+    const std::optional<SacuvaniDatum> datum = SacuvaniDatum::procitaj(tekst);
+    ASSERT_EQ(datum.has_value(), s.citaoci != kNiko);
 
     const std::optional<QDate> vrednost = kaoDatum(QVariant(tekst));
     EXPECT_EQ(vrednost.has_value(), (s.citaoci & kVrednost) != 0);
@@ -92,20 +100,72 @@ TEST(SacuvaniDatum, EachReadingTakesTheFormsItTookBefore) {
       EXPECT_EQ(*vrednost, s.dan);
     }
 
-    QDate dan;
-    QTime sat;
-    const bool baza = recordset::storedDayAndTime(tekst, dan, sat);
-    EXPECT_EQ(baza, (s.citaoci & kBaza) != 0);
-    if (baza) {
-      EXPECT_EQ(dan, s.dan);
-      EXPECT_EQ(sat, s.sat.isValid() ? s.sat : QTime(0, 0)) << "a clock that names no time is midnight";
-    }
-
+    // What the driver itself reads of the server's text of a date.
     const QDate server = QDate::fromString(tekst, Qt::ISODate);
     EXPECT_EQ(server.isValid(), (s.citaoci & kServer) != 0);
     if (server.isValid()) {
       EXPECT_EQ(server, s.dan);
     }
+
+    if (!datum) continue;
+    EXPECT_EQ(datum->dan(), s.dan);
+    EXPECT_EQ(datum->sat(), s.sat);
+    EXPECT_EQ(datum->ceo(), (s.citaoci & kVrednost) != 0);
+    EXPECT_EQ(datum->iso(), (s.citaoci & kBaza) != 0);
+  }
+}
+
+// A date column of SQLite holds text: the recordset makes it the date of its
+// column where the text starts with an ISO day, and keeps any other text.
+TEST(SacuvaniDatum, SqliteTextBecomesTheDateOfItsColumnWhereItStartsWithAnIsoDay) {
+  QTemporaryDir folder;
+  Connection db(QStringLiteral("Provider=SQLite;Data Source=") + folder.filePath(QStringLiteral("datumi.db")));
+  ASSERT_TRUE(db.open(OpenMode::CreateIfMissing));
+  ASSERT_TRUE(db.execute(QStringLiteral("CREATE TABLE D (Id INTEGER, Dan DATE, Trenutak DATETIME)")));
+  int id = 0;
+  for (const Slucaj& s : kSlucajevi) {
+    const QString tekst = QString::fromLatin1(s.tekst);
+    ASSERT_TRUE(db.execute(QStringLiteral("INSERT INTO D VALUES (?, ?, ?)"), {++id, tekst, tekst}));
+  }
+  Recordset rs;
+  ASSERT_TRUE(rs.open(db, QStringLiteral("SELECT Dan, Trenutak FROM D ORDER BY Id")));
+  for (const Slucaj& s : kSlucajevi) {
+    SCOPED_TRACE(s.tekst);
+    if ((s.citaoci & kBaza) != 0) {
+      EXPECT_EQ(rs.value(u"Dan"), QVariant(s.dan));
+      EXPECT_EQ(rs.value(u"Trenutak"), QVariant(LokalniTrenutak(s.dan, s.sat.isValid() ? s.sat : QTime(0, 0))))
+          << "a clock that names no time is midnight";
+    } else {
+      EXPECT_EQ(rs.value(u"Dan"), QVariant(QString::fromLatin1(s.tekst)));
+    }
+    rs.moveNext();
+  }
+}
+
+// The server's text of a moment is read as its driver reads it: the fraction
+// kept, a zone (of whole hours too) taken into the local time.
+TEST(SacuvaniDatum, AServerMomentKeepsItsFractionAndItsZone) {
+  const QDate dan(2024, 3, 5);
+  const struct {
+    const char* tekst;
+    QDateTime trenutak;
+  } slucajevi[] = {
+      {"2024-03-05 14:30:00", QDateTime(dan, QTime(14, 30))},
+      {"2024-03-05 14:30:00.5", QDateTime(dan, QTime(14, 30, 0, 500))},
+      {"2024-03-05 14:30:00.123456", QDateTime(dan, QTime(14, 30, 0, 123))},
+      {"2024-03-05 14:30:00Z", QDateTime(dan, QTime(14, 30), QTimeZone::utc()).toLocalTime()},
+      {"2024-03-05 14:30:00+01", QDateTime(dan, QTime(14, 30), QTimeZone(3600)).toLocalTime()},
+      {"2024-03-05 14:30:00-05:30", QDateTime(dan, QTime(14, 30), QTimeZone(-(5 * 3600 + 1800))).toLocalTime()},
+      {"2024-03-05 24:00:00", QDateTime(QDate(2024, 3, 6), QTime(0, 0))},
+      {"2024-03-05", QDateTime()},
+      {"2024-03-05 BC", QDateTime()},
+      {"5.3.2024", QDateTime()},
+  };
+  for (const auto& s : slucajevi) {
+    SCOPED_TRACE(s.tekst);
+    const std::optional<SacuvaniDatum> datum = SacuvaniDatum::procitaj(QString::fromLatin1(s.tekst));
+    ASSERT_TRUE(datum.has_value());
+    EXPECT_EQ(datum->trenutak(), s.trenutak);
   }
 }
 
