@@ -19,13 +19,15 @@ QTime satIzaDana(const QString& tekst) {
 }  // namespace
 
 std::optional<SacuvaniDatum> SacuvaniDatum::procitaj(QStringView ulaz) {
-  QString tekst = ulaz.trimmed().toString();
+  // The text as given is kept for the moment, which the driver reads as it comes.
+  QString izvorni = ulaz.toString();
+  const QString tekst = izvorni.trimmed();
   if (tekst.isEmpty()) return std::nullopt;
   // The form the program stores, read without the general parser.
   QDate dan;
   QTime sat;
   if (DatumProgramaUTekstu(tekst, dan, sat))
-    return SacuvaniDatum(std::move(tekst), dan, sat, sat.isValid() ? Oblik::CeoIso : Oblik::DanIsoNaPocetku);
+    return SacuvaniDatum(std::move(izvorni), dan, sat, sat.isValid() ? Oblik::CeoIso : Oblik::DanIsoNaPocetku);
   // The day and the time are read apart: read together they make a local
   // time, and one that falls into a daylight-saving gap (02:30 on the last
   // Sunday of March, or midnight where the clocks jump then) is no time at
@@ -54,25 +56,25 @@ std::optional<SacuvaniDatum> SacuvaniDatum::procitaj(QStringView ulaz) {
     dan = QDate::fromString(day, form.date);
     if (!dan.isValid()) continue;
     sat = form.oblik == Oblik::CeoIso ? satIzaDana(tekst) : QTime(0, 0);
-    return SacuvaniDatum(std::move(tekst), dan, sat, form.oblik);
+    return SacuvaniDatum(std::move(izvorni), dan, sat, form.oblik);
   }
   const QDate isoDan = QDate::fromString(tekst.left(10), Qt::ISODate);
   // A typed day as the program reads one, the closing point allowed.
   if (const std::optional<QDate> napisan = FormatPrograma::procitajDatum(tekst)) {
     const bool iso = isoDan.isValid();
     sat = iso ? satIzaDana(tekst) : QTime(0, 0);
-    return SacuvaniDatum(std::move(tekst), *napisan, sat, iso ? Oblik::CeoIso : Oblik::Regionalni);
+    return SacuvaniDatum(std::move(izvorni), *napisan, sat, iso ? Oblik::CeoIso : Oblik::Regionalni);
   }
   if (!isoDan.isValid()) return std::nullopt;
   sat = satIzaDana(tekst);
-  return SacuvaniDatum(std::move(tekst), isoDan, sat, Oblik::DanIsoNaPocetku);
+  return SacuvaniDatum(std::move(izvorni), isoDan, sat, Oblik::DanIsoNaPocetku);
 }
 
 QDateTime SacuvaniDatum::trenutak() const {
-  if (m_tekst.size() < 10) return {};
+  if (m_izvorni.size() < 10) return {};
   // A zone of whole hours ("+01") is read with its minutes, and a moment in
   // a zone given as the local date and time it is.
-  QString tekst = m_tekst;
+  QString tekst = m_izvorni;
   const QChar znak = tekst[tekst.size() - 3];
   if (znak == u'-' || znak == u'+') tekst += QLatin1String(":00");
   return QDateTime::fromString(tekst, Qt::ISODate).toLocalTime();

@@ -49,16 +49,17 @@ class SacuvaniDatum {
   /// Whether the text starts with an ISO day (the engines' text).
   bool iso() const { return m_oblik != Oblik::Regionalni; }
 
-  /// The moment the text names as the PostgreSQL driver reads it: the ISO
-  /// form with its fraction, a zone (of whole hours too) taken into the local
-  /// time; invalid when the text names no moment that reads.
+  /// The moment the text names as the PostgreSQL driver reads it: the text as
+  /// given, in the ISO form with its fraction, a zone (of whole hours too)
+  /// taken into the local time; invalid when it names no moment that reads
+  /// (a day alone among them).
   QDateTime trenutak() const;
 
  private:
-  SacuvaniDatum(QString tekst, QDate dan, QTime sat, Oblik oblik)
-      : m_tekst(std::move(tekst)), m_dan(dan), m_sat(sat), m_oblik(oblik) {}
+  SacuvaniDatum(QString izvorni, QDate dan, QTime sat, Oblik oblik)
+      : m_izvorni(std::move(izvorni)), m_dan(dan), m_sat(sat), m_oblik(oblik) {}
 
-  QString m_tekst;
+  QString m_izvorni;
   QDate m_dan;
   QTime m_sat;
   Oblik m_oblik;
