@@ -3,7 +3,10 @@
 // The ordered upgrades that the main window runs every time it opens the data
 // of a payroll database: the contribution codes and groups, the columns of
 // the employees, the payment bases, the run headers and the run lines, in
-// the order an older database needs them.
+// the order an older database needs them. This is the one list of that
+// order; each step lives beside the table it changes, in the library that
+// owns the table, and the list sits here because it runs the steps of both
+// `database` and `ioppd`.
 
 #include <functional>
 

@@ -2,6 +2,7 @@
 #include "foundation/RecordsetPomoc.h"
 
 #include "foundation/Connection.h"
+#include "foundation/SacuvaniDatum.h"
 #include "foundation/ServerCursor.h"
 #include "foundation/SqlDialect.h"
 
@@ -24,7 +25,6 @@ Q_DECLARE_OPAQUE_POINTER(PGresult*)
 namespace orsek {
 
 using recordset::storedDateOnce;
-using recordset::storedDayAndTime;
 
 namespace {
 
@@ -97,14 +97,9 @@ QVariant sqliteValue(sqlite3_stmt* statement, int column) {
 // forms no fixed form reads (fractions of a second, a zone, infinity, years
 // before Christ or past 9999) in a batch that no query's row holds.
 QVariant driverDate(const char* text, int size, QMetaType type) {
-  QString value = QString::fromLatin1(text, size);
-  if (type.id() == QMetaType::QDate) return QVariant(value.isEmpty() ? QDate() : QDate::fromString(value, Qt::ISODate));
-  if (value.size() < 10) return QVariant(QDateTime());
-  // A zone of whole hours ("+01") is read with its minutes, and a moment in
-  // a zone given as the local date and time it is.
-  const QChar sign = value[value.size() - 3];
-  if (sign == u'-' || sign == u'+') value += QLatin1String(":00");
-  return QVariant(QDateTime::fromString(value, Qt::ISODate).toLocalTime());
+  const std::optional<SacuvaniDatum> datum = SacuvaniDatum::procitaj(QString::fromLatin1(text, size));
+  if (type.id() == QMetaType::QDate) return QVariant(datum && datum->iso() ? datum->dan() : QDate());
+  return QVariant(datum ? datum->trenutak() : QDateTime());
 }
 
 constexpr int kRowsWorthTrimming = 50000;
@@ -286,16 +281,18 @@ void Recordset::keepSqliteRow(sqlite3_stmt* statement, int row, const std::vecto
         QDate day;
         QTime time;
         if (DatumProgramaUTekstu(text, size, day, time)) {
-          // As storedDayAndTime() reads it: a clock that names no time is midnight.
+          // As SacuvaniDatum reads it: a clock that names no time is midnight.
           m_store.setShared(row, i, sharedDate(known, day, time.isValid() ? time : QTime(0, 0), dateType));
           break;
         }
         auto it = known.byText.constFind(QByteArray::fromRawData(text, size));
         if (it == known.byText.cend()) {
           const QString stored = QString::fromUtf8(text, size);
-          const int shared = !storedDayAndTime(stored, day, time) ? m_store.keepShared(QVariant(stored))
-                             : dateType == QMetaType::QDate       ? m_store.keepShared(QVariant(day))
-                                                                  : m_store.keepLocalDateTime(day, time);
+          const std::optional<SacuvaniDatum> datum = SacuvaniDatum::procitaj(stored);
+          const int shared = !datum || !datum->iso() ? m_store.keepShared(QVariant(stored))
+                             : dateType == QMetaType::QDate
+                                 ? m_store.keepShared(QVariant(datum->dan()))
+                                 : m_store.keepLocalDateTime(datum->dan(), datum->satIliPonoc());
           it = known.byText.insert(QByteArray(text, size), shared);
         }
         m_store.setShared(row, i, *it);

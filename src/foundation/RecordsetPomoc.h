@@ -19,11 +19,6 @@ bool isNumericType(QMetaType type);
 /// exact decimals as text), dates by date, text by the alphabet of names.
 int compareValues(const QVariant& a, const QVariant& b, QMetaType fieldType);
 
-/// The day and time of a date stored as text ("2024-03-05 00:00:00"), the
-/// time midnight when it has none or none that reads; false for text that is
-/// no date.
-bool storedDayAndTime(const QString& stored, QDate& day, QTime& time);
-
 /// A date stored as text as the date type of its column, each text read once:
 /// the dates of a table repeat (a month's first day, a hire date shared by
 /// many), and reading one as a local date and time asks the system for the

@@ -4,6 +4,7 @@
 #include "foundation/Abeceda.h"
 #include "foundation/LokalniTrenutak.h"
 #include "foundation/Money.h"
+#include "foundation/SacuvaniDatum.h"
 #include "foundation/SqlDialect.h"
 
 #include <QDateTime>
@@ -45,30 +46,16 @@ int compareValues(const QVariant& a, const QVariant& b, QMetaType fieldType) {
   return UporediPoAbecedi(a.toString(), b.toString());
 }
 
-bool storedDayAndTime(const QString& stored, QDate& day, QTime& time) {
-  const QString text = stored.trimmed();
-  if (DatumProgramaUTekstu(text, day, time)) {
-    if (!time.isValid()) time = QTime(0, 0);
-    return true;
-  }
-  day = QDate::fromString(text.left(10), Qt::ISODate);
-  if (!day.isValid()) return false;
-  time = text.size() > 11 ? QTime::fromString(text.mid(11, 8), QStringLiteral("HH:mm:ss")) : QTime(0, 0);
-  if (!time.isValid()) time = QTime(0, 0);
-  return true;
-}
-
 namespace {
 
 // A date stored as text as the date type of its column.
 QVariant storedDate(const QVariant& stored, QMetaType::Type type) {
   if (stored.isNull() || stored.metaType().id() != QMetaType::QString)
     return stored.isNull() ? QVariant(QMetaType(type)) : stored;
-  QDate day;
-  QTime time;
-  if (!storedDayAndTime(*static_cast<const QString*>(stored.constData()), day, time)) return stored;
-  if (type == QMetaType::QDate) return day;
-  return LokalniTrenutak(day, time);
+  const std::optional<SacuvaniDatum> datum = SacuvaniDatum::procitaj(*static_cast<const QString*>(stored.constData()));
+  if (!datum || !datum->iso()) return stored;
+  if (type == QMetaType::QDate) return datum->dan();
+  return LokalniTrenutak(datum->dan(), datum->satIliPonoc());
 }
 
 }  // namespace

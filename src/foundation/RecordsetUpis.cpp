@@ -3,6 +3,7 @@
 
 #include "foundation/Connection.h"
 #include "foundation/Money.h"
+#include "foundation/SacuvaniDatum.h"
 #include "foundation/SqlDialect.h"
 #include "foundation/SqlIdentifier.h"
 #include "foundation/Transaction.h"
@@ -13,7 +14,6 @@
 namespace orsek {
 
 using recordset::isNumericType;
-using recordset::storedDayAndTime;
 
 namespace {
 
@@ -53,7 +53,12 @@ bool asDayAndTime(const QVariant& v, QDate& day, QTime& time) {
     time = moment.time();
     return day.isValid();
   }
-  return v.metaType().id() == QMetaType::QString && storedDayAndTime(v.toString(), day, time);
+  if (v.metaType().id() != QMetaType::QString) return false;
+  const std::optional<SacuvaniDatum> datum = SacuvaniDatum::procitaj(v.toString());
+  if (!datum || !datum->iso()) return false;
+  day = datum->dan();
+  time = datum->satIliPonoc();
+  return true;
 }
 
 // Whether a value of the copy (as read, or as this copy wrote it) is the one

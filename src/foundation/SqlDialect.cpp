@@ -5,6 +5,7 @@
 #include "foundation/ErrorReport.h"
 #include "foundation/Globals.h"
 #include "foundation/Recordset.h"
+#include "foundation/SacuvaniDatum.h"
 #include "foundation/SqlIdentifier.h"
 #include "foundation/Statement.h"
 
@@ -250,40 +251,9 @@ std::optional<QDate> kaoDatum(const QVariant& vrednost) {
       return dt.isValid() ? std::optional(dt.date()) : std::nullopt;
     }
     case QMetaType::QString: {
-      const QString text = vrednost.toString().trimmed();
-      if (text.isEmpty()) return std::nullopt;
-      // The form the program stores, read without the general parser.
-      QDate brzo;
-      QTime vreme;
-      if (DatumProgramaUTekstu(text, brzo, vreme) && vreme.isValid()) return brzo;
-      // The day and the time are read apart: read together they make a local
-      // time, and one that falls into a daylight-saving gap (02:30 on the last
-      // Sunday of March, or midnight where the clocks jump then) is no time at
-      // all, although its day is a good one.
-      struct Form {
-        QString date;
-        QChar separator;
-        QString time;  // empty for a date alone
-      };
-      static const Form kForms[] = {
-          {QStringLiteral("yyyy-MM-dd"), u' ', QStringLiteral("HH:mm:ss")},
-          {QStringLiteral("yyyy-MM-dd"), u'T', QStringLiteral("HH:mm:ss")},
-          {QStringLiteral("yyyy-MM-dd"), u' ', QString()},
-          {QStringLiteral("yyyy-MM-dd"), u' ', QStringLiteral("HH:mm:ss.zzz")},
-          {QStringLiteral("d.M.yyyy"), u' ', QString()},
-          {QStringLiteral("d.M.yyyy."), u' ', QString()},
-      };
-      for (const Form& form : kForms) {
-        QString day = text;
-        if (!form.time.isEmpty()) {
-          const qsizetype at = text.indexOf(form.separator);
-          if (at < 0 || !QTime::fromString(text.mid(at + 1), form.time).isValid()) continue;
-          day = text.left(at);
-        }
-        const QDate d = QDate::fromString(day, form.date);
-        if (d.isValid()) return d;
-      }
-      return FormatPrograma::procitajDatum(text);
+      const std::optional<SacuvaniDatum> datum = SacuvaniDatum::procitaj(vrednost.toString());
+      if (!datum || !datum->ceo()) return std::nullopt;
+      return datum->dan();
     }
     default:
       return std::nullopt;

@@ -55,14 +55,15 @@ bool PostojiPolje(const Recordset* rs, const QString& ime);
 /// engines give, "yyyy-MM-dd HH:mm:ss" and "yyyy-MM-dd" (midnight), read at
 /// their fixed positions; false for any other text (the general parser's)
 /// and for a day that does not exist. The time is invalid when the clock
-/// names no time of day ("24:00:00"). The one reader of a stored date: the
-/// text of a value and the bytes an engine gives go through the same code.
+/// names no time of day ("24:00:00"). The fixed forms of the one reader of a
+/// stored date (`SacuvaniDatum`): the text of a value and the bytes an engine
+/// gives go through the same code.
 bool DatumProgramaUTekstu(QStringView tekst, QDate& datum, QTime& vreme);
 bool DatumProgramaUTekstu(const char* tekst, qsizetype duzina, QDate& datum, QTime& vreme);
 
-/// A value read as a date: QDate, QDateTime or text in ISO form
-/// ("2024-03-05", "2024-03-05 14:30:00", "2024-03-05T14:30:00") or in the
-/// regional short form; nullopt when it is no date.
+/// A value read as a date: QDate, QDateTime or text that is a date whole (in
+/// ISO form, "2024-03-05", "2024-03-05 14:30:00", "2024-03-05T14:30:00", or in
+/// the regional short form: `SacuvaniDatum::ceo`); nullopt when it is no date.
 std::optional<QDate> kaoDatum(const QVariant& vrednost);
 
 /// The value's date (time dropped) formatted with `format`, or the regional

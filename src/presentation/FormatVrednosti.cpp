@@ -2,6 +2,7 @@
 
 #include "foundation/FormatPrograma.h"
 #include "foundation/Money.h"
+#include "foundation/SacuvaniDatum.h"
 #include "foundation/SqlDialect.h"
 
 #include <QDate>
@@ -101,12 +102,15 @@ QString formatirajVrednost(const QVariant& vrednost, const QString& format) {
 
   // A date pattern.
   if (vrednost.metaType().id() == QMetaType::QDateTime) return vrednost.toDateTime().toString(obrazac);
+  if (vrednost.metaType().id() == QMetaType::QString) {
+    // A date kept as text keeps the time it names.
+    const std::optional<SacuvaniDatum> datum = SacuvaniDatum::procitaj(vrednost.toString());
+    if (!datum || !datum->ceo()) return vrednost.toString();
+    const QDateTime dt = datum->trenutak();
+    return (dt.isValid() ? dt : QDateTime(datum->dan(), QTime(0, 0))).toString(obrazac);
+  }
   const auto datum = kaoDatum(vrednost);
   if (!datum) return vrednost.toString();
-  if (vrednost.metaType().id() == QMetaType::QString) {
-    const QDateTime dt = QDateTime::fromString(vrednost.toString(), Qt::ISODate);
-    if (dt.isValid()) return dt.toString(obrazac);
-  }
   return QDateTime(*datum, QTime(0, 0)).toString(obrazac);
 }
 

@@ -46,5 +46,27 @@ TEST(FormatVrednosti, ValuesUnderTheirFormats) {
   }
 }
 
+// A date kept as text shows the time it names under a pattern with hours;
+// a text that is not a date whole stays as it is.
+TEST(FormatVrednosti, ADateKeptAsTextShowsItsTime) {
+  const struct {
+    const char* vrednost;
+    const char* tekst;
+  } slucajevi[] = {
+      {"2024-03-05 14:30:15", "05.03.2024 14:30:15"},
+      {"2024-03-05T14:30:15", "05.03.2024 14:30:15"},
+      {"2024-03-05 14:30:15.125", "05.03.2024 14:30:15"},
+      {"2024-03-05", "05.03.2024 00:00:00"},
+      {"5.3.2024", "05.03.2024 00:00:00"},
+      {"2024-03-05 14:30:15.5", "2024-03-05 14:30:15.5"},
+      {"2024-03-05 24:00:00", "2024-03-05 24:00:00"},
+  };
+  for (const auto& s : slucajevi) {
+    EXPECT_EQ(formatirajVrednost(QVariant(QString::fromLatin1(s.vrednost)), QStringLiteral("dd.MM.yyyy HH:mm:ss")),
+              QString::fromLatin1(s.tekst))
+        << s.vrednost;
+  }
+}
+
 }  // namespace
 }  // namespace orsek
