@@ -26,11 +26,11 @@
 #include "ioppd/UpitiIOPPD.h"
 #include "ioppd/ZapisRedaIOPPD.h"
 #include "ioppd/frmIOPPDOsnov.h"
-#include "presentation/DijalogSlanja.h"
-#include "presentation/Izvestaji.h"
-#include "presentation/TabelaModel.h"
-#include "presentation/clsGrid.h"
-#include "presentation/frmIzvestaji.h"
+#include "presentation/export/DijalogSlanja.h"
+#include "presentation/grid/TabelaModel.h"
+#include "presentation/grid/clsGrid.h"
+#include "presentation/report/Izvestaji.h"
+#include "presentation/report/frmIzvestaji.h"
 
 #include <QCheckBox>
 #include <QComboBox>

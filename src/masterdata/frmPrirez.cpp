@@ -9,7 +9,7 @@
 #include "foundation/Money.h"
 #include "foundation/Poruka.h"
 #include "masterdata/PomocProzora.h"
-#include "presentation/frmIzvestaji.h"
+#include "presentation/report/frmIzvestaji.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>

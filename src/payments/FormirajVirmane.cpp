@@ -7,7 +7,7 @@
 #include "foundation/Recordset.h"
 #include "foundation/Transaction.h"
 #include "payments/RacuniZaVirmane.h"
-#include "presentation/FormatVrednosti.h"
+#include "presentation/report/FormatVrednosti.h"
 
 #include <algorithm>
 #include <map>

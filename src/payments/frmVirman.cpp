@@ -15,10 +15,10 @@
 #include "payments/StampaVirmana.h"
 #include "payments/TabelaVirmana.h"
 #include "payments/UpisVirmana.h"
-#include "presentation/Izvestaji.h"
-#include "presentation/TabelaModel.h"
-#include "presentation/clsGrid.h"
-#include "presentation/frmIzvestaji.h"
+#include "presentation/grid/TabelaModel.h"
+#include "presentation/grid/clsGrid.h"
+#include "presentation/report/Izvestaji.h"
+#include "presentation/report/frmIzvestaji.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -11,8 +11,8 @@
 #include "foundation/Recordset.h"
 #include "loans/frmKrediti.h"
 #include "payments/frmVirman.h"
-#include "presentation/FilterZaglavlje.h"
-#include "presentation/TabelaModel.h"
+#include "presentation/grid/FilterZaglavlje.h"
+#include "presentation/grid/TabelaModel.h"
 #include "support/ModalWindow.h"
 
 #include <QApplication>

@@ -10,7 +10,7 @@
 #include "foundation/Settings.h"
 #include "loans/frmKrediti.h"
 #include "payments/frmKnjizi.h"
-#include "presentation/TabelaModel.h"
+#include "presentation/grid/TabelaModel.h"
 #include "support/Knjigovodstvo.h"
 #include "support/ModalWindow.h"
 

@@ -1,0 +1,50 @@
+#include "foundation/Money.h"
+#include "presentation/report/FormatVrednosti.h"
+
+#include <QDate>
+#include <QDateTime>
+
+#include <gtest/gtest.h>
+
+namespace orsek {
+namespace {
+
+TEST(FormatVrednosti, ValuesUnderTheirFormats) {
+  struct Slucaj {
+    QVariant vrednost;
+    const char* format;
+    const char* tekst;
+  };
+  const Slucaj slucajevi[] = {
+      {QVariant::fromValue(*Money::parse(u"1234.565")), "#,##0.00", "1.234,56"},  // half to even
+      {QVariant::fromValue(*Money::parse(u"1234.575")), "#,##0.00", "1.234,58"},
+      {QVariant::fromValue(*Money::parse(u"-1234567.5")), "Currency", "-1.234.567,50"},
+      {QVariant(QStringLiteral("1234.5")), "0.00", "1234,50"},
+      {QVariant(0.1 + 0.2), "0.0000", "0,3000"},
+      {QVariant(5), "0000", "0005"},
+      {QVariant(QStringLiteral("0001")), "0000", "0001"},
+      {QVariant(QStringLiteral("abc")), "0000", "abc"},
+      {QVariant(QDate(2024, 3, 5)), "dd.MM.yyyy", "05.03.2024"},
+      {QVariant(QStringLiteral("2024-03-05")), "MM/yyyy", "03/2024"},
+      {QVariant(QDateTime(QDate(2024, 3, 5), QTime(14, 30))), "Date", "05.03.2024"},
+      {QVariant(QDate(2024, 3, 5)), "", "05.03.2024"},
+      {QVariant::fromValue(*Money::parse(u"7")), "", "7,00"},
+      {QVariant(1234.5), "", "1234,5"},
+      {QVariant(true), "", "Da"},
+      {QVariant(), "#,##0.00", ""},
+      // Decimals written as '#' show only when they are not zero.
+      {QVariant::fromValue(*Money::parse(u"13")), "0.##", "13"},
+      {QVariant::fromValue(*Money::parse(u"0.5")), "0.##", "0,5"},
+      {QVariant::fromValue(*Money::parse(u"12.25")), "0.##", "12,25"},
+      {QVariant::fromValue(*Money::parse(u"1500")), "#,##0.##", "1.500"},
+      {QVariant::fromValue(*Money::parse(u"1500.1")), "#,##0.0#", "1.500,1"},
+      {QVariant::fromValue(*Money::parse(u"-7.5")), "0.##", "-7,5"},
+  };
+  for (const Slucaj& s : slucajevi) {
+    EXPECT_EQ(formatirajVrednost(s.vrednost, QString::fromLatin1(s.format)), QString::fromUtf8(s.tekst))
+        << s.vrednost.toString().toStdString() << " / " << s.format;
+  }
+}
+
+}  // namespace
+}  // namespace orsek
