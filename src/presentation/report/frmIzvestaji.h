@@ -32,6 +32,11 @@ class QTableView;
 
 namespace orsek {
 
+/// The report window, in files named for their jobs: frmIzvestaji.cpp builds
+/// it and holds its settings, messages, keys and close; frmIzvestajiPrikaz.cpp
+/// loads a report, builds its pages and shows them; frmIzvestajiKomande.cpp the
+/// preview's commands and its menus' outputs; frmIzvestajiStampa.cpp the table
+/// printouts and what the print and PDF dialogs use.
 class frmIzvestaji : public QDialog, public IzvorStampe, public PdfIzvor {
   Q_OBJECT
 
