@@ -24,9 +24,9 @@
 #include "foundation/SqlTipovi.h"
 #include "foundation/Statement.h"
 #include "foundation/Transaction.h"
-#include "presentation/IzvozTabele.h"
-#include "presentation/TabelaModel.h"
-#include "presentation/clsGrid.h"
+#include "presentation/export/IzvozTabele.h"
+#include "presentation/grid/TabelaModel.h"
+#include "presentation/grid/clsGrid.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>

@@ -25,7 +25,7 @@
 #include "SirovoCitanje.h"
 #include "payments/FormirajVirmane.h"
 #include "payments/RacuniZaVirmane.h"
-#include "payments/frmVirman.h"
+#include "payments/prozori/frmVirman.h"
 
 #include <QSqlRecord>
 #include <QTableView>

@@ -2,9 +2,9 @@
 // against QTextDocument printing the same rows as an HTML table, each round
 // both ways in turn. Both write a real file, so the figures include the PDF
 // writer's own work. The goal: ours no slower than QTextDocument.
-#include "presentation/CitacDefinicija.h"
-#include "presentation/CrtacIzvestaja.h"
-#include "presentation/RasporedIzvestaja.h"
+#include "presentation/report/CitacDefinicija.h"
+#include "presentation/report/CrtacIzvestaja.h"
+#include "presentation/report/RasporedIzvestaja.h"
 
 #include "ProgramMerenja.h"
 #include "foundation/Money.h"

@@ -1,8 +1,20 @@
-# One library per folder of src/: every .cpp of the folder belongs to it.
+# The files of a folder with the given ending, and those of its named
+# subfolders (FOLDERS), for a library or test program kept in several folders.
+function(orsek_folder_files out ending)
+  set(patterns "${CMAKE_CURRENT_SOURCE_DIR}/${ending}")
+  foreach(folder IN LISTS ARGN)
+    list(APPEND patterns "${CMAKE_CURRENT_SOURCE_DIR}/${folder}/${ending}")
+  endforeach()
+  file(GLOB files CONFIGURE_DEPENDS ${patterns})
+  set(${out} ${files} PARENT_SCOPE)
+endfunction()
+
+# One library per folder of src/: every .cpp of the folder (and of the
+# subfolders named in FOLDERS) belongs to it.
 function(orsek_add_library name)
-  cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
-  file(GLOB headers CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
+  cmake_parse_arguments(ARG "" "" "LINKS;FOLDERS" ${ARGN})
+  orsek_folder_files(sources "*.cpp" ${ARG_FOLDERS})
+  orsek_folder_files(headers "*.h" ${ARG_FOLDERS})
   if(NOT sources)
     # A folder whose first files have not landed yet.
     add_library(orsek_${name} INTERFACE)
@@ -19,11 +31,12 @@ function(orsek_add_library name)
     ORSEK_VERSION="${PROJECT_VERSION}")
 endfunction()
 
-# One test program per folder of tests/: every *Test.cpp of the folder, linked
-# with the libraries it tests and the shared test support.
+# One test program per folder of tests/: every *Test.cpp of the folder (and of
+# the subfolders named in FOLDERS), linked with the libraries it tests and the
+# shared test support.
 function(orsek_add_tests name)
-  cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  cmake_parse_arguments(ARG "" "" "LINKS;FOLDERS" ${ARGN})
+  orsek_folder_files(sources "*.cpp" ${ARG_FOLDERS})
   if(NOT sources)
     return()
   endif()

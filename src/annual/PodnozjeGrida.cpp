@@ -1,6 +1,6 @@
 #include "annual/PodnozjeGrida.h"
 
-#include "presentation/PodnozjeTabele.h"
+#include "presentation/grid/PodnozjeTabele.h"
 
 #include <QHeaderView>
 #include <QScrollBar>

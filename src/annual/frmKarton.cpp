@@ -7,8 +7,8 @@
 #include "foundation/Connection.h"
 #include "foundation/ErrorReport.h"
 #include "foundation/Poruka.h"
-#include "presentation/TabelaModel.h"
-#include "presentation/clsGrid.h"
+#include "presentation/grid/TabelaModel.h"
+#include "presentation/grid/clsGrid.h"
 
 #include <QDate>
 #include <QGridLayout>

@@ -12,9 +12,9 @@
 #include "foundation/ErrorReport.h"
 #include "foundation/Globals.h"
 #include "foundation/Money.h"
-#include "presentation/Izvestaji.h"
-#include "presentation/clsGrid.h"
-#include "presentation/frmIzvestaji.h"
+#include "presentation/grid/clsGrid.h"
+#include "presentation/report/Izvestaji.h"
+#include "presentation/report/frmIzvestaji.h"
 
 #include <QApplication>
 #include <QDate>

@@ -3,8 +3,8 @@
 #include "app/LinijeObracunaModel.h"
 #include "foundation/Abeceda.h"
 #include "foundation/ErrorReport.h"
-#include "presentation/FilterZaglavlje.h"
-#include "presentation/clsGrid.h"
+#include "presentation/grid/FilterZaglavlje.h"
+#include "presentation/grid/clsGrid.h"
 
 #include <QAbstractTableModel>
 #include <QHBoxLayout>

@@ -5,7 +5,7 @@
 // calculation part on the right, each with a one-line footer of the column
 // sums under it.
 
-#include "presentation/UslovFiltera.h"
+#include "presentation/grid/UslovFiltera.h"
 
 #include <QWidget>
 

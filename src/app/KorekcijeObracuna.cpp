@@ -15,7 +15,7 @@
 #include "foundation/Poruka.h"
 #include "foundation/Statement.h"
 #include "foundation/Transaction.h"
-#include "presentation/FormatVrednosti.h"
+#include "presentation/report/FormatVrednosti.h"
 
 #include <QStringList>
 

@@ -17,9 +17,9 @@
 #include "foundation/PorukaNeuspeha.h"
 #include "foundation/SqlDialect.h"
 #include "foundation/SqlTipovi.h"
-#include "presentation/FormatVrednosti.h"
-#include "presentation/IzvozTabele.h"
-#include "presentation/UnosDaNe.h"
+#include "presentation/export/IzvozTabele.h"
+#include "presentation/grid/UnosDaNe.h"
+#include "presentation/report/FormatVrednosti.h"
 
 namespace orsek {
 

@@ -18,7 +18,7 @@
 #include "foundation/PorukaNeuspeha.h"
 #include "foundation/SqlDialect.h"
 #include "foundation/Transaction.h"
-#include "presentation/FormatVrednosti.h"
+#include "presentation/report/FormatVrednosti.h"
 #include "recap/DoprinosiZaOsnovIsplate.h"
 
 #include <QDate>

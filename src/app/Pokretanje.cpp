@@ -31,10 +31,10 @@
 #include "foundation/RadnaBaza.h"
 #include "foundation/Security.h"
 #include "foundation/Settings.h"
-#include "presentation/Izvestaji.h"
-#include "presentation/clsGrid.h"
-#include "presentation/frmIzvestaji.h"
-#include "presentation/frmPrint.h"
+#include "presentation/grid/clsGrid.h"
+#include "presentation/report/Izvestaji.h"
+#include "presentation/report/frmIzvestaji.h"
+#include "presentation/report/frmPrint.h"
 
 #include <QApplication>
 #include <QDir>

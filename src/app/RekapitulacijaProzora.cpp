@@ -11,7 +11,7 @@
 #include "foundation/Recordset.h"
 #include "ioppd/PitanjaIOPPD.h"
 #include "ioppd/PopuniIOPPD.h"
-#include "presentation/frmIzvestaji.h"
+#include "presentation/report/frmIzvestaji.h"
 
 #include <QEventLoop>
 #include <QTimer>

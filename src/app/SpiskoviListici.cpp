@@ -6,9 +6,9 @@
 #include "foundation/Connection.h"
 #include "foundation/Recordset.h"
 #include "foundation/SqlDialect.h"
-#include "presentation/FormatVrednosti.h"
-#include "presentation/frmBrows.h"
-#include "presentation/frmIzvestaji.h"
+#include "presentation/grid/frmBrows.h"
+#include "presentation/report/FormatVrednosti.h"
+#include "presentation/report/frmIzvestaji.h"
 
 #include <QInputDialog>
 

@@ -13,7 +13,7 @@
 #include "foundation/Globals.h"
 #include "foundation/Poruka.h"
 #include "foundation/PorukaNeuspeha.h"
-#include "presentation/FormatVrednosti.h"
+#include "presentation/report/FormatVrednosti.h"
 
 #include <QVariant>
 

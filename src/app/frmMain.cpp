@@ -6,7 +6,7 @@
 #include "dialogs/FormHelpers.h"
 #include "dialogs/GlavniProzor.h"
 #include "foundation/Globals.h"
-#include "presentation/clsGrid.h"
+#include "presentation/grid/clsGrid.h"
 
 #include <QApplication>
 #include <QCloseEvent>

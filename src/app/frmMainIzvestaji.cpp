@@ -14,8 +14,8 @@
 #include "payments/FormirajVirmane.h"
 #include "payments/RacuniZaVirmane.h"
 #include "payments/prozori/frmVirman.h"
-#include "presentation/Izvestaji.h"
-#include "presentation/frmIzvestaji.h"
+#include "presentation/report/Izvestaji.h"
+#include "presentation/report/frmIzvestaji.h"
 
 #include <map>
 #include <optional>

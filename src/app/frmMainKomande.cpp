@@ -27,9 +27,9 @@
 #include "masterdata/frmRadnici.h"
 #include "payments/prozori/frmKnjizi.h"
 #include "payments/prozori/frmVirman.h"
-#include "presentation/Izvestaji.h"
-#include "presentation/frmIzvestaji.h"
-#include "presentation/frmTabele.h"
+#include "presentation/grid/frmTabele.h"
+#include "presentation/report/Izvestaji.h"
+#include "presentation/report/frmIzvestaji.h"
 
 #include <QApplication>
 #include <QInputDialog>

@@ -4,7 +4,7 @@
 #include "app/frmOpcijePl.h"
 #include "app/frmSplash.h"
 #include "foundation/PrateciProgrami.h"
-#include "presentation/clsGrid.h"
+#include "presentation/grid/clsGrid.h"
 
 #include <QAction>
 #include <QGridLayout>

@@ -5,7 +5,7 @@
 #include "foundation/PravaPristupa.h"
 #include "foundation/Recordset.h"
 #include "foundation/SqlDialect.h"
-#include "presentation/IzvozPomoc.h"
+#include "presentation/export/IzvozPomoc.h"
 
 #include <QDate>
 #include <QFileInfo>

@@ -3,7 +3,7 @@
 // The grid data of a form's table: the recordset's cells are edited and
 // written at once, except the columns that key the row (year and month).
 
-#include "presentation/TabelaModel.h"
+#include "presentation/grid/TabelaModel.h"
 
 #include <QStringList>
 

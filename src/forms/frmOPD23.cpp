@@ -12,11 +12,11 @@
 #include "foundation/Poruka.h"
 #include "foundation/PorukaNeuspeha.h"
 #include "masterdata/frmDoprRadnik.h"
-#include "presentation/DijalogSlanja.h"
-#include "presentation/PodnozjeTabele.h"
-#include "presentation/TabelaModel.h"
-#include "presentation/clsGrid.h"
-#include "presentation/frmIzvestaji.h"
+#include "presentation/export/DijalogSlanja.h"
+#include "presentation/grid/PodnozjeTabele.h"
+#include "presentation/grid/TabelaModel.h"
+#include "presentation/grid/clsGrid.h"
+#include "presentation/report/frmIzvestaji.h"
 
 #include <QAbstractProxyModel>
 #include <QCoreApplication>

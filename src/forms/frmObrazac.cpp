@@ -14,7 +14,7 @@
 #include "foundation/Poruka.h"
 #include "foundation/SqlDialect.h"
 #include "foundation/Transaction.h"
-#include "presentation/frmIzvestaji.h"
+#include "presentation/report/frmIzvestaji.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -4,7 +4,7 @@
 #include "foundation/KodnaStrana.h"
 #include "foundation/Recordset.h"
 #include "foundation/SqlDialect.h"
-#include "presentation/IzvozPomoc.h"
+#include "presentation/export/IzvozPomoc.h"
 
 #include <QDate>
 #include <QTime>

@@ -52,6 +52,11 @@ struct KolonaIOPPD {
   const char* polje;
 };
 
+/// The IOPPD window, in files named for their jobs: frmIOPD.cpp builds it and
+/// holds its keys and close; frmIOPDPodaci.cpp opens the month's report, ties
+/// the grids to it and keeps the footer's totals; frmIOPDRedovi.cpp the edits
+/// of the rows and the edit and status switches; frmIOPDKomande.cpp the fill,
+/// the added headers and rows, the basis-97 rows, the prints and the file.
 class frmIOPD : public QDialog {
   Q_OBJECT
 

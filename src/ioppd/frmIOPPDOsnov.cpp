@@ -10,8 +10,8 @@
 #include "ioppd/PitanjaIOPPD.h"
 #include "ioppd/TabeleIOPPD.h"
 #include "ioppd/UpitiIOPPD.h"
-#include "presentation/TabelaModel.h"
-#include "presentation/TabelaProxy.h"
+#include "presentation/grid/TabelaModel.h"
+#include "presentation/grid/TabelaProxy.h"
 #include "recap/DoprinosiZaOsnovIsplate.h"
 
 #include <QCheckBox>

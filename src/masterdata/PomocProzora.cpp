@@ -1,7 +1,7 @@
 #include "masterdata/PomocProzora.h"
 
-#include "presentation/TabelaModel.h"
-#include "presentation/TabelaProxy.h"
+#include "presentation/grid/TabelaModel.h"
+#include "presentation/grid/TabelaProxy.h"
 
 #include <QKeyEvent>
 #include <QTableView>

@@ -7,10 +7,10 @@
 #include "masterdata/CitanjeMaticnih.h"
 #include "masterdata/PomocProzora.h"
 #include "masterdata/RazmenaDoprinosa.h"
-#include "presentation/NoviRedTabele.h"
-#include "presentation/TabelaModel.h"
-#include "presentation/TabelaProxy.h"
-#include "presentation/clsGrid.h"
+#include "presentation/grid/NoviRedTabele.h"
+#include "presentation/grid/TabelaModel.h"
+#include "presentation/grid/TabelaProxy.h"
+#include "presentation/grid/clsGrid.h"
 
 #include <QFileDialog>
 #include <QHBoxLayout>

@@ -6,8 +6,8 @@
 #include "foundation/Money.h"
 #include "foundation/Poruka.h"
 #include "masterdata/DoprinosiRadnika.h"
-#include "presentation/PodnozjeTabele.h"
-#include "presentation/TabelaModel.h"
+#include "presentation/grid/PodnozjeTabele.h"
+#include "presentation/grid/TabelaModel.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

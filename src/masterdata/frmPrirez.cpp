@@ -10,7 +10,7 @@
 #include "foundation/Money.h"
 #include "foundation/Poruka.h"
 #include "masterdata/PomocProzora.h"
-#include "presentation/frmIzvestaji.h"
+#include "presentation/report/frmIzvestaji.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>

@@ -13,10 +13,10 @@
 #include "masterdata/MinimalnaZarada.h"
 #include "masterdata/PomocProzora.h"
 #include "masterdata/frmRadnik1.h"
-#include "presentation/TabelaModel.h"
-#include "presentation/TabelaProxy.h"
-#include "presentation/clsGrid.h"
-#include "presentation/frmIzvestaji.h"
+#include "presentation/grid/TabelaModel.h"
+#include "presentation/grid/TabelaProxy.h"
+#include "presentation/grid/clsGrid.h"
+#include "presentation/report/frmIzvestaji.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

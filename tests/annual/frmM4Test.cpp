@@ -1,7 +1,7 @@
 // The M4 window offscreen: the form's year filled on its first view, the four
 // views with their footers, their reports printed to PDF, the individual
 // forms for a range of codes, the fill's question and the Excel export.
-#include "../presentation/IzvestajTestPomoc.h"
+#include "../presentation/report/IzvestajTestPomoc.h"
 #include "M4TestPomoc.h"
 #include "annual/frmM4.h"
 #include "dialogs/frmDialog.h"
@@ -9,9 +9,9 @@
 #include "foundation/Globals.h"
 #include "foundation/Poruka.h"
 #include "foundation/PorukaNeuspeha.h"
-#include "presentation/IzvozTabele.h"
-#include "presentation/clsGrid.h"
-#include "presentation/frmIzvestaji.h"
+#include "presentation/export/IzvozTabele.h"
+#include "presentation/grid/clsGrid.h"
+#include "presentation/report/frmIzvestaji.h"
 #include "support/ModalWindow.h"
 #include "support/TestEnvironment.h"
 

@@ -2,7 +2,7 @@
 // language, and English): every grid cell, footer and box shows amounts and
 // dates in the program's own form, yes/no never as "true"/"false", and no
 // column is narrower than its caption or its widest value.
-#include "../presentation/IzvestajTestPomoc.h"
+#include "../presentation/report/IzvestajTestPomoc.h"
 #include "GlavniProzorTestPomoc.h"
 #include "annual/frmM4.h"
 #include "app/DemoFirma.h"
@@ -13,10 +13,10 @@
 #include "loans/prozori/frmKrediti.h"
 #include "masterdata/frmRadnici.h"
 #include "payments/prozori/frmVirman.h"
-#include "presentation/CrtacIzvestaja.h"
-#include "presentation/TabelaModel.h"
-#include "presentation/TabelaProxy.h"
-#include "presentation/clsGrid.h"
+#include "presentation/grid/TabelaModel.h"
+#include "presentation/grid/TabelaProxy.h"
+#include "presentation/grid/clsGrid.h"
+#include "presentation/report/CrtacIzvestaja.h"
 #include "support/ModalWindow.h"
 #include "support/SiroviNaslov.h"
 

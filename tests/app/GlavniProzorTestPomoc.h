@@ -26,7 +26,7 @@
 #include "foundation/Recordset.h"
 #include "foundation/Statement.h"
 #include "foundation/Transaction.h"
-#include "presentation/frmIzvestaji.h"
+#include "presentation/report/frmIzvestaji.h"
 #include "support/DatabaseTest.h"
 #include "support/Knjigovodstvo.h"
 

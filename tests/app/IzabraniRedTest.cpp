@@ -11,8 +11,8 @@
 #include "foundation/Recordset.h"
 #include "loans/prozori/frmKrediti.h"
 #include "payments/prozori/frmVirman.h"
-#include "presentation/FilterZaglavlje.h"
-#include "presentation/TabelaModel.h"
+#include "presentation/grid/FilterZaglavlje.h"
+#include "presentation/grid/TabelaModel.h"
 #include "support/ModalWindow.h"
 
 #include <QApplication>

@@ -27,9 +27,9 @@
 #include "payments/KnjizenjeObracuna.h"
 #include "payments/PregledNaloga.h"
 #include "payments/UpisVirmana.h"
-#include "presentation/CrtacIzvestaja.h"
-#include "presentation/Izvestaji.h"
-#include "presentation/MotorIzvestaja.h"
+#include "presentation/report/CrtacIzvestaja.h"
+#include "presentation/report/Izvestaji.h"
+#include "presentation/report/MotorIzvestaja.h"
 
 #include <QDate>
 #include <QRegularExpression>

@@ -6,7 +6,7 @@
 // own commands; the stored rows, the totals the IOPPD and OPD2 prints show
 // and the files for sending are the same every time, and the tax and surtax
 // of the run stand in the report once.
-#include "../presentation/IzvozTestPomoc.h"
+#include "../presentation/export/IzvozTestPomoc.h"
 #include "GlavniProzorTestPomoc.h"
 #include "StampaIzvestajaPomoc.h"
 #include "app/RekapitulacijaProzora.h"

@@ -9,8 +9,8 @@
 #include "loans/TabeleKredita.h"
 #include "loans/prozori/frmKrediti.h"
 #include "masterdata/frmRadnici.h"
-#include "presentation/TabelaModel.h"
-#include "presentation/TabelaProxy.h"
+#include "presentation/grid/TabelaModel.h"
+#include "presentation/grid/TabelaProxy.h"
 #include "support/ModalWindow.h"
 
 #include <QApplication>

@@ -2,7 +2,7 @@
 // window's commands: a new employee entered in the register's editor gets a
 // calculated line in the next run, and the surtax return of that run's
 // pay-out month prints to PDF from the run lines and from the IOPPD report.
-#include "../presentation/IzvestajTestPomoc.h"
+#include "../presentation/report/IzvestajTestPomoc.h"
 #include "GlavniProzorTestPomoc.h"
 #include "StampaIzvestajaPomoc.h"
 #include "app/DemoFirma.h"
@@ -15,8 +15,8 @@
 #include "masterdata/frmPrirez.h"
 #include "masterdata/frmRadnici.h"
 #include "masterdata/frmRadnik1.h"
-#include "presentation/frmIzvestaji.h"
-#include "presentation/frmPrint.h"
+#include "presentation/report/frmIzvestaji.h"
+#include "presentation/report/frmPrint.h"
 #include "support/ModalWindow.h"
 
 #include <QAction>

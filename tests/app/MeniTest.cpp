@@ -15,8 +15,8 @@
 #include "foundation/Globals.h"
 #include "foundation/RadnaBaza.h"
 #include "foundation/SystemMessage.h"
-#include "presentation/clsGrid.h"
-#include "presentation/frmTabele.h"
+#include "presentation/grid/clsGrid.h"
+#include "presentation/grid/frmTabele.h"
 #include "support/RedosledTaba.h"
 
 #include <QAction>

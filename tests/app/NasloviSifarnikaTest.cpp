@@ -1,8 +1,8 @@
 // The code tables the program opens in its code-table editor caption their
 // columns in words an accountant reads, not by the stored field names.
 #include "GlavniProzorTestPomoc.h"
-#include "presentation/TabelaModel.h"
-#include "presentation/frmTabele.h"
+#include "presentation/grid/TabelaModel.h"
+#include "presentation/grid/frmTabele.h"
 #include "support/ModalWindow.h"
 #include "support/SiroviNaslov.h"
 

@@ -3,7 +3,7 @@
 // made read-only, removes what a killed write of the same file left and says
 // when the disk is full, all on a real file system.
 
-#include "../presentation/PisciIzvestajaPomoc.h"
+#include "../presentation/export/PisciIzvestajaPomoc.h"
 
 #include "database/Pakovanje.h"
 #include "forms/FajlOPD3.h"
@@ -13,10 +13,10 @@
 #include "foundation/Recordset.h"
 #include "ioppd/FajlIOPPD.h"
 #include "payments/IzvozNalogaXml.h"
-#include "presentation/CrtacIzvestaja.h"
-#include "presentation/DokumentIzvestaja.h"
-#include "presentation/PisacHtml.h"
-#include "presentation/PisacRtf.h"
+#include "presentation/export/PisacHtml.h"
+#include "presentation/export/PisacRtf.h"
+#include "presentation/report/CrtacIzvestaja.h"
+#include "presentation/report/DokumentIzvestaja.h"
 #include "support/ModFajla.h"
 #include "support/PunDisk.h"
 

@@ -1,7 +1,7 @@
 // What the demo's main window says after work that writes files or changes
 // the whole database: where the file is, that the work is done and what it
 // made, with a busy indicator while it runs.
-#include "../presentation/IzvozTestPomoc.h"
+#include "../presentation/export/IzvozTestPomoc.h"
 #include "GlavniProzorTestPomoc.h"
 #include "app/DemoFirma.h"
 #include "app/PoljaZaglavlja.h"
@@ -15,8 +15,8 @@
 #include "foundation/Globals.h"
 #include "foundation/Paths.h"
 #include "foundation/RadnaBaza.h"
-#include "presentation/ProgramZaFajl.h"
-#include "presentation/clsGrid.h"
+#include "presentation/export/ProgramZaFajl.h"
+#include "presentation/grid/clsGrid.h"
 #include "support/ModalWindow.h"
 
 #include <QApplication>

@@ -6,7 +6,7 @@
 // person's own period; each tax and each net is reported once; the insured
 // time of the M4 never exceeds the calendar; and the surtax return of a
 // pay-out month carries the tax of the runs paid out in it.
-#include "../presentation/IzvestajTestPomoc.h"
+#include "../presentation/report/IzvestajTestPomoc.h"
 #include "GlavniProzorTestPomoc.h"
 #include "StampaIzvestajaPomoc.h"
 #include "annual/frmM4.h"

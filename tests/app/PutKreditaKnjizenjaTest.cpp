@@ -10,7 +10,7 @@
 #include "foundation/Settings.h"
 #include "loans/prozori/frmKrediti.h"
 #include "payments/prozori/frmKnjizi.h"
-#include "presentation/TabelaModel.h"
+#include "presentation/grid/TabelaModel.h"
 #include "support/Knjigovodstvo.h"
 #include "support/ModalWindow.h"
 

@@ -2,7 +2,7 @@
 // window opens the annual form window, whose fill of 2024 gives every
 // employee the year's sums of the lines of the closed runs, and whose
 // filing file carries a line per employee and the totals.
-#include "../presentation/IzvestajTestPomoc.h"
+#include "../presentation/report/IzvestajTestPomoc.h"
 #include "GlavniProzorTestPomoc.h"
 #include "app/DemoFirma.h"
 #include "app/frmMain.h"

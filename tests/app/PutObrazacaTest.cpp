@@ -2,7 +2,7 @@
 // the main window builds the OPD1 row of its pay-out month, the UZ row and
 // the history of its accrual month; the reports menu opens the form window on
 // that row, and the form prints to a PDF.
-#include "../presentation/IzvestajTestPomoc.h"
+#include "../presentation/report/IzvestajTestPomoc.h"
 #include "GlavniProzorTestPomoc.h"
 #include "StampaIzvestajaPomoc.h"
 #include "app/DemoFirma.h"

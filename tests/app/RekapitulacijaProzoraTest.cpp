@@ -1,6 +1,6 @@
 #include "app/RekapitulacijaProzora.h"
 
-#include "../presentation/IzvestajTestPomoc.h"
+#include "../presentation/report/IzvestajTestPomoc.h"
 #include "GlavniProzorTestPomoc.h"
 #include "app/DemoFirma.h"
 #include "app/frmMain.h"
@@ -8,8 +8,8 @@
 #include "foundation/Money.h"
 #include "foundation/Paths.h"
 #include "foundation/Recordset.h"
-#include "presentation/Izvestaji.h"
-#include "presentation/frmIzvestaji.h"
+#include "presentation/report/Izvestaji.h"
+#include "presentation/report/frmIzvestaji.h"
 
 #include <QAction>
 #include <QApplication>

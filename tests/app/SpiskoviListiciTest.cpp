@@ -1,6 +1,6 @@
 #include "app/SpiskoviListici.h"
 
-#include "../presentation/IzvestajTestPomoc.h"
+#include "../presentation/report/IzvestajTestPomoc.h"
 #include "GlavniProzorTestPomoc.h"
 #include "app/DemoFirma.h"
 #include "app/frmMain.h"
@@ -10,10 +10,10 @@
 #include "foundation/Recordset.h"
 #include "ioppd/PitanjaIOPPD.h"
 #include "ioppd/PopuniIOPPD.h"
-#include "presentation/CitacDefinicija.h"
-#include "presentation/Izvestaji.h"
-#include "presentation/frmIzvestaji.h"
-#include "presentation/frmPrint.h"
+#include "presentation/report/CitacDefinicija.h"
+#include "presentation/report/Izvestaji.h"
+#include "presentation/report/frmIzvestaji.h"
+#include "presentation/report/frmPrint.h"
 #include "support/ModalWindow.h"
 
 #include <QApplication>

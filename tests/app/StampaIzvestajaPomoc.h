@@ -4,15 +4,15 @@
 // them, to PDF through the report engine, and read back: the amounts of a
 // printed line and the lines that start with a caption.
 
-#include "../presentation/IzvestajTestPomoc.h"
+#include "../presentation/report/IzvestajTestPomoc.h"
 #include "app/SpiskoviListici.h"
 #include "foundation/Connection.h"
 #include "foundation/Money.h"
 #include "foundation/Paths.h"
 #include "foundation/Recordset.h"
-#include "presentation/CrtacIzvestaja.h"
-#include "presentation/Izvestaji.h"
-#include "presentation/MotorIzvestaja.h"
+#include "presentation/report/CrtacIzvestaja.h"
+#include "presentation/report/Izvestaji.h"
+#include "presentation/report/MotorIzvestaja.h"
 
 #include <QRegularExpression>
 

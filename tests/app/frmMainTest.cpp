@@ -10,9 +10,9 @@
 #include "dialogs/GlavniProzor.h"
 #include "foundation/Globals.h"
 #include "foundation/Settings.h"
-#include "presentation/CitacDefinicija.h"
-#include "presentation/Izvestaji.h"
-#include "presentation/clsGrid.h"
+#include "presentation/grid/clsGrid.h"
+#include "presentation/report/CitacDefinicija.h"
+#include "presentation/report/Izvestaji.h"
 #include "support/ModalWindow.h"
 
 #include <QAction>

@@ -3,12 +3,12 @@
 // prints of OPD2 and OPD3 to PDF, the filing file and "Doprinosi".
 #include "OPD23TestPomoc.h"
 
-#include "../presentation/IzvestajTestPomoc.h"
+#include "../presentation/report/IzvestajTestPomoc.h"
 #include "forms/GodisnjaPopuna.h"
 #include "forms/frmOPD23.h"
 #include "foundation/Poruka.h"
 #include "foundation/SqlDialect.h"
-#include "presentation/frmIzvestaji.h"
+#include "presentation/report/frmIzvestaji.h"
 
 #include <QApplication>
 #include <QFile>

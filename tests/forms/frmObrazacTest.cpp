@@ -2,7 +2,7 @@
 // to its columns, its builder run, its row shown one line per column), edits
 // stored at once, the report each print chooses, and the register of earlier
 // OPD1 rows.
-#include "../presentation/IzvestajTestPomoc.h"
+#include "../presentation/report/IzvestajTestPomoc.h"
 #include "ObrasciTestPomoc.h"
 
 #include "forms/frmOPD1ev.h"

@@ -1,7 +1,7 @@
 // The IOPPD window: the edit lock, rows added by hand, the rows of people
 // outside the payroll, a closed run, the hand-off to the filing program and
 // the file for sending.
-#include "../presentation/IzvestajTestPomoc.h"
+#include "../presentation/report/IzvestajTestPomoc.h"
 #include "IOPPDTestPomoc.h"
 #include "foundation/Globals.h"
 #include "foundation/Paths.h"
@@ -9,8 +9,8 @@
 #include "ioppd/DodatniRedoviIOPPD.h"
 #include "ioppd/ZapisRedaIOPPD.h"
 #include "ioppd/frmIOPD.h"
-#include "presentation/TabelaModel.h"
-#include "presentation/frmIzvestaji.h"
+#include "presentation/grid/TabelaModel.h"
+#include "presentation/report/frmIzvestaji.h"
 #include "support/ModalWindow.h"
 
 #include <QCheckBox>

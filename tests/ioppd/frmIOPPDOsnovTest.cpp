@@ -1,7 +1,7 @@
 #include "IOPPDTestPomoc.h"
 #include "ioppd/OsnoviIsplate.h"
 #include "ioppd/frmIOPPDOsnov.h"
-#include "presentation/TabelaModel.h"
+#include "presentation/grid/TabelaModel.h"
 #include "support/ModalWindow.h"
 
 #include <QCheckBox>

@@ -4,7 +4,7 @@
 #include "KreditiTestPomoc.h"
 #include "dialogs/MsgBoxYu.h"
 #include "foundation/Connection.h"
-#include "presentation/TabelaModel.h"
+#include "presentation/grid/TabelaModel.h"
 #include "support/ModalWindow.h"
 #include "support/kompanija/PraznaKompanija.h"
 

@@ -4,8 +4,8 @@
 #include "foundation/Poruka.h"
 #include "masterdata/frmDopr.h"
 #include "masterdata/frmPrirez.h"
-#include "presentation/CitacDefinicija.h"
-#include "presentation/Izvestaji.h"
+#include "presentation/report/CitacDefinicija.h"
+#include "presentation/report/Izvestaji.h"
 
 #include <QApplication>
 #include <QLabel>

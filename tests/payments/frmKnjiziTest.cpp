@@ -1,12 +1,12 @@
 #include "payments/prozori/frmKnjizi.h"
 
-#include "../presentation/IzvestajTestPomoc.h"
+#include "../presentation/report/IzvestajTestPomoc.h"
 #include "foundation/Connection.h"
 #include "foundation/Globals.h"
 #include "foundation/Poruka.h"
 #include "foundation/Settings.h"
-#include "presentation/Izvestaji.h"
-#include "presentation/frmIzvestaji.h"
+#include "presentation/report/Izvestaji.h"
+#include "presentation/report/frmIzvestaji.h"
 #include "support/Knjigovodstvo.h"
 #include "support/kompanija/PraznaKompanija.h"
 

@@ -4,7 +4,7 @@
 
 #include "payments/prozori/frmVirman.h"
 
-#include "../presentation/IzvestajTestPomoc.h"
+#include "../presentation/report/IzvestajTestPomoc.h"
 #include "VirmaniTestPomoc.h"
 #include "foundation/Connection.h"
 #include "foundation/Firma.h"
@@ -16,9 +16,9 @@
 #include "payments/TabelaVirmana.h"
 #include "payments/UpisVirmana.h"
 #include "payments/prozori/StampaVirmana.h"
-#include "presentation/Izvestaji.h"
-#include "presentation/frmIzvestaji.h"
-#include "presentation/frmPrint.h"
+#include "presentation/report/Izvestaji.h"
+#include "presentation/report/frmIzvestaji.h"
+#include "presentation/report/frmPrint.h"
 #include "support/ModalWindow.h"
 #include "support/SiroviNaslov.h"
 #include "support/StarijiRaspored.h"

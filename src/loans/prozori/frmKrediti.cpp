@@ -8,10 +8,10 @@
 #include "loans/ListaKredita.h"
 #include "loans/PlanRata.h"
 #include "loans/TabeleKredita.h"
-#include "presentation/NoviRedTabele.h"
-#include "presentation/TabelaModel.h"
-#include "presentation/TabelaProxy.h"
-#include "presentation/frmTabele.h"
+#include "presentation/grid/NoviRedTabele.h"
+#include "presentation/grid/TabelaModel.h"
+#include "presentation/grid/TabelaProxy.h"
+#include "presentation/grid/frmTabele.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -2,7 +2,7 @@
 
 #include "foundation/Money.h"
 #include "foundation/SqlDialect.h"
-#include "presentation/frmIzvestaji.h"
+#include "presentation/report/frmIzvestaji.h"
 
 #include <cmath>
 

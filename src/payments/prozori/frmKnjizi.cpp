@@ -10,7 +10,7 @@
 #include "payments/Knjigovodstvo.h"
 #include "payments/KnjizenjeObracuna.h"
 #include "payments/PregledNaloga.h"
-#include "presentation/frmIzvestaji.h"
+#include "presentation/report/frmIzvestaji.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>

@@ -33,6 +33,11 @@ class Connection;
 class TabelaModel;
 class frmIzvestaji;
 
+/// The payment-order window, in files named for their jobs: frmVirman.cpp
+/// builds its panes, opens its orders and switches panes; frmVirmanNalozi.cpp
+/// the current order's detail and the navigator's commands; frmVirmanStampa.cpp
+/// the print pane, the prints, the tape list, the e-banking export and the
+/// dot-matrix layout.
 class frmVirman : public QWidget {
   Q_OBJECT
 

@@ -1,0 +1,122 @@
+#include "presentation/grid/FilterZaglavlje.h"
+
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QTableView>
+
+namespace orsek {
+
+FilterZaglavlje::FilterZaglavlje(QTableView& grid) : QHeaderView(Qt::Horizontal, &grid) {
+  setSectionsClickable(true);
+  setHighlightSections(true);
+  setSortIndicatorShown(false);
+  grid.setHorizontalHeader(this);
+  connect(this, &QHeaderView::sectionCountChanged, this, &FilterZaglavlje::napraviPolja);
+  connect(this, &QHeaderView::sectionResized, this, &FilterZaglavlje::rasporedi);
+  connect(this, &QHeaderView::sectionMoved, this, &FilterZaglavlje::rasporedi);
+  connect(grid.horizontalScrollBar(), &QScrollBar::valueChanged, this, &FilterZaglavlje::rasporedi);
+  napraviPolja();
+}
+
+FilterZaglavlje* FilterZaglavlje::zaGrid(QTableView& grid) {
+  if (auto* zaglavlje = qobject_cast<FilterZaglavlje*>(grid.horizontalHeader())) return zaglavlje;
+  const QHeaderView* staro = grid.horizontalHeader();
+  const bool vidljivo = staro == nullptr || !staro->isHidden();
+  // The grid keeps its columns as they were laid out: hidden, moved, sized.
+  const QByteArray raspored = staro != nullptr ? staro->saveState() : QByteArray();
+  auto* zaglavlje = new FilterZaglavlje(grid);
+  if (!raspored.isEmpty()) zaglavlje->restoreState(raspored);
+  zaglavlje->setVisible(vidljivo);
+  return zaglavlje;
+}
+
+void FilterZaglavlje::napraviPolja() {
+  const int broj = count();
+  while (m_polja.size() > broj) delete m_polja.takeLast();
+  while (m_polja.size() < broj) {
+    auto* polje = new QLineEdit(this);
+    polje->setPlaceholderText(QStringLiteral("Filter"));
+    polje->setVisible(m_prikazani);
+    const int kolona = static_cast<int>(m_polja.size());
+    connect(polje, &QLineEdit::textChanged, this,
+            [this, kolona](const QString& tekst) { emit filterPromenjen(kolona, tekst); });
+    m_polja << polje;
+  }
+  updateGeometry();
+  rasporedi();
+}
+
+QSize FilterZaglavlje::sizeHint() const {
+  QSize velicina = QHeaderView::sizeHint();
+  if (m_prikazani && !m_polja.isEmpty()) velicina.setHeight(velicina.height() + m_polja.front()->sizeHint().height());
+  return velicina;
+}
+
+void FilterZaglavlje::updateGeometries() {
+  if (m_prikazani && !m_polja.isEmpty()) {
+    setViewportMargins(0, 0, 0, m_polja.front()->sizeHint().height());
+  } else {
+    setViewportMargins(0, 0, 0, 0);
+  }
+  QHeaderView::updateGeometries();
+  rasporedi();
+}
+
+void FilterZaglavlje::rasporedi() {
+  // The header's height weighs every caption by the font: not worked out
+  // while the cells are hidden, as they are at every column widened then.
+  const int vrh = m_prikazani ? QHeaderView::sizeHint().height() : 0;
+  for (int i = 0; i < m_polja.size(); ++i) {
+    QLineEdit* polje = m_polja[i];
+    if (!m_prikazani || isSectionHidden(i)) {
+      polje->hide();
+      continue;
+    }
+    polje->setGeometry(sectionViewportPosition(i), vrh, sectionSize(i), polje->sizeHint().height());
+    polje->show();
+  }
+}
+
+void FilterZaglavlje::prikaziFiltere(bool prikazi) {
+  const bool promena = m_prikazani != prikazi;
+  m_prikazani = prikazi;
+  updateGeometry();
+  updateGeometries();
+  if (auto* grid = qobject_cast<QTableView*>(parentWidget())) grid->updateGeometry();
+  if (promena) emit filteriPrikazaniPromenjeni(prikazi);
+}
+
+QString FilterZaglavlje::tekst(int kolona) const {
+  const QLineEdit* p = polje(kolona);
+  return p != nullptr ? p->text() : QString();
+}
+
+void FilterZaglavlje::postaviTekst(int kolona, const QString& tekst) {
+  if (QLineEdit* p = polje(kolona)) p->setText(tekst);
+}
+
+void FilterZaglavlje::obrisiSve() {
+  for (QLineEdit* p : m_polja) {
+    const QSignalBlocker tiho(p);
+    p->clear();
+  }
+}
+
+void FilterZaglavlje::uPolje(int kolona) {
+  if (kolona < 0 || kolona >= count() || isSectionHidden(kolona)) {
+    kolona = -1;
+    for (int v = 0; v < count() && kolona < 0; ++v)
+      if (!isSectionHidden(logicalIndex(v))) kolona = logicalIndex(v);
+  }
+  QLineEdit* p = polje(kolona);
+  if (p == nullptr) return;
+  p->setFocus(Qt::ShortcutFocusReason);
+  p->selectAll();
+}
+
+QLineEdit* FilterZaglavlje::polje(int kolona) const {
+  return kolona >= 0 && kolona < m_polja.size() ? m_polja[kolona] : nullptr;
+}
+
+}  // namespace orsek

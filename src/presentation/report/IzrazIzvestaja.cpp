@@ -1,0 +1,492 @@
+#include "presentation/report/IzrazIzvestaja.h"
+
+#include "foundation/Abeceda.h"
+#include "foundation/Money.h"
+#include "presentation/report/FormatVrednosti.h"
+#include "presentation/report/PodaciIzvestaja.h"
+#include "presentation/report/Slovima.h"
+
+#include <QDate>
+#include <QDateTime>
+
+#include <optional>
+#include <vector>
+
+namespace orsek {
+
+struct IzrazIzvestaja::Cvor {
+  enum class Vrsta { Konstanta, Polje, Funkcija, Binarni, Minus };
+  Vrsta vrsta = Vrsta::Konstanta;
+  QVariant konstanta;
+  QString ime;  // field or function name, or the operator
+  std::vector<std::unique_ptr<Cvor>> deca;
+  // The column of a field in the rows it was last looked up in.
+  mutable const PodaciIzvestaja* podaciKesa = nullptr;
+  mutable int kolona = -1;
+};
+
+namespace {
+
+using Cvor = IzrazIzvestaja::Cvor;
+
+// ---- Values -------------------------------------------------------------
+
+bool jeCeoBroj(const QVariant& v) {
+  switch (v.metaType().id()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+      return true;
+    default:
+      return false;
+  }
+}
+
+std::optional<Money> kaoIznos(const QVariant& v) {
+  if (v.metaType() == QMetaType::fromType<Money>()) return v.value<Money>();
+  if (v.metaType().id() == QMetaType::Bool) return Money::fromUnits(v.toBool() ? 1 : 0);
+  return Money::fromVariant(v);
+}
+
+bool jePrazno(const QVariant& v) {
+  return !v.isValid() || v.isNull();
+}
+
+QString kaoTekst(const QVariant& v) {
+  return formatirajVrednost(v, QString());
+}
+
+bool kaoLogicko(const QVariant& v) {
+  if (jePrazno(v)) return false;
+  if (v.metaType().id() == QMetaType::Bool) return v.toBool();
+  if (const auto iznos = kaoIznos(v)) return !iznos->isZero();
+  return !v.toString().isEmpty();
+}
+
+// -1, 0, 1; nullopt when the values cannot be compared (a null).
+std::optional<int> uporedi(const QVariant& a, const QVariant& b) {
+  if (jePrazno(a) || jePrazno(b)) return std::nullopt;
+  const bool aDatum = a.metaType().id() == QMetaType::QDate || a.metaType().id() == QMetaType::QDateTime;
+  const bool bDatum = b.metaType().id() == QMetaType::QDate || b.metaType().id() == QMetaType::QDateTime;
+  if (aDatum && bDatum) {
+    const QDateTime x = a.toDateTime(), y = b.toDateTime();
+    return x < y ? -1 : (y < x ? 1 : 0);
+  }
+  const bool aTekst = a.metaType().id() == QMetaType::QString;
+  const bool bTekst = b.metaType().id() == QMetaType::QString;
+  if (!(aTekst && bTekst)) {
+    const auto x = kaoIznos(a), y = kaoIznos(b);
+    if (x && y) return *x < *y ? -1 : (*y < *x ? 1 : 0);
+  }
+  // Texts equal but for letter case are equal; others go by the alphabet of names.
+  const QString x = a.toString(), y = b.toString();
+  if (QString::compare(x, y, Qt::CaseInsensitive) == 0) return 0;
+  const int r = UporediPoAbecedi(x, y);
+  return r < 0 ? -1 : (r > 0 ? 1 : 0);
+}
+
+QVariant iznosKaoVrednost(const Money& m) {
+  return QVariant::fromValue(m);
+}
+
+QVariant aritmetika(const QString& op, const QVariant& a, const QVariant& b) {
+  if (jePrazno(a) || jePrazno(b)) return {};
+  try {
+    if (jeCeoBroj(a) && jeCeoBroj(b) && op != u"/") {
+      const qlonglong x = a.toLongLong(), y = b.toLongLong();
+      qlonglong r = 0;
+      bool preliv = false;
+      if (op == u"+")
+        preliv = __builtin_add_overflow(x, y, &r);
+      else if (op == u"-")
+        preliv = __builtin_sub_overflow(x, y, &r);
+      else
+        preliv = __builtin_mul_overflow(x, y, &r);
+      if (!preliv) return r;
+    }
+    const auto x = kaoIznos(a), y = kaoIznos(b);
+    if (!x || !y) return {};
+    if (op == u"+") return iznosKaoVrednost(*x + *y);
+    if (op == u"-") return iznosKaoVrednost(*x - *y);
+    if (op == u"*") return iznosKaoVrednost(x->multiplied(*y));
+    return iznosKaoVrednost(x->divided(*y));
+  } catch (const MoneyOverflow&) {
+    return {};
+  }
+}
+
+// ---- Parser -------------------------------------------------------------
+
+class Parser {
+ public:
+  explicit Parser(const QString& tekst) : m_t(tekst) {}
+
+  std::unique_ptr<Cvor> izraz(QString& greska) {
+    auto koren = ili();
+    preskociRazmake();
+    if (m_greska.isEmpty() && m_i < m_t.size()) m_greska = QStringLiteral("višak teksta kod \"%1\"").arg(m_t.mid(m_i));
+    if (!m_greska.isEmpty()) {
+      greska = m_greska;
+      return nullptr;
+    }
+    return koren;
+  }
+
+ private:
+  void preskociRazmake() {
+    while (m_i < m_t.size() && m_t[m_i].isSpace()) ++m_i;
+  }
+  bool naKljucnojReci(const char* rec) {
+    preskociRazmake();
+    const QLatin1String r(rec);
+    if (m_t.mid(m_i, r.size()).compare(r, Qt::CaseInsensitive) != 0) return false;
+    const int posle = m_i + static_cast<int>(r.size());
+    if (posle < m_t.size() && (m_t[posle].isLetterOrNumber() || m_t[posle] == u'_')) return false;
+    m_i = posle;
+    return true;
+  }
+  bool naZnaku(const char* znak) {
+    preskociRazmake();
+    const QLatin1String z(znak);
+    if (m_t.mid(m_i, z.size()) != z) return false;
+    m_i += static_cast<int>(z.size());
+    return true;
+  }
+  std::unique_ptr<Cvor> binarni(const QString& op, std::unique_ptr<Cvor> a, std::unique_ptr<Cvor> b) {
+    auto c = std::make_unique<Cvor>();
+    c->vrsta = Cvor::Vrsta::Binarni;
+    c->ime = op;
+    c->deca.push_back(std::move(a));
+    c->deca.push_back(std::move(b));
+    return c;
+  }
+  std::unique_ptr<Cvor> ili() {
+    auto levo = i();
+    while (m_greska.isEmpty() && naKljucnojReci("Or")) levo = binarni(QStringLiteral("Or"), std::move(levo), i());
+    return levo;
+  }
+  std::unique_ptr<Cvor> i() {
+    auto levo = poredjenje();
+    while (m_greska.isEmpty() && naKljucnojReci("And"))
+      levo = binarni(QStringLiteral("And"), std::move(levo), poredjenje());
+    return levo;
+  }
+  std::unique_ptr<Cvor> poredjenje() {
+    auto levo = spajanje();
+    static const char* operatori[] = {"<>", "<=", ">=", "=", "<", ">"};
+    for (const char* op : operatori) {
+      if (m_greska.isEmpty() && naZnaku(op)) return binarni(QLatin1String(op), std::move(levo), spajanje());
+    }
+    return levo;
+  }
+  std::unique_ptr<Cvor> spajanje() {
+    auto levo = sabiranje();
+    while (m_greska.isEmpty() && naZnaku("&")) levo = binarni(QStringLiteral("&"), std::move(levo), sabiranje());
+    return levo;
+  }
+  std::unique_ptr<Cvor> sabiranje() {
+    auto levo = mnozenje();
+    while (m_greska.isEmpty()) {
+      if (naZnaku("+"))
+        levo = binarni(QStringLiteral("+"), std::move(levo), mnozenje());
+      else if (naZnaku("-"))
+        levo = binarni(QStringLiteral("-"), std::move(levo), mnozenje());
+      else
+        break;
+    }
+    return levo;
+  }
+  std::unique_ptr<Cvor> mnozenje() {
+    auto levo = unarni();
+    while (m_greska.isEmpty()) {
+      if (naZnaku("*"))
+        levo = binarni(QStringLiteral("*"), std::move(levo), unarni());
+      else if (naZnaku("/"))
+        levo = binarni(QStringLiteral("/"), std::move(levo), unarni());
+      else
+        break;
+    }
+    return levo;
+  }
+  std::unique_ptr<Cvor> unarni() {
+    if (naZnaku("-")) {
+      auto c = std::make_unique<Cvor>();
+      c->vrsta = Cvor::Vrsta::Minus;
+      c->deca.push_back(unarni());
+      return c;
+    }
+    if (naKljucnojReci("Not")) {
+      auto c = std::make_unique<Cvor>();
+      c->vrsta = Cvor::Vrsta::Funkcija;
+      c->ime = QStringLiteral("not");
+      c->deca.push_back(unarni());
+      return c;
+    }
+    return osnovni();
+  }
+  std::unique_ptr<Cvor> konstanta(QVariant v) {
+    auto c = std::make_unique<Cvor>();
+    c->konstanta = std::move(v);
+    return c;
+  }
+  std::unique_ptr<Cvor> osnovni() {
+    preskociRazmake();
+    if (m_i >= m_t.size()) return greska(QStringLiteral("izraz se završava prerano"));
+    const QChar c = m_t[m_i];
+    if (c == u'(') {
+      ++m_i;
+      auto unutra = ili();
+      if (!naZnaku(")")) return greska(QStringLiteral("nedostaje \")\""));
+      return unutra;
+    }
+    if (c == u'"') {
+      QString tekst;
+      ++m_i;
+      while (true) {
+        if (m_i >= m_t.size()) return greska(QStringLiteral("tekst bez završnog navodnika"));
+        if (m_t[m_i] == u'"') {
+          if (m_i + 1 < m_t.size() && m_t[m_i + 1] == u'"') {
+            tekst += u'"';
+            m_i += 2;
+            continue;
+          }
+          ++m_i;
+          break;
+        }
+        tekst += m_t[m_i++];
+      }
+      return konstanta(tekst);
+    }
+    if (c.isDigit()) {
+      const int pocetak = m_i;
+      while (m_i < m_t.size() && (m_t[m_i].isDigit() || m_t[m_i] == u'.')) ++m_i;
+      const QString broj = m_t.mid(pocetak, m_i - pocetak);
+      if (!broj.contains(u'.')) {
+        bool ok = false;
+        const qlonglong v = broj.toLongLong(&ok);
+        if (ok) return konstanta(v);
+      }
+      const auto iznos = Money::parse(broj);
+      if (!iznos) return greska(QStringLiteral("neispravan broj \"%1\"").arg(broj));
+      return konstanta(QVariant::fromValue(*iznos));
+    }
+    if (c == u'[') {
+      const int kraj = m_t.indexOf(u']', m_i);
+      if (kraj < 0) return greska(QStringLiteral("nedostaje \"]\""));
+      auto polje = std::make_unique<Cvor>();
+      polje->vrsta = Cvor::Vrsta::Polje;
+      polje->ime = m_t.mid(m_i + 1, kraj - m_i - 1).trimmed();
+      m_i = kraj + 1;
+      return polje;
+    }
+    if (c.isLetter() || c == u'_') {
+      const int pocetak = m_i;
+      while (m_i < m_t.size() && (m_t[m_i].isLetterOrNumber() || m_t[m_i] == u'_')) ++m_i;
+      const QString ime = m_t.mid(pocetak, m_i - pocetak);
+      const QString malo = ime.toLower();
+      if (naZnaku("(")) {
+        auto f = std::make_unique<Cvor>();
+        f->vrsta = Cvor::Vrsta::Funkcija;
+        f->ime = malo;
+        preskociRazmake();
+        if (!naZnaku(")")) {
+          do {
+            if (naZnaku("*"))
+              f->deca.push_back(konstanta(QVariant()));
+            else
+              f->deca.push_back(ili());
+          } while (m_greska.isEmpty() && naZnaku(","));
+          if (!naZnaku(")")) return greska(QStringLiteral("nedostaje \")\" posle %1(").arg(ime));
+        }
+        if (!poznataFunkcija(malo, f->deca.size())) return greska(QStringLiteral("nepoznata funkcija %1").arg(ime));
+        return f;
+      }
+      if (malo == u"page" || malo == u"pages" || malo == u"date" || malo == u"now") {
+        auto f = std::make_unique<Cvor>();
+        f->vrsta = Cvor::Vrsta::Funkcija;
+        f->ime = malo;
+        return f;
+      }
+      if (malo == u"true" || malo == u"false") return konstanta(malo == u"true");
+      if (malo == u"null") return konstanta(QVariant());
+      auto polje = std::make_unique<Cvor>();
+      polje->vrsta = Cvor::Vrsta::Polje;
+      polje->ime = ime;
+      return polje;
+    }
+    return greska(QStringLiteral("neočekivan znak \"%1\"").arg(c));
+  }
+  static bool poznataFunkcija(const QString& ime, size_t argumenata) {
+    struct F {
+      const char* ime;
+      size_t min, max;
+    };
+    static const F funkcije[] = {{"sum", 1, 1},  {"count", 0, 1},  {"avg", 1, 1},     {"min", 1, 1},   {"max", 1, 1},
+                                 {"iif", 3, 3},  {"format", 2, 2}, {"slovima", 1, 1}, {"page", 0, 0},  {"pages", 0, 0},
+                                 {"date", 0, 0}, {"now", 0, 0},    {"ucase", 1, 1},   {"lcase", 1, 1}, {"trim", 1, 1},
+                                 {"left", 2, 2}, {"right", 2, 2},  {"not", 1, 1}};
+    for (const F& f : funkcije) {
+      if (ime == QLatin1String(f.ime)) return argumenata >= f.min && argumenata <= f.max;
+    }
+    return false;
+  }
+  std::unique_ptr<Cvor> greska(const QString& opis) {
+    if (m_greska.isEmpty()) m_greska = opis;
+    m_i = static_cast<int>(m_t.size());
+    return konstanta(QVariant());
+  }
+
+  const QString& m_t;
+  int m_i = 0;
+  QString m_greska;
+};
+
+// ---- Evaluation ---------------------------------------------------------
+
+QVariant racunaj(const Cvor& c, const KontekstIzraza& k);
+
+QVariant agregat(const Cvor& c, const KontekstIzraza& k) {
+  KontekstIzraza redKontekst = k;
+  if (c.ime == u"count") {
+    if (c.deca.empty() || (c.deca[0]->vrsta == Cvor::Vrsta::Konstanta && jePrazno(c.deca[0]->konstanta)))
+      return static_cast<qlonglong>(std::max(0, k.doReda - k.od));
+    qlonglong n = 0;
+    for (int r = k.od; r < k.doReda; ++r) {
+      redKontekst.red = r;
+      if (!jePrazno(racunaj(*c.deca[0], redKontekst))) ++n;
+    }
+    return n;
+  }
+  if (c.ime == u"min" || c.ime == u"max") {
+    QVariant najbolja;
+    for (int r = k.od; r < k.doReda; ++r) {
+      redKontekst.red = r;
+      const QVariant v = racunaj(*c.deca[0], redKontekst);
+      if (jePrazno(v)) continue;
+      const auto poredak = uporedi(v, najbolja);
+      if (jePrazno(najbolja) || (poredak && ((c.ime == u"min" && *poredak < 0) || (c.ime == u"max" && *poredak > 0))))
+        najbolja = v;
+    }
+    return najbolja;
+  }
+  // Sum and Avg: amounts in fixed point; whole numbers stay whole for Sum.
+  Money zbir;
+  qlonglong celi = 0;
+  bool samoCeli = true;
+  qlonglong n = 0;
+  try {
+    for (int r = k.od; r < k.doReda; ++r) {
+      redKontekst.red = r;
+      const QVariant v = racunaj(*c.deca[0], redKontekst);
+      if (jePrazno(v)) continue;
+      const auto iznos = kaoIznos(v);
+      if (!iznos) continue;
+      ++n;
+      zbir += *iznos;
+      if (samoCeli && jeCeoBroj(v))
+        celi += v.toLongLong();
+      else
+        samoCeli = false;
+    }
+    if (c.ime == u"sum") return samoCeli ? QVariant(celi) : iznosKaoVrednost(zbir);
+    if (n == 0) return {};
+    return iznosKaoVrednost(zbir.divided(Money::fromUnits(n)));
+  } catch (const MoneyOverflow&) {
+    return {};
+  }
+}
+
+QVariant funkcija(const Cvor& c, const KontekstIzraza& k) {
+  const QString& f = c.ime;
+  if (f == u"sum" || f == u"count" || f == u"avg" || f == u"min" || f == u"max") return agregat(c, k);
+  if (f == u"page") return static_cast<qlonglong>(k.strana);
+  if (f == u"pages") return kUkupnoStrana;
+  if (f == u"date") return QDate::currentDate();
+  if (f == u"now") return QDateTime::currentDateTime();
+  if (f == u"iif") return kaoLogicko(racunaj(*c.deca[0], k)) ? racunaj(*c.deca[1], k) : racunaj(*c.deca[2], k);
+  if (f == u"not") return !kaoLogicko(racunaj(*c.deca[0], k));
+  const QVariant a = racunaj(*c.deca[0], k);
+  if (f == u"format") return formatirajVrednost(a, racunaj(*c.deca[1], k).toString());
+  if (f == u"slovima") {
+    const auto iznos = kaoIznos(a);
+    return iznos ? Slovima(*iznos) : QString();
+  }
+  if (f == u"ucase") return kaoTekst(a).toUpper();
+  if (f == u"lcase") return kaoTekst(a).toLower();
+  if (f == u"trim") return kaoTekst(a).trimmed();
+  const int n = static_cast<int>(racunaj(*c.deca[1], k).toLongLong());
+  if (f == u"left") return kaoTekst(a).left(std::max(0, n));
+  if (f == u"right") return kaoTekst(a).right(std::max(0, n));
+  return {};
+}
+
+QVariant racunaj(const Cvor& c, const KontekstIzraza& k) {
+  switch (c.vrsta) {
+    case Cvor::Vrsta::Konstanta:
+      return c.konstanta;
+    case Cvor::Vrsta::Polje: {
+      if (k.podaci == nullptr) return {};
+      if (c.podaciKesa != k.podaci) {
+        c.podaciKesa = k.podaci;
+        c.kolona = k.podaci->kolona(c.ime);
+      }
+      return k.podaci->vrednost(k.red, c.kolona);
+    }
+    case Cvor::Vrsta::Funkcija:
+      return funkcija(c, k);
+    case Cvor::Vrsta::Minus: {
+      const QVariant v = racunaj(*c.deca[0], k);
+      if (jePrazno(v)) return {};
+      if (jeCeoBroj(v)) return -v.toLongLong();
+      const auto iznos = kaoIznos(v);
+      return iznos ? iznosKaoVrednost(-*iznos) : QVariant();
+    }
+    case Cvor::Vrsta::Binarni: {
+      const QString& op = c.ime;
+      if (op == u"And") return kaoLogicko(racunaj(*c.deca[0], k)) && kaoLogicko(racunaj(*c.deca[1], k));
+      if (op == u"Or") return kaoLogicko(racunaj(*c.deca[0], k)) || kaoLogicko(racunaj(*c.deca[1], k));
+      const QVariant a = racunaj(*c.deca[0], k);
+      const QVariant b = racunaj(*c.deca[1], k);
+      if (op == u"&") return kaoTekst(a) + kaoTekst(b);
+      if (op == u"+" || op == u"-" || op == u"*" || op == u"/") return aritmetika(op, a, b);
+      const auto p = uporedi(a, b);
+      if (!p) return false;
+      if (op == u"=") return *p == 0;
+      if (op == u"<>") return *p != 0;
+      if (op == u"<") return *p < 0;
+      if (op == u">") return *p > 0;
+      if (op == u"<=") return *p <= 0;
+      return *p >= 0;
+    }
+  }
+  return {};
+}
+
+}  // namespace
+
+int uporediVrednosti(const QVariant& a, const QVariant& b) {
+  const bool aPrazno = jePrazno(a), bPrazno = jePrazno(b);
+  if (aPrazno || bPrazno) return aPrazno == bPrazno ? 0 : (aPrazno ? -1 : 1);
+  return uporedi(a, b).value_or(0);
+}
+
+IzrazIzvestaja::~IzrazIzvestaja() = default;
+
+std::shared_ptr<const IzrazIzvestaja> IzrazIzvestaja::prevedi(const QString& tekst, QString& greska) {
+  Parser parser(tekst);
+  auto koren = parser.izraz(greska);
+  if (!koren) return nullptr;
+  std::shared_ptr<IzrazIzvestaja> izraz(new IzrazIzvestaja);
+  izraz->m_tekst = tekst;
+  izraz->m_koren = std::move(koren);
+  return izraz;
+}
+
+QVariant IzrazIzvestaja::izracunaj(const KontekstIzraza& kontekst) const {
+  return racunaj(*m_koren, kontekst);
+}
+
+}  // namespace orsek

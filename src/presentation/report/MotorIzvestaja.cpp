@@ -1,0 +1,212 @@
+#include "presentation/report/MotorIzvestaja.h"
+
+#include "foundation/Connection.h"
+#include "foundation/Globals.h"
+#include "foundation/Paths.h"
+#include "foundation/PorukaNeuspeha.h"
+#include "foundation/Recordset.h"
+#include "foundation/SqlIdentifier.h"
+#include "presentation/report/Izvestaji.h"
+
+#include <QFileInfo>
+
+namespace orsek {
+
+QString MotorIzvestaja::tekstGreske(int broj, const QString& opis) {
+  switch (broj) {
+    case 1000:
+      return QStringLiteral("Nemoguce je pokrenuti izvestaj (proverite da li je MSXML.DLL prisutan u sistemu)");
+    case 1001:
+      return QStringLiteral("Definicija izveštaja nije pravilno instalirana. Tražite od ") + kProizvodjac +
+             QStringLiteral(" odgovarajući XML fajl");
+    case 1002:
+      return QStringLiteral("Ovaj izveštaj ne postoji u definiciji izveštaja (XML fajlu)");
+    case 1003:
+      return QStringLiteral("Nije pravilno instalirana podrška za baze podataka (MSADO15.DLL)");
+    case 1004:
+      return QStringLiteral("Konekcija prema bazi podataka nije ispravno podešena");
+    case 1005:
+      return QStringLiteral("Nemogu da otvorim odgovarajući izvor podataka (proveri RecordSource string)");
+    case 1013:
+      return QStringLiteral("Nemogu da sortiram listu");
+    case 1017:
+      return QStringLiteral("Neispravan skript u izveštaju");
+    default:
+      return opis;
+  }
+}
+
+QString MotorIzvestaja::porukaGreske(int broj, const QString& opis) {
+  return QStringLiteral("Desila se greška kod štampe izveštaja: ") + QString::number(broj) + QStringLiteral("\r\n") +
+         tekstGreske(broj, opis);
+}
+
+bool MotorIzvestaja::ucitaj(const QString& definicioniFajl, const QString& ime) {
+  m_fajl = definicioniFajl;
+  m_ime = ime;
+  m_definicija.reset();
+  m_popunjen = false;
+  m_podizvestaji.clear();
+  m_porukaUcitavanja.clear();
+  m_brojGreske = 0;
+  if (!m_citac.ucitaj(definicioniFajl)) {
+    if (m_citac.greska() == GreskaDefinicije::FajlNedostupan) {
+      m_porukaUcitavanja =
+          QStringLiteral("Izveštaj koji ste tražili nije trenutno dostupan za prikaz i štampu. Nazovite ") +
+          kProizvodjac + QStringLiteral(" i tražite da Vam se pošalje definicija izveštaja ") +
+          fajlZaPoruku(definicioniFajl);
+      m_brojGreske = 0;
+    } else {
+      m_brojGreske = static_cast<int>(GreskaDefinicije::NeispravanFajl);
+      m_greska = m_citac.opis();
+      m_porukaUcitavanja = porukaGreske(m_brojGreske, m_greska);
+    }
+    return false;
+  }
+  m_definicija = m_citac.izvestaj(ime);
+  if (!m_definicija) {
+    m_brojGreske = static_cast<int>(GreskaDefinicije::NemaIzvestaja);
+    m_greska = ime;
+    m_porukaUcitavanja = porukaGreske(m_brojGreske, m_greska);
+    return false;
+  }
+  return true;
+}
+
+void MotorIzvestaja::postaviPodatke(Recordset* rs, const UslovIzvestaja& uslov) {
+  m_rs = rs;
+  m_uslov = uslov;
+}
+
+Connection* MotorIzvestaja::veza() {
+  if (gKonekcija) {
+    // The working connection that lost its server tries it again; while the
+    // server is away it is the one that says so, in words.
+    const bool dostupna = gKonekcija->restoreIfLost();
+    if (gKonekcija->isOpen() || !dostupna) return gKonekcija.get();
+  }
+  if (gKonekcijaString.isEmpty()) return nullptr;
+  if (!m_svojaVeza) m_svojaVeza = std::make_unique<Connection>(gKonekcijaString);
+  return m_svojaVeza.get();
+}
+
+QHash<QString, QString> MotorIzvestaja::parametriUpita() const {
+  QHash<QString, QString> parametri;
+  for (const auto& [ime, vrednost] : m_parametri) {
+    if (!ime.isEmpty() && !parametri.contains(ime)) parametri.insert(ime, vrednost);
+  }
+  return parametri;
+}
+
+QString MotorIzvestaja::upit() const {
+  return m_definicija ? m_definicija->upit : QString();
+}
+
+bool MotorIzvestaja::citajPodatke(PodaciIzvestaja& podaci) {
+  if (m_rs != nullptr && m_rs->isOpen()) {
+    podaci = PodaciIzvestaja::izRecordseta(*m_rs, m_uslov.predikat);
+    return true;
+  }
+  Connection* konekcija = veza();
+  if (konekcija == nullptr) {
+    m_brojGreske = static_cast<int>(GreskaPodataka::Konekcija);
+    m_greska.clear();
+    return false;
+  }
+  // A server that cannot be reached is told as such, not as a connection
+  // set up wrongly.
+  if (!konekcija->isOpen() && !PorukaSpoljnogNeuspeha(*konekcija).isEmpty()) {
+    m_brojGreske = static_cast<int>(GreskaPodataka::Konekcija);
+    m_greska = konekcija->lastErrorText();
+    m_spoljni = PorukaGreskeKomande(*konekcija);
+    return false;
+  }
+  const QHash<QString, QString> parametri = parametriUpita();
+  QString opis;
+  const GreskaPodataka g = citajPodatkeUpita(*konekcija, *m_definicija, parametri, m_uslov, podaci, opis);
+  if (g != GreskaPodataka::Nema) {
+    m_brojGreske = static_cast<int>(g);
+    m_greska = opis;
+    if (!PorukaSpoljnogNeuspeha(*konekcija).isEmpty()) m_spoljni = PorukaGreskeKomande(*konekcija);
+    return false;
+  }
+  return true;
+}
+
+std::optional<PodaciPodizvestaja> MotorIzvestaja::podizvestaj(const PoljeIzvestaja& polje, const KontekstIzraza& k,
+                                                              const UlazPunjenja& ulaz) {
+  const QString kljuc = polje.podizvestaj.toLower();
+  if (!m_podizvestaji.contains(kljuc)) {
+    auto definicija = m_citac.izvestaj(polje.podizvestaj);
+    if (!definicija) return std::nullopt;
+    PunjenjeIzvestaja punjenje;
+    UlazPunjenja ulazPod = ulaz;
+    ulazPod.visinaDetalja = 0;
+    punjenje.popuni(*definicija, ulazPod);
+    m_podizvestaji.insert(kljuc, std::move(*definicija));
+  }
+  PodaciPodizvestaja pod;
+  pod.definicija = m_podizvestaji.value(kljuc);
+  const bool sluzbeni = polje.ime.compare(u"Subreport", Qt::CaseInsensitive) == 0;
+  if (sluzbeni && m_usluge) {
+    pod.definicija.upit = gRadnaGodina.toInt() >= 2013 ? QStringLiteral("SELECT * From PorezRacuniUslPDV2 as Racun")
+                                                       : QStringLiteral("SELECT * From PorezRacuniUslPDV as Racun");
+  }
+  UslovIzvestaja uslov;
+  if (!polje.veze.isEmpty()) {
+    QStringList delovi;
+    for (const auto& [podPolje, glavnoPolje] : polje.veze) {
+      // Link names come from the definition file: only plain column names go into the query.
+      if (!isSqlIdentifier(podPolje)) return std::nullopt;
+      delovi.append(podPolje + QStringLiteral(" = ?"));
+      const int kolona = k.podaci != nullptr ? k.podaci->kolona(glavnoPolje) : -1;
+      uslov.vrednosti.append(k.podaci != nullptr ? k.podaci->vrednost(k.red, kolona) : QVariant());
+    }
+    uslov.uslov = delovi.join(QStringLiteral(" AND "));
+  } else if (sluzbeni) {
+    // An unlinked SUBREPORT shows the rows the caller chose for the whole report.
+    uslov = m_uslov;
+  }
+  Connection* konekcija = veza();
+  if (konekcija == nullptr) return std::nullopt;
+  const QHash<QString, QString> parametri = parametriUpita();
+  QString opis;
+  if (citajPodatkeUpita(*konekcija, pod.definicija, parametri, uslov, pod.podaci, opis) != GreskaPodataka::Nema)
+    return std::nullopt;
+  return pod;
+}
+
+IshodIzvestaja MotorIzvestaja::napravi(const UlazPunjenja& ulaz, const std::function<bool(int)>& napredak) {
+  m_brojGreske = 0;
+  m_greska.clear();
+  m_spoljni.clear();
+  if (!m_definicija) return IshodIzvestaja::NijeUcitan;
+  PodaciIzvestaja podaci;
+  if (!citajPodatke(podaci)) return IshodIzvestaja::Greska;
+  if (podaci.brojRedova() == 0) return IshodIzvestaja::NemaPodataka;
+  if (!m_popunjen) {
+    PunjenjeIzvestaja punjenje;
+    punjenje.popuni(*m_definicija, ulaz);
+    m_popunjen = true;
+  }
+  RasporedIzvestaja raspored;
+  RasporedIzvestaja::Opcije opcije;
+  opcije.cirilica = ulaz.cirilica;
+  opcije.folderSlika = QFileInfo(m_fajl).absolutePath();
+  opcije.napredak = napredak;
+  opcije.pozadina = m_pozadina;
+  opcije.podizvestaj = [this, &ulaz](const PoljeIzvestaja& polje, const KontekstIzraza& k) {
+    return podizvestaj(polje, k, ulaz);
+  };
+  auto dokument = raspored.rasporedi(*m_definicija, podaci, opcije);
+  if (!dokument) {
+    if (raspored.prekinut() && raspored.greska().isEmpty()) return IshodIzvestaja::Prekinut;
+    m_brojGreske = 1017;
+    m_greska = raspored.greska();
+    return IshodIzvestaja::Greska;
+  }
+  m_dokument = std::move(*dokument);
+  return IshodIzvestaja::Uspeh;
+}
+
+}  // namespace orsek

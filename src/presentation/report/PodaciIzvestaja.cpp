@@ -1,0 +1,185 @@
+#include "presentation/report/PodaciIzvestaja.h"
+
+#include "foundation/Connection.h"
+#include "foundation/Money.h"
+#include "foundation/SqlDialect.h"
+#include "presentation/report/DefinicijaIzvestaja.h"
+
+#include <QDate>
+
+#include <algorithm>
+
+namespace orsek {
+
+PodaciIzvestaja::PodaciIzvestaja(QStringList polja, std::vector<QVariantList> redovi)
+    : m_polja(std::move(polja)), m_redovi(std::move(redovi)) {
+  indeksiraj();
+}
+
+void PodaciIzvestaja::indeksiraj() {
+  m_indeks.clear();
+  for (int i = 0; i < m_polja.size(); ++i) {
+    const QString kljuc = m_polja[i].toLower();
+    if (!m_indeks.contains(kljuc)) m_indeks.insert(kljuc, i);
+  }
+}
+
+PodaciIzvestaja PodaciIzvestaja::izRecordseta(Recordset& rs, const Recordset::Predicate& predikat) {
+  QStringList polja;
+  for (int i = 0; i < rs.fieldCount(); ++i) polja.append(rs.fieldName(i));
+  std::vector<QVariantList> redovi;
+  if (!rs.isOpen() || rs.recordCount() == 0) return PodaciIzvestaja(polja, {});
+  const Recordset::Bookmark oznaka = rs.bookmark();
+  const bool naKraju = rs.eof();
+  const auto uzmiRed = [&] {
+    QVariantList red;
+    red.reserve(rs.fieldCount());
+    for (int i = 0; i < rs.fieldCount(); ++i) red.append(rs.value(i));
+    redovi.push_back(std::move(red));
+  };
+  if (predikat) {
+    rs.moveFirst();
+    while (rs.find(predikat, true)) {
+      uzmiRed();
+      rs.moveNext();
+    }
+  } else {
+    redovi.reserve(static_cast<size_t>(rs.recordCount()));
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) uzmiRed();
+  }
+  if (oznaka >= 0)
+    rs.gotoBookmark(oznaka);
+  else if (naKraju)
+    rs.moveLast(), rs.moveNext();
+  else
+    rs.moveFirst();
+  return PodaciIzvestaja(polja, std::move(redovi));
+}
+
+int PodaciIzvestaja::kolona(QStringView ime) const {
+  return m_indeks.value(ime.toString().toLower(), -1);
+}
+
+const QVariant& PodaciIzvestaja::vrednost(int red, int kolona) const {
+  static const QVariant prazna;
+  if (red < 0 || red >= brojRedova() || kolona < 0) return prazna;
+  const QVariantList& r = m_redovi[static_cast<size_t>(red)];
+  return kolona < r.size() ? r[kolona] : prazna;
+}
+
+void PodaciIzvestaja::sortiraj(const std::function<bool(const QVariantList&, const QVariantList&)>& pre) {
+  std::stable_sort(m_redovi.begin(), m_redovi.end(), pre);
+}
+
+QString pozicioniParametri(const QString& upit, QStringList& imena) {
+  QString izlaz;
+  izlaz.reserve(upit.size());
+  QChar navodnik;
+  for (int i = 0; i < upit.size(); ++i) {
+    const QChar c = upit[i];
+    if (!navodnik.isNull()) {
+      izlaz += c;
+      if (c == navodnik) navodnik = QChar();
+      continue;
+    }
+    if (c == u'\'' || c == u'"') {
+      navodnik = c;
+      izlaz += c;
+      continue;
+    }
+    // "::" is a cast on the server, not a parameter.
+    if (c == u':' && i + 1 < upit.size() && upit[i + 1] == u':') {
+      izlaz += QStringLiteral("::");
+      ++i;
+      continue;
+    }
+    if (c == u':' && i + 1 < upit.size() && (upit[i + 1].isLetter() || upit[i + 1] == u'_')) {
+      int j = i + 1;
+      while (j < upit.size() && (upit[j].isLetterOrNumber() || upit[j] == u'_')) ++j;
+      imena.append(upit.mid(i + 1, j - i - 1));
+      izlaz += u'?';
+      i = j - 1;
+      continue;
+    }
+    izlaz += c;
+  }
+  return izlaz;
+}
+
+bool uslovJeBezbedan(const QString& uslov) {
+  return !uslov.contains(u'\'') && !uslov.contains(u'"') && !uslov.contains(u';') &&
+         !uslov.contains(QStringLiteral("--")) && !uslov.contains(QStringLiteral("/*"));
+}
+
+namespace {
+
+QVariant vrednostParametra(const QString& tekst, const QString& tip) {
+  if (tip == u"int") {
+    bool ok = false;
+    const qlonglong broj = tekst.trimmed().toLongLong(&ok);
+    return ok ? QVariant(broj) : QVariant();
+  }
+  if (tip == u"money") {
+    const auto iznos = Money::parse(tekst);
+    return iznos ? QVariant::fromValue(*iznos) : QVariant();
+  }
+  if (tip == u"date") {
+    const auto datum = kaoDatum(tekst);
+    return datum ? QVariant(*datum) : QVariant();
+  }
+  return tekst;
+}
+
+}  // namespace
+
+bool otvoriUpitIzvestaja(Connection& veza, const DefinicijaIzvestaja& definicija,
+                         const QHash<QString, QString>& parametri, const UslovIzvestaja& uslov, Recordset& rs,
+                         QString& opis) {
+  if (definicija.upit.isEmpty()) {
+    opis = QStringLiteral("izveštaj nema upit");
+    return false;
+  }
+  QStringList imena;
+  QString sql = pozicioniParametri(definicija.upit, imena);
+  QVariantList vrednosti;
+  for (const QString& ime : imena) {
+    QString tip = QStringLiteral("text");
+    for (const ParametarUpita& p : definicija.parametri) {
+      if (p.ime.compare(ime, Qt::CaseInsensitive) == 0) tip = p.tip;
+    }
+    QString tekst;
+    for (auto it = parametri.constBegin(); it != parametri.constEnd(); ++it) {
+      if (it.key().compare(ime, Qt::CaseInsensitive) == 0) tekst = it.value();
+    }
+    vrednosti.append(vrednostParametra(tekst, tip));
+  }
+  if (!uslov.uslov.isEmpty()) {
+    if (!uslovJeBezbedan(uslov.uslov)) {
+      opis = QStringLiteral("uslov izveštaja nije dozvoljen: %1").arg(uslov.uslov);
+      return false;
+    }
+    sql = QStringLiteral("SELECT * FROM (%1) izvor WHERE %2").arg(sql, uslov.uslov);
+    vrednosti += uslov.vrednosti;
+  }
+  if (!rs.open(veza, sql, vrednosti)) {
+    opis = veza.lastErrorText();
+    return false;
+  }
+  if (uslov.predikat) rs.setFilter(uslov.predikat);
+  return true;
+}
+
+GreskaPodataka citajPodatkeUpita(Connection& veza, const DefinicijaIzvestaja& definicija,
+                                 const QHash<QString, QString>& parametri, const UslovIzvestaja& uslov,
+                                 PodaciIzvestaja& podaci, QString& opis) {
+  if (!veza.isOpen() && !veza.open()) {
+    opis = veza.lastErrorText();
+    return GreskaPodataka::Konekcija;
+  }
+  Recordset rs;
+  if (!otvoriUpitIzvestaja(veza, definicija, parametri, uslov, rs, opis)) return GreskaPodataka::IzvorPodataka;
+  podaci = PodaciIzvestaja::izRecordseta(rs);
+  return GreskaPodataka::Nema;
+}
+
+}  // namespace orsek

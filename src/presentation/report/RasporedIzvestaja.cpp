@@ -1,0 +1,436 @@
+#include "presentation/report/RasporedIzvestaja.h"
+
+#include "foundation/Cirilica.h"
+#include "foundation/Money.h"
+#include "foundation/Paths.h"
+#include "presentation/report/FormatVrednosti.h"
+#include "presentation/report/MeraTeksta.h"
+#include "presentation/report/Slovima.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace orsek {
+
+struct RasporedIzvestaja::PrevedenoPolje {
+  const PoljeIzvestaja* polje = nullptr;
+  std::shared_ptr<const IzrazIzvestaja> izraz;
+  /// The amount-in-words field without an expression of its own.
+  bool slovima = false;
+};
+
+struct RasporedIzvestaja::PrevedenaSekcija {
+  const SekcijaIzvestaja* sekcija = nullptr;
+  std::vector<PrevedenoPolje> polja;
+  bool postoji() const { return sekcija != nullptr && sekcija->vidljiva; }
+};
+
+/// One report being laid out: the main report or a sub-report inside it.
+struct RasporedIzvestaja::Tok {
+  const DefinicijaIzvestaja* definicija = nullptr;
+  PodaciIzvestaja podaci;
+  double x = 0;
+  bool glavni = true;
+  PrevedenaSekcija zaglavljeIzvestaja, zaglavljeStrane, detalj, podnozjeStrane, podnozjeIzvestaja;
+  std::vector<std::shared_ptr<const IzrazIzvestaja>> izraziGrupa;
+  std::vector<PrevedenaSekcija> zaglavljaGrupa, podnozjaGrupa;
+  // The amounts the field "Slovima" is taken from.
+  std::shared_ptr<const IzrazIzvestaja> rabat, porez, svega, ukupno;
+};
+
+// The values of a section for one placement.
+struct RasporedIzvestaja::IzracunataSekcija {
+  std::vector<QString> tekstovi;
+  std::vector<double> visine;
+  double visina = 0;
+};
+
+namespace {
+
+std::shared_ptr<const IzrazIzvestaja> izrazPolja(const DefinicijaIzvestaja& d, const char* ime) {
+  for (const SekcijaIzvestaja* s : const_cast<DefinicijaIzvestaja&>(d).sekcije()) {
+    for (const PoljeIzvestaja& p : s->polja) {
+      if (p.ime.compare(QLatin1String(ime), Qt::CaseInsensitive) != 0) continue;
+      QString greska;
+      const QString tekst =
+          p.izracunat ? p.tekst : QStringLiteral("\"%1\"").arg(QString(p.tekst).replace(u'"', QStringLiteral("\"\"")));
+      if (tekst.trimmed().isEmpty()) return nullptr;
+      return IzrazIzvestaja::prevedi(tekst, greska);
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+bool RasporedIzvestaja::prevediSekciju(const SekcijaIzvestaja& s, PrevedenaSekcija& izlaz) {
+  izlaz.sekcija = &s;
+  izlaz.polja.clear();
+  for (const PoljeIzvestaja& p : s.polja) {
+    PrevedenoPolje pp;
+    pp.polje = &p;
+    if (p.vrsta == VrstaPoljaIzvestaja::Tekst && p.izracunat && !p.tekst.trimmed().isEmpty()) {
+      QString greska;
+      pp.izraz = IzrazIzvestaja::prevedi(p.tekst, greska);
+      if (!pp.izraz) {
+        m_greska = QStringLiteral("%1.%2: %3").arg(s.ime, p.ime, greska);
+        return false;
+      }
+    } else if (p.vrsta == VrstaPoljaIzvestaja::Tekst && p.ime.compare(u"Slovima", Qt::CaseInsensitive) == 0) {
+      pp.slovima = true;
+    }
+    izlaz.polja.push_back(std::move(pp));
+  }
+  return true;
+}
+
+std::optional<DokumentIzvestaja> RasporedIzvestaja::rasporedi(const DefinicijaIzvestaja& definicija,
+                                                              const PodaciIzvestaja& podaci, const Opcije& opcije) {
+  m_opcije = &opcije;
+  m_dokument = DokumentIzvestaja();
+  m_dokument.naslov = definicija.naslov.isEmpty() ? definicija.ime : definicija.naslov;
+  m_strana = definicija.strana;
+  m_dokument.velicina = velicinaStrane(m_strana);
+  m_dokument.orijentacija = m_strana.orijentacija;
+  m_dokument.pozadina = opcije.pozadina;
+  if (m_dokument.pozadina.isNull() && !definicija.slikaStrane.isEmpty())
+    m_dokument.pozadina = slika(definicija.slikaStrane);
+  m_greska.clear();
+  m_prekinut = false;
+  m_prviRedStrane = 0;
+  m_poslednjiRed = 0;
+  m_cekaNovaStrana = false;
+
+  Tok glavni;
+  glavni.definicija = &definicija;
+  glavni.podaci = podaci;
+  glavni.x = m_strana.levo;
+  glavni.glavni = true;
+  if (!pripremiTok(glavni)) return std::nullopt;
+  m_glavniTok = &glavni;
+
+  novaStrana(false);
+  if (glavni.zaglavljeIzvestaja.postoji()) {
+    KontekstIzraza k{&glavni.podaci, glavni.podaci.brojRedova() > 0 ? 0 : -1, 0, glavni.podaci.brojRedova(), 1};
+    sekcija(glavni, glavni.zaglavljeIzvestaja, k);
+  }
+  zaglavljeStrane();
+  if (!m_prekinut) rasporediTok(glavni, false);
+  if (!m_prekinut) zavrsiStranu();
+  m_glavniTok = nullptr;
+  m_opcije = nullptr;
+  if (m_prekinut) return std::nullopt;
+
+  const QString brojStrana = QString::number(m_dokument.brojStrana());
+  for (StranaIzvestaja& s : m_dokument.strane) {
+    for (StavkaStrane& st : s.stavke) {
+      if (st.vrsta == StavkaStrane::Vrsta::Tekst && st.tekst.contains(kUkupnoStrana))
+        st.tekst.replace(kUkupnoStrana, brojStrana);
+    }
+  }
+  return std::move(m_dokument);
+}
+
+bool RasporedIzvestaja::pripremiTok(Tok& tok) {
+  const DefinicijaIzvestaja& d = *tok.definicija;
+  if (!prevediSekciju(d.zaglavljeIzvestaja, tok.zaglavljeIzvestaja) ||
+      !prevediSekciju(d.zaglavljeStrane, tok.zaglavljeStrane) || !prevediSekciju(d.detalj, tok.detalj) ||
+      !prevediSekciju(d.podnozjeStrane, tok.podnozjeStrane) ||
+      !prevediSekciju(d.podnozjeIzvestaja, tok.podnozjeIzvestaja))
+    return false;
+  tok.zaglavljaGrupa.resize(d.grupe.size());
+  tok.podnozjaGrupa.resize(d.grupe.size());
+  for (size_t g = 0; g < d.grupe.size(); ++g) {
+    QString greska;
+    auto izraz = IzrazIzvestaja::prevedi(d.grupe[g].izraz, greska);
+    if (!izraz) {
+      m_greska = QStringLiteral("%1: %2").arg(d.grupe[g].ime, greska);
+      return false;
+    }
+    tok.izraziGrupa.push_back(std::move(izraz));
+    if (!prevediSekciju(d.grupe[g].zaglavlje, tok.zaglavljaGrupa[g]) ||
+        !prevediSekciju(d.grupe[g].podnozje, tok.podnozjaGrupa[g]))
+      return false;
+  }
+  tok.rabat = izrazPolja(d, "FRabat");
+  tok.porez = izrazPolja(d, "FPorez");
+  tok.svega = izrazPolja(d, "FSvega");
+  tok.ukupno = izrazPolja(d, "FUkupno");
+
+  // Groups see their rows together: sort by the group values, level by level.
+  const bool sortiraj = std::any_of(d.grupe.begin(), d.grupe.end(), [](const GrupaIzvestaja& g) {
+    return g.redosled != GrupaIzvestaja::Redosled::Nema;
+  });
+  if (sortiraj && tok.podaci.brojRedova() > 1) {
+    const int n = tok.podaci.brojRedova();
+    std::vector<std::vector<QVariant>> kljucevi(static_cast<size_t>(n));
+    for (int r = 0; r < n; ++r) {
+      KontekstIzraza k{&tok.podaci, r, 0, n, 1};
+      for (const auto& izraz : tok.izraziGrupa) kljucevi[static_cast<size_t>(r)].push_back(izraz->izracunaj(k));
+    }
+    std::vector<int> redosled(static_cast<size_t>(n));
+    for (int r = 0; r < n; ++r) redosled[static_cast<size_t>(r)] = r;
+    std::stable_sort(redosled.begin(), redosled.end(), [&](int a, int b) {
+      for (size_t g = 0; g < d.grupe.size(); ++g) {
+        const auto smer = d.grupe[g].redosled;
+        if (smer == GrupaIzvestaja::Redosled::Nema) continue;
+        const int p = uporediVrednosti(kljucevi[static_cast<size_t>(a)][g], kljucevi[static_cast<size_t>(b)][g]);
+        if (p != 0) return smer == GrupaIzvestaja::Redosled::Rastuci ? p < 0 : p > 0;
+      }
+      return false;
+    });
+    std::vector<QVariantList> redovi;
+    redovi.reserve(static_cast<size_t>(n));
+    for (int r : redosled) redovi.push_back(tok.podaci.red(r));
+    tok.podaci = PodaciIzvestaja(tok.podaci.polja(), std::move(redovi));
+  }
+  return true;
+}
+
+void RasporedIzvestaja::rasporediTok(Tok& tok, bool saZaglavljem) {
+  const int n = tok.podaci.brojRedova();
+  const size_t brojGrupa = tok.izraziGrupa.size();
+  if (saZaglavljem && tok.zaglavljeIzvestaja.postoji()) {
+    KontekstIzraza k{&tok.podaci, n > 0 ? 0 : -1, 0, n, strana()};
+    if (!sekcija(tok, tok.zaglavljeIzvestaja, k)) return;
+  }
+
+  // Group values per row and where each group starts (a change at its level or above).
+  std::vector<std::vector<QString>> kljucevi(static_cast<size_t>(n));
+  for (int r = 0; r < n && brojGrupa > 0; ++r) {
+    KontekstIzraza k{&tok.podaci, r, 0, n, 1};
+    for (const auto& izraz : tok.izraziGrupa)
+      kljucevi[static_cast<size_t>(r)].push_back(formatirajVrednost(izraz->izracunaj(k), QString()));
+  }
+  // The first level whose value changes at row r (brojGrupa when none does).
+  const auto promena = [&](int r) -> size_t {
+    if (r == 0) return 0;
+    for (size_t g = 0; g < brojGrupa; ++g) {
+      if (kljucevi[static_cast<size_t>(r)][g] != kljucevi[static_cast<size_t>(r - 1)][g]) return g;
+    }
+    return brojGrupa;
+  };
+  std::vector<int> pocetakGrupe(brojGrupa, 0);
+
+  for (int r = 0; r < n; ++r) {
+    const size_t nivo = promena(r);
+    for (size_t g = nivo; g < brojGrupa; ++g) {
+      pocetakGrupe[g] = r;
+      if (!tok.zaglavljaGrupa[g].postoji()) continue;
+      int kraj = r + 1;
+      while (kraj < n && promena(kraj) > g) ++kraj;
+      KontekstIzraza k{&tok.podaci, r, r, kraj, strana()};
+      if (!sekcija(tok, tok.zaglavljaGrupa[g], k)) return;
+    }
+    if (tok.detalj.postoji()) {
+      KontekstIzraza k{&tok.podaci, r, 0, n, strana()};
+      if (!sekcija(tok, tok.detalj, k)) return;
+    }
+    if (tok.glavni) m_poslednjiRed = r + 1;
+    const size_t sledeci = r + 1 < n ? promena(r + 1) : 0;
+    for (size_t g = brojGrupa; g-- > sledeci;) {
+      if (!tok.podnozjaGrupa[g].postoji()) continue;
+      KontekstIzraza k{&tok.podaci, r, pocetakGrupe[g], r + 1, strana()};
+      if (!sekcija(tok, tok.podnozjaGrupa[g], k)) return;
+    }
+  }
+  if (tok.podnozjeIzvestaja.postoji()) {
+    KontekstIzraza k{&tok.podaci, n > 0 ? n - 1 : -1, 0, n, strana()};
+    sekcija(tok, tok.podnozjeIzvestaja, k);
+  }
+}
+
+int RasporedIzvestaja::strana() const {
+  return std::max(1, m_dokument.brojStrana());
+}
+
+QString RasporedIzvestaja::tekstPolja(const PrevedenoPolje& p, const KontekstIzraza& k, const Tok& tok) const {
+  const PoljeIzvestaja& polje = *p.polje;
+  QString tekst;
+  if (p.izraz) {
+    tekst = formatirajVrednost(p.izraz->izracunaj(k), polje.format);
+  } else if (p.slovima) {
+    const auto iznos = [&](const std::shared_ptr<const IzrazIzvestaja>& izraz) {
+      if (!izraz) return Money();
+      const QVariant v = izraz->izracunaj(k);
+      if (v.metaType() == QMetaType::fromType<Money>()) return v.value<Money>();
+      return Money::fromVariant(v).value_or(Money());
+    };
+    if (!tok.svega && !tok.ukupno) return polje.tekst;
+    tekst = Slovima(IznosZaSlovima(iznos(tok.rabat), iznos(tok.porez), iznos(tok.svega), iznos(tok.ukupno)));
+  } else {
+    return polje.tekst;
+  }
+  // Values from the data are converted at every output; literal texts were converted once when filled.
+  if (m_opcije->cirilica && polje.tag.isEmpty()) tekst = LatinicaUCirilicu(tekst);
+  return tekst;
+}
+
+namespace {
+
+using IzracunataSekcija = RasporedIzvestaja::IzracunataSekcija;
+
+IzracunataSekcija izracunajSekciju(const std::function<QString(const RasporedIzvestaja::PrevedenoPolje&)>& tekst,
+                                   const std::vector<RasporedIzvestaja::PrevedenoPolje>& polja, double visina) {
+  IzracunataSekcija izr;
+  izr.tekstovi.reserve(polja.size());
+  izr.visine.reserve(polja.size());
+  izr.visina = visina;
+  for (const auto& pp : polja) {
+    const PoljeIzvestaja& p = *pp.polje;
+    double h = p.visina;
+    QString t;
+    if (p.vrsta == VrstaPoljaIzvestaja::Tekst && p.vidljivo) {
+      t = tekst(pp);
+      if (p.raste && !t.isEmpty()) {
+        h = std::max(h, MeraTeksta::visina(p.font, t, p.sirina));
+        izr.visina = std::max(izr.visina, visina + (h - p.visina));
+      }
+    }
+    izr.tekstovi.push_back(std::move(t));
+    izr.visine.push_back(h);
+  }
+  return izr;
+}
+
+}  // namespace
+
+bool RasporedIzvestaja::sekcija(Tok& tok, const PrevedenaSekcija& s, const KontekstIzraza& kontekst) {
+  if (m_prekinut) return false;
+  const SekcijaIzvestaja& sek = *s.sekcija;
+  KontekstIzraza k = kontekst;
+  if (m_cekaNovaStrana || (sek.novaStranaPre && m_imaSadrzaj)) {
+    m_cekaNovaStrana = false;
+    zavrsiStranu();
+    if (m_prekinut) return false;
+    novaStrana(true);
+  }
+  k.strana = strana();
+  const auto tekst = [&](const PrevedenoPolje& pp) { return tekstPolja(pp, k, tok); };
+  IzracunataSekcija izr = izracunajSekciju(tekst, s.polja, sek.visina);
+  if (m_y + izr.visina > m_dno + 0.5 && m_imaSadrzaj) {
+    zavrsiStranu();
+    if (m_prekinut) return false;
+    novaStrana(true);
+    k.strana = strana();
+    izr = izracunajSekciju(tekst, s.polja, sek.visina);
+  }
+  const double y = m_y;
+  postavi(s, izr, tok.x, y);
+  m_y = y + izr.visina;
+  m_imaSadrzaj = true;
+
+  for (const PrevedenoPolje& pp : s.polja) {
+    const PoljeIzvestaja& p = *pp.polje;
+    if (p.vrsta != VrstaPoljaIzvestaja::Podizvestaj || !p.vidljivo || !m_opcije->podizvestaj) continue;
+    auto pod = m_opcije->podizvestaj(p, k);
+    if (!pod) continue;
+    Tok podTok;
+    podTok.definicija = &pod->definicija;
+    podTok.podaci = std::move(pod->podaci);
+    podTok.x = tok.x + p.levo;
+    podTok.glavni = false;
+    if (!pripremiTok(podTok)) {
+      m_prekinut = true;
+      return false;
+    }
+    const double kraj = m_y;
+    m_y = y + p.gore;
+    rasporediTok(podTok, true);
+    if (m_prekinut) return false;
+    m_y = std::max(m_y, kraj);
+  }
+  if (sek.novaStranaPosle) m_cekaNovaStrana = true;
+  return !m_prekinut;
+}
+
+void RasporedIzvestaja::postavi(const PrevedenaSekcija& s, const IzracunataSekcija& izr, double x, double y) {
+  auto& stavke = m_dokument.strane.back().stavke;
+  for (size_t i = 0; i < s.polja.size(); ++i) {
+    const PoljeIzvestaja& p = *s.polja[i].polje;
+    if (!p.vidljivo) continue;
+    StavkaStrane st;
+    st.mesto = QRectF(x + p.levo, y + p.gore, p.sirina, izr.visine[i]);
+    st.boja = p.boja;
+    st.debljina = p.debljina;
+    switch (p.vrsta) {
+      case VrstaPoljaIzvestaja::Tekst:
+        if (izr.tekstovi[i].isEmpty() && !p.okvir && !p.pozadina.isValid()) continue;
+        st.vrsta = StavkaStrane::Vrsta::Tekst;
+        st.tekst = izr.tekstovi[i];
+        st.font = p.font;
+        st.poravnanje = p.poravnanje;
+        st.prelom = p.raste || st.tekst.contains(u'\n');
+        st.pozadina = p.pozadina;
+        st.okvir = p.okvir;
+        st.bojaOkvira = p.boja;
+        break;
+      case VrstaPoljaIzvestaja::Linija:
+        st.vrsta = StavkaStrane::Vrsta::Linija;
+        break;
+      case VrstaPoljaIzvestaja::Okvir:
+        st.vrsta = StavkaStrane::Vrsta::Okvir;
+        st.pozadina = p.pozadina;
+        st.okvir = p.okvir;
+        st.bojaOkvira = p.boja;
+        break;
+      case VrstaPoljaIzvestaja::Slika:
+        st.vrsta = StavkaStrane::Vrsta::Slika;
+        st.slika = slika(p.slika);
+        if (st.slika.isNull()) continue;
+        break;
+      case VrstaPoljaIzvestaja::Podizvestaj:
+        continue;
+    }
+    stavke.push_back(std::move(st));
+  }
+}
+
+void RasporedIzvestaja::novaStrana(bool saZaglavljem) {
+  m_dokument.strane.emplace_back();
+  m_y = m_strana.gore;
+  const PrevedenaSekcija& podnozje = m_glavniTok->podnozjeStrane;
+  m_dno = m_dokument.velicina.height() - m_strana.dole - (podnozje.postoji() ? podnozje.sekcija->visina : 0);
+  m_imaSadrzaj = false;
+  m_prviRedStrane = m_poslednjiRed;
+  if (saZaglavljem) zaglavljeStrane();
+}
+
+void RasporedIzvestaja::zaglavljeStrane() {
+  Tok& tok = *m_glavniTok;
+  if (!tok.zaglavljeStrane.postoji()) return;
+  const int n = tok.podaci.brojRedova();
+  KontekstIzraza k{&tok.podaci, std::min(m_poslednjiRed, n - 1), m_prviRedStrane, m_prviRedStrane, strana()};
+  const auto tekst = [&](const PrevedenoPolje& pp) { return tekstPolja(pp, k, tok); };
+  const IzracunataSekcija izr = izracunajSekciju(tekst, tok.zaglavljeStrane.polja, tok.zaglavljeStrane.sekcija->visina);
+  postavi(tok.zaglavljeStrane, izr, tok.x, m_y);
+  m_y += izr.visina;
+}
+
+void RasporedIzvestaja::zavrsiStranu() {
+  Tok& tok = *m_glavniTok;
+  if (tok.podnozjeStrane.postoji()) {
+    const int n = tok.podaci.brojRedova();
+    KontekstIzraza k{&tok.podaci, std::min(m_poslednjiRed, n) - 1, m_prviRedStrane, m_poslednjiRed, strana()};
+    const auto tekst = [&](const PrevedenoPolje& pp) { return tekstPolja(pp, k, tok); };
+    const IzracunataSekcija izr = izracunajSekciju(tekst, tok.podnozjeStrane.polja, tok.podnozjeStrane.sekcija->visina);
+    postavi(tok.podnozjeStrane, izr, tok.x,
+            m_dokument.velicina.height() - m_strana.dole - tok.podnozjeStrane.sekcija->visina);
+  }
+  if (m_opcije->napredak && !m_opcije->napredak(m_dokument.brojStrana())) m_prekinut = true;
+}
+
+QImage RasporedIzvestaja::slika(const QString& putanja) {
+  if (putanja.isEmpty()) return {};
+  QString puna = putanja;
+  if (QFileInfo(puna).isRelative() && m_opcije != nullptr && !m_opcije->folderSlika.isEmpty())
+    puna = joinPath(m_opcije->folderSlika, putanja);
+  const auto it = m_slike.constFind(puna);
+  if (it != m_slike.constEnd()) return *it;
+  QImage s(puna);
+  m_slike.insert(puna, s);
+  return s;
+}
+
+}  // namespace orsek

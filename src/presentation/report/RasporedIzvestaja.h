@@ -1,0 +1,88 @@
+#pragma once
+
+// Lays a named report out into pages: report header, page headers and
+// footers, groups with their headers and footers, one detail band per row,
+// sub-reports inside their section, and the report footer. The result is a
+// DokumentIzvestaja that every output renders.
+
+#include "presentation/report/DefinicijaIzvestaja.h"
+#include "presentation/report/DokumentIzvestaja.h"
+#include "presentation/report/IzrazIzvestaja.h"
+#include "presentation/report/PodaciIzvestaja.h"
+
+#include <QHash>
+#include <QImage>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace orsek {
+
+/// The definition and the rows of a sub-report, for one row of its parent.
+struct PodaciPodizvestaja {
+  DefinicijaIzvestaja definicija;
+  PodaciIzvestaja podaci;
+};
+
+class RasporedIzvestaja {
+ public:
+  struct Opcije {
+    /// Calculated values of fields without a tag come out in Cyrillic.
+    bool cirilica = false;
+    /// The folder that relative picture paths are taken from.
+    QString folderSlika;
+    /// Called after every finished page with the number of pages so far;
+    /// returning false stops the layout (the user cancelled).
+    std::function<bool(int)> napredak;
+    /// Gives a sub-report field its definition and rows for the parent's
+    /// current row; nullopt leaves the field empty.
+    std::function<std::optional<PodaciPodizvestaja>(const PoljeIzvestaja&, const KontekstIzraza&)> podizvestaj;
+    /// Drawn under every page (the copy mark).
+    QImage pozadina;
+  };
+
+  /// Lays the report out over the rows. Returns nullopt when an expression of
+  /// the definition is malformed (greska() names it) or when the layout was
+  /// stopped through `napredak` (prekinut() is then true).
+  std::optional<DokumentIzvestaja> rasporedi(const DefinicijaIzvestaja& definicija, const PodaciIzvestaja& podaci,
+                                             const Opcije& opcije);
+
+  QString greska() const { return m_greska; }
+  bool prekinut() const { return m_prekinut; }
+
+  // Defined with the layout; public so that its helpers may name them.
+  struct PrevedenoPolje;
+  struct PrevedenaSekcija;
+  struct Tok;
+  struct IzracunataSekcija;
+
+ private:
+  bool prevediSekciju(const SekcijaIzvestaja& s, PrevedenaSekcija& izlaz);
+  bool pripremiTok(Tok& tok);
+  void rasporediTok(Tok& tok, bool saZaglavljem);
+  bool sekcija(Tok& tok, const PrevedenaSekcija& s, const KontekstIzraza& k);
+  void postavi(const PrevedenaSekcija& s, const IzracunataSekcija& izr, double x, double y);
+  QString tekstPolja(const PrevedenoPolje& p, const KontekstIzraza& k, const Tok& tok) const;
+  void novaStrana(bool saZaglavljem);
+  void zaglavljeStrane();
+  void zavrsiStranu();
+  int strana() const;
+  QImage slika(const QString& putanja);
+
+  const Opcije* m_opcije = nullptr;
+  DokumentIzvestaja m_dokument;
+  StranaDefinicije m_strana;
+  double m_y = 0;
+  double m_dno = 0;
+  bool m_imaSadrzaj = false;
+  bool m_cekaNovaStrana = false;
+  int m_prviRedStrane = 0;
+  int m_poslednjiRed = 0;
+  Tok* m_glavniTok = nullptr;
+  QHash<QString, QImage> m_slike;
+  QString m_greska;
+  bool m_prekinut = false;
+};
+
+}  // namespace orsek

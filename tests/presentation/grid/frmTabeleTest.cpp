@@ -1,0 +1,115 @@
+#include "database/TabeleBaze.h"
+#include "dialogs/MsgBoxYu.h"
+#include "foundation/Globals.h"
+#include "presentation/grid/TabelaModel.h"
+#include "presentation/grid/frmTabele.h"
+#include "support/DatabaseTest.h"
+#include "support/ModalWindow.h"
+#include "support/TestEnvironment.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+namespace orsek {
+namespace {
+
+using test::DatabaseTest;
+
+class frmTabeleTest : public DatabaseTest {
+ protected:
+  void SetUp() override {
+    DatabaseTest::SetUp();
+    ASSERT_TRUE(db().execute(SqlTabeleBanke(kind()))) << db().lastErrorText().toStdString();
+    m_staraKonekcija = gKonekcijaString;
+    gKonekcijaString = connectionString();
+    test::clearRecordedMessages();
+  }
+  void TearDown() override {
+    gKonekcijaString = m_staraKonekcija;
+    DatabaseTest::TearDown();
+  }
+
+  QString m_staraKonekcija;
+};
+
+void odgovori(int dugme) {
+  test::whenModalShown<MsgBoxYu>([dugme](MsgBoxYu& box) { box.findChildren<QPushButton*>().at(dugme)->click(); });
+}
+
+TEST_P(frmTabeleTest, OpensTheBanksAndSavesANewRowOnEsc) {
+  frmTabele prozor;
+  test::whenModalShown<frmTabele>([](frmTabele& w) {
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Maticni podaci Sifarnik banaka"));
+    EXPECT_EQ(w.Label1()->text().toLower(), QStringLiteral("trazi banka"));
+    ASSERT_EQ(w.grid()->model()->columnCount(), 4);
+    QTest::mouseClick(w.cmdNovi(), Qt::LeftButton);
+    const QModelIndex novi = w.grid()->currentIndex();
+    EXPECT_EQ(novi.row(), 0) << "an empty table: the new-row line";
+    EXPECT_EQ(novi.column(), 0);
+    QAbstractItemModel& m = *w.grid()->model();
+    ASSERT_TRUE(m.setData(m.index(0, 0), QStringLiteral("510")));
+    ASSERT_TRUE(m.setData(m.index(0, 1), QStringLiteral("Crnogorska komercijalna banka")));
+    odgovori(0);  // "Da": write the unfinished row
+    QTest::keyClick(w.grid(), Qt::Key_Escape);
+  });
+  prozor.Prikaz(QStringLiteral("Banke"), QStringLiteral("Sifarnik banaka"));
+  const auto naziv = db().scalar(QStringLiteral("SELECT Naziv FROM Banke WHERE Banka = ?"), {QStringLiteral("510")});
+  ASSERT_TRUE(naziv.has_value());
+  EXPECT_EQ(naziv->toString(), QStringLiteral("Crnogorska komercijalna banka"));
+}
+
+TEST_P(frmTabeleTest, AnUnfinishedRowCanBeDiscarded) {
+  frmTabele prozor;
+  test::whenModalShown<frmTabele>([](frmTabele& w) {
+    QAbstractItemModel& m = *w.grid()->model();
+    ASSERT_TRUE(m.setData(m.index(0, 0), QStringLiteral("520")));
+    odgovori(1);  // "Ne"
+    w.reject();
+  });
+  prozor.Prikaz(QStringLiteral("banke"), QStringLiteral("Sifarnik banaka"));
+  EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM Banke"))->toInt(), 0);
+}
+
+TEST_P(frmTabeleTest, EditsAndFindsByTheClickedColumn) {
+  ASSERT_TRUE(
+      db().execute(QStringLiteral("INSERT INTO Banke (Banka, Naziv) VALUES ('505', 'Lovćen banka'), "
+                                  "('510', 'CKB'), ('530', 'NLB')")));
+  frmTabele prozor;
+  test::whenModalShown<frmTabele>([](frmTabele& w) {
+    w.Text1()->setText(QStringLiteral("51"));
+    EXPECT_EQ(w.grid()->currentIndex().row(), 1);
+    w.Text1()->setText(QStringLiteral("9"));
+    EXPECT_EQ(w.grid()->currentIndex().row(), 1) << "no match: the row stays";
+    emit w.grid()->horizontalHeader()->sectionClicked(1);
+    EXPECT_EQ(w.kolonaTrazenja().toLower(), QStringLiteral("naziv"));
+    EXPECT_EQ(w.Label1()->text().toLower(), QStringLiteral("trazi naziv"));
+    w.Text1()->setText(QStringLiteral("nl"));
+    EXPECT_EQ(w.grid()->currentIndex().row(), 2);
+    QAbstractItemModel& m = *w.grid()->model();
+    EXPECT_TRUE(m.setData(m.index(2, 1), QStringLiteral("NLB banka")));
+    w.reject();
+  });
+  prozor.Prikaz(QStringLiteral("Banke"), QStringLiteral("Sifarnik banaka"));
+  EXPECT_EQ(db().scalar(QStringLiteral("SELECT Naziv FROM Banke WHERE Banka = '530'"))->toString(),
+            QStringLiteral("NLB banka"));
+}
+
+TEST_P(frmTabeleTest, ATableItCannotOpenIsReportedAndNothingShown) {
+  for (const char* ime : {"Opstine", "Banke; DROP TABLE Banke", "Radnik"}) {
+    SCOPED_TRACE(ime);
+    test::clearRecordedMessages();
+    frmTabele prozor;
+    prozor.Prikaz(QString::fromUtf8(ime), QStringLiteral("x"));  // a shown window would never return
+    EXPECT_EQ(test::recordedMessages().size(), 1u);
+  }
+  EXPECT_TRUE(db().scalar(QStringLiteral("SELECT COUNT(*) FROM Banke")).has_value());
+}
+
+ORSEK_ON_EVERY_DATABASE(frmTabeleTest);
+
+}  // namespace
+}  // namespace orsek

@@ -1,0 +1,318 @@
+#include "IzvestajTestPomoc.h"
+#include "foundation/Recordset.h"
+#include "presentation/grid/clsGrid.h"
+#include "presentation/report/CrtacIzvestaja.h"
+#include "presentation/report/frmIzvestaji.h"
+#include "support/TestEnvironment.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QPointer>
+#include <QPrinter>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTimer>
+
+namespace orsek {
+namespace {
+
+using test::IzvestajOkruzenje;
+
+// The report windows that are open now.
+std::vector<frmIzvestaji*> otvoreniIzvestaji() {
+  std::vector<frmIzvestaji*> prozori;
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (auto* f = qobject_cast<frmIzvestaji*>(w); f != nullptr && f->isVisible()) prozori.push_back(f);
+  }
+  return prozori;
+}
+
+void zatvoriSve() {
+  for (frmIzvestaji* f : otvoreniIzvestaji()) f->close();
+  QApplication::processEvents();
+}
+
+class frmIzvestajiTest : public IzvestajOkruzenje {
+ protected:
+  void SetUp() override {
+    IzvestajOkruzenje::SetUp();
+    test::clearRecordedMessages();
+  }
+  void TearDown() override {
+    zatvoriSve();
+    IzvestajOkruzenje::TearDown();
+  }
+
+  // Shows the sample report on the screen (no print dialog).
+  QPointer<frmIzvestaji> uzorakNaEkranu() {
+    QPointer<frmIzvestaji> f = frmIzvestaji::novi();
+    f->Ekran(true);
+    f->ParametarDodaj(QStringLiteral("Godina"), QStringLiteral("2024"));
+    f->ParametarDodaj(QStringLiteral("Mesec"), QStringLiteral("Mart"));
+    f->Prikaz(QStringLiteral("Uzorak"), nullptr, {}, kPodrazumevaniXml);
+    return f;
+  }
+
+  std::vector<QString> poruke() const {
+    std::vector<QString> tekstovi;
+    for (const auto& p : test::recordedMessages()) tekstovi.push_back(p.text);
+    return tekstovi;
+  }
+};
+
+TEST_F(frmIzvestajiTest, DefinitionFileIsTakenInsideTheDataFolder) {
+  struct Slucaj {
+    const char* folder;
+    const char* ime;
+    const char* putanja;
+  };
+  const Slucaj slucajevi[] = {{"/d/Data", "Plata.xml", "/d/Data/Plata.xml"},
+                              {"/d/Data", "", "/d/Data/Robno.xml"},
+                              {"", "Plata.xml", "Plata.xml"},
+                              {"", "", "Robno.xml"}};
+  for (const Slucaj& s : slucajevi) {
+    gPutBaze = QString::fromLatin1(s.folder);
+    frmIzvestaji f;
+    f.xmlFile(QString::fromLatin1(s.ime));
+    EXPECT_EQ(f.xmlFile(), QString::fromLatin1(s.putanja)) << s.folder << " + " << s.ime;
+  }
+  frmIzvestaji prazan;
+  EXPECT_EQ(prazan.xmlFile(), QStringLiteral("Robno.xml")) << "read before any write";
+}
+
+TEST_F(frmIzvestajiTest, PreviewShowsTheSamePagesAsThePdf) {
+  dodajRedove(120);
+  QPointer<frmIzvestaji> f = uzorakNaEkranu();
+  ASSERT_TRUE(f);
+  EXPECT_TRUE(f->isVisible());
+  EXPECT_EQ(f->naSta, 1);
+  EXPECT_EQ(f->windowTitle(), QStringLiteral("Izvestaji"));
+  const int strana = f->dokument().brojStrana();
+  ASSERT_GE(strana, 3);
+  QString greska;
+  const QString pdf = joinPath(folder(), QStringLiteral("p.pdf"));
+  ASSERT_TRUE(f->snimiPdf(pdf, {true, QStringLiteral("Uzorak"), QString(), QStringLiteral("Ana")}, greska));
+  EXPECT_EQ(test::brojStranaPdfa(pdf), strana);
+  EXPECT_TRUE(test::tekstPdfa(pdf).contains(QStringLiteral("Strana 1 od")));
+  EXPECT_EQ(f->PrikaziBrojStrane(), QStringLiteral("Strana 1 od %1").arg(strana));
+}
+
+TEST_F(frmIzvestajiTest, PagingEnablesTheCommandsThatStillLeadSomewhere) {
+  dodajRedove(120);
+  QPointer<frmIzvestaji> f = uzorakNaEkranu();
+  const int n = f->dokument().brojStrana();
+  f->Listaj(3);
+  EXPECT_EQ(f->pregled().strana(), n);
+  EXPECT_EQ(f->stanjeListanja(), (std::array<bool, 4>{true, true, false, false}));
+  f->Listaj(0);
+  EXPECT_EQ(f->stanjeListanja(), (std::array<bool, 4>{false, false, true, true}));
+  f->Listaj(2);
+  f->Listaj(1);
+  EXPECT_EQ(f->pregled().strana(), 1);
+  EXPECT_EQ(f->stanjeListanja(), (std::array<bool, 4>{false, false, true, true}));
+  f->Listaj(1);
+  EXPECT_EQ(f->pregled().strana(), 1) << "the page never goes below 1";
+
+  f->postaviUnos([](const QString&, const QString&, const QString&) { return std::optional<QString>(u"99"_qs); });
+  f->IdiNaStranu();
+  EXPECT_EQ(f->pregled().strana(), n) << "a page past the end shows the last one";
+  f->postaviUnos([](const QString&, const QString&, const QString&) { return std::optional<QString>(u"9999"_qs); });
+  f->ProizvoljanPogled();
+  EXPECT_EQ(f->pregled().zum(), PregledIzvestaja::najveciZum());
+}
+
+TEST_F(frmIzvestajiTest, FoundTextIsFramedInThePreviewOnly) {
+  dodajRedove(120);
+  QPointer<frmIzvestaji> f = uzorakNaEkranu();
+  const auto pre = f->dokument().strane;
+  QString tekst = QStringLiteral("Radnik 110");
+  f->TraziTekst(tekst);
+  ASSERT_EQ(f->pregled().okviri().size(), 1u);
+  EXPECT_GT(f->pregled().strana(), 1) << "the found page is shown";
+  f->TraziTekst(tekst);
+  EXPECT_EQ(f->pregled().okviri().size(), 2u) << "a second search frames again";
+  ASSERT_EQ(f->dokument().strane.size(), pre.size());
+  for (size_t i = 0; i < pre.size(); ++i) EXPECT_EQ(f->dokument().strane[i].stavke.size(), pre[i].stavke.size());
+
+  QString nema = QStringLiteral("nepostojeći tekst");
+  f->TraziTekst(nema);
+  ASSERT_FALSE(poruke().empty());
+  EXPECT_EQ(poruke().back(), QStringLiteral("Tekst 'nepostojeći tekst' nije pronađen u ovom dokumentu."));
+}
+
+TEST_F(frmIzvestajiTest, EmptyDataAndUnknownReportGiveTheirMessages) {
+  QPointer<frmIzvestaji> prazan = uzorakNaEkranu();
+  ASSERT_EQ(poruke().size(), 1u);
+  EXPECT_EQ(poruke()[0], QStringLiteral("Nema podataka za izveštaj"));
+  QApplication::processEvents();
+  EXPECT_TRUE(!prazan || !prazan->isVisible());
+
+  test::clearRecordedMessages();
+  dodajRedove(3);
+  QPointer<frmIzvestaji> f = frmIzvestaji::novi();
+  f->Ekran(true);
+  f->Prikaz(QStringLiteral("NemaGa"), nullptr, {}, kPodrazumevaniXml);
+  ASSERT_EQ(poruke().size(), 1u);
+  EXPECT_EQ(poruke()[0], QStringLiteral("Desila se greška kod štampe izveštaja: 1002\r\n"
+                                        "Ovaj izveštaj ne postoji u definiciji izveštaja (XML fajlu)"));
+}
+
+TEST_F(frmIzvestajiTest, ConnectionFieldShowsTheDatabaseWithoutCredentials) {
+  dodajRedove(2);
+  const QString baza = gKonekcijaString;
+  gKonekcijaString =
+      QStringLiteral("Provider=PostgreSQL;Data Source=db,5432;Initial Catalog=plata;User ID=ana;Password=tajna");
+  QPointer<frmIzvestaji> f = uzorakNaEkranu();
+  gKonekcijaString = baza;
+  bool nadjen = false;
+  for (const StavkaStrane& s : f->dokument().strane[0].stavke) {
+    EXPECT_FALSE(s.tekst.contains(QStringLiteral("tajna")));
+    EXPECT_FALSE(s.tekst.contains(QStringLiteral("ana")) && s.tekst.contains(QStringLiteral("User")));
+    nadjen = nadjen || s.tekst == u"plata";
+  }
+  EXPECT_TRUE(nadjen);
+}
+
+TEST_F(frmIzvestajiTest, WithoutAPrinterOnlyPaperIsRefused) {
+  postaviProveruStampaca([] { return false; });
+  dodajRedove(4);
+  QPointer<frmIzvestaji> pregled = uzorakNaEkranu();
+  EXPECT_TRUE(pregled && pregled->isVisible()) << "the preview works without a printer";
+  EXPECT_TRUE(poruke().empty());
+
+  QStandardItemModel model(3, 2);
+  QTableView grid;
+  grid.setModel(&model);
+  QPointer<frmIzvestaji> papir = frmIzvestaji::novi();
+  papir->PrintTable(grid, QStringLiteral("Tabela"), false, 0, QString());
+  ASSERT_EQ(poruke().size(), 1u);
+  EXPECT_EQ(poruke()[0], kNemaStampaca);
+
+  test::clearRecordedMessages();
+  pregled->cmdPrint_Click();
+  ASSERT_EQ(poruke().size(), 1u);
+  EXPECT_EQ(poruke()[0], kNemaStampaca);
+}
+
+TEST_F(frmIzvestajiTest, PrintingPutsTheSamePagesOnThePrinter) {
+  postaviProveruStampaca([] { return true; });
+  dodajRedove(120);
+  QPointer<frmIzvestaji> f = uzorakNaEkranu();
+  const QString izlaz = joinPath(folder(), QStringLiteral("papir.pdf"));
+  f->postaviDijalogStampe([&](QPrinter& stampac) {
+    stampac.setOutputFormat(QPrinter::PdfFormat);
+    stampac.setOutputFileName(izlaz);
+    return true;
+  });
+  f->cmdPrint_Click();
+  EXPECT_EQ(test::brojStranaPdfa(izlaz), f->dokument().brojStrana());
+  TekuciStampac().setOutputFileName(QString());
+}
+
+TEST_F(frmIzvestajiTest, GridsPrintLandscapeWhenWide) {
+  struct Slucaj {
+    int kolona;
+    bool krozGrid;  // through the grid helper's print command, else PrintTable with portrait asked
+    bool polozeno;
+  };
+  const Slucaj slucajevi[] = {{7, true, false}, {8, true, true}, {15, false, false}, {16, false, true}};
+  for (const Slucaj& s : slucajevi) {
+    SCOPED_TRACE(s.kolona);
+    QStandardItemModel model(5, s.kolona);
+    for (int r = 0; r < 5; ++r)
+      for (int k = 0; k < s.kolona; ++k) model.setItem(r, k, new QStandardItem(QStringLiteral("v%1%2").arg(r).arg(k)));
+    QTableView grid;
+    grid.setModel(&model);
+    if (s.krozGrid) {
+      clsGrid pomoc;
+      pomoc.setGrdTabela(&grid);
+      pomoc.Stampa(QStringLiteral("Tabela"));
+    } else {
+      frmIzvestaji::novi()->PrintTable(grid, QStringLiteral("Tabela"), true, 0, QString());
+    }
+    const auto prozori = otvoreniIzvestaji();
+    ASSERT_EQ(prozori.size(), 1u);
+    const DokumentIzvestaja& d = prozori[0]->dokument();
+    EXPECT_EQ(d.orijentacija == QPageLayout::Landscape, s.polozeno);
+    EXPECT_EQ(d.velicina.width() > d.velicina.height(), s.polozeno);
+    zatvoriSve();
+  }
+}
+
+TEST_F(frmIzvestajiTest, SixteenColumnRecordsetSpansTheTextAreaInTheAskedOrientation) {
+  QStringList kolone;
+  for (int i = 1; i <= 16; ++i) kolone.append(QStringLiteral("'x%1' AS Kolona%1").arg(i));
+  Recordset rs;
+  ASSERT_TRUE(rs.open(*gKonekcija, QStringLiteral("SELECT ") + kolone.join(u',')));
+  QPointer<frmIzvestaji> f = frmIzvestaji::novi();
+  f->PrintRecordset(rs, QStringLiteral("Šesnaest"), true, 0);
+  const DokumentIzvestaja& d = f->dokument();
+  EXPECT_EQ(d.orijentacija, QPageLayout::Portrait) << "only the grid printout turns a wide table";
+  double sirina = 0;
+  int naslova = 0;
+  for (const StavkaStrane& s : d.strane[0].stavke) {
+    if (s.redTabele != 0) continue;
+    sirina += s.mesto.width();
+    ++naslova;
+  }
+  EXPECT_EQ(naslova, 16);
+  EXPECT_NEAR(sirina, 0.95 * (d.velicina.width() - 2000), 1.0);
+}
+
+TEST_F(frmIzvestajiTest, FileCommandsWriteAndAFileThatCannotBeWrittenIsReported) {
+  dodajRedove(5);
+  QPointer<frmIzvestaji> f = uzorakNaEkranu();
+  QString odgovor;
+  f->postaviUnos([&](const QString&, const QString&, const QString&) { return std::optional<QString>(odgovor); });
+  struct Slucaj {
+    int komanda;
+    const char* ime;
+    const char* fajl;
+    const char* pocetak;
+  };
+  const Slucaj slucajevi[] = {
+      {3, "izv", "izv.rtf", "{\\rtf1"}, {5, "izv", "izv.htm", "<!DOCTYPE html>"}, {7, "izv", "izv.vsp", ""}};
+  for (const Slucaj& s : slucajevi) {
+    odgovor = QString::fromLatin1(s.ime);
+    f->mnuPrint(s.komanda);
+    QFile fajl(joinPath(reportFolder(), QString::fromLatin1(s.fajl)));
+    ASSERT_TRUE(fajl.open(QIODevice::ReadOnly)) << s.fajl;
+    EXPECT_TRUE(fajl.readAll().startsWith(s.pocetak)) << s.fajl;
+  }
+  EXPECT_TRUE(poruke().empty());
+
+  const int strana = f->dokument().brojStrana();
+  QPointer<frmIzvestaji> drugi = frmIzvestaji::novi();
+  drugi->postaviUnos(
+      [](const QString&, const QString&, const QString&) { return std::optional<QString>(u"izv.vsp"_qs); });
+  drugi->mnuPrint(8);
+  EXPECT_EQ(drugi->dokument().brojStrana(), strana) << "a saved preview opens again";
+
+  odgovor = QStringLiteral("/proc/nema/izv");
+  f->mnuPrint(3);
+  ASSERT_EQ(poruke().size(), 1u);
+  EXPECT_TRUE(poruke()[0].startsWith(QStringLiteral("Izveštaj nije snimljen u fajl /proc/nema/izv.rtf")));
+
+  test::clearRecordedMessages();
+  odgovor.clear();
+  f->mnuPrint(5);
+  EXPECT_TRUE(poruke().empty()) << "an empty answer writes nothing and says nothing";
+  delete drugi;
+}
+
+TEST_F(frmIzvestajiTest, CancellingThePrintDialogProducesNothing) {
+  dodajRedove(3);
+  QPointer<frmIzvestaji> f = frmIzvestaji::novi();
+  QTimer::singleShot(0, [] {
+    if (QWidget* dijalog = QApplication::activeModalWidget()) dijalog->close();
+  });
+  f->Prikaz(QStringLiteral("Uzorak"), nullptr, {}, kPodrazumevaniXml);
+  EXPECT_EQ(f ? f->naSta : 5, 5);
+  QApplication::processEvents();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(f.isNull()) << "the report window closes itself";
+}
+
+}  // namespace
+}  // namespace orsek
