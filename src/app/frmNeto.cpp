@@ -3,6 +3,7 @@
 #include "app/LinijeObracunaModel.h"
 #include "dialogs/DugmadDijaloga.h"
 #include "dialogs/FormHelpers.h"
+#include "dialogs/RedosledPolja.h"
 
 #include <QCheckBox>
 #include <QFocusEvent>
@@ -227,9 +228,7 @@ void frmNeto::napravi() {
   auto* dugmad = new QHBoxLayout;
   for (QPushButton* d : {nazad, dalje, preracun, izlaz}) dugmad->addWidget(d);
   // Tab goes through the buttons as they stand, left to right.
-  setTabOrder(nazad, dalje);
-  setTabOrder(dalje, preracun);
-  setTabOrder(preracun, izlaz);
+  TabRedom({nazad, dalje, preracun, izlaz});
 
   auto* raspored = new QVBoxLayout(this);
   raspored->addWidget(zaglavlje);

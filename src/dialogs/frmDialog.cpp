@@ -2,6 +2,7 @@
 
 #include "dialogs/FormHelpers.h"
 #include "dialogs/MySendKeys.h"
+#include "dialogs/RedosledPolja.h"
 #include "foundation/SqlDialect.h"
 
 #include <QComboBox>
@@ -157,7 +158,7 @@ void frmDialog::Prikaz(std::vector<DialogRed>& tekst, const QString& fCaption, c
   ocistiRedove();
   const DialogRaspored raspored(tekst);
   int kombo = 0;
-  QWidget* prethodni = nullptr;
+  std::vector<QWidget*> redosled;
   for (std::size_t i = 0; i < tekst.size(); ++i) {
     const DialogRed& red = tekst[i];
     const DialogRaspored::Polje& mesto = raspored.polja()[i];
@@ -192,13 +193,11 @@ void frmDialog::Prikaz(std::vector<DialogRed>& tekst, const QString& fCaption, c
     polje->setVisible(mesto.prikazan);
     polje->installEventFilter(this);
     m_polja.push_back(polje);
-    if (mesto.prikazan) {
-      if (prethodni != nullptr) setTabOrder(prethodni, polje);
-      prethodni = polje;
-    }
+    if (mesto.prikazan) redosled.push_back(polje);
   }
-  if (prethodni != nullptr) setTabOrder(prethodni, m_ok);
-  setTabOrder(m_ok, m_izlaz);
+  redosled.push_back(m_ok);
+  redosled.push_back(m_izlaz);
+  TabRedom(redosled);
 
   setFixedSize(px(DialogRaspored::kSirinaProzora), px(raspored.visinaProzora()));
   m_vrh->setGeometry(pravougaonik(0, 0, DialogRaspored::kSirinaProzora, raspored.visinaVrha()));

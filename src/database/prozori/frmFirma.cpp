@@ -2,6 +2,7 @@
 
 #include "dialogs/DugmadDijaloga.h"
 #include "dialogs/FormHelpers.h"
+#include "dialogs/RedosledPolja.h"
 #include "foundation/Connection.h"
 #include "foundation/ErrorReport.h"
 #include "foundation/Firma.h"
@@ -89,14 +90,10 @@ frmFirma::frmFirma(QWidget* parent) : QDialog(parent) {
   auto* polja = new QGridLayout;
   int red = 0;
   // Tab goes through the fields as they stand on the screen, row by row.
-  QWidget* prethodno = nullptr;
-  auto uRed = [&prethodno](QWidget* sledece) {
-    if (prethodno != nullptr) setTabOrder(prethodno, sledece);
-    prethodno = sledece;
-  };
+  std::vector<QWidget*> redosled;
   for (const RedProzora& r : kRedovi) {
-    uRed(m_txtFirma[r.polje]);
-    if (r.pored >= 0) uRed(m_txtFirma[r.pored]);
+    redosled.push_back(m_txtFirma[r.polje]);
+    if (r.pored >= 0) redosled.push_back(m_txtFirma[r.pored]);
     auto* natpis = new QLabel(QString::fromUtf8(r.natpis), this);
     natpis->setBuddy(m_txtFirma[r.polje]);
     if (r.polje == 0) natpis->setFont(veliki);
@@ -127,8 +124,9 @@ frmFirma::frmFirma(QWidget* parent) : QDialog(parent) {
   auto* dugmad = new QHBoxLayout;
   for (QPushButton* d : {m_cmdPrepis, m_cmdOK, cmdStop, cmdHelp}) {
     dugmad->addWidget(d);
-    uRed(d);
+    redosled.push_back(d);
   }
+  TabRedom(redosled);
   auto* raspored = new QVBoxLayout(this);
   raspored->addLayout(vrh);
   raspored->addLayout(polja);
