@@ -109,7 +109,9 @@ class Baza : public bench::BazaMerenja {
   }
 
   /// The orders are made from what the program reads, so the plain step
-  /// reads the same rows and columns before it writes.
+  /// reads the same rows and columns before it writes. The employees' lines
+  /// with their banks are read once: the recapitulation does not change
+  /// them, so the read that makes the orders also tells which lack an account.
   bool obicno(Korak k) {
     if (!m_citanje) m_citanje = std::make_unique<bench::SirovoCitanje>(*m_db);
     if (k == Korak::Prozor) return obicanProzor();
@@ -118,12 +120,6 @@ class Baza : public bench::BazaMerenja {
             QStringLiteral("SELECT d.Doprinos, s.Naziv, d.ziro_rac FROM Doprinosi d LEFT JOIN DoprinosiSifre s "
                            "ON d.Doprinos = s.Doprinos WHERE (d.Stopa <> 0 OR d.Iznos <> 0) "
                            "AND d.Doprinos <> '999' ORDER BY d.Doprinos")) >= 0 &&
-        m_citanje->procitaj(
-            QStringLiteral("SELECT o.Radnik, r.Prezime, r.Ime, r.NacinIsplate, r.Banka AS BankaRadnika, "
-                           "r.TekuciRacun, b.Banka, b.ZiroRacun, o.Neto, o.Sindikat, o.Obustave "
-                           "FROM (Obracun o INNER JOIN Radnik r ON r.Radnik = o.Radnik) "
-                           "LEFT JOIN Banke b ON r.Banka = b.Banka WHERE o.Broj = ? ORDER BY o.Radnik"),
-            {1}) >= kLinija &&
         m_citanje->procitaj(QStringLiteral("SELECT (SELECT SUM(Bruto) FROM Obracun WHERE Broj = ?), (SELECT "
                                            "SUM(Bruto) FROM IOPPD WHERE OsnovID <> 82 AND OsnovID <> 97 AND Broj = ?)"),
                             {1, 1}) == 1 &&
