@@ -68,8 +68,7 @@ bool ponudiPopravku(const QString& fajl, const QString& konekcija, const Prozori
 
 // Where start-up tells the user something: the caller's answers, else the program's message box.
 PitanjaKorisniku& pitanjaPokretanja(const ProzoriPokretanja& prozori) {
-  static PitanjaKorisnikuPorukom porukom;
-  return prozori.pitanja != nullptr ? *prozori.pitanja : porukom;
+  return prozori.pitanja != nullptr ? *prozori.pitanja : PorukomPrograma();
 }
 
 // The question of a damaged file's repair, by the start-up's own question or its message window.
@@ -320,8 +319,7 @@ bool OtvoriBazuPokretanja(const ProzoriPokretanja& prozori) {
 }
 
 bool ProveriPodesavanjaRadneStanice() {
-  PitanjaKorisnikuPorukom porukom;
-  return ProveriPodesavanjaRadneStanice(porukom);
+  return ProveriPodesavanjaRadneStanice(PorukomPrograma());
 }
 
 bool ProveriPodesavanjaRadneStanice(PitanjaKorisniku& pitanja) {
@@ -360,7 +358,7 @@ bool PripremiBezbednost(const ProzoriPokretanja& prozori) {
   if (!gSecurityUsers) PocetneVrednosti();
   if (gSecurityUsers->ConnectString.isEmpty()) {
     gSecurityUsers->ConnectString =
-        prozori.pitanjaSistemskeBaze ? GetVrkSysConnString(*prozori.pitanjaSistemskeBaze) : GetVrkSysConnString();
+        GetVrkSysConnString(prozori.pitanjaSistemskeBaze.value_or(PitanjaSistemskeBazePorukom()));
   }
   gSecurityAudit = std::make_unique<SecurityAudit>();
   gSecurityAudit->FileHeader = imeIzvrsnogFajla();

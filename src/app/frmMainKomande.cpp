@@ -19,6 +19,7 @@
 #include "foundation/ErrorReport.h"
 #include "foundation/Firma.h"
 #include "foundation/Globals.h"
+#include "foundation/PitanjaKorisniku.h"
 #include "foundation/Poruka.h"
 #include "foundation/RadnaBaza.h"
 #include "loans/PlanRata.h"
@@ -57,7 +58,7 @@ void frmMain::NoviKorisnik() {
 void frmMain::SnimanjePodataka() {
   // The run's data are closed while the copy is taken and read again after.
   promeniBazu([] {
-    if (const std::optional<GreskaPostupka> greska = SnimiRadnuBazu()) PrijaviGresku(*greska);
+    if (const std::optional<GreskaPostupka> greska = SnimiRadnuBazu(PorukomPrograma())) PrijaviGresku(*greska);
   });
 }
 
@@ -323,7 +324,7 @@ void frmMain::Kompresija() {
   bool sazeta = false;
   promeniBazu([this, &imeBaze, &ishod, &sazeta] {
     m_kompresija = true;
-    sazeta = KompresijaBaze(imeBaze, &ishod);
+    sazeta = KompresijaBaze(imeBaze, &ishod, PorukomPrograma());
     m_kompresija = false;
   });
   m_pitanja.cilj = zadrzane.dalje();

@@ -296,9 +296,9 @@ QString OpisRezervneKopije(const QString& baza) {
            QFileInfo(kopija).lastModified().toString(QStringLiteral("dd.MM.yyyy HH:mm")));
 }
 
-std::optional<GreskaPostupka> SnimiRadnuBazu() {
+std::optional<GreskaPostupka> SnimiRadnuBazu(PitanjaKorisniku& pitanja) {
   if (gKonekcija) gKonekcija->close();
-  SnimanjePodataka();
+  SnimanjePodataka(pitanja);
   if (!gKonekcijaString.isEmpty()) {
     gKonekcija = std::make_unique<Connection>(gKonekcijaString);
     if (!gKonekcija->open()) return greskaBaze(QStringLiteral("SnimanjePodataka"), *gKonekcija);

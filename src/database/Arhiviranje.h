@@ -16,6 +16,7 @@
 namespace orsek {
 
 class Napredak;
+class PitanjaKorisniku;
 
 /// Where the backup goes besides the archive folder.
 enum class OdredisteArhive {
@@ -95,6 +96,7 @@ QStringList BazeKancelarije();
 /// file, the server's dump otherwise. The working connection is closed
 /// first, so nothing writes while the copy is taken, and opened again after.
 /// Empty when it opened again; otherwise the failure for the error report.
-std::optional<GreskaPostupka> SnimiRadnuBazu();
+/// What the user reads on the way goes through `pitanja`, the caller's.
+std::optional<GreskaPostupka> SnimiRadnuBazu(PitanjaKorisniku& pitanja);
 
 }  // namespace orsek

@@ -217,15 +217,6 @@ bool NadogradiSistemskuBazu(Connection& c) {
   return transakcija.commit();
 }
 
-bool OtvoriKnj(bool prikaziListu) {
-  return OtvoriKnj(prikaziListu, prikaziProzorIzbora);
-}
-
-bool OtvoriKnj(bool prikaziListu, const PrikazIzboraKnjige& izbor) {
-  PitanjaKorisnikuPorukom porukom;
-  return OtvoriKnj(prikaziListu, izbor, porukom);
-}
-
 bool OtvoriKnj(bool prikaziListu, const PrikazIzboraKnjige& izbor, PitanjaKorisniku& pitanja) {
   gIniUBazi = false;
   const QString S = SekcijaKorisnika() + QStringLiteral("Baza");

@@ -42,11 +42,9 @@ using PrikazIzboraKnjige =
 /// closed and dropped, gSysKonekcijaString set, and gIniUBazi telling whether
 /// the shared settings live in the system database's table Ini.
 /// What the user reads on the way (why the system database or the company
-/// list is not available) goes through `pitanja`, else through the program's
-/// message box; an empty `izbor` is the chooser window.
+/// list is not available) goes through `pitanja`, the caller's; an empty
+/// `izbor` is the chooser window.
 bool OtvoriKnj(bool prikaziListu, const PrikazIzboraKnjige& izbor, PitanjaKorisniku& pitanja);
-bool OtvoriKnj(bool prikaziListu);
-bool OtvoriKnj(bool prikaziListu, const PrikazIzboraKnjige& izbor);
 
 /// The statements that create the system database's table of business years
 /// (Godine, key PK_GodineIndex) and of the companies each user may open

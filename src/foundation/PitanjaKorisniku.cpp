@@ -33,4 +33,9 @@ std::optional<QString> PitanjaKorisnikuPorukom::unesiTekst(const QString& naslov
   return DostupniProzori().unosTeksta(naslov, pitanje, predlog);
 }
 
+PitanjaKorisniku& PorukomPrograma() {
+  static PitanjaKorisnikuPorukom porukom;
+  return porukom;
+}
+
 }  // namespace orsek

@@ -40,4 +40,8 @@ class PitanjaKorisnikuPorukom : public PitanjaKorisniku {
   std::optional<QString> unesiTekst(const QString& naslov, const QString& pitanje, const QString& predlog) override;
 };
 
+/// The program's own message box as the answers, for a window that lets the
+/// operation it starts ask through it.
+PitanjaKorisniku& PorukomPrograma();
+
 }  // namespace orsek

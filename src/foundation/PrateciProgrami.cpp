@@ -186,19 +186,9 @@ QString PorukaPokretanja(int kod) {
   }
 }
 
-bool PokreniProgram(const QString& fajl, const QString& folder, const QStringList& parametri) {
-  PitanjaKorisnikuPorukom porukom;
-  return PokreniProgram(fajl, folder, parametri, porukom);
-}
-
 bool PokreniProgram(const QString& fajl, const QString& folder, const QStringList& parametri,
                     PitanjaKorisniku& pitanja) {
   return prijaviIshod(otvori(fajl, folder, parametri, false), pitanja);
-}
-
-void PokreniFiskal(const QString& tekst) {
-  PitanjaKorisnikuPorukom porukom;
-  PokreniFiskal(tekst, porukom);
 }
 
 void PokreniFiskal(const QString& tekst, PitanjaKorisniku& pitanja) {
@@ -230,27 +220,12 @@ void PokreniFiskal(const QString& tekst, PitanjaKorisniku& pitanja) {
   }
 }
 
-void PosaljiIOPPD(const QStringList& parametri) {
-  PitanjaKorisnikuPorukom porukom;
-  PosaljiIOPPD(parametri, porukom);
-}
-
 void PosaljiIOPPD(const QStringList& parametri, PitanjaKorisniku& pitanja) {
   posaljiDokumentu(QStringLiteral("/IOPPD"), parametri, pitanja);
 }
 
-void PosaljiJPR(const QStringList& parametri) {
-  PitanjaKorisnikuPorukom porukom;
-  PosaljiJPR(parametri, porukom);
-}
-
 void PosaljiJPR(const QStringList& parametri, PitanjaKorisniku& pitanja) {
   posaljiDokumentu(QStringLiteral("/JPR"), parametri, pitanja);
-}
-
-void AzurirajProgram() {
-  PitanjaKorisnikuPorukom porukom;
-  AzurirajProgram(porukom);
 }
 
 void AzurirajProgram(PitanjaKorisniku& pitanja) {
@@ -283,11 +258,6 @@ void AzurirajProgram(PitanjaKorisniku& pitanja) {
   }
 }
 
-void PreuzmiNovuVerziju() {
-  PitanjaKorisnikuPorukom porukom;
-  PreuzmiNovuVerziju(porukom);
-}
-
 void PreuzmiNovuVerziju(PitanjaKorisniku& pitanja) {
   const QString sekcija = programTitle() + QStringLiteral("wyUpdate_");
   const QString kljuc = QStringLiteral("Klijent");
@@ -302,11 +272,6 @@ void PreuzmiNovuVerziju(PitanjaKorisniku& pitanja) {
     return;
   }
   GetChechForUpdate(program, false, kCekanjeUpdatera, pitanja);
-}
-
-int GetChechForUpdate(const QString& putanja, bool tiho, int cekanjeMs) {
-  PitanjaKorisnikuPorukom porukom;
-  return GetChechForUpdate(putanja, tiho, cekanjeMs, porukom);
 }
 
 int GetChechForUpdate(const QString& putanja, bool tiho, int cekanjeMs, PitanjaKorisniku& pitanja) {

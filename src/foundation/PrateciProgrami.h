@@ -49,11 +49,10 @@ QString PorukaPokretanja(int kod);
 /// that cannot start code 11, a document without an application code 31.
 /// An argument that is a connection string carrying a password is passed
 /// without the password. Returns true when the program or document was opened.
-/// What the user reads goes through `pitanja`; without it, through the
-/// program's message box (as for every command below).
+/// What the user reads goes through `pitanja`, the caller's (as for every
+/// command below).
 bool PokreniProgram(const QString& fajl, const QString& folder, const QStringList& parametri,
                     PitanjaKorisniku& pitanja);
-bool PokreniProgram(const QString& fajl, const QString& folder, const QStringList& parametri);
 
 /// Mails a PDF file through the document program (settings Opsti/VrkPro.Net,
 /// or Opsti/VrkFisk when the working database has a table Fiskalizacija):
@@ -61,33 +60,28 @@ bool PokreniProgram(const QString& fajl, const QString& folder, const QStringLis
 /// component is not installed when the setting is empty or "0" or names no
 /// executable (an empty setting is written back as "0").
 void PokreniFiskal(const QString& tekst, PitanjaKorisniku& pitanja);
-void PokreniFiskal(const QString& tekst);
 
 /// Sends the IOPPD report through the document program (Opsti/VrkPro.Net):
 /// starts it with "/IOPPD" followed by `parametri`. An empty setting becomes
 /// the document program "Vrk" in the companion folder and is written back;
 /// "0" or a path that names no executable is reported as not installed.
 void PosaljiIOPPD(const QStringList& parametri, PitanjaKorisniku& pitanja);
-void PosaljiIOPPD(const QStringList& parametri);
 
 /// Makes an employment contract through the document program; the same as
 /// PosaljiIOPPD with the switch "/JPR".
 void PosaljiJPR(const QStringList& parametri, PitanjaKorisniku& pitanja);
-void PosaljiJPR(const QStringList& parametri);
 
 /// Runs the update download program "vrkupdatesec" of the companion folder;
 /// when it is not there, asks whether to open its download address (setting
 /// Opsti/AdresaPreuzimanja) in the web browser, and says so when the browser
 /// cannot be opened.
 void AzurirajProgram(PitanjaKorisniku& pitanja);
-void AzurirajProgram();
 
 /// The command "Preuzmi novu verziju programa ...": locates the updater
 /// (setting Klijent of section program title & "wyUpdate_", by default
 /// "wyUpdate" in the companion folder, written back when it exists) and runs
 /// the check, or says that the updater is not installed.
 void PreuzmiNovuVerziju(PitanjaKorisniku& pitanja);
-void PreuzmiNovuVerziju();
 
 /// The updater's wait when none is given: two minutes.
 inline constexpr int kCekanjeUpdatera = 120000;
@@ -101,7 +95,6 @@ inline constexpr int kCekanjeUpdatera = 120000;
 /// updater still runs after the wait (it is left running), or 0 when it could
 /// not be started (after saying so).
 int GetChechForUpdate(const QString& putanja, bool tiho, int cekanjeMs, PitanjaKorisniku& pitanja);
-int GetChechForUpdate(const QString& putanja, bool tiho, int cekanjeMs = kCekanjeUpdatera);
 
 /// Waits for the process to end or for `cekanjeMs` to pass, repainting
 /// windows and running timers meanwhile; the user's input is held back so

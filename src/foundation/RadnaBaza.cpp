@@ -223,11 +223,6 @@ int TipKonekcijeIzReci(const QString& rec) {
   return static_cast<int>(DbKind::Embedded);
 }
 
-bool OpenDatabaseVRK(bool izbor, bool& restart) {
-  PitanjaKorisnikuPorukom porukom;
-  return OpenDatabaseVRK(izbor, restart, porukom);
-}
-
 bool OpenDatabaseVRK(bool izbor, bool& restart, PitanjaKorisniku& pitanja) {
   const QString korisnickaSekcija = SekcijaKorisnika() + QStringLiteral("Baza");
   gImeBaze = lokalnoIliZajednicko(korisnickaSekcija, QStringLiteral("ImeBaze"));
@@ -364,11 +359,6 @@ bool OpenDatabaseVRK(bool izbor, bool& restart, PitanjaKorisniku& pitanja) {
   return true;
 }
 
-bool KompresijaBaze(QString& imeBaze, IshodKompresije* ishod) {
-  PitanjaKorisnikuPorukom porukom;
-  return KompresijaBaze(imeBaze, ishod, porukom);
-}
-
 bool KompresijaBaze(QString& imeBaze, IshodKompresije* ishod, PitanjaKorisniku& pitanja) {
   if (gTipKonekcije == static_cast<int>(DbKind::Server)) {
     const bool otvorena = gKonekcija && gKonekcija->isOpen();
@@ -376,7 +366,8 @@ bool KompresijaBaze(QString& imeBaze, IshodKompresije* ishod, PitanjaKorisniku& 
     if (otvorena && !uspeh) PrijaviGreskuBaze(QStringLiteral("KompresijaBaze"), *gKonekcija);
     const QString administracija =
         PutanjaPratecegPrograma(IniVrk(QStringLiteral("GET"), QStringLiteral("Opsti"), QStringLiteral("SqlServis")));
-    if (!administracija.isEmpty()) PokreniProgram(administracija, QFileInfo(administracija).absolutePath(), {gImeBaze});
+    if (!administracija.isEmpty())
+      PokreniProgram(administracija, QFileInfo(administracija).absolutePath(), {gImeBaze}, pitanja);
     if (gProzoriRadneBaze.prikaziGlavniProzor) gProzoriRadneBaze.prikaziGlavniProzor();
     if (ishod != nullptr) ishod->uspeh = uspeh;
     return uspeh;
@@ -476,11 +467,6 @@ bool ProveraPeriodaDatum() {
     return false;
   }
   return true;
-}
-
-void SnimanjePodataka() {
-  PitanjaKorisnikuPorukom porukom;
-  SnimanjePodataka(porukom);
 }
 
 void SnimanjePodataka(PitanjaKorisniku& pitanja) {

@@ -71,9 +71,8 @@ int TipKonekcijeIzReci(const QString& rec);
 /// repair and one more try. `restart` is set when the program must be started
 /// again. True when the connection is open. What the user reads or answers
 /// on the way (a database to choose again, why one did not open, the repair)
-/// goes through `pitanja`; without it, through the program's message box.
+/// goes through `pitanja`, the caller's.
 bool OpenDatabaseVRK(bool izbor, bool& restart, PitanjaKorisniku& pitanja);
-bool OpenDatabaseVRK(bool izbor, bool& restart);
 
 /// Compacts and repairs the working database: an embedded file gets a ".bak"
 /// copy, an integrity check and a clean copy swapped in, or, when damaged, the
@@ -86,10 +85,8 @@ bool OpenDatabaseVRK(bool izbor, bool& restart);
 /// was compacted and opened again. What the compaction did goes into
 /// `ishod` when given, for the caller to tell; without it, a failure or a
 /// repair is told through `pitanja` in plain words, as is a database that
-/// does not open again (through the program's message box when `pitanja`
-/// is not given).
+/// does not open again.
 bool KompresijaBaze(QString& imeBaze, IshodKompresije* ishod, PitanjaKorisniku& pitanja);
-bool KompresijaBaze(QString& imeBaze, IshodKompresije* ishod = nullptr);
 
 /// The statement that creates table Period (the business period: Godina as
 /// its key, DatumOd, DatumDo, PocetakGodine, RokZaPorez, PdvDatumDo).
@@ -101,10 +98,9 @@ QString SqlTabelePeriod(DbKind kind);
 bool ProveraPeriodaDatum();
 
 /// The backup command: hands over to the backup window of the kind; without
-/// one, tells through `pitanja` (or the program's message box) that backup
+/// one, tells through `pitanja` that backup
 /// is not available here.
 void SnimanjePodataka(PitanjaKorisniku& pitanja);
-void SnimanjePodataka();
 
 /// Called after every successful open; does nothing.
 void PraznaObradaBaze();

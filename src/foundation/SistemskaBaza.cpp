@@ -32,7 +32,9 @@ bool jeLozinka(const QString& deo) {
   return deo.contains(QLatin1Char('=')) && JeKljucLozinke(kljucDela(deo));
 }
 
-PitanjaSistemskeBaze pitanjaKorisniku() {
+}  // namespace
+
+PitanjaSistemskeBaze PitanjaSistemskeBazePorukom() {
   PitanjaSistemskeBaze pitanja;
   pitanja.tipBaze = [] {
     return PitanjaKorisnikuPorukom().pitaj(
@@ -48,8 +50,6 @@ PitanjaSistemskeBaze pitanjaKorisniku() {
   };
   return pitanja;
 }
-
-}  // namespace
 
 void OtvoriSistemskuBazu() {
   if (!gSysKonekcija) {
@@ -72,10 +72,6 @@ bool OtvoriIProcitaj(Connection& konekcija) {
 
 QString SekcijaBazeNaslova() {
   return NaslovPodesavanja() + QStringLiteral("Baza");
-}
-
-QString GetVrkSysConnString() {
-  return GetVrkSysConnString(pitanjaKorisniku());
 }
 
 namespace {

@@ -26,8 +26,10 @@ bool OtvoriIProcitaj(Connection& konekcija);
 /// the program title followed by "Baza" ("Vrk Bof" and "Vrk Fin" count as "Vrk Pro").
 QString SekcijaBazeNaslova();
 
-/// How GetVrkSysConnString asks the user about the system database. Start-up
-/// uses the program's message box and an input box; tests put answers in.
+/// How GetVrkSysConnString asks the user about the system database, handed in
+/// by its caller: start-up and the posting answer through the program's
+/// message box and an input box (PitanjaSistemskeBazePorukom); tests put
+/// answers in. An empty question is answered as cancelled.
 struct PitanjaSistemskeBaze {
   /// The kind of the system database: vbYes a database file, vbNo a server,
   /// vbCancel none.
@@ -42,6 +44,10 @@ struct PitanjaSistemskeBaze {
       };
 };
 
+/// The questions and notices of the system database through the program's
+/// own message box and input box.
+PitanjaSistemskeBaze PitanjaSistemskeBazePorukom();
+
 /// The tested connection string of the system database: the one stored for
 /// this workstation ("Vrk ProBaza"/SisBaza), or, when none is stored yet, the
 /// one the user gives. An answer is stored once it opens, so the question is
@@ -52,7 +58,6 @@ struct PitanjaSistemskeBaze {
 /// the stored one does not open (shown with its cause and logged). A password
 /// is never stored: one typed into the string is dropped before the test.
 /// Leaves gSysKonekcija as a new, closed connection when it tested one.
-QString GetVrkSysConnString();
 QString GetVrkSysConnString(const PitanjaSistemskeBaze& pitanja);
 
 /// Whether this workstation names a system database: its question has been

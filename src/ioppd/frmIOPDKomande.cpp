@@ -5,6 +5,7 @@
 #include "foundation/ConnectionString.h"
 #include "foundation/Firma.h"
 #include "foundation/Globals.h"
+#include "foundation/PitanjaKorisniku.h"
 #include "foundation/Poruka.h"
 #include "foundation/PrateciProgrami.h"
 #include "foundation/Recordset.h"
@@ -134,9 +135,9 @@ void frmIOPD::cmdStampa_Click(int indeks) {
     }
     const QString tekst = TekstPredaje(id, gKonekcijaString);
     if (info.isFile() && info.isExecutable())
-      PokreniProgram(pisac, info.absolutePath(), {tekst});
+      PokreniProgram(pisac, info.absolutePath(), {tekst}, PorukomPrograma());
     else
-      PosaljiIOPPD({tekst});
+      PosaljiIOPPD({tekst}, PorukomPrograma());
     return;
   }
   // The print: a pending new row is written first; the window then closes

@@ -4,6 +4,7 @@
 #include "foundation/Connection.h"
 #include "foundation/ErrorReport.h"
 #include "foundation/Globals.h"
+#include "foundation/PitanjaKorisniku.h"
 #include "foundation/Poruka.h"
 #include "foundation/PrateciProgrami.h"
 #include "foundation/SqlDialect.h"
@@ -119,7 +120,7 @@ frmRadnici::frmRadnici(Connection& konekcija, const Podesavanja& podesavanja, QW
   resize(1000, 560);
   pitaj = [](const QString& tekst, int stil, const QString& naslov) { return Poruka(tekst, stil, naslov); };
   noviIzvestaj = [] { return frmIzvestaji::novi(); };
-  posaljiJPR = [](const QStringList& p) { PosaljiJPR(p); };
+  posaljiJPR = [](const QStringList& p) { PosaljiJPR(p, PorukomPrograma()); };
   urediRadnika = [this](Recordset& rs, bool novi) {
     frmRadnik1 editor(m_konekcija, this);
     editor.Prikaz(rs, novi);

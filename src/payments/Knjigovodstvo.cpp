@@ -6,8 +6,8 @@
 
 namespace orsek {
 
-std::unique_ptr<Connection> OtvoriVrkSys() {
-  const QString tekst = GetVrkSysConnString();
+std::unique_ptr<Connection> OtvoriVrkSys(const PitanjaSistemskeBaze& pitanja) {
+  const QString tekst = GetVrkSysConnString(pitanja);
   if (tekst.isEmpty()) return nullptr;
   auto sistemska = std::make_unique<Connection>(tekst);
   if (!OtvoriIProcitaj(*sistemska)) return nullptr;

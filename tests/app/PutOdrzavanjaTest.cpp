@@ -13,6 +13,7 @@
 #include "database/prozori/frmKorisnici.h"
 #include "foundation/BazaKompanije.h"
 #include "support/ModalWindow.h"
+#include "support/OdgovoriPorukom.h"
 
 #include <QAction>
 #include <QLineEdit>

@@ -6,12 +6,16 @@
 #include "database/prozori/frmBackup.h"
 #include "foundation/CeoFajl.h"
 #include "foundation/Diskovi.h"
+#include "foundation/Globals.h"
 #include "foundation/Napredak.h"
 #include "foundation/Paths.h"
+#include "foundation/RadnaBaza.h"
 #include "support/ModFajla.h"
 #include "support/ModalWindow.h"
 #include "support/NeispravneBaze.h"
 #include "support/PunDisk.h"
+#include "support/SkriptaPitanja.h"
+#include "support/TestEnvironment.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -452,6 +456,42 @@ TEST_P(ArhiviranjeServeraTest, TheServerDatabaseIsDumpedAndPacked) {
                                      QStringLiteral("sh"), ishod.napravljeno.value(0)});
   ASSERT_TRUE(lista.waitForFinished());
   EXPECT_TRUE(QString::fromUtf8(lista.readAllStandardOutput()).contains(QStringLiteral("TABLE DATA public stavka")));
+}
+
+// The backup command closes the working database, hands over to the backup
+// window of its kind, and opens the database again; where no such window is,
+// what the user reads goes to the caller that started it, and to nobody else.
+TEST_P(ArhiviranjeServeraTest, TheBackupCommandTellsOnlyItsCallerAndOpensTheDatabaseAgain) {
+  const auto vrati = qScopeGuard([] {
+    gKonekcija.reset();
+    gKonekcijaString.clear();
+    gTipKonekcije = 1;
+    gProzoriRadneBaze = {};
+  });
+  gKonekcijaString = connectionString();
+  gKonekcija = std::make_unique<Connection>(gKonekcijaString);
+  ASSERT_TRUE(gKonekcija->open());
+  gTipKonekcije = static_cast<int>(kind());
+  gProzoriRadneBaze = {};
+  clearRecordedMessages();
+
+  SkriptaPitanja bezProzora;
+  EXPECT_FALSE(SnimiRadnuBazu(bezProzora).has_value());
+  EXPECT_EQ(bezProzora.tekstovi(),
+            QStringList{QStringLiteral("Arhiviranje podataka nije dostupno na ovoj radnoj stanici.")});
+  EXPECT_TRUE(recordedMessages().empty()) << "nothing shown past the caller";
+  ASSERT_TRUE(gKonekcija && gKonekcija->isOpen());
+
+  int zatvorena = 0;
+  const auto prozor = [&zatvorena] { zatvorena += gKonekcija->isOpen() ? 0 : 1; };
+  gProzoriRadneBaze.arhiviranje = prozor;
+  gProzoriRadneBaze.arhiviranjeServera = prozor;
+  SkriptaPitanja saProzorom;
+  EXPECT_FALSE(SnimiRadnuBazu(saProzorom).has_value());
+  EXPECT_EQ(zatvorena, 1) << "the window copies a closed database";
+  EXPECT_TRUE(saProzorom.izreceno().empty());
+  EXPECT_TRUE(gKonekcija->isOpen());
+  EXPECT_TRUE(db().execute(QStringLiteral("SELECT 1"))) << "the test's own session is untouched";
 }
 
 ORSEK_ON_EVERY_DATABASE(ArhiviranjeServeraTest);

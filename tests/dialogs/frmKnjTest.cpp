@@ -1,5 +1,6 @@
 #include "dialogs/frmKnj.h"
 #include "support/ModalWindow.h"
+#include "support/OdgovoriPorukom.h"
 
 #include "foundation/OtvoriKnj.h"
 

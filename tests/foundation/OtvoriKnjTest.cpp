@@ -8,6 +8,7 @@
 
 #include "SistemskaBazaFixture.h"
 #include "support/NeispravneBaze.h"
+#include "support/OdgovoriPorukom.h"
 #include "support/SkriptaPitanja.h"
 #include "support/StarijiRaspored.h"
 

@@ -7,6 +7,7 @@
 #include "foundation/Paths.h"
 #include "foundation/Poruka.h"
 #include "foundation/Settings.h"
+#include "support/OdgovoriPorukom.h"
 #include "support/SkriptaPitanja.h"
 #include "support/TestEnvironment.h"
 

@@ -9,6 +9,7 @@
 #include "foundation/SqlIdentifier.h"
 #include "support/DatabaseTest.h"
 #include "support/NeispravneBaze.h"
+#include "support/OdgovoriPorukom.h"
 #include "support/PostgresCluster.h"
 #include "support/SkriptaPitanja.h"
 #include "support/StarijiRaspored.h"

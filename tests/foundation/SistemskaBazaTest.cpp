@@ -6,6 +6,7 @@
 #include "SistemskaBazaFixture.h"
 #include "dialogs/MsgBoxYu.h"
 #include "support/ModalWindow.h"
+#include "support/OdgovoriPorukom.h"
 
 #include <QFile>
 #include <QFileInfo>

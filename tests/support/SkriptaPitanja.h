@@ -51,7 +51,7 @@ class SkriptaPitanja : public PitanjaKorisniku {
   template <typename T>
   static std::optional<T> uzmi(std::deque<T>& lista) {
     if (lista.empty()) return std::nullopt;
-    T prvi = std::move(lista.front());
+    std::optional<T> prvi(std::in_place, std::move(lista.front()));
     lista.pop_front();
     return prvi;
   }

@@ -3,6 +3,7 @@
 #include "foundation/Firma.h"
 #include "foundation/FormatPrograma.h"
 #include "foundation/Paths.h"
+#include "foundation/PitanjaKorisniku.h"
 #include "foundation/Poruka.h"
 #include "foundation/PrateciProgrami.h"
 #include "foundation/Settings.h"
@@ -266,7 +267,7 @@ void frmVirman::IzvozNalogaXml() {
   }
   if (poruka(tekst + QStringLiteral("\nDa otvorim FxClient program??"), vbYesNo | vbInformation,
              QStringLiteral("E-Banking"), QString()) == vbYes)
-    PokreniProgram(klijent, QFileInfo(klijent).absolutePath(), {});
+    PokreniProgram(klijent, QFileInfo(klijent).absolutePath(), {}, PorukomPrograma());
 }
 
 void frmVirman::cmdUpisPod_Click(int indeks) {

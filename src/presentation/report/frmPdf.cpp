@@ -1,6 +1,7 @@
 #include "presentation/report/frmPdf.h"
 
 #include "foundation/Paths.h"
+#include "foundation/PitanjaKorisniku.h"
 #include "foundation/PrateciProgrami.h"
 #include "foundation/PravaPristupa.h"
 #include "foundation/Security.h"
@@ -169,7 +170,7 @@ void frmPdf::snimi() {
   ImeFajla = m_txtFajl->text();
   const QString putanja = upisi(ImeFajla);
   if (putanja.isEmpty()) return;
-  if (m_chkOtvoriPDF->isChecked()) PokreniProgram(putanja, QString(), {});
+  if (m_chkOtvoriPDF->isChecked()) PokreniProgram(putanja, QString(), {}, PorukomPrograma());
   m_snimljen = true;
   accept();
 }
@@ -178,7 +179,7 @@ void frmPdf::email() {
   ImeFajla = BezRazmakaUImenu(m_txtFajl->text());
   const QString putanja = upisi(ImeFajla);
   if (putanja.isEmpty()) return;
-  PokreniFiskal(putanja);
+  PokreniFiskal(putanja, PorukomPrograma());
   m_snimljen = true;
   accept();
 }

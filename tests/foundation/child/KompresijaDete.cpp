@@ -8,6 +8,7 @@
 //
 // Lines on standard output: "izbor <times the chooser was shown>",
 // "knjiga <client code> <year>" and "konekcija <the working connection text>".
+#include "../../support/OdgovoriPorukom.h"
 #include "../../support/ReciRoditelju.h"
 #include "dialogs/UgradnjaProzora.h"
 #include "dialogs/frmKnj.h"
