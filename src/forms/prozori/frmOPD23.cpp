@@ -1,4 +1,4 @@
-#include "forms/frmOPD23.h"
+#include "forms/prozori/frmOPD23.h"
 #include "foundation/FormatPrograma.h"
 
 #include "dialogs/DijalogSlanja.h"
