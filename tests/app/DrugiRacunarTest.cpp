@@ -9,7 +9,7 @@
 #include "app/frmMain.h"
 #include "calculation/KorekcijaDoMinimalca.h"
 #include "calculation/StanjeObracunaUBazi.h"
-#include "forms/frmOPD23.h"
+#include "forms/prozori/frmOPD23.h"
 #include "foundation/PorukaNeuspeha.h"
 #include "foundation/SystemMessage.h"
 #include "payments/FormirajVirmane.h"

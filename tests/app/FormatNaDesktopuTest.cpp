@@ -7,7 +7,7 @@
 #include "annual/frmM4.h"
 #include "app/DemoFirma.h"
 #include "app/frmOpcijePl.h"
-#include "forms/frmOPD23.h"
+#include "forms/prozori/frmOPD23.h"
 #include "foundation/FormatPrograma.h"
 #include "ioppd/frmIOPD.h"
 #include "loans/prozori/frmKrediti.h"

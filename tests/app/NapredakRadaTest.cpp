@@ -7,7 +7,7 @@
 #include "app/frmMain.h"
 #include "database/prozori/frmBackup.h"
 #include "dialogs/MsgBoxYu.h"
-#include "forms/frmOPD23.h"
+#include "forms/prozori/frmOPD23.h"
 #include "foundation/Globals.h"
 #include "foundation/RadnaBaza.h"
 #include "ioppd/frmIOPD.h"

@@ -11,7 +11,7 @@
 #include "StampaIzvestajaPomoc.h"
 #include "annual/frmM4.h"
 #include "app/frmMain.h"
-#include "forms/frmOPD23.h"
+#include "forms/prozori/frmOPD23.h"
 #include "foundation/Globals.h"
 #include "foundation/Paths.h"
 #include "foundation/Poruka.h"

@@ -6,7 +6,7 @@
 #include "GlavniProzorTestPomoc.h"
 #include "app/DemoFirma.h"
 #include "app/frmMain.h"
-#include "forms/frmOPD23.h"
+#include "forms/prozori/frmOPD23.h"
 #include "foundation/Firma.h"
 #include "foundation/Money.h"
 #include "foundation/Poruka.h"

@@ -6,7 +6,7 @@
 #include "GlavniProzorTestPomoc.h"
 #include "StampaIzvestajaPomoc.h"
 #include "app/DemoFirma.h"
-#include "forms/frmObrazac.h"
+#include "forms/prozori/frmObrazac.h"
 #include "foundation/SqlDialect.h"
 
 #include <QCheckBox>

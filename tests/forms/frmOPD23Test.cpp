@@ -5,7 +5,7 @@
 
 #include "../presentation/report/IzvestajTestPomoc.h"
 #include "forms/GodisnjaPopuna.h"
-#include "forms/frmOPD23.h"
+#include "forms/prozori/frmOPD23.h"
 #include "foundation/Poruka.h"
 #include "foundation/SqlDialect.h"
 #include "presentation/report/frmIzvestaji.h"

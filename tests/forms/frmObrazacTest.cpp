@@ -5,8 +5,8 @@
 #include "../presentation/report/IzvestajTestPomoc.h"
 #include "ObrasciTestPomoc.h"
 
-#include "forms/frmOPD1ev.h"
-#include "forms/frmObrazac.h"
+#include "forms/prozori/frmOPD1ev.h"
+#include "forms/prozori/frmObrazac.h"
 
 #include <QCheckBox>
 #include <QPointer>

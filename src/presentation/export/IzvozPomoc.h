@@ -2,7 +2,7 @@
 
 // What the table exporters share: which columns go out, how the rows are read,
 // and how a value becomes a sheet cell.
-// Used only inside the presentation library.
+// Used by the exporters and by the other writers of a workbook.
 
 #include "foundation/CeoFajl.h"
 #include "presentation/export/IzvozTabele.h"

@@ -3,13 +3,13 @@
 #include "foundation/Money.h"
 #include "foundation/Paths.h"
 #include "foundation/PravaPristupa.h"
+#include "foundation/ProzoriTemelja.h"
 #include "presentation/export/IzvozPomoc.h"
 
 #include <QAbstractItemModel>
-#include <QDesktopServices>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QRegularExpression>
 #include <QUrl>
 
@@ -23,6 +23,13 @@ namespace {
 
 const QString kTrinaestNula = QStringLiteral("0000000000000");
 const QString kTekst = QStringLiteral("@");
+
+// Asked by class name and the platform read as a property: the exporters do
+// not link the windows.
+bool imaGrafickiProgram() {
+  const QCoreApplication* program = QCoreApplication::instance();
+  return program != nullptr && program->inherits("QGuiApplication");
+}
 
 bool jedanOd(const QString& tekst, std::initializer_list<const char*> lista) {
   for (const char* s : lista) {
@@ -138,8 +145,8 @@ QString PutanjaIzvoza(const QString& naslov, const QString& ekstenzija) {
 }
 
 bool MozeOtvoritiIzvoz() {
-  const bool imaGui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
-  const QString platforma = imaGui ? QGuiApplication::platformName() : qEnvironmentVariable("QT_QPA_PLATFORM");
+  const QString platforma = imaGrafickiProgram() ? QCoreApplication::instance()->property("platformName").toString()
+                                                 : qEnvironmentVariable("QT_QPA_PLATFORM");
   if (platforma.startsWith(QLatin1String("offscreen")) || platforma.startsWith(QLatin1String("minimal"))) {
     return false;
   }
@@ -372,8 +379,8 @@ QString BezNedozvoljenihZnakova(const QString& tekst) {
 }
 
 void OtvoriIzvoz(const QString& putanja, bool otvori) {
-  if (!otvori || !qobject_cast<QGuiApplication*>(QCoreApplication::instance()) || !MozeOtvoritiIzvoz()) return;
-  QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(putanja).absoluteFilePath()));
+  if (!otvori || !imaGrafickiProgram() || !MozeOtvoritiIzvoz()) return;
+  OtvoriAdresu(QUrl::fromLocalFile(QFileInfo(putanja).absoluteFilePath()));
 }
 
 QString DrugiRedFirme(const TabelaZaIzvoz& tabela) {

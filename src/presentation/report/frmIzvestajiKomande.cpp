@@ -3,10 +3,10 @@
 #include "foundation/FormatPrograma.h"
 #include "foundation/Paths.h"
 #include "foundation/SystemMessage.h"
-#include "presentation/export/PisacHtml.h"
-#include "presentation/export/PisacRtf.h"
 #include "presentation/grid/frmBrows.h"
 #include "presentation/report/Izvestaji.h"
+#include "presentation/report/PisacHtml.h"
+#include "presentation/report/PisacRtf.h"
 
 #include <QLabel>
 #include <QPageSetupDialog>

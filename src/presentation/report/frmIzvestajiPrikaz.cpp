@@ -3,11 +3,11 @@
 #include "dialogs/FormHelpers.h"
 #include "foundation/Paths.h"
 #include "foundation/Security.h"
-#include "presentation/export/PisacHtml.h"
-#include "presentation/export/PisacRtf.h"
 #include "presentation/report/CitacDefinicija.h"
 #include "presentation/report/CrtacIzvestaja.h"
 #include "presentation/report/Izvestaji.h"
+#include "presentation/report/PisacHtml.h"
+#include "presentation/report/PisacRtf.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,16 +1,19 @@
 #include "IzvozTestPomoc.h"
 
 #include "foundation/Money.h"
+#include "foundation/ProzoriTemelja.h"
 #include "presentation/export/IzvozPomoc.h"
 #include "presentation/export/IzvozTabele.h"
 
 #include <gtest/gtest.h>
 
+#include <QScopeGuard>
 #include <QSortFilterProxyModel>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
 #include <QTemporaryDir>
+#include <QUrl>
 
 namespace orsek {
 namespace {
@@ -192,6 +195,35 @@ TEST(IzvozTabeleTest, RedoviIzModela) {
     EXPECT_FALSE(c.contains("A606"));
   }
   QSqlDatabase::removeDatabase(QStringLiteral("izvoz_model"));
+}
+
+// A written file goes to the desktop's program only on a real display: on
+// the offscreen platform the tests run on nothing is opened, even when a
+// display is named in the environment.
+TEST(IzvozTabeleTest, BezPravogEkranaIzvozSeNeOtvara) {
+  const bool imaloDisplay = qEnvironmentVariableIsSet("DISPLAY");
+  const QByteArray staroDisplay = qgetenv("DISPLAY");
+  qputenv("DISPLAY", ":0");
+  ProzoriTemelja& prozori = gProzoriTemelja();
+  const auto staroOtvaranje = prozori.otvoriAdresu;
+  const auto vrati = qScopeGuard([&] {
+    prozori.otvoriAdresu = staroOtvaranje;
+    if (imaloDisplay) {
+      qputenv("DISPLAY", staroDisplay);
+    } else {
+      qunsetenv("DISPLAY");
+    }
+  });
+  QList<QUrl> otvorene;
+  prozori.otvoriAdresu = [&otvorene](const QUrl& adresa) {
+    otvorene << adresa;
+    return true;
+  };
+
+  EXPECT_FALSE(MozeOtvoritiIzvoz());
+  QTemporaryDir folder;
+  ASSERT_TRUE(ExportUHtml(test::TabelaPrimera(), folder.filePath(QStringLiteral("tabela.htm")), true));
+  EXPECT_TRUE(otvorene.isEmpty());
 }
 
 }  // namespace

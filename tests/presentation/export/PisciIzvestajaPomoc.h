@@ -7,10 +7,10 @@
 #include "IzvozTestPomoc.h"
 
 #include "presentation/export/IzvozTabele.h"
-#include "presentation/export/PisacHtml.h"
-#include "presentation/export/PisacRtf.h"
 #include "presentation/report/CrtacIzvestaja.h"
 #include "presentation/report/DokumentIzvestaja.h"
+#include "presentation/report/PisacHtml.h"
+#include "presentation/report/PisacRtf.h"
 
 #include <vector>
 

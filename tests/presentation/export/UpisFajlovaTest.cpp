@@ -4,10 +4,10 @@
 #include "PisciIzvestajaPomoc.h"
 
 #include "presentation/export/IzvozTabele.h"
-#include "presentation/export/PisacHtml.h"
-#include "presentation/export/PisacRtf.h"
 #include "presentation/report/CrtacIzvestaja.h"
 #include "presentation/report/DokumentIzvestaja.h"
+#include "presentation/report/PisacHtml.h"
+#include "presentation/report/PisacRtf.h"
 #include "support/ModFajla.h"
 #include "support/PunDisk.h"
 

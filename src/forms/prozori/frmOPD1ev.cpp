@@ -1,7 +1,7 @@
-#include "forms/frmOPD1ev.h"
+#include "forms/prozori/frmOPD1ev.h"
 
 #include "forms/CitanjeObrazaca.h"
-#include "forms/ModelObrasca.h"
+#include "forms/prozori/ModelObrasca.h"
 
 #include "foundation/Connection.h"
 #include "foundation/ErrorReport.h"

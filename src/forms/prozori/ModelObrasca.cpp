@@ -1,4 +1,4 @@
-#include "forms/ModelObrasca.h"
+#include "forms/prozori/ModelObrasca.h"
 
 #include "foundation/FormatPrograma.h"
 #include "foundation/Money.h"

@@ -1,6 +1,7 @@
-#include "forms/frmOPD23.h"
+#include "forms/prozori/frmOPD23.h"
 #include "foundation/FormatPrograma.h"
 
+#include "dialogs/DijalogSlanja.h"
 #include "dialogs/RadUToku.h"
 #include "dialogs/frmDialog.h"
 #include "forms/FajlOPD3.h"
@@ -12,7 +13,6 @@
 #include "foundation/Poruka.h"
 #include "foundation/PorukaNeuspeha.h"
 #include "masterdata/frmDoprRadnik.h"
-#include "presentation/export/DijalogSlanja.h"
 #include "presentation/grid/PodnozjeTabele.h"
 #include "presentation/grid/TabelaModel.h"
 #include "presentation/grid/clsGrid.h"

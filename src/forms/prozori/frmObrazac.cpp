@@ -1,11 +1,11 @@
-#include "forms/frmObrazac.h"
+#include "forms/prozori/frmObrazac.h"
 
 #include "database/prozori/ProzoriOdrzavanja.h"
 #include "forms/CitanjeObrazaca.h"
-#include "forms/ModelObrasca.h"
 #include "forms/ObrasciOZUZ.h"
 #include "forms/PopuniOPD1.h"
-#include "forms/frmOPD1ev.h"
+#include "forms/prozori/ModelObrasca.h"
+#include "forms/prozori/frmOPD1ev.h"
 
 #include "calculation/Stope.h"
 #include "database/NadogradnjaPomoc.h"

@@ -1,4 +1,4 @@
-#include "presentation/export/DijalogSlanja.h"
+#include "dialogs/DijalogSlanja.h"
 
 #include "foundation/Paths.h"
 #include "foundation/PravaPristupa.h"

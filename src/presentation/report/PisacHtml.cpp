@@ -1,4 +1,4 @@
-#include "presentation/export/PisacHtml.h"
+#include "presentation/report/PisacHtml.h"
 
 #include "foundation/CeoFajl.h"
 

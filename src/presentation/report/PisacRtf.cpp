@@ -1,4 +1,4 @@
-#include "presentation/export/PisacRtf.h"
+#include "presentation/report/PisacRtf.h"
 
 #include "foundation/CeoFajl.h"
 
