@@ -9,7 +9,7 @@
 #include "foundation/ErrorReport.h"
 #include "foundation/Globals.h"
 #include "foundation/Poruka.h"
-#include "ioppd/frmIOPD.h"
+#include "ioppd/prozori/frmIOPD.h"
 #include "masterdata/frmPrirez.h"
 #include "payments/FormirajVirmane.h"
 #include "payments/RacuniZaVirmane.h"

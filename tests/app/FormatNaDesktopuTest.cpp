@@ -9,7 +9,7 @@
 #include "app/frmOpcijePl.h"
 #include "forms/prozori/frmOPD23.h"
 #include "foundation/FormatPrograma.h"
-#include "ioppd/frmIOPD.h"
+#include "ioppd/prozori/frmIOPD.h"
 #include "loans/prozori/frmKrediti.h"
 #include "masterdata/frmRadnici.h"
 #include "payments/prozori/frmVirman.h"

@@ -11,7 +11,7 @@
 #include "StampaIzvestajaPomoc.h"
 #include "app/RekapitulacijaProzora.h"
 #include "foundation/Globals.h"
-#include "ioppd/frmIOPD.h"
+#include "ioppd/prozori/frmIOPD.h"
 #include "support/ModalWindow.h"
 
 #include <QFile>

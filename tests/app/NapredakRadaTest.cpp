@@ -10,7 +10,7 @@
 #include "forms/prozori/frmOPD23.h"
 #include "foundation/Globals.h"
 #include "foundation/RadnaBaza.h"
-#include "ioppd/frmIOPD.h"
+#include "ioppd/prozori/frmIOPD.h"
 #include "support/ModalWindow.h"
 
 #include <QApplication>

@@ -9,7 +9,7 @@
 #include "foundation/KodnaStrana.h"
 #include "ioppd/PitanjaIOPPD.h"
 #include "ioppd/PopuniIOPPD.h"
-#include "ioppd/frmIOPD.h"
+#include "ioppd/prozori/frmIOPD.h"
 #include "support/ModalWindow.h"
 
 #include <QAction>

@@ -13,7 +13,7 @@
 #include "foundation/Globals.h"
 #include "foundation/Poruka.h"
 #include "foundation/SqlDialect.h"
-#include "ioppd/frmIOPD.h"
+#include "ioppd/prozori/frmIOPD.h"
 #include "support/ModalWindow.h"
 
 #include <QAction>

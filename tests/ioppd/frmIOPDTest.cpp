@@ -8,7 +8,7 @@
 #include "foundation/Settings.h"
 #include "ioppd/DodatniRedoviIOPPD.h"
 #include "ioppd/ZapisRedaIOPPD.h"
-#include "ioppd/frmIOPD.h"
+#include "ioppd/prozori/frmIOPD.h"
 #include "presentation/grid/TabelaModel.h"
 #include "presentation/report/frmIzvestaji.h"
 #include "support/ModalWindow.h"

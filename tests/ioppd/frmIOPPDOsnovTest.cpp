@@ -1,6 +1,6 @@
 #include "IOPPDTestPomoc.h"
 #include "ioppd/OsnoviIsplate.h"
-#include "ioppd/frmIOPPDOsnov.h"
+#include "ioppd/prozori/frmIOPPDOsnov.h"
 #include "presentation/grid/TabelaModel.h"
 #include "support/ModalWindow.h"
 

@@ -1,4 +1,4 @@
-#include "ioppd/frmIOPD.h"
+#include "ioppd/prozori/frmIOPD.h"
 
 #include "calculation/NetoBruto.h"
 #include "calculation/Podesavanja.h"
@@ -9,8 +9,8 @@
 #include "foundation/SqlTipovi.h"
 #include "ioppd/TabeleIOPPD.h"
 #include "ioppd/ZapisRedaIOPPD.h"
-#include "ioppd/frmIOPDPomoc.h"
-#include "ioppd/frmIOPPDOsnov.h"
+#include "ioppd/prozori/frmIOPDPomoc.h"
+#include "ioppd/prozori/frmIOPPDOsnov.h"
 #include "presentation/grid/TabelaModel.h"
 #include "presentation/grid/clsGrid.h"
 #include "presentation/report/frmIzvestaji.h"

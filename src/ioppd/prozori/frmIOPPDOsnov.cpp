@@ -1,4 +1,4 @@
-#include "ioppd/frmIOPPDOsnov.h"
+#include "ioppd/prozori/frmIOPPDOsnov.h"
 #include "foundation/FormatPrograma.h"
 
 #include "foundation/Connection.h"

@@ -1,4 +1,4 @@
-#include "ioppd/frmIOPD.h"
+#include "ioppd/prozori/frmIOPD.h"
 
 #include "calculation/Stope.h"
 #include "dialogs/RadUToku.h"
@@ -16,7 +16,7 @@
 #include "ioppd/PreracunajOsnovId97.h"
 #include "ioppd/UpitiIOPPD.h"
 #include "ioppd/ZapisRedaIOPPD.h"
-#include "ioppd/frmIOPDPomoc.h"
+#include "ioppd/prozori/frmIOPDPomoc.h"
 #include "presentation/grid/TabelaModel.h"
 #include "presentation/grid/clsGrid.h"
 #include "presentation/report/Izvestaji.h"

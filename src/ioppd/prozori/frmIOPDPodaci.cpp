@@ -1,4 +1,4 @@
-#include "ioppd/frmIOPD.h"
+#include "ioppd/prozori/frmIOPD.h"
 
 #include "calculation/Stope.h"
 #include "foundation/Connection.h"
@@ -11,7 +11,7 @@
 #include "ioppd/PopuniIOPPD.h"
 #include "ioppd/UpitiIOPPD.h"
 #include "ioppd/ZapisRedaIOPPD.h"
-#include "ioppd/frmIOPDPomoc.h"
+#include "ioppd/prozori/frmIOPDPomoc.h"
 #include "presentation/grid/TabelaModel.h"
 
 #include <QLineEdit>

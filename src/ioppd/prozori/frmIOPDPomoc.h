@@ -3,7 +3,7 @@
 // What the parts of the IOPPD window share: its title, the row grid's model,
 // the row grid's columns and how a grid shows its listed columns.
 
-#include "ioppd/frmIOPD.h"
+#include "ioppd/prozori/frmIOPD.h"
 #include "presentation/grid/TabelaModel.h"
 #include "presentation/grid/clsGrid.h"
 

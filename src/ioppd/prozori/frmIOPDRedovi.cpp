@@ -1,4 +1,4 @@
-#include "ioppd/frmIOPD.h"
+#include "ioppd/prozori/frmIOPD.h"
 
 #include "foundation/Connection.h"
 #include "foundation/ErrorReport.h"
@@ -7,7 +7,7 @@
 #include "ioppd/PitanjaIOPPD.h"
 #include "ioppd/UpitiIOPPD.h"
 #include "ioppd/ZapisRedaIOPPD.h"
-#include "ioppd/frmIOPDPomoc.h"
+#include "ioppd/prozori/frmIOPDPomoc.h"
 #include "presentation/grid/TabelaModel.h"
 
 #include <QLineEdit>
