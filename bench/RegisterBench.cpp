@@ -13,7 +13,7 @@
 #include "foundation/Money.h"
 #include "foundation/Statement.h"
 #include "foundation/Transaction.h"
-#include "masterdata/frmRadnici.h"
+#include "masterdata/prozori/frmRadnici.h"
 #include "support/TestEnvironment.h"
 
 #include <QLineEdit>

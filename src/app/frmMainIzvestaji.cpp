@@ -10,7 +10,7 @@
 #include "foundation/Globals.h"
 #include "foundation/Poruka.h"
 #include "ioppd/prozori/frmIOPD.h"
-#include "masterdata/frmPrirez.h"
+#include "masterdata/prozori/frmPrirez.h"
 #include "payments/FormirajVirmane.h"
 #include "payments/RacuniZaVirmane.h"
 #include "payments/prozori/frmVirman.h"

@@ -11,7 +11,7 @@
 #include "foundation/FormatPrograma.h"
 #include "ioppd/prozori/frmIOPD.h"
 #include "loans/prozori/frmKrediti.h"
-#include "masterdata/frmRadnici.h"
+#include "masterdata/prozori/frmRadnici.h"
 #include "payments/prozori/frmVirman.h"
 #include "presentation/grid/TabelaModel.h"
 #include "presentation/grid/TabelaProxy.h"

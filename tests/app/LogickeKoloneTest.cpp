@@ -8,7 +8,7 @@
 #include "foundation/SystemMessage.h"
 #include "loans/TabeleKredita.h"
 #include "loans/prozori/frmKrediti.h"
-#include "masterdata/frmRadnici.h"
+#include "masterdata/prozori/frmRadnici.h"
 #include "presentation/grid/TabelaModel.h"
 #include "presentation/grid/TabelaProxy.h"
 #include "support/ModalWindow.h"

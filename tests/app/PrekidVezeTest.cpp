@@ -13,7 +13,7 @@
 #include "foundation/ErrorReport.h"
 #include "foundation/Paths.h"
 #include "foundation/PorukaNeuspeha.h"
-#include "masterdata/frmRadnici.h"
+#include "masterdata/prozori/frmRadnici.h"
 #include "presentation/report/Izvestaji.h"
 #include "presentation/report/MotorIzvestaja.h"
 #include "recap/RekapitulacijaDoprinosa.h"

@@ -11,8 +11,8 @@
 #include "calculation/ObracunajRadnika.h"
 #include "foundation/Poruka.h"
 #include "foundation/SqlDialect.h"
-#include "masterdata/frmRadnici.h"
-#include "masterdata/frmRadnik1.h"
+#include "masterdata/prozori/frmRadnici.h"
+#include "masterdata/prozori/frmRadnik1.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -18,7 +18,7 @@
 #include "foundation/SqlDialect.h"
 #include "ioppd/FajlIOPPD.h"
 #include "masterdata/PrijavaPrireza.h"
-#include "masterdata/frmPrirez.h"
+#include "masterdata/prozori/frmPrirez.h"
 
 #include <QApplication>
 #include <QFileInfo>

@@ -11,7 +11,7 @@
 #include "calculation/ObracunajRadnika.h"
 #include "calculation/UcitajStope.h"
 #include "foundation/Poruka.h"
-#include "masterdata/frmDopr.h"
+#include "masterdata/prozori/frmDopr.h"
 
 #include <QApplication>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "RadniciTestPomoc.h"
 #include "foundation/Poruka.h"
 #include "masterdata/DoprinosiRadnika.h"
-#include "masterdata/frmDoprRadnik.h"
+#include "masterdata/prozori/frmDoprRadnik.h"
 
 #include <QLabel>
 #include <QLineEdit>

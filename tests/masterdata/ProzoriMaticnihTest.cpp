@@ -2,8 +2,8 @@
 // program's blank company database.
 #include "RadniciTestPomoc.h"
 #include "foundation/Poruka.h"
-#include "masterdata/frmDopr.h"
-#include "masterdata/frmPrirez.h"
+#include "masterdata/prozori/frmDopr.h"
+#include "masterdata/prozori/frmPrirez.h"
 #include "presentation/report/CitacDefinicija.h"
 #include "presentation/report/Izvestaji.h"
 

@@ -12,7 +12,7 @@
 #include "foundation/Money.h"
 #include "foundation/Poruka.h"
 #include "foundation/PorukaNeuspeha.h"
-#include "masterdata/frmDoprRadnik.h"
+#include "masterdata/prozori/frmDoprRadnik.h"
 #include "presentation/grid/PodnozjeTabele.h"
 #include "presentation/grid/TabelaModel.h"
 #include "presentation/grid/clsGrid.h"

@@ -1,4 +1,4 @@
-#include "masterdata/frmDoprRadnik.h"
+#include "masterdata/prozori/frmDoprRadnik.h"
 #include "foundation/FormatPrograma.h"
 
 #include "foundation/Connection.h"

@@ -1,4 +1,4 @@
-#include "masterdata/DelegatSifara.h"
+#include "masterdata/prozori/DelegatSifara.h"
 
 namespace orsek {
 

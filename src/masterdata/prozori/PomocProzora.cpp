@@ -1,4 +1,4 @@
-#include "masterdata/PomocProzora.h"
+#include "masterdata/prozori/PomocProzora.h"
 
 #include "presentation/grid/TabelaModel.h"
 #include "presentation/grid/TabelaProxy.h"

@@ -1,4 +1,4 @@
-#include "masterdata/frmRadnik1.h"
+#include "masterdata/prozori/frmRadnik1.h"
 #include "calculation/ObracunajRadnika.h"
 #include "foundation/FormatPrograma.h"
 
@@ -11,8 +11,8 @@
 #include "foundation/SqlDialect.h"
 #include "masterdata/CitanjeMaticnih.h"
 #include "masterdata/NoviRadnik.h"
-#include "masterdata/PomocProzora.h"
 #include "masterdata/SifreRadnika.h"
+#include "masterdata/prozori/PomocProzora.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -1,4 +1,4 @@
-#include "masterdata/frmPrirez.h"
+#include "masterdata/prozori/frmPrirez.h"
 #include "foundation/FormatPrograma.h"
 
 #include "calculation/StanjeObracuna.h"
@@ -9,7 +9,7 @@
 #include "foundation/Firma.h"
 #include "foundation/Money.h"
 #include "foundation/Poruka.h"
-#include "masterdata/PomocProzora.h"
+#include "masterdata/prozori/PomocProzora.h"
 #include "presentation/report/frmIzvestaji.h"
 
 #include <QCloseEvent>
