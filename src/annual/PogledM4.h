@@ -5,7 +5,7 @@
 // here; the M4 window binds what these give.
 
 #include "foundation/Money.h"
-#include "presentation/report/PodaciIzvestaja.h"
+#include "foundation/UslovIzvestaja.h"
 
 #include <QString>
 #include <QVariantList>

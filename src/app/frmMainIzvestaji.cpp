@@ -1,6 +1,6 @@
 #include "app/frmMain.h"
 
-#include "annual/frmM4.h"
+#include "annual/prozori/frmM4.h"
 #include "app/PitanjaIOPPDGlavnog.h"
 #include "calculation/StanjeObracuna.h"
 #include "dialogs/RadUToku.h"

@@ -1,7 +1,7 @@
 #include "app/frmMain.h"
 
-#include "annual/frmKarton.h"
-#include "annual/frmM4.h"
+#include "annual/prozori/frmKarton.h"
+#include "annual/prozori/frmM4.h"
 #include "app/GridObracuna.h"
 #include "app/NatpisiGlavnogProzora.h"
 #include "app/PoljaZaglavlja.h"

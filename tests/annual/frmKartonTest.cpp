@@ -2,7 +2,7 @@
 // cards with their totals, "Karton radnika" asks for a code or takes the row
 // the user stands on, and the grid prints under its caption.
 #include "M4TestPomoc.h"
-#include "annual/frmKarton.h"
+#include "annual/prozori/frmKarton.h"
 #include "calculation/StanjeObracuna.h"
 #include "foundation/Poruka.h"
 

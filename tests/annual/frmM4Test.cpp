@@ -3,7 +3,7 @@
 // forms for a range of codes, the fill's question and the Excel export.
 #include "../presentation/report/IzvestajTestPomoc.h"
 #include "M4TestPomoc.h"
-#include "annual/frmM4.h"
+#include "annual/prozori/frmM4.h"
 #include "dialogs/frmDialog.h"
 #include "foundation/FormatPrograma.h"
 #include "foundation/Globals.h"

@@ -4,7 +4,7 @@
 // column is narrower than its caption or its widest value.
 #include "../presentation/report/IzvestajTestPomoc.h"
 #include "GlavniProzorTestPomoc.h"
-#include "annual/frmM4.h"
+#include "annual/prozori/frmM4.h"
 #include "app/DemoFirma.h"
 #include "app/frmOpcijePl.h"
 #include "forms/prozori/frmOPD23.h"

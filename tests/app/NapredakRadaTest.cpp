@@ -2,7 +2,7 @@
 // window answering: the bar over the window moves step by step while the
 // builder works, and the event loop runs in between (a timer fires).
 #include "GlavniProzorTestPomoc.h"
-#include "annual/frmM4.h"
+#include "annual/prozori/frmM4.h"
 #include "app/DemoFirma.h"
 #include "app/frmMain.h"
 #include "database/prozori/frmBackup.h"

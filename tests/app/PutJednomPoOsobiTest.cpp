@@ -9,7 +9,7 @@
 #include "../presentation/report/IzvestajTestPomoc.h"
 #include "GlavniProzorTestPomoc.h"
 #include "StampaIzvestajaPomoc.h"
-#include "annual/frmM4.h"
+#include "annual/prozori/frmM4.h"
 #include "app/frmMain.h"
 #include "forms/prozori/frmOPD23.h"
 #include "foundation/Globals.h"

@@ -5,8 +5,8 @@
 // the cards window copies the runs into the cards. A run whose period begins
 // in the previous December counts in its year's form from 1 January.
 #include "GlavniProzorTestPomoc.h"
-#include "annual/frmKarton.h"
-#include "annual/frmM4.h"
+#include "annual/prozori/frmKarton.h"
+#include "annual/prozori/frmM4.h"
 #include "app/DemoFirma.h"
 #include "app/PoljaZaglavlja.h"
 #include "foundation/FormatPrograma.h"

@@ -7,7 +7,7 @@
 // and contribution, both recapitulations carry them, and the M4 of the year
 // counts those days.
 #include "GlavniProzorTestPomoc.h"
-#include "annual/frmM4.h"
+#include "annual/prozori/frmM4.h"
 #include "app/frmMain.h"
 #include "foundation/Globals.h"
 #include "foundation/Poruka.h"

@@ -6,6 +6,7 @@
 // outputs from the same rows.
 
 #include "foundation/Recordset.h"
+#include "foundation/UslovIzvestaja.h"
 
 #include <QHash>
 #include <QString>
@@ -18,19 +19,6 @@ namespace orsek {
 
 class Connection;
 struct DefinicijaIzvestaja;
-
-/// A caller's narrowing of a report's rows: a condition on the report's query
-/// with bound values ("ZaglavljeID = ?", {id}), and/or a predicate over the
-/// rows. The condition names only columns of our own code; values always go
-/// as bound parameters, so the condition text must not hold quotes, comments
-/// or a statement separator (such a condition is refused).
-struct UslovIzvestaja {
-  QString uslov;
-  QVariantList vrednosti;
-  Recordset::Predicate predikat;
-
-  bool prazan() const { return uslov.isEmpty() && !predikat; }
-};
 
 /// Why data binding failed; the numbers are the report-engine errors shown to the user.
 enum class GreskaPodataka {

@@ -1,4 +1,4 @@
-#include "annual/ModelPogleda.h"
+#include "annual/prozori/ModelPogleda.h"
 #include "foundation/FormatPrograma.h"
 
 #include "foundation/Connection.h"

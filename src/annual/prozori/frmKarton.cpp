@@ -1,7 +1,7 @@
-#include "annual/frmKarton.h"
+#include "annual/prozori/frmKarton.h"
 #include "foundation/FormatPrograma.h"
 
-#include "annual/PodnozjeGrida.h"
+#include "annual/prozori/PodnozjeGrida.h"
 #include "calculation/StanjeObracuna.h"
 #include "dialogs/RedosledPolja.h"
 #include "foundation/Connection.h"

@@ -1,9 +1,9 @@
-#include "annual/frmM4.h"
+#include "annual/prozori/frmM4.h"
 #include "foundation/FormatPrograma.h"
 
-#include "annual/ModelPogleda.h"
-#include "annual/PodnozjeGrida.h"
 #include "annual/PopunaM4.h"
+#include "annual/prozori/ModelPogleda.h"
+#include "annual/prozori/PodnozjeGrida.h"
 #include "dialogs/RadUToku.h"
 #include "dialogs/RedosledPolja.h"
 #include "dialogs/SirinaPolja.h"

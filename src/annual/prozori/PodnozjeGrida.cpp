@@ -1,4 +1,4 @@
-#include "annual/PodnozjeGrida.h"
+#include "annual/prozori/PodnozjeGrida.h"
 
 #include "presentation/grid/PodnozjeTabele.h"
 
