@@ -11,6 +11,7 @@
 #include "dialogs/RadUToku.h"
 #include "dialogs/frmKnj.h"
 #include "foundation/LoginPrompt.h"
+#include "foundation/PitanjaKorisniku.h"
 #include "foundation/ProzoriTemelja.h"
 
 #include <QApplication>
@@ -59,6 +60,10 @@ class DialogPrompt : public LoginPrompt {
     Credentials typed{dialog.name(), dialog.password()};
     dialog.clearPasswords();
     return typed;
+  }
+
+  void refused(const QString& title, const QString& text) override {
+    PorukomPrograma().obavesti(MessageIcon::Exclamation, title, text);
   }
 };
 

@@ -26,8 +26,9 @@ class LoginPrompt {
   /// typed twice and only accepted when both agree; nullopt when cancelled.
   virtual std::optional<Credentials> askFirstAdministrator(const QString& title) = 0;
   /// Tells why the login was refused (a wrong name or password, the first
-  /// administrator made meanwhile on another workstation); by default
-  /// through the program's message box with the warning icon.
+  /// administrator made meanwhile on another workstation), with the warning
+  /// icon; the program's login windows tell it in their message box, and so
+  /// does a prompt that does not say it itself.
   virtual void refused(const QString& title, const QString& text) {
     PitanjaKorisnikuPorukom().obavesti(MessageIcon::Exclamation, title, text);
   }
