@@ -109,6 +109,29 @@ TEST_F(LoginWindows, LoginWindowPassesTheTypedNameAndPassword) {
   EXPECT_TRUE(test::recordedMessages().empty());
 }
 
+// A wrong password typed into the login window is told once, with the warning
+// icon, by the program's own message box; the window then asks again.
+TEST_F(LoginWindows, AWrongPasswordIsToldAndTheWindowAsksAgain) {
+  {
+    Connection db(m_users.ConnectString);
+    ASSERT_TRUE(db.open());
+    UserStore store(db);
+    ASSERT_TRUE(store.ensureTables());
+    ASSERT_EQ(store.createAdministrator(QStringLiteral("Ana"), QStringLiteral("Lozinka1")), 1);
+  }
+  whenShown<LoginDialog>([](LoginDialog& window) {
+    typeInto(window, "txtKorisnik", "Ana");
+    typeInto(window, "txtLozinka", "Pogresna9");
+    QTest::keyClick(child<QLineEdit>(window, "txtLozinka"), Qt::Key_Return);
+    whenShown<LoginDialog>(
+        [](LoginDialog& ponovo) { QTest::mouseClick(child<QPushButton>(ponovo, "cmdOdustani"), Qt::LeftButton); });
+  });
+  EXPECT_FALSE(m_users.Login());
+  ASSERT_EQ(test::recordedMessages().size(), 1u);
+  EXPECT_EQ(test::recordedMessages().front().icon, MessageIcon::Exclamation);
+  EXPECT_EQ(test::recordedMessages().front().text, QStringLiteral("Pogrešno korisničko ime ili lozinka."));
+}
+
 // The refusal shown inside the first-administrator window takes room of its
 // own: the boxes keep their height and nothing overlaps, for a short and a
 // long reason alike.
