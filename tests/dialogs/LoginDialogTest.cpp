@@ -51,6 +51,15 @@ class LoginWindows : public ::testing::Test {
     ASSERT_FALSE(m_users.ConnectString.isEmpty()) << error.toStdString();
   }
 
+  // The administrator "Ana" with the password "Lozinka1".
+  void createAna() {
+    Connection db(m_users.ConnectString);
+    ASSERT_TRUE(db.open());
+    UserStore store(db);
+    ASSERT_TRUE(store.ensureTables());
+    ASSERT_EQ(store.createAdministrator(QStringLiteral("Ana"), QStringLiteral("Lozinka1")), 1);
+  }
+
   QTemporaryDir m_dir;
   SecurityUsers m_users;
 };
@@ -81,13 +90,7 @@ TEST_F(LoginWindows, FirstAdminWindowRefusesDifferentPasswordsThenCreates) {
 }
 
 TEST_F(LoginWindows, LoginWindowPassesTheTypedNameAndPassword) {
-  {
-    Connection db(m_users.ConnectString);
-    ASSERT_TRUE(db.open());
-    UserStore store(db);
-    ASSERT_TRUE(store.ensureTables());
-    ASSERT_EQ(store.createAdministrator(QStringLiteral("Ana"), QStringLiteral("Lozinka1")), 1);
-  }
+  ASSERT_NO_FATAL_FAILURE(createAna());
 
   whenShown<LoginDialog>([](LoginDialog& window) {
     EXPECT_EQ(child<QLineEdit>(window, "txtLozinka")->echoMode(), QLineEdit::Password);
@@ -112,13 +115,7 @@ TEST_F(LoginWindows, LoginWindowPassesTheTypedNameAndPassword) {
 // A wrong password typed into the login window is told once, with the warning
 // icon, by the program's own message box; the window then asks again.
 TEST_F(LoginWindows, AWrongPasswordIsToldAndTheWindowAsksAgain) {
-  {
-    Connection db(m_users.ConnectString);
-    ASSERT_TRUE(db.open());
-    UserStore store(db);
-    ASSERT_TRUE(store.ensureTables());
-    ASSERT_EQ(store.createAdministrator(QStringLiteral("Ana"), QStringLiteral("Lozinka1")), 1);
-  }
+  ASSERT_NO_FATAL_FAILURE(createAna());
   whenShown<LoginDialog>([](LoginDialog& window) {
     typeInto(window, "txtKorisnik", "Ana");
     typeInto(window, "txtLozinka", "Pogresna9");
