@@ -54,6 +54,14 @@ class ObicneNaredbe {
     return m_server ? uPostgresu(sql, parametri, nule) : uSqlite(sql, parametri, nule);
   }
   const std::vector<std::vector<std::string>>& redovi() const { return m_redovi; }
+
+  /// Rows inserted on this connection within the transaction the caller
+  /// holds, as the plain writer of SiroviUpis.h inserts them; an empty text
+  /// on success, else the error.
+  std::string upisiRedove(const QString& tabela, const QStringList& kolone, const std::vector<SiroviRed>& redovi) {
+    return m_server ? SiroviPostgres(m_pg).upisiURadu(tabela, kolone, redovi)
+                    : SiroviSqlite(m_sqlite).upisiURadu(tabela, kolone, redovi);
+  }
   /// Which values of each row are Null.
   const std::vector<std::vector<bool>>& nule() const { return m_nule; }
 

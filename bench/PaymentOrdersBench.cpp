@@ -110,8 +110,9 @@ class Baza : public bench::BazaMerenja {
 
   /// The orders are made from what the program reads, so the plain step
   /// reads the same rows and columns before it writes. The employees' lines
-  /// with their banks are read once: the recapitulation does not change
-  /// them, so the read that makes the orders also tells which lack an account.
+  /// with their banks are read once, before the transaction: the
+  /// recapitulation does not change them, so the read that makes the orders
+  /// also tells which lack an account.
   bool obicno(Korak k) {
     if (!m_citanje) m_citanje = std::make_unique<bench::SirovoCitanje>(*m_db);
     if (k == Korak::Prozor) return obicanProzor();
@@ -123,24 +124,34 @@ class Baza : public bench::BazaMerenja {
         m_citanje->procitaj(QStringLiteral("SELECT (SELECT SUM(Bruto) FROM Obracun WHERE Broj = ?), (SELECT "
                                            "SUM(Bruto) FROM IOPPD WHERE OsnovID <> 82 AND OsnovID <> 97 AND Broj = ?)"),
                             {1, 1}) == 1 &&
-        m_rekapitulacija->izvrsi() &&
-        m_citanje->procitaj(QStringLiteral("SELECT COUNT(*) FROM Obracun WHERE Broj = ? AND Koeficijent IS NOT NULL "
-                                           "AND Neto <> 0"),
-                            {1}) == 1 &&
-        m_citanje->procitaj(QStringLiteral("SELECT d.Opstina, d.Doprinos, d.Iznos, d.ziro_rac, d.VOP, dop.Naziv "
-                                           "FROM Doprinosi d LEFT JOIN DoprinosiSifre dop ON d.Doprinos = dop.Doprinos "
-                                           "ORDER BY d.Opstina, d.Doprinos")) > 0 &&
         m_citanje->procitaj(
             QStringLiteral("SELECT o.Radnik, r.Prezime, r.Ime, r.Mesto AS MestoRadnika, r.NacinIsplate, r.Partija, "
                            "r.TekuciRacun, b.Banka, b.ZiroRacun, b.Naziv, b.Mesto, o.Neto, o.Sindikat, o.Obustave "
                            "FROM (Obracun o INNER JOIN Radnik r ON r.Radnik = o.Radnik) "
                            "LEFT JOIN Banke b ON r.Banka = b.Banka WHERE o.Broj = ? ORDER BY o.Radnik"),
             {1}) >= kLinija;
-    return (procitano || pad(QStringLiteral("the plain reads failed"))) &&
-           m_upis->ponovi("DELETE FROM Virman", m_greska);
+    return (procitano || pad(QStringLiteral("the plain reads failed"))) && upisiUJednomRadu();
   }
 
  private:
+  /// The recapitulation and the orders written in one transaction on one
+  /// connection, as the command writes them; what the orders take from the
+  /// recapitulation is read there, after it.
+  bool upisiUJednomRadu() {
+    bench::ObicneNaredbe& naredbe = m_rekapitulacija->naredbe();
+    if (naredbe.izvrsi("BEGIN") == 0 && m_rekapitulacija->upisi() &&
+        naredbe.izvrsi("SELECT COUNT(*) FROM Obracun WHERE Broj = ? AND Koeficijent IS NOT NULL AND Neto <> 0",
+                       {"1"}) == 1 &&
+        naredbe.izvrsi("SELECT d.Opstina, d.Doprinos, d.Iznos, d.ziro_rac, d.VOP, dop.Naziv FROM Doprinosi d "
+                       "LEFT JOIN DoprinosiSifre dop ON d.Doprinos = dop.Doprinos ORDER BY d.Opstina, d.Doprinos") >
+            0 &&
+        naredbe.izvrsi("DELETE FROM Virman") >= 0 && m_upis->ponoviURadu(naredbe, m_greska) &&
+        naredbe.izvrsi("COMMIT") == 0)
+      return true;
+    naredbe.izvrsi("ROLLBACK");
+    return pad(QStringLiteral("the plain write failed: ") + m_greska);
+  }
+
   /// The window the command opens on the orders, shown and painted; its
   /// size is the plain window's.
   bool prozor() {

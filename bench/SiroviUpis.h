@@ -48,7 +48,11 @@ class SiroviSqlite {
     sqlite3_busy_timeout(m_db, 5000);
     sqlite3_exec(m_db, "PRAGMA foreign_keys=ON", nullptr, nullptr, nullptr);
   }
-  ~SiroviSqlite() { sqlite3_close(m_db); }
+  /// On a connection that stays its owner's.
+  explicit SiroviSqlite(sqlite3* tudja) : m_db(tudja), m_svoja(false) {}
+  ~SiroviSqlite() {
+    if (m_svoja) sqlite3_close(m_db);
+  }
   SiroviSqlite(const SiroviSqlite&) = delete;
   SiroviSqlite& operator=(const SiroviSqlite&) = delete;
 
@@ -59,13 +63,24 @@ class SiroviSqlite {
                     const std::string& pre = {}) {
     if (m_db == nullptr) return "sqlite3_open_v2";
     std::string greska;
-    sqlite3_stmt* upis = nullptr;
-    const std::string sql = insertSql(tabela, kolone, false);
     if (sqlite3_exec(m_db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK ||
-        (!pre.empty() && sqlite3_exec(m_db, pre.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) ||
-        sqlite3_prepare_v2(m_db, sql.c_str(), -1, &upis, nullptr) != SQLITE_OK) {
+        (!pre.empty() && sqlite3_exec(m_db, pre.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)) {
       greska = sqlite3_errmsg(m_db);
     }
+    if (greska.empty()) greska = upisiURadu(tabela, kolone, redovi);
+    if (greska.empty() && sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+      greska = sqlite3_errmsg(m_db);
+    if (!greska.empty()) sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    return greska;
+  }
+
+  /// The rows inserted within the transaction the caller holds.
+  std::string upisiURadu(const QString& tabela, const QStringList& kolone, const std::vector<SiroviRed>& redovi) {
+    if (m_db == nullptr) return "sqlite3_open_v2";
+    std::string greska;
+    sqlite3_stmt* upis = nullptr;
+    const std::string sql = insertSql(tabela, kolone, false);
+    if (sqlite3_prepare_v2(m_db, sql.c_str(), -1, &upis, nullptr) != SQLITE_OK) greska = sqlite3_errmsg(m_db);
     for (size_t r = 0; greska.empty() && r < redovi.size(); ++r) {
       const SiroviRed& red = redovi[r];
       for (size_t i = 0; i < red.size(); ++i) {
@@ -90,14 +105,12 @@ class SiroviSqlite {
       sqlite3_reset(upis);
     }
     sqlite3_finalize(upis);
-    if (greska.empty() && sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
-      greska = sqlite3_errmsg(m_db);
-    if (!greska.empty()) sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
     return greska;
   }
 
  private:
   sqlite3* m_db = nullptr;
+  bool m_svoja = true;
 };
 
 /// A PostgreSQL database written through libpq on a connection of its own,
@@ -127,16 +140,23 @@ class SiroviPostgres {
     if (PQstatus(m_db) != CONNECTION_OK) return PQerrorMessage(m_db);
     izvrsi(PQexec(m_db, "BEGIN"), PGRES_COMMAND_OK);
     if (greska.empty() && !pre.empty()) izvrsi(PQexec(m_db, pre.c_str()), PGRES_COMMAND_OK);
-    static int naredbi = 0;  // the session may be shared: names unique in the process
-    const std::string ime = "upis" + std::to_string(++naredbi);
-    if (greska.empty())
-      izvrsi(PQprepare(m_db, ime.c_str(), insertSql(tabela, kolone, true).c_str(), 0, nullptr), PGRES_COMMAND_OK);
-    if (greska.empty()) greska = upisiUNizu(ime, kolone.size(), redovi);
+    if (greska.empty()) greska = upisiURadu(tabela, kolone, redovi);
     if (greska.empty())
       izvrsi(PQexec(m_db, "COMMIT"), PGRES_COMMAND_OK);
     else
       PQclear(PQexec(m_db, "ROLLBACK"));
     return greska;
+  }
+
+  /// The rows inserted within the transaction the caller holds.
+  std::string upisiURadu(const QString& tabela, const QStringList& kolone, const std::vector<SiroviRed>& redovi) {
+    static int naredbi = 0;  // the session may be shared: names unique in the process
+    const std::string ime = "upis" + std::to_string(++naredbi);
+    PGresult* r = PQprepare(m_db, ime.c_str(), insertSql(tabela, kolone, true).c_str(), 0, nullptr);
+    const bool pripremljena = PQresultStatus(r) == PGRES_COMMAND_OK;
+    PQclear(r);
+    if (!pripremljena) return PQerrorMessage(m_db);
+    return upisiUNizu(ime, kolone.size(), redovi);
   }
 
  private:

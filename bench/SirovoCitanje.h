@@ -341,6 +341,16 @@ class PonovljeniUpis {
     return tekst.empty();
   }
 
+  /// The kept rows written again through `naredbe` (ObicneNaredbe), within
+  /// the transaction the caller holds on its connection; false with the
+  /// error in `greska`.
+  template <typename Naredbe>
+  bool ponoviURadu(Naredbe& naredbe, QString& greska) {
+    const std::string tekst = naredbe.upisiRedove(m_tabela, m_citanje.kolone(), m_citanje.redovi());
+    if (!tekst.empty()) greska = QString::fromStdString(tekst);
+    return tekst.empty();
+  }
+
  private:
   SirovoCitanje m_citanje;
   SirovPisac m_pisac;
