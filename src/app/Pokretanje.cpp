@@ -318,10 +318,6 @@ bool OtvoriBazuPokretanja(const ProzoriPokretanja& prozori) {
   return false;
 }
 
-bool ProveriPodesavanjaRadneStanice() {
-  return ProveriPodesavanjaRadneStanice(PorukomPrograma());
-}
-
 bool ProveriPodesavanjaRadneStanice(PitanjaKorisniku& pitanja) {
   const QString putanja = putanjaLokalnogIni();
   IniFile ini;

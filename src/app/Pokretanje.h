@@ -84,7 +84,6 @@ inline std::function<bool(Connection&)> gNapraviTabeleKredita = [](Connection& k
 /// (the file then kept beside them as "vrklokal.ini.ostecen"). False when the
 /// program is to end; nothing has changed then.
 bool ProveriPodesavanjaRadneStanice(PitanjaKorisniku& pitanja);
-bool ProveriPodesavanjaRadneStanice();
 
 /// The initial values of the program state: the administrative buttons of
 /// the company window, the options before their first load, the security

@@ -30,7 +30,7 @@ class LoginPrompt {
   /// icon; the program's login windows tell it in their message box, and so
   /// does a prompt that does not say it itself.
   virtual void refused(const QString& title, const QString& text) {
-    PitanjaKorisnikuPorukom().obavesti(MessageIcon::Exclamation, title, text);
+    PorukomPrograma().obavesti(MessageIcon::Exclamation, title, text);
   }
 };
 

@@ -37,12 +37,12 @@ bool jeLozinka(const QString& deo) {
 PitanjaSistemskeBaze PitanjaSistemskeBazePorukom() {
   PitanjaSistemskeBaze pitanja;
   pitanja.tipBaze = [] {
-    return PitanjaKorisnikuPorukom().pitaj(
-        QStringLiteral("Koji je tip Sistemske (VrkSys) baze: SQLite ili PostgreSQL?"), vbYesNoCancel,
-        QStringLiteral("Izbor tipa baze"), QStringLiteral("SQLite;PostgreSQL"));
+    return PorukomPrograma().pitaj(QStringLiteral("Koji je tip Sistemske (VrkSys) baze: SQLite ili PostgreSQL?"),
+                                   vbYesNoCancel, QStringLiteral("Izbor tipa baze"),
+                                   QStringLiteral("SQLite;PostgreSQL"));
   };
   pitanja.konekcija = [](const QString& predlog) {
-    return PitanjaKorisnikuPorukom()
+    return PorukomPrograma()
         .unesiTekst(QStringLiteral("Vrk Pro"),
                     QStringLiteral("Unesite Konekcioni string za sistemsku bazu podataka (N ako nemate VrkPro)"),
                     predlog)

@@ -40,7 +40,7 @@ struct PitanjaSistemskeBaze {
   /// the program's message box unless the caller puts another in.
   std::function<void(MessageIcon ikona, const QString& naslov, const QString& tekst)> obavestenje =
       [](MessageIcon ikona, const QString& naslov, const QString& tekst) {
-        PitanjaKorisnikuPorukom().obavesti(ikona, naslov, tekst);
+        PorukomPrograma().obavesti(ikona, naslov, tekst);
       };
 };
 

@@ -24,13 +24,6 @@ namespace {
 const QString kTrinaestNula = QStringLiteral("0000000000000");
 const QString kTekst = QStringLiteral("@");
 
-// Asked by class name and the platform read as a property: the exporters do
-// not link the windows.
-bool imaGrafickiProgram() {
-  const QCoreApplication* program = QCoreApplication::instance();
-  return program != nullptr && program->inherits("QGuiApplication");
-}
-
 bool jedanOd(const QString& tekst, std::initializer_list<const char*> lista) {
   for (const char* s : lista) {
     if (tekst == QLatin1String(s)) return true;
@@ -145,8 +138,11 @@ QString PutanjaIzvoza(const QString& naslov, const QString& ekstenzija) {
 }
 
 bool MozeOtvoritiIzvoz() {
-  const QString platforma = imaGrafickiProgram() ? QCoreApplication::instance()->property("platformName").toString()
-                                                 : qEnvironmentVariable("QT_QPA_PLATFORM");
+  // Read as a property, which only a GUI application has: the exporters do
+  // not link the windows.
+  const QCoreApplication* program = QCoreApplication::instance();
+  QString platforma = program != nullptr ? program->property("platformName").toString() : QString();
+  if (platforma.isEmpty()) platforma = qEnvironmentVariable("QT_QPA_PLATFORM");
   if (platforma.startsWith(QLatin1String("offscreen")) || platforma.startsWith(QLatin1String("minimal"))) {
     return false;
   }
@@ -379,7 +375,8 @@ QString BezNedozvoljenihZnakova(const QString& tekst) {
 }
 
 void OtvoriIzvoz(const QString& putanja, bool otvori) {
-  if (!otvori || !imaGrafickiProgram() || !MozeOtvoritiIzvoz()) return;
+  // Without the program's windows (no GUI application) the hook opens nothing.
+  if (!otvori || !MozeOtvoritiIzvoz()) return;
   OtvoriAdresu(QUrl::fromLocalFile(QFileInfo(putanja).absoluteFilePath()));
 }
 
