@@ -23,6 +23,34 @@ TEST(StazM4, CountsCalendarMonthsAndLeftOverDaysOfThePeriod) {
     EXPECT_EQ(StazM4IzPerioda(s.od, s.doDana), s.staz) << s.od.toString(Qt::ISODate).toStdString();
 }
 
+TEST(StazM4, StretchesWithAGapCountOnlyTheirOwnDays) {
+  struct Slucaj {
+    const char* opis;
+    std::vector<PeriodM4> periodi;
+    StazM4 staz;
+  } const slucajevi[] = {
+      {"none", {}, {0, 0}},
+      {"months that follow one another",
+       {{QDate(2025, 3, 1), QDate(2025, 3, 31)},
+        {QDate(2025, 1, 1), QDate(2025, 1, 31)},
+        {QDate(2025, 2, 1), QDate(2025, 2, 28)}},
+       {3, 0}},
+      {"rows of one month on several bases",
+       {{QDate(2025, 10, 1), QDate(2025, 10, 31)}, {QDate(2025, 10, 1), QDate(2025, 10, 31)}},
+       {1, 0}},
+      {"left 15.10, hired again 09.12",
+       {{QDate(2025, 10, 1), QDate(2025, 10, 15)}, {QDate(2025, 12, 9), QDate(2025, 12, 31)}},
+       {1, 8}},
+      {"a gap of one month inside a year",
+       {{QDate(2025, 1, 1), QDate(2025, 5, 31)}, {QDate(2025, 7, 1), QDate(2025, 12, 31)}},
+       {11, 0}},
+      {"thirty days are no month yet",
+       {{QDate(2025, 1, 1), QDate(2025, 1, 10)}, {QDate(2025, 3, 1), QDate(2025, 3, 20)}},
+       {0, 30}},
+  };
+  for (const Slucaj& s : slucajevi) EXPECT_EQ(StazM4IzPerioda(s.periodi), s.staz) << s.opis;
+}
+
 TEST(StazM4, TheOlderCountGoesByDaysAtThirtyAndAHalfAMonth) {
   struct Slucaj {
     QDate od, doDana;

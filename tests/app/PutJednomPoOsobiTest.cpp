@@ -97,23 +97,6 @@ class JednomPoOsobi : public SaDefinicijamaIzvestaja<KomandeProzora> {
     ASSERT_TRUE(f.podaci().stanje().zakljucen) << m_pitanja.tekstovi().join(u'\n').toStdString();
   }
 
-  /// Types `tekst` into the grid's cell of an employee's line and confirms it with Enter.
-  static void upisiUGrid(QTableView& grid, const char* radnik, const char* polje, const char* tekst) {
-    QAbstractItemModel& model = *grid.model();
-    int red = 0;
-    while (model.index(red, kolonaLinija("Radnik")).data().toString().trimmed() != QLatin1String(radnik))
-      ASSERT_LT(++red, model.rowCount()) << radnik;
-    const QModelIndex celija = model.index(red, kolonaLinija(polje));
-    grid.scrollTo(celija);
-    grid.setCurrentIndex(celija);
-    grid.setFocus();
-    QTest::keyClick(&grid, Qt::Key_F2);
-    QWidget* editor = QApplication::focusWidget();
-    ASSERT_TRUE(editor != nullptr && editor != &grid && grid.isAncestorOf(editor)) << polje;
-    upisi(editor, QString::fromLatin1(tekst));
-    QTest::keyClick(editor, Qt::Key_Return);
-  }
-
   /// November 2025 paid out in December, with sick leave and a net travel
   /// allowance typed into its grid, and December paid out in January; both
   /// closed. The window stands on December's run.
