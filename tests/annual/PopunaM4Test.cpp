@@ -89,12 +89,15 @@ TEST_P(PopunaM4Test, OneRowPerEmployeeWithCompensationsApartAndTheServiceOfThePe
   EXPECT_EQ(ishod.redova, 3);
   EXPECT_EQ(vrednost(QStringLiteral("SELECT COUNT(*) FROM M4 WHERE Godina = '2024'")).toInt(), 3);
 
-  // 10 March to 31 December; basis 48 left out, basis 6 apart, basis 97 has
-  // no pension contribution.
+  // Reported from 10 to 31 March and for December, nothing between: 22
+  // days and a month of insured time, the months between none; basis 48
+  // left out, basis 6 apart, basis 97 has no pension contribution.
   Recordset a = m4("2024", "0001");
-  EXPECT_EQ(a.integer(u"Meseci"), 9);
-  EXPECT_EQ(a.integer(u"Dana"), 21);
-  EXPECT_EQ(a.integer(u"MeseciUk"), 9);
+  EXPECT_EQ(kaoDatum(a.value(u"PeriodOd")), QDate(2024, 3, 10));
+  EXPECT_EQ(kaoDatum(a.value(u"PeriodDo")), QDate(2024, 12, 31));
+  EXPECT_EQ(a.integer(u"Meseci"), 1);
+  EXPECT_EQ(a.integer(u"Dana"), 22);
+  EXPECT_EQ(a.integer(u"MeseciUk"), 1);
   EXPECT_EQ(a.money(u"Bruto"), novac("2000"));
   EXPECT_EQ(a.money(u"Doprinos"), novac("200"));
   EXPECT_EQ(a.money(u"BrutoNaknade"), novac("200"));

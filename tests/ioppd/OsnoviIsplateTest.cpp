@@ -136,7 +136,7 @@ TEST_P(OsnoviIsplateTest, AFileWithAnyInvalidValueIsRefusedAndTheTableStaysAsItW
       {"OsnovID='4' Opis='Penzioneri opet' Porez='0.09'", "osnov 4 je u redovima 1 i 2"},
       // A basis without its tax or pension rate would load as 0 %.
       {"OsnovID='1' Opis='Zarada' PIO='0.15'", "red 2: nema vrednosti u koloni Porez"},
-      {"OsnovID='1' Opis='Zarada' Porez='0.09' Pio=' '", "red 2: nema vrednosti u koloni PIO"},
+      {"OsnovID='1' Opis='Zarada' Porez='0.09'", "red 2: nema vrednosti u koloni PIO"},
   };
   const QStringList pre = osnovi();
   for (const Slucaj& s : slucajevi) {
