@@ -8,6 +8,7 @@
 // pay-out month carries the tax of the runs paid out in it.
 #include "../presentation/report/IzvestajTestPomoc.h"
 #include "GlavniProzorTestPomoc.h"
+#include "PopunaOPD23.h"
 #include "StampaIzvestajaPomoc.h"
 #include "annual/prozori/frmM4.h"
 #include "app/frmMain.h"
@@ -229,13 +230,7 @@ TEST_P(JednomPoOsobi, EveryRowPrintAndFileShowsThePersonsOwnPeriod) {
   // The annual forms from the runs paid out in 2025: November's.
   QAction* opd3 = stavkaMenija(f, u"&8. Obrazac OPD3"_s);
   ASSERT_NE(opd3, nullptr);
-  f.prikazOPD23 = [](frmOPD23& w, const QString& obrazac) {
-    w.pitaj = [](const QString&, int, const QString&, const QString&) { return vbYes; };
-    w.Pripremi(obrazac);
-    w.txtGodina()->setText(u"2025"_s);
-    w.UcitajGodinu();
-    w.cmdPopuni_Click();
-  };
+  f.prikazOPD23 = popunaOPD23(u"2025"_s);
   opd3->trigger();
   for (const Period& p : periodi) {
     SCOPED_TRACE(p.radnik);

@@ -8,6 +8,7 @@
 // no period from a line that pays nothing; the agreed nets are paid; and the
 // surtax return by either route carries the tax every line withheld.
 #include "GlavniProzorTestPomoc.h"
+#include "PopunaOPD23.h"
 #include "annual/PopunaM4.h"
 #include "annual/prozori/frmM4.h"
 #include "app/frmMain.h"
@@ -187,13 +188,7 @@ TEST_P(PutPonovnogZaposlenja, AReHireKeepsEachMonthsPeriodAndCountsOnlyTheDaysOf
 
   // The OPD3 of the runs paid out in 2025 (October's and November's): the
   // November hire's period starts with his hire, not with his empty October line.
-  f.prikazOPD23 = [](frmOPD23& w, const QString& obrazac) {
-    w.pitaj = [](const QString&, int, const QString&, const QString&) { return vbYes; };
-    w.Pripremi(obrazac);
-    w.txtGodina()->setText(u"2025"_s);
-    w.UcitajGodinu();
-    w.cmdPopuni_Click();
-  };
+  f.prikazOPD23 = popunaOPD23(u"2025"_s);
   stavkaMenija(f, u"&8. Obrazac OPD3"_s)->trigger();
   const QVariantList novi{u"0003"_s};
   EXPECT_EQ(kaoDatum(procitaj(baza(), u"SELECT PeriodOd FROM OPD23 WHERE Godina = '2025' AND Radnik = ?"_s, novi)),

@@ -33,6 +33,17 @@ class PutStopa : public KomandeProzora {
   }
   int brojLinija() { return procitaj(baza(), QStringLiteral("SELECT COUNT(*) FROM Obracun")).toInt(); }
   QString poruke() const { return m_pitanja.tekstovi().join(u'\n'); }
+  /// The lines grid of a new run of one employee, made in the shown main
+  /// window; nullptr when the run or its grid is missing.
+  QTableView* gridJednogRadnika() {
+    radnici(1);
+    frmMain& f = prikaziProzorNaBazi();
+    f.zivotniTok().danas = [] { return QDate(2025, 3, 10); };
+    komanda("&1. Novi Obracun");
+    komanda("&1. Novi Obracun");
+    EXPECT_EQ(brojLinija(), 1) << poruke().toStdString();
+    return brojLinija() == 1 ? f.findChild<QTableView*>(QStringLiteral("grid")) : nullptr;
+  }
 };
 
 TEST_P(PutStopa, AnImportWithoutARateChangesNothingAndTheRunIsMadeByTheRatesInForce) {
@@ -123,13 +134,7 @@ TEST_P(PutStopa, RatesThatDidNotLoadMakeNoRun) {
 // line would come to such an amount, is refused in words and nothing of it
 // is stored; a sound one is calculated and stored.
 TEST_P(PutStopa, APercentageNoPayrollHasIsRefusedInTheGrid) {
-  radnici(1);
-  frmMain& f = prikaziProzorNaBazi();
-  f.zivotniTok().danas = [] { return QDate(2025, 3, 10); };
-  komanda("&1. Novi Obracun");
-  komanda("&1. Novi Obracun");
-  ASSERT_EQ(brojLinija(), 1) << poruke().toStdString();
-  auto* grid = f.findChild<QTableView*>(QStringLiteral("grid"));
+  QTableView* grid = gridJednogRadnika();
   ASSERT_NE(grid, nullptr);
   const QString linija = QStringLiteral("SELECT %1 FROM Obracun WHERE Radnik = '0001'");
   const Money bruto = vrednost(linija.arg(u"Bruto"));
@@ -174,13 +179,7 @@ TEST_P(PutStopa, APercentageNoPayrollHasIsRefusedInTheGrid) {
 // is refused in words and not stored; one the net covers is stored, and the
 // two deductions together are held to the net.
 TEST_P(PutStopa, ADeductionAboveWhatTheLinePaysIsRefusedInTheGrid) {
-  radnici(1);
-  frmMain& f = prikaziProzorNaBazi();
-  f.zivotniTok().danas = [] { return QDate(2025, 3, 10); };
-  komanda("&1. Novi Obracun");
-  komanda("&1. Novi Obracun");
-  ASSERT_EQ(brojLinija(), 1) << poruke().toStdString();
-  auto* grid = f.findChild<QTableView*>(QStringLiteral("grid"));
+  QTableView* grid = gridJednogRadnika();
   ASSERT_NE(grid, nullptr);
   const QString linija = QStringLiteral("SELECT %1 FROM Obracun WHERE Radnik = '0001'");
   const Money neto = vrednost(linija.arg(u"Neto"));
