@@ -34,6 +34,9 @@ struct RedM4 {
   Money Bruto, Doprinos;
   std::optional<Money> BrutoNaknade, DoprinosNaknada, KorekcijaStaza;
   bool saObracunom = true;  ///< writes MeseciUk and DanaUk
+  /// The periods of the rows that count, apart: a gap between them (a
+  /// leaving and a hire later in the year) is no insured time.
+  std::vector<PeriodM4> delovi;
 };
 
 /// A whole number from a value with decimals, halves to the even neighbour.
@@ -325,6 +328,24 @@ std::optional<Money> saberi(const std::optional<Money>& a, const std::optional<M
   return *a + *b;
 }
 
+/// The distinct periods of the year's IOPPD rows that carry a pension
+/// contribution (basis 48 left out), under the personal number `pib` gives
+/// for an employee and the number his rows hold.
+std::optional<std::map<QString, std::vector<PeriodM4>>> deloviPerioda(
+    Connection& k, const QString& godina, const std::function<QString(const QString&, const QString&)>& pib) {
+  Statement upit(k, QStringLiteral("SELECT i.Radnik, i.PIB, CAST(i.PeriodOd AS VARCHAR(19)), "
+                                   "CAST(i.PeriodDo AS VARCHAR(19)) FROM IOPPD i WHERE i.Godina = ? AND "
+                                   "(i.PIO <> 0 OR i.PPIO <> 0) AND i.OsnovID <> 48 AND i.PeriodOd IS NOT NULL AND "
+                                   "i.PeriodDo IS NOT NULL GROUP BY i.Radnik, i.PIB, i.PeriodOd, i.PeriodDo"));
+  if (!upit.execute({godina})) return std::nullopt;
+  std::map<QString, std::vector<PeriodM4>> delovi;
+  while (upit.next()) {
+    const std::optional<QDate> od = kaoDatum(upit.value(2)), doDana = kaoDatum(upit.value(3));
+    if (od && doDana) delovi[pib(upit.value(0).toString(), upit.value(1).toString())].push_back({*od, *doDana});
+  }
+  return delovi;
+}
+
 /// The M4 rows of the year from its IOPPD rows. An employee with more than one
 /// row under a personal number that is not his JMBG has all his rows of the
 /// year counted, and rewritten, under his JMBG; doubled blanks of the year's
@@ -442,6 +463,11 @@ std::optional<std::vector<RedM4>> redoviIzIOPPD(Connection& k, const QString& go
     z.DoprinosNaknada = saberi(z.DoprinosNaknada, g.DoprinosNaknada);
     z.saDoprinosom += g.saDoprinosom;
   }
+  std::optional<std::map<QString, std::vector<PeriodM4>>> delovi =
+      deloviPerioda(k, godina, [&](const QString& radnik, const QString& pib) {
+        return ispravljen.contains(radnik) ? jmbg.value(radnik) : pib;
+      });
+  if (!delovi) return std::nullopt;
   std::vector<RedM4> redovi;
   redovi.reserve(poPibu.size());
   for (auto& [pib, g] : poPibu) {
@@ -456,9 +482,23 @@ std::optional<std::vector<RedM4>> redoviIzIOPPD(Connection& k, const QString& go
     r.Doprinos = g.Doprinos;
     r.BrutoNaknade = g.BrutoNaknade;
     r.DoprinosNaknada = g.DoprinosNaknada;
+    if (auto d = delovi->find(pib); d != delovi->end()) r.delovi = std::move(d->second);
     redovi.push_back(std::move(r));
   }
   return redovi;
+}
+
+/// The service of a row over the periods of its IOPPD rows inside the
+/// row's period (which the year has bounded); the row's whole period when
+/// none of them lies inside it.
+StazM4 stazReda(const RedM4& r) {
+  std::vector<PeriodM4> uGodini;
+  for (const PeriodM4& d : r.delovi) {
+    const PeriodM4 p{std::max(d.od, *r.PeriodOd), std::min(d.doDana, *r.PeriodDo)};
+    if (p.od <= p.doDana) uGodini.push_back(p);
+  }
+  if (uGodini.empty()) return StazM4IzPerioda(*r.PeriodOd, *r.PeriodDo);
+  return StazM4IzPerioda(std::move(uGodini));
 }
 
 IshodPopuneM4 popuni(Connection& k, const QString& godina, Napredak* napredak,
@@ -494,6 +534,29 @@ IshodPopuneM4 popuni(Connection& k, const QString& godina, Napredak* napredak,
 StazM4 StazM4IzPerioda(const QDate& od, const QDate& doDana) {
   const RadniStazModel s = RadniStazIzmedjuDatuma2(od, doDana);
   return {std::min<int>(s.Month(), 12), std::max<int>(s.Days(), 0)};
+}
+
+StazM4 StazM4IzPerioda(std::vector<PeriodM4> periodi) {
+  std::sort(periodi.begin(), periodi.end(), [](const PeriodM4& a, const PeriodM4& b) { return a.od < b.od; });
+  std::vector<PeriodM4> spojeni;
+  for (const PeriodM4& p : periodi) {
+    if (!spojeni.empty() && p.od <= spojeni.back().doDana.addDays(1))
+      spojeni.back().doDana = std::max(spojeni.back().doDana, p.doDana);
+    else
+      spojeni.push_back(p);
+  }
+  if (spojeni.empty()) return {0, 0};
+  if (spojeni.size() == 1) return StazM4IzPerioda(spojeni.front().od, spojeni.front().doDana);
+  StazM4 zbir{0, 0};
+  for (const PeriodM4& p : spojeni) {
+    const StazM4 s = StazM4IzPerioda(p.od, p.doDana);
+    zbir.meseci += s.meseci;
+    zbir.dana += s.dana;
+  }
+  zbir.meseci += (zbir.dana - 1) / 30;
+  zbir.dana -= (zbir.dana - 1) / 30 * 30;
+  if (zbir.meseci >= 12) return {12, 0};
+  return zbir;
 }
 
 StazM4 StazM4PoDanima(const QDate& od, const QDate& doDana) {
@@ -568,7 +631,7 @@ IshodPopuneM4 PopuniM4(Connection& k, const QString& godina, Napredak* napredak)
                             r.PeriodDo->toString(QStringLiteral("dd.MM.yyyy")));
         continue;
       }
-      if (r.PeriodOd) r.staz = StazM4IzPerioda(*r.PeriodOd, *r.PeriodDo);
+      if (r.PeriodOd) r.staz = stazReda(r);
       r.stazUk = r.staz;
       if (r.BrutoNaknade) r.Bruto -= *r.BrutoNaknade;
       if (r.DoprinosNaknada) r.Doprinos -= *r.DoprinosNaknada;

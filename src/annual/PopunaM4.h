@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 namespace orsek {
 
@@ -27,6 +28,20 @@ struct StazM4 {
 /// in calendar months and left-over days; never above 12 months, never
 /// negative days. An end before the start gives 0 months and 0 days.
 StazM4 StazM4IzPerioda(const QDate& od, const QDate& doDana);
+
+/// One stretch of insured time, both days counted.
+struct PeriodM4 {
+  QDate od;
+  QDate doDana;
+};
+
+/// Months and days of insured time over stretches that may leave gaps
+/// between them (an employee who left and was hired again): stretches that
+/// overlap or follow one another day by day make one; each is counted as
+/// StazM4IzPerioda counts it and the counts are added, more than 30 days
+/// making a month. A gap counts nothing; never above 12 months. One stretch
+/// counts as StazM4IzPerioda of its two days; none counts 0 months, 0 days.
+StazM4 StazM4IzPerioda(std::vector<PeriodM4> periodi);
 
 /// The older count of the OPD3 forms: the days of the period (both ends
 /// counted) make the months at 30.5 days a month, rounded half to even, and

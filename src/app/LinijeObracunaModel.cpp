@@ -21,6 +21,8 @@
 #include "presentation/grid/UnosDaNe.h"
 #include "presentation/report/FormatVrednosti.h"
 
+#include <algorithm>
+
 namespace orsek {
 
 const std::vector<KolonaLinije>& KoloneLinija() {
@@ -109,6 +111,20 @@ bool jePlacenIznos(const KolonaLinije& kolona) {
 
 bool jeKolonaSati(const KolonaLinije& kolona) {
   return kolona.polje != nullptr && QLatin1String(kolona.polje).endsWith(QLatin1String("Sati"));
+}
+
+/// Why a deduction `iznos` typed into column `kolona` ("Obustave" or
+/// "Sindikat") cannot stand: with the line's other deduction `drugi` it takes
+/// more than the line's net `neto` pays out. Empty when it may (a deduction of
+/// 0 or less always may).
+QString odbitakIznadNeta(const QString& kolona, const Money& iznos, const Money& drugi, const Money& neto) {
+  const Money odbijeno = std::max(drugi, Money());
+  if (iznos <= Money() || iznos + odbijeno <= neto) return {};
+  const auto f = [](const Money& m) { return FormatPrograma::iznosSaDecimalama(m); };
+  return QStringLiteral(
+             "%1 %2 su veće od onoga što linija isplaćuje: neto %3, već odbijeno %4, ostaje %5. "
+             "Iznos nije upisan.")
+      .arg(kolona, f(iznos), f(neto), f(odbijeno), f(std::max(neto - odbijeno, Money())));
 }
 
 /// A number typed into the grid: the program's form ("1.234,5") or the plain one ("1234.5").
@@ -310,6 +326,16 @@ bool LinijeObracunaModel::setData(const QModelIndex& index, const QVariant& valu
   }
 
   if (!m_rs.moveTo(index.row()) || m_rs.connection() == nullptr) return false;
+  if (jePlacenIznos(k) && nova.isValid()) {
+    // What the line pays out is its net less both deductions.
+    const bool obustave = qstrcmp(k.polje, "Obustave") == 0;
+    const QString razlog = odbitakIznadNeta(QLatin1String(k.polje), nova.value<Money>(),
+                                            m_rs.money(obustave ? u"Sindikat" : u"Obustave"), m_rs.money(u"Neto"));
+    if (!razlog.isEmpty()) {
+      m_okruzenje.pitanja.pitaj(razlog, vbOKOnly + vbExclamation, QString(), QString());
+      return false;
+    }
+  }
   // Rates whose load did not complete are loaded again (they may have been
   // mended meanwhile) before the line is changed, and its question, if any,
   // comes before the run is locked.

@@ -398,8 +398,11 @@ void PlataLinije(NovaLinija& n, const PodaciRadnika& r, const Zaglavlje& z, cons
     }
   };
 
-  if (p.gMinimalac > nula && r.c > nula && r.c != Money::fromUnits(1) &&
-      (pozitivan(r.netoPlata) || pozitivan(r.plata))) {
+  // With a minimum pay set, a coefficient other than 1 pays an agreed gross
+  // by the coefficient; an agreed net is paid as agreed, the minimum's
+  // correction lifting it only when it lies below the minimum.
+  if (p.gMinimalac > nula && r.c > nula && r.c != Money::fromUnits(1) && !pozitivan(r.netoPlata) &&
+      pozitivan(r.plata)) {
     poKoeficijentu(p.gStartniOsnovUkljucen ? r.udeo.od(S) : nula);
   } else if (nijeNula(r.netoPlata)) {
     const Money neto = r.udeo.od(*r.netoPlata, 2);

@@ -14,6 +14,24 @@ std::optional<PeriodRada> PeriodRadaUMesecu(const QDate& prvi, const QDate& posl
   return PeriodRada{od, doDana};
 }
 
+std::optional<PeriodRada> PeriodPlaceneLinije(const QDate& prvi, const QDate& poslednji,
+                                              const std::optional<QDate>& zaposlen, const std::optional<QDate>& otisao,
+                                              const Money& fondLinije, const Money& punFond) {
+  std::optional<PeriodRada> poKartici = PeriodRadaUMesecu(prvi, poslednji, zaposlen, otisao);
+  const int meseca = RadniDani(prvi, poslednji);
+  if (poKartici || punFond <= Money() || fondLinije <= Money() || meseca == 0) return poKartici;
+  // The line's fund is the month's cut to its working days, so their count
+  // comes back whole.
+  const int radnih = static_cast<int>(
+      std::min(proizvodKolicnik(fondLinije, Money::fromUnits(meseca), punFond, 0), Money::fromUnits(meseca))
+          .wholeUnits());
+  if (radnih <= 0) return std::nullopt;
+  QDate doDana = prvi;
+  for (int n = 0; doDana < poslednji; doDana = doDana.addDays(1))
+    if (doDana.dayOfWeek() <= 5 && ++n == radnih) break;
+  return PeriodRada{prvi, radnih == meseca ? poslednji : doDana};
+}
+
 int RadniDani(const QDate& od, const QDate& doDana) {
   if (!od.isValid() || !doDana.isValid() || doDana < od) return 0;
   // Whole weeks hold five working days each; the days left over are counted one by one.

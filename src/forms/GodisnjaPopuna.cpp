@@ -88,7 +88,8 @@ QString UpitGodisnjePopune() {
   const QString pn = poslodavac("Nezaposleni_posl_izn", "Nezaposleni_posl");
   // One row per line paid out in the year, over the employee's own period
   // of the run (from a hire within it, to a leaving within it); z is 1 for a
-  // closed run.
+  // closed run. A line that pays nothing (the empty line of a month before a
+  // hire or after a leaving) gives no period.
   const QString linije =
       QStringLiteral(
           "SELECT o.Radnik, o0.UGodini, "
@@ -96,6 +97,7 @@ QString UpitGodisnjePopune() {
           "ELSE o0.Od END AS Od, "
           "CASE WHEN r.DatumDo >= o0.Od AND r.DatumDo < o0.\"do\" THEN r.DatumDo ELSE o0.\"do\" END AS Kraj, "
           "CASE WHEN o0.Zakljucen THEN 1 ELSE 0 END AS z, "
+          "CASE WHEN COALESCE(o.Bruto, 0) <> 0 OR COALESCE(o.Neto, 0) <> 0 THEN 1 ELSE 0 END AS placa, "
           "o.Bruto, o.Porez - o.UPlacenPorez AS Porez, o.PioIznos AS RPio, "
           "o.ZdravstvoIznos + o.Zdravstvo1Iznos + o.Zdravstvo2Iznos + o.Zdravstvo3Iznos AS RZdr, "
           "o.NezaposleniIznos AS RNez, %1 AS PPio, %2 AS PZdr, %3 AS PNez, o.Neto "
@@ -103,7 +105,8 @@ QString UpitGodisnjePopune() {
           "WHERE o0.UGodini = ?")
           .arg(pp, pz, pn);
   const QString placeno = QStringLiteral(
-      "SELECT Radnik, UGodini, MIN(Od) AS Od, MAX(Kraj) AS Kraj, SUM(Bruto) AS UBruto, SUM(Bruto * z) AS Bruto, "
+      "SELECT Radnik, UGodini, MIN(CASE WHEN placa = 1 THEN Od END) AS Od, "
+      "MAX(CASE WHEN placa = 1 THEN Kraj END) AS Kraj, SUM(Bruto) AS UBruto, SUM(Bruto * z) AS Bruto, "
       "SUM(Porez * z) AS UPorez, SUM((RPio + PPio) * z) AS PIO, SUM((RZdr + PZdr) * z) AS Zdravstvo, "
       "SUM((RNez + PNez) * z) AS Nezaposleni, SUM(RPio * z) AS RadnikPIO, SUM(RZdr * z) AS RZdravstvo, "
       "SUM(RNez * z) AS RNezaposleni, SUM(PPio * z) AS PPIO, SUM(PZdr * z) AS PZdravstvo, "

@@ -100,6 +100,10 @@ bool PisiRowsetXml(const QString& putanja, const std::vector<KolonaRowseta>& kol
   return true;
 }
 
+QString BezVrednostiRowseta(const QString& fajl, int red, const QString& kolona) {
+  return QStringLiteral("fajl %1, red %2: nema vrednosti u koloni %3").arg(fajl).arg(red).arg(kolona);
+}
+
 QString NeispravnaVrednostRowseta(const QString& fajl, int red, const QString& kolona, const QString& vrednost) {
   return QStringLiteral("fajl %1, red %2: neispravna vrednost \"%3\" u koloni %4")
       .arg(fajl)

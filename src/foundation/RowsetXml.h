@@ -64,6 +64,10 @@ bool UpisiRowsetXml(CeoFajl& fajl, const std::vector<KolonaRowseta>& kolone, Rec
 /// file has it.
 QString NeispravnaVrednostRowseta(const QString& fajl, int red, const QString& kolona, const QString& vrednost);
 
+/// The reason an import refuses a file whose row (counted from 1) gives no
+/// value in a column it must have.
+QString BezVrednostiRowseta(const QString& fajl, int red, const QString& kolona);
+
 /// Reads a rowset file; nullopt with the reason in `greska` for a file that
 /// cannot be read or is not well-formed. Whether it has a schema or data is
 /// for the caller to judge.

@@ -27,6 +27,9 @@ const char* const kKoloneUvoza[] = {"OsnovID",   "Opis",        "Osnovica", "Por
                                     "Zdravstvo", "Nezaposleni", "PIO_posl", "Zdravstvo_posl", "Nezaposleni_posl",
                                     "FondRada",  "Prirez"};
 
+/// The rates every basis of the file must give.
+const char* const kObavezneStope[] = {"Porez", "PIO"};
+
 /// A column's name as the table defines it (the server's catalogue gives
 /// names in lower case).
 QString imeKolone(const QString& ime) {
@@ -107,7 +110,8 @@ constexpr int kDuzinaOpisa = 254;
 
 /// Checks every row of the file before anything is written: a code that is
 /// a whole number and appears once, rates that are fractions from 0 to 1
-/// (0.15 is 15 %), a description that fits. Empty when the file may be imported, else
+/// (0.15 is 15 %) with the tax and pension rates given, a description that
+/// fits. Empty when the file may be imported, else
 /// the reason naming the row and the value.
 QString proveriFajl(const Rowset& fajl, const QString& ime) {
   std::map<int, int> redKoda;
@@ -148,6 +152,13 @@ QString proveriFajl(const Rowset& fajl, const QString& ime) {
           break;
       }
       if (!ispravna) return NeispravnaVrednostRowseta(ime, broj, kolona, vrednost);
+    }
+    // A basis without its tax or pension rate would load as 0 %.
+    for (const char* stopa : kObavezneStope) {
+      const bool ima = std::any_of(red.begin(), red.end(), [&](const auto& v) {
+        return v.first.compare(QLatin1String(stopa), Qt::CaseInsensitive) == 0 && !v.second.trimmed().isEmpty();
+      });
+      if (!ima) return BezVrednostiRowseta(ime, broj, QLatin1String(stopa));
     }
   }
   return {};

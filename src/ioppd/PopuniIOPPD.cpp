@@ -217,12 +217,15 @@ void bezPlacenogPoreza(const Stope& s, const LinijaIOPPD& l, std::vector<RedIOPP
 }
 
 /// The employment period within the run's period, as the run paid it: a
-/// hire within it starts the rows and a leaving date within it ends them.
+/// hire within it starts the rows and a leaving date within it ends them;
+/// a line of a month the card no longer places the employee in (re-hired
+/// later) keeps the days it paid.
 void periodZaposlenja(const ObracunIOPPD& o, const LinijaIOPPD& l, RedIOPPD& r) {
   const std::optional<QDate> od = kaoDatum(o.Od), doDana = kaoDatum(o.Do);
   if (!od || !doDana) return;
+  const Money punFond = o.Fond.multiplied(Money::fromUnits(l.NedeljnoRadnoVreme).divided(Money::fromUnits(40)));
   const std::optional<PeriodRada> period =
-      PeriodRadaUMesecu(*od, *doDana, kaoDatum(l.DatumZaposlenja), kaoDatum(l.DatumDo));
+      PeriodPlaceneLinije(*od, *doDana, kaoDatum(l.DatumZaposlenja), kaoDatum(l.DatumDo), l.Fond, punFond);
   if (!period) return;
   if (period->od != *od) r.PeriodOd = period->od;
   if (period->doDana != *doDana) r.PeriodDo = period->doDana;
@@ -629,7 +632,7 @@ std::optional<RezultatPopune> PopuniIOPPD(const KontekstPopune& kt, const QStrin
   Recordset o0;
   if (!o0.open(k,
                QStringLiteral("SELECT Godina, Mesec, Od, ") + kolonaDo(k) +
-                   QStringLiteral(" AS DoDana FROM Obracun0 WHERE Broj = ?"),
+                   QStringLiteral(" AS DoDana, Fond FROM Obracun0 WHERE Broj = ?"),
                {o.Broj})) {
     prijavi(k, k.lastErrorText());
     return std::nullopt;
@@ -643,6 +646,7 @@ std::optional<RezultatPopune> PopuniIOPPD(const KontekstPopune& kt, const QStrin
   o.Mesec = o0.text(u"Mesec");
   o.Od = o0.value(u"Od");
   o.Do = o0.value(u"DoDana");
+  o.Fond = o0.money(u"Fond");
   if (!kaoDatum(o.Od) || !kaoDatum(o.Do)) {
     k.recordFailure(kProviderFailure, QStringLiteral("Obračun %1 nema period (od - do).").arg(o.Broj));
     prijavi(k, k.lastErrorText());

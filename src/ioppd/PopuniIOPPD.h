@@ -47,11 +47,12 @@ struct LinijaIOPPD {
       ZdravstvoIznos, NezaposleniIznos, Pio_posl_izn, Zdravstvo_posl_izn, Nezaposleni_posl_izn, Neto, UPlacenPorez;
 };
 
-/// The run a fill works on: its number, year, month and period.
+/// The run a fill works on: its number, year, month, period and fund of hours.
 struct ObracunIOPPD {
   int Broj = 0;
   QString Godina, Mesec;
   QVariant Od, Do;
+  Money Fond;
 };
 
 /// The outcome of a fill that wrote the report.

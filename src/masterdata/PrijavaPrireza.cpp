@@ -219,10 +219,12 @@ bool PrijavaPrireza::ObracunPrireza(bool izIOPPDa) {
       prirez[i] += t.percent(stopa).rounded(2);
     }
   } else {
+    // Every line that withheld tax counts, whatever the employee's status
+    // (a working pensioner's too), as the report's rows carry it.
     if (!rs.open(
             m_konekcija,
             QStringLiteral("SELECT o.Porez, o.UPlacenPorez FROM Obracun o INNER JOIN Obracun0 h ON o.Broj = h.Broj "
-                           "WHERE h.UGodini = ? AND h.UMesecu = ? AND o.Status = 1"),
+                           "WHERE h.UGodini = ? AND h.UMesecu = ?"),
             {m_godina, m_mesec}))
       return false;
     // A month without employees' lines keeps what the row holds.

@@ -160,8 +160,7 @@ std::optional<QVariantList> vrednostiReda(const TabelaRazmene& t, const Rowset& 
     const bool jeStopa = kolone[k].compare(t.stopa, Qt::CaseInsensitive) == 0;
     // A rate row without its rate would load as no rate at all.
     if (v.isNull() && jeStopa) {
-      greska =
-          QStringLiteral("fajl %1, red %2: nema vrednosti u koloni %3").arg(fajl).arg(broj).arg(rowset.kolone[k].ime);
+      greska = BezVrednostiRowseta(fajl, broj, rowset.kolone[k].ime);
       return std::nullopt;
     }
     if (v.isNull() || !t.iznosi.contains(kolone[k], Qt::CaseInsensitive)) continue;

@@ -23,6 +23,34 @@ TEST(StazM4, CountsCalendarMonthsAndLeftOverDaysOfThePeriod) {
     EXPECT_EQ(StazM4IzPerioda(s.od, s.doDana), s.staz) << s.od.toString(Qt::ISODate).toStdString();
 }
 
+TEST(StazM4, StretchesWithAGapCountOnlyTheirOwnDays) {
+  struct Slucaj {
+    const char* opis;
+    std::vector<PeriodM4> periodi;
+    StazM4 staz;
+  } const slucajevi[] = {
+      {"none", {}, {0, 0}},
+      {"months that follow one another",
+       {{QDate(2025, 3, 1), QDate(2025, 3, 31)},
+        {QDate(2025, 1, 1), QDate(2025, 1, 31)},
+        {QDate(2025, 2, 1), QDate(2025, 2, 28)}},
+       {3, 0}},
+      {"rows of one month on several bases",
+       {{QDate(2025, 10, 1), QDate(2025, 10, 31)}, {QDate(2025, 10, 1), QDate(2025, 10, 31)}},
+       {1, 0}},
+      {"left 15.10, hired again 09.12",
+       {{QDate(2025, 10, 1), QDate(2025, 10, 15)}, {QDate(2025, 12, 9), QDate(2025, 12, 31)}},
+       {1, 8}},
+      {"a gap of one month inside a year",
+       {{QDate(2025, 1, 1), QDate(2025, 5, 31)}, {QDate(2025, 7, 1), QDate(2025, 12, 31)}},
+       {11, 0}},
+      {"thirty days are no month yet",
+       {{QDate(2025, 1, 1), QDate(2025, 1, 10)}, {QDate(2025, 3, 1), QDate(2025, 3, 20)}},
+       {0, 30}},
+  };
+  for (const Slucaj& s : slucajevi) EXPECT_EQ(StazM4IzPerioda(s.periodi), s.staz) << s.opis;
+}
+
 TEST(StazM4, TheOlderCountGoesByDaysAtThirtyAndAHalfAMonth) {
   struct Slucaj {
     QDate od, doDana;
@@ -61,12 +89,15 @@ TEST_P(PopunaM4Test, OneRowPerEmployeeWithCompensationsApartAndTheServiceOfThePe
   EXPECT_EQ(ishod.redova, 3);
   EXPECT_EQ(vrednost(QStringLiteral("SELECT COUNT(*) FROM M4 WHERE Godina = '2024'")).toInt(), 3);
 
-  // 10 March to 31 December; basis 48 left out, basis 6 apart, basis 97 has
-  // no pension contribution.
+  // Reported from 10 to 31 March and for December, nothing between: 22
+  // days and a month of insured time, the months between none; basis 48
+  // left out, basis 6 apart, basis 97 has no pension contribution.
   Recordset a = m4("2024", "0001");
-  EXPECT_EQ(a.integer(u"Meseci"), 9);
-  EXPECT_EQ(a.integer(u"Dana"), 21);
-  EXPECT_EQ(a.integer(u"MeseciUk"), 9);
+  EXPECT_EQ(kaoDatum(a.value(u"PeriodOd")), QDate(2024, 3, 10));
+  EXPECT_EQ(kaoDatum(a.value(u"PeriodDo")), QDate(2024, 12, 31));
+  EXPECT_EQ(a.integer(u"Meseci"), 1);
+  EXPECT_EQ(a.integer(u"Dana"), 22);
+  EXPECT_EQ(a.integer(u"MeseciUk"), 1);
   EXPECT_EQ(a.money(u"Bruto"), novac("2000"));
   EXPECT_EQ(a.money(u"Doprinos"), novac("200"));
   EXPECT_EQ(a.money(u"BrutoNaknade"), novac("200"));

@@ -37,6 +37,7 @@
 #include <QMenuBar>
 #include <QString>
 #include <QStringList>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -121,6 +122,24 @@ inline void aktiviraj(QWidget& w) {
 inline void upisi(QWidget* polje, const QString& tekst) {
   QTest::keyClick(polje, Qt::Key_A, Qt::ControlModifier);
   QTest::keyClicks(polje, tekst);
+}
+
+/// Types `tekst` into the lines grid's cell of an employee's line and
+/// confirms it with Enter, as the user does.
+inline void upisiUGrid(QTableView& grid, const char* radnik, const char* polje, const char* tekst) {
+  QAbstractItemModel& model = *grid.model();
+  int red = 0;
+  while (model.index(red, kolonaLinija("Radnik")).data().toString().trimmed() != QLatin1String(radnik))
+    ASSERT_LT(++red, model.rowCount()) << radnik;
+  const QModelIndex celija = model.index(red, kolonaLinija(polje));
+  grid.scrollTo(celija);
+  grid.setCurrentIndex(celija);
+  grid.setFocus();
+  QTest::keyClick(&grid, Qt::Key_F2);
+  QWidget* editor = QApplication::focusWidget();
+  ASSERT_TRUE(editor != nullptr && editor != &grid && grid.isAncestorOf(editor)) << polje;
+  upisi(editor, QString::fromLatin1(tekst));
+  QTest::keyClick(editor, Qt::Key_Return);
 }
 
 /// A header of the run `broj` for a year and month, paid out in the same month.

@@ -108,13 +108,13 @@ TEST_P(MaticniPodaciPut, NewEmployeeGetsALineAndTheMonthsSurtaxReturnPrintsFromR
   EXPECT_EQ(linije.money(u"Bruto"), Money::fromUnits(1500));
   EXPECT_GT(linije.money(u"Neto"), Money());
 
-  // The month's tax: the employees' lines of every run paid out in the month.
+  // The month's tax: every line of every run paid out in the month.
   const QString godina = gTekuci.gTekuciUGodini;
   const QString mesec = gTekuci.gTekuciUMesecu;
   Recordset rs;
   ASSERT_TRUE(rs.open(baza(),
                       QStringLiteral("SELECT o.Radnik, o.Porez, o.UPlacenPorez FROM Obracun o INNER JOIN Obracun0 h "
-                                     "ON o.Broj = h.Broj WHERE h.UGodini = ? AND h.UMesecu = ? AND o.Status = 1"),
+                                     "ON o.Broj = h.Broj WHERE h.UGodini = ? AND h.UMesecu = ?"),
                       {godina, mesec}));
   Money porez;
   for (rs.moveFirst(); !rs.eof(); rs.moveNext()) porez += rs.money(u"Porez") - rs.money(u"UPlacenPorez");

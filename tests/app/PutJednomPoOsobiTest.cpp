@@ -8,6 +8,7 @@
 // pay-out month carries the tax of the runs paid out in it.
 #include "../presentation/report/IzvestajTestPomoc.h"
 #include "GlavniProzorTestPomoc.h"
+#include "PopunaOPD23.h"
 #include "StampaIzvestajaPomoc.h"
 #include "annual/prozori/frmM4.h"
 #include "app/frmMain.h"
@@ -95,23 +96,6 @@ class JednomPoOsobi : public SaDefinicijamaIzvestaja<KomandeProzora> {
     m_pitanja.odgovori(vbYes);
     komanda("&2. Zakljuci obracun");
     ASSERT_TRUE(f.podaci().stanje().zakljucen) << m_pitanja.tekstovi().join(u'\n').toStdString();
-  }
-
-  /// Types `tekst` into the grid's cell of an employee's line and confirms it with Enter.
-  static void upisiUGrid(QTableView& grid, const char* radnik, const char* polje, const char* tekst) {
-    QAbstractItemModel& model = *grid.model();
-    int red = 0;
-    while (model.index(red, kolonaLinija("Radnik")).data().toString().trimmed() != QLatin1String(radnik))
-      ASSERT_LT(++red, model.rowCount()) << radnik;
-    const QModelIndex celija = model.index(red, kolonaLinija(polje));
-    grid.scrollTo(celija);
-    grid.setCurrentIndex(celija);
-    grid.setFocus();
-    QTest::keyClick(&grid, Qt::Key_F2);
-    QWidget* editor = QApplication::focusWidget();
-    ASSERT_TRUE(editor != nullptr && editor != &grid && grid.isAncestorOf(editor)) << polje;
-    upisi(editor, QString::fromLatin1(tekst));
-    QTest::keyClick(editor, Qt::Key_Return);
   }
 
   /// November 2025 paid out in December, with sick leave and a net travel
@@ -246,13 +230,7 @@ TEST_P(JednomPoOsobi, EveryRowPrintAndFileShowsThePersonsOwnPeriod) {
   // The annual forms from the runs paid out in 2025: November's.
   QAction* opd3 = stavkaMenija(f, u"&8. Obrazac OPD3"_s);
   ASSERT_NE(opd3, nullptr);
-  f.prikazOPD23 = [](frmOPD23& w, const QString& obrazac) {
-    w.pitaj = [](const QString&, int, const QString&, const QString&) { return vbYes; };
-    w.Pripremi(obrazac);
-    w.txtGodina()->setText(u"2025"_s);
-    w.UcitajGodinu();
-    w.cmdPopuni_Click();
-  };
+  f.prikazOPD23 = popunaOPD23(u"2025"_s);
   opd3->trigger();
   for (const Period& p : periodi) {
     SCOPED_TRACE(p.radnik);

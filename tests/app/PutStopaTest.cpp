@@ -33,6 +33,17 @@ class PutStopa : public KomandeProzora {
   }
   int brojLinija() { return procitaj(baza(), QStringLiteral("SELECT COUNT(*) FROM Obracun")).toInt(); }
   QString poruke() const { return m_pitanja.tekstovi().join(u'\n'); }
+  /// The lines grid of a new run of one employee, made in the shown main
+  /// window; nullptr when the run or its grid is missing.
+  QTableView* gridJednogRadnika() {
+    radnici(1);
+    frmMain& f = prikaziProzorNaBazi();
+    f.zivotniTok().danas = [] { return QDate(2025, 3, 10); };
+    komanda("&1. Novi Obracun");
+    komanda("&1. Novi Obracun");
+    EXPECT_EQ(brojLinija(), 1) << poruke().toStdString();
+    return brojLinija() == 1 ? f.findChild<QTableView*>(QStringLiteral("grid")) : nullptr;
+  }
 };
 
 TEST_P(PutStopa, AnImportWithoutARateChangesNothingAndTheRunIsMadeByTheRatesInForce) {
@@ -123,13 +134,7 @@ TEST_P(PutStopa, RatesThatDidNotLoadMakeNoRun) {
 // line would come to such an amount, is refused in words and nothing of it
 // is stored; a sound one is calculated and stored.
 TEST_P(PutStopa, APercentageNoPayrollHasIsRefusedInTheGrid) {
-  radnici(1);
-  frmMain& f = prikaziProzorNaBazi();
-  f.zivotniTok().danas = [] { return QDate(2025, 3, 10); };
-  komanda("&1. Novi Obracun");
-  komanda("&1. Novi Obracun");
-  ASSERT_EQ(brojLinija(), 1) << poruke().toStdString();
-  auto* grid = f.findChild<QTableView*>(QStringLiteral("grid"));
+  QTableView* grid = gridJednogRadnika();
   ASSERT_NE(grid, nullptr);
   const QString linija = QStringLiteral("SELECT %1 FROM Obracun WHERE Radnik = '0001'");
   const Money bruto = vrednost(linija.arg(u"Bruto"));
@@ -167,6 +172,45 @@ TEST_P(PutStopa, APercentageNoPayrollHasIsRefusedInTheGrid) {
     EXPECT_TRUE(m_pitanja.tekstovi().contains(s.poruka)) << poruke().toStdString();
     EXPECT_EQ(vrednost(linija.arg(u"UcinakPr")), Money());
     EXPECT_EQ(vrednost(linija.arg(u"Bruto")), bruto);
+  }
+}
+
+// A deduction typed into the lines grid that takes more than the line's net
+// is refused in words and not stored; one the net covers is stored, and the
+// two deductions together are held to the net.
+TEST_P(PutStopa, ADeductionAboveWhatTheLinePaysIsRefusedInTheGrid) {
+  QTableView* grid = gridJednogRadnika();
+  ASSERT_NE(grid, nullptr);
+  const QString linija = QStringLiteral("SELECT %1 FROM Obracun WHERE Radnik = '0001'");
+  const Money neto = vrednost(linija.arg(u"Neto"));
+  ASSERT_GT(neto, Money::fromUnits(20));
+  const Money iznad = neto - Money::fromUnits(10) + *Money::parse(u"0.01");
+  const QByteArray iznadTekst = iznad.toPlainText(2).toLatin1();
+  struct Slucaj {
+    const char* polje;
+    QByteArray uneto;
+    Money obustave, sindikat;  ///< what the line then holds
+    bool odbijeno;
+  };
+  const Slucaj slucajevi[] = {
+      {"Obustave", "99999999,99", Money(), Money(), true},
+      {"Obustave", "10", Money::fromUnits(10), Money(), false},
+      // Beside the 10 already deducted, one cent more than the net leaves.
+      {"Sindikat", iznadTekst, Money::fromUnits(10), Money(), true},
+      {"Sindikat", "5", Money::fromUnits(10), Money::fromUnits(5), false},
+  };
+  for (const Slucaj& s : slucajevi) {
+    SCOPED_TRACE(s.uneto.toStdString());
+    m_pitanja.obrisi();
+    upisiUGrid(*grid, "0001", s.polje, s.uneto.constData());
+    QApplication::processEvents();
+    EXPECT_EQ(vrednost(linija.arg(u"Obustave")), s.obustave);
+    EXPECT_EQ(vrednost(linija.arg(u"Sindikat")), s.sindikat);
+    EXPECT_EQ(vrednost(linija.arg(u"Neto")), neto);
+    const bool recima = m_pitanja.tekstovi().size() == 1 &&
+                        m_pitanja.tekstovi().front().startsWith(QLatin1String(s.polje)) &&
+                        m_pitanja.tekstovi().front().contains(QStringLiteral("nije upisan"));
+    EXPECT_EQ(recima, s.odbijeno) << poruke().toStdString();
   }
 }
 

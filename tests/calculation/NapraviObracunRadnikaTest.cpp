@@ -436,11 +436,13 @@ TEST_P(NapraviObracunBaza, NoActiveEmployeeWritesNoLine) {
   EXPECT_EQ(brojLinija(), 0);
 }
 
-// How the starting pay is chosen: a coefficient beats an agreed net, an
-// agreed net beats an agreed gross, and without agreed pay only ordinary and
-// new employees are paid by coefficient.
+// How the starting pay is chosen: with the minimum set a coefficient beats
+// an agreed gross but not an agreed net, an agreed net beats an agreed
+// gross, and without agreed pay only ordinary and new employees are paid by
+// coefficient.
 TEST_P(NapraviObracunBaza, TheWayOfThePayFollowsTheAgreement) {
-  radnik({.sifra = "0001", .koeficijent = "1.2", .netoPlata = "500"});  // coefficient, the net is not used
+  radnik({.sifra = "0001", .koeficijent = "1.2", .plata = "500"});      // coefficient, the gross is not used
+  radnik({.sifra = "0005", .koeficijent = "1.2", .netoPlata = "500"});  // the agreed net beside a coefficient
   radnik({.sifra = "0002", .netoPlata = "500"});                        // c = 1: the agreed net
   radnik({.sifra = "0003", .status = 4, .koeficijent = "1.5"});         // no agreed pay, status 4: nothing
   radnik({.sifra = "0004", .status = 4, .koeficijent = "1.5", .plata = "0", .netoPlata = "0"});
@@ -481,6 +483,13 @@ TEST_P(NapraviObracunBaza, TheWayOfThePayFollowsTheAgreement) {
     // Contributions are paid on the gross and the start earnings together.
     EXPECT_EQ(rs.money(u"PioIznos"), (o.bruto.rounded(2) + iznos("63")).percent(iznos("15")).rounded(2));
   }
+  // The agreed net is paid, its base the gross as for 0002; the coefficient
+  // above 1 stays the employee's.
+  Recordset rs;
+  ASSERT_TRUE(rs.open(db(), QStringLiteral("SELECT * FROM Obracun WHERE Broj = 1 AND Radnik = '0005'")));
+  EXPECT_EQ(rs.money(u"Neto"), iznos("500"));
+  EXPECT_EQ(rs.money(u"Koeficijent"), iznos("1.2"));
+  EXPECT_EQ(rs.money(u"Osnovica"), brutoNeta.rounded(2));
 }
 
 // A run that is not gross-based pays the allowances as net amounts; with no

@@ -68,5 +68,37 @@ TEST(PeriodRada, TheMonthRunsFromTheLaterStartToTheEarlierEnd) {
             *Money::parse(u"64.57"));
 }
 
+// The days a line paid: the card's employment while it still gives the
+// line's days; a card that no longer places the employee in the month (he
+// left in it and was hired again later) gives way to the line's own working
+// days, from the month's first day.
+TEST(PeriodRada, ALineKeepsTheDaysItPaidWhenTheCardNoLongerHoldsThem) {
+  const Money fond = Money::fromUnits(184);  // 23 working days of 8 hours
+  const auto fondDana = [&](int dana) {
+    return UdeoMeseca::Za(kPrvi, kPoslednji, PeriodRada{kPrvi, kPrvi.addDays(dana - 1)}).od(fond);
+  };
+  struct Slucaj {
+    const char* opis;
+    std::optional<QDate> zaposlen, otisao;
+    Money fondLinije, punFond;
+    std::optional<PeriodRada> period;
+  };
+  const Slucaj slucajevi[] = {
+      {"the card as the line was made", QDate(2010, 3, 1), QDate(2024, 5, 15), fondDana(15), fond,
+       PeriodRada{kPrvi, QDate(2024, 5, 15)}},
+      {"hired again in July after leaving on the 15th", QDate(2024, 7, 9), std::nullopt, fondDana(15), fond,
+       PeriodRada{kPrvi, QDate(2024, 5, 15)}},
+      {"half time, the same days", QDate(2024, 7, 9), std::nullopt, fondDana(15).divided(Money::fromUnits(2)),
+       fond.divided(Money::fromUnits(2)), PeriodRada{kPrvi, QDate(2024, 5, 15)}},
+      {"a whole month paid", QDate(2024, 7, 9), std::nullopt, fond, fond, PeriodRada{kPrvi, kPoslednji}},
+      {"an empty line", QDate(2024, 7, 9), std::nullopt, Money(), fond, std::nullopt},
+      {"no fund to compare with", QDate(2024, 7, 9), std::nullopt, fondDana(15), Money(), std::nullopt},
+  };
+  for (const Slucaj& s : slucajevi) {
+    SCOPED_TRACE(s.opis);
+    EXPECT_EQ(PeriodPlaceneLinije(kPrvi, kPoslednji, s.zaposlen, s.otisao, s.fondLinije, s.punFond), s.period);
+  }
+}
+
 }  // namespace
 }  // namespace orsek

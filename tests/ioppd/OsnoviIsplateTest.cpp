@@ -89,7 +89,7 @@ TEST_P(OsnoviIsplateTest, AnOldExportWithMissingAttributesImportsThemAsEmpty) {
   xmlns:rs='urn:schemas-microsoft-com:rowset' xmlns:z='#RowsetSchema'>
 <rs:data>
   <z:row OsnovID='4' OPIS='Penzioneri' Osnovica='1' Porez='0.09' PIO='0.15'/>
-  <z:row OsnovID='1' Opis='Zarada' Osnovica='1' Porez='0.09'/>
+  <z:row OsnovID='1' Opis='Zarada' Osnovica='1' Porez='0.09' PIO='0.1'/>
 </rs:data>
 </xml>)");
   QString greska;
@@ -102,7 +102,7 @@ TEST_P(OsnoviIsplateTest, AnOldExportWithMissingAttributesImportsThemAsEmpty) {
   EXPECT_EQ(rs.money(u"Prirez"), Money());
   EXPECT_EQ(rs.money(u"Nezaposleni_posl"), Money());
   ASSERT_TRUE(rs.open(db(), QStringLiteral("SELECT * FROM IOPPDOsnov WHERE OsnovID = 1")));
-  EXPECT_EQ(rs.money(u"PIO"), Money());
+  EXPECT_EQ(rs.money(u"Prirez"), Money());
   EXPECT_EQ(rs.text(u"KontirId"), QStringLiteral("003"));
 
   // A file that is no rowset changes nothing.
@@ -134,6 +134,9 @@ TEST_P(OsnoviIsplateTest, AFileWithAnyInvalidValueIsRefusedAndTheTableStaysAsItW
       {"OsnovID='1' Opis='Zarada' Osnovica='1e3'", "stopa \"1e3\" u koloni Osnovica"},
       {"OsnovID='jedan' Opis='Zarada' Porez='0.09'", "red 2: neispravna vrednost \"jedan\" u koloni OsnovID"},
       {"OsnovID='4' Opis='Penzioneri opet' Porez='0.09'", "osnov 4 je u redovima 1 i 2"},
+      // A basis without its tax or pension rate would load as 0 %.
+      {"OsnovID='1' Opis='Zarada' PIO='0.15'", "red 2: nema vrednosti u koloni Porez"},
+      {"OsnovID='1' Opis='Zarada' Porez='0.09'", "red 2: nema vrednosti u koloni PIO"},
   };
   const QStringList pre = osnovi();
   for (const Slucaj& s : slucajevi) {

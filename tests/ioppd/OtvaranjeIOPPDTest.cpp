@@ -53,7 +53,7 @@ TEST_P(OtvaranjeIOPPDTest, MissingTablesAreMadeTogetherWithTheBasesAndAFailureMa
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(
         "<xml xmlns:rs='urn:schemas-microsoft-com:rowset' xmlns:z='#RowsetSchema'><rs:data>"
-        "<z:row OsnovID='65' Opis='Zakup' Porez='0.09'/></rs:data></xml>");
+        "<z:row OsnovID='65' Opis='Zakup' Porez='0.09' PIO='0'/></rs:data></xml>");
   }
   ASSERT_TRUE(OtvoriIOPPD(db(), QStringLiteral("2025"), QStringLiteral("03"), m_podaci, putanja()));
   EXPECT_EQ(m_podaci.osnovi.recordCount(), 10);

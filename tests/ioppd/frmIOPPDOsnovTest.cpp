@@ -22,6 +22,20 @@ class frmIOPPDOsnovTest : public test::IOPPDBaza {
     for (int r = 0; r < m->rowCount(); ++r)
       if (m->index(r, 0).data(Qt::EditRole).toInt() == osnov) f.grid()->setCurrentIndex(m->index(r, 0));
   }
+  /// The exchange file with one basis 1 of these attributes.
+  static void pisiOsnov(const QByteArray& atributi) {
+    QFile f(PutanjaOsnovaIsplate());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(R"(<xml xmlns:z='#RowsetSchema'><rs:data xmlns:rs='urn:schemas-microsoft-com:rowset'>
+  <z:row OsnovID='1' Opis='Zarada' Osnovica='1' )" +
+            atributi + R"(/>
+</rs:data></xml>)");
+  }
+  QString porezOsnova1() {
+    return Money::fromVariant(vrednost(QStringLiteral("SELECT Porez FROM IOPPDOsnov WHERE OsnovID = 1")))
+        .value_or(Money())
+        .toSqlText();
+  }
 };
 
 TEST_P(frmIOPPDOsnovTest, TheEditorShowsTheBasesAndGivesABasisWithoutAGroupItsContributionRows) {
@@ -62,19 +76,8 @@ TEST_P(frmIOPPDOsnovTest, TheEditorShowsTheBasesAndGivesABasisWithoutAGroupItsCo
 // the window says which file, row, column and value, and no rate changes;
 // the file mended, the same button imports it.
 TEST_P(frmIOPPDOsnovTest, ImportRefusesARateOutOfItsRangeAndSaysWhere) {
-  const auto pisi = [](const char* porez) {
-    QFile f(PutanjaOsnovaIsplate());
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(QByteArray(R"(<xml xmlns:z='#RowsetSchema'><rs:data xmlns:rs='urn:schemas-microsoft-com:rowset'>
-  <z:row OsnovID='1' Opis='Zarada' Osnovica='1' Porez=')") +
-            porez + R"(' PIO='0.15' Prirez='0.13'/>
-</rs:data></xml>)");
-  };
-  const auto porez = [this] {
-    return Money::fromVariant(vrednost(QStringLiteral("SELECT Porez FROM IOPPDOsnov WHERE OsnovID = 1")))
-        .value_or(Money())
-        .toSqlText();
-  };
+  const auto pisi = [](const char* porez) { pisiOsnov(QByteArray("Porez='") + porez + "' PIO='0.15' Prirez='0.13'"); };
+  const auto porez = [this] { return porezOsnova1(); };
   const QString pre = porez();
   frmIOPPDOsnov f(db(), m_pitanja);
   test::whenModalShown<frmIOPPDOsnov>([&](frmIOPPDOsnov& f) {
@@ -92,6 +95,36 @@ TEST_P(frmIOPPDOsnovTest, ImportRefusesARateOutOfItsRangeAndSaysWhere) {
     QTest::mouseClick(uvoz, Qt::LeftButton);
     EXPECT_TRUE(m_pitanja.tekstovi.isEmpty()) << m_pitanja.tekstovi.join(u'\n').toStdString();
     EXPECT_EQ(porez(), QStringLiteral("0.1000"));
+    QTest::keyClick(&f, Qt::Key_Escape);
+  });
+  f.Prikaz(nullptr, 2025);
+  QFile::remove(PutanjaOsnovaIsplate());
+}
+
+// "Import" of a file whose basis lacks its tax or its pension rate: the
+// window names the row and the column, and no rate changes.
+TEST_P(frmIOPPDOsnovTest, ImportRefusesABasisWithoutItsTaxOrPensionRate) {
+  const QString pre = porezOsnova1();
+  frmIOPPDOsnov f(db(), m_pitanja);
+  test::whenModalShown<frmIOPPDOsnov>([&](frmIOPPDOsnov& f) {
+    auto* uvoz = f.findChild<QPushButton*>(QStringLiteral("cmdImport"));
+    ASSERT_NE(uvoz, nullptr);
+    const struct {
+      const char* atributi;
+      const char* kolona;
+    } slucajevi[] = {{"PIO='0.15' Prirez='0.13'", "Porez"}, {"Porez='0.2' Prirez='0.13'", "PIO"}};
+    for (const auto& s : slucajevi) {
+      SCOPED_TRACE(s.kolona);
+      pisiOsnov(s.atributi);
+      m_pitanja.tekstovi.clear();
+      QTest::mouseClick(uvoz, Qt::LeftButton);
+      ASSERT_FALSE(m_pitanja.tekstovi.isEmpty());
+      EXPECT_EQ(m_pitanja.tekstovi.last(),
+                QStringLiteral("Uvoz šifarnika osnova isplate nije uspeo: fajl IOPPDOsnov.xml, red 1: nema vrednosti "
+                               "u koloni ") +
+                    QLatin1String(s.kolona));
+      EXPECT_EQ(porezOsnova1(), pre);
+    }
     QTest::keyClick(&f, Qt::Key_Escape);
   });
   f.Prikaz(nullptr, 2025);

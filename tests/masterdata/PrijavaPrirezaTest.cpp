@@ -98,20 +98,22 @@ TEST_P(PrijavaPrirezaBaza, FromTheIoppdReportSurtaxIsRoundedPerBasisAndKindsAreS
   EXPECT_TRUE(rs.text(u"RegBroj").isEmpty()) << "the first row leaves the VAT number empty";
 }
 
-TEST_P(PrijavaPrirezaBaza, FromTheRunsOnlyEmployeesCountLessTheTaxPaidAndOtherKindsStay) {
-  obracun(1, "05", {{1, "100", "40"}, {1, "50.50", "0"}, {2, "300", "0"}, {5, "80", "0"}, {1, nullptr, "0"}});
+// Every line that withheld tax counts, a working pensioner's (status 5) too;
+// a new hire's (status 2) tax counts as paid, so his line adds nothing.
+TEST_P(PrijavaPrirezaBaza, FromTheRunsEveryTaxedLineCountsLessTheTaxPaidAndOtherKindsStay) {
+  obracun(1, "05", {{1, "100", "40"}, {1, "50.50", "0"}, {2, "300", "300"}, {5, "80", "0"}, {1, nullptr, "0"}});
   obracun(2, "06", {{1, "20", "20.00"}, {1, "10", nullptr}});
   izvrsi(QStringLiteral("UPDATE Doprinosi SET Stopa = 15 WHERE Doprinos = '507'"));
   PrijavaPrireza p(baza());
   ASSERT_TRUE(p.OtvoriDB(QStringLiteral("2025"), QStringLiteral("06"), QVariant(), firma(), false));
-  EXPECT_EQ(kolona(p, "IznosPoreza"), m("110.50"));
+  EXPECT_EQ(kolona(p, "IznosPoreza"), m("190.50"));
   EXPECT_EQ(kolona(p, "Stopa"), Money::fromUnits(15));
-  EXPECT_EQ(kolona(p, "Iznos"), m("16.58")) << "110.50 x 15 % = 16.575, half to even";
+  EXPECT_EQ(kolona(p, "Iznos"), m("28.58")) << "190.50 x 15 % = 28.575, half to even";
   // A stored month is shown as stored; only a recomputation changes it.
   izvrsi(QStringLiteral("UPDATE Obracun SET Porez = 0, UPlacenPorez = 0"));
   PrijavaPrireza opet(baza());
   ASSERT_TRUE(opet.OtvoriDB(QStringLiteral("2025"), QStringLiteral("06"), QVariant(), firma(), false));
-  EXPECT_EQ(kolona(opet, "IznosPoreza"), m("110.50"));
+  EXPECT_EQ(kolona(opet, "IznosPoreza"), m("190.50"));
   opet.rsPrirez().setValue(u"IznosPoreza2", QVariant::fromValue(Money::fromUnits(9)));
   ASSERT_TRUE(opet.UpisPrireza());
   ASSERT_TRUE(opet.ObracunPrireza(false));
