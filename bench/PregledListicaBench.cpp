@@ -54,16 +54,13 @@
 namespace orsek {
 namespace {
 
-const int kKrugova = [] {
-  const int n = qEnvironmentVariableIntValue("ORSEK_BENCH_KRUGOVA");
-  return n > 0 ? n : 3;
-}();
+const int kKrugova = bench::CeoIzOkruzenja("ORSEK_BENCH_KRUGOVA", 3);
 constexpr double kCiljPrveMs = 1000;
 constexpr double kCiljOdnosa = 1.5;
 const QString kIzvestaj = QStringLiteral("Listic2022");
 
 std::vector<int> velicine() {
-  const int n = qEnvironmentVariableIntValue("ORSEK_BENCH_LISTICA");
+  const int n = bench::CeoIzOkruzenja("ORSEK_BENCH_LISTICA", 0);
   if (n > 0) return {n};
   return {10000, 100000};
 }
@@ -338,9 +335,10 @@ int main(int argc, char** argv) {
     bench::RegistrujMerenje("BM_PregledListica/" + std::to_string(n), kKrugova, BM_PregledListica, n);
   if (!bench::PokreniMerenja(argc, argv)) return 1;
 
-  std::printf("\nThe preview of every payslip (medians of %d rounds; goals: first page <= %.0f ms at 100,000, "
-              "whole build <= %.1fx its floor)\n",
-              kKrugova, kCiljPrveMs, kCiljOdnosa);
+  std::printf(
+      "\nThe preview of every payslip (medians of %d rounds; goals: first page <= %.0f ms at 100,000, "
+      "whole build <= %.1fx its floor)\n",
+      kKrugova, kCiljPrveMs, kCiljOdnosa);
   std::printf("%9s %11s %11s %11s %11s %7s %9s %9s  %s\n", "payslips", "first [ms]", "floor [ms]", "last [ms]",
               "floor [ms]", "ratio", "peak [MB]", "floor MB", "result");
   bool uredu = true;
