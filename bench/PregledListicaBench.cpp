@@ -354,5 +354,8 @@ int main(int argc, char** argv) {
                 poslednja, podPoslednja, odnos, medijana(red.program, &Ishod::mb), medijana(red.pod, &Ishod::mb),
                 dobro ? "ok" : "GOAL MISSED");
   }
-  return uredu ? 0 : 2;
+  std::fflush(stdout);
+  // The databases go while the application is still there.
+  g_baze.clear();
+  return uredu ? 0 : 1;
 }
