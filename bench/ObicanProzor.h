@@ -16,12 +16,14 @@ namespace orsek::bench {
 class ObicanModel : public QAbstractTableModel {
  public:
   /// The rows of the reader's last query; the reader stays its owner's.
-  explicit ObicanModel(const SirovoCitanje& citanje) : m_citanje(citanje) {}
+  /// `redova`, when given, is how many rows the view is told there are;
+  /// rows past those read show empty.
+  explicit ObicanModel(const SirovoCitanje& citanje, int redova = -1) : m_citanje(citanje), m_redova(redova) {}
 
-  int rowCount(const QModelIndex& = {}) const override { return m_citanje.brojRedova(); }
+  int rowCount(const QModelIndex& = {}) const override { return m_redova >= 0 ? m_redova : m_citanje.brojRedova(); }
   int columnCount(const QModelIndex& = {}) const override { return static_cast<int>(m_citanje.kolone().size()); }
   QVariant data(const QModelIndex& i, int uloga) const override {
-    if (uloga != Qt::DisplayRole || !i.isValid()) return {};
+    if (uloga != Qt::DisplayRole || !i.isValid() || i.row() >= m_citanje.brojRedova()) return {};
     const SirovoCitanje::Procitano v = m_citanje.vrednost(i.row(), i.column());
     switch (v.vrsta) {
       case SirovoCitanje::Procitano::Vrsta::Null:
@@ -42,6 +44,7 @@ class ObicanModel : public QAbstractTableModel {
 
  private:
   const SirovoCitanje& m_citanje;
+  int m_redova;
 };
 
 }  // namespace orsek::bench

@@ -40,6 +40,13 @@ inline double megabajta(double kibibajta) {
   return megabajtaIzBajtova(kibibajta * 1024.0);
 }
 
+/// The whole number the environment variable `ime` holds when it is above
+/// 0, else `podrazumevano`.
+inline int CeoIzOkruzenja(const char* ime, int podrazumevano) {
+  const int n = qEnvironmentVariableIntValue(ime);
+  return n > 0 ? n : podrazumevano;
+}
+
 /// How many lines the run of a benchmark has: ORSEK_BENCH_LINIJA when set
 /// (e.g. 100000), else 10,000.
 inline int BrojLinijaMerenja() {

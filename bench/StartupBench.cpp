@@ -1,11 +1,13 @@
 // How long start-up takes, as the program's main() runs it, to the painted
 // main window of a company of 100,000 employees (ORSEK_BENCH_RADNIKA for
 // another count) whose current run is closed, on SQLite and on PostgreSQL,
-// and how much memory the program then holds; against a plain Qt window: a
-// QTableView over a plain model of the same rows and columns (the main
-// window's lines query) read through sqlite3 or libpq, each value kept as it
-// came, so that only the cells painted are turned into text, by the view, as
-// in the program; shown maximized as the main window is.
+// and how much memory the program then holds; against a plain Qt window: the
+// least work that paints the same visible cells, a QTableView over a plain
+// model told the run's number of lines (counted by one query) and holding
+// the lines of one screen (the main window's lines query with a limit) read
+// through sqlite3 or libpq, each value kept as it came, so that only the
+// cells painted are turned into text, by the view, as in the program; shown
+// maximized as the main window is.
 //
 // The program's start is the whole of it: the application and its
 // translations, the check of the workstation's settings, the splash window,
@@ -86,6 +88,8 @@ constexpr double kCilj = 2.0;
 constexpr double kNajviseMb = 150;
 constexpr int kSirina = 1280;
 constexpr int kVisina = 800;
+/// More lines than a maximized window shows at once.
+constexpr int kRedovaEkrana = 100;
 
 /// The resident memory of this process now and at its peak, in MB.
 std::pair<double, double> memorija() {
@@ -186,9 +190,14 @@ int startPrograma(int argc, char** argv, Sat::time_point pocetak) {
 /// and painted.
 int startObicnog(int argc, char** argv, Sat::time_point pocetak, const QString& konekcija) {
   bench::ProgramMerenja aplikacija(argc, argv, true);
+  // The least work that paints the cells the program's window shows: the
+  // number of lines (for the scroll bar) and the lines of one screen.
+  bench::SirovoCitanje brojac{ConnectionString(konekcija)};
+  if (brojac.procitaj(QStringLiteral("SELECT COUNT(*) FROM Obracun WHERE Broj = ?"), {1}) < 0) return 3;
+  const int redova = static_cast<int>(brojac.vrednost(0, 0).ceo);
   bench::SirovoCitanje citanje{ConnectionString(konekcija)};
-  if (citanje.procitaj(UpitLinijaObracuna(), {1}) < 0) return 3;
-  bench::ObicanModel model(citanje);
+  if (citanje.procitaj(UpitLinijaObracuna() + QStringLiteral(" LIMIT %1").arg(kRedovaEkrana), {1}) < 0) return 3;
+  bench::ObicanModel model(citanje, redova);
   QTableView prozor;
   prozor.setModel(&model);
   if (const QScreen* ekran = prozor.screen()) prozor.setGeometry(ekran->availableGeometry());
@@ -363,7 +372,7 @@ int merenja(int argc, char** argv) {
   bool uredu = true;
   std::printf(
       "Start-up as main() runs it (settings, splash, company check, scripted login) to the painted main window\n"
-      "of a company of %d employees with a closed run, against a plain QTableView over the same rows read\n"
+      "of a company of %d employees with a closed run, against a plain QTableView over the lines of one screen read\n"
       "through sqlite3/libpq; each start a process of its own; the login's share (run once more after the\n"
       "start) apart, and the median ratio without it (goal: ratio <= %.0f, resident memory < %.0f MB)\n",
       kRadnika, kCilj, kNajviseMb);

@@ -155,6 +155,17 @@ startup() {
        print "start-up resident VmRSS / VmHWM [MB]", $1, n, $9 " / " $10 }' "$log" >>"$memory"
 }
 
+# The payslip preview's summary: the whole build against its floor, and the
+# first page and the peak memory (columns: payslips, first, floor, last,
+# floor, ratio, peak, floor peak).
+preview() {
+  local log=$1
+  awk -v load="$(load_of "$log")" -v OFS='\t' '$1 ~ /^[0-9]+$/ && $6 ~ /^[0-9.]+$/ {
+       print "payslip preview, every payslip", "SQLite", $1, $6, load }' "$log" >>"$results"
+  awk -v OFS='\t' '$1 ~ /^[0-9]+$/ && $7 ~ /^[0-9.]+$/ {
+       print "payslip preview: first page [ms] / peak VmHWM [MB]", "SQLite", $1, $2 " / " $7 }' "$log" >>"$memory"
+}
+
 # The generation's memory: the peak growth while it runs.
 generation_memory() {
   local engine=$1 size=$2 log=$3
@@ -180,6 +191,13 @@ for size in "${sizes[@]}"; do
     generation_memory PostgreSQL "$size" \
       "$(run generation_memory_server "$size" orsek_generation_bench "--peak-memory-server=$size")"
   done
+done
+
+# The start-up also at 200,000 lines, and the payslip preview at its own two
+# sizes (10,000 and 100,000), once per run.
+for ((r = 1; r <= runs; ++r)); do
+  [[ " ${sizes[*]} " == *" 200000 "* ]] || startup 200000 "$(run startup 200000 orsek_startup_bench)"
+  preview "$(run preview 0 orsek_pregled_listica_bench)"
 done
 
 minutes=$(( ($(date +%s) - start + 30) / 60 ))

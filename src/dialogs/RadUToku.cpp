@@ -51,9 +51,9 @@ void RadUToku::javi(int uradjeno, int ukupno, const QString& opis) {
   if (m_dijalog->maximum() != ukupno) m_dijalog->setRange(0, ukupno);
   m_dijalog->setValue(std::clamp(uradjeno, 0, ukupno));
   const int procenat = static_cast<int>(static_cast<qint64>(std::clamp(uradjeno, 0, ukupno)) * 100 / ukupno);
-  if (procenat == m_procenat && m_odOsvezenja.isValid() && m_odOsvezenja.elapsed() < 100) return;
+  if (procenat != m_procenat) m_takt.odmah();
+  if (!m_takt.vreme()) return;
   m_procenat = procenat;
-  m_odOsvezenja.start();
   korak();
 }
 

@@ -6,8 +6,8 @@
 // started it disabled until it ends, so that it cannot be started twice.
 
 #include "foundation/Napredak.h"
+#include "foundation/TaktOsvezavanja.h"
 
-#include <QElapsedTimer>
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -44,7 +44,7 @@ class RadUToku : public Napredak {
   std::unique_ptr<QProgressDialog> m_dijalog;
   QList<QPointer<QObject>> m_komande;
   QPointer<QWidget> m_aktivan;
-  QElapsedTimer m_odOsvezenja;
+  TaktOsvezavanja m_takt;
   int m_procenat = -1;
 };
 

@@ -314,6 +314,41 @@ TEST_P(SpiskoviNaDemou, PayListAndPayslipOfTheLastRunPrintTheLinesAmountsToPdf) 
   EXPECT_TRUE(m_poruke.isEmpty()) << m_poruke.join(u'\n').toStdString();
 }
 
+// Every payslip on the screen: the first payslip is in the preview while the
+// others are still being laid out, and Esc there ends the build keeping the
+// payslips made, the exit button then saying "Izlaz". The build is stepped
+// through its hook, on a clock that lets the window repaint after every page.
+TEST_P(SpiskoviNaDemou, PayslipsOnTheScreenShowTheFirstEarlyAndEscKeepsThoseMade) {
+  const std::set<QString> sve = sifre(QStringLiteral("SELECT Radnik FROM Obracun WHERE Broj = ?"), {m_broj});
+  ASSERT_GE(sve.size(), 3u);
+  frmMain& f = prozorSaPdfom();
+  QPointer<frmIzvestaji> prozor;
+  qint64 ms = 0;
+  std::vector<int> prikazane;
+  f.spiskovi().noviIzvestaj = [&] {
+    prozor = frmIzvestaji::novi();
+    prozor->postaviSat([&ms] { return ms += TaktOsvezavanja::kRazmakMs; });
+    prozor->postaviKorakGradnje([&](int strana) {
+      prikazane.push_back(prozor->pregled().brojStrana());
+      if (strana == 2) QTest::keyClick(&prozor->pregled(), Qt::Key_Escape);
+    });
+    return prozor.data();
+  };
+  f.spiskovi().izborRadnika = [](const QString&, const QString&) { return std::optional<OpsegRadnika>(); };
+  whenModalShown<frmPrint>(
+      [](frmPrint& d) { QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("cmdStampa1")), Qt::LeftButton); });
+  f.mnuSpis_Click(3);
+  ASSERT_TRUE(prozor);
+  EXPECT_TRUE(prozor->isVisible());
+  EXPECT_EQ(prikazane, (std::vector<int>{0, 0, 1, 2})) << "painted before the rows are read, then page by page";
+  EXPECT_EQ(prozor->pregled().brojStrana(), 2);
+  EXPECT_EQ(prozor->findChild<QPushButton*>(QStringLiteral("cmdStop"))->text().remove(u'&'), QStringLiteral("Izlaz"));
+  QString prvaStrana;
+  for (const StavkaStrane& s : prozor->dokument().strana(0).stavke) prvaStrana += s.tekst + u'\n';
+  EXPECT_TRUE(prvaStrana.contains(*sve.begin())) << prvaStrana.toStdString();
+  EXPECT_TRUE(m_poruke.isEmpty()) << m_poruke.join(u'\n').toStdString();
+}
+
 TEST_P(SpiskoviNaDemou, TypedBankCodeIsRefusedAndTheGuardAnswersWithoutARun) {
   frmMain& f = prozorSaPdfom();
   bool prikazano = false;

@@ -44,7 +44,8 @@ void CrtacIzvestaja::crtajStranu(QPainter& painter, const DokumentIzvestaja& d, 
   QFont poslednji;
   bool imaFont = false;
   QPen olovka;
-  for (const StavkaStrane& s : d.strane[static_cast<size_t>(strana)].stavke) {
+  const StranaIzvestaja stranaIzvestaja = d.strana(strana);
+  for (const StavkaStrane& s : stranaIzvestaja.stavke) {
     olovka = QPen(s.boja, s.debljina > 0 ? s.debljina : 10.0);
     switch (s.vrsta) {
       case StavkaStrane::Vrsta::Linija:

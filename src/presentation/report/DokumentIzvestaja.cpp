@@ -1,9 +1,11 @@
 #include "presentation/report/DokumentIzvestaja.h"
 
 #include "foundation/CeoFajl.h"
+#include "presentation/report/IzrazIzvestaja.h"
 
 #include <QDataStream>
 #include <QFile>
+#include <QStringEncoder>
 #include <QtEndian>
 
 namespace orsek {
@@ -109,6 +111,125 @@ void procitajStavku(CitacDokumenta& c, StavkaStrane& st) {
 
 }  // namespace
 
+bool DokumentIzvestaja::Izgled::operator==(const Izgled& o) const {
+  return vrsta == o.vrsta && poravnanje == o.poravnanje && okvir == o.okvir && debljina == o.debljina &&
+         imaTekst == o.imaTekst && boja == o.boja && pozadina == o.pozadina && bojaOkvira == o.bojaOkvira &&
+         slika.cacheKey() == o.slika.cacheKey() && font == o.font && tekst == o.tekst;
+}
+
+size_t DokumentIzvestaja::kljuc(const Izgled& i) {
+  return qHashMulti(0, static_cast<int>(i.vrsta), static_cast<int>(i.poravnanje), i.okvir, i.debljina, i.boja.rgba(),
+                    i.pozadina.rgba(), i.font.pointSizeF(), i.font.bold(), i.slika.cacheKey(), i.tekst);
+}
+
+quint32 DokumentIzvestaja::izgled(const StavkaStrane& st, bool saTekstom) {
+  Izgled i;
+  i.vrsta = st.vrsta;
+  i.font = st.font;
+  i.poravnanje = st.poravnanje;
+  i.boja = st.boja;
+  i.pozadina = st.pozadina;
+  i.bojaOkvira = st.bojaOkvira;
+  i.okvir = st.okvir;
+  i.debljina = st.debljina;
+  i.slika = st.slika;
+  if (saTekstom) {
+    i.tekst = st.tekst;
+    i.imaTekst = true;
+  }
+  std::vector<quint32>& kandidati = m_poKljucu[kljuc(i)];
+  for (quint32 k : kandidati) {
+    if (m_izgledi[k] == i) return k;
+  }
+  const auto broj = static_cast<quint32>(m_izgledi.size());
+  m_izgledi.push_back(std::move(i));
+  kandidati.push_back(broj);
+  return broj;
+}
+
+void DokumentIzvestaja::novaStrana() {
+  // Pages of one report are alike: the new one takes the room the last one needed.
+  const size_t stavki = m_strane.empty() ? 0 : m_strane.back().stavke.size();
+  m_strane.emplace_back();
+  m_strane.back().stavke.reserve(stavki);
+}
+
+void DokumentIzvestaja::dodajStavku(quint32 izgled, const QRectF& mesto, const QString& tekst, bool prelom,
+                                    int redTabele, int kolonaTabele) {
+  Strana& strana = m_strane.back();
+  const Izgled& i = m_izgledi[izgled];
+  Stavka st{};
+  st.levo = static_cast<float>(mesto.left());
+  st.gore = static_cast<float>(mesto.top());
+  st.sirina = static_cast<float>(mesto.width());
+  st.visina = static_cast<float>(mesto.height());
+  st.izgled = izgled;
+  st.redTabele = static_cast<qint16>(redTabele);
+  st.kolonaTabele = static_cast<qint16>(kolonaTabele);
+  st.prelom = prelom;
+  st.tekstIzgleda = i.imaTekst && tekst == i.tekst;
+  if (!st.tekstIzgleda && !tekst.isEmpty()) {
+    // Written straight into the page's buffer, without a UTF-8 copy of its own.
+    const qsizetype pocetak = strana.tekstovi.size();
+    strana.tekstovi.resize(pocetak + 3 * tekst.size());
+    QStringEncoder utf8(QStringEncoder::Utf8);
+    const char* kraj = utf8.appendToBuffer(strana.tekstovi.data() + pocetak, tekst);
+    strana.tekstovi.resize(kraj - strana.tekstovi.constData());
+    st.pocetak = static_cast<quint32>(pocetak);
+    st.duzina = static_cast<quint32>(strana.tekstovi.size() - pocetak);
+  }
+  strana.stavke.push_back(st);
+}
+
+void DokumentIzvestaja::dodajStavku(const StavkaStrane& st) {
+  dodajStavku(izgled(st, false), st.mesto, st.tekst, st.prelom, st.redTabele, st.kolonaTabele);
+}
+
+void DokumentIzvestaja::zavrsiStranu() {
+  Strana& strana = m_strane.back();
+  strana.stavke.shrink_to_fit();
+  strana.tekstovi.squeeze();
+}
+
+void DokumentIzvestaja::dodajStranu(const StranaIzvestaja& strana) {
+  novaStrana();
+  for (const StavkaStrane& st : strana.stavke) dodajStavku(st);
+  zavrsiStranu();
+}
+
+StranaIzvestaja DokumentIzvestaja::strana(int broj) const {
+  StranaIzvestaja izlaz;
+  if (broj < 0 || broj >= brojStrana()) return izlaz;
+  const Strana& strana = m_strane[static_cast<size_t>(broj)];
+  izlaz.stavke.reserve(strana.stavke.size());
+  for (const Stavka& s : strana.stavke) {
+    const Izgled& i = m_izgledi[s.izgled];
+    StavkaStrane st;
+    st.vrsta = i.vrsta;
+    st.mesto = QRectF(s.levo, s.gore, s.sirina, s.visina);
+    if (s.tekstIzgleda)
+      st.tekst = i.tekst;
+    else if (s.duzina > 0)
+      st.tekst = QString::fromUtf8(strana.tekstovi.constData() + s.pocetak, s.duzina);
+    // The page count is known when the page is read: the pages there are
+    // by then (all of them once the layout has finished).
+    if (st.tekst.contains(kUkupnoStrana)) st.tekst.replace(kUkupnoStrana, QString::number(brojStrana()));
+    st.font = i.font;
+    st.poravnanje = i.poravnanje;
+    st.prelom = s.prelom;
+    st.boja = i.boja;
+    st.pozadina = i.pozadina;
+    st.okvir = i.okvir;
+    st.bojaOkvira = i.bojaOkvira;
+    st.debljina = i.debljina;
+    st.slika = i.slika;
+    st.redTabele = s.redTabele;
+    st.kolonaTabele = s.kolonaTabele;
+    izlaz.stavke.push_back(std::move(st));
+  }
+  return izlaz;
+}
+
 bool sacuvajDokument(const DokumentIzvestaja& d, const QString& putanja, QString& greska) {
   CeoFajl fajl(putanja);
   if (!fajl.otvori()) {
@@ -118,8 +239,9 @@ bool sacuvajDokument(const DokumentIzvestaja& d, const QString& putanja, QString
   QDataStream s(&fajl);
   s.setVersion(QDataStream::Qt_6_4);
   s << kOznaka << kVerzija << d.naslov << d.velicina << static_cast<qint32>(d.orijentacija) << d.pozadina
-    << static_cast<quint32>(d.strane.size());
-  for (const StranaIzvestaja& strana : d.strane) {
+    << static_cast<quint32>(d.brojStrana());
+  for (int n = 0; n < d.brojStrana(); ++n) {
+    const StranaIzvestaja strana = d.strana(n);
     s << static_cast<quint32>(strana.stavke.size());
     for (const StavkaStrane& st : strana.stavke) s << st;
   }
@@ -160,7 +282,7 @@ std::optional<DokumentIzvestaja> ucitajDokument(const QString& putanja, QString&
       procitajStavku(c, st);
       str.stavke.push_back(std::move(st));
     }
-    d.strane.push_back(std::move(str));
+    d.dodajStranu(str);
   }
   if (!c.ispravan()) {
     greska = QStringLiteral("Fajl nije sačuvan izveštaj ili je oštećen");

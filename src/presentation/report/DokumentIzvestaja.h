@@ -4,8 +4,10 @@
 // it once; the painter (preview, printer, PDF), the HTML writer and the RTF
 // writer all render the same pages.
 
+#include <QByteArray>
 #include <QColor>
 #include <QFont>
+#include <QHash>
 #include <QImage>
 #include <QPageLayout>
 #include <QRectF>
@@ -40,20 +42,84 @@ struct StavkaStrane {
   int kolonaTabele = -1;
 };
 
+/// A page as its readers get it: the items in drawing order.
 struct StranaIzvestaja {
   std::vector<StavkaStrane> stavke;
 };
 
-struct DokumentIzvestaja {
+/// The laid-out pages. A page is kept small, as what it takes to draw it:
+/// the items of one field share one look (kind, font, colours, frame,
+/// picture and, for a literal text, the text); an item keeps its look's
+/// number, its box and the text computed for it, the page's texts in one
+/// UTF-8 buffer. A payslip page of about a hundred items takes about 4 KB.
+/// Pages are added at the end; while the layout still adds pages, the
+/// finished ones can be read.
+class DokumentIzvestaja {
+ public:
   QString naslov;
   /// The paper in its orientation, in twips.
   QSizeF velicina{11906, 16838};
   QPageLayout::Orientation orijentacija = QPageLayout::Portrait;
   /// A picture drawn under every page (the copy mark); null when none.
   QImage pozadina;
-  std::vector<StranaIzvestaja> strane;
 
-  int brojStrana() const { return static_cast<int>(strane.size()); }
+  int brojStrana() const { return static_cast<int>(m_strane.size()); }
+  /// Page `strana` (0 based), with the page count in the texts that show it.
+  StranaIzvestaja strana(int strana) const;
+
+  /// Adds a whole page at the end.
+  void dodajStranu(const StranaIzvestaja& strana);
+
+  // Building page by page.
+  /// Starts a new, empty last page.
+  void novaStrana();
+  /// The number of the look of `stavka` (all of it but its box and text; with
+  /// `saTekstom` its text too, for a text that every page repeats). Equal
+  /// looks get one number.
+  quint32 izgled(const StavkaStrane& stavka, bool saTekstom);
+  /// Adds an item of look `izgled` to the last page; a text equal to the
+  /// look's own text is not kept again.
+  void dodajStavku(quint32 izgled, const QRectF& mesto, const QString& tekst, bool prelom, int redTabele = -1,
+                   int kolonaTabele = -1);
+  /// Adds an item to the last page.
+  void dodajStavku(const StavkaStrane& stavka);
+  /// The last page is whole: the room it kept for more items goes.
+  void zavrsiStranu();
+  void ukloniPoslednjuStranu() { m_strane.pop_back(); }
+  /// Items on the last page.
+  int stavkiPoslednje() const { return m_strane.empty() ? 0 : static_cast<int>(m_strane.back().stavke.size()); }
+
+ private:
+  struct Izgled {
+    StavkaStrane::Vrsta vrsta = StavkaStrane::Vrsta::Tekst;
+    QFont font;
+    Qt::Alignment poravnanje;
+    QColor boja, pozadina, bojaOkvira;
+    bool okvir = false;
+    double debljina = 0;
+    QImage slika;
+    QString tekst;
+    bool imaTekst = false;
+    bool operator==(const Izgled& o) const;
+  };
+  struct Stavka {
+    float levo, gore, sirina, visina;
+    quint32 pocetak;  ///< of the text in the page's buffer
+    quint32 duzina;   ///< in bytes
+    quint32 izgled;
+    qint16 redTabele, kolonaTabele;
+    bool tekstIzgleda;  ///< the text is the look's own
+    bool prelom;
+  };
+  struct Strana {
+    QByteArray tekstovi;
+    std::vector<Stavka> stavke;
+  };
+  static size_t kljuc(const Izgled& izgled);
+
+  std::vector<Izgled> m_izgledi;
+  QHash<size_t, std::vector<quint32>> m_poKljucu;
+  std::vector<Strana> m_strane;
 };
 
 /// Saves the laid-out pages to a file of the program's own format (the

@@ -25,8 +25,8 @@ struct KontekstIzraza {
   int strana = 1;
 };
 
-/// The mark that stands for the page count until the last page is known; the
-/// layout replaces it in every text once the pages are counted.
+/// The mark that stands for the page count in a laid-out text; a page read
+/// from its document shows the number of pages in its place.
 inline const QString kUkupnoStrana = QStringLiteral("\x01PAGES\x01");
 
 /// Orders two values as the report sorts them: nulls first, numbers and

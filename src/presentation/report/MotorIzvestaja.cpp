@@ -102,9 +102,9 @@ QString MotorIzvestaja::upit() const {
   return m_definicija ? m_definicija->upit : QString();
 }
 
-bool MotorIzvestaja::citajPodatke(PodaciIzvestaja& podaci) {
+bool MotorIzvestaja::citajPodatke(PodaciIzvestaja& podaci, const std::function<bool()>& dalje) {
   if (m_rs != nullptr && m_rs->isOpen()) {
-    podaci = PodaciIzvestaja::izRecordseta(*m_rs, m_uslov.predikat);
+    podaci = PodaciIzvestaja::izRecordseta(*m_rs, m_uslov.predikat, dalje);
     return true;
   }
   Connection* konekcija = veza();
@@ -123,7 +123,7 @@ bool MotorIzvestaja::citajPodatke(PodaciIzvestaja& podaci) {
   }
   const QHash<QString, QString> parametri = parametriUpita();
   QString opis;
-  const GreskaPodataka g = citajPodatkeUpita(*konekcija, *m_definicija, parametri, m_uslov, podaci, opis);
+  const GreskaPodataka g = citajPodatkeUpita(*konekcija, *m_definicija, parametri, m_uslov, podaci, opis, dalje);
   if (g != GreskaPodataka::Nema) {
     m_brojGreske = static_cast<int>(g);
     m_greska = opis;
@@ -180,9 +180,19 @@ IshodIzvestaja MotorIzvestaja::napravi(const UlazPunjenja& ulaz, const std::func
   m_brojGreske = 0;
   m_greska.clear();
   m_spoljni.clear();
+  // A new document: one shown before keeps its pages for whoever shows it.
+  m_dokument = std::make_shared<DokumentIzvestaja>();
   if (!m_definicija) return IshodIzvestaja::NijeUcitan;
+  if (napredak && !napredak(0)) return IshodIzvestaja::Prekinut;
+  // The window answers while the rows are read, and a stop ends the reading.
+  bool prekinut = false;
+  const auto dalje = [&] {
+    if (napredak && !napredak(0)) prekinut = true;
+    return !prekinut;
+  };
   PodaciIzvestaja podaci;
-  if (!citajPodatke(podaci)) return IshodIzvestaja::Greska;
+  if (!citajPodatke(podaci, dalje)) return IshodIzvestaja::Greska;
+  if (prekinut || (napredak && !napredak(0))) return IshodIzvestaja::Prekinut;
   if (podaci.brojRedova() == 0) return IshodIzvestaja::NemaPodataka;
   if (!m_popunjen) {
     PunjenjeIzvestaja punjenje;
@@ -198,15 +208,12 @@ IshodIzvestaja MotorIzvestaja::napravi(const UlazPunjenja& ulaz, const std::func
   opcije.podizvestaj = [this, &ulaz](const PoljeIzvestaja& polje, const KontekstIzraza& k) {
     return podizvestaj(polje, k, ulaz);
   };
-  auto dokument = raspored.rasporedi(*m_definicija, podaci, opcije);
-  if (!dokument) {
-    if (raspored.prekinut() && raspored.greska().isEmpty()) return IshodIzvestaja::Prekinut;
-    m_brojGreske = 1017;
-    m_greska = raspored.greska();
-    return IshodIzvestaja::Greska;
-  }
-  m_dokument = std::move(*dokument);
-  return IshodIzvestaja::Uspeh;
+  if (raspored.rasporedi(*m_definicija, podaci, opcije, *m_dokument)) return IshodIzvestaja::Uspeh;
+  if (raspored.prekinut() && raspored.greska().isEmpty()) return IshodIzvestaja::Prekinut;
+  m_dokument = std::make_shared<DokumentIzvestaja>();
+  m_brojGreske = 1017;
+  m_greska = raspored.greska();
+  return IshodIzvestaja::Greska;
 }
 
 }  // namespace orsek

@@ -58,11 +58,16 @@ class MotorIzvestaja {
   void postaviPozadinu(const QImage& slika) { m_pozadina = slika; }
 
   /// Builds the pages. The company data, parameters and letterhead are filled
-  /// at the first build; later builds lay out the same filled report again.
-  /// `napredak` gets the page count after every page; false stops the work.
+  /// at the first build; later builds lay out the same filled report again
+  /// into a new document. `napredak` is asked before the rows are read and
+  /// after every page, with the page count (dokument() then holds that many
+  /// whole pages); false stops the work, which keeps the pages finished.
   IshodIzvestaja napravi(const UlazPunjenja& ulaz, const std::function<bool(int)>& napredak = {});
 
-  const DokumentIzvestaja& dokument() const { return m_dokument; }
+  const DokumentIzvestaja& dokument() const { return *m_dokument; }
+  /// The document of the last build, shared with whoever shows it, also
+  /// while it is being built.
+  std::shared_ptr<const DokumentIzvestaja> deljeniDokument() const { return m_dokument; }
   /// The loaded report (page set-up may be changed before napravi); null when none.
   DefinicijaIzvestaja* definicija() { return m_definicija ? &*m_definicija : nullptr; }
   /// The report parameters as the query binds them (first value of a name).
@@ -97,7 +102,7 @@ class MotorIzvestaja {
   static QString tekstGreske(int broj, const QString& opis);
 
  private:
-  bool citajPodatke(PodaciIzvestaja& podaci);
+  bool citajPodatke(PodaciIzvestaja& podaci, const std::function<bool()>& dalje);
   std::optional<PodaciPodizvestaja> podizvestaj(const PoljeIzvestaja& polje, const KontekstIzraza& k,
                                                 const UlazPunjenja& ulaz);
 
@@ -114,7 +119,7 @@ class MotorIzvestaja {
   bool m_usluge = false;
   QImage m_pozadina;
   std::unique_ptr<Connection> m_svojaVeza;
-  DokumentIzvestaja m_dokument;
+  std::shared_ptr<DokumentIzvestaja> m_dokument = std::make_shared<DokumentIzvestaja>();
   int m_brojGreske = 0;
   QString m_greska;
   QString m_porukaUcitavanja;

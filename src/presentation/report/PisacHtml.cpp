@@ -50,7 +50,8 @@ QByteArray PisacHtml::html(const DokumentIzvestaja& d) {
       h += QStringLiteral("<img alt=\"\" style=\"position:absolute;left:0;top:0;width:100%;height:100%\" src=\"%1\">\n")
                .arg(slikaBase64(d.pozadina));
     }
-    for (const StavkaStrane& s : d.strane[static_cast<size_t>(n)].stavke) {
+    const StranaIzvestaja strana = d.strana(n);
+    for (const StavkaStrane& s : strana.stavke) {
       const QString mesto = QStringLiteral("left:%1;top:%2;width:%3;height:%4;")
                                 .arg(pt(s.mesto.left()), pt(s.mesto.top()), pt(s.mesto.width()), pt(s.mesto.height()));
       switch (s.vrsta) {

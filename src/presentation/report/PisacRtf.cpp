@@ -47,7 +47,8 @@ QByteArray PisacRtf::rtf(const DokumentIzvestaja& d) {
   // Fonts and colours used in the document.
   QStringList fontovi;
   QList<QColor> boje{Qt::black};
-  for (const StranaIzvestaja& s : d.strane) {
+  for (int n = 0; n < d.brojStrana(); ++n) {
+    const StranaIzvestaja s = d.strana(n);
     for (const StavkaStrane& st : s.stavke) {
       if (st.vrsta != StavkaStrane::Vrsta::Tekst) continue;
       if (!fontovi.contains(st.font.family())) fontovi.append(st.font.family());
@@ -72,7 +73,8 @@ QByteArray PisacRtf::rtf(const DokumentIzvestaja& d) {
 
   for (int n = 0; n < d.brojStrana(); ++n) {
     if (n > 0) r += "\\page\n";
-    for (const StavkaStrane& s : d.strane[static_cast<size_t>(n)].stavke) {
+    const StranaIzvestaja strana = d.strana(n);
+    for (const StavkaStrane& s : strana.stavke) {
       const QRectF m = s.mesto;
       switch (s.vrsta) {
         case StavkaStrane::Vrsta::Tekst: {

@@ -24,14 +24,17 @@ void PodaciIzvestaja::indeksiraj() {
   }
 }
 
-PodaciIzvestaja PodaciIzvestaja::izRecordseta(Recordset& rs, const Recordset::Predicate& predikat) {
+PodaciIzvestaja PodaciIzvestaja::izRecordseta(Recordset& rs, const Recordset::Predicate& predikat,
+                                              const std::function<bool()>& dalje) {
   QStringList polja;
   for (int i = 0; i < rs.fieldCount(); ++i) polja.append(rs.fieldName(i));
   std::vector<QVariantList> redovi;
   if (!rs.isOpen() || rs.recordCount() == 0) return PodaciIzvestaja(polja, {});
   const Recordset::Bookmark oznaka = rs.bookmark();
   const bool naKraju = rs.eof();
+  bool stani = false;
   const auto uzmiRed = [&] {
+    if (dalje && redovi.size() % 256 == 255 && !dalje()) stani = true;
     QVariantList red;
     red.reserve(rs.fieldCount());
     for (int i = 0; i < rs.fieldCount(); ++i) red.append(rs.value(i));
@@ -39,13 +42,13 @@ PodaciIzvestaja PodaciIzvestaja::izRecordseta(Recordset& rs, const Recordset::Pr
   };
   if (predikat) {
     rs.moveFirst();
-    while (rs.find(predikat, true)) {
+    while (!stani && rs.find(predikat, true)) {
       uzmiRed();
       rs.moveNext();
     }
   } else {
     redovi.reserve(static_cast<size_t>(rs.recordCount()));
-    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) uzmiRed();
+    for (rs.moveFirst(); !stani && !rs.eof(); rs.moveNext()) uzmiRed();
   }
   if (oznaka >= 0)
     rs.gotoBookmark(oznaka);
@@ -171,14 +174,14 @@ bool otvoriUpitIzvestaja(Connection& veza, const DefinicijaIzvestaja& definicija
 
 GreskaPodataka citajPodatkeUpita(Connection& veza, const DefinicijaIzvestaja& definicija,
                                  const QHash<QString, QString>& parametri, const UslovIzvestaja& uslov,
-                                 PodaciIzvestaja& podaci, QString& opis) {
+                                 PodaciIzvestaja& podaci, QString& opis, const std::function<bool()>& dalje) {
   if (!veza.isOpen() && !veza.open()) {
     opis = veza.lastErrorText();
     return GreskaPodataka::Konekcija;
   }
   Recordset rs;
   if (!otvoriUpitIzvestaja(veza, definicija, parametri, uslov, rs, opis)) return GreskaPodataka::IzvorPodataka;
-  podaci = PodaciIzvestaja::izRecordseta(rs);
+  podaci = PodaciIzvestaja::izRecordseta(rs, {}, dalje);
   return GreskaPodataka::Nema;
 }
 

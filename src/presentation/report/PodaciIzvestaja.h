@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <vector>
 
 namespace orsek {
@@ -36,7 +37,10 @@ class PodaciIzvestaja {
 
   /// The rows of a recordset as it shows them (its filter and sort applied),
   /// narrowed by `predikat` when given. The recordset's position is kept.
-  static PodaciIzvestaja izRecordseta(Recordset& rs, const Recordset::Predicate& predikat = {});
+  /// `dalje`, when given, is asked every few hundred rows; false stops the
+  /// reading, which then gives the rows taken so far.
+  static PodaciIzvestaja izRecordseta(Recordset& rs, const Recordset::Predicate& predikat = {},
+                                      const std::function<bool()>& dalje = {});
 
   const QStringList& polja() const { return m_polja; }
   int brojRedova() const { return static_cast<int>(m_redovi.size()); }
@@ -67,7 +71,7 @@ bool otvoriUpitIzvestaja(Connection& veza, const DefinicijaIzvestaja& definicija
 /// GreskaPodataka::Nema on success; `opis` gets the database's words otherwise.
 GreskaPodataka citajPodatkeUpita(Connection& veza, const DefinicijaIzvestaja& definicija,
                                  const QHash<QString, QString>& parametri, const UslovIzvestaja& uslov,
-                                 PodaciIzvestaja& podaci, QString& opis);
+                                 PodaciIzvestaja& podaci, QString& opis, const std::function<bool()>& dalje = {});
 
 /// The query text with its named parameters replaced by "?" and their names in
 /// order of appearance; text in quotes is left alone.

@@ -18,8 +18,8 @@ class PregledIzvestaja::Platno : public QWidget {
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     p.fillRect(rect(), palette().dark());
-    const DokumentIzvestaja& d = m_pregled.m_dokument;
-    if (d.brojStrana() == 0) return;
+    const DokumentIzvestaja& d = *m_pregled.m_dokument;
+    if (m_pregled.m_gotovih == 0) return;
     const double r = razmera();
     const QRectF papir(kIvica, kIvica, d.velicina.width() * r, d.velicina.height() * r);
     p.fillRect(papir, Qt::white);
@@ -51,8 +51,24 @@ PregledIzvestaja::PregledIzvestaja(QWidget* parent) : QScrollArea(parent), m_pla
   osvezi();
 }
 
-void PregledIzvestaja::postaviDokument(const DokumentIzvestaja& dokument) {
-  m_dokument = dokument;
+void PregledIzvestaja::postaviDokument(DokumentIzvestaja dokument) {
+  const int strana = dokument.brojStrana();
+  postaviDokument(std::make_shared<const DokumentIzvestaja>(std::move(dokument)), strana);
+}
+
+void PregledIzvestaja::dodajStrane(int gotovih) {
+  if (gotovih == m_gotovih) return;
+  const bool prva = m_gotovih == 0;
+  m_gotovih = gotovih;
+  if (!prva) return;
+  m_strana = 0;
+  osvezi();
+  emit stranaPromenjena();
+}
+
+void PregledIzvestaja::postaviDokument(std::shared_ptr<const DokumentIzvestaja> dokument, int gotovih) {
+  m_dokument = std::move(dokument);
+  m_gotovih = gotovih;
   m_strana = 0;
   m_okviri.clear();
   m_poslednjaNadjena = -1;
@@ -62,7 +78,7 @@ void PregledIzvestaja::postaviDokument(const DokumentIzvestaja& dokument) {
 }
 
 void PregledIzvestaja::postaviStranu(int strana) {
-  const int n = m_dokument.brojStrana();
+  const int n = m_gotovih;
   if (n == 0) return;
   const int nova = std::clamp(strana, 1, n) - 1;
   if (nova == m_strana) return;
@@ -81,7 +97,7 @@ void PregledIzvestaja::postaviZum(double zum) {
 }
 
 void PregledIzvestaja::uklopiSirinu() {
-  const double sirina = m_dokument.velicina.width() * logicalDpiX() / 1440.0;
+  const double sirina = m_dokument->velicina.width() * logicalDpiX() / 1440.0;
   const double raspolozivo = viewport()->width() - 2 * Platno::kIvica;
   if (sirina > 0 && raspolozivo > 0) {
     m_zum = std::clamp(100.0 * raspolozivo / sirina, najmanjiZum(), najveciZum());
@@ -92,12 +108,12 @@ void PregledIzvestaja::uklopiSirinu() {
 }
 
 int PregledIzvestaja::trazi(const QString& tekst) {
-  const int n = m_dokument.brojStrana();
+  const int n = m_gotovih;
   if (tekst.isEmpty() || n == 0) return 0;
   int strana = m_poslednjaNadjena < 0 ? 0 : m_poslednjaNadjena;
   int pocetnaStavka = m_poslednjaNadjena < 0 ? 0 : m_poslednjaStavka + 1;
   for (int korak = 0; korak <= n; ++korak) {
-    const auto& stavke = m_dokument.strane[static_cast<size_t>(strana)].stavke;
+    const std::vector<StavkaStrane> stavke = m_dokument->strana(strana).stavke;
     for (int i = pocetnaStavka; i < static_cast<int>(stavke.size()); ++i) {
       const StavkaStrane& s = stavke[static_cast<size_t>(i)];
       if (s.vrsta != StavkaStrane::Vrsta::Tekst || !s.tekst.contains(tekst, Qt::CaseInsensitive)) continue;
@@ -121,7 +137,7 @@ int PregledIzvestaja::trazi(const QString& tekst) {
 
 void PregledIzvestaja::osvezi() {
   const double r = m_platno->razmera();
-  const QSizeF papir = m_dokument.brojStrana() > 0 ? m_dokument.velicina : QSizeF(11906, 16838);
+  const QSizeF papir = m_dokument->velicina.isEmpty() ? QSizeF(11906, 16838) : m_dokument->velicina;
   m_platno->resize(static_cast<int>(papir.width() * r) + 2 * Platno::kIvica,
                    static_cast<int>(papir.height() * r) + 2 * Platno::kIvica);
   m_platno->update();

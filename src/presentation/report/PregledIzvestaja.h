@@ -9,6 +9,7 @@
 #include <QRectF>
 #include <QScrollArea>
 
+#include <memory>
 #include <vector>
 
 namespace orsek {
@@ -19,14 +20,21 @@ class PregledIzvestaja : public QScrollArea {
  public:
   explicit PregledIzvestaja(QWidget* parent = nullptr);
 
-  /// Shows a document (the preview keeps its own copy); goes to page 1 and
-  /// drops the frames of earlier finds.
-  void postaviDokument(const DokumentIzvestaja& dokument);
-  const DokumentIzvestaja& dokument() const { return m_dokument; }
+  /// Shows a finished document; goes to page 1 and drops the frames of
+  /// earlier finds.
+  void postaviDokument(DokumentIzvestaja dokument);
+  /// Shows the first `gotovih` pages of a document that may still be growing
+  /// (the document is shared, not copied); goes to page 1 and drops the
+  /// frames of earlier finds.
+  void postaviDokument(std::shared_ptr<const DokumentIzvestaja> dokument, int gotovih);
+  /// The shown document has `gotovih` whole pages now; the page shown stays.
+  void dodajStrane(int gotovih);
+  const DokumentIzvestaja& dokument() const { return *m_dokument; }
 
   /// The current page, 1 based (0 for an empty document).
-  int strana() const { return m_dokument.brojStrana() == 0 ? 0 : m_strana + 1; }
-  int brojStrana() const { return m_dokument.brojStrana(); }
+  int strana() const { return m_gotovih == 0 ? 0 : m_strana + 1; }
+  /// The pages that can be shown.
+  int brojStrana() const { return m_gotovih; }
   /// Goes to a page; a number outside 1 .. page count is brought inside.
   void postaviStranu(int strana);
 
@@ -59,7 +67,8 @@ class PregledIzvestaja : public QScrollArea {
   class Platno;
   void osvezi();
 
-  DokumentIzvestaja m_dokument;
+  std::shared_ptr<const DokumentIzvestaja> m_dokument = std::make_shared<const DokumentIzvestaja>();
+  int m_gotovih = 0;
   Platno* m_platno = nullptr;
   int m_strana = 0;
   double m_zum = 100;

@@ -15,6 +15,8 @@ namespace orsek {
 
 struct RasporedIzvestaja::PrevedenoPolje {
   const PoljeIzvestaja* polje = nullptr;
+  /// The number of the field's look in the document; -1 for a field that draws nothing.
+  mutable std::optional<qint64> izgled;
   std::shared_ptr<const IzrazIzvestaja> izraz;
   /// The amount-in-words field without an expression of its own.
   bool slovima = false;
@@ -87,15 +89,23 @@ bool RasporedIzvestaja::prevediSekciju(const SekcijaIzvestaja& s, PrevedenaSekci
 
 std::optional<DokumentIzvestaja> RasporedIzvestaja::rasporedi(const DefinicijaIzvestaja& definicija,
                                                               const PodaciIzvestaja& podaci, const Opcije& opcije) {
+  DokumentIzvestaja dokument;
+  if (!rasporedi(definicija, podaci, opcije, dokument)) return std::nullopt;
+  return dokument;
+}
+
+bool RasporedIzvestaja::rasporedi(const DefinicijaIzvestaja& definicija, const PodaciIzvestaja& podaci,
+                                  const Opcije& opcije, DokumentIzvestaja& dokument) {
   m_opcije = &opcije;
-  m_dokument = DokumentIzvestaja();
-  m_dokument.naslov = definicija.naslov.isEmpty() ? definicija.ime : definicija.naslov;
+  m_dokument = &dokument;
+  dokument = DokumentIzvestaja();
+  m_dokument->naslov = definicija.naslov.isEmpty() ? definicija.ime : definicija.naslov;
   m_strana = definicija.strana;
-  m_dokument.velicina = velicinaStrane(m_strana);
-  m_dokument.orijentacija = m_strana.orijentacija;
-  m_dokument.pozadina = opcije.pozadina;
-  if (m_dokument.pozadina.isNull() && !definicija.slikaStrane.isEmpty())
-    m_dokument.pozadina = slika(definicija.slikaStrane);
+  m_dokument->velicina = velicinaStrane(m_strana);
+  m_dokument->orijentacija = m_strana.orijentacija;
+  m_dokument->pozadina = opcije.pozadina;
+  if (m_dokument->pozadina.isNull() && !definicija.slikaStrane.isEmpty())
+    m_dokument->pozadina = slika(definicija.slikaStrane);
   m_greska.clear();
   m_prekinut = false;
   m_prviRedStrane = 0;
@@ -107,7 +117,10 @@ std::optional<DokumentIzvestaja> RasporedIzvestaja::rasporedi(const DefinicijaIz
   glavni.podaci = podaci;
   glavni.x = m_strana.levo;
   glavni.glavni = true;
-  if (!pripremiTok(glavni)) return std::nullopt;
+  if (!pripremiTok(glavni)) {
+    m_dokument = nullptr;
+    return false;
+  }
   m_glavniTok = &glavni;
 
   novaStrana(false);
@@ -120,16 +133,11 @@ std::optional<DokumentIzvestaja> RasporedIzvestaja::rasporedi(const DefinicijaIz
   if (!m_prekinut) zavrsiStranu();
   m_glavniTok = nullptr;
   m_opcije = nullptr;
-  if (m_prekinut) return std::nullopt;
-
-  const QString brojStrana = QString::number(m_dokument.brojStrana());
-  for (StranaIzvestaja& s : m_dokument.strane) {
-    for (StavkaStrane& st : s.stavke) {
-      if (st.vrsta == StavkaStrane::Vrsta::Tekst && st.tekst.contains(kUkupnoStrana))
-        st.tekst.replace(kUkupnoStrana, brojStrana);
-    }
-  }
-  return std::move(m_dokument);
+  // A stopped layout keeps the pages it finished; the page it was laying
+  // out when it stopped has no footer and goes.
+  if (m_prekinut && m_dokument->brojStrana() > 0 && !m_stranaZavrsena) m_dokument->ukloniPoslednjuStranu();
+  m_dokument = nullptr;
+  return !m_prekinut;
 }
 
 bool RasporedIzvestaja::pripremiTok(Tok& tok) {
@@ -242,7 +250,7 @@ void RasporedIzvestaja::rasporediTok(Tok& tok, bool saZaglavljem) {
 }
 
 int RasporedIzvestaja::strana() const {
-  return std::max(1, m_dokument.brojStrana());
+  return std::max(1, m_dokument->brojStrana());
 }
 
 QString RasporedIzvestaja::tekstPolja(const PrevedenoPolje& p, const KontekstIzraza& k, const Tok& tok) const {
@@ -346,52 +354,62 @@ bool RasporedIzvestaja::sekcija(Tok& tok, const PrevedenaSekcija& s, const Konte
 }
 
 void RasporedIzvestaja::postavi(const PrevedenaSekcija& s, const IzracunataSekcija& izr, double x, double y) {
-  auto& stavke = m_dokument.strane.back().stavke;
   for (size_t i = 0; i < s.polja.size(); ++i) {
-    const PoljeIzvestaja& p = *s.polja[i].polje;
-    if (!p.vidljivo) continue;
-    StavkaStrane st;
-    st.mesto = QRectF(x + p.levo, y + p.gore, p.sirina, izr.visine[i]);
-    st.boja = p.boja;
-    st.debljina = p.debljina;
-    switch (p.vrsta) {
-      case VrstaPoljaIzvestaja::Tekst:
-        if (izr.tekstovi[i].isEmpty() && !p.okvir && !p.pozadina.isValid()) continue;
-        st.vrsta = StavkaStrane::Vrsta::Tekst;
-        st.tekst = izr.tekstovi[i];
-        st.font = p.font;
-        st.poravnanje = p.poravnanje;
-        st.prelom = p.raste || st.tekst.contains(u'\n');
-        st.pozadina = p.pozadina;
-        st.okvir = p.okvir;
-        st.bojaOkvira = p.boja;
-        break;
-      case VrstaPoljaIzvestaja::Linija:
-        st.vrsta = StavkaStrane::Vrsta::Linija;
-        break;
-      case VrstaPoljaIzvestaja::Okvir:
-        st.vrsta = StavkaStrane::Vrsta::Okvir;
-        st.pozadina = p.pozadina;
-        st.okvir = p.okvir;
-        st.bojaOkvira = p.boja;
-        break;
-      case VrstaPoljaIzvestaja::Slika:
-        st.vrsta = StavkaStrane::Vrsta::Slika;
-        st.slika = slika(p.slika);
-        if (st.slika.isNull()) continue;
-        break;
-      case VrstaPoljaIzvestaja::Podizvestaj:
-        continue;
-    }
-    stavke.push_back(std::move(st));
+    const PrevedenoPolje& pp = s.polja[i];
+    const PoljeIzvestaja& p = *pp.polje;
+    if (!p.vidljivo || p.vrsta == VrstaPoljaIzvestaja::Podizvestaj) continue;
+    if (p.vrsta == VrstaPoljaIzvestaja::Tekst && izr.tekstovi[i].isEmpty() && !p.okvir && !p.pozadina.isValid())
+      continue;
+    if (!pp.izgled) pp.izgled = izgledPolja(pp);
+    if (*pp.izgled < 0) continue;
+    const bool prelom = p.vrsta == VrstaPoljaIzvestaja::Tekst && (p.raste || izr.tekstovi[i].contains(u'\n'));
+    m_dokument->dodajStavku(static_cast<quint32>(*pp.izgled), QRectF(x + p.levo, y + p.gore, p.sirina, izr.visine[i]),
+                            izr.tekstovi[i], prelom);
   }
 }
 
+qint64 RasporedIzvestaja::izgledPolja(const PrevedenoPolje& pp) {
+  const PoljeIzvestaja& p = *pp.polje;
+  StavkaStrane st;
+  st.boja = p.boja;
+  st.debljina = p.debljina;
+  switch (p.vrsta) {
+    case VrstaPoljaIzvestaja::Tekst:
+      st.vrsta = StavkaStrane::Vrsta::Tekst;
+      st.font = p.font;
+      st.poravnanje = p.poravnanje;
+      st.pozadina = p.pozadina;
+      st.okvir = p.okvir;
+      st.bojaOkvira = p.boja;
+      // A literal text is the same on every page: the look keeps it once.
+      st.tekst = p.tekst;
+      return m_dokument->izgled(st, !pp.izraz && !pp.slovima);
+    case VrstaPoljaIzvestaja::Linija:
+      st.vrsta = StavkaStrane::Vrsta::Linija;
+      break;
+    case VrstaPoljaIzvestaja::Okvir:
+      st.vrsta = StavkaStrane::Vrsta::Okvir;
+      st.pozadina = p.pozadina;
+      st.okvir = p.okvir;
+      st.bojaOkvira = p.boja;
+      break;
+    case VrstaPoljaIzvestaja::Slika:
+      st.vrsta = StavkaStrane::Vrsta::Slika;
+      st.slika = slika(p.slika);
+      if (st.slika.isNull()) return -1;
+      break;
+    case VrstaPoljaIzvestaja::Podizvestaj:
+      return -1;
+  }
+  return m_dokument->izgled(st, false);
+}
+
 void RasporedIzvestaja::novaStrana(bool saZaglavljem) {
-  m_dokument.strane.emplace_back();
+  m_dokument->novaStrana();
+  m_stranaZavrsena = false;
   m_y = m_strana.gore;
   const PrevedenaSekcija& podnozje = m_glavniTok->podnozjeStrane;
-  m_dno = m_dokument.velicina.height() - m_strana.dole - (podnozje.postoji() ? podnozje.sekcija->visina : 0);
+  m_dno = m_dokument->velicina.height() - m_strana.dole - (podnozje.postoji() ? podnozje.sekcija->visina : 0);
   m_imaSadrzaj = false;
   m_prviRedStrane = m_poslednjiRed;
   if (saZaglavljem) zaglavljeStrane();
@@ -416,9 +434,11 @@ void RasporedIzvestaja::zavrsiStranu() {
     const auto tekst = [&](const PrevedenoPolje& pp) { return tekstPolja(pp, k, tok); };
     const IzracunataSekcija izr = izracunajSekciju(tekst, tok.podnozjeStrane.polja, tok.podnozjeStrane.sekcija->visina);
     postavi(tok.podnozjeStrane, izr, tok.x,
-            m_dokument.velicina.height() - m_strana.dole - tok.podnozjeStrane.sekcija->visina);
+            m_dokument->velicina.height() - m_strana.dole - tok.podnozjeStrane.sekcija->visina);
   }
-  if (m_opcije->napredak && !m_opcije->napredak(m_dokument.brojStrana())) m_prekinut = true;
+  m_dokument->zavrsiStranu();
+  m_stranaZavrsena = true;
+  if (m_opcije->napredak && !m_opcije->napredak(m_dokument->brojStrana())) m_prekinut = true;
 }
 
 QImage RasporedIzvestaja::slika(const QString& putanja) {

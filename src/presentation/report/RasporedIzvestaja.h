@@ -32,8 +32,9 @@ class RasporedIzvestaja {
     bool cirilica = false;
     /// The folder that relative picture paths are taken from.
     QString folderSlika;
-    /// Called after every finished page with the number of pages so far;
-    /// returning false stops the layout (the user cancelled).
+    /// Called after every finished page with the number of pages so far,
+    /// which the document being laid out then holds whole (a preview may
+    /// show them); returning false stops the layout (the user cancelled).
     std::function<bool(int)> napredak;
     /// Gives a sub-report field its definition and rows for the parent's
     /// current row; nullopt leaves the field empty.
@@ -47,6 +48,12 @@ class RasporedIzvestaja {
   /// stopped through `napredak` (prekinut() is then true).
   std::optional<DokumentIzvestaja> rasporedi(const DefinicijaIzvestaja& definicija, const PodaciIzvestaja& podaci,
                                              const Opcije& opcije);
+  /// The same into `dokument`, which holds every finished page as soon as it
+  /// is finished. False when an expression is malformed or the layout was
+  /// stopped; a stopped layout leaves the pages it finished in `dokument`,
+  /// their page counts telling how many there are.
+  bool rasporedi(const DefinicijaIzvestaja& definicija, const PodaciIzvestaja& podaci, const Opcije& opcije,
+                 DokumentIzvestaja& dokument);
 
   QString greska() const { return m_greska; }
   bool prekinut() const { return m_prekinut; }
@@ -68,10 +75,13 @@ class RasporedIzvestaja {
   void zaglavljeStrane();
   void zavrsiStranu();
   int strana() const;
+  /// The number of a field's look in the document; -1 when it draws nothing.
+  qint64 izgledPolja(const PrevedenoPolje& polje);
   QImage slika(const QString& putanja);
 
   const Opcije* m_opcije = nullptr;
-  DokumentIzvestaja m_dokument;
+  DokumentIzvestaja* m_dokument = nullptr;
+  bool m_stranaZavrsena = false;
   StranaDefinicije m_strana;
   double m_y = 0;
   double m_dno = 0;

@@ -176,7 +176,7 @@ class SlagacTabele {
   double dno() const { return m_d.velicina.height() - m_p.dole; }
 
   void novaStrana() {
-    m_d.strane.emplace_back();
+    m_d.novaStrana();
     m_y = m_p.gore;
     if (!m_p.zaglavljeStrane.isEmpty()) {
       StavkaStrane s;
@@ -184,7 +184,7 @@ class SlagacTabele {
       s.font = m_p.fontZaglavlja;
       s.mesto = QRectF(m_p.levo, m_p.gore - 500, m_d.velicina.width() - m_p.levo - m_p.desno, 300);
       s.poravnanje = Qt::AlignLeft | Qt::AlignBottom;
-      m_d.strane.back().stavke.push_back(s);
+      m_d.dodajStavku(s);
     }
   }
 
@@ -199,9 +199,9 @@ class SlagacTabele {
     desno.tekst = QStringLiteral("Strana %1").arg(m_d.brojStrana());
     desno.mesto = QRectF(m_p.levo + sirina * 0.6, y, sirina * 0.4, 300);
     desno.poravnanje = Qt::AlignRight | Qt::AlignVCenter;
-    auto& stavke = m_d.strane.back().stavke;
-    if (!levo.tekst.isEmpty()) stavke.push_back(levo);
-    stavke.push_back(desno);
+    if (!levo.tekst.isEmpty()) m_d.dodajStavku(levo);
+    m_d.dodajStavku(desno);
+    m_d.zavrsiStranu();
   }
 
   void paragraf(const QString& tekst, const QFont& font) {
@@ -213,7 +213,7 @@ class SlagacTabele {
     s.prelom = true;
     s.poravnanje = Qt::AlignLeft | Qt::AlignTop;
     s.mesto = QRectF(m_p.levo, m_y, sirina, h);
-    m_d.strane.back().stavke.push_back(s);
+    m_d.dodajStavku(s);
     m_y += h;
   }
 
@@ -239,7 +239,6 @@ class SlagacTabele {
   }
 
   void celije(const QStringList& vrednosti, int brojReda, double h, const QFont& font, bool belaPozadina) {
-    auto& stavke = m_d.strane.back().stavke;
     double x = m_p.levo;
     for (size_t k = 0; k < m_t.kolone.size(); ++k) {
       StavkaStrane s;
@@ -253,7 +252,7 @@ class SlagacTabele {
       if (belaPozadina) s.pozadina = Qt::white;
       s.redTabele = brojReda;
       s.kolonaTabele = static_cast<int>(k);
-      stavke.push_back(std::move(s));
+      m_d.dodajStavku(s);
       x += m_sirine[k];
     }
     m_y += h;

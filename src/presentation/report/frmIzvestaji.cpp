@@ -66,6 +66,7 @@ void frmIzvestaji::napraviProzor() {
   }
   traka->addStretch();
   m_cmdStop = new QPushButton(QStringLiteral("&Izlaz"), vrh);
+  m_cmdStop->setObjectName(QStringLiteral("cmdStop"));
   traka->addWidget(m_cmdStop);
   for (QPushButton* dugme : findChildren<QPushButton*>()) {
     dugme->setAutoDefault(false);
@@ -270,6 +271,7 @@ void frmIzvestaji::closeEvent(QCloseEvent* e) {
   // The close box during a build stops it; the window goes once it has stopped.
   if (m_radi) {
     m_prekini = true;
+    m_zatvoriPosle = true;
     e->ignore();
     return;
   }

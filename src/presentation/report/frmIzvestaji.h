@@ -11,6 +11,7 @@
 // and ParametarDodaj as needed, then call Prikaz once.
 
 #include "foundation/Recordset.h"
+#include "foundation/TaktOsvezavanja.h"
 #include "presentation/report/MotorIzvestaja.h"
 #include "presentation/report/PregledIzvestaja.h"
 #include "presentation/report/frmPdf.h"
@@ -151,6 +152,13 @@ class frmIzvestaji : public QDialog, public IzvorStampe, public PdfIzvor {
   using DijalogStampe = std::function<bool(QPrinter&)>;
   void postaviDijalogStampe(DijalogStampe dijalog) { m_dijalogStampe = std::move(dijalog); }
 
+  /// The clock by which a build lets the window repaint and shows its new
+  /// pages (at most every tenth of a second). Tests give their own.
+  void postaviSat(TaktOsvezavanja::Sat sat) { m_takt = TaktOsvezavanja(std::move(sat)); }
+  /// Called each time a build has let the window repaint, with the pages
+  /// finished so far. Tests step through a build here.
+  void postaviKorakGradnje(std::function<void(int)> korak) { m_korakGradnje = std::move(korak); }
+
   // What the print dialog uses.
   void postaviBrojKopija(int brojKopija) override { m_kopija = brojKopija; }
   void postaviStampac(const QString& imeStampaca) override;
@@ -175,8 +183,10 @@ class frmIzvestaji : public QDialog, public IzvorStampe, public PdfIzvor {
  private:
   void napraviProzor();
   void napraviMenije();
-  bool gradi();
+  IshodIzvestaja gradi();
   bool napredak(int strana);
+  /// Hands the pages finished so far to the preview while the build goes on.
+  void pokaziIzgradjene(int strana);
   void prikaziDokument();
   void prikazi(bool modalno);
   /// The first show takes most of the screen (VelicinaPremaEkranu); later ones keep the size.
@@ -214,6 +224,10 @@ class frmIzvestaji : public QDialog, public IzvorStampe, public PdfIzvor {
   int m_kopija = 1;
   bool m_radi = false;
   bool m_prekini = false;
+  /// The close box was used during a build: the window goes once it stops.
+  bool m_zatvoriPosle = false;
+  TaktOsvezavanja m_takt;
+  std::function<void(int)> m_korakGradnje;
   bool m_velicinaPostavljena = false;
   int m_trenutnaStrana = 0;
   Unos m_unos;

@@ -19,6 +19,8 @@ namespace orsek {
 // ---- Preview commands ----------------------------------------------------
 
 void frmIzvestaji::cmdPrint_Click() {
+  // Pages still being built are not printed.
+  if (m_radi) return;
   if (!imaStampaca()) {
     poruka(kNemaStampaca);
     return;
@@ -135,12 +137,21 @@ void frmIzvestaji::IzvozUTabelu() {
 }
 
 void frmIzvestaji::mnuPrint(int indeks) {
+  // While pages are being built only closing works; the rest waits for the document.
+  if (m_radi && indeks != 10) return;
   const QString osnova = joinPath(reportFolder(), m_imeIzvestaja);
   switch (indeks) {
     case 0: {
       if (m_pregled->brojStrana() < 1) return;
       QPageSetupDialog podesavanje(&TekuciStampac(), this);
-      if (podesavanje.exec() == QDialog::Accepted && bUcitan && gradi()) prikaziDokument();
+      if (podesavanje.exec() == QDialog::Accepted && bUcitan) {
+        const IshodIzvestaja ishod = gradi();
+        if (m_zatvoriPosle) {
+          zatvoriIzvestaj();
+          return;
+        }
+        if (ishod == IshodIzvestaja::Uspeh || ishod == IshodIzvestaja::Prekinut) prikaziDokument();
+      }
       return;
     }
     case 1:
@@ -191,7 +202,7 @@ void frmIzvestaji::mnuPrint(int indeks) {
             true);
         return;
       }
-      m_pregled->postaviDokument(*ucitan);
+      m_pregled->postaviDokument(std::move(*ucitan));
       Listaj(-1);
       return;
     }

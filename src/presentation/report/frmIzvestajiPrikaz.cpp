@@ -85,13 +85,37 @@ void frmIzvestaji::Ucitaj(const QString& sIzvestaj, Recordset* mRecordset, const
 
 bool frmIzvestaji::napredak(int strana) {
   m_trenutnaStrana = strana;
-  m_panel2->setText(QStringLiteral("Strana: %1").arg(strana));
+  // The window answers and shows the new pages on a clock, not after every
+  // page: a hundred thousand pages would otherwise spend their time on paints.
+  if (!m_takt.vreme()) return !m_prekini;
+  pokaziIzgradjene(strana);
   QCoreApplication::processEvents();
+  if (m_korakGradnje) m_korakGradnje(strana);
   return !m_prekini;
 }
 
-bool frmIzvestaji::gradi() {
-  if (!bUcitan) return false;
+void frmIzvestaji::pokaziIzgradjene(int strana) {
+  m_panel2->setText(QStringLiteral("Strana: %1").arg(strana));
+  // Built for paper or a file, the pages are not shown.
+  if (!isVisible() || strana == 0) return;
+  const auto dokument = m_motor.deljeniDokument();
+  if (&m_pregled->dokument() != dokument.get()) {
+    m_pregled->postaviDokument(dokument, strana);
+    Listaj(-1);
+    PrikaziZum();
+    m_panel2->setText(QStringLiteral("Strana: %1").arg(strana));
+  } else if (strana > m_pregled->brojStrana()) {
+    m_pregled->dodajStrane(strana);
+    // A page added after the last one shown leads somewhere again.
+    for (size_t i : {size_t{2}, size_t{3}}) {
+      m_cmdPage[i]->setEnabled(true);
+      m_mnuPage[i]->setEnabled(true);
+    }
+  }
+}
+
+IshodIzvestaja frmIzvestaji::gradi() {
+  if (!bUcitan) return IshodIzvestaja::NijeUcitan;
   std::vector<std::pair<QString, QString>> parametri;
   for (const auto& p : m_parametri) {
     if (!p.first.isEmpty()) parametri.push_back(p);
@@ -113,13 +137,19 @@ bool frmIzvestaji::gradi() {
   postaviStatus(QStringLiteral("Kreiranje izveštaja u toku, pritisni Esc ili Stop dugme za prekid"));
   m_radi = true;
   m_prekini = false;
+  m_zatvoriPosle = false;
+  m_cmdPrint->setEnabled(false);
+  // The window is painted before the rows are read, and a stop reaches the build then.
+  m_takt.odmah();
   const IshodIzvestaja ishod = m_motor.napravi(ulaz, [this](int strana) { return napredak(strana); });
   m_radi = false;
-  m_cmdStop->setText(QStringLiteral("&Izlaz"));
+  m_cmdPrint->setEnabled(true);
+  // A stop has turned the caption to "Izlaz" already.
+  if (ishod != IshodIzvestaja::Prekinut) m_cmdStop->setText(QStringLiteral("&Izlaz"));
   switch (ishod) {
     case IshodIzvestaja::Uspeh:
       postaviStatus(QStringLiteral("Izveštaj spreman"));
-      return true;
+      return ishod;
     case IshodIzvestaja::NemaPodataka:
       poruka(kNemaPodataka);
       break;
@@ -131,11 +161,18 @@ bool frmIzvestaji::gradi() {
       break;
   }
   postaviStatus(QString());
-  return false;
+  return ishod;
 }
 
 void frmIzvestaji::prikaziDokument() {
-  m_pregled->postaviDokument(m_motor.dokument());
+  const auto dokument = m_motor.deljeniDokument();
+  if (&m_pregled->dokument() == dokument.get()) {
+    // Shown while it was built: the user stays on the page being read.
+    m_pregled->dodajStrane(dokument->brojStrana());
+    PrikaziBrojStrane();
+    return;
+  }
+  m_pregled->postaviDokument(dokument, dokument->brojStrana());
   Listaj(-1);
   PrikaziZum();
 }
@@ -209,10 +246,19 @@ void frmIzvestaji::Prikaz(const QString& sIzvestaj, Recordset* mRecordset, const
     show();
     m_pregled->setFocus();
   }
-  const bool napravljen = gradi();
+  const IshodIzvestaja ishod = gradi();
+  // The close box used during the build closes the window once the build has stopped.
+  if (m_zatvoriPosle) {
+    dijalog.Zatvori();
+    zatvoriIzvestaj();
+    return;
+  }
+  const bool napravljen = ishod == IshodIzvestaja::Uspeh;
+  // Stopped on the screen, the window keeps the pages finished so far.
+  const bool prekinutNaEkranu = ishod == IshodIzvestaja::Prekinut && naSta == 1;
   const QString osnova = joinPath(reportFolder(), sIzvestaj);
+  if (napravljen || prekinutNaEkranu) prikaziDokument();
   if (napravljen) {
-    prikaziDokument();
     switch (naSta) {
       case 4:
         pisi(osnova + QStringLiteral(".htm"),
@@ -248,7 +294,7 @@ void frmIzvestaji::Prikaz(const QString& sIzvestaj, Recordset* mRecordset, const
       return;
     }
     dijalog.Zatvori();
-    if (!napravljen && naSta == 1) {
+    if (!napravljen && !prekinutNaEkranu && naSta == 1) {
       zatvoriIzvestaj();
       return;
     }

@@ -27,7 +27,7 @@ inline DokumentIzvestaja DokumentZaUpis() {
     st.tekst = QStringLiteral("Petrović Petar 0101990123456 1.234,56 - red %1").arg(i);
     s.stavke.push_back(st);
   }
-  d.strane.push_back(s);
+  d.dodajStranu(s);
   return d;
 }
 

@@ -40,7 +40,7 @@ DokumentIzvestaja primer() {
     linija.mesto = QRectF(0, 0, 5000, 0);
     linija.debljina = 15;
     strana.stavke = {tekst, linija};
-    d.strane.push_back(strana);
+    d.dodajStranu(strana);
   }
   return d;
 }
@@ -58,14 +58,15 @@ TEST(DokumentIzvestaja, ASavedReportReadsBackAsItWasLaidOut) {
   EXPECT_EQ(u->orijentacija, QPageLayout::Landscape);
   EXPECT_EQ(u->pozadina.pixel(3, 3), d.pozadina.pixel(3, 3));
   ASSERT_EQ(u->brojStrana(), 2);
-  const StavkaStrane& t = u->strane[1].stavke[0];
+  const StranaIzvestaja druga = u->strana(1);
+  const StavkaStrane& t = druga.stavke[0];
   EXPECT_EQ(t.tekst, QStringLiteral("Petrović Petar 1"));
-  EXPECT_EQ(t.font.families(), d.strane[1].stavke[0].font.families());
+  EXPECT_EQ(t.font.families(), d.strana(1).stavke[0].font.families());
   EXPECT_EQ(t.poravnanje, Qt::AlignRight | Qt::AlignVCenter);
   EXPECT_TRUE(t.okvir);
   EXPECT_EQ(t.kolonaTabele, 2);
-  EXPECT_EQ(u->strane[1].stavke[1].vrsta, StavkaStrane::Vrsta::Linija);
-  EXPECT_EQ(u->strane[1].stavke[1].debljina, 15);
+  EXPECT_EQ(druga.stavke[1].vrsta, StavkaStrane::Vrsta::Linija);
+  EXPECT_EQ(druga.stavke[1].debljina, 15);
 }
 
 /// The start of a saved report of one page with one text item, up to the

@@ -203,7 +203,7 @@ TEST_F(MotorIzvestajaTest, AnEmptyResultAndAMalformedExpressionAreReported) {
             QStringLiteral("Desila se greška kod štampe izveštaja: 4242\r\nsvoj opis"));
 }
 
-TEST_F(MotorIzvestajaTest, StoppingThroughProgressAbandonsTheLayout) {
+TEST_F(MotorIzvestajaTest, StoppingThroughProgressKeepsThePagesFinished) {
   dodajRedove(120);
   MotorIzvestaja motor;
   ASSERT_TRUE(motor.ucitaj(joinPath(gPutBaze, kPodrazumevaniXml), QStringLiteral("Uzorak")));
@@ -212,10 +212,21 @@ TEST_F(MotorIzvestajaTest, StoppingThroughProgressAbandonsTheLayout) {
   EXPECT_EQ(motor.napravi(ulaz(),
                           [&](int n) {
                             strana = n;
+                            // What the engine says is finished is there whole.
+                            EXPECT_EQ(motor.dokument().brojStrana(), n);
                             return n < 2;
                           }),
             IshodIzvestaja::Prekinut);
   EXPECT_EQ(strana, 2);
+  ASSERT_EQ(motor.dokument().brojStrana(), 2);
+  QString greska;
+  const QString pdf = joinPath(folder(), QStringLiteral("prekinut.pdf"));
+  ASSERT_TRUE(CrtacIzvestaja::snimiPdf(motor.dokument(), pdf, QString(), QString(), greska));
+  EXPECT_TRUE(test::tekstPdfa(pdf).contains(QStringLiteral("Strana 2 od 2")));
+
+  // A stop before the rows are read leaves nothing.
+  EXPECT_EQ(motor.napravi(ulaz(), [](int) { return false; }), IshodIzvestaja::Prekinut);
+  EXPECT_EQ(motor.dokument().brojStrana(), 0);
 }
 
 TEST_F(MotorIzvestajaTest, TheSubReportShowsOnlyWhenAskedFor) {

@@ -98,6 +98,85 @@ TEST_F(frmIzvestajiTest, PreviewShowsTheSamePagesAsThePdf) {
   EXPECT_EQ(f->PrikaziBrojStrane(), QStringLiteral("Strana 1 od %1").arg(strana));
 }
 
+// How a build on the screen is ended from the window, at its second page.
+struct Prekid {
+  const char* ime;
+  std::function<void(frmIzvestaji&)> kako;
+  bool prozorOstaje;
+};
+
+std::ostream& operator<<(std::ostream& os, const Prekid& p) {
+  return os << p.ime;
+}
+
+class PrekidGradnjeTest : public frmIzvestajiTest, public ::testing::WithParamInterface<Prekid> {};
+
+// The build is stepped through its hook: a clock that moves a tenth of a
+// second at every reading lets the window repaint after every page.
+TEST_P(PrekidGradnjeTest, FirstPageShowsBeforeTheBuildEndsAndAStopKeepsThePagesBuilt) {
+  dodajRedove(120);
+  QPointer<frmIzvestaji> f = frmIzvestaji::novi();
+  f->Ekran(true);
+  f->ParametarDodaj(QStringLiteral("Godina"), QStringLiteral("2024"));
+  qint64 ms = 0;
+  f->postaviSat([&ms] { return ms += TaktOsvezavanja::kRazmakMs; });
+  std::vector<int> koraci;
+  f->postaviKorakGradnje([&](int strana) {
+    koraci.push_back(strana);
+    EXPECT_TRUE(f->isVisible()) << "the window is there from the start, before the rows are read";
+    EXPECT_TRUE(f->radi());
+    EXPECT_EQ(f->pregled().brojStrana(), strana) << "every page finished is shown";
+    if (strana == 1) {
+      EXPECT_EQ(f->pregled().strana(), 1);
+      EXPECT_EQ(f->findChild<QPushButton*>(QStringLiteral("cmdStop"))->text(), QStringLiteral("Stop"));
+      // The user pages nowhere yet: the next page is not built.
+      f->Listaj(2);
+      EXPECT_EQ(f->pregled().strana(), 1);
+    }
+    if (strana == 2) GetParam().kako(*f);
+  });
+  f->Prikaz(QStringLiteral("Uzorak"), nullptr, {}, kPodrazumevaniXml);
+  QApplication::processEvents();
+  ASSERT_GE(koraci.size(), 3u);
+  EXPECT_EQ(koraci[0], 0) << "the window answers before the rows are read";
+  EXPECT_EQ(koraci.back(), 2) << "the build ends at the stop";
+  if (!GetParam().prozorOstaje) {
+    EXPECT_TRUE(!f || !f->isVisible()) << "the close box ends the build and the window";
+    return;
+  }
+  ASSERT_TRUE(f);
+  EXPECT_TRUE(f->isVisible());
+  EXPECT_FALSE(f->radi());
+  EXPECT_EQ(f->findChild<QPushButton*>(QStringLiteral("cmdStop"))->text().remove(u'&'), QStringLiteral("Izlaz"));
+  EXPECT_EQ(f->pregled().brojStrana(), 2);
+  EXPECT_EQ(f->dokument().brojStrana(), 2) << "the page being laid out at the stop goes";
+  EXPECT_EQ(f->PrikaziBrojStrane(), QStringLiteral("Strana 1 od 2"));
+  f->Listaj(3);
+  EXPECT_EQ(f->pregled().strana(), 2);
+  QString greska;
+  const QString pdf = joinPath(folder(), QStringLiteral("p.pdf"));
+  ASSERT_TRUE(f->snimiPdf(pdf, {true, QStringLiteral("Uzorak"), QString(), QStringLiteral("Ana")}, greska));
+  EXPECT_TRUE(test::tekstPdfa(pdf).contains(QStringLiteral("Strana 2 od 2"))) << "the kept pages count themselves";
+
+  // Idle now, the exit button closes the window.
+  QTest::mouseClick(f->findChild<QPushButton*>(QStringLiteral("cmdStop")), Qt::LeftButton);
+  QApplication::processEvents();
+  EXPECT_TRUE(!f || !f->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PrekidGradnjeTest,
+    ::testing::Values(Prekid{"Stop",
+                             [](frmIzvestaji& f) {
+                               QTest::mouseClick(f.findChild<QPushButton*>(QStringLiteral("cmdStop")), Qt::LeftButton);
+                             },
+                             true},
+                      Prekid{"EscInThePreview", [](frmIzvestaji& f) { QTest::keyClick(&f.pregled(), Qt::Key_Escape); },
+                             true},
+                      Prekid{"EscOnTheWindow", [](frmIzvestaji& f) { QTest::keyClick(&f, Qt::Key_Escape); }, true},
+                      Prekid{"CloseBox", [](frmIzvestaji& f) { f.close(); }, false}),
+    [](const auto& info) { return std::string(info.param.ime); });
+
 TEST_F(frmIzvestajiTest, PagingEnablesTheCommandsThatStillLeadSomewhere) {
   dodajRedove(120);
   QPointer<frmIzvestaji> f = uzorakNaEkranu();
@@ -125,15 +204,19 @@ TEST_F(frmIzvestajiTest, PagingEnablesTheCommandsThatStillLeadSomewhere) {
 TEST_F(frmIzvestajiTest, FoundTextIsFramedInThePreviewOnly) {
   dodajRedove(120);
   QPointer<frmIzvestaji> f = uzorakNaEkranu();
-  const auto pre = f->dokument().strane;
+  const auto stavki = [&f] {
+    std::vector<size_t> n;
+    for (int s = 0; s < f->dokument().brojStrana(); ++s) n.push_back(f->dokument().strana(s).stavke.size());
+    return n;
+  };
+  const std::vector<size_t> pre = stavki();
   QString tekst = QStringLiteral("Radnik 110");
   f->TraziTekst(tekst);
   ASSERT_EQ(f->pregled().okviri().size(), 1u);
   EXPECT_GT(f->pregled().strana(), 1) << "the found page is shown";
   f->TraziTekst(tekst);
   EXPECT_EQ(f->pregled().okviri().size(), 2u) << "a second search frames again";
-  ASSERT_EQ(f->dokument().strane.size(), pre.size());
-  for (size_t i = 0; i < pre.size(); ++i) EXPECT_EQ(f->dokument().strane[i].stavke.size(), pre[i].stavke.size());
+  EXPECT_EQ(stavki(), pre);
 
   QString nema = QStringLiteral("nepostojeći tekst");
   f->TraziTekst(nema);
@@ -166,7 +249,7 @@ TEST_F(frmIzvestajiTest, ConnectionFieldShowsTheDatabaseWithoutCredentials) {
   QPointer<frmIzvestaji> f = uzorakNaEkranu();
   gKonekcijaString = baza;
   bool nadjen = false;
-  for (const StavkaStrane& s : f->dokument().strane[0].stavke) {
+  for (const StavkaStrane& s : f->dokument().strana(0).stavke) {
     EXPECT_FALSE(s.tekst.contains(QStringLiteral("tajna")));
     EXPECT_FALSE(s.tekst.contains(QStringLiteral("ana")) && s.tekst.contains(QStringLiteral("User")));
     nadjen = nadjen || s.tekst == u"plata";
@@ -251,7 +334,7 @@ TEST_F(frmIzvestajiTest, SixteenColumnRecordsetSpansTheTextAreaInTheAskedOrienta
   EXPECT_EQ(d.orijentacija, QPageLayout::Portrait) << "only the grid printout turns a wide table";
   double sirina = 0;
   int naslova = 0;
-  for (const StavkaStrane& s : d.strane[0].stavke) {
+  for (const StavkaStrane& s : d.strana(0).stavke) {
     if (s.redTabele != 0) continue;
     sirina += s.mesto.width();
     ++naslova;

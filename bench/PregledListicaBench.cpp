@@ -1,0 +1,361 @@
+// How soon the preview of every payslip of a run shows its first page, how
+// long until its last page is there, and how much memory the process holds
+// at its peak, for runs of 10,000 and 100,000 employees (ORSEK_BENCH_LISTICA
+// for one other count; ORSEK_BENCH_KRUGOVA rounds instead of 3), on SQLite.
+//
+// The program does what the menu item "Isplatni listići za radnike" does:
+// the payslips' query opened into a recordset, a report window on the
+// screen, the report "Listic2022" of the shipped definitions built into its
+// preview. The first page counts when the preview paints a page; the last
+// when the window, its build over, has painted again.
+//
+// The floor is the least work that gives the same pages: the same rows read
+// into memory through a plain QSqlQuery, and for every row a QPicture with
+// the page's texts, lines and frame painted by QPainter at the places the
+// definition gives (the value of a calculated field is a column's value in
+// its text form), kept for a plain window that paints the first picture as
+// soon as it is made.
+//
+// Each measurement is a process of its own (--dete=program or --dete=pod),
+// so that its peak resident memory (VmHWM) is its alone; the rounds take
+// turns in which goes first. Goals: the first page within 1 s at 100,000,
+// the whole build no more than 1.5 times its floor.
+#include "BazaMerenja.h"
+#include "MesecMerenja.h"
+#include "ProgramMerenja.h"
+#include "app/SpiskoviListici.h"
+#include "foundation/Connection.h"
+#include "foundation/Firma.h"
+#include "foundation/Globals.h"
+#include "foundation/Paths.h"
+#include "foundation/Recordset.h"
+#include "presentation/report/CitacDefinicija.h"
+#include "presentation/report/Izvestaji.h"
+#include "presentation/report/frmIzvestaji.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPicture>
+#include <QProcess>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+
+namespace orsek {
+namespace {
+
+const int kKrugova = bench::CeoIzOkruzenja("ORSEK_BENCH_KRUGOVA", 3);
+constexpr double kCiljPrveMs = 1000;
+constexpr double kCiljOdnosa = 1.5;
+const QString kIzvestaj = QStringLiteral("Listic2022");
+
+std::vector<int> velicine() {
+  const int n = bench::CeoIzOkruzenja("ORSEK_BENCH_LISTICA", 0);
+  if (n > 0) return {n};
+  return {10000, 100000};
+}
+
+/// The peak resident memory of this process in MB.
+double vrhMemorije() {
+  QFile f(QStringLiteral("/proc/self/status"));
+  if (!f.open(QIODevice::ReadOnly)) return -1;
+  for (const QByteArray& red : f.readAll().split('\n')) {
+    const QList<QByteArray> delovi = red.simplified().split(' ');
+    if (delovi.size() >= 2 && delovi[0] == "VmHWM:") return bench::megabajta(delovi[1].toDouble());
+  }
+  return -1;
+}
+
+ZaglavljeSpiska zaglavlje() {
+  return {1, QStringLiteral("2025"), QStringLiteral("03"), false};
+}
+
+/// A company of `n` employees with run 1 of March 2025 of a line each.
+class Baza : public bench::BazaMerenja {
+ public:
+  Baza() : BazaMerenja(DbKind::Embedded) {}
+
+  bool napravi(int n) {
+    if (!napraviPraznuKompaniju()) return false;
+    const QString kod = bench::MesecMerenja::sifra(m_kind, n);
+    if (!m_db->execute(QStringLiteral("INSERT INTO Radnik (Radnik, Prezime, Ime, JMBG, TekuciRacun) ") + brojevi(n) +
+                       QStringLiteral("SELECT %1, 'Prezime' || i, 'Ime', '1234567' || i, '510-' || i FROM n").arg(kod)))
+      return pad(m_db->lastErrorText());
+    return bench::MesecMerenja::napraviObracun(*m_db, 1, QDate(2025, 3, 1), n) || pad(m_db->lastErrorText());
+  }
+
+  QString cs() const { return m_db->connectionString(); }
+};
+
+/// What a measuring process reports: first and last page in ms, peak MB, pages.
+struct Ishod {
+  double prva = 0, poslednja = 0, mb = 0;
+  int strana = 0;
+};
+
+// ---- The program ----------------------------------------------------------
+
+/// Notes the first paint of the preview's page.
+class PrvaStrana : public QObject {
+ public:
+  PrvaStrana(frmIzvestaji& prozor, const QElapsedTimer& sat) : m_prozor(prozor), m_sat(sat) {}
+  double ms = -1;
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (ms < 0 && e->type() == QEvent::Paint && o->parent() == m_prozor.pregled().viewport() &&
+        m_prozor.pregled().brojStrana() > 0)
+      ms = static_cast<double>(m_sat.nsecsElapsed()) / 1e6;
+    return false;
+  }
+
+ private:
+  frmIzvestaji& m_prozor;
+  const QElapsedTimer& m_sat;
+};
+
+Ishod program(const QString& cs, const QString& folder) {
+  gPutBaze = folder;
+  PostaviDefinicijeIzvestaja(gPutBaze);
+  gFirmaNaziv = QStringLiteral("Primorka d.o.o.");
+  gKonekcijaString = cs;
+  gKonekcija = std::make_unique<Connection>(cs);
+  gKonekcija->open();
+  QElapsedTimer sat;
+  sat.start();
+  // As the menu item does: the query opened, then the report window.
+  const auto upit = UpitListica(zaglavlje(), std::nullopt);
+  Recordset rs;
+  if (!rs.open(*gKonekcija, upit->sql, upit->parametri)) {
+    std::fprintf(stderr, "%s\n", qPrintable(gKonekcija->lastErrorText()));
+    return {};
+  }
+  auto* prozor = new frmIzvestaji;
+  PrvaStrana prva(*prozor, sat);
+  qApp->installEventFilter(&prva);
+  prozor->Ekran(true);
+  prozor->ParametarDodaj(QStringLiteral("PrirezStopa"), QStringLiteral("13 %"));
+  prozor->Prikaz(kIzvestaj, &rs, {}, QString::fromLatin1(kPlata));
+  QApplication::processEvents();
+  Ishod i;
+  i.poslednja = static_cast<double>(sat.nsecsElapsed()) / 1e6;
+  i.prva = prva.ms;
+  i.strana = prozor->pregled().brojStrana();
+  i.mb = vrhMemorije();
+  qApp->removeEventFilter(&prva);
+  delete prozor;
+  rs.close();
+  gKonekcija.reset();
+  return i;
+}
+
+// ---- The floor ------------------------------------------------------------
+
+/// Shows the first picture, scaled from twips.
+class Platno : public QWidget {
+ public:
+  const QPicture* slika = nullptr;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.fillRect(rect(), Qt::white);
+    if (slika == nullptr) return;
+    p.scale(logicalDpiX() / 1440.0, logicalDpiY() / 1440.0);
+    p.drawPicture(0, 0, *slika);
+  }
+};
+
+void crtaj(QPainter& p, const PoljeIzvestaja& polje, double y, const QSqlQuery& q, int kolona, int kolona0) {
+  const QRectF mesto(polje.levo + 1000, y + polje.gore, polje.sirina, polje.visina);
+  switch (polje.vrsta) {
+    case VrstaPoljaIzvestaja::Linija:
+      p.drawLine(mesto.topLeft(), mesto.topRight());
+      return;
+    case VrstaPoljaIzvestaja::Okvir:
+      p.drawRect(mesto);
+      return;
+    case VrstaPoljaIzvestaja::Tekst: {
+      const QString tekst = polje.izracunat ? q.value(kolona % kolona0).toString() : polje.tekst;
+      if (tekst.isEmpty()) return;
+      p.setFont(polje.font);
+      p.drawText(mesto, static_cast<int>(polje.poravnanje), tekst);
+      return;
+    }
+    default:
+      return;
+  }
+}
+
+Ishod pod(const QString& cs, const QString& folder) {
+  PostaviDefinicijeIzvestaja(folder);
+  CitacDefinicija citac;
+  citac.ucitaj(joinPath(folder, QString::fromLatin1(kPlata)));
+  const DefinicijaIzvestaja d = *citac.izvestaj(kIzvestaj);
+  Connection veza(cs);
+  veza.open();
+  QElapsedTimer sat;
+  sat.start();
+  const auto upit = UpitListica(zaglavlje(), std::nullopt);
+  QSqlQuery q = veza.newQuery();
+  q.setForwardOnly(true);
+  q.prepare(upit->sql);
+  for (const QVariant& v : upit->parametri) q.addBindValue(v);
+  q.exec();
+  const int kolona0 = q.record().count();
+  Platno prozor;
+  prozor.resize(1280, 800);
+  prozor.show();
+  std::vector<QPicture> strane;
+  strane.reserve(200000);
+  Ishod i;
+  while (q.next()) {
+    QPicture slika;
+    {
+      QPainter p(&slika);
+      int kolona = 0;
+      for (const PoljeIzvestaja& polje : d.zaglavljeStrane.polja) crtaj(p, polje, 700, q, kolona++, kolona0);
+      for (const PoljeIzvestaja& polje : d.detalj.polja) crtaj(p, polje, 1100, q, kolona++, kolona0);
+    }
+    strane.push_back(std::move(slika));
+    if (strane.size() == 1) {
+      prozor.slika = &strane.front();
+      prozor.repaint();
+      i.prva = static_cast<double>(sat.nsecsElapsed()) / 1e6;
+    }
+  }
+  QApplication::processEvents();
+  i.poslednja = static_cast<double>(sat.nsecsElapsed()) / 1e6;
+  i.strana = static_cast<int>(strane.size());
+  i.mb = vrhMemorije();
+  return i;
+}
+
+// ---- The rounds -------------------------------------------------------------
+
+bool pokreni(const QString& vrsta, const QString& cs, Ishod& i, QString& greska) {
+  QProcess p;
+  p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--dete=") + vrsta, cs});
+  if (!p.waitForFinished(1800000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+    greska = QStringLiteral("the %1 process failed: %2").arg(vrsta, p.errorString());
+    return false;
+  }
+  const QStringList d = QString::fromLatin1(p.readAllStandardOutput()).trimmed().split(u' ');
+  if (d.size() < 4) {
+    greska = QStringLiteral("the %1 process said nothing").arg(vrsta);
+    return false;
+  }
+  i = {d[0].toDouble(), d[1].toDouble(), d[2].toDouble(), d[3].toInt()};
+  return true;
+}
+
+struct Red {
+  int n = 0;
+  std::vector<Ishod> program, pod;
+};
+std::map<int, Red> g_redovi;
+std::map<int, std::unique_ptr<Baza>> g_baze;
+
+void BM_PregledListica(benchmark::State& state, int n) {
+  auto& baza = g_baze[n];
+  if (!baza) {
+    baza = std::make_unique<Baza>();
+    if (!baza->napravi(n)) {
+      state.SkipWithError(baza->greska().toStdString().c_str());
+      return;
+    }
+  }
+  Red& red = g_redovi[n];
+  red.n = n;
+  int krug = 0;
+  for (auto _ : state) {
+    Ishod program, pod;
+    QString greska;
+    bool ok = true;
+    bench::Naizmenicno(
+        krug++, [&] { ok = ok && pokreni(QStringLiteral("program"), baza->cs(), program, greska); },
+        [&] { ok = ok && pokreni(QStringLiteral("pod"), baza->cs(), pod, greska); });
+    if (!ok || program.strana != n || pod.strana != n) {
+      if (greska.isEmpty()) greska = QStringLiteral("%1 pages shown of %2").arg(program.strana).arg(n);
+      state.SkipWithError(greska.toStdString().c_str());
+      return;
+    }
+    state.SetIterationTime(program.poslednja / 1000);
+    red.program.push_back(program);
+    red.pod.push_back(pod);
+  }
+  state.counters["prva_ms"] = red.program.back().prva;
+  state.counters["pod_ms"] = red.pod.back().poslednja;
+  state.counters["MB"] = red.program.back().mb;
+}
+
+double medijana(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return n == 0 ? -1 : (n % 2 == 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2);
+}
+
+template <class Polje>
+double medijana(const std::vector<Ishod>& v, Polje polje) {
+  std::vector<double> d;
+  for (const Ishod& i : v) d.push_back(i.*polje);
+  return medijana(d);
+}
+
+int dete(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  bench::ProgramMerenja aplikacija(argc, argv, true);
+  QTemporaryDir folder;
+  const QString cs = QString::fromLocal8Bit(argv[2]);
+  const Ishod i = qstrcmp(argv[1], "--dete=program") == 0 ? program(cs, folder.path()) : pod(cs, folder.path());
+  std::printf("%.1f %.1f %.1f %d\n", i.prva, i.poslednja, i.mb, i.strana);
+  return 0;
+}
+
+}  // namespace
+}  // namespace orsek
+
+int main(int argc, char** argv) {
+  using namespace orsek;
+  if (argc == 3 && qstrncmp(argv[1], "--dete=", 7) == 0) return dete(argc, argv);
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  bench::ProgramMerenja aplikacija(argc, argv, true);
+  for (int n : velicine())
+    bench::RegistrujMerenje("BM_PregledListica/" + std::to_string(n), kKrugova, BM_PregledListica, n);
+  if (!bench::PokreniMerenja(argc, argv)) return 1;
+
+  std::printf(
+      "\nThe preview of every payslip (medians of %d rounds; goals: first page <= %.0f ms at 100,000, "
+      "whole build <= %.1fx its floor)\n",
+      kKrugova, kCiljPrveMs, kCiljOdnosa);
+  std::printf("%9s %11s %11s %11s %11s %7s %9s %9s  %s\n", "payslips", "first [ms]", "floor [ms]", "last [ms]",
+              "floor [ms]", "ratio", "peak [MB]", "floor MB", "result");
+  bool uredu = true;
+  for (const auto& [n, red] : g_redovi) {
+    if (red.program.empty()) continue;
+    const double prva = medijana(red.program, &Ishod::prva);
+    const double poslednja = medijana(red.program, &Ishod::poslednja);
+    const double podPoslednja = medijana(red.pod, &Ishod::poslednja);
+    const double odnos = poslednja / podPoslednja;
+    const bool dobro = odnos <= kCiljOdnosa && (n < 100000 || prva <= kCiljPrveMs);
+    uredu = uredu && dobro;
+    std::printf("%9d %11.0f %11.0f %11.0f %11.0f %7.2f %9.0f %9.0f  %s\n", n, prva, medijana(red.pod, &Ishod::prva),
+                poslednja, podPoslednja, odnos, medijana(red.program, &Ishod::mb), medijana(red.pod, &Ishod::mb),
+                dobro ? "ok" : "GOAL MISSED");
+  }
+  std::fflush(stdout);
+  // The databases go while the application is still there.
+  g_baze.clear();
+  return uredu ? 0 : 1;
+}
