@@ -117,6 +117,13 @@ class MeniTest : public ProzorNaBazi {
     m_pitanja.obrisi();
     return f;
   }
+  /// The window on three employees and their runs of April and May 2024.
+  frmMain& prozorSaDvaObracuna() {
+    radnici(3);
+    obracun(zaglavlje(1, "2024", "04"));
+    obracun(zaglavlje(2, "2024", "05"));
+    return prozor();
+  }
   void TearDown() override {
     gPutBaze.clear();
     gImeIzvrsnogFajla.clear();
@@ -357,10 +364,7 @@ TEST_P(MeniTest, EveryWindowFitsA1366x768ScreenWithItsButtonsOnIt) {
     ponoviNaMalomEkranu();
     return;
   }
-  radnici(3);
-  obracun(zaglavlje(1, "2024", "04"));
-  obracun(zaglavlje(2, "2024", "05"));
-  frmMain& f = prozor();
+  frmMain& f = prozorSaDvaObracuna();
   ZatvaracModalnih zatvarac;
   zatvarac.zapamti();
   QStringList van = VanEkrana(f);

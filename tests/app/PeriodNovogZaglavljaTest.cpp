@@ -50,11 +50,10 @@ TEST_P(PeriodNovogZaglavljaTest, TheProgramsPeriodFollowsTheMonthAndYearTypedAnd
     const char* tekst;
     const char* period;
   };
-  for (const Korak& k : {Korak{polje::Mesec, "10", "01.10.2026 - 31.10.2026"},
-                         Korak{polje::Godina, "2027", "01.10.2027 - 31.10.2027"},
-                         Korak{polje::Mesec, "2", "01.02.2027 - 28.02.2027"},
-                         Korak{polje::Godina, "2028", "01.02.2028 - 29.02.2028"},
-                         Korak{polje::Mesec, "12", "01.12.2028 - 31.12.2028"}}) {
+  for (const Korak& k :
+       {Korak{polje::Mesec, "10", "01.10.2026 - 31.10.2026"}, Korak{polje::Godina, "2027", "01.10.2027 - 31.10.2027"},
+        Korak{polje::Mesec, "2", "01.02.2027 - 28.02.2027"}, Korak{polje::Godina, "2028", "01.02.2028 - 29.02.2028"},
+        Korak{polje::Mesec, "12", "01.12.2028 - 31.12.2028"}}) {
     otkucaj(k.polje, QString::fromLatin1(k.tekst));
     EXPECT_EQ(period(), QString::fromLatin1(k.period)) << k.tekst;
   }
