@@ -45,6 +45,9 @@ inline void ponoviNaMalomEkranu() {
   QProcess p;
   QProcessEnvironment okruzenje = QProcessEnvironment::systemEnvironment();
   okruzenje.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + podesavanje);
+  // The one test runs whole there, whatever share of the tests this process runs.
+  for (const char* deljenje : {"GTEST_TOTAL_SHARDS", "GTEST_SHARD_INDEX", "GTEST_SHARD_STATUS_FILE"})
+    okruzenje.remove(QString::fromLatin1(deljenje));
   p.setProcessEnvironment(okruzenje);
   p.setProcessChannelMode(QProcess::MergedChannels);
   p.start(QCoreApplication::applicationFilePath(),
