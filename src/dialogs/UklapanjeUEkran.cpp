@@ -68,6 +68,8 @@ void UklapajProzoreUEkran() {
 
 SadrzajSaKlizanjem::SadrzajSaKlizanjem(QWidget* sadrzaj, QWidget* roditelj) : QScrollArea(roditelj) {
   setFrameShape(QFrame::NoFrame);
+  // Tab goes through the boxes inside; the area scrolls to the one it reaches.
+  setFocusPolicy(Qt::NoFocus);
   setWidgetResizable(true);
   setWidget(sadrzaj);
 }
