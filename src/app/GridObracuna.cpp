@@ -4,6 +4,7 @@
 #include "foundation/Abeceda.h"
 #include "foundation/ErrorReport.h"
 #include "presentation/grid/FilterZaglavlje.h"
+#include "presentation/grid/PodnozjeTabele.h"
 #include "presentation/grid/clsGrid.h"
 
 #include <QAbstractTableModel>
@@ -216,22 +217,15 @@ QTableView* GridObracuna::napraviDeo(const QString& ime, const QString& naslov, 
   deo->horizontalHeader()->setSectionsClickable(true);
   connect(deo->horizontalHeader(), &QHeaderView::sectionClicked, this, &GridObracuna::naslovKliknut);
 
-  zbirovi = new QTableView(this);
+  zbirovi = NapraviPodnozje(deo, new ZbiroviModel(m_model, this), this);
   zbirovi->setObjectName(ime + QStringLiteral("Zbirovi"));
-  zbirovi->setModel(new ZbiroviModel(m_model, zbirovi));
-  zbirovi->horizontalHeader()->hide();
-  zbirovi->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  zbirovi->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   zbirovi->setFocusPolicy(Qt::NoFocus);
-  zbirovi->setEditTriggers(QAbstractItemView::NoEditTriggers);
   zbirovi->setFixedHeight(deo->verticalHeader()->defaultSectionSize() + 2 * zbirovi->frameWidth() + 2);
   zbirovi->verticalHeader()->setFixedWidth(deo->verticalHeader()->sizeHint().width());
 
   // The line numbers stand once, beside the employee part.
-  if (!prvi) {
-    deo->verticalHeader()->hide();
-    zbirovi->verticalHeader()->hide();
-  }
+  zbirovi->verticalHeader()->setVisible(prvi);
+  if (!prvi) deo->verticalHeader()->hide();
 
   const auto& kolone = KoloneLinija();
   for (int c = 0; c < static_cast<int>(kolone.size()); ++c) {
@@ -239,10 +233,6 @@ QTableView* GridObracuna::napraviDeo(const QString& ime, const QString& naslov, 
     deo->setColumnHidden(c, !vidljiva);
     zbirovi->setColumnHidden(c, !vidljiva);
   }
-  // The footer follows its part's column widths and sideways scrolling.
-  connect(deo->horizontalHeader(), &QHeaderView::sectionResized, zbirovi,
-          [zbirovi](int kolona, int, int sirina) { zbirovi->setColumnWidth(kolona, sirina); });
-  connect(deo->horizontalScrollBar(), &QScrollBar::valueChanged, zbirovi->horizontalScrollBar(), &QScrollBar::setValue);
   connect(deo->verticalHeader(), &QHeaderView::geometriesChanged, zbirovi,
           [deo, zbirovi] { zbirovi->verticalHeader()->setFixedWidth(deo->verticalHeader()->width()); });
   for (int c = 0; c < static_cast<int>(kolone.size()); ++c) zbirovi->setColumnWidth(c, deo->columnWidth(c));

@@ -7,6 +7,7 @@
 #include "app/PitanjaGlavnogProzora.h"
 #include "app/PoljaZaglavlja.h"
 #include "app/SastavBaze.h"
+#include "calculation/NovoZaglavlje.h"
 #include "calculation/Podesavanja.h"
 #include "calculation/Stope.h"
 #include "calculation/UcitajStope.h"
@@ -376,13 +377,16 @@ ProveraPolja PodaciObracuna::ProveriPolje(int indeks, const QString& tekst) {
         return {false, QString::fromLatin1(kPogresanPeriod)};
       vrednost = QStringLiteral("%1").arg(unos.toInt(), 2, 10, QLatin1Char('0'));
     }
+    // A new header's period that is still the one the program gave its month
+    // follows the month and year typed; a period the user typed stays.
+    const bool periodPrograma = s.dodavanje && (indeks == polje::Godina || indeks == polje::Mesec) &&
+                                periodZaglavlja() == PeriodMeseca(m_rs0.text(u"Godina"), m_rs0.text(u"Mesec"));
     if (vrednost != m_rs0.text(QString::fromLatin1(p.kolona))) postaviVrednost(p.kolona, vrednost);
     // The period of a header that has none follows its month.
-    if (indeks == polje::Mesec && m_rs0.isNull(u"Od")) {
-      const QDate prvi(m_rs0.text(u"Godina").toInt(), vrednost.toInt(), 1);
-      if (prvi.isValid()) {
-        postaviVrednost("Od", prvi);
-        postaviVrednost("Do", prvi.addMonths(1).addDays(-1));
+    if (periodPrograma || (indeks == polje::Mesec && m_rs0.isNull(u"Od"))) {
+      if (const auto period = PeriodMeseca(m_rs0.text(u"Godina"), m_rs0.text(u"Mesec"))) {
+        postaviVrednost("Od", period->first);
+        postaviVrednost("Do", period->second);
       }
     }
     return {};
@@ -405,6 +409,13 @@ ProveraPolja PodaciObracuna::ProveriPolje(int indeks, const QString& tekst) {
     postaviVrednost(p.kolona, QVariant::fromValue(*broj));
   }
   return {};
+}
+
+std::optional<std::pair<QDate, QDate>> PodaciObracuna::periodZaglavlja() const {
+  const std::optional<QDate> od = kaoDatum(m_rs0.value(u"Od"));
+  const std::optional<QDate> doDana = kaoDatum(m_rs0.value(u"Do"));
+  if (!od || !doDana) return std::nullopt;
+  return std::make_pair(*od, *doDana);
 }
 
 void PodaciObracuna::RedniBrojIsplate() {

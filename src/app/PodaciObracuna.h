@@ -10,10 +10,13 @@
 #include "app/OkruzenjeObracuna.h"
 #include "foundation/Recordset.h"
 
+#include <QDate>
 #include <QObject>
 #include <QString>
 
 #include <functional>
+#include <optional>
+#include <utility>
 
 namespace orsek {
 
@@ -162,6 +165,8 @@ class PodaciObracuna : public QObject {
   void pomeri(void (Recordset::*pomeraj)());
   bool sacuvajIzmene();
   void postaviVrednost(const char* kolona, const QVariant& vrednost);
+  /// The current header's period, first and last day; nullopt while either is missing.
+  std::optional<std::pair<QDate, QDate>> periodZaglavlja() const;
 
   OkruzenjeObracuna m_okruzenje;
   Connection* m_konekcija = nullptr;

@@ -126,6 +126,7 @@ void frmMain::PrikaziOPD2IzIOPPDa() {
   UslovIzvestaja filter;
   filter.uslov = QStringLiteral("Godina = ? AND RadnikSifra >= ? AND RadnikSifra <= ?");
   filter.vrednosti << godina << opseg->first << opseg->second;
+  filter.opis = QStringLiteral("za %1. godinu").arg(godina);
   frmIzvestaji* izvestaj = m_spiskovi.noviIzvestaj();
   izvestaj->Prikaz(QStringLiteral("IOPPD-OPD2"), nullptr, filter, gImeXml, false, false, 0);
 }

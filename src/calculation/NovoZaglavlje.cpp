@@ -8,6 +8,8 @@
 
 #include <QVariantList>
 
+#include <tuple>
+
 namespace orsek {
 namespace {
 
@@ -112,14 +114,12 @@ std::optional<NovoZaglavlje> napraviZaglavlje(const KontekstNovogZaglavlja& k, G
   z.Mesec = mesec;
   z.Godina = godina;
 
-  const std::optional<int> g = kaoBroj(godina);
-  const std::optional<int> m = kaoBroj(mesec);
-  z.Od = (g && m) ? QDate(*g, *m, 1) : QDate();
-  if (!z.Od.isValid()) {
+  const std::optional<std::pair<QDate, QDate>> period = PeriodMeseca(godina, mesec);
+  if (!period) {
     greska = {kGreskaTipa, QStringLiteral("Neispravan period obracuna: %1/%2").arg(godina, mesec)};
     return std::nullopt;
   }
-  z.Do = z.Od.addMonths(1).addDays(-1);
+  std::tie(z.Od, z.Do) = *period;
 
   if (k.podesavanja.gKumulativ3) {
     z.UMesecu = dveCifre(k.danas.month());
@@ -153,6 +153,14 @@ std::optional<NovoZaglavlje> napraviZaglavlje(const KontekstNovogZaglavlja& k, G
 }
 
 }  // namespace
+
+std::optional<std::pair<QDate, QDate>> PeriodMeseca(const QString& godina, const QString& mesec) {
+  const std::optional<int> g = kaoBroj(godina);
+  const std::optional<int> m = kaoBroj(mesec);
+  const QDate prvi = (g && m) ? QDate(*g, *m == 0 ? 1 : *m, 1) : QDate();
+  if (!prvi.isValid()) return std::nullopt;
+  return std::make_pair(prvi, prvi.addMonths(1).addDays(-1));
+}
 
 std::optional<NovoZaglavlje> NoviObracunZaglavlje(const KontekstNovogZaglavlja& kontekst) {
   Greska greska;

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <utility>
 
 namespace orsek {
 
@@ -64,6 +65,11 @@ struct KontekstNovogZaglavlja {
   QDate danas;
   PitanjaObracuna& pitanja;
 };
+
+/// The period of a run's month as typed: its first and last day ("00" counts
+/// as "01", as a new run takes it). Nullopt for a year or month that is no
+/// number or gives no date.
+std::optional<std::pair<QDate, QDate>> PeriodMeseca(const QString& godina, const QString& mesec);
 
 /// The defaults of a new run header. With no header in Obracun0 yet it is run
 /// 1 for the month before today (January when today is in January) with base

@@ -9,6 +9,7 @@
 #include "dialogs/LoginDialog.h"
 #include "dialogs/MsgBoxYu.h"
 #include "dialogs/RadUToku.h"
+#include "dialogs/UklapanjeUEkran.h"
 #include "dialogs/frmKnj.h"
 #include "foundation/LoginPrompt.h"
 #include "foundation/PitanjaKorisniku.h"
@@ -70,6 +71,7 @@ class DialogPrompt : public LoginPrompt {
 }  // namespace
 
 void UgradiProzore() {
+  UklapajProzoreUEkran();
   ProzoriTemelja& p = gProzoriTemelja();
   p.poruka = [](MessageIcon icon, const QString& title, const QString& text) {
     if (!imaProzore()) return false;

@@ -20,6 +20,9 @@ struct UslovIzvestaja {
   QString uslov;
   QVariantList vrednosti;
   Recordset::Predicate predikat;
+  /// What the narrowing looks for in the user's words ("za 2027. godinu"),
+  /// told with the message that it found nothing; may be empty.
+  QString opis;
 
   bool prazan() const { return uslov.isEmpty() && !predikat; }
 };

@@ -88,16 +88,6 @@ bool IzmenaCelijeDozvoljena(bool izmeneDozvoljene, bool opcija, const QString& i
          polje.compare(QLatin1String("PeriodDo"), Qt::CaseInsensitive) == 0;
 }
 
-std::optional<std::pair<QDate, QDate>> PeriodMeseca(const QString& godina, const QString& mesec) {
-  bool okG = false, okM = false;
-  const int g = godina.trimmed().toInt(&okG);
-  int m = mesec.trimmed().toInt(&okM);
-  if (okM && m == 0) m = 1;
-  const QDate od(g, okM ? m : 0, 1);
-  if (!okG || !okM || !od.isValid()) return std::nullopt;
-  return std::make_pair(od, od.addMonths(1).addDays(-1));
-}
-
 bool IspravanMesecIOPPD(const QString& godina, const QString& mesec) {
   static const QRegularExpression godinaIzraz(QStringLiteral("^[0-9]{4}$"));
   static const QRegularExpression mesecIzraz(QStringLiteral("^(0[1-9]|1[0-2])$"));

@@ -4,6 +4,7 @@
 // record of the window's rows, recalculated, written back; and the rules
 // that the row grid applies when the user edits rows.
 
+#include "calculation/NovoZaglavlje.h"
 #include "ioppd/PreracunajRed.h"
 #include "ioppd/RedIOPPD.h"
 
@@ -41,10 +42,6 @@ bool PreracunajZapis(const KontekstReda& kt, const OsnoviIsplate& osnovi, Record
 /// period unless the option allows every column.
 bool IzmenaCelijeDozvoljena(bool izmeneDozvoljene, bool opcijaDozvoliIzmene, const QString& izvor,
                             const QString& polje);
-
-/// The first and last day of a month given as typed ("00" counts as "01");
-/// nullopt when the year or month is no date.
-std::optional<std::pair<QDate, QDate>> PeriodMeseca(const QString& godina, const QString& mesec);
 
 /// Whether a typed year and month name a month the report can be made for:
 /// four digits and "01" to "12".

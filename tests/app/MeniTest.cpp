@@ -4,6 +4,7 @@
 // and of the header area's double-click, and compaction keeping the window
 // and its data.
 #include "GlavniProzorTestPomoc.h"
+#include "MaliEkran.h"
 #include "app/KorekcijeObracuna.h"
 #include "app/ZivotniTokObracuna.h"
 #include "app/frmMain.h"
@@ -70,6 +71,7 @@ class ZatvaracModalnih {
       m_otvoreni.push_back({QString::fromLatin1(w->metaObject()->className()), w->windowTitle(),
                             poruka != nullptr ? poruka->text() : QString()});
       m_protivEkrana << KoraciProtivEkrana(*w);
+      if (pregled) pregled(*w);
       if (auto* d = qobject_cast<QDialog*>(w))
         d->reject();
       else
@@ -85,12 +87,15 @@ class ZatvaracModalnih {
       if (!w->isVisible() || m_vidljivi.count(w) || qobject_cast<QMenu*>(w) != nullptr) continue;
       m_otvoreni.push_back({QString::fromLatin1(w->metaObject()->className()), w->windowTitle(), QString()});
       m_protivEkrana << KoraciProtivEkrana(*w);
+      if (pregled) pregled(*w);
       w->close();
     }
     return std::exchange(m_otvoreni, {});
   }
   /// The Tab steps of the windows seen so far that go against their screen's order.
   const QStringList& protivEkrana() const { return m_protivEkrana; }
+  /// What else is looked at in each window before it is closed.
+  std::function<void(QWidget&)> pregled;
   /// The windows open before the commands.
   void zapamti() {
     m_vidljivi.clear();
@@ -111,6 +116,13 @@ class MeniTest : public ProzorNaBazi {
     frmMain& f = prikaziProzorNaBazi();
     m_pitanja.obrisi();
     return f;
+  }
+  /// The window on three employees and their runs of April and May 2024.
+  frmMain& prozorSaDvaObracuna() {
+    radnici(3);
+    obracun(zaglavlje(1, "2024", "04"));
+    obracun(zaglavlje(2, "2024", "05"));
+    return prozor();
   }
   void TearDown() override {
     gPutBaze.clear();
@@ -342,6 +354,64 @@ TEST_P(MeniTest, EveryMenuItemOpensItsWindowRunsItsOperationOrWaitsForItsSubsyst
   for (const auto& [put, o] : ocekivano) EXPECT_TRUE(prosle.count(put)) << "not in the menus: " << put.toStdString();
   // Tab walks every window the menus open as the user reads it.
   EXPECT_EQ(zatvarac.protivEkrana(), QStringList()) << zatvarac.protivEkrana().join(u'\n').toStdString();
+}
+
+// On a laptop's screen of 1366 by 768 every window the menus open, and the
+// employee card the register opens, lies on the screen with every button the
+// user needs; the card maximised takes the screen's height.
+TEST_P(MeniTest, EveryWindowFitsA1366x768ScreenWithItsButtonsOnIt) {
+  if (!naMalomEkranu()) {
+    ponoviNaMalomEkranu();
+    return;
+  }
+  frmMain& f = prozorSaDvaObracuna();
+  ZatvaracModalnih zatvarac;
+  zatvarac.zapamti();
+  QStringList van = VanEkrana(f);
+  std::set<QString> videni;
+  // A window the register opens over itself is looked at and closed while it is open.
+  const auto podprozor = [&](QWidget& prozor, const char* dugme) {
+    QTimer::singleShot(0, &prozor, [&] {
+      QWidget* w = QApplication::activeModalWidget();
+      ASSERT_NE(w, nullptr);
+      videni.insert(QString::fromLatin1(w->metaObject()->className()));
+      van << VanEkrana(*w);
+      w->showMaximized();
+      EXPECT_EQ(w->frameGeometry().bottom(), w->screen()->availableGeometry().bottom());
+      van << VanEkrana(*w);
+      w->close();
+    });
+    prozor.findChild<QAbstractButton*>(QString::fromLatin1(dugme))->click();
+  };
+  zatvarac.pregled = [&](QWidget& w) {
+    videni.insert(QString::fromLatin1(w.metaObject()->className()));
+    van << VanEkrana(w);
+    if (w.objectName() == u"frmRadnici"_s) podprozor(w, "cmdModifikuj");
+  };
+  // What some commands need to run as they do in the program.
+  const std::map<QString, std::function<void()>> pre{
+      {u"&Sistem / &Snimanje podataka"_s, [] { PoveziOdrzavanjeBaza(); }},
+      {u"&Sistem / Knjizi obracun u &finansijsko"_s, [&f] {
+         OkruzenjeKnjizenja bezSistemske;
+         bezSistemske.sistemska = [] { return std::unique_ptr<Connection>(); };
+         f.postaviOkruzenjeKnjizenja(bezSistemske);
+       }}};
+  std::vector<std::pair<QString, QAction*>> stavke;
+  listaj(f.menuBar()->actions(), QString(), stavke);
+  for (auto& [put, akcija] : stavke) {
+    if (!akcija->isEnabled() || put == u"&Izlaz / &Izlaz iz programa"_s) continue;
+    SCOPED_TRACE(put.toStdString());
+    if (const auto p = pre.find(put); p != pre.end()) p->second();
+    akcija->trigger();
+    QTest::qWait(30);
+    zatvarac.uzmi();
+    // The new header's entry is dropped, the runs stay as they were.
+    if (put == u"&Obracun / &1. Novi Obracun"_s) QTest::keyClick(grid(), Qt::Key_Escape);
+  }
+  for (const char* klasa : {"orsek::frmRadnik1", "orsek::frmRadnici", "orsek::frmKrediti", "orsek::frmIOPD",
+                            "orsek::frmVirman", "orsek::frmTabele"})
+    EXPECT_TRUE(videni.count(QString::fromLatin1(klasa))) << klasa;
+  EXPECT_EQ(van, QStringList()) << van.join(u'\n').toStdString();
 }
 
 TEST_P(MeniTest, WithoutARunTheReportsOnlySaySoAndTheHeaderAreaIsInert) {

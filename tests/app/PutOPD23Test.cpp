@@ -12,6 +12,7 @@
 #include "foundation/Poruka.h"
 #include "foundation/Recordset.h"
 #include "support/PunDisk.h"
+#include "support/TestEnvironment.h"
 
 #include <QAction>
 #include <QApplication>
@@ -163,6 +164,35 @@ TEST_P(PutOPD23Test, OPD2FromTheIOPPDReportsPrintsTheYearOfTheChosenEmployees) {
   const QString tekst = tekstPdfa(pdf);
   EXPECT_TRUE(tekst.contains(QStringLiteral("Obrazac OPD2"))) << tekst.toStdString();
   EXPECT_TRUE(tekst.contains(ime)) << ime.toStdString();
+  gPutBaze = stariPut;
+}
+
+// OPD2 from a run of a year with no IOPPD report says it found nothing, and
+// for which year it looked.
+TEST_P(PutOPD23Test, TheOPD2OfAYearWithoutIOPPDReportsNamesTheYearItLookedFor) {
+  ASSERT_TRUE(UpisiNovoZaglavlje(db(), zaglavlje(100, "2027", "01")));
+  QTemporaryDir folder;
+  const QString stariPut = gPutBaze;
+  gPutBaze = folder.path();
+  ASSERT_TRUE(PostaviDefinicijeIzvestaja(gPutBaze));
+  frmMain& f = ucitajProzor();
+  ASSERT_EQ(f.podaci().rs0().text(u"Godina"), QStringLiteral("2027"));
+  f.spiskovi().izborRadnika = [](const QString&, const QString&) {
+    return std::optional(OpsegRadnika{QStringLiteral("0000"), QStringLiteral("9999")});
+  };
+  QPointer<frmIzvestaji> izvestaj;
+  f.spiskovi().noviIzvestaj = [&] {
+    izvestaj = frmIzvestaji::novi();
+    izvestaj->Ekran(true);
+    return izvestaj.data();
+  };
+  test::clearRecordedMessages();
+  nadjiKomandu(f.menuBar()->actions(), QStringLiteral("&7. Obrazac OPD2 (iz IOPPD-a)"))->trigger();
+  QStringList poruke;
+  for (const auto& p : test::recordedMessages()) poruke << p.text;
+  EXPECT_EQ(poruke, QStringList{QStringLiteral("Nema podataka za izveštaj za 2027. godinu")});
+  if (izvestaj) izvestaj->close();
+  QApplication::processEvents();
   gPutBaze = stariPut;
 }
 

@@ -1,18 +1,14 @@
 #include "annual/prozori/PodnozjeGrida.h"
 
-#include "presentation/grid/PodnozjeTabele.h"
-
 #include <QHeaderView>
-#include <QScrollBar>
 #include <QStandardItemModel>
 
 namespace orsek {
 
 PodnozjeGrida::PodnozjeGrida(QTableView* grid, QWidget* parent)
-    : QTableView(parent), m_grid(grid), m_model(new QStandardItemModel(1, 0, this)) {
+    : PodnozjeTabele(grid, parent), m_grid(grid), m_model(new QStandardItemModel(1, 0, this)) {
   setObjectName(QStringLiteral("podnozje"));
   setModel(m_model);
-  PoveziPodnozje(this, grid);
 }
 
 void PodnozjeGrida::obrisi() {

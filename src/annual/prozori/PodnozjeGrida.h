@@ -3,13 +3,13 @@
 // The footer row under a grid: one line of texts that keeps the grid's
 // column widths, hidden columns and horizontal scrolling.
 
-#include <QTableView>
+#include "presentation/grid/PodnozjeTabele.h"
 
 class QStandardItemModel;
 
 namespace orsek {
 
-class PodnozjeGrida : public QTableView {
+class PodnozjeGrida : public PodnozjeTabele {
   Q_OBJECT
 
  public:

@@ -11,6 +11,7 @@
 #include "ioppd/ZapisRedaIOPPD.h"
 #include "ioppd/prozori/frmIOPDPomoc.h"
 #include "ioppd/prozori/frmIOPPDOsnov.h"
+#include "presentation/grid/PodnozjeTabele.h"
 #include "presentation/grid/TabelaModel.h"
 #include "presentation/grid/clsGrid.h"
 #include "presentation/report/frmIzvestaji.h"
@@ -182,18 +183,8 @@ void frmIOPD::napraviProzor() {
   m_ddRadnik = new ListaDelegat(m_podaci.radnici, u"Radnik", u"Ime", this);
   m_ddOsnovi = new ListaDelegat(m_podaci.osnovi, u"OsnovID", u"Opis", this);
   m_podnozje = new QStandardItemModel(1, 0, this);
-  m_podnozjeView = new QTableView(this);
+  m_podnozjeView = NapraviPodnozje(m_grid, m_podnozje, this);
   m_podnozjeView->setObjectName(QStringLiteral("podnozje"));
-  m_podnozjeView->setModel(m_podnozje);
-  m_podnozjeView->horizontalHeader()->hide();
-  m_podnozjeView->verticalHeader()->hide();
-  m_podnozjeView->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  m_podnozjeView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  m_podnozjeView->setFixedHeight(m_podnozjeView->verticalHeader()->defaultSectionSize() + 4);
-  connect(m_grid->horizontalHeader(), &QHeaderView::sectionResized, this,
-          [this](int i, int, int sirina) { m_podnozjeView->setColumnWidth(i, sirina); });
-  connect(m_grid->horizontalScrollBar(), &QScrollBar::valueChanged, m_podnozjeView->horizontalScrollBar(),
-          &QScrollBar::setValue);
 
   auto* sve = new QVBoxLayout(this);
   sve->addWidget(picture1);

@@ -3,6 +3,7 @@
 #include "foundation/FormatPrograma.h"
 
 #include "dialogs/FormHelpers.h"
+#include "dialogs/UklapanjeUEkran.h"
 #include "foundation/Connection.h"
 #include "foundation/Money.h"
 #include "foundation/Poruka.h"
@@ -231,10 +232,14 @@ frmRadnik1::frmRadnik1(Connection& konekcija, QWidget* parent) : QDialog(parent)
   dugmad->addStretch();
   dugmad->addWidget(m_upis);
   dugmad->addWidget(odustani);
+  // The boxes scroll on a screen too low for them; the buttons stay in sight.
+  auto* polja = new QWidget(this);
+  polja->setLayout(forma);
   auto* raspored = new QVBoxLayout(this);
-  raspored->addLayout(forma);
+  raspored->addWidget(new SadrzajSaKlizanjem(polja, this));
   raspored->addLayout(dugmad);
   popuniListe();
+  resize(sizeHint());
 }
 
 frmRadnik1::~frmRadnik1() = default;

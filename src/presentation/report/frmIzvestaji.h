@@ -212,6 +212,7 @@ class frmIzvestaji : public QDialog, public IzvorStampe, public PdfIzvor {
   QLabel* m_panel3 = nullptr;
 
   QString m_imeIzvestaja;
+  QString m_opisUslova;  // what the rows were looked for, told when none is found
   QString m_xmlFajl;
   std::array<QVariant, 4> m_margine;
   int m_papir = 0;

@@ -69,6 +69,7 @@ void frmIzvestaji::Ucitaj(const QString& sIzvestaj, Recordset* mRecordset, const
     return;
   }
   m_motor.postaviPodatke(mRecordset, sFilter);
+  m_opisUslova = sFilter.opis;
   m_motor.postaviUsluge(bUsluge);
   DefinicijaIzvestaja& d = *m_motor.definicija();
   if (sIzvestaj == u"Paragon blok98") {
@@ -151,7 +152,7 @@ IshodIzvestaja frmIzvestaji::gradi() {
       postaviStatus(QStringLiteral("Izveštaj spreman"));
       return ishod;
     case IshodIzvestaja::NemaPodataka:
-      poruka(kNemaPodataka);
+      poruka(m_opisUslova.isEmpty() ? kNemaPodataka : kNemaPodataka + u' ' + m_opisUslova);
       break;
     case IshodIzvestaja::Greska:
       poruka(m_motor.porukaNeuspeha(), true);

@@ -103,7 +103,7 @@ TEST_F(MotorIzvestajaTest, ACallersConditionIsBoundAndAnUnsafeOneIsRefused) {
     SCOPED_TRACE(s.uslov);
     MotorIzvestaja motor;
     ASSERT_TRUE(motor.ucitaj(joinPath(gPutBaze, kPodrazumevaniXml), QStringLiteral("Uzorak")));
-    motor.postaviPodatke(nullptr, {QString::fromLatin1(s.uslov), s.vrednosti, {}});
+    motor.postaviPodatke(nullptr, {QString::fromLatin1(s.uslov), s.vrednosti, {}, {}});
     motor.postaviParametre(ulaz().parametri);
     EXPECT_EQ(motor.napravi(ulaz()), s.ishod);
     if (s.ishod == IshodIzvestaja::Greska) {

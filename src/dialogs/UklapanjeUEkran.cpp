@@ -1,0 +1,84 @@
+#include "dialogs/UklapanjeUEkran.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
+#include <QWidget>
+#include <QWindow>
+
+#include <algorithm>
+
+namespace orsek {
+namespace {
+
+/// The frame the desktop puts around a window. Before the window manager has
+/// framed it the platform may not know it yet: the title bar is then taken
+/// as the style draws one.
+QMargins okvirProzora(const QWidget& prozor) {
+  QMargins okvir;
+  if (const QWindow* w = prozor.windowHandle()) okvir = w->frameMargins();
+  const int naslov = prozor.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &prozor);
+  okvir.setTop(std::max(okvir.top(), naslov));
+  return okvir;
+}
+
+class UklapanjeProzora : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show && watched->isWidgetType()) {
+      auto* prozor = static_cast<QWidget*>(watched);
+      if (prozor->isWindow()) UklopiUEkran(*prozor);
+    }
+    return QObject::eventFilter(watched, event);
+  }
+};
+
+}  // namespace
+
+void UklopiUEkran(QWidget& prozor) {
+  const Qt::WindowType vrsta = prozor.windowType();
+  if (!prozor.isWindow() || (vrsta != Qt::Window && vrsta != Qt::Dialog)) return;
+  if (prozor.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)) return;
+  const QScreen* ekran = prozor.screen();
+  if (ekran == nullptr) return;
+  const QMargins okvir = okvirProzora(prozor);
+  const QRect slobodno = ekran->availableGeometry().marginsRemoved(okvir);
+  const QSize velicina = prozor.size().boundedTo(slobodno.size()).expandedTo(prozor.minimumSize());
+  // Moved onto the free area, the left and top edges kept where it is too small.
+  const QRect geometrija = prozor.geometry();
+  const int levo = std::max(slobodno.left(), std::min(geometrija.left(), slobodno.right() + 1 - velicina.width()));
+  const int vrh = std::max(slobodno.top(), std::min(geometrija.top(), slobodno.bottom() + 1 - velicina.height()));
+  const QRect nova(QPoint(levo, vrh), velicina);
+  if (nova != geometrija) prozor.setGeometry(nova);
+}
+
+void UklapajProzoreUEkran() {
+  static bool ugradjeno = false;
+  if (ugradjeno) return;
+  ugradjeno = true;
+  // On the application there is now, and on each one made later.
+  qAddPreRoutine([] {
+    QCoreApplication* aplikacija = QCoreApplication::instance();
+    aplikacija->installEventFilter(new UklapanjeProzora(aplikacija));
+  });
+}
+
+SadrzajSaKlizanjem::SadrzajSaKlizanjem(QWidget* sadrzaj, QWidget* roditelj) : QScrollArea(roditelj) {
+  setFrameShape(QFrame::NoFrame);
+  // Tab goes through the boxes inside; the area scrolls to the one it reaches.
+  setFocusPolicy(Qt::NoFocus);
+  setWidgetResizable(true);
+  setWidget(sadrzaj);
+}
+
+QSize SadrzajSaKlizanjem::sizeHint() const {
+  // The whole content, with room for a scroll bar the window may still need.
+  const QSize sadrzaj = widget() != nullptr ? widget()->sizeHint() : QSize();
+  const int traka = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+  return sadrzaj + QSize(2 * frameWidth() + traka, 2 * frameWidth());
+}
+
+}  // namespace orsek
