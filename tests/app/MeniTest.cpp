@@ -40,7 +40,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <iostream>
 #include <map>
 #include <set>
 
@@ -496,10 +495,9 @@ TEST_P(MeniTest, EveryEditableGridKeepsItsCellWhenItRefusesAValue) {
     ASSERT_TRUE(f.isVisible());
   }
   for (const char* grid : {"orsek::frmMain/grid", "orsek::frmVirman/grid", "orsek::frmTabele/grid"})
-    EXPECT_TRUE(obilazak.obidjeni().count(QString::fromLatin1(grid))) << grid;
-  std::cout << "walked: "
-            << QStringList(obilazak.obidjeni().begin(), obilazak.obidjeni().end()).join(u", ").toStdString()
-            << std::endl;
+    EXPECT_TRUE(obilazak.obidjeni().count(QString::fromLatin1(grid)))
+        << grid << " among "
+        << QStringList(obilazak.obidjeni().begin(), obilazak.obidjeni().end()).join(u", ").toStdString();
 }
 
 ORSEK_ON_EVERY_DATABASE(MeniTest);

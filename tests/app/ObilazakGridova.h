@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPointer>
 #include <QTableView>
 #include <QTest>
@@ -111,7 +112,8 @@ class ObilazakGridova {
   // leaves open is closed.
   void odgovori() {
     QWidget* poruka = QApplication::activeModalWidget();
-    if (m_prozor == nullptr || poruka == nullptr || poruka == m_prozor || !poruka->isVisible()) return;
+    if (poruka == nullptr || poruka == m_prozor || !poruka->isVisible()) return;
+    if (qobject_cast<QMessageBox*>(poruka) == nullptr && !poruka->inherits("orsek::MsgBoxYu")) return;
     QStringList tekst;
     for (const QLabel* l : poruka->findChildren<QLabel*>()) tekst << l->text();
     m_poruke << tekst.join(u' ');

@@ -14,11 +14,12 @@
 #include "foundation/Connection.h"
 #include "foundation/Globals.h"
 #include "foundation/LozinkeServera.h"
+#include "foundation/PitanjaKorisniku.h"
+#include "foundation/Poruka.h"
 #include "foundation/Settings.h"
 #include "foundation/SistemskaBaza.h"
 #include "foundation/SystemMessage.h"
 #include "foundation/TlsVeze.h"
-#include "support/SkriptaPitanja.h"
 
 #include <QDir>
 #include <QScopeGuard>
@@ -147,6 +148,17 @@ class LazniServer {
   std::thread m_nit;
 };
 
+// The start-up's notices, kept; its questions answered "no".
+class ZapisPitanja : public PitanjaKorisniku {
+ public:
+  void obavesti(MessageIcon, const QString&, const QString& tekst) override { tekstovi << tekst; }
+  int pitaj(const QString& tekst, int, const QString&, const QString&) override {
+    tekstovi << tekst;
+    return vbNo;
+  }
+  QStringList tekstovi;
+};
+
 // One way the program connects to the server; what it told the user.
 struct Put {
   const char* ime;
@@ -207,7 +219,7 @@ class TlsRadneStanice : public ::testing::Test {
              return PrijavaNaServer{};
            };
            prozori.izborBaze = [] { return false; };
-           test::SkriptaPitanja odgovori;
+           ZapisPitanja odgovori;
            prozori.pitanja = &odgovori;
            OtvoriBazuPokretanja(prozori);
            return rekao;

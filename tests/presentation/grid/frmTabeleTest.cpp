@@ -115,14 +115,21 @@ TEST_P(frmTabeleTest, TheFirstRowOfAnEmptyTableSavesOnEnterTabAndNew) {
       QTableView* grid = w.grid();
       QTest::mouseClick(w.cmdNovi(), Qt::LeftButton);
       ASSERT_EQ(grid->currentIndex().row(), 0);
+      // Typing into the cell: the first key opens its editor, unless Enter or
+      // Tab has opened the next cell's already.
       const auto otkucaj = [grid](const QString& tekst) {
-        QTest::keyClick(grid, tekst.at(0).toLatin1());  // opens the cell's editor
+        QWidget* fokus = QApplication::focusWidget();
+        if (fokus != nullptr && grid->viewport()->isAncestorOf(fokus)) {
+          QTest::keyClicks(fokus, tekst);
+          return;
+        }
+        QTest::keyClick(grid, tekst.at(0).toLatin1());
         QTest::keyClicks(QApplication::focusWidget(), tekst.mid(1));
       };
       const Qt::Key taster = kako == Kako::Tab ? Qt::Key_Tab : Qt::Key_Return;
       otkucaj(QStringLiteral("510"));
       QTest::keyClick(QApplication::focusWidget(), taster);
-      otkucaj(QStringLiteral("CKB"));
+      otkucaj(QStringLiteral("ckb"));
       if (kako == Kako::Novi) {
         QTest::mouseClick(w.cmdNovi(), Qt::LeftButton);
       } else {
@@ -131,7 +138,7 @@ TEST_P(frmTabeleTest, TheFirstRowOfAnEmptyTableSavesOnEnterTabAndNew) {
           QTest::keyClick(QApplication::focusWidget(), taster);
       }
       EXPECT_EQ(db().scalar(QStringLiteral("SELECT Naziv FROM Banke WHERE Banka = '510'"))->toString(),
-                QStringLiteral("CKB"));
+                QStringLiteral("ckb"));
       QTimer::singleShot(0, [&pitano] {
         if (auto* box = qobject_cast<MsgBoxYu*>(QApplication::activeModalWidget())) {
           pitano = true;
