@@ -113,7 +113,9 @@ class ObilazakGridova {
   void odgovori() {
     QWidget* poruka = QApplication::activeModalWidget();
     if (poruka == nullptr || poruka == m_prozor || !poruka->isVisible()) return;
-    if (qobject_cast<QMessageBox*>(poruka) == nullptr && !poruka->inherits("orsek::MsgBoxYu")) return;
+    // Between walks only a message; during one, any window over the one walked.
+    if (m_prozor == nullptr && qobject_cast<QMessageBox*>(poruka) == nullptr && !poruka->inherits("orsek::MsgBoxYu"))
+      return;
     QStringList tekst;
     for (const QLabel* l : poruka->findChildren<QLabel*>()) tekst << l->text();
     m_poruke << tekst.join(u' ');
