@@ -3,7 +3,12 @@
 # server: the role's password in ~/.pgpass, the data folder and the settings
 # file vrklokal.ini that name the server's databases.
 #
-#   sh scripts/radna-stanica.sh SERVER PORT
+#   sh scripts/radna-stanica.sh SERVER PORT [SSL_MODE]
+#
+# SSL_MODE (disable, allow, prefer, require, verify-ca or verify-full) is
+# written as the `SSL Mode` of both connections; without it a run keeps the
+# mode the settings already name. Every other setting of an existing
+# vrklokal.ini stays as it was: the script rewrites only its own keys.
 #
 # The password is read from the terminal without being shown (or, without a
 # terminal, as one line of standard input). Written for any POSIX shell
@@ -16,19 +21,60 @@ greska() {
   exit 1
 }
 
-[ $# -eq 2 ] || greska "Upotreba: sh $0 SERVER PORT"
+# A mode of PostgreSQL's client library, or the reason in words ($2 says
+# where the mode was found).
+proveri_nacin() {
+  case $1 in
+    disable | allow | prefer | require | verify-ca | verify-full) ;;
+    *) greska "SSL Mode \"$1\" $2 nije ispravan; dozvoljeni su disable, allow, prefer, require, verify-ca i verify-full." ;;
+  esac
+}
+
+[ $# -eq 2 ] || [ $# -eq 3 ] || greska "Upotreba: sh $0 SERVER PORT [SSL_MODE]"
 SERVER=$1
 PORT=$2
 ULOGA=plate
 # A server's name or address goes into the password file and the connection
-# strings as it stands: letters, digits, dots and hyphens only.
+# strings as it stands: a host name or an IPv4 address, labels of letters and
+# digits with hyphens only inside them (so never an option such as -h).
 case $SERVER in
-  '' | *[!A-Za-z0-9.-]*) greska "Server \"$SERVER\" nije ime ni adresa servera." ;;
+  *:*)
+    greska "Server \"$SERVER\" je IPv6 adresa, a podešavanja programa i ~/.pgpass odvajaju port dvotačkom; upišite ime servera ili njegovu IPv4 adresu."
+    ;;
+  '' | *[!A-Za-z0-9.-]* | [.-]* | *[.-] | *..* | *.-* | *-.*)
+    greska "Server \"$SERVER\" nije ime ni adresa servera."
+    ;;
 esac
 case $PORT in
   '' | *[!0-9]*) greska "Port \"$PORT\" nije broj." ;;
 esac
+if [ ${#PORT} -gt 5 ] || [ "$PORT" -lt 1 ] || [ "$PORT" -gt 65535 ]; then
+  greska "Port \"$PORT\" nije između 1 i 65535."
+fi
+NACIN=
+if [ $# -eq 3 ]; then
+  NACIN=$3
+  proveri_nacin "$NACIN" "(treći argument)"
+fi
 [ -n "${HOME:-}" ] || greska "Nije poznat korisnikov folder (HOME)."
+KUCA=${ORSEK_HOME:-$HOME/vrkpro}
+INI=$KUCA/vrklokal.ini
+# Without a mode given, the one the settings already name is kept.
+if [ -z "$NACIN" ] && [ -f "$INI" ]; then
+  NACIN=$(awk '
+    {
+      linija = $0; sub(/^[ \t]+/, "", linija); k = tolower(linija); sub(/[ \t]*=.*/, "", k)
+      if (k != "konekcijaorsek" && k != "sisbaza") next
+      sub(/^[^=]*=/, "", linija); n = split(linija, delovi, ";")
+      for (i = 1; i <= n; ++i) {
+        j = index(delovi[i], "="); if (j == 0) continue
+        kk = tolower(substr(delovi[i], 1, j - 1)); gsub(/^[ \t]+|[ \t]+$/, "", kk)
+        v = substr(delovi[i], j + 1); gsub(/^[ \t]+|[ \t\r]+$/, "", v)
+        if ((kk == "ssl mode" || kk == "sslmode") && v != "") { print v; exit }
+      }
+    }' "$INI")
+  [ -z "$NACIN" ] || proveri_nacin "$NACIN" "u $INI"
+fi
 
 umask 077
 
@@ -66,19 +112,43 @@ chmod 0600 "$NOVI"
 mv "$NOVI" "$PGPASS"
 trap - EXIT
 
-KUCA=${ORSEK_HOME:-$HOME/vrkpro}
 mkdir -p "$KUCA/podaci"
 chmod 0700 "$KUCA" "$KUCA/podaci"
-INI=$KUCA/vrklokal.ini
-cat > "$INI.novi" <<EOF
+SSL=
+[ -z "$NACIN" ] || SSL="SSL Mode=$NACIN;"
+FIRMA="KonekcijaOrsek=Provider=PostgreSQL;Data Source=$SERVER,$PORT;User ID=$ULOGA;${SSL}Initial Catalog="
+SISTEM="SisBaza=Provider=PostgreSQL;Data Source=$SERVER,$PORT;User ID=$ULOGA;${SSL}Initial Catalog=plate_sistem"
+if [ -f "$INI" ]; then
+  # This script's keys go right under their sections' headers; every other
+  # line stays where it was. Sections and keys compare without regard to
+  # case, as the program reads them.
+  awk -v put="PutBazePlata=$KUCA/podaci" -v firma="$FIRMA" -v sistem="$SISTEM" '
+    function kljuc(linija) { sub(/=.*/, "", linija); gsub(/^[ \t]+|[ \t]+$/, "", linija); return tolower(linija) }
+    /^[ \t]*\[/ {
+      sekcija = tolower($0); gsub(/^[ \t]*\[|\][ \t\r]*$/, "", sekcija)
+      print
+      if (sekcija == "orsekbaza") { print put; print firma; print "ImeBazePlata=plate_firma"; imaFirmu = 1 }
+      if (sekcija == "vrk probaza") { print sistem; imaSistem = 1 }
+      next
+    }
+    sekcija == "orsekbaza" && (kljuc($0) == "putbazeplata" || kljuc($0) == "konekcijaorsek" || kljuc($0) == "imebazeplata") { next }
+    sekcija == "vrk probaza" && kljuc($0) == "sisbaza" { next }
+    { print }
+    END {
+      if (!imaFirmu) { print ""; print "[OrsekBaza]"; print put; print firma; print "ImeBazePlata=plate_firma" }
+      if (!imaSistem) { print ""; print "[Vrk ProBaza]"; print sistem }
+    }' "$INI" > "$INI.novi"
+else
+  cat > "$INI.novi" <<EOF
 [OrsekBaza]
 PutBazePlata=$KUCA/podaci
-KonekcijaOrsek=Provider=PostgreSQL;Data Source=$SERVER,$PORT;User ID=$ULOGA;Initial Catalog=
+$FIRMA
 ImeBazePlata=plate_firma
 
 [Vrk ProBaza]
-SisBaza=Provider=PostgreSQL;Data Source=$SERVER,$PORT;User ID=$ULOGA;Initial Catalog=plate_sistem
+$SISTEM
 EOF
+fi
 chmod 0600 "$INI.novi"
 mv "$INI.novi" "$INI"
 

@@ -20,6 +20,7 @@
 #include "foundation/PravaPristupa.h"
 #include "foundation/RadnaBaza.h"
 #include "foundation/Security.h"
+#include "foundation/TlsVeze.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -167,6 +168,12 @@ namespace {
 QString dumpujBazu(const QString& alat, const QString& konekcija, const QString& arhiva, std::chrono::milliseconds rok,
                    QString& greska) {
   const ConnectionString cs(konekcija);
+  // The dump goes over the connection as the program's own do.
+  const TlsVeze tls = TlsVezeServera(cs);
+  if (!tls.greska.isEmpty()) {
+    greska = tls.greska;
+    return {};
+  }
   const QString kopija = joinPath(arhiva, cs.catalog() + QStringLiteral("_Kopija.dump"));
   // pg_dump writes its file by name, into the whole-file writer's temporary file.
   CeoFajl fajl(kopija);
@@ -185,8 +192,7 @@ QString dumpujBazu(const QString& alat, const QString& konekcija, const QString&
   if (lozinka.isEmpty()) lozinka = ZapamcenaLozinka(cs.host(), cs.port(), cs.user());
   // The password only in the child's own environment, never on its command line.
   if (!lozinka.isEmpty()) okruzenje.insert(QStringLiteral("PGPASSWORD"), lozinka);
-  // The dump goes over the connection as the program's own does.
-  if (!cs.sslMode().isEmpty() && cs.sslModeValid()) okruzenje.insert(QStringLiteral("PGSSLMODE"), cs.sslMode());
+  if (!tls.nacin.isEmpty()) okruzenje.insert(QStringLiteral("PGSSLMODE"), tls.nacin);
   QProcess proces;
   proces.setProcessEnvironment(okruzenje);
   proces.start(alat, argumenti);

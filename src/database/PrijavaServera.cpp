@@ -4,6 +4,7 @@
 #include "foundation/ConnectionString.h"
 #include "foundation/LozinkeServera.h"
 #include "foundation/Settings.h"
+#include "foundation/TlsVeze.h"
 
 namespace orsek {
 
@@ -13,6 +14,10 @@ QString KonekcijaPrijave(const PodaciPrijave& p) {
   cs.setValue(QStringLiteral("Data Source"), p.server.trimmed());
   cs.setValue(QStringLiteral("Initial Catalog"), p.baza.trimmed());
   if (!p.korisnikSistema && !p.korisnik.isEmpty()) cs.setValue(QStringLiteral("User ID"), p.korisnik);
+  // The login's test goes as the workstation's other connections do, and so
+  // does the prefix the settings keep from it.
+  const QString ssl = NacinTlsRadneStanice();
+  if (!ssl.isEmpty()) cs.setValue(QStringLiteral("SSL Mode"), ssl);
   return cs.toString();
 }
 
@@ -33,6 +38,13 @@ NeuspehPrijave VrstaNeuspehaPrijave(const QString& tekstGreske) {
     NeuspehPrijave vrsta;
   };
   static const Znak znaci[] = {
+      // This program's own words of a misspelt mode, before any of the client's.
+      {"neispravan ssl mode", NeuspehPrijave::NeispravanSslMode},
+      {"server does not support ssl", NeuspehPrijave::ServerBezTls},
+      {"root certificate file", NeuspehPrijave::NemaSertifikata},
+      {"certificate verify failed", NeuspehPrijave::PogresanSertifikat},
+      {"does not match host name", NeuspehPrijave::PogresanSertifikat},
+      {"is not valid for host name", NeuspehPrijave::PogresanSertifikat},
       {"password authentication failed", NeuspehPrijave::PogresnaLozinka},
       {"no password supplied", NeuspehPrijave::NemaLozinke},
       {"no pg_hba.conf entry", NeuspehPrijave::ServerOdbija},
@@ -50,6 +62,12 @@ NeuspehPrijave VrstaNeuspehaPrijave(const QString& tekstGreske) {
   const QString tekst = tekstGreske.toLower();
   for (const Znak& z : znaci) {
     if (!tekst.contains(QLatin1String(z.tekst))) continue;
+    // A server that lets in encrypted connections only, refusing this
+    // workstation's plain one (a refused TLS attempt, when the client tried
+    // one first, names its encryption too).
+    if (z.vrsta == NeuspehPrijave::ServerOdbija && tekst.contains(QLatin1String("no encryption")) &&
+        !tekst.contains(QLatin1String("ssl encryption")))
+      return NeuspehPrijave::ServerSamoTls;
     if (z.vrsta != NeuspehPrijave::Ostalo) return z.vrsta;
     if (tekst.contains(QLatin1String("database \""))) return NeuspehPrijave::NemaBaze;
     if (tekst.contains(QLatin1String("role \""))) return NeuspehPrijave::NemaKorisnika;
@@ -88,6 +106,32 @@ QString OpisNeuspehaPrijave(const QString& server, const QString& baza, const QS
                    "ime baze napisano tačno kao na serveru; ako jeste, administrator servera treba da "
                    "dozvoli pristup ovom računaru (pg_hba.conf).")
                    .arg(korisnik, baza);
+      break;
+    case NeuspehPrijave::NeispravanSslMode:
+      // The setting's name and the allowed values are in the program's own words.
+      razlog = tekstGreske.trimmed();
+      break;
+    case NeuspehPrijave::ServerBezTls:
+      razlog = QStringLiteral(
+          "Server ne nudi šifrovanu vezu (TLS), a podešavanje SSL Mode ove radne stanice je traži, pa lozinka "
+          "nije poslata. Na toj adresi se možda javlja neki drugi server: proverite ime servera, ili uključite "
+          "TLS na serveru.");
+      break;
+    case NeuspehPrijave::NemaSertifikata:
+      razlog = QStringLiteral(
+          "Podešavanje SSL Mode traži proveru sertifikata servera, a na ovom računaru nema fajla "
+          "~/.postgresql/root.crt sa sertifikatom servera. Lozinka nije poslata.");
+      break;
+    case NeuspehPrijave::PogresanSertifikat:
+      razlog = QStringLiteral(
+          "Sertifikat servera ne odgovara sertifikatu u ~/.postgresql/root.crt (ili ne glasi na ime servera): "
+          "veza nije uspostavljena i lozinka nije poslata. Proverite ime servera i sertifikat u "
+          "~/.postgresql/root.crt.");
+      break;
+    case NeuspehPrijave::ServerSamoTls:
+      razlog = QStringLiteral(
+          "Server prima samo šifrovane veze (TLS), a ova radna stanica se javlja bez šifrovanja. U "
+          "vrklokal.ini ove radne stanice upišite SSL Mode=verify-full (ili require) u obe veze sa serverom.");
       break;
     case NeuspehPrijave::Ostalo:
       razlog = QStringLiteral("Server je odbio prijavu; razlog je upisan u dnevnik grešaka.");

@@ -29,12 +29,17 @@ QStringList SacuvaniServeri();
 
 /// Why a connection to a server did not open.
 enum class NeuspehPrijave {
-  PogresnaLozinka,   ///< the server refused the password (or knows no such role)
-  NemaLozinke,       ///< the server asks for a password and none was typed or kept
-  ServerNedostupan,  ///< nothing answers at that name and port
-  NemaBaze,          ///< the server has no database of that name
-  NemaKorisnika,     ///< the server has no role of that name
-  ServerOdbija,      ///< the server lets no such login in from this computer
+  PogresnaLozinka,     ///< the server refused the password (or knows no such role)
+  NemaLozinke,         ///< the server asks for a password and none was typed or kept
+  ServerNedostupan,    ///< nothing answers at that name and port
+  NemaBaze,            ///< the server has no database of that name
+  NemaKorisnika,       ///< the server has no role of that name
+  ServerOdbija,        ///< the server lets no such login in from this computer
+  ServerSamoTls,       ///< the server lets in encrypted connections only, and this one was not
+  NeispravanSslMode,   ///< the settings' `SSL Mode` is none of the client's modes
+  ServerBezTls,        ///< the mode asks for TLS and the server offers none
+  NemaSertifikata,     ///< the mode checks the server's certificate and ~/.postgresql/root.crt is missing
+  PogresanSertifikat,  ///< the server's certificate does not match ~/.postgresql/root.crt or its name
   Ostalo,
 };
 

@@ -11,6 +11,7 @@
 #include "foundation/ServerCursor.h"
 #include "foundation/SqliteFunkcije.h"
 #include "foundation/StrazaUpisa.h"
+#include "foundation/TlsVeze.h"
 
 #include <QAtomicInteger>
 #include <QDate>
@@ -140,16 +141,14 @@ bool Connection::configureDriver(QSqlDatabase& db, OpenMode mode) {
       // Only one of the client's own modes goes into the options, so that a
       // value of the settings can add no option of its own; a misspelt mode
       // is refused rather than left to the client's default.
-      if (!cs.sslModeValid()) {
-        recordFailure(kProviderFailure,
-                      QStringLiteral("Neispravan SSL Mode \"%1\" u vezi sa serverom; dozvoljeni su disable, allow, "
-                                     "prefer, require, verify-ca i verify-full.")
-                          .arg(cs.sslMode()));
+      const TlsVeze tls = TlsVezeServera(cs);
+      if (!tls.greska.isEmpty()) {
+        recordFailure(kProviderFailure, tls.greska);
         return false;
       }
       QStringList opcije;
       if (m_connectTimeout > 0) opcije << QStringLiteral("connect_timeout=%1").arg(m_connectTimeout);
-      if (!cs.sslMode().isEmpty()) opcije << QStringLiteral("sslmode=") + cs.sslMode();
+      if (!tls.nacin.isEmpty()) opcije << QStringLiteral("sslmode=") + tls.nacin;
       if (!opcije.isEmpty()) db.setConnectOptions(opcije.join(u';'));
       return true;
     }

@@ -128,14 +128,6 @@ QString ConnectionString::sslMode() const {
   return m.isEmpty() ? value(QStringLiteral("sslmode")).trimmed() : m;
 }
 
-bool ConnectionString::sslModeValid() const {
-  const QString m = sslMode();
-  if (m.isEmpty()) return true;
-  for (const char* nacin : {"disable", "allow", "prefer", "require", "verify-ca", "verify-full"})
-    if (m == QLatin1String(nacin)) return true;
-  return false;
-}
-
 bool ConnectionString::hasPassword() const {
   for (const auto& item : m_items)
     if (isPasswordKey(item.first)) return true;

@@ -48,14 +48,10 @@ class ConnectionString {
   /// toString(), so it never reaches a settings file, a log or a report.
   QString password() const;
 
-  /// How the connection to the server is encrypted ("SSL Mode" or "sslmode"):
-  /// one of PostgreSQL's modes, disable, allow, prefer, require, verify-ca
-  /// or verify-full; empty when the string names none (the client's default,
-  /// prefer). The text as written when it is no such mode: sslModeValid()
-  /// tells.
+  /// How the connection to the server is encrypted ("SSL Mode" or "sslmode"),
+  /// as written; empty when the string names none. TlsVezeServera decides
+  /// what a connection goes with.
   QString sslMode() const;
-  /// Whether the string names no mode or one of the six.
-  bool sslModeValid() const;
 
   /// Whether any key of the string holds a password (JeKljucLozinke).
   bool hasPassword() const;

@@ -5,6 +5,7 @@
 // and its data.
 #include "GlavniProzorTestPomoc.h"
 #include "MaliEkran.h"
+#include "ObilazakGridova.h"
 #include "app/KorekcijeObracuna.h"
 #include "app/ZivotniTokObracuna.h"
 #include "app/frmMain.h"
@@ -38,6 +39,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <set>
@@ -509,6 +511,66 @@ TEST_P(MeniTest, CompactionKeepsTheWindowRunningWithItsData) {
   // The window still answers its commands on the new connection.
   f.mnuObracun_Click(1);
   EXPECT_TRUE(f.podaci().stanje().zakljucen);
+}
+
+// Every editable grid of the program, the run's own and those of the windows
+// the menus open, walked with the values a grid refuses (ObilazakGridova):
+// nothing falls, and a refused cell keeps its value.
+// Not run yet: the walk does not end on every window the menus open (a
+// window it closes comes back to it); run it by name with
+// --gtest_also_run_disabled_tests while that is mended.
+TEST_P(MeniTest, DISABLED_EveryEditableGridKeepsItsCellWhenItRefusesAValue) {
+  radnici(3);
+  obracun(zaglavlje(1, "2024", "04"));
+  obracun(zaglavlje(2, "2024", "05"));
+  frmMain& f = prozor();
+  ObilazakGridova obilazak;
+  obilazak.obidji(f);
+
+  // A window the command shows modally is walked in its own loop and closed;
+  // a message before it is answered "no".
+  bool uObilasku = false;
+  QTimer prozori;
+  prozori.setInterval(10);
+  QObject::connect(&prozori, &QTimer::timeout, [&] {
+    QWidget* w = QApplication::activeModalWidget();
+    if (w == nullptr || !w->isVisible() || uObilasku || qobject_cast<QProgressDialog*>(w) != nullptr) return;
+    uObilasku = true;
+    if (qobject_cast<QMessageBox*>(w) == nullptr && !w->inherits("orsek::MsgBoxYu")) obilazak.obidji(*w);
+    if (auto* d = qobject_cast<QDialog*>(w))
+      d->reject();
+    else
+      w->close();
+    uObilasku = false;
+  });
+  prozori.start();
+
+  std::vector<std::pair<QString, QAction*>> stavke;
+  listaj(f.menuBar()->actions(), QString(), stavke);
+  const QStringList saGridovima = {u"&Obracun / &6."_s, u"&Obracun / &7."_s, u"Iz&vestaji / "_s,
+                                   u"&Maticni podaci / "_s, u"&Sistem / Knjizi"_s};
+  for (auto& [put, akcija] : stavke) {
+    if (!akcija->isEnabled() ||
+        std::none_of(saGridovima.begin(), saGridovima.end(), [&put](const QString& p) { return put.startsWith(p); }))
+      continue;
+    SCOPED_TRACE(put.toStdString());
+    std::set<QWidget*> bili;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->isVisible()) bili.insert(w);
+    akcija->trigger();
+    QTest::qWait(20);
+    // A window shown beside the main one.
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (!w->isVisible() || bili.count(w) || qobject_cast<QMenu*>(w) != nullptr) continue;
+      obilazak.obidji(*w);
+      w->close();
+    }
+    ASSERT_TRUE(f.isVisible());
+  }
+  for (const char* grid : {"orsek::frmMain/grid", "orsek::frmVirman/grid", "orsek::frmTabele/grid"})
+    EXPECT_TRUE(obilazak.obidjeni().count(QString::fromLatin1(grid)))
+        << grid << " among "
+        << QStringList(obilazak.obidjeni().begin(), obilazak.obidjeni().end()).join(u", ").toStdString();
 }
 
 ORSEK_ON_EVERY_DATABASE(MeniTest);

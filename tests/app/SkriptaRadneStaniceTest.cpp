@@ -108,6 +108,16 @@ TEST_P(SkriptaRadneStanice, RefusesAnEmptyPasswordAndABadServerAndWritesNothing)
       {"a server that adds keys", u"lozinka\n"_s, {u"srv;Port=1"_s, u"5432"_s}, "nije ime ni adresa servera"},
       {"a port that is no number", u"lozinka\n"_s, {u"server.kancelarija"_s, u"54x"_s}, "nije broj"},
       {"no port", u"lozinka\n"_s, {u"server.kancelarija"_s}, "Upotreba"},
+      {"an option for a server", u"lozinka\n"_s, {u"-h"_s, u"5432"_s}, "Server \"-h\" nije ime ni adresa"},
+      {"a label ending in a hyphen", u"lozinka\n"_s, {u"srv-.kancelarija"_s, u"5432"_s}, "nije ime ni adresa"},
+      {"an IPv6 address", u"lozinka\n"_s, {u"::1"_s, u"5432"_s}, "je IPv6 adresa"},
+      {"a port out of range", u"lozinka\n"_s, {u"server.kancelarija"_s, u"99999"_s}, "nije između 1 i 65535"},
+      {"port zero", u"lozinka\n"_s, {u"server.kancelarija"_s, u"0"_s}, "nije između 1 i 65535"},
+      {"a misspelt mode",
+       u"lozinka\n"_s,
+       {u"server.kancelarija"_s, u"5432"_s, u"verify_full"_s},
+       "SSL Mode \"verify_full\" (treći argument) nije ispravan; dozvoljeni su disable, allow, prefer, require, "
+       "verify-ca i verify-full"},
   };
   for (const Slucaj& s : slucajevi) {
     SCOPED_TRACE(s.opis);
@@ -116,6 +126,52 @@ TEST_P(SkriptaRadneStanice, RefusesAnEmptyPasswordAndABadServerAndWritesNothing)
     EXPECT_TRUE(ishod.greske.contains(QString::fromUtf8(s.poruka))) << ishod.greske.toStdString();
     EXPECT_EQ(QDir(kuca()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
   }
+}
+
+// A re-run (the way to store a changed password) rewrites only the script's
+// own keys: the encryption the office chose and every other setting stay, a
+// mode given as the third argument is written into both connections, and a
+// misspelt mode in the settings is refused with nothing changed.
+TEST_P(SkriptaRadneStanice, ARerunKeepsTheModeAndEverySettingItDoesNotOwn) {
+  const QString ini = fajl(u"vrkpro/vrklokal.ini"_s);
+  const Ishod prvi = pokreni(ljuska(), kuca(), u"prva\n"_s, {u"server.kancelarija"_s, u"5433"_s, u"verify-full"_s});
+  ASSERT_EQ(prvi.kod, 0) << prvi.greske.toStdString();
+  const QString sPrvim = procitaj(ini);
+  EXPECT_TRUE(sPrvim.contains(u"User ID=plate;SSL Mode=verify-full;Initial Catalog=\n"_s)) << sPrvim.toStdString();
+  EXPECT_TRUE(sPrvim.contains(u"User ID=plate;SSL Mode=verify-full;Initial Catalog=plate_sistem\n"_s))
+      << sPrvim.toStdString();
+
+  // The program's own settings added since, as the program writes them.
+  {
+    QFile f(ini);
+    ASSERT_TRUE(f.open(QIODevice::Append));
+    f.write("\n[Serveri]\n0=server.kancelarija,5433\n");
+  }
+  const Ishod drugi = pokreni(ljuska(), kuca(), u"druga\n"_s);
+  ASSERT_EQ(drugi.kod, 0) << drugi.greske.toStdString();
+  EXPECT_EQ(procitaj(ini), sPrvim + u"\n[Serveri]\n0=server.kancelarija,5433\n"_s);
+
+  const Ishod treci = pokreni(ljuska(), kuca(), u"treca\n"_s, {u"server.kancelarija"_s, u"5433"_s, u"require"_s});
+  ASSERT_EQ(treci.kod, 0) << treci.greske.toStdString();
+  QString sTrecim = sPrvim + u"\n[Serveri]\n0=server.kancelarija,5433\n"_s;
+  EXPECT_EQ(procitaj(ini), sTrecim.replace(u"verify-full"_s, u"require"_s));
+
+  QString pogresan = procitaj(ini);
+  pogresan.replace(u"SSL Mode=require;Initial Catalog=plate_sistem"_s,
+                   u"SSL Mode=verfy;Initial Catalog=plate_sistem"_s);
+  pogresan.replace(u"SSL Mode=require;Initial Catalog=\n"_s, u"Initial Catalog=\n"_s);
+  {
+    QFile f(ini);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(pogresan.toUtf8());
+  }
+  const QString pgpass = procitaj(fajl(u".pgpass"_s));
+  const Ishod cetvrti = pokreni(ljuska(), kuca(), u"cetvrta\n"_s);
+  EXPECT_NE(cetvrti.kod, 0);
+  EXPECT_TRUE(cetvrti.greske.contains(u"SSL Mode \"verfy\""_s) && cetvrti.greske.contains(u"verify-full"_s))
+      << cetvrti.greske.toStdString();
+  EXPECT_EQ(procitaj(ini), pogresan);
+  EXPECT_EQ(procitaj(fajl(u".pgpass"_s)), pgpass);
 }
 
 INSTANTIATE_TEST_SUITE_P(Ljuske, SkriptaRadneStanice, ::testing::Values("/bin/sh", "/bin/bash"),

@@ -12,6 +12,7 @@
 #include "foundation/ErrorReport.h"
 #include "foundation/Globals.h"
 #include "foundation/Money.h"
+#include "presentation/grid/UnosCelije.h"
 #include "presentation/grid/clsGrid.h"
 #include "presentation/report/Izvestaji.h"
 #include "presentation/report/frmIzvestaji.h"
@@ -356,8 +357,8 @@ bool frmM4::eventFilter(QObject* objekat, QEvent* dogadjaj) {
   if (dogadjaj->type() == QEvent::KeyPress) {
     auto* e = static_cast<QKeyEvent*>(dogadjaj);
     if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-      // Enter moves on, as Tab does.
-      focusNextChild();
+      // Enter moves on, as Tab does; in a cell being edited it is the grid's.
+      if (!UnosCelijeUToku()) focusNextChild();
       return true;
     }
     // An edit in progress has the key in its editor, not here.

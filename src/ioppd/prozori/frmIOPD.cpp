@@ -13,6 +13,7 @@
 #include "ioppd/prozori/frmIOPPDOsnov.h"
 #include "presentation/grid/PodnozjeTabele.h"
 #include "presentation/grid/TabelaModel.h"
+#include "presentation/grid/UnosCelije.h"
 #include "presentation/grid/clsGrid.h"
 #include "presentation/report/frmIzvestaji.h"
 
@@ -255,7 +256,8 @@ bool frmIOPD::eventFilter(QObject* objekat, QEvent* dogadjaj) {
 
 void frmIOPD::keyPressEvent(QKeyEvent* e) {
   if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-    focusNextChild();
+    // A cell being edited has had its Enter from the grid.
+    if (!UnosCelijeUToku()) focusNextChild();
     return;
   }
   if (e->key() == Qt::Key_Escape) {

@@ -9,6 +9,7 @@
 #include "payments/prozori/StampaVirmana.h"
 #include "payments/prozori/frmVirmanPomoc.h"
 #include "presentation/grid/TabelaModel.h"
+#include "presentation/grid/UnosCelije.h"
 #include "presentation/grid/clsGrid.h"
 #include "presentation/report/frmIzvestaji.h"
 
@@ -427,10 +428,11 @@ bool frmVirman::eventFilter(QObject* objekat, QEvent* dogadjaj) {
     return true;
   }
   if (objekat == m_grid && dogadjaj->type() == QEvent::KeyPress) {
-    // Enter moves on to the next control, also from the grid.
+    // Enter moves on to the next control, also from the grid; in a cell
+    // being edited it is the grid's.
     const int taster = static_cast<QKeyEvent*>(dogadjaj)->key();
     if (taster == Qt::Key_Return || taster == Qt::Key_Enter) {
-      focusNextChild();
+      if (!UnosCelijeUToku()) focusNextChild();
       return true;
     }
   }

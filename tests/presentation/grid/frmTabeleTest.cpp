@@ -7,12 +7,14 @@
 #include "support/ModalWindow.h"
 #include "support/TestEnvironment.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 
 namespace orsek {
 namespace {
@@ -96,6 +98,60 @@ TEST_P(frmTabeleTest, EditsAndFindsByTheClickedColumn) {
   prozor.Prikaz(QStringLiteral("Banke"), QStringLiteral("Sifarnik banaka"));
   EXPECT_EQ(db().scalar(QStringLiteral("SELECT Naziv FROM Banke WHERE Banka = '530'"))->toString(),
             QStringLiteral("NLB banka"));
+}
+
+// The first row typed into an empty code table (a new company's banks) is
+// written as a row typed into a full one is: Enter or Tab past its last cell,
+// or "+ Novi" for the next row. Closing asks nothing then, and "Ne" to a
+// question would drop nothing.
+TEST_P(frmTabeleTest, TheFirstRowOfAnEmptyTableSavesOnEnterTabAndNew) {
+  enum class Kako { Enter, Tab, Novi };
+  for (const Kako kako : {Kako::Enter, Kako::Tab, Kako::Novi}) {
+    SCOPED_TRACE(static_cast<int>(kako));
+    ASSERT_TRUE(db().execute(QStringLiteral("DELETE FROM Banke")));
+    bool pitano = false;
+    frmTabele prozor;
+    test::whenModalShown<frmTabele>([&](frmTabele& w) {
+      QTableView* grid = w.grid();
+      QTest::mouseClick(w.cmdNovi(), Qt::LeftButton);
+      ASSERT_EQ(grid->currentIndex().row(), 0);
+      // Typing into the cell: the first key opens its editor, unless Enter or
+      // Tab has opened the next cell's already.
+      const auto otkucaj = [grid](const QString& tekst) {
+        QWidget* fokus = QApplication::focusWidget();
+        if (fokus != nullptr && grid->viewport()->isAncestorOf(fokus)) {
+          QTest::keyClicks(fokus, tekst);
+          return;
+        }
+        QTest::keyClick(grid, tekst.at(0).toLatin1());
+        QTest::keyClicks(QApplication::focusWidget(), tekst.mid(1));
+      };
+      const Qt::Key taster = kako == Kako::Tab ? Qt::Key_Tab : Qt::Key_Return;
+      otkucaj(QStringLiteral("510"));
+      QTest::keyClick(QApplication::focusWidget(), taster);
+      otkucaj(QStringLiteral("ckb"));
+      if (kako == Kako::Novi) {
+        QTest::mouseClick(w.cmdNovi(), Qt::LeftButton);
+      } else {
+        QTest::keyClick(QApplication::focusWidget(), taster);
+        for (int i = 0; i < 10 && grid->currentIndex().column() != 0; ++i)
+          QTest::keyClick(QApplication::focusWidget(), taster);
+      }
+      EXPECT_EQ(db().scalar(QStringLiteral("SELECT Naziv FROM Banke WHERE Banka = '510'"))->toString(),
+                QStringLiteral("ckb"));
+      QTimer::singleShot(0, [&pitano] {
+        if (auto* box = qobject_cast<MsgBoxYu*>(QApplication::activeModalWidget())) {
+          pitano = true;
+          box->findChildren<QPushButton*>().at(1)->click();  // "Ne"
+        }
+      });
+      w.reject();
+    });
+    prozor.Prikaz(QStringLiteral("Banke"), QStringLiteral("Sifarnik banaka"));
+    QTest::qWait(20);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM Banke"))->toInt(), 1);
+    EXPECT_FALSE(pitano);
+  }
 }
 
 TEST_P(frmTabeleTest, ATableItCannotOpenIsReportedAndNothingShown) {

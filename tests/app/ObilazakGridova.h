@@ -1,0 +1,138 @@
+#pragma once
+
+// Walks the editable grids of a window with the values a grid refuses: each
+// editable cell of the first row gets an empty text, a wrong word and a text
+// too long for any field, committed by Enter or by Tab, and the message that
+// refuses it is answered by Enter, Tab or Esc. The cell must keep what it held
+// whenever the message says so; the program must not fall.
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace orsek::test {
+
+class ObilazakGridova {
+ public:
+  ObilazakGridova() {
+    // Answers the message a commit shows with the key of the step; one the
+    // key leaves open is closed.
+    m_odgovarac.setInterval(5);
+    QObject::connect(&m_odgovarac, &QTimer::timeout, [this] { odgovori(); });
+    m_odgovarac.start();
+  }
+
+  /// Walks every visible editable grid of `prozor`; the grids walked are
+  /// named in obidjeni() by the window's class and the grid's name.
+  void obidji(QWidget& prozor) {
+    m_prozor = &prozor;
+    for (QTableView* grid : prozor.findChildren<QTableView*>()) {
+      if (!grid->isVisible() || !grid->isEnabled() || grid->model() == nullptr) continue;
+      bool uredjivo = false;
+      for (int kolona = 0; kolona < grid->model()->columnCount(); ++kolona) {
+        if (grid->isColumnHidden(kolona) || grid->model()->rowCount() == 0) continue;
+        if (!(grid->model()->flags(grid->model()->index(0, kolona)) & Qt::ItemIsEditable)) continue;
+        uredjivo = true;
+        const QString vrednosti[] = {QString(), QStringLiteral("pogresno"), QString(300, QLatin1Char('9'))};
+        for (int i = 0; i < 3; ++i)
+          for (int j = 0; j < 2; ++j) {
+            // Every answer meets every value; the empty value committed by
+            // Enter is answered by Enter.
+            const Qt::Key odgovor = kOdgovori[(i + j) % 3];
+            uredi(*grid, kolona, vrednosti[i], j == 0 ? Qt::Key_Return : Qt::Key_Tab, odgovor);
+            if (::testing::Test::HasFatalFailure() || prozor.isHidden()) return;
+          }
+      }
+      if (uredjivo)
+        m_obidjeni.insert(QString::fromLatin1(prozor.metaObject()->className()) + QLatin1Char('/') +
+                          grid->objectName());
+    }
+    m_prozor = nullptr;
+  }
+
+  const std::set<QString>& obidjeni() const { return m_obidjeni; }
+
+ private:
+  static constexpr Qt::Key kOdgovori[] = {Qt::Key_Return, Qt::Key_Tab, Qt::Key_Escape};
+
+  void uredi(QTableView& grid, int kolona, const QString& vrednost, Qt::Key potvrda, Qt::Key odgovor) {
+    SCOPED_TRACE(QStringLiteral("%1 column %2 \"%3\" key %4 answer %5")
+                     .arg(grid.objectName())
+                     .arg(kolona)
+                     .arg(vrednost.left(10))
+                     .arg(potvrda)
+                     .arg(odgovor)
+                     .toStdString());
+    QAbstractItemModel& model = *grid.model();
+    grid.setFocus();
+    grid.setCurrentIndex(model.index(0, kolona));
+    const QVariant staro = model.index(0, kolona).data(Qt::DisplayRole);
+    grid.edit(model.index(0, kolona));
+    QPointer<QWidget> editor = QApplication::focusWidget();
+    if (editor == nullptr || editor == &grid || !grid.isAncestorOf(editor)) return;
+    QLineEdit* linija = qobject_cast<QLineEdit*>(editor);
+    if (auto* izbor = qobject_cast<QComboBox*>(editor); izbor != nullptr) linija = izbor->lineEdit();
+    if (linija == nullptr) {
+      QTest::keyClick(editor, Qt::Key_Escape);
+      return;
+    }
+    linija->selectAll();
+    linija->insert(vrednost);
+    m_odgovor = odgovor;
+    m_poruke.clear();
+    // The release goes where the press left the focus, as a keyboard's does.
+    QTest::keyPress(editor, potvrda);
+    if (editor) QTest::keyRelease(editor, potvrda);
+    for (int i = 0; i < 3; ++i) {
+      QCoreApplication::processEvents();
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    if (QApplication::focusWidget() != nullptr && grid.viewport()->isAncestorOf(QApplication::focusWidget()))
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    const bool odbijeno = m_poruke.join(u'\n').contains(QStringLiteral("kakvo je bilo"), Qt::CaseInsensitive) ||
+                          m_poruke.join(u'\n').contains(QStringLiteral("Morate uneti odgovarajuci tip podataka"));
+    if (odbijeno && model.rowCount() > 0) {
+      EXPECT_EQ(model.index(0, kolona).data(Qt::DisplayRole), staro) << m_poruke.join(u'\n').toStdString();
+    }
+  }
+
+  // A message over the window being walked gets the step's key; whatever it
+  // leaves open is closed.
+  void odgovori() {
+    QWidget* poruka = QApplication::activeModalWidget();
+    if (poruka == nullptr || poruka == m_prozor || !poruka->isVisible()) return;
+    // Between walks only a message; during one, any window over the one walked.
+    if (m_prozor == nullptr && qobject_cast<QMessageBox*>(poruka) == nullptr && !poruka->inherits("orsek::MsgBoxYu"))
+      return;
+    QStringList tekst;
+    for (const QLabel* l : poruka->findChildren<QLabel*>()) tekst << l->text();
+    m_poruke << tekst.join(u' ');
+    QWidget* fokus = QApplication::focusWidget();
+    QPointer<QWidget> cilj = fokus != nullptr && poruka->isAncestorOf(fokus) ? fokus : poruka;
+    QTest::keyPress(cilj, m_odgovor);
+    if (cilj) QTest::keyRelease(cilj, m_odgovor);
+    QPointer<QWidget> jos(poruka);
+    if (jos && jos->isVisible()) QTest::keyClick(jos, Qt::Key_Escape);
+    if (jos && jos->isVisible()) jos->close();
+  }
+
+  QTimer m_odgovarac;
+  QPointer<QWidget> m_prozor;
+  Qt::Key m_odgovor = Qt::Key_Return;
+  QStringList m_poruke;
+  std::set<QString> m_obidjeni;
+};
+
+}  // namespace orsek::test
