@@ -605,10 +605,11 @@ bool Connection::rollbackTransactionLevel() {
     const Failure cause = lastFailure();
     ok = execute(QStringLiteral("ROLLBACK TO SAVEPOINT orsek_level_%1").arg(level)) &&
          execute(QStringLiteral("RELEASE SAVEPOINT orsek_level_%1").arg(level));
-    // A failure that ended the whole transaction took the savepoint with it
-    // (SQLite rolls back by itself on a full disk): the user reads that
-    // failure, not the missing savepoint's.
-    if (!ok && !cause.errors.isEmpty()) restoreFailure(cause);
+    // The failure that made the level roll back stays the one the caller
+    // reads, whether the rollback's own statements ran (their success would
+    // clear it) or failed: a failure that ended the whole transaction took
+    // the savepoint with it (SQLite rolls back by itself on a full disk).
+    if (!cause.errors.isEmpty()) restoreFailure(cause);
   }
   --m_transactionDepth;
   return ok;
