@@ -4,8 +4,10 @@
 // the first write then waits for the read.
 //
 // The company is made once through the program (the blank company database,
-// 200 employees, the lines of run 1) and then grown to ORSEK_BENCH_MB
-// megabytes (10^6 bytes; default 1000) of closed months by copying its runs, through
+// ORSEK_BENCH_RADNIKA employees (default 200; 10000 and 100000 are the sizes
+// an office reports, the second only by hand, never in CI), the lines of
+// run 1) and then grown to ORSEK_BENCH_MB megabytes (10^6 bytes; default
+// 1000; 0 leaves it as made) of closed months by copying its runs, through
 // sqlite3. The file is kept between runs in ORSEK_BENCH_FOLDER (default: a
 // folder in the system's temporary folder). It is read whole once before the
 // rounds, so that every round finds it in the system's cache.
@@ -13,12 +15,16 @@
 // Each opening is a process of its own (--dete=citanje or --dete=bez and the
 // file): the connection opened, the company checked as start-up checks it,
 // the main window's data loaded (the migrations' probes, the rates, the run
-// headers and the last run's lines); then one write. It prints the
-// milliseconds to the end of the opening and to the end of the write.
+// headers and the last run's lines); then the first write a user makes,
+// the hours of the first line of the last run typed into the grid (a line
+// edit, which takes the write lock at its begin). It prints the milliseconds
+// to the end of the opening and to the end of the write, against
+// `PRAGMA quick_check` of the same file.
 #include "PodaciGenerisanja.h"
 #include "ProgramMerenja.h"
 #include "app/PitanjaGlavnogProzora.h"
 #include "app/frmMain.h"
+#include "calculation/StanjeObracunaUBazi.h"
 #include "foundation/BazaKompanije.h"
 #include "foundation/Connection.h"
 #include "foundation/Globals.h"
@@ -77,9 +83,15 @@ int jednoOtvaranje(const QString& fajl, bool citanje) {
     return 3;
   }
   const double otvaranje = ms(pocetak);
-  if (!gKonekcija->execute(QStringLiteral("UPDATE Firma SET Telefon = Telefon"))) {
-    std::fprintf(stderr, "%s\n", qPrintable(gKonekcija->lastErrorText()));
-    return 5;
+  {
+    IzmenaObracuna izmena(*gKonekcija, 1);
+    if (!izmena.transakcija().isActive() ||
+        !gKonekcija->execute(QStringLiteral("UPDATE Obracun SET GodisnjiSati = 8 WHERE Broj = 1 AND Radnik = "
+                                            "(SELECT MIN(Radnik) FROM Obracun WHERE Broj = 1)")) ||
+        !izmena.transakcija().commit()) {
+      std::fprintf(stderr, "%s\n", qPrintable(gKonekcija->lastErrorText()));
+      return 5;
+    }
   }
   const double upis = ms(pocetak);
   std::printf("%.1f %.1f\n", otvaranje, upis);
@@ -133,8 +145,10 @@ QString pripremi() {
                              ? qEnvironmentVariable("ORSEK_BENCH_FOLDER")
                              : QDir::temp().filePath(QStringLiteral("orsek-opening-bench"));
   const qint64 mb = qEnvironmentVariableIsSet("ORSEK_BENCH_MB") ? qEnvironmentVariableIntValue("ORSEK_BENCH_MB") : 1000;
+  const int radnika =
+      qEnvironmentVariableIsSet("ORSEK_BENCH_RADNIKA") ? qEnvironmentVariableIntValue("ORSEK_BENCH_RADNIKA") : 200;
   QDir().mkpath(folder);
-  const QString fajl = QDir(folder).filePath(QStringLiteral("firma%1mb.db").arg(mb));
+  const QString fajl = QDir(folder).filePath(QStringLiteral("firma%1r%2mb.db").arg(radnika).arg(mb));
   if (QFile::exists(fajl)) return fajl;
   // A file is kept only once it is whole: it is made under another name.
   const QString novi = fajl + QStringLiteral(".novi");
@@ -142,7 +156,7 @@ QString pripremi() {
   {
     Connection db(konekcija(novi));
     if (!db.open(OpenMode::CreateIfMissing) || !test::napraviPraznuKompaniju(db) ||
-        !test::napuniKompanijuMaj2024(db, 200)) {
+        !test::napuniKompanijuMaj2024(db, radnika)) {
       std::fprintf(stderr, "%s\n", qPrintable(db.lastErrorText()));
       return {};
     }
@@ -168,7 +182,7 @@ int merenja(const char* program) {
   const auto pocetak = Sat::now();
   const NalazStrana nalaz = ProveriStraneFajla(fajl);
   const double celaProvera = ms(pocetak);
-  std::printf("%s: %.0f MB; reading every page (quick_check): %.0f ms (%s)\n", qPrintable(fajl),
+  std::printf("%s: %.0f MB; PRAGMA quick_check of the file: %.0f ms (%s)\n", qPrintable(fajl),
               bench::megabajtaIzBajtova(static_cast<double>(QFileInfo(fajl).size())), celaProvera,
               nalaz.stanje == NalazStrana::Stanje::Ispravan ? "sound" : qPrintable(nalaz.sqlite));
   constexpr int kKrugova = 3;

@@ -378,7 +378,12 @@ bool LinijeObracunaModel::setData(const QModelIndex& index, const QVariant& valu
     return false;
   }
   if (!izmena.transakcija().commit()) {
-    // The stored line is as it was; so is what the grid shows once read again.
+    // The stored line is as it was; so is what the grid shows once read
+    // again. The user reads that the typed value was not saved, and why.
+    const QString razlog = PorukaGreskeKomande(*m_rs.connection());
+    izmena.transakcija().rollback();
+    m_okruzenje.pitanja.pitaj(PorukaNesacuvaneVrednosti(tekstUnosa, razlog), vbOKOnly + vbExclamation, QString(),
+                              QString());
     emit obracunPromenjenDrugde();
     return false;
   }

@@ -59,6 +59,12 @@ inline constexpr const char* kGreskaDuplaSifra =
     "Greška u unosu podataka u tabelu. Verovatno ste duplirali šifru radnika";
 inline constexpr const char* kGreskaTipa =
     "Greška u unosu podataka u tabelu. Morate uneti odgovarajuci tip podataka ili 0 ako unosite cifre.";
+/// What the user reads when a value typed into the grid could not be saved:
+/// the value, then why (`razlog`, the failure in the user's words).
+inline QString PorukaNesacuvaneVrednosti(const QString& uneto, const QString& razlog) {
+  return QStringLiteral("Uneta vrednost \"%1\" nije sačuvana, a u tabeli je prikazano ono što je upisano u bazi.\n%2")
+      .arg(uneto, razlog);
+}
 inline constexpr const char* kPitanjeSumiranja = "Tabela je dugacka, da li stvarno zelite sumiranje numerickih kolona";
 /// Longer tables ask before they are summed.
 inline constexpr int kSumiranjeBezPitanja = 1000;

@@ -4,6 +4,7 @@
 #include "calculation/Podesavanja.h"
 #include "foundation/Connection.h"
 #include "foundation/Poruka.h"
+#include "foundation/PorukaNeuspeha.h"
 #include "foundation/Recordset.h"
 
 #include <QVariantList>
@@ -19,8 +20,11 @@ constexpr int kGreskaTipa = 13;    // a text that is no number or no date
 constexpr int kGreskaPrazno = 94;  // an empty value where one is needed
 
 struct Greska {
+  Greska() = default;
+  Greska(int b, QString o, QString s = {}) : broj(b), opis(std::move(o)), spoljna(std::move(s)) {}
   int broj = 0;
   QString opis;
+  QString spoljna;  ///< the sentence of a failure whose cause lies outside the program
 };
 
 QString dveCifre(int broj) {
@@ -36,8 +40,11 @@ std::optional<int> kaoBroj(const QString& tekst) {
   return ok ? std::optional<int>(broj) : std::nullopt;
 }
 
+// A server that went away, a changed password or a damaged file is told in
+// its one sentence, without a number.
 Greska greskaBaze(const Connection& konekcija) {
-  return {konekcija.lastErrorNumber(), konekcija.lastErrorText()};
+  if (PorukaSpoljnogNeuspeha(konekcija).isEmpty()) return {konekcija.lastErrorNumber(), konekcija.lastErrorText()};
+  return {konekcija.lastErrorNumber(), konekcija.lastErrorText(), PorukaGreskeKomande(konekcija)};
 }
 
 // The defaults proper; a failure leaves its number and text in `greska`.
@@ -165,7 +172,11 @@ std::optional<std::pair<QDate, QDate>> PeriodMeseca(const QString& godina, const
 std::optional<NovoZaglavlje> NoviObracunZaglavlje(const KontekstNovogZaglavlja& kontekst) {
   Greska greska;
   std::optional<NovoZaglavlje> z = napraviZaglavlje(kontekst, greska);
-  if (!z) kontekst.pitanja.pitaj(QStringLiteral("Greska br. %1\n%2").arg(greska.broj).arg(greska.opis), vbOKOnly);
+  if (z) return z;
+  if (!greska.spoljna.isEmpty())
+    kontekst.pitanja.pitaj(greska.spoljna, vbOKOnly + vbExclamation);
+  else
+    kontekst.pitanja.pitaj(QStringLiteral("Greska br. %1\n%2").arg(greska.broj).arg(greska.opis), vbOKOnly);
   return z;
 }
 

@@ -94,10 +94,6 @@ class KoraciArhive : private Napredak {
 
 }  // namespace
 
-QString FolderArhive() {
-  return joinPath(homeFolder(), QStringLiteral("Arhiva"));
-}
-
 QString DnevnaArhiva(const QDate& datum) {
   return joinPath(FolderArhive(),
                   QStringLiteral("arhiv") + datum.toString(QStringLiteral("dd-MM")) + QStringLiteral(".zip"));
@@ -273,33 +269,6 @@ QString PorukaArhive(const IshodArhive& ishod) {
                   .arg(QDir::toNativeSeparators(f));
   }
   return poruka;
-}
-
-QString PoslednjaRezervnaKopija(const QString& baza) {
-  const QFileInfo fajl(baza);
-  QString osnova = fajl.completeBaseName();
-  const QStringList kandidati{
-      joinPath(FolderArhive(), osnova + QStringLiteral("_Kopija.db")), joinPath(FolderArhive(), fajl.fileName()),
-      joinPath(homeFolder(), QStringLiteral("Arh_") + osnova.remove(u' ') + QStringLiteral(".zip"))};
-  QString najnovija;
-  QDateTime kada;
-  for (const QString& k : kandidati) {
-    const QFileInfo kopija(k);
-    if (!kopija.isFile() || (kada.isValid() && kopija.lastModified() <= kada)) continue;
-    najnovija = k;
-    kada = kopija.lastModified();
-  }
-  return najnovija;
-}
-
-QString OpisRezervneKopije(const QString& baza) {
-  const QString kopija = PoslednjaRezervnaKopija(baza);
-  if (kopija.isEmpty())
-    return QStringLiteral("Rezervna kopija ove baze nije pronađena u folderu %1.")
-        .arg(QDir::toNativeSeparators(FolderArhive()));
-  return QStringLiteral("Poslednja rezervna kopija ove baze je %1, od %2.")
-      .arg(QDir::toNativeSeparators(kopija),
-           QFileInfo(kopija).lastModified().toString(QStringLiteral("dd.MM.yyyy HH:mm")));
 }
 
 std::optional<GreskaPostupka> SnimiRadnuBazu(PitanjaKorisniku& pitanja) {

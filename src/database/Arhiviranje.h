@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/ErrorReport.h"
+#include "foundation/RezervnaKopija.h"
 
 #include <QDate>
 #include <QString>
@@ -34,8 +35,6 @@ struct ZadatakArhive {
   QDate datum = QDate::currentDate();
 };
 
-/// The archive folder: "Arhiva" in the program's home folder.
-QString FolderArhive();
 /// The day archive of a date: the archive folder's "arhiv" + dd-MM + ".zip".
 QString DnevnaArhiva(const QDate& datum);
 
@@ -65,15 +64,6 @@ IshodArhive Arhiviraj(const ZadatakArhive& zadatak, Napredak* napredak = nullptr
 /// archive it wrote, the final archive last, and the damaged databases it
 /// left out with what to do about them.
 QString PorukaArhive(const IshodArhive& ishod);
-
-/// The newest backup copy of a database file that the backup made (its copy
-/// and its archives in the archive folder and the home folder); empty when
-/// there is none.
-QString PoslednjaRezervnaKopija(const QString& baza);
-
-/// Where the last backup copy of a database file is and from when, or that
-/// none was found, in the user's words.
-QString OpisRezervneKopije(const QString& baza);
 
 /// `PrikazSQL`: the backup of server databases (their connection strings):
 /// each one a dump by pg_dump (catalog + "_Kopija.dump", its owner's only),

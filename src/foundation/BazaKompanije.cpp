@@ -1,6 +1,7 @@
 #include "foundation/BazaKompanije.h"
 
 #include "foundation/Connection.h"
+#include "foundation/PopravkaFajla.h"
 #include "foundation/SqlDialect.h"
 #include "foundation/SqliteGreska.h"
 #include "foundation/StrazaUpisa.h"
@@ -164,6 +165,8 @@ QString proveriZaglavlje(const QString& fajl) {
 // catalogue. Empty text when it passes.
 QString proveriFajl(Connection& konekcija, const QString& fajl, ProveraFajla& uradjena) {
   const QString ime = imeBaze(konekcija);
+  // What a repair that was stopped or killed left beside the file goes now.
+  UkloniOstatakPopravke(fajl);
   const QStringList ostavljene = oznake().ostavljene(fajl);
   const bool sumnjiv = !ostavljene.isEmpty() || prekinutUpis(fajl);
   // The first read also rolls back a write that was cut off, before the header is read.

@@ -449,12 +449,30 @@ bool Connection::lastErrorIsDuplicateKey() const {
 namespace {
 // Marks the failure of a row changed elsewhere among the driver's errors.
 const QString kStanjeIzmenjenoDrugde = QStringLiteral("orsek-izmenjeno");
+// Marks a write refused because the file was found damaged.
+const QString kStanjeOstecenFajl = QStringLiteral("orsek-ostecen");
 }  // namespace
 
 void Connection::recordElsewhere(const QString& text) {
   m_lastErrorNumber = kProviderFailure;
   m_lastErrorText = text;
   m_errors.append({kStanjeIzmenjenoDrugde, m_lastErrorText, m_lastErrorNumber});
+}
+
+void Connection::recordDamagedFile() {
+  const QString fajl = ConnectionString(m_connectionString).dataSource();
+  m_lastErrorNumber = kProviderFailure;
+  m_lastErrorText = RazlogOdbijenogUpisa(fajl);
+  // SQLite's words of what its read found go to the log, after the user's.
+  m_errors.append({kStanjeOstecenFajl, m_lastErrorText, m_lastErrorNumber});
+  const QString nalaz = NalazOstecenja(fajl);
+  if (!nalaz.isEmpty()) m_errors.append({kStanjeOstecenFajl, nalaz, m_lastErrorNumber});
+}
+
+bool Connection::lastErrorIsDamagedFile() const {
+  for (const ProviderError& e : m_errors)
+    if (e.sqlState == kStanjeOstecenFajl) return true;
+  return false;
 }
 
 void Connection::restoreFailure(const Failure& failure) {
@@ -506,8 +524,10 @@ void Connection::recordError(const QSqlError& error) {
   QString text = opisGreske(error);
   if (lockConflict(m_kind, error.nativeErrorCode())) text = QString::fromUtf8(kPodaciZauzeti);
   // Only the guard of a damaged file refuses a statement on SQLite.
-  if (m_kind == DbKind::Embedded && numeric && (code & 0xff) == SQLITE_AUTH)
-    text = RazlogOdbijenogUpisa(ConnectionString(m_connectionString).dataSource());
+  if (m_kind == DbKind::Embedded && numeric && (code & 0xff) == SQLITE_AUTH) {
+    recordDamagedFile();
+    return;
+  }
   m_lastErrorNumber = numeric && code != 0 ? code : kProviderFailure;
   // A full disk or a folder closed to the user: the user reads what to do,
   // the error list keeps the driver's words for the log.
@@ -524,6 +544,13 @@ void Connection::recordFailure(int number, const QString& description) {
 
 bool Connection::beginTransactionLevel(bool writeLockAtBegin) {
   if (m_transactionDepth == 0 && writeLockAtBegin && m_kind == DbKind::Embedded) {
+    // The write lock is taken only for a file that may be written: the
+    // pages' read decides it before, not under, the lock.
+    if (!UpisDozvoljen(ConnectionString(m_connectionString).dataSource())) {
+      clearErrors();
+      recordDamagedFile();
+      return false;
+    }
     // The server takes its locks row by row; SQLite locks the whole file.
     if (!execute(QStringLiteral("BEGIN IMMEDIATE"))) return false;
   } else if (m_transactionDepth == 0) {
@@ -577,10 +604,11 @@ bool Connection::rollbackTransactionLevel() {
     const Failure cause = lastFailure();
     ok = execute(QStringLiteral("ROLLBACK TO SAVEPOINT orsek_level_%1").arg(level)) &&
          execute(QStringLiteral("RELEASE SAVEPOINT orsek_level_%1").arg(level));
-    // A failure that ended the whole transaction took the savepoint with it
-    // (SQLite rolls back by itself on a full disk): the user reads that
-    // failure, not the missing savepoint's.
-    if (!ok && !cause.errors.isEmpty()) restoreFailure(cause);
+    // The failure that made the level roll back stays the one the caller
+    // reads, whether the rollback's own statements ran (their success would
+    // clear it) or failed: a failure that ended the whole transaction took
+    // the savepoint with it (SQLite rolls back by itself on a full disk).
+    if (!cause.errors.isEmpty()) restoreFailure(cause);
   }
   --m_transactionDepth;
   return ok;

@@ -144,6 +144,12 @@ class Connection {
   /// by recordChangedElsewhere() or recordElsewhere().
   bool lastErrorIsChangedElsewhere() const;
 
+  /// Records that a write was refused because the file was found damaged,
+  /// in the user's words (RazlogOdbijenogUpisa).
+  void recordDamagedFile();
+  /// Whether the last failure was a write refused on a damaged file.
+  bool lastErrorIsDamagedFile() const;
+
   /// The last failure as it stands, to be put back after a rollback that ran
   /// statements of its own.
   struct Failure {

@@ -17,11 +17,56 @@
 #include <limits>
 #include <optional>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 namespace orsek {
 namespace {
 
 // The files SQLite keeps beside a database, which go where the file goes.
 const char* const kPrateci[] = {"-journal", "-wal", "-shm"};
+
+QString imeKopije(const QString& putanja) {
+  return putanja + QStringLiteral(".popravka");
+}
+
+// The new file a repair writes, held under an exclusive lock of the file
+// system while the repair runs: the lock goes with the process however it
+// ends, so a copy that nobody holds was left by a repair that was stopped or
+// killed, and the next opening of the company removes it.
+class KopijaPopravke {
+ public:
+  explicit KopijaPopravke(const QString& putanja) : m_ime(imeKopije(putanja)) {}
+  ~KopijaPopravke() {
+    if (m_fd < 0) return;
+    if (!m_predata) ::unlink(QFile::encodeName(m_ime).constData());
+    ::close(m_fd);
+  }
+  KopijaPopravke(const KopijaPopravke&) = delete;
+  KopijaPopravke& operator=(const KopijaPopravke&) = delete;
+
+  /// Makes the file, its owner's alone, and takes its lock; on failure why,
+  /// in the user's words.
+  QString napravi(const QString& putanja) {
+    if (!UkloniOstatakPopravke(putanja))
+      return QStringLiteral("Ovu bazu podataka upravo popravlja drugi računar ili drugi prozor programa.");
+    QString greska;
+    if (!NapraviFajlVlasnika(m_ime, &greska)) return greska;
+    m_fd = ::open(QFile::encodeName(m_ime).constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+    if (m_fd < 0 || ::flock(m_fd, LOCK_EX | LOCK_NB) != 0)
+      return QStringLiteral("Nije moguće zaključati fajl ") + QDir::toNativeSeparators(m_ime);
+    return {};
+  }
+  const QString& ime() const { return m_ime; }
+  /// The file has become the company's: it stays.
+  void predaj() { m_predata = true; }
+
+ private:
+  QString m_ime;
+  int m_fd = -1;
+  bool m_predata = false;
+};
 
 QString citiraj(const QString& ime) {
   return QLatin1Char('"') + QString(ime).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
@@ -176,8 +221,6 @@ class Popravka {
     // A read lock for the whole copy: nobody commits into the file meanwhile.
     if (!m_izvor.upit("BEGIN") || !procitajKatalog()) return nijeProcitana(m_izvor.greska());
     const auto kraj = qScopeGuard([this] { m_izvor.upit("ROLLBACK"); });
-    QString greska;
-    if (!NapraviFajlVlasnika(m_nova, &greska)) return greska;
     if (!m_cilj.otvori(m_nova)) return m_cilj.greska();
     m_cilj.upit("PRAGMA journal_mode=OFF");
     if (!m_cilj.upit("BEGIN")) return m_cilj.greska();
@@ -198,6 +241,7 @@ class Popravka {
       for (const Objekat& o : m_katalog)
         if (o.tip == QLatin1String(tip) && !o.sql.isEmpty()) m_cilj.izvrsi(o.sql);
     }
+    imenujGubitke(ishod);
     if (!m_cilj.upit("COMMIT")) return m_cilj.greska();
     const std::optional<QString> provera = m_cilj.upit("PRAGMA integrity_check");
     if (provera != QStringLiteral("ok"))
@@ -250,10 +294,81 @@ class Popravka {
     ishod.sacuvanoRedova += prepis.sacuvano();
     if (!prepis.prekid()) return true;
     const std::optional<qint64> ukupno = bilo(tabela);
-    GubitakTabele gubitak{tabela.ime, 0, !ukupno || *ukupno <= prepis.sacuvano()};
+    GubitakTabele gubitak{tabela.ime, 0, !ukupno || *ukupno <= prepis.sacuvano(), {}, {}};
     if (!gubitak.nepoznato) gubitak.izgubljeno = *ukupno - prepis.sacuvano();
+    izgubljeniKljucevi(tabela, gubitak);
     ishod.gubici.push_back(gubitak);
     return true;
+  }
+
+  // The keys of the rows the table lost: its key's index is read in the
+  // damaged file (on the index's own pages, which the damage to the table's
+  // pages spared) and every key the new file lacks is lost.
+  void izgubljeniKljucevi(const Objekat& tabela, GubitakTabele& gubitak) {
+    const QString indeks = QStringLiteral("sqlite_autoindex_") + tabela.ime + QStringLiteral("_1");
+    SqliteNaredba info(m_izvor, QStringLiteral("SELECT name FROM pragma_index_info(?) ORDER BY seqno"));
+    info.vezi(1, QVariant(indeks));
+    QStringList kolone;
+    while (info.korak() == SqliteNaredba::Korak::Red) kolone << info.tekst(0);
+    if (kolone.isEmpty()) return;
+    QStringList navedene;
+    QStringList uslov;
+    for (int i = 0; i < kolone.size(); ++i) {
+      navedene << citiraj(kolone[i]);
+      uslov << citiraj(kolone[i]) + QStringLiteral(" IS ?%1").arg(i + 1);
+    }
+    SqliteNaredba kljucevi(m_izvor, QStringLiteral("SELECT %1 FROM %2 INDEXED BY %3")
+                                        .arg(navedene.join(u','), citiraj(tabela.ime), citiraj(indeks)));
+    SqliteNaredba ima(
+        m_cilj,
+        QStringLiteral("SELECT 1 FROM %1 WHERE %2").arg(citiraj(tabela.ime), uslov.join(QStringLiteral(" AND "))));
+    constexpr size_t kNajviseKljuceva = 100000;
+    while (kljucevi.korak() == SqliteNaredba::Korak::Red && gubitak.kljucevi.size() < kNajviseKljuceva) {
+      ima.ponovo();
+      for (int i = 0; i < kolone.size(); ++i) ima.veziKolonu(i + 1, kljucevi, i);
+      if (ima.korak() == SqliteNaredba::Korak::Red) continue;
+      QStringList kljuc;
+      for (int i = 0; i < kolone.size(); ++i) kljuc << kljucevi.tekst(i);
+      gubitak.kljucevi.push_back(kljuc);
+    }
+    gubitak.kolone = kolone;
+  }
+
+  // "MM/YYYY" of a row of the new file's `tabela` by its one key, empty when it is not there.
+  QString period(const QString& tabela, const char* mesec, const QString& kljuc, const QString& vrednost) {
+    SqliteNaredba red(m_cilj, QStringLiteral("SELECT %1, Godina FROM %2 WHERE %3 = ?")
+                                  .arg(QLatin1String(mesec), citiraj(tabela), citiraj(kljuc)));
+    red.vezi(1, QVariant(vrednost));
+    if (red.korak() != SqliteNaredba::Korak::Red) return {};
+    return red.tekst(0).trimmed() + u'/' + red.tekst(1).trimmed();
+  }
+
+  // What was lost in the company's own terms: the runs that lost lines, the
+  // employees, the months of the IOPPD reports.
+  void imenujGubitke(IshodPopravke& ishod) {
+    for (const GubitakTabele& g : ishod.gubici) {
+      const QString tabela = g.tabela.toLower();
+      if (tabela == QLatin1String("obracun") && g.kolone.size() == 2) {
+        for (const QStringList& k : g.kljucevi) {
+          auto it = std::find_if(ishod.obracuni.begin(), ishod.obracuni.end(),
+                                 [&](const IzgubljeneLinije& o) { return o.broj == k[0]; });
+          if (it == ishod.obracuni.end())
+            it = ishod.obracuni.insert(
+                ishod.obracuni.end(),
+                {k[0], period(QStringLiteral("Obracun0"), "Mesec", QStringLiteral("Broj"), k[0]), 0, {}});
+          ++it->linija;
+          it->radnici << k[1];
+        }
+      } else if (tabela == QLatin1String("radnik") && g.kolone.size() == 1) {
+        for (const QStringList& k : g.kljucevi) ishod.radnici << k[0];
+      } else if ((tabela == QLatin1String("ioppd") || tabela == QLatin1String("iopdobr")) && !g.kolone.isEmpty()) {
+        for (const QStringList& k : g.kljucevi) {
+          const QString mesec = period(QStringLiteral("IOPDobr"), "Mjesec", QStringLiteral("ZaglavljeID"), k[0]);
+          const QString opis = mesec.isEmpty() ? QStringLiteral("prijava br. ") + k[0] : mesec;
+          if (!ishod.meseciIOPPD.contains(opis)) ishod.meseciIOPPD << opis;
+        }
+      }
+    }
   }
 
   // The AUTOINCREMENT counters do not go back below what they had reached.
@@ -308,10 +423,10 @@ QString ImeOsteceneKopije(const QString& putanja, const QDate& datum) {
 
 IshodPopravke PopraviOstecenFajl(const QString& putanja, const QDate& datum) {
   IshodPopravke ishod;
-  const QString nova = putanja + QStringLiteral(".popravka");
-  QFile::remove(nova);
-  auto ukloni = qScopeGuard([&nova] { QFile::remove(nova); });
-  const QString greska = Popravka(putanja, nova).napravi(ishod);
+  KopijaPopravke kopija(putanja);
+  const QString nova = kopija.ime();
+  QString greska = kopija.napravi(putanja);
+  if (greska.isEmpty()) greska = Popravka(putanja, nova).napravi(ishod);
   if (!greska.isEmpty()) {
     IshodPopravke neuspeh;
     neuspeh.greska = greska;
@@ -344,11 +459,21 @@ IshodPopravke PopraviOstecenFajl(const QString& putanja, const QDate& datum) {
                    QStringLiteral(": ") + razlog;
     return ishod;
   }
-  ukloni.dismiss();
+  kopija.predaj();
   QFile::setPermissions(putanja, mod);
   ishod.ostecena = ostecena;
   ishod.uspeh = true;
   return ishod;
+}
+
+bool UkloniOstatakPopravke(const QString& putanja) {
+  const QByteArray ime = QFile::encodeName(imeKopije(putanja));
+  const int fd = ::open(ime.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  if (fd < 0) return true;
+  const bool slobodna = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+  if (slobodna) ::unlink(ime.constData());
+  ::close(fd);
+  return slobodna;
 }
 
 QString OpisPopravke(const IshodPopravke& ishod) {
@@ -358,6 +483,22 @@ QString OpisPopravke(const IshodPopravke& ishod) {
   if (ishod.gubici.empty()) {
     opis += QStringLiteral("\nSvi redovi su se mogli pročitati, ništa nije izgubljeno.");
   } else {
+    for (const IzgubljeneLinije& o : ishod.obracuni) {
+      opis += QStringLiteral("\nObračun br. %1%2: izgubljeno je %3 linija (radnici %4).")
+                  .arg(o.broj, o.period.isEmpty() ? QString() : QStringLiteral(" za ") + o.period)
+                  .arg(o.linija)
+                  .arg(o.radnici.join(QStringLiteral(", ")));
+    }
+    if (!ishod.radnici.isEmpty())
+      opis += QStringLiteral("\nIz matične evidencije su izgubljeni radnici: %1.")
+                  .arg(ishod.radnici.join(QStringLiteral(", ")));
+    if (!ishod.meseciIOPPD.isEmpty())
+      opis += QStringLiteral("\nIzgubljeni su redovi IOPPD obrasca za: %1.")
+                  .arg(ishod.meseciIOPPD.join(QStringLiteral(", ")));
+    if (!ishod.obracuni.empty() || !ishod.meseciIOPPD.isEmpty())
+      opis += QStringLiteral(
+          "\nIzveštaje i obrasce za te mesece proverite pre predaje, ili vratite bazu iz rezervne "
+          "kopije.");
     opis += QStringLiteral("\nIzgubljeni su redovi koji se nisu mogli pročitati:");
     for (const GubitakTabele& g : ishod.gubici) {
       opis += g.nepoznato ? QStringLiteral("\n- tabela %1: deo redova (koliko, ne može se utvrditi)").arg(g.tabela)

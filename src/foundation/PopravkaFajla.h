@@ -16,18 +16,31 @@ namespace orsek {
 /// What the repair could not bring over from one table.
 struct GubitakTabele {
   QString tabela;
-  qint64 izgubljeno = 0;   ///< rows known to be lost
-  bool nepoznato = false;  ///< rows were lost, how many cannot be told
+  qint64 izgubljeno = 0;              ///< rows known to be lost
+  bool nepoznato = false;             ///< rows were lost, how many cannot be told
+  QStringList kolone;                 ///< the table's key, by which the lost rows are named
+  std::vector<QStringList> kljucevi;  ///< the keys of the lost rows, read on the key's own pages
+};
+
+/// The lines of one payroll run that the repair lost.
+struct IzgubljeneLinije {
+  QString broj;         ///< the run's number
+  QString period;       ///< "MM/YYYY" of the run, empty when its header is lost too
+  qint64 linija = 0;    ///< lines lost
+  QStringList radnici;  ///< the employees' codes of those lines
 };
 
 /// The outcome of a repair.
 struct IshodPopravke {
   bool uspeh = false;
-  QString greska;                     ///< why it failed, in the user's words
-  QString ostecena;                   ///< where the damaged file is kept
-  qint64 sacuvanoRedova = 0;          ///< rows written into the repaired file
-  int tabela = 0;                     ///< tables written into it
-  std::vector<GubitakTabele> gubici;  ///< only the tables that lost rows
+  QString greska;                          ///< why it failed, in the user's words
+  QString ostecena;                        ///< where the damaged file is kept
+  qint64 sacuvanoRedova = 0;               ///< rows written into the repaired file
+  int tabela = 0;                          ///< tables written into it
+  std::vector<GubitakTabele> gubici;       ///< only the tables that lost rows
+  std::vector<IzgubljeneLinije> obracuni;  ///< runs that lost lines, by run
+  QStringList radnici;                     ///< employees lost from the register
+  QStringList meseciIOPPD;                 ///< "MM/YYYY" of IOPPD reports that lost rows
 };
 
 /// Whether an SQLite file is damaged: its catalogue still reads, names every
@@ -48,8 +61,15 @@ QString ImeOsteceneKopije(const QString& putanja, const QDate& datum = QDate::cu
 /// the file stays as it was under its own name and no new file remains.
 IshodPopravke PopraviOstecenFajl(const QString& putanja, const QDate& datum = QDate::currentDate());
 
+/// Removes the unfinished new file a repair of `putanja` left when it was
+/// stopped or killed. False when a repair is writing it now (it stays).
+bool UkloniOstatakPopravke(const QString& putanja);
+
 /// What a finished repair kept and lost, for the user: the rows saved, the
-/// tables that lost rows with how many, and where the damaged file is kept.
+/// runs and months that lost lines with how many and whose, the employees
+/// and the IOPPD months lost, that those months' reports must be checked or
+/// restored from the backup, the tables that lost rows with how many, and
+/// where the damaged file is kept.
 QString OpisPopravke(const IshodPopravke& ishod);
 
 }  // namespace orsek

@@ -14,7 +14,7 @@ QString PorukaSpoljnogNeuspeha(const Connection& k) {
   for (const char* prekid : {kVezaPrekinuta, kLozinkaNeVazi, kDiskPun, kBazaSamoZaCitanje})
     if (tekst == QString::fromUtf8(prekid)) return tekst;
   if (k.lastErrorIsConnectionLost()) return QString::fromUtf8(kVezaPrekinuta);
-  if (k.lastErrorIsChangedElsewhere()) return tekst;
+  if (k.lastErrorIsChangedElsewhere() || k.lastErrorIsDamagedFile()) return tekst;
   if (tekst == QString::fromUtf8(kIzmenjenoDrugde)) return tekst;
   if (k.lastErrorIsLockConflict() || tekst == QString::fromUtf8(kPodaciZauzeti))
     return QString::fromUtf8(kPodaciZauzeti);

@@ -42,7 +42,8 @@ inline constexpr const char* kIstoUpisanoDrugde =
 /// The user's sentence for the last failure of `konekcija` when its cause
 /// lies outside the program (kIstoUpisanoDrugde, kPodaciZauzeti,
 /// kIzmenjenoDrugde or the text Connection::recordElsewhere was given,
-/// kVezaPrekinuta, kLozinkaNeVazi, kDiskPun, kBazaSamoZaCitanje); empty for
+/// kVezaPrekinuta, kLozinkaNeVazi, kDiskPun, kBazaSamoZaCitanje, a write
+/// refused on a damaged file); empty for
 /// any other failure.
 QString PorukaSpoljnogNeuspeha(const Connection& konekcija);
 

@@ -1,13 +1,21 @@
 #include "foundation/StrazaUpisa.h"
 
 #include "foundation/Connection.h"
+#include "foundation/Napredak.h"
+#include "foundation/ProzoriTemelja.h"
+#include "foundation/RezervnaKopija.h"
+#include "foundation/SqliteVeza.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QStringList>
+#include <QUrl>
 #include <QVariant>
 
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <map>
@@ -16,52 +24,130 @@
 #include <thread>
 #include <utility>
 
+#include <fcntl.h>
 #include <pthread.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 namespace orsek {
 namespace {
 
-// The file as the system knows it: a repaired file put in the damaged one's
-// place is another file, and is read anew.
-using KljucFajla = std::pair<dev_t, ino_t>;
-
-// What changes when the file is written or replaced: a result found for the
-// file as it was says nothing of it as it is (a number of a removed file may
-// also be given to a new one).
-struct Otisak {
-  timespec izmena{};
-  off_t velicina = 0;
-  bool operator==(const Otisak& o) const {
-    return izmena.tv_sec == o.izmena.tv_sec && izmena.tv_nsec == o.izmena.tv_nsec && velicina == o.velicina;
-  }
+// The file as the system knows it: a repaired or restored file put in the
+// damaged one's place is another file, and is read anew. The file's birth
+// time, where the file system keeps one, tells a new file that was given a
+// removed one's number.
+struct KljucFajla {
+  dev_t uredjaj = 0;
+  ino_t broj = 0;
+  qint64 rodjenSek = 0;
+  quint32 rodjenNsek = 0;
+  auto operator<=>(const KljucFajla&) const = default;
 };
 
-std::optional<struct stat> opisFajla(const QString& fajl) {
-  struct stat s {};
-  if (::stat(QFile::encodeName(fajl).constData(), &s) != 0) return std::nullopt;
-  return s;
+// What changes when the file is written: a sound result found for the file
+// as it was says nothing of it as it is.
+struct Otisak {
+  qint64 izmenaSek = 0;
+  quint32 izmenaNsek = 0;
+  qint64 velicina = 0;
+  bool operator==(const Otisak&) const = default;
+};
+
+struct OpisFajla {
+  KljucFajla kljuc;
+  Otisak otisak;
+};
+
+std::optional<OpisFajla> opisFajla(const QString& fajl) {
+  struct statx s {};
+  if (::statx(AT_FDCWD, QFile::encodeName(fajl).constData(), 0, STATX_BASIC_STATS | STATX_BTIME, &s) != 0)
+    return std::nullopt;
+  OpisFajla opis;
+  opis.kljuc.uredjaj = makedev(s.stx_dev_major, s.stx_dev_minor);
+  opis.kljuc.broj = s.stx_ino;
+  if ((s.stx_mask & STATX_BTIME) != 0) {
+    opis.kljuc.rodjenSek = s.stx_btime.tv_sec;
+    opis.kljuc.rodjenNsek = s.stx_btime.tv_nsec;
+  }
+  opis.otisak = {s.stx_mtime.tv_sec, s.stx_mtime.tv_nsec, static_cast<qint64>(s.stx_size)};
+  return opis;
 }
 
-Otisak otisak(const struct stat& s) {
-  return {s.st_mtim, s.st_size};
-}
+// What the busy bar says while a write waits for the read of the pages: the
+// program's own check, not another workstation.
+constexpr const char* kCekanjeNaProveru =
+    "Program proverava ispravnost baze podataka posle otvaranja; upis počinje čim se provera završi...";
 
 // SQLite's words for the last failure of a connection.
 QString recSqlite(sqlite3* db, int kod) {
   return db != nullptr ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(kod));
 }
 
-// Reads every page of the file on a connection of its own. A write cut off
-// in the middle is rolled back first, as any opening does.
-NalazStrana procitajStrane(const QString& fajl) {
+// The tests' hold of a read at its first step (ZadrzavanjeProvere).
+class Zadrzavanje {
+ public:
+  static Zadrzavanje& jedno() {
+    static Zadrzavanje* z = new Zadrzavanje;
+    return *z;
+  }
+  void ukljuci(bool ukljuceno) {
+    {
+      std::lock_guard<std::mutex> l(m_mutex);
+      m_ukljuceno = ukljuceno;
+      m_pusteno = false;
+      m_zadrzana = false;
+    }
+    m_promena.notify_all();
+  }
+  void pusti() {
+    {
+      std::lock_guard<std::mutex> l(m_mutex);
+      m_pusteno = true;
+    }
+    m_promena.notify_all();
+  }
+  void sacekajZadrzanu() {
+    std::unique_lock<std::mutex> l(m_mutex);
+    m_promena.wait(l, [this] { return m_zadrzana || !m_ukljuceno; });
+  }
+  /// On the read's thread: stays while the read is held.
+  void drzi() {
+    std::unique_lock<std::mutex> l(m_mutex);
+    if (!m_ukljuceno || m_pusteno) return;
+    m_zadrzana = true;
+    m_promena.notify_all();
+    m_promena.wait(l, [this] { return m_pusteno || !m_ukljuceno; });
+  }
+
+ private:
+  std::mutex m_mutex;
+  std::condition_variable m_promena;
+  bool m_ukljuceno = false;
+  bool m_pusteno = false;
+  bool m_zadrzana = false;
+};
+
+// Asked by SQLite every few hundred steps of the read.
+int korakCitanja(void* prvi) {
+  auto* jos = static_cast<bool*>(prvi);
+  if (*jos) {
+    *jos = false;
+    Zadrzavanje::jedno().drzi();
+  }
+  return 0;
+}
+
+// One `PRAGMA quick_check` of the file opened by `ime` with `zastavice`.
+NalazStrana quickCheck(const QByteArray& ime, int zastavice) {
   NalazStrana nalaz;
   sqlite3* db = nullptr;
-  int kod = sqlite3_open_v2(QFile::encodeName(fajl).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+  int kod = sqlite3_open_v2(ime.constData(), &db, zastavice, nullptr);
   sqlite3_stmt* upit = nullptr;
+  bool prvi = true;
   if (kod == SQLITE_OK) {
     sqlite3_busy_timeout(db, kCekanjeNaZakljucavanjeMs);
+    sqlite3_progress_handler(db, 200, korakCitanja, &prvi);
     kod = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &upit, nullptr);
   }
   QStringList nadjeno;
@@ -85,16 +171,39 @@ NalazStrana procitajStrane(const QString& fajl) {
   return nalaz;
 }
 
+// How many times the pages are read without a lock while another
+// workstation keeps committing, before they are read under the lock.
+constexpr int kCitanjaBezZakljucavanja = 3;
+
+// Reads every page of the file. A write cut off in the middle is rolled back
+// first, as any opening does. The pages are read without holding the file's
+// shared lock (another workstation's save goes through meanwhile); the
+// count of commits, taken under a short shared lock before and after, says
+// whether the file changed under the read. A sound read is sound: a page
+// half written by another workstation does not read as sound. A read that
+// found damage while the file changed is made again, and at last under the
+// shared lock, which no commit can cross.
+NalazStrana procitajStrane(const QString& fajl) {
+  SqliteVeza izmene;
+  if (!izmene.otvori(fajl, kCekanjeNaZakljucavanjeMs)) return {NalazStrana::Stanje::Nepoznato, izmene.greska()};
+  const QByteArray bezZakljucavanja =
+      QUrl::fromLocalFile(QFileInfo(fajl).absoluteFilePath()).toEncoded() + QByteArrayLiteral("?immutable=1");
+  for (int pokusaj = 0; pokusaj < kCitanjaBezZakljucavanja; ++pokusaj) {
+    const std::optional<QString> pre = izmene.upit("PRAGMA data_version");
+    const NalazStrana nalaz = quickCheck(bezZakljucavanja, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
+    const std::optional<QString> posle = izmene.upit("PRAGMA data_version");
+    if (nalaz.stanje == NalazStrana::Stanje::Ispravan || (pre && posle && *pre == *posle)) return nalaz;
+  }
+  return quickCheck(QFile::encodeName(fajl), SQLITE_OPEN_READWRITE);
+}
+
 // One file's pages, read or being read, and the writes that wait for them.
 class Straza {
  public:
   /// Starts reading the file, named `fajl` now, as it is `sada`.
   void pokreni(const QString& fajl, const Otisak& sada) {
     std::lock_guard<std::mutex> l(m_mutex);
-    if (m_faza != Faza::Nepoceta) return;
-    m_faza = Faza::Traje;
-    m_otisak = sada;
-    std::thread([this, fajl] { zavrsi(procitajStrane(fajl)); }).detach();
+    if (m_faza == Faza::Nepoceta) citaj(fajl, sada);
   }
 
   void zavrsi(const NalazStrana& nalaz) {
@@ -115,10 +224,19 @@ class Straza {
     zavrsi(nalaz);
   }
 
-  /// Forgets a result found for the file before it changed.
-  void osvezi(const Otisak& sada) {
+  /// Forgets a sound result found for the file, named `fajl` now, before it
+  /// changed. A file found damaged takes no write of this program, so a
+  /// change means another program wrote it or another file took its place
+  /// (where the file system keeps no birth time, under the same number): it
+  /// is read again, and writes wait for that read as for the first.
+  void osvezi(const QString& fajl, const Otisak& sada) {
     std::lock_guard<std::mutex> l(m_mutex);
-    if (m_faza == Faza::Gotova && !(m_otisak == sada)) m_faza = Faza::Nepoceta;
+    if (m_faza != Faza::Gotova || m_otisak == sada) return;
+    if (m_nalaz.stanje != NalazStrana::Stanje::Ostecen) {
+      m_faza = Faza::Nepoceta;
+      return;
+    }
+    citaj(fajl, sada);
   }
 
   std::optional<NalazStrana> nalaz(bool sacekaj) {
@@ -128,12 +246,38 @@ class Straza {
     return m_nalaz;
   }
 
-  /// Whether a write may go into the file: waits for a read under way,
-  /// unless `bezCekanja` (a connection that already holds the file's write
-  /// lock, which the read would wait for in turn).
-  bool dozvoliUpis(bool bezCekanja) {
+  /// Waits for the read with the busy bar shown, the windows repainted
+  /// every tenth of a second; returns at once without windows.
+  void sacekajSaZnakom() {
+    const ProzoriTemelja& prozori = gProzoriTemelja();
+    const std::unique_ptr<Napredak> znak =
+        prozori.cekanje ? prozori.cekanje(QString::fromUtf8(kCekanjeNaProveru)) : nullptr;
+    if (!znak) return;
     std::unique_lock<std::mutex> l(m_mutex);
-    if (!bezCekanja) m_gotova.wait(l, [this] { return m_faza != Faza::Traje; });
+    while (m_faza == Faza::Traje) {
+      l.unlock();
+      if (prozori.korak) prozori.korak();
+      l.lock();
+      m_gotova.wait_for(l, std::chrono::milliseconds(100), [this] { return m_faza != Faza::Traje; });
+    }
+  }
+
+  bool traje() {
+    std::lock_guard<std::mutex> l(m_mutex);
+    return m_faza == Faza::Traje;
+  }
+
+  /// Whether a write may go into the file: waits for a read under way
+  /// (with the windows' busy bar when `saZnakom`), and refuses on a damaged
+  /// file. Whatever lock the writer holds: the read takes none that a
+  /// writer keeps.
+  bool dozvoliUpis(bool saZnakom = false) {
+    if (traje()) {
+      Zadrzavanje::jedno().pusti();
+      if (saZnakom) sacekajSaZnakom();
+    }
+    std::unique_lock<std::mutex> l(m_mutex);
+    m_gotova.wait(l, [this] { return m_faza != Faza::Traje; });
     return !(m_faza == Faza::Gotova && m_nalaz.stanje == NalazStrana::Stanje::Ostecen);
   }
 
@@ -146,6 +290,13 @@ class Straza {
 
  private:
   enum class Faza { Nepoceta, Traje, Gotova };
+
+  // Starts the read; the mutex is held.
+  void citaj(const QString& fajl, const Otisak& sada) {
+    m_faza = Faza::Traje;
+    m_otisak = sada;
+    std::thread([this, fajl] { zavrsi(procitajStrane(fajl)); }).detach();
+  }
 
   std::mutex m_mutex;
   std::condition_variable m_gotova;
@@ -174,19 +325,20 @@ class Straze {
   }
 
   /// The guard of `fajl`, made when `napravi` is set and there is none; its
-  /// result forgotten when the file changed since. `opis` gets the file's state.
+  /// result brought up to the file as it is now (Straza::osvezi), only when
+  /// `napravi`: asking about the file changes nothing. `opis` gets the
+  /// file's state.
   Straza* za(const QString& fajl, bool napravi, Otisak* opis = nullptr) {
-    const std::optional<struct stat> s = opisFajla(fajl);
+    const std::optional<OpisFajla> s = opisFajla(fajl);
     if (!s) return nullptr;
-    if (opis != nullptr) *opis = otisak(*s);
+    if (opis != nullptr) *opis = s->otisak;
     std::lock_guard<std::mutex> l(m_mutex);
-    const KljucFajla k{s->st_dev, s->st_ino};
-    auto it = m_straze.find(k);
+    auto it = m_straze.find(s->kljuc);
     if (it == m_straze.end()) {
       if (!napravi) return nullptr;
-      it = m_straze.emplace(k, std::make_unique<Straza>()).first;
+      it = m_straze.emplace(s->kljuc, std::make_unique<Straza>()).first;
     }
-    it->second->osvezi(otisak(*s));
+    if (napravi) it->second->osvezi(fajl, s->otisak);
     return it->second.get();
   }
 
@@ -213,7 +365,8 @@ class Straze {
 
 // Asked by SQLite for every action of a statement it prepares: one that
 // writes into the main file waits for the pages' read and is refused on a
-// damaged file. Temporary tables and reads pass.
+// damaged file, whatever transaction it is in. Temporary tables and reads
+// pass.
 int proveriRadnju(void* straza, int radnja, const char* prvi, const char*, const char* baza, const char*) {
   switch (radnja) {
     case SQLITE_ALTER_TABLE:
@@ -237,10 +390,9 @@ int proveriRadnju(void* straza, int radnja, const char* prvi, const char*, const
       return SQLITE_OK;
   }
   if (baza != nullptr && std::strcmp(baza, "main") != 0) return SQLITE_OK;
-  // A transaction that writes already was let through before the read began.
+  // Inside a statement's preparing nothing but the wait itself may run.
   const auto* sv = static_cast<const StrazaVeze*>(straza);
-  const bool pise = sqlite3_txn_state(sv->veza, "main") == SQLITE_TXN_WRITE;
-  return sv->straza->dozvoliUpis(pise) ? SQLITE_OK : SQLITE_DENY;
+  return sv->straza->dozvoliUpis() ? SQLITE_OK : SQLITE_DENY;
 }
 
 }  // namespace
@@ -269,9 +421,42 @@ std::optional<NalazStrana> NalazStranaFajla(const QString& fajl, bool sacekaj) {
   return straza != nullptr ? straza->nalaz(sacekaj) : std::nullopt;
 }
 
+bool UpisDozvoljen(const QString& fajl) {
+  Straza* straza = Straze::sve().za(fajl, false);
+  return straza == nullptr || straza->dozvoliUpis(true);
+}
+
+bool ProveraStranaTraje(const QString& fajl) {
+  Straza* straza = Straze::sve().za(fajl, false);
+  return straza != nullptr && straza->traje();
+}
+
+ZadrzavanjeProvere::ZadrzavanjeProvere() {
+  Zadrzavanje::jedno().ukljuci(true);
+}
+
+ZadrzavanjeProvere::~ZadrzavanjeProvere() {
+  Zadrzavanje::jedno().ukljuci(false);
+}
+
+void ZadrzavanjeProvere::pusti() {
+  Zadrzavanje::jedno().pusti();
+}
+
+void ZadrzavanjeProvere::sacekajZadrzanu() {
+  Zadrzavanje::jedno().sacekajZadrzanu();
+}
+
 QString RazlogOdbijenogUpisa(const QString& fajl) {
+  return QStringLiteral(
+             "Baza podataka je oštećena: %1\nNišta od ovoga nije upisano. Popravite bazu komandom "
+             "Sistem → \"Kompresija i popravka baze podataka\" ili je vratite iz rezervne kopije. %2")
+      .arg(QDir::toNativeSeparators(fajl), OpisRezervneKopije(fajl));
+}
+
+QString NalazOstecenja(const QString& fajl) {
   const std::optional<NalazStrana> nalaz = NalazStranaFajla(fajl, false);
-  return OpisOstecenja(fajl, nalaz ? nalaz->sqlite : QString());
+  return nalaz ? nalaz->sqlite : QString();
 }
 
 NalazStrana ProveriStraneFajla(const QString& fajl) {

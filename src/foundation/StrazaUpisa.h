@@ -8,14 +8,26 @@
 // had it open (a disk or USB fault, a bad copy) passes the checks that cost
 // the same at any size. So a clean opening starts reading every page on a
 // connection of its own, on a thread of its own, and goes on with its work.
-// Every connection of this process on that file carries a guard that SQLite
-// asks before it prepares a statement: a statement that would write into the
-// file waits there until the read is over, and is refused when the file was
-// found damaged. Nothing is written into a damaged file, and the opening
-// costs what it cost before.
+// Every write into the file is let in by one function, UpisDozvoljen: it
+// waits until the read is over and refuses the write when the file was found
+// damaged. Every connection of this process on that file carries a guard
+// that SQLite asks before it prepares a statement, and a statement that
+// would write asks that function; a transaction that takes the file's write
+// lock at its begin asks it before the begin. Nothing is written into a
+// damaged file, and the opening costs what it cost before.
 //
-// The read holds the file's shared lock while it runs: another process that
-// commits in the meantime waits for it as it waits for any reader.
+// A "damaged" verdict holds for the file until the file is replaced (the
+// repair and a restore put another file under its name): nothing this
+// program does clears it. A file found damaged that changed all the same
+// (another program wrote it, or another file took its number) is read again
+// before the next write.
+//
+// The read takes no lock for its length, so that another workstation saves
+// while it runs: the pages are read as they lie on the disk, and the file's
+// change count is taken under a short shared lock before and after. When
+// another workstation committed in between and the pages did not read as
+// sound, they are read again; only a file that keeps changing under a read
+// that fails is read under the shared lock as any reader does.
 
 #include "foundation/BazaKompanije.h"
 
@@ -47,8 +59,40 @@ void ZapamtiNalazStrana(const QString& fajl, const NalazStrana& nalaz);
 /// (or, without waiting, none has ended).
 std::optional<NalazStrana> NalazStranaFajla(const QString& fajl, bool sacekaj);
 
-/// The user's words for a write that the guard refused on a connection on
-/// `fajl`: the file is damaged, with SQLite's words after them.
+/// Whether a write may go into `fajl` now: waits for a read of its pages
+/// under way, showing the busy bar of the windows meanwhile (and keeping
+/// them painted), and is false when the file was found damaged. True for a
+/// file without a guard. Every write into a company file is let in by this
+/// function, or by the guard's question inside a statement, which decides
+/// the same way without the busy bar.
+bool UpisDozvoljen(const QString& fajl);
+
+/// Whether a read of `fajl`'s pages is under way now.
+bool ProveraStranaTraje(const QString& fajl);
+
+/// For tests: while one lives, a read of pages started in this process stops
+/// at its first step until a write waits for its verdict or pusti() is
+/// called, so that a test shows what happens during the read without
+/// depending on how long it takes.
+class ZadrzavanjeProvere {
+ public:
+  ZadrzavanjeProvere();
+  ~ZadrzavanjeProvere();
+  ZadrzavanjeProvere(const ZadrzavanjeProvere&) = delete;
+  ZadrzavanjeProvere& operator=(const ZadrzavanjeProvere&) = delete;
+  /// Lets the held read go on.
+  void pusti();
+  /// Waits until a read is held at its first step.
+  void sacekajZadrzanu();
+};
+
+/// The user's words for a write that the guard refused on `fajl`: the file
+/// is damaged, nothing was written, and what to do: the repair (its menu
+/// command) or the last backup copy, named with its date.
 QString RazlogOdbijenogUpisa(const QString& fajl);
+
+/// What the read of `fajl`'s pages found damaged, in SQLite's words, for the
+/// error log; empty when nothing is known.
+QString NalazOstecenja(const QString& fajl);
 
 }  // namespace orsek

@@ -4,12 +4,20 @@
 #include "../calculation/PodaciGenerisanja.h"
 #include "GlobaliPokretanja.h"
 #include "app/Pokretanje.h"
+#include "calculation/NapraviObracunRadnika.h"
+#include "calculation/StanjeObracunaUBazi.h"
 #include "foundation/BazaKompanije.h"
 #include "foundation/Connection.h"
 #include "foundation/Globals.h"
+#include "foundation/PopravkaFajla.h"
 #include "foundation/Poruka.h"
+#include "foundation/PorukaNeuspeha.h"
 #include "foundation/ProzoriTemelja.h"
+#include "foundation/Recordset.h"
 #include "foundation/Settings.h"
+#include "foundation/SqliteVeza.h"
+#include "foundation/StrazaUpisa.h"
+#include "foundation/Transaction.h"
 #include "support/NeispravneBaze.h"
 #include "support/TestEnvironment.h"
 #include "support/kompanija/PraznaKompanija.h"
@@ -26,6 +34,7 @@
 #include <csignal>
 #include <functional>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -191,6 +200,221 @@ TEST(FajlKompanije, DamageOfAClosedFileIsFoundBeforeTheFirstWrite) {
     }
   }
   EXPECT_EQ(ProveriStraneFajla(ispravna).stanje, NalazStrana::Stanje::Ispravan);
+}
+
+// One write of each kind of transaction the program makes; true when it was
+// committed. The connection's last failure says why it was not.
+struct VrstaUpisa {
+  const char* opis;
+  std::function<bool(Connection& k)> upisi;
+  /// Reads the run's lines before it takes the write lock: on a damaged page
+  /// of them it fails on the read, with nothing written either.
+  bool citaPre = false;
+};
+
+const std::vector<VrstaUpisa>& vrsteUpisa() {
+  static const std::vector<VrstaUpisa> vrste = {
+      {"a statement on its own",
+       [](Connection& k) { return k.execute(QStringLiteral("UPDATE Firma SET Telefon = '020 111'")); }},
+      {"a transaction whose first write takes the lock",
+       [](Connection& k) {
+         Transaction t(k);
+         return k.execute(QStringLiteral("INSERT INTO Radnik (Radnik, Prezime, Ime, Aktivan) "
+                                         "VALUES ('N001', 'Novi', 'Radnik', ?)"),
+                          {true}) &&
+                k.execute(QStringLiteral("UPDATE Obracun SET Radnik = Radnik")) && t.commit();
+       }},
+      {"a savepoint inside a transaction",
+       [](Connection& k) {
+         Transaction t(k);
+         Transaction u(k);
+         return k.execute(QStringLiteral("DELETE FROM Obracun WHERE Radnik = (SELECT MIN(Radnik) FROM Obracun)")) &&
+                u.commit() && t.commit();
+       }},
+      {"a line edit (the write lock taken at the begin)",
+       [](Connection& k) {
+         IzmenaObracuna izmena(k, 1);
+         return izmena.transakcija().isActive() &&
+                k.execute(QStringLiteral("UPDATE Obracun SET GodisnjiSati = 8 WHERE Broj = 1")) &&
+                izmena.transakcija().commit();
+       }},
+      {"a grid save",
+       [](Connection& k) {
+         Recordset rs;
+         if (!rs.open(k, QStringLiteral("SELECT Radnik, Prezime FROM Radnik WHERE Radnik = (SELECT MIN(Radnik) "
+                                        "FROM Radnik)")))
+           return false;
+         rs.setUpdateTarget(QStringLiteral("Radnik"), {QStringLiteral("Radnik")});
+         return rs.setValue(u"Prezime", QStringLiteral("Izmenjeni")) && rs.update();
+       }},
+      {"the generation of a run's lines",
+       [](Connection& k) {
+         Stope stope;
+         TekuciObracun tekuci;
+         tekuci.gTekucaGodina = QStringLiteral("2024");
+         tekuci.gTekuciMesec = QStringLiteral("05");
+         Podesavanja podesavanja = test::podrazumevanaPodesavanja();
+         test::BezPitanjaGenerisanja pitanja;
+         const KontekstGenerisanja kt{
+             k, stope, tekuci, podesavanja, pitanja, QDate(2024, 6, 10), QStringLiteral("2024")};
+         return NapraviObracunRadnika(kt, 1);
+       },
+       true},
+  };
+  return vrste;
+}
+
+// Every kind of write waits for the verdict of the read of the pages, and a
+// damaged file takes none of them: not one made while the read has not even
+// begun (the read is held until the write waits), nor two made after it
+// ended. The verdict stays whatever happens to the file meanwhile, and the
+// user reads that the file is damaged and what to do.
+TEST(FajlKompanije, EveryKindOfWriteWaitsForTheVerdictAndADamagedFileTakesNone) {
+  QTemporaryDir uzorak;
+  const QString ispravna = uzorak.filePath(QStringLiteral("uzorak.db"));
+  ASSERT_EQ(str(napraviKompaniju(ispravna)), "");
+  const auto& vrste = vrsteUpisa();
+  for (const char* tabela : {"Radnik", "Obracun"}) {
+    for (const Ostecenje& o : ostecenja()) {
+      for (size_t prvi = 0; prvi < vrste.size(); ++prvi) {
+        SCOPED_TRACE(std::string(tabela) + ": " + o.opis + "; first " + vrste[prvi].opis);
+        Kucica kuca;
+        const QString baza = QDir(kuca.podaci()).filePath(QStringLiteral("firma.db"));
+        ASSERT_TRUE(QFile::copy(ispravna, baza));
+        qint64 velicina = 0;
+        const qint64 strana = listTabele(baza, QString::fromLatin1(tabela), velicina);
+        ASSERT_GT(strana, 1);
+        {
+          QFile f(baza);
+          ASSERT_TRUE(f.open(QIODevice::ReadWrite) && o.uradi(f, strana, velicina));
+        }
+        const QByteArray pre = test::procitajFajl(baza);
+        kuca.zapamti(baza);
+        ProzoriPokretanja prozori;
+        prozori.splash = false;
+        prozori.izborBaze = [] { return false; };
+        ZadrzavanjeProvere zadrzana;
+        ASSERT_TRUE(OtvoriBazuPokretanja(prozori));
+        ASSERT_TRUE(gKonekcija && gKonekcija->isOpen());
+        EXPECT_FALSE(NalazStranaFajla(baza, false)) << "the read is held: no verdict yet";
+
+        // Right after the opening, before the verdict; then two more after it.
+        const std::vector<size_t> redom{prvi, (prvi + 1) % vrste.size(), (prvi + 2) % vrste.size()};
+        for (size_t i : redom) {
+          SCOPED_TRACE(vrste[i].opis);
+          EXPECT_FALSE(vrste[i].upisi(*gKonekcija));
+          const bool procitanaOstecena =
+              vrste[i].citaPre && gKonekcija->lastErrorText().contains(QLatin1String("malformed"));
+          EXPECT_TRUE(gKonekcija->lastErrorIsDamagedFile() || procitanaOstecena) << str(gKonekcija->lastErrorText());
+          if (procitanaOstecena) zadrzana.pusti();
+          ASSERT_TRUE(NalazStranaFajla(baza, true)) << "the verdict came";
+        }
+        // The words of a refusal.
+        EXPECT_FALSE(vrste.front().upisi(*gKonekcija));
+        EXPECT_EQ(str(PorukaGreskeKomande(*gKonekcija)),
+                  str(QStringLiteral("Baza podataka je oštećena: %1\nNišta od ovoga nije upisano. Popravite bazu "
+                                     "komandom Sistem → \"Kompresija i popravka baze podataka\" ili je vratite iz "
+                                     "rezervne kopije. Rezervna kopija ove baze nije pronađena u folderu %2.")
+                          .arg(QDir::toNativeSeparators(baza),
+                               QDir::toNativeSeparators(QDir(kuca.putanja()).filePath(QStringLiteral("Arhiva"))))))
+            << "the file, what to do, and no error number";
+        EXPECT_EQ(test::procitajFajl(baza), pre) << "nothing was written into the damaged file";
+
+        // The file changes under the program (as another workstation's write
+        // would change it): the verdict stays, and a new opening's read of
+        // the pages does not start over on it.
+        const timespec vreme[2] = {{0, UTIME_OMIT}, {1700000000, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(baza).constData(), vreme, 0), 0);
+        ProveriStraneUPozadini(baza);
+        EXPECT_FALSE(vrste.front().upisi(*gKonekcija));
+        EXPECT_TRUE(gKonekcija->lastErrorIsDamagedFile()) << str(gKonekcija->lastErrorText());
+        EXPECT_FALSE(vrste[prvi].upisi(*gKonekcija)) << "a refusal's words do not reset the guard";
+        EXPECT_EQ(test::procitajFajl(baza), pre);
+      }
+    }
+  }
+}
+
+// The repair of a damaged company file names what it lost as the office
+// knows it: the run and month that lost lines, how many and whose; the
+// employees lost from the register; and says that those months' reports
+// must be checked or restored from the backup.
+TEST(FajlKompanije, TheRepairNamesTheRunsMonthsAndEmployeesItLost) {
+  QTemporaryDir folder;
+  const QString baza = folder.filePath(QStringLiteral("firma.db"));
+  ASSERT_EQ(str(napraviKompaniju(baza)), "");
+  qint64 velicina = 0;
+  for (const char* tabela : {"Obracun", "Radnik"}) {
+    const qint64 strana = listTabele(baza, QString::fromLatin1(tabela), velicina);
+    ASSERT_GT(strana, 1);
+    QFile f(baza);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite) && ostecenja().front().uradi(f, strana, velicina));
+  }
+  const IshodPopravke ishod = PopraviOstecenFajl(baza);
+  ASSERT_TRUE(ishod.uspeh) << str(ishod.greska);
+  qint64 linija = 0;
+  qint64 radnika = 0;
+  for (const GubitakTabele& g : ishod.gubici) {
+    if (g.tabela == QLatin1String("Obracun")) linija = g.izgubljeno;
+    if (g.tabela == QLatin1String("Radnik")) radnika = g.izgubljeno;
+  }
+  ASSERT_GT(linija, 0);
+  ASSERT_GT(radnika, 0);
+  ASSERT_EQ(ishod.obracuni.size(), 1u);
+  EXPECT_EQ(str(ishod.obracuni[0].broj), "1");
+  EXPECT_EQ(str(ishod.obracuni[0].period), "05/2024");
+  EXPECT_EQ(ishod.obracuni[0].linija, linija);
+  EXPECT_EQ(ishod.obracuni[0].radnici.size(), linija);
+  EXPECT_EQ(ishod.radnici.size(), radnika);
+  const QString opis = OpisPopravke(ishod);
+  EXPECT_TRUE(opis.contains(QStringLiteral("\nObračun br. 1 za 05/2024: izgubljeno je %1 linija (radnici %2).")
+                                .arg(linija)
+                                .arg(ishod.obracuni[0].radnici.join(QStringLiteral(", ")))))
+      << str(opis);
+  EXPECT_TRUE(opis.contains(QStringLiteral("\nIz matične evidencije su izgubljeni radnici: %1.")
+                                .arg(ishod.radnici.join(QStringLiteral(", ")))))
+      << str(opis);
+  EXPECT_TRUE(
+      opis.contains(QStringLiteral("\nIzveštaje i obrasce za te mesece proverite pre predaje, ili vratite "
+                                   "bazu iz rezervne kopije.")))
+      << str(opis);
+  // The lost lines are exactly those the repaired file lacks.
+  Connection c(konekcija(baza));
+  ASSERT_TRUE(c.open());
+  for (const QString& radnik : ishod.obracuni[0].radnici)
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM Obracun WHERE Broj = 1 AND Radnik = ?"), {radnik})
+                  .value_or(QVariant())
+                  .toInt(),
+              0)
+        << str(radnik);
+}
+
+// The read of the pages takes no lock for its length: another workstation
+// saves while it runs, without waiting, and the file is found sound.
+TEST(FajlKompanije, AnotherWorkstationSavesWhileThePagesAreRead) {
+  Kucica kuca;
+  const QString baza = QDir(kuca.podaci()).filePath(QStringLiteral("firma.db"));
+  ASSERT_EQ(str(napraviKompaniju(baza)), "");
+  kuca.zapamti(baza);
+  ProzoriPokretanja prozori;
+  prozori.splash = false;
+  prozori.izborBaze = [] { return false; };
+  ZadrzavanjeProvere zadrzana;
+  ASSERT_TRUE(OtvoriBazuPokretanja(prozori));
+  zadrzana.sacekajZadrzanu();
+
+  // The other workstation: a connection without this process's guard, that
+  // does not wait for any lock.
+  SqliteVeza druga;
+  ASSERT_TRUE(druga.otvori(baza, 0));
+  EXPECT_TRUE(druga.izvrsi(QStringLiteral("UPDATE Firma SET Telefon = '020 222'"))) << str(druga.greska());
+  druga.zatvori();
+  zadrzana.pusti();
+  const std::optional<NalazStrana> nalaz = NalazStranaFajla(baza, true);
+  ASSERT_TRUE(nalaz);
+  EXPECT_EQ(nalaz->stanje, NalazStrana::Stanje::Ispravan) << str(nalaz->sqlite);
+  EXPECT_TRUE(gKonekcija->execute(QStringLiteral("UPDATE Firma SET Telefon = '020 333'")))
+      << str(gKonekcija->lastErrorText());
 }
 
 // ---------------------------------------------------------------------------

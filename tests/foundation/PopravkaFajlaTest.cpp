@@ -1,5 +1,6 @@
 #include "foundation/PopravkaFajla.h"
 
+#include "foundation/BazaKompanije.h"
 #include "foundation/Connection.h"
 #include "foundation/KompresijaFajla.h"
 #include "foundation/SqliteVeza.h"
@@ -13,6 +14,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace orsek {
 namespace {
@@ -187,6 +192,38 @@ TEST_F(PopravkaFajlaTest, TheCompactionRepairsADamagedFile) {
   EXPECT_FALSE(QFileInfo::exists(m_fajl + QStringLiteral(".bak")));
   EXPECT_FALSE(QFileInfo::exists(m_fajl + QStringLiteral(".kompresija")));
   proveriPopravljenu(3000);
+}
+
+// A repair stopped or killed leaves its unfinished new file beside the
+// company's; the next opening of the company removes it, unless a repair is
+// still writing it (its lock held), and the next repair starts clean.
+TEST_F(PopravkaFajlaTest, AKilledRepairsFileIsClearedByTheNextOpening) {
+  const QString ostatak = m_fajl + QStringLiteral(".popravka");
+  ASSERT_TRUE(test::upisiFajl(ostatak, QByteArray(40000, 'p')));
+  {
+    // A repair at work in another process: its lock is held.
+    const int fd = ::open(QFile::encodeName(ostatak).constData(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+    Connection c(QStringLiteral("Provider=SQLite;Data Source=") + m_fajl);
+    ASSERT_TRUE(c.open());
+    ProveriBazuKompanije(c);
+    EXPECT_TRUE(QFileInfo::exists(ostatak)) << "a repair at work keeps its file";
+    ASSERT_TRUE(test::ostetiTabelu(m_fajl, QStringLiteral("Sifra")));
+    const IshodPopravke dok = PopraviOstecenFajl(m_fajl);
+    EXPECT_FALSE(dok.uspeh);
+    EXPECT_EQ(str(dok.greska), "Ovu bazu podataka upravo popravlja drugi računar ili drugi prozor programa.");
+    ::close(fd);
+  }
+  // The repair was killed: nobody holds its file any more.
+  Connection c(QStringLiteral("Provider=SQLite;Data Source=") + m_fajl);
+  ASSERT_TRUE(c.open());
+  ProveriBazuKompanije(c);
+  EXPECT_FALSE(QFileInfo::exists(ostatak)) << "the opening cleared what the killed repair left";
+  c.close();
+  const IshodPopravke ishod = PopraviOstecenFajl(m_fajl);
+  ASSERT_TRUE(ishod.uspeh) << str(ishod.greska);
+  EXPECT_FALSE(QFileInfo::exists(ostatak));
 }
 
 }  // namespace
