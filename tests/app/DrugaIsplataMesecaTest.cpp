@@ -7,6 +7,7 @@
 // route carries the tax both runs withheld, the filing file holds each
 // payment once, and the recapitulation and the M4 follow.
 #include "GlavniProzorTestPomoc.h"
+#include "KomandeMeseca.h"
 #include "annual/prozori/frmM4.h"
 #include "app/PoljaZaglavlja.h"
 #include "app/frmMain.h"
@@ -28,7 +29,7 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
-class DrugaIsplataMeseca : public KomandeProzora {
+class DrugaIsplataMeseca : public KomandeMeseca<KomandeProzora> {
  protected:
   Money iznos(const QString& sql, const QVariantList& p = {}) {
     return Money::fromVariant(procitaj(baza(), sql, p)).value_or(Money::fromUnits(-1));
@@ -44,39 +45,6 @@ class DrugaIsplataMeseca : public KomandeProzora {
     izvrsi(u"UPDATE Radnik SET JMBG = '020298071' || Radnik, DatumZaposlenja = ?"_s, {QDate(2015, 1, 1)});
     izvrsi(u"UPDATE Radnik SET Plata = ?, Koeficijent = ? WHERE Radnik = '0001'"_s,
            {Money::fromUnits(1400).toSqlValue(), Money::fromUnits(1).toSqlValue()});
-  }
-
-  /// A new run made the day `danas`: its header, typed over as `zaglavlje`
-  /// asks, and then its lines.
-  void noviObracun(frmMain& f, const QDate& danas, const std::function<void()>& zaglavlje = {}) {
-    f.zivotniTok().danas = [danas] { return danas; };
-    komanda("&1. Novi Obracun");
-    if (zaglavlje) zaglavlje();
-    komanda("&1. Novi Obracun");
-  }
-
-  /// The run closed as the user closes it: its month's report filled first.
-  void zakljuci(frmMain& f) {
-    m_pitanja.odgovori(vbYes);
-    komanda("&2. Zakljuci obracun");
-    ASSERT_TRUE(f.podaci().stanje().zakljucen) << m_pitanja.tekstovi().join(u'\n').toStdString();
-  }
-
-  /// Types `tekst` into the grid's cell of an employee's line and confirms it with Enter.
-  static void upisiUGrid(QTableView& grid, const char* radnik, const char* polje, const char* tekst) {
-    QAbstractItemModel& model = *grid.model();
-    int red = 0;
-    while (model.index(red, kolonaLinija("Radnik")).data().toString().trimmed() != QLatin1String(radnik))
-      ASSERT_LT(++red, model.rowCount()) << radnik;
-    const QModelIndex celija = model.index(red, kolonaLinija(polje));
-    grid.scrollTo(celija);
-    grid.setCurrentIndex(celija);
-    grid.setFocus();
-    QTest::keyClick(&grid, Qt::Key_F2);
-    QWidget* editor = QApplication::focusWidget();
-    ASSERT_TRUE(editor != nullptr && editor != &grid && grid.isAncestorOf(editor)) << polje;
-    upisi(editor, QString::fromLatin1(tekst));
-    QTest::keyClick(editor, Qt::Key_Return);
   }
 
   /// The rows of a run's report as text, to compare them before and after.
@@ -97,12 +65,7 @@ class DrugaIsplataMeseca : public KomandeProzora {
   /// out on 20 December. Both closed.
   frmMain& dveIsplateNovembra() {
     kompanija();
-    m_podesavanja.gKumulativ3 = true;  // a run is paid out in the month it is made
-    frmMain& f = ucitajProzor();
-    f.prikazi();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(&f));
-    f.activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(&f));
+    frmMain& f = prozorMeseca();
     noviObracun(f, QDate(2025, 12, 10));
     EXPECT_EQ(f.rs0().text(u"Mesec"), u"11"_s);
     m_bruto = linija("Bruto", 1, "0001");
@@ -154,20 +117,7 @@ TEST_P(DrugaIsplataMeseca, EachPaymentOfAMonthIsReportedOnceAndEveryNetAsPaid) {
   EXPECT_EQ(redoviObracuna(1), m_prviRedovi);
 
   // Every person's rows of a payment owe the tax the line owes and add up to the net the line pays.
-  for (int broj : {1, 2}) {
-    Recordset rs;
-    ASSERT_TRUE(rs.open(baza(),
-                        u"SELECT Radnik, Porez - UPlacenPorez AS Duguje, Neto FROM Obracun WHERE Broj = ? AND "
-                        u"Bruto <> 0 ORDER BY Radnik"_s,
-                        {broj}));
-    ASSERT_EQ(rs.recordCount(), 4);
-    for (; !rs.eof(); rs.moveNext()) {
-      const QVariantList p{broj, rs.text(u"Radnik")};
-      SCOPED_TRACE(u"run %1, employee %2"_s.arg(broj).arg(rs.text(u"Radnik")).toStdString());
-      EXPECT_EQ(iznos(u"SELECT SUM(Porez) FROM IOPPD WHERE Broj = ? AND Radnik = ?"_s, p), rs.money(u"Duguje"));
-      EXPECT_EQ(iznos(u"SELECT SUM(Neto) FROM IOPPD WHERE Broj = ? AND Radnik = ?"_s, p), rs.money(u"Neto"));
-    }
-  }
+  for (int broj : {1, 2}) redoviKaoLinije(broj, 4);
   // The travel row carries the typed net, and the pay rows only the rest.
   EXPECT_EQ(iznos(u"SELECT Neto FROM IOPPD WHERE Broj = 1 AND Radnik = '0001' AND OsnovID = 11"_s),
             Money::fromUnits(30));
@@ -178,9 +128,9 @@ TEST_P(DrugaIsplataMeseca, EachPaymentOfAMonthIsReportedOnceAndEveryNetAsPaid) {
   EXPECT_GT(m_rekapDruge.second, Money());
 
   // The surtax return of December by either route: the tax both runs withheld.
-  const Money porezDecembra =
-      iznos(u"SELECT SUM(o.Porez - o.UPlacenPorez) FROM Obracun o INNER JOIN Obracun0 h ON h.Broj = o.Broj "
-            u"WHERE h.UGodini = '2025' AND h.UMesecu = '12'"_s);
+  const Money porezDecembra = iznos(
+      u"SELECT SUM(o.Porez - o.UPlacenPorez) FROM Obracun o INNER JOIN Obracun0 h ON h.Broj = o.Broj "
+      u"WHERE h.UGodini = '2025' AND h.UMesecu = '12'"_s);
   for (bool izIOPPDa : {true, false}) {
     SCOPED_TRACE(izIOPPDa ? "from the report" : "from the lines");
     gPodesavanja.gRekapitulacijaIzIOPPDa = izIOPPDa;
@@ -193,8 +143,9 @@ TEST_P(DrugaIsplataMeseca, EachPaymentOfAMonthIsReportedOnceAndEveryNetAsPaid) {
   // The filing file of November as the report window writes it: the rows of
   // the month, each payment's once.
   Recordset redovi;
-  ASSERT_TRUE(redovi.open(baza(), u"SELECT * FROM IOPPD WHERE Godina = '2025' AND Mjesec = '11' ORDER BY Radnik, "
-                                  u"OsnovID, PeriodOd"_s));
+  ASSERT_TRUE(redovi.open(baza(),
+                          u"SELECT * FROM IOPPD WHERE Godina = '2025' AND Mjesec = '11' ORDER BY Radnik, "
+                          u"OsnovID, PeriodOd"_s));
   QString greska;
   const std::optional<QByteArray> fajl = TekstFajlaIOPPD(redovi, {u"02345678"_s, u"2025"_s, u"11"_s}, greska);
   ASSERT_TRUE(fajl) << greska.toStdString();
@@ -203,19 +154,16 @@ TEST_P(DrugaIsplataMeseca, EachPaymentOfAMonthIsReportedOnceAndEveryNetAsPaid) {
             procitaj(baza(), u"SELECT COUNT(*) FROM IOPPD WHERE Radnik = '0001' AND Mjesec = '11'"_s).toInt());
 
   // The M4 of 2025 from the report: both payments' gross, once.
-  stavkaMenija(*m_prozor, u"&M4 iz IOPPD obrasca"_s)->trigger();
-  QList<frmM4*> prozori = m_prozor->findChildren<frmM4*>();
-  ASSERT_EQ(prozori.size(), 1);
-  frmM4& m4 = *prozori[0];
-  m4.poruka = [](const QString&, int, const QString&) { return vbYes; };
-  m4.txtGodina()->selectAll();
-  QTest::keyClicks(m4.txtGodina(), u"2025"_s);
-  QTest::mouseClick(m4.dugme(u"cmdPopuni"_s), Qt::LeftButton);
+  frmM4* prozorM4 = popunjenM4(u"2025"_s);
+  ASSERT_NE(prozorM4, nullptr);
+  frmM4& m4 = *prozorM4;
   for (const char* radnik : {"0001", "0002"}) {
     SCOPED_TRACE(radnik);
     const QVariantList p{QString::fromLatin1(radnik)};
-    EXPECT_EQ(iznos(u"SELECT COALESCE(Bruto, 0) + COALESCE(BrutoNaknade, 0) FROM M4 WHERE Godina = '2025' AND Radnik = ?"_s, p),
-              iznos(u"SELECT SUM(Bruto) FROM Obracun WHERE Radnik = ?"_s, p));
+    EXPECT_EQ(
+        iznos(u"SELECT COALESCE(Bruto, 0) + COALESCE(BrutoNaknade, 0) FROM M4 WHERE Godina = '2025' AND Radnik = ?"_s,
+              p),
+        iznos(u"SELECT SUM(Bruto) FROM Obracun WHERE Radnik = ?"_s, p));
     EXPECT_EQ(procitaj(baza(), u"SELECT Meseci FROM M4 WHERE Godina = '2025' AND Radnik = ?"_s, p).toInt(), 1);
   }
   m4.close();
