@@ -200,6 +200,31 @@ TEST_P(PopuniIOPPDTest, NewHiresTravelCostsAndTheEmploymentPeriodFollowTheLine) 
   EXPECT_EQ(kaoDatum(kratko.value(u"PeriodDo")), QDate(2025, 3, 20));
 }
 
+// A person's rows add up to the net his line pays, travel costs or not: a
+// travel allowance paid as a net carries that net, one typed as a gross its
+// share of the line's net, and the pay row keeps the rest either way.
+TEST_P(PopuniIOPPDTest, TheTravelRowCarriesItsNetOnceBesideThePayAndSickLeave) {
+  struct Slucaj {
+    const char* netoPutnih;
+    const char* netoReda;
+  };
+  for (const Slucaj& s : {Slucaj{"86.80", "86.80"}, Slucaj{"0", "86.80"}}) {
+    SCOPED_TRACE(s.netoPutnih);
+    izvrsi(QStringLiteral("DELETE FROM IOPPD"));
+    izvrsi(QStringLiteral("DELETE FROM IOPDobr"));
+    izvrsi(QStringLiteral("DELETE FROM Obracun"));
+    izvrsi(QStringLiteral("DELETE FROM Obracun0"));
+    izvrsi(QStringLiteral("DELETE FROM Radnik"));
+    radnik("0001");
+    obracun(1, 2025, 3);
+    linijaPlate(1, "0001",
+                {{"BrutoPutniTroskovi", "100"}, {"NetoPutniTroskovi", s.netoPutnih}, {"BolovanjeDo60Sati", "16"}});
+    ASSERT_TRUE(popuni("2025", "03").has_value()) << m_pitanja.tekstovi.join(u'\n').toStdString();
+    EXPECT_EQ(red("0001", 11).money(u"Neto"), m(s.netoReda));
+    EXPECT_EQ(iznos(QStringLiteral("SELECT SUM(Neto) FROM IOPPD WHERE Radnik = '0001'")), m("868"));
+  }
+}
+
 TEST_P(PopuniIOPPDTest, ARefillChangesOnlyTheRowsOfItsRun) {
   dvaObracunaMeseca();
   m_tekuci.gTekuciBroj = 2;
