@@ -297,9 +297,6 @@ struct NovaLinija {
   std::optional<Money> netoCilj;
   // Whether the line's coefficient is its gross over the run's base.
   bool koeficijentIzBruta = false;
-  // The service amount an agreed gross was split with, when the service is
-  // paid out of it.
-  std::optional<Money> stazUgovorenog;
 };
 
 // What the starting pay of one employee's line is made from.
@@ -441,26 +438,15 @@ void PlataLinije(NovaLinija& n, const PodaciRadnika& r, const Zaglavlje& z, cons
     l.Bruto = plata;
     const Money si = staz();
     l.Neto = nula;
-    if (r.stazObracunaj) {
+    if (r.stazObracunaj)
       l.Bruto = plata - Sk;
-    } else {
+    else
       l.Bruto = plata - si - (p.gStartniOsnovUkljucen ? nula : Sk);
-      n.stazUgovorenog = si;
-    }
     n.koeficijentIzBruta = !z.osnovica.isZero();
   }
 
   l.Status = r.status;
   RasporediBruto(n, l.Bruto, z, p);
-  // An agreed gross is paid to the cent. The line's calculation works the
-  // service amount from the base on its own and rounds it to cents, which
-  // can land a cent beside the amount the gross was split with (1,229.43 at
-  // 8.75 % gives 107.58 where 1,337.00 holds 107.57): the regular work takes
-  // that cent, so that the parts, the service amount and the start earnings
-  // add up to the agreement.
-  if (n.stazUgovorenog && !p.gStazDodaj && !t.gTekuciStazDodajOsnov && l.VanRadaSati.isZero() &&
-      (l.Koeficijent >= Money::fromUnits(1) || p.gStazNaBruto))
-    l.RedovanRad += *n.stazUgovorenog - proizvodKolicnik(l.Osnovica, l.StazProcenat, Money::fromUnits(100), 2);
   l.Dodaci = nula;
   if (G) {
     l.BrutoTopliObrok = Sk;

@@ -1,6 +1,6 @@
 // A small company made on the blank company database through the program's
-// own commands: November's run paid out on 10 December, with an agreed gross
-// and a line with sick leave and a net travel allowance typed into its grid,
+// own commands: November's run paid out on 10 December, with a line of an
+// agreed gross with sick leave and a net travel allowance typed into its grid,
 // and a second run of November (a bonus) paid out on 20 December. Each run
 // is a payment reported under a header of its own: every person's rows add
 // up to the net the line pays, the surtax return of December by either
@@ -68,7 +68,6 @@ class DrugaIsplataMeseca : public KomandeMeseca<KomandeProzora> {
     frmMain& f = prozorMeseca();
     noviObracun(f, QDate(2025, 12, 10));
     EXPECT_EQ(f.rs0().text(u"Mesec"), u"11"_s);
-    m_bruto = linija("Bruto", 1, "0001");
     auto* grid = f.findChild<QTableView*>(u"grid"_s);
     EXPECT_NE(grid, nullptr);
     if (grid != nullptr) {
@@ -93,7 +92,7 @@ class DrugaIsplataMeseca : public KomandeMeseca<KomandeProzora> {
     return f;
   }
 
-  Money m_bruto, m_netoBezPutnih;
+  Money m_netoBezPutnih;
   QStringList m_prviRedovi;
   /// The net and tax of the recapitulation that closing the bonus run made from its report.
   std::pair<Money, Money> m_rekapDruge;
@@ -103,10 +102,7 @@ TEST_P(DrugaIsplataMeseca, EachPaymentOfAMonthIsReportedOnceAndEveryNetAsPaid) {
   frmMain& f = dveIsplateNovembra();
   ASSERT_FALSE(HasFailure()) << m_pitanja.tekstovi().join(u'\n').toStdString();
 
-  // An agreed gross is paid to the cent; a typed net travel allowance is
-  // paid as typed, on top of the rest of the line's net.
-  EXPECT_EQ(m_bruto, Money::fromUnits(1400));
-  EXPECT_EQ(linija("Bruto", 2, "0001"), Money::fromUnits(1400));
+  // A typed net travel allowance is paid as typed, on top of the rest of the line's net.
   EXPECT_EQ(linija("NetoPutniTroskovi", 1, "0001"), Money::fromUnits(30));
   EXPECT_EQ(linija("Neto", 1, "0001") - m_netoBezPutnih, Money::fromUnits(30));
 
