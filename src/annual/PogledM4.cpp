@@ -106,10 +106,13 @@ UpitM4 UpitPogledaM4(VarijantaM4 v, PogledM4 pogled, const QString& godina, cons
                    ioppd ? QStringLiteral(" AND OsnovID NOT IN (97, 48)") : QString()),
           {godina}};
     case PogledM4::PoMjesecima:
+      // One row a month, however many payments (headers) it has: the
+      // month's levy is the sum of its headers' levies.
       return {
-          QStringLiteral("SELECT IOPPD.Godina, IOPPD.Mjesec, %1, %2, IOPDobr.Iznos AS Invalidi%3 FROM IOPPD "
-                         "INNER JOIN IOPDobr ON IOPPD.ZaglavljeID = IOPDobr.ZaglavljeID WHERE IOPPD.Godina = ?%4 "
-                         "GROUP BY IOPPD.Godina, IOPPD.Mjesec, IOPDobr.Iznos ORDER BY IOPPD.Godina, IOPPD.Mjesec")
+          QStringLiteral("SELECT IOPPD.Godina, IOPPD.Mjesec, %1, %2, (SELECT SUM(z.Iznos) FROM IOPDobr z WHERE "
+                         "z.Godina = IOPPD.Godina AND z.Mjesec = IOPPD.Mjesec) AS Invalidi%3 FROM IOPPD "
+                         "WHERE IOPPD.Godina = ?%4 GROUP BY IOPPD.Godina, IOPPD.Mjesec ORDER BY IOPPD.Godina, "
+                         "IOPPD.Mjesec")
               .arg(bruto(v), sumeDoprinosa(), ioppd ? QStringLiteral(", 1.00 AS KorekcijaStaza") : QString(), bez48),
           {godina}};
     case PogledM4::RadnikPoMjesecima: {

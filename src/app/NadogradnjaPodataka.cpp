@@ -320,11 +320,12 @@ bool NadogradiPodatkeObracuna(const KontekstNadogradnje& kontekst) {
   if (*zaglavlja) {
     const std::optional<QStringList> dvostruki = NadogradiKljucIOPDobr(k);
     if (!dvostruki) return false;
-    // The months an older program filled twice keep their headers until the
-    // user removes one; the key waits for them, and the log says why.
+    // The runs an older program filled twice into a month keep their
+    // headers until the user removes one; the key waits for them, and the
+    // log says why (year/month/run).
     if (!dvostruki->isEmpty())
       PrijaviGresku(QStringLiteral("NadogradiPodatkeObracuna"), 0,
-                    QStringLiteral("Obrazac IOPPD ima više zaglavlja iz obračuna za mjesece: %1")
+                    QStringLiteral("Obrazac IOPPD ima više zaglavlja istog obračuna za mjesece: %1")
                         .arg(dvostruki->join(QStringLiteral(", "))),
                     true, false, nullptr);
   }

@@ -297,7 +297,11 @@ bool UnosPoRadniku::izmeniNeto(int indeks, const QString& tekst) {
     if (oznaka == u"NRedovanRad") polje = {u"RedovanRad", bruto(Money())};
     if (oznaka == u"NTopliObrok") polje = {u"BrutoTopliObrok", bruto(netoLinije)};
     if (oznaka == u"NRegres") polje = {u"BrutoRegres", bruto(netoLinije)};
-    if (oznaka == u"NPrevoz") polje = {u"BrutoPutniTroskovi", bruto(Money())};
+    // Travel costs are paid as typed: the line keeps their net, as the run's
+    // grid does, and its calculation grosses it up on top of the rest of the
+    // line's net, so that the line pays that net more and the report's
+    // travel row carries it.
+    if (oznaka == u"NPrevoz") polje = {u"NetoPutniTroskovi", *iznos};
     if (oznaka == u"NTelefon") polje = {u"BrutoTelefon", bruto(Money())};
     if (polje && m_klon.setValue(polje->first, QVariant::fromValue(polje->second))) m_neobracunato = true;
   } catch (const MoneyOverflow&) {

@@ -116,6 +116,10 @@ bool dodajIndeks(Connection& c, const Indeks& indeks) {
   return ima && (*ima || c.execute(sqlIndeksa(indeks)));
 }
 
+std::optional<bool> postojiIndeks(Connection& c, const QString& tabela, const QString& indeks) {
+  return imaIndeks(c, tabela, indeks, false);
+}
+
 bool dodajJedinstveniKljuc(Connection& c, const JedinstveniKljuc& kljuc, QStringList& dvostruki) {
   // A key over every row is a constraint of a new table, an index of another
   // name: any index of the table stands for it. A key over some rows only

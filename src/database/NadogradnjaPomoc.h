@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace orsek {
@@ -70,6 +71,9 @@ QString sqlKljuca(const JedinstveniKljuc& kljuc);
 /// The index is probed first, so a database that has it is only read. False
 /// on a database failure.
 bool dodajJedinstveniKljuc(Connection& konekcija, const JedinstveniKljuc& kljuc, QStringList& dvostruki);
+
+/// Whether `tabela` has the index `indeks`; nullopt on a failure.
+std::optional<bool> postojiIndeks(Connection& konekcija, const QString& tabela, const QString& indeks);
 
 /// An index that finds the rows of one run or month in a table that grows
 /// month by month: its name, the table and its columns.

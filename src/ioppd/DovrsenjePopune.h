@@ -18,8 +18,8 @@ struct ObracunIOPPD;
 struct Stope;
 
 /// Works, while a fill makes its rows, what the basis-97 pass and the
-/// completion would still change in them once written into the month's first
-/// header with no other rows in it: each employee's sums of the scaled bases
+/// completion would still change in them once written into the header of
+/// the run's payment with no other rows in it: each employee's sums of the scaled bases
 /// for his basis-97 row, and each row's tax, net and group as the completion
 /// leaves them. Where a row needs what only the statements give exactly (a
 /// net worked from the gross in the engine's own arithmetic, an amount with

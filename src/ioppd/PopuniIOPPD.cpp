@@ -173,8 +173,11 @@ void redoviLinije(const KontekstPopune& kt, const ObracunIOPPD& o, const LinijaI
     r.Neto = d.a.udeo(l.Neto, l.Bruto);
     r.PorezKrizni = d.a.udeo(l.Porez2, l.Bruto);
     r.BrutoKrizni = d.a.udeo(l.OsnovicaPorez2, l.Bruto);
-    // The travel costs' own net.
-    if (d.osnov == 11) r.Neto = l.NetoPutniTroskovi;
+    // Travel costs paid as a net carry that net; typed as a gross they take
+    // their share of the line's net like every other basis. Either way the
+    // pay row keeps the rest of the line's net, so the person's rows add up
+    // to what the line pays.
+    if (d.osnov == 11 && !l.NetoPutniTroskovi.isZero()) r.Neto = l.NetoPutniTroskovi;
     r.Broj = o.Broj;
     r.Status = l.Status;
     if (d.osnov == 42) {
@@ -308,16 +311,36 @@ bool citajLinije(Connection& k, int broj, const std::function<void(const LinijaI
   return !upit.failed();
 }
 
-/// The month's header, found or made from the run and the company; -1 on a failure.
+/// The header of the run's payment, found or made; -1 on a failure.
+///
+/// Every run of a month is a payment of its own (November's pay on the
+/// 10th, a bonus or a correction for November on the 20th), and each
+/// payment is reported under a header of its own: the header made from the
+/// run; else the month's first header when it holds no other run's rows (a
+/// header made by hand, or the month's only payment); else a new header
+/// made from the run and the company. So a later payment never changes the
+/// rows of an earlier one, and each payment's tax and contributions stand
+/// in the report once. The rows an earlier fill of the run left in any
+/// header of the month are replaced; rows of other runs and rows typed in
+/// stay.
 int zaglavlje(Connection& k, const ObracunIOPPD& o) {
-  const QString trazi = QStringLiteral("SELECT MIN(ZaglavljeID) FROM IOPDobr WHERE Godina = ? AND Mjesec = ?");
-  const std::optional<QVariant> ima = k.scalar(trazi, {o.Godina, o.Mesec});
+  if (!k.execute(QStringLiteral("DELETE FROM IOPPD WHERE Broj = ? AND ZaglavljeID IN (SELECT ZaglavljeID FROM "
+                                "IOPDobr WHERE Godina = ? AND Mjesec = ?)"),
+                 {o.Broj, o.Godina, o.Mesec}))
+    return -1;
+  const QString svoje =
+      QStringLiteral("SELECT MIN(ZaglavljeID) FROM IOPDobr WHERE Godina = ? AND Mjesec = ? AND Broj = ?");
+  const std::optional<QVariant> ima = k.scalar(svoje, {o.Godina, o.Mesec, o.Broj});
   if (!ima) return -1;
-  if (!ima->isNull()) {
-    const int id = ima->toInt();
-    // An earlier fill of the same run is replaced; other rows stay.
-    return k.execute(QStringLiteral("DELETE FROM IOPPD WHERE ZaglavljeID = ? AND Broj = ?"), {id, o.Broj}) ? id : -1;
-  }
+  if (!ima->isNull()) return ima->toInt();
+  const std::optional<QVariant> prvo = k.scalar(
+      QStringLiteral("SELECT MIN(z.ZaglavljeID) FROM IOPDobr z WHERE z.Godina = ? AND z.Mjesec = ? AND "
+                     "(z.Broj IS NULL OR z.Broj <= 0) AND z.ZaglavljeID = (SELECT MIN(ZaglavljeID) FROM IOPDobr "
+                     "WHERE Godina = ? AND Mjesec = ?) AND NOT EXISTS (SELECT 1 FROM IOPPD i WHERE i.ZaglavljeID = "
+                     "z.ZaglavljeID AND i.Broj IS NOT NULL AND i.Broj <> ?)"),
+      {o.Godina, o.Mesec, o.Godina, o.Mesec, o.Broj});
+  if (!prvo) return -1;
+  if (!prvo->isNull()) return prvo->toInt();
   Recordset firma;
   if (!firma.open(k, QStringLiteral("SELECT PIB, Firma, Telefon, email, PIBRadnika, Direktor FROM Firma"))) return -1;
   auto f = [&](const char16_t* polje) { return firma.eof() ? QVariant() : firma.value(polje); };
@@ -329,7 +352,7 @@ int zaglavlje(Connection& k, const ObracunIOPPD& o) {
                  {o.Godina, o.Mesec, f(u"PIB"), f(u"Firma"), f(u"Telefon"), f(u"email"), *isplata, f(u"PIBRadnika"),
                   f(u"Direktor"), o.Broj}))
     return -1;
-  const std::optional<QVariant> novi = k.scalar(trazi, {o.Godina, o.Mesec});
+  const std::optional<QVariant> novi = k.scalar(svoje, {o.Godina, o.Mesec, o.Broj});
   return novi && !novi->isNull() ? novi->toInt() : -1;
 }
 
@@ -430,7 +453,7 @@ bool upisi(const KontekstPopune& kt, const ObracunIOPPD& o, BlokoviRedova& redov
   if (rez.zaglavljeId < 0 || !kljuceviSlobodni(k, o, rez.zaglavljeId, redovi, imaDrugih)) return false;
   if (!k.execute(QStringLiteral("UPDATE Obracun0 SET ZaglavljeID = ? WHERE Broj = ?"), {rez.zaglavljeId, o.Broj}))
     return false;
-  // The header is the month's first. Holding only the run's rows, they are
+  // The header is the payment's. Holding only the run's rows, they are
   // written as the basis-97 pass and the completion would leave them, and
   // the basis-97 rows with them; with rows of others in it the sums and the
   // corrections take those too, so the statements do the work.
@@ -472,10 +495,17 @@ bool upisi(const KontekstPopune& kt, const ObracunIOPPD& o, BlokoviRedova& redov
   }
   if (!upis.finish()) return false;
   JaviNapredak(kt.napredak, uradjeno++, koraka, QStringLiteral("Obračun doprinosa za invalide"));
-  const std::optional<LevyInvalida> invalidi =
-      NapuniInvalide(k, rez.zaglavljeId, o.Broj, kt.podesavanja.gProsecanBrutoPrGod);
-  if (!invalidi) return false;
-  rez.invalidi = *invalidi;
+  // The levy is the month's, by its headcount: it stands on the month's
+  // first header, and a later payment of the month owes none of its own.
+  const std::optional<QVariant> prvoMeseca = k.scalar(
+      QStringLiteral("SELECT MIN(ZaglavljeID) FROM IOPDobr WHERE Godina = ? AND Mjesec = ?"), {o.Godina, o.Mesec});
+  if (!prvoMeseca) return false;
+  if (prvoMeseca->toInt() == rez.zaglavljeId) {
+    const std::optional<LevyInvalida> invalidi =
+        NapuniInvalide(k, rez.zaglavljeId, o.Broj, kt.podesavanja.gProsecanBrutoPrGod);
+    if (!invalidi) return false;
+    rez.invalidi = *invalidi;
+  }
   JaviNapredak(kt.napredak, uradjeno++, koraka, QStringLiteral("Redovi osnova 97"));
   // The report ends as every other way of filling it leaves it: from 2022
   // the basis-97 rows alone carry the tax of the scaled bases.

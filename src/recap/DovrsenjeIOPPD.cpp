@@ -27,8 +27,8 @@ DeoSql operator+(DeoSql a, const DeoSql& b) {
   return a;
 }
 
-/// The completion's rules over one row. `prvo` is the month's first header
-/// when its scaled rows lose their tax (null otherwise).
+/// The completion's rules over one row. `prvo` is the header of the run's
+/// payment when its scaled rows lose their tax (null otherwise).
 struct Pravila {
   explicit Pravila(const QVariant& prvo) : skaliraniBezPoreza(!prvo.isNull()) {
     const DeoSql skaliran = DeoSql("(ZaglavljeID = ? AND OsnovID <> 97 ", {prvo}) +
@@ -66,7 +66,7 @@ struct Pravila {
   DeoSql gubiPorez, osnov97, netoIzBruta, bezNeta, netoPogresan;
 };
 
-/// The completion's statement for run `broj`. `prvo` is the month's first
+/// The completion's statement for run `broj`. `prvo` is the payment's
 /// header when its scaled rows lose their tax (null otherwise); the run's
 /// headers are those of IOPDobr with its number, but for `osim` when set.
 DeoSql naredbaDovrsenja(int broj, const QVariant& prvo, const std::optional<int>& osim) {
@@ -85,7 +85,7 @@ DeoSql naredbaDovrsenja(int broj, const QVariant& prvo, const std::optional<int>
             p.bezNeta + " THEN 0 ELSE " + p.netoIzBruta + " END ELSE Neto END, KontirId = CASE " + grupa97 + "WHEN " +
             obracuna + " AND " + Pravila::kBezGrupe +
             " THEN CAST(200 + OsnovID AS VARCHAR(3)) ELSE KontirId END WHERE ";
-  // Every case below lies in the month's first header or in the run's own:
+  // Every case below lies in the payment's header or in the run's own:
   // said once up front, the rows are found by their header's key, however
   // many months stand beside them.
   naredba = naredba + "ZaglavljeID IN (" + zaglavljaObracuna;
@@ -107,9 +107,11 @@ bool DovrsenjeIOPPD::pripremi(Connection& k, int broj, const QString& godina, co
                {broj, godina, mesec}))
     return false;
   if (rs.eof() || rs.isNull(u"Prvo")) return true;
-  m_prvo = rs.value(u"Prvo");
-  // The month's first header is the run's own when it is also the first of the run's headers of the month.
-  m_prvoJeObracuna = !rs.isNull(u"PrvoObracuna") && rs.integer(u"PrvoObracuna") == rs.integer(u"Prvo");
+  // Each payment of a month has a header of its own, whose scaled rows lose
+  // their tax to its basis-97 rows; a run without one of its own (its rows
+  // in a header made by hand) has them in the month's first.
+  m_prvoJeObracuna = !rs.isNull(u"PrvoObracuna");
+  m_prvo = rs.value(m_prvoJeObracuna ? u"PrvoObracuna" : u"Prvo");
   return true;
 }
 

@@ -50,27 +50,28 @@ bool DovrsiIOPPD(Connection& konekcija, int broj, const QString& godina, const Q
 class DovrsenjeIOPPD {
  public:
   /// Reads what the completion of run `broj` of accrual year `godina` and
-  /// month `mesec` depends on: the month's first header. False on a failure.
+  /// month `mesec` depends on: the header of the run's payment (its own, or
+  /// the month's first when it has none). False on a failure.
   bool pripremi(Connection& konekcija, int broj, const QString& godina, const QString& mesec);
   /// A condition over a row of the run's own headers (SQL with its values,
   /// in order) that holds exactly where the completion changes the row;
-  /// nullopt when the completion reaches beyond them (the month's first
-  /// header is another run's), so that only running it tells.
+  /// nullopt when the completion reaches beyond them (the run has no header
+  /// of its own), so that only running it tells.
   std::optional<std::pair<QString, QVariantList>> uslovZaRedoveObracuna() const;
   /// Runs the completion; false on a failure.
   bool izvrsi(Connection& konekcija) const;
 
  private:
   int m_broj = 0;
-  QVariant m_prvo;  ///< the month's first header, when its scaled rows lose their tax
+  QVariant m_prvo;  ///< the header of the run's payment, when its scaled rows lose their tax
   bool m_prvoJeObracuna = true;
 };
 
 /// The same completion for the rows of run `broj` outside the header
-/// `zaglavlje`, the month's first, whose rows the caller has just written
-/// complete and which holds no others: only the run's other headers can
-/// still need anything, and a run has none beside the month's first as a
-/// rule, so the statement finds nothing through the headers' key.
+/// `zaglavlje`, the header of its payment, whose rows the caller has just
+/// written complete and which holds no others: only the run's other headers
+/// can still need anything, and a run has none beside its own as a rule, so
+/// the statement finds nothing through the headers' key.
 bool DovrsiIOPPDIzvan(Connection& konekcija, int broj, int zaglavlje);
 
 }  // namespace orsek

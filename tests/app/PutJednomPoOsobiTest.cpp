@@ -8,6 +8,7 @@
 // pay-out month carries the tax of the runs paid out in it.
 #include "../presentation/report/IzvestajTestPomoc.h"
 #include "GlavniProzorTestPomoc.h"
+#include "KomandeMeseca.h"
 #include "PopunaOPD23.h"
 #include "StampaIzvestajaPomoc.h"
 #include "annual/prozori/frmM4.h"
@@ -40,7 +41,7 @@ using namespace Qt::StringLiterals;
 const QDate kPrvi(2025, 11, 1);
 const QDate kPoslednji(2025, 11, 30);
 
-class JednomPoOsobi : public SaDefinicijamaIzvestaja<KomandeProzora> {
+class JednomPoOsobi : public KomandeMeseca<SaDefinicijamaIzvestaja<KomandeProzora>> {
  protected:
   // The business year the accountant works in: a new hire's whole tax is then paid.
   void SetUp() override {
@@ -84,31 +85,12 @@ class JednomPoOsobi : public SaDefinicijamaIzvestaja<KomandeProzora> {
            QString::fromLatin1(r.sifra)});
   }
 
-  /// A new run made the day `danas` in its two steps, as the user makes it.
-  void noviObracun(frmMain& f, const QDate& danas) {
-    f.zivotniTok().danas = [danas] { return danas; };
-    komanda("&1. Novi Obracun");
-    komanda("&1. Novi Obracun");
-  }
-
-  /// The run closed as the user closes it: its month's report filled first.
-  void zakljuci(frmMain& f) {
-    m_pitanja.odgovori(vbYes);
-    komanda("&2. Zakljuci obracun");
-    ASSERT_TRUE(f.podaci().stanje().zakljucen) << m_pitanja.tekstovi().join(u'\n').toStdString();
-  }
-
   /// November 2025 paid out in December, with sick leave and a net travel
   /// allowance typed into its grid, and December paid out in January; both
   /// closed. The window stands on December's run.
   frmMain& dveIsplate() {
     kompanija();
-    m_podesavanja.gKumulativ3 = true;  // a run is paid out in the month it is made
-    frmMain& f = ucitajProzor();
-    f.prikazi();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(&f));
-    f.activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(&f));
+    frmMain& f = prozorMeseca();
     noviObracun(f, QDate(2025, 12, 10));
     EXPECT_EQ(f.rs0().text(u"Mesec"), u"11"_s);
     EXPECT_EQ(f.rs0().text(u"UMesecu"), u"12"_s);
@@ -251,34 +233,16 @@ TEST_P(JednomPoOsobi, EachTaxAndEachNetIsReportedOnceAndInsuredTimeKeepsToTheCal
   ASSERT_GT(linija("BolovanjeDo60", 1, u"0005"_s), Money());
   // Each person's IOPPD rows of a run owe the tax the run owes (its tax less
   // what it counts as paid) and add up to the net paid.
-  for (int broj : {1, 2}) {
-    Recordset rs;
-    ASSERT_TRUE(rs.open(baza(),
-                        u"SELECT Radnik, Porez - UPlacenPorez AS Duguje, Neto FROM Obracun "
-                        u"WHERE Broj = ? AND Bruto <> 0 ORDER BY Radnik"_s,
-                        {broj}));
-    ASSERT_EQ(rs.recordCount(), broj == 1 ? 6 : 5);
-    for (; !rs.eof(); rs.moveNext()) {
-      const QVariantList p{broj, rs.text(u"Radnik")};
-      SCOPED_TRACE(u"run %1, employee %2"_s.arg(broj).arg(rs.text(u"Radnik")).toStdString());
-      EXPECT_EQ(iznos(u"SELECT SUM(Porez) FROM IOPPD WHERE Broj = ? AND Radnik = ?"_s, p), rs.money(u"Duguje"));
-      EXPECT_EQ(iznos(u"SELECT SUM(Neto) FROM IOPPD WHERE Broj = ? AND Radnik = ?"_s, p), rs.money(u"Neto"));
-    }
-  }
+  for (int broj : {1, 2}) redoviKaoLinije(broj, broj == 1 ? 6 : 5);
   // The recapitulation that closing November made from its report.
   EXPECT_EQ(m_rekapNovembra.first, iznos(u"SELECT SUM(Neto) FROM Obracun WHERE Broj = 1"_s));
   EXPECT_EQ(m_rekapNovembra.second, iznos(u"SELECT SUM(Porez - UPlacenPorez) FROM Obracun WHERE Broj = 1"_s));
 
   // The M4 of 2025 from the menu: two calendar months of the 48-hour week
   // are two months, not more.
-  stavkaMenija(*m_prozor, u"&M4 iz IOPPD obrasca"_s)->trigger();
-  QList<frmM4*> prozori = m_prozor->findChildren<frmM4*>();
-  ASSERT_EQ(prozori.size(), 1);
-  frmM4& m4 = *prozori[0];
-  m4.poruka = [](const QString&, int, const QString&) { return vbYes; };
-  m4.txtGodina()->selectAll();
-  QTest::keyClicks(m4.txtGodina(), u"2025"_s);
-  QTest::mouseClick(m4.dugme(u"cmdPopuni"_s), Qt::LeftButton);
+  frmM4* prozorM4 = popunjenM4(u"2025"_s);
+  ASSERT_NE(prozorM4, nullptr);
+  frmM4& m4 = *prozorM4;
   const struct {
     const char* radnik;
     int meseci, dana;

@@ -67,11 +67,9 @@ TEST_P(UnosPoRadnikuTest, NetAmountsBecomeGrossByTheRunsScale) {
     bool naNetoLinije;
   };
   const Slucaj slucajevi[] = {
-      {0, u"RedovanRad", false},    {12, u"BrutoPutniTroskovi", false},
-      {13, u"BrutoTelefon", false}, {10, u"BrutoTopliObrok", true},
-      {11, u"BrutoRegres", true},   {3, nullptr, false},
-      {5, nullptr, false},          {6, nullptr, false},
-      {9, nullptr, false},
+      {0, u"RedovanRad", false},  {13, u"BrutoTelefon", false}, {10, u"BrutoTopliObrok", true},
+      {11, u"BrutoRegres", true}, {3, nullptr, false},          {5, nullptr, false},
+      {6, nullptr, false},        {9, nullptr, false},
   };
   const Money sto = Money::fromUnits(100);
   for (const Slucaj& s : slucajevi) {
@@ -95,6 +93,20 @@ TEST_P(UnosPoRadnikuTest, NetAmountsBecomeGrossByTheRunsScale) {
     }
     unos.zavrsi();
   }
+}
+
+// A net travel allowance is paid as typed: the line keeps the net, grosses
+// it up on top of the rest of its net, and pays exactly that much more.
+TEST_P(UnosPoRadnikuTest, ANetTravelAllowanceRaisesTheLinesNetByWhatWasTyped) {
+  rs().moveFirst();
+  UnosPoRadniku unos(rs(), kontekst());
+  const Money netoLinije = unos.klon().money(u"Neto");
+  ASSERT_TRUE(unos.izmeniNeto(12, u"30"_s));
+  EXPECT_EQ(unos.klon().money(u"NetoPutniTroskovi"), Money::fromUnits(30));
+  EXPECT_EQ(unos.klon().money(u"BrutoPutniTroskovi"),
+            NetoUBruto(m_stope, m_podesavanja, m_tekuci, Money::fromUnits(30), netoLinije));
+  EXPECT_EQ(unos.klon().money(u"Neto") - netoLinije, Money::fromUnits(30));
+  unos.zavrsi();
 }
 
 TEST_P(UnosPoRadnikuTest, AChangeReachesTheSavedLineOnlyThroughTheLineCalculation) {

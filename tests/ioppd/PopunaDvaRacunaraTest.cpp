@@ -1,5 +1,5 @@
 // Two workstations filling one month's IOPPD report at once, as two real
-// processes on one database; and the month's single header from the runs,
+// processes on one database; and the single header of each run of a month,
 // kept by a key that an older database gets when it opens.
 
 #include "IOPPDTestPomoc.h"
@@ -62,10 +62,12 @@ TEST_P(PopunaDvaRacunaraTest, TwoWorkstationsFillingOneMonthLeaveOneHeaderAndEve
   EXPECT_EQ(vrednost(QStringLiteral("SELECT ZaglavljeID FROM Obracun0 WHERE Broj = 1")), zaglavlje);
 }
 
-TEST_P(PopunaDvaRacunaraTest, AMonthTakesOneHeaderFromRunsAndAnyNumberMadeByHand) {
+TEST_P(PopunaDvaRacunaraTest, ARunTakesOneHeaderOfItsMonthAndAnyNumberMadeByHand) {
   obracun(1, 2025, 5);
   const QString zaglavlje = QStringLiteral("INSERT INTO IOPDobr (Godina, Mjesec, Broj) VALUES ('2025', ?, ?)");
   izvrsi(zaglavlje, {QStringLiteral("05"), 1});
+  // A second payment of the month has a header of its own.
+  izvrsi(zaglavlje, {QStringLiteral("05"), 2});
   // By hand, as the report window's "Novi" makes them, twice in a month.
   izvrsi(zaglavlje, {QStringLiteral("05"), -2});
   izvrsi(zaglavlje, {QStringLiteral("05"), -2});
@@ -74,9 +76,14 @@ TEST_P(PopunaDvaRacunaraTest, AMonthTakesOneHeaderFromRunsAndAnyNumberMadeByHand
   EXPECT_TRUE(db().lastErrorIsDuplicateKey()) << db().lastErrorText().toStdString();
 }
 
-TEST_P(PopunaDvaRacunaraTest, AnOlderDatabaseGetsTheKeyOnlyWhenNoMonthHasTwoHeadersFromRuns) {
-  izvrsi(QStringLiteral("DROP INDEX UQ_IOPDobr_Mjesec"));
+TEST_P(PopunaDvaRacunaraTest, AnOlderDatabaseGetsTheKeyOnlyWhenNoRunHasTwoHeadersOfAMonth) {
+  // The key of older databases: one header from runs a month.
+  izvrsi(QStringLiteral("DROP INDEX UQ_IOPDobr_Obracun"));
+  izvrsi(QStringLiteral("CREATE UNIQUE INDEX UQ_IOPDobr_Mjesec ON IOPDobr (Godina, Mjesec) WHERE Broj > 0"));
   const QString zaglavlje = QStringLiteral("INSERT INTO IOPDobr (Godina, Mjesec, Broj) VALUES ('2024', ?, ?)");
+  izvrsi(zaglavlje, {QStringLiteral("03"), 4});
+  EXPECT_FALSE(db().execute(zaglavlje, {QStringLiteral("03"), 5}));
+  izvrsi(QStringLiteral("DROP INDEX UQ_IOPDobr_Mjesec"));
   izvrsi(zaglavlje, {QStringLiteral("03"), 4});
   izvrsi(zaglavlje, {QStringLiteral("03"), 5});
   izvrsi(zaglavlje, {QStringLiteral("04"), 6});
@@ -84,13 +91,16 @@ TEST_P(PopunaDvaRacunaraTest, AnOlderDatabaseGetsTheKeyOnlyWhenNoMonthHasTwoHead
   izvrsi(zaglavlje, {QStringLiteral("04"), -2});
   const std::optional<QStringList> dvostruki = NadogradiKljucIOPDobr(db());
   ASSERT_TRUE(dvostruki.has_value()) << db().lastErrorText().toStdString();
-  EXPECT_EQ(*dvostruki, QStringList{QStringLiteral("2024/03")});
-  // Left as it was: a third header of the month still goes in.
-  izvrsi(zaglavlje, {QStringLiteral("03"), 7});
+  EXPECT_EQ(*dvostruki, QStringList{QStringLiteral("2024/03/4")});
+  // Left as it was: a third header of the run still goes in.
+  izvrsi(zaglavlje, {QStringLiteral("03"), 4});
 
-  izvrsi(QStringLiteral("DELETE FROM IOPDobr WHERE Mjesec = '03' AND Broj > 4"));
+  izvrsi(QStringLiteral("DELETE FROM IOPDobr WHERE Mjesec = '03' AND Broj = 4"));
+  izvrsi(zaglavlje, {QStringLiteral("03"), 4});
   ASSERT_EQ(NadogradiKljucIOPDobr(db()), QStringList());
-  EXPECT_FALSE(db().execute(zaglavlje, {QStringLiteral("04"), 8}));
+  EXPECT_FALSE(db().execute(zaglavlje, {QStringLiteral("04"), 6}));
+  // A second payment of the month goes in beside the first.
+  izvrsi(zaglavlje, {QStringLiteral("04"), 8});
   // Once there, the key is only probed.
   EXPECT_EQ(NadogradiKljucIOPDobr(db()), QStringList());
 }

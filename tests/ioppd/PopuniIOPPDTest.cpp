@@ -200,6 +200,31 @@ TEST_P(PopuniIOPPDTest, NewHiresTravelCostsAndTheEmploymentPeriodFollowTheLine) 
   EXPECT_EQ(kaoDatum(kratko.value(u"PeriodDo")), QDate(2025, 3, 20));
 }
 
+// A person's rows add up to the net his line pays, travel costs or not: a
+// travel allowance paid as a net carries that net, one typed as a gross its
+// share of the line's net, and the pay row keeps the rest either way.
+TEST_P(PopuniIOPPDTest, TheTravelRowCarriesItsNetOnceBesideThePayAndSickLeave) {
+  struct Slucaj {
+    const char* netoPutnih;
+    const char* netoReda;
+  };
+  for (const Slucaj& s : {Slucaj{"86.80", "86.80"}, Slucaj{"0", "86.80"}}) {
+    SCOPED_TRACE(s.netoPutnih);
+    izvrsi(QStringLiteral("DELETE FROM IOPPD"));
+    izvrsi(QStringLiteral("DELETE FROM IOPDobr"));
+    izvrsi(QStringLiteral("DELETE FROM Obracun"));
+    izvrsi(QStringLiteral("DELETE FROM Obracun0"));
+    izvrsi(QStringLiteral("DELETE FROM Radnik"));
+    radnik("0001");
+    obracun(1, 2025, 3);
+    linijaPlate(1, "0001",
+                {{"BrutoPutniTroskovi", "100"}, {"NetoPutniTroskovi", s.netoPutnih}, {"BolovanjeDo60Sati", "16"}});
+    ASSERT_TRUE(popuni("2025", "03").has_value()) << m_pitanja.tekstovi.join(u'\n').toStdString();
+    EXPECT_EQ(red("0001", 11).money(u"Neto"), m(s.netoReda));
+    EXPECT_EQ(iznos(QStringLiteral("SELECT SUM(Neto) FROM IOPPD WHERE Radnik = '0001'")), m("868"));
+  }
+}
+
 TEST_P(PopuniIOPPDTest, ARefillChangesOnlyTheRowsOfItsRun) {
   dvaObracunaMeseca();
   m_tekuci.gTekuciBroj = 2;
@@ -207,36 +232,88 @@ TEST_P(PopuniIOPPDTest, ARefillChangesOnlyTheRowsOfItsRun) {
   m_tekuci.gTekuciBroj = 1;
   ASSERT_TRUE(popuni("2025", "03").has_value());
   EXPECT_EQ(m_tekuci.gTekuciBroj, 1) << "with two runs the selected one is filled";
-  // A row typed in without a run.
-  const int z = vrednost(QStringLiteral("SELECT ZaglavljeID FROM IOPDobr")).toInt();
+  // A row typed in without a run, under the other run's header.
+  const int z = vrednost(QStringLiteral("SELECT ZaglavljeID FROM IOPDobr WHERE Broj = 2")).toInt();
   izvrsi(QStringLiteral("INSERT INTO IOPPD (ZaglavljeID, Godina, Mjesec, Radnik, OsnovID, Bruto, izvor) "
                         "VALUES (?, '2025', '03', '0003', 2, 500, 'unos')"),
          {z});
   const QStringList pre = redovi();
   ASSERT_TRUE(popuni("2025", "03").has_value());
   EXPECT_EQ(redovi(), pre);
-  EXPECT_EQ(vrednost(QStringLiteral("SELECT COUNT(*) FROM IOPDobr")).toInt(), 1);
+  EXPECT_EQ(vrednost(QStringLiteral("SELECT COUNT(*) FROM IOPDobr")).toInt(), 2) << "a header for each payment";
   EXPECT_EQ(red("0002", 1).money(u"Bruto"), m("1000"));
 }
 
-// A second run of the month that pays the same employee under the same basis
-// cannot go into the month's report: it is refused by name, and the month
-// keeps the rows of the first.
-TEST_P(PopuniIOPPDTest, ASecondRunRepeatingTheMonthsRowsIsRefusedNamingTheMonthAndTheRuns) {
+// A second run of the month (a bonus or a correction paid later) is a
+// payment of its own: its rows go under a header of its own made from the
+// run, the first payment's rows stay as they were, and the levy of the
+// month stands once, on the month's first header. Filling either run again
+// replaces only its own rows.
+TEST_P(PopuniIOPPDTest, ASecondPaymentOfTheMonthIsReportedUnderAHeaderOfItsOwn) {
   dvaObracunaMeseca();
   linijaPlate(2, "0001");
+  // The second payment pays 0001 and 0002 again, and 0003 with sick leave.
+  radnik("0003");
+  linijaPlate(2, "0003", {{"BolovanjeDo60Sati", "16"}});
+  m_tekuci.gTekuciBroj = 1;
+  ASSERT_TRUE(popuni("2025", "03").has_value()) << m_pitanja.tekstovi.join(u'\n').toStdString();
+  const QStringList prvi = redovi();
+  const QString prviRedovi = QStringLiteral("SELECT COUNT(*) FROM IOPPD WHERE Broj = 1");
+  for (int puta = 0; puta < 2; ++puta) {
+    SCOPED_TRACE(puta);
+    m_tekuci.gTekuciBroj = 2;
+    const std::optional<RezultatPopune> drugi = popuni("2025", "03");
+    ASSERT_TRUE(drugi.has_value()) << m_pitanja.tekstovi.join(u'\n').toStdString();
+    EXPECT_EQ(vrednost(QStringLiteral("SELECT Broj FROM IOPDobr WHERE ZaglavljeID = ?"), {drugi->zaglavljeId}).toInt(),
+              2);
+    EXPECT_EQ(vrednost(QStringLiteral("SELECT ZaglavljeID FROM Obracun0 WHERE Broj = 2")).toInt(), drugi->zaglavljeId);
+    EXPECT_EQ(vrednost(QStringLiteral("SELECT COUNT(*) FROM IOPDobr")).toInt(), 2);
+    // The first payment's rows, as the first fill wrote them.
+    Recordset rs;
+    ASSERT_TRUE(rs.open(db(),
+                        QStringLiteral("SELECT * FROM IOPPD WHERE ZaglavljeID <> ? ORDER BY ZaglavljeID, "
+                                       "Radnik, OsnovID"),
+                        {drugi->zaglavljeId}));
+    EXPECT_EQ(rs.recordCount(), vrednost(prviRedovi).toInt());
+    EXPECT_EQ(
+        vrednost(QStringLiteral("SELECT COUNT(*) FROM IOPPD WHERE Broj = 2 AND ZaglavljeID <> ?"), {drugi->zaglavljeId})
+            .toInt(),
+        0);
+    // Every amount of the second payment's lines once, under its header.
+    struct Kolona {
+      const char* ioppd;
+      const char* obracun;
+    };
+    for (const Kolona& k : {Kolona{"PorezObr", "Porez"}, Kolona{"Neto", "Neto"}, Kolona{"PIO", "PioIznos"},
+                            Kolona{"PNezaposleni", "Nezaposleni_posl_izn"}}) {
+      const QString radnik = QStringLiteral(" FROM %1 WHERE %2 = ? AND Radnik = ?");
+      for (const char* r : {"0001", "0003"}) {
+        EXPECT_EQ(iznos(QStringLiteral("SELECT SUM(%1)").arg(QLatin1String(k.ioppd)) +
+                            radnik.arg(QStringLiteral("IOPPD"), QStringLiteral("ZaglavljeID")) +
+                            QStringLiteral(" AND OsnovID <> 97"),
+                        {drugi->zaglavljeId, QString::fromLatin1(r)}),
+                  iznos(QStringLiteral("SELECT SUM(%1)").arg(QLatin1String(k.obracun)) +
+                            radnik.arg(QStringLiteral("Obracun"), QStringLiteral("Broj")),
+                        {2, QString::fromLatin1(r)}))
+            << k.ioppd << " " << r;
+      }
+    }
+    // The tax each line withheld stands once, on the payment's basis-97 rows.
+    EXPECT_EQ(iznos(QStringLiteral("SELECT SUM(Porez) FROM IOPPD WHERE ZaglavljeID = ?"), {drugi->zaglavljeId}),
+              m("81"));
+    EXPECT_EQ(
+        vrednost(QStringLiteral("SELECT UkupanBrojZaposlenih FROM IOPDobr WHERE ZaglavljeID = ?"), {drugi->zaglavljeId})
+            .toInt(),
+        0)
+        << "the month's levy stands on its first header";
+  }
+  // Filling the first payment again changes nothing of the second.
+  const QStringList obe = redovi();
   m_tekuci.gTekuciBroj = 1;
   ASSERT_TRUE(popuni("2025", "03").has_value());
-  const QStringList pre = redovi();
-  test::clearRecordedMessages();
-  m_tekuci.gTekuciBroj = 2;
-  EXPECT_FALSE(popuni("2025", "03").has_value());
-  EXPECT_EQ(redovi(), pre);
-  ASSERT_EQ(test::recordedMessages().size(), 1u);
-  const QString poruka = test::recordedMessages()[0].text;
-  EXPECT_TRUE(poruka.contains(QStringLiteral("IOPPD obrazac za 03/2025 već ima redove obračuna 1 za radnike 0001")))
-      << poruka.toStdString();
-  EXPECT_TRUE(poruka.contains(QStringLiteral("obračun 2 se ne upisuje"))) << poruka.toStdString();
+  EXPECT_EQ(redovi(), obe);
+  EXPECT_EQ(prvi.mid(0, vrednost(prviRedovi).toInt()), obe.mid(0, vrednost(prviRedovi).toInt()));
+  EXPECT_EQ(vrednost(QStringLiteral("SELECT UkupanBrojZaposlenih FROM IOPDobr WHERE Broj = 1")).toInt(), 1);
 }
 
 TEST_P(PopuniIOPPDTest, AFailureOrADeclinedQuestionLeavesTheMonthAsItWas) {

@@ -1,0 +1,95 @@
+#pragma once
+
+// A month of a small company worked through the main window as the user
+// works it: a new run made on a given day, amounts typed into the lines'
+// grid, and the run closed with its reports.
+
+#include "GlavniProzorTestPomoc.h"
+#include "annual/prozori/frmM4.h"
+#include "app/frmMain.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+#include <functional>
+
+#include <gtest/gtest.h>
+
+namespace orsek::test {
+
+template <class Osnova>
+class KomandeMeseca : public Osnova {
+ protected:
+  /// The main window on the company, shown and active, its runs paid out in
+  /// the month they are made.
+  frmMain& prozorMeseca() {
+    this->m_podesavanja.gKumulativ3 = true;
+    frmMain& f = this->ucitajProzor();
+    f.prikazi();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&f));
+    f.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&f));
+    return f;
+  }
+
+  /// A new run made the day `danas` in its two steps, as the user makes it;
+  /// `zaglavlje`, when given, types over the new header between them.
+  void noviObracun(frmMain& f, const QDate& danas, const std::function<void()>& zaglavlje = {}) {
+    f.zivotniTok().danas = [danas] { return danas; };
+    this->komanda("&1. Novi Obracun");
+    if (zaglavlje) zaglavlje();
+    this->komanda("&1. Novi Obracun");
+  }
+
+  /// The run closed as the user closes it: its month's report filled first.
+  void zakljuci(frmMain& f) {
+    this->m_pitanja.odgovori(vbYes);
+    this->komanda("&2. Zakljuci obracun");
+    ASSERT_TRUE(f.podaci().stanje().zakljucen) << this->m_pitanja.tekstovi().join(u'\n').toStdString();
+  }
+
+  /// Each person's IOPPD rows of run `broj` owe the tax the line owes (its
+  /// tax less what it counts as paid) and add up to the net it pays; the
+  /// run has `linija` lines with a gross.
+  void redoviKaoLinije(int broj, int linija) {
+    Connection& k = this->baza();
+    Recordset rs;
+    ASSERT_TRUE(rs.open(k,
+                        QStringLiteral("SELECT Radnik, Porez - UPlacenPorez AS Duguje, Neto FROM Obracun "
+                                       "WHERE Broj = ? AND Bruto <> 0 ORDER BY Radnik"),
+                        {broj}));
+    ASSERT_EQ(rs.recordCount(), linija);
+    for (; !rs.eof(); rs.moveNext()) {
+      const QVariantList p{broj, rs.text(u"Radnik")};
+      SCOPED_TRACE(QStringLiteral("run %1, employee %2").arg(broj).arg(rs.text(u"Radnik")).toStdString());
+      for (const char* kolona : {"Porez", "Neto"}) {
+        const QVariant ioppd = this->procitaj(
+            k, QStringLiteral("SELECT SUM(%1) FROM IOPPD WHERE Broj = ? AND Radnik = ?").arg(QLatin1String(kolona)), p);
+        EXPECT_EQ(Money::fromVariant(ioppd).value_or(Money::fromUnits(-1)),
+                  rs.money(QLatin1String(kolona) == QLatin1String("Porez") ? u"Duguje" : u"Neto"))
+            << kolona;
+      }
+    }
+  }
+
+  /// The M4 window from the menu, filled from the IOPPD reports of `godina`;
+  /// nullptr (and a failure) when the menu opened no window.
+  frmM4* popunjenM4(const QString& godina) {
+    stavkaMenija(*this->m_prozor, QStringLiteral("&M4 iz IOPPD obrasca"))->trigger();
+    const QList<frmM4*> prozori = this->m_prozor->template findChildren<frmM4*>();
+    EXPECT_EQ(prozori.size(), 1);
+    if (prozori.size() != 1) return nullptr;
+    frmM4& m4 = *prozori[0];
+    m4.poruka = [](const QString&, int, const QString&) { return vbYes; };
+    m4.txtGodina()->selectAll();
+    QTest::keyClicks(m4.txtGodina(), godina);
+    QTest::mouseClick(m4.dugme(QStringLiteral("cmdPopuni")), Qt::LeftButton);
+    return &m4;
+  }
+};
+
+}  // namespace orsek::test
