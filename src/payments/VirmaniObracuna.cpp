@@ -40,9 +40,8 @@ IshodKomandeVirmana VirmaniObracuna::Napravi(const TekuciObracun& obracun, const
   }
 
   const ObracunZaVirmane zaVirmane{obracun.gTekuciBroj, datum, obracun.gTekuciMesec, obracun.gTekucaGodina};
-  const IshodVirmana virmani = ObnoviVirmane(m_k, zaVirmane,
-                                             nacin == vbYes ? NacinVirmana::Zbirno : NacinVirmana::Pojedinacno,
-                                             platilac, firma, {});
+  const IshodVirmana virmani = ObnoviVirmane(
+      m_k, zaVirmane, nacin == vbYes ? NacinVirmana::Zbirno : NacinVirmana::Pojedinacno, platilac, firma, {});
   if (!virmani.uspeh) return ishod;
   ishod.kraj = IshodKomandeVirmana::Kraj::Napravljeni;
   QStringList upozorenja;

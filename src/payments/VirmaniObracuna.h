@@ -20,7 +20,8 @@ struct TekuciObracun;
 /// The first question of the command.
 inline constexpr const char* kPitanjeUpisVirmana = "Upis obracuna u virmane";
 /// The question of how the contribution orders are made.
-inline constexpr const char* kPitanjeNacinVirmana = "Virmani zbirno po žiro računu ili pojedinačno kao u rekapitulaciji";
+inline constexpr const char* kPitanjeNacinVirmana =
+    "Virmani zbirno po žiro računu ili pojedinačno kao u rekapitulaciji";
 /// The warning before orders some of which would have no payee account.
 inline constexpr const char* kUpozorenjeBezRacuna = "Ovi virmani ne bi imali račun primaoca:\n";
 inline constexpr const char* kPitanjeIpakVirmani = "\n\nNapraviti virmane i pored toga?";

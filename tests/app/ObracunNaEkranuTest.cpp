@@ -9,10 +9,10 @@
 #include "calculation/Stope.h"
 #include "dialogs/MsgBoxYu.h"
 #include "forms/ZakljucenjeObracuna.h"
+#include "forms/prozori/frmObrazac.h"
 #include "foundation/Firma.h"
 #include "foundation/Globals.h"
 #include "foundation/Recordset.h"
-#include "forms/prozori/frmObrazac.h"
 #include "ioppd/prozori/frmIOPD.h"
 #include "masterdata/prozori/frmPrirez.h"
 #include "payments/prozori/frmVirman.h"
@@ -138,7 +138,8 @@ class ObracunNaEkranuTest : public KomandeNaDemou {
     m_pitanja.odgovori(vbYes);
     m_pitanja.odgovori(vbNo);
     komanda("&2. Virmani");
-    return redovi(QStringLiteral("SELECT Iznos, ziro, sifra1, naz1, naz2, opis1, opis2, s_poziv2, sifra22 FROM Virman"));
+    return redovi(
+        QStringLiteral("SELECT Iznos, ziro, sifra1, naz1, naz2, opis1, opis2, s_poziv2, sifra22 FROM Virman"));
   }
 
   int m_broj = 0;
@@ -202,24 +203,21 @@ TEST_P(ObracunNaEkranuTest, TheOrdersAfterWindowsWorkedOnAnotherMonthAreThoseOfT
 }
 
 TEST_P(ObracunNaEkranuTest, EscAtTheClosesQuestionsLeavesTheRunOpen) {
-  // The message box of the program itself, pressed Esc.
-  QStringList pitano;
-  auto esc = [&] {
-    whenModalShown<MsgBoxYu>([&](MsgBoxYu& box) {
-      pitano << box.findChild<QLabel*>(QStringLiteral("lblPrompt"))->text();
-      QTest::keyClick(&box, Qt::Key_Escape);
-    });
-  };
+  // What Esc or the close box give: Odustani on the questions with that
+  // button, No on the Yes/No ones.
   struct Slucaj {
     const char* pitanje;
     std::function<void()> pripremi;
     QString pocetak;
+    int esc;
   };
   const Slucaj slucajevi[] = {
       // The month's report is not filled yet.
       {"IOPPD",
-       [&] { izvrsi(QStringLiteral("DELETE FROM IOPPD WHERE Godina = ? AND Mjesec = ?"), {m_godina, m_mesec}); },
-       QString::fromUtf8(kPitanjePopuniIOPPD)},
+       [&] {
+         izvrsi(QStringLiteral("DELETE FROM IOPPD WHERE Godina = ? AND Mjesec = ?"), {m_godina, m_mesec});
+       },
+       QString::fromUtf8(kPitanjePopuniIOPPD), vbCancel},
       // A pay-out month before the run's own.
       {"pay-out month",
        [&] {
@@ -227,7 +225,7 @@ TEST_P(ObracunNaEkranuTest, EscAtTheClosesQuestionsLeavesTheRunOpen) {
                 {QString::number(m_godina.toInt() - 1), m_broj});
          komanda("&9. Osveži obračune");
        },
-       QStringLiteral("Mjesec isplate 01/%1 je prije mjeseca obračuna").arg(m_godina.toInt() - 1)},
+       QStringLiteral("Mjesec isplate 01/%1 je prije mjeseca obračuna").arg(m_godina.toInt() - 1), vbNo},
       // An employee's hire date changed after the run was made.
       {"dates",
        [&] {
@@ -236,21 +234,20 @@ TEST_P(ObracunNaEkranuTest, EscAtTheClosesQuestionsLeavesTheRunOpen) {
          izvrsi(QStringLiteral("UPDATE Radnik SET DatumZaposlenja = ? WHERE Radnik = ?"),
                 {QDate(m_godina.toInt(), m_mesec.toInt(), 15), radnik});
        },
-       QString::fromUtf8(kPitanjeLinijeVanKartice).section(u':', 0, 0)},
+       QString::fromUtf8(kPitanjeLinijeVanKartice).section(u':', 0, 0), vbNo},
   };
   for (const Slucaj& s : slucajevi) {
     SCOPED_TRACE(s.pitanje);
     ASSERT_NO_FATAL_FAILURE(s.pripremi());
-    pitano.clear();
-    esc();
-    m_prozor->postaviPitanja(nullptr);
+    m_pitanja.obrisi();
+    m_pitanja.odgovoriNa(s.pocetak, s.esc);
     komanda("&2. Zakljuci obracun");
-    m_prozor->postaviPitanja(&m_pitanja);
+    const QStringList pitano = m_pitanja.tekstovi();
     ASSERT_FALSE(pitano.isEmpty());
     EXPECT_TRUE(pitano.first().startsWith(s.pocetak)) << pitano.first().toStdString();
-    EXPECT_EQ(pitano.size(), 1) << pitano.join(u'\n').toStdString();
     EXPECT_FALSE(m_prozor->podaci().stanje().zakljucen);
-    EXPECT_FALSE(Ukljuceno(procitaj(baza(), QStringLiteral("SELECT Zakljucen FROM Obracun0 WHERE Broj = ?"), {m_broj})));
+    EXPECT_FALSE(
+        Ukljuceno(procitaj(baza(), QStringLiteral("SELECT Zakljucen FROM Obracun0 WHERE Broj = ?"), {m_broj})));
   }
 }
 

@@ -115,9 +115,15 @@ TEST_P(ZakljucenjeObracunaTest, EveryQuestionGivesTheCloseUpWithNothingWritten) 
   };
   const Slucaj slucajevi[] = {
       {"the recapitulation's question", obracun(2, "2024", "05", "2024", "05"), {}, false, {}},
-      {"Jedna / Zbirno", obracun(2, "2024", "05", "2024", "05"), {vbCancel}, true,
+      {"Jedna / Zbirno",
+       obracun(2, "2024", "05", "2024", "05"),
+       {vbCancel},
+       true,
        QString::fromLatin1(kPitanjeJednaIliZbirno)},
-      {"a pay-out month before the run's own", obracun(2, "2024", "05", "2024", "03"), {vbNo}, true,
+      {"a pay-out month before the run's own",
+       obracun(2, "2024", "05", "2024", "03"),
+       {vbNo},
+       true,
        QStringLiteral("Mjesec isplate 03/2024 je prije mjeseca obračuna 05/2024.")},
   };
   for (const Slucaj& s : slucajevi) {
@@ -156,8 +162,7 @@ TEST_P(ZakljucenjeObracunaTest, AFailingPieceIsNamedAndWhatWasBuiltBeforeItIsTak
   const IshodZakljucenja ishod = z.Zakljuci(obracun(2, "2024", "05", "2024", "05"));
   EXPECT_EQ(ishod.kraj, IshodZakljucenja::Kraj::Neuspeh);
   EXPECT_EQ(ishod.neuspelo, QStringLiteral("obrazac UZ"));
-  EXPECT_EQ(ishod.napravljeno,
-            (QStringList{QStringLiteral("rekapitulacija doprinosa"), QStringLiteral("obrazac OZ")}));
+  EXPECT_EQ(ishod.napravljeno, (QStringList{QStringLiteral("rekapitulacija doprinosa"), QStringLiteral("obrazac OZ")}));
   EXPECT_FALSE(db().lastErrorText().isEmpty());
   EXPECT_FALSE(zakljucen(2));
   EXPECT_EQ(redova("Rekgod"), 0);

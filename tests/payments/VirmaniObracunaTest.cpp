@@ -100,8 +100,8 @@ TEST_P(VirmaniObracunaTest, TheWarningNamesByGroupAndCodeExactlyTheRowsWhoseOrde
   ne.odgovori = {vbYes, vbNo, vbNo};
   EXPECT_EQ(napravi(ne).kraj, IshodKomandeVirmana::Kraj::BezVirmana);
   ASSERT_EQ(ne.pitano.size(), 3);
-  EXPECT_EQ(ne.pitano[2], QString::fromUtf8(kUpozorenjeBezRacuna) + nedostaje->join(u'\n') +
-                              QString::fromUtf8(kPitanjeIpakVirmani));
+  EXPECT_EQ(ne.pitano[2],
+            QString::fromUtf8(kUpozorenjeBezRacuna) + nedostaje->join(u'\n') + QString::fromUtf8(kPitanjeIpakVirmani));
   EXPECT_TRUE(virmani(QStringLiteral("Iznos")).isEmpty());
 
   Skripta da;
