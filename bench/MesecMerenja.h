@@ -60,17 +60,9 @@ class MesecMerenja {
     m_stope.gStopaPrireza = Money::fromUnits(13);
     m_podesavanja.gProcBolDo60 = m_podesavanja.gProcBolOd60 = 100;
     m_podesavanja.gRekapitulacijaIzIOPPDa = true;
-    // Closing builds what the main window's close builds.
-    m_tok.zakljucenje = ZakljucenjeSaObrascima([this]() -> std::optional<KontekstObrazaca> {
-      if (m_podaci.konekcija() == nullptr) return std::nullopt;
-      return obrasci();
-    });
-    // The close asks first what its recapitulation would ask (a look at the
-    // run's lines and its report), then the forms', as the window's close does.
-    m_tok.zakljucenje.PitanjaUnapred = [this, obrasci = m_tok.zakljucenje.PitanjaUnapred](bool pitaj) {
-      pitajUnapred(pitaj);
-      obrasci(pitaj && m_podaci.konekcija() != nullptr);
-    };
+    // Closing builds what the main window's close builds, with the
+    // recapitulation the window's commands run.
+    m_tok.rekapitulacija = &m_rekapitulacija;
   }
 
   /// The recapitulation's question asked now, as the window's commands ask it
@@ -78,14 +70,14 @@ class MesecMerenja {
   void pitajUnapred(bool pitaj) {
     Connection* k = m_podaci.konekcija();
     if (pitaj && k != nullptr)
-      m_rekapitulacija.pitajUnapred(*k);
+      m_rekapitulacija.pitajUnapred(*k, m_podaci.obracun());
     else
       m_rekapitulacija.zaboraviOdgovor();
   }
   /// The recapitulation of the current run as the window's commands run it.
   bool rekapitulirajKaoProzor() {
     Connection* k = m_podaci.konekcija();
-    return k != nullptr && m_rekapitulacija.Rekapituliraj(*k, false).uspeh;
+    return k != nullptr && m_rekapitulacija.rekapituliraj(*k, m_podaci.obracun()).uspeh;
   }
 
   /// The employee code of the number i of a row of a WITH RECURSIVE n(i)
@@ -272,16 +264,6 @@ class MesecMerenja {
  private:
   KontekstRekapitulacije rekapitulacija() {
     return {*m_podaci.konekcija(), m_tekuci, m_podesavanja, m_stope.gPorezStopa1, nullptr, {}};
-  }
-  KontekstObrazaca obrasci() {
-    return {*m_podaci.konekcija(),
-            m_tekuci,
-            m_podesavanja,
-            m_stope,
-            {},
-            [this](const QString& godina, const QString& mesec) {
-              return m_rekapitulacija.Rekapituliraj(*m_podaci.konekcija(), false, godina, mesec);
-            }};
   }
 
   Stope m_stope;

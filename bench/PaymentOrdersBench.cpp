@@ -97,12 +97,10 @@ class Baza : public bench::BazaMerenja {
     // The recapitulation's question comes before the orders lock anything.
     m_mesec.pitajUnapred(true);
     const ObracunZaVirmane obracun{1, QDate(2024, 4, 10), QStringLiteral("03"), QStringLiteral("2024")};
-    const auto& rekapitulacija = m_mesec.tok().zakljucenje.RekapitulacijaDoprinosa;
     const IshodVirmana ishod = ObnoviVirmane(
         *m_db, obracun, NacinVirmana::Zbirno,
         Platilac{QStringLiteral("Firma"), QStringLiteral("Podgorica"), QStringLiteral("510-0000000000009-99")},
-        ReferenceFirme{QStringLiteral("02000000"), QString()},
-        [&rekapitulacija] { return rekapitulacija(QString(), QString()); });
+        ReferenceFirme{QStringLiteral("02000000"), QString()}, [this] { return m_mesec.rekapitulirajKaoProzor(); });
     m_mesec.pitajUnapred(false);
     return (ishod.uspeh && ishod.brojNaloga >= kLinija) ||
            pad(QStringLiteral("the orders failed: ") + m_db->lastErrorText());

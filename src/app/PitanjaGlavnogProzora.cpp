@@ -9,3 +9,28 @@ int PitanjaGlavnogProzoraPorukom::pitaj(const QString& tekst, int stil, const QS
 }
 
 }  // namespace orsek
+
+namespace orsek {
+
+void PitanjaKorisnikuProzora::obavesti(MessageIcon ikona, const QString& naslov, const QString& tekst) {
+  int stil = vbOKOnly;
+  switch (ikona) {
+    case MessageIcon::Critical:
+      stil += vbCritical;
+      break;
+    case MessageIcon::Question:
+      stil += vbQuestion;
+      break;
+    case MessageIcon::Exclamation:
+      stil += vbExclamation;
+      break;
+    case MessageIcon::Information:
+      stil += vbInformation;
+      break;
+    case MessageIcon::None:
+      break;
+  }
+  m_pitanja.pitaj(tekst, stil, naslov, QString());
+}
+
+}  // namespace orsek

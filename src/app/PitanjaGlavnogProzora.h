@@ -6,6 +6,7 @@
 // the program's own message box; tests answer with a script.
 
 #include "calculation/PitanjaObracuna.h"
+#include "foundation/PitanjaKorisniku.h"
 
 #include <QString>
 
@@ -27,6 +28,20 @@ class PitanjaGlavnogProzoraPorukom : public PitanjaGlavnogProzora {
  public:
   using PitanjaGlavnogProzora::pitaj;
   int pitaj(const QString& tekst, int stil, const QString& naslov, const QString& natpisi) override;
+};
+
+/// The window's answers as the work it starts asks: a notice is an OK box
+/// with its icon.
+class PitanjaKorisnikuProzora : public PitanjaKorisniku {
+ public:
+  explicit PitanjaKorisnikuProzora(PitanjaGlavnogProzora& pitanja) : m_pitanja(pitanja) {}
+  void obavesti(MessageIcon ikona, const QString& naslov, const QString& tekst) override;
+  int pitaj(const QString& tekst, int stil, const QString& naslov, const QString& dugmad) override {
+    return m_pitanja.pitaj(tekst, stil, naslov, dugmad);
+  }
+
+ private:
+  PitanjaGlavnogProzora& m_pitanja;
 };
 
 }  // namespace orsek

@@ -55,6 +55,22 @@ bool logicka(const QVariant& v) {
   return v.toBool();
 }
 
+// The header at rs0's current row written into `t`; a header being added
+// has no number yet (0), and a base left empty keeps the one `t` had.
+void upisiZaglavlje(const Recordset& rs0, TekuciObracun& t) {
+  const bool dodavanje = rs0.editMode() == EditMode::Add;
+  t.gTekuciBroj = dodavanje || rs0.isNull(u"Broj") ? 0 : rs0.integer(u"Broj");
+  t.gTekucaGodina = rs0.text(u"Godina");
+  t.gTekuciMesec = rs0.text(u"Mesec");
+  t.gTekuciUGodini = rs0.text(u"UGodini");
+  t.gTekuciUMesecu = rs0.text(u"UMesecu");
+  if (!rs0.isNull(u"Osnovica")) t.gTekucaOsnovica = rs0.money(u"Osnovica");
+  t.gTekuciStazDodajOsnov = rs0.hasField(u"StazDodajOsnov") && logicka(rs0.value(u"StazDodajOsnov"));
+  t.gTekuciTopliObrok = rs0.money(u"TopliObrok");
+  t.gTekuciFond = rs0.isNull(u"Fond") ? std::int16_t{176} : static_cast<std::int16_t>(rs0.integer(u"Fond"));
+  t.gTekucaIsplata = rs0.isNull(u"Isplata") ? std::uint8_t{1} : static_cast<std::uint8_t>(rs0.integer(u"Isplata"));
+}
+
 }  // namespace
 
 PodaciObracuna::PodaciObracuna(OkruzenjeObracuna okruzenje, QObject* parent)
@@ -113,6 +129,15 @@ void PodaciObracuna::zatvori() {
   m_broj = 0;
 }
 
+TekuciObracun PodaciObracuna::obracun() const {
+  TekuciObracun t = m_okruzenje.tekuci;
+  if (m_rs0.isOpen() && !m_rs0.bof() && !m_rs0.eof())
+    upisiZaglavlje(m_rs0, t);
+  else
+    t.gTekuciBroj = 0;
+  return t;
+}
+
 StanjeTekucegObracuna PodaciObracuna::stanje() const {
   StanjeTekucegObracuna s;
   s.imaTekuci = m_rs0.isOpen() && !m_rs0.bof() && !m_rs0.eof();
@@ -135,20 +160,10 @@ void PodaciObracuna::rs0_MoveComplete(Linije linije) {
     emit tekuciPromenjen();
     return;
   }
-  const bool dodavanje = m_rs0.editMode() == EditMode::Add;
-  m_broj = dodavanje || m_rs0.isNull(u"Broj") ? 0 : m_rs0.integer(u"Broj");
-  t.gTekuciBroj = m_broj;
-  t.gTekucaGodina = m_rs0.text(u"Godina");
-  t.gTekuciMesec = m_rs0.text(u"Mesec");
-  t.gTekuciUGodini = m_rs0.text(u"UGodini");
-  t.gTekuciUMesecu = m_rs0.text(u"UMesecu");
-  if (!m_rs0.isNull(u"Osnovica")) t.gTekucaOsnovica = m_rs0.money(u"Osnovica");
+  upisiZaglavlje(m_rs0, t);
+  m_broj = t.gTekuciBroj;
   m_bBrutoOsnov = m_rs0.hasField(u"BrutoOsnov") && logicka(m_rs0.value(u"BrutoOsnov"));
-  t.gTekuciStazDodajOsnov = m_rs0.hasField(u"StazDodajOsnov") && logicka(m_rs0.value(u"StazDodajOsnov"));
   m_pre2011 = !t.gTekucaGodina.isEmpty() && t.gTekucaGodina < QLatin1String("2011");
-  t.gTekuciTopliObrok = m_rs0.money(u"TopliObrok");
-  t.gTekuciFond = m_rs0.isNull(u"Fond") ? std::int16_t{176} : static_cast<std::int16_t>(m_rs0.integer(u"Fond"));
-  t.gTekucaIsplata = m_rs0.isNull(u"Isplata") ? std::uint8_t{1} : static_cast<std::uint8_t>(m_rs0.integer(u"Isplata"));
 
   const bool zadrzi = linije == Linije::Zadrzi && m_linije.otvoren() && m_broj != 0 && m_linije.broj() == m_broj &&
                       m_linije.isplata() == t.gTekucaIsplata;

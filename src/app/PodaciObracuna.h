@@ -8,6 +8,7 @@
 
 #include "app/LinijeObracunaModel.h"
 #include "app/OkruzenjeObracuna.h"
+#include "calculation/Stope.h"
 #include "foundation/Recordset.h"
 
 #include <QDate>
@@ -81,6 +82,10 @@ class PodaciObracuna : public QObject {
   LinijeObracunaModel& linije() { return m_linije; }
   /// The current run number; 0 without one.
   int broj() const { return m_broj; }
+  /// The run on screen as a value, read from its header (number, accrual
+  /// and pay-out month, fund, ...): what a command of this window hands down
+  /// to the work it starts. Number 0 without a current run.
+  TekuciObracun obracun() const;
   /// Whether the current run's amounts are gross-based.
   bool bBrutoOsnov() const { return m_bBrutoOsnov; }
   StanjeTekucegObracuna stanje() const;

@@ -40,6 +40,10 @@ class PitanjaPonovnePopune : public PitanjaIOPPD {
   std::vector<NapomenaPopune>& m_napomene;
 };
 
+const char* pitanjePopune(bool popunjen) {
+  return popunjen ? kPitanjePonovoPopuniIOPPD : kPitanjePopuniIOPPD;
+}
+
 }  // namespace
 
 RekapitulacijaProzora::RekapitulacijaProzora(OkruzenjeObracuna okruzenje) : m_okruzenje(okruzenje) {
@@ -59,15 +63,24 @@ RekapitulacijaProzora::RekapitulacijaProzora(OkruzenjeObracuna okruzenje) : m_ok
   };
 }
 
-void RekapitulacijaProzora::pitajUnapred(Connection& konekcija) {
+bool RekapitulacijaProzora::pitajUnapred(Connection& konekcija, const TekuciObracun& obracun) {
   m_unapred = false;
-  const std::optional<bool> pitanje = PitanjeRekapitulacije(kontekst(konekcija, m_okruzenje.podesavanja));
-  m_odgovor = pitanje && ponovoPopuniIOPPD(*pitanje);
+  m_odgovor = false;
+  const std::optional<bool> pitanje = PitanjeRekapitulacije(kontekst(konekcija, m_okruzenje.podesavanja, obracun));
+  if (pitanje) {
+    const int odgovor =
+        m_okruzenje.pitanja.pitaj(QString::fromUtf8(pitanjePopune(*pitanje)), vbYesNoCancel + vbQuestion,
+                                  QString::fromLatin1(kRekapitulacija), QString());
+    if (odgovor != vbYes && odgovor != vbNo) return false;
+    m_odgovor = odgovor == vbYes;
+  }
   m_unapred = true;
+  return true;
 }
 
-KontekstRekapitulacije RekapitulacijaProzora::kontekst(Connection& konekcija, const Podesavanja& podesavanja) {
-  return {konekcija, m_okruzenje.tekuci, podesavanja, m_okruzenje.stope.gPorezStopa1, this, popuniIOPPD};
+KontekstRekapitulacije RekapitulacijaProzora::kontekst(Connection& konekcija, const Podesavanja& podesavanja,
+                                                       const TekuciObracun& obracun) {
+  return {konekcija, obracun, podesavanja, m_okruzenje.stope.gPorezStopa1, this, popuniIOPPD};
 }
 
 void RekapitulacijaProzora::zaboraviOdgovor() {
@@ -79,22 +92,28 @@ void RekapitulacijaProzora::zaboraviOdgovor() {
 
 bool RekapitulacijaProzora::ponovoPopuniIOPPD(bool popunjen) {
   if (m_unapred) return m_odgovor;
-  const char* pitanje = popunjen ? kPitanjePonovoPopuniIOPPD : kPitanjePopuniIOPPD;
-  return m_okruzenje.pitanja.pitaj(QString::fromUtf8(pitanje), vbYesNo + vbQuestion,
+  return m_okruzenje.pitanja.pitaj(QString::fromUtf8(pitanjePopune(popunjen)), vbYesNo + vbQuestion,
                                    QString::fromLatin1(kRekapitulacija), QString()) == vbYes;
 }
 
-RezultatRekapitulacije RekapitulacijaProzora::Rekapituliraj(Connection& konekcija, bool izObracuna,
+RezultatRekapitulacije RekapitulacijaProzora::rekapituliraj(Connection& konekcija, const TekuciObracun& obracun,
                                                             const QString& godina, const QString& mesec) {
+  return Rekapituliraj(konekcija, obracun, false, godina, mesec);
+}
+
+RezultatRekapitulacije RekapitulacijaProzora::Rekapituliraj(Connection& konekcija, const TekuciObracun& obracun,
+                                                            bool izObracuna, const QString& godina,
+                                                            const QString& mesec) {
   // The lines variant is asked for by a copy of the options: the program's
   // own option is never touched, so nothing has to be put back.
   Podesavanja podesavanja = m_okruzenje.podesavanja;
   if (izObracuna) podesavanja.gRekapitulacijaIzIOPPDa = false;
-  return RekapitulacijaDoprinosa(kontekst(konekcija, podesavanja), godina, mesec);
+  return RekapitulacijaDoprinosa(kontekst(konekcija, podesavanja, obracun), godina, mesec);
 }
 
-void RekapitulacijaProzora::Prikazi(Connection& konekcija, bool izObracuna, const ZaglavljeSpiska& zaglavlje) {
-  if (!Rekapituliraj(konekcija, izObracuna).uspeh) {
+void RekapitulacijaProzora::Prikazi(Connection& konekcija, const TekuciObracun& obracun, bool izObracuna,
+                                    const ZaglavljeSpiska& zaglavlje) {
+  if (!Rekapituliraj(konekcija, obracun, izObracuna).uspeh) {
     PrijaviGresku(konekcija, m_okruzenje.pitanja);
     return;
   }

@@ -8,9 +8,6 @@
 #include "calculation/Podesavanja.h"
 #include "calculation/Stope.h"
 #include "calculation/UpozorenjaObracuna.h"
-#include "forms/ObrasciOZUZ.h"
-#include "forms/PopuniOPD1.h"
-#include "forms/ZajednickoOPD.h"
 #include "foundation/Connection.h"
 #include "foundation/ErrorReport.h"
 #include "foundation/Globals.h"
@@ -23,7 +20,6 @@
 
 #include <QMetaType>
 
-#include <memory>
 #include <utility>
 #include <vector>
 
@@ -103,9 +99,11 @@ constexpr MesecnaTabela kMesecneTabele[] = {{"OPD1", "Mesec", true},
 
 }  // namespace
 
-void PrijaviGresku(Connection& konekcija, PitanjaGlavnogProzora& pitanja, Transaction* transakcija) {
+void PrijaviGresku(Connection& konekcija, PitanjaGlavnogProzora& pitanja, Transaction* transakcija,
+                   const QString& dodatak) {
   const bool spoljni = !PorukaSpoljnogNeuspeha(konekcija).isEmpty();
-  const QString tekst = PorukaGreskeKomande(konekcija);
+  QString tekst = PorukaGreskeKomande(konekcija);
+  if (!dodatak.isEmpty()) tekst += QStringLiteral("\n\n") + dodatak;
   // Nothing stays held while the user reads the message.
   if (transakcija != nullptr) transakcija->rollback();
   pitanja.pitaj(tekst, spoljni ? vbOKOnly + vbExclamation : vbOKOnly, QString(), QString());
@@ -228,147 +226,61 @@ ZivotniTokObracuna::Korak ZivotniTokObracuna::NoviObracun(Napredak* napredak) {
   return Korak::Upisano;
 }
 
-ZakljucenjeObracuna ZakljucenjeSaObrascima(std::function<std::optional<KontekstObrazaca>()> kontekst) {
-  // What a close's steps leave for the steps after them; its first step
-  // starts anew.
-  struct Ostavljeno {
-    std::optional<RezultatRekapitulacije> rekapitulacija;
-    bool saberenOZ = false;
-    bool popunjenIOPPD = false;
-  };
-  auto ostavljeno = std::make_shared<Ostavljeno>();
-  // The answers to the OPD1 builder's questions, asked before the close
-  // locks anything; none: it asks itself (outside a close).
-  auto odgovoriOPD1 = std::make_shared<PitanjeObrasca>();
-  ZakljucenjeObracuna z;
-  z.PitanjaUnapred = [kontekst, odgovoriOPD1](bool pitaj) {
-    *odgovoriOPD1 = nullptr;
-    if (!pitaj) return;
-    if (const std::optional<KontekstObrazaca> k = kontekst()) *odgovoriOPD1 = PitanjaOPD1Unapred(*k);
-  };
-  z.RekapitulacijaDoprinosa = [kontekst, ostavljeno](const QString& godina, const QString& mesec) {
-    *ostavljeno = {};
-    const std::optional<KontekstObrazaca> k = kontekst();
-    if (!k || !k->rekapitulacija) return false;
-    const RezultatRekapitulacije r = k->rekapitulacija(godina, mesec);
-    if (r.uspeh && godina.isEmpty() && mesec.isEmpty()) ostavljeno->rekapitulacija = r;
-    ostavljeno->popunjenIOPPD = r.uspeh && r.ponovoPopunjen;
-    return r.uspeh;
-  };
-  z.IOPPDPopunjen = [ostavljeno] { return ostavljeno->popunjenIOPPD; };
-  z.PopuniOZ = [kontekst, ostavljeno] {
-    const std::optional<KontekstObrazaca> k = kontekst();
-    ostavljeno->saberenOZ = k && PopuniOZ(*k);
-    return ostavljeno->saberenOZ;
-  };
-  z.PopuniUZ = [kontekst, ostavljeno] {
-    const std::optional<KontekstObrazaca> k = kontekst();
-    const bool saberen = std::exchange(ostavljeno->saberenOZ, false);
-    return k && (saberen ? PopuniUZPosleOZ(*k) : PopuniUZ(*k));
-  };
-  z.PopuniOPD1 = [kontekst, ostavljeno, odgovoriOPD1] {
-    std::optional<KontekstObrazaca> k = kontekst();
-    if (!k) return false;
-    if (*odgovoriOPD1) k->pitanje = *odgovoriOPD1;
-    // The current run's recapitulation is the one just made; a whole
-    // month's is made as asked.
-    if (std::optional<RezultatRekapitulacije> r = std::exchange(ostavljeno->rekapitulacija, std::nullopt)) {
-      k->rekapitulacija = [r = *r, svoja = k->rekapitulacija](const QString& godina, const QString& mesec) {
-        return godina.isEmpty() && mesec.isEmpty() ? r : svoja(godina, mesec);
-      };
-    }
-    return PopuniOPD1(*k);
-  };
-  return z;
-}
-
-QString PorukaZakljucenja(const QString& mesec, const QString& godina, const QString& mesecIsplate,
-                          const QString& godinaIsplate, const QStringList& napravljeno) {
-  QString tekst = QStringLiteral("Obračun za %1/%2 (mjesec isplate %3/%4) je zaključen.")
-                      .arg(mesec.trimmed(), godina.trimmed(), mesecIsplate.trimmed(), godinaIsplate.trimmed());
-  if (!napravljeno.isEmpty())
-    tekst += QStringLiteral("\nNapravljeno: ") + napravljeno.join(QStringLiteral(", ")) + u'.';
-  return tekst;
-}
-
 bool ZivotniTokObracuna::Zakljuci(Napredak* napredak) {
   Connection* k = m_podaci.konekcija();
   if (k == nullptr || !m_podaci.stanje().imaTekuci) return false;
   if (!m_podaci.upisiIzmene()) return false;
-  Recordset& rs0 = m_podaci.rs0();
-  const int broj = rs0.integer(u"Broj");
-  const bool zakljucen = Ukljuceno(rs0.value(u"Zakljucen"));
-  const QString godina = rs0.text(u"Godina");
-  const QString mesec = rs0.text(u"Mesec");
-  const QString uGodini = rs0.text(u"UGodini");
-  const QString uMesecu = rs0.text(u"UMesecu");
+  const TekuciObracun obracun = m_podaci.obracun();
+  const int broj = obracun.gTekuciBroj;
+  if (Ukljuceno(m_podaci.rs0().value(u"Zakljucen"))) return Otvori(*k, broj);
 
   // Lines made before their employee's dates changed are made again first,
   // or the run stays open: what it pays is what its reports say.
-  QStringList ponovoNapravljene;
-  if (!zakljucen) {
-    const std::optional<QStringList> radnici = LinijePremaKartici(broj);
-    if (!radnici) return false;
-    ponovoNapravljene = *radnici;
-  }
+  const std::optional<QStringList> ponovoNapravljene = LinijePremaKartici(broj);
+  if (!ponovoNapravljene) return false;
 
-  // Questions first: nothing stays locked while the user reads them.
-  const ZakljucenjeObracuna& z = zakljucenje;
-  const bool unapred = !zakljucen && z.PitanjaUnapred;
-  if (unapred) z.PitanjaUnapred(true);
-  const std::shared_ptr<void> zaboravi(nullptr, [&z, unapred](void*) {
-    if (unapred) z.PitanjaUnapred(false);
-  });
-  // Another workstation may have closed or re-opened the run meanwhile: a
-  // second close would add the tax paid twice.
-  IzmenaObracuna izmena(*k, broj);
+  PitanjaKorisnikuProzora pitanja(m_okruzenje.pitanja);
+  ZakljucenjeObracuna zakljucenje(*k, m_okruzenje.podesavanja, m_okruzenje.stope, rekapitulacija, *obrasci, pitanja);
+  IshodZakljucenja ishod = zakljucenje.Zakljuci(obracun, napredak);
+  switch (ishod.kraj) {
+    case IshodZakljucenja::Kraj::Odustao:
+      return false;
+    case IshodZakljucenja::Kraj::Promenjen:
+      m_podaci.ponovoOtvoriZaglavlja(broj);
+      return false;
+    case IshodZakljucenja::Kraj::Neuspeh:
+      PrijaviGresku(*k, m_okruzenje.pitanja, nullptr, DodatakNeuspehaZakljucenja(ishod));
+      return false;
+    case IshodZakljucenja::Kraj::Zakljucen:
+      break;
+  }
+  // A close changes the header's flag, not the lines.
+  m_podaci.osveziZaglavlja(broj);
+  if (!ponovoNapravljene->isEmpty())
+    ishod.napravljeno.prepend(QStringLiteral("linije radnika %1 ponovo po podacima radnika")
+                                  .arg(ponovoNapravljene->join(QStringLiteral(", "))));
+  m_okruzenje.pitanja.pitaj(PorukaZakljucenja(obracun.gTekuciMesec, obracun.gTekucaGodina, obracun.gTekuciUMesecu,
+                                              obracun.gTekuciUGodini, ishod.napravljeno),
+                            vbInformation, QString(), QString());
+  return true;
+}
+
+bool ZivotniTokObracuna::Otvori(Connection& k, int broj) {
+  // Another workstation may have re-opened the run meanwhile.
+  IzmenaObracuna izmena(k, broj);
   Transaction& transakcija = izmena.transakcija();
-  const IzmenaObracuna::Provera provera =
-      izmena.proveri(zakljucen ? StanjeUBazi::Zakljucen : StanjeUBazi::Otvoren, m_okruzenje.pitanja);
+  const IzmenaObracuna::Provera provera = izmena.proveri(StanjeUBazi::Zakljucen, m_okruzenje.pitanja);
   if (provera == IzmenaObracuna::Provera::Promenjen) {
     m_podaci.ponovoOtvoriZaglavlja(broj);
     return false;
   }
-  bool uspeh = provera == IzmenaObracuna::Provera::Vazi;
-  // What the close built, for the message that it is done.
-  QStringList napravljeno;
-  if (!ponovoNapravljene.isEmpty())
-    napravljeno << QStringLiteral("linije radnika %1 ponovo po podacima radnika")
-                       .arg(ponovoNapravljene.join(QStringLiteral(", ")));
-  // The pieces of the closing work, each told before it starts.
-  constexpr int kDelova = 4;
-  int deo = 0;
-  auto gradi = [&](const std::function<bool()>& korak, const char* sta) {
-    JaviNapredak(napredak, deo++, kDelova, QStringLiteral("Zaključivanje obračuna: ") + QString::fromUtf8(sta));
-    uspeh = korak();
-    if (uspeh) napravljeno << QString::fromUtf8(sta);
-  };
-  if (uspeh && !zakljucen) {
-    if (z.RekapitulacijaDoprinosa) {
-      gradi([&z] { return z.RekapitulacijaDoprinosa(QString(), QString()); }, "rekapitulacija doprinosa");
-      // The report the recapitulation filled first comes before it.
-      if (uspeh && z.IOPPDPopunjen && z.IOPPDPopunjen())
-        napravljeno.insert(napravljeno.size() - 1, QStringLiteral("obrazac IOPPD"));
-    }
-    if (uspeh && z.PopuniOZ) gradi(z.PopuniOZ, "obrazac OZ");
-    if (uspeh && z.PopuniUZ) gradi(z.PopuniUZ, "obrazac UZ");
-    // The tax added is that of the OPD1 row the builder has just written
-    // anew; without the builder the row would be counted again on every close.
-    if (uspeh && z.PopuniOPD1)
-      gradi([&] { return z.PopuniOPD1() && DodajPlaceniPorezOPD1(*k, uGodini, uMesecu); }, "obrazac OPD1");
-    JaviNapredak(napredak, kDelova, kDelova, QString());
-  }
-  uspeh = uspeh && k->execute(QStringLiteral("UPDATE Obracun0 SET Zakljucen = ? WHERE Broj = ?"), {!zakljucen, broj}) &&
-          transakcija.commit();
-  if (!uspeh) {
-    PrijaviGresku(*k, m_okruzenje.pitanja, &transakcija);
+  if (provera != IzmenaObracuna::Provera::Vazi ||
+      !k.execute(QStringLiteral("UPDATE Obracun0 SET Zakljucen = ? WHERE Broj = ?"), {false, broj}) ||
+      !transakcija.commit()) {
+    PrijaviGresku(k, m_okruzenje.pitanja, &transakcija);
     return false;
   }
-  // A close or a re-open changes the header's flag, not the lines.
   m_podaci.osveziZaglavlja(broj);
-  if (!zakljucen)
-    m_okruzenje.pitanja.pitaj(PorukaZakljucenja(mesec, godina, uMesecu, uGodini, napravljeno), vbInformation, QString(),
-                              QString());
   return true;
 }
 

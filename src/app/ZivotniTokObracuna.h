@@ -10,7 +10,7 @@
 #include "app/OkruzenjeObracuna.h"
 #include "calculation/NapraviObracunRadnika.h"
 #include "calculation/StanjeObracunaUBazi.h"
-#include "forms/KontekstObrazaca.h"
+#include "forms/ZakljucenjeObracuna.h"
 #include "foundation/Napredak.h"
 #include "foundation/Recordset.h"
 
@@ -25,37 +25,8 @@ namespace orsek {
 class Connection;
 class PitanjaGlavnogProzora;
 class PodaciObracuna;
+class RekapitulacijaKomande;
 class Transaction;
-
-/// The closing work of other subsystems, called in this order when a run is
-/// closed: the recapitulation of the current run (year and month empty), the
-/// statistical forms OZ and UZ and the OPD1 row of the pay-out month. Each
-/// works on the current run as published and returns false on a failure
-/// (the connection's errors say why), which leaves the run open. An empty
-/// function is a subsystem not there yet: its step is left out.
-struct ZakljucenjeObracuna {
-  std::function<bool(const QString& godina, const QString& mesec)> RekapitulacijaDoprinosa;
-  std::function<bool()> PopuniOZ;
-  std::function<bool()> PopuniUZ;
-  std::function<bool()> PopuniOPD1;
-  /// Whether the recapitulation the close has just made filled the month's
-  /// IOPPD report first (it does when the month has none or it disagrees
-  /// with the run); empty: never.
-  std::function<bool()> IOPPDPopunjen;
-  /// Asks, before the close locks the run, what its steps would ask, and
-  /// has them take those answers; the second call (false) lets them ask
-  /// again. Empty: the steps ask nothing.
-  std::function<void(bool)> PitanjaUnapred;
-};
-
-/// The closing work of the forms, each step on the context `kontekst` gives
-/// (none: the step fails): the recapitulation by the context's own, the
-/// forms OZ and UZ, and the OPD1 row. Within one close nothing is done
-/// twice: UZ takes the coefficient sums OZ has just made, and the OPD1 row
-/// the recapitulation of the current run the close has just made. Its
-/// PitanjaUnapred asks the OPD1 builder's questions before the close locks
-/// the run, and the builder takes those answers.
-ZakljucenjeObracuna ZakljucenjeSaObrascima(std::function<std::optional<KontekstObrazaca>()> kontekst);
 
 /// The refusal of any change to a closed run.
 inline constexpr const char* kZakljucenNeBrisati = "Obračun je zaključen i nije ga moguće brisati";
@@ -86,12 +57,6 @@ inline constexpr const char* kLinijeOstaleVanKartice =
     "Linije ovih radnika i dalje ne odgovaraju podacima radnika (radnik nije aktivan), pa obračun ostaje "
     "otvoren:\n%1\nIspravite podatke radnika ili linije, pa zaključite obračun.";
 
-/// The message once a run is closed: the run's own month and year, its
-/// pay-out month and year, and what the close built ("obrazac IOPPD",
-/// "rekapitulacija doprinosa", "obrazac OZ", ...).
-QString PorukaZakljucenja(const QString& mesec, const QString& godina, const QString& mesecIsplate,
-                          const QString& godinaIsplate, const QStringList& napravljeno);
-
 class ZivotniTokObracuna {
  public:
   /// Works on the window's data (`podaci`: rs0, the current run, the lines)
@@ -100,8 +65,10 @@ class ZivotniTokObracuna {
 
   /// The day taken as today by new headers and the generation.
   std::function<QDate()> danas = [] { return QDate::currentDate(); };
-  /// The closing work of the subsystems that take part in it.
-  ZakljucenjeObracuna zakljucenje;
+  /// The recapitulation a close makes first (none: it makes none).
+  RekapitulacijaKomande* rekapitulacija = nullptr;
+  /// The forms a close builds.
+  ObrasciZakljucenja* obrasci = &ObrasciPrograma();
 
   /// What the new-run command did.
   enum class Korak {
@@ -126,13 +93,13 @@ class ZivotniTokObracuna {
   /// a close looks for lines whose fund of hours is no longer what their
   /// employee's hire and leaving dates and weekly hours give
   /// (LinijeVanKartice), names them and asks whether they are made again
-  /// (NapraviLinijePonovo); No, or lines that still disagree, leave the run
-  /// open. Closing then runs the
-  /// closing work (ZakljucenjeObracuna); after the OPD1 row is built, the
-  /// row's tax is added to its tax paid. Re-opening takes nothing back. A
-  /// pending header edit is saved first. False when nothing changed: no
-  /// current run, or a failure (told; everything of it rolled back).
-  /// `napredak`, when set, is told each piece of the closing work as it starts.
+  /// (NapraviLinijePonovo); No, Esc, or lines that still disagree, leave the
+  /// run open. Closing then hands the run on screen, as its header reads, to
+  /// ZakljucenjeObracuna and tells what it made, or what failed.
+  /// Re-opening takes nothing back. A pending header edit is saved first.
+  /// False when nothing changed: no current run, given up at a question, or
+  /// a failure (told; everything of it rolled back). `napredak`, when set,
+  /// is told each piece of the closing work as it starts.
   bool Zakljuci(Napredak* napredak = nullptr);
 
   /// Deletes the current run (`mnuObracun` index 2) after the user's Yes,
@@ -146,6 +113,8 @@ class ZivotniTokObracuna {
 
  private:
   void greska();
+  /// Re-opens closed run `broj`.
+  bool Otvori(Connection& k, int broj);
   KontekstGenerisanja kontekstGenerisanja(Connection& k);
   /// The lines of run `broj` that disagree with their employees' cards,
   /// made again after the user's Yes: the codes of those made again (none
@@ -160,7 +129,9 @@ class ZivotniTokObracuna {
 /// Tells "Greska br. ", the connection's last error number, a line break and
 /// its description with OK; a failure another workstation or the server
 /// caused is told in plain words instead (PorukaSpoljnogNeuspeha) and
-/// logged. A transaction given is rolled back first.
-void PrijaviGresku(Connection& konekcija, PitanjaGlavnogProzora& pitanja, Transaction* transakcija = nullptr);
+/// logged. A transaction given is rolled back first. `dodatak`, when given,
+/// follows the message after an empty line.
+void PrijaviGresku(Connection& konekcija, PitanjaGlavnogProzora& pitanja, Transaction* transakcija = nullptr,
+                   const QString& dodatak = {});
 
 }  // namespace orsek

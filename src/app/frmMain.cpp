@@ -51,17 +51,7 @@ frmMain::frmMain(QWidget* parent)
 
   // Closing a run recapitulates it first, then builds the statistical forms
   // OZ and UZ and the month's OPD1 row.
-  m_zivotniTok.zakljucenje = ZakljucenjeSaObrascima([this] { return kontekstObrazaca(); });
-  // Every question of the close is asked before it locks the run: the
-  // recapitulation's first, then the forms'.
-  m_zivotniTok.zakljucenje.PitanjaUnapred = [this, obrasci = m_zivotniTok.zakljucenje.PitanjaUnapred](bool pitaj) {
-    Connection* k = m_podaci.konekcija();
-    if (pitaj && k != nullptr)
-      m_rekapitulacija.pitajUnapred(*k);
-    else
-      m_rekapitulacija.zaboraviOdgovor();
-    obrasci(pitaj && k != nullptr);
-  };
+  m_zivotniTok.rekapitulacija = &m_rekapitulacija;
   connect(&m_podaci, &PodaciObracuna::tekuciPromenjen, this, &frmMain::naTekucem);
   connect(&m_podaci, &PodaciObracuna::izmenaPromenjena, this, [this] {
     const StanjeTekucegObracuna s = m_podaci.stanje();

@@ -197,10 +197,11 @@ class frmMain : public QMainWindow {
   std::function<void(frmRadnici&)> prikazRadnika;
   /// Shows the opened surtax return in place of its modal loop (tests).
   std::function<void(frmPrirez&)> prikazPrireza;
-  /// What the monthly forms' builders work with: the working connection, the
-  /// current run, the options and rates, this window's answers and its
-  /// recapitulation; nullopt without a connection.
-  std::optional<KontekstObrazaca> kontekstObrazaca();
+  /// What the monthly forms' builders work with: the working connection,
+  /// run `obracun` (the caller's own copy, which must outlive the context),
+  /// the options and rates, this window's answers and its recapitulation;
+  /// nullopt without a connection.
+  std::optional<KontekstObrazaca> kontekstObrazaca(TekuciObracun& obracun);
   /// Shows the prepared form window in place of its modal loop (tests).
   std::function<void(frmObrazac&)> prikazObrasca;
   /// Shows the annual form window opened for a kind in place of its Prikaz (tests).

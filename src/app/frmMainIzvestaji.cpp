@@ -3,7 +3,6 @@
 #include "annual/prozori/frmM4.h"
 #include "app/PitanjaIOPPDGlavnog.h"
 #include "calculation/StanjeObracuna.h"
-#include "dialogs/RadUToku.h"
 #include "forms/prozori/frmOPD23.h"
 #include "forms/prozori/frmObrazac.h"
 #include "foundation/ErrorReport.h"
@@ -11,8 +10,7 @@
 #include "foundation/Poruka.h"
 #include "ioppd/prozori/frmIOPD.h"
 #include "masterdata/prozori/frmPrirez.h"
-#include "payments/FormirajVirmane.h"
-#include "payments/RacuniZaVirmane.h"
+#include "payments/VirmaniObracuna.h"
 #include "payments/prozori/frmVirman.h"
 #include "presentation/report/Izvestaji.h"
 #include "presentation/report/frmIzvestaji.h"
@@ -44,7 +42,7 @@ void frmMain::mnuIzv_Click(int indeks) {
   if (indeks == 0 || indeks == 13) {
     Recordset& rs0 = m_podaci.rs0();
     const ZaglavljeSpiska zaglavlje{rs0.integer(u"Broj"), rs0.text(u"Godina"), rs0.text(u"Mesec"), false};
-    m_rekapitulacija.Prikazi(*m_podaci.konekcija(), indeks == 13, zaglavlje);
+    m_rekapitulacija.Prikazi(*m_podaci.konekcija(), m_podaci.obracun(), indeks == 13, zaglavlje);
   }
   if (indeks == 1) PrikaziVirmane();
   // The statutory form of the item: OPD1, then the hidden 2009, OPD1-N and older OPDN1 layouts.
@@ -53,10 +51,13 @@ void frmMain::mnuIzv_Click(int indeks) {
                                                     {6, QStringLiteral("OPD1N")},
                                                     {7, QStringLiteral("OPDN1")}};
   if (const auto vrsta = vrsteObrazaca.find(indeks); vrsta != vrsteObrazaca.end()) {
-    if (const std::optional<KontekstObrazaca> k = kontekstObrazaca()) {
+    // The window works on its own copy of the run on screen: what its
+    // builders publish there stays with it.
+    TekuciObracun obracun = m_podaci.obracun();
+    if (const std::optional<KontekstObrazaca> k = kontekstObrazaca(obracun)) {
       // The builders recapitulate while they hold the month: the
       // recapitulation's question comes before, and its answer serves the window.
-      m_rekapitulacija.pitajUnapred(k->konekcija);
+      if (!m_rekapitulacija.pitajUnapred(k->konekcija, obracun)) return;
       frmObrazac obrazac(*k, this);
       if (prikazObrasca) {
         if (obrazac.pripremi(vrsta->second)) prikazObrasca(obrazac);
@@ -68,7 +69,10 @@ void frmMain::mnuIzv_Click(int indeks) {
   }
   if (indeks == 3 && gKonekcija) {
     PitanjaIOPPDGlavnog pitanja(m_pitanja);
-    frmIOPD prozor(KontekstIOPPD{*gKonekcija, gStope, gPodesavanja, gTekuci, pitanja, broj()}, this);
+    // The window's fill chooses the run of the month it fills in its own
+    // copy: this window's run stays the one on screen.
+    TekuciObracun obracun = m_podaci.obracun();
+    frmIOPD prozor(KontekstIOPPD{*gKonekcija, gStope, gPodesavanja, obracun, pitanja, broj()}, this);
     // Its "M4" opens the M4 window over it.
     prozor.otvoriM4 = [](QWidget* iznad) {
       (new frmM4(*gKonekcija, VarijantaM4::IOPPD, iznad))->Prikaz(QStringLiteral("M4"));
@@ -89,7 +93,7 @@ void frmMain::mnuIzv_Click(int indeks) {
   }
   if (indeks == 15 && gKonekcija) {
     frmPrirez prirez(*gKonekcija, this);
-    prirez.OtvoriTekuci();
+    prirez.OtvoriTekuci(m_podaci.obracun());
     if (prikazPrireza)
       prikazPrireza(prirez);
     else
@@ -97,18 +101,18 @@ void frmMain::mnuIzv_Click(int indeks) {
   }
 }
 
-std::optional<KontekstObrazaca> frmMain::kontekstObrazaca() {
+std::optional<KontekstObrazaca> frmMain::kontekstObrazaca(TekuciObracun& obracun) {
   Connection* k = m_podaci.konekcija();
   if (k == nullptr) return std::nullopt;
   return KontekstObrazaca{*k,
-                          gTekuci,
+                          obracun,
                           gPodesavanja,
                           gStope,
                           [this](const QString& tekst, int stil, const QString& naslov, const QString& dugmad) {
                             return m_pitanja.pitaj(tekst, stil, naslov, dugmad);
                           },
-                          [this, k](const QString& godina, const QString& mesec) {
-                            return m_rekapitulacija.Rekapituliraj(*k, false, godina, mesec);
+                          [this, k, &obracun](const QString& godina, const QString& mesec) {
+                            return m_rekapitulacija.rekapituliraj(*k, obracun, godina, mesec);
                           }};
 }
 
@@ -134,53 +138,16 @@ void frmMain::PrikaziOPD2IzIOPPDa() {
 void frmMain::PrikaziVirmane() {
   Connection* k = m_podaci.konekcija();
   if (k == nullptr) return;
-  if (m_pitanja.pitaj(QStringLiteral("Upis obracuna u virmane"), vbYesNo | vbQuestion, QString(), QString()) == vbYes) {
-    // Orders that could not be paid are named before any is made, with the
-    // window where what lacks is entered; the user may stop and enter it.
-    const std::optional<QStringList> nedostaje = NedostajuRacuniZaVirmane(*k, m_podaci.rs0().integer(u"Broj"));
-    if (!nedostaje) {
-      PrijaviGreskuBaze(QStringLiteral("FormirajVirmane"), *k);
-      return;
-    }
-    // No keeps the orders there are, as Cancel below does.
-    const bool upozoren = !nedostaje->isEmpty();
-    const bool ipak =
-        !upozoren ||
-        m_pitanja.pitaj(QStringLiteral("Ovi virmani ne bi imali račun primaoca:\n") + nedostaje->join(u'\n') +
-                            QStringLiteral("\n\nNapraviti virmane i pored toga?"),
-                        vbYesNo | vbExclamation | vbDefaultButton2, QStringLiteral("Virmani"), QString()) == vbYes;
-    // Asked before anything changes: Cancel keeps the orders there are.
-    const int odgovor =
-        !ipak ? vbCancel
-              : m_pitanja.pitaj(QStringLiteral("Virmani zbirno po žiro računu ili pojedinačno kao u rekapitulaciji"),
-                                vbYesNoCancel, QStringLiteral("Virmani"), QStringLiteral("Zbirno;Pojedinačno"));
-    if (odgovor == vbYes || odgovor == vbNo) {
-      Recordset& rs0 = m_podaci.rs0();
-      const ObracunZaVirmane obracun{rs0.integer(u"Broj"), rs0.value(u"Datum"), rs0.text(u"Mesec"),
-                                     rs0.text(u"Godina")};
-      std::function<bool()> rekapitulacija;
-      if (const auto& r = m_zivotniTok.zakljucenje.RekapitulacijaDoprinosa)
-        rekapitulacija = [r] { return r(QString(), QString()); };
-      // The recapitulation's question comes before the orders lock anything.
-      if (rekapitulacija) m_rekapitulacija.pitajUnapred(*k);
-      std::optional<RadUToku> rad(std::in_place, this, QStringLiteral("Pravljenje virmana u toku..."));
-      const IshodVirmana ishod =
-          ObnoviVirmane(*k, obracun, odgovor == vbYes ? NacinVirmana::Zbirno : NacinVirmana::Pojedinacno,
-                        PlatilacIzFirme(), ReferenceIzFirme(), rekapitulacija);
-      rad.reset();
-      m_rekapitulacija.zaboraviOdgovor();
-      if (!ishod.uspeh) return;
-      QStringList upozorenja;
-      if (!ishod.bezNaloga.isEmpty())
-        upozorenja << QStringLiteral("Za isplatu ovih radnika nije napravljen virman:\n") + ishod.bezNaloga.join(u'\n');
-      if (!upozoren && !ishod.neispravniRacuni.isEmpty())
-        upozorenja << QStringLiteral("Ovi virmani nemaju ispravan račun primaoca:\n") +
-                          ishod.neispravniRacuni.join(u'\n');
-      if (!upozorenja.isEmpty())
-        m_pitanja.pitaj(upozorenja.join(QStringLiteral("\n\n")), vbOKOnly | vbExclamation, QStringLiteral("Virmani"),
-                        QString());
-    }
+  PitanjaKorisnikuProzora pitanja(m_pitanja);
+  VirmaniObracuna virmani(*k, &m_rekapitulacija, pitanja);
+  const IshodKomandeVirmana ishod =
+      virmani.Napravi(m_podaci.obracun(), m_podaci.rs0().value(u"Datum"), PlatilacIzFirme(), ReferenceIzFirme());
+  if (ishod.kraj == IshodKomandeVirmana::Kraj::Neuspeh) {
+    PrijaviGreskuBaze(QStringLiteral("FormirajVirmane"), *k);
+    return;
   }
+  if (!ishod.upozorenje.isEmpty())
+    m_pitanja.pitaj(ishod.upozorenje, vbOKOnly | vbExclamation, QStringLiteral("Virmani"), QString());
   auto* prozor = new frmVirman(*k, this);
   if (pripremiVirman) pripremiVirman(*prozor);
   if (!prozor->ucitaj()) {

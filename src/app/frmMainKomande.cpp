@@ -117,19 +117,21 @@ void frmMain::KnjiziObracun() {
     m_pitanja.pitaj(QStringLiteral("Nema tekuceg obracuna za knjizenje"), vbInformation);
     return;
   }
+  // The run on screen, as its header reads.
+  const TekuciObracun tekuci = m_podaci.obracun();
   ObracunZaKnjizenje obracun;
-  obracun.broj = gTekuci.gTekuciBroj;
-  obracun.godina = gTekuci.gTekucaGodina;
-  obracun.mesec = gTekuci.gTekuciMesec;
+  obracun.broj = tekuci.gTekuciBroj;
+  obracun.godina = tekuci.gTekucaGodina;
+  obracun.mesec = tekuci.gTekuciMesec;
   obracun.datum = DatumIzVrednosti(m_podaci.rs0().value(u"Datum"));
   obracun.izIOPPDa = gPodesavanja.gRekapitulacijaIzIOPPDa;
   obracun.firmaSifra = gFirmaSifra;
   OkruzenjeKnjizenja okruzenje = m_okruzenjeKnjizenja;
   if (!okruzenje.poruka) okruzenje.poruka = [this](const QString& t, int s) { return m_pitanja.pitaj(t, s); };
   if (!okruzenje.rekapitulacija) {
-    okruzenje.rekapitulacija = [this] {
+    okruzenje.rekapitulacija = [this, tekuci] {
       Connection* k = m_podaci.konekcija();
-      return k != nullptr && m_rekapitulacija.Rekapituliraj(*k, false).uspeh;
+      return k != nullptr && m_rekapitulacija.rekapituliraj(*k, tekuci).uspeh;
     };
   }
   frmKnjizi prozor(*gKonekcija, obracun, okruzenje, this);

@@ -154,6 +154,12 @@ MsgBoxYu::MsgBoxYu(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Customize
     m_tekst = m_txtTekst->toPlainText();
   });
 
+  m_txtPoruka = new QPlainTextEdit(this);
+  m_txtPoruka->setObjectName(QStringLiteral("txtPoruka"));
+  m_txtPoruka->setReadOnly(true);
+  m_txtPoruka->setFont(m_lblPrompt->font());
+  m_txtPoruka->hide();
+
   for (int i = 0; i < 3; ++i) {
     auto* button = new QPushButton(this);
     button->setObjectName(QStringLiteral("Button%1").arg(i));
@@ -189,6 +195,7 @@ MsgBoxYu::MsgBoxYu(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Customize
 
 int MsgBoxYu::Prikaz(const QString& Prompt, int Buttons, const QString& Title, const QString& tekst) {
   ucitaj(Prompt, Title);
+  dugTekst(Prompt);
   RasporediDugmad(Buttons, splitOwnCaptions(tekst));
   return prikaziModalno();
 }
@@ -263,6 +270,8 @@ void MsgBoxYu::ucitaj(const QString& Prompt, const QString& Title) {
   m_lblPrompt->setFrameStyle(QFrame::Box | QFrame::Plain);
   m_lblPrompt->setAutoFillBackground(true);
   m_lblPrompt->setText(Prompt);
+  m_lblPrompt->show();
+  m_txtPoruka->hide();
   m_txtTekst->hide();
   m_txtTekst->setGeometry(px(kPromptLeft), px(1140), px(kPromptWidth), px(1875));
   for (QPushButton* button : m_button) {
@@ -274,6 +283,17 @@ void MsgBoxYu::ucitaj(const QString& Prompt, const QString& Title) {
 
   setWindowTitle(Title.isEmpty() ? programTitle() : Title);
   postaviIkonu(MsgBoxIcon::Information);
+}
+
+void MsgBoxYu::dugTekst(const QString& Prompt) {
+  const QRect mesto = m_lblPrompt->contentsRect().adjusted(m_lblPrompt->margin(), m_lblPrompt->margin(),
+                                                           -m_lblPrompt->margin(), -m_lblPrompt->margin());
+  const QRect tekst = m_lblPrompt->fontMetrics().boundingRect(mesto, Qt::TextWordWrap, Prompt);
+  if (tekst.height() <= mesto.height()) return;
+  m_txtPoruka->setGeometry(m_lblPrompt->geometry());
+  m_txtPoruka->setPlainText(Prompt);
+  m_txtPoruka->show();
+  m_lblPrompt->hide();
 }
 
 void MsgBoxYu::RasporediDugmad(int Buttons, const std::array<QString, 3>& own) {

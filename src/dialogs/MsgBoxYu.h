@@ -48,7 +48,8 @@ std::array<QString, 3> buttonCaptions(const MsgBoxStyle& style, const std::array
 /// The program's own message window: Montenegrin or caller-chosen captions on
 /// up to three buttons, a letter key presses the first button whose caption
 /// begins with it, Enter presses the focused button and Esc the last shown
-/// one. It also serves as a multi-line input box.
+/// one. A prompt longer than the box scrolls in a read-only box in its
+/// place. It also serves as a multi-line input box.
 class MsgBoxYu : public QDialog {
   Q_OBJECT
 
@@ -75,6 +76,8 @@ class MsgBoxYu : public QDialog {
 
  private:
   void ucitaj(const QString& Prompt, const QString& Title);
+  /// A prompt longer than the box shows in a read-only box that scrolls.
+  void dugTekst(const QString& Prompt);
   void RasporediDugmad(int Buttons, const std::array<QString, 3>& own);
   void postaviIkonu(MsgBoxIcon icon);
   void pritisni(int index);
@@ -85,6 +88,7 @@ class MsgBoxYu : public QDialog {
   QLabel* m_imgIkona = nullptr;
   QLabel* m_lblPrompt = nullptr;
   QPlainTextEdit* m_txtTekst = nullptr;
+  QPlainTextEdit* m_txtPoruka = nullptr;  ///< a prompt too long for the box, scrolling
   std::array<QPushButton*, 3> m_button{};
   QFrame* m_line1 = nullptr;
   QLabel* m_label1 = nullptr;

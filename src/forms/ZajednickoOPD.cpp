@@ -29,9 +29,11 @@ std::optional<int> runsOfMonth(Connection& c, const ZaglavljeObrasca& z) {
   return broj->toInt();
 }
 
-int pitajJednaIliZbirno(const PitanjeObrasca& pitanje) {
-  return pitanje(QString::fromLatin1(kPitanjeJednaIliZbirno), vbYesNo, QString::fromLatin1(kNaslovPopunjavanjaOPD1),
-                 QString::fromLatin1(kDugmadJednaZbirno));
+/// "Jedna;Zbirno"; `odustajanje` adds the button that gives the command up
+/// (it is also what Esc and the close box press).
+int pitajJednaIliZbirno(const PitanjeObrasca& pitanje, bool odustajanje = false) {
+  return pitanje(QString::fromLatin1(kPitanjeJednaIliZbirno), odustajanje ? vbYesNoCancel : vbYesNo,
+                 QString::fromLatin1(kNaslovPopunjavanjaOPD1), QString::fromLatin1(kDugmadJednaZbirno));
 }
 
 }  // namespace
@@ -49,7 +51,7 @@ std::optional<PocetakOPD> PocniOPD(const KontekstObrazaca& k) {
   return p;
 }
 
-PitanjeObrasca PitanjaOPD1Unapred(const KontekstObrazaca& k) {
+std::optional<PitanjeObrasca> PitanjaOPD1Unapred(const KontekstObrazaca& k) {
   auto odgovori = std::make_shared<std::deque<int>>();
   const PitanjeObrasca izOdgovora = [odgovori](const QString&, int, const QString&, const QString&) {
     if (odgovori->empty()) return vbYes;
@@ -62,7 +64,11 @@ PitanjeObrasca PitanjaOPD1Unapred(const KontekstObrazaca& k) {
   const std::optional<int> broj = z ? runsOfMonth(k.konekcija, *z) : std::nullopt;
   if (broj && *broj > 1) {
     const int pitanja = k.podesavanja.gUkljuciOPDN1 ? 2 : 1;
-    for (int i = 0; i < pitanja; ++i) odgovori->push_back(pitajJednaIliZbirno(k.pitanje));
+    for (int i = 0; i < pitanja; ++i) {
+      const int odgovor = pitajJednaIliZbirno(k.pitanje, true);
+      if (odgovor != vbYes && odgovor != vbNo) return std::nullopt;
+      odgovori->push_back(odgovor);
+    }
   }
   return izOdgovora;
 }

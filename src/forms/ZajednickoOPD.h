@@ -40,7 +40,9 @@ std::optional<PocetakOPD> PocniOPD(const KontekstObrazaca& kontekst);
 /// workstation made a run of the month meanwhile) is answered as with one
 /// run: the current run alone. A month that cannot be read is asked
 /// nothing: the build that follows meets the same failure and reports it.
-PitanjeObrasca PitanjaOPD1Unapred(const KontekstObrazaca& kontekst);
+/// Each question here has a third button, "Odustani": it, Esc or the close
+/// box give nullopt, and the command is not to go on.
+std::optional<PitanjeObrasca> PitanjaOPD1Unapred(const KontekstObrazaca& kontekst);
 
 /// The month's row of a return as the build finds it.
 struct RedMeseca {

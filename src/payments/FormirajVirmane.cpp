@@ -34,10 +34,12 @@ struct Stavka {
   QString sifra;
   QString ime;
   Money iznos;
+  QString grupa;  ///< a contribution row's group
 
-  /// As the user finds it again: "doprinos 507 Prirez: 7,00".
+  /// As the user finds it again: "grupa 297, doprinos 507 Prirez: 7,00".
   QString tekst() const {
-    return QLatin1String(vrsta) + u' ' + oznaka(sifra, ime).trimmed() + QStringLiteral(": ") +
+    const QString uGrupi = grupa.isEmpty() ? QString() : QStringLiteral("grupa %1, ").arg(grupa.trimmed());
+    return uGrupi + QLatin1String(vrsta) + u' ' + oznaka(sifra, ime).trimmed() + QStringLiteral(": ") +
            iznos.toDisplay(FormatPrograma::lokal(), 2);
   }
 };
@@ -106,25 +108,13 @@ class Graditelj {
   }
 
   bool doprinosi(NacinVirmana nacin) {
-    Recordset rs;
-    if (!rs.open(m_k, QStringLiteral("SELECT d.Opstina, d.Doprinos, d.Iznos, d.ziro_rac, d.VOP, dop.Naziv "
-                                     "FROM Doprinosi d LEFT JOIN DoprinosiSifre dop ON d.Doprinos = dop.Doprinos "
-                                     "ORDER BY d.Opstina, d.Doprinos")))
-      return false;
+    // The rows the check before the orders read.
+    const std::optional<std::vector<RedZaVirman>> procitani = RedoviZaVirmane(m_k);
+    if (!procitani) return false;
     std::vector<RedDoprinosa> redovi;
-    for (; !rs.eof(); rs.moveNext()) {
-      const Money iznos = rs.money(u"Iznos");
-      if (iznos.isZero()) continue;
-      const QVariant ziro = rs.value(u"ziro_rac");
-      const QString doprinos = rs.text(u"Doprinos");
-      const QString naziv = rs.text(u"Naziv");
-      redovi.push_back({doprinos,
-                        ziro.isNull() ? QVariant() : QVariant(ziro.toString()),
-                        rs.text(u"VOP"),
-                        naziv,
-                        iznos,
-                        {{"doprinos", doprinos, naziv, iznos}}});
-    }
+    for (const RedZaVirman& r : *procitani)
+      redovi.push_back(
+          {r.doprinos, r.ziro, r.vop, r.naziv, r.iznos, {{"doprinos", r.doprinos, r.naziv, r.iznos, r.opstina}}});
     if (nacin == NacinVirmana::Pojedinacno) {
       for (const RedDoprinosa& r : redovi)
         if (!nalogDoprinosa(r.ziro.toString(), r.vop, r.naziv, r.iznos, r.stavke)) return false;
@@ -291,7 +281,7 @@ class Graditelj {
         g.mesto = tekstNa(p, kMesto);
         ++g.brojRadnika;
         g.iznos += iznos;
-        if (!iznos.isZero()) g.stavke.push_back({"radnik", radnik, imeNa(p), iznos});
+        if (!iznos.isZero()) g.stavke.push_back({"radnik", radnik, imeNa(p), iznos, {}});
       } else if (nacin == u"5") {
         radnici.racun(banka, radnik, p).iznos += iznos;
         if (BezBanke(banka) && !iznos.isZero())
@@ -330,7 +320,7 @@ class Graditelj {
       n.zaduzenje2 = m_period;
       return upisi(n, [&] {
         Stavke stavke;
-        for (int q = r.prva; q <= r.poslednja; ++q) stavke.push_back({"radnik", r.radnik, imeNa(q), iznosNa(q)});
+        for (int q = r.prva; q <= r.poslednja; ++q) stavke.push_back({"radnik", r.radnik, imeNa(q), iznosNa(q), {}});
         return stavke;
       });
     });
@@ -385,11 +375,11 @@ IshodVirmana ObnoviVirmane(Connection& konekcija, const ObracunZaVirmane& obracu
     uspeh = ishod.uspeh && upis.zavrsi() && transakcija.commit();
   }
   if (!uspeh) {
+    // The failure stays on the connection for the caller to tell.
     Connection::Failure neuspeh = konekcija.lastFailure();
     if (neuspeh.number == 0) neuspeh.number = kProviderFailure;
     transakcija.rollback();
     konekcija.restoreFailure(neuspeh);
-    PrijaviGreskuBaze(QStringLiteral("FormirajVirmane"), konekcija);
     return IshodVirmana{};
   }
   return ishod;

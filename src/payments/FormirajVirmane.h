@@ -70,9 +70,9 @@ inline constexpr const char* kObracunObrisanZaVirmane =
 /// "DELETE FROM Virman" and the new orders; a run no longer there makes
 /// none (kObracunObrisanZaVirmane). The transaction holds SQLite's write
 /// lock from its begin, so a workstation making orders at the same time
-/// waits for this one instead of failing. On a failure nothing changes, the
-/// failure is reported under "FormirajVirmane" (in plain words when another
-/// workstation or the server caused it) and uspeh is false.
+/// waits for this one instead of failing. On a failure nothing changes,
+/// uspeh is false and the connection's errors say why, for the caller to
+/// tell (under "FormirajVirmane").
 IshodVirmana ObnoviVirmane(Connection& konekcija, const ObracunZaVirmane& obracun, NacinVirmana nacin,
                            const Platilac& platilac, const ReferenceFirme& firma,
                            const std::function<bool()>& rekapitulacija);

@@ -12,19 +12,14 @@ namespace orsek {
 namespace {
 
 bool doprinosi(Connection& k, QStringList& nedostaje) {
-  Recordset rs;
-  // The net pay (999) goes to the employees' accounts, which are checked
-  // below; its row only carries the net for the recapitulation.
-  if (!rs.open(k, QStringLiteral("SELECT d.Doprinos, s.Naziv, d.ziro_rac FROM Doprinosi d LEFT JOIN DoprinosiSifre s "
-                                 "ON d.Doprinos = s.Doprinos WHERE (d.Stopa <> 0 OR d.Iznos <> 0) "
-                                 "AND d.Doprinos <> '999' ORDER BY d.Doprinos")))
-    return false;
-  std::set<QString> navedeni;
-  for (; !rs.eof(); rs.moveNext()) {
-    const QString sifra = rs.text(u"Doprinos").trimmed();
-    if (JeBrojRacuna(rs.text(u"ziro_rac").trimmed()) || !navedeni.insert(sifra).second) continue;
-    nedostaje << QStringLiteral("doprinos %1 %2: nema žiro račun primaoca (%3)")
-                     .arg(sifra, rs.text(u"Naziv").trimmed(), QString::fromUtf8(kGdeRacunDoprinosa));
+  const std::optional<std::vector<RedZaVirman>> redovi = RedoviZaVirmane(k);
+  if (!redovi) return false;
+  for (const RedZaVirman& r : *redovi) {
+    if (JeBrojRacuna(r.ziro.toString().trimmed())) continue;
+    const QString opstina = r.opstina.trimmed();
+    const QString sifra = r.doprinos.trimmed();
+    nedostaje << QStringLiteral("grupa %1, doprinos %2 %3: nema žiro račun primaoca (%4)")
+                     .arg(opstina, sifra, r.naziv.trimmed(), QString::fromUtf8(kGdeRacunReda).arg(opstina, sifra));
   }
   return true;
 }
@@ -71,6 +66,22 @@ bool radnici(Connection& k, int broj, QStringList& nedostaje) {
 }
 
 }  // namespace
+
+std::optional<std::vector<RedZaVirman>> RedoviZaVirmane(Connection& konekcija) {
+  Recordset rs;
+  if (!rs.open(konekcija,
+               QStringLiteral("SELECT d.Opstina, d.Doprinos, d.Iznos, d.ziro_rac, d.VOP, s.Naziv FROM Doprinosi d "
+                              "LEFT JOIN DoprinosiSifre s ON d.Doprinos = s.Doprinos "
+                              "WHERE d.Iznos <> 0 AND d.Doprinos <> '999' ORDER BY d.Opstina, d.Doprinos")))
+    return std::nullopt;
+  std::vector<RedZaVirman> redovi;
+  for (; !rs.eof(); rs.moveNext()) {
+    const QVariant ziro = rs.value(u"ziro_rac");
+    redovi.push_back({rs.text(u"Opstina"), rs.text(u"Doprinos"), rs.text(u"Naziv"),
+                      ziro.isNull() ? QVariant() : QVariant(ziro.toString()), rs.text(u"VOP"), rs.money(u"Iznos")});
+  }
+  return redovi;
+}
 
 bool BezBanke(const QString& banka) {
   return banka.isEmpty() || banka == u"000" || banka == u"0000" || banka == u"000000";

@@ -8,6 +8,8 @@
 #include <QDate>
 #include <QDateTime>
 
+#include <algorithm>
+
 namespace orsek {
 
 namespace {
@@ -37,7 +39,19 @@ Platilac PlatilacIzFirme() {
 
 QStringList DeloviTeksta(const QString& tekst, int sirina, int brojDelova) {
   QStringList delovi;
-  for (int i = 0; i < brojDelova; ++i) delovi << tekst.mid(i * sirina, sirina).trimmed();
+  const qsizetype duzina = tekst.size();
+  qsizetype pocetak = 0;
+  for (int i = 0; i < brojDelova; ++i) {
+    qsizetype kraj = std::min(pocetak + sirina, duzina);
+    // A word that would run over the line goes to the next one whole.
+    if (kraj < duzina && tekst[kraj] != u' ') {
+      const qsizetype razmak = tekst.lastIndexOf(u' ', kraj - 1);
+      if (razmak > pocetak) kraj = razmak;
+    }
+    delovi << tekst.mid(pocetak, kraj - pocetak).trimmed();
+    pocetak = kraj;
+    while (pocetak < duzina && tekst[pocetak] == u' ') ++pocetak;
+  }
   return delovi;
 }
 

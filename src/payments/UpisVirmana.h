@@ -42,9 +42,10 @@ struct NalogZaUpis {
   QString zaduzenje2;     ///< sgPoziv2: the debit reference
 };
 
-/// The pieces `tekst` gives for lines of `sirina` characters: characters 1 to
-/// sirina, sirina + 1 to 2 × sirina ..., `brojDelova` of them, each without
-/// leading and trailing blanks; what lies beyond is dropped.
+/// The pieces `tekst` gives for lines of `sirina` characters, `brojDelova`
+/// of them, each without leading and trailing blanks: a line ends at the
+/// last blank before a word that would not fit, so that no word is cut in
+/// two (a word longer than a line is); what lies beyond is dropped.
 QStringList DeloviTeksta(const QString& tekst, int sirina, int brojDelova);
 
 class UpisVirmana {

@@ -93,8 +93,12 @@ TEST_P(DrugiRacunarTest, ACommandOnARunClosedElsewhereIsRefusedAndTheWindowShows
     m_prozor.reset();
     if (gKonekcija) m_connection = std::move(gKonekcija);
     frmMain& f = ucitajProzor();
-    int zatvaranja = 0;
-    f.zivotniTok().zakljucenje.PopuniOPD1 = [&] { return ++zatvaranja > 0; };
+    struct BrojiOPD1 : ObrasciZakljucenja {
+      bool PopuniOPD1(const KontekstObrazaca&) override { return ++zatvaranja > 0; }
+      int zatvaranja = 0;
+    } obrasci;
+    const int& zatvaranja = obrasci.zatvaranja;
+    f.zivotniTok().obrasci = &obrasci;
     ASSERT_FALSE(f.podaci().stanje().zakljucen);
     const QStringList pre = tableRows(baza(), {QStringLiteral("Obracun"), QStringLiteral("OPD1")});
     drugiRacunar(QStringLiteral("UPDATE Obracun0 SET Zakljucen = TRUE"));

@@ -68,12 +68,21 @@ class SkriptaProzora : public PitanjaGlavnogProzora {
       ADD_FAILURE() << "asked while a transaction is open: " << tekst.toStdString();
     m_pitanja.push_back({tekst, stil, naslov});
     if ((stil & 7) != vbYesNo && (stil & 7) != vbYesNoCancel) return vbOK;
+    for (auto na = m_odgovoriNa.begin(); na != m_odgovoriNa.end(); ++na) {
+      if (!tekst.startsWith(na->first)) continue;
+      const int odgovor = na->second;
+      m_odgovoriNa.erase(na);
+      return odgovor;
+    }
     if (m_odgovori.empty()) return vbNo;
     const int odgovor = m_odgovori.front();
     m_odgovori.pop_front();
     return odgovor;
   }
   void odgovori(int odgovor) { m_odgovori.push_back(odgovor); }
+  /// The answer to the next question that starts with `pocetak`, before
+  /// the queue.
+  void odgovoriNa(const QString& pocetak, int odgovor) { m_odgovoriNa.emplace_back(pocetak, odgovor); }
   QStringList tekstovi() const {
     QStringList t;
     for (const auto& p : m_pitanja) t << p.tekst;
@@ -88,6 +97,7 @@ class SkriptaProzora : public PitanjaGlavnogProzora {
  private:
   std::function<const Connection*()> m_pazi;
   std::deque<int> m_odgovori;
+  std::vector<std::pair<QString, int>> m_odgovoriNa;
   std::vector<PitanjeProzora> m_pitanja;
 };
 

@@ -20,7 +20,7 @@ class PitanjaSaDrugim : public SkriptaProzora {
   explicit PitanjaSaDrugim(DrugoRadnoMesto& drugi) : m_drugi(drugi) {}
   using SkriptaProzora::pitaj;
   int pitaj(const QString& tekst, int stil, const QString& naslov, const QString& natpisi) override {
-    if ((stil & 7) == vbYesNo) {
+    if ((stil & 7) == vbYesNo || (stil & 7) == vbYesNoCancel) {
       // The hours of the line, its close and its re-opening: a transaction
       // of this workstation left open would make the first write wait for it
       // and end in "Podatke upravo upisuje drugi računar".
@@ -72,7 +72,7 @@ TEST_P(PitanjaPreZakljucavanjaTest, EveryQuestionOfTheCloseWaitsWithNothingLocke
 
   QStringList pitano;
   for (const PitanjeProzora& p : pitanja.pitanja())
-    if ((p.stil & 7) == vbYesNo) pitano << p.tekst;
+    if ((p.stil & 7) == vbYesNoCancel) pitano << p.tekst;
   EXPECT_EQ(pitano, (QStringList{QString::fromUtf8(kPitanjePopuniIOPPD), QString::fromLatin1(kPitanjeJednaIliZbirno),
                                  QString::fromLatin1(kPitanjeJednaIliZbirno)}));
   ASSERT_EQ(pitanja.m_drugiOdgovori.size(), 9) << pitanja.m_drugiOdgovori.join(u'\n').toStdString();

@@ -103,18 +103,24 @@ TEST_P(PutObrazacaNaDemou, AFailingBuilderLeavesTheRunOpenAndTheFormsAsTheyWere)
   const int opd1 = k.scalar(QStringLiteral("SELECT COUNT(*) FROM OPD1"))->toInt();
   const int rekgod = k.scalar(QStringLiteral("SELECT COUNT(*) FROM Rekgod"))->toInt();
   // The OPD1 builder fails after OZ and UZ have written their rows.
-  ZakljucenjeObracuna& z = f.zivotniTok().zakljucenje;
-  const std::function<bool()> pravi = z.PopuniOPD1;
-  z.PopuniOPD1 = [&] {
-    EXPECT_TRUE(pravi());
-    return false;
-  };
+  struct OPD1Pada : ObrasciZakljucenja {
+    bool PopuniOPD1(const KontekstObrazaca& kontekst) override {
+      EXPECT_TRUE(ObrasciZakljucenja::PopuniOPD1(kontekst));
+      return false;
+    }
+  } obrasci;
+  f.zivotniTok().obrasci = &obrasci;
   k.execute(QStringLiteral("UPDATE UZ SET AOP3 = 1"));
   QAction* zakljuci = stavka(f, QStringLiteral("&2. Zakljuci obracun"));
   ASSERT_NE(zakljuci, nullptr);
   zakljuci->trigger();
   EXPECT_FALSE(Ukljuceno(k.scalar(QStringLiteral("SELECT Zakljucen FROM Obracun0 WHERE Broj = ?"), {broj}).value()));
   EXPECT_TRUE(m_pitanja.tekstovi().join(u'\n').contains(QStringLiteral("Greska br. ")));
+  // The message names the piece that failed and what was taken back with it.
+  EXPECT_TRUE(m_pitanja.tekstovi().join(u'\n').contains(
+      QStringLiteral("Obračun nije zaključen. Nije uspjelo: obrazac OPD1. Poništeno je i ono što je bilo napravljeno: "
+                     "rekapitulacija doprinosa, obrazac OZ, obrazac UZ.")))
+      << m_pitanja.tekstovi().join(u'\n').toStdString();
   EXPECT_EQ(k.scalar(QStringLiteral("SELECT COUNT(*) FROM OPD1"))->toInt(), opd1);
   EXPECT_EQ(k.scalar(QStringLiteral("SELECT COUNT(*) FROM Rekgod"))->toInt(), rekgod);
   EXPECT_EQ(iznosIz(k, QStringLiteral("SELECT AOP3 FROM UZ"), {}), Money::fromUnits(1));

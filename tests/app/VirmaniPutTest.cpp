@@ -11,7 +11,9 @@
 #include "masterdata/prozori/frmRadnici.h"
 #include "masterdata/prozori/frmRadnik1.h"
 #include "payments/IzvozNalogaXml.h"
+#include "payments/VirmaniObracuna.h"
 #include "payments/prozori/frmVirman.h"
+#include "recap/RekapitulacijaDoprinosa.h"
 #include "support/Kucanje.h"
 #include "support/ModalWindow.h"
 #include "support/SeceneKolone.h"
@@ -94,20 +96,16 @@ TEST_P(VirmaniNaDemou, OrdersOfTheLastRunAddUpToTheRecapitulationAndTheNetAndGoT
   // them; the amounts come from the recapitulation the orders run first.
   ASSERT_TRUE(k().execute(QStringLiteral(
       "UPDATE Doprinosi SET ziro_rac = '820-0000000001111-22' WHERE ziro_rac IS NULL OR ziro_rac = ''")));
-  bool rekapitulirano = false;
-  const auto rekapitulacija = f.zivotniTok().zakljucenje.RekapitulacijaDoprinosa;
-  ASSERT_TRUE(rekapitulacija);
-  f.zivotniTok().zakljucenje.RekapitulacijaDoprinosa = [&](const QString& godina, const QString& mesec) {
-    rekapitulirano = true;
-    return rekapitulacija(godina, mesec);
-  };
+  // The orders recapitulate the run first: its question about the month's report is asked.
   frmVirman* prozor = nullptr;
   f.pripremiVirman = [&](frmVirman& v) { prozor = &v; };
   m_pitanja.odgovori(vbYes);  // "Upis obracuna u virmane"
   m_pitanja.odgovori(vbNo);   // "Pojedinačno"
   m_pitanja.odgovori(vbYes);  // the month's IOPPD report is filled from the run first
   komanda(f, QStringLiteral("Iz&vestaji"), QStringLiteral("&2. Virmani"));
-  EXPECT_TRUE(rekapitulirano);
+  EXPECT_TRUE(m_pitanja.tekstovi().contains(QString::fromUtf8(kPitanjePopuniIOPPD)) ||
+              m_pitanja.tekstovi().contains(QString::fromUtf8(kPitanjePonovoPopuniIOPPD)))
+      << m_pitanja.tekstovi().join(u'\n').toStdString();
   ASSERT_NE(prozor, nullptr);
   EXPECT_TRUE(prozor->isVisible());
   EXPECT_FALSE(prozor->isModal());
@@ -189,13 +187,16 @@ class VirmaniNoveFirme : public KomandeProzora {
     };
     QTest::mouseClick(f.findChild<QPushButton*>(QStringLiteral("cmdRadnik")), Qt::LeftButton);
   }
-  /// "&2. Virmani", answered Yes, then `naPitanje` to the question about
-  /// what lacks, then "Zbirno"; the orders' window is closed again.
+  /// "&2. Virmani", answered Yes, then "Zbirno", Yes to filling the month's
+  /// IOPPD report, then `naPitanje` to the question about what lacks; the
+  /// orders' window is closed again.
   void virmani(int naPitanje) {
     m_prozor->pripremiVirman = [](frmVirman&) {};
     m_pitanja.obrisi();
+    m_pitanja.odgovoriNa(QString::fromUtf8(kUpozorenjeBezRacuna).trimmed(), naPitanje);
+    // The month's report is filled from the run, so that the recapitulation has its amounts.
+    m_pitanja.odgovoriNa(QString::fromUtf8(kPitanjePopuniIOPPD), vbYes);
     m_pitanja.odgovori(vbYes);
-    m_pitanja.odgovori(naPitanje);
     m_pitanja.odgovori(vbYes);
     komanda("&2. Virmani");
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -231,7 +232,7 @@ TEST_P(VirmaniNoveFirme, OrdersOfANewCompanyNameWhatLacksAnAccountFirstAndHaveAc
   for (const QString& t : m_pitanja.tekstovi())
     if (t.startsWith(QStringLiteral("Ovi virmani ne bi imali račun primaoca"))) upozorenje = t;
   ASSERT_FALSE(upozorenje.isEmpty()) << m_pitanja.tekstovi().join(u'\n').toStdString();
-  EXPECT_TRUE(upozorenje.contains(QStringLiteral("nema žiro račun primaoca (Matični podaci → Doprinosi)")))
+  EXPECT_TRUE(upozorenje.contains(QStringLiteral("nema žiro račun primaoca (Matični podaci → Doprinosi, grupa ")))
       << upozorenje.toStdString();
   for (const char* ime : {"Đukanović Ana: nema banku (Matični podaci → Radnici)",
                           "Šćepanović Ana: nema banku (Matični podaci → Radnici)"})

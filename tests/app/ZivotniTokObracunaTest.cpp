@@ -13,9 +13,11 @@
 #include "calculation/StanjeObracuna.h"
 #include "forms/ObrasciOZUZ.h"
 #include "forms/PopuniOPD1.h"
+#include "forms/ZakljucenjeObracuna.h"
 #include "foundation/FormatPrograma.h"
 #include "foundation/SqlDialect.h"
 #include "foundation/Transaction.h"
+#include "recap/RekapitulacijaKomande.h"
 #include "support/ModalWindow.h"
 
 #include <QAction>
@@ -34,6 +36,36 @@
 
 namespace orsek::test {
 namespace {
+
+/// The forms of a close, recorded in the order built, each doing what the
+/// test gives (nothing: it succeeds).
+struct SnimljeniObrasci : ObrasciZakljucenja {
+  explicit SnimljeniObrasci(QStringList& redosled) : redosled(redosled) {}
+  bool PopuniOZ(const KontekstObrazaca&) override { return korak("OZ", oz); }
+  bool PopuniUZ(const KontekstObrazaca&, bool) override { return korak("UZ", uz); }
+  bool PopuniOPD1(const KontekstObrazaca&) override { return korak("OPD1", opd1); }
+  bool korak(const char* ime, const std::function<bool()>& posao) {
+    redosled << QLatin1String(ime);
+    return !posao || posao();
+  }
+  QStringList& redosled;
+  std::function<bool()> oz, uz, opd1;
+};
+
+/// A recapitulation that records the run and month it was asked for.
+struct SnimljenaRekapitulacija : RekapitulacijaKomande {
+  explicit SnimljenaRekapitulacija(QStringList& redosled) : redosled(redosled) {}
+  bool pitajUnapred(Connection&, const TekuciObracun&) override { return true; }
+  void zaboraviOdgovor() override {}
+  RezultatRekapitulacije rekapituliraj(Connection&, const TekuciObracun& obracun, const QString& godina,
+                                       const QString& mesec) override {
+    redosled << QStringLiteral("rekap:") + QString::number(obracun.gTekuciBroj) + godina + mesec;
+    RezultatRekapitulacije r;
+    r.uspeh = true;
+    return r;
+  }
+  QStringList& redosled;
+};
 
 class ZivotniTokObracunaTest : public ProzorNaBazi {
  protected:
@@ -160,36 +192,26 @@ TEST_P(ZivotniTokObracunaTest, CloseAndReopenKeepTheTaxPaidAndAFailedCloseLeaves
   redOPD1("2024", "05", "100", "5");
   frmMain& f = prozor();
 
-  // Without the closing work of the other subsystems the run is only marked.
-  ZakljucenjeObracuna& z = f.zivotniTok().zakljucenje;
-  z.PopuniOZ = z.PopuniUZ = z.PopuniOPD1 = nullptr;
+  // Without a recapitulation and with builders that build nothing the run
+  // is only marked, and the row's tax is added to its tax paid.
+  QStringList redosled;
+  SnimljeniObrasci z(redosled);
+  f.zivotniTok().obrasci = &z;
+  f.zivotniTok().rekapitulacija = nullptr;
   komanda("&2. Zakljuci obracun");
   EXPECT_TRUE(f.podaci().stanje().zakljucen);
   EXPECT_TRUE(f.podaci().linije().samoCitanje());
-  EXPECT_EQ(iznos(QStringLiteral("SELECT PorezPlacen FROM OPD1")), Money::fromUnits(5));
+  EXPECT_EQ(iznos(QStringLiteral("SELECT PorezPlacen FROM OPD1")), Money::fromUnits(105));
   komanda("&2. Zakljuci obracun");
   EXPECT_FALSE(f.podaci().stanje().zakljucen);
 
-  QStringList redosled;
-  z.RekapitulacijaDoprinosa = [&](const QString& godina, const QString& mesec) {
-    redosled << QStringLiteral("rekap:") + godina + mesec;
-    return true;
-  };
-  z.PopuniOZ = [&] {
-    redosled << QStringLiteral("OZ");
-    return true;
-  };
-  z.PopuniUZ = [&] {
-    redosled << QStringLiteral("UZ");
-    return true;
-  };
+  SnimljenaRekapitulacija rekapitulacija(redosled);
+  f.zivotniTok().rekapitulacija = &rekapitulacija;
+  redosled.clear();
   // The OPD1 builder writes the row's tax columns anew, the tax paid among them.
-  z.PopuniOPD1 = [&] {
-    redosled << QStringLiteral("OPD1");
-    return baza().execute(QStringLiteral("UPDATE OPD1 SET Porez = 100, PorezPlacen = 0"));
-  };
+  z.opd1 = [&] { return baza().execute(QStringLiteral("UPDATE OPD1 SET Porez = 100, PorezPlacen = 0")); };
   komanda("&2. Zakljuci obracun");
-  EXPECT_EQ(redosled, (QStringList{QStringLiteral("rekap:"), QStringLiteral("OZ"), QStringLiteral("UZ"),
+  EXPECT_EQ(redosled, (QStringList{QStringLiteral("rekap:1"), QStringLiteral("OZ"), QStringLiteral("UZ"),
                                    QStringLiteral("OPD1")}));
   EXPECT_EQ(iznos(QStringLiteral("SELECT PorezPlacen FROM OPD1")), Money::fromUnits(100));
   EXPECT_EQ(broj(QStringLiteral("SELECT COUNT(*) FROM Obracun0 WHERE Zakljucen = ?"), {true}), 1);
@@ -205,8 +227,9 @@ TEST_P(ZivotniTokObracunaTest, CloseAndReopenKeepTheTaxPaidAndAFailedCloseLeaves
   komanda("&2. Zakljuci obracun");
 
   // A failing step undoes what the steps before it wrote and leaves the run open.
-  z.PopuniOZ = [&] { return baza().execute(QStringLiteral("UPDATE OPD1 SET PorezPlacen = 55")); };
-  z.PopuniUZ = [&] { return baza().execute(QStringLiteral("UPDATE NemaTabele SET x = 1")); };
+  f.zivotniTok().rekapitulacija = &f.rekapitulacija();
+  z.oz = [&] { return baza().execute(QStringLiteral("UPDATE OPD1 SET PorezPlacen = 55")); };
+  z.uz = [&] { return baza().execute(QStringLiteral("UPDATE NemaTabele SET x = 1")); };
   m_pitanja.obrisi();
   komanda("&2. Zakljuci obracun");
   EXPECT_FALSE(f.podaci().stanje().zakljucen);
@@ -218,6 +241,10 @@ TEST_P(ZivotniTokObracunaTest, CloseAndReopenKeepTheTaxPaidAndAFailedCloseLeaves
   ASSERT_EQ(tekstovi.size(), 2) << tekstovi.join(u'|').toStdString();
   EXPECT_TRUE(tekstovi[0].startsWith(QStringLiteral("Obrazac IOPPD za ovaj mjesec nije popunjen")));
   EXPECT_TRUE(tekstovi[1].startsWith(QStringLiteral("Greska br. ")));
+  EXPECT_TRUE(
+      tekstovi[1].endsWith(QStringLiteral("Nije uspjelo: obrazac UZ. Poništeno je i ono što je bilo "
+                                          "napravljeno: rekapitulacija doprinosa, obrazac OZ.")))
+      << tekstovi[1].toStdString();
 }
 
 TEST_P(ZivotniTokObracunaTest, AClosedRunsGridShowsTheSameLinesReadOnlyAndAReopenedOneTakesTypedHours) {
@@ -510,7 +537,17 @@ TEST_P(ZivotniTokObracunaTest, ACloseWritesWhatItsFormsBuiltOneByOneWriteRecapit
   komanda("&2. Zakljuci obracun");
   ASSERT_FALSE(f.podaci().stanje().zakljucen);
   rekapitulacija = 0;
-  f.zivotniTok().zakljucenje = ZakljucenjeSaObrascima([&] { return std::optional<KontekstObrazaca>(obrasci); });
+  struct Brojana : RekapitulacijaKomande {
+    explicit Brojana(const std::function<RezultatRekapitulacije(const QString&, const QString&)>& r) : r(r) {}
+    bool pitajUnapred(Connection&, const TekuciObracun&) override { return true; }
+    void zaboraviOdgovor() override {}
+    RezultatRekapitulacije rekapituliraj(Connection&, const TekuciObracun&, const QString& godina,
+                                         const QString& mesec) override {
+      return r(godina, mesec);
+    }
+    const std::function<RezultatRekapitulacije(const QString&, const QString&)>& r;
+  } brojana(obrasci.rekapitulacija);
+  f.zivotniTok().rekapitulacija = &brojana;
   komanda("&2. Zakljuci obracun");
   ASSERT_TRUE(f.podaci().stanje().zakljucen);
   EXPECT_EQ(rekapitulacija, 1);

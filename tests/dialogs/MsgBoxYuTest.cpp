@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTest>
 #include <QTimer>
@@ -317,6 +318,37 @@ TEST(MsgBoxYuUnos, EnterAnswersAndCtrlEnterBreaksLine) {
   });
   MsgBoxYu box;
   EXPECT_EQ(box.Unos(QStringLiteral("Napomena:"), QStringLiteral("Unos")), QStringLiteral("prvi\ndrugi"));
+}
+
+// A list longer than the box (the orders' warning names every employee
+// without an account) scrolls to its last line; a short text stays a label.
+TEST(Poruka, ATextLongerThanTheBoxScrollsToItsLastLine) {
+  QStringList redovi;
+  for (int i = 0; i <= 10000; ++i)
+    redovi << QStringLiteral("radnik %1 Prezime Ime: nema banku").arg(i, 5, 10, QChar(u'0'));
+  const QString dug = QStringLiteral("Ovi virmani ne bi imali račun primaoca:\n") + redovi.join(u'\n');
+  for (const QString& tekst : {QStringLiteral("Gotovo."), dug}) {
+    bool skrola = false;
+    QString prikazano;
+    whenShown([&](MsgBoxYu& box) {
+      auto* poruka = box.findChild<QPlainTextEdit*>(QStringLiteral("txtPoruka"));
+      ASSERT_NE(poruka, nullptr);
+      skrola = poruka->isVisible();
+      if (skrola) {
+        EXPECT_TRUE(poruka->isReadOnly());
+        EXPECT_FALSE(box.findChild<QLabel*>(QStringLiteral("lblPrompt"))->isVisible());
+        poruka->verticalScrollBar()->setValue(poruka->verticalScrollBar()->maximum());
+        EXPECT_GT(poruka->verticalScrollBar()->maximum(), 0);
+        prikazano = poruka->toPlainText();
+      }
+      press(box, Qt::Key_Escape);
+    });
+    EXPECT_EQ(Poruka(tekst, vbYesNo + vbExclamation, QString(), QString()), vbNo);
+    EXPECT_EQ(skrola, tekst == dug);
+    if (skrola) {
+      EXPECT_TRUE(prikazano.endsWith(QStringLiteral("radnik 10000 Prezime Ime: nema banku")));
+    }
+  }
 }
 
 }  // namespace

@@ -72,7 +72,7 @@ TEST_P(FormirajVirmaneTest, OnePerRowGivesAnOrderForEveryRecapitulationRowThenBa
   EXPECT_EQ(ishod.brojNaloga, ocekivano.size());
 
   // An order without a valid payee account is named for the user to correct.
-  EXPECT_EQ(ishod.neispravniRacuni, QStringList{QStringLiteral("doprinos 507 Prirez: 7,00")});
+  EXPECT_EQ(ishod.neispravniRacuni, QStringList{QStringLiteral("grupa 003, doprinos 507 Prirez: 7,00")});
 
   // The employees with pay but no order are named, code and name, as the
   // lines come, then those of a bank list without a bank.
@@ -89,14 +89,13 @@ TEST_P(FormirajVirmaneTest, OnePerRowGivesAnOrderForEveryRecapitulationRowThenBa
 TEST_P(FormirajVirmaneTest, CollectiveOrdersGoOnePerAccountAndPaymentCode) {
   ASSERT_TRUE(napravi(NacinVirmana::Zbirno).uspeh);
   const QStringList doprinosi = virmani(QStringLiteral("Iznos, ziro, sifra1, naz1, naz2, opis2")).mid(0, 4);
-  EXPECT_EQ(doprinosi,
-            (QStringList{
-                // The name runs on to the second line of the payee.
-                "290.00|820-1-11|112|Porezi i doprinosi na dohodak fiz.l|ica|Porezi i doprinosi na dohodak fiz.l",
-                "55.50|820-1-11|113|Porezi i doprinosi na dohodak fiz.l|ica|Porezi i doprinosi na dohodak fiz.l",
-                "13.00|550-9-12|114|Prirez||Prirez",
-                "7.00||114|.||.",
-            }));
+  EXPECT_EQ(doprinosi, (QStringList{
+                           // The name runs on to the second line of the payee, word by word.
+                           "290.00|820-1-11|112|Porezi i doprinosi na dohodak|fiz.lica|Porezi i doprinosi na dohodak",
+                           "55.50|820-1-11|113|Porezi i doprinosi na dohodak|fiz.lica|Porezi i doprinosi na dohodak",
+                           "13.00|550-9-12|114|Prirez||Prirez",
+                           "7.00||114|.||.",
+                       }));
 }
 
 // The warning of orders without a valid payee account names everything such
@@ -107,9 +106,9 @@ TEST_P(FormirajVirmaneTest, OrdersWithoutAValidAccountNameEveryRowAndEmployeeThe
   izvrsi(QStringLiteral("UPDATE Radnik SET TekuciRacun = '12' WHERE Radnik = '0004'"));
   const IshodVirmana ishod = napravi(NacinVirmana::Zbirno);
   ASSERT_TRUE(ishod.uspeh);
-  EXPECT_EQ(ishod.neispravniRacuni,
-            (QStringList{QStringLiteral("doprinos 507 Prirez: 13,00"), QStringLiteral("doprinos 507 Prirez: 7,00"),
-                         QStringLiteral("radnik 0004 Šćekić Jelena: 900,00")}));
+  EXPECT_EQ(ishod.neispravniRacuni, (QStringList{QStringLiteral("grupa 001, doprinos 507 Prirez: 13,00"),
+                                                 QStringLiteral("grupa 003, doprinos 507 Prirez: 7,00"),
+                                                 QStringLiteral("radnik 0004 Šćekić Jelena: 900,00")}));
 }
 
 // Own-account orders go bank by bank in the order of the employee codes as
@@ -146,7 +145,7 @@ TEST_P(FormirajVirmaneTest, DeductionsAboveTheNetGiveANegativeOrder) {
   EXPECT_TRUE(virmani(QStringLiteral("Iznos, ziro")).contains(QStringLiteral("-100.00|535-0000000777777-70")));
 }
 
-TEST_P(FormirajVirmaneTest, AFailureKeepsTheOldOrdersAndIsReported) {
+TEST_P(FormirajVirmaneTest, AFailureKeepsTheOldOrdersAndLeavesItsCauseToTheCaller) {
   izvrsi(QStringLiteral("INSERT INTO Virman (ok, Iznos, naz1) VALUES (?, 99, 'staro')"), {true});
   bool rekapitulirano = false;
   // The fourth order is refused by the database.
@@ -168,8 +167,9 @@ TEST_P(FormirajVirmaneTest, AFailureKeepsTheOldOrdersAndIsReported) {
   EXPECT_TRUE(rekapitulirano);
   EXPECT_FALSE(ishod.uspeh);
   EXPECT_EQ(virmani(QStringLiteral("Iznos, naz1")), QStringList{QStringLiteral("99.00|staro")});
-  ASSERT_FALSE(recordedMessages().empty());
-  EXPECT_TRUE(recordedMessages().back().text.contains(u"FormirajVirmane"));
+  // Nothing is shown from here: the cause stays on the connection for the window to tell.
+  EXPECT_TRUE(recordedMessages().empty());
+  EXPECT_TRUE(db().lastErrorText().contains(u"odbijeno")) << db().lastErrorText().toStdString();
 }
 
 ORSEK_ON_EVERY_DATABASE(FormirajVirmaneTest);

@@ -14,8 +14,11 @@ class UpisVirmanaTest : public VirmaniNaBazi {};
 
 TEST(DeloviTeksta, LongTextsAreSpreadOverLinesAndTheRestDropped) {
   const QString osamdeset = QString(30, u'a') + QStringLiteral("  ") + QString(48, u'b');
-  EXPECT_EQ(DeloviTeksta(osamdeset, 35, 2),
-            (QStringList{QString(30, u'a') + QStringLiteral("  bbb"), QString(35, u'b')}));
+  // A word that would run over a line goes to the next one whole; one longer
+  // than a line is cut.
+  EXPECT_EQ(DeloviTeksta(osamdeset, 35, 2), (QStringList{QString(30, u'a'), QString(35, u'b')}));
+  EXPECT_EQ(DeloviTeksta(QStringLiteral("Osiguranje od nezaposlenosti na teret zaposlenog"), 35, 2),
+            (QStringList{QStringLiteral("Osiguranje od nezaposlenosti na"), QStringLiteral("teret zaposlenog")}));
   const QString stoDvadeset = QString(120, u'x');
   const QStringList opis = DeloviTeksta(stoDvadeset, 35, 3);
   EXPECT_EQ(opis.join(QString()).size(), 105);

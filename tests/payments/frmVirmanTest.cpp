@@ -346,7 +346,7 @@ TEST_P(frmVirmanTest, ANewOrderCopiesTheCurrentOneOrTakesTheCompanyAsPayer) {
   const QStringList redovi = virmani(QStringLiteral("ok, Iznos, dat_up, naz1, ziro, vfirma, zr, mesto, sediste"));
   ASSERT_EQ(redovi.size(), 4);
   const QString da = kind() == DbKind::Server ? QStringLiteral("true") : QStringLiteral("1");
-  EXPECT_EQ(redovi[2], da + QStringLiteral("|0.00|<null>|Porezi i doprinosi na dohodak fiz.l|820-0000000001111-22|"
+  EXPECT_EQ(redovi[2], da + QStringLiteral("|0.00|<null>|Porezi i doprinosi na dohodak|820-0000000001111-22|"
                                            "Firma & Sinovi d.o.o.|510-12345-67|Podgorica|Podgorica"));
   EXPECT_EQ(redovi[3], da + QStringLiteral("|0.00|<null>|<null>|<null>|Nova firma|530-0000000000007-77|Bar|Bar"));
 }

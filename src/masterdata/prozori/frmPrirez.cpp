@@ -2,6 +2,7 @@
 #include "foundation/FormatPrograma.h"
 
 #include "calculation/StanjeObracuna.h"
+#include "calculation/Stope.h"
 #include "dialogs/FormHelpers.h"
 #include "dialogs/RedosledPolja.h"
 #include "foundation/Connection.h"
@@ -192,14 +193,14 @@ bool frmPrirez::Otvori(const QString& godina, const QString& mesec, const QVaria
   return true;
 }
 
-bool frmPrirez::OtvoriTekuci() {
+bool frmPrirez::OtvoriTekuci(const TekuciObracun& obracun) {
   QVariant isplata;
-  if (gTekuci.gTekuciBroj > 0) isplata = QString::number(gTekuci.gTekucaIsplata);
-  return Otvori(gTekuci.gTekuciUGodini, gTekuci.gTekuciUMesecu, isplata, gPodesavanja.gRekapitulacijaIzIOPPDa);
+  if (obracun.gTekuciBroj > 0) isplata = QString::number(obracun.gTekucaIsplata);
+  return Otvori(obracun.gTekuciUGodini, obracun.gTekuciUMesecu, isplata, gPodesavanja.gRekapitulacijaIzIOPPDa);
 }
 
-void frmPrirez::Prikaz() {
-  OtvoriTekuci();
+void frmPrirez::Prikaz(const TekuciObracun& obracun) {
+  OtvoriTekuci(obracun);
   exec();
 }
 

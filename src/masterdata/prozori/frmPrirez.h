@@ -17,6 +17,8 @@ class QPushButton;
 
 namespace orsek {
 
+struct TekuciObracun;
+
 class Connection;
 class frmIzvestaji;
 
@@ -32,10 +34,11 @@ class frmPrirez : public QDialog {
   /// municipality. A failure is reported as "Prirez.OtvoriDB"; the window
   /// then shows empty fields. False after a failure.
   bool Otvori(const QString& godina, const QString& mesec, const QVariant& isplata, bool izIOPPDa);
-  /// Otvori for the current run's pay-out month and the program's options.
-  bool OtvoriTekuci();
-  /// OtvoriTekuci, then shows the window modally.
-  void Prikaz();
+  /// Otvori for the pay-out month of run `obracun` (the caller's run, as its
+  /// header reads) and the program's options.
+  bool OtvoriTekuci(const TekuciObracun& obracun);
+  /// OtvoriTekuci of `obracun`, then shows the window modally.
+  void Prikaz(const TekuciObracun& obracun);
 
   /// "Štam&pa": saves pending edits, then prints the return named in the
   /// report-name box (with the bank parameters for "PRIREZBD").

@@ -1,0 +1,189 @@
+#include "forms/ZakljucenjeObracuna.h"
+
+#include "calculation/PitanjaObracuna.h"
+#include "calculation/StanjeObracunaUBazi.h"
+#include "forms/ObrasciOZUZ.h"
+#include "forms/PopuniOPD1.h"
+#include "forms/ZajednickoOPD.h"
+#include "foundation/Connection.h"
+#include "foundation/PitanjaKorisniku.h"
+#include "foundation/Poruka.h"
+#include "foundation/Transaction.h"
+#include "recap/RekapitulacijaKomande.h"
+
+#include <functional>
+#include <memory>
+#include <utility>
+
+namespace orsek {
+namespace {
+
+// The check of the run's state asks through the close's own questions.
+class PitanjaProvere : public PitanjaObracuna {
+ public:
+  explicit PitanjaProvere(PitanjaKorisniku& pitanja) : m_pitanja(pitanja) {}
+  int pitaj(const QString& tekst, int stil) override { return m_pitanja.pitaj(tekst, stil, QString(), QString()); }
+
+ private:
+  PitanjaKorisniku& m_pitanja;
+};
+
+/// "MM/YYYY" of a run's month.
+QString mesecGodina(const QString& mesec, const QString& godina) {
+  return mesec.trimmed() + u'/' + godina.trimmed();
+}
+
+}  // namespace
+
+bool ObrasciZakljucenja::PopuniOZ(const KontekstObrazaca& kontekst) {
+  return orsek::PopuniOZ(kontekst);
+}
+
+bool ObrasciZakljucenja::PopuniUZ(const KontekstObrazaca& kontekst, bool posleOZ) {
+  return posleOZ ? PopuniUZPosleOZ(kontekst) : orsek::PopuniUZ(kontekst);
+}
+
+bool ObrasciZakljucenja::PopuniOPD1(const KontekstObrazaca& kontekst) {
+  return orsek::PopuniOPD1(kontekst);
+}
+
+ObrasciZakljucenja& ObrasciPrograma() {
+  static ObrasciZakljucenja obrasci;
+  return obrasci;
+}
+
+ZakljucenjeObracuna::ZakljucenjeObracuna(Connection& konekcija, const Podesavanja& podesavanja, const Stope& stope,
+                                         RekapitulacijaKomande* rekapitulacija, ObrasciZakljucenja& obrasci,
+                                         PitanjaKorisniku& pitanja)
+    : m_k(konekcija),
+      m_podesavanja(podesavanja),
+      m_stope(stope),
+      m_rekapitulacija(rekapitulacija),
+      m_obrasci(obrasci),
+      m_pitanja(pitanja) {}
+
+KontekstObrazaca ZakljucenjeObracuna::kontekst() {
+  KontekstObrazaca k{m_k, m_obracun, m_podesavanja, m_stope, nullptr, nullptr};
+  if (m_rekapitulacija != nullptr) {
+    k.rekapitulacija = [this](const QString& godina, const QString& mesec) {
+      return m_rekapitulacija->rekapituliraj(m_k, m_obracun, godina, mesec);
+    };
+  }
+  return k;
+}
+
+bool ZakljucenjeObracuna::isplataUredu() {
+  const QString obracun = m_obracun.gTekucaGodina.trimmed() + m_obracun.gTekuciMesec.trimmed();
+  const QString isplata = m_obracun.gTekuciUGodini.trimmed() + m_obracun.gTekuciUMesecu.trimmed();
+  if (isplata.isEmpty() || obracun.isEmpty() || isplata >= obracun) return true;
+  const QString tekst = QString::fromUtf8(kPitanjeIsplataPreObracuna)
+                            .arg(mesecGodina(m_obracun.gTekuciMesec, m_obracun.gTekucaGodina),
+                                 mesecGodina(m_obracun.gTekuciUMesecu, m_obracun.gTekuciUGodini));
+  return m_pitanja.pitaj(tekst, vbYesNo + vbExclamation + vbDefaultButton2, QString::fromUtf8(kNaslovZakljucenja),
+                         QString()) == vbYes;
+}
+
+IshodZakljucenja ZakljucenjeObracuna::Zakljuci(const TekuciObracun& obracun, Napredak* napredak) {
+  m_obracun = obracun;
+  IshodZakljucenja ishod;
+  const int broj = m_obracun.gTekuciBroj;
+
+  // Questions first: nothing stays locked while the user reads them.
+  ishod.kraj = IshodZakljucenja::Kraj::Odustao;
+  if (!isplataUredu()) return ishod;
+  if (m_rekapitulacija != nullptr && !m_rekapitulacija->pitajUnapred(m_k, m_obracun)) {
+    m_rekapitulacija->zaboraviOdgovor();
+    return ishod;
+  }
+  // The notices of an IOPPD refill are told once the run is let go.
+  const std::shared_ptr<void> zaboravi(nullptr, [this](void*) {
+    if (m_rekapitulacija != nullptr) m_rekapitulacija->zaboraviOdgovor();
+  });
+  KontekstObrazaca k = kontekst();
+  k.pitanje = [this](const QString& tekst, int stil, const QString& naslov, const QString& dugmad) {
+    return m_pitanja.pitaj(tekst, stil, naslov, dugmad);
+  };
+  std::optional<PitanjeObrasca> odgovori = PitanjaOPD1Unapred(k);
+  if (!odgovori) return ishod;
+  k.pitanje = std::move(*odgovori);
+
+  // Another workstation may have closed or deleted the run meanwhile: a
+  // second close would add the tax paid twice.
+  IzmenaObracuna izmena(m_k, broj);
+  Transaction& transakcija = izmena.transakcija();
+  PitanjaProvere pitanjaProvere(m_pitanja);
+  const IzmenaObracuna::Provera provera = izmena.proveri(StanjeUBazi::Otvoren, pitanjaProvere);
+  if (provera == IzmenaObracuna::Provera::Promenjen) {
+    ishod.kraj = IshodZakljucenja::Kraj::Promenjen;
+    return ishod;
+  }
+  bool uspeh = provera == IzmenaObracuna::Provera::Vazi;
+
+  // The pieces of the closing work, each told before it starts.
+  constexpr int kDelova = 4;
+  int deo = 0;
+  auto gradi = [&](const char* sta, const std::function<bool()>& korak) {
+    if (!uspeh) return;
+    JaviNapredak(napredak, deo++, kDelova, QStringLiteral("Zaključivanje obračuna: ") + QString::fromUtf8(sta));
+    uspeh = korak();
+    if (uspeh)
+      ishod.napravljeno << QString::fromUtf8(sta);
+    else
+      ishod.neuspelo = QString::fromUtf8(sta);
+  };
+  if (m_rekapitulacija != nullptr) {
+    gradi("rekapitulacija doprinosa", [&] {
+      const RezultatRekapitulacije r = k.rekapitulacija(QString(), QString());
+      if (!r.uspeh) return false;
+      // The report the recapitulation filled first comes before it.
+      if (r.ponovoPopunjen) ishod.napravljeno << QStringLiteral("obrazac IOPPD");
+      // The OPD1 row takes the run's recapitulation just made; a whole
+      // month's is made as asked.
+      k.rekapitulacija = [r, svoja = k.rekapitulacija](const QString& godina, const QString& mesec) {
+        return godina.isEmpty() && mesec.isEmpty() ? r : svoja(godina, mesec);
+      };
+      return true;
+    });
+  }
+  bool saberenOZ = false;
+  gradi("obrazac OZ", [&] { return saberenOZ = m_obrasci.PopuniOZ(k); });
+  gradi("obrazac UZ", [&] { return m_obrasci.PopuniUZ(k, saberenOZ); });
+  // The tax added is that of the OPD1 row the builder has just written
+  // anew; without the builder the row would be counted again on every close.
+  gradi("obrazac OPD1", [&] {
+    return m_obrasci.PopuniOPD1(k) && DodajPlaceniPorezOPD1(m_k, m_obracun.gTekuciUGodini, m_obracun.gTekuciUMesecu);
+  });
+  JaviNapredak(napredak, kDelova, kDelova, QString());
+  uspeh = uspeh && m_k.execute(QStringLiteral("UPDATE Obracun0 SET Zakljucen = ? WHERE Broj = ?"), {true, broj}) &&
+          transakcija.commit();
+  if (!uspeh) {
+    // The failure stays on the connection for the caller to tell.
+    Connection::Failure neuspeh = m_k.lastFailure();
+    transakcija.rollback();
+    m_k.restoreFailure(neuspeh);
+    ishod.kraj = IshodZakljucenja::Kraj::Neuspeh;
+    return ishod;
+  }
+  ishod.kraj = IshodZakljucenja::Kraj::Zakljucen;
+  return ishod;
+}
+
+QString PorukaZakljucenja(const QString& mesec, const QString& godina, const QString& mesecIsplate,
+                          const QString& godinaIsplate, const QStringList& napravljeno) {
+  QString tekst = QStringLiteral("Obračun za %1/%2 (mjesec isplate %3/%4) je zaključen.")
+                      .arg(mesec.trimmed(), godina.trimmed(), mesecIsplate.trimmed(), godinaIsplate.trimmed());
+  if (!napravljeno.isEmpty())
+    tekst += QStringLiteral("\nNapravljeno: ") + napravljeno.join(QStringLiteral(", ")) + u'.';
+  return tekst;
+}
+
+QString DodatakNeuspehaZakljucenja(const IshodZakljucenja& ishod) {
+  QString tekst = QStringLiteral("Obračun nije zaključen.");
+  if (!ishod.neuspelo.isEmpty()) tekst += QStringLiteral(" Nije uspjelo: ") + ishod.neuspelo + u'.';
+  if (!ishod.napravljeno.isEmpty())
+    tekst += QStringLiteral(" Poništeno je i ono što je bilo napravljeno: ") +
+             ishod.napravljeno.join(QStringLiteral(", ")) + u'.';
+  return tekst;
+}
+
+}  // namespace orsek

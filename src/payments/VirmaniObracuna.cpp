@@ -1,0 +1,57 @@
+#include "payments/VirmaniObracuna.h"
+
+#include "calculation/Stope.h"
+#include "foundation/Connection.h"
+#include "foundation/PitanjaKorisniku.h"
+#include "foundation/Poruka.h"
+#include "payments/RacuniZaVirmane.h"
+#include "recap/RekapitulacijaKomande.h"
+
+namespace orsek {
+
+VirmaniObracuna::VirmaniObracuna(Connection& konekcija, RekapitulacijaKomande* rekapitulacija,
+                                 PitanjaKorisniku& pitanja)
+    : m_k(konekcija), m_rekapitulacija(rekapitulacija), m_pitanja(pitanja) {}
+
+IshodKomandeVirmana VirmaniObracuna::Napravi(const TekuciObracun& obracun, const QVariant& datum,
+                                             const Platilac& platilac, const ReferenceFirme& firma) {
+  IshodKomandeVirmana ishod;
+  const QString naslov = QStringLiteral("Virmani");
+  if (m_pitanja.pitaj(QString::fromLatin1(kPitanjeUpisVirmana), vbYesNo | vbQuestion, QString(), QString()) != vbYes)
+    return ishod;
+  // Asked before anything changes: Cancel keeps the orders there are.
+  const int nacin = m_pitanja.pitaj(QString::fromUtf8(kPitanjeNacinVirmana), vbYesNoCancel, naslov,
+                                    QStringLiteral("Zbirno;Pojedinačno"));
+  if (nacin != vbYes && nacin != vbNo) return ishod;
+
+  ishod.kraj = IshodKomandeVirmana::Kraj::Neuspeh;
+  // The rows the orders are made of are those of the run's recapitulation:
+  // it is made first, and what they would lack is read from them.
+  if (m_rekapitulacija != nullptr && !m_rekapitulacija->rekapituliraj(m_k, obracun).uspeh) return ishod;
+  const std::optional<QStringList> nedostaje = NedostajuRacuniZaVirmane(m_k, obracun.gTekuciBroj);
+  if (!nedostaje) return ishod;
+  // No keeps the orders there are, as Cancel above does.
+  const bool upozoren = !nedostaje->isEmpty();
+  if (upozoren && m_pitanja.pitaj(QString::fromUtf8(kUpozorenjeBezRacuna) + nedostaje->join(u'\n') +
+                                      QString::fromUtf8(kPitanjeIpakVirmani),
+                                  vbYesNo | vbExclamation | vbDefaultButton2, naslov, QString()) != vbYes) {
+    ishod.kraj = IshodKomandeVirmana::Kraj::BezVirmana;
+    return ishod;
+  }
+
+  const ObracunZaVirmane zaVirmane{obracun.gTekuciBroj, datum, obracun.gTekuciMesec, obracun.gTekucaGodina};
+  const IshodVirmana virmani = ObnoviVirmane(
+      m_k, zaVirmane, nacin == vbYes ? NacinVirmana::Zbirno : NacinVirmana::Pojedinacno, platilac, firma, {});
+  if (!virmani.uspeh) return ishod;
+  ishod.kraj = IshodKomandeVirmana::Kraj::Napravljeni;
+  QStringList upozorenja;
+  if (!virmani.bezNaloga.isEmpty())
+    upozorenja << QStringLiteral("Za isplatu ovih radnika nije napravljen virman:\n") + virmani.bezNaloga.join(u'\n');
+  if (!upozoren && !virmani.neispravniRacuni.isEmpty())
+    upozorenja << QStringLiteral("Ovi virmani nemaju ispravan račun primaoca:\n") +
+                      virmani.neispravniRacuni.join(u'\n');
+  ishod.upozorenje = upozorenja.join(QStringLiteral("\n\n"));
+  return ishod;
+}
+
+}  // namespace orsek

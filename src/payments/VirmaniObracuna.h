@@ -1,0 +1,65 @@
+#pragma once
+
+// The command "&2. Virmani" without its window: the questions, the
+// recapitulation of the run it is given, the check of what the orders would
+// lack and the orders themselves. The window starts it and shows what it
+// returns.
+
+#include "payments/FormirajVirmane.h"
+
+#include <QString>
+#include <QVariant>
+
+namespace orsek {
+
+class Connection;
+class PitanjaKorisniku;
+class RekapitulacijaKomande;
+struct TekuciObracun;
+
+/// The first question of the command.
+inline constexpr const char* kPitanjeUpisVirmana = "Upis obracuna u virmane";
+/// The question of how the contribution orders are made.
+inline constexpr const char* kPitanjeNacinVirmana =
+    "Virmani zbirno po žiro računu ili pojedinačno kao u rekapitulaciji";
+/// The warning before orders some of which would have no payee account.
+inline constexpr const char* kUpozorenjeBezRacuna = "Ovi virmani ne bi imali račun primaoca:\n";
+inline constexpr const char* kPitanjeIpakVirmani = "\n\nNapraviti virmane i pored toga?";
+
+/// What the command did.
+struct IshodKomandeVirmana {
+  enum class Kraj {
+    BezVirmana,   ///< the user said No or gave up: the orders there were stay
+    Napravljeni,  ///< the run's orders replaced those there were
+    Neuspeh,      ///< a failure, nothing changed: the connection's errors say why
+  };
+  Kraj kraj = Kraj::BezVirmana;
+  /// What the user reads after the orders: employees who got no order, and
+  /// orders without a valid payee account that were not named before.
+  QString upozorenje;
+};
+
+class VirmaniObracuna {
+ public:
+  /// Works on `konekcija`; `rekapitulacija` (none: the orders take the
+  /// recapitulation as it stands) recapitulates the run first; `pitanja`
+  /// asks the user.
+  VirmaniObracuna(Connection& konekcija, RekapitulacijaKomande* rekapitulacija, PitanjaKorisniku& pitanja);
+
+  /// The orders of run `obracun` (its header as read; `datum` the run's
+  /// date). Asks kPitanjeUpisVirmana, then "Zbirno;Pojedinačno" (Odustani or
+  /// Esc give up); recapitulates the run; names the orders that would have
+  /// no payee account and the employees whose pay would reach no account
+  /// (NedostajuRacuniZaVirmane, read from the rows the orders are made of)
+  /// and asks whether to go on (No by default); then replaces the orders
+  /// (ObnoviVirmane).
+  IshodKomandeVirmana Napravi(const TekuciObracun& obracun, const QVariant& datum, const Platilac& platilac,
+                              const ReferenceFirme& firma);
+
+ private:
+  Connection& m_k;
+  RekapitulacijaKomande* m_rekapitulacija;
+  PitanjaKorisniku& m_pitanja;
+};
+
+}  // namespace orsek

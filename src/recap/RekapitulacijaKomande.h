@@ -1,0 +1,32 @@
+#pragma once
+
+// The recapitulation as a command that holds a run uses it (the close, the
+// payment orders, the posting, the forms): of the run the command was
+// given, with its one question asked before the command locks anything.
+
+#include "recap/RekapitulacijaDoprinosa.h"
+
+#include <QString>
+
+namespace orsek {
+
+class Connection;
+struct TekuciObracun;
+
+class RekapitulacijaKomande {
+ public:
+  virtual ~RekapitulacijaKomande() = default;
+  /// Asks now the question the recapitulation of run `obracun` would ask,
+  /// and takes that answer until zaboraviOdgovor. False when the user
+  /// cancelled (Esc or the close box): the command is not to go on.
+  virtual bool pitajUnapred(Connection& konekcija, const TekuciObracun& obracun) = 0;
+  /// Asks again from then on, and tells the notices that waited while the
+  /// command held the run.
+  virtual void zaboraviOdgovor() = 0;
+  /// The recapitulation of run `obracun` (empty year and month), or of every
+  /// run paid out in a month.
+  virtual RezultatRekapitulacije rekapituliraj(Connection& konekcija, const TekuciObracun& obracun,
+                                               const QString& godina = {}, const QString& mesec = {}) = 0;
+};
+
+}  // namespace orsek

@@ -1,0 +1,140 @@
+// The orders' command driven without any window: the rows the warning names
+// are those the orders are made of, and the run is the one it is given.
+
+#include "payments/VirmaniObracuna.h"
+
+#include "VirmaniTestPomoc.h"
+#include "calculation/Stope.h"
+#include "foundation/PitanjaKorisniku.h"
+#include "foundation/Poruka.h"
+#include "payments/BrojRacuna.h"
+#include "payments/RacuniZaVirmane.h"
+#include "recap/RekapitulacijaKomande.h"
+
+#include <deque>
+
+namespace orsek::test {
+namespace {
+
+const Platilac kPlatilac{QStringLiteral("Firma d.o.o."), QStringLiteral("Podgorica"),
+                         QStringLiteral("510-0000000012345-67")};
+const ReferenceFirme kFirma{QStringLiteral("02987654"), QStringLiteral("001")};
+constexpr const char* kRacun = "820-0000000030000-74";
+
+/// Answers from a queue (No when it is empty), recording every question.
+class Skripta : public PitanjaKorisniku {
+ public:
+  void obavesti(MessageIcon, const QString&, const QString& tekst) override { pitano << tekst; }
+  int pitaj(const QString& tekst, int, const QString&, const QString&) override {
+    pitano << tekst;
+    if (odgovori.empty()) return vbNo;
+    const int odgovor = odgovori.front();
+    odgovori.pop_front();
+    return odgovor;
+  }
+  std::deque<int> odgovori;
+  QStringList pitano;
+};
+
+/// A recapitulation recording the run it was given.
+class Rekapitulacija : public RekapitulacijaKomande {
+ public:
+  bool pitajUnapred(Connection&, const TekuciObracun&) override { return true; }
+  void zaboraviOdgovor() override {}
+  RezultatRekapitulacije rekapituliraj(Connection&, const TekuciObracun& obracun, const QString&,
+                                       const QString&) override {
+    brojevi << obracun.gTekuciBroj;
+    RezultatRekapitulacije r;
+    r.uspeh = true;
+    return r;
+  }
+  QList<int> brojevi;
+};
+
+class VirmaniObracunaTest : public VirmaniNaBazi {
+ protected:
+  void SetUp() override {
+    VirmaniNaBazi::SetUp();
+    if (HasFatalFailure()) return;
+    napraviObracun({{"0004", "Šćekić", "Jelena", "5", "535", "535-0000000777777-70", "900", "0"}});
+    izvrsi(QStringLiteral("DELETE FROM DoprinosiSifre WHERE Doprinos IN ('001', '101', '103', '203', '507', '999')"));
+    izvrsi(
+        QStringLiteral("INSERT INTO DoprinosiSifre (Doprinos, Naziv) VALUES ('001', 'Porez'), ('101', 'PIO radnik'), "
+                       "('103', 'Osiguranje od nezaposlenosti na teret zaposlenog'), ('203', 'Nezaposleni "
+                       "poslodavac'), ('507', 'Prirez'), ('999', 'Neto')"));
+    m_obracun.gTekuciBroj = 3;
+    m_obracun.gTekucaGodina = QStringLiteral("2024");
+    m_obracun.gTekuciMesec = QStringLiteral("03");
+  }
+
+  IshodKomandeVirmana napravi(Skripta& skripta, Rekapitulacija* rekapitulacija = nullptr) {
+    VirmaniObracuna virmani(db(), rekapitulacija, skripta);
+    return virmani.Napravi(m_obracun, QDate(2024, 4, 5), kPlatilac, kFirma);
+  }
+
+  TekuciObracun m_obracun;
+};
+
+// Accounts typed only on the rows of group 003, while the tax and the surtax
+// stand on the rows of group 297: the warning names exactly the rows whose
+// orders get no account, by group and code, and says where to type it.
+TEST_P(VirmaniObracunaTest, TheWarningNamesByGroupAndCodeExactlyTheRowsWhoseOrdersGetNoAccount) {
+  doprinosi({{{"003", "001", "0", kRacun, "112"}},
+             {{"003", "101", "150", kRacun, "112"}},
+             {{"003", "103", "10", kRacun, "112"}},
+             {{"003", "507", "0", kRacun, "114"}},
+             {{"297", "001", "236.07", nullptr, "112"}},
+             {{"297", "507", "30.69", "", "114"}},
+             {{"297", "999", "800", nullptr, "151"}}});
+  const std::optional<QStringList> nedostaje = NedostajuRacuniZaVirmane(db(), 3);
+  ASSERT_TRUE(nedostaje.has_value()) << db().lastErrorText().toStdString();
+  EXPECT_EQ(*nedostaje,
+            (QStringList{QStringLiteral("grupa 297, doprinos 001 Porez: nema žiro račun primaoca (Matični podaci → "
+                                        "Doprinosi, grupa 297, red doprinosa 001)"),
+                         QStringLiteral("grupa 297, doprinos 507 Prirez: nema žiro račun primaoca (Matični podaci → "
+                                        "Doprinosi, grupa 297, red doprinosa 507)")}));
+
+  // No to the warning makes none; Yes makes them, and the orders without an
+  // account are those named, the net's row making none.
+  Skripta ne;
+  ne.odgovori = {vbYes, vbNo, vbNo};
+  EXPECT_EQ(napravi(ne).kraj, IshodKomandeVirmana::Kraj::BezVirmana);
+  ASSERT_EQ(ne.pitano.size(), 3);
+  EXPECT_EQ(ne.pitano[2],
+            QString::fromUtf8(kUpozorenjeBezRacuna) + nedostaje->join(u'\n') + QString::fromUtf8(kPitanjeIpakVirmani));
+  EXPECT_TRUE(virmani(QStringLiteral("Iznos")).isEmpty());
+
+  Skripta da;
+  da.odgovori = {vbYes, vbNo, vbYes};
+  Rekapitulacija rekapitulacija;
+  const IshodKomandeVirmana ishod = napravi(da, &rekapitulacija);
+  ASSERT_EQ(ishod.kraj, IshodKomandeVirmana::Kraj::Napravljeni) << db().lastErrorText().toStdString();
+  EXPECT_EQ(rekapitulacija.brojevi, QList<int>{3});
+  // Named before, the orders without an account are not named again.
+  EXPECT_TRUE(ishod.upozorenje.isEmpty()) << ishod.upozorenje.toStdString();
+  QStringList bezRacuna;
+  for (const QString& red : virmani(QStringLiteral("ziro, Iznos, naz1")))
+    if (!JeBrojRacuna(red.section(u'|', 0, 0).remove(QStringLiteral("<null>")))) bezRacuna << red.section(u'|', 1);
+  EXPECT_EQ(bezRacuna, (QStringList{QStringLiteral("236.07|Porez"), QStringLiteral("30.69|Prirez")}));
+  // A name longer than a line goes on to the next one word by word.
+  EXPECT_TRUE(virmani(QStringLiteral("naz1, naz2"))
+                  .contains(QStringLiteral("Osiguranje od nezaposlenosti na|teret zaposlenog")));
+}
+
+TEST_P(VirmaniObracunaTest, NoOrCancelAtTheQuestionsKeepsTheOrdersThereAre) {
+  doprinosi({{{"003", "101", "150", kRacun, "112"}}});
+  izvrsi(QStringLiteral("INSERT INTO Virman (ok, Iznos, naz1) VALUES (?, 10, 'staro')"), {true});
+  for (const std::deque<int>& odgovori : {std::deque<int>{vbNo}, std::deque<int>{vbYes, vbCancel}}) {
+    Skripta skripta;
+    skripta.odgovori = odgovori;
+    Rekapitulacija rekapitulacija;
+    EXPECT_EQ(napravi(skripta, &rekapitulacija).kraj, IshodKomandeVirmana::Kraj::BezVirmana);
+    EXPECT_TRUE(rekapitulacija.brojevi.isEmpty());
+    EXPECT_EQ(virmani(QStringLiteral("naz1")), QStringList{QStringLiteral("staro")});
+  }
+}
+
+ORSEK_ON_EVERY_DATABASE(VirmaniObracunaTest);
+
+}  // namespace
+}  // namespace orsek::test
