@@ -15,12 +15,12 @@ QString PitanjaOdrzavanja::unesi(const QString& prompt, const QString& naslov, c
 }
 
 void PitanjaOdrzavanja::prijavi(const GreskaPostupka& g) const {
-  // A failure is never dropped: without a handler of the caller's it is
-  // logged, and the caller's result tells that the operation failed.
+  // A failure is never dropped: without a handler of the caller's it goes to
+  // the program's error report, which logs it.
   if (greska)
     greska(g);
   else
-    ZabeleziGresku(g);
+    PrijaviGresku(g);
 }
 
 void PitanjaOdrzavanja::obavesti(MessageIcon ikona, const QString& naslov, const QString& tekst) const {

@@ -12,8 +12,8 @@
 // gives the hooks (the upkeep's windows fill them, see
 // database/prozori/ProzoriOdrzavanja.h); tests give their answers instead.
 // An empty hook shows nothing: a question gets no button, an input box is
-// cancelled and a notice is dropped; a failure is logged and shown to
-// nobody (foundation/ErrorReport.h, ZabeleziGresku).
+// cancelled and a notice is dropped; a failure goes to the program's error
+// report (foundation/ErrorReport.h), which logs it.
 
 namespace orsek {
 
@@ -43,7 +43,7 @@ struct PitanjaOdrzavanja {
   int pitaj(const QString& tekst, int stil, const QString& naslov) const;
   /// `unos`, or empty (cancelled).
   QString unesi(const QString& prompt, const QString& naslov, const QString& predlog) const;
-  /// `greska`, or the error log alone.
+  /// `greska`, or the program's error report.
   void prijavi(const GreskaPostupka& greska) const;
   /// `obavestenje`, or nothing.
   void obavesti(MessageIcon ikona, const QString& naslov, const QString& tekst) const;

@@ -13,20 +13,20 @@ namespace orsek {
 namespace {
 
 // The upkeep below the windows shows nothing by itself: a question without
-// a handler gets no button, an input box is cancelled, a notice is dropped,
-// and a failure is logged, so none is lost.
-TEST(PitanjaOdrzavanja, WithoutHandlersNothingIsShownAndAFailureIsLogged) {
+// a handler gets no button, an input box is cancelled, a notice is dropped.
+// Only a failure still reaches the program's error report, so none is lost.
+TEST(PitanjaOdrzavanja, WithoutHandlersNothingIsShownAndAFailureIsStillReported) {
   const PitanjaOdrzavanja bez;
   test::clearRecordedMessages();
-  QFile::remove(putanjaLogaGresaka());
   EXPECT_EQ(bez.pitaj(QStringLiteral("Da li?"), vbYesNo + vbQuestion, QStringLiteral("Naslov")), 0);
   EXPECT_EQ(bez.unesi(QStringLiteral("Naziv"), QStringLiteral("Naslov"), QStringLiteral("predlog")), QString());
   bez.obavesti(MessageIcon::Exclamation, QStringLiteral("Naslov"), QStringLiteral("Obaveštenje"));
-  bez.prijavi(greskaPostupka(QStringLiteral("frmKnj.Proba"), 7, QStringLiteral("kvar baze"), true, true));
   EXPECT_TRUE(test::recordedMessages().empty());
-  QFile log(putanjaLogaGresaka());
-  ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-  EXPECT_TRUE(QString::fromUtf8(log.readAll()).contains(QStringLiteral("Proc:frmKnj.Proba Greska:7 Opis:kvar baze")));
+
+  bez.prijavi(greskaPostupka(QStringLiteral("frmKnj.Proba"), 7, QStringLiteral("kvar baze"), false, true));
+  ASSERT_EQ(test::recordedMessages().size(), 1u);
+  EXPECT_TRUE(test::recordedMessages().front().text.contains(QStringLiteral("kvar baze")));
+  test::clearRecordedMessages();
 }
 
 // A program without windows that has the shared windows in place (the demo
