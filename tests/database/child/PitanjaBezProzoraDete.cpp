@@ -17,8 +17,8 @@ int main(int argc, char* argv[]) {
   QCoreApplication app(argc, argv);
   const orsek::PitanjaOdrzavanja pitanja = orsek::SaProzorimaOdrzavanja();
   using orsek::test::reci;
-  reci(QStringLiteral("unos: [%1]").arg(pitanja.unesi(QStringLiteral("Naziv nove godine"), QStringLiteral("Godina"),
-                                                      QStringLiteral("2026"))));
+  reci(QStringLiteral("unos: [%1]")
+           .arg(pitanja.unesi(QStringLiteral("Naziv nove godine"), QStringLiteral("Godina"), QStringLiteral("2026"))));
   reci(QStringLiteral("pitanje: %1")
            .arg(pitanja.pitaj(QStringLiteral("Da li ste sigurni?"), orsek::vbYesNo + orsek::vbQuestion,
                               QStringLiteral("Godina"))));
