@@ -17,6 +17,7 @@
 #include "app/SastavBaze.h"
 #include "database/PraznaBaza.h"
 #include "foundation/Connection.h"
+#include "foundation/PitanjaKorisniku.h"
 #include "foundation/SqlDialect.h"
 #include "ioppd/FajlIOPPD.h"
 #include "ioppd/OsnoviIsplate.h"
@@ -220,7 +221,8 @@ struct Mesec {
       greska = db->lastErrorText();
       return false;
     }
-    if (!OtvoriIOPPD(*db, QStringLiteral("2025"), QStringLiteral("03"), podaci, PutanjaOsnovaIsplate())) {
+    if (!OtvoriIOPPD(*db, QStringLiteral("2025"), QStringLiteral("03"), podaci, PutanjaOsnovaIsplate(),
+                     PorukomPrograma())) {
       greska = db->lastErrorText();
       return false;
     }

@@ -69,15 +69,59 @@ function(orsek_add_test_child name)
 endfunction()
 
 # A library below the windows: its link, followed through every library it
-# pulls in, may reach neither Qt's Gui nor its Widgets. The check runs once
-# every target is known (orsek_check_headless at the end of src/); a link that
-# reaches a window stops the configuration and names the way it got there.
+# pulls in, may reach neither Qt's Gui nor its Widgets, and its files may
+# include no window header. The link check runs once every target is known
+# (orsek_check_headless at the end of src/); a link that reaches a window
+# stops the configuration and names the way it got there. The include check
+# runs before the library compiles, whenever one of its files changed, and
+# names each file that includes a window header.
 function(orsek_headless name)
   set_property(GLOBAL APPEND PROPERTY ORSEK_HEADLESS orsek_${name})
 endfunction()
 
 function(orsek_check_headless)
   get_property(libraries GLOBAL PROPERTY ORSEK_HEADLESS)
+  orsek_check_headless_links("${libraries}")
+  orsek_check_headless_includes("${libraries}")
+endfunction()
+
+# The headers a library below the windows may include are those of the
+# libraries below the windows; the rest of src/ belongs to the windows.
+function(orsek_check_headless_includes libraries)
+  set(headers "")
+  foreach(library IN LISTS libraries)
+    get_target_property(sources ${library} SOURCES)
+    if(sources)
+      list(FILTER sources INCLUDE REGEX "\\.h$")
+      list(APPEND headers ${sources})
+    endif()
+  endforeach()
+  list(JOIN headers "\n" content)
+  set(allowed "${CMAKE_BINARY_DIR}/headless/headers.txt")
+  file(CONFIGURE OUTPUT "${allowed}" CONTENT "${content}\n" @ONLY)
+  foreach(library IN LISTS libraries)
+    get_target_property(sources ${library} SOURCES)
+    if(NOT sources)
+      continue()
+    endif()
+    list(JOIN sources "\n" content)
+    set(list "${CMAKE_BINARY_DIR}/headless/${library}.txt")
+    set(stamp "${CMAKE_BINARY_DIR}/headless/${library}.stamp")
+    file(CONFIGURE OUTPUT "${list}" CONTENT "${content}\n" @ONLY)
+    add_custom_command(
+      OUTPUT "${stamp}"
+      COMMAND "${CMAKE_COMMAND}" -DLIBRARY=${library} -DFILES=${list} -DALLOWED=${allowed}
+              -DSOURCE_ROOT=${CMAKE_SOURCE_DIR}/src -DSTAMP=${stamp}
+              -P "${CMAKE_SOURCE_DIR}/cmake/OrsekHeadlessIncludes.cmake"
+      DEPENDS ${sources} "${list}" "${allowed}" "${CMAKE_SOURCE_DIR}/cmake/OrsekHeadlessIncludes.cmake"
+      COMMENT "Checking that ${library} includes no window header"
+      VERBATIM)
+    add_custom_target(${library}_headless_includes DEPENDS "${stamp}")
+    add_dependencies(${library} ${library}_headless_includes)
+  endforeach()
+endfunction()
+
+function(orsek_check_headless_links libraries)
   foreach(library IN LISTS libraries)
     set(seen "")
     set(queue "${library}")

@@ -24,10 +24,6 @@
 namespace orsek {
 namespace {
 
-bool imaProzore() {
-  return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
-}
-
 QMessageBox::Icon toQtIcon(MessageIcon icon) {
   switch (icon) {
     case MessageIcon::Critical:
@@ -74,7 +70,7 @@ void UgradiProzore() {
   UklapajProzoreUEkran();
   ProzoriTemelja& p = gProzoriTemelja();
   p.poruka = [](MessageIcon icon, const QString& title, const QString& text) {
-    if (!imaProzore()) return false;
+    if (!ProgramImaProzore()) return false;
     QMessageBox box(toQtIcon(icon), title, text, QMessageBox::Ok);
     box.exec();
     return true;
@@ -89,7 +85,7 @@ void UgradiProzore() {
     if (gStatusPanel) gStatusPanel->setText(tekst);
   };
   p.cekanje = [](const QString& opis) -> std::unique_ptr<Napredak> {
-    if (!imaProzore()) return nullptr;
+    if (!ProgramImaProzore()) return nullptr;
     return std::make_unique<RadUToku>(QApplication::activeWindow(), opis);
   };
   p.korak = [] { RadUToku::korak(); };
@@ -100,7 +96,7 @@ void UgradiProzore() {
   };
   p.otvoriAdresu = [](const QUrl& adresa) { return QDesktopServices::openUrl(adresa); };
   p.zatvoriForme = [](bool zadrzi) {
-    if (imaProzore()) ZatvoriForme(zadrzi);
+    if (ProgramImaProzore()) ZatvoriForme(zadrzi);
   };
   p.unosTeksta = [](const QString& naslov, const QString& pitanje, const QString& predlog) -> std::optional<QString> {
     bool ok = false;

@@ -97,6 +97,16 @@ void PrijaviGresku(const GreskaPostupka& g) {
   if (g.prikazi) showSystemMessage(MessageIcon::Critical, QStringLiteral("Izvestaj o gresci"), tekstIzvestaja(g));
 }
 
+QString PorukaGreske(const GreskaPostupka& greska) {
+  return greska.spoljni.isEmpty() ? tekstIzvestaja(greska) : greska.spoljni;
+}
+
+void ZabeleziGresku(const GreskaPostupka& greska) {
+  GreskaPostupka samoLog = greska;
+  samoLog.prikazi = false;
+  PrijaviGresku(samoLog);
+}
+
 void PrijaviGresku(const QString& procedura, int broj, const QString& opis, bool upisi, bool prikazi,
                    const Connection* konekcija) {
   PrijaviGresku(greskaPostupka(procedura, broj, opis, upisi, prikazi, konekcija));

@@ -37,6 +37,16 @@ GreskaPostupka greskaBaze(const QString& procedura, const Connection& konekcija,
 /// Reports a failure kept as a value, as PrijaviGresku does.
 void PrijaviGresku(const GreskaPostupka& greska);
 
+/// What PrijaviGresku shows for a failure kept as a value: the user's
+/// sentence when its cause lies outside the program, the error report's text
+/// otherwise.
+QString PorukaGreske(const GreskaPostupka& greska);
+
+/// Logs a failure kept as a value, as PrijaviGresku does when `upisi` is
+/// set, and shows nothing: for an operation whose caller did not say how the
+/// user is told.
+void ZabeleziGresku(const GreskaPostupka& greska);
+
 /// Reports a failure caught by a procedure: builds the message (with the
 /// provider errors of `konekcija` when given), appends an entry to the error
 /// log when `upisi` is set, and shows the message with the critical icon when

@@ -7,7 +7,6 @@
 #include "foundation/KompresijaFajla.h"
 #include "foundation/Paths.h"
 #include "foundation/PitanjaKorisniku.h"
-#include "foundation/ProzoriTemelja.h"
 #include "foundation/RadnaBaza.h"
 #include "foundation/Recordset.h"
 #include "foundation/Security.h"
@@ -83,12 +82,6 @@ QString kljucSaPodrazumevanim(const QString& sekcija, const QString& kljuc, cons
 
 bool istaSifra(const RecordView& red, const QString& sifra) {
   return red.value(u"Sifra").toString().compare(sifra, Qt::CaseInsensitive) == 0;
-}
-
-// The chooser window of the program; without windows nothing is chosen.
-IshodIzboraKnjige prikaziProzorIzbora(const QString& sqlStr, const QVariantList& parametri, const QString& strKnj) {
-  if (!DostupniProzori().izborKnjige) return {};
-  return DostupniProzori().izborKnjige(sqlStr, parametri, strKnj);
 }
 
 // The failure of a step after the system database opened: logged, told to
@@ -291,7 +284,7 @@ bool OtvoriKnj(bool prikaziListu, const PrikazIzboraKnjige& izbor, PitanjaKorisn
       popravkaPokusana = true;
       const IshodKompresije ishod = KompresujSqliteFajl(rezervna);
       if (!ishod.uspeh)
-        PrijaviGresku(QStringLiteral("KompresijaBaze"), kProviderFailure, ishod.greska, true, true, nullptr);
+        pitanja.prijavi(greskaPostupka(QStringLiteral("KompresijaBaze"), kProviderFailure, ishod.greska));
       continue;
     }
     if (stanje.isEmpty()) {
@@ -374,7 +367,7 @@ bool OtvoriKnj(bool prikaziListu, const PrikazIzboraKnjige& izbor, PitanjaKorisn
       C = godina.text(u"Konekcija");
     }
   } else {
-    const IshodIzboraKnjige ishod = izbor ? izbor(sqlStr, parametri, K) : prikaziProzorIzbora(sqlStr, parametri, K);
+    const IshodIzboraKnjige ishod = izbor ? izbor(sqlStr, parametri, K) : pitanja.izaberiKnjigu(sqlStr, parametri, K);
     OtvoriSistemskuBazu();
     if (!gSysKonekcija)
       return neuspeh(kProviderFailure, QStringLiteral("Nije moguće ponovo otvoriti sistemsku bazu podataka."), true,

@@ -30,8 +30,8 @@ using PrikazIzboraKnjige =
     std::function<IshodIzboraKnjige(const QString& sqlStr, const QVariantList& parametri, const QString& strKnj)>;
 
 /// Connects to the system database, brings its tables up to date, lets the
-/// user choose the company and the year (the chooser window frmKnj, or
-/// `izbor` when given) and records the choice in the per-workstation
+/// user choose the company and the year (`izbor` when given, otherwise the
+/// chooser that `pitanja` shows) and records the choice in the per-workstation
 /// settings; loads the company into the company globals. With `prikaziListu`
 /// false and a company saved from the last choice, that company is loaded
 /// without asking. A user holding the right "F12" is taken to his fixed
@@ -42,8 +42,8 @@ using PrikazIzboraKnjige =
 /// closed and dropped, gSysKonekcijaString set, and gIniUBazi telling whether
 /// the shared settings live in the system database's table Ini.
 /// What the user reads on the way (why the system database or the company
-/// list is not available) goes through `pitanja`, the caller's; an empty
-/// `izbor` is the chooser window.
+/// list is not available, a repair that failed) goes through `pitanja`, the
+/// caller's.
 bool OtvoriKnj(bool prikaziListu, const PrikazIzboraKnjige& izbor, PitanjaKorisniku& pitanja);
 
 /// The statements that create the system database's table of business years

@@ -1,5 +1,7 @@
 #include "foundation/PitanjaKorisniku.h"
 
+#include "foundation/ErrorReport.h"
+#include "foundation/OtvoriKnj.h"
 #include "foundation/Poruka.h"
 #include "foundation/ProzoriTemelja.h"
 
@@ -11,6 +13,14 @@ std::optional<QString> PitanjaKorisniku::izaberiFajl(const QString&, const QStri
 
 std::optional<QString> PitanjaKorisniku::unesiTekst(const QString&, const QString&, const QString&) {
   return std::nullopt;
+}
+
+void PitanjaKorisniku::prijavi(const GreskaPostupka& greska) {
+  ZabeleziGresku(greska);
+}
+
+IshodIzboraKnjige PitanjaKorisniku::izaberiKnjigu(const QString&, const QVariantList&, const QString&) {
+  return {};
 }
 
 void PitanjaKorisnikuPorukom::obavesti(MessageIcon ikona, const QString& naslov, const QString& tekst) {
@@ -31,6 +41,16 @@ std::optional<QString> PitanjaKorisnikuPorukom::unesiTekst(const QString& naslov
                                                            const QString& predlog) {
   if (!DostupniProzori().unosTeksta) return std::nullopt;
   return DostupniProzori().unosTeksta(naslov, pitanje, predlog);
+}
+
+void PitanjaKorisnikuPorukom::prijavi(const GreskaPostupka& greska) {
+  PrijaviGresku(greska);
+}
+
+IshodIzboraKnjige PitanjaKorisnikuPorukom::izaberiKnjigu(const QString& sqlStr, const QVariantList& parametri,
+                                                         const QString& strKnj) {
+  if (!DostupniProzori().izborKnjige) return {};
+  return DostupniProzori().izborKnjige(sqlStr, parametri, strKnj);
 }
 
 PitanjaKorisniku& PorukomPrograma() {

@@ -3,10 +3,14 @@
 #include "foundation/SystemMessage.h"
 
 #include <QString>
+#include <QVariantList>
 
 #include <optional>
 
 namespace orsek {
+
+struct GreskaPostupka;
+struct IshodIzboraKnjige;
 
 /// Where an operation below the windows tells the user something or asks him
 /// something while it runs (a database to choose again, a repair to confirm).
@@ -29,6 +33,14 @@ class PitanjaKorisniku {
   /// One line of text with a proposal; nullopt when cancelled, and when
   /// nobody can be asked (the default).
   virtual std::optional<QString> unesiTekst(const QString& naslov, const QString& pitanje, const QString& predlog);
+  /// A failure the operation met (its own, or the database's): the default
+  /// only logs it, as it says (`upisi`); the program's message box also
+  /// shows it, when it says so (`prikazi`), as the error report does.
+  virtual void prijavi(const GreskaPostupka& greska);
+  /// The company and year chooser over the company list (its SQL text and
+  /// bound values) with a client code to preselect; nothing chosen when
+  /// nobody can be asked (the default).
+  virtual IshodIzboraKnjige izaberiKnjigu(const QString& sqlStr, const QVariantList& parametri, const QString& strKnj);
 };
 
 /// The answers of the user through the program's own message box.
@@ -38,6 +50,8 @@ class PitanjaKorisnikuPorukom : public PitanjaKorisniku {
   int pitaj(const QString& tekst, int stil, const QString& naslov, const QString& dugmad) override;
   std::optional<QString> izaberiFajl(const QString& naslov, const QString& folder, const QString& filter) override;
   std::optional<QString> unesiTekst(const QString& naslov, const QString& pitanje, const QString& predlog) override;
+  void prijavi(const GreskaPostupka& greska) override;
+  IshodIzboraKnjige izaberiKnjigu(const QString& sqlStr, const QVariantList& parametri, const QString& strKnj) override;
 };
 
 /// The program's own message box as the answers, for a window that lets the

@@ -9,11 +9,15 @@ ProzoriTemelja& gProzoriTemelja() {
   return prozori;
 }
 
-const ProzoriTemelja& DostupniProzori() {
-  static const ProzoriTemelja bezProzora;
+bool ProgramImaProzore() {
   // Asked by class name: the foundation does not link the widgets.
   const QCoreApplication* program = QCoreApplication::instance();
-  return program != nullptr && program->inherits("QApplication") ? gProzoriTemelja() : bezProzora;
+  return program != nullptr && program->inherits("QApplication");
+}
+
+const ProzoriTemelja& DostupniProzori() {
+  static const ProzoriTemelja bezProzora;
+  return ProgramImaProzore() ? gProzoriTemelja() : bezProzora;
 }
 
 void PrikaziStatus(const QString& tekst) {

@@ -56,6 +56,11 @@ struct ProzoriTemelja {
 /// main() (see UgradiProzore).
 ProzoriTemelja& gProzoriTemelja();
 
+/// Whether the program runs as a GUI application, so that a window can be
+/// shown at all; false before the application exists and in a program
+/// without windows (the demo maker, a child process of the tests).
+bool ProgramImaProzore();
+
 /// The hooks to call: those set while a GUI application runs, and empty ones
 /// otherwise, so that a program without windows (the demo maker, a child
 /// process of the tests) gets every hook's safe default instead of a window

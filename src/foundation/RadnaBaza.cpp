@@ -355,7 +355,7 @@ bool OpenDatabaseVRK(bool izbor, bool& restart, PitanjaKorisniku& pitanja) {
   prosiriObjekat();
   PraznaObradaBaze();
   if (!PostojiTabela(QStringLiteral("Firma")) && !KreirajFirmu(*gKonekcija))
-    PrijaviGreskuBaze(QStringLiteral("OpenDatabaseVRK"), *gKonekcija);
+    pitanja.prijavi(greskaBaze(QStringLiteral("OpenDatabaseVRK"), *gKonekcija));
   return true;
 }
 
@@ -363,7 +363,7 @@ bool KompresijaBaze(QString& imeBaze, IshodKompresije* ishod, PitanjaKorisniku& 
   if (gTipKonekcije == static_cast<int>(DbKind::Server)) {
     const bool otvorena = gKonekcija && gKonekcija->isOpen();
     const bool uspeh = otvorena && gKonekcija->execute(QStringLiteral("VACUUM ANALYZE"));
-    if (otvorena && !uspeh) PrijaviGreskuBaze(QStringLiteral("KompresijaBaze"), *gKonekcija);
+    if (otvorena && !uspeh) pitanja.prijavi(greskaBaze(QStringLiteral("KompresijaBaze"), *gKonekcija));
     const QString administracija =
         PutanjaPratecegPrograma(IniVrk(QStringLiteral("GET"), QStringLiteral("Opsti"), QStringLiteral("SqlServis")));
     if (!administracija.isEmpty())

@@ -229,6 +229,14 @@ bool procitajDatum(const Znak* tekst, qsizetype duzina, QDate& datum, QTime& vre
   return true;
 }
 
+// A value that does not fit its parameter's type: logged for the program's
+// maintainers (a caller handed the wrong value), and told to the caller.
+bool neodgovarajuciParametar() {
+  PrijaviGresku(QStringLiteral("ParamAdd"), 13, QStringLiteral("Neispravan parametar prosledjen komandi Type mismatch"),
+                true, false, nullptr);
+  return false;
+}
+
 }  // namespace
 
 bool DatumProgramaUTekstu(QStringView tekst, QDate& datum, QTime& vreme) {
@@ -304,39 +312,36 @@ Money UCurrency(const QVariant& vrednost, int decimala) {
   return iznos ? iznos->rounded(decimala, Rounding::HalfEven) : Money();
 }
 
-void ParamAdd(Statement& komanda, int tip, const std::optional<QVariant>& vrednost, const QString& ime, int velicina) {
+bool ParamAdd(Statement& komanda, int tip, const std::optional<QVariant>& vrednost, const QString& ime, int velicina) {
   Q_UNUSED(ime);
   if (!vrednost) {
     komanda.addParameter(QVariant());
-    return;
+    return true;
   }
   QVariant v = *vrednost;
   const bool emptyText = v.metaType().id() == QMetaType::QString && v.toString().isEmpty();
   if (emptyText) {
     komanda.addParameter(tip == AdoTip::VarWChar ? QVariant(QStringLiteral(" ")) : QVariant());
-    return;
+    return true;
   }
   if (!v.isNull() && holdsNumber(tip)) {
     const auto broj = Money::fromVariant(v);
     if (!broj) {
-      PrijaviGresku(QStringLiteral("ParamAdd"), 13,
-                    QStringLiteral("Neispravan parametar prosledjen komandi Type mismatch"), true, true, nullptr);
-      return;
+      return neodgovarajuciParametar();
     }
     if (tip == AdoTip::Currency || tip == AdoTip::Decimal || tip == AdoTip::Numeric || tip == AdoTip::VarNumeric)
       v = QVariant::fromValue(*broj);
   } else if (!v.isNull() && JeDatumskoPolje(tip)) {
     const auto datum = kaoDatum(v);
     if (!datum) {
-      PrijaviGresku(QStringLiteral("ParamAdd"), 13,
-                    QStringLiteral("Neispravan parametar prosledjen komandi Type mismatch"), true, true, nullptr);
-      return;
+      return neodgovarajuciParametar();
     }
     if (v.metaType().id() == QMetaType::QString) v = *datum;
   } else if (velicina > 0 && v.metaType().id() == QMetaType::QString && v.toString().size() > velicina) {
     v = v.toString().left(velicina);
   }
   komanda.addParameter(v);
+  return true;
 }
 
 void ParamClear(Statement& komanda) {

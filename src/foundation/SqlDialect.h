@@ -87,10 +87,10 @@ Money UCurrency(const QVariant& vrednost, int decimala = 0);
 
 /// Adds a parameter to a statement's collected parameters. An empty text goes
 /// as a single space for VarWChar and as null otherwise; with a size, longer
-/// text is cut to it. A value that does not fit the type is reported
-/// ("ParamAdd") and the parameter is not added. Without a value the parameter
-/// is null.
-void ParamAdd(Statement& komanda, int tip, const std::optional<QVariant>& vrednost = std::nullopt,
+/// text is cut to it. A value that does not fit the type is logged
+/// ("ParamAdd"), the parameter is not added and the result is false. Without
+/// a value the parameter is null.
+bool ParamAdd(Statement& komanda, int tip, const std::optional<QVariant>& vrednost = std::nullopt,
               const QString& ime = {}, int velicina = 0);
 /// Drops the statement's collected parameters.
 void ParamClear(Statement& komanda);

@@ -3,6 +3,7 @@
 #include "database/NadogradnjaPomoc.h"
 #include "foundation/Connection.h"
 #include "foundation/ErrorReport.h"
+#include "foundation/PitanjaKorisniku.h"
 #include "foundation/SqlDialect.h"
 #include "foundation/SqlTipovi.h"
 #include "foundation/Transaction.h"
@@ -53,14 +54,15 @@ QString tipIznosa() {
 
 }  // namespace
 
-bool KreriajIOPPD(Connection& konekcija, const QString& putanjaOsnova) {
+bool KreriajIOPPD(Connection& konekcija, const QString& putanjaOsnova, PitanjaKorisniku& pitanja) {
   Transaction t(konekcija);
   if (t.isActive() && kreirajNedostajuce(konekcija, putanjaOsnova) && t.commit()) return true;
   const int broj = konekcija.lastErrorNumber();
   const QString opis = konekcija.lastErrorText();
   t.rollback();
-  PrijaviGresku(QStringLiteral("KreriajIOPPD"), broj != 0 ? broj : kProviderFailure,
-                QStringLiteral("Greska kod kreiranja obrasca IOPPD, ") + opis, true, true, &konekcija);
+  pitanja.prijavi(greskaPostupka(QStringLiteral("KreriajIOPPD"), broj != 0 ? broj : kProviderFailure,
+                                 QStringLiteral("Greska kod kreiranja obrasca IOPPD, ") + opis, true, true,
+                                 &konekcija));
   return false;
 }
 
@@ -123,11 +125,11 @@ bool DodajSemeOsnova(Connection& konekcija) {
 }
 
 bool OtvoriIOPPD(Connection& konekcija, const QString& godina, const QString& mesec, PodaciIOPPD& podaci,
-                 const QString& putanjaOsnova) {
+                 const QString& putanjaOsnova, PitanjaKorisniku& pitanja) {
   for (Recordset* rs : {&podaci.zaglavlja, &podaci.redovi, &podaci.osnovi, &podaci.radnici}) rs->close();
   bool nedostaje = false;
   for (const TabelaIOPPD& t : kTabele) nedostaje = nedostaje || !PostojiTabela(QLatin1String(t.ime), &konekcija);
-  if (nedostaje && !KreriajIOPPD(konekcija, putanjaOsnova)) return false;
+  if (nedostaje && !KreriajIOPPD(konekcija, putanjaOsnova, pitanja)) return false;
   // Upgrades and seeds that fail leave the database as it was; the month
   // still opens.
   NadogradiTabeleIOPPD(konekcija);
@@ -142,9 +144,10 @@ bool OtvoriIOPPD(Connection& konekcija, const QString& godina, const QString& me
                                                     "FROM Radnik ORDER BY Radnik"));
   podaci.godinaObrasca = godina;
   if (!uspeh) {
-    PrijaviGresku(QStringLiteral("OtvoriIOPPD"), konekcija.lastErrorNumber(),
-                  QStringLiteral("Greška u pristupu podacima za obrazac IOPPD ") + konekcija.lastErrorText(), true,
-                  true, &konekcija);
+    pitanja.prijavi(
+        greskaPostupka(QStringLiteral("OtvoriIOPPD"), konekcija.lastErrorNumber(),
+                       QStringLiteral("Greška u pristupu podacima za obrazac IOPPD ") + konekcija.lastErrorText(), true,
+                       true, &konekcija));
     return false;
   }
   podaci.zaglavlja.setUpdateTarget(QStringLiteral("IOPDobr"), {QStringLiteral("ZaglavljeID")});

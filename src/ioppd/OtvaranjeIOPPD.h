@@ -16,15 +16,16 @@
 namespace orsek {
 
 class Connection;
+class PitanjaKorisniku;
 
 /// Makes the IOPPD tables that the database lacks (IOPPDOsnov, IOPDobr,
 /// IOPPD, from the program's own definitions) and, when IOPPDOsnov is new,
 /// loads the payment bases from the exchange file at `putanjaOsnova` (or the
 /// defaults without it) and adds the default bases the file lacks. One
-/// transaction: on a failure nothing of it remains, the error report says
-/// "Greska kod kreiranja obrasca IOPPD, " and the cause, and the result is
-/// false. True when nothing was missing.
-bool KreriajIOPPD(Connection& konekcija, const QString& putanjaOsnova);
+/// transaction: on a failure nothing of it remains, the failure goes to
+/// `pitanja` ("Greska kod kreiranja obrasca IOPPD, " and the cause), and the
+/// result is false. True when nothing was missing.
+bool KreriajIOPPD(Connection& konekcija, const QString& putanjaOsnova, PitanjaKorisniku& pitanja);
 
 /// Brings older IOPPD tables up to date, each column added when a probe
 /// finds it missing: the crisis-tax columns and PorezObr of the rows (the
@@ -54,10 +55,10 @@ struct PodaciIOPPD {
 /// to date, adds the seed bases and reads the four recordsets. An upgrade or
 /// a seed that fails leaves the database as it was and does not stop the
 /// opening. False when the tables could not be made or a recordset could not
-/// be read; the latter is reported with "Greška u pristupu podacima za
+/// be read; the latter goes to `pitanja` with "Greška u pristupu podacima za
 /// obrazac IOPPD".
 bool OtvoriIOPPD(Connection& konekcija, const QString& godina, const QString& mesec, PodaciIOPPD& podaci,
-                 const QString& putanjaOsnova);
+                 const QString& putanjaOsnova, PitanjaKorisniku& pitanja);
 
 /// Opens the rows of every header of a year and month, by employee, basis
 /// and period, for editing. False with the cause on the connection.

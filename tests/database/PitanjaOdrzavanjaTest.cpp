@@ -4,6 +4,9 @@
 #include "foundation/Poruka.h"
 #include "support/TestEnvironment.h"
 
+#include <QFile>
+#include <QProcess>
+
 #include <gtest/gtest.h>
 
 namespace orsek {
@@ -24,6 +27,20 @@ TEST(PitanjaOdrzavanja, WithoutHandlersNothingIsShownAndAFailureIsStillReported)
   ASSERT_EQ(test::recordedMessages().size(), 1u);
   EXPECT_TRUE(test::recordedMessages().front().text.contains(QStringLiteral("kvar baze")));
   test::clearRecordedMessages();
+}
+
+// A program without windows that has the shared windows in place (the demo
+// maker) asks through the upkeep's windows and gets the safe answers: the
+// input box is cancelled and the question gets no button, where building
+// the box without a GUI application used to abort the program.
+TEST(PitanjaOdrzavanja, AProgramWithoutWindowsGetsTheSafeAnswersInsteadOfAnAbort) {
+  QProcess dete;
+  dete.start(QStringLiteral(ORSEK_PITANJA_BEZ_PROZORA_DETE), {});
+  ASSERT_TRUE(dete.waitForFinished(60000));
+  EXPECT_EQ(dete.exitStatus(), QProcess::NormalExit) << dete.readAllStandardError().toStdString();
+  EXPECT_EQ(dete.exitCode(), 0);
+  const QStringList linije = QString::fromUtf8(dete.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+  EXPECT_EQ(linije, (QStringList{QStringLiteral("unos: []"), QStringLiteral("pitanje: 0"), QStringLiteral("gotovo")}));
 }
 
 // The windows fill only what the caller left empty: a caller's own answer

@@ -1,6 +1,7 @@
 #include "foundation/SqlDialect.h"
 
 #include "foundation/Connection.h"
+#include "foundation/ErrorReport.h"
 #include "foundation/Globals.h"
 #include "foundation/Money.h"
 #include "foundation/Recordset.h"
@@ -52,13 +53,19 @@ Money amount(const char* text) {
   return *Money::parse(QString::fromLatin1(text));
 }
 
-bool reportedParamAdd() {
-  for (const auto& m : test::recordedMessages()) {
-    if (m.text.contains(QLatin1String("<ParamAdd>")) &&
-        m.text.contains(QLatin1String("Neispravan parametar prosledjen komandi")))
-      return true;
-  }
-  return false;
+// A value that did not fit its parameter: logged, and nothing shown (the
+// caller is told by the result).
+bool loggedParamAdd() {
+  QFile log(putanjaLogaGresaka());
+  if (!log.open(QIODevice::ReadOnly)) return false;
+  const QString text = QString::fromUtf8(log.readAll());
+  return text.contains(QLatin1String("Proc:ParamAdd")) &&
+         text.contains(QLatin1String("Neispravan parametar prosledjen komandi")) && test::recordedMessages().empty();
+}
+
+void forgetParamAdd() {
+  QFile::remove(putanjaLogaGresaka());
+  test::clearRecordedMessages();
 }
 
 // ---------------------------------------------------------------------------
@@ -364,21 +371,21 @@ TEST(ParamAdd, CollectsValuesAsTheTypeWantsThem) {
   }
 }
 
-TEST(ParamAdd, ValueThatDoesNotFitTheTypeIsReportedAndLeftOut) {
+TEST(ParamAdd, ValueThatDoesNotFitTheTypeIsLoggedLeftOutAndToldToTheCaller) {
   Connection none;
   for (const auto& [tip, value] : std::vector<std::pair<int, QVariant>>{
            {AdoTip::Integer, QStringLiteral("abc")},
            {AdoTip::Currency, QStringLiteral("12,50 EUR")},
            {AdoTip::DBDate, QStringLiteral("nije datum")},
        }) {
-    test::clearRecordedMessages();
+    forgetParamAdd();
     Statement komanda(none, QStringLiteral("SELECT ?, ?"));
-    ParamAdd(komanda, AdoTip::VarWChar, QStringLiteral("prvi"));
-    ParamAdd(komanda, tip, value);
+    EXPECT_TRUE(ParamAdd(komanda, AdoTip::VarWChar, QStringLiteral("prvi")));
+    EXPECT_FALSE(ParamAdd(komanda, tip, value)) << tip << " " << value.toString().toStdString();
     EXPECT_EQ(komanda.parameters().size(), 1) << tip << " " << value.toString().toStdString();
-    EXPECT_TRUE(reportedParamAdd()) << tip << " " << value.toString().toStdString();
+    EXPECT_TRUE(loggedParamAdd()) << tip << " " << value.toString().toStdString();
   }
-  test::clearRecordedMessages();
+  forgetParamAdd();
 }
 
 TEST(ParamClear, DropsEveryCollectedParameter) {
@@ -618,8 +625,9 @@ TEST_P(SqlDialectDb, CollectedParametersReachTheDatabase) {
   ParamAdd(insert, AdoTip::VarWChar, QStringLiteral("Ana"));
   ParamAdd(insert, AdoTip::VarWChar);
   ParamAdd(insert, AdoTip::VarWChar, QStringLiteral("0002"));
-  ParamAdd(insert, AdoTip::Currency, QStringLiteral("x"));  // reported, not added
-  EXPECT_TRUE(reportedParamAdd());
+  forgetParamAdd();
+  EXPECT_FALSE(ParamAdd(insert, AdoTip::Currency, QStringLiteral("x")));  // logged, not added
+  EXPECT_TRUE(loggedParamAdd());
   EXPECT_EQ(insert.parameters().size(), 4);
   ParamAdd(insert, AdoTip::Currency);
   ParamAdd(insert, AdoTip::DBDate);

@@ -3,6 +3,7 @@
 // and the workbook for a name ending in "xls".
 #include "IOPPDTestPomoc.h"
 #include "foundation/KodnaStrana.h"
+#include "foundation/PitanjaKorisniku.h"
 #include "ioppd/FajlIOPPD.h"
 #include "ioppd/OsnoviIsplate.h"
 #include "ioppd/OtvaranjeIOPPD.h"
@@ -54,7 +55,8 @@ class FajlIOPPDTest : public IOPPDBaza {
   }
 
   PodaciIOPPD& mesec() {
-    EXPECT_TRUE(OtvoriIOPPD(db(), QStringLiteral("2024"), QStringLiteral("05"), m_podaci, PutanjaOsnovaIsplate()));
+    EXPECT_TRUE(OtvoriIOPPD(db(), QStringLiteral("2024"), QStringLiteral("05"), m_podaci, PutanjaOsnovaIsplate(),
+                            PorukomPrograma()));
     return m_podaci;
   }
 

@@ -1,6 +1,7 @@
 #include "IOPPDTestPomoc.h"
 #include "ioppd/OtvaranjeIOPPD.h"
 #include "ioppd/TabeleIOPPD.h"
+#include "support/SkriptaPitanja.h"
 #include "support/StarijiRaspored.h"
 #include "support/TestEnvironment.h"
 
@@ -20,13 +21,14 @@ class OtvaranjeIOPPDTest : public test::IOPPDBaza {
       izvrsi(QStringLiteral("DROP TABLE %1").arg(QLatin1String(t)));
   }
   PodaciIOPPD m_podaci;
+  test::SkriptaPitanja m_pitanja;
 };
 
 TEST_P(OtvaranjeIOPPDTest, MissingTablesAreMadeTogetherWithTheBasesAndAFailureMakesNone) {
   // Only the rows are missing: they are made, the bases stay as they are.
   izvrsi(QStringLiteral("DROP TABLE IOPPD"));
   izvrsi(QStringLiteral("UPDATE IOPPDOsnov SET Opis = 'moja' WHERE OsnovID = 1"));
-  ASSERT_TRUE(OtvoriIOPPD(db(), QStringLiteral("2025"), QStringLiteral("03"), m_podaci, putanja()));
+  ASSERT_TRUE(OtvoriIOPPD(db(), QStringLiteral("2025"), QStringLiteral("03"), m_podaci, putanja(), m_pitanja));
   EXPECT_TRUE(ima("IOPPD"));
   EXPECT_EQ(vrednost(QStringLiteral("SELECT Opis FROM IOPPDOsnov WHERE OsnovID = 1")).toString(),
             QStringLiteral("moja"));
@@ -41,11 +43,14 @@ TEST_P(OtvaranjeIOPPDTest, MissingTablesAreMadeTogetherWithTheBasesAndAFailureMa
     f.write("nije xml");
   }
   test::clearRecordedMessages();
-  EXPECT_FALSE(KreriajIOPPD(db(), putanja()));
+  test::SkriptaPitanja pitanja;
+  EXPECT_FALSE(KreriajIOPPD(db(), putanja(), pitanja));
   EXPECT_FALSE(ima("IOPPDOsnov"));
   EXPECT_FALSE(ima("IOPDobr"));
-  ASSERT_EQ(test::recordedMessages().size(), 1u);
-  EXPECT_TRUE(test::recordedMessages()[0].text.contains(QStringLiteral("Greska kod kreiranja obrasca IOPPD")));
+  ASSERT_EQ(pitanja.izreceno().size(), 1u);
+  EXPECT_EQ(pitanja.izreceno()[0].ikona, MessageIcon::Critical);
+  EXPECT_TRUE(pitanja.izreceno()[0].tekst.contains(QStringLiteral("Greska kod kreiranja obrasca IOPPD")));
+  EXPECT_TRUE(test::recordedMessages().empty()) << "told to the caller, not shown by the report itself";
 
   // A file with one basis: that basis, the defaults the fill writes, the seeds.
   {
@@ -55,7 +60,7 @@ TEST_P(OtvaranjeIOPPDTest, MissingTablesAreMadeTogetherWithTheBasesAndAFailureMa
         "<xml xmlns:rs='urn:schemas-microsoft-com:rowset' xmlns:z='#RowsetSchema'><rs:data>"
         "<z:row OsnovID='65' Opis='Zakup' Porez='0.09' PIO='0'/></rs:data></xml>");
   }
-  ASSERT_TRUE(OtvoriIOPPD(db(), QStringLiteral("2025"), QStringLiteral("03"), m_podaci, putanja()));
+  ASSERT_TRUE(OtvoriIOPPD(db(), QStringLiteral("2025"), QStringLiteral("03"), m_podaci, putanja(), m_pitanja));
   EXPECT_EQ(m_podaci.osnovi.recordCount(), 10);
   EXPECT_EQ(vrednost(QStringLiteral("SELECT KontirId FROM IOPPDOsnov WHERE OsnovID = 97")).toString(),
             QStringLiteral("297"));
@@ -86,7 +91,7 @@ TEST_P(OtvaranjeIOPPDTest, OlderTablesGetTheirColumnsAndTheMonthOpensByBoundValu
                      "(1, '2022', '03', '0001', 1, 1000, 27, 868), (2, '2021', '12', '0001', 1, 1000, 90, 800), "
                      "(1, '2022', '03', '0002', 4, 500, 45, 400)"));
 
-  ASSERT_TRUE(OtvoriIOPPD(db(), QStringLiteral("2022"), QStringLiteral("03"), m_podaci, putanja()));
+  ASSERT_TRUE(OtvoriIOPPD(db(), QStringLiteral("2022"), QStringLiteral("03"), m_podaci, putanja(), m_pitanja));
   EXPECT_EQ(m_podaci.redovi.recordCount(), 2);
   EXPECT_EQ(m_podaci.zaglavlja.recordCount(), 1);
   EXPECT_EQ(iznos(QStringLiteral("SELECT PorezObr FROM IOPPD WHERE ZaglavljeID = 1 AND Radnik = '0001'")), m("27"));
@@ -102,7 +107,8 @@ TEST_P(OtvaranjeIOPPDTest, OlderTablesGetTheirColumnsAndTheMonthOpensByBoundValu
   EXPECT_EQ(vrednost(QStringLiteral("SELECT COUNT(*) FROM IOPPDOsnov WHERE OsnovID IN (82, 97)")).toInt(), 2);
 
   // A second opening changes nothing; a month typed as SQL matches nothing.
-  ASSERT_TRUE(OtvoriIOPPD(db(), QStringLiteral("2022"), QStringLiteral("03' OR '1'='1"), m_podaci, putanja()));
+  ASSERT_TRUE(
+      OtvoriIOPPD(db(), QStringLiteral("2022"), QStringLiteral("03' OR '1'='1"), m_podaci, putanja(), m_pitanja));
   EXPECT_EQ(m_podaci.redovi.recordCount(), 0);
   EXPECT_EQ(vrednost(QStringLiteral("SELECT COUNT(*) FROM IOPPD")).toInt(), 3);
 }
@@ -114,7 +120,7 @@ TEST_P(OtvaranjeIOPPDTest, TheFootersLeaveOutTheNetOfBasis82AndTheGrossAndNetOfB
     izvrsi(QStringLiteral("INSERT INTO IOPPD (ZaglavljeID, Godina, Mjesec, Radnik, OsnovID, Bruto, Porez, PIO, "
                           "Neto) VALUES (?, '2025', '03', '0001', ?, 100, 10, 1, 50)"),
            {z, osnov});
-  ASSERT_TRUE(OtvoriIOPPD(db(), QStringLiteral("2025"), QStringLiteral("03"), m_podaci, putanja()));
+  ASSERT_TRUE(OtvoriIOPPD(db(), QStringLiteral("2025"), QStringLiteral("03"), m_podaci, putanja(), m_pitanja));
   const std::optional<ZbiroviIOPPD> zbir = IzracunajZbiroveIOPPD(m_podaci.redovi);
   ASSERT_TRUE(zbir.has_value());
   EXPECT_EQ((*zbir)[0], m("200"));

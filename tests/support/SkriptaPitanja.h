@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/ErrorReport.h"
 #include "foundation/PitanjaKorisniku.h"
 #include "foundation/Poruka.h"
 
@@ -37,6 +38,14 @@ class SkriptaPitanja : public PitanjaKorisniku {
   }
   std::optional<QString> izaberiFajl(const QString&, const QString&, const QString&) override {
     return uzmi(m_fajlovi).value_or(std::nullopt);
+  }
+  /// A failure is kept as the error report would show it, and logged.
+  void prijavi(const GreskaPostupka& greska) override {
+    const bool spoljna = !greska.spoljni.isEmpty();
+    m_izreceno.push_back({false, spoljna ? MessageIcon::Exclamation : MessageIcon::Critical,
+                          spoljna ? QStringLiteral("Orsek") : QStringLiteral("Izvestaj o gresci"),
+                          PorukaGreske(greska)});
+    PitanjaKorisniku::prijavi(greska);
   }
 
   const std::vector<Izreceno>& izreceno() const { return m_izreceno; }

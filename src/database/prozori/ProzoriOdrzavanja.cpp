@@ -4,6 +4,7 @@
 #include "foundation/ErrorReport.h"
 #include "foundation/Napredak.h"
 #include "foundation/Poruka.h"
+#include "foundation/ProzoriTemelja.h"
 
 #include <QGuiApplication>
 
@@ -23,6 +24,9 @@ int PrikaziPorukuOdrzavanja(const QString& tekst, int stil, const QString& naslo
 }
 
 QString PrikaziUnosOdrzavanja(const QString& prompt, const QString& naslov, const QString& predlog) {
+  // A program without windows cannot build the box: the input is cancelled,
+  // as every other question of such a program gets its safe answer.
+  if (!ProgramImaProzore()) return QString();
   MsgBoxYu okvir;
   return okvir.Unos(prompt, naslov, predlog);
 }

@@ -14,7 +14,8 @@ struct GreskaPostupka;
 
 /// The program's message box (text, style, title) → the answer (vbYes, vbNo, vbOK).
 int PrikaziPorukuOdrzavanja(const QString& tekst, int stil, const QString& naslov);
-/// The program's input box (prompt, title, proposal) → the answer; empty when cancelled.
+/// The program's input box (prompt, title, proposal) → the answer; empty when
+/// cancelled, and in a program without windows.
 QString PrikaziUnosOdrzavanja(const QString& prompt, const QString& naslov, const QString& predlog);
 /// The program's error report of a failure the upkeep met.
 void PrikaziGreskuOdrzavanja(const GreskaPostupka& greska);

@@ -3,6 +3,7 @@
 #include "calculation/Stope.h"
 #include "foundation/Connection.h"
 #include "foundation/FormatPrograma.h"
+#include "foundation/PitanjaKorisniku.h"
 #include "foundation/Poruka.h"
 #include "foundation/Recordset.h"
 #include "foundation/SqlDialect.h"
@@ -74,8 +75,8 @@ bool frmIOPD::OtvoriIOPPD() {
   m_brojObracunaGlavni = m_kt.brojObracunaGlavni;
   m_modelRedova->postaviRecordset(nullptr);
   m_modelZaglavlja->postaviRecordset(nullptr);
-  const bool uspeh =
-      ::orsek::OtvoriIOPPD(m_kt.konekcija, m_txtGodina->text(), m_txtMesec->text(), m_podaci, PutanjaOsnovaIsplate());
+  const bool uspeh = ::orsek::OtvoriIOPPD(m_kt.konekcija, m_txtGodina->text(), m_txtMesec->text(), m_podaci,
+                                          PutanjaOsnovaIsplate(), PorukomPrograma());
   m_godinaObrasca = m_txtGodina->text();
   if (!uspeh) return false;
   vezi();
