@@ -232,6 +232,8 @@ TEST_P(DrugiRacunarTest, PaymentOrdersOfARunDeletedOrHeldElsewhereAreToldInWords
   auto virmani = [&] {
     m_pitanja.odgovori(vbYes);
     m_pitanja.odgovori(vbYes);
+    // The orders are made although some would have no account yet.
+    m_pitanja.odgovoriNa(QStringLiteral("Ovi virmani ne bi imali"), vbYes);
     komanda("&2. Virmani");
     for (QWidget* w : QApplication::topLevelWidgets())
       if (w->inherits("orsek::frmVirman")) w->close();
