@@ -56,6 +56,13 @@ class DiskIFolderBazeTest : public KomandeProzora {
   QString m_fajl;
 };
 
+/// What the close tells when its recapitulation could not be stored: the
+/// cause, then that the run stays open and which step failed.
+QStringList neuspehZakljucenja(const char* uzrok) {
+  return {QString::fromUtf8(uzrok) +
+          QStringLiteral("\n\nObračun nije zaključen. Nije uspjelo: rekapitulacija doprinosa.")};
+}
+
 TEST_P(DiskIFolderBazeTest, AFullDiskIsToldInOneSentenceAndTheWindowShowsWhatIsStored) {
   // The close recapitulates from the lines and asks nothing.
   m_podesavanja.gRekapitulacijaIzIOPPDa = false;
@@ -68,7 +75,7 @@ TEST_P(DiskIFolderBazeTest, AFullDiskIsToldInOneSentenceAndTheWindowShowsWhatIsS
   const QStringList pun{QString::fromUtf8(kDiskPun)};
 
   komanda("&2. Zakljuci obracun");
-  EXPECT_EQ(poruke(), pun);
+  EXPECT_EQ(poruke(), neuspehZakljucenja(kDiskPun));
   EXPECT_FALSE(f.podaci().stanje().zakljucen);
   EXPECT_FALSE(zakljucenUBazi());
 
@@ -142,7 +149,7 @@ TEST_P(DiskIFolderBazeTest, AFolderThatTakesNoNewFileIsToldAsSuchNotAsADuplicate
       Money());
 
   komanda("&2. Zakljuci obracun");
-  EXPECT_EQ(poruke(), samoCitanje);
+  EXPECT_EQ(poruke(), neuspehZakljucenja(kBazaSamoZaCitanje));
   EXPECT_FALSE(f.podaci().stanje().zakljucen);
   EXPECT_FALSE(zakljucenUBazi());
 }
