@@ -78,7 +78,8 @@ NeuspehPrijave VrstaNeuspehaPrijave(const QString& tekstGreske) {
 QString OpisNeuspehaPrijave(const QString& server, const QString& baza, const QString& korisnik,
                             const QString& tekstGreske) {
   QString razlog;
-  switch (VrstaNeuspehaPrijave(tekstGreske)) {
+  const NeuspehPrijave vrsta = VrstaNeuspehaPrijave(tekstGreske);
+  switch (vrsta) {
     case NeuspehPrijave::PogresnaLozinka:
       razlog =
           QStringLiteral("Lozinka korisnika %1 nije ispravna (ili server ne poznaje tog korisnika).").arg(korisnik);
@@ -99,6 +100,7 @@ QString OpisNeuspehaPrijave(const QString& server, const QString& baza, const QS
       razlog = QStringLiteral("Na serveru ne postoji korisnik %1.").arg(korisnik);
       break;
     case NeuspehPrijave::ServerOdbija:
+    case NeuspehPrijave::ServerSamoTls:
       // The server's list of who may come in names the databases too: a
       // misspelt name is refused there before anything looks it up.
       razlog = QStringLiteral(
@@ -106,6 +108,12 @@ QString OpisNeuspehaPrijave(const QString& server, const QString& baza, const QS
                    "ime baze napisano tačno kao na serveru; ako jeste, administrator servera treba da "
                    "dozvoli pristup ovom računaru (pg_hba.conf).")
                    .arg(korisnik, baza);
+      // The same refusal comes from a server that lists encrypted
+      // connections only: the words cannot tell the two apart.
+      if (vrsta == NeuspehPrijave::ServerSamoTls)
+        razlog += QStringLiteral(
+            "\nOva radna stanica se javila bez šifrovanja: ako server prima samo šifrovane veze (TLS), u "
+            "vrklokal.ini ove radne stanice upišite SSL Mode=verify-full (ili require) u obe veze sa serverom.");
       break;
     case NeuspehPrijave::NeispravanSslMode:
       // The setting's name and the allowed values are in the program's own words.
@@ -127,11 +135,6 @@ QString OpisNeuspehaPrijave(const QString& server, const QString& baza, const QS
           "Sertifikat servera ne odgovara sertifikatu u ~/.postgresql/root.crt (ili ne glasi na ime servera): "
           "veza nije uspostavljena i lozinka nije poslata. Proverite ime servera i sertifikat u "
           "~/.postgresql/root.crt.");
-      break;
-    case NeuspehPrijave::ServerSamoTls:
-      razlog = QStringLiteral(
-          "Server prima samo šifrovane veze (TLS), a ova radna stanica se javlja bez šifrovanja. U "
-          "vrklokal.ini ove radne stanice upišite SSL Mode=verify-full (ili require) u obe veze sa serverom.");
       break;
     case NeuspehPrijave::Ostalo:
       razlog = QStringLiteral("Server je odbio prijavu; razlog je upisan u dnevnik grešaka.");

@@ -344,7 +344,7 @@ TEST(OpisNeuspehaPrijave, TellsTheCauseOfARefusedEncryptedLogin) {
        "nema fajla ~/.postgresql/root.crt"},
       {"connection to server at \"10.0.0.5\", port 5432 failed: FATAL:  no pg_hba.conf entry for host "
        "\"10.0.0.9\", user \"plate\", database \"plate_firma\", no encryption",
-       "Server prima samo šifrovane veze (TLS)"},
+       "ako server prima samo šifrovane veze (TLS)"},
       {"connection to server at \"10.0.0.5\", port 5432 failed: FATAL:  no pg_hba.conf entry for host "
        "\"10.0.0.9\", user \"plate\", database \"plate_firma\", SSL encryption\nconnection to server at "
        "\"10.0.0.5\", port 5432 failed: FATAL:  no pg_hba.conf entry for host \"10.0.0.9\", user \"plate\", "
