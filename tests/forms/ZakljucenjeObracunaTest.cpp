@@ -8,6 +8,7 @@
 #include "calculation/StanjeObracunaUBazi.h"
 #include "foundation/PitanjaKorisniku.h"
 #include "recap/RekapitulacijaKomande.h"
+#include "support/OdgovoriIzReda.h"
 
 #include <gtest/gtest.h>
 
@@ -17,18 +18,9 @@ namespace orsek::test {
 namespace {
 
 /// Answers from a queue (Yes when it is empty), recording every question.
-class Skripta : public PitanjaKorisniku {
+class Skripta : public test::OdgovoriIzReda {
  public:
-  void obavesti(MessageIcon, const QString&, const QString& tekst) override { pitano << tekst; }
-  int pitaj(const QString& tekst, int, const QString&, const QString&) override {
-    pitano << tekst;
-    if (odgovori.empty()) return vbYes;
-    const int odgovor = odgovori.front();
-    odgovori.pop_front();
-    return odgovor;
-  }
-  std::deque<int> odgovori;
-  QStringList pitano;
+  Skripta() : OdgovoriIzReda(vbYes) {}
 };
 
 /// A recapitulation recording the run it was given; its question answered

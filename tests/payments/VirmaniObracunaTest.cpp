@@ -10,6 +10,7 @@
 #include "payments/BrojRacuna.h"
 #include "payments/RacuniZaVirmane.h"
 #include "recap/RekapitulacijaKomande.h"
+#include "support/OdgovoriIzReda.h"
 
 #include <deque>
 
@@ -22,18 +23,9 @@ const ReferenceFirme kFirma{QStringLiteral("02987654"), QStringLiteral("001")};
 constexpr const char* kRacun = "820-0000000030000-74";
 
 /// Answers from a queue (No when it is empty), recording every question.
-class Skripta : public PitanjaKorisniku {
+class Skripta : public test::OdgovoriIzReda {
  public:
-  void obavesti(MessageIcon, const QString&, const QString& tekst) override { pitano << tekst; }
-  int pitaj(const QString& tekst, int, const QString&, const QString&) override {
-    pitano << tekst;
-    if (odgovori.empty()) return vbNo;
-    const int odgovor = odgovori.front();
-    odgovori.pop_front();
-    return odgovor;
-  }
-  std::deque<int> odgovori;
-  QStringList pitano;
+  Skripta() : OdgovoriIzReda(vbNo) {}
 };
 
 /// A recapitulation recording the run it was given.
