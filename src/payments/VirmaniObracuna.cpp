@@ -7,6 +7,8 @@
 #include "payments/RacuniZaVirmane.h"
 #include "recap/RekapitulacijaKomande.h"
 
+#include <QScopeGuard>
+
 namespace orsek {
 
 VirmaniObracuna::VirmaniObracuna(Connection& konekcija, RekapitulacijaKomande* rekapitulacija,
@@ -23,6 +25,13 @@ IshodKomandeVirmana VirmaniObracuna::Napravi(const TekuciObracun& obracun, const
   const int nacin = m_pitanja.pitaj(QString::fromUtf8(kPitanjeNacinVirmana), vbYesNoCancel, naslov,
                                     QStringLiteral("Zbirno;Pojedinačno"));
   if (nacin != vbYes && nacin != vbNo) return ishod;
+
+  // The recapitulation's own question is asked now, before it holds the run,
+  // and its notices are told once it is done.
+  if (m_rekapitulacija != nullptr && !m_rekapitulacija->pitajUnapred(m_k, obracun)) return ishod;
+  const auto ispitano = qScopeGuard([this] {
+    if (m_rekapitulacija != nullptr) m_rekapitulacija->zaboraviOdgovor();
+  });
 
   ishod.kraj = IshodKomandeVirmana::Kraj::Neuspeh;
   // The rows the orders are made of are those of the run's recapitulation:

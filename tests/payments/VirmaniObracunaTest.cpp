@@ -28,19 +28,26 @@ class Skripta : public test::OdgovoriIzReda {
   Skripta() : OdgovoriIzReda(vbNo) {}
 };
 
-/// A recapitulation recording the run it was given.
+/// A recapitulation recording the run it was given and the order of its
+/// steps; its own question is cancelled when `odustaje`.
 class Rekapitulacija : public RekapitulacijaKomande {
  public:
-  bool pitajUnapred(Connection&, const TekuciObracun&) override { return true; }
-  void zaboraviOdgovor() override {}
+  bool pitajUnapred(Connection&, const TekuciObracun&) override {
+    koraci << QStringLiteral("pitanje");
+    return !odustaje;
+  }
+  void zaboraviOdgovor() override { koraci << QStringLiteral("napomene"); }
   RezultatRekapitulacije rekapituliraj(Connection&, const TekuciObracun& obracun, const QString&,
                                        const QString&) override {
+    koraci << QStringLiteral("rekapitulacija");
     brojevi << obracun.gTekuciBroj;
     RezultatRekapitulacije r;
     r.uspeh = true;
     return r;
   }
   QList<int> brojevi;
+  QStringList koraci;
+  bool odustaje = false;
 };
 
 class VirmaniObracunaTest : public VirmaniNaBazi {
@@ -102,6 +109,9 @@ TEST_P(VirmaniObracunaTest, TheWarningNamesByGroupAndCodeExactlyTheRowsWhoseOrde
   const IshodKomandeVirmana ishod = napravi(da, &rekapitulacija);
   ASSERT_EQ(ishod.kraj, IshodKomandeVirmana::Kraj::Napravljeni) << db().lastErrorText().toStdString();
   EXPECT_EQ(rekapitulacija.brojevi, QList<int>{3});
+  // Its question is asked before it holds the run, its notices told after.
+  EXPECT_EQ(rekapitulacija.koraci,
+            (QStringList{QStringLiteral("pitanje"), QStringLiteral("rekapitulacija"), QStringLiteral("napomene")}));
   // Named before, the orders without an account are not named again.
   EXPECT_TRUE(ishod.upozorenje.isEmpty()) << ishod.upozorenje.toStdString();
   QStringList bezRacuna;
@@ -124,6 +134,14 @@ TEST_P(VirmaniObracunaTest, NoOrCancelAtTheQuestionsKeepsTheOrdersThereAre) {
     EXPECT_TRUE(rekapitulacija.brojevi.isEmpty());
     EXPECT_EQ(virmani(QStringLiteral("naz1")), QStringList{QStringLiteral("staro")});
   }
+  // Cancel at the recapitulation's own question stops before it is made.
+  Skripta skripta;
+  skripta.odgovori = {vbYes, vbYes};
+  Rekapitulacija rekapitulacija;
+  rekapitulacija.odustaje = true;
+  EXPECT_EQ(napravi(skripta, &rekapitulacija).kraj, IshodKomandeVirmana::Kraj::BezVirmana);
+  EXPECT_EQ(rekapitulacija.koraci, QStringList{QStringLiteral("pitanje")});
+  EXPECT_EQ(virmani(QStringLiteral("naz1")), QStringList{QStringLiteral("staro")});
 }
 
 ORSEK_ON_EVERY_DATABASE(VirmaniObracunaTest);
