@@ -31,14 +31,6 @@ using namespace Qt::StringLiterals;
 
 class DrugaIsplataMeseca : public KomandeMeseca<KomandeProzora> {
  protected:
-  Money iznos(const QString& sql, const QVariantList& p = {}) {
-    return Money::fromVariant(procitaj(baza(), sql, p)).value_or(Money::fromUnits(-1));
-  }
-  Money linija(const char* kolona, int broj, const char* radnik) {
-    return iznos(u"SELECT %1 FROM Obracun WHERE Broj = ? AND Radnik = ?"_s.arg(QLatin1String(kolona)),
-                 {broj, QString::fromLatin1(radnik)});
-  }
-
   /// Four employees; the first with an agreed gross of 1,400.00.
   void kompanija() {
     radnici(4);

@@ -308,6 +308,15 @@ class KomandeProzora : public ProzorNaBazi {
   }
   /// The window's working connection while it has it, else the test's.
   Connection& baza() { return gKonekcija ? *gKonekcija : db(); }
+  /// The query's first value as an amount; -1 when there is none.
+  Money iznos(const QString& sql, const QVariantList& p = {}) {
+    return Money::fromVariant(procitaj(baza(), sql, p)).value_or(Money::fromUnits(-1));
+  }
+  /// A column of an employee's line of run `broj`.
+  Money linija(const char* kolona, int broj, const char* radnik) {
+    return iznos(QStringLiteral("SELECT %1 FROM Obracun WHERE Broj = ? AND Radnik = ?").arg(QLatin1String(kolona)),
+                 {broj, QString::fromLatin1(radnik)});
+  }
   /// The first value of the query's first row.
   QVariant procitaj(Connection& k, const QString& sql, const QVariantList& p = {}) {
     const std::optional<QVariant> v = k.scalar(sql, p);

@@ -35,14 +35,6 @@ using namespace Qt::StringLiterals;
 
 class PutPonovnogZaposlenja : public KomandeProzora {
  protected:
-  Money iznos(const QString& sql, const QVariantList& p = {}) {
-    return Money::fromVariant(procitaj(baza(), sql, p)).value_or(Money::fromUnits(-1));
-  }
-  Money linija(const char* kolona, int broj, const char* radnik) {
-    return iznos(u"SELECT %1 FROM Obracun WHERE Broj = ? AND Radnik = ?"_s.arg(QLatin1String(kolona)),
-                 {broj, QString::fromLatin1(radnik)});
-  }
-
   struct Radnik {
     const char* sifra;
     const char* koeficijent;
