@@ -146,6 +146,17 @@ const std::vector<Ostecenje>& ostecenja() {
   return vrste;
 }
 
+/// `baza` made a copy of the sound file `ispravna`, with one leaf page of
+/// `tabela` damaged in the way `o` damages it.
+void ostetiKopiju(const QString& ispravna, const QString& baza, const char* tabela, const Ostecenje& o) {
+  ASSERT_TRUE(QFile::copy(ispravna, baza));
+  qint64 velicina = 0;
+  const qint64 strana = listTabele(baza, QString::fromLatin1(tabela), velicina);
+  ASSERT_GT(strana, 1);
+  QFile f(baza);
+  ASSERT_TRUE(f.open(QIODevice::ReadWrite) && o.uradi(f, strana, velicina));
+}
+
 // A file damaged while nobody had it open passes the clean opening, which
 // costs the same at any size; the day's work is refused before anything of
 // it is written, and the file stays as it was.
@@ -158,14 +169,7 @@ TEST(FajlKompanije, DamageOfAClosedFileIsFoundBeforeTheFirstWrite) {
       SCOPED_TRACE(std::string(tabela) + ": " + o.opis);
       Kucica kuca;
       const QString baza = QDir(kuca.podaci()).filePath(QStringLiteral("firma.db"));
-      ASSERT_TRUE(QFile::copy(ispravna, baza));
-      qint64 velicina = 0;
-      const qint64 strana = listTabele(baza, QString::fromLatin1(tabela), velicina);
-      ASSERT_GT(strana, 1);
-      {
-        QFile f(baza);
-        ASSERT_TRUE(f.open(QIODevice::ReadWrite) && o.uradi(f, strana, velicina));
-      }
+      ASSERT_NO_FATAL_FAILURE(ostetiKopiju(ispravna, baza, tabela, o));
       const QByteArray pre = test::procitajFajl(baza);
       kuca.zapamti(baza);
       ProzoriPokretanja prozori;
@@ -280,14 +284,7 @@ TEST(FajlKompanije, EveryKindOfWriteWaitsForTheVerdictAndADamagedFileTakesNone) 
         SCOPED_TRACE(std::string(tabela) + ": " + o.opis + "; first " + vrste[prvi].opis);
         Kucica kuca;
         const QString baza = QDir(kuca.podaci()).filePath(QStringLiteral("firma.db"));
-        ASSERT_TRUE(QFile::copy(ispravna, baza));
-        qint64 velicina = 0;
-        const qint64 strana = listTabele(baza, QString::fromLatin1(tabela), velicina);
-        ASSERT_GT(strana, 1);
-        {
-          QFile f(baza);
-          ASSERT_TRUE(f.open(QIODevice::ReadWrite) && o.uradi(f, strana, velicina));
-        }
+        ASSERT_NO_FATAL_FAILURE(ostetiKopiju(ispravna, baza, tabela, o));
         const QByteArray pre = test::procitajFajl(baza);
         kuca.zapamti(baza);
         ProzoriPokretanja prozori;
