@@ -60,6 +60,7 @@ class DrugaIsplataMeseca : public KomandeMeseca<KomandeProzora> {
     frmMain& f = prozorMeseca();
     noviObracun(f, QDate(2025, 12, 10));
     EXPECT_EQ(f.rs0().text(u"Mesec"), u"11"_s);
+    m_bruto = linija("Bruto", 1, "0001");
     auto* grid = f.findChild<QTableView*>(u"grid"_s);
     EXPECT_NE(grid, nullptr);
     if (grid != nullptr) {
@@ -84,7 +85,7 @@ class DrugaIsplataMeseca : public KomandeMeseca<KomandeProzora> {
     return f;
   }
 
-  Money m_netoBezPutnih;
+  Money m_bruto, m_netoBezPutnih;
   QStringList m_prviRedovi;
   /// The net and tax of the recapitulation that closing the bonus run made from its report.
   std::pair<Money, Money> m_rekapDruge;
@@ -94,7 +95,11 @@ TEST_P(DrugaIsplataMeseca, EachPaymentOfAMonthIsReportedOnceAndEveryNetAsPaid) {
   frmMain& f = dveIsplateNovembra();
   ASSERT_FALSE(HasFailure()) << m_pitanja.tekstovi().join(u'\n').toStdString();
 
-  // A typed net travel allowance is paid as typed, on top of the rest of the line's net.
+  // An agreed gross is paid to the cent, in the run generated and in the
+  // bonus run; a typed net travel allowance is paid as typed, on top of the
+  // rest of the line's net.
+  EXPECT_EQ(m_bruto, Money::fromUnits(1400));
+  EXPECT_EQ(linija("Bruto", 2, "0001"), Money::fromUnits(1400));
   EXPECT_EQ(linija("NetoPutniTroskovi", 1, "0001"), Money::fromUnits(30));
   EXPECT_EQ(linija("Neto", 1, "0001") - m_netoBezPutnih, Money::fromUnits(30));
 
