@@ -38,6 +38,17 @@ std::optional<Money> broj(const QString& tekst) {
   return FormatPrograma::procitajIznos(tekst);
 }
 
+// The net column of an allowance paid as typed, for the box `oznaka`; none
+// for the other boxes. Travel costs and the telephone are kept as their net,
+// as the run's grid keeps them, and the line's calculation grosses each up
+// on top of the rest of the line's net: the line pays that net more, and
+// the report's travel row carries its net.
+const char16_t* kolonaNetoNaknade(QStringView oznaka) {
+  if (oznaka == u"NPrevoz") return u"NetoPutniTroskovi";
+  if (oznaka == u"NTelefon") return u"Telefon";
+  return nullptr;
+}
+
 }  // namespace
 
 const std::array<const char16_t*, 21>& PoljaIznosa() {
@@ -297,12 +308,7 @@ bool UnosPoRadniku::izmeniNeto(int indeks, const QString& tekst) {
     if (oznaka == u"NRedovanRad") polje = {u"RedovanRad", bruto(Money())};
     if (oznaka == u"NTopliObrok") polje = {u"BrutoTopliObrok", bruto(netoLinije)};
     if (oznaka == u"NRegres") polje = {u"BrutoRegres", bruto(netoLinije)};
-    // Travel costs are paid as typed: the line keeps their net, as the run's
-    // grid does, and its calculation grosses it up on top of the rest of the
-    // line's net, so that the line pays that net more and the report's
-    // travel row carries it.
-    if (oznaka == u"NPrevoz") polje = {u"NetoPutniTroskovi", *iznos};
-    if (oznaka == u"NTelefon") polje = {u"BrutoTelefon", bruto(Money())};
+    if (const char16_t* kolona = kolonaNetoNaknade(oznaka)) polje = {kolona, *iznos};
     if (polje && m_klon.setValue(polje->first, QVariant::fromValue(polje->second))) m_neobracunato = true;
   } catch (const MoneyOverflow&) {
     return true;

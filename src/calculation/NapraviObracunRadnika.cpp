@@ -338,6 +338,20 @@ Money StartnaZaradaGenerisane(Money startnaOsnova, const PodaciRadnika& r, Money
 // service amount taken out of the gross, the amounts from hours must not pay
 // it twice); with the option StazDodaj the service amount is part of it. No
 // part of the pay is below 0: a gross below 0 counts as 0.
+void PodeliOsnovicu(NovaLinija& n, Money osnovica, const Zaglavlje& z) {
+  LinijaObracuna& l = n.l;
+  l.Osnovica = osnovica;
+  // The line's own hours split it (those of a month of hiring or leaving are
+  // not quite the month's in proportion); a line without a fund of its own
+  // is split as the month is.
+  const bool satiLinije = !l.Fond.isZero();
+  const DeoPoSatima delovi[] = {{osnovica, satiLinije ? n.redovanRadSati : z.rad},
+                                {osnovica, satiLinije ? n.praznikSati : z.praznik}};
+  const std::vector<Money> iznosi = IznosiPoSatima(delovi, satiLinije ? l.Fond : z.fond);
+  l.RedovanRad = iznosi[0];
+  l.Praznik = iznosi[1];
+}
+
 void RasporediBruto(NovaLinija& n, Money g, const Zaglavlje& z, const Podesavanja& p) {
   LinijaObracuna& l = n.l;
   g = std::max(g.rounded(2), Money());
@@ -345,16 +359,36 @@ void RasporediBruto(NovaLinija& n, Money g, const Zaglavlje& z, const Podesavanj
   if (n.koeficijentIzBruta) l.Koeficijent = g.divided(z.osnovica);
   Money osnova = g;
   if (p.gStazDodaj) osnova = g + l.StazIznos;
-  l.Osnovica = osnova.rounded(2);
-  // The line's own hours split it (those of a month of hiring or leaving are
-  // not quite the month's in proportion); a line without a fund of its own
-  // is split as the month is.
-  const bool satiLinije = !l.Fond.isZero();
-  const DeoPoSatima delovi[] = {{l.Osnovica, satiLinije ? n.redovanRadSati : z.rad},
-                                {l.Osnovica, satiLinije ? n.praznikSati : z.praznik}};
-  const std::vector<Money> iznosi = IznosiPoSatima(delovi, satiLinije ? l.Fond : z.fond);
-  l.RedovanRad = iznosi[0];
-  l.Praznik = iznosi[1];
+  PodeliOsnovicu(n, osnova.rounded(2), z);
+}
+
+// An agreed gross out of which the service amount is paid is paid to the
+// cent: the regular work and holiday its base is split into and the service
+// amount the line's calculation pays on that base add up to `iznos`, the
+// agreed gross less the start earnings. Whole cents of the base cannot always
+// do it (at 8.75 % a base of 1,229.43 pays 1,337.01 and 1,229.42 pays
+// 1,336.99): the base then keeps the fraction of a cent nearest the exact
+// split that does, so that the line itself holds the agreement and its own
+// hours typed back, split by the same rule, pay it again. A base that pays
+// it in whole cents stays as it is.
+void UgovoreniBrutoUCent(NovaLinija& n, Money iznos, const Zaglavlje& z) {
+  LinijaObracuna& l = n.l;
+  auto placa = [&](Money osnovica) {
+    PodeliOsnovicu(n, osnovica, z);
+    return l.RedovanRad + l.Praznik + StazIznosOsnovice(osnovica, l.StazProcenat, l.VanRadaSati, l.Fond);
+  };
+  const Money uCentima = l.Osnovica;
+  if (placa(uCentima) == iznos) return;
+  const Money sto = Money::fromUnits(100);
+  const Money tacna = proizvodKolicnik(iznos, sto, sto + l.StazProcenat);
+  // The bases nearest the exact split first, within half a cent of it.
+  for (int pomak = 0; pomak <= 50; ++pomak) {
+    for (const int smer : {1, -1}) {
+      const Money osnovica = tacna + Money::fromRaw(smer * pomak);
+      if (placa(osnovica) == iznos) return;
+    }
+  }
+  placa(uCentima);
 }
 
 // The starting pay of a working employee's line, the split of its gross into
@@ -373,6 +407,9 @@ void PlataLinije(NovaLinija& n, const PodaciRadnika& r, const Zaglavlje& z, cons
   const Money R = r.udeo.od(z.osnovica.multiplied(r.c).multiplied(r.k), 2);
   const Money Sk = StartnaZaradaGenerisane(S, r, l.Fond, z);
   const Money nula;
+  // What the regular work, the holiday and the service amount of an agreed
+  // gross that pays its service out of itself come to.
+  std::optional<Money> ugovoreniBezStaza;
 
   auto staz = [&] {
     n.stazGodina = ObracunajStaz(l, r.pocetak, z.datumStaza, r.raniji, stope, p, t);
@@ -436,6 +473,7 @@ void PlataLinije(NovaLinija& n, const PodaciRadnika& r, const Zaglavlje& z, cons
     }
   } else {
     const Money plata = r.udeo.od(*r.plata, 2);
+    if (!r.stazObracunaj && !p.gStartniOsnovUkljucen) ugovoreniBezStaza = plata - Sk;
     l.Osnovica = plata;
     l.Neto = plata;
     l.Bruto = plata;
@@ -450,6 +488,11 @@ void PlataLinije(NovaLinija& n, const PodaciRadnika& r, const Zaglavlje& z, cons
 
   l.Status = r.status;
   RasporediBruto(n, l.Bruto, z, p);
+  // The line's calculation pays the service amount on the base unless it
+  // is inside the base already or the coefficient leaves it out.
+  const bool stazNaOsnovicu =
+      !p.gStazDodaj && !t.gTekuciStazDodajOsnov && (l.Koeficijent >= Money::fromUnits(1) || p.gStazNaBruto);
+  if (ugovoreniBezStaza && stazNaOsnovicu) UgovoreniBrutoUCent(n, *ugovoreniBezStaza, z);
   l.Dodaci = nula;
   if (G) {
     l.BrutoTopliObrok = Sk;

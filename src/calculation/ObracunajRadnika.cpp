@@ -100,13 +100,7 @@ Money obracunajBruto(LinijaObracuna& l, const KontekstObracuna& k) {
   // With the run's flag the length-of-service amount is already inside the
   // regular work and the base.
   if (!k.tekuci.gTekuciStazDodajOsnov) {
-    const Money vanRada = l.VanRadaSati.rounded(0);
-    if (vanRada > kNula && l.Fond > kNula) {
-      // Pro rata to the hours of the fund actually worked.
-      l.StazIznos = proizvodKolicnik(l.Osnovica, l.StazProcenat.multiplied(l.Fond - vanRada), l.Fond * 100, 2);
-    } else {
-      l.StazIznos = procenatNaCente(l.Osnovica, l.StazProcenat);
-    }
+    l.StazIznos = StazIznosOsnovice(l.Osnovica, l.StazProcenat, l.VanRadaSati, l.Fond);
     osnov += l.StazIznos;
   }
   l.Ukupno = osnov + l.BolovanjeDo60 + l.BolovanjeOd60 + l.Porodilje;
@@ -406,6 +400,14 @@ bool UcitajStopeBolovanja(Connection& konekcija, StopeBolovanja& stope) {
   }
   stope = procitano;
   return true;
+}
+
+Money StazIznosOsnovice(Money osnovica, Money procenat, Money vanRadaSati, Money fond) {
+  const Money vanRada = vanRadaSati.rounded(0);
+  // Pro rata to the hours of the fund actually worked.
+  if (vanRada > kNula && fond > kNula)
+    return proizvodKolicnik(osnovica, procenat.multiplied(fond - vanRada), fond * 100, 2);
+  return procenatNaCente(osnovica, procenat);
 }
 
 Money NajveciIznosLinije() {

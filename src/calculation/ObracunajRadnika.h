@@ -77,6 +77,13 @@ struct KontekstObracuna {
 /// Shows nothing.
 bool ObracunajRadnika(LinijaObracuna& linija, const KontekstObracuna& kontekst, QStringList* upozorenja = nullptr);
 
+/// The length-of-service amount the line calculation pays on a line's base
+/// `osnovica` at `procenat` percent, in whole cents: pro rata to the hours of
+/// the fund `fond` worked when the line has hours off work (`vanRadaSati`,
+/// counted in whole hours). The generation of a run asks it too, so that a
+/// base it chooses pays what the line calculation pays on it.
+Money StazIznosOsnovice(Money osnovica, Money procenat, Money vanRadaSati, Money fond);
+
 /// The largest amount, hours figure or percentage a run line holds, either
 /// sign: 99,999,999.99. No pay comes near it, and the sums of a year of the
 /// largest company's lines stay within what an amount holds.

@@ -28,13 +28,17 @@ std::optional<PeriodRada> PeriodRadaUMesecu(const QDate& prvi, const QDate& posl
 /// employment the card gives (PeriodRadaUMesecu with `zaposlen` and
 /// `otisao`). A line that pays a month the card no longer places the
 /// employee in (he left in it and was hired again later in the year, so the
-/// card now starts after it) keeps what it paid: its own working days, from
-/// the line's fund of hours `fondLinije` over the fund of a whole month
-/// `punFond` (the month's × weekly hours / 40), counted from the month's
-/// first day. None when neither gives a working day.
+/// card now starts after it) keeps what it paid: the period `prijavljen` the
+/// month's report already gives the line's rows (written while the card
+/// still held the leaving date) when it lies within the month; else its own
+/// working days, from the line's fund of hours `fondLinije` over the fund of
+/// a whole month `punFond` (the month's × weekly hours / 40), counted from
+/// the month's first day, which end on the last working day paid. None when
+/// none of them gives a working day.
 std::optional<PeriodRada> PeriodPlaceneLinije(const QDate& prvi, const QDate& poslednji,
                                               const std::optional<QDate>& zaposlen, const std::optional<QDate>& otisao,
-                                              const Money& fondLinije, const Money& punFond);
+                                              const std::optional<PeriodRada>& prijavljen, const Money& fondLinije,
+                                              const Money& punFond);
 
 /// The working days, Monday to Friday, from `od` to `doDana`, both counted;
 /// 0 when `doDana` is before `od`.

@@ -219,6 +219,11 @@ void bezPlacenogPoreza(const Stope& s, const LinijaIOPPD& l, std::vector<RedIOPP
   }
 }
 
+std::optional<PeriodRada> prijavljen(const ObracunIOPPD& o, const LinijaIOPPD& l) {
+  const auto it = o.prijavljeni.find(l.Radnik.trimmed());
+  return it == o.prijavljeni.end() ? std::nullopt : std::optional(it->second);
+}
+
 /// The employment period within the run's period, as the run paid it: a
 /// hire within it starts the rows and a leaving date within it ends them;
 /// a line of a month the card no longer places the employee in (re-hired
@@ -227,8 +232,8 @@ void periodZaposlenja(const ObracunIOPPD& o, const LinijaIOPPD& l, RedIOPPD& r) 
   const std::optional<QDate> od = kaoDatum(o.Od), doDana = kaoDatum(o.Do);
   if (!od || !doDana) return;
   const Money punFond = o.Fond.multiplied(Money::fromUnits(l.NedeljnoRadnoVreme).divided(Money::fromUnits(40)));
-  const std::optional<PeriodRada> period =
-      PeriodPlaceneLinije(*od, *doDana, kaoDatum(l.DatumZaposlenja), kaoDatum(l.DatumDo), l.Fond, punFond);
+  const std::optional<PeriodRada> period = PeriodPlaceneLinije(*od, *doDana, kaoDatum(l.DatumZaposlenja),
+                                                               kaoDatum(l.DatumDo), prijavljen(o, l), l.Fond, punFond);
   if (!period) return;
   if (period->od != *od) r.PeriodOd = period->od;
   if (period->doDana != *doDana) r.PeriodDo = period->doDana;
@@ -307,6 +312,22 @@ bool citajLinije(Connection& k, int broj, const std::function<void(const LinijaI
     for (qsizetype i = 0; i < static_cast<qsizetype>(std::size(kPoljaLinije)); ++i)
       l.*kPoljaLinije[i].clan = Money::fromVariant(upit.value(static_cast<int>(prvi + i))).value_or(Money());
     linija(l);
+  }
+  return !upit.failed();
+}
+
+/// The period each employee's rows of run `o` have in its month's report, as
+/// an earlier fill wrote them; false on a failure (the cause on the connection).
+bool citajPrijavljenePeriode(Connection& k, ObracunIOPPD& o) {
+  RowReader upit;
+  if (!upit.open(k,
+                 QStringLiteral("SELECT Radnik, MIN(PeriodOd), MAX(PeriodDo) FROM IOPPD WHERE Broj = ? AND Godina = ? "
+                                "AND Mjesec = ? GROUP BY Radnik"),
+                 {o.Broj, o.Godina, o.Mesec}))
+    return false;
+  while (upit.next()) {
+    const std::optional<QDate> od = upit.date(1), doDana = upit.date(2);
+    if (od && doDana) o.prijavljeni[upit.value(0).toString().trimmed()] = PeriodRada{*od, *doDana};
   }
   return !upit.failed();
 }
@@ -683,7 +704,7 @@ std::optional<RezultatPopune> PopuniIOPPD(const KontekstPopune& kt, const QStrin
     return std::nullopt;
   }
   const std::optional<OsnoviIsplate> osnovi = UcitajOsnoveIsplate(k);
-  if (!osnovi) {
+  if (!osnovi || !citajPrijavljenePeriode(k, o)) {
     prijavi(k, k.lastErrorText());
     return std::nullopt;
   }

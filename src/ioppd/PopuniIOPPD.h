@@ -2,12 +2,14 @@
 
 // Filling the month's IOPPD report from a payroll run.
 
+#include "calculation/PeriodRada.h"
 #include "foundation/Napredak.h"
 #include "ioppd/NapuniInvalide.h"
 #include "ioppd/RedIOPPD.h"
 
 #include <QString>
 
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -53,6 +55,9 @@ struct ObracunIOPPD {
   QString Godina, Mesec;
   QVariant Od, Do;
   Money Fond;
+  /// The period each employee's rows of the run had in the month's report
+  /// before the fill (by code, trimmed).
+  std::map<QString, PeriodRada> prijavljeni;
 };
 
 /// The outcome of a fill that wrote the report.

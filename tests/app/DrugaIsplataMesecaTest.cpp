@@ -1,6 +1,7 @@
 // A small company made on the blank company database through the program's
 // own commands: November's run paid out on 10 December, with a line of an
-// agreed gross with sick leave and a net travel allowance typed into its grid,
+// agreed gross with sick leave and a net travel allowance typed into its grid
+// and a net telephone allowance typed into another line's entry window,
 // and a second run of November (a bonus) paid out on 20 December. Each run
 // is a payment reported under a header of its own: every person's rows add
 // up to the net the line pays, the surtax return of December by either
@@ -9,14 +10,18 @@
 #include "GlavniProzorTestPomoc.h"
 #include "KomandeMeseca.h"
 #include "annual/prozori/frmM4.h"
+#include "app/LinijeObracunaModel.h"
 #include "app/PoljaZaglavlja.h"
 #include "app/frmMain.h"
+#include "app/frmNeto.h"
 #include "foundation/Globals.h"
 #include "ioppd/FajlIOPPD.h"
 #include "masterdata/PrijavaPrireza.h"
 #include "masterdata/prozori/frmPrirez.h"
+#include "support/ModalWindow.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -60,12 +65,28 @@ class DrugaIsplataMeseca : public KomandeMeseca<KomandeProzora> {
     frmMain& f = prozorMeseca();
     noviObracun(f, QDate(2025, 12, 10));
     EXPECT_EQ(f.rs0().text(u"Mesec"), u"11"_s);
+    m_bruto = linija("Bruto", 1, "0001");
     auto* grid = f.findChild<QTableView*>(u"grid"_s);
     EXPECT_NE(grid, nullptr);
     if (grid != nullptr) {
       upisiUGrid(*grid, "0001", "BolovanjeDo60Sati", "24");
       m_netoBezPutnih = linija("Neto", 1, "0001");
       upisiUGrid(*grid, "0001", "NetoPutniTroskovi", "30");
+      // A net telephone allowance typed in the entry window ("Sati") of
+      // another line, and the window left with Esc.
+      LinijeObracunaModel& linije = f.podaci().linije();
+      int red = 0;
+      while (red < linije.rowCount() && linije.index(red, kolonaLinija("Radnik")).data().toString() != u"0002"_s) ++red;
+      grid->setCurrentIndex(grid->model()->index(red, kolonaLinija("Radnik")));
+      m_netoBezTelefona = linija("Neto", 1, "0002");
+      whenModalShown<frmNeto>([](frmNeto& prozor) {
+        EXPECT_EQ(prozor.findChild<QLabel*>(u"lblRadnik1"_s)->text(), u"0002"_s);
+        QLineEdit* telefon = prozor.findChild<QLineEdit*>(u"txtNeto13"_s);
+        telefon->setFocus();
+        upisi(telefon, u"30"_s);
+        QTest::keyClick(telefon, Qt::Key_Escape);
+      });
+      komanda("&6. Obračun preko sati");
     }
     zakljuci(f);
     m_prviRedovi = redoviObracuna(1);
@@ -84,7 +105,7 @@ class DrugaIsplataMeseca : public KomandeMeseca<KomandeProzora> {
     return f;
   }
 
-  Money m_netoBezPutnih;
+  Money m_bruto, m_netoBezPutnih, m_netoBezTelefona;
   QStringList m_prviRedovi;
   /// The net and tax of the recapitulation that closing the bonus run made from its report.
   std::pair<Money, Money> m_rekapDruge;
@@ -94,9 +115,16 @@ TEST_P(DrugaIsplataMeseca, EachPaymentOfAMonthIsReportedOnceAndEveryNetAsPaid) {
   frmMain& f = dveIsplateNovembra();
   ASSERT_FALSE(HasFailure()) << m_pitanja.tekstovi().join(u'\n').toStdString();
 
-  // A typed net travel allowance is paid as typed, on top of the rest of the line's net.
+  // An agreed gross is paid to the cent, in the run generated and in the
+  // bonus run; a typed net travel allowance is paid as typed, on top of the
+  // rest of the line's net.
+  EXPECT_EQ(m_bruto, Money::fromUnits(1400));
+  EXPECT_EQ(linija("Bruto", 2, "0001"), Money::fromUnits(1400));
   EXPECT_EQ(linija("NetoPutniTroskovi", 1, "0001"), Money::fromUnits(30));
   EXPECT_EQ(linija("Neto", 1, "0001") - m_netoBezPutnih, Money::fromUnits(30));
+  // So is a net telephone allowance typed in the entry window.
+  EXPECT_EQ(linija("Telefon", 1, "0002"), Money::fromUnits(30));
+  EXPECT_EQ(linija("Neto", 1, "0002") - m_netoBezTelefona, Money::fromUnits(30));
 
   // Each payment has a header of its own; the first payment's rows are as
   // its close wrote them.

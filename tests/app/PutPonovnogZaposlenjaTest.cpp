@@ -1,10 +1,11 @@
 // A small company made on the blank company database and paid by the
 // program's own commands, where one figure is carried into another report:
-// an employee who leaves on 15 October and is hired again on 9 December, a
-// hire of November whose October line pays nothing, agreed nets beside a
-// coefficient with the minimum pay set, and a working pensioner who pays tax.
-// Each month's IOPPD rows keep the period its line paid, however often the
-// month is filled; the M4 counts only the days of employment; the OPD3 takes
+// two employees who leave on 15 October and on Sunday 19 October and are
+// hired again on 9 December, a hire of November whose October line pays
+// nothing, agreed nets beside a coefficient with the minimum pay set, and a
+// working pensioner who pays tax. Each month's IOPPD rows keep the period
+// its line paid (the Sunday of the leaving, not the Friday before), however
+// often the month is filled; the M4 counts only the days of employment; the OPD3 takes
 // no period from a line that pays nothing; the agreed nets are paid; and the
 // surtax return by either route carries the tax every line withheld.
 #include "GlavniProzorTestPomoc.h"
@@ -106,6 +107,7 @@ TEST_P(PutPonovnogZaposlenja, AReHireKeepsEachMonthsPeriodAndCountsOnlyTheDaysOf
       {"0001", "10", "0", "0", 1, false, QDate(2015, 1, 1), QDate()},
       {"0002", "10", "0", "0", 1, false, QDate(2015, 1, 1), QDate(2025, 10, 15)},  // leaves on a Wednesday
       {"0003", "10", "0", "0", 1, false, QDate(2025, 11, 3), QDate()},             // hired on a Monday
+      {"0004", "10", "0", "0", 1, false, QDate(2015, 1, 1), QDate(2025, 10, 19)},  // leaves on a Sunday
   });
   frmMain& f = ucitajProzor();
   noviObracun(f, QDate(2025, 11, 10), "10");
@@ -113,8 +115,9 @@ TEST_P(PutPonovnogZaposlenja, AReHireKeepsEachMonthsPeriodAndCountsOnlyTheDaysOf
   noviObracun(f, QDate(2025, 12, 10), "11");
   zakljuci(f);
   // Hired again, as the card is typed: a new hire date and no leaving date.
-  ASSERT_TRUE(baza().execute(u"UPDATE Radnik SET DatumZaposlenja = ?, DatumDo = NULL WHERE Radnik = '0002'"_s,
-                             {QDate(2025, 12, 9)}));
+  ASSERT_TRUE(
+      baza().execute(u"UPDATE Radnik SET DatumZaposlenja = ?, DatumDo = NULL WHERE Radnik IN ('0002', '0004')"_s,
+                     {QDate(2025, 12, 9)}));
   noviObracun(f, QDate(2026, 1, 10), "12");
   zakljuci(f);
   ASSERT_FALSE(HasFailure());
@@ -130,6 +133,7 @@ TEST_P(PutPonovnogZaposlenja, AReHireKeepsEachMonthsPeriodAndCountsOnlyTheDaysOf
     const char* period;
   };
   const Period kakoJePlaceno[] = {{1, "0002", "01.10.2025-15.10.2025"},
+                                  {1, "0004", "01.10.2025-19.10.2025"},
                                   {1, "0001", "01.10.2025-31.10.2025"},
                                   {2, "0003", "03.11.2025-30.11.2025"},
                                   {3, "0002", "09.12.2025-31.12.2025"}};

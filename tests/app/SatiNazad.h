@@ -17,6 +17,8 @@
 #include <QTableView>
 #include <QTest>
 
+#include <string_view>
+
 #include <gtest/gtest.h>
 
 namespace orsek::test {
@@ -91,10 +93,14 @@ class SatiNazad : public KomandeProzora {
     for (; !rs.eof(); rs.moveNext()) {
       const std::string linija =
           QStringLiteral("run %1, employee %2").arg(rs.integer(u"Broj")).arg(rs.text(u"Radnik")).toStdString();
-      for (const char16_t* kolona : kIznosi)
+      for (const char16_t* kolona : kIznosi) {
+        // The base pays nothing itself: an agreed gross's may keep the
+        // fraction of a cent that splits it exactly.
+        if (std::u16string_view(kolona) == u"Osnovica") continue;
         EXPECT_EQ(rs.money(kolona).rounded(2), rs.money(kolona))
             << linija << ": " << QString::fromUtf16(kolona).toStdString() << " "
             << rs.money(kolona).toSqlText().toStdString();
+      }
       Money delovi = rs.money(u"Naknade") + rs.money(u"Dodaci") + rs.money(u"Ucinak") + rs.money(u"StazIznos");
       for (const char16_t* deo :
            {u"RedovanRad", u"Godisnji", u"Praznik", u"BolovanjeDo60", u"BolovanjeOd60", u"Porodilje"})

@@ -15,6 +15,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <cstdlib>
+
 #include <gtest/gtest.h>
 
 namespace orsek::test {
@@ -67,9 +69,10 @@ TEST_P(UnosPoRadnikuTest, NetAmountsBecomeGrossByTheRunsScale) {
     bool naNetoLinije;
   };
   const Slucaj slucajevi[] = {
-      {0, u"RedovanRad", false},  {13, u"BrutoTelefon", false}, {10, u"BrutoTopliObrok", true},
-      {11, u"BrutoRegres", true}, {3, nullptr, false},          {5, nullptr, false},
-      {6, nullptr, false},        {9, nullptr, false},
+      {0, u"RedovanRad", false},  {10, u"BrutoTopliObrok", true},
+      {11, u"BrutoRegres", true}, {3, nullptr, false},
+      {5, nullptr, false},        {6, nullptr, false},
+      {9, nullptr, false},
   };
   const Money sto = Money::fromUnits(100);
   for (const Slucaj& s : slucajevi) {
@@ -95,18 +98,33 @@ TEST_P(UnosPoRadnikuTest, NetAmountsBecomeGrossByTheRunsScale) {
   }
 }
 
-// A net travel allowance is paid as typed: the line keeps the net, grosses
-// it up on top of the rest of its net, and pays exactly that much more.
-TEST_P(UnosPoRadnikuTest, ANetTravelAllowanceRaisesTheLinesNetByWhatWasTyped) {
-  rs().moveFirst();
-  UnosPoRadniku unos(rs(), kontekst());
-  const Money netoLinije = unos.klon().money(u"Neto");
-  ASSERT_TRUE(unos.izmeniNeto(12, u"30"_s));
-  EXPECT_EQ(unos.klon().money(u"NetoPutniTroskovi"), Money::fromUnits(30));
-  EXPECT_EQ(unos.klon().money(u"BrutoPutniTroskovi"),
-            NetoUBruto(m_stope, m_podesavanja, m_tekuci, Money::fromUnits(30), netoLinije));
-  EXPECT_EQ(unos.klon().money(u"Neto") - netoLinije, Money::fromUnits(30));
-  unos.zavrsi();
+// A net travel or telephone allowance is paid as typed on a taxed line: the
+// line keeps the net, grosses it up on top of the rest of its net, and pays
+// exactly that much more.
+TEST_P(UnosPoRadnikuTest, ANetAllowanceRaisesTheLinesNetByWhatWasTyped) {
+  const struct {
+    int indeks;
+    const char16_t *neto, *bruto;
+  } slucajevi[] = {{12, u"NetoPutniTroskovi", u"BrutoPutniTroskovi"}, {13, u"Telefon", u"BrutoTelefon"}};
+  for (const auto& s : slucajevi) {
+    SCOPED_TRACE(QString::fromUtf16(s.neto).toStdString());
+    rs().moveFirst();
+    UnosPoRadniku unos(rs(), kontekst());
+    // Regular work that brings the line's net into a taxed bracket, where a
+    // net grossed up alone would be taxed again with the rest of the line.
+    ASSERT_TRUE(unos.izmeniIznos(0, u"2000"_s));
+    const Money netoLinije = unos.klon().money(u"Neto");
+    ASSERT_GT(unos.klon().money(u"Porez"), Money());
+    ASSERT_TRUE(unos.izmeniNeto(s.indeks, u"30"_s));
+    EXPECT_EQ(unos.klon().money(s.neto), Money::fromUnits(30));
+    EXPECT_EQ(unos.klon().money(s.bruto),
+              NetoUBruto(m_stope, m_podesavanja, m_tekuci, Money::fromUnits(30), netoLinije));
+    // To the cent where the cents of the gross reach it: the line's tax and
+    // contributions are rounded on its whole gross.
+    const Money razlika = unos.klon().money(u"Neto") - netoLinije - Money::fromUnits(30);
+    EXPECT_LE(std::abs(razlika.raw()), Money::fromRaw(100).raw()) << razlika.toPlainText(2).toStdString();
+    unos.zavrsi();
+  }
 }
 
 TEST_P(UnosPoRadnikuTest, AChangeReachesTheSavedLineOnlyThroughTheLineCalculation) {

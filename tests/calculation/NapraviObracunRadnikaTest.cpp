@@ -374,6 +374,52 @@ TEST_P(NapraviObracunBaza, TheEdgesOfAMonthPayNoNegativeItemTheAgreedNetAndStayA
   }
 }
 
+// An agreed gross that pays its service amount out of itself is paid to
+// the cent whatever the years of service, and its line's own hours given
+// back change nothing. Where no base in whole cents and its service amount
+// add up to the gross less the start earnings (1,337.00 at 8.75 % lies
+// between 1,229.42 + 107.57 and 1,229.43 + 107.58), the base keeps the
+// fraction of a cent that does; where one does, the base stays in cents.
+TEST_P(NapraviObracunBaza, AnAgreedGrossIsPaidToTheCentAndStaysAsTypedBack) {
+  m_podesavanja.gMinimalac = Money();
+  const struct {
+    const char* sifra;
+    const char* plata;
+    QDate zaposlen;
+    const char* procenat;
+    bool osnovicaUCentima;
+  } slucajevi[] = {
+      {"0001", "1400", QDate(2009, 5, 1), "8.75", false},
+      {"0002", "840", QDate(1994, 5, 1), "22.5", false},
+      {"0003", "1500", QDate(2007, 5, 1), "10.25", true},
+      {"0004", "1000", QDate(2024, 5, 1), "0", true},
+  };
+  for (const auto& s : slucajevi) radnik({.sifra = s.sifra, .plata = s.plata, .zaposlen = s.zaposlen});
+  ASSERT_TRUE(napravi()) << m_pitanja.tekstovi().join(u'|').toStdString();
+
+  const QStringList pre = test::tableRows(db(), {QStringLiteral("Obracun")});
+  const KontekstObracuna ctx{m_stope, m_podesavanja, m_tekuci, 1, QStringLiteral("2024"), {}};
+  const ZaglavljeObracuna zaglavlje{iznos("90"), iznos("63"), 176};
+  for (const auto& s : slucajevi) {
+    SCOPED_TRACE(s.sifra);
+    Recordset rs;
+    ASSERT_TRUE(rs.open(db(),
+                        QStringLiteral("SELECT o.*, r.StartniOsnovProcenat FROM Obracun o JOIN Radnik r ON r.Radnik = "
+                                       "o.Radnik WHERE o.Broj = 1 AND o.Radnik = ?"),
+                        {QString::fromLatin1(s.sifra)}));
+    ASSERT_FALSE(rs.eof());
+    EXPECT_EQ(rs.money(u"StazProcenat"), iznos(s.procenat));
+    EXPECT_EQ(rs.money(u"Bruto"), iznos(s.plata));
+    EXPECT_EQ(rs.money(u"RedovanRad") + rs.money(u"Praznik") + rs.money(u"StazIznos") + rs.money(u"BrutoTopliObrok"),
+              iznos(s.plata));
+    EXPECT_EQ(rs.money(u"Osnovica") == rs.money(u"Osnovica").rounded(2), s.osnovicaUCentima)
+        << rs.money(u"Osnovica").toPlainText(4).toStdString();
+    rs.setUpdateTarget(QStringLiteral("Obracun"), {QStringLiteral("Broj"), QStringLiteral("Radnik")});
+    ASSERT_TRUE(IzracunajIznoseIzSati(rs, m_podesavanja, zaglavlje, ObracunajRadnikaFunkcija(ctx)));
+  }
+  EXPECT_EQ(test::tableRows(db(), {QStringLiteral("Obracun")}), pre);
+}
+
 TEST_P(NapraviObracunBaza, AnEmptyNumberStopsTheRunWithoutAnyLine) {
   radnik({.sifra = "0002", .koeficijent = "1.5"});
   radnik({.sifra = "0003", .koeficijent = std::nullopt});

@@ -82,6 +82,7 @@ TEST(PeriodRada, ALineKeepsTheDaysItPaidWhenTheCardNoLongerHoldsThem) {
     std::optional<QDate> zaposlen, otisao;
     Money fondLinije, punFond;
     std::optional<PeriodRada> period;
+    std::optional<PeriodRada> prijavljen = std::nullopt;
   };
   const Slucaj slucajevi[] = {
       {"the card as the line was made", QDate(2010, 3, 1), QDate(2024, 5, 15), fondDana(15), fond,
@@ -93,10 +94,23 @@ TEST(PeriodRada, ALineKeepsTheDaysItPaidWhenTheCardNoLongerHoldsThem) {
       {"a whole month paid", QDate(2024, 7, 9), std::nullopt, fond, fond, PeriodRada{kPrvi, kPoslednji}},
       {"an empty line", QDate(2024, 7, 9), std::nullopt, Money(), fond, std::nullopt},
       {"no fund to compare with", QDate(2024, 7, 9), std::nullopt, fondDana(15), Money(), std::nullopt},
+      // Left on Sunday the 19th: the report's dates keep the Sunday the
+      // working days cannot tell from the Friday before.
+      {"a leaving on a Sunday, as the report holds it", QDate(2024, 7, 9), std::nullopt, fondDana(19), fond,
+       PeriodRada{kPrvi, QDate(2024, 5, 19)}, PeriodRada{kPrvi, QDate(2024, 5, 19)}},
+      {"a leaving on a Sunday, the report deleted", QDate(2024, 7, 9), std::nullopt, fondDana(19), fond,
+       PeriodRada{kPrvi, QDate(2024, 5, 17)}},
+      {"the report's dates outside the month", QDate(2024, 7, 9), std::nullopt, fondDana(19), fond,
+       PeriodRada{kPrvi, QDate(2024, 5, 17)}, PeriodRada{kPrvi, QDate(2024, 6, 19)}},
+      {"the card as the line was made, whatever the report says", QDate(2010, 3, 1), QDate(2024, 5, 15), fondDana(15),
+       fond, PeriodRada{kPrvi, QDate(2024, 5, 15)}, PeriodRada{kPrvi, QDate(2024, 5, 19)}},
+      {"an empty line, whatever the report says", QDate(2024, 7, 9), std::nullopt, Money(), fond, std::nullopt,
+       PeriodRada{kPrvi, QDate(2024, 5, 19)}},
   };
   for (const Slucaj& s : slucajevi) {
     SCOPED_TRACE(s.opis);
-    EXPECT_EQ(PeriodPlaceneLinije(kPrvi, kPoslednji, s.zaposlen, s.otisao, s.fondLinije, s.punFond), s.period);
+    EXPECT_EQ(PeriodPlaceneLinije(kPrvi, kPoslednji, s.zaposlen, s.otisao, s.prijavljen, s.fondLinije, s.punFond),
+              s.period);
   }
 }
 
