@@ -5,6 +5,7 @@
 // questions.
 
 #include "GlavniProzorTestPomoc.h"
+#include "PorukeNaEkranu.h"
 #include "app/ZivotniTokObracuna.h"
 #include "app/frmMain.h"
 #include "calculation/Stope.h"
@@ -261,22 +262,35 @@ TEST_P(ObracunNaEkranuTest, ThePostingAfterWindowsWorkedOnAnotherMonthIsThatOfTh
   }
 }
 
-TEST_P(ObracunNaEkranuTest, EscAtTheClosesQuestionsLeavesTheRunOpen) {
-  // What Esc or the close box give: Odustani on the questions with that
-  // button, No on the Yes/No ones.
+TEST_P(ObracunNaEkranuTest, EscOrTheCloseBoxAtAnyOfTheClosesQuestionsLeavesTheRunOpen) {
+  // The questions a close asks last come first: each case adds what brings
+  // its question up before those of the cases above it.
   struct Slucaj {
     const char* pitanje;
     std::function<void()> pripremi;
     QString pocetak;
-    int esc;
+    /// The questions asked before it, answered "Da" with its letter key.
+    QStringList pre;
   };
+  const QString jednaIliZbirno = QString::fromLatin1(kPitanjeJednaIliZbirno);
+  const QString popuniIOPPD = QString::fromUtf8(kPitanjePopuniIOPPD);
   const Slucaj slucajevi[] = {
+      // The run before is paid out in the same month.
+      {"Jedna / Zbirno",
+       [&] {
+         izvrsi(QStringLiteral("UPDATE Obracun0 SET UGodini = ?, UMesecu = ? WHERE Broj = "
+                               "(SELECT MAX(Broj) FROM Obracun0 WHERE Broj < ?)"),
+                {m_uGodini, m_uMesecu, m_broj});
+       },
+       jednaIliZbirno,
+       {popuniIOPPD}},
       // The month's report is not filled yet.
       {"IOPPD",
        [&] {
          izvrsi(QStringLiteral("DELETE FROM IOPPD WHERE Godina = ? AND Mjesec = ?"), {m_godina, m_mesec});
        },
-       QString::fromUtf8(kPitanjePopuniIOPPD), vbCancel},
+       popuniIOPPD,
+       {}},
       // A pay-out month before the run's own.
       {"pay-out month",
        [&] {
@@ -284,7 +298,8 @@ TEST_P(ObracunNaEkranuTest, EscAtTheClosesQuestionsLeavesTheRunOpen) {
                 {QString::number(m_godina.toInt() - 1), m_broj});
          komanda("&9. Osveži obračune");
        },
-       QStringLiteral("Mjesec isplate 01/%1 je prije mjeseca obračuna").arg(m_godina.toInt() - 1), vbNo},
+       QStringLiteral("Mjesec isplate 01/%1 je prije mjeseca obračuna").arg(m_godina.toInt() - 1),
+       {}},
       // An employee's hire date changed after the run was made.
       {"dates",
        [&] {
@@ -293,20 +308,28 @@ TEST_P(ObracunNaEkranuTest, EscAtTheClosesQuestionsLeavesTheRunOpen) {
          izvrsi(QStringLiteral("UPDATE Radnik SET DatumZaposlenja = ? WHERE Radnik = ?"),
                 {QDate(m_godina.toInt(), m_mesec.toInt(), 15), radnik});
        },
-       QString::fromUtf8(kPitanjeLinijeVanKartice).section(u':', 0, 0), vbNo},
+       QString::fromUtf8(kPitanjeLinijeVanKartice).section(u':', 0, 0),
+       {}},
   };
+  const std::pair<const char*, PorukeNaEkranu::Odgovor> odustajanja[] = {
+      {"Esc", PorukeNaEkranu::taster(Qt::Key_Escape)}, {"close box", PorukeNaEkranu::zatvori()}};
+  // The questions go to the program's own message boxes.
+  m_prozor->postaviPitanja(nullptr);
   for (const Slucaj& s : slucajevi) {
     SCOPED_TRACE(s.pitanje);
     ASSERT_NO_FATAL_FAILURE(s.pripremi());
-    m_pitanja.obrisi();
-    m_pitanja.odgovoriNa(s.pocetak, s.esc);
-    komanda("&2. Zakljuci obracun");
-    const QStringList pitano = m_pitanja.tekstovi();
-    ASSERT_FALSE(pitano.isEmpty());
-    EXPECT_TRUE(pitano.first().startsWith(s.pocetak)) << pitano.first().toStdString();
-    EXPECT_FALSE(m_prozor->podaci().stanje().zakljucen);
-    EXPECT_FALSE(
-        Ukljuceno(procitaj(baza(), QStringLiteral("SELECT Zakljucen FROM Obracun0 WHERE Broj = ?"), {m_broj})));
+    for (const auto& [kako, odustani] : odustajanja) {
+      SCOPED_TRACE(kako);
+      PorukeNaEkranu poruke;
+      for (const QString& pre : s.pre) poruke.zatim(pre, PorukeNaEkranu::taster(Qt::Key_D));
+      poruke.zatim(s.pocetak, odustani);
+      poruke.pokreni();
+      komanda("&2. Zakljuci obracun");
+      EXPECT_TRUE(poruke.prosle()) << poruke.vidjene().join(u'\n').toStdString();
+      EXPECT_FALSE(m_prozor->podaci().stanje().zakljucen);
+      EXPECT_FALSE(
+          Ukljuceno(procitaj(baza(), QStringLiteral("SELECT Zakljucen FROM Obracun0 WHERE Broj = ?"), {m_broj})));
+    }
   }
 }
 
