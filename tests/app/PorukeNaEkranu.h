@@ -49,7 +49,9 @@ class PorukeNaEkranu {
   void zatim(const QString& pocetak, Odgovor odgovor) { m_koraci.push_back({pocetak, std::move(odgovor)}); }
 
   /// Starts the watch; the boxes come while a command runs.
-  void pokreni() { QTimer::singleShot(0, &m_kontekst, [this] { pogledaj(); }); }
+  void pokreni() {
+    QTimer::singleShot(0, &m_kontekst, [this] { pogledaj(); });
+  }
 
   /// Every expected box came and was answered.
   bool prosle() const { return m_sledeci == m_koraci.size(); }
