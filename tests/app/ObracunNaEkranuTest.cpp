@@ -21,6 +21,7 @@
 #include "payments/prozori/frmVirman.h"
 #include "recap/RekapitulacijaDoprinosa.h"
 #include "support/ModalWindow.h"
+#include "support/TestEnvironment.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -231,6 +232,30 @@ TEST_P(ObracunNaEkranuTest, TheCloseAfterTheIOPPDWindowFilledTheMonthBeforeWrite
                         {QStringLiteral("obrazac IOPPD"), QStringLiteral("rekapitulacija doprinosa"),
                          QStringLiteral("obrazac OZ"), QStringLiteral("obrazac UZ"), QStringLiteral("obrazac OPD1")})))
       << m_pitanja.tekstovi().join(u'\n').toStdString();
+}
+
+// The IOPPD window set to a month of several runs, none of them the run on
+// screen, has no run to fill from: it says so and the report stays as it was,
+// where the run on screen used to be written into that month's report.
+TEST_P(ObracunNaEkranuTest, TheIOPPDWindowRefusesAMonthOfSeveralRunsNoneOfThemOnScreen) {
+  const QDate pre = QDate(m_godina.toInt(), m_mesec.toInt(), 1).addMonths(-1);
+  const QVariantList mesecPre{QString::number(pre.year()), QStringLiteral("%1").arg(pre.month(), 2, 10, QChar(u'0'))};
+  // An earlier run becomes a second run of the month before.
+  const int drugi =
+      procitaj(baza(), QStringLiteral("SELECT MIN(Broj) FROM Obracun0 WHERE Godina <> ? OR Mesec <> ?"), mesecPre)
+          .toInt();
+  izvrsi(QStringLiteral("UPDATE Obracun0 SET Godina = ?, Mesec = ? WHERE Broj = ?"), mesecPre + QVariantList{drugi});
+  ASSERT_EQ(procitaj(baza(), QStringLiteral("SELECT COUNT(*) FROM Obracun0 WHERE Godina = ? AND Mesec = ?"), mesecPre)
+                .toInt(),
+            2);
+  const QStringList izvestaj = redovi(QStringLiteral("SELECT * FROM IOPPD"));
+  test::clearRecordedMessages();
+  ASSERT_NO_FATAL_FAILURE(ioppdMesecPre());
+  EXPECT_EQ(redovi(QStringLiteral("SELECT * FROM IOPPD")), izvestaj);
+  QStringList receno;
+  for (const RecordedMessage& p : test::recordedMessages()) receno << p.text;
+  EXPECT_EQ(receno.filter(QStringLiteral("ima više obračuna")).size(), 1) << receno.join(u'\n').toStdString();
+  ASSERT_NO_FATAL_FAILURE(ostaoNaSvomObracunu());
 }
 
 TEST_P(ObracunNaEkranuTest, TheOrdersAfterWindowsWorkedOnAnotherMonthAreThoseOfTheRunOnScreen) {
