@@ -500,7 +500,7 @@ class DemoFirma {
   // filled from it and its contributions recapitulated, then it is closed.
   bool zakljuci(int broj) {
     PitanjaIOPPDDemoa pitanjaIOPPD(m_pitanja);
-    const KontekstPopune popuna{m_k, m_stope, m_p, m_tekuci, pitanjaIOPPD};
+    const KontekstPopune popuna{m_k, m_stope, m_p, broj, pitanjaIOPPD};
     if (!PopuniIOPPD(popuna, m_zaglavlje.Godina, m_zaglavlje.Mesec, false))
       return greska(QStringLiteral("IOPPD obrazac nije popunjen: ") + QString::number(broj));
     const KontekstRekapitulacije rekapitulacija{m_k, m_tekuci, m_p, m_stope.gPorezStopa1, nullptr, {}};

@@ -55,10 +55,8 @@ RekapitulacijaProzora::RekapitulacijaProzora(OkruzenjeObracuna okruzenje) : m_ok
     if (!zaglavlje.open(konekcija, QStringLiteral("SELECT Godina, Mesec FROM Obracun0 WHERE Broj = ?"), {broj}) ||
         zaglavlje.eof())
       return false;
-    TekuciObracun tekuci = m_okruzenje.tekuci;
-    tekuci.gTekuciBroj = broj;
     PitanjaPonovnePopune pitanja(m_okruzenje.pitanja, konekcija, m_napomene);
-    const KontekstPopune kt{konekcija, m_okruzenje.stope, m_okruzenje.podesavanja, tekuci, pitanja};
+    const KontekstPopune kt{konekcija, m_okruzenje.stope, m_okruzenje.podesavanja, broj, pitanja};
     return PopuniIOPPD(kt, zaglavlje.text(u"Godina"), zaglavlje.text(u"Mesec"), false).has_value();
   };
 }

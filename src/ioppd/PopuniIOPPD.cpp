@@ -244,6 +244,33 @@ bool ispravanMesec(const QString& godina, const QString& mesec) {
   return g.match(godina).hasMatch() && m.match(mesec).hasMatch();
 }
 
+QString bezObracuna(const QString& godina, const QString& mesec) {
+  return QStringLiteral("Za %1/%2 nema obračuna.").arg(mesec, godina);
+}
+
+/// The run a fill of the month works on: the month's only run; of several,
+/// the caller's `broj` when it is one of them. nullopt with the reason
+/// recorded on the connection.
+std::optional<int> obracunMeseca(Connection& k, const QString& godina, const QString& mesec, int broj) {
+  Recordset runs;
+  if (!runs.open(k, QStringLiteral("SELECT Broj FROM Obracun0 WHERE Godina = ? AND Mesec = ? ORDER BY Broj"),
+                 {godina, mesec}))
+    return std::nullopt;
+  QList<int> brojevi;
+  for (; !runs.eof(); runs.moveNext()) brojevi << runs.integer(u"Broj");
+  if (brojevi.isEmpty()) {
+    k.recordFailure(kProviderFailure, bezObracuna(godina, mesec));
+    return std::nullopt;
+  }
+  if (brojevi.size() == 1) return brojevi.front();
+  if (brojevi.contains(broj)) return broj;
+  k.recordFailure(kProviderFailure,
+                  QStringLiteral("Za %1/%2 ima više obračuna, a izabrani obračun nije među njima: izaberite na "
+                                 "glavnom prozoru obračun tog mjeseca, pa popunite obrazac.")
+                      .arg(mesec, godina));
+  return std::nullopt;
+}
+
 struct PoljeLinije {
   const char* ime;
   Money LinijaIOPPD::*clan;
@@ -654,10 +681,11 @@ std::optional<RezultatPopune> PopuniIOPPD(const KontekstPopune& kt, const QStrin
   if (k.kind() == DbKind::Server && PostojiProcedura(QStringLiteral("IOPPDPopuni"), &k)) {
     Transaction t(k);
     RezultatPopune rez;
-    if (t.isActive() && k.execute(QStringLiteral("SELECT IOPPDPopuni(?)"), {kt.tekuci.gTekuciBroj}) && t.commit()) {
+    if (t.isActive() && k.execute(QStringLiteral("SELECT IOPPDPopuni(?)"), {kt.broj}) && t.commit()) {
       const std::optional<QVariant> z =
-          k.scalar(QStringLiteral("SELECT ZaglavljeID FROM Obracun0 WHERE Broj = ?"), {kt.tekuci.gTekuciBroj});
+          k.scalar(QStringLiteral("SELECT ZaglavljeID FROM Obracun0 WHERE Broj = ?"), {kt.broj});
       rez.zaglavljeId = z && !z->isNull() ? z->toInt() : -1;
+      rez.broj = kt.broj;
       return rez;
     }
     const QString opis = k.lastErrorText();
@@ -670,16 +698,13 @@ std::optional<RezultatPopune> PopuniIOPPD(const KontekstPopune& kt, const QStrin
     prijavi(k, k.lastErrorText());
     return std::nullopt;
   }
-  Recordset runs;
-  if (!runs.open(k, QStringLiteral("SELECT Broj FROM Obracun0 WHERE Godina = ? AND Mesec = ? ORDER BY Broj"),
-                 {godina, mesec})) {
+  const std::optional<int> broj = obracunMeseca(k, godina, mesec, kt.broj);
+  if (!broj) {
     prijavi(k, k.lastErrorText());
     return std::nullopt;
   }
-  if (runs.recordCount() == 1) kt.tekuci.gTekuciBroj = runs.integer(u"Broj");
-  if (runs.recordCount() == 0) kt.tekuci.gTekuciBroj = -1;
   ObracunIOPPD o;
-  o.Broj = kt.tekuci.gTekuciBroj;
+  o.Broj = *broj;
   Recordset o0;
   if (!o0.open(k,
                QStringLiteral("SELECT Godina, Mesec, Od, ") + kolonaDo(k) +
@@ -689,7 +714,7 @@ std::optional<RezultatPopune> PopuniIOPPD(const KontekstPopune& kt, const QStrin
     return std::nullopt;
   }
   if (o0.eof()) {
-    k.recordFailure(kProviderFailure, QStringLiteral("Za %1/%2 nema obračuna.").arg(mesec, godina));
+    k.recordFailure(kProviderFailure, bezObracuna(godina, mesec));
     prijavi(k, k.lastErrorText());
     return std::nullopt;
   }
@@ -736,6 +761,7 @@ std::optional<RezultatPopune> PopuniIOPPD(const KontekstPopune& kt, const QStrin
                          .arg(bezFonda.join(QStringLiteral(", "))),
                      vbExclamation, kNaslov);
   RezultatPopune rez;
+  rez.broj = o.Broj;
   Transaction t(k, TransactionLock::AtBegin);
   if (t.isActive() && upisi(kt, o, redovi, dovrsenje, rez) && t.commit()) return rez;
   // The month's header another workstation made in the same moment breaks

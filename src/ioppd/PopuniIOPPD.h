@@ -19,7 +19,6 @@ class Connection;
 class PitanjaIOPPD;
 struct Podesavanja;
 struct Stope;
-struct TekuciObracun;
 
 /// What the fill works with.
 struct KontekstPopune {
@@ -29,9 +28,10 @@ struct KontekstPopune {
   /// Sick-leave percentages, the old sick-leave split, the basis of part-time
   /// pay, the average gross of the levy.
   const Podesavanja& podesavanja;
-  /// gTekuciBroj becomes the month's run when the month has exactly one
-  /// (-1 with none); with more it names the run to fill.
-  TekuciObracun& tekuci;
+  /// The run the caller works on (its own copy's number). The fill takes
+  /// the month's only run; of a month with several runs it takes this one,
+  /// which must be one of them. A server's own fill gets this run.
+  int broj;
   PitanjaIOPPD& pitanja;
   /// Told the rows written, when set.
   Napredak* napredak = nullptr;
@@ -64,10 +64,14 @@ struct ObracunIOPPD {
 struct RezultatPopune {
   int zaglavljeId = -1;   ///< the month's header (TekuceZaglavljeID)
   LevyInvalida invalidi;  ///< the levy written into the header (gUkupnoFondInvalidi)
+  int broj = -1;          ///< the run filled
 };
 
 /// Fills the IOPPD report of `godina` (four digits) and `mesec` ("01" to
-/// "12") from the month's run. With `pitaj` the user confirms first; a No
+/// "12") from the month's run (see `KontekstPopune::broj`; a month of
+/// several runs the caller's run is not one of is refused, since its rows
+/// would go into another month's report). With `pitaj` the user confirms
+/// first; a No
 /// changes nothing. The run is read in one query; then, in one transaction,
 /// the month's header is found or made from the run and the company, the
 /// run is tied to it, the rows of an earlier fill of the same run are

@@ -91,8 +91,7 @@ TEST_P(DiskIFolderBazeTest, AFullDiskIsToldInOneSentenceAndTheWindowShowsWhatIsS
 
   // The IOPPD report of the run's month.
   PitanjaIOPPDGlavnog pitanja(m_pitanja);
-  TekuciObracun tekuci = gTekuci;
-  EXPECT_FALSE(PopuniIOPPD(KontekstPopune{baza(), gStope, gPodesavanja, tekuci, pitanja}, QStringLiteral("2024"),
+  EXPECT_FALSE(PopuniIOPPD(KontekstPopune{baza(), gStope, gPodesavanja, f.broj(), pitanja}, QStringLiteral("2024"),
                            QStringLiteral("05"), false));
   EXPECT_EQ(poruke(), pun);
 

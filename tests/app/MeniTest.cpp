@@ -20,6 +20,7 @@
 #include "presentation/grid/clsGrid.h"
 #include "presentation/grid/frmTabele.h"
 #include "support/RedosledTaba.h"
+#include "support/TestEnvironment.h"
 
 #include <QAction>
 #include <QApplication>
@@ -81,7 +82,9 @@ class ZatvaracModalnih {
     });
     m_tajmer.start();
   }
-  ~ZatvaracModalnih() { setSystemMessageHandler({}); }
+  // Back to the test program's own recording: with no handler the system's
+  // messages would come up as real windows in the tests after this one.
+  ~ZatvaracModalnih() { installRecordingMessageHandler(); }
   /// What was shown since the last call: modal windows, system messages and
   /// new top-level windows beside the main one (closed here).
   std::vector<OtvorenProzor> uzmi() {

@@ -53,10 +53,10 @@ TEST_P(PutIOPPDTest, TheRunTheProgramGeneratedIsFilledIntoTheMonthsReport) {
   ASSERT_EQ(prozor.broj(), z->Broj);
   UvekDa pitanja;
   Connection& k = *gKonekcija;
-  const KontekstPopune kt{k, gStope, gPodesavanja, gTekuci, pitanja};
+  const KontekstPopune kt{k, gStope, gPodesavanja, prozor.broj(), pitanja};
   const std::optional<RezultatPopune> r = PopuniIOPPD(kt, z->Godina, z->Mesec, true);
   ASSERT_TRUE(r.has_value()) << pitanja.tekstovi.join(u'\n').toStdString();
-  EXPECT_EQ(gTekuci.gTekuciBroj, z->Broj);
+  EXPECT_EQ(r->broj, z->Broj);
 
   // Per employee: the rows (basis 97 apart, which repeats the scaled rows)
   // carry the line's gross, tax as calculated, contributions and net; the

@@ -376,7 +376,7 @@ TEST_P(SpiskoviNaDemou, TypedBankCodeIsRefusedAndTheGuardAnswersWithoutARun) {
 TEST_P(SpiskoviNaDemou, TheIoppdPayListPrintsTheEmployeesOfTheRunsIoppdReport) {
   frmMain& f = prozorSaPdfom();
   SkriptaIOPPDDa da;
-  const KontekstPopune kt{*gKonekcija, gStope, gPodesavanja, gTekuci, da};
+  const KontekstPopune kt{*gKonekcija, gStope, gPodesavanja, gTekuci.gTekuciBroj, da};
   ASSERT_TRUE(PopuniIOPPD(kt, QStringLiteral("2025"), QStringLiteral("04"), false));
   Recordset red;
   ASSERT_TRUE(red.open(*gKonekcija,

@@ -7,7 +7,9 @@
 #include "support/TestEnvironment.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -142,7 +144,10 @@ TEST(FirstAdminWindow, MakesRoomForTheRefusal) {
     typeInto(window, "txtLozinka", "Lozinka1");
     typeInto(window, "txtPonovljena", "Lozinka2");
     QTest::mouseClick(child<QPushButton>(window, "cmdOK"), Qt::LeftButton);
-    QApplication::processEvents();
+    // The window system tells the window its new size by an event of its
+    // own, however long that takes; the layout places the boxes once it came.
+    while (window.layout()->geometry() != window.contentsRect())
+      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     auto* greska = child<QLabel>(window, "lblGreska");
     ASSERT_TRUE(greska->isVisible());
     EXPECT_GT(window.height(), visina) << ime;

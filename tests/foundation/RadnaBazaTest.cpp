@@ -146,6 +146,9 @@ class RadnaBazaFajl : public ::testing::Test {
           create.execute(QStringLiteral("INSERT INTO Podatak VALUES (?, ?)"),
                          {QString::number(i).rightJustified(4, QLatin1Char('0')), QStringLiteral("Ime %1").arg(i)}));
     ASSERT_TRUE(create.execute(QStringLiteral("DELETE FROM Podatak WHERE Sifra > '0200'")));
+    embeddedInSettings();
+  }
+  void embeddedInSettings() {
     LokalIni(QStringLiteral("WRITE"), QStringLiteral("OrsekBaza"), QStringLiteral("Konekcija"),
              QStringLiteral("Provider=SQLite;"));
     LokalIni(QStringLiteral("WRITE"), QStringLiteral("OrsekBaza"), QStringLiteral("TipKonekcije"),
@@ -158,7 +161,15 @@ class RadnaBazaFajl : public ::testing::Test {
     gProzoriRadneBaze = {};
     gImeIzvrsnogFajla.clear();
   }
+  /// The company database this workstation's settings name. None: the
+  /// settings name none at all, whatever an earlier test or case left there
+  /// (an empty value is never written, so they are made anew without one).
   void nameInSettings(const QString& name) {
+    if (name.isEmpty()) {
+      QFile::remove(putanjaLokalnogIni());
+      embeddedInSettings();
+      return;
+    }
     LokalIni(QStringLiteral("WRITE"), QStringLiteral("OrsekBaza"), QStringLiteral("ImeBaze"), name);
   }
   QTemporaryDir m_dir;

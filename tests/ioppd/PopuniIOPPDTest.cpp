@@ -13,7 +13,7 @@ using test::m;
 class PopuniIOPPDTest : public test::IOPPDBaza {
  protected:
   std::optional<RezultatPopune> popuni(const char* godina, const char* mesec) {
-    const KontekstPopune kt{db(), m_stope, m_podesavanja, m_tekuci, m_pitanja};
+    const KontekstPopune kt{db(), m_stope, m_podesavanja, m_tekuci.gTekuciBroj, m_pitanja};
     return PopuniIOPPD(kt, QString::fromLatin1(godina), QString::fromLatin1(mesec), true);
   }
   /// Every row of the report as text, to compare the month before and after.
@@ -61,6 +61,7 @@ TEST_P(PopuniIOPPDTest, SickLeaveSplitsTheLineByWeightedHoursAndTheRowsAddUpToTh
     m_podesavanja.gProcBolDo60 = s.procenat;
     const std::optional<RezultatPopune> r = popuni("2025", "03");
     ASSERT_TRUE(r.has_value()) << m_pitanja.tekstovi.join(u'\n').toStdString();
+    EXPECT_EQ(r->broj, 1) << "the month's only run";
     EXPECT_EQ(red("0001", 6).money(u"Bruto"), m(s.bolovanje)) << s.procenat;
     EXPECT_EQ(red("0001", 1).money(u"Bruto"), m(s.plata)) << s.procenat;
     EXPECT_EQ(vrednost(QStringLiteral("SELECT COUNT(*) FROM IOPPD WHERE OsnovID <> 97")).toInt(), 2)
@@ -86,7 +87,6 @@ TEST_P(PopuniIOPPDTest, SickLeaveSplitsTheLineByWeightedHoursAndTheRowsAddUpToTh
   const int z = vrednost(QStringLiteral("SELECT ZaglavljeID FROM IOPDobr")).toInt();
   EXPECT_EQ(vrednost(QStringLiteral("SELECT ZaglavljeID FROM Obracun0 WHERE Broj = 1")).toInt(), z);
   EXPECT_EQ(vrednost(QStringLiteral("SELECT UkupanBrojZaposlenih FROM IOPDobr")).toInt(), 1);
-  EXPECT_EQ(m_tekuci.gTekuciBroj, 1);
 }
 
 // A run whose rows are more than the fill keeps together in one block
@@ -230,8 +230,9 @@ TEST_P(PopuniIOPPDTest, ARefillChangesOnlyTheRowsOfItsRun) {
   m_tekuci.gTekuciBroj = 2;
   ASSERT_TRUE(popuni("2025", "03").has_value());
   m_tekuci.gTekuciBroj = 1;
-  ASSERT_TRUE(popuni("2025", "03").has_value());
-  EXPECT_EQ(m_tekuci.gTekuciBroj, 1) << "with two runs the selected one is filled";
+  const std::optional<RezultatPopune> prvi = popuni("2025", "03");
+  ASSERT_TRUE(prvi.has_value());
+  EXPECT_EQ(prvi->broj, 1) << "with two runs the selected one is filled";
   // A row typed in without a run, under the other run's header.
   const int z = vrednost(QStringLiteral("SELECT ZaglavljeID FROM IOPDobr WHERE Broj = 2")).toInt();
   izvrsi(QStringLiteral("INSERT INTO IOPPD (ZaglavljeID, Godina, Mjesec, Radnik, OsnovID, Bruto, izvor) "
@@ -242,6 +243,18 @@ TEST_P(PopuniIOPPDTest, ARefillChangesOnlyTheRowsOfItsRun) {
   EXPECT_EQ(redovi(), pre);
   EXPECT_EQ(vrednost(QStringLiteral("SELECT COUNT(*) FROM IOPDobr")).toInt(), 2) << "a header for each payment";
   EXPECT_EQ(red("0002", 1).money(u"Bruto"), m("1000"));
+
+  // The caller is on a run of another month: its rows would go into this
+  // month's report, so the fill is refused in words.
+  obracun(3, 2025, 4);
+  linijaPlate(3, "0001");
+  m_tekuci.gTekuciBroj = 3;
+  test::clearRecordedMessages();
+  EXPECT_FALSE(popuni("2025", "03").has_value());
+  EXPECT_EQ(redovi(), pre);
+  ASSERT_EQ(test::recordedMessages().size(), 1u);
+  EXPECT_TRUE(test::recordedMessages()[0].text.contains(QStringLiteral("Za 03/2025 ima više obračuna")))
+      << test::recordedMessages()[0].text.toStdString();
 }
 
 // A second run of the month (a bonus or a correction paid later) is a
@@ -339,9 +352,9 @@ TEST_P(PopuniIOPPDTest, AFailureOrADeclinedQuestionLeavesTheMonthAsItWas) {
   // A month without a run, and a month that is no month.
   test::clearRecordedMessages();
   EXPECT_FALSE(popuni("2025", "04").has_value());
-  EXPECT_EQ(m_tekuci.gTekuciBroj, -1);
   EXPECT_FALSE(popuni("2025", "3' OR '1'='1").has_value());
-  EXPECT_EQ(test::recordedMessages().size(), 2u);
+  ASSERT_EQ(test::recordedMessages().size(), 2u);
+  EXPECT_TRUE(test::recordedMessages()[0].text.contains(QStringLiteral("Za 04/2025 nema obračuna")));
   EXPECT_EQ(redovi(), pre);
 }
 

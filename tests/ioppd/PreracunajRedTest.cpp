@@ -232,7 +232,7 @@ TEST_P(PreracunajRedTest, RecalculatingAFilledRowNobodyChangedGivesTheFillsAmoun
           {"NezaposleniIznos", "6"},
           {"Nezaposleni_posl_izn", "6"},
           {"Neto", "1017"}});
-  const KontekstPopune kp{db(), m_stope, m_podesavanja, m_tekuci, m_pitanja};
+  const KontekstPopune kp{db(), m_stope, m_podesavanja, m_tekuci.gTekuciBroj, m_pitanja};
   const std::optional<RezultatPopune> p = PopuniIOPPD(kp, QStringLiteral("2025"), QStringLiteral("03"), false);
   ASSERT_TRUE(p.has_value()) << m_pitanja.tekstovi.join(u'\n').toStdString();
   Recordset rs = red("0002", 1);

@@ -5,6 +5,8 @@
 #include "support/TestEnvironment.h"
 
 #include <QApplication>
+#include <QLabel>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
@@ -26,7 +28,10 @@ void watchForForgottenWindows(QTimer& timer) {
       return;
     }
     if (++seconds >= 30) {
-      ADD_FAILURE() << "a modal window was left open: " << modal->windowTitle().toStdString();
+      QStringList tekst;
+      for (const QLabel* natpis : modal->findChildren<QLabel*>()) tekst << natpis->text();
+      ADD_FAILURE() << "a modal window was left open: " << modal->windowTitle().toStdString() << ": "
+                    << tekst.join(u'|').toStdString();
       modal->close();
       seen = nullptr;
       seconds = 0;

@@ -31,6 +31,7 @@ class TabelaModel;
 class ModelRedovaIOPPD;
 class frmIzvestaji;
 struct Podesavanja;
+struct RezultatPopune;
 struct Stope;
 struct TekuciObracun;
 
@@ -134,6 +135,9 @@ class frmIOPD : public QDialog {
   void otvoriMesec();
   void vezi();
   void uporediSaObracunom();
+  /// After a fill: its header is the window's, and the run it filled the
+  /// window's own run (the caller's stays as it was).
+  void popunjen(const RezultatPopune& rezultat);
   void pomerenZaglavlje();
   void pomerenRed();
   void procitajRedove();

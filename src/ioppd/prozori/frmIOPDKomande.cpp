@@ -41,11 +41,16 @@ void frmIOPD::cmdPopuni_Click() {
   {
     RadUToku rad(this, QStringLiteral("Popunjavanje obrasca IOPPD u toku..."),
                  {findChild<QPushButton*>(QStringLiteral("cmdPopuni"))});
-    const KontekstPopune kp{m_kt.konekcija, m_kt.stope, m_kt.podesavanja, m_kt.tekuci, m_kt.pitanja, &rad};
+    const KontekstPopune kp{m_kt.konekcija, m_kt.stope, m_kt.podesavanja, m_kt.tekuci.gTekuciBroj, m_kt.pitanja, &rad};
     if (const std::optional<RezultatPopune> r = PopuniIOPPD(kp, m_txtGodina->text(), m_txtMesec->text(), true))
-      m_tekuceZaglavljeId = r->zaglavljeId;
+      popunjen(*r);
   }
   OtvoriIOPPD();
+}
+
+void frmIOPD::popunjen(const RezultatPopune& rezultat) {
+  m_tekuceZaglavljeId = rezultat.zaglavljeId;
+  m_kt.tekuci.gTekuciBroj = rezultat.broj;
 }
 
 void frmIOPD::cmdNoviIOPPD_Click() {

@@ -65,9 +65,9 @@ void frmIOPD::uporediSaObracunom() {
   if (razlika.isNegative()) razlika = -razlika;
   const bool razlikuje = p.imaBruto && p.uspeh && razlika > *Money::parse(u"0.1") && !m_obracunZakljucen;
   if (!razlikuje && m_podaci.redovi.recordCount() > 0) return;
-  const KontekstPopune kp{k, m_kt.stope, m_kt.podesavanja, m_kt.tekuci, m_kt.pitanja};
+  const KontekstPopune kp{k, m_kt.stope, m_kt.podesavanja, m_kt.tekuci.gTekuciBroj, m_kt.pitanja};
   if (const std::optional<RezultatPopune> r = PopuniIOPPD(kp, m_txtGodina->text(), m_txtMesec->text(), true))
-    m_tekuceZaglavljeId = r->zaglavljeId;
+    popunjen(*r);
   OtvoriIOPPD();
 }
 

@@ -55,9 +55,9 @@ int main(int argc, char* argv[]) {
   orsek::Podesavanja podesavanja;
   podesavanja.gProcBolDo60 = 100;
   podesavanja.gProcBolOd60 = 100;
-  orsek::TekuciObracun tekuci;
   PitanjaNaIzlaz pitanja;
-  const orsek::KontekstPopune kt{konekcija, stope, podesavanja, tekuci, pitanja};
+  // The month has one run: the fill finds it.
+  const orsek::KontekstPopune kt{konekcija, stope, podesavanja, 0, pitanja};
   reci("start");
   for (int i = 0; i < args[4].toInt(); ++i) {
     if (!orsek::PopuniIOPPD(kt, args[2], args[3], false)) {
