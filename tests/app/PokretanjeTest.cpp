@@ -815,6 +815,14 @@ class PokretanjeDemoa : public ::testing::Test {
     ADD_FAILURE() << "no command " << natpis.toStdString();
   }
 
+  // Garbage over a leaf in the middle of the run lines; the damaged file's
+  // bytes, empty when it could not be damaged.
+  QByteArray ostetiLinije() const {
+    int izgubljeno = 0;
+    const qint64 strana = srednjiList(m_baza, QStringLiteral("Obracun"), izgubljeno);
+    return strana > 0 && ostetiStranu(m_baza, strana) ? test::procitajFajl(m_baza) : QByteArray();
+  }
+
   // What the user read: the main window's messages and the program's own.
   QString procitano() const {
     QStringList sve = m_pitanja.tekstovi;
@@ -956,11 +964,8 @@ class StopNaKoraku : public QObject {
 // again to its end repairs the company.
 TEST_F(PokretanjeDemoa, StopOnTheRepairsBarLeavesTheDamagedFileAsItWas) {
   ASSERT_TRUE(Pokreni(m_prozori)) << procitano().toStdString();
-  int izgubljeno = 0;
-  const qint64 strana = srednjiList(m_baza, QStringLiteral("Obracun"), izgubljeno);
-  ASSERT_GT(strana, 0);
-  ASSERT_TRUE(ostetiStranu(m_baza, strana));
-  const QByteArray osteceni = test::procitajFajl(m_baza);
+  const QByteArray osteceni = ostetiLinije();
+  ASSERT_FALSE(osteceni.isEmpty());
   {
     StopNaKoraku stop(QStringLiteral("Popravka baze podataka: prepis tabele Obracun"),
                       m_baza + QStringLiteral(".popravka"));
@@ -992,13 +997,10 @@ TEST_F(PokretanjeDemoa, StopOnTheRepairsBarLeavesTheDamagedFileAsItWas) {
 // that the repair was stopped, and the program goes on to the choice of a
 // database instead of opening the damaged one.
 TEST_F(PokretanjeDemoa, StopOnTheRepairAtStartLeavesTheDamagedFileAsItWas) {
-  int izgubljeno = 0;
-  const qint64 strana = srednjiList(m_baza, QStringLiteral("Obracun"), izgubljeno);
-  ASSERT_GT(strana, 0);
   sesijaPrekinuta(m_baza);
   ASSERT_FALSE(HasFatalFailure());
-  ASSERT_TRUE(ostetiStranu(m_baza, strana));
-  const QByteArray osteceni = test::procitajFajl(m_baza);
+  const QByteArray osteceni = ostetiLinije();
+  ASSERT_FALSE(osteceni.isEmpty());
   bool izbor = false;
   m_prozori.izborBaze = [&izbor] {
     izbor = true;
