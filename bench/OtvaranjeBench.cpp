@@ -13,7 +13,8 @@
 // before the rounds, so that every round finds it in the system's cache.
 //
 // Each opening is a process of its own (--dete=citanje or --dete=bez and the
-// file): the connection opened, the company checked as start-up checks it,
+// file; one before the rounds, not measured, so that a file just made has
+// had its first opening): the connection opened, the company checked as start-up checks it,
 // the main window's data loaded (the migrations' probes, the rates, the run
 // headers and the last run's lines); then the first write a user makes, the
 // hours of the first line of the last run typed into the grid (a line edit,
@@ -309,6 +310,18 @@ int merenja(int& argc, char** argv) {
     if (f.open(QIODevice::ReadOnly))
       while (!f.read(1 << 24).isEmpty()) {
       }
+  }
+  // A file just made takes the program's one-time changes at its first
+  // opening, whose write then waits for the pages' check; an office's file
+  // had them long before. One opening, not measured, makes them.
+  {
+    double otvaranje = 0;
+    double upis = 0;
+    QString greska;
+    if (!otvaranjeUProcesu(QString::fromLocal8Bit(argv[0]), fajl, false, otvaranje, upis, greska)) {
+      std::fprintf(stderr, "%s\n", qPrintable(greska));
+      return 2;
+    }
   }
   const int radnika = bench::CeoIzOkruzenja("ORSEK_BENCH_RADNIKA", kPodrazumevanoRadnika);
   bench::RegistrujMerenje("BM_OtvaranjeIPrviUpis/SQLite/" + std::to_string(radnika),

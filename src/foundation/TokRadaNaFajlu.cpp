@@ -32,7 +32,7 @@ bool TokRadaNaFajlu::prekinut() {
     m_polozaj = std::max(m_polozaj, m_od + static_cast<int>((m_do - m_od) * uradjeno / m_ukupno));
   }
   m_napredak->javi(m_polozaj, kKoraka, m_opis);
-  m_prekinut = m_napredak->trazenPrekid();
+  m_prekinut = TrazenPrekid(m_napredak);
   return m_prekinut;
 }
 
