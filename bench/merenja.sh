@@ -56,6 +56,11 @@
 #   register         the register's SELECT read into memory
 #   grid             the SELECT read into memory; for every cell's text, each
 #                    value's text then made in a buffer as plain C shows it
+#   company file opening  PRAGMA quick_check of the same company file (grown
+#                    to 1,000 MB of closed months) through plain sqlite3,
+#                    against the opening as start-up opens it and against the
+#                    first write after it, which waits for the file's pages
+#                    to be checked; each opening a process of its own
 #   start-up         a plain QTableView over the same rows read through
 #                    sqlite3 or libpq, each value kept as it came and turned
 #                    into text only when painted, shown maximized as the main
@@ -187,6 +192,7 @@ for size in "${sizes[@]}"; do
     register "$size" "$(run register "$size" orsek_register_bench "--benchmark_filter=/$size/")"
     [[ $size == "$first_size" ]] && grid "$first_size" "$(run grid "$size" orsek_grid_bench --benchmark_filter=BM_GridSvihCelija)"
     startup "$size" "$(run startup "$size" orsek_startup_bench)"
+    harness "company file opening" "$size" "$(run opening "$size" orsek_opening_bench)"
     generation_memory SQLite "$size" "$(run generation_memory "$size" orsek_generation_bench "--peak-memory=$size")"
     generation_memory PostgreSQL "$size" \
       "$(run generation_memory_server "$size" orsek_generation_bench "--peak-memory-server=$size")"

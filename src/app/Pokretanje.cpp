@@ -23,11 +23,13 @@
 #include "foundation/Globals.h"
 #include "foundation/IniFile.h"
 #include "foundation/LoginPrompt.h"
+#include "foundation/Napredak.h"
 #include "foundation/Paths.h"
 #include "foundation/PitanjaKorisniku.h"
 #include "foundation/PopravkaFajla.h"
 #include "foundation/Poruka.h"
 #include "foundation/PrateciProgrami.h"
+#include "foundation/ProzoriTemelja.h"
 #include "foundation/RadnaBaza.h"
 #include "foundation/Security.h"
 #include "foundation/Settings.h"
@@ -118,13 +120,21 @@ bool ponudiPopravku(const QString& fajl, const QString& konekcija, const Prozori
           "druge baze podataka)")
           .arg(QDir::toNativeSeparators(fajl), OpisRezervneKopije(fajl));
   if (pitajZaPopravku(prozori, pitanje) != vbYes) return false;
-  const IshodPopravke popravka = PopraviOstecenFajl(fajl);
+  IshodPopravke popravka;
+  {
+    // Shown over the work, with Stop, as long as it runs.
+    const std::unique_ptr<Napredak> napredak = NapredakSaPrekidom(QStringLiteral("Popravka baze podataka"));
+    popravka = PopraviOstecenFajl(fajl, QDate::currentDate(), napredak.get());
+  }
   if (!popravka.uspeh) {
-    PrijaviGresku(QStringLiteral("OtvoriBazuPokretanja"), kProviderFailure, popravka.greska, true, false, nullptr);
+    // The user's Stop is no fault.
+    if (!popravka.prekinuta)
+      PrijaviGresku(QStringLiteral("OtvoriBazuPokretanja"), kProviderFailure, popravka.greska, true, false, nullptr);
     pitanjaPokretanja(prozori).obavesti(
-        MessageIcon::Critical, programTitle(),
-        QStringLiteral("Baza podataka se ne može popraviti: ") + popravka.greska + QLatin1Char('\n') +
-            OpisRezervneKopije(fajl) +
+        popravka.prekinuta ? MessageIcon::Exclamation : MessageIcon::Critical, programTitle(),
+        (popravka.prekinuta ? popravka.greska
+                            : QStringLiteral("Baza podataka se ne može popraviti: ") + popravka.greska) +
+            QLatin1Char('\n') + OpisRezervneKopije(fajl) +
             QStringLiteral(" Vratite bazu iz rezervne kopije ili izaberite drugu bazu podataka."));
     return false;
   }

@@ -334,11 +334,18 @@ void frmMain::Kompresija() {
   QApplication::setQuitOnLastWindowClosed(zatvaranje);
   const QString baza = imeBaze.isEmpty() ? gImeBaze : imeBaze;
   if (ishod.bilaOstecena) {
-    m_pitanja.pitaj(
-        (ishod.uspeh ? OpisPopravke(ishod.popravka)
-                     : QStringLiteral("Baza podataka je oštećena i ne može se popraviti: ") + ishod.greska) +
-            QLatin1Char('\n') + OpisRezervneKopije(baza),
-        ishod.uspeh ? vbInformation : vbCritical, QString(), QString());
+    // A stopped repair left the file damaged: the user reads how to go on.
+    const QString tekst = ishod.uspeh ? OpisPopravke(ishod.popravka)
+                          : ishod.prekinuta
+                              ? ishod.greska + QStringLiteral(
+                                                   " Baza se i dalje ne može koristiti za upis: popravite je do kraja "
+                                                   "komandom Sistem → \"Kompresija i popravka baze podataka\" ili je "
+                                                   "vratite iz rezervne kopije.")
+                              : QStringLiteral("Baza podataka je oštećena i ne može se popraviti: ") + ishod.greska;
+    m_pitanja.pitaj(tekst + QLatin1Char('\n') + OpisRezervneKopije(baza),
+                    ishod.uspeh ? vbInformation : (ishod.prekinuta ? vbExclamation : vbCritical), QString(), QString());
+  } else if (ishod.prekinuta) {
+    m_pitanja.pitaj(ishod.greska, vbInformation, QString(), QString());
   } else if (ishod.zauzeta) {
     // The data held by the same program are told in the same message.
     m_pitanja.pitaj(ishod.greska + (m_ucitan ? QString()

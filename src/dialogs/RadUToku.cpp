@@ -8,7 +8,8 @@
 
 namespace orsek {
 
-RadUToku::RadUToku(QWidget* prozor, const QString& opis, QList<QObject*> komande) {
+RadUToku::RadUToku(QWidget* prozor, const QString& opis, QList<QObject*> komande, Prekid prekid)
+    : m_prekid(prekid == Prekid::Dugmetom) {
   for (QObject* k : komande) {
     if (k == nullptr || !k->property("enabled").toBool()) continue;
     k->setProperty("enabled", false);
@@ -16,19 +17,25 @@ RadUToku::RadUToku(QWidget* prozor, const QString& opis, QList<QObject*> komande
   }
   QApplication::setOverrideCursor(Qt::WaitCursor);
   m_aktivan = QApplication::activeWindow();
-  m_dijalog = std::make_unique<QProgressDialog>(opis, QString(), 0, 0, prozor);
+  m_dijalog = std::make_unique<QProgressDialog>(opis, m_prekid ? kDugmePrekida : QString(), 0, 0, prozor);
   m_dijalog->setObjectName(QStringLiteral("dlgRadUToku"));
   m_dijalog->setWindowTitle(opis);
-  // Not modal and never activated: the window under it stays the active one
-  // with its focus, so that no box's checks run midway through the work. The
-  // user's input waits anyway: the safe points repaint without reading it.
-  m_dijalog->setWindowModality(Qt::NonModal);
+  if (m_prekid) {
+    // The Stop button must be clicked while the work runs: the bar takes the
+    // program's input, which no other window gets meanwhile.
+    m_dijalog->setWindowModality(Qt::ApplicationModal);
+  } else {
+    // Not modal and never activated: the window under it stays the active one
+    // with its focus, so that no box's checks run midway through the work. The
+    // user's input waits anyway: the safe points repaint without reading it.
+    m_dijalog->setWindowModality(Qt::NonModal);
+    m_dijalog->setAttribute(Qt::WA_ShowWithoutActivating);
+  }
   m_dijalog->setMinimumDuration(0);
   m_dijalog->setAutoClose(false);
   m_dijalog->setAutoReset(false);
-  m_dijalog->setAttribute(Qt::WA_ShowWithoutActivating);
   m_dijalog->show();
-  korak();
+  osvezi();
 }
 
 RadUToku::~RadUToku() {
@@ -54,7 +61,18 @@ void RadUToku::javi(int uradjeno, int ukupno, const QString& opis) {
   if (procenat != m_procenat) m_takt.odmah();
   if (!m_takt.vreme()) return;
   m_procenat = procenat;
-  korak();
+  osvezi();
+}
+
+bool RadUToku::trazenPrekid() {
+  return m_prekid && m_dijalog->wasCanceled();
+}
+
+void RadUToku::osvezi() {
+  if (m_prekid)
+    QCoreApplication::processEvents();
+  else
+    korak();
 }
 
 void RadUToku::korak() {

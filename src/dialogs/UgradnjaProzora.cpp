@@ -88,6 +88,11 @@ void UgradiProzore() {
     if (!ProgramImaProzore()) return nullptr;
     return std::make_unique<RadUToku>(QApplication::activeWindow(), opis);
   };
+  p.napredakSaPrekidom = [](const QString& opis) -> std::unique_ptr<Napredak> {
+    if (!ProgramImaProzore()) return nullptr;
+    return std::make_unique<RadUToku>(QApplication::activeWindow(), opis, QList<QObject*>{},
+                                      RadUToku::Prekid::Dugmetom);
+  };
   p.korak = [] { RadUToku::korak(); };
   p.izborKnjige = [](const QString& sqlStr, const QVariantList& parametri, const QString& strKnj) {
     frmKnj prozor(QApplication::activeWindow());

@@ -4,7 +4,9 @@
 #include "foundation/PravaPristupa.h"
 #include "foundation/SqliteGreska.h"
 #include "foundation/SqliteVeza.h"
+#include "foundation/TokRadaNaFajlu.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -30,20 +32,31 @@ QByteArray brojacPromena(const QString& putanja) {
   return fajl.read(4);
 }
 
-// A byte-for-byte copy that is its owner's alone, replacing an older one.
-bool kopirajFajl(const QString& izvor, const QString& cilj, QString& greska) {
+// What the bar says while a compaction works.
+const QString kOpisKompresije = QStringLiteral("Kompresija baze podataka");
+
+// The size of a file as it grows, for the bar.
+std::function<qint64()> velicinaFajla(const QString& putanja) {
+  return [putanja] { return QFileInfo(putanja).size(); };
+}
+
+// A byte-for-byte copy that is its owner's alone, replacing an older one;
+// a copy stopped by the user is removed.
+bool kopirajFajl(const QString& izvor, const QString& cilj, QString& greska, TokRadaNaFajlu& tok) {
   QFile::remove(cilj);
   if (!NapraviFajlVlasnika(cilj, &greska)) return false;
   QFile ulaz(izvor);
   QFile izlaz(cilj);
   bool ok = ulaz.open(QIODevice::ReadOnly) && izlaz.open(QIODevice::WriteOnly | QIODevice::Truncate);
-  while (ok && !ulaz.atEnd()) {
+  while (ok && !ulaz.atEnd() && !tok.prekinut()) {
     const QByteArray komad = ulaz.read(1 << 20);
     ok = !komad.isEmpty() && izlaz.write(komad) == komad.size();
   }
-  ok = ok && izlaz.flush();
+  ok = ok && izlaz.flush() && !tok.prekinut();
   if (!ok) {
-    greska = ulaz.error() != QFileDevice::NoError ? ulaz.errorString() : izlaz.errorString();
+    greska = tok.prekinut()                         ? kKompresijaPrekinuta
+             : ulaz.error() != QFileDevice::NoError ? ulaz.errorString()
+                                                    : izlaz.errorString();
     izlaz.close();
     QFile::remove(cilj);
   }
@@ -52,8 +65,15 @@ bool kopirajFajl(const QString& izvor, const QString& cilj, QString& greska) {
 
 }  // namespace
 
-IshodKompresije KompresujSqliteFajl(const QString& putanja, bool popraviOstecen) {
+IshodKompresije KompresujSqliteFajl(const QString& putanja, bool popraviOstecen, Napredak* napredak) {
   IshodKompresije ishod;
+  // Made before the connections it watches, so that it outlives them.
+  TokRadaNaFajlu tok(napredak);
+  const auto stala = [&ishod] {
+    ishod.prekinuta = true;
+    ishod.greska = kKompresijaPrekinuta;
+    return ishod;
+  };
   const auto neuspeh = [&ishod](const QString& razlog) {
     ishod.greska = razlog;
     return ishod;
@@ -65,8 +85,12 @@ IshodKompresije KompresujSqliteFajl(const QString& putanja, bool popraviOstecen)
   };
   if (!QFileInfo(putanja).isFile()) return neuspeh(QStringLiteral("Ne postoji fajl baze podataka: ") + putanja);
 
+  const qint64 velicina = QFileInfo(putanja).size();
+  tok.faza(0, 300, kOpisKompresije + QStringLiteral(": provera baze"));
+  if (tok.prekinut()) return stala();
   SqliteVeza original;
   if (!original.otvori(putanja, kCekanjeMs)) return neuspeh(original.greska());
+  tok.prati(original);
   // In WAL mode committed pages lie beside the file, where neither the copy
   // nor the header's counter shows them: the file goes back to the rollback
   // journal first, which SQLite allows only while nobody else has it open.
@@ -81,6 +105,7 @@ IshodKompresije KompresujSqliteFajl(const QString& putanja, bool popraviOstecen)
   // the integrity check, the backup copy and the counter the swap compares.
   const bool citljiva = original.upit("BEGIN") && original.upit("SELECT COUNT(*) FROM sqlite_master");
   if (!citljiva) {
+    if (tok.prekinut()) return stala();
     const QString necitljiva = original.greska();
     const bool drugde = jeZauzeto(original.kod());
     original.upit("ROLLBACK");
@@ -91,13 +116,19 @@ IshodKompresije KompresujSqliteFajl(const QString& putanja, bool popraviOstecen)
                    necitljiva + QLatin1Char(')'));
   }
   ishod.bilaOstecena = original.upit("PRAGMA integrity_check") != QStringLiteral("ok");
+  // A check cut short by Stop found nothing.
+  if (tok.prekinut()) {
+    ishod.bilaOstecena = false;
+    return stala();
+  }
   if (ishod.bilaOstecena && popraviOstecen) {
     // A damaged file is not compacted in place: what reads of it goes into a
     // new file, and the damaged one is kept as it is.
     original.upit("ROLLBACK");
     original.zatvori();
-    ishod.popravka = PopraviOstecenFajl(putanja);
+    ishod.popravka = PopraviOstecenFajl(putanja, QDate::currentDate(), napredak);
     ishod.uspeh = ishod.popravka.uspeh;
+    ishod.prekinuta = ishod.popravka.prekinuta;
     ishod.greska = ishod.popravka.greska;
     return ishod;
   }
@@ -106,7 +137,9 @@ IshodKompresije KompresujSqliteFajl(const QString& putanja, bool popraviOstecen)
   const QString rezerva = putanja + QStringLiteral(".bak");
   auto bezRezerve = qScopeGuard([&rezerva] { QFile::remove(rezerva); });
   QString greska;
-  const bool kopirana = kopirajFajl(putanja, rezerva, greska);
+  tok.faza(300, 450, kOpisKompresije + QStringLiteral(": rezervna kopija"), velicinaFajla(rezerva), velicina);
+  const bool kopirana = kopirajFajl(putanja, rezerva, greska, tok);
+  if (tok.prekinut()) return stala();
   original.upit("COMMIT");
   if (!kopirana)
     return neuspeh(QStringLiteral("Nije moguće napraviti rezervnu kopiju ") + QDir::toNativeSeparators(rezerva) +
@@ -117,12 +150,17 @@ IshodKompresije KompresujSqliteFajl(const QString& putanja, bool popraviOstecen)
   QFile::remove(privremeni);
   if (!NapraviFajlVlasnika(privremeni, &greska)) return neuspeh(greska);
   const auto ukloni = qScopeGuard([&privremeni] { QFile::remove(privremeni); });
-  if (!original.upit("VACUUM INTO ?", privremeni))
-    return jeZauzeto(original.kod()) ? zauzeta() : neuspeh(original.greska());
+  tok.faza(450, 850, kOpisKompresije, velicinaFajla(privremeni), velicina);
+  const bool sazeta = original.upit("VACUUM INTO ?", privremeni).has_value();
+  if (tok.prekinut()) return stala();
+  if (!sazeta) return jeZauzeto(original.kod()) ? zauzeta() : neuspeh(original.greska());
 
+  tok.faza(850, 950, kOpisKompresije + QStringLiteral(": provera kopije"));
   SqliteVeza kopija;
+  tok.prati(kopija);
   const std::optional<QString> proveraKopije =
       kopija.otvori(privremeni, kCekanjeMs) ? kopija.upit("PRAGMA integrity_check") : std::nullopt;
+  if (tok.prekinut()) return stala();
   if (proveraKopije != QStringLiteral("ok"))
     return neuspeh(QStringLiteral("Popravljena kopija nije ispravna: ") +
                    (proveraKopije ? *proveraKopije : kopija.greska()));
@@ -131,6 +169,10 @@ IshodKompresije KompresujSqliteFajl(const QString& putanja, bool popraviOstecen)
   // transaction under an exclusive lock, which the first step takes and the
   // last releases. The file stays the same file, so the connections of other
   // sessions stay valid; one inside a transaction keeps the lock from us.
+  // From here the work is not stopped: the bar only stands at its end.
+  tok.faza(950, TokRadaNaFajlu::kKoraka, kOpisKompresije + QStringLiteral(": upis kopije"));
+  original.pitajZaPrekid({});
+  kopija.pitajZaPrekid({});
   sqlite3_backup* prenos = sqlite3_backup_init(original.veza(), "main", kopija.veza(), "main");
   if (prenos == nullptr) {
     original.zapamti(SQLITE_ERROR);

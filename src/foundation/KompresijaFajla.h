@@ -6,6 +6,8 @@
 
 namespace orsek {
 
+class Napredak;
+
 /// The outcome of compacting an embedded database file.
 struct IshodKompresije {
   bool uspeh = false;
@@ -13,8 +15,13 @@ struct IshodKompresije {
   QString rezervnaKopija;     ///< the ".bak" copy made before anything changed
   bool bilaOstecena = false;  ///< the integrity check found damage before the repair
   bool zauzeta = false;       ///< refused because another connection held the file or wrote to it meanwhile
+  bool prekinuta = false;     ///< stopped by the user before anything changed (greska says so)
   IshodPopravke popravka;     ///< a damaged file's repair (when bilaOstecena)
 };
+
+/// What a compaction stopped by the user tells.
+inline const QString kKompresijaPrekinuta = QStringLiteral(
+    "Kompresija baze podataka je prekinuta. Baza je ostala kakva je bila i pored nje nije ostala nikakva kopija.");
 
 /// The message of a compaction refused because the file is in use elsewhere.
 inline const QString kBazaZauzetaZaKompresiju = QStringLiteral(
@@ -33,7 +40,10 @@ inline const QString kBazaZauzetaZaKompresiju = QStringLiteral(
 /// are their owner's alone. With `popraviOstecen`, a damaged file is repaired
 /// instead (PopraviOstecenFajl: what reads goes into a new file, the damaged
 /// one is kept beside it). On any failure the original file is left as it
-/// was, no copy of it remains, and the reason is returned.
-IshodKompresije KompresujSqliteFajl(const QString& putanja, bool popraviOstecen = false);
+/// was, no copy of it remains, and the reason is returned. The steps are told
+/// to `napredak`, which may stop the work until the copy is written over the
+/// original (or, on a damaged file, until the repaired file takes its name):
+/// it then ends as a failure with `prekinuta` set, the file as it was.
+IshodKompresije KompresujSqliteFajl(const QString& putanja, bool popraviOstecen = false, Napredak* napredak = nullptr);
 
 }  // namespace orsek

@@ -3,6 +3,7 @@
 #include "foundation/PravaPristupa.h"
 #include "foundation/SqliteGreska.h"
 #include "foundation/SqliteVeza.h"
+#include "foundation/TokRadaNaFajlu.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,6 +27,9 @@ namespace {
 
 // The files SQLite keeps beside a database, which go where the file goes.
 const char* const kPrateci[] = {"-journal", "-wal", "-shm"};
+
+// What the bar says while a repair works.
+const QString kOpisPopravke = QStringLiteral("Popravka baze podataka");
 
 QString imeKopije(const QString& putanja) {
   return putanja + QStringLiteral(".popravka");
@@ -94,10 +98,12 @@ struct Objekat {
 // the damaged page are lost.
 class PrepisTabele {
  public:
-  PrepisTabele(SqliteVeza& izvor, SqliteVeza& cilj, const Objekat& tabela, const QStringList& kolone)
-      : m_izvor(izvor), m_cilj(cilj), m_tabela(tabela), m_kolone(kolone) {}
+  PrepisTabele(SqliteVeza& izvor, SqliteVeza& cilj, const Objekat& tabela, const QStringList& kolone,
+               TokRadaNaFajlu& tok)
+      : m_izvor(izvor), m_cilj(cilj), m_tabela(tabela), m_kolone(kolone), m_tok(tok) {}
 
-  /// Copies what reads. False when the new file refused a write.
+  /// Copies what reads. False when the new file refused a write or the
+  /// repair was stopped.
   bool prepisi() {
     QStringList navedene;
     QStringList mesta;
@@ -120,18 +126,21 @@ class PrepisTabele {
       red.vezi(1, *od);
       SqliteNaredba::Korak k;
       while ((k = red.korak()) == SqliteNaredba::Korak::Red) {
+        if (m_tok.prekinut()) return false;
         const qint64 id = red.ceoBroj(0);
         if (poslednji && id <= *poslednji) continue;
         poslednji = id;
         if (!upisi(upis, red)) return false;
       }
       if (k == SqliteNaredba::Korak::Kraj) return true;
+      // A read that Stop interrupted is no damaged page.
+      if (m_tok.prekinut()) return false;
       m_prekid = true;
       // Past the last row that read, or past the start that did not.
       od = sledeciCitljiv(std::max(poslednji.value_or(std::numeric_limits<qint64>::min()), *od));
     }
     m_prekid = true;
-    return true;
+    return !m_tok.prekinut();
   }
 
   qint64 sacuvano() const { return m_sacuvano; }
@@ -144,8 +153,9 @@ class PrepisTabele {
     SqliteNaredba red(m_izvor, QStringLiteral("SELECT 0,%1 FROM %2").arg(kolone, citiraj(m_tabela.ime)));
     SqliteNaredba::Korak k;
     while ((k = red.korak()) == SqliteNaredba::Korak::Red) {
-      if (!upisi(upis, red, 1)) return false;
+      if (m_tok.prekinut() || !upisi(upis, red, 1)) return false;
     }
+    if (m_tok.prekinut()) return false;
     if (k != SqliteNaredba::Korak::Kraj) m_prekid = true;
     return true;
   }
@@ -183,7 +193,7 @@ class PrepisTabele {
     quint64 korak = 1;
     std::optional<qint64> dobar;
     while (!dobar) {
-      if (los == kNajvise) return std::nullopt;
+      if (los == kNajvise || m_tok.prekinut()) return std::nullopt;
       const bool preko = razmak(los, kNajvise) <= korak;
       const qint64 proba = preko ? kNajvise : qint64(quint64(los) + korak);
       if (cita(proba))
@@ -193,6 +203,7 @@ class PrepisTabele {
       korak = korak > std::numeric_limits<quint64>::max() / 2 ? std::numeric_limits<quint64>::max() : korak * 2;
     }
     while (razmak(los, *dobar) > 1) {
+      if (m_tok.prekinut()) return std::nullopt;
       const qint64 sredina = qint64(quint64(los) + razmak(los, *dobar) / 2);
       if (cita(sredina))
         dobar = sredina;
@@ -206,6 +217,7 @@ class PrepisTabele {
   SqliteVeza& m_cilj;
   const Objekat& m_tabela;
   QStringList m_kolone;
+  TokRadaNaFajlu& m_tok;
   qint64 m_sacuvano = 0;
   bool m_prekid = false;
 };
@@ -213,15 +225,24 @@ class PrepisTabele {
 // The repair of one damaged file into a new one beside it.
 class Popravka {
  public:
-  Popravka(const QString& putanja, const QString& nova) : m_putanja(putanja), m_nova(nova) {}
+  Popravka(const QString& putanja, const QString& nova, TokRadaNaFajlu& tok)
+      : m_putanja(putanja), m_nova(nova), m_tok(tok) {}
 
   /// Fills the new file; the reason in the user's words on failure.
   QString napravi(IshodPopravke& ishod) {
     if (!otvoriOstecen(m_izvor, m_putanja)) return nijeProcitana(m_izvor.greska());
+    // The bar follows the pages of the damaged file read so far: the rows'
+    // pages take most of it, the indexes built and the new file's check the rest.
+    const qint64 strana = m_izvor.upit("PRAGMA page_size").value_or(QString()).toLongLong();
+    m_tok.faza(
+        0, 900, kOpisPopravke, [this] { return m_izvor.procitanihStrana(); },
+        strana > 0 ? QFileInfo(m_putanja).size() / strana : 0);
+    m_tok.prati(m_izvor);
     // A read lock for the whole copy: nobody commits into the file meanwhile.
     if (!m_izvor.upit("BEGIN") || !procitajKatalog()) return nijeProcitana(m_izvor.greska());
     const auto kraj = qScopeGuard([this] { m_izvor.upit("ROLLBACK"); });
     if (!m_cilj.otvori(m_nova)) return m_cilj.greska();
+    m_tok.prati(m_cilj);
     m_cilj.upit("PRAGMA journal_mode=OFF");
     if (!m_cilj.upit("BEGIN")) return m_cilj.greska();
     for (const char* pragma : {"user_version", "application_id"}) {
@@ -231,19 +252,27 @@ class Popravka {
     }
     for (const Objekat& o : m_katalog) {
       if (o.tip != QLatin1String("table") || o.sql.isEmpty() || o.ime.startsWith(QLatin1String("sqlite_"))) continue;
+      m_tok.opis(kOpisPopravke + QStringLiteral(": prepis tabele ") + o.ime);
+      if (m_tok.prekinut()) return kPopravkaPrekinuta;
       if (!m_cilj.izvrsi(o.sql)) return m_cilj.greska();
-      if (!prepisi(o, ishod)) return m_cilj.greska();
+      if (!prepisi(o, ishod)) return m_tok.prekinut() ? kPopravkaPrekinuta : m_cilj.greska();
     }
     prepisiBrojace();
     // Indexes are built from the rows brought over, views and triggers after
     // them, so that no trigger fires on the copy. One that no longer fits is left out.
+    m_tok.faza(900, 950, kOpisPopravke + QStringLiteral(": indeksi"));
     for (const char* tip : {"index", "view", "trigger"}) {
-      for (const Objekat& o : m_katalog)
+      for (const Objekat& o : m_katalog) {
+        if (m_tok.prekinut()) return kPopravkaPrekinuta;
         if (o.tip == QLatin1String(tip) && !o.sql.isEmpty()) m_cilj.izvrsi(o.sql);
+      }
     }
     imenujGubitke(ishod);
+    if (m_tok.prekinut()) return kPopravkaPrekinuta;
     if (!m_cilj.upit("COMMIT")) return m_cilj.greska();
+    m_tok.faza(950, TokRadaNaFajlu::kKoraka, kOpisPopravke + QStringLiteral(": provera popravljene baze"));
     const std::optional<QString> provera = m_cilj.upit("PRAGMA integrity_check");
+    if (m_tok.prekinut()) return kPopravkaPrekinuta;
     if (provera != QStringLiteral("ok"))
       return QStringLiteral("Popravljena baza nije ispravna: ") + provera.value_or(m_cilj.greska());
     return {};
@@ -288,7 +317,7 @@ class Popravka {
   }
 
   bool prepisi(const Objekat& tabela, IshodPopravke& ishod) {
-    PrepisTabele prepis(m_izvor, m_cilj, tabela, kolone(tabela.ime));
+    PrepisTabele prepis(m_izvor, m_cilj, tabela, kolone(tabela.ime), m_tok);
     if (!prepis.prepisi()) return false;
     ++ishod.tabela;
     ishod.sacuvanoRedova += prepis.sacuvano();
@@ -323,7 +352,8 @@ class Popravka {
         m_cilj,
         QStringLiteral("SELECT 1 FROM %1 WHERE %2").arg(citiraj(tabela.ime), uslov.join(QStringLiteral(" AND "))));
     constexpr size_t kNajviseKljuceva = 100000;
-    while (kljucevi.korak() == SqliteNaredba::Korak::Red && gubitak.kljucevi.size() < kNajviseKljuceva) {
+    while (kljucevi.korak() == SqliteNaredba::Korak::Red && gubitak.kljucevi.size() < kNajviseKljuceva &&
+           !m_tok.prekinut()) {
       ima.ponovo();
       for (int i = 0; i < kolone.size(); ++i) ima.veziKolonu(i + 1, kljucevi, i);
       if (ima.korak() == SqliteNaredba::Korak::Red) continue;
@@ -390,6 +420,7 @@ class Popravka {
 
   QString m_putanja;
   QString m_nova;
+  TokRadaNaFajlu& m_tok;
   SqliteVeza m_izvor;
   SqliteVeza m_cilj;
   std::vector<Objekat> m_katalog;
@@ -421,12 +452,21 @@ QString ImeOsteceneKopije(const QString& putanja, const QDate& datum) {
   return ime;
 }
 
-IshodPopravke PopraviOstecenFajl(const QString& putanja, const QDate& datum) {
+IshodPopravke PopraviOstecenFajl(const QString& putanja, const QDate& datum, Napredak* napredak) {
   IshodPopravke ishod;
+  TokRadaNaFajlu tok(napredak);
   KopijaPopravke kopija(putanja);
   const QString nova = kopija.ime();
   QString greska = kopija.napravi(putanja);
-  if (greska.isEmpty()) greska = Popravka(putanja, nova).napravi(ishod);
+  if (greska.isEmpty()) greska = Popravka(putanja, nova, tok).napravi(ishod);
+  // Stopped up to here, the new file goes with `kopija` and the damaged one
+  // keeps its name; from the swap on the repair is finished.
+  if (tok.prekinut()) {
+    IshodPopravke prekinuta;
+    prekinuta.prekinuta = true;
+    prekinuta.greska = kPopravkaPrekinuta;
+    return prekinuta;
+  }
   if (!greska.isEmpty()) {
     IshodPopravke neuspeh;
     neuspeh.greska = greska;

@@ -13,6 +13,13 @@
 
 namespace orsek {
 
+class Napredak;
+
+/// What a stopped repair tells the user.
+inline const QString kPopravkaPrekinuta = QStringLiteral(
+    "Popravka baze podataka je prekinuta. Oštećena baza je ostala pod svojim imenom, kakva je bila, a započeta "
+    "popravljena kopija je obrisana.");
+
 /// What the repair could not bring over from one table.
 struct GubitakTabele {
   QString tabela;
@@ -33,6 +40,7 @@ struct IzgubljeneLinije {
 /// The outcome of a repair.
 struct IshodPopravke {
   bool uspeh = false;
+  bool prekinuta = false;                  ///< stopped by the user (greska says so)
   QString greska;                          ///< why it failed, in the user's words
   QString ostecena;                        ///< where the damaged file is kept
   qint64 sacuvanoRedova = 0;               ///< rows written into the repaired file
@@ -58,8 +66,11 @@ QString ImeOsteceneKopije(const QString& putanja, const QDate& datum = QDate::cu
 /// that reads are written into a new file (its owner's alone, then given the
 /// damaged file's mode), which is checked and takes the file's name; the
 /// damaged file, with its journal, is kept under ImeOsteceneKopije. On failure
-/// the file stays as it was under its own name and no new file remains.
-IshodPopravke PopraviOstecenFajl(const QString& putanja, const QDate& datum = QDate::currentDate());
+/// the file stays as it was under its own name and no new file remains. The
+/// steps are told to `napredak`, which may stop the repair until the new file
+/// takes the name: it then ends as a failure with `prekinuta` set.
+IshodPopravke PopraviOstecenFajl(const QString& putanja, const QDate& datum = QDate::currentDate(),
+                                 Napredak* napredak = nullptr);
 
 /// Removes the unfinished new file a repair of `putanja` left when it was
 /// stopped or killed. False when a repair is writing it now (it stays).

@@ -1,5 +1,7 @@
 #include "foundation/ProzoriTemelja.h"
 
+#include "foundation/Napredak.h"
+
 #include <QCoreApplication>
 
 namespace orsek {
@@ -18,6 +20,11 @@ bool ProgramImaProzore() {
 const ProzoriTemelja& DostupniProzori() {
   static const ProzoriTemelja bezProzora;
   return ProgramImaProzore() ? gProzoriTemelja() : bezProzora;
+}
+
+std::unique_ptr<Napredak> NapredakSaPrekidom(const QString& opis) {
+  const ProzoriTemelja& prozori = DostupniProzori();
+  return prozori.napredakSaPrekidom ? prozori.napredakSaPrekidom(opis) : nullptr;
 }
 
 void PrikaziStatus(const QString& tekst) {

@@ -34,6 +34,9 @@ struct ProzoriTemelja {
   /// A busy bar saying what the program waits for, shown as long as the
   /// returned object lives; null when the program has no window to show it in.
   std::function<std::unique_ptr<Napredak>(const QString& opis)> cekanje;
+  /// A progress bar with a Stop button for work that can be stopped, shown
+  /// as long as the returned object lives; null without a window.
+  std::function<std::unique_ptr<Napredak>(const QString& opis)> napredakSaPrekidom;
   /// Repaints the windows during a wait (user input stays queued).
   std::function<void()> korak;
   /// The company and year chooser window.
@@ -66,6 +69,10 @@ bool ProgramImaProzore();
 /// process of the tests) gets every hook's safe default instead of a window
 /// it cannot show.
 const ProzoriTemelja& DostupniProzori();
+
+/// The progress bar with a Stop button for the work `opis` names, or null
+/// when the program has no window to show it in (the work then runs to its end).
+std::unique_ptr<Napredak> NapredakSaPrekidom(const QString& opis);
 
 /// Writes the status line of the main window when there is one.
 void PrikaziStatus(const QString& tekst);

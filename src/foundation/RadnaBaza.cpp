@@ -6,6 +6,7 @@
 #include "foundation/Firma.h"
 #include "foundation/Globals.h"
 #include "foundation/KompresijaFajla.h"
+#include "foundation/Napredak.h"
 #include "foundation/OtvoriKnj.h"
 #include "foundation/Paths.h"
 #include "foundation/PitanjaKorisniku.h"
@@ -174,8 +175,11 @@ IshodKompresije sazmiUgradjenuBazu(const QString& imeBaze) {
   const QString fajl = JeUgradjenaBaza(imeBaze) || QFileInfo(imeBaze).isFile()
                            ? imeBaze
                            : ConnectionString(gKonekcijaString).dataSource();
-  const IshodKompresije ishod = KompresujSqliteFajl(fajl, true);
-  if (!ishod.uspeh)
+  // Shown over the work, with Stop, as long as it runs.
+  const std::unique_ptr<Napredak> napredak = NapredakSaPrekidom(QStringLiteral("Kompresija i popravka baze podataka"));
+  const IshodKompresije ishod = KompresujSqliteFajl(fajl, true, napredak.get());
+  // The user's Stop is no fault.
+  if (!ishod.uspeh && !ishod.prekinuta)
     PrijaviGresku(QStringLiteral("KompresijaBaze"), kProviderFailure, ishod.greska, true, false, nullptr);
   return ishod;
 }
@@ -183,7 +187,7 @@ IshodKompresije sazmiUgradjenuBazu(const QString& imeBaze) {
 // What a compaction did, for a caller that does not tell it itself.
 void prikaziIshodKompresije(const IshodKompresije& ishod, PitanjaKorisniku& pitanja) {
   if (!ishod.uspeh)
-    pitanja.obavesti(MessageIcon::Critical, programTitle(), ishod.greska);
+    pitanja.obavesti(ishod.prekinuta ? MessageIcon::Exclamation : MessageIcon::Critical, programTitle(), ishod.greska);
   else if (ishod.bilaOstecena)
     pitanja.obavesti(MessageIcon::Information, programTitle(), OpisPopravke(ishod.popravka));
 }

@@ -5,6 +5,16 @@
 #include <sqlite3.h>
 
 namespace orsek {
+namespace {
+
+// How many steps of SQLite's machine run between two questions whether to stop.
+constexpr int kKorakaDoPitanja = 4096;
+
+int pitajVezu(void* prekini) {
+  return (*static_cast<std::function<bool()>*>(prekini))() ? 1 : 0;
+}
+
+}  // namespace
 
 SqliteVeza::~SqliteVeza() {
   sqlite3_close_v2(m_veza);
@@ -20,7 +30,29 @@ bool SqliteVeza::otvoriSa(const QString& putanja, int zastavice, int cekanjeMs) 
   const int kod = sqlite3_open_v2(QFile::encodeName(putanja).constData(), &m_veza, zastavice, nullptr);
   if (kod != SQLITE_OK) return zapamti(kod);
   sqlite3_busy_timeout(m_veza, cekanjeMs);
+  postaviPrekid();
   return true;
+}
+
+qint64 SqliteVeza::procitanihStrana() const {
+  int strana = 0;
+  int najvise = 0;
+  if (m_veza == nullptr || sqlite3_db_status(m_veza, SQLITE_DBSTATUS_CACHE_MISS, &strana, &najvise, 0) != SQLITE_OK)
+    return 0;
+  return strana;
+}
+
+void SqliteVeza::pitajZaPrekid(std::function<bool()> prekini) {
+  m_prekini = std::move(prekini);
+  postaviPrekid();
+}
+
+void SqliteVeza::postaviPrekid() {
+  if (m_veza == nullptr) return;
+  if (m_prekini)
+    sqlite3_progress_handler(m_veza, kKorakaDoPitanja, pitajVezu, &m_prekini);
+  else
+    sqlite3_progress_handler(m_veza, 0, nullptr, nullptr);
 }
 
 bool SqliteVeza::otvori(const QString& putanja, int cekanjeMs) {

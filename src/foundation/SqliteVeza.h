@@ -8,6 +8,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <optional>
 
 struct sqlite3;
@@ -37,6 +38,15 @@ class SqliteVeza {
   /// Runs a statement to its end; false on failure.
   bool izvrsi(const QString& sql) { return upit(sql.toUtf8().constData()).has_value(); }
 
+  /// While a statement of this connection runs, `prekini` is asked every few
+  /// thousand steps; once it answers true the statement ends as interrupted.
+  /// It must not use this connection. An empty function asks nothing.
+  void pitajZaPrekid(std::function<bool()> prekini);
+
+  /// The pages of the file this connection has read from the disk so far
+  /// (pages found in its cache not counted); asking runs no statement.
+  qint64 procitanihStrana() const;
+
   /// Records a failure of an operation on this connection; always false.
   bool zapamti(int kod);
 
@@ -46,8 +56,10 @@ class SqliteVeza {
 
  private:
   bool otvoriSa(const QString& putanja, int zastavice, int cekanjeMs);
+  void postaviPrekid();
 
   sqlite3* m_veza = nullptr;
+  std::function<bool()> m_prekini;
   int m_kod = 0;
   QString m_greska;
 };

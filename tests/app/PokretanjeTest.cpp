@@ -12,6 +12,7 @@
 #include "database/prozori/frmFirma.h"
 #include "database/prozori/frmOtvoriPl.h"
 #include "dialogs/MsgBoxYu.h"
+#include "dialogs/RadUToku.h"
 #include "foundation/BazaKompanije.h"
 #include "foundation/Connection.h"
 #include "foundation/ConnectionString.h"
@@ -21,6 +22,7 @@
 #include "foundation/LoginPrompt.h"
 #include "foundation/OtvoriKnj.h"
 #include "foundation/Paths.h"
+#include "foundation/PopravkaFajla.h"
 #include "foundation/Poruka.h"
 #include "foundation/Security.h"
 #include "foundation/Settings.h"
@@ -43,6 +45,8 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QProcess>
+#include <QProgressBar>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -811,6 +815,14 @@ class PokretanjeDemoa : public ::testing::Test {
     ADD_FAILURE() << "no command " << natpis.toStdString();
   }
 
+  // Garbage over a leaf in the middle of the run lines; the damaged file's
+  // bytes, empty when it could not be damaged.
+  QByteArray ostetiLinije() const {
+    int izgubljeno = 0;
+    const qint64 strana = srednjiList(m_baza, QStringLiteral("Obracun"), izgubljeno);
+    return strana > 0 && ostetiStranu(m_baza, strana) ? test::procitajFajl(m_baza) : QByteArray();
+  }
+
   // What the user read: the main window's messages and the program's own.
   QString procitano() const {
     QStringList sve = m_pitanja.tekstovi;
@@ -904,6 +916,114 @@ TEST_F(PokretanjeDemoa, KompresijaIPopravkaRepairsADamagedCompany) {
   EXPECT_EQ(pored(), QStringList{kImeDemoBaze + QStringLiteral(".ostecena-") +
                                  QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))});
   proveriObracune();
+}
+
+// Clicks Stop with the mouse on the program's busy bar at the first step it
+// shows of the work `opis` names: each bar is met as it is shown, and its
+// steps are followed as it shows them. Notes whether the unfinished file
+// `ostatak` was there when Stop was clicked.
+class StopNaKoraku : public QObject {
+ public:
+  StopNaKoraku(QString opis, QString ostatak) : m_opis(std::move(opis)), m_ostatak(std::move(ostatak)) {
+    qApp->installEventFilter(this);
+  }
+  ~StopNaKoraku() override { qApp->removeEventFilter(this); }
+
+  bool eventFilter(QObject* objekat, QEvent* dogadjaj) override {
+    auto* traka = qobject_cast<QProgressDialog*>(objekat);
+    if (dogadjaj->type() == QEvent::Show && traka != nullptr && traka->objectName() == QStringLiteral("dlgRadUToku")) {
+      QPointer<QProgressDialog> p(traka);
+      connect(traka->findChild<QProgressBar*>(), &QProgressBar::valueChanged, this, [this, p] {
+        if (p) korak(*p);
+      });
+    }
+    return false;
+  }
+  bool kliknut = false;
+  bool ostatakPostojao = false;
+
+ private:
+  void korak(QProgressDialog& traka) {
+    if (kliknut || traka.labelText() != m_opis) return;
+    for (QPushButton* dugme : traka.findChildren<QPushButton*>()) {
+      if (dugme->text() != kDugmePrekida || !dugme->isVisible()) continue;
+      kliknut = true;
+      ostatakPostojao = QFileInfo::exists(m_ostatak);
+      QTest::mouseClick(dugme, Qt::LeftButton);
+    }
+  }
+
+  QString m_opis;
+  QString m_ostatak;
+};
+
+// Stop on the bar of "Kompresija i popravka", clicked while the run lines
+// are copied into the new file: the damaged file stays under its own name
+// byte for byte, no unfinished copy stays beside it, the user reads that the
+// repair was stopped and how to go on, and the window is back. The repair run
+// again to its end repairs the company.
+TEST_F(PokretanjeDemoa, StopOnTheRepairsBarLeavesTheDamagedFileAsItWas) {
+  ASSERT_TRUE(Pokreni(m_prozori)) << procitano().toStdString();
+  const QByteArray osteceni = ostetiLinije();
+  ASSERT_FALSE(osteceni.isEmpty());
+  {
+    StopNaKoraku stop(QStringLiteral("Popravka baze podataka: prepis tabele Obracun"),
+                      m_baza + QStringLiteral(".popravka"));
+    m_pitanja.tekstovi.clear();
+    komanda(QStringLiteral("&Kompresija i popravka baze podataka"));
+    EXPECT_TRUE(stop.kliknut);
+    EXPECT_TRUE(stop.ostatakPostojao) << "Stop was clicked while the new file was being written";
+  }
+  ASSERT_EQ(m_pitanja.tekstovi.size(), 1) << procitano().toStdString();
+  const QString poruka = m_pitanja.tekstovi.front();
+  EXPECT_TRUE(poruka.startsWith(kPopravkaPrekinuta)) << poruka.toStdString();
+  EXPECT_TRUE(poruka.contains(QStringLiteral("Sistem → \"Kompresija i popravka baze podataka\"")))
+      << poruka.toStdString();
+  EXPECT_TRUE(poruka.contains(QStringLiteral("Rezervna kopija ove baze nije pronađena"))) << poruka.toStdString();
+  EXPECT_TRUE(test::procitajFajl(m_baza) == osteceni) << "the damaged file stays as it was";
+  EXPECT_EQ(pored(), QStringList()) << "nothing is left beside it";
+  EXPECT_TRUE(gGlavnaForma->isVisible());
+
+  m_pitanja.tekstovi.clear();
+  komanda(QStringLiteral("&Kompresija i popravka baze podataka"));
+  ASSERT_EQ(m_pitanja.tekstovi.size(), 1) << procitano().toStdString();
+  EXPECT_TRUE(m_pitanja.tekstovi.front().startsWith(QStringLiteral("Baza podataka je popravljena")))
+      << m_pitanja.tekstovi.front().toStdString();
+  proveriObracune();
+}
+
+// At start, Stop on the bar of the repair the user chose ("Popravi"): the
+// damaged file stays as it was, nothing is left beside it, the user reads
+// that the repair was stopped, and the program goes on to the choice of a
+// database instead of opening the damaged one.
+TEST_F(PokretanjeDemoa, StopOnTheRepairAtStartLeavesTheDamagedFileAsItWas) {
+  sesijaPrekinuta(m_baza);
+  ASSERT_FALSE(HasFatalFailure());
+  const QByteArray osteceni = ostetiLinije();
+  ASSERT_FALSE(osteceni.isEmpty());
+  bool izbor = false;
+  m_prozori.izborBaze = [&izbor] {
+    izbor = true;
+    return false;
+  };
+  test::RedProzora red;
+  red.zatim<MsgBoxYu>([](MsgBoxYu& prozor) {
+    for (QPushButton* dugme : prozor.findChildren<QPushButton*>())
+      if (dugme->isVisible() && dugme->text() == QStringLiteral("Popravi")) QTest::mouseClick(dugme, Qt::LeftButton);
+  });
+  red.pokreni();
+  {
+    StopNaKoraku stop(QStringLiteral("Popravka baze podataka: prepis tabele Obracun"),
+                      m_baza + QStringLiteral(".popravka"));
+    EXPECT_FALSE(Pokreni(m_prozori));
+    EXPECT_TRUE(stop.kliknut);
+    EXPECT_TRUE(stop.ostatakPostojao);
+  }
+  EXPECT_TRUE(red.prosli());
+  EXPECT_TRUE(izbor) << "the choice of a database follows";
+  EXPECT_TRUE(procitano().contains(kPopravkaPrekinuta)) << procitano().toStdString();
+  EXPECT_TRUE(test::procitajFajl(m_baza) == osteceni) << "the damaged file stays as it was";
+  EXPECT_EQ(pored(), QStringList()) << "nothing is left beside it";
 }
 
 // A compaction refused because another program holds a write is told in plain

@@ -3,6 +3,7 @@
 #include "foundation/BazaKompanije.h"
 #include "foundation/Connection.h"
 #include "foundation/KompresijaFajla.h"
+#include "foundation/Napredak.h"
 #include "foundation/SqliteVeza.h"
 #include "support/NeispravneBaze.h"
 
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -25,6 +27,29 @@ namespace {
 std::string str(const QString& s) {
   return s.toStdString();
 }
+
+// A receiver of the work's steps that presses Stop at the `koji`-th step
+// described as `kada` (never when that is empty), and notes every step it
+// was told.
+class Zaustavljanje : public Napredak {
+ public:
+  explicit Zaustavljanje(QString kada = {}, int koji = 1) : m_kada(std::move(kada)), m_koji(koji) {}
+  void javi(int uradjeno, int ukupno, const QString& opis) override {
+    koraci.push_back(uradjeno);
+    opisi.insert(opis);
+    EXPECT_EQ(ukupno, 1000);
+    if (opis == m_kada && --m_koji == 0) pritisnut = true;
+  }
+  bool trazenPrekid() override { return pritisnut; }
+
+  std::vector<int> koraci;
+  std::set<QString> opisi;
+  bool pritisnut = false;
+
+ private:
+  QString m_kada;
+  int m_koji;
+};
 
 // A file of two tables with an index each: Stavka of 3,000 rows over many
 // pages, Sifra of 20 rows on one page.
@@ -224,6 +249,78 @@ TEST_F(PopravkaFajlaTest, AKilledRepairsFileIsClearedByTheNextOpening) {
   const IshodPopravke ishod = PopraviOstecenFajl(m_fajl);
   ASSERT_TRUE(ishod.uspeh) << str(ishod.greska);
   EXPECT_FALSE(QFileInfo::exists(ostatak));
+}
+
+// A repair tells its steps on one bar that only moves forward, table by
+// table; Stop pressed at any of them, while rows are copied, indexes built or
+// the new file checked, ends the repair: the damaged file stays under its own
+// name byte for byte, nothing else stays in the folder, and the outcome says
+// it was stopped. A repair run to its end afterwards still repairs.
+TEST_F(PopravkaFajlaTest, StopEndsTheRepairAndLeavesTheDamagedFileAsItWas) {
+  ASSERT_TRUE(ostetiStranu(strane(QStringLiteral("Stavka"), "leaf")[5]));
+  const QByteArray osteceni = test::procitajFajl(m_fajl);
+  // Stop at the second step of a copy is pressed amid its rows.
+  const struct {
+    const char* kada;
+    int koji;
+  } stopovi[] = {{"Popravka baze podataka: prepis tabele Stavka", 2},
+                 {"Popravka baze podataka: indeksi", 1},
+                 {"Popravka baze podataka: provera popravljene baze", 1}};
+  for (const auto& [kada, koji] : stopovi) {
+    SCOPED_TRACE(kada);
+    Zaustavljanje stop(QString::fromUtf8(kada), koji);
+    const IshodPopravke ishod = PopraviOstecenFajl(m_fajl, QDate::currentDate(), &stop);
+    EXPECT_TRUE(stop.pritisnut);
+    EXPECT_FALSE(ishod.uspeh);
+    EXPECT_TRUE(ishod.prekinuta);
+    EXPECT_EQ(str(ishod.greska), str(kPopravkaPrekinuta));
+    EXPECT_TRUE(test::procitajFajl(m_fajl) == osteceni) << "the damaged file stays as it was";
+    EXPECT_EQ(QDir(m_folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("firma.db")})
+        << "nothing is left beside it";
+  }
+
+  Zaustavljanje bezStopa;
+  const IshodPopravke ishod = PopraviOstecenFajl(m_fajl, QDate::currentDate(), &bezStopa);
+  ASSERT_TRUE(ishod.uspeh) << str(ishod.greska);
+  EXPECT_FALSE(ishod.prekinuta);
+  EXPECT_TRUE(std::is_sorted(bezStopa.koraci.begin(), bezStopa.koraci.end())) << "the bar only moves forward";
+  EXPECT_GT(std::set<int>(bezStopa.koraci.begin(), bezStopa.koraci.end()).size(), 10u) << "and it moves";
+  for (const char* opis :
+       {"Popravka baze podataka: prepis tabele Stavka", "Popravka baze podataka: prepis tabele Sifra",
+        "Popravka baze podataka: indeksi", "Popravka baze podataka: provera popravljene baze"})
+    EXPECT_EQ(bezStopa.opisi.count(QString::fromUtf8(opis)), 1u) << opis;
+}
+
+// Stop pressed during "Kompresija i popravka" ends it with the file as it
+// was and no copy beside it: on a sound file in the check, the backup copy or
+// the compaction itself; on a damaged file in its repair.
+TEST_F(PopravkaFajlaTest, StopEndsTheCompactionWithTheFileAsItWas) {
+  const QByteArray zdrav = test::procitajFajl(m_fajl);
+  // The second step of each is told while its work runs: inside the check's
+  // statement, after the backup's copy, inside the compaction's statement.
+  for (const char* kada : {"Kompresija baze podataka: provera baze", "Kompresija baze podataka: rezervna kopija",
+                           "Kompresija baze podataka"}) {
+    SCOPED_TRACE(kada);
+    Zaustavljanje stop(QString::fromUtf8(kada), 2);
+    const IshodKompresije ishod = KompresujSqliteFajl(m_fajl, true, &stop);
+    EXPECT_TRUE(stop.pritisnut);
+    EXPECT_FALSE(ishod.uspeh);
+    EXPECT_TRUE(ishod.prekinuta);
+    EXPECT_FALSE(ishod.bilaOstecena) << "a check cut short finds nothing";
+    EXPECT_EQ(str(ishod.greska), str(kKompresijaPrekinuta));
+    EXPECT_TRUE(test::procitajFajl(m_fajl) == zdrav);
+    EXPECT_EQ(QDir(m_folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("firma.db")});
+  }
+
+  ASSERT_TRUE(test::ostetiTabelu(m_fajl, QStringLiteral("Sifra")));
+  const QByteArray osteceni = test::procitajFajl(m_fajl);
+  Zaustavljanje stop(QStringLiteral("Popravka baze podataka: prepis tabele Stavka"), 2);
+  const IshodKompresije ishod = KompresujSqliteFajl(m_fajl, true, &stop);
+  EXPECT_TRUE(ishod.bilaOstecena);
+  EXPECT_TRUE(ishod.prekinuta);
+  EXPECT_EQ(str(ishod.greska), str(kPopravkaPrekinuta));
+  EXPECT_TRUE(test::procitajFajl(m_fajl) == osteceni);
+  EXPECT_EQ(QDir(m_folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("firma.db")});
 }
 
 }  // namespace
