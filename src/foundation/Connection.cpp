@@ -531,9 +531,12 @@ void Connection::recordError(const QSqlError& error) {
   }
   // A page SQLite could not make sense of, on a read as on a write: the
   // user reads the one sentence of a damaged file, the log SQLite's words.
-  if (m_kind == DbKind::Embedded && numeric && ((code & 0xff) == SQLITE_CORRUPT || (code & 0xff) == SQLITE_NOTADB)) {
+  // (A file that is no database at all is the opening's to tell.)
+  if (m_kind == DbKind::Embedded && numeric && (code & 0xff) == SQLITE_CORRUPT) {
+    // SQLite's own state stays the first error: the opening tells a damaged
+    // file by it.
+    m_errors.append({error.nativeErrorCode(), text, code});
     recordDamagedFile();
-    m_errors.append({error.nativeErrorCode(), text, m_lastErrorNumber});
     return;
   }
   m_lastErrorNumber = numeric && code != 0 ? code : kProviderFailure;

@@ -304,7 +304,7 @@ TEST(FajlKompanije, EveryKindOfWriteWaitsForTheVerdictAndADamagedFileTakesNone) 
           SCOPED_TRACE(vrste[i].opis);
           EXPECT_FALSE(vrste[i].upisi(*gKonekcija));
           const bool procitanaOstecena =
-              vrste[i].citaPre && gKonekcija->lastErrorText().contains(QLatin1String("malformed"));
+              vrste[i].citaPre && TekstDrajvera(*gKonekcija).contains(QLatin1String("malformed"));
           EXPECT_TRUE(gKonekcija->lastErrorIsDamagedFile() || procitanaOstecena) << str(gKonekcija->lastErrorText());
           if (procitanaOstecena) zadrzana.pusti();
           ASSERT_TRUE(NalazStranaFajla(baza, true)) << "the verdict came";
