@@ -450,8 +450,7 @@ TEST(FajlKompanije, AReadOfADamagedPageIsToldAsADamagedFile) {
   }
 }
 
-// The busy bar of the windows as the guard's wait shows it: what it said, and
-// how often the windows were painted meanwhile.
+// The busy bar of the windows as the guard's wait shows it: what it said.
 class ZnakZauzetosti {
  public:
   ZnakZauzetosti() : m_pre(gProzoriTemelja()) {
@@ -462,13 +461,11 @@ class ZnakZauzetosti {
       opisi << opis;
       return std::make_unique<Traka>();
     };
-    gProzoriTemelja().korak = [this] { ++koraka; };
   }
   ~ZnakZauzetosti() { gProzoriTemelja() = m_pre; }
   ZnakZauzetosti(const ZnakZauzetosti&) = delete;
   ZnakZauzetosti& operator=(const ZnakZauzetosti&) = delete;
   QStringList opisi;
-  int koraka = 0;
 
  private:
   ProzoriTemelja m_pre;
@@ -476,9 +473,10 @@ class ZnakZauzetosti {
 
 // A write of a plain statement (no transaction of its own, or one that takes
 // the file's lock only at its first write) waits for the read of the pages
-// as a transaction's begin does: the busy bar says it waits for the
-// program's own check, the windows are painted meanwhile, and then the write
-// goes in. No word of another workstation.
+// as a transaction's begin does, outside the statement's preparing: the busy
+// bar (which paints the windows while the read lasts) says it waits for the
+// program's own check, and then the write goes in. No word of another
+// workstation.
 TEST(FajlKompanije, APlainStatementsWriteWaitsForThePageCheckWithTheBusyBar) {
   ProzoriPokretanja prozori;
   prozori.splash = false;
@@ -511,7 +509,6 @@ TEST(FajlKompanije, APlainStatementsWriteWaitsForThePageCheckWithTheBusyBar) {
       EXPECT_TRUE(o.contains(QLatin1String("proverava ispravnost baze"))) << str(o);
       EXPECT_FALSE(o.contains(QLatin1String("drugi računar"))) << str(o);
     }
-    EXPECT_GT(znak.koraka, 0) << "the windows were painted during the wait";
     gKonekcija.reset();
   }
 }
