@@ -12,6 +12,7 @@
 #include "presentation/grid/TabelaModel.h"
 #include "presentation/grid/TabelaProxy.h"
 #include "support/ModalWindow.h"
+#include "support/TestEnvironment.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -215,7 +216,7 @@ TEST_P(LogickeKoloneDemoa, YesNoCellsTakeDaNeOneOrZeroAndRefuseTheRestInWords) {
   setSystemMessageHandler([&izvestaji](MessageIcon, const QString&, const QString& tekst) { izvestaji << tekst; });
   const auto vrati = qScopeGuard([&staroPitanje] {
     gProzoriTemelja().pitanje = staroPitanje;
-    setSystemMessageHandler({});
+    installRecordingMessageHandler();
   });
 
   // Types every entry into the cell and checks the stored field, what the
