@@ -161,6 +161,7 @@ bool LinijeObracunaModel::otvori(Connection& konekcija, int broj, int isplata) {
       m_daNe[i] = logicka.contains(QLatin1String(polje), Qt::CaseInsensitive);
       m_numericka[i] = !m_daNe[i] && JeNumerickoPolje(adoTip(m_rs.fieldType(m_polja[i])));
     }
+    m_poljeRadnik = m_rs.fieldIndex(u"Radnik");
     m_porez = m_rs.fieldIndex(u"Porez");
     m_uplacenPorez = m_rs.fieldIndex(u"UPlacenPorez");
     m_numericka[kKolonaPorezZaUplatu] = true;
@@ -249,9 +250,18 @@ QString LinijeObracunaModel::tekst(const QVariant& v, int kolona) const {
   return FormatPrograma::iznosBezNula(*m);
 }
 
+QString LinijeObracunaModel::kljucLinije(int red) const {
+  if (m_poljeRadnik < 0 || red < 0 || red >= rowCount()) return {};
+  return QString::number(m_broj) + u'/' + RecordView(m_rs, red).value(m_poljeRadnik).toString().trimmed();
+}
+
 QVariant LinijeObracunaModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid()) return {};
   const int kolona = index.column();
+  if (!m_nesacuvane.prazno()) {
+    if (const std::optional<QVariant> nesacuvano = m_nesacuvane.podatak(kljucLinije(index.row()), kolona, role))
+      return *nesacuvano;
+  }
   switch (role) {
     case Qt::DisplayRole:
       return tekst(vrednost(index.row(), kolona), kolona);
@@ -292,6 +302,11 @@ Qt::ItemFlags LinijeObracunaModel::flags(const QModelIndex& index) const {
 }
 
 bool LinijeObracunaModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+  if (role == kUlogaOdbaciNesacuvano) {
+    if (!index.isValid() || !m_nesacuvane.zaboravi(kljucLinije(index.row()), index.column())) return false;
+    emit dataChanged(index, index);
+    return true;
+  }
   if (role != Qt::EditRole || !index.isValid() || !(flags(index) & Qt::ItemIsEditable)) return false;
   const int kolona = index.column();
   const KolonaLinije& k = KoloneLinija()[static_cast<size_t>(kolona)];
@@ -326,6 +341,7 @@ bool LinijeObracunaModel::setData(const QModelIndex& index, const QVariant& valu
   }
 
   if (!m_rs.moveTo(index.row()) || m_rs.connection() == nullptr) return false;
+  const QString linija = kljucLinije(index.row());
   if (jePlacenIznos(k) && nova.isValid()) {
     // What the line pays out is its net less both deductions.
     const bool obustave = qstrcmp(k.polje, "Obustave") == 0;
@@ -356,15 +372,17 @@ bool LinijeObracunaModel::setData(const QModelIndex& index, const QVariant& valu
   m_rs.setValue(QString::fromLatin1(k.polje), nova);
   if (provera != IzmenaObracuna::Provera::Vazi || !m_rs.update()) {
     m_rs.cancelUpdate();
-    // Another workstation or the server: said in words, and the row shows
-    // what is stored now.
+    // Another workstation, the server or a damaged file: said in words, and
+    // the typed value stays in its cell, marked, over what is stored now.
     const bool spoljni = !PorukaSpoljnogNeuspeha(*m_rs.connection()).isEmpty();
     const QString tekst = spoljni ? PorukaGreskeKomande(*m_rs.connection()) : QString();
     // Nothing stays held while the user reads the message.
     izmena.transakcija().rollback();
     if (!spoljni) return greska(QString::fromUtf8(kGreskaDuplaSifra));
-    m_okruzenje.pitanja.pitaj(tekst, vbOKOnly + vbExclamation, QString(), QString());
+    m_nesacuvane.zapamti(linija, kolona, tekstUnosa);
     emit dataChanged(this->index(index.row(), 0), this->index(index.row(), columnCount() - 1));
+    m_okruzenje.pitanja.pitaj(PorukaNesacuvaneVrednosti(tekstUnosa, tekst), vbOKOnly + vbExclamation, QString(),
+                              QString());
     return false;
   }
   // The calculation's warnings wait until the run is let go.
@@ -378,15 +396,18 @@ bool LinijeObracunaModel::setData(const QModelIndex& index, const QVariant& valu
     return false;
   }
   if (!izmena.transakcija().commit()) {
-    // The stored line is as it was; so is what the grid shows once read
-    // again. The user reads that the typed value was not saved, and why.
+    // The stored line is as it was, and the rest of the row shows it once
+    // read again; the typed value stays in its cell, marked. The user reads
+    // that it was not saved, and why.
     const QString razlog = PorukaGreskeKomande(*m_rs.connection());
     izmena.transakcija().rollback();
+    m_nesacuvane.zapamti(linija, kolona, tekstUnosa);
     m_okruzenje.pitanja.pitaj(PorukaNesacuvaneVrednosti(tekstUnosa, razlog), vbOKOnly + vbExclamation, QString(),
                               QString());
     emit obracunPromenjenDrugde();
     return false;
   }
+  m_nesacuvane.zaboravi(linija, kolona);
   JaviUpozorenjaObracuna(m_okruzenje.pitanja, upozorenja);
   emit dataChanged(this->index(index.row(), 0), this->index(index.row(), columnCount() - 1));
   return true;

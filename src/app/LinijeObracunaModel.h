@@ -10,6 +10,7 @@
 #include "foundation/ConnectionString.h"
 #include "foundation/Money.h"
 #include "foundation/Recordset.h"
+#include "presentation/grid/NesacuvaneCelije.h"
 
 #include <QAbstractTableModel>
 #include <QString>
@@ -59,12 +60,6 @@ inline constexpr const char* kGreskaDuplaSifra =
     "Greška u unosu podataka u tabelu. Verovatno ste duplirali šifru radnika";
 inline constexpr const char* kGreskaTipa =
     "Greška u unosu podataka u tabelu. Morate uneti odgovarajuci tip podataka ili 0 ako unosite cifre.";
-/// What the user reads when a value typed into the grid could not be saved:
-/// the value, then why (`razlog`, the failure in the user's words).
-inline QString PorukaNesacuvaneVrednosti(const QString& uneto, const QString& razlog) {
-  return QStringLiteral("Uneta vrednost \"%1\" nije sačuvana, a u tabeli je prikazano ono što je upisano u bazi.\n%2")
-      .arg(uneto, razlog);
-}
 inline constexpr const char* kPitanjeSumiranja = "Tabela je dugacka, da li stvarno zelite sumiranje numerickih kolona";
 /// Longer tables ask before they are summed.
 inline constexpr int kSumiranjeBezPitanja = 1000;
@@ -103,6 +98,9 @@ class LinijeObracunaModel : public QAbstractTableModel {
 
   /// The value of a cell as a number (Null, text and missing fields give none).
   std::optional<Money> broj(int red, int kolona) const;
+  /// Forgets every unsaved value (the database they were typed for is let go).
+  void zaboraviNesacuvane() { m_nesacuvane.zaboraviSve(); }
+
   /// Whether a column's field is a number of the database (a yes/no field is not).
   bool numericka(int kolona) const;
   /// Whether a column's field is yes/no: shown "Da" or "Ne", typed as Da, Ne, 1 or 0.
@@ -120,7 +118,11 @@ class LinijeObracunaModel : public QAbstractTableModel {
   /// amounts from the hours. An emptied hours cell of the columns 6 to 10 is
   /// stored as Null; a yes/no cell takes Da, Ne, 1 or 0 only. A value of the
   /// wrong type or a refused save shows the grid's data-error message (for a
-  /// yes/no cell, what it takes) and changes nothing.
+  /// yes/no cell, what it takes) and changes nothing. A value whose save
+  /// failed (another workstation holds the line, the file is damaged, the
+  /// server is gone) is told in words and stays typed in its cell, marked
+  /// as not saved, until a save of the cell goes through or it is dropped
+  /// (kUlogaOdbaciNesacuvano).
   bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
 
  signals:
@@ -131,6 +133,9 @@ class LinijeObracunaModel : public QAbstractTableModel {
 
  private:
   QVariant vrednost(int red, int kolona) const;
+  /// What keeps a line's unsaved cells over a new reading of the run: the
+  /// run and the employee.
+  QString kljucLinije(int red) const;
   QString tekst(const QVariant& v, int kolona) const;
   /// The line calculated again after an edit; false when it did not carry it.
   /// The calculation's warnings are added to `upozorenja`, to be told once
@@ -149,6 +154,8 @@ class LinijeObracunaModel : public QAbstractTableModel {
   int m_porez = -1;
   int m_uplacenPorez = -1;
   QStringList m_zbirovi;
+  int m_poljeRadnik = -1;
+  NesacuvaneCelije m_nesacuvane;
 };
 
 }  // namespace orsek

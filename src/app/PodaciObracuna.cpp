@@ -124,6 +124,7 @@ bool PodaciObracuna::OtvoriPodatkeObracuna(Connection& konekcija) {
 void PodaciObracuna::zatvori() {
   if (m_linije.rsObracun().editMode() != EditMode::None) m_linije.rsObracun().cancelUpdate();
   m_linije.zatvori();
+  m_linije.zaboraviNesacuvane();
   if (m_rs0.editMode() != EditMode::None) m_rs0.cancelUpdate();
   m_rs0.close();
   m_broj = 0;

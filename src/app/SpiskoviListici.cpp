@@ -4,6 +4,7 @@
 #include "dialogs/FormHelpers.h"
 #include "dialogs/frmDialogRadnikOdDo.h"
 #include "foundation/Connection.h"
+#include "foundation/PorukaNeuspeha.h"
 #include "foundation/Recordset.h"
 #include "foundation/SqlDialect.h"
 #include "presentation/grid/frmBrows.h"
@@ -193,9 +194,7 @@ void SpiskoviListici::mnuSpis_Click(int indeks, Connection& konekcija, Recordset
   auto neuspeh = [&](const QString& opis) {
     if (poruka) poruka(opis);
   };
-  auto neuspehBaze = [&] {
-    neuspeh(QStringLiteral("Greska br. %1\n%2").arg(konekcija.lastErrorNumber()).arg(konekcija.lastErrorText()));
-  };
+  auto neuspehBaze = [&] { neuspeh(PorukaGreskeKomande(konekcija)); };
 
   if (indeks == spisak::SpisakBankeExcel) {
     QString greska;

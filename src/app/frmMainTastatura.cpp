@@ -4,6 +4,7 @@
 #include "app/NatpisiGlavnogProzora.h"
 #include "dialogs/FormHelpers.h"
 #include "foundation/ErrorReport.h"
+#include "presentation/grid/NesacuvaneCelije.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -75,6 +76,8 @@ bool frmMain::kljuc(QObject* watched, QKeyEvent* event) {
     case Qt::Key_Escape: {
       // Esc in an open cell editor drops only the cell's entry.
       if (uGridu && watched != &grid && watched != grid.viewport()) return false;
+      // On a cell whose typed value was not saved, Esc drops that value.
+      if (uGridu && OdbaciNesacuvanoTekuce(grid)) return true;
       const StanjeTekucegObracuna s = m_podaci.stanje();
       if (!s.imaTekuci && !s.dodavanje) {
         OmoguciKomande(false);

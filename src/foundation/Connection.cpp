@@ -284,17 +284,13 @@ bool Connection::run(QSqlQuery& query, const QString& sql, const QVariantList& p
   for (int attempt = 0;; ++attempt) {
     clearErrors();
     if (!writeKeptRows() || !restoreIfLost()) return false;
-    query = newQuery();
-    bool ok = false;
-    if (params.isEmpty()) {
-      ok = query.exec(sql);
-    } else {
-      ok = query.prepare(sql);
-      if (ok) {
-        bindAll(query, params);
-        ok = query.exec();
-      }
-    }
+    bool ok = PripremiPosleProvere(fajlStraze(), [&] {
+      query = newQuery();
+      if (params.isEmpty()) return query.exec(sql);
+      if (!query.prepare(sql)) return false;
+      bindAll(query, params);
+      return query.exec();
+    });
     if (ok) return true;
     recordError(query.lastError());
     // A cut session has run nothing: the statement goes again, once, on a new one.
@@ -317,6 +313,11 @@ bool Connection::writeKeptRows() {
   if (!m_keptRowsFailure) return true;
   restoreFailure(*m_keptRowsFailure);
   return false;
+}
+
+std::function<QString()> Connection::fajlStraze() const {
+  if (m_kind != DbKind::Embedded) return [] { return QString(); };
+  return [this] { return ConnectionString(m_connectionString).dataSource(); };
 }
 
 QSqlQuery Connection::newQuery() const {
@@ -525,6 +526,16 @@ void Connection::recordError(const QSqlError& error) {
   if (lockConflict(m_kind, error.nativeErrorCode())) text = QString::fromUtf8(kPodaciZauzeti);
   // Only the guard of a damaged file refuses a statement on SQLite.
   if (m_kind == DbKind::Embedded && numeric && (code & 0xff) == SQLITE_AUTH) {
+    recordDamagedFile();
+    return;
+  }
+  // A page SQLite could not make sense of, on a read as on a write: the
+  // user reads the one sentence of a damaged file, the log SQLite's words.
+  // (A file that is no database at all is the opening's to tell.)
+  if (m_kind == DbKind::Embedded && numeric && (code & 0xff) == SQLITE_CORRUPT) {
+    // SQLite's own state stays the first error: the opening tells a damaged
+    // file by it.
+    m_errors.append({error.nativeErrorCode(), text, code});
     recordDamagedFile();
     return;
   }

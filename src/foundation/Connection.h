@@ -7,6 +7,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <optional>
 
 class QSqlError;
@@ -100,6 +101,9 @@ class Connection {
   /// (exact decimals as text). For Statement and Recordset. Rows a bulk
   /// writer keeps back are written first, so that the query sees them.
   QSqlQuery newQuery() const;
+  /// What names the file whose guard decides this connection's writes (the
+  /// embedded file; empty for a server), for PripremiPosleProvere.
+  std::function<QString()> fajlStraze() const;
   /// Writes the rows a bulk writer keeps back (on the server, inside a
   /// transaction) before anything else reaches the database. False when one
   /// of them was refused, now or earlier in the transaction: the errors give

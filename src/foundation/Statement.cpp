@@ -1,6 +1,7 @@
 #include "foundation/Statement.h"
 
 #include "foundation/Connection.h"
+#include "foundation/StrazaUpisa.h"
 
 #include <QSqlError>
 
@@ -19,12 +20,15 @@ bool Statement::execute(const QVariantList& values) {
   if (!m_prepared) {
     // A session the server cut is opened again before the first use.
     if (!m_connection.restoreIfLost()) return false;
-    m_query = m_connection.newQuery();
-    // Rows are only ever stepped through once; on SQLite that spares the
-    // driver a cached copy of every row read. The server's driver would read
-    // such a query one result per row, so there every row comes at once.
-    m_query.setForwardOnly(m_connection.kind() == DbKind::Embedded);
-    if (!m_query.prepare(m_sql)) {
+    const bool pripremljen = PripremiPosleProvere(m_connection.fajlStraze(), [this] {
+      m_query = m_connection.newQuery();
+      // Rows are only ever stepped through once; on SQLite that spares the
+      // driver a cached copy of every row read. The server's driver would read
+      // such a query one result per row, so there every row comes at once.
+      m_query.setForwardOnly(m_connection.kind() == DbKind::Embedded);
+      return m_query.prepare(m_sql);
+    });
+    if (!pripremljen) {
       m_connection.recordError(m_query.lastError());
       return false;
     }

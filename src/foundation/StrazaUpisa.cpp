@@ -6,15 +6,18 @@
 #include "foundation/RezervnaKopija.h"
 #include "foundation/SqliteVeza.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QStringList>
+#include <QThread>
 #include <QUrl>
 #include <QVariant>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -171,6 +174,10 @@ NalazStrana quickCheck(const QByteArray& ime, int zastavice) {
   return nalaz;
 }
 
+// How many reads of pages run in this process now: while none does, a
+// statement is prepared without asking about its file.
+std::atomic<int> g_citanjaUToku{0};
+
 // How many times the pages are read without a lock while another
 // workstation keeps committing, before they are read under the lock.
 constexpr int kCitanjaBezZakljucavanja = 3;
@@ -295,7 +302,11 @@ class Straza {
   void citaj(const QString& fajl, const Otisak& sada) {
     m_faza = Faza::Traje;
     m_otisak = sada;
-    std::thread([this, fajl] { zavrsi(procitajStrane(fajl)); }).detach();
+    ++g_citanjaUToku;
+    std::thread([this, fajl] {
+      zavrsi(procitajStrane(fajl));
+      --g_citanjaUToku;
+    }).detach();
   }
 
   std::mutex m_mutex;
@@ -363,6 +374,13 @@ class Straze {
   std::map<sqlite3*, std::unique_ptr<StrazaVeze>> m_veze;
 };
 
+// While a statement is prepared on the main thread through
+// PripremiPosleProvere: a write that would wait for the read of the pages is
+// refused at once and marked here, so that the wait is made outside the
+// preparing, where the windows are painted.
+thread_local bool t_odloziCekanje = false;
+thread_local bool t_cekanjeOdlozeno = false;
+
 // Asked by SQLite for every action of a statement it prepares: one that
 // writes into the main file waits for the pages' read and is refused on a
 // damaged file, whatever transaction it is in. Temporary tables and reads
@@ -392,6 +410,10 @@ int proveriRadnju(void* straza, int radnja, const char* prvi, const char*, const
   if (baza != nullptr && std::strcmp(baza, "main") != 0) return SQLITE_OK;
   // Inside a statement's preparing nothing but the wait itself may run.
   const auto* sv = static_cast<const StrazaVeze*>(straza);
+  if (t_odloziCekanje && sv->straza->traje()) {
+    t_cekanjeOdlozeno = true;
+    return SQLITE_DENY;
+  }
   return sv->straza->dozvoliUpis() ? SQLITE_OK : SQLITE_DENY;
 }
 
@@ -424,6 +446,24 @@ std::optional<NalazStrana> NalazStranaFajla(const QString& fajl, bool sacekaj) {
 bool UpisDozvoljen(const QString& fajl) {
   Straza* straza = Straze::sve().za(fajl, false);
   return straza == nullptr || straza->dozvoliUpis(true);
+}
+
+bool PripremiPosleProvere(const std::function<QString()>& fajl, const std::function<bool()>& pripremi) {
+  if (g_citanjaUToku.load() == 0 || t_odloziCekanje) return pripremi();
+  const bool glavna =
+      QCoreApplication::instance() != nullptr && QThread::currentThread() == QCoreApplication::instance()->thread();
+  const QString ime = glavna ? fajl() : QString();
+  if (ime.isEmpty() || !ProveraStranaTraje(ime)) return pripremi();
+  t_odloziCekanje = true;
+  t_cekanjeOdlozeno = false;
+  bool ok = pripremi();
+  t_odloziCekanje = false;
+  if (ok || !t_cekanjeOdlozeno) return ok;
+  // Refused before anything ran: waited for here, then prepared again, when
+  // the guard decides at once.
+  t_cekanjeOdlozeno = false;
+  UpisDozvoljen(ime);
+  return pripremi();
 }
 
 bool ProveraStranaTraje(const QString& fajl) {

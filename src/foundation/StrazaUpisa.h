@@ -33,6 +33,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class QSqlDatabase;
@@ -66,6 +67,16 @@ std::optional<NalazStrana> NalazStranaFajla(const QString& fajl, bool sacekaj);
 /// function, or by the guard's question inside a statement, which decides
 /// the same way without the busy bar.
 bool UpisDozvoljen(const QString& fajl);
+
+/// Runs `pripremi`, the preparing (or preparing and running) of one
+/// statement on a connection of the file `fajl` names (asked only while a
+/// read of pages runs), so that a write in it that would
+/// wait for the read of the pages waits outside the preparing: on the
+/// program's main thread the guard refuses it at once while the read runs,
+/// the wait is made as UpisDozvoljen makes it (busy bar, windows painted),
+/// and the statement is prepared again. Elsewhere, and for a file without a
+/// guard, `pripremi` runs once as it is. Its result.
+bool PripremiPosleProvere(const std::function<QString()>& fajl, const std::function<bool()>& pripremi);
 
 /// Whether a read of `fajl`'s pages is under way now.
 bool ProveraStranaTraje(const QString& fajl);

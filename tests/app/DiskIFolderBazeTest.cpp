@@ -8,6 +8,7 @@
 #include "foundation/ConnectionString.h"
 #include "foundation/PorukaNeuspeha.h"
 #include "ioppd/PopuniIOPPD.h"
+#include "presentation/grid/NesacuvaneCelije.h"
 #include "support/PunDisk.h"
 #include "support/TestEnvironment.h"
 
@@ -142,7 +143,7 @@ TEST_P(DiskIFolderBazeTest, AFolderThatTakesNoNewFileIsToldAsSuchNotAsADuplicate
 
   LinijeObracunaModel& linije = f.podaci().linije();
   EXPECT_FALSE(linije.setData(linije.index(0, kolonaLinija("GodisnjiSati")), QStringLiteral("8"), Qt::EditRole));
-  EXPECT_EQ(poruke(), samoCitanje);
+  EXPECT_EQ(poruke(), QStringList{PorukaNesacuvaneVrednosti(QStringLiteral("8"), samoCitanje.front())});
   EXPECT_EQ(
       Money::fromVariant(procitaj(baza(), QStringLiteral("SELECT SUM(GodisnjiSati) FROM Obracun"))).value_or(Money()),
       Money());

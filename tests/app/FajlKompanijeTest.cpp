@@ -3,12 +3,14 @@
 // into a damaged one, and the next opening notices every unclean end.
 #include "../calculation/PodaciGenerisanja.h"
 #include "GlobaliPokretanja.h"
+#include "app/LinijeObracunaModel.h"
 #include "app/Pokretanje.h"
 #include "calculation/NapraviObracunRadnika.h"
 #include "calculation/StanjeObracunaUBazi.h"
 #include "foundation/BazaKompanije.h"
 #include "foundation/Connection.h"
 #include "foundation/Globals.h"
+#include "foundation/Napredak.h"
 #include "foundation/PopravkaFajla.h"
 #include "foundation/Poruka.h"
 #include "foundation/PorukaNeuspeha.h"
@@ -16,6 +18,7 @@
 #include "foundation/Recordset.h"
 #include "foundation/Settings.h"
 #include "foundation/SqliteVeza.h"
+#include "foundation/Statement.h"
 #include "foundation/StrazaUpisa.h"
 #include "foundation/Transaction.h"
 #include "support/NeispravneBaze.h"
@@ -301,7 +304,7 @@ TEST(FajlKompanije, EveryKindOfWriteWaitsForTheVerdictAndADamagedFileTakesNone) 
           SCOPED_TRACE(vrste[i].opis);
           EXPECT_FALSE(vrste[i].upisi(*gKonekcija));
           const bool procitanaOstecena =
-              vrste[i].citaPre && gKonekcija->lastErrorText().contains(QLatin1String("malformed"));
+              vrste[i].citaPre && TekstDrajvera(*gKonekcija).contains(QLatin1String("malformed"));
           EXPECT_TRUE(gKonekcija->lastErrorIsDamagedFile() || procitanaOstecena) << str(gKonekcija->lastErrorText());
           if (procitanaOstecena) zadrzana.pusti();
           ASSERT_TRUE(NalazStranaFajla(baza, true)) << "the verdict came";
@@ -412,6 +415,102 @@ TEST(FajlKompanije, AnotherWorkstationSavesWhileThePagesAreRead) {
   EXPECT_EQ(nalaz->stanje, NalazStrana::Stanje::Ispravan) << str(nalaz->sqlite);
   EXPECT_TRUE(gKonekcija->execute(QStringLiteral("UPDATE Firma SET Telefon = '020 333'")))
       << str(gKonekcija->lastErrorText());
+}
+
+// A read that reaches a damaged page (the run grid's lines, the employee
+// register) is told with the one sentence of a damaged file, as a refused
+// write is: the file, the repair and the backup, no error number. SQLite's
+// own words go to the log.
+TEST(FajlKompanije, AReadOfADamagedPageIsToldAsADamagedFile) {
+  QTemporaryDir uzorak;
+  const QString ispravna = uzorak.filePath(QStringLiteral("uzorak.db"));
+  ASSERT_EQ(str(napraviKompaniju(ispravna)), "");
+  const std::vector<std::pair<const char*, QString>> citanja = {
+      {"Radnik", QStringLiteral("SELECT * FROM Radnik ORDER BY Radnik")},
+      {"Obracun", UpitLinijaObracuna()},
+  };
+  for (const auto& [tabela, upit] : citanja) {
+    int neuspelih = 0;
+    for (const Ostecenje& o : ostecenja()) {
+      SCOPED_TRACE(std::string(tabela) + ": " + o.opis);
+      Kucica kuca;
+      const QString baza = QDir(kuca.podaci()).filePath(QStringLiteral("firma.db"));
+      ASSERT_NO_FATAL_FAILURE(ostetiKopiju(ispravna, baza, tabela, o));
+      Connection k(konekcija(baza));
+      ASSERT_TRUE(k.open());
+      Recordset rs;
+      // Bytes garbled where the rows lie may still read as rows.
+      if (rs.open(k, upit, upit.contains(u'?') ? QVariantList{1} : QVariantList{})) continue;
+      ++neuspelih;
+      EXPECT_TRUE(k.lastErrorIsDamagedFile());
+      EXPECT_EQ(str(PorukaGreskeKomande(k)), str(RazlogOdbijenogUpisa(baza)));
+      EXPECT_TRUE(TekstDrajvera(k).contains(QLatin1String("malformed"))) << str(TekstDrajvera(k));
+    }
+    EXPECT_GE(neuspelih, 2) << tabela << ": a zeroed page and a wrong header byte fail the read";
+  }
+}
+
+// The busy bar of the windows as the guard's wait shows it: what it said.
+class ZnakZauzetosti {
+ public:
+  ZnakZauzetosti() : m_pre(gProzoriTemelja()) {
+    struct Traka : Napredak {
+      void javi(int, int, const QString&) override {}
+    };
+    gProzoriTemelja().cekanje = [this](const QString& opis) -> std::unique_ptr<Napredak> {
+      opisi << opis;
+      return std::make_unique<Traka>();
+    };
+  }
+  ~ZnakZauzetosti() { gProzoriTemelja() = m_pre; }
+  ZnakZauzetosti(const ZnakZauzetosti&) = delete;
+  ZnakZauzetosti& operator=(const ZnakZauzetosti&) = delete;
+  QStringList opisi;
+
+ private:
+  ProzoriTemelja m_pre;
+};
+
+// A write of a plain statement (no transaction of its own, or one that takes
+// the file's lock only at its first write) waits for the read of the pages
+// as a transaction's begin does, outside the statement's preparing: the busy
+// bar (which paints the windows while the read lasts) says it waits for the
+// program's own check, and then the write goes in. No word of another
+// workstation.
+TEST(FajlKompanije, APlainStatementsWriteWaitsForThePageCheckWithTheBusyBar) {
+  ProzoriPokretanja prozori;
+  prozori.splash = false;
+  prozori.izborBaze = [] { return false; };
+  const std::vector<std::pair<const char*, std::function<bool(Connection&)>>> upisi = {
+      {"a statement on its own",
+       [](Connection& k) { return k.execute(QStringLiteral("UPDATE Firma SET Telefon = '020 333'")); }},
+      {"a prepared statement in a transaction that locks at its first write",
+       [](Connection& k) {
+         Transaction t(k);
+         Statement upis(k, QStringLiteral("UPDATE Radnik SET Prezime = ? WHERE Radnik = (SELECT MIN(Radnik) FROM "
+                                          "Radnik)"));
+         return upis.execute({QStringLiteral("Izmenjeni")}) && t.commit();
+       }},
+  };
+  for (const auto& [opis, upisi] : upisi) {
+    SCOPED_TRACE(opis);
+    Kucica kuca;
+    const QString baza = QDir(kuca.podaci()).filePath(QStringLiteral("firma.db"));
+    ASSERT_EQ(str(napraviKompaniju(baza)), "");
+    kuca.zapamti(baza);
+    ZadrzavanjeProvere zadrzana;
+    ZnakZauzetosti znak;
+    ASSERT_TRUE(OtvoriBazuPokretanja(prozori));
+    zadrzana.sacekajZadrzanu();
+    EXPECT_TRUE(ProveraStranaTraje(baza));
+    EXPECT_TRUE(upisi(*gKonekcija)) << str(gKonekcija->lastErrorText());
+    EXPECT_EQ(znak.opisi.size(), 1) << str(znak.opisi.join(u'\n'));
+    for (const QString& o : znak.opisi) {
+      EXPECT_TRUE(o.contains(QLatin1String("proverava ispravnost baze"))) << str(o);
+      EXPECT_FALSE(o.contains(QLatin1String("drugi računar"))) << str(o);
+    }
+    gKonekcija.reset();
+  }
 }
 
 // ---------------------------------------------------------------------------

@@ -134,17 +134,24 @@ inline void upisi(QWidget* polje, const QString& tekst) {
   QTest::keyClicks(polje, tekst);
 }
 
-/// Types `tekst` into the lines grid's cell of an employee's line and
-/// confirms it with Enter, as the user does.
-inline void upisiUGrid(QTableView& grid, const char* radnik, const char* polje, const char* tekst) {
+/// The lines grid's cell of an employee's line, made current and in sight,
+/// the grid holding the focus; invalid when the grid shows no such line.
+inline QModelIndex celijaGrida(QTableView& grid, const char* radnik, const char* polje) {
   QAbstractItemModel& model = *grid.model();
   int red = 0;
   while (model.index(red, kolonaLinija("Radnik")).data().toString().trimmed() != QLatin1String(radnik))
-    ASSERT_LT(++red, model.rowCount()) << radnik;
+    if (++red >= model.rowCount()) return {};
   const QModelIndex celija = model.index(red, kolonaLinija(polje));
   grid.scrollTo(celija);
   grid.setCurrentIndex(celija);
   grid.setFocus();
+  return celija;
+}
+
+/// Types `tekst` into the lines grid's cell of an employee's line and
+/// confirms it with Enter, as the user does.
+inline void upisiUGrid(QTableView& grid, const char* radnik, const char* polje, const char* tekst) {
+  ASSERT_TRUE(celijaGrida(grid, radnik, polje).isValid()) << radnik << ' ' << polje;
   QTest::keyClick(&grid, Qt::Key_F2);
   QWidget* editor = QApplication::focusWidget();
   ASSERT_TRUE(editor != nullptr && editor != &grid && grid.isAncestorOf(editor)) << polje;

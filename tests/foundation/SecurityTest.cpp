@@ -1,9 +1,11 @@
 #include "foundation/Security.h"
 
+#include "foundation/Connection.h"
 #include "foundation/ConnectionString.h"
 #include "foundation/ErrorReport.h"
 #include "foundation/Globals.h"
 #include "foundation/LoginPrompt.h"
+#include "foundation/StrazaUpisa.h"
 #include "foundation/UserStore.h"
 #include "support/DatabaseTest.h"
 #include "support/TestEnvironment.h"
@@ -180,6 +182,39 @@ TEST(SecurityUsersDatabase, MissingConfiguredDatabaseIsReportedNotMade) {
   EXPECT_FALSE(QFileInfo::exists(file)) << "an empty database would make anyone the administrator";
   ASSERT_EQ(test::recordedMessages().size(), 1u);
   EXPECT_EQ(test::recordedMessages().front().icon, MessageIcon::Critical);
+}
+
+// A users' database damaged while closed is told in the words of a damaged
+// file, naming it, the repair and the backup; no error report of a fault of
+// the program, and nobody is logged in.
+TEST(SecurityUsersDatabase, ADamagedUsersDatabaseIsToldInWordsNotAsAFault) {
+  QTemporaryDir dir;
+  const QString file = QDir(dir.path()).filePath(QStringLiteral("VRKSys.db"));
+  const QString connect = QStringLiteral("Provider=SQLite;Data Source=") + file;
+  {
+    Connection k(connect);
+    ASSERT_TRUE(k.open(OpenMode::CreateIfMissing));
+    UserStore store(k);
+    ASSERT_TRUE(store.ensureTables());
+    ASSERT_EQ(store.createAdministrator(QStringLiteral("Ana"), QStringLiteral("Lozinka1")), 1);
+  }
+  {
+    // The first byte of the catalogue page's header.
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite) && f.seek(100) && f.write(QByteArray(1, '\x0f')) == 1);
+  }
+  test::clearRecordedMessages();
+  SecurityUsers users;
+  users.ConnectString = connect;
+  ScriptedPrompt prompt;
+  prompt.login = typed("Ana", "Lozinka1");
+
+  EXPECT_FALSE(users.Login(prompt));
+  ASSERT_EQ(test::recordedMessages().size(), 1u);
+  const test::RecordedMessage& poruka = test::recordedMessages().front();
+  EXPECT_EQ(poruka.icon, MessageIcon::Exclamation);
+  EXPECT_EQ(poruka.text.toStdString(), RazlogOdbijenogUpisa(file).toStdString());
+  EXPECT_FALSE(poruka.text.contains(QLatin1String("Greska br")));
 }
 
 TEST(SecurityUsersDatabase, WithoutSystemDatabaseUsersLiveInTheDataFolder) {

@@ -5,8 +5,10 @@
 #include "foundation/ErrorReport.h"
 #include "foundation/FormatPrograma.h"
 #include "foundation/Poruka.h"
+#include "foundation/PorukaNeuspeha.h"
 #include "foundation/SqlDialect.h"
 #include "foundation/SqlIdentifier.h"
+#include "foundation/SystemMessage.h"
 #include "presentation/grid/UnosDaNe.h"
 
 #include <QDate>
@@ -45,7 +47,9 @@ QVariant tekstCelije(QString&& tekst) {
 
 }  // namespace
 
-TabelaModel::TabelaModel(QObject* parent) : QAbstractTableModel(parent) {}
+TabelaModel::TabelaModel(QObject* parent) : QAbstractTableModel(parent) {
+  connect(this, &QAbstractItemModel::modelAboutToBeReset, this, [this] { m_nesacuvane.zaboraviSve(); });
+}
 
 void TabelaModel::postaviRecordset(Recordset* rs, DozvoleTabele dozvole) {
   beginResetModel();
@@ -350,6 +354,10 @@ QVariant TabelaModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant TabelaModel::podatak(int red, int kolona, int role) const {
+  if (!m_nesacuvane.prazno()) {
+    if (const std::optional<QVariant> nesacuvano = m_nesacuvane.podatak(QString::number(red), kolona, role))
+      return *nesacuvano;
+  }
   switch (role) {
     case Qt::DisplayRole:
       // Written into the model's own text and shared with the view: once the
@@ -400,6 +408,11 @@ Qt::ItemFlags TabelaModel::flags(const QModelIndex& index) const {
 }
 
 bool TabelaModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+  if (role == kUlogaOdbaciNesacuvano) {
+    if (!index.isValid() || !m_nesacuvane.zaboravi(QString::number(index.row()), index.column())) return false;
+    emit dataChanged(index, index);
+    return true;
+  }
   if (!index.isValid() || role != Qt::EditRole || m_rs == nullptr) return false;
   const int kolona = index.column();
   const std::optional<QVariant> procitano = zaUpis(value, kolona);
@@ -425,11 +438,22 @@ bool TabelaModel::setData(const QModelIndex& index, const QVariant& value, int r
   if (m_rs->editMode() != EditMode::None) m_rs->cancelUpdate();
   m_rs->moveTo(index.row());
   if (!m_rs->setValue(m_rs->fieldName(kolona), upis)) return false;
+  const QString red = QString::number(index.row());
   if (!m_rs->update()) {
     m_rs->cancelUpdate();
-    if (m_rs->connection() != nullptr) PrijaviGreskuBaze(QStringLiteral("TabelaModel.setData"), *m_rs->connection());
+    // The typed value stays in its cell, marked, until it is saved or dropped.
+    const QString uneto = value.toString().trimmed();
+    m_nesacuvane.zapamti(red, kolona, uneto);
+    emit dataChanged(index, index);
+    const Connection* konekcija = m_rs->connection();
+    if (konekcija != nullptr && !PorukaSpoljnogNeuspeha(*konekcija).isEmpty())
+      showSystemMessage(MessageIcon::Exclamation, QStringLiteral("Orsek"),
+                        PorukaNesacuvaneVrednosti(uneto, PorukaGreskeKomande(*konekcija)));
+    else if (konekcija != nullptr)
+      PrijaviGreskuBaze(QStringLiteral("TabelaModel.setData"), *konekcija);
     return false;
   }
+  m_nesacuvane.zaboravi(red, kolona);
   emit dataChanged(this->index(index.row(), 0), this->index(index.row(), columnCount() - 1));
   return true;
 }

@@ -9,6 +9,7 @@
 // conditions of the page queries.
 
 #include "foundation/Recordset.h"
+#include "presentation/grid/NesacuvaneCelije.h"
 #include "presentation/grid/UslovFiltera.h"
 
 #include <QAbstractTableModel>
@@ -133,6 +134,10 @@ class TabelaModel : public QAbstractTableModel {
   QStringList m_polja;
   std::vector<QMetaType> m_tipovi;
   std::vector<QVariantList> m_redovi;
+
+  // Values typed into rows of the recordset whose save failed, by row
+  // number; forgotten whenever the rows are read anew.
+  NesacuvaneCelije m_nesacuvane;
 
   QHash<int, QString> m_naslovi;
   QStringList m_logickaPolja;

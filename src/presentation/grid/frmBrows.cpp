@@ -9,6 +9,7 @@
 #include "foundation/SqlDialect.h"
 #include "foundation/Transaction.h"
 #include "presentation/grid/FilterZaglavlje.h"
+#include "presentation/grid/NesacuvaneCelije.h"
 #include "presentation/grid/NoviRedTabele.h"
 #include "presentation/grid/TabelaProxy.h"
 #include "presentation/grid/clsGrid.h"
@@ -84,6 +85,7 @@ frmBrows::frmBrows(QWidget* parent) : QDialog(parent) {
   opcije->addAction(QStringLiteral("Izlaz"), QKeySequence(Qt::CTRL | Qt::Key_F4), this, &QDialog::close);
 
   m_grid = new QTableView(this);
+  OdbacujNesacuvanoEscom(*m_grid);
   m_grid->setObjectName(QStringLiteral("Browse"));
   new FilterZaglavlje(*m_grid);
   m_model = new TabelaModel(this);

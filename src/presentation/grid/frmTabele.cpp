@@ -7,6 +7,7 @@
 #include "foundation/Poruka.h"
 #include "foundation/SqlDialect.h"
 #include "presentation/grid/FilterZaglavlje.h"
+#include "presentation/grid/NesacuvaneCelije.h"
 #include "presentation/grid/NoviRedTabele.h"
 #include "presentation/grid/TabelaModel.h"
 #include "presentation/grid/TabelaProxy.h"
@@ -193,7 +194,8 @@ void frmTabele::reject() {
 }
 
 // The window sees the keys before its controls: Enter moves on as Tab does,
-// Esc closes the window.
+// Esc drops a value of the current cell that was not saved, else closes the
+// window.
 bool frmTabele::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() != QEvent::KeyPress || !isVisible()) return QDialog::eventFilter(watched, event);
   auto* widget = qobject_cast<QWidget*>(watched);
@@ -206,6 +208,7 @@ bool frmTabele::eventFilter(QObject* watched, QEvent* event) {
     return true;
   }
   if (taster == Qt::Key_Escape) {
+    if ((widget == m_grid || widget == m_grid->viewport()) && OdbaciNesacuvanoTekuce(*m_grid)) return true;
     reject();
     return true;
   }

@@ -1,6 +1,9 @@
 #include "database/TabeleBaze.h"
 #include "dialogs/MsgBoxYu.h"
+#include "foundation/Connection.h"
 #include "foundation/Globals.h"
+#include "foundation/Transaction.h"
+#include "presentation/grid/NesacuvaneCelije.h"
 #include "presentation/grid/TabelaModel.h"
 #include "presentation/grid/frmTabele.h"
 #include "support/DatabaseTest.h"
@@ -8,6 +11,7 @@
 #include "support/TestEnvironment.h"
 
 #include <QApplication>
+#include <QColor>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -98,6 +102,48 @@ TEST_P(frmTabeleTest, EditsAndFindsByTheClickedColumn) {
   prozor.Prikaz(QStringLiteral("Banke"), QStringLiteral("Sifarnik banaka"));
   EXPECT_EQ(db().scalar(QStringLiteral("SELECT Naziv FROM Banke WHERE Banka = '530'"))->toString(),
             QStringLiteral("NLB banka"));
+}
+
+// A value whose save fails (another workstation holds the row) is told in
+// words and stays typed in its cell, marked as not saved; Esc on the cell
+// drops it and leaves the window open, the next Esc closes the window.
+TEST_P(frmTabeleTest, AValueWhoseSaveFailsStaysTypedUntilEscDropsIt) {
+  ASSERT_TRUE(db().execute(QStringLiteral("INSERT INTO Banke (Banka, Naziv) VALUES ('510', 'CKB')")));
+  frmTabele prozor;
+  test::whenModalShown<frmTabele>([this](frmTabele& w) {
+    QTableView& grid = *w.grid();
+    const QModelIndex naziv = grid.model()->index(0, 1);
+    {
+      // The other workstation writes the row and holds it.
+      Transaction drugi(db(), TransactionLock::AtBegin);
+      ASSERT_TRUE(db().execute(QStringLiteral("UPDATE Banke SET Naziv = Naziv WHERE Banka = '510'")));
+      grid.setCurrentIndex(naziv);
+      grid.setFocus();
+      QTest::keyClick(&grid, Qt::Key_F2);
+      QWidget* editor = QApplication::focusWidget();
+      ASSERT_TRUE(editor != nullptr && grid.isAncestorOf(editor));
+      QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClicks(editor, QStringLiteral("CKB banka"));
+      QTest::keyClick(editor, Qt::Key_Return);
+    }
+    ASSERT_EQ(test::recordedMessages().size(), 1u);
+    EXPECT_EQ(test::recordedMessages().front().text,
+              PorukaNesacuvaneVrednosti(QStringLiteral("CKB banka"), QString::fromUtf8(kPodaciZauzeti)));
+    EXPECT_EQ(naziv.data().toString(), QStringLiteral("CKB banka"));
+    EXPECT_EQ(naziv.data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+
+    grid.setCurrentIndex(naziv);
+    grid.setFocus();
+    QTest::keyClick(&grid, Qt::Key_Escape);
+    EXPECT_TRUE(w.isVisible()) << "Esc dropped the value, not the window";
+    EXPECT_EQ(naziv.data().toString(), QStringLiteral("CKB"));
+    EXPECT_FALSE(naziv.data(Qt::ForegroundRole).isValid());
+    QTest::keyClick(&grid, Qt::Key_Escape);
+    EXPECT_FALSE(w.isVisible());
+  });
+  prozor.Prikaz(QStringLiteral("Banke"), QStringLiteral("Sifarnik banaka"));
+  EXPECT_EQ(db().scalar(QStringLiteral("SELECT Naziv FROM Banke WHERE Banka = '510'"))->toString(),
+            QStringLiteral("CKB"));
 }
 
 // The first row typed into an empty code table (a new company's banks) is
