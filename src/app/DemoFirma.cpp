@@ -6,7 +6,6 @@
 #include "calculation/NovoZaglavlje.h"
 #include "calculation/ObracunajRadnika.h"
 #include "calculation/PeriodRada.h"
-#include "calculation/PitanjaObracuna.h"
 #include "calculation/Podesavanja.h"
 #include "calculation/Stope.h"
 #include "calculation/UcitajStope.h"
@@ -22,6 +21,7 @@
 #include "foundation/Globals.h"
 #include "foundation/Money.h"
 #include "foundation/Paths.h"
+#include "foundation/PitanjaKorisniku.h"
 #include "foundation/Poruka.h"
 #include "foundation/PravaPristupa.h"
 #include "foundation/Recordset.h"
@@ -302,9 +302,9 @@ bool neuspeh(QString* greska, const QString& korak, const Connection& konekcija)
 
 // The demo answers the calculation's questions as a user taking the
 // program's proposal would, and keeps what it was told.
-class PitanjaDemoa : public PitanjaObracuna {
+class PitanjaDemoa : public PitanjaKorisniku {
  public:
-  int pitaj(const QString& tekst, int stil) override {
+  int pitaj(const QString& tekst, int stil, const QString&, const QString&) override {
     m_poruke << tekst;
     const int dugmad = stil & 7;
     return dugmad == vbYesNo || dugmad == vbYesNoCancel ? vbYes : vbOK;
@@ -319,7 +319,9 @@ class PitanjaDemoa : public PitanjaObracuna {
 class PitanjaIOPPDDemoa : public PitanjaIOPPD {
  public:
   explicit PitanjaIOPPDDemoa(PitanjaDemoa& pitanja) : m_pitanja(pitanja) {}
-  int pitaj(const QString& tekst, int stil, const QString&) override { return m_pitanja.pitaj(tekst, stil); }
+  int pitaj(const QString& tekst, int stil, const QString&) override {
+    return m_pitanja.pitaj(tekst, stil, QString(), QString());
+  }
 
  private:
   PitanjaDemoa& m_pitanja;

@@ -8,13 +8,6 @@
 
 namespace orsek {
 
-/// A name and a password as the user typed them. Held only as long as the
-/// check needs them; never written anywhere.
-struct Credentials {
-  QString name;
-  QString password;
-};
-
 /// How the login asks the user: through the login windows in the program,
 /// through a script in tests.
 class LoginPrompt {
