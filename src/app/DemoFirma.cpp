@@ -28,7 +28,6 @@
 #include "foundation/Settings.h"
 #include "foundation/Transaction.h"
 #include "foundation/UserStore.h"
-#include "ioppd/PitanjaIOPPD.h"
 #include "ioppd/PopuniIOPPD.h"
 #include "recap/RekapitulacijaDoprinosa.h"
 
@@ -315,18 +314,6 @@ class PitanjaDemoa : public PitanjaKorisniku {
   QStringList m_poruke;
 };
 
-// The IOPPD fill asks the demo's way too.
-class PitanjaIOPPDDemoa : public PitanjaIOPPD {
- public:
-  explicit PitanjaIOPPDDemoa(PitanjaDemoa& pitanja) : m_pitanja(pitanja) {}
-  int pitaj(const QString& tekst, int stil, const QString&) override {
-    return m_pitanja.pitaj(tekst, stil, QString(), QString());
-  }
-
- private:
-  PitanjaDemoa& m_pitanja;
-};
-
 class DemoFirma {
  public:
   DemoFirma(Connection& konekcija, const Podesavanja& podesavanja) : m_k(konekcija), m_p(podesavanja) {}
@@ -501,8 +488,7 @@ class DemoFirma {
   // Closes the run as the main window does: the month's IOPPD report is
   // filled from it and its contributions recapitulated, then it is closed.
   bool zakljuci(int broj) {
-    PitanjaIOPPDDemoa pitanjaIOPPD(m_pitanja);
-    const KontekstPopune popuna{m_k, m_stope, m_p, m_tekuci, pitanjaIOPPD};
+    const KontekstPopune popuna{m_k, m_stope, m_p, m_tekuci, m_pitanja};
     if (!PopuniIOPPD(popuna, m_zaglavlje.Godina, m_zaglavlje.Mesec, false))
       return greska(QStringLiteral("IOPPD obrazac nije popunjen: ") + QString::number(broj));
     const KontekstRekapitulacije rekapitulacija{m_k, m_tekuci, m_p, m_stope.gPorezStopa1, nullptr, {}};

@@ -18,6 +18,8 @@ class PitanjaGlavnogProzora : public PitanjaKorisniku {
   /// the button captions separated by ';' (standard ones when empty); returns
   /// the result code of the button pressed.
   int pitaj(const QString& tekst, int stil, const QString& naslov, const QString& natpisi) override = 0;
+  /// A notice is an OK box with its icon.
+  void obavesti(MessageIcon ikona, const QString& naslov, const QString& tekst) override;
   /// The same under the program's title with the standard buttons.
   int pitaj(const QString& tekst, int stil) { return pitaj(tekst, stil, QString(), QString()); }
 };
@@ -27,20 +29,6 @@ class PitanjaGlavnogProzoraPorukom : public PitanjaGlavnogProzora {
  public:
   using PitanjaGlavnogProzora::pitaj;
   int pitaj(const QString& tekst, int stil, const QString& naslov, const QString& natpisi) override;
-};
-
-/// The window's answers as the work it starts asks: a notice is an OK box
-/// with its icon.
-class PitanjaKorisnikuProzora : public PitanjaKorisniku {
- public:
-  explicit PitanjaKorisnikuProzora(PitanjaGlavnogProzora& pitanja) : m_pitanja(pitanja) {}
-  void obavesti(MessageIcon ikona, const QString& naslov, const QString& tekst) override;
-  int pitaj(const QString& tekst, int stil, const QString& naslov, const QString& dugmad) override {
-    return m_pitanja.pitaj(tekst, stil, naslov, dugmad);
-  }
-
- private:
-  PitanjaGlavnogProzora& m_pitanja;
 };
 
 }  // namespace orsek

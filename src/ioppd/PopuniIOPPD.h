@@ -14,7 +14,7 @@
 namespace orsek {
 
 class Connection;
-class PitanjaIOPPD;
+class PitanjaKorisniku;
 struct Podesavanja;
 struct Stope;
 struct TekuciObracun;
@@ -30,7 +30,7 @@ struct KontekstPopune {
   /// gTekuciBroj becomes the month's run when the month has exactly one
   /// (-1 with none); with more it names the run to fill.
   TekuciObracun& tekuci;
-  PitanjaIOPPD& pitanja;
+  PitanjaKorisniku& pitanja;
   /// Told the rows written, when set.
   Napredak* napredak = nullptr;
 };
