@@ -11,7 +11,6 @@
 #include "dialogs/RadUToku.h"
 #include "dialogs/UklapanjeUEkran.h"
 #include "dialogs/frmKnj.h"
-#include "foundation/LoginPrompt.h"
 #include "foundation/PitanjaKorisniku.h"
 #include "foundation/ProzoriTemelja.h"
 
@@ -40,29 +39,25 @@ QMessageBox::Icon toQtIcon(MessageIcon icon) {
   return QMessageBox::NoIcon;
 }
 
-// The login windows, the way the program asks.
-class DialogPrompt : public LoginPrompt {
- public:
-  std::optional<Credentials> askLogin(const QString& title) override {
-    LoginDialog dialog(title);
-    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-    Credentials typed{dialog.name(), dialog.password()};
-    dialog.clearPassword();
-    return typed;
-  }
+// The login window, the way the program asks.
+std::optional<Credentials> PitajPrijavu(const QString& title) {
+  if (!ProgramImaProzore()) return std::nullopt;
+  LoginDialog dialog(title);
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  Credentials typed{dialog.name(), dialog.password()};
+  dialog.clearPassword();
+  return typed;
+}
 
-  std::optional<Credentials> askFirstAdministrator(const QString& title) override {
-    FirstAdminDialog dialog(title);
-    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-    Credentials typed{dialog.name(), dialog.password()};
-    dialog.clearPasswords();
-    return typed;
-  }
-
-  void refused(const QString& title, const QString& text) override {
-    PorukomPrograma().obavesti(MessageIcon::Exclamation, title, text);
-  }
-};
+// The first administrator's window.
+std::optional<Credentials> PitajPrvogAdministratora(const QString& title) {
+  if (!ProgramImaProzore()) return std::nullopt;
+  FirstAdminDialog dialog(title);
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  Credentials typed{dialog.name(), dialog.password()};
+  dialog.clearPasswords();
+  return typed;
+}
 
 }  // namespace
 
@@ -99,6 +94,7 @@ void UgradiProzore() {
     if (ProgramImaProzore()) ZatvoriForme(zadrzi);
   };
   p.unosTeksta = [](const QString& naslov, const QString& pitanje, const QString& predlog) -> std::optional<QString> {
+    if (!ProgramImaProzore()) return std::nullopt;
     bool ok = false;
     const QString odgovor =
         QInputDialog::getText(QApplication::activeWindow(), naslov, pitanje, QLineEdit::Normal, predlog, &ok);
@@ -106,11 +102,13 @@ void UgradiProzore() {
     return odgovor;
   };
   p.izborFajla = [](const QString& naslov, const QString& folder, const QString& filter) -> std::optional<QString> {
+    if (!ProgramImaProzore()) return std::nullopt;
     const QString file = QFileDialog::getOpenFileName(nullptr, naslov, folder, filter, nullptr, QFileDialog::ReadOnly);
     if (file.isEmpty()) return std::nullopt;
     return file;
   };
-  p.prijava = [] { return std::make_unique<DialogPrompt>(); };
+  p.prijava = PitajPrijavu;
+  p.prviAdministrator = PitajPrvogAdministratora;
 }
 
 }  // namespace orsek

@@ -67,6 +67,16 @@ std::optional<Credentials> PitanjaKorisniku::askFirstAdministrator(const QString
   return std::nullopt;
 }
 
+std::optional<Credentials> PitanjaKorisnikuPorukom::askLogin(const QString& title) {
+  if (!DostupniProzori().prijava) return std::nullopt;
+  return DostupniProzori().prijava(title);
+}
+
+std::optional<Credentials> PitanjaKorisnikuPorukom::askFirstAdministrator(const QString& title) {
+  if (!DostupniProzori().prviAdministrator) return std::nullopt;
+  return DostupniProzori().prviAdministrator(title);
+}
+
 PitanjaKorisniku& PorukomPrograma() {
   static PitanjaKorisnikuPorukom porukom;
   return porukom;

@@ -61,6 +61,8 @@ class PitanjaKorisnikuPorukom : public PitanjaKorisniku {
   std::optional<QString> unesiTekst(const QString& naslov, const QString& pitanje, const QString& predlog) override;
   void prijavi(const GreskaPostupka& greska) override;
   IshodIzboraKnjige izaberiKnjigu(const QString& sqlStr, const QVariantList& parametri, const QString& strKnj) override;
+  std::optional<Credentials> askLogin(const QString& title) override;
+  std::optional<Credentials> askFirstAdministrator(const QString& title) override;
 };
 
 /// The program's own message box as the answers, for a window that lets the
