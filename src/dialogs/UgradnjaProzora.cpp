@@ -41,7 +41,6 @@ QMessageBox::Icon toQtIcon(MessageIcon icon) {
 
 // The login window, the way the program asks.
 std::optional<Credentials> PitajPrijavu(const QString& title) {
-  if (!ProgramImaProzore()) return std::nullopt;
   LoginDialog dialog(title);
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   Credentials typed{dialog.name(), dialog.password()};
@@ -51,7 +50,6 @@ std::optional<Credentials> PitajPrijavu(const QString& title) {
 
 // The first administrator's window.
 std::optional<Credentials> PitajPrvogAdministratora(const QString& title) {
-  if (!ProgramImaProzore()) return std::nullopt;
   FirstAdminDialog dialog(title);
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   Credentials typed{dialog.name(), dialog.password()};
@@ -94,7 +92,6 @@ void UgradiProzore() {
     if (ProgramImaProzore()) ZatvoriForme(zadrzi);
   };
   p.unosTeksta = [](const QString& naslov, const QString& pitanje, const QString& predlog) -> std::optional<QString> {
-    if (!ProgramImaProzore()) return std::nullopt;
     bool ok = false;
     const QString odgovor =
         QInputDialog::getText(QApplication::activeWindow(), naslov, pitanje, QLineEdit::Normal, predlog, &ok);
@@ -102,7 +99,6 @@ void UgradiProzore() {
     return odgovor;
   };
   p.izborFajla = [](const QString& naslov, const QString& folder, const QString& filter) -> std::optional<QString> {
-    if (!ProgramImaProzore()) return std::nullopt;
     const QString file = QFileDialog::getOpenFileName(nullptr, naslov, folder, filter, nullptr, QFileDialog::ReadOnly);
     if (file.isEmpty()) return std::nullopt;
     return file;
