@@ -6,7 +6,6 @@
 #include "calculation/NovoZaglavlje.h"
 #include "calculation/ObracunajRadnika.h"
 #include "calculation/PeriodRada.h"
-#include "calculation/PitanjaObracuna.h"
 #include "calculation/Podesavanja.h"
 #include "calculation/Stope.h"
 #include "calculation/UcitajStope.h"
@@ -22,13 +21,13 @@
 #include "foundation/Globals.h"
 #include "foundation/Money.h"
 #include "foundation/Paths.h"
+#include "foundation/PitanjaKorisniku.h"
 #include "foundation/Poruka.h"
 #include "foundation/PravaPristupa.h"
 #include "foundation/Recordset.h"
 #include "foundation/Settings.h"
 #include "foundation/Transaction.h"
 #include "foundation/UserStore.h"
-#include "ioppd/PitanjaIOPPD.h"
 #include "ioppd/PopuniIOPPD.h"
 #include "recap/RekapitulacijaDoprinosa.h"
 
@@ -302,9 +301,9 @@ bool neuspeh(QString* greska, const QString& korak, const Connection& konekcija)
 
 // The demo answers the calculation's questions as a user taking the
 // program's proposal would, and keeps what it was told.
-class PitanjaDemoa : public PitanjaObracuna {
+class PitanjaDemoa : public PitanjaKorisniku {
  public:
-  int pitaj(const QString& tekst, int stil) override {
+  int pitaj(const QString& tekst, int stil, const QString&, const QString&) override {
     m_poruke << tekst;
     const int dugmad = stil & 7;
     return dugmad == vbYesNo || dugmad == vbYesNoCancel ? vbYes : vbOK;
@@ -313,16 +312,6 @@ class PitanjaDemoa : public PitanjaObracuna {
 
  private:
   QStringList m_poruke;
-};
-
-// The IOPPD fill asks the demo's way too.
-class PitanjaIOPPDDemoa : public PitanjaIOPPD {
- public:
-  explicit PitanjaIOPPDDemoa(PitanjaDemoa& pitanja) : m_pitanja(pitanja) {}
-  int pitaj(const QString& tekst, int stil, const QString&) override { return m_pitanja.pitaj(tekst, stil); }
-
- private:
-  PitanjaDemoa& m_pitanja;
 };
 
 class DemoFirma {
@@ -499,8 +488,7 @@ class DemoFirma {
   // Closes the run as the main window does: the month's IOPPD report is
   // filled from it and its contributions recapitulated, then it is closed.
   bool zakljuci(int broj) {
-    PitanjaIOPPDDemoa pitanjaIOPPD(m_pitanja);
-    const KontekstPopune popuna{m_k, m_stope, m_p, broj, pitanjaIOPPD};
+    const KontekstPopune popuna{m_k, m_stope, m_p, broj, m_pitanja};
     if (!PopuniIOPPD(popuna, m_zaglavlje.Godina, m_zaglavlje.Mesec, false))
       return greska(QStringLiteral("IOPPD obrazac nije popunjen: ") + QString::number(broj));
     const KontekstRekapitulacije rekapitulacija{m_k, m_tekuci, m_p, m_stope.gPorezStopa1, nullptr, {}};

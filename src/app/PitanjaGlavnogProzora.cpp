@@ -12,7 +12,7 @@ int PitanjaGlavnogProzoraPorukom::pitaj(const QString& tekst, int stil, const QS
 
 namespace orsek {
 
-void PitanjaKorisnikuProzora::obavesti(MessageIcon ikona, const QString& naslov, const QString& tekst) {
+void PitanjaGlavnogProzora::obavesti(MessageIcon ikona, const QString& naslov, const QString& tekst) {
   int stil = vbOKOnly;
   switch (ikona) {
     case MessageIcon::Critical:
@@ -30,7 +30,7 @@ void PitanjaKorisnikuProzora::obavesti(MessageIcon ikona, const QString& naslov,
     case MessageIcon::None:
       break;
   }
-  m_pitanja.pitaj(tekst, stil, naslov, QString());
+  pitaj(tekst, stil, naslov, QString());
 }
 
 }  // namespace orsek

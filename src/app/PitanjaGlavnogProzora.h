@@ -5,22 +5,23 @@
 // of a long table, data errors of the lines grid). The window answers with
 // the program's own message box; tests answer with a script.
 
-#include "calculation/PitanjaObracuna.h"
 #include "foundation/PitanjaKorisniku.h"
 
 #include <QString>
 
 namespace orsek {
 
-class PitanjaGlavnogProzora : public PitanjaObracuna {
+class PitanjaGlavnogProzora : public PitanjaKorisniku {
  public:
   /// Shows `tekst` with the style of the message box (a sum of the vb...
   /// constants of Poruka.h), the title (the program's title when empty) and
   /// the button captions separated by ';' (standard ones when empty); returns
   /// the result code of the button pressed.
-  virtual int pitaj(const QString& tekst, int stil, const QString& naslov, const QString& natpisi) = 0;
-
-  int pitaj(const QString& tekst, int stil) override { return pitaj(tekst, stil, QString(), QString()); }
+  int pitaj(const QString& tekst, int stil, const QString& naslov, const QString& natpisi) override = 0;
+  /// A notice is an OK box with its icon.
+  void obavesti(MessageIcon ikona, const QString& naslov, const QString& tekst) override;
+  /// The same under the program's title with the standard buttons.
+  int pitaj(const QString& tekst, int stil) { return pitaj(tekst, stil, QString(), QString()); }
 };
 
 /// The answers of the user through the program's own message box (`Poruka`).
@@ -28,20 +29,6 @@ class PitanjaGlavnogProzoraPorukom : public PitanjaGlavnogProzora {
  public:
   using PitanjaGlavnogProzora::pitaj;
   int pitaj(const QString& tekst, int stil, const QString& naslov, const QString& natpisi) override;
-};
-
-/// The window's answers as the work it starts asks: a notice is an OK box
-/// with its icon.
-class PitanjaKorisnikuProzora : public PitanjaKorisniku {
- public:
-  explicit PitanjaKorisnikuProzora(PitanjaGlavnogProzora& pitanja) : m_pitanja(pitanja) {}
-  void obavesti(MessageIcon ikona, const QString& naslov, const QString& tekst) override;
-  int pitaj(const QString& tekst, int stil, const QString& naslov, const QString& dugmad) override {
-    return m_pitanja.pitaj(tekst, stil, naslov, dugmad);
-  }
-
- private:
-  PitanjaGlavnogProzora& m_pitanja;
 };
 
 }  // namespace orsek

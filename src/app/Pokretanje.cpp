@@ -22,7 +22,6 @@
 #include "foundation/Firma.h"
 #include "foundation/Globals.h"
 #include "foundation/IniFile.h"
-#include "foundation/LoginPrompt.h"
 #include "foundation/Napredak.h"
 #include "foundation/Paths.h"
 #include "foundation/PitanjaKorisniku.h"
@@ -363,8 +362,8 @@ QString PutanjaAuditLoga() {
 bool PripremiBezbednost(const ProzoriPokretanja& prozori) {
   if (!gSecurityUsers) PocetneVrednosti();
   if (gSecurityUsers->ConnectString.isEmpty()) {
-    gSecurityUsers->ConnectString =
-        GetVrkSysConnString(prozori.pitanjaSistemskeBaze.value_or(PitanjaSistemskeBazePorukom()));
+    gSecurityUsers->ConnectString = GetVrkSysConnString(
+        prozori.pitanjaSistemskeBaze != nullptr ? *prozori.pitanjaSistemskeBaze : PorukomPrograma());
   }
   gSecurityAudit = std::make_unique<SecurityAudit>();
   gSecurityAudit->FileHeader = imeIzvrsnogFajla();
@@ -377,8 +376,7 @@ bool PripremiBezbednost(const ProzoriPokretanja& prozori) {
 bool Prijava(const ProzoriPokretanja& prozori) {
   bool prijavljen = false;
   try {
-    if (gSecurityUsers)
-      prijavljen = prozori.prijava ? gSecurityUsers->Login(*prozori.prijava) : gSecurityUsers->Login();
+    if (gSecurityUsers) prijavljen = gSecurityUsers->Login(prozori.prijava ? *prozori.prijava : PorukomPrograma());
   } catch (...) {
     // Whatever went wrong inside the security module, nobody is logged in.
     PrijaviGresku(QStringLiteral("Module1.Main"), kProviderFailure, QStringLiteral("Prijava nije uspela."), true, false,

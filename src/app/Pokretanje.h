@@ -21,7 +21,6 @@
 namespace orsek {
 
 class Connection;
-class LoginPrompt;
 class PitanjaKorisniku;
 class PitanjaGlavnogProzora;
 class frmSplash;
@@ -42,10 +41,10 @@ struct ProzoriPokretanja {
   /// with "Popravi" and "Druga baza".
   std::function<int(const QString& pitanje)> pitanjePopravke;
   /// How the login asks; null: the login windows.
-  std::shared_ptr<LoginPrompt> prijava;
+  std::shared_ptr<PitanjaKorisniku> prijava;
   /// The questions about the system database at a first start; none: the
   /// program's message and input boxes.
-  std::optional<PitanjaSistemskeBaze> pitanjaSistemskeBaze;
+  PitanjaKorisniku* pitanjaSistemskeBaze = nullptr;
   /// The employer window, opened for a new company ("Naziv firme"); default:
   /// frmFirma, modal.
   std::function<void()> podaciOFirmi;

@@ -7,9 +7,9 @@
 #include "calculation/StanjeObracuna.h"
 #include "calculation/Stope.h"
 #include "foundation/Connection.h"
+#include "foundation/PitanjaKorisniku.h"
 #include "foundation/Poruka.h"
 #include "foundation/Recordset.h"
-#include "ioppd/PitanjaIOPPD.h"
 #include "ioppd/PopuniIOPPD.h"
 #include "presentation/report/frmIzvestaji.h"
 
@@ -21,12 +21,12 @@ namespace {
 
 // The refill's questions go to the user; a notice that comes while a
 // command holds the run (its transaction open) waits until it let go.
-class PitanjaPonovnePopune : public PitanjaIOPPD {
+class PitanjaPonovnePopune : public PitanjaKorisniku {
  public:
   PitanjaPonovnePopune(PitanjaGlavnogProzora& pitanja, const Connection& konekcija,
                        std::vector<NapomenaPopune>& napomene)
       : m_pitanja(pitanja), m_konekcija(konekcija), m_napomene(napomene) {}
-  int pitaj(const QString& tekst, int stil, const QString& naslov) override {
+  int pitaj(const QString& tekst, int stil, const QString& naslov, const QString&) override {
     if (m_konekcija.transactionDepth() > 0 && (stil & 7) == vbOKOnly) {
       m_napomene.push_back({tekst, stil, naslov});
       return vbOK;

@@ -4,13 +4,13 @@
 
 #include "calculation/IznosiIzSati.h"
 #include "calculation/NetoBruto.h"
-#include "calculation/PitanjaObracuna.h"
 #include "calculation/Podesavanja.h"
 #include "calculation/Stope.h"
 #include "calculation/UpozorenjaObracuna.h"
 #include "foundation/Connection.h"
 #include "foundation/ErrorReport.h"
 #include "foundation/Globals.h"
+#include "foundation/PitanjaKorisniku.h"
 #include "foundation/Poruka.h"
 #include "foundation/PorukaNeuspeha.h"
 #include "presentation/report/FormatVrednosti.h"
@@ -210,9 +210,8 @@ void UnosPoRadniku::iznosiIzSati() {
 }
 
 void UnosPoRadniku::javiNeobracunato() {
-  PitanjaPorukom porukom;
-  PitanjaObracuna& pitanja = m_kontekst.pitanja != nullptr ? *m_kontekst.pitanja : porukom;
-  pitanja.pitaj(PorukaNeobracunateLinije(m_kontekst.stope, sifra()), vbOKOnly + vbExclamation);
+  PitanjaKorisniku& pitanja = m_kontekst.pitanja != nullptr ? *m_kontekst.pitanja : PorukomPrograma();
+  pitanja.pitaj(PorukaNeobracunateLinije(m_kontekst.stope, sifra()), vbOKOnly + vbExclamation, QString(), QString());
 }
 
 void UnosPoRadniku::javiNeupisano() {
@@ -230,17 +229,15 @@ void UnosPoRadniku::javiNeupisano() {
   const QString tekst = QStringLiteral("Izmena radnika %1 nije upisana.\n").arg(sifra()) + spoljni;
   UpisGreskeULog(QStringLiteral("Proc:frmNeto.Upis Opis:") + tekst + QStringLiteral(" (") + TekstDrajvera(*konekcija) +
                  u')');
-  PitanjaPorukom porukom;
-  PitanjaObracuna& pitanja = m_kontekst.pitanja != nullptr ? *m_kontekst.pitanja : porukom;
-  pitanja.pitaj(tekst, vbOKOnly + vbExclamation);
+  PitanjaKorisniku& pitanja = m_kontekst.pitanja != nullptr ? *m_kontekst.pitanja : PorukomPrograma();
+  pitanja.pitaj(tekst, vbOKOnly + vbExclamation, QString(), QString());
 }
 
 bool UnosPoRadniku::uIzmeniObracuna(const std::function<bool()>& upis) {
   Connection* konekcija = m_klon.connection();
   if (konekcija == nullptr) return upis();
   IzmenaObracuna izmena(*konekcija, m_klon.integer(u"Broj"));
-  PitanjaPorukom porukom;
-  PitanjaObracuna& pitanja = m_kontekst.pitanja != nullptr ? *m_kontekst.pitanja : porukom;
+  PitanjaKorisniku& pitanja = m_kontekst.pitanja != nullptr ? *m_kontekst.pitanja : PorukomPrograma();
   switch (izmena.proveri(StanjeUBazi::Otvoren, pitanja, QString::fromUtf8(kZakljucenNeMenjati))) {
     case IzmenaObracuna::Provera::Vazi:
       return upis() && izmena.transakcija().commit();

@@ -19,7 +19,7 @@
 
 namespace orsek {
 
-class PitanjaObracuna;
+class PitanjaKorisniku;
 struct Podesavanja;
 struct Stope;
 struct TekuciObracun;
@@ -35,7 +35,7 @@ struct KontekstUnosa {
   /// Where the user is told of a line calculated with a missing rate (not
   /// told when none is given) and that the run was closed elsewhere meanwhile
   /// (the program's message box when none is given).
-  PitanjaObracuna* pitanja = nullptr;
+  PitanjaKorisniku* pitanja = nullptr;
 };
 
 /// Why a closed run's lines are only shown.

@@ -239,8 +239,8 @@ bool ZivotniTokObracuna::Zakljuci(Napredak* napredak) {
   const std::optional<QStringList> ponovoNapravljene = LinijePremaKartici(broj);
   if (!ponovoNapravljene) return false;
 
-  PitanjaKorisnikuProzora pitanja(m_okruzenje.pitanja);
-  ZakljucenjeObracuna zakljucenje(*k, m_okruzenje.podesavanja, m_okruzenje.stope, rekapitulacija, *obrasci, pitanja);
+  ZakljucenjeObracuna zakljucenje(*k, m_okruzenje.podesavanja, m_okruzenje.stope, rekapitulacija, *obrasci,
+                                  m_okruzenje.pitanja);
   IshodZakljucenja ishod = zakljucenje.Zakljuci(obracun, napredak);
   switch (ishod.kraj) {
     case IshodZakljucenja::Kraj::Odustao:

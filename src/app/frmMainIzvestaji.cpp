@@ -1,7 +1,6 @@
 #include "app/frmMain.h"
 
 #include "annual/prozori/frmM4.h"
-#include "app/PitanjaIOPPDGlavnog.h"
 #include "calculation/StanjeObracuna.h"
 #include "forms/prozori/frmOPD23.h"
 #include "forms/prozori/frmObrazac.h"
@@ -68,11 +67,10 @@ void frmMain::mnuIzv_Click(int indeks) {
     }
   }
   if (indeks == 3 && gKonekcija) {
-    PitanjaIOPPDGlavnog pitanja(m_pitanja);
     // The window's fill chooses the run of the month it fills in its own
     // copy: this window's run stays the one on screen.
     TekuciObracun obracun = m_podaci.obracun();
-    frmIOPD prozor(KontekstIOPPD{*gKonekcija, gStope, gPodesavanja, obracun, pitanja, broj()}, this);
+    frmIOPD prozor(KontekstIOPPD{*gKonekcija, gStope, gPodesavanja, obracun, m_pitanja, broj()}, this);
     // Its "M4" opens the M4 window over it.
     prozor.otvoriM4 = [](QWidget* iznad) {
       (new frmM4(*gKonekcija, VarijantaM4::IOPPD, iznad))->Prikaz(QStringLiteral("M4"));
@@ -138,8 +136,7 @@ void frmMain::PrikaziOPD2IzIOPPDa() {
 void frmMain::PrikaziVirmane() {
   Connection* k = m_podaci.konekcija();
   if (k == nullptr) return;
-  PitanjaKorisnikuProzora pitanja(m_pitanja);
-  VirmaniObracuna virmani(*k, &m_rekapitulacija, pitanja);
+  VirmaniObracuna virmani(*k, &m_rekapitulacija, m_pitanja);
   const IshodKomandeVirmana ishod =
       virmani.Napravi(m_podaci.obracun(), m_podaci.rs0().value(u"Datum"), PlatilacIzFirme(), ReferenceIzFirme());
   if (ishod.kraj == IshodKomandeVirmana::Kraj::Neuspeh) {

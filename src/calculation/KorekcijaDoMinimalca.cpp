@@ -2,12 +2,12 @@
 
 #include "calculation/NetoBruto.h"
 #include "calculation/PeriodRada.h"
-#include "calculation/PitanjaObracuna.h"
 #include "calculation/Podesavanja.h"
 #include "calculation/StanjeObracunaUBazi.h"
 #include "calculation/Stope.h"
 #include "foundation/Connection.h"
 #include "foundation/Money.h"
+#include "foundation/PitanjaKorisniku.h"
 #include "foundation/Poruka.h"
 #include "foundation/Recordset.h"
 #include "foundation/SqlDialect.h"
@@ -145,9 +145,10 @@ bool korigujLiniju(Recordset& rs, const Radnik& radnik, Money minimalac, const S
 }  // namespace
 
 bool KorekcijaDoMinimalca(Connection& konekcija, int gTekuciBroj, const Stope& stope, const Podesavanja& podesavanja,
-                          const TekuciObracun& tekuci, PitanjaObracuna& pitanja,
+                          const TekuciObracun& tekuci, PitanjaKorisniku& pitanja,
                           const ObracunajRadnikaFn& obracunajRadnika) {
-  if (pitanja.pitaj(QString::fromUtf8(kKorekcijaPitanje), vbYesNo + vbQuestion) != vbYes) return false;
+  if (pitanja.pitaj(QString::fromUtf8(kKorekcijaPitanje), vbYesNo + vbQuestion, QString(), QString()) != vbYes)
+    return false;
 
   // Every line is written in one transaction: a failure part-way leaves the
   // run as it was.
@@ -186,7 +187,7 @@ bool KorekcijaDoMinimalca(Connection& konekcija, int gTekuciBroj, const Stope& s
     return false;
   }
 
-  pitanja.pitaj(QString::fromUtf8(kKorekcijaZavrsena), vbOKOnly + vbInformation);
+  pitanja.pitaj(QString::fromUtf8(kKorekcijaZavrsena), vbOKOnly + vbInformation, QString(), QString());
   return true;
 }
 

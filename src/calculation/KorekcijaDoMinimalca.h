@@ -5,7 +5,7 @@
 namespace orsek {
 
 class Connection;
-class PitanjaObracuna;
+class PitanjaKorisniku;
 struct Podesavanja;
 struct Stope;
 struct TekuciObracun;
@@ -33,7 +33,7 @@ inline constexpr const char* kKorekcijaZavrsena = "Završena obrada";
 /// leave but a fund of 0 has no hour minimum beyond its start earnings and
 /// length-of-service amount.
 bool KorekcijaDoMinimalca(Connection& konekcija, int gTekuciBroj, const Stope& stope, const Podesavanja& podesavanja,
-                          const TekuciObracun& tekuci, PitanjaObracuna& pitanja,
+                          const TekuciObracun& tekuci, PitanjaKorisniku& pitanja,
                           const ObracunajRadnikaFn& obracunajRadnika);
 
 }  // namespace orsek

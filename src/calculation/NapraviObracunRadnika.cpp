@@ -5,7 +5,6 @@
 #include "calculation/ObracunStaza.h"
 #include "calculation/ObracunajRadnika.h"
 #include "calculation/PeriodRada.h"
-#include "calculation/PitanjaObracuna.h"
 #include "calculation/Podesavanja.h"
 #include "calculation/Stope.h"
 #include "calculation/UcitajStope.h"
@@ -14,6 +13,7 @@
 #include "foundation/ErrorReport.h"
 #include "foundation/Money.h"
 #include "foundation/Napredak.h"
+#include "foundation/PitanjaKorisniku.h"
 #include "foundation/Poruka.h"
 #include "foundation/PorukaNeuspeha.h"
 #include "foundation/Recordset.h"
@@ -714,7 +714,7 @@ bool napravi(const KontekstGenerisanja& kt, int brojObracuna, const QStringList*
 
     // A failed load has told the user; no line is made by rates it left.
     if (!UcitajStope(stope, kt.tekuci, p, konekcija, kt.pitanja)) {
-      kt.pitanja.pitaj(kObracunBezStopa, vbOKOnly);
+      kt.pitanja.pitaj(kObracunBezStopa, vbOKOnly, QString(), QString());
       return false;
     }
 
@@ -889,19 +889,20 @@ bool napravi(const KontekstGenerisanja& kt, int brojObracuna, const QStringList*
     if (!upis.finish() || !transakcija.commit()) greskaUpisa(konekcija, upis);
     return true;
   } catch (const NapravljenDrugde&) {
-    kt.pitanja.pitaj(kObracunNapravljenDrugde, vbOKOnly);
+    kt.pitanja.pitaj(kObracunNapravljenDrugde, vbOKOnly, QString(), QString());
   } catch (const Greska& g) {
     if (!g.spoljni.isEmpty()) {
       // Nothing of the program's own to report: what happened and what to do.
       UpisGreskeULog(g.spoljni + QStringLiteral(" (") + g.opis + u')');
-      kt.pitanja.pitaj(g.spoljni, vbOKOnly + vbExclamation);
+      kt.pitanja.pitaj(g.spoljni, vbOKOnly + vbExclamation, QString(), QString());
     } else {
-      kt.pitanja.pitaj(kGreskaUpisaRadnika + QString::number(g.broj) + QLatin1Char(' ') + g.opis, vbOKOnly);
+      kt.pitanja.pitaj(kGreskaUpisaRadnika + QString::number(g.broj) + QLatin1Char(' ') + g.opis, vbOKOnly, QString(),
+                       QString());
     }
   } catch (const std::exception& e) {
     kt.pitanja.pitaj(
         kGreskaUpisaRadnika + QString::number(kGreskaObracuna) + QLatin1Char(' ') + QString::fromLocal8Bit(e.what()),
-        vbOKOnly);
+        vbOKOnly, QString(), QString());
   }
   return false;
 }

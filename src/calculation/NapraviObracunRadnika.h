@@ -8,7 +8,7 @@ namespace orsek {
 
 class Connection;
 class Napredak;
-class PitanjaObracuna;
+class PitanjaKorisniku;
 struct Podesavanja;
 struct Stope;
 struct TekuciObracun;
@@ -36,7 +36,7 @@ struct KontekstGenerisanja {
   Stope& stope;
   TekuciObracun& tekuci;
   const Podesavanja& podesavanja;
-  PitanjaObracuna& pitanja;
+  PitanjaKorisniku& pitanja;
   QDate danas;
   QString radnaGodina;  ///< gRadnaGodina, "YYYY"; empty when none was chosen
 };

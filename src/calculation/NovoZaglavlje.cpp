@@ -1,8 +1,8 @@
 #include "calculation/NovoZaglavlje.h"
 
-#include "calculation/PitanjaObracuna.h"
 #include "calculation/Podesavanja.h"
 #include "foundation/Connection.h"
+#include "foundation/PitanjaKorisniku.h"
 #include "foundation/Poruka.h"
 #include "foundation/PorukaNeuspeha.h"
 #include "foundation/Recordset.h"
@@ -174,9 +174,10 @@ std::optional<NovoZaglavlje> NoviObracunZaglavlje(const KontekstNovogZaglavlja& 
   std::optional<NovoZaglavlje> z = napraviZaglavlje(kontekst, greska);
   if (z) return z;
   if (!greska.spoljna.isEmpty())
-    kontekst.pitanja.pitaj(greska.spoljna, vbOKOnly + vbExclamation);
+    kontekst.pitanja.pitaj(greska.spoljna, vbOKOnly + vbExclamation, QString(), QString());
   else
-    kontekst.pitanja.pitaj(QStringLiteral("Greska br. %1\n%2").arg(greska.broj).arg(greska.opis), vbOKOnly);
+    kontekst.pitanja.pitaj(QStringLiteral("Greska br. %1\n%2").arg(greska.broj).arg(greska.opis), vbOKOnly, QString(),
+                           QString());
   return z;
 }
 

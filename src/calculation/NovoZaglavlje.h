@@ -12,7 +12,7 @@
 namespace orsek {
 
 class Connection;
-class PitanjaObracuna;
+class PitanjaKorisniku;
 struct Podesavanja;
 
 /// The base, minimum and fund of hours a first run starts with, and the floor
@@ -63,7 +63,7 @@ struct KontekstNovogZaglavlja {
   Connection& konekcija;
   const Podesavanja& podesavanja;
   QDate danas;
-  PitanjaObracuna& pitanja;
+  PitanjaKorisniku& pitanja;
 };
 
 /// The period of a run's month as typed: its first and last day ("00" counts

@@ -1,9 +1,9 @@
 #include "calculation/PromenaStopa.h"
 
-#include "calculation/PitanjaObracuna.h"
 #include "calculation/Stope.h"
 #include "foundation/Connection.h"
 #include "foundation/Money.h"
+#include "foundation/PitanjaKorisniku.h"
 #include "foundation/Poruka.h"
 #include "foundation/SqlDialect.h"
 #include "foundation/SqlIdentifier.h"
@@ -156,7 +156,7 @@ bool upisiStope2024(Connection& konekcija) {
 
 }  // namespace
 
-IshodPromene PromenaStopaEvropaSad(Connection& konekcija, const TekuciObracun& tekuci, PitanjaObracuna& pitanja,
+IshodPromene PromenaStopaEvropaSad(Connection& konekcija, const TekuciObracun& tekuci, PitanjaKorisniku& pitanja,
                                    NacinPromene nacin) {
   const auto godina = broj(tekuci.gTekucaGodina);
   if (!godina) {
@@ -166,7 +166,7 @@ IshodPromene PromenaStopaEvropaSad(Connection& konekcija, const TekuciObracun& t
   if (*godina < 2022) {
     pitanja.pitaj(QStringLiteral("Dozvoljeno samo u za obračune za 2022 godinu. Morate uraditi novi obračun za "
                                  "januar 2022 godine"),
-                  vbOKOnly + vbCritical);
+                  vbOKOnly + vbCritical, QString(), QString());
     return IshodPromene::NijeDozvoljena;
   }
 
@@ -179,13 +179,13 @@ IshodPromene PromenaStopaEvropaSad(Connection& konekcija, const TekuciObracun& t
         "\n\nStope doprinosa i osnovi IOPPD vraćaju se na stanje sačuvano pre izmene od 1.10.2024 "
         "(tabele DoprinosiStari i IOPPDOsnovStari). Skala poreza se ne menja.");
   }
-  if (pitanja.pitaj(pitanje, vbYesNo + vbQuestion) != vbYes) return IshodPromene::Odbijena;
+  if (pitanja.pitaj(pitanje, vbYesNo + vbQuestion, QString(), QString()) != vbYes) return IshodPromene::Odbijena;
 
   if (vracanje) return vratiIzRezervnihKopija(konekcija) ? IshodPromene::Vracena : IshodPromene::Neuspela;
   return upisiStope2022(konekcija) ? IshodPromene::Izvrsena : IshodPromene::Neuspela;
 }
 
-IshodPromene PromenaStopaEvropaSad2(Connection& konekcija, const TekuciObracun& tekuci, PitanjaObracuna& pitanja) {
+IshodPromene PromenaStopaEvropaSad2(Connection& konekcija, const TekuciObracun& tekuci, PitanjaKorisniku& pitanja) {
   const auto godina = broj(tekuci.gTekucaGodina);
   const auto mesec = broj(tekuci.gTekuciMesec);
   if (!godina || !mesec) {
@@ -196,11 +196,11 @@ IshodPromene PromenaStopaEvropaSad2(Connection& konekcija, const TekuciObracun& 
   if (!(*godina > 2024 || (*godina == 2024 && *mesec >= 10))) {
     pitanja.pitaj(QStringLiteral("Dozvoljeno samo u za obračune za mjesece veće ili jednake od oktobra 2024 "
                                  "godine. Morate uraditi novi obračun za oktobar 2024 godine"),
-                  vbOKOnly + vbCritical);
+                  vbOKOnly + vbCritical, QString(), QString());
     return IshodPromene::NijeDozvoljena;
   }
-  if (pitanja.pitaj(QStringLiteral("Izmena stopa doprinosa posle 1.10.2024 - EVROPA SAD 2"), vbYesNo + vbQuestion) !=
-      vbYes) {
+  if (pitanja.pitaj(QStringLiteral("Izmena stopa doprinosa posle 1.10.2024 - EVROPA SAD 2"), vbYesNo + vbQuestion,
+                    QString(), QString()) != vbYes) {
     return IshodPromene::Odbijena;
   }
   return upisiStope2024(konekcija) ? IshodPromene::Izvrsena : IshodPromene::Neuspela;

@@ -3,7 +3,7 @@
 namespace orsek {
 
 class Connection;
-class PitanjaObracuna;
+class PitanjaKorisniku;
 struct TekuciObracun;
 
 /// How a statutory rate change was started.
@@ -37,7 +37,7 @@ enum class IshodPromene {
 /// alone (the question says so). Everything runs in one transaction: on a
 /// failure nothing is changed. A database without the IOPPD tables gets only
 /// the scale and contribution rates. Does not reload the rate set.
-IshodPromene PromenaStopaEvropaSad(Connection& konekcija, const TekuciObracun& tekuci, PitanjaObracuna& pitanja,
+IshodPromene PromenaStopaEvropaSad(Connection& konekcija, const TekuciObracun& tekuci, PitanjaKorisniku& pitanja,
                                    NacinPromene nacin);
 
 /// The change of 1 October 2024: no employer pension contribution (code 201
@@ -48,6 +48,6 @@ IshodPromene PromenaStopaEvropaSad(Connection& konekcija, const TekuciObracun& t
 /// leave those copies as they are and never add basis 81 twice. Backups and
 /// changes run in one transaction: on a failure nothing is changed. Does not
 /// reload the rate set.
-IshodPromene PromenaStopaEvropaSad2(Connection& konekcija, const TekuciObracun& tekuci, PitanjaObracuna& pitanja);
+IshodPromene PromenaStopaEvropaSad2(Connection& konekcija, const TekuciObracun& tekuci, PitanjaKorisniku& pitanja);
 
 }  // namespace orsek

@@ -1,8 +1,8 @@
 #include "calculation/StanjeObracunaUBazi.h"
 
-#include "calculation/PitanjaObracuna.h"
 #include "foundation/Connection.h"
 #include "foundation/Money.h"
+#include "foundation/PitanjaKorisniku.h"
 #include "foundation/Poruka.h"
 
 #include <QMetaType>
@@ -41,14 +41,15 @@ IzmenaObracuna::IzmenaObracuna(Connection& k, int broj) : m_transakcija(k, Trans
   if (m_transakcija.isActive()) m_stanje = ProcitajStanjeObracuna(k, broj);
 }
 
-IzmenaObracuna::Provera IzmenaObracuna::proveri(StanjeUBazi ocekivano, PitanjaObracuna& pitanja,
+IzmenaObracuna::Provera IzmenaObracuna::proveri(StanjeUBazi ocekivano, PitanjaKorisniku& pitanja,
                                                 const QString& porukaZakljucen) {
   if (!m_stanje) return Provera::Greska;
   if (*m_stanje == ocekivano) return Provera::Vazi;
   // Nothing stays held while the user reads the message.
   m_transakcija.rollback();
   const bool svoja = *m_stanje == StanjeUBazi::Zakljucen && !porukaZakljucen.isEmpty();
-  pitanja.pitaj(svoja ? porukaZakljucen : PorukaStanjaObracuna(*m_stanje), vbOKOnly + vbExclamation);
+  pitanja.pitaj(svoja ? porukaZakljucen : PorukaStanjaObracuna(*m_stanje), vbOKOnly + vbExclamation, QString(),
+                QString());
   return Provera::Promenjen;
 }
 

@@ -15,7 +15,7 @@
 namespace orsek {
 
 class Connection;
-class PitanjaObracuna;
+class PitanjaKorisniku;
 
 /// The refusal of a change of a closed run's lines.
 inline constexpr const char* kZakljucenNeMenjati = "Obračun je zaključen i nije ga moguće menjati";
@@ -58,7 +58,7 @@ class IzmenaObracuna {
   /// Whether the run is in state `ocekivano`. When it is not, the change is
   /// rolled back and the user is told (`porukaZakljucen` in place of the
   /// general message for a run found closed, when given).
-  Provera proveri(StanjeUBazi ocekivano, PitanjaObracuna& pitanja, const QString& porukaZakljucen = {});
+  Provera proveri(StanjeUBazi ocekivano, PitanjaKorisniku& pitanja, const QString& porukaZakljucen = {});
 
   Transaction& transakcija() { return m_transakcija; }
 

@@ -1,13 +1,13 @@
 #include "calculation/UcitajStope.h"
 
 #include "calculation/NetoBruto.h"
-#include "calculation/PitanjaObracuna.h"
 #include "calculation/Podesavanja.h"
 #include "calculation/PomocneObracuna.h"
 #include "calculation/PromenaStopa.h"
 #include "calculation/Stope.h"
 #include "foundation/Connection.h"
 #include "foundation/Money.h"
+#include "foundation/PitanjaKorisniku.h"
 #include "foundation/Poruka.h"
 #include "foundation/Recordset.h"
 #include "foundation/Transaction.h"
@@ -112,7 +112,7 @@ bool ucitajSkalu(Connection& konekcija, Stope& s, int godina) {
 
 // The load itself; false on any failure, which the caller reports.
 bool ucitaj(Stope& s, TekuciObracun& tekuci, const Podesavanja& podesavanja, Connection& konekcija,
-            PitanjaObracuna& pitanja) {
+            PitanjaKorisniku& pitanja) {
   bool preimenovano = false;
   bool ponudjena2022 = false;
   bool ponudjena2024 = false;
@@ -206,7 +206,7 @@ bool ucitaj(Stope& s, TekuciObracun& tekuci, const Podesavanja& podesavanja, Con
 }  // namespace
 
 bool UcitajStope(Stope& stope, TekuciObracun& tekuci, const Podesavanja& podesavanja, Connection& konekcija,
-                 PitanjaObracuna& pitanja) {
+                 PitanjaKorisniku& pitanja) {
   bool ucitano = false;
   try {
     ucitano = ucitaj(stope, tekuci, podesavanja, konekcija, pitanja);
@@ -215,7 +215,7 @@ bool UcitajStope(Stope& stope, TekuciObracun& tekuci, const Podesavanja& podesav
     ucitano = false;
   }
   stope.nepotpune = !ucitano;
-  if (!ucitano) pitanja.pitaj(kStopeNisuUcitane, vbOKOnly);
+  if (!ucitano) pitanja.pitaj(kStopeNisuUcitane, vbOKOnly, QString(), QString());
   return ucitano;
 }
 

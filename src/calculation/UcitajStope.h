@@ -5,7 +5,7 @@
 namespace orsek {
 
 class Connection;
-class PitanjaObracuna;
+class PitanjaKorisniku;
 struct Podesavanja;
 struct Stope;
 struct StopePoslodavca;
@@ -36,7 +36,7 @@ inline const QString kStopeNisuUcitane = QStringLiteral("Stope poreza i doprinos
 /// and the factors keep their earlier values, and `stope.nepotpune` says so
 /// until a load completes.
 bool UcitajStope(Stope& stope, TekuciObracun& tekuci, const Podesavanja& podesavanja, Connection& konekcija,
-                 PitanjaObracuna& pitanja);
+                 PitanjaKorisniku& pitanja);
 
 /// Reads the employer rates (codes 201, 202 and 203) of one municipality or
 /// special group of Doprinosi into `stope`; a code without a row leaves its

@@ -11,7 +11,6 @@
 #include "dialogs/RadUToku.h"
 #include "dialogs/UklapanjeUEkran.h"
 #include "dialogs/frmKnj.h"
-#include "foundation/LoginPrompt.h"
 #include "foundation/PitanjaKorisniku.h"
 #include "foundation/ProzoriTemelja.h"
 
@@ -40,29 +39,23 @@ QMessageBox::Icon toQtIcon(MessageIcon icon) {
   return QMessageBox::NoIcon;
 }
 
-// The login windows, the way the program asks.
-class DialogPrompt : public LoginPrompt {
- public:
-  std::optional<Credentials> askLogin(const QString& title) override {
-    LoginDialog dialog(title);
-    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-    Credentials typed{dialog.name(), dialog.password()};
-    dialog.clearPassword();
-    return typed;
-  }
+// The login window, the way the program asks.
+std::optional<Credentials> PitajPrijavu(const QString& title) {
+  LoginDialog dialog(title);
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  Credentials typed{dialog.name(), dialog.password()};
+  dialog.clearPassword();
+  return typed;
+}
 
-  std::optional<Credentials> askFirstAdministrator(const QString& title) override {
-    FirstAdminDialog dialog(title);
-    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-    Credentials typed{dialog.name(), dialog.password()};
-    dialog.clearPasswords();
-    return typed;
-  }
-
-  void refused(const QString& title, const QString& text) override {
-    PorukomPrograma().obavesti(MessageIcon::Exclamation, title, text);
-  }
-};
+// The first administrator's window.
+std::optional<Credentials> PitajPrvogAdministratora(const QString& title) {
+  FirstAdminDialog dialog(title);
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  Credentials typed{dialog.name(), dialog.password()};
+  dialog.clearPasswords();
+  return typed;
+}
 
 }  // namespace
 
@@ -115,7 +108,8 @@ void UgradiProzore() {
     if (file.isEmpty()) return std::nullopt;
     return file;
   };
-  p.prijava = [] { return std::make_unique<DialogPrompt>(); };
+  p.prijava = PitajPrijavu;
+  p.prviAdministrator = PitajPrvogAdministratora;
 }
 
 }  // namespace orsek

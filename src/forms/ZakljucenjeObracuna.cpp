@@ -1,6 +1,5 @@
 #include "forms/ZakljucenjeObracuna.h"
 
-#include "calculation/PitanjaObracuna.h"
 #include "calculation/StanjeObracunaUBazi.h"
 #include "forms/ObrasciOZUZ.h"
 #include "forms/PopuniOPD1.h"
@@ -17,16 +16,6 @@
 
 namespace orsek {
 namespace {
-
-// The check of the run's state asks through the close's own questions.
-class PitanjaProvere : public PitanjaObracuna {
- public:
-  explicit PitanjaProvere(PitanjaKorisniku& pitanja) : m_pitanja(pitanja) {}
-  int pitaj(const QString& tekst, int stil) override { return m_pitanja.pitaj(tekst, stil, QString(), QString()); }
-
- private:
-  PitanjaKorisniku& m_pitanja;
-};
 
 /// "MM/YYYY" of a run's month.
 QString mesecGodina(const QString& mesec, const QString& godina) {
@@ -111,8 +100,7 @@ IshodZakljucenja ZakljucenjeObracuna::Zakljuci(const TekuciObracun& obracun, Nap
   // second close would add the tax paid twice.
   IzmenaObracuna izmena(m_k, broj);
   Transaction& transakcija = izmena.transakcija();
-  PitanjaProvere pitanjaProvere(m_pitanja);
-  const IzmenaObracuna::Provera provera = izmena.proveri(StanjeUBazi::Otvoren, pitanjaProvere);
+  const IzmenaObracuna::Provera provera = izmena.proveri(StanjeUBazi::Otvoren, m_pitanja);
   if (provera == IzmenaObracuna::Provera::Promenjen) {
     ishod.kraj = IshodZakljucenja::Kraj::Promenjen;
     return ishod;

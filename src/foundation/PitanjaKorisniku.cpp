@@ -7,6 +7,12 @@
 
 namespace orsek {
 
+void PitanjaKorisniku::obavesti(MessageIcon, const QString&, const QString&) {}
+
+int PitanjaKorisniku::pitaj(const QString&, int, const QString&, const QString&) {
+  return 0;
+}
+
 std::optional<QString> PitanjaKorisniku::izaberiFajl(const QString&, const QString&, const QString&) {
   return std::nullopt;
 }
@@ -51,6 +57,24 @@ IshodIzboraKnjige PitanjaKorisnikuPorukom::izaberiKnjigu(const QString& sqlStr, 
                                                          const QString& strKnj) {
   if (!DostupniProzori().izborKnjige) return {};
   return DostupniProzori().izborKnjige(sqlStr, parametri, strKnj);
+}
+
+std::optional<Credentials> PitanjaKorisniku::askLogin(const QString&) {
+  return std::nullopt;
+}
+
+std::optional<Credentials> PitanjaKorisniku::askFirstAdministrator(const QString&) {
+  return std::nullopt;
+}
+
+std::optional<Credentials> PitanjaKorisnikuPorukom::askLogin(const QString& title) {
+  if (!DostupniProzori().prijava) return std::nullopt;
+  return DostupniProzori().prijava(title);
+}
+
+std::optional<Credentials> PitanjaKorisnikuPorukom::askFirstAdministrator(const QString& title) {
+  if (!DostupniProzori().prviAdministrator) return std::nullopt;
+  return DostupniProzori().prviAdministrator(title);
 }
 
 PitanjaKorisniku& PorukomPrograma() {

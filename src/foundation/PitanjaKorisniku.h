@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/Credentials.h"
 #include "foundation/SystemMessage.h"
 
 #include <QString>
@@ -13,20 +14,23 @@ struct GreskaPostupka;
 struct IshodIzboraKnjige;
 
 /// Where an operation below the windows tells the user something or asks him
-/// something while it runs (a database to choose again, a repair to confirm).
-/// The window or the start-up that runs the operation hands one in and so
-/// decides what the user sees; the program's own message box answers through
-/// `PitanjaKorisnikuPorukom`; tests answer with a script.
+/// something while it runs (a database to choose again, a repair to confirm,
+/// the statutory rates to change, the login). The window or the start-up that
+/// runs the operation hands one in and so decides what the user sees; the
+/// program's own message box answers through `PitanjaKorisnikuPorukom`; tests
+/// answer with a script. Each question has one default, meaning that nobody
+/// can be asked: a notice is not shown, a question gets no button (0), an
+/// input or a choice is cancelled, a failure is only logged.
 class PitanjaKorisniku {
  public:
   virtual ~PitanjaKorisniku() = default;
   /// A notice the user only reads: icon, title, text.
-  virtual void obavesti(MessageIcon ikona, const QString& naslov, const QString& tekst) = 0;
+  virtual void obavesti(MessageIcon ikona, const QString& naslov, const QString& tekst);
   /// A question: `tekst` under `naslov` (empty: the program's title) with the
   /// style of the message box (a sum of the vb... constants of Poruka.h) and
   /// the buttons' captions (see Poruka); returns the result code of the button
-  /// pressed (vbOK, vbYes, vbNo, ...).
-  virtual int pitaj(const QString& tekst, int stil, const QString& naslov, const QString& dugmad) = 0;
+  /// pressed (vbOK, vbYes, vbNo, ...), 0 when nobody can be asked.
+  virtual int pitaj(const QString& tekst, int stil, const QString& naslov, const QString& dugmad);
   /// A file to open: caption, starting folder, filter; nullopt when
   /// cancelled, and when nobody can be asked (the default).
   virtual std::optional<QString> izaberiFajl(const QString& naslov, const QString& folder, const QString& filter);
@@ -41,6 +45,11 @@ class PitanjaKorisniku {
   /// bound values) with a client code to preselect; nothing chosen when
   /// nobody can be asked (the default).
   virtual IshodIzboraKnjige izaberiKnjigu(const QString& sqlStr, const QVariantList& parametri, const QString& strKnj);
+  /// A user's name and password under `title`; nullopt when cancelled.
+  virtual std::optional<Credentials> askLogin(const QString& title);
+  /// The first administrator's name and password, the password typed twice
+  /// and only accepted when both agree; nullopt when cancelled.
+  virtual std::optional<Credentials> askFirstAdministrator(const QString& title);
 };
 
 /// The answers of the user through the program's own message box.
@@ -52,6 +61,8 @@ class PitanjaKorisnikuPorukom : public PitanjaKorisniku {
   std::optional<QString> unesiTekst(const QString& naslov, const QString& pitanje, const QString& predlog) override;
   void prijavi(const GreskaPostupka& greska) override;
   IshodIzboraKnjige izaberiKnjigu(const QString& sqlStr, const QVariantList& parametri, const QString& strKnj) override;
+  std::optional<Credentials> askLogin(const QString& title) override;
+  std::optional<Credentials> askFirstAdministrator(const QString& title) override;
 };
 
 /// The program's own message box as the answers, for a window that lets the

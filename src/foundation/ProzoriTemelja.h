@@ -8,6 +8,7 @@
 // on without the user (a message goes to standard error, a question is
 // answered by no button).
 
+#include "foundation/Credentials.h"
 #include "foundation/OtvoriKnj.h"
 #include "foundation/SystemMessage.h"
 
@@ -20,7 +21,6 @@
 
 namespace orsek {
 
-class LoginPrompt;
 class Napredak;
 
 struct ProzoriTemelja {
@@ -51,8 +51,12 @@ struct ProzoriTemelja {
       unosTeksta;
   /// Asks for a file to open: caption, starting folder, filter; nullopt when cancelled.
   std::function<std::optional<QString>(const QString& naslov, const QString& folder, const QString& filter)> izborFajla;
-  /// The login windows.
-  std::function<std::unique_ptr<LoginPrompt>()> prijava;
+  /// The login window: a user's name and password under a title; nullopt
+  /// when cancelled.
+  std::function<std::optional<Credentials>(const QString& naslov)> prijava;
+  /// The first administrator's window: name and password typed twice;
+  /// nullopt when cancelled.
+  std::function<std::optional<Credentials>(const QString& naslov)> prviAdministrator;
 };
 
 /// The hooks to set; the program's windows fill them once, at the start of

@@ -4,8 +4,8 @@
 #include "foundation/ConnectionString.h"
 #include "foundation/ErrorReport.h"
 #include "foundation/Globals.h"
-#include "foundation/LoginPrompt.h"
 #include "foundation/Paths.h"
+#include "foundation/PitanjaKorisniku.h"
 #include "foundation/PravaPristupa.h"
 #include "foundation/ProzoriTemelja.h"
 #include "foundation/SistemskaBaza.h"
@@ -20,11 +20,11 @@ namespace {
 
 const QString kProcedura = QStringLiteral("SecurityUsers.Login");
 
-// Reports a failure of the users' database (error log and message) and
-// answers false for the login.
-bool prijaviNeuspeh(const QString& opis, const Connection& konekcija) {
+// Hands a failure of the users' database to whoever the login asks (logged,
+// and shown where he shows it) and answers false for the login.
+bool prijaviNeuspeh(PitanjaKorisniku& pitanja, const QString& opis, const Connection& konekcija) {
   const int broj = konekcija.lastErrorNumber() != 0 ? konekcija.lastErrorNumber() : kProviderFailure;
-  PrijaviGresku(kProcedura, broj, opis, true, true, &konekcija);
+  pitanja.prijavi(greskaPostupka(kProcedura, broj, opis, true, true, &konekcija));
   return false;
 }
 
@@ -46,14 +46,7 @@ QString jednaLinija(const QString& value) {
 
 }  // namespace
 
-bool SecurityUsers::Login() {
-  // Without the login windows nobody can be asked: no one logs in.
-  if (!DostupniProzori().prijava) return false;
-  const std::unique_ptr<LoginPrompt> prompt = DostupniProzori().prijava();
-  return Login(*prompt);
-}
-
-bool SecurityUsers::Login(LoginPrompt& prompt) {
+bool SecurityUsers::Login(PitanjaKorisniku& prompt) {
   m_ime.clear();
   m_upisanoIme.clear();
   m_id = 0;
@@ -71,13 +64,13 @@ bool SecurityUsers::Login(LoginPrompt& prompt) {
   else
     konekcija.open();
   if (!konekcija.isOpen())
-    return prijaviNeuspeh(QStringLiteral("Nije moguće otvoriti bazu korisnika: ") + konekcija.lastErrorText(),
+    return prijaviNeuspeh(prompt, QStringLiteral("Nije moguće otvoriti bazu korisnika: ") + konekcija.lastErrorText(),
                           konekcija);
 
   UserStore store(konekcija);
-  if (!store.ensureTables()) return prijaviNeuspeh(store.errorText(), konekcija);
+  if (!store.ensureTables()) return prijaviNeuspeh(prompt, store.errorText(), konekcija);
   const std::optional<bool> imaKorisnika = store.hasUsers();
-  if (!imaKorisnika) return prijaviNeuspeh(store.errorText(), konekcija);
+  if (!imaKorisnika) return prijaviNeuspeh(prompt, store.errorText(), konekcija);
 
   int id = 0;
   QString ime;
@@ -90,10 +83,10 @@ bool SecurityUsers::Login(LoginPrompt& prompt) {
     if (id == 0) {
       if (konekcija.errors().isEmpty()) {
         // Refused, not failed: another workstation made the administrator first.
-        prompt.refused(title, store.errorText());
+        prompt.obavesti(MessageIcon::Exclamation, title, store.errorText());
         return false;
       }
-      return prijaviNeuspeh(store.errorText(), konekcija);
+      return prijaviNeuspeh(prompt, store.errorText(), konekcija);
     }
     ime = typed->name.trimmed();
   } else {
@@ -102,16 +95,16 @@ bool SecurityUsers::Login(LoginPrompt& prompt) {
     m_upisanoIme = typed->name.trimmed();
     const AuthResult result = store.authenticate(typed->name, typed->password, &id, &ime);
     zaboravi(typed);
-    if (result == AuthResult::Failed) return prijaviNeuspeh(store.errorText(), konekcija);
+    if (result == AuthResult::Failed) return prijaviNeuspeh(prompt, store.errorText(), konekcija);
     if (result == AuthResult::Refused) {
-      prompt.refused(title, QStringLiteral("Pogrešno korisničko ime ili lozinka."));
+      prompt.obavesti(MessageIcon::Exclamation, title, QStringLiteral("Pogrešno korisničko ime ili lozinka."));
       return false;
     }
   }
 
   bool procitano = false;
   UserRights prava = store.rights(id, &procitano);
-  if (!procitano) return prijaviNeuspeh(store.errorText(), konekcija);
+  if (!procitano) return prijaviNeuspeh(prompt, store.errorText(), konekcija);
   m_ime = ime;
   m_id = id;
   m_rights = std::move(prava);

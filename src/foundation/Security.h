@@ -13,7 +13,7 @@ namespace orsek {
 /// no other system database is configured.
 inline const QString kFajlSistemskeBaze = QStringLiteral("sistem.db");
 
-class LoginPrompt;
+class PitanjaKorisniku;
 
 /// The program's users and their rights, kept in the system database
 /// (passwords only as salted slow hashes), and the login.
@@ -32,15 +32,14 @@ class SecurityUsers {
   /// The system database's connection string (empty when none is configured).
   QString ConnectString;
 
-  /// Asks for the user's name and password and checks them. On a system
-  /// database without users, first asks for the administrator's name and
-  /// password (twice) and stores the hash. True when the user has logged in;
-  /// false for a wrong password or when the dialog is cancelled.
-  bool Login();
-  /// The same login, asking through `prompt` instead of the login windows.
-  /// A database failure is reported (error log and message) and gives false;
-  /// a wrong name or password is told to the user and gives false.
-  bool Login(LoginPrompt& prompt);
+  /// Asks through `prompt` for the user's name and password and checks them.
+  /// On a system database without users, first asks for the administrator's
+  /// name and password (twice) and stores the hash. True when the user has
+  /// logged in; false for a wrong password or when the question is cancelled
+  /// (nobody can be asked). A database failure is reported (error log and
+  /// message) and gives false; a wrong name or password is told to the user
+  /// and gives false.
+  bool Login(PitanjaKorisniku& prompt);
   /// The logged-in user's name (empty before a login).
   QString ime() const;
   /// The name typed at the last login, also when the login failed (empty

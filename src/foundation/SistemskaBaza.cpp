@@ -34,23 +34,6 @@ bool jeLozinka(const QString& deo) {
 
 }  // namespace
 
-PitanjaSistemskeBaze PitanjaSistemskeBazePorukom() {
-  PitanjaSistemskeBaze pitanja;
-  pitanja.tipBaze = [] {
-    return PorukomPrograma().pitaj(QStringLiteral("Koji je tip Sistemske (VrkSys) baze: SQLite ili PostgreSQL?"),
-                                   vbYesNoCancel, QStringLiteral("Izbor tipa baze"),
-                                   QStringLiteral("SQLite;PostgreSQL"));
-  };
-  pitanja.konekcija = [](const QString& predlog) {
-    return PorukomPrograma()
-        .unesiTekst(QStringLiteral("Vrk Pro"),
-                    QStringLiteral("Unesite Konekcioni string za sistemsku bazu podataka (N ako nemate VrkPro)"),
-                    predlog)
-        .value_or(QString());
-  };
-  return pitanja;
-}
-
 void OtvoriSistemskuBazu() {
   if (!gSysKonekcija) {
     gSysKonekcija = std::make_unique<Connection>();
@@ -79,7 +62,7 @@ namespace {
 // Tests the system database's connection string on a new gSysKonekcija. An
 // embedded file that `napravi` allows is made first. A failure is logged and
 // told through `pitanja` with its cause.
-bool probajSistemsku(const QString& kandidat, bool napravi, const PitanjaSistemskeBaze& pitanja) {
+bool probajSistemsku(const QString& kandidat, bool napravi, PitanjaKorisniku& pitanja) {
   ZatvoriKonekciju(gSysKonekcija);
   gSysKonekcija = std::make_unique<Connection>(kandidat);
   QString greska;
@@ -96,15 +79,14 @@ bool probajSistemsku(const QString& kandidat, bool napravi, const PitanjaSistems
   }
   const QString uzrok = gSysKonekcija->lastErrorText();
   PrijaviGresku(QStringLiteral("GetVrkSysConnString"), gSysKonekcija->lastErrorNumber(), uzrok, true, false, nullptr);
-  if (pitanja.obavestenje)
-    pitanja.obavestenje(MessageIcon::Critical, programTitle(),
-                        QStringLiteral("Nije moguće otvoriti sistemsku bazu podataka.\n") + uzrok);
+  pitanja.obavesti(MessageIcon::Critical, programTitle(),
+                   QStringLiteral("Nije moguće otvoriti sistemsku bazu podataka.\n") + uzrok);
   return false;
 }
 
 }  // namespace
 
-QString GetVrkSysConnString(const PitanjaSistemskeBaze& pitanja) {
+QString GetVrkSysConnString(PitanjaKorisniku& pitanja) {
   const QString sacuvana = LokalIni(QStringLiteral("GET"), kSekcijaRadneStanice, kSisBaza);
   if (sacuvana == kNema) return {};
   if (!sacuvana.isEmpty()) return probajSistemsku(sacuvana, false, pitanja) ? sacuvana : QString();
@@ -113,15 +95,21 @@ QString GetVrkSysConnString(const PitanjaSistemskeBaze& pitanja) {
     LokalIni(QStringLiteral("WRITE"), kSekcijaRadneStanice, kSisBaza, kNema);
     return QString();
   };
-  const int tip = pitanja.tipBaze ? pitanja.tipBaze() : vbCancel;
-  if (tip == vbCancel) return odbijena();
+  const int tip = pitanja.pitaj(QStringLiteral("Koji je tip Sistemske (VrkSys) baze: SQLite ili PostgreSQL?"),
+                                vbYesNoCancel, QStringLiteral("Izbor tipa baze"), QStringLiteral("SQLite;PostgreSQL"));
+  if (tip != vbYes && tip != vbNo) return odbijena();
   QString predlog = tip == vbNo
                         ? QStringLiteral("Provider=PostgreSQL;Data Source=SERVER;Initial Catalog=VrkSys")
                         : kPrefiksUgradjene + QStringLiteral("Data source=") +
                               joinPath(gPutBaze.isEmpty() ? homeFolder() : gPutBaze, QStringLiteral("VRKSys.db"));
   // Until an answer opens: the user sees why the last one did not and may mend it.
   for (;;) {
-    const QString odgovor = pitanja.konekcija ? pitanja.konekcija(predlog) : QString();
+    const QString odgovor =
+        pitanja
+            .unesiTekst(QStringLiteral("Vrk Pro"),
+                        QStringLiteral("Unesite Konekcioni string za sistemsku bazu podataka (N ako nemate VrkPro)"),
+                        predlog)
+            .value_or(QString());
     if (odgovor.isEmpty() || odgovor.startsWith(QLatin1Char('N'), Qt::CaseInsensitive)) return odbijena();
     // A password must not reach the settings file: the server's comes from ~/.pgpass.
     const QString kandidat = BezLozinke(odgovor);

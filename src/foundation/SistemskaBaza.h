@@ -26,28 +26,6 @@ bool OtvoriIProcitaj(Connection& konekcija);
 /// the program title followed by "Baza" ("Vrk Bof" and "Vrk Fin" count as "Vrk Pro").
 QString SekcijaBazeNaslova();
 
-/// How GetVrkSysConnString asks the user about the system database, handed in
-/// by its caller: start-up and the posting answer through the program's
-/// message box and an input box (PitanjaSistemskeBazePorukom); tests put
-/// answers in. An empty question is answered as cancelled.
-struct PitanjaSistemskeBaze {
-  /// The kind of the system database: vbYes a database file, vbNo a server,
-  /// vbCancel none.
-  std::function<int()> tipBaze;
-  /// The connection string, with a proposal filled in; empty when cancelled.
-  std::function<QString(const QString& predlog)> konekcija;
-  /// Why an answer or the stored string did not open (icon, title, text);
-  /// the program's message box unless the caller puts another in.
-  std::function<void(MessageIcon ikona, const QString& naslov, const QString& tekst)> obavestenje =
-      [](MessageIcon ikona, const QString& naslov, const QString& tekst) {
-        PorukomPrograma().obavesti(ikona, naslov, tekst);
-      };
-};
-
-/// The questions and notices of the system database through the program's
-/// own message box and input box.
-PitanjaSistemskeBaze PitanjaSistemskeBazePorukom();
-
 /// The tested connection string of the system database: the one stored for
 /// this workstation ("Vrk ProBaza"/SisBaza), or, when none is stored yet, the
 /// one the user gives. An answer is stored once it opens, so the question is
@@ -55,10 +33,12 @@ PitanjaSistemskeBaze PitanjaSistemskeBazePorukom();
 /// made (readable by its owner only). An answer that does not open is shown
 /// with its cause and asked for again; a refusal stores "N", meaning no system
 /// database. Empty text when the workstation has none, the user declines or
-/// the stored one does not open (shown with its cause and logged). A password
+/// the stored one does not open (shown with its cause and logged). The
+/// questions (the kind of database, then the connection string) and the
+/// notices go to `pitanja`; nobody to ask declines. A password
 /// is never stored: one typed into the string is dropped before the test.
 /// Leaves gSysKonekcija as a new, closed connection when it tested one.
-QString GetVrkSysConnString(const PitanjaSistemskeBaze& pitanja);
+QString GetVrkSysConnString(PitanjaKorisniku& pitanja);
 
 /// Whether this workstation names a system database: its question has been
 /// answered with a database, not with "N".

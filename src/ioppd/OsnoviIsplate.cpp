@@ -4,11 +4,11 @@
 #include "foundation/Money.h"
 #include "foundation/OpsegStope.h"
 #include "foundation/Paths.h"
+#include "foundation/PitanjaKorisniku.h"
 #include "foundation/Poruka.h"
 #include "foundation/Recordset.h"
 #include "foundation/RowsetXml.h"
 #include "foundation/Transaction.h"
-#include "ioppd/PitanjaIOPPD.h"
 #include "ioppd/TabeleIOPPD.h"
 
 #include <QFile>
@@ -186,10 +186,10 @@ QString PutanjaOsnovaIsplate() {
   return joinPath(homeFolder(), QStringLiteral("IOPPDOsnov.xml"));
 }
 
-bool IzvozOsnovaIsplate(Connection& konekcija, const QString& putanja, PitanjaIOPPD& pitanja, QString& greska) {
+bool IzvozOsnovaIsplate(Connection& konekcija, const QString& putanja, PitanjaKorisniku& pitanja, QString& greska) {
   if (QFile::exists(putanja) &&
       pitanja.pitaj(QStringLiteral("Postoji tabela IOPPDOsnov.xml da li želite da je prepišete sa novom"), vbYesNo,
-                    QStringLiteral("Izvoz Šifarnika osnova isplate")) != vbYes)
+                    QStringLiteral("Izvoz Šifarnika osnova isplate"), QString()) != vbYes)
     return true;
   Recordset rs;
   if (!rs.open(konekcija, QStringLiteral("SELECT * FROM IOPPDOsnov ORDER BY OsnovID"))) {

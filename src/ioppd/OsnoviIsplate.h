@@ -9,7 +9,7 @@
 namespace orsek {
 
 class Connection;
-class PitanjaIOPPD;
+class PitanjaKorisniku;
 
 /// The exchange file's path: "IOPPDOsnov.xml" in the program's home folder.
 QString PutanjaOsnovaIsplate();
@@ -20,7 +20,7 @@ QString PutanjaOsnovaIsplate();
 /// the result is true. The file is written whole or not at all. False, with
 /// the reason in `greska`, when the table cannot be read or the file cannot
 /// be written.
-bool IzvozOsnovaIsplate(Connection& konekcija, const QString& putanja, PitanjaIOPPD& pitanja, QString& greska);
+bool IzvozOsnovaIsplate(Connection& konekcija, const QString& putanja, PitanjaKorisniku& pitanja, QString& greska);
 
 /// Imports the exchange file at `putanja` into IOPPDOsnov in one
 /// transaction: a basis the table lacks is added with the file's columns

@@ -7,6 +7,7 @@
 #include "foundation/BulkInsert.h"
 #include "foundation/Connection.h"
 #include "foundation/ErrorReport.h"
+#include "foundation/PitanjaKorisniku.h"
 #include "foundation/Poruka.h"
 #include "foundation/PorukaNeuspeha.h"
 #include "foundation/Recordset.h"
@@ -14,7 +15,6 @@
 #include "foundation/Transaction.h"
 #include "ioppd/DovrsenjePopune.h"
 #include "ioppd/OtvaranjeIOPPD.h"
-#include "ioppd/PitanjaIOPPD.h"
 #include "ioppd/PreracunajOsnovId97.h"
 #include "ioppd/UpitiIOPPD.h"
 #include "recap/DovrsenjeIOPPD.h"
@@ -672,7 +672,7 @@ std::optional<RezultatPopune> PopuniIOPPD(const KontekstPopune& kt, const QStrin
       kt.pitanja.pitaj(QStringLiteral("Popunjavanje podataka se vrši na osnovu obračuna. Ako ste prethodno "
                                       "modifikovali neke podatke u IOPPD obrascu svi će biti poništeni i ponovo "
                                       "prepisani iz obračuna.\nDa li želite popunjavanje obrasca"),
-                       vbYesNo, kNaslov) != vbYes)
+                       vbYesNo, kNaslov, QString()) != vbYes)
     return std::nullopt;
   // An older report gets the columns the fill writes.
   NadogradiTabeleIOPPD(k);
@@ -759,7 +759,7 @@ std::optional<RezultatPopune> PopuniIOPPD(const KontekstPopune& kt, const QStrin
     kt.pitanja.pitaj(QStringLiteral("Radnici %1 nemaju sati za podjelu bolovanja i porodiljskog odsustva: "
                                     "za njih ti iznosi su 0.")
                          .arg(bezFonda.join(QStringLiteral(", "))),
-                     vbExclamation, kNaslov);
+                     vbExclamation, kNaslov, QString());
   RezultatPopune rez;
   rez.broj = o.Broj;
   Transaction t(k, TransactionLock::AtBegin);

@@ -16,7 +16,7 @@
 namespace orsek {
 
 class Connection;
-class PitanjaIOPPD;
+class PitanjaKorisniku;
 struct Podesavanja;
 struct Stope;
 
@@ -32,7 +32,7 @@ struct KontekstPopune {
   /// the month's only run; of a month with several runs it takes this one,
   /// which must be one of them. A server's own fill gets this run.
   int broj;
-  PitanjaIOPPD& pitanja;
+  PitanjaKorisniku& pitanja;
   /// Told the rows written, when set.
   Napredak* napredak = nullptr;
 };

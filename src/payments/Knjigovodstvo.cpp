@@ -6,7 +6,7 @@
 
 namespace orsek {
 
-std::unique_ptr<Connection> OtvoriVrkSys(const PitanjaSistemskeBaze& pitanja) {
+std::unique_ptr<Connection> OtvoriVrkSys(PitanjaKorisniku& pitanja) {
   const QString tekst = GetVrkSysConnString(pitanja);
   if (tekst.isEmpty()) return nullptr;
   auto sistemska = std::make_unique<Connection>(tekst);

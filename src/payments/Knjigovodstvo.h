@@ -11,7 +11,7 @@
 namespace orsek {
 
 class Connection;
-struct PitanjaSistemskeBaze;
+class PitanjaKorisniku;
 
 /// A company's books for a year as the system database names them.
 struct Knjigovodstvo {
@@ -23,7 +23,7 @@ struct Knjigovodstvo {
 /// Opens the system database this workstation names ("Vrk ProBaza" /
 /// "SisBaza", asked for once when missing); nullptr when it names none ("N")
 /// or it cannot be opened (the user has been told through `pitanja`).
-std::unique_ptr<Connection> OtvoriVrkSys(const PitanjaSistemskeBaze& pitanja);
+std::unique_ptr<Connection> OtvoriVrkSys(PitanjaKorisniku& pitanja);
 
 /// The books of company `sifra` for the year "20" followed by `godina` (the
 /// two digits typed) in the system database; the texts are bound values.

@@ -14,6 +14,7 @@
 #include "recap/RekapitulacijaDoprinosa.h"
 #include "support/DatabaseTest.h"
 #include "support/IspisTabele.h"
+#include "support/OdgovoriIzReda.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -269,7 +270,8 @@ TEST_F(DemoFolder, MakesTheDataFolderAndSettingsOnceAndTheFirstStartAsksNothingA
   EXPECT_EQ(lokalno(QStringLiteral("OrsekBaza"), QStringLiteral("ImeBazePlata")), demo);
   EXPECT_EQ(ConnectionString(lokalno(QStringLiteral("Vrk ProBaza"), QStringLiteral("SisBaza"))).dataSource(), sistem);
   // No questions answered: a question asked would store "no system database".
-  EXPECT_FALSE(GetVrkSysConnString(PitanjaSistemskeBaze{}).isEmpty());
+  test::OdgovoriIzReda nikoNePita;
+  EXPECT_FALSE(GetVrkSysConnString(nikoNePita).isEmpty());
   gSysKonekcija.reset();
 
   Connection baza(QStringLiteral("Provider=SQLite;Data Source=") + demo);

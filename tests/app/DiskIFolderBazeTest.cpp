@@ -3,7 +3,6 @@
 // command says in one sentence what happened and what to do, the window
 // shows what is stored, and the program stays on the unchanged company.
 #include "GlavniProzorTestPomoc.h"
-#include "app/PitanjaIOPPDGlavnog.h"
 #include "foundation/Connection.h"
 #include "foundation/ConnectionString.h"
 #include "foundation/PorukaNeuspeha.h"
@@ -91,8 +90,7 @@ TEST_P(DiskIFolderBazeTest, AFullDiskIsToldInOneSentenceAndTheWindowShowsWhatIsS
   EXPECT_EQ(f.podaci().linije().rowCount(), 2);
 
   // The IOPPD report of the run's month.
-  PitanjaIOPPDGlavnog pitanja(m_pitanja);
-  EXPECT_FALSE(PopuniIOPPD(KontekstPopune{baza(), gStope, gPodesavanja, f.broj(), pitanja}, QStringLiteral("2024"),
+  EXPECT_FALSE(PopuniIOPPD(KontekstPopune{baza(), gStope, gPodesavanja, f.broj(), m_pitanja}, QStringLiteral("2024"),
                            QStringLiteral("05"), false));
   EXPECT_EQ(poruke(), pun);
 

@@ -11,7 +11,7 @@
 #include "database/PitanjaOdrzavanja.h"
 #include "database/prozori/frmBackup.h"
 #include "foundation/Globals.h"
-#include "foundation/LoginPrompt.h"
+#include "foundation/PitanjaKorisniku.h"
 #include "foundation/RadnaBaza.h"
 #include "support/ModFajla.h"
 #include "support/ModalWindow.h"
@@ -31,7 +31,7 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
-class PrviAdministrator : public LoginPrompt {
+class PrviAdministrator : public PitanjaKorisniku {
  public:
   std::optional<Credentials> askLogin(const QString&) override { return Credentials{u"Ana"_s, u"Lozinka1"_s}; }
   std::optional<Credentials> askFirstAdministrator(const QString&) override {

@@ -30,9 +30,9 @@
 #include "foundation/ConnectionString.h"
 #include "foundation/Firma.h"
 #include "foundation/Globals.h"
-#include "foundation/LoginPrompt.h"
 #include "foundation/LozinkeServera.h"
 #include "foundation/Paths.h"
+#include "foundation/PitanjaKorisniku.h"
 #include "foundation/Poruka.h"
 #include "foundation/RadnaBaza.h"
 #include "foundation/Security.h"
@@ -188,7 +188,7 @@ esac
   QTemporaryDir m_folder;
 };
 
-class SkriptaPrijave : public LoginPrompt {
+class SkriptaPrijave : public PitanjaKorisniku {
  public:
   std::optional<Credentials> askLogin(const QString&) override {
     ++prijave;

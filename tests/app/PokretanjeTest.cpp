@@ -19,9 +19,9 @@
 #include "foundation/Firma.h"
 #include "foundation/Globals.h"
 #include "foundation/KompresijaFajla.h"
-#include "foundation/LoginPrompt.h"
 #include "foundation/OtvoriKnj.h"
 #include "foundation/Paths.h"
+#include "foundation/PitanjaKorisniku.h"
 #include "foundation/PopravkaFajla.h"
 #include "foundation/Poruka.h"
 #include "foundation/Security.h"
@@ -70,7 +70,7 @@ namespace {
 
 const QString kSekcija = QStringLiteral("OrsekBaza");
 
-class SkriptaPrijave : public LoginPrompt {
+class SkriptaPrijave : public PitanjaKorisniku {
  public:
   std::optional<Credentials> prijava;
   std::optional<Credentials> administrator;
@@ -166,7 +166,7 @@ QString napraviFajlKompanije(const QString& podaci, const QString& ime) {
 // Start-up with a chooser that gives no database, which must end it; how
 // many times the chooser was shown. A repair offered is refused, its
 // question noted in `popravke`.
-int pokreniBezIzbora(const std::shared_ptr<LoginPrompt>& prijava, QStringList* popravke = nullptr) {
+int pokreniBezIzbora(const std::shared_ptr<PitanjaKorisniku>& prijava, QStringList* popravke = nullptr) {
   ProzoriPokretanja prozori;
   prozori.splash = false;
   prozori.prijava = prijava;

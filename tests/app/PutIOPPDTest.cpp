@@ -7,7 +7,7 @@
 #include "foundation/Firma.h"
 #include "foundation/Globals.h"
 #include "foundation/KodnaStrana.h"
-#include "ioppd/PitanjaIOPPD.h"
+#include "foundation/PitanjaKorisniku.h"
 #include "ioppd/PopuniIOPPD.h"
 #include "ioppd/prozori/frmIOPD.h"
 #include "support/ModalWindow.h"
@@ -31,9 +31,9 @@ namespace {
 class PutIOPPDTest : public ProzorNaBazi {};
 
 /// Yes to every question.
-class UvekDa : public PitanjaIOPPD {
+class UvekDa : public PitanjaKorisniku {
  public:
-  int pitaj(const QString& tekst, int, const QString&) override {
+  int pitaj(const QString& tekst, int, const QString&, const QString&) override {
     tekstovi << tekst;
     return vbYes;
   }

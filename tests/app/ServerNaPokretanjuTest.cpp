@@ -14,9 +14,9 @@
 #include "foundation/Connection.h"
 #include "foundation/ConnectionString.h"
 #include "foundation/Globals.h"
-#include "foundation/LoginPrompt.h"
 #include "foundation/LozinkeServera.h"
 #include "foundation/Paths.h"
+#include "foundation/PitanjaKorisniku.h"
 #include "foundation/Settings.h"
 #include "support/NeispravneBaze.h"
 #include "support/PostgresCluster.h"
@@ -42,7 +42,7 @@ namespace {
 
 const QString kLozinka = QStringLiteral("Ra:d\\nik1");
 
-class SkriptaPrijave : public LoginPrompt {
+class SkriptaPrijave : public PitanjaKorisniku {
  public:
   std::optional<Credentials> askLogin(const QString&) override { return Credentials{kIme, kLozinkaPrograma}; }
   std::optional<Credentials> askFirstAdministrator(const QString&) override {

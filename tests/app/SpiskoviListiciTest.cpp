@@ -7,8 +7,8 @@
 #include "foundation/Globals.h"
 #include "foundation/Money.h"
 #include "foundation/Paths.h"
+#include "foundation/PitanjaKorisniku.h"
 #include "foundation/Recordset.h"
-#include "ioppd/PitanjaIOPPD.h"
 #include "ioppd/PopuniIOPPD.h"
 #include "presentation/report/CitacDefinicija.h"
 #include "presentation/report/Izvestaji.h"
@@ -111,9 +111,9 @@ TEST(SpiskoviListici, TypedCodesAreCheckedAndBoundNeverPasted) {
 // The queries and the printouts on the demo company.
 
 /// Yes to the fill's questions.
-class SkriptaIOPPDDa : public PitanjaIOPPD {
+class SkriptaIOPPDDa : public PitanjaKorisniku {
  public:
-  int pitaj(const QString&, int, const QString&) override { return vbYes; }
+  int pitaj(const QString&, int, const QString&, const QString&) override { return vbYes; }
 };
 
 class SpiskoviNaDemou : public ProzorNaDemou {

@@ -20,6 +20,7 @@
 #include "foundation/SistemskaBaza.h"
 #include "foundation/SystemMessage.h"
 #include "foundation/TlsVeze.h"
+#include "support/OdgovoriIzReda.h"
 
 #include <QDir>
 #include <QScopeGuard>
@@ -226,28 +227,18 @@ class TlsRadneStanice : public ::testing::Test {
          }},
         {"the stored users' database",
          [](LazniServer&) {
-           PitanjaSistemskeBaze pitanja;
-           QString rekao;
-           pitanja.obavestenje = [&rekao](MessageIcon, const QString&, const QString& tekst) { rekao += tekst; };
+           test::OdgovoriIzReda pitanja;
            GetVrkSysConnString(pitanja);
-           return rekao;
+           return pitanja.obavestenja.join(QString());
          }},
         {"the users' database typed at a first start",
          [](LazniServer& s) {
            LokalIni(u"WRITE"_s, u"Vrk ProBaza"_s, u"SisBaza"_s, QString());
-           PitanjaSistemskeBaze pitanja;
-           QString rekao;
-           int pitano = 0;
-           pitanja.tipBaze = [] { return vbNo; };
-           pitanja.konekcija = [&pitano, &s](const QString&) {
-             return pitano++ == 0
-                        ? u"Provider=PostgreSQL;Data Source=%1;User ID=plate;Initial Catalog=plate_sistem"_s.arg(
-                              s.server())
-                        : QString();
-           };
-           pitanja.obavestenje = [&rekao](MessageIcon, const QString&, const QString& tekst) { rekao += tekst; };
+           test::OdgovoriIzReda pitanja(vbNo);
+           pitanja.unosi = {
+               u"Provider=PostgreSQL;Data Source=%1;User ID=plate;Initial Catalog=plate_sistem"_s.arg(s.server())};
            GetVrkSysConnString(pitanja);
-           return rekao;
+           return pitanja.obavestenja.join(QString());
          }},
         {"pg_dump of the backup",
          [](LazniServer&) {

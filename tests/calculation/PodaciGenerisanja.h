@@ -6,11 +6,11 @@
 
 #include "calculation/NapraviObracunRadnika.h"
 #include "calculation/NovoZaglavlje.h"
-#include "calculation/PitanjaObracuna.h"
 #include "calculation/Podesavanja.h"
 #include "calculation/Stope.h"
 #include "foundation/Connection.h"
 #include "foundation/Money.h"
+#include "foundation/PitanjaKorisniku.h"
 #include "foundation/Poruka.h"
 #include "foundation/Statement.h"
 #include "foundation/Transaction.h"
@@ -158,9 +158,11 @@ inline bool upisiRadnikeSvihVrsta(Connection& db, int broj) {
 }
 
 /// Answers every question of a generation with No (or OK).
-class BezPitanjaGenerisanja : public PitanjaObracuna {
+class BezPitanjaGenerisanja : public PitanjaKorisniku {
  public:
-  int pitaj(const QString&, int stil) override { return (stil & 7) == vbYesNo ? vbNo : vbOK; }
+  int pitaj(const QString&, int stil, const QString&, const QString&) override {
+    return (stil & 7) == vbYesNo ? vbNo : vbOK;
+  }
 };
 
 /// Fills a blank company database with the rates of 2022 in place of its

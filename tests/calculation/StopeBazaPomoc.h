@@ -4,9 +4,9 @@
 // questions of the rate load and the statutory rate changes.
 
 #include "PodaciGenerisanja.h"
-#include "calculation/PitanjaObracuna.h"
 #include "calculation/TabeleObracuna.h"
 #include "foundation/Money.h"
+#include "foundation/PitanjaKorisniku.h"
 #include "foundation/Poruka.h"
 #include "foundation/Recordset.h"
 #include "ioppd/TabeleIOPPD.h"
@@ -30,11 +30,11 @@ struct PostavljenoPitanje {
 /// Answers questions from a queue of button codes and records every message.
 /// A question (Yes/No) without a queued answer fails the test; plain
 /// messages are answered with OK.
-class SkriptaPitanja : public PitanjaObracuna {
+class SkriptaPitanja : public PitanjaKorisniku {
  public:
   explicit SkriptaPitanja(std::initializer_list<int> odgovori = {}) : m_odgovori(odgovori) {}
 
-  int pitaj(const QString& tekst, int stil) override {
+  int pitaj(const QString& tekst, int stil, const QString&, const QString&) override {
     m_pitanja.push_back({tekst, stil});
     if ((stil & 7) != vbYesNo) return vbOK;
     if (m_odgovori.empty()) {

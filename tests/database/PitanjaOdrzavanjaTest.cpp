@@ -40,7 +40,8 @@ TEST(PitanjaOdrzavanja, AProgramWithoutWindowsGetsTheSafeAnswersInsteadOfAnAbort
   EXPECT_EQ(dete.exitStatus(), QProcess::NormalExit) << dete.readAllStandardError().toStdString();
   EXPECT_EQ(dete.exitCode(), 0);
   const QStringList linije = QString::fromUtf8(dete.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
-  EXPECT_EQ(linije, (QStringList{QStringLiteral("unos: []"), QStringLiteral("pitanje: 0"), QStringLiteral("gotovo")}));
+  EXPECT_EQ(linije, (QStringList{QStringLiteral("unos: []"), QStringLiteral("pitanje: 0"),
+                                 QStringLiteral("program: ne ne ne ne 0"), QStringLiteral("gotovo")}));
 }
 
 // The windows fill only what the caller left empty: a caller's own answer

@@ -1,5 +1,6 @@
 #include "dialogs/FirstAdminDialog.h"
 #include "dialogs/LoginDialog.h"
+#include "foundation/PitanjaKorisniku.h"
 #include "foundation/Security.h"
 #include "foundation/UserStore.h"
 #include "support/DatabaseTest.h"
@@ -86,7 +87,7 @@ TEST_F(LoginWindows, FirstAdminWindowRefusesDifferentPasswordsThenCreates) {
     typeInto(window, "txtPonovljena", "Lozinka1");
     QTest::keyClick(child<QLineEdit>(window, "txtPonovljena"), Qt::Key_Return);
   });
-  ASSERT_TRUE(m_users.Login());
+  ASSERT_TRUE(m_users.Login(PorukomPrograma()));
   EXPECT_EQ(m_users.ime(), QStringLiteral("Ana"));
   EXPECT_EQ(m_users.id(), 1);
 }
@@ -102,14 +103,14 @@ TEST_F(LoginWindows, LoginWindowPassesTheTypedNameAndPassword) {
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Lozinka1"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
   });
-  ASSERT_TRUE(m_users.Login());
+  ASSERT_TRUE(m_users.Login(PorukomPrograma()));
   EXPECT_EQ(m_users.ime(), QStringLiteral("Ana"));
 
   whenShown<LoginDialog>([](LoginDialog& window) {
     typeInto(window, "txtKorisnik", "Ana");
     QTest::mouseClick(child<QPushButton>(window, "cmdOdustani"), Qt::LeftButton);
   });
-  EXPECT_FALSE(m_users.Login());
+  EXPECT_FALSE(m_users.Login(PorukomPrograma()));
   EXPECT_EQ(m_users.id(), 0);
   EXPECT_TRUE(test::recordedMessages().empty());
 }
@@ -125,7 +126,7 @@ TEST_F(LoginWindows, AWrongPasswordIsToldAndTheWindowAsksAgain) {
     whenShown<LoginDialog>(
         [](LoginDialog& ponovo) { QTest::mouseClick(child<QPushButton>(ponovo, "cmdOdustani"), Qt::LeftButton); });
   });
-  EXPECT_FALSE(m_users.Login());
+  EXPECT_FALSE(m_users.Login(PorukomPrograma()));
   ASSERT_EQ(test::recordedMessages().size(), 1u);
   EXPECT_EQ(test::recordedMessages().front().icon, MessageIcon::Exclamation);
   EXPECT_EQ(test::recordedMessages().front().text, QStringLiteral("Pogrešno korisničko ime ili lozinka."));

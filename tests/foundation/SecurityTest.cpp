@@ -4,7 +4,7 @@
 #include "foundation/ConnectionString.h"
 #include "foundation/ErrorReport.h"
 #include "foundation/Globals.h"
-#include "foundation/LoginPrompt.h"
+#include "foundation/PitanjaKorisniku.h"
 #include "foundation/StrazaUpisa.h"
 #include "foundation/UserStore.h"
 #include "support/DatabaseTest.h"
@@ -15,13 +15,15 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <vector>
+
 namespace orsek {
 namespace {
 
 using test::DatabaseTest;
 
 // Answers the login's questions from the test and counts them.
-class ScriptedPrompt : public LoginPrompt {
+class ScriptedPrompt : public PitanjaKorisniku {
  public:
   std::optional<Credentials> login;
   std::optional<Credentials> administrator;
@@ -35,6 +37,18 @@ class ScriptedPrompt : public LoginPrompt {
   std::optional<Credentials> askFirstAdministrator(const QString&) override {
     ++administratorAsked;
     return administrator;
+  }
+  // What the login told the user: "title: text"; the failures it handed on.
+  QStringList told;
+  QStringList failures;
+  std::vector<GreskaPostupka> handed;
+  void prijavi(const GreskaPostupka& greska) override {
+    failures << greska.procedura + QStringLiteral(": ") + greska.opis;
+    handed.push_back(greska);
+    PitanjaKorisniku::prijavi(greska);
+  }
+  void obavesti(MessageIcon, const QString& title, const QString& text) override {
+    told << title + QStringLiteral(": ") + text;
   }
 };
 
@@ -97,16 +111,35 @@ TEST_P(SecurityLogin, FirstStartCreatesTheAdministratorAndLogsIn) {
 // A prompt that tells the refusal itself gets it, and the program's message
 // box is left alone.
 TEST_P(SecurityLogin, TheRefusalGoesToThePromptThatTellsIt) {
-  struct PromptThatTells : ScriptedPrompt {
-    QStringList told;
-    void refused(const QString& title, const QString& text) override { told << title + QStringLiteral(": ") + text; }
-  };
   addAdministrator(QStringLiteral("Ana"), QStringLiteral("Tajna-Lozinka-739"));
-  PromptThatTells prompt;
+  ScriptedPrompt prompt;
   prompt.login = typed("Ana", "Kriva-Lozinka-512");
   EXPECT_FALSE(m_users.Login(prompt));
   EXPECT_EQ(prompt.told, QStringList{QStringLiteral("Orsek: Pogrešno korisničko ime ili lozinka.")});
   EXPECT_TRUE(test::recordedMessages().empty());
+}
+
+// A users' database that does not open ends the login with its failure handed
+// to the one asked, who decides what is shown; nothing is shown past him.
+TEST_P(SecurityLogin, AUsersDatabaseThatDoesNotOpenIsHandedToTheOneAsked) {
+  ConnectionString missing(connectionString());
+  if (kind() == DbKind::Embedded)
+    missing.setValue(QStringLiteral("Data Source"), QDir(folder()).filePath(QStringLiteral("nema/sistem.db")));
+  else
+    missing.setValue(QStringLiteral("Initial Catalog"), QStringLiteral("orsek_nema_korisnika"));
+  m_users.ConnectString = missing.toString();
+  m_prompt.login = typed("Ana", "Tajna-Lozinka-739");
+  m_prompt.administrator = typed("Ana", "Tajna-Lozinka-739");
+
+  EXPECT_FALSE(m_users.Login(m_prompt));
+  ASSERT_EQ(m_prompt.failures.size(), 1);
+  EXPECT_TRUE(
+      m_prompt.failures[0].startsWith(QStringLiteral("SecurityUsers.Login: Nije moguće otvoriti bazu korisnika")))
+      << m_prompt.failures[0].toStdString();
+  EXPECT_EQ(m_prompt.loginAsked + m_prompt.administratorAsked, 0);
+  EXPECT_EQ(m_users.id(), 0);
+  EXPECT_TRUE(test::recordedMessages().empty());
+  EXPECT_TRUE(readAll(putanjaLogaGresaka()).contains("SecurityUsers.Login")) << "the failure is logged";
 }
 
 TEST_P(SecurityLogin, WrongPasswordIsRefusedAndAuditedWithoutThePassword) {
@@ -119,9 +152,8 @@ TEST_P(SecurityLogin, WrongPasswordIsRefusedAndAuditedWithoutThePassword) {
   EXPECT_EQ(m_users.id(), 0);
   EXPECT_TRUE(m_users.ime().isEmpty());
   EXPECT_FALSE(m_users.CheckRights(QStringLiteral("F12"), 0));
-  ASSERT_EQ(test::recordedMessages().size(), 1u);
-  EXPECT_EQ(test::recordedMessages().front().text, QStringLiteral("Pogrešno korisničko ime ili lozinka."));
-  EXPECT_EQ(test::recordedMessages().front().title, QStringLiteral("Orsek"));
+  EXPECT_EQ(m_prompt.told, QStringList{QStringLiteral("Orsek: Pogrešno korisničko ime ili lozinka.")});
+  EXPECT_TRUE(test::recordedMessages().empty());
 
   // What start-up does after a refused login.
   SecurityAudit audit;
@@ -180,8 +212,8 @@ TEST(SecurityUsersDatabase, MissingConfiguredDatabaseIsReportedNotMade) {
   EXPECT_FALSE(users.Login(prompt));
   EXPECT_EQ(prompt.administratorAsked + prompt.loginAsked, 0);
   EXPECT_FALSE(QFileInfo::exists(file)) << "an empty database would make anyone the administrator";
-  ASSERT_EQ(test::recordedMessages().size(), 1u);
-  EXPECT_EQ(test::recordedMessages().front().icon, MessageIcon::Critical);
+  EXPECT_EQ(prompt.failures.size(), 1);
+  EXPECT_TRUE(test::recordedMessages().empty());
 }
 
 // A users' database damaged while closed is told in the words of a damaged
@@ -210,6 +242,10 @@ TEST(SecurityUsersDatabase, ADamagedUsersDatabaseIsToldInWordsNotAsAFault) {
   prompt.login = typed("Ana", "Lozinka1");
 
   EXPECT_FALSE(users.Login(prompt));
+  ASSERT_EQ(prompt.handed.size(), 1u);
+  EXPECT_TRUE(test::recordedMessages().empty()) << "the login shows nothing itself";
+  // What the program's own answers show of it.
+  PorukomPrograma().prijavi(prompt.handed.front());
   ASSERT_EQ(test::recordedMessages().size(), 1u);
   const test::RecordedMessage& poruka = test::recordedMessages().front();
   EXPECT_EQ(poruka.icon, MessageIcon::Exclamation);

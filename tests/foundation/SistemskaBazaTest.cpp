@@ -6,6 +6,7 @@
 #include "SistemskaBazaFixture.h"
 #include "dialogs/MsgBoxYu.h"
 #include "support/ModalWindow.h"
+#include "support/OdgovoriIzReda.h"
 #include "support/OdgovoriPorukom.h"
 
 #include <QFile>
@@ -76,21 +77,13 @@ TEST_P(GetVrkSysConnStringTest, AsksTestsAndStoresAsTheWorkstationNeeds) {
   const PitanjeSlucaj& c = GetParam();
   if (*c.sacuvano != '\0')
     LokalIni(QStringLiteral("WRITE"), kRadnaStanica, QStringLiteral("SisBaza"), tekst(c.sacuvano));
-  int pitanja = 0;
-  QStringList predlozi;
-  PitanjaSistemskeBaze odgovori;
-  odgovori.tipBaze = [&] {
-    ++pitanja;
-    return c.tip;
-  };
-  odgovori.konekcija = [&](const QString& p) {
-    predlozi << p;
-    return tekst(predlozi.size() == 1 ? c.unos : c.drugi);
-  };
+  test::OdgovoriIzReda odgovori(c.tip);
+  odgovori.unosi = {tekst(c.unos), tekst(c.drugi)};
+  const QStringList& predlozi = odgovori.predlozi;
 
   EXPECT_EQ(str(GetVrkSysConnString(odgovori)), str(tekst(c.rezultat)));
   EXPECT_EQ(str(sisBaza()), str(tekst(c.posle)));
-  EXPECT_EQ(pitanja, c.pitanja);
+  EXPECT_EQ(odgovori.brojPitanja, c.pitanja);
   ASSERT_EQ(predlozi.size(), c.unosi);
   if (c.unosi > 0) {
     EXPECT_EQ(str(predlozi[0]), c.tip == vbNo ? "Provider=PostgreSQL;Data Source=SERVER;Initial Catalog=VrkSys"
@@ -100,14 +93,15 @@ TEST_P(GetVrkSysConnStringTest, AsksTestsAndStoresAsTheWorkstationNeeds) {
   if (c.unosi > 1) {
     EXPECT_EQ(str(predlozi[1]), str(tekst(c.unos)));
   }
-  const auto& poruke = test::recordedMessages();
-  ASSERT_EQ(poruke.size(), c.uzrok != nullptr ? 1u : 0u);
+  const QStringList& poruke = odgovori.obavestenja;
+  ASSERT_EQ(poruke.size(), c.uzrok != nullptr ? 1 : 0);
   if (c.uzrok != nullptr) {
-    EXPECT_EQ(poruke[0].icon, MessageIcon::Critical);
+    EXPECT_EQ(odgovori.ikone[0], MessageIcon::Critical);
     const QString pocetak = QStringLiteral("Nije moguće otvoriti sistemsku bazu podataka.\n");
-    EXPECT_TRUE(poruke[0].text.startsWith(pocetak)) << str(poruke[0].text);
-    EXPECT_TRUE(poruke[0].text.mid(pocetak.size()).contains(tekst(c.uzrok))) << str(poruke[0].text);
+    EXPECT_TRUE(poruke[0].startsWith(pocetak)) << str(poruke[0]);
+    EXPECT_TRUE(poruke[0].mid(pocetak.size()).contains(tekst(c.uzrok))) << str(poruke[0]);
   }
+  EXPECT_TRUE(test::recordedMessages().empty()) << "nothing shown past the caller";
   EXPECT_EQ(m_folderi->log().contains(QLatin1String("GetVrkSysConnString")), c.log);
   EXPECT_FALSE(sisBaza().contains(QLatin1String("tajna"))) << "no password in the settings file";
 }
@@ -145,13 +139,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(GetVrkSysConnString, MadeFileIsTheOwnersAndNotAskedForAgain) {
   test::resetujGlobaleIzbora();
   test::PrivatniFolderi folderi;
-  int pitanja = 0;
-  PitanjaSistemskeBaze odgovori;
-  odgovori.tipBaze = [&] {
-    ++pitanja;
-    return vbYes;
-  };
-  odgovori.konekcija = [](const QString& predlog) { return predlog; };
+  test::OdgovoriIzReda odgovori(vbYes);
+  odgovori.unosi = {QStringLiteral("Provider=SQLite;Data source=") + folderi.podaci() + QStringLiteral("/VRKSys.db")};
   const QString prva = GetVrkSysConnString(odgovori);
   ASSERT_FALSE(prva.isEmpty());
   const QString fajl = folderi.podaci() + QStringLiteral("/VRKSys.db");
@@ -160,7 +149,7 @@ TEST(GetVrkSysConnString, MadeFileIsTheOwnersAndNotAskedForAgain) {
             QFile::Permissions());
   EXPECT_TRUE(RadnaStanicaImaSistemskuBazu());
   EXPECT_EQ(str(GetVrkSysConnString(odgovori)), str(prva));
-  EXPECT_EQ(pitanja, 1);
+  EXPECT_EQ(odgovori.brojPitanja, 1);
   test::resetujGlobaleIzbora();
 }
 
@@ -197,18 +186,14 @@ TEST(GetVrkSysConnString, TellsTheFailuresThroughTheCallersNotice) {
   const QString nema = QStringLiteral("Provider=SQLite;Data Source=") + folderi.podaci() + QStringLiteral("/nema.db");
   const QString nemoguca = QStringLiteral("Provider=SQLite;Data Source=") + folderi.podaci() + QStringLiteral("/x/y");
   pisi(folderi.podaci() + QStringLiteral("/x"), "datoteka, ne folder");
-  QStringList receno;
-  PitanjaSistemskeBaze odgovori;
-  odgovori.obavestenje = [&](MessageIcon ikona, const QString&, const QString& tekst) {
-    EXPECT_EQ(ikona, MessageIcon::Critical);
-    receno << tekst;
-  };
+  test::OdgovoriIzReda odgovori(vbYes);
+  const QStringList& receno = odgovori.obavestenja;
   LokalIni(QStringLiteral("WRITE"), kRadnaStanica, QStringLiteral("SisBaza"), nema);
   EXPECT_TRUE(GetVrkSysConnString(odgovori).isEmpty()) << "a stored one that does not open";
   LokalIni(QStringLiteral("WRITE"), kRadnaStanica, QStringLiteral("SisBaza"), QString());
-  odgovori.tipBaze = [] { return vbYes; };
-  odgovori.konekcija = [&, unosa = 0](const QString&) mutable { return ++unosa == 1 ? nemoguca : QString(); };
+  odgovori.unosi = {nemoguca};
   EXPECT_TRUE(GetVrkSysConnString(odgovori).isEmpty()) << "an answer that cannot be made, then none";
+  EXPECT_EQ(odgovori.ikone, std::vector<MessageIcon>(2, MessageIcon::Critical));
   ASSERT_EQ(receno.size(), 2) << str(receno.join(u'|'));
   for (const QString& tekst : receno)
     EXPECT_TRUE(tekst.startsWith(QStringLiteral("Nije moguće otvoriti sistemsku bazu podataka.\n"))) << str(tekst);
@@ -223,7 +208,8 @@ TEST(GetVrkSysConnString, LeavesTheTestedConnectionClosed) {
   Connection nova(dobra);
   ASSERT_TRUE(nova.open(OpenMode::CreateIfMissing));
   LokalIni(QStringLiteral("WRITE"), kRadnaStanica, QStringLiteral("SisBaza"), dobra);
-  EXPECT_EQ(str(GetVrkSysConnString({})), str(dobra));
+  test::OdgovoriIzReda nikoNePita;
+  EXPECT_EQ(str(GetVrkSysConnString(nikoNePita)), str(dobra));
   ASSERT_TRUE(gSysKonekcija);
   EXPECT_FALSE(gSysKonekcija->isOpen());
   test::resetujGlobaleIzbora();

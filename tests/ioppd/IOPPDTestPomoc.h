@@ -9,11 +9,11 @@
 #include "calculation/Podesavanja.h"
 #include "calculation/Stope.h"
 #include "foundation/Money.h"
+#include "foundation/PitanjaKorisniku.h"
 #include "foundation/Poruka.h"
 #include "foundation/Recordset.h"
 #include "foundation/SqlDialect.h"
 #include "foundation/SqlIdentifier.h"
-#include "ioppd/PitanjaIOPPD.h"
 #include "ioppd/RedIOPPD.h"
 #include "support/kompanija/PraznaKompanija.h"
 
@@ -32,9 +32,9 @@ inline Money m(const char* tekst) {
 
 /// Answers Yes/No questions from a queue (Yes when it is empty) and every
 /// other message with OK; records the texts.
-class SkriptaIOPPD : public PitanjaIOPPD {
+class SkriptaIOPPD : public PitanjaKorisniku {
  public:
-  int pitaj(const QString& tekst, int stil, const QString&) override {
+  int pitaj(const QString& tekst, int stil, const QString&, const QString&) override {
     tekstovi << tekst;
     if ((stil & 7) != vbYesNo) return vbOK;
     if (odgovori.empty()) return vbYes;

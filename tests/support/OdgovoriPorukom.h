@@ -56,7 +56,7 @@ inline int GetChechForUpdate(const QString& putanja, bool tiho, int cekanjeMs = 
 }
 
 inline QString GetVrkSysConnString() {
-  return GetVrkSysConnString(PitanjaSistemskeBazePorukom());
+  return GetVrkSysConnString(PorukomPrograma());
 }
 
 }  // namespace orsek

@@ -26,7 +26,7 @@ class QTableView;
 namespace orsek {
 
 class Connection;
-class PitanjaIOPPD;
+class PitanjaKorisniku;
 class TabelaModel;
 class ModelRedovaIOPPD;
 class frmIzvestaji;
@@ -42,7 +42,7 @@ struct KontekstIOPPD {
   Stope& stope;
   const Podesavanja& podesavanja;
   TekuciObracun& tekuci;
-  PitanjaIOPPD& pitanja;
+  PitanjaKorisniku& pitanja;
   /// The main window's run (BrojObracunaGlavni).
   int brojObracunaGlavni = 0;
 };

@@ -11,7 +11,6 @@
 #include "foundation/Recordset.h"
 #include "ioppd/DodatniRedoviIOPPD.h"
 #include "ioppd/FajlIOPPD.h"
-#include "ioppd/PitanjaIOPPD.h"
 #include "ioppd/PopuniIOPPD.h"
 #include "ioppd/PreracunajOsnovId97.h"
 #include "ioppd/UpitiIOPPD.h"
@@ -32,7 +31,7 @@ namespace orsek {
 bool frmIOPD::mesecIspravan() {
   if (IspravanMesecIOPPD(m_txtGodina->text(), m_txtMesec->text())) return true;
   m_kt.pitanja.pitaj(QStringLiteral("Unesite godinu sa četiri cifre i mjesec od 01 do 12."), vbExclamation + vbOKOnly,
-                     kNaslovIOPPD);
+                     kNaslovIOPPD, QString());
   return false;
 }
 
@@ -87,7 +86,7 @@ void frmIOPD::btnDodaj97_Click() {
   if (m_obracunZakljucen) return;
   if (m_kt.pitanja.pitaj(QStringLiteral("Popunjavanje podataka za zbirni porez na osnov 97.\n"
                                         "Da li želite popunjavanje obrasca"),
-                         vbYesNo, kNaslovIOPPD) != vbYes)
+                         vbYesNo, kNaslovIOPPD, QString()) != vbYes)
     return;
   rebuild97();
 }
@@ -135,7 +134,7 @@ void frmIOPD::cmdStampa_Click(int indeks) {
                                                        : 0;
     if (id <= 0) {
       m_kt.pitanja.pitaj(QStringLiteral("Ne postoji modul za snimanje obrasca IOPPD u xml fajl, pozovite Studio Vrk"),
-                         vbCritical + vbOKOnly, QString());
+                         vbCritical + vbOKOnly, QString(), QString());
       return;
     }
     const QString tekst = TekstPredaje(id, gKonekcijaString);
@@ -167,7 +166,7 @@ void frmIOPD::cmdStampa_Click(int indeks) {
 void frmIOPD::SnimiIOPPDFajl() {
   Recordset& rs = m_podaci.redovi;
   if (!rs.isOpen() || rs.recordCount() == 0) {
-    m_kt.pitanja.pitaj(QStringLiteral("Nemate podataka za snimanje"), vbOKOnly, QString());
+    m_kt.pitanja.pitaj(QStringLiteral("Nemate podataka za snimanje"), vbOKOnly, QString(), QString());
     return;
   }
   const QString ime = izborFajla(QStringLiteral("IOPPD - ") + m_txtGodina->text() + u'-' + m_txtMesec->text() +
@@ -177,10 +176,11 @@ void frmIOPD::SnimiIOPPDFajl() {
   QString greska;
   const bool excel = JeExcelImeIOPPD(ime);
   if (!(excel ? SnimiIOPPDExcel(ime, rs, z, greska) : ::orsek::SnimiIOPPDFajl(ime, rs, z, greska))) {
-    m_kt.pitanja.pitaj(greska, vbExclamation + vbOKOnly, kNaslovIOPPD);
+    m_kt.pitanja.pitaj(greska, vbExclamation + vbOKOnly, kNaslovIOPPD, QString());
     return;
   }
-  m_kt.pitanja.pitaj(QStringLiteral("Podaci za IOPPD obrazac snimljeni u fajl ") + ime, vbInformation, QString());
+  m_kt.pitanja.pitaj(QStringLiteral("Podaci za IOPPD obrazac snimljeni u fajl ") + ime, vbInformation, QString(),
+                     QString());
 }
 
 }  // namespace orsek

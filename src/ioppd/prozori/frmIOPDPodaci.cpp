@@ -8,7 +8,6 @@
 #include "foundation/Recordset.h"
 #include "foundation/SqlDialect.h"
 #include "ioppd/OsnoviIsplate.h"
-#include "ioppd/PitanjaIOPPD.h"
 #include "ioppd/PopuniIOPPD.h"
 #include "ioppd/UpitiIOPPD.h"
 #include "ioppd/ZapisRedaIOPPD.h"
@@ -49,7 +48,8 @@ void frmIOPD::Prikaz() {
   m_txtMesec->setText(m_kt.tekuci.gTekuciMesec);
   m_godinaObrasca = m_kt.tekuci.gTekucaGodina;
   if (!OtvoriIOPPD()) {
-    m_kt.pitanja.pitaj(QStringLiteral("Nije moguće otvoriti IOPPD obrazac"), vbExclamation + vbOKOnly, QString());
+    m_kt.pitanja.pitaj(QStringLiteral("Nije moguće otvoriti IOPPD obrazac"), vbExclamation + vbOKOnly, QString(),
+                       QString());
     return;
   }
   uporediSaObracunom();

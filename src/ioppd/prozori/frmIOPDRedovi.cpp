@@ -2,9 +2,9 @@
 
 #include "foundation/Connection.h"
 #include "foundation/ErrorReport.h"
+#include "foundation/PitanjaKorisniku.h"
 #include "foundation/Poruka.h"
 #include "foundation/Recordset.h"
-#include "ioppd/PitanjaIOPPD.h"
 #include "ioppd/UpitiIOPPD.h"
 #include "ioppd/ZapisRedaIOPPD.h"
 #include "ioppd/prozori/frmIOPDPomoc.h"
@@ -18,7 +18,7 @@ namespace orsek {
 bool frmIOPD::predUpisNovog() {
   if (m_tekuceZaglavljeId <= 0) {
     m_kt.pitanja.pitaj(QStringLiteral("Red se ne može dodati: izaberite obrazac (zaglavlje) mjeseca u gornjoj tabeli."),
-                       vbExclamation + vbOKOnly, kNaslovIOPPD);
+                       vbExclamation + vbOKOnly, kNaslovIOPPD, QString());
     return false;
   }
   QString godina = m_txtGodina->text(), mesec = m_txtMesec->text();
@@ -114,7 +114,7 @@ void frmIOPD::prikaziGresku(const QString& oznaka, const QString& tekst) {
   const QString poruka = tekstIzvestajaOGresci(oznaka, m_kt.konekcija.lastErrorNumber(),
                                                tekst + m_kt.konekcija.lastErrorText(), &m_kt.konekcija);
   UpisGreskeULog(poruka);
-  m_kt.pitanja.pitaj(poruka, vbCritical + vbOKOnly, kNaslovIOPPD);
+  m_kt.pitanja.pitaj(poruka, vbCritical + vbOKOnly, kNaslovIOPPD, QString());
 }
 
 void frmIOPD::chkIzmene_Click(bool izmene) {

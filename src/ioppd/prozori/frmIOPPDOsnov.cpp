@@ -4,10 +4,10 @@
 #include "foundation/Connection.h"
 #include "foundation/ErrorReport.h"
 #include "foundation/Money.h"
+#include "foundation/PitanjaKorisniku.h"
 #include "foundation/Poruka.h"
 #include "foundation/SqlTipovi.h"
 #include "ioppd/OsnoviIsplate.h"
-#include "ioppd/PitanjaIOPPD.h"
 #include "ioppd/TabeleIOPPD.h"
 #include "ioppd/UpitiIOPPD.h"
 #include "presentation/grid/TabelaModel.h"
@@ -65,7 +65,7 @@ class ProcenatDelegat : public QStyledItemDelegate {
 
 }  // namespace
 
-frmIOPPDOsnov::frmIOPPDOsnov(Connection& konekcija, PitanjaIOPPD& pitanja, QWidget* parent)
+frmIOPPDOsnov::frmIOPPDOsnov(Connection& konekcija, PitanjaKorisniku& pitanja, QWidget* parent)
     : QDialog(parent), m_konekcija(konekcija), m_pitanja(pitanja), m_putanja(PutanjaOsnovaIsplate()) {
   setObjectName(QStringLiteral("frmIOPPDOsnov"));
   setWindowTitle(QStringLiteral("Osnovi za obračun"));
@@ -172,14 +172,14 @@ void frmIOPPDOsnov::izvoz() {
   QString greska;
   if (!IzvozOsnovaIsplate(m_konekcija, m_putanja, m_pitanja, greska))
     m_pitanja.pitaj(QStringLiteral("Izvoz šifarnika osnova isplate nije uspeo: ") + greska, vbExclamation,
-                    QStringLiteral("Izvoz Šifarnika osnova isplate"));
+                    QStringLiteral("Izvoz Šifarnika osnova isplate"), QString());
 }
 
 void frmIOPPDOsnov::uvoz() {
   QString greska;
   if (!UvozOsnovaIsplate(m_konekcija, m_putanja, greska)) {
     m_pitanja.pitaj(QStringLiteral("Uvoz šifarnika osnova isplate nije uspeo: ") + greska, vbExclamation,
-                    QStringLiteral("Uvoz Šifarnika osnova isplate"));
+                    QStringLiteral("Uvoz Šifarnika osnova isplate"), QString());
     return;
   }
   // The imported bases are shown at once.
@@ -191,7 +191,7 @@ void frmIOPPDOsnov::kreirajDoprinose() {
   const int red = tekuciRed();
   if (red < 0) return;
   if (m_pitanja.pitaj(QStringLiteral("Formiranje veze u tabeli doprinosa za rekapitulaciju i virmane"),
-                      vbYesNo + vbQuestion, kNaslov) != vbYes)
+                      vbYesNo + vbQuestion, kNaslov, QString()) != vbYes)
     return;
   m_rs0->moveTo(red);
   const int osnov = m_rs0->integer(u"OsnovID");
@@ -205,7 +205,7 @@ void frmIOPPDOsnov::kreirajDoprinose() {
       otvori();
       postaviDozvole(m_chkIzmene->isChecked());
     }
-    m_pitanja.pitaj(QStringLiteral("Završeno "), vbInformation, kNaslov);
+    m_pitanja.pitaj(QStringLiteral("Završeno "), vbInformation, kNaslov, QString());
   }
   m_model->osvezi();
   pomeren();

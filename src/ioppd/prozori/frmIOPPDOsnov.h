@@ -12,7 +12,7 @@ class QTableView;
 namespace orsek {
 
 class Connection;
-class PitanjaIOPPD;
+class PitanjaKorisniku;
 class TabelaModel;
 class TabelaProxy;
 
@@ -25,7 +25,7 @@ class frmIOPPDOsnov : public QDialog {
   Q_OBJECT
 
  public:
-  frmIOPPDOsnov(Connection& konekcija, PitanjaIOPPD& pitanja, QWidget* parent = nullptr);
+  frmIOPPDOsnov(Connection& konekcija, PitanjaKorisniku& pitanja, QWidget* parent = nullptr);
   ~frmIOPPDOsnov() override;
 
   /// Shows the editor modally over the caller's basis recordset, or over one
@@ -55,7 +55,7 @@ class frmIOPPDOsnov : public QDialog {
   int tekuciRed() const;
 
   Connection& m_konekcija;
-  PitanjaIOPPD& m_pitanja;
+  PitanjaKorisniku& m_pitanja;
   QString m_putanja;
   Recordset m_vlastiti;
   Recordset* m_rs0 = &m_vlastiti;

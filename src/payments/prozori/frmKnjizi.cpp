@@ -3,6 +3,7 @@
 
 #include "foundation/Connection.h"
 #include "foundation/ErrorReport.h"
+#include "foundation/PitanjaKorisniku.h"
 #include "foundation/Poruka.h"
 #include "foundation/Recordset.h"
 #include "foundation/Settings.h"
@@ -32,7 +33,7 @@ frmKnjizi::frmKnjizi(Connection& plate, const ObracunZaKnjizenje& obracun, Okruz
                      QWidget* parent)
     : QDialog(parent), m_plate(plate), m_obracun(obracun), m_okruzenje(std::move(okruzenje)) {
   if (!m_okruzenje.poruka) m_okruzenje.poruka = [](const QString& t, int s) { return Poruka(t, s); };
-  if (!m_okruzenje.sistemska) m_okruzenje.sistemska = [] { return OtvoriVrkSys(PitanjaSistemskeBazePorukom()); };
+  if (!m_okruzenje.sistemska) m_okruzenje.sistemska = [] { return OtvoriVrkSys(PorukomPrograma()); };
   if (!m_okruzenje.izvestaj) m_okruzenje.izvestaj = [] { return frmIzvestaji::novi(); };
   setObjectName(QStringLiteral("frmKnjizi"));
   setWindowTitle(QStringLiteral("Knjizenje obracuna u finansijsko knjigovodstvo"));

@@ -9,7 +9,7 @@
 #include "app/SastavBaze.h"
 #include "app/frmMain.h"
 #include "dialogs/UgradnjaProzora.h"
-#include "foundation/LoginPrompt.h"
+#include "foundation/PitanjaKorisniku.h"
 #include "foundation/Poruka.h"
 #include "foundation/SystemMessage.h"
 
@@ -26,7 +26,7 @@
 
 namespace {
 
-class Skripta : public orsek::LoginPrompt {
+class Skripta : public orsek::PitanjaKorisniku {
  public:
   explicit Skripta(const char* nacin) : m_nacin(nacin) {}
 

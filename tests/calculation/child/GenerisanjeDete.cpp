@@ -5,10 +5,10 @@
 #include "../../support/ReciRoditelju.h"
 #include "PodaciGenerisanja.h"
 #include "calculation/NapraviObracunRadnika.h"
-#include "calculation/PitanjaObracuna.h"
 #include "calculation/Podesavanja.h"
 #include "calculation/Stope.h"
 #include "foundation/Connection.h"
+#include "foundation/PitanjaKorisniku.h"
 #include "foundation/Poruka.h"
 
 #include <QCoreApplication>
@@ -21,9 +21,9 @@ namespace {
 
 // Nobody answers in a child process: a message goes to stderr and counts as a
 // failure, a question is answered No.
-class PitanjaNaIzlaz : public orsek::PitanjaObracuna {
+class PitanjaNaIzlaz : public orsek::PitanjaKorisniku {
  public:
-  int pitaj(const QString& tekst, int stil) override {
+  int pitaj(const QString& tekst, int stil, const QString&, const QString&) override {
     std::fprintf(stderr, "poruka: %s\n", tekst.toLocal8Bit().constData());
     ++m_broj;
     return (stil & 7) == orsek::vbYesNo ? orsek::vbNo : orsek::vbOK;

@@ -10,9 +10,9 @@
 #include "calculation/Stope.h"
 #include "foundation/Connection.h"
 #include "foundation/Money.h"
+#include "foundation/PitanjaKorisniku.h"
 #include "foundation/Poruka.h"
 #include "foundation/SystemMessage.h"
-#include "ioppd/PitanjaIOPPD.h"
 #include "ioppd/PopuniIOPPD.h"
 
 #include <QCoreApplication>
@@ -22,9 +22,9 @@
 
 namespace {
 
-class PitanjaNaIzlaz : public orsek::PitanjaIOPPD {
+class PitanjaNaIzlaz : public orsek::PitanjaKorisniku {
  public:
-  int pitaj(const QString& tekst, int stil, const QString&) override {
+  int pitaj(const QString& tekst, int stil, const QString&, const QString&) override {
     std::fprintf(stderr, "poruka: %s\n", tekst.toUtf8().constData());
     return (stil & 7) == orsek::vbYesNo ? orsek::vbYes : orsek::vbOK;
   }
