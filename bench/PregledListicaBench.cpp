@@ -4,9 +4,9 @@
 // for one other count; ORSEK_BENCH_KRUGOVA rounds instead of 3), on SQLite.
 //
 // The program does what the menu item "Isplatni listići za radnike" does:
-// the payslips' query opened into a recordset, a report window on the
-// screen, the report "Listic2022" of the shipped definitions built into its
-// preview. The first page counts when the preview paints a page; the last
+// a report window on the screen given the payslips' query, the report
+// "Listic2022" of the shipped definitions built into its preview as the
+// query's rows are read. The first page counts when the preview paints a page; the last
 // when the window, its build over, has painted again.
 //
 // The floor is the least work that gives the same pages: the same rows read
@@ -28,7 +28,6 @@
 #include "foundation/Firma.h"
 #include "foundation/Globals.h"
 #include "foundation/Paths.h"
-#include "foundation/Recordset.h"
 #include "presentation/report/CitacDefinicija.h"
 #include "presentation/report/Izvestaji.h"
 #include "presentation/report/frmIzvestaji.h"
@@ -133,19 +132,15 @@ Ishod program(const QString& cs, const QString& folder) {
   gKonekcija->open();
   QElapsedTimer sat;
   sat.start();
-  // As the menu item does: the query opened, then the report window.
+  // As the menu item does: the report window given the query.
   const auto upit = UpitListica(zaglavlje(), std::nullopt);
-  Recordset rs;
-  if (!rs.open(*gKonekcija, upit->sql, upit->parametri)) {
-    std::fprintf(stderr, "%s\n", qPrintable(gKonekcija->lastErrorText()));
-    return {};
-  }
   auto* prozor = new frmIzvestaji;
   PrvaStrana prva(*prozor, sat);
   qApp->installEventFilter(&prva);
   prozor->Ekran(true);
   prozor->ParametarDodaj(QStringLiteral("PrirezStopa"), QStringLiteral("13 %"));
-  prozor->Prikaz(kIzvestaj, &rs, {}, QString::fromLatin1(kPlata));
+  prozor->UpitPodataka(upit->sql, upit->parametri);
+  prozor->Prikaz(kIzvestaj, nullptr, {}, QString::fromLatin1(kPlata));
   QApplication::processEvents();
   Ishod i;
   i.poslednja = static_cast<double>(sat.nsecsElapsed()) / 1e6;
@@ -154,7 +149,6 @@ Ishod program(const QString& cs, const QString& folder) {
   i.mb = vrhMemorije();
   qApp->removeEventFilter(&prva);
   delete prozor;
-  rs.close();
   gKonekcija.reset();
   return i;
 }

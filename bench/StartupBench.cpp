@@ -194,7 +194,11 @@ int startObicnog(int argc, char** argv, Sat::time_point pocetak, const QString& 
   // number of lines (for the scroll bar) and the lines of one screen.
   bench::SirovoCitanje brojac{ConnectionString(konekcija)};
   if (brojac.procitaj(QStringLiteral("SELECT COUNT(*) FROM Obracun WHERE Broj = ?"), {1}) < 0) return 3;
-  const int redova = static_cast<int>(brojac.vrednost(0, 0).ceo);
+  // SQLite gives the count as a whole number, the server as its text.
+  const bench::SirovoCitanje::Procitano broj = brojac.vrednost(0, 0);
+  const int redova = broj.vrsta == bench::SirovoCitanje::Procitano::Vrsta::Tekst
+                         ? QByteArray(broj.tekst, static_cast<qsizetype>(broj.duzina)).toInt()
+                         : static_cast<int>(broj.ceo);
   bench::SirovoCitanje citanje{ConnectionString(konekcija)};
   if (citanje.procitaj(UpitLinijaObracuna() + QStringLiteral(" LIMIT %1").arg(kRedovaEkrana), {1}) < 0) return 3;
   bench::ObicanModel model(citanje, redova);

@@ -213,21 +213,18 @@ void SpiskoviListici::mnuSpis_Click(int indeks, Connection& konekcija, Recordset
     idIOPPD = ZaglavljeIOPPD(konekcija, zaglavlje.broj);
     if (!idIOPPD) return;
   }
-  // The payslips' rows live as long as the report window that shows them.
-  auto listici = std::make_shared<Recordset>();
   Money prirez;
+  std::optional<UpitSpiska> upit;
   if (opis->izvor == IzvorSpiska::Upit) {
     prirez = StopaPrireza(konekcija);
     const QString radnik =
         rsObracun.isOpen() && !rsObracun.bof() && !rsObracun.eof() ? rsObracun.text(u"Radnik").trimmed() : QString();
     QString greska;
-    const std::optional<UpitSpiska> upit = UpitListica(zaglavlje, izborRadnika(zaglavlje.godina, radnik), &greska);
+    upit = UpitListica(zaglavlje, izborRadnika(zaglavlje.godina, radnik), &greska);
     if (!upit) return neuspeh(greska);
-    if (!listici->open(konekcija, upit->sql, upit->parametri)) return neuspehBaze();
   }
 
   frmIzvestaji* izvestaj = noviIzvestaj();
-  QObject::connect(izvestaj, &QObject::destroyed, [listici] {});
   izvestaj->NaslovDokumenta = opis->naslov;
   izvestaj->UslovDokumenta = opis->uslov;
   const QString plata = QString::fromLatin1(kPlata);
@@ -236,8 +233,10 @@ void SpiskoviListici::mnuSpis_Click(int indeks, Connection& konekcija, Recordset
       izvestaj->Prikaz(opis->izvestaj, &rsObracun, {}, plata, false, false, 0);
       break;
     case IzvorSpiska::Upit:
+      // The payslips are read while the window lays them out, the first shown after the first rows.
       izvestaj->ParametarDodaj(QStringLiteral("PrirezStopa"), StopaPrirezaZaListic(prirez));
-      izvestaj->Prikaz(opis->izvestaj, listici.get(), {}, plata, false, false, 0);
+      izvestaj->UpitPodataka(upit->sql, upit->parametri);
+      izvestaj->Prikaz(opis->izvestaj, nullptr, {}, plata, false, false, 0);
       break;
     case IzvorSpiska::Filter: {
       UslovIzvestaja filter;

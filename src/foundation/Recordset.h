@@ -309,6 +309,9 @@ class RowReader {
   /// Runs the query with bound values. False on failure (the connection's
   /// errors say why).
   bool open(Connection& connection, const QString& sql, const QVariantList& params = {});
+  /// The fields of the query's rows, by column.
+  int fieldCount() const;
+  QString fieldName(int column) const;
   /// Moves to the next row: false after the last one, and when reading failed,
   /// which failed() then tells (with the error on the connection).
   bool next();

@@ -465,6 +465,14 @@ bool RowReader::next() {
   return false;
 }
 
+int RowReader::fieldCount() const {
+  return m_query ? m_query->record().count() : m_rows.fieldCount();
+}
+
+QString RowReader::fieldName(int column) const {
+  return m_query ? m_query->record().fieldName(column) : m_rows.fieldName(column);
+}
+
 QVariant RowReader::value(int column) const {
   if (!m_query) return m_rows.value(column);
   if (column < 0 || column >= static_cast<int>(m_dateColumns.size())) return {};

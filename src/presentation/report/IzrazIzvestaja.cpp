@@ -9,6 +9,7 @@
 #include <QDate>
 #include <QDateTime>
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -487,6 +488,21 @@ std::shared_ptr<const IzrazIzvestaja> IzrazIzvestaja::prevedi(const QString& tek
 
 QVariant IzrazIzvestaja::izracunaj(const KontekstIzraza& kontekst) const {
   return racunaj(*m_koren, kontekst);
+}
+
+namespace {
+
+bool imaZbir(const Cvor& c) {
+  if (c.vrsta == Cvor::Vrsta::Funkcija &&
+      (c.ime == u"sum" || c.ime == u"count" || c.ime == u"avg" || c.ime == u"min" || c.ime == u"max"))
+    return true;
+  return std::any_of(c.deca.begin(), c.deca.end(), [](const auto& d) { return imaZbir(*d); });
+}
+
+}  // namespace
+
+bool IzrazIzvestaja::zbirni() const {
+  return imaZbir(*m_koren);
 }
 
 }  // namespace orsek

@@ -49,6 +49,10 @@ class IzrazIzvestaja {
   /// The expression as written.
   const QString& tekst() const { return m_tekst; }
 
+  /// Whether it sums or counts over a range of rows (Sum, Count, Avg, Min,
+  /// Max): its value then depends on rows other than the current one.
+  bool zbirni() const;
+
  private:
   IzrazIzvestaja() = default;
   QString m_tekst;

@@ -12,6 +12,13 @@
 
 namespace orsek {
 
+namespace {
+
+// Rows of a query read at a time; the window answers between two such reads.
+constexpr int kRedovaUKoraku = 256;
+
+}  // namespace
+
 QString MotorIzvestaja::tekstGreske(int broj, const QString& opis) {
   switch (broj) {
     case 1000:
@@ -73,9 +80,10 @@ bool MotorIzvestaja::ucitaj(const QString& definicioniFajl, const QString& ime) 
   return true;
 }
 
-void MotorIzvestaja::postaviPodatke(Recordset* rs, const UslovIzvestaja& uslov) {
+void MotorIzvestaja::postaviPodatke(Recordset* rs, const UslovIzvestaja& uslov, std::optional<NaredbaIzvestaja> upit) {
   m_rs = rs;
   m_uslov = uslov;
+  m_upit = std::move(upit);
 }
 
 Connection* MotorIzvestaja::veza() {
@@ -99,10 +107,32 @@ QHash<QString, QString> MotorIzvestaja::parametriUpita() const {
 }
 
 QString MotorIzvestaja::upit() const {
+  if (m_upit) return m_upit->sql;
   return m_definicija ? m_definicija->upit : QString();
 }
 
-bool MotorIzvestaja::citajPodatke(PodaciIzvestaja& podaci, const std::function<bool()>& dalje) {
+std::optional<NaredbaIzvestaja> MotorIzvestaja::naredba(QString& opis) const {
+  if (!m_definicija) return std::nullopt;
+  return naredbaIzvestaja(m_upit.value_or(NaredbaIzvestaja{m_definicija->upit, {}}), *m_definicija, parametriUpita(),
+                          m_uslov, opis);
+}
+
+bool MotorIzvestaja::otvoriPodatke(Recordset& rs, QString& opis) {
+  Connection* konekcija = veza();
+  const auto n = naredba(opis);
+  if (!n) return false;
+  if (konekcija == nullptr) return false;
+  return otvoriNaredbuIzvestaja(*konekcija, *n, m_uslov.predikat, rs, opis);
+}
+
+void MotorIzvestaja::neuspehPodataka(GreskaPodataka greska, const QString& opis, Connection* konekcija) {
+  m_brojGreske = static_cast<int>(greska);
+  m_greska = opis;
+  if (konekcija != nullptr && !PorukaSpoljnogNeuspeha(*konekcija).isEmpty())
+    m_spoljni = PorukaGreskeKomande(*konekcija);
+}
+
+bool MotorIzvestaja::citajPodatke(PodaciIzvestaja& podaci, CitacPodataka& citac, const std::function<bool()>& dalje) {
   if (m_rs != nullptr && m_rs->isOpen()) {
     podaci = PodaciIzvestaja::izRecordseta(*m_rs, m_uslov.predikat, dalje);
     return true;
@@ -121,13 +151,33 @@ bool MotorIzvestaja::citajPodatke(PodaciIzvestaja& podaci, const std::function<b
     m_spoljni = PorukaGreskeKomande(*konekcija);
     return false;
   }
-  const QHash<QString, QString> parametri = parametriUpita();
+  if (!konekcija->isOpen() && !konekcija->open()) {
+    neuspehPodataka(GreskaPodataka::Konekcija, konekcija->lastErrorText(), konekcija);
+    return false;
+  }
   QString opis;
-  const GreskaPodataka g = citajPodatkeUpita(*konekcija, *m_definicija, parametri, m_uslov, podaci, opis, dalje);
-  if (g != GreskaPodataka::Nema) {
-    m_brojGreske = static_cast<int>(g);
-    m_greska = opis;
-    if (!PorukaSpoljnogNeuspeha(*konekcija).isEmpty()) m_spoljni = PorukaGreskeKomande(*konekcija);
+  const auto n = naredba(opis);
+  if (!n) {
+    neuspehPodataka(GreskaPodataka::IzvorPodataka, opis, nullptr);
+    return false;
+  }
+  if (m_uslov.predikat) {
+    // A condition on the rows in memory needs them all first.
+    Recordset rs;
+    if (!otvoriNaredbuIzvestaja(*konekcija, *n, m_uslov.predikat, rs, opis)) {
+      neuspehPodataka(GreskaPodataka::IzvorPodataka, opis, konekcija);
+      return false;
+    }
+    podaci = PodaciIzvestaja::izRecordseta(rs, {}, dalje);
+    return true;
+  }
+  if (!citac.otvori(*konekcija, *n, podaci, opis)) {
+    neuspehPodataka(GreskaPodataka::IzvorPodataka, opis, konekcija);
+    return false;
+  }
+  citac.dopuni(podaci, kRedovaUKoraku);
+  if (citac.neuspeh()) {
+    neuspehPodataka(GreskaPodataka::IzvorPodataka, citac.greska(), konekcija);
     return false;
   }
   return true;
@@ -191,9 +241,24 @@ IshodIzvestaja MotorIzvestaja::napravi(const UlazPunjenja& ulaz, const std::func
     return !prekinut;
   };
   PodaciIzvestaja podaci;
-  if (!citajPodatke(podaci, dalje)) return IshodIzvestaja::Greska;
+  CitacPodataka citac;
+  if (!citajPodatke(podaci, citac, dalje)) return IshodIzvestaja::Greska;
   if (prekinut || (napredak && !napredak(0))) return IshodIzvestaja::Prekinut;
   if (podaci.brojRedova() == 0) return IshodIzvestaja::NemaPodataka;
+  // The rest of a query's rows are read as the pages need them, the first
+  // page shown after the first rows; a report that looks ahead gets them all
+  // first, the window answering between every few hundred.
+  const bool uzastopno = !citac.procitano() && RasporedIzvestaja::uzastopno(*m_definicija);
+  while (!uzastopno && citac.dopuni(podaci, kRedovaUKoraku)) {
+    if (!dalje()) return IshodIzvestaja::Prekinut;
+  }
+  const auto procitano = [&] {
+    if (!citac.neuspeh()) return true;
+    m_dokument = std::make_shared<DokumentIzvestaja>();
+    neuspehPodataka(GreskaPodataka::IzvorPodataka, citac.greska(), veza());
+    return false;
+  };
+  if (!procitano()) return IshodIzvestaja::Greska;
   if (!m_popunjen) {
     PunjenjeIzvestaja punjenje;
     punjenje.popuni(*m_definicija, ulaz);
@@ -205,10 +270,14 @@ IshodIzvestaja MotorIzvestaja::napravi(const UlazPunjenja& ulaz, const std::func
   opcije.folderSlika = QFileInfo(m_fajl).absolutePath();
   opcije.napredak = napredak;
   opcije.pozadina = m_pozadina;
+  if (uzastopno) opcije.dopuni = [&] { return citac.dopuni(podaci, kRedovaUKoraku); };
   opcije.podizvestaj = [this, &ulaz](const PoljeIzvestaja& polje, const KontekstIzraza& k) {
     return podizvestaj(polje, k, ulaz);
   };
-  if (raspored.rasporedi(*m_definicija, podaci, opcije, *m_dokument)) return IshodIzvestaja::Uspeh;
+  const bool rasporedjen = raspored.rasporedi(*m_definicija, podaci, opcije, *m_dokument);
+  // Rows that failed while the pages were laid out leave no pages that stop short.
+  if (!procitano()) return IshodIzvestaja::Greska;
+  if (rasporedjen) return IshodIzvestaja::Uspeh;
   if (raspored.prekinut() && raspored.greska().isEmpty()) return IshodIzvestaja::Prekinut;
   m_dokument = std::make_shared<DokumentIzvestaja>();
   m_brojGreske = 1017;

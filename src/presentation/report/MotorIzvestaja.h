@@ -46,8 +46,10 @@ class MotorIzvestaja {
   bool ucitan() const { return m_definicija.has_value(); }
 
   /// The rows: an open recordset as it shows them, or (null or closed) the
-  /// report's own query on the working connection; the condition narrows either.
-  void postaviPodatke(Recordset* rs, const UslovIzvestaja& uslov);
+  /// report's own query on the working connection, or `upit` in its place
+  /// when given; the condition narrows either. Rows of a query are read while
+  /// the pages are laid out, when the report allows it.
+  void postaviPodatke(Recordset* rs, const UslovIzvestaja& uslov, std::optional<NaredbaIzvestaja> upit = std::nullopt);
   /// The report parameters (field name, value) in slot order; those whose
   /// name a query parameter has are also bound to the query.
   void postaviParametre(std::vector<std::pair<QString, QString>> parametri) { m_parametri = std::move(parametri); }
@@ -78,8 +80,12 @@ class MotorIzvestaja {
   Connection* veza();
   QString imeIzvestaja() const { return m_ime; }
   QString definicioniFajl() const { return m_fajl; }
-  /// The report's own query and the caller's condition (for the table view of its data).
+  /// The query the rows come from (the caller's or the report's own) and the
+  /// caller's condition (for the table view of its data).
   QString upit() const;
+  /// Opens the rows of upit(), narrowed as for a build, into a recordset.
+  /// False with the words of what failed in `opis`.
+  bool otvoriPodatke(Recordset& rs, QString& opis);
   const UslovIzvestaja& uslov() const { return m_uslov; }
   Recordset* recordset() const { return m_rs; }
 
@@ -102,7 +108,13 @@ class MotorIzvestaja {
   static QString tekstGreske(int broj, const QString& opis);
 
  private:
-  bool citajPodatke(PodaciIzvestaja& podaci, const std::function<bool()>& dalje);
+  /// The rows of an open recordset, or the first rows of the query, its
+  /// reading left to `citac`. False with the error set.
+  bool citajPodatke(PodaciIzvestaja& podaci, CitacPodataka& citac, const std::function<bool()>& dalje);
+  /// The statement of the query the rows come from; nullopt with `opis` when there is none.
+  std::optional<NaredbaIzvestaja> naredba(QString& opis) const;
+  /// Sets the error of rows that could not be read.
+  void neuspehPodataka(GreskaPodataka greska, const QString& opis, Connection* konekcija);
   std::optional<PodaciPodizvestaja> podizvestaj(const PoljeIzvestaja& polje, const KontekstIzraza& k,
                                                 const UlazPunjenja& ulaz);
 
@@ -115,6 +127,7 @@ class MotorIzvestaja {
   QHash<QString, DefinicijaIzvestaja> m_podizvestaji;  // filled sub-report definitions by name
   Recordset* m_rs = nullptr;
   UslovIzvestaja m_uslov;
+  std::optional<NaredbaIzvestaja> m_upit;
   std::vector<std::pair<QString, QString>> m_parametri;
   bool m_usluge = false;
   QImage m_pozadina;

@@ -135,16 +135,15 @@ QVariant vrednostParametra(const QString& tekst, const QString& tip) {
 
 }  // namespace
 
-bool otvoriUpitIzvestaja(Connection& veza, const DefinicijaIzvestaja& definicija,
-                         const QHash<QString, QString>& parametri, const UslovIzvestaja& uslov, Recordset& rs,
-                         QString& opis) {
-  if (definicija.upit.isEmpty()) {
+std::optional<NaredbaIzvestaja> naredbaIzvestaja(const NaredbaIzvestaja& upit, const DefinicijaIzvestaja& definicija,
+                                                 const QHash<QString, QString>& parametri, const UslovIzvestaja& uslov,
+                                                 QString& opis) {
+  if (upit.sql.isEmpty()) {
     opis = QStringLiteral("izveštaj nema upit");
-    return false;
+    return std::nullopt;
   }
   QStringList imena;
-  QString sql = pozicioniParametri(definicija.upit, imena);
-  QVariantList vrednosti;
+  NaredbaIzvestaja naredba{pozicioniParametri(upit.sql, imena), upit.vrednosti};
   for (const QString& ime : imena) {
     QString tip = QStringLiteral("text");
     for (const ParametarUpita& p : definicija.parametri) {
@@ -154,22 +153,34 @@ bool otvoriUpitIzvestaja(Connection& veza, const DefinicijaIzvestaja& definicija
     for (auto it = parametri.constBegin(); it != parametri.constEnd(); ++it) {
       if (it.key().compare(ime, Qt::CaseInsensitive) == 0) tekst = it.value();
     }
-    vrednosti.append(vrednostParametra(tekst, tip));
+    naredba.vrednosti.append(vrednostParametra(tekst, tip));
   }
   if (!uslov.uslov.isEmpty()) {
     if (!uslovJeBezbedan(uslov.uslov)) {
       opis = QStringLiteral("uslov izveštaja nije dozvoljen: %1").arg(uslov.uslov);
-      return false;
+      return std::nullopt;
     }
-    sql = QStringLiteral("SELECT * FROM (%1) izvor WHERE %2").arg(sql, uslov.uslov);
-    vrednosti += uslov.vrednosti;
+    naredba.sql = QStringLiteral("SELECT * FROM (%1) izvor WHERE %2").arg(naredba.sql, uslov.uslov);
+    naredba.vrednosti += uslov.vrednosti;
   }
-  if (!rs.open(veza, sql, vrednosti)) {
+  return naredba;
+}
+
+bool otvoriNaredbuIzvestaja(Connection& veza, const NaredbaIzvestaja& naredba, const Recordset::Predicate& predikat,
+                            Recordset& rs, QString& opis) {
+  if (!rs.open(veza, naredba.sql, naredba.vrednosti)) {
     opis = veza.lastErrorText();
     return false;
   }
-  if (uslov.predikat) rs.setFilter(uslov.predikat);
+  if (predikat) rs.setFilter(predikat);
   return true;
+}
+
+bool otvoriUpitIzvestaja(Connection& veza, const DefinicijaIzvestaja& definicija,
+                         const QHash<QString, QString>& parametri, const UslovIzvestaja& uslov, Recordset& rs,
+                         QString& opis) {
+  const auto naredba = naredbaIzvestaja({definicija.upit, {}}, definicija, parametri, uslov, opis);
+  return naredba && otvoriNaredbuIzvestaja(veza, *naredba, uslov.predikat, rs, opis);
 }
 
 GreskaPodataka citajPodatkeUpita(Connection& veza, const DefinicijaIzvestaja& definicija,
@@ -183,6 +194,48 @@ GreskaPodataka citajPodatkeUpita(Connection& veza, const DefinicijaIzvestaja& de
   if (!otvoriUpitIzvestaja(veza, definicija, parametri, uslov, rs, opis)) return GreskaPodataka::IzvorPodataka;
   podaci = PodaciIzvestaja::izRecordseta(rs, {}, dalje);
   return GreskaPodataka::Nema;
+}
+
+CitacPodataka::CitacPodataka() = default;
+CitacPodataka::~CitacPodataka() = default;
+
+bool CitacPodataka::otvori(Connection& veza, const NaredbaIzvestaja& naredba, PodaciIzvestaja& podaci, QString& opis) {
+  m_veza = &veza;
+  m_kraj = false;
+  m_neuspeh = false;
+  m_greska.clear();
+  m_redovi = std::make_unique<RowReader>();
+  if (!m_redovi->open(veza, naredba.sql, naredba.vrednosti)) {
+    opis = veza.lastErrorText();
+    m_redovi.reset();
+    m_kraj = true;
+    return false;
+  }
+  m_kolona = m_redovi->fieldCount();
+  QStringList polja;
+  for (int i = 0; i < m_kolona; ++i) polja.append(m_redovi->fieldName(i));
+  podaci = PodaciIzvestaja(polja, {});
+  return true;
+}
+
+bool CitacPodataka::dopuni(PodaciIzvestaja& podaci, int koliko) {
+  if (m_kraj) return false;
+  int procitanih = 0;
+  for (; procitanih < koliko; ++procitanih) {
+    if (!m_redovi->next()) {
+      m_kraj = true;
+      m_neuspeh = m_redovi->failed();
+      if (m_neuspeh) m_greska = m_veza->lastErrorText();
+      // The statement lets go of its rows as soon as they are read.
+      m_redovi.reset();
+      break;
+    }
+    QVariantList red;
+    red.reserve(m_kolona);
+    for (int i = 0; i < m_kolona; ++i) red.append(m_redovi->value(i));
+    podaci.dodajRed(std::move(red));
+  }
+  return procitanih > 0;
 }
 
 }  // namespace orsek

@@ -31,7 +31,10 @@ struct RasporedIzvestaja::PrevedenaSekcija {
 /// One report being laid out: the main report or a sub-report inside it.
 struct RasporedIzvestaja::Tok {
   const DefinicijaIzvestaja* definicija = nullptr;
-  PodaciIzvestaja podaci;
+  /// The rows laid out: the caller's, or `svoji`.
+  const PodaciIzvestaja* podaci = nullptr;
+  /// A sub-report's rows, or the rows sorted for the groups.
+  PodaciIzvestaja svoji;
   double x = 0;
   bool glavni = true;
   PrevedenaSekcija zaglavljeIzvestaja, zaglavljeStrane, detalj, podnozjeStrane, podnozjeIzvestaja;
@@ -50,6 +53,9 @@ struct RasporedIzvestaja::IzracunataSekcija {
 
 namespace {
 
+// The fields the amount in words is taken from: discount, tax, subtotal, total.
+constexpr const char* kPoljaSlovima[] = {"FRabat", "FPorez", "FSvega", "FUkupno"};
+
 std::shared_ptr<const IzrazIzvestaja> izrazPolja(const DefinicijaIzvestaja& d, const char* ime) {
   for (const SekcijaIzvestaja* s : const_cast<DefinicijaIzvestaja&>(d).sekcije()) {
     for (const PoljeIzvestaja& p : s->polja) {
@@ -64,7 +70,28 @@ std::shared_ptr<const IzrazIzvestaja> izrazPolja(const DefinicijaIzvestaja& d, c
   return nullptr;
 }
 
+bool zbirniIzraz(const std::shared_ptr<const IzrazIzvestaja>& izraz) {
+  return izraz && izraz->zbirni();
+}
+
 }  // namespace
+
+bool RasporedIzvestaja::uzastopno(const DefinicijaIzvestaja& d) {
+  if (!d.grupe.empty()) return false;
+  // The amount in words is taken from these fields wherever it stands.
+  const bool slovimaZbirno = std::any_of(std::begin(kPoljaSlovima), std::end(kPoljaSlovima),
+                                         [&d](const char* ime) { return zbirniIzraz(izrazPolja(d, ime)); });
+  const auto zbirno = [slovimaZbirno](const SekcijaIzvestaja& s) {
+    return std::any_of(s.polja.begin(), s.polja.end(), [slovimaZbirno](const PoljeIzvestaja& p) {
+      if (p.vrsta != VrstaPoljaIzvestaja::Tekst) return false;
+      if (!p.izracunat || p.tekst.trimmed().isEmpty())
+        return slovimaZbirno && p.ime.compare(u"Slovima", Qt::CaseInsensitive) == 0;
+      QString greska;
+      return zbirniIzraz(IzrazIzvestaja::prevedi(p.tekst, greska));
+    });
+  };
+  return !zbirno(d.zaglavljeIzvestaja) && !zbirno(d.zaglavljeStrane) && !zbirno(d.detalj);
+}
 
 bool RasporedIzvestaja::prevediSekciju(const SekcijaIzvestaja& s, PrevedenaSekcija& izlaz) {
   izlaz.sekcija = &s;
@@ -114,7 +141,7 @@ bool RasporedIzvestaja::rasporedi(const DefinicijaIzvestaja& definicija, const P
 
   Tok glavni;
   glavni.definicija = &definicija;
-  glavni.podaci = podaci;
+  glavni.podaci = &podaci;
   glavni.x = m_strana.levo;
   glavni.glavni = true;
   if (!pripremiTok(glavni)) {
@@ -125,7 +152,7 @@ bool RasporedIzvestaja::rasporedi(const DefinicijaIzvestaja& definicija, const P
 
   novaStrana(false);
   if (glavni.zaglavljeIzvestaja.postoji()) {
-    KontekstIzraza k{&glavni.podaci, glavni.podaci.brojRedova() > 0 ? 0 : -1, 0, glavni.podaci.brojRedova(), 1};
+    KontekstIzraza k{glavni.podaci, glavni.podaci->brojRedova() > 0 ? 0 : -1, 0, glavni.podaci->brojRedova(), 1};
     sekcija(glavni, glavni.zaglavljeIzvestaja, k);
   }
   zaglavljeStrane();
@@ -161,20 +188,20 @@ bool RasporedIzvestaja::pripremiTok(Tok& tok) {
         !prevediSekciju(d.grupe[g].podnozje, tok.podnozjaGrupa[g]))
       return false;
   }
-  tok.rabat = izrazPolja(d, "FRabat");
-  tok.porez = izrazPolja(d, "FPorez");
-  tok.svega = izrazPolja(d, "FSvega");
-  tok.ukupno = izrazPolja(d, "FUkupno");
+  tok.rabat = izrazPolja(d, kPoljaSlovima[0]);
+  tok.porez = izrazPolja(d, kPoljaSlovima[1]);
+  tok.svega = izrazPolja(d, kPoljaSlovima[2]);
+  tok.ukupno = izrazPolja(d, kPoljaSlovima[3]);
 
   // Groups see their rows together: sort by the group values, level by level.
   const bool sortiraj = std::any_of(d.grupe.begin(), d.grupe.end(), [](const GrupaIzvestaja& g) {
     return g.redosled != GrupaIzvestaja::Redosled::Nema;
   });
-  if (sortiraj && tok.podaci.brojRedova() > 1) {
-    const int n = tok.podaci.brojRedova();
+  if (sortiraj && tok.podaci->brojRedova() > 1) {
+    const int n = tok.podaci->brojRedova();
     std::vector<std::vector<QVariant>> kljucevi(static_cast<size_t>(n));
     for (int r = 0; r < n; ++r) {
-      KontekstIzraza k{&tok.podaci, r, 0, n, 1};
+      KontekstIzraza k{tok.podaci, r, 0, n, 1};
       for (const auto& izraz : tok.izraziGrupa) kljucevi[static_cast<size_t>(r)].push_back(izraz->izracunaj(k));
     }
     std::vector<int> redosled(static_cast<size_t>(n));
@@ -190,24 +217,34 @@ bool RasporedIzvestaja::pripremiTok(Tok& tok) {
     });
     std::vector<QVariantList> redovi;
     redovi.reserve(static_cast<size_t>(n));
-    for (int r : redosled) redovi.push_back(tok.podaci.red(r));
-    tok.podaci = PodaciIzvestaja(tok.podaci.polja(), std::move(redovi));
+    for (int r : redosled) redovi.push_back(tok.podaci->red(r));
+    tok.svoji = PodaciIzvestaja(tok.podaci->polja(), std::move(redovi));
+    tok.podaci = &tok.svoji;
+  }
+  return true;
+}
+
+bool RasporedIzvestaja::imaRed(const Tok& tok, int red) const {
+  while (red >= tok.podaci->brojRedova()) {
+    if (!tok.glavni || !m_opcije->dopuni || !m_opcije->dopuni()) return false;
   }
   return true;
 }
 
 void RasporedIzvestaja::rasporediTok(Tok& tok, bool saZaglavljem) {
-  const int n = tok.podaci.brojRedova();
+  // Rows read while the layout runs come after n; only a report without
+  // groups is laid out so (see uzastopno), which needs no group ranges.
+  int n = tok.podaci->brojRedova();
   const size_t brojGrupa = tok.izraziGrupa.size();
   if (saZaglavljem && tok.zaglavljeIzvestaja.postoji()) {
-    KontekstIzraza k{&tok.podaci, n > 0 ? 0 : -1, 0, n, strana()};
+    KontekstIzraza k{tok.podaci, n > 0 ? 0 : -1, 0, n, strana()};
     if (!sekcija(tok, tok.zaglavljeIzvestaja, k)) return;
   }
 
   // Group values per row and where each group starts (a change at its level or above).
   std::vector<std::vector<QString>> kljucevi(static_cast<size_t>(n));
   for (int r = 0; r < n && brojGrupa > 0; ++r) {
-    KontekstIzraza k{&tok.podaci, r, 0, n, 1};
+    KontekstIzraza k{tok.podaci, r, 0, n, 1};
     for (const auto& izraz : tok.izraziGrupa)
       kljucevi[static_cast<size_t>(r)].push_back(formatirajVrednost(izraz->izracunaj(k), QString()));
   }
@@ -221,30 +258,32 @@ void RasporedIzvestaja::rasporediTok(Tok& tok, bool saZaglavljem) {
   };
   std::vector<int> pocetakGrupe(brojGrupa, 0);
 
-  for (int r = 0; r < n; ++r) {
+  for (int r = 0; imaRed(tok, r); ++r) {
+    n = std::max(n, tok.podaci->brojRedova());
     const size_t nivo = promena(r);
     for (size_t g = nivo; g < brojGrupa; ++g) {
       pocetakGrupe[g] = r;
       if (!tok.zaglavljaGrupa[g].postoji()) continue;
       int kraj = r + 1;
       while (kraj < n && promena(kraj) > g) ++kraj;
-      KontekstIzraza k{&tok.podaci, r, r, kraj, strana()};
+      KontekstIzraza k{tok.podaci, r, r, kraj, strana()};
       if (!sekcija(tok, tok.zaglavljaGrupa[g], k)) return;
     }
     if (tok.detalj.postoji()) {
-      KontekstIzraza k{&tok.podaci, r, 0, n, strana()};
+      KontekstIzraza k{tok.podaci, r, 0, n, strana()};
       if (!sekcija(tok, tok.detalj, k)) return;
     }
     if (tok.glavni) m_poslednjiRed = r + 1;
     const size_t sledeci = r + 1 < n ? promena(r + 1) : 0;
     for (size_t g = brojGrupa; g-- > sledeci;) {
       if (!tok.podnozjaGrupa[g].postoji()) continue;
-      KontekstIzraza k{&tok.podaci, r, pocetakGrupe[g], r + 1, strana()};
+      KontekstIzraza k{tok.podaci, r, pocetakGrupe[g], r + 1, strana()};
       if (!sekcija(tok, tok.podnozjaGrupa[g], k)) return;
     }
   }
+  n = tok.podaci->brojRedova();
   if (tok.podnozjeIzvestaja.postoji()) {
-    KontekstIzraza k{&tok.podaci, n > 0 ? n - 1 : -1, 0, n, strana()};
+    KontekstIzraza k{tok.podaci, n > 0 ? n - 1 : -1, 0, n, strana()};
     sekcija(tok, tok.podnozjeIzvestaja, k);
   }
 }
@@ -336,7 +375,8 @@ bool RasporedIzvestaja::sekcija(Tok& tok, const PrevedenaSekcija& s, const Konte
     if (!pod) continue;
     Tok podTok;
     podTok.definicija = &pod->definicija;
-    podTok.podaci = std::move(pod->podaci);
+    podTok.svoji = std::move(pod->podaci);
+    podTok.podaci = &podTok.svoji;
     podTok.x = tok.x + p.levo;
     podTok.glavni = false;
     if (!pripremiTok(podTok)) {
@@ -418,8 +458,8 @@ void RasporedIzvestaja::novaStrana(bool saZaglavljem) {
 void RasporedIzvestaja::zaglavljeStrane() {
   Tok& tok = *m_glavniTok;
   if (!tok.zaglavljeStrane.postoji()) return;
-  const int n = tok.podaci.brojRedova();
-  KontekstIzraza k{&tok.podaci, std::min(m_poslednjiRed, n - 1), m_prviRedStrane, m_prviRedStrane, strana()};
+  const int n = tok.podaci->brojRedova();
+  KontekstIzraza k{tok.podaci, std::min(m_poslednjiRed, n - 1), m_prviRedStrane, m_prviRedStrane, strana()};
   const auto tekst = [&](const PrevedenoPolje& pp) { return tekstPolja(pp, k, tok); };
   const IzracunataSekcija izr = izracunajSekciju(tekst, tok.zaglavljeStrane.polja, tok.zaglavljeStrane.sekcija->visina);
   postavi(tok.zaglavljeStrane, izr, tok.x, m_y);
@@ -429,8 +469,8 @@ void RasporedIzvestaja::zaglavljeStrane() {
 void RasporedIzvestaja::zavrsiStranu() {
   Tok& tok = *m_glavniTok;
   if (tok.podnozjeStrane.postoji()) {
-    const int n = tok.podaci.brojRedova();
-    KontekstIzraza k{&tok.podaci, std::min(m_poslednjiRed, n) - 1, m_prviRedStrane, m_poslednjiRed, strana()};
+    const int n = tok.podaci->brojRedova();
+    KontekstIzraza k{tok.podaci, std::min(m_poslednjiRed, n) - 1, m_prviRedStrane, m_poslednjiRed, strana()};
     const auto tekst = [&](const PrevedenoPolje& pp) { return tekstPolja(pp, k, tok); };
     const IzracunataSekcija izr = izracunajSekciju(tekst, tok.podnozjeStrane.polja, tok.podnozjeStrane.sekcija->visina);
     postavi(tok.podnozjeStrane, izr, tok.x,

@@ -41,7 +41,18 @@ class RasporedIzvestaja {
     std::function<std::optional<PodaciPodizvestaja>(const PoljeIzvestaja&, const KontekstIzraza&)> podizvestaj;
     /// Drawn under every page (the copy mark).
     QImage pozadina;
+    /// When given, the rows are still being read: it adds further rows to
+    /// the rows being laid out and is false once none follow. Only for a
+    /// report that uzastopno() allows.
+    std::function<bool()> dopuni;
   };
+
+  /// Whether the report can be laid out while its rows are still being read:
+  /// no groups (they are sorted and look ahead), and no sum or count over the
+  /// rows in the report header, the page header, the detail or the amounts
+  /// in words (they would need rows not read yet). The footers are laid out
+  /// over rows already read.
+  static bool uzastopno(const DefinicijaIzvestaja& definicija);
 
   /// Lays the report out over the rows. Returns nullopt when an expression of
   /// the definition is malformed (greska() names it) or when the layout was
@@ -68,6 +79,8 @@ class RasporedIzvestaja {
   bool prevediSekciju(const SekcijaIzvestaja& s, PrevedenaSekcija& izlaz);
   bool pripremiTok(Tok& tok);
   void rasporediTok(Tok& tok, bool saZaglavljem);
+  /// Whether the flow has row `red`, reading further rows of the main report up to it.
+  bool imaRed(const Tok& tok, int red) const;
   bool sekcija(Tok& tok, const PrevedenaSekcija& s, const KontekstIzraza& k);
   void postavi(const PrevedenaSekcija& s, const IzracunataSekcija& izr, double x, double y);
   QString tekstPolja(const PrevedenoPolje& p, const KontekstIzraza& k, const Tok& tok) const;

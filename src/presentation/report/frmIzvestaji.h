@@ -93,6 +93,10 @@ class frmIzvestaji : public QDialog, public IzvorStampe, public PdfIzvor {
   /// Height of the section "Detail" in twips; 0 keeps the definition's.
   void Detalj(double vData) { m_detalj = vData; }
   double Detalj() const { return m_detalj; }
+  /// The rows of the next Prikaz without a recordset come from this
+  /// statement (its values bound in order) in place of the report's own
+  /// query, read while the pages are laid out.
+  void UpitPodataka(const QString& sql, const QVariantList& vrednosti) { m_upitPodataka = {sql, vrednosti}; }
   /// Preview on the screen without asking for the output.
   void Ekran(bool naEkran) { m_ekran = naEkran; }
   bool Ekran() const { return m_ekran; }
@@ -213,6 +217,7 @@ class frmIzvestaji : public QDialog, public IzvorStampe, public PdfIzvor {
 
   QString m_imeIzvestaja;
   QString m_opisUslova;  // what the rows were looked for, told when none is found
+  std::optional<NaredbaIzvestaja> m_upitPodataka;
   QString m_xmlFajl;
   std::array<QVariant, 4> m_margine;
   int m_papir = 0;

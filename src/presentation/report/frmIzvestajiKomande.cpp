@@ -119,14 +119,12 @@ void frmIzvestaji::IzvozUTabelu() {
   Recordset svoj;
   Recordset* rs = m_motor.recordset();
   if (rs == nullptr || !rs->isOpen()) {
-    DefinicijaIzvestaja* d = m_motor.definicija();
-    Connection* veza = m_motor.veza();
-    if (d == nullptr || d->upit.isEmpty()) {
+    if (m_motor.upit().isEmpty()) {
       poruka(QStringLiteral("Nije moguce izvoziti ovaj izvestaj"));
       return;
     }
     QString opis;
-    if (veza == nullptr || !otvoriUpitIzvestaja(*veza, *d, m_motor.parametriUpita(), m_motor.uslov(), svoj, opis)) {
+    if (!m_motor.otvoriPodatke(svoj, opis)) {
       poruka(MotorIzvestaja::porukaGreske(1005, opis), true);
       return;
     }

@@ -68,7 +68,7 @@ void frmIzvestaji::Ucitaj(const QString& sIzvestaj, Recordset* mRecordset, const
     poruka(m_motor.porukaUcitavanja(), m_motor.brojGreske() != 0);
     return;
   }
-  m_motor.postaviPodatke(mRecordset, sFilter);
+  m_motor.postaviPodatke(mRecordset, sFilter, m_upitPodataka);
   m_opisUslova = sFilter.opis;
   m_motor.postaviUsluge(bUsluge);
   DefinicijaIzvestaja& d = *m_motor.definicija();

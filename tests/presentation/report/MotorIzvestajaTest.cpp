@@ -229,6 +229,129 @@ TEST_F(MotorIzvestajaTest, StoppingThroughProgressKeepsThePagesFinished) {
   EXPECT_EQ(motor.dokument().brojStrana(), 0);
 }
 
+// A report without groups, one row to a page, whose footer counts and sums
+// every row: laid out while its rows are read.
+const char* const kTokXml =
+    "<Reports><Report name=\"Tok\"><Page paper=\"A4\" left=\"1000\" top=\"700\" right=\"1000\" bottom=\"900\"/>"
+    "<Data><Sql>SELECT Radnik, Ime, Bruto, Datum FROM UzorakIzvestaja</Sql></Data>"
+    "<Section type=\"PageHeader\" height=\"300\"><Field left=\"0\" top=\"0\" width=\"3000\" height=\"300\" "
+    "expr=\"&quot;Strana &quot; &amp; Page()\"/></Section>"
+    "<Section type=\"Detail\" height=\"300\" newPageAfter=\"1\">"
+    "<Field left=\"0\" top=\"0\" width=\"900\" height=\"300\" expr=\"Radnik\"/>"
+    "<Field left=\"900\" top=\"0\" width=\"3000\" height=\"300\" expr=\"Ime\"/>"
+    "<Field left=\"3900\" top=\"0\" width=\"1800\" height=\"300\" expr=\"Bruto\" format=\"#,##0.00\"/>"
+    "<Field left=\"5700\" top=\"0\" width=\"1800\" height=\"300\" expr=\"Datum\" format=\"dd.MM.yyyy\"/>"
+    "</Section>"
+    "<Section type=\"ReportFooter\" height=\"300\">"
+    "<Field left=\"0\" top=\"0\" width=\"3000\" height=\"300\" expr=\"&quot;Redova &quot; &amp; Count()\"/>"
+    "<Field left=\"3000\" top=\"0\" width=\"3000\" height=\"300\" expr=\"Sum(Bruto)\" format=\"#,##0.00\"/>"
+    "</Section></Report></Reports>";
+
+QString napisiTok(const QString& folder) {
+  const QString fajl = joinPath(folder, QStringLiteral("Tok.xml"));
+  QFile f(fajl);
+  if (f.open(QIODevice::WriteOnly)) f.write(kTokXml);
+  return fajl;
+}
+
+std::vector<QStringList> tekstoviStrana(const DokumentIzvestaja& d) {
+  std::vector<QStringList> strane;
+  for (int s = 0; s < d.brojStrana(); ++s) {
+    QStringList tekstovi;
+    for (const StavkaStrane& st : d.strana(s).stavke) tekstovi.append(st.tekst);
+    strane.push_back(tekstovi);
+  }
+  return strane;
+}
+
+// The query's rows are read while the pages are laid out: a row that comes
+// into the table after the first page was built is still laid out, and the
+// footer counts it. The pages are the same as those built from a recordset
+// of the same rows.
+TEST_F(MotorIzvestajaTest, RowsOfAQueryAreReadWhileThePagesAreLaidOut) {
+  dodajRedove(600);
+  MotorIzvestaja motor;
+  ASSERT_TRUE(motor.ucitaj(napisiTok(folder()), QStringLiteral("Tok")));
+  ASSERT_TRUE(RasporedIzvestaja::uzastopno(*motor.definicija()));
+  int dodato = 0;
+  ASSERT_EQ(motor.napravi(ulaz(),
+                          [&](int strana) {
+                            if (strana == 1 && dodato++ == 0) {
+                              EXPECT_TRUE(gKonekcija->execute(
+                                  QStringLiteral("INSERT INTO UzorakIzvestaja VALUES ('9999', 'Kasni', 'Bar', 5, 5, "
+                                                 "'2024-05-06', '2024')")));
+                            }
+                            return true;
+                          }),
+            IshodIzvestaja::Uspeh)
+      << motor.greska().toStdString();
+  const std::vector<QStringList> procitano = tekstoviStrana(motor.dokument());
+  ASSERT_GE(procitano.size(), 601u);
+  EXPECT_TRUE(procitano[600].contains(QStringLiteral("Kasni"))) << "the row added after the first page is laid out";
+  EXPECT_TRUE(procitano.back().contains(QStringLiteral("Redova 601")));
+  EXPECT_TRUE(procitano[0].contains(QStringLiteral("Strana 1")));
+
+  Recordset rs;
+  ASSERT_TRUE(rs.open(*gKonekcija, motor.upit()));
+  MotorIzvestaja izRecordseta;
+  ASSERT_TRUE(izRecordseta.ucitaj(napisiTok(folder()), QStringLiteral("Tok")));
+  izRecordseta.postaviPodatke(&rs, {});
+  ASSERT_EQ(izRecordseta.napravi(ulaz()), IshodIzvestaja::Uspeh);
+  EXPECT_EQ(tekstoviStrana(izRecordseta.dokument()), procitano) << "the same values, formatted the same";
+}
+
+// Which reports may be laid out before their last row is read: a sum or a
+// count over rows in a header or in the detail, or a group, needs them all.
+TEST_F(MotorIzvestajaTest, OnlyAReportThatNeedsNoRowsAheadIsLaidOutWhileItsRowsAreRead) {
+  struct Slucaj {
+    const char* opis;
+    std::function<void(DefinicijaIzvestaja&)> izmena;
+    bool uzastopno;
+  };
+  const auto polje = [](const char* ime, const char* izraz) {
+    PoljeIzvestaja p;
+    p.vrsta = VrstaPoljaIzvestaja::Tekst;
+    p.ime = QString::fromLatin1(ime);
+    p.tekst = QString::fromLatin1(izraz);
+    p.izracunat = izraz[0] != 0;
+    return p;
+  };
+  const Slucaj slucajevi[] = {
+      {"as written", [](DefinicijaIzvestaja&) {}, true},
+      {"a sum in the report footer",
+       [&](DefinicijaIzvestaja& d) { d.podnozjeIzvestaja.polja.push_back(polje("", "Sum(Bruto)")); }, true},
+      {"a sum in the page footer",
+       [&](DefinicijaIzvestaja& d) { d.podnozjeStrane.polja.push_back(polje("", "Sum(Bruto)")); }, true},
+      {"a count in the page header",
+       [&](DefinicijaIzvestaja& d) { d.zaglavljeStrane.polja.push_back(polje("", "\"Od \" & Count()")); }, false},
+      {"a maximum inside IIf in the detail",
+       [&](DefinicijaIzvestaja& d) { d.detalj.polja.push_back(polje("", "IIf(Bruto > 0, Max(Bruto), 0)")); }, false},
+      {"a sum in the report header",
+       [&](DefinicijaIzvestaja& d) { d.zaglavljeIzvestaja.polja.push_back(polje("", "Avg(Bruto)")); }, false},
+      {"words of a total in the detail",
+       [&](DefinicijaIzvestaja& d) {
+         d.podnozjeIzvestaja.polja.push_back(polje("FUkupno", "Sum(Bruto)"));
+         d.detalj.polja.push_back(polje("Slovima", ""));
+       },
+       false},
+      {"words of a total in the report footer",
+       [&](DefinicijaIzvestaja& d) {
+         d.podnozjeIzvestaja.polja.push_back(polje("FUkupno", "Sum(Bruto)"));
+         d.podnozjeIzvestaja.polja.push_back(polje("Slovima", ""));
+       },
+       true},
+      {"a group", [](DefinicijaIzvestaja& d) { d.grupe.push_back(GrupaIzvestaja{}); }, false},
+  };
+  MotorIzvestaja motor;
+  ASSERT_TRUE(motor.ucitaj(napisiTok(folder()), QStringLiteral("Tok")));
+  for (const Slucaj& s : slucajevi) {
+    SCOPED_TRACE(s.opis);
+    DefinicijaIzvestaja d = *motor.definicija();
+    s.izmena(d);
+    EXPECT_EQ(RasporedIzvestaja::uzastopno(d), s.uzastopno);
+  }
+}
+
 TEST_F(MotorIzvestajaTest, TheSubReportShowsOnlyWhenAskedFor) {
   dodajRedove(6);
   for (bool prikazi : {false, true}) {

@@ -1,6 +1,7 @@
 #include "IzvestajTestPomoc.h"
 #include "foundation/Recordset.h"
 #include "presentation/grid/clsGrid.h"
+#include "presentation/grid/frmBrows.h"
 #include "presentation/report/CrtacIzvestaja.h"
 #include "presentation/report/frmIzvestaji.h"
 #include "support/TestEnvironment.h"
@@ -176,6 +177,56 @@ INSTANTIATE_TEST_SUITE_P(
                       Prekid{"EscOnTheWindow", [](frmIzvestaji& f) { QTest::keyClick(&f, Qt::Key_Escape); }, true},
                       Prekid{"CloseBox", [](frmIzvestaji& f) { f.close(); }, false}),
     [](const auto& info) { return std::string(info.param.ime); });
+
+// One row to a page, no groups and no sums: a report laid out while its rows are read.
+const char* const kTokXml =
+    "<Reports><Report name=\"Tok\"><Page paper=\"A4\"/><Data><Sql>SELECT 1 AS Nista</Sql></Data>"
+    "<Section type=\"Detail\" height=\"300\" newPageAfter=\"1\">"
+    "<Field left=\"0\" top=\"0\" width=\"900\" height=\"300\" expr=\"Radnik\"/>"
+    "<Field left=\"900\" top=\"0\" width=\"3000\" height=\"300\" expr=\"Ime\"/></Section>"
+    "</Report></Reports>";
+
+// The rows of the caller's statement come while the pages are laid out: the
+// first page is on the screen, and the user may stop, while the build goes
+// on; the pages built stay, and the table view reads the same statement.
+TEST_F(frmIzvestajiTest, AStatementsFirstPageShowsWhileItsRowsAreReadAndAStopKeepsThePages) {
+  dodajRedove(400);
+  QFile xml(joinPath(folder(), QStringLiteral("Tok.xml")));
+  ASSERT_TRUE(xml.open(QIODevice::WriteOnly));
+  xml.write(kTokXml);
+  xml.close();
+  QPointer<frmIzvestaji> f = frmIzvestaji::novi();
+  f->Ekran(true);
+  qint64 ms = 0;
+  f->postaviSat([&ms] { return ms += TaktOsvezavanja::kRazmakMs; });
+  std::vector<int> koraci;
+  f->postaviKorakGradnje([&](int strana) {
+    koraci.push_back(strana);
+    EXPECT_TRUE(f->radi());
+    EXPECT_EQ(f->pregled().brojStrana(), strana);
+    if (strana == 3) QTest::mouseClick(f->findChild<QPushButton*>(QStringLiteral("cmdStop")), Qt::LeftButton);
+  });
+  f->UpitPodataka(QStringLiteral("SELECT Radnik, Ime FROM UzorakIzvestaja WHERE Godina = ?"), {QStringLiteral("2024")});
+  f->Prikaz(QStringLiteral("Tok"), nullptr, {}, QStringLiteral("Tok.xml"));
+  QApplication::processEvents();
+  ASSERT_TRUE(f);
+  EXPECT_EQ(koraci, (std::vector<int>{0, 0, 1, 2, 3}));
+  EXPECT_TRUE(f->isVisible());
+  EXPECT_FALSE(f->radi());
+  EXPECT_EQ(f->pregled().brojStrana(), 3);
+  EXPECT_EQ(f->findChild<QPushButton*>(QStringLiteral("cmdStop"))->text().remove(u'&'), QStringLiteral("Izlaz"));
+  EXPECT_TRUE(f->dokument().strana(2).stavke.size() >= 2);
+  EXPECT_EQ(f->dokument().strana(2).stavke[1].tekst, QStringLiteral("Radnik 3"));
+
+  int redova = -1;
+  test::whenModalShown<frmBrows>([&](frmBrows& b) {
+    redova = b.findChild<QTableView*>()->model()->rowCount();
+    b.close();
+  });
+  f->mnuPrint(6);
+  EXPECT_EQ(redova, 400) << "the table view reads the caller's statement";
+  EXPECT_TRUE(poruke().empty());
+}
 
 TEST_F(frmIzvestajiTest, PagingEnablesTheCommandsThatStillLeadSomewhere) {
   dodajRedove(120);
