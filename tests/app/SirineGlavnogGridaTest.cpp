@@ -6,11 +6,14 @@
 #include "foundation/Transaction.h"
 #include "support/SeceneKolone.h"
 
+#include <QFontDialog>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -36,13 +39,20 @@ TEST_P(SirineGlavnogGrida, AfterAGenerationEveryColumnShowsItsCaptionAndValuesWh
   }
 }
 
-// A run of as many lines as employee codes of four characters allow: wide
-// line numbers and large totals, yet the employee part shows every column
-// whole ("Bruto Zarada" last), as do both footers of totals.
+// A run of more lines than numeric employee codes of four characters allow
+// (some codes have a letter): line numbers of five digits and large totals,
+// yet the employee part shows every column whole ("Bruto Zarada" last), as do
+// both footers of totals.
 TEST_P(SirineGlavnogGrida, WithTenThousandLinesEveryColumnAndTotalShowsWhole) {
+  constexpr int kLinija = 10007;
   {
     Transaction t(db());
     radnici(9999);
+    izvrsi(
+        QStringLiteral("INSERT INTO Radnik (Radnik, Prezime, Ime, Opstina, Aktivan, Status, Koeficijent, "
+                       "NedeljnoRadnoVreme, DatumZaposlenja) SELECT 'A' || SUBSTR(Radnik, 2), Prezime, Ime, "
+                       "Opstina, Aktivan, Status, Koeficijent, NedeljnoRadnoVreme, DatumZaposlenja FROM Radnik "
+                       "WHERE Radnik <= '0008'"));
     ASSERT_TRUE(t.commit());
   }
   frmMain& f = prikaziProzorNaBazi();
@@ -53,8 +63,16 @@ TEST_P(SirineGlavnogGrida, WithTenThousandLinesEveryColumnAndTotalShowsWhole) {
   QApplication::processEvents();
   for (const char* deo : {"gridRadnici", "grid"}) {
     auto* grid = f.findChild<QTableView*>(QString::fromLatin1(deo));
-    ASSERT_EQ(grid->model()->rowCount(), 9999) << deo;
+    ASSERT_EQ(grid->model()->rowCount(), kLinija) << deo;
     EXPECT_EQ(SeceneKolone(*grid), QStringList()) << deo;
+    // Every caption fits its column by the header's own font.
+    const QHeaderView& zaglavlje = *grid->horizontalHeader();
+    const QFontMetrics mera(zaglavlje.font());
+    for (int c = 0; c < grid->model()->columnCount(); ++c) {
+      if (grid->isColumnHidden(c)) continue;
+      const QString naslov = grid->model()->headerData(c, Qt::Horizontal).toString();
+      EXPECT_GE(grid->columnWidth(c), mera.horizontalAdvance(naslov)) << deo << ' ' << naslov.toStdString();
+    }
     auto* zbirovi = f.findChild<QTableView*>(QString::fromLatin1(deo) + QStringLiteral("Zbirovi"));
     ASSERT_NE(zbirovi, nullptr) << deo;
     EXPECT_EQ(SeceneKolone(*zbirovi), QStringList()) << deo;
@@ -68,6 +86,44 @@ TEST_P(SirineGlavnogGrida, WithTenThousandLinesEveryColumnAndTotalShowsWhole) {
   EXPECT_EQ(radnici->model()->headerData(poslednja, Qt::Horizontal).toString(), QStringLiteral("Bruto Zarada"));
   EXPECT_LE(radnici->columnViewportPosition(poslednja) + radnici->columnWidth(poslednja), radnici->viewport()->width());
   EXPECT_FALSE(radnici->horizontalScrollBar()->isVisible());
+}
+
+// A larger font chosen with F11 on the lines grid goes to both parts, and
+// every caption and value still shows whole in it.
+TEST_P(SirineGlavnogGrida, ALargerFontChosenWithF11KeepsEveryColumnWhole) {
+  radnici(3);
+  frmMain& f = prikaziProzorNaBazi();
+  QPushButton* novi = f.findChild<QPushButton*>(QStringLiteral("cmdNovi"));
+  QTest::mouseClick(novi, Qt::LeftButton);
+  QTest::mouseClick(novi, Qt::LeftButton);
+  ASSERT_GT(f.broj(), 0) << m_pitanja.tekstovi().join(u'\n').toStdString();
+  auto* linije = f.findChild<QTableView*>(QStringLiteral("grid"));
+  QFont veci = linije->font();
+  veci.setPointSize(veci.pointSize() + 8);
+  veci.setBold(true);
+  bool izabran = false;
+  QTimer::singleShot(0, [&] {
+    auto* dijalog = qobject_cast<QFontDialog*>(QApplication::activeModalWidget());
+    if (dijalog == nullptr) return;
+    dijalog->setCurrentFont(veci);
+    dijalog->accept();
+    izabran = true;
+  });
+  linije->setFocus();
+  QTest::keyClick(linije, Qt::Key_F11);
+  ASSERT_TRUE(izabran);
+  QApplication::processEvents();
+  for (const char* deo : {"gridRadnici", "grid"}) {
+    auto* grid = f.findChild<QTableView*>(QString::fromLatin1(deo));
+    EXPECT_EQ(grid->font().pointSize(), veci.pointSize()) << deo;
+    EXPECT_EQ(SeceneKolone(*grid), QStringList()) << deo;
+    const QFontMetrics mera(grid->horizontalHeader()->font());
+    for (int c = 0; c < grid->model()->columnCount(); ++c) {
+      if (grid->isColumnHidden(c)) continue;
+      const QString naslov = grid->model()->headerData(c, Qt::Horizontal).toString();
+      EXPECT_GE(grid->columnWidth(c), mera.horizontalAdvance(naslov)) << deo << ' ' << naslov.toStdString();
+    }
+  }
 }
 
 ORSEK_ON_EVERY_DATABASE(SirineGlavnogGrida);
