@@ -20,17 +20,33 @@
 namespace orsek::test {
 namespace {
 
-using SirineGlavnogGrida = KomandeProzora;
+class SirineGlavnogGrida : public KomandeProzora {
+ protected:
+  /// The month's run, made with the button as the user makes it: the
+  /// header, then its lines.
+  void noviObracun(frmMain& f) {
+    QPushButton* novi = f.findChild<QPushButton*>(QStringLiteral("cmdNovi"));
+    QTest::mouseClick(novi, Qt::LeftButton);
+    QTest::mouseClick(novi, Qt::LeftButton);
+    ASSERT_GT(f.broj(), 0) << m_pitanja.tekstovi().join(u'\n').toStdString();
+  }
+  /// The shown columns of a grid narrower than their caption in the header's font.
+  static QStringList uzeOdNaslova(const QTableView& grid) {
+    QStringList uze;
+    const QFontMetrics mera(grid.horizontalHeader()->font());
+    for (int c = 0; c < grid.model()->columnCount(); ++c) {
+      const QString naslov = grid.model()->headerData(c, Qt::Horizontal).toString();
+      if (!grid.isColumnHidden(c) && grid.columnWidth(c) < mera.horizontalAdvance(naslov)) uze << naslov;
+    }
+    return uze;
+  }
+};
 
 TEST_P(SirineGlavnogGrida, AfterAGenerationEveryColumnShowsItsCaptionAndValuesWhole) {
   radnici(3);
   frmMain& f = prikaziProzorNaBazi();
-  // The month's run, made with the button as the user makes it: the header,
-  // then its lines.
-  QPushButton* novi = f.findChild<QPushButton*>(QStringLiteral("cmdNovi"));
-  QTest::mouseClick(novi, Qt::LeftButton);
-  QTest::mouseClick(novi, Qt::LeftButton);
-  ASSERT_GT(f.broj(), 0) << m_pitanja.tekstovi().join(u'\n').toStdString();
+  noviObracun(f);
+  if (HasFatalFailure()) return;
   for (const char* deo : {"gridRadnici", "grid"}) {
     auto* grid = f.findChild<QTableView*>(QString::fromLatin1(deo));
     ASSERT_NE(grid, nullptr) << deo;
@@ -56,23 +72,14 @@ TEST_P(SirineGlavnogGrida, WithTenThousandLinesEveryColumnAndTotalShowsWhole) {
     ASSERT_TRUE(t.commit());
   }
   frmMain& f = prikaziProzorNaBazi();
-  QPushButton* novi = f.findChild<QPushButton*>(QStringLiteral("cmdNovi"));
-  QTest::mouseClick(novi, Qt::LeftButton);
-  QTest::mouseClick(novi, Qt::LeftButton);
-  ASSERT_GT(f.broj(), 0) << m_pitanja.tekstovi().join(u'\n').toStdString();
+  noviObracun(f);
+  if (HasFatalFailure()) return;
   QApplication::processEvents();
   for (const char* deo : {"gridRadnici", "grid"}) {
     auto* grid = f.findChild<QTableView*>(QString::fromLatin1(deo));
     ASSERT_EQ(grid->model()->rowCount(), kLinija) << deo;
     EXPECT_EQ(SeceneKolone(*grid), QStringList()) << deo;
-    // Every caption fits its column by the header's own font.
-    const QHeaderView& zaglavlje = *grid->horizontalHeader();
-    const QFontMetrics mera(zaglavlje.font());
-    for (int c = 0; c < grid->model()->columnCount(); ++c) {
-      if (grid->isColumnHidden(c)) continue;
-      const QString naslov = grid->model()->headerData(c, Qt::Horizontal).toString();
-      EXPECT_GE(grid->columnWidth(c), mera.horizontalAdvance(naslov)) << deo << ' ' << naslov.toStdString();
-    }
+    EXPECT_EQ(uzeOdNaslova(*grid), QStringList()) << deo;
     auto* zbirovi = f.findChild<QTableView*>(QString::fromLatin1(deo) + QStringLiteral("Zbirovi"));
     ASSERT_NE(zbirovi, nullptr) << deo;
     EXPECT_EQ(SeceneKolone(*zbirovi), QStringList()) << deo;
@@ -93,10 +100,8 @@ TEST_P(SirineGlavnogGrida, WithTenThousandLinesEveryColumnAndTotalShowsWhole) {
 TEST_P(SirineGlavnogGrida, ALargerFontChosenWithF11KeepsEveryColumnWhole) {
   radnici(3);
   frmMain& f = prikaziProzorNaBazi();
-  QPushButton* novi = f.findChild<QPushButton*>(QStringLiteral("cmdNovi"));
-  QTest::mouseClick(novi, Qt::LeftButton);
-  QTest::mouseClick(novi, Qt::LeftButton);
-  ASSERT_GT(f.broj(), 0) << m_pitanja.tekstovi().join(u'\n').toStdString();
+  noviObracun(f);
+  if (HasFatalFailure()) return;
   auto* linije = f.findChild<QTableView*>(QStringLiteral("grid"));
   QFont veci = linije->font();
   veci.setPointSize(veci.pointSize() + 8);
@@ -117,12 +122,7 @@ TEST_P(SirineGlavnogGrida, ALargerFontChosenWithF11KeepsEveryColumnWhole) {
     auto* grid = f.findChild<QTableView*>(QString::fromLatin1(deo));
     EXPECT_EQ(grid->font().pointSize(), veci.pointSize()) << deo;
     EXPECT_EQ(SeceneKolone(*grid), QStringList()) << deo;
-    const QFontMetrics mera(grid->horizontalHeader()->font());
-    for (int c = 0; c < grid->model()->columnCount(); ++c) {
-      if (grid->isColumnHidden(c)) continue;
-      const QString naslov = grid->model()->headerData(c, Qt::Horizontal).toString();
-      EXPECT_GE(grid->columnWidth(c), mera.horizontalAdvance(naslov)) << deo << ' ' << naslov.toStdString();
-    }
+    EXPECT_EQ(uzeOdNaslova(*grid), QStringList()) << deo;
   }
 }
 

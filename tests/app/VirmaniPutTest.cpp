@@ -74,6 +74,19 @@ class VirmaniNaDemou : public ProzorNaDemou {
     FAIL() << "no menu item " << stavka.toStdString();
   }
 
+  /// "&2. Virmani" from the menu, the run's orders made anew one per payee
+  /// with the month's IOPPD report filled first; the orders' window.
+  frmVirman* virmaniObracuna(frmMain& f) {
+    frmVirman* prozor = nullptr;
+    f.pripremiVirman = [&prozor](frmVirman& v) { prozor = &v; };
+    m_pitanja.odgovori(vbYes);  // "Upis obracuna u virmane"
+    m_pitanja.odgovori(vbNo);   // "Pojedinačno"
+    m_pitanja.odgovori(vbYes);  // the month's IOPPD report is filled from the run first
+    komanda(f, QStringLiteral("Iz&vestaji"), QStringLiteral("&2. Virmani"));
+    f.pripremiVirman = nullptr;
+    return prozor;
+  }
+
   /// The working connection while the window holds the database.
   Connection& k() { return *gKonekcija; }
 
@@ -103,12 +116,7 @@ TEST_P(VirmaniNaDemou, OrdersOfTheLastRunAddUpToTheRecapitulationAndTheNetAndGoT
   ASSERT_TRUE(k().execute(QStringLiteral(
       "UPDATE Doprinosi SET ziro_rac = '820-0000000001111-22' WHERE ziro_rac IS NULL OR ziro_rac = ''")));
   // The orders recapitulate the run first: its question about the month's report is asked.
-  frmVirman* prozor = nullptr;
-  f.pripremiVirman = [&](frmVirman& v) { prozor = &v; };
-  m_pitanja.odgovori(vbYes);  // "Upis obracuna u virmane"
-  m_pitanja.odgovori(vbNo);   // "Pojedinačno"
-  m_pitanja.odgovori(vbYes);  // the month's IOPPD report is filled from the run first
-  komanda(f, QStringLiteral("Iz&vestaji"), QStringLiteral("&2. Virmani"));
+  frmVirman* prozor = virmaniObracuna(f);
   EXPECT_TRUE(m_pitanja.tekstovi().contains(QString::fromUtf8(kPitanjePopuniIOPPD)) ||
               m_pitanja.tekstovi().contains(QString::fromUtf8(kPitanjePonovoPopuniIOPPD)))
       << m_pitanja.tekstovi().join(u'\n').toStdString();
@@ -166,12 +174,7 @@ TEST_P(VirmaniNaDemou, CancelInTheQuestionHowKeepsTheOrdersThereAre) {
 // once more on the grid; the window stays and the order keeps its mark.
 TEST_P(VirmaniNaDemou, AnEmptiedPrintMarkIsRefusedAndKeptWhicheverKeyAnswersTheRefusal) {
   frmMain& f = prikaziProzorNaBazi();
-  frmVirman* prozor = nullptr;
-  f.pripremiVirman = [&](frmVirman& v) { prozor = &v; };
-  m_pitanja.odgovori(vbYes);  // "Upis obracuna u virmane"
-  m_pitanja.odgovori(vbNo);   // "Pojedinačno"
-  m_pitanja.odgovori(vbYes);  // the month's IOPPD report is filled from the run first
-  komanda(f, QStringLiteral("Iz&vestaji"), QStringLiteral("&2. Virmani"));
+  frmVirman* prozor = virmaniObracuna(f);
   ASSERT_NE(prozor, nullptr);
   QPointer<frmVirman> ziv(prozor);
   aktiviraj(*prozor);
