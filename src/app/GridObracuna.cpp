@@ -243,6 +243,9 @@ QTableView* GridObracuna::napraviDeo(const QString& ime, const QString& naslov, 
 void GridObracuna::prenesiFont() {
   for (QTableView* v : {m_radnici, m_zbiroviRadnika, m_zbiroviObracuna}) v->setFont(m_obracun->font());
   m_radnici->horizontalHeader()->setFont(m_obracun->horizontalHeader()->font());
+  // Captions and values measured in the new font: no column stays as narrow
+  // as the old font wanted.
+  for (QTableView* deo : {m_radnici, m_obracun}) GridRasiriKolone(*deo);
 }
 
 }  // namespace orsek

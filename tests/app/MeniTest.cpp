@@ -519,27 +519,29 @@ TEST_P(MeniTest, CompactionKeepsTheWindowRunningWithItsData) {
 // Every editable grid of the program, the run's own and those of the windows
 // the menus open, walked with the values a grid refuses (ObilazakGridova):
 // nothing falls, and a refused cell keeps its value.
-// Not run yet: the walk does not end on every window the menus open (a
-// window it closes comes back to it); run it by name with
-// --gtest_also_run_disabled_tests while that is mended.
-TEST_P(MeniTest, DISABLED_EveryEditableGridKeepsItsCellWhenItRefusesAValue) {
+TEST_P(MeniTest, EveryEditableGridKeepsItsCellWhenItRefusesAValue) {
   radnici(3);
   obracun(zaglavlje(1, "2024", "04"));
   obracun(zaglavlje(2, "2024", "05"));
+  // A payment order for the orders' grid; "&2. Virmani" is answered no and shows it.
+  izvrsi(u"INSERT INTO Virman (ok, Iznos, naz1) VALUES (?, 10, 'Nalog')"_s, {true});
   frmMain& f = prozor();
   ObilazakGridova obilazak;
   obilazak.obidji(f);
 
-  // A window the command shows modally is walked in its own loop and closed;
-  // a message before it is answered "no".
+  // A window the command shows modally is walked once in its own loop and
+  // closed; a message before it, or one its closing asks, is answered "no".
+  // A window that stays open (it could not save) is closed again, not walked again.
   bool uObilasku = false;
+  std::set<QWidget*> obidjeni;
   QTimer prozori;
   prozori.setInterval(10);
   QObject::connect(&prozori, &QTimer::timeout, [&] {
     QWidget* w = QApplication::activeModalWidget();
     if (w == nullptr || !w->isVisible() || uObilasku || qobject_cast<QProgressDialog*>(w) != nullptr) return;
     uObilasku = true;
-    if (qobject_cast<QMessageBox*>(w) == nullptr && !w->inherits("orsek::MsgBoxYu")) obilazak.obidji(*w);
+    if (qobject_cast<QMessageBox*>(w) == nullptr && !w->inherits("orsek::MsgBoxYu") && obidjeni.insert(w).second)
+      obilazak.obidji(*w);
     if (auto* d = qobject_cast<QDialog*>(w))
       d->reject();
     else

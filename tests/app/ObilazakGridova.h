@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -38,34 +39,52 @@ class ObilazakGridova {
   /// named in obidjeni() by the window's class and the grid's name.
   void obidji(QWidget& prozor) {
     m_prozor = &prozor;
-    for (QTableView* grid : prozor.findChildren<QTableView*>()) {
-      if (!grid->isVisible() || !grid->isEnabled() || grid->model() == nullptr) continue;
-      bool uredjivo = false;
-      for (int kolona = 0; kolona < grid->model()->columnCount(); ++kolona) {
-        if (grid->isColumnHidden(kolona) || grid->model()->rowCount() == 0) continue;
-        if (!(grid->model()->flags(grid->model()->index(0, kolona)) & Qt::ItemIsEditable)) continue;
-        uredjivo = true;
-        const QString vrednosti[] = {QString(), QStringLiteral("pogresno"), QString(300, QLatin1Char('9'))};
-        for (int i = 0; i < 3; ++i)
-          for (int j = 0; j < 2; ++j) {
-            // Every answer meets every value; the empty value committed by
-            // Enter is answered by Enter.
-            const Qt::Key odgovor = kOdgovori[(i + j) % 3];
-            uredi(*grid, kolona, vrednosti[i], j == 0 ? Qt::Key_Return : Qt::Key_Tab, odgovor);
-            if (::testing::Test::HasFatalFailure() || prozor.isHidden()) return;
-          }
-      }
-      if (uredjivo)
-        m_obidjeni.insert(QString::fromLatin1(prozor.metaObject()->className()) + QLatin1Char('/') +
-                          grid->objectName());
-    }
+    // The keys go to the window in front, as the user's do: a cell's editor
+    // takes the keyboard only in the active window.
+    prozor.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&prozor)) << prozor.metaObject()->className();
+    for (QTableView* grid : prozor.findChildren<QTableView*>())
+      if (!obidjiGrid(prozor, *grid)) break;
     m_prozor = nullptr;
+    // Whatever the walk typed is not to be kept: the question of a window
+    // being closed after it is answered no (Esc), never with the walk's
+    // last key, which says yes to saving a row the walk spoilt.
+    m_odgovor = Qt::Key_Escape;
   }
 
   const std::set<QString>& obidjeni() const { return m_obidjeni; }
 
  private:
   static constexpr Qt::Key kOdgovori[] = {Qt::Key_Return, Qt::Key_Tab, Qt::Key_Escape};
+
+  // The grid's editable cells of the first row; false once the window has
+  // gone (a key closed it) or the test cannot go on.
+  bool obidjiGrid(QWidget& prozor, QTableView& grid) {
+    naTabu(prozor, grid);
+    if (!grid.isVisible() || !grid.isEnabled() || grid.model() == nullptr) return true;
+    for (int kolona = 0; kolona < grid.model()->columnCount(); ++kolona) {
+      if (grid.isColumnHidden(kolona) || grid.model()->rowCount() == 0) continue;
+      if (!(grid.model()->flags(grid.model()->index(0, kolona)) & Qt::ItemIsEditable)) continue;
+      m_obidjeni.insert(QString::fromLatin1(prozor.metaObject()->className()) + QLatin1Char('/') + grid.objectName());
+      const QString vrednosti[] = {QString(), QStringLiteral("pogresno"), QString(300, QLatin1Char('9'))};
+      for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 2; ++j) {
+          // Every answer meets every value; the empty value committed by
+          // Enter is answered by Enter.
+          const Qt::Key odgovor = kOdgovori[(i + j) % 3];
+          uredi(grid, kolona, vrednosti[i], j == 0 ? Qt::Key_Return : Qt::Key_Tab, odgovor);
+          if (::testing::Test::HasFatalFailure() || prozor.isHidden()) return false;
+        }
+    }
+    return true;
+  }
+
+  // A grid on a tab behind another is brought forward, as a click on its tab does.
+  static void naTabu(QWidget& prozor, QTableView& grid) {
+    for (QTabWidget* tabovi : prozor.findChildren<QTabWidget*>())
+      for (int i = 0; i < tabovi->count(); ++i)
+        if (tabovi->widget(i) == &grid || tabovi->widget(i)->isAncestorOf(&grid)) tabovi->setCurrentIndex(i);
+  }
 
   void uredi(QTableView& grid, int kolona, const QString& vrednost, Qt::Key potvrda, Qt::Key odgovor) {
     SCOPED_TRACE(QStringLiteral("%1 column %2 \"%3\" key %4 answer %5")

@@ -6,28 +6,47 @@
 #include "foundation/Transaction.h"
 #include "support/SeceneKolone.h"
 
+#include <QFontDialog>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 namespace orsek::test {
 namespace {
 
-using SirineGlavnogGrida = KomandeProzora;
+class SirineGlavnogGrida : public KomandeProzora {
+ protected:
+  /// The month's run, made with the button as the user makes it: the
+  /// header, then its lines.
+  void noviObracun(frmMain& f) {
+    QPushButton* novi = f.findChild<QPushButton*>(QStringLiteral("cmdNovi"));
+    QTest::mouseClick(novi, Qt::LeftButton);
+    QTest::mouseClick(novi, Qt::LeftButton);
+    ASSERT_GT(f.broj(), 0) << m_pitanja.tekstovi().join(u'\n').toStdString();
+  }
+  /// The shown columns of a grid narrower than their caption in the header's font.
+  static QStringList uzeOdNaslova(const QTableView& grid) {
+    QStringList uze;
+    const QFontMetrics mera(grid.horizontalHeader()->font());
+    for (int c = 0; c < grid.model()->columnCount(); ++c) {
+      const QString naslov = grid.model()->headerData(c, Qt::Horizontal).toString();
+      if (!grid.isColumnHidden(c) && grid.columnWidth(c) < mera.horizontalAdvance(naslov)) uze << naslov;
+    }
+    return uze;
+  }
+};
 
 TEST_P(SirineGlavnogGrida, AfterAGenerationEveryColumnShowsItsCaptionAndValuesWhole) {
   radnici(3);
   frmMain& f = prikaziProzorNaBazi();
-  // The month's run, made with the button as the user makes it: the header,
-  // then its lines.
-  QPushButton* novi = f.findChild<QPushButton*>(QStringLiteral("cmdNovi"));
-  QTest::mouseClick(novi, Qt::LeftButton);
-  QTest::mouseClick(novi, Qt::LeftButton);
-  ASSERT_GT(f.broj(), 0) << m_pitanja.tekstovi().join(u'\n').toStdString();
+  noviObracun(f);
+  if (HasFatalFailure()) return;
   for (const char* deo : {"gridRadnici", "grid"}) {
     auto* grid = f.findChild<QTableView*>(QString::fromLatin1(deo));
     ASSERT_NE(grid, nullptr) << deo;
@@ -36,25 +55,31 @@ TEST_P(SirineGlavnogGrida, AfterAGenerationEveryColumnShowsItsCaptionAndValuesWh
   }
 }
 
-// A run of as many lines as employee codes of four characters allow: wide
-// line numbers and large totals, yet the employee part shows every column
-// whole ("Bruto Zarada" last), as do both footers of totals.
+// A run of more lines than numeric employee codes of four characters allow
+// (some codes have a letter): line numbers of five digits and large totals,
+// yet the employee part shows every column whole ("Bruto Zarada" last), as do
+// both footers of totals.
 TEST_P(SirineGlavnogGrida, WithTenThousandLinesEveryColumnAndTotalShowsWhole) {
+  constexpr int kLinija = 10007;
   {
     Transaction t(db());
     radnici(9999);
+    izvrsi(
+        QStringLiteral("INSERT INTO Radnik (Radnik, Prezime, Ime, Opstina, Aktivan, Status, Koeficijent, "
+                       "NedeljnoRadnoVreme, DatumZaposlenja) SELECT 'A' || SUBSTR(Radnik, 2), Prezime, Ime, "
+                       "Opstina, Aktivan, Status, Koeficijent, NedeljnoRadnoVreme, DatumZaposlenja FROM Radnik "
+                       "WHERE Radnik <= '0008'"));
     ASSERT_TRUE(t.commit());
   }
   frmMain& f = prikaziProzorNaBazi();
-  QPushButton* novi = f.findChild<QPushButton*>(QStringLiteral("cmdNovi"));
-  QTest::mouseClick(novi, Qt::LeftButton);
-  QTest::mouseClick(novi, Qt::LeftButton);
-  ASSERT_GT(f.broj(), 0) << m_pitanja.tekstovi().join(u'\n').toStdString();
+  noviObracun(f);
+  if (HasFatalFailure()) return;
   QApplication::processEvents();
   for (const char* deo : {"gridRadnici", "grid"}) {
     auto* grid = f.findChild<QTableView*>(QString::fromLatin1(deo));
-    ASSERT_EQ(grid->model()->rowCount(), 9999) << deo;
+    ASSERT_EQ(grid->model()->rowCount(), kLinija) << deo;
     EXPECT_EQ(SeceneKolone(*grid), QStringList()) << deo;
+    EXPECT_EQ(uzeOdNaslova(*grid), QStringList()) << deo;
     auto* zbirovi = f.findChild<QTableView*>(QString::fromLatin1(deo) + QStringLiteral("Zbirovi"));
     ASSERT_NE(zbirovi, nullptr) << deo;
     EXPECT_EQ(SeceneKolone(*zbirovi), QStringList()) << deo;
@@ -68,6 +93,37 @@ TEST_P(SirineGlavnogGrida, WithTenThousandLinesEveryColumnAndTotalShowsWhole) {
   EXPECT_EQ(radnici->model()->headerData(poslednja, Qt::Horizontal).toString(), QStringLiteral("Bruto Zarada"));
   EXPECT_LE(radnici->columnViewportPosition(poslednja) + radnici->columnWidth(poslednja), radnici->viewport()->width());
   EXPECT_FALSE(radnici->horizontalScrollBar()->isVisible());
+}
+
+// A larger font chosen with F11 on the lines grid goes to both parts, and
+// every caption and value still shows whole in it.
+TEST_P(SirineGlavnogGrida, ALargerFontChosenWithF11KeepsEveryColumnWhole) {
+  radnici(3);
+  frmMain& f = prikaziProzorNaBazi();
+  noviObracun(f);
+  if (HasFatalFailure()) return;
+  auto* linije = f.findChild<QTableView*>(QStringLiteral("grid"));
+  QFont veci = linije->font();
+  veci.setPointSize(veci.pointSize() + 8);
+  veci.setBold(true);
+  bool izabran = false;
+  QTimer::singleShot(0, [&] {
+    auto* dijalog = qobject_cast<QFontDialog*>(QApplication::activeModalWidget());
+    if (dijalog == nullptr) return;
+    dijalog->setCurrentFont(veci);
+    dijalog->accept();
+    izabran = true;
+  });
+  linije->setFocus();
+  QTest::keyClick(linije, Qt::Key_F11);
+  ASSERT_TRUE(izabran);
+  QApplication::processEvents();
+  for (const char* deo : {"gridRadnici", "grid"}) {
+    auto* grid = f.findChild<QTableView*>(QString::fromLatin1(deo));
+    EXPECT_EQ(grid->font().pointSize(), veci.pointSize()) << deo;
+    EXPECT_EQ(SeceneKolone(*grid), QStringList()) << deo;
+    EXPECT_EQ(uzeOdNaslova(*grid), QStringList()) << deo;
+  }
 }
 
 ORSEK_ON_EVERY_DATABASE(SirineGlavnogGrida);

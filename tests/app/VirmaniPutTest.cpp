@@ -22,13 +22,19 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QKeySequence>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -68,6 +74,19 @@ class VirmaniNaDemou : public ProzorNaDemou {
     FAIL() << "no menu item " << stavka.toStdString();
   }
 
+  /// "&2. Virmani" from the menu, the run's orders made anew one per payee
+  /// with the month's IOPPD report filled first; the orders' window.
+  frmVirman* virmaniObracuna(frmMain& f) {
+    frmVirman* prozor = nullptr;
+    f.pripremiVirman = [&prozor](frmVirman& v) { prozor = &v; };
+    m_pitanja.odgovori(vbYes);  // "Upis obracuna u virmane"
+    m_pitanja.odgovori(vbNo);   // "Pojedinačno"
+    m_pitanja.odgovori(vbYes);  // the month's IOPPD report is filled from the run first
+    komanda(f, QStringLiteral("Iz&vestaji"), QStringLiteral("&2. Virmani"));
+    f.pripremiVirman = nullptr;
+    return prozor;
+  }
+
   /// The working connection while the window holds the database.
   Connection& k() { return *gKonekcija; }
 
@@ -97,12 +116,7 @@ TEST_P(VirmaniNaDemou, OrdersOfTheLastRunAddUpToTheRecapitulationAndTheNetAndGoT
   ASSERT_TRUE(k().execute(QStringLiteral(
       "UPDATE Doprinosi SET ziro_rac = '820-0000000001111-22' WHERE ziro_rac IS NULL OR ziro_rac = ''")));
   // The orders recapitulate the run first: its question about the month's report is asked.
-  frmVirman* prozor = nullptr;
-  f.pripremiVirman = [&](frmVirman& v) { prozor = &v; };
-  m_pitanja.odgovori(vbYes);  // "Upis obracuna u virmane"
-  m_pitanja.odgovori(vbNo);   // "Pojedinačno"
-  m_pitanja.odgovori(vbYes);  // the month's IOPPD report is filled from the run first
-  komanda(f, QStringLiteral("Iz&vestaji"), QStringLiteral("&2. Virmani"));
+  frmVirman* prozor = virmaniObracuna(f);
   EXPECT_TRUE(m_pitanja.tekstovi().contains(QString::fromUtf8(kPitanjePopuniIOPPD)) ||
               m_pitanja.tekstovi().contains(QString::fromUtf8(kPitanjePonovoPopuniIOPPD)))
       << m_pitanja.tekstovi().join(u'\n').toStdString();
@@ -153,6 +167,76 @@ TEST_P(VirmaniNaDemou, CancelInTheQuestionHowKeepsTheOrdersThereAre) {
   f.mnuIzv_Click(1);
   EXPECT_EQ(jedna(QStringLiteral("SELECT naz1 FROM Virman")).toString(), QStringLiteral("staro"));
   EXPECT_EQ(jedna(QStringLiteral("SELECT COUNT(*) FROM Virman")).toInt(), 1);
+}
+
+// The orders' grid, "1. Tabela": a "Za štampu" cell emptied and committed by
+// Enter is refused, whichever key answers the refusal and with Enter pressed
+// once more on the grid; the window stays and the order keeps its mark.
+TEST_P(VirmaniNaDemou, AnEmptiedPrintMarkIsRefusedAndKeptWhicheverKeyAnswersTheRefusal) {
+  frmMain& f = prikaziProzorNaBazi();
+  frmVirman* prozor = virmaniObracuna(f);
+  ASSERT_NE(prozor, nullptr);
+  QPointer<frmVirman> ziv(prozor);
+  aktiviraj(*prozor);
+  // The tab "1. Tabela", clicked.
+  auto* tabovi = prozor->findChild<QTabWidget*>(QStringLiteral("tbsOpcije"));
+  ASSERT_NE(tabovi, nullptr);
+  QTest::mouseClick(tabovi->tabBar(), Qt::LeftButton, {}, tabovi->tabBar()->tabRect(0).center());
+  auto* grid = prozor->findChild<QTableView*>(QStringLiteral("grid"));
+  ASSERT_NE(grid, nullptr);
+  ASSERT_TRUE(grid->isVisible());
+  QAbstractItemModel& model = *grid->model();
+  ASSERT_GT(model.rowCount(), 0);
+  const int ok = prozor->rs().fieldIndex(u"ok");
+  const auto celija = [&model, ok] { return model.index(0, ok); };
+  const QVariant staro = celija().data();
+  const QString upit = QStringLiteral("SELECT ok FROM Virman WHERE ID = ?");
+  const QVariant id = model.index(0, prozor->rs().fieldIndex(u"ID")).data();
+  const QVariant staroUBazi = jedna(upit, {id});
+
+  for (const Qt::Key odgovor : {Qt::Key_Return, Qt::Key_Escape, Qt::Key_Tab}) {
+    SCOPED_TRACE(QKeySequence(odgovor).toString().toStdString());
+    aktiviraj(*prozor);
+    grid->setFocus();
+    grid->setCurrentIndex(celija());
+    QTest::keyClick(grid, Qt::Key_F2);
+    QPointer<QWidget> editor = QApplication::focusWidget();
+    ASSERT_TRUE(editor && editor != grid && grid->isAncestorOf(editor));
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(editor, Qt::Key_Backspace);
+    // The refusal is answered with the key by the user's hand; a key that
+    // leaves it open (Tab) is followed by Esc.
+    QString poruka;
+    QTimer odgovarac;
+    odgovarac.setInterval(10);
+    QObject::connect(&odgovarac, &QTimer::timeout, [&] {
+      QPointer<QWidget> w = QApplication::activeModalWidget();
+      if (w == nullptr || !w->isVisible()) return;
+      odgovarac.stop();
+      for (const QLabel* l : w->findChildren<QLabel*>()) poruka += l->text();
+      QWidget* fokus = QApplication::focusWidget();
+      QTest::keyClick(fokus != nullptr && w->isAncestorOf(fokus) ? fokus : w.data(), odgovor);
+      if (w && w->isVisible()) QTest::keyClick(w, Qt::Key_Escape);
+      EXPECT_TRUE(!w || !w->isVisible());
+    });
+    odgovarac.start();
+    // Press and release go where the focus is, as a keyboard's do.
+    QTest::keyPress(editor, Qt::Key_Return);
+    QTest::keyRelease(editor ? editor.data() : QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_TRUE(poruka.contains(QStringLiteral("Polje Da/Ne ne može ostati prazno"))) << poruka.toStdString();
+    ASSERT_TRUE(ziv);
+    // Enter once more, where the window left the keyboard.
+    aktiviraj(*prozor);
+    QWidget* fokus = QApplication::focusWidget();
+    ASSERT_TRUE(fokus != nullptr && prozor->isAncestorOf(fokus));
+    QTest::keyClick(fokus, Qt::Key_Return);
+    QApplication::processEvents();
+    ASSERT_TRUE(ziv);
+    EXPECT_TRUE(prozor->isVisible());
+    EXPECT_EQ(celija().data(), staro);
+    EXPECT_EQ(jedna(upit, {id}), staroUBazi);
+  }
 }
 
 ORSEK_ON_EVERY_DATABASE(VirmaniNaDemou);

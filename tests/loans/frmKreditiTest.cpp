@@ -207,6 +207,38 @@ TEST_P(frmKreditiTest, ALoanJustTypedShowsItsCellsAsWhenReadAgain) {
   EXPECT_FALSE(upravoUpisan.value(frmKrediti::Zatvoren).isEmpty()) << "the database's default, not an empty cell";
 }
 
+// F2 on an unpaid instalment's payment starts it from the instalment's
+// amount and today; an instalment of no amount has nothing to start from and
+// its editor simply opens (it once wrote its zero again and again until the
+// program fell).
+TEST_P(frmKreditiTest, APaymentStartsFromItsInstalmentAndAnInstalmentOfNoAmountJustOpens) {
+  ASSERT_TRUE(db().execute(QStringLiteral("INSERT INTO Kredit (Radnik, Kreditor, Iznos, Datum, BrojRata) VALUES "
+                                          "('0002', '001', 100, ?, 2)"),
+                           {QDate(2024, 1, 1)}));
+  const QVariant kredit = db().scalar(QStringLiteral("SELECT MAX(Kredit) FROM Kredit")).value_or(QVariant());
+  for (const auto& [rata, iznos] : {std::pair{1, 0}, std::pair{2, 100}})
+    ASSERT_TRUE(db().execute(QStringLiteral("INSERT INTO Rate (Kredit, Rata, Mesec, Iznos) VALUES (?, ?, '01', ?)"),
+                             {kredit, rata, iznos}));
+  frmKrediti w(db());
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  w.grdKrediti()->setCurrentIndex(w.grdKrediti()->model()->index(0, 0));
+  QTableView& rate = *w.grdRate();
+  ASSERT_EQ(rate.model()->rowCount() - 1, 2);
+  const auto uplata = [&](int red) {
+    rate.setFocus();
+    rate.setCurrentIndex(rate.model()->index(red, frmKrediti::RUplata));
+    QTest::keyClick(&rate, Qt::Key_F2);
+    QWidget* editor = QApplication::focusWidget();
+    EXPECT_TRUE(editor != nullptr && editor != &rate && rate.isAncestorOf(editor)) << "an editor opened";
+    if (editor != nullptr && editor != &rate) QTest::keyClick(editor, Qt::Key_Escape);
+    return std::pair{Money::fromVariant(w.modelRate()->vrednost(red, frmKrediti::RUplata)).value_or(Money()),
+                     DatumIzVrednosti(w.modelRate()->vrednost(red, frmKrediti::RDatumUplate))};
+  };
+  EXPECT_EQ(uplata(0), std::pair(Money(), QDate()));
+  EXPECT_EQ(uplata(1), std::pair(Money::fromUnits(100), QDate::currentDate()));
+}
+
 ORSEK_ON_EVERY_DATABASE(frmKreditiTest);
 
 }  // namespace

@@ -86,7 +86,10 @@ class RateDelegat : public QStyledItemDelegate {
   void setEditorData(QWidget* editor, const QModelIndex& index) const override {
     auto* model = m_prozor.modelRate();
     const int red = index.row();
-    if (index.column() == frmKrediti::RUplata && red != model->redNovog() &&
+    // An instalment of no amount gives nothing to start from: writing its
+    // zero would only bring the editor back here, again and again.
+    const Money iznos = Money::fromVariant(model->vrednost(red, frmKrediti::RIznos)).value_or(Money());
+    if (index.column() == frmKrediti::RUplata && red != model->redNovog() && !iznos.isZero() &&
         Money::fromVariant(model->vrednost(red, frmKrediti::RUplata)).value_or(Money()).isZero()) {
       model->setData(model->index(red, frmKrediti::RUplata), model->vrednost(red, frmKrediti::RIznos));
       model->setData(model->index(red, frmKrediti::RDatumUplate), QDate::currentDate());
