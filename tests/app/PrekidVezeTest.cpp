@@ -10,6 +10,7 @@
 #include "app/PoljaZaglavlja.h"
 #include "app/UnosPoRadniku.h"
 #include "database/PraznaBaza.h"
+#include "forms/prozori/frmOPD23.h"
 #include "foundation/Connection.h"
 #include "foundation/ConnectionString.h"
 #include "foundation/ErrorReport.h"
@@ -314,7 +315,7 @@ class LozinkaPromenjenaUProgramuTest : public PrekidServeraTest {
   QString m_uloga;
 };
 
-TEST_P(LozinkaPromenjenaUProgramuTest, ANewRunAndTheM4WindowTellTheChangedPasswordInItsSentenceWithoutANumber) {
+TEST_P(LozinkaPromenjenaUProgramuTest, ANewRunAndTheM4AndOPD3WindowsTellTheChangedPasswordInItsSentenceWithoutANumber) {
   radnici(1);
   obracun(zaglavlje(1, "2024", "04"));
   frmMain& f = ucitajProzor();
@@ -351,6 +352,19 @@ TEST_P(LozinkaPromenjenaUProgramuTest, ANewRunAndTheM4WindowTellTheChangedPasswo
   ASSERT_FALSE(porukeM4.isEmpty());
   for (const QString& tekst : porukeM4) EXPECT_EQ(tekst, lozinka);
   m4.close();
+
+  // The OPD3 form, opened now, cannot prepare its table.
+  QStringList porukeOPD3;
+  frmOPD23 opd3(baza());
+  opd3.pitaj = [&porukeOPD3](const QString& tekst, int, const QString&, const QString&) {
+    porukeOPD3 << tekst;
+    return vbOK;
+  };
+  clearRecordedMessages();
+  opd3.Pripremi(QStringLiteral("OPD3"));
+  for (const RecordedMessage& poruka : recordedMessages()) porukeOPD3 << poruka.text;
+  ASSERT_FALSE(porukeOPD3.isEmpty());
+  for (const QString& tekst : porukeOPD3) EXPECT_EQ(tekst, lozinka);
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, LozinkaPromenjenaUProgramuTest, ::testing::Values(DbKind::Server), kindName);
