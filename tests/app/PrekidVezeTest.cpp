@@ -41,6 +41,13 @@ QString logGresaka() {
   return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
+/// Runs a statement as the cluster's owner on its maintenance database.
+void kaoVlasnikKlastera(PostgresCluster& klaster, const QString& sql) {
+  Connection admin(klaster.connectionString(QStringLiteral("postgres")));
+  ASSERT_TRUE(admin.open()) << admin.lastErrorText().toStdString();
+  ASSERT_TRUE(admin.execute(sql)) << sql.toStdString() << ": " << admin.lastErrorText().toStdString();
+}
+
 class PrekidVezeTest : public ProzorNaBazi {
  protected:
   Connection& baza() { return gKonekcija ? *gKonekcija : db(); }
@@ -146,12 +153,7 @@ ORSEK_ON_EVERY_DATABASE(PrekidVezeTest);
 /// The server's side: only PostgreSQL has a server that can go away.
 class PrekidServeraTest : public PrekidVezeTest {
  protected:
-  /// Runs a statement as the cluster's owner on its maintenance database.
-  void kaoAdministrator(const QString& sql) {
-    Connection admin(PostgresCluster::shared()->connectionString(QStringLiteral("postgres")));
-    ASSERT_TRUE(admin.open()) << admin.lastErrorText().toStdString();
-    ASSERT_TRUE(admin.execute(sql)) << sql.toStdString() << ": " << admin.lastErrorText().toStdString();
-  }
+  void kaoAdministrator(const QString& sql) { kaoVlasnikKlastera(*PostgresCluster::shared(), sql); }
   QString imeBaze() const { return ConnectionString(connectionString()).catalog(); }
   /// Every session on the test's database ends, as at a restart of the server.
   void prekiniSesije() {
@@ -298,11 +300,7 @@ class LozinkaPromenjenaUProgramuTest : public PrekidServeraTest {
     naKlasteruSaLozinkama(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_uloga));
     naKlasteruSaLozinkama(QStringLiteral("DROP ROLE IF EXISTS %1").arg(m_uloga));
   }
-  void naKlasteruSaLozinkama(const QString& sql) {
-    Connection admin(m_klaster->connectionString(QStringLiteral("postgres")));
-    ASSERT_TRUE(admin.open()) << admin.lastErrorText().toStdString();
-    ASSERT_TRUE(admin.execute(sql)) << sql.toStdString() << ": " << admin.lastErrorText().toStdString();
-  }
+  void naKlasteruSaLozinkama(const QString& sql) { kaoVlasnikKlastera(*m_klaster, sql); }
   /// The password changes and the role's sessions end, as when the server
   /// restarts after the change.
   void promeniLozinku() {
@@ -386,11 +384,7 @@ class PromenjenaLozinkaTest : public ::testing::Test {
     kaoAdministrator(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_uloga));
     kaoAdministrator(QStringLiteral("DROP ROLE IF EXISTS %1").arg(m_uloga));
   }
-  void kaoAdministrator(const QString& sql) {
-    Connection admin(m_klaster->connectionString(QStringLiteral("postgres")));
-    ASSERT_TRUE(admin.open()) << admin.lastErrorText().toStdString();
-    ASSERT_TRUE(admin.execute(sql)) << sql.toStdString() << ": " << admin.lastErrorText().toStdString();
-  }
+  void kaoAdministrator(const QString& sql) { kaoVlasnikKlastera(*m_klaster, sql); }
 
   PostgresCluster* m_klaster = nullptr;
   QString m_uloga;
