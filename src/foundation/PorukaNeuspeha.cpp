@@ -29,6 +29,12 @@ QString PorukaGreskeKomande(const Connection& k) {
   return spoljni;
 }
 
+QString PorukaGreskePristupa(const Connection& k, const QString& uvod) {
+  if (PorukaSpoljnogNeuspeha(k).isEmpty())
+    return uvod + QString::number(k.lastErrorNumber()) + u' ' + k.lastErrorText();
+  return PorukaGreskeKomande(k);
+}
+
 QString TekstDrajvera(const Connection& k) {
   QStringList delovi;
   for (const ProviderError& e : k.errors())

@@ -53,6 +53,12 @@ QString PorukaSpoljnogNeuspeha(const Connection& konekcija);
 /// number, a line break and the description.
 QString PorukaGreskeKomande(const Connection& konekcija);
 
+/// What a window tells when its data could not be read: the plain sentence
+/// when the cause lies outside the program, whose driver's words are then
+/// written to the error log; else `uvod`, the error number, a space and the
+/// description.
+QString PorukaGreskePristupa(const Connection& konekcija, const QString& uvod);
+
 /// The driver's own words of the last failure, for the error log.
 QString TekstDrajvera(const Connection& konekcija);
 

@@ -168,6 +168,9 @@ bool PostojiTabela(const QString& ime, Connection* konekcija) {
 std::optional<bool> ProveraTabele(const QString& ime, Connection* konekcija) {
   Connection* c = orWorking(konekcija);
   if (c == nullptr) return std::nullopt;
+  // A session the server cut is opened again first; when it cannot be, its
+  // errors say why (the server gone, the password no longer taken).
+  if (!c->isOpen() && !c->restoreIfLost()) return std::nullopt;
   if (!c->isOpen()) {
     c->recordFailure(kProviderFailure, QStringLiteral("Baza podataka nije otvorena."));
     return std::nullopt;

@@ -6,8 +6,11 @@
 // restart.
 #include "DrugoRadnoMesto.h"
 #include "GlavniProzorTestPomoc.h"
+#include "annual/prozori/frmM4.h"
 #include "app/PoljaZaglavlja.h"
 #include "app/UnosPoRadniku.h"
+#include "database/PraznaBaza.h"
+#include "forms/prozori/frmOPD23.h"
 #include "foundation/Connection.h"
 #include "foundation/ConnectionString.h"
 #include "foundation/ErrorReport.h"
@@ -23,6 +26,10 @@
 #include <QCoreApplication>
 
 #include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -32,6 +39,13 @@ namespace {
 QString logGresaka() {
   QFile f(putanjaLogaGresaka());
   return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+/// Runs a statement as the cluster's owner on its maintenance database.
+void kaoVlasnikKlastera(PostgresCluster& klaster, const QString& sql) {
+  Connection admin(klaster.connectionString(QStringLiteral("postgres")));
+  ASSERT_TRUE(admin.open()) << admin.lastErrorText().toStdString();
+  ASSERT_TRUE(admin.execute(sql)) << sql.toStdString() << ": " << admin.lastErrorText().toStdString();
 }
 
 class PrekidVezeTest : public ProzorNaBazi {
@@ -139,12 +153,7 @@ ORSEK_ON_EVERY_DATABASE(PrekidVezeTest);
 /// The server's side: only PostgreSQL has a server that can go away.
 class PrekidServeraTest : public PrekidVezeTest {
  protected:
-  /// Runs a statement as the cluster's owner on its maintenance database.
-  void kaoAdministrator(const QString& sql) {
-    Connection admin(PostgresCluster::shared()->connectionString(QStringLiteral("postgres")));
-    ASSERT_TRUE(admin.open()) << admin.lastErrorText().toStdString();
-    ASSERT_TRUE(admin.execute(sql)) << sql.toStdString() << ": " << admin.lastErrorText().toStdString();
-  }
+  void kaoAdministrator(const QString& sql) { kaoVlasnikKlastera(*PostgresCluster::shared(), sql); }
   QString imeBaze() const { return ConnectionString(connectionString()).catalog(); }
   /// Every session on the test's database ends, as at a restart of the server.
   void prekiniSesije() {
@@ -248,7 +257,115 @@ TEST_P(PrekidServeraTest, WhereverTheUserIsTheServerGoneIsToldInWordsAndWhatWasS
     EXPECT_FALSE(t.contains(QStringLiteral("Greska br"))) << t.toStdString();
 }
 
+TEST_P(PrekidServeraTest, ANewRunWithTheServerGoneIsToldInItsSentenceWithoutANumber) {
+  radnici(1);
+  obracun(zaglavlje(1, "2024", "04"));
+  frmMain& f = ucitajProzor();
+  ASSERT_EQ(f.broj(), 1);
+
+  kaoAdministrator(QStringLiteral("ALTER DATABASE %1 ALLOW_CONNECTIONS false").arg(imeBaze()));
+  prekiniSesije();
+  m_pitanja.obrisi();
+  nadjiKomandu(f.menuBar()->actions(), QStringLiteral("&1. Novi Obracun"))->trigger();
+  EXPECT_EQ(m_pitanja.tekstovi(), QStringList{QString::fromUtf8(kVezaPrekinuta)});
+  EXPECT_EQ(f.broj(), 1) << "the window stays on the stored run";
+}
+
 INSTANTIATE_TEST_SUITE_P(Db, PrekidServeraTest, ::testing::Values(DbKind::Server), kindName);
+
+/// The main window on a company database of its own role, which logs in with
+/// a password on the cluster that asks for one; the administrator changes
+/// that password while the program runs.
+class LozinkaPromenjenaUProgramuTest : public PrekidServeraTest {
+ protected:
+  void SetUp() override {
+    PrekidServeraTest::SetUp();
+    m_klaster = PostgresCluster::sharedWithPasswords();
+    ASSERT_NE(m_klaster, nullptr) << PostgresCluster::startError().toStdString();
+    m_uloga = QStringLiteral("firma_lozinka_") + QString::number(QCoreApplication::applicationPid());
+    naKlasteruSaLozinkama(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD 'Prva-lozinka1'").arg(m_uloga));
+    naKlasteruSaLozinkama(QStringLiteral("CREATE DATABASE %1 OWNER %1").arg(m_uloga));
+    auto firma = std::make_unique<Connection>(
+        QStringLiteral("Provider=PostgreSQL;Data Source=127.0.0.1,%1;Initial Catalog=%2;User ID=%2")
+            .arg(m_klaster->port())
+            .arg(m_uloga));
+    firma->setPassword(QStringLiteral("Prva-lozinka1"));
+    ASSERT_TRUE(firma->open()) << firma->lastErrorText().toStdString();
+    ASSERT_TRUE(NapraviPraznuBazu(*firma)) << firma->lastErrorText().toStdString();
+    m_connection = std::move(firma);
+  }
+  void TearDown() override {
+    PrekidServeraTest::TearDown();
+    if (m_klaster == nullptr) return;
+    naKlasteruSaLozinkama(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_uloga));
+    naKlasteruSaLozinkama(QStringLiteral("DROP ROLE IF EXISTS %1").arg(m_uloga));
+  }
+  void naKlasteruSaLozinkama(const QString& sql) { kaoVlasnikKlastera(*m_klaster, sql); }
+  /// The password changes and the role's sessions end, as when the server
+  /// restarts after the change.
+  void promeniLozinku() {
+    naKlasteruSaLozinkama(QStringLiteral("ALTER ROLE %1 PASSWORD 'Druga-lozinka2'").arg(m_uloga));
+    naKlasteruSaLozinkama(
+        QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE usename = '%1'").arg(m_uloga));
+  }
+
+  PostgresCluster* m_klaster = nullptr;
+  QString m_uloga;
+};
+
+TEST_P(LozinkaPromenjenaUProgramuTest, ANewRunAndTheM4AndOPD3WindowsTellTheChangedPasswordInItsSentenceWithoutANumber) {
+  radnici(1);
+  obracun(zaglavlje(1, "2024", "04"));
+  frmMain& f = ucitajProzor();
+  ASSERT_EQ(f.broj(), 1);
+  stavkaMenija(f, QStringLiteral("&M4 iz IOPPD obrasca"))->trigger();
+  const QList<frmM4*> prozori = f.findChildren<frmM4*>();
+  ASSERT_EQ(prozori.size(), 1);
+  frmM4& m4 = *prozori[0];
+  QStringList porukeM4;
+  m4.poruka = [&porukeM4](const QString& tekst, int stil, const QString&) {
+    porukeM4 << tekst;
+    return (stil & vbYesNo) == vbYesNo ? vbYes : vbOK;
+  };
+
+  promeniLozinku();
+  const QString lozinka = QString::fromUtf8(kLozinkaNeVazi);
+
+  m_pitanja.obrisi();
+  nadjiKomandu(f.menuBar()->actions(), QStringLiteral("&1. Novi Obracun"))->trigger();
+  EXPECT_EQ(m_pitanja.tekstovi(), QStringList{lozinka});
+  EXPECT_EQ(f.broj(), 1) << "the window stays on the stored run";
+
+  // The fill, after its question.
+  clearRecordedMessages();
+  m4.txtGodina()->selectAll();
+  QTest::keyClicks(m4.txtGodina(), QStringLiteral("2024"));
+  QTest::mouseClick(m4.dugme(QStringLiteral("cmdPopuni")), Qt::LeftButton);
+  ASSERT_EQ(recordedMessages().size(), 1u);
+  EXPECT_EQ(recordedMessages().front().text, lozinka);
+
+  // Another view of the form reads its rows again.
+  porukeM4.clear();
+  QTest::mouseClick(m4.opcija(3), Qt::LeftButton);
+  ASSERT_FALSE(porukeM4.isEmpty());
+  for (const QString& tekst : porukeM4) EXPECT_EQ(tekst, lozinka);
+  m4.close();
+
+  // The OPD3 form, opened now, cannot prepare its table.
+  QStringList porukeOPD3;
+  frmOPD23 opd3(baza());
+  opd3.pitaj = [&porukeOPD3](const QString& tekst, int, const QString&, const QString&) {
+    porukeOPD3 << tekst;
+    return vbOK;
+  };
+  clearRecordedMessages();
+  opd3.Pripremi(QStringLiteral("OPD3"));
+  for (const RecordedMessage& poruka : recordedMessages()) porukeOPD3 << poruka.text;
+  ASSERT_FALSE(porukeOPD3.isEmpty());
+  for (const QString& tekst : porukeOPD3) EXPECT_EQ(tekst, lozinka);
+}
+
+INSTANTIATE_TEST_SUITE_P(Db, LozinkaPromenjenaUProgramuTest, ::testing::Values(DbKind::Server), kindName);
 
 /// A role of its own that logs in with a password, on the cluster that asks
 /// for one, with a database it owns.
@@ -267,11 +384,7 @@ class PromenjenaLozinkaTest : public ::testing::Test {
     kaoAdministrator(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_uloga));
     kaoAdministrator(QStringLiteral("DROP ROLE IF EXISTS %1").arg(m_uloga));
   }
-  void kaoAdministrator(const QString& sql) {
-    Connection admin(m_klaster->connectionString(QStringLiteral("postgres")));
-    ASSERT_TRUE(admin.open()) << admin.lastErrorText().toStdString();
-    ASSERT_TRUE(admin.execute(sql)) << sql.toStdString() << ": " << admin.lastErrorText().toStdString();
-  }
+  void kaoAdministrator(const QString& sql) { kaoVlasnikKlastera(*m_klaster, sql); }
 
   PostgresCluster* m_klaster = nullptr;
   QString m_uloga;

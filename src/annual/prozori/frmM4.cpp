@@ -12,6 +12,7 @@
 #include "foundation/ErrorReport.h"
 #include "foundation/Globals.h"
 #include "foundation/Money.h"
+#include "foundation/PorukaNeuspeha.h"
 #include "presentation/grid/UnosCelije.h"
 #include "presentation/grid/clsGrid.h"
 #include "presentation/report/Izvestaji.h"
@@ -185,8 +186,7 @@ bool frmM4::otvori(const UpitM4& upit) {
 }
 
 void frmM4::greskaPristupa() {
-  pitaj(QStringLiteral("Greska u pristupu podacima za obrazac ") + m_sObrazac +
-            QString::number(m_konekcija.lastErrorNumber()) + u' ' + m_konekcija.lastErrorText(),
+  pitaj(PorukaGreskePristupa(m_konekcija, QStringLiteral("Greska u pristupu podacima za obrazac ") + m_sObrazac),
         vbOKOnly, QString());
   m_konekcija.clearErrors();
 }

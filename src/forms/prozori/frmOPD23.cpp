@@ -190,8 +190,7 @@ void frmOPD23::Pripremi(const QString& obrazac) {
   // A database without the table, or with an older one, gets it here; the
   // year is filled only on "Popuni", after its question.
   if (!PripremiTabeluOPD23(m_konekcija)) {
-    pitaj(QStringLiteral("Greska u pristupu podacima za obrazac ") + obrazac +
-              QString::number(m_konekcija.lastErrorNumber()) + u' ' + m_konekcija.lastErrorText(),
+    pitaj(PorukaGreskePristupa(m_konekcija, QStringLiteral("Greska u pristupu podacima za obrazac ") + obrazac),
           vbOKOnly, QString(), QString());
   }
   UcitajGodinu();
