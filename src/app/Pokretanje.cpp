@@ -380,8 +380,8 @@ QString ostecenaBazaKorisnika() {
 
 bool Prijava(const ProzoriPokretanja& prozori) {
   bool prijavljen = prijaviSe(prozori);
-  // A damaged users' file is named with what to do; repaired with every user
-  // and right, it is asked for the login again, as any file is.
+  // A damaged users' file is named with what to do; once it is repaired with
+  // every user and right, the login is asked again on it.
   const QString ostecena = ostecenaBazaKorisnika();
   if (!prijavljen && !ostecena.isEmpty() && PonudiPopravkuBazeKorisnika(ostecena, pitanjaPokretanja(prozori))) {
     prijavljen = prijaviSe(prozori);
