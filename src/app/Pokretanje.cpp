@@ -1,5 +1,6 @@
 #include "app/Pokretanje.h"
 
+#include "app/PopravkaNaPokretanju.h"
 #include "app/frmMain.h"
 #include "app/frmSplash.h"
 #include "calculation/StanjeObracuna.h"
@@ -22,7 +23,6 @@
 #include "foundation/Firma.h"
 #include "foundation/Globals.h"
 #include "foundation/IniFile.h"
-#include "foundation/Napredak.h"
 #include "foundation/Paths.h"
 #include "foundation/PitanjaKorisniku.h"
 #include "foundation/PopravkaFajla.h"
@@ -30,6 +30,7 @@
 #include "foundation/PrateciProgrami.h"
 #include "foundation/ProzoriTemelja.h"
 #include "foundation/RadnaBaza.h"
+#include "foundation/RezervnaKopija.h"
 #include "foundation/Security.h"
 #include "foundation/Settings.h"
 #include "presentation/grid/clsGrid.h"
@@ -118,27 +119,10 @@ bool ponudiPopravku(const QString& fajl, const QString& konekcija, const Prozori
           "čuva pored nje, nepromenjenu.\n%2\n\nDa li da program sada popravi bazu? (\"Druga baza\": izbor "
           "druge baze podataka)")
           .arg(QDir::toNativeSeparators(fajl), OpisRezervneKopije(fajl));
-  if (pitajZaPopravku(prozori, pitanje) != vbYes) return false;
-  IshodPopravke popravka;
-  {
-    // Shown over the work, with Stop, as long as it runs.
-    const std::unique_ptr<Napredak> napredak = NapredakSaPrekidom(QStringLiteral("Popravka baze podataka"));
-    popravka = PopraviOstecenFajl(fajl, QDate::currentDate(), napredak.get());
-  }
-  if (!popravka.uspeh) {
-    // The user's Stop is no fault.
-    if (!popravka.prekinuta)
-      PrijaviGresku(QStringLiteral("OtvoriBazuPokretanja"), kProviderFailure, popravka.greska, true, false, nullptr);
-    pitanjaPokretanja(prozori).obavesti(
-        popravka.prekinuta ? MessageIcon::Exclamation : MessageIcon::Critical, programTitle(),
-        (popravka.prekinuta ? popravka.greska
-                            : QStringLiteral("Baza podataka se ne može popraviti: ") + popravka.greska) +
-            QLatin1Char('\n') + OpisRezervneKopije(fajl) +
-            QStringLiteral(" Vratite bazu iz rezervne kopije ili izaberite drugu bazu podataka."));
+  if (pitajZaPopravku(prozori, pitanje) != vbYes ||
+      !PopraviIObavesti(fajl, {}, QStringLiteral("Vratite bazu iz rezervne kopije ili izaberite drugu bazu podataka."),
+                        QStringLiteral("OtvoriBazuPokretanja"), pitanjaPokretanja(prozori)))
     return false;
-  }
-  pitanjaPokretanja(prozori).obavesti(MessageIcon::Information, programTitle(),
-                                      OpisPopravke(popravka) + QLatin1Char('\n') + OpisRezervneKopije(fajl));
   auto nova = std::make_unique<Connection>(konekcija);
   return nova->open() && prihvatiBazu(std::move(nova), konekcija, prozori);
 }
@@ -373,15 +357,38 @@ bool PripremiBezbednost(const ProzoriPokretanja& prozori) {
   return !(gSecurityUsers->ConnectString.isEmpty() && RadnaStanicaImaSistemskuBazu());
 }
 
-bool Prijava(const ProzoriPokretanja& prozori) {
-  bool prijavljen = false;
+namespace {
+
+// One login through the security module; false for any failure.
+bool prijaviSe(const ProzoriPokretanja& prozori) {
   try {
-    if (gSecurityUsers) prijavljen = gSecurityUsers->Login(prozori.prijava ? *prozori.prijava : PorukomPrograma());
+    return gSecurityUsers && gSecurityUsers->Login(prozori.prijava ? *prozori.prijava : PorukomPrograma());
   } catch (...) {
     // Whatever went wrong inside the security module, nobody is logged in.
     PrijaviGresku(QStringLiteral("Module1.Main"), kProviderFailure, QStringLiteral("Prijava nije uspela."), true, false,
                   nullptr);
-    prijavljen = false;
+    return false;
+  }
+}
+
+// The users' file the last login found damaged; empty when it found none.
+QString ostecenaBazaKorisnika() {
+  return gSecurityUsers ? gSecurityUsers->ostecenaBaza() : QString();
+}
+
+}  // namespace
+
+bool Prijava(const ProzoriPokretanja& prozori) {
+  bool prijavljen = prijaviSe(prozori);
+  // A damaged users' file is named with what to do; once it is repaired with
+  // every user and right, the login is asked again on it.
+  const QString ostecena = ostecenaBazaKorisnika();
+  if (!prijavljen && !ostecena.isEmpty() && PonudiPopravkuBazeKorisnika(ostecena, pitanjaPokretanja(prozori))) {
+    prijavljen = prijaviSe(prozori);
+    // Repaired and checked, it is not repaired again.
+    if (!prijavljen && !ostecenaBazaKorisnika().isEmpty())
+      pitanjaPokretanja(prozori).obavesti(MessageIcon::Critical, programTitle(),
+                                          PorukaOsteceneBazeKorisnika(ostecenaBazaKorisnika()));
   }
   if (!prijavljen) {
     upisiNeuspehPrijave();

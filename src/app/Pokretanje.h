@@ -135,7 +135,10 @@ bool PripremiBezbednost(const ProzoriPokretanja& prozori);
 
 /// Logs the user in and writes ("Prijava", "OK") to the audit log. Any
 /// failure, a cancelled or refused login or a failure of the security module,
-/// writes ("Prijava", "Neispravan") and gives false.
+/// writes ("Prijava", "Neispravan") and gives false. A users' file the login
+/// finds damaged is told through the start-up's `pitanja` with its last
+/// backup copy, and its repair offered where it keeps every user and right;
+/// the login is then asked again on the repaired file.
 bool Prijava(const ProzoriPokretanja& prozori);
 
 /// After the login: the options and the company record of the open database

@@ -426,6 +426,19 @@ class Popravka {
   std::vector<Objekat> m_katalog;
 };
 
+// Why a repair that lost rows of a table it was to keep whole is not taken;
+// empty when none lost any.
+QString nepotpuneTabele(const IshodPopravke& ishod, const QStringList& celeTabele) {
+  QStringList nepotpune;
+  for (const GubitakTabele& g : ishod.gubici)
+    if (celeTabele.contains(g.tabela, Qt::CaseInsensitive)) nepotpune << g.tabela;
+  if (nepotpune.isEmpty()) return {};
+  return QStringLiteral(
+             "Iz tabela %1 nisu se mogli pročitati svi redovi, pa popravljena baza nije prihvaćena; oštećena je "
+             "ostala pod svojim imenom, kakva je bila.")
+      .arg(nepotpune.join(QStringLiteral(", ")));
+}
+
 }  // namespace
 
 bool JeOstecenFajl(const QString& putanja, const QStringList& tabele) {
@@ -452,13 +465,15 @@ QString ImeOsteceneKopije(const QString& putanja, const QDate& datum) {
   return ime;
 }
 
-IshodPopravke PopraviOstecenFajl(const QString& putanja, const QDate& datum, Napredak* napredak) {
+IshodPopravke PopraviOstecenFajl(const QString& putanja, const QDate& datum, Napredak* napredak,
+                                 const QStringList& celeTabele) {
   IshodPopravke ishod;
   TokRadaNaFajlu tok(napredak);
   KopijaPopravke kopija(putanja);
   const QString nova = kopija.ime();
   QString greska = kopija.napravi(putanja);
   if (greska.isEmpty()) greska = Popravka(putanja, nova, tok).napravi(ishod);
+  if (greska.isEmpty()) greska = nepotpuneTabele(ishod, celeTabele);
   // Stopped up to here, the new file goes with `kopija` and the damaged one
   // keeps its name; from the swap on the repair is finished.
   if (tok.prekinut()) {

@@ -68,9 +68,12 @@ QString ImeOsteceneKopije(const QString& putanja, const QDate& datum = QDate::cu
 /// damaged file, with its journal, is kept under ImeOsteceneKopije. On failure
 /// the file stays as it was under its own name and no new file remains. The
 /// steps are told to `napredak`, which may stop the repair until the new file
-/// takes the name: it then ends as a failure with `prekinuta` set.
+/// takes the name: it then ends as a failure with `prekinuta` set. A table
+/// of `celeTabele` (a file's users and their rights, say) must come over
+/// whole: when any of its rows did not read, the repair fails before the new
+/// file takes the name, and the damaged file stays as it was.
 IshodPopravke PopraviOstecenFajl(const QString& putanja, const QDate& datum = QDate::currentDate(),
-                                 Napredak* napredak = nullptr);
+                                 Napredak* napredak = nullptr, const QStringList& celeTabele = {});
 
 /// Removes the unfinished new file a repair of `putanja` left when it was
 /// stopped or killed. False when a repair is writing it now (it stays).

@@ -8,6 +8,7 @@
 #include "foundation/PitanjaKorisniku.h"
 #include "foundation/PravaPristupa.h"
 #include "foundation/ProzoriTemelja.h"
+#include "foundation/RezervnaKopija.h"
 #include "foundation/SistemskaBaza.h"
 #include "foundation/SystemMessage.h"
 
@@ -19,14 +20,6 @@ namespace orsek {
 namespace {
 
 const QString kProcedura = QStringLiteral("SecurityUsers.Login");
-
-// Hands a failure of the users' database to whoever the login asks (logged,
-// and shown where he shows it) and answers false for the login.
-bool prijaviNeuspeh(PitanjaKorisniku& pitanja, const QString& opis, const Connection& konekcija) {
-  const int broj = konekcija.lastErrorNumber() != 0 ? konekcija.lastErrorNumber() : kProviderFailure;
-  pitanja.prijavi(greskaPostupka(kProcedura, broj, opis, true, true, &konekcija));
-  return false;
-}
 
 // Overwrites the typed password in memory once it is no longer needed.
 void zaboravi(std::optional<Credentials>& typed) {
@@ -46,9 +39,34 @@ QString jednaLinija(const QString& value) {
 
 }  // namespace
 
+QString PorukaOsteceneBazeKorisnika(const QString& fajl) {
+  return QStringLiteral(
+             "Baza korisnika je oštećena: %1\nU njoj su korisnici programa i njihova prava, pa se bez nje niko ne "
+             "može prijaviti. Komanda Sistem → \"Kompresija i popravka baze podataka\" popravlja bazu firme, ne "
+             "ovu. Vratite bazu korisnika iz rezervne kopije: zatvorite program, zamenite ovaj fajl kopijom i "
+             "pokrenite program ponovo. %2")
+      .arg(QDir::toNativeSeparators(fajl), OpisRezervneKopije(fajl));
+}
+
+// Hands a failure of the users' database to whoever the login asks (logged,
+// and shown where he shows it) and answers false for the login. A damaged
+// file is only logged: the caller names it with what can be done.
+bool SecurityUsers::neuspeh(PitanjaKorisniku& prompt, const QString& opis, const Connection& konekcija) {
+  const int broj = konekcija.lastErrorNumber() != 0 ? konekcija.lastErrorNumber() : kProviderFailure;
+  const GreskaPostupka greska = greskaPostupka(kProcedura, broj, opis, true, true, &konekcija);
+  if (konekcija.kind() == DbKind::Embedded && konekcija.lastErrorIsDamagedFile()) {
+    m_ostecenaBaza = QFileInfo(ConnectionString(konekcija.connectionString()).dataSource()).absoluteFilePath();
+    ZabeleziGresku(greska);
+    return false;
+  }
+  prompt.prijavi(greska);
+  return false;
+}
+
 bool SecurityUsers::Login(PitanjaKorisniku& prompt) {
   m_ime.clear();
   m_upisanoIme.clear();
+  m_ostecenaBaza.clear();
   m_id = 0;
   m_rights = {};
   const QString title = AppTitle.isEmpty() ? programTitle() : AppTitle;
@@ -64,13 +82,13 @@ bool SecurityUsers::Login(PitanjaKorisniku& prompt) {
   else
     konekcija.open();
   if (!konekcija.isOpen())
-    return prijaviNeuspeh(prompt, QStringLiteral("Nije moguće otvoriti bazu korisnika: ") + konekcija.lastErrorText(),
-                          konekcija);
+    return neuspeh(prompt, QStringLiteral("Nije moguće otvoriti bazu korisnika: ") + konekcija.lastErrorText(),
+                   konekcija);
 
   UserStore store(konekcija);
-  if (!store.ensureTables()) return prijaviNeuspeh(prompt, store.errorText(), konekcija);
+  if (!store.ensureTables()) return neuspeh(prompt, store.errorText(), konekcija);
   const std::optional<bool> imaKorisnika = store.hasUsers();
-  if (!imaKorisnika) return prijaviNeuspeh(prompt, store.errorText(), konekcija);
+  if (!imaKorisnika) return neuspeh(prompt, store.errorText(), konekcija);
 
   int id = 0;
   QString ime;
@@ -86,7 +104,7 @@ bool SecurityUsers::Login(PitanjaKorisniku& prompt) {
         prompt.obavesti(MessageIcon::Exclamation, title, store.errorText());
         return false;
       }
-      return prijaviNeuspeh(prompt, store.errorText(), konekcija);
+      return neuspeh(prompt, store.errorText(), konekcija);
     }
     ime = typed->name.trimmed();
   } else {
@@ -95,7 +113,7 @@ bool SecurityUsers::Login(PitanjaKorisniku& prompt) {
     m_upisanoIme = typed->name.trimmed();
     const AuthResult result = store.authenticate(typed->name, typed->password, &id, &ime);
     zaboravi(typed);
-    if (result == AuthResult::Failed) return prijaviNeuspeh(prompt, store.errorText(), konekcija);
+    if (result == AuthResult::Failed) return neuspeh(prompt, store.errorText(), konekcija);
     if (result == AuthResult::Refused) {
       prompt.obavesti(MessageIcon::Exclamation, title, QStringLiteral("Pogrešno korisničko ime ili lozinka."));
       return false;
@@ -104,7 +122,7 @@ bool SecurityUsers::Login(PitanjaKorisniku& prompt) {
 
   bool procitano = false;
   UserRights prava = store.rights(id, &procitano);
-  if (!procitano) return prijaviNeuspeh(prompt, store.errorText(), konekcija);
+  if (!procitano) return neuspeh(prompt, store.errorText(), konekcija);
   m_ime = ime;
   m_id = id;
   m_rights = std::move(prava);
@@ -113,6 +131,10 @@ bool SecurityUsers::Login(PitanjaKorisniku& prompt) {
 
 QString SecurityUsers::ime() const {
   return m_ime;
+}
+
+QString SecurityUsers::ostecenaBaza() const {
+  return m_ostecenaBaza;
 }
 
 QString SecurityUsers::upisanoIme() const {

@@ -13,7 +13,13 @@ namespace orsek {
 /// no other system database is configured.
 inline const QString kFajlSistemskeBaze = QStringLiteral("sistem.db");
 
+class Connection;
 class PitanjaKorisniku;
+
+/// What the user reads of a damaged users' database `fajl`: that it is
+/// damaged, that no login can be checked without it, that the company's
+/// repair command does not reach it, and its last backup copy with its date.
+QString PorukaOsteceneBazeKorisnika(const QString& fajl);
 
 /// The program's users and their rights, kept in the system database
 /// (passwords only as salted slow hashes), and the login.
@@ -38,8 +44,12 @@ class SecurityUsers {
   /// logged in; false for a wrong password or when the question is cancelled
   /// (nobody can be asked). A database failure is reported (error log and
   /// message) and gives false; a wrong name or password is told to the user
-  /// and gives false.
+  /// and gives false. A users' file found damaged is only logged and named by
+  /// ostecenaBaza(), for the caller to tell with what can be done about it.
   bool Login(PitanjaKorisniku& prompt);
+  /// The users' database file when the last login failed because the file
+  /// is damaged; empty otherwise (a server's database is never named here).
+  QString ostecenaBaza() const;
   /// The logged-in user's name (empty before a login).
   QString ime() const;
   /// The name typed at the last login, also when the login failed (empty
@@ -58,8 +68,11 @@ class SecurityUsers {
   QString usersConnectString() const;
 
  private:
+  bool neuspeh(PitanjaKorisniku& prompt, const QString& opis, const Connection& konekcija);
+
   QString m_ime;
   QString m_upisanoIme;
+  QString m_ostecenaBaza;
   int m_id = 0;
   UserRights m_rights;
 };

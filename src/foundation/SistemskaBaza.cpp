@@ -8,6 +8,7 @@
 #include "foundation/PravaPristupa.h"
 #include "foundation/RadnaBaza.h"
 #include "foundation/Recordset.h"
+#include "foundation/Security.h"
 #include "foundation/Settings.h"
 #include "foundation/SqlDialect.h"
 
@@ -79,8 +80,11 @@ bool probajSistemsku(const QString& kandidat, bool napravi, PitanjaKorisniku& pi
   }
   const QString uzrok = gSysKonekcija->lastErrorText();
   PrijaviGresku(QStringLiteral("GetVrkSysConnString"), gSysKonekcija->lastErrorNumber(), uzrok, true, false, nullptr);
+  // The users live in it: the company's repair command is no help there.
+  const bool ostecena = gSysKonekcija->kind() == DbKind::Embedded && gSysKonekcija->lastErrorIsDamagedFile();
   pitanja.obavesti(MessageIcon::Critical, programTitle(),
-                   QStringLiteral("Nije moguće otvoriti sistemsku bazu podataka.\n") + uzrok);
+                   QStringLiteral("Nije moguće otvoriti sistemsku bazu podataka.\n") +
+                       (ostecena ? PorukaOsteceneBazeKorisnika(ConnectionString(kandidat).dataSource()) : uzrok));
   return false;
 }
 

@@ -59,6 +59,12 @@ bool UserRights::isRestriction(const QString& code) {
 
 UserStore::UserStore(Connection& connection) : m_connection(connection) {}
 
+const QStringList& UserStore::securityTables() {
+  static const QStringList tables{QStringLiteral("secUsers"), QStringLiteral("secRights"),
+                                  QStringLiteral("secUsersFirma")};
+  return tables;
+}
+
 bool UserStore::fail(const QString& what) {
   m_errorText = what;
   const QString driver = m_connection.lastErrorText();

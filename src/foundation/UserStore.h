@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -50,6 +51,11 @@ class UserStore {
 
   /// The longest user name the table holds.
   static constexpr int kMaxNameLength = 50;
+
+  /// The tables whose every row a login and a user's rights stand on: the
+  /// users, their rights and the companies a user is tied to (secUsersFirma).
+  /// A copy of them that lost a row may grant what the rows it lost refused.
+  static const QStringList& securityTables();
 
   /// Creates the missing user tables in one transaction. False (with the
   /// reason in errorText()) when that fails; nothing is then left half made.

@@ -53,31 +53,7 @@ QString konekcija(const QString& fajl) {
   return QStringLiteral("Provider=SQLite;Data Source=") + fajl;
 }
 
-// A private home folder for start-up, with a data folder; the globals put back afterwards.
-class Kucica {
- public:
-  Kucica() : m_stara(qgetenv("ORSEK_HOME")) {
-    qputenv("ORSEK_HOME", m_kuca.path().toUtf8());
-    test::vratiGlobalePokretanja();
-    test::clearRecordedMessages();
-    QDir().mkpath(podaci());
-  }
-  ~Kucica() {
-    test::vratiGlobalePokretanja();
-    qputenv("ORSEK_HOME", m_stara);
-  }
-  QString putanja() const { return m_kuca.path(); }
-  QString podaci() const { return m_kuca.filePath(QStringLiteral("podaci")); }
-  /// Names `fajl` in the settings as the company start-up opens.
-  void zapamti(const QString& fajl) const {
-    LokalIni(QStringLiteral("WRITE"), QStringLiteral("OrsekBaza"), QStringLiteral("PutBazePlata"), podaci());
-    LokalIni(QStringLiteral("WRITE"), QStringLiteral("OrsekBaza"), QStringLiteral("ImeBazePlata"), fajl);
-  }
-
- private:
-  QTemporaryDir m_kuca;
-  QByteArray m_stara;
-};
+using Kucica = test::KucaPokretanja;
 
 // A company of 200 employees with the lines of one run, as the program makes
 // them from its blank database; closed cleanly. Empty text, or what failed.
@@ -160,6 +136,36 @@ void ostetiKopiju(const QString& ispravna, const QString& baza, const char* tabe
   ASSERT_TRUE(f.open(QIODevice::ReadWrite) && o.uradi(f, strana, velicina));
 }
 
+// Start-up's opening of the company the settings name, which must open;
+// no chooser is offered.
+void otvoriZapamcenu() {
+  ProzoriPokretanja prozori;
+  prozori.splash = false;
+  prozori.izborBaze = [] { return false; };
+  ASSERT_TRUE(OtvoriBazuPokretanja(prozori)) << "a clean end: the opening reads the header and the catalogue";
+  ASSERT_TRUE(gKonekcija && gKonekcija->isOpen());
+}
+
+// A private home whose settings name its company file `baza()`: a copy of
+// a sound company with one leaf of a table damaged; `pre()` its bytes
+// before anything opened it.
+class OstecenaKompanija : public Kucica {
+ public:
+  OstecenaKompanija() : m_baza(QDir(podaci()).filePath(QStringLiteral("firma.db"))) {}
+  /// The copy of `ispravna`, with a leaf of `tabela` damaged as `o` damages it.
+  void napravi(const QString& ispravna, const char* tabela, const Ostecenje& o) {
+    ASSERT_NO_FATAL_FAILURE(ostetiKopiju(ispravna, m_baza, tabela, o));
+    m_pre = test::procitajFajl(m_baza);
+    zapamti(m_baza);
+  }
+  const QString& baza() const { return m_baza; }
+  const QByteArray& pre() const { return m_pre; }
+
+ private:
+  QString m_baza;
+  QByteArray m_pre;
+};
+
 // A file damaged while nobody had it open passes the clean opening, which
 // costs the same at any size; the day's work is refused before anything of
 // it is written, and the file stays as it was.
@@ -170,17 +176,10 @@ TEST(FajlKompanije, DamageOfAClosedFileIsFoundBeforeTheFirstWrite) {
   for (const char* tabela : {"Radnik", "Obracun"}) {
     for (const Ostecenje& o : ostecenja()) {
       SCOPED_TRACE(std::string(tabela) + ": " + o.opis);
-      Kucica kuca;
-      const QString baza = QDir(kuca.podaci()).filePath(QStringLiteral("firma.db"));
-      ASSERT_NO_FATAL_FAILURE(ostetiKopiju(ispravna, baza, tabela, o));
-      const QByteArray pre = test::procitajFajl(baza);
-      kuca.zapamti(baza);
-      ProzoriPokretanja prozori;
-      prozori.splash = false;
-      prozori.izborBaze = [] { return false; };
-      ProveraFajla provera = ProveraFajla::Nikakva;
-      ASSERT_TRUE(OtvoriBazuPokretanja(prozori)) << "a clean end: the opening reads the header and the catalogue";
-      ASSERT_TRUE(gKonekcija && gKonekcija->isOpen());
+      OstecenaKompanija kuca;
+      ASSERT_NO_FATAL_FAILURE(kuca.napravi(ispravna, tabela, o));
+      const QString& baza = kuca.baza();
+      ASSERT_NO_FATAL_FAILURE(otvoriZapamcenu());
 
       // The day's work: employees added and every line of the run changed, in one transaction.
       Transaction t(*gKonekcija);
@@ -195,10 +194,11 @@ TEST(FajlKompanije, DamageOfAClosedFileIsFoundBeforeTheFirstWrite) {
       t.rollback();
       // A write far from the damage is refused as well.
       EXPECT_FALSE(gKonekcija->execute(QStringLiteral("UPDATE Firma SET Telefon = '020 111'")));
-      EXPECT_EQ(test::procitajFajl(baza), pre) << "nothing was written into the damaged file";
+      EXPECT_EQ(test::procitajFajl(baza), kuca.pre()) << "nothing was written into the damaged file";
 
       Connection opet(konekcija(baza));
       ASSERT_TRUE(opet.open());
+      ProveraFajla provera = ProveraFajla::Nikakva;
       EXPECT_TRUE(ProveriBazuKompanije(opet, &provera).startsWith(QStringLiteral("Baza podataka je oštećena")))
           << "an opening of a file found damaged is refused";
       const NalazStrana nalaz = ProveriStraneFajla(baza);
@@ -285,17 +285,12 @@ TEST(FajlKompanije, EveryKindOfWriteWaitsForTheVerdictAndADamagedFileTakesNone) 
     for (const Ostecenje& o : ostecenja()) {
       for (size_t prvi = 0; prvi < vrste.size(); ++prvi) {
         SCOPED_TRACE(std::string(tabela) + ": " + o.opis + "; first " + vrste[prvi].opis);
-        Kucica kuca;
-        const QString baza = QDir(kuca.podaci()).filePath(QStringLiteral("firma.db"));
-        ASSERT_NO_FATAL_FAILURE(ostetiKopiju(ispravna, baza, tabela, o));
-        const QByteArray pre = test::procitajFajl(baza);
-        kuca.zapamti(baza);
-        ProzoriPokretanja prozori;
-        prozori.splash = false;
-        prozori.izborBaze = [] { return false; };
+        OstecenaKompanija kuca;
+        ASSERT_NO_FATAL_FAILURE(kuca.napravi(ispravna, tabela, o));
+        const QString& baza = kuca.baza();
+        const QByteArray& pre = kuca.pre();
         ZadrzavanjeProvere zadrzana;
-        ASSERT_TRUE(OtvoriBazuPokretanja(prozori));
-        ASSERT_TRUE(gKonekcija && gKonekcija->isOpen());
+        ASSERT_NO_FATAL_FAILURE(otvoriZapamcenu());
         EXPECT_FALSE(NalazStranaFajla(baza, false)) << "the read is held: no verdict yet";
 
         // Right after the opening, before the verdict; then two more after it.
@@ -396,11 +391,8 @@ TEST(FajlKompanije, AnotherWorkstationSavesWhileThePagesAreRead) {
   const QString baza = QDir(kuca.podaci()).filePath(QStringLiteral("firma.db"));
   ASSERT_EQ(str(napraviKompaniju(baza)), "");
   kuca.zapamti(baza);
-  ProzoriPokretanja prozori;
-  prozori.splash = false;
-  prozori.izborBaze = [] { return false; };
   ZadrzavanjeProvere zadrzana;
-  ASSERT_TRUE(OtvoriBazuPokretanja(prozori));
+  ASSERT_NO_FATAL_FAILURE(otvoriZapamcenu());
   zadrzana.sacekajZadrzanu();
 
   // The other workstation: a connection without this process's guard, that

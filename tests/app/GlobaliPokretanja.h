@@ -4,6 +4,11 @@
 #include "foundation/Firma.h"
 #include "foundation/Globals.h"
 #include "foundation/Security.h"
+#include "foundation/Settings.h"
+#include "support/TestEnvironment.h"
+
+#include <QDir>
+#include <QTemporaryDir>
 
 namespace orsek::test {
 
@@ -19,5 +24,34 @@ inline void vratiGlobalePokretanja() {
   gImeKorisnika.clear();
   gKorisnikId = 0;
 }
+
+/// A private home folder for start-up, with a data folder; the globals of
+/// start-up put back before and after.
+class KucaPokretanja {
+ public:
+  KucaPokretanja() : m_stara(qgetenv("ORSEK_HOME")) {
+    qputenv("ORSEK_HOME", m_kuca.path().toUtf8());
+    vratiGlobalePokretanja();
+    clearRecordedMessages();
+    QDir().mkpath(podaci());
+  }
+  ~KucaPokretanja() {
+    vratiGlobalePokretanja();
+    qputenv("ORSEK_HOME", m_stara);
+  }
+  KucaPokretanja(const KucaPokretanja&) = delete;
+  KucaPokretanja& operator=(const KucaPokretanja&) = delete;
+  QString putanja() const { return m_kuca.path(); }
+  QString podaci() const { return m_kuca.filePath(QStringLiteral("podaci")); }
+  /// Names `fajl` in the settings as the company start-up opens.
+  void zapamti(const QString& fajl) const {
+    LokalIni(QStringLiteral("WRITE"), QStringLiteral("OrsekBaza"), QStringLiteral("PutBazePlata"), podaci());
+    LokalIni(QStringLiteral("WRITE"), QStringLiteral("OrsekBaza"), QStringLiteral("ImeBazePlata"), fajl);
+  }
+
+ private:
+  QTemporaryDir m_kuca;
+  QByteArray m_stara;
+};
 
 }  // namespace orsek::test

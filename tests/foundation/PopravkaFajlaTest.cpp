@@ -171,6 +171,39 @@ TEST_F(PopravkaFajlaTest, EachDamageLosesOnlyTheRowsOfItsPagesAndTheDamagedFileI
   }
 }
 
+// A table that is to come over whole (named in any case) refuses a repair
+// that lost any of its rows: the damaged file stays under its name byte for
+// byte and nothing is left beside it. Rows lost only from other tables do
+// not refuse it.
+TEST_F(PopravkaFajlaTest, ARepairThatLostRowsOfATableToKeepWholeIsNotTaken) {
+  ASSERT_TRUE(test::ostetiTabelu(m_fajl, QStringLiteral("Sifra")));
+  const QByteArray osteceni = test::procitajFajl(m_fajl);
+  const struct {
+    const char* opis;
+    QStringList cele;
+    bool uspeh;
+  } slucajevi[] = {
+      {"the damaged table", {QStringLiteral("Stavka"), QStringLiteral("sifra")}, false},
+      {"another table", {QStringLiteral("Stavka"), QStringLiteral("Nema")}, true},
+  };
+  for (const auto& s : slucajevi) {
+    SCOPED_TRACE(s.opis);
+    ASSERT_TRUE(test::upisiFajl(m_fajl, osteceni));
+    const IshodPopravke ishod = PopraviOstecenFajl(m_fajl, QDate(2026, 3, 2), nullptr, s.cele);
+    EXPECT_EQ(ishod.uspeh, s.uspeh) << str(ishod.greska);
+    if (s.uspeh) {
+      proveriPopravljenu(3000);
+      ASSERT_TRUE(QFile::remove(ishod.ostecena));
+      continue;
+    }
+    EXPECT_EQ(str(ishod.greska),
+              "Iz tabela Sifra nisu se mogli pročitati svi redovi, pa popravljena baza nije prihvaćena; oštećena "
+              "je ostala pod svojim imenom, kakva je bila.");
+    EXPECT_TRUE(test::procitajFajl(m_fajl) == osteceni) << "the damaged file stays as it was";
+    EXPECT_EQ(QDir(m_folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("firma.db")});
+  }
+}
+
 // A file cut off keeps the rows of its first part, and the table that lost
 // rows is named.
 TEST_F(PopravkaFajlaTest, AFileCutOffKeepsItsFirstPart) {

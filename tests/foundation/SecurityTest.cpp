@@ -5,7 +5,7 @@
 #include "foundation/ErrorReport.h"
 #include "foundation/Globals.h"
 #include "foundation/PitanjaKorisniku.h"
-#include "foundation/StrazaUpisa.h"
+#include "foundation/RezervnaKopija.h"
 #include "foundation/UserStore.h"
 #include "support/DatabaseTest.h"
 #include "support/TestEnvironment.h"
@@ -138,6 +138,7 @@ TEST_P(SecurityLogin, AUsersDatabaseThatDoesNotOpenIsHandedToTheOneAsked) {
       << m_prompt.failures[0].toStdString();
   EXPECT_EQ(m_prompt.loginAsked + m_prompt.administratorAsked, 0);
   EXPECT_EQ(m_users.id(), 0);
+  EXPECT_TRUE(m_users.ostecenaBaza().isEmpty()) << "no damaged file: a server's database is the server's to mend";
   EXPECT_TRUE(test::recordedMessages().empty());
   EXPECT_TRUE(readAll(putanjaLogaGresaka()).contains("SecurityUsers.Login")) << "the failure is logged";
 }
@@ -216,10 +217,10 @@ TEST(SecurityUsersDatabase, MissingConfiguredDatabaseIsReportedNotMade) {
   EXPECT_TRUE(test::recordedMessages().empty());
 }
 
-// A users' database damaged while closed is told in the words of a damaged
-// file, naming it, the repair and the backup; no error report of a fault of
-// the program, and nobody is logged in.
-TEST(SecurityUsersDatabase, ADamagedUsersDatabaseIsToldInWordsNotAsAFault) {
+// A users' database damaged while closed ends the login without a word of
+// its own: the file is named for the caller, who tells it with what can be
+// done, and SQLite's words go to the log. Nobody is logged in.
+TEST(SecurityUsersDatabase, ADamagedUsersDatabaseIsNamedForTheCallerAndLogged) {
   QTemporaryDir dir;
   const QString file = QDir(dir.path()).filePath(QStringLiteral("VRKSys.db"));
   const QString connect = QStringLiteral("Provider=SQLite;Data Source=") + file;
@@ -236,21 +237,36 @@ TEST(SecurityUsersDatabase, ADamagedUsersDatabaseIsToldInWordsNotAsAFault) {
     ASSERT_TRUE(f.open(QIODevice::ReadWrite) && f.seek(100) && f.write(QByteArray(1, '\x0f')) == 1);
   }
   test::clearRecordedMessages();
+  QFile::remove(putanjaLogaGresaka());
   SecurityUsers users;
   users.ConnectString = connect;
   ScriptedPrompt prompt;
   prompt.login = typed("Ana", "Lozinka1");
+  prompt.administrator = typed("Ana", "Lozinka1");
 
   EXPECT_FALSE(users.Login(prompt));
-  ASSERT_EQ(prompt.handed.size(), 1u);
-  EXPECT_TRUE(test::recordedMessages().empty()) << "the login shows nothing itself";
-  // What the program's own answers show of it.
-  PorukomPrograma().prijavi(prompt.handed.front());
-  ASSERT_EQ(test::recordedMessages().size(), 1u);
-  const test::RecordedMessage& poruka = test::recordedMessages().front();
-  EXPECT_EQ(poruka.icon, MessageIcon::Exclamation);
-  EXPECT_EQ(poruka.text.toStdString(), RazlogOdbijenogUpisa(file).toStdString());
-  EXPECT_FALSE(poruka.text.contains(QLatin1String("Greska br")));
+  EXPECT_EQ(users.ostecenaBaza(), QFileInfo(file).absoluteFilePath());
+  EXPECT_EQ(prompt.administratorAsked, 0) << "a damaged file is never taken for one without users";
+  EXPECT_TRUE(prompt.handed.empty());
+  EXPECT_TRUE(prompt.told.empty());
+  EXPECT_TRUE(test::recordedMessages().empty());
+  EXPECT_EQ(users.id(), 0);
+  const QByteArray log = readAll(putanjaLogaGresaka());
+  EXPECT_TRUE(log.contains("SecurityUsers.Login") && log.contains("malformed")) << log.toStdString();
+
+  // The words the caller tells: the file, that the company's repair command
+  // is not for it, and where its backup is; no error number.
+  const QString poruka = PorukaOsteceneBazeKorisnika(file);
+  EXPECT_TRUE(poruka.startsWith(QStringLiteral("Baza korisnika je oštećena: ") + QDir::toNativeSeparators(file)));
+  EXPECT_TRUE(poruka.contains(QStringLiteral("popravlja bazu firme, ne ovu")));
+  EXPECT_TRUE(poruka.endsWith(OpisRezervneKopije(file))) << poruka.toStdString();
+  EXPECT_FALSE(poruka.contains(QLatin1String("Greska br")));
+
+  // The next login that meets no damage names none.
+  ASSERT_TRUE(QFile::remove(file));
+  users.ConnectString = QStringLiteral("Provider=SQLite;Data Source=") + QDir(dir.path()).filePath("nema.db");
+  EXPECT_FALSE(users.Login(prompt));
+  EXPECT_TRUE(users.ostecenaBaza().isEmpty());
 }
 
 TEST(SecurityUsersDatabase, WithoutSystemDatabaseUsersLiveInTheDataFolder) {
