@@ -80,6 +80,7 @@ class Prolaz {
     if (!NadogradiSateRadaNedeljom(m_k)) return Ishod::Greska;
     if (nedostaje(kObracun, "FondRada")) return ponovo(NadogradiFondRada(m_k), kObracun, "FondRada");
     if (nedostaje(kObracun, "PIO_posl") && !NadogradiDoprinosePoslodavca(m_k)) return Ishod::Greska;
+    if (nedostaje(kObracun, "ZaposlenDo") && !NadogradiPeriodLinije(m_k)) return Ishod::Greska;
     return kolonaRadnika();
   }
 

@@ -297,6 +297,8 @@ struct NovaLinija {
   std::optional<Money> netoCilj;
   // Whether the line's coefficient is its gross over the run's base.
   bool koeficijentIzBruta = false;
+  // The days of the month the employee is employed in, none without one.
+  std::optional<PeriodRada> period;
 };
 
 // What the starting pay of one employee's line is made from.
@@ -522,41 +524,7 @@ void PogodiNeto(NovaLinija& n, const Zaglavlje& z, const Podesavanja& p, const K
       throw Greska{kGreskaObracuna, QStringLiteral("Obracun nije uspeo") + uRadniku(n.l.Radnik)};
     return probna.l.Neto;
   };
-  auto udaljenost = [&cilj](const Money& m) { return m > cilj ? m - cilj : cilj - m; };
-
-  // The net follows the gross by straight pieces: a secant finds the gross.
-  Money b0 = std::max(n.l.Bruto.rounded(2), nula);
-  Money n0 = neto(b0);
-  Money b1 = std::max(b0 + cilj - n0, nula);
-  Money n1 = b1 == b0 ? n0 : neto(b1);
-  for (int i = 0; i < 8 && n1 != cilj && n1 != n0; ++i) {
-    const Money b2 = std::max(b1 + proizvodKolicnik(cilj - n1, b1 - b0, n1 - n0, 2), nula);
-    if (b2 == b1) break;
-    b0 = b1;
-    n0 = n1;
-    b1 = b2;
-    n1 = neto(b2);
-  }
-  // The service amount, the tax and the contributions are rounded each on
-  // its own, so the net does not rise by a cent with every cent of the base:
-  // the cents beside the one found are tried too. Of two nets as near, the
-  // one that does not pay the employee short is taken.
-  if (n1 != cilj) {
-    const Money cent = Money::fromRaw(100);
-    Money najbolji = b1;
-    Money najblizi = n1;
-    for (int pomak = -3; pomak <= 3 && najblizi != cilj; ++pomak) {
-      const Money b = b1 + cent * pomak;
-      if (pomak == 0 || b < nula) continue;
-      const Money m = neto(b);
-      if (udaljenost(m) < udaljenost(najblizi) || (udaljenost(m) == udaljenost(najblizi) && m > najblizi)) {
-        najbolji = b;
-        najblizi = m;
-      }
-    }
-    b1 = najbolji;
-  }
-  RasporediBruto(n, b1, z, p);
+  RasporediBruto(n, BrutoZaNeto(cilj, n.l.Bruto, neto, nula), z, p);
 }
 
 // The rates of a line and its first contribution amounts, on its gross.
@@ -597,8 +565,9 @@ void StopeOsnova(Stope& stope, const std::map<int, Osnov>& osnovi, int id) {
 
 // Columns of a line that are not numbers and keep their defaults.
 bool nijeBroj(const QString& kolona) {
-  return kolona.compare(u"Radnik", Qt::CaseInsensitive) == 0 || kolona.compare(u"Opstina", Qt::CaseInsensitive) == 0 ||
-         kolona.compare(u"StazObracunaj", Qt::CaseInsensitive) == 0;
+  for (const char16_t* ime : {u"Radnik", u"Opstina", u"StazObracunaj", u"ZaposlenOd", u"ZaposlenDo"})
+    if (kolona.compare(ime, Qt::CaseInsensitive) == 0) return true;
+  return false;
 }
 
 // The amount columns that only the generation sets.
@@ -635,6 +604,8 @@ class RedLinije {
     m_isplata = mesto(u"Isplata");
     m_stazObracunaj = mesto(u"StazObracunaj");
     m_stazGodina = mesto(u"StazGodina");
+    m_zaposlenOd = mesto(u"ZaposlenOd");
+    m_zaposlenDo = mesto(u"ZaposlenDo");
     for (const KolonaIznosaLinije& k : KoloneIznosaLinije()) {
       const int i = mesto(k.ime);
       m_potpun = m_potpun && i >= 0;
@@ -660,6 +631,8 @@ class RedLinije {
     postavi(m_isplata, n.l.Isplata);
     postavi(m_stazObracunaj, n.stazObracunaj);
     postavi(m_stazGodina, n.stazGodina ? QVariant(*n.stazGodina) : m_nule.value(m_stazGodina));
+    postavi(m_zaposlenOd, n.period ? QVariant(n.period->od) : m_nule.value(m_zaposlenOd));
+    postavi(m_zaposlenDo, n.period ? QVariant(n.period->doDana) : m_nule.value(m_zaposlenDo));
     for (const auto& [i, polje] : m_iznosi) postavi(i, n.l.*polje);
     for (const auto& [i, polje] : m_iznosiGenerisanja) postavi(i, n.*polje);
     return m_red;
@@ -695,7 +668,7 @@ class RedLinije {
   std::vector<std::pair<int, Money LinijaObracuna::*>> m_iznosi;
   bool m_potpun = true;
   std::vector<std::pair<int, Money NovaLinija::*>> m_iznosiGenerisanja;
-  int m_broj, m_radnik, m_status, m_isplata, m_stazObracunaj, m_stazGodina;
+  int m_broj, m_radnik, m_status, m_isplata, m_stazObracunaj, m_stazGodina, m_zaposlenOd, m_zaposlenDo;
 };
 
 }  // namespace
@@ -829,6 +802,7 @@ bool napravi(const KontekstGenerisanja& kt, int brojObracuna, const QStringList*
         LinijaObracuna& l = n.l;
         l.Broj = z.broj;
         l.Radnik = radnik;
+        n.period = period;
         n.stazObracunaj = r.stazObracunaj;
         l.Fond = r.udeo.od(z.fond.multiplied(r.k));
         n.praznikSati = r.udeo.od(z.praznik.multiplied(r.k));

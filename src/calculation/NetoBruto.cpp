@@ -4,6 +4,7 @@
 #include "calculation/PomocneObracuna.h"
 #include "calculation/Stope.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace orsek {
@@ -139,6 +140,42 @@ Money BrutoUNeto(const Stope& stope, const Podesavanja& podesavanja, const Tekuc
     neto = pBruto.multiplied(k.gKoeficijent1);
   }
   return neto.rounded(2);
+}
+
+Money BrutoZaNeto(const Money& cilj, const Money& pocetni, const std::function<Money(const Money&)>& neto,
+                  const std::optional<Money>& najmanji) {
+  auto uGranici = [&najmanji](const Money& b) { return najmanji ? std::max(b, *najmanji) : b; };
+  auto udaljenost = [&cilj](const Money& m) { return m > cilj ? m - cilj : cilj - m; };
+
+  // The net follows the gross by straight pieces: a secant finds the gross.
+  Money b0 = uGranici(pocetni.rounded(2));
+  Money n0 = neto(b0);
+  Money b1 = uGranici(b0 + cilj - n0);
+  Money n1 = b1 == b0 ? n0 : neto(b1);
+  for (int i = 0; i < 8 && n1 != cilj && n1 != n0; ++i) {
+    const Money b2 = uGranici(b1 + proizvodKolicnik(cilj - n1, b1 - b0, n1 - n0, 2));
+    if (b2 == b1) break;
+    b0 = b1;
+    n0 = n1;
+    b1 = b2;
+    n1 = neto(b2);
+  }
+  if (n1 == cilj) return b1;
+  // The tax and the contributions are rounded each on its own, so the net
+  // does not rise by a cent with every cent of the gross: the cents beside
+  // the one found are tried too.
+  Money najbolji = b1;
+  Money najblizi = n1;
+  for (int pomak = -3; pomak <= 3 && najblizi != cilj; ++pomak) {
+    const Money b = b1 + kCent * pomak;
+    if (pomak == 0 || (najmanji && b < *najmanji)) continue;
+    const Money m = neto(b);
+    if (udaljenost(m) < udaljenost(najblizi) || (udaljenost(m) == udaljenost(najblizi) && m > najblizi)) {
+      najbolji = b;
+      najblizi = m;
+    }
+  }
+  return najbolji;
 }
 
 }  // namespace orsek

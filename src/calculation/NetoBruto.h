@@ -2,6 +2,9 @@
 
 #include "foundation/Money.h"
 
+#include <functional>
+#include <optional>
+
 namespace orsek {
 
 struct Podesavanja;
@@ -57,5 +60,17 @@ Money NetoUBruto2(const Stope& stope, const Podesavanja& podesavanja, const Teku
 /// net of `pBruto` alone.
 Money BrutoUNeto(const Stope& stope, const Podesavanja& podesavanja, const TekuciObracun& tekuci, const Money& pBruto,
                  Money pPrethodno = {});
+
+/// The gross in whole cents whose net `neto`(gross) is `cilj`, searched from
+/// the estimate `pocetni` (rounded to cents) and never below `najmanji` when
+/// it is given. `neto` is the net a whole line pays on a gross: its tax and
+/// each contribution are rounded on their own, so the net does not follow
+/// the gross cent by cent, and an estimate from the rates (NetoUBruto) can
+/// miss it by a cent. A secant over the straight pieces of the scale comes
+/// near it and the cents beside it are tried; when no gross pays `cilj`
+/// exactly, the nearest net is taken, and of two as near the one that does
+/// not pay the employee short. Whatever `neto` throws passes through.
+Money BrutoZaNeto(const Money& cilj, const Money& pocetni, const std::function<Money(const Money&)>& neto,
+                  const std::optional<Money>& najmanji = std::nullopt);
 
 }  // namespace orsek

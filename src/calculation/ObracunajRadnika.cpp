@@ -57,6 +57,31 @@ void deloviUCentima(LinijaObracuna& l) {
   for (Money LinijaObracuna::*deo : kDeloviBruta) l.*deo = (l.*deo).rounded(2);
 }
 
+bool obracunajOdBruta(LinijaObracuna& l, const KontekstObracuna& k, QStringList* upozorenja);
+
+void saberiNaknade(LinijaObracuna& l) {
+  l.Naknade = l.BrutoTopliObrok + l.BrutoRegres + l.BrutoPutniTroskovi + l.UpravniOdbor + l.BrutoTelefon;
+}
+
+// An allowance paid as its net `netoNaknade` on top of the net `ranije` the
+// line pays without it: its gross (the column `bruto`) is the one on which
+// the whole line, its tax and each contribution rounded, pays exactly that
+// much more. The rates alone miss it by a cent now and then, as they know
+// nothing of the line's roundings. With `bezTelefona` a telephone paid as a
+// net, grossed up on top of this allowance, is left out of the line.
+void naknadaNaNeto(LinijaObracuna& l, const KontekstObracuna& k, Money LinijaObracuna::*bruto, const Money& netoNaknade,
+                   const Money& ranije, bool bezTelefona) {
+  auto neto = [&](const Money& iznos) {
+    LinijaObracuna probna = l;
+    if (bezTelefona && !probna.Telefon.isZero()) probna.BrutoTelefon = kNula;
+    probna.*bruto = iznos;
+    saberiNaknade(probna);
+    obracunajOdBruta(probna, k, nullptr);
+    return probna.Neto;
+  };
+  l.*bruto = BrutoZaNeto(ranije + netoNaknade, NetoUBruto(k.stope, k.podesavanja, k.tekuci, netoNaknade, ranije), neto);
+}
+
 // Stage 1: the allowances are grossed up; an allowance of 0 keeps the gross
 // amount stored in its gross column (runs worked from gross amounts put it there).
 void obracunajNaknade(LinijaObracuna& l, const KontekstObracuna& k, const RanijiIznosi& r) {
@@ -69,16 +94,15 @@ void obracunajNaknade(LinijaObracuna& l, const KontekstObracuna& k, const Raniji
     l.BrutoRegres = NetoUBruto(k.stope, k.podesavanja, k.tekuci, l.Regres, Money()).rounded(2);
   }
   // Travel costs and then the telephone are paid on top of the net without
-  // them: each gross is what that net needs to grow by the allowance.
+  // them, to the cent: the line pays the net without them, the travel costs
+  // and the telephone as typed.
   if (!l.NetoPutniTroskovi.isZero()) {
-    l.BrutoPutniTroskovi =
-        NetoUBruto(k.stope, k.podesavanja, k.tekuci, l.NetoPutniTroskovi, r.netoBezPutnih).rounded(2);
+    naknadaNaNeto(l, k, &LinijaObracuna::BrutoPutniTroskovi, l.NetoPutniTroskovi, r.netoBezPutnih, true);
   }
   if (!l.Telefon.isZero()) {
-    const Money ranije = r.netoBezPutnih + l.NetoPutniTroskovi;
-    l.BrutoTelefon = NetoUBruto(k.stope, k.podesavanja, k.tekuci, l.Telefon, ranije).rounded(2);
+    naknadaNaNeto(l, k, &LinijaObracuna::BrutoTelefon, l.Telefon, r.netoBezPutnih + l.NetoPutniTroskovi, false);
   }
-  l.Naknade = l.BrutoTopliObrok + l.BrutoRegres + l.BrutoPutniTroskovi + l.UpravniOdbor + l.BrutoTelefon;
+  saberiNaknade(l);
 }
 
 // Stage 2: the gross. Returns the earnings base (the gross without sick and
@@ -233,6 +257,15 @@ void obracunajDoprinose(LinijaObracuna& l, Money osnov, const KontekstObracuna& 
   l.Neto = (osnovica - l.Porez - doprinosi).rounded(2);
 }
 
+// Stages 2 to 5, on the allowances as they stand. False when the run year
+// is no number.
+bool obracunajOdBruta(LinijaObracuna& l, const KontekstObracuna& k, QStringList* upozorenja) {
+  const Money osnov = obracunajBruto(l, k);
+  if (!obracunajPorez(l, k)) return false;
+  obracunajDoprinose(l, osnov, k, upozorenja);
+  return true;
+}
+
 // The line without the allowances that are grossed up on top of its net.
 // A new hire's tax already paid is her last tax, a result and no input: the
 // net without the allowances is that of her own tax.
@@ -261,10 +294,7 @@ bool obracunaj(LinijaObracuna& l, const KontekstObracuna& k, QStringList* upozor
   }
   deloviUCentima(l);
   obracunajNaknade(l, k, r);
-  const Money osnov = obracunajBruto(l, k);
-  if (!obracunajPorez(l, k)) return false;
-  obracunajDoprinose(l, osnov, k, upozorenja);
-  return true;
+  return obracunajOdBruta(l, k, upozorenja);
 }
 
 // How the recordset form treats an empty column.

@@ -16,16 +16,18 @@ std::optional<PeriodRada> PeriodRadaUMesecu(const QDate& prvi, const QDate& posl
 
 std::optional<PeriodRada> PeriodPlaceneLinije(const QDate& prvi, const QDate& poslednji,
                                               const std::optional<QDate>& zaposlen, const std::optional<QDate>& otisao,
+                                              const std::optional<PeriodRada>& svoj,
                                               const std::optional<PeriodRada>& prijavljen, const Money& fondLinije,
                                               const Money& punFond) {
   std::optional<PeriodRada> poKartici = PeriodRadaUMesecu(prvi, poslednji, zaposlen, otisao);
   const int meseca = RadniDani(prvi, poslednji);
   if (poKartici || punFond <= Money() || fondLinije <= Money() || meseca == 0) return poKartici;
-  // The report's own dates hold a leaving on a weekend, which the working
-  // days cannot tell from the Friday before.
-  if (prijavljen && prijavljen->od >= prvi && prijavljen->doDana <= poslednji && prijavljen->od <= prijavljen->doDana &&
-      RadniDani(prijavljen->od, prijavljen->doDana) > 0)
-    return prijavljen;
+  // The line's and the report's own dates hold a leaving on a weekend, which
+  // the working days cannot tell from the Friday before.
+  for (const std::optional<PeriodRada>* zapisan : {&svoj, &prijavljen}) {
+    const std::optional<PeriodRada>& p = *zapisan;
+    if (p && p->od >= prvi && p->doDana <= poslednji && RadniDani(p->od, p->doDana) > 0) return p;
+  }
   // The line's fund is the month's cut to its working days, so their count
   // comes back whole.
   const int radnih = static_cast<int>(

@@ -28,15 +28,18 @@ std::optional<PeriodRada> PeriodRadaUMesecu(const QDate& prvi, const QDate& posl
 /// employment the card gives (PeriodRadaUMesecu with `zaposlen` and
 /// `otisao`). A line that pays a month the card no longer places the
 /// employee in (he left in it and was hired again later in the year, so the
-/// card now starts after it) keeps what it paid: the period `prijavljen` the
-/// month's report already gives the line's rows (written while the card
-/// still held the leaving date) when it lies within the month; else its own
-/// working days, from the line's fund of hours `fondLinije` over the fund of
-/// a whole month `punFond` (the month's × weekly hours / 40), counted from
-/// the month's first day, which end on the last working day paid. None when
-/// none of them gives a working day.
+/// card now starts after it) keeps what it paid: the days `svoj` the line
+/// itself was made for (from the card as it then stood); for a line that
+/// does not hold them, the period `prijavljen` the month's report already
+/// gives the line's rows (written while the card still held the leaving
+/// date); either only when it lies within the month and has a working day.
+/// Else its own working days, from the line's fund of hours `fondLinije`
+/// over the fund of a whole month `punFond` (the month's × weekly hours /
+/// 40), counted from the month's first day, which end on the last working
+/// day paid. None when none of them gives a working day.
 std::optional<PeriodRada> PeriodPlaceneLinije(const QDate& prvi, const QDate& poslednji,
                                               const std::optional<QDate>& zaposlen, const std::optional<QDate>& otisao,
+                                              const std::optional<PeriodRada>& svoj,
                                               const std::optional<PeriodRada>& prijavljen, const Money& fondLinije,
                                               const Money& punFond);
 

@@ -154,6 +154,10 @@ QString SqlTabeleObracun(DbKind kind) {
                           "Sindikat",
                           "Obustave"})
     k << KolonaSql(ime, novac);
+  // The days of its month the line was made for, from the card as it then
+  // stood: a card typed again for a later hiring no longer tells them.
+  const QString datum = TipDatumaSql(kind) + QStringLiteral(" NULL");
+  k << KolonaSql("ZaposlenOd", datum) << KolonaSql("ZaposlenDo", datum);
   k << QStringLiteral("CONSTRAINT PK_Obracun PRIMARY KEY (Broj, Radnik)");
   // A run's lines go with its header: deleting a run deletes the header only,
   // and the next run may take the same number.

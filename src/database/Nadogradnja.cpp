@@ -286,4 +286,18 @@ bool NadogradiDatumIsplate(Connection& konekcija) {
   });
 }
 
+bool NadogradiPeriodLinije(Connection& konekcija) {
+  return izvrsi(konekcija, QStringLiteral("NadogradiPeriodLinije"), [](Connection& k) {
+    const std::optional<Tabele> t = proveriTabele(k);
+    if (!t) return false;
+    if (!t->obracun) return true;
+    const DbKind v = k.kind();
+    QStringList dodate;
+    return dodajKolone(k, kObracun,
+                       {datum("ZaposlenOd", v, "Prvi dan meseca u radnom odnosu, za koji je linija napravljena"),
+                        datum("ZaposlenDo", v, "Poslednji dan meseca u radnom odnosu, za koji je linija napravljena")},
+                       dodate);
+  });
+}
+
 }  // namespace orsek

@@ -63,4 +63,9 @@ bool NadogradiSateRadaNedeljom(Connection& konekcija);
 /// the run lines' union fee `Sindikat` (0).
 bool NadogradiDatumIsplate(Connection& konekcija);
 
+/// Adds the run lines' days of the month they were made for, `ZaposlenOd`
+/// and `ZaposlenDo` (dates, left empty in the lines present, which their
+/// month's report then dates as before).
+bool NadogradiPeriodLinije(Connection& konekcija);
+
 }  // namespace orsek

@@ -227,13 +227,13 @@ std::optional<PeriodRada> prijavljen(const ObracunIOPPD& o, const LinijaIOPPD& l
 /// The employment period within the run's period, as the run paid it: a
 /// hire within it starts the rows and a leaving date within it ends them;
 /// a line of a month the card no longer places the employee in (re-hired
-/// later) keeps the days it paid.
+/// later) keeps the days it was made for.
 void periodZaposlenja(const ObracunIOPPD& o, const LinijaIOPPD& l, RedIOPPD& r) {
   const std::optional<QDate> od = kaoDatum(o.Od), doDana = kaoDatum(o.Do);
   if (!od || !doDana) return;
   const Money punFond = o.Fond.multiplied(Money::fromUnits(l.NedeljnoRadnoVreme).divided(Money::fromUnits(40)));
-  const std::optional<PeriodRada> period = PeriodPlaceneLinije(*od, *doDana, kaoDatum(l.DatumZaposlenja),
-                                                               kaoDatum(l.DatumDo), prijavljen(o, l), l.Fond, punFond);
+  const std::optional<PeriodRada> period = PeriodPlaceneLinije(
+      *od, *doDana, kaoDatum(l.DatumZaposlenja), kaoDatum(l.DatumDo), l.Zaposlen, prijavljen(o, l), l.Fond, punFond);
   if (!period) return;
   if (period->od != *od) r.PeriodOd = period->od;
   if (period->doDana != *doDana) r.PeriodDo = period->doDana;
@@ -310,11 +310,12 @@ QVariant danIliNista(const std::optional<QDate>& dan) {
 /// each given to `linija` as it comes: no line stays behind once its rows
 /// are made. False on a failure (the cause on the connection).
 bool citajLinije(Connection& k, int broj, const std::function<void(const LinijaIOPPD&)>& linija) {
-  QStringList kolone{QStringLiteral("o.Radnik"),  QStringLiteral("o.Status"),
-                     QStringLiteral("r.JMBG"),    QStringLiteral("r.Prezime"),
-                     QStringLiteral("r.Ime"),     QStringLiteral("r.DatumZaposlenja"),
-                     QStringLiteral("r.DatumDo"), QStringLiteral("r.NedeljnoRadnoVreme"),
-                     QStringLiteral("r.Radnik")};
+  QStringList kolone{QStringLiteral("o.Radnik"),    QStringLiteral("o.Status"),
+                     QStringLiteral("r.JMBG"),      QStringLiteral("r.Prezime"),
+                     QStringLiteral("r.Ime"),       QStringLiteral("r.DatumZaposlenja"),
+                     QStringLiteral("r.DatumDo"),   QStringLiteral("r.NedeljnoRadnoVreme"),
+                     QStringLiteral("r.Radnik"),    QStringLiteral("o.ZaposlenOd"),
+                     QStringLiteral("o.ZaposlenDo")};
   const qsizetype prvi = kolone.size();
   for (const PoljeLinije& p : kPoljaLinije) kolone << QStringLiteral("o.") + QLatin1String(p.ime);
   RowReader upit;
@@ -336,6 +337,8 @@ bool citajLinije(Connection& k, int broj, const std::function<void(const LinijaI
     l.DatumDo = danIliNista(upit.date(6));
     l.NedeljnoRadnoVreme = upit.value(7).isNull() ? 40 : upit.value(7).toInt();
     l.URegistru = !upit.value(8).isNull();
+    const std::optional<QDate> od = upit.date(9), doDana = upit.date(10);
+    l.Zaposlen = od && doDana ? std::optional(PeriodRada{*od, *doDana}) : std::nullopt;
     for (qsizetype i = 0; i < static_cast<qsizetype>(std::size(kPoljaLinije)); ++i)
       l.*kPoljaLinije[i].clan = Money::fromVariant(upit.value(static_cast<int>(prvi + i))).value_or(Money());
     linija(l);

@@ -44,6 +44,8 @@ struct LinijaIOPPD {
   int Status = 1;
   int NedeljnoRadnoVreme = 40;
   QVariant DatumZaposlenja, DatumDo;
+  /// The days of the month the line was made for, when it holds them.
+  std::optional<PeriodRada> Zaposlen;
   Money Fond, Bruto, BrutoPutniTroskovi, NetoPutniTroskovi, BolovanjeDo60Sati, BolovanjeOd60Sati, PorodiljeSati,
       BolovanjeDo60, BolovanjeOd60, Porodilje, BrutoTopliObrok, StazIznos, Porez, Porez2, OsnovicaPorez2, PioIznos,
       ZdravstvoIznos, NezaposleniIznos, Pio_posl_izn, Zdravstvo_posl_izn, Nezaposleni_posl_izn, Neto, UPlacenPorez;

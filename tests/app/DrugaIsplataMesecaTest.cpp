@@ -44,19 +44,6 @@ class DrugaIsplataMeseca : public KomandeMeseca<KomandeProzora> {
            {Money::fromUnits(1400).toSqlValue(), Money::fromUnits(1).toSqlValue()});
   }
 
-  /// The rows of a run's report as text, to compare them before and after.
-  QStringList redoviObracuna(int broj) {
-    Recordset rs;
-    EXPECT_TRUE(rs.open(baza(), u"SELECT * FROM IOPPD WHERE Broj = ? ORDER BY ZaglavljeID, Radnik, OsnovID"_s, {broj}));
-    QStringList t;
-    for (; !rs.eof(); rs.moveNext()) {
-      QStringList v;
-      for (int i = 0; i < rs.fieldCount(); ++i) v << rs.value(i).toString();
-      t << v.join(u'|');
-    }
-    return t;
-  }
-
   /// November paid out on 10 December, with sick leave and a net
   /// travel allowance on the agreed gross; then a bonus run of November paid
   /// out on 20 December. Both closed.
@@ -89,7 +76,7 @@ class DrugaIsplataMeseca : public KomandeMeseca<KomandeProzora> {
       komanda("&6. Obračun preko sati");
     }
     zakljuci(f);
-    m_prviRedovi = redoviObracuna(1);
+    m_prviRedovi = redoviIOPPD(1);
     // The bonus: a run of November typed over the next month's header.
     noviObracun(f, QDate(2025, 12, 20), [&f] {
       EXPECT_TRUE(f.podaci().ProveriPolje(polje::Mesec, u"11"_s).prihvaceno);
@@ -130,7 +117,7 @@ TEST_P(DrugaIsplataMeseca, EachPaymentOfAMonthIsReportedOnceAndEveryNetAsPaid) {
   // its close wrote them.
   EXPECT_EQ(procitaj(baza(), u"SELECT COUNT(*) FROM IOPDobr WHERE Godina = '2025' AND Mjesec = '11'"_s).toInt(), 2);
   EXPECT_EQ(procitaj(baza(), u"SELECT COUNT(DISTINCT ZaglavljeID) FROM IOPPD WHERE Broj = 2"_s).toInt(), 1);
-  EXPECT_EQ(redoviObracuna(1), m_prviRedovi);
+  EXPECT_EQ(redoviIOPPD(1), m_prviRedovi);
 
   // Every person's rows of a payment owe the tax the line owes and add up to the net the line pays.
   for (int broj : {1, 2}) redoviKaoLinije(broj, 4);

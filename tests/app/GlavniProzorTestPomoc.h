@@ -324,6 +324,20 @@ class KomandeProzora : public ProzorNaBazi {
     return iznos(QStringLiteral("SELECT %1 FROM Obracun WHERE Broj = ? AND Radnik = ?").arg(QLatin1String(kolona)),
                  {broj, QString::fromLatin1(radnik)});
   }
+  /// Every row of run `broj`'s IOPPD report as text, in a fixed order, to
+  /// compare them before and after.
+  QStringList redoviIOPPD(int broj) {
+    Recordset rs;
+    EXPECT_TRUE(rs.open(
+        baza(), QStringLiteral("SELECT * FROM IOPPD WHERE Broj = ? ORDER BY ZaglavljeID, Radnik, OsnovID"), {broj}));
+    QStringList t;
+    for (; !rs.eof(); rs.moveNext()) {
+      QStringList v;
+      for (int i = 0; i < rs.fieldCount(); ++i) v << rs.value(i).toString();
+      t << v.join(u'|');
+    }
+    return t;
+  }
   /// The first value of the query's first row.
   QVariant procitaj(Connection& k, const QString& sql, const QVariantList& p = {}) {
     const std::optional<QVariant> v = k.scalar(sql, p);

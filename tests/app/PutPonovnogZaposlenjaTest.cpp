@@ -5,9 +5,10 @@
 // nothing, agreed nets beside a coefficient with the minimum pay set, and a
 // working pensioner who pays tax. Each month's IOPPD rows keep the period
 // its line paid (the Sunday of the leaving, not the Friday before), however
-// often the month is filled; the M4 counts only the days of employment; the OPD3 takes
-// no period from a line that pays nothing; the agreed nets are paid; and the
-// surtax return by either route carries the tax every line withheld.
+// often the month is filled, its rows deleted by hand or not; the M4 counts
+// only the days of employment; the OPD3 takes no period from a line that
+// pays nothing; the agreed nets are paid; and the surtax return by either
+// route carries the tax every line withheld.
 #include "GlavniProzorTestPomoc.h"
 #include "PopunaOPD23.h"
 #include "annual/PopunaM4.h"
@@ -137,10 +138,20 @@ TEST_P(PutPonovnogZaposlenja, AReHireKeepsEachMonthsPeriodAndCountsOnlyTheDaysOf
                                   {1, "0001", "01.10.2025-31.10.2025"},
                                   {2, "0003", "03.11.2025-30.11.2025"},
                                   {3, "0002", "09.12.2025-31.12.2025"}};
-  for (const char* kada : {"closed", "filled again"}) {
+  QStringList oktobar;
+  for (const char* kada : {"closed", "filled again", "filled again after its rows were deleted by hand"}) {
     SCOPED_TRACE(kada);
     for (const Period& p : kakoJePlaceno)
       EXPECT_EQ(periodi(p.broj, p.radnik), QStringList{QString::fromLatin1(p.period)}) << p.radnik << " " << p.broj;
+    if (qstrcmp(kada, "filled again") == 0) {
+      // The month's rows deleted by hand: the lines themselves still hold
+      // the days they were made for, the Sunday of the leaving among them.
+      oktobar = redoviIOPPD(1);
+      ASSERT_FALSE(oktobar.isEmpty());
+      ASSERT_TRUE(baza().execute(u"DELETE FROM IOPPD WHERE Broj = 1"_s)) << baza().lastErrorText().toStdString();
+      popuniPonovo("2025", "10");
+      EXPECT_EQ(redoviIOPPD(1), oktobar);
+    }
     if (qstrcmp(kada, "closed") != 0) continue;
     // October's run opened again and its report filled again from its window.
     komanda("&4. Prethodni obracun");

@@ -100,7 +100,7 @@ TEST_P(UnosPoRadnikuTest, NetAmountsBecomeGrossByTheRunsScale) {
 
 // A net travel or telephone allowance is paid as typed on a taxed line: the
 // line keeps the net, grosses it up on top of the rest of its net, and pays
-// exactly that much more.
+// exactly that much more, to the cent.
 TEST_P(UnosPoRadnikuTest, ANetAllowanceRaisesTheLinesNetByWhatWasTyped) {
   const struct {
     int indeks;
@@ -117,12 +117,13 @@ TEST_P(UnosPoRadnikuTest, ANetAllowanceRaisesTheLinesNetByWhatWasTyped) {
     ASSERT_GT(unos.klon().money(u"Porez"), Money());
     ASSERT_TRUE(unos.izmeniNeto(s.indeks, u"30"_s));
     EXPECT_EQ(unos.klon().money(s.neto), Money::fromUnits(30));
-    EXPECT_EQ(unos.klon().money(s.bruto),
-              NetoUBruto(m_stope, m_podesavanja, m_tekuci, Money::fromUnits(30), netoLinije));
-    // To the cent where the cents of the gross reach it: the line's tax and
-    // contributions are rounded on its whole gross.
-    const Money razlika = unos.klon().money(u"Neto") - netoLinije - Money::fromUnits(30);
-    EXPECT_LE(std::abs(razlika.raw()), Money::fromRaw(100).raw()) << razlika.toPlainText(2).toStdString();
+    // To the cent: the gross is the one on which the line, its tax and
+    // contributions rounded on its whole gross, pays the net typed more; the
+    // rates alone come within a few cents of it.
+    EXPECT_EQ(unos.klon().money(u"Neto"), netoLinije + Money::fromUnits(30));
+    const Money odStopa =
+        unos.klon().money(s.bruto) - NetoUBruto(m_stope, m_podesavanja, m_tekuci, Money::fromUnits(30), netoLinije);
+    EXPECT_LE(std::abs(odStopa.raw()), Money::fromRaw(300).raw()) << odStopa.toPlainText(2).toStdString();
     unos.zavrsi();
   }
 }

@@ -332,10 +332,12 @@ TEST_F(ObracunLinije, AllowancesAreGrossedUp) {
   }
 }
 
-TEST_F(ObracunLinije, TravelAndTelephoneAreGrossedUpOnTopOfTheLinesOwnNetAndStay) {
-  // Regular work of 1000 nets 868.00 in 2024; under the two rates of 2021 the
-  // allowances fall in the band of the crisis tax. The line's own rates are
-  // those of its year.
+TEST_F(ObracunLinije, TravelAndTelephoneArePaidToTheCentOnTopOfTheLinesOwnNetAndStay) {
+  // Under the 2024 scale (tax-free to 700, 9 % to 1000, 15 % above) and the
+  // two rates of 2021, where the allowances fall in the band of the crisis
+  // tax. The line's own rates are those of its year. The rates alone gross
+  // a net up a cent off now and then: the line's tax and each contribution
+  // are rounded on their own.
   struct Godina {
     const char* godina;
     Stope stope;
@@ -352,35 +354,49 @@ TEST_F(ObracunLinije, TravelAndTelephoneAreGrossedUpOnTopOfTheLinesOwnNetAndStay
     const char* putni;
     const char* telefon;
   };
+  // The minimum wage, either side of the tax-free part and of the upper
+  // limit, and a high wage.
+  const char* const plate[] = {"450", "690", "700", "995.50", "1000", "3000"};
+  const Naknade naknade[] = {{"30", "0"},    {"33.33", "0"}, {"0.01", "0"}, {"99.99", "0"},    {"250", "0"},
+                             {"0", "33.33"}, {"0", "0.01"},  {"40", "20"},  {"33.33", "99.99"}};
+  const Money cent = novac("0.01");
+  int popravljeno = 0;
   for (const Godina& g : godine) {
     m_stope = g.stope;
     m_tekuci = test::obracun(g.godina, "10");
-    LinijaObracuna bez = linija("1000");
-    ASSERT_TRUE(obracunaj(bez));
-    for (const Naknade& n : {Naknade{"40", "0"}, Naknade{"0", "20"}, Naknade{"40", "20"}}) {
-      LinijaObracuna l = linija("1000");
-      l.NetoPutniTroskovi = novac(n.putni);
-      l.Telefon = novac(n.telefon);
-      l.Neto = novac("5000");  // a stored net from before plays no part
-      ASSERT_TRUE(obracunaj(l));
-      const std::string slucaj = std::string(g.godina) + " " + n.putni + " " + n.telefon;
-      EXPECT_EQ(l.BrutoPutniTroskovi, NetoUBruto(m_stope, m_podesavanja, m_tekuci, novac(n.putni), bez.Neto).rounded(2))
-          << slucaj;
-      EXPECT_EQ(l.BrutoTelefon,
-                NetoUBruto(m_stope, m_podesavanja, m_tekuci, novac(n.telefon), bez.Neto + novac(n.putni)).rounded(2))
-          << slucaj;
-      // The net grows by the allowances, give or take the cents of rounding.
-      const Money razlika = l.Neto - bez.Neto - novac(n.putni) - novac(n.telefon);
-      EXPECT_LE(razlika, novac("0.02")) << slucaj;
-      EXPECT_GE(razlika, novac("-0.02")) << slucaj;
-      // Calculated again and again, the line does not move.
-      const LinijaObracuna prvi = l;
-      for (int puta = 0; puta < 3; ++puta) {
-        ASSERT_TRUE(obracunaj(l));
-        EXPECT_EQ(l, prvi) << slucaj << ", pass " << puta;
+    for (const char* plata : plate) {
+      LinijaObracuna bez = linija(plata);
+      ASSERT_TRUE(obracunaj(bez));
+      for (const Naknade& n : naknade) {
+        const std::string slucaj = std::string(g.godina) + " " + plata + ": " + n.putni + " " + n.telefon;
+        LinijaObracuna l = linija(plata);
+        l.NetoPutniTroskovi = novac(n.putni);
+        l.Telefon = novac(n.telefon);
+        l.Neto = novac("5000");  // a stored net from before plays no part
+        ASSERT_TRUE(obracunaj(l)) << slucaj;
+        // The line pays its own net and each allowance as typed.
+        EXPECT_EQ(l.Neto, bez.Neto + novac(n.putni) + novac(n.telefon)) << slucaj;
+        EXPECT_EQ(l.Bruto, bez.Bruto + l.BrutoPutniTroskovi + l.BrutoTelefon) << slucaj;
+        // Each gross stays within the cents of rounding of the rates' own.
+        const Money putni = NetoUBruto(m_stope, m_podesavanja, m_tekuci, novac(n.putni), bez.Neto).rounded(2);
+        const Money telefon =
+            NetoUBruto(m_stope, m_podesavanja, m_tekuci, novac(n.telefon), bez.Neto + novac(n.putni)).rounded(2);
+        for (const auto& [iznos, procena] : {std::pair{l.BrutoPutniTroskovi, putni}, {l.BrutoTelefon, telefon}}) {
+          EXPECT_LE(iznos - procena, cent * 3) << slucaj;
+          EXPECT_GE(iznos - procena, -(cent * 3)) << slucaj;
+        }
+        if (l.BrutoPutniTroskovi != putni || l.BrutoTelefon != telefon) ++popravljeno;
+        // Calculated again and again, the line does not move.
+        const LinijaObracuna prvi = l;
+        for (int puta = 0; puta < 3; ++puta) {
+          ASSERT_TRUE(obracunaj(l));
+          EXPECT_EQ(l, prvi) << slucaj << ", pass " << puta;
+        }
       }
     }
   }
+  // The table holds lines the rates alone would pay a cent off.
+  EXPECT_GT(popravljeno, 0);
 }
 
 struct SlucajBruta {

@@ -70,8 +70,9 @@ TEST(PeriodRada, TheMonthRunsFromTheLaterStartToTheEarlierEnd) {
 
 // The days a line paid: the card's employment while it still gives the
 // line's days; a card that no longer places the employee in the month (he
-// left in it and was hired again later) gives way to the line's own working
-// days, from the month's first day.
+// left in it and was hired again later) gives way to the days the line was
+// made for, then to the report's, then to the line's own working days, from
+// the month's first day.
 TEST(PeriodRada, ALineKeepsTheDaysItPaidWhenTheCardNoLongerHoldsThem) {
   const Money fond = Money::fromUnits(184);  // 23 working days of 8 hours
   const auto fondDana = [&](int dana) {
@@ -83,7 +84,9 @@ TEST(PeriodRada, ALineKeepsTheDaysItPaidWhenTheCardNoLongerHoldsThem) {
     Money fondLinije, punFond;
     std::optional<PeriodRada> period;
     std::optional<PeriodRada> prijavljen = std::nullopt;
+    std::optional<PeriodRada> svoj = std::nullopt;
   };
+  const PeriodRada doNedelje{kPrvi, QDate(2024, 5, 19)};
   const Slucaj slucajevi[] = {
       {"the card as the line was made", QDate(2010, 3, 1), QDate(2024, 5, 15), fondDana(15), fond,
        PeriodRada{kPrvi, QDate(2024, 5, 15)}},
@@ -98,19 +101,31 @@ TEST(PeriodRada, ALineKeepsTheDaysItPaidWhenTheCardNoLongerHoldsThem) {
       // working days cannot tell from the Friday before.
       {"a leaving on a Sunday, as the report holds it", QDate(2024, 7, 9), std::nullopt, fondDana(19), fond,
        PeriodRada{kPrvi, QDate(2024, 5, 19)}, PeriodRada{kPrvi, QDate(2024, 5, 19)}},
-      {"a leaving on a Sunday, the report deleted", QDate(2024, 7, 9), std::nullopt, fondDana(19), fond,
-       PeriodRada{kPrvi, QDate(2024, 5, 17)}},
+      {"a leaving on a Sunday, the report deleted, the line made before it kept its days", QDate(2024, 7, 9),
+       std::nullopt, fondDana(19), fond, PeriodRada{kPrvi, QDate(2024, 5, 17)}},
+      {"a leaving on a Sunday, the report deleted, as the line holds it", QDate(2024, 7, 9), std::nullopt, fondDana(19),
+       fond, doNedelje, std::nullopt, doNedelje},
+      {"the line's own days before the report's", QDate(2024, 7, 9), std::nullopt, fondDana(19), fond, doNedelje,
+       PeriodRada{kPrvi, QDate(2024, 5, 17)}, doNedelje},
+      {"a hire on the 8th and a leaving on Sunday the 19th", QDate(2024, 7, 9), std::nullopt, fondDana(9), fond,
+       PeriodRada{QDate(2024, 5, 8), QDate(2024, 5, 19)}, std::nullopt,
+       PeriodRada{QDate(2024, 5, 8), QDate(2024, 5, 19)}},
+      {"the line's days outside the month, the report's taken", QDate(2024, 7, 9), std::nullopt, fondDana(19), fond,
+       doNedelje, doNedelje, PeriodRada{kPrvi, QDate(2024, 6, 19)}},
+      {"the line's days of a weekend only", QDate(2024, 7, 9), std::nullopt, fondDana(19), fond,
+       PeriodRada{kPrvi, QDate(2024, 5, 17)}, std::nullopt, PeriodRada{QDate(2024, 5, 18), QDate(2024, 5, 19)}},
       {"the report's dates outside the month", QDate(2024, 7, 9), std::nullopt, fondDana(19), fond,
        PeriodRada{kPrvi, QDate(2024, 5, 17)}, PeriodRada{kPrvi, QDate(2024, 6, 19)}},
       {"the card as the line was made, whatever the report says", QDate(2010, 3, 1), QDate(2024, 5, 15), fondDana(15),
-       fond, PeriodRada{kPrvi, QDate(2024, 5, 15)}, PeriodRada{kPrvi, QDate(2024, 5, 19)}},
-      {"an empty line, whatever the report says", QDate(2024, 7, 9), std::nullopt, Money(), fond, std::nullopt,
-       PeriodRada{kPrvi, QDate(2024, 5, 19)}},
+       fond, PeriodRada{kPrvi, QDate(2024, 5, 15)}, doNedelje, doNedelje},
+      {"an empty line, whatever the report and the line say", QDate(2024, 7, 9), std::nullopt, Money(), fond,
+       std::nullopt, doNedelje, doNedelje},
   };
   for (const Slucaj& s : slucajevi) {
     SCOPED_TRACE(s.opis);
-    EXPECT_EQ(PeriodPlaceneLinije(kPrvi, kPoslednji, s.zaposlen, s.otisao, s.prijavljen, s.fondLinije, s.punFond),
-              s.period);
+    EXPECT_EQ(
+        PeriodPlaceneLinije(kPrvi, kPoslednji, s.zaposlen, s.otisao, s.svoj, s.prijavljen, s.fondLinije, s.punFond),
+        s.period);
   }
 }
 

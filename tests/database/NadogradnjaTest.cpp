@@ -112,6 +112,21 @@ TEST_P(Nadogradnja, OnlyTheMissingColumnsAreAddedAndFilled) {
   EXPECT_TRUE(ima("Radnik", "Status"));
 }
 
+// The days a line was made for come to the lines of an older database
+// empty: no line of it was made with them, and its report dates it as before.
+TEST_P(Nadogradnja, TheLinesDaysComeEmptyToTheLinesPresent) {
+  napraviMaticneTabele();
+  napraviStareTabeleObracuna(true);
+  zaglavlje(1, "2010", "03");
+  linija(1, "0001", "1000");
+  for (int puta = 1; puta <= 2; ++puta) ASSERT_TRUE(NadogradiPeriodLinije(db())) << "pass " << puta;
+  EXPECT_TRUE(ima("Obracun", "ZaposlenOd"));
+  EXPECT_TRUE(ima("Obracun", "ZaposlenDo"));
+  EXPECT_EQ(
+      vrednost(QStringLiteral("SELECT COUNT(*) FROM Obracun WHERE ZaposlenOd IS NULL AND ZaposlenDo IS NULL")).toInt(),
+      1);
+}
+
 // Sunday-work hours added by their old upgrade as whole numbers take a
 // fraction of an hour once upgraded, and keep the hours they held.
 TEST_P(Nadogradnja, SundayHoursTakeAFraction) {
@@ -153,7 +168,7 @@ TEST(NadogradnjaNecitljiveBaze, AnUnreadableFileFailsEveryUpgrade) {
     ASSERT_TRUE(c.open());
     if (ProveraTabele(QStringLiteral("Obracun"), &c).has_value()) continue;  // readable: nothing to fail on
     for (auto* nadogradi : {&NadogradiObracunTopliObrok, &NadogradiStatus, &NadogradiPeriodObracuna, &NadogradiFondRada,
-                            &NadogradiDatumIsplate, &NadogradiDoprinos506, &NadogradiKontirId})
+                            &NadogradiDatumIsplate, &NadogradiDoprinos506, &NadogradiKontirId, &NadogradiPeriodLinije})
       EXPECT_FALSE(nadogradi(c));
     EXPECT_FALSE(DodajNedostajuceTabele(c));
     c.close();

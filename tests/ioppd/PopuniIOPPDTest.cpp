@@ -200,6 +200,29 @@ TEST_P(PopuniIOPPDTest, NewHiresTravelCostsAndTheEmploymentPeriodFollowTheLine) 
   EXPECT_EQ(kaoDatum(kratko.value(u"PeriodDo")), QDate(2025, 3, 20));
 }
 
+// A line of a month the card no longer places the employee in (he left on
+// Sunday 16 March and the card was typed again for a hiring in May) is
+// dated by the days it was made for, which the line holds: the month's rows
+// deleted by hand and filled again come back as they were. A line made
+// before it held them keeps the days of its fund, up to the Friday.
+TEST_P(PopuniIOPPDTest, ALineOfAMonthTheCardNoLongerHoldsIsDatedByItsOwnDays) {
+  radnik("0001", 1, QDate(2025, 5, 12));
+  radnik("0002", 1, QDate(2025, 5, 12));
+  obracun(1, 2025, 3);
+  // Ten of the month's 21 working days.
+  linijaPlate(1, "0001", {{"Fond", "83.81"}});
+  linijaPlate(1, "0002", {{"Fond", "83.81"}});
+  izvrsi(QStringLiteral("UPDATE Obracun SET ZaposlenOd = ?, ZaposlenDo = ? WHERE Radnik = '0001'"),
+         {QDate(2025, 3, 1), QDate(2025, 3, 16)});
+  ASSERT_TRUE(popuni("2025", "03").has_value()) << m_pitanja.tekstovi.join(u'\n').toStdString();
+  EXPECT_EQ(kaoDatum(red("0001", 1).value(u"PeriodDo")), QDate(2025, 3, 16));
+  EXPECT_EQ(kaoDatum(red("0002", 1).value(u"PeriodDo")), QDate(2025, 3, 14));
+  const QStringList popunjeno = redovi();
+  izvrsi(QStringLiteral("DELETE FROM IOPPD WHERE Broj = 1"));
+  ASSERT_TRUE(popuni("2025", "03").has_value()) << m_pitanja.tekstovi.join(u'\n').toStdString();
+  EXPECT_EQ(redovi(), popunjeno);
+}
+
 // A person's rows add up to the net his line pays, travel costs or not: a
 // travel allowance paid as a net carries that net, one typed as a gross its
 // share of the line's net, and the pay row keeps the rest either way.
