@@ -1,9 +1,9 @@
 // How long the main window takes to show a run of 10,000 lines (or as many
 // as ORSEK_BENCH_LINIJA says, e.g. 100000): its lines model opening the run
-// (one query, every line and column in memory, the grid's columns resolved)
-// against the same SELECT read into memory through sqlite3 or libpq, on
-// SQLite and on PostgreSQL. The model should stay within twice that floor;
-// the summary at the end says whether it does.
+// (one query, the grid's columns of every line in memory and resolved)
+// against the lines' SELECT of every column read into memory through
+// sqlite3 or libpq, on SQLite and on PostgreSQL. The model should stay within
+// twice that floor; the summary at the end says whether it does.
 #include "BazaMerenja.h"
 #include "MerenjeProtivObicnog.h"
 #include "MesecMerenja.h"

@@ -42,15 +42,14 @@
 #include "app/SastavBaze.h"
 #include "app/frmMain.h"
 #include "calculation/NapraviObracunRadnika.h"
-#include "calculation/PitanjaObracuna.h"
 #include "calculation/Podesavanja.h"
 #include "calculation/Stope.h"
 #include "dialogs/UgradnjaProzora.h"
 #include "foundation/Connection.h"
 #include "foundation/ConnectionString.h"
 #include "foundation/Globals.h"
-#include "foundation/LoginPrompt.h"
 #include "foundation/Paths.h"
+#include "foundation/PitanjaKorisniku.h"
 #include "foundation/Poruka.h"
 #include "foundation/Security.h"
 #include "foundation/Settings.h"
@@ -119,7 +118,7 @@ const QString kLozinka = QStringLiteral("Lozinka1");
 
 /// The login's answer: the benchmark's user and password, as typed. The
 /// first time it is asked it calls `naPrvu`.
-class SkriptovanaPrijava : public LoginPrompt {
+class SkriptovanaPrijava : public PitanjaKorisniku {
  public:
   std::function<void()> naPrvu;
   std::optional<Credentials> askLogin(const QString&) override {
@@ -297,9 +296,11 @@ class Firma : public bench::BazaMerenja {
            pad(QStringLiteral("the users' file was not made: ") + store.errorText());
   }
 
-  class BezPitanjaObracuna : public PitanjaObracuna {
+  class BezPitanjaObracuna : public PitanjaKorisniku {
    public:
-    int pitaj(const QString&, int stil) override { return (stil & 7) == vbYesNo ? vbNo : vbOK; }
+    int pitaj(const QString&, int stil, const QString&, const QString&) override {
+      return (stil & 7) == vbYesNo ? vbNo : vbOK;
+    }
   };
 
   bool napuni() {

@@ -16,6 +16,7 @@
 #include "foundation/Poruka.h"
 #include "foundation/PorukaNeuspeha.h"
 #include "foundation/SqlDialect.h"
+#include "foundation/SqlIdentifier.h"
 #include "foundation/SqlTipovi.h"
 #include "presentation/export/IzvozTabele.h"
 #include "presentation/grid/UnosDaNe.h"
@@ -90,12 +91,45 @@ const std::vector<KolonaLinije>& KoloneLinija() {
   return kolone;
 }
 
+namespace {
+
+// The parts every lines query shares: the lines of the run bound first, with
+// their employees' names, in employee order.
+constexpr const char* kImeRadnika = "TRIM(Radnik.Prezime) || ' ' || Radnik.Ime AS Ime";
+constexpr const char* kLinijeObracuna =
+    " FROM Obracun LEFT JOIN Radnik ON Obracun.Radnik = Radnik.Radnik WHERE Obracun.Broj = ?";
+constexpr const char* kPoRadnicima = " ORDER BY Obracun.Radnik";
+
+QString SveKoloneLinija() {
+  return QStringLiteral("SELECT Obracun.*, Radnik.Radnik AS Radn, ") + QLatin1String(kImeRadnika) +
+         QStringLiteral(
+             ", Radnik.Koeficijent AS KoeficijentRM, Radnik.staz_god, Radnik.staz_mes, Radnik.staz_dan, "
+             "Radnik.StartniOsnovProcenat") +
+         QLatin1String(kLinijeObracuna);
+}
+
+/// The lines query of a run with the grid's columns only: those of its
+/// fields that the table `kolone` lists has, and the name.
+QString UpitKolonaGrida(const QStringList& kolone) {
+  QStringList polja;
+  for (const KolonaLinije& k : KoloneLinija()) {
+    if (k.polje == nullptr) continue;
+    const QString polje = QStringLiteral("Obracun.") + QLatin1String(k.polje);
+    if (kolone.contains(QLatin1String(k.polje), Qt::CaseInsensitive) && !polja.contains(polje)) polja << polje;
+  }
+  polja << QLatin1String(kImeRadnika);
+  return QStringLiteral("SELECT ") + polja.join(QStringLiteral(", ")) + QLatin1String(kLinijeObracuna) +
+         QLatin1String(kPoRadnicima);
+}
+
+}  // namespace
+
 QString UpitLinijaObracuna() {
-  return QStringLiteral(
-      "SELECT Obracun.*, Radnik.Radnik AS Radn, TRIM(Radnik.Prezime) || ' ' || Radnik.Ime AS Ime, "
-      "Radnik.Koeficijent AS KoeficijentRM, Radnik.staz_god, Radnik.staz_mes, Radnik.staz_dan, "
-      "Radnik.StartniOsnovProcenat FROM Obracun LEFT JOIN Radnik ON Obracun.Radnik = Radnik.Radnik "
-      "WHERE Obracun.Broj = ? ORDER BY Obracun.Radnik");
+  return SveKoloneLinija() + QLatin1String(kPoRadnicima);
+}
+
+QString UpitLinijeObracuna() {
+  return SveKoloneLinija() + QStringLiteral(" AND Obracun.Radnik = ?");
 }
 
 namespace {
@@ -140,31 +174,27 @@ LinijeObracunaModel::LinijeObracunaModel(OkruzenjeObracuna okruzenje, QObject* p
 }
 
 bool LinijeObracunaModel::otvori(Connection& konekcija, int broj, int isplata) {
+  // Whole lines a command asked for are read whole again while the run is
+  // the same one: the command may still hold them.
+  const bool cele = m_rs.isOpen() && broj == m_broj && &konekcija == m_konekcija;
   beginResetModel();
   m_rs.close();
+  m_prikaz.close();
+  m_konekcija = &konekcija;
   m_broj = broj;
   m_isplata = isplata;
-  m_polja.assign(KoloneLinija().size(), -1);
-  m_numericka.assign(KoloneLinija().size(), false);
-  m_daNe.assign(KoloneLinija().size(), false);
-  const bool ok = m_rs.open(konekcija, UpitLinijaObracuna(), {broj});
+  m_poslednjiRed = -1;
+  bool ok = false;
+  if (cele) {
+    ok = procitajCele(m_rs);
+  } else {
+    const QStringList kolone = tableColumns(konekcija, QStringLiteral("Obracun"));
+    ok = !kolone.isEmpty() && m_prikaz.open(konekcija, UpitKolonaGrida(kolone), {broj});
+    // What the grid holds changes only by the edits it writes itself.
+    m_prikaz.setConnection(nullptr);
+  }
+  poveziPolja(izvor());
   if (ok) {
-    m_rs.setUpdateTarget(QStringLiteral("Obracun"), {QStringLiteral("Broj"), QStringLiteral("Radnik")});
-    // A yes/no field is a truth value on the server and a whole number in
-    // the embedded file: only the table's definition tells it from a count.
-    static const QStringList logicka = LogickaPolja(&SqlTabeleObracun);
-    for (size_t i = 0; i < KoloneLinija().size(); ++i) {
-      const char* polje = KoloneLinija()[i].polje;
-      if (polje == nullptr) continue;
-      m_polja[i] = m_rs.fieldIndex(QString::fromLatin1(polje));
-      if (m_polja[i] < 0) continue;
-      m_daNe[i] = logicka.contains(QLatin1String(polje), Qt::CaseInsensitive);
-      m_numericka[i] = !m_daNe[i] && JeNumerickoPolje(adoTip(m_rs.fieldType(m_polja[i])));
-    }
-    m_poljeRadnik = m_rs.fieldIndex(u"Radnik");
-    m_porez = m_rs.fieldIndex(u"Porez");
-    m_uplacenPorez = m_rs.fieldIndex(u"UPlacenPorez");
-    m_numericka[kKolonaPorezZaUplatu] = true;
     // The special groups' employer rates are read once per run, not per edit.
     m_stopeBolovanja = {};
     UcitajStopeBolovanja(konekcija, m_stopeBolovanja);
@@ -174,10 +204,61 @@ bool LinijeObracunaModel::otvori(Connection& konekcija, int broj, int isplata) {
   return ok;
 }
 
+bool LinijeObracunaModel::procitajCele(Recordset& rs) const {
+  if (m_konekcija == nullptr || !rs.open(*m_konekcija, UpitLinijaObracuna(), {m_broj})) return false;
+  rs.setUpdateTarget(QStringLiteral("Obracun"), {QStringLiteral("Broj"), QStringLiteral("Radnik")});
+  return true;
+}
+
+void LinijeObracunaModel::poveziPolja(const Recordset& rs) {
+  m_polja.assign(KoloneLinija().size(), -1);
+  m_numericka.assign(KoloneLinija().size(), false);
+  m_daNe.assign(KoloneLinija().size(), false);
+  m_poljeRadnik = m_porez = m_uplacenPorez = -1;
+  if (!rs.isOpen()) return;
+  // A yes/no field is a truth value on the server and a whole number in
+  // the embedded file: only the table's definition tells it from a count.
+  static const QStringList logicka = LogickaPolja(&SqlTabeleObracun);
+  for (size_t i = 0; i < KoloneLinija().size(); ++i) {
+    const char* polje = KoloneLinija()[i].polje;
+    if (polje == nullptr) continue;
+    m_polja[i] = rs.fieldIndex(QString::fromLatin1(polje));
+    if (m_polja[i] < 0) continue;
+    m_daNe[i] = logicka.contains(QLatin1String(polje), Qt::CaseInsensitive);
+    m_numericka[i] = !m_daNe[i] && JeNumerickoPolje(adoTip(rs.fieldType(m_polja[i])));
+  }
+  m_poljeRadnik = rs.fieldIndex(u"Radnik");
+  m_porez = rs.fieldIndex(u"Porez");
+  m_uplacenPorez = rs.fieldIndex(u"UPlacenPorez");
+  m_numericka[kKolonaPorezZaUplatu] = true;
+}
+
+Recordset& LinijeObracunaModel::rsObracun() {
+  if (m_rs.isOpen() || !m_prikaz.isOpen() || m_konekcija == nullptr) return m_rs;
+  Recordset sve;
+  if (!procitajCele(sve)) return m_rs;
+  // Lines added or deleted on another workstation meanwhile move the rows.
+  const bool isteLinije = sve.recordCount() == m_prikaz.recordCount();
+  if (!isteLinije) beginResetModel();
+  m_rs = std::move(sve);
+  m_prikaz.close();
+  poveziPolja(m_rs);
+  if (m_poslednjiRed >= 0) m_rs.moveTo(m_poslednjiRed);
+  if (!isteLinije)
+    endResetModel();
+  else if (rowCount() > 0)
+    emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+  return m_rs;
+}
+
 void LinijeObracunaModel::zatvori() {
   beginResetModel();
+  if (m_rs.editMode() != EditMode::None) m_rs.cancelUpdate();
   m_rs.close();
+  m_prikaz.close();
+  m_konekcija = nullptr;
   m_broj = 0;
+  m_poslednjiRed = -1;
   endResetModel();
   ObrisiZbirove();
 }
@@ -188,7 +269,7 @@ void LinijeObracunaModel::postaviSamoCitanje(bool samoCitanje) {
 }
 
 int LinijeObracunaModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() || !m_rs.isOpen() ? 0 : m_rs.recordCount();
+  return parent.isValid() || !izvor().isOpen() ? 0 : izvor().recordCount();
 }
 
 int LinijeObracunaModel::columnCount(const QModelIndex& parent) const {
@@ -196,17 +277,18 @@ int LinijeObracunaModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant LinijeObracunaModel::vrednost(int red, int kolona) const {
-  if (!m_rs.isOpen() || red < 0 || red >= m_rs.recordCount()) return {};
+  const Recordset& rs = izvor();
+  if (!rs.isOpen() || red < 0 || red >= rs.recordCount()) return {};
   if (kolona == kKolonaPorezZaUplatu) {
     if (m_porez < 0) return {};
-    const RecordView v(m_rs, red);
+    const RecordView v(rs, red);
     const Money porez = Money::fromVariant(v.value(m_porez)).value_or(Money());
     const Money uplacen = m_uplacenPorez < 0 ? Money() : Money::fromVariant(v.value(m_uplacenPorez)).value_or(Money());
     return QVariant::fromValue((porez - uplacen).rounded(2));
   }
   const int polje = m_polja.at(static_cast<size_t>(kolona));
   if (polje < 0) return {};
-  return RecordView(m_rs, red).value(polje);
+  return RecordView(rs, red).value(polje);
 }
 
 std::optional<Money> LinijeObracunaModel::broj(int red, int kolona) const {
@@ -252,7 +334,7 @@ QString LinijeObracunaModel::tekst(const QVariant& v, int kolona) const {
 
 QString LinijeObracunaModel::kljucLinije(int red) const {
   if (m_poljeRadnik < 0 || red < 0 || red >= rowCount()) return {};
-  return QString::number(m_broj) + u'/' + RecordView(m_rs, red).value(m_poljeRadnik).toString().trimmed();
+  return QString::number(m_broj) + u'/' + RecordView(izvor(), red).value(m_poljeRadnik).toString().trimmed();
 }
 
 QVariant LinijeObracunaModel::data(const QModelIndex& index, int role) const {
@@ -322,7 +404,7 @@ bool LinijeObracunaModel::setData(const QModelIndex& index, const QVariant& valu
   if (daNe(kolona)) {
     const std::optional<bool> da = ProcitajDaNe(tekstUnosa);
     if (!da) return greska(PorukaDaNe(tekstUnosa));
-    nova = VrednostDaNe(*da, m_rs.fieldType(m_polja[static_cast<size_t>(kolona)]));
+    nova = VrednostDaNe(*da, izvor().fieldType(m_polja[static_cast<size_t>(kolona)]));
   } else if (numericka(kolona)) {
     if (tekstUnosa.isEmpty()) {
       if (kolona < kPrvaKolonaSati + 1 || kolona > kPoslednjaKolonaSati) return greska(QString::fromUtf8(kGreskaTipa));
@@ -340,13 +422,31 @@ bool LinijeObracunaModel::setData(const QModelIndex& index, const QVariant& valu
     nova = tekstUnosa;
   }
 
-  if (!m_rs.moveTo(index.row()) || m_rs.connection() == nullptr) return false;
   const QString linija = kljucLinije(index.row());
+  // The typed value stays in its cell, marked as not saved, and the user
+  // reads why.
+  auto nesacuvano = [&](const QString& razlog) {
+    m_nesacuvane.zapamti(linija, kolona, tekstUnosa);
+    emit dataChanged(this->index(index.row(), 0), this->index(index.row(), columnCount() - 1));
+    m_okruzenje.pitanja.pitaj(PorukaNesacuvaneVrednosti(tekstUnosa, razlog), vbOKOnly + vbExclamation, QString(),
+                              QString());
+    return false;
+  };
+  Recordset jedna;
+  Recordset* const rs = celaLinija(index.row(), jedna);
+  if (rs == nullptr) {
+    if (m_konekcija == nullptr || m_rs.isOpen()) return false;
+    if (!PorukaSpoljnogNeuspeha(*m_konekcija).isEmpty()) return nesacuvano(PorukaGreskeKomande(*m_konekcija));
+    // Deleted on another workstation: the lines are read again and show it.
+    emit obracunPromenjenDrugde();
+    return false;
+  }
+  Connection& konekcija = *rs->connection();
   if (jePlacenIznos(k) && nova.isValid()) {
     // What the line pays out is its net less both deductions.
     const bool obustave = qstrcmp(k.polje, "Obustave") == 0;
     const QString razlog = odbitakIznadNeta(QLatin1String(k.polje), nova.value<Money>(),
-                                            m_rs.money(obustave ? u"Sindikat" : u"Obustave"), m_rs.money(u"Neto"));
+                                            rs->money(obustave ? u"Sindikat" : u"Obustave"), rs->money(u"Neto"));
     if (!razlog.isEmpty()) {
       m_okruzenje.pitanja.pitaj(razlog, vbOKOnly + vbExclamation, QString(), QString());
       return false;
@@ -356,70 +456,80 @@ bool LinijeObracunaModel::setData(const QModelIndex& index, const QVariant& valu
   // mended meanwhile) before the line is changed, and its question, if any,
   // comes before the run is locked.
   if (m_okruzenje.stope.nepotpune) {
-    UcitajStope(m_okruzenje.stope, m_okruzenje.tekuci, m_okruzenje.podesavanja, *m_rs.connection(),
-                m_okruzenje.pitanja);
+    UcitajStope(m_okruzenje.stope, m_okruzenje.tekuci, m_okruzenje.podesavanja, konekcija, m_okruzenje.pitanja);
     if (m_okruzenje.stope.nepotpune) return false;
   }
   // The line and its recalculation go in together, over the run as the
   // database holds it: closed elsewhere meanwhile, it takes no edit.
-  IzmenaObracuna izmena(*m_rs.connection(), m_broj);
+  IzmenaObracuna izmena(konekcija, m_broj);
   const IzmenaObracuna::Provera provera =
       izmena.proveri(StanjeUBazi::Otvoren, m_okruzenje.pitanja, QString::fromUtf8(kZakljucenNeMenjati));
   if (provera == IzmenaObracuna::Provera::Promenjen) {
     emit obracunPromenjenDrugde();
     return false;
   }
-  m_rs.setValue(QString::fromLatin1(k.polje), nova);
-  if (provera != IzmenaObracuna::Provera::Vazi || !m_rs.update()) {
-    m_rs.cancelUpdate();
+  rs->setValue(QString::fromLatin1(k.polje), nova);
+  if (provera != IzmenaObracuna::Provera::Vazi || !rs->update()) {
+    rs->cancelUpdate();
     // Another workstation, the server or a damaged file: said in words, and
     // the typed value stays in its cell, marked, over what is stored now.
-    const bool spoljni = !PorukaSpoljnogNeuspeha(*m_rs.connection()).isEmpty();
-    const QString tekst = spoljni ? PorukaGreskeKomande(*m_rs.connection()) : QString();
+    const bool spoljni = !PorukaSpoljnogNeuspeha(konekcija).isEmpty();
+    const QString tekst = spoljni ? PorukaGreskeKomande(konekcija) : QString();
     // Nothing stays held while the user reads the message.
     izmena.transakcija().rollback();
     if (!spoljni) return greska(QString::fromUtf8(kGreskaDuplaSifra));
-    m_nesacuvane.zapamti(linija, kolona, tekstUnosa);
-    emit dataChanged(this->index(index.row(), 0), this->index(index.row(), columnCount() - 1));
-    m_okruzenje.pitanja.pitaj(PorukaNesacuvaneVrednosti(tekstUnosa, tekst), vbOKOnly + vbExclamation, QString(),
-                              QString());
-    return false;
+    prepisiLiniju(index.row(), *rs);
+    return nesacuvano(tekst);
   }
   // The calculation's warnings wait until the run is let go.
   QStringList upozorenja;
-  if (!preracunaj(jeKolonaSati(k), upozorenja)) {
+  if (!preracunaj(*rs, jeKolonaSati(k), upozorenja)) {
     // The value is not stored: the calculation did not carry it.
     izmena.transakcija().rollback();
-    m_okruzenje.pitanja.pitaj(PorukaNeobracunateLinije(m_okruzenje.stope, m_rs.text(u"Radnik")),
+    m_okruzenje.pitanja.pitaj(PorukaNeobracunateLinije(m_okruzenje.stope, rs->text(u"Radnik")),
                               vbOKOnly + vbExclamation, QString(), QString());
     emit obracunPromenjenDrugde();
     return false;
   }
   if (!izmena.transakcija().commit()) {
     // The stored line is as it was, and the rest of the row shows it once
-    // read again; the typed value stays in its cell, marked. The user reads
-    // that it was not saved, and why.
-    const QString razlog = PorukaGreskeKomande(*m_rs.connection());
+    // read again.
+    const QString razlog = PorukaGreskeKomande(konekcija);
     izmena.transakcija().rollback();
-    m_nesacuvane.zapamti(linija, kolona, tekstUnosa);
-    m_okruzenje.pitanja.pitaj(PorukaNesacuvaneVrednosti(tekstUnosa, razlog), vbOKOnly + vbExclamation, QString(),
-                              QString());
     emit obracunPromenjenDrugde();
-    return false;
+    return nesacuvano(razlog);
   }
+  prepisiLiniju(index.row(), *rs);
   m_nesacuvane.zaboravi(linija, kolona);
   JaviUpozorenjaObracuna(m_okruzenje.pitanja, upozorenja);
   emit dataChanged(this->index(index.row(), 0), this->index(index.row(), columnCount() - 1));
   return true;
 }
 
-bool LinijeObracunaModel::preracunaj(bool izSati, QStringList& upozorenja) {
+Recordset* LinijeObracunaModel::celaLinija(int red, Recordset& jedna) {
+  if (red < 0 || red >= rowCount() || m_konekcija == nullptr) return nullptr;
+  m_poslednjiRed = red;
+  if (m_rs.isOpen()) return m_rs.moveTo(red) && m_rs.connection() != nullptr ? &m_rs : nullptr;
+  const QVariant radnik = RecordView(m_prikaz, red).value(m_poljeRadnik);
+  if (!jedna.open(*m_konekcija, UpitLinijeObracuna(), {m_broj, radnik}) || jedna.recordCount() != 1) return nullptr;
+  jedna.setUpdateTarget(QStringLiteral("Obracun"), {QStringLiteral("Broj"), QStringLiteral("Radnik")});
+  return &jedna;
+}
+
+void LinijeObracunaModel::prepisiLiniju(int red, const Recordset& linija) {
+  if (&linija == &m_rs || !m_prikaz.moveTo(red)) return;
+  for (int i = 0; i < m_prikaz.fieldCount(); ++i)
+    m_prikaz.setValue(m_prikaz.fieldName(i), linija.value(m_prikaz.fieldName(i)));
+  m_prikaz.update();
+}
+
+bool LinijeObracunaModel::preracunaj(Recordset& linija, bool izSati, QStringList& upozorenja) {
   const KontekstObracuna kontekst{m_okruzenje.stope, m_okruzenje.podesavanja, m_okruzenje.tekuci, m_isplata,
                                   gRadnaGodina,      m_stopeBolovanja};
   const TekuciObracun& t = m_okruzenje.tekuci;
   const ZaglavljeObracuna zaglavlje{t.gTekucaOsnovica, t.gTekuciTopliObrok, t.gTekuciFond};
-  const bool obracunata = PreracunajLiniju(m_rs, izSati, kontekst, zaglavlje, m_okruzenje.podesavanja, &upozorenja);
-  if (m_rs.editMode() != EditMode::None) m_rs.cancelUpdate();
+  const bool obracunata = PreracunajLiniju(linija, izSati, kontekst, zaglavlje, m_okruzenje.podesavanja, &upozorenja);
+  if (linija.editMode() != EditMode::None) linija.cancelUpdate();
   if (!obracunata) upozorenja.clear();
   return obracunata;
 }
@@ -434,7 +544,7 @@ void LinijeObracunaModel::ObrisiZbirove() {
 }
 
 void LinijeObracunaModel::SaberiKoloneObracuna() {
-  if (!m_rs.isOpen() || m_rs.recordCount() == 0) return;
+  if (rowCount() == 0) return;
   const int kolona = columnCount();
   // A column counts when it is a number of the database or the computed tax
   // to pay; a column without a field starts empty, text columns keep theirs.
@@ -449,12 +559,12 @@ void LinijeObracunaModel::SaberiKoloneObracuna() {
       ima = true;
     }
   }
-  const bool saberi = ima && (m_rs.recordCount() <= kSumiranjeBezPitanja ||
+  const bool saberi = ima && (rowCount() <= kSumiranjeBezPitanja ||
                               m_okruzenje.pitanja.pitaj(QString::fromLatin1(kPitanjeSumiranja), vbYesNo + vbQuestion,
                                                         QStringLiteral("Sumiranje"), QString()) == vbYes);
   if (saberi) {
     std::optional<Money> zaUplatu;
-    for (int red = 0; red < m_rs.recordCount(); ++red) {
+    for (int red = 0; red < rowCount(); ++red) {
       for (int c = 0; c < kolona; ++c) {
         std::optional<Money>& z = c == kKolonaPorezZaUplatu ? zaUplatu : zbirovi[static_cast<size_t>(c)];
         if (c != kKolonaPorezZaUplatu && !z) continue;

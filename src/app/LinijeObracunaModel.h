@@ -1,9 +1,10 @@
 #pragma once
 
 // The lines grid's data: the current run's lines (Obracun joined to Radnik)
-// read by one query into a recordset, the grid's columns with their captions
-// and formats, the recalculation of a line after an edit, and the column sums
-// shown in the grid's footers.
+// with the grid's columns only, the whole lines read when a command asks for
+// them, the grid's columns with their captions and formats, the
+// recalculation of a line after an edit, and the column sums shown in the
+// grid's footers.
 
 #include "app/OkruzenjeObracuna.h"
 #include "calculation/ObracunajRadnika.h"
@@ -54,6 +55,9 @@ inline constexpr int kNajviseZnakovaSati = 6;
 /// employee's own coefficient KoeficijentRM, earlier service and start
 /// percentage, in employee order.
 QString UpitLinijaObracuna();
+/// The lines query of one line: every column UpitLinijaObracuna gives, of
+/// the run and the employee bound as its two parameters.
+QString UpitLinijeObracuna();
 
 /// Data errors of the grid, by the grid's error code.
 inline constexpr const char* kGreskaDuplaSifra =
@@ -70,19 +74,31 @@ class LinijeObracunaModel : public QAbstractTableModel {
  public:
   explicit LinijeObracunaModel(OkruzenjeObracuna okruzenje, QObject* parent = nullptr);
 
-  /// Reads the lines of run `broj` with one query and shows them. The line
-  /// calculation after an edit uses the header's payment ordinal `isplata`.
-  /// False when the query fails (the connection's errors say why); the model
-  /// is then empty.
+  /// Reads the grid's columns of the lines of run `broj` with one query and
+  /// shows them; the other columns of a line are read when the line is
+  /// edited, and those of every line when rsObracun() is first asked (and
+  /// from then on by every reading of the same run again). The
+  /// line calculation after an edit uses the header's payment ordinal
+  /// `isplata`. False when the query fails (the connection's errors say
+  /// why); the model is then empty. The connection must outlive the lines
+  /// or zatvori().
   bool otvori(Connection& konekcija, int broj, int isplata);
-  /// Shows no lines (the grid unbound).
+  /// Shows no lines (the grid unbound); a pending edit of rsObracun() is dropped.
   void zatvori();
-  bool otvoren() const { return m_rs.isOpen(); }
+  bool otvoren() const { return izvor().isOpen(); }
   /// The run whose lines are shown.
   int broj() const { return m_broj; }
   /// The payment ordinal the lines were read with.
   int isplata() const { return m_isplata; }
-  Recordset& rsObracun() { return m_rs; }
+  /// Every column of every line, for the commands that work on the whole
+  /// lines: read on the first call after otvori() of another run (standing
+  /// on the line last edited in the grid), and from then on what the grid
+  /// shows; the same object for as long as the run stays the one shown. Closed when
+  /// the lines are not open or that reading failed (the connection's errors
+  /// say why); the grid then goes on with what it shows.
+  Recordset& rsObracun();
+  /// How many lines are held with every column (rsObracun() read, or 0).
+  int celihLinija() const { return m_rs.isOpen() ? m_rs.recordCount() : 0; }
 
   /// A closed run's lines take no edits.
   void postaviSamoCitanje(bool samoCitanje);
@@ -132,6 +148,21 @@ class LinijeObracunaModel : public QAbstractTableModel {
   void obracunPromenjenDrugde();
 
  private:
+  /// The lines the grid reads: every column once rsObracun() was read, else
+  /// the grid's columns only.
+  const Recordset& izvor() const { return m_rs.isOpen() ? m_rs : m_prikaz; }
+  /// Reads every column of the run's lines into `rs`, edits written back by
+  /// the line's key; false when the query fails (the connection's errors say why).
+  bool procitajCele(Recordset& rs) const;
+  /// Finds the grid's columns among the fields of `rs`.
+  void poveziPolja(const Recordset& rs);
+  /// The recordset that stands on line `red` with every column: rsObracun()
+  /// when read, else `jedna` with that line read into it. Null when the line
+  /// cannot be read (the connection's errors say why) or is no longer stored.
+  Recordset* celaLinija(int red, Recordset& jedna);
+  /// The grid's columns of line `red` taken from `linija`, that line read
+  /// whole (nothing to do when it is rsObracun() itself).
+  void prepisiLiniju(int red, const Recordset& linija);
   QVariant vrednost(int red, int kolona) const;
   /// What keeps a line's unsaved cells over a new reading of the run: the
   /// run and the employee.
@@ -140,15 +171,21 @@ class LinijeObracunaModel : public QAbstractTableModel {
   /// The line calculated again after an edit; false when it did not carry it.
   /// The calculation's warnings are added to `upozorenja`, to be told once
   /// the edit is committed.
-  bool preracunaj(bool izSati, QStringList& upozorenja);
+  bool preracunaj(Recordset& linija, bool izSati, QStringList& upozorenja);
 
   OkruzenjeObracuna m_okruzenje;
+  Connection* m_konekcija = nullptr;
+  // A grid paints a screen of lines, and a run holds tens of thousands: the
+  // grid's columns of them all are kept, not the whole lines (twice as many
+  // columns), until a command asks for those.
+  Recordset m_prikaz;
   Recordset m_rs;
+  int m_poslednjiRed = -1;  // the line last edited, where rsObracun() stands once read
   int m_broj = 0;
   int m_isplata = 1;
   bool m_samoCitanje = false;
   StopeBolovanja m_stopeBolovanja;
-  std::vector<int> m_polja;  // the recordset's field of each column, -1 for none
+  std::vector<int> m_polja;  // izvor()'s field of each column, -1 for none
   std::vector<bool> m_numericka;
   std::vector<bool> m_daNe;
   int m_porez = -1;

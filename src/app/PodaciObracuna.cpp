@@ -122,7 +122,6 @@ bool PodaciObracuna::OtvoriPodatkeObracuna(Connection& konekcija) {
 }
 
 void PodaciObracuna::zatvori() {
-  if (m_linije.rsObracun().editMode() != EditMode::None) m_linije.rsObracun().cancelUpdate();
   m_linije.zatvori();
   m_linije.zaboraviNesacuvane();
   if (m_rs0.editMode() != EditMode::None) m_rs0.cancelUpdate();

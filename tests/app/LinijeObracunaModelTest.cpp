@@ -1,8 +1,14 @@
 // The lines grid's model: an edit recalculates and saves its own line only,
-// data errors, and the column sums with their question and tax-to-pay column.
+// data errors, the column sums with their question and tax-to-pay column,
+// and a long run shown without reading every column of every line.
 #include "GlavniProzorTestPomoc.h"
 #include "app/LinijeObracunaModel.h"
 #include "app/PodaciObracuna.h"
+#include "app/frmMain.h"
+#include "foundation/Statement.h"
+#include "foundation/Transaction.h"
+
+#include <QTableView>
 
 #include <gtest/gtest.h>
 
@@ -147,6 +153,64 @@ TEST_P(LinijeObracunaModelTest, LongTablesAskBeforeTheyAreSummed) {
 }
 
 ORSEK_ON_EVERY_DATABASE(LinijeObracunaModelTest);
+
+class DugackiObracunUProzoru : public KomandeProzora {
+ protected:
+  /// Three employees' lines of run 1 made by the generation, and `broj`
+  /// lines more (codes from 1000 on, after them) written directly.
+  void dugackiObracun(int broj) {
+    radnici(3);
+    obracun(zaglavlje(1, "2024", "05"));
+    Transaction t(db());
+    Statement upis(db(), QStringLiteral("INSERT INTO Obracun (Broj, Radnik, Bruto) VALUES (1, ?, ?)"));
+    for (int i = 0; i < broj; ++i)
+      ASSERT_TRUE(upis.execute({QString::number(1000 + i), Money::fromUnits(500).toSqlValue()}))
+          << db().lastErrorText().toStdString();
+    ASSERT_TRUE(t.commit());
+  }
+};
+
+TEST_P(DugackiObracunUProzoru, TheShownWindowHoldsNoLineWholeUntilACommandAsks) {
+  constexpr int kDodatih = 3000;
+  dugackiObracun(kDodatih);
+  if (HasFatalFailure()) return;
+  frmMain& f = prikaziProzorNaBazi();
+  auto* grid = f.findChild<QTableView*>(QStringLiteral("grid"));
+  ASSERT_NE(grid, nullptr);
+  ASSERT_FALSE(f.grab().isNull());
+  LinijeObracunaModel& linije = f.podaci().linije();
+  ASSERT_EQ(grid->model()->rowCount(), kDodatih + 3);
+  EXPECT_EQ(linije.celihLinija(), 0);
+  // The last line shows its values as the first ones do.
+  const int bruto = kolonaLinija("Bruto");
+  grid->scrollToBottom();
+  ASSERT_FALSE(f.grab().isNull());
+  EXPECT_EQ(linije.data(linije.index(kDodatih + 2, bruto)).toString(), QStringLiteral("500,00"));
+  EXPECT_EQ(linije.data(linije.index(kDodatih + 2, kolonaLinija("Radnik"))).toString(),
+            QString::number(1000 + kDodatih - 1));
+
+  // An edit in the grid reads, writes and shows its own line whole.
+  upisiUGrid(*grid, "0002", "GodisnjiSati", "16");
+  if (HasFatalFailure()) return;
+  const Money godisnji = iznos(QStringLiteral("SELECT Godisnji FROM Obracun WHERE Broj = 1 AND Radnik = '0002'"));
+  EXPECT_GT(godisnji, Money()) << m_pitanja.tekstovi().join(u'\n').toStdString();
+  EXPECT_EQ(linije.broj(1, kolonaLinija("Godisnji")), godisnji);
+  EXPECT_EQ(linije.data(linije.index(1, kolonaLinija("GodisnjiSati"))).toString(), QStringLiteral("16"));
+  EXPECT_EQ(linije.celihLinija(), 0);
+
+  // A command over the whole lines reads them all, on the line last edited,
+  // and the grid goes on showing the same lines.
+  Recordset& sve = linije.rsObracun();
+  ASSERT_TRUE(sve.isOpen());
+  EXPECT_EQ(linije.celihLinija(), kDodatih + 3);
+  EXPECT_EQ(sve.text(u"Radnik").trimmed(), QStringLiteral("0002"));
+  EXPECT_EQ(sve.money(u"Godisnji"), godisnji);
+  EXPECT_EQ(grid->model()->rowCount(), kDodatih + 3);
+  EXPECT_EQ(linije.broj(1, kolonaLinija("Godisnji")), godisnji);
+  EXPECT_EQ(linije.data(linije.index(kDodatih + 2, bruto)).toString(), QStringLiteral("500,00"));
+}
+
+ORSEK_ON_EVERY_DATABASE(DugackiObracunUProzoru);
 
 }  // namespace
 }  // namespace orsek::test
