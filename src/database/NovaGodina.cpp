@@ -205,6 +205,16 @@ std::optional<bool> dovrsiUpisanuGodinu(Connection& sistem, const QString& sifra
   return radna;
 }
 
+// The new year's database as the user names it, the proposal offered;
+// empty when the input box was cancelled or left empty, which ends the
+// opening without a word.
+QString imeNoveGodine(PitanjaKorisniku& pitanja, const QString& predlog) {
+  return pitanja
+      .unesiTekst(kNaslov, QStringLiteral("Kreiranje baze podataka za novu godinu pod imenom: ") + predlog, predlog)
+      .value_or(QString())
+      .trimmed();
+}
+
 bool unutar(const QString& putanja, const QString& folder) {
   const QString f = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
   return QDir::cleanPath(QFileInfo(putanja).absoluteFilePath()).startsWith(f + QLatin1Char('/'));
@@ -242,11 +252,7 @@ bool novaGodinaFajla(Connection& sistem, const QString& sifra, const QString& go
   const QString predlog = PredlogFajlaNoveGodine(prethodna.baza, prethodna.godina, godina);
   // The proposal's folder holds the year folders; the answer stays inside it.
   const QString osnova = QFileInfo(QFileInfo(predlog).absolutePath()).absolutePath();
-  QString odgovor =
-      pitanja
-          .unesiTekst(kNaslov, QStringLiteral("Kreiranje baze podataka za novu godinu pod imenom: ") + predlog, predlog)
-          .value_or(QString())
-          .trimmed();
+  QString odgovor = imeNoveGodine(pitanja, predlog);
   if (odgovor.isEmpty()) return false;
   if (!odgovor.endsWith(QLatin1String(".db"), Qt::CaseInsensitive) || !unutar(odgovor, osnova) ||
       odgovor.contains(QLatin1String("/../"))) {
@@ -350,11 +356,7 @@ bool novaGodinaServera(Connection& sistem, const QString& sifra, const QString& 
   ConnectionString stara(konekcija);
   const QString staroIme = stara.catalog();
   const QString predlog = PredlogBazeNoveGodine(staroIme, prethodna.godina, godina);
-  const QString odgovor =
-      pitanja
-          .unesiTekst(kNaslov, QStringLiteral("Kreiranje baze podataka za novu godinu pod imenom: ") + predlog, predlog)
-          .value_or(QString())
-          .trimmed();
+  const QString odgovor = imeNoveGodine(pitanja, predlog);
   if (odgovor.isEmpty()) return false;
   if (!isSqlIdentifier(odgovor)) {
     pitanja.pitaj(QStringLiteral("Naziv baze podataka nije ispravan: ") + odgovor, vbExclamation,
