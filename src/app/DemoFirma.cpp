@@ -12,7 +12,6 @@
 #include "database/OtvoriNovogKorisnika.h"
 #include "database/PodaciOFirmi.h"
 #include "database/PraznaBaza.h"
-#include "database/prozori/ProzoriOdrzavanja.h"
 #include "forms/KontekstObrazaca.h"
 #include "forms/ObrasciOZUZ.h"
 #include "forms/PopuniOPD1.h"
@@ -664,8 +663,7 @@ bool napraviSistemskuBazu(const QString& fajl, QString* greska) {
 
 bool napraviUFolderu(const QString& folder, QString* greska) {
   const PrivremeniPutBaze put(folder);
-  if (!NapraviPlataBlanko(SaProzorimaOdrzavanja()))
-    return postavi(greska, QStringLiteral("Prazna baza nije napravljena"));
+  if (!NapraviPlataBlanko(PorukomPrograma())) return postavi(greska, QStringLiteral("Prazna baza nije napravljena"));
   const QString demo = joinPath(folder, kImeDemoBaze);
   const IshodNoveBaze kopija = KopirajPraznuBazu(PutanjaPrazneBaze(), demo);
   if (!kopija.uspeh) return postavi(greska, QStringLiteral("Demo baza nije napravljena: ") + kopija.opis);

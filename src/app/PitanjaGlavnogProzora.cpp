@@ -1,14 +1,7 @@
 #include "app/PitanjaGlavnogProzora.h"
 
+#include "foundation/OtvoriKnj.h"
 #include "foundation/Poruka.h"
-
-namespace orsek {
-
-int PitanjaGlavnogProzoraPorukom::pitaj(const QString& tekst, int stil, const QString& naslov, const QString& natpisi) {
-  return Poruka(tekst, stil, naslov, natpisi);
-}
-
-}  // namespace orsek
 
 namespace orsek {
 
@@ -31,6 +24,49 @@ void PitanjaGlavnogProzora::obavesti(MessageIcon ikona, const QString& naslov, c
       break;
   }
   pitaj(tekst, stil, naslov, QString());
+}
+
+PitanjaKorisniku& ProsledjenaPitanja::dalje() const {
+  return PitanjaIliPorukom(cilj);
+}
+
+int ProsledjenaPitanja::pitaj(const QString& tekst, int stil, const QString& naslov, const QString& natpisi) {
+  return dalje().pitaj(tekst, stil, naslov, natpisi);
+}
+
+void ProsledjenaPitanja::obavesti(MessageIcon ikona, const QString& naslov, const QString& tekst) {
+  // Without answers put in place, a notice is the window's OK box.
+  if (cilj != nullptr)
+    cilj->obavesti(ikona, naslov, tekst);
+  else
+    PitanjaGlavnogProzora::obavesti(ikona, naslov, tekst);
+}
+
+std::optional<QString> ProsledjenaPitanja::izaberiFajl(const QString& naslov, const QString& folder,
+                                                       const QString& filter) {
+  return dalje().izaberiFajl(naslov, folder, filter);
+}
+
+std::optional<QString> ProsledjenaPitanja::unesiTekst(const QString& naslov, const QString& pitanje,
+                                                      const QString& predlog) {
+  return dalje().unesiTekst(naslov, pitanje, predlog);
+}
+
+void ProsledjenaPitanja::prijavi(const GreskaPostupka& greska) {
+  dalje().prijavi(greska);
+}
+
+IshodIzboraKnjige ProsledjenaPitanja::izaberiKnjigu(const QString& sqlStr, const QVariantList& parametri,
+                                                    const QString& strKnj) {
+  return dalje().izaberiKnjigu(sqlStr, parametri, strKnj);
+}
+
+std::optional<Credentials> ProsledjenaPitanja::askLogin(const QString& title) {
+  return dalje().askLogin(title);
+}
+
+std::optional<Credentials> ProsledjenaPitanja::askFirstAdministrator(const QString& title) {
+  return dalje().askFirstAdministrator(title);
 }
 
 }  // namespace orsek

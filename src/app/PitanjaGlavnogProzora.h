@@ -24,11 +24,27 @@ class PitanjaGlavnogProzora : public PitanjaKorisniku {
   int pitaj(const QString& tekst, int stil) { return pitaj(tekst, stil, QString(), QString()); }
 };
 
-/// The answers of the user through the program's own message box (`Poruka`).
-class PitanjaGlavnogProzoraPorukom : public PitanjaGlavnogProzora {
+/// The main window's answers: those put in their place (`cilj`, where tests
+/// answer), else the program's own message box (`PorukomPrograma`), which
+/// also shows a handed failure as the error report does.
+class ProsledjenaPitanja : public PitanjaGlavnogProzora {
  public:
   using PitanjaGlavnogProzora::pitaj;
+  explicit ProsledjenaPitanja(PitanjaGlavnogProzora* cilj = nullptr) : cilj(cilj) {}
   int pitaj(const QString& tekst, int stil, const QString& naslov, const QString& natpisi) override;
+  void obavesti(MessageIcon ikona, const QString& naslov, const QString& tekst) override;
+  std::optional<QString> izaberiFajl(const QString& naslov, const QString& folder, const QString& filter) override;
+  std::optional<QString> unesiTekst(const QString& naslov, const QString& pitanje, const QString& predlog) override;
+  void prijavi(const GreskaPostupka& greska) override;
+  IshodIzboraKnjige izaberiKnjigu(const QString& sqlStr, const QVariantList& parametri, const QString& strKnj) override;
+  std::optional<Credentials> askLogin(const QString& title) override;
+  std::optional<Credentials> askFirstAdministrator(const QString& title) override;
+
+  /// The answers put in place of the message box; null: the message box.
+  PitanjaGlavnogProzora* cilj = nullptr;
+
+ private:
+  PitanjaKorisniku& dalje() const;
 };
 
 }  // namespace orsek

@@ -1,5 +1,4 @@
 #include "app/PodaciObracuna.h"
-#include "database/prozori/ProzoriOdrzavanja.h"
 #include "foundation/FormatPrograma.h"
 #include "foundation/RazlogBezUpisa.h"
 
@@ -100,7 +99,7 @@ bool PodaciObracuna::OtvoriPodatkeObracuna(Connection& konekcija) {
     return false;
   }
   RegistrujTabeleKompanije();
-  if (!DodajNedostajuceTabele(konekcija, {}, SaProzorimaOdrzavanja())) return neuspeh();
+  if (!DodajNedostajuceTabele(konekcija, {}, m_okruzenje.pitanja)) return neuspeh();
   const KontekstNadogradnje nadogradnja{konekcija, m_okruzenje.podesavanja, m_okruzenje.pitanja,
                                         doprinosiZaOsnovIsplate};
   if (!NadogradiPodatkeObracuna(nadogradnja)) return neuspeh();

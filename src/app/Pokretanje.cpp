@@ -6,7 +6,6 @@
 #include "calculation/StanjeObracuna.h"
 #include "database/Arhiviranje.h"
 #include "database/NovaGodina.h"
-#include "database/PitanjaOdrzavanja.h"
 #include "database/PraznaBaza.h"
 #include "database/PrijavaServera.h"
 #include "database/prozori/OdrzavanjeBaza.h"
@@ -70,7 +69,7 @@ bool ponudiPopravku(const QString& fajl, const QString& konekcija, const Prozori
 
 // Where start-up tells the user something: the caller's answers, else the program's message box.
 PitanjaKorisniku& pitanjaPokretanja(const ProzoriPokretanja& prozori) {
-  return prozori.pitanja != nullptr ? *prozori.pitanja : PorukomPrograma();
+  return PitanjaIliPorukom(prozori.pitanja);
 }
 
 // The question of a damaged file's repair, by the start-up's own question or its message window.
@@ -130,7 +129,7 @@ bool ponudiPopravku(const QString& fajl, const QString& konekcija, const Prozori
 // A stored database file; one that is gone or does not open goes to the
 // chooser without a word, a damaged company's file is offered its repair first.
 bool otvoriSacuvanuBazu(const ProzoriPokretanja& prozori) {
-  if (!GodinaSpremnaZaRad(gImeBaze)) return false;
+  if (!GodinaSpremnaZaRad(gImeBaze, pitanjaPokretanja(prozori))) return false;
   const QString konekcija = KonekcijaBazePlata(gImeBaze);
   auto nova = std::make_unique<Connection>(konekcija);
   if (!nova->open()) return false;
@@ -261,7 +260,7 @@ void PocetneVrednosti() {
   }
 }
 
-void PoveziProzore(PitanjaOdrzavanja pitanja) {
+void PoveziProzore(PitanjaKorisniku& pitanja, SusediOdrzavanja susedi) {
   gProzoriRadneBaze.izborFajlaBaze = [](const QString& folder) { return IzborFajlaBazePlata(folder); };
   gProzoriRadneBaze.prikaziGlavniProzor = [] {
     if (gGlavnaForma == nullptr) return;
@@ -269,14 +268,14 @@ void PoveziProzore(PitanjaOdrzavanja pitanja) {
     if (!gGlavnaForma->uKompresiji()) gGlavnaForma->ucitaj();
     gGlavnaForma->prikazi();
   };
-  frmOtvoriPl::naNovi = [] { return NapraviNovogKorisnika(SaProzorimaNovogKorisnika()); };
+  frmOtvoriPl::naNovi = [p = &pitanja] { return NapraviNovogKorisnika(*p); };
   // A year opened from the chooser renames the main window, which only this library knows.
-  if (!pitanja.naslovGlavnogProzora) {
-    pitanja.naslovGlavnogProzora = [](const QString& naslov, const QString&) {
+  if (!susedi.naslovGlavnogProzora) {
+    susedi.naslovGlavnogProzora = [](const QString& naslov, const QString&) {
       if (gGlavnaForma) gGlavnaForma->setWindowTitle(naslov);
     };
   }
-  PoveziOdrzavanjeBaza(std::move(pitanja));
+  PoveziOdrzavanjeBaza(pitanja, std::move(susedi));
 }
 
 QPointer<frmSplash> PrikaziSplash() {
@@ -346,8 +345,7 @@ QString PutanjaAuditLoga() {
 bool PripremiBezbednost(const ProzoriPokretanja& prozori) {
   if (!gSecurityUsers) PocetneVrednosti();
   if (gSecurityUsers->ConnectString.isEmpty()) {
-    gSecurityUsers->ConnectString = GetVrkSysConnString(
-        prozori.pitanjaSistemskeBaze != nullptr ? *prozori.pitanjaSistemskeBaze : PorukomPrograma());
+    gSecurityUsers->ConnectString = GetVrkSysConnString(PitanjaIliPorukom(prozori.pitanjaSistemskeBaze));
   }
   gSecurityAudit = std::make_unique<SecurityAudit>();
   gSecurityAudit->FileHeader = imeIzvrsnogFajla();

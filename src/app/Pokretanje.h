@@ -5,8 +5,7 @@
 // logged in. Each step runs without a display of modal windows when its
 // windows are put in through ProzoriPokretanja.
 
-#include "database/PitanjaOdrzavanja.h"
-#include "database/prozori/ProzoriOdrzavanja.h"
+#include "database/SusediOdrzavanja.h"
 #include "foundation/RadnaBaza.h"
 #include "foundation/SistemskaBaza.h"
 #include "loans/TabeleKredita.h"
@@ -70,9 +69,10 @@ inline const QString kNemaBazeZaPokretanje = QStringLiteral(
 
 /// Makes the loan tables on a database that lacks them (the loans library's
 /// table creator, which makes only the missing ones); true when they were
-/// made, a failure reported by the upkeep's windows. Tests put their own in.
+/// made, a failure reported through the program's message box. Tests put
+/// their own in.
 inline std::function<bool(Connection&)> gNapraviTabeleKredita = [](Connection& konekcija) {
-  return NapraviTabeleKredita(konekcija, SaProzorimaOdrzavanja());
+  return NapraviTabeleKredita(konekcija, PorukomPrograma());
 };
 
 // The steps, in the order Pokreni runs them.
@@ -92,9 +92,10 @@ void PocetneVrednosti();
 /// Hands the windows of the libraries below to each other: the table print of
 /// the report window, the chooser of the working database, the new company of
 /// the chooser, the main window shown again after a compaction, and the
-/// upkeep windows with `pitanja` (the main window's caption added where it
-/// names none).
-void PoveziProzore(PitanjaOdrzavanja pitanja = {});
+/// upkeep windows asking through `pitanja`, which must outlive them, and
+/// handing over to `susedi` (the main window's caption added where they
+/// name none).
+void PoveziProzore(PitanjaKorisniku& pitanja = PorukomPrograma(), SusediOdrzavanja susedi = {});
 
 /// Shows the splash window modeless and lets it paint. The pointer goes empty
 /// when the user clicks the window away.

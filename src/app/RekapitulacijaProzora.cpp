@@ -33,6 +33,9 @@ class PitanjaPonovnePopune : public PitanjaKorisniku {
     }
     return m_pitanja.pitaj(tekst, stil, naslov, QString());
   }
+  /// A failure the refill hands over (never while a command holds the run)
+  /// is the window's to tell.
+  void prijavi(const GreskaPostupka& greska) override { m_pitanja.prijavi(greska); }
 
  private:
   PitanjaGlavnogProzora& m_pitanja;

@@ -210,7 +210,7 @@ void UnosPoRadniku::iznosiIzSati() {
 }
 
 void UnosPoRadniku::javiNeobracunato() {
-  PitanjaKorisniku& pitanja = m_kontekst.pitanja != nullptr ? *m_kontekst.pitanja : PorukomPrograma();
+  PitanjaKorisniku& pitanja = PitanjaIliPorukom(m_kontekst.pitanja);
   pitanja.pitaj(PorukaNeobracunateLinije(m_kontekst.stope, sifra()), vbOKOnly + vbExclamation, QString(), QString());
 }
 
@@ -229,7 +229,7 @@ void UnosPoRadniku::javiNeupisano() {
   const QString tekst = QStringLiteral("Izmena radnika %1 nije upisana.\n").arg(sifra()) + spoljni;
   UpisGreskeULog(QStringLiteral("Proc:frmNeto.Upis Opis:") + tekst + QStringLiteral(" (") + TekstDrajvera(*konekcija) +
                  u')');
-  PitanjaKorisniku& pitanja = m_kontekst.pitanja != nullptr ? *m_kontekst.pitanja : PorukomPrograma();
+  PitanjaKorisniku& pitanja = PitanjaIliPorukom(m_kontekst.pitanja);
   pitanja.pitaj(tekst, vbOKOnly + vbExclamation, QString(), QString());
 }
 
@@ -237,7 +237,7 @@ bool UnosPoRadniku::uIzmeniObracuna(const std::function<bool()>& upis) {
   Connection* konekcija = m_klon.connection();
   if (konekcija == nullptr) return upis();
   IzmenaObracuna izmena(*konekcija, m_klon.integer(u"Broj"));
-  PitanjaKorisniku& pitanja = m_kontekst.pitanja != nullptr ? *m_kontekst.pitanja : PorukomPrograma();
+  PitanjaKorisniku& pitanja = PitanjaIliPorukom(m_kontekst.pitanja);
   switch (izmena.proveri(StanjeUBazi::Otvoren, pitanja, QString::fromUtf8(kZakljucenNeMenjati))) {
     case IzmenaObracuna::Provera::Vazi:
       return upis() && izmena.transakcija().commit();

@@ -266,18 +266,7 @@ class frmMain : public QMainWindow {
   void status(const QString& tekst);
 
   /// The message box, or the answers put in its place.
-  class Pitanja : public PitanjaGlavnogProzora {
-   public:
-    using PitanjaGlavnogProzora::pitaj;
-    int pitaj(const QString& tekst, int stil, const QString& naslov, const QString& natpisi) override {
-      return cilj != nullptr ? cilj->pitaj(tekst, stil, naslov, natpisi) : m_poruka.pitaj(tekst, stil, naslov, natpisi);
-    }
-    PitanjaGlavnogProzora* cilj = nullptr;
-
-   private:
-    PitanjaGlavnogProzoraPorukom m_poruka;
-  };
-  Pitanja m_pitanja;
+  ProsledjenaPitanja m_pitanja;
   std::function<void()> m_ucitajPodesavanja;
   OkruzenjeKnjizenja m_okruzenjeKnjizenja;
   PodaciObracuna m_podaci;

@@ -49,9 +49,9 @@ void frmMain::OtvoriDruguBazu() {
 
 void frmMain::NoviKorisnik() {
   promeniBazu([this] {
-    PitanjaNovogKorisnika pitanja;
-    pitanja.otvoriBazu = [this] { return OtvoriBazuPlata({{}, m_ucitajPodesavanja, {}}); };
-    OtvoriNovogKorisnika(pitanja);
+    SusediNovogKorisnika susedi;
+    susedi.otvoriBazu = [this] { return OtvoriBazuPlata({{}, m_ucitajPodesavanja, {}}); };
+    OtvoriNovogKorisnika(PorukomPrograma(), susedi);
   });
 }
 
@@ -280,19 +280,22 @@ namespace {
 
 // The messages of the data's opening after a compaction, held back so that
 // the user reads what the compaction did first; questions are asked as ever.
-class ZadrzanePoruke : public PitanjaGlavnogProzora {
+class ZadrzanePoruke : public ProsledjenaPitanja {
  public:
-  using PitanjaGlavnogProzora::pitaj;
-  explicit ZadrzanePoruke(PitanjaGlavnogProzora* dalje) : m_dalje(dalje) {}
+  using ProsledjenaPitanja::pitaj;
+  explicit ZadrzanePoruke(PitanjaGlavnogProzora* dalje) : ProsledjenaPitanja(dalje) {}
   int pitaj(const QString& tekst, int stil, const QString& naslov, const QString& natpisi) override {
     if ((stil & 7) == vbOKOnly) {
       m_poruke.push_back({tekst, stil, naslov});
       return vbOK;
     }
-    return m_dalje != nullptr ? m_dalje->pitaj(tekst, stil, naslov, natpisi)
-                              : m_poruka.pitaj(tekst, stil, naslov, natpisi);
+    return ProsledjenaPitanja::pitaj(tekst, stil, naslov, natpisi);
   }
-  PitanjaGlavnogProzora* dalje() const { return m_dalje; }
+  /// A notice is an OK box, held back as well.
+  void obavesti(MessageIcon ikona, const QString& naslov, const QString& tekst) override {
+    PitanjaGlavnogProzora::obavesti(ikona, naslov, tekst);
+  }
+  PitanjaGlavnogProzora* dalje() const { return cilj; }
   /// Tells the messages held back, in their order.
   void ispricaj(PitanjaGlavnogProzora& kome) const {
     for (const Zapis& p : m_poruke) kome.pitaj(p.tekst, p.stil, p.naslov, QString());
@@ -304,8 +307,6 @@ class ZadrzanePoruke : public PitanjaGlavnogProzora {
     int stil;
     QString naslov;
   };
-  PitanjaGlavnogProzora* m_dalje;
-  PitanjaGlavnogProzoraPorukom m_poruka;
   std::vector<Zapis> m_poruke;
 };
 

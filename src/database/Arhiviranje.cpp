@@ -4,7 +4,6 @@
 
 #include "database/KopijaBaze.h"
 #include "database/Pakovanje.h"
-#include "database/PitanjaOdrzavanja.h"
 #include "database/PrijavaServera.h"
 #include "foundation/CeoFajl.h"
 #include "foundation/Connection.h"

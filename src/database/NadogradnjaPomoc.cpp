@@ -10,7 +10,7 @@
 namespace orsek::nadogradnja {
 
 bool izvrsi(Connection& konekcija, const QString& procedura, const std::function<bool(Connection&)>& korak,
-            const PitanjaOdrzavanja& pitanja) {
+            PitanjaKorisniku& pitanja) {
   Transaction transakcija(konekcija);
   if (transakcija.isActive() && korak(konekcija) && transakcija.commit()) return true;
   // The rollback may run statements of its own: keep the cause for the report.

@@ -4,8 +4,8 @@
 // one transaction that is reported by name when it fails, and adding the
 // columns an older table lacks, probing each one first.
 
-#include "database/PitanjaOdrzavanja.h"
 #include "foundation/ConnectionString.h"
+#include "foundation/PitanjaKorisniku.h"
 
 #include <QString>
 #include <QStringList>
@@ -37,7 +37,7 @@ struct NovaKolona {
 /// cannot begin or commit, everything is rolled back and the failure is
 /// reported under `procedura` through `pitanja`; the result is then false.
 bool izvrsi(Connection& konekcija, const QString& procedura, const std::function<bool(Connection&)>& korak,
-            const PitanjaOdrzavanja& pitanja = {});
+            PitanjaKorisniku& pitanja = PorukomPrograma());
 
 /// Whether `kolone` names `ime` (any letter case).
 bool imaKolonu(const QStringList& kolone, const QString& ime);

@@ -3,15 +3,16 @@
 #include "database/KopijaBaze.h"
 #include "database/OtvoriNovogKorisnika.h"
 #include "database/OznakaOtvaranja.h"
-#include "database/PitanjaOdrzavanja.h"
 #include "database/PrazniBazu.h"
 #include "database/RazlogKorisnika.h"
+#include "database/SusediOdrzavanja.h"
 #include "foundation/BazaKompanije.h"
 #include "foundation/Connection.h"
 #include "foundation/ErrorReport.h"
 #include "foundation/Globals.h"
 #include "foundation/KompresijaFajla.h"
 #include "foundation/Napredak.h"
+#include "foundation/PitanjaKorisniku.h"
 #include "foundation/Poruka.h"
 #include "foundation/PravaPristupa.h"
 #include "foundation/RadnaBaza.h"
@@ -40,18 +41,18 @@ bool aktivna(const QVariant& v) {
 
 // The program's own fault, and the database's, go to the error report
 // through the caller's hook.
-void kvar(const PitanjaOdrzavanja& pitanja, const QString& opis) {
+void kvar(PitanjaKorisniku& pitanja, const QString& opis) {
   pitanja.prijavi(greskaPostupka(kOznaka, kProviderFailure, opis));
 }
 
-void kvarBaze(const PitanjaOdrzavanja& pitanja, const Connection& c) {
+void kvarBaze(PitanjaKorisniku& pitanja, const Connection& c) {
   pitanja.prijavi(greskaBaze(kOznaka, c));
 }
 
 // Whether Godine has a row for the client and year, active or not; nullopt
 // when the read fails, which is reported.
 std::optional<bool> imaGodinu(Connection& sistem, const QString& sifra, const QString& godina,
-                              const PitanjaOdrzavanja& pitanja) {
+                              PitanjaKorisniku& pitanja) {
   const auto broj =
       sistem.scalar(QStringLiteral("SELECT COUNT(*) FROM Godine WHERE Sifra = ? AND Godina = ?"), {sifra, godina});
   if (!broj) {
@@ -73,13 +74,13 @@ QString zauzeta(const QString& godina) {
 // The user's own conditions (a full disk, a name too long) are told in a
 // sentence naming the cause and the file; anything else is the program's
 // fault and goes to the error report.
-void neuspeh(const PitanjaOdrzavanja& pitanja, const QString& godina, const QString& razlog, const QString& putanja) {
+void neuspeh(PitanjaKorisniku& pitanja, const QString& godina, const QString& razlog, const QString& putanja) {
   pitanja.pitaj(
       QStringLiteral("Godina %1 nije otvorena: %2 (%3). Ništa nije promijenjeno.").arg(godina, razlog, putanja),
-      vbExclamation, kNaslov);
+      vbExclamation, kNaslov, QString());
 }
 
-void neuspehBaze(const PitanjaOdrzavanja& pitanja, const QString& godina, const Connection& c, const QString& putanja) {
+void neuspehBaze(PitanjaKorisniku& pitanja, const QString& godina, const Connection& c, const QString& putanja) {
   const QString razlog = RazlogKorisnikaBaze(c);
   if (razlog.isEmpty())
     kvarBaze(pitanja, c);
@@ -87,7 +88,7 @@ void neuspehBaze(const PitanjaOdrzavanja& pitanja, const QString& godina, const 
     neuspeh(pitanja, godina, razlog, putanja);
 }
 
-void neuspehSistema(const PitanjaOdrzavanja& pitanja, const QString& godina, int kod, const QString& opis,
+void neuspehSistema(PitanjaKorisniku& pitanja, const QString& godina, int kod, const QString& opis,
                     const QString& putanja) {
   const QString razlog = RazlogKorisnikaSistema(kod);
   if (razlog.isEmpty())
@@ -146,8 +147,7 @@ void ukloniKopiju(const QString& fajl, OznakaOtvaranja& oznaka, bool oznakaOstaj
 // Undoes an opening cut off before its year was registered. A copy written
 // to after the opening emptied it holds somebody's work: it goes only with
 // the user's yes. False when the copy stays.
-bool ponisti(const QString& fajl, OznakaOtvaranja& oznaka, const PitanjaOdrzavanja& pitanja,
-             bool oznakaOstaje = false) {
+bool ponisti(const QString& fajl, OznakaOtvaranja& oznaka, PitanjaKorisniku& pitanja, bool oznakaOstaje = false) {
   const QByteArray zapis = oznaka.sadrzaj();
   const qsizetype i = zapis.indexOf(kOtisak);
   const bool menjana = i >= 0 && QFileInfo::exists(fajl) && zapis.mid(i + kOtisak.size()).trimmed() != otisak(fajl);
@@ -155,7 +155,7 @@ bool ponisti(const QString& fajl, OznakaOtvaranja& oznaka, const PitanjaOdrzavan
       pitanja.pitaj(QStringLiteral("Baza podataka ") + fajl +
                         QStringLiteral(" je napravljena za novu godinu čije otvaranje nije završeno, a u njoj je "
                                        "rađeno posle otvaranja. Da li želite da je obrišete?"),
-                    vbYesNo + vbQuestion + vbDefaultButton2, kNaslov) != vbYes) {
+                    vbYesNo + vbQuestion + vbDefaultButton2, kNaslov, QString()) != vbYes) {
     return false;
   }
   ukloniKopiju(fajl, oznaka, oznakaOstaje);
@@ -176,7 +176,7 @@ std::optional<bool> upisanFajl(Connection& sistem, const QString& fajl) {
 // already. Nullopt when there is nothing unfinished, else whether the year
 // is now the working database.
 std::optional<bool> dovrsiUpisanuGodinu(Connection& sistem, const QString& sifra, const QString& godina,
-                                        const PitanjaOdrzavanja& pitanja) {
+                                        PitanjaKorisniku& pitanja, const SusediOdrzavanja& susedi) {
   const std::optional<QVariant> baza =
       sistem.scalar(QStringLiteral("SELECT Baza FROM Godine WHERE Sifra = ? AND Godina = ?"), {sifra, godina});
   if (!baza) {
@@ -190,7 +190,7 @@ std::optional<bool> dovrsiUpisanuGodinu(Connection& sistem, const QString& sifra
     case OznakaOtvaranja::Stanje::Nema:
       return std::nullopt;
     case OznakaOtvaranja::Stanje::Zauzeta:
-      pitanja.pitaj(zauzeta(godina), vbInformation, kNaslov);
+      pitanja.pitaj(zauzeta(godina), vbInformation, kNaslov, QString());
       return false;
     case OznakaOtvaranja::Stanje::Greska:
       neuspehSistema(pitanja, godina, oznaka.kodGreske(), OznakaOtvaranja::putanja(fajl), fajl);
@@ -199,10 +199,20 @@ std::optional<bool> dovrsiUpisanuGodinu(Connection& sistem, const QString& sifra
     case OznakaOtvaranja::Stanje::Ostavljena:
       break;
   }
-  const bool radna = PostaviNovuGodinu(fajl, sifra, godina, pitanja);
+  const bool radna = PostaviNovuGodinu(fajl, sifra, godina, pitanja, susedi);
   UkloniPrekinuteKopije(fajl);
   oznaka.ukloni();
   return radna;
+}
+
+// The new year's database as the user names it, the proposal offered;
+// empty when the input box was cancelled or left empty, which ends the
+// opening without a word.
+QString imeNoveGodine(PitanjaKorisniku& pitanja, const QString& predlog) {
+  return pitanja
+      .unesiTekst(kNaslov, QStringLiteral("Kreiranje baze podataka za novu godinu pod imenom: ") + predlog, predlog)
+      .value_or(QString())
+      .trimmed();
 }
 
 bool unutar(const QString& putanja, const QString& folder) {
@@ -214,10 +224,10 @@ bool unutar(const QString& putanja, const QString& folder) {
 // off before its year was registered (undone first). False, with the user
 // told, when another workstation holds it or the file is some year's.
 bool zauzmiNoviFajl(Connection& sistem, const QString& godina, const QString& odgovor, OznakaOtvaranja& oznaka,
-                    const PitanjaOdrzavanja& pitanja) {
+                    PitanjaKorisniku& pitanja) {
   switch (oznaka.stanje()) {
     case OznakaOtvaranja::Stanje::Zauzeta:
-      pitanja.pitaj(zauzeta(godina), vbInformation, kNaslov);
+      pitanja.pitaj(zauzeta(godina), vbInformation, kNaslov, QString());
       return false;
     case OznakaOtvaranja::Stanje::Greska:
     case OznakaOtvaranja::Stanje::Nema:
@@ -238,18 +248,16 @@ bool zauzmiNoviFajl(Connection& sistem, const QString& godina, const QString& od
 }
 
 bool novaGodinaFajla(Connection& sistem, const QString& sifra, const QString& godina, const PrethodnaGodina& prethodna,
-                     const PitanjaOdrzavanja& pitanja) {
+                     PitanjaKorisniku& pitanja, const SusediOdrzavanja& susedi) {
   const QString predlog = PredlogFajlaNoveGodine(prethodna.baza, prethodna.godina, godina);
   // The proposal's folder holds the year folders; the answer stays inside it.
   const QString osnova = QFileInfo(QFileInfo(predlog).absolutePath()).absolutePath();
-  QString odgovor =
-      pitanja.unesi(QStringLiteral("Kreiranje baze podataka za novu godinu pod imenom: ") + predlog, kNaslov, predlog)
-          .trimmed();
+  QString odgovor = imeNoveGodine(pitanja, predlog);
   if (odgovor.isEmpty()) return false;
   if (!odgovor.endsWith(QLatin1String(".db"), Qt::CaseInsensitive) || !unutar(odgovor, osnova) ||
       odgovor.contains(QLatin1String("/../"))) {
     pitanja.pitaj(QStringLiteral("Baza podataka nove godine mora biti fajl \".db\" u folderu ") + osnova, vbExclamation,
-                  kNaslov);
+                  kNaslov, QString());
     return false;
   }
   odgovor = QDir::cleanPath(QFileInfo(odgovor).absoluteFilePath());
@@ -258,7 +266,7 @@ bool novaGodinaFajla(Connection& sistem, const QString& sifra, const QString& go
   if (ConnectionString(SastaviKonekciju(kPrefiksUgradjene, odgovor, {})).dataSource() != odgovor) {
     pitanja.pitaj(QStringLiteral("Naziv fajla ") + odgovor +
                       QStringLiteral(" se ne može koristiti za bazu podataka (znakovi ; i \" nisu dozvoljeni)."),
-                  vbExclamation, kNaslov);
+                  vbExclamation, kNaslov, QString());
     return false;
   }
   // The names of the files kept beside it must fit as well.
@@ -266,7 +274,7 @@ bool novaGodinaFajla(Connection& sistem, const QString& sifra, const QString& go
     neuspeh(pitanja, godina, kPredugackiNaziv, odgovor);
     return false;
   }
-  JaviNapredak(pitanja.napredak, 0, 1, kNaslov);
+  JaviNapredak(susedi.napredak, 0, 1, kNaslov);
   const QString folder = QFileInfo(odgovor).absolutePath();
   QString opis;
   if (!QFileInfo(folder).isDir() && !NapraviFolderVlasnika(folder, &opis)) {
@@ -283,7 +291,7 @@ bool novaGodinaFajla(Connection& sistem, const QString& sifra, const QString& go
     if (oznaka.stanje() == OznakaOtvaranja::Stanje::Nova) oznaka.ukloni();
     pitanja.pitaj(QStringLiteral("Baza podataka pod imenom ") + odgovor +
                       QStringLiteral(" POSTOJI!!! NEMOŽETE NASTAVITI POSTUPAK OTVARANJA GODINE!"),
-                  vbCritical, {});
+                  vbCritical, {}, QString());
     return false;
   }
   const QByteArray zapis = (sifra + u' ' + godina + u'\n').toUtf8();
@@ -322,11 +330,11 @@ bool novaGodinaFajla(Connection& sistem, const QString& sifra, const QString& go
     if (!upisana)
       neuspehBaze(pitanja, godina, sistem, odgovor);
     else
-      pitanja.pitaj(zauzeta(godina), vbInformation, kNaslov);
+      pitanja.pitaj(zauzeta(godina), vbInformation, kNaslov, QString());
     ukloniKopiju(odgovor, oznaka);
     return false;
   }
-  PostaviNovuGodinu(odgovor, sifra, godina, pitanja);
+  PostaviNovuGodinu(odgovor, sifra, godina, pitanja, susedi);
   oznaka.ukloni();
   return true;
 }
@@ -339,7 +347,7 @@ QString oznakaBaze(const QString& sifra, const QString& godina) {
 }
 
 bool novaGodinaServera(Connection& sistem, const QString& sifra, const QString& godina,
-                       const PrethodnaGodina& prethodna, const PitanjaOdrzavanja& pitanja) {
+                       const PrethodnaGodina& prethodna, PitanjaKorisniku& pitanja, const SusediOdrzavanja& susedi) {
   const QString konekcija = KonekcijaZaGodinu(sifra, prethodna.godina);
   if (konekcija.isEmpty()) {
     kvar(pitanja, QStringLiteral("Baza podataka godine ") + prethodna.godina + QStringLiteral(" se ne može otvoriti."));
@@ -348,14 +356,11 @@ bool novaGodinaServera(Connection& sistem, const QString& sifra, const QString& 
   ConnectionString stara(konekcija);
   const QString staroIme = stara.catalog();
   const QString predlog = PredlogBazeNoveGodine(staroIme, prethodna.godina, godina);
-  const QString odgovor = pitanja
-                              .unesi(QStringLiteral("Kreiranje baze podataka za novu godinu pod imenom: ") + predlog,
-                                     QStringLiteral("Nova godina"), predlog)
-                              .trimmed();
+  const QString odgovor = imeNoveGodine(pitanja, predlog);
   if (odgovor.isEmpty()) return false;
   if (!isSqlIdentifier(odgovor)) {
     pitanja.pitaj(QStringLiteral("Naziv baze podataka nije ispravan: ") + odgovor, vbExclamation,
-                  QStringLiteral("Nova godina"));
+                  QStringLiteral("Nova godina"), QString());
     return false;
   }
   ConnectionString odrzavanje(konekcija);
@@ -373,7 +378,7 @@ bool novaGodinaServera(Connection& sistem, const QString& sifra, const QString& 
     return false;
   }
   if (!*zauzeto) {
-    pitanja.pitaj(zauzeta(godina), vbInformation, kNaslov);
+    pitanja.pitaj(zauzeta(godina), vbInformation, kNaslov, QString());
     return false;
   }
   // The comment of the database, empty when it has none; no row when there
@@ -398,7 +403,7 @@ bool novaGodinaServera(Connection& sistem, const QString& sifra, const QString& 
   } else if (ima->isValid()) {
     pitanja.pitaj(QStringLiteral("Baza podataka pod imenom ") + odgovor +
                       QStringLiteral(" POSTOJI!!! NEMOŽETE NASTAVITI POSTUPAK OTVARANJA GODINE!"),
-                  vbCritical, {});
+                  vbCritical, {}, QString());
     return false;
   }
   // The template may have no other session: the working connection lets it go.
@@ -432,7 +437,7 @@ bool novaGodinaServera(Connection& sistem, const QString& sifra, const QString& 
     if (!upisana)
       neuspehBaze(pitanja, godina, sistem, odgovor);
     else if (!*upisana)
-      pitanja.pitaj(zauzeta(godina), vbInformation, kNaslov);
+      pitanja.pitaj(zauzeta(godina), vbInformation, kNaslov, QString());
     uspeh = upisana.value_or(false);
   }
   if (!uspeh) {
@@ -441,7 +446,7 @@ bool novaGodinaServera(Connection& sistem, const QString& sifra, const QString& 
   }
   // Registered, the year is complete: its database is no longer anyone's to drop.
   if (!server.execute(oznaci + QStringLiteral("NULL"))) kvarBaze(pitanja, server);
-  return PostaviNovuGodinu(nova.toString(), sifra, godina, pitanja);
+  return PostaviNovuGodinu(nova.toString(), sifra, godina, pitanja, susedi);
 }
 
 }  // namespace
@@ -480,18 +485,20 @@ QString PredlogBazeNoveGodine(const QString& prethodnaBaza, const QString& preth
 }
 
 bool OtvoriGodinu(Connection& sistem, const QString& sifra, const QString& godina, const QString& nazivFirme,
-                  const PitanjaOdrzavanja& pitanja) {
+                  PitanjaKorisniku& pitanja, const SusediOdrzavanja& susedi) {
   if (!IspravnaGodina(godina)) {
-    pitanja.pitaj(QStringLiteral("Godina mora imati četiri cifre."), vbExclamation, QStringLiteral("Nova godina"));
+    pitanja.pitaj(QStringLiteral("Godina mora imati četiri cifre."), vbExclamation, QStringLiteral("Nova godina"),
+                  QString());
     return false;
   }
-  if (const std::optional<bool> dovrsena = dovrsiUpisanuGodinu(sistem, sifra, godina, pitanja)) return *dovrsena;
+  if (const std::optional<bool> dovrsena = dovrsiUpisanuGodinu(sistem, sifra, godina, pitanja, susedi))
+    return *dovrsena;
   const auto ima = imaGodinu(sistem, sifra, godina, pitanja);
   if (!ima) return false;
   if (*ima) {
     if (pitanja.pitaj(
             QStringLiteral("Godina već postoji ali je trenutno neaktivna, da li želite da Arhivirate ovu godina"),
-            vbYesNo + vbQuestion, QStringLiteral("Aktiviranje godine")) == vbYes &&
+            vbYesNo + vbQuestion, QStringLiteral("Aktiviranje godine"), QString()) == vbYes &&
         !sistem.execute(QStringLiteral("UPDATE Godine SET Aktivno = ? WHERE Sifra = ? AND Godina = ?"),
                         {true, sifra, godina})) {
       kvarBaze(pitanja, sistem);
@@ -500,24 +507,27 @@ bool OtvoriGodinu(Connection& sistem, const QString& sifra, const QString& godin
   }
   if (pitanja.pitaj(QStringLiteral("Otvaranje knjigovodstva za novu ") + godina +
                         QStringLiteral(" poslovnu godinu sa podlogom baze podataka koja je selektovana: ") + nazivFirme,
-                    vbYesNo + vbQuestion + vbDefaultButton2, QStringLiteral("Nova poslovna godina")) != vbYes) {
+                    vbYesNo + vbQuestion + vbDefaultButton2, QStringLiteral("Nova poslovna godina"),
+                    QString()) != vbYes) {
     return false;
   }
-  return NovaGodina(sistem, sifra, godina, pitanja);
+  return NovaGodina(sistem, sifra, godina, pitanja, susedi);
 }
 
-bool NovaGodina(Connection& sistem, const QString& sifra, const QString& godina, const PitanjaOdrzavanja& pitanja) {
+bool NovaGodina(Connection& sistem, const QString& sifra, const QString& godina, PitanjaKorisniku& pitanja,
+                const SusediOdrzavanja& susedi) {
   if (!IspravnaGodina(godina)) {
     kvar(pitanja, QStringLiteral("Godina nije ispravna: ") + godina);
     return false;
   }
-  if (const std::optional<bool> dovrsena = dovrsiUpisanuGodinu(sistem, sifra, godina, pitanja)) return *dovrsena;
+  if (const std::optional<bool> dovrsena = dovrsiUpisanuGodinu(sistem, sifra, godina, pitanja, susedi))
+    return *dovrsena;
   const auto ima = imaGodinu(sistem, sifra, godina, pitanja);
   if (!ima) return false;
   if (*ima) {
     pitanja.pitaj(QStringLiteral("Godina već postoji ali je trenutno neaktivna, pozovite VRK za aktiviranje "
                                  "Arhiviranih godina"),
-                  vbInformation, {});
+                  vbInformation, {}, QString());
     return false;
   }
   const auto prethodna = NadjiPrethodnuGodinu(sistem, sifra, godina);
@@ -526,8 +536,8 @@ bool NovaGodina(Connection& sistem, const QString& sifra, const QString& godina,
          QStringLiteral("Ne postoji otvorena godina pre ") + godina + QStringLiteral(" za knjigovodstvo ") + sifra);
     return false;
   }
-  return JeUgradjenaBaza(prethodna->baza) ? novaGodinaFajla(sistem, sifra, godina, *prethodna, pitanja)
-                                          : novaGodinaServera(sistem, sifra, godina, *prethodna, pitanja);
+  return JeUgradjenaBaza(prethodna->baza) ? novaGodinaFajla(sistem, sifra, godina, *prethodna, pitanja, susedi)
+                                          : novaGodinaServera(sistem, sifra, godina, *prethodna, pitanja, susedi);
 }
 
 std::optional<bool> ZauzmiOtvaranjeBaze(Connection& server, const QString& ime) {
@@ -537,7 +547,7 @@ std::optional<bool> ZauzmiOtvaranjeBaze(Connection& server, const QString& ime) 
   return zauzeto->toBool();
 }
 
-QString DovrsiOtvaranjeGodine(const QString& fajl, const PitanjaOdrzavanja& pitanja) {
+QString DovrsiOtvaranjeGodine(const QString& fajl, PitanjaKorisniku& pitanja) {
   if (!JeUgradjenaBaza(fajl) || !OznakaOtvaranja::postoji(fajl)) return {};
   const QString nedovrseno =
       QStringLiteral("Baza podataka ") + fajl + QStringLiteral(" je napravljena za novu godinu ");

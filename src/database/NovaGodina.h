@@ -1,5 +1,7 @@
 #pragma once
 
+#include "database/SusediOdrzavanja.h"
+
 #include <QString>
 
 #include <optional>
@@ -13,7 +15,7 @@
 namespace orsek {
 
 class Connection;
-struct PitanjaOdrzavanja;
+class PitanjaKorisniku;
 
 /// Whether a typed year is four digits.
 bool IspravnaGodina(const QString& godina);
@@ -39,10 +41,10 @@ QString PredlogBazeNoveGodine(const QString& prethodnaBaza, const QString& preth
 /// year, `nazivFirme` naming the client in the question: an archived year is
 /// offered for activation; otherwise, after the question, the year is made
 /// (`NovaGodina`). True when a new year was made and has become the working
-/// database (the chooser then takes it as its choice). The questions go
-/// through `pitanja`.
+/// database (the chooser then takes it as its choice). The questions,
+/// notices and failures go to `pitanja`; `susedi` as for `NovaGodina`.
 bool OtvoriGodinu(Connection& sistem, const QString& sifra, const QString& godina, const QString& nazivFirme,
-                  const PitanjaOdrzavanja& pitanja);
+                  PitanjaKorisniku& pitanja, const SusediOdrzavanja& susedi = {});
 
 /// Makes the new year: the checks, the previous year, the proposal the user
 /// may change (a file that stays in the folder of the proposal), the copy
@@ -53,8 +55,11 @@ bool OtvoriGodinu(Connection& sistem, const QString& sifra, const QString& godin
 /// second is told the year is being opened on another workstation. An
 /// opening cut off after its year was registered is finished and the year
 /// made the working database. A full disk or a name too long is told in a
-/// sentence. True when made.
-bool NovaGodina(Connection& sistem, const QString& sifra, const QString& godina, const PitanjaOdrzavanja& pitanja);
+/// sentence; a cancelled input box ends without a word. What the user is
+/// asked and told, and the failures, go to `pitanja`; the copy's progress and
+/// the main window's caption to `susedi`. True when made.
+bool NovaGodina(Connection& sistem, const QString& sifra, const QString& godina, PitanjaKorisniku& pitanja,
+                const SusediOdrzavanja& susedi = {});
 
 /// This workstation's claim on the making of the server database `ime`, on
 /// a connection to the server's maintenance database "postgres" (where every
@@ -70,6 +75,6 @@ std::optional<bool> ZauzmiOtvaranjeBaze(Connection& server, const QString& ime);
 /// through `pitanja`). Empty when the file may be opened; otherwise the
 /// user's sentence why not: another workstation is opening it, the opening
 /// was undone, the system database cannot be read.
-QString DovrsiOtvaranjeGodine(const QString& fajl, const PitanjaOdrzavanja& pitanja);
+QString DovrsiOtvaranjeGodine(const QString& fajl, PitanjaKorisniku& pitanja);
 
 }  // namespace orsek

@@ -2,15 +2,16 @@
 
 #include "database/NovaGodina.h"
 #include "database/OtvoriNovogKorisnika.h"
-#include "database/PitanjaOdrzavanja.h"
 #include "database/PodaciKlijenta.h"
 #include "database/PraznaBaza.h"
 #include "database/RazlogKorisnika.h"
+#include "database/SusediOdrzavanja.h"
 #include "foundation/BazaKompanije.h"
 #include "foundation/Connection.h"
 #include "foundation/ErrorReport.h"
 #include "foundation/Globals.h"
 #include "foundation/Paths.h"
+#include "foundation/PitanjaKorisniku.h"
 #include "foundation/Poruka.h"
 #include "foundation/PrateciProgrami.h"
 #include "foundation/PravaPristupa.h"
@@ -60,7 +61,7 @@ bool registruj(Connection& sistem, const QString& sifra, const QString& godina, 
 }
 
 // The blank a client's year database is copied from.
-QString izvorBazeKlijenta(const PitanjaOdrzavanja& pitanja) {
+QString izvorBazeKlijenta(PitanjaKorisniku& pitanja) {
   const QString poslovna = PutanjaBazeBlanko();
   if (QFileInfo(poslovna).isFile()) return poslovna;
   const QString plata = PutanjaPrazneBaze();
@@ -94,20 +95,21 @@ QString PutanjaPlataBlankoKlijenata() {
   return joinPath(joinPath(FolderNovihBaza(), QStringLiteral("Orsek")), QStringLiteral("PlataBlanko.db"));
 }
 
-bool NoviKorisnikDugme(Connection& sistem, const QString& sifra, const QString& godina,
-                       const PitanjaOdrzavanja& pitanja) {
+bool NoviKorisnikDugme(Connection& sistem, const QString& sifra, const QString& godina, PitanjaKorisniku& pitanja,
+                       const SusediOdrzavanja& susedi) {
   if (pitanja.pitaj(QStringLiteral("Otvaranje novog knjigovodstva u tekućoj godini: ") + godina,
-                    vbYesNo + vbQuestion + vbDefaultButton2, kNaslov) != vbYes) {
+                    vbYesNo + vbQuestion + vbDefaultButton2, kNaslov, QString()) != vbYes) {
     return false;
   }
-  return NoviKorisnik(sistem, sifra, godina, pitanja);
+  return NoviKorisnik(sistem, sifra, godina, pitanja, susedi);
 }
 
-bool NoviKorisnik(Connection& sistem, const QString& sifra, const QString& godina, const PitanjaOdrzavanja& pitanja) {
+bool NoviKorisnik(Connection& sistem, const QString& sifra, const QString& godina, PitanjaKorisniku& pitanja,
+                  const SusediOdrzavanja& susedi) {
   if (!IspravnaSifraKlijenta(sifra) || !IspravnaGodina(godina)) {
     pitanja.pitaj(QStringLiteral("Šifra knjigovodstva može imati do 20 slova, cifara, '-' i '_', a godina četiri "
                                  "cifre."),
-                  vbExclamation, kNaslov);
+                  vbExclamation, kNaslov, QString());
     return false;
   }
   Recordset postojeca;
@@ -120,21 +122,21 @@ bool NoviKorisnik(Connection& sistem, const QString& sifra, const QString& godin
                       ? QStringLiteral("Šifra knjigovodstva već postoji")
                       : QStringLiteral("Ova Šifra knjigovodstva već postoji ali je knjigovodstvo trenutno neaktivno. "
                                        "Pozovite VRK za aktiviranje Arhiviranih knjigovodstava"),
-                  vbInformation, {});
+                  vbInformation, {}, QString());
     return false;
   }
   const QString folder = FolderNovihBaza();
   const QString putanja = PutanjaBazeKlijenta(folder, sifra, godina);
   const QString vecPostoji = QStringLiteral("Baza podataka pod imenom ") + putanja + QStringLiteral(" već postoji.");
   if (QFileInfo::exists(putanja)) {
-    pitanja.pitaj(vecPostoji, vbCritical, kNaslov);
+    pitanja.pitaj(vecPostoji, vbCritical, kNaslov, QString());
     return false;
   }
   if (!registruj(sistem, sifra, godina, putanja)) {
     pitanja.prijavi(greskaBaze(kOznaka, sistem));
     return false;
   }
-  if (pitanja.podaciFirme) pitanja.podaciFirme(sifra, godina, true);
+  if (susedi.podaciFirme) susedi.podaciFirme(sifra, godina, true);
 
   PodaciKlijenta klijent;
   if (!klijent.Ucitaj(sistem, sifra) || !klijent.postoji()) {
@@ -184,46 +186,49 @@ bool NoviKorisnik(Connection& sistem, const QString& sifra, const QString& godin
 }
 
 QString NoviKorisnikOrsek(Connection& sistem, const QString& plataBlanko, const QString& nazivFirme,
-                          const QString& sifra, const PitanjaOdrzavanja& pitanja) {
+                          const QString& sifra, PitanjaKorisniku& pitanja) {
   const QString naslov = QStringLiteral("Otvaranje novog korisnika ZA ORSEK");
   if (pitanja.pitaj(QStringLiteral("Otvaranje baze podataka za ORSEK"), vbYesNo + vbQuestion,
-                    QStringLiteral("Korisnik za Orsek")) != vbYes) {
+                    QStringLiteral("Korisnik za Orsek"), QString()) != vbYes) {
     return {};
   }
   const QString predlog = OcistiNazivFirme(nazivFirme, true) + QLatin1Char('_') + sifra;
   for (;;) {
+    // A cancelled input box, like an empty answer, makes no database.
     const QString odgovor =
-        pitanja.unesi(QStringLiteral("Unesite naziv baze podataka za novog korisnika - ORSEK"), naslov, predlog);
+        pitanja.unesiTekst(naslov, QStringLiteral("Unesite naziv baze podataka za novog korisnika - ORSEK"), predlog)
+            .value_or(QString());
     const ProveraImenaBaze provera = ProveriImeNoveBaze(odgovor);
     if (provera.stanje == ImeNoveBaze::Prazno) return {};
     if (provera.stanje == ImeNoveBaze::Nedozvoljeno) {
-      pitanja.pitaj(QStringLiteral("Naziv baze podataka nije ispravan. Unesite drugi naziv."), vbExclamation, naslov);
+      pitanja.pitaj(QStringLiteral("Naziv baze podataka nije ispravan. Unesite drugi naziv."), vbExclamation, naslov,
+                    QString());
       continue;
     }
     const QString cilj = joinPath(QFileInfo(plataBlanko).absolutePath(), provera.ime);
     if (PredugackaPutanja(NajduzeImeUzBazu(cilj))) {
-      pitanja.pitaj(kPredugackaBaza, vbExclamation, naslov);
+      pitanja.pitaj(kPredugackaBaza, vbExclamation, naslov, QString());
       continue;
     }
     const IshodNoveBaze ishod = KopirajPraznuBazu(plataBlanko, cilj);
     if (ishod.postoji) {
       pitanja.pitaj(QStringLiteral("Baza podataka pod imenom ") + cilj + QStringLiteral(" već postoji."), vbExclamation,
-                    naslov);
+                    naslov, QString());
       continue;
     }
     if (!ishod.uspeh) {
       pitanja.pitaj(QStringLiteral("Greska kod otvaranja novog korisnika U MODULU ORSEK ") +
                         QString::number(ishod.broj) + QLatin1Char('\n') + ishod.opis,
-                    vbInformation, {});
+                    vbInformation, {}, QString());
       return {};
     }
-    pitanja.pitaj(QStringLiteral("Novi korisnik otvoren"), vbInformation, QStringLiteral("VRK Orsek"));
+    pitanja.pitaj(QStringLiteral("Novi korisnik otvoren"), vbInformation, QStringLiteral("VRK Orsek"), QString());
     PodaciKlijenta klijent;
     QString opis;
     if (!klijent.Ucitaj(sistem, sifra) || !upisiPodatkeFirme(cilj, klijent.red(), &opis)) {
       pitanja.pitaj(QStringLiteral("Greska kod otvaranja novog korisnika U MODULU ORSEK ") +
                         QString::number(kProviderFailure) + QLatin1Char('\n') + opis,
-                    vbInformation, {});
+                    vbInformation, {}, QString());
     }
     return cilj;
   }

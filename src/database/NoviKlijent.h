@@ -1,5 +1,7 @@
 #pragma once
 
+#include "database/SusediOdrzavanja.h"
+
 #include <QString>
 
 // A new client of the bookkeeping office: its rows in Firma and Godine of the
@@ -11,7 +13,7 @@
 namespace orsek {
 
 class Connection;
-struct PitanjaOdrzavanja;
+class PitanjaKorisniku;
 
 /// Whether a typed client code can be used: 1 to 20 letters, digits, '-'
 /// or '_', so that it also names a file inside the data folder.
@@ -27,25 +29,27 @@ QString PutanjaPlataBlankoKlijenata();
 
 /// The button "&Novi korisnik" of the chooser: asks whether to open the
 /// client in the year, then `NoviKorisnik`. True when the client was made.
-bool NoviKorisnikDugme(Connection& sistem, const QString& sifra, const QString& godina,
-                       const PitanjaOdrzavanja& pitanja);
+bool NoviKorisnikDugme(Connection& sistem, const QString& sifra, const QString& godina, PitanjaKorisniku& pitanja,
+                       const SusediOdrzavanja& susedi = {});
 
 /// `NoviKorisnik`: checks the code and the year, refuses a code any client
 /// (also an archived one) has and a database file that exists, registers the
 /// client in Firma and Godine, lets the user fill in the master record, copies
 /// the blank database, never over an existing file, writes the client's data
 /// into it and makes the payroll database (`NoviKorisnikOrsek`); the rows are
-/// removed again when the copy fails. Everything is told to the user
-/// through `pitanja`, which also holds the master-record window. True when
-/// the client and its year database exist.
-bool NoviKorisnik(Connection& sistem, const QString& sifra, const QString& godina, const PitanjaOdrzavanja& pitanja);
+/// removed again when the copy fails. Everything is told to the user, and
+/// every failure handed, through `pitanja`; the master-record window is
+/// `susedi`'s. True when the client and its year database exist.
+bool NoviKorisnik(Connection& sistem, const QString& sifra, const QString& godina, PitanjaKorisniku& pitanja,
+                  const SusediOdrzavanja& susedi = {});
 
 /// `NoviKorisnikOrsek`: after the question, a copy of the payroll blank
 /// `plataBlanko` under the name the user types (proposed from the client's
 /// cleaned name and code), in the blank's folder, never over an existing
 /// file, with the client's row of the system Firma written into it. The new
-/// file's path, or empty when none was made.
+/// file's path, or empty when none was made (also when the input box is
+/// cancelled).
 QString NoviKorisnikOrsek(Connection& sistem, const QString& plataBlanko, const QString& nazivFirme,
-                          const QString& sifra, const PitanjaOdrzavanja& pitanja);
+                          const QString& sifra, PitanjaKorisniku& pitanja);
 
 }  // namespace orsek

@@ -1,6 +1,5 @@
 #include "database/OtvoriNovogKorisnika.h"
 
-#include "database/PitanjaOdrzavanja.h"
 #include "database/PraznaBaza.h"
 #include "database/RazlogKorisnika.h"
 #include "foundation/BazaKompanije.h"
@@ -8,6 +7,7 @@
 #include "foundation/ConnectionString.h"
 #include "foundation/Globals.h"
 #include "foundation/Paths.h"
+#include "foundation/PitanjaKorisniku.h"
 #include "foundation/Poruka.h"
 #include "foundation/SqlIdentifier.h"
 
@@ -28,32 +28,19 @@ namespace {
 const QString kNaslov = QStringLiteral("Otvaranje novog korisnika");
 const QString kNastavak = QStringLiteral(".db");
 
-// Without hooks of its own the operation asks nobody, as the rest of the upkeep.
-QString unos(const PitanjaNovogKorisnika& p, const QString& prompt, const QString& naslov) {
-  if (p.unos) return p.unos(prompt, naslov);
-  return PitanjaOdrzavanja{}.unesi(prompt, naslov, QString());
-}
-
-void poruka(const PitanjaNovogKorisnika& p, const QString& tekst, int stil, const QString& naslov) {
-  if (p.poruka)
-    p.poruka(tekst, stil, naslov);
-  else
-    PitanjaOdrzavanja{}.pitaj(tekst, stil, naslov);
-}
-
-QString putanjaPrazneBaze(const PitanjaNovogKorisnika& p) {
+QString putanjaPrazneBaze(const SusediNovogKorisnika& p) {
   if (p.putanjaPrazneBaze) return p.putanjaPrazneBaze();
   return PutanjaPrazneBaze();
 }
 
-bool napraviPlataBlanko(const PitanjaNovogKorisnika& p) {
+bool napraviPlataBlanko(const SusediNovogKorisnika& p, PitanjaKorisniku& pitanja) {
   if (p.napraviPlataBlanko) return p.napraviPlataBlanko();
-  return NapraviPlataBlanko();
+  return NapraviPlataBlanko(pitanja);
 }
 
-bool napraviPraznuBazu(const PitanjaNovogKorisnika& p, Connection& baza) {
+bool napraviPraznuBazu(const SusediNovogKorisnika& p, Connection& baza, PitanjaKorisniku& pitanja) {
   if (p.napraviPraznuBazu) return p.napraviPraznuBazu(baza);
-  return NapraviPraznuBazu(baza);
+  return NapraviPraznuBazu(baza, pitanja);
 }
 
 IshodNoveBaze greska(int broj, const QString& opis) {
@@ -193,19 +180,21 @@ QString FolderNovihBaza() {
   return gPutBaze.trimmed().isEmpty() ? homeFolder() : gPutBaze.trimmed();
 }
 
-std::optional<QString> NapraviNovogKorisnika(const PitanjaNovogKorisnika& pitanja) {
+std::optional<QString> NapraviNovogKorisnika(PitanjaKorisniku& pitanja, const SusediNovogKorisnika& susedi) {
   const bool naServeru = gKonekcija && gKonekcija->isOpen() && gKonekcija->kind() == DbKind::Server;
   for (;;) {
-    const QString odgovor = unos(pitanja, QStringLiteral("Unesite naziv baze podataka za novog korisnika"), kNaslov);
+    // A cancelled input box is an empty answer: nothing is made, without a word.
+    const QString odgovor =
+        pitanja.unesiTekst(kNaslov, QStringLiteral("Unesite naziv baze podataka za novog korisnika"), QString())
+            .value_or(QString());
     const ProveraImenaBaze provera = ProveriImeNoveBaze(odgovor, naServeru);
     if (provera.stanje == ImeNoveBaze::Prazno) return std::nullopt;
     if (provera.stanje == ImeNoveBaze::Nedozvoljeno) {
-      poruka(pitanja,
-             naServeru ? QStringLiteral("Naziv baze podataka može sadržati samo slova, cifre i znak _, "
-                                        "a počinje slovom ili znakom _. Unesite drugi naziv.")
-                       : QStringLiteral("Naziv baze podataka ne sme sadržati znakove / i \\, dve tačke, "
-                                        "kontrolne znakove ni počinjati tačkom. Unesite drugi naziv."),
-             vbExclamation, kNaslov);
+      pitanja.pitaj(naServeru ? QStringLiteral("Naziv baze podataka može sadržati samo slova, cifre i znak _, "
+                                               "a počinje slovom ili znakom _. Unesite drugi naziv.")
+                              : QStringLiteral("Naziv baze podataka ne sme sadržati znakove / i \\, dve tačke, "
+                                               "kontrolne znakove ni počinjati tačkom. Unesite drugi naziv."),
+                    vbExclamation, kNaslov, QString());
       continue;
     }
 
@@ -214,24 +203,24 @@ std::optional<QString> NapraviNovogKorisnika(const PitanjaNovogKorisnika& pitanj
     if (naServeru) {
       imeBaze = provera.ime;
       ishod = NapraviBazuNaServeru(*gKonekcija, imeBaze,
-                                   [&pitanja](Connection& c) { return napraviPraznuBazu(pitanja, c); });
+                                   [&](Connection& c) { return napraviPraznuBazu(susedi, c, pitanja); });
     } else {
       const QString folder = FolderNovihBaza();
       imeBaze = joinPath(folder, provera.ime);
       // The name was checked to hold no folder part; the file stays in the data folder all the same.
       if (QDir::cleanPath(QFileInfo(imeBaze).absolutePath()) != QDir::cleanPath(QFileInfo(folder).absoluteFilePath())) {
-        poruka(pitanja, QStringLiteral("Naziv baze podataka nije ispravan. Unesite drugi naziv."), vbExclamation,
-               kNaslov);
+        pitanja.pitaj(QStringLiteral("Naziv baze podataka nije ispravan. Unesite drugi naziv."), vbExclamation, kNaslov,
+                      QString());
         continue;
       }
       if (PredugackaPutanja(NajduzeImeUzBazu(imeBaze))) {
-        poruka(pitanja, kPredugackaBaza, vbExclamation, kNaslov);
+        pitanja.pitaj(kPredugackaBaza, vbExclamation, kNaslov, QString());
         continue;
       }
-      const QString izvor = putanjaPrazneBaze(pitanja);
+      const QString izvor = putanjaPrazneBaze(susedi);
       if (QFileInfo::exists(imeBaze)) {
         ishod.postoji = true;
-      } else if (!QFileInfo(izvor).isFile() && !napraviPlataBlanko(pitanja)) {
+      } else if (!QFileInfo(izvor).isFile() && !napraviPlataBlanko(susedi, pitanja)) {
         ishod = greska(ENOENT, QStringLiteral("Prazna baza podataka nije napravljena: ") + izvor);
       } else {
         ishod = KopirajPraznuBazu(izvor, imeBaze);
@@ -239,19 +228,18 @@ std::optional<QString> NapraviNovogKorisnika(const PitanjaNovogKorisnika& pitanj
     }
 
     if (ishod.postoji) {
-      poruka(pitanja,
-             QStringLiteral("Baza podataka ") + provera.ime + QStringLiteral(" već postoji. Unesite drugi naziv."),
-             vbExclamation, kNaslov);
+      pitanja.pitaj(
+          QStringLiteral("Baza podataka ") + provera.ime + QStringLiteral(" već postoji. Unesite drugi naziv."),
+          vbExclamation, kNaslov, QString());
       continue;
     }
     if (!ishod.uspeh) {
-      poruka(pitanja,
-             QStringLiteral("Greska kod otvaranja novog korisnika ") + QString::number(ishod.broj) + QLatin1Char('\n') +
-                 ishod.opis,
-             vbInformation, QString());
+      pitanja.pitaj(QStringLiteral("Greska kod otvaranja novog korisnika ") + QString::number(ishod.broj) +
+                        QLatin1Char('\n') + ishod.opis,
+                    vbInformation, QString(), QString());
       return std::nullopt;
     }
-    poruka(pitanja, QStringLiteral("Novi korisnik otvoren"), vbInformation, QStringLiteral("VRK Orsek"));
+    pitanja.pitaj(QStringLiteral("Novi korisnik otvoren"), vbInformation, QStringLiteral("VRK Orsek"), QString());
     return imeBaze;
   }
 }

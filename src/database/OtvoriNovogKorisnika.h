@@ -12,6 +12,7 @@
 namespace orsek {
 
 class Connection;
+class PitanjaKorisniku;
 
 /// The verdict on a typed name for a new company database.
 enum class ImeNoveBaze {
@@ -52,22 +53,19 @@ IshodNoveBaze KopirajPraznuBazu(const QString& izvor, const QString& cilj);
 IshodNoveBaze NapraviBazuNaServeru(Connection& server, const QString& ime,
                                    const std::function<bool(Connection&)>& pripremi);
 
-/// What the new-company operation asks of the user and of its neighbours.
-/// Empty hooks take the defaults noted; the windows fill them
+/// What the new-company operation hands over to its neighbours. Empty hooks
+/// take the defaults noted; the windows fill them
 /// (database/prozori/OtvaranjeNovogKorisnika.h), tests put their own in.
-struct PitanjaNovogKorisnika {
-  /// The input box (prompt, title); empty when cancelled. Default: cancelled.
-  std::function<QString(const QString& prompt, const QString& title)> unos;
-  /// A message (prompt, style, title). Default: not shown.
-  std::function<int(const QString& prompt, int style, const QString& title)> poruka;
+struct SusediNovogKorisnika {
   /// Opens the working database named by gImeBaze; the windows' opening
   /// (OtvaranjeNovogKorisnika.h) gives it.
   std::function<bool()> otvoriBazu;
   /// The blank payroll database file, and its making when missing.
-  /// Defaults: PutanjaPrazneBaze, NapraviPlataBlanko.
+  /// Defaults: PutanjaPrazneBaze, NapraviPlataBlanko with the operation's answers.
   std::function<QString()> putanjaPrazneBaze;
   std::function<bool()> napraviPlataBlanko;
-  /// Prepares an empty server database with the blank tables. Default: NapraviPraznuBazu.
+  /// Prepares an empty server database with the blank tables. Default:
+  /// NapraviPraznuBazu with the operation's answers.
   std::function<bool(Connection&)> napraviPraznuBazu;
 };
 
@@ -79,11 +77,12 @@ QString FolderNovihBaza();
 /// for its name, asks again while the name is not usable or a database of
 /// that name exists, makes the database (a copy of the blank payroll
 /// database for an embedded working database, an empty prepared server
-/// database when working on a server) and says so. The path of its file (or
-/// its server database's name); nullopt when none was made: a cancelled or
-/// empty answer ends without a word, a failure is told with its error and
-/// changes nothing. The database chooser opens it as its choice, the menu's
-/// new company as the working database (`OtvoriNovogKorisnika`).
-std::optional<QString> NapraviNovogKorisnika(const PitanjaNovogKorisnika& pitanja = {});
+/// database when working on a server) and says so, asking and telling
+/// through `pitanja`. The path of its file (or its server database's name);
+/// nullopt when none was made: a cancelled input box or an empty answer ends
+/// without a word, a failure is told with its error and changes nothing. The
+/// database chooser opens it as its choice, the menu's new company as the
+/// working database (`OtvoriNovogKorisnika`).
+std::optional<QString> NapraviNovogKorisnika(PitanjaKorisniku& pitanja, const SusediNovogKorisnika& susedi = {});
 
 }  // namespace orsek

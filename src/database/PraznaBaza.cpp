@@ -223,7 +223,7 @@ bool napravi(Connection& k) {
 }
 
 /// False, reported under the procedure's name, when the connection is closed.
-bool otvorena(Connection& k, const QString& procedura, const PitanjaOdrzavanja& pitanja) {
+bool otvorena(Connection& k, const QString& procedura, PitanjaKorisniku& pitanja) {
   if (k.isOpen()) return true;
   k.recordFailure(-1, QStringLiteral("Baza nije otvorena"));
   pitanja.prijavi(greskaBaze(procedura, k));
@@ -232,7 +232,7 @@ bool otvorena(Connection& k, const QString& procedura, const PitanjaOdrzavanja& 
 
 }  // namespace
 
-bool NapraviPraznuBazu(Connection& konekcija, const PitanjaOdrzavanja& pitanja) {
+bool NapraviPraznuBazu(Connection& konekcija, PitanjaKorisniku& pitanja) {
   if (!otvorena(konekcija, kProcedura, pitanja)) return false;
   Transaction transakcija(konekcija);
   if (transakcija.isActive() && napravi(konekcija) && transakcija.commit()) return true;
@@ -240,7 +240,7 @@ bool NapraviPraznuBazu(Connection& konekcija, const PitanjaOdrzavanja& pitanja) 
   return false;
 }
 
-bool DodajNedostajuceTabele(Connection& konekcija, const QStringList& samo, const PitanjaOdrzavanja& pitanja) {
+bool DodajNedostajuceTabele(Connection& konekcija, const QStringList& samo, PitanjaKorisniku& pitanja) {
   const QString procedura = QStringLiteral("DodajNedostajuceTabele");
   if (!otvorena(konekcija, procedura, pitanja)) return false;
   std::vector<TabelaBaze> nedostaju;
@@ -282,7 +282,7 @@ QString PutanjaPrazneBaze() {
   return joinPath(folder, kFajlPrazneBaze);
 }
 
-bool NapraviPlataBlanko(const PitanjaOdrzavanja& pitanja) {
+bool NapraviPlataBlanko(PitanjaKorisniku& pitanja) {
   const QString procedura = QStringLiteral("NapraviPlataBlanko");
   const QString putanja = PutanjaPrazneBaze();
   if (QFileInfo::exists(putanja)) return true;

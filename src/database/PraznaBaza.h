@@ -1,6 +1,6 @@
 #pragma once
 
-#include "database/PitanjaOdrzavanja.h"
+#include "foundation/PitanjaKorisniku.h"
 
 #include <QString>
 #include <QStringList>
@@ -18,9 +18,10 @@ class Connection;
 /// that is missing, then adds every seed row that is missing, all in one
 /// transaction. A partly made database is completed; tables and rows that
 /// exist are left as they are, so a second call changes nothing. False on a
-/// failure, reported through `pitanja` (the error report unless it names
-/// another); nothing of the call remains.
-bool NapraviPraznuBazu(Connection& konekcija, const PitanjaOdrzavanja& pitanja = {});
+/// failure, handed to `pitanja` (the program's message box, whose error
+/// report logs and shows it, unless the caller hands its own answers);
+/// nothing of the call remains.
+bool NapraviPraznuBazu(Connection& konekcija, PitanjaKorisniku& pitanja = PorukomPrograma());
 
 /// Brings an existing company database up to the tables of the blank
 /// payroll database, for a database made before some of them came with it:
@@ -29,10 +30,11 @@ bool NapraviPraznuBazu(Connection& konekcija, const PitanjaOdrzavanja& pitanja =
 /// Tables that exist are not touched, not even their rows, so a second call
 /// changes nothing. Everything runs in one transaction. True when nothing
 /// was missing or everything missing was made; false on a failure, reported
-/// through `pitanja` (the error report unless it names another), with
+/// through `pitanja` (as for NapraviPraznuBazu), with
 /// nothing of the call left in the database. With `samo` given, only the
 /// tables of those names are looked at.
-bool DodajNedostajuceTabele(Connection& konekcija, const QStringList& samo = {}, const PitanjaOdrzavanja& pitanja = {});
+bool DodajNedostajuceTabele(Connection& konekcija, const QStringList& samo = {},
+                            PitanjaKorisniku& pitanja = PorukomPrograma());
 
 /// A server database that the office made with the server's own tools and
 /// named in the settings becomes its company's: one that holds no table at
@@ -54,6 +56,6 @@ inline const QString kFajlPrazneBaze = QStringLiteral("PlataBlanko.db");
 /// blank database ever lies in the data folder. True when it exists
 /// afterwards; an existing file is never touched. A failure is reported
 /// through `pitanja`.
-bool NapraviPlataBlanko(const PitanjaOdrzavanja& pitanja = {});
+bool NapraviPlataBlanko(PitanjaKorisniku& pitanja = PorukomPrograma());
 
 }  // namespace orsek

@@ -1,13 +1,14 @@
 #include "database/PrazniBazu.h"
 
-#include "database/PitanjaOdrzavanja.h"
 #include "database/RazlogKorisnika.h"
+#include "database/SusediOdrzavanja.h"
 #include "foundation/Connection.h"
 #include "foundation/ErrorReport.h"
 #include "foundation/Firma.h"
 #include "foundation/Globals.h"
 #include "foundation/KompresijaFajla.h"
 #include "foundation/Paths.h"
+#include "foundation/PitanjaKorisniku.h"
 #include "foundation/RadnaBaza.h"
 #include "foundation/Settings.h"
 #include "foundation/SqlDialect.h"
@@ -135,8 +136,7 @@ QString konekcijaGodine(const QString& baza) {
 
 }  // namespace
 
-bool IsprazniGodinu(const QString& baza, const QString& godina, QString* razlogKorisnika,
-                    const PitanjaOdrzavanja& pitanja) {
+bool IsprazniGodinu(const QString& baza, const QString& godina, QString* razlogKorisnika, PitanjaKorisniku& pitanja) {
   {
     Connection kopija(konekcijaGodine(baza));
     if (!kopija.open()) {
@@ -158,8 +158,8 @@ bool IsprazniGodinu(const QString& baza, const QString& godina, QString* razlogK
   return true;
 }
 
-bool PostaviNovuGodinu(const QString& baza, const QString& sifra, const QString& godina,
-                       const PitanjaOdrzavanja& pitanja) {
+bool PostaviNovuGodinu(const QString& baza, const QString& sifra, const QString& godina, PitanjaKorisniku& pitanja,
+                       const SusediOdrzavanja& susedi) {
   const bool fajl = JeUgradjenaBaza(baza);
   const QString konekcija = konekcijaGodine(baza);
   QCoreApplication::processEvents();
@@ -179,8 +179,8 @@ bool PostaviNovuGodinu(const QString& baza, const QString& sifra, const QString&
   LokalIni(pisi, sekcija, QStringLiteral("TipKonekcije"), TipKonekcijeIzStringa(konekcija));
 
   gNazivKnjige = SastaviNazivKnjige(gFirmaNaziv, gFirmaMesto, gFirmaSifra, gRadnaGodina);
-  if (pitanja.naslovGlavnogProzora)
-    pitanja.naslovGlavnogProzora(programTitle() + QStringLiteral(" - ") + gFirmaNaziv, gNazivKnjige);
+  if (susedi.naslovGlavnogProzora)
+    susedi.naslovGlavnogProzora(programTitle() + QStringLiteral(" - ") + gFirmaNaziv, gNazivKnjige);
 
   // The copy is compacted while nobody has it open; then it is the working connection.
   if (gKonekcija) gKonekcija->close();
@@ -200,8 +200,9 @@ bool PostaviNovuGodinu(const QString& baza, const QString& sifra, const QString&
   return true;
 }
 
-bool PrazniBazu(const QString& baza, const QString& sifra, const QString& godina, const PitanjaOdrzavanja& pitanja) {
-  return IsprazniGodinu(baza, godina, nullptr, pitanja) && PostaviNovuGodinu(baza, sifra, godina, pitanja);
+bool PrazniBazu(const QString& baza, const QString& sifra, const QString& godina, PitanjaKorisniku& pitanja,
+                const SusediOdrzavanja& susedi) {
+  return IsprazniGodinu(baza, godina, nullptr, pitanja) && PostaviNovuGodinu(baza, sifra, godina, pitanja, susedi);
 }
 
 }  // namespace orsek

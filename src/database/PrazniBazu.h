@@ -1,6 +1,7 @@
 #pragma once
 
-#include "database/PitanjaOdrzavanja.h"
+#include "database/SusediOdrzavanja.h"
+#include "foundation/PitanjaKorisniku.h"
 
 #include <QString>
 
@@ -12,7 +13,6 @@
 namespace orsek {
 
 class Connection;
-struct PitanjaOdrzavanja;
 
 /// Empties a copied year database for the year, in one transaction on an open
 /// connection. The stock group (Stanje, RobnoStavke, Robno) and the counter
@@ -32,25 +32,28 @@ bool IsprazniKopijuGodine(Connection& baza, int godina, bool samoDokumenti = fal
 /// database that does not open is only logged; a stopping group is
 /// reported, unless the failure is the user's own condition (a full disk)
 /// and `razlogKorisnika` is given: it then gets the cause. Failures go to
-/// the error report through `pitanja`. True when emptied.
+/// `pitanja`, the caller's answers (by default the program's message box).
+/// True when emptied.
 bool IsprazniGodinu(const QString& baza, const QString& godina, QString* razlogKorisnika = nullptr,
-                    const PitanjaOdrzavanja& pitanja = {});
+                    PitanjaKorisniku& pitanja = PorukomPrograma());
 
 /// Makes the emptied database of the year the working database, as
-/// PrazniBazu does after the emptying; `pitanja` carries the main window's
-/// caption. The compaction's safety copy of the file is removed once the
-/// compaction succeeded. True.
-bool PostaviNovuGodinu(const QString& baza, const QString& sifra, const QString& godina,
-                       const PitanjaOdrzavanja& pitanja);
+/// PrazniBazu does after the emptying; a failure goes to `pitanja`, the
+/// main window's caption to `susedi`. The compaction's safety copy of the
+/// file is removed once the compaction succeeded. True.
+bool PostaviNovuGodinu(const QString& baza, const QString& sifra, const QString& godina, PitanjaKorisniku& pitanja,
+                       const SusediOdrzavanja& susedi = {});
 
 /// `PrazniBazu`: empties the copied database of the year (a file path, or the
 /// connection string of a server database) and makes it the working
 /// database: gImeBaze, gRadnaGodina, gKonekcijaString and the company label
 /// are set, the per-workstation keys "ImeBaze", "Knj", "Godina" and
-/// "Konekcija" are written, the main window's caption follows (`pitanja`), and the file is
+/// "Konekcija" are written, the main window's caption follows (`susedi`), and the file is
 /// compacted (no window is closed for it) and opened as the working connection. A database that does
 /// not open is only logged; a stopping group is reported and leaves the
-/// settings and the working database as they were. True when emptied.
-bool PrazniBazu(const QString& baza, const QString& sifra, const QString& godina, const PitanjaOdrzavanja& pitanja);
+/// settings and the working database as they were; failures go to
+/// `pitanja`. True when emptied.
+bool PrazniBazu(const QString& baza, const QString& sifra, const QString& godina, PitanjaKorisniku& pitanja,
+                const SusediOdrzavanja& susedi = {});
 
 }  // namespace orsek

@@ -82,4 +82,8 @@ PitanjaKorisniku& PorukomPrograma() {
   return porukom;
 }
 
+PitanjaKorisniku& PitanjaIliPorukom(PitanjaKorisniku* pitanja) {
+  return pitanja != nullptr ? *pitanja : PorukomPrograma();
+}
+
 }  // namespace orsek

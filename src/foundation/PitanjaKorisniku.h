@@ -69,4 +69,8 @@ class PitanjaKorisnikuPorukom : public PitanjaKorisniku {
 /// operation it starts ask through it.
 PitanjaKorisniku& PorukomPrograma();
 
+/// `pitanja` when given, else the program's own message box: for a caller
+/// that may hand answers of its own in.
+PitanjaKorisniku& PitanjaIliPorukom(PitanjaKorisniku* pitanja);
+
 }  // namespace orsek

@@ -567,7 +567,9 @@ bool upisi(const KontekstPopune& kt, const ObracunIOPPD& o, BlokoviRedova& redov
   return dovrseno;
 }
 
-void prijavi(Connection& k, const QString& opis) {
+// A failure goes to the caller's answers, which tell the user.
+void prijavi(const KontekstPopune& kt, const QString& opis) {
+  Connection& k = kt.konekcija;
   // Inside a command's transaction (the close refills the report) nothing
   // is shown while the data stays locked: the failure is left on the
   // connection, and the command tells it once it has rolled back.
@@ -579,8 +581,9 @@ void prijavi(Connection& k, const QString& opis) {
     }
     return;
   }
-  PrijaviGresku(QStringLiteral("PopuniIOPPD"), k.lastErrorNumber() != 0 ? k.lastErrorNumber() : kProviderFailure,
-                kGreska + opis, true, true, &k);
+  kt.pitanja.prijavi(greskaPostupka(QStringLiteral("PopuniIOPPD"),
+                                    k.lastErrorNumber() != 0 ? k.lastErrorNumber() : kProviderFailure, kGreska + opis,
+                                    true, true, &k));
   k.clearErrors();
 }
 
@@ -693,17 +696,17 @@ std::optional<RezultatPopune> PopuniIOPPD(const KontekstPopune& kt, const QStrin
     }
     const QString opis = k.lastErrorText();
     t.rollback();
-    prijavi(k, opis);
+    prijavi(kt, opis);
     return std::nullopt;
   }
   if (!ispravanMesec(godina, mesec)) {
     k.recordFailure(kProviderFailure, QStringLiteral("Godina i mesec obrasca nisu ispravni."));
-    prijavi(k, k.lastErrorText());
+    prijavi(kt, k.lastErrorText());
     return std::nullopt;
   }
   const std::optional<int> broj = obracunMeseca(k, godina, mesec, kt.broj);
   if (!broj) {
-    prijavi(k, k.lastErrorText());
+    prijavi(kt, k.lastErrorText());
     return std::nullopt;
   }
   ObracunIOPPD o;
@@ -713,12 +716,12 @@ std::optional<RezultatPopune> PopuniIOPPD(const KontekstPopune& kt, const QStrin
                QStringLiteral("SELECT Godina, Mesec, Od, ") + kolonaDo(k) +
                    QStringLiteral(" AS DoDana, Fond FROM Obracun0 WHERE Broj = ?"),
                {o.Broj})) {
-    prijavi(k, k.lastErrorText());
+    prijavi(kt, k.lastErrorText());
     return std::nullopt;
   }
   if (o0.eof()) {
     k.recordFailure(kProviderFailure, bezObracuna(godina, mesec));
-    prijavi(k, k.lastErrorText());
+    prijavi(kt, k.lastErrorText());
     return std::nullopt;
   }
   o.Godina = o0.text(u"Godina");
@@ -728,12 +731,12 @@ std::optional<RezultatPopune> PopuniIOPPD(const KontekstPopune& kt, const QStrin
   o.Fond = o0.money(u"Fond");
   if (!kaoDatum(o.Od) || !kaoDatum(o.Do)) {
     k.recordFailure(kProviderFailure, QStringLiteral("Obračun %1 nema period (od - do).").arg(o.Broj));
-    prijavi(k, k.lastErrorText());
+    prijavi(kt, k.lastErrorText());
     return std::nullopt;
   }
   const std::optional<OsnoviIsplate> osnovi = UcitajOsnoveIsplate(k);
   if (!osnovi || !citajPrijavljenePeriode(k, o)) {
-    prijavi(k, k.lastErrorText());
+    prijavi(kt, k.lastErrorText());
     return std::nullopt;
   }
   QStringList bezFonda;
@@ -743,7 +746,7 @@ std::optional<RezultatPopune> PopuniIOPPD(const KontekstPopune& kt, const QStrin
   if (!citajLinije(k, o.Broj, [&](const LinijaIOPPD& l) {
         dodajRedoveLinije(kt, o, l, *osnovi, bezFonda, dovrsenje, redoviJedneLinije, redovi);
       })) {
-    prijavi(k, k.lastErrorText());
+    prijavi(kt, k.lastErrorText());
     return std::nullopt;
   }
   const RedIOPPD* bezOsnova = nullptr;
@@ -755,7 +758,7 @@ std::optional<RezultatPopune> PopuniIOPPD(const KontekstPopune& kt, const QStrin
   if (bezOsnova != nullptr) {
     k.recordFailure(kProviderFailure,
                     QStringLiteral("Osnov isplate %1 ne postoji u šifarniku osnova isplate.").arg(bezOsnova->OsnovID));
-    prijavi(k, k.lastErrorText());
+    prijavi(kt, k.lastErrorText());
     return std::nullopt;
   }
   if (!bezFonda.isEmpty())
@@ -778,7 +781,7 @@ std::optional<RezultatPopune> PopuniIOPPD(const KontekstPopune& kt, const QStrin
     k.clearErrors();
     k.recordElsewhere(QString::fromUtf8(kPopunjenDrugde).arg(mesec, godina));
   }
-  prijavi(k, k.lastErrorText());
+  prijavi(kt, k.lastErrorText());
   return std::nullopt;
 }
 

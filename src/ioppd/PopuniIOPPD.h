@@ -84,8 +84,10 @@ struct RezultatPopune {
 /// and a recapitulation after it finds nothing to put right. A PostgreSQL database
 /// with a function IOPPDPopuni(run number) of its own gets the whole fill
 /// of the selected run handed to it instead. A failure leaves the
-/// report as it was and is reported ("Prepis podataka nije uspeo, desila se
-/// greska: "); nullopt then, and when the user declined.
+/// report as it was and is handed to `kt.pitanja` ("Prepis podataka nije
+/// uspeo, desila se greska: "), unless a command's transaction holds the
+/// connection: the cause is then left on it for the command to tell once it
+/// has rolled back. Nullopt then, and when the user declined.
 std::optional<RezultatPopune> PopuniIOPPD(const KontekstPopune& kt, const QString& godina, const QString& mesec,
                                           bool pitaj);
 

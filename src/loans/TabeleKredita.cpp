@@ -71,7 +71,7 @@ std::vector<TabelaBaze> TabeleKredita() {
   };
 }
 
-bool NapraviTabeleKredita(Connection& konekcija, const PitanjaOdrzavanja& pitanja) {
+bool NapraviTabeleKredita(Connection& konekcija, PitanjaKorisniku& pitanja) {
   RegistrujTabeleBaze(TabeleKredita());
   QStringList imena;
   for (const TabelaBaze& t : TabeleKredita()) imena << t.ime;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "database/PitanjaOdrzavanja.h"
 #include "database/TabeleBaze.h"
+#include "foundation/PitanjaKorisniku.h"
 
 #include "foundation/ConnectionString.h"
 
@@ -44,6 +44,6 @@ std::vector<TabelaBaze> TabeleKredita();
 /// transaction; tables that exist keep their rows. True when nothing was
 /// missing or all was made; false on a failure, reported through `pitanja`,
 /// with nothing made.
-bool NapraviTabeleKredita(Connection& konekcija, const PitanjaOdrzavanja& pitanja = {});
+bool NapraviTabeleKredita(Connection& konekcija, PitanjaKorisniku& pitanja = PorukomPrograma());
 
 }  // namespace orsek

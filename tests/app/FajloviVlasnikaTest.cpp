@@ -8,13 +8,13 @@
 #include "app/Pokretanje.h"
 #include "app/frmMain.h"
 #include "database/Arhiviranje.h"
-#include "database/PitanjaOdrzavanja.h"
 #include "database/prozori/frmBackup.h"
 #include "foundation/Globals.h"
 #include "foundation/PitanjaKorisniku.h"
 #include "foundation/RadnaBaza.h"
 #include "support/ModFajla.h"
 #include "support/ModalWindow.h"
+#include "support/OdgovoriIzReda.h"
 
 #include <QAction>
 #include <QDir>
@@ -72,12 +72,8 @@ TEST(FajloviVlasnika, TheDemoTheFirstStartAndABackupMakeOnlyFilesOfTheUsersOwn) 
   EXPECT_EQ(prijava->administratori, 1);
   ASSERT_NE(gGlavnaForma, nullptr);
 
-  QStringList porukeArhive;
-  PitanjaOdrzavanja pitanja;
-  pitanja.poruka = [&porukeArhive](const QString& tekst, int, const QString&) {
-    porukeArhive << tekst;
-    return vbOK;
-  };
+  test::OdgovoriIzReda pitanja(vbOK);
+  QStringList& porukeArhive = pitanja.pitano;
   gProzoriRadneBaze.arhiviranje = [&pitanja] { PrikaziArhiviranje(pitanja); };
   test::whenModalShown<frmBackup>([](frmBackup& b) {
     b.findChild<QRadioButton*>(u"optLokalni"_s)->setChecked(true);

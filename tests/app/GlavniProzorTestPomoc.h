@@ -19,6 +19,7 @@
 #include "calculation/Stope.h"
 #include "database/PraznaBaza.h"
 #include "foundation/ConnectionString.h"
+#include "foundation/ErrorReport.h"
 #include "foundation/Globals.h"
 #include "foundation/Money.h"
 #include "foundation/Poruka.h"
@@ -79,6 +80,9 @@ class SkriptaProzora : public PitanjaGlavnogProzora {
     m_odgovori.pop_front();
     return odgovor;
   }
+  /// A failure handed to the window's answers is shown as the program's
+  /// message box shows it, so that the test's recorded messages hold it.
+  void prijavi(const GreskaPostupka& greska) override { PrijaviGresku(greska); }
   void odgovori(int odgovor) { m_odgovori.push_back(odgovor); }
   /// The answer to the next question that starts with `pocetak`, before
   /// the queue.

@@ -23,7 +23,6 @@
 #include "app/frmMain.h"
 #include "calculation/UcitajStope.h"
 #include "database/Arhiviranje.h"
-#include "database/PitanjaOdrzavanja.h"
 #include "database/prozori/frmBackup.h"
 #include "database/prozori/frmFirma.h"
 #include "foundation/Connection.h"
@@ -37,6 +36,7 @@
 #include "foundation/RadnaBaza.h"
 #include "foundation/Security.h"
 #include "support/ModFajla.h"
+#include "support/OdgovoriIzReda.h"
 #include "support/PostgresCluster.h"
 
 #include <QAction>
@@ -369,12 +369,8 @@ TEST(KancelarijaNaServeru, TheReadmeStepsBringEveryWorkstationToTheCompanyOnTheS
 
   // The office's backup from the System menu of the workstation still running:
   // both databases dumped, each named in the message, its owner's alone.
-  QStringList porukeArhive;
-  PitanjaOdrzavanja pitanja;
-  pitanja.poruka = [&porukeArhive](const QString& tekst, int, const QString&) {
-    porukeArhive << tekst;
-    return vbOK;
-  };
+  test::OdgovoriIzReda pitanja(vbOK);
+  QStringList& porukeArhive = pitanja.pitano;
   const ProzoriRadneBaze stariProzori = gProzoriRadneBaze;
   const auto vratiProzore = qScopeGuard([&] { gProzoriRadneBaze = stariProzori; });
   gProzoriRadneBaze.arhiviranjeServera = [&pitanja] { ArhivirajRadniServer(pitanja); };

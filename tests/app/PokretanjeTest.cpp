@@ -41,6 +41,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -486,9 +487,10 @@ TEST_P(PokretanjeBaze, TheChooserOfF12MakesANewCompanyAndTheMainWindowShowsIt) {
   test::RedProzora red;
   red.zatim<frmOtvoriPl>(
       [](frmOtvoriPl& p) { QTest::mouseClick(p.findChild<QPushButton*>(QStringLiteral("cmdNovi")), Qt::LeftButton); });
-  red.zatim<MsgBoxYu>([&ime](MsgBoxYu& unos) {
-    QTest::keyClicks(unos.findChild<QWidget*>(QStringLiteral("txtTekst")), ime);
-    QTest::mouseClick(unos.findChild<QPushButton*>(QStringLiteral("Button0")), Qt::LeftButton);
+  red.zatim<QInputDialog>([&ime](QInputDialog& unos) {
+    QLineEdit* naziv = unos.findChild<QLineEdit*>();
+    QTest::keyClicks(naziv, ime);
+    QTest::keyClick(naziv, Qt::Key_Return);
   });
   red.zatim<MsgBoxYu>([&poruke](MsgBoxYu& poruka) {
     poruke << poruka.findChild<QLabel*>(QStringLiteral("lblPrompt"))->text();

@@ -7,7 +7,6 @@
 #include "app/PoljaZaglavlja.h"
 #include "app/frmMain.h"
 #include "calculation/NovoZaglavlje.h"
-#include "database/PitanjaOdrzavanja.h"
 #include "database/prozori/frmBackup.h"
 #include "dialogs/GlavniProzor.h"
 #include "dialogs/MsgBoxYu.h"
@@ -18,6 +17,7 @@
 #include "presentation/export/ProgramZaFajl.h"
 #include "presentation/grid/clsGrid.h"
 #include "support/ModalWindow.h"
+#include "support/OdgovoriIzReda.h"
 
 #include <QApplication>
 #include <QDir>
@@ -278,12 +278,8 @@ TEST_P(PorukeRada, GeneratingAndClosingARunShowTheyAreWorkingAndSayWhatTheyDid) 
 // The backup from the main window shows it is working and then names the
 // archive it wrote; the compaction says it is done.
 TEST_P(PorukeRada, BackupNamesItsArchiveAndCompactionSaysItIsDone) {
-  QStringList poruke;
-  PitanjaOdrzavanja pitanja;
-  pitanja.poruka = [&poruke](const QString& tekst, int, const QString&) {
-    poruke << tekst;
-    return vbOK;
-  };
+  test::OdgovoriIzReda pitanja(vbOK);
+  QStringList& poruke = pitanja.pitano;
   prikazanProzor();
   gProzoriRadneBaze.arhiviranje = [&pitanja] { PrikaziArhiviranje(pitanja); };
   gProzoriRadneBaze.arhiviranjeServera = [&pitanja] { ArhivirajRadniServer(pitanja); };

@@ -8,11 +8,11 @@
 #include "GlavniProzorTestPomoc.h"
 #include "app/Pokretanje.h"
 #include "database/Arhiviranje.h"
-#include "database/PitanjaOdrzavanja.h"
 #include "database/prozori/frmBackup.h"
 #include "database/prozori/frmKorisnici.h"
 #include "foundation/BazaKompanije.h"
 #include "support/ModalWindow.h"
+#include "support/OdgovoriOdrzavanja.h"
 #include "support/OdgovoriPorukom.h"
 
 #include <QAction>
@@ -44,13 +44,7 @@ class PutOdrzavanjaTest : public SistemskaBazaTest {
     ASSERT_TRUE(db().execute(SqlTabeleFirma(kind())));
     postaviSistemskuBazu();
     gImeIzvrsnogFajla = QStringLiteral("ORSEK");
-    PitanjaOdrzavanja pitanja;
-    pitanja.poruka = [this](const QString& tekst, int, const QString&) {
-      m_poruke << tekst;
-      return vbYes;
-    };
-    pitanja.unos = [](const QString&, const QString&, const QString& predlog) { return predlog; };
-    PoveziProzore(std::move(pitanja));
+    PoveziProzore(m_odrzavanje);
     gAdminDugmad = true;
     gPodesavanja = m_podesavanja;
   }
@@ -59,6 +53,7 @@ class PutOdrzavanjaTest : public SistemskaBazaTest {
     m_prozor.reset();
     gKonekcija.reset();
     gKonekcijaString.clear();
+    PoveziProzore();  // the chooser's hooks leave this test's answers
     gProzoriRadneBaze = {};
     gImeIzvrsnogFajla.clear();
     SistemskaBazaTest::TearDown();
@@ -107,7 +102,9 @@ class PutOdrzavanjaTest : public SistemskaBazaTest {
   Podesavanja m_podesavanja = podrazumevanaPodesavanja();
   SkriptaProzora m_pitanja;
   std::unique_ptr<frmMain> m_prozor;
-  QStringList m_poruke;
+  /// The upkeep's questions: yes to each, every proposal taken.
+  test::OdgovoriOdrzavanja m_odrzavanje{vbYes};
+  QStringList& m_poruke = m_odrzavanje.poruke;
 };
 
 TEST_P(PutOdrzavanjaTest, ANewClientRunsItsPayrollOpensItsNextYearAndIsBackedUp) {

@@ -250,14 +250,10 @@ class TlsRadneStanice : public ::testing::Test {
          [](LazniServer&) {
            gImeBaze.clear();
            ProzoriBazePlata prozori;
-           QString rekao;
+           test::OdgovoriIzReda pitanja(vbOK);
            prozori.dijalogFajla = [](const QString&) { return std::optional<QString>(u"plate_firma"_s); };
-           prozori.pitanja.obavestenje = [&rekao](MessageIcon, const QString&, const QString& tekst) {
-             rekao += tekst;
-           };
-           prozori.pitanja.greska = [](const GreskaPostupka&) {};
-           prozori.pitanja.poruka = [](const QString&, int, const QString&) { return vbOK; };
-           return OtvoriBazuPlata(prozori) ? u"<opened>"_s : rekao;
+           prozori.pitanja = &pitanja;
+           return OtvoriBazuPlata(prozori) ? u"<opened>"_s : pitanja.obavestenja.join(QString());
          }},
     };
     return svi;

@@ -2,7 +2,6 @@
 #include "OdrzavanjeBazaTestPomoc.h"
 #include "database/Arhiviranje.h"
 #include "database/Pakovanje.h"
-#include "database/PitanjaOdrzavanja.h"
 #include "database/prozori/frmBackup.h"
 #include "foundation/CeoFajl.h"
 #include "foundation/Diskovi.h"
@@ -13,6 +12,7 @@
 #include "support/ModFajla.h"
 #include "support/ModalWindow.h"
 #include "support/NeispravneBaze.h"
+#include "support/OdgovoriIzReda.h"
 #include "support/PunDisk.h"
 #include "support/SkriptaPitanja.h"
 #include "support/TestEnvironment.h"
@@ -357,12 +357,8 @@ TEST_F(ArhiviranjeTest, TheProgressOfASingleArchiveNamesEachFileItPacks) {
 
 TEST_F(ArhiviranjeTest, TheWindowSavesTheWorkingDatabase) {
   gImeBaze = m_baza;
-  QStringList poruke;
-  PitanjaOdrzavanja pitanja;
-  pitanja.poruka = [&poruke](const QString& tekst, int, const QString&) {
-    poruke << tekst;
-    return vbOK;
-  };
+  test::OdgovoriIzReda pitanja(vbOK);
+  QStringList& poruke = pitanja.pitano;
   whenModalShown<frmBackup>([](frmBackup& p) {
     EXPECT_EQ(str(p.zadatak().baza), str(gImeBaze));
     // With no removable volume the local disk is the target; with one, that volume.
@@ -384,12 +380,8 @@ TEST_F(ArhiviranjeTest, TheWindowSavesTheWorkingDatabase) {
 }
 
 TEST_F(ArhiviranjeTest, AnOdbcDataSourceHasNoBackup) {
-  QStringList poruke;
-  PitanjaOdrzavanja pitanja;
-  pitanja.poruka = [&poruke](const QString& tekst, int, const QString&) {
-    poruke << tekst;
-    return vbOK;
-  };
+  test::OdgovoriIzReda pitanja(vbOK);
+  QStringList& poruke = pitanja.pitano;
   gTipKonekcije = static_cast<int>(DbKind::Odbc);
   gKonekcijaString = QStringLiteral("Provider=ODBC;Data Source=VRK;");
   ArhivirajRadniServer(pitanja);

@@ -534,10 +534,10 @@ TEST_P(NovaGodinaTest, TheWindowIsToldBeforeTheCopyStarts) {
     EXPECT_EQ(m_predlozi.size(), 1) << "after the proposal was answered";
     EXPECT_FALSE(QFile::exists(nova)) << "before the copy";
   };
-  m_pitanjaOdrzavanja.napredak = &koraci;
+  m_susedi.napredak = &koraci;
   m_odgovori = {vbYes};
-  ASSERT_TRUE(
-      OtvoriGodinu(db(), QStringLiteral("K1"), QStringLiteral("2025"), QStringLiteral("Klijent"), m_pitanjaOdrzavanja))
+  ASSERT_TRUE(OtvoriGodinu(db(), QStringLiteral("K1"), QStringLiteral("2025"), QStringLiteral("Klijent"),
+                           m_pitanjaOdrzavanja, m_susedi))
       << str(m_poruke.join(u'\n')) << str(log());
   EXPECT_EQ(javljeno, 1);
   EXPECT_TRUE(QFile::exists(nova));
@@ -592,11 +592,6 @@ class NovaGodinaNaServeru : public ::testing::Test {
     gImeSQLServera = cs.dataSource();
     IniVrk(QStringLiteral("WRITE"), kSekcija, QStringLiteral("KonekcijaSQL"),
            QStringLiteral("Provider=PostgreSQL;User ID=") + cs.user() + QLatin1Char(';'));
-    m_pitanjaOdrzavanja.unos = [](const QString&, const QString&, const QString& predlog) { return predlog; };
-    m_pitanjaOdrzavanja.poruka = [this](const QString& tekst, int, const QString&) {
-      m_poruke << tekst;
-      return vbOK;
-    };
   }
 
   void TearDown() override {
@@ -641,8 +636,8 @@ class NovaGodinaNaServeru : public ::testing::Test {
   PostgresCluster* m_klaster = nullptr;
   PrivatniFolderi m_folderi;
   std::unique_ptr<Connection> m_sistem;
-  PitanjaOdrzavanja m_pitanjaOdrzavanja;
-  QStringList m_poruke;
+  test::OdgovoriOdrzavanja m_pitanjaOdrzavanja;
+  QStringList& m_poruke = m_pitanjaOdrzavanja.poruke;
   QString m_sis, m_stara, m_nova;
 };
 

@@ -26,7 +26,7 @@ class NoviKlijentTest : public OdrzavanjeBazaTest {
 };
 
 TEST_P(NoviKlijentTest, ANewClientGetsItsRowsAndItsOwnDatabaseWithItsCompanyData) {
-  m_pitanjaOdrzavanja.podaciFirme = [this](const QString& sifra, const QString& godina, bool novi) {
+  m_susedi.podaciFirme = [this](const QString& sifra, const QString& godina, bool novi) {
     EXPECT_TRUE(novi);
     EXPECT_EQ(str(godina), "2024");
     PodaciKlijenta k;
@@ -37,7 +37,7 @@ TEST_P(NoviKlijentTest, ANewClientGetsItsRowsAndItsOwnDatabaseWithItsCompanyData
     ASSERT_TRUE(k.Sacuvaj(db()));
   };
   m_odgovori = {vbYes};
-  ASSERT_TRUE(NoviKorisnikDugme(db(), QStringLiteral("A12"), QStringLiteral("2024"), m_pitanjaOdrzavanja))
+  ASSERT_TRUE(NoviKorisnikDugme(db(), QStringLiteral("A12"), QStringLiteral("2024"), m_pitanjaOdrzavanja, m_susedi))
       << str(m_poruke.join(u'\n'));
   EXPECT_EQ(str(m_poruke.value(0)), "Otvaranje novog knjigovodstva u tekućoj godini: 2024");
 
@@ -58,10 +58,10 @@ TEST_P(NoviKlijentTest, ANewClientGetsItsRowsAndItsOwnDatabaseWithItsCompanyData
   EXPECT_TRUE(vrednostIz(fajl, QStringLiteral("SELECT COUNT(*) FROM Obracun0")).has_value()) << "a payroll database";
 
   m_poruke.clear();
-  EXPECT_FALSE(NoviKorisnik(db(), QStringLiteral("A12"), QStringLiteral("2025"), m_pitanjaOdrzavanja));
+  EXPECT_FALSE(NoviKorisnik(db(), QStringLiteral("A12"), QStringLiteral("2025"), m_pitanjaOdrzavanja, m_susedi));
   EXPECT_EQ(str(m_poruke.join(u'|')), "Šifra knjigovodstva već postoji");
   m_poruke.clear();
-  EXPECT_FALSE(NoviKorisnik(db(), QStringLiteral("arh"), QStringLiteral("2025"), m_pitanjaOdrzavanja));
+  EXPECT_FALSE(NoviKorisnik(db(), QStringLiteral("arh"), QStringLiteral("2025"), m_pitanjaOdrzavanja, m_susedi));
   EXPECT_EQ(str(m_poruke.join(u'|')),
             "Ova Šifra knjigovodstva već postoji ali je knjigovodstvo trenutno neaktivno. Pozovite VRK za aktiviranje "
             "Arhiviranih knjigovodstava")
@@ -81,11 +81,11 @@ TEST_P(NoviKlijentTest, TheExecutableNameDecidesWhoMakesTheNewClientsDatabase) {
   for (const Slucaj& s : {Slucaj{"TALMERA", "T01", false}, Slucaj{"ORSEK", "O01", true}}) {
     SCOPED_TRACE(s.izvrsni);
     gImeIzvrsnogFajla = QString::fromLatin1(s.izvrsni);
-    m_pitanjaOdrzavanja.podaciFirme = [](const QString&, const QString&, bool) {};
+    m_susedi.podaciFirme = [](const QString&, const QString&, bool) {};
     m_odgovori = {vbYes};
     m_poruke.clear();
     const QString sifra = QString::fromLatin1(s.sifra);
-    ASSERT_TRUE(NoviKorisnikDugme(db(), sifra, QStringLiteral("2024"), m_pitanjaOdrzavanja))
+    ASSERT_TRUE(NoviKorisnikDugme(db(), sifra, QStringLiteral("2024"), m_pitanjaOdrzavanja, m_susedi))
         << str(m_poruke.join(u'\n'));
     const QString fajl = putanja("2024/") + sifra + QStringLiteral("2024.db");
     EXPECT_EQ(QFileInfo(fajl).isFile(), s.bazaNapravljena);
@@ -104,7 +104,8 @@ TEST_P(NoviKlijentTest, CodesAndYearsAreCheckedAndNothingIsLeftOfAFailedCopy) {
   for (const Slucaj c : {Slucaj{"../x", "2024"}, Slucaj{"a b", "2024"}, Slucaj{"", "2024"}, Slucaj{"A1", "24"},
                          Slucaj{"A1", "20x4"}, Slucaj{"A1", "../2024"}, Slucaj{"ABCDEFGHIJKLMNOPQRSTU", "2024"}}) {
     m_poruke.clear();
-    EXPECT_FALSE(NoviKorisnik(db(), QString::fromUtf8(c.sifra), QString::fromUtf8(c.godina), m_pitanjaOdrzavanja))
+    EXPECT_FALSE(
+        NoviKorisnik(db(), QString::fromUtf8(c.sifra), QString::fromUtf8(c.godina), m_pitanjaOdrzavanja, m_susedi))
         << c.sifra << c.godina;
     EXPECT_EQ(m_poruke.size(), 1) << c.sifra << c.godina;
   }
@@ -114,7 +115,7 @@ TEST_P(NoviKlijentTest, CodesAndYearsAreCheckedAndNothingIsLeftOfAFailedCopy) {
   ASSERT_TRUE(postojeci.open(QIODevice::WriteOnly));
   postojeci.write("tudji podaci");
   postojeci.close();
-  EXPECT_FALSE(NoviKorisnik(db(), QStringLiteral("B2"), QStringLiteral("2024"), m_pitanjaOdrzavanja));
+  EXPECT_FALSE(NoviKorisnik(db(), QStringLiteral("B2"), QStringLiteral("2024"), m_pitanjaOdrzavanja, m_susedi));
   QFile procitan(putanja("2024/B22024.db"));
   ASSERT_TRUE(procitan.open(QIODevice::ReadOnly));
   EXPECT_EQ(procitan.readAll(), QByteArray("tudji podaci"));
@@ -122,21 +123,21 @@ TEST_P(NoviKlijentTest, CodesAndYearsAreCheckedAndNothingIsLeftOfAFailedCopy) {
   QFile zauzet(putanja("2030"));
   ASSERT_TRUE(zauzet.open(QIODevice::WriteOnly));
   zauzet.close();
-  EXPECT_FALSE(NoviKorisnik(db(), QStringLiteral("C3"), QStringLiteral("2030"), m_pitanjaOdrzavanja));
+  EXPECT_FALSE(NoviKorisnik(db(), QStringLiteral("C3"), QStringLiteral("2030"), m_pitanjaOdrzavanja, m_susedi));
   EXPECT_EQ(broj(QStringLiteral("SELECT COUNT(*) FROM Firma WHERE Sifra IN ('B2', 'C3')")), 0);
   EXPECT_EQ(broj(QStringLiteral("SELECT COUNT(*) FROM Godine WHERE Sifra IN ('B2', 'C3')")), 0);
 }
 
 TEST_P(NoviKlijentTest, ThePayrollBlankOfTheDataFolderGivesTheClientAPayrollDatabase) {
   napraviBazuPlata(putanja("Orsek/PlataBlanko.db"));
-  m_pitanjaOdrzavanja.podaciFirme = [this](const QString& sifra, const QString&, bool) {
+  m_susedi.podaciFirme = [this](const QString& sifra, const QString&, bool) {
     PodaciKlijenta k;
     ASSERT_TRUE(k.Ucitaj(db(), sifra));
     k.postavi(QStringLiteral("Firma"), QStringLiteral("Zlatar \"Dukat\" <Bar>"));
     ASSERT_TRUE(k.Sacuvaj(db()));
   };
   m_odgovori = {vbYes};
-  ASSERT_TRUE(NoviKorisnik(db(), QStringLiteral("7"), QStringLiteral("2024"), m_pitanjaOdrzavanja));
+  ASSERT_TRUE(NoviKorisnik(db(), QStringLiteral("7"), QStringLiteral("2024"), m_pitanjaOdrzavanja, m_susedi));
   EXPECT_EQ(str(m_predlozi.value(0)), "Zlatar Dukat Bar_7") << "no quotes, no angle brackets";
   const QString plata = putanja("Orsek/Zlatar Dukat Bar_7.db");
   EXPECT_TRUE(QFileInfo(plata).isFile());
@@ -145,7 +146,7 @@ TEST_P(NoviKlijentTest, ThePayrollBlankOfTheDataFolderGivesTheClientAPayrollData
 
   // Declining the payroll question makes none.
   m_odgovori = {vbNo};
-  ASSERT_TRUE(NoviKorisnik(db(), QStringLiteral("8"), QStringLiteral("2024"), m_pitanjaOdrzavanja));
+  ASSERT_TRUE(NoviKorisnik(db(), QStringLiteral("8"), QStringLiteral("2024"), m_pitanjaOdrzavanja, m_susedi));
   EXPECT_EQ(broj(QStringLiteral("SELECT COUNT(*) FROM Firma WHERE Sifra = '8' AND BazaOrsek = ''")), 1);
 }
 

@@ -5,9 +5,10 @@
 // questions and input boxes.
 
 #include "../foundation/SistemskaBazaFixture.h"
-#include "database/PitanjaOdrzavanja.h"
 #include "database/PraznaBaza.h"
+#include "database/SusediOdrzavanja.h"
 #include "foundation/Poruka.h"
+#include "support/OdgovoriOdrzavanja.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -22,21 +23,6 @@ class OdrzavanjeBazaTest : public SistemskaBazaTest {
     SistemskaBazaTest::SetUp();
     gSysKonekcijaString = connectionString();
     gImeIzvrsnogFajla = QStringLiteral("ORSEK");
-    m_pitanjaOdrzavanja.poruka = [this](const QString& tekst, int stil, const QString&) {
-      m_poruke << tekst;
-      if ((stil & 7) != vbYesNo) return vbOK;
-      if (m_odgovori.empty()) return vbNo;
-      const int o = m_odgovori.front();
-      m_odgovori.pop_front();
-      return o;
-    };
-    m_pitanjaOdrzavanja.unos = [this](const QString&, const QString&, const QString& predlog) {
-      m_predlozi << predlog;
-      if (m_unosi.empty()) return predlog;
-      const QString u = m_unosi.front();
-      m_unosi.pop_front();
-      return u;
-    };
   }
   void TearDown() override {
     gImeIzvrsnogFajla.clear();
@@ -65,11 +51,12 @@ class OdrzavanjeBazaTest : public SistemskaBazaTest {
     return v ? v->toInt() : -1;
   }
 
-  PitanjaOdrzavanja m_pitanjaOdrzavanja;  ///< the upkeep's questions, answered from the lists below
-  QStringList m_poruke;
-  QStringList m_predlozi;
-  std::deque<int> m_odgovori;
-  std::deque<QString> m_unosi;
+  OdgovoriOdrzavanja m_pitanjaOdrzavanja;  ///< the upkeep's questions, answered from the lists below
+  SusediOdrzavanja m_susedi;               ///< the windows it hands over to
+  QStringList& m_poruke = m_pitanjaOdrzavanja.poruke;
+  QStringList& m_predlozi = m_pitanjaOdrzavanja.predlozi;
+  std::deque<int>& m_odgovori = m_pitanjaOdrzavanja.odgovori;
+  std::deque<QString>& m_unosi = m_pitanjaOdrzavanja.unosi;
 };
 
 }  // namespace orsek::test

@@ -138,21 +138,8 @@ class OtvoriNovogKorisnikaTest : public ::testing::Test {
     ASSERT_TRUE(gKonekcija->open());
     m_otisakPlate = otisak(fajl("plata.db"));
 
-    m_pitanjaKorisnika.unos = [this](const QString& prompt, const QString& naslov) {
-      EXPECT_EQ(str(prompt), "Unesite naziv baze podataka za novog korisnika");
-      EXPECT_EQ(str(naslov), "Otvaranje novog korisnika");
-      ++m_pitanja;
-      if (m_odgovori.empty()) return QString();
-      const QString o = m_odgovori.front();
-      m_odgovori.pop_front();
-      return o;
-    };
-    m_pitanjaKorisnika.poruka = [this](const QString& tekst, int stil, const QString& naslov) {
-      m_poruke << QStringLiteral("%1|%2|%3").arg(tekst).arg(stil).arg(naslov);
-      return vbOK;
-    };
-    m_pitanjaKorisnika.putanjaPrazneBaze = [this] { return fajl("PlataBlanko.db"); };
-    m_pitanjaKorisnika.napraviPlataBlanko = [this] {
+    m_susedi.putanjaPrazneBaze = [this] { return fajl("PlataBlanko.db"); };
+    m_susedi.napraviPlataBlanko = [this] {
       ++m_pravljenjaPrazne;
       return m_praznaSeMozeNapraviti && napraviProbnuPraznu(fajl("PlataBlanko.db"));
     };
@@ -186,7 +173,29 @@ class OtvoriNovogKorisnikaTest : public ::testing::Test {
   std::deque<QString> m_odgovori;
   QStringList m_poruke;
   int m_pitanja = 0;
-  PitanjaNovogKorisnika m_pitanjaKorisnika;  /// what the operation asks of the user, answered here
+  // The names typed, in turn (cancelled when none is left), and the messages shown.
+  class Odgovori : public PitanjaKorisniku {
+   public:
+    explicit Odgovori(OtvoriNovogKorisnikaTest& t) : m_t(t) {}
+    std::optional<QString> unesiTekst(const QString& naslov, const QString& pitanje, const QString&) override {
+      EXPECT_EQ(str(pitanje), "Unesite naziv baze podataka za novog korisnika");
+      EXPECT_EQ(str(naslov), "Otvaranje novog korisnika");
+      ++m_t.m_pitanja;
+      if (m_t.m_odgovori.empty()) return std::nullopt;
+      const QString o = m_t.m_odgovori.front();
+      m_t.m_odgovori.pop_front();
+      return o;
+    }
+    int pitaj(const QString& tekst, int stil, const QString& naslov, const QString&) override {
+      m_t.m_poruke << QStringLiteral("%1|%2|%3").arg(tekst).arg(stil).arg(naslov);
+      return vbOK;
+    }
+
+   private:
+    OtvoriNovogKorisnikaTest& m_t;
+  };
+  Odgovori m_pitanjaKorisnika{*this};  /// what the operation asks of the user, answered here
+  SusediNovogKorisnika m_susedi;       /// the blank database and the opening, standing in for the program's
   int m_pravljenjaPrazne = 0;
   bool m_praznaSeMozeNapraviti = true;
 };
@@ -200,7 +209,7 @@ TEST_F(OtvoriNovogKorisnikaTest, NovaBazaJeKopijaPrazneIOtvaraSeKaoRadna) {
     EXPECT_EQ(str(izabrane.front()->text()), "Nova Firma.db");
     p.findChild<QPushButton*>(QStringLiteral("cmdDugme0"))->click();
   });
-  OtvoriNovogKorisnika(m_pitanjaKorisnika);
+  OtvoriNovogKorisnika(m_pitanjaKorisnika, m_susedi);
 
   // The blank was made first, since it was missing; the copy is whole and
   // nothing is left beside it but the mark of this session, which has it open.
@@ -226,11 +235,11 @@ TEST_F(OtvoriNovogKorisnikaTest, ZauzetIliLosNazivSeOdbijaIPitaPonovo) {
   m_odgovori = {QStringLiteral("plata"), QStringLiteral("../van"), QStringLiteral("plata.db"), predugacak,
                 QStringLiteral("Druga")};
   int otvaranja = 0;
-  m_pitanjaKorisnika.otvoriBazu = [&otvaranja] {
+  m_susedi.otvoriBazu = [&otvaranja] {
     ++otvaranja;
     return true;
   };
-  OtvoriNovogKorisnika(m_pitanjaKorisnika);
+  OtvoriNovogKorisnika(m_pitanjaKorisnika, m_susedi);
 
   EXPECT_EQ(m_pitanja, 5);
   ASSERT_EQ(m_poruke.size(), 5) << str(m_poruke.join(u'/'));
@@ -267,7 +276,7 @@ TEST_F(OtvoriNovogKorisnikaTest, OdustajanjeIGreskeNistaNeMenjaju) {
        "Greska kod otvaranja novog korisnika 2\nPrazna baza podataka nije napravljena: "},
   };
   int otvaranja = 0;
-  m_pitanjaKorisnika.otvoriBazu = [&otvaranja] {
+  m_susedi.otvoriBazu = [&otvaranja] {
     ++otvaranja;
     return true;
   };
@@ -275,7 +284,7 @@ TEST_F(OtvoriNovogKorisnikaTest, OdustajanjeIGreskeNistaNeMenjaju) {
     m_odgovori = s.odgovori;
     m_praznaSeMozeNapraviti = s.praznaSeMozeNapraviti;
     m_poruke.clear();
-    OtvoriNovogKorisnika(m_pitanjaKorisnika);
+    OtvoriNovogKorisnika(m_pitanjaKorisnika, m_susedi);
     EXPECT_EQ(otvaranja, 0) << s.naziv;
     EXPECT_EQ(str(gImeBaze), str(fajl("plata.db"))) << s.naziv;
     EXPECT_EQ(radnaBaza(), "plata.db") << s.naziv;
@@ -294,8 +303,8 @@ TEST_F(OtvoriNovogKorisnikaTest, OdustajanjeIGreskeNistaNeMenjaju) {
 TEST_F(OtvoriNovogKorisnikaTest, NeotvorenaNovaBazaOstavljaRadnuIImeKakvaSuBila) {
   ASSERT_TRUE(napraviProbnuPraznu(fajl("PlataBlanko.db")));
   m_odgovori = {QStringLiteral("Nova")};
-  m_pitanjaKorisnika.otvoriBazu = [] { return false; };
-  OtvoriNovogKorisnika(m_pitanjaKorisnika);
+  m_susedi.otvoriBazu = [] { return false; };
+  OtvoriNovogKorisnika(m_pitanjaKorisnika, m_susedi);
   // The file is made and said so; the working database and its name are the old ones.
   EXPECT_TRUE(QFileInfo::exists(fajl("Nova.db")));
   EXPECT_EQ(str(m_poruke.join(u'/')), "Novi korisnik otvoren|64|VRK Orsek");

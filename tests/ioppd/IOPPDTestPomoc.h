@@ -8,6 +8,7 @@
 #include "StopeIOPPDTesta.h"
 #include "calculation/Podesavanja.h"
 #include "calculation/Stope.h"
+#include "foundation/ErrorReport.h"
 #include "foundation/Money.h"
 #include "foundation/PitanjaKorisniku.h"
 #include "foundation/Poruka.h"
@@ -31,7 +32,8 @@ inline Money m(const char* tekst) {
 }
 
 /// Answers Yes/No questions from a queue (Yes when it is empty) and every
-/// other message with OK; records the texts.
+/// other message with OK; records the texts, and the sentence of each
+/// failure handed to it.
 class SkriptaIOPPD : public PitanjaKorisniku {
  public:
   int pitaj(const QString& tekst, int stil, const QString&, const QString&) override {
@@ -42,8 +44,13 @@ class SkriptaIOPPD : public PitanjaKorisniku {
     odgovori.pop_front();
     return o;
   }
+  void prijavi(const GreskaPostupka& greska) override {
+    greske << PorukaGreske(greska);
+    PitanjaKorisniku::prijavi(greska);
+  }
   std::deque<int> odgovori;
   QStringList tekstovi;
+  QStringList greske;
 };
 
 class IOPPDBaza : public PraznaKompanijaTest {

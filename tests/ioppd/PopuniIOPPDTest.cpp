@@ -272,12 +272,11 @@ TEST_P(PopuniIOPPDTest, ARefillChangesOnlyTheRowsOfItsRun) {
   obracun(3, 2025, 4);
   linijaPlate(3, "0001");
   m_tekuci.gTekuciBroj = 3;
-  test::clearRecordedMessages();
   EXPECT_FALSE(popuni("2025", "03").has_value());
   EXPECT_EQ(redovi(), pre);
-  ASSERT_EQ(test::recordedMessages().size(), 1u);
-  EXPECT_TRUE(test::recordedMessages()[0].text.contains(QStringLiteral("Za 03/2025 ima više obračuna")))
-      << test::recordedMessages()[0].text.toStdString();
+  ASSERT_EQ(m_pitanja.greske.size(), 1);
+  EXPECT_TRUE(m_pitanja.greske[0].contains(QStringLiteral("Za 03/2025 ima više obračuna")))
+      << m_pitanja.greske[0].toStdString();
 }
 
 // A second run of the month (a bonus or a correction paid later) is a
@@ -369,15 +368,16 @@ TEST_P(PopuniIOPPDTest, AFailureOrADeclinedQuestionLeavesTheMonthAsItWas) {
   test::clearRecordedMessages();
   EXPECT_FALSE(popuni("2025", "03").has_value());
   EXPECT_EQ(redovi(), pre);
-  ASSERT_EQ(test::recordedMessages().size(), 1u);
-  EXPECT_TRUE(test::recordedMessages()[0].text.contains(QStringLiteral("Prepis podataka nije uspeo")));
+  ASSERT_EQ(m_pitanja.greske.size(), 1);
+  EXPECT_TRUE(m_pitanja.greske[0].contains(QStringLiteral("Prepis podataka nije uspeo")));
 
   // A month without a run, and a month that is no month.
-  test::clearRecordedMessages();
+  m_pitanja.greske.clear();
   EXPECT_FALSE(popuni("2025", "04").has_value());
   EXPECT_FALSE(popuni("2025", "3' OR '1'='1").has_value());
-  ASSERT_EQ(test::recordedMessages().size(), 2u);
-  EXPECT_TRUE(test::recordedMessages()[0].text.contains(QStringLiteral("Za 04/2025 nema obračuna")));
+  ASSERT_EQ(m_pitanja.greske.size(), 2);
+  EXPECT_TRUE(m_pitanja.greske[0].contains(QStringLiteral("Za 04/2025 nema obračuna")));
+  EXPECT_TRUE(test::recordedMessages().empty()) << "handed to the caller's answers, never shown by the fill";
   EXPECT_EQ(redovi(), pre);
 }
 

@@ -2,7 +2,6 @@
 
 #include "database/NovaGodina.h"
 #include "database/NoviKlijent.h"
-#include "database/prozori/ProzoriOdrzavanja.h"
 #include "database/prozori/frmBackup.h"
 #include "database/prozori/frmKorisnici.h"
 #include "database/prozori/frmSQLServersLogin.h"
@@ -10,14 +9,23 @@
 #include "foundation/Connection.h"
 #include "foundation/ErrorReport.h"
 #include "foundation/Globals.h"
+#include "foundation/Napredak.h"
 #include "foundation/RadnaBaza.h"
+
+#include <QGuiApplication>
 
 namespace orsek {
 namespace {
 
+// Lets the windows repaint once the input box that asked has closed.
+class OsvezavanjeProzora : public Napredak {
+ public:
+  void javi(int, int, const QString&) override { QGuiApplication::processEvents(); }
+};
+
 // The chooser's work on a connection of its own to the system database.
 template <typename Rad>
-void naSistemskoj(const char* oznaka, const PitanjaOdrzavanja& pitanja, Rad&& rad) {
+void naSistemskoj(const char* oznaka, PitanjaKorisniku& pitanja, Rad&& rad) {
   Connection sistem(gSysKonekcijaString);
   if (!sistem.open()) {
     pitanja.prijavi(greskaBaze(QLatin1String(oznaka), sistem));
@@ -28,18 +36,20 @@ void naSistemskoj(const char* oznaka, const PitanjaOdrzavanja& pitanja, Rad&& ra
 
 }  // namespace
 
-void PoveziOdrzavanjeBaza(PitanjaOdrzavanja pitanja) {
-  pitanja = SaProzorimaOdrzavanja(std::move(pitanja));
-  if (!pitanja.podaciFirme) {
-    pitanja.podaciFirme = [](const QString& sifra, const QString& godina, bool novi) {
+void PoveziOdrzavanjeBaza(PitanjaKorisniku& pitanja, SusediOdrzavanja susedi) {
+  static OsvezavanjeProzora osvezavanje;
+  if (susedi.napredak == nullptr) susedi.napredak = &osvezavanje;
+  if (!susedi.podaciFirme) {
+    susedi.podaciFirme = [](const QString& sifra, const QString& godina, bool novi) {
       frmKorisnici prozor;
       prozor.Prikaz(sifra, godina, novi);
     };
   }
-  frmKnj::naNoviKorisnik = [pitanja](frmKnj& prozor) {
-    naSistemskoj("frmKnj.NoviKorisnik", pitanja, [&prozor, &pitanja](Connection& sistem) {
+  PitanjaKorisniku* p = &pitanja;
+  frmKnj::naNoviKorisnik = [p, susedi](frmKnj& prozor) {
+    naSistemskoj("frmKnj.NoviKorisnik", *p, [&prozor, p, &susedi](Connection& sistem) {
       const QString sifra = prozor.sifraKnjige();
-      if (NoviKorisnikDugme(sistem, sifra, prozor.godinaKnjige(), pitanja)) prozor.PosleIzmene(sifra);
+      if (NoviKorisnikDugme(sistem, sifra, prozor.godinaKnjige(), *p, susedi)) prozor.PosleIzmene(sifra);
     });
   };
   frmKnj::naPodaciFirme = [](frmKnj& prozor) {
@@ -49,20 +59,18 @@ void PoveziOdrzavanjeBaza(PitanjaOdrzavanja pitanja) {
   };
   // A year made becomes the chooser's choice, so that the year and the
   // database it opens agree.
-  frmKnj::naOtvoriGodinu = [pitanja](frmKnj& prozor) {
-    naSistemskoj("frmKnj.NovaGodina", pitanja, [&prozor, &pitanja](Connection& sistem) {
-      if (OtvoriGodinu(sistem, prozor.izbor().sifra(), prozor.godinaKnjige(), prozor.izbor().naziv(), pitanja))
+  frmKnj::naOtvoriGodinu = [p, susedi](frmKnj& prozor) {
+    naSistemskoj("frmKnj.NovaGodina", *p, [&prozor, p, &susedi](Connection& sistem) {
+      if (OtvoriGodinu(sistem, prozor.izbor().sifra(), prozor.godinaKnjige(), prozor.izbor().naziv(), *p, susedi))
         prozor.Izaberi();
     });
   };
-  gProzoriRadneBaze.prijavaNaServer = [pitanja](const QString& server, const QString& baza) {
-    return PrijaviNaServer(server, baza, pitanja);
+  gProzoriRadneBaze.prijavaNaServer = [p](const QString& server, const QString& baza) {
+    return PrijaviNaServer(server, baza, *p);
   };
-  gProzoriRadneBaze.arhiviranje = [pitanja] { PrikaziArhiviranje(pitanja); };
-  gProzoriRadneBaze.dovrsiOtvaranjeGodine = [pitanja](const QString& baza) {
-    return DovrsiOtvaranjeGodine(baza, pitanja);
-  };
-  gProzoriRadneBaze.arhiviranjeServera = [pitanja] { ArhivirajRadniServer(pitanja); };
+  gProzoriRadneBaze.arhiviranje = [p] { PrikaziArhiviranje(*p); };
+  gProzoriRadneBaze.dovrsiOtvaranjeGodine = [p](const QString& baza) { return DovrsiOtvaranjeGodine(baza, *p); };
+  gProzoriRadneBaze.arhiviranjeServera = [p] { ArhivirajRadniServer(*p); };
 }
 
 }  // namespace orsek

@@ -5,14 +5,18 @@
 // login of the working database's opening, the backup command, and the
 // master-record window of a new client.
 
-#include "database/PitanjaOdrzavanja.h"
+#include "database/SusediOdrzavanja.h"
+#include "foundation/PitanjaKorisniku.h"
 
 namespace orsek {
 
 /// Sets the chooser's button hooks and gProzoriRadneBaze's login and backup
-/// windows, each given `pitanja`; the master-record window of a new client
-/// is this library's own where `pitanja` names none. Start-up calls it once,
-/// with the main window's caption.
-void PoveziOdrzavanjeBaza(PitanjaOdrzavanja pitanja = {});
+/// windows: what they ask and tell goes to `pitanja`, which must outlive
+/// them (the program's message box by default), and they hand over to
+/// `susedi`, where the master-record window of a new client is this
+/// library's own when it names none and the windows repaint before long
+/// work when no progress is named. Start-up calls it once, with the main
+/// window's caption.
+void PoveziOdrzavanjeBaza(PitanjaKorisniku& pitanja = PorukomPrograma(), SusediOdrzavanja susedi = {});
 
 }  // namespace orsek

@@ -1,22 +1,19 @@
 #pragma once
 
 // The new company of the menu and of the database chooser, asked and told
-// through the upkeep's windows.
+// through the answers its caller hands in.
 
 #include "database/OtvoriNovogKorisnika.h"
+#include "foundation/PitanjaKorisniku.h"
 
 namespace orsek {
 
-/// `pitanja` with each empty hook taken by the program: the upkeep's input
-/// box and message box, the opening of the working database
-/// (OtvoriBazuPlata), and the blank databases made with the upkeep's windows.
-PitanjaNovogKorisnika SaProzorimaNovogKorisnika(PitanjaNovogKorisnika pitanja = {});
-
 /// Makes the payroll database of a new company (`OtvoriNovogKorisnika`),
-/// as NapraviNovogKorisnika does, and opens it as the working database. A
-/// cancelled or empty answer ends without a word; a failure is told with
-/// its error and changes nothing. `pitanja` stand in for the program's own
-/// dialogs and neighbours where they are set.
-void OtvoriNovogKorisnika(const PitanjaNovogKorisnika& pitanja = {});
+/// as NapraviNovogKorisnika does with `pitanja`, and opens it as the working
+/// database. A cancelled or empty answer ends without a word; a failure is
+/// told with its error and changes nothing. `susedi` stand in for the
+/// program's neighbours where they are set; the opening of the working
+/// database is OtvoriBazuPlata where they name none.
+void OtvoriNovogKorisnika(PitanjaKorisniku& pitanja = PorukomPrograma(), SusediNovogKorisnika susedi = {});
 
 }  // namespace orsek

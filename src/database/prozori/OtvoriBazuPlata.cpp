@@ -1,7 +1,6 @@
 #include "database/prozori/OtvoriBazuPlata.h"
 
 #include "database/NovaGodina.h"
-#include "database/prozori/ProzoriOdrzavanja.h"
 #include "database/prozori/frmOtvoriPl.h"
 #include "foundation/BazaKompanije.h"
 #include "foundation/Connection.h"
@@ -55,7 +54,7 @@ QString razlogNeotvaranja(const Connection& c) {
 // Opens the named database on a new connection; only an open one replaces the
 // working connection, so a failed choice leaves the program on its database.
 bool otvoriIZameni(const QString& imeBaze, bool izDijaloga, const ProzoriBazePlata& prozori) {
-  const PitanjaOdrzavanja pitanja = SaProzorimaOdrzavanja(prozori.pitanja);
+  PitanjaKorisniku& pitanja = PitanjaIliPorukom(prozori.pitanja);
   if (!GodinaSpremnaZaRad(imeBaze, pitanja)) return false;
   const QString konekcija = KonekcijaBazePlata(imeBaze);
   auto nova = std::make_unique<Connection>(konekcija);
@@ -88,8 +87,7 @@ bool otvoriIZameni(const QString& imeBaze, bool izDijaloga, const ProzoriBazePla
 
 }  // namespace
 
-bool GodinaSpremnaZaRad(const QString& imeBaze, const PitanjaOdrzavanja& dato) {
-  const PitanjaOdrzavanja pitanja = SaProzorimaOdrzavanja(dato);
+bool GodinaSpremnaZaRad(const QString& imeBaze, PitanjaKorisniku& pitanja) {
   const QString nedovrsena = DovrsiOtvaranjeGodine(imeBaze, pitanja);
   if (nedovrsena.isEmpty()) return true;
   pitanja.obavesti(MessageIcon::Exclamation, programTitle(), nedovrsena);

@@ -4,7 +4,7 @@
 // folder (frmOtvoriPl), the system's file dialog, and the swap of the working
 // connection once the chosen database has opened.
 
-#include "database/PitanjaOdrzavanja.h"
+#include "foundation/PitanjaKorisniku.h"
 
 #include <QString>
 
@@ -22,8 +22,9 @@ struct ProzoriBazePlata {
   /// Loads the program options and company data of the database just opened
   /// (`UcitajPodesavanja`); default: nothing.
   std::function<void()> ucitajPodesavanja;
-  /// Where a database that does not open is told and logged.
-  PitanjaOdrzavanja pitanja;
+  /// Where a database that does not open is told and logged; null: the
+  /// program's message box.
+  PitanjaKorisniku* pitanja = nullptr;
 };
 
 /// The connection string of a payroll database by its name: an embedded file
@@ -36,7 +37,7 @@ QString KonekcijaBazePlata(const QString& imeBaze);
 /// in `imeBaze`. False, after telling the user why through `pitanja`, when
 /// the year cannot be opened now (another workstation is opening it, or it
 /// could not be put right).
-bool GodinaSpremnaZaRad(const QString& imeBaze, const PitanjaOdrzavanja& pitanja = {});
+bool GodinaSpremnaZaRad(const QString& imeBaze, PitanjaKorisniku& pitanja = PorukomPrograma());
 
 /// Lets the user choose the payroll database and opens it as the working
 /// connection gKonekcija (`OtvoriBazuPlata`). With a working database named

@@ -1,5 +1,4 @@
 #include "database/prozori/frmBackup.h"
-#include "database/prozori/ProzoriOdrzavanja.h"
 
 #include "dialogs/RadUToku.h"
 #include "foundation/ConnectionString.h"
@@ -20,8 +19,7 @@
 
 namespace orsek {
 
-frmBackup::frmBackup(QWidget* parent, PitanjaOdrzavanja pitanja)
-    : QDialog(parent), m_pitanja(SaProzorimaOdrzavanja(std::move(pitanja))) {
+frmBackup::frmBackup(QWidget* parent, PitanjaKorisniku& pitanja) : QDialog(parent), m_pitanja(pitanja) {
   setObjectName(QStringLiteral("frmBackup"));
   setWindowTitle(QStringLiteral("Arhiviranje podataka"));
   m_optLokalni = new QRadioButton(QStringLiteral("&1. Na lokalni hard disk radne stanice"), this);
@@ -99,18 +97,18 @@ void frmBackup::snimi() {
     m_ishod = Arhiviraj(zadatak(), &rad);
   }
   if (!m_ishod.uspeh)
-    m_pitanja.pitaj(m_ishod.greska, vbOKOnly + vbExclamation, windowTitle());
+    m_pitanja.pitaj(m_ishod.greska, vbOKOnly + vbExclamation, windowTitle(), QString());
   else
-    m_pitanja.pitaj(PorukaArhive(m_ishod), vbOKOnly + vbInformation, windowTitle());
+    m_pitanja.pitaj(PorukaArhive(m_ishod), vbOKOnly + vbInformation, windowTitle(), QString());
   accept();
 }
 
-void PrikaziArhiviranje(const PitanjaOdrzavanja& pitanja) {
+void PrikaziArhiviranje(PitanjaKorisniku& pitanja) {
   frmBackup prozor(nullptr, pitanja);
   prozor.exec();
 }
 
-void ArhivirajRadniServer(const PitanjaOdrzavanja& pitanja) {
+void ArhivirajRadniServer(PitanjaKorisniku& pitanja) {
   // An ODBC data source has no backup of its own.
   if (gTipKonekcije != static_cast<int>(DbKind::Server)) return;
   IshodArhive ishod;
@@ -118,9 +116,9 @@ void ArhivirajRadniServer(const PitanjaOdrzavanja& pitanja) {
     RadUToku rad(QApplication::activeWindow(), QStringLiteral("Arhiviranje podataka u toku..."));
     ishod = ArhivirajServer(BazeKancelarije(), QDate::currentDate(), kRokSnimanjaServera, &rad);
   }
-  SaProzorimaOdrzavanja(pitanja).pitaj(ishod.uspeh ? PorukaArhive(ishod) : ishod.greska,
-                                       vbOKOnly + (ishod.uspeh ? vbInformation : vbExclamation),
-                                       QStringLiteral("Arhiviranje podataka"));
+  pitanja.pitaj(ishod.uspeh ? PorukaArhive(ishod) : ishod.greska,
+                vbOKOnly + (ishod.uspeh ? vbInformation : vbExclamation), QStringLiteral("Arhiviranje podataka"),
+                QString());
 }
 
 }  // namespace orsek

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "database/Arhiviranje.h"
-#include "database/PitanjaOdrzavanja.h"
+#include "foundation/PitanjaKorisniku.h"
 
 #include <QDialog>
 
@@ -20,7 +20,7 @@ class frmBackup : public QDialog {
   Q_OBJECT
 
  public:
-  explicit frmBackup(QWidget* parent = nullptr, PitanjaOdrzavanja pitanja = {});
+  explicit frmBackup(QWidget* parent = nullptr, PitanjaKorisniku& pitanja = PorukomPrograma());
 
   /// What the window's fields ask for.
   ZadatakArhive zadatak() const;
@@ -37,13 +37,13 @@ class frmBackup : public QDialog {
   QLineEdit* m_txtBaza = nullptr;
   QCheckBox* m_chkSve = nullptr;
   IshodArhive m_ishod;
-  PitanjaOdrzavanja m_pitanja;
+  PitanjaKorisniku& m_pitanja;
 };
 
 /// The backup of the working database file through the window.
-void PrikaziArhiviranje(const PitanjaOdrzavanja& pitanja = {});
+void PrikaziArhiviranje(PitanjaKorisniku& pitanja = PorukomPrograma());
 /// The backup of the working server database (`PrikazSQL`); a failure is
 /// told. An ODBC data source is not backed up.
-void ArhivirajRadniServer(const PitanjaOdrzavanja& pitanja = {});
+void ArhivirajRadniServer(PitanjaKorisniku& pitanja = PorukomPrograma());
 
 }  // namespace orsek

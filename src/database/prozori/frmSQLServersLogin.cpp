@@ -1,5 +1,4 @@
 #include "database/prozori/frmSQLServersLogin.h"
-#include "database/prozori/ProzoriOdrzavanja.h"
 
 #include "foundation/ErrorReport.h"
 #include "foundation/Poruka.h"
@@ -16,8 +15,8 @@
 
 namespace orsek {
 
-frmSQLServersLogin::frmSQLServersLogin(QWidget* parent, PitanjaOdrzavanja pitanja)
-    : QDialog(parent), m_pitanja(SaProzorimaOdrzavanja(std::move(pitanja))) {
+frmSQLServersLogin::frmSQLServersLogin(QWidget* parent, PitanjaKorisniku& pitanja)
+    : QDialog(parent), m_pitanja(pitanja) {
   setObjectName(QStringLiteral("frmSQLServersLogin"));
   setWindowTitle(QStringLiteral("Prijava na PostgreSQL server"));
   m_lblRazlog = new QLabel(this);
@@ -120,15 +119,16 @@ void frmSQLServersLogin::konektuj() {
     // The driver's words go to the log; the user reads what to do.
     PrijaviGresku(QStringLiteral("frmSQLServersLogin"), broj, greska, true, false, nullptr);
     m_pitanja.pitaj(OpisNeuspehaPrijave(p.server, p.baza, p.korisnikSistema ? QString() : p.korisnik, greska),
-                    vbOKOnly + vbExclamation, QStringLiteral("Greška konekcije"));
+                    vbOKOnly + vbExclamation, QStringLiteral("Greška konekcije"), QString());
     return;
   }
   if (!greska.isEmpty())
-    m_pitanja.pitaj(QStringLiteral("Lozinka nije zapamćena: ") + greska, vbOKOnly + vbExclamation, windowTitle());
+    m_pitanja.pitaj(QStringLiteral("Lozinka nije zapamćena: ") + greska, vbOKOnly + vbExclamation, windowTitle(),
+                    QString());
   accept();
 }
 
-PrijavaNaServer PrijaviNaServer(const QString& server, const QString& baza, const PitanjaOdrzavanja& pitanja) {
+PrijavaNaServer PrijaviNaServer(const QString& server, const QString& baza, PitanjaKorisniku& pitanja) {
   frmSQLServersLogin prozor(nullptr, pitanja);
   return prozor.Prikaz(server, baza);
 }

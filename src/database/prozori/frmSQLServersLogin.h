@@ -1,7 +1,7 @@
 #pragma once
 
-#include "database/PitanjaOdrzavanja.h"
 #include "database/PrijavaServera.h"
+#include "foundation/PitanjaKorisniku.h"
 #include "foundation/RadnaBaza.h"
 
 #include <QDialog>
@@ -22,7 +22,7 @@ class frmSQLServersLogin : public QDialog {
   Q_OBJECT
 
  public:
-  explicit frmSQLServersLogin(QWidget* parent = nullptr, PitanjaOdrzavanja pitanja = {});
+  explicit frmSQLServersLogin(QWidget* parent = nullptr, PitanjaKorisniku& pitanja = PorukomPrograma());
 
   /// Shows the login with the server and database proposed (and a user
   /// name, which selects the login by name, with the password to type) and
@@ -48,11 +48,12 @@ class frmSQLServersLogin : public QDialog {
   QLineEdit* m_txtPasswd = nullptr;
   QCheckBox* m_chkZapamti = nullptr;
   QComboBox* m_txtBaza = nullptr;
-  PitanjaOdrzavanja m_pitanja;
+  PitanjaKorisniku& m_pitanja;
 };
 
 /// The login for the working database's opening (gProzoriRadneBaze.prijavaNaServer).
-PrijavaNaServer PrijaviNaServer(const QString& server, const QString& baza, const PitanjaOdrzavanja& pitanja = {});
+PrijavaNaServer PrijaviNaServer(const QString& server, const QString& baza,
+                                PitanjaKorisniku& pitanja = PorukomPrograma());
 
 /// The login when the stored server database did not open at start-up: the
 /// server, database and user of the settings proposed, and why it failed.

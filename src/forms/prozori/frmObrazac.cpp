@@ -1,6 +1,5 @@
 #include "forms/prozori/frmObrazac.h"
 
-#include "database/prozori/ProzoriOdrzavanja.h"
 #include "forms/CitanjeObrazaca.h"
 #include "forms/ObrasciOZUZ.h"
 #include "forms/PopuniOPD1.h"
@@ -224,7 +223,7 @@ bool frmObrazac::otvoriOPD(const QString& tabela) {
   // A database made before the OPD1-N was kept gets the table; an older
   // table gets each column it lacks, one by one.
   const std::optional<bool> postoji = ProveraTabele(tabela, &c);
-  if (!postoji || (!*postoji && !DodajNedostajuceTabele(c, {tabela}, SaProzorimaOdrzavanja()))) return false;
+  if (!postoji || (!*postoji && !DodajNedostajuceTabele(c, {tabela}, PorukomPrograma()))) return false;
   QStringList dodate;
   Transaction t(c);
   return t.isActive() && nadogradnja::dodajKolone(c, tabela, noveKoloneOPD(c.kind()), dodate) && t.commit();

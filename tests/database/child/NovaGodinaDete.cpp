@@ -10,9 +10,9 @@
 
 #include "../../support/ReciRoditelju.h"
 #include "database/NovaGodina.h"
-#include "database/PitanjaOdrzavanja.h"
 #include "foundation/Connection.h"
 #include "foundation/Globals.h"
+#include "foundation/PitanjaKorisniku.h"
 #include "foundation/Poruka.h"
 #include "foundation/RadnaBaza.h"
 
@@ -26,6 +26,16 @@
 namespace {
 
 using orsek::test::reci;
+
+// Every message is told; a question gets Yes, an input box keeps its proposal.
+class Odgovori : public orsek::PitanjaKorisniku {
+ public:
+  int pitaj(const QString& tekst, int stil, const QString&, const QString&) override {
+    reci(QStringLiteral("poruka: ") + QString(tekst).replace(u'\n', u' '));
+    return (stil & 7) == orsek::vbYesNo ? orsek::vbYes : orsek::vbOK;
+  }
+  std::optional<QString> unesiTekst(const QString&, const QString&, const QString& predlog) override { return predlog; }
+};
 
 int gStaniNa = 0;
 int gKorak = 0;
@@ -58,12 +68,7 @@ int main(int argc, char* argv[]) {
   }
   orsek::gImeIzvrsnogFajla = QStringLiteral("ORSEK");
   orsek::gSysKonekcijaString = args[1];
-  orsek::PitanjaOdrzavanja pitanja;
-  pitanja.poruka = [](const QString& tekst, int stil, const QString&) {
-    reci(QStringLiteral("poruka: ") + QString(tekst).replace(u'\n', u' '));
-    return (stil & 7) == orsek::vbYesNo ? orsek::vbYes : orsek::vbOK;
-  };
-  pitanja.unos = [](const QString&, const QString&, const QString& predlog) { return predlog; };
+  Odgovori pitanja;
   gStaniNa = args[4].toInt();
   sqlite3_auto_extension(reinterpret_cast<void (*)()>(pratiSesiju));
   orsek::Connection sistem(args[1]);

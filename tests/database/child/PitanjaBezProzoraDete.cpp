@@ -1,15 +1,19 @@
 // A program without windows (a QCoreApplication, as the demo maker is) that
-// has the shared windows in place and asks what the upkeep asks through its
-// windows: an input box and a question. It says what it got ("unos: ",
-// "pitanje: "), then asks the same through the program's own answers (a
-// text, a file, the login, the first administrator: "program: ") and says
-// "gotovo" at the end; a box built without a GUI application would abort it
-// before that.
+// has the shared windows in place and runs the upkeep with the program's own
+// answers: the new company asks for its name, the chooser's new client asks
+// whether to open it, and the blank database's tables meet a closed
+// connection. It says what each came to ("novi korisnik: ", "novi klijent: ",
+// "prazna baza: "), then asks the program's own answers directly (a text, a
+// file, the login, the first administrator, a question: "program: ") and
+// says "gotovo" at the end; a box built without a GUI application would
+// abort it before that.
 
 #include "../../support/ReciRoditelju.h"
-#include "database/PitanjaOdrzavanja.h"
-#include "database/prozori/ProzoriOdrzavanja.h"
+#include "database/NoviKlijent.h"
+#include "database/OtvoriNovogKorisnika.h"
+#include "database/PraznaBaza.h"
 #include "dialogs/UgradnjaProzora.h"
+#include "foundation/Connection.h"
 #include "foundation/PitanjaKorisniku.h"
 #include "foundation/Poruka.h"
 
@@ -18,15 +22,17 @@
 int main(int argc, char* argv[]) {
   orsek::UgradiProzore();
   QCoreApplication app(argc, argv);
-  const orsek::PitanjaOdrzavanja pitanja = orsek::SaProzorimaOdrzavanja();
   using orsek::test::reci;
-  reci(QStringLiteral("unos: [%1]")
-           .arg(pitanja.unesi(QStringLiteral("Naziv nove godine"), QStringLiteral("Godina"), QStringLiteral("2026"))));
-  reci(QStringLiteral("pitanje: %1")
-           .arg(pitanja.pitaj(QStringLiteral("Da li ste sigurni?"), orsek::vbYesNo + orsek::vbQuestion,
-                              QStringLiteral("Godina"))));
   orsek::PitanjaKorisniku& program = orsek::PorukomPrograma();
   const auto dato = [](const auto& odgovor) { return odgovor ? QStringLiteral("da") : QStringLiteral("ne"); };
+
+  reci(QStringLiteral("novi korisnik: %1").arg(dato(orsek::NapraviNovogKorisnika(program))));
+  orsek::Connection sistem(QStringLiteral("Provider=SQLite;Data Source=nema.db"));
+  reci(QStringLiteral("novi klijent: %1")
+           .arg(dato(orsek::NoviKorisnikDugme(sistem, QStringLiteral("K1"), QStringLiteral("2026"), program))));
+  orsek::Connection zatvorena(QStringLiteral("Provider=SQLite;Data Source=nema.db"));
+  reci(QStringLiteral("prazna baza: %1").arg(dato(orsek::NapraviPraznuBazu(zatvorena, program))));
+
   reci(QStringLiteral("program: %1 %2 %3 %4 %5")
            .arg(dato(program.unesiTekst(QStringLiteral("Vrk Pro"), QStringLiteral("Konekcija"), QStringLiteral("N"))))
            .arg(dato(program.izaberiFajl(QStringLiteral("Fajl"), QString(), QString())))
