@@ -34,10 +34,19 @@ class SkriptaPitanja : public PitanjaKorisniku {
   }
   int pitaj(const QString& tekst, int, const QString& naslov, const QString&) override {
     m_izreceno.push_back({true, MessageIcon::Question, naslov, tekst});
-    return uzmi(m_odgovori).value_or(vbNo);
+    if (m_odgovori.empty()) return vbNo;
+    const int odgovor = m_odgovori.front();
+    m_odgovori.pop_front();
+    return odgovor;
   }
   std::optional<QString> izaberiFajl(const QString&, const QString&, const QString&) override {
-    return uzmi(m_fajlovi).value_or(std::nullopt);
+    // A scripted cancel, or a script run out, chooses nothing.
+    if (m_fajlovi.empty()) return std::nullopt;
+    const bool izabran = m_fajlovi.front().has_value();
+    const QString fajl = izabran ? *m_fajlovi.front() : QString();
+    m_fajlovi.pop_front();
+    if (!izabran) return std::nullopt;
+    return fajl;
   }
   /// A failure is kept as the error report would show it, and logged.
   void prijavi(const GreskaPostupka& greska) override {
@@ -57,14 +66,6 @@ class SkriptaPitanja : public PitanjaKorisniku {
   }
 
  private:
-  template <typename T>
-  static std::optional<T> uzmi(std::deque<T>& lista) {
-    if (lista.empty()) return std::nullopt;
-    std::optional<T> prvi(std::in_place, std::move(lista.front()));
-    lista.pop_front();
-    return prvi;
-  }
-
   std::deque<int> m_odgovori;
   std::deque<std::optional<QString>> m_fajlovi;
   std::vector<Izreceno> m_izreceno;
