@@ -18,7 +18,7 @@
 #include "SiroviUpis.h"
 #include "calculation/NapraviObracunRadnika.h"
 #include "calculation/NovoZaglavlje.h"
-#include "calculation/PitanjaObracuna.h"
+#include "foundation/PitanjaKorisniku.h"
 #include "calculation/Podesavanja.h"
 #include "calculation/Stope.h"
 #include "calculation/TabeleObracuna.h"
@@ -67,9 +67,9 @@ QString gPoslednjaSistemskaPoruka;
 
 /// Answers the calculation's questions without a window: OK to a message, No
 /// to a question, and counts every one, since a clean generation shows none.
-class BrojacPitanja : public PitanjaObracuna {
+class BrojacPitanja : public PitanjaKorisniku {
  public:
-  int pitaj(const QString& tekst, int stil) override {
+  int pitaj(const QString& tekst, int stil, const QString&, const QString&) override {
     ++m_broj;
     if (m_prvo.isEmpty()) m_prvo = tekst;
     return (stil & 7) == vbYesNo ? vbNo : vbOK;
