@@ -196,46 +196,78 @@ GreskaPodataka citajPodatkeUpita(Connection& veza, const DefinicijaIzvestaja& de
   return GreskaPodataka::Nema;
 }
 
-CitacPodataka::CitacPodataka() = default;
-CitacPodataka::~CitacPodataka() = default;
+namespace {
 
-bool CitacPodataka::otvori(Connection& veza, const NaredbaIzvestaja& naredba, PodaciIzvestaja& podaci, QString& opis) {
+QVariantList procitajRed(const RowReader& redovi, int kolona) {
+  QVariantList red;
+  red.reserve(kolona);
+  for (int i = 0; i < kolona; ++i) red.append(redovi.value(i));
+  return red;
+}
+
+}  // namespace
+
+bool CitacPodataka::otvori(Connection& veza, const NaredbaIzvestaja& naredba, int prvih, PodaciIzvestaja& podaci,
+                           QString& opis) {
   m_veza = &veza;
-  m_kraj = false;
+  m_naredba = naredba;
+  m_kraj = true;
   m_neuspeh = false;
   m_greska.clear();
-  m_redovi = std::make_unique<RowReader>();
-  if (!m_redovi->open(veza, naredba.sql, naredba.vrednosti)) {
+  // The reader goes at the end of this call, and the statement with it.
+  RowReader redovi;
+  if (!redovi.openFirst(veza, naredba.sql, naredba.vrednosti, prvih)) {
     opis = veza.lastErrorText();
-    m_redovi.reset();
-    m_kraj = true;
     return false;
   }
-  m_kolona = m_redovi->fieldCount();
+  const int kolona = redovi.fieldCount();
   QStringList polja;
-  for (int i = 0; i < m_kolona; ++i) polja.append(m_redovi->fieldName(i));
+  for (int i = 0; i < kolona; ++i) polja.append(redovi.fieldName(i));
   podaci = PodaciIzvestaja(polja, {});
+  while (podaci.brojRedova() < prvih && redovi.next()) podaci.dodajRed(procitajRed(redovi, kolona));
+  if (redovi.failed()) {
+    opis = veza.lastErrorText();
+    return false;
+  }
+  m_kraj = podaci.brojRedova() < prvih;
   return true;
 }
 
-bool CitacPodataka::dopuni(PodaciIzvestaja& podaci, int koliko) {
-  if (m_kraj) return false;
-  int procitanih = 0;
-  for (; procitanih < koliko; ++procitanih) {
-    if (!m_redovi->next()) {
-      m_kraj = true;
-      m_neuspeh = m_redovi->failed();
-      if (m_neuspeh) m_greska = m_veza->lastErrorText();
-      // The statement lets go of its rows as soon as they are read.
-      m_redovi.reset();
-      break;
+CitacPodataka::Ostatak CitacPodataka::ostatak(PodaciIzvestaja& podaci) {
+  if (m_kraj) return Ostatak::Nema;
+  m_kraj = true;
+  RowReader redovi;
+  const auto neuspeh = [&] {
+    m_neuspeh = true;
+    m_greska = m_veza->lastErrorText();
+    return Ostatak::Neuspeh;
+  };
+  if (!redovi.open(*m_veza, m_naredba.sql, m_naredba.vrednosti)) return neuspeh();
+  const int kolona = redovi.fieldCount();
+  const int prvih = podaci.brojRedova();
+  // The first rows come again first; from the first one that differs on,
+  // the rows read now stand in place of those read before.
+  int isto = 0;
+  bool razlika = false;
+  while (redovi.next()) {
+    QVariantList red = procitajRed(redovi, kolona);
+    if (!razlika && isto < prvih) {
+      if (red == podaci.red(isto)) {
+        ++isto;
+        continue;
+      }
+      razlika = true;
+      podaci.skrati(isto);
     }
-    QVariantList red;
-    red.reserve(m_kolona);
-    for (int i = 0; i < m_kolona; ++i) red.append(m_redovi->value(i));
     podaci.dodajRed(std::move(red));
   }
-  return procitanih > 0;
+  if (redovi.failed()) return neuspeh();
+  if (!razlika && isto < prvih) {
+    razlika = true;
+    podaci.skrati(isto);
+  }
+  if (razlika) return Ostatak::Zamenjeni;
+  return podaci.brojRedova() > prvih ? Ostatak::Dodati : Ostatak::Nema;
 }
 
 }  // namespace orsek

@@ -13,8 +13,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <algorithm>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <vector>
 
@@ -54,6 +54,8 @@ class PodaciIzvestaja {
   void sortiraj(const std::function<bool(const QVariantList&, const QVariantList&)>& pre);
   /// Adds a row after the last one, its values in the order of the fields.
   void dodajRed(QVariantList red) { m_redovi.push_back(std::move(red)); }
+  /// Drops the rows from `red` on.
+  void skrati(int red) { m_redovi.resize(static_cast<size_t>(std::clamp(red, 0, brojRedova()))); }
 
  private:
   void indeksiraj();
@@ -97,33 +99,46 @@ GreskaPodataka citajPodatkeUpita(Connection& veza, const DefinicijaIzvestaja& de
                                  const QHash<QString, QString>& parametri, const UslovIzvestaja& uslov,
                                  PodaciIzvestaja& podaci, QString& opis, const std::function<bool()>& dalje = {});
 
-/// The rows of a statement read forward as a report needs them, a few hundred
-/// at a time, each value as a recordset of the same statement holds it: a
-/// layout may lay its first pages out before the last rows are read. On
-/// SQLite only the rows asked for are read; on the server the statement's
-/// rows are read when it is opened. It must not outlive its connection.
+/// The rows of a statement read for a report so that the database is held
+/// only while rows are being read, never while the window answers the user
+/// (another workstation's save would wait for it, and give up): first the
+/// rows of the first page, the statement let go of after them; later the
+/// rest at once, the statement run again. The rows are never mixed from two
+/// states of the data: when the first rows come back otherwise the second
+/// time (another workstation wrote between), the rows of the second reading
+/// replace them all. Each value is as a recordset of the same statement holds
+/// it. It must not outlive its connection.
 class CitacPodataka {
  public:
-  CitacPodataka();
-  ~CitacPodataka();
-  CitacPodataka(const CitacPodataka&) = delete;
-  CitacPodataka& operator=(const CitacPodataka&) = delete;
+  /// What reading the rest did.
+  enum class Ostatak {
+    /// No row was left.
+    Nema,
+    /// Rows were added after the first ones.
+    Dodati,
+    /// The first rows had changed: the rows are all read again, in place of those given.
+    Zamenjeni,
+    /// Reading failed; greska() says why.
+    Neuspeh,
+  };
 
-  /// Runs the statement; `podaci` gets its fields and no rows. False with the
+  /// Runs the statement for no more than its first `prvih` rows, which
+  /// `podaci` gets with the fields, and lets go of it. False with the
   /// database's words in `opis`.
-  bool otvori(Connection& veza, const NaredbaIzvestaja& naredba, PodaciIzvestaja& podaci, QString& opis);
-  /// Adds up to `koliko` further rows to `podaci`; false when none was left
-  /// (or reading failed, which neuspeh() then tells, in `opis` of greska()).
-  bool dopuni(PodaciIzvestaja& podaci, int koliko);
+  bool otvori(Connection& veza, const NaredbaIzvestaja& naredba, int prvih, PodaciIzvestaja& podaci, QString& opis);
+  /// Reads the rows after those of otvori() into `podaci`, which holds them
+  /// as otvori() gave them, running the statement again and reading it
+  /// whole. Nema once all rows have been read.
+  Ostatak ostatak(PodaciIzvestaja& podaci);
+  /// Whether every row has been read.
   bool procitano() const { return m_kraj; }
   bool neuspeh() const { return m_neuspeh; }
   /// The database's words when reading failed.
   QString greska() const { return m_greska; }
 
  private:
-  std::unique_ptr<RowReader> m_redovi;
   Connection* m_veza = nullptr;
-  int m_kolona = 0;
+  NaredbaIzvestaja m_naredba;
   bool m_kraj = true;
   bool m_neuspeh = false;
   QString m_greska;
