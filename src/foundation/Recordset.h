@@ -317,10 +317,6 @@ class RowReader {
   /// Runs the query with bound values. False on failure (the connection's
   /// errors say why).
   bool open(Connection& connection, const QString& sql, const QVariantList& params = {});
-  /// As open(), for no more than the query's first `rows` rows: elsewhere
-  /// than on SQLite only they are read first (see Recordset::openFirst); on
-  /// SQLite the caller stops after them and lets go of the reader.
-  bool openFirst(Connection& connection, const QString& sql, const QVariantList& params, int rows);
   /// The fields of the query's rows, by column.
   int fieldCount() const;
   QString fieldName(int column) const;
@@ -337,9 +333,6 @@ class RowReader {
   std::optional<QDate> date(int column) const;
 
  private:
-  /// open() of the first `rows` rows.
-  bool start(Connection& connection, const QString& sql, const QVariantList& params, int rows);
-
   Connection* m_connection = nullptr;
   std::unique_ptr<QSqlQuery> m_query;  // SQLite: read row by row
   std::vector<QMetaType::Type> m_dateColumns;

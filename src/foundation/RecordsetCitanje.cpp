@@ -436,18 +436,10 @@ RowReader::RowReader() = default;
 RowReader::~RowReader() = default;
 
 bool RowReader::open(Connection& connection, const QString& sql, const QVariantList& params) {
-  return start(connection, sql, params, std::numeric_limits<int>::max());
-}
-
-bool RowReader::openFirst(Connection& connection, const QString& sql, const QVariantList& params, int rows) {
-  return start(connection, sql, params, rows);
-}
-
-bool RowReader::start(Connection& connection, const QString& sql, const QVariantList& params, int rows) {
   m_connection = &connection;
   m_started = false;
   m_failed = false;
-  if (connection.kind() != DbKind::Embedded) return m_rows.openFirst(connection, sql, params, rows);
+  if (connection.kind() != DbKind::Embedded) return m_rows.open(connection, sql, params);
   connection.clearErrors();
   m_query = std::make_unique<QSqlQuery>(connection.newQuery());
   m_query->setForwardOnly(true);

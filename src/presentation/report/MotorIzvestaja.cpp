@@ -19,6 +19,8 @@ namespace {
 // Rows of a query read before the first page is laid out: more than a page
 // holds. The rest are read at once when the layout reaches them.
 constexpr int kRedovaPrveStrane = 256;
+// Rows made ready for the layout at a time; the window answers between two.
+constexpr int kRedovaUKoraku = 256;
 
 }  // namespace
 
@@ -179,6 +181,7 @@ bool MotorIzvestaja::citajPodatke(PodaciIzvestaja& podaci, CitacPodataka& citac,
     neuspehPodataka(GreskaPodataka::IzvorPodataka, opis, konekcija);
     return false;
   }
+  citac.dopuni(podaci, kRedovaUKoraku);
   return true;
 }
 
@@ -241,14 +244,25 @@ IshodIzvestaja MotorIzvestaja::napravi(const UlazPunjenja& ulaz, const std::func
   };
   // A report laid out as its rows come gets the first page's rows first and
   // the rest when the layout reaches them; one that looks ahead gets them all
-  // at once. No statement stays open while the window answers.
+  // first, the window answering between every few hundred. No statement
+  // stays open while the window answers.
   const bool uzastopno = RasporedIzvestaja::uzastopno(*m_definicija);
   PodaciIzvestaja podaci;
   CitacPodataka citac;
   if (!citajPodatke(podaci, citac, uzastopno ? kRedovaPrveStrane : std::numeric_limits<int>::max(), dalje))
     return IshodIzvestaja::Greska;
+  const auto neuspehCitanja = [&] {
+    m_dokument = std::make_shared<DokumentIzvestaja>();
+    neuspehPodataka(GreskaPodataka::IzvorPodataka, citac.greska(), veza());
+    return IshodIzvestaja::Greska;
+  };
+  if (citac.neuspeh()) return neuspehCitanja();
   if (prekinut || (napredak && !napredak(0))) return IshodIzvestaja::Prekinut;
   if (podaci.brojRedova() == 0) return IshodIzvestaja::NemaPodataka;
+  while (!uzastopno && citac.dopuni(podaci, kRedovaUKoraku) == CitacPodataka::Ostatak::Dodati) {
+    if (!dalje()) return IshodIzvestaja::Prekinut;
+  }
+  if (citac.neuspeh()) return neuspehCitanja();
   if (!m_popunjen) {
     PunjenjeIzvestaja punjenje;
     punjenje.popuni(*m_definicija, ulaz);
@@ -263,10 +277,10 @@ IshodIzvestaja MotorIzvestaja::napravi(const UlazPunjenja& ulaz, const std::func
   opcije.folderSlika = QFileInfo(m_fajl).absolutePath();
   opcije.napredak = [&](int strana) { return !ponovo && !citac.neuspeh() && (!napredak || napredak(strana)); };
   opcije.pozadina = m_pozadina;
-  if (!citac.procitano()) {
+  if (uzastopno) {
     opcije.dopuni = [&] {
-      const CitacPodataka::Ostatak o = citac.ostatak(podaci);
-      ponovo = o == CitacPodataka::Ostatak::Zamenjeni;
+      const CitacPodataka::Ostatak o = citac.dopuni(podaci, kRedovaUKoraku);
+      ponovo = ponovo || o == CitacPodataka::Ostatak::Zamenjeni;
       return o == CitacPodataka::Ostatak::Dodati;
     };
   }
@@ -275,20 +289,15 @@ IshodIzvestaja MotorIzvestaja::napravi(const UlazPunjenja& ulaz, const std::func
   };
   RasporedIzvestaja raspored;
   bool rasporedjen = raspored.rasporedi(*m_definicija, podaci, opcije, *m_dokument);
-  if (ponovo) {
+  if (ponovo && !citac.neuspeh()) {
     m_dokument = std::make_shared<DokumentIzvestaja>();
     if (podaci.brojRedova() == 0) return IshodIzvestaja::NemaPodataka;
     ponovo = false;
-    opcije.dopuni = {};
     raspored = RasporedIzvestaja();
     rasporedjen = raspored.rasporedi(*m_definicija, podaci, opcije, *m_dokument);
   }
   // Rows that failed while the pages were laid out leave no pages that stop short.
-  if (citac.neuspeh()) {
-    m_dokument = std::make_shared<DokumentIzvestaja>();
-    neuspehPodataka(GreskaPodataka::IzvorPodataka, citac.greska(), veza());
-    return IshodIzvestaja::Greska;
-  }
+  if (citac.neuspeh()) return neuspehCitanja();
   if (rasporedjen) return IshodIzvestaja::Uspeh;
   if (raspored.prekinut() && raspored.greska().isEmpty()) return IshodIzvestaja::Prekinut;
   m_dokument = std::make_shared<DokumentIzvestaja>();

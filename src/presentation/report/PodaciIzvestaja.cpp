@@ -198,76 +198,70 @@ GreskaPodataka citajPodatkeUpita(Connection& veza, const DefinicijaIzvestaja& de
 
 namespace {
 
-QVariantList procitajRed(const RowReader& redovi, int kolona) {
+QVariantList redRecordseta(const Recordset& rs, int pozicija) {
   QVariantList red;
-  red.reserve(kolona);
-  for (int i = 0; i < kolona; ++i) red.append(redovi.value(i));
+  red.reserve(rs.fieldCount());
+  for (int i = 0; i < rs.fieldCount(); ++i) red.append(rs.valueAt(pozicija, i));
   return red;
 }
 
 }  // namespace
 
+CitacPodataka::CitacPodataka() = default;
+CitacPodataka::~CitacPodataka() = default;
+
 bool CitacPodataka::otvori(Connection& veza, const NaredbaIzvestaja& naredba, int prvih, PodaciIzvestaja& podaci,
                            QString& opis) {
   m_veza = &veza;
   m_naredba = naredba;
-  m_kraj = true;
   m_neuspeh = false;
   m_greska.clear();
-  // The reader goes at the end of this call, and the statement with it.
-  RowReader redovi;
-  if (!redovi.openFirst(veza, naredba.sql, naredba.vrednosti, prvih)) {
+  m_sledeci = 0;
+  m_redovi = std::make_unique<Recordset>();
+  if (!m_redovi->openFirst(veza, naredba.sql, naredba.vrednosti, prvih)) {
     opis = veza.lastErrorText();
+    m_redovi.reset();
     return false;
   }
-  const int kolona = redovi.fieldCount();
+  m_celo = m_redovi->recordCount() < prvih;
   QStringList polja;
-  for (int i = 0; i < kolona; ++i) polja.append(redovi.fieldName(i));
+  for (int i = 0; i < m_redovi->fieldCount(); ++i) polja.append(m_redovi->fieldName(i));
   podaci = PodaciIzvestaja(polja, {});
-  while (podaci.brojRedova() < prvih && redovi.next()) podaci.dodajRed(procitajRed(redovi, kolona));
-  if (redovi.failed()) {
-    opis = veza.lastErrorText();
-    return false;
-  }
-  m_kraj = podaci.brojRedova() < prvih;
   return true;
 }
 
-CitacPodataka::Ostatak CitacPodataka::ostatak(PodaciIzvestaja& podaci) {
-  if (m_kraj) return Ostatak::Nema;
-  m_kraj = true;
-  RowReader redovi;
-  const auto neuspeh = [&] {
+CitacPodataka::Ostatak CitacPodataka::dopuni(PodaciIzvestaja& podaci, int koliko) {
+  if (!m_redovi) return Ostatak::Nema;
+  bool zamenjeni = false;
+  if (m_sledeci == m_redovi->recordCount() && !m_celo && !procitajCelo(podaci, zamenjeni)) return Ostatak::Neuspeh;
+  const int kraj = m_sledeci + std::clamp(koliko, 0, m_redovi->recordCount() - m_sledeci);
+  const int bilo = podaci.brojRedova();
+  for (; m_sledeci < kraj; ++m_sledeci) podaci.dodajRed(redRecordseta(*m_redovi, m_sledeci));
+  // The store goes as soon as its last row has been taken.
+  if (m_celo && m_sledeci == m_redovi->recordCount()) m_redovi.reset();
+  if (zamenjeni) return Ostatak::Zamenjeni;
+  return podaci.brojRedova() > bilo ? Ostatak::Dodati : Ostatak::Nema;
+}
+
+bool CitacPodataka::procitajCelo(PodaciIzvestaja& podaci, bool& zamenjeni) {
+  auto celo = std::make_unique<Recordset>();
+  if (!celo->open(*m_veza, m_naredba.sql, m_naredba.vrednosti)) {
     m_neuspeh = true;
     m_greska = m_veza->lastErrorText();
-    return Ostatak::Neuspeh;
-  };
-  if (!redovi.open(*m_veza, m_naredba.sql, m_naredba.vrednosti)) return neuspeh();
-  const int kolona = redovi.fieldCount();
-  const int prvih = podaci.brojRedova();
+    m_redovi.reset();
+    return false;
+  }
   // The first rows come again first; from the first one that differs on,
   // the rows read now stand in place of those read before.
+  const int prvih = podaci.brojRedova();
   int isto = 0;
-  bool razlika = false;
-  while (redovi.next()) {
-    QVariantList red = procitajRed(redovi, kolona);
-    if (!razlika && isto < prvih) {
-      if (red == podaci.red(isto)) {
-        ++isto;
-        continue;
-      }
-      razlika = true;
-      podaci.skrati(isto);
-    }
-    podaci.dodajRed(std::move(red));
-  }
-  if (redovi.failed()) return neuspeh();
-  if (!razlika && isto < prvih) {
-    razlika = true;
-    podaci.skrati(isto);
-  }
-  if (razlika) return Ostatak::Zamenjeni;
-  return podaci.brojRedova() > prvih ? Ostatak::Dodati : Ostatak::Nema;
+  while (isto < prvih && isto < celo->recordCount() && redRecordseta(*celo, isto) == podaci.red(isto)) ++isto;
+  podaci.skrati(isto);
+  zamenjeni = isto < prvih;
+  m_redovi = std::move(celo);
+  m_sledeci = isto;
+  m_celo = true;
+  return true;
 }
 
 }  // namespace orsek

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -102,44 +103,56 @@ GreskaPodataka citajPodatkeUpita(Connection& veza, const DefinicijaIzvestaja& de
 /// The rows of a statement read for a report so that the database is held
 /// only while rows are being read, never while the window answers the user
 /// (another workstation's save would wait for it, and give up): first the
-/// rows of the first page, the statement let go of after them; later the
-/// rest at once, the statement run again. The rows are never mixed from two
-/// states of the data: when the first rows come back otherwise the second
-/// time (another workstation wrote between), the rows of the second reading
-/// replace them all. Each value is as a recordset of the same statement holds
-/// it. It must not outlive its connection.
+/// rows of the first page, the statement let go of after them; when those
+/// have been taken, the rest at once, the statement run again. The rows read
+/// are kept in a recordset's compact store and made into the report's rows a
+/// few hundred at a time, as the layout takes them. The rows are never mixed
+/// from two states of the data: when the first rows come back otherwise the
+/// second time (another workstation wrote between), the rows of the second
+/// reading stand in place of them. It must not outlive its connection.
 class CitacPodataka {
  public:
-  /// What reading the rest did.
+  /// What taking further rows did.
   enum class Ostatak {
     /// No row was left.
     Nema,
-    /// Rows were added after the first ones.
+    /// Rows were added after those taken before.
     Dodati,
-    /// The first rows had changed: the rows are all read again, in place of those given.
+    /// The rows taken before had changed: they were cut back to those that
+    /// came back as they were, and the rows read again follow them.
     Zamenjeni,
     /// Reading failed; greska() says why.
     Neuspeh,
   };
 
-  /// Runs the statement for no more than its first `prvih` rows, which
-  /// `podaci` gets with the fields, and lets go of it. False with the
-  /// database's words in `opis`.
+  CitacPodataka();
+  ~CitacPodataka();
+  CitacPodataka(const CitacPodataka&) = delete;
+  CitacPodataka& operator=(const CitacPodataka&) = delete;
+
+  /// Runs the statement for no more than its first `prvih` rows and lets go
+  /// of it; `podaci` gets the fields and no rows. False with the database's
+  /// words in `opis`.
   bool otvori(Connection& veza, const NaredbaIzvestaja& naredba, int prvih, PodaciIzvestaja& podaci, QString& opis);
-  /// Reads the rows after those of otvori() into `podaci`, which holds them
-  /// as otvori() gave them, running the statement again and reading it
-  /// whole. Nema once all rows have been read.
-  Ostatak ostatak(PodaciIzvestaja& podaci);
-  /// Whether every row has been read.
-  bool procitano() const { return m_kraj; }
+  /// Adds up to `koliko` further rows to `podaci`, which holds the rows
+  /// taken before. After the first rows, the statement runs again and is
+  /// read whole.
+  Ostatak dopuni(PodaciIzvestaja& podaci, int koliko);
   bool neuspeh() const { return m_neuspeh; }
   /// The database's words when reading failed.
   QString greska() const { return m_greska; }
 
  private:
+  /// Reads the statement whole in place of its first rows, and cuts `podaci`
+  /// back to the rows that came back as they were (`zamenjeni` when not all
+  /// did). False when reading failed.
+  bool procitajCelo(PodaciIzvestaja& podaci, bool& zamenjeni);
+
   Connection* m_veza = nullptr;
   NaredbaIzvestaja m_naredba;
-  bool m_kraj = true;
+  std::unique_ptr<Recordset> m_redovi;  // read and not all taken yet
+  int m_sledeci = 0;                    // the next row of m_redovi to take
+  bool m_celo = false;                  // whether m_redovi holds every row
   bool m_neuspeh = false;
   QString m_greska;
 };

@@ -38,8 +38,8 @@ class CitacPodatakaTest : public DatabaseTest {
 // The first rows are read and the statement let go of: another workstation
 // commits at once, before the rest is read. The rest then comes with every
 // row once, in the statement's order, tied rows too: after the first rows
-// when those came back as they were, in place of them all when the other
-// workstation changed them.
+// when those came back as they were, in place of those that did not when the
+// other workstation changed them.
 TEST_P(CitacPodatakaTest, TheRestComesOnceEachAfterAnotherWorkstationWroteBetween) {
   struct Slucaj {
     const char* opis;
@@ -63,20 +63,22 @@ TEST_P(CitacPodatakaTest, TheRestComesOnceEachAfterAnotherWorkstationWroteBetwee
     PodaciIzvestaja podaci;
     QString opis;
     ASSERT_TRUE(citac.otvori(db(), m_naredba, kPrvih, podaci, opis)) << opis.toStdString();
-    ASSERT_EQ(podaci.brojRedova(), kPrvih);
-    EXPECT_FALSE(citac.procitano());
+    EXPECT_EQ(citac.dopuni(podaci, kPrvih + 10), CitacPodataka::Ostatak::Dodati);
+    ASSERT_EQ(podaci.brojRedova(), kPrvih) << "no more than the first rows are read";
     test::DrugaStanica druga(connectionString());
     if (s.upis != nullptr) {
       ASSERT_TRUE(druga.upisi(QString::fromLatin1(s.upis))) << druga.greska().toStdString();
     }
 
-    const CitacPodataka::Ostatak ostatak = citac.ostatak(podaci);
+    const CitacPodataka::Ostatak ostatak = citac.dopuni(podaci, 100);
     ASSERT_NE(ostatak, CitacPodataka::Ostatak::Neuspeh) << citac.greska().toStdString();
     if (s.ostatak) {
       EXPECT_EQ(ostatak, *s.ostatak);
     }
-    EXPECT_TRUE(citac.procitano());
-    EXPECT_EQ(citac.ostatak(podaci), CitacPodataka::Ostatak::Nema);
+    while (citac.dopuni(podaci, 100) == CitacPodataka::Ostatak::Dodati) {
+    }
+    EXPECT_FALSE(citac.neuspeh());
+    EXPECT_EQ(citac.dopuni(podaci, 100), CitacPodataka::Ostatak::Nema);
 
     Recordset sada;
     ASSERT_TRUE(sada.open(db(), QStringLiteral("SELECT Id, Ime FROM Listic")));
@@ -94,23 +96,26 @@ TEST_P(CitacPodatakaTest, TheRestComesOnceEachAfterAnotherWorkstationWroteBetwee
   }
 }
 
-// A statement of fewer rows than the first reading takes is read whole at
-// once; one that fails the second time says why.
-TEST_P(CitacPodatakaTest, AShortStatementIsReadAtOnceAndAFailedRestSaysWhy) {
+// A statement of fewer rows than the first reading takes is read once; one
+// that fails the second time says why and leaves the rows taken.
+TEST_P(CitacPodatakaTest, AShortStatementIsReadOnceAndAFailedRestSaysWhy) {
   CitacPodataka citac;
   PodaciIzvestaja podaci;
   QString opis;
   ASSERT_TRUE(citac.otvori(db(), m_naredba, kRedova + 1, podaci, opis)) << opis.toStdString();
+  EXPECT_EQ(podaci.brojRedova(), 0);
+  EXPECT_EQ(citac.dopuni(podaci, kRedova * 2), CitacPodataka::Ostatak::Dodati);
   EXPECT_EQ(podaci.brojRedova(), kRedova);
-  EXPECT_TRUE(citac.procitano());
-  EXPECT_EQ(citac.ostatak(podaci), CitacPodataka::Ostatak::Nema);
+  izvrsi(QStringLiteral("DELETE FROM Listic"));
+  EXPECT_EQ(citac.dopuni(podaci, 1), CitacPodataka::Ostatak::Nema) << "not read again";
 
-  ASSERT_TRUE(citac.otvori(db(), m_naredba, kPrvih, podaci, opis)) << opis.toStdString();
+  ASSERT_TRUE(citac.otvori(db(), m_naredba, 0, podaci, opis)) << opis.toStdString();
   izvrsi(QStringLiteral("DROP TABLE Listic"));
-  EXPECT_EQ(citac.ostatak(podaci), CitacPodataka::Ostatak::Neuspeh);
+  EXPECT_EQ(citac.dopuni(podaci, 1), CitacPodataka::Ostatak::Neuspeh);
   EXPECT_TRUE(citac.neuspeh());
   EXPECT_TRUE(citac.greska().contains(QStringLiteral("listic"), Qt::CaseInsensitive)) << citac.greska().toStdString();
-  EXPECT_EQ(podaci.brojRedova(), kPrvih) << "the rows read stay as they were";
+  EXPECT_EQ(podaci.polja().size(), 3);
+  EXPECT_EQ(podaci.brojRedova(), 0);
 }
 
 ORSEK_ON_EVERY_DATABASE(CitacPodatakaTest);
