@@ -18,8 +18,8 @@
 #include "forms/ObrasciOZUZ.h"
 #include "forms/PopuniOPD1.h"
 #include "foundation/Connection.h"
+#include "foundation/PitanjaKorisniku.h"
 #include "foundation/Poruka.h"
-#include "ioppd/PitanjaIOPPD.h"
 #include "ioppd/PopuniIOPPD.h"
 #include "recap/RekapitulacijaDoprinosa.h"
 
@@ -35,9 +35,9 @@
 namespace orsek::bench {
 
 /// Yes to the fill's questions.
-class DaIOPPD : public PitanjaIOPPD {
+class DaIOPPD : public PitanjaKorisniku {
  public:
-  int pitaj(const QString&, int, const QString&) override { return vbYes; }
+  int pitaj(const QString&, int, const QString&, const QString&) override { return vbYes; }
 };
 
 /// Yes to the main window's questions, OK to its messages.
@@ -244,7 +244,7 @@ class MesecMerenja {
 
   /// The IOPPD fill of the current run's month.
   bool popuniIOPPD() {
-    const KontekstPopune kt{*m_podaci.konekcija(), m_stope, m_podesavanja, m_tekuci, m_daIOPPD};
+    const KontekstPopune kt{*m_podaci.konekcija(), m_stope, m_podesavanja, m_podaci.broj(), m_daIOPPD};
     return PopuniIOPPD(kt, m_tekuci.gTekucaGodina, m_tekuci.gTekuciMesec, false).has_value();
   }
   /// The recapitulation of the current run from its IOPPD report.

@@ -12,6 +12,7 @@
 #include "foundation/RowStore.h"
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -66,6 +67,10 @@ class Recordset {
   /// position is the first row; on failure the recordset stays closed and the
   /// connection's errors say why.
   bool open(Connection& connection, const QString& sql, const QVariantList& params = {});
+  /// As open(), keeping only the query's first `rows` rows: the statement (on
+  /// the server its cursor) is let go of after them, without the rest being
+  /// read.
+  bool openFirst(Connection& connection, const QString& sql, const QVariantList& params, int rows);
   bool isOpen() const { return m_open; }
   /// Drops the rows and the fields.
   void close();
@@ -219,6 +224,8 @@ class Recordset {
   /// Runs the query with bound values and keeps its rows as the driver reads
   /// them; false on failure (the connection's errors say why).
   bool readRows(Connection& connection, const QString& sql, const QVariantList& params);
+  /// Whether a read may keep a further row (see openFirst).
+  bool roomForRow() const { return m_store.rowCount() < m_mostRows; }
   /// Keeps the current row of an SQLite statement in the store's row `row`.
   void keepSqliteRow(sqlite3_stmt* statement, int row, const std::vector<QMetaType::Type>& dateColumns,
                      std::vector<SharedDates>& datesShared);
@@ -262,6 +269,7 @@ class Recordset {
   std::vector<int> m_view;      // indexes into the store
   int m_position = 0;
   int m_nextId = 1;
+  int m_mostRows = std::numeric_limits<int>::max();  // rows a read keeps
   Predicate m_filter;
   std::function<bool(const RecordView&, const RecordView&)> m_sort;
 

@@ -128,6 +128,13 @@ bool Recordset::open(Connection& connection, const QString& sql, const QVariantL
   return true;
 }
 
+bool Recordset::openFirst(Connection& connection, const QString& sql, const QVariantList& params, int rows) {
+  m_mostRows = std::max(rows, 0);
+  const bool ok = open(connection, sql, params);
+  m_mostRows = std::numeric_limits<int>::max();
+  return ok;
+}
+
 bool Recordset::readRows(Connection& connection, const QString& sql, const QVariantList& params) {
   // Before the query is made, so that a refused kept row fails the read with its own error.
   if (!connection.writeKeptRows()) return false;
@@ -187,28 +194,28 @@ bool Recordset::readRows(Connection& connection, const QString& sql, const QVari
     // The driver has stepped to the first row on exec and holds it; the rest
     // are read straight from the statement, each value once, instead of
     // through the driver's row of variants.
-    if (query.next()) {
+    if (roomForRow() && query.next()) {
       keep(fromQuery);
       std::vector<SharedDates> datesShared(static_cast<size_t>(columns));
-      int step;
-      while ((step = sqlite3_step(statement)) == SQLITE_ROW) {
+      int step = SQLITE_DONE;
+      while (roomForRow() && (step = sqlite3_step(statement)) == SQLITE_ROW) {
         m_store.appendEmptyRow();
         m_ids.push_back(m_nextId++);
         keepSqliteRow(statement, m_store.rowCount() - 1, dateColumns, datesShared);
       }
-      if (step != SQLITE_DONE) {
+      if (step != SQLITE_DONE && step != SQLITE_ROW) {
         sqlite3* db = sqlite3_db_handle(statement);
         connection.recordError(QSqlError(QStringLiteral("Unable to fetch row"), QString::fromUtf8(sqlite3_errmsg(db)),
                                          QSqlError::ConnectionError, QString::number(sqlite3_errcode(db))));
         return false;
       }
     }
-  } else if (query.next()) {
+  } else if (roomForRow() && query.next()) {
     if (PGresult* first = connection.kind() == DbKind::Server ? postgresResult(query) : nullptr; first != nullptr) {
       if (!readPostgresRows(query, first, cursor)) return false;
     } else {
       do keep(fromQuery);
-      while (query.next());
+      while (roomForRow() && query.next());
     }
   }
   if (query.lastError().isValid()) {
@@ -392,8 +399,8 @@ bool Recordset::readPostgresRows(QSqlQuery& query, PGresult* first, ServerCursor
       do {
         const PGresult* result = postgresResult(query);
         keepPostgresRow(&query, result, PQntuples(result) > 1 ? query.at() : 0, read, datesShared);
-      } while (query.next());
-    } while (cursor.fetch(query) && query.next());
+      } while (roomForRow() && query.next());
+    } while (roomForRow() && cursor.fetch(query) && query.next());
     return true;
   }
   // Each batch after the first is asked for before the one held is kept, and
@@ -401,19 +408,23 @@ bool Recordset::readPostgresRows(QSqlQuery& query, PGresult* first, ServerCursor
   // next rows while these are copied, instead of waiting for the next fetch.
   // No column is left to the driver here, so the rows need no query's row.
   constexpr int kTakeInEvery = 256;
-  bool more = cursor.requestNext(PQntuples(first));
+  // No batch is asked for that would bring only rows past those kept.
+  const auto askNext = [&](int heldRows) {
+    return m_store.rowCount() + heldRows < m_mostRows && cursor.requestNext(heldRows);
+  };
+  bool more = askNext(PQntuples(first));
   if (!more && cursor.failed()) return false;
   do {
     keepPostgresRow(&query, first, query.at(), read, datesShared);
     if (query.at() % kTakeInEvery == 0) cursor.takeIn();
-  } while (query.next());
+  } while (roomForRow() && query.next());
   while (more) {
     const std::unique_ptr<PGresult, void (*)(PGresult*)> batch(cursor.receive(), PQclear);
     if (!batch) return false;
     const int rows = PQntuples(batch.get());
-    more = cursor.requestNext(rows);
+    more = askNext(rows);
     if (!more && cursor.failed()) return false;
-    for (int at = 0; at < rows; ++at) {
+    for (int at = 0; at < rows && roomForRow(); ++at) {
       keepPostgresRow(nullptr, batch.get(), at, read, datesShared);
       if (at % kTakeInEvery == 0) cursor.takeIn();
     }

@@ -7,6 +7,7 @@
 #include "foundation/Statement.h"
 #include "foundation/Transaction.h"
 #include "support/DatabaseTest.h"
+#include "support/DrugaStanica.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -419,6 +420,49 @@ TEST_P(DatabaseLayer, AResultReadInBatchesReadsAsTheWholeResult) {
   izvrsi(QStringLiteral("DELETE FROM Serije WHERE Id = 2"));
   ASSERT_TRUE(t.commit()) << db().lastErrorText().toStdString();
   EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM Serije"))->toInt(), 2 * n - 1);
+}
+
+// The first rows of a result are kept as the whole read has them, fewer than
+// a batch of the server's, a batch exactly, a row more, and more rows than
+// there are, with the driver's columns too; the statement is let go of after
+// them, so that another workstation's commit waits for nothing and no cursor
+// or transaction stays open on the server.
+TEST_P(DatabaseLayer, OpeningTheFirstRowsKeepsThemAsTheWholeReadAndLetsGoOfTheStatement) {
+  constexpr int n = ServerCursor::kRowsPerFetch;
+  constexpr int kRedova = 2 * n + 10;
+  izvrsi(QStringLiteral("CREATE TABLE Prvi (Id INTEGER, Tekst VARCHAR(40), Razlomak DOUBLE PRECISION)"));
+  izvrsi(QStringLiteral("CREATE TABLE Upisi (Broj INTEGER)"));
+  {
+    Transaction t(db());
+    Statement upis(db(), QStringLiteral("INSERT INTO Prvi VALUES (?, ?, ?)"));
+    for (int i = 1; i <= kRedova; ++i)
+      ASSERT_TRUE(upis.execute({i, QStringLiteral("Red %1").arg(i % 11), i / 7.0}))
+          << db().lastErrorText().toStdString();
+    ASSERT_TRUE(t.commit());
+  }
+  // Tied on Tekst, so the rows come in the order of the statement's sort alone.
+  const QString bezDrajvera = QStringLiteral("SELECT Tekst, Id FROM Prvi ORDER BY Tekst");
+  const QString saDrajverom = QStringLiteral("SELECT Tekst, Id, Razlomak FROM Prvi ORDER BY Tekst");
+  test::DrugaStanica druga(connectionString());
+  for (const QString& sql : {bezDrajvera, saDrajverom}) {
+    Recordset sve;
+    ASSERT_TRUE(sve.open(db(), sql)) << db().lastErrorText().toStdString();
+    for (const int prvih : {0, 1, 300, n, n + 1, kRedova + 5}) {
+      SCOPED_TRACE(sql.toStdString() + " " + std::to_string(prvih));
+      Recordset rs;
+      ASSERT_TRUE(rs.openFirst(db(), sql, {}, prvih)) << db().lastErrorText().toStdString();
+      ASSERT_EQ(rs.recordCount(), std::min(prvih, kRedova));
+      for (int r = 0; r < rs.recordCount(); r += 97) EXPECT_EQ(rs.valueAt(r, 1), sve.valueAt(r, 1)) << r;
+      if (rs.recordCount() > 0) {
+        EXPECT_EQ(rs.valueAt(rs.recordCount() - 1, 1), sve.valueAt(rs.recordCount() - 1, 1));
+      }
+      EXPECT_TRUE(druga.upisi(QStringLiteral("INSERT INTO Upisi VALUES (?)"), {prvih})) << druga.greska().toStdString();
+      EXPECT_EQ(db().transactionDepth(), 0);
+      if (kind() == DbKind::Server) {
+        EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM pg_cursors"))->toInt(), 0);
+      }
+    }
+  }
 }
 
 // Dates read into a recordset are what the driver's own query gives, in a

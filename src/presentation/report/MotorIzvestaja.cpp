@@ -10,11 +10,16 @@
 
 #include <QFileInfo>
 
+#include <limits>
+
 namespace orsek {
 
 namespace {
 
-// Rows of a query read at a time; the window answers between two such reads.
+// Rows of a query read before the first page is laid out: more than a page
+// holds. The rest are read at once when the layout reaches them.
+constexpr int kRedovaPrveStrane = 256;
+// Rows made ready for the layout at a time; the window answers between two.
 constexpr int kRedovaUKoraku = 256;
 
 }  // namespace
@@ -132,7 +137,8 @@ void MotorIzvestaja::neuspehPodataka(GreskaPodataka greska, const QString& opis,
     m_spoljni = PorukaGreskeKomande(*konekcija);
 }
 
-bool MotorIzvestaja::citajPodatke(PodaciIzvestaja& podaci, CitacPodataka& citac, const std::function<bool()>& dalje) {
+bool MotorIzvestaja::citajPodatke(PodaciIzvestaja& podaci, CitacPodataka& citac, int prvih,
+                                  const std::function<bool()>& dalje) {
   if (m_rs != nullptr && m_rs->isOpen()) {
     podaci = PodaciIzvestaja::izRecordseta(*m_rs, m_uslov.predikat, dalje);
     return true;
@@ -171,15 +177,11 @@ bool MotorIzvestaja::citajPodatke(PodaciIzvestaja& podaci, CitacPodataka& citac,
     podaci = PodaciIzvestaja::izRecordseta(rs, {}, dalje);
     return true;
   }
-  if (!citac.otvori(*konekcija, *n, podaci, opis)) {
+  if (!citac.otvori(*konekcija, *n, prvih, podaci, opis)) {
     neuspehPodataka(GreskaPodataka::IzvorPodataka, opis, konekcija);
     return false;
   }
   citac.dopuni(podaci, kRedovaUKoraku);
-  if (citac.neuspeh()) {
-    neuspehPodataka(GreskaPodataka::IzvorPodataka, citac.greska(), konekcija);
-    return false;
-  }
   return true;
 }
 
@@ -240,43 +242,62 @@ IshodIzvestaja MotorIzvestaja::napravi(const UlazPunjenja& ulaz, const std::func
     if (napredak && !napredak(0)) prekinut = true;
     return !prekinut;
   };
+  // A report laid out as its rows come gets the first page's rows first and
+  // the rest when the layout reaches them; one that looks ahead gets them all
+  // first, the window answering between every few hundred. No statement
+  // stays open while the window answers.
+  const bool uzastopno = RasporedIzvestaja::uzastopno(*m_definicija);
   PodaciIzvestaja podaci;
   CitacPodataka citac;
-  if (!citajPodatke(podaci, citac, dalje)) return IshodIzvestaja::Greska;
-  if (prekinut || (napredak && !napredak(0))) return IshodIzvestaja::Prekinut;
-  if (podaci.brojRedova() == 0) return IshodIzvestaja::NemaPodataka;
-  // The rest of a query's rows are read as the pages need them, the first
-  // page shown after the first rows; a report that looks ahead gets them all
-  // first, the window answering between every few hundred.
-  const bool uzastopno = !citac.procitano() && RasporedIzvestaja::uzastopno(*m_definicija);
-  while (!uzastopno && citac.dopuni(podaci, kRedovaUKoraku)) {
-    if (!dalje()) return IshodIzvestaja::Prekinut;
-  }
-  const auto procitano = [&] {
-    if (!citac.neuspeh()) return true;
+  if (!citajPodatke(podaci, citac, uzastopno ? kRedovaPrveStrane : std::numeric_limits<int>::max(), dalje))
+    return IshodIzvestaja::Greska;
+  const auto neuspehCitanja = [&] {
     m_dokument = std::make_shared<DokumentIzvestaja>();
     neuspehPodataka(GreskaPodataka::IzvorPodataka, citac.greska(), veza());
-    return false;
+    return IshodIzvestaja::Greska;
   };
-  if (!procitano()) return IshodIzvestaja::Greska;
+  if (citac.neuspeh()) return neuspehCitanja();
+  if (prekinut || (napredak && !napredak(0))) return IshodIzvestaja::Prekinut;
+  if (podaci.brojRedova() == 0) return IshodIzvestaja::NemaPodataka;
+  while (!uzastopno && citac.dopuni(podaci, kRedovaUKoraku) == CitacPodataka::Ostatak::Dodati) {
+    if (!dalje()) return IshodIzvestaja::Prekinut;
+  }
+  if (citac.neuspeh()) return neuspehCitanja();
   if (!m_popunjen) {
     PunjenjeIzvestaja punjenje;
     punjenje.popuni(*m_definicija, ulaz);
     m_popunjen = true;
   }
-  RasporedIzvestaja raspored;
+  // First rows that came back otherwise when the rest was read were laid out
+  // from rows that are no more: the layout stops and starts again over the
+  // rows read the second time.
+  bool ponovo = false;
   RasporedIzvestaja::Opcije opcije;
   opcije.cirilica = ulaz.cirilica;
   opcije.folderSlika = QFileInfo(m_fajl).absolutePath();
-  opcije.napredak = napredak;
+  opcije.napredak = [&](int strana) { return !ponovo && !citac.neuspeh() && (!napredak || napredak(strana)); };
   opcije.pozadina = m_pozadina;
-  if (uzastopno) opcije.dopuni = [&] { return citac.dopuni(podaci, kRedovaUKoraku); };
+  if (uzastopno) {
+    opcije.dopuni = [&] {
+      const CitacPodataka::Ostatak o = citac.dopuni(podaci, kRedovaUKoraku);
+      ponovo = ponovo || o == CitacPodataka::Ostatak::Zamenjeni;
+      return o == CitacPodataka::Ostatak::Dodati;
+    };
+  }
   opcije.podizvestaj = [this, &ulaz](const PoljeIzvestaja& polje, const KontekstIzraza& k) {
     return podizvestaj(polje, k, ulaz);
   };
-  const bool rasporedjen = raspored.rasporedi(*m_definicija, podaci, opcije, *m_dokument);
+  RasporedIzvestaja raspored;
+  bool rasporedjen = raspored.rasporedi(*m_definicija, podaci, opcije, *m_dokument);
+  if (ponovo && !citac.neuspeh()) {
+    m_dokument = std::make_shared<DokumentIzvestaja>();
+    if (podaci.brojRedova() == 0) return IshodIzvestaja::NemaPodataka;
+    ponovo = false;
+    raspored = RasporedIzvestaja();
+    rasporedjen = raspored.rasporedi(*m_definicija, podaci, opcije, *m_dokument);
+  }
   // Rows that failed while the pages were laid out leave no pages that stop short.
-  if (!procitano()) return IshodIzvestaja::Greska;
+  if (citac.neuspeh()) return neuspehCitanja();
   if (rasporedjen) return IshodIzvestaja::Uspeh;
   if (raspored.prekinut() && raspored.greska().isEmpty()) return IshodIzvestaja::Prekinut;
   m_dokument = std::make_shared<DokumentIzvestaja>();

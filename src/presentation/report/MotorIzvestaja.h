@@ -108,9 +108,9 @@ class MotorIzvestaja {
   static QString tekstGreske(int broj, const QString& opis);
 
  private:
-  /// The rows of an open recordset, or the first rows of the query, its
-  /// reading left to `citac`. False with the error set.
-  bool citajPodatke(PodaciIzvestaja& podaci, CitacPodataka& citac, const std::function<bool()>& dalje);
+  /// The rows of an open recordset, or the first `prvih` rows of the query,
+  /// the rest left to `citac`. False with the error set.
+  bool citajPodatke(PodaciIzvestaja& podaci, CitacPodataka& citac, int prvih, const std::function<bool()>& dalje);
   /// The statement of the query the rows come from; nullopt with `opis` when there is none.
   std::optional<NaredbaIzvestaja> naredba(QString& opis) const;
   /// Sets the error of rows that could not be read.

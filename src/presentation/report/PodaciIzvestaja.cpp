@@ -196,46 +196,72 @@ GreskaPodataka citajPodatkeUpita(Connection& veza, const DefinicijaIzvestaja& de
   return GreskaPodataka::Nema;
 }
 
+namespace {
+
+QVariantList redRecordseta(const Recordset& rs, int pozicija) {
+  QVariantList red;
+  red.reserve(rs.fieldCount());
+  for (int i = 0; i < rs.fieldCount(); ++i) red.append(rs.valueAt(pozicija, i));
+  return red;
+}
+
+}  // namespace
+
 CitacPodataka::CitacPodataka() = default;
 CitacPodataka::~CitacPodataka() = default;
 
-bool CitacPodataka::otvori(Connection& veza, const NaredbaIzvestaja& naredba, PodaciIzvestaja& podaci, QString& opis) {
+bool CitacPodataka::otvori(Connection& veza, const NaredbaIzvestaja& naredba, int prvih, PodaciIzvestaja& podaci,
+                           QString& opis) {
   m_veza = &veza;
-  m_kraj = false;
+  m_naredba = naredba;
   m_neuspeh = false;
   m_greska.clear();
-  m_redovi = std::make_unique<RowReader>();
-  if (!m_redovi->open(veza, naredba.sql, naredba.vrednosti)) {
+  m_sledeci = 0;
+  m_redovi = std::make_unique<Recordset>();
+  if (!m_redovi->openFirst(veza, naredba.sql, naredba.vrednosti, prvih)) {
     opis = veza.lastErrorText();
     m_redovi.reset();
-    m_kraj = true;
     return false;
   }
-  m_kolona = m_redovi->fieldCount();
+  m_celo = m_redovi->recordCount() < prvih;
   QStringList polja;
-  for (int i = 0; i < m_kolona; ++i) polja.append(m_redovi->fieldName(i));
+  for (int i = 0; i < m_redovi->fieldCount(); ++i) polja.append(m_redovi->fieldName(i));
   podaci = PodaciIzvestaja(polja, {});
   return true;
 }
 
-bool CitacPodataka::dopuni(PodaciIzvestaja& podaci, int koliko) {
-  if (m_kraj) return false;
-  int procitanih = 0;
-  for (; procitanih < koliko; ++procitanih) {
-    if (!m_redovi->next()) {
-      m_kraj = true;
-      m_neuspeh = m_redovi->failed();
-      if (m_neuspeh) m_greska = m_veza->lastErrorText();
-      // The statement lets go of its rows as soon as they are read.
-      m_redovi.reset();
-      break;
-    }
-    QVariantList red;
-    red.reserve(m_kolona);
-    for (int i = 0; i < m_kolona; ++i) red.append(m_redovi->value(i));
-    podaci.dodajRed(std::move(red));
+CitacPodataka::Ostatak CitacPodataka::dopuni(PodaciIzvestaja& podaci, int koliko) {
+  if (!m_redovi) return Ostatak::Nema;
+  bool zamenjeni = false;
+  if (m_sledeci == m_redovi->recordCount() && !m_celo && !procitajCelo(podaci, zamenjeni)) return Ostatak::Neuspeh;
+  const int kraj = m_sledeci + std::clamp(koliko, 0, m_redovi->recordCount() - m_sledeci);
+  const int bilo = podaci.brojRedova();
+  for (; m_sledeci < kraj; ++m_sledeci) podaci.dodajRed(redRecordseta(*m_redovi, m_sledeci));
+  // The store goes as soon as its last row has been taken.
+  if (m_celo && m_sledeci == m_redovi->recordCount()) m_redovi.reset();
+  if (zamenjeni) return Ostatak::Zamenjeni;
+  return podaci.brojRedova() > bilo ? Ostatak::Dodati : Ostatak::Nema;
+}
+
+bool CitacPodataka::procitajCelo(PodaciIzvestaja& podaci, bool& zamenjeni) {
+  auto celo = std::make_unique<Recordset>();
+  if (!celo->open(*m_veza, m_naredba.sql, m_naredba.vrednosti)) {
+    m_neuspeh = true;
+    m_greska = m_veza->lastErrorText();
+    m_redovi.reset();
+    return false;
   }
-  return procitanih > 0;
+  // The first rows come again first; from the first one that differs on,
+  // the rows read now stand in place of those read before.
+  const int prvih = podaci.brojRedova();
+  int isto = 0;
+  while (isto < prvih && isto < celo->recordCount() && redRecordseta(*celo, isto) == podaci.red(isto)) ++isto;
+  podaci.skrati(isto);
+  zamenjeni = isto < prvih;
+  m_redovi = std::move(celo);
+  m_sledeci = isto;
+  m_celo = true;
+  return true;
 }
 
 }  // namespace orsek

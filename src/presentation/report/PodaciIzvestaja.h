@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -54,6 +55,8 @@ class PodaciIzvestaja {
   void sortiraj(const std::function<bool(const QVariantList&, const QVariantList&)>& pre);
   /// Adds a row after the last one, its values in the order of the fields.
   void dodajRed(QVariantList red) { m_redovi.push_back(std::move(red)); }
+  /// Drops the rows from `red` on.
+  void skrati(int red) { m_redovi.resize(static_cast<size_t>(std::clamp(red, 0, brojRedova()))); }
 
  private:
   void indeksiraj();
@@ -97,34 +100,59 @@ GreskaPodataka citajPodatkeUpita(Connection& veza, const DefinicijaIzvestaja& de
                                  const QHash<QString, QString>& parametri, const UslovIzvestaja& uslov,
                                  PodaciIzvestaja& podaci, QString& opis, const std::function<bool()>& dalje = {});
 
-/// The rows of a statement read forward as a report needs them, a few hundred
-/// at a time, each value as a recordset of the same statement holds it: a
-/// layout may lay its first pages out before the last rows are read. On
-/// SQLite only the rows asked for are read; on the server the statement's
-/// rows are read when it is opened. It must not outlive its connection.
+/// The rows of a statement read for a report so that the database is held
+/// only while rows are being read, never while the window answers the user
+/// (another workstation's save would wait for it, and give up): first the
+/// rows of the first page, the statement let go of after them; when those
+/// have been taken, the rest at once, the statement run again. The rows read
+/// are kept in a recordset's compact store and made into the report's rows a
+/// few hundred at a time, as the layout takes them. The rows are never mixed
+/// from two states of the data: when the first rows come back otherwise the
+/// second time (another workstation wrote between), the rows of the second
+/// reading stand in place of them. It must not outlive its connection.
 class CitacPodataka {
  public:
+  /// What taking further rows did.
+  enum class Ostatak {
+    /// No row was left.
+    Nema,
+    /// Rows were added after those taken before.
+    Dodati,
+    /// The rows taken before had changed: they were cut back to those that
+    /// came back as they were, and the rows read again follow them.
+    Zamenjeni,
+    /// Reading failed; greska() says why.
+    Neuspeh,
+  };
+
   CitacPodataka();
   ~CitacPodataka();
   CitacPodataka(const CitacPodataka&) = delete;
   CitacPodataka& operator=(const CitacPodataka&) = delete;
 
-  /// Runs the statement; `podaci` gets its fields and no rows. False with the
-  /// database's words in `opis`.
-  bool otvori(Connection& veza, const NaredbaIzvestaja& naredba, PodaciIzvestaja& podaci, QString& opis);
-  /// Adds up to `koliko` further rows to `podaci`; false when none was left
-  /// (or reading failed, which neuspeh() then tells, in `opis` of greska()).
-  bool dopuni(PodaciIzvestaja& podaci, int koliko);
-  bool procitano() const { return m_kraj; }
+  /// Runs the statement for no more than its first `prvih` rows and lets go
+  /// of it; `podaci` gets the fields and no rows. False with the database's
+  /// words in `opis`.
+  bool otvori(Connection& veza, const NaredbaIzvestaja& naredba, int prvih, PodaciIzvestaja& podaci, QString& opis);
+  /// Adds up to `koliko` further rows to `podaci`, which holds the rows
+  /// taken before. After the first rows, the statement runs again and is
+  /// read whole.
+  Ostatak dopuni(PodaciIzvestaja& podaci, int koliko);
   bool neuspeh() const { return m_neuspeh; }
   /// The database's words when reading failed.
   QString greska() const { return m_greska; }
 
  private:
-  std::unique_ptr<RowReader> m_redovi;
+  /// Reads the statement whole in place of its first rows, and cuts `podaci`
+  /// back to the rows that came back as they were (`zamenjeni` when not all
+  /// did). False when reading failed.
+  bool procitajCelo(PodaciIzvestaja& podaci, bool& zamenjeni);
+
   Connection* m_veza = nullptr;
-  int m_kolona = 0;
-  bool m_kraj = true;
+  NaredbaIzvestaja m_naredba;
+  std::unique_ptr<Recordset> m_redovi;  // read and not all taken yet
+  int m_sledeci = 0;                    // the next row of m_redovi to take
+  bool m_celo = false;                  // whether m_redovi holds every row
   bool m_neuspeh = false;
   QString m_greska;
 };

@@ -88,6 +88,8 @@ bool frmIzvestaji::napredak(int strana) {
   m_trenutnaStrana = strana;
   // The window answers and shows the new pages on a clock, not after every
   // page: a hundred thousand pages would otherwise spend their time on paints.
+  // The first page is shown as soon as it is there.
+  if (strana == 1) m_takt.odmah();
   if (!m_takt.vreme()) return !m_prekini;
   pokaziIzgradjene(strana);
   QCoreApplication::processEvents();

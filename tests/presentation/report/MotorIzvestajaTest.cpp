@@ -266,38 +266,51 @@ std::vector<QStringList> tekstoviStrana(const DokumentIzvestaja& d) {
 
 // The query's rows are read while the pages are laid out: a row that comes
 // into the table after the first page was built is still laid out, and the
-// footer counts it. The pages are the same as those built from a recordset
-// of the same rows.
+// footer counts it; one that changes the first rows, laid out already, has
+// the pages laid out again over the rows as they are now. Either way the
+// pages are the same as those built from a recordset of the same rows.
 TEST_F(MotorIzvestajaTest, RowsOfAQueryAreReadWhileThePagesAreLaidOut) {
   dodajRedove(600);
-  MotorIzvestaja motor;
-  ASSERT_TRUE(motor.ucitaj(napisiTok(folder()), QStringLiteral("Tok")));
-  ASSERT_TRUE(RasporedIzvestaja::uzastopno(*motor.definicija()));
-  int dodato = 0;
-  ASSERT_EQ(motor.napravi(ulaz(),
-                          [&](int strana) {
-                            if (strana == 1 && dodato++ == 0) {
-                              EXPECT_TRUE(gKonekcija->execute(
-                                  QStringLiteral("INSERT INTO UzorakIzvestaja VALUES ('9999', 'Kasni', 'Bar', 5, 5, "
-                                                 "'2024-05-06', '2024')")));
-                            }
-                            return true;
-                          }),
-            IshodIzvestaja::Uspeh)
-      << motor.greska().toStdString();
-  const std::vector<QStringList> procitano = tekstoviStrana(motor.dokument());
-  ASSERT_GE(procitano.size(), 601u);
-  EXPECT_TRUE(procitano[600].contains(QStringLiteral("Kasni"))) << "the row added after the first page is laid out";
-  EXPECT_TRUE(procitano.back().contains(QStringLiteral("Redova 601")));
-  EXPECT_TRUE(procitano[0].contains(QStringLiteral("Strana 1")));
+  const struct {
+    const char* radnik;
+    size_t strana;  // of the row added
+  } slucajevi[] = {{"9999", 600}, {"0000", 0}};
+  for (const auto& s : slucajevi) {
+    SCOPED_TRACE(s.radnik);
+    ASSERT_TRUE(gKonekcija->execute(QStringLiteral("DELETE FROM UzorakIzvestaja WHERE Ime = 'Kasni'")));
+    MotorIzvestaja motor;
+    ASSERT_TRUE(motor.ucitaj(napisiTok(folder()), QStringLiteral("Tok")));
+    ASSERT_TRUE(RasporedIzvestaja::uzastopno(*motor.definicija()));
+    motor.postaviPodatke(
+        nullptr, {},
+        NaredbaIzvestaja{QStringLiteral("SELECT Radnik, Ime, Bruto, Datum FROM UzorakIzvestaja ORDER BY Radnik"), {}});
+    int dodato = 0;
+    ASSERT_EQ(motor.napravi(ulaz(),
+                            [&](int strana) {
+                              if (strana == 1 && dodato++ == 0) {
+                                EXPECT_TRUE(gKonekcija->execute(
+                                    QStringLiteral("INSERT INTO UzorakIzvestaja VALUES (?, 'Kasni', 'Bar', 5, 5, "
+                                                   "'2024-05-06', '2024')"),
+                                    {QString::fromLatin1(s.radnik)}));
+                              }
+                              return true;
+                            }),
+              IshodIzvestaja::Uspeh)
+        << motor.greska().toStdString();
+    const std::vector<QStringList> procitano = tekstoviStrana(motor.dokument());
+    ASSERT_EQ(procitano.size(), 602u) << "a page to a row and the footer's";
+    EXPECT_TRUE(procitano[s.strana].contains(QStringLiteral("Kasni"))) << "the row added after the first page";
+    EXPECT_TRUE(procitano.back().contains(QStringLiteral("Redova 601")));
+    EXPECT_TRUE(procitano[0].contains(QStringLiteral("Strana 1")));
 
-  Recordset rs;
-  ASSERT_TRUE(rs.open(*gKonekcija, motor.upit()));
-  MotorIzvestaja izRecordseta;
-  ASSERT_TRUE(izRecordseta.ucitaj(napisiTok(folder()), QStringLiteral("Tok")));
-  izRecordseta.postaviPodatke(&rs, {});
-  ASSERT_EQ(izRecordseta.napravi(ulaz()), IshodIzvestaja::Uspeh);
-  EXPECT_EQ(tekstoviStrana(izRecordseta.dokument()), procitano) << "the same values, formatted the same";
+    Recordset rs;
+    ASSERT_TRUE(rs.open(*gKonekcija, motor.upit()));
+    MotorIzvestaja izRecordseta;
+    ASSERT_TRUE(izRecordseta.ucitaj(napisiTok(folder()), QStringLiteral("Tok")));
+    izRecordseta.postaviPodatke(&rs, {});
+    ASSERT_EQ(izRecordseta.napravi(ulaz()), IshodIzvestaja::Uspeh);
+    EXPECT_EQ(tekstoviStrana(izRecordseta.dokument()), procitano) << "the same values, formatted the same";
+  }
 }
 
 // Which reports may be laid out before their last row is read: a sum or a

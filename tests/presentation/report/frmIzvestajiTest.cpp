@@ -4,6 +4,7 @@
 #include "presentation/grid/frmBrows.h"
 #include "presentation/report/CrtacIzvestaja.h"
 #include "presentation/report/frmIzvestaji.h"
+#include "support/DrugaStanica.h"
 #include "support/TestEnvironment.h"
 
 #include <QApplication>
@@ -186,19 +187,25 @@ const char* const kTokXml =
     "<Field left=\"900\" top=\"0\" width=\"3000\" height=\"300\" expr=\"Ime\"/></Section>"
     "</Report></Reports>";
 
+// A window on the screen for the report Tok, written into `folder`, whose
+// clock moves on at every question, so that each page built is a build step.
+QPointer<frmIzvestaji> tokKorakPoKorak(const QString& folder) {
+  QFile xml(joinPath(folder, QStringLiteral("Tok.xml")));
+  EXPECT_TRUE(xml.open(QIODevice::WriteOnly));
+  xml.write(kTokXml);
+  xml.close();
+  QPointer<frmIzvestaji> f = frmIzvestaji::novi();
+  f->Ekran(true);
+  f->postaviSat([ms = qint64{0}]() mutable { return ms += TaktOsvezavanja::kRazmakMs; });
+  return f;
+}
+
 // The rows of the caller's statement come while the pages are laid out: the
 // first page is on the screen, and the user may stop, while the build goes
 // on; the pages built stay, and the table view reads the same statement.
 TEST_F(frmIzvestajiTest, AStatementsFirstPageShowsWhileItsRowsAreReadAndAStopKeepsThePages) {
   dodajRedove(400);
-  QFile xml(joinPath(folder(), QStringLiteral("Tok.xml")));
-  ASSERT_TRUE(xml.open(QIODevice::WriteOnly));
-  xml.write(kTokXml);
-  xml.close();
-  QPointer<frmIzvestaji> f = frmIzvestaji::novi();
-  f->Ekran(true);
-  qint64 ms = 0;
-  f->postaviSat([&ms] { return ms += TaktOsvezavanja::kRazmakMs; });
+  QPointer<frmIzvestaji> f = tokKorakPoKorak(folder());
   std::vector<int> koraci;
   f->postaviKorakGradnje([&](int strana) {
     koraci.push_back(strana);
@@ -225,6 +232,42 @@ TEST_F(frmIzvestajiTest, AStatementsFirstPageShowsWhileItsRowsAreReadAndAStopKee
   });
   f->mnuPrint(6);
   EXPECT_EQ(redova, 400) << "the table view reads the caller's statement";
+  EXPECT_TRUE(poruke().empty());
+}
+
+// The company file is not held while the preview builds: another
+// workstation, which waits for no lock, saves between two build steps before
+// the first page, with it on the screen, and later. What it saved before the
+// rest of the rows was read is laid out, each row once.
+TEST_F(frmIzvestajiTest, AnotherWorkstationSavesWhileThePreviewBuilds) {
+  dodajRedove(400);
+  QPointer<frmIzvestaji> f = tokKorakPoKorak(folder());
+  test::DrugaStanica druga(gKonekcijaString);
+  int pre = 0;  // saves made before the layout reached the rows not read first
+  std::vector<int> koraci;
+  f->postaviKorakGradnje([&](int strana) {
+    if (strana > 2 && strana != 300) return;
+    koraci.push_back(strana);
+    EXPECT_TRUE(druga.upisi(QStringLiteral("INSERT INTO UzorakIzvestaja (Radnik, Ime, Godina) VALUES (?, ?, '2024')"),
+                            {QStringLiteral("D%1").arg(koraci.size()), QStringLiteral("Druga %1").arg(koraci.size())}))
+        << "at step " << strana << ": " << druga.greska().toStdString();
+    if (strana <= 2) ++pre;
+  });
+  f->UpitPodataka(QStringLiteral("SELECT Radnik, Ime FROM UzorakIzvestaja WHERE Godina = ? ORDER BY Radnik"),
+                  {QStringLiteral("2024")});
+  f->Prikaz(QStringLiteral("Tok"), nullptr, {}, QStringLiteral("Tok.xml"));
+  QApplication::processEvents();
+  ASSERT_TRUE(f);
+  EXPECT_EQ(koraci, (std::vector<int>{0, 0, 1, 2, 300}));
+  ASSERT_EQ(f->pregled().brojStrana(), 400 + pre);
+  QStringList imena;
+  for (int s = 0; s < f->dokument().brojStrana(); ++s) {
+    ASSERT_GE(f->dokument().strana(s).stavke.size(), 2u);
+    imena.append(f->dokument().strana(s).stavke[1].tekst);
+  }
+  imena.removeDuplicates();
+  EXPECT_EQ(imena.size(), 400 + pre) << "each row once";
+  EXPECT_EQ(imena.back(), QStringLiteral("Druga %1").arg(pre));
   EXPECT_TRUE(poruke().empty());
 }
 

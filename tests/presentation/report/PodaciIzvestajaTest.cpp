@@ -1,0 +1,124 @@
+#include "foundation/Recordset.h"
+#include "foundation/Statement.h"
+#include "foundation/Transaction.h"
+#include "presentation/report/PodaciIzvestaja.h"
+#include "support/DatabaseTest.h"
+#include "support/DrugaStanica.h"
+
+#include <map>
+#include <optional>
+
+namespace orsek {
+namespace {
+
+using test::DatabaseTest;
+
+constexpr int kRedova = 600;
+constexpr int kPrvih = 256;
+
+// Rows tied three ways on the statement's sort key, each with a number of its own.
+class CitacPodatakaTest : public DatabaseTest {
+ protected:
+  void SetUp() override {
+    DatabaseTest::SetUp();
+    izvrsi(QStringLiteral("CREATE TABLE Listic (Opstina VARCHAR(20), Id INTEGER, Ime VARCHAR(40))"));
+    Transaction t(db());
+    Statement upis(db(), QStringLiteral("INSERT INTO Listic VALUES (?, ?, ?)"));
+    const char* const opstine[] = {"Bar", "Budva", "Kotor"};
+    for (int i = 1; i <= kRedova; ++i) {
+      ASSERT_TRUE(upis.execute({QString::fromLatin1(opstine[i % 3]), i, QStringLiteral("Radnik %1").arg(i)}))
+          << db().lastErrorText().toStdString();
+    }
+    ASSERT_TRUE(t.commit());
+  }
+
+  const NaredbaIzvestaja m_naredba{QStringLiteral("SELECT Opstina, Id, Ime FROM Listic ORDER BY Opstina"), {}};
+};
+
+// The first rows are read and the statement let go of: another workstation
+// commits at once, before the rest is read. The rest then comes with every
+// row once, in the statement's order, tied rows too: after the first rows
+// when those came back as they were, in place of those that did not when the
+// other workstation changed them.
+TEST_P(CitacPodatakaTest, TheRestComesOnceEachAfterAnotherWorkstationWroteBetween) {
+  struct Slucaj {
+    const char* opis;
+    const char* upis;                               // of the other workstation, between the two readings
+    std::optional<CitacPodataka::Ostatak> ostatak;  // nullopt: either of the two
+  };
+  const Slucaj slucajevi[] = {
+      {"nothing written", nullptr, CitacPodataka::Ostatak::Dodati},
+      // The tied rows before it may come in another order after it.
+      {"a row that sorts last", "INSERT INTO Listic VALUES ('Ulcinj', 601, 'Novi')", std::nullopt},
+      {"a row that sorts first", "INSERT INTO Listic VALUES ('Andrijevica', 0, 'Novi')",
+       CitacPodataka::Ostatak::Zamenjeni},
+      {"a first row changed", "UPDATE Listic SET Ime = 'Drugo' WHERE Id = 3", CitacPodataka::Ostatak::Zamenjeni},
+      {"first rows gone", "DELETE FROM Listic WHERE Opstina = 'Bar' AND Id < 550", CitacPodataka::Ostatak::Zamenjeni},
+  };
+  for (const Slucaj& s : slucajevi) {
+    SCOPED_TRACE(s.opis);
+    izvrsi(QStringLiteral("DELETE FROM Listic WHERE Id NOT BETWEEN 1 AND %1").arg(kRedova));
+    izvrsi(QStringLiteral("UPDATE Listic SET Ime = 'Radnik ' || CAST(Id AS VARCHAR(10))"));
+    CitacPodataka citac;
+    PodaciIzvestaja podaci;
+    QString opis;
+    ASSERT_TRUE(citac.otvori(db(), m_naredba, kPrvih, podaci, opis)) << opis.toStdString();
+    EXPECT_EQ(citac.dopuni(podaci, kPrvih + 10), CitacPodataka::Ostatak::Dodati);
+    ASSERT_EQ(podaci.brojRedova(), kPrvih) << "no more than the first rows are read";
+    test::DrugaStanica druga(connectionString());
+    if (s.upis != nullptr) {
+      ASSERT_TRUE(druga.upisi(QString::fromLatin1(s.upis))) << druga.greska().toStdString();
+    }
+
+    const CitacPodataka::Ostatak ostatak = citac.dopuni(podaci, 100);
+    ASSERT_NE(ostatak, CitacPodataka::Ostatak::Neuspeh) << citac.greska().toStdString();
+    if (s.ostatak) {
+      EXPECT_EQ(ostatak, *s.ostatak);
+    }
+    while (citac.dopuni(podaci, 100) == CitacPodataka::Ostatak::Dodati) {
+    }
+    EXPECT_FALSE(citac.neuspeh());
+    EXPECT_EQ(citac.dopuni(podaci, 100), CitacPodataka::Ostatak::Nema);
+
+    Recordset sada;
+    ASSERT_TRUE(sada.open(db(), QStringLiteral("SELECT Id, Ime FROM Listic")));
+    std::map<int, QString> ocekivani;
+    for (sada.moveFirst(); !sada.eof(); sada.moveNext()) ocekivani[sada.integer(u"Id")] = sada.text(u"Ime");
+    std::map<int, QString> procitani;
+    for (int r = 0; r < podaci.brojRedova(); ++r) {
+      const bool prvi = procitani.emplace(podaci.vrednost(r, 1).toInt(), podaci.vrednost(r, 2).toString()).second;
+      EXPECT_TRUE(prvi) << "read twice: " << podaci.vrednost(r, 1).toInt();
+      if (r > 0) {
+        EXPECT_LE(podaci.vrednost(r - 1, 0).toString(), podaci.vrednost(r, 0).toString()) << r;
+      }
+    }
+    EXPECT_EQ(procitani, ocekivani) << "every row once, as it is now";
+  }
+}
+
+// A statement of fewer rows than the first reading takes is read once; one
+// that fails the second time says why and leaves the rows taken.
+TEST_P(CitacPodatakaTest, AShortStatementIsReadOnceAndAFailedRestSaysWhy) {
+  CitacPodataka citac;
+  PodaciIzvestaja podaci;
+  QString opis;
+  ASSERT_TRUE(citac.otvori(db(), m_naredba, kRedova + 1, podaci, opis)) << opis.toStdString();
+  EXPECT_EQ(podaci.brojRedova(), 0);
+  EXPECT_EQ(citac.dopuni(podaci, kRedova * 2), CitacPodataka::Ostatak::Dodati);
+  EXPECT_EQ(podaci.brojRedova(), kRedova);
+  izvrsi(QStringLiteral("DELETE FROM Listic"));
+  EXPECT_EQ(citac.dopuni(podaci, 1), CitacPodataka::Ostatak::Nema) << "not read again";
+
+  ASSERT_TRUE(citac.otvori(db(), m_naredba, 0, podaci, opis)) << opis.toStdString();
+  izvrsi(QStringLiteral("DROP TABLE Listic"));
+  EXPECT_EQ(citac.dopuni(podaci, 1), CitacPodataka::Ostatak::Neuspeh);
+  EXPECT_TRUE(citac.neuspeh());
+  EXPECT_TRUE(citac.greska().contains(QStringLiteral("listic"), Qt::CaseInsensitive)) << citac.greska().toStdString();
+  EXPECT_EQ(podaci.polja().size(), 3);
+  EXPECT_EQ(podaci.brojRedova(), 0);
+}
+
+ORSEK_ON_EVERY_DATABASE(CitacPodatakaTest);
+
+}  // namespace
+}  // namespace orsek
