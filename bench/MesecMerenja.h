@@ -187,6 +187,9 @@ class MesecMerenja {
         {"Neto", "700 + i % 5"},
         {"Sindikat", "CASE WHEN i % 3 = 0 THEN round((700 + i % 5) * 0.01, 2) ELSE 0 END"},
         {"Obustave", "CASE WHEN i % 6 = 0 THEN 35 ELSE 0 END"},
+        // Undated, as the lines of a database made before lines kept their days.
+        {"ZaposlenOd", "CAST(NULL AS DATE)"},
+        {"ZaposlenDo", "CAST(NULL AS DATE)"},
     };
     return v;
   }
