@@ -11,6 +11,7 @@
 
 #include <QDate>
 
+#include <functional>
 #include <optional>
 
 namespace orsek {
@@ -100,17 +101,24 @@ bool PopuniPeriod(Connection& k, bool od, bool doDana) {
   return true;
 }
 
-}  // namespace
-
-bool NadogradiObracunTopliObrok(Connection& konekcija) {
-  return izvrsi(konekcija, QStringLiteral("NadogradiObracunTopliObrok"), [](Connection& k) {
+/// An upgrade that only adds columns (`kolone` of the engine) to the run
+/// lines, when the database has them.
+bool dodajKoloneLinija(Connection& konekcija, const QString& postupak,
+                       const std::function<std::vector<NovaKolona>(DbKind)>& kolone) {
+  return izvrsi(konekcija, postupak, [&kolone](Connection& k) {
     const std::optional<Tabele> t = proveriTabele(k);
     if (!t) return false;
     if (!t->obracun) return true;
-    const DbKind v = k.kind();
     QStringList dodate;
-    return dodajKolone(k, kObracun, {iznos("BrutoTopliObrok", v), iznos("BrutoRegres", v), iznos("UpravniOdbor", v)},
-                       dodate);
+    return dodajKolone(k, kObracun, kolone(k.kind()), dodate);
+  });
+}
+
+}  // namespace
+
+bool NadogradiObracunTopliObrok(Connection& konekcija) {
+  return dodajKoloneLinija(konekcija, QStringLiteral("NadogradiObracunTopliObrok"), [](DbKind v) {
+    return std::vector<NovaKolona>{iznos("BrutoTopliObrok", v), iznos("BrutoRegres", v), iznos("UpravniOdbor", v)};
   });
 }
 
@@ -182,18 +190,11 @@ bool NadogradiPeriodObracuna(Connection& konekcija) {
 }
 
 bool NadogradiPutneTroskove(Connection& konekcija) {
-  return izvrsi(konekcija, QStringLiteral("NadogradiPutneTroskove"), [](Connection& k) {
-    const std::optional<Tabele> t = proveriTabele(k);
-    if (!t) return false;
-    if (!t->obracun) return true;
-    const DbKind v = k.kind();
+  return dodajKoloneLinija(konekcija, QStringLiteral("NadogradiPutneTroskove"), [](DbKind v) {
     const QString deset = QStringLiteral("NUMERIC(10,2) DEFAULT 0");
-    QStringList dodate;
-    return dodajKolone(k, kObracun,
-                       {iznos("PutniTroskoviDana", v, deset), iznos("PutniTroskoviCena", v, deset),
-                        iznos("TopliObrokDani", v, QStringLiteral("NUMERIC(3,0) DEFAULT 0")),
-                        iznos("BrutoPutniTroskovi", v, deset), iznos("NetoPutniTroskovi", v, deset)},
-                       dodate);
+    return std::vector<NovaKolona>{iznos("PutniTroskoviDana", v, deset), iznos("PutniTroskoviCena", v, deset),
+                                   iznos("TopliObrokDani", v, QStringLiteral("NUMERIC(3,0) DEFAULT 0")),
+                                   iznos("BrutoPutniTroskovi", v, deset), iznos("NetoPutniTroskovi", v, deset)};
   });
 }
 
@@ -225,33 +226,21 @@ bool NadogradiFondRada(Connection& konekcija) {
 }
 
 bool NadogradiTelefon(Connection& konekcija) {
-  return izvrsi(konekcija, QStringLiteral("NadogradiTelefon"), [](Connection& k) {
-    const std::optional<Tabele> t = proveriTabele(k);
-    if (!t) return false;
-    if (!t->obracun) return true;
-    const DbKind v = k.kind();
+  return dodajKoloneLinija(konekcija, QStringLiteral("NadogradiTelefon"), [](DbKind v) {
     const QString dvanaest = QStringLiteral("NUMERIC(12,2) DEFAULT 0");
-    QStringList dodate;
-    return dodajKolone(k, kObracun, {iznos("BrutoTelefon", v, dvanaest), iznos("Telefon", v, dvanaest)}, dodate);
+    return std::vector<NovaKolona>{iznos("BrutoTelefon", v, dvanaest), iznos("Telefon", v, dvanaest)};
   });
 }
 
 bool NadogradiRadNedeljom(Connection& konekcija) {
-  return izvrsi(konekcija, QStringLiteral("NadogradiRadNedeljom"), [](Connection& k) {
-    const std::optional<Tabele> t = proveriTabele(k);
-    if (!t) return false;
-    if (!t->obracun) return true;
-    const DbKind v = k.kind();
-    QStringList dodate;
-    return dodajKolone(k, kObracun,
-                       {{QStringLiteral("SatiRadNedeljom"),
-                         QStringLiteral("INTEGER NOT NULL DEFAULT 0"),
-                         QStringLiteral("INTEGER DEFAULT 0"),
-                         QStringLiteral("0"),
-                         {}},
-                        iznos("DodatakRadNedeljom", v, QStringLiteral("NUMERIC(12,2) DEFAULT 0")),
-                        iznos("RazlikaDoMinimalca", v, QStringLiteral("NUMERIC(12,4)"))},
-                       dodate);
+  return dodajKoloneLinija(konekcija, QStringLiteral("NadogradiRadNedeljom"), [](DbKind v) {
+    return std::vector<NovaKolona>{{QStringLiteral("SatiRadNedeljom"),
+                                    QStringLiteral("INTEGER NOT NULL DEFAULT 0"),
+                                    QStringLiteral("INTEGER DEFAULT 0"),
+                                    QStringLiteral("0"),
+                                    {}},
+                                   iznos("DodatakRadNedeljom", v, QStringLiteral("NUMERIC(12,2) DEFAULT 0")),
+                                   iznos("RazlikaDoMinimalca", v, QStringLiteral("NUMERIC(12,4)"))};
   });
 }
 
@@ -287,16 +276,10 @@ bool NadogradiDatumIsplate(Connection& konekcija) {
 }
 
 bool NadogradiPeriodLinije(Connection& konekcija) {
-  return izvrsi(konekcija, QStringLiteral("NadogradiPeriodLinije"), [](Connection& k) {
-    const std::optional<Tabele> t = proveriTabele(k);
-    if (!t) return false;
-    if (!t->obracun) return true;
-    const DbKind v = k.kind();
-    QStringList dodate;
-    return dodajKolone(k, kObracun,
-                       {datum("ZaposlenOd", v, "Prvi dan meseca u radnom odnosu, za koji je linija napravljena"),
-                        datum("ZaposlenDo", v, "Poslednji dan meseca u radnom odnosu, za koji je linija napravljena")},
-                       dodate);
+  return dodajKoloneLinija(konekcija, QStringLiteral("NadogradiPeriodLinije"), [](DbKind v) {
+    return std::vector<NovaKolona>{
+        datum("ZaposlenOd", v, "Prvi dan meseca u radnom odnosu, za koji je linija napravljena"),
+        datum("ZaposlenDo", v, "Poslednji dan meseca u radnom odnosu, za koji je linija napravljena")};
   });
 }
 
