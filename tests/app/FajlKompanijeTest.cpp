@@ -49,16 +49,12 @@ std::string str(const QString& tekst) {
   return tekst.toStdString();
 }
 
-QString konekcija(const QString& fajl) {
-  return QStringLiteral("Provider=SQLite;Data Source=") + fajl;
-}
-
 using Kucica = test::KucaPokretanja;
 
 // A company of 200 employees with the lines of one run, as the program makes
 // them from its blank database; closed cleanly. Empty text, or what failed.
 QString napraviKompaniju(const QString& fajl) {
-  Connection db(konekcija(fajl));
+  Connection db(test::konekcijaFajla(fajl));
   if (!db.open(OpenMode::CreateIfMissing) || !test::napraviPraznuKompaniju(db) ||
       !test::napuniKompanijuMaj2024(db, 200))
     return QStringLiteral("the company was not made: ") + db.lastErrorText();
@@ -78,7 +74,7 @@ qint64 zaglavljeStrane(qint64 strana, qint64 velicina) {
 qint64 listTabele(const QString& fajl, const QString& tabela, qint64& velicina) {
   qint64 strana = 0;
   {
-    Connection c(konekcija(fajl));
+    Connection c(test::konekcijaFajla(fajl));
     if (!c.open()) return 0;
     strana = c.scalar(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = ?"), {tabela})
                  .value_or(QVariant())
@@ -196,7 +192,7 @@ TEST(FajlKompanije, DamageOfAClosedFileIsFoundBeforeTheFirstWrite) {
       EXPECT_FALSE(gKonekcija->execute(QStringLiteral("UPDATE Firma SET Telefon = '020 111'")));
       EXPECT_EQ(test::procitajFajl(baza), kuca.pre()) << "nothing was written into the damaged file";
 
-      Connection opet(konekcija(baza));
+      Connection opet(test::konekcijaFajla(baza));
       ASSERT_TRUE(opet.open());
       ProveraFajla provera = ProveraFajla::Nikakva;
       EXPECT_TRUE(ProveriBazuKompanije(opet, &provera).startsWith(QStringLiteral("Baza podataka je oštećena")))
@@ -374,7 +370,7 @@ TEST(FajlKompanije, TheRepairNamesTheRunsMonthsAndEmployeesItLost) {
                                    "bazu iz rezervne kopije.")))
       << str(opis);
   // The lost lines are exactly those the repaired file lacks.
-  Connection c(konekcija(baza));
+  Connection c(test::konekcijaFajla(baza));
   ASSERT_TRUE(c.open());
   for (const QString& radnik : ishod.obracuni[0].radnici)
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM Obracun WHERE Broj = 1 AND Radnik = ?"), {radnik})
@@ -428,7 +424,7 @@ TEST(FajlKompanije, AReadOfADamagedPageIsToldAsADamagedFile) {
       Kucica kuca;
       const QString baza = QDir(kuca.podaci()).filePath(QStringLiteral("firma.db"));
       ASSERT_NO_FATAL_FAILURE(ostetiKopiju(ispravna, baza, tabela, o));
-      Connection k(konekcija(baza));
+      Connection k(test::konekcijaFajla(baza));
       ASSERT_TRUE(k.open());
       Recordset rs;
       // Bytes garbled where the rows lie may still read as rows.
@@ -520,7 +516,7 @@ class Sesija {
     if (m_pid == 0) {
       ::close(cev[0]);
       if (korisnik != 0 && (::setgid(korisnik) != 0 || ::setuid(korisnik) != 0)) ::_exit(2);
-      Connection c(konekcija(fajl));
+      Connection c(test::konekcijaFajla(fajl));
       ProveraFajla provera = ProveraFajla::Nikakva;
       const bool otvorena = c.open() && ProveriBazuKompanije(c, &provera).isEmpty();
       const char odgovor = otvorena ? static_cast<char>('0' + static_cast<int>(provera)) : 'x';
@@ -556,7 +552,7 @@ TEST(FajlKompanije, EveryUncleanEndIsNoticedWhileAnotherSessionKeepsTheFileOpen)
   Kucica kuca;
   const QString baza = QDir(kuca.podaci()).filePath(QStringLiteral("firma.db"));
   {
-    Connection c(konekcija(baza));
+    Connection c(test::konekcijaFajla(baza));
     ASSERT_TRUE(c.open(OpenMode::CreateIfMissing) && test::napraviPraznuKompaniju(c));
   }
   Sesija a(baza);
@@ -581,7 +577,7 @@ TEST(FajlKompanije, ACrashOfAnotherUsersSessionIsNoticed) {
   Kucica kuca;
   const QString baza = QDir(kuca.podaci()).filePath(QStringLiteral("firma.db"));
   {
-    Connection c(konekcija(baza));
+    Connection c(test::konekcijaFajla(baza));
     ASSERT_TRUE(c.open(OpenMode::CreateIfMissing) && test::napraviPraznuKompaniju(c));
   }
   // An office's shared folder: every user of the computer may work in it.

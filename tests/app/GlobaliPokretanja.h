@@ -12,6 +12,11 @@
 
 namespace orsek::test {
 
+/// The connection string of the company or users' file `fajl`.
+inline QString konekcijaFajla(const QString& fajl) {
+  return QStringLiteral("Provider=SQLite;Data Source=") + fajl;
+}
+
 /// Puts back what a start-up of the program leaves behind: its windows,
 /// connections and the names of the database, company and user.
 inline void vratiGlobalePokretanja() {

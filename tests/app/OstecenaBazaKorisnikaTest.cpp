@@ -32,10 +32,6 @@ std::string str(const QString& tekst) {
   return tekst.toStdString();
 }
 
-QString konekcija(const QString& fajl) {
-  return QStringLiteral("Provider=SQLite;Data Source=") + fajl;
-}
-
 // The start-up's questions and the login in one script, so that their order
 // shows: a login is noted as "prijava" among the questions and notices.
 class PitanjaIPrijava : public test::OdgovoriIzReda {
@@ -66,7 +62,7 @@ class BezPitanja : public PitanjaGlavnogProzora {
 // tied to one company by his F12 row; its backup copy in the archive folder.
 void napraviKorisnike(const QString& fajl) {
   {
-    Connection c(konekcija(fajl));
+    Connection c(test::konekcijaFajla(fajl));
     ASSERT_TRUE(c.open(OpenMode::CreateIfMissing));
     UserStore store(c);
     ASSERT_TRUE(store.ensureTables());
@@ -109,13 +105,13 @@ class OstecenaBazaKorisnika : public ::testing::TestWithParam<Slucaj> {
  protected:
   void SetUp() override {
     const QString firma = QDir(m_kuca.podaci()).filePath(QStringLiteral("firma.db"));
-    Connection c(konekcija(firma));
+    Connection c(test::konekcijaFajla(firma));
     ASSERT_TRUE(c.open(OpenMode::CreateIfMissing) && test::napraviPraznuKompaniju(c)) << str(c.lastErrorText());
     m_kuca.zapamti(firma);
     m_fajl = QDir(m_kuca.podaci())
                  .filePath(GetParam().sistemska ? QStringLiteral("VRKSys.db") : QString(kFajlSistemskeBaze));
     LokalIni(QStringLiteral("WRITE"), QStringLiteral("Vrk ProBaza"), QStringLiteral("SisBaza"),
-             GetParam().sistemska ? konekcija(m_fajl) : QStringLiteral("N"));
+             GetParam().sistemska ? test::konekcijaFajla(m_fajl) : QStringLiteral("N"));
     m_pitanja->prijava = GetParam().prijava;
     m_pitanja->odgovori = {GetParam().odgovor};
     m_prozori.splash = false;
@@ -173,7 +169,7 @@ TEST_P(OstecenaBazaKorisnika, IsToldRepairedWithEveryUserOrLeftAndNoLoginIsSkipp
     EXPECT_TRUE(sve.contains(QStringLiteral("Baza podataka je popravljena"))) << str(sve);
     EXPECT_EQ(pored(), QStringList{QFileInfo(m_fajl).fileName() + QStringLiteral(".ostecena-") +
                                    QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))});
-    Connection c(konekcija(m_fajl));
+    Connection c(test::konekcijaFajla(m_fajl));
     ASSERT_TRUE(c.open());
     EXPECT_EQ(c.scalar(QStringLiteral("PRAGMA integrity_check")).value_or(QVariant()).toString(), QStringLiteral("ok"));
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM secUsers")).value_or(QVariant()).toInt(), 2);
