@@ -187,7 +187,8 @@ class MesecMerenja {
         {"Neto", "700 + i % 5"},
         {"Sindikat", "CASE WHEN i % 3 = 0 THEN round((700 + i % 5) * 0.01, 2) ELSE 0 END"},
         {"Obustave", "CASE WHEN i % 6 = 0 THEN 35 ELSE 0 END"},
-        // Undated, as the lines of a database made before lines kept their days.
+        // Dated by napraviObracun(), which knows the month; undated otherwise,
+        // as the lines of a database made before lines kept their days.
         {"ZaposlenOd", "CAST(NULL AS DATE)"},
         {"ZaposlenDo", "CAST(NULL AS DATE)"},
     };
@@ -209,7 +210,10 @@ class MesecMerenja {
     z.Do = z.Od.addMonths(1).addDays(-1);
     z.Datum = z.DatumIsplate = QDate(isplata.year(), isplata.month(), 10);
     z.Fond = 176;
-    return UpisiNovoZaglavlje(k, z) && upisiLinije(k, broj, linija);
+    // Every line was made for the whole month, as the generation dates it.
+    return UpisiNovoZaglavlje(k, z) && upisiLinije(k, broj, linija) &&
+           k.execute(QStringLiteral("UPDATE Obracun SET ZaposlenOd = ?, ZaposlenDo = ? WHERE Broj = ?"),
+                     {z.Od, z.Do, broj});
   }
 
   /// Writes `linija` lines of run `broj` (whose header is there), codes 0000
