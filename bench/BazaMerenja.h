@@ -8,6 +8,7 @@
 #include "app/SastavBaze.h"
 #include "database/PraznaBaza.h"
 #include "foundation/Connection.h"
+#include "support/BezPitanja.h"
 #include "support/DatabaseTest.h"
 
 #include <QSqlError>
@@ -30,7 +31,7 @@ class BazaMerenja {
   bool napraviPraznuKompaniju() {
     if (!napraviPraznuBazu()) return false;
     RegistrujTabeleKompanije();
-    return NapraviPraznuBazu(*m_db) || pad(m_db->lastErrorText());
+    return NapraviPraznuBazu(*m_db, test::BezPitanja()) || pad(m_db->lastErrorText());
   }
 
   /// Opens a new empty database of the engine in the folder; false with the

@@ -22,6 +22,7 @@
 #include "ioppd/FajlIOPPD.h"
 #include "ioppd/OsnoviIsplate.h"
 #include "ioppd/OtvaranjeIOPPD.h"
+#include "support/BezPitanja.h"
 #include "support/DatabaseTest.h"
 #include "support/TestEnvironment.h"
 
@@ -205,7 +206,7 @@ struct Mesec {
     RegistrujTabeleKompanije();
     // Names with the letters of the language, amounts with cents and with
     // the four decimals a stored amount may have (half cents among them).
-    if (!db->open() || !NapraviPraznuBazu(*db) ||
+    if (!db->open() || !NapraviPraznuBazu(*db, test::BezPitanja()) ||
         !db->execute(QStringLiteral("INSERT INTO IOPDobr (Godina, Mjesec, Broj) VALUES ('2025', '03', 1)")) ||
         !db->execute(
             QStringLiteral(

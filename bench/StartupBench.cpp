@@ -54,6 +54,7 @@
 #include "foundation/Security.h"
 #include "foundation/Settings.h"
 #include "foundation/UserStore.h"
+#include "support/BezPitanja.h"
 #include "support/TestEnvironment.h"
 
 #include <QApplication>
@@ -306,7 +307,7 @@ class Firma : public bench::BazaMerenja {
   bool napuni() {
     RegistrujTabeleKompanije();
     // The blank company brings rates of its own; the generation takes those of 2022.
-    if (!NapraviPraznuBazu(*m_db)) return pad(m_db->lastErrorText());
+    if (!NapraviPraznuBazu(*m_db, test::BezPitanja())) return pad(m_db->lastErrorText());
     for (const char* tabela : {"Doprinosi", "IOPPDOsnov", "PorezGodisnji"})
       if (!m_db->execute(QStringLiteral("DELETE FROM ") + QLatin1String(tabela))) return pad(m_db->lastErrorText());
     if (!test::upisiStope2022(*m_db) || !test::upisiOsnoveIsplate(*m_db) ||

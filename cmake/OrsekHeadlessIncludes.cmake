@@ -1,5 +1,7 @@
 # Run at build time (cmake -P) for one library below the windows: none of its
-# files may include a window header. A window header is one of Qt's Gui,
+# files may include a window header, nor answer the user through the
+# program's own message box (`PorukomPrograma`, `PitanjaIliPorukom`): an
+# operation below the windows asks through the answers its caller hands in. A window header is one of Qt's Gui,
 # Widgets or PrintSupport headers named by their module (<QtWidgets/QLabel>:
 # the bare names are not on such a library's include path at all), or a
 # header of src/ that belongs to no library below the windows (dialogs/,
@@ -50,10 +52,22 @@ foreach(file IN LISTS files)
       endif()
     endforeach()
   endforeach()
+  # The answers' own file defines the message box's answers for the windows.
+  if(NOT shown MATCHES "^src/foundation/PitanjaKorisniku\\.(h|cpp)$")
+    file(STRINGS "${file}" calls REGEX "(PorukomPrograma|PitanjaIliPorukom)[ \t]*\\(")
+    foreach(line IN LISTS calls)
+      string(STRIP "${line}" line)
+      if(NOT line MATCHES "^//")
+        list(APPEND offences "${shown}: ${line}")
+      endif()
+    endforeach()
+  endif()
 endforeach()
 
 if(offences)
   list(JOIN offences "\n  " listed)
-  message(FATAL_ERROR "${LIBRARY} lies below the windows and may include no window header:\n  ${listed}")
+  message(FATAL_ERROR
+    "${LIBRARY} lies below the windows: it may include no window header and ask only through the answers "
+    "handed in:\n  ${listed}")
 endif()
 file(TOUCH "${STAMP}")

@@ -17,6 +17,7 @@
 #include "forms/PopuniOPD1.h"
 #include "foundation/Connection.h"
 #include "foundation/ConnectionString.h"
+#include "foundation/ErrorReport.h"
 #include "foundation/Globals.h"
 #include "foundation/Money.h"
 #include "foundation/Paths.h"
@@ -299,13 +300,17 @@ bool neuspeh(QString* greska, const QString& korak, const Connection& konekcija)
 }
 
 // The demo answers the calculation's questions as a user taking the
-// program's proposal would, and keeps what it was told.
+// program's proposal would, and keeps what it was told and what failed.
 class PitanjaDemoa : public PitanjaKorisniku {
  public:
   int pitaj(const QString& tekst, int stil, const QString&, const QString&) override {
     m_poruke << tekst;
     const int dugmad = stil & 7;
     return dugmad == vbYesNo || dugmad == vbYesNoCancel ? vbYes : vbOK;
+  }
+  void prijavi(const GreskaPostupka& greska) override {
+    PitanjaKorisniku::prijavi(greska);
+    m_poruke << greska.procedura + QStringLiteral(": ") + greska.opis;
   }
   QString poruke() const { return m_poruke.join(u'\n'); }
 
@@ -663,7 +668,9 @@ bool napraviSistemskuBazu(const QString& fajl, QString* greska) {
 
 bool napraviUFolderu(const QString& folder, QString* greska) {
   const PrivremeniPutBaze put(folder);
-  if (!NapraviPlataBlanko(PorukomPrograma())) return postavi(greska, QStringLiteral("Prazna baza nije napravljena"));
+  PitanjaDemoa pitanja;
+  if (!NapraviPlataBlanko(pitanja))
+    return postavi(greska, QStringLiteral("Prazna baza nije napravljena: ") + pitanja.poruke());
   const QString demo = joinPath(folder, kImeDemoBaze);
   const IshodNoveBaze kopija = KopirajPraznuBazu(PutanjaPrazneBaze(), demo);
   if (!kopija.uspeh) return postavi(greska, QStringLiteral("Demo baza nije napravljena: ") + kopija.opis);

@@ -63,24 +63,24 @@ class Prolaz {
     if (!sifra("204", &NadogradiDoprinos204)) return Ishod::Greska;
     if (!kontaNeta() || !prirezGrupa() || !nadogradnja::RedoviGrupaBolovanja(m_k)) return Ishod::Greska;
 
-    if (nedostaje(kObracun0, "Od") && !NadogradiPeriodObracuna(m_k)) return Ishod::Greska;
-    if (nedostaje(kObracun0, "DatumIsplate") && !NadogradiDatumIsplate(m_k)) return Ishod::Greska;
+    if (nedostaje(kObracun0, "Od") && !NadogradiPeriodObracuna(m_k, m_kt.pitanja)) return Ishod::Greska;
+    if (nedostaje(kObracun0, "DatumIsplate") && !NadogradiDatumIsplate(m_k, m_kt.pitanja)) return Ishod::Greska;
     if (nedostaje(kObracun0, "KrizniPorez")) return ponovo(krizniPorez(), kObracun0, "KrizniPorez");
     if (nedostaje(kObracun0, "StazDodajOsnov")) return ponovo(stazDodajOsnov(), kObracun0, "StazDodajOsnov");
     if (!zdravstvo()) return Ishod::Greska;
 
     if (nedostaje(kObracun, "BrutoTopliObrok")) {
-      if (nedostaje(kObracun, "Status") && !NadogradiStatus(m_k)) return Ishod::Greska;
-      if (!NadogradiObracunTopliObrok(m_k)) return Ishod::Greska;
+      if (nedostaje(kObracun, "Status") && !NadogradiStatus(m_k, m_kt.pitanja)) return Ishod::Greska;
+      if (!NadogradiObracunTopliObrok(m_k, m_kt.pitanja)) return Ishod::Greska;
     }
-    if (nedostaje(kObracun, "BrutoPutniTroskovi") && !NadogradiPutneTroskove(m_k)) return Ishod::Greska;
-    if (nedostaje(kObracun, "BrutoTelefon") && !NadogradiTelefon(m_k)) return Ishod::Greska;
+    if (nedostaje(kObracun, "BrutoPutniTroskovi") && !NadogradiPutneTroskove(m_k, m_kt.pitanja)) return Ishod::Greska;
+    if (nedostaje(kObracun, "BrutoTelefon") && !NadogradiTelefon(m_k, m_kt.pitanja)) return Ishod::Greska;
     if (nedostaje(kObracun, "DodatakRadNedeljom"))
-      return ponovo(NadogradiRadNedeljom(m_k), kObracun, "DodatakRadNedeljom");
-    if (!NadogradiSateRadaNedeljom(m_k)) return Ishod::Greska;
-    if (nedostaje(kObracun, "FondRada")) return ponovo(NadogradiFondRada(m_k), kObracun, "FondRada");
-    if (nedostaje(kObracun, "PIO_posl") && !NadogradiDoprinosePoslodavca(m_k)) return Ishod::Greska;
-    if (nedostaje(kObracun, "ZaposlenDo") && !NadogradiPeriodLinije(m_k)) return Ishod::Greska;
+      return ponovo(NadogradiRadNedeljom(m_k, m_kt.pitanja), kObracun, "DodatakRadNedeljom");
+    if (!NadogradiSateRadaNedeljom(m_k, m_kt.pitanja)) return Ishod::Greska;
+    if (nedostaje(kObracun, "FondRada")) return ponovo(NadogradiFondRada(m_k, m_kt.pitanja), kObracun, "FondRada");
+    if (nedostaje(kObracun, "PIO_posl") && !NadogradiDoprinosePoslodavca(m_k, m_kt.pitanja)) return Ishod::Greska;
+    if (nedostaje(kObracun, "ZaposlenDo") && !NadogradiPeriodLinije(m_k, m_kt.pitanja)) return Ishod::Greska;
     return kolonaRadnika();
   }
 
@@ -126,11 +126,11 @@ class Prolaz {
   // The steps, in their order.
 
   /// A contribution code that an older database lacks gets its rows.
-  bool sifra(const char* doprinos, bool (*nadogradi)(Connection&)) {
+  bool sifra(const char* doprinos, bool (*nadogradi)(Connection&, PitanjaKorisniku&)) {
     const std::optional<bool> ima =
         imaRed(QStringLiteral("SELECT 1 FROM Doprinosi WHERE Doprinos = ?"), {QString::fromLatin1(doprinos)});
     if (!ima) return false;
-    return *ima || nadogradi(m_k);
+    return *ima || nadogradi(m_k, m_kt.pitanja);
   }
 
   /// All municipality groups become the one group '003'. A code that '003'
@@ -190,7 +190,7 @@ class Prolaz {
              {QStringLiteral("lična primanja čiji ukupni bruto iznos je iznad iznosa od 700€ - Evropa Sad"), stopa("1"),
               stopa("0"), stopa("0"), stopa("0"), stopa("0"), stopa("0"), stopa("0.13"), QStringLiteral("297")}))
       return false;
-    return !m_kt.doprinosiZaOsnovIsplate || m_kt.doprinosiZaOsnovIsplate(m_k, 97);
+    return !m_kt.doprinosiZaOsnovIsplate || m_kt.doprinosiZaOsnovIsplate(m_k, 97, m_kt.pitanja);
   }
 
   /// Net-pay rows without posting accounts get those of the settings, when
@@ -335,7 +335,7 @@ bool NadogradiPodatkeObracuna(const KontekstNadogradnje& kontekst) {
   const std::optional<bool> ioppd = ProveraTabele(kIOPPDOsnov, &k);
   if (!ioppd) return false;
   if (!*ioppd) return true;
-  return NadogradiKontirId(k);
+  return NadogradiKontirId(k, kontekst.pitanja);
 }
 
 }  // namespace orsek

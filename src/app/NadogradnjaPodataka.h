@@ -14,6 +14,7 @@ namespace orsek {
 
 class Connection;
 class PitanjaGlavnogProzora;
+class PitanjaKorisniku;
 struct Podesavanja;
 
 /// What the upgrades work with.
@@ -21,11 +22,12 @@ struct KontekstNadogradnje {
   Connection& konekcija;
   /// The options; `gStazDodaj` fills the headers' new length-of-service flag.
   const Podesavanja& podesavanja;
-  /// Asks whether the employer health rate of 4.3 % becomes 2.3 %.
+  /// Asks whether the employer health rate of 4.3 % becomes 2.3 %, and is
+  /// handed the failure of an upgrade step under the step's name.
   PitanjaGlavnogProzora& pitanja;
   /// Gives a payment basis its contribution rows (group "2" + basis); called
   /// after basis 97 has been added. Empty: the basis is added without them.
-  std::function<bool(Connection&, int osnov)> doprinosiZaOsnovIsplate;
+  std::function<bool(Connection&, int osnov, PitanjaKorisniku&)> doprinosiZaOsnovIsplate;
 };
 
 /// The most passes an opening makes; each further pass follows a column added

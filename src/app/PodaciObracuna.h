@@ -22,6 +22,7 @@
 namespace orsek {
 
 class Connection;
+class PitanjaKorisniku;
 
 /// What the window shows and enables, as one value of the data's state.
 struct StanjeTekucegObracuna {
@@ -60,7 +61,7 @@ class PodaciObracuna : public QObject {
 
   /// Gives a payment basis its contribution rows (for basis 97 of the
   /// upgrades); tests may put their own in its place.
-  std::function<bool(Connection&, int)> doprinosiZaOsnovIsplate;
+  std::function<bool(Connection&, int, PitanjaKorisniku&)> doprinosiZaOsnovIsplate;
 
   /// Opens the data on `konekcija` (`OtvoriPodatkeObracuna`): makes the
   /// tables an older database lacks, brings the database up to date, opens the run headers and moves to the last run

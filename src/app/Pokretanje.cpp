@@ -86,7 +86,7 @@ int pitajZaPopravku(const ProzoriPokretanja& prozori, const QString& tekst) {
 bool prihvatiBazu(std::unique_ptr<Connection> nova, const QString& konekcija, const ProzoriPokretanja& prozori,
                   bool popravka = false) {
   // The office's first start on the empty server database it made.
-  PripremiNovuBazuServera(*nova);
+  PripremiNovuBazuServera(*nova, pitanjaPokretanja(prozori));
   const QString nijeKompanija = ProveriBazuKompanije(*nova);
   if (!nijeKompanija.isEmpty()) {
     PrijaviGresku(QStringLiteral("OtvoriBazuPokretanja"), nova->lastErrorNumber(), nijeKompanija, true, false, nullptr);
@@ -413,17 +413,17 @@ void UcitajPodatke(const ProzoriPokretanja& prozori) {
   if (!gKonekcija) return;
   UcitajPodesavanja(gPodesavanja, gTekuci, *gKonekcija, podesavanja);
   if (gGlavnaForma) gGlavnaForma->ucitaj();
-  ProveriTabeluKredita(*gKonekcija);
+  ProveriTabeluKredita(*gKonekcija, pitanjaPokretanja(prozori));
   if (gGlavnaForma) gGlavnaForma->setWindowTitle(NaslovPosleStarta());
 }
 
-void ProveriTabeluKredita(Connection& konekcija) {
+void ProveriTabeluKredita(Connection& konekcija, PitanjaKorisniku& pitanja) {
   if (!konekcija.isOpen()) return;
   if (konekcija.executeTolerant(QStringLiteral("SELECT * FROM Kredit WHERE 1 = 0"))) return;
   const std::optional<bool> postoji = imaTabelu(konekcija, QStringLiteral("Kredit"));
   konekcija.clearErrors();
   if (!postoji || *postoji) return;
-  if (gNapraviTabeleKredita) gNapraviTabeleKredita(konekcija);
+  if (gNapraviTabeleKredita) gNapraviTabeleKredita(konekcija, pitanja);
 }
 
 QString NaslovPosleStarta() {

@@ -69,11 +69,8 @@ inline const QString kNemaBazeZaPokretanje = QStringLiteral(
 
 /// Makes the loan tables on a database that lacks them (the loans library's
 /// table creator, which makes only the missing ones); true when they were
-/// made, a failure reported through the program's message box. Tests put
-/// their own in.
-inline std::function<bool(Connection&)> gNapraviTabeleKredita = [](Connection& konekcija) {
-  return NapraviTabeleKredita(konekcija, PorukomPrograma());
-};
+/// made, a failure handed to the answers given. Tests put their own in.
+inline std::function<bool(Connection&, PitanjaKorisniku&)> gNapraviTabeleKredita = &NapraviTabeleKredita;
 
 // The steps, in the order Pokreni runs them.
 
@@ -150,9 +147,9 @@ void UcitajPodatke(const ProzoriPokretanja& prozori);
 
 /// The loan-table probe: on an open database without table Kredit (a missing
 /// table, told apart from any other failure by asking the catalogue), the
-/// loan tables are made through gNapraviTabeleKredita. Any other failure is
-/// passed over without a word.
-void ProveriTabeluKredita(Connection& konekcija);
+/// loan tables are made through gNapraviTabeleKredita, a failure handed to
+/// `pitanja`. Any other failure is passed over without a word.
+void ProveriTabeluKredita(Connection& konekcija, PitanjaKorisniku& pitanja);
 
 /// The caption of the main window after start-up: "Orsek - ", the company,
 /// " (", the database and ") ".

@@ -103,9 +103,9 @@ bool PopuniPeriod(Connection& k, bool od, bool doDana) {
 
 /// An upgrade that only adds columns (`kolone` of the engine) to the run
 /// lines, when the database has them.
-bool dodajKoloneLinija(Connection& konekcija, const QString& postupak,
+bool dodajKoloneLinija(Connection& konekcija, const QString& postupak, PitanjaKorisniku& pitanja,
                        const std::function<std::vector<NovaKolona>(DbKind)>& kolone) {
-  return izvrsi(konekcija, postupak, [&kolone](Connection& k) {
+  return izvrsi(konekcija, postupak, pitanja, [&kolone](Connection& k) {
     const std::optional<Tabele> t = proveriTabele(k);
     if (!t) return false;
     if (!t->obracun) return true;
@@ -116,14 +116,14 @@ bool dodajKoloneLinija(Connection& konekcija, const QString& postupak,
 
 }  // namespace
 
-bool NadogradiObracunTopliObrok(Connection& konekcija) {
-  return dodajKoloneLinija(konekcija, QStringLiteral("NadogradiObracunTopliObrok"), [](DbKind v) {
+bool NadogradiObracunTopliObrok(Connection& konekcija, PitanjaKorisniku& pitanja) {
+  return dodajKoloneLinija(konekcija, QStringLiteral("NadogradiObracunTopliObrok"), pitanja, [](DbKind v) {
     return std::vector<NovaKolona>{iznos("BrutoTopliObrok", v), iznos("BrutoRegres", v), iznos("UpravniOdbor", v)};
   });
 }
 
-bool NadogradiStatus(Connection& konekcija) {
-  return izvrsi(konekcija, QStringLiteral("NadogradiStatus"), [](Connection& k) {
+bool NadogradiStatus(Connection& konekcija, PitanjaKorisniku& pitanja) {
+  return izvrsi(konekcija, QStringLiteral("NadogradiStatus"), pitanja, [](Connection& k) {
     const std::optional<Tabele> t = proveriTabele(k);
     if (!t) return false;
     const NovaKolona status{QStringLiteral("Status"),
@@ -142,8 +142,8 @@ bool NadogradiStatus(Connection& konekcija) {
   });
 }
 
-bool NadogradiDoprinosePoslodavca(Connection& konekcija) {
-  return izvrsi(konekcija, QStringLiteral("NadogradiDoprinosePoslodavca"), [](Connection& k) {
+bool NadogradiDoprinosePoslodavca(Connection& konekcija, PitanjaKorisniku& pitanja) {
+  return izvrsi(konekcija, QStringLiteral("NadogradiDoprinosePoslodavca"), pitanja, [](Connection& k) {
     const std::optional<Tabele> t = proveriTabele(k);
     if (!t) return false;
     if (!t->obracun) return true;
@@ -159,8 +159,8 @@ bool NadogradiDoprinosePoslodavca(Connection& konekcija) {
   });
 }
 
-bool NadogradiPeriodObracuna(Connection& konekcija) {
-  return izvrsi(konekcija, QStringLiteral("NadogradiPeriodObracuna"), [](Connection& k) {
+bool NadogradiPeriodObracuna(Connection& konekcija, PitanjaKorisniku& pitanja) {
+  return izvrsi(konekcija, QStringLiteral("NadogradiPeriodObracuna"), pitanja, [](Connection& k) {
     const std::optional<Tabele> t = proveriTabele(k);
     if (!t) return false;
     const DbKind v = k.kind();
@@ -189,8 +189,8 @@ bool NadogradiPeriodObracuna(Connection& konekcija) {
   });
 }
 
-bool NadogradiPutneTroskove(Connection& konekcija) {
-  return dodajKoloneLinija(konekcija, QStringLiteral("NadogradiPutneTroskove"), [](DbKind v) {
+bool NadogradiPutneTroskove(Connection& konekcija, PitanjaKorisniku& pitanja) {
+  return dodajKoloneLinija(konekcija, QStringLiteral("NadogradiPutneTroskove"), pitanja, [](DbKind v) {
     const QString deset = QStringLiteral("NUMERIC(10,2) DEFAULT 0");
     return std::vector<NovaKolona>{iznos("PutniTroskoviDana", v, deset), iznos("PutniTroskoviCena", v, deset),
                                    iznos("TopliObrokDani", v, QStringLiteral("NUMERIC(3,0) DEFAULT 0")),
@@ -198,8 +198,8 @@ bool NadogradiPutneTroskove(Connection& konekcija) {
   });
 }
 
-bool NadogradiFondRada(Connection& konekcija) {
-  return izvrsi(konekcija, QStringLiteral("NadogradiFondRada"), [](Connection& k) {
+bool NadogradiFondRada(Connection& konekcija, PitanjaKorisniku& pitanja) {
+  return izvrsi(konekcija, QStringLiteral("NadogradiFondRada"), pitanja, [](Connection& k) {
     const std::optional<Tabele> t = proveriTabele(k);
     if (!t) return false;
     const DbKind v = k.kind();
@@ -225,15 +225,15 @@ bool NadogradiFondRada(Connection& konekcija) {
   });
 }
 
-bool NadogradiTelefon(Connection& konekcija) {
-  return dodajKoloneLinija(konekcija, QStringLiteral("NadogradiTelefon"), [](DbKind v) {
+bool NadogradiTelefon(Connection& konekcija, PitanjaKorisniku& pitanja) {
+  return dodajKoloneLinija(konekcija, QStringLiteral("NadogradiTelefon"), pitanja, [](DbKind v) {
     const QString dvanaest = QStringLiteral("NUMERIC(12,2) DEFAULT 0");
     return std::vector<NovaKolona>{iznos("BrutoTelefon", v, dvanaest), iznos("Telefon", v, dvanaest)};
   });
 }
 
-bool NadogradiRadNedeljom(Connection& konekcija) {
-  return dodajKoloneLinija(konekcija, QStringLiteral("NadogradiRadNedeljom"), [](DbKind v) {
+bool NadogradiRadNedeljom(Connection& konekcija, PitanjaKorisniku& pitanja) {
+  return dodajKoloneLinija(konekcija, QStringLiteral("NadogradiRadNedeljom"), pitanja, [](DbKind v) {
     return std::vector<NovaKolona>{{QStringLiteral("SatiRadNedeljom"),
                                     QStringLiteral("INTEGER NOT NULL DEFAULT 0"),
                                     QStringLiteral("INTEGER DEFAULT 0"),
@@ -244,9 +244,9 @@ bool NadogradiRadNedeljom(Connection& konekcija) {
   });
 }
 
-bool NadogradiSateRadaNedeljom(Connection& konekcija) {
+bool NadogradiSateRadaNedeljom(Connection& konekcija, PitanjaKorisniku& pitanja) {
   if (!jeServer(konekcija)) return true;
-  return izvrsi(konekcija, QStringLiteral("NadogradiSateRadaNedeljom"), [](Connection& k) {
+  return izvrsi(konekcija, QStringLiteral("NadogradiSateRadaNedeljom"), pitanja, [](Connection& k) {
     // Our tables are made without quotes, so the server keeps their names in lower case.
     const std::optional<QVariant> tip = k.scalar(
         QStringLiteral("SELECT data_type FROM information_schema.columns WHERE table_schema = current_schema() "
@@ -260,8 +260,8 @@ bool NadogradiSateRadaNedeljom(Connection& konekcija) {
   });
 }
 
-bool NadogradiDatumIsplate(Connection& konekcija) {
-  return izvrsi(konekcija, QStringLiteral("NadogradiDatumIsplate"), [](Connection& k) {
+bool NadogradiDatumIsplate(Connection& konekcija, PitanjaKorisniku& pitanja) {
+  return izvrsi(konekcija, QStringLiteral("NadogradiDatumIsplate"), pitanja, [](Connection& k) {
     const std::optional<Tabele> t = proveriTabele(k);
     if (!t) return false;
     const DbKind v = k.kind();
@@ -275,8 +275,8 @@ bool NadogradiDatumIsplate(Connection& konekcija) {
   });
 }
 
-bool NadogradiPeriodLinije(Connection& konekcija) {
-  return dodajKoloneLinija(konekcija, QStringLiteral("NadogradiPeriodLinije"), [](DbKind v) {
+bool NadogradiPeriodLinije(Connection& konekcija, PitanjaKorisniku& pitanja) {
+  return dodajKoloneLinija(konekcija, QStringLiteral("NadogradiPeriodLinije"), pitanja, [](DbKind v) {
     return std::vector<NovaKolona>{
         datum("ZaposlenOd", v, "Prvi dan meseca u radnom odnosu, za koji je linija napravljena"),
         datum("ZaposlenDo", v, "Poslednji dan meseca u radnom odnosu, za koji je linija napravljena")};

@@ -100,8 +100,8 @@ std::optional<bool> imaTabeleDoprinosa(Connection& k) {
 
 }  // namespace
 
-bool NadogradiDoprinos506(Connection& konekcija) {
-  return izvrsi(konekcija, QStringLiteral("NadogradiDoprinos506"), [](Connection& k) {
+bool NadogradiDoprinos506(Connection& konekcija, PitanjaKorisniku& pitanja) {
+  return izvrsi(konekcija, QStringLiteral("NadogradiDoprinos506"), pitanja, [](Connection& k) {
     const std::optional<bool> tabele = imaTabeleDoprinosa(k);
     if (!tabele) return false;
     if (!*tabele) return true;
@@ -118,8 +118,8 @@ bool NadogradiDoprinos506(Connection& konekcija) {
   });
 }
 
-bool NadogradiDoprinos204(Connection& konekcija) {
-  return izvrsi(konekcija, QStringLiteral("NadogradiDoprinos204"), [](Connection& k) {
+bool NadogradiDoprinos204(Connection& konekcija, PitanjaKorisniku& pitanja) {
+  return izvrsi(konekcija, QStringLiteral("NadogradiDoprinos204"), pitanja, [](Connection& k) {
     const std::optional<bool> tabele = imaTabeleDoprinosa(k);
     if (!tabele) return false;
     if (!*tabele) return true;
@@ -134,8 +134,8 @@ bool NadogradiDoprinos204(Connection& konekcija) {
   });
 }
 
-bool NadogradiKontirId(Connection& konekcija) {
-  return izvrsi(konekcija, QStringLiteral("NadogradiKontirId"), [](Connection& k) {
+bool NadogradiKontirId(Connection& konekcija, PitanjaKorisniku& pitanja) {
+  return izvrsi(konekcija, QStringLiteral("NadogradiKontirId"), pitanja, [](Connection& k) {
     const QString ioppd = QStringLiteral("IOPPD");
     const QString osnov = QStringLiteral("IOPPDOsnov");
     const QString kontir = QStringLiteral("KontirId");

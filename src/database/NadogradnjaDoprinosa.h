@@ -2,34 +2,35 @@
 
 // Upgrades of the contribution codes and rows of an older payroll database,
 // and the steps of the column upgrades that fill contribution data. Like the
-// column upgrades (Nadogradnja.h) each runs as one transaction, is reported
-// under its name when it fails and then returns false.
+// column upgrades (Nadogradnja.h) each runs as one transaction, is handed
+// under its name to the caller's answers when it fails and then returns false.
 
 #include <QStringList>
 
 namespace orsek {
 
 class Connection;
+class PitanjaKorisniku;
 
 /// Writes code 506 "Fond za zapošljavanje invalida": deletes its rows and its
 /// entry in the code list, writes the entry again and one rate row (rate 1,
 /// base kind "FIXNO") for the first municipality (group below 100, in the
 /// order of the groups) that has an income-tax row (code 001). With no such
 /// municipality and the entry already present nothing is changed.
-bool NadogradiDoprinos506(Connection& konekcija);
+bool NadogradiDoprinos506(Connection& konekcija, PitanjaKorisniku& pitanja);
 
 /// Writes code 204 "Fond rada": deletes its rows and its entry, writes the
 /// entry again and a rate row (rate 0.2, base kind "BRUTO2") for every group
 /// that has an income-tax row. With no such group and the entry already
 /// present nothing is changed.
-bool NadogradiDoprinos204(Connection& konekcija);
+bool NadogradiDoprinos204(Connection& konekcija, PitanjaKorisniku& pitanja);
 
 /// Gives the IOPPD rows the contribution group `KontirId` of their payment
 /// basis: when `IOPPD` lacks the column, adds it, fills it from `IOPPDOsnov`
 /// and gives group 204 its crisis-tax rows (code 006, rate 2) from its
 /// income-tax rows when it has none. Nothing happens while either table is
 /// missing or the payment bases have no `KontirId` yet.
-bool NadogradiKontirId(Connection& konekcija);
+bool NadogradiKontirId(Connection& konekcija, PitanjaKorisniku& pitanja);
 
 namespace nadogradnja {
 

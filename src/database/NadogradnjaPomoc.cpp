@@ -9,8 +9,8 @@
 
 namespace orsek::nadogradnja {
 
-bool izvrsi(Connection& konekcija, const QString& procedura, const std::function<bool(Connection&)>& korak,
-            PitanjaKorisniku& pitanja) {
+bool izvrsi(Connection& konekcija, const QString& procedura, PitanjaKorisniku& pitanja,
+            const std::function<bool(Connection&)>& korak) {
   Transaction transakcija(konekcija);
   if (transakcija.isActive() && korak(konekcija) && transakcija.commit()) return true;
   // The rollback may run statements of its own: keep the cause for the report.

@@ -36,8 +36,8 @@ struct NovaKolona {
 /// returns false and leaves the cause on the connection) or the transaction
 /// cannot begin or commit, everything is rolled back and the failure is
 /// reported under `procedura` through `pitanja`; the result is then false.
-bool izvrsi(Connection& konekcija, const QString& procedura, const std::function<bool(Connection&)>& korak,
-            PitanjaKorisniku& pitanja = PorukomPrograma());
+bool izvrsi(Connection& konekcija, const QString& procedura, PitanjaKorisniku& pitanja,
+            const std::function<bool(Connection&)>& korak);
 
 /// Whether `kolone` names `ime` (any letter case).
 bool imaKolonu(const QStringList& kolone, const QString& ime);

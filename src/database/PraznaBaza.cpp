@@ -243,15 +243,18 @@ bool NapraviPraznuBazu(Connection& konekcija, PitanjaKorisniku& pitanja) {
 bool DodajNedostajuceTabele(Connection& konekcija, const QStringList& samo, PitanjaKorisniku& pitanja) {
   const QString procedura = QStringLiteral("DodajNedostajuceTabele");
   if (!otvorena(konekcija, procedura, pitanja)) return false;
+  if (NapraviNedostajuceTabele(konekcija, samo)) return true;
+  pitanja.prijavi(greskaBaze(procedura, konekcija));
+  return false;
+}
+
+bool NapraviNedostajuceTabele(Connection& konekcija, const QStringList& samo) {
   std::vector<TabelaBaze> nedostaju;
   for (const TabelaBaze& t : tabeleSaSemenima()) {
     if (!samo.isEmpty() && !samo.contains(t.ime, Qt::CaseInsensitive)) continue;
     // A catalogue that cannot be read is no database lacking every table.
     const std::optional<bool> ima = ProveraTabele(t.ime, &konekcija);
-    if (!ima) {
-      pitanja.prijavi(greskaBaze(procedura, konekcija));
-      return false;
-    }
+    if (!ima) return false;
     if (!*ima) nedostaju.push_back(t);
   }
   if (nedostaju.empty()) return true;
@@ -264,17 +267,15 @@ bool DodajNedostajuceTabele(Connection& konekcija, const QStringList& samo, Pita
   for (const TabelaBaze& t : nedostaju) {
     if (ok && t.seme != nullptr) ok = t.seme(konekcija);
   }
-  if (ok && transakcija.commit()) return true;
-  pitanja.prijavi(greskaBaze(procedura, konekcija));
-  return false;
+  return ok && transakcija.commit();
 }
 
-bool PripremiNovuBazuServera(Connection& konekcija) {
+bool PripremiNovuBazuServera(Connection& konekcija, PitanjaKorisniku& pitanja) {
   if (konekcija.kind() != DbKind::Server) return true;
   const std::optional<QVariant> tabela = konekcija.scalar(QStringLiteral(
       "SELECT COUNT(*) FROM information_schema.tables WHERE table_schema = ANY (current_schemas(false))"));
   if (!tabela) return false;
-  return tabela->toInt() > 0 || NapraviPraznuBazu(konekcija);
+  return tabela->toInt() > 0 || NapraviPraznuBazu(konekcija, pitanja);
 }
 
 QString PutanjaPrazneBaze() {

@@ -18,10 +18,9 @@ class Connection;
 /// that is missing, then adds every seed row that is missing, all in one
 /// transaction. A partly made database is completed; tables and rows that
 /// exist are left as they are, so a second call changes nothing. False on a
-/// failure, handed to `pitanja` (the program's message box, whose error
-/// report logs and shows it, unless the caller hands its own answers);
-/// nothing of the call remains.
-bool NapraviPraznuBazu(Connection& konekcija, PitanjaKorisniku& pitanja = PorukomPrograma());
+/// failure, handed to the caller's answers `pitanja`; nothing of the call
+/// remains.
+bool NapraviPraznuBazu(Connection& konekcija, PitanjaKorisniku& pitanja);
 
 /// Brings an existing company database up to the tables of the blank
 /// payroll database, for a database made before some of them came with it:
@@ -33,17 +32,21 @@ bool NapraviPraznuBazu(Connection& konekcija, PitanjaKorisniku& pitanja = Poruko
 /// through `pitanja` (as for NapraviPraznuBazu), with
 /// nothing of the call left in the database. With `samo` given, only the
 /// tables of those names are looked at.
-bool DodajNedostajuceTabele(Connection& konekcija, const QStringList& samo = {},
-                            PitanjaKorisniku& pitanja = PorukomPrograma());
+bool DodajNedostajuceTabele(Connection& konekcija, const QStringList& samo, PitanjaKorisniku& pitanja);
+
+/// The same for a write that reports its own failure (a savepoint inside the
+/// caller's transaction): false, with the cause on the connection and
+/// nothing of the call left.
+bool NapraviNedostajuceTabele(Connection& konekcija, const QStringList& samo);
 
 /// A server database that the office made with the server's own tools and
 /// named in the settings becomes its company's: one that holds no table at
 /// all gets every table and seed row of the blank payroll database
 /// (NapraviPraznuBazu, one transaction). A database holding any table, and
 /// any database that is not a server's, is left as it is. False when the
-/// catalogue could not be read or the tables were not made (the reason on
-/// the connection).
-bool PripremiNovuBazuServera(Connection& konekcija);
+/// catalogue could not be read (the reason on the connection) or the tables
+/// were not made (the failure handed to `pitanja`).
+bool PripremiNovuBazuServera(Connection& konekcija, PitanjaKorisniku& pitanja);
 
 /// The blank payroll database of the data folder: "PlataBlanko.db" in
 /// gPutBaze (the program's home folder while no data folder is set).
@@ -56,6 +59,6 @@ inline const QString kFajlPrazneBaze = QStringLiteral("PlataBlanko.db");
 /// blank database ever lies in the data folder. True when it exists
 /// afterwards; an existing file is never touched. A failure is reported
 /// through `pitanja`.
-bool NapraviPlataBlanko(PitanjaKorisniku& pitanja = PorukomPrograma());
+bool NapraviPlataBlanko(PitanjaKorisniku& pitanja);
 
 }  // namespace orsek

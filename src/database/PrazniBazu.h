@@ -32,10 +32,8 @@ bool IsprazniKopijuGodine(Connection& baza, int godina, bool samoDokumenti = fal
 /// database that does not open is only logged; a stopping group is
 /// reported, unless the failure is the user's own condition (a full disk)
 /// and `razlogKorisnika` is given: it then gets the cause. Failures go to
-/// `pitanja`, the caller's answers (by default the program's message box).
-/// True when emptied.
-bool IsprazniGodinu(const QString& baza, const QString& godina, QString* razlogKorisnika = nullptr,
-                    PitanjaKorisniku& pitanja = PorukomPrograma());
+/// `pitanja`, the caller's answers. True when emptied.
+bool IsprazniGodinu(const QString& baza, const QString& godina, QString* razlogKorisnika, PitanjaKorisniku& pitanja);
 
 /// Makes the emptied database of the year the working database, as
 /// PrazniBazu does after the emptying; a failure goes to `pitanja`, the

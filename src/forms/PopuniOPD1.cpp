@@ -129,9 +129,9 @@ bool PopuniOPD1(const KontekstObrazaca& kontekst) {
 }
 
 bool PopuniOPDN1(const KontekstObrazaca& kontekst) {
-  // A database made before the OPD1-N return was kept gets its table now.
-  const std::optional<bool> postoji = ProveraTabele(kOPDN1.tabela, &kontekst.konekcija);
-  if (!postoji || (!*postoji && !DodajNedostajuceTabele(kontekst.konekcija, {kOPDN1.tabela}))) return false;
+  // A database made before the OPD1-N return was kept gets its table now;
+  // a failure is the caller's to tell, as the build's own are.
+  if (!NapraviNedostajuceTabele(kontekst.konekcija, {kOPDN1.tabela})) return false;
   return gradi(kontekst, kOPDN1);
 }
 

@@ -119,7 +119,7 @@ bool DodajSemeOsnova(Connection& konekcija) {
                            {osnov, opis, Money::fromUnits(1).toSqlValue(), nula, nula, nula, nula, nula,
                             Money::parse(u"0.13")->toSqlValue(), grupa}))
       return false;
-    if (osnov == 97 && !DoprinosiZaOsnovIsplate(konekcija, 97)) return false;
+    if (osnov == 97 && !RedoviOsnovaIsplate(konekcija, 97)) return false;
   }
   return t.commit();
 }

@@ -192,7 +192,7 @@ bool UpisiPodrazumevaneOsnove(Connection& konekcija) {
       return false;
     // A basis with a group of its own gets the group's contribution rows.
     if (o.grupa == Grupa::Osnov && PostojiTabela(QStringLiteral("Doprinosi"), &konekcija) &&
-        !DoprinosiZaOsnovIsplate(konekcija, o.id))
+        !RedoviOsnovaIsplate(konekcija, o.id))
       return false;
   }
   return true;

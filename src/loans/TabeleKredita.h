@@ -44,6 +44,6 @@ std::vector<TabelaBaze> TabeleKredita();
 /// transaction; tables that exist keep their rows. True when nothing was
 /// missing or all was made; false on a failure, reported through `pitanja`,
 /// with nothing made.
-bool NapraviTabeleKredita(Connection& konekcija, PitanjaKorisniku& pitanja = PorukomPrograma());
+bool NapraviTabeleKredita(Connection& konekcija, PitanjaKorisniku& pitanja);
 
 }  // namespace orsek

@@ -44,9 +44,9 @@ bool OznakaValuteIspravna(const QString& valuta) {
   return valuta.isEmpty() || triSlova.match(valuta).hasMatch();
 }
 
-bool PromenaStruktureVirmana(Connection& konekcija, const QString& valuta) {
+bool PromenaStruktureVirmana(Connection& konekcija, const QString& valuta, PitanjaKorisniku& pitanja) {
   const QString procedura = QStringLiteral("PromenaStruktureVirmana");
-  return nadogradnja::izvrsi(konekcija, procedura, [&](Connection& k) {
+  return nadogradnja::izvrsi(konekcija, procedura, pitanja, [&](Connection& k) {
     // The default goes into the statement itself: only three letters pass.
     if (!OznakaValuteIspravna(valuta)) {
       k.recordFailure(kProviderFailure, QStringLiteral("Oznaka valute mora imati tri slova: ") + valuta);

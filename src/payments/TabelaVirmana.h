@@ -8,6 +8,7 @@
 namespace orsek {
 
 class Connection;
+class PitanjaKorisniku;
 class Recordset;
 
 /// Table Virman, the company's current payment orders, one row per order
@@ -29,8 +30,9 @@ bool OznakaValuteIspravna(const QString& valuta);
 /// `valuta` (upper case; none when empty) and the payer's second line
 /// vfirma1, whichever of them the table lacks; every row stays as it was.
 /// A second call changes nothing. False, with everything rolled back and the
-/// failure reported, when a step fails or `valuta` is not three letters.
-bool PromenaStruktureVirmana(Connection& konekcija, const QString& valuta);
+/// failure handed to `pitanja`, when a step fails or `valuta` is not three
+/// letters.
+bool PromenaStruktureVirmana(Connection& konekcija, const QString& valuta, PitanjaKorisniku& pitanja);
 
 /// Opens the orders by ID for editing. False with the cause on the
 /// connection.

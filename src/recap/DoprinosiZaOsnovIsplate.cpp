@@ -43,37 +43,40 @@ QString GrupaOsnovaIsplate(int osnov) {
   return QString::number(200 + osnov);
 }
 
-bool DoprinosiZaOsnovIsplate(Connection& konekcija, int osnov) {
-  if (osnov == 1) return true;
-  return nadogradnja::izvrsi(konekcija, QStringLiteral("DoprinosiZaOsnovIsplate"), [osnov](Connection& k) {
-    Recordset rs;
-    if (!rs.open(k, QStringLiteral("SELECT * FROM IOPPDOsnov WHERE OsnovID = ?"), {osnov})) return false;
-    if (rs.eof()) return true;
-    const QString grupa = GrupaOsnovaIsplate(osnov);
+bool DoprinosiZaOsnovIsplate(Connection& konekcija, int osnov, PitanjaKorisniku& pitanja) {
+  return nadogradnja::izvrsi(konekcija, QStringLiteral("DoprinosiZaOsnovIsplate"), pitanja,
+                             [osnov](Connection& k) { return RedoviOsnovaIsplate(k, osnov); });
+}
 
-    // One row per code, from the first municipality that has it (the data
-    // opening keeps a single one); a code the group holds is left as it is.
-    const QString kopija = QStringLiteral(
-        "INSERT INTO Doprinosi (Opstina, Doprinos, Stopa, Osnovica, bOsnovica, Iznos, Obracunato, Isplaceno, "
-        "ziro_rac, VOP, k2, k4) "
-        "SELECT ?, d.Doprinos, COALESCE(?, d.Stopa), d.Osnovica, 0, 0, d.Obracunato, d.Isplaceno, d.ziro_rac, "
-        "d.VOP, d.k2, d.k4 FROM Doprinosi d "
-        "WHERE d.Doprinos = ? AND d.Opstina = (SELECT MIN(o.Opstina) FROM Doprinosi o "
-        "WHERE o.Opstina < '100' AND o.Doprinos = ?) "
-        "AND NOT EXISTS (SELECT 1 FROM Doprinosi g WHERE g.Opstina = ? AND g.Doprinos = ?)");
-    for (const StopaSifre& s : kStope) {
-      if (!pripadaGrupi(s.doprinos, osnov)) continue;
-      QVariant stopa;
-      if (s.stope.size() > 0) {
-        Money zbir;
-        for (const char* kolona : s.stope) zbir += rs.money(QString::fromLatin1(kolona));
-        stopa = QVariant::fromValue(zbir * 100);
-      }
-      const QString doprinos = QLatin1String(s.doprinos);
-      if (!k.execute(kopija, {grupa, stopa, doprinos, doprinos, grupa, doprinos})) return false;
+bool RedoviOsnovaIsplate(Connection& k, int osnov) {
+  if (osnov == 1) return true;
+  Recordset rs;
+  if (!rs.open(k, QStringLiteral("SELECT * FROM IOPPDOsnov WHERE OsnovID = ?"), {osnov})) return false;
+  if (rs.eof()) return true;
+  const QString grupa = GrupaOsnovaIsplate(osnov);
+
+  // One row per code, from the first municipality that has it (the data
+  // opening keeps a single one); a code the group holds is left as it is.
+  const QString kopija = QStringLiteral(
+      "INSERT INTO Doprinosi (Opstina, Doprinos, Stopa, Osnovica, bOsnovica, Iznos, Obracunato, Isplaceno, "
+      "ziro_rac, VOP, k2, k4) "
+      "SELECT ?, d.Doprinos, COALESCE(?, d.Stopa), d.Osnovica, 0, 0, d.Obracunato, d.Isplaceno, d.ziro_rac, "
+      "d.VOP, d.k2, d.k4 FROM Doprinosi d "
+      "WHERE d.Doprinos = ? AND d.Opstina = (SELECT MIN(o.Opstina) FROM Doprinosi o "
+      "WHERE o.Opstina < '100' AND o.Doprinos = ?) "
+      "AND NOT EXISTS (SELECT 1 FROM Doprinosi g WHERE g.Opstina = ? AND g.Doprinos = ?)");
+  for (const StopaSifre& s : kStope) {
+    if (!pripadaGrupi(s.doprinos, osnov)) continue;
+    QVariant stopa;
+    if (s.stope.size() > 0) {
+      Money zbir;
+      for (const char* kolona : s.stope) zbir += rs.money(QString::fromLatin1(kolona));
+      stopa = QVariant::fromValue(zbir * 100);
     }
-    return k.execute(QStringLiteral("UPDATE IOPPDOsnov SET KontirId = ? WHERE OsnovID = ?"), {grupa, osnov});
-  });
+    const QString doprinos = QLatin1String(s.doprinos);
+    if (!k.execute(kopija, {grupa, stopa, doprinos, doprinos, grupa, doprinos})) return false;
+  }
+  return k.execute(QStringLiteral("UPDATE IOPPDOsnov SET KontirId = ? WHERE OsnovID = ?"), {grupa, osnov});
 }
 
 }  // namespace orsek

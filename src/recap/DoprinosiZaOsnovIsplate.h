@@ -5,6 +5,7 @@
 namespace orsek {
 
 class Connection;
+class PitanjaKorisniku;
 
 /// The contribution group of an IOPPD payment basis: "200" plus the basis
 /// ("204" for pensioners, "297" for basis 97).
@@ -19,8 +20,13 @@ QString GrupaOsnovaIsplate(int osnov);
 /// rows and rates. Basis 1, whose rows are the municipality's own, and a
 /// basis IOPPDOsnov does not hold change nothing.
 ///
-/// One transaction: false, with the failure reported, when a statement fails
-/// and then nothing has changed.
-bool DoprinosiZaOsnovIsplate(Connection& konekcija, int osnov);
+/// One transaction: false, with the failure handed to `pitanja`, when a
+/// statement fails and then nothing has changed.
+bool DoprinosiZaOsnovIsplate(Connection& konekcija, int osnov, PitanjaKorisniku& pitanja);
+
+/// The same rows inside the caller's transaction, for a write that reports
+/// its own failure: false, with the cause on the connection, when a statement
+/// fails.
+bool RedoviOsnovaIsplate(Connection& konekcija, int osnov);
 
 }  // namespace orsek

@@ -153,7 +153,7 @@ bool NapraviPogledeIOPPD(Connection& konekcija) {
     if (ime == u"IOPPDRekapZbirnoKont") osnovi = {4, 47, 65};
     if (ime == u"IOPPDRekapZbirnoKont2017") osnovi = {2, 9};
     for (int osnov : osnovi)
-      if (!DoprinosiZaOsnovIsplate(konekcija, osnov)) return false;
+      if (!RedoviOsnovaIsplate(konekcija, osnov)) return false;
   }
   return true;
 }

@@ -156,7 +156,7 @@ class IzIOPPD {
     bool nove = false;
     for (const QString& g : grupe) {
       if (!m_izlaz.grupa(g).empty()) continue;
-      if (!DoprinosiZaOsnovIsplate(k, g.toInt() - 200)) return false;
+      if (!RedoviOsnovaIsplate(k, g.toInt() - 200)) return false;
       nove = true;
     }
     if (nove && !m_izlaz.ucitaj(k)) return false;

@@ -12,6 +12,7 @@
 #include "foundation/Settings.h"
 #include "foundation/SistemskaBaza.h"
 #include "recap/RekapitulacijaDoprinosa.h"
+#include "support/BezPitanja.h"
 #include "support/DatabaseTest.h"
 #include "support/IspisTabele.h"
 #include "support/OdgovoriIzReda.h"
@@ -36,7 +37,7 @@ class DemoSadrzaj : public test::DatabaseTest {
   void SetUp() override {
     test::DatabaseTest::SetUp();
     RegistrujTabeleKompanije();
-    ASSERT_TRUE(NapraviPraznuBazu(db())) << db().lastErrorText().toStdString();
+    ASSERT_TRUE(NapraviPraznuBazu(db(), test::BezPitanja())) << db().lastErrorText().toStdString();
     Podesavanja p;
     p.gProcBolDo60 = p.gProcBolOd60 = p.gProcPrinudni = p.gProcPlaceno = 100;
     p.gProcRadNocu = p.gProcPrekovr = 140;

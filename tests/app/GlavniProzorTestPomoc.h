@@ -28,6 +28,7 @@
 #include "foundation/Statement.h"
 #include "foundation/Transaction.h"
 #include "presentation/report/frmIzvestaji.h"
+#include "support/BezPitanja.h"
 #include "support/DatabaseTest.h"
 #include "support/Knjigovodstvo.h"
 
@@ -81,8 +82,14 @@ class SkriptaProzora : public PitanjaGlavnogProzora {
     return odgovor;
   }
   /// A failure handed to the window's answers is shown as the program's
-  /// message box shows it, so that the test's recorded messages hold it.
-  void prijavi(const GreskaPostupka& greska) override { PrijaviGresku(greska); }
+  /// message box shows it, so that the test's recorded messages hold it,
+  /// and its procedure is kept.
+  void prijavi(const GreskaPostupka& greska) override {
+    m_predate << greska.procedura;
+    PrijaviGresku(greska);
+  }
+  /// The procedures of the failures handed to these answers, in turn.
+  const QStringList& predate() const { return m_predate; }
   void odgovori(int odgovor) { m_odgovori.push_back(odgovor); }
   /// The answer to the next question that starts with `pocetak`, before
   /// the queue.
@@ -103,6 +110,7 @@ class SkriptaProzora : public PitanjaGlavnogProzora {
   std::deque<int> m_odgovori;
   std::vector<std::pair<QString, int>> m_odgovoriNa;
   std::vector<PitanjeProzora> m_pitanja;
+  QStringList m_predate;
 };
 
 /// The menu command with that caption, wherever it stands in the menus;
@@ -180,7 +188,7 @@ class BazaGlavnogProzora : public DatabaseTest {
   void SetUp() override {
     DatabaseTest::SetUp();
     RegistrujTabeleKompanije();
-    ASSERT_TRUE(NapraviPraznuBazu(db())) << db().lastErrorText().toStdString();
+    ASSERT_TRUE(NapraviPraznuBazu(db(), test::BezPitanja())) << db().lastErrorText().toStdString();
     m_pitanja.paziNa([this] { return radnaKonekcija(); });
     m_tekuci.gTekucaGodina = QStringLiteral("2024");
     m_tekuci.gTekuciMesec = QStringLiteral("05");

@@ -11,6 +11,7 @@
 #include "database/NadogradnjaDoprinosa.h"
 #include "database/PraznaBaza.h"
 #include "foundation/SqlDialect.h"
+#include "support/BezPitanja.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -42,7 +43,8 @@ class NadogradnjaPodatakaTest : public StaraBaza {
   /// What the opening does to the database before it reads it: the tables
   /// it lacks, then the upgrades.
   bool nadogradi() {
-    return DodajNedostajuceTabele(db()) && NadogradiPodatkeObracuna({db(), m_podesavanja, m_pitanja, {}});
+    return DodajNedostajuceTabele(db(), {}, m_pitanja) &&
+           NadogradiPodatkeObracuna({db(), m_podesavanja, m_pitanja, {}});
   }
 
   bool otvori() {
@@ -350,7 +352,7 @@ TEST_P(NadogradnjaPodatakaTest, EachUpgradeOfAnUpgradedDatabaseFindsNothingToDo)
   for (auto* nadogradi : {&NadogradiObracunTopliObrok, &NadogradiStatus, &NadogradiDoprinosePoslodavca,
                           &NadogradiPeriodObracuna, &NadogradiPutneTroskove, &NadogradiFondRada, &NadogradiTelefon,
                           &NadogradiRadNedeljom, &NadogradiDatumIsplate, &NadogradiKontirId}) {
-    EXPECT_TRUE(nadogradi(db()));
+    EXPECT_TRUE(nadogradi(db(), m_pitanja));
   }
   EXPECT_EQ(dump(), posle);
   EXPECT_TRUE(recordedMessages().empty());
@@ -358,16 +360,19 @@ TEST_P(NadogradnjaPodatakaTest, EachUpgradeOfAnUpgradedDatabaseFindsNothingToDo)
 
 TEST_P(NadogradnjaPodatakaTest, AFailedPassIsUndoneAndTheNextOpeningMakesItsUpgrades) {
   napraviStaruBazu();
-  ASSERT_TRUE(DodajNedostajuceTabele(db()));
+  ASSERT_TRUE(DodajNedostajuceTabele(db(), {}, m_pitanja));
   // The first pass merges the municipalities, adds code 506 and the headers'
   // period, then fails on the run lines: none of it may stay.
   odbij(QStringLiteral("Obracun"), QStringLiteral("UPDATE"));
   const QStringList pre = dump();
   clearRecordedMessages();
-  EXPECT_FALSE(nadogradi());
+  EXPECT_FALSE(otvori());
   EXPECT_EQ(dump(), pre);
   EXPECT_FALSE(ima("Obracun0", "Od"));
   EXPECT_FALSE(ima("Obracun0", "DatumIsplate"));
+  // The step's failure is the main window's to tell, under the step's name.
+  EXPECT_EQ(m_pitanja.predate(), QStringList{QStringLiteral("NadogradiDatumIsplate")});
+  EXPECT_TRUE(m_pitanja.tekstovi().contains(QString::fromLatin1(kGreskaOtvaranja)));
   ASSERT_EQ(recordedMessages().size(), 1u);
   EXPECT_TRUE(recordedMessages()[0].text.contains(QStringLiteral("NadogradiDatumIsplate")))
       << recordedMessages()[0].text.toStdString();
@@ -398,7 +403,7 @@ TEST_P(NadogradnjaPodatakaTest, ContributionCodesWithoutTheGroupsTheyNeed) {
 }
 
 TEST_P(NadogradnjaPodatakaTest, ABlankDatabaseHasNothingToUpgrade) {
-  ASSERT_TRUE(NapraviPraznuBazu(db()));
+  ASSERT_TRUE(NapraviPraznuBazu(db(), test::BezPitanja()));
   const QStringList pre = dump();
   clearRecordedMessages();
   ASSERT_TRUE(nadogradi()) << db().lastErrorText().toStdString();

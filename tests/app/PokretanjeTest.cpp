@@ -29,6 +29,7 @@
 #include "foundation/SqliteVeza.h"
 #include "foundation/SystemMessage.h"
 #include "foundation/UserStore.h"
+#include "support/BezPitanja.h"
 #include "support/DatabaseTest.h"
 #include "support/NeispravneBaze.h"
 #include "support/SkriptaPitanja.h"
@@ -345,7 +346,7 @@ TEST_P(PokretanjeBaze, OpensTheStoredDatabaseAndShowsTheMainWindow) {
   const QString ime = imenujBazu();
   m_skripta->administrator = Credentials{QStringLiteral("Ana"), QStringLiteral("Lozinka1")};
   int probe = 0;
-  gNapraviTabeleKredita = [&](Connection& konekcija) {
+  gNapraviTabeleKredita = [&](Connection& konekcija, PitanjaKorisniku&) {
     ++probe;
     EXPECT_EQ(&konekcija, gKonekcija.get());
     return false;
@@ -420,7 +421,7 @@ TEST_P(PokretanjeBaze, FailedLoginEndsBeforeAnySchemaChange) {
 
 TEST_P(PokretanjeBaze, LoanTableProbeMakesOnlyMissingTables) {
   int pozivi = 0;
-  gNapraviTabeleKredita = [&](Connection&) {
+  gNapraviTabeleKredita = [&](Connection&, PitanjaKorisniku&) {
     ++pozivi;
     return true;
   };
@@ -429,12 +430,12 @@ TEST_P(PokretanjeBaze, LoanTableProbeMakesOnlyMissingTables) {
   ASSERT_TRUE(
       prazna.execute(QStringLiteral("DROP TABLE IF EXISTS Kredit CASCADE")
                          .replace(kind() == DbKind::Embedded ? QStringLiteral(" CASCADE") : QString(), QString())));
-  ProveriTabeluKredita(prazna);
+  ProveriTabeluKredita(prazna, test::BezPitanja());
   EXPECT_EQ(pozivi, 1) << "missing";
   EXPECT_TRUE(prazna.errors().isEmpty());
 
   ASSERT_TRUE(prazna.execute(QStringLiteral("CREATE VIEW Kredit AS SELECT 1 AS Sifra")));
-  ProveriTabeluKredita(prazna);
+  ProveriTabeluKredita(prazna, test::BezPitanja());
   EXPECT_EQ(pozivi, 1) << "present";
 
   if (kind() == DbKind::Embedded) {
@@ -443,12 +444,12 @@ TEST_P(PokretanjeBaze, LoanTableProbeMakesOnlyMissingTables) {
     ASSERT_TRUE(prazna.execute(QStringLiteral("CREATE TABLE Pomocna (x INTEGER)")));
     ASSERT_TRUE(prazna.execute(QStringLiteral("CREATE VIEW Kredit AS SELECT x FROM Pomocna")));
     ASSERT_TRUE(prazna.execute(QStringLiteral("DROP TABLE Pomocna")));
-    ProveriTabeluKredita(prazna);
+    ProveriTabeluKredita(prazna, test::BezPitanja());
     EXPECT_EQ(pozivi, 1) << "failing for another reason";
   }
 
   prazna.close();
-  ProveriTabeluKredita(prazna);
+  ProveriTabeluKredita(prazna, test::BezPitanja());
   EXPECT_EQ(pozivi, 1) << "closed";
 }
 

@@ -20,6 +20,7 @@
 #include "presentation/report/Izvestaji.h"
 #include "presentation/report/MotorIzvestaja.h"
 #include "recap/RekapitulacijaDoprinosa.h"
+#include "support/BezPitanja.h"
 #include "support/PostgresCluster.h"
 #include "support/TestEnvironment.h"
 
@@ -291,7 +292,7 @@ class LozinkaPromenjenaUProgramuTest : public PrekidServeraTest {
             .arg(m_uloga));
     firma->setPassword(QStringLiteral("Prva-lozinka1"));
     ASSERT_TRUE(firma->open()) << firma->lastErrorText().toStdString();
-    ASSERT_TRUE(NapraviPraznuBazu(*firma)) << firma->lastErrorText().toStdString();
+    ASSERT_TRUE(NapraviPraznuBazu(*firma, test::BezPitanja())) << firma->lastErrorText().toStdString();
     m_connection = std::move(firma);
   }
   void TearDown() override {

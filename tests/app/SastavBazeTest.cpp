@@ -10,6 +10,8 @@
 #include "foundation/SqlDialect.h"
 #include "foundation/SqlIdentifier.h"
 #include "foundation/SqlTipovi.h"
+#include "support/BezPitanja.h"
+#include "support/SkriptaPitanja.h"
 #include "support/TestEnvironment.h"
 #include "support/kompanija/PraznaKompanija.h"
 
@@ -100,7 +102,7 @@ TEST_P(SastavBaze, ARunIsGeneratedOnTheBlankCompanyDatabase) {
   Podesavanja podesavanja = test::podrazumevanaPodesavanja();
   Stope stope;
   TekuciObracun tekuci = test::obracun("2025", "03");
-  test::SkriptaPitanja pitanja;
+  test::OdgovoriStopa pitanja;
   auto generisi = [&](int brojObracuna) {
     NovoZaglavlje z = test::zaglavljeMaj2024();
     z.Broj = brojObracuna;
@@ -141,7 +143,7 @@ TEST_P(SastavBaze, AnOlderCompanyDatabaseGetsTheMissingTablesOnce) {
     izvrsi(QStringLiteral("DROP TABLE ") + ime);
   izvrsi(QStringLiteral("DELETE FROM Opstine WHERE Opstina = '025'"));
 
-  ASSERT_TRUE(DodajNedostajuceTabele(db())) << db().lastErrorText().toStdString();
+  ASSERT_TRUE(DodajNedostajuceTabele(db(), {}, test::BezPitanja())) << db().lastErrorText().toStdString();
   for (const char* ime : {"IOPPD", "IOPDobr", "IOPPDOsnov", "Karton", "Virman", "Koef"})
     EXPECT_TRUE(PostojiTabela(QLatin1String(ime), &db())) << ime;
   EXPECT_EQ(broj(QStringLiteral("SELECT COUNT(*) FROM IOPPDOsnov")), 9) << "a new table gets its rows";
@@ -151,7 +153,7 @@ TEST_P(SastavBaze, AnOlderCompanyDatabaseGetsTheMissingTablesOnce) {
   // A basis the user changed stays as it is on the next opening.
   izvrsi(QStringLiteral("DELETE FROM IOPPDOsnov WHERE OsnovID = 2"));
   const QStringList pre = sadrzaj(db());
-  ASSERT_TRUE(DodajNedostajuceTabele(db())) << db().lastErrorText().toStdString();
+  ASSERT_TRUE(DodajNedostajuceTabele(db(), {}, test::BezPitanja())) << db().lastErrorText().toStdString();
   EXPECT_EQ(sadrzaj(db()), pre);
 }
 
@@ -161,14 +163,14 @@ TEST_P(SastavBaze, ATableThatCannotBeMadeLeavesTheDatabaseAsItWas) {
   izvrsi(QStringLiteral("DROP TABLE Virman"));
   // An index holds the name of the table, which both engines then refuse.
   izvrsi(QStringLiteral("CREATE INDEX Virman ON Opstine (Naziv)"));
-  test::clearRecordedMessages();
+  test::SkriptaPitanja pitanja;
 
-  EXPECT_FALSE(DodajNedostajuceTabele(db()));
+  EXPECT_FALSE(DodajNedostajuceTabele(db(), {}, pitanja));
   EXPECT_FALSE(PostojiTabela(QStringLiteral("IOPPDOsnov"), &db())) << "the table made before the failure is gone";
   EXPECT_FALSE(PostojiTabela(QStringLiteral("Virman"), &db()));
-  ASSERT_FALSE(test::recordedMessages().empty()) << "the failure is reported";
-  EXPECT_TRUE(test::recordedMessages().back().text.contains(u"Virman", Qt::CaseInsensitive))
-      << test::recordedMessages().back().text.toStdString();
+  ASSERT_FALSE(pitanja.tekstovi().isEmpty()) << "the failure is reported";
+  EXPECT_TRUE(pitanja.tekstovi().back().contains(u"Virman", Qt::CaseInsensitive))
+      << pitanja.tekstovi().back().toStdString();
   EXPECT_EQ(broj(QStringLiteral("SELECT COUNT(*) FROM Opstine")), 26) << "the connection works on";
 }
 

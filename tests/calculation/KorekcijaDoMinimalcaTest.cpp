@@ -24,7 +24,7 @@ class KorekcijaDoMinimalca : public test::LinijeObracuna {
  protected:
   // Answers the question with Da or Ne and runs the correction of run 1.
   bool koriguj(bool da = true) {
-    m_pitanja = std::make_unique<test::SkriptaPitanja>(std::initializer_list<int>{da ? vbYes : vbNo});
+    m_pitanja = std::make_unique<test::OdgovoriStopa>(std::initializer_list<int>{da ? vbYes : vbNo});
     return orsek::KorekcijaDoMinimalca(db(), 1, m_stope, m_podesavanja, m_tekuci, *m_pitanja,
                                        [this](Recordset& rs, bool& snimi) {
                                          EXPECT_FALSE(snimi);
@@ -47,7 +47,7 @@ class KorekcijaDoMinimalca : public test::LinijeObracuna {
   Podesavanja m_podesavanja = test::podrazumevanaPodesavanja();
   Stope m_stope = test::stopeOktobar2024(m_podesavanja);
   TekuciObracun m_tekuci = test::obracun("2024", "10");
-  std::unique_ptr<test::SkriptaPitanja> m_pitanja;
+  std::unique_ptr<test::OdgovoriStopa> m_pitanja;
   QStringList m_preracunati;
   std::function<void(Recordset&)> m_preracun;
 };

@@ -27,7 +27,7 @@ namespace orsek {
 namespace {
 
 using test::iznos;
-using test::SkriptaPitanja;
+using test::OdgovoriStopa;
 
 // A payroll database with the rates of 2022 to September 2024, the payment
 // bases 1 and 4 (pensioners pay no unemployment contribution) and the saved
@@ -117,7 +117,7 @@ class NapraviObracunBaza : public test::StopeBaza {
   Stope m_stope;
   TekuciObracun m_tekuci;
   Podesavanja m_podesavanja;
-  SkriptaPitanja m_pitanja;
+  OdgovoriStopa m_pitanja;
   QStringList m_upozorenja;
 };
 
@@ -464,7 +464,7 @@ TEST_P(NapraviObracunBaza, ALineTheDatabaseRefusesAmongManyNamesItsEmployeeAndLe
                             "BEGIN SELECT RAISE(ABORT, 'odbijena linija'); END")
                  .arg(QLatin1String(odbijen)));
     }
-    m_pitanja = SkriptaPitanja();
+    m_pitanja = OdgovoriStopa();
     EXPECT_FALSE(napravi());
     ASSERT_EQ(m_pitanja.pitanja().size(), 1u);
     const QString poruka = m_pitanja.pitanja()[0].tekst;
@@ -656,7 +656,7 @@ TEST_P(NapraviObracunBaza, ARunWrittenElsewhereIsToldPlainlyAndKeptOnce) {
     ASSERT_TRUE(drugi.open()) << drugi.lastErrorText().toStdString();
     Stope stope;
     TekuciObracun tekuci = m_tekuci;
-    SkriptaPitanja pitanja;
+    OdgovoriStopa pitanja;
     KontekstGenerisanja kt{drugi, stope, tekuci, m_podesavanja, pitanja, QDate(2024, 6, 10), QStringLiteral("2024")};
     ASSERT_TRUE(NapraviObracunRadnika(kt, 1)) << pitanja.tekstovi().join(u'|').toStdString();
   }
@@ -718,7 +718,7 @@ TEST_P(NapraviObracunBaza, TheStoredLinesMatchTheirDump) {
     if (s.bezMinimalca) p.gMinimalac = Money();
     Stope stope;
     TekuciObracun tekuci = test::obracun("2024", "05");
-    SkriptaPitanja pitanja;
+    OdgovoriStopa pitanja;
     QStringList upozorenja;
     KontekstGenerisanja kt{db(), stope, tekuci, p, pitanja, QDate(2024, 6, 10), QStringLiteral("2024")};
     ASSERT_TRUE(NapraviObracunRadnika(kt, 1, &upozorenja)) << pitanja.tekstovi().join(u'|').toStdString();

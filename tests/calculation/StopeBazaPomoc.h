@@ -30,9 +30,9 @@ struct PostavljenoPitanje {
 /// Answers questions from a queue of button codes and records every message.
 /// A question (Yes/No) without a queued answer fails the test; plain
 /// messages are answered with OK.
-class SkriptaPitanja : public PitanjaKorisniku {
+class OdgovoriStopa : public PitanjaKorisniku {
  public:
-  explicit SkriptaPitanja(std::initializer_list<int> odgovori = {}) : m_odgovori(odgovori) {}
+  explicit OdgovoriStopa(std::initializer_list<int> odgovori = {}) : m_odgovori(odgovori) {}
 
   int pitaj(const QString& tekst, int stil, const QString&, const QString&) override {
     m_pitanja.push_back({tekst, stil});

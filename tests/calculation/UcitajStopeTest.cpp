@@ -9,11 +9,11 @@ namespace orsek {
 namespace {
 
 using test::iznos;
-using test::SkriptaPitanja;
+using test::OdgovoriStopa;
 
 class UcitajStopeBaza : public test::StopeBaza {
  protected:
-  bool ucitaj(const char* godina, const char* mesec, SkriptaPitanja& pitanja) {
+  bool ucitaj(const char* godina, const char* mesec, OdgovoriStopa& pitanja) {
     m_tekuci.gTekucaGodina = QString::fromLatin1(godina);
     m_tekuci.gTekuciMesec = QString::fromLatin1(mesec);
     return UcitajStope(m_stope, m_tekuci, m_podesavanja, db(), pitanja);
@@ -41,7 +41,7 @@ TEST_P(UcitajStopeBaza, LoadsTheRatesOfAnOlderDatabaseAndRenamesTheSurtaxCode) {
   sifra("002", "Prirez");
   skala("8400", "8400.01", "12000", "9", "6", "0");
 
-  SkriptaPitanja pitanja;
+  OdgovoriStopa pitanja;
   ASSERT_TRUE(ucitaj("2021", "12", pitanja));
   EXPECT_TRUE(pitanja.pitanja().empty()) << pitanja.tekstovi().join(u'|').toStdString();
 
@@ -82,7 +82,7 @@ TEST_P(UcitajStopeBaza, LoadsTheRatesOfAnOlderDatabaseAndRenamesTheSurtaxCode) {
 TEST_P(UcitajStopeBaza, WithoutAnySurtaxRowTheSurtaxIs13) {
   doprinos("003", "101", "15");
   skala("8400", "8400", "8400", "9", "0", "0");
-  SkriptaPitanja pitanja;
+  OdgovoriStopa pitanja;
   ASSERT_TRUE(ucitaj("2021", "01", pitanja));
   EXPECT_EQ(m_stope.gStopaPrireza, iznos("13"));
 }
@@ -102,7 +102,7 @@ TEST_P(UcitajStopeBaza, ScaleAmountsByYear) {
   doprinos("003", "201", "0");
   for (const auto& s : slucajevi) {
     skala(s.oslobodjen, "0", "0", "9", "0", "0");
-    SkriptaPitanja pitanja;
+    OdgovoriStopa pitanja;
     ASSERT_TRUE(ucitaj(s.godina, "05", pitanja)) << s.godina << " " << s.oslobodjen;
     EXPECT_EQ(m_stope.gPorezOslobodjen, iznos(s.mesecno)) << s.godina << " " << s.oslobodjen;
     EXPECT_TRUE(pitanja.pitanja().empty()) << "a tax-free part of 700 offers no change";
@@ -116,7 +116,7 @@ TEST_P(UcitajStopeBaza, The2022ChangeAcceptedDuringTheLoad) {
   osnov(45);
   osnov(46, "0.2");
 
-  SkriptaPitanja pitanja{vbYes};
+  OdgovoriStopa pitanja{vbYes};
   ASSERT_TRUE(ucitaj("2022", "01", pitanja));
   ASSERT_EQ(pitanja.pitanja().size(), 1u);
   EXPECT_EQ(pitanja.pitanja()[0].tekst, QStringLiteral("Izmena stopa poreza i doprinosa posle 1.1.2022 - EVROPA SAD"));
@@ -142,7 +142,7 @@ TEST_P(UcitajStopeBaza, ADeclined2022ChangeEndsTheLoadWithoutAskingAgain) {
   skala("699.99", "699.99", "1000", "9", "0", "0");
   m_stope.koeficijenti.gKoeficijent0 = iznos("0.5");
 
-  SkriptaPitanja pitanja{vbNo};
+  OdgovoriStopa pitanja{vbNo};
   EXPECT_FALSE(ucitaj("2022", "03", pitanja));
   ASSERT_EQ(pitanja.pitanja().size(), 2u) << pitanja.tekstovi().join(u'|').toStdString();
   EXPECT_EQ(pitanja.pitanja()[1].tekst, kStopeNisuUcitane);
@@ -160,8 +160,8 @@ TEST_P(UcitajStopeBaza, TheOctober2024ChangeIsOfferedFromOctober2024) {
   const Slucaj slucajevi[] = {{"2024", "09", false}, {"2023", "12", false}, {"2024", "10", true}, {"2025", "01", true}};
   stope2022();
   for (const auto& s : slucajevi) {
-    SkriptaPitanja pitanja{vbNo};
-    if (!s.ponudjena) pitanja = SkriptaPitanja{};
+    OdgovoriStopa pitanja{vbNo};
+    if (!s.ponudjena) pitanja = OdgovoriStopa{};
     EXPECT_TRUE(ucitaj(s.godina, s.mesec, pitanja)) << "a declined change completes the load";
     EXPECT_EQ(pitanja.pitanja().size(), s.ponudjena ? 1u : 0u) << s.godina << "/" << s.mesec;
     EXPECT_EQ(m_stope.gStopaPIOPoslodavac, iznos("5.5")) << "declined: the old rates stay";
@@ -171,7 +171,7 @@ TEST_P(UcitajStopeBaza, TheOctober2024ChangeIsOfferedFromOctober2024) {
 TEST_P(UcitajStopeBaza, TheOctober2024ChangeAcceptedDuringTheLoad) {
   stope2022();
   osnov(1, "0.09", "0.15", "0.055");
-  SkriptaPitanja pitanja{vbYes};
+  OdgovoriStopa pitanja{vbYes};
   ASSERT_TRUE(ucitaj("2024", "10", pitanja));
   ASSERT_EQ(pitanja.pitanja().size(), 1u) << "once made, the change is not offered again";
   EXPECT_EQ(pitanja.pitanja()[0].tekst, QStringLiteral("Izmena stopa doprinosa posle 1.10.2024 - EVROPA SAD 2"));
@@ -181,7 +181,7 @@ TEST_P(UcitajStopeBaza, TheOctober2024ChangeAcceptedDuringTheLoad) {
   EXPECT_EQ(stopaU("150", "201"), Money()) << "every group loses the employer pension rate";
 
   // With the rate at 0 the next load asks nothing.
-  SkriptaPitanja opet;
+  OdgovoriStopa opet;
   EXPECT_TRUE(ucitaj("2025", "02", opet));
   EXPECT_TRUE(opet.pitanja().empty());
 }
@@ -190,7 +190,7 @@ TEST_P(UcitajStopeBaza, AnEmptyScaleEndsTheLoadAfterTheContributionRates) {
   stopePre2022();
   m_stope.gPorezOslobodjen = iznos("1");
   m_stope.koeficijenti.gKoeficijent1 = iznos("0.3");
-  SkriptaPitanja pitanja;
+  OdgovoriStopa pitanja;
   EXPECT_FALSE(ucitaj("2021", "01", pitanja));
   EXPECT_EQ(pitanja.tekstovi(), QStringList{kStopeNisuUcitane});
   EXPECT_EQ(m_stope.gStopaPIO, iznos("15")) << "the rates read before the failure stay";
@@ -202,21 +202,21 @@ TEST_P(UcitajStopeBaza, EmptyValuesAndImpossibleRatesNeverCrash) {
   // An empty rate ends the load with its message.
   stope2022();
   izvrsi(QStringLiteral("UPDATE Doprinosi SET Stopa = NULL WHERE Doprinos = '103'"));
-  SkriptaPitanja prazna;
+  OdgovoriStopa prazna;
   EXPECT_FALSE(ucitaj("2022", "05", prazna));
   EXPECT_EQ(prazna.tekstovi(), QStringList{kStopeNisuUcitane});
 
   // So does an empty amount of the scale.
   izvrsi(QStringLiteral("UPDATE Doprinosi SET Stopa = 0.5 WHERE Doprinos = '103'"));
   izvrsi(QStringLiteral("UPDATE PorezGodisnji SET GornjaGranica = NULL"));
-  SkriptaPitanja praznaSkala;
+  OdgovoriStopa praznaSkala;
   EXPECT_FALSE(ucitaj("2022", "05", praznaSkala));
   EXPECT_EQ(praznaSkala.tekstovi(), QStringList{kStopeNisuUcitane});
 
   // Employee rates of 100 % load; the factor of the lowest band is 0.
   izvrsi(QStringLiteral("UPDATE PorezGodisnji SET GornjaGranica = 1000"));
   izvrsi(QStringLiteral("UPDATE Doprinosi SET Stopa = 84.5 WHERE Doprinos = '101'"));
-  SkriptaPitanja sto;
+  OdgovoriStopa sto;
   EXPECT_TRUE(ucitaj("2022", "05", sto));
   EXPECT_EQ(m_stope.gStopaRadnikUkupno, iznos("85"));
   izvrsi(QStringLiteral("UPDATE Doprinosi SET Stopa = 99.5 WHERE Doprinos = '101'"));
@@ -242,7 +242,7 @@ TEST_P(UcitajStopeBaza, AnEmptyRunYearAndMonthBecomeTodaysAndTheLoadCompletes) {
     stope2022();
     izvrsi(QStringLiteral("UPDATE Doprinosi SET Stopa = ? WHERE Doprinos = '201'"),
            {QVariant::fromValue(iznos(c.stopaPioPoslodavca))});
-    SkriptaPitanja pitanja(c.odgovori);
+    OdgovoriStopa pitanja(c.odgovori);
     EXPECT_TRUE(ucitaj("", "", pitanja));
     EXPECT_EQ(m_tekuci.gTekucaGodina, QString::number(QDate::currentDate().year()));
     EXPECT_FALSE(pitanja.tekstovi().contains(kStopeNisuUcitane)) << pitanja.tekstovi().join(u'|').toStdString();

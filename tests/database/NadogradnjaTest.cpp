@@ -6,6 +6,8 @@
 #include "support/TestEnvironment.h"
 
 #include "database/PraznaBaza.h"
+#include "support/BezPitanja.h"
+#include "support/SkriptaPitanja.h"
 
 #include <QTemporaryDir>
 
@@ -46,7 +48,7 @@ TEST_P(Nadogradnja, EmployerRatesFollowTheRunPeriodAndTheLineStatus) {
     linija(broj, "0001", s.bruto);
     izvrsi(QStringLiteral("UPDATE Obracun SET Status = ? WHERE Broj = ?"), {s.status, broj});
   }
-  ASSERT_TRUE(NadogradiDoprinosePoslodavca(db()));
+  ASSERT_TRUE(NadogradiDoprinosePoslodavca(db(), test::BezPitanja()));
 
   broj = 0;
   for (const Slucaj& s : slucajevi) {
@@ -65,7 +67,7 @@ TEST_P(Nadogradnja, AFailedUpgradeLeavesNoTraceAndIsReported) {
   napraviStaruBazu();
   struct Slucaj {
     const char* ime;
-    bool (*nadogradi)(Connection&);
+    bool (*nadogradi)(Connection&, PitanjaKorisniku&);
     const char* tabela;
     const char* dogadjaj;
   };
@@ -82,11 +84,12 @@ TEST_P(Nadogradnja, AFailedUpgradeLeavesNoTraceAndIsReported) {
   const QStringList pre = dump();
   for (const Slucaj& s : slucajevi) {
     odbij(QString::fromLatin1(s.tabela), QString::fromLatin1(s.dogadjaj));
-    test::clearRecordedMessages();
-    EXPECT_FALSE(s.nadogradi(db())) << s.ime;
-    ASSERT_EQ(test::recordedMessages().size(), 1u) << s.ime;
-    EXPECT_TRUE(test::recordedMessages()[0].text.contains(QStringLiteral("<%1>").arg(QLatin1String(s.ime))))
-        << s.ime << ": " << test::recordedMessages()[0].text.toStdString();
+    test::SkriptaPitanja pitanja;
+    EXPECT_FALSE(s.nadogradi(db(), pitanja)) << s.ime;
+    const QStringList izreceno = pitanja.tekstovi();
+    ASSERT_EQ(izreceno.size(), 1) << s.ime;
+    EXPECT_TRUE(izreceno[0].contains(QStringLiteral("<%1>").arg(QLatin1String(s.ime))))
+        << s.ime << ": " << izreceno[0].toStdString();
     izvrsi(naServeru() ? QStringLiteral("DROP TRIGGER odbij ON %1").arg(QLatin1String(s.tabela))
                        : QStringLiteral("DROP TRIGGER odbij"));
     EXPECT_EQ(dump(), pre) << s.ime;
@@ -101,8 +104,8 @@ TEST_P(Nadogradnja, OnlyTheMissingColumnsAreAddedAndFilled) {
   izvrsi(QStringLiteral("ALTER TABLE Obracun ADD COLUMN PutniTroskoviDana NUMERIC(19,4)"));
   izvrsi(QStringLiteral("UPDATE Obracun SET PutniTroskoviDana = 3, Status = 2"));
 
-  ASSERT_TRUE(NadogradiPutneTroskove(db()));
-  ASSERT_TRUE(NadogradiStatus(db()));
+  ASSERT_TRUE(NadogradiPutneTroskove(db(), test::BezPitanja()));
+  ASSERT_TRUE(NadogradiStatus(db(), test::BezPitanja()));
   Recordset rs = red(QStringLiteral("SELECT * FROM Obracun"));
   EXPECT_EQ(rs.money(u"PutniTroskoviDana"), iznosM("3")) << "data of a column already there are kept";
   EXPECT_EQ(rs.money(u"BrutoPutniTroskovi"), Money());
@@ -119,7 +122,7 @@ TEST_P(Nadogradnja, TheLinesDaysComeEmptyToTheLinesPresent) {
   napraviStareTabeleObracuna(true);
   zaglavlje(1, "2010", "03");
   linija(1, "0001", "1000");
-  for (int puta = 1; puta <= 2; ++puta) ASSERT_TRUE(NadogradiPeriodLinije(db())) << "pass " << puta;
+  for (int puta = 1; puta <= 2; ++puta) ASSERT_TRUE(NadogradiPeriodLinije(db(), test::BezPitanja())) << "pass " << puta;
   EXPECT_TRUE(ima("Obracun", "ZaposlenOd"));
   EXPECT_TRUE(ima("Obracun", "ZaposlenDo"));
   EXPECT_EQ(
@@ -135,10 +138,11 @@ TEST_P(Nadogradnja, SundayHoursTakeAFraction) {
   zaglavlje(1, "2010", "03");
   linija(1, "0001", "1000");
   linija(1, "0002", "1000");
-  ASSERT_TRUE(NadogradiRadNedeljom(db()));
+  ASSERT_TRUE(NadogradiRadNedeljom(db(), test::BezPitanja()));
   izvrsi(QStringLiteral("UPDATE Obracun SET SatiRadNedeljom = 16"));
 
-  for (int puta = 1; puta <= 2; ++puta) ASSERT_TRUE(NadogradiSateRadaNedeljom(db())) << "pass " << puta;
+  for (int puta = 1; puta <= 2; ++puta)
+    ASSERT_TRUE(NadogradiSateRadaNedeljom(db(), test::BezPitanja())) << "pass " << puta;
   izvrsi(QStringLiteral("UPDATE Obracun SET SatiRadNedeljom = ? WHERE Radnik = '0002'"), {iznosV("7.5")});
   EXPECT_EQ(red(QStringLiteral("SELECT SatiRadNedeljom FROM Obracun WHERE Radnik = '0001'")).money(u"SatiRadNedeljom"),
             iznosM("16"));
@@ -156,7 +160,7 @@ TEST(NadogradnjaNecitljiveBaze, AnUnreadableFileFailsEveryUpgrade) {
   {
     Connection c(QStringLiteral("Provider=SQLite;Data Source=") + ispravna);
     ASSERT_TRUE(c.open(OpenMode::CreateIfMissing));
-    ASSERT_TRUE(NapraviPraznuBazu(c)) << c.lastErrorText().toStdString();
+    ASSERT_TRUE(NapraviPraznuBazu(c, test::BezPitanja())) << c.lastErrorText().toStdString();
   }
   const QString fajl = folder.filePath(QStringLiteral("firma.db"));
   for (const test::NeispravnaBaza& slucaj : test::neispravneBaze()) {
@@ -169,8 +173,8 @@ TEST(NadogradnjaNecitljiveBaze, AnUnreadableFileFailsEveryUpgrade) {
     if (ProveraTabele(QStringLiteral("Obracun"), &c).has_value()) continue;  // readable: nothing to fail on
     for (auto* nadogradi : {&NadogradiObracunTopliObrok, &NadogradiStatus, &NadogradiPeriodObracuna, &NadogradiFondRada,
                             &NadogradiDatumIsplate, &NadogradiDoprinos506, &NadogradiKontirId, &NadogradiPeriodLinije})
-      EXPECT_FALSE(nadogradi(c));
-    EXPECT_FALSE(DodajNedostajuceTabele(c));
+      EXPECT_FALSE(nadogradi(c, test::BezPitanja()));
+    EXPECT_FALSE(DodajNedostajuceTabele(c, {}, test::BezPitanja()));
     c.close();
     EXPECT_TRUE(test::procitajFajl(fajl) == pre);
   }

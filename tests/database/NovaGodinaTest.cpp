@@ -4,6 +4,7 @@
 #include "database/PrazniBazu.h"
 #include "foundation/Napredak.h"
 #include "foundation/Transaction.h"
+#include "support/BezPitanja.h"
 #include "support/ModFajla.h"
 #include "support/PostgresCluster.h"
 #include "support/PunDisk.h"
@@ -96,7 +97,7 @@ TEST_P(PrazniBazuTest, AFailingStockOrCounterGroupLeavesEverything) {
 }
 
 TEST_P(PrazniBazuTest, ThePayrollAloneIsLeftAsItIsAndTheSiblingProgramEmptiesOnlyDocuments) {
-  ASSERT_TRUE(NapraviPraznuBazu(db()));
+  ASSERT_TRUE(NapraviPraznuBazu(db(), test::BezPitanja()));
   const QStringList tabele{QStringLiteral("Firma"), QStringLiteral("Opstine"), QStringLiteral("Doprinosi")};
   const QStringList pre = tableRows(db(), tabele);
   EXPECT_TRUE(IsprazniKopijuGodine(db(), 2025)) << str(db().lastErrorText());
@@ -260,7 +261,7 @@ TEST_P(NovaGodinaTest, AnOpeningCutOffBetweenItsStepsIsUndoneOrFinishedButNeverD
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.close();
     if (p.upisana) {
-      ASSERT_TRUE(IsprazniGodinu(nova, QStringLiteral("2025")));
+      ASSERT_TRUE(IsprazniGodinu(nova, QStringLiteral("2025"), nullptr, test::BezPitanja()));
       dodajGodinu(QStringLiteral("K1"), QStringLiteral("2025"), nova);
       upisiRadnike(nova, 3);
     }
@@ -449,7 +450,7 @@ TEST_P(NovaGodinaTest, AFileLeftByAnOpeningIsFinishedOrUndoneBeforeItOpens) {
     SCOPED_TRACE(s.opis);
     ASSERT_TRUE(QDir().mkpath(QFileInfo(nova).absolutePath()));
     ASSERT_TRUE(KopirajBazuFajla(stara, nova, false));
-    ASSERT_TRUE(IsprazniGodinu(nova, QStringLiteral("2025")));
+    ASSERT_TRUE(IsprazniGodinu(nova, QStringLiteral("2025"), nullptr, test::BezPitanja()));
     upisiRadnike(nova, 2);
     QFile f(oznaka);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));

@@ -8,6 +8,7 @@
 #include "database/PraznaBaza.h"
 #include "database/SusediOdrzavanja.h"
 #include "foundation/Poruka.h"
+#include "support/BezPitanja.h"
 #include "support/OdgovoriOdrzavanja.h"
 
 #include <QDir>
@@ -35,7 +36,8 @@ class OdrzavanjeBazaTest : public SistemskaBazaTest {
   QString napraviBazuPlata(const QString& putanja) {
     QDir().mkpath(QFileInfo(putanja).absolutePath());
     Connection c(QStringLiteral("Provider=SQLite;Data Source=") + putanja);
-    EXPECT_TRUE(c.open(OpenMode::CreateIfMissing) && NapraviPraznuBazu(c)) << str(c.lastErrorText());
+    EXPECT_TRUE(c.open(OpenMode::CreateIfMissing) && NapraviPraznuBazu(c, test::BezPitanja()))
+        << str(c.lastErrorText());
     return putanja;
   }
 

@@ -10,6 +10,7 @@
 #include "foundation/Globals.h"
 #include "foundation/Settings.h"
 #include "foundation/SqlDialect.h"
+#include "support/BezPitanja.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -67,7 +68,7 @@ class GlobaliIzbora {
 void napraviBazu(const QString& putanja, const QString& oznaka) {
   Connection c(QStringLiteral("Provider=SQLite;Data Source=") + putanja);
   ASSERT_TRUE(c.open(OpenMode::CreateIfMissing)) << str(c.lastErrorText());
-  ASSERT_TRUE(NapraviPraznuBazu(c)) << str(c.lastErrorText());
+  ASSERT_TRUE(NapraviPraznuBazu(c, test::BezPitanja())) << str(c.lastErrorText());
   ASSERT_TRUE(c.execute(QStringLiteral("CREATE TABLE Oznaka (Ime VARCHAR(20))")));
   ASSERT_TRUE(c.execute(QStringLiteral("INSERT INTO Oznaka VALUES (?)"), {oznaka}));
 }
@@ -440,7 +441,7 @@ class OtvoriBazuPlataPoVrstiTest : public test::DatabaseTest {
  protected:
   void SetUp() override {
     DatabaseTest::SetUp();
-    ASSERT_TRUE(NapraviPraznuBazu(db())) << str(db().lastErrorText());
+    ASSERT_TRUE(NapraviPraznuBazu(db(), test::BezPitanja())) << str(db().lastErrorText());
     ASSERT_TRUE(db().execute(QStringLiteral("CREATE TABLE Oznaka (Ime VARCHAR(20))")));
     ASSERT_TRUE(db().execute(QStringLiteral("INSERT INTO Oznaka VALUES ('radna')")));
     m_globali = std::make_unique<GlobaliIzbora>();

@@ -9,6 +9,7 @@
 #include "foundation/Globals.h"
 #include "foundation/Poruka.h"
 #include "foundation/SqlDialect.h"
+#include "support/BezPitanja.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -33,7 +34,7 @@ std::string str(const QString& tekst) {
 // table more, so that a copy shows where it came from.
 bool napraviProbnuPraznu(const QString& putanja) {
   Connection c(QStringLiteral("Provider=SQLite;Data Source=") + putanja);
-  return c.open(OpenMode::CreateIfMissing) && NapraviPraznuBazu(c) &&
+  return c.open(OpenMode::CreateIfMissing) && NapraviPraznuBazu(c, test::BezPitanja()) &&
          c.execute(QStringLiteral("CREATE TABLE Blanko (Ime VARCHAR(20))"));
 }
 

@@ -11,6 +11,8 @@
 #include "foundation/Recordset.h"
 #include "foundation/SqlDialect.h"
 #include "foundation/SqlIdentifier.h"
+#include "support/BezPitanja.h"
+#include "support/SkriptaPitanja.h"
 
 #include <QDir>
 #include <QFile>
@@ -46,7 +48,7 @@ class PraznaBazaTest : public DatabaseTest {};
 ORSEK_ON_EVERY_DATABASE(PraznaBazaTest);
 
 TEST_P(PraznaBazaTest, EveryTableHasTheColumnsOfItsDefinition) {
-  ASSERT_TRUE(NapraviPraznuBazu(db()));
+  ASSERT_TRUE(NapraviPraznuBazu(db(), test::BezPitanja()));
 
   // The definitions made one by one on a second empty database are the reference.
   QString greska;
@@ -84,7 +86,7 @@ TEST_P(PraznaBazaTest, EveryTableHasTheColumnsOfItsDefinition) {
 }
 
 TEST_P(PraznaBazaTest, SeedsTheRatesInForceAndTheCodeTables) {
-  ASSERT_TRUE(NapraviPraznuBazu(db()));
+  ASSERT_TRUE(NapraviPraznuBazu(db(), test::BezPitanja()));
 
   const QString stopa = QStringLiteral("SELECT Stopa FROM Doprinosi WHERE Opstina = ? AND Doprinos = ?");
   struct Slucaj {
@@ -132,18 +134,18 @@ TEST_P(PraznaBazaTest, SeedsTheRatesInForceAndTheCodeTables) {
 }
 
 TEST_P(PraznaBazaTest, SecondCallChangesNothingAndKeepsEditedRows) {
-  ASSERT_TRUE(NapraviPraznuBazu(db()));
+  ASSERT_TRUE(NapraviPraznuBazu(db(), test::BezPitanja()));
   // A rate the user changed is his: a later call does not put the seed back.
   ASSERT_TRUE(db().execute(QStringLiteral("UPDATE Doprinosi SET Stopa = 15 WHERE Doprinos = '507'")));
   const QStringList prije = sviRedovi(db());
-  ASSERT_TRUE(NapraviPraznuBazu(db()));
+  ASSERT_TRUE(NapraviPraznuBazu(db(), test::BezPitanja()));
   EXPECT_EQ(sviRedovi(db()), prije);
 }
 
 TEST_P(PraznaBazaTest, CompletesAPartlyMadeDatabase) {
   ASSERT_TRUE(db().execute(SqlTabeleOpstine(kind())));
   ASSERT_TRUE(db().execute(QStringLiteral("INSERT INTO Opstine (Opstina, Naziv) VALUES ('018', 'Glavni grad')")));
-  ASSERT_TRUE(NapraviPraznuBazu(db()));
+  ASSERT_TRUE(NapraviPraznuBazu(db(), test::BezPitanja()));
   for (const TabelaBaze& t : TabelePrazneBaze()) EXPECT_TRUE(PostojiTabela(t.ime, &db())) << t.ime.toStdString();
   EXPECT_EQ(db().scalar(QStringLiteral("SELECT Naziv FROM Opstine WHERE Opstina = '018'"))->toString(),
             QStringLiteral("Glavni grad"));
@@ -156,9 +158,9 @@ TEST_P(PraznaBazaTest, FailureMidwayLeavesNoTableBehind) {
   ASSERT_TRUE(test::napraviStarijiRaspored(db(), SqlTabelePorezGodisnji(kind()), QStringLiteral("PorezGodisnji"),
                                            {QStringLiteral("Oslobodjen")}))
       << db().lastErrorText().toStdString();
-  test::clearRecordedMessages();
-  EXPECT_FALSE(NapraviPraznuBazu(db()));
-  EXPECT_FALSE(test::recordedMessages().empty());
+  test::SkriptaPitanja pitanja;
+  EXPECT_FALSE(NapraviPraznuBazu(db(), pitanja));
+  EXPECT_FALSE(pitanja.tekstovi().isEmpty()) << "the failure is handed to the caller's answers";
   for (const TabelaBaze& t : TabelePrazneBaze()) {
     if (t.ime == QLatin1String("PorezGodisnji")) continue;
     EXPECT_FALSE(PostojiTabela(t.ime, &db())) << t.ime.toStdString();
@@ -172,15 +174,15 @@ TEST_P(PraznaBazaTest, FailureMidwayLeavesNoTableBehind) {
 TEST_P(PraznaBazaTest, OnlyAnEmptyServerDatabaseIsPreparedAsANewCompany) {
   const auto tabela = [this] { return ProveraTabele(QStringLiteral("Radnik"), &db()).value_or(false); };
   ASSERT_TRUE(db().execute(QStringLiteral("CREATE TABLE Beleska (Tekst VARCHAR(20))")));
-  ASSERT_TRUE(PripremiNovuBazuServera(db()));
+  ASSERT_TRUE(PripremiNovuBazuServera(db(), test::BezPitanja()));
   EXPECT_FALSE(tabela()) << "a database holding a table of someone else's";
 
   ASSERT_TRUE(db().execute(QStringLiteral("DROP TABLE Beleska")));
-  ASSERT_TRUE(PripremiNovuBazuServera(db()));
+  ASSERT_TRUE(PripremiNovuBazuServera(db(), test::BezPitanja()));
   EXPECT_EQ(tabela(), kind() == DbKind::Server) << "an empty database";
   if (kind() != DbKind::Server) return;
   const QStringList pre = sviRedovi(db());
-  ASSERT_TRUE(PripremiNovuBazuServera(db()));
+  ASSERT_TRUE(PripremiNovuBazuServera(db(), test::BezPitanja()));
   EXPECT_EQ(sviRedovi(db()), pre) << "prepared once";
 }
 
@@ -199,7 +201,7 @@ class PlataBlankoTest : public ::testing::Test {
 TEST_F(PlataBlankoTest, MakesTheFileOnceAndLeavesNothingElse) {
   EXPECT_EQ(QFileInfo(PutanjaPrazneBaze()).absoluteFilePath(),
             QFileInfo(QDir(m_folder.path()).filePath(QStringLiteral("PlataBlanko.db"))).absoluteFilePath());
-  ASSERT_TRUE(NapraviPlataBlanko());
+  ASSERT_TRUE(NapraviPlataBlanko(test::BezPitanja()));
   EXPECT_EQ(QDir(m_folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("PlataBlanko.db")});
   {
     Connection baza(QStringLiteral("Provider=SQLite;Data Source=") + PutanjaPrazneBaze());
@@ -212,7 +214,7 @@ TEST_F(PlataBlankoTest, MakesTheFileOnceAndLeavesNothingElse) {
   ASSERT_TRUE(fajl.open(QIODevice::WriteOnly | QIODevice::Truncate));
   fajl.write("nije baza");
   fajl.close();
-  EXPECT_TRUE(NapraviPlataBlanko());
+  EXPECT_TRUE(NapraviPlataBlanko(test::BezPitanja()));
   ASSERT_TRUE(fajl.open(QIODevice::ReadOnly));
   EXPECT_EQ(fajl.readAll(), QByteArray("nije baza"));
 }

@@ -7,6 +7,7 @@
 #include "foundation/Settings.h"
 #include "foundation/SqlDialect.h"
 #include "foundation/SqlIdentifier.h"
+#include "support/BezPitanja.h"
 #include "support/DatabaseTest.h"
 #include "support/NeispravneBaze.h"
 #include "support/OdgovoriPorukom.h"
@@ -139,7 +140,7 @@ class RadnaBazaFajl : public ::testing::Test {
     m_file = m_dir.filePath(QStringLiteral("firma.db"));
     Connection create(QStringLiteral("Provider=SQLite;Data Source=") + m_file);
     ASSERT_TRUE(create.open(OpenMode::CreateIfMissing));
-    ASSERT_TRUE(NapraviPraznuBazu(create)) << create.lastErrorText().toStdString();
+    ASSERT_TRUE(NapraviPraznuBazu(create, test::BezPitanja())) << create.lastErrorText().toStdString();
     ASSERT_TRUE(create.execute(QStringLiteral("CREATE TABLE Podatak (Sifra VARCHAR(4) PRIMARY KEY, Ime VARCHAR(40))")));
     for (int i = 1; i <= 300; ++i)
       ASSERT_TRUE(
@@ -374,7 +375,7 @@ TEST(ServerOpen, OpensTheCatalogNamedInTheSettings) {
   {
     Connection kompanija(cs);
     ASSERT_TRUE(kompanija.open());
-    ASSERT_TRUE(NapraviPraznuBazu(kompanija)) << kompanija.lastErrorText().toStdString();
+    ASSERT_TRUE(NapraviPraznuBazu(kompanija, test::BezPitanja())) << kompanija.lastErrorText().toStdString();
   }
   const ConnectionString parts(cs);
   LokalIni(QStringLiteral("WRITE"), QStringLiteral("OrsekBaza"), QStringLiteral("ImeBaze"), parts.catalog());

@@ -2,6 +2,7 @@
 
 #include "KreditiTestPomoc.h"
 #include "foundation/Connection.h"
+#include "support/BezPitanja.h"
 #include "support/kompanija/PraznaKompanija.h"
 
 namespace orsek {
@@ -71,11 +72,11 @@ TEST_P(TabeleKredita, RelationsGuardTheLoans) {
 TEST_P(TabeleKredita, MakesOnlyTheMissingTables) {
   ASSERT_TRUE(dodajKredit("0001"));
   ASSERT_TRUE(db().execute(QStringLiteral("DROP TABLE Rate")));
-  ASSERT_TRUE(NapraviTabeleKredita(db()));
+  ASSERT_TRUE(NapraviTabeleKredita(db(), test::BezPitanja()));
   EXPECT_EQ(broj(QStringLiteral("SELECT COUNT(*) FROM Kredit")), 1);
   EXPECT_EQ(broj(QStringLiteral("SELECT COUNT(*) FROM Rate")), 0);
   const QStringList pre = test::tableRows(db(), {QStringLiteral("Kreditor"), QStringLiteral("Kredit")});
-  ASSERT_TRUE(NapraviTabeleKredita(db()));
+  ASSERT_TRUE(NapraviTabeleKredita(db(), test::BezPitanja()));
   EXPECT_EQ(test::tableRows(db(), {QStringLiteral("Kreditor"), QStringLiteral("Kredit")}), pre);
 }
 

@@ -3,6 +3,7 @@
 #include "VirmaniTestPomoc.h"
 #include "foundation/Connection.h"
 #include "payments/TabelaVirmana.h"
+#include "support/BezPitanja.h"
 #include "support/StarijiRaspored.h"
 
 #include <QDateTime>
@@ -88,10 +89,11 @@ TEST_P(UpisVirmanaTest, AnOlderTableGainsItsColumnsWithItsRowsIntactOnce) {
   const QStringList pre = tableRows(db(), {QStringLiteral("Virman")});
   ASSERT_TRUE(TrebaPromenaStruktureVirmana(db()));
 
-  EXPECT_FALSE(PromenaStruktureVirmana(db(), QStringLiteral("EURO"))) << "the currency must be three letters";
+  EXPECT_FALSE(PromenaStruktureVirmana(db(), QStringLiteral("EURO"), test::BezPitanja()))
+      << "the currency must be three letters";
   EXPECT_TRUE(TrebaPromenaStruktureVirmana(db()));
 
-  ASSERT_TRUE(PromenaStruktureVirmana(db(), QStringLiteral("usd")));
+  ASSERT_TRUE(PromenaStruktureVirmana(db(), QStringLiteral("usd"), test::BezPitanja()));
   EXPECT_FALSE(TrebaPromenaStruktureVirmana(db()));
   EXPECT_EQ(virmani(QStringLiteral("Iznos, naz1, vfirma, DatValuta, vfirma1, Valuta")),
             QStringList{QStringLiteral("42.00|Primalac|Firma|<null>|<null>|USD")});
@@ -99,7 +101,7 @@ TEST_P(UpisVirmanaTest, AnOlderTableGainsItsColumnsWithItsRowsIntactOnce) {
   EXPECT_EQ(virmani(QStringLiteral("Valuta")).value(1), QStringLiteral("USD")) << "the default is the answer";
 
   const QStringList posle = tableRows(db(), {QStringLiteral("Virman")});
-  ASSERT_TRUE(PromenaStruktureVirmana(db(), QStringLiteral("EUR")));
+  ASSERT_TRUE(PromenaStruktureVirmana(db(), QStringLiteral("EUR"), test::BezPitanja()));
   EXPECT_EQ(tableRows(db(), {QStringLiteral("Virman")}), posle) << "a second upgrade changes nothing";
   EXPECT_EQ(pre.size() + 1, posle.size());
 }

@@ -2,6 +2,8 @@
 
 #include "foundation/Money.h"
 #include "foundation/Recordset.h"
+#include "support/BezPitanja.h"
+#include "support/SkriptaPitanja.h"
 #include "support/TestEnvironment.h"
 #include "support/kompanija/PraznaKompanija.h"
 
@@ -54,7 +56,7 @@ TEST_P(DoprinosiZaOsnov, ABasisGetsTheMunicipalityRowsWithItsOwnRates) {
   osnov4();
   izvrsi(
       QStringLiteral("UPDATE Doprinosi SET Iznos = 55, bOsnovica = 500, ziro_rac = '510-7-1' WHERE Opstina = '003'"));
-  ASSERT_TRUE(DoprinosiZaOsnovIsplate(db(), 4));
+  ASSERT_TRUE(DoprinosiZaOsnovIsplate(db(), 4, test::BezPitanja()));
 
   const std::map<QString, Money> stope = grupa("204");
   const std::map<QString, Money> ocekivane{{"001", iznos("9")},   {"101", iznos("15")},  {"102", iznos("8.5")},
@@ -80,7 +82,7 @@ TEST_P(DoprinosiZaOsnov, ABasisGetsTheMunicipalityRowsWithItsOwnRates) {
   // A second call adds no row and keeps the rates the user changed.
   izvrsi(QStringLiteral("UPDATE Doprinosi SET Stopa = 16 WHERE Opstina = '204' AND Doprinos = '101'"));
   const int pre = brojRedova();
-  ASSERT_TRUE(DoprinosiZaOsnovIsplate(db(), 4));
+  ASSERT_TRUE(DoprinosiZaOsnovIsplate(db(), 4, test::BezPitanja()));
   EXPECT_EQ(brojRedova(), pre);
   EXPECT_EQ(grupa("204").at(QStringLiteral("101")), iznos("16"));
 }
@@ -89,7 +91,7 @@ TEST_P(DoprinosiZaOsnov, Basis9AlsoPaysTheCodesOfContractedWork) {
   izvrsi(
       QStringLiteral("INSERT INTO Doprinosi (Opstina, Doprinos, Stopa) VALUES ('003', '401', 2), ('003', '502', 3)"));
   izvrsi(QStringLiteral("INSERT INTO IOPPDOsnov (OsnovID, Opis, PIO) VALUES (9, 'Ugovor', 0.1)"));
-  ASSERT_TRUE(DoprinosiZaOsnovIsplate(db(), 9));
+  ASSERT_TRUE(DoprinosiZaOsnovIsplate(db(), 9, test::BezPitanja()));
   const std::map<QString, Money> stope = grupa("209");
   EXPECT_EQ(stope.at(QStringLiteral("401")), iznos("2"));
   EXPECT_EQ(stope.at(QStringLiteral("502")), iznos("3"));
@@ -99,7 +101,7 @@ TEST_P(DoprinosiZaOsnov, Basis9AlsoPaysTheCodesOfContractedWork) {
 TEST_P(DoprinosiZaOsnov, OrdinaryPayAndAnUnknownBasisChangeNothing) {
   const int pre = brojRedova();
   const QString kontir1 = kontir(1);
-  for (int osnov : {1, 55}) EXPECT_TRUE(DoprinosiZaOsnovIsplate(db(), osnov)) << osnov;
+  for (int osnov : {1, 55}) EXPECT_TRUE(DoprinosiZaOsnovIsplate(db(), osnov, test::BezPitanja())) << osnov;
   EXPECT_EQ(brojRedova(), pre);
   EXPECT_EQ(kontir(1), kontir1);
 }
@@ -118,11 +120,11 @@ TEST_P(DoprinosiZaOsnov, AFailureLeavesNoHalfGroupAndIsReported) {
     izvrsi(
         QStringLiteral("CREATE TRIGGER odbij BEFORE UPDATE ON IOPPDOsnov BEGIN SELECT RAISE(ABORT, 'odbijeno'); END"));
   }
-  test::clearRecordedMessages();
-  EXPECT_FALSE(DoprinosiZaOsnovIsplate(db(), 4));
+  test::SkriptaPitanja pitanja;
+  EXPECT_FALSE(DoprinosiZaOsnovIsplate(db(), 4, pitanja));
   EXPECT_EQ(brojRedova(), pre);
-  ASSERT_FALSE(test::recordedMessages().empty());
-  EXPECT_TRUE(test::recordedMessages().back().text.contains(u"DoprinosiZaOsnovIsplate"));
+  ASSERT_FALSE(pitanja.tekstovi().isEmpty());
+  EXPECT_TRUE(pitanja.tekstovi().back().contains(u"DoprinosiZaOsnovIsplate"));
 }
 
 ORSEK_ON_EVERY_DATABASE(DoprinosiZaOsnov);

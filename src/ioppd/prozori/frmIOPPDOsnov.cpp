@@ -200,7 +200,7 @@ void frmIOPPDOsnov::kreirajDoprinose() {
     m_rs0->setValue(u"KontirId", PrvaOpstinaDoprinosa(m_konekcija));
     if (!m_rs0->update()) PrijaviGreskuBaze(QStringLiteral("frmIOPPDOsnov"), m_konekcija);
   } else {
-    if (!DoprinosiZaOsnovIsplate(m_konekcija, osnov)) return;
+    if (!DoprinosiZaOsnovIsplate(m_konekcija, osnov, m_pitanja)) return;
     if (m_rs0 == &m_vlastiti) {
       otvori();
       postaviDozvole(m_chkIzmene->isChecked());

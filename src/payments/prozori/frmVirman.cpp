@@ -2,6 +2,7 @@
 
 #include "dialogs/RadUToku.h"
 #include "foundation/Connection.h"
+#include "foundation/PitanjaKorisniku.h"
 #include "foundation/Poruka.h"
 #include "foundation/SqlDialect.h"
 #include "foundation/SqlTipovi.h"
@@ -359,7 +360,7 @@ bool frmVirman::ucitaj() {
                     QStringLiteral("Promena strukture virmana"), QStringLiteral("EUR"));
     } while (valuta && !OznakaValuteIspravna(*valuta));
     // An upgrade that fails is reported and the window opens on the older layout.
-    PromenaStruktureVirmana(m_konekcija, valuta.value_or(QString()));
+    PromenaStruktureVirmana(m_konekcija, valuta.value_or(QString()), PorukomPrograma());
   }
   std::optional<RadUToku> rad(std::in_place, parentWidget(), QStringLiteral("Učitavanje virmana u toku..."));
   if (!OtvoriVirmane(m_konekcija, m_rs)) {

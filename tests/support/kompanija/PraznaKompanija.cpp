@@ -2,12 +2,13 @@
 
 #include "app/SastavBaze.h"
 #include "database/PraznaBaza.h"
+#include "support/BezPitanja.h"
 
 namespace orsek::test {
 
 bool napraviPraznuKompaniju(Connection& konekcija) {
   RegistrujTabeleKompanije();
-  return NapraviPraznuBazu(konekcija);
+  return NapraviPraznuBazu(konekcija, test::BezPitanja());
 }
 
 void PraznaKompanijaTest::SetUp() {
