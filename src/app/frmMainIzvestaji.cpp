@@ -102,16 +102,10 @@ void frmMain::mnuIzv_Click(int indeks) {
 std::optional<KontekstObrazaca> frmMain::kontekstObrazaca(TekuciObracun& obracun) {
   Connection* k = m_podaci.konekcija();
   if (k == nullptr) return std::nullopt;
-  return KontekstObrazaca{*k,
-                          obracun,
-                          gPodesavanja,
-                          gStope,
-                          [this](const QString& tekst, int stil, const QString& naslov, const QString& dugmad) {
-                            return m_pitanja.pitaj(tekst, stil, naslov, dugmad);
-                          },
-                          [this, k, &obracun](const QString& godina, const QString& mesec) {
-                            return m_rekapitulacija.rekapituliraj(*k, obracun, godina, mesec);
-                          }};
+  return KontekstObrazaca{
+      *k, obracun, gPodesavanja, gStope, &m_pitanja, [this, k, &obracun](const QString& godina, const QString& mesec) {
+        return m_rekapitulacija.rekapituliraj(*k, obracun, godina, mesec);
+      }};
 }
 
 void frmMain::PrikaziOPD2IzIOPPDa() {

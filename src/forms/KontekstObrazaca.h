@@ -2,8 +2,8 @@
 
 // What the monthly forms' builders work with, and the figures they leave for
 // one another between calls. The builders work without a window: the
-// question a month of several runs asks and the recapitulation they run
-// again are handed in by the caller.
+// answers to the question a month of several runs asks and the
+// recapitulation they run again are handed in by the caller.
 
 #include "foundation/Money.h"
 #include "recap/RekapitulacijaDoprinosa.h"
@@ -18,6 +18,7 @@
 namespace orsek {
 
 class Connection;
+class PitanjaKorisniku;
 struct Podesavanja;
 struct Stope;
 struct TekuciObracun;
@@ -27,10 +28,6 @@ inline constexpr const char* kPitanjeJednaIliZbirno =
     "Postoji vise isplata u ovom mesecu, da li radite OPD1 obrazac za JEDNU isplatu ili ZBIRNI za ceo mesec";
 inline constexpr const char* kNaslovPopunjavanjaOPD1 = "Popunjavanje OPD1 obrasca";
 inline constexpr const char* kDugmadJednaZbirno = "Jedna;Zbirno";
-
-/// Asks the user: text, message-box style, title, button captions; gives the
-/// code of the button pressed (vbYes, vbNo ...).
-using PitanjeObrasca = std::function<int(const QString& tekst, int stil, const QString& naslov, const QString& dugmad)>;
 
 /// Recapitulates the current run (empty year and month) or every run paid
 /// out in a month.
@@ -43,7 +40,7 @@ struct KontekstObrazaca {
   TekuciObracun& tekuci;
   const Podesavanja& podesavanja;        ///< gUkljuciOPDN1, gOdGodina, gOdMesec, gKumulativ1, gKumulativ2
   const Stope& stope;                    ///< gStopaPrireza, gPorezStopa1 to 3
-  PitanjeObrasca pitanje;                ///< none: never asked, the current run alone
+  PitanjaKorisniku* pitanja = nullptr;   ///< none: never asked, the current run alone
   RekapitulacijaObrasca rekapitulacija;  ///< none: the totals of the last recapitulation
 };
 

@@ -3,13 +3,11 @@
 #include "calculation/Podesavanja.h"
 #include "calculation/Stope.h"
 #include "foundation/Connection.h"
+#include "foundation/PitanjaKorisniku.h"
 #include "foundation/Poruka.h"
 #include "foundation/Recordset.h"
 
 #include <QDate>
-
-#include <deque>
-#include <memory>
 
 namespace orsek {
 namespace {
@@ -31,9 +29,9 @@ std::optional<int> runsOfMonth(Connection& c, const ZaglavljeObrasca& z) {
 
 /// "Jedna;Zbirno"; `odustajanje` adds the button that gives the command up
 /// (it is also what Esc and the close box press).
-int pitajJednaIliZbirno(const PitanjeObrasca& pitanje, bool odustajanje = false) {
-  return pitanje(QString::fromLatin1(kPitanjeJednaIliZbirno), odustajanje ? vbYesNoCancel : vbYesNo,
-                 QString::fromLatin1(kNaslovPopunjavanjaOPD1), QString::fromLatin1(kDugmadJednaZbirno));
+int pitajJednaIliZbirno(PitanjaKorisniku& pitanja, bool odustajanje = false) {
+  return pitanja.pitaj(QString::fromLatin1(kPitanjeJednaIliZbirno), odustajanje ? vbYesNoCancel : vbYesNo,
+                       QString::fromLatin1(kNaslovPopunjavanjaOPD1), QString::fromLatin1(kDugmadJednaZbirno));
 }
 
 }  // namespace
@@ -47,30 +45,31 @@ std::optional<PocetakOPD> PocniOPD(const KontekstObrazaca& k) {
   const std::optional<int> broj = runsOfMonth(c, *z);
   if (!broj) return std::nullopt;
   PocetakOPD p{*z, false};
-  if (*broj > 1 && k.pitanje) p.ceoMesec = pitajJednaIliZbirno(k.pitanje) == vbNo;
+  if (*broj > 1 && k.pitanja != nullptr) p.ceoMesec = pitajJednaIliZbirno(*k.pitanja) == vbNo;
   return p;
 }
 
-std::optional<PitanjeObrasca> PitanjaOPD1Unapred(const KontekstObrazaca& k) {
-  auto odgovori = std::make_shared<std::deque<int>>();
-  const PitanjeObrasca izOdgovora = [odgovori](const QString&, int, const QString&, const QString&) {
-    if (odgovori->empty()) return vbYes;
-    const int odgovor = odgovori->front();
-    odgovori->pop_front();
-    return odgovor;
-  };
-  if (!k.pitanje) return izOdgovora;
+int OdgovoriOPD1::pitaj(const QString&, int, const QString&, const QString&) {
+  if (m_odgovori.empty()) return vbYes;
+  const int odgovor = m_odgovori.front();
+  m_odgovori.pop_front();
+  return odgovor;
+}
+
+std::optional<OdgovoriOPD1> PitanjaOPD1Unapred(const KontekstObrazaca& k) {
+  OdgovoriOPD1 odgovori;
+  if (k.pitanja == nullptr) return odgovori;
   const std::optional<ZaglavljeObrasca> z = CitajZaglavljeObrasca(k.konekcija, k.tekuci.gTekuciBroj);
   const std::optional<int> broj = z ? runsOfMonth(k.konekcija, *z) : std::nullopt;
   if (broj && *broj > 1) {
     const int pitanja = k.podesavanja.gUkljuciOPDN1 ? 2 : 1;
     for (int i = 0; i < pitanja; ++i) {
-      const int odgovor = pitajJednaIliZbirno(k.pitanje, true);
+      const int odgovor = pitajJednaIliZbirno(*k.pitanja, true);
       if (odgovor != vbYes && odgovor != vbNo) return std::nullopt;
-      odgovori->push_back(odgovor);
+      odgovori.m_odgovori.push_back(odgovor);
     }
   }
-  return izOdgovora;
+  return odgovori;
 }
 
 std::optional<RedMeseca> NadjiRedMeseca(Connection& c, const QString& tabela, const PocetakOPD& p) {

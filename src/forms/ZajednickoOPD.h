@@ -9,10 +9,12 @@
 #include "forms/RedObrasca.h"
 
 #include "foundation/Money.h"
+#include "foundation/PitanjaKorisniku.h"
 
 #include <QString>
 #include <QVariantList>
 
+#include <deque>
 #include <optional>
 
 namespace orsek {
@@ -20,6 +22,17 @@ namespace orsek {
 class Connection;
 struct Podesavanja;
 struct Stope;
+
+/// The answers given in advance to the questions of an OPD1 build, in turn;
+/// "Jedna" (vbYes) once they are used up.
+class OdgovoriOPD1 : public PitanjaKorisniku {
+ public:
+  int pitaj(const QString& tekst, int stil, const QString& naslov, const QString& dugmad) override;
+
+ private:
+  friend std::optional<OdgovoriOPD1> PitanjaOPD1Unapred(const KontekstObrazaca& kontekst);
+  std::deque<int> m_odgovori;
+};
 
 /// The run a build is for and whether it covers the whole pay-out month.
 struct PocetakOPD {
@@ -34,15 +47,15 @@ std::optional<PocetakOPD> PocniOPD(const KontekstObrazaca& kontekst);
 /// Asks now the questions PopuniOPD1 would ask for the current run (that
 /// of a month with several runs, and once more for the OPD1-N when it is
 /// included), for a command that builds the row while it holds the run:
-/// nothing waits on the user while anything is locked. Gives the question
-/// function that answers the builder's questions with these answers in
-/// turn, without asking; a question no answer was given for (another
-/// workstation made a run of the month meanwhile) is answered as with one
-/// run: the current run alone. A month that cannot be read is asked
-/// nothing: the build that follows meets the same failure and reports it.
-/// Each question here has a third button, "Odustani": it, Esc or the close
-/// box give nullopt, and the command is not to go on.
-std::optional<PitanjeObrasca> PitanjaOPD1Unapred(const KontekstObrazaca& kontekst);
+/// nothing waits on the user while anything is locked. Gives the answers
+/// that answer the builder's questions with these in turn, without asking;
+/// a question no answer was given for (another workstation made a run of
+/// the month meanwhile) is answered as with one run: the current run alone.
+/// A month that cannot be read is asked nothing: the build that follows
+/// meets the same failure and reports it. Each question here has a third
+/// button, "Odustani": it, Esc or the close box give nullopt, and the
+/// command is not to go on.
+std::optional<OdgovoriOPD1> PitanjaOPD1Unapred(const KontekstObrazaca& kontekst);
 
 /// The month's row of a return as the build finds it.
 struct RedMeseca {

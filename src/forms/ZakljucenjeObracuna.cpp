@@ -89,12 +89,10 @@ IshodZakljucenja ZakljucenjeObracuna::Zakljuci(const TekuciObracun& obracun, Nap
     if (m_rekapitulacija != nullptr) m_rekapitulacija->zaboraviOdgovor();
   });
   KontekstObrazaca k = kontekst();
-  k.pitanje = [this](const QString& tekst, int stil, const QString& naslov, const QString& dugmad) {
-    return m_pitanja.pitaj(tekst, stil, naslov, dugmad);
-  };
-  std::optional<PitanjeObrasca> odgovori = PitanjaOPD1Unapred(k);
+  k.pitanja = &m_pitanja;
+  std::optional<OdgovoriOPD1> odgovori = PitanjaOPD1Unapred(k);
   if (!odgovori) return ishod;
-  k.pitanje = std::move(*odgovori);
+  k.pitanja = &*odgovori;
 
   // Another workstation may have closed or deleted the run meanwhile: a
   // second close would add the tax paid twice.

@@ -8,6 +8,7 @@
 #include "calculation/Podesavanja.h"
 #include "calculation/Stope.h"
 #include "foundation/Money.h"
+#include "foundation/PitanjaKorisniku.h"
 #include "foundation/Poruka.h"
 #include "foundation/Recordset.h"
 #include "support/kompanija/PraznaKompanija.h"
@@ -74,21 +75,14 @@ class ObrasciTest : public PraznaKompanijaTest {
   /// The forms' context: the question answered with `m_odgovor`, the
   /// recapitulation giving `m_ukupno`.
   KontekstObrazaca kontekst() {
-    return KontekstObrazaca{db(),
-                            m_tekuci,
-                            m_podesavanja,
-                            m_stope,
-                            [this](const QString& tekst, int, const QString&, const QString& dugmad) {
-                              m_pitanja << tekst + u'|' + dugmad;
-                              return m_odgovor;
-                            },
-                            [this](const QString& godina, const QString& mesec) {
-                              m_rekapitulacije << godina + mesec;
-                              RezultatRekapitulacije r;
-                              r.uspeh = true;
-                              r.ukupno = m_ukupno;
-                              return r;
-                            }};
+    return KontekstObrazaca{
+        db(), m_tekuci, m_podesavanja, m_stope, &m_odgovori, [this](const QString& godina, const QString& mesec) {
+          m_rekapitulacije << godina + mesec;
+          RezultatRekapitulacije r;
+          r.uspeh = true;
+          r.ukupno = m_ukupno;
+          return r;
+        }};
   }
 
   /// A column of the month's row of `tabela`.
@@ -111,6 +105,21 @@ class ObrasciTest : public PraznaKompanijaTest {
   TekuciObracun m_tekuci;
   int m_odgovor = vbYes;
   QStringList m_pitanja;
+
+  /// The forms' questions, answered with `m_odgovor` and kept in
+  /// `m_pitanja` as "text|buttons".
+  class OdgovoriObrazaca : public PitanjaKorisniku {
+   public:
+    explicit OdgovoriObrazaca(ObrasciTest& test) : m_test(test) {}
+    int pitaj(const QString& tekst, int, const QString&, const QString& dugmad) override {
+      m_test.m_pitanja << tekst + u'|' + dugmad;
+      return m_test.m_odgovor;
+    }
+
+   private:
+    ObrasciTest& m_test;
+  };
+  OdgovoriObrazaca m_odgovori{*this};
   QStringList m_rekapitulacije;
   UkupnoRekapitulacije m_ukupno;
 };

@@ -144,7 +144,7 @@ frmObrazac::~frmObrazac() {
 }
 
 void frmObrazac::poruka(const QString& tekst, int stil) {
-  if (m_k.pitanje) m_k.pitanje(tekst, stil, QString(), QString());
+  if (m_k.pitanja != nullptr) m_k.pitanja->pitaj(tekst, stil, QString(), QString());
 }
 
 void frmObrazac::Prikaz(const QString& spObrazac) {
