@@ -262,6 +262,10 @@ class frmMain : public QMainWindow {
   /// database in place of the working one) and opens the data of whatever
   /// working database is open afterwards.
   void promeniBazu(const std::function<void()>& promena);
+  /// The choice and opening of the payroll database (OtvoriBazuPlata) as
+  /// this window does it: the options of the database opened are loaded,
+  /// and a database that does not open is told through this window's answers.
+  bool otvoriBazuPlata();
   bool kljuc(QObject* watched, QKeyEvent* event);
   void status(const QString& tekst);
 

@@ -43,22 +43,26 @@
 
 namespace orsek {
 
+bool frmMain::otvoriBazuPlata() {
+  return OtvoriBazuPlata({{}, m_ucitajPodesavanja, &m_pitanja});
+}
+
 void frmMain::OtvoriDruguBazu() {
-  promeniBazu([this] { OtvoriBazuPlata({{}, m_ucitajPodesavanja, {}}); });
+  promeniBazu([this] { otvoriBazuPlata(); });
 }
 
 void frmMain::NoviKorisnik() {
   promeniBazu([this] {
     SusediNovogKorisnika susedi;
-    susedi.otvoriBazu = [this] { return OtvoriBazuPlata({{}, m_ucitajPodesavanja, {}}); };
-    OtvoriNovogKorisnika(PorukomPrograma(), susedi);
+    susedi.otvoriBazu = [this] { return otvoriBazuPlata(); };
+    OtvoriNovogKorisnika(m_pitanja, susedi);
   });
 }
 
 void frmMain::SnimanjePodataka() {
   // The run's data are closed while the copy is taken and read again after.
-  promeniBazu([] {
-    if (const std::optional<GreskaPostupka> greska = SnimiRadnuBazu(PorukomPrograma())) PrijaviGresku(*greska);
+  promeniBazu([this] {
+    if (const std::optional<GreskaPostupka> greska = SnimiRadnuBazu(m_pitanja)) m_pitanja.prijavi(*greska);
   });
 }
 
@@ -327,7 +331,7 @@ void frmMain::Kompresija() {
   bool sazeta = false;
   promeniBazu([this, &imeBaze, &ishod, &sazeta] {
     m_kompresija = true;
-    sazeta = KompresijaBaze(imeBaze, &ishod, PorukomPrograma());
+    sazeta = KompresijaBaze(imeBaze, &ishod, m_pitanja);
     m_kompresija = false;
   });
   m_pitanja.cilj = zadrzane.dalje();

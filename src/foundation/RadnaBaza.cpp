@@ -477,7 +477,7 @@ void SnimanjePodataka(PitanjaKorisniku& pitanja) {
   const bool ugradjena = gTipKonekcije == static_cast<int>(DbKind::Embedded);
   const auto& prozor = ugradjena ? gProzoriRadneBaze.arhiviranje : gProzoriRadneBaze.arhiviranjeServera;
   if (prozor) {
-    prozor();
+    prozor(pitanja);
     return;
   }
   pitanja.obavesti(MessageIcon::Information, programTitle(),

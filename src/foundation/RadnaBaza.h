@@ -30,9 +30,11 @@ struct ProzoriRadneBaze {
   std::function<std::optional<QString>(const QString& pocetniFolder)> izborFajlaBaze;
   /// The server login window: server and database proposed, the outcome returned.
   std::function<PrijavaNaServer(const QString& server, const QString& baza)> prijavaNaServer;
-  /// The backup window for an embedded database, and the server's administration hand-off.
-  std::function<void()> arhiviranje;
-  std::function<void()> arhiviranjeServera;
+  /// The backup window for an embedded database, and the server's
+  /// administration hand-off; what they ask and tell goes to the answers of
+  /// the command that started them.
+  std::function<void(PitanjaKorisniku& pitanja)> arhiviranje;
+  std::function<void(PitanjaKorisniku& pitanja)> arhiviranjeServera;
   /// Loads and shows the main window again after a compaction.
   std::function<void()> prikaziGlavniProzor;
   /// Before a year's database is opened for work: an opening of it cut off
@@ -97,9 +99,9 @@ QString SqlTabelePeriod(DbKind kind);
 /// False (and a log entry) on failure.
 bool ProveraPeriodaDatum();
 
-/// The backup command: hands over to the backup window of the kind; without
-/// one, tells through `pitanja` that backup
-/// is not available here.
+/// The backup command: hands over to the backup window of the kind, which
+/// asks and tells through `pitanja`; without one, tells through `pitanja`
+/// that backup is not available here.
 void SnimanjePodataka(PitanjaKorisniku& pitanja);
 
 /// Called after every successful open; does nothing.

@@ -74,7 +74,7 @@ TEST(FajloviVlasnika, TheDemoTheFirstStartAndABackupMakeOnlyFilesOfTheUsersOwn) 
 
   test::OdgovoriIzReda pitanja(vbOK);
   QStringList& porukeArhive = pitanja.pitano;
-  gProzoriRadneBaze.arhiviranje = [&pitanja] { PrikaziArhiviranje(pitanja); };
+  gProzoriRadneBaze.arhiviranje = [&pitanja](PitanjaKorisniku&) { PrikaziArhiviranje(pitanja); };
   test::whenModalShown<frmBackup>([](frmBackup& b) {
     b.findChild<QRadioButton*>(u"optLokalni"_s)->setChecked(true);
     b.findChild<QPushButton*>(u"cmdSnimi"_s)->click();

@@ -57,8 +57,9 @@ struct PitanjeProzora {
   QString naslov;
 };
 
-/// Answers Yes/No questions from a queue (No when it is empty) and every
-/// other message with OK; records them all. A question or message that
+/// Answers Yes/No questions from a queue (No when it is empty), every
+/// other message with OK and input boxes from a queue of texts (cancelled
+/// when it is empty); records them all, and the failures handed over. A question or message that
 /// comes while the watched connection holds a transaction fails the test:
 /// the user may walk away from it while another workstation waits.
 class SkriptaProzora : public PitanjaGlavnogProzora {
@@ -81,16 +82,29 @@ class SkriptaProzora : public PitanjaGlavnogProzora {
     m_odgovori.pop_front();
     return odgovor;
   }
-  /// A failure handed to the window's answers is shown as the program's
-  /// message box shows it, so that the test's recorded messages hold it,
-  /// and its procedure is kept.
+  /// A failure handed to the window's answers is kept, and shown as the
+  /// program's message box shows it, so that the test's recorded messages
+  /// hold it.
   void prijavi(const GreskaPostupka& greska) override {
-    m_predate << greska.procedura;
+    m_greske.push_back(greska);
     PrijaviGresku(greska);
   }
-  /// The procedures of the failures handed to these answers, in turn.
-  const QStringList& predate() const { return m_predate; }
+  /// An input box: its question is kept and answered with the next scripted
+  /// text; cancelled when none is left.
+  std::optional<QString> unesiTekst(const QString&, const QString& pitanje, const QString&) override {
+    m_unosi << pitanje;
+    if (m_tekstovi.empty()) return std::nullopt;
+    const QString tekst = m_tekstovi.front();
+    m_tekstovi.pop_front();
+    return tekst;
+  }
   void odgovori(int odgovor) { m_odgovori.push_back(odgovor); }
+  /// The answer typed into the next input box.
+  void odgovoriTekstom(const QString& tekst) { m_tekstovi.push_back(tekst); }
+  /// The questions of the input boxes, in order.
+  const QStringList& unosi() const { return m_unosi; }
+  /// The failures handed over, in order.
+  const std::vector<GreskaPostupka>& greske() const { return m_greske; }
   /// The answer to the next question that starts with `pocetak`, before
   /// the queue.
   void odgovoriNa(const QString& pocetak, int odgovor) { m_odgovoriNa.emplace_back(pocetak, odgovor); }
@@ -99,7 +113,11 @@ class SkriptaProzora : public PitanjaGlavnogProzora {
     for (const auto& p : m_pitanja) t << p.tekst;
     return t;
   }
-  void obrisi() { m_pitanja.clear(); }
+  void obrisi() {
+    m_pitanja.clear();
+    m_unosi.clear();
+    m_greske.clear();
+  }
   const std::vector<PitanjeProzora>& pitanja() const { return m_pitanja; }
   /// The connection whose transactions no question may wait inside, as it
   /// is when asked (the window may have opened it anew).
@@ -110,7 +128,9 @@ class SkriptaProzora : public PitanjaGlavnogProzora {
   std::deque<int> m_odgovori;
   std::vector<std::pair<QString, int>> m_odgovoriNa;
   std::vector<PitanjeProzora> m_pitanja;
-  QStringList m_predate;
+  std::deque<QString> m_tekstovi;
+  QStringList m_unosi;
+  std::vector<GreskaPostupka> m_greske;
 };
 
 /// The menu command with that caption, wherever it stands in the menus;

@@ -373,7 +373,7 @@ TEST(KancelarijaNaServeru, TheReadmeStepsBringEveryWorkstationToTheCompanyOnTheS
   QStringList& porukeArhive = pitanja.pitano;
   const ProzoriRadneBaze stariProzori = gProzoriRadneBaze;
   const auto vratiProzore = qScopeGuard([&] { gProzoriRadneBaze = stariProzori; });
-  gProzoriRadneBaze.arhiviranjeServera = [&pitanja] { ArhivirajRadniServer(pitanja); };
+  gProzoriRadneBaze.arhiviranjeServera = [&pitanja](PitanjaKorisniku&) { ArhivirajRadniServer(pitanja); };
   QAction* snimanje = test::nadjiKomandu(gGlavnaForma->menuBar()->actions(), QStringLiteral("&Snimanje podataka"));
   ASSERT_NE(snimanje, nullptr);
   snimanje->trigger();

@@ -273,9 +273,12 @@ TEST_P(MeniTest, EveryMenuItemOpensItsWindowRunsItsOperationOrWaitsForItsSubsyst
           istaBaza(o);
         },
         {}}},
+      // The new company's name is asked through the window's answers, which
+      // cancel it: nothing is made and the same database stays.
       {u"&Sistem / &Novi korisnik"_s,
        {[&](const std::vector<OtvorenProzor>& o) {
-          EXPECT_FALSE(o.empty());
+          EXPECT_TRUE(o.empty());
+          EXPECT_EQ(m_pitanja.unosi(), QStringList{u"Unesite naziv baze podataka za novog korisnika"_s});
           istaBaza(o);
         },
         {}}},
@@ -286,13 +289,16 @@ TEST_P(MeniTest, EveryMenuItemOpensItsWindowRunsItsOperationOrWaitsForItsSubsyst
         },
         {}}},
       // The backup window of a database file, the dump of a server database
-      // with the message that names its archive; afterwards the working
-      // database and its data are back.
+      // with the message that names its archive, told through the window's
+      // answers; afterwards the working database and its data are back.
       {u"&Sistem / &Snimanje podataka"_s,
        {[&](const std::vector<OtvorenProzor>& o) {
           if (kind() == DbKind::Server) {
-            ASSERT_EQ(o.size(), 1u);
-            EXPECT_EQ(o[0].klasa, u"orsek::MsgBoxYu"_s);
+            EXPECT_TRUE(o.empty());
+            ASSERT_EQ(m_pitanja.pitanja().size(), 1u);
+            EXPECT_EQ(m_pitanja.pitanja()[0].naslov, u"Arhiviranje podataka"_s);
+            EXPECT_TRUE(m_pitanja.pitanja()[0].tekst.startsWith(u"Arhiviranje podataka je završeno"_s))
+                << m_pitanja.pitanja()[0].tekst.toStdString();
           } else {
             ASSERT_EQ(o.size(), 1u);
             EXPECT_EQ(o[0].klasa, u"orsek::frmBackup"_s);

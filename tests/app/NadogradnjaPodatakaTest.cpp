@@ -371,7 +371,8 @@ TEST_P(NadogradnjaPodatakaTest, AFailedPassIsUndoneAndTheNextOpeningMakesItsUpgr
   EXPECT_FALSE(ima("Obracun0", "Od"));
   EXPECT_FALSE(ima("Obracun0", "DatumIsplate"));
   // The step's failure is the main window's to tell, under the step's name.
-  EXPECT_EQ(m_pitanja.predate(), QStringList{QStringLiteral("NadogradiDatumIsplate")});
+  ASSERT_EQ(m_pitanja.greske().size(), 1u);
+  EXPECT_EQ(m_pitanja.greske()[0].procedura, QStringLiteral("NadogradiDatumIsplate"));
   EXPECT_TRUE(m_pitanja.tekstovi().contains(QString::fromLatin1(kGreskaOtvaranja)));
   ASSERT_EQ(recordedMessages().size(), 1u);
   EXPECT_TRUE(recordedMessages()[0].text.contains(QStringLiteral("NadogradiDatumIsplate")))

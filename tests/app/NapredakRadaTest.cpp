@@ -90,8 +90,8 @@ TEST_P(NapredakRada, LongWorkMovesItsBarStepByStepAndTheWindowAnswersMeanwhile) 
     QString opis;   ///< what the bar says while the builder works (a pattern of its start)
     size_t koraka;  ///< the fewest steps the bar shows between its ends
   };
-  gProzoriRadneBaze.arhiviranje = [] { PrikaziArhiviranje(); };
-  gProzoriRadneBaze.arhiviranjeServera = [] { ArhivirajRadniServer(); };
+  gProzoriRadneBaze.arhiviranje = [](PitanjaKorisniku&) { PrikaziArhiviranje(); };
+  gProzoriRadneBaze.arhiviranjeServera = [](PitanjaKorisniku&) { ArhivirajRadniServer(); };
   QPushButton* novi = f.findChild<QPushButton*>(u"cmdNovi"_s);
   // Types the year into a form's year box as the user does.
   auto godina = [](QLineEdit* polje) {

@@ -281,8 +281,8 @@ TEST_P(PorukeRada, BackupNamesItsArchiveAndCompactionSaysItIsDone) {
   test::OdgovoriIzReda pitanja(vbOK);
   QStringList& poruke = pitanja.pitano;
   prikazanProzor();
-  gProzoriRadneBaze.arhiviranje = [&pitanja] { PrikaziArhiviranje(pitanja); };
-  gProzoriRadneBaze.arhiviranjeServera = [&pitanja] { ArhivirajRadniServer(pitanja); };
+  gProzoriRadneBaze.arhiviranje = [&pitanja](PitanjaKorisniku&) { PrikaziArhiviranje(pitanja); };
+  gProzoriRadneBaze.arhiviranjeServera = [&pitanja](PitanjaKorisniku&) { ArhivirajRadniServer(pitanja); };
   PraceniRad rad(akcija("&Snimanje podataka"));
   if (kind() != DbKind::Server) {
     whenModalShown<frmBackup>([](frmBackup& b) {

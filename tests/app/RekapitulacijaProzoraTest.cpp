@@ -101,6 +101,22 @@ class RekapitulacijaNaDemou : public ProzorNaDemou {
     return v ? Money::fromVariant(*v).value_or(Money()) : Money();
   }
 
+  /// Every row of the IOPPD report and its headers as text, in a fixed order.
+  QStringList redoviIzvestaja() {
+    QStringList t;
+    for (const char* sql :
+         {"SELECT * FROM IOPDobr ORDER BY ZaglavljeID", "SELECT * FROM IOPPD ORDER BY ZaglavljeID, Radnik, OsnovID"}) {
+      Recordset rs;
+      EXPECT_TRUE(rs.open(baza(), QString::fromLatin1(sql))) << baza().lastErrorText().toStdString();
+      for (; !rs.eof(); rs.moveNext()) {
+        QStringList v;
+        for (int i = 0; i < rs.fieldCount(); ++i) v << rs.value(i).toString();
+        t << v.join(u'|');
+      }
+    }
+    return t;
+  }
+
   QTemporaryDir m_folder;
   QString m_stariPutBaze;
   QPointer<frmIzvestaji> m_izvestaj;
@@ -171,6 +187,47 @@ TEST_P(RekapitulacijaNaDemou, ClosingTheRunRecapitulatesItFirst) {
       baza().scalar(QStringLiteral("SELECT Iznos FROM Doprinosi WHERE Opstina = '003' AND Doprinos = '101'"));
   EXPECT_EQ(Money::fromVariant(*iznos), pio);
   EXPECT_GT(baza().scalar(QStringLiteral("SELECT COUNT(*) FROM Rekap"))->toInt(), 0);
+}
+
+// The month's report already filled, one of the run's rows then kept as a
+// row typed in by hand (without its run): the refill the recapitulation
+// offers cannot write that employee under the same basis again. Its failure
+// reaches the window's answers under the fill's name, the report stays as it
+// was (the rows the refill took out first come back), and no recapitulation
+// is shown.
+TEST_P(RekapitulacijaNaDemou, ARefillThatFailsIsHandedToTheWindowAndLeavesTheReportAsItWas) {
+  frmMain& f = prozor();
+  QAction* rekapitulacija = stavka(f.menuBar()->actions(), QStringLiteral("&1. Rekapitulacija"));
+  ASSERT_NE(rekapitulacija, nullptr);
+  m_pitanja.odgovori(vbYes);
+  rekapitulacija->trigger();
+  ASSERT_EQ(m_popunjeno, 1);
+  ASSERT_TRUE(m_izvestaj) << m_pitanja.tekstovi().join(u'\n').toStdString();
+  m_izvestaj->close();
+  const QString radnik =
+      baza()
+          .scalar(QStringLiteral("SELECT MIN(Radnik) FROM IOPPD WHERE Broj = ? AND OsnovID = 1"), {m_broj})
+          .value_or(QVariant())
+          .toString();
+  ASSERT_FALSE(radnik.isEmpty());
+  ASSERT_TRUE(baza().execute(
+      QStringLiteral("UPDATE IOPPD SET Broj = NULL WHERE Broj = ? AND OsnovID = 1 AND Radnik = ?"), {m_broj, radnik}));
+  const QStringList izvestaj = redoviIzvestaja();
+  ASSERT_GT(izvestaj.size(), 1);
+
+  m_pitanja.obrisi();
+  m_izvestaj = nullptr;
+  m_pitanja.odgovori(vbYes);
+  rekapitulacija->trigger();
+  EXPECT_EQ(m_popunjeno, 2);
+  EXPECT_EQ(m_pitanja.tekstovi().value(0), QString::fromUtf8(kPitanjePonovoPopuniIOPPD)) << "the refill was offered";
+  ASSERT_EQ(m_pitanja.greske().size(), 1u) << m_pitanja.tekstovi().join(u'\n').toStdString();
+  const GreskaPostupka& greska = m_pitanja.greske().front();
+  EXPECT_EQ(greska.procedura, QStringLiteral("PopuniIOPPD"));
+  EXPECT_TRUE(greska.opis.contains(QStringLiteral("bez obračuna")) && greska.opis.contains(radnik.trimmed()))
+      << greska.opis.toStdString();
+  EXPECT_EQ(redoviIzvestaja(), izvestaj);
+  EXPECT_FALSE(m_izvestaj) << "no recapitulation is shown";
 }
 
 ORSEK_ON_EVERY_DATABASE(RekapitulacijaNaDemou);

@@ -475,7 +475,7 @@ TEST_P(ArhiviranjeServeraTest, TheBackupCommandTellsOnlyItsCallerAndOpensTheData
   ASSERT_TRUE(gKonekcija && gKonekcija->isOpen());
 
   int zatvorena = 0;
-  const auto prozor = [&zatvorena] { zatvorena += gKonekcija->isOpen() ? 0 : 1; };
+  const auto prozor = [&zatvorena](PitanjaKorisniku&) { zatvorena += gKonekcija->isOpen() ? 0 : 1; };
   gProzoriRadneBaze.arhiviranje = prozor;
   gProzoriRadneBaze.arhiviranjeServera = prozor;
   SkriptaPitanja saProzorom;

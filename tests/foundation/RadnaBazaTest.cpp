@@ -419,9 +419,18 @@ TEST(SnimanjePodataka, HandsOverOrSaysItIsNotAvailable) {
   SnimanjePodataka();
   ASSERT_EQ(test::recordedMessages().size(), 1u);
   int arhiva = 0;
-  gProzoriRadneBaze.arhiviranje = [&] { ++arhiva; };
+  const PitanjaKorisniku* predata = nullptr;
+  gProzoriRadneBaze.arhiviranje = [&](PitanjaKorisniku& pitanja) {
+    ++arhiva;
+    predata = &pitanja;
+  };
   SnimanjePodataka();
   EXPECT_EQ(arhiva, 1);
+  // The window asks the answers of the command that started it.
+  test::SkriptaPitanja pitanja;
+  SnimanjePodataka(pitanja);
+  EXPECT_EQ(arhiva, 2);
+  EXPECT_EQ(predata, &pitanja);
   gProzoriRadneBaze = {};
 }
 

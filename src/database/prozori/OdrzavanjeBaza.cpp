@@ -68,9 +68,9 @@ void PoveziOdrzavanjeBaza(PitanjaKorisniku& pitanja, SusediOdrzavanja susedi) {
   gProzoriRadneBaze.prijavaNaServer = [p](const QString& server, const QString& baza) {
     return PrijaviNaServer(server, baza, *p);
   };
-  gProzoriRadneBaze.arhiviranje = [p] { PrikaziArhiviranje(*p); };
+  gProzoriRadneBaze.arhiviranje = [](PitanjaKorisniku& pitanjaKomande) { PrikaziArhiviranje(pitanjaKomande); };
   gProzoriRadneBaze.dovrsiOtvaranjeGodine = [p](const QString& baza) { return DovrsiOtvaranjeGodine(baza, *p); };
-  gProzoriRadneBaze.arhiviranjeServera = [p] { ArhivirajRadniServer(*p); };
+  gProzoriRadneBaze.arhiviranjeServera = [](PitanjaKorisniku& pitanjaKomande) { ArhivirajRadniServer(pitanjaKomande); };
 }
 
 }  // namespace orsek

@@ -12,7 +12,8 @@ namespace orsek {
 
 /// Sets the chooser's button hooks and gProzoriRadneBaze's login and backup
 /// windows: what they ask and tell goes to `pitanja`, which must outlive
-/// them (the program's message box by default), and they hand over to
+/// them (the program's message box by default), save that the backup
+/// windows ask the answers of the command that starts them. They hand over to
 /// `susedi`, where the master-record window of a new client is this
 /// library's own when it names none and the windows repaint before long
 /// work when no progress is named. Start-up calls it once, with the main
