@@ -179,7 +179,7 @@ static const std::vector<OpisKomande>& TabelaKomandi() {
       {K::OProgramu, "&Sistem", "O Programu", nullptr, nullptr, nullptr, O::Uvek,
        [](frmMain&) { frmSplash::Prikaz(); }},
       {K::NovaVerzija, "&Sistem", "Preuzmi novu verziju programa ...", nullptr, nullptr, nullptr, O::Uvek,
-       [](frmMain&) { PreuzmiNovuVerziju(PorukomPrograma()); }},
+       [](frmMain& f) { PreuzmiNovuVerziju(f.pitanja()); }},
       // A submenu filled by the grid helper: its commands act on the grid the user is in.
       {K::Tabela, "&Sistem", "Tabela", nullptr, nullptr, nullptr, O::Uvek, nullptr},
   };

@@ -317,11 +317,13 @@ TEST_P(MeniTest, EveryMenuItemOpensItsWindowRunsItsOperationOrWaitsForItsSubsyst
       {u"&Sistem / &Opcije programa ..."_s, {prozorKlase("orsek::frmOpcijePl"), {}}},
       // About blocks the program for the five seconds the splash window is shown.
       {u"&Sistem / O Programu"_s, {[&trajanje](const auto&) { EXPECT_GE(trajanje, 4900); }, {}}},
+      // Told through the window's answers.
       {u"&Sistem / Preuzmi novu verziju programa ..."_s,
-       {[](const std::vector<OtvorenProzor>& o) {
-          ASSERT_EQ(o.size(), 1u);
-          EXPECT_EQ(o[0].klasa, u"poruka"_s);
-          EXPECT_EQ(o[0].tekst, u"Nije instalirana komponenta za automatsko ažuriranje sa interneta"_s);
+       {[&](const std::vector<OtvorenProzor>& o) {
+          EXPECT_TRUE(o.empty());
+          ASSERT_EQ(m_pitanja.pitanja().size(), 1u);
+          EXPECT_EQ(m_pitanja.pitanja()[0].tekst,
+                    u"Nije instalirana komponenta za automatsko ažuriranje sa interneta"_s);
         },
         {}}},
       // The table menu acts on the grid the user is in; with a text box

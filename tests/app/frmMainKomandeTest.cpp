@@ -1,6 +1,7 @@
-// The system menu's new company and backup, run from the main window's menu:
-// what they ask and tell, and the failures they meet, reach the window's own
-// answers (here a script), as every other question of the window does.
+// The system menu's new company, backup and new version, run from the main
+// window's menu: what they ask and tell, and the failures they meet, reach
+// the window's own answers (here a script), as every other question of the
+// window does.
 #include "GlavniProzorTestPomoc.h"
 #include "database/prozori/OdrzavanjeBaza.h"
 #include "database/prozori/frmBackup.h"
@@ -191,6 +192,15 @@ TEST_P(frmMainKomandeTest, ADatabaseThatDoesNotOpenAfterTheBackupIsHandedToTheWi
   ASSERT_TRUE(QFile::rename(premestena, gImeBaze));
   komanda("&9. Osveži obračune");
   istaBaza(f);
+}
+
+// Without the updater installed, the new version's command says so through
+// the window's answers, not a message box of its own.
+TEST_P(frmMainKomandeTest, TheNewVersionsCommandTellsThroughTheWindowsAnswers) {
+  prozor();
+  komanda("Preuzmi novu verziju programa ...");
+  EXPECT_EQ(m_pitanja.tekstovi(), QStringList{u"Nije instalirana komponenta za automatsko ažuriranje sa interneta"_s});
+  EXPECT_TRUE(recordedMessages().empty());
 }
 
 ORSEK_ON_EVERY_DATABASE(frmMainKomandeTest);
