@@ -11,7 +11,6 @@
 #include "foundation/Connection.h"
 #include "foundation/Firma.h"
 #include "foundation/Recordset.h"
-#include "foundation/SqlDialect.h"
 
 namespace orsek {
 namespace {

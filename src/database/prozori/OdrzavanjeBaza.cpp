@@ -68,9 +68,9 @@ void PoveziOdrzavanjeBaza(PitanjaKorisniku& pitanja, SusediOdrzavanja susedi) {
   gProzoriRadneBaze.prijavaNaServer = [p](const QString& server, const QString& baza) {
     return PrijaviNaServer(server, baza, *p);
   };
-  gProzoriRadneBaze.arhiviranje = [](PitanjaKorisniku& pitanjaKomande) { PrikaziArhiviranje(pitanjaKomande); };
+  gProzoriRadneBaze.arhiviranje = &PrikaziArhiviranje;
   gProzoriRadneBaze.dovrsiOtvaranjeGodine = [p](const QString& baza) { return DovrsiOtvaranjeGodine(baza, *p); };
-  gProzoriRadneBaze.arhiviranjeServera = [](PitanjaKorisniku& pitanjaKomande) { ArhivirajRadniServer(pitanjaKomande); };
+  gProzoriRadneBaze.arhiviranjeServera = &ArhivirajRadniServer;
 }
 
 }  // namespace orsek
