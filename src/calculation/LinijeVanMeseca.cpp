@@ -27,6 +27,7 @@ Money ranijeZaLiniju(const std::map<QString, RanijeUMesecu>& ranije, const QStri
 bool preracunaj(Connection& k, int broj, const QString& radnik, const std::map<QString, RanijeUMesecu>& ranije,
                 const KontekstObracuna& kontekst, bool upisi, Recordset& rs) {
   if (!rs.open(k, QStringLiteral("SELECT * FROM Obracun WHERE Broj = ? AND Radnik = ?"), {broj, radnik})) return false;
+  rs.setUpdateTarget(QStringLiteral("Obracun"), {QStringLiteral("Broj"), QStringLiteral("Radnik")});
   if (rs.eof()) {
     k.recordFailure(kProviderFailure, QStringLiteral("Linija radnika %1 više ne postoji.").arg(radnik));
     return false;

@@ -12,6 +12,7 @@
 #include "calculation/TabeleObracuna.h"
 #include "foundation/Recordset.h"
 #include "foundation/SqlDialect.h"
+#include "foundation/SqlTipovi.h"
 
 #include <map>
 
@@ -20,6 +21,7 @@ namespace {
 
 using test::iznos;
 using test::OdgovoriStopa;
+using namespace Qt::StringLiterals;
 
 // May 2024 with the rates of 2022: four employees on an agreed gross (one a
 // new hire), run 1 generated, and run 2 of the same month saved.
@@ -84,6 +86,7 @@ class MesecUViseObracuna : public test::StopeBaza {
     ASSERT_TRUE(rs.open(db(), QStringLiteral("SELECT * FROM Obracun WHERE Broj = ? AND Radnik = ?"),
                         {broj, QString::fromLatin1(radnik)}));
     ASSERT_FALSE(rs.eof());
+    rs.setUpdateTarget(u"Obracun"_s, {u"Broj"_s, u"Radnik"_s});
     for (const char16_t* kolona : {u"Praznik", u"BrutoTopliObrok", u"TopliObrok", u"StazProcenat", u"StazIznos"})
       ASSERT_TRUE(rs.setValue(kolona, QVariant::fromValue(Money())));
     ASSERT_TRUE(rs.setValue(u"RedovanRad", QVariant::fromValue(iznos(iznosRada))));
