@@ -656,10 +656,12 @@ TEST_P(ObracunajRadnikaBaza, EmptyAllowancesCountAsZero) {
   Recordset rs;
   otvori(rs);
   ASSERT_TRUE(ObracunajRadnika(rs, true, kontekst())) << db().lastErrorText().toStdString();
-  EXPECT_EQ(stored("BrutoRegres"), novac("111.73"));
-  EXPECT_EQ(stored("Naknade"), novac("111.73"));  // not silently 0
+  // The net holiday bonus of 100 is grossed up on top of the line's own
+  // pay of 800, in the band of the scale it reaches.
+  EXPECT_EQ(stored("BrutoRegres"), novac("124.22"));
+  EXPECT_EQ(stored("Naknade"), novac("124.22"));  // not silently 0
   EXPECT_EQ(stored("BrutoTopliObrok"), Money());
-  EXPECT_EQ(stored("Ukupno"), novac("911.73"));
+  EXPECT_EQ(stored("Ukupno"), novac("924.22"));
 }
 
 TEST_P(ObracunajRadnikaBaza, EmptyNumberOrFailedSaveLeavesTheRowAsItWas) {
