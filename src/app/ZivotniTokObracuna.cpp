@@ -3,8 +3,10 @@
 #include "app/PitanjaGlavnogProzora.h"
 #include "app/PodaciObracuna.h"
 #include "calculation/LinijeVanKartice.h"
+#include "calculation/LinijeVanMeseca.h"
 #include "calculation/NapraviObracunRadnika.h"
 #include "calculation/NovoZaglavlje.h"
+#include "calculation/ObracunajRadnika.h"
 #include "calculation/Podesavanja.h"
 #include "calculation/Stope.h"
 #include "calculation/UpozorenjaObracuna.h"
@@ -161,6 +163,39 @@ std::optional<QStringList> ZivotniTokObracuna::LinijePremaKartici(int broj) {
   return radnici;
 }
 
+std::optional<QStringList> ZivotniTokObracuna::LinijePremaMesecu(int broj) {
+  Connection* k = m_podaci.konekcija();
+  if (k == nullptr) return std::nullopt;
+  KontekstObracuna kontekst{m_okruzenje.stope,  m_okruzenje.podesavanja,
+                            m_okruzenje.tekuci, m_okruzenje.tekuci.gTekucaIsplata,
+                            gRadnaGodina,       {}};
+  if (!UcitajStopeBolovanja(*k, kontekst.stopeBolovanja)) {
+    greska();
+    return std::nullopt;
+  }
+  const std::optional<std::vector<LinijaVanMeseca>> van = LinijeVanMeseca(*k, broj, kontekst);
+  if (!van) {
+    greska();
+    return std::nullopt;
+  }
+  QStringList opisi;
+  QStringList radnici;
+  for (const LinijaVanMeseca& l : *van) {
+    opisi << OpisLinijeVanMeseca(l);
+    radnici << l.radnik;
+  }
+  if (radnici.isEmpty()) return radnici;
+  if (m_okruzenje.pitanja.pitaj(QString::fromUtf8(kPitanjeLinijeVanMeseca).arg(opisi.join(u'\n')),
+                                vbYesNo + vbQuestion + vbDefaultButton2, QStringLiteral("Zaključivanje obračuna"),
+                                QString()) != vbYes)
+    return std::nullopt;
+  const bool obracunate = PreracunajLinijeMeseca(*k, broj, radnici, kontekst, m_okruzenje.pitanja);
+  if (!obracunate && !k->errors().isEmpty()) greska();
+  m_podaci.osvezi();
+  if (!obracunate) return std::nullopt;
+  return radnici;
+}
+
 ZivotniTokObracuna::Korak ZivotniTokObracuna::NoviObracun(Napredak* napredak) {
   Connection* k = m_podaci.konekcija();
   if (k == nullptr || !m_podaci.otvoreni()) return Korak::Nista;
@@ -238,6 +273,9 @@ bool ZivotniTokObracuna::Zakljuci(Napredak* napredak) {
   // or the run stays open: what it pays is what its reports say.
   const std::optional<QStringList> ponovoNapravljene = LinijePremaKartici(broj);
   if (!ponovoNapravljene) return false;
+  // A later run of the month pays the month's tax.
+  const std::optional<QStringList> ponovoObracunate = LinijePremaMesecu(broj);
+  if (!ponovoObracunate) return false;
 
   ZakljucenjeObracuna zakljucenje(*k, m_okruzenje.podesavanja, m_okruzenje.stope, rekapitulacija, *obrasci,
                                   m_okruzenje.pitanja);
@@ -256,6 +294,9 @@ bool ZivotniTokObracuna::Zakljuci(Napredak* napredak) {
   }
   // A close changes the header's flag, not the lines.
   m_podaci.osveziZaglavlja(broj);
+  if (!ponovoObracunate->isEmpty())
+    ishod.napravljeno.prepend(QStringLiteral("porez linija radnika %1 ponovo po zaradi mjeseca")
+                                  .arg(ponovoObracunate->join(QStringLiteral(", "))));
   if (!ponovoNapravljene->isEmpty())
     ishod.napravljeno.prepend(QStringLiteral("linije radnika %1 ponovo po podacima radnika")
                                   .arg(ponovoNapravljene->join(QStringLiteral(", "))));

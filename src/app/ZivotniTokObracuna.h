@@ -57,6 +57,14 @@ inline constexpr const char* kLinijeOstaleVanKartice =
     "Linije ovih radnika i dalje ne odgovaraju podacima radnika (radnik nije aktivan), pa obračun ostaje "
     "otvoren:\n%1\nIspravite podatke radnika ili linije, pa zaključite obračun.";
 
+/// The question of a close that found lines of a later run of the month
+/// taxed on earlier pay the month's earlier runs no longer make (%1: one
+/// line per employee, with the tax and net before and after).
+inline constexpr const char* kPitanjeLinijeVanMeseca =
+    "Posle pravljenja ovog obračuna promenjeni su raniji obračuni istog mjeseca, pa porez ovih linija nije porez "
+    "mjesečne zarade:\n%1\n\nDa li da se te linije ponovo obračunaju i obračun zaključi? Ako odgovorite Ne, obračun "
+    "ostaje otvoren.";
+
 class ZivotniTokObracuna {
  public:
   /// Works on the window's data (`podaci`: rs0, the current run, the lines)
@@ -94,7 +102,10 @@ class ZivotniTokObracuna {
   /// employee's hire and leaving dates and weekly hours give
   /// (LinijeVanKartice), names them and asks whether they are made again
   /// (NapraviLinijePonovo); No, Esc, or lines that still disagree, leave the
-  /// run open. Closing then hands the run on screen, as its header reads, to
+  /// run open. Then it looks for lines taxed on earlier pay of the month
+  /// that the month's earlier runs no longer make (LinijeVanMeseca), names
+  /// them with their tax and net before and after, and asks whether they
+  /// are calculated again; No or Esc leaves the run open. Closing then hands the run on screen, as its header reads, to
   /// ZakljucenjeObracuna and tells what it made, or what failed.
   /// Re-opening takes nothing back. A pending header edit is saved first.
   /// False when nothing changed: no current run, given up at a question, or
@@ -121,6 +132,11 @@ class ZivotniTokObracuna {
   /// when every line agrees); nullopt when the close is not to go on (No,
   /// a failure, or lines that still disagree; told).
   std::optional<QStringList> LinijePremaKartici(int broj);
+  /// The lines of run `broj` taxed on earlier pay of the month other than
+  /// the month's earlier runs make now, calculated again after the user's
+  /// Yes: the codes of those calculated again (none when every line agrees);
+  /// nullopt when the close is not to go on (No, or a failure; told).
+  std::optional<QStringList> LinijePremaMesecu(int broj);
 
   PodaciObracuna& m_podaci;
   OkruzenjeObracuna m_okruzenje;

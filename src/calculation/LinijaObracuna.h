@@ -64,6 +64,9 @@ struct LinijaObracuna {
   Money Porez2;
   Money Porez;
   Money UPlacenPorez;  ///< tax already paid; the tax never falls below it
+  /// The person's taxable pay in the earlier runs of the line's month: the
+  /// line is taxed on the month's pay, less the tax already taken on that.
+  Money KumulativPre;
 
   // Contributions and net
   Money PIO;  ///< employee rates in percent

@@ -6,6 +6,7 @@
 #include "calculation/ObracunajRadnika.h"
 #include "calculation/PeriodRada.h"
 #include "calculation/Podesavanja.h"
+#include "calculation/RanijiObracuniMeseca.h"
 #include "calculation/Stope.h"
 #include "calculation/UcitajStope.h"
 #include "foundation/BulkInsert.h"
@@ -736,6 +737,10 @@ bool napravi(const KontekstGenerisanja& kt, int brojObracuna, const QStringList*
     // workstation's writing could not wait for it to end.
     Transaction transakcija(konekcija, TransactionLock::AtBegin);
     if (!transakcija.isActive()) greskaBaze(konekcija);
+    // What each person's lines of the month's earlier runs paid: a line of a
+    // later run is taxed on the month's pay.
+    const std::optional<std::map<QString, RanijeUMesecu>> ranijeUMesecu = RanijeIsplateMeseca(konekcija, z.broj);
+    if (!ranijeUMesecu) greskaBaze(konekcija);
     // A line made again replaces its employee's; an employee no longer
     // active gets none made, so his stays.
     for (const QString& r : radnici != nullptr ? *radnici : QStringList()) {
@@ -836,6 +841,8 @@ bool napravi(const KontekstGenerisanja& kt, int brojObracuna, const QStringList*
         } else {
           PlataLinije(n, r, z, kt);
         }
+        if (const auto ranije = ranijeUMesecu->find(radnik); ranije != ranijeUMesecu->end() && l.Status != 2)
+          l.KumulativPre = ranije->second.oporezivo;
         // 12. Rates and the first contribution amounts; an agreed net's gross
         // is then found from the net its line pays, at those rates.
         StopeLinije(n, stope);

@@ -8,6 +8,7 @@
 
 #include <QVariant>
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -27,7 +28,7 @@ Money procenatNaCente(Money iznos, Money stopa) {
 // again without a change stays as it was.
 struct RanijiIznosi {
   Money ukupnoBezObroka;  // total of the line without its meal allowance (a second payment's)
-  Money netoBezPutnih;    // net of the line without travel costs and telephone
+  Money netoBezNaknada;   // net of the line without the allowances typed as nets
 };
 
 // The amounts a line's gross is made of, whatever wrote them: the amounts
@@ -63,23 +64,37 @@ void saberiNaknade(LinijaObracuna& l) {
   l.Naknade = l.BrutoTopliObrok + l.BrutoRegres + l.BrutoPutniTroskovi + l.UpravniOdbor + l.BrutoTelefon;
 }
 
-// An allowance paid as its net `netoNaknade` on top of the net `ranije` the
-// line pays without it: its gross (the column `bruto`) is the one on which
-// the whole line, its tax and each contribution rounded, pays exactly that
-// much more. The rates alone miss it by a cent now and then, as they know
-// nothing of the line's roundings. With `bezTelefona` a telephone paid as a
-// net, grossed up on top of this allowance, is left out of the line.
-void naknadaNaNeto(LinijaObracuna& l, const KontekstObracuna& k, Money LinijaObracuna::*bruto, const Money& netoNaknade,
-                   const Money& ranije, bool bezTelefona) {
+struct NetoNaknada {
+  Money LinijaObracuna::*neto;
+  Money LinijaObracuna::*bruto;
+};
+
+// The allowances typed as nets, in the order they are grossed up: each on top
+// of the net the line pays with the ones before it.
+constexpr NetoNaknada kNetoNaknade[] = {{&LinijaObracuna::Regres, &LinijaObracuna::BrutoRegres},
+                                        {&LinijaObracuna::NetoPutniTroskovi, &LinijaObracuna::BrutoPutniTroskovi},
+                                        {&LinijaObracuna::Telefon, &LinijaObracuna::BrutoTelefon}};
+
+// The allowance `redni` of kNetoNaknade, paid as its net on top of the net
+// `ranije` the line pays without it: its gross is the one on which the whole
+// line, its tax and each contribution rounded, pays exactly that much more.
+// The rates alone miss it by a cent now and then, as they know nothing of the
+// line's roundings. The allowances grossed up after it are left out of the
+// line meanwhile.
+void naknadaNaNeto(LinijaObracuna& l, const KontekstObracuna& k, size_t redni, const Money& ranije) {
+  const NetoNaknada& naknada = kNetoNaknade[redni];
+  const Money netoNaknade = l.*naknada.neto;
   auto neto = [&](const Money& iznos) {
     LinijaObracuna probna = l;
-    if (bezTelefona && !probna.Telefon.isZero()) probna.BrutoTelefon = kNula;
-    probna.*bruto = iznos;
+    for (size_t i = redni + 1; i < std::size(kNetoNaknade); ++i)
+      if (!(probna.*kNetoNaknade[i].neto).isZero()) probna.*kNetoNaknade[i].bruto = kNula;
+    probna.*naknada.bruto = iznos;
     saberiNaknade(probna);
     obracunajOdBruta(probna, k, nullptr);
     return probna.Neto;
   };
-  l.*bruto = BrutoZaNeto(ranije + netoNaknade, NetoUBruto(k.stope, k.podesavanja, k.tekuci, netoNaknade, ranije), neto);
+  l.*naknada.bruto =
+      BrutoZaNeto(ranije + netoNaknade, NetoUBruto(k.stope, k.podesavanja, k.tekuci, netoNaknade, ranije), neto);
 }
 
 // Stage 1: the allowances are grossed up; an allowance of 0 keeps the gross
@@ -90,17 +105,14 @@ void obracunajNaknade(LinijaObracuna& l, const KontekstObracuna& k, const Raniji
     const Money ranije = k.isplataZaglavlja >= 2 ? r.ukupnoBezObroka : Money();
     l.BrutoTopliObrok = NetoUBruto(k.stope, k.podesavanja, k.tekuci, l.TopliObrok, ranije).rounded(2);
   }
-  if (!l.Regres.isZero()) {
-    l.BrutoRegres = NetoUBruto(k.stope, k.podesavanja, k.tekuci, l.Regres, Money()).rounded(2);
-  }
-  // Travel costs and then the telephone are paid on top of the net without
-  // them, to the cent: the line pays the net without them, the travel costs
-  // and the telephone as typed.
-  if (!l.NetoPutniTroskovi.isZero()) {
-    naknadaNaNeto(l, k, &LinijaObracuna::BrutoPutniTroskovi, l.NetoPutniTroskovi, r.netoBezPutnih, true);
-  }
-  if (!l.Telefon.isZero()) {
-    naknadaNaNeto(l, k, &LinijaObracuna::BrutoTelefon, l.Telefon, r.netoBezPutnih + l.NetoPutniTroskovi, false);
+  // The holiday bonus, the travel costs and the telephone typed as nets are
+  // paid on top of the net without them, to the cent: the line pays its net
+  // without them and each as typed.
+  Money ranije = r.netoBezNaknada;
+  for (size_t i = 0; i < std::size(kNetoNaknade); ++i) {
+    if ((l.*kNetoNaknade[i].neto).isZero()) continue;
+    naknadaNaNeto(l, k, i, ranije);
+    ranije += l.*kNetoNaknade[i].neto;
   }
   saberiNaknade(l);
 }
@@ -138,66 +150,88 @@ bool godinaRada(const TekuciObracun& tekuci, int& godina) {
   return ok;
 }
 
-// Stage 3: the income tax. Returns the variable part of the tax.
-Money porezPoSkali(LinijaObracuna& l, const Stope& s) {
-  const Money x = l.Ukupno;
+// The tax columns of a total: the band it falls in and its tax.
+struct PorezUkupnog {
+  Money Granica, StopaPoreza, PorezFiksno, StopaPoreza2, OsnovicaPorez2, Porez2;
+  Money promenljivo;  // the variable part of the tax, never below 0
+
+  Money porez() const { return PorezFiksno + promenljivo; }
+};
+
+// The bracket method: the band of the scale the total falls in.
+PorezUkupnog porezPoSkali(Money x, const Stope& s) {
+  PorezUkupnog p;
   const Money fiksnoDonja = procenatNaCente(s.gPorezDonjaGranica - s.gPorezOslobodjen, s.gPorezStopa1);
   if (x < s.gPorezOslobodjen) {
-    l.Granica = Money();
-    l.StopaPoreza = Money();
-    l.PorezFiksno = Money();
+    // no tax
   } else if (x <= s.gPorezDonjaGranica) {
-    l.Granica = s.gPorezOslobodjen;
-    l.StopaPoreza = s.gPorezStopa1;
-    l.PorezFiksno = Money();
+    p.Granica = s.gPorezOslobodjen;
+    p.StopaPoreza = s.gPorezStopa1;
   } else if (x <= s.gPorezGornjaGranica) {
-    l.Granica = s.gPorezDonjaGranica;
-    l.StopaPoreza = s.gPorezStopa2;
-    l.PorezFiksno = fiksnoDonja;
+    p.Granica = s.gPorezDonjaGranica;
+    p.StopaPoreza = s.gPorezStopa2;
+    p.PorezFiksno = fiksnoDonja;
   } else {
-    l.Granica = s.gPorezGornjaGranica;
-    l.StopaPoreza = s.gPorezStopa3;
-    l.PorezFiksno = fiksnoDonja + procenatNaCente(s.gPorezGornjaGranica - s.gPorezDonjaGranica, s.gPorezStopa2);
+    p.Granica = s.gPorezGornjaGranica;
+    p.StopaPoreza = s.gPorezStopa3;
+    p.PorezFiksno = fiksnoDonja + procenatNaCente(s.gPorezGornjaGranica - s.gPorezDonjaGranica, s.gPorezStopa2);
   }
-  return procenatNaCente(l.Ukupno - l.Granica, l.StopaPoreza);
+  p.promenljivo = std::max(procenatNaCente(x - p.Granica, p.StopaPoreza), kNula);
+  return p;
 }
 
 // Before 2022: the ordinary rate on the whole total and the crisis rate on
-// the part above the limit. Returns the variable part (the crisis tax).
-Money porezDveStope(LinijaObracuna& l, const Stope& s, Money limit) {
-  const Money t = l.Ukupno;
-  l.StopaPoreza = s.gPorezStopa1;
-  l.Granica = Money();
-  l.StopaPoreza2 = Money();
-  l.OsnovicaPorez2 = Money();
-  l.Porez2 = Money();
-  if (t < kNula) {
-    // A negative total carries no tax.
-    l.PorezFiksno = Money();
-    return Money();
-  }
-  l.PorezFiksno = procenatNaCente(t, s.gPorezStopa1);
+// the part above the limit; the variable part is the crisis tax.
+PorezUkupnog porezDveStope(Money t, const Stope& s, Money limit) {
+  PorezUkupnog p;
+  p.StopaPoreza = s.gPorezStopa1;
+  // A negative total carries no tax.
+  if (t < kNula) return p;
+  p.PorezFiksno = procenatNaCente(t, s.gPorezStopa1);
   if (t > limit && !s.gPorezStopa2.isZero()) {
-    l.Granica = limit;
-    l.StopaPoreza2 = s.gPorezStopa2;
-    l.OsnovicaPorez2 = t - limit;
-    l.Porez2 = procenatNaCente(l.OsnovicaPorez2, s.gPorezStopa2);
+    p.Granica = limit;
+    p.StopaPoreza2 = s.gPorezStopa2;
+    p.OsnovicaPorez2 = t - limit;
+    p.Porez2 = procenatNaCente(p.OsnovicaPorez2, s.gPorezStopa2);
   }
-  return l.Porez2;
+  p.promenljivo = p.Porez2;
+  return p;
 }
 
+// Stage 3: the income tax. The tax of a month is the scale's tax of the
+// month's pay, however many runs pay it: a line of a later run of its month
+// pays the tax of the month's pay with it (KumulativPre, the earlier pay,
+// plus its own total) less the tax of the earlier pay, and shows the band
+// the month's pay reached. A new hire's line is taxed on its own total.
 bool obracunajPorez(LinijaObracuna& l, const KontekstObracuna& k) {
   int godina = 0;
   if (!godinaRada(k.tekuci, godina)) return false;
   const Money limit = k.podesavanja.gOsnovicaBrutoKrizni;
-  Money promenljivo = (godina >= 2022 || limit.isZero()) ? porezPoSkali(l, k.stope) : porezDveStope(l, k.stope, limit);
-  if (promenljivo < kNula) promenljivo = Money();
-  l.Porez = l.PorezFiksno + promenljivo;
-  // The tax of a line never falls below the tax already paid on it.
-  if (l.Porez < l.UPlacenPorez) l.Porez = l.UPlacenPorez;
+  const bool poSkali = godina >= 2022 || limit.isZero();
+  const auto porezNa = [&](Money ukupno) {
+    return poSkali ? porezPoSkali(ukupno, k.stope) : porezDveStope(ukupno, k.stope, limit);
+  };
+  const Money ranije = l.Status == 2 ? Money() : l.KumulativPre;
+  const PorezUkupnog mesec = porezNa(ranije + l.Ukupno);
+  const Money ranijiPorez = ranije.isZero() ? Money() : porezNa(ranije).porez();
+  l.Granica = mesec.Granica;
+  l.StopaPoreza = mesec.StopaPoreza;
+  l.PorezFiksno = mesec.PorezFiksno - ranijiPorez;
+  if (!poSkali) {
+    l.StopaPoreza2 = mesec.StopaPoreza2;
+    l.OsnovicaPorez2 = mesec.OsnovicaPorez2;
+    l.Porez2 = mesec.Porez2;
+  }
+  // A later run's line that lowers the month's pay returns no tax.
+  l.Porez = std::max(l.PorezFiksno + mesec.promenljivo, kNula);
   if (l.Status == 2) {
-    // A new hire's tax paid follows the tax; before 2012 a fifth was relieved.
+    // A new hire's tax counted as paid is her line's own tax, each time the
+    // line is calculated: it never holds up a tax the line no longer earns.
+    // Before 2012 a fifth was relieved.
     l.UPlacenPorez = k.radnaGodina < QLatin1String("2012") ? procenatNaCente(l.Porez, Money::fromUnits(80)) : l.Porez;
+  } else if (l.Porez < l.UPlacenPorez) {
+    // The tax of a line never falls below the tax already paid on it.
+    l.Porez = l.UPlacenPorez;
   }
   return true;
 }
@@ -267,27 +301,29 @@ bool obracunajOdBruta(LinijaObracuna& l, const KontekstObracuna& k, QStringList*
 }
 
 // The line without the allowances that are grossed up on top of its net.
-// A new hire's tax already paid is her last tax, a result and no input: the
-// net without the allowances is that of her own tax.
-LinijaObracuna bezPutnih(const LinijaObracuna& l) {
+LinijaObracuna bezNetoNaknada(const LinijaObracuna& l) {
   LinijaObracuna bez = l;
-  if (!bez.NetoPutniTroskovi.isZero()) bez.NetoPutniTroskovi = bez.BrutoPutniTroskovi = Money();
-  if (!bez.Telefon.isZero()) bez.Telefon = bez.BrutoTelefon = Money();
-  if (bez.Status == 2) bez.UPlacenPorez = Money();
+  for (const NetoNaknada& n : kNetoNaknade)
+    if (!(bez.*n.neto).isZero()) bez.*n.neto = bez.*n.bruto = Money();
   return bez;
+}
+
+bool imaNetoNaknada(const LinijaObracuna& l) {
+  return std::any_of(std::begin(kNetoNaknade), std::end(kNetoNaknade),
+                     [&](const NetoNaknada& n) { return !(l.*n.neto).isZero(); });
 }
 
 // The whole calculation of a line, stages 1 to 5. False when the run year is
 // no number.
 bool obracunaj(LinijaObracuna& l, const KontekstObracuna& k, QStringList* upozorenja) {
   RanijiIznosi r;
-  if (!l.NetoPutniTroskovi.isZero() || !l.Telefon.isZero()) {
-    LinijaObracuna bez = bezPutnih(l);
+  if (imaNetoNaknada(l)) {
+    LinijaObracuna bez = bezNetoNaknada(l);
     if (!obracunaj(bez, k, nullptr)) return false;
-    r.netoBezPutnih = bez.Neto;
+    r.netoBezNaknada = bez.Neto;
   }
   if (l.TopliObrok > kNula && k.isplataZaglavlja >= 2) {
-    LinijaObracuna bez = bezPutnih(l);
+    LinijaObracuna bez = bezNetoNaknada(l);
     bez.TopliObrok = bez.BrutoTopliObrok = Money();
     if (!obracunaj(bez, k, nullptr)) return false;
     r.ukupnoBezObroka = bez.Ukupno;
@@ -354,6 +390,7 @@ const std::vector<Kolona>& kolone() {
       {u"Porez2", &LinijaObracuna::Porez2, Nula, true},
       {u"Porez", &LinijaObracuna::Porez, Nula, true},
       {u"UPlacenPorez", &LinijaObracuna::UPlacenPorez, Nula, true},
+      {u"KumulativPre", &LinijaObracuna::KumulativPre, Nula, false},
       {u"PIO", &LinijaObracuna::PIO, Greska, false},
       {u"Zdravstvo", &LinijaObracuna::Zdravstvo, Greska, false},
       {u"Nezaposleni", &LinijaObracuna::Nezaposleni, Greska, false},

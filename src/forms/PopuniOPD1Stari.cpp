@@ -139,8 +139,9 @@ bool PopuniOPD1Stari(const KontekstObrazaca& k) {
   const std::optional<ZbiroviMeseca> s =
       SaberiMesec(c, ObimMeseca(*p), QStringLiteral("Status = 1"), QStringLiteral("COALESCE(Naknade, 0)"));
   if (!s) return false;
-  const bool kumulativno = !(z.uGodini < o.gOdGodina) && z.uMesecu > o.gOdMesec && o.gKumulativ2;
-  Money zarade = s->ima ? s->bruto + (kumulativno ? s->kumulativ : Money()) : Money();
+  // The month's earnings are its lines' gross: the pay of the month's
+  // earlier runs a later line was taxed on top of is a line of the month too.
+  Money zarade = s->ima ? s->bruto : Money();
   const Money naknade = s->ima ? s->naknade : Money();
   if (naknade != Money()) zarade -= naknade;
 

@@ -166,7 +166,7 @@ std::optional<ZbiroviMeseca> SaberiMesec(Connection& c, const ObimLinija& obim, 
   Recordset rs;
   if (!rs.open(c,
                QStringLiteral(
-                   "SELECT COUNT(*) AS Linija, SUM(KumulativPre) AS uKumulativ, SUM(Bruto) AS uBruto, "
+                   "SELECT COUNT(*) AS Linija, SUM(Bruto) AS uBruto, "
                    "SUM(%3) AS uNaknade, "
                    "SUM(COALESCE(BrutoRegres, 0) + COALESCE(BrutoTopliObrok, 0) + COALESCE(BrutoPutniTroskovi, 0)) "
                    "AS uOstala, SUM(Porez) AS uPorez, SUM(PioIznos) AS uPio, "
@@ -180,7 +180,6 @@ std::optional<ZbiroviMeseca> SaberiMesec(Connection& c, const ObimLinija& obim, 
   ZbiroviMeseca s;
   s.ima = !rs.eof() && rs.integer(u"Linija") > 0;
   if (!s.ima) return s;
-  s.kumulativ = IznosPolja(rs.value(u"uKumulativ"));
   s.bruto = IznosPolja(rs.value(u"uBruto"));
   s.naknade = IznosPolja(rs.value(u"uNaknade"));
   s.ostala = IznosPolja(rs.value(u"uOstala"));

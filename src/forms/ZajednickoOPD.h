@@ -97,7 +97,7 @@ std::optional<GrupePoStopi> SaberiGrupePoStopi(Connection& konekcija, const Obim
 /// The month's sums over the lines of `obim` that pass `status`.
 struct ZbiroviMeseca {
   bool ima = false;  ///< some line was summed
-  Money kumulativ, bruto, naknade, ostala, porez, pio, zdravstvo, nezaposleni, bolovanjeDo60, bolovanjeOd60, porodilje;
+  Money bruto, naknade, ostala, porez, pio, zdravstvo, nezaposleni, bolovanjeDo60, bolovanjeOd60, porodilje;
 };
 /// The compensations of the current layout: sick leave and maternity pay.
 inline constexpr const char* kNaknadeBolovanja =

@@ -43,7 +43,7 @@ bool DovrsenjePopune::skaliran(int osnovId) const {
 }
 
 void DovrsenjePopune::uzmiLiniju(const LinijaIOPPD& l, const std::vector<RedIOPPD>& redovi) {
-  Zbir z{l.Radnik, l.JMBG, l.Prezime + u' ' + l.Ime, {}, {}, l.UPlacenPorez, {}, {}};
+  Zbir z{l.Radnik, l.JMBG, l.Prezime + u' ' + l.Ime, {}, {}, l.UPlacenPorez, l.KumulativPre, {}, {}};
   for (const RedIOPPD& r : redovi) {
     if (!skaliran(r.OsnovID)) continue;
     // The basis-97 pass sums what the rows hold; the server keeps cents.
@@ -59,7 +59,7 @@ void DovrsenjePopune::uzmiLiniju(const LinijaIOPPD& l, const std::vector<RedIOPP
     if (bezGrupe(r.KontirId) && r.OsnovID > 1 && QString::number(200 + r.OsnovID).size() > 3) m_dugaGrupa = true;
   }
   // Only an employee of the register gets a basis-97 row.
-  if (l.URegistru && z.bruto > m_prag) m_zbirovi.push_back(std::move(z));
+  if (l.URegistru && Ima97(m_prag, z.ranije, z.bruto)) m_zbirovi.push_back(std::move(z));
 }
 
 bool DovrsenjePopune::moguce(bool zaglavljeObracuna) const {
@@ -98,7 +98,7 @@ std::vector<RedIOPPD> DovrsenjePopune::redovi97(int zaglavljeId, bool zaglavljeO
     r.PeriodOd = z.od.isValid() ? z.od : m_obracun.Od;
     r.PeriodDo = z.doDana.isValid() ? z.doDana : m_obracun.Do;
     r.Bruto = z.bruto;
-    r.Porez = Porez97(m_stope, godina, z.bruto, z.placeno);
+    r.Porez = Porez97(m_stope, godina, z.bruto, z.placeno, z.ranije);
     r.Prirez = PrirezPoreza(m_stope, r.Porez);
     r.Neto = z.neto;
     r.Broj = m_obracun.Broj;

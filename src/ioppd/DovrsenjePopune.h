@@ -56,6 +56,7 @@ class DovrsenjePopune {
     QString radnik, pib, prezimeIIme;
     Money bruto, neto;
     Money placeno;        ///< the tax the line counts as already paid
+    Money ranije;         ///< the month's earlier pay the line was taxed on top of
     QVariant od, doDana;  ///< the employee's own period, as his rows carry it
   };
   std::vector<Zbir> m_zbirovi;

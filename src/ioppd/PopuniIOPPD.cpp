@@ -299,6 +299,7 @@ const PoljeLinije kPoljaLinije[] = {
     {"Nezaposleni_posl_izn", &LinijaIOPPD::Nezaposleni_posl_izn},
     {"Neto", &LinijaIOPPD::Neto},
     {"UPlacenPorez", &LinijaIOPPD::UPlacenPorez},
+    {"KumulativPre", &LinijaIOPPD::KumulativPre},
 };
 
 /// A date of a line as a day, or nothing.

@@ -49,6 +49,8 @@ struct LinijaIOPPD {
   Money Fond, Bruto, BrutoPutniTroskovi, NetoPutniTroskovi, BolovanjeDo60Sati, BolovanjeOd60Sati, PorodiljeSati,
       BolovanjeDo60, BolovanjeOd60, Porodilje, BrutoTopliObrok, StazIznos, Porez, Porez2, OsnovicaPorez2, PioIznos,
       ZdravstvoIznos, NezaposleniIznos, Pio_posl_izn, Zdravstvo_posl_izn, Nezaposleni_posl_izn, Neto, UPlacenPorez;
+  /// The taxable pay of the month's earlier runs the line was taxed on top of.
+  Money KumulativPre;
 };
 
 /// The run a fill works on: its number, year, month, period and fund of hours.

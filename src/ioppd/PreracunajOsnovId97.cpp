@@ -28,9 +28,13 @@ Money PorezSkale(const Stope& s, int godina, const Money& b) {
          (s.gPorezGornjaGranica - s.gPorezOslobodjen).percent(s.gPorezStopa2);
 }
 
-Money Porez97(const Stope& s, int godina, const Money& bruto, const Money& placeno) {
-  const Money porez = PorezSkale(s, godina, bruto) - placeno;
+Money Porez97(const Stope& s, int godina, const Money& bruto, const Money& placeno, const Money& ranije) {
+  const Money porez = PorezSkale(s, godina, ranije + bruto) - PorezSkale(s, godina, ranije) - placeno;
   return porez > Money() ? porez : Money();
+}
+
+bool Ima97(const Money& prag, const Money& ranije, const Money& bruto) {
+  return ranije + bruto > prag;
 }
 
 void ProsiriPeriod(QVariant& od, QVariant& doDana, const QVariant& redOd, const QVariant& redDo) {
@@ -55,6 +59,14 @@ Money Prag97(const Stope& s) {
 
 namespace {
 
+/// What an employee's lines of the header's runs hold beside their rows: the
+/// tax they count as already paid, and the month's earlier pay they were
+/// taxed on top of (the least of the header's runs: the pay before them).
+struct PlacenoRanije {
+  Money placeno;
+  Money ranije;
+};
+
 /// An employee whose scaled gross passes the threshold, with what his
 /// basis-97 row takes from the register (nothing when he is not in it).
 struct Zbir97 {
@@ -72,7 +84,7 @@ struct Zbir97 {
 /// true), read in one grouped pass that goes forward only, so that no more
 /// than these few values of each employee stay in memory; nullopt on a failure.
 std::optional<std::vector<Zbir97>> zbiroviIznadPraga(Connection& k, int zaglavljeId, const QString& radnik,
-                                                     const Money& prag,
+                                                     const Money& prag, const std::map<QString, PlacenoRanije>& linije,
                                                      const std::function<bool(const Zbir97&)>& zaRadnika) {
   QString sql = QStringLiteral(
                     "SELECT i.Radnik, SUM(i.Bruto), SUM(i.Neto), r.Radnik, r.JMBG, r.Prezime, r.Ime, "
@@ -104,7 +116,8 @@ std::optional<std::vector<Zbir97>> zbiroviIznadPraga(Connection& k, int zaglavlj
   std::vector<Zbir97> zbirovi;
   while (q.next()) {
     const Money bruto = Money::fromVariant(q.value(1)).value_or(Money());
-    if (bruto <= prag) continue;
+    const auto l = linije.find(q.value(0).toString());
+    if (!Ima97(prag, l == linije.end() ? Money() : l->second.ranije, bruto)) continue;
     Zbir97 zbir{q.value(0).toString(), bruto, {}, !q.value(3).isNull(), {}, {}, {}, {}};
     if (!zaRadnika(zbir)) continue;
     zbir.neto = Money::fromVariant(q.value(2)).value_or(Money());
@@ -133,22 +146,24 @@ bool upisi97(Connection& k, const Stope& stope, int zaglavljeId, int brojObracun
     if (!postojeci.execute({zaglavljeId})) return false;
     while (postojeci.next()) ima97.insert(postojeci.value(0).toString());
   }
+  // What the lines of the header's runs count as paid and were taxed on top of, by employee.
+  std::map<QString, PlacenoRanije> linije;
+  {
+    Statement upit(k, QStringLiteral("SELECT o.Radnik, SUM(o.UPlacenPorez), MIN(o.KumulativPre) FROM Obracun o "
+                                     "WHERE o.Broj IN (SELECT i.Broj FROM IOPPD i WHERE i.ZaglavljeID = ?) "
+                                     "GROUP BY o.Radnik"));
+    if (!upit.execute({zaglavljeId})) return false;
+    while (upit.next())
+      linije[upit.value(0).toString()] = {Money::fromVariant(upit.value(1)).value_or(Money()),
+                                          Money::fromVariant(upit.value(2)).value_or(Money())};
+  }
   // An employee outside the register without a row of his own gets nothing
   // here unless his tax is to be taken off, so he is not kept.
   const std::optional<std::vector<Zbir97>> zbirovi =
-      zbiroviIznadPraga(k, zaglavljeId, radnik, prag,
+      zbiroviIznadPraga(k, zaglavljeId, radnik, prag, linije,
                         [&](const Zbir97& z) { return z.uRegistru || ponistiPorez || ima97.count(z.radnik) != 0; });
   if (!zbirovi) return false;
   if (zbirovi->empty()) return true;
-  // The tax the lines of the header's runs count as already paid, by employee.
-  std::map<QString, Money> placeno;
-  {
-    Statement upit(k, QStringLiteral("SELECT o.Radnik, SUM(o.UPlacenPorez) FROM Obracun o WHERE o.UPlacenPorez <> 0 "
-                                     "AND o.Broj IN (SELECT i.Broj FROM IOPPD i WHERE i.ZaglavljeID = ?) "
-                                     "GROUP BY o.Radnik"));
-    if (!upit.execute({zaglavljeId})) return false;
-    while (upit.next()) placeno[upit.value(0).toString()] = Money::fromVariant(upit.value(1)).value_or(Money());
-  }
   Recordset z;
   if (!z.open(k, QStringLiteral("SELECT Godina, Mjesec FROM IOPDobr WHERE ZaglavljeID = ?"), {zaglavljeId}))
     return false;
@@ -187,8 +202,9 @@ bool upisi97(Connection& k, const Stope& stope, int zaglavljeId, int brojObracun
   for (const Zbir97& zbir : *zbirovi) {
     const Money& b = zbir.bruto;
     const Money& n = zbir.neto;
-    const auto p = placeno.find(zbir.radnik);
-    const Money porez = Porez97(stope, godina, b, p == placeno.end() ? Money() : p->second);
+    const auto l = linije.find(zbir.radnik);
+    const PlacenoRanije pr = l == linije.end() ? PlacenoRanije{} : l->second;
+    const Money porez = Porez97(stope, godina, b, pr.placeno, pr.ranije);
     // The municipality's surtax rate, as on the employee's other rows and
     // on the payment orders.
     const Money prirez = PrirezPoreza(stope, porez);

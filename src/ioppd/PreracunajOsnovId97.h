@@ -18,8 +18,17 @@ Money PorezSkale(const Stope& stope, int godina, const Money& bruto);
 
 /// The tax of an employee's basis-97 row: the tax of the scale on `bruto`
 /// less the tax his lines count as already paid (`placeno`), never below 0,
-/// so that no tax is reported twice.
-Money Porez97(const Stope& stope, int godina, const Money& bruto, const Money& placeno);
+/// so that no tax is reported twice. A later run of a month, whose lines
+/// were taxed on top of the month's earlier pay `ranije`, reports the tax
+/// the scale gives on top of it: the tax of `ranije` + `bruto` less the tax
+/// of `ranije`, so that the month's basis-97 rows add up to the scale's tax
+/// of the month's pay.
+Money Porez97(const Stope& stope, int godina, const Money& bruto, const Money& placeno, const Money& ranije = {});
+
+/// Whether an employee with scaled gross `bruto` in a header, on top of the
+/// month's earlier pay `ranije`, gets a basis-97 row: the month's pay passes
+/// `prag` (Prag97).
+bool Ima97(const Money& prag, const Money& ranije, const Money& bruto);
 
 /// Widens the period `od`..`doDana` (empty values: none yet) to take in the
 /// period of a row, `redOd`..`redDo`; empty row dates add nothing.
@@ -34,10 +43,11 @@ Money PrirezPoreza(const Stope& stope, const Money& porez);
 Money Prag97(const Stope& stope);
 
 /// Writes the basis-97 rows of the header `zaglavljeId`: for each employee
-/// (or only `radnik`, when not empty) whose gross on scaled bases passes the
-/// tax-free amount (as a whole number), one row with that gross, the tax of
-/// the scale on it less the tax his lines of the header's runs count as
-/// paid, the surtax at the municipality's rate on that tax and the
+/// (or only `radnik`, when not empty) whose gross on scaled bases, on top of
+/// the month's earlier pay his lines were taxed on (Ima97), passes the
+/// tax-free amount (as a whole number), one row with that gross, its tax
+/// (Porez97: the scale's on top of the earlier pay, less the tax his lines
+/// of the header's runs count as paid), the surtax at the municipality's rate on that tax and the
 /// employee's net of those rows, for the employee's own period (from the
 /// first start to the last end of those rows; the run's when they have
 /// none) and the number of the run `brojObracuna`. An

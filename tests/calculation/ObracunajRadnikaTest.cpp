@@ -140,6 +140,9 @@ TEST_F(ObracunLinije, TaxNeverBelowTaxPaidAndNewHireRecordsIt) {
       {"new hire from 2012", 2, "2013", "0", "57.00", "57.00"},
       {"new hire before 2012", 2, "2011", "0", "57.00", "45.60"},
       {"new hire, no working year", 2, "", "0", "57.00", "45.60"},
+      // A new hire's tax paid is a result of her last calculation, not a
+      // tax she paid: it holds up nothing.
+      {"new hire, tax paid of before", 2, "2013", "70", "57.00", "57.00"},
   };
   for (const SlucajPlacenog& s : slucajevi) {
     m_radnaGodina = QString::fromLatin1(s.radnaGodina);
@@ -152,18 +155,83 @@ TEST_F(ObracunLinije, TaxNeverBelowTaxPaidAndNewHireRecordsIt) {
   }
 }
 
-TEST_F(ObracunLinije, RecalculatedNewHireKeepsItsTax) {
-  for (const auto& [godina, prvo, porez2, uplaceno2] :
-       {std::tuple{"2013", "57.00", "57.00", "57.00"}, std::tuple{"", "45.60", "45.60", "36.48"}}) {
+TEST_F(ObracunLinije, ANewHiresTaxPaidFollowsHerLinesOwnTax) {
+  // Calculated again after her pay fell, a new hire's line takes the tax of
+  // its own total, and a line left with no pay nets 0, not less.
+  for (const auto& [godina, prvo, uplaceno2] :
+       {std::tuple{"2013", "57.00", "13.50"}, std::tuple{"", "45.60", "10.80"}}) {
     m_radnaGodina = QString::fromLatin1(godina);
     LinijaObracuna l = linija("1200");
     l.Status = 2;
     ASSERT_TRUE(obracunaj(l));
     EXPECT_EQ(l.UPlacenPorez, novac(prvo)) << godina;
-    l.RedovanRad = novac("850");  // fewer hours: the computed tax falls to 13.50
+    l.RedovanRad = novac("850");  // fewer hours: the tax falls to 13.50
     ASSERT_TRUE(obracunaj(l));
-    EXPECT_EQ(l.Porez, novac(porez2)) << godina;
+    EXPECT_EQ(l.Porez, novac("13.50")) << godina;
     EXPECT_EQ(l.UPlacenPorez, novac(uplaceno2)) << godina;
+    EXPECT_EQ(l.Neto, novac("850") - l.Doprinosi - novac("13.50")) << godina;
+    l.RedovanRad = Money();
+    ASSERT_TRUE(obracunaj(l));
+    EXPECT_EQ(l.Porez, Money()) << godina;
+    EXPECT_EQ(l.UPlacenPorez, Money()) << godina;
+    EXPECT_EQ(l.Neto, Money()) << godina;
+  }
+}
+
+TEST_F(ObracunLinije, ALaterRunsLineIsTaxedOnTheMonthsPay) {
+  // The month's earlier pay KumulativPre and the line's own total: the line
+  // pays the scale's tax of both less the tax of the earlier pay, and shows
+  // the band the month reached.
+  struct Slucaj {
+    const char* opis;
+    const char* ranije;
+    const char* ukupno;
+    int status;
+    const char* granica;
+    const char* stopa;
+    const char* porez;
+  };
+  const Slucaj slucajevi[] = {
+      {"a single run", "0", "1200", 1, "1000", "15", "57.00"},
+      {"a bonus in the top band", "1177.19", "150", 1, "1000", "15", "22.50"},
+      {"a bonus in the middle band", "800", "150", 1, "700.01", "9", "13.50"},
+      {"a bonus into the middle band", "650", "150", 1, "700.01", "9", "9.00"},
+      {"still tax-free", "500", "150", 1, "0", "0", "0"},
+      {"a month of a new hire: her own total", "1177.19", "150", 2, "0", "0", "0"},
+      {"a correction that lowers the month returns no tax", "1177.19", "-100", 1, "1000", "15", "0"},
+  };
+  for (const Slucaj& s : slucajevi) {
+    LinijaObracuna l = linija(s.ukupno);
+    l.KumulativPre = novac(s.ranije);
+    l.Status = s.status;
+    ASSERT_TRUE(obracunaj(l)) << s.opis;
+    EXPECT_EQ(l.Granica, novac(s.granica)) << s.opis;
+    EXPECT_EQ(l.StopaPoreza, novac(s.stopa)) << s.opis;
+    EXPECT_EQ(l.Porez, novac(s.porez)) << s.opis;
+    EXPECT_EQ(l.Neto, (l.Ukupno - l.Doprinosi - l.Porez).rounded(2)) << s.opis;
+  }
+
+  // On either scale, a month paid in two runs pays the tax of its whole pay
+  // to the cent, wherever its runs fall.
+  struct Godina {
+    const char* godina;
+    Stope stope;
+  };
+  const Godina godine[] = {{"2024", m_stope}, {"2021", test::stope2021(m_podesavanja)}};
+  const char* const iznosi[] = {"0.01", "150",    "450",  "699.99",  "700", "700.01",
+                                "850",  "999.99", "1000", "1000.01", "2500"};
+  for (const Godina& g : godine) {
+    m_stope = g.stope;
+    m_tekuci = test::obracun(g.godina, "10");
+    for (const char* prvi : iznosi) {
+      for (const char* drugi : iznosi) {
+        LinijaObracuna ranija = linija(prvi), mesec = linija(prvi), kasnija = linija(drugi);
+        mesec.RedovanRad += novac(drugi);
+        kasnija.KumulativPre = novac(prvi);
+        ASSERT_TRUE(obracunaj(ranija) && obracunaj(mesec) && obracunaj(kasnija));
+        EXPECT_EQ(ranija.Porez + kasnija.Porez, mesec.Porez) << g.godina << ": " << prvi << " + " << drugi;
+      }
+    }
   }
 }
 
@@ -332,7 +400,7 @@ TEST_F(ObracunLinije, AllowancesAreGrossedUp) {
   }
 }
 
-TEST_F(ObracunLinije, TravelAndTelephoneArePaidToTheCentOnTopOfTheLinesOwnNetAndStay) {
+TEST_F(ObracunLinije, TypedNetAllowancesArePaidToTheCentOnTopOfTheLinesOwnNetAndStay) {
   // Under the 2024 scale (tax-free to 700, 9 % to 1000, 15 % above) and the
   // two rates of 2021, where the allowances fall in the band of the crisis
   // tax. The line's own rates are those of its year. The rates alone gross
@@ -353,12 +421,15 @@ TEST_F(ObracunLinije, TravelAndTelephoneArePaidToTheCentOnTopOfTheLinesOwnNetAnd
   struct Naknade {
     const char* putni;
     const char* telefon;
+    const char* regres = "0";
   };
   // The minimum wage, either side of the tax-free part and of the upper
   // limit, and a high wage.
   const char* const plate[] = {"450", "690", "700", "995.50", "1000", "3000"};
-  const Naknade naknade[] = {{"30", "0"},    {"33.33", "0"}, {"0.01", "0"}, {"99.99", "0"},    {"250", "0"},
-                             {"0", "33.33"}, {"0", "0.01"},  {"40", "20"},  {"33.33", "99.99"}};
+  const Naknade naknade[] = {{"30", "0"},         {"33.33", "0"},       {"0.01", "0"},      {"99.99", "0"},
+                             {"250", "0"},        {"0", "33.33"},       {"0", "0.01"},      {"40", "20"},
+                             {"33.33", "99.99"},  {"0", "0", "100"},    {"0", "0", "0.01"}, {"0", "0", "33.33"},
+                             {"30", "20", "100"}, {"0", "33.33", "250"}};
   const Money cent = novac("0.01");
   int popravljeno = 0;
   for (const Godina& g : godine) {
@@ -368,24 +439,30 @@ TEST_F(ObracunLinije, TravelAndTelephoneArePaidToTheCentOnTopOfTheLinesOwnNetAnd
       LinijaObracuna bez = linija(plata);
       ASSERT_TRUE(obracunaj(bez));
       for (const Naknade& n : naknade) {
-        const std::string slucaj = std::string(g.godina) + " " + plata + ": " + n.putni + " " + n.telefon;
+        const std::string slucaj =
+            std::string(g.godina) + " " + plata + ": " + n.putni + " " + n.telefon + " " + n.regres;
         LinijaObracuna l = linija(plata);
         l.NetoPutniTroskovi = novac(n.putni);
         l.Telefon = novac(n.telefon);
+        l.Regres = novac(n.regres);
         l.Neto = novac("5000");  // a stored net from before plays no part
         ASSERT_TRUE(obracunaj(l)) << slucaj;
         // The line pays its own net and each allowance as typed.
-        EXPECT_EQ(l.Neto, bez.Neto + novac(n.putni) + novac(n.telefon)) << slucaj;
-        EXPECT_EQ(l.Bruto, bez.Bruto + l.BrutoPutniTroskovi + l.BrutoTelefon) << slucaj;
-        // Each gross stays within the cents of rounding of the rates' own.
-        const Money putni = NetoUBruto(m_stope, m_podesavanja, m_tekuci, novac(n.putni), bez.Neto).rounded(2);
+        EXPECT_EQ(l.Neto, bez.Neto + novac(n.putni) + novac(n.telefon) + novac(n.regres)) << slucaj;
+        EXPECT_EQ(l.Bruto, bez.Bruto + l.BrutoRegres + l.BrutoPutniTroskovi + l.BrutoTelefon) << slucaj;
+        // Each gross stays within the cents of rounding of the rates' own:
+        // the holiday bonus first, then the travel costs, then the telephone.
+        const Money regres = NetoUBruto(m_stope, m_podesavanja, m_tekuci, novac(n.regres), bez.Neto).rounded(2);
+        const Money posleRegresa = bez.Neto + novac(n.regres);
+        const Money putni = NetoUBruto(m_stope, m_podesavanja, m_tekuci, novac(n.putni), posleRegresa).rounded(2);
         const Money telefon =
-            NetoUBruto(m_stope, m_podesavanja, m_tekuci, novac(n.telefon), bez.Neto + novac(n.putni)).rounded(2);
-        for (const auto& [iznos, procena] : {std::pair{l.BrutoPutniTroskovi, putni}, {l.BrutoTelefon, telefon}}) {
+            NetoUBruto(m_stope, m_podesavanja, m_tekuci, novac(n.telefon), posleRegresa + novac(n.putni)).rounded(2);
+        for (const auto& [iznos, procena] :
+             {std::pair{l.BrutoRegres, regres}, {l.BrutoPutniTroskovi, putni}, {l.BrutoTelefon, telefon}}) {
           EXPECT_LE(iznos - procena, cent * 3) << slucaj;
           EXPECT_GE(iznos - procena, -(cent * 3)) << slucaj;
         }
-        if (l.BrutoPutniTroskovi != putni || l.BrutoTelefon != telefon) ++popravljeno;
+        if (l.BrutoRegres != regres || l.BrutoPutniTroskovi != putni || l.BrutoTelefon != telefon) ++popravljeno;
         // Calculated again and again, the line does not move.
         const LinijaObracuna prvi = l;
         for (int puta = 0; puta < 3; ++puta) {
@@ -579,10 +656,12 @@ TEST_P(ObracunajRadnikaBaza, EmptyAllowancesCountAsZero) {
   Recordset rs;
   otvori(rs);
   ASSERT_TRUE(ObracunajRadnika(rs, true, kontekst())) << db().lastErrorText().toStdString();
-  EXPECT_EQ(stored("BrutoRegres"), novac("111.73"));
-  EXPECT_EQ(stored("Naknade"), novac("111.73"));  // not silently 0
+  // The net holiday bonus of 100 is grossed up on top of the line's own
+  // pay of 800, in the band of the scale it reaches.
+  EXPECT_EQ(stored("BrutoRegres"), novac("124.22"));
+  EXPECT_EQ(stored("Naknade"), novac("124.22"));  // not silently 0
   EXPECT_EQ(stored("BrutoTopliObrok"), Money());
-  EXPECT_EQ(stored("Ukupno"), novac("911.73"));
+  EXPECT_EQ(stored("Ukupno"), novac("924.22"));
 }
 
 TEST_P(ObracunajRadnikaBaza, EmptyNumberOrFailedSaveLeavesTheRowAsItWas) {

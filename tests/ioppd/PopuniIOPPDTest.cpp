@@ -431,6 +431,58 @@ TEST_P(PopuniIOPPDTest, EmployeesAboveTheTaxFreeAmountGetABasis97RowThatAloneCar
         << s.radnik;
 }
 
+TEST_P(PopuniIOPPDTest, ALaterRunsBasis97RowCarriesTheScalesTaxOnTopOfTheMonthsEarlierPay) {
+  // March 2025 paid in two runs; the second run's lines were taxed on top of
+  // what the first paid (KumulativPre), and its basis-97 rows report the same
+  // tax: over the month's two headers, the scale's tax of the month's pay.
+  struct Slucaj {
+    const char* radnik;
+    const char *bruto1, *porez1;  // the first run
+    const char* porez2;           // a bonus of 150 in the second
+    const char* porez97;          // the second header's basis-97 row; nullptr: none
+  };
+  const Slucaj slucajevi[] = {{"0001", "1177.19", "53.58", "22.50", "22.50"},
+                              {"0002", "800", "9", "13.50", "13.50"},
+                              {"0003", "650", "0", "9", "9"},
+                              {"0004", "500", "0", "0", nullptr}};
+  obracun(1, 2025, 3);
+  obracun(2, 2025, 3);
+  for (const Slucaj& s : slucajevi) {
+    radnik(s.radnik);
+    linijaPlate(1, s.radnik, {{"Bruto", s.bruto1}, {"Porez", s.porez1}});
+    linijaPlate(2, s.radnik, {{"Bruto", "150"}, {"Porez", s.porez2}, {"KumulativPre", s.bruto1}});
+  }
+  m_tekuci.gTekuciBroj = 1;
+  ASSERT_TRUE(popuni("2025", "03").has_value()) << m_pitanja.tekstovi.join(u'\n').toStdString();
+  m_tekuci.gTekuciBroj = 2;
+  const std::optional<RezultatPopune> drugi = popuni("2025", "03");
+  ASSERT_TRUE(drugi.has_value()) << m_pitanja.tekstovi.join(u'\n').toStdString();
+  const auto porez97 = [&](const Slucaj& s) {
+    return vrednost(QStringLiteral("SELECT Porez FROM IOPPD WHERE ZaglavljeID = ? AND Radnik = ? AND OsnovID = 97"),
+                    {drugi->zaglavljeId, QString::fromLatin1(s.radnik)});
+  };
+  const auto proveri = [&](const char* kako) {
+    for (const Slucaj& s : slucajevi) {
+      SCOPED_TRACE(std::string(kako) + " " + s.radnik);
+      const QVariant p = porez97(s);
+      if (s.porez97 == nullptr) {
+        EXPECT_FALSE(p.isValid() && !p.isNull()) << p.toString().toStdString();
+        continue;
+      }
+      EXPECT_EQ(Money::fromVariant(p), m(s.porez97));
+      EXPECT_EQ(iznos(QStringLiteral("SELECT SUM(Porez) FROM IOPPD WHERE Radnik = ? AND Godina = '2025' AND "
+                                     "Mjesec = '03'"),
+                      {QString::fromLatin1(s.radnik)}),
+                PorezSkale(m_stope, 2025, m(s.bruto1) + m("150")));
+    }
+  };
+  proveri("the fill");
+  // "Dodaj 97" makes the rows again with the tax taken off the other rows.
+  izvrsi(QStringLiteral("DELETE FROM IOPPD WHERE OsnovID = 97 AND ZaglavljeID = ?"), {drugi->zaglavljeId});
+  ASSERT_TRUE(PreracunajOsnovId97(db(), m_stope, drugi->zaglavljeId, 2, QString(), true));
+  proveri("the pass");
+}
+
 // The fill writes its rows as the basis-97 pass and the completion of the
 // report leave them: the same rows as when the statements do that work (a
 // row typed into the month's header makes them do it, and still gets its
