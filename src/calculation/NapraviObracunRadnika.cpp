@@ -324,6 +324,31 @@ bool nijeNula(const std::optional<Money>& m) {
   return m && !m->isZero();
 }
 
+// How an employee's pay is agreed, the first way that applies.
+enum class NacinPlate {
+  Koeficijent,     // a coefficient of the run's base (an agreed gross beside it is not used)
+  UgovoreniNeto,   // an agreed net
+  BezUgovora,      // no agreed pay: by coefficient for ordinary and new employees
+  UgovoreniBruto,  // an agreed gross
+};
+
+NacinPlate nacinPlate(const PodaciRadnika& r, const Podesavanja& p) {
+  // With a minimum pay set, a coefficient other than 1 pays an agreed gross
+  // by the coefficient; an agreed net is paid as agreed, the minimum's
+  // correction lifting it only when it lies below the minimum.
+  const Money nula;
+  if (p.gMinimalac > nula && r.c > nula && r.c != Money::fromUnits(1) && !pozitivan(r.netoPlata) && pozitivan(r.plata))
+    return NacinPlate::Koeficijent;
+  if (nijeNula(r.netoPlata)) return NacinPlate::UgovoreniNeto;
+  if (!nijeNula(r.plata)) return NacinPlate::BezUgovora;
+  return NacinPlate::UgovoreniBruto;
+}
+
+// Whether the pay is an amount agreed for the month rather than for its hours.
+bool ugovorenIznos(NacinPlate nacin) {
+  return nacin == NacinPlate::UgovoreniNeto || nacin == NacinPlate::UgovoreniBruto;
+}
+
 // The start earnings of a line by the rule the amounts from hours follow:
 // the month's start earnings for the line's fund of hours out of the run's,
 // so that a 48-hour week earns 1.2 of them and a month of hiring or leaving
@@ -438,13 +463,10 @@ void PlataLinije(NovaLinija& n, const PodaciRadnika& r, const Zaglavlje& z, cons
     }
   };
 
-  // With a minimum pay set, a coefficient other than 1 pays an agreed gross
-  // by the coefficient; an agreed net is paid as agreed, the minimum's
-  // correction lifting it only when it lies below the minimum.
-  if (p.gMinimalac > nula && r.c > nula && r.c != Money::fromUnits(1) && !pozitivan(r.netoPlata) &&
-      pozitivan(r.plata)) {
+  const NacinPlate nacin = nacinPlate(r, p);
+  if (nacin == NacinPlate::Koeficijent) {
     poKoeficijentu(p.gStartniOsnovUkljucen ? r.udeo.od(S) : nula);
-  } else if (nijeNula(r.netoPlata)) {
+  } else if (nacin == NacinPlate::UgovoreniNeto) {
     const Money neto = r.udeo.od(*r.netoPlata, 2);
     l.Neto = neto;
     const Money si = staz();
@@ -461,7 +483,7 @@ void PlataLinije(NovaLinija& n, const PodaciRadnika& r, const Zaglavlje& z, cons
     // The base is the gross whatever the coefficient, so that the hours of
     // the line pay the agreed net; a coefficient above 1 stays the employee's.
     n.koeficijentIzBruta = !z.osnovica.isZero() && r.c <= Money::fromUnits(1);
-  } else if (!nijeNula(r.plata)) {
+  } else if (nacin == NacinPlate::BezUgovora) {
     if (r.status == 1) {
       poKoeficijentu(nula);
     } else if (r.status == 2) {
@@ -504,6 +526,21 @@ void PlataLinije(NovaLinija& n, const PodaciRadnika& r, const Zaglavlje& z, cons
     l.TopliObrok = r.udeo.od(z.topliObrok, 2);
     l.Regres = z.regres;
   }
+}
+
+// The line of an agreed net or gross in a later run of a month whose earlier
+// run holds the employee's line: the agreement is the month's pay and was
+// paid there, with its start earnings and its service amount, so none of it
+// is paid again. The line keeps the agreement's base and coefficient, so that
+// what the office types on it is paid at the agreed rate, and the holiday
+// bonus of the run's own header.
+void BezIsplateUgovora(NovaLinija& n) {
+  LinijaObracuna& l = n.l;
+  const Money nula;
+  n.redovanRadSati = n.praznikSati = nula;
+  l.RedovanRad = l.Praznik = l.StazIznos = nula;
+  l.BrutoTopliObrok = l.TopliObrok = nula;
+  l.Bruto = l.Neto = nula;
 }
 
 // An agreed net is the net the line pays: its gross is the one whose
@@ -685,6 +722,14 @@ bool napravi(const KontekstGenerisanja& kt, int brojObracuna, const QStringList*
   const Podesavanja& p = kt.podesavanja;
   try {
     const Zaglavlje z = ucitajZaglavlje(konekcija, brojObracuna, p);
+    // The rate of an agreement already paid in the month is found by the
+    // month's hours, whatever hours the later run's header holds.
+    Zaglavlje zMeseca = z;
+    zMeseca.rad = z.fond;
+    zMeseca.praznik = Money();
+    // Who was paid in the month's earlier runs.
+    const std::optional<std::map<QString, RanijeUMesecu>> ranije = RanijeIsplateMeseca(konekcija, z.broj);
+    if (!ranije) greskaBaze(konekcija);
 
     // A failed load has told the user; no line is made by rates it left.
     if (!UcitajStope(stope, kt.tekuci, p, konekcija, kt.pitanja)) {
@@ -801,6 +846,8 @@ bool napravi(const KontekstGenerisanja& kt, int brojObracuna, const QStringList*
         r.netoPlata = opcioniBroj(rsR, kNetoPlata, radnik);
         r.stazObracunaj = logicko(kStazObracunaj.iz(rsR));
         r.raniji = {broj16(rsR, kStazGod, radnik), broj16(rsR, kStazMes, radnik), broj16(rsR, kStazDan, radnik)};
+        const bool ugovorPlacen = ranije->count(radnik) > 0 && ugovorenIznos(nacinPlate(r, p));
+        const Zaglavlje& zp = ugovorPlacen ? zMeseca : z;
 
         // 3.-5. A new line with every number at 0.
         NovaLinija n;
@@ -810,10 +857,10 @@ bool napravi(const KontekstGenerisanja& kt, int brojObracuna, const QStringList*
         n.period = period;
         n.stazObracunaj = r.stazObracunaj;
         l.Fond = r.udeo.od(z.fond.multiplied(r.k));
-        n.praznikSati = r.udeo.od(z.praznik.multiplied(r.k));
+        n.praznikSati = r.udeo.od(zp.praznik.multiplied(r.k));
         // The regular hours are what the holidays leave of the period's work,
         // so that the two add up to the period's hours as the month's do.
-        n.redovanRadSati = r.udeo.od((z.rad + z.praznik).multiplied(r.k)) - n.praznikSati;
+        n.redovanRadSati = r.udeo.od((zp.rad + zp.praznik).multiplied(r.k)) - n.praznikSati;
         l.BrutoTopliObrok = StartnaZaradaGenerisane(startniOsnov, r, l.Fond, z);
 
         // 8.-9. End date and employment start.
@@ -839,7 +886,7 @@ bool napravi(const KontekstGenerisanja& kt, int brojObracuna, const QStringList*
           l.VanRadaSati = z.fond;
           l.Status = 0;
         } else {
-          PlataLinije(n, r, z, kt);
+          PlataLinije(n, r, zp, kt);
         }
         if (const auto ranije = ranijeUMesecu->find(radnik); ranije != ranijeUMesecu->end() && l.Status != 2)
           l.KumulativPre = ranije->second.oporezivo;
@@ -847,7 +894,11 @@ bool napravi(const KontekstGenerisanja& kt, int brojObracuna, const QStringList*
         // is then found from the net its line pays, at those rates.
         StopeLinije(n, stope);
         if (n.netoCilj) {
-          PogodiNeto(n, z, p, ctx);
+          PogodiNeto(n, zp, p, ctx);
+          StopeLinije(n, stope);
+        }
+        if (ugovorPlacen) {
+          BezIsplateUgovora(n);
           StopeLinije(n, stope);
         }
 

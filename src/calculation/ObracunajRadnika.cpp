@@ -117,6 +117,16 @@ void obracunajNaknade(LinijaObracuna& l, const KontekstObracuna& k, const Raniji
   saberiNaknade(l);
 }
 
+// The pay for the month's time: work, leave and holidays, sick and maternity
+// leave. A length-of-service amount is a share of it and rides on nothing else.
+bool imaPlateZaVreme(const LinijaObracuna& l) {
+  for (Money LinijaObracuna::*deo :
+       {&LinijaObracuna::RedovanRad, &LinijaObracuna::Godisnji, &LinijaObracuna::Praznik,
+        &LinijaObracuna::BolovanjeDo60, &LinijaObracuna::BolovanjeOd60, &LinijaObracuna::Porodilje})
+    if (!(l.*deo).isZero()) return true;
+  return false;
+}
+
 // Stage 2: the gross. Returns the earnings base (the gross without sick and
 // maternity leave) and writes the total into Ukupno.
 Money obracunajBruto(LinijaObracuna& l, const KontekstObracuna& k) {
@@ -130,13 +140,15 @@ Money obracunajBruto(LinijaObracuna& l, const KontekstObracuna& k) {
   if (l.RazlikaDoMinimalca > kNula) osnov += l.RazlikaDoMinimalca;
   if (!l.UcinakPr.isZero() && l.Ucinak.isZero()) l.Ucinak = procenatNaCente(osnov, l.UcinakPr);
   osnov += l.Ucinak;
-  if (l.Koeficijent < Money::fromUnits(1) && !k.podesavanja.gStazNaBruto) l.StazIznos = Money();
+  // A line with no pay for time (a bonus run's) carries no service amount.
+  const bool bezStaza = !imaPlateZaVreme(l);
+  if (bezStaza || (l.Koeficijent < Money::fromUnits(1) && !k.podesavanja.gStazNaBruto)) l.StazIznos = Money();
   if (stimulansNaNeto) osnov += l.Naknade + l.Dodaci;
 
   // With the run's flag the length-of-service amount is already inside the
   // regular work and the base.
   if (!k.tekuci.gTekuciStazDodajOsnov) {
-    l.StazIznos = StazIznosOsnovice(l.Osnovica, l.StazProcenat, l.VanRadaSati, l.Fond);
+    if (!bezStaza) l.StazIznos = StazIznosOsnovice(l.Osnovica, l.StazProcenat, l.VanRadaSati, l.Fond);
     osnov += l.StazIznos;
   }
   l.Ukupno = osnov + l.BolovanjeDo60 + l.BolovanjeOd60 + l.Porodilje;

@@ -102,11 +102,11 @@ TEST_P(DrugaIsplataMeseca, EachPaymentOfAMonthIsReportedOnceAndEveryNetAsPaid) {
   frmMain& f = dveIsplateNovembra();
   ASSERT_FALSE(HasFailure()) << m_pitanja.tekstovi().join(u'\n').toStdString();
 
-  // An agreed gross is paid to the cent, in the run generated and in the
-  // bonus run; a typed net travel allowance is paid as typed, on top of the
-  // rest of the line's net.
+  // An agreed gross is paid to the cent, once in the month: the bonus run
+  // does not pay it again; a typed net travel allowance is paid as typed, on
+  // top of the rest of the line's net.
   EXPECT_EQ(m_bruto, Money::fromUnits(1400));
-  EXPECT_EQ(linija("Bruto", 2, "0001"), Money::fromUnits(1400));
+  EXPECT_EQ(linija("Bruto", 2, "0001"), Money());
   EXPECT_EQ(linija("NetoPutniTroskovi", 1, "0001"), Money::fromUnits(30));
   EXPECT_EQ(linija("Neto", 1, "0001") - m_netoBezPutnih, Money::fromUnits(30));
   // So is a net telephone allowance typed in the entry window.
@@ -120,7 +120,7 @@ TEST_P(DrugaIsplataMeseca, EachPaymentOfAMonthIsReportedOnceAndEveryNetAsPaid) {
   EXPECT_EQ(redoviIOPPD(1), m_prviRedovi);
 
   // Every person's rows of a payment owe the tax the line owes and add up to the net the line pays.
-  for (int broj : {1, 2}) redoviKaoLinije(broj, 4);
+  for (int broj : {1, 2}) redoviKaoLinije(broj, broj == 1 ? 4 : 3);
   // The travel row carries the typed net, and the pay rows only the rest.
   EXPECT_EQ(iznos(u"SELECT Neto FROM IOPPD WHERE Broj = 1 AND Radnik = '0001' AND OsnovID = 11"_s),
             Money::fromUnits(30));

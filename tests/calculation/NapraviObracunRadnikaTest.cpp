@@ -852,6 +852,87 @@ TEST_P(NapraviObracunBaza, ALineIsNeverCalculatedIntoWhatNoPayrollHolds) {
   }
 }
 
+// A later run of the month (a bonus run: no hours, no start earnings) pays
+// none of what the month's first run paid: no agreed net or gross again, no
+// service amount. An agreement keeps its rate on the line, so that the
+// month's hours typed back would pay it; what the office types is paid as
+// typed, taxed and with contributions, with no service amount on it.
+TEST_P(NapraviObracunBaza, ALaterRunOfTheMonthPaysNothingTheMonthPaid) {
+  radnik({.sifra = "0001", .netoPlata = "800", .zaposlen = QDate(2012, 5, 1)});  // service out of the net
+  radnik({.sifra = "0002", .plata = "1400", .zaposlen = QDate(2009, 5, 1)});
+  radnik({.sifra = "0003", .koeficijent = "12", .zaposlen = QDate(2009, 5, 1)});
+  radnik({.sifra = "0004", .netoPlata = "800", .stazObracunaj = true, .zaposlen = QDate(2012, 5, 1)});
+  ASSERT_TRUE(napravi()) << m_pitanja.tekstovi().join(u'|').toStdString();
+  NovoZaglavlje bonus = test::zaglavljeMaj2024();
+  bonus.Broj = 2;
+  bonus.Rad = bonus.Praznik = 0;
+  bonus.TopliObrok = Money();
+  ASSERT_TRUE(UpisiNovoZaglavlje(db(), bonus)) << db().lastErrorText().toStdString();
+  ASSERT_TRUE(NapraviObracunRadnika(kontekst(), 2, &m_upozorenja)) << m_pitanja.tekstovi().join(u'|').toStdString();
+
+  const KontekstObracuna ctx{m_stope, m_podesavanja, m_tekuci, 1, QStringLiteral("2024"), {}};
+  const ZaglavljeObracuna bezStartne{iznos("90"), Money(), 176};
+  for (const char* radnik : {"0001", "0002", "0003", "0004"}) {
+    SCOPED_TRACE(radnik);
+    Recordset prvi;
+    otvoriLiniju(prvi, QString::fromLatin1(radnik));
+    Recordset rs;
+    ASSERT_TRUE(rs.open(db(), QStringLiteral("SELECT * FROM Obracun WHERE Broj = 2 AND Radnik = ?"),
+                        {QString::fromLatin1(radnik)}));
+    ASSERT_FALSE(rs.eof());
+    rs.setUpdateTarget(QStringLiteral("Obracun"), {QStringLiteral("Broj"), QStringLiteral("Radnik")});
+    ASSERT_GT(prvi.money(u"StazIznos"), Money()) << "the month's run pays a service amount";
+
+    for (const char16_t* kolona : {u"RedovanRad", u"Praznik", u"StazIznos", u"BrutoTopliObrok", u"Ukupno", u"Bruto",
+                                   u"Porez", u"Doprinosi", u"Pio_posl_izn", u"Neto"})
+      EXPECT_EQ(rs.money(kolona), Money()) << QString::fromUtf16(kolona).toStdString();
+    // The rate stays the agreement's (or the coefficient's), not one made up
+    // to pay the agreement a second time out of nothing.
+    EXPECT_EQ(rs.money(u"Fond"), prvi.money(u"Fond"));
+    EXPECT_EQ(rs.money(u"StazProcenat"), prvi.money(u"StazProcenat"));
+    if (QLatin1String(radnik) == QLatin1String("0003")) {
+      EXPECT_EQ(rs.money(u"Koeficijent"), iznos("12"));
+    } else {
+      EXPECT_GT(rs.money(u"Osnovica"), prvi.money(u"Osnovica"));  // the first run took the start earnings out
+      EXPECT_LT(rs.money(u"Osnovica"), prvi.money(u"Bruto"));
+      EXPECT_EQ(rs.money(u"Koeficijent"), rs.money(u"Osnovica").divided(iznos("90")));
+    }
+
+    // A bonus typed into the line is its whole gross.
+    ASSERT_TRUE(rs.setValue(u"Ucinak", QVariant::fromValue(iznos("1000"))));
+    ASSERT_TRUE(ObracunajRadnika(rs, true, ctx));
+    Recordset posle;
+    ASSERT_TRUE(posle.open(db(), QStringLiteral("SELECT * FROM Obracun WHERE Broj = 2 AND Radnik = ?"),
+                           {QString::fromLatin1(radnik)}));
+    EXPECT_EQ(posle.money(u"Bruto"), iznos("1000"));
+    EXPECT_EQ(posle.money(u"StazIznos"), Money());
+    EXPECT_GT(posle.money(u"Porez"), Money());
+    Money doprinosi;
+    for (const auto& [stopa, kolona] : {std::pair{u"PIO", u"PioIznos"}, std::pair{u"Zdravstvo", u"ZdravstvoIznos"},
+                                        std::pair{u"Nezaposleni", u"NezaposleniIznos"}}) {
+      EXPECT_EQ(posle.money(kolona), iznos("1000").percent(posle.money(stopa)).rounded(2));
+      doprinosi += posle.money(kolona);
+    }
+    EXPECT_GT(doprinosi, Money());
+    EXPECT_EQ(posle.money(u"Doprinosi"), doprinosi);
+    EXPECT_EQ(posle.money(u"Neto"), iznos("1000") - posle.money(u"Porez") - doprinosi);
+  }
+
+  // The agreed gross's rate: the month's hours typed back on the line pay
+  // the agreement to the cent.
+  Recordset bruto;
+  ASSERT_TRUE(
+      bruto.open(db(), QStringLiteral("SELECT o.*, r.StartniOsnovProcenat FROM Obracun o JOIN Radnik r ON r.Radnik = "
+                                      "o.Radnik WHERE o.Broj = 2 AND o.Radnik = '0002'")));
+  bruto.setUpdateTarget(QStringLiteral("Obracun"), {QStringLiteral("Broj"), QStringLiteral("Radnik")});
+  ASSERT_TRUE(bruto.setValue(u"Ucinak", QVariant::fromValue(Money())));
+  ASSERT_TRUE(bruto.update());
+  ASSERT_TRUE(IzracunajIznoseIzSati(bruto, m_podesavanja, bezStartne, ObracunajRadnikaFunkcija(ctx)));
+  Recordset posle;
+  ASSERT_TRUE(posle.open(db(), QStringLiteral("SELECT Bruto FROM Obracun WHERE Broj = 2 AND Radnik = '0002'")));
+  EXPECT_EQ(posle.money(u"Bruto"), iznos("1400"));
+}
+
 ORSEK_ON_EVERY_DATABASE(NapraviObracunBaza);
 
 }  // namespace

@@ -526,6 +526,42 @@ TEST_F(ObracunLinije, GrossBuildUp) {
   }
 }
 
+// A length-of-service amount is a share of the pay for the month's time: a
+// line with none (a bonus run's line, a bonus typed) carries none, whether
+// the amount is worked out here or stored inside the base by the run.
+TEST_F(ObracunLinije, TheServiceAmountRidesOnlyOnPayForTime) {
+  struct Slucaj {
+    const char* opis;
+    Money LinijaObracuna::*plata;  // the one amount of the line besides the bonus; none when null
+    bool stazDodajOsnov;
+    const char* stazIznos;
+    const char* ukupno;
+  };
+  const Slucaj slucajevi[] = {
+      {"a bonus alone", nullptr, false, "0", "150"},
+      {"a bonus alone, the service in the base", nullptr, true, "0", "150"},
+      {"annual leave", &LinijaObracuna::Godisnji, false, "40", "1190"},
+      {"a holiday", &LinijaObracuna::Praznik, false, "40", "1190"},
+      {"sick leave", &LinijaObracuna::BolovanjeDo60, false, "40", "1190"},
+      {"regular work, the service in the base", &LinijaObracuna::RedovanRad, true, "40", "1150"},
+  };
+  for (const Slucaj& s : slucajevi) {
+    SCOPED_TRACE(s.opis);
+    m_tekuci.gTekuciStazDodajOsnov = s.stazDodajOsnov;
+    LinijaObracuna l = linija("0");
+    if (s.plata != nullptr) l.*s.plata = novac("1000");
+    l.Ucinak = novac("150");
+    l.Osnovica = novac("800");
+    l.StazProcenat = novac("5");
+    l.StazIznos = novac("40");
+    ASSERT_TRUE(obracunaj(l));
+    EXPECT_EQ(l.StazIznos, novac(s.stazIznos));
+    EXPECT_EQ(l.Ukupno, novac(s.ukupno));
+    EXPECT_EQ(l.Bruto, l.Ukupno);
+    EXPECT_EQ(l.Neto, l.Bruto - l.Porez - l.Doprinosi);
+  }
+}
+
 TEST_F(ObracunLinije, BonusesAreSummed) {
   LinijaObracuna l = linija("1000");
   l.DodatakPraznik = novac("10");
