@@ -106,8 +106,13 @@ TEST_P(VirmaniKaoIOPPD, EachPayeeIsPaidOnceWhatTheReportDeclaresAndNoOrderPaysZe
   ASSERT_EQ(f.broj(), 1);
   ASSERT_GT(linija("NetoPutniTroskovi", 1, "0005"), Money());
   ASSERT_GT(linija("BolovanjeDo60", 1, "0005"), Money());
-  // The travel allowance has a row of its own in the report.
-  ASSERT_GT(iznos(u"SELECT COUNT(*) FROM IOPPD WHERE Broj = 1 AND Radnik = '0005' AND OsnovID = 11"_s), Money());
+  // The travel allowance has a row of its own in the report, with a work
+  // fund and contributions, in a group of contribution rows the program made
+  // for its basis.
+  const QString putni = u" FROM IOPPD WHERE Broj = 1 AND Radnik = '0005' AND OsnovID = 11"_s;
+  ASSERT_GT(iznos(u"SELECT PFondRada"_s + putni), Money());
+  ASSERT_GT(iznos(u"SELECT PIO"_s + putni), Money());
+  ASSERT_GT(procitaj(baza(), u"SELECT KontirId"_s + putni).toString(), u"200"_s);
 
   const struct {
     int odgovor;
