@@ -152,6 +152,30 @@ TEST_P(VirmaniKaoIOPPD, EachPayeeIsPaidOnceWhatTheReportDeclaresAndNoOrderPaysZe
   }
 }
 
+// A line whose deductions take more than its net is named, with what it
+// would pay, before any order is made; No keeps the orders there are, Yes
+// makes every other order and none for that line.
+TEST_P(VirmaniKaoIOPPD, ALineThatWouldPayLessThanZeroIsNamedBeforeTheOrdersAndGetsNone) {
+  novembar();
+  ASSERT_FALSE(HasFailure());
+  virmani(vbNo);
+  const Money naloga = iznos(u"SELECT COUNT(*) FROM Virman"_s);
+  izmeni(u"UPDATE Obracun SET Obustave = Neto + 19.40 WHERE Broj = 1 AND Radnik = '0006'"_s);
+  const QString upozorenje = QString::fromUtf8(kUpozorenjeBezIsplate) + u"radnik 0006 Prezime5 Ime5: -19,40"_s;
+
+  m_pitanja.odgovoriNa(upozorenje, vbNo);
+  virmani(vbNo);
+  EXPECT_TRUE(m_pitanja.tekstovi().contains(upozorenje + QString::fromUtf8(kPitanjeIpakVirmani)))
+      << m_pitanja.tekstovi().join(u'\n').toStdString();
+  EXPECT_EQ(iznos(u"SELECT COUNT(*) FROM Virman"_s), naloga) << "No keeps the orders there are";
+  EXPECT_GT(iznos(u"SELECT COUNT(*) FROM Virman WHERE ziro = '510-000000000006-10'"_s), Money());
+
+  m_pitanja.odgovoriNa(upozorenje, vbYes);
+  virmani(vbNo);
+  EXPECT_EQ(iznos(u"SELECT COUNT(*) FROM Virman"_s), naloga - Money::fromUnits(1));
+  EXPECT_EQ(iznos(u"SELECT COUNT(*) FROM Virman WHERE ziro = '510-000000000006-10' OR Iznos <= 0"_s), Money());
+}
+
 ORSEK_ON_EVERY_DATABASE(VirmaniKaoIOPPD);
 
 }  // namespace
