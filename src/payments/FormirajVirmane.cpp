@@ -17,10 +17,6 @@ namespace orsek {
 
 namespace {
 
-/// Codes up to 204 are the taxes and contributions on personal income, paid
-/// to one collective account.
-constexpr const char* kDohodakFizLica = "Porezi i doprinosi na dohodak fiz.lica";
-
 /// A code and a name as the user finds them together: "507 Prirez".
 QString oznaka(const QString& sifra, const QString& ime) {
   return sifra + u' ' + ime;
@@ -44,15 +40,6 @@ struct Stavka {
   }
 };
 using Stavke = std::vector<Stavka>;
-
-struct RedDoprinosa {
-  QString doprinos;
-  QVariant ziro;  // null stays null: such a group gets the name "."
-  QString vop;
-  QString naziv;
-  Money iznos;
-  Stavke stavke;  ///< the rows the order pays
-};
 
 /// Surname, a blank and the first name; empty when either is missing.
 QString prezimeIIme(const QVariant& prezime, const QVariant& ime) {
@@ -108,38 +95,15 @@ class Graditelj {
   }
 
   bool doprinosi(NacinVirmana nacin) {
-    // The rows the check before the orders read.
-    const std::optional<std::vector<RedZaVirman>> procitani = RedoviZaVirmane(m_k);
-    if (!procitani) return false;
-    std::vector<RedDoprinosa> redovi;
-    for (const RedZaVirman& r : *procitani)
-      redovi.push_back(
-          {r.doprinos, r.ziro, r.vop, r.naziv, r.iznos, {{"doprinos", r.doprinos, r.naziv, r.iznos, r.opstina}}});
-    if (nacin == NacinVirmana::Pojedinacno) {
-      for (const RedDoprinosa& r : redovi)
-        if (!nalogDoprinosa(r.ziro.toString(), r.vop, r.naziv, r.iznos, r.stavke)) return false;
-      return true;
-    }
-    // One order per account and payment code, in the order the groups first appear.
-    std::vector<RedDoprinosa> grupe;
-    for (const RedDoprinosa& r : redovi) {
-      auto g = std::find_if(grupe.begin(), grupe.end(),
-                            [&](const RedDoprinosa& x) { return x.ziro == r.ziro && x.vop == r.vop; });
-      if (g == grupe.end()) {
-        grupe.push_back(r);
-      } else {
-        g->iznos += r.iznos;
-        g->stavke.insert(g->stavke.end(), r.stavke.begin(), r.stavke.end());
-      }
-    }
-    for (const RedDoprinosa& g : grupe) {
-      QString naziv = QStringLiteral(".");
-      if (!g.ziro.isNull()) {
-        const auto prvi = std::find_if(redovi.begin(), redovi.end(),
-                                       [&](const RedDoprinosa& r) { return !r.ziro.isNull() && r.ziro == g.ziro; });
-        naziv = prvi->doprinos <= QLatin1String("204") ? QString::fromLatin1(kDohodakFizLica) : prvi->naziv;
-      }
-      if (!nalogDoprinosa(g.ziro.toString(), g.vop, naziv, g.iznos, g.stavke)) return false;
+    // The rows the check before the orders read, made into the same orders.
+    const std::optional<std::vector<RedZaVirman>> redovi = RedoviZaVirmane(m_k);
+    if (!redovi) return false;
+    for (const NalogDoprinosa& n : NaloziDoprinosa(*redovi, nacin)) {
+      // One that pays 0 or less was named before the orders.
+      if (!PlacaSeVirmanom(n.iznos)) continue;
+      Stavke stavke;
+      for (const RedZaVirman& r : n.redovi) stavke.push_back({"doprinos", r.doprinos, r.naziv, r.iznos, r.opstina});
+      if (!nalogDoprinosa(n.ziro.toString(), n.vop, n.naziv, n.iznos, stavke)) return false;
     }
     return true;
   }
@@ -238,6 +202,14 @@ class Graditelj {
   /// The net pay: per bank for the cash desk and bank lists, per employee
   /// for the current accounts.
   bool neto() {
+    // An employee whose lines pay 0 or less in all gets no order and no place
+    // in his bank's list; the check before the orders named him.
+    const std::optional<std::map<QString, IsplataRadnika>> isplate = IsplateRadnika(m_k, m_o.broj);
+    if (!isplate) return false;
+    const auto bezIsplate = [&](const QString& radnik) {
+      const auto i = isplate->find(radnik);
+      return i != isplate->end() && !PlacaSeVirmanom(i->second.iznos);
+    };
     Recordset rs;
     if (!rs.open(
             m_k,
@@ -271,6 +243,7 @@ class Graditelj {
     };
     for (int p = 0; p < rs.recordCount(); ++p) {
       const QString radnik = tekstNa(p, kRadnik);
+      if (bezIsplate(radnik)) continue;
       const QString banka = tekstNa(p, kBanka);
       const QString nacin = tekstNa(p, kNacin);
       const Money iznos = iznosNa(p);
@@ -296,7 +269,7 @@ class Graditelj {
         for (const Stavka& r : g.stavke) m_ishod.bezNaloga << oznaka(r.sifra, r.ime) + QStringLiteral(": nema banku");
         continue;
       }
-      if (g.iznos.isZero()) continue;
+      if (!PlacaSeVirmanom(g.iznos)) continue;
       const QString referenca = m_period + u'-' + QString::number(g.brojRadnika);
       NalogZaUpis n = nalogNeta(g.iznos, g.ziro, g.naziv, g.mesto);
       n.opis = QStringLiteral("neto za ") + referenca + QString(25, u' ') + QStringLiteral("za radnike po spisku");
@@ -308,7 +281,7 @@ class Graditelj {
     const QString opisBezImena = QStringLiteral("neto za ") + m_period;
     const QString opisDoImena = opisBezImena + QString(25, u' ') + QStringLiteral("za radnika ");
     return radnici.zaSvaki([&](const QString& banka, const Racun& r) {
-      if (BezBanke(banka) || r.iznos.isZero()) return true;
+      if (BezBanke(banka) || !PlacaSeVirmanom(r.iznos)) return true;
       // The employee's texts as his last line gives them: his own account,
       // else his bank's.
       const int p = r.poslednja;

@@ -1,11 +1,14 @@
 #pragma once
 
 // Payment orders from a payroll run: the contributions and taxes that the
-// recapitulation left in table Doprinosi (one order per row, or one per payee
-// account and payment code), the net pay of the employees paid in cash or by
-// a bank list (one order per bank) and of those paid into their own current
-// account (one order per employee).
+// recapitulation left in table Doprinosi (one order per payee account,
+// payment code and contribution, or one per payee account and payment code),
+// the net pay of the employees paid in cash or by a bank list (one order per
+// bank) and of those paid into their own current account (one order per
+// employee). No order pays 0 or less: an employee whose lines pay 0 or less
+// in all is left out of his bank's list as well.
 
+#include "payments/RacuniZaVirmane.h"
 #include "payments/UpisVirmana.h"
 
 #include <QDate>
@@ -17,12 +20,6 @@
 namespace orsek {
 
 class Connection;
-
-/// How the contribution orders are made: the answer to "Zbirno;Pojedinačno".
-enum class NacinVirmana {
-  Zbirno,       ///< one order per payee account and payment code
-  Pojedinacno,  ///< one order per row of the recapitulation
-};
 
 /// The run the orders are made for (its header).
 struct ObracunZaVirmane {

@@ -1,10 +1,12 @@
 #include "payments/RacuniZaVirmane.h"
 
 #include "foundation/Connection.h"
+#include "foundation/FormatPrograma.h"
 #include "foundation/Money.h"
 #include "foundation/Recordset.h"
 #include "payments/BrojRacuna.h"
 
+#include <algorithm>
 #include <set>
 
 namespace orsek {
@@ -45,27 +47,106 @@ QString razlogRadnika(const Recordset& rs) {
 }
 
 bool radnici(Connection& k, int broj, QStringList& nedostaje) {
+  const std::optional<std::map<QString, IsplataRadnika>> isplate = IsplateRadnika(k, broj);
+  if (!isplate) return false;
   Recordset rs;
   if (!rs.open(k,
-               QStringLiteral("SELECT o.Radnik, r.Prezime, r.Ime, r.NacinIsplate, r.Banka AS BankaRadnika, "
-                              "r.TekuciRacun, b.Banka, b.ZiroRacun, o.Neto, o.Sindikat, o.Obustave "
-                              "FROM (Obracun o INNER JOIN Radnik r ON r.Radnik = o.Radnik) "
+               QStringLiteral("SELECT o.Radnik, r.NacinIsplate, r.Banka AS BankaRadnika, r.TekuciRacun, b.Banka, "
+                              "b.ZiroRacun FROM (Obracun o INNER JOIN Radnik r ON r.Radnik = o.Radnik) "
                               "LEFT JOIN Banke b ON r.Banka = b.Banka WHERE o.Broj = ? ORDER BY o.Radnik"),
                {broj}))
     return false;
   std::set<QString> navedeni;
   for (; !rs.eof(); rs.moveNext()) {
-    if ((rs.money(u"Neto") - rs.money(u"Sindikat") - rs.money(u"Obustave")).isZero()) continue;
+    const auto isplata = isplate->find(rs.text(u"Radnik"));
+    // What pays nothing gets no order, whatever its account.
+    if (isplata == isplate->end() || !PlacaSeVirmanom(isplata->second.iznos)) continue;
     const QString radnik = rs.text(u"Radnik").trimmed();
     const QString razlog = razlogRadnika(rs);
     if (razlog.isEmpty() || !navedeni.insert(radnik).second) continue;
-    const QString ime = (rs.text(u"Prezime").trimmed() + u' ' + rs.text(u"Ime").trimmed()).trimmed();
-    nedostaje << QStringLiteral("radnik %1 %2: %3").arg(radnik, ime, razlog);
+    nedostaje << QStringLiteral("radnik %1 %2: %3").arg(radnik, isplata->second.ime, razlog);
   }
   return true;
 }
 
+/// An amount as the user reads it: "-19,40".
+QString iznosZaKorisnika(Money iznos) {
+  return iznos.toDisplay(FormatPrograma::lokal(), 2);
+}
+
+/// The group of the rows an order pays: "grupa 003" or "grupe 003, 211".
+QString grupeNaloga(const NalogDoprinosa& n) {
+  QStringList grupe;
+  for (const RedZaVirman& r : n.redovi)
+    if (!grupe.contains(r.opstina.trimmed())) grupe << r.opstina.trimmed();
+  return (grupe.size() == 1 ? QStringLiteral("grupa ") : QStringLiteral("grupe ")) + grupe.join(QStringLiteral(", "));
+}
+
 }  // namespace
+
+bool PlacaSeVirmanom(Money iznos) {
+  return iznos > Money();
+}
+
+std::vector<NalogDoprinosa> NaloziDoprinosa(const std::vector<RedZaVirman>& redovi, NacinVirmana nacin) {
+  const bool zbirno = nacin == NacinVirmana::Zbirno;
+  std::vector<NalogDoprinosa> nalozi;
+  for (const RedZaVirman& r : redovi) {
+    auto n = std::find_if(nalozi.begin(), nalozi.end(), [&](const NalogDoprinosa& x) {
+      return x.ziro == r.ziro && x.vop == r.vop && (zbirno || x.naziv == r.naziv);
+    });
+    if (n == nalozi.end()) n = nalozi.insert(nalozi.end(), {r.ziro, r.vop, r.naziv, Money(), {}});
+    n->iznos += r.iznos;
+    n->redovi.push_back(r);
+  }
+  if (!zbirno) return nalozi;
+  // Codes up to 204 are the taxes and contributions on personal income, paid
+  // to one collective account.
+  for (NalogDoprinosa& n : nalozi) {
+    if (n.ziro.isNull()) {
+      n.naziv = QStringLiteral(".");
+      continue;
+    }
+    const auto prvi =
+        std::find_if(redovi.begin(), redovi.end(), [&](const RedZaVirman& r) { return r.ziro == n.ziro; });
+    n.naziv =
+        prvi->doprinos <= QLatin1String("204") ? QStringLiteral("Porezi i doprinosi na dohodak fiz.lica") : prvi->naziv;
+  }
+  return nalozi;
+}
+
+std::optional<std::map<QString, IsplataRadnika>> IsplateRadnika(Connection& konekcija, int broj) {
+  Recordset rs;
+  if (!rs.open(konekcija,
+               QStringLiteral("SELECT o.Radnik, r.Prezime, r.Ime, o.Neto, o.Sindikat, o.Obustave "
+                              "FROM Obracun o INNER JOIN Radnik r ON r.Radnik = o.Radnik WHERE o.Broj = ?"),
+               {broj}))
+    return std::nullopt;
+  std::map<QString, IsplataRadnika> isplate;
+  for (; !rs.eof(); rs.moveNext()) {
+    const Money neto = rs.money(u"Neto"), sindikat = rs.money(u"Sindikat"), obustave = rs.money(u"Obustave");
+    if (neto.isZero() && sindikat.isZero() && obustave.isZero()) continue;
+    IsplataRadnika& i = isplate[rs.text(u"Radnik")];
+    i.ime = (rs.text(u"Prezime").trimmed() + u' ' + rs.text(u"Ime").trimmed()).trimmed();
+    i.iznos += neto - sindikat - obustave;
+  }
+  return isplate;
+}
+
+std::optional<QStringList> BezIsplateZaVirmane(Connection& konekcija, int broj, NacinVirmana nacin) {
+  const std::optional<std::vector<RedZaVirman>> redovi = RedoviZaVirmane(konekcija);
+  if (!redovi) return std::nullopt;
+  const std::optional<std::map<QString, IsplataRadnika>> isplate = IsplateRadnika(konekcija, broj);
+  if (!isplate) return std::nullopt;
+  QStringList bez;
+  for (const NalogDoprinosa& n : NaloziDoprinosa(*redovi, nacin))
+    if (!PlacaSeVirmanom(n.iznos))
+      bez << QStringLiteral("%1, virman \"%2\": %3").arg(grupeNaloga(n), n.naziv.trimmed(), iznosZaKorisnika(n.iznos));
+  for (const auto& [radnik, isplata] : *isplate)
+    if (!PlacaSeVirmanom(isplata.iznos))
+      bez << QStringLiteral("radnik %1 %2: %3").arg(radnik.trimmed(), isplata.ime, iznosZaKorisnika(isplata.iznos));
+  return bez;
+}
 
 std::optional<std::vector<RedZaVirman>> RedoviZaVirmane(Connection& konekcija) {
   Recordset rs;

@@ -1,8 +1,9 @@
 #pragma once
 
-// What the payment orders of a run would lack, found before they are made:
-// the contributions with no payee account and the employees whose net pay
-// would go to no account, each with the place where the user enters it.
+// What the payment orders of a run are made of, and what they would lack,
+// found before they are made: the contributions with no payee account and
+// the employees whose net pay would go to no account, each with the place
+// where the user enters it, and what would pay 0 or less.
 
 #include "foundation/Money.h"
 
@@ -10,12 +11,19 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <map>
 #include <optional>
 #include <vector>
 
 namespace orsek {
 
 class Connection;
+
+/// How the contribution orders are made: the answer to "Zbirno;Pojedinačno".
+enum class NacinVirmana {
+  Zbirno,       ///< one order per payee account and payment code
+  Pojedinacno,  ///< one order per payee account, payment code and contribution code's name
+};
 
 /// A bank code that stands for "no bank": empty, "000", "0000" or "000000".
 bool BezBanke(const QString& banka);
@@ -36,11 +44,49 @@ struct RedZaVirman {
 /// Nullopt when reading fails (the connection's errors say why).
 std::optional<std::vector<RedZaVirman>> RedoviZaVirmane(Connection& konekcija);
 
+/// Whether an amount makes a payment order: only one above zero does.
+bool PlacaSeVirmanom(Money iznos);
+
+/// One contribution order and the rows it pays.
+struct NalogDoprinosa {
+  QVariant ziro;  ///< the payee account; null stays null
+  QString vop;
+  QString naziv;  ///< the payee's name, which the purpose repeats
+  Money iznos;
+  std::vector<RedZaVirman> redovi;
+};
+
+/// The contribution orders of `redovi` (RedoviZaVirmane), in the order their
+/// first rows come. Each pays a payee account once for one purpose:
+/// "Pojedinačno" one order per account, payment code and code name (the rows
+/// of one code in several groups together), "Zbirno" one per account and
+/// payment code, named "Porezi i doprinosi na dohodak fiz.lica" when the
+/// first row to that account is a code up to 204, else after that row's
+/// code, and "." without an account. Amounts of 0 or less are among them
+/// (PlacaSeVirmanom decides).
+std::vector<NalogDoprinosa> NaloziDoprinosa(const std::vector<RedZaVirman>& redovi, NacinVirmana nacin);
+
+/// What one employee's lines of a run pay.
+struct IsplataRadnika {
+  QString ime;  ///< surname and first name
+  Money iznos;  ///< the net less the union fee and the deductions, over his lines
+};
+
+/// The employees of run `broj` with a line that carries an amount (a net,
+/// a union fee or a deduction), by code. Nullopt when reading fails (the
+/// connection's errors say why).
+std::optional<std::map<QString, IsplataRadnika>> IsplateRadnika(Connection& konekcija, int broj);
+
+/// One line per contribution order and per employee of run `broj` that would
+/// pay 0 or less, with the amount ("radnik 0004 Marković Ana: -19,40"): they
+/// get no order. Empty when there is none; nullopt when reading fails.
+std::optional<QStringList> BezIsplateZaVirmane(Connection& konekcija, int broj, NacinVirmana nacin);
+
 /// One line per contribution row (RedoviZaVirmane: "grupa 297, doprinos 001
 /// Porez") and per employee of run `broj` whose order would have no valid
 /// payee account or would not be made for want of a bank, saying what lacks
-/// and in which window it is entered; employees count when a line of theirs
-/// pays something. Empty when every order would have its account; nullopt
+/// and in which window it is entered; employees count when their lines pay
+/// above 0 in all (IsplateRadnika). Empty when every order would have its account; nullopt
 /// when reading fails (the connection's errors say why).
 std::optional<QStringList> NedostajuRacuniZaVirmane(Connection& konekcija, int broj);
 

@@ -37,20 +37,25 @@ IshodKomandeVirmana VirmaniObracuna::Napravi(const TekuciObracun& obracun, const
   // The rows the orders are made of are those of the run's recapitulation:
   // it is made first, and what they would lack is read from them.
   if (m_rekapitulacija != nullptr && !m_rekapitulacija->rekapituliraj(m_k, obracun).uspeh) return ishod;
+  const NacinVirmana nacinVirmana = nacin == vbYes ? NacinVirmana::Zbirno : NacinVirmana::Pojedinacno;
   const std::optional<QStringList> nedostaje = NedostajuRacuniZaVirmane(m_k, obracun.gTekuciBroj);
   if (!nedostaje) return ishod;
-  // No keeps the orders there are, as Cancel above does.
+  const std::optional<QStringList> bezIsplate = BezIsplateZaVirmane(m_k, obracun.gTekuciBroj, nacinVirmana);
+  if (!bezIsplate) return ishod;
+  QStringList upozorenjeUnapred;
+  if (!nedostaje->isEmpty()) upozorenjeUnapred << QString::fromUtf8(kUpozorenjeBezRacuna) + nedostaje->join(u'\n');
+  if (!bezIsplate->isEmpty()) upozorenjeUnapred << QString::fromUtf8(kUpozorenjeBezIsplate) + bezIsplate->join(u'\n');
   const bool upozoren = !nedostaje->isEmpty();
-  if (upozoren && m_pitanja.pitaj(QString::fromUtf8(kUpozorenjeBezRacuna) + nedostaje->join(u'\n') +
-                                      QString::fromUtf8(kPitanjeIpakVirmani),
-                                  vbYesNo | vbExclamation | vbDefaultButton2, naslov, QString()) != vbYes) {
+  // Told before anything changes; No keeps the orders there are, as Cancel above does.
+  if (!upozorenjeUnapred.isEmpty() &&
+      m_pitanja.pitaj(upozorenjeUnapred.join(QStringLiteral("\n\n")) + QString::fromUtf8(kPitanjeIpakVirmani),
+                      vbYesNo | vbExclamation | vbDefaultButton2, naslov, QString()) != vbYes) {
     ishod.kraj = IshodKomandeVirmana::Kraj::BezVirmana;
     return ishod;
   }
 
   const ObracunZaVirmane zaVirmane{obracun.gTekuciBroj, datum, obracun.gTekuciMesec, obracun.gTekucaGodina};
-  const IshodVirmana virmani = ObnoviVirmane(
-      m_k, zaVirmane, nacin == vbYes ? NacinVirmana::Zbirno : NacinVirmana::Pojedinacno, platilac, firma, {});
+  const IshodVirmana virmani = ObnoviVirmane(m_k, zaVirmane, nacinVirmana, platilac, firma, {});
   if (!virmani.uspeh) return ishod;
   ishod.kraj = IshodKomandeVirmana::Kraj::Napravljeni;
   QStringList upozorenja;

@@ -24,6 +24,8 @@ inline constexpr const char* kPitanjeNacinVirmana =
     "Virmani zbirno po žiro računu ili pojedinačno kao u rekapitulaciji";
 /// The warning before orders some of which would have no payee account.
 inline constexpr const char* kUpozorenjeBezRacuna = "Ovi virmani ne bi imali račun primaoca:\n";
+/// The warning before orders some of which would pay 0 or less: those are not made.
+inline constexpr const char* kUpozorenjeBezIsplate = "Iznos za isplatu nije veći od nule, pa se virman ne pravi za:\n";
 inline constexpr const char* kPitanjeIpakVirmani = "\n\nNapraviti virmane i pored toga?";
 
 /// What the command did.
@@ -50,9 +52,10 @@ class VirmaniObracuna {
   /// date). Asks kPitanjeUpisVirmana, then "Zbirno;Pojedinačno" (Odustani or
   /// Esc give up); recapitulates the run; names the orders that would have
   /// no payee account and the employees whose pay would reach no account
-  /// (NedostajuRacuniZaVirmane, read from the rows the orders are made of)
-  /// and asks whether to go on (No by default); then replaces the orders
-  /// (ObnoviVirmane).
+  /// (NedostajuRacuniZaVirmane, read from the rows the orders are made of),
+  /// and the orders and employees that would pay 0 or less and get no order
+  /// (BezIsplateZaVirmane), in one question whether to go on (No by
+  /// default); then replaces the orders (ObnoviVirmane).
   IshodKomandeVirmana Napravi(const TekuciObracun& obracun, const QVariant& datum, const Platilac& platilac,
                               const ReferenceFirme& firma);
 

@@ -10,8 +10,8 @@
 namespace orsek {
 namespace {
 
-/// A contribution code of the group and the basis's rates (fractions) whose
-/// sum, in percent, is its rate; no rates: the municipality's own rate.
+/// A code whose rate in the group is the sum of the basis's rates
+/// (fractions), in percent.
 struct StopaSifre {
   const char* doprinos;
   std::initializer_list<const char*> stope;
@@ -26,18 +26,22 @@ const StopaSifre kStope[] = {
     {"202", {"Zdravstvo_posl"}},
     {"203", {"Nezaposleni_posl"}},
     {"999", {"PIO", "Zdravstvo", "Nezaposleni"}},
-    {"507", {}},
-    {"401", {}},
-    {"502", {}},
 };
 
-/// Basis 9 (contracted work of pensioners) also pays the codes 401 and 502.
-bool pripadaGrupi(const char* doprinos, int osnov) {
-  const QLatin1String d(doprinos);
-  return osnov == 9 || (d != QLatin1String("401") && d != QLatin1String("502"));
+const StopaSifre* stopaSifre(const QString& doprinos) {
+  for (const StopaSifre& s : kStope)
+    if (doprinos == QLatin1String(s.doprinos)) return &s;
+  return nullptr;
 }
 
 }  // namespace
+
+bool SifraUGrupiOsnova(const QString& doprinos, int osnov) {
+  // The disabled persons' levy is one per report and stays on the
+  // municipality's row; contracted work (401, 502) is paid by basis 9 alone.
+  if (doprinos == u"506") return false;
+  return osnov == 9 || (doprinos != u"401" && doprinos != u"502");
+}
 
 QString GrupaOsnovaIsplate(int osnov) {
   return QString::number(200 + osnov);
@@ -55,8 +59,12 @@ bool RedoviOsnovaIsplate(Connection& k, int osnov) {
   if (rs.eof()) return true;
   const QString grupa = GrupaOsnovaIsplate(osnov);
 
-  // One row per code, from the first municipality that has it (the data
-  // opening keeps a single one); a code the group holds is left as it is.
+  // Every code of the municipality's rows, from the first municipality that
+  // has it (the data opening keeps a single one); a code the group holds is
+  // left as it is.
+  Recordset sifre;
+  if (!sifre.open(k, QStringLiteral("SELECT DISTINCT Doprinos FROM Doprinosi WHERE Opstina < '100' ORDER BY Doprinos")))
+    return false;
   const QString kopija = QStringLiteral(
       "INSERT INTO Doprinosi (Opstina, Doprinos, Stopa, Osnovica, bOsnovica, Iznos, Obracunato, Isplaceno, "
       "ziro_rac, VOP, k2, k4) "
@@ -65,15 +73,15 @@ bool RedoviOsnovaIsplate(Connection& k, int osnov) {
       "WHERE d.Doprinos = ? AND d.Opstina = (SELECT MIN(o.Opstina) FROM Doprinosi o "
       "WHERE o.Opstina < '100' AND o.Doprinos = ?) "
       "AND NOT EXISTS (SELECT 1 FROM Doprinosi g WHERE g.Opstina = ? AND g.Doprinos = ?)");
-  for (const StopaSifre& s : kStope) {
-    if (!pripadaGrupi(s.doprinos, osnov)) continue;
+  for (; !sifre.eof(); sifre.moveNext()) {
+    const QString doprinos = sifre.text(u"Doprinos");
+    if (!SifraUGrupiOsnova(doprinos, osnov)) continue;
     QVariant stopa;
-    if (s.stope.size() > 0) {
+    if (const StopaSifre* s = stopaSifre(doprinos)) {
       Money zbir;
-      for (const char* kolona : s.stope) zbir += rs.money(QString::fromLatin1(kolona));
+      for (const char* kolona : s->stope) zbir += rs.money(QString::fromLatin1(kolona));
       stopa = QVariant::fromValue(zbir * 100);
     }
-    const QString doprinos = QLatin1String(s.doprinos);
     if (!k.execute(kopija, {grupa, stopa, doprinos, doprinos, grupa, doprinos})) return false;
   }
   return k.execute(QStringLiteral("UPDATE IOPPDOsnov SET KontirId = ? WHERE OsnovID = ?"), {grupa, osnov});

@@ -12,17 +12,24 @@ class PitanjaKorisniku;
 QString GrupaOsnovaIsplate(int osnov);
 
 /// Gives the payment basis `osnov` its own group of contribution rows in
-/// Doprinosi: the municipality's rows of income tax (001), the employee and
-/// employer contributions (101-103, 201-203), net pay (999) and surtax (507),
-/// for basis 9 also 401 and 502, copied under the group code with the
-/// basis's own rates × 100 and zero amounts, and records the group code on
+/// Doprinosi: a copy under the group code of every row of the municipality's
+/// group (SifraUGrupiOsnova), with zero amounts; income tax (001), the
+/// employee and employer contributions (101-103, 201-203) and net pay (999)
+/// take the basis's own rates × 100, every other code (the work fund 204,
+/// the surtax 507, ...) the municipality's rate. It records the group code on
 /// the basis (IOPPDOsnov.KontirId). Codes the group already holds keep their
-/// rows and rates. Basis 1, whose rows are the municipality's own, and a
-/// basis IOPPDOsnov does not hold change nothing.
+/// rows and rates, so a call on a group that lacks a code adds just that
+/// code. Basis 1, whose rows are the municipality's own, and a basis
+/// IOPPDOsnov does not hold change nothing.
 ///
 /// One transaction: false, with the failure handed to `pitanja`, when a
 /// statement fails and then nothing has changed.
 bool DoprinosiZaOsnovIsplate(Connection& konekcija, int osnov, PitanjaKorisniku& pitanja);
+
+/// Whether a code of the municipality's rows has a row in the group of basis
+/// `osnov`: every code but the disabled persons' levy (506), one per report,
+/// and the codes of contracted work (401, 502), which basis 9 alone pays.
+bool SifraUGrupiOsnova(const QString& doprinos, int osnov);
 
 /// The same rows inside the caller's transaction, for a write that reports
 /// its own failure: false, with the cause on the connection, when a statement

@@ -69,8 +69,8 @@ std::optional<StanjeIzvestaja> stanjeIzvestaja(Connection& k, int broj) {
 struct RedPogleda {
   QString grupa;
   bool pregrupisan = false;  ///< the group comes from the employee status
-  Money bruto, porez, pio, zdravstvo, nezaposleni, pPio, pZdravstvo, pNezaposleni, neto, brutoKrizni, porezKrizni,
-      invalidi;
+  Money bruto, porez, pio, zdravstvo, nezaposleni, pPio, pZdravstvo, pNezaposleni, pFondRada, neto, brutoKrizni,
+      porezKrizni, invalidi;
 };
 
 /// The rows of a view's read of one run (SqlZbiroviObracuna()); with
@@ -104,6 +104,7 @@ bool citajPogled(Connection& k, const QString& sql, const QVariantList& vrednost
     r.pPio = rs.money(u"PPio");
     r.pZdravstvo = rs.money(u"PZdravstvo");
     r.pNezaposleni = rs.money(u"PNezaposleni");
+    r.pFondRada = rs.money(u"PFondRada");
     r.neto = rs.money(u"Neto");
     r.brutoKrizni = rs.money(u"BrutoKrizni");
     r.porezKrizni = rs.money(u"PorezKrizni");
@@ -148,14 +149,16 @@ class IzIOPPD {
     if (!NapraviPogledeIOPPD(k) || !dovrsenje.pripremi(k, broj, t.gTekucaGodina, t.gTekuciMesec)) return false;
     std::vector<RedPogleda> redovi;
     if (!citajDovrseno(k, m_pogled, dovrsenje, broj, redovi)) return false;
-    // A payment basis met for the first time gets its contribution group.
+    // A payment basis met for the first time gets its contribution group,
+    // and a group that lacks a code of the municipality's rows gets that
+    // code, so that every amount its report declares lands on a row.
     std::set<QString> grupe;
     for (const RedPogleda& r : redovi)
       if (!r.pregrupisan && r.grupa > QLatin1String("200")) grupe.insert(r.grupa);
     if (!m_izlaz.ucitaj(k)) return false;
     bool nove = false;
     for (const QString& g : grupe) {
-      if (!m_izlaz.grupa(g).empty()) continue;
+      if (!nepotpuna(g)) continue;
       if (!RedoviOsnovaIsplate(k, g.toInt() - 200)) return false;
       nove = true;
     }
@@ -166,6 +169,18 @@ class IzIOPPD {
   }
 
  private:
+  /// Whether basis group `g` has no rows or lacks a code of the
+  /// municipality's rows that its basis pays.
+  bool nepotpuna(const QString& g) {
+    std::set<QString> ima;
+    for (const RedDoprinosa* r : m_izlaz.grupa(g)) ima.insert(r->doprinos);
+    if (ima.empty()) return true;
+    const int osnov = g.toInt() - 200;
+    for (const RedDoprinosa& r : m_izlaz.redovi())
+      if (r.opstinski() && !ima.count(r.doprinos) && SifraUGrupiOsnova(r.doprinos, osnov)) return true;
+    return false;
+  }
+
   /// One view row into its group's rows and Rekap row. Two view rows of one
   /// group add up, in the rows as in Rekap.
   void grupa(const RedPogleda& v, UkupnoRekapitulacije& u) {
@@ -197,6 +212,9 @@ class IzIOPPD {
         poslodavac += dodaj(v.bruto, na2(v.pZdravstvo));
       } else if (d == u"203") {
         poslodavac += dodaj(v.bruto, na2(v.pNezaposleni));
+      } else if (d == u"204") {
+        // The work fund the report declares, row by row.
+        poslodavac += dodaj(v.bruto, na2(v.pFondRada));
       } else if (d == u"507") {
         const Money osnovica = v.grupa == u"170" ? poStopi(m_stopa170, v.bruto) : v.porez;
         prirez += dodaj(osnovica, poStopi(r->stopa, osnovica));

@@ -44,17 +44,18 @@ class FormirajVirmaneTest : public VirmaniNaBazi {
   IshodVirmana napravi(NacinVirmana nacin) { return ObnoviVirmane(db(), kObracun, nacin, kPlatilac, kFirma, {}); }
 };
 
-TEST_P(FormirajVirmaneTest, OnePerRowGivesAnOrderForEveryRecapitulationRowThenBanksThenAccounts) {
+TEST_P(FormirajVirmaneTest, OnePerCodePaysEachAccountOnceForEachCodeThenBanksThenAccounts) {
   izvrsi(QStringLiteral("INSERT INTO Virman (ok, Iznos) VALUES (?, 99)"), {true});
   const IshodVirmana ishod = napravi(NacinVirmana::Pojedinacno);
   ASSERT_TRUE(ishod.uspeh);
   const QStringList ocekivano{
-      // contributions: group, code order; the name of the code, the month on line 1
+      // contributions in group and code order, one per account, payment code
+      // and code name (a code's rows of groups 001 and 002 together); the
+      // name of the code, the month on line 1
       "120.00|820-1-11|112|Porez||obracun za 03|Porez|18|02987654-001||03.2024-8|-",
-      "150.00|820-1-11|112|PIO radnik||obracun za 03|PIO radnik|18|02987654-001||03.2024-8|-",
+      "170.00|820-1-11|112|PIO radnik||obracun za 03|PIO radnik|18|02987654-001||03.2024-8|-",
       "55.50|820-1-11|113|PIO poslodavac||obracun za 03|PIO poslodavac|18|02987654-001||03.2024-8|-",
       "13.00|550-9-12|114|Prirez||obracun za 03|Prirez|18|02987654-001||03.2024-8|-",
-      "20.00|820-1-11|112|PIO radnik||obracun za 03|PIO radnik|18|02987654-001||03.2024-8|-",
       "7.00||114|Prirez||obracun za 03|Prirez|18|02987654-001||03.2024-8|-",
       // banks: cash desk and bank list together, the count of lines in the reference
       "1190.50|510-0000000000001-11|151|Banka Jedan||neto za 03.2024-2|za radnike po spisku||03.2024-2||02987654|"
@@ -139,10 +140,35 @@ TEST_P(FormirajVirmaneTest, NoNetPayGivesTheCountZeroInTheReference) {
   EXPECT_EQ(virmani(QStringLiteral("sifra22")).value(0), QStringLiteral("03.2024-0"));
 }
 
-TEST_P(FormirajVirmaneTest, DeductionsAboveTheNetGiveANegativeOrder) {
+// What would pay 0 or less makes no order and is named before the orders:
+// an own account, a bank list's employee (left out of the list's order and
+// its count) and a contribution order whose rows come to less than 0.
+TEST_P(FormirajVirmaneTest, WhatWouldPayZeroOrLessMakesNoOrderAndIsNamedBefore) {
   izvrsi(QStringLiteral("UPDATE Obracun SET Obustave = 1000 WHERE Radnik = '0004'"));
-  ASSERT_TRUE(napravi(NacinVirmana::Pojedinacno).uspeh);
-  EXPECT_TRUE(virmani(QStringLiteral("Iznos, ziro")).contains(QStringLiteral("-100.00|535-0000000777777-70")));
+  izvrsi(QStringLiteral("UPDATE Obracun SET Obustave = 800 WHERE Radnik = '0002'"));
+  // Employee 0005's deductions take all her net: she gets nothing, and is named.
+  izvrsi(QStringLiteral("UPDATE Obracun SET Obustave = 400 WHERE Radnik = '0005'"));
+  izvrsi(QStringLiteral("UPDATE Doprinosi SET Iznos = -7 WHERE Opstina = '003' AND Doprinos = '507'"));
+  for (const NacinVirmana nacin : {NacinVirmana::Pojedinacno, NacinVirmana::Zbirno}) {
+    SCOPED_TRACE(nacin == NacinVirmana::Zbirno ? "Zbirno" : "Pojedinacno");
+    const std::optional<QStringList> bez = BezIsplateZaVirmane(db(), 3, nacin);
+    ASSERT_TRUE(bez.has_value()) << db().lastErrorText().toStdString();
+    EXPECT_EQ(*bez, (QStringList{nacin == NacinVirmana::Zbirno ? QStringLiteral("grupa 003, virman \".\": -7,00")
+                                                               : QStringLiteral("grupa 003, virman \"Prirez\": -7,00"),
+                                 QStringLiteral("radnik 0002 Ilić Ana: -99,50"),
+                                 QStringLiteral("radnik 0004 Šćekić Jelena: -100,00"),
+                                 QStringLiteral("radnik 0005 Vuković Nina: 0,00")}));
+
+    ASSERT_TRUE(napravi(nacin).uspeh);
+    const auto broj = [this](const char* uslov) {
+      return db().scalar(QStringLiteral("SELECT COUNT(*) FROM Virman WHERE %1").arg(QLatin1String(uslov)))->toInt();
+    };
+    EXPECT_EQ(broj("Iznos <= 0"), 0);
+    EXPECT_EQ(broj("ziro IS NULL OR ziro = '' OR ziro = '535-0000000777777-70'"), 0);
+    // The bank's list pays 0001 alone, and counts one line.
+    EXPECT_EQ(virmani(QStringLiteral("Iznos, ziro, s_poziv2")).filter(QStringLiteral("510-0000000000001-11")),
+              QStringList{QStringLiteral("490.00|510-0000000000001-11|03.2024-1")});
+  }
 }
 
 TEST_P(FormirajVirmaneTest, AFailureKeepsTheOldOrdersAndLeavesItsCauseToTheCaller) {

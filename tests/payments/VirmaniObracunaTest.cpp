@@ -123,6 +123,33 @@ TEST_P(VirmaniObracunaTest, TheWarningNamesByGroupAndCodeExactlyTheRowsWhoseOrde
                   .contains(QStringLiteral("Osiguranje od nezaposlenosti na|teret zaposlenog")));
 }
 
+// A line whose deductions take more than its net is named, with what it
+// would pay, in the question asked before any order is made, beside the
+// rows without an account; No makes none, Yes makes the others.
+TEST_P(VirmaniObracunaTest, ALineThatWouldPayLessThanZeroIsNamedBeforeTheOrders) {
+  doprinosi({{{"003", "101", "150", kRacun, "112"}}, {{"297", "001", "20", nullptr, "112"}}});
+  izvrsi(QStringLiteral("UPDATE Obracun SET Obustave = 919.40 WHERE Radnik = '0004'"));
+  const QString pitanje = QString::fromUtf8(kUpozorenjeBezRacuna) +
+                          QStringLiteral(
+                              "grupa 297, doprinos 001 Porez: nema žiro račun primaoca (Matični podaci → "
+                              "Doprinosi, grupa 297, red doprinosa 001)\n\n") +
+                          QString::fromUtf8(kUpozorenjeBezIsplate) +
+                          QStringLiteral("radnik 0004 Šćekić Jelena: -19,40") + QString::fromUtf8(kPitanjeIpakVirmani);
+
+  Skripta ne;
+  ne.odgovori = {vbYes, vbNo, vbNo};
+  EXPECT_EQ(napravi(ne).kraj, IshodKomandeVirmana::Kraj::BezVirmana);
+  ASSERT_EQ(ne.pitano.size(), 3);
+  EXPECT_EQ(ne.pitano[2], pitanje);
+  EXPECT_TRUE(virmani(QStringLiteral("Iznos")).isEmpty());
+
+  Skripta da;
+  da.odgovori = {vbYes, vbNo, vbYes};
+  ASSERT_EQ(napravi(da).kraj, IshodKomandeVirmana::Kraj::Napravljeni) << db().lastErrorText().toStdString();
+  EXPECT_EQ(virmani(QStringLiteral("Iznos, naz1")),
+            (QStringList{QStringLiteral("150.00|PIO radnik"), QStringLiteral("20.00|Porez")}));
+}
+
 TEST_P(VirmaniObracunaTest, NoOrCancelAtTheQuestionsKeepsTheOrdersThereAre) {
   doprinosi({{{"003", "101", "150", kRacun, "112"}}});
   izvrsi(QStringLiteral("INSERT INTO Virman (ok, Iznos, naz1) VALUES (?, 10, 'staro')"), {true});

@@ -77,6 +77,21 @@ TEST_P(DoprinosiZaOsnov, ABasisGetsTheMunicipalityRowsWithItsOwnRates) {
                 ->toString(),
             u"510-7-1");
   EXPECT_FALSE(stope.count(QStringLiteral("401"))) << "only basis 9 pays 401 and 502";
+  // Every other row of the municipality comes along at its rate, the work
+  // fund among them; the disabled persons' levy, one per report, does not.
+  Recordset opstina;
+  ASSERT_TRUE(opstina.open(db(), QStringLiteral("SELECT Doprinos, Stopa FROM Doprinosi WHERE Opstina = '003'")));
+  for (; !opstina.eof(); opstina.moveNext()) {
+    const QString sifra = opstina.text(u"Doprinos");
+    SCOPED_TRACE(sifra.toStdString());
+    if (sifra == u"506") {
+      EXPECT_FALSE(stope.count(sifra));
+      continue;
+    }
+    ASSERT_TRUE(stope.count(sifra));
+    if (!ocekivane.count(sifra)) EXPECT_EQ(stope.at(sifra), opstina.money(u"Stopa"));
+  }
+  ASSERT_TRUE(stope.count(QStringLiteral("204")));
   EXPECT_EQ(kontir(4), u"204");
 
   // A second call adds no row and keeps the rates the user changed.

@@ -1,6 +1,7 @@
 #include "RekapitulacijaTestPomoc.h"
 
 #include "foundation/Transaction.h"
+#include "recap/DoprinosiZaOsnovIsplate.h"
 #include "recap/PoglediIOPPD.h"
 
 namespace orsek::test {
@@ -220,6 +221,32 @@ TEST_P(RekapitulacijaIzIzvestaja, GivesTheAmountsOfTheRunLines) {
   const QString opstina = QStringLiteral("003");
   EXPECT_EQ(rekap().find(opstina)->second, rekapIzLinija.find(opstina)->second);
   EXPECT_EQ(rekap().find(opstina)->second, red({"1212.5", "1500", "130", "157.5", "10.50", "16.90", "0"}));
+}
+
+// A travel allowance's basis whose group an older version made without the
+// work fund: the recapitulation gives the group the code it lacks, and the
+// work fund of every group is what the report's rows declare, so that the
+// orders pay what the report files.
+TEST_P(RekapitulacijaIzIzvestaja, ABasisGroupGetsTheCodesItLacksAndTheWorkFundTheReportDeclares) {
+  ASSERT_TRUE(RedoviOsnovaIsplate(db(), 11)) << db().lastErrorText().toStdString();
+  izvrsi(QStringLiteral("DELETE FROM Doprinosi WHERE Opstina = '211' AND Doprinos = '204'"));
+  zaglavlje(1, "2025", "11");
+  linije(1, {{"0001", 1, "1041.67", "805", "105", "90"}, {"0002", 1, "500", "407.5", "52.5", "40"}});
+  ioppd(1, 1, "2025", "11", "0",
+        {{"0001", 1, 1, "003", "1000", "90", "100", "5", "5", "775"},
+         {"0002", 1, 1, "003", "500", "40", "50", "2.5", "2.5", "407.5"},
+         {"0001", 11, 1, "211", "41.67", "0", "4.17", "0.21", "0.21", "30"}});
+  // The report's own work fund of a row, not the rate's on its gross (2.00), is what is paid.
+  izvrsi(QStringLiteral("UPDATE IOPPD SET PFondRada = 1.99 WHERE Radnik = '0001' AND OsnovID = 1"));
+
+  ASSERT_TRUE(RekapitulacijaDoprinosa(kontekst()).uspeh) << db().lastErrorText().toStdString();
+  const auto d = doprinosi();
+  ASSERT_TRUE(d.count(k("211", "204")));
+  EXPECT_EQ(d.at(k("211", "204")).first, iznos("0.08"));
+  EXPECT_EQ(d.at(k("003", "204")).first, iznos("2.99"));
+  EXPECT_EQ(d.at(k("211", "101")).first, iznos("4.17"));
+  // The disabled persons' levy stays on the municipality's row alone.
+  EXPECT_FALSE(d.count(k("211", "506")));
 }
 
 TEST_P(RekapitulacijaIzIzvestaja, AsksToRefillOnlyWhenTheGrossesDifferOnAnOpenRunOrTheReportIsEmpty) {

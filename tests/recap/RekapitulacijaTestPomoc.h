@@ -104,7 +104,9 @@ class RekapitulacijaTest : public PraznaKompanijaTest {
               iznosV(l.porez), iznosV(l.bolovanjeDo60), iznosV(l.bolovanjeDo60Sati)});
   }
 
-  /// The IOPPD report of run `broj` with the levy `invalidi`, as the fill writes it.
+  /// The IOPPD report of run `broj` with the levy `invalidi`, as the fill
+  /// writes it: each row's work fund is its gross at the blank database's
+  /// rate of 0.2 %.
   void ioppd(int zaglavlje, int broj, const char* godina, const char* mesec, const char* invalidi,
              std::initializer_list<RedIOPPD> redovi) {
     izvrsi(QStringLiteral("INSERT INTO IOPDobr (ZaglavljeID, Mjesec, Godina, Broj, Iznos) VALUES (?, ?, ?, ?, ?)"),
@@ -112,12 +114,12 @@ class RekapitulacijaTest : public PraznaKompanijaTest {
     for (const RedIOPPD& r : redovi) {
       izvrsi(
           QStringLiteral("INSERT INTO IOPPD (ZaglavljeID, Godina, Mjesec, Radnik, OsnovID, Status, KontirId, Bruto, "
-                         "Porez, PIO, Nezaposleni, PNezaposleni, Neto, BrutoKrizni, PorezKrizni, Prirez, Broj) "
-                         "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0, 0, ?)"),
+                         "Porez, PIO, Nezaposleni, PNezaposleni, PFondRada, Neto, BrutoKrizni, PorezKrizni, Prirez, "
+                         "Broj) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0, 0, ?)"),
           {zaglavlje, QString::fromLatin1(godina), QString::fromLatin1(mesec), QString::fromLatin1(r.radnik), r.osnov,
            r.status, r.kontir ? QVariant(QString::fromLatin1(r.kontir)) : QVariant(QMetaType::fromType<QString>()),
            iznosV(r.bruto), iznosV(r.porez), iznosV(r.pio), iznosV(r.nezaposleni), iznosV(r.pNezaposleni),
-           iznosV(r.neto), broj});
+           QVariant::fromValue(iznos(r.bruto).percent(iznos("0.2")).rounded(2)), iznosV(r.neto), broj});
     }
   }
 
