@@ -3,6 +3,7 @@
 #include "forms/RedObrasca.h"
 #include "forms/ZajednickoOPD.h"
 
+#include "calculation/ObracuniIsplate.h"
 #include "calculation/Podesavanja.h"
 #include "calculation/Stope.h"
 #include "foundation/Connection.h"
@@ -76,14 +77,10 @@ bool PopuniOPD1Stari(const KontekstObrazaca& k) {
   // The first and last run: the month's smallest and largest number.
   int prvi = z.broj, poslednji = z.broj;
   if (p->ceoMesec) {
-    Recordset rs;
-    if (!rs.open(c,
-                 QStringLiteral("SELECT MIN(Broj) AS Prvi, MAX(Broj) AS Poslednji FROM Obracun0 "
-                                "WHERE UGodini = ? AND UMesecu = ?"),
-                 {z.uGodini, z.uMesecu}))
-      return false;
-    prvi = rs.eof() ? 0 : rs.integer(u"Prvi");
-    poslednji = rs.eof() ? 0 : rs.integer(u"Poslednji");
+    const std::optional<std::vector<int>> mesec = ObracuniIsplateMeseca(c, z.uGodini, z.uMesecu);
+    if (!mesec) return false;
+    prvi = mesec->empty() ? 0 : mesec->front();
+    poslednji = mesec->empty() ? 0 : mesec->back();
   }
   const QString status1 = QStringLiteral("Status = 1");
   std::optional<Money> porezPre =

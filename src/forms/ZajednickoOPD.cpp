@@ -1,11 +1,13 @@
 #include "forms/ZajednickoOPD.h"
 
+#include "calculation/ObracuniIsplate.h"
 #include "calculation/Podesavanja.h"
 #include "calculation/Stope.h"
 #include "foundation/Connection.h"
 #include "foundation/PitanjaKorisniku.h"
 #include "foundation/Poruka.h"
 #include "foundation/Recordset.h"
+#include "foundation/Transaction.h"
 
 #include <QDate>
 
@@ -21,10 +23,9 @@ QString kolonaDo(const Connection& c) {
 namespace {
 
 std::optional<int> runsOfMonth(Connection& c, const ZaglavljeObrasca& z) {
-  const std::optional<QVariant> broj = c.scalar(
-      QStringLiteral("SELECT COUNT(*) FROM Obracun0 WHERE UGodini = ? AND UMesecu = ?"), {z.uGodini, z.uMesecu});
-  if (!broj) return std::nullopt;
-  return broj->toInt();
+  const std::optional<std::vector<int>> brojevi = ObracuniIsplateMeseca(c, z.uGodini, z.uMesecu);
+  if (!brojevi) return std::nullopt;
+  return static_cast<int>(brojevi->size());
 }
 
 /// "Jedna;Zbirno"; `odustajanje` adds the button that gives the command up
@@ -84,11 +85,12 @@ std::optional<RedMeseca> NadjiRedMeseca(Connection& c, const QString& tabela, co
     return red;
   }
   if (red.nov || p.ceoMesec) {
+    const UslovObracunaIsplate mesec = UslovIsplateMeseca(QStringLiteral("Broj"), z.uGodini, z.uMesecu);
     Recordset rs;
     if (!rs.open(c,
-                 QStringLiteral("SELECT MIN(Od) AS POd, MAX(%1) AS PDo FROM Obracun0 WHERE UGodini = ? AND UMesecu = ?")
-                     .arg(kolonaDo(c)),
-                 {z.uGodini, z.uMesecu}))
+                 QStringLiteral("SELECT MIN(Od) AS POd, MAX(%1) AS PDo FROM Obracun0 WHERE %2")
+                     .arg(kolonaDo(c), mesec.uslov),
+                 mesec.parametri))
       return std::nullopt;
     red.period = {{QStringLiteral("PeriodOd"), rs.eof() ? QVariant() : rs.value(u"POd")},
                   {QStringLiteral("PeriodDo"), rs.eof() ? QVariant() : rs.value(u"PDo")}};
@@ -96,14 +98,13 @@ std::optional<RedMeseca> NadjiRedMeseca(Connection& c, const QString& tabela, co
   return red;
 }
 
-std::optional<UkupnoRekapitulacije> Rekapituliraj(const KontekstObrazaca& k, const PocetakOPD& p) {
-  if (!k.rekapitulacija) return TrenutnoUkupnoRekapitulacije();
-  const RezultatRekapitulacije r =
-      p.ceoMesec ? k.rekapitulacija(p.zaglavlje.uGodini, p.zaglavlje.uMesecu) : k.rekapitulacija(QString(), QString());
-  if (!r.uspeh) return std::nullopt;
+namespace {
+
+/// The employer totals a recapitulation used. The recapitulation from the
+/// IOPPD report leaves its amounts in the contribution rows only: they are
+/// read from there.
+std::optional<UkupnoRekapitulacije> ukupnoRekapitulacije(Connection& c, const RezultatRekapitulacije& r) {
   if (r.izvor == IzvorRekapitulacije::Obracun) return r.ukupno;
-  // The recapitulation from the IOPPD report leaves its amounts in the
-  // contribution rows only: the employer totals are read from there.
   UkupnoRekapitulacije u = r.ukupno;
   const std::pair<const char*, Money UkupnoRekapitulacije::*> kodovi[] = {
       {"201", &UkupnoRekapitulacije::gUkupnoPIO1},
@@ -112,19 +113,49 @@ std::optional<UkupnoRekapitulacije> Rekapituliraj(const KontekstObrazaca& k, con
       {"204", &UkupnoRekapitulacije::gUkupnoFondRada},
       {"507", &UkupnoRekapitulacije::gUkupnoPrirez}};
   for (const auto& [kod, clan] : kodovi) {
-    const std::optional<QVariant> v = k.konekcija.scalar(
-        QStringLiteral("SELECT SUM(Iznos) FROM Doprinosi WHERE Doprinos = ?"), {QString::fromLatin1(kod)});
+    const std::optional<QVariant> v =
+        c.scalar(QStringLiteral("SELECT SUM(Iznos) FROM Doprinosi WHERE Doprinos = ?"), {QString::fromLatin1(kod)});
     if (!v) return std::nullopt;
     u.*clan = IznosPolja(*v);
   }
   return u;
 }
 
+}  // namespace
+
+std::optional<UkupnoRekapitulacije> Rekapituliraj(const KontekstObrazaca& k, const PocetakOPD& p) {
+  if (!k.rekapitulacija) return TrenutnoUkupnoRekapitulacije();
+  Connection& c = k.konekcija;
+  // The run's own recapitulation first: it is what stays behind for the
+  // run's orders, posting and report, with the report filled again when the
+  // user asked for it.
+  const RezultatRekapitulacije obracuna = k.rekapitulacija(QString(), QString());
+  if (!obracuna.uspeh) return std::nullopt;
+  if (!p.ceoMesec) return ukupnoRekapitulacije(c, obracuna);
+  // The month's totals, from every run paid out in it, are read and its
+  // recapitulation let go of again.
+  Transaction mesec(c);
+  if (!mesec.isActive()) return std::nullopt;
+  const RezultatRekapitulacije r = k.rekapitulacija(p.zaglavlje.uGodini, p.zaglavlje.uMesecu);
+  const std::optional<UkupnoRekapitulacije> u = r.uspeh ? ukupnoRekapitulacije(c, r) : std::nullopt;
+  if (!u) {
+    // The cause stays on the connection for the caller to tell.
+    const Connection::Failure uzrok = c.lastFailure();
+    mesec.rollback();
+    c.restoreFailure(uzrok);
+    return std::nullopt;
+  }
+  mesec.rollback();
+  PostaviUkupnoRekapitulacije(obracuna.ukupno);
+  return u;
+}
+
 ObimLinija ObimMeseca(const PocetakOPD& p) {
   // The month's runs are those paid out in it, whatever their numbers.
-  if (p.ceoMesec)
-    return {QStringLiteral("Broj IN (SELECT Broj FROM Obracun0 WHERE UGodini = ? AND UMesecu = ?)"),
-            {p.zaglavlje.uGodini, p.zaglavlje.uMesecu}};
+  if (p.ceoMesec) {
+    const UslovObracunaIsplate u = UslovIsplateMeseca(QStringLiteral("Broj"), p.zaglavlje.uGodini, p.zaglavlje.uMesecu);
+    return {u.uslov, u.parametri};
+  }
   return {QStringLiteral("Broj = ?"), {p.zaglavlje.broj}};
 }
 

@@ -135,9 +135,16 @@ bool OtvoriIOPPD(Connection& konekcija, const QString& godina, const QString& me
   NadogradiTabeleIOPPD(konekcija);
   DodajSemeOsnova(konekcija);
 
+  // Each header shows the run whose payment it reports: the run the fill
+  // tied to it, or, for a header no run is tied to, the run it was made for.
   const bool uspeh =
-      podaci.zaglavlja.open(konekcija, QStringLiteral("SELECT * FROM IOPDobr WHERE Godina = ? AND Mjesec = ?"),
-                            {godina, mesec}) &&
+      podaci.zaglavlja.open(
+          konekcija,
+          QStringLiteral("SELECT z.*, COALESCE((SELECT MIN(o.Broj) FROM Obracun0 o WHERE "
+                         "o.ZaglavljeID = z.ZaglavljeID), CASE WHEN z.Broj > 0 THEN z.Broj END) "
+                         "AS %1 FROM IOPDobr z WHERE z.Godina = ? AND z.Mjesec = ? ORDER BY z.ZaglavljeID")
+              .arg(QLatin1String(kObracunZaglavljaIOPPD)),
+          {godina, mesec}) &&
       OtvoriRedoveIOPPD(konekcija, godina, mesec, podaci.redovi) &&
       podaci.osnovi.open(konekcija, QStringLiteral("SELECT * FROM IOPPDOsnov ORDER BY OsnovID")) &&
       podaci.radnici.open(konekcija, QStringLiteral("SELECT Radnik, RTRIM(Prezime) || ' ' || Ime AS Ime, JMBG "
@@ -155,11 +162,15 @@ bool OtvoriIOPPD(Connection& konekcija, const QString& godina, const QString& me
   return true;
 }
 
+UslovMesecaIOPPD RedoviMesecaIOPPD(const QString& godina, const QString& mesec) {
+  return {QStringLiteral("Godina = ? AND Mjesec = ?"), {godina, mesec}};
+}
+
 bool OtvoriRedoveIOPPD(Connection& konekcija, const QString& godina, const QString& mesec, Recordset& redovi) {
-  if (!redovi.open(
-          konekcija,
-          QStringLiteral("SELECT * FROM IOPPD WHERE Godina = ? AND Mjesec = ? ORDER BY Radnik, OsnovID, PeriodOd"),
-          {godina, mesec}))
+  const UslovMesecaIOPPD u = RedoviMesecaIOPPD(godina, mesec);
+  if (!redovi.open(konekcija,
+                   QStringLiteral("SELECT * FROM IOPPD WHERE %1 ORDER BY Radnik, OsnovID, PeriodOd").arg(u.uslov),
+                   u.parametri))
     return false;
   redovi.setUpdateTarget(QStringLiteral("IOPPD"),
                          {QStringLiteral("ZaglavljeID"), QStringLiteral("Radnik"), QStringLiteral("OsnovID")});

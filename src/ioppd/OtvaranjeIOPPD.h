@@ -9,6 +9,7 @@
 #include "foundation/Recordset.h"
 
 #include <QString>
+#include <QVariantList>
 
 #include <array>
 #include <optional>
@@ -40,9 +41,13 @@ bool NadogradiTabeleIOPPD(Connection& konekcija);
 /// changed, on a failure.
 bool DodajSemeOsnova(Connection& konekcija);
 
+/// The field of the month's headers that names the run whose payment each
+/// reports (empty for a header made by hand that no run was filled into).
+inline constexpr const char* kObracunZaglavljaIOPPD = "BrojObracuna";
+
 /// The IOPPD data of one month, as the window shows them.
 struct PodaciIOPPD {
-  Recordset zaglavlja;  ///< the month's headers (rsOPDz)
+  Recordset zaglavlja;  ///< the month's headers (rsOPDz), each with the run it reports (kObracunZaglavljaIOPPD)
   Recordset redovi;     ///< the month's rows of every header, by employee, basis and period (rsOPD)
   Recordset osnovi;     ///< the payment bases by code (rsOsnovi)
   Recordset radnici;    ///< employee code, "surname name" and JMBG (rsRadnici)
@@ -60,8 +65,18 @@ struct PodaciIOPPD {
 bool OtvoriIOPPD(Connection& konekcija, const QString& godina, const QString& mesec, PodaciIOPPD& podaci,
                  const QString& putanjaOsnova, PitanjaKorisniku& pitanja);
 
-/// Opens the rows of every header of a year and month, by employee, basis
-/// and period, for editing. False with the cause on the connection.
+/// The rows of the IOPPD report of a year and month, whatever header they
+/// belong to: a condition on the columns of IOPPD with its bound values. The
+/// window's rows, its print and the file for sending all hold these rows.
+struct UslovMesecaIOPPD {
+  QString uslov;
+  QVariantList parametri;
+};
+UslovMesecaIOPPD RedoviMesecaIOPPD(const QString& godina, const QString& mesec);
+
+/// Opens the rows of every header of a year and month (RedoviMesecaIOPPD),
+/// by employee, basis and period, for editing. False with the cause on the
+/// connection.
 bool OtvoriRedoveIOPPD(Connection& konekcija, const QString& godina, const QString& mesec, Recordset& redovi);
 
 /// The ten footer totals of the row grid, in the order of its columns:

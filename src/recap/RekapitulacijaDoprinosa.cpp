@@ -13,6 +13,15 @@ UkupnoRekapitulacije TrenutnoUkupnoRekapitulacije() {
   return {gUkupnoPIO1, gUkupnoZdravstvo1, gUkupnoNezaposleni1, gUkupnoFondRada, gUkupnoPrirez, gUkupnoFondInvalidi};
 }
 
+void PostaviUkupnoRekapitulacije(const UkupnoRekapitulacije& ukupno) {
+  gUkupnoPIO1 = ukupno.gUkupnoPIO1;
+  gUkupnoZdravstvo1 = ukupno.gUkupnoZdravstvo1;
+  gUkupnoNezaposleni1 = ukupno.gUkupnoNezaposleni1;
+  gUkupnoFondRada = ukupno.gUkupnoFondRada;
+  gUkupnoPrirez = ukupno.gUkupnoPrirez;
+  gUkupnoFondInvalidi = ukupno.gUkupnoFondInvalidi;
+}
+
 void PrijaviNeuspehRekapitulacije(Connection& konekcija) {
   PrijaviGresku(QStringLiteral("RekapitulacijaDoprinosa"), konekcija.lastErrorNumber(), konekcija.lastErrorText(), true,
                 false, &konekcija);
@@ -32,12 +41,7 @@ RezultatRekapitulacije IzvrsiRekapitulaciju(Connection& konekcija, IzvorRekapitu
     rezultat.ukupno = TrenutnoUkupnoRekapitulacije();
     return rezultat;
   }
-  gUkupnoPIO1 = ukupno.gUkupnoPIO1;
-  gUkupnoZdravstvo1 = ukupno.gUkupnoZdravstvo1;
-  gUkupnoNezaposleni1 = ukupno.gUkupnoNezaposleni1;
-  gUkupnoFondRada = ukupno.gUkupnoFondRada;
-  gUkupnoPrirez = ukupno.gUkupnoPrirez;
-  gUkupnoFondInvalidi = ukupno.gUkupnoFondInvalidi;
+  PostaviUkupnoRekapitulacije(ukupno);
   rezultat.ukupno = ukupno;
   return rezultat;
 }
@@ -45,7 +49,7 @@ RezultatRekapitulacije IzvrsiRekapitulaciju(Connection& konekcija, IzvorRekapitu
 RezultatRekapitulacije RekapitulacijaDoprinosa(const KontekstRekapitulacije& kontekst, const QString& godina,
                                                const QString& mesec) {
   if (kontekst.tekuci.gTekucaGodina >= QLatin1String("2011") && kontekst.podesavanja.gRekapitulacijaIzIOPPDa)
-    return RekapitulacijaIzIOPPD(kontekst);
+    return RekapitulacijaIzIOPPD(kontekst, godina, mesec);
   return RekapitulacijaIzObracuna(kontekst, godina, mesec);
 }
 

@@ -52,6 +52,8 @@ struct UkupnoRekapitulacije {
 
 /// The totals as the program holds them now.
 UkupnoRekapitulacije TrenutnoUkupnoRekapitulacije();
+/// Makes `ukupno` the totals the program holds.
+void PostaviUkupnoRekapitulacije(const UkupnoRekapitulacije& ukupno);
 
 /// Where the recapitulation asks the user. The window answers.
 class PitanjaRekapitulacije {
@@ -96,9 +98,10 @@ struct RezultatRekapitulacije {
 /// The recapitulation's one entry. With an empty `mesec` it recapitulates the
 /// current run, with a pay-out year and month every run paid out then. When
 /// the current run's year is 2011 or later and the option
-/// gRekapitulacijaIzIOPPDa is on, it works from the IOPPD report of the
-/// current run's month instead and ignores both arguments; for months from
-/// 2022 it first moves the tax of scaled payment bases to the basis-97 rows.
+/// gRekapitulacijaIzIOPPDa is on, it works from the IOPPD reports of those
+/// runs instead (each run's report is that of its accrual month); for months
+/// from 2022 it first moves the tax of scaled payment bases to the basis-97
+/// rows. Either way a pay-out month's amounts are the sums of its runs'.
 ///
 /// All its writes are one transaction: on a failure nothing of it remains,
 /// the totals keep their values, the failure is logged through the error
@@ -110,8 +113,13 @@ RezultatRekapitulacije RekapitulacijaDoprinosa(const KontekstRekapitulacije& kon
 RezultatRekapitulacije RekapitulacijaIzObracuna(const KontekstRekapitulacije& kontekst, const QString& godina = {},
                                                 const QString& mesec = {});
 
-/// The recapitulation from the IOPPD report of the current run's month.
-RezultatRekapitulacije RekapitulacijaIzIOPPD(const KontekstRekapitulacije& kontekst);
+/// The recapitulation from the IOPPD report of the current run's month, or,
+/// with a pay-out year and month, from the reports of every run paid out
+/// then. The question and the refill concern the current run alone; the
+/// disabled-persons levy counts the current run's employees, as the
+/// recapitulation from the lines does.
+RezultatRekapitulacije RekapitulacijaIzIOPPD(const KontekstRekapitulacije& kontekst, const QString& godina = {},
+                                             const QString& mesec = {});
 
 /// The question the recapitulation of the current run would ask now, as the
 /// `popunjen` argument of PitanjaRekapitulacije::ponovoPopuniIOPPD; nullopt

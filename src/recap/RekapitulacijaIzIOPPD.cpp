@@ -3,6 +3,7 @@
 // the contribution rows of each group and one Rekap row per group. When the
 // run and its report disagree it offers to fill the report again first.
 
+#include "calculation/ObracuniIsplate.h"
 #include "calculation/Podesavanja.h"
 #include "calculation/PomocneObracuna.h"
 #include "calculation/Stope.h"
@@ -121,34 +122,70 @@ bool citajPogled(Connection& k, const QString& sql, const QVariantList& vrednost
 /// after a fill nothing does.
 bool citajDovrseno(Connection& k, const QString& pogled, const DovrsenjeIOPPD& dovrsenje, int broj,
                    std::vector<RedPogleda>& redovi) {
+  std::vector<RedPogleda> obracuna;
   if (const auto uslov = dovrsenje.uslovZaRedoveObracuna()) {
     const QString sql = SqlZbiroviObracuna(pogled, uslov->first);
     if (!sql.isEmpty()) {
       int zaDovrsenje = 0;
-      if (!citajPogled(k, sql, uslov->second + QVariantList{broj}, redovi, &zaDovrsenje)) return false;
-      if (zaDovrsenje == 0) return true;
-      redovi.clear();
+      if (!citajPogled(k, sql, uslov->second + QVariantList{broj}, obracuna, &zaDovrsenje)) return false;
+      if (zaDovrsenje == 0) {
+        redovi.insert(redovi.end(), obracuna.begin(), obracuna.end());
+        return true;
+      }
+      obracuna.clear();
     }
   }
-  return dovrsenje.izvrsi(k) && citajPogled(k, SqlZbiroviObracuna(pogled), {broj}, redovi, nullptr);
+  if (!dovrsenje.izvrsi(k) || !citajPogled(k, SqlZbiroviObracuna(pogled), {broj}, obracuna, nullptr)) return false;
+  redovi.insert(redovi.end(), obracuna.begin(), obracuna.end());
+  return true;
+}
+
+/// A run whose report the recapitulation reads, with its accrual year and
+/// month (the month of its report).
+struct ObracunIzvestaja {
+  int broj = 0;
+  QString godina, mesec;
+};
+
+/// The runs whose reports a recapitulation reads: the current run, or, for
+/// a pay-out month, every run paid out in it. Nullopt on a failure.
+std::optional<std::vector<ObracunIzvestaja>> obracuniIzvestaja(Connection& k, const TekuciObracun& t,
+                                                               const QString& uGodini, const QString& uMesecu) {
+  if (uMesecu.isEmpty()) return std::vector<ObracunIzvestaja>{{t.gTekuciBroj, t.gTekucaGodina, t.gTekuciMesec}};
+  const UslovObracunaIsplate u = UslovIsplateMeseca(QStringLiteral("Broj"), uGodini, uMesecu);
+  Recordset rs;
+  if (!rs.open(k, QStringLiteral("SELECT Broj, Godina, Mesec FROM Obracun0 WHERE %1 ORDER BY Broj").arg(u.uslov),
+               u.parametri))
+    return std::nullopt;
+  std::vector<ObracunIzvestaja> obracuni;
+  for (; !rs.eof(); rs.moveNext())
+    obracuni.push_back({rs.integer(u"Broj"), rs.text(u"Godina").trimmed(), rs.text(u"Mesec").trimmed()});
+  return obracuni;
 }
 
 class IzIOPPD {
  public:
-  IzIOPPD(const KontekstRekapitulacije& k, const QString& pogled, int zaposleni)
-      : m_k(k), m_pogled(pogled), m_zaposleni(zaposleni) {}
+  IzIOPPD(const KontekstRekapitulacije& k, const QString& pogled, int zaposleni, const QString& uGodini,
+          const QString& uMesecu)
+      : m_k(k), m_pogled(pogled), m_zaposleni(zaposleni), m_uGodini(uGodini), m_uMesecu(uMesecu) {}
 
   bool izvrsi(UkupnoRekapitulacije& u) {
     Connection& k = m_k.konekcija;
-    const int broj = m_k.tekuci.gTekuciBroj;
     if (!k.execute(QStringLiteral("UPDATE Doprinosi SET Stopa = ? WHERE Doprinos = '001' AND Stopa = 0"),
                    {QVariant::fromValue(m_k.porezStopa1)}))
       return false;
-    const TekuciObracun& t = m_k.tekuci;
-    DovrsenjeIOPPD dovrsenje;
-    if (!NapraviPogledeIOPPD(k) || !dovrsenje.pripremi(k, broj, t.gTekucaGodina, t.gTekuciMesec)) return false;
+    if (!NapraviPogledeIOPPD(k)) return false;
+    const std::optional<std::vector<ObracunIzvestaja>> obracuni =
+        obracuniIzvestaja(k, m_k.tekuci, m_uGodini, m_uMesecu);
+    if (!obracuni) return false;
+    // Each run's report is completed and read on its own; the rows of every
+    // run of a pay-out month then add up in their groups.
     std::vector<RedPogleda> redovi;
-    if (!citajDovrseno(k, m_pogled, dovrsenje, broj, redovi)) return false;
+    for (const ObracunIzvestaja& o : *obracuni) {
+      DovrsenjeIOPPD dovrsenje;
+      if (!dovrsenje.pripremi(k, o.broj, o.godina, o.mesec) || !citajDovrseno(k, m_pogled, dovrsenje, o.broj, redovi))
+        return false;
+    }
     // A payment basis met for the first time gets its contribution group,
     // and a group that lacks a code of the municipality's rows gets that
     // code, so that every amount its report declares lands on a row.
@@ -251,6 +288,7 @@ class IzIOPPD {
   QString m_pogled;
   IzlazRekapitulacije m_izlaz;
   int m_zaposleni;
+  QString m_uGodini, m_uMesecu;  ///< the pay-out month recapitulated; empty: the current run
   Money m_stopa170;
 };
 
@@ -265,7 +303,8 @@ std::optional<bool> PitanjeRekapitulacije(const KontekstRekapitulacije& kontekst
   return stanje->imaRedova;
 }
 
-RezultatRekapitulacije RekapitulacijaIzIOPPD(const KontekstRekapitulacije& kontekst) {
+RezultatRekapitulacije RekapitulacijaIzIOPPD(const KontekstRekapitulacije& kontekst, const QString& godina,
+                                             const QString& mesec) {
   Connection& k = kontekst.konekcija;
   const int broj = kontekst.tekuci.gTekuciBroj;
   const std::optional<StanjeIzvestaja> stanje = stanjeIzvestaja(k, broj);
@@ -292,7 +331,7 @@ RezultatRekapitulacije RekapitulacijaIzIOPPD(const KontekstRekapitulacije& konte
     pogled = PogledZaGodinu(godinaObracuna(kontekst.tekuci));
   }
   RezultatRekapitulacije rezultat = IzvrsiRekapitulaciju(k, IzvorRekapitulacije::IOPPD, [&](UkupnoRekapitulacije& u) {
-    IzIOPPD rekapitulacija(kontekst, pogled, stanje->zaposleni);
+    IzIOPPD rekapitulacija(kontekst, pogled, stanje->zaposleni, godina, mesec);
     return rekapitulacija.izvrsi(u);
   });
   rezultat.ponovoPopunjen = popunjen;

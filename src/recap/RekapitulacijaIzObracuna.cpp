@@ -4,6 +4,7 @@
 // amount of every contribution row worked out from the base of its group,
 // and one Rekap row per tax row of a group.
 
+#include "calculation/ObracuniIsplate.h"
 #include "calculation/Podesavanja.h"
 #include "calculation/PomocneObracuna.h"
 #include "calculation/Stope.h"
@@ -76,9 +77,8 @@ class IzObracuna {
     if (mesec.isEmpty()) {
       m_linije = {QStringLiteral("FROM Obracun o WHERE o.Broj = ?"), {k.tekuci.gTekuciBroj}};
     } else {
-      m_linije = {QStringLiteral("FROM Obracun o INNER JOIN Obracun0 z ON o.Broj = z.Broj "
-                                 "WHERE z.UGodini = ? AND z.UMesecu = ?"),
-                  {godina, mesec}};
+      const UslovObracunaIsplate u = UslovIsplateMeseca(QStringLiteral("o.Broj"), godina, mesec);
+      m_linije = {QStringLiteral("FROM Obracun o WHERE ") + u.uslov, u.parametri};
       m_poMesecu = true;
     }
   }

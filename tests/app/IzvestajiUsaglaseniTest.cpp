@@ -46,8 +46,9 @@ namespace orsek::test {
 namespace {
 
 /// What a report covers: the rows of the last closed run, of its IOPPD
-/// header, or of the year 2024.
-enum class Obuhvat { Obracun, IOPPD, Godina };
+/// header, of that header's month (year and month as one text, "202412"),
+/// or of the year 2024.
+enum class Obuhvat { Obracun, IOPPD, MesecIOPPD, Godina };
 
 /// One report of Plata.xml as the program prints it on the demo, and what is
 /// checked on its text.
@@ -121,12 +122,14 @@ std::vector<Slucaj> slucajevi() {
   static std::vector<QByteArray> tekstovi;  // the queries built here live as long as the table
   const auto trajno = [](const QString& s) { return tekstovi.emplace_back(s.toUtf8()).constData(); };
   const QString bruto = QString::fromLatin1(kBrutoJednom);
-  // Both IOPPD prints total every amount column of the header's rows.
-  const char* const zbirIOPPD = trajno(QStringLiteral("SELECT SUM(%1), SUM(Porez), SUM(PIO), SUM(Zdravstvo), "
-                                                      "SUM(Nezaposleni), SUM(PPIO), SUM(PZdravstvo), "
-                                                      "SUM(PNezaposleni), SUM(PFondRada), SUM(Neto) FROM IOPPD "
-                                                      "WHERE ZaglavljeID = ?")
-                                           .arg(bruto));
+  // Both IOPPD prints total every amount column of the rows they cover:
+  // those of a header, or of the month the window prints.
+  const QString zbirIOPPDIz = QStringLiteral(
+                                  "SELECT SUM(%1), SUM(Porez), SUM(PIO), SUM(Zdravstvo), SUM(Nezaposleni), SUM(PPIO), "
+                                  "SUM(PZdravstvo), SUM(PNezaposleni), SUM(PFondRada), SUM(Neto) FROM IOPPD WHERE ")
+                                  .arg(bruto);
+  const char* const zbirIOPPD = trajno(zbirIOPPDIz + QStringLiteral("ZaglavljeID = ?"));
+  const char* const zbirMesecaIOPPD = trajno(zbirIOPPDIz + QStringLiteral("Godina || Mjesec = ?"));
   return {
       {"PlatniSpisak",
        "linije",
@@ -205,7 +208,7 @@ std::vector<Slucaj> slucajevi() {
         {"Ukupno za uplatu", "SELECT SUM(Iznos) FROM Doprinosi WHERE Iznos <> 0"}},
        nullptr,
        0},
-      {"IOPPD0", nullptr, "ZaglavljeID = ?", Obuhvat::IOPPD, {{"Ukupno", zbirIOPPD}}, nullptr, 0},
+      {"IOPPD0", nullptr, "Godina || Mjesec = ?", Obuhvat::MesecIOPPD, {{"Ukupno", zbirMesecaIOPPD}}, nullptr, 0},
       {"IOPPD",
        nullptr,
        "ZaglavljeID = ?",
@@ -368,6 +371,10 @@ class IzvestajiNaDemou : public ProzorNaDemou {
                       .value_or(QVariant())
                       .toInt();
     ASSERT_GT(m_zaglavlje, 0);
+    m_mesecIOPPD =
+        db().scalar(QStringLiteral("SELECT Godina || Mjesec FROM IOPDobr WHERE ZaglavljeID = ?"), {m_zaglavlje})
+            .value_or(QVariant())
+            .toString();
     m_stariPutBaze = gPutBaze;
     gPutBaze = m_folder.path();
     ASSERT_TRUE(PostaviDefinicijeIzvestaja(gPutBaze));
@@ -388,6 +395,8 @@ class IzvestajiNaDemou : public ProzorNaDemou {
         return m_broj;
       case Obuhvat::IOPPD:
         return m_zaglavlje;
+      case Obuhvat::MesecIOPPD:
+        return m_mesecIOPPD;
       case Obuhvat::Godina:
         return QStringLiteral("2024");
     }
@@ -520,6 +529,7 @@ class IzvestajiNaDemou : public ProzorNaDemou {
   QString m_stariPutBaze;
   int m_broj = 0;
   int m_zaglavlje = 0;
+  QString m_mesecIOPPD;
 };
 
 TEST_P(IzvestajiNaDemou, EveryPrintedTotalAndEmployeeAmountIsTheSumOfTheStoredRows) {

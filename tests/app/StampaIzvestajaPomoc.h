@@ -14,36 +14,9 @@
 #include "presentation/report/Izvestaji.h"
 #include "presentation/report/MotorIzvestaja.h"
 
-#include <QRegularExpression>
-
 #include <gtest/gtest.h>
 
 namespace orsek::test {
-
-/// The amounts a printed line holds ("1.234,56", "-0,50"), left to right.
-inline QStringList iznosiURedu(const QString& red) {
-  static const QRegularExpression iznos(QStringLiteral("(?<![\\d.,])-?\\d{1,3}(?:\\.\\d{3})*,\\d{2}(?![\\d,])"));
-  QStringList iznosi;
-  for (auto it = iznos.globalMatch(red); it.hasNext();) iznosi << it.next().captured();
-  return iznosi;
-}
-
-/// "1.234,56" as an amount.
-inline Money procitanIznos(const QString& tekst) {
-  QString t = tekst;
-  t.remove(u'.').replace(u',', u'.');
-  return Money::parse(t).value_or(Money());
-}
-
-/// The lines of `tekst` that start with the caption followed by a column gap.
-inline QStringList redoviSaNatpisom(const QString& tekst, const QString& natpis) {
-  const QRegularExpression re(QStringLiteral("^\\s*") + QRegularExpression::escape(natpis) +
-                              QStringLiteral("(\\s{2,}|$)"));
-  QStringList r;
-  for (const QString& red : tekst.split(u'\n'))
-    if (re.match(red).hasMatch()) r << red;
-  return r;
-}
 
 /// The text of report `izvestaj` of the definitions in `gPutBaze`, printed to
 /// a PDF in `folder` over the rows `rs` (nullptr: the report's own query,

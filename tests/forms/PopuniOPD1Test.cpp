@@ -95,8 +95,8 @@ TEST_P(PopuniOPD1Test, TheQuestionOfSeveralRunsDecidesTheScopeAndOtherPayOutMont
     int odgovor;
     const char* bruto;
     const char* porez;
-    const char* rekapitulacija;
-  } slucajevi[] = {{vbYes, "500", "50", ""}, {vbNo, "2500", "250", "202405"}};
+    QStringList rekapitulacije;
+  } slucajevi[] = {{vbYes, "500", "50", {QString()}}, {vbNo, "2500", "250", {QString(), QStringLiteral("202405")}}};
   for (const Slucaj& s : slucajevi) {
     m_odgovor = s.odgovor;
     m_pitanja.clear();
@@ -104,7 +104,8 @@ TEST_P(PopuniOPD1Test, TheQuestionOfSeveralRunsDecidesTheScopeAndOtherPayOutMont
     ASSERT_TRUE(PopuniOPD1(kontekst()));
     ASSERT_EQ(m_pitanja.size(), 1);
     EXPECT_TRUE(m_pitanja[0].endsWith(QStringLiteral("|Jedna;Zbirno")));
-    EXPECT_EQ(m_rekapitulacije, QStringList{QString::fromLatin1(s.rekapitulacija)});
+    // The run is recapitulated, and for the month the month too.
+    EXPECT_EQ(m_rekapitulacije, s.rekapitulacije);
     EXPECT_EQ(iznosKolone("OPD1", "Bruto", "2024", "05"), iznos(s.bruto)) << s.odgovor;
     EXPECT_EQ(iznosKolone("OPD1", "Porez", "2024", "05"), iznos(s.porez)) << s.odgovor;
     EXPECT_EQ(iznosKolone("OPD1", "Zarade", "2024", "05"), iznos(s.bruto)) << s.odgovor;

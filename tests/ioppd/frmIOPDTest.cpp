@@ -7,6 +7,7 @@
 #include "foundation/Paths.h"
 #include "foundation/Settings.h"
 #include "ioppd/DodatniRedoviIOPPD.h"
+#include "ioppd/FajlIOPPD.h"
 #include "ioppd/ZapisRedaIOPPD.h"
 #include "ioppd/prozori/frmIOPD.h"
 #include "presentation/grid/TabelaModel.h"
@@ -25,6 +26,8 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 namespace orsek::test {
 namespace {
@@ -417,15 +420,24 @@ TEST_P(frmIOPDTest, ThePrintSaysThatASecondDocumentFollows) {
   EXPECT_TRUE(naslovi[1].contains(QStringLiteral("2 od 2"))) << naslovi[1].toStdString();
 }
 
-TEST_P(frmIOPDTest, PrintShowsTheSummaryAndTheRowsOfTheCurrentHeaderOnly) {
+// A month of two payments is one report: the print holds every header of the
+// month the window shows, the same rows and totals as the file for sending,
+// whichever header is current.
+TEST_P(frmIOPDTest, PrintHoldsTheMonthsPaymentsAsTheFileForSendingDoes) {
   redObracuna("0012", 1, QDate(2024, 3, 11), QDate(2024, 3, 31), "1000");
   redObracuna("0012", 6, QDate(2024, 3, 1), QDate(2024, 3, 10), "200");
-  // Another header of the month, whose row the print leaves out.
-  izvrsi(QStringLiteral("INSERT INTO IOPDobr (Godina, Mjesec, Broj) VALUES ('2024', '03', -2)"));
+  // Another header of the month, a second payment.
+  izvrsi(QStringLiteral("INSERT INTO IOPDobr (Godina, Mjesec, Broj) VALUES ('2024', '03', 2)"));
   const int drugi = vrednost(QStringLiteral("SELECT MAX(ZaglavljeID) FROM IOPDobr")).toInt();
-  izvrsi(QStringLiteral("INSERT INTO IOPPD (ZaglavljeID, Godina, Mjesec, Radnik, OsnovID, Bruto) "
-                        "VALUES (?, '2024', '03', '0099', 1, 5555)"),
+  izvrsi(QStringLiteral("INSERT INTO IOPPD (ZaglavljeID, Godina, Mjesec, Radnik, PIB, PrezimeIIme, OsnovID, Bruto, "
+                        "Porez, PIO, PFondRada, Neto) VALUES (?, '2024', '03', '0099', '9999999999999', 'Drugi Marko', "
+                        "1, 5555, 150.25, 833.25, 11.11, 4000)"),
          {drugi});
+  // A row of another month stays out of both.
+  izvrsi(QStringLiteral("INSERT INTO IOPDobr (Godina, Mjesec, Broj) VALUES ('2024', '04', 3)"));
+  izvrsi(
+      QStringLiteral("INSERT INTO IOPPD (ZaglavljeID, Godina, Mjesec, Radnik, OsnovID, Bruto) "
+                     "VALUES ((SELECT MAX(ZaglavljeID) FROM IOPDobr), '2024', '04', '0012', 1, 7777)"));
   QTemporaryDir folder;
   const QString stariPutBaze = gPutBaze, staraVeza = gKonekcijaString;
   gPutBaze = folder.path();
@@ -434,6 +446,23 @@ TEST_P(frmIOPDTest, PrintShowsTheSummaryAndTheRowsOfTheCurrentHeaderOnly) {
 
   auto w = prozor();
   ASSERT_EQ(w->TekuceZaglavljeID(), m_zaglavlje);
+  // The file for sending, as the window writes it.
+  QString greska;
+  const std::optional<QByteArray> fajl = TekstFajlaIOPPD(
+      w->podaci().redovi, {QStringLiteral("02999999"), QStringLiteral("2024"), QStringLiteral("03")}, greska);
+  ASSERT_TRUE(fajl) << greska.toStdString();
+  QStringList detalji, zbir;
+  for (const QByteArray& red : fajl->split('\n')) {
+    const QStringList polja = QString::fromLatin1(red.trimmed()).split(u',');
+    if (polja.size() < 18) continue;
+    if (polja[3] == u"D")
+      detalji << polja[4];
+    else
+      zbir = polja.mid(9);
+  }
+  ASSERT_EQ(detalji.size(), 3);
+  ASSERT_EQ(zbir.size(), 9);
+
   QList<QPointer<frmIzvestaji>> izvestaji;
   w->noviIzvestaj = [&] {
     frmIzvestaji* r = frmIzvestaji::novi();
@@ -443,7 +472,6 @@ TEST_P(frmIOPDTest, PrintShowsTheSummaryAndTheRowsOfTheCurrentHeaderOnly) {
   };
   const QString pdf0 = folder.filePath(QStringLiteral("ioppd0.pdf")),
                 pdf = folder.filePath(QStringLiteral("ioppd.pdf"));
-  QString greska;
   // The summary comes first, modal, and must be closed before the rows come;
   // it is shown while its pages are built, so the test waits for the build.
   QTimer cekanje;
@@ -457,24 +485,89 @@ TEST_P(frmIOPDTest, PrintShowsTheSummaryAndTheRowsOfTheCurrentHeaderOnly) {
     r->close();
   });
   cekanje.start(50);
-  w->cmdStampa_Click(0);
+  QTest::mouseClick(w->dugme(QStringLiteral("cmdStampa0")), Qt::LeftButton);
   ASSERT_EQ(izvestaji.size(), 2);
   ASSERT_TRUE(izvestaji[1]);
   EXPECT_TRUE(izvestaji[1]->isVisible()) << "the rows stay open beside the program";
   EXPECT_TRUE(izvestaji[1]->snimiPdf(pdf, PdfOpcije{}, greska)) << greska.toStdString();
   izvestaji[1]->close();
   QApplication::processEvents();
-
-  const QString zbirni = tekstPdfa(pdf0), redovi = tekstPdfa(pdf);
-  EXPECT_TRUE(zbirni.contains(QStringLiteral("1.200,00"))) << zbirni.toStdString();
-  EXPECT_TRUE(zbirni.contains(QStringLiteral("1.000,00")));
-  EXPECT_FALSE(zbirni.contains(QStringLiteral("5.555,00")));
-  EXPECT_TRUE(redovi.contains(QStringLiteral("Petrović Ana"))) << redovi.toStdString();
-  EXPECT_TRUE(redovi.contains(QStringLiteral("1.200,00")));
-  EXPECT_TRUE(redovi.contains(QStringLiteral("11.03.2024")));
-  EXPECT_FALSE(redovi.contains(QStringLiteral("5.555,00")));
   gPutBaze = stariPutBaze;
   gKonekcijaString = staraVeza;
+
+  // Both prints total what the file totals (the file's gross, without rows
+  // of the tax bases, is the printed gross), and the rows print holds every
+  // row the file holds.
+  QStringList ocekivano;
+  for (const QString& z : zbir) ocekivano << uIzvestaju(QVariant::fromValue(*Money::parse(z)));
+  for (const QString& tekst : {tekstPdfa(pdf0), tekstPdfa(pdf)}) {
+    const QStringList ukupno = redoviSaNatpisom(tekst, QStringLiteral("Ukupno"));
+    ASSERT_EQ(ukupno.size(), 1) << tekst.toStdString();
+    EXPECT_EQ(iznosiURedu(ukupno.front()).mid(0, 9), ocekivano) << ukupno.front().toStdString();
+    EXPECT_FALSE(tekst.contains(QStringLiteral("7.777,00")));
+  }
+  const QString redovi = tekstPdfa(pdf);
+  for (const QString& jmbg : detalji) EXPECT_TRUE(redovi.contains(jmbg)) << jmbg.toStdString();
+  EXPECT_TRUE(redovi.contains(QStringLiteral("5.555,00"))) << redovi.toStdString();
+}
+
+// The window opens on the header of the run on screen and names the run of
+// each header; a run without a header of the month opens on the first.
+TEST_P(frmIOPDTest, TheWindowOpensOnTheHeaderOfTheRunOnScreenAndNamesEachHeadersRun) {
+  redObracuna("0012", 1, QDate(2024, 3, 1), QDate(2024, 3, 31));
+  for (int broj : {1, 2, 3}) obracun(broj, 2024, 3);
+  izvrsi(QStringLiteral("INSERT INTO IOPDobr (Godina, Mjesec, Broj) VALUES ('2024', '03', 2)"));
+  const int drugi = vrednost(QStringLiteral("SELECT MAX(ZaglavljeID) FROM IOPDobr")).toInt();
+  // A header made by hand that the second run was filled into, and one made by hand alone.
+  izvrsi(QStringLiteral("UPDATE IOPDobr SET Broj = -2 WHERE ZaglavljeID = ?"), {drugi});
+  izvrsi(QStringLiteral("INSERT INTO IOPDobr (Godina, Mjesec, Broj) VALUES ('2024', '03', -2)"));
+  const int rucni = vrednost(QStringLiteral("SELECT MAX(ZaglavljeID) FROM IOPDobr")).toInt();
+  izvrsi(QStringLiteral("UPDATE Obracun0 SET ZaglavljeID = ? WHERE Broj = 1"), {m_zaglavlje});
+  izvrsi(QStringLiteral("UPDATE Obracun0 SET ZaglavljeID = ? WHERE Broj = 2"), {drugi});
+
+  const std::map<int, QString> obracunZaglavlja{
+      {m_zaglavlje, QStringLiteral("1")}, {drugi, QStringLiteral("2")}, {rucni, QString()}};
+  const struct {
+    int obracun;
+    int zaglavlje;
+  } slucajevi[] = {{2, drugi}, {1, m_zaglavlje}, {3, m_zaglavlje}};
+  for (const auto& s : slucajevi) {
+    SCOPED_TRACE(s.obracun);
+    m_tekuci.gTekuciBroj = s.obracun;
+    frmIOPD w(KontekstIOPPD{db(), m_stope, m_podesavanja, m_tekuci, m_pitanja, s.obracun});
+    bool prikazan = false;
+    whenModalShown<frmIOPD>([&](frmIOPD& p) {
+      prikazan = true;
+      EXPECT_EQ(p.TekuceZaglavljeID(), s.zaglavlje);
+      QAbstractItemModel* model = p.grdZagl()->model();
+      int kolonaId = -1, kolonaObracuna = -1;
+      for (int c = 0; c < model->columnCount(); ++c) {
+        const QString naslov = model->headerData(c, Qt::Horizontal).toString();
+        if (p.grdZagl()->isColumnHidden(c)) continue;
+        if (naslov == u"Broj prijave") kolonaId = c;
+        if (naslov == QStringLiteral("Obračun")) kolonaObracuna = c;
+      }
+      ASSERT_GE(kolonaId, 0);
+      ASSERT_GE(kolonaObracuna, 0);
+      ASSERT_EQ(model->rowCount(), 3);
+      EXPECT_FALSE(model->flags(model->index(0, kolonaObracuna)).testFlag(Qt::ItemIsEditable))
+          << "a header's run is read, not typed";
+      int redPrvog = -1;
+      for (int r = 0; r < model->rowCount(); ++r) {
+        const int id = model->index(r, kolonaId).data(Qt::EditRole).toInt();
+        EXPECT_EQ(model->index(r, kolonaObracuna).data().toString(), obracunZaglavlja.at(id)) << id;
+        if (id == m_zaglavlje) redPrvog = r;
+      }
+      // A click on another header makes it current.
+      ASSERT_GE(redPrvog, 0);
+      const QRect celija = p.grdZagl()->visualRect(model->index(redPrvog, kolonaId));
+      QTest::mouseClick(p.grdZagl()->viewport(), Qt::LeftButton, {}, celija.center());
+      EXPECT_EQ(p.TekuceZaglavljeID(), m_zaglavlje);
+      QTest::mouseClick(p.dugme(QStringLiteral("cmdIzlaz")), Qt::LeftButton);
+    });
+    w.Prikaz();
+    EXPECT_TRUE(prikazan) << m_pitanja.tekstovi.join(u'\n').toStdString();
+  }
 }
 
 ORSEK_ON_EVERY_DATABASE(frmIOPDTest);

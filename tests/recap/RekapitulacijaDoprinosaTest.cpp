@@ -281,6 +281,73 @@ TEST_P(RekapitulacijaIzIzvestaja, AsksToRefillOnlyWhenTheGrossesDifferOnAnOpenRu
   }
 }
 
+// A pay-out month of two runs (a third run paid out the month after stays
+// out): its recapitulation, from the reports or from the lines, puts on
+// every contribution row the sum of what each run's own recapitulation puts
+// there, and on every Rekap column the sum of the runs' columns.
+TEST_P(RekapitulacijaIzIzvestaja, APayOutMonthIsTheSumOfItsRunsFromTheReportsAsFromTheLines) {
+  zaglavlje(1, "2021", "04", true);
+  linije(1, {{"0001", 1, "1000", "805", "105", "90"}, {"0002", 1, "500", "407.5", "52.5", "40"}});
+  ioppd(1, 1, "2021", "04", "0",
+        {{"0001", 1, 1, "003", "1000", "90", "100", "5", "5", "805"},
+         {"0002", 1, 1, "003", "500", "40", "50", "2.5", "2.5", "407.5"}});
+  zaglavlje(2, "2021", "04");
+  linije(2, {{"0001", 1, "150.33", "120", "15.78", "14.55"}, {"0002", 1, "150.33", "120", "15.78", "14.55"}});
+  ioppd(2, 2, "2021", "04", "0",
+        {{"0001", 1, 1, "003", "150.33", "14.55", "15.03", "0.75", "0.75", "120"},
+         {"0002", 1, 1, "003", "150.33", "14.55", "15.03", "0.75", "0.75", "120"}});
+  zaglavlje(3, "2021", "05");
+  linije(3, {{"0001", 1, "777", "600", "80", "70"}});
+  ioppd(3, 3, "2021", "05", "0", {{"0001", 1, 1, "003", "777", "70", "77.7", "3.89", "3.89", "600"}});
+  izvrsi(QStringLiteral("UPDATE Obracun0 SET UGodini = '2021', UMesecu = ? WHERE Broj = ?"), {QStringLiteral("05"), 1});
+  izvrsi(QStringLiteral("UPDATE Obracun0 SET UGodini = '2021', UMesecu = ? WHERE Broj = ?"), {QStringLiteral("05"), 2});
+  izvrsi(QStringLiteral("UPDATE Obracun0 SET UGodini = '2021', UMesecu = ? WHERE Broj = ?"), {QStringLiteral("06"), 3});
+  const auto tekuci = [this](int broj) {
+    m_tekuci.gTekuciBroj = broj;
+    m_tekuci.gTekucaGodina = QStringLiteral("2021");
+    m_tekuci.gTekuciMesec = broj == 3 ? QStringLiteral("05") : QStringLiteral("04");
+  };
+
+  for (bool izIzvestaja : {true, false}) {
+    SCOPED_TRACE(izIzvestaja ? "from the reports" : "from the lines");
+    m_podesavanja.gRekapitulacijaIzIOPPDa = izIzvestaja;
+    std::map<std::pair<QString, QString>, Money> zbirRedova;
+    std::map<QString, std::vector<Money>> zbirRekapa;
+    for (int broj : {1, 2}) {
+      tekuci(broj);
+      const RezultatRekapitulacije r = RekapitulacijaDoprinosa(kontekst());
+      ASSERT_TRUE(r.uspeh) << db().lastErrorText().toStdString();
+      ASSERT_EQ(r.izvor, izIzvestaja ? IzvorRekapitulacije::IOPPD : IzvorRekapitulacije::Obracun);
+      for (const auto& [kljuc, vrednost] : doprinosi()) zbirRedova[kljuc] += vrednost.first;
+      dodajRekap(zbirRekapa);
+    }
+    // The month is recapitulated with its later run on screen.
+    tekuci(2);
+    const RezultatRekapitulacije r = RekapitulacijaDoprinosa(kontekst(), QStringLiteral("2021"), QStringLiteral("05"));
+    ASSERT_TRUE(r.uspeh) << db().lastErrorText().toStdString();
+    EXPECT_EQ(m_odgovori.pitano, 0);
+    const auto mesec = doprinosi();
+    for (const auto& [kljuc, iznosRunova] : zbirRedova) {
+      // The disabled-persons levy is the month's, counted once, not per run.
+      if (kljuc.second == u"506") continue;
+      SCOPED_TRACE(testing::Message() << kljuc.first.toStdString() << "/" << kljuc.second.toStdString());
+      EXPECT_EQ(mesec.at(kljuc).first, iznosRunova);
+    }
+    EXPECT_EQ(mesec.at(k("003", "001")).first, iznos("159.10"));
+    std::map<QString, std::vector<Money>> rekapMeseca;
+    dodajRekap(rekapMeseca);
+    ASSERT_EQ(rekapMeseca.size(), zbirRekapa.size());
+    for (const auto& [grupa, kolone] : rekapMeseca) {
+      SCOPED_TRACE(grupa.toStdString());
+      // Doprinosi2 holds the levy, which is the month's once.
+      for (std::size_t i = 0; i < kolone.size(); ++i)
+        if (i != 4) {
+          EXPECT_EQ(kolone[i], zbirRekapa[grupa][i]) << i;
+        }
+    }
+  }
+}
+
 // A 2021 run whose report has rows of statuses 1 and 3 in one municipality
 // and a new hire of status 2: after the refill the 2019 view gives a row per
 // status.

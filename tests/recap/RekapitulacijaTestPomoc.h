@@ -161,6 +161,15 @@ class RekapitulacijaTest : public PraznaKompanijaTest {
     return m;
   }
 
+  /// Adds the Rekap columns of every group, the rows of a group summed, to `zbir`.
+  void dodajRekap(std::map<QString, std::vector<Money>>& zbir) {
+    for (const auto& [grupa, kolone] : rekap()) {
+      std::vector<Money>& z = zbir[grupa];
+      z.resize(kolone.size());
+      for (std::size_t i = 0; i < kolone.size(); ++i) z[i] += kolone[i];
+    }
+  }
+
   Podesavanja m_podesavanja;
   TekuciObracun m_tekuci;
   OdgovoriRekapitulacije m_odgovori;

@@ -3,9 +3,11 @@
 #include "forms/CitanjeObrazaca.h"
 #include "forms/ObrasciOZUZ.h"
 #include "forms/PopuniOPD1.h"
+#include "forms/ZajednickoOPD.h"
 #include "forms/prozori/ModelObrasca.h"
 #include "forms/prozori/frmOPD1ev.h"
 
+#include "calculation/Podesavanja.h"
 #include "calculation/Stope.h"
 #include "database/NadogradnjaPomoc.h"
 #include "database/PraznaBaza.h"
@@ -168,18 +170,30 @@ bool frmObrazac::pripremi(const QString& spObrazac) {
     m_noviRaspored = false;
   }
 
-  // Each build is one write: on a failure nothing of it stays.
-  auto gradi = [&](bool (*graditelj)(const KontekstObrazaca&)) {
+  // Each build is one write: on a failure nothing of it stays. The question
+  // of a month of several runs is asked before it, so that nothing waits on
+  // the user while the build holds the month; its answers are handed in.
+  auto gradi = [&](bool (*graditelj)(const KontekstObrazaca&), PitanjaKorisniku* odgovori = nullptr) {
+    KontekstObrazaca k = m_k;
+    if (odgovori != nullptr) k.pitanja = odgovori;
     Transaction t(c);
-    return t.isActive() && graditelj(m_k) && t.commit();
+    return t.isActive() && graditelj(k) && t.commit();
   };
   bool uspeh = true;
   if (m_vrsta == u"OPD1") {
-    uspeh = otvoriOPD(QStringLiteral("OPD1")) && gradi(m_noviRaspored ? &PopuniOPD1 : &PopuniOPD1Stari);
+    std::optional<OdgovoriOPD1> odgovori = PitanjaOPD1Unapred(m_k);
+    if (!odgovori) return false;
+    uspeh = otvoriOPD(QStringLiteral("OPD1")) && gradi(m_noviRaspored ? &PopuniOPD1 : &PopuniOPD1Stari, &*odgovori);
     m_okreni->setVisible(m_noviRaspored);
     setWindowTitle(QStringLiteral("Obrazac OPD1"));
   } else if (m_vrsta == u"OPDN1" || m_vrsta == u"OPD1N") {
-    uspeh = otvoriOPD(QStringLiteral("OPDN1")) && gradi(&PopuniOPDN1);
+    // The OPD1-N alone asks once, whether or not the OPD1 includes it.
+    Podesavanja samoOPDN1 = m_k.podesavanja;
+    samoOPDN1.gUkljuciOPDN1 = false;
+    const KontekstObrazaca pitanje{m_k.konekcija, m_k.tekuci, samoOPDN1, m_k.stope, m_k.pitanja, {}};
+    std::optional<OdgovoriOPD1> odgovori = PitanjaOPD1Unapred(pitanje);
+    if (!odgovori) return false;
+    uspeh = otvoriOPD(QStringLiteral("OPDN1")) && gradi(&PopuniOPDN1, &*odgovori);
     setWindowTitle(m_vrsta == u"OPD1N" ? QStringLiteral("Obrazac OPD1-N") : QStringLiteral("Obrazac OPDN1"));
   } else if (m_vrsta == u"OZ") {
     const std::optional<int> grupa = BrojGrupaKoeficijenata(c);

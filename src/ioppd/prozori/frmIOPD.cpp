@@ -173,7 +173,7 @@ void frmIOPD::napraviProzor() {
   m_grdZagl = new QTableView(this);
   m_grdZagl->setObjectName(QStringLiteral("grdZagl"));
   m_grdZagl->setMaximumHeight(110);
-  m_modelZaglavlja = new TabelaModel(this);
+  m_modelZaglavlja = new ModelZaglavljaIOPPD(this);
   m_modelZaglavlja->postaviLogickaPolja(LogickaPolja(&SqlTabeleIOPDobr));
   m_grdZagl->setModel(m_modelZaglavlja);
   m_grid = new QTableView(this);

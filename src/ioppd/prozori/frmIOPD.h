@@ -65,9 +65,10 @@ class frmIOPD : public QDialog {
   explicit frmIOPD(KontekstIOPPD kt, QWidget* parent = nullptr);
   ~frmIOPD() override;
 
-  /// Opens on the current run's month, offers the fill when the month's
-  /// report differs from the run (or has no rows), and shows the window
-  /// modally until it closes. When the data cannot be opened it says
+  /// Opens on the current run's month, standing on the header of that run
+  /// (the month's first when the run has none), offers the fill when the
+  /// month's report differs from the run (or has no rows), and shows the
+  /// window modally until it closes. When the data cannot be opened it says
   /// "Nije moguće otvoriti IOPPD obrazac" and shows nothing.
   void Prikaz();
 
@@ -84,7 +85,8 @@ class frmIOPD : public QDialog {
   void cmdDodaj_Click();
   void btnDodaj97_Click();
   void cmdOsnovi_Click();
-  /// 0 print, 2 hand-off to the filing program, 3 the grid to a workbook.
+  /// 0 print (the month shown, every header of it, as the file for sending
+  /// holds it), 2 hand-off to the filing program, 3 the grid to a workbook.
   void cmdStampa_Click(int indeks);
   /// Writes the month's rows to the file for sending (a text file, or a
   /// workbook for a name ending in "xls").

@@ -145,13 +145,15 @@ void frmIOPD::cmdStampa_Click(int indeks) {
     return;
   }
   // The print: a pending new row is written first; the window then closes
-  // and the two reports follow, the second one staying open.
+  // and the two reports follow, the second one staying open. They hold the
+  // month the window shows, every payment of it, as the file for sending
+  // does: a month of several runs is one report.
   if (m_modelRedova->imaNezavrsenRed()) m_modelRedova->upisiNoviRed();
-  const int id = m_tekuceZaglavljeId;
   hide();
+  const UslovMesecaIOPPD mesec = RedoviMesecaIOPPD(m_txtGodina->text(), m_txtMesec->text());
   UslovIzvestaja filter;
-  filter.uslov = QStringLiteral("ZaglavljeID = ?");
-  filter.vrednosti << id;
+  filter.uslov = mesec.uslov;
+  filter.vrednosti = mesec.parametri;
   frmIzvestaji* prvi = noviIzvestaj();
   prvi->NaslovDokumenta = kNaslovIOPPD;
   prvi->OpisStampe = QStringLiteral("obrazac IOPPD, dokument 1 od 2 (zatim slijedi prilog)");

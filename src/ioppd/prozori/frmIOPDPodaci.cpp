@@ -22,8 +22,9 @@ namespace orsek {
 
 namespace {
 
-const std::array<KolonaIOPPD, 16> kKoloneZaglavlja{{
+const std::array<KolonaIOPPD, 17> kKoloneZaglavlja{{
     {"Broj prijave", "ZaglavljeID"},
+    {"Obračun", kObracunZaglavljaIOPPD},
     {"Izmenjena", "Izmenjena"},
     {"Godina", "Godina"},
     {"Mjesec", "Mjesec"},
@@ -104,10 +105,22 @@ void frmIOPD::vezi() {
                                                     m_grid->horizontalHeader()->visualIndex(c));
     m_podnozjeView->setColumnWidth(c, m_grid->columnWidth(c));
   }
-  // The header that was current stays current when the month still has it.
-  int red = 0;
-  for (int r = 0; r < m_podaci.zaglavlja.recordCount(); ++r)
-    if (RecordView(m_podaci.zaglavlja, r).value(u"ZaglavljeID").toInt() == zapamceno) red = r;
+  // The header that was current stays current when the month still has it;
+  // otherwise (as when the window opens) the header of the run on screen,
+  // and without one the month's first.
+  const auto nadji = [this](const auto& jeste) {
+    for (int r = 0; r < m_podaci.zaglavlja.recordCount(); ++r)
+      if (jeste(RecordView(m_podaci.zaglavlja, r))) return r;
+    return -1;
+  };
+  int red = nadji([zapamceno](const RecordView& z) { return z.value(u"ZaglavljeID").toInt() == zapamceno; });
+  const int obracun = m_kt.tekuci.gTekuciBroj;
+  if (red < 0 && obracun > 0)
+    red = nadji([obracun](const RecordView& z) {
+      const QVariant broj = z.value(QString::fromLatin1(kObracunZaglavljaIOPPD));
+      return !broj.isNull() && broj.toInt() == obracun;
+    });
+  if (red < 0) red = 0;
   if (m_podaci.zaglavlja.recordCount() > 0)
     m_grdZagl->setCurrentIndex(m_modelZaglavlja->index(red, 0));
   else

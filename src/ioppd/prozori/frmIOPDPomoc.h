@@ -58,6 +58,19 @@ class ModelRedovaIOPPD : public TabelaModel {
   }
 };
 
+/// The header grid's model: the run a header reports is read, never typed.
+class ModelZaglavljaIOPPD : public TabelaModel {
+ public:
+  using TabelaModel::TabelaModel;
+  Qt::ItemFlags flags(const QModelIndex& index) const override {
+    Qt::ItemFlags f = TabelaModel::flags(index);
+    if (index.isValid() &&
+        polje(index.column()).compare(QLatin1String(kObracunZaglavljaIOPPD), Qt::CaseInsensitive) == 0)
+      f &= ~Qt::ItemIsEditable;
+    return f;
+  }
+};
+
 inline const std::array<KolonaIOPPD, 23> kKoloneRedova{{
     {"Godina", "Godina"},
     {"Mjesec", "Mjesec"},

@@ -21,6 +21,7 @@
 #include <QDate>
 #include <QDir>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -50,6 +51,31 @@ inline QString uIzvestaju(const QVariant& vrednost) {
   QString cele = QString::number(m.rounded(2).wholeUnits());
   for (int i = cele.size() - 3; i > 0; i -= 3) cele.insert(i, u'.');
   return cele + u',' + m.rounded(2).toPlainText(2).right(2);
+}
+
+/// The amounts a printed line holds ("1.234,56", "-0,50"), left to right.
+inline QStringList iznosiURedu(const QString& red) {
+  static const QRegularExpression iznos(QStringLiteral("(?<![\\d.,])-?\\d{1,3}(?:\\.\\d{3})*,\\d{2}(?![\\d,])"));
+  QStringList iznosi;
+  for (auto it = iznos.globalMatch(red); it.hasNext();) iznosi << it.next().captured();
+  return iznosi;
+}
+
+/// "1.234,56" as an amount.
+inline Money procitanIznos(const QString& tekst) {
+  QString t = tekst;
+  t.remove(u'.').replace(u',', u'.');
+  return Money::parse(t).value_or(Money());
+}
+
+/// The lines of `tekst` that start with the caption followed by a column gap.
+inline QStringList redoviSaNatpisom(const QString& tekst, const QString& natpis) {
+  const QRegularExpression re(QStringLiteral("^\\s*") + QRegularExpression::escape(natpis) +
+                              QStringLiteral("(\\s{2,}|$)"));
+  QStringList r;
+  for (const QString& red : tekst.split(u'\n'))
+    if (re.match(red).hasMatch()) r << red;
+  return r;
 }
 
 /// A new report window whose output goes to the file `pdf` without a file dialog.
