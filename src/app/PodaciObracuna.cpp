@@ -364,17 +364,16 @@ ProveraPolja PodaciObracuna::ProveriPolje(int indeks, const QString& tekst) {
   if (p.datum) {
     const std::optional<QDate> datum = procitajDatum(unos);
     if (!datum) return {false, QString::fromLatin1(kPogresanDatum)};
+    const QDate bio = kaoDatum(m_rs0.value(QString::fromLatin1(p.kolona))).value_or(QDate());
     if (promenjen) postaviVrednost(p.kolona, *datum);
-    // A new header is paid out in the month of its date, or in its own month.
+    // A run is paid out in the month of its date (or in its own month): a
+    // new header takes it from its date, an open run moves with a new date.
     if (indeks == polje::Datum && s.dodavanje) {
-      if (m_okruzenje.podesavanja.gKumulativ3) {
-        postaviVrednost("UMesecu", QStringLiteral("%1").arg(datum->month(), 2, 10, QLatin1Char('0')));
-        postaviVrednost("UGodini", QString::number(datum->year()));
-      } else {
-        postaviVrednost("UMesecu", m_rs0.value(u"Mesec"));
-        postaviVrednost("UGodini", m_rs0.value(u"Godina"));
-      }
+      postaviMesecIsplate(
+          MesecIsplateObracuna(m_okruzenje.podesavanja, *datum, m_rs0.text(u"Godina"), m_rs0.text(u"Mesec")));
       RedniBrojIsplate();
+    } else if (indeks == polje::Datum && promenjen) {
+      return {true, pomeriIsplatu(bio, *datum)};
     }
     return {};
   }
@@ -432,13 +431,47 @@ std::optional<std::pair<QDate, QDate>> PodaciObracuna::periodZaglavlja() const {
   return std::make_pair(*od, *doDana);
 }
 
+MesecIsplate PodaciObracuna::mesecIsplate() const {
+  return {m_rs0.text(u"UGodini").trimmed(), m_rs0.text(u"UMesecu").trimmed()};
+}
+
+void PodaciObracuna::postaviMesecIsplate(const MesecIsplate& mesec) {
+  postaviVrednost("UMesecu", mesec.UMesecu);
+  postaviVrednost("UGodini", mesec.UGodini);
+}
+
 void PodaciObracuna::RedniBrojIsplate() {
   if (m_konekcija == nullptr) return;
-  const std::optional<QVariant> broj =
-      m_konekcija->scalar(QStringLiteral("SELECT COUNT(Isplata) FROM Obracun0 WHERE UGodini = ? AND UMesecu = ?"),
-                          {m_rs0.text(u"UGodini"), m_rs0.text(u"UMesecu")});
-  if (!broj || !broj->isValid() || broj->isNull()) return;
-  postaviVrednost("Isplata", broj->toInt() + 1);
+  const int broj = m_rs0.isNull(u"Broj") ? 0 : m_rs0.integer(u"Broj");
+  if (const std::optional<int> isplata = orsek::RedniBrojIsplate(*m_konekcija, mesecIsplate(), broj))
+    postaviVrednost("Isplata", *isplata);
+}
+
+QString PodaciObracuna::pomeriIsplatu(const QDate& bioDatum, const QDate& datum) {
+  const QString godina = m_rs0.text(u"Godina");
+  const QString mesec = m_rs0.text(u"Mesec");
+  const MesecIsplate novi = MesecIsplateObracuna(m_okruzenje.podesavanja, datum, godina, mesec);
+  // Only a date that gives another pay-out month moves the run: a new day
+  // of the same month does not, nor any date while the pay-out month is
+  // the run's own.
+  const MesecIsplate bio = mesecIsplate();
+  if (novi == MesecIsplateObracuna(m_okruzenje.podesavanja, bioDatum, godina, mesec) || novi == bio ||
+      m_konekcija == nullptr)
+    return {};
+  postaviMesecIsplate(novi);
+  // Back in the month it is stored with, the run keeps the ordinal it has
+  // there; in another month it comes after that month's payments.
+  const int broj = m_rs0.integer(u"Broj");
+  Recordset sacuvan;
+  if (sacuvan.open(*m_konekcija, QStringLiteral("SELECT UGodini, UMesecu, Isplata FROM Obracun0 WHERE Broj = ?"),
+                   {broj}) &&
+      !sacuvan.eof() && !sacuvan.isNull(u"Isplata") &&
+      MesecIsplate{sacuvan.text(u"UGodini").trimmed(), sacuvan.text(u"UMesecu").trimmed()} == novi)
+    postaviVrednost("Isplata", sacuvan.integer(u"Isplata"));
+  else
+    RedniBrojIsplate();
+  auto tekst = [](const MesecIsplate& m) { return m.UMesecu + u'/' + m.UGodini; };
+  return QString::fromUtf8(kMesecIsplatePomeren).arg(tekst(novi), tekst(bio)).arg(m_rs0.integer(u"Isplata"));
 }
 
 bool PodaciObracuna::PromeniKrizniPorez() {

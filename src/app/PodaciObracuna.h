@@ -8,6 +8,7 @@
 
 #include "app/LinijeObracunaModel.h"
 #include "app/OkruzenjeObracuna.h"
+#include "calculation/NovoZaglavlje.h"
 #include "calculation/Stope.h"
 #include "foundation/Recordset.h"
 
@@ -51,6 +52,11 @@ inline constexpr const char* kNemaObracuna =
     "Nemate ni jedan obracun uradjen za ovu firmu. Unesite potrebne maticne podatke (radnike i njihove bruto zarade, "
     "koeficijente, radna mesta ... i onda pritisnite dugme NOVI OBRACUN za pravljenje obračuna zarada";
 inline constexpr const char* kGreskaOtvaranja = "Greska kod otvaranja baze podataka za obracun";
+/// What the status line says when a new date moves an open run into another
+/// pay-out month (%1 the new month, %2 the old one, %3 its payment ordinal
+/// there).
+inline constexpr const char* kMesecIsplatePomeren =
+    "Obračun se sada isplaćuje u mjesecu %1 (umjesto %2), kao %3. isplata tog mjeseca.";
 
 class PodaciObracuna : public QObject {
   Q_OBJECT
@@ -137,11 +143,14 @@ class PodaciObracuna : public QObject {
   QString tekstPolja(int indeks) const;
   /// Leaving a header box with `tekst`: checks it, writes it into the header
   /// (bound later when the header is saved) and derives what follows from it
-  /// (the period from the month, the pay-out month and payment ordinal of a
-  /// new header from its date).
+  /// (the period from the month; the pay-out month and payment ordinal from
+  /// the date, of a new header always, of an open run when its date changes
+  /// its pay-out month, which the status text then names). A closed run's
+  /// header takes nothing.
   ProveraPolja ProveriPolje(int indeks, const QString& tekst);
-  /// Sets the current header's payment ordinal to one more than the stored
-  /// headers of its pay-out year and month (`RedniBrojIsplate`).
+  /// Sets the current header's payment ordinal to one more than the other
+  /// stored headers of its pay-out year and month (`RedniBrojIsplate`); on a
+  /// failure it stays as it was.
   void RedniBrojIsplate();
   /// Offers the change of the crisis-tax rate to 0 for runs before 2022
   /// (`PromeniKrizniPorez`), all three tables in one transaction. False when
@@ -171,6 +180,14 @@ class PodaciObracuna : public QObject {
   void pomeri(void (Recordset::*pomeraj)());
   bool sacuvajIzmene();
   void postaviVrednost(const char* kolona, const QVariant& vrednost);
+  /// The pay-out month the header holds now.
+  MesecIsplate mesecIsplate() const;
+  void postaviMesecIsplate(const MesecIsplate& mesec);
+  /// An open run dated `bioDatum` dated `datum` now: when that gives it
+  /// another pay-out month, the header takes it, with the ordinal it takes
+  /// there, and the status text names both months; empty when the month
+  /// stays.
+  QString pomeriIsplatu(const QDate& bioDatum, const QDate& datum);
   /// The current header's period, first and last day; nullopt while either is missing.
   std::optional<std::pair<QDate, QDate>> periodZaglavlja() const;
 

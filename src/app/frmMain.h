@@ -298,6 +298,7 @@ class frmMain : public QMainWindow {
   bool m_kompresija = false;           ///< compaction closes the other windows; this one stays
   bool m_podaciNisuOtvoreni = false;   ///< the last opening of the data failed: only F5 and the system menu work
   QLineEdit* m_vracenFokus = nullptr;  ///< a box that refused the focus and takes it back
+  bool m_porukaPolja = false;          ///< a box just left told something: the next focus keeps it on the status line
 };
 
 /// The main window while the program runs (created by start-up, before it is loaded).

@@ -14,6 +14,8 @@
 #include <QTableView>
 #include <QTimer>
 
+#include <utility>
+
 namespace orsek {
 
 bool frmMain::eventFilter(QObject* watched, QEvent* event) {
@@ -23,23 +25,27 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
   switch (event->type()) {
     case QEvent::KeyPress:
       return kljuc(watched, static_cast<QKeyEvent*>(event)) || QMainWindow::eventFilter(watched, event);
-    case QEvent::FocusIn:
-      if (watched == m_cmdNovi) status(m_cmdNovi->toolTip());
-      if (watched == &m_grid->grid()) status(QString::fromLatin1(kGridStatus));
+    case QEvent::FocusIn: {
+      // What the box just left told stays in sight over the hint of the next one.
+      const bool zadrziStatus = std::exchange(m_porukaPolja, false);
+      if (watched == m_cmdNovi && !zadrziStatus) status(m_cmdNovi->toolTip());
+      if (watched == &m_grid->grid() && !zadrziStatus) status(QString::fromLatin1(kGridStatus));
       for (QLineEdit* polje : m_txtObr) {
         if (watched != polje) continue;
         // A box that refused the focus keeps the reason on the status line.
-        if (m_vracenFokus == nullptr) status(polje->toolTip());
+        if (m_vracenFokus == nullptr && !zadrziStatus) status(polje->toolTip());
         if (m_vracenFokus == polje) m_vracenFokus = nullptr;
         QTimer::singleShot(0, polje, [polje] { SelektujTekst(*polje, false); });
       }
       break;
+    }
     case QEvent::FocusOut:
       for (size_t i = 0; i < m_txtObr.size(); ++i) {
         QLineEdit* polje = m_txtObr[i];
         if (watched != polje || polje->isReadOnly()) continue;
         const ProveraPolja p = m_podaci.ProveriPolje(static_cast<int>(i), polje->text());
         if (!p.status.isEmpty()) status(p.status);
+        m_porukaPolja = p.prihvaceno && !p.status.isEmpty();
         if (!p.prihvaceno) {
           m_vracenFokus = polje;
           QTimer::singleShot(0, polje, [polje] { polje->setFocus(); });

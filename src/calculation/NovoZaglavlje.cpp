@@ -128,13 +128,10 @@ std::optional<NovoZaglavlje> napraviZaglavlje(const KontekstNovogZaglavlja& k, G
   }
   std::tie(z.Od, z.Do) = *period;
 
-  if (k.podesavanja.gKumulativ3) {
-    z.UMesecu = dveCifre(k.danas.month());
-    z.UGodini = cetiriCifre(k.danas.year());
-  } else {
-    z.UMesecu = z.Mesec;
-    z.UGodini = z.Godina;
-  }
+  // The new header is dated today.
+  const MesecIsplate isplata = MesecIsplateObracuna(k.podesavanja, k.danas, z.Godina, z.Mesec);
+  z.UMesecu = isplata.UMesecu;
+  z.UGodini = isplata.UGodini;
 
   if (z.Godina < QLatin1String("2011")) {
     z.TopliObrok = Money();
@@ -167,6 +164,20 @@ std::optional<std::pair<QDate, QDate>> PeriodMeseca(const QString& godina, const
   const QDate prvi = (g && m) ? QDate(*g, *m == 0 ? 1 : *m, 1) : QDate();
   if (!prvi.isValid()) return std::nullopt;
   return std::make_pair(prvi, prvi.addMonths(1).addDays(-1));
+}
+
+MesecIsplate MesecIsplateObracuna(const Podesavanja& podesavanja, const QDate& datum, const QString& godina,
+                                  const QString& mesec) {
+  if (!podesavanja.gKumulativ3) return {godina, mesec};
+  return {cetiriCifre(datum.year()), dveCifre(datum.month())};
+}
+
+std::optional<int> RedniBrojIsplate(Connection& konekcija, const MesecIsplate& mesec, int broj) {
+  const std::optional<QVariant> drugih = konekcija.scalar(
+      QStringLiteral("SELECT COUNT(Isplata) FROM Obracun0 WHERE UGodini = ? AND UMesecu = ? AND Broj <> ?"),
+      {mesec.UGodini, mesec.UMesecu, broj});
+  if (!drugih) return std::nullopt;
+  return (drugih->isValid() && !drugih->isNull() ? drugih->toInt() : 0) + 1;
 }
 
 std::optional<NovoZaglavlje> NoviObracunZaglavlje(const KontekstNovogZaglavlja& kontekst) {

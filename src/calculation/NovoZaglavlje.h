@@ -71,6 +71,27 @@ struct KontekstNovogZaglavlja {
 /// number or gives no date.
 std::optional<std::pair<QDate, QDate>> PeriodMeseca(const QString& godina, const QString& mesec);
 
+/// The year and month a run is paid out in ("YYYY", "MM"): the key of the
+/// monthly returns (OPD1, OPD1-N, the surtax return) and of the payment
+/// ordinal.
+struct MesecIsplate {
+  QString UGodini;
+  QString UMesecu;
+  bool operator==(const MesecIsplate&) const = default;
+};
+
+/// The pay-out month of a run of `godina`/`mesec` dated `datum`: the month
+/// of the date with `gKumulativ3`, else the run's own month. A new header
+/// and a saved one whose date changes both take it from here.
+MesecIsplate MesecIsplateObracuna(const Podesavanja& podesavanja, const QDate& datum, const QString& godina,
+                                  const QString& mesec);
+
+/// The ordinal of run `broj`'s payment within pay-out month `mesec`: one
+/// more than the other headers stored with that month and an ordinal (run
+/// `broj` itself does not count, stored or not). Nullopt when the count
+/// fails; the connection's errors say why.
+std::optional<int> RedniBrojIsplate(Connection& konekcija, const MesecIsplate& mesec, int broj);
+
 /// The defaults of a new run header. With no header in Obracun0 yet it is run
 /// 1 for the month before today (January when today is in January) with base
 /// and minimum 90 and a fund and regular hours of 176. Otherwise it follows

@@ -214,6 +214,82 @@ TEST_P(PodaciObracunaTest, ANewHeaderIsPaidOutInTheMonthOfItsDateWithTheNextOrdi
   }
 }
 
+TEST_P(PodaciObracunaTest, AnOpenRunsNewDateMovesItsPayOutMonthAndAClosedRunsNever) {
+  // Run 1 is January's, paid out in February as the month's first payment;
+  // run 2 is February's second payment, run 3 is paid out in March.
+  auto isplacen = [](int broj, const char* mesec, const QDate& datum, int isplata) {
+    NovoZaglavlje z = zaglavlje(broj, "2027", mesec);
+    z.Datum = z.DatumIsplate = datum;
+    z.UMesecu = datum.toString(u"MM");
+    z.Isplata = static_cast<std::int16_t>(isplata);
+    return z;
+  };
+  for (const NovoZaglavlje& z : {isplacen(1, "01", QDate(2027, 2, 10), 1), isplacen(2, "02", QDate(2027, 2, 25), 2),
+                                 isplacen(3, "02", QDate(2027, 3, 5), 1)})
+    ASSERT_TRUE(UpisiNovoZaglavlje(db(), z));
+  m_podesavanja.gKumulativ3 = true;
+  ASSERT_TRUE(otvori());
+  m_podaci.prvi();
+  Recordset& rs0 = m_podaci.rs0();
+  struct Slucaj {
+    const char* datum;
+    const char* uGodini;
+    const char* uMesecu;
+    int isplata;
+    bool pomeren;  ///< the status line names the move
+  };
+  // Each date typed over the one before it, in one edit of the header.
+  for (const Slucaj& s : {Slucaj{"20.02.2027", "2027", "02", 1, false}, Slucaj{"10.03.2027", "2027", "03", 2, true},
+                          Slucaj{"05.01.2028", "2028", "01", 1, true},
+                          // Back in the month it is stored with: its own ordinal, not one after run 2.
+                          Slucaj{"28.02.2027", "2027", "02", 1, true}}) {
+    SCOPED_TRACE(s.datum);
+    const MesecIsplate bio = {rs0.text(u"UGodini"), rs0.text(u"UMesecu")};
+    const ProveraPolja p = m_podaci.ProveriPolje(polje::Datum, QString::fromLatin1(s.datum));
+    EXPECT_TRUE(p.prihvaceno);
+    EXPECT_EQ(rs0.text(u"UGodini"), QString::fromLatin1(s.uGodini));
+    EXPECT_EQ(rs0.text(u"UMesecu"), QString::fromLatin1(s.uMesecu));
+    EXPECT_EQ(rs0.integer(u"Isplata"), s.isplata);
+    if (s.pomeren)
+      EXPECT_EQ(p.status, QString::fromUtf8(kMesecIsplatePomeren)
+                              .arg(QStringLiteral("%1/%2").arg(QLatin1String(s.uMesecu), QLatin1String(s.uGodini)),
+                                   bio.UMesecu + u'/' + bio.UGodini)
+                              .arg(s.isplata));
+    else
+      EXPECT_TRUE(p.status.isEmpty()) << p.status.toStdString();
+  }
+
+  // Saved in March, the run is published and stored with its new month.
+  ASSERT_TRUE(m_podaci.ProveriPolje(polje::Datum, QStringLiteral("10.03.2027")).prihvaceno);
+  ASSERT_TRUE(m_podaci.upisiIzmene());
+  m_podaci.osvezi();
+  EXPECT_EQ(m_tekuci.gTekuciUMesecu, QStringLiteral("03"));
+  EXPECT_EQ(m_tekuci.gTekucaIsplata, 2);
+  EXPECT_EQ(vrednost(QStringLiteral("SELECT UMesecu FROM Obracun0 WHERE Broj = 1")).toString(), QStringLiteral("03"));
+  EXPECT_EQ(vrednost(QStringLiteral("SELECT Isplata FROM Obracun0 WHERE Broj = 1")).toInt(), 2);
+
+  // With the pay-out month kept as the run's own, a date moves nothing.
+  m_podesavanja.gKumulativ3 = false;
+  m_podaci.sledeci();
+  ASSERT_EQ(m_podaci.broj(), 2);
+  const ProveraPolja svoj = m_podaci.ProveriPolje(polje::Datum, QStringLiteral("10.04.2027"));
+  EXPECT_TRUE(svoj.status.isEmpty());
+  EXPECT_EQ(rs0.text(u"UMesecu"), QStringLiteral("02"));
+  EXPECT_EQ(rs0.integer(u"Isplata"), 2);
+  m_podaci.Esc();
+
+  // A closed run takes no new date, and its pay-out month stays.
+  m_podesavanja.gKumulativ3 = true;
+  izvrsi(QStringLiteral("UPDATE Obracun0 SET Zakljucen = %1 WHERE Broj = 3")
+             .arg(kind() == DbKind::Server ? QStringLiteral("TRUE") : QStringLiteral("1")));
+  ASSERT_TRUE(m_podaci.ponovoOtvoriZaglavlja(3));
+  ASSERT_TRUE(m_podaci.stanje().zakljucen);
+  m_podaci.ProveriPolje(polje::Datum, QStringLiteral("10.04.2027"));
+  EXPECT_EQ(rs0.editMode(), EditMode::None);
+  EXPECT_EQ(rs0.text(u"UMesecu"), QStringLiteral("03"));
+  EXPECT_EQ(kaoDatum(rs0.value(u"Datum")), QDate(2027, 3, 5));
+}
+
 TEST_P(PodaciObracunaTest, TheCrisisTaxChangeIsOfferedForRunsBefore2022Only) {
   zaglavlja({{1, "2021", "05"}});
   ASSERT_TRUE(otvori());
