@@ -430,21 +430,14 @@ QString straneNaDisku(const QString& baza) {
   return nalaz;
 }
 
-// Another workstation's long write, one statement: the lines of run 1
-// copied as those of `runova` more runs.
-QString noviRunoviKaoPrvi(SqliteVeza& veza, int runova) {
-  QStringList kolone;
-  QStringList izvor;
-  SqliteNaredba opis(veza, QStringLiteral("SELECT name FROM pragma_table_info('Obracun')"));
-  while (opis.korak() == SqliteNaredba::Korak::Red) {
-    kolone << opis.tekst(0);
-    izvor << (opis.tekst(0) == QLatin1String("Broj") ? QStringLiteral("n.Broj") : QStringLiteral("o.") + opis.tekst(0));
-  }
-  return QStringLiteral(
-             "WITH RECURSIVE n(Broj) AS (SELECT 2 UNION ALL SELECT Broj + 1 FROM n WHERE Broj < %1) "
-             "INSERT INTO Obracun (%2) SELECT %3 FROM Obracun o, n WHERE o.Broj = 1")
-      .arg(runova + 1)
-      .arg(kolone.join(QStringLiteral(", ")), izvor.join(QStringLiteral(", ")));
+// Another workstation's long write, one statement: every amount and hour of
+// every line of the run changed, each line growing as its numbers take
+// decimals.
+QString preracunajLinije(SqliteVeza& veza) {
+  QStringList izmene;
+  SqliteNaredba opis(veza, QStringLiteral("SELECT name FROM pragma_table_info('Obracun') WHERE type LIKE 'NUMERIC%'"));
+  while (opis.korak() == SqliteNaredba::Korak::Red) izmene << QStringLiteral("%1 = %1 + 0.1234").arg(opis.tekst(0));
+  return QStringLiteral("UPDATE Obracun SET ") + izmene.join(QStringLiteral(", "));
 }
 
 // Another workstation's write too large for its cache puts its pages into
@@ -467,7 +460,7 @@ TEST(FajlKompanije, PagesOfAnotherWorkstationsWriteRolledBackLeaveTheFileSound) 
   ASSERT_TRUE(druga.otvori(baza, 0));
   ASSERT_TRUE(druga.izvrsi(QStringLiteral("PRAGMA cache_size = 10")));
   ASSERT_TRUE(druga.izvrsi(QStringLiteral("BEGIN")));
-  ASSERT_TRUE(druga.izvrsi(noviRunoviKaoPrvi(druga, 20))) << str(druga.greska());
+  ASSERT_TRUE(druga.izvrsi(preracunajLinije(druga))) << str(druga.greska());
   ASSERT_NE(test::procitajFajl(baza), pre) << "the write's pages are in the file";
   const QString naDisku = straneNaDisku(baza);
   ASSERT_NE(str(naDisku), "ok") << "the file as it lies on the disk reads as damaged";
