@@ -87,48 +87,77 @@ QString recSqlite(sqlite3* db, int kod) {
   return db != nullptr ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(kod));
 }
 
-// The tests' hold of a read at its first step (ZadrzavanjeProvere).
+// The tests' hold of a read (ZadrzavanjeProvere): at the places its kind
+// names, once each, until the test lets it go on.
 class Zadrzavanje {
  public:
+  using Mesto = ZadrzavanjeProvere::Mesto;
+  /// Where a read can be held.
+  enum Tacka : unsigned {
+    PrviKorak = 1,                     ///< the first step of a read of the pages
+    PreCitanjaBezZakljucavanja = 2,    ///< the change count taken, the pages not yet read
+    PosleCitanjaBezZakljucavanja = 4,  ///< the pages read, nothing else asked yet
+  };
+
   static Zadrzavanje& jedno() {
     static Zadrzavanje* z = new Zadrzavanje;
     return *z;
   }
-  void ukljuci(bool ukljuceno) {
+  void ukljuci(bool ukljuceno, Mesto mesto = Mesto::PrviKorak) {
     {
       std::lock_guard<std::mutex> l(m_mutex);
-      m_ukljuceno = ukljuceno;
-      m_pusteno = false;
+      m_tacke = !ukljuceno                  ? 0u
+                : mesto == Mesto::PrviKorak ? unsigned{PrviKorak}
+                                            : unsigned{PreCitanjaBezZakljucavanja | PosleCitanjaBezZakljucavanja};
       m_zadrzana = false;
+      m_pustenaUnapred = false;
     }
     m_promena.notify_all();
   }
+  /// Lets the held read go on; when none is held, the next place passes.
   void pusti() {
     {
       std::lock_guard<std::mutex> l(m_mutex);
-      m_pusteno = true;
+      if (m_zadrzana)
+        m_zadrzana = false;
+      else if (m_tacke != 0)
+        m_pustenaUnapred = true;
+    }
+    m_promena.notify_all();
+  }
+  /// Lets the read go on past every place (a write waits for its verdict).
+  void pustiSve() {
+    {
+      std::lock_guard<std::mutex> l(m_mutex);
+      m_tacke = 0;
+      m_zadrzana = false;
     }
     m_promena.notify_all();
   }
   void sacekajZadrzanu() {
     std::unique_lock<std::mutex> l(m_mutex);
-    m_promena.wait(l, [this] { return m_zadrzana || !m_ukljuceno; });
+    m_promena.wait(l, [this] { return m_zadrzana || m_tacke == 0; });
   }
-  /// On the read's thread: stays while the read is held.
-  void drzi() {
+  /// On the read's thread: stays at `tacka` while the read is held there.
+  void drzi(Tacka tacka) {
     std::unique_lock<std::mutex> l(m_mutex);
-    if (!m_ukljuceno || m_pusteno) return;
+    if ((m_tacke & tacka) == 0) return;
+    m_tacke &= ~unsigned{tacka};
+    if (m_pustenaUnapred) {
+      m_pustenaUnapred = false;
+      return;
+    }
     m_zadrzana = true;
     m_promena.notify_all();
-    m_promena.wait(l, [this] { return m_pusteno || !m_ukljuceno; });
+    m_promena.wait(l, [this] { return !m_zadrzana; });
   }
 
  private:
   std::mutex m_mutex;
   std::condition_variable m_promena;
-  bool m_ukljuceno = false;
-  bool m_pusteno = false;
+  unsigned m_tacke = 0;  // the places still to hold at
   bool m_zadrzana = false;
+  bool m_pustenaUnapred = false;
 };
 
 // Asked by SQLite every few hundred steps of the read.
@@ -136,7 +165,7 @@ int korakCitanja(void* prvi) {
   auto* jos = static_cast<bool*>(prvi);
   if (*jos) {
     *jos = false;
-    Zadrzavanje::jedno().drzi();
+    Zadrzavanje::jedno().drzi(Zadrzavanje::PrviKorak);
   }
   return 0;
 }
@@ -184,12 +213,15 @@ constexpr int kCitanjaBezZakljucavanja = 3;
 
 // Reads every page of the file. A write cut off in the middle is rolled back
 // first, as any opening does. The pages are read without holding the file's
-// shared lock (another workstation's save goes through meanwhile); the
-// count of commits, taken under a short shared lock before and after, says
-// whether the file changed under the read. A sound read is sound: a page
-// half written by another workstation does not read as sound. A read that
-// found damage while the file changed is made again, and at last under the
-// shared lock, which no commit can cross.
+// shared lock (another workstation's save goes through meanwhile), and a
+// sound read is sound: a page half written by another workstation does not
+// read as sound. Damage seen that way is believed only when the pages read
+// the same under the shared lock, which no writer crosses: a write too large
+// for its connection's cache puts its pages into the file before it commits,
+// and when it is then rolled back the file is as it was, its count of
+// commits too. The count, taken under a short shared lock before and after,
+// tells only whether another workstation committed under the read: then the
+// pages are read again without the lock first.
 NalazStrana procitajStrane(const QString& fajl) {
   SqliteVeza izmene;
   if (!izmene.otvori(fajl, kCekanjeNaZakljucavanjeMs)) return {NalazStrana::Stanje::Nepoznato, izmene.greska()};
@@ -197,9 +229,12 @@ NalazStrana procitajStrane(const QString& fajl) {
       QUrl::fromLocalFile(QFileInfo(fajl).absoluteFilePath()).toEncoded() + QByteArrayLiteral("?immutable=1");
   for (int pokusaj = 0; pokusaj < kCitanjaBezZakljucavanja; ++pokusaj) {
     const std::optional<QString> pre = izmene.upit("PRAGMA data_version");
+    Zadrzavanje::jedno().drzi(Zadrzavanje::PreCitanjaBezZakljucavanja);
     const NalazStrana nalaz = quickCheck(bezZakljucavanja, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
+    Zadrzavanje::jedno().drzi(Zadrzavanje::PosleCitanjaBezZakljucavanja);
+    if (nalaz.stanje == NalazStrana::Stanje::Ispravan) return nalaz;
     const std::optional<QString> posle = izmene.upit("PRAGMA data_version");
-    if (nalaz.stanje == NalazStrana::Stanje::Ispravan || (pre && posle && *pre == *posle)) return nalaz;
+    if (pre && posle && *pre == *posle) break;
   }
   return quickCheck(QFile::encodeName(fajl), SQLITE_OPEN_READWRITE);
 }
@@ -276,11 +311,12 @@ class Straza {
 
   /// Whether a write may go into the file: waits for a read under way
   /// (with the windows' busy bar when `saZnakom`), and refuses on a damaged
-  /// file. Whatever lock the writer holds: the read takes none that a
-  /// writer keeps.
+  /// file. Whatever lock the writer holds: the read takes none for long but
+  /// the shared lock of a read under it, which waits for a writer's lock no
+  /// longer than any reader does, and then calls nothing damaged.
   bool dozvoliUpis(bool saZnakom = false) {
     if (traje()) {
-      Zadrzavanje::jedno().pusti();
+      Zadrzavanje::jedno().pustiSve();
       if (saZnakom) sacekajSaZnakom();
     }
     std::unique_lock<std::mutex> l(m_mutex);
@@ -471,8 +507,8 @@ bool ProveraStranaTraje(const QString& fajl) {
   return straza != nullptr && straza->traje();
 }
 
-ZadrzavanjeProvere::ZadrzavanjeProvere() {
-  Zadrzavanje::jedno().ukljuci(true);
+ZadrzavanjeProvere::ZadrzavanjeProvere(Mesto mesto) {
+  Zadrzavanje::jedno().ukljuci(true, mesto);
 }
 
 ZadrzavanjeProvere::~ZadrzavanjeProvere() {

@@ -23,11 +23,13 @@
 // before the next write.
 //
 // The read takes no lock for its length, so that another workstation saves
-// while it runs: the pages are read as they lie on the disk, and the file's
-// change count is taken under a short shared lock before and after. When
-// another workstation committed in between and the pages did not read as
-// sound, they are read again; only a file that keeps changing under a read
-// that fails is read under the shared lock as any reader does.
+// while it runs: the pages are read as they lie on the disk. Pages that do
+// not read as sound that way are read again under the shared lock, as any
+// reader reads them, before the file is called damaged: another workstation's
+// large write puts pages into the file before it commits, and may still be
+// rolled back. The file's change count, taken under a short shared lock
+// before and after the read, tells whether another workstation committed in
+// between; then the pages are first read again without the lock.
 
 #include "foundation/BazaKompanije.h"
 
@@ -82,18 +84,26 @@ bool PripremiPosleProvere(const std::function<QString()>& fajl, const std::funct
 bool ProveraStranaTraje(const QString& fajl);
 
 /// For tests: while one lives, a read of pages started in this process stops
-/// at its first step until a write waits for its verdict or pusti() is
-/// called, so that a test shows what happens during the read without
-/// depending on how long it takes.
+/// at the places its kind names until pusti() is called or a write waits
+/// for its verdict, so that a test shows what happens during the read
+/// without depending on how long it takes.
 class ZadrzavanjeProvere {
  public:
-  ZadrzavanjeProvere();
+  enum class Mesto {
+    /// The read's first step.
+    PrviKorak,
+    /// Twice: before the pages are read without a lock (the count of
+    /// commits taken), and right after, before anything else is asked of
+    /// the file.
+    OkoCitanjaBezZakljucavanja,
+  };
+  explicit ZadrzavanjeProvere(Mesto mesto = Mesto::PrviKorak);
   ~ZadrzavanjeProvere();
   ZadrzavanjeProvere(const ZadrzavanjeProvere&) = delete;
   ZadrzavanjeProvere& operator=(const ZadrzavanjeProvere&) = delete;
-  /// Lets the held read go on.
+  /// Lets the held read go on (to its next place, when it has one).
   void pusti();
-  /// Waits until a read is held at its first step.
+  /// Waits until a read is held.
   void sacekajZadrzanu();
 };
 

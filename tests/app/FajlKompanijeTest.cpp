@@ -27,9 +27,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
@@ -38,6 +40,7 @@
 #include <functional>
 
 #include <fcntl.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -398,6 +401,77 @@ TEST(FajlKompanije, AnotherWorkstationSavesWhileThePagesAreRead) {
   EXPECT_TRUE(druga.izvrsi(QStringLiteral("UPDATE Firma SET Telefon = '020 222'"))) << str(druga.greska());
   druga.zatvori();
   zadrzana.pusti();
+  const std::optional<NalazStrana> nalaz = NalazStranaFajla(baza, true);
+  ASSERT_TRUE(nalaz);
+  EXPECT_EQ(nalaz->stanje, NalazStrana::Stanje::Ispravan) << str(nalaz->sqlite);
+  EXPECT_TRUE(gKonekcija->execute(QStringLiteral("UPDATE Firma SET Telefon = '020 333'")))
+      << str(gKonekcija->lastErrorText());
+}
+
+// What the pages of `baza` read as where they lie on the disk now, whatever
+// another connection holds: "ok" for sound pages, SQLite's words otherwise.
+QString straneNaDisku(const QString& baza) {
+  const QByteArray uri =
+      QUrl::fromLocalFile(QFileInfo(baza).absoluteFilePath()).toEncoded() + QByteArrayLiteral("?immutable=1");
+  sqlite3* db = nullptr;
+  sqlite3_stmt* upit = nullptr;
+  QString nalaz;
+  if (sqlite3_open_v2(uri.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK &&
+      sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &upit, nullptr) == SQLITE_OK) {
+    int kod = SQLITE_ROW;
+    while ((kod = sqlite3_step(upit)) == SQLITE_ROW)
+      nalaz += QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(upit, 0)));
+    if (kod != SQLITE_DONE) nalaz += QString::fromUtf8(sqlite3_errmsg(db));
+  } else {
+    nalaz = QString::fromUtf8(sqlite3_errmsg(db));
+  }
+  sqlite3_finalize(upit);
+  sqlite3_close(db);
+  return nalaz;
+}
+
+// Another workstation's long write, one statement: every amount and hour of
+// every line of the run changed, each line growing as its numbers take
+// decimals.
+QString preracunajLinije(SqliteVeza& veza) {
+  QStringList izmene;
+  SqliteNaredba opis(veza, QStringLiteral("SELECT name FROM pragma_table_info('Obracun') WHERE type LIKE 'NUMERIC%'"));
+  while (opis.korak() == SqliteNaredba::Korak::Red) izmene << QStringLiteral("%1 = %1 + 0.1234").arg(opis.tekst(0));
+  return QStringLiteral("UPDATE Obracun SET ") + izmene.join(QStringLiteral(", "));
+}
+
+// Another workstation's write too large for its cache puts its pages into
+// the file before it commits; rolled back (a failure at its end, Stop), it
+// leaves the file as it was, its count of commits too. A read of the pages
+// made meanwhile without a lock sees them half written, and the file is
+// sound all the same: it is not called damaged, and this workstation saves.
+TEST(FajlKompanije, PagesOfAnotherWorkstationsWriteRolledBackLeaveTheFileSound) {
+  Kucica kuca;
+  const QString baza = QDir(kuca.podaci()).filePath(QStringLiteral("firma.db"));
+  ASSERT_EQ(str(napraviKompaniju(baza)), "");
+  kuca.zapamti(baza);
+  const QByteArray pre = test::procitajFajl(baza);
+  ZadrzavanjeProvere zadrzana(ZadrzavanjeProvere::Mesto::OkoCitanjaBezZakljucavanja);
+  ASSERT_NO_FATAL_FAILURE(otvoriZapamcenu());
+  zadrzana.sacekajZadrzanu();  // the count of commits taken, the pages not yet read
+
+  // The other workstation, with a small cache, waiting for no lock.
+  SqliteVeza druga;
+  ASSERT_TRUE(druga.otvori(baza, 0));
+  ASSERT_TRUE(druga.izvrsi(QStringLiteral("PRAGMA cache_size = 10")));
+  ASSERT_TRUE(druga.izvrsi(QStringLiteral("BEGIN")));
+  ASSERT_TRUE(druga.izvrsi(preracunajLinije(druga))) << str(druga.greska());
+  ASSERT_NE(test::procitajFajl(baza), pre) << "the write's pages are in the file";
+  const QString naDisku = straneNaDisku(baza);
+  ASSERT_NE(str(naDisku), "ok") << "the file as it lies on the disk reads as damaged";
+
+  zadrzana.pusti();
+  zadrzana.sacekajZadrzanu();  // the pages read without a lock
+  ASSERT_TRUE(druga.izvrsi(QStringLiteral("ROLLBACK"))) << str(druga.greska());
+  druga.zatvori();
+  ASSERT_EQ(test::procitajFajl(baza), pre) << "the rollback left the file as it was";
+  zadrzana.pusti();
+
   const std::optional<NalazStrana> nalaz = NalazStranaFajla(baza, true);
   ASSERT_TRUE(nalaz);
   EXPECT_EQ(nalaz->stanje, NalazStrana::Stanje::Ispravan) << str(nalaz->sqlite);

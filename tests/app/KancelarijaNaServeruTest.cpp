@@ -35,9 +35,11 @@
 #include "foundation/Poruka.h"
 #include "foundation/RadnaBaza.h"
 #include "foundation/Security.h"
+#include "foundation/UserStore.h"
 #include "support/ModFajla.h"
 #include "support/OdgovoriIzReda.h"
 #include "support/PostgresCluster.h"
+#include "support/kompanija/PraznaKompanija.h"
 
 #include <QAction>
 #include <QDir>
@@ -102,11 +104,19 @@ QString saImenima(const QString& blok, const QString& prvaLinija) {
   return prvaLinija + blok.mid(kraj);
 }
 
+// How a block ended: bash's exit status and what it wrote to stderr.
+struct IshodBloka {
+  int kod = -1;
+  QString greske;
+};
+
 // Runs a block in bash as a user at a terminal would, the input typed in
 // `unos`; the process has no terminal of its own, so PostgreSQL's tools read
-// the password from it as well.
-void pokreniBlok(const QString& blok, const QString& kuca, const QString& unos, const QString& sudoFolder,
-                 const QString& radniFolder = {}) {
+// the password from it as well. With `strogo` the test's own shell stops at
+// the first failure; without it the block runs as typed, and stops only
+// where it stops itself.
+IshodBloka izvrsiBlok(const QString& blok, const QString& kuca, const QString& unos, const QString& sudoFolder,
+                      const QString& radniFolder, bool strogo) {
   QProcess bash;
   QProcessEnvironment okruzenje = QProcessEnvironment::systemEnvironment();
   okruzenje.insert(QStringLiteral("HOME"), kuca);
@@ -118,12 +128,23 @@ void pokreniBlok(const QString& blok, const QString& kuca, const QString& unos, 
   bash.setProcessEnvironment(okruzenje);
   bash.setChildProcessModifier([] { ::setsid(); });
   bash.setWorkingDirectory(radniFolder.isEmpty() ? kuca : radniFolder);
-  bash.start(QStringLiteral("/bin/bash"), {QStringLiteral("-c"), QStringLiteral("set -euo pipefail\n") + blok});
-  ASSERT_TRUE(bash.waitForStarted());
+  bash.start(QStringLiteral("/bin/bash"),
+             {QStringLiteral("-c"), (strogo ? QStringLiteral("set -euo pipefail\n") : QString()) + blok});
+  IshodBloka ishod;
+  if (!bash.waitForStarted()) return ishod;
   bash.write(unos.toUtf8());
   bash.closeWriteChannel();
-  ASSERT_TRUE(bash.waitForFinished(120000));
-  EXPECT_EQ(bash.exitCode(), 0) << blok.toStdString() << "\n" << bash.readAllStandardError().toStdString();
+  if (!bash.waitForFinished(120000)) return ishod;
+  ishod.kod = bash.exitStatus() == QProcess::NormalExit ? bash.exitCode() : -1;
+  ishod.greske = QString::fromLocal8Bit(bash.readAllStandardError());
+  return ishod;
+}
+
+// A step of the test: the block must end without an error.
+void pokreniBlok(const QString& blok, const QString& kuca, const QString& unos, const QString& sudoFolder,
+                 const QString& radniFolder = {}) {
+  const IshodBloka ishod = izvrsiBlok(blok, kuca, unos, sudoFolder, radniFolder, true);
+  EXPECT_EQ(ishod.kod, 0) << blok.toStdString() << "\n" << ishod.greske.toStdString();
 }
 
 // The `sudo` of the test's server (see the head of the file), in a folder
@@ -187,6 +208,14 @@ esac
   }
   QTemporaryDir m_folder;
 };
+
+// A new server prepared by the README's first steps: the locale, the role
+// (its password typed twice) and the office's two empty databases.
+void pripremiServer(const QStringList& blokovi, const QString& kuca, const SudoServera& sudo) {
+  pokreniBlok(blokovi[0], kuca, {}, sudo.folder());
+  pokreniBlok(blokovi[1], kuca, kLozinka + u'\n' + kLozinka + u'\n', sudo.folder());
+  ASSERT_FALSE(::testing::Test::HasFailure());
+}
 
 class SkriptaPrijave : public PitanjaKorisniku {
  public:
@@ -401,9 +430,7 @@ TEST(KancelarijaNaServeru, TheReadmeStepsBringEveryWorkstationToTheCompanyOnTheS
   ASSERT_NE(novi, nullptr) << greska.toStdString();
   SudoServera sudoNovog(*novi);
   const QString kucaAdministratora = radionica.novaRadnaStanica();
-  pokreniBlok(blokovi[0], kucaAdministratora, {}, sudoNovog.folder());
-  pokreniBlok(blokovi[1], kucaAdministratora, kLozinka + u'\n' + kLozinka + u'\n', sudoNovog.folder());
-  ASSERT_FALSE(::testing::Test::HasFailure());
+  ASSERT_NO_FATAL_FAILURE(pripremiServer(blokovi, kucaAdministratora, sudoNovog));
   {
     Connection adminNovog(novi->connectionString(QStringLiteral("postgres")));
     ASSERT_TRUE(adminNovog.open());
@@ -430,6 +457,156 @@ TEST(KancelarijaNaServeru, TheReadmeStepsBringEveryWorkstationToTheCompanyOnTheS
   EXPECT_EQ(ConnectionString(gKonekcija->connectionString()).port(), novi->port());
   EXPECT_EQ(gGlavnaForma->windowTitle(), QStringLiteral("Orsek - %1 (plate_firma) ").arg(kNazivFirme));
   Radionica::zatvori();
+}
+
+// One value of a database of `server`, read as its superuser; empty text
+// when the database or the value cannot be read.
+QString vrednostUBazi(const test::PostgresCluster& server, const QString& baza, const QString& upit) {
+  Connection c(server.connectionString(baza));
+  if (!c.open()) return {};
+  return c.scalar(upit).value_or(QVariant()).toString().trimmed();
+}
+
+// The office's databases on `server` and those the restore makes, by name.
+QString bazeKancelarije(const test::PostgresCluster& server) {
+  return vrednostUBazi(server, QStringLiteral("postgres"),
+                       QStringLiteral("SELECT string_agg(datname, ' ' ORDER BY datname) FROM pg_database "
+                                      "WHERE datname LIKE 'plate%'"));
+}
+
+QString firmaUBazi(const test::PostgresCluster& server, const QString& baza) {
+  return vrednostUBazi(server, baza, QStringLiteral("SELECT Firma FROM Firma"));
+}
+
+bool postaviFirmu(const test::PostgresCluster& server, const QString& naziv) {
+  Connection c(server.connectionString(QStringLiteral("plate_firma")));
+  return c.open() && c.execute(QStringLiteral("UPDATE Firma SET Firma = ?"), {naziv});
+}
+
+// Keeps the first half of a file.
+bool skrati(const QString& fajl) {
+  QFile f(fajl);
+  return f.open(QIODevice::ReadWrite) && f.resize(f.size() / 2);
+}
+
+// The README's restore block, run as typed into a terminal (no `set -e` of
+// the test's shell), stops at the first step that fails: a cut dump, a dump
+// that holds no company, a missing dump, an old name taken leave the office
+// on the databases it had, nothing renamed. Sound dumps take the office's
+// names, both in one step, and the old databases stay beside them.
+TEST(KancelarijaNaServeru, TheReadmeRestoreRenamesOnlyAfterBothDumpsAreRestoredWhole) {
+  const QStringList blokovi = blokoviIzReadmea();
+  ASSERT_EQ(blokovi.size(), 5);
+  const QString& vracanje = blokovi[4];
+  QString greska;
+  const std::unique_ptr<test::PostgresCluster> server = test::PostgresCluster::startWithPasswords(greska);
+  ASSERT_NE(server, nullptr) << greska.toStdString();
+  SudoServera sudo(*server);
+  Radionica radionica;
+  const QString kuca = radionica.novaRadnaStanica();
+  ASSERT_NO_FATAL_FAILURE(pripremiServer(blokovi, kuca, sudo));
+
+  // The office: the company as the program makes it and its administrator,
+  // backed up by the program's own command; then a day's work after it.
+  const auto kaoPlate = [&](const char* baza) {
+    return QStringLiteral("Provider=PostgreSQL;Data Source=127.0.0.1,%1;Initial Catalog=%2;User ID=plate;Password=%3")
+        .arg(server->port())
+        .arg(QLatin1String(baza), kLozinka);
+  };
+  {
+    Connection firma(kaoPlate("plate_firma"));
+    ASSERT_TRUE(firma.open() && test::napraviPraznuKompaniju(firma) &&
+                firma.execute(QStringLiteral("UPDATE Firma SET Firma = ?"), {kNazivFirme}))
+        << firma.lastErrorText().toStdString();
+    Connection sistem(kaoPlate("plate_sistem"));
+    ASSERT_TRUE(sistem.open()) << sistem.lastErrorText().toStdString();
+    UserStore korisnici(sistem);
+    ASSERT_TRUE(korisnici.ensureTables()) << korisnici.errorText().toStdString();
+    ASSERT_NE(korisnici.createAdministrator(QStringLiteral("Ana"), QStringLiteral("Lozinka1")), 0);
+  }
+  IshodArhive kopija = ArhivirajServer({kaoPlate("plate_firma"), kaoPlate("plate_sistem")});
+  ASSERT_TRUE(kopija.uspeh) << kopija.greska.toStdString();
+  // A sound dump of a database without any company in it.
+  {
+    Connection admin(server->connectionString(QStringLiteral("postgres")));
+    ASSERT_TRUE(admin.open() && admin.execute(QStringLiteral("CREATE DATABASE plate_prazna OWNER plate")));
+  }
+  kopija = ArhivirajServer({kaoPlate("plate_prazna")});
+  ASSERT_TRUE(kopija.uspeh) << kopija.greska.toStdString();
+  ASSERT_TRUE(server->dropDatabase(QStringLiteral("plate_prazna")));
+  const QDir arhiva(FolderArhive());
+  const QString posleKopije = QStringLiteral("Posle kopije d.o.o.");
+  ASSERT_TRUE(postaviFirmu(*server, posleKopije));
+  const QString kancelarija = QStringLiteral("plate_firma plate_sistem");
+  ASSERT_EQ(bazeKancelarije(*server).toStdString(), kancelarija.toStdString());
+
+  // The dumps copied into a folder of their own, with what `kvar` does to them there.
+  const auto dumpovi = [&](QTemporaryDir& folder, const std::function<bool(const QDir&)>& kvar) {
+    const QDir d(folder.path());
+    for (const char* ime : {"plate_firma_Kopija.dump", "plate_sistem_Kopija.dump"})
+      if (!QFile::copy(arhiva.filePath(QLatin1String(ime)), d.filePath(QLatin1String(ime)))) return false;
+    return !kvar || kvar(d);
+  };
+  struct Kvar {
+    const char* opis;
+    std::function<bool(const QDir&)> uradi;
+  };
+  const std::vector<Kvar> kvarovi = {
+      {"the company's dump cut",
+       [](const QDir& d) { return skrati(d.filePath(QStringLiteral("plate_firma_Kopija.dump"))); }},
+      {"the users' dump cut, after the company's restored",
+       [](const QDir& d) { return skrati(d.filePath(QStringLiteral("plate_sistem_Kopija.dump"))); }},
+      {"the company's dump of a database without a company",
+       [&](const QDir& d) {
+         const QString firma = d.filePath(QStringLiteral("plate_firma_Kopija.dump"));
+         return QFile::remove(firma) && QFile::copy(arhiva.filePath(QStringLiteral("plate_prazna_Kopija.dump")), firma);
+       }},
+      {"the users' dump missing",
+       [](const QDir& d) { return QFile::remove(d.filePath(QStringLiteral("plate_sistem_Kopija.dump"))); }},
+  };
+  for (const Kvar& kvar : kvarovi) {
+    SCOPED_TRACE(kvar.opis);
+    QTemporaryDir folder;
+    ASSERT_TRUE(dumpovi(folder, kvar.uradi));
+    const IshodBloka ishod = izvrsiBlok(vracanje, kuca, {}, sudo.folder(), folder.path(), false);
+    EXPECT_NE(ishod.kod, 0);
+    EXPECT_TRUE(ishod.greske.contains(QStringLiteral("The restore stopped: no database was renamed.")))
+        << ishod.greske.toStdString();
+    EXPECT_EQ(firmaUBazi(*server, QStringLiteral("plate_firma")), posleKopije) << "the office keeps its databases";
+    EXPECT_EQ(vrednostUBazi(*server, QStringLiteral("plate_sistem"), QStringLiteral("SELECT Ime FROM secUsers")),
+              QStringLiteral("Ana"));
+    EXPECT_FALSE(bazeKancelarije(*server).contains(QStringLiteral("_stara"))) << bazeKancelarije(*server).toStdString();
+  }
+
+  // Sound dumps: the restored databases under the office's names, the old
+  // ones beside them, nothing half-restored left.
+  {
+    QTemporaryDir folder;
+    ASSERT_TRUE(dumpovi(folder, {}));
+    const IshodBloka ishod = izvrsiBlok(vracanje, kuca, {}, sudo.folder(), folder.path(), false);
+    EXPECT_EQ(ishod.kod, 0) << ishod.greske.toStdString();
+    EXPECT_EQ(firmaUBazi(*server, QStringLiteral("plate_firma")), kNazivFirme);
+    EXPECT_EQ(firmaUBazi(*server, QStringLiteral("plate_firma_stara")), posleKopije);
+    EXPECT_EQ(vrednostUBazi(*server, QStringLiteral("plate_sistem"), QStringLiteral("SELECT Ime FROM secUsers")),
+              QStringLiteral("Ana"));
+    EXPECT_EQ(bazeKancelarije(*server).toStdString(), "plate_firma plate_firma_stara plate_sistem plate_sistem_stara");
+  }
+
+  // Another restore while one old name is still taken: neither database is
+  // renamed, not even the one whose old name is free.
+  {
+    ASSERT_TRUE(server->dropDatabase(QStringLiteral("plate_firma_stara")));
+    const QString drugiDan = QStringLiteral("Drugi dan d.o.o.");
+    ASSERT_TRUE(postaviFirmu(*server, drugiDan));
+    QTemporaryDir folder;
+    ASSERT_TRUE(dumpovi(folder, {}));
+    const IshodBloka ishod = izvrsiBlok(vracanje, kuca, {}, sudo.folder(), folder.path(), false);
+    EXPECT_NE(ishod.kod, 0);
+    EXPECT_TRUE(ishod.greske.contains(QStringLiteral("plate_sistem_stara"))) << ishod.greske.toStdString();
+    EXPECT_EQ(firmaUBazi(*server, QStringLiteral("plate_firma")), drugiDan);
+    EXPECT_FALSE(bazeKancelarije(*server).contains(QStringLiteral("plate_firma_stara")))
+        << bazeKancelarije(*server).toStdString();
+  }
 }
 
 }  // namespace
