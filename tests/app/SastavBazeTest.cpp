@@ -103,14 +103,17 @@ TEST_P(SastavBaze, ARunIsGeneratedOnTheBlankCompanyDatabase) {
   Stope stope;
   TekuciObracun tekuci = test::obracun("2025", "03");
   test::OdgovoriStopa pitanja;
+  // Each run of a month of its own: a later run of the same month would not
+  // pay the agreed net again.
   auto generisi = [&](int brojObracuna) {
+    const int mesec = 2 + brojObracuna;
     NovoZaglavlje z = test::zaglavljeMaj2024();
     z.Broj = brojObracuna;
     z.Godina = z.UGodini = QStringLiteral("2025");
-    z.Mesec = QStringLiteral("03");
-    z.UMesecu = QStringLiteral("04");
-    z.Od = QDate(2025, 3, 1);
-    z.Do = QDate(2025, 3, 31);
+    z.Mesec = QStringLiteral("%1").arg(mesec, 2, 10, QLatin1Char('0'));
+    z.UMesecu = QStringLiteral("%1").arg(mesec + 1, 2, 10, QLatin1Char('0'));
+    z.Od = QDate(2025, mesec, 1);
+    z.Do = z.Od.addMonths(1).addDays(-1);
     z.Datum = z.DatumIsplate = QDate(2025, 4, 10);
     z.Osnovica = z.Minimalac = Money::fromUnits(600);
     EXPECT_TRUE(UpisiNovoZaglavlje(db(), z)) << db().lastErrorText().toStdString();
