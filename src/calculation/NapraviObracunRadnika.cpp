@@ -727,9 +727,6 @@ bool napravi(const KontekstGenerisanja& kt, int brojObracuna, const QStringList*
     Zaglavlje zMeseca = z;
     zMeseca.rad = z.fond;
     zMeseca.praznik = Money();
-    // Who was paid in the month's earlier runs.
-    const std::optional<std::map<QString, RanijeUMesecu>> ranije = RanijeIsplateMeseca(konekcija, z.broj);
-    if (!ranije) greskaBaze(konekcija);
 
     // A failed load has told the user; no line is made by rates it left.
     if (!UcitajStope(stope, kt.tekuci, p, konekcija, kt.pitanja)) {
@@ -782,10 +779,11 @@ bool napravi(const KontekstGenerisanja& kt, int brojObracuna, const QStringList*
     // workstation's writing could not wait for it to end.
     Transaction transakcija(konekcija, TransactionLock::AtBegin);
     if (!transakcija.isActive()) greskaBaze(konekcija);
-    // What each person's lines of the month's earlier runs paid: a line of a
-    // later run is taxed on the month's pay.
-    const std::optional<std::map<QString, RanijeUMesecu>> ranijeUMesecu = RanijeIsplateMeseca(konekcija, z.broj);
-    if (!ranijeUMesecu) greskaBaze(konekcija);
+    // What each person's lines of the month's earlier runs paid: a later
+    // run pays no agreement the month already paid, and its lines are taxed
+    // on the month's pay.
+    const std::optional<std::map<QString, RanijeUMesecu>> ranije = RanijeIsplateMeseca(konekcija, z.broj);
+    if (!ranije) greskaBaze(konekcija);
     // A line made again replaces its employee's; an employee no longer
     // active gets none made, so his stays.
     for (const QString& r : radnici != nullptr ? *radnici : QStringList()) {
@@ -888,8 +886,8 @@ bool napravi(const KontekstGenerisanja& kt, int brojObracuna, const QStringList*
         } else {
           PlataLinije(n, r, zp, kt);
         }
-        if (const auto ranije = ranijeUMesecu->find(radnik); ranije != ranijeUMesecu->end() && l.Status != 2)
-          l.KumulativPre = ranije->second.oporezivo;
+        if (const auto pre = ranije->find(radnik); pre != ranije->end() && l.Status != 2)
+          l.KumulativPre = pre->second.oporezivo;
         // 12. Rates and the first contribution amounts; an agreed net's gross
         // is then found from the net its line pays, at those rates.
         StopeLinije(n, stope);
