@@ -183,10 +183,10 @@ class PodaciObracuna : public QObject {
   /// The pay-out month the header holds now.
   MesecIsplate mesecIsplate() const;
   void postaviMesecIsplate(const MesecIsplate& mesec);
-  /// An open run dated `bioDatum` dated `datum` now: when that gives it
-  /// another pay-out month, the header takes it, with the ordinal it takes
-  /// there, and the status text names both months; empty when the month
-  /// stays.
+  /// An open run that was dated `bioDatum` and is dated `datum` now: when
+  /// the new date gives it another pay-out month, the header takes it, with
+  /// the ordinal it takes there, and the status text names both months;
+  /// empty when the month stays.
   QString pomeriIsplatu(const QDate& bioDatum, const QDate& datum);
   /// The current header's period, first and last day; nullopt while either is missing.
   std::optional<std::pair<QDate, QDate>> periodZaglavlja() const;
