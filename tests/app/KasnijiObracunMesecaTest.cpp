@@ -31,15 +31,6 @@ class KasnijiObracunMeseca : public KomandeMeseca<KomandeProzora> {
     izvrsi(u"UPDATE Radnik SET Plata = ?, Koeficijent = ? WHERE Radnik = '0002'"_s,
            {Money::fromUnits(1400).toSqlValue(), Money::fromUnits(1).toSqlValue()});
   }
-
-  /// Types into a box of the run header and leaves it with Tab.
-  void otkucaj(frmMain& f, int indeks, const QString& tekst) {
-    QLineEdit* p = f.findChild<QLineEdit*>(u"txtObr%1"_s.arg(indeks));
-    ASSERT_NE(p, nullptr) << indeks;
-    p->setFocus();
-    upisi(p, tekst);
-    QTest::keyClick(p, Qt::Key_Tab);
-  }
 };
 
 TEST_P(KasnijiObracunMeseca, ABonusRunPaysOnlyWhatIsTypedIntoIt) {

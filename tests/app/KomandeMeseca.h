@@ -7,6 +7,9 @@
 #include "GlavniProzorTestPomoc.h"
 #include "annual/prozori/frmM4.h"
 #include "app/frmMain.h"
+#include "payments/VirmaniObracuna.h"
+#include "payments/prozori/frmVirman.h"
+#include "recap/RekapitulacijaDoprinosa.h"
 
 #include <QApplication>
 #include <QDate>
@@ -74,6 +77,29 @@ class KomandeMeseca : public Osnova {
             << kolona;
       }
     }
+  }
+
+  /// Types into a box of the run header and leaves it with Tab.
+  void otkucaj(frmMain& f, int indeks, const QString& tekst) {
+    QLineEdit* p = f.findChild<QLineEdit*>(QStringLiteral("txtObr%1").arg(indeks));
+    ASSERT_NE(p, nullptr) << indeks;
+    p->setFocus();
+    upisi(p, tekst);
+    QTest::keyClick(p, Qt::Key_Tab);
+  }
+
+  /// "&2. Virmani" of the run on screen from the menu, answered Yes and then
+  /// `nacin` (vbNo: one order per employee); the orders' window is closed
+  /// again.
+  void virmani(int nacin) {
+    this->m_prozor->pripremiVirman = [](frmVirman&) {};
+    this->m_pitanja.obrisi();
+    this->m_pitanja.odgovoriNa(QString::fromUtf8(kPitanjeUpisVirmana), vbYes);
+    this->m_pitanja.odgovoriNa(QString::fromUtf8(kPitanjeNacinVirmana), nacin);
+    this->m_pitanja.odgovoriNa(QString::fromUtf8(kPitanjePopuniIOPPD), vbYes);
+    this->komanda("&2. Virmani");
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (qobject_cast<frmVirman*>(w) != nullptr) w->close();
   }
 
   /// The M4 window from the menu, filled from the IOPPD reports of `godina`;

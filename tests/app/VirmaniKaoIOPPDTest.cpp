@@ -77,19 +77,6 @@ class VirmaniKaoIOPPD : public KomandeMeseca<KomandeProzora> {
     ASSERT_TRUE(baza().execute(sql, p)) << baza().lastErrorText().toStdString();
   }
 
-  /// "&2. Virmani" from the menu, answered Yes and then `nacin`; the orders'
-  /// window is closed again.
-  void virmani(int nacin) {
-    m_prozor->pripremiVirman = [](frmVirman&) {};
-    m_pitanja.obrisi();
-    m_pitanja.odgovoriNa(QString::fromUtf8(kPitanjeUpisVirmana), vbYes);
-    m_pitanja.odgovoriNa(QString::fromUtf8(kPitanjeNacinVirmana), nacin);
-    m_pitanja.odgovoriNa(QString::fromUtf8(kPitanjePopuniIOPPD), vbYes);
-    komanda("&2. Virmani");
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (qobject_cast<frmVirman*>(w) != nullptr) w->close();
-  }
-
   /// The orders' sums by payee account.
   std::map<QString, Money> poRacunu() {
     Recordset rs;
