@@ -886,8 +886,6 @@ bool napravi(const KontekstGenerisanja& kt, int brojObracuna, const QStringList*
         } else {
           PlataLinije(n, r, zp, kt);
         }
-        if (const auto pre = ranije->find(radnik); pre != ranije->end() && l.Status != 2)
-          l.KumulativPre = pre->second.oporezivo;
         // 12. Rates and the first contribution amounts; an agreed net's gross
         // is then found from the net its line pays, at those rates.
         StopeLinije(n, stope);
@@ -900,7 +898,10 @@ bool napravi(const KontekstGenerisanja& kt, int brojObracuna, const QStringList*
           StopeLinije(n, stope);
         }
 
-        // 13. Calculate the line in full.
+        // 13. Calculate the line in full, taxed on the month's pay: the rate
+        // of an agreement is the agreement's own, found without it.
+        if (const auto pre = ranije->find(radnik); pre != ranije->end() && l.Status != 2)
+          l.KumulativPre = pre->second.oporezivo;
         if (!redLinije->potpun() || !ObracunajRadnika(l, ctx, upozorenja))
           throw Greska{kGreskaObracuna, QStringLiteral("Obracun nije uspeo") + uRadniku(radnik)};
 

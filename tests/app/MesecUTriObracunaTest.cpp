@@ -9,7 +9,6 @@
 #include "KomandeMeseca.h"
 #include "app/PoljaZaglavlja.h"
 #include "app/frmMain.h"
-#include "calculation/ObracunajRadnika.h"
 #include "payments/VirmaniObracuna.h"
 #include "payments/prozori/frmVirman.h"
 
@@ -46,6 +45,7 @@ class MesecUTriObracuna : public KomandeMeseca<KomandeProzora> {
         u"INSERT INTO Banke (Banka, Naziv, Mesto, ZiroRacun) VALUES ('510', 'CKB', 'Podgorica', "
         u"'510-0000000000111-22')"_s);
     izvrsi(u"UPDATE Radnik SET NacinIsplate = '5', Banka = '510', TekuciRacun = '510-00000000' || Radnik || '-10'"_s);
+    izvrsi(u"UPDATE Doprinosi SET ziro_rac = '820-0000000000' || Doprinos || '-22'"_s);
   }
 
   /// A later run of November made on `danas` as a new user makes it: Ctrl+N,
@@ -66,16 +66,13 @@ class MesecUTriObracuna : public KomandeMeseca<KomandeProzora> {
 
   QTableView& grid(frmMain& f) { return *f.findChild<QTableView*>(u"grid"_s); }
 
-  /// The scale's tax of a month's whole pay `ukupno`, as one line of the
-  /// month pays it.
-  Money porezMeseca(const Money& ukupno) {
-    TekuciObracun novembar = m_tekuci;
-    novembar.gTekucaGodina = u"2025"_s;
-    LinijaObracuna l;
-    l.Radnik = u"0000"_s;
-    l.RedovanRad = ukupno;
-    EXPECT_TRUE(ObracunajRadnika(l, {m_stope, m_podesavanja, novembar, 1, u"2025"_s, {}}));
-    return l.Porez;
+  /// The scale's tax of a month's whole pay `ukupno` under the scale of
+  /// 2025: nothing to 700.00, 9 % from 700.01 to 1,000.00, 15 % above.
+  static Money porezMeseca(const Money& ukupno) {
+    const auto m = [](const char* t) { return *Money::parse(QString::fromLatin1(t)); };
+    if (ukupno <= m("700")) return Money();
+    if (ukupno <= m("1000")) return (ukupno - m("700.01")).percent(m("9")).rounded(2);
+    return m("27.00") + (ukupno - m("1000")).percent(m("15")).rounded(2);
   }
 };
 
