@@ -99,10 +99,8 @@ bool KorekcijeObracuna::ObracunajSindikat(Money procenat) {
 bool KorekcijeObracuna::KorekcijaDoMinimalca() {
   if (!mozeSeMenjati()) return false;
   Connection& k = *m_podaci.konekcija();
-  KontekstObracuna kontekst{m_okruzenje.stope,  m_okruzenje.podesavanja,
-                            m_okruzenje.tekuci, m_okruzenje.tekuci.gTekucaIsplata,
-                            gRadnaGodina,       {}};
-  if (!UcitajStopeBolovanja(k, kontekst.stopeBolovanja)) {
+  const std::optional<KontekstObracuna> kontekst = KontekstTekucegObracuna(k, m_okruzenje);
+  if (!kontekst) {
     PrijaviGresku(k, m_okruzenje.pitanja);
     return false;
   }
@@ -110,7 +108,7 @@ bool KorekcijeObracuna::KorekcijaDoMinimalca() {
   QStringList upozorenja;
   const bool zavrsena =
       orsek::KorekcijaDoMinimalca(k, m_podaci.broj(), m_okruzenje.stope, m_okruzenje.podesavanja, m_okruzenje.tekuci,
-                                  m_okruzenje.pitanja, ObracunajRadnikaFunkcija(kontekst, &upozorenja));
+                                  m_okruzenje.pitanja, ObracunajRadnikaFunkcija(*kontekst, &upozorenja));
   // A failure of the database is told before the lines are read again.
   if (!zavrsena && !k.errors().isEmpty()) PrijaviGresku(k, m_okruzenje.pitanja);
   // A run closed meanwhile elsewhere shows as closed, and changed lines as they stand.

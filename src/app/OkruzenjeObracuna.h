@@ -6,9 +6,13 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace orsek {
 
+class Connection;
 class PitanjaGlavnogProzora;
+struct KontekstObracuna;
 struct Podesavanja;
 struct Stope;
 struct TekuciObracun;
@@ -20,5 +24,10 @@ struct OkruzenjeObracuna {
   TekuciObracun& tekuci;
   PitanjaGlavnogProzora& pitanja;
 };
+
+/// What the line calculation of the current run needs from `okruzenje`, with
+/// the special groups' rates read from `konekcija`; nullopt when they cannot
+/// be read (the connection says why). It refers to `okruzenje`'s values.
+std::optional<KontekstObracuna> KontekstTekucegObracuna(Connection& konekcija, const OkruzenjeObracuna& okruzenje);
 
 }  // namespace orsek

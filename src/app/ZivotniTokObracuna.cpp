@@ -123,6 +123,12 @@ KontekstGenerisanja ZivotniTokObracuna::kontekstGenerisanja(Connection& k) {
           danas(), gRadnaGodina};
 }
 
+bool ZivotniTokObracuna::daLiPonovo(const char* pitanje, const QStringList& opisi) {
+  return m_okruzenje.pitanja.pitaj(QString::fromUtf8(pitanje).arg(opisi.join(u'\n')),
+                                   vbYesNo + vbQuestion + vbDefaultButton2, QString::fromUtf8(kNaslovZakljucenja),
+                                   QString()) == vbYes;
+}
+
 std::optional<QStringList> ZivotniTokObracuna::LinijePremaKartici(int broj) {
   Connection* k = m_podaci.konekcija();
   if (k == nullptr) return std::nullopt;
@@ -138,10 +144,7 @@ std::optional<QStringList> ZivotniTokObracuna::LinijePremaKartici(int broj) {
     radnici << l.radnik;
   }
   if (radnici.isEmpty()) return radnici;
-  if (m_okruzenje.pitanja.pitaj(QString::fromUtf8(kPitanjeLinijeVanKartice).arg(opisi.join(u'\n')),
-                                vbYesNo + vbQuestion + vbDefaultButton2, QStringLiteral("Zaključivanje obračuna"),
-                                QString()) != vbYes)
-    return std::nullopt;
+  if (!daLiPonovo(kPitanjeLinijeVanKartice, opisi)) return std::nullopt;
   QStringList upozorenja;
   const bool napravljene = NapraviLinijePonovo(kontekstGenerisanja(*k), broj, radnici, &upozorenja);
   m_podaci.osvezi();
@@ -166,14 +169,12 @@ std::optional<QStringList> ZivotniTokObracuna::LinijePremaKartici(int broj) {
 std::optional<QStringList> ZivotniTokObracuna::LinijePremaMesecu(int broj) {
   Connection* k = m_podaci.konekcija();
   if (k == nullptr) return std::nullopt;
-  KontekstObracuna kontekst{m_okruzenje.stope,  m_okruzenje.podesavanja,
-                            m_okruzenje.tekuci, m_okruzenje.tekuci.gTekucaIsplata,
-                            gRadnaGodina,       {}};
-  if (!UcitajStopeBolovanja(*k, kontekst.stopeBolovanja)) {
+  const std::optional<KontekstObracuna> kontekst = KontekstTekucegObracuna(*k, m_okruzenje);
+  if (!kontekst) {
     greska();
     return std::nullopt;
   }
-  const std::optional<std::vector<LinijaVanMeseca>> van = LinijeVanMeseca(*k, broj, kontekst);
+  const std::optional<std::vector<LinijaVanMeseca>> van = LinijeVanMeseca(*k, broj, *kontekst);
   if (!van) {
     greska();
     return std::nullopt;
@@ -185,11 +186,8 @@ std::optional<QStringList> ZivotniTokObracuna::LinijePremaMesecu(int broj) {
     radnici << l.radnik;
   }
   if (radnici.isEmpty()) return radnici;
-  if (m_okruzenje.pitanja.pitaj(QString::fromUtf8(kPitanjeLinijeVanMeseca).arg(opisi.join(u'\n')),
-                                vbYesNo + vbQuestion + vbDefaultButton2, QStringLiteral("Zaključivanje obračuna"),
-                                QString()) != vbYes)
-    return std::nullopt;
-  const bool obracunate = PreracunajLinijeMeseca(*k, broj, radnici, kontekst, m_okruzenje.pitanja);
+  if (!daLiPonovo(kPitanjeLinijeVanMeseca, opisi)) return std::nullopt;
+  const bool obracunate = PreracunajLinijeMeseca(*k, broj, radnici, *kontekst, m_okruzenje.pitanja);
   if (!obracunate && !k->errors().isEmpty()) greska();
   m_podaci.osvezi();
   if (!obracunate) return std::nullopt;

@@ -137,6 +137,9 @@ class ZivotniTokObracuna {
   /// Yes: the codes of those calculated again (none when every line agrees);
   /// nullopt when the close is not to go on (No, or a failure; told).
   std::optional<QStringList> LinijePremaMesecu(int broj);
+  /// Asks the close's question `pitanje` about the lines `opisi` (one per
+  /// line, in its %1), No by default; whether the user said Yes.
+  bool daLiPonovo(const char* pitanje, const QStringList& opisi);
 
   PodaciObracuna& m_podaci;
   OkruzenjeObracuna m_okruzenje;

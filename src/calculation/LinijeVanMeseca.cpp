@@ -15,16 +15,16 @@ namespace {
 
 // The earlier pay of the month a line is to be taxed on: none for an exempt
 // new hire, whose line is taxed on its own.
-Money ranijeZaLiniju(const std::map<QString, RanijeUMesecu>& ranije, const QString& radnik, int status) {
+Money ranijeZaLiniju(const std::map<QString, Money>& ranije, const QString& radnik, int status) {
   if (status == 2) return Money();
   const auto r = ranije.find(radnik);
-  return r == ranije.end() ? Money() : r->second.oporezivo;
+  return r == ranije.end() ? Money() : r->second;
 }
 
 // Opens the line of `radnik` in run `broj`, sets the month's earlier pay it
 // is taxed on now and calculates it; with `upisi` it is saved, else left in
 // its pending edit.
-bool preracunaj(Connection& k, int broj, const QString& radnik, const std::map<QString, RanijeUMesecu>& ranije,
+bool preracunaj(Connection& k, int broj, const QString& radnik, const std::map<QString, Money>& ranije,
                 const KontekstObracuna& kontekst, bool upisi, Recordset& rs) {
   if (!rs.open(k, QStringLiteral("SELECT * FROM Obracun WHERE Broj = ? AND Radnik = ?"), {broj, radnik})) return false;
   rs.setUpdateTarget(QStringLiteral("Obracun"), {QStringLiteral("Broj"), QStringLiteral("Radnik")});
@@ -45,7 +45,7 @@ bool preracunaj(Connection& k, int broj, const QString& radnik, const std::map<Q
 
 std::optional<std::vector<LinijaVanMeseca>> LinijeVanMeseca(Connection& konekcija, int broj,
                                                             const KontekstObracuna& kontekst) {
-  const std::optional<std::map<QString, RanijeUMesecu>> ranije = RanijeIsplateMeseca(konekcija, broj);
+  const std::optional<std::map<QString, Money>> ranije = RanijeIsplateMeseca(konekcija, broj);
   if (!ranije) return std::nullopt;
   std::vector<LinijaVanMeseca> van;
   {
@@ -86,7 +86,7 @@ bool PreracunajLinijeMeseca(Connection& konekcija, int broj, const QStringList& 
                             const KontekstObracuna& kontekst, PitanjaKorisniku& pitanja) {
   IzmenaObracuna izmena(konekcija, broj);
   if (izmena.proveri(StanjeUBazi::Otvoren, pitanja) != IzmenaObracuna::Provera::Vazi) return false;
-  const std::optional<std::map<QString, RanijeUMesecu>> ranije = RanijeIsplateMeseca(konekcija, broj);
+  const std::optional<std::map<QString, Money>> ranije = RanijeIsplateMeseca(konekcija, broj);
   if (!ranije) return false;
   for (const QString& radnik : radnici) {
     Recordset rs;

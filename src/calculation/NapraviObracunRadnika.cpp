@@ -782,7 +782,7 @@ bool napravi(const KontekstGenerisanja& kt, int brojObracuna, const QStringList*
     // What each person's lines of the month's earlier runs paid: a later
     // run pays no agreement the month already paid, and its lines are taxed
     // on the month's pay.
-    const std::optional<std::map<QString, RanijeUMesecu>> ranije = RanijeIsplateMeseca(konekcija, z.broj);
+    const std::optional<std::map<QString, Money>> ranije = RanijeIsplateMeseca(konekcija, z.broj);
     if (!ranije) greskaBaze(konekcija);
     // A line made again replaces its employee's; an employee no longer
     // active gets none made, so his stays.
@@ -900,8 +900,7 @@ bool napravi(const KontekstGenerisanja& kt, int brojObracuna, const QStringList*
 
         // 13. Calculate the line in full, taxed on the month's pay: the rate
         // of an agreement is the agreement's own, found without it.
-        if (const auto pre = ranije->find(radnik); pre != ranije->end() && l.Status != 2)
-          l.KumulativPre = pre->second.oporezivo;
+        if (const auto pre = ranije->find(radnik); pre != ranije->end() && l.Status != 2) l.KumulativPre = pre->second;
         if (!redLinije->potpun() || !ObracunajRadnika(l, ctx, upozorenja))
           throw Greska{kGreskaObracuna, QStringLiteral("Obracun nije uspeo") + uRadniku(radnik)};
 

@@ -41,19 +41,9 @@ TEST_P(KasnijiObracunMeseca, ABonusRunPaysOnlyWhatIsTypedIntoIt) {
   for (const char* radnik : {"0001", "0002", "0003"})
     ASSERT_GT(linija("StazIznos", 1, radnik), Money()) << radnik << ": November's run pays a service amount";
 
-  f.zivotniTok().danas = [] { return QDate(2025, 12, 20); };
-  QTest::keyClick(&f, Qt::Key_N, Qt::ControlModifier);
-  ASSERT_EQ(f.rs0().editMode(), EditMode::Add);
-  otkucaj(f, polje::Mesec, u"11"_s);
-  otkucaj(f, polje::Rad, u"0"_s);
-  otkucaj(f, polje::TopliObrok, u"0"_s);
-  auto* upis = f.findChild<QPushButton*>(u"cmdNovi"_s);
-  ASSERT_NE(upis, nullptr);
-  EXPECT_EQ(upis->text(), u"&Upis obracuna"_s);
-  QTest::mouseClick(upis, Qt::LeftButton);
-  ASSERT_EQ(f.rs0().editMode(), EditMode::None) << m_pitanja.tekstovi().join(u'\n').toStdString();
+  kasnijiObracun(f, QDate(2025, 12, 20));
+  ASSERT_FALSE(HasFatalFailure());
   ASSERT_EQ(f.broj(), 2);
-  EXPECT_EQ(f.rs0().text(u"Mesec"), u"11"_s);
 
   // Nothing the month's run paid is paid again: no agreed net or gross, no
   // service amount; the agreed net keeps the coefficient of its rate.

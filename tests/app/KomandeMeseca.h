@@ -6,6 +6,7 @@
 
 #include "GlavniProzorTestPomoc.h"
 #include "annual/prozori/frmM4.h"
+#include "app/PoljaZaglavlja.h"
 #include "app/frmMain.h"
 #include "payments/VirmaniObracuna.h"
 #include "payments/prozori/frmVirman.h"
@@ -86,6 +87,24 @@ class KomandeMeseca : public Osnova {
     p->setFocus();
     upisi(p, tekst);
     QTest::keyClick(p, Qt::Key_Tab);
+  }
+
+  /// A later run of November made on `danas` as a new user makes it: Ctrl+N,
+  /// the month typed back to November, no hours, no start earnings, then
+  /// "&Upis obracuna" clicked.
+  void kasnijiObracun(frmMain& f, const QDate& danas) {
+    f.zivotniTok().danas = [danas] { return danas; };
+    QTest::keyClick(&f, Qt::Key_N, Qt::ControlModifier);
+    ASSERT_EQ(f.rs0().editMode(), EditMode::Add);
+    otkucaj(f, polje::Mesec, QStringLiteral("11"));
+    otkucaj(f, polje::Rad, QStringLiteral("0"));
+    otkucaj(f, polje::TopliObrok, QStringLiteral("0"));
+    auto* upis = f.findChild<QPushButton*>(QStringLiteral("cmdNovi"));
+    ASSERT_NE(upis, nullptr);
+    EXPECT_EQ(upis->text(), QStringLiteral("&Upis obracuna"));
+    QTest::mouseClick(upis, Qt::LeftButton);
+    ASSERT_EQ(f.rs0().editMode(), EditMode::None) << this->m_pitanja.tekstovi().join(u'\n').toStdString();
+    ASSERT_EQ(f.rs0().text(u"Mesec"), QStringLiteral("11"));
   }
 
   /// "&2. Virmani" of the run on screen from the menu, answered Yes and then

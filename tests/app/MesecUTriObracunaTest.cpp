@@ -7,7 +7,6 @@
 // a typed net is paid to the cent, and no payment order pays 0 or less.
 #include "GlavniProzorTestPomoc.h"
 #include "KomandeMeseca.h"
-#include "app/PoljaZaglavlja.h"
 #include "app/frmMain.h"
 #include "payments/VirmaniObracuna.h"
 #include "payments/prozori/frmVirman.h"
@@ -46,22 +45,6 @@ class MesecUTriObracuna : public KomandeMeseca<KomandeProzora> {
         u"'510-0000000000111-22')"_s);
     izvrsi(u"UPDATE Radnik SET NacinIsplate = '5', Banka = '510', TekuciRacun = '510-00000000' || Radnik || '-10'"_s);
     izvrsi(u"UPDATE Doprinosi SET ziro_rac = '820-0000000000' || Doprinos || '-22'"_s);
-  }
-
-  /// A later run of November made on `danas` as a new user makes it: Ctrl+N,
-  /// the month typed back to November, no hours, no start earnings.
-  void kasnijiObracun(frmMain& f, const QDate& danas) {
-    f.zivotniTok().danas = [danas] { return danas; };
-    QTest::keyClick(&f, Qt::Key_N, Qt::ControlModifier);
-    ASSERT_EQ(f.rs0().editMode(), EditMode::Add);
-    otkucaj(f, polje::Mesec, u"11"_s);
-    otkucaj(f, polje::Rad, u"0"_s);
-    otkucaj(f, polje::TopliObrok, u"0"_s);
-    auto* upis = f.findChild<QPushButton*>(u"cmdNovi"_s);
-    ASSERT_NE(upis, nullptr);
-    QTest::mouseClick(upis, Qt::LeftButton);
-    ASSERT_EQ(f.rs0().editMode(), EditMode::None) << m_pitanja.tekstovi().join(u'\n').toStdString();
-    ASSERT_EQ(f.rs0().text(u"Mesec"), u"11"_s);
   }
 
   QTableView& grid(frmMain& f) { return *f.findChild<QTableView*>(u"grid"_s); }

@@ -126,16 +126,14 @@ class MesecUViseObracuna : public test::StopeBaza {
 TEST_P(MesecUViseObracuna, ALaterRunsLinesAreTaxedOnTheMonthsPay) {
   // What the month's earlier run paid is on each later line, but a new
   // hire's, whose line is taxed on its own.
-  const std::optional<std::map<QString, RanijeUMesecu>> ranije = RanijeIsplateMeseca(db(), 2);
+  const std::optional<std::map<QString, Money>> ranije = RanijeIsplateMeseca(db(), 2);
   ASSERT_TRUE(ranije.has_value());
   for (const char* r : {"0001", "0002", "0003", "0004"}) {
     SCOPED_TRACE(r);
-    EXPECT_EQ(ranije->at(QString::fromLatin1(r)).oporezivo, m_prvi[r].Status == 2 ? Money() : m_prvi[r].Ukupno);
+    EXPECT_EQ(ranije->at(QString::fromLatin1(r)), m_prvi[r].Status == 2 ? Money() : m_prvi[r].Ukupno);
     EXPECT_EQ(linija(2, r).KumulativPre, m_prvi[r].Status == 2 ? Money() : m_prvi[r].Ukupno);
   }
-  EXPECT_EQ(RanijeIsplateMeseca(db(), 1).value_or(std::map<QString, RanijeUMesecu>{{}}).size(), 0u);
-  EXPECT_EQ(ImaRanijiObracunMeseca(db(), 2), std::optional(true));
-  EXPECT_EQ(ImaRanijiObracunMeseca(db(), 1), std::optional(false));
+  EXPECT_EQ(RanijeIsplateMeseca(db(), 1).value_or(std::map<QString, Money>{{}}).size(), 0u);
 
   // A bonus of 150 in the second run: over the two runs each person pays
   // the scale's tax of the month's whole pay, to the cent; the new hire
