@@ -45,12 +45,13 @@ inline constexpr const char* kNemaViseObracuna =
     "Nemate vise ni jedan uradjen obracun. Pritisnite dugme NOVI OBRACUN za unos podataka";
 
 /// The question of a close that found lines made before their employee's
-/// dates changed (%1: one line per employee).
+/// dates changed (%1: one line per employee, with the days and the net the
+/// line pays and those it would pay made again).
 inline constexpr const char* kPitanjeLinijeVanKartice =
     "Posle pravljenja obračuna ovim radnicima su promenjeni datum zaposlenja, datum prestanka radnog odnosa ili "
-    "nedeljno radno vreme, pa njihove linije ne plaćaju period koji IOPPD i M4 prijavljuju:\n%1\n\n"
-    "Da li da se te linije ponovo naprave po podacima radnika i obračun zaključi? Ručno uneti sati i iznosi tih "
-    "linija se gube. Ako odgovorite Ne, obračun ostaje otvoren.";
+    "nedeljno radno vreme, pa njihove linije ne plaćaju dane koje radnik sada ima u mjesecu:\n%1\n\n"
+    "Da li da se te linije ponovo naprave po podacima radnika, s navedenim netom, i obračun zaključi? Ručno "
+    "uneti sati i iznosi tih linija se gube. Ako odgovorite Ne, obračun ostaje otvoren.";
 /// What the user reads when lines still disagree after they were made again
 /// (%1: one line per employee).
 inline constexpr const char* kLinijeOstaleVanKartice =
