@@ -10,6 +10,7 @@
 #include "app/ZivotniTokObracuna.h"
 #include "app/frmMain.h"
 #include "calculation/ObracunajRadnika.h"
+#include "foundation/FormatPrograma.h"
 #include "foundation/Poruka.h"
 #include "foundation/SqlDialect.h"
 #include "masterdata/prozori/frmRadnici.h"
@@ -155,6 +156,7 @@ TEST_P(PutDatumaRadnika, TheCloseMakesAgainTheLinesWhoseDatesChangedOrStaysOpen)
       << pitanje.toStdString();
   EXPECT_FALSE(pitanje.contains(QStringLiteral("0003"))) << pitanje.toStdString();
   EXPECT_EQ(linija("Fond", "0001"), fond) << "No changes no line";
+  const Money netoBio = linija("Neto", "0001");
 
   m_pitanja.obrisi();
   m_pitanja.odgovori(vbYes);
@@ -174,6 +176,15 @@ TEST_P(PutDatumaRadnika, TheCloseMakesAgainTheLinesWhoseDatesChangedOrStaysOpen)
                   procitaj(baza(), QStringLiteral("SELECT SUM(Bruto) ") + redovi, {QString::fromLatin1(radnik)})),
               linija("Bruto", radnik));
   }
+  // The question said what each line would pay made again, before it was.
+  EXPECT_TRUE(pitanje.contains(
+      QStringLiteral("0001 Prezime0 Ime0: zaposlen 01.01.2015, otišao 14.02.2025; dani "
+                     "01.02.2025-28.02.2025 → 01.02.2025-14.02.2025; neto %1 → %2")
+          .arg(FormatPrograma::iznosSaDecimalama(netoBio), FormatPrograma::iznosSaDecimalama(linija("Neto", "0001")))))
+      << pitanje.toStdString();
+  EXPECT_TRUE(pitanje.contains(QStringLiteral("dani bez dana → 17.02.2025-28.02.2025; neto 0,00 → %1")
+                                   .arg(FormatPrograma::iznosSaDecimalama(linija("Neto", "0002")))))
+      << pitanje.toStdString();
   EXPECT_EQ(ucinak, *Money::parse(u"123.45"));
   EXPECT_EQ(linija("Ucinak", "0003"), ucinak) << "a line that agrees is left as it was";
 }

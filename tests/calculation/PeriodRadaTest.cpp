@@ -1,4 +1,8 @@
 #include "calculation/PeriodRada.h"
+#include "foundation/Connection.h"
+#include "foundation/SqlDialect.h"
+#include "foundation/Statement.h"
+#include "support/DatabaseTest.h"
 
 #include <QDate>
 
@@ -128,6 +132,62 @@ TEST(PeriodRada, ALineKeepsTheDaysItPaidWhenTheCardNoLongerHoldsThem) {
         s.period);
   }
 }
+
+// A person's days in a month, as the generation and the close decide them
+// and as the prints' queries read them, case by case on each engine: the
+// card while it reaches into the month; the days a line recorded only when
+// the card's hire is after the month.
+class DaniUMesecuBaza : public test::DatabaseTest {};
+
+TEST_P(DaniUMesecuBaza, TheQueriesGiveThePersonTheDaysTheCalculationGivesHim) {
+  const PeriodRada ceo{kPrvi, kPoslednji}, doPetnaestog{kPrvi, QDate(2024, 5, 15)};
+  struct Slucaj {
+    const char* opis;
+    std::optional<QDate> zaposlen, otisao;
+    std::optional<PeriodRada> zapisani, dani;
+  };
+  const Slucaj slucajevi[] = {
+      {"employed all month", QDate(2010, 3, 1), std::nullopt, ceo, ceo},
+      {"hired on the 8th", QDate(2024, 5, 8), std::nullopt, std::nullopt, PeriodRada{QDate(2024, 5, 8), kPoslednji}},
+      {"left on the 15th", QDate(2010, 3, 1), QDate(2024, 5, 15), ceo, doPetnaestog},
+      {"no hire date", std::nullopt, std::nullopt, std::nullopt, ceo},
+      {"left on the 31st, hired again on 1 June", QDate(2024, 6, 1), std::nullopt, ceo, ceo},
+      {"left on the 15th, hired again in July", QDate(2024, 7, 9), std::nullopt, doPetnaestog, doPetnaestog},
+      {"hired again in July, the line recorded no days", QDate(2024, 7, 9), std::nullopt, std::nullopt, std::nullopt},
+      {"hired again in July, the line's days outside the month", QDate(2024, 7, 9), std::nullopt,
+       PeriodRada{kPrvi, QDate(2024, 6, 15)}, std::nullopt},
+      {"a leaving before the month takes the recorded days away", QDate(2010, 3, 1), QDate(2024, 4, 30), ceo,
+       std::nullopt},
+      {"hired in June, nothing recorded", QDate(2024, 6, 3), std::nullopt, std::nullopt, std::nullopt},
+      {"a card whose leaving is before its hire", QDate(2024, 5, 20), QDate(2024, 5, 10), std::nullopt, std::nullopt},
+  };
+  const QString dan = kind() == DbKind::Server ? QStringLiteral("CAST(? AS DATE)") : QStringLiteral("?");
+  const DaniUMesecuSql sql = DaniUMesecuUSql(QStringLiteral("t.p"), QStringLiteral("t.k"), QStringLiteral("t.z"),
+                                             QStringLiteral("t.o"), QStringLiteral("t.zo"), QStringLiteral("t.zd"));
+  const QString upit =
+      QStringLiteral("SELECT %1, %2 FROM (SELECT %3 AS p, %3 AS k, %3 AS z, %3 AS o, %3 AS zo, %3 AS zd) t")
+          .arg(sql.od, sql.doDana, dan);
+  const auto vrednost = [](const std::optional<QDate>& d) {
+    return d ? QVariant(*d) : QVariant(QMetaType::fromType<QDate>());
+  };
+  for (const Slucaj& s : slucajevi) {
+    SCOPED_TRACE(s.opis);
+    const std::optional<PeriodRada> dani = DaniUMesecu(kPrvi, kPoslednji, s.zaposlen, s.otisao, s.zapisani);
+    EXPECT_EQ(dani, s.dani);
+    Statement st(db(), upit);
+    ASSERT_TRUE(st.execute({kPrvi, kPoslednji, vrednost(s.zaposlen), vrednost(s.otisao),
+                            vrednost(s.zapisani ? std::optional(s.zapisani->od) : std::nullopt),
+                            vrednost(s.zapisani ? std::optional(s.zapisani->doDana) : std::nullopt)}))
+        << db().lastErrorText().toStdString();
+    ASSERT_TRUE(st.next());
+    const std::optional<QDate> od = kaoDatum(st.value(0)), doDana = kaoDatum(st.value(1));
+    EXPECT_EQ(od.has_value(), dani.has_value());
+    EXPECT_EQ(doDana.has_value(), dani.has_value());
+    if (dani && od && doDana) EXPECT_EQ((PeriodRada{*od, *doDana}), *dani);
+  }
+}
+
+ORSEK_ON_EVERY_DATABASE(DaniUMesecuBaza);
 
 }  // namespace
 }  // namespace orsek
