@@ -89,8 +89,9 @@ QString UpitGodisnjePopune() {
   const QString pn = poslodavac("Nezaposleni_posl_izn", "Nezaposleni_posl");
   // One row per line paid out in the year, over the employee's own days of
   // the run's period as the line paid them (a re-hire after it changes
-  // none); z is 1 for a closed run. A line that pays nothing (the empty line of a month before a
-  // hire or after a leaving) gives no period.
+  // none); z is 1 for a closed run. The empty line of a month before a hire
+  // or after a leaving is none of them; another line that pays nothing
+  // gives no period.
   const DaniUMesecuSql dani =
       DaniUMesecuUSql(QStringLiteral("o0.Od"), QStringLiteral("o0.\"do\""), QStringLiteral("r.DatumZaposlenja"),
                       QStringLiteral("r.DatumDo"), QStringLiteral("o.ZaposlenOd"), QStringLiteral("o.ZaposlenDo"));
@@ -103,8 +104,8 @@ QString UpitGodisnjePopune() {
           "o.ZdravstvoIznos + o.Zdravstvo1Iznos + o.Zdravstvo2Iznos + o.Zdravstvo3Iznos AS RZdr, "
           "o.NezaposleniIznos AS RNez, %1 AS PPio, %2 AS PZdr, %3 AS PNez, o.Neto "
           "FROM Obracun0 o0 INNER JOIN Obracun o ON o.Broj = o0.Broj LEFT JOIN Radnik r ON r.Radnik = o.Radnik "
-          "WHERE o0.UGodini = ?")
-          .arg(pp, pz, pn, dani.od, dani.doDana);
+          "WHERE o0.UGodini = ? AND %6")
+          .arg(pp, pz, pn, dani.od, dani.doDana, LinijaPlacaSql(QStringLiteral("o")));
   const QString placeno = QStringLiteral(
       "SELECT Radnik, UGodini, MIN(CASE WHEN placa = 1 THEN Od END) AS Od, "
       "MAX(CASE WHEN placa = 1 THEN Kraj END) AS Kraj, SUM(Bruto) AS UBruto, SUM(Bruto * z) AS Bruto, "

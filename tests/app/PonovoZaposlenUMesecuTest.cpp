@@ -190,7 +190,15 @@ TEST_P(PonovoZaposlenUMesecu, PrintsAndFormsDateEachPersonsMonthByTheDaysHisLine
                 placeno)
           << "IOPPD";
     }
-    if (!o.od) continue;
+    if (!o.od) {
+      // Nor is he on a form of the year.
+      for (const char* forma : {"IOPPD", "OPD23", "M4"})
+        EXPECT_EQ(
+            procitaj(baza(), u"SELECT COUNT(*) FROM %1 WHERE Radnik = ?"_s.arg(QLatin1String(forma)), {radnik}).toInt(),
+            0)
+            << forma;
+      continue;
+    }
     EXPECT_EQ(dani(u"SELECT PeriodOd, PeriodDo FROM OPD23 WHERE Godina = '2025' AND Radnik = ?"_s, {radnik}), placeno)
         << "OPD2/OPD3";
     EXPECT_EQ(dani(u"SELECT PeriodOd, PeriodDo FROM M4 WHERE Godina = '2025' AND Radnik = ?"_s, {radnik}), placeno)
