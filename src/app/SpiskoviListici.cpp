@@ -235,9 +235,15 @@ void SpiskoviListici::mnuSpis_Click(int indeks, Connection& konekcija, Recordset
   izvestaj->UslovDokumenta = opis->uslov;
   const QString plata = QString::fromLatin1(kPlata);
   switch (opis->izvor) {
-    case IzvorSpiska::Linije:
-      izvestaj->Prikaz(opis->izvestaj, &rsObracun, {}, plata, false, false, 0);
+    case IzvorSpiska::Linije: {
+      // The empty line of a month without a day of employment is on no list.
+      UslovIzvestaja placene;
+      placene.predikat = [](const RecordView& r) {
+        return LinijaPlaca(r.value(u"Status"), r.value(u"Fond"), r.value(u"Bruto"), r.value(u"Neto"));
+      };
+      izvestaj->Prikaz(opis->izvestaj, &rsObracun, placene, plata, false, false, 0);
       break;
+    }
     case IzvorSpiska::Upit:
       // The payslips are read while the window lays them out, the first shown after the first rows.
       izvestaj->ParametarDodaj(QStringLiteral("PrirezStopa"), StopaPrirezaZaListic(prirez));

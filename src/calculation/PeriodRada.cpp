@@ -49,6 +49,14 @@ DaniUMesecuSql DaniUMesecuUSql(const QString& prvi, const QString& poslednji, co
               .arg(poKartici, zapisani, otisao, poslednji, zapisanDo)};
 }
 
+bool LinijaPlaca(const QVariant& status, const QVariant& fond, const QVariant& bruto, const QVariant& neto) {
+  const auto nula = [](const QVariant& v, bool bezVrednosti) {
+    if (v.isNull()) return bezVrednosti;
+    return Money::fromVariant(v).value_or(Money::fromUnits(1)).isZero();
+  };
+  return !nula(status, false) || !nula(fond, false) || !nula(bruto, true) || !nula(neto, true);
+}
+
 QString LinijaPlacaSql(const QString& alias) {
   return QStringLiteral(
              "(COALESCE(%1.Status, 1) <> 0 OR COALESCE(%1.Fond, 1) <> 0 OR COALESCE(%1.Bruto, 0) <> 0 OR "

@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QVariant>
 
 #include <optional>
 
@@ -50,9 +51,13 @@ struct DaniUMesecuSql {
 DaniUMesecuSql DaniUMesecuUSql(const QString& prvi, const QString& poslednji, const QString& zaposlen,
                                const QString& otisao, const QString& zapisanOd, const QString& zapisanDo);
 
-/// The SQL condition under which a line of `alias` (the table Obracun)
-/// pays something: not the empty line the generation makes for a month
-/// without a day of employment (status 0, no hours, no pay).
+/// Whether a run line with these values of Status, Fond, Bruto and Neto
+/// pays something: it is not the empty line the generation makes for a
+/// month without a day of employment (status 0, no hours, no pay). A null
+/// status or fund is none of that line's.
+bool LinijaPlaca(const QVariant& status, const QVariant& fond, const QVariant& bruto, const QVariant& neto);
+
+/// LinijaPlaca as an SQL condition on a line of `alias` (the table Obracun).
 QString LinijaPlacaSql(const QString& alias);
 
 /// The part of the month from `prvi` to `poslednji` a run line paid: the

@@ -10,13 +10,16 @@
 // M4 date each person's January by the days his line paid.
 #include "GlavniProzorTestPomoc.h"
 #include "KomandeMeseca.h"
+#include "StampaIzvestajaPomoc.h"
 #include "app/SpiskoviListici.h"
 #include "app/ZivotniTokObracuna.h"
 #include "app/frmMain.h"
 #include "calculation/LinijeVanKartice.h"
 #include "forms/GodisnjaPopuna.h"
+#include "foundation/Paths.h"
 #include "foundation/SqlDialect.h"
 
+#include <QFileInfo>
 #include <QTableView>
 
 #include <map>
@@ -48,7 +51,7 @@ const Osoba kOsobe[] = {
     {"0008", "the whole month", kPrvi, kPoslednji},
 };
 
-class PonovoZaposlenUMesecu : public KomandeMeseca<KomandeProzora> {
+class PonovoZaposlenUMesecu : public KomandeMeseca<SaDefinicijamaIzvestaja<KomandeProzora>> {
  protected:
   void kompanija() {
     radnici(8);
@@ -165,6 +168,13 @@ TEST_P(PonovoZaposlenUMesecu, PrintsAndFormsDateEachPersonsMonthByTheDaysHisLine
     for (; !rs.eof(); rs.moveNext())
       listici[{broj, rs.text(u"Radnik").trimmed()}] = {kaoDatum(rs.value(u"Od")), kaoDatum(rs.value(u"DoDatuma"))};
   }
+  // The pay list of the bonus run, printed from the main window.
+  const QString pdf = joinPath(m_folder.path(), u"platni_spisak.pdf"_s);
+  m_prozor->spiskovi().noviIzvestaj = [&pdf] { return izvestajUPdf(pdf); };
+  odgovoriPdfom();
+  komanda("&1. Platni spisak");
+  ASSERT_TRUE(QFileInfo::exists(pdf));
+  const QString spisak = tekstPdfa(pdf);
   QString greska;
   ASSERT_TRUE(PopuniOPD23(baza(), u"2025"_s, greska)) << greska.toStdString();
   ASSERT_NE(popunjenM4(u"2025"_s), nullptr);
@@ -190,6 +200,9 @@ TEST_P(PonovoZaposlenUMesecu, PrintsAndFormsDateEachPersonsMonthByTheDaysHisLine
                 placeno)
           << "IOPPD";
     }
+    const QString ime =
+        procitaj(baza(), u"SELECT Prezime FROM Radnik WHERE Radnik = ?"_s, {radnik}).toString().trimmed();
+    EXPECT_EQ(spisak.contains(ime), o.od.has_value()) << "pay list";
     if (!o.od) {
       // Nor is he on a form of the year.
       for (const char* forma : {"IOPPD", "OPD23", "M4"})

@@ -187,6 +187,40 @@ TEST_P(DaniUMesecuBaza, TheQueriesGiveThePersonTheDaysTheCalculationGivesHim) {
   }
 }
 
+// The empty line of a month without a day of employment, as the lists in
+// memory and the queries tell it from a line that pays.
+TEST_P(DaniUMesecuBaza, TheEmptyLineIsToldAlikeInMemoryAndByTheQueries) {
+  struct Slucaj {
+    const char* opis;
+    QVariant status, fond, bruto, neto;
+    bool placa;
+  };
+  const QVariant bez;
+  const Slucaj slucajevi[] = {
+      {"the empty line", 0, 0, 0, 0, false},
+      {"the empty line, its amounts empty", 0, 0, bez, bez, false},
+      {"a line that pays", 1, 176, 900, 700, true},
+      {"a status 0 line with hours", 0, 88, 0, 0, true},
+      {"a status 0 line with a typed gross", 0, 0, 150, 0, true},
+      {"a status 0 line with a typed net", 0, 0, 0, 30, true},
+      {"a line of no status", bez, 0, 0, 0, true},
+      {"a line of no fund", 0, bez, 0, 0, true},
+  };
+  const QString upit = QStringLiteral(
+                           "SELECT CASE WHEN %1 THEN 1 ELSE 0 END FROM (SELECT %2 AS Status, %3 AS Fond, "
+                           "%3 AS Bruto, %3 AS Neto) o")
+                           .arg(LinijaPlacaSql(QStringLiteral("o")),
+                                kind() == DbKind::Server ? QStringLiteral("CAST(? AS INTEGER)") : QStringLiteral("?"),
+                                kind() == DbKind::Server ? QStringLiteral("CAST(? AS NUMERIC)") : QStringLiteral("?"));
+  for (const Slucaj& s : slucajevi) {
+    SCOPED_TRACE(s.opis);
+    EXPECT_EQ(LinijaPlaca(s.status, s.fond, s.bruto, s.neto), s.placa);
+    const std::optional<QVariant> v = db().scalar(upit, {s.status, s.fond, s.bruto, s.neto});
+    ASSERT_TRUE(v.has_value()) << db().lastErrorText().toStdString();
+    EXPECT_EQ(v->toInt() == 1, s.placa);
+  }
+}
+
 ORSEK_ON_EVERY_DATABASE(DaniUMesecuBaza);
 
 }  // namespace
