@@ -99,11 +99,12 @@ class ZivotniTokObracuna {
 
   /// Closes the current open run, or re-opens the current closed one
   /// (`mnuObracun` index 1), in one transaction. Before anything is locked,
-  /// a close looks for lines whose fund of hours is no longer what their
-  /// employee's hire and leaving dates and weekly hours give
-  /// (LinijeVanKartice), names them and asks whether they are made again
-  /// (NapraviLinijePonovo); No, Esc, or lines that still disagree, leave the
-  /// run open. Then it looks for lines taxed on earlier pay of the month
+  /// a close looks for lines whose days or fund of hours are no longer what
+  /// their employee's days in the month and weekly hours give
+  /// (LinijeVanKartice), names them with the net they pay and the net they
+  /// would pay made again (NetoLinijaPonovo) and asks whether they are made
+  /// again (NapraviLinijePonovo); No, Esc, or lines that still disagree,
+  /// leave the run open. Then it looks for lines taxed on earlier pay of the month
   /// that the month's earlier runs no longer make (LinijeVanMeseca), names
   /// them with their tax and net before and after, and asks whether they
   /// are calculated again; No or Esc leaves the run open. Closing then hands the run on screen, as its header reads, to
