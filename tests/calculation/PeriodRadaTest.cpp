@@ -183,7 +183,9 @@ TEST_P(DaniUMesecuBaza, TheQueriesGiveThePersonTheDaysTheCalculationGivesHim) {
     const std::optional<QDate> od = kaoDatum(st.value(0)), doDana = kaoDatum(st.value(1));
     EXPECT_EQ(od.has_value(), dani.has_value());
     EXPECT_EQ(doDana.has_value(), dani.has_value());
-    if (dani && od && doDana) EXPECT_EQ((PeriodRada{*od, *doDana}), *dani);
+    if (dani && od && doDana) {
+      EXPECT_EQ((PeriodRada{*od, *doDana}), *dani);
+    }
   }
 }
 
