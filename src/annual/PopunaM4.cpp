@@ -1,6 +1,7 @@
 #include "annual/PopunaM4.h"
 
 #include "annual/TabelaM4.h"
+#include "calculation/PeriodRada.h"
 #include "calculation/RadniStaz.h"
 #include "foundation/BulkInsert.h"
 #include "foundation/Connection.h"
@@ -256,12 +257,14 @@ std::optional<QHash<QString, Money>> faktoriKorekcije(Connection& k, const QStri
   // Nor does the line of a month he was hired or left in say anything of
   // his working time: its fund is cut to his days, which the period of his
   // report rows already counts.
+  // His days in a month are those the line paid: a re-hire after it makes
+  // a month worked in full no month of hiring.
   const QString doKolona = server ? QStringLiteral("o.\"do\"") : QStringLiteral("o.Do");
-  const QString radio = QStringLiteral(
-                            "(COALESCE(st.Status, 1) <> 0 OR COALESCE(st.Fond, 1) <> 0) AND (r.DatumZaposlenja IS NULL "
-                            "OR o.Od IS NULL OR r.DatumZaposlenja <= o.Od) AND (r.DatumDo IS NULL OR %1 IS NULL OR "
-                            "r.DatumDo >= %1)")
-                            .arg(doKolona);
+  const DaniUMesecuSql dani =
+      DaniUMesecuUSql(QStringLiteral("o.Od"), doKolona, QStringLiteral("r.DatumZaposlenja"),
+                      QStringLiteral("r.DatumDo"), QStringLiteral("st.ZaposlenOd"), QStringLiteral("st.ZaposlenDo"));
+  const QString radio = QStringLiteral("%1 AND (o.Od IS NULL OR %2 IS NULL OR (%3 = o.Od AND %4 = %2))")
+                            .arg(LinijaPlacaSql(QStringLiteral("st")), doKolona, dani.od, dani.doDana);
   const QString sql =
       server ? QStringLiteral(
                    "SELECT st.Radnik, SUM(CASE WHEN %1 THEN 1 ELSE 0 END), SUM(CASE WHEN %1 THEN "

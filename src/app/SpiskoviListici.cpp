@@ -1,6 +1,7 @@
 #include "app/SpiskoviListici.h"
 
 #include "app/ZivotniTokObracuna.h"
+#include "calculation/PeriodRada.h"
 #include "dialogs/FormHelpers.h"
 #include "dialogs/frmDialogRadnikOdDo.h"
 #include "foundation/Connection.h"
@@ -85,20 +86,24 @@ bool IspravnaSifraBanke(const QString& sifra) {
 std::optional<UpitSpiska> UpitListica(const ZaglavljeSpiska& zaglavlje, const std::optional<OpsegRadnika>& opseg,
                                       QString* greska) {
   UpitSpiska upit;
+  // The employee's own days of the run's period, as his line paid them and
+  // his report rows are dated.
+  const DaniUMesecuSql dani = DaniUMesecuUSql(
+      QStringLiteral("obr.Od"), QStringLiteral("obr.Do"), QStringLiteral("Radnik.DatumZaposlenja"),
+      QStringLiteral("Radnik.DatumDo"), QStringLiteral("Obracun.ZaposlenOd"), QStringLiteral("Obracun.ZaposlenDo"));
   upit.sql = QStringLiteral(
-      "SELECT TRIM(Radnik.Prezime) || ' ' || TRIM(Radnik.Ime) AS ImeRadnika, Radnik.JMBG, Radnik.Banka, "
-      "Radnik.Partija, Radnik.TekuciRacun, obr.Mesec, obr.Godina, "
-      // The employee's own period: from a hire within the run's period, to a
-      // leaving within it, as his line was paid and his report rows are dated.
-      "CASE WHEN Radnik.DatumZaposlenja > obr.Od AND Radnik.DatumZaposlenja <= obr.Do "
-      "THEN Radnik.DatumZaposlenja ELSE obr.Od END AS Od, "
-      "CASE WHEN Radnik.DatumDo >= obr.Od AND Radnik.DatumDo < obr.Do THEN Radnik.DatumDo ELSE obr.Do END AS DoDatuma, "
-      "obr.Osnovica AS VrKoeficijenta, obr.TopliObrok AS StartniDeo, Obracun.*");
+                 "SELECT TRIM(Radnik.Prezime) || ' ' || TRIM(Radnik.Ime) AS ImeRadnika, Radnik.JMBG, Radnik.Banka, "
+                 "Radnik.Partija, Radnik.TekuciRacun, obr.Mesec, obr.Godina, COALESCE(%1, obr.Od) AS Od, "
+                 "COALESCE(%2, obr.Do) AS DoDatuma, obr.Osnovica AS VrKoeficijenta, obr.TopliObrok AS StartniDeo, "
+                 "Obracun.*")
+                 .arg(dani.od, dani.doDana);
   upit.sql += zaglavlje.stazDodajOsnov ? QStringLiteral(", Obracun.Osnovica - Obracun.StazIznos AS OsnovicaObr")
                                        : QStringLiteral(", Obracun.Osnovica AS OsnovicaObr");
   upit.sql += QStringLiteral(
       " FROM (Obracun LEFT JOIN Radnik ON Obracun.Radnik = Radnik.Radnik) "
-      "INNER JOIN Obracun0 obr ON Obracun.Broj = obr.Broj WHERE Obracun.Broj = ?");
+      "INNER JOIN Obracun0 obr ON Obracun.Broj = obr.Broj WHERE Obracun.Broj = ? AND ");
+  // The empty line of a month without a day of employment gets no payslip.
+  upit.sql += LinijaPlacaSql(QStringLiteral("Obracun"));
   upit.parametri << zaglavlje.broj;
   if (opseg) {
     const QString od = opseg->first.trimmed();
@@ -122,13 +127,14 @@ std::optional<UpitSpiska> UpitBanke(int broj, const QString& banka, QString* gre
     return std::nullopt;
   }
   UpitSpiska upit;
-  upit.sql = QStringLiteral(
-                 "SELECT Banke.Banka, Banke.Naziv AS NazivBanke, Obracun.Radnik, "
-                 "(Radnik.Prezime || ' ' || Radnik.Ime) AS ImeRadnika, Radnik.Partija || ' ' AS Partija, "
-                 "Obracun.Neto - Obracun.Sindikat - Obracun.Obustave AS Iznos "
-                 "FROM (Radnik INNER JOIN Obracun ON Radnik.Radnik = Obracun.Radnik) %1 JOIN Banke "
-                 "ON Radnik.Banka = Banke.Banka WHERE Obracun.Broj = ?")
-                 .arg(jedna ? QStringLiteral("LEFT") : QStringLiteral("INNER"));
+  upit.sql =
+      QStringLiteral(
+          "SELECT Banke.Banka, Banke.Naziv AS NazivBanke, Obracun.Radnik, "
+          "(Radnik.Prezime || ' ' || Radnik.Ime) AS ImeRadnika, Radnik.Partija || ' ' AS Partija, "
+          "Obracun.Neto - Obracun.Sindikat - Obracun.Obustave AS Iznos "
+          "FROM (Radnik INNER JOIN Obracun ON Radnik.Radnik = Obracun.Radnik) %1 JOIN Banke "
+          "ON Radnik.Banka = Banke.Banka WHERE Obracun.Broj = ? AND %2")
+          .arg(jedna ? QStringLiteral("LEFT") : QStringLiteral("INNER"), LinijaPlacaSql(QStringLiteral("Obracun")));
   upit.parametri << broj;
   if (jedna) {
     upit.sql += QStringLiteral(" AND Radnik.Banka = ? ORDER BY Obracun.Radnik");
@@ -229,9 +235,15 @@ void SpiskoviListici::mnuSpis_Click(int indeks, Connection& konekcija, Recordset
   izvestaj->UslovDokumenta = opis->uslov;
   const QString plata = QString::fromLatin1(kPlata);
   switch (opis->izvor) {
-    case IzvorSpiska::Linije:
-      izvestaj->Prikaz(opis->izvestaj, &rsObracun, {}, plata, false, false, 0);
+    case IzvorSpiska::Linije: {
+      // The empty line of a month without a day of employment is on no list.
+      UslovIzvestaja placene;
+      placene.predikat = [](const RecordView& r) {
+        return LinijaPlaca(r.value(u"Status"), r.value(u"Fond"), r.value(u"Bruto"), r.value(u"Neto"));
+      };
+      izvestaj->Prikaz(opis->izvestaj, &rsObracun, placene, plata, false, false, 0);
       break;
+    }
     case IzvorSpiska::Upit:
       // The payslips are read while the window lays them out, the first shown after the first rows.
       izvestaj->ParametarDodaj(QStringLiteral("PrirezStopa"), StopaPrirezaZaListic(prirez));

@@ -137,13 +137,17 @@ std::optional<QStringList> ZivotniTokObracuna::LinijePremaKartici(int broj) {
     greska();
     return std::nullopt;
   }
-  QStringList opisi;
   QStringList radnici;
-  for (const LinijaVanKartice& l : *van) {
-    opisi << OpisLinijeVanKartice(l);
-    radnici << l.radnik;
-  }
+  for (const LinijaVanKartice& l : *van) radnici << l.radnik;
   if (radnici.isEmpty()) return radnici;
+  // The user answers knowing what each line would pay.
+  const std::optional<std::map<QString, Money>> neto = NetoLinijaPonovo(kontekstGenerisanja(*k), broj, radnici);
+  if (!neto) return std::nullopt;
+  QStringList opisi;
+  for (LinijaVanKartice l : *van) {
+    if (const auto n = neto->find(l.radnik); n != neto->end()) l.netoPonovo = n->second;
+    opisi << OpisLinijeVanKartice(l);
+  }
   if (!daLiPonovo(kPitanjeLinijeVanKartice, opisi)) return std::nullopt;
   QStringList upozorenja;
   const bool napravljene = NapraviLinijePonovo(kontekstGenerisanja(*k), broj, radnici, &upozorenja);

@@ -45,12 +45,13 @@ inline constexpr const char* kNemaViseObracuna =
     "Nemate vise ni jedan uradjen obracun. Pritisnite dugme NOVI OBRACUN za unos podataka";
 
 /// The question of a close that found lines made before their employee's
-/// dates changed (%1: one line per employee).
+/// dates changed (%1: one line per employee, with the days and the net the
+/// line pays and those it would pay made again).
 inline constexpr const char* kPitanjeLinijeVanKartice =
     "Posle pravljenja obračuna ovim radnicima su promenjeni datum zaposlenja, datum prestanka radnog odnosa ili "
-    "nedeljno radno vreme, pa njihove linije ne plaćaju period koji IOPPD i M4 prijavljuju:\n%1\n\n"
-    "Da li da se te linije ponovo naprave po podacima radnika i obračun zaključi? Ručno uneti sati i iznosi tih "
-    "linija se gube. Ako odgovorite Ne, obračun ostaje otvoren.";
+    "nedeljno radno vreme, pa njihove linije ne plaćaju dane koje radnik sada ima u mjesecu:\n%1\n\n"
+    "Da li da se te linije ponovo naprave po podacima radnika, s navedenim netom, i obračun zaključi? Ručno "
+    "uneti sati i iznosi tih linija se gube. Ako odgovorite Ne, obračun ostaje otvoren.";
 /// What the user reads when lines still disagree after they were made again
 /// (%1: one line per employee).
 inline constexpr const char* kLinijeOstaleVanKartice =
@@ -98,11 +99,12 @@ class ZivotniTokObracuna {
 
   /// Closes the current open run, or re-opens the current closed one
   /// (`mnuObracun` index 1), in one transaction. Before anything is locked,
-  /// a close looks for lines whose fund of hours is no longer what their
-  /// employee's hire and leaving dates and weekly hours give
-  /// (LinijeVanKartice), names them and asks whether they are made again
-  /// (NapraviLinijePonovo); No, Esc, or lines that still disagree, leave the
-  /// run open. Then it looks for lines taxed on earlier pay of the month
+  /// a close looks for lines whose days or fund of hours are no longer what
+  /// their employee's days in the month and weekly hours give
+  /// (LinijeVanKartice), names them with the net they pay and the net they
+  /// would pay made again (NetoLinijaPonovo) and asks whether they are made
+  /// again (NapraviLinijePonovo); No, Esc, or lines that still disagree,
+  /// leave the run open. Then it looks for lines taxed on earlier pay of the month
   /// that the month's earlier runs no longer make (LinijeVanMeseca), names
   /// them with their tax and net before and after, and asks whether they
   /// are calculated again; No or Esc leaves the run open. Closing then hands the run on screen, as its header reads, to

@@ -94,13 +94,16 @@ Money minimumSaBolovanjem(const Recordset& rs, Money u, const Podesavanja& podes
       .rounded(2);
 }
 
-// The share of the run's month the employee is employed in, by the rule
-// his line was paid by; the whole month when the run has no month.
-UdeoMeseca udeoMeseca(const Radnik& radnik, const TekuciObracun& tekuci) {
+// The share of the run's month the employee of line `rs` is employed in,
+// by the rule his line was paid by; the whole month when the run has no
+// month.
+UdeoMeseca udeoMeseca(const Radnik& radnik, const TekuciObracun& tekuci, const Recordset& rs) {
   const QDate prvi(godinaObracuna(tekuci), mesecObracuna(tekuci), 1);
   if (!prvi.isValid()) return UdeoMeseca();
   const QDate poslednji = prvi.addDays(prvi.daysInMonth() - 1);
-  return UdeoMeseca::Za(prvi, poslednji, PeriodRadaUMesecu(prvi, poslednji, radnik.zaposlen, radnik.otisao));
+  const std::optional<QDate> od = datum(rs, u"ZaposlenOd"), doDana = datum(rs, u"ZaposlenDo");
+  const std::optional<PeriodRada> zapisani = od && doDana ? std::optional(PeriodRada{*od, *doDana}) : std::nullopt;
+  return UdeoMeseca::Za(prvi, poslednji, DaniUMesecu(prvi, poslednji, radnik.zaposlen, radnik.otisao, zapisani));
 }
 
 // Corrects one line when it stays below its minimum. A month of hiring or
@@ -111,7 +114,7 @@ bool korigujLiniju(Recordset& rs, const Radnik& radnik, Money minimalac, const S
                    const Podesavanja& podesavanja, const TekuciObracun& tekuci,
                    const ObracunajRadnikaFn& obracunajRadnika, bool& korigovano) {
   const Money f = radnik.nedeljnoRadnoVreme.divided(Money::fromUnits(40));
-  const UdeoMeseca udeo = udeoMeseca(radnik, tekuci);
+  const UdeoMeseca udeo = udeoMeseca(radnik, tekuci, rs);
   // A cut month's minimum is whole cents, as the pay of the month is.
   Money u = udeo.od(minimalac.multiplied(f), udeo.ceo() ? Money::kDecimals : 2);
 

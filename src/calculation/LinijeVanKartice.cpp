@@ -2,6 +2,7 @@
 
 #include "calculation/PeriodRada.h"
 #include "foundation/Connection.h"
+#include "foundation/FormatPrograma.h"
 #include "foundation/Recordset.h"
 #include "foundation/SqlDialect.h"
 
@@ -19,9 +20,9 @@ std::optional<std::vector<LinijaVanKartice>> LinijeVanKartice(Connection& konekc
 
   Recordset rs;
   if (!rs.open(konekcija,
-               QStringLiteral("SELECT o.Radnik, o.Fond, r.Prezime, r.Ime, r.DatumZaposlenja, r.DatumDo, "
-                              "r.NedeljnoRadnoVreme FROM Obracun o INNER JOIN Radnik r ON r.Radnik = o.Radnik "
-                              "WHERE o.Broj = ? ORDER BY o.Radnik"),
+               QStringLiteral("SELECT o.Radnik, o.Fond, o.Neto, o.ZaposlenOd, o.ZaposlenDo, r.Prezime, r.Ime, "
+                              "r.DatumZaposlenja, r.DatumDo, r.NedeljnoRadnoVreme FROM Obracun o "
+                              "INNER JOIN Radnik r ON r.Radnik = o.Radnik WHERE o.Broj = ? ORDER BY o.Radnik"),
                {broj}))
     return std::nullopt;
   std::vector<LinijaVanKartice> van;
@@ -29,11 +30,17 @@ std::optional<std::vector<LinijaVanKartice>> LinijeVanKartice(Connection& konekc
     LinijaVanKartice l;
     l.zaposlen = kaoDatum(rs.value(u"DatumZaposlenja"));
     l.otisao = kaoDatum(rs.value(u"DatumDo"));
+    const std::optional<QDate> od = kaoDatum(rs.value(u"ZaposlenOd")), doDana = kaoDatum(rs.value(u"ZaposlenDo"));
+    if (od && doDana) l.daniLinije = PeriodRada{*od, *doDana};
+    l.daniRadnika = DaniUMesecu(prvi, poslednji, l.zaposlen, l.otisao, l.daniLinije);
     const Money sati = rs.isNull(u"NedeljnoRadnoVreme") ? Money::fromUnits(40) : rs.money(u"NedeljnoRadnoVreme");
-    const UdeoMeseca udeo = UdeoMeseca::Za(prvi, poslednji, PeriodRadaUMesecu(prvi, poslednji, l.zaposlen, l.otisao));
+    const UdeoMeseca udeo = UdeoMeseca::Za(prvi, poslednji, l.daniRadnika);
     l.fondPoKartici = udeo.od(fondMeseca.multiplied(sati.divided(Money::fromUnits(40))));
     l.fondLinije = rs.money(u"Fond");
-    if (l.fondLinije == l.fondPoKartici) continue;
+    // A line made before lines recorded their days is known by its fund alone.
+    const bool drugiDani = l.daniLinije && l.daniLinije != l.daniRadnika;
+    if (!drugiDani && l.fondLinije == l.fondPoKartici) continue;
+    l.netoLinije = rs.money(u"Neto");
     l.radnik = rs.text(u"Radnik").trimmed();
     l.ime = (rs.text(u"Prezime").trimmed() + u' ' + rs.text(u"Ime").trimmed()).trimmed();
     van.push_back(std::move(l));
@@ -42,11 +49,18 @@ std::optional<std::vector<LinijaVanKartice>> LinijeVanKartice(Connection& konekc
 }
 
 QString OpisLinijeVanKartice(const LinijaVanKartice& linija) {
-  const auto dan = [](const std::optional<QDate>& d) {
-    return d ? d->toString(QStringLiteral("dd.MM.yyyy")) : QStringLiteral("-");
+  const auto dan = [](const std::optional<QDate>& d) { return d ? FormatPrograma::datum(*d) : QStringLiteral("-"); };
+  const auto dani = [](const std::optional<PeriodRada>& p) {
+    return p ? FormatPrograma::datum(p->od) + u'-' + FormatPrograma::datum(p->doDana) : QStringLiteral("bez dana");
   };
-  return QStringLiteral("%1 %2: zaposlen %3, otišao %4")
-      .arg(linija.radnik, linija.ime, dan(linija.zaposlen), dan(linija.otisao));
+  QString opis = QStringLiteral("%1 %2: zaposlen %3, otišao %4; dani %5 → %6")
+                     .arg(linija.radnik, linija.ime, dan(linija.zaposlen), dan(linija.otisao), dani(linija.daniLinije),
+                          dani(linija.daniRadnika));
+  if (linija.netoPonovo)
+    opis += QStringLiteral("; neto %1 → %2")
+                .arg(FormatPrograma::iznosSaDecimalama(linija.netoLinije),
+                     FormatPrograma::iznosSaDecimalama(*linija.netoPonovo));
+  return opis;
 }
 
 }  // namespace orsek

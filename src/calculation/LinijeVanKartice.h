@@ -2,9 +2,11 @@
 
 // The lines of a run that no longer agree with the employees' cards: a
 // leaving or hire date (or the weekly hours) changed after the line was
-// made leaves the line paying the period it was made for, while the reports
-// of the month follow the card.
+// made leaves the line paying the period it was made for, while the person's
+// days in the month follow the card. A hire after the month (a re-hire)
+// changes none of its days.
 
+#include "calculation/PeriodRada.h"
 #include "foundation/Money.h"
 
 #include <QDate>
@@ -17,7 +19,8 @@ namespace orsek {
 
 class Connection;
 
-/// A run line whose fund of hours is not the one its employee's card gives.
+/// A run line whose days or fund of hours are not the ones its employee has
+/// in the month now.
 struct LinijaVanKartice {
   QString radnik;
   QString ime;  ///< surname and first name
@@ -25,18 +28,26 @@ struct LinijaVanKartice {
   Money fondPoKartici;
   std::optional<QDate> zaposlen;
   std::optional<QDate> otisao;
+  std::optional<PeriodRada> daniLinije;   ///< the days the line records, if any
+  std::optional<PeriodRada> daniRadnika;  ///< his days in the month now (DaniUMesecu)
+  Money netoLinije;
+  std::optional<Money> netoPonovo;  ///< the net a line made again pays, once known
 };
 
-/// The lines of run `broj` whose fund of hours differs from the one the
-/// generation would give them now from the employee's hire and leaving dates
-/// and weekly hours: the run month's fund × weekly hours / 40 × the share of
-/// the month's working days the employment covers. In code order; empty when
-/// every line agrees. nullopt on a database failure (the connection says why)
-/// or a run whose year or month is no date.
+/// The lines of run `broj` whose days differ from the employee's days in the
+/// run's month (DaniUMesecu of the card and the days the line records), or
+/// whose fund of hours differs from the one the generation gives those days
+/// now: the run month's fund × weekly hours / 40 × the share of the month's
+/// working days they cover. In code order; empty when every line agrees.
+/// nullopt on a database failure (the connection says why) or a run whose
+/// year or month is no date.
 std::optional<std::vector<LinijaVanKartice>> LinijeVanKartice(Connection& konekcija, int broj);
 
-/// One line of the list the user reads: code, name and the dates the card
-/// holds ("0001 Petrović Ana: zaposlen 01.01.2015, otišao 14.02.2025").
+/// One line of the list the user reads: code, name, the dates the card
+/// holds, the days the line pays and those it would pay, and, once known,
+/// the net before and after ("0001 Petrović Ana: zaposlen 01.01.2015, otišao
+/// 14.02.2025; dani 01.02.2025-28.02.2025 → 01.02.2025-14.02.2025; neto
+/// 900,00 → 430,43").
 QString OpisLinijeVanKartice(const LinijaVanKartice& linija);
 
 }  // namespace orsek

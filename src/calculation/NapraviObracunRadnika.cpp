@@ -715,8 +715,10 @@ namespace {
 
 // The generation of the lines of every active employee, or, with `radnici`,
 // of those of them whose lines are made again in place of the ones stored.
+// With `probaNeta` the lines are made only to read their net into it: the
+// transaction is rolled back.
 bool napravi(const KontekstGenerisanja& kt, int brojObracuna, const QStringList* radnici, QStringList* upozorenja,
-             Napredak* napredak) {
+             Napredak* napredak, std::map<QString, Money>* probaNeta = nullptr) {
   Connection& konekcija = kt.konekcija;
   Stope& stope = kt.stope;
   const Podesavanja& p = kt.podesavanja;
@@ -784,6 +786,10 @@ bool napravi(const KontekstGenerisanja& kt, int brojObracuna, const QStringList*
     // on the month's pay.
     const std::optional<std::map<QString, Money>> ranije = RanijeIsplateMeseca(konekcija, z.broj);
     if (!ranije) greskaBaze(konekcija);
+    // The days those lines paid: a person re-hired after the month keeps
+    // them in its later runs.
+    const std::optional<std::map<QString, PeriodRada>> raniji = RanijiDaniMeseca(konekcija, z.broj);
+    if (!raniji) greskaBaze(konekcija);
     // A line made again replaces its employee's; an employee no longer
     // active gets none made, so his stays.
     for (const QString& r : radnici != nullptr ? *radnici : QStringList()) {
@@ -838,7 +844,9 @@ bool napravi(const KontekstGenerisanja& kt, int brojObracuna, const QStringList*
         const Money startniOsnov = StartnaOsnova(z.osnovica, z.topliObrok, r.startniProcenat);
         const std::optional<QDate> datumDo = datum(rsR, kDatumDo);
         const std::optional<QDate> zaposlen = datum(rsR, kDatumZaposlenja);
-        const std::optional<PeriodRada> period = PeriodRadaUMesecu(z.prvi, z.poslednji, zaposlen, datumDo);
+        const auto dani = raniji->find(radnik);
+        const std::optional<PeriodRada> period = DaniUMesecu(
+            z.prvi, z.poslednji, zaposlen, datumDo, dani != raniji->end() ? std::optional(dani->second) : std::nullopt);
         r.udeo = UdeoMeseca::Za(z.prvi, z.poslednji, period);
         r.plata = opcioniBroj(rsR, kPlata, radnik);
         r.netoPlata = opcioniBroj(rsR, kNetoPlata, radnik);
@@ -916,7 +924,18 @@ bool napravi(const KontekstGenerisanja& kt, int brojObracuna, const QStringList*
     }
     if (citac.failed()) greskaUpisa(konekcija, upis);
 
-    if (!upis.finish() || !transakcija.commit()) greskaUpisa(konekcija, upis);
+    if (!upis.finish()) greskaUpisa(konekcija, upis);
+    if (probaNeta != nullptr) {
+      Recordset neto;
+      if (!neto.open(konekcija, QStringLiteral("SELECT Radnik, Neto FROM Obracun WHERE Broj = ?"), {z.broj}))
+        greskaBaze(konekcija);
+      for (; !neto.eof(); neto.moveNext())
+        if (radnici == nullptr || radnici->contains(neto.text(u"Radnik").trimmed()))
+          (*probaNeta)[neto.text(u"Radnik").trimmed()] = neto.money(u"Neto");
+      transakcija.rollback();
+      return true;
+    }
+    if (!transakcija.commit()) greskaUpisa(konekcija, upis);
     return true;
   } catch (const NapravljenDrugde&) {
     kt.pitanja.pitaj(kObracunNapravljenDrugde, vbOKOnly, QString(), QString());
@@ -947,6 +966,13 @@ bool NapraviObracunRadnika(const KontekstGenerisanja& kontekst, int brojObracuna
 bool NapraviLinijePonovo(const KontekstGenerisanja& kontekst, int brojObracuna, const QStringList& radnici,
                          QStringList* upozorenja) {
   return napravi(kontekst, brojObracuna, &radnici, upozorenja, nullptr);
+}
+
+std::optional<std::map<QString, Money>> NetoLinijaPonovo(const KontekstGenerisanja& kontekst, int brojObracuna,
+                                                         const QStringList& radnici) {
+  std::map<QString, Money> neto;
+  if (!napravi(kontekst, brojObracuna, &radnici, nullptr, nullptr, &neto)) return std::nullopt;
+  return neto;
 }
 
 }  // namespace orsek

@@ -1,8 +1,13 @@
 #pragma once
 
+#include "foundation/Money.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
+
+#include <map>
+#include <optional>
 
 namespace orsek {
 
@@ -73,5 +78,13 @@ bool NapraviObracunRadnika(const KontekstGenerisanja& kontekst, int brojObracuna
 /// told and returned as by NapraviObracunRadnika; nothing changes then.
 bool NapraviLinijePonovo(const KontekstGenerisanja& kontekst, int brojObracuna, const QStringList& radnici,
                          QStringList* upozorenja = nullptr);
+
+/// The net each of the employees `radnici` (codes) of run `brojObracuna`
+/// would be paid were his line made again by NapraviLinijePonovo, by code:
+/// the lines are made inside a transaction that is then rolled back, so
+/// nothing stored changes. An employee no longer active keeps the net of his
+/// line. nullopt on a failure, told as by NapraviObracunRadnika.
+std::optional<std::map<QString, Money>> NetoLinijaPonovo(const KontekstGenerisanja& kontekst, int brojObracuna,
+                                                         const QStringList& radnici);
 
 }  // namespace orsek

@@ -14,20 +14,69 @@ std::optional<PeriodRada> PeriodRadaUMesecu(const QDate& prvi, const QDate& posl
   return PeriodRada{od, doDana};
 }
 
+namespace {
+
+// Days a line or a report records count only within the month and with a
+// working day: a weekend alone was paid nothing.
+bool zapisanUMesecu(const QDate& prvi, const QDate& poslednji, const std::optional<PeriodRada>& p) {
+  return p && p->od >= prvi && p->doDana <= poslednji && RadniDani(p->od, p->doDana) > 0;
+}
+
+}  // namespace
+
+std::optional<PeriodRada> DaniUMesecu(const QDate& prvi, const QDate& poslednji, const std::optional<QDate>& zaposlen,
+                                      const std::optional<QDate>& otisao, const std::optional<PeriodRada>& zapisani) {
+  if (std::optional<PeriodRada> poKartici = PeriodRadaUMesecu(prvi, poslednji, zaposlen, otisao)) return poKartici;
+  // Only a hire after the month hides the days paid in it; a leaving before
+  // it leaves him none.
+  const bool zaposlenPosle = zaposlen && zaposlen->isValid() && *zaposlen > poslednji;
+  if (zaposlenPosle && zapisanUMesecu(prvi, poslednji, zapisani)) return zapisani;
+  return std::nullopt;
+}
+
+DaniUMesecuSql DaniUMesecuUSql(const QString& prvi, const QString& poslednji, const QString& zaposlen,
+                               const QString& otisao, const QString& zapisanOd, const QString& zapisanDo) {
+  const QString poKartici =
+      QStringLiteral(
+          "((%3 IS NULL OR %3 <= %2) AND (%4 IS NULL OR %4 >= %1) AND (%3 IS NULL OR %4 IS NULL OR "
+          "%3 <= %4))")
+          .arg(prvi, poslednji, zaposlen, otisao);
+  const QString zapisani = QStringLiteral("(%3 > %2 AND %4 >= %1 AND %5 <= %2 AND %4 <= %5)")
+                               .arg(prvi, poslednji, zaposlen, zapisanOd, zapisanDo);
+  return {QStringLiteral("CASE WHEN %1 THEN CASE WHEN %3 > %4 THEN %3 ELSE %4 END WHEN %2 THEN %5 END")
+              .arg(poKartici, zapisani, zaposlen, prvi, zapisanOd),
+          QStringLiteral("CASE WHEN %1 THEN CASE WHEN %3 < %4 THEN %3 ELSE %4 END WHEN %2 THEN %5 END")
+              .arg(poKartici, zapisani, otisao, poslednji, zapisanDo)};
+}
+
+bool LinijaPlaca(const QVariant& status, const QVariant& fond, const QVariant& bruto, const QVariant& neto) {
+  const auto nula = [](const QVariant& v, bool bezVrednosti) {
+    if (v.isNull()) return bezVrednosti;
+    return Money::fromVariant(v).value_or(Money::fromUnits(1)).isZero();
+  };
+  return !nula(status, false) || !nula(fond, false) || !nula(bruto, true) || !nula(neto, true);
+}
+
+QString LinijaPlacaSql(const QString& alias) {
+  return QStringLiteral(
+             "(COALESCE(%1.Status, 1) <> 0 OR COALESCE(%1.Fond, 1) <> 0 OR COALESCE(%1.Bruto, 0) <> 0 OR "
+             "COALESCE(%1.Neto, 0) <> 0)")
+      .arg(alias);
+}
+
 std::optional<PeriodRada> PeriodPlaceneLinije(const QDate& prvi, const QDate& poslednji,
                                               const std::optional<QDate>& zaposlen, const std::optional<QDate>& otisao,
                                               const std::optional<PeriodRada>& svoj,
                                               const std::optional<PeriodRada>& prijavljen, const Money& fondLinije,
                                               const Money& punFond) {
-  std::optional<PeriodRada> poKartici = PeriodRadaUMesecu(prvi, poslednji, zaposlen, otisao);
   const int meseca = RadniDani(prvi, poslednji);
-  if (poKartici || punFond <= Money() || fondLinije <= Money() || meseca == 0) return poKartici;
-  // The line's and the report's own dates hold a leaving on a weekend, which
-  // the working days cannot tell from the Friday before.
-  for (const std::optional<PeriodRada>* zapisan : {&svoj, &prijavljen}) {
-    const std::optional<PeriodRada>& p = *zapisan;
-    if (p && p->od >= prvi && p->doDana <= poslednji && RadniDani(p->od, p->doDana) > 0) return p;
-  }
+  // Without a fund to tell its days by, the card alone dates the line.
+  if (punFond <= Money() || fondLinije <= Money() || meseca == 0)
+    return PeriodRadaUMesecu(prvi, poslednji, zaposlen, otisao);
+  if (std::optional<PeriodRada> dani = DaniUMesecu(prvi, poslednji, zaposlen, otisao, svoj)) return dani;
+  // The report's own dates hold a leaving on a weekend, which the working
+  // days cannot tell from the Friday before.
+  if (zapisanUMesecu(prvi, poslednji, prijavljen)) return prijavljen;
   // The line's fund is the month's cut to its working days, so their count
   // comes back whole.
   const int radnih = static_cast<int>(

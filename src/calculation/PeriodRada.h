@@ -3,6 +3,8 @@
 #include "foundation/Money.h"
 
 #include <QDate>
+#include <QString>
+#include <QVariant>
 
 #include <optional>
 
@@ -23,6 +25,40 @@ struct PeriodRada {
 /// month of hiring or leaving and by which its report dates the month.
 std::optional<PeriodRada> PeriodRadaUMesecu(const QDate& prvi, const QDate& poslednji,
                                             const std::optional<QDate>& zaposlen, const std::optional<QDate>& otisao);
+
+/// A person's days in the month from `prvi` to `poslednji`, the one rule
+/// every line of the month is made, checked, printed and reported by: the
+/// employment the card gives (PeriodRadaUMesecu with `zaposlen` and
+/// `otisao`) when it reaches into the month; when the card's hire date is
+/// after the month (he left and was hired again later), the days `zapisani`
+/// a line of that month already records, made while the card still placed
+/// him there, when they lie within the month and hold a working day. None
+/// otherwise: a leaving before the month leaves him no day of it.
+std::optional<PeriodRada> DaniUMesecu(const QDate& prvi, const QDate& poslednji, const std::optional<QDate>& zaposlen,
+                                      const std::optional<QDate>& otisao, const std::optional<PeriodRada>& zapisani);
+
+/// DaniUMesecu as two SQL expressions, for the queries of the prints and
+/// forms that date a line by the rows they read: each argument is an
+/// expression of the query (columns or parameters) holding the month's first
+/// and last day, the card's hire and leaving dates and the days the line
+/// records. `od` and `doDana` are null where the person has no day in the
+/// month. Only the working-day test of recorded days is left out: a line
+/// recording a weekend alone pays nothing and is on no print.
+struct DaniUMesecuSql {
+  QString od;
+  QString doDana;
+};
+DaniUMesecuSql DaniUMesecuUSql(const QString& prvi, const QString& poslednji, const QString& zaposlen,
+                               const QString& otisao, const QString& zapisanOd, const QString& zapisanDo);
+
+/// Whether a run line with these values of Status, Fond, Bruto and Neto
+/// pays something: it is not the empty line the generation makes for a
+/// month without a day of employment (status 0, no hours, no pay). A null
+/// status or fund is none of that line's.
+bool LinijaPlaca(const QVariant& status, const QVariant& fond, const QVariant& bruto, const QVariant& neto);
+
+/// LinijaPlaca as an SQL condition on a line of `alias` (the table Obracun).
+QString LinijaPlacaSql(const QString& alias);
 
 /// The part of the month from `prvi` to `poslednji` a run line paid: the
 /// employment the card gives (PeriodRadaUMesecu with `zaposlen` and

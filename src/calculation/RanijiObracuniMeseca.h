@@ -5,6 +5,7 @@
 // is the month's, and what the month already paid is not paid again. This is
 // the one reader of what a person's lines of the month's earlier runs hold.
 
+#include "calculation/PeriodRada.h"
 #include "foundation/Money.h"
 
 #include <QString>
@@ -24,5 +25,12 @@ class Connection;
 /// taxable; a person without one is not. nullopt on a database failure (the
 /// connection's errors say why).
 std::optional<std::map<QString, Money>> RanijeIsplateMeseca(Connection& konekcija, int broj);
+
+/// The days of the month each person's lines on the earlier runs of run
+/// `broj`'s month record (ZaposlenOd to ZaposlenDo; of several lines, from
+/// the earliest first day to the latest last day), by employee code. A
+/// person whose lines there record no days is not in the map. nullopt on a
+/// database failure (the connection's errors say why).
+std::optional<std::map<QString, PeriodRada>> RanijiDaniMeseca(Connection& konekcija, int broj);
 
 }  // namespace orsek

@@ -1,5 +1,6 @@
 #include "forms/GodisnjaPopuna.h"
 
+#include "calculation/PeriodRada.h"
 #include "forms/TabeleObrazaca.h"
 #include "foundation/Connection.h"
 #include "foundation/Recordset.h"
@@ -86,24 +87,25 @@ QString UpitGodisnjePopune() {
   const QString pp = poslodavac("Pio_posl_izn", "Pio_posl");
   const QString pz = poslodavac("Zdravstvo_posl_izn", "Zdravstvo_posl");
   const QString pn = poslodavac("Nezaposleni_posl_izn", "Nezaposleni_posl");
-  // One row per line paid out in the year, over the employee's own period
-  // of the run (from a hire within it, to a leaving within it); z is 1 for a
-  // closed run. A line that pays nothing (the empty line of a month before a
-  // hire or after a leaving) gives no period.
+  // One row per line paid out in the year, over the employee's own days of
+  // the run's period as the line paid them (a re-hire after it changes
+  // none); z is 1 for a closed run. The empty line of a month before a hire
+  // or after a leaving is none of them; another line that pays nothing
+  // gives no period.
+  const DaniUMesecuSql dani =
+      DaniUMesecuUSql(QStringLiteral("o0.Od"), QStringLiteral("o0.\"do\""), QStringLiteral("r.DatumZaposlenja"),
+                      QStringLiteral("r.DatumDo"), QStringLiteral("o.ZaposlenOd"), QStringLiteral("o.ZaposlenDo"));
   const QString linije =
       QStringLiteral(
-          "SELECT o.Radnik, o0.UGodini, "
-          "CASE WHEN r.DatumZaposlenja > o0.Od AND r.DatumZaposlenja <= o0.\"do\" THEN r.DatumZaposlenja "
-          "ELSE o0.Od END AS Od, "
-          "CASE WHEN r.DatumDo >= o0.Od AND r.DatumDo < o0.\"do\" THEN r.DatumDo ELSE o0.\"do\" END AS Kraj, "
+          "SELECT o.Radnik, o0.UGodini, COALESCE(%4, o0.Od) AS Od, COALESCE(%5, o0.\"do\") AS Kraj, "
           "CASE WHEN o0.Zakljucen THEN 1 ELSE 0 END AS z, "
           "CASE WHEN COALESCE(o.Bruto, 0) <> 0 OR COALESCE(o.Neto, 0) <> 0 THEN 1 ELSE 0 END AS placa, "
           "o.Bruto, o.Porez - o.UPlacenPorez AS Porez, o.PioIznos AS RPio, "
           "o.ZdravstvoIznos + o.Zdravstvo1Iznos + o.Zdravstvo2Iznos + o.Zdravstvo3Iznos AS RZdr, "
           "o.NezaposleniIznos AS RNez, %1 AS PPio, %2 AS PZdr, %3 AS PNez, o.Neto "
           "FROM Obracun0 o0 INNER JOIN Obracun o ON o.Broj = o0.Broj LEFT JOIN Radnik r ON r.Radnik = o.Radnik "
-          "WHERE o0.UGodini = ?")
-          .arg(pp, pz, pn);
+          "WHERE o0.UGodini = ? AND %6")
+          .arg(pp, pz, pn, dani.od, dani.doDana, LinijaPlacaSql(QStringLiteral("o")));
   const QString placeno = QStringLiteral(
       "SELECT Radnik, UGodini, MIN(CASE WHEN placa = 1 THEN Od END) AS Od, "
       "MAX(CASE WHEN placa = 1 THEN Kraj END) AS Kraj, SUM(Bruto) AS UBruto, SUM(Bruto * z) AS Bruto, "

@@ -8,6 +8,8 @@
 #include "annual/prozori/frmM4.h"
 #include "app/PoljaZaglavlja.h"
 #include "app/frmMain.h"
+#include "masterdata/prozori/frmRadnici.h"
+#include "masterdata/prozori/frmRadnik1.h"
 #include "payments/VirmaniObracuna.h"
 #include "payments/prozori/frmVirman.h"
 #include "recap/RekapitulacijaDoprinosa.h"
@@ -89,14 +91,14 @@ class KomandeMeseca : public Osnova {
     QTest::keyClick(p, Qt::Key_Tab);
   }
 
-  /// A later run of November made on `danas` as a new user makes it: Ctrl+N,
-  /// the month typed back to November, no hours, no start earnings, then
-  /// "&Upis obracuna" clicked.
-  void kasnijiObracun(frmMain& f, const QDate& danas) {
+  /// A later run of `mesec` (November unless given) made on `danas` as a
+  /// new user makes it: Ctrl+N, the month typed back, no hours, no start
+  /// earnings, then "&Upis obracuna" clicked.
+  void kasnijiObracun(frmMain& f, const QDate& danas, const QString& mesec = QStringLiteral("11")) {
     f.zivotniTok().danas = [danas] { return danas; };
     QTest::keyClick(&f, Qt::Key_N, Qt::ControlModifier);
     ASSERT_EQ(f.rs0().editMode(), EditMode::Add);
-    otkucaj(f, polje::Mesec, QStringLiteral("11"));
+    otkucaj(f, polje::Mesec, mesec);
     otkucaj(f, polje::Rad, QStringLiteral("0"));
     otkucaj(f, polje::TopliObrok, QStringLiteral("0"));
     auto* upis = f.findChild<QPushButton*>(QStringLiteral("cmdNovi"));
@@ -104,7 +106,43 @@ class KomandeMeseca : public Osnova {
     EXPECT_EQ(upis->text(), QStringLiteral("&Upis obracuna"));
     QTest::mouseClick(upis, Qt::LeftButton);
     ASSERT_EQ(f.rs0().editMode(), EditMode::None) << this->m_pitanja.tekstovi().join(u'\n').toStdString();
-    ASSERT_EQ(f.rs0().text(u"Mesec"), QStringLiteral("11"));
+    ASSERT_EQ(f.rs0().text(u"Mesec"), mesec);
+  }
+
+  /// What the employee card is given to type into which box.
+  struct Unos {
+    const char* kolona;
+    const char* tekst;
+  };
+
+  /// Opens the register (F3), finds employee `radnik` by its code, opens
+  /// its card, types `unosi` and presses "&Upis"; `odgovor` answers the
+  /// card's question, if it asks one. An unsaved card is given up.
+  void uredi(const char* radnik, std::initializer_list<Unos> unosi, int odgovor = vbNo) {
+    this->m_prozor->prikazRadnika = [&](frmRadnici& registar) {
+      registar.urediRadnika = [&](Recordset& rs, bool novi) {
+        frmRadnik1 karta(this->baza(), &registar);
+        karta.poruka = [this](const QString& t) { this->m_pitanja.pitaj(t, vbOKOnly, QString(), QString()); };
+        karta.pitaj = [this, odgovor](const QString& t, int stil) {
+          this->m_pitanja.odgovori(odgovor);
+          return this->m_pitanja.pitaj(t, stil, QString(), QString());
+        };
+        karta.Pripremi(rs, novi);
+        for (const Unos& u : unosi) {
+          QLineEdit* box = karta.polje(QString::fromLatin1(u.kolona));
+          ASSERT_NE(box, nullptr) << u.kolona;
+          box->selectAll();
+          QTest::keyClicks(box, QString::fromLatin1(u.tekst));
+        }
+        QTest::mouseClick(karta.findChild<QPushButton*>(QStringLiteral("cmdUpis")), Qt::LeftButton);
+        if (karta.result() != QDialog::Accepted)
+          QTest::mouseClick(karta.findChild<QPushButton*>(QStringLiteral("cmdOdustani")), Qt::LeftButton);
+      };
+      QTest::keyClicks(registar.Text1(), QString::fromLatin1(radnik));
+      QTest::mouseClick(registar.findChild<QPushButton*>(QStringLiteral("cmdModifikuj")), Qt::LeftButton);
+    };
+    this->komanda("&1. Radnici");
+    this->m_prozor->prikazRadnika = nullptr;
   }
 
   /// "&2. Virmani" of the run on screen from the menu, answered Yes and then

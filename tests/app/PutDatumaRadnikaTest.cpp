@@ -6,9 +6,11 @@
 // than the month's report, and closing the run names them and makes them
 // again by the card, or leaves the run open.
 #include "GlavniProzorTestPomoc.h"
+#include "KomandeMeseca.h"
 #include "app/ZivotniTokObracuna.h"
 #include "app/frmMain.h"
 #include "calculation/ObracunajRadnika.h"
+#include "foundation/FormatPrograma.h"
 #include "foundation/Poruka.h"
 #include "foundation/SqlDialect.h"
 #include "masterdata/prozori/frmRadnici.h"
@@ -23,44 +25,8 @@
 namespace orsek::test {
 namespace {
 
-class PutDatumaRadnika : public KomandeProzora {
+class PutDatumaRadnika : public KomandeMeseca<KomandeProzora> {
  protected:
-  /// What the card was given to type into which box.
-  struct Unos {
-    const char* kolona;
-    const char* tekst;
-  };
-
-  /// Opens the register (F3), finds employee `radnik` by its code, opens
-  /// its card, types `unosi` and presses "&Upis"; `odgovor` answers the
-  /// card's question, if it asks one. An unsaved card is given up.
-  void uredi(const char* radnik, std::initializer_list<Unos> unosi, int odgovor = vbNo) {
-    m_prozor->prikazRadnika = [&](frmRadnici& registar) {
-      registar.urediRadnika = [&](Recordset& rs, bool novi) {
-        frmRadnik1 karta(baza(), &registar);
-        karta.poruka = [this](const QString& t) { m_pitanja.pitaj(t, vbOKOnly, QString(), QString()); };
-        karta.pitaj = [this, odgovor](const QString& t, int stil) {
-          m_pitanja.odgovori(odgovor);
-          return m_pitanja.pitaj(t, stil, QString(), QString());
-        };
-        karta.Pripremi(rs, novi);
-        for (const Unos& u : unosi) {
-          QLineEdit* box = karta.polje(QString::fromLatin1(u.kolona));
-          ASSERT_NE(box, nullptr) << u.kolona;
-          box->selectAll();
-          QTest::keyClicks(box, QString::fromLatin1(u.tekst));
-        }
-        QTest::mouseClick(karta.findChild<QPushButton*>(QStringLiteral("cmdUpis")), Qt::LeftButton);
-        if (karta.result() != QDialog::Accepted)
-          QTest::mouseClick(karta.findChild<QPushButton*>(QStringLiteral("cmdOdustani")), Qt::LeftButton);
-      };
-      QTest::keyClicks(registar.Text1(), QString::fromLatin1(radnik));
-      QTest::mouseClick(registar.findChild<QPushButton*>(QStringLiteral("cmdModifikuj")), Qt::LeftButton);
-    };
-    komanda("&1. Radnici");
-    m_prozor->prikazRadnika = nullptr;
-  }
-
   std::optional<QDate> dan(const char* kolona, const char* radnik) {
     return kaoDatum(procitaj(baza(),
                              QStringLiteral("SELECT %1 FROM Radnik WHERE Radnik = ?").arg(QLatin1String(kolona)),
@@ -190,6 +156,7 @@ TEST_P(PutDatumaRadnika, TheCloseMakesAgainTheLinesWhoseDatesChangedOrStaysOpen)
       << pitanje.toStdString();
   EXPECT_FALSE(pitanje.contains(QStringLiteral("0003"))) << pitanje.toStdString();
   EXPECT_EQ(linija("Fond", "0001"), fond) << "No changes no line";
+  const Money netoBio = linija("Neto", "0001");
 
   m_pitanja.obrisi();
   m_pitanja.odgovori(vbYes);
@@ -209,6 +176,15 @@ TEST_P(PutDatumaRadnika, TheCloseMakesAgainTheLinesWhoseDatesChangedOrStaysOpen)
                   procitaj(baza(), QStringLiteral("SELECT SUM(Bruto) ") + redovi, {QString::fromLatin1(radnik)})),
               linija("Bruto", radnik));
   }
+  // The question said what each line would pay made again, before it was.
+  EXPECT_TRUE(pitanje.contains(
+      QStringLiteral("0001 Prezime0 Ime0: zaposlen 01.01.2015, otišao 14.02.2025; dani "
+                     "01.02.2025-28.02.2025 → 01.02.2025-14.02.2025; neto %1 → %2")
+          .arg(FormatPrograma::iznosSaDecimalama(netoBio), FormatPrograma::iznosSaDecimalama(linija("Neto", "0001")))))
+      << pitanje.toStdString();
+  EXPECT_TRUE(pitanje.contains(QStringLiteral("dani bez dana → 17.02.2025-28.02.2025; neto 0,00 → %1")
+                                   .arg(FormatPrograma::iznosSaDecimalama(linija("Neto", "0002")))))
+      << pitanje.toStdString();
   EXPECT_EQ(ucinak, *Money::parse(u"123.45"));
   EXPECT_EQ(linija("Ucinak", "0003"), ucinak) << "a line that agrees is left as it was";
 }

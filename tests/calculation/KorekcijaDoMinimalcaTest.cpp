@@ -4,6 +4,7 @@
 #include "ObracunTestPomoc.h"
 #include "StopeBazaPomoc.h"
 #include "calculation/NetoBruto.h"
+#include "calculation/PeriodRada.h"
 #include "foundation/Poruka.h"
 
 namespace orsek {
@@ -213,6 +214,7 @@ TEST_P(KorekcijaDoMinimalca, AMonthOfHiringOrLeavingIsHeldToItsShareOfTheMinimum
     std::optional<Money> ucinak = std::nullopt;
     const char* koeficijent = "1";
     const char* netoPlata = "0";
+    std::optional<PeriodRada> dani = std::nullopt;  ///< the days the line records
   };
   const Case cases[] = {
       {"CEO", QDate(2020, 1, 1), QDate(), 40, "600", "70.39"},                // the whole month: 670.39
@@ -222,6 +224,9 @@ TEST_P(KorekcijaDoMinimalca, AMonthOfHiringOrLeavingIsHeldToItsShareOfTheMinimum
       {"PTIM", QDate(2020, 1, 1), QDate(2024, 10, 15), 20, "100", "60.31"},   // 335.195 × 11 / 23 = 160.31
       {"DESE", QDate(2024, 10, 7), QDate(2024, 10, 18), 40, "250", "41.47"},  // 10 days: 291.47
       {"NETO", QDate(2020, 1, 1), QDate(2024, 10, 15), 40, "200", "120.62", ucinakNeta, "2", "800"},
+      // Left on the 15th and hired again in November: the 11 days his line paid.
+      {"PONO", QDate(2024, 11, 4), QDate(), 40, "100", "220.62", std::nullopt, "1", "0",
+       PeriodRada{QDate(2024, 10, 1), QDate(2024, 10, 15)}},
   };
   for (const Case& c : cases) {
     QVariantMap radnik{{"DatumZaposlenja", c.zaposlen},
@@ -230,7 +235,12 @@ TEST_P(KorekcijaDoMinimalca, AMonthOfHiringOrLeavingIsHeldToItsShareOfTheMinimum
                        {"NetoPlata", iznosV(c.netoPlata)}};
     if (c.otisao.isValid()) radnik.insert(QStringLiteral("DatumDo"), c.otisao);
     dodajRadnika(QString::fromLatin1(c.radnik), radnik);
-    dodajLiniju(1, QString::fromLatin1(c.radnik), linija(c.plata));
+    QVariantMap l = linija(c.plata);
+    if (c.dani) {
+      l.insert(QStringLiteral("ZaposlenOd"), c.dani->od);
+      l.insert(QStringLiteral("ZaposlenDo"), c.dani->doDana);
+    }
+    dodajLiniju(1, QString::fromLatin1(c.radnik), l);
   }
   ASSERT_TRUE(koriguj());
   for (const Case& c : cases) {

@@ -1,4 +1,8 @@
 #include "calculation/PeriodRada.h"
+#include "foundation/Connection.h"
+#include "foundation/SqlDialect.h"
+#include "foundation/Statement.h"
+#include "support/DatabaseTest.h"
 
 #include <QDate>
 
@@ -128,6 +132,98 @@ TEST(PeriodRada, ALineKeepsTheDaysItPaidWhenTheCardNoLongerHoldsThem) {
         s.period);
   }
 }
+
+// A person's days in a month, as the generation and the close decide them
+// and as the prints' queries read them, case by case on each engine: the
+// card while it reaches into the month; the days a line recorded only when
+// the card's hire is after the month.
+class DaniUMesecuBaza : public test::DatabaseTest {};
+
+TEST_P(DaniUMesecuBaza, TheQueriesGiveThePersonTheDaysTheCalculationGivesHim) {
+  const PeriodRada ceo{kPrvi, kPoslednji}, doPetnaestog{kPrvi, QDate(2024, 5, 15)};
+  struct Slucaj {
+    const char* opis;
+    std::optional<QDate> zaposlen, otisao;
+    std::optional<PeriodRada> zapisani, dani;
+  };
+  const Slucaj slucajevi[] = {
+      {"employed all month", QDate(2010, 3, 1), std::nullopt, ceo, ceo},
+      {"hired on the 8th", QDate(2024, 5, 8), std::nullopt, std::nullopt, PeriodRada{QDate(2024, 5, 8), kPoslednji}},
+      {"left on the 15th", QDate(2010, 3, 1), QDate(2024, 5, 15), ceo, doPetnaestog},
+      {"no hire date", std::nullopt, std::nullopt, std::nullopt, ceo},
+      {"left on the 31st, hired again on 1 June", QDate(2024, 6, 1), std::nullopt, ceo, ceo},
+      {"left on the 15th, hired again in July", QDate(2024, 7, 9), std::nullopt, doPetnaestog, doPetnaestog},
+      {"hired again in July, the line recorded no days", QDate(2024, 7, 9), std::nullopt, std::nullopt, std::nullopt},
+      {"hired again in July, the line's days outside the month", QDate(2024, 7, 9), std::nullopt,
+       PeriodRada{kPrvi, QDate(2024, 6, 15)}, std::nullopt},
+      {"a leaving before the month takes the recorded days away", QDate(2010, 3, 1), QDate(2024, 4, 30), ceo,
+       std::nullopt},
+      {"hired in June, nothing recorded", QDate(2024, 6, 3), std::nullopt, std::nullopt, std::nullopt},
+      {"a card whose leaving is before its hire", QDate(2024, 5, 20), QDate(2024, 5, 10), std::nullopt, std::nullopt},
+  };
+  const QString dan = kind() == DbKind::Server ? QStringLiteral("CAST(? AS DATE)") : QStringLiteral("?");
+  const DaniUMesecuSql sql = DaniUMesecuUSql(QStringLiteral("t.p"), QStringLiteral("t.k"), QStringLiteral("t.z"),
+                                             QStringLiteral("t.o"), QStringLiteral("t.zo"), QStringLiteral("t.zd"));
+  const QString upit =
+      QStringLiteral("SELECT %1, %2 FROM (SELECT %3 AS p, %3 AS k, %3 AS z, %3 AS o, %3 AS zo, %3 AS zd) t")
+          .arg(sql.od, sql.doDana, dan);
+  const auto vrednost = [](const std::optional<QDate>& d) {
+    return d ? QVariant(*d) : QVariant(QMetaType::fromType<QDate>());
+  };
+  for (const Slucaj& s : slucajevi) {
+    SCOPED_TRACE(s.opis);
+    const std::optional<PeriodRada> dani = DaniUMesecu(kPrvi, kPoslednji, s.zaposlen, s.otisao, s.zapisani);
+    EXPECT_EQ(dani, s.dani);
+    Statement st(db(), upit);
+    ASSERT_TRUE(st.execute({kPrvi, kPoslednji, vrednost(s.zaposlen), vrednost(s.otisao),
+                            vrednost(s.zapisani ? std::optional(s.zapisani->od) : std::nullopt),
+                            vrednost(s.zapisani ? std::optional(s.zapisani->doDana) : std::nullopt)}))
+        << db().lastErrorText().toStdString();
+    ASSERT_TRUE(st.next());
+    const std::optional<QDate> od = kaoDatum(st.value(0)), doDana = kaoDatum(st.value(1));
+    EXPECT_EQ(od.has_value(), dani.has_value());
+    EXPECT_EQ(doDana.has_value(), dani.has_value());
+    if (dani && od && doDana) {
+      EXPECT_EQ((PeriodRada{*od, *doDana}), *dani);
+    }
+  }
+}
+
+// The empty line of a month without a day of employment, as the lists in
+// memory and the queries tell it from a line that pays.
+TEST_P(DaniUMesecuBaza, TheEmptyLineIsToldAlikeInMemoryAndByTheQueries) {
+  struct Slucaj {
+    const char* opis;
+    QVariant status, fond, bruto, neto;
+    bool placa;
+  };
+  const QVariant bez;
+  const Slucaj slucajevi[] = {
+      {"the empty line", 0, 0, 0, 0, false},
+      {"the empty line, its amounts empty", 0, 0, bez, bez, false},
+      {"a line that pays", 1, 176, 900, 700, true},
+      {"a status 0 line with hours", 0, 88, 0, 0, true},
+      {"a status 0 line with a typed gross", 0, 0, 150, 0, true},
+      {"a status 0 line with a typed net", 0, 0, 0, 30, true},
+      {"a line of no status", bez, 0, 0, 0, true},
+      {"a line of no fund", 0, bez, 0, 0, true},
+  };
+  const QString upit = QStringLiteral(
+                           "SELECT CASE WHEN %1 THEN 1 ELSE 0 END FROM (SELECT %2 AS Status, %3 AS Fond, "
+                           "%3 AS Bruto, %3 AS Neto) o")
+                           .arg(LinijaPlacaSql(QStringLiteral("o")),
+                                kind() == DbKind::Server ? QStringLiteral("CAST(? AS INTEGER)") : QStringLiteral("?"),
+                                kind() == DbKind::Server ? QStringLiteral("CAST(? AS NUMERIC)") : QStringLiteral("?"));
+  for (const Slucaj& s : slucajevi) {
+    SCOPED_TRACE(s.opis);
+    EXPECT_EQ(LinijaPlaca(s.status, s.fond, s.bruto, s.neto), s.placa);
+    const std::optional<QVariant> v = db().scalar(upit, {s.status, s.fond, s.bruto, s.neto});
+    ASSERT_TRUE(v.has_value()) << db().lastErrorText().toStdString();
+    EXPECT_EQ(v->toInt() == 1, s.placa);
+  }
+}
+
+ORSEK_ON_EVERY_DATABASE(DaniUMesecuBaza);
 
 }  // namespace
 }  // namespace orsek
