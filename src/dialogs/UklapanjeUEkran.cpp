@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QMainWindow>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
@@ -24,13 +25,32 @@ QMargins okvirProzora(const QWidget& prozor) {
   return okvir;
 }
 
+// Marks a window already placed at its first showing: a window shown again
+// stays where the user left it.
+constexpr const char* kSmesten = "orsek_smesten";
+
+// The window a new one opens over: the window of its parent, else the window
+// the user worked in when it was shown. The program's main window opens
+// over none.
+QWidget* otvorioGa(const QWidget& prozor) {
+  if (qobject_cast<const QMainWindow*>(&prozor) != nullptr) return nullptr;
+  QWidget* otvorio = prozor.parentWidget() != nullptr ? prozor.parentWidget()->window() : QApplication::activeWindow();
+  return otvorio != &prozor && otvorio != nullptr && otvorio->isVisible() ? otvorio : nullptr;
+}
+
 class UklapanjeProzora : public QObject {
  public:
   using QObject::QObject;
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() == QEvent::Show && watched->isWidgetType()) {
       auto* prozor = static_cast<QWidget*>(watched);
-      if (prozor->isWindow()) UklopiUEkran(*prozor);
+      if (prozor->isWindow()) {
+        if (!prozor->property(kSmesten).toBool()) {
+          prozor->setProperty(kSmesten, true);
+          if (QWidget* otvorio = otvorioGa(*prozor)) CentrirajNad(*prozor, *otvorio);
+        }
+        UklopiUEkran(*prozor);
+      }
     }
     return QObject::eventFilter(watched, event);
   }
@@ -53,6 +73,19 @@ void UklopiUEkran(QWidget& prozor) {
   const int vrh = std::max(slobodno.top(), std::min(geometrija.top(), slobodno.bottom() + 1 - velicina.height()));
   const QRect nova(QPoint(levo, vrh), velicina);
   if (nova != geometrija) prozor.setGeometry(nova);
+}
+
+void CentrirajNad(QWidget& prozor, const QWidget& otvorio) {
+  const Qt::WindowType vrsta = prozor.windowType();
+  if (!prozor.isWindow() || (vrsta != Qt::Window && vrsta != Qt::Dialog)) return;
+  if (prozor.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)) return;
+  // The centres of the two windows with their frames; a window not yet
+  // framed has the title bar the style draws.
+  const QMargins okvir = okvirProzora(prozor);
+  const QRect sOkvirom = QRect(QPoint(), prozor.size()).marginsAdded(okvir);
+  const QPoint centar = otvorio.frameGeometry().center();
+  const QRect nova(centar - sOkvirom.center(), prozor.size());
+  if (nova != prozor.geometry()) prozor.setGeometry(nova);
 }
 
 void UklapajProzoreUEkran() {

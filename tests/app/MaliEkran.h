@@ -87,4 +87,19 @@ inline QStringList VanEkrana(QWidget& prozor) {
   return van;
 }
 
+/// What is wrong with where a window opened: its centre, frame included,
+/// stands off the centre of the window `otvorio` that opened it, though the
+/// screen's free area has room for it there. Empty when it stands right.
+inline QStringList NijeNadProzorom(QWidget& prozor, const QWidget& otvorio) {
+  const QRect okvir = prozor.frameGeometry();
+  const QPoint pomak = otvorio.frameGeometry().center() - okvir.center();
+  const bool imaMesta = prozor.screen()->availableGeometry().contains(okvir.translated(pomak));
+  if (pomak.manhattanLength() <= 2 || (!imaMesta && okvir.contains(otvorio.frameGeometry().center()))) return {};
+  return {QString::fromLatin1(prozor.metaObject()->className()) + u' ' + prozor.windowTitle() +
+          QStringLiteral(": at %1,%2, not over the centre of %3")
+              .arg(okvir.x())
+              .arg(okvir.y())
+              .arg(QString::fromLatin1(otvorio.metaObject()->className()))};
+}
+
 }  // namespace orsek::test
