@@ -16,6 +16,7 @@
 #include "database/prozori/frmFirma.h"
 #include "dialogs/RadUToku.h"
 #include "dialogs/frmTraziObracun.h"
+#include "foundation/ConnectionString.h"
 #include "foundation/ErrorReport.h"
 #include "foundation/Firma.h"
 #include "foundation/Globals.h"
@@ -90,7 +91,8 @@ void frmMain::promeniBazu(const std::function<void()>& promena) {
   promena();
   // A cancelled choice keeps the database that was open, and its data come back.
   if (gKonekcija && gKonekcija->isOpen()) {
-    if (ucitaj() && saZbirovima && gKonekcijaString == baza && m_podaci.stanje().imaTekuci) SaberiKoloneObracuna();
+    const bool ista = ConnectionString(gKonekcijaString).toString() == ConnectionString(baza).toString();
+    if (ucitaj() && saZbirovima && ista && m_podaci.stanje().imaTekuci) SaberiKoloneObracuna();
     return;
   }
   m_podaciNisuOtvoreni = true;

@@ -268,6 +268,7 @@ TEST_P(PrekidServeraTest, EachCommandWithTheServerGoneIsToldOnceInItsSentenceWit
   obracun(zaglavlje(1, "2024", "04"));
   frmMain& f = ucitajProzor();
   ASSERT_EQ(f.broj(), 1);
+  gTipKonekcije = static_cast<int>(DbKind::Server);
   PoveziOdrzavanjeBaza();
 
   kaoAdministrator(QStringLiteral("ALTER DATABASE %1 ALLOW_CONNECTIONS false").arg(imeBaze()));
