@@ -6,6 +6,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -20,6 +21,15 @@ namespace {
 QMargins okvirProzora(const QWidget& prozor) {
   QMargins okvir;
   if (const QWindow* w = prozor.windowHandle()) okvir = w->frameMargins();
+  // A window on the screen has the frame it shows.
+  if (prozor.isVisible()) {
+    const QRect sOkvirom = prozor.frameGeometry();
+    const QRect bez = prozor.geometry();
+    okvir = QMargins(std::max(okvir.left(), bez.left() - sOkvirom.left()),
+                     std::max(okvir.top(), bez.top() - sOkvirom.top()),
+                     std::max(okvir.right(), sOkvirom.right() - bez.right()),
+                     std::max(okvir.bottom(), sOkvirom.bottom() - bez.bottom()));
+  }
   const int naslov = prozor.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &prozor);
   okvir.setTop(std::max(okvir.top(), naslov));
   return okvir;
@@ -34,8 +44,15 @@ constexpr const char* kSmesten = "orsek_smesten";
 // over none.
 QWidget* otvorioGa(const QWidget& prozor) {
   if (qobject_cast<const QMainWindow*>(&prozor) != nullptr) return nullptr;
-  QWidget* otvorio = prozor.parentWidget() != nullptr ? prozor.parentWidget()->window() : QApplication::activeWindow();
-  return otvorio != &prozor && otvorio != nullptr && otvorio->isVisible() ? otvorio : nullptr;
+  const auto moze = [&prozor](QWidget* w) { return w != nullptr && w != &prozor && w->isVisible(); };
+  if (prozor.parentWidget() != nullptr)
+    return moze(prozor.parentWidget()->window()) ? prozor.parentWidget()->window() : nullptr;
+  if (QWidget* aktivan = QApplication::activeWindow(); moze(aktivan)) return aktivan;
+  // No window is active while none has the keyboard (the last one just
+  // closed): the program's main window is where the user looks.
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (qobject_cast<QMainWindow*>(w) != nullptr && moze(w)) return w;
+  return nullptr;
 }
 
 class UklapanjeProzora : public QObject {
@@ -50,6 +67,9 @@ class UklapanjeProzora : public QObject {
           if (QWidget* otvorio = otvorioGa(*prozor)) CentrirajNad(*prozor, *otvorio);
         }
         UklopiUEkran(*prozor);
+        // Once shown the window has its frame and its laid-out size: it is
+        // fitted again by them.
+        QTimer::singleShot(0, prozor, [prozor] { UklopiUEkran(*prozor); });
       }
     }
     return QObject::eventFilter(watched, event);

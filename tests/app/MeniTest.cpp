@@ -372,15 +372,15 @@ TEST_P(MeniTest, EveryMenuItemOpensItsWindowRunsItsOperationOrWaitsForItsSubsyst
 // On a laptop's screen of 1366 by 768 every window the menus open, and the
 // employee card the register opens, lies on the screen with every button the
 // user needs, centred over the window that opened it (the main window is put
-// off the screen's centre for it); the card maximised takes the screen's
-// height.
+// off the screen's centre for it, where the widest window still fits when
+// centred over it); the card maximised takes the screen's height.
 TEST_P(MeniTest, EveryWindowFitsA1366x768ScreenWithItsButtonsOnItOverItsOpener) {
   if (!naMalomEkranu()) {
     ponoviNaMalomEkranu();
     return;
   }
   frmMain& f = prozorSaDvaObracuna();
-  f.setGeometry(320, 160, 960, 560);
+  f.setGeometry(200, 60, 900, 480);
   ZatvaracModalnih zatvarac;
   zatvarac.zapamti();
   QStringList van = VanEkrana(f);
