@@ -16,6 +16,7 @@
 #include "database/prozori/frmFirma.h"
 #include "dialogs/RadUToku.h"
 #include "dialogs/frmTraziObracun.h"
+#include "foundation/ConnectionString.h"
 #include "foundation/ErrorReport.h"
 #include "foundation/Firma.h"
 #include "foundation/Globals.h"
@@ -60,7 +61,14 @@ void frmMain::NoviKorisnik() {
 }
 
 void frmMain::SnimanjePodataka() {
-  // The run's data are closed while the copy is taken and read again after.
+  // A server database is copied by its own tool over a session of its own:
+  // the window keeps its data and its connection, and a server that does not
+  // answer is told once, by the backup.
+  if (gTipKonekcije == static_cast<int>(DbKind::Server)) {
+    orsek::SnimanjePodataka(m_pitanja);
+    return;
+  }
+  // The company file's data are closed while the copy is taken and read again after.
   promeniBazu([this] {
     if (const std::optional<GreskaPostupka> greska = SnimiRadnuBazu(m_pitanja)) m_pitanja.prijavi(*greska);
   });
@@ -72,13 +80,19 @@ void frmMain::promeniBazu(const std::function<void()>& promena) {
   for (frmDopr* dopr : findChildren<frmDopr*>()) delete dopr;
   for (frmVirman* virmani : findChildren<frmVirman*>()) delete virmani;
   for (frmM4* m4 : findChildren<frmM4*>()) delete m4;
+  // The totals row shown on the lines is shown again when the same database comes back.
+  bool saZbirovima = false;
+  for (int c = 0; c < m_podaci.linije().columnCount() && !saZbirovima; ++c)
+    saZbirovima = !m_podaci.linije().zbir(c).isEmpty();
+  const QString baza = gKonekcijaString;
   m_podaci.zatvori();
   m_ucitan = false;
   naTekucem();
   promena();
   // A cancelled choice keeps the database that was open, and its data come back.
   if (gKonekcija && gKonekcija->isOpen()) {
-    ucitaj();
+    const bool ista = ConnectionString(gKonekcijaString).toString() == ConnectionString(baza).toString();
+    if (ucitaj() && saZbirovima && ista && m_podaci.stanje().imaTekuci) SaberiKoloneObracuna();
     return;
   }
   m_podaciNisuOtvoreni = true;

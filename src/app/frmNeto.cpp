@@ -184,7 +184,8 @@ void frmNeto::napravi() {
   }
 
   // Beside the rows: the bonuses, the difference to the minimum, other payments.
-  const std::pair<int, const char*> desno[] = {{19, "Dodaci"}, {20, "Razlika do Minimalca:"}, {14, "Ostala LP"}};
+  const std::pair<int, const char*> desno[] = {
+      {19, "Dodaci"}, {20, "Razlika do Minimalca:"}, {14, "Ostala lična primanja:"}};
   int desniRed = 2;
   for (const auto& [indeks, tekst] : desno) {
     mreza->addWidget(natpis(QString::fromUtf8(tekst), this), desniRed, 5);

@@ -204,8 +204,16 @@ QString dumpujBazu(const QString& alat, const QString& konekcija, const QString&
     return {};
   }
   if (proces.exitStatus() != QProcess::NormalExit || proces.exitCode() != 0) {
-    fajl.neuspehBiblioteke(QString::fromLocal8Bit(proces.readAllStandardError()).trimmed());
+    const QString reciAlata = QString::fromLocal8Bit(proces.readAllStandardError()).trimmed();
+    fajl.neuspehBiblioteke(reciAlata);
     greska = fajl.greska();
+    // A server that does not answer, or refuses this workstation, is told in
+    // the program's words; pg_dump's own go to the error log.
+    const QString reci = PorukaNeuspehaVeze(reciAlata);
+    if (!reci.isEmpty()) {
+      UpisGreskeULog(QStringLiteral("Proc:ArhivirajServer Opis:") + reci + QStringLiteral(" (") + reciAlata + u')');
+      greska = reci;
+    }
     return {};
   }
   if (!fajl.zavrsi()) {

@@ -222,7 +222,7 @@ QString NoviKorisnikOrsek(Connection& sistem, const QString& plataBlanko, const 
                     vbInformation, {}, QString());
       return {};
     }
-    pitanja.pitaj(QStringLiteral("Novi korisnik otvoren"), vbInformation, QStringLiteral("VRK Orsek"), QString());
+    pitanja.pitaj(QString::fromUtf8(kNovaFirmaOtvorena), vbInformation, programTitle(), QString());
     PodaciKlijenta klijent;
     QString opis;
     if (!klijent.Ucitaj(sistem, sifra) || !upisiPodatkeFirme(cilj, klijent.red(), &opis)) {

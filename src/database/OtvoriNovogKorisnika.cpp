@@ -25,7 +25,7 @@
 namespace orsek {
 namespace {
 
-const QString kNaslov = QStringLiteral("Otvaranje novog korisnika");
+const QString kNaslov = QStringLiteral("Nova firma");
 const QString kNastavak = QStringLiteral(".db");
 
 QString putanjaPrazneBaze(const SusediNovogKorisnika& p) {
@@ -185,8 +185,7 @@ std::optional<QString> NapraviNovogKorisnika(PitanjaKorisniku& pitanja, const Su
   for (;;) {
     // A cancelled input box is an empty answer: nothing is made, without a word.
     const QString odgovor =
-        pitanja.unesiTekst(kNaslov, QStringLiteral("Unesite naziv baze podataka za novog korisnika"), QString())
-            .value_or(QString());
+        pitanja.unesiTekst(kNaslov, QString::fromUtf8(kPitanjeNoveFirme), QString()).value_or(QString());
     const ProveraImenaBaze provera = ProveriImeNoveBaze(odgovor, naServeru);
     if (provera.stanje == ImeNoveBaze::Prazno) return std::nullopt;
     if (provera.stanje == ImeNoveBaze::Nedozvoljeno) {
@@ -239,7 +238,7 @@ std::optional<QString> NapraviNovogKorisnika(PitanjaKorisniku& pitanja, const Su
                     vbInformation, QString(), QString());
       return std::nullopt;
     }
-    pitanja.pitaj(QStringLiteral("Novi korisnik otvoren"), vbInformation, QStringLiteral("VRK Orsek"), QString());
+    pitanja.pitaj(QString::fromUtf8(kNovaFirmaOtvorena), vbInformation, programTitle(), QString());
     return imeBaze;
   }
 }

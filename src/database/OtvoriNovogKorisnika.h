@@ -14,6 +14,11 @@ namespace orsek {
 class Connection;
 class PitanjaKorisniku;
 
+/// The question that asks the new company database's name.
+inline constexpr const char* kPitanjeNoveFirme = "Unesite naziv baze podataka nove firme";
+/// What the user reads once the new company's database is made.
+inline constexpr const char* kNovaFirmaOtvorena = "Baza podataka nove firme je napravljena.";
+
 /// The verdict on a typed name for a new company database.
 enum class ImeNoveBaze {
   Ispravno,      ///< usable

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/NeuspehVeze.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -26,25 +28,6 @@ QString KonekcijaPrijave(const PodaciPrijave& p);
 /// The server names offered by the login: values "0" to "3" of the
 /// per-workstation section "Serveri", those that are set, in that order.
 QStringList SacuvaniServeri();
-
-/// Why a connection to a server did not open.
-enum class NeuspehPrijave {
-  PogresnaLozinka,     ///< the server refused the password (or knows no such role)
-  NemaLozinke,         ///< the server asks for a password and none was typed or kept
-  ServerNedostupan,    ///< nothing answers at that name and port
-  NemaBaze,            ///< the server has no database of that name
-  NemaKorisnika,       ///< the server has no role of that name
-  ServerOdbija,        ///< the server lets no such login in from this computer
-  ServerSamoTls,       ///< the server lets in encrypted connections only, and this one was not
-  NeispravanSslMode,   ///< the settings' `SSL Mode` is none of the client's modes
-  ServerBezTls,        ///< the mode asks for TLS and the server offers none
-  NemaSertifikata,     ///< the mode checks the server's certificate and ~/.postgresql/root.crt is missing
-  PogresanSertifikat,  ///< the server's certificate does not match ~/.postgresql/root.crt or its name
-  Ostalo,
-};
-
-/// The kind of failure that the driver's text of a failed open tells.
-NeuspehPrijave VrstaNeuspehaPrijave(const QString& tekstGreske);
 
 /// What the user reads when a server database did not open: which database
 /// on which server, and why in words (the driver's text goes to the error

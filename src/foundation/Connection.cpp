@@ -1,4 +1,5 @@
 #include "foundation/Connection.h"
+#include "foundation/NeuspehVeze.h"
 #include "foundation/SqliteGreska.h"
 
 #include "foundation/Abeceda.h"
@@ -261,11 +262,11 @@ bool Connection::restoreIfLost() {
   // Tried again at the next statement, until the server is back.
   m_reopenPending = true;
   const QString razlog = m_lastErrorText;
-  // A server that answers but refuses the password is running: the user
-  // has to log in again, not look for the server.
-  const bool lozinka = razlog.contains(QLatin1String("password authentication failed")) ||
-                       razlog.contains(QLatin1String("no password supplied"));
-  recordFailure(kProviderFailure, QString::fromUtf8(lozinka ? kLozinkaNeVazi : kVezaPrekinuta));
+  // A server that answers but refuses the password, or offers no encrypted
+  // connection, is running: the user has to log in again or call its
+  // administrator, not look for the server.
+  const QString reci = PorukaNeuspehaVeze(razlog);
+  recordFailure(kProviderFailure, reci.isEmpty() ? QString::fromUtf8(kVezaPrekinuta) : reci);
   m_errors.append({QString(), razlog, kProviderFailure});
   m_lostConnection = true;
   return false;

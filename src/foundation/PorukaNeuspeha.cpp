@@ -2,6 +2,7 @@
 
 #include "foundation/Connection.h"
 #include "foundation/ErrorReport.h"
+#include "foundation/NeuspehVeze.h"
 
 #include <QStringList>
 
@@ -11,7 +12,7 @@ QString PorukaSpoljnogNeuspeha(const Connection& k) {
   const QString tekst = k.lastErrorText();
   // A failure recorded again after its transaction was rolled back keeps
   // only its text; the plain words are recognised by it as well.
-  for (const char* prekid : {kVezaPrekinuta, kLozinkaNeVazi, kDiskPun, kBazaSamoZaCitanje})
+  for (const char* prekid : {kVezaPrekinuta, kLozinkaNeVazi, kServerBezTls, kDiskPun, kBazaSamoZaCitanje})
     if (tekst == QString::fromUtf8(prekid)) return tekst;
   if (k.lastErrorIsConnectionLost()) return QString::fromUtf8(kVezaPrekinuta);
   if (k.lastErrorIsChangedElsewhere() || k.lastErrorIsDamagedFile()) return tekst;
@@ -19,6 +20,8 @@ QString PorukaSpoljnogNeuspeha(const Connection& k) {
   if (k.lastErrorIsLockConflict() || tekst == QString::fromUtf8(kPodaciZauzeti))
     return QString::fromUtf8(kPodaciZauzeti);
   if (k.lastErrorIsDuplicateKey()) return QString::fromUtf8(kIstoUpisanoDrugde);
+  // A server that could not be reached when the connection was opened.
+  if (k.kind() == DbKind::Server) return PorukaNeuspehaVeze(tekst + u' ' + TekstDrajvera(k));
   return {};
 }
 

@@ -100,12 +100,18 @@ void obavesti(const QString& tekst, PitanjaKorisniku& pitanja) {
   pitanja.obavesti(MessageIcon::Information, programTitle(), tekst);
 }
 
-void posaljiDokumentu(const QString& prekidac, const QStringList& parametri, PitanjaKorisniku& pitanja) {
+// The document program's setting; an empty one gets the default, written back.
+QString podesavanjePosiljaoca() {
   QString putanja = IniVrk(kGet, kOpsti, kVrkProNet).trimmed();
   if (putanja.isEmpty()) {
     putanja = joinPath(FolderPratecihPrograma(), QStringLiteral("Vrk"));
     IniVrk(kWrite, kOpsti, kVrkProNet, putanja);
   }
+  return putanja;
+}
+
+void posaljiDokumentu(const QString& prekidac, const QStringList& parametri, PitanjaKorisniku& pitanja) {
+  const QString putanja = podesavanjePosiljaoca();
   if (putanja == kNijeInstaliran) {
     obavesti(kNemaIoppd, pitanja);
     return;
@@ -218,6 +224,11 @@ void PokreniFiskal(const QString& tekst, PitanjaKorisniku& pitanja) {
   if (FajlPostoji(program)) {
     pokreniPrateci(program, {QStringLiteral("/FAJLNAMAIL"), QLatin1Char('/') + tekst}, pitanja);
   }
+}
+
+bool PosiljalacDokumenataInstaliran() {
+  const QString putanja = podesavanjePosiljaoca();
+  return putanja != kNijeInstaliran && instaliran(PutanjaPratecegPrograma(putanja));
 }
 
 void PosaljiIOPPD(const QStringList& parametri, PitanjaKorisniku& pitanja) {

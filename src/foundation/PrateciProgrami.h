@@ -61,6 +61,11 @@ bool PokreniProgram(const QString& fajl, const QString& folder, const QStringLis
 /// executable (an empty setting is written back as "0").
 void PokreniFiskal(const QString& tekst, PitanjaKorisniku& pitanja);
 
+/// Whether the document program that sends the IOPPD form (the setting
+/// `Opsti` / `VrkPro.Net`, its default written back when empty) is set up and
+/// can be started here, as PosaljiIOPPD decides before it starts it.
+bool PosiljalacDokumenataInstaliran();
+
 /// Sends the IOPPD report through the document program (Opsti/VrkPro.Net):
 /// starts it with "/IOPPD" followed by `parametri`. An empty setting becomes
 /// the document program "Vrk" in the companion folder and is written back;

@@ -1,4 +1,5 @@
 #include "foundation/SistemskaBaza.h"
+#include "foundation/PorukaNeuspeha.h"
 
 #include "foundation/ErrorReport.h"
 #include "foundation/Globals.h"
@@ -82,9 +83,13 @@ bool probajSistemsku(const QString& kandidat, bool napravi, PitanjaKorisniku& pi
   PrijaviGresku(QStringLiteral("GetVrkSysConnString"), gSysKonekcija->lastErrorNumber(), uzrok, true, false, nullptr);
   // The users live in it: the company's repair command is no help there.
   const bool ostecena = gSysKonekcija->kind() == DbKind::Embedded && gSysKonekcija->lastErrorIsDamagedFile();
+  // A server that does not answer or refuses the connection is told in the program's words.
+  const QString reci = PorukaSpoljnogNeuspeha(*gSysKonekcija);
   pitanja.obavesti(MessageIcon::Critical, programTitle(),
                    QStringLiteral("Nije moguće otvoriti sistemsku bazu podataka.\n") +
-                       (ostecena ? PorukaOsteceneBazeKorisnika(ConnectionString(kandidat).dataSource()) : uzrok));
+                       (ostecena         ? PorukaOsteceneBazeKorisnika(ConnectionString(kandidat).dataSource())
+                        : reci.isEmpty() ? uzrok
+                                         : reci));
   return false;
 }
 

@@ -87,4 +87,29 @@ inline QStringList VanEkrana(QWidget& prozor) {
   return van;
 }
 
+/// What is wrong with where a window opened: its centre, frame included,
+/// stands off the centre of the window `otvorio` that opened it, though the
+/// screen's free area has room for it there. Empty when it stands right.
+inline QStringList NijeNadProzorom(QWidget& prozor, const QWidget& otvorio) {
+  // A maximised window takes the screen, wherever its opener is.
+  if (prozor.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) return {};
+  const QRect okvir = prozor.frameGeometry();
+  const QPoint pomak = otvorio.frameGeometry().center() - okvir.center();
+  const bool imaMesta = prozor.screen()->availableGeometry().contains(okvir.translated(pomak));
+  // Within a title bar's height: the frame a window gets is known only once it is shown.
+  if (pomak.manhattanLength() <= 24 || (!imaMesta && okvir.contains(otvorio.frameGeometry().center()))) return {};
+  const QRect o = otvorio.frameGeometry();
+  return {QString::fromLatin1(prozor.metaObject()->className()) + u' ' + prozor.windowTitle() +
+          QStringLiteral(": at %1,%2 %3x%4, not over the centre of %5 at %6,%7 %8x%9")
+              .arg(okvir.x())
+              .arg(okvir.y())
+              .arg(okvir.width())
+              .arg(okvir.height())
+              .arg(QString::fromLatin1(otvorio.metaObject()->className()))
+              .arg(o.x())
+              .arg(o.y())
+              .arg(o.width())
+              .arg(o.height())};
+}
+
 }  // namespace orsek::test

@@ -278,7 +278,7 @@ TEST_P(MeniTest, EveryMenuItemOpensItsWindowRunsItsOperationOrWaitsForItsSubsyst
       {u"&Sistem / &Novi korisnik"_s,
        {[&](const std::vector<OtvorenProzor>& o) {
           EXPECT_TRUE(o.empty());
-          EXPECT_EQ(m_pitanja.unosi(), QStringList{u"Unesite naziv baze podataka za novog korisnika"_s});
+          EXPECT_EQ(m_pitanja.unosi(), QStringList{u"Unesite naziv baze podataka nove firme"_s});
           istaBaza(o);
         },
         {}}},
@@ -371,13 +371,16 @@ TEST_P(MeniTest, EveryMenuItemOpensItsWindowRunsItsOperationOrWaitsForItsSubsyst
 
 // On a laptop's screen of 1366 by 768 every window the menus open, and the
 // employee card the register opens, lies on the screen with every button the
-// user needs; the card maximised takes the screen's height.
-TEST_P(MeniTest, EveryWindowFitsA1366x768ScreenWithItsButtonsOnIt) {
+// user needs, centred over the window that opened it (the main window is put
+// off the screen's centre for it, where the widest window still fits when
+// centred over it); the card maximised takes the screen's height.
+TEST_P(MeniTest, EveryWindowFitsA1366x768ScreenWithItsButtonsOnItOverItsOpener) {
   if (!naMalomEkranu()) {
     ponoviNaMalomEkranu();
     return;
   }
   frmMain& f = prozorSaDvaObracuna();
+  f.setGeometry(200, 60, 900, 480);
   ZatvaracModalnih zatvarac;
   zatvarac.zapamti();
   QStringList van = VanEkrana(f);
@@ -388,7 +391,7 @@ TEST_P(MeniTest, EveryWindowFitsA1366x768ScreenWithItsButtonsOnIt) {
       QWidget* w = QApplication::activeModalWidget();
       ASSERT_NE(w, nullptr);
       videni.insert(QString::fromLatin1(w->metaObject()->className()));
-      van << VanEkrana(*w);
+      van << VanEkrana(*w) << NijeNadProzorom(*w, prozor);
       w->showMaximized();
       EXPECT_EQ(w->frameGeometry().bottom(), w->screen()->availableGeometry().bottom());
       van << VanEkrana(*w);
@@ -398,7 +401,7 @@ TEST_P(MeniTest, EveryWindowFitsA1366x768ScreenWithItsButtonsOnIt) {
   };
   zatvarac.pregled = [&](QWidget& w) {
     videni.insert(QString::fromLatin1(w.metaObject()->className()));
-    van << VanEkrana(w);
+    van << VanEkrana(w) << NijeNadProzorom(w, f);
     if (w.objectName() == u"frmRadnici"_s) podprozor(w, "cmdModifikuj");
   };
   // What some commands need to run as they do in the program.

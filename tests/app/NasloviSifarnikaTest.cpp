@@ -1,9 +1,11 @@
 // The code tables the program opens in its code-table editor caption their
-// columns in words an accountant reads, not by the stored field names.
+// columns in words an accountant reads, not by the stored field names, and
+// show them whole.
 #include "GlavniProzorTestPomoc.h"
 #include "presentation/grid/TabelaModel.h"
 #include "presentation/grid/frmTabele.h"
 #include "support/ModalWindow.h"
+#include "support/SeceneKolone.h"
 #include "support/SiroviNaslov.h"
 
 #include <QTableView>
@@ -28,6 +30,8 @@ TEST_P(NasloviSifarnika, EveryCodeTableCaptionsItsColumnsInWords) {
         const QString naslov = m.headerData(c, Qt::Horizontal).toString();
         EXPECT_FALSE(sirovoImeKolone(naslov, w.model()->polje(c))) << "caption " << naslov.toStdString();
       }
+      // Every caption and value shows whole (the banks' names and accounts among them).
+      EXPECT_EQ(SeceneKolone(*w.grid()), QStringList());
       QTest::keyClick(w.grid(), Qt::Key_Escape);
     });
     frmTabele prozor;

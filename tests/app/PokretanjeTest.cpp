@@ -508,7 +508,7 @@ TEST_P(PokretanjeBaze, TheChooserOfF12MakesANewCompanyAndTheMainWindowShowsIt) {
   QTest::keyClick(glavni, Qt::Key_F12);
 
   EXPECT_TRUE(red.prosli()) << "the chooser, the name, its message and the employer window, in turn";
-  EXPECT_EQ(poruke, QStringList{QStringLiteral("Novi korisnik otvoren")});
+  EXPECT_EQ(poruke, QStringList{QStringLiteral("Baza podataka nove firme je napravljena.")});
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "the chooser closed";
   EXPECT_TRUE(glavni->findChildren<frmOtvoriPl*>().isEmpty());
   ASSERT_TRUE(gKonekcija && gKonekcija->isOpen());

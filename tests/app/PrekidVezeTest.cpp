@@ -6,10 +6,12 @@
 // restart.
 #include "DrugoRadnoMesto.h"
 #include "GlavniProzorTestPomoc.h"
+#include "ProcitanePoruke.h"
 #include "annual/prozori/frmM4.h"
 #include "app/PoljaZaglavlja.h"
 #include "app/UnosPoRadniku.h"
 #include "database/PraznaBaza.h"
+#include "database/prozori/OdrzavanjeBaza.h"
 #include "forms/prozori/frmOPD23.h"
 #include "foundation/Connection.h"
 #include "foundation/ConnectionString.h"
@@ -258,18 +260,34 @@ TEST_P(PrekidServeraTest, WhereverTheUserIsTheServerGoneIsToldInWordsAndWhatWasS
     EXPECT_FALSE(t.contains(QStringLiteral("Greska br"))) << t.toStdString();
 }
 
-TEST_P(PrekidServeraTest, ANewRunWithTheServerGoneIsToldInItsSentenceWithoutANumber) {
+// A new run, the close, the payment orders and the backup with the server
+// gone: each is told once, in the sentence of a lost connection, and the
+// window stays on the stored run with its lines.
+TEST_P(PrekidServeraTest, EachCommandWithTheServerGoneIsToldOnceInItsSentenceWithoutANumber) {
   radnici(1);
   obracun(zaglavlje(1, "2024", "04"));
   frmMain& f = ucitajProzor();
   ASSERT_EQ(f.broj(), 1);
+  gTipKonekcije = static_cast<int>(DbKind::Server);
+  PoveziOdrzavanjeBaza();
 
   kaoAdministrator(QStringLiteral("ALTER DATABASE %1 ALLOW_CONNECTIONS false").arg(imeBaze()));
-  prekiniSesije();
-  m_pitanja.obrisi();
-  nadjiKomandu(f.menuBar()->actions(), QStringLiteral("&1. Novi Obracun"))->trigger();
-  EXPECT_EQ(m_pitanja.tekstovi(), QStringList{QString::fromUtf8(kVezaPrekinuta)});
-  EXPECT_EQ(f.broj(), 1) << "the window stays on the stored run";
+  for (const char* komanda : {"&1. Novi Obracun", "&2. Zakljuci obracun", "&2. Virmani", "&Snimanje podataka"}) {
+    SCOPED_TRACE(komanda);
+    prekiniSesije();
+    m_pitanja.obrisi();
+    clearRecordedMessages();
+    m_pitanja.odgovoriNa(QStringLiteral("Upis obracuna u virmane"), vbYes);
+    m_pitanja.odgovoriNa(QStringLiteral("Virmani zbirno"), vbYes);
+    nadjiKomandu(f.menuBar()->actions(), QString::fromUtf8(komanda))->trigger();
+    const QStringList poruke = procitanePoruke(m_pitanja);
+    ASSERT_EQ(poruke.size(), 1) << poruke.join(QStringLiteral("\n--\n")).toStdString();
+    EXPECT_TRUE(poruke.front().contains(QString::fromUtf8(kVezaPrekinuta).section(u',', 0, 0)))
+        << poruke.front().toStdString();
+    bezIzvestajaOGresci(poruke);
+    EXPECT_EQ(f.broj(), 1) << "the window stays on the stored run";
+    EXPECT_EQ(f.podaci().linije().rowCount(), 1);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, PrekidServeraTest, ::testing::Values(DbKind::Server), kindName);
@@ -333,8 +351,10 @@ TEST_P(LozinkaPromenjenaUProgramuTest, ANewRunAndTheM4AndOPD3WindowsTellTheChang
   const QString lozinka = QString::fromUtf8(kLozinkaNeVazi);
 
   m_pitanja.obrisi();
+  clearRecordedMessages();
   nadjiKomandu(f.menuBar()->actions(), QStringLiteral("&1. Novi Obracun"))->trigger();
   EXPECT_EQ(m_pitanja.tekstovi(), QStringList{lozinka});
+  EXPECT_TRUE(recordedMessages().empty()) << "told once, through the window's answers";
   EXPECT_EQ(f.broj(), 1) << "the window stays on the stored run";
 
   // The fill, after its question.

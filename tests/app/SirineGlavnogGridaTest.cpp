@@ -2,6 +2,7 @@
 // caption and its values whole, in both parts of the grid.
 
 #include "GlavniProzorTestPomoc.h"
+#include "MaliEkran.h"
 #include "app/frmMain.h"
 #include "foundation/Transaction.h"
 #include "support/SeceneKolone.h"
@@ -52,6 +53,29 @@ TEST_P(SirineGlavnogGrida, AfterAGenerationEveryColumnShowsItsCaptionAndValuesWh
     ASSERT_NE(grid, nullptr) << deo;
     ASSERT_GT(grid->model()->rowCount(), 0) << deo;
     EXPECT_EQ(SeceneKolone(*grid), QStringList()) << deo;
+  }
+}
+
+// On a laptop's screen of 1366 by 768 the window opens maximised on a company
+// without runs; the run made then fills the grid, whose columns (the
+// employee part's "Bruto Zarada" among them) show their captions whole.
+TEST_P(SirineGlavnogGrida, OnASmallScreenAGridFilledAfterTheWindowOpenedEmptyShowsEveryCaptionWhole) {
+  if (!naMalomEkranu()) {
+    ponoviNaMalomEkranu();
+    return;
+  }
+  radnici(3);
+  frmMain& f = prikaziProzorNaBazi();
+  f.prikazi();
+  QApplication::processEvents();
+  noviObracun(f);
+  if (HasFatalFailure()) return;
+  QApplication::processEvents();
+  for (const char* deo : {"gridRadnici", "grid"}) {
+    auto* grid = f.findChild<QTableView*>(QString::fromLatin1(deo));
+    ASSERT_GT(grid->model()->rowCount(), 0) << deo;
+    EXPECT_EQ(SeceneKolone(*grid), QStringList()) << deo;
+    EXPECT_EQ(uzeOdNaslova(*grid), QStringList()) << deo;
   }
 }
 

@@ -273,8 +273,9 @@ TEST_F(TlsRadneStanice, NoPathSendsThePasswordToAServerWithoutTls) {
       const QString rekao = put.poveziSe(m_server);
       EXPECT_GT(m_server.veza(), 0) << "the path reached the server";
       EXPECT_EQ(m_server.lozinke(), QStringList());
-      EXPECT_TRUE(rekao.contains(u"Server ne nudi šifrovanu vezu (TLS)"_s) || rekao.contains(u"SSL"_s))
-          << rekao.toStdString();
+      // In the program's words, never the client library's.
+      EXPECT_TRUE(rekao.contains(u"Server ne nudi šifrovanu vezu (TLS)"_s)) << rekao.toStdString();
+      EXPECT_FALSE(rekao.contains(u"does not support SSL"_s)) << rekao.toStdString();
       test::vratiGlobalePokretanja();
     }
   }

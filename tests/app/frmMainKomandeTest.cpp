@@ -7,6 +7,7 @@
 #include "database/prozori/frmBackup.h"
 #include "database/prozori/frmOtvoriPl.h"
 #include "foundation/Globals.h"
+#include "foundation/Paths.h"
 #include "foundation/RadnaBaza.h"
 #include "foundation/RezervnaKopija.h"
 #include "support/ModalWindow.h"
@@ -18,7 +19,9 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScopeGuard>
+#include <QTableView>
 
 #include <gtest/gtest.h>
 
@@ -29,7 +32,7 @@ using namespace Qt::StringLiterals;
 namespace orsek::test {
 namespace {
 
-const QString kPitanjeNovogKorisnika = u"Unesite naziv baze podataka za novog korisnika"_s;
+const QString kPitanjeNovogKorisnika = u"Unesite naziv baze podataka nove firme"_s;
 
 class frmMainKomandeTest : public KomandeProzora {
  protected:
@@ -118,7 +121,8 @@ TEST_P(frmMainKomandeTest, AnAcceptedNameMakesTheCompanyAndTheWindowOpensIt) {
   EXPECT_EQ(m_pitanja.unosi(), QStringList{kPitanjeNovogKorisnika});
   // Then the window, on the new company, says it has no runs yet.
   ASSERT_EQ(m_pitanja.tekstovi().size(), 2) << m_pitanja.tekstovi().join(u'\n').toStdString();
-  EXPECT_EQ(m_pitanja.tekstovi()[0], u"Novi korisnik otvoren"_s);
+  EXPECT_EQ(m_pitanja.tekstovi()[0], u"Baza podataka nove firme je napravljena."_s);
+  EXPECT_EQ(m_pitanja.pitanja()[0].naslov, programTitle());
   EXPECT_TRUE(m_pitanja.tekstovi()[1].startsWith(u"Nemate ni jedan obracun"_s));
   const QString nova = QDir(folder()).filePath(u"Nova Firma.db"_s);
   EXPECT_TRUE(QFileInfo(nova).isFile());
@@ -192,6 +196,35 @@ TEST_P(frmMainKomandeTest, ADatabaseThatDoesNotOpenAfterTheBackupIsHandedToTheWi
   ASSERT_TRUE(QFile::rename(premestena, gImeBaze));
   komanda("&9. Osveži obračune");
   istaBaza(f);
+}
+
+// F12 and "Odustani" in the database's chooser: the window comes back on the
+// run it showed with the totals row the user had summed, not an empty one.
+TEST_P(frmMainKomandeTest, F12CancelledBringsTheRunBackWithItsTotalsRow) {
+  frmMain& f = prozor();
+  m_imeBaze = gImeBaze;
+  auto* zbirovi = f.findChild<QTableView*>(u"gridZbirovi"_s);
+  ASSERT_NE(zbirovi, nullptr);
+  const auto red = [zbirovi] {
+    QStringList t;
+    for (int c = 0; c < zbirovi->model()->columnCount(); ++c) t << zbirovi->model()->index(0, c).data().toString();
+    return t.join(u'|');
+  };
+  QTest::mouseClick(f.findChild<QPushButton*>(u"cmdSum"_s), Qt::LeftButton);
+  const QString sabrano = red();
+  ASSERT_TRUE(sabrano.contains(QRegularExpression(u"[1-9]"_s))) << sabrano.toStdString();
+
+  whenModalShown<QDialog>([](QDialog& izbor) {
+    for (QPushButton* dugme : izbor.findChildren<QPushButton*>())
+      if (dugme->text().remove(u'&') == u"Odustani"_s) {
+        dugme->click();
+        return;
+      }
+    izbor.reject();
+  });
+  QTest::keyClick(&f, Qt::Key_F12);
+  istaBaza(f);
+  EXPECT_EQ(red(), sabrano);
 }
 
 // Without the updater installed, the new version's command says so through

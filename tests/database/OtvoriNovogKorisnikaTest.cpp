@@ -7,6 +7,7 @@
 #include "support/TestEnvironment.h"
 
 #include "foundation/Globals.h"
+#include "foundation/Paths.h"
 #include "foundation/Poruka.h"
 #include "foundation/SqlDialect.h"
 #include "support/BezPitanja.h"
@@ -179,8 +180,8 @@ class OtvoriNovogKorisnikaTest : public ::testing::Test {
    public:
     explicit Odgovori(OtvoriNovogKorisnikaTest& t) : m_t(t) {}
     std::optional<QString> unesiTekst(const QString& naslov, const QString& pitanje, const QString&) override {
-      EXPECT_EQ(str(pitanje), "Unesite naziv baze podataka za novog korisnika");
-      EXPECT_EQ(str(naslov), "Otvaranje novog korisnika");
+      EXPECT_EQ(str(pitanje), "Unesite naziv baze podataka nove firme");
+      EXPECT_EQ(str(naslov), "Nova firma");
       ++m_t.m_pitanja;
       if (m_t.m_odgovori.empty()) return std::nullopt;
       const QString o = m_t.m_odgovori.front();
@@ -222,7 +223,7 @@ TEST_F(OtvoriNovogKorisnikaTest, NovaBazaJeKopijaPrazneIOtvaraSeKaoRadna) {
   EXPECT_EQ(oznake.size(), 1) << str(ostalo.join(u','));
   for (const QString& oznaka : oznake) ostalo.removeAll(oznaka);
   EXPECT_EQ(str(ostalo.join(u',')), "Nova Firma.db,PlataBlanko.db,plata.db");
-  EXPECT_EQ(str(m_poruke.join(u'/')), "Novi korisnik otvoren|64|VRK Orsek");
+  EXPECT_EQ(str(m_poruke.join(u'/')), "Baza podataka nove firme je napravljena.|64|" + str(programTitle()));
   EXPECT_EQ(radnaBaza(), "Nova Firma.db");
   EXPECT_EQ(str(gImeBaze), str(fajl("Nova Firma.db")));
   EXPECT_TRUE(PostojiTabela(QStringLiteral("Blanko"), gKonekcija.get()));
@@ -244,13 +245,13 @@ TEST_F(OtvoriNovogKorisnikaTest, ZauzetIliLosNazivSeOdbijaIPitaPonovo) {
 
   EXPECT_EQ(m_pitanja, 5);
   ASSERT_EQ(m_poruke.size(), 5) << str(m_poruke.join(u'/'));
-  EXPECT_EQ(str(m_poruke[0]), "Baza podataka plata.db već postoji. Unesite drugi naziv.|48|Otvaranje novog korisnika");
+  EXPECT_EQ(str(m_poruke[0]), "Baza podataka plata.db već postoji. Unesite drugi naziv.|48|Nova firma");
   EXPECT_TRUE(m_poruke[1].startsWith(QString::fromUtf8("Naziv baze podataka ne sme sadržati"))) << str(m_poruke[1]);
   EXPECT_EQ(m_poruke[2], m_poruke[0]);
   EXPECT_EQ(str(m_poruke[3]),
             "Novi korisnik nije otvoren: naziv fajla ili foldera je predugačak. Unesite kraći naziv.|48|"
-            "Otvaranje novog korisnika");
-  EXPECT_EQ(str(m_poruke[4]), "Novi korisnik otvoren|64|VRK Orsek");
+            "Nova firma");
+  EXPECT_EQ(str(m_poruke[4]), "Baza podataka nove firme je napravljena.|64|" + str(programTitle()));
   EXPECT_EQ(otvaranja, 1);
   EXPECT_EQ(str(gImeBaze), str(fajl("Druga.db")));
   EXPECT_EQ(otisak(fajl("plata.db")), m_otisakPlate);
@@ -308,7 +309,7 @@ TEST_F(OtvoriNovogKorisnikaTest, NeotvorenaNovaBazaOstavljaRadnuIImeKakvaSuBila)
   OtvoriNovogKorisnika(m_pitanjaKorisnika, m_susedi);
   // The file is made and said so; the working database and its name are the old ones.
   EXPECT_TRUE(QFileInfo::exists(fajl("Nova.db")));
-  EXPECT_EQ(str(m_poruke.join(u'/')), "Novi korisnik otvoren|64|VRK Orsek");
+  EXPECT_EQ(str(m_poruke.join(u'/')), "Baza podataka nove firme je napravljena.|64|" + str(programTitle()));
   EXPECT_EQ(str(gImeBaze), str(fajl("plata.db")));
   EXPECT_EQ(radnaBaza(), "plata.db");
 }

@@ -355,6 +355,40 @@ TEST_P(frmIOPDTest, TheHandOffGivesTheHeaderAndTheDatabaseWithoutThePassword) {
   LokalIni(QStringLiteral("WRITE"), QStringLiteral("Programi"), QStringLiteral("Folder"), stariFolder);
 }
 
+// Without the writer and the document program (not set up, or set up on a
+// path where nothing is), "Snimi" tells what the user can do in words, never
+// the settings that name the program, and saves the form's file where the
+// user chooses, saying where it went.
+TEST_P(frmIOPDTest, SaveWithoutTheFilingProgramsSavesTheFormsFileAndSaysHowToSendIt) {
+  const QString stariFolder = LokalIni(QStringLiteral("GET"), QStringLiteral("Programi"), QStringLiteral("Folder"));
+  const QString stariPutBaze = gPutBaze;
+  obracun(1, 2024, 3);
+  m_tekuci.gTekuciBroj = 1;
+  redObracuna("0012", 1, QDate(2024, 3, 1), QDate(2024, 3, 31), "1500");
+  QTemporaryDir folder;
+  LokalIni(QStringLiteral("WRITE"), QStringLiteral("Programi"), QStringLiteral("Folder"), folder.path());
+  gPutBaze = folder.path();
+  auto w = prozor();
+  for (const QString& podesavanje : {QStringLiteral("0"), folder.filePath(QStringLiteral("nema/Vrk"))}) {
+    SCOPED_TRACE(podesavanje.toStdString());
+    IniVrk(QStringLiteral("WRITE"), QStringLiteral("Opsti"), QStringLiteral("VrkPro.Net"), podesavanje);
+    const QString ime = folder.filePath(QStringLiteral("ioppd-mart.csv"));
+    QFile::remove(ime);
+    w->izborFajla = [&](const QString&) { return ime; };
+    m_pitanja.tekstovi.clear();
+    w->cmdStampa_Click(2);
+    ASSERT_EQ(m_pitanja.tekstovi.size(), 2) << m_pitanja.tekstovi.join(u'\n').toStdString();
+    EXPECT_TRUE(m_pitanja.tekstovi[0].contains(QStringLiteral("nije instaliran program za slanje IOPPD obrasca")))
+        << m_pitanja.tekstovi[0].toStdString();
+    for (const char* podesavanja : {"vrk.ini", "VrkPro.Net", "Opsti", "komponenta"})
+      EXPECT_FALSE(m_pitanja.tekstovi[0].contains(QString::fromLatin1(podesavanja))) << podesavanja;
+    EXPECT_TRUE(QFile::exists(ime));
+    EXPECT_EQ(m_pitanja.tekstovi[1], QStringLiteral("Podaci za IOPPD obrazac snimljeni u fajl ") + ime);
+  }
+  gPutBaze = stariPutBaze;
+  LokalIni(QStringLiteral("WRITE"), QStringLiteral("Programi"), QStringLiteral("Folder"), stariFolder);
+}
+
 TEST_P(frmIOPDTest, TheFileCommandWritesTheChosenNameAndACancelWritesNothing) {
   redObracuna("0012", 1, QDate(2024, 3, 1), QDate(2024, 3, 31));
   QTemporaryDir folder;

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -111,11 +112,19 @@ TEST_P(ProzoriMaticnih, PrintingSavesPendingEditsWithoutAsking) {
 TEST_P(ProzoriMaticnih, RateEditorFindsTypedGroupsAndRatesAndImportsFromTheChosenFolder) {
   frmDopr d(baza());
   ASSERT_TRUE(d.ucitaj());
-  EXPECT_EQ(d.Label1()->text(), QStringLiteral("Trazi Opstina"));
+  // The search column by its caption, the contribution's group or municipality.
+  EXPECT_EQ(d.Label1()->text(), QStringLiteral("Traži Opština / grupa"));
+  QStringList naslovi;
+  for (int c = 0; c < d.grid()->model()->columnCount(); ++c)
+    if (!d.grid()->isColumnHidden(c)) naslovi << d.grid()->model()->headerData(c, Qt::Horizontal).toString();
+  EXPECT_EQ(naslovi, (QStringList{QStringLiteral("Opština / grupa"), QStringLiteral("Doprinos"),
+                                  QStringLiteral("Naziv"), QStringLiteral("Stopa"), QStringLiteral("Žiro račun"),
+                                  QStringLiteral("Šifra plaćanja"), QStringLiteral("Osnovica"), QStringLiteral("Iznos"),
+                                  QStringLiteral("Konto Obaveza"), QStringLiteral("Konto Troska")}));
   d.Text1()->setText(QStringLiteral("170"));
   EXPECT_EQ(d.rs().text(u"Opstina"), QStringLiteral("170"));
   d.naslovKliknut(3);
-  EXPECT_EQ(d.Label1()->text(), QStringLiteral("Trazi Stopa"));
+  EXPECT_EQ(d.Label1()->text(), QStringLiteral("Traži Stopa"));
   d.Text1()->setText(QStringLiteral("0,5"));
   EXPECT_EQ(d.rs().money(u"Stopa"), *Money::parse(u"0.5"));
 

@@ -148,6 +148,24 @@ TEST_P(RegistarRadnika, GrossAndNetExcludeEachOtherInTheCardAndTheGrid) {
   EXPECT_EQ(iznos(QStringLiteral("SELECT NetoPlata FROM Radnik")), Money());
 }
 
+// The start base's percentage stands beside the agreed net pay under a
+// caption of its own, not as a second, unnamed net box.
+TEST_P(RegistarRadnika, TheStartBasePercentageBesideTheNetPayIsNamed) {
+  radnik("0001", true, "900");
+  bool pogledan = false;
+  std::unique_ptr<frmRadnici> r = registar([&pogledan](frmRadnik1& e) {
+    QLineEdit* procenat = e.polje(QStringLiteral("StartniOsnovProcenat"));
+    ASSERT_NE(procenat, nullptr);
+    QStringList natpisi;
+    for (QLabel* l : e.findChildren<QLabel*>())
+      if (l->buddy() == procenat) natpisi << l->text();
+    EXPECT_EQ(natpisi, QStringList{QStringLiteral("Startni osnov %:")});
+    pogledan = true;
+  });
+  r->cmdModifikuj_Click();
+  EXPECT_TRUE(pogledan);
+}
+
 TEST_P(RegistarRadnika, EndDateIsClearedByAnEmptyBoxAndByXOnTheStoredCode) {
   radnik("0001");
   radnik("0002");

@@ -7,6 +7,7 @@
 #include "foundation/ErrorReport.h"
 #include "foundation/Globals.h"
 #include "foundation/Paths.h"
+#include "foundation/PorukaNeuspeha.h"
 #include "foundation/RadnaBaza.h"
 #include "foundation/Settings.h"
 #include "foundation/SistemskaBaza.h"
@@ -62,7 +63,10 @@ bool otvoriIZameni(const QString& imeBaze, bool izDijaloga, const ProzoriBazePla
     const QString razlog = razlogNeotvaranja(*nova);
     pitanja.prijavi(greskaPostupka(QStringLiteral("OtvoriBazuPlata"), nova->lastErrorNumber(),
                                    razlog + QLatin1Char(' ') + nova->lastErrorText(), true, false, nova.get()));
-    pitanja.obavesti(MessageIcon::Critical, programTitle(), razlog + QLatin1Char('\n') + nova->lastErrorText());
+    // A server that does not answer or refuses the connection in the program's words, not the client's.
+    const QString reci = PorukaSpoljnogNeuspeha(*nova);
+    pitanja.obavesti(MessageIcon::Critical, programTitle(),
+                     razlog + QLatin1Char('\n') + (reci.isEmpty() ? nova->lastErrorText() : reci));
     return false;
   }
   // A file that opens is not yet a company: nothing of one that is not is kept.

@@ -138,10 +138,15 @@ void frmIOPD::cmdStampa_Click(int indeks) {
       return;
     }
     const QString tekst = TekstPredaje(id, gKonekcijaString);
-    if (info.isFile() && info.isExecutable())
+    if (info.isFile() && info.isExecutable()) {
       PokreniProgram(pisac, info.absolutePath(), {tekst}, PorukomPrograma());
-    else
+    } else if (PosiljalacDokumenataInstaliran()) {
       PosaljiIOPPD({tekst}, PorukomPrograma());
+    } else {
+      // Nothing here sends the form: the user saves its file and sends it himself.
+      m_kt.pitanja.pitaj(QString::fromUtf8(kBezSlanjaIOPPD), vbInformation + vbOKOnly, kNaslovIOPPD, QString());
+      SnimiIOPPDFajl();
+    }
     return;
   }
   // The print: a pending new row is written first; the window then closes

@@ -18,6 +18,13 @@ namespace orsek {
 
 inline const QString kNaslovIOPPD = QStringLiteral("Obrazac IOPPD");
 
+/// What "Snimi" tells where no program here writes or sends the form: the
+/// form's file is saved where the user chooses, and he sends it himself.
+inline constexpr const char* kBezSlanjaIOPPD =
+    "Na ovom računaru nije instaliran program za slanje IOPPD obrasca, pa obrazac nije poslat. U sledećem "
+    "prozoru izaberite gde da se snimi fajl obrasca; taj fajl zatim predajte Poreskoj upravi preko njenog "
+    "portala za elektronsko podnošenje prijava.";
+
 /// The row grid's model: the edit lock and the defaults of a row added by
 /// hand come from the window, which also acts once a cell has changed.
 class ModelRedovaIOPPD : public TabelaModel {

@@ -32,11 +32,13 @@ struct KolonaDoprinosa {
   const char* izraz;
   const char* natpis;
 };
+// The group column holds a municipality's code or a special group's.
 const KolonaDoprinosa kKolone[] = {
-    {"Doprinosi.Opstina", "Vr.doprinosa"}, {"Doprinosi.Doprinos", "Doprinos"},  {"DoprinosiSifre.Naziv", "Naziv"},
-    {"Doprinosi.Stopa", "Stopa"},          {"Doprinosi.ziro_rac", "ZiroRacun"}, {"Doprinosi.VOP", "VOP"},
-    {"Doprinosi.bOsnovica", "Osnovica"},   {"Doprinosi.Iznos", "Iznos"},        {"Doprinosi.k2", "Konto Obaveza"},
-    {"Doprinosi.k4", "Konto Troska"},
+    {"Doprinosi.Opstina", "Opština / grupa"}, {"Doprinosi.Doprinos", "Doprinos"},
+    {"DoprinosiSifre.Naziv", "Naziv"},        {"Doprinosi.Stopa", "Stopa"},
+    {"Doprinosi.ziro_rac", "Žiro račun"},     {"Doprinosi.VOP", "Šifra plaćanja"},
+    {"Doprinosi.bOsnovica", "Osnovica"},      {"Doprinosi.Iznos", "Iznos"},
+    {"Doprinosi.k2", "Konto Obaveza"},        {"Doprinosi.k4", "Konto Troska"},
 };
 
 }  // namespace
@@ -53,7 +55,7 @@ frmDopr::frmDopr(Connection& konekcija, QWidget* parent) : QDialog(parent), m_ko
   poruka = [](const QString& tekst, bool informacija) { Poruka(tekst, informacija ? vbInformation : vbCritical); };
 
   auto* traka = new QHBoxLayout;
-  m_label1 = new QLabel(QStringLiteral("Trazi "), this);
+  m_label1 = new QLabel(QStringLiteral("Traži "), this);
   m_text1 = new QLineEdit(this);
   m_text1->setObjectName(QStringLiteral("Text1"));
   const auto dugme = [this](const char* ime, const char* natpis, const char* savet) {
@@ -104,9 +106,9 @@ bool frmDopr::ucitaj() {
   }
   m_model->postaviRecordset(&m_rs, DozvoleTabele{true, true, false});
   for (int i = 0; i < static_cast<int>(std::size(kKolone)); ++i)
-    m_model->setHeaderData(i, Qt::Horizontal, QString::fromLatin1(kKolone[i].natpis));
-  m_kolonaTrazenja = QString::fromLatin1(kKolone[0].izraz).section(u'.', 1);
-  m_label1->setText(QStringLiteral("Trazi ") + m_kolonaTrazenja);
+    m_model->setHeaderData(i, Qt::Horizontal, QString::fromUtf8(kKolone[i].natpis));
+  // The search starts on the first column, named by its caption as a click on a caption names it.
+  naslovKliknut(0);
   GridPrilagodiKolone(*m_grid);
   return true;
 }
@@ -125,7 +127,7 @@ void frmDopr::trazi(const QString& tekst) {
 
 void frmDopr::naslovKliknut(int kolona) {
   if (kolona < 0 || kolona >= m_model->columnCount()) return;
-  m_label1->setText(QStringLiteral("Trazi ") + m_model->headerData(kolona, Qt::Horizontal).toString());
+  m_label1->setText(QStringLiteral("Traži ") + m_model->headerData(kolona, Qt::Horizontal).toString());
   m_kolonaTrazenja = kolona < static_cast<int>(std::size(kKolone))
                          ? QString::fromLatin1(kKolone[kolona].izraz).section(u'.', 1)
                          : m_model->polje(kolona);

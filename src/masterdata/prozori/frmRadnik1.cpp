@@ -200,7 +200,11 @@ frmRadnik1::frmRadnik1(Connection& konekcija, QWidget* parent) : QDialog(parent)
   forma->addRow(new QLabel(QStringLiteral("Ugovorena Plata:"), this));
   stavi(QStringLiteral("Koeficijent:"), {box("Koeficijent")});
   stavi(QStringLiteral("Bruto:"), {box("Plata")});
-  stavi(QStringLiteral("Neto:"), {box("NetoPlata"), box("StartniOsnovProcenat")});
+  // The start base's percentage beside the net pay, named by its own caption.
+  auto* startniOsnov = new QLabel(QStringLiteral("Startni osnov %:"), this);
+  startniOsnov->setObjectName(QStringLiteral("lblStartniOsnovProcenat"));
+  startniOsnov->setBuddy(box("StartniOsnovProcenat"));
+  stavi(QStringLiteral("Neto:"), {box("NetoPlata"), startniOsnov, box("StartniOsnovProcenat")});
   stavi(QStringLiteral("Prethodni staz GG MM DD:"), {box("staz_god"), box("staz_mes"), box("staz_dan")});
   stavi(QStringLiteral("Beneficiran:"), {m_liste.at(QStringLiteral("Beneficirani"))});
   stavi(QStringLiteral("Datum Zaposlenja:"), {box("DatumZaposlenja")});

@@ -1,4 +1,5 @@
 #include "payments/prozori/frmVirman.h"
+#include "foundation/PorukaNeuspeha.h"
 
 #include "dialogs/RadUToku.h"
 #include "foundation/Connection.h"
@@ -365,12 +366,19 @@ bool frmVirman::ucitaj() {
   std::optional<RadUToku> rad(std::in_place, parentWidget(), QStringLiteral("Učitavanje virmana u toku..."));
   if (!OtvoriVirmane(m_konekcija, m_rs)) {
     rad.reset();
-    poruka(QStringLiteral("Greška kod učitavanja programa za štampu virmana: %1\n%2")
-               .arg(m_konekcija.lastErrorNumber())
-               .arg(PostojiTabela(kVirman, &m_konekcija)
-                        ? m_konekcija.lastErrorText()
-                        : QStringLiteral("Tabela Virman ne postoji u selektovanoj bazi podataka")),
-           vbOKOnly, QString(), QString());
+    // A cause outside the program (a damaged file, a lost server) in its own
+    // sentence, without a number; the program's own fault with its number.
+    QString tekst = PorukaSpoljnogNeuspeha(m_konekcija).isEmpty() ? QString() : PorukaGreskeKomande(m_konekcija);
+    if (tekst.isEmpty()) {
+      const int broj = m_konekcija.lastErrorNumber();
+      const QString opis = m_konekcija.lastErrorText();
+      tekst = QStringLiteral("Greška kod učitavanja programa za štampu virmana: %1\n%2")
+                  .arg(broj)
+                  .arg(PostojiTabela(kVirman, &m_konekcija)
+                           ? opis
+                           : QStringLiteral("Tabela Virman ne postoji u selektovanoj bazi podataka"));
+    }
+    poruka(tekst, vbOKOnly, QString(), QString());
     return false;
   }
   if (m_rs.recordCount() == 1 && m_rs.money(u"Iznos").isZero() && !m_rs.isNull(u"Iznos")) m_rs.deleteCurrent();

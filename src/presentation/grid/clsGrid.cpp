@@ -381,6 +381,9 @@ bool GridTrazi(QWidget* mGrid, Recordset* rsGrid) {
 void GridPrilagodiKolone(QTableView& grid) {
   if (grid.model() == nullptr) return;
   grid.resizeColumnsToContents();
+  // The view measures only the rows it has in sight, none while the window
+  // is still hidden: every row's text widens its column as well.
+  GridRasiriKolone(grid);
 }
 
 void DajMeniTabela(QTableView& grid) {

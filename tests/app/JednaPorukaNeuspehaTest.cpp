@@ -1,0 +1,127 @@
+// A failure the program meets in a command of the main window is told once,
+// in its own sentence of what happened and what to do: never twice in a row,
+// never in the error report meant for the program's own faults, never with
+// an error number.
+#include "GlavniProzorTestPomoc.h"
+#include "ProcitanePoruke.h"
+#include "foundation/ConnectionString.h"
+#include "foundation/StrazaUpisa.h"
+#include "payments/prozori/frmVirman.h"
+#include "support/NeispravneBaze.h"
+#include "support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace orsek::test {
+namespace {
+
+/// A command of the main window started as the user starts it, its questions
+/// answered so that it goes as far as it can.
+struct KomandaProzora {
+  const char* opis;
+  std::function<void(KomandeProzora&, SkriptaProzora&)> pokreni;
+};
+
+class JednaPorukaNaOstecenojBazi : public KomandeProzora {
+ public:
+  void komandaMenija(const char* natpis) { komanda(natpis); }
+};
+
+const std::vector<KomandaProzora>& komandeNaOstecenoj() {
+  static const std::vector<KomandaProzora> komande = {
+      {"payment orders",
+       [](KomandeProzora& k, SkriptaProzora& p) {
+         p.odgovoriNa(QStringLiteral("Upis obracuna u virmane"), vbYes);
+         p.odgovoriNa(QStringLiteral("Virmani zbirno"), vbYes);
+         static_cast<JednaPorukaNaOstecenojBazi&>(k).komandaMenija("&2. Virmani");
+       }},
+      {"the close of the run",
+       [](KomandeProzora& k, SkriptaProzora&) {
+         static_cast<JednaPorukaNaOstecenojBazi&>(k).komandaMenija("&2. Zakljuci obracun");
+       }},
+      {"a new run",
+       [](KomandeProzora& k, SkriptaProzora&) {
+         auto& prozor = static_cast<JednaPorukaNaOstecenojBazi&>(k);
+         prozor.komandaMenija("&1. Novi Obracun");
+         prozor.komandaMenija("&1. Novi Obracun");
+       }},
+  };
+  return komande;
+}
+
+// A damaged company file, found either by the check of its pages while the
+// window shows a run or by the command's own read of a damaged page (a table
+// the window has not read yet, as a failing disk leaves it): each command
+// that writes says so once, in the sentence of a damaged file that names
+// the repair and the backup, and writes nothing.
+TEST_P(JednaPorukaNaOstecenojBazi, EachCommandTellsTheDamagedFileOnceInItsSentence) {
+  struct Ostecenje {
+    const char* tabela;
+    bool provera;  ///< the check of the pages has found it before the command
+  };
+  const Ostecenje ostecenja[] = {
+      {"Radnik", true}, {"Rekap", false}, {"Virman", false}, {"OPD1", false}, {"IOPPD", false},
+  };
+  for (const KomandaProzora& komanda : komandeNaOstecenoj()) {
+    for (const Ostecenje& o : ostecenja) {
+      SCOPED_TRACE(std::string(komanda.opis) + ", damaged " + o.tabela);
+      m_prozor.reset();
+      gKonekcija.reset();
+      QTemporaryDir folder;
+      const QString fajl = folder.filePath(QStringLiteral("firma.db"));
+      const QString veza = QStringLiteral("Provider=SQLite;Data Source=") + fajl;
+      // A company of its own for each case: a damaged file stays damaged.
+      m_connection = std::make_unique<Connection>(veza);
+      ASSERT_TRUE(m_connection->open(OpenMode::CreateIfMissing));
+      ASSERT_TRUE(NapraviPraznuBazu(*m_connection, BezPitanja())) << m_connection->lastErrorText().toStdString();
+      m_sledeci = 1;
+      radnici(3);
+      obracun(zaglavlje(1, "2024", "05"));
+      if (!o.provera) {
+        // Damaged while nobody had it open: no page of it is held in memory.
+        m_connection->close();
+        ASSERT_TRUE(ostetiTabelu(fajl, QString::fromLatin1(o.tabela)));
+        m_connection = std::make_unique<Connection>(veza);
+        ASSERT_TRUE(m_connection->open());
+      }
+      m_connectionString = veza;
+      frmMain& f = prikaziProzorNaBazi();
+      ASSERT_EQ(f.broj(), 1);
+      if (o.provera) {
+        ASSERT_TRUE(ostetiTabelu(fajl, QString::fromLatin1(o.tabela)));
+        ProveriStraneUPozadini(fajl);
+        ASSERT_TRUE(NalazStranaFajla(fajl, true).has_value());
+      }
+      const QByteArray pre = procitajFajl(fajl);
+
+      m_pitanja.obrisi();
+      clearRecordedMessages();
+      // The orders window, opened after the orders were made, tells what it cannot read.
+      QStringList virmani;
+      f.pripremiVirman = [&virmani](frmVirman& v) {
+        v.poruka = [&virmani](const QString& tekst, int, const QString& naslov, const QString&) {
+          virmani << naslov + QStringLiteral(": ") + tekst;
+          return vbOK;
+        };
+      };
+      komanda.pokreni(*this, m_pitanja);
+      const QStringList poruke = procitanePoruke(m_pitanja) + virmani;
+      bezIzvestajaOGresci(poruke);
+      // A page nothing reads goes unnoticed (SQLite reads only what it needs);
+      // a damage found is told once, and what it stopped wrote nothing.
+      const QStringList ostecena = poruke.filter(QStringLiteral("oštećena"));
+      ASSERT_LE(ostecena.size(), 1) << poruke.join(QStringLiteral("\n--\n")).toStdString();
+      if (o.provera) {
+        EXPECT_EQ(poruke, ostecena) << poruke.join(QStringLiteral("\n--\n")).toStdString();
+        EXPECT_EQ(procitajFajl(fajl), pre) << "nothing was written into the damaged file";
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Db, JednaPorukaNaOstecenojBazi, ::testing::Values(DbKind::Embedded), kindName);
+
+}  // namespace
+}  // namespace orsek::test
