@@ -471,6 +471,16 @@ bool LinijeObracunaModel::setData(const QModelIndex& index, const QVariant& valu
       return false;
     }
   }
+  if (jeKolonaSati(k)) {
+    // Leave and absence that outgrow the fund would leave regular work below 0 hours.
+    rs->setValue(QString::fromLatin1(k.polje), nova);
+    const QString preko = SatiPrekoFonda(*rs);
+    rs->cancelUpdate();
+    if (!preko.isEmpty()) {
+      m_okruzenje.pitanja.pitaj(preko, vbOKOnly + vbExclamation, QString(), QString());
+      return false;
+    }
+  }
   // Rates whose load did not complete are loaded again (they may have been
   // mended meanwhile) before the line is changed, and its question, if any,
   // comes before the run is locked.
