@@ -1,8 +1,8 @@
 #include "calculation/IznosiIzSati.h"
 
 #include "calculation/Podesavanja.h"
-#include "foundation/ProzoriTemelja.h"
 #include "foundation/FormatPrograma.h"
+#include "foundation/ProzoriTemelja.h"
 #include "foundation/Recordset.h"
 
 #include <QVariant>
@@ -151,8 +151,9 @@ bool izracunaj(Recordset& rs, Money fond, const Podesavanja& podesavanja, const 
 
 QString PorukaSatiPrekoFonda(Money satiIzFonda, Money fond) {
   if (fond <= Money() || satiIzFonda <= fond) return {};
-  return QStringLiteral("Sati odsustva, godišnjeg odmora, praznika, bolovanja i porodiljskog odsustva zajedno (%1) "
-                        "su veći od fonda sati linije (%2); redovan rad bi imao manje od 0 sati. Sati nisu upisani.")
+  return QStringLiteral(
+             "Sati odsustva, godišnjeg odmora, praznika, bolovanja i porodiljskog odsustva zajedno (%1) "
+             "su veći od fonda sati linije (%2); redovan rad bi imao manje od 0 sati. Sati nisu upisani.")
       .arg(FormatPrograma::iznosBezNula(satiIzFonda), FormatPrograma::iznosBezNula(fond));
 }
 

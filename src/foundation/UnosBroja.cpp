@@ -57,9 +57,9 @@ UnetBroj ProcitajUnetBroj(const QString& tekst, VrstaBroja vrsta, const QString&
       break;
     case VrstaBroja::Sati:
       if (broj->isNegative() || *broj > Money::fromUnits(kNajviseSatiMeseca))
-        return odbijen(Ishod::VanOpsega, QStringLiteral("Sati u mesecu mogu biti od 0 do %1 (upisano %2).")
-                                             .arg(kNajviseSatiMeseca)
-                                             .arg(uneto));
+        return odbijen(
+            Ishod::VanOpsega,
+            QStringLiteral("Sati u mesecu mogu biti od 0 do %1 (upisano %2).").arg(kNajviseSatiMeseca).arg(uneto));
       break;
   }
   return {Ishod::Upisan, broj, QString()};

@@ -32,12 +32,12 @@ Money NajveciIznos();
 /// A typed number read for a cell of its kind.
 struct UnetBroj {
   enum class Ishod {
-    Upisan,   ///< a number of its kind: store vrednost
-    Isto,     ///< an emptied cell that held nothing: nothing to store or say
-    Nula,     ///< an emptied hours cell: store 0 (vrednost), and tell poruka
-    Prazan,   ///< an emptied cell that must hold a number: refused
-    NijeBroj, ///< no number: refused
-    VanOpsega ///< a number its kind cannot hold: refused
+    Upisan,    ///< a number of its kind: store vrednost
+    Isto,      ///< an emptied cell that held nothing: nothing to store or say
+    Nula,      ///< an emptied hours cell: store 0 (vrednost), and tell poruka
+    Prazan,    ///< an emptied cell that must hold a number: refused
+    NijeBroj,  ///< no number: refused
+    VanOpsega  ///< a number its kind cannot hold: refused
   };
   Ishod ishod = Ishod::NijeBroj;
   /// What is stored; none when refused.

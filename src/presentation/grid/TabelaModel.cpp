@@ -340,7 +340,8 @@ TabelaModel::Upis TabelaModel::zaUpis(const QVariant& vrednost, int red, int kol
     if (!broj.prihvacen()) return {std::nullopt, broj.poruka};
     if (celobrojniTip(tip)) {
       if (broj.vrednost->rounded(0) != *broj.vrednost)
-        return {std::nullopt, QStringLiteral("\"%1\" nije ceo broj; polje je ostalo kakvo je bilo.").arg(tekst.trimmed())};
+        return {std::nullopt,
+                QStringLiteral("\"%1\" nije ceo broj; polje je ostalo kakvo je bilo.").arg(tekst.trimmed())};
       return {QVariant::fromValue(broj.vrednost->wholeUnits()), broj.poruka};
     }
     return {QVariant::fromValue(*broj.vrednost), broj.poruka};
@@ -349,8 +350,9 @@ TabelaModel::Upis TabelaModel::zaUpis(const QVariant& vrednost, int red, int kol
   if (vrsta == VrstaKolone::Datum) {
     auto dan = FormatPrograma::procitajDatum(tekst);
     if (!dan) dan = kaoDatum(tekst);
-    if (!dan) return {std::nullopt, QStringLiteral("\"%1\" nije ispravan datum; polje je ostalo kakvo je bilo.")
-                                        .arg(tekst.trimmed())};
+    if (!dan)
+      return {std::nullopt,
+              QStringLiteral("\"%1\" nije ispravan datum; polje je ostalo kakvo je bilo.").arg(tekst.trimmed())};
     return {QVariant(*dan)};
   }
   return {vrednost};
