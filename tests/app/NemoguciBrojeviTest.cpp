@@ -6,6 +6,7 @@
 #include "app/UnosPoRadniku.h"
 #include "calculation/IznosiIzSati.h"
 #include "dialogs/MsgBoxYu.h"
+#include "foundation/FormatPrograma.h"
 #include "foundation/UnosBroja.h"
 #include "masterdata/prozori/frmDopr.h"
 #include "masterdata/prozori/frmRadnici.h"

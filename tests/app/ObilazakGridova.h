@@ -161,24 +161,32 @@ class ObilazakGridova {
 
   // A number the cell cannot hold leaves the cell and the database as they
   // were, and says so in words; an emptied hours cell may read 0, and a
-  // negative number stands only where the grid holds one.
+  // negative number stands only where the grid holds one (a column the line
+  // calculation works out takes it and works its own value out again).
   void proveriBroj(const QModelIndex& celija, const QString& vrednost, const QVariant& staro, const QString& bazaPre) {
     const QString poruke = m_poruke.join(u'\n');
     const QVariant posle = celija.data(Qt::DisplayRole);
-    const std::optional<Money> procitano = FormatPrograma::procitajIznos(posle.toString());
-    const bool isto = posle == staro;
+    const auto nula = [](const QVariant& v) {
+      const std::optional<Money> m = FormatPrograma::procitajIznos(v.toString());
+      return v.toString().trimmed().isEmpty() || (m && m->isZero());
+    };
     EXPECT_FALSE(poruke.contains(QStringLiteral("Greska br"))) << poruke.toStdString();
-    if (isto) {
-      // Nothing said only where nothing was there to keep: an emptied empty cell.
-      if (!(vrednost.isEmpty() && staro.toString().isEmpty())) EXPECT_FALSE(poruke.isEmpty());
-      EXPECT_EQ(stanjeBaze(), bazaPre) << "the cell kept its value, the database did not";
+    const bool negativan = vrednost == QLatin1String(kNegativan);
+    if (posle == staro) {
+      if (!poruke.isEmpty()) {
+        EXPECT_EQ(stanjeBaze(), bazaPre) << "the cell kept its value, the database did not: " << poruke.toStdString();
+      } else {
+        EXPECT_TRUE(negativan || (vrednost.isEmpty() && nula(staro)))
+            << "\"" << vrednost.toStdString() << "\" refused without a word";
+      }
       return;
     }
     if (vrednost.isEmpty())
-      EXPECT_TRUE(procitano && procitano->isZero())
-          << "an emptied number cell reads " << posle.toString().toStdString();
-    else if (vrednost == QLatin1String(kNegativan))
-      EXPECT_EQ(procitano, Money::fromUnits(-5)) << posle.toString().toStdString();
+      EXPECT_EQ(FormatPrograma::procitajIznos(posle.toString()), Money())
+          << "an emptied number cell reads \"" << posle.toString().toStdString() << "\"";
+    else if (negativan)
+      EXPECT_EQ(FormatPrograma::procitajIznos(posle.toString()), Money::fromUnits(-5))
+          << posle.toString().toStdString();
     else
       ADD_FAILURE() << "a million millions was taken: " << posle.toString().toStdString();
   }

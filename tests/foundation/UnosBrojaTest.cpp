@@ -45,9 +45,13 @@ TEST(UnosBroja, EachKindTakesWhatAPayrollHoldsAndRefusesTheRest) {
     const UnetBroj u = ProcitajUnetBroj(QString::fromLatin1(s.tekst), s.vrsta, QStringLiteral("Iznos"), m("8"));
     EXPECT_EQ(u.ishod, s.ishod);
     ASSERT_EQ(u.prihvacen(), s.vrednost != nullptr);
-    if (s.vrednost != nullptr) EXPECT_EQ(*u.vrednost, m(s.vrednost));
+    if (s.vrednost != nullptr) {
+      EXPECT_EQ(*u.vrednost, m(s.vrednost));
+    }
     // Every refusal is told in words, and says the cell keeps its value.
-    if (!u.prihvacen()) EXPECT_FALSE(u.poruka.isEmpty());
+    if (!u.prihvacen()) {
+      EXPECT_FALSE(u.poruka.isEmpty());
+    }
   }
 }
 

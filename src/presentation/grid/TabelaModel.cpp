@@ -321,7 +321,7 @@ void TabelaModel::tekstoviKolone(int kolona, int redova, const std::function<voi
 // field; a number is read by the kind its field was given (an amount, a rate,
 // hours), so that no emptied cell and no value a payroll cannot hold is stored.
 TabelaModel::Upis TabelaModel::zaUpis(const QVariant& vrednost, int red, int kolona) const {
-  if (vrednost.metaType().id() != QMetaType::QString) return {vrednost};
+  if (vrednost.metaType().id() != QMetaType::QString) return {vrednost, QString()};
   const QString tekst = vrednost.toString();
   const QMetaType tip = tipPolja(kolona);
   const VrstaKolone vrsta = vrstaKolone(tip);
@@ -330,13 +330,13 @@ TabelaModel::Upis TabelaModel::zaUpis(const QVariant& vrednost, int red, int kol
   if (vrsta == VrstaKolone::Broj && prikazKolone(kolona).daNe) {
     const std::optional<bool> da = ProcitajDaNe(tekst);
     if (!da) return {std::nullopt, PorukaDaNe(tekst)};
-    return {VrednostDaNe(*da, tip)};
+    return {VrednostDaNe(*da, tip), QString()};
   }
   if (vrsta == VrstaKolone::Broj) {
     const QVariant staro = this->vrednost(red, kolona);
     const UnetBroj broj = ProcitajUnetBroj(tekst, vrstaBroja(kolona), headerData(kolona, Qt::Horizontal).toString(),
                                            staro.isNull() ? std::nullopt : Money::fromVariant(staro));
-    if (broj.ishod == UnetBroj::Ishod::Isto) return {staro};
+    if (broj.ishod == UnetBroj::Ishod::Isto) return {staro, QString()};
     if (!broj.prihvacen()) return {std::nullopt, broj.poruka};
     if (celobrojniTip(tip)) {
       if (broj.vrednost->rounded(0) != *broj.vrednost)
@@ -346,16 +346,16 @@ TabelaModel::Upis TabelaModel::zaUpis(const QVariant& vrednost, int red, int kol
     }
     return {QVariant::fromValue(*broj.vrednost), broj.poruka};
   }
-  if (tekst.trimmed().isEmpty()) return {vrsta == VrstaKolone::Tekst ? vrednost : QVariant()};
+  if (tekst.trimmed().isEmpty()) return {vrsta == VrstaKolone::Tekst ? vrednost : QVariant(), QString()};
   if (vrsta == VrstaKolone::Datum) {
     auto dan = FormatPrograma::procitajDatum(tekst);
     if (!dan) dan = kaoDatum(tekst);
     if (!dan)
       return {std::nullopt,
               QStringLiteral("\"%1\" nije ispravan datum; polje je ostalo kakvo je bilo.").arg(tekst.trimmed())};
-    return {QVariant(*dan)};
+    return {QVariant(*dan), QString()};
   }
-  return {vrednost};
+  return {vrednost, QString()};
 }
 
 void TabelaModel::postaviVrstuBroja(const QString& polje, VrstaBroja vrsta) {
