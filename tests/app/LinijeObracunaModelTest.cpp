@@ -96,11 +96,18 @@ TEST_P(LinijeObracunaModelTest, EmptiedHoursAreZeroAndOtherEmptyOrWrongValuesAre
   ASSERT_TRUE(m_podaci.OtvoriPodatkeObracuna(db()));
   LinijeObracunaModel& linije = m_podaci.linije();
   m_pitanja.obrisi();
-  // A cell that held no hours becomes 0 without a word.
+  // An emptied cell of the month's holiday hours holds 0 hours, and the user reads so.
+  const std::optional<Money> bilo = linije.broj(0, kolona("PraznikSati"));
+  ASSERT_TRUE(bilo && *bilo > Money());
   ASSERT_TRUE(linije.setData(linije.index(0, kolona("PraznikSati")), QString()));
   const QVariant praznik = vrednost(QStringLiteral("SELECT PraznikSati FROM Obracun WHERE Radnik = '0001'"));
   EXPECT_FALSE(praznik.isNull());
   EXPECT_EQ(Money::fromVariant(praznik), Money());
+  EXPECT_EQ(m_pitanja.tekstovi(),
+            QStringList{ProcitajUnetBroj(QString(), VrstaBroja::Sati, QStringLiteral("Praznik Sati"), bilo).poruka});
+  // Emptied again, it held no hours: nothing to tell.
+  m_pitanja.obrisi();
+  ASSERT_TRUE(linije.setData(linije.index(0, kolona("PraznikSati")), QString()));
   EXPECT_TRUE(m_pitanja.pitanja().empty());
 
   const QStringList pre = sadrzaj(QStringLiteral("0001"));

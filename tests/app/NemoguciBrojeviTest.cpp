@@ -41,17 +41,24 @@ int kolonaPolja(QTableView& grid, const QString& polje) {
 }
 
 /// Types `tekst` into the first row's cell of column `kolona` as the user
-/// does (F2, everything replaced, Enter); the words of the message that
+/// does (the cell's editor, everything replaced, Enter); the words of the message that
 /// refuses it, answered with its first button, when one is `ocekivana`.
 QString upisiUCeliju(QTableView& grid, int kolona, const QString& tekst, bool ocekivana) {
   const QModelIndex celija = grid.model()->index(0, kolona);
+  // Back from the last message.
+  grid.window()->activateWindow();
+  EXPECT_TRUE(QTest::qWaitForWindowActive(grid.window()));
   grid.scrollTo(celija);
   grid.setCurrentIndex(celija);
   grid.setFocus();
-  QTest::keyClick(&grid, Qt::Key_F2);
-  auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+  // As a double click or a key the grid edits on opens it.
+  grid.edit(celija);
+  QLineEdit* editor = nullptr;
+  for (QLineEdit* e : grid.viewport()->findChildren<QLineEdit*>())
+    if (e->isVisible()) editor = e;
   EXPECT_NE(editor, nullptr);
   if (editor == nullptr) return {};
+  editor->setFocus();
   QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
   QTest::keyClick(editor, Qt::Key_Delete);
   QTest::keyClicks(editor, tekst);
@@ -105,6 +112,7 @@ TEST_P(NemoguciBrojeviTest, OrdersRegisterAndRatesRefuseEmptyNegativeAndAbsurdNu
        [](NemoguciBrojeviTest&, Connection& k, const Podesavanja&) -> std::unique_ptr<QWidget> {
          auto w = std::make_unique<frmVirman>(k);
          EXPECT_TRUE(w->ucitaj());
+         w->izaberiTab(0);
          return w;
        },
        "grid",
@@ -179,6 +187,8 @@ TEST_P(NemoguciBrojeviTest, OrdersRegisterAndRatesRefuseEmptyNegativeAndAbsurdNu
 TEST_P(NemoguciBrojeviTest, RunGridHoursEmptyMeanZeroAndLeaveBeyondTheFundIsRefused) {
   radnici(1);
   obracun(zaglavlje(1, "2024", "05"));
+  // The month's holiday is worked: the fund is the line's to fill.
+  izvrsi(u"UPDATE Obracun SET PraznikSati = 0"_s);
   frmMain& f = prikaziProzorNaBazi();
   auto* g = f.findChild<QTableView*>(u"grid"_s);
   ASSERT_NE(g, nullptr);
@@ -189,7 +199,13 @@ TEST_P(NemoguciBrojeviTest, RunGridHoursEmptyMeanZeroAndLeaveBeyondTheFundIsRefu
   upisiUGrid(*g, "0001", "GodisnjiSati", "16");
   EXPECT_TRUE(m_pitanja.tekstovi().isEmpty()) << m_pitanja.tekstovi().join(u'\n').toStdString();
   EXPECT_EQ(satiLinije("GodisnjiSati"), Money::fromUnits(16));
-  upisiUGrid(*g, "0001", "GodisnjiSati", "");
+  // Emptied as the user empties a cell.
+  ASSERT_TRUE(celijaGrida(*g, "0001", "GodisnjiSati").isValid());
+  QTest::keyClick(g, Qt::Key_F2);
+  ASSERT_NE(QApplication::focusWidget(), g);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
   EXPECT_EQ(
       m_pitanja.tekstovi(),
       QStringList{ProcitajUnetBroj(QString(), VrstaBroja::Sati, u"Godisnji Sati"_s, Money::fromUnits(16)).poruka});
@@ -232,6 +248,7 @@ TEST_P(NemoguciBrojeviTest, RunGridHoursEmptyMeanZeroAndLeaveBeyondTheFundIsRefu
 TEST_P(NemoguciBrojeviTest, TheEntryWindowRefusesLeaveBeyondTheFundButNotOvertime) {
   radnici(1);
   obracun(zaglavlje(1, "2024", "05"));
+  izvrsi(u"UPDATE Obracun SET PraznikSati = 0"_s);
   frmMain& f = ucitajProzor();
   UnosPoRadniku unos(f.podaci().linije().rsObracun(), KontekstUnosa{gPodesavanja, gStope, gTekuci, false, &m_pitanja});
   const Money fond = satiLinije("Fond");
