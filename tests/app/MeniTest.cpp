@@ -602,7 +602,10 @@ TEST_P(MeniTest, EveryEditableGridKeepsItsCellWhenItRefusesAValue) {
     // A window shown beside the main one.
     for (QWidget* w : QApplication::topLevelWidgets()) {
       if (!w->isVisible() || bili.count(w) || qobject_cast<QMenu*>(w) != nullptr) continue;
+      // Its messages are the walk's to answer and read.
+      uObilasku = true;
       obilazak.obidji(*w);
+      uObilasku = false;
       w->close();
     }
     ASSERT_TRUE(f.isVisible());

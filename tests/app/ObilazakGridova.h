@@ -121,6 +121,9 @@ class ObilazakGridova {
                      .arg(odgovor)
                      .toStdString());
     QAbstractItemModel& model = *grid.model();
+    // Back from the last message: the keys go to the window in front.
+    grid.window()->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(grid.window()));
     grid.setFocus();
     grid.setCurrentIndex(model.index(0, kolona));
     const QVariant staro = model.index(0, kolona).data(Qt::DisplayRole);
@@ -130,7 +133,15 @@ class ObilazakGridova {
     const QString bazaPre = broj ? stanjeBaze() : QString();
     grid.edit(model.index(0, kolona));
     QPointer<QWidget> editor = QApplication::focusWidget();
-    if (editor == nullptr || editor == &grid || !grid.isAncestorOf(editor)) return;
+    if (editor == nullptr || editor == &grid || !grid.isAncestorOf(editor)) {
+      // The editor is open but the keyboard is elsewhere (the window came
+      // back from a message): it is the cell's widget on the viewport.
+      editor = nullptr;
+      for (QWidget* w : grid.viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (w->isVisible()) editor = w;
+      if (editor == nullptr) return;
+      editor->setFocus();
+    }
     QLineEdit* linija = qobject_cast<QLineEdit*>(editor);
     if (auto* izbor = qobject_cast<QComboBox*>(editor); izbor != nullptr) linija = izbor->lineEdit();
     if (linija == nullptr) {
@@ -156,14 +167,15 @@ class ObilazakGridova {
     if (odbijeno && model.rowCount() > 0) {
       EXPECT_EQ(model.index(0, kolona).data(Qt::DisplayRole), staro) << m_poruke.join(u'\n').toStdString();
     }
-    if (broj && model.rowCount() > 0) proveriBroj(model.index(0, kolona), vrednost, staro, bazaPre);
+    if (broj && model.rowCount() > 0) proveriBroj(model.index(0, kolona), vrednost, potvrda, staro, bazaPre);
   }
 
   // A number the cell cannot hold leaves the cell and the database as they
   // were, and says so in words; an emptied hours cell may read 0, and a
   // negative number stands only where the grid holds one (a column the line
   // calculation works out takes it and works its own value out again).
-  void proveriBroj(const QModelIndex& celija, const QString& vrednost, const QVariant& staro, const QString& bazaPre) {
+  void proveriBroj(const QModelIndex& celija, const QString& vrednost, Qt::Key potvrda, const QVariant& staro,
+                   const QString& bazaPre) {
     const QString poruke = m_poruke.join(u'\n');
     const QVariant posle = celija.data(Qt::DisplayRole);
     const auto nula = [](const QVariant& v) {
@@ -173,12 +185,11 @@ class ObilazakGridova {
     EXPECT_FALSE(poruke.contains(QStringLiteral("Greska br"))) << poruke.toStdString();
     const bool negativan = vrednost == QLatin1String(kNegativan);
     if (posle == staro) {
-      if (!poruke.isEmpty()) {
-        EXPECT_EQ(stanjeBaze(), bazaPre) << "the cell kept its value, the database did not: " << poruke.toStdString();
-      } else {
+      EXPECT_EQ(stanjeBaze(), bazaPre) << "the cell kept its value, the database did not: " << poruke.toStdString();
+      // Enter commits the cell as it stands; a refusal is told in words.
+      if (potvrda == Qt::Key_Return && poruke.isEmpty())
         EXPECT_TRUE(negativan || (vrednost.isEmpty() && nula(staro)))
             << "\"" << vrednost.toStdString() << "\" refused without a word";
-      }
       return;
     }
     if (vrednost.isEmpty())
