@@ -180,6 +180,37 @@ TEST_P(NemoguciBrojeviTest, OrdersRegisterAndRatesRefuseEmptyNegativeAndAbsurdNu
   }
 }
 
+// The orders' detail form saves an order's amount only as a payroll holds
+// it: an emptied, negative or absurd amount is told and nothing is saved.
+TEST_P(NemoguciBrojeviTest, AnOrdersDetailFormRefusesAnAmountNoPayrollHolds) {
+  izvrsi(u"INSERT INTO Virman (ok, Iznos, naz1) VALUES (?, 10, 'Nalog')"_s, {true});
+  frmVirman prozor(db());
+  QStringList poruke;
+  prozor.poruka = [&poruke](const QString& tekst, int, const QString&, const QString&) {
+    poruke << tekst;
+    return 0;
+  };
+  ASSERT_TRUE(prozor.ucitaj());
+  prozor.show();
+  prozor.izaberiTab(1);
+  auto* iznos = prozor.findChild<QLineEdit*>(u"txtVirman_Iznos"_s);
+  ASSERT_NE(iznos, nullptr);
+  for (const char* tekst : {"", "-5", "1000000000000"}) {
+    SCOPED_TRACE(tekst);
+    poruke.clear();
+    iznos->setText(QString::fromLatin1(tekst));
+    iznos->setModified(true);
+    EXPECT_FALSE(prozor.upisi());
+    EXPECT_EQ(poruke.size(), 1);
+    prozor.odustani();
+    EXPECT_EQ(broj(u"SELECT Iznos FROM Virman"_s), Money::fromUnits(10));
+  }
+  iznos->setText(u"12,50"_s);
+  iznos->setModified(true);
+  EXPECT_TRUE(prozor.upisi());
+  EXPECT_EQ(broj(u"SELECT Iznos FROM Virman"_s), *Money::parse(u"12.5"_s));
+}
+
 // The run grid: an emptied hours cell is 0 hours, said in words; hours
 // below 0, beyond a month's or, with the rest of the line's leave and
 // absence, beyond the line's fund are refused in words, and the line keeps
