@@ -18,6 +18,7 @@
 #include "foundation/SqlDialect.h"
 #include "foundation/SqlIdentifier.h"
 #include "foundation/SqlTipovi.h"
+#include "foundation/UnosBroja.h"
 #include "presentation/export/IzvozTabele.h"
 #include "presentation/grid/UnosDaNe.h"
 #include "presentation/report/FormatVrednosti.h"
@@ -135,7 +136,7 @@ QString UpitLinijeObracuna() {
 namespace {
 
 constexpr int kPrvaKolonaSati = 5;
-constexpr int kPoslednjaKolonaSati = 10;  // hours columns 6 to 10 may be emptied
+constexpr int kPoslednjaKolonaSati = 10;
 
 // Amounts paid out of the net: they reach the payment orders and the bank in
 // whole cents, so they are kept in whole cents.
@@ -145,6 +146,16 @@ bool jePlacenIznos(const KolonaLinije& kolona) {
 
 bool jeKolonaSati(const KolonaLinije& kolona) {
   return kolona.polje != nullptr && QLatin1String(kolona.polje).endsWith(QLatin1String("Sati"));
+}
+
+// What a number typed into a column stands for: hours, a rate in percent of
+// the line's contributions, tax or service, or any other number.
+VrstaBroja vrstaBroja(const KolonaLinije& kolona) {
+  if (jeKolonaSati(kolona)) return VrstaBroja::Sati;
+  static const char* const stope[] = {"StazProcenat", "StopaPoreza", "PIO", "Zdravstvo", "Nezaposleni"};
+  for (const char* stopa : stope)
+    if (kolona.polje != nullptr && qstrcmp(kolona.polje, stopa) == 0) return VrstaBroja::Stopa;
+  return VrstaBroja::Broj;
 }
 
 /// Why a deduction `iznos` typed into column `kolona` ("Obustave" or
@@ -401,22 +412,30 @@ bool LinijeObracunaModel::setData(const QModelIndex& index, const QVariant& valu
     return false;
   };
   QVariant nova;
+  // What the user reads once the value is stored (an emptied hours cell became 0).
+  QString posleUpisa;
   if (daNe(kolona)) {
     const std::optional<bool> da = ProcitajDaNe(tekstUnosa);
     if (!da) return greska(PorukaDaNe(tekstUnosa));
     nova = VrednostDaNe(*da, izvor().fieldType(m_polja[static_cast<size_t>(kolona)]));
   } else if (numericka(kolona)) {
-    if (tekstUnosa.isEmpty()) {
-      if (kolona < kPrvaKolonaSati + 1 || kolona > kPoslednjaKolonaSati) return greska(QString::fromUtf8(kGreskaTipa));
-      nova = QVariant();  // an emptied hours cell is stored as Null
-    } else {
-      const std::optional<Money> m = procitajBroj(tekstUnosa);
-      if (!m) return greska(QString::fromUtf8(kGreskaTipa));
-      if (*m > NajveciIznosLinije() || *m < -NajveciIznosLinije()) {
-        m_okruzenje.pitanja.pitaj(PorukaVanOpsegaLinije(tekstUnosa), vbOKOnly + vbExclamation, QString(), QString());
+    const UnetBroj unos =
+        ProcitajUnetBroj(tekstUnosa, vrstaBroja(k), QString::fromUtf8(k.naslov).trimmed(), broj(index.row(), kolona));
+    switch (unos.ishod) {
+      case UnetBroj::Ishod::Isto:
         return false;
-      }
-      nova = QVariant::fromValue(jePlacenIznos(k) ? m->rounded(2) : *m);
+      case UnetBroj::Ishod::NijeBroj:
+        return greska(QString::fromUtf8(kGreskaTipa));
+      case UnetBroj::Ishod::Prazan:
+      case UnetBroj::Ishod::VanOpsega:
+        m_okruzenje.pitanja.pitaj(unos.poruka, vbOKOnly + vbExclamation, QString(), QString());
+        return false;
+      case UnetBroj::Ishod::Nula:
+        posleUpisa = unos.poruka;
+        [[fallthrough]];
+      case UnetBroj::Ishod::Upisan:
+        nova = QVariant::fromValue(jePlacenIznos(k) ? unos.vrednost->rounded(2) : *unos.vrednost);
+        break;
     }
   } else {
     nova = tekstUnosa;
@@ -449,6 +468,16 @@ bool LinijeObracunaModel::setData(const QModelIndex& index, const QVariant& valu
                                             rs->money(obustave ? u"Sindikat" : u"Obustave"), rs->money(u"Neto"));
     if (!razlog.isEmpty()) {
       m_okruzenje.pitanja.pitaj(razlog, vbOKOnly + vbExclamation, QString(), QString());
+      return false;
+    }
+  }
+  if (jeKolonaSati(k)) {
+    // Leave and absence that outgrow the fund would leave regular work below 0 hours.
+    rs->setValue(QString::fromLatin1(k.polje), nova);
+    const QString preko = SatiPrekoFonda(*rs);
+    rs->cancelUpdate();
+    if (!preko.isEmpty()) {
+      m_okruzenje.pitanja.pitaj(preko, vbOKOnly + vbExclamation, QString(), QString());
       return false;
     }
   }
@@ -501,6 +530,7 @@ bool LinijeObracunaModel::setData(const QModelIndex& index, const QVariant& valu
   }
   prepisiLiniju(index.row(), *rs);
   m_nesacuvane.zaboravi(linija, kolona);
+  if (!posleUpisa.isEmpty()) m_okruzenje.pitanja.pitaj(posleUpisa, vbOKOnly + vbInformation, QString(), QString());
   JaviUpozorenjaObracuna(m_okruzenje.pitanja, upozorenja);
   emit dataChanged(this->index(index.row(), 0), this->index(index.row(), columnCount() - 1));
   return true;

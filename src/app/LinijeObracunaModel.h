@@ -131,10 +131,13 @@ class LinijeObracunaModel : public QAbstractTableModel {
   Qt::ItemFlags flags(const QModelIndex& index) const override;
   /// Saves the typed value of a calculation column (bound), then recalculates
   /// that line and saves it: an hours column ("...Sati") first gives the
-  /// amounts from the hours. An emptied hours cell of the columns 6 to 10 is
-  /// stored as Null; a yes/no cell takes Da, Ne, 1 or 0 only. A value of the
-  /// wrong type or a refused save shows the grid's data-error message (for a
-  /// yes/no cell, what it takes) and changes nothing. A value whose save
+  /// amounts from the hours. A number is read by ProcitajUnetBroj for its
+  /// kind (hours, a rate, any other number): an emptied hours cell is stored
+  /// as 0 and said so; an emptied other cell, a number its kind cannot hold
+  /// and hours off work and on leave beyond the line's fund are refused in
+  /// words and change nothing. A yes/no cell takes Da, Ne, 1 or 0 only. A
+  /// value of the wrong type or a refused save shows the grid's data-error
+  /// message (for a yes/no cell, what it takes) and changes nothing. A value whose save
   /// failed (another workstation holds the line, the file is damaged, the
   /// server is gone) is told in words and stays typed in its cell, marked
   /// as not saved, until a save of the cell goes through or it is dropped

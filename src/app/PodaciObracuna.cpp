@@ -184,15 +184,26 @@ bool PodaciObracuna::sacuvajIzmene() {
     return true;
   }
   // Another workstation or the server is told in words, without a number.
+  const QString spoljni = m_konekcija != nullptr ? PorukaSpoljnogNeuspeha(*m_konekcija) : QString();
   if (m_konekcija != nullptr)
     m_okruzenje.pitanja.pitaj(PorukaGreskeKomande(*m_konekcija), vbOKOnly, QString(), QString());
-  m_rs0.cancelUpdate();
+  // What the server, a lock or the disk kept from being saved stays typed in
+  // the header, as in the lines, until a later save goes through or the user
+  // drops it (Esc); a header another workstation changed meanwhile is let go.
+  if (spoljni.isEmpty() || spoljni == QString::fromUtf8(kIzmenjenoDrugde) ||
+      spoljni == QString::fromUtf8(kIstoUpisanoDrugde))
+    m_rs0.cancelUpdate();
   emit izmenaPromenjena();
   return false;
 }
 
+bool PodaciObracuna::sacuvanoZaPomeranje() {
+  // A header edit the save kept is not left behind by a move to another run.
+  return sacuvajIzmene() || m_rs0.editMode() == EditMode::None;
+}
+
 void PodaciObracuna::pomeri(void (Recordset::*pomeraj)()) {
-  sacuvajIzmene();
+  if (!sacuvanoZaPomeranje()) return;
   (m_rs0.*pomeraj)();
   rs0_MoveComplete();
 }
@@ -218,7 +229,7 @@ Strelice PodaciObracuna::cmdMove(int indeks) {
   Strelice s;
   if (indeks != 0 && indeks != 1) return m_rs0.isOpen() && m_rs0.recordCount() > 0 ? s : Strelice{false, false};
   const bool nazad = indeks == 0;
-  sacuvajIzmene();
+  if (!sacuvanoZaPomeranje()) return s;
   // Runs made or deleted on another workstation count in the move.
   const int bilo = m_rs0.recordCount();
   if (m_konekcija != nullptr && m_rs0.editMode() == EditMode::None && !procitajListu()) {
@@ -262,7 +273,7 @@ bool PodaciObracuna::nadjiObracun(const QString& godina, const QString& mesec) {
       break;
     }
   }
-  sacuvajIzmene();
+  if (!sacuvanoZaPomeranje()) return false;
   m_rs0.moveTo(cilj);
   rs0_MoveComplete();
   return true;

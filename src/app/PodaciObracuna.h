@@ -98,7 +98,9 @@ class PodaciObracuna : public QObject {
   StanjeTekucegObracuna stanje() const;
 
   // Moving among the runs. A header edit in progress is saved first; a save
-  // that fails is told and dropped.
+  // that fails is told, and the run stays where it is while the edit is kept
+  // (the server, a lock or the disk kept it from being saved) or moves on
+  // when it was dropped (another workstation changed the header).
   void prvi();
   void poslednji();
   void sledeci();
@@ -114,7 +116,9 @@ class PodaciObracuna : public QObject {
   /// Esc: drops a header edit in progress (a new header disappears).
   void Esc();
   /// Saves a header edit in progress (nothing to do is success). A save that
-  /// fails is told and dropped, and the result is false.
+  /// fails is told and the result is false; the edit stays typed when the
+  /// server, a lock or the disk kept it from being saved, until a later save
+  /// goes through or Esc drops it, and is dropped otherwise.
   bool upisiIzmene() { return sacuvajIzmene(); }
   /// Reads the run headers again after the run commands wrote them and moves
   /// to run `broj`, or to the last run when that one is gone; the move
@@ -179,6 +183,9 @@ class PodaciObracuna : public QObject {
   bool procitajListu();
   void pomeri(void (Recordset::*pomeraj)());
   bool sacuvajIzmene();
+  /// sacuvajIzmene() before a move: false when the header edit is still
+  /// pending (its save failed and kept it), and the move is not to be made.
+  bool sacuvanoZaPomeranje();
   void postaviVrednost(const char* kolona, const QVariant& vrednost);
   /// The pay-out month the header holds now.
   MesecIsplate mesecIsplate() const;

@@ -13,6 +13,7 @@
 #include "foundation/PitanjaKorisniku.h"
 #include "foundation/Poruka.h"
 #include "foundation/PorukaNeuspeha.h"
+#include "foundation/UnosBroja.h"
 #include "presentation/report/FormatVrednosti.h"
 
 #include <QVariant>
@@ -258,11 +259,25 @@ bool UnosPoRadniku::izmeniSate(int indeks, const QString& tekst) {
   if (samoCitanje() || !imaRed() || indeks <= kSatiRedovanRad || indeks >= static_cast<int>(PoljaSati().size()))
     return false;
   const QString uneto = tekst.trimmed().isEmpty() ? QStringLiteral("0") : tekst.trimmed();
-  const std::optional<Money> sati = broj(uneto);
-  if (!sati || *sati > m_klon.money(u"Fond")) return false;
+  const UnetBroj sati = ProcitajUnetBroj(uneto, VrstaBroja::Sati);
+  PitanjaKorisniku& pitanja = PitanjaIliPorukom(m_kontekst.pitanja);
+  if (!sati.prihvacen()) {
+    if (sati.ishod != UnetBroj::Ishod::NijeBroj)
+      pitanja.pitaj(sati.poruka, vbOKOnly + vbExclamation, QString(), QString());
+    return false;
+  }
+  if (*sati.vrednost > m_klon.money(u"Fond")) return false;
+  const char16_t* polje = PoljaSati()[static_cast<size_t>(indeks)];
+  const QVariant staro = m_klon.value(polje);
   Money vrednost;
-  const Upisano upisano = upisi(PoljaSati()[static_cast<size_t>(indeks)], uneto, tekstSati(indeks), vrednost);
+  const Upisano upisano = upisi(polje, uneto, tekstSati(indeks), vrednost);
   if (upisano == Upisano::Odbijeno) return false;
+  if (const QString preko = SatiPrekoFonda(m_klon); upisano == Upisano::Promenjeno && !preko.isEmpty()) {
+    // The box goes back to the hours the line had.
+    m_klon.setValue(polje, staro);
+    pitanja.pitaj(preko, vbOKOnly + vbExclamation, QString(), QString());
+    return false;
+  }
   // Passing through a box, or paging past a line, changes nobody's pay.
   if (upisano == Upisano::Promenjeno) iznosiIzSati();
   return true;

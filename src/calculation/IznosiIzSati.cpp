@@ -1,6 +1,7 @@
 #include "calculation/IznosiIzSati.h"
 
 #include "calculation/Podesavanja.h"
+#include "foundation/FormatPrograma.h"
 #include "foundation/ProzoriTemelja.h"
 #include "foundation/Recordset.h"
 
@@ -77,21 +78,29 @@ bool imaKolone(const Recordset& rs) {
 // The hours of every column named "...Sati" except the regular work, in
 // column order. The names are compared without regard to case because a
 // server database may hand them back in lower case.
-Money ostaliSati(const Recordset& rs) {
+Money satiIzFonda(const Recordset& rs) {
   Money ukupno;
   for (int kolona = 0; kolona < rs.fieldCount(); ++kolona) {
     const QString ime = rs.fieldName(kolona);
     if (!ime.endsWith(u"Sati", Qt::CaseInsensitive) || ime.compare(u"RedovanRadSati", Qt::CaseInsensitive) == 0) {
       continue;
     }
-    ukupno = uSate(ukupno + Money::fromVariant(rs.value(kolona)).value_or(Money()));
+    ukupno += Money::fromVariant(rs.value(kolona)).value_or(Money());
   }
   return ukupno;
 }
 
+Money ostaliSati(const Recordset& rs) {
+  return uSate(satiIzFonda(rs));
+}
+
+// Hours beyond the fund would give regular work less than nothing.
+struct SatiPrekoFondaLinije {};
+
 bool izracunaj(Recordset& rs, Money fond, const Podesavanja& podesavanja, const ZaglavljeObracuna& zaglavlje) {
   const Money osnovica = rs.money(u"Osnovica");
   const Money ostali = ostaliSati(rs);
+  if (!PorukaSatiPrekoFonda(ostali, fond).isEmpty()) throw SatiPrekoFondaLinije{};
   const Money vanRada = uSate(rs.money(u"VanRadaSati"));
 
   // Start earnings for the part of the fund not spent off work, measured by
@@ -140,6 +149,18 @@ bool izracunaj(Recordset& rs, Money fond, const Podesavanja& podesavanja, const 
 
 }  // namespace
 
+QString PorukaSatiPrekoFonda(Money satiIzFonda, Money fond) {
+  if (fond <= Money() || satiIzFonda <= fond) return {};
+  return QStringLiteral(
+             "Sati odsustva, godišnjeg odmora, praznika, bolovanja i porodiljskog odsustva zajedno (%1) "
+             "su veći od fonda sati linije (%2); redovan rad bi imao manje od 0 sati. Sati nisu upisani.")
+      .arg(FormatPrograma::iznosBezNula(satiIzFonda), FormatPrograma::iznosBezNula(fond));
+}
+
+QString SatiPrekoFonda(const Recordset& rs) {
+  return PorukaSatiPrekoFonda(satiIzFonda(rs), rs.money(u"Fond"));
+}
+
 std::vector<Money> IznosiPoSatima(std::span<const DeoPoSatima> delovi, Money fond) {
   std::vector<Money> iznosi(delovi.size());
   if (fond.isZero() || delovi.empty()) return iznosi;
@@ -184,6 +205,8 @@ bool IzracunajIznoseIzSati(Recordset& rs, const Podesavanja& podesavanja, const 
     }
     uspeh = izracunaj(rs, fond, podesavanja, zaglavlje);
   } catch (const SatiIzvanOpsega&) {
+    uspeh = false;
+  } catch (const SatiPrekoFondaLinije&) {
     uspeh = false;
   } catch (const MoneyOverflow&) {
     uspeh = false;

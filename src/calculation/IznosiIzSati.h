@@ -52,6 +52,20 @@ Money StartnaOsnova(Money osnovicaZaglavlja, Money topliObrokZaglavlja, Money pr
 /// fund of `fond` hours, in whole cents; 0 for a fund of 0.
 Money StartnaZaradaLinije(Money startnaOsnova, Money sati, Money fond);
 
+/// Empty when the hours a line takes out of its fund `fond` (off work, annual
+/// leave, holidays, sick leave and maternity leave: `satiIzFonda`) fit in it;
+/// else the sentence that refuses them. Regular work is the fund less those
+/// hours, so hours beyond the fund would pay less than nothing for it;
+/// overtime and the premium hours are paid on top of the fund and do not
+/// count. A fund of 0 takes no hours at all and is told by kFondNulaPoruka,
+/// so nothing is refused here for it.
+QString PorukaSatiPrekoFonda(Money satiIzFonda, Money fond);
+
+/// PorukaSatiPrekoFonda for the run line on which `rs` stands, its pending
+/// edit included: the columns whose names end in "Sati" other than regular
+/// work, against `Fond`. Empty hours count as 0.
+QString SatiPrekoFonda(const Recordset& rs);
+
 /// Turns the hours of the run line on which `rs` stands into its amounts:
 /// regular-work hours are the fund less every other hour column (the columns
 /// whose names end in "Sati"); each amount is the line's hour value
@@ -65,7 +79,8 @@ Money StartnaZaradaLinije(Money startnaOsnova, Money sati, Money fond);
 /// A line with a fund of 0 (or none) gets 0 regular-work hours and is saved,
 /// the status line shows kFondNulaPoruka, and nothing else is computed; the
 /// result is false. Any other failure (a missing column, hours beyond the
-/// range of -32768 to 32767, a refused save) drops the row's pending edit,
+/// range of -32768 to 32767, hours off work and on leave beyond the fund
+/// (SatiPrekoFonda), a refused save) drops the row's pending edit,
 /// writes nothing and returns false. Empty amounts and hours count as 0.
 bool IzracunajIznoseIzSati(Recordset& rs, const Podesavanja& podesavanja, const ZaglavljeObracuna& zaglavlje,
                            const ObracunajRadnikaFn& obracunajRadnika);

@@ -5,6 +5,7 @@
 #include "calculation/Podesavanja.h"
 #include "calculation/Stope.h"
 #include "foundation/Recordset.h"
+#include "foundation/UnosBroja.h"
 
 #include <QVariant>
 
@@ -490,7 +491,7 @@ Money StazIznosOsnovice(Money osnovica, Money procenat, Money vanRadaSati, Money
 }
 
 Money NajveciIznosLinije() {
-  return Money::fromRaw(999'999'999'900);
+  return NajveciIznos();
 }
 
 bool UOpseguLinije(const LinijaObracuna& linija) {
@@ -503,8 +504,7 @@ bool UOpseguLinije(const LinijaObracuna& linija) {
 }
 
 QString PorukaVanOpsegaLinije(const QString& uneto) {
-  return QStringLiteral("Vrednost %1 je veća od najveće koju obračun plate prima (%2); nije upisana.")
-      .arg(uneto.trimmed(), FormatPrograma::iznosSaDecimalama(NajveciIznosLinije()));
+  return PorukaVanNajvecegIznosa(uneto);
 }
 
 bool ObracunajRadnika(LinijaObracuna& linija, const KontekstObracuna& kontekst, QStringList* upozorenja) {

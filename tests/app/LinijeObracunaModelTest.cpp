@@ -7,6 +7,7 @@
 #include "app/frmMain.h"
 #include "foundation/Statement.h"
 #include "foundation/Transaction.h"
+#include "foundation/UnosBroja.h"
 
 #include <QTableView>
 
@@ -89,26 +90,44 @@ TEST_P(LinijeObracunaModelTest, DeductionsAndUnionDuesAreKeptInWholeCents) {
   }
 }
 
-TEST_P(LinijeObracunaModelTest, EmptiedHoursAreNullAndWrongValuesShowTheDataError) {
+TEST_P(LinijeObracunaModelTest, EmptiedHoursAreZeroAndOtherEmptyOrWrongValuesAreRefusedInWords) {
   radnici(1);
   obracun(zaglavlje(1, "2024", "05"));
   ASSERT_TRUE(m_podaci.OtvoriPodatkeObracuna(db()));
   LinijeObracunaModel& linije = m_podaci.linije();
   m_pitanja.obrisi();
+  // An emptied cell of the month's holiday hours holds 0 hours, and the user reads so.
+  const std::optional<Money> bilo = linije.broj(0, kolona("PraznikSati"));
+  ASSERT_TRUE(bilo && *bilo > Money());
   ASSERT_TRUE(linije.setData(linije.index(0, kolona("PraznikSati")), QString()));
-  EXPECT_TRUE(vrednost(QStringLiteral("SELECT PraznikSati FROM Obracun WHERE Radnik = '0001'")).isNull());
+  const QVariant praznik = vrednost(QStringLiteral("SELECT PraznikSati FROM Obracun WHERE Radnik = '0001'"));
+  EXPECT_FALSE(praznik.isNull());
+  EXPECT_EQ(Money::fromVariant(praznik), Money());
+  EXPECT_EQ(m_pitanja.tekstovi(),
+            QStringList{ProcitajUnetBroj(QString(), VrstaBroja::Sati, QStringLiteral("Praznik Sati"), bilo).poruka});
+  // Emptied again, it held no hours: nothing to tell.
+  m_pitanja.obrisi();
+  ASSERT_TRUE(linije.setData(linije.index(0, kolona("PraznikSati")), QString()));
   EXPECT_TRUE(m_pitanja.pitanja().empty());
 
   const QStringList pre = sadrzaj(QStringLiteral("0001"));
   struct Slucaj {
     const char* polje;
     const char* tekst;
+    QString poruka;
   };
-  for (const Slucaj& s : {Slucaj{"VanRadaSati", ""}, Slucaj{"Naknade", ""}, Slucaj{"GodisnjiSati", "osam"},
-                          Slucaj{"Obustave", "1'; DELETE FROM Obracun; --"}}) {
+  const Slucaj slucajevi[] = {
+      {"Naknade", "",
+       ProcitajUnetBroj(QString(), VrstaBroja::Broj, QStringLiteral("Naknade i ostala primanja"), Money()).poruka},
+      {"GodisnjiSati", "osam", QString::fromUtf8(kGreskaTipa)},
+      {"GodisnjiSati", "-8", ProcitajUnetBroj(QStringLiteral("-8"), VrstaBroja::Sati).poruka},
+      {"PIO", "1000000000000", PorukaVanNajvecegIznosa(QStringLiteral("1000000000000"))},
+      {"PIO", "101", ProcitajUnetBroj(QStringLiteral("101"), VrstaBroja::Stopa).poruka},
+      {"Obustave", "1'; DELETE FROM Obracun; --", QString::fromUtf8(kGreskaTipa)}};
+  for (const Slucaj& s : slucajevi) {
     m_pitanja.obrisi();
     EXPECT_FALSE(linije.setData(linije.index(0, kolona(s.polje)), QString::fromLatin1(s.tekst))) << s.polje;
-    EXPECT_EQ(m_pitanja.tekstovi(), QStringList{QString::fromUtf8(kGreskaTipa)}) << s.polje;
+    EXPECT_EQ(m_pitanja.tekstovi(), QStringList{s.poruka}) << s.polje << " " << s.tekst;
   }
   EXPECT_FALSE(linije.setData(linije.index(0, kolona("GodisnjiSati")), QStringLiteral("1234567")));
   EXPECT_EQ(sadrzaj(QStringLiteral("0001")), pre);

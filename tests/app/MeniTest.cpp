@@ -11,9 +11,11 @@
 #include "app/frmMain.h"
 #include "app/frmNeto.h"
 #include "app/frmOpcijePl.h"
+#include "database/TabeleBaze.h"
 #include "database/prozori/OdrzavanjeBaza.h"
 #include "database/prozori/frmFirma.h"
 #include "foundation/ConnectionString.h"
+#include "foundation/FormatPrograma.h"
 #include "foundation/Globals.h"
 #include "foundation/RadnaBaza.h"
 #include "foundation/SystemMessage.h"
@@ -140,6 +142,25 @@ class MeniTest : public ProzorNaBazi {
   void dvoklik() {
     QWidget* panel = m_prozor->findChild<QWidget*>(u"picObracun0"_s);
     QTest::mouseDClick(panel, Qt::LeftButton, {}, QPoint(2, 2));
+  }
+  /// Every row of every table of the payroll database, as text; the rows of
+  /// a table in sorted order, which a rolled-back write does not change.
+  QString sadrzajBaze() {
+    Connection& baza = gKonekcija ? *gKonekcija : db();
+    QStringList tabele;
+    for (const TabelaBaze& t : TabelePrazneBaze()) {
+      Recordset rs;
+      if (!rs.open(baza, u"SELECT * FROM "_s + t.ime)) continue;
+      QStringList redovi;
+      for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+        QStringList red;
+        for (int i = 0; i < rs.fieldCount(); ++i) red << FormatPrograma::tekst(rs.value(i));
+        redovi << red.join(u'|');
+      }
+      redovi.sort();
+      tabele << t.ime + u'\n' + redovi.join(u'\n');
+    }
+    return tabele.join(u"\n\n"_s);
   }
   void zakljucen(int broj, const char* vrednost) {
     izvrsi(u"UPDATE Obracun0 SET Zakljucen = %1 WHERE Broj = ?"_s.arg(QString::fromLatin1(vrednost)), {broj});
@@ -538,6 +559,12 @@ TEST_P(MeniTest, EveryEditableGridKeepsItsCellWhenItRefusesAValue) {
   izvrsi(u"INSERT INTO Virman (ok, Iznos, naz1) VALUES (?, 10, 'Nalog')"_s, {true});
   frmMain& f = prozor();
   ObilazakGridova obilazak;
+  obilazak.pratiBazu([this] { return sadrzajBaze(); });
+  obilazak.pratiPoruke([this] {
+    const QStringList tekstovi = m_pitanja.tekstovi();
+    m_pitanja.obrisi();
+    return tekstovi;
+  });
   obilazak.obidji(f);
 
   // A window the command shows modally is walked once in its own loop and
@@ -578,7 +605,10 @@ TEST_P(MeniTest, EveryEditableGridKeepsItsCellWhenItRefusesAValue) {
     // A window shown beside the main one.
     for (QWidget* w : QApplication::topLevelWidgets()) {
       if (!w->isVisible() || bili.count(w) || qobject_cast<QMenu*>(w) != nullptr) continue;
+      // Its messages are the walk's to answer and read.
+      uObilasku = true;
       obilazak.obidji(*w);
+      uObilasku = false;
       w->close();
     }
     ASSERT_TRUE(f.isVisible());

@@ -1,10 +1,14 @@
 #pragma once
 
 // Walks the editable grids of a window with the values a grid refuses: each
-// editable cell of the first row gets an empty text, a wrong word and a text
-// too long for any field, committed by Enter or by Tab, and the message that
-// refuses it is answered by Enter, Tab or Esc. The cell must keep what it held
-// whenever the message says so; the program must not fall.
+// editable cell of the first row gets an empty text, a wrong word, a text too
+// long for any field, a negative amount and a million millions, committed by
+// Enter or by Tab, and the message that refuses it is answered by Enter, Tab
+// or Esc. The cell must keep what it held whenever the message says so; the
+// program must not fall. A number cell (one the grid aligns right) takes no
+// empty value (an hours cell may take it as 0) and no million millions: it
+// and the database keep what they held, and the refusal is in words, never
+// an error number.
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -19,8 +23,11 @@
 #include <QTest>
 #include <QTimer>
 
+#include "foundation/FormatPrograma.h"
+
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 
 namespace orsek::test {
@@ -54,8 +61,26 @@ class ObilazakGridova {
 
   const std::set<QString>& obidjeni() const { return m_obidjeni; }
 
+  /// What the database holds, compared before and after a number is refused.
+  void pratiBazu(std::function<QString()> stanje) { m_stanjeBaze = std::move(stanje); }
+  /// Messages the program told other than in a box over the window (a window
+  /// whose questions a test records), taken and forgotten after each edit.
+  void pratiPoruke(std::function<QStringList()> uzmi) { m_drugePoruke = std::move(uzmi); }
+
  private:
   static constexpr Qt::Key kOdgovori[] = {Qt::Key_Return, Qt::Key_Tab, Qt::Key_Escape};
+  static constexpr const char* kNegativan = "-5";
+  static constexpr const char* kHiljaduMilijardi = "1000000000000";
+
+  // A cell the grid aligns right holds a number (a yes/no one shows words).
+  static bool brojcana(const QModelIndex& celija) {
+    const QVariant poravnanje = celija.data(Qt::TextAlignmentRole);
+    if (!poravnanje.isValid() || !(poravnanje.toInt() & Qt::AlignRight)) return false;
+    const QString tekst = celija.data(Qt::DisplayRole).toString();
+    return tekst != QLatin1String("Da") && tekst != QLatin1String("Ne");
+  }
+
+  QString stanjeBaze() const { return m_stanjeBaze ? m_stanjeBaze() : QString(); }
 
   // The grid's editable cells of the first row; false once the window has
   // gone (a key closed it) or the test cannot go on.
@@ -66,8 +91,9 @@ class ObilazakGridova {
       if (grid.isColumnHidden(kolona) || grid.model()->rowCount() == 0) continue;
       if (!(grid.model()->flags(grid.model()->index(0, kolona)) & Qt::ItemIsEditable)) continue;
       m_obidjeni.insert(QString::fromLatin1(prozor.metaObject()->className()) + QLatin1Char('/') + grid.objectName());
-      const QString vrednosti[] = {QString(), QStringLiteral("pogresno"), QString(300, QLatin1Char('9'))};
-      for (int i = 0; i < 3; ++i)
+      const QString vrednosti[] = {QString(), QStringLiteral("pogresno"), QString(300, QLatin1Char('9')),
+                                   QString::fromLatin1(kNegativan), QString::fromLatin1(kHiljaduMilijardi)};
+      for (int i = 0; i < static_cast<int>(std::size(vrednosti)); ++i)
         for (int j = 0; j < 2; ++j) {
           // Every answer meets every value; the empty value committed by
           // Enter is answered by Enter.
@@ -95,12 +121,27 @@ class ObilazakGridova {
                      .arg(odgovor)
                      .toStdString());
     QAbstractItemModel& model = *grid.model();
+    // Back from the last message: the keys go to the window in front.
+    grid.window()->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(grid.window()));
     grid.setFocus();
     grid.setCurrentIndex(model.index(0, kolona));
     const QVariant staro = model.index(0, kolona).data(Qt::DisplayRole);
+    const bool broj =
+        brojcana(model.index(0, kolona)) &&
+        (vrednost.isEmpty() || vrednost == QLatin1String(kNegativan) || vrednost == QLatin1String(kHiljaduMilijardi));
+    const QString bazaPre = broj ? stanjeBaze() : QString();
     grid.edit(model.index(0, kolona));
     QPointer<QWidget> editor = QApplication::focusWidget();
-    if (editor == nullptr || editor == &grid || !grid.isAncestorOf(editor)) return;
+    if (editor == nullptr || editor == &grid || !grid.isAncestorOf(editor)) {
+      // The editor is open but the keyboard is elsewhere (the window came
+      // back from a message): it is the cell's widget on the viewport.
+      editor = nullptr;
+      for (QWidget* w : grid.viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (w->isVisible()) editor = w;
+      if (editor == nullptr) return;
+      editor->setFocus();
+    }
     QLineEdit* linija = qobject_cast<QLineEdit*>(editor);
     if (auto* izbor = qobject_cast<QComboBox*>(editor); izbor != nullptr) linija = izbor->lineEdit();
     if (linija == nullptr) {
@@ -120,11 +161,45 @@ class ObilazakGridova {
     }
     if (QApplication::focusWidget() != nullptr && grid.viewport()->isAncestorOf(QApplication::focusWidget()))
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    if (m_drugePoruke) m_poruke << m_drugePoruke();
     const bool odbijeno = m_poruke.join(u'\n').contains(QStringLiteral("kakvo je bilo"), Qt::CaseInsensitive) ||
                           m_poruke.join(u'\n').contains(QStringLiteral("Morate uneti odgovarajuci tip podataka"));
     if (odbijeno && model.rowCount() > 0) {
       EXPECT_EQ(model.index(0, kolona).data(Qt::DisplayRole), staro) << m_poruke.join(u'\n').toStdString();
     }
+    if (broj && model.rowCount() > 0) proveriBroj(model.index(0, kolona), vrednost, potvrda, staro, bazaPre);
+  }
+
+  // A number the cell cannot hold leaves the cell and the database as they
+  // were, and says so in words; an emptied hours cell may read 0, and a
+  // negative number stands only where the grid holds one (a column the line
+  // calculation works out takes it and works its own value out again).
+  void proveriBroj(const QModelIndex& celija, const QString& vrednost, Qt::Key potvrda, const QVariant& staro,
+                   const QString& bazaPre) {
+    const QString poruke = m_poruke.join(u'\n');
+    const QVariant posle = celija.data(Qt::DisplayRole);
+    const auto nula = [](const QVariant& v) {
+      const std::optional<Money> m = FormatPrograma::procitajIznos(v.toString());
+      return v.toString().trimmed().isEmpty() || (m && m->isZero());
+    };
+    EXPECT_FALSE(poruke.contains(QStringLiteral("Greska br"))) << poruke.toStdString();
+    const bool negativan = vrednost == QLatin1String(kNegativan);
+    if (posle == staro) {
+      EXPECT_EQ(stanjeBaze(), bazaPre) << "the cell kept its value, the database did not: " << poruke.toStdString();
+      // Enter commits the cell as it stands; a refusal is told in words.
+      if (potvrda == Qt::Key_Return && poruke.isEmpty())
+        EXPECT_TRUE(negativan || (vrednost.isEmpty() && nula(staro)))
+            << "\"" << vrednost.toStdString() << "\" refused without a word";
+      return;
+    }
+    if (vrednost.isEmpty())
+      EXPECT_EQ(FormatPrograma::procitajIznos(posle.toString()), Money())
+          << "an emptied number cell reads \"" << posle.toString().toStdString() << "\"";
+    else if (negativan)
+      EXPECT_EQ(FormatPrograma::procitajIznos(posle.toString()), Money::fromUnits(-5))
+          << posle.toString().toStdString();
+    else
+      ADD_FAILURE() << "a million millions was taken: " << posle.toString().toStdString();
   }
 
   // A message over the window being walked gets the step's key; whatever it
@@ -147,6 +222,8 @@ class ObilazakGridova {
     if (jos && jos->isVisible()) jos->close();
   }
 
+  std::function<QString()> m_stanjeBaze;
+  std::function<QStringList()> m_drugePoruke;
   QTimer m_odgovarac;
   QPointer<QWidget> m_prozor;
   Qt::Key m_odgovor = Qt::Key_Return;

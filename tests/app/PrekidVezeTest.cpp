@@ -260,6 +260,52 @@ TEST_P(PrekidServeraTest, WhereverTheUserIsTheServerGoneIsToldInWordsAndWhatWasS
     EXPECT_FALSE(t.contains(QStringLiteral("Greska br"))) << t.toStdString();
 }
 
+// A header change the server kept from being saved is told in its sentence
+// and stays typed in the header, the run staying where it is, until a save
+// goes through once the server is back, or Esc drops it.
+TEST_P(PrekidServeraTest, AHeaderChangeTheServerKeptFromBeingSavedStaysTypedUntilSavedOrDropped) {
+  radnici(1);
+  obracun(zaglavlje(1, "2024", "04"));
+  obracun(zaglavlje(2, "2024", "05"));
+  frmMain& f = ucitajProzor();
+  ASSERT_EQ(f.broj(), 2);
+  auto osnovica = [this] {
+    return Money::fromVariant(
+        baza().scalar(QStringLiteral("SELECT Osnovica FROM Obracun0 WHERE Broj = 2")).value_or(QVariant()));
+  };
+  const std::optional<Money> bilo = osnovica();
+  ASSERT_TRUE(bilo.has_value());
+
+  kaoAdministrator(QStringLiteral("ALTER DATABASE %1 ALLOW_CONNECTIONS false").arg(imeBaze()));
+  prekiniSesije();
+  m_pitanja.obrisi();
+  ASSERT_TRUE(f.podaci().ProveriPolje(polje::Osnovica, QStringLiteral("95")).prihvaceno);
+  const QString upisano = f.podaci().tekstPolja(polje::Osnovica);
+  EXPECT_FALSE(f.podaci().upisiIzmene());
+  EXPECT_EQ(m_pitanja.tekstovi(), QStringList{QString::fromUtf8(kVezaPrekinuta)});
+  EXPECT_EQ(f.podaci().tekstPolja(polje::Osnovica), upisano);
+  // A move to another run would leave it behind: the run stays.
+  m_pitanja.obrisi();
+  nadjiKomandu(f.menuBar()->actions(), QStringLiteral("&4. Prethodni obracun"))->trigger();
+  EXPECT_EQ(f.broj(), 2);
+  EXPECT_EQ(f.podaci().tekstPolja(polje::Osnovica), upisano);
+
+  kaoAdministrator(QStringLiteral("ALTER DATABASE %1 ALLOW_CONNECTIONS true").arg(imeBaze()));
+  m_pitanja.obrisi();
+  EXPECT_TRUE(f.podaci().upisiIzmene());
+  EXPECT_TRUE(m_pitanja.tekstovi().isEmpty()) << m_pitanja.tekstovi().join(u'\n').toStdString();
+  EXPECT_EQ(osnovica(), Money::fromUnits(95));
+
+  // Dropped by Esc: the header shows what is stored.
+  prekiniSesije();
+  kaoAdministrator(QStringLiteral("ALTER DATABASE %1 ALLOW_CONNECTIONS false").arg(imeBaze()));
+  prekiniSesije();
+  ASSERT_TRUE(f.podaci().ProveriPolje(polje::Osnovica, QStringLiteral("96")).prihvaceno);
+  EXPECT_FALSE(f.podaci().upisiIzmene());
+  f.podaci().Esc();
+  EXPECT_EQ(f.podaci().tekstPolja(polje::Osnovica), upisano);
+}
+
 // A new run, the close, the payment orders and the backup with the server
 // gone: each is told once, in the sentence of a lost connection, and the
 // window stays on the stored run with its lines.

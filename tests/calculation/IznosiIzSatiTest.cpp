@@ -144,13 +144,49 @@ TEST_P(IznosiIzSati, HoursKeepTheirFractions) {
   EXPECT_EQ(iznos("BrutoTopliObrok"), novac("18"));  // 90 × 35.2 / 176
 }
 
-TEST_P(IznosiIzSati, AbsenceBeyondTheFundGivesNegativeRegularWork) {
+// Leave and absence fill the fund at most: regular work never goes below 0
+// hours, while overtime and the premium hours are paid on top of the fund.
+TEST_P(IznosiIzSati, AbsenceAndLeaveBeyondTheFundAreRefusedAndChangeNothing) {
   ASSERT_TRUE(izracunaj({{"Fond", 176},
                          {"Osnovica", QVariant::fromValue(novac("1000"))},
                          {"GodisnjiSati", 100},
-                         {"BolovanjeOd60Sati", 100}}));
-  EXPECT_EQ(kolona(1, kRadnik, "RedovanRadSati").toInt(), -24);
-  EXPECT_EQ(iznos("RedovanRad"), novac("-136.36"));
+                         {"BolovanjeOd60Sati", 60},
+                         {"VanRadaSati", 16},
+                         {"SatiPrekovremeni", 40},
+                         {"SatiRadNocu", 200}}));
+  EXPECT_EQ(kolona(1, kRadnik, "RedovanRadSati").toInt(), 0);
+  EXPECT_EQ(iznos("RedovanRad"), novac("0"));
+
+  dodajLiniju(1, QStringLiteral("0002"),
+              {{"Fond", 176},
+               {"Osnovica", QVariant::fromValue(novac("1000"))},
+               {"RedovanRadSati", 176},
+               {"RedovanRad", QVariant::fromValue(novac("1000"))},
+               {"GodisnjiSati", 1000}});
+  Recordset rs;
+  otvoriLiniju(rs, QStringLiteral("0002"));
+  EXPECT_FALSE(SatiPrekoFonda(rs).isEmpty());
+  EXPECT_FALSE(IzracunajIznoseIzSati(rs, m_podesavanja, m_zaglavlje, {}));
+  EXPECT_EQ(rs.editMode(), EditMode::None);
+  EXPECT_EQ(kolona(1, QStringLiteral("0002"), "RedovanRadSati").toInt(), 176);
+  EXPECT_EQ(LinijeObracuna::iznos(1, QStringLiteral("0002"), "RedovanRad"), novac("1000"));
+}
+
+TEST(SatiPrekoFonda, OnlyHoursBeyondAFundAreRefused) {
+  struct Slucaj {
+    const char* sati;
+    const char* fond;
+    bool odbijeno;
+  };
+  for (const Slucaj& s : {Slucaj{"176", "176", false}, Slucaj{"176.5", "176", true}, Slucaj{"1000", "176", true},
+                          Slucaj{"36.8", "36.8", false}, Slucaj{"10", "0", false}}) {
+    const QString poruka = PorukaSatiPrekoFonda(novac(s.sati), novac(s.fond));
+    EXPECT_EQ(!poruka.isEmpty(), s.odbijeno) << s.sati << " of " << s.fond;
+  }
+  EXPECT_EQ(PorukaSatiPrekoFonda(novac("1000"), novac("176")),
+            QStringLiteral("Sati odsustva, godišnjeg odmora, praznika, bolovanja i porodiljskog odsustva zajedno "
+                           "(1000) su veći od fonda sati linije (176); redovan rad bi imao manje od 0 sati. Sati "
+                           "nisu upisani."));
 }
 
 TEST_P(IznosiIzSati, FundOfZeroOnlyClearsRegularHoursAndSaysSo) {

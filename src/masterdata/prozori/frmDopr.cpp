@@ -77,6 +77,7 @@ frmDopr::frmDopr(Connection& konekcija, QWidget* parent) : QDialog(parent), m_ko
   m_grid = new QTableView(this);
   m_grid->setObjectName(QStringLiteral("grdDoprinosi"));
   m_model = new TabelaModel(this);
+  m_model->postaviVrstuBroja(QStringLiteral("Stopa"), VrstaBroja::Stopa);
   m_proxy = new TabelaProxy(this);
   m_proxy->setSourceModel(m_model);
   m_grid->setModel(m_proxy);

@@ -149,6 +149,9 @@ frmRadnici::frmRadnici(Connection& konekcija, const Podesavanja& podesavanja, QW
   m_grid->setObjectName(QStringLiteral("grdRadnici"));
   m_model = new TabelaModel(this);
   m_model->postaviLogickaPolja(LogickaPolja(&SqlTabeleRadnik));
+  m_model->postaviVrstuBroja(QStringLiteral("Plata"), VrstaBroja::Iznos);
+  m_model->postaviVrstuBroja(QStringLiteral("NetoPlata"), VrstaBroja::Iznos);
+  m_model->postaviVrstuBroja(QStringLiteral("StartniOsnovProcenat"), VrstaBroja::Stopa);
   m_proxy = new ProxyRegistra(this);
   m_proxy->setSourceModel(m_model);
   m_grid->setModel(m_proxy);

@@ -10,6 +10,7 @@
 #include "foundation/PorukaNeuspeha.h"
 #include "foundation/Recordset.h"
 #include "foundation/SqlDialect.h"
+#include "foundation/UnosBroja.h"
 #include "masterdata/CitanjeMaticnih.h"
 #include "masterdata/NoviRadnik.h"
 #include "masterdata/SifreRadnika.h"
@@ -43,10 +44,12 @@ QDate citajDatum(const QString& tekst) {
   return {};
 }
 
-std::optional<Money> citajIznos(const QString& tekst) {
-  if (tekst.trimmed().isEmpty()) return Money();
-  // "1.234,56" and "1234.56" alike.
-  return FormatPrograma::procitajIznos(tekst);
+// What a number box of the card holds: the agreed pay is an amount, the
+// start percentage a rate.
+VrstaBroja vrstaBroja(const QString& kolona) {
+  if (kolona == QLatin1String("Plata") || kolona == QLatin1String("NetoPlata")) return VrstaBroja::Iznos;
+  if (kolona == QLatin1String("StartniOsnovProcenat")) return VrstaBroja::Stopa;
+  return VrstaBroja::Broj;
 }
 
 QString prikaz(const QVariant& v, bool datum, bool iznos) {
@@ -408,17 +411,16 @@ void frmRadnik1::upisi(const Vezano& v) {
       return;
     }
     case Vrsta::Iznos: {
-      const std::optional<Money> iznos = citajIznos(tekst);
-      if (!iznos) {
+      // An emptied box means 0 (no agreed pay); no pay is agreed below 0 or
+      // beyond what a run line can carry.
+      const UnetBroj broj =
+          ProcitajUnetBroj(tekst.trimmed().isEmpty() ? QStringLiteral("0") : tekst, vrstaBroja(v.kolona));
+      if (!broj.prihvacen()) {
+        if (broj.ishod != UnetBroj::Ishod::NijeBroj) poruka(broj.poruka);
         v.box->setText(sada);
         return;
       }
-      // No pay is agreed beyond what a run line can carry.
-      if (*iznos > NajveciIznosLinije() || *iznos < -NajveciIznosLinije()) {
-        poruka(PorukaVanOpsegaLinije(tekst));
-        v.box->setText(sada);
-        return;
-      }
+      const std::optional<Money> iznos = broj.vrednost;
       m_rs->setValue(v.kolona, QVariant::fromValue(*iznos));
       // The contracted gross and net exclude each other.
       const bool bruto = v.kolona == QLatin1String("Plata");

@@ -178,6 +178,7 @@ frmVirman::frmVirman(Connection& konekcija, QWidget* parent) : QWidget(parent, Q
   m_grid->installEventFilter(this);
   m_model = new TabelaModel(this);
   m_model->postaviLogickaPolja(LogickaPolja(&SqlTabeleVirman));
+  m_model->postaviVrstuBroja(QStringLiteral("Iznos"), VrstaBroja::Iznos);
   m_tabovi->addTab(m_grid, QStringLiteral("&1. Tabela"));
   m_tabovi->setTabToolTip(0, QStringLiteral("Tabelarni prikaz podataka"));
   m_tabovi->addTab(napraviDetalje(), QStringLiteral("&2. Detalji"));

@@ -4,6 +4,7 @@
 #include "foundation/ErrorReport.h"
 #include "foundation/FormatPrograma.h"
 #include "foundation/Poruka.h"
+#include "foundation/UnosBroja.h"
 #include "payments/UpisVirmana.h"
 #include "payments/prozori/frmVirmanPomoc.h"
 
@@ -103,7 +104,14 @@ bool frmVirman::upisi() {
     const QString tekst = polje->text().trimmed();
     QVariant vrednost = tekst;
     if (kolona == u"Iznos") {
-      vrednost = FormatPrograma::procitajIznos(tekst).value_or(Money()).toSqlValue();
+      // An order pays what a payroll can hold, never an empty or negative amount.
+      const UnetBroj iznos = ProcitajUnetBroj(tekst, VrstaBroja::Iznos, QStringLiteral("Iznos"), m_rs.money(u"Iznos"));
+      if (!iznos.prihvacen()) {
+        poruka(iznos.poruka, vbOKOnly + vbExclamation, QString(), QString());
+        polje->setFocus();
+        return false;
+      }
+      vrednost = iznos.vrednost->toSqlValue();
     } else if (kolona == u"dat_up" || kolona == u"DatValuta") {
       const QDate d = QDate::fromString(tekst, QStringLiteral("dd.MM.yyyy"));
       vrednost = d.isValid() ? QVariant(d) : QVariant();

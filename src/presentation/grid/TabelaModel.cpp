@@ -9,6 +9,7 @@
 #include "foundation/SqlDialect.h"
 #include "foundation/SqlIdentifier.h"
 #include "foundation/SystemMessage.h"
+#include "foundation/UnosBroja.h"
 #include "presentation/grid/UnosDaNe.h"
 
 #include <QDate>
@@ -316,36 +317,53 @@ void TabelaModel::tekstoviKolone(int kolona, int redova, const std::function<voi
 
 // What an editor hands back, as the field stores it: typed numbers may carry
 // the decimal comma, typed dates the usual day.month.year form. Text that
-// reads as no number or date gives nothing, so that it never empties the field.
-std::optional<QVariant> TabelaModel::zaUpis(const QVariant& vrednost, int kolona) const {
-  if (vrednost.metaType().id() != QMetaType::QString) return vrednost;
+// reads as no number or date gives nothing, so that it never empties the
+// field; a number is read by the kind its field was given (an amount, a rate,
+// hours), so that no emptied cell and no value a payroll cannot hold is stored.
+TabelaModel::Upis TabelaModel::zaUpis(const QVariant& vrednost, int red, int kolona) const {
+  if (vrednost.metaType().id() != QMetaType::QString) return {vrednost, QString()};
   const QString tekst = vrednost.toString();
   const QMetaType tip = tipPolja(kolona);
+  const VrstaKolone vrsta = vrstaKolone(tip);
   // A yes/no field takes yes or no, stored as the column keeps it; never a
   // third number, never empty.
-  if (vrstaKolone(tip) == VrstaKolone::Broj && prikazKolone(kolona).daNe) {
+  if (vrsta == VrstaKolone::Broj && prikazKolone(kolona).daNe) {
     const std::optional<bool> da = ProcitajDaNe(tekst);
-    if (!da) return std::nullopt;
-    return VrednostDaNe(*da, tip);
+    if (!da) return {std::nullopt, PorukaDaNe(tekst)};
+    return {VrednostDaNe(*da, tip), QString()};
   }
-  if (tekst.trimmed().isEmpty()) return vrstaKolone(tip) == VrstaKolone::Tekst ? vrednost : QVariant();
-  switch (vrstaKolone(tip)) {
-    case VrstaKolone::Broj: {
-      const auto iznos = FormatPrograma::procitajIznos(tekst);
-      if (!iznos) return std::nullopt;
-      if (celobrojniTip(tip)) return QVariant::fromValue(iznos->wholeUnits());
-      return QVariant::fromValue(*iznos);
+  if (vrsta == VrstaKolone::Broj) {
+    const QVariant staro = this->vrednost(red, kolona);
+    const UnetBroj broj = ProcitajUnetBroj(tekst, vrstaBroja(kolona), headerData(kolona, Qt::Horizontal).toString(),
+                                           staro.isNull() ? std::nullopt : Money::fromVariant(staro));
+    if (broj.ishod == UnetBroj::Ishod::Isto) return {staro, QString()};
+    if (!broj.prihvacen()) return {std::nullopt, broj.poruka};
+    if (celobrojniTip(tip)) {
+      if (broj.vrednost->rounded(0) != *broj.vrednost)
+        return {std::nullopt,
+                QStringLiteral("\"%1\" nije ceo broj; polje je ostalo kakvo je bilo.").arg(tekst.trimmed())};
+      return {QVariant::fromValue(broj.vrednost->wholeUnits()), broj.poruka};
     }
-    case VrstaKolone::Datum: {
-      auto dan = FormatPrograma::procitajDatum(tekst);
-      if (!dan) dan = kaoDatum(tekst);
-      if (!dan) return std::nullopt;
-      return QVariant(*dan);
-    }
-    case VrstaKolone::Tekst:
-      return vrednost;
+    return {QVariant::fromValue(*broj.vrednost), broj.poruka};
   }
-  return vrednost;
+  if (tekst.trimmed().isEmpty()) return {vrsta == VrstaKolone::Tekst ? vrednost : QVariant(), QString()};
+  if (vrsta == VrstaKolone::Datum) {
+    auto dan = FormatPrograma::procitajDatum(tekst);
+    if (!dan) dan = kaoDatum(tekst);
+    if (!dan)
+      return {std::nullopt,
+              QStringLiteral("\"%1\" nije ispravan datum; polje je ostalo kakvo je bilo.").arg(tekst.trimmed())};
+    return {QVariant(*dan), QString()};
+  }
+  return {vrednost, QString()};
+}
+
+void TabelaModel::postaviVrstuBroja(const QString& polje, VrstaBroja vrsta) {
+  m_vrsteBrojeva.insert(polje.toLower(), vrsta);
+}
+
+VrstaBroja TabelaModel::vrstaBroja(int kolona) const {
+  return m_vrsteBrojeva.value(polje(kolona).toLower(), VrstaBroja::Broj);
 }
 
 QVariant TabelaModel::data(const QModelIndex& index, int role) const {
@@ -415,19 +433,14 @@ bool TabelaModel::setData(const QModelIndex& index, const QVariant& value, int r
   }
   if (!index.isValid() || role != Qt::EditRole || m_rs == nullptr) return false;
   const int kolona = index.column();
-  const std::optional<QVariant> procitano = zaUpis(value, kolona);
-  if (!procitano) {
-    const VrstaKolone vrsta = vrstaKolone(tipPolja(kolona));
-    if (vrsta == VrstaKolone::Broj && prikazKolone(kolona).daNe)
-      Poruka(PorukaDaNe(value.toString()), vbExclamation);
-    else
-      Poruka(QStringLiteral("\"%1\" nije %2; polje je ostalo kakvo je bilo.")
-                 .arg(value.toString().trimmed(),
-                      vrsta == VrstaKolone::Datum ? QStringLiteral("ispravan datum") : QStringLiteral("ispravan broj")),
-             vbExclamation);
+  const Upis procitano = zaUpis(value, index.row(), kolona);
+  if (!procitano.vrednost) {
+    Poruka(procitano.poruka, vbExclamation);
     return false;
   }
-  const QVariant& upis = *procitano;
+  // An emptied hours cell is stored as 0, and the user reads so.
+  if (!procitano.poruka.isEmpty()) Poruka(procitano.poruka, vbInformation);
+  const QVariant& upis = *procitano.vrednost;
   if (index.row() == redNovog()) {
     m_noviRed[kolona] = upis;
     m_noviZapocet = true;

@@ -9,6 +9,7 @@
 // conditions of the page queries.
 
 #include "foundation/Recordset.h"
+#include "foundation/UnosBroja.h"
 #include "presentation/grid/NesacuvaneCelije.h"
 #include "presentation/grid/UslovFiltera.h"
 
@@ -62,6 +63,12 @@ class TabelaModel : public QAbstractTableModel {
   /// hands a yes/no column over as a whole number.
   void postaviLogickaPolja(const QStringList& polja);
 
+  /// What the number of a field stands for (an amount, a rate, hours), which
+  /// sets the values its cells take; a field not named here takes any number
+  /// within NajveciIznos. No numeric cell takes an emptied text (an hours
+  /// cell takes it as 0, said in words): the cell keeps its value.
+  void postaviVrstuBroja(const QString& polje, VrstaBroja vrsta);
+
   /// Reads the recordset's rows anew after a change made outside the model.
   void osvezi();
 
@@ -113,8 +120,14 @@ class TabelaModel : public QAbstractTableModel {
   const PrikazKolone& prikazKolone(int kolona) const;
   QVariant prikaz(QVariant vrednost, int kolona) const;
   bool tekstIzReda(int red, int kolona, const PrikazKolone& k, QString& tekst) const;
-  // Empty when the typed text is no value of the column's kind.
-  std::optional<QVariant> zaUpis(const QVariant& vrednost, int kolona) const;
+  // A typed value as its field stores it, or none with the words that refuse
+  // it; words beside a value tell what an emptied cell became.
+  struct Upis {
+    std::optional<QVariant> vrednost;
+    QString poruka;
+  };
+  Upis zaUpis(const QVariant& vrednost, int red, int kolona) const;
+  VrstaBroja vrstaBroja(int kolona) const;
 
   // Recordset source
   Recordset* m_rs = nullptr;
@@ -140,6 +153,7 @@ class TabelaModel : public QAbstractTableModel {
   NesacuvaneCelije m_nesacuvane;
 
   QHash<int, QString> m_naslovi;
+  QHash<QString, VrstaBroja> m_vrsteBrojeva;  // by field name in lower case
   QStringList m_logickaPolja;
 
   // The regional form of numbers, taken when the model is given its rows.

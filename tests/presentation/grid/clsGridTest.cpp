@@ -224,17 +224,24 @@ struct UnosCase {
 const UnosCase kUnosi[] = {
     {"letters in an amount", 2, "dvanaest", false, "12.5"},
     {"an amount with a decimal comma", 2, "12,75", true, "12.75"},
+    {"an amount below 0", 2, "-5", false, "12.75"},
+    {"a million millions", 2, "1000000000000", false, "12.75"},
+    {"an emptied amount", 2, "", false, "12.75"},
     {"a day that is no date", 3, "juce", false, "2024-03-01"},
     {"a date as day.month.year", 3, "2.3.2024", true, "2024-03-02"},
     {"letters in a whole number", 4, "x1", false, "1"},
-    {"blanks empty a number", 4, "  ", true, ""},
+    {"a million millions in a whole number", 4, "1000000000000", false, "1"},
+    {"blanks never empty a number", 4, "  ", false, "1"},
+    {"a negative whole number where any number stands", 4, "-5", true, "-5"},
 };
 
 // Typed into a cell, text that is no value of its column's kind is refused
 // with a word to the user and the field keeps what it had; readable text is
-// written as the field stores it.
+// written as the field stores it. No number cell is emptied, an amount is
+// never below 0, and no number goes beyond what a payroll holds.
 TEST_P(GridTest, TextThatIsNoValueOfItsColumnIsRefusedAndTheFieldKeepsItsValue) {
   m_model->postaviRecordset(&m_rs, {.izmena = true});
+  m_model->postaviVrstuBroja(QStringLiteral("Iznos"), VrstaBroja::Iznos);
   for (const UnosCase& c : kUnosi) {
     SCOPED_TRACE(c.ime);
     m_grid->activateWindow();  // back from the last message
@@ -245,6 +252,7 @@ TEST_P(GridTest, TextThatIsNoValueOfItsColumnIsRefusedAndTheFieldKeepsItsValue) 
     auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
     ASSERT_NE(editor, nullptr);
     QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    if (*c.upisano == '\0') QTest::keyClick(editor, Qt::Key_Delete);
     QTest::keyClicks(editor, QString::fromUtf8(c.upisano));
     QTest::keyClick(editor, Qt::Key_Return);
     // The view takes the editor's text once the key is done; a refusal
@@ -253,7 +261,7 @@ TEST_P(GridTest, TextThatIsNoValueOfItsColumnIsRefusedAndTheFieldKeepsItsValue) 
     if (!c.prihvacen) {
       test::whenModalShown<MsgBoxYu>([&upozoren, &c](MsgBoxYu& box) {
         for (const QLabel* l : box.findChildren<QLabel*>())
-          upozoren = upozoren || l->text().contains(QString::fromUtf8(c.upisano));
+          upozoren = upozoren || l->text().contains(QString::fromUtf8(c.upisano).trimmed());
         box.findChildren<QPushButton*>().at(0)->click();
       });
     }

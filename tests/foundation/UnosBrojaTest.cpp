@@ -1,0 +1,75 @@
+#include "foundation/UnosBroja.h"
+
+#include <gtest/gtest.h>
+
+namespace orsek {
+namespace {
+
+using Ishod = UnetBroj::Ishod;
+
+Money m(const char* tekst) {
+  return *Money::parse(QString::fromLatin1(tekst));
+}
+
+// What each kind of number takes and refuses, at the edges of its range.
+TEST(UnosBroja, EachKindTakesWhatAPayrollHoldsAndRefusesTheRest) {
+  struct Slucaj {
+    const char* tekst;
+    VrstaBroja vrsta;
+    Ishod ishod;
+    const char* vrednost;  // stored when taken
+  };
+  const Slucaj slucajevi[] = {
+      {"1.471,05", VrstaBroja::Iznos, Ishod::Upisan, "1471.05"},
+      {"0", VrstaBroja::Iznos, Ishod::Upisan, "0"},
+      {"-5", VrstaBroja::Iznos, Ishod::VanOpsega, nullptr},
+      {"-5", VrstaBroja::Broj, Ishod::Upisan, "-5"},
+      {"99999999,99", VrstaBroja::Iznos, Ishod::Upisan, "99999999.99"},
+      {"100000000", VrstaBroja::Iznos, Ishod::VanOpsega, nullptr},
+      {"1000000000000", VrstaBroja::Broj, Ishod::VanOpsega, nullptr},
+      {"-1000000000000", VrstaBroja::Broj, Ishod::VanOpsega, nullptr},
+      {"100", VrstaBroja::Stopa, Ishod::Upisan, "100"},
+      {"100,01", VrstaBroja::Stopa, Ishod::VanOpsega, nullptr},
+      {"1000000000000", VrstaBroja::Stopa, Ishod::VanOpsega, nullptr},
+      {"-0,5", VrstaBroja::Stopa, Ishod::VanOpsega, nullptr},
+      {"744", VrstaBroja::Sati, Ishod::Upisan, "744"},
+      {"744,5", VrstaBroja::Sati, Ishod::VanOpsega, nullptr},
+      {"-8", VrstaBroja::Sati, Ishod::VanOpsega, nullptr},
+      {"osam", VrstaBroja::Sati, Ishod::NijeBroj, nullptr},
+      {"  ", VrstaBroja::Iznos, Ishod::Prazan, nullptr},
+      {"", VrstaBroja::Stopa, Ishod::Prazan, nullptr},
+      {"", VrstaBroja::Sati, Ishod::Nula, "0"},
+  };
+  for (const Slucaj& s : slucajevi) {
+    SCOPED_TRACE(std::string(s.tekst) + " as kind " + std::to_string(static_cast<int>(s.vrsta)));
+    const UnetBroj u = ProcitajUnetBroj(QString::fromLatin1(s.tekst), s.vrsta, QStringLiteral("Iznos"), m("8"));
+    EXPECT_EQ(u.ishod, s.ishod);
+    ASSERT_EQ(u.prihvacen(), s.vrednost != nullptr);
+    if (s.vrednost != nullptr) {
+      EXPECT_EQ(*u.vrednost, m(s.vrednost));
+    }
+    // Every refusal is told in words, and says the cell keeps its value.
+    if (!u.prihvacen()) {
+      EXPECT_FALSE(u.poruka.isEmpty());
+    }
+  }
+}
+
+TEST(UnosBroja, AnEmptiedCellIsToldOnlyWhenItHeldSomething) {
+  const UnetBroj satiBili = ProcitajUnetBroj(QString(), VrstaBroja::Sati, QStringLiteral("Godisnji Sati"), m("16"));
+  EXPECT_EQ(satiBili.poruka, QStringLiteral("Polje \"Godisnji Sati\" je ispražnjeno: upisano je 0 sati."));
+  EXPECT_TRUE(ProcitajUnetBroj(QString(), VrstaBroja::Sati, {}, m("0")).poruka.isEmpty());
+  EXPECT_TRUE(ProcitajUnetBroj(QString(), VrstaBroja::Sati, {}, std::nullopt).poruka.isEmpty());
+
+  const UnetBroj iznos = ProcitajUnetBroj(QString(), VrstaBroja::Iznos, QStringLiteral("Iznos"), m("10"));
+  EXPECT_EQ(iznos.ishod, Ishod::Prazan);
+  EXPECT_EQ(iznos.poruka, QStringLiteral("Polje \"Iznos\" ne može ostati prazno; upišite broj (0 ako nema "
+                                         "vrednosti). Polje je ostalo kakvo je bilo."));
+  // A cell that held nothing stays so without a word.
+  const UnetBroj prazan = ProcitajUnetBroj(QString(), VrstaBroja::Iznos, QStringLiteral("Iznos"), std::nullopt);
+  EXPECT_EQ(prazan.ishod, Ishod::Isto);
+  EXPECT_TRUE(prazan.poruka.isEmpty());
+}
+
+}  // namespace
+}  // namespace orsek
