@@ -184,8 +184,8 @@ SpiskoviListici::SpiskoviListici() {
   };
 }
 
-void SpiskoviListici::mnuSpis_Click(int indeks, Connection& konekcija, Recordset& rs0, Recordset& rsObracun,
-                                    bool stazDodaj) {
+void SpiskoviListici::mnuSpis_Click(int indeks, Connection& konekcija, Recordset& rs0, const QString& radnik,
+                                    const std::function<Recordset&()>& linije, bool stazDodaj) {
   if (!rs0.isOpen() || rs0.bof() || rs0.eof()) {
     if (status) status(QString::fromLatin1(kNemaObracuna));
     return;
@@ -217,8 +217,6 @@ void SpiskoviListici::mnuSpis_Click(int indeks, Connection& konekcija, Recordset
   std::optional<UpitSpiska> upit;
   if (opis->izvor == IzvorSpiska::Upit) {
     prirez = StopaPrireza(konekcija);
-    const QString radnik =
-        rsObracun.isOpen() && !rsObracun.bof() && !rsObracun.eof() ? rsObracun.text(u"Radnik").trimmed() : QString();
     QString greska;
     upit = UpitListica(zaglavlje, izborRadnika(zaglavlje.godina, radnik), &greska);
     if (!upit) return neuspeh(greska);
@@ -230,7 +228,7 @@ void SpiskoviListici::mnuSpis_Click(int indeks, Connection& konekcija, Recordset
   const QString plata = QString::fromLatin1(kPlata);
   switch (opis->izvor) {
     case IzvorSpiska::Linije:
-      izvestaj->Prikaz(opis->izvestaj, &rsObracun, {}, plata, false, false, 0);
+      izvestaj->Prikaz(opis->izvestaj, &linije(), {}, plata, false, false, 0);
       break;
     case IzvorSpiska::Upit:
       // The payslips are read while the window lays them out, the first shown after the first rows.
