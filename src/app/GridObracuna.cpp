@@ -18,6 +18,10 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <map>
+#include <optional>
+#include <vector>
+
 namespace orsek {
 
 namespace {
@@ -65,24 +69,77 @@ class DelegatLinija : public QStyledItemDelegate {
 
 /// The order of the lines in both parts: numbers by their value (an empty
 /// cell first), the code and the name by the alphabet every list sorts by.
+/// The sorted column of every line is read once, when the lines are sorted
+/// or read anew, and then kept: a comparison reads no line.
 class PoredakLinija : public QSortFilterProxyModel {
  public:
   PoredakLinija(LinijeObracunaModel& linije, QObject* parent) : QSortFilterProxyModel(parent), m_linije(linije) {
+    // Told before the sorting layer itself, which sorts again on the same news.
+    connect(&linije, &QAbstractItemModel::modelReset, this, [this] { procitajKljuceve(sortColumn()); });
+    connect(&linije, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& od, const QModelIndex& do_) {
+      if (m_kolona < 0 || !od.isValid() || m_kolona < od.column() || m_kolona > do_.column()) return;
+      // Many lines at once (every line's flags) are read as the column, not line by line.
+      if (do_.row() - od.row() >= kNajviseRedovaPojedinacno) return procitajKljuceve(m_kolona);
+      for (int red = od.row(); red <= do_.row(); ++red) postaviKljuc(red);
+    });
     setSourceModel(&linije);
+  }
+
+  void sort(int kolona, Qt::SortOrder poredak) override {
+    procitajKljuceve(kolona);
+    QSortFilterProxyModel::sort(kolona, poredak);
   }
 
  protected:
   bool lessThan(const QModelIndex& levo, const QModelIndex& desno) const override {
     const int kolona = levo.column();
-    if (!m_linije.numericka(kolona)) return UporediPoAbecedi(levo.data().toString(), desno.data().toString()) < 0;
-    const std::optional<Money> a = m_linije.broj(levo.row(), kolona);
-    const std::optional<Money> b = m_linije.broj(desno.row(), kolona);
-    if (!a || !b) return !a && b;
-    return *a < *b;
+    const Kljuc* a = kljuc(levo.row(), kolona);
+    const Kljuc* b = kljuc(desno.row(), kolona);
+    if (a == nullptr || b == nullptr) return false;
+    if (!m_linije.numericka(kolona)) return UporediPoAbecedi(a->tekst, b->tekst) < 0;
+    if (!a->broj || !b->broj) return !a->broj && b->broj;
+    return *a->broj < *b->broj;
   }
 
  private:
+  static constexpr int kNajviseRedovaPojedinacno = 64;
+
+  /// What a line is sorted by: its cell's text, or its number.
+  struct Kljuc {
+    QString tekst;
+    std::optional<Money> broj;
+  };
+
+  const Kljuc* kljuc(int red, int kolona) const {
+    if (kolona != m_kolona || red < 0 || red >= static_cast<int>(m_kljucevi.size())) return nullptr;
+    return &m_kljucevi[static_cast<size_t>(red)];
+  }
+
+  Kljuc kljucIz(const QVariant& v) const {
+    if (m_linije.numericka(m_kolona)) return {QString(), m_linije.brojVrednosti(v, m_kolona)};
+    return {m_linije.tekstVrednosti(v, m_kolona), std::nullopt};
+  }
+
+  void procitajKljuceve(int kolona) {
+    m_kljucevi.clear();
+    m_kolona = kolona;
+    if (kolona < 0 || kolona >= m_linije.columnCount()) return;
+    const std::vector<QVariant> vrednosti = m_linije.vrednostiKolone(kolona);
+    m_kljucevi.reserve(vrednosti.size());
+    for (const QVariant& v : vrednosti) m_kljucevi.push_back(kljucIz(v));
+  }
+
+  /// An edited line's key, from the cell as it now holds.
+  void postaviKljuc(int red) {
+    if (red < 0 || red >= static_cast<int>(m_kljucevi.size())) return;
+    const QModelIndex celija = m_linije.index(red, m_kolona);
+    m_kljucevi[static_cast<size_t>(red)] = m_linije.numericka(m_kolona) ? Kljuc{QString(), m_linije.broj(red, m_kolona)}
+                                                                        : Kljuc{celija.data().toString(), std::nullopt};
+  }
+
   LinijeObracunaModel& m_linije;
+  int m_kolona = -1;
+  std::vector<Kljuc> m_kljucevi;  // by line
 };
 
 bool uDelu(DeoGrida deo, bool prvi) {
@@ -148,8 +205,17 @@ GridObracuna::GridObracuna(LinijeObracunaModel& model, QWidget* parent)
   }
   // Lines read anew (another run, the same run after a change) keep the
   // filter, and so do lines sorted anew: the hidden rows are the view's.
-  connect(m_poredak, &QAbstractItemModel::modelReset, this, &GridObracuna::primeniFilter);
-  connect(m_poredak, &QAbstractItemModel::layoutChanged, this, &GridObracuna::primeniFilter);
+  connect(m_poredak, &QAbstractItemModel::modelReset, this, [this] {
+    // New lines show every line until a filter hides some.
+    m_filtrirano = true;
+    javiRedosled();
+    primeniFilter();
+  });
+  connect(m_poredak, &QAbstractItemModel::layoutChanged, this, [this] {
+    m_filtrirano = true;
+    javiRedosled();
+    primeniFilter();
+  });
 }
 
 int GridObracuna::redLinije(const QModelIndex& prikazan) const {
@@ -183,14 +249,23 @@ void GridObracuna::primeniFilter() {
                   QStringLiteral("Vrednost u filteru nije istog tipa kao kolona"), true, false, nullptr);
     return;
   }
+  // The columns filtered on are read whole, one by one; no line is read whole for it.
+  std::map<int, std::vector<QVariant>> kolone;
+  for (const UslovFiltera& u : uslovi)
+    if (!kolone.count(u.kolona)) kolone.emplace(u.kolona, m_model.vrednostiKolone(u.kolona));
+  if (uslovi.empty() && !m_filtrirano) return;
+  m_filtrirano = !uslovi.empty();
   for (int prikazan = 0; prikazan < m_poredak->rowCount(); ++prikazan) {
     const int red = redLinije(m_poredak->index(prikazan, 0));
     bool vidljiv = true;
     for (const UslovFiltera& u : uslovi) {
+      const std::vector<QVariant>& vrednosti = kolone.at(u.kolona);
+      const QVariant sirova =
+          red >= 0 && red < static_cast<int>(vrednosti.size()) ? vrednosti[static_cast<size_t>(red)] : QVariant();
       QVariant v;
       if (u.vrsta != VrstaKolone::Broj)
-        v = m_model.index(red, u.kolona).data(Qt::DisplayRole);
-      else if (const std::optional<Money> iznos = m_model.broj(red, u.kolona))
+        v = m_model.tekstVrednosti(sirova, u.kolona);
+      else if (const std::optional<Money> iznos = m_model.brojVrednosti(sirova, u.kolona))
         v = QVariant::fromValue(*iznos);
       if (!u.ispunjava(v)) {
         vidljiv = false;
@@ -200,6 +275,17 @@ void GridObracuna::primeniFilter() {
     m_radnici->setRowHidden(prikazan, !vidljiv);
     m_obracun->setRowHidden(prikazan, !vidljiv);
   }
+}
+
+void GridObracuna::javiRedosled() {
+  // The lines read together are those shown together.
+  std::vector<int> redosled;
+  if (m_poredak->sortColumn() >= 0) {
+    redosled.reserve(static_cast<size_t>(m_poredak->rowCount()));
+    for (int prikazan = 0; prikazan < m_poredak->rowCount(); ++prikazan)
+      redosled.push_back(redLinije(m_poredak->index(prikazan, 0)));
+  }
+  m_model.postaviRedosled(std::move(redosled));
 }
 
 QTableView* GridObracuna::napraviDeo(const QString& ime, const QString& naslov, bool prvi, QTableView*& zbirovi) {

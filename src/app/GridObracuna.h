@@ -48,9 +48,13 @@ class GridObracuna : public QWidget {
   QTableView* napraviDeo(const QString& ime, const QString& naslov, bool prvi, QTableView*& zbirovi);
   /// The conditions of one part's filter cells; false when a cell is refused.
   bool usloviDela(QTableView& deo, UsloviFiltera& uslovi) const;
+  /// Tells the lines model the order the lines are shown in.
+  void javiRedosled();
 
   LinijeObracunaModel& m_model;
   QSortFilterProxyModel* m_poredak = nullptr;
+  // Whether a row may be hidden by a filter: without one nothing is to show again.
+  bool m_filtrirano = true;
   QTableView* m_radnici = nullptr;
   QTableView* m_obracun = nullptr;
   QTableView* m_zbiroviRadnika = nullptr;

@@ -23,6 +23,8 @@
 #include "presentation/grid/UnosDaNe.h"
 #include "presentation/report/FormatVrednosti.h"
 
+#include <QHash>
+
 #include <algorithm>
 
 namespace orsek {
@@ -109,9 +111,9 @@ QString SveKoloneLinija() {
          QLatin1String(kLinijeObracuna);
 }
 
-/// The lines query of a run with the grid's columns only: those of its
-/// fields that the table `kolone` lists has, and the name.
-QString UpitKolonaGrida(const QStringList& kolone) {
+/// The grid's fields of a run's lines: those of the columns of the table
+/// `kolone` that the run's table has, and the name.
+QStringList IzraziKolonaGrida(const QStringList& kolone) {
   QStringList polja;
   for (const KolonaLinije& k : KoloneLinija()) {
     if (k.polje == nullptr) continue;
@@ -119,9 +121,13 @@ QString UpitKolonaGrida(const QStringList& kolone) {
     if (kolone.contains(QLatin1String(k.polje), Qt::CaseInsensitive) && !polja.contains(polje)) polja << polje;
   }
   polja << QLatin1String(kImeRadnika);
-  return QStringLiteral("SELECT ") + polja.join(QStringLiteral(", ")) + QLatin1String(kLinijeObracuna) +
-         QLatin1String(kPoRadnicima);
+  return polja;
 }
+
+/// The line's code as every reading of the model gives it first.
+constexpr const char* kKljucLinije = "Obracun.Radnik AS KljucLinije";
+/// How many lines a reading by ranges of codes reads at a time.
+constexpr int kLinijaUOpsegu = 2000;
 
 }  // namespace
 
@@ -179,8 +185,11 @@ std::optional<Money> procitajBroj(const QString& tekst) {
 
 }  // namespace
 
-LinijeObracunaModel::LinijeObracunaModel(OkruzenjeObracuna okruzenje, QObject* parent)
-    : QAbstractTableModel(parent), m_okruzenje(okruzenje) {
+LinijeObracunaModel::LinijeObracunaModel(OkruzenjeObracuna okruzenje, QObject* parent, int redovaUBloku, int blokova)
+    : QAbstractTableModel(parent),
+      m_okruzenje(okruzenje),
+      m_redovaUBloku(std::max(1, redovaUBloku)),
+      m_blokova(std::max(1, blokova)) {
   ObrisiZbirove();
 }
 
@@ -190,7 +199,12 @@ bool LinijeObracunaModel::otvori(Connection& konekcija, int broj, int isplata) {
   const bool cele = m_rs.isOpen() && broj == m_broj && &konekcija == m_konekcija;
   beginResetModel();
   m_rs.close();
-  m_prikaz.close();
+  m_oblik.close();
+  ispustiBlokove();
+  m_kljucevi.clear();
+  m_redosled.clear();
+  m_mesta.clear();
+  m_procitanihLinija = 0;
   m_konekcija = &konekcija;
   m_broj = broj;
   m_isplata = isplata;
@@ -198,13 +212,31 @@ bool LinijeObracunaModel::otvori(Connection& konekcija, int broj, int isplata) {
   bool ok = false;
   if (cele) {
     ok = procitajCele(m_rs);
+    for (int red = 0; ok && red < m_rs.recordCount(); ++red)
+      m_kljucevi.push_back(RecordView(m_rs, red).value(u"Radnik").toString());
   } else {
     const QStringList kolone = tableColumns(konekcija, QStringLiteral("Obracun"));
-    ok = !kolone.isEmpty() && m_prikaz.open(konekcija, UpitKolonaGrida(kolone), {broj});
-    // What the grid holds changes only by the edits it writes itself.
-    m_prikaz.setConnection(nullptr);
+    m_izrazi = IzraziKolonaGrida(kolone);
+    RowReader kljucevi;
+    ok = !kolone.isEmpty() &&
+         kljucevi.open(
+             konekcija,
+             QStringLiteral("SELECT Obracun.Radnik FROM Obracun WHERE Obracun.Broj = ?") + QLatin1String(kPoRadnicima),
+             {broj});
+    while (ok && kljucevi.next()) m_kljucevi.push_back(kljucevi.value(0).toString());
+    ok = ok && !kljucevi.failed();
+    // The fields as the blocks will have them, from the first line.
+    ok = ok && m_oblik.open(konekcija,
+                            upitLinija(m_izrazi, m_kljucevi.empty() ? QStringLiteral(" AND 1 = 0")
+                                                                    : QStringLiteral(" AND Obracun.Radnik = ?")),
+                            m_kljucevi.empty() ? QVariantList{broj} : QVariantList{broj, m_kljucevi.front()});
+    if (!ok) {
+      m_oblik.close();
+      m_kljucevi.clear();
+    }
+    m_oblik.setConnection(nullptr);
   }
-  poveziPolja(izvor());
+  poveziPolja(oblik());
   if (ok) {
     // The special groups' employer rates are read once per run, not per edit.
     m_stopeBolovanja = {};
@@ -221,38 +253,82 @@ bool LinijeObracunaModel::procitajCele(Recordset& rs) const {
   return true;
 }
 
+QString LinijeObracunaModel::upitLinija(const QStringList& izrazi, const QString& uslov) const {
+  return QStringLiteral("SELECT ") + QLatin1String(kKljucLinije) + QStringLiteral(", ") +
+         izrazi.join(QStringLiteral(", ")) + QLatin1String(kLinijeObracuna) + uslov + QLatin1String(kPoRadnicima);
+}
+
+bool LinijeObracunaModel::citajPoOpsezima(
+    const QStringList& izrazi, const std::function<void(int red, const Recordset& rs, int i)>& linija) const {
+  if (m_konekcija == nullptr) return false;
+  const int brojLinija = static_cast<int>(m_kljucevi.size());
+  const QString upit = upitLinija(izrazi, QStringLiteral(" AND Obracun.Radnik >= ? AND Obracun.Radnik <= ?"));
+  for (int prvi = 0; prvi < brojLinija; prvi += kLinijaUOpsegu) {
+    const int kraj = std::min(brojLinija, prvi + kLinijaUOpsegu);
+    Recordset rs;
+    if (!rs.open(*m_konekcija, upit,
+                 {m_broj, m_kljucevi[static_cast<size_t>(prvi)], m_kljucevi[static_cast<size_t>(kraj - 1)]}))
+      return false;
+    // A line added on another workstation meanwhile is not among the lines shown.
+    QHash<QString, int> redovi;
+    redovi.reserve(kraj - prvi);
+    for (int red = prvi; red < kraj; ++red) redovi.insert(m_kljucevi[static_cast<size_t>(red)], red);
+    for (int i = 0; i < rs.recordCount(); ++i) {
+      const auto red = redovi.constFind(RecordView(rs, i).value(0).toString());
+      if (red != redovi.constEnd()) linija(*red, rs, i);
+    }
+  }
+  return true;
+}
+
+LinijeObracunaModel::MestaPolja LinijeObracunaModel::nadjiPolja(const Recordset& rs) {
+  MestaPolja m;
+  m.kolone.assign(KoloneLinija().size(), -1);
+  if (!rs.isOpen()) return m;
+  for (size_t i = 0; i < KoloneLinija().size(); ++i) {
+    const char* polje = KoloneLinija()[i].polje;
+    if (polje != nullptr) m.kolone[i] = rs.fieldIndex(QString::fromLatin1(polje));
+  }
+  m.radnik = rs.fieldIndex(u"Radnik");
+  m.porez = rs.fieldIndex(u"Porez");
+  m.uplacenPorez = rs.fieldIndex(u"UPlacenPorez");
+  return m;
+}
+
 void LinijeObracunaModel::poveziPolja(const Recordset& rs) {
-  m_polja.assign(KoloneLinija().size(), -1);
+  m_polja = nadjiPolja(rs);
   m_numericka.assign(KoloneLinija().size(), false);
   m_daNe.assign(KoloneLinija().size(), false);
-  m_poljeRadnik = m_porez = m_uplacenPorez = -1;
   if (!rs.isOpen()) return;
   // A yes/no field is a truth value on the server and a whole number in
   // the embedded file: only the table's definition tells it from a count.
   static const QStringList logicka = LogickaPolja(&SqlTabeleObracun);
   for (size_t i = 0; i < KoloneLinija().size(); ++i) {
-    const char* polje = KoloneLinija()[i].polje;
-    if (polje == nullptr) continue;
-    m_polja[i] = rs.fieldIndex(QString::fromLatin1(polje));
-    if (m_polja[i] < 0) continue;
-    m_daNe[i] = logicka.contains(QLatin1String(polje), Qt::CaseInsensitive);
-    m_numericka[i] = !m_daNe[i] && JeNumerickoPolje(adoTip(rs.fieldType(m_polja[i])));
+    const int polje = m_polja.kolone[i];
+    if (polje < 0) continue;
+    m_daNe[i] = logicka.contains(QLatin1String(KoloneLinija()[i].polje), Qt::CaseInsensitive);
+    m_numericka[i] = !m_daNe[i] && JeNumerickoPolje(adoTip(rs.fieldType(polje)));
   }
-  m_poljeRadnik = rs.fieldIndex(u"Radnik");
-  m_porez = rs.fieldIndex(u"Porez");
-  m_uplacenPorez = rs.fieldIndex(u"UPlacenPorez");
   m_numericka[kKolonaPorezZaUplatu] = true;
 }
 
 Recordset& LinijeObracunaModel::rsObracun() {
-  if (m_rs.isOpen() || !m_prikaz.isOpen() || m_konekcija == nullptr) return m_rs;
+  if (m_rs.isOpen() || !m_oblik.isOpen() || m_konekcija == nullptr) return m_rs;
   Recordset sve;
   if (!procitajCele(sve)) return m_rs;
   // Lines added or deleted on another workstation meanwhile move the rows.
-  const bool isteLinije = sve.recordCount() == m_prikaz.recordCount();
+  const bool isteLinije = sve.recordCount() == static_cast<int>(m_kljucevi.size());
   if (!isteLinije) beginResetModel();
   m_rs = std::move(sve);
-  m_prikaz.close();
+  m_oblik.close();
+  ispustiBlokove();
+  m_kljucevi.clear();
+  for (int red = 0; red < m_rs.recordCount(); ++red)
+    m_kljucevi.push_back(RecordView(m_rs, red).value(u"Radnik").toString());
+  if (!isteLinije) {
+    m_redosled.clear();
+    m_mesta.clear();
+  }
   poveziPolja(m_rs);
   if (m_poslednjiRed >= 0) m_rs.moveTo(m_poslednjiRed);
   if (!isteLinije)
@@ -262,11 +338,108 @@ Recordset& LinijeObracunaModel::rsObracun() {
   return m_rs;
 }
 
+int LinijeObracunaModel::drzanihLinija() const {
+  int linija = celihLinija();
+  for (const Blok& b : m_blokovi) linija += b.redovi.recordCount();
+  return linija;
+}
+
+QString LinijeObracunaModel::radnikTekuceLinije() const {
+  if (m_rs.isOpen()) return m_rs.position() >= 0 ? m_rs.text(u"Radnik").trimmed() : QString();
+  if (m_kljucevi.empty()) return {};
+  const int red = m_poslednjiRed >= 0 && m_poslednjiRed < rowCount() ? m_poslednjiRed : 0;
+  return m_kljucevi[static_cast<size_t>(red)].trimmed();
+}
+
+bool LinijeObracunaModel::staniNaRadnika(const QString& radnik) {
+  const auto nadjen = std::find_if(m_kljucevi.begin(), m_kljucevi.end(),
+                                   [&radnik](const QString& k) { return k.trimmed() == radnik.trimmed(); });
+  if (nadjen == m_kljucevi.end()) return false;
+  m_poslednjiRed = static_cast<int>(nadjen - m_kljucevi.begin());
+  if (m_rs.isOpen()) m_rs.moveTo(m_poslednjiRed);
+  return true;
+}
+
+void LinijeObracunaModel::postaviRedosled(std::vector<int> redosled) {
+  const int linija = static_cast<int>(m_kljucevi.size());
+  // Only a whole order of the lines shown is taken; the lines' own order needs none.
+  bool sopstveni = static_cast<int>(redosled.size()) == linija;
+  for (int m = 0; sopstveni && m < linija; ++m) sopstveni = redosled[static_cast<size_t>(m)] == m;
+  if (static_cast<int>(redosled.size()) != linija || sopstveni) redosled.clear();
+  if (redosled == m_redosled) return;
+  m_redosled = std::move(redosled);
+  m_mesta.assign(m_redosled.empty() ? 0 : static_cast<size_t>(linija), 0);
+  for (int m = 0; m < static_cast<int>(m_redosled.size()); ++m)
+    m_mesta[static_cast<size_t>(m_redosled[static_cast<size_t>(m)])] = m;
+  ispustiBlokove();
+}
+
+int LinijeObracunaModel::mesto(int red) const {
+  return m_mesta.empty() ? red : m_mesta[static_cast<size_t>(red)];
+}
+
+int LinijeObracunaModel::redNaMestu(int mesto) const {
+  return m_redosled.empty() ? mesto : m_redosled[static_cast<size_t>(mesto)];
+}
+
+const LinijeObracunaModel::Blok* LinijeObracunaModel::blok(int red) const {
+  if (red < 0 || red >= static_cast<int>(m_kljucevi.size())) return nullptr;
+  const int m = mesto(red);
+  const int prvi = m - m % m_redovaUBloku;
+  for (auto b = m_blokovi.begin(); b != m_blokovi.end(); ++b) {
+    if (b->prvi != prvi) continue;
+    m_blokovi.splice(m_blokovi.begin(), m_blokovi, b);
+    return &m_blokovi.front();
+  }
+  m_blokovi.push_front(procitajBlok(prvi));
+  while (static_cast<int>(m_blokovi.size()) > m_blokova) m_blokovi.pop_back();
+  return &m_blokovi.front();
+}
+
+LinijeObracunaModel::Blok LinijeObracunaModel::procitajBlok(int prvi) const {
+  Blok b;
+  b.prvi = prvi;
+  const int kraj = std::min(static_cast<int>(m_kljucevi.size()), prvi + m_redovaUBloku);
+  b.mesta.assign(static_cast<size_t>(kraj - prvi), -1);
+  QVariantList parametri{m_broj};
+  QStringList znaci;
+  QHash<QString, int> mesta;
+  for (int m = prvi; m < kraj; ++m) {
+    const QString& kljuc = m_kljucevi[static_cast<size_t>(redNaMestu(m))];
+    parametri << kljuc;
+    znaci << QStringLiteral("?");
+    mesta.insert(kljuc, m - prvi);
+  }
+  // A block that could not be read shows empty cells (the connection's
+  // errors say why) until the lines are read again.
+  if (m_konekcija == nullptr ||
+      !b.redovi.open(*m_konekcija,
+                     upitLinija(m_izrazi, QStringLiteral(" AND Obracun.Radnik IN (%1)").arg(znaci.join(u','))),
+                     parametri))
+    return b;
+  // What a block holds changes only by the edits the grid writes itself.
+  b.redovi.setConnection(nullptr);
+  m_procitanihLinija += b.redovi.recordCount();
+  for (int i = 0; i < b.redovi.recordCount(); ++i) {
+    const auto m = mesta.constFind(RecordView(b.redovi, i).value(0).toString());
+    if (m != mesta.constEnd()) b.mesta[static_cast<size_t>(*m)] = i;
+  }
+  return b;
+}
+
+void LinijeObracunaModel::ispustiBlokove() {
+  m_blokovi.clear();
+}
+
 void LinijeObracunaModel::zatvori() {
   beginResetModel();
   if (m_rs.editMode() != EditMode::None) m_rs.cancelUpdate();
   m_rs.close();
-  m_prikaz.close();
+  m_oblik.close();
+  ispustiBlokove();
+  m_kljucevi.clear();
+  m_redosled.clear();
+  m_mesta.clear();
   m_konekcija = nullptr;
   m_broj = 0;
   m_poslednjiRed = -1;
@@ -280,33 +453,79 @@ void LinijeObracunaModel::postaviSamoCitanje(bool samoCitanje) {
 }
 
 int LinijeObracunaModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() || !izvor().isOpen() ? 0 : izvor().recordCount();
+  if (parent.isValid()) return 0;
+  if (m_rs.isOpen()) return m_rs.recordCount();
+  return m_oblik.isOpen() ? static_cast<int>(m_kljucevi.size()) : 0;
 }
 
 int LinijeObracunaModel::columnCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : static_cast<int>(KoloneLinija().size());
 }
 
-QVariant LinijeObracunaModel::vrednost(int red, int kolona) const {
-  const Recordset& rs = izvor();
-  if (!rs.isOpen() || red < 0 || red >= rs.recordCount()) return {};
+QVariant LinijeObracunaModel::vrednostIz(const Recordset& rs, int i, int kolona, const MestaPolja& mesta) {
+  const RecordView v(rs, i);
   if (kolona == kKolonaPorezZaUplatu) {
-    if (m_porez < 0) return {};
-    const RecordView v(rs, red);
-    const Money porez = Money::fromVariant(v.value(m_porez)).value_or(Money());
-    const Money uplacen = m_uplacenPorez < 0 ? Money() : Money::fromVariant(v.value(m_uplacenPorez)).value_or(Money());
+    if (mesta.porez < 0) return {};
+    const Money porez = Money::fromVariant(v.value(mesta.porez)).value_or(Money());
+    const Money uplacen =
+        mesta.uplacenPorez < 0 ? Money() : Money::fromVariant(v.value(mesta.uplacenPorez)).value_or(Money());
     return QVariant::fromValue((porez - uplacen).rounded(2));
   }
-  const int polje = m_polja.at(static_cast<size_t>(kolona));
+  const int polje = mesta.kolone.at(static_cast<size_t>(kolona));
   if (polje < 0) return {};
-  return RecordView(rs, red).value(polje);
+  return v.value(polje);
+}
+
+QVariant LinijeObracunaModel::vrednost(int red, int kolona) const {
+  if (red < 0 || red >= rowCount()) return {};
+  if (m_rs.isOpen()) return vrednostIz(m_rs, red, kolona, m_polja);
+  const Blok* b = blok(red);
+  const int i = b != nullptr ? b->mesta[static_cast<size_t>(mesto(red) - b->prvi)] : -1;
+  return i < 0 ? QVariant() : vrednostIz(b->redovi, i, kolona, m_polja);
+}
+
+std::vector<QVariant> LinijeObracunaModel::vrednostiKolone(int kolona) const {
+  const int linija = rowCount();
+  std::vector<QVariant> vrednosti(static_cast<size_t>(linija));
+  if (kolona < 0 || kolona >= columnCount() || linija == 0) return vrednosti;
+  if (m_rs.isOpen()) {
+    for (int red = 0; red < linija; ++red) vrednosti[static_cast<size_t>(red)] = vrednostIz(m_rs, red, kolona, m_polja);
+    return vrednosti;
+  }
+  // Only the fields the column shows, of the fields the blocks have.
+  QStringList izrazi;
+  const auto dodaj = [&](const char* polje) {
+    for (const QString& izraz : m_izrazi) {
+      const bool ime = izraz.endsWith(QStringLiteral(" AS ") + QLatin1String(polje));
+      if (ime || izraz.compare(QStringLiteral("Obracun.") + QLatin1String(polje), Qt::CaseInsensitive) == 0)
+        izrazi << izraz;
+    }
+  };
+  if (kolona == kKolonaPorezZaUplatu) {
+    dodaj("Porez");
+    dodaj("UplacenPorez");
+  } else if (const char* polje = KoloneLinija()[static_cast<size_t>(kolona)].polje) {
+    dodaj(polje);
+  }
+  if (izrazi.isEmpty()) return vrednosti;
+  MestaPolja mesta;
+  bool povezana = false;
+  citajPoOpsezima(izrazi, [&](int red, const Recordset& rs, int i) {
+    if (!povezana) mesta = nadjiPolja(rs);
+    povezana = true;
+    vrednosti[static_cast<size_t>(red)] = vrednostIz(rs, i, kolona, mesta);
+  });
+  return vrednosti;
+}
+
+std::optional<Money> LinijeObracunaModel::brojVrednosti(const QVariant& v, int kolona) const {
+  if (!numericka(kolona) || !v.isValid() || v.isNull()) return std::nullopt;
+  return Money::fromVariant(v);
 }
 
 std::optional<Money> LinijeObracunaModel::broj(int red, int kolona) const {
   if (!numericka(kolona)) return std::nullopt;
-  const QVariant v = vrednost(red, kolona);
-  if (!v.isValid() || v.isNull()) return std::nullopt;
-  return Money::fromVariant(v);
+  return brojVrednosti(vrednost(red, kolona), kolona);
 }
 
 bool LinijeObracunaModel::daNe(int kolona) const {
@@ -344,8 +563,8 @@ QString LinijeObracunaModel::tekst(const QVariant& v, int kolona) const {
 }
 
 QString LinijeObracunaModel::kljucLinije(int red) const {
-  if (m_poljeRadnik < 0 || red < 0 || red >= rowCount()) return {};
-  return QString::number(m_broj) + u'/' + RecordView(izvor(), red).value(m_poljeRadnik).toString().trimmed();
+  if (red < 0 || red >= rowCount() || red >= static_cast<int>(m_kljucevi.size())) return {};
+  return QString::number(m_broj) + u'/' + m_kljucevi[static_cast<size_t>(red)].trimmed();
 }
 
 QVariant LinijeObracunaModel::data(const QModelIndex& index, int role) const {
@@ -390,7 +609,8 @@ Qt::ItemFlags LinijeObracunaModel::flags(const QModelIndex& index) const {
   if (!index.isValid() || m_samoCitanje) return f;
   const KolonaLinije& k = KoloneLinija()[static_cast<size_t>(index.column())];
   // The employee part is locked; so are the computed column and fields the run lines lack.
-  if (k.deo == DeoGrida::Radnik || k.deo == DeoGrida::Oba || m_polja[static_cast<size_t>(index.column())] < 0) return f;
+  if (k.deo == DeoGrida::Radnik || k.deo == DeoGrida::Oba || m_polja.kolone[static_cast<size_t>(index.column())] < 0)
+    return f;
   return f | Qt::ItemIsEditable;
 }
 
@@ -417,7 +637,7 @@ bool LinijeObracunaModel::setData(const QModelIndex& index, const QVariant& valu
   if (daNe(kolona)) {
     const std::optional<bool> da = ProcitajDaNe(tekstUnosa);
     if (!da) return greska(PorukaDaNe(tekstUnosa));
-    nova = VrednostDaNe(*da, izvor().fieldType(m_polja[static_cast<size_t>(kolona)]));
+    nova = VrednostDaNe(*da, oblik().fieldType(m_polja.kolone[static_cast<size_t>(kolona)]));
   } else if (numericka(kolona)) {
     const UnetBroj unos =
         ProcitajUnetBroj(tekstUnosa, vrstaBroja(k), QString::fromUtf8(k.naslov).trimmed(), broj(index.row(), kolona));
@@ -540,17 +760,27 @@ Recordset* LinijeObracunaModel::celaLinija(int red, Recordset& jedna) {
   if (red < 0 || red >= rowCount() || m_konekcija == nullptr) return nullptr;
   m_poslednjiRed = red;
   if (m_rs.isOpen()) return m_rs.moveTo(red) && m_rs.connection() != nullptr ? &m_rs : nullptr;
-  const QVariant radnik = RecordView(m_prikaz, red).value(m_poljeRadnik);
-  if (!jedna.open(*m_konekcija, UpitLinijeObracuna(), {m_broj, radnik}) || jedna.recordCount() != 1) return nullptr;
+  if (!jedna.open(*m_konekcija, UpitLinijeObracuna(), {m_broj, m_kljucevi[static_cast<size_t>(red)]}) ||
+      jedna.recordCount() != 1)
+    return nullptr;
   jedna.setUpdateTarget(QStringLiteral("Obracun"), {QStringLiteral("Broj"), QStringLiteral("Radnik")});
   return &jedna;
 }
 
 void LinijeObracunaModel::prepisiLiniju(int red, const Recordset& linija) {
-  if (&linija == &m_rs || !m_prikaz.moveTo(red)) return;
-  for (int i = 0; i < m_prikaz.fieldCount(); ++i)
-    m_prikaz.setValue(m_prikaz.fieldName(i), linija.value(m_prikaz.fieldName(i)));
-  m_prikaz.update();
+  if (&linija == &m_rs || red < 0 || red >= static_cast<int>(m_kljucevi.size())) return;
+  // A block not held is read as the database holds the line when next shown.
+  const int m = mesto(red);
+  for (Blok& b : m_blokovi) {
+    if (m < b.prvi || m >= b.prvi + static_cast<int>(b.mesta.size())) continue;
+    const int i = b.mesta[static_cast<size_t>(m - b.prvi)];
+    if (i < 0 || !b.redovi.moveTo(i)) return;
+    // The first field is the line's code under a name of its own.
+    for (int polje = 1; polje < b.redovi.fieldCount(); ++polje)
+      b.redovi.setValue(b.redovi.fieldName(polje), linija.value(b.redovi.fieldName(polje)));
+    b.redovi.update();
+    return;
+  }
 }
 
 bool LinijeObracunaModel::preracunaj(Recordset& linija, bool izSati, QStringList& upozorenja) {
@@ -581,7 +811,7 @@ void LinijeObracunaModel::SaberiKoloneObracuna() {
   std::vector<std::optional<Money>> zbirovi(static_cast<size_t>(kolona));
   bool ima = false;
   for (int c = 0; c < kolona; ++c) {
-    const bool bezPolja = m_polja[static_cast<size_t>(c)] < 0;
+    const bool bezPolja = m_polja.kolone[static_cast<size_t>(c)] < 0;
     if (bezPolja) m_zbirovi[c].clear();
     if (!bezPolja && numericka(c)) {
       zbirovi[static_cast<size_t>(c)] = Money();
@@ -594,12 +824,20 @@ void LinijeObracunaModel::SaberiKoloneObracuna() {
                                                         QStringLiteral("Sumiranje"), QString()) == vbYes);
   if (saberi) {
     std::optional<Money> zaUplatu;
-    for (int red = 0; red < rowCount(); ++red) {
+    const auto dodaj = [&](const auto& vrednostKolone) {
       for (int c = 0; c < kolona; ++c) {
         std::optional<Money>& z = c == kKolonaPorezZaUplatu ? zaUplatu : zbirovi[static_cast<size_t>(c)];
         if (c != kKolonaPorezZaUplatu && !z) continue;
-        if (const std::optional<Money> v = broj(red, c)) z = z.value_or(Money()) + *v;
+        if (const std::optional<Money> v = brojVrednosti(vrednostKolone(c), c)) z = z.value_or(Money()) + *v;
       }
+    };
+    if (m_rs.isOpen()) {
+      for (int red = 0; red < rowCount(); ++red) dodaj([&](int c) { return vrednostIz(m_rs, red, c, m_polja); });
+    } else {
+      // The fields of the blocks, by ranges of lines: the lines summed are let go.
+      citajPoOpsezima(m_izrazi, [&](int, const Recordset& rs, int i) {
+        dodaj([&](int c) { return vrednostIz(rs, i, c, m_polja); });
+      });
     }
     for (int c = 0; c < kolona; ++c) {
       const std::optional<Money>& z = c == kKolonaPorezZaUplatu ? zaUplatu : zbirovi[static_cast<size_t>(c)];

@@ -1,10 +1,11 @@
 #pragma once
 
-// The lines grid's data: the current run's lines (Obracun joined to Radnik)
-// with the grid's columns only, the whole lines read when a command asks for
-// them, the grid's columns with their captions and formats, the
-// recalculation of a line after an edit, and the column sums shown in the
-// grid's footers.
+// The lines grid's data: the current run's lines (Obracun joined to Radnik),
+// of which only the employee codes are held and the grid's columns of the
+// lines the grid shows are read in blocks as it asks for them, the whole
+// lines read when a command asks for them, the grid's columns with their
+// captions and formats, the recalculation of a line after an edit, and the
+// column sums shown in the grid's footers.
 
 #include "app/OkruzenjeObracuna.h"
 #include "calculation/ObracunajRadnika.h"
@@ -17,6 +18,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <list>
 #include <optional>
 #include <vector>
 
@@ -72,20 +75,24 @@ class LinijeObracunaModel : public QAbstractTableModel {
   Q_OBJECT
 
  public:
-  explicit LinijeObracunaModel(OkruzenjeObracuna okruzenje, QObject* parent = nullptr);
+  /// The grid's columns of the lines shown are read `redovaUBloku` lines at a
+  /// time, and at most `blokova` such blocks are held (the least recently
+  /// used let go first).
+  explicit LinijeObracunaModel(OkruzenjeObracuna okruzenje, QObject* parent = nullptr, int redovaUBloku = 256,
+                               int blokova = 10);
 
-  /// Reads the grid's columns of the lines of run `broj` with one query and
-  /// shows them; the other columns of a line are read when the line is
-  /// edited, and those of every line when rsObracun() is first asked (and
-  /// from then on by every reading of the same run again). The
-  /// line calculation after an edit uses the header's payment ordinal
-  /// `isplata`. False when the query fails (the connection's errors say
-  /// why); the model is then empty. The connection must outlive the lines
-  /// or zatvori().
+  /// Reads the employee codes of the lines of run `broj` and shows them; the
+  /// grid's columns of a line are read, with those of the lines around it,
+  /// when the grid asks for them, the other columns of a line when the line
+  /// is edited, and those of every line when rsObracun() is first asked (and
+  /// from then on by every reading of the same run again). The line
+  /// calculation after an edit uses the header's payment ordinal `isplata`.
+  /// False when the query fails (the connection's errors say why); the model
+  /// is then empty. The connection must outlive the lines or zatvori().
   bool otvori(Connection& konekcija, int broj, int isplata);
   /// Shows no lines (the grid unbound); a pending edit of rsObracun() is dropped.
   void zatvori();
-  bool otvoren() const { return izvor().isOpen(); }
+  bool otvoren() const { return m_rs.isOpen() || m_oblik.isOpen(); }
   /// The run whose lines are shown.
   int broj() const { return m_broj; }
   /// The payment ordinal the lines were read with.
@@ -99,6 +106,31 @@ class LinijeObracunaModel : public QAbstractTableModel {
   Recordset& rsObracun();
   /// How many lines are held with every column (rsObracun() read, or 0).
   int celihLinija() const { return m_rs.isOpen() ? m_rs.recordCount() : 0; }
+  /// How many lines are held with any column but the code: every line once
+  /// rsObracun() was read, else those of the blocks held.
+  int drzanihLinija() const;
+  /// How many lines the blocks have read since the lines were opened.
+  int procitanihLinija() const { return m_procitanihLinija; }
+  /// The employee code (trimmed) of the line the commands stand on: where
+  /// rsObracun() stands once read, else the line last edited, else the first
+  /// line; empty without lines. Nothing is read for it.
+  QString radnikTekuceLinije() const;
+  /// Makes the line of employee `radnik` the one the commands stand on;
+  /// false when the run has no such line.
+  bool staniNaRadnika(const QString& radnik);
+
+  /// The order the grid shows the lines in, as line numbers: the lines read
+  /// together are those shown together. Empty: the lines' own order.
+  void postaviRedosled(std::vector<int> redosled);
+
+  /// The value of column `kolona` of every line, by line, as the cells hold
+  /// it: read by ranges of lines, without the lines' other columns.
+  std::vector<QVariant> vrednostiKolone(int kolona) const;
+  /// A value of column `kolona` as its cell shows it.
+  QString tekstVrednosti(const QVariant& v, int kolona) const { return tekst(v, kolona); }
+  /// A value of column `kolona` as a number (Null, text and non-numeric
+  /// columns give none).
+  std::optional<Money> brojVrednosti(const QVariant& v, int kolona) const;
 
   /// A closed run's lines take no edits.
   void postaviSamoCitanje(bool samoCitanje);
@@ -109,7 +141,8 @@ class LinijeObracunaModel : public QAbstractTableModel {
   /// Empties every footer.
   void ObrisiZbirove();
   /// Sums the numeric columns into their footers; with more than 1000 lines
-  /// it asks first, and No leaves the numeric footers at 0.
+  /// it asks first, and No leaves the numeric footers at 0. The lines are
+  /// read by ranges for it, none of them kept.
   void SaberiKoloneObracuna();
 
   /// The value of a cell as a number (Null, text and missing fields give none).
@@ -151,14 +184,48 @@ class LinijeObracunaModel : public QAbstractTableModel {
   void obracunPromenjenDrugde();
 
  private:
-  /// The lines the grid reads: every column once rsObracun() was read, else
-  /// the grid's columns only.
-  const Recordset& izvor() const { return m_rs.isOpen() ? m_rs : m_prikaz; }
+  /// Where the columns stand among the fields of a reading of the lines.
+  struct MestaPolja {
+    std::vector<int> kolone;  // the field of each column, -1 for none
+    int radnik = -1;
+    int porez = -1;
+    int uplacenPorez = -1;
+  };
+  /// The grid's columns of the lines shown at the places [prvi, prvi + count)
+  /// of the order shown; `mesta` gives each place's row in `redovi`, -1 for
+  /// a line no longer stored.
+  struct Blok {
+    int prvi = 0;
+    Recordset redovi;
+    std::vector<int> mesta;
+  };
+
+  /// The fields of every reading: the whole lines once read, else the grid's
+  /// columns as the blocks have them.
+  const Recordset& oblik() const { return m_rs.isOpen() ? m_rs : m_oblik; }
   /// Reads every column of the run's lines into `rs`, edits written back by
   /// the line's key; false when the query fails (the connection's errors say why).
   bool procitajCele(Recordset& rs) const;
+  /// The query of the lines of the run with the fields `izrazi` after the
+  /// line's code, under the further condition `uslov`, in employee order.
+  QString upitLinija(const QStringList& izrazi, const QString& uslov) const;
+  /// Reads the fields `izrazi` of every line, by ranges of codes, and gives
+  /// each line read to `linija` with its row; false when a reading failed.
+  bool citajPoOpsezima(const QStringList& izrazi,
+                       const std::function<void(int red, const Recordset& rs, int i)>& linija) const;
   /// Finds the grid's columns among the fields of `rs`.
+  static MestaPolja nadjiPolja(const Recordset& rs);
   void poveziPolja(const Recordset& rs);
+  /// The place in the order shown of line `red`, and back.
+  int mesto(int red) const;
+  int redNaMestu(int mesto) const;
+  /// The block that holds line `red`, read when not held; null when the
+  /// line is out of range.
+  const Blok* blok(int red) const;
+  /// The block at `prvi` read with the grid's columns.
+  Blok procitajBlok(int prvi) const;
+  /// Lets go of the blocks held.
+  void ispustiBlokove();
   /// The recordset that stands on line `red` with every column: rsObracun()
   /// when read, else `jedna` with that line read into it. Null when the line
   /// cannot be read (the connection's errors say why) or is no longer stored.
@@ -167,6 +234,8 @@ class LinijeObracunaModel : public QAbstractTableModel {
   /// whole (nothing to do when it is rsObracun() itself).
   void prepisiLiniju(int red, const Recordset& linija);
   QVariant vrednost(int red, int kolona) const;
+  /// The value of column `kolona` in row `i` of `rs`, whose fields `mesta` finds.
+  static QVariant vrednostIz(const Recordset& rs, int i, int kolona, const MestaPolja& mesta);
   /// What keeps a line's unsaved cells over a new reading of the run: the
   /// run and the employee.
   QString kljucLinije(int red) const;
@@ -178,23 +247,28 @@ class LinijeObracunaModel : public QAbstractTableModel {
 
   OkruzenjeObracuna m_okruzenje;
   Connection* m_konekcija = nullptr;
-  // A grid paints a screen of lines, and a run holds tens of thousands: the
-  // grid's columns of them all are kept, not the whole lines (twice as many
-  // columns), until a command asks for those.
-  Recordset m_prikaz;
+  const int m_redovaUBloku;
+  const int m_blokova;
+  // A grid paints a screen of lines, and a run holds hundreds of thousands:
+  // of every line only its code is kept, and the grid's columns of the few
+  // blocks of lines shown lately, until a command asks for the whole lines.
+  std::vector<QString> m_kljucevi;    // the lines' codes as stored, in employee order
+  QStringList m_izrazi;               // the grid's fields the run's table has
+  Recordset m_oblik;                  // no line: the fields the blocks have
+  mutable std::list<Blok> m_blokovi;  // the one used last first
+  mutable int m_procitanihLinija = 0;
+  std::vector<int> m_redosled;  // the line at each place shown (empty: the lines' own order)
+  std::vector<int> m_mesta;     // the place shown of each line
   Recordset m_rs;
   int m_poslednjiRed = -1;  // the line last edited, where rsObracun() stands once read
   int m_broj = 0;
   int m_isplata = 1;
   bool m_samoCitanje = false;
   StopeBolovanja m_stopeBolovanja;
-  std::vector<int> m_polja;  // izvor()'s field of each column, -1 for none
+  MestaPolja m_polja;  // oblik()'s fields
   std::vector<bool> m_numericka;
   std::vector<bool> m_daNe;
-  int m_porez = -1;
-  int m_uplacenPorez = -1;
   QStringList m_zbirovi;
-  int m_poljeRadnik = -1;
   NesacuvaneCelije m_nesacuvane;
 };
 

@@ -83,6 +83,9 @@ bool IspravnaSifraBanke(const QString& sifra) {
   return IspravnaSifra(sifra, 6);
 }
 
+/// The order of the payslips' rows: the lines of the run by employee.
+constexpr const char* kPoRadnicimaListica = " ORDER BY Obracun.Broj, Obracun.Radnik";
+
 std::optional<UpitSpiska> UpitListica(const ZaglavljeSpiska& zaglavlje, const std::optional<OpsegRadnika>& opseg,
                                       QString* greska) {
   UpitSpiska upit;
@@ -115,9 +118,32 @@ std::optional<UpitSpiska> UpitListica(const ZaglavljeSpiska& zaglavlje, const st
     upit.sql += QStringLiteral(" AND Obracun.Radnik >= ? AND Obracun.Radnik <= ?");
     upit.parametri << od << doRadnika;
   }
-  upit.sql += QStringLiteral(" ORDER BY Obracun.Broj, Obracun.Radnik");
+  upit.sql += QLatin1String(kPoRadnicimaListica);
   return upit;
 }
+
+namespace {
+
+/// The payslips' statement, read in runs of employees.
+NaredbaIzvestaja ListiciUDelovima(const UpitSpiska& upit) {
+  auto delovi = std::make_shared<DeloviNaredbe>();
+  delovi->kljuc = QStringLiteral("Radnik");
+  // The run's lines are in employee order by its key: a run goes on after
+  // the last employee read.
+  const QString osnova = upit.sql.chopped(static_cast<int>(qstrlen(kPoRadnicimaListica)));
+  delovi->deo = [osnova, parametri = upit.parametri](const QVariant& posle, int redova) {
+    NaredbaIzvestaja deo{osnova, parametri, nullptr};
+    if (posle.isValid()) {
+      deo.sql += QStringLiteral(" AND Obracun.Radnik > ?");
+      deo.vrednosti << posle;
+    }
+    deo.sql += QLatin1String(kPoRadnicimaListica) + QStringLiteral(" LIMIT %1").arg(redova);
+    return deo;
+  };
+  return NaredbaIzvestaja{upit.sql, upit.parametri, std::move(delovi)};
+}
+
+}  // namespace
 
 std::optional<UpitSpiska> UpitBanke(int broj, const QString& banka, QString* greska) {
   const QString sifra = banka.trimmed();
@@ -190,8 +216,8 @@ SpiskoviListici::SpiskoviListici() {
   };
 }
 
-void SpiskoviListici::mnuSpis_Click(int indeks, Connection& konekcija, Recordset& rs0, Recordset& rsObracun,
-                                    bool stazDodaj) {
+void SpiskoviListici::mnuSpis_Click(int indeks, Connection& konekcija, Recordset& rs0, const QString& radnik,
+                                    const std::function<Recordset&()>& linije, bool stazDodaj) {
   if (!rs0.isOpen() || rs0.bof() || rs0.eof()) {
     if (status) status(QString::fromLatin1(kNemaObracuna));
     return;
@@ -223,8 +249,6 @@ void SpiskoviListici::mnuSpis_Click(int indeks, Connection& konekcija, Recordset
   std::optional<UpitSpiska> upit;
   if (opis->izvor == IzvorSpiska::Upit) {
     prirez = StopaPrireza(konekcija);
-    const QString radnik =
-        rsObracun.isOpen() && !rsObracun.bof() && !rsObracun.eof() ? rsObracun.text(u"Radnik").trimmed() : QString();
     QString greska;
     upit = UpitListica(zaglavlje, izborRadnika(zaglavlje.godina, radnik), &greska);
     if (!upit) return neuspeh(greska);
@@ -241,13 +265,13 @@ void SpiskoviListici::mnuSpis_Click(int indeks, Connection& konekcija, Recordset
       placene.predikat = [](const RecordView& r) {
         return LinijaPlaca(r.value(u"Status"), r.value(u"Fond"), r.value(u"Bruto"), r.value(u"Neto"));
       };
-      izvestaj->Prikaz(opis->izvestaj, &rsObracun, placene, plata, false, false, 0);
+      izvestaj->Prikaz(opis->izvestaj, &linije(), placene, plata, false, false, 0);
       break;
     }
     case IzvorSpiska::Upit:
       // The payslips are read while the window lays them out, the first shown after the first rows.
       izvestaj->ParametarDodaj(QStringLiteral("PrirezStopa"), StopaPrirezaZaListic(prirez));
-      izvestaj->UpitPodataka(upit->sql, upit->parametri);
+      izvestaj->UpitPodataka(ListiciUDelovima(*upit));
       izvestaj->Prikaz(opis->izvestaj, nullptr, {}, plata, false, false, 0);
       break;
     case IzvorSpiska::Filter: {

@@ -115,10 +115,12 @@ class SpiskoviListici {
  public:
   SpiskoviListici();
 
-  /// Item `indeks` over the current header of `rs0` and the run's lines
-  /// `rsObracun` (standing on the proposed employee). Without a current
-  /// header it only writes the guard's status text.
-  void mnuSpis_Click(int indeks, Connection& konekcija, Recordset& rs0, Recordset& rsObracun, bool stazDodaj);
+  /// Item `indeks` over the current header of `rs0`, proposing the employee
+  /// `radnik` (the current line's); the lists printed from the run's whole
+  /// lines ask `linije` for them, the other items read none. Without a
+  /// current header it only writes the guard's status text.
+  void mnuSpis_Click(int indeks, Connection& konekcija, Recordset& rs0, const QString& radnik,
+                     const std::function<Recordset&()>& linije, bool stazDodaj);
 
   /// The status line.
   std::function<void(const QString&)> status;

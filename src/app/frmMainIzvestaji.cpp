@@ -25,8 +25,10 @@ void frmMain::mnuSpis_Click(int indeks) {
   if (!m_spiskovi.poruka) {
     m_spiskovi.poruka = [this](const QString& tekst) { m_pitanja.pitaj(tekst, vbOKOnly, QString(), QString()); };
   }
-  m_spiskovi.mnuSpis_Click(indeks, *m_podaci.konekcija(), m_podaci.rs0(), m_podaci.linije().rsObracun(),
-                           gPodesavanja.gStazDodaj);
+  LinijeObracunaModel& linije = m_podaci.linije();
+  m_spiskovi.mnuSpis_Click(
+      indeks, *m_podaci.konekcija(), m_podaci.rs0(), linije.radnikTekuceLinije(),
+      [&linije]() -> Recordset& { return linije.rsObracun(); }, gPodesavanja.gStazDodaj);
 }
 
 bool frmMain::imaObracunaZaIzvestaje() {
@@ -112,9 +114,7 @@ void frmMain::PrikaziOPD2IzIOPPDa() {
   Connection* k = m_podaci.konekcija();
   if (k == nullptr) return;
   Recordset& rs0 = m_podaci.rs0();
-  Recordset& linije = m_podaci.linije().rsObracun();
-  const QString radnik =
-      linije.isOpen() && !linije.bof() && !linije.eof() ? linije.text(u"Radnik").trimmed() : QString();
+  const QString radnik = m_podaci.linije().radnikTekuceLinije();
   const QString godina = rs0.text(u"Godina");
   const std::optional<OpsegRadnika> opseg = m_spiskovi.izborRadnika(godina, radnik);
   if (!opseg) return;

@@ -274,8 +274,7 @@ void frmMain::mnuMat_Click(int indeks) {
 
 void frmMain::PrikaziRadnike() {
   if (!gKonekcija) return;
-  Recordset& linije = m_podaci.linije().rsObracun();
-  const QString radnik = linije.isOpen() && linije.position() >= 0 ? linije.text(u"Radnik").trimmed() : QString();
+  const QString radnik = m_podaci.linije().radnikTekuceLinije();
   {
     frmRadnici radnici(*gKonekcija, gPodesavanja, this);
     // A register that could not read the employees has said why.
@@ -289,9 +288,7 @@ void frmMain::PrikaziRadnike() {
   // and stand on the same employee.
   if (m_podaci.rs0().recordCount() == 0) return;
   m_podaci.osvezi();
-  Recordset& nove = m_podaci.linije().rsObracun();
-  if (nove.isOpen() && !radnik.isEmpty())
-    nove.find([&radnik](const RecordView& r) { return r.value(u"Radnik").toString().trimmed() == radnik; });
+  if (!radnik.isEmpty()) m_podaci.linije().staniNaRadnika(radnik);
 }
 
 namespace {

@@ -4,12 +4,20 @@
 #include "GlavniProzorTestPomoc.h"
 #include "app/LinijeObracunaModel.h"
 #include "app/PodaciObracuna.h"
+#include "app/SpiskoviListici.h"
 #include "app/frmMain.h"
+#include "foundation/FormatPrograma.h"
 #include "foundation/Statement.h"
 #include "foundation/Transaction.h"
 #include "foundation/UnosBroja.h"
+#include "presentation/export/IzvozTabele.h"
+#include "presentation/grid/FilterZaglavlje.h"
+#include "presentation/grid/clsGrid.h"
 
+#include <QLineEdit>
+#include <QSortFilterProxyModel>
 #include <QTableView>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -173,6 +181,128 @@ TEST_P(LinijeObracunaModelTest, LongTablesAskBeforeTheyAreSummed) {
 
 ORSEK_ON_EVERY_DATABASE(LinijeObracunaModelTest);
 
+/// A run of three generated lines and many more written directly, read by a
+/// model whose cache holds far fewer lines than the run.
+class LinijeIzMalogKesa : public LinijeObracunaModelTest {
+ protected:
+  static constexpr int kRedovaUBloku = 20;
+  static constexpr int kBlokova = 3;
+  static constexpr int kDodatih = 250;
+
+  /// Lines from code 1000 on; their gross pay runs against their codes, and
+  /// every tenth has none.
+  static std::optional<Money> brutoLinije(int i) {
+    if (i % 10 == 5) return std::nullopt;
+    return Money::fromUnits(100 + (i * 37) % kDodatih);
+  }
+  void dugackiObracun() {
+    radnici(3);
+    obracun(zaglavlje(1, "2024", "05"));
+    Transaction t(db());
+    Statement upis(db(), QStringLiteral("INSERT INTO Obracun (Broj, Radnik, Bruto, Porez, UPlacenPorez) "
+                                        "VALUES (1, ?, ?, 10, 4)"));
+    for (int i = 0; i < kDodatih; ++i) {
+      const std::optional<Money> b = brutoLinije(i);
+      ASSERT_TRUE(upis.execute({QString::number(1000 + i), b ? b->toSqlValue() : QVariant()}))
+          << db().lastErrorText().toStdString();
+    }
+    ASSERT_TRUE(t.commit());
+  }
+  LinijeObracunaModel& otvoren() {
+    m_linije = std::make_unique<LinijeObracunaModel>(okruzenje(), nullptr, kRedovaUBloku, kBlokova);
+    EXPECT_TRUE(m_linije->otvori(db(), 1, 1));
+    return *m_linije;
+  }
+  std::unique_ptr<LinijeObracunaModel> m_linije;
+};
+
+TEST_P(LinijeIzMalogKesa, EveryLineShowsThroughABoundedCacheReadABlockAtATime) {
+  dugackiObracun();
+  if (HasFatalFailure()) return;
+  LinijeObracunaModel& linije = otvoren();
+  ASSERT_EQ(linije.rowCount(), kDodatih + 3);
+  const int bruto = kolona("Bruto");
+  const int radnik = kolona("Radnik");
+  // Down the run and back up again: every line right, never more than the
+  // cache held, each block read once a way.
+  for (const bool nazad : {false, true}) {
+    for (int k = 0; k < linije.rowCount(); ++k) {
+      const int red = nazad ? linije.rowCount() - 1 - k : k;
+      if (red < 3) continue;
+      const int i = red - 3;
+      ASSERT_EQ(linije.data(linije.index(red, radnik)).toString(), QString::number(1000 + i));
+      ASSERT_EQ(linije.broj(red, bruto), brutoLinije(i)) << red;
+      ASSERT_LE(linije.drzanihLinija(), kRedovaUBloku * kBlokova);
+    }
+  }
+  EXPECT_LE(linije.procitanihLinija(), 2 * (linije.rowCount() + kRedovaUBloku));
+  EXPECT_EQ(linije.celihLinija(), 0);
+
+  // Shown in another order, the lines shown together are read together.
+  std::vector<int> unazad(static_cast<size_t>(linije.rowCount()));
+  for (int m = 0; m < linije.rowCount(); ++m) unazad[static_cast<size_t>(m)] = linije.rowCount() - 1 - m;
+  linije.postaviRedosled(unazad);
+  const int pre = linije.procitanihLinija();
+  for (int m = 0; m < linije.rowCount(); ++m)
+    ASSERT_EQ(linije.data(linije.index(unazad[static_cast<size_t>(m)], radnik)).toString(),
+              RecordView(linije.rsObracun(), unazad[static_cast<size_t>(m)]).value(u"Radnik").toString().trimmed())
+        << m;
+  EXPECT_LE(linije.procitanihLinija() - pre, linije.rowCount());
+}
+
+TEST_P(LinijeIzMalogKesa, SumsAndWholeColumnsReadTheRunByRangesKeepingNoLine) {
+  dugackiObracun();
+  if (HasFatalFailure()) return;
+  LinijeObracunaModel& linije = otvoren();
+  const int bruto = kolona("Bruto");
+  Money ukupno;
+  for (int i = 0; i < kDodatih; ++i) ukupno += brutoLinije(i).value_or(Money());
+  for (const char* radnik : {"0001", "0002", "0003"}) ukupno += stored("Bruto", radnik);
+
+  m_pitanja.obrisi();
+  linije.SaberiKoloneObracuna();
+  EXPECT_TRUE(m_pitanja.pitanja().empty());
+  EXPECT_EQ(FormatPrograma::procitajIznos(linije.zbir(bruto)), ukupno) << linije.zbir(bruto).toStdString();
+  EXPECT_EQ(linije.drzanihLinija(), 0) << "the lines summed are let go";
+
+  const std::vector<QVariant> kolonaBruto = linije.vrednostiKolone(bruto);
+  const std::vector<QVariant> zaUplatu = linije.vrednostiKolone(kKolonaPorezZaUplatu);
+  const std::vector<QVariant> imena = linije.vrednostiKolone(kolona("Ime"));
+  ASSERT_EQ(kolonaBruto.size(), static_cast<size_t>(kDodatih + 3));
+  ASSERT_EQ(zaUplatu.size(), kolonaBruto.size());
+  for (int i = 0; i < kDodatih; ++i) {
+    const size_t red = static_cast<size_t>(i + 3);
+    EXPECT_EQ(linije.brojVrednosti(kolonaBruto[red], bruto), brutoLinije(i)) << i;
+    EXPECT_EQ(linije.brojVrednosti(zaUplatu[red], kKolonaPorezZaUplatu), Money::fromUnits(6)) << i;
+  }
+  EXPECT_FALSE(linije.tekstVrednosti(imena[0], kolona("Ime")).isEmpty()) << "a generated line's employee";
+  EXPECT_EQ(linije.drzanihLinija(), 0);
+  EXPECT_EQ(linije.procitanihLinija(), 0);
+}
+
+TEST_P(LinijeIzMalogKesa, AnEditOfALineWhoseBlockWasLetGoIsSavedAndShown) {
+  dugackiObracun();
+  if (HasFatalFailure()) return;
+  LinijeObracunaModel& linije = otvoren();
+  const int godisnjiSati = kolona("GodisnjiSati");
+  // The generated line's block goes as the last lines are shown.
+  EXPECT_FALSE(linije.data(linije.index(1, godisnjiSati)).toString().isNull());
+  for (int red = linije.rowCount() - 1; red > linije.rowCount() - 1 - kRedovaUBloku * kBlokova; --red)
+    linije.data(linije.index(red, godisnjiSati));
+  ASSERT_TRUE(linije.setData(linije.index(1, godisnjiSati), QStringLiteral("16")))
+      << m_pitanja.tekstovi().join(u'\n').toStdString();
+  EXPECT_EQ(stored("GodisnjiSati", "0002"), Money::fromUnits(16));
+  EXPECT_EQ(linije.data(linije.index(1, godisnjiSati)).toString(), QStringLiteral("16"));
+  EXPECT_EQ(linije.broj(1, kolona("Godisnji")), stored("Godisnji", "0002"));
+  EXPECT_EQ(linije.celihLinija(), 0);
+  EXPECT_LE(linije.drzanihLinija(), kRedovaUBloku * kBlokova);
+  // The payslips propose the line last edited, read from no line.
+  EXPECT_EQ(linije.radnikTekuceLinije(), QStringLiteral("0002"));
+  EXPECT_EQ(linije.celihLinija(), 0);
+}
+
+ORSEK_ON_EVERY_DATABASE(LinijeIzMalogKesa);
+
 class DugackiObracunUProzoru : public KomandeProzora {
  protected:
   /// Three employees' lines of run 1 made by the generation, and `broj`
@@ -217,6 +347,19 @@ TEST_P(DugackiObracunUProzoru, TheShownWindowHoldsNoLineWholeUntilACommandAsks) 
   EXPECT_EQ(linije.data(linije.index(1, kolonaLinija("GodisnjiSati"))).toString(), QStringLiteral("16"));
   EXPECT_EQ(linije.celihLinija(), 0);
 
+  // The payslips propose the employee of the line last edited and read no
+  // line whole for it (a code refused ends the item before its window).
+  QStringList predlozeni;
+  f.spiskovi().izborRadnika = [&predlozeni](const QString&, const QString& radnik) {
+    predlozeni << radnik;
+    return std::optional<OpsegRadnika>(OpsegRadnika{QStringLiteral("?"), QStringLiteral("?")});
+  };
+  f.spiskovi().poruka = [](const QString&) {};
+  f.mnuSpis_Click(spisak::IsplatniListici);
+  EXPECT_EQ(predlozeni, QStringList{QStringLiteral("0002")});
+  EXPECT_EQ(linije.celihLinija(), 0);
+  EXPECT_LE(linije.drzanihLinija(), kDodatih);
+
   // A command over the whole lines reads them all, on the line last edited,
   // and the grid goes on showing the same lines.
   Recordset& sve = linije.rsObracun();
@@ -227,6 +370,83 @@ TEST_P(DugackiObracunUProzoru, TheShownWindowHoldsNoLineWholeUntilACommandAsks) 
   EXPECT_EQ(grid->model()->rowCount(), kDodatih + 3);
   EXPECT_EQ(linije.broj(1, kolonaLinija("Godisnji")), godisnji);
   EXPECT_EQ(linije.data(linije.index(kDodatih + 2, bruto)).toString(), QStringLiteral("500,00"));
+}
+
+TEST_P(DugackiObracunUProzoru, SortFilterAndExportWorkOnARunLargerThanTheCache) {
+  constexpr int kDodatih = 3000;
+  dugackiObracun(kDodatih);
+  if (HasFatalFailure()) return;
+  // A few lines stand out by their gross pay, in an order their codes do not have.
+  const std::vector<int> istaknuti{2500, 17, 1234, 2999, 600};
+  Statement izmena(db(), QStringLiteral("UPDATE Obracun SET Bruto = ? WHERE Broj = 1 AND Radnik = ?"));
+  for (size_t k = 0; k < istaknuti.size(); ++k)
+    ASSERT_TRUE(izmena.execute(
+        {Money::fromUnits(900000 + static_cast<int>(k)).toSqlValue(), QString::number(1000 + istaknuti[k])}));
+  frmMain& f = prikaziProzorNaBazi();
+  auto* grid = f.findChild<QTableView*>(QStringLiteral("grid"));
+  ASSERT_NE(grid, nullptr);
+  LinijeObracunaModel& linije = f.podaci().linije();
+  QAbstractItemModel& prikaz = *grid->model();
+  ASSERT_EQ(prikaz.rowCount(), kDodatih + 3);
+  const int bruto = kolonaLinija("Bruto");
+  const int radnik = kolonaLinija("Radnik");
+  const auto sifraNa = [&](int prikazan) { return prikaz.index(prikazan, radnik).data().toString().trimmed(); };
+
+  // Sorted by the gross pay, largest first, through the table menu's command.
+  grid->setCurrentIndex(prikaz.index(0, bruto));
+  clsGrid komande;
+  komande.setGrdTabela(grid);
+  komande.Sort(QStringLiteral("DESC"));
+  QStringList prvi;
+  for (int m = 0; m < 5; ++m) prvi << sifraNa(m);
+  EXPECT_EQ(prvi, (QStringList{QStringLiteral("1600"), QStringLiteral("3999"), QStringLiteral("2234"),
+                               QStringLiteral("1017"), QStringLiteral("3500")}));
+  EXPECT_EQ(linije.celihLinija(), 0);
+
+  // The export goes through the lines in the order shown, block by block.
+  const int pre = linije.procitanihLinija();
+  const TabelaZaIzvoz tabela = komande.tabelaZaIzvoz(QString());
+  ASSERT_EQ(tabela.brojRedova, kDodatih + 3);
+  int kolonaSifre = -1;
+  for (int k = 0; k < tabela.kolone.size(); ++k)
+    if (tabela.kolone[k].kolonaModela == radnik) kolonaSifre = k;
+  ASSERT_GE(kolonaSifre, 0);
+  QStringList izvezeno;
+  for (int r = 0; r < tabela.brojRedova; ++r) izvezeno << tabela.vrednost(r, kolonaSifre).toString().trimmed();
+  EXPECT_EQ(izvezeno.mid(0, 5), prvi);
+  EXPECT_EQ(izvezeno.size(), kDodatih + 3);
+  EXPECT_LE(linije.procitanihLinija() - pre, 2 * (kDodatih + 3)) << "no block read for every line";
+  EXPECT_LE(linije.drzanihLinija(), kDodatih);
+  EXPECT_EQ(linije.celihLinija(), 0);
+
+  // A filter on the gross pay shows the lines with at least that much.
+  auto* zaglavlje = qobject_cast<FilterZaglavlje*>(grid->horizontalHeader());
+  ASSERT_NE(zaglavlje, nullptr);
+  zaglavlje->prikaziFiltere(true);
+  QLineEdit* polje = zaglavlje->polje(bruto);
+  ASSERT_NE(polje, nullptr);
+  polje->setText(QStringLiteral("900002"));
+  QTest::keyClick(polje, Qt::Key_Return);
+  QStringList vidljivi;
+  for (int m = 0; m < prikaz.rowCount(); ++m)
+    if (!grid->isRowHidden(m)) vidljivi << sifraNa(m);
+  EXPECT_EQ(vidljivi, (QStringList{QStringLiteral("1600"), QStringLiteral("3999"), QStringLiteral("2234")}));
+  EXPECT_EQ(linije.celihLinija(), 0);
+
+  polje->clear();
+  QTest::keyClick(polje, Qt::Key_Return);
+  EXPECT_FALSE(grid->isRowHidden(prikaz.rowCount() - 1));
+
+  // An edit in the sorted grid is saved and shown, and the sums count every line.
+  const int red0002 = 1;
+  upisiUGrid(*grid, "0002", "GodisnjiSati", "16");
+  if (HasFatalFailure()) return;
+  EXPECT_GT(linije.broj(red0002, kolonaLinija("Godisnji")).value_or(Money()), Money());
+  m_pitanja.odgovori(vbYes);
+  linije.SaberiKoloneObracuna();
+  const Money ukupno = iznos(QStringLiteral("SELECT SUM(Bruto) FROM Obracun WHERE Broj = 1"));
+  EXPECT_EQ(FormatPrograma::procitajIznos(linije.zbir(bruto)), ukupno);
+  EXPECT_EQ(linije.celihLinija(), 0);
 }
 
 ORSEK_ON_EVERY_DATABASE(DugackiObracunUProzoru);

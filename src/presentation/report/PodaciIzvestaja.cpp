@@ -155,6 +155,8 @@ std::optional<NaredbaIzvestaja> naredbaIzvestaja(const NaredbaIzvestaja& upit, c
     }
     naredba.vrednosti.append(vrednostParametra(tekst, tip));
   }
+  // Read in runs as it stands only: a narrowing or named values make another statement.
+  if (imena.isEmpty() && uslov.uslov.isEmpty()) naredba.delovi = upit.delovi;
   if (!uslov.uslov.isEmpty()) {
     if (!uslovJeBezbedan(uslov.uslov)) {
       opis = QStringLiteral("uslov izveštaja nije dozvoljen: %1").arg(uslov.uslov);
@@ -207,7 +209,7 @@ QVariantList redRecordseta(const Recordset& rs, int pozicija) {
 
 }  // namespace
 
-CitacPodataka::CitacPodataka() = default;
+CitacPodataka::CitacPodataka(int redovaDela) : m_redovaDela(std::max(1, redovaDela)) {}
 CitacPodataka::~CitacPodataka() = default;
 
 bool CitacPodataka::otvori(Connection& veza, const NaredbaIzvestaja& naredba, int prvih, PodaciIzvestaja& podaci,
@@ -217,13 +219,15 @@ bool CitacPodataka::otvori(Connection& veza, const NaredbaIzvestaja& naredba, in
   m_neuspeh = false;
   m_greska.clear();
   m_sledeci = 0;
-  m_redovi = std::make_unique<Recordset>();
-  if (!m_redovi->openFirst(veza, naredba.sql, naredba.vrednosti, prvih)) {
+  m_posle = QVariant();
+  m_redovi.reset();
+  const NaredbaIzvestaja prva = naredba.delovi ? naredba.delovi->deo(QVariant(), prvih) : naredba;
+  auto redovi = std::make_unique<Recordset>();
+  if (!redovi->openFirst(veza, prva.sql, prva.vrednosti, prvih)) {
     opis = veza.lastErrorText();
-    m_redovi.reset();
     return false;
   }
-  m_celo = m_redovi->recordCount() < prvih;
+  zapamtiDeo(std::move(redovi), prvih);
   QStringList polja;
   for (int i = 0; i < m_redovi->fieldCount(); ++i) polja.append(m_redovi->fieldName(i));
   podaci = PodaciIzvestaja(polja, {});
@@ -233,7 +237,9 @@ bool CitacPodataka::otvori(Connection& veza, const NaredbaIzvestaja& naredba, in
 CitacPodataka::Ostatak CitacPodataka::dopuni(PodaciIzvestaja& podaci, int koliko) {
   if (!m_redovi) return Ostatak::Nema;
   bool zamenjeni = false;
-  if (m_sledeci == m_redovi->recordCount() && !m_celo && !procitajCelo(podaci, zamenjeni)) return Ostatak::Neuspeh;
+  if (m_sledeci == m_redovi->recordCount() && !m_celo &&
+      !(m_naredba.delovi ? procitajDeo() : procitajCelo(podaci, zamenjeni)))
+    return Ostatak::Neuspeh;
   const int kraj = m_sledeci + std::clamp(koliko, 0, m_redovi->recordCount() - m_sledeci);
   const int bilo = podaci.brojRedova();
   for (; m_sledeci < kraj; ++m_sledeci) podaci.dodajRed(redRecordseta(*m_redovi, m_sledeci));
@@ -241,6 +247,29 @@ CitacPodataka::Ostatak CitacPodataka::dopuni(PodaciIzvestaja& podaci, int koliko
   if (m_celo && m_sledeci == m_redovi->recordCount()) m_redovi.reset();
   if (zamenjeni) return Ostatak::Zamenjeni;
   return podaci.brojRedova() > bilo ? Ostatak::Dodati : Ostatak::Nema;
+}
+
+void CitacPodataka::zapamtiDeo(std::unique_ptr<Recordset> rs, int trazeno) {
+  m_redovi = std::move(rs);
+  m_sledeci = 0;
+  m_celo = m_redovi->recordCount() < trazeno;
+  if (m_naredba.delovi && m_redovi->recordCount() > 0)
+    m_posle = m_redovi->valueAt(m_redovi->recordCount() - 1, m_redovi->fieldIndex(m_naredba.delovi->kljuc));
+}
+
+bool CitacPodataka::procitajDeo() {
+  // Each run is read whole and its statement let go of: another
+  // workstation's save waits for no more than one run.
+  const NaredbaIzvestaja deo = m_naredba.delovi->deo(m_posle, m_redovaDela);
+  auto redovi = std::make_unique<Recordset>();
+  if (!redovi->open(*m_veza, deo.sql, deo.vrednosti)) {
+    m_neuspeh = true;
+    m_greska = m_veza->lastErrorText();
+    m_redovi.reset();
+    return false;
+  }
+  zapamtiDeo(std::move(redovi), m_redovaDela);
+  return true;
 }
 
 bool CitacPodataka::procitajCelo(PodaciIzvestaja& podaci, bool& zamenjeni) {

@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace orsek {
@@ -66,10 +67,27 @@ class PodaciIzvestaja {
   QHash<QString, int> m_indeks;  // lower-case name -> column
 };
 
+struct DeloviNaredbe;
+
 /// A statement with its bound values, in the order of its marks.
 struct NaredbaIzvestaja {
+  NaredbaIzvestaja() = default;
+  NaredbaIzvestaja(QString s, QVariantList v, std::shared_ptr<const DeloviNaredbe> d = nullptr)
+      : sql(std::move(s)), vrednosti(std::move(v)), delovi(std::move(d)) {}
+
   QString sql;
   QVariantList vrednosti;
+  /// When set, the same rows read in runs by the key they are ordered by.
+  std::shared_ptr<const DeloviNaredbe> delovi;
+};
+
+/// A statement whose rows are ordered by a key of one row each, read in runs
+/// after the key last read: `deo` gives the statement of at most `redova`
+/// rows after the key `posle` (from the first row when it is invalid), and
+/// `kljuc` names the rows' field that holds the key.
+struct DeloviNaredbe {
+  QString kljuc;
+  std::function<NaredbaIzvestaja(const QVariant& posle, int redova)> deo;
 };
 
 /// The statement that reads a report's rows: `upit` (the definition's query,
@@ -104,12 +122,15 @@ GreskaPodataka citajPodatkeUpita(Connection& veza, const DefinicijaIzvestaja& de
 /// only while rows are being read, never while the window answers the user
 /// (another workstation's save would wait for it, and give up): first the
 /// rows of the first page, the statement let go of after them; when those
-/// have been taken, the rest at once, the statement run again. The rows read
+/// have been taken, the rest at once, the statement run again; a statement
+/// read in runs by its key (NaredbaIzvestaja::delovi) reads the rest a run at
+/// a time instead, each statement let go of after its run. The rows read
 /// are kept in a recordset's compact store and made into the report's rows a
-/// few hundred at a time, as the layout takes them. The rows are never mixed
-/// from two states of the data: when the first rows come back otherwise the
-/// second time (another workstation wrote between), the rows of the second
-/// reading stand in place of them. It must not outlive its connection.
+/// few hundred at a time, as the layout takes them. The rows read whole are
+/// never mixed from two states of the data: when the first rows come back
+/// otherwise the second time (another workstation wrote between), the rows
+/// of the second reading stand in place of them; rows read in runs come each
+/// as it stood when its run was read. It must not outlive its connection.
 class CitacPodataka {
  public:
   /// What taking further rows did.
@@ -125,7 +146,9 @@ class CitacPodataka {
     Neuspeh,
   };
 
-  CitacPodataka();
+  /// A statement read in runs (NaredbaIzvestaja::delovi) is read
+  /// `redovaDela` rows at a time.
+  explicit CitacPodataka(int redovaDela = 1000);
   ~CitacPodataka();
   CitacPodataka(const CitacPodataka&) = delete;
   CitacPodataka& operator=(const CitacPodataka&) = delete;
@@ -136,7 +159,8 @@ class CitacPodataka {
   bool otvori(Connection& veza, const NaredbaIzvestaja& naredba, int prvih, PodaciIzvestaja& podaci, QString& opis);
   /// Adds up to `koliko` further rows to `podaci`, which holds the rows
   /// taken before. After the first rows, the statement runs again and is
-  /// read whole.
+  /// read whole; one read in runs reads its next run, the statement let go
+  /// of after each.
   Ostatak dopuni(PodaciIzvestaja& podaci, int koliko);
   bool neuspeh() const { return m_neuspeh; }
   /// The database's words when reading failed.
@@ -147,7 +171,14 @@ class CitacPodataka {
   /// back to the rows that came back as they were (`zamenjeni` when not all
   /// did). False when reading failed.
   bool procitajCelo(PodaciIzvestaja& podaci, bool& zamenjeni);
+  /// Reads the run after the key last read in place of the rows taken; false
+  /// when reading failed.
+  bool procitajDeo();
+  /// Takes `rs` as the rows to give, with the key of its last row.
+  void zapamtiDeo(std::unique_ptr<Recordset> rs, int trazeno);
 
+  const int m_redovaDela;
+  QVariant m_posle;  // the key of the last row of a run read
   Connection* m_veza = nullptr;
   NaredbaIzvestaja m_naredba;
   std::unique_ptr<Recordset> m_redovi;  // read and not all taken yet

@@ -97,6 +97,7 @@ class frmIzvestaji : public QDialog, public IzvorStampe, public PdfIzvor {
   /// statement (its values bound in order) in place of the report's own
   /// query, read while the pages are laid out.
   void UpitPodataka(const QString& sql, const QVariantList& vrednosti) { m_upitPodataka = {sql, vrednosti}; }
+  void UpitPodataka(NaredbaIzvestaja naredba) { m_upitPodataka = std::move(naredba); }
   /// Preview on the screen without asking for the output.
   void Ekran(bool naEkran) { m_ekran = naEkran; }
   bool Ekran() const { return m_ekran; }

@@ -118,6 +118,50 @@ TEST_P(CitacPodatakaTest, AShortStatementIsReadOnceAndAFailedRestSaysWhy) {
   EXPECT_EQ(podaci.brojRedova(), 0);
 }
 
+// A statement read in runs by its key lets go of the database after every
+// run: another workstation that waits for no one saves between any two, and
+// the rows come once each, in key order, a run never longer than asked.
+TEST_P(CitacPodatakaTest, RunsByKeyLetAnotherWorkstationSaveBetweenThem) {
+  constexpr int kDela = 100;
+  test::DrugaStanica druga(connectionString());
+  int delova = 0;
+  int najduzi = 0;
+  QStringList greske;
+  auto delovi = std::make_shared<DeloviNaredbe>();
+  delovi->kljuc = QStringLiteral("Id");
+  delovi->deo = [&](const QVariant& posle, int redova) {
+    najduzi = std::max(najduzi, redova);
+    // Between two runs the other workstation changes a row not read yet.
+    if (delova++ > 0 &&
+        !druga.upisi(QStringLiteral("UPDATE Listic SET Ime = 'Sacuvano' WHERE Id = ?"), {posle.toInt() + 1}))
+      greske << druga.greska();
+    NaredbaIzvestaja n{QStringLiteral("SELECT Opstina, Id, Ime FROM Listic"), {}, nullptr};
+    if (posle.isValid()) {
+      n.sql += QStringLiteral(" WHERE Id > ?");
+      n.vrednosti << posle;
+    }
+    n.sql += QStringLiteral(" ORDER BY Id LIMIT %1").arg(redova);
+    return n;
+  };
+  CitacPodataka citac(kDela);
+  PodaciIzvestaja podaci;
+  QString opis;
+  ASSERT_TRUE(citac.otvori(db(), NaredbaIzvestaja{QString(), {}, delovi}, kPrvih, podaci, opis)) << opis.toStdString();
+  while (citac.dopuni(podaci, 37) == CitacPodataka::Ostatak::Dodati) {
+  }
+  EXPECT_FALSE(citac.neuspeh()) << citac.greska().toStdString();
+  EXPECT_TRUE(greske.isEmpty()) << greske.join(u'\n').toStdString();
+  EXPECT_EQ(najduzi, kPrvih);
+  EXPECT_EQ(delova, 1 + (kRedova - kPrvih) / kDela + 1);
+  ASSERT_EQ(podaci.brojRedova(), kRedova);
+  for (int r = 0; r < kRedova; ++r) {
+    ASSERT_EQ(podaci.vrednost(r, 1).toInt(), r + 1);
+    // The first row of every later run was saved by the other workstation before it was read.
+    const bool sacuvan = r + 1 > kPrvih && (r + 1 - kPrvih - 1) % kDela == 0;
+    EXPECT_EQ(podaci.vrednost(r, 2).toString() == QStringLiteral("Sacuvano"), sacuvan) << r;
+  }
+}
+
 ORSEK_ON_EVERY_DATABASE(CitacPodatakaTest);
 
 }  // namespace
