@@ -162,7 +162,7 @@ void PodaciObracuna::rs0_MoveComplete(Linije linije) {
   upisiZaglavlje(m_rs0, t);
   m_broj = t.gTekuciBroj;
   m_bBrutoOsnov = m_rs0.hasField(u"BrutoOsnov") && logicka(m_rs0.value(u"BrutoOsnov"));
-  m_pre2011 = !t.gTekucaGodina.isEmpty() && t.gTekucaGodina < QLatin1String("2011");
+  m_pre2011 = ZaglavljePre2011(t.gTekucaGodina);
 
   const bool zadrzi = linije == Linije::Zadrzi && m_linije.otvoren() && m_broj != 0 && m_linije.broj() == m_broj &&
                       m_linije.isplata() == t.gTekucaIsplata;

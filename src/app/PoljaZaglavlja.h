@@ -3,6 +3,8 @@
 // The run header's text boxes (txtObr 0 to 16): the column each shows, its
 // label and tool tip, and whether it holds a date.
 
+#include <QString>
+
 #include <vector>
 
 namespace orsek {
@@ -25,6 +27,19 @@ namespace polje {
 inline constexpr int Godina = 0, Mesec = 1, Broj = 2, Minimalac = 3, Osnovica = 4, Datum = 5, Isplata = 6,
                      TopliObrok = 7, Fond = 8, Rad = 9, Praznik = 10, Regres = 11, Od = 12, Do = 13, UMesecu = 14,
                      UGodini = 15, DatumIsplate = 16;
+}
+
+/// Whether a run of year `godina` has the header of runs before 2011: a
+/// holiday-bonus box and a meal allowance for the month, which from 2011
+/// holds the start earnings. A run with no year has the later header.
+inline bool ZaglavljePre2011(const QString& godina) {
+  return !godina.isEmpty() && godina < QLatin1String("2011");
+}
+
+/// What the meal-allowance column of a run of year `godina` holds, as a
+/// payslip names it.
+inline QString NazivTopligObroka(const QString& godina) {
+  return ZaglavljePre2011(godina) ? QStringLiteral("Topli obrok") : QStringLiteral("Startna zarada");
 }
 
 /// The status-line text of a date box left with no date.

@@ -1,5 +1,6 @@
 #include "app/SpiskoviListici.h"
 
+#include "app/PoljaZaglavlja.h"
 #include "app/ZivotniTokObracuna.h"
 #include "calculation/PeriodRada.h"
 #include "dialogs/FormHelpers.h"
@@ -271,6 +272,7 @@ void SpiskoviListici::mnuSpis_Click(int indeks, Connection& konekcija, Recordset
     case IzvorSpiska::Upit:
       // The payslips are read while the window lays them out, the first shown after the first rows.
       izvestaj->ParametarDodaj(QStringLiteral("PrirezStopa"), StopaPrirezaZaListic(prirez));
+      izvestaj->ParametarDodaj(QStringLiteral("NazivTopligObroka"), NazivTopligObroka(zaglavlje.godina));
       izvestaj->UpitPodataka(ListiciUDelovima(*upit));
       izvestaj->Prikaz(opis->izvestaj, nullptr, {}, plata, false, false, 0);
       break;

@@ -299,6 +299,9 @@ TEST_P(SpiskoviNaDemou, PayListAndPayslipOfTheLastRunPrintTheLinesAmountsToPdf) 
   EXPECT_TRUE(listic.contains(bruto));
   EXPECT_TRUE(listic.contains(neto));
   EXPECT_TRUE(listic.contains(QStringLiteral("Stopa prireza")));
+  // A run of 2025 holds start earnings where runs before 2011 held the meal allowance.
+  EXPECT_TRUE(listic.contains(QStringLiteral("Startna zarada"))) << listic.toStdString();
+  EXPECT_FALSE(listic.contains(QStringLiteral("Topli obrok")));
   EXPECT_FALSE(listic.contains(drugoPrezime)) << "one payslip, not the run's";
 
   // The other lists print the same line: over the window's lines, or (the
