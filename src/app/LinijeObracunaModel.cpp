@@ -8,8 +8,8 @@
 #include "calculation/Podesavanja.h"
 #include "calculation/StanjeObracunaUBazi.h"
 #include "calculation/Stope.h"
-#include "calculation/TabeleObracuna.h"
 #include "calculation/StopePoGodinama.h"
+#include "calculation/TabeleObracuna.h"
 #include "calculation/UpozorenjaObracuna.h"
 #include "foundation/Connection.h"
 #include "foundation/Globals.h"
@@ -484,8 +484,8 @@ bool LinijeObracunaModel::setData(const QModelIndex& index, const QVariant& valu
   if (!preracunaj(*rs, jeKolonaSati(k), *stope, upozorenja)) {
     // The value is not stored: the calculation did not carry it.
     izmena.transakcija().rollback();
-    m_okruzenje.pitanja.pitaj(PorukaNeobracunateLinije(*stope, rs->text(u"Radnik")),
-                              vbOKOnly + vbExclamation, QString(), QString());
+    m_okruzenje.pitanja.pitaj(PorukaNeobracunateLinije(*stope, rs->text(u"Radnik")), vbOKOnly + vbExclamation,
+                              QString(), QString());
     emit obracunPromenjenDrugde();
     return false;
   }

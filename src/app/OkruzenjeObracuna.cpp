@@ -1,9 +1,9 @@
 #include "app/OkruzenjeObracuna.h"
 
+#include "app/PitanjaGlavnogProzora.h"
 #include "calculation/ObracunajRadnika.h"
 #include "calculation/Stope.h"
 #include "calculation/StopePoGodinama.h"
-#include "app/PitanjaGlavnogProzora.h"
 #include "foundation/Globals.h"
 
 namespace orsek {

@@ -12,8 +12,7 @@
 namespace orsek {
 
 RekapitulacijaProzora::RekapitulacijaProzora(OkruzenjeObracuna okruzenje)
-    : RekapitulacijaSaPopunom(okruzenje.podesavanja, okruzenje.stope, okruzenje.pitanja),
-      m_pitanja(okruzenje.pitanja) {
+    : RekapitulacijaSaPopunom(okruzenje.podesavanja, okruzenje.stope, okruzenje.pitanja), m_pitanja(okruzenje.pitanja) {
   noviIzvestaj = [] { return frmIzvestaji::novi(); };
 }
 

@@ -285,8 +285,7 @@ bool ZivotniTokObracuna::Zakljuci(Napredak* napredak) {
   if (!ponovoObracunate) return false;
 
   const std::shared_ptr<const Stope> stope = m_okruzenje.stopeZa(*k, obracun);
-  ZakljucenjeObracuna zakljucenje(*k, m_okruzenje.podesavanja, *stope, rekapitulacija, *obrasci,
-                                  m_okruzenje.pitanja);
+  ZakljucenjeObracuna zakljucenje(*k, m_okruzenje.podesavanja, *stope, rekapitulacija, *obrasci, m_okruzenje.pitanja);
   IshodZakljucenja ishod = zakljucenje.Zakljuci(obracun, napredak);
   switch (ishod.kraj) {
     case IshodZakljucenja::Kraj::Odustao:

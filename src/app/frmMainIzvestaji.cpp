@@ -107,10 +107,14 @@ std::optional<KontekstObrazaca> frmMain::kontekstObrazaca(TekuciObracun& obracun
   if (k == nullptr) return std::nullopt;
   // Kept while the forms use them, whatever the year's set becomes meanwhile.
   m_stopeObrazaca = m_stope.zaObracun(*k, obracun, gPodesavanja, m_pitanja);
-  return KontekstObrazaca{
-      *k, obracun, gPodesavanja, *m_stopeObrazaca, &m_pitanja, [this, k, &obracun](const QString& godina, const QString& mesec) {
-        return m_rekapitulacija.rekapituliraj(*k, obracun, godina, mesec);
-      }};
+  return KontekstObrazaca{*k,
+                          obracun,
+                          gPodesavanja,
+                          *m_stopeObrazaca,
+                          &m_pitanja,
+                          [this, k, &obracun](const QString& godina, const QString& mesec) {
+                            return m_rekapitulacija.rekapituliraj(*k, obracun, godina, mesec);
+                          }};
 }
 
 void frmMain::PrikaziOPD2IzIOPPDa() {

@@ -26,6 +26,8 @@ std::shared_ptr<const Stope> StopePoGodinama::zaObracun(Connection& konekcija, c
   return stope;
 }
 
-void StopePoGodinama::ponisti() { m_godine.clear(); }
+void StopePoGodinama::ponisti() {
+  m_godine.clear();
+}
 
 }  // namespace orsek

@@ -38,7 +38,9 @@ class RekapitulacijaSaPopunom::PitanjaPopune : public PitanjaKorisniku {
 
 namespace {
 
-const char* pitanjePopune(bool popunjen) { return popunjen ? kPitanjePonovoPopuniIOPPD : kPitanjePopuniIOPPD; }
+const char* pitanjePopune(bool popunjen) {
+  return popunjen ? kPitanjePonovoPopuniIOPPD : kPitanjePopuniIOPPD;
+}
 
 }  // namespace
 

@@ -58,9 +58,9 @@ void PostaviUkupnoRekapitulacije(const UkupnoRekapitulacije& ukupno);
 /// What a recapitulation works with.
 struct KontekstRekapitulacije {
   Connection& konekcija;
-  const TekuciObracun& tekuci;               ///< the current run
-  const Podesavanja& podesavanja;            ///< gRekapitulacijaIzIOPPDa, gProsecanBrutoPrGod
-  Money porezStopa1;                         ///< the first income-tax rate of the year, percent
+  const TekuciObracun& tekuci;     ///< the current run
+  const Podesavanja& podesavanja;  ///< gRekapitulacijaIzIOPPDa, gProsecanBrutoPrGod
+  Money porezStopa1;               ///< the first income-tax rate of the year, percent
   /// The month's IOPPD report was just filled again from the run: the
   /// recapitulation from it reads it through the view of the run's year.
   bool ioppdPonovoPopunjen = false;

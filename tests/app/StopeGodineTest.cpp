@@ -7,6 +7,7 @@
 #include "app/RekapitulacijaProzora.h"
 #include "calculation/Stope.h"
 #include "ioppd/prozori/frmIOPD.h"
+#include "presentation/grid/TabelaModel.h"
 #include "support/ModalWindow.h"
 
 #include <QLineEdit>
@@ -22,13 +23,34 @@ namespace {
 QStringList vrednosti(const Stope& s) {
   const Koeficijenti& k = s.koeficijenti;
   QStringList t;
-  for (const Money& m :
-       {s.gStopaPIO, s.gStopaZdravstvo, s.gStopaNezaposleni, s.gStopaRadnikUkupno, s.gStopaPIOPoslodavac,
-        s.gStopaZdravstvoPoslodavac, s.gStopaNezaposleniPoslodavac, s.gStopaFondRada, s.gStopaPrireza,
-        s.gPorezOslobodjen, s.gPorezDonjaGranica, s.gPorezGornjaGranica, s.gPorezStopa1, s.gPorezStopa2,
-        s.gPorezStopa3, k.gKoeficijent0, k.gKoeficijent1, k.gKoeficijent2, k.gKoeficijent3, k.gBrutoGranica1,
-        k.gBrutoGranica2, k.gBrutoGranica3, k.gNetoGranica1, k.gNetoGranica2, k.gNetoGranica3, k.gNetoKonstanta1,
-        k.gNetoKonstanta2, k.gNetoKonstanta3})
+  for (const Money& m : {s.gStopaPIO,
+                         s.gStopaZdravstvo,
+                         s.gStopaNezaposleni,
+                         s.gStopaRadnikUkupno,
+                         s.gStopaPIOPoslodavac,
+                         s.gStopaZdravstvoPoslodavac,
+                         s.gStopaNezaposleniPoslodavac,
+                         s.gStopaFondRada,
+                         s.gStopaPrireza,
+                         s.gPorezOslobodjen,
+                         s.gPorezDonjaGranica,
+                         s.gPorezGornjaGranica,
+                         s.gPorezStopa1,
+                         s.gPorezStopa2,
+                         s.gPorezStopa3,
+                         k.gKoeficijent0,
+                         k.gKoeficijent1,
+                         k.gKoeficijent2,
+                         k.gKoeficijent3,
+                         k.gBrutoGranica1,
+                         k.gBrutoGranica2,
+                         k.gBrutoGranica3,
+                         k.gNetoGranica1,
+                         k.gNetoGranica2,
+                         k.gNetoGranica3,
+                         k.gNetoKonstanta1,
+                         k.gNetoKonstanta2,
+                         k.gNetoKonstanta3})
     t << m.toSqlText();
   return t;
 }

@@ -54,7 +54,8 @@ class frmIOPDTest : public IOPPDBaza {
   }
 
   std::unique_ptr<frmIOPD> prozor(const char* godina = "2024", const char* mesec = "03", int obracunGlavni = 0) {
-    auto w = std::make_unique<frmIOPD>(KontekstIOPPD{db(), stopeGodine(), m_podesavanja, m_tekuci, m_pitanja, obracunGlavni});
+    auto w = std::make_unique<frmIOPD>(
+        KontekstIOPPD{db(), stopeGodine(), m_podesavanja, m_tekuci, m_pitanja, obracunGlavni});
     w->txtGodina()->setText(QString::fromLatin1(godina));
     w->txtMesec()->setText(QString::fromLatin1(mesec));
     EXPECT_TRUE(w->OtvoriIOPPD());

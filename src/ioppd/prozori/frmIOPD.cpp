@@ -267,5 +267,4 @@ void frmIOPD::keyPressEvent(QKeyEvent* e) {
   QDialog::keyPressEvent(e);
 }
 
-
 }  // namespace orsek

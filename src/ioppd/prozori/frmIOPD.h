@@ -6,8 +6,8 @@
 // outside the payroll, rebuild the basis-97 rows, print, hand the report to
 // the filing program and write the file for sending.
 
-#include "ioppd/OtvaranjeIOPPD.h"
 #include "calculation/StopePoGodinama.h"
+#include "ioppd/OtvaranjeIOPPD.h"
 #include "ioppd/PreracunajRed.h"
 
 #include <QDate>

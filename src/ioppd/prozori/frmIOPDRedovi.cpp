@@ -56,10 +56,10 @@ KontekstReda frmIOPD::kontekstReda(int zaglavljeId, bool netoUnet) const {
   // its load has told the user.
   static const Stope bezStopa;
   const Stope* stope = stopeGodine(QString::number(godinaZaglavlja));
-  return KontekstReda{m_kt.konekcija,          stope != nullptr ? *stope : bezStopa,
-                      m_kt.podesavanja,        zaglavljeId,
-                      godinaZaglavlja,         m_godinaObrasca.toInt(),
-                      m_brojObracunaGlavni,    netoUnet};
+  return KontekstReda{m_kt.konekcija,       stope != nullptr ? *stope : bezStopa,
+                      m_kt.podesavanja,     zaglavljeId,
+                      godinaZaglavlja,      m_godinaObrasca.toInt(),
+                      m_brojObracunaGlavni, netoUnet};
 }
 
 const Stope* frmIOPD::stopeGodine(const QString& godina, const QString& mesec) const {
