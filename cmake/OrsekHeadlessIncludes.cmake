@@ -1,7 +1,11 @@
 # Run at build time (cmake -P) for one library below the windows: none of its
 # files may include a window header, nor answer the user through the
-# program's own message box (`PorukomPrograma`, `PitanjaIliPorukom`): an
-# operation below the windows asks through the answers its caller hands in. A window header is one of Qt's Gui,
+# program's own message box (`PorukomPrograma`, `PitanjaIliPorukom`), nor
+# call the message functions themselves (`Poruka`, `showSystemMessage`,
+# `PrijaviGreskuBaze`): an operation below the windows asks through the
+# answers its caller hands in, and returns its failure to the window that
+# tells it. The files that define those functions, and the error report and
+# the answers that are their one user, are exempt. A window header is one of Qt's Gui,
 # Widgets or PrintSupport headers named by their module (<QtWidgets/QLabel>:
 # the bare names are not on such a library's include path at all), or a
 # header of src/ that belongs to no library below the windows (dialogs/,
@@ -55,6 +59,17 @@ foreach(file IN LISTS files)
   # The answers' own file defines the message box's answers for the windows.
   if(NOT shown MATCHES "^src/foundation/PitanjaKorisniku\\.(h|cpp)$")
     file(STRINGS "${file}" calls REGEX "(PorukomPrograma|PitanjaIliPorukom)[ \t]*\\(")
+    foreach(line IN LISTS calls)
+      string(STRIP "${line}" line)
+      if(NOT line MATCHES "^//")
+        list(APPEND offences "${shown}: ${line}")
+      endif()
+    endforeach()
+  endif()
+  # The message functions, called directly; their own files and the error
+  # report and answers, which show what the windows hand them, are exempt.
+  if(NOT shown MATCHES "^src/foundation/(Poruka|SystemMessage|ErrorReport|PitanjaKorisniku)\\.(h|cpp)$")
+    file(STRINGS "${file}" calls REGEX "(^|[^A-Za-z0-9_])(Poruka|showSystemMessage|PrijaviGreskuBaze)[ \t]*\\(")
     foreach(line IN LISTS calls)
       string(STRIP "${line}" line)
       if(NOT line MATCHES "^//")

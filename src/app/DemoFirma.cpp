@@ -8,7 +8,7 @@
 #include "calculation/PeriodRada.h"
 #include "calculation/Podesavanja.h"
 #include "calculation/Stope.h"
-#include "calculation/UcitajStope.h"
+#include "calculation/StopePoGodinama.h"
 #include "database/OtvoriNovogKorisnika.h"
 #include "database/PodaciOFirmi.h"
 #include "database/PraznaBaza.h"
@@ -495,7 +495,7 @@ class DemoFirma {
     const KontekstPopune popuna{m_k, m_stope, m_p, broj, m_pitanja};
     if (!PopuniIOPPD(popuna, m_zaglavlje.Godina, m_zaglavlje.Mesec, false))
       return greska(QStringLiteral("IOPPD obrazac nije popunjen: ") + QString::number(broj));
-    const KontekstRekapitulacije rekapitulacija{m_k, m_tekuci, m_p, m_stope.gPorezStopa1, nullptr, {}};
+    const KontekstRekapitulacije rekapitulacija{m_k, m_tekuci, m_p, m_stope.gPorezStopa1};
     if (!RekapitulacijaDoprinosa(rekapitulacija, QString(), QString()).uspeh)
       return greska(QStringLiteral("Rekapitulacija nije uradjena: ") + QString::number(broj));
     // Then the forms of the month, as closing a run builds them.
@@ -559,7 +559,7 @@ class DemoFirma {
     m_tekuci.gTekuciFond = z->Fond;
     m_tekuci.gTekucaIsplata = static_cast<std::uint8_t>(z->Isplata);
 
-    const KontekstGenerisanja kontekst{m_k, m_stope, m_tekuci, m_p, m_pitanja, isplata, z->Godina};
+    const KontekstGenerisanja kontekst{m_k, m_godine, m_tekuci, m_p, m_pitanja, isplata, z->Godina};
     if (!NapraviObracunRadnika(kontekst, z->Broj))
       return greska(QStringLiteral("Obracun nije napravljen: ") + z->Godina + u'/' + z->Mesec);
     return true;
@@ -570,7 +570,8 @@ class DemoFirma {
   // hours when hours changed, then the whole line, saved.
   bool unesiNaLinije(int i) {
     // The rates of the run as a move to it loads them.
-    if (!UcitajStope(m_stope, m_tekuci, m_p, m_k, m_pitanja)) return greska(QStringLiteral("Stope nisu ucitane"));
+    m_stope = *m_godine.zaObracun(m_k, m_tekuci, m_p, m_pitanja);
+    if (m_stope.nepotpune) return greska(QStringLiteral("Stope nisu ucitane"));
     KontekstObracuna kontekst{m_stope, m_p, m_tekuci, m_zaglavlje.Isplata, m_tekuci.gTekucaGodina, {}};
     if (!UcitajStopeBolovanja(m_k, kontekst.stopeBolovanja)) return greska(QStringLiteral("Stope bolovanja"));
     QStringList upozorenja;
@@ -613,6 +614,7 @@ class DemoFirma {
   const Podesavanja& m_p;
   QString* m_greska = nullptr;
   PitanjaDemoa m_pitanja;
+  StopePoGodinama m_godine;
   Stope m_stope;
   TekuciObracun m_tekuci;
   NovoZaglavlje m_zaglavlje;

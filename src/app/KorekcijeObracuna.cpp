@@ -99,7 +99,8 @@ bool KorekcijeObracuna::ObracunajSindikat(Money procenat) {
 bool KorekcijeObracuna::KorekcijaDoMinimalca() {
   if (!mozeSeMenjati()) return false;
   Connection& k = *m_podaci.konekcija();
-  const std::optional<KontekstObracuna> kontekst = KontekstTekucegObracuna(k, m_okruzenje);
+  const std::shared_ptr<const Stope> stope = m_okruzenje.stopeZa(k, m_okruzenje.tekuci);
+  const std::optional<KontekstObracuna> kontekst = KontekstTekucegObracuna(k, m_okruzenje, *stope);
   if (!kontekst) {
     PrijaviGresku(k, m_okruzenje.pitanja);
     return false;
@@ -107,7 +108,7 @@ bool KorekcijeObracuna::KorekcijaDoMinimalca() {
   const int broj = m_podaci.broj();
   QStringList upozorenja;
   const bool zavrsena =
-      orsek::KorekcijaDoMinimalca(k, m_podaci.broj(), m_okruzenje.stope, m_okruzenje.podesavanja, m_okruzenje.tekuci,
+      orsek::KorekcijaDoMinimalca(k, m_podaci.broj(), *stope, m_okruzenje.podesavanja, m_okruzenje.tekuci,
                                   m_okruzenje.pitanja, ObracunajRadnikaFunkcija(*kontekst, &upozorenja));
   // A failure of the database is told before the lines are read again.
   if (!zavrsena && !k.errors().isEmpty()) PrijaviGresku(k, m_okruzenje.pitanja);

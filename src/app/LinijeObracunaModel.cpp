@@ -8,8 +8,8 @@
 #include "calculation/Podesavanja.h"
 #include "calculation/StanjeObracunaUBazi.h"
 #include "calculation/Stope.h"
+#include "calculation/StopePoGodinama.h"
 #include "calculation/TabeleObracuna.h"
-#include "calculation/UcitajStope.h"
 #include "calculation/UpozorenjaObracuna.h"
 #include "foundation/Connection.h"
 #include "foundation/Globals.h"
@@ -701,13 +701,11 @@ bool LinijeObracunaModel::setData(const QModelIndex& index, const QVariant& valu
       return false;
     }
   }
-  // Rates whose load did not complete are loaded again (they may have been
-  // mended meanwhile) before the line is changed, and its question, if any,
-  // comes before the run is locked.
-  if (m_okruzenje.stope.nepotpune) {
-    UcitajStope(m_okruzenje.stope, m_okruzenje.tekuci, m_okruzenje.podesavanja, konekcija, m_okruzenje.pitanja);
-    if (m_okruzenje.stope.nepotpune) return false;
-  }
+  // The rates of the run's year; a load that did not complete is tried
+  // again (they may have been mended meanwhile) before the line is changed,
+  // and its question, if any, comes before the run is locked.
+  const std::shared_ptr<const Stope> stope = m_okruzenje.stopeZa(konekcija, m_okruzenje.tekuci);
+  if (stope->nepotpune) return false;
   // The line and its recalculation go in together, over the run as the
   // database holds it: closed elsewhere meanwhile, it takes no edit.
   IzmenaObracuna izmena(konekcija, m_broj);
@@ -732,11 +730,11 @@ bool LinijeObracunaModel::setData(const QModelIndex& index, const QVariant& valu
   }
   // The calculation's warnings wait until the run is let go.
   QStringList upozorenja;
-  if (!preracunaj(*rs, jeKolonaSati(k), upozorenja)) {
+  if (!preracunaj(*rs, jeKolonaSati(k), *stope, upozorenja)) {
     // The value is not stored: the calculation did not carry it.
     izmena.transakcija().rollback();
-    m_okruzenje.pitanja.pitaj(PorukaNeobracunateLinije(m_okruzenje.stope, rs->text(u"Radnik")),
-                              vbOKOnly + vbExclamation, QString(), QString());
+    m_okruzenje.pitanja.pitaj(PorukaNeobracunateLinije(*stope, rs->text(u"Radnik")), vbOKOnly + vbExclamation,
+                              QString(), QString());
     emit obracunPromenjenDrugde();
     return false;
   }
@@ -783,9 +781,9 @@ void LinijeObracunaModel::prepisiLiniju(int red, const Recordset& linija) {
   }
 }
 
-bool LinijeObracunaModel::preracunaj(Recordset& linija, bool izSati, QStringList& upozorenja) {
-  const KontekstObracuna kontekst{m_okruzenje.stope, m_okruzenje.podesavanja, m_okruzenje.tekuci, m_isplata,
-                                  gRadnaGodina,      m_stopeBolovanja};
+bool LinijeObracunaModel::preracunaj(Recordset& linija, bool izSati, const Stope& stope, QStringList& upozorenja) {
+  const KontekstObracuna kontekst{stope,        m_okruzenje.podesavanja, m_okruzenje.tekuci, m_isplata,
+                                  gRadnaGodina, m_stopeBolovanja};
   const TekuciObracun& t = m_okruzenje.tekuci;
   const ZaglavljeObracuna zaglavlje{t.gTekucaOsnovica, t.gTekuciTopliObrok, t.gTekuciFond};
   const bool obracunata = PreracunajLiniju(linija, izSati, kontekst, zaglavlje, m_okruzenje.podesavanja, &upozorenja);

@@ -243,7 +243,7 @@ class LinijeObracunaModel : public QAbstractTableModel {
   /// The line calculated again after an edit; false when it did not carry it.
   /// The calculation's warnings are added to `upozorenja`, to be told once
   /// the edit is committed.
-  bool preracunaj(Recordset& linija, bool izSati, QStringList& upozorenja);
+  bool preracunaj(Recordset& linija, bool izSati, const Stope& stope, QStringList& upozorenja);
 
   OkruzenjeObracuna m_okruzenje;
   Connection* m_konekcija = nullptr;

@@ -1,11 +1,12 @@
 #pragma once
 
-// The program-wide calculation state the main window's data works with. The
-// window hands in the program's own (gPodesavanja, gStope, gTekuci); tests
-// hand in their own.
+// The calculation state the main window's data works with. The window hands
+// in the program's own (gPodesavanja, its rate sets of the years, gTekuci);
+// tests hand in their own.
 
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 namespace orsek {
@@ -14,20 +15,28 @@ class Connection;
 class PitanjaGlavnogProzora;
 struct KontekstObracuna;
 struct Podesavanja;
+class StopePoGodinama;
 struct Stope;
 struct TekuciObracun;
 
 struct OkruzenjeObracuna {
   Podesavanja& podesavanja;
-  Stope& stope;
+  /// The rate sets of the years; a command takes its run's.
+  StopePoGodinama& stope;
   /// The current run, published on every move to a run header.
   TekuciObracun& tekuci;
   PitanjaGlavnogProzora& pitanja;
+
+  /// The rate set of the year of run `obracun` (StopePoGodinama::zaObracun):
+  /// `nepotpune` when its load did not complete, which the load has told.
+  std::shared_ptr<const Stope> stopeZa(Connection& konekcija, const TekuciObracun& obracun) const;
 };
 
-/// What the line calculation of the current run needs from `okruzenje`, with
-/// the special groups' rates read from `konekcija`; nullopt when they cannot
-/// be read (the connection says why). It refers to `okruzenje`'s values.
-std::optional<KontekstObracuna> KontekstTekucegObracuna(Connection& konekcija, const OkruzenjeObracuna& okruzenje);
+/// What the line calculation of the current run needs from `okruzenje` and
+/// the run's rate set `stope`, with the special groups' rates read from
+/// `konekcija`; nullopt when they cannot be read (the connection says why).
+/// It refers to `okruzenje`'s values and to `stope`.
+std::optional<KontekstObracuna> KontekstTekucegObracuna(Connection& konekcija, const OkruzenjeObracuna& okruzenje,
+                                                        const Stope& stope);
 
 }  // namespace orsek

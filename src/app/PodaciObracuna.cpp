@@ -9,7 +9,7 @@
 #include "calculation/NovoZaglavlje.h"
 #include "calculation/Podesavanja.h"
 #include "calculation/Stope.h"
-#include "calculation/UcitajStope.h"
+#include "calculation/StopePoGodinama.h"
 #include "database/PraznaBaza.h"
 #include "dialogs/FormHelpers.h"
 #include "foundation/Connection.h"
@@ -114,8 +114,10 @@ bool PodaciObracuna::OtvoriPodatkeObracuna(Connection& konekcija) {
     m_rs0.moveLast();
     rs0_MoveComplete();
   }
-  // A failed load has told the user; the window opens with the rates it left.
-  UcitajStope(m_okruzenje.stope, m_okruzenje.tekuci, m_okruzenje.podesavanja, konekcija, m_okruzenje.pitanja);
+  // The rates are made again from the data just opened; a failed load has
+  // told the user, and the window opens all the same.
+  m_okruzenje.stope.ponisti();
+  m_okruzenje.stopeZa(konekcija, m_okruzenje.tekuci);
   m_linije.ObrisiZbirove();
   return true;
 }
@@ -506,7 +508,8 @@ bool PodaciObracuna::PromeniKrizniPorez() {
       !transakcija.commit())
     return false;
   pitanja.pitaj(QStringLiteral("Krizno Porez je promenjen na % 0"), vbOKOnly + vbInformation, QString(), QString());
-  m_okruzenje.stope.gPorezStopa2 = Money();
+  // The rates are made again from the changed rows.
+  m_okruzenje.stope.ponisti();
   return true;
 }
 

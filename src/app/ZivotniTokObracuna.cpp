@@ -112,7 +112,9 @@ void PrijaviGresku(Connection& konekcija, PitanjaGlavnogProzora& pitanja, Transa
 }
 
 ZivotniTokObracuna::ZivotniTokObracuna(PodaciObracuna& podaci, OkruzenjeObracuna okruzenje)
-    : m_podaci(podaci), m_okruzenje(okruzenje) {}
+    : m_podaci(podaci),
+      m_okruzenje(okruzenje),
+      m_rekapitulacija(okruzenje.podesavanja, okruzenje.stope, okruzenje.pitanja) {}
 
 void ZivotniTokObracuna::greska() {
   if (Connection* k = m_podaci.konekcija()) PrijaviGresku(*k, m_okruzenje.pitanja);
@@ -121,6 +123,12 @@ void ZivotniTokObracuna::greska() {
 KontekstGenerisanja ZivotniTokObracuna::kontekstGenerisanja(Connection& k) {
   return {k,       m_okruzenje.stope, m_okruzenje.tekuci, m_okruzenje.podesavanja, m_okruzenje.pitanja,
           danas(), gRadnaGodina};
+}
+
+bool ZivotniTokObracuna::krizniPorezUStopama(Connection& k, const QString& godina) {
+  TekuciObracun obracun = m_okruzenje.tekuci;
+  obracun.gTekucaGodina = godina;
+  return m_okruzenje.stopeZa(k, obracun)->gPorezStopa2 > Money();
 }
 
 bool ZivotniTokObracuna::daLiPonovo(const char* pitanje, const QStringList& opisi) {
@@ -173,7 +181,8 @@ std::optional<QStringList> ZivotniTokObracuna::LinijePremaKartici(int broj) {
 std::optional<QStringList> ZivotniTokObracuna::LinijePremaMesecu(int broj) {
   Connection* k = m_podaci.konekcija();
   if (k == nullptr) return std::nullopt;
-  const std::optional<KontekstObracuna> kontekst = KontekstTekucegObracuna(*k, m_okruzenje);
+  const std::shared_ptr<const Stope> stope = m_okruzenje.stopeZa(*k, m_okruzenje.tekuci);
+  const std::optional<KontekstObracuna> kontekst = KontekstTekucegObracuna(*k, m_okruzenje, *stope);
   if (!kontekst) {
     greska();
     return std::nullopt;
@@ -248,7 +257,7 @@ ZivotniTokObracuna::Korak ZivotniTokObracuna::NoviObracun(Napredak* napredak) {
   }
 
   const int godina = rs0.text(u"Godina").trimmed().toInt();
-  if (m_okruzenje.stope.gPorezStopa2 > Money() && (godina == 2020 || godina == 2021) &&
+  if ((godina == 2020 || godina == 2021) && krizniPorezUStopama(*k, rs0.text(u"Godina").trimmed()) &&
       !m_podaci.PromeniKrizniPorez()) {
     greska();
     return Korak::Upisano;
@@ -279,8 +288,8 @@ bool ZivotniTokObracuna::Zakljuci(Napredak* napredak) {
   const std::optional<QStringList> ponovoObracunate = LinijePremaMesecu(broj);
   if (!ponovoObracunate) return false;
 
-  ZakljucenjeObracuna zakljucenje(*k, m_okruzenje.podesavanja, m_okruzenje.stope, rekapitulacija, *obrasci,
-                                  m_okruzenje.pitanja);
+  const std::shared_ptr<const Stope> stope = m_okruzenje.stopeZa(*k, obracun);
+  ZakljucenjeObracuna zakljucenje(*k, m_okruzenje.podesavanja, *stope, rekapitulacija, *obrasci, m_okruzenje.pitanja);
   IshodZakljucenja ishod = zakljucenje.Zakljuci(obracun, napredak);
   switch (ishod.kraj) {
     case IshodZakljucenja::Kraj::Odustao:

@@ -13,6 +13,7 @@
 #include "forms/ZakljucenjeObracuna.h"
 #include "foundation/Napredak.h"
 #include "foundation/Recordset.h"
+#include "ioppd/RekapitulacijaSaPopunom.h"
 
 #include <QDate>
 #include <QString>
@@ -74,8 +75,9 @@ class ZivotniTokObracuna {
 
   /// The day taken as today by new headers and the generation.
   std::function<QDate()> danas = [] { return QDate::currentDate(); };
-  /// The recapitulation a close makes first (none: it makes none).
-  RekapitulacijaKomande* rekapitulacija = nullptr;
+  /// The recapitulation a close makes first: its own, by the options, the
+  /// rates and the questions of `okruzenje` (none: it makes none).
+  RekapitulacijaKomande* rekapitulacija = &m_rekapitulacija;
   /// The forms a close builds.
   ObrasciZakljucenja* obrasci = &ObrasciPrograma();
 
@@ -129,6 +131,8 @@ class ZivotniTokObracuna {
   /// Re-opens closed run `broj`.
   bool Otvori(Connection& k, int broj);
   KontekstGenerisanja kontekstGenerisanja(Connection& k);
+  /// The rates of run year `godina` still charge the crisis tax.
+  bool krizniPorezUStopama(Connection& k, const QString& godina);
   /// The lines of run `broj` that disagree with their employees' cards,
   /// made again after the user's Yes: the codes of those made again (none
   /// when every line agrees); nullopt when the close is not to go on (No,
@@ -145,6 +149,7 @@ class ZivotniTokObracuna {
 
   PodaciObracuna& m_podaci;
   OkruzenjeObracuna m_okruzenje;
+  RekapitulacijaSaPopunom m_rekapitulacija;
 };
 
 /// Tells "Greska br. ", the connection's last error number, a line break and

@@ -6,6 +6,9 @@
 #include "dialogs/FormHelpers.h"
 #include "dialogs/GlavniProzor.h"
 #include "foundation/Globals.h"
+#include "foundation/Paths.h"
+#include "foundation/Settings.h"
+#include "foundation/SystemMessage.h"
 #include "presentation/grid/clsGrid.h"
 
 #include <QApplication>
@@ -20,10 +23,10 @@ namespace orsek {
 
 frmMain::frmMain(QWidget* parent)
     : QMainWindow(parent),
-      m_podaci({gPodesavanja, gStope, gTekuci, m_pitanja}, this),
-      m_zivotniTok(m_podaci, {gPodesavanja, gStope, gTekuci, m_pitanja}),
-      m_korekcije(m_podaci, {gPodesavanja, gStope, gTekuci, m_pitanja}),
-      m_rekapitulacija({gPodesavanja, gStope, gTekuci, m_pitanja}) {
+      m_podaci({gPodesavanja, m_stope, gTekuci, m_pitanja}, this),
+      m_zivotniTok(m_podaci, {gPodesavanja, m_stope, gTekuci, m_pitanja}),
+      m_korekcije(m_podaci, {gPodesavanja, m_stope, gTekuci, m_pitanja}),
+      m_rekapitulacija({gPodesavanja, m_stope, gTekuci, m_pitanja}) {
   setObjectName(QStringLiteral("frmMain"));
   setWindowTitle(QStringLiteral("Obracun plata"));
   zavrsiProgram = [] { QCoreApplication::quit(); };
@@ -49,9 +52,6 @@ frmMain::frmMain(QWidget* parent)
   napraviZaglavlje(panel);
   napraviKomande();
 
-  // Closing a run recapitulates it first, then builds the statistical forms
-  // OZ and UZ and the month's OPD1 row.
-  m_zivotniTok.rekapitulacija = &m_rekapitulacija;
   connect(&m_podaci, &PodaciObracuna::tekuciPromenjen, this, &frmMain::naTekucem);
   connect(&m_podaci, &PodaciObracuna::izmenaPromenjena, this, [this] {
     const StanjeTekucegObracuna s = m_podaci.stanje();
@@ -97,8 +97,15 @@ bool frmMain::ucitaj() {
   // The font stored for the lines grid.
   IzborFonta(m_grid->grid(), false);
   m_grid->prenesiFont();
+  javiGreskePodesavanja();
   QCoreApplication::processEvents();
   return m_ucitan;
+}
+
+void frmMain::javiGreskePodesavanja() {
+  // The settings store shows nothing itself: what it could not read or
+  // write is told here, through the window's answers.
+  for (const QString& greska : UzmiGreskePodesavanja()) m_pitanja.obavesti(MessageIcon::None, programTitle(), greska);
 }
 
 void frmMain::status(const QString& tekst) {

@@ -10,6 +10,7 @@
 #include "app/RekapitulacijaProzora.h"
 #include "app/SpiskoviListici.h"
 #include "app/ZivotniTokObracuna.h"
+#include "calculation/StopePoGodinama.h"
 #include "forms/KontekstObrazaca.h"
 #include "payments/prozori/frmKnjizi.h"
 
@@ -176,6 +177,9 @@ class frmMain : public QMainWindow {
   /// The recapitulation of the reports menu and of a run's close (its
   /// IOPPD refill and report window are plugged in there).
   RekapitulacijaProzora& rekapitulacija() { return m_rekapitulacija; }
+  /// The rate set of the current run's year, as the window's commands take
+  /// it (`nepotpune` when its load did not complete, which it has told).
+  std::shared_ptr<const Stope> stopeTekuceg();
   /// The reports menu by item index. Without a run header every item only
   /// says so on the status line; an index that names no item does nothing.
   void mnuIzv_Click(int indeks);
@@ -270,9 +274,16 @@ class frmMain : public QMainWindow {
   bool otvoriBazuPlata();
   bool kljuc(QObject* watched, QKeyEvent* event);
   void status(const QString& tekst);
+  /// Tells the failures of the settings files since the last time.
+  void javiGreskePodesavanja();
 
   /// The message box, or the answers put in its place.
   ProsledjenaPitanja m_pitanja;
+  /// The rate sets of the runs' years, made again after the data open and
+  /// after a master-data command (the rates may have been edited there).
+  StopePoGodinama m_stope;
+  /// The rate set the forms window works by while it is open.
+  std::shared_ptr<const Stope> m_stopeObrazaca;
   std::function<void()> m_ucitajPodesavanja;
   OkruzenjeKnjizenja m_okruzenjeKnjizenja;
   PodaciObracuna m_podaci;

@@ -72,7 +72,10 @@ void frmMain::mnuIzv_Click(int indeks) {
     // The window's fill chooses the run of the month it fills in its own
     // copy: this window's run stays the one on screen.
     TekuciObracun obracun = m_podaci.obracun();
-    frmIOPD prozor(KontekstIOPPD{*gKonekcija, gStope, gPodesavanja, obracun, m_pitanja, broj()}, this);
+    const StopeGodine stope = [this](const TekuciObracun& o) {
+      return m_stope.zaObracun(*gKonekcija, o, gPodesavanja, m_pitanja);
+    };
+    frmIOPD prozor(KontekstIOPPD{*gKonekcija, stope, gPodesavanja, obracun, m_pitanja, broj()}, this);
     // Its "M4" opens the M4 window over it.
     prozor.otvoriM4 = [](QWidget* iznad) {
       (new frmM4(*gKonekcija, VarijantaM4::IOPPD, iznad))->Prikaz(QStringLiteral("M4"));
@@ -104,10 +107,16 @@ void frmMain::mnuIzv_Click(int indeks) {
 std::optional<KontekstObrazaca> frmMain::kontekstObrazaca(TekuciObracun& obracun) {
   Connection* k = m_podaci.konekcija();
   if (k == nullptr) return std::nullopt;
-  return KontekstObrazaca{
-      *k, obracun, gPodesavanja, gStope, &m_pitanja, [this, k, &obracun](const QString& godina, const QString& mesec) {
-        return m_rekapitulacija.rekapituliraj(*k, obracun, godina, mesec);
-      }};
+  // Kept while the forms use them, whatever the year's set becomes meanwhile.
+  m_stopeObrazaca = m_stope.zaObracun(*k, obracun, gPodesavanja, m_pitanja);
+  return KontekstObrazaca{*k,
+                          obracun,
+                          gPodesavanja,
+                          *m_stopeObrazaca,
+                          &m_pitanja,
+                          [this, k, &obracun](const QString& godina, const QString& mesec) {
+                            return m_rekapitulacija.rekapituliraj(*k, obracun, godina, mesec);
+                          }};
 }
 
 void frmMain::PrikaziOPD2IzIOPPDa() {

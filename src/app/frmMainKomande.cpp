@@ -9,7 +9,7 @@
 #include "calculation/NovoZaglavlje.h"
 #include "calculation/PromenaStopa.h"
 #include "calculation/StanjeObracuna.h"
-#include "calculation/UcitajStope.h"
+#include "calculation/StopePoGodinama.h"
 #include "database/Arhiviranje.h"
 #include "database/prozori/OtvaranjeNovogKorisnika.h"
 #include "database/prozori/OtvoriBazuPlata.h"
@@ -99,10 +99,15 @@ void frmMain::promeniBazu(const std::function<void()>& promena) {
   osveziKomande();
 }
 
+std::shared_ptr<const Stope> frmMain::stopeTekuceg() {
+  return m_stope.zaObracun(*gKonekcija, gTekuci, gPodesavanja, m_pitanja);
+}
+
 void frmMain::PrikaziObracunPrekoSati() {
-  // Rates whose load did not complete are loaded again, as they may have
-  // been mended; no line is calculated by a part of them.
-  if (gStope.nepotpune && gKonekcija) UcitajStope(gStope, gTekuci, gPodesavanja, *gKonekcija, m_pitanja);
+  // The rates of the run's year; a load that did not complete is tried
+  // again, as they may have been mended, and no line is calculated by it.
+  if (!gKonekcija) return;
+  const std::shared_ptr<const Stope> stope = stopeTekuceg();
   const StanjeTekucegObracuna stanje = m_podaci.stanje();
   LinijeObracunaModel& linije = m_podaci.linije();
   // The entry opens on the employee the user selected in the grid, not on
@@ -110,7 +115,7 @@ void frmMain::PrikaziObracunPrekoSati() {
   // The grid may show the lines sorted: its row is not the line's place.
   const int izabran = m_grid->redLinije(m_grid->grid().currentIndex());
   if (izabran >= 0) linije.rsObracun().moveTo(izabran);
-  frmNeto::Prikaz(linije, KontekstUnosa{gPodesavanja, gStope, gTekuci, stanje.zakljucen, &m_pitanja}, this);
+  frmNeto::Prikaz(linije, KontekstUnosa{gPodesavanja, *stope, gTekuci, stanje.zakljucen, &m_pitanja}, this);
   // Back on the line last shown; its sums are no longer those of the lines.
   const int red = linije.rsObracun().position();
   if (red >= 0) m_grid->grid().setCurrentIndex(m_grid->prikazLinije(red, m_grid->grid().currentIndex().column()));

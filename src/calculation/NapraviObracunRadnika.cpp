@@ -8,7 +8,7 @@
 #include "calculation/Podesavanja.h"
 #include "calculation/RanijiObracuniMeseca.h"
 #include "calculation/Stope.h"
-#include "calculation/UcitajStope.h"
+#include "calculation/StopePoGodinama.h"
 #include "foundation/BulkInsert.h"
 #include "foundation/Connection.h"
 #include "foundation/ErrorReport.h"
@@ -421,8 +421,8 @@ void UgovoreniBrutoUCent(NovaLinija& n, Money iznos, const Zaglavlje& z) {
 
 // The starting pay of a working employee's line, the split of its gross into
 // regular work and holiday, and the allowances.
-void PlataLinije(NovaLinija& n, const PodaciRadnika& r, const Zaglavlje& z, const KontekstGenerisanja& kt) {
-  const Stope& stope = kt.stope;
+void PlataLinije(NovaLinija& n, const PodaciRadnika& r, const Zaglavlje& z, const Stope& stope,
+                 const KontekstGenerisanja& kt) {
   const Podesavanja& p = kt.podesavanja;
   const TekuciObracun& t = kt.tekuci;
   const Money S = StartnaOsnova(z.osnovica, z.topliObrok, r.startniProcenat);
@@ -720,7 +720,6 @@ namespace {
 bool napravi(const KontekstGenerisanja& kt, int brojObracuna, const QStringList* radnici, QStringList* upozorenja,
              Napredak* napredak, std::map<QString, Money>* probaNeta = nullptr) {
   Connection& konekcija = kt.konekcija;
-  Stope& stope = kt.stope;
   const Podesavanja& p = kt.podesavanja;
   try {
     const Zaglavlje z = ucitajZaglavlje(konekcija, brojObracuna, p);
@@ -731,10 +730,14 @@ bool napravi(const KontekstGenerisanja& kt, int brojObracuna, const QStringList*
     zMeseca.praznik = Money();
 
     // A failed load has told the user; no line is made by rates it left.
-    if (!UcitajStope(stope, kt.tekuci, p, konekcija, kt.pitanja)) {
+    const std::shared_ptr<const Stope> ucitane = kt.stope.zaObracun(konekcija, kt.tekuci, p, kt.pitanja);
+    if (ucitane->nepotpune) {
       kt.pitanja.pitaj(kObracunBezStopa, vbOKOnly, QString(), QString());
       return false;
     }
+    // The generation's own copy: it takes the rates of each employee's
+    // payment basis, while the year's set stays as it was made.
+    Stope stope = *ucitane;
 
     KontekstObracuna ctx{stope, p, kt.tekuci, z.isplata, kt.radnaGodina, {}};
     if (!UcitajStopeBolovanja(konekcija, ctx.stopeBolovanja)) greskaBaze(konekcija);
@@ -892,7 +895,7 @@ bool napravi(const KontekstGenerisanja& kt, int brojObracuna, const QStringList*
           l.VanRadaSati = z.fond;
           l.Status = 0;
         } else {
-          PlataLinije(n, r, zp, kt);
+          PlataLinije(n, r, zp, stope, kt);
         }
         // 12. Rates and the first contribution amounts; an agreed net's gross
         // is then found from the net its line pays, at those rates.

@@ -15,7 +15,7 @@ class Connection;
 class Napredak;
 class PitanjaKorisniku;
 struct Podesavanja;
-struct Stope;
+class StopePoGodinama;
 struct TekuciObracun;
 
 /// What the user reads when a new run's lines were not made because the
@@ -33,12 +33,12 @@ inline const QString kObracunNapravljenDrugde =
     QStringLiteral("Obracun se upravo pravi ili je vec napravljen na drugom racunaru.");
 
 /// What generating a new run's lines works with: the payroll database, the
-/// rate set (loaded here for the run and changed per employee's payment
-/// basis), the current run, the options, where the user is told things, the
+/// rate sets of the years (the run's is taken from them and copied, to be
+/// changed per employee's payment basis), the run, the options, where the user is told things, the
 /// day taken as today and the working year of the company database.
 struct KontekstGenerisanja {
   Connection& konekcija;
-  Stope& stope;
+  StopePoGodinama& stope;
   TekuciObracun& tekuci;
   const Podesavanja& podesavanja;
   PitanjaKorisniku& pitanja;
@@ -46,18 +46,18 @@ struct KontekstGenerisanja {
   QString radnaGodina;  ///< gRadnaGodina, "YYYY"; empty when none was chosen
 };
 
-/// Writes the lines of the saved run header `brojObracuna`: loads the rates of
-/// the run's year (`UcitajStope`; when the load fails, told by it, no line is
-/// made, kObracunBezStopa is told and the result is false), then makes one line of Obracun for every active
+/// Writes the lines of the saved run header `brojObracuna`: takes the rates of
+/// the run's year (made by `UcitajStope` on the first ask; when the load
+/// fails, told by it, no line is made, kObracunBezStopa is told and the
+/// result is false), then makes one line of Obracun for every active
 /// employee from the employee, the header and the rates (working-time share,
 /// rates of the employee's IOPPD payment basis, starting pay by coefficient,
 /// agreed net or agreed gross, length of service), calculates it with
 /// `ObracunajRadnika` and writes all lines in one transaction, together with
 /// the employment start of employees who had none.
 ///
-/// Every numeric column of a new line starts at 0. The unemployment rates of
-/// `stope` are as loaded again when it returns; the net/gross factors are as
-/// the last employee needed them.
+/// Every numeric column of a new line starts at 0. The year's rate set is
+/// not changed.
 ///
 /// On any failure (a database error, an empty number in the header or in an
 /// employee, a failing conversion) nothing of the batch is stored, the header

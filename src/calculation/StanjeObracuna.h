@@ -1,7 +1,7 @@
 #pragma once
 
-// The calculation's program-wide state: the options, the rate set and the
-// current run of the running program. Start-up and the main window fill them;
+// The calculation's program-wide state: the options and the current run
+// of the running program. Start-up and the main window fill them;
 // every subsystem that calculates passes them on to the calculation, which
 // itself only ever works on what it is handed.
 
@@ -12,8 +12,6 @@ namespace orsek {
 
 /// The program options, loaded after every opening of a payroll database.
 inline Podesavanja gPodesavanja;
-/// The rate set and tax scale of the current run's year.
-inline Stope gStope;
 /// The current run, as the main window last published it.
 inline TekuciObracun gTekuci;
 

@@ -111,8 +111,8 @@ bool ucitajSkalu(Connection& konekcija, Stope& s, int godina) {
 }
 
 // The load itself; false on any failure, which the caller reports.
-bool ucitaj(Stope& s, TekuciObracun& tekuci, const Podesavanja& podesavanja, Connection& konekcija,
-            PitanjaKorisniku& pitanja) {
+bool ucitaj(Stope& s, const TekuciObracun& tekuci, const Podesavanja& podesavanja, Connection& konekcija,
+            PitanjaKorisniku& pitanja, bool& promenjena) {
   bool preimenovano = false;
   bool ponudjena2022 = false;
   bool ponudjena2024 = false;
@@ -149,8 +149,7 @@ bool ucitaj(Stope& s, TekuciObracun& tekuci, const Podesavanja& podesavanja, Con
       return false;
     }
 
-    if (bezObracuna) tekuci.gTekucaGodina = QString::number(QDate::currentDate().year()).rightJustified(4, u'0');
-    const auto godina = broj(tekuci.gTekucaGodina);
+    const auto godina = broj(GodinaStopa(tekuci));
     if (!godina) return false;
 
     if (!ucitajSkalu(konekcija, s, *godina)) return false;
@@ -160,8 +159,11 @@ bool ucitaj(Stope& s, TekuciObracun& tekuci, const Podesavanja& podesavanja, Con
     if (*godina >= 2022 && s.gPorezOslobodjen != Money::fromUnits(700)) {
       if (ponudjena2022) return false;
       ponudjena2022 = true;
-      if (PromenaStopaEvropaSad(konekcija, tekuci, pitanja, NacinPromene::Automatski) != IshodPromene::Izvrsena)
+      TekuciObracun zaPromenu = tekuci;
+      zaPromenu.gTekucaGodina = GodinaStopa(tekuci);
+      if (PromenaStopaEvropaSad(konekcija, zaPromenu, pitanja, NacinPromene::Automatski) != IshodPromene::Izvrsena)
         return false;
+      promenjena = true;
       continue;
     }
 
@@ -177,10 +179,12 @@ bool ucitaj(Stope& s, TekuciObracun& tekuci, const Podesavanja& podesavanja, Con
         // Without a run the change is judged by today's month, on a copy:
         // the run's own month stays empty.
         TekuciObracun zaPromenu = tekuci;
+        zaPromenu.gTekucaGodina = GodinaStopa(tekuci);
         if (bezObracuna) zaPromenu.gTekuciMesec = QString::number(*mesec).rightJustified(2, u'0');
         switch (PromenaStopaEvropaSad2(konekcija, zaPromenu, pitanja)) {
           case IshodPromene::Izvrsena:
           case IshodPromene::Vracena:
+            promenjena = true;
             continue;
           case IshodPromene::Odbijena:
           case IshodPromene::NijeDozvoljena:
@@ -205,18 +209,30 @@ bool ucitaj(Stope& s, TekuciObracun& tekuci, const Podesavanja& podesavanja, Con
 
 }  // namespace
 
-bool UcitajStope(Stope& stope, TekuciObracun& tekuci, const Podesavanja& podesavanja, Connection& konekcija,
-                 PitanjaKorisniku& pitanja) {
+QString GodinaStopa(const TekuciObracun& obracun) {
+  const QString godina = obracun.gTekucaGodina.trimmed();
+  return godina.isEmpty() ? QString::number(QDate::currentDate().year()).rightJustified(4, u'0') : godina;
+}
+
+Stope UcitajStope(const TekuciObracun& obracun, const Podesavanja& podesavanja, Connection& konekcija,
+                  PitanjaKorisniku& pitanja, bool* promenilaBazu) {
+  Stope stope;
   bool ucitano = false;
+  bool promenjena = false;
   try {
-    ucitano = ucitaj(stope, tekuci, podesavanja, konekcija, pitanja);
+    ucitano = ucitaj(stope, obracun, podesavanja, konekcija, pitanja, promenjena);
   } catch (const std::exception&) {
     // Amounts beyond the range of Money: the load did not complete.
     ucitano = false;
   }
-  stope.nepotpune = !ucitano;
-  if (!ucitano) pitanja.pitaj(kStopeNisuUcitane, vbOKOnly, QString(), QString());
-  return ucitano;
+  if (promenilaBazu != nullptr) *promenilaBazu = promenjena;
+  if (!ucitano) {
+    // Nothing of a load that did not complete is calculated by.
+    stope = Stope();
+    stope.nepotpune = true;
+    pitanja.pitaj(kStopeNisuUcitane, vbOKOnly, QString(), QString());
+  }
+  return stope;
 }
 
 bool StopePoslodavcaZaOpstinu(Connection& konekcija, const QString& pOpstina, StopePoslodavca& stope) {

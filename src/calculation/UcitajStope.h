@@ -1,5 +1,7 @@
 #pragma once
 
+#include "calculation/Stope.h"
+
 #include <QString>
 
 namespace orsek {
@@ -7,36 +9,39 @@ namespace orsek {
 class Connection;
 class PitanjaKorisniku;
 struct Podesavanja;
-struct Stope;
-struct StopePoslodavca;
 struct TekuciObracun;
 
 /// The message of a rate load that did not complete.
 inline const QString kStopeNisuUcitane = QStringLiteral("Stope poreza i doprinosa nisu pravilno ucitane");
 
-/// Fills `stope` from the payroll database for the year of the current run:
-/// the employee and employer contribution rates, the work fund and the surtax
-/// of the municipality rows of Doprinosi (code 002 of older databases becomes
-/// 507; 13 % when there is no surtax row), the health rates of the special
-/// groups 150, 160 and 164 (0 when missing) and the tax scale from the first
-/// row of PorezGodisnji (yearly amounts divided by 12 before 2022). An empty
-/// run year (a database without runs) becomes the current calendar year, and
-/// the month is then the current one. When the run falls in the time
+/// The year whose rates a command for run `obracun` works by: the run's
+/// accrual year, or today's for a database without runs.
+QString GodinaStopa(const TekuciObracun& obracun);
+
+/// The rate set of the year of run `obracun` (GodinaStopa), made from the
+/// payroll database and the options alone: the employee and employer
+/// contribution rates, the work fund and the surtax of the municipality rows
+/// of Doprinosi (code 002 of older databases becomes 507; 13 % when there is
+/// no surtax row), the health rates of the special groups 150, 160 and 164 (0
+/// when missing) and the tax scale from the first row of PorezGodisnji
+/// (yearly amounts divided by 12 before 2022). When the run falls in the time
 /// of the 2022 or the October 2024 change and the database still holds the
 /// older values, it offers the change through `pitanja` and, once made, loads
-/// again; each change is offered at most once per load. Ends by computing the
+/// again; each change is offered at most once per load, and
+/// `promenilaBazu`, when given, tells whether a change was made (the rates of
+/// every year then differ from those made before). A run without a month
+/// judges the October 2024 change by today's month. Ends by computing the
 /// general net/gross factors, with the gross limits at the tax-free part and
 /// the two bracket limits.
 ///
-/// Returns true when the load completed (a declined October 2024 change
-/// completes it with the rates as loaded). On any failure (a database error,
-/// a missing value, a run year or month that is no number, a declined or
-/// failed 2022 change) it tells the user kStopeNisuUcitane through `pitanja`
-/// and returns false: the values assigned before the failure stay, all others
-/// and the factors keep their earlier values, and `stope.nepotpune` says so
-/// until a load completes.
-bool UcitajStope(Stope& stope, TekuciObracun& tekuci, const Podesavanja& podesavanja, Connection& konekcija,
-                 PitanjaKorisniku& pitanja);
+/// A declined October 2024 change completes the load with the rates as
+/// loaded. On any failure (a database error, a missing value, a run year or
+/// month that is no number, a declined or failed 2022 change) it tells the
+/// user kStopeNisuUcitane through `pitanja` and returns a set whose
+/// `nepotpune` is true and whose rates are all 0: no line is calculated by
+/// it.
+Stope UcitajStope(const TekuciObracun& obracun, const Podesavanja& podesavanja, Connection& konekcija,
+                  PitanjaKorisniku& pitanja, bool* promenilaBazu = nullptr);
 
 /// Reads the employer rates (codes 201, 202 and 203) of one municipality or
 /// special group of Doprinosi into `stope`; a code without a row leaves its

@@ -9,7 +9,6 @@
 #include "foundation/RadnaBaza.h"
 #include "foundation/SistemskaBaza.h"
 #include "foundation/SqlDialect.h"
-#include "foundation/SystemMessage.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -51,6 +50,12 @@ QString asText(const QVariant& vrednost) {
   return vrednost.toString();
 }
 
+// The failures not yet taken by the window that tells them.
+QStringList& neprijavljene() {
+  static QStringList greske;
+  return greske;
+}
+
 // A file that cannot be read fails every read and write of it alike: the
 // user is told once, not at every key, until the file changes.
 void reportFileFailure(const QString& path, const QString& razlog) {
@@ -60,8 +65,7 @@ void reportFileFailure(const QString& path, const QString& razlog) {
                         QLatin1Char('\n') + QString::number(fajl.lastModified().toMSecsSinceEpoch());
   if (receno.contains(kljuc)) return;
   receno.insert(kljuc);
-  showSystemMessage(MessageIcon::None, programTitle(),
-                    QStringLiteral("Greska u ocitavanju inicijalnog fajla \n") + path + QStringLiteral(": ") + razlog);
+  neprijavljene() << QStringLiteral("Greska u ocitavanju inicijalnog fajla \n") + path + QStringLiteral(": ") + razlog;
 }
 
 // GET or WRITE on one settings file; the shared rules of IniVrk and LokalIni.
@@ -175,6 +179,12 @@ QString iniBaza(Mode mode, const QString& sekcija, const QString& kljuc, const Q
 }
 
 }  // namespace
+
+QStringList UzmiGreskePodesavanja() {
+  QStringList greske;
+  greske.swap(neprijavljene());
+  return greske;
+}
 
 QString putanjaZajednickogIni(const QString& fajl) {
   if (!fajl.isEmpty()) return fajl;

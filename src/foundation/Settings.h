@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 namespace orsek {
@@ -35,6 +36,13 @@ QString LokalIni(const QString& mod, const QString& sekcija, const QString& klju
 /// any failure, "#NEMA#" for a GET of a missing key. A write lands in the
 /// current company's configuration (gFirmaKonfiguracija).
 QString IniBaza(const QString& mod, const QString& sekcija, const QString& kljuc, const QVariant& vrednost = {});
+
+/// The failures to read or write a settings file since the last call, each
+/// in the user's words ("Greska u ocitavanju inicijalnog fajla", the path and
+/// the reason); a file's failure comes once until the file changes. The
+/// store itself shows nothing: the window that called tells them. Taken,
+/// they are forgotten.
+QStringList UzmiGreskePodesavanja();
 
 /// The path of the shared settings file that IniVrk uses now.
 QString putanjaZajednickogIni(const QString& fajl = {});

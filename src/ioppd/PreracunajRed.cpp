@@ -71,7 +71,7 @@ bool krizniPorez(const KontekstReda& kt, const OsnoviIsplate& osnovi, RedIOPPD& 
 }
 
 bool preracunaj(const KontekstReda& kt, const OsnoviIsplate& osnovi, const OsnovIsplate& b, RedIOPPD& red) {
-  Stope& s = kt.stope;
+  Stope s = kt.stope;
   const Money B = red.Bruto;
   const Money osnovPoreza = red.OsnovID == 42 ? B.multiplied(Money::parse(u"0.2").value()) : B;
   const std::optional<DrugiRedovi> drugi = drugiRedovi(kt, red.Radnik, red.OsnovID);
@@ -173,7 +173,7 @@ std::optional<Money> BrutoIzNeta(const KontekstReda& kt, const OsnoviIsplate& os
   const auto nadjen = osnovi.find(osnovId);
   if (nadjen == osnovi.end()) return std::nullopt;
   const OsnovIsplate& b = nadjen->second;
-  Stope& s = kt.stope;
+  Stope s = kt.stope;
   const Money N = neto, o = b.Osnovica;
   const Money r = b.PIO + b.Zdravstvo + b.Nezaposleni;
   Money G;

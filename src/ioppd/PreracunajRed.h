@@ -16,9 +16,9 @@ struct Stope;
 /// What a row recalculation works with.
 struct KontekstReda {
   Connection& konekcija;
-  /// The rate set; its conversion factors are left set for the rate last
-  /// used (the window restores the general ones when it closes).
-  Stope& stope;
+  /// The rate set of the year; the recalculation computes the factors of a
+  /// basis's own rate on a copy of it.
+  const Stope& stope;
   const Podesavanja& podesavanja;
   int zaglavljeId = 0;         ///< the current header (TekuceZaglavljeID)
   int godinaZaglavlja = 0;     ///< the current header's year

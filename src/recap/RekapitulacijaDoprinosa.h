@@ -4,9 +4,9 @@
 // totalled into the amount and base of every contribution row (Doprinosi),
 // the recapitulation table Rekap and the employer totals the OPD1 form takes.
 // From the run lines, or for runs from 2011 on (while the option says so)
-// from the IOPPD report of the run's month. It works without a window: the
-// one question it may ask and the refill of the IOPPD report it may start
-// are handed in by the caller.
+// from the IOPPD report of the run's month. It works without a window and
+// asks nothing: whether the month's report is to be filled again first is
+// the IOPPD library's question (PitanjeRekapitulacije tells when it arises).
 
 #include "foundation/Money.h"
 
@@ -55,30 +55,15 @@ UkupnoRekapitulacije TrenutnoUkupnoRekapitulacije();
 /// Makes `ukupno` the totals the program holds.
 void PostaviUkupnoRekapitulacije(const UkupnoRekapitulacije& ukupno);
 
-/// Where the recapitulation asks the user. The window answers.
-class PitanjaRekapitulacije {
- public:
-  virtual ~PitanjaRekapitulacije() = default;
-  /// kPitanjePonovoPopuniIOPPD (kPitanjePopuniIOPPD when the month's report
-  /// has no rows yet, `popunjen` false) under the title kRekapitulacija, Yes
-  /// and No with the question icon; true for Yes.
-  virtual bool ponovoPopuniIOPPD(bool popunjen) = 0;
-};
-
-/// Fills the IOPPD report of the month of run `broj` again from the run, in
-/// its own transaction; false on a failure (already reported).
-using PopuniIOPPDFn = std::function<bool(Connection& konekcija, int broj)>;
-
 /// What a recapitulation works with.
 struct KontekstRekapitulacije {
   Connection& konekcija;
-  const TekuciObracun& tekuci;               ///< the current run
-  const Podesavanja& podesavanja;            ///< gRekapitulacijaIzIOPPDa, gProsecanBrutoPrGod
-  Money porezStopa1;                         ///< the first income-tax rate of the year, percent
-  PitanjaRekapitulacije* pitanja = nullptr;  ///< none: never asked, as if No
-  /// The refill of the IOPPD report; empty while the program has none, and
-  /// then the question is not asked either.
-  PopuniIOPPDFn popuniIOPPD;
+  const TekuciObracun& tekuci;     ///< the current run
+  const Podesavanja& podesavanja;  ///< gRekapitulacijaIzIOPPDa, gProsecanBrutoPrGod
+  Money porezStopa1;               ///< the first income-tax rate of the year, percent
+  /// The month's IOPPD report was just filled again from the run: the
+  /// recapitulation from it reads it through the view of the run's year.
+  bool ioppdPonovoPopunjen = false;
 };
 
 /// Where a recapitulation took its amounts from.
@@ -121,10 +106,12 @@ RezultatRekapitulacije RekapitulacijaIzObracuna(const KontekstRekapitulacije& ko
 RezultatRekapitulacije RekapitulacijaIzIOPPD(const KontekstRekapitulacije& kontekst, const QString& godina = {},
                                              const QString& mesec = {});
 
-/// The question the recapitulation of the current run would ask now, as the
-/// `popunjen` argument of PitanjaRekapitulacije::ponovoPopuniIOPPD; nullopt
-/// when it would ask none (or the state cannot be read). A command that
-/// holds the run while it recapitulates asks it first.
+/// Whether the month's IOPPD report should be filled again before the
+/// recapitulation of the current run: nullopt when not (the recapitulation
+/// is from the lines, the run has none, the report agrees with the run, or
+/// the state cannot be read), else whether the report has rows at all (the
+/// question is then to fill it "again"). Asked before any write, so that no
+/// transaction waits on the user.
 std::optional<bool> PitanjeRekapitulacije(const KontekstRekapitulacije& kontekst);
 
 }  // namespace orsek

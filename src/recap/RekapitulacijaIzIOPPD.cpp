@@ -295,8 +295,7 @@ class IzIOPPD {
 }  // namespace
 
 std::optional<bool> PitanjeRekapitulacije(const KontekstRekapitulacije& kontekst) {
-  if (!(kontekst.tekuci.gTekucaGodina >= QLatin1String("2011") && kontekst.podesavanja.gRekapitulacijaIzIOPPDa) ||
-      !kontekst.popuniIOPPD || kontekst.pitanja == nullptr)
+  if (!(kontekst.tekuci.gTekucaGodina >= QLatin1String("2011") && kontekst.podesavanja.gRekapitulacijaIzIOPPDa))
     return std::nullopt;
   const std::optional<StanjeIzvestaja> stanje = stanjeIzvestaja(kontekst.konekcija, kontekst.tekuci.gTekuciBroj);
   if (!stanje || stanje->linija == 0 || (stanje->imaRedova && stanje->usaglasen)) return std::nullopt;
@@ -320,16 +319,9 @@ RezultatRekapitulacije RekapitulacijaIzIOPPD(const KontekstRekapitulacije& konte
       return izlaz.upisi(k, false);
     });
 
-  QString pogled = QStringLiteral("IOPPDRekapZbirnoKont2023");
-  bool popunjen = false;
-  // The question comes before any write, so no transaction waits on the user.
-  if (!(stanje->imaRedova && stanje->usaglasen) && kontekst.popuniIOPPD && kontekst.pitanja != nullptr &&
-      kontekst.pitanja->ponovoPopuniIOPPD(stanje->imaRedova)) {
-    if (!kontekst.popuniIOPPD(k, broj))
-      return {false, IzvorRekapitulacije::IOPPD, false, TrenutnoUkupnoRekapitulacije()};
-    popunjen = true;
-    pogled = PogledZaGodinu(godinaObracuna(kontekst.tekuci));
-  }
+  const bool popunjen = kontekst.ioppdPonovoPopunjen;
+  const QString pogled =
+      popunjen ? PogledZaGodinu(godinaObracuna(kontekst.tekuci)) : QStringLiteral("IOPPDRekapZbirnoKont2023");
   RezultatRekapitulacije rezultat = IzvrsiRekapitulaciju(k, IzvorRekapitulacije::IOPPD, [&](UkupnoRekapitulacije& u) {
     IzIOPPD rekapitulacija(kontekst, pogled, stanje->zaposleni, godina, mesec);
     return rekapitulacija.izvrsi(u);

@@ -176,7 +176,7 @@ TEST_P(DemoSadrzaj, EveryRunRecapitulatedFromItsLinesKeepsTheTaxAndSurtaxOfItsLi
     tekuci.gTekuciBroj = broj;
     tekuci.gTekucaGodina = runs.text(u"Godina");
     tekuci.gTekuciMesec = runs.text(u"Mesec");
-    const KontekstRekapitulacije k{db(), tekuci, p, Money::fromUnits(9), nullptr, {}};
+    const KontekstRekapitulacije k{db(), tekuci, p, Money::fromUnits(9)};
     ASSERT_TRUE(RekapitulacijaIzObracuna(k).uspeh) << db().lastErrorText().toStdString();
 
     auto zbir = [&](const QString& sql) {

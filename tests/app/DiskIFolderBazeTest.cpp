@@ -90,8 +90,8 @@ TEST_P(DiskIFolderBazeTest, AFullDiskIsToldInOneSentenceAndTheWindowShowsWhatIsS
   EXPECT_EQ(f.podaci().linije().rowCount(), 2);
 
   // The IOPPD report of the run's month.
-  EXPECT_FALSE(PopuniIOPPD(KontekstPopune{baza(), gStope, gPodesavanja, f.broj(), m_pitanja}, QStringLiteral("2024"),
-                           QStringLiteral("05"), false));
+  EXPECT_FALSE(PopuniIOPPD(KontekstPopune{baza(), *f.stopeTekuceg(), gPodesavanja, f.broj(), m_pitanja},
+                           QStringLiteral("2024"), QStringLiteral("05"), false));
   EXPECT_EQ(poruke(), pun);
 
   // With room again the same close goes through.

@@ -7,6 +7,7 @@
 #include "app/Pokretanje.h"
 #include "calculation/NapraviObracunRadnika.h"
 #include "calculation/StanjeObracunaUBazi.h"
+#include "calculation/StopePoGodinama.h"
 #include "foundation/BazaKompanije.h"
 #include "foundation/Connection.h"
 #include "foundation/Globals.h"
@@ -255,7 +256,7 @@ const std::vector<VrstaUpisa>& vrsteUpisa() {
        }},
       {"the generation of a run's lines",
        [](Connection& k) {
-         Stope stope;
+         StopePoGodinama stope;
          TekuciObracun tekuci;
          tekuci.gTekucaGodina = QStringLiteral("2024");
          tekuci.gTekuciMesec = QStringLiteral("05");

@@ -17,6 +17,7 @@
 #include "calculation/Podesavanja.h"
 #include "calculation/StanjeObracuna.h"
 #include "calculation/Stope.h"
+#include "calculation/StopePoGodinama.h"
 #include "database/PraznaBaza.h"
 #include "foundation/ConnectionString.h"
 #include "foundation/ErrorReport.h"
@@ -214,7 +215,13 @@ class BazaGlavnogProzora : public DatabaseTest {
     m_tekuci.gTekuciMesec = QStringLiteral("05");
   }
 
-  OkruzenjeObracuna okruzenje() { return {m_podesavanja, m_stope, m_tekuci, m_pitanja}; }
+  OkruzenjeObracuna okruzenje() { return {m_podesavanja, m_godine, m_tekuci, m_pitanja}; }
+  /// The rate set of the test's run's year, as the commands take it; held
+  /// until the next ask.
+  const Stope& stope() {
+    m_stope = m_godine.zaObracun(db(), m_tekuci, m_podesavanja, m_pitanja);
+    return *m_stope;
+  }
   /// The working connection while a window has it, else the test's own.
   const Connection* radnaKonekcija() const { return gKonekcija ? gKonekcija.get() : m_connection.get(); }
 
@@ -252,7 +259,7 @@ class BazaGlavnogProzora : public DatabaseTest {
     tekuci.gTekucaGodina = z.Godina;
     tekuci.gTekuciMesec = z.Mesec;
     const KontekstGenerisanja kt{
-        db(), m_stope, tekuci, m_podesavanja, m_pitanja, QDate(2024, 6, 10), QStringLiteral("2024")};
+        db(), m_godine, tekuci, m_podesavanja, m_pitanja, QDate(2024, 6, 10), QStringLiteral("2024")};
     ASSERT_TRUE(NapraviObracunRadnika(kt, z.Broj)) << m_pitanja.tekstovi().join(u'\n').toStdString();
   }
 
@@ -283,7 +290,8 @@ class BazaGlavnogProzora : public DatabaseTest {
   }
 
   Podesavanja m_podesavanja = podrazumevanaPodesavanja();
-  Stope m_stope;
+  StopePoGodinama m_godine;
+  std::shared_ptr<const Stope> m_stope;
   TekuciObracun m_tekuci;
   SkriptaProzora m_pitanja;
   int m_sledeci = 1;

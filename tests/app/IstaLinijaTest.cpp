@@ -53,6 +53,7 @@ TEST_P(IstaLinijaTest, WhateverTheOrderTheStoredLineIsOneWorkstationsWholeEdit) 
   radnici(static_cast<int>(slucajevi.size()));
   obracun(zaglavlje(1, "2024", "05"));
   frmMain& f = ucitajProzor();
+  const std::shared_ptr<const Stope> stope = f.stopeTekuceg();
   LinijeObracunaModel& m = f.podaci().linije();
   Recordset& rs = m.rsObracun();
   DrugoRadnoMesto drugi(connectionString());
@@ -70,7 +71,7 @@ TEST_P(IstaLinijaTest, WhateverTheOrderTheStoredLineIsOneWorkstationsWholeEdit) 
     // Both windows show the line with no vacation and no sick-leave hours.
     std::unique_ptr<UnosPoRadniku> unos;
     if (!s.grid)
-      unos = std::make_unique<UnosPoRadniku>(rs, KontekstUnosa{gPodesavanja, gStope, gTekuci, false, &m_pitanja});
+      unos = std::make_unique<UnosPoRadniku>(rs, KontekstUnosa{gPodesavanja, *stope, gTekuci, false, &m_pitanja});
     ASSERT_EQ(drugi.posalji(QStringLiteral("citaj ") + radnik), QStringLiteral("procitano"));
     m_pitanja.obrisi();
     const std::function<void()> ovaj = [&] {

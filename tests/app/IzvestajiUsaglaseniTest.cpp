@@ -487,7 +487,8 @@ class IzvestajiNaDemou : public ProzorNaDemou {
     if (izvor == u"opdn1" || izvor == u"oz") {
       // The forms are built for the run as their window builds them, in one transaction.
       m_tekuci.gTekuciBroj = m_broj;
-      const KontekstObrazaca obrasci{baza(), m_tekuci, m_podesavanja, m_stope, {}, {}};
+      const std::shared_ptr<const Stope> stope = m_godine.zaObracun(baza(), m_tekuci, m_podesavanja, m_pitanja);
+      const KontekstObrazaca obrasci{baza(), m_tekuci, m_podesavanja, *stope, {}, {}};
       if (izvor == u"oz") {
         // The coefficient group of the demo's workplaces, entered in the master data as the form asks.
         Recordset grupe;
@@ -601,7 +602,7 @@ TEST_P(IzvestajiNaDemou, EveryPrintedTotalAndEmployeeAmountIsTheSumOfTheStoredRo
 }
 
 TEST_P(IzvestajiNaDemou, ThePayListPrintsTheTotalsOfTheMainWindowsFooter) {
-  LinijeObracunaModel linije(OkruzenjeObracuna{m_podesavanja, m_stope, m_tekuci, m_pitanja});
+  LinijeObracunaModel linije(OkruzenjeObracuna{m_podesavanja, m_godine, m_tekuci, m_pitanja});
   ASSERT_TRUE(linije.otvori(baza(), m_broj, 1));
   linije.SaberiKoloneObracuna();
   const QStringList ukupno =

@@ -53,7 +53,7 @@ class NadogradnjaPodatakaTest : public StaraBaza {
   }
 
   Podesavanja m_podesavanja = podrazumevanaPodesavanja();
-  Stope m_stope;
+  StopePoGodinama m_stope;
   TekuciObracun m_tekuci;
   SkriptaProzora m_pitanja;
 };

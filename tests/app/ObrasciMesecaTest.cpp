@@ -134,7 +134,7 @@ TEST_P(ObrasciMeseca, OPD1ZbirnoAndTheIOPPDPrintHoldTheWholeMonth) {
     EXPECT_EQ(mesec.at(k), prvi.at(k) + drugi.at(k)) << kolona;
   }
   EXPECT_EQ(iznos(u"SELECT Prirez FROM OPD1 WHERE Godina = '2025' AND Mesec = '12'"_s),
-            mesec.at(u"Porez"_s).percent(gStope.gStopaPrireza).rounded(2));
+            mesec.at(u"Porez"_s).percent(f.stopeTekuceg()->gStopaPrireza).rounded(2));
   // The month's tax is the tax both runs owe.
   EXPECT_EQ(mesec.at(u"Porez"_s),
             iznos(u"SELECT SUM(o.Porez - o.UPlacenPorez) FROM Obracun o INNER JOIN Obracun0 h ON h.Broj = o.Broj "

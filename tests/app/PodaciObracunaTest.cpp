@@ -305,11 +305,12 @@ TEST_P(PodaciObracunaTest, TheCrisisTaxChangeIsOfferedForRunsBefore2022Only) {
   EXPECT_EQ(m_pitanja.tekstovi().last(), QStringLiteral("Krizno Porez je već promenjen na 0%"));
 
   izvrsi(QStringLiteral("UPDATE PorezGodisnji SET Stopa2 = 3"));
-  m_stope.gPorezStopa2 = Money::fromUnits(3);
+  m_godine.ponisti();
+  ASSERT_EQ(stope().gPorezStopa2, Money::fromUnits(3));
   m_pitanja.odgovori(vbYes);
   EXPECT_TRUE(m_podaci.PromeniKrizniPorez());
   EXPECT_EQ(m_pitanja.pitanja().at(m_pitanja.pitanja().size() - 2).naslov, QStringLiteral("Podešavanja"));
-  EXPECT_EQ(m_stope.gPorezStopa2, Money());
+  EXPECT_EQ(stope().gPorezStopa2, Money()) << "the year's rates are made again from the changed rows";
   EXPECT_EQ(Money::fromVariant(vrednost(QStringLiteral("SELECT MAX(Stopa2) FROM PorezGodisnji"))), Money());
 }
 

@@ -60,14 +60,19 @@ class PrekidVezeTest : public ProzorNaBazi {
     EXPECT_TRUE(v.has_value()) << baza().lastErrorText().toStdString();
     return Money::fromVariant(v.value_or(QVariant())).value_or(Money());
   }
-  KontekstUnosa kontekstUnosa() { return KontekstUnosa{gPodesavanja, gStope, gTekuci, false, &m_pitanja}; }
+  /// The entry's context by the rates of the window's run, kept while the test runs.
+  KontekstUnosa kontekstUnosa(frmMain& f) {
+    m_stopeUnosa = f.stopeTekuceg();
+    return KontekstUnosa{gPodesavanja, *m_stopeUnosa, gTekuci, false, &m_pitanja};
+  }
+  std::shared_ptr<const Stope> m_stopeUnosa;
 };
 
 TEST_P(PrekidVezeTest, AWaitForAnotherWorkstationsWriteEndsInBoundedTimeAndNothingTypedIsLostWithoutAWord) {
   radnici(1);
   obracun(zaglavlje(1, "2024", "05"));
   frmMain& f = ucitajProzor();
-  UnosPoRadniku unos(f.podaci().linije().rsObracun(), kontekstUnosa());
+  UnosPoRadniku unos(f.podaci().linije().rsObracun(), kontekstUnosa(f));
   DrugoRadnoMesto drugi(connectionString());
   // The other workstation holds the run while it writes it.
   ASSERT_EQ(drugi.posalji(QStringLiteral("drzi 9000 SELECT Broj FROM Obracun0 WHERE Broj = 1") +
@@ -173,7 +178,7 @@ TEST_P(PrekidServeraTest, TheNextActionAfterTheServerCameBackWorksWithoutARestar
   radnici(1);
   obracun(zaglavlje(1, "2024", "05"));
   frmMain& f = ucitajProzor();
-  UnosPoRadniku unos(f.podaci().linije().rsObracun(), kontekstUnosa());
+  UnosPoRadniku unos(f.podaci().linije().rsObracun(), kontekstUnosa(f));
 
   // The server is gone: what is typed is not saved, and the user reads why.
   kaoAdministrator(QStringLiteral("ALTER DATABASE %1 ALLOW_CONNECTIONS false").arg(imeBaze()));

@@ -53,7 +53,8 @@ TEST_P(PutIOPPDTest, TheRunTheProgramGeneratedIsFilledIntoTheMonthsReport) {
   ASSERT_EQ(prozor.broj(), z->Broj);
   UvekDa pitanja;
   Connection& k = *gKonekcija;
-  const KontekstPopune kt{k, gStope, gPodesavanja, prozor.broj(), pitanja};
+  const std::shared_ptr<const Stope> stope = prozor.stopeTekuceg();
+  const KontekstPopune kt{k, *stope, gPodesavanja, prozor.broj(), pitanja};
   const std::optional<RezultatPopune> r = PopuniIOPPD(kt, z->Godina, z->Mesec, true);
   ASSERT_TRUE(r.has_value()) << pitanja.tekstovi.join(u'\n').toStdString();
   EXPECT_EQ(r->broj, z->Broj);
@@ -90,7 +91,7 @@ TEST_P(PutIOPPDTest, TheRunTheProgramGeneratedIsFilledIntoTheMonthsReport) {
       EXPECT_EQ(zbir.money(red), linije.money(linija))
           << radnik.toStdString() << " " << QString::fromUtf16(red).toStdString();
     EXPECT_EQ(zbir.money(u"Porez"), linije.money(u"Porez")) << radnik.toStdString();
-    const Money prirez = linije.money(u"Porez").percent(gStope.gStopaPrireza).rounded(2);
+    const Money prirez = linije.money(u"Porez").percent(stope->gStopaPrireza).rounded(2);
     EXPECT_LE((zbir.money(u"Prirez") - prirez).raw(), Money::parse(u"0.01")->raw() * zbir.integer(u"Redova"))
         << radnik.toStdString();
     EXPECT_GE((zbir.money(u"Prirez") - prirez).raw(), -Money::parse(u"0.01")->raw() * zbir.integer(u"Redova"))

@@ -87,8 +87,8 @@ class PutIsplate : public ProzorNaBazi {
     t.gTekuciUGodini = z.text(u"UGodini");
     t.gTekuciUMesecu = z.text(u"UMesecu");
     t.gTekuciStazDodajOsnov = z.value(u"StazDodajOsnov").toBool();
-    Stope stope;
-    ASSERT_TRUE(UcitajStope(stope, t, m_podesavanja, k(), m_pitanja));
+    const Stope stope = UcitajStope(t, m_podesavanja, k(), m_pitanja);
+    ASSERT_FALSE(stope.nepotpune);
     KontekstObracuna kontekst{stope, m_podesavanja, t, z.integer(u"Isplata"), gRadnaGodina, {}};
     ASSERT_TRUE(UcitajStopeBolovanja(k(), kontekst.stopeBolovanja));
     Recordset rs;

@@ -2,8 +2,8 @@
 #include "calculation/NapraviObracunRadnika.h"
 #include "calculation/NovoZaglavlje.h"
 #include "calculation/ObracunTestPomoc.h"
-#include "calculation/Stope.h"
 #include "calculation/StopeBazaPomoc.h"
+#include "calculation/StopePoGodinama.h"
 #include "database/PraznaBaza.h"
 #include "database/TabeleBaze.h"
 #include "foundation/Recordset.h"
@@ -100,7 +100,7 @@ TEST_P(SastavBaze, ARunIsGeneratedOnTheBlankCompanyDatabase) {
   radnik("0003", 1, "2", "0");
 
   Podesavanja podesavanja = test::podrazumevanaPodesavanja();
-  Stope stope;
+  StopePoGodinama stope;
   TekuciObracun tekuci = test::obracun("2025", "03");
   test::OdgovoriStopa pitanja;
   // Each run of a month of its own: a later run of the same month would not

@@ -379,7 +379,8 @@ TEST_P(SpiskoviNaDemou, TypedBankCodeIsRefusedAndTheGuardAnswersWithoutARun) {
 TEST_P(SpiskoviNaDemou, TheIoppdPayListPrintsTheEmployeesOfTheRunsIoppdReport) {
   frmMain& f = prozorSaPdfom();
   SkriptaIOPPDDa da;
-  const KontekstPopune kt{*gKonekcija, gStope, gPodesavanja, gTekuci.gTekuciBroj, da};
+  const std::shared_ptr<const Stope> stope = f.stopeTekuceg();
+  const KontekstPopune kt{*gKonekcija, *stope, gPodesavanja, gTekuci.gTekuciBroj, da};
   ASSERT_TRUE(PopuniIOPPD(kt, QStringLiteral("2025"), QStringLiteral("04"), false));
   Recordset red;
   ASSERT_TRUE(red.open(*gKonekcija,

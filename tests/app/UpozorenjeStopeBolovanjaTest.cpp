@@ -73,7 +73,7 @@ TEST_P(UpozorenjeStopeBolovanja, TheGridAndTheEntryWindowSayWhenASickLeaveRateIs
 
     // The same line in the per-employee entry: more sick hours, then a gross typed.
     linije.rsObracun().moveFirst();
-    UnosPoRadniku unos(linije.rsObracun(), KontekstUnosa{m_podesavanja, m_stope, m_tekuci, false, &m_pitanja});
+    UnosPoRadniku unos(linije.rsObracun(), KontekstUnosa{m_podesavanja, stope(), m_tekuci, false, &m_pitanja});
     ASSERT_TRUE(unos.izmeniSate(3, QStringLiteral("24")));
     ocekuj(poruka(), !ima);
     ASSERT_TRUE(unos.izmeniIznos(0, QStringLiteral("900")));

@@ -511,9 +511,10 @@ TEST_P(ZivotniTokObracunaTest, ACloseWritesWhatItsFormsBuiltOneByOneWriteRecapit
   // The recapitulation and the builders called one after another, as each
   // form's own command calls them; undone after.
   int rekapitulacija = 0;
-  const KontekstRekapitulacije rekap{baza(), gTekuci, gPodesavanja, gStope.gPorezStopa1, nullptr, {}};
+  const std::shared_ptr<const Stope> stope = f.stopeTekuceg();
+  const KontekstRekapitulacije rekap{baza(), gTekuci, gPodesavanja, stope->gPorezStopa1};
   const KontekstObrazaca obrasci{
-      baza(), gTekuci, gPodesavanja, gStope, {}, [&](const QString& godina, const QString& mesec) {
+      baza(), gTekuci, gPodesavanja, *stope, {}, [&](const QString& godina, const QString& mesec) {
         ++rekapitulacija;
         return RekapitulacijaDoprinosa(rekap, godina, mesec);
       }};

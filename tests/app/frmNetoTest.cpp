@@ -35,7 +35,7 @@ class UnosPoRadnikuTest : public BazaGlavnogProzora {
   }
 
   Recordset& rs() { return m_linije->rsObracun(); }
-  KontekstUnosa kontekst(bool zakljucen = false) { return {m_podesavanja, m_stope, m_tekuci, zakljucen}; }
+  KontekstUnosa kontekst(bool zakljucen = false) { return {m_podesavanja, stope(), m_tekuci, zakljucen}; }
 
   Money sacuvano(const char* polje, const QString& radnik) {
     return Money::fromVariant(
@@ -84,7 +84,7 @@ TEST_P(UnosPoRadnikuTest, NetAmountsBecomeGrossByTheRunsScale) {
 
     ASSERT_TRUE(unos.izmeniNeto(s.indeks, u"100"_s));
     if (s.polje != nullptr) {
-      const Money bruto = NetoUBruto(m_stope, m_podesavanja, m_tekuci, sto, s.naNetoLinije ? netoLinije : Money());
+      const Money bruto = NetoUBruto(stope(), m_podesavanja, m_tekuci, sto, s.naNetoLinije ? netoLinije : Money());
       EXPECT_GT(bruto, sto) << "a scale with contributions is in force";
       EXPECT_EQ(unos.klon().money(s.polje), bruto);
       EXPECT_NE(unos.klon().money(u"Bruto"), pre.money(u"Bruto")) << "the line is recalculated";
@@ -122,7 +122,7 @@ TEST_P(UnosPoRadnikuTest, ANetAllowanceRaisesTheLinesNetByWhatWasTyped) {
     // rates alone come within a few cents of it.
     EXPECT_EQ(unos.klon().money(u"Neto"), netoLinije + Money::fromUnits(30));
     const Money odStopa =
-        unos.klon().money(s.bruto) - NetoUBruto(m_stope, m_podesavanja, m_tekuci, Money::fromUnits(30), netoLinije);
+        unos.klon().money(s.bruto) - NetoUBruto(stope(), m_podesavanja, m_tekuci, Money::fromUnits(30), netoLinije);
     EXPECT_LE(std::abs(odStopa.raw()), Money::fromRaw(300).raw()) << odStopa.toPlainText(2).toStdString();
     unos.zavrsi();
   }
@@ -137,7 +137,7 @@ TEST_P(UnosPoRadnikuTest, AChangeReachesTheSavedLineOnlyThroughTheLineCalculatio
   Recordset ocekivano = rs();
   ocekivano.setConnection(nullptr);
   ocekivano.setValue(u"RedovanRad", QVariant::fromValue(Money()));
-  const KontekstObracuna k{m_stope, m_podesavanja, m_tekuci, 1, QString(), {}};
+  const KontekstObracuna k{stope(), m_podesavanja, m_tekuci, 1, QString(), {}};
   ASSERT_TRUE(ObracunajRadnika(ocekivano, false, k));
   ASSERT_NE(ocekivano.money(u"Bruto"), staroBruto);
 

@@ -9,6 +9,7 @@
 #include "calculation/NovoZaglavlje.h"
 #include "calculation/ObracunajRadnika.h"
 #include "calculation/RanijiObracuniMeseca.h"
+#include "calculation/StopePoGodinama.h"
 #include "calculation/TabeleObracuna.h"
 #include "foundation/Recordset.h"
 #include "foundation/SqlDialect.h"
@@ -59,8 +60,10 @@ class MesecUViseObracuna : public test::StopeBaza {
     z.Broj = broj;
     ASSERT_TRUE(UpisiNovoZaglavlje(db(), z)) << db().lastErrorText().toStdString();
     const KontekstGenerisanja kt{
-        db(), m_stope, m_tekuci, m_podesavanja, m_pitanja, QDate(2024, 6, 10), QStringLiteral("2024")};
+        db(), m_godine, m_tekuci, m_podesavanja, m_pitanja, QDate(2024, 6, 10), QStringLiteral("2024")};
     ASSERT_TRUE(NapraviObracunRadnika(kt, broj)) << m_pitanja.tekstovi().join(u'|').toStdString();
+    // The lines are calculated again by the rates the generation made.
+    m_stope = *m_godine.zaObracun(db(), m_tekuci, m_podesavanja, m_pitanja);
   }
 
   // The line of `radnik` in run `broj` as the calculation holds it.
@@ -116,6 +119,7 @@ class MesecUViseObracuna : public test::StopeBaza {
     return opisi;
   }
 
+  StopePoGodinama m_godine;
   Stope m_stope;
   TekuciObracun m_tekuci;
   Podesavanja m_podesavanja;

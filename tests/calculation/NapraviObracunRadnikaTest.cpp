@@ -9,6 +9,7 @@
 #include "calculation/Podesavanja.h"
 #include "calculation/PomocneObracuna.h"
 #include "calculation/Stope.h"
+#include "calculation/StopePoGodinama.h"
 #include "calculation/TabeleObracuna.h"
 #include "calculation/UcitajStope.h"
 #include "foundation/Recordset.h"
@@ -73,9 +74,16 @@ class NapraviObracunBaza : public test::StopeBaza {
   }
 
   KontekstGenerisanja kontekst() {
-    return {db(), m_stope, m_tekuci, m_podesavanja, m_pitanja, QDate(2024, 6, 10), QStringLiteral("2024")};
+    return {db(), m_godine, m_tekuci, m_podesavanja, m_pitanja, QDate(2024, 6, 10), QStringLiteral("2024")};
   }
-  bool napravi() { return NapraviObracunRadnika(kontekst(), 1, &m_upozorenja); }
+  /// Generates run 1; `m_stope` is then the year's set the generation worked
+  /// by (when it loaded: a failed load is not kept and would be tried again).
+  bool napravi() {
+    const bool napravljen = NapraviObracunRadnika(kontekst(), 1, &m_upozorenja);
+    if (!m_pitanja.tekstovi().contains(kStopeNisuUcitane))
+      m_stope = *m_godine.zaObracun(db(), m_tekuci, m_podesavanja, m_pitanja);
+    return napravljen;
+  }
 
   int brojLinija() {
     return db().scalar(QStringLiteral("SELECT COUNT(*) FROM Obracun WHERE Broj = 1")).value_or(QVariant()).toInt();
@@ -114,6 +122,7 @@ class NapraviObracunBaza : public test::StopeBaza {
       }
   }
 
+  StopePoGodinama m_godine;
   Stope m_stope;
   TekuciObracun m_tekuci;
   Podesavanja m_podesavanja;
@@ -654,7 +663,7 @@ TEST_P(NapraviObracunBaza, ARunWrittenElsewhereIsToldPlainlyAndKeptOnce) {
   {
     Connection drugi(connectionString());
     ASSERT_TRUE(drugi.open()) << drugi.lastErrorText().toStdString();
-    Stope stope;
+    StopePoGodinama stope;
     TekuciObracun tekuci = m_tekuci;
     OdgovoriStopa pitanja;
     KontekstGenerisanja kt{drugi, stope, tekuci, m_podesavanja, pitanja, QDate(2024, 6, 10), QStringLiteral("2024")};
@@ -716,7 +725,7 @@ TEST_P(NapraviObracunBaza, TheStoredLinesMatchTheirDump) {
     p.gStazDodaj = s.stazDodaj;
     p.gStartniOsnovUkljucen = s.startniOsnovUkljucen;
     if (s.bezMinimalca) p.gMinimalac = Money();
-    Stope stope;
+    StopePoGodinama stope;
     TekuciObracun tekuci = test::obracun("2024", "05");
     OdgovoriStopa pitanja;
     QStringList upozorenja;
@@ -808,7 +817,9 @@ TEST_P(NapraviObracunBaza, RatesThatDidNotLoadMakeNoLine) {
   izvrsi(QStringLiteral("UPDATE Doprinosi SET Stopa = NULL WHERE Doprinos = '101'"));
   EXPECT_FALSE(napravi());
   EXPECT_EQ(m_pitanja.tekstovi(), (QStringList{kStopeNisuUcitane, kObracunBezStopa}));
-  EXPECT_TRUE(m_stope.nepotpune);
+  EXPECT_TRUE(m_godine.zaObracun(db(), m_tekuci, m_podesavanja, m_pitanja)->nepotpune)
+      << "a load that did not complete is not kept";
+  EXPECT_EQ(m_pitanja.tekstovi().count(kStopeNisuUcitane), 2) << "the next ask loads again";
   EXPECT_EQ(brojLinija(), 0);
 }
 

@@ -8,6 +8,7 @@
 #include "calculation/NovoZaglavlje.h"
 #include "calculation/Podesavanja.h"
 #include "calculation/Stope.h"
+#include "calculation/StopePoGodinama.h"
 #include "foundation/Connection.h"
 #include "foundation/Money.h"
 #include "foundation/PitanjaKorisniku.h"
@@ -174,7 +175,7 @@ inline bool napuniKompanijuMaj2024(Connection& db, int radnika) {
   if (!upisiStope2022(db) || !upisiOsnoveIsplate(db) || !UpisiNovoZaglavlje(db, zaglavljeMaj2024()) ||
       !upisiRadnikeSvihVrsta(db, radnika))
     return false;
-  Stope stope;
+  StopePoGodinama stope;
   TekuciObracun tekuci;
   tekuci.gTekucaGodina = QStringLiteral("2024");
   tekuci.gTekuciMesec = QStringLiteral("05");

@@ -16,7 +16,8 @@ class UcitajStopeBaza : public test::StopeBaza {
   bool ucitaj(const char* godina, const char* mesec, OdgovoriStopa& pitanja) {
     m_tekuci.gTekucaGodina = QString::fromLatin1(godina);
     m_tekuci.gTekuciMesec = QString::fromLatin1(mesec);
-    return UcitajStope(m_stope, m_tekuci, m_podesavanja, db(), pitanja);
+    m_stope = UcitajStope(m_tekuci, m_podesavanja, db(), pitanja);
+    return !m_stope.nepotpune;
   }
 
   Stope m_stope;
@@ -140,7 +141,6 @@ TEST_P(UcitajStopeBaza, The2022ChangeAcceptedDuringTheLoad) {
 TEST_P(UcitajStopeBaza, ADeclined2022ChangeEndsTheLoadWithoutAskingAgain) {
   stopePre2022();
   skala("699.99", "699.99", "1000", "9", "0", "0");
-  m_stope.koeficijenti.gKoeficijent0 = iznos("0.5");
 
   OdgovoriStopa pitanja{vbNo};
   EXPECT_FALSE(ucitaj("2022", "03", pitanja));
@@ -148,7 +148,8 @@ TEST_P(UcitajStopeBaza, ADeclined2022ChangeEndsTheLoadWithoutAskingAgain) {
   EXPECT_EQ(pitanja.pitanja()[1].tekst, kStopeNisuUcitane);
   EXPECT_EQ(pitanja.pitanja()[1].stil, vbOKOnly);
   EXPECT_EQ(stopaU("003", "102"), iznos("8.5")) << "nothing changed";
-  EXPECT_EQ(m_stope.koeficijenti.gKoeficijent0, iznos("0.5")) << "factors are not recomputed";
+  EXPECT_TRUE(m_stope.nepotpune);
+  EXPECT_EQ(m_stope.koeficijenti.gKoeficijent0, Money()) << "nothing of the failed load is calculated by";
 }
 
 TEST_P(UcitajStopeBaza, TheOctober2024ChangeIsOfferedFromOctober2024) {
@@ -188,14 +189,13 @@ TEST_P(UcitajStopeBaza, TheOctober2024ChangeAcceptedDuringTheLoad) {
 
 TEST_P(UcitajStopeBaza, AnEmptyScaleEndsTheLoadAfterTheContributionRates) {
   stopePre2022();
-  m_stope.gPorezOslobodjen = iznos("1");
-  m_stope.koeficijenti.gKoeficijent1 = iznos("0.3");
   OdgovoriStopa pitanja;
   EXPECT_FALSE(ucitaj("2021", "01", pitanja));
   EXPECT_EQ(pitanja.tekstovi(), QStringList{kStopeNisuUcitane});
-  EXPECT_EQ(m_stope.gStopaPIO, iznos("15")) << "the rates read before the failure stay";
-  EXPECT_EQ(m_stope.gPorezOslobodjen, iznos("1"));
-  EXPECT_EQ(m_stope.koeficijenti.gKoeficijent1, iznos("0.3"));
+  // The contribution rates read before the failure are not handed out with it.
+  EXPECT_TRUE(m_stope.nepotpune);
+  EXPECT_EQ(m_stope.gStopaPIO, Money());
+  EXPECT_EQ(m_stope.koeficijenti.gKoeficijent1, Money());
 }
 
 TEST_P(UcitajStopeBaza, EmptyValuesAndImpossibleRatesNeverCrash) {
@@ -244,7 +244,8 @@ TEST_P(UcitajStopeBaza, AnEmptyRunYearAndMonthBecomeTodaysAndTheLoadCompletes) {
            {QVariant::fromValue(iznos(c.stopaPioPoslodavca))});
     OdgovoriStopa pitanja(c.odgovori);
     EXPECT_TRUE(ucitaj("", "", pitanja));
-    EXPECT_EQ(m_tekuci.gTekucaGodina, QString::number(QDate::currentDate().year()));
+    EXPECT_EQ(GodinaStopa(m_tekuci), QString::number(QDate::currentDate().year()));
+    EXPECT_TRUE(m_tekuci.gTekucaGodina.isEmpty()) << "the run's year is not written back";
     EXPECT_FALSE(pitanja.tekstovi().contains(kStopeNisuUcitane)) << pitanja.tekstovi().join(u'|').toStdString();
     EXPECT_EQ(static_cast<int>(pitanja.pitanja().size()), c.pitanja) << pitanja.tekstovi().join(u'|').toStdString();
     EXPECT_EQ(m_stope.koeficijenti.gBrutoGranica1, iznos("700")) << "the factors are computed";

@@ -58,7 +58,7 @@ class ProveraBezProzora : public ::testing::Test {
   QTemporaryDir m_folder;
 };
 
-TEST_F(ProveraBezProzora, StopsTheBuildOnAWindowHeaderOrTheProgramsMessageBox) {
+TEST_F(ProveraBezProzora, StopsTheBuildOnAWindowHeaderOrAMessageShownBelowTheWindows) {
   struct Slucaj {
     const char* opis;
     const char* fajl;
@@ -79,6 +79,16 @@ TEST_F(ProveraBezProzora, StopsTheBuildOnAWindowHeaderOrTheProgramsMessageBox) {
       {"a comment naming the message box", "src/racun/Racun.cpp", "  // not PorukomPrograma(): the caller's\n", true},
       {"the answers' own file, which defines it", "src/foundation/PitanjaKorisniku.cpp",
        "PitanjaKorisniku& PorukomPrograma() { static PitanjaKorisnikuPorukom p; return p; }\n", true},
+      {"the message box called directly", "src/racun/Racun.cpp", "  if (Poruka(tekst, vbYesNo) == vbYes) return;\n",
+       false},
+      {"the system's message called directly", "src/racun/Racun.cpp",
+       "  showSystemMessage(MessageIcon::None, naslov, tekst);\n", false},
+      {"a database error reported directly", "src/racun/Racun.h",
+       "inline void f(const Connection& k) { orsek::PrijaviGreskuBaze(QStringLiteral(\"f\"), k); }\n", false},
+      {"a name that only ends like one", "src/racun/Racun.cpp",
+       "  const QString t = mojaPoruka(razlog) + PorukaSpoljnogNeuspeha(k);\n", true},
+      {"the message box's own file", "src/foundation/Poruka.cpp",
+       "int Poruka(const QString& prompt, int style, const QString& title, const QString& captions) {\n", true},
   };
   for (const Slucaj& s : slucajevi) {
     SCOPED_TRACE(s.opis);

@@ -92,6 +92,7 @@ class SettingsFiles : public ::testing::Test {
     ASSERT_TRUE(QDir().mkpath(dataFolder()));
     gPutBaze = dataFolder();
     test::clearRecordedMessages();
+    UzmiGreskePodesavanja();
   }
   void TearDown() override {
     qputenv("ORSEK_HOME", m_oldHome);
@@ -282,10 +283,11 @@ TEST_F(SettingsFiles, FailingFileAccessIsShownAndAnswersEmpty) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    test::clearRecordedMessages();
     EXPECT_EQ(str(c.call()), "");
-    ASSERT_EQ(recordedMessages().size(), 1u);
-    const std::string text = str(recordedMessages().front().text);
+    const QStringList greske = UzmiGreskePodesavanja();
+    ASSERT_EQ(greske.size(), 1);
+    EXPECT_TRUE(recordedMessages().empty()) << "the store shows nothing itself: its caller tells it";
+    const std::string text = str(greske.front());
     EXPECT_EQ(text.substr(0, kFileFailure.size()), kFileFailure);
     EXPECT_GT(text.size(), kFileFailure.size()) << "with a reason";
   }
@@ -299,14 +301,15 @@ TEST_F(SettingsFiles, AnUnreadableFileIsToldOnceUntilItChanges) {
   for (const char* kljuc : {"ImeBazePlata", "PutBazePlata", "Konekcija"})
     EXPECT_EQ(str(LokalIni(kGet, u"OrsekBaza"_s, QString::fromLatin1(kljuc))), "");
   EXPECT_EQ(str(LokalIni(kWrite, u"SERVER"_s, u"MultiUser"_s, u"False"_s)), "");
-  ASSERT_EQ(recordedMessages().size(), 1u);
-  EXPECT_EQ(str(recordedMessages().front().text).substr(0, kFileFailure.size()), kFileFailure);
+  const QStringList greske = UzmiGreskePodesavanja();
+  ASSERT_EQ(greske.size(), 1);
+  EXPECT_EQ(str(greske.front()).substr(0, kFileFailure.size()), kFileFailure);
   EXPECT_EQ(readBytes(localIni()), "[OrsekBaza]\nImeBazePlata=\x81\x98 nije tekst\n");
 
   writeBytes(localIni(), "\x90 drugi \x81\n");
   EXPECT_EQ(str(LokalIni(kGet, u"OrsekBaza"_s, u"ImeBazePlata"_s)), "");
   EXPECT_EQ(str(LokalIni(kGet, u"OrsekBaza"_s, u"ImeBazePlata"_s)), "");
-  EXPECT_EQ(recordedMessages().size(), 2u) << "the changed file is told once more";
+  EXPECT_EQ(UzmiGreskePodesavanja().size(), 1) << "the changed file is told once more";
 }
 
 // One child process writing keys to the shared file, as a second workstation.
@@ -395,8 +398,9 @@ TEST_F(SettingsFiles, WriteThatCannotGetTheLockIsShownAndChangesNothing) {
   QLockFile drugi(sharedIni() + u".lock"_s);
   ASSERT_TRUE(drugi.tryLock(0));
   EXPECT_EQ(put(kOpsti, u"K"_s, u"2"_s), "");
-  ASSERT_EQ(recordedMessages().size(), 1u);
-  const std::string text = str(recordedMessages().front().text);
+  const QStringList greske = UzmiGreskePodesavanja();
+  ASSERT_EQ(greske.size(), 1);
+  const std::string text = str(greske.front());
   EXPECT_EQ(text.substr(0, kFileFailure.size()), kFileFailure);
   EXPECT_EQ(readBytes(sharedIni()), "[Opsti]\nK=1\n");
   EXPECT_EQ(get(kOpsti, u"K"_s), "1");
@@ -519,6 +523,7 @@ class SettingsTable : public DatabaseTest {
     gPutBaze = folder();
     gFirmaKonfiguracija = u"vrk"_s;
     test::clearRecordedMessages();
+    UzmiGreskePodesavanja();
   }
   void TearDown() override {
     resetSettingsGlobals();
@@ -671,7 +676,7 @@ TEST_P(SettingsTable, UnusableTableFallsBackToTheFile) {
 TEST_P(SettingsTable, FileThatCannotBeReadIsNotCopiedIntoTheTable) {
   ASSERT_TRUE(QDir().mkpath(sharedIni())) << "a folder in the place of the file";
   EXPECT_EQ(get(kOpsti, u"Stampac"_s, u"d"_s), "");
-  EXPECT_EQ(recordedMessages().size(), 1u);
+  EXPECT_EQ(UzmiGreskePodesavanja().size(), 1);
   EXPECT_EQ(stored(kVrk, kOpsti, u"Stampac"_s), "<none>") << "an empty row would hide the file's value for good";
 
   ASSERT_TRUE(QDir().rmdir(sharedIni()));

@@ -8,6 +8,7 @@
 #include "StopeIOPPDTesta.h"
 #include "calculation/Podesavanja.h"
 #include "calculation/Stope.h"
+#include "calculation/StopePoGodinama.h"
 #include "foundation/ErrorReport.h"
 #include "foundation/Money.h"
 #include "foundation/PitanjaKorisniku.h"
@@ -114,6 +115,11 @@ class IOPPDBaza : public PraznaKompanijaTest {
                         {QString::fromLatin1(radnik), osnov}));
     EXPECT_FALSE(rs.eof()) << radnik << " " << osnov;
     return rs;
+  }
+
+  /// The window's rates of every year: the test's own set.
+  StopeGodine stopeGodine() {
+    return [this](const TekuciObracun&) { return std::make_shared<const Stope>(m_stope); };
   }
 
   Stope m_stope;

@@ -54,7 +54,8 @@ class frmIOPDTest : public IOPPDBaza {
   }
 
   std::unique_ptr<frmIOPD> prozor(const char* godina = "2024", const char* mesec = "03", int obracunGlavni = 0) {
-    auto w = std::make_unique<frmIOPD>(KontekstIOPPD{db(), m_stope, m_podesavanja, m_tekuci, m_pitanja, obracunGlavni});
+    auto w = std::make_unique<frmIOPD>(
+        KontekstIOPPD{db(), stopeGodine(), m_podesavanja, m_tekuci, m_pitanja, obracunGlavni});
     w->txtGodina()->setText(QString::fromLatin1(godina));
     w->txtMesec()->setText(QString::fromLatin1(mesec));
     EXPECT_TRUE(w->OtvoriIOPPD());
@@ -267,7 +268,7 @@ TEST_P(frmIOPDTest, AClosedRunBlocksTheFillAndTheAddedRows) {
   radnik("0020", 5);
   izvrsi(QStringLiteral("INSERT INTO IOPPDOsnov (OsnovID, Opis) VALUES (4, 'Penzioneri')"));
   redObracuna("0012", 1, QDate(2024, 3, 1), QDate(2024, 3, 31), "999");
-  frmIOPD w(KontekstIOPPD{db(), m_stope, m_podesavanja, m_tekuci, m_pitanja, 1});
+  frmIOPD w(KontekstIOPPD{db(), stopeGodine(), m_podesavanja, m_tekuci, m_pitanja, 1});
   whenModalShown<frmIOPD>([&](frmIOPD& p) {
     EXPECT_TRUE(p.ObracunZakljucen());
     EXPECT_EQ(p.txtGodina()->text(), QStringLiteral("2024"));
@@ -568,7 +569,7 @@ TEST_P(frmIOPDTest, TheWindowOpensOnTheHeaderOfTheRunOnScreenAndNamesEachHeaders
   for (const auto& s : slucajevi) {
     SCOPED_TRACE(s.obracun);
     m_tekuci.gTekuciBroj = s.obracun;
-    frmIOPD w(KontekstIOPPD{db(), m_stope, m_podesavanja, m_tekuci, m_pitanja, s.obracun});
+    frmIOPD w(KontekstIOPPD{db(), stopeGodine(), m_podesavanja, m_tekuci, m_pitanja, s.obracun});
     bool prikazan = false;
     whenModalShown<frmIOPD>([&](frmIOPD& p) {
       prikazan = true;

@@ -208,7 +208,7 @@ TEST_P(RekapitulacijaIzIzvestaja, GivesTheAmountsOfTheRunLines) {
   const RezultatRekapitulacije r = RekapitulacijaDoprinosa(kontekst());
   ASSERT_TRUE(r.uspeh) << db().lastErrorText().toStdString();
   ASSERT_EQ(r.izvor, IzvorRekapitulacije::IOPPD);
-  EXPECT_EQ(m_odgovori.pitano, 0);
+  EXPECT_FALSE(PitanjeRekapitulacije(kontekst())) << "the report agrees with the run";
   // The report's views bring the group of basis 2 along; every row the run
   // lines know gets the same amount.
   const auto izIzvestaja = doprinosi();
@@ -249,7 +249,7 @@ TEST_P(RekapitulacijaIzIzvestaja, ABasisGroupGetsTheCodesItLacksAndTheWorkFundTh
   EXPECT_FALSE(d.count(k("211", "506")));
 }
 
-TEST_P(RekapitulacijaIzIzvestaja, AsksToRefillOnlyWhenTheGrossesDifferOnAnOpenRunOrTheReportIsEmpty) {
+TEST_P(RekapitulacijaIzIzvestaja, TellsToRefillOnlyWhenTheGrossesDifferOnAnOpenRunOrTheReportIsEmpty) {
   struct Slucaj {
     const char* bruto;  ///< the report's gross against the run's 1000
     bool zakljucen;
@@ -270,14 +270,14 @@ TEST_P(RekapitulacijaIzIzvestaja, AsksToRefillOnlyWhenTheGrossesDifferOnAnOpenRu
     linije(broj, {{"0001", 1, "1000", "900", "100", "0"}});
     if (s.saIzvestajem)
       ioppd(broj, broj, "2024", mesec.c_str(), "0", {{"0001", 1, 1, "003", s.bruto, "0", "100", "0", "0", "900"}});
-    m_odgovori.pitano = 0;
+    const std::optional<bool> pitanje = PitanjeRekapitulacije(kontekst());
+    EXPECT_EQ(pitanje.has_value(), s.pita);
+    if (s.pita) {
+      EXPECT_EQ(*pitanje, s.saIzvestajem) << "a report never filled is not filled \"again\"";
+    }
     const RezultatRekapitulacije r = RekapitulacijaDoprinosa(kontekst());
     EXPECT_TRUE(r.uspeh) << db().lastErrorText().toStdString();
-    EXPECT_EQ(m_odgovori.pitano, s.pita ? 1 : 0);
-    if (s.pita) {
-      EXPECT_EQ(m_odgovori.bioPopunjen, s.saIzvestajem) << "a report never filled is not filled \"again\"";
-    }
-    EXPECT_TRUE(m_popunjeno.empty()) << "No fills nothing";
+    EXPECT_FALSE(r.ponovoPopunjen);
   }
 }
 
@@ -325,7 +325,6 @@ TEST_P(RekapitulacijaIzIzvestaja, APayOutMonthIsTheSumOfItsRunsFromTheReportsAsF
     tekuci(2);
     const RezultatRekapitulacije r = RekapitulacijaDoprinosa(kontekst(), QStringLiteral("2021"), QStringLiteral("05"));
     ASSERT_TRUE(r.uspeh) << db().lastErrorText().toStdString();
-    EXPECT_EQ(m_odgovori.pitano, 0);
     const auto mesec = doprinosi();
     for (const auto& [kljuc, iznosRunova] : zbirRedova) {
       // The disabled-persons levy is the month's, counted once, not per run.
@@ -349,8 +348,8 @@ TEST_P(RekapitulacijaIzIzvestaja, APayOutMonthIsTheSumOfItsRunsFromTheReportsAsF
 }
 
 // A 2021 run whose report has rows of statuses 1 and 3 in one municipality
-// and a new hire of status 2: after the refill the 2019 view gives a row per
-// status.
+// and a new hire of status 2: after a refill (the rows stand for the one the
+// IOPPD library just made) the 2019 view gives a row per status.
 TEST_P(RekapitulacijaIzIzvestaja, YesRefillsAndTheYearsViewAddsTheRowsOfOneGroup) {
   zaglavlje(1, "2021", "03");
   linije(1, {{"0001", 1, "1000", "805", "105", "90"}});
@@ -358,12 +357,11 @@ TEST_P(RekapitulacijaIzIzvestaja, YesRefillsAndTheYearsViewAddsTheRowsOfOneGroup
         {{"0001", 1, 1, "003", "1000", "90", "100", "5", "5", "805"},
          {"0002", 1, 3, "003", "500", "40", "50", "2.5", "2.5", "407.5"},
          {"0003", 1, 2, "003", "300", "20", "30", "1.5", "1.5", "248.5"}});
-  m_odgovori.odgovor = true;
+  KontekstRekapitulacije kontekstPopune = kontekst();
+  kontekstPopune.ioppdPonovoPopunjen = true;
 
-  const RezultatRekapitulacije r = RekapitulacijaDoprinosa(kontekst());
+  const RezultatRekapitulacije r = RekapitulacijaDoprinosa(kontekstPopune);
   ASSERT_TRUE(r.uspeh) << db().lastErrorText().toStdString();
-  EXPECT_EQ(m_odgovori.pitano, 1);
-  EXPECT_EQ(m_popunjeno, std::vector<int>{1});
   EXPECT_TRUE(r.ponovoPopunjen);
 
   const auto d = doprinosi();

@@ -21,20 +21,6 @@ inline QVariant iznosV(const char* tekst) {
   return QVariant::fromValue(iznos(tekst));
 }
 
-/// The answers of the user: how often the refill was asked, whether for a
-/// report filled before, and the answer.
-class OdgovoriRekapitulacije : public PitanjaRekapitulacije {
- public:
-  bool ponovoPopuniIOPPD(bool popunjen) override {
-    ++pitano;
-    bioPopunjen = popunjen;
-    return odgovor;
-  }
-  int pitano = 0;
-  bool bioPopunjen = false;
-  bool odgovor = false;
-};
-
 /// One line of a run.
 struct Linija {
   const char* radnik;
@@ -124,12 +110,7 @@ class RekapitulacijaTest : public PraznaKompanijaTest {
   }
 
   KontekstRekapitulacije kontekst() {
-    KontekstRekapitulacije k{db(), m_tekuci, m_podesavanja, Money::fromUnits(9), &m_odgovori, {}};
-    k.popuniIOPPD = [this](Connection&, int broj) {
-      m_popunjeno.push_back(broj);
-      return true;
-    };
-    return k;
+    return KontekstRekapitulacije{db(), m_tekuci, m_podesavanja, Money::fromUnits(9)};
   }
 
   /// Iznos and bOsnovica of the contribution rows, by group and code.
@@ -172,8 +153,6 @@ class RekapitulacijaTest : public PraznaKompanijaTest {
 
   Podesavanja m_podesavanja;
   TekuciObracun m_tekuci;
-  OdgovoriRekapitulacije m_odgovori;
-  std::vector<int> m_popunjeno;
 };
 
 }  // namespace orsek::test

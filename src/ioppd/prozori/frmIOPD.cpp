@@ -1,6 +1,5 @@
 #include "ioppd/prozori/frmIOPD.h"
 
-#include "calculation/NetoBruto.h"
 #include "calculation/Podesavanja.h"
 #include "calculation/Stope.h"
 #include "dialogs/DijalogSlanja.h"
@@ -266,12 +265,6 @@ void frmIOPD::keyPressEvent(QKeyEvent* e) {
     return;
   }
   QDialog::keyPressEvent(e);
-}
-
-void frmIOPD::done(int r) {
-  // The row recalculation leaves the factors of the rate it used last.
-  IzracunajKoeficijenteZaStopu(m_kt.stope, m_kt.stope.gStopaRadnikUkupno);
-  QDialog::done(r);
 }
 
 }  // namespace orsek

@@ -6,6 +6,7 @@
 // outside the payroll, rebuild the basis-97 rows, print, hand the report to
 // the filing program and write the file for sending.
 
+#include "calculation/StopePoGodinama.h"
 #include "ioppd/OtvaranjeIOPPD.h"
 #include "ioppd/PreracunajRed.h"
 
@@ -35,11 +36,12 @@ struct RezultatPopune;
 struct Stope;
 struct TekuciObracun;
 
-/// What the window works with: the working connection, the rate set, the
-/// options, the current run and where its questions go.
+/// What the window works with: the working connection, the rate sets of the
+/// years (the fill takes its run's, a row its header's), the options, the
+/// current run and where its questions go.
 struct KontekstIOPPD {
   Connection& konekcija;
-  Stope& stope;
+  StopeGodine stope;
   const Podesavanja& podesavanja;
   TekuciObracun& tekuci;
   PitanjaKorisniku& pitanja;
@@ -130,7 +132,6 @@ class frmIOPD : public QDialog {
  protected:
   bool eventFilter(QObject* objekat, QEvent* dogadjaj) override;
   void keyPressEvent(QKeyEvent* e) override;
-  void done(int r) override;
 
  private:
   void napraviProzor();
@@ -151,9 +152,13 @@ class frmIOPD : public QDialog {
   /// The year and month boxes name a month; otherwise says so.
   bool mesecIspravan();
   KontekstReda kontekstReda(int zaglavljeId, bool netoUnet) const;
+  /// The rate set of the year (and month) given, kept while the window uses
+  /// it; nullptr when its load did not complete (the load told why).
+  const Stope* stopeGodine(const QString& godina, const QString& mesec = {}) const;
   int kolonaPolja(const QString& polje) const;
 
   KontekstIOPPD m_kt;
+  mutable std::shared_ptr<const Stope> m_stope;
   PodaciIOPPD m_podaci;
   int m_tekuceZaglavljeId = 0;
   bool m_obracunZakljucen = false;

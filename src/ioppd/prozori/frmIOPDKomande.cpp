@@ -40,7 +40,9 @@ void frmIOPD::cmdPopuni_Click() {
   {
     RadUToku rad(this, QStringLiteral("Popunjavanje obrasca IOPPD u toku..."),
                  {findChild<QPushButton*>(QStringLiteral("cmdPopuni"))});
-    const KontekstPopune kp{m_kt.konekcija, m_kt.stope, m_kt.podesavanja, m_kt.tekuci.gTekuciBroj, m_kt.pitanja, &rad};
+    const Stope* stope = stopeGodine(m_txtGodina->text(), m_txtMesec->text());
+    if (stope == nullptr) return;
+    const KontekstPopune kp{m_kt.konekcija, *stope, m_kt.podesavanja, m_kt.tekuci.gTekuciBroj, m_kt.pitanja, &rad};
     if (const std::optional<RezultatPopune> r = PopuniIOPPD(kp, m_txtGodina->text(), m_txtMesec->text(), true))
       popunjen(*r);
   }
@@ -77,7 +79,9 @@ void frmIOPD::cmdDodaj_Click() {
 }
 
 void frmIOPD::rebuild97() {
-  if (!ObnoviOsnovId97(m_kt.konekcija, m_kt.stope, m_tekuceZaglavljeId, m_kt.tekuci.gTekuciBroj))
+  const Stope* stope = stopeGodine(m_txtGodina->text(), m_txtMesec->text());
+  if (stope == nullptr) return;
+  if (!ObnoviOsnovId97(m_kt.konekcija, *stope, m_tekuceZaglavljeId, m_kt.tekuci.gTekuciBroj))
     prikaziGresku(QStringLiteral("PreracunajOsnovId97"), QString());
   OtvoriIOPPD();
 }

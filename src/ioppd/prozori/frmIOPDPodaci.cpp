@@ -66,9 +66,12 @@ void frmIOPD::uporediSaObracunom() {
   if (razlika.isNegative()) razlika = -razlika;
   const bool razlikuje = p.imaBruto && p.uspeh && razlika > *Money::parse(u"0.1") && !m_obracunZakljucen;
   if (!razlikuje && m_podaci.redovi.recordCount() > 0) return;
-  const KontekstPopune kp{k, m_kt.stope, m_kt.podesavanja, m_kt.tekuci.gTekuciBroj, m_kt.pitanja};
-  if (const std::optional<RezultatPopune> r = PopuniIOPPD(kp, m_txtGodina->text(), m_txtMesec->text(), true))
-    popunjen(*r);
+  // Without the rates of its year (the load told why) the month is shown unfilled.
+  if (const Stope* stope = stopeGodine(m_txtGodina->text(), m_txtMesec->text())) {
+    const KontekstPopune kp{k, *stope, m_kt.podesavanja, m_kt.tekuci.gTekuciBroj, m_kt.pitanja};
+    if (const std::optional<RezultatPopune> r = PopuniIOPPD(kp, m_txtGodina->text(), m_txtMesec->text(), true))
+      popunjen(*r);
+  }
   OtvoriIOPPD();
 }
 

@@ -52,8 +52,22 @@ KontekstReda frmIOPD::kontekstReda(int zaglavljeId, bool netoUnet) const {
     const RecordView z(m_podaci.zaglavlja, r);
     if (z.value(u"ZaglavljeID").toInt() == zaglavljeId) godinaZaglavlja = z.value(u"Godina").toInt();
   }
-  return KontekstReda{m_kt.konekcija,          m_kt.stope,           m_kt.podesavanja, zaglavljeId, godinaZaglavlja,
-                      m_godinaObrasca.toInt(), m_brojObracunaGlavni, netoUnet};
+  // A row whose year's rates did not load is worked by an empty set, as
+  // its load has told the user.
+  static const Stope bezStopa;
+  const Stope* stope = stopeGodine(QString::number(godinaZaglavlja));
+  return KontekstReda{m_kt.konekcija,       stope != nullptr ? *stope : bezStopa,
+                      m_kt.podesavanja,     zaglavljeId,
+                      godinaZaglavlja,      m_godinaObrasca.toInt(),
+                      m_brojObracunaGlavni, netoUnet};
+}
+
+const Stope* frmIOPD::stopeGodine(const QString& godina, const QString& mesec) const {
+  TekuciObracun obracun;
+  obracun.gTekucaGodina = godina;
+  obracun.gTekuciMesec = mesec;
+  m_stope = m_kt.stope(obracun);
+  return m_stope != nullptr && !m_stope->nepotpune ? m_stope.get() : nullptr;
 }
 
 void frmIOPD::posleIzmene(int red, const QString& polje) {

@@ -98,6 +98,7 @@ int main(int argc, char** argv) {
     prozor.postaviPitanja(&pitanja);
     prozor.zavrsiProgram = [] {};
     if (!prozor.ucitaj()) return 2;
+    const std::shared_ptr<const orsek::Stope> stope = prozor.stopeTekuceg();
     orsek::LinijeObracunaModel& linije = prozor.podaci().linije();
     std::unique_ptr<orsek::UnosPoRadniku> unos;
     std::string red;
@@ -110,8 +111,8 @@ int main(int argc, char** argv) {
         const QString radnik = delovi.value(1);
         rs.find([&radnik](const orsek::RecordView& v) { return v.value(u"Radnik").toString().trimmed() == radnik; });
         unos = std::make_unique<orsek::UnosPoRadniku>(
-            rs, orsek::KontekstUnosa{orsek::gPodesavanja, orsek::gStope, orsek::gTekuci,
-                                     prozor.podaci().stanje().zakljucen, &pitanja});
+            rs, orsek::KontekstUnosa{orsek::gPodesavanja, *stope, orsek::gTekuci, prozor.podaci().stanje().zakljucen,
+                                     &pitanja});
         orsek::test::reci(unos->sifra() == radnik ? "procitano" : "nema");
       } else if (naredba == QLatin1String("sati") && unos) {
         unos->izmeniSate(delovi.value(1).toInt(), delovi.value(2));

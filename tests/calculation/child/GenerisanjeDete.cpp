@@ -6,7 +6,7 @@
 #include "PodaciGenerisanja.h"
 #include "calculation/NapraviObracunRadnika.h"
 #include "calculation/Podesavanja.h"
-#include "calculation/Stope.h"
+#include "calculation/StopePoGodinama.h"
 #include "foundation/Connection.h"
 #include "foundation/PitanjaKorisniku.h"
 #include "foundation/Poruka.h"
@@ -67,7 +67,7 @@ int main(int argc, char* argv[]) {
   orsek::TekuciObracun tekuci;
   tekuci.gTekucaGodina = QStringLiteral("2024");
   tekuci.gTekuciMesec = QStringLiteral("05");
-  orsek::Stope stope;
+  orsek::StopePoGodinama stope;
   PitanjaNaIzlaz pitanja;
   const orsek::KontekstGenerisanja kontekst{
       konekcija, stope, tekuci, podesavanja, pitanja, QDate(2024, 6, 10), QStringLiteral("2024")};
