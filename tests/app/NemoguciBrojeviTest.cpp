@@ -281,7 +281,8 @@ TEST_P(NemoguciBrojeviTest, TheEntryWindowRefusesLeaveBeyondTheFundButNotOvertim
   obracun(zaglavlje(1, "2024", "05"));
   izvrsi(u"UPDATE Obracun SET PraznikSati = 0"_s);
   frmMain& f = ucitajProzor();
-  UnosPoRadniku unos(f.podaci().linije().rsObracun(), KontekstUnosa{gPodesavanja, gStope, gTekuci, false, &m_pitanja});
+  const std::shared_ptr<const Stope> stope = f.stopeTekuceg();
+  UnosPoRadniku unos(f.podaci().linije().rsObracun(), KontekstUnosa{gPodesavanja, *stope, gTekuci, false, &m_pitanja});
   const Money fond = satiLinije("Fond");
   constexpr int godisnji = 1, bolovanje = 3, prekovremeni = 9;
   m_pitanja.obrisi();
