@@ -19,6 +19,23 @@
 
 cmake_minimum_required(VERSION 3.25)
 
+# Names as offences the lines of `file` (shown as `shown`) that call a
+# function matching `call`, unless the file is one of `exempt`; commented-out
+# lines do not count.
+function(forbid_calls exempt call)
+  if(shown MATCHES "${exempt}")
+    return()
+  endif()
+  file(STRINGS "${file}" calls REGEX "${call}")
+  foreach(line IN LISTS calls)
+    string(STRIP "${line}" line)
+    if(NOT line MATCHES "^//")
+      list(APPEND offences "${shown}: ${line}")
+    endif()
+  endforeach()
+  set(offences "${offences}" PARENT_SCOPE)
+endfunction()
+
 file(STRINGS "${FILES}" files)
 file(STRINGS "${ALLOWED}" allowed)
 set(offences "")
@@ -57,26 +74,11 @@ foreach(file IN LISTS files)
     endforeach()
   endforeach()
   # The answers' own file defines the message box's answers for the windows.
-  if(NOT shown MATCHES "^src/foundation/PitanjaKorisniku\\.(h|cpp)$")
-    file(STRINGS "${file}" calls REGEX "(PorukomPrograma|PitanjaIliPorukom)[ \t]*\\(")
-    foreach(line IN LISTS calls)
-      string(STRIP "${line}" line)
-      if(NOT line MATCHES "^//")
-        list(APPEND offences "${shown}: ${line}")
-      endif()
-    endforeach()
-  endif()
+  forbid_calls("^src/foundation/PitanjaKorisniku\\.(h|cpp)$" "(PorukomPrograma|PitanjaIliPorukom)[ \t]*\\(")
   # The message functions, called directly; their own files and the error
   # report and answers, which show what the windows hand them, are exempt.
-  if(NOT shown MATCHES "^src/foundation/(Poruka|SystemMessage|ErrorReport|PitanjaKorisniku)\\.(h|cpp)$")
-    file(STRINGS "${file}" calls REGEX "(^|[^A-Za-z0-9_])(Poruka|showSystemMessage|PrijaviGreskuBaze)[ \t]*\\(")
-    foreach(line IN LISTS calls)
-      string(STRIP "${line}" line)
-      if(NOT line MATCHES "^//")
-        list(APPEND offences "${shown}: ${line}")
-      endif()
-    endforeach()
-  endif()
+  forbid_calls("^src/foundation/(Poruka|SystemMessage|ErrorReport|PitanjaKorisniku)\\.(h|cpp)$"
+               "(^|[^A-Za-z0-9_])(Poruka|showSystemMessage|PrijaviGreskuBaze)[ \t]*\\(")
 endforeach()
 
 if(offences)

@@ -32,6 +32,8 @@ NeuspehPrijave VrstaNeuspehaPrijave(const QString& tekstGreske) {
       {"network is unreachable", NeuspehPrijave::ServerNedostupan},
       {"no such file or directory", NeuspehPrijave::ServerNedostupan},
       {"the database system is", NeuspehPrijave::ServerNedostupan},
+      // The company's database closed to connections while the server is kept up.
+      {"is not currently accepting connections", NeuspehPrijave::ServerNedostupan},
       {"could not connect to server", NeuspehPrijave::ServerNedostupan},
   };
   const QString tekst = tekstGreske.toLower();

@@ -319,6 +319,8 @@ TEST_P(PrekidServeraTest, EachCommandWithTheServerGoneIsToldOnceInItsSentenceWit
   obracun(zaglavlje(1, "2024", "04"));
   frmMain& f = ucitajProzor();
   ASSERT_EQ(f.broj(), 1);
+  // The backup dumps the office's databases, this company's among them.
+  gKonekcijaString = connectionString();
   gTipKonekcije = static_cast<int>(DbKind::Server);
   PoveziOdrzavanjeBaza();
 
