@@ -151,8 +151,8 @@ int brojURadu(Connection& konekcija, int brojObracuna) {
   return broj->toInt();
 }
 
-/// The employees run `brojObracuna` makes lines for, with the columns a line
-/// is made from.
+/// The employees a run makes lines for, with the columns a line is made
+/// from; the run's number is the query's one parameter.
 QString upitRadnika(DbKind kind) {
   QStringList kolone;
   for (const Polje* p : {&kRadnik, &kStatus, &kKoeficijent, &kNedeljnoRadnoVreme, &kStartniOsnovProcenat, &kDatumDo,
