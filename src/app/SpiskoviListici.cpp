@@ -172,6 +172,28 @@ std::optional<UpitSpiska> UpitBanke(int broj, const QString& banka, QString* gre
   return upit;
 }
 
+UslovIzvestaja UslovSpiskaObracuna(int broj) {
+  UslovIzvestaja uslov;
+  uslov.uslov =
+      QStringLiteral("Broj = ? AND Radnik IN (SELECT Obracun.Radnik FROM Obracun WHERE Obracun.Broj = ? AND %1)")
+          .arg(LinijaPlacaSql(QStringLiteral("Obracun")));
+  uslov.vrednosti << broj << broj;
+  return uslov;
+}
+
+UslovIzvestaja UslovSpiskaIOPPD(const QVariant& zaglavlje) {
+  // A row of someone without a line on the header's runs (typed into the
+  // report) stays as it is.
+  const QString linije = QStringLiteral(
+      "SELECT Obracun.Radnik FROM Obracun INNER JOIN IOPDobr ON IOPDobr.Broj = Obracun.Broj "
+      "WHERE IOPDobr.ZaglavljeID = ?");
+  UslovIzvestaja uslov;
+  uslov.uslov = QStringLiteral("ZaglavljeID = ? AND (Radnik IS NULL OR Radnik IN (%1 AND %2) OR Radnik NOT IN (%1))")
+                    .arg(linije, LinijaPlacaSql(QStringLiteral("Obracun")));
+  uslov.vrednosti << zaglavlje << zaglavlje << zaglavlje;
+  return uslov;
+}
+
 Money StopaPrireza(Connection& konekcija) {
   const QString sql = QStringLiteral("SELECT Stopa FROM Doprinosi WHERE Doprinos = '507' AND Stopa <> 0%1 LIMIT 1");
   for (const QString& grupa : {QStringLiteral(" AND Opstina = '297'"), QString()}) {
@@ -277,14 +299,8 @@ void SpiskoviListici::mnuSpis_Click(int indeks, Connection& konekcija, Recordset
       izvestaj->Prikaz(opis->izvestaj, nullptr, {}, plata, false, false, 0);
       break;
     case IzvorSpiska::Filter: {
-      UslovIzvestaja filter;
-      if (indeks == spisak::PlatniSpisakIOPPD) {
-        filter.uslov = QStringLiteral("ZaglavljeID = ?");
-        filter.vrednosti << *idIOPPD;
-      } else {
-        filter.uslov = QStringLiteral("Broj = ?");
-        filter.vrednosti << zaglavlje.broj;
-      }
+      const UslovIzvestaja filter =
+          indeks == spisak::PlatniSpisakIOPPD ? UslovSpiskaIOPPD(*idIOPPD) : UslovSpiskaObracuna(zaglavlje.broj);
       izvestaj->Prikaz(opis->izvestaj, nullptr, filter, plata, false, false, 0);
       break;
     }

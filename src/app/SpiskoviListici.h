@@ -7,6 +7,7 @@
 // employees) is checked first and reaches SQL only as a bound value.
 
 #include "foundation/Money.h"
+#include "foundation/UslovIzvestaja.h"
 
 #include <QString>
 #include <QVariantList>
@@ -108,6 +109,14 @@ QString StopaPrirezaZaListic(Money stopa);
 /// The IOPPD header made from run `broj`; nullopt when there is none (or no
 /// IOPPD table yet).
 std::optional<QVariant> ZaglavljeIOPPD(Connection& konekcija, int broj);
+
+/// The rows of a list printed by its own query from run `broj`'s lines (the
+/// bank list): those of run `broj` whose employee's line pays something.
+/// The empty line of a month without a day of employment is on no list.
+UslovIzvestaja UslovSpiskaObracuna(int broj);
+/// The rows of the pay list of IOPPD header `zaglavlje`: those of the header
+/// but of an employee whose lines on its runs all pay nothing.
+UslovIzvestaja UslovSpiskaIOPPD(const QVariant& zaglavlje);
 
 /// Runs the submenu's items for the main window. Where it asks and shows
 /// are hooks with the program's windows as defaults; tests put their own in.

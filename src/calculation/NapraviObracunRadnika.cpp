@@ -143,22 +143,25 @@ const Polje kRadnik{u"Radnik", 0}, kStatus{u"Status", 1}, kKoeficijent{u"Koefici
     kStazGod{u"staz_god", 9}, kStazMes{u"staz_mes", 10}, kStazDan{u"staz_dan", 11},
     kDatumZaposlenja{u"DatumZaposlenja", 12};
 
-/// The number of active employees, whose lines the run gets.
-int brojAktivnih(Connection& konekcija) {
+/// The number of employees run `brojObracuna` makes lines for.
+int brojURadu(Connection& konekcija, int brojObracuna) {
   const std::optional<QVariant> broj = konekcija.scalar(
-      QStringLiteral("Select Count(*) From Radnik Where Aktivan <> ") + LogickaVrednostSql(konekcija.kind(), false));
+      QStringLiteral("Select Count(*) From Radnik Where ") + URaduObracunaSql(konekcija.kind()), {brojObracuna});
   if (!broj) greskaBaze(konekcija);
   return broj->toInt();
 }
 
-QString upitRadnika() {
+/// The employees a run makes lines for, with the columns a line is made
+/// from; the run's number is the query's one parameter.
+QString upitRadnika(DbKind kind) {
   QStringList kolone;
   for (const Polje* p : {&kRadnik, &kStatus, &kKoeficijent, &kNedeljnoRadnoVreme, &kStartniOsnovProcenat, &kDatumDo,
                          &kPlata, &kNetoPlata, &kStazObracunaj, &kStazGod, &kStazMes, &kStazDan, &kDatumZaposlenja}) {
     Q_ASSERT(p->mesto == kolone.size());
     kolone << QString::fromUtf16(p->ime);
   }
-  return QStringLiteral("Select ") + kolone.join(u", ") + QStringLiteral(" From Radnik Where Aktivan <> ");
+  return QStringLiteral("Select ") + kolone.join(u", ") + QStringLiteral(" From Radnik Where ") +
+         URaduObracunaSql(kind);
 }
 
 /// The employees of a run read one after another. On SQLite they are read
@@ -169,12 +172,13 @@ QString upitRadnika() {
 class CitacRadnika {
  public:
   /// `upit` selects the employees with their code in the first column and
-  /// ends in its condition.
-  CitacRadnika(Connection& konekcija, QString upit) : m_k(konekcija), m_upit(std::move(upit)) {}
+  /// ends in its condition, which takes `parametri`.
+  CitacRadnika(Connection& konekcija, QString upit, QVariantList parametri)
+      : m_k(konekcija), m_upit(std::move(upit)), m_parametri(std::move(parametri)) {}
 
   /// Runs the query. False on a failure, the cause on the connection.
   bool otvori() {
-    if (m_k.kind() != DbKind::Server) return m_redovi.open(m_k, m_upit);
+    if (m_k.kind() != DbKind::Server) return m_redovi.open(m_k, m_upit, m_parametri);
     return sledecaSerija();
   }
 
@@ -202,13 +206,15 @@ class CitacRadnika {
   bool sledecaSerija() {
     m_uSeriji = 0;
     const QString posle = m_poslednji ? QStringLiteral(" And Radnik > ?") : QString();
-    const QVariantList p = m_poslednji ? QVariantList{*m_poslednji} : QVariantList{};
+    QVariantList p = m_parametri;
+    if (m_poslednji) p << *m_poslednji;
     m_neuspeh = !m_redovi.open(m_k, m_upit + posle + QStringLiteral(" Order by Radnik Limit %1").arg(kSerija), p);
     return !m_neuspeh;
   }
 
   Connection& m_k;
   const QString m_upit;
+  const QVariantList m_parametri;
   RowReader m_redovi;
   std::optional<QString> m_poslednji;
   int m_uSeriji = 0;
@@ -315,6 +321,9 @@ struct PodaciRadnika {
   bool stazObracunaj = false;
   QDate pocetak;  // employment start
   RanijiStaz raniji;
+  // The years of service the month's earlier lines counted, where those
+  // lines alone place him in the month.
+  std::optional<int> stazMeseca;
 };
 
 bool pozitivan(const std::optional<Money>& m) {
@@ -440,7 +449,8 @@ void PlataLinije(NovaLinija& n, const PodaciRadnika& r, const Zaglavlje& z, cons
   std::optional<Money> ugovoreniBezStaza;
 
   auto staz = [&] {
-    n.stazGodina = ObracunajStaz(l, r.pocetak, z.datumStaza, r.raniji, stope, p, t);
+    n.stazGodina = r.stazMeseca ? ObracunajStaz(l, *r.stazMeseca, stope, p, t)
+                                : ObracunajStaz(l, r.pocetak, z.datumStaza, r.raniji, stope, p, t);
     return l.StazIznos;
   };
 
@@ -758,7 +768,7 @@ bool napravi(const KontekstGenerisanja& kt, int brojObracuna, const QStringList*
     // Only the columns a line is made from, read one employee after another
     // (where the database lets other statements run meanwhile; else all
     // employees are held in memory while the lines are made).
-    CitacRadnika citac(konekcija, upitRadnika() + LogickaVrednostSql(konekcija.kind(), false));
+    CitacRadnika citac(konekcija, upitRadnika(konekcija.kind()), {z.broj});
     const RowReader& rsR = citac.red();
 
     // The columns of a line, from the table itself. Each line is made as
@@ -789,22 +799,22 @@ bool napravi(const KontekstGenerisanja& kt, int brojObracuna, const QStringList*
     // on the month's pay.
     const std::optional<std::map<QString, Money>> ranije = RanijeIsplateMeseca(konekcija, z.broj);
     if (!ranije) greskaBaze(konekcija);
-    // The days those lines paid: a person re-hired after the month keeps
-    // them in its later runs.
-    const std::optional<std::map<QString, PeriodRada>> raniji = RanijiDaniMeseca(konekcija, z.broj);
+    // The days those lines paid: a person re-hired after the month or no
+    // longer active keeps them in its later runs.
+    const std::optional<std::map<QString, PlaceniDaniMeseca>> raniji = RanijiDaniMeseca(konekcija, z.broj);
     if (!raniji) greskaBaze(konekcija);
-    // A line made again replaces its employee's; an employee no longer
-    // active gets none made, so his stays.
+    // A line made again replaces its employee's; an employee the run makes
+    // no line for gets none made, so his stays.
     for (const QString& r : radnici != nullptr ? *radnici : QStringList()) {
       if (!konekcija.execute(QStringLiteral("DELETE FROM Obracun WHERE Broj = ? AND Radnik = ? AND EXISTS (SELECT 1 "
-                                            "FROM Radnik WHERE Radnik.Radnik = Obracun.Radnik AND Radnik.Aktivan <> ") +
-                                 LogickaVrednostSql(konekcija.kind(), false) + u')',
-                             {z.broj, r}))
+                                            "FROM Radnik WHERE Radnik.Radnik = Obracun.Radnik AND ") +
+                                 URaduObracunaSql(konekcija.kind()) + u')',
+                             {z.broj, r, z.broj}))
         greskaBaze(konekcija, r);
     }
     // The bar moves by a hundredth of the employees at most, so that telling
     // it costs nothing beside a hundred thousand lines.
-    const int ukupno = napredak != nullptr ? brojAktivnih(konekcija) : 0;
+    const int ukupno = napredak != nullptr ? brojURadu(konekcija, z.broj) : 0;
     const int serija = std::max(1, ukupno / 100);
     int upisano = 0;
     JaviNapredak(napredak, 0, ukupno, kUpisLinijaNapredak);
@@ -847,9 +857,14 @@ bool napravi(const KontekstGenerisanja& kt, int brojObracuna, const QStringList*
         const Money startniOsnov = StartnaOsnova(z.osnovica, z.topliObrok, r.startniProcenat);
         const std::optional<QDate> datumDo = datum(rsR, kDatumDo);
         const std::optional<QDate> zaposlen = datum(rsR, kDatumZaposlenja);
-        const auto dani = raniji->find(radnik);
-        const std::optional<PeriodRada> period = DaniUMesecu(
-            z.prvi, z.poslednji, zaposlen, datumDo, dani != raniji->end() ? std::optional(dani->second) : std::nullopt);
+        const auto placeno = raniji->find(radnik);
+        const std::optional<PeriodRada> zapisani =
+            placeno != raniji->end() ? std::optional(placeno->second.dani) : std::nullopt;
+        const std::optional<PeriodRada> period = DaniUMesecu(z.prvi, z.poslednji, zaposlen, datumDo, zapisani);
+        // A month the card no longer places him in is served as that month's
+        // employment counted it, not from a hiring after it.
+        if (period && !PeriodRadaUMesecu(z.prvi, z.poslednji, zaposlen, datumDo))
+          r.stazMeseca = placeno->second.stazGodina;
         r.udeo = UdeoMeseca::Za(z.prvi, z.poslednji, period);
         r.plata = opcioniBroj(rsR, kPlata, radnik);
         r.netoPlata = opcioniBroj(rsR, kNetoPlata, radnik);

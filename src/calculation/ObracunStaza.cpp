@@ -41,12 +41,18 @@ int godineStaza(const QDate& pocetak, const QDate& kraj, const RanijiStaz& ranij
 int ObracunajStaz(LinijaObracuna& linija, const QDate& pocetak, const QDate& kraj, const RanijiStaz& raniji,
                   const Stope& stope, const Podesavanja& podesavanja, const TekuciObracun& tekuci,
                   bool koeficijentPrazan) {
+  // A line without a fund holds no service, however long it would be.
+  const int godine = linija.Fond.isZero() ? 0 : godineStaza(pocetak, kraj, raniji, podesavanja.gZapocetaGodina);
+  return ObracunajStaz(linija, godine, stope, podesavanja, tekuci, koeficijentPrazan);
+}
+
+int ObracunajStaz(LinijaObracuna& linija, int godine, const Stope& stope, const Podesavanja& podesavanja,
+                  const TekuciObracun& tekuci, bool koeficijentPrazan) {
   if (linija.Fond.isZero()) {
     linija.StazProcenat = Money();
     linija.StazIznos = Money();
     return 0;
   }
-  const int godine = godineStaza(pocetak, kraj, raniji, podesavanja.gZapocetaGodina);
   const Money p = procenatZaGodine(godine);
 
   // The gross the allowance is contained in. For a line paid by a

@@ -36,6 +36,13 @@ struct RanijiStaz {
 bool ObracunajStaz(Recordset& rs, const QDate& pocetak, const QDate& kraj, const RanijiStaz& raniji, const Stope& stope,
                    const Podesavanja& podesavanja, const TekuciObracun& tekuci);
 
+/// The allowance of `godine` whole years of service, already counted, on a
+/// line held as plain values: sets `StazProcenat` and `StazIznos` of
+/// `linija` as the forms below do and returns the years it holds (0 for a
+/// line whose fund of hours is 0).
+int ObracunajStaz(LinijaObracuna& linija, int godine, const Stope& stope, const Podesavanja& podesavanja,
+                  const TekuciObracun& tekuci, bool koeficijentPrazan = false);
+
 /// The same allowance worked out on a line held as plain values: sets
 /// `StazProcenat` and `StazIznos` of `linija` and returns `StazGodina`. With
 /// `koeficijentPrazan` the line's coefficient counts as empty (as a null column

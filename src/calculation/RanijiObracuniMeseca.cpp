@@ -2,6 +2,7 @@
 
 #include "foundation/Connection.h"
 #include "foundation/SqlDialect.h"
+#include "foundation/SqlTipovi.h"
 #include "foundation/Statement.h"
 
 namespace orsek {
@@ -12,6 +13,10 @@ namespace {
 const QString kLinijeRanijihObracuna = QStringLiteral(
     "FROM Obracun o JOIN Obracun0 z ON z.Broj = o.Broj JOIN Obracun0 t ON t.Godina = z.Godina AND t.Mesec = z.Mesec "
     "WHERE t.Broj = ? AND z.Broj < t.Broj");
+
+// Of those, the lines that record the days they paid.
+const QString kLinijeSaDanima =
+    kLinijeRanijihObracuna + QStringLiteral(" AND o.ZaposlenOd IS NOT NULL AND o.ZaposlenDo IS NOT NULL");
 
 }  // namespace
 
@@ -25,18 +30,27 @@ std::optional<std::map<QString, Money>> RanijeIsplateMeseca(Connection& konekcij
   return ranije;
 }
 
-std::optional<std::map<QString, PeriodRada>> RanijiDaniMeseca(Connection& konekcija, int broj) {
-  Statement upit(konekcija, QStringLiteral("SELECT o.Radnik, MIN(o.ZaposlenOd), MAX(o.ZaposlenDo) ") +
-                                kLinijeRanijihObracuna +
-                                QStringLiteral(" AND o.ZaposlenOd IS NOT NULL AND o.ZaposlenDo IS NOT NULL "
-                                               "GROUP BY o.Radnik"));
+std::optional<std::map<QString, PlaceniDaniMeseca>> RanijiDaniMeseca(Connection& konekcija, int broj) {
+  Statement upit(konekcija,
+                 QStringLiteral("SELECT o.Radnik, MIN(o.ZaposlenOd), MAX(o.ZaposlenDo), MAX(o.StazGodina) ") +
+                     kLinijeSaDanima + QStringLiteral(" GROUP BY o.Radnik"));
   if (!upit.execute({broj})) return std::nullopt;
-  std::map<QString, PeriodRada> dani;
+  std::map<QString, PlaceniDaniMeseca> dani;
   while (upit.next()) {
     const std::optional<QDate> od = kaoDatum(upit.value(1)), doDana = kaoDatum(upit.value(2));
-    if (od && doDana) dani[upit.value(0).toString()] = PeriodRada{*od, *doDana};
+    if (!od || !doDana) continue;
+    PlaceniDaniMeseca& d = dani[upit.value(0).toString()];
+    d.dani = PeriodRada{*od, *doDana};
+    // The years are held in a decimal column.
+    if (const std::optional<Money> godine = Money::fromVariant(upit.value(3)))
+      d.stazGodina = static_cast<int>(godine->wholeUnits());
   }
   return dani;
+}
+
+QString URaduObracunaSql(DbKind kind) {
+  return QStringLiteral("(Radnik.Aktivan <> %1 OR Radnik.Radnik IN (SELECT o.Radnik %2))")
+      .arg(LogickaVrednostSql(kind, false), kLinijeSaDanima);
 }
 
 }  // namespace orsek

@@ -6,6 +6,7 @@
 // the one reader of what a person's lines of the month's earlier runs hold.
 
 #include "calculation/PeriodRada.h"
+#include "foundation/ConnectionString.h"
 #include "foundation/Money.h"
 
 #include <QString>
@@ -26,11 +27,26 @@ class Connection;
 /// connection's errors say why).
 std::optional<std::map<QString, Money>> RanijeIsplateMeseca(Connection& konekcija, int broj);
 
-/// The days of the month each person's lines on the earlier runs of run
-/// `broj`'s month record (ZaposlenOd to ZaposlenDo; of several lines, from
-/// the earliest first day to the latest last day), by employee code. A
-/// person whose lines there record no days is not in the map. nullopt on a
-/// database failure (the connection's errors say why).
-std::optional<std::map<QString, PeriodRada>> RanijiDaniMeseca(Connection& konekcija, int broj);
+/// What a person's lines on the earlier runs of a month paid him for.
+struct PlaceniDaniMeseca {
+  /// The days of the month they record (ZaposlenOd to ZaposlenDo; of several
+  /// lines, from the earliest first day to the latest last day).
+  PeriodRada dani;
+  /// The whole years of service they counted (the most of them), none when
+  /// none of them counted any.
+  std::optional<int> stazGodina;
+};
+
+/// What each person's lines on the earlier runs of run `broj`'s month paid,
+/// by employee code. A person whose lines there record no days is not in the
+/// map. nullopt on a database failure (the connection's errors say why).
+std::optional<std::map<QString, PlaceniDaniMeseca>> RanijiDaniMeseca(Connection& konekcija, int broj);
+
+/// An SQL condition on the employee table (named `Radnik` in the query)
+/// true for everyone run `broj`'s generation makes a line for: the active
+/// employees, and everyone RanijiDaniMeseca finds paid for days of the month
+/// by its earlier runs, active or not now. It takes `broj` as its one
+/// parameter; `kind` says how the database writes a logical value.
+QString URaduObracunaSql(DbKind kind);
 
 }  // namespace orsek

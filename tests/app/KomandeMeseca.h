@@ -119,6 +119,21 @@ class KomandeMeseca : public Osnova {
   /// its card, types `unosi` and presses "&Upis"; `odgovor` answers the
   /// card's question, if it asks one. An unsaved card is given up.
   void uredi(const char* radnik, std::initializer_list<Unos> unosi, int odgovor = vbNo) {
+    uredi(
+        radnik,
+        [&](frmRadnik1& karta) {
+          for (const Unos& u : unosi) {
+            QLineEdit* box = karta.polje(QString::fromLatin1(u.kolona));
+            ASSERT_NE(box, nullptr) << u.kolona;
+            box->selectAll();
+            QTest::keyClicks(box, QString::fromLatin1(u.tekst));
+          }
+        },
+        odgovor);
+  }
+
+  /// The same with `unos` doing to the open card what the user does.
+  void uredi(const char* radnik, const std::function<void(frmRadnik1&)>& unos, int odgovor = vbNo) {
     this->m_prozor->prikazRadnika = [&](frmRadnici& registar) {
       registar.urediRadnika = [&](Recordset& rs, bool novi) {
         frmRadnik1 karta(this->baza(), &registar);
@@ -128,12 +143,7 @@ class KomandeMeseca : public Osnova {
           return this->m_pitanja.pitaj(t, stil, QString(), QString());
         };
         karta.Pripremi(rs, novi);
-        for (const Unos& u : unosi) {
-          QLineEdit* box = karta.polje(QString::fromLatin1(u.kolona));
-          ASSERT_NE(box, nullptr) << u.kolona;
-          box->selectAll();
-          QTest::keyClicks(box, QString::fromLatin1(u.tekst));
-        }
+        unos(karta);
         QTest::mouseClick(karta.findChild<QPushButton*>(QStringLiteral("cmdUpis")), Qt::LeftButton);
         if (karta.result() != QDialog::Accepted)
           QTest::mouseClick(karta.findChild<QPushButton*>(QStringLiteral("cmdOdustani")), Qt::LeftButton);

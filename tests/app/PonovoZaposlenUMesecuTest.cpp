@@ -3,11 +3,13 @@
 // paid: one who left on Friday 31.01 and is hired again on Saturday 01.02,
 // typed while January's first run is still open, another typed between the
 // runs, and one who left mid-month and is hired again mid-February; beside
-// them a hire and a leaver in the middle of January, a leaver of December
-// and a hire of March. Every later run of January pays each person the days
-// the first one paid him, the close's check names none of these lines and
-// keeps every paid line as it is, and the payslip, OPD2/OPD3, the IOPPD and
-// M4 date each person's January by the days his line paid.
+// them a hire and a leaver in the middle of January, a leaver of December,
+// a hire of March and one marked inactive after the first run. Every later
+// run of January pays each person the days the first one paid him, with the
+// service it counted, the close's check names none of these lines and keeps
+// every paid line as it is, the payslip, OPD2/OPD3, the IOPPD and M4 date
+// each person's January by the days his line paid, and no list of the month
+// names a person without a day of it.
 #include "GlavniProzorTestPomoc.h"
 #include "KomandeMeseca.h"
 #include "StampaIzvestajaPomoc.h"
@@ -19,6 +21,7 @@
 #include "foundation/Paths.h"
 #include "foundation/SqlDialect.h"
 
+#include <QCheckBox>
 #include <QFileInfo>
 #include <QTableView>
 
@@ -49,12 +52,13 @@ const Osoba kOsobe[] = {
     {"0006", "left in December", std::nullopt, std::nullopt},
     {"0007", "hired in March", std::nullopt, std::nullopt},
     {"0008", "the whole month", kPrvi, kPoslednji},
+    {"0009", "marked inactive after the first run", kPrvi, kPoslednji},
 };
 
 class PonovoZaposlenUMesecu : public KomandeMeseca<SaDefinicijamaIzvestaja<KomandeProzora>> {
  protected:
   void kompanija() {
-    radnici(8);
+    radnici(9);
     izvrsi(u"UPDATE Radnik SET JMBG = '020298071' || Radnik, DatumZaposlenja = ?"_s, {QDate(2015, 1, 1)});
     const std::pair<const char*, QDate> odlasci[] = {{"0001", kPoslednji},
                                                      {"0002", kPoslednji},
@@ -93,6 +97,8 @@ class PonovoZaposlenUMesecu : public KomandeMeseca<SaDefinicijamaIzvestaja<Koman
     m_pitanoPrvi = pitanoZaKarticu();
 
     uredi("0001", {{"DatumZaposlenja", "01.02.2025"}}, vbYes);
+    uredi("0009", [](frmRadnik1& karta) { QTest::mouseClick(karta.chkAktivan(), Qt::LeftButton); });
+    EXPECT_FALSE(procitaj(baza(), u"SELECT Aktivan FROM Radnik WHERE Radnik = '0009'"_s).toBool());
     uredi("0003", {{"DatumZaposlenja", "17.02.2025"}}, vbYes);
     kasnijiObracun(f, QDate(2025, 2, 12), u"01"_s);
     EXPECT_EQ(f.broj(), 2);
@@ -114,6 +120,21 @@ class PonovoZaposlenUMesecu : public KomandeMeseca<SaDefinicijamaIzvestaja<Koman
     return {kaoDatum(rs.value(0)), kaoDatum(rs.value(1))};
   }
 
+  /// A copy of `od`'s row of run `broj`'s IOPPD report for employee `za`,
+  /// as if typed into the report.
+  void kopirajRedIOPPD(int broj, const QString& od, const QString& za) {
+    Recordset rs;
+    ASSERT_TRUE(rs.open(baza(), u"SELECT * FROM IOPPD WHERE 1 = 0"_s));
+    QStringList kolone, vrednosti;
+    for (int i = 0; i < rs.fieldCount(); ++i) {
+      kolone << rs.fieldName(i);
+      vrednosti << (rs.fieldName(i).compare(u"Radnik"_s, Qt::CaseInsensitive) == 0 ? u"?"_s : rs.fieldName(i));
+    }
+    const QString sql = u"INSERT INTO IOPPD (%1) SELECT %2 FROM IOPPD WHERE Broj = ? AND Radnik = ?"_s.arg(
+        kolone.join(u", "), vrednosti.join(u", "));
+    ASSERT_TRUE(baza().execute(sql, {za, broj, od})) << baza().lastErrorText().toStdString();
+  }
+
   Money m_netoPrvog;
   bool m_pitanoPrvi = true, m_pitanoKasnije = true;
 };
@@ -131,6 +152,7 @@ TEST_P(PonovoZaposlenUMesecu, LaterRunsPayTheDaysTheMonthPaidAndTheCloseKeepsEve
   // The bonus of 150 on a month's pay below the taxed band: 150 less 10.5 %
   // of contributions, to the one re-hired between the runs.
   EXPECT_EQ(linija("Neto", 3, "0001"), *Money::parse(u"134.25"_s));
+  EXPECT_GE(linija("StazGodina", 1, "0001"), Money::fromUnits(10));
   for (int broj : {1, 2, 3}) {
     const auto van = LinijeVanKartice(baza(), broj);
     ASSERT_TRUE(van.has_value());
@@ -145,6 +167,9 @@ TEST_P(PonovoZaposlenUMesecu, LaterRunsPayTheDaysTheMonthPaidAndTheCloseKeepsEve
       EXPECT_EQ(dani(u"SELECT ZaposlenOd, ZaposlenDo FROM Obracun WHERE Broj = ? AND Radnik = ?"_s, {broj, p.front()}),
                 std::pair(o.od, o.doDana));
       EXPECT_EQ(linija("Fond", broj, o.radnik), linija("Fond", 1, o.radnik));
+      // The service January's employment had, not counted from a hiring
+      // in February.
+      EXPECT_EQ(linija("StazGodina", broj, o.radnik), linija("StazGodina", 1, o.radnik)) << "service";
     }
     // The bonus is paid to everyone who worked in January.
     if (o.od)
@@ -168,13 +193,21 @@ TEST_P(PonovoZaposlenUMesecu, PrintsAndFormsDateEachPersonsMonthByTheDaysHisLine
     for (; !rs.eof(); rs.moveNext())
       listici[{broj, rs.text(u"Radnik").trimmed()}] = {kaoDatum(rs.value(u"Od")), kaoDatum(rs.value(u"DoDatuma"))};
   }
-  // The pay list of the bonus run, printed from the main window.
-  const QString pdf = joinPath(m_folder.path(), u"platni_spisak.pdf"_s);
-  m_prozor->spiskovi().noviIzvestaj = [&pdf] { return izvestajUPdf(pdf); };
-  odgovoriPdfom();
-  komanda("&1. Platni spisak");
-  ASSERT_TRUE(QFileInfo::exists(pdf));
-  const QString spisak = tekstPdfa(pdf);
+  // The pay lists of the bonus run, printed from the main window. A row
+  // typed into its IOPPD report for the one who left in December, whose
+  // line pays nothing, is not listed either.
+  kopirajRedIOPPD(3, u"0008"_s, u"0006"_s);
+  std::map<const char*, QString> spiskovi;
+  for (const char* stavka : {"&1. Platni spisak", "&3. Spisak za Banku", "&7. Platni spisak IOPPD"}) {
+    const QString pdf = joinPath(m_folder.path(), QString::number(spiskovi.size()) + u".pdf"_s);
+    m_prozor->spiskovi().noviIzvestaj = [&pdf] { return izvestajUPdf(pdf); };
+    odgovoriPdfom();
+    komanda(stavka);
+    ASSERT_TRUE(QFileInfo::exists(pdf)) << stavka;
+    spiskovi[stavka] = tekstPdfa(pdf);
+  }
+  // The typed row is no part of the month's forms.
+  ASSERT_TRUE(baza().execute(u"DELETE FROM IOPPD WHERE Radnik = '0006'"_s));
   QString greska;
   ASSERT_TRUE(PopuniOPD23(baza(), u"2025"_s, greska)) << greska.toStdString();
   ASSERT_NE(popunjenM4(u"2025"_s), nullptr);
@@ -202,7 +235,7 @@ TEST_P(PonovoZaposlenUMesecu, PrintsAndFormsDateEachPersonsMonthByTheDaysHisLine
     }
     const QString ime =
         procitaj(baza(), u"SELECT Prezime FROM Radnik WHERE Radnik = ?"_s, {radnik}).toString().trimmed();
-    EXPECT_EQ(spisak.contains(ime), o.od.has_value()) << "pay list";
+    for (const auto& [stavka, spisak] : spiskovi) EXPECT_EQ(spisak.contains(ime), o.od.has_value()) << stavka;
     if (!o.od) {
       // Nor is he on a form of the year.
       for (const char* forma : {"IOPPD", "OPD23", "M4"})
