@@ -1,5 +1,6 @@
 #include "foundation/Connection.h"
 #include "foundation/NeuspehVeze.h"
+#include "foundation/PorukaNeuspeha.h"
 
 #include <gtest/gtest.h>
 
