@@ -3,6 +3,7 @@
 #include "calculation/NetoBruto.h"
 #include "calculation/PeriodRada.h"
 #include "calculation/Podesavanja.h"
+#include "calculation/RanijiObracuniMeseca.h"
 #include "calculation/StanjeObracunaUBazi.h"
 #include "calculation/Stope.h"
 #include "foundation/Connection.h"
@@ -50,13 +51,13 @@ bool ukljuceno(const QVariant& v) {
   return broj ? *broj != kNula : v.toBool();
 }
 
-// Active employees by code. Activity is tested here and not in SQL, so the
-// column may be a number or a yes/no column on any database kind.
-bool ucitajRadnike(Connection& konekcija, QHash<QString, Radnik>& radnici) {
+// The employees run `broj` pays, by code: the active ones, and those the
+// month's earlier runs paid for days of the month, as the generation takes them.
+bool ucitajRadnike(Connection& konekcija, int broj, QHash<QString, Radnik>& radnici) {
   Recordset rs;
-  if (!rs.open(konekcija, QStringLiteral("SELECT * FROM Radnik"))) return false;
+  if (!rs.open(konekcija, QStringLiteral("SELECT * FROM Radnik WHERE ") + URaduObracunaSql(konekcija.kind()), {broj}))
+    return false;
   for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
-    if (!ukljuceno(rs.value(u"Aktivan"))) continue;
     Radnik r;
     r.nedeljnoRadnoVreme = rs.money(u"NedeljnoRadnoVreme");
     r.minimalna800 = ukljuceno(rs.value(u"Minimalna800"));
@@ -168,7 +169,7 @@ bool KorekcijaDoMinimalca(Connection& konekcija, int gTekuciBroj, const Stope& s
     }
     linije.setUpdateTarget(QStringLiteral("Obracun"), {QStringLiteral("Broj"), QStringLiteral("Radnik")});
     QHash<QString, Radnik> radnici;
-    if (!ucitajRadnike(konekcija, radnici)) return false;
+    if (!ucitajRadnike(konekcija, gTekuciBroj, radnici)) return false;
 
     const int godina = godinaObracuna(tekuci);
     const bool odOktobra2024 = godina > 2024 || (godina == 2024 && mesecObracuna(tekuci) >= 10);
@@ -176,7 +177,7 @@ bool KorekcijaDoMinimalca(Connection& konekcija, int gTekuciBroj, const Stope& s
     bool korigovano = false;
     for (linije.moveFirst(); !linije.eof(); linije.moveNext()) {
       const auto radnik = radnici.constFind(linije.text(u"Radnik"));
-      if (radnik == radnici.constEnd()) continue;  // inactive or missing
+      if (radnik == radnici.constEnd()) continue;  // not paid by this run, or missing
       Money minimalac = podesavanja.gMinimalac;
       if (odOktobra2024) {
         minimalac = radnik->minimalna800 ? podesavanja.gMinimalacEvropa2Visa : podesavanja.gMinimalacEvropa2;

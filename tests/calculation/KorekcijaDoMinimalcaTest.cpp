@@ -23,10 +23,10 @@ QVariantMap linija(const char* plata) {
 
 class KorekcijaDoMinimalca : public test::LinijeObracuna {
  protected:
-  // Answers the question with Da or Ne and runs the correction of run 1.
-  bool koriguj(bool da = true) {
+  // Answers the question with Da or Ne and runs the correction of run `broj`.
+  bool koriguj(bool da = true, int broj = 1) {
     m_pitanja = std::make_unique<test::OdgovoriStopa>(std::initializer_list<int>{da ? vbYes : vbNo});
-    return orsek::KorekcijaDoMinimalca(db(), 1, m_stope, m_podesavanja, m_tekuci, *m_pitanja,
+    return orsek::KorekcijaDoMinimalca(db(), broj, m_stope, m_podesavanja, m_tekuci, *m_pitanja,
                                        [this](Recordset& rs, bool& snimi) {
                                          EXPECT_FALSE(snimi);
                                          m_preracunati << rs.text(u"Radnik");
@@ -255,6 +255,24 @@ TEST_P(KorekcijaDoMinimalca, AMonthOfHiringOrLeavingIsHeldToItsShareOfTheMinimum
       EXPECT_EQ(ucinak(c.radnik), *c.ucinak);
     }
   }
+}
+
+// A later run of October corrects the line of someone made inactive after
+// the month's first run paid him, as it corrects everyone it pays; someone
+// inactive whom no earlier run of the month paid is left alone.
+TEST_P(KorekcijaDoMinimalca, ALaterRunCorrectsWhomTheMonthsFirstRunPaidThoughInactiveNow) {
+  QVariantMap platio = linija("700");
+  platio.insert(QStringLiteral("ZaposlenOd"), QDate(2024, 10, 1));
+  platio.insert(QStringLiteral("ZaposlenDo"), QDate(2024, 10, 31));
+  for (const char* r : {"ODSO", "NEAK"}) dodajRadnika(QString::fromLatin1(r), {{"Aktivan", false}});
+  dodajLiniju(1, QStringLiteral("ODSO"), platio);
+  dodajLiniju(2, QStringLiteral("ODSO"), linija("600"));
+  dodajLiniju(2, QStringLiteral("NEAK"), linija("600"));
+  ASSERT_TRUE(db().execute(QStringLiteral("UPDATE Obracun0 SET Godina = '2024', Mesec = '10'")));
+
+  ASSERT_TRUE(koriguj(true, 2));
+  EXPECT_EQ(Money::fromVariant(kolona(2, QStringLiteral("ODSO"), "RazlikaDoMinimalca")), novac("70.39"));
+  EXPECT_TRUE(kolona(2, QStringLiteral("NEAK"), "RazlikaDoMinimalca").isNull());
 }
 
 TEST_P(KorekcijaDoMinimalca, SickLeaveWithoutAFundDoesNotStopTheOthers) {
