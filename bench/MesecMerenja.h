@@ -14,6 +14,7 @@
 #include "calculation/NovoZaglavlje.h"
 #include "calculation/Podesavanja.h"
 #include "calculation/Stope.h"
+#include "calculation/StopePoGodinama.h"
 #include "forms/KontekstObrazaca.h"
 #include "forms/ObrasciOZUZ.h"
 #include "forms/PopuniOPD1.h"
@@ -270,17 +271,19 @@ class MesecMerenja {
 
  private:
   KontekstRekapitulacije rekapitulacija() {
-    return {*m_podaci.konekcija(), m_tekuci, m_podesavanja, m_stope.gPorezStopa1, nullptr, {}};
+    return {*m_podaci.konekcija(), m_tekuci, m_podesavanja, m_stope.gPorezStopa1};
   }
 
   Stope m_stope;
+  // The rate sets the window's commands take, each for its run's year.
+  StopePoGodinama m_stopeGodina;
   Podesavanja m_podesavanja;
   TekuciObracun m_tekuci;
   DaIOPPD m_daIOPPD;
   DaGlavni m_daGlavni;
-  RekapitulacijaProzora m_rekapitulacija{OkruzenjeObracuna{m_podesavanja, m_stope, m_tekuci, m_daGlavni}};
-  PodaciObracuna m_podaci{OkruzenjeObracuna{m_podesavanja, m_stope, m_tekuci, m_daGlavni}};
-  ZivotniTokObracuna m_tok{m_podaci, OkruzenjeObracuna{m_podesavanja, m_stope, m_tekuci, m_daGlavni}};
+  RekapitulacijaProzora m_rekapitulacija{OkruzenjeObracuna{m_podesavanja, m_stopeGodina, m_tekuci, m_daGlavni}};
+  PodaciObracuna m_podaci{OkruzenjeObracuna{m_podesavanja, m_stopeGodina, m_tekuci, m_daGlavni}};
+  ZivotniTokObracuna m_tok{m_podaci, OkruzenjeObracuna{m_podesavanja, m_stopeGodina, m_tekuci, m_daGlavni}};
 };
 
 }  // namespace orsek::bench

@@ -10,11 +10,13 @@
 // when the window, its build over, has painted again.
 //
 // The floor is the least work that gives the same pages: the same rows read
-// into memory through a plain QSqlQuery, and for every row a QPicture with
-// the page's texts, lines and frame painted by QPainter at the places the
-// definition gives (the value of a calculated field is a column's value in
-// its text form), kept for a plain window that paints the first picture as
-// soon as it is made.
+// through a plain forward-only QSqlQuery, and for every row a page kept as
+// the texts of its calculated fields (a column's value in its text form each)
+// in one buffer, the literal texts, lines and frames being the definition's;
+// a plain window paints the first page, with QPainter at the places the
+// definition gives, as soon as it is made, and the window is painted again
+// once every page is there, as the program's preview paints only the page on
+// screen.
 //
 // Each measurement is a process of its own (--dete=program or --dete=pod),
 // so that its peak resident memory (VmHWM) is its alone; the rounds take
@@ -37,7 +39,6 @@
 #include <QFile>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QPicture>
 #include <QProcess>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -155,47 +156,79 @@ Ishod program(const QString& cs, const QString& folder) {
 
 // ---- The floor ------------------------------------------------------------
 
-/// Shows the first picture, scaled from twips.
+/// The pages as the floor keeps them, the least that draws each again: the
+/// texts of a page's calculated fields one after another in one buffer (the
+/// literal texts, lines and frames are the definition's, alike on every
+/// page), and where each page's texts begin.
+struct Strane {
+  QByteArray tekstovi;
+  std::vector<qsizetype> pocetak;
+};
+
+/// A page's items as the definition places them: the page header, then the
+/// detail; `tekst` gives a calculated field's text by its place among them.
+template <class Tekst>
+void crtajStranu(QPainter& p, const DefinicijaIzvestaja& d, Tekst&& tekst) {
+  int kolona = 0;
+  const auto crtaj = [&](const PoljeIzvestaja& polje, double y) {
+    const QRectF mesto(polje.levo + 1000, y + polje.gore, polje.sirina, polje.visina);
+    switch (polje.vrsta) {
+      case VrstaPoljaIzvestaja::Linija:
+        p.drawLine(mesto.topLeft(), mesto.topRight());
+        return;
+      case VrstaPoljaIzvestaja::Okvir:
+        p.drawRect(mesto);
+        return;
+      case VrstaPoljaIzvestaja::Tekst: {
+        const QString t = polje.izracunat ? tekst(kolona++) : polje.tekst;
+        if (t.isEmpty()) return;
+        p.setFont(polje.font);
+        p.drawText(mesto, static_cast<int>(polje.poravnanje), t);
+        return;
+      }
+      default:
+        return;
+    }
+  };
+  for (const PoljeIzvestaja& polje : d.zaglavljeStrane.polja) crtaj(polje, 700);
+  for (const PoljeIzvestaja& polje : d.detalj.polja) crtaj(polje, 1100);
+}
+
+/// Shows the first page, scaled from twips, once it is made.
 class Platno : public QWidget {
  public:
-  const QPicture* slika = nullptr;
+  Platno(const DefinicijaIzvestaja& d, const Strane& strane) : m_d(d), m_strane(strane) {}
 
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     p.fillRect(rect(), Qt::white);
-    if (slika == nullptr) return;
+    if (m_strane.pocetak.empty()) return;
     p.scale(logicalDpiX() / 1440.0, logicalDpiY() / 1440.0);
-    p.drawPicture(0, 0, *slika);
+    // The first page's texts, in the order they were kept.
+    const QList<QByteArray> tekstovi =
+        m_strane.tekstovi
+            .mid(m_strane.pocetak[0],
+                 (m_strane.pocetak.size() > 1 ? m_strane.pocetak[1] : m_strane.tekstovi.size()) - m_strane.pocetak[0])
+            .split('\0');
+    crtajStranu(p, m_d, [&tekstovi](int i) { return QString::fromUtf8(tekstovi.value(i)); });
   }
-};
 
-void crtaj(QPainter& p, const PoljeIzvestaja& polje, double y, const QSqlQuery& q, int kolona, int kolona0) {
-  const QRectF mesto(polje.levo + 1000, y + polje.gore, polje.sirina, polje.visina);
-  switch (polje.vrsta) {
-    case VrstaPoljaIzvestaja::Linija:
-      p.drawLine(mesto.topLeft(), mesto.topRight());
-      return;
-    case VrstaPoljaIzvestaja::Okvir:
-      p.drawRect(mesto);
-      return;
-    case VrstaPoljaIzvestaja::Tekst: {
-      const QString tekst = polje.izracunat ? q.value(kolona % kolona0).toString() : polje.tekst;
-      if (tekst.isEmpty()) return;
-      p.setFont(polje.font);
-      p.drawText(mesto, static_cast<int>(polje.poravnanje), tekst);
-      return;
-    }
-    default:
-      return;
-  }
-}
+ private:
+  const DefinicijaIzvestaja& m_d;
+  const Strane& m_strane;
+};
 
 Ishod pod(const QString& cs, const QString& folder) {
   PostaviDefinicijeIzvestaja(folder);
   CitacDefinicija citac;
   citac.ucitaj(joinPath(folder, QString::fromLatin1(kPlata)));
   const DefinicijaIzvestaja d = *citac.izvestaj(kIzvestaj);
+  // How many of a page's fields are calculated: each takes a column's value.
+  int izracunatih = 0;
+  for (const auto* sekcija : {&d.zaglavljeStrane, &d.detalj})
+    for (const PoljeIzvestaja& polje : sekcija->polja)
+      izracunatih += polje.vrsta == VrstaPoljaIzvestaja::Tekst && polje.izracunat ? 1 : 0;
   Connection veza(cs);
   veza.open();
   QElapsedTimer sat;
@@ -207,30 +240,26 @@ Ishod pod(const QString& cs, const QString& folder) {
   for (const QVariant& v : upit->parametri) q.addBindValue(v);
   q.exec();
   const int kolona0 = q.record().count();
-  Platno prozor;
+  Strane strane;
+  Platno prozor(d, strane);
   prozor.resize(1280, 800);
   prozor.show();
-  std::vector<QPicture> strane;
-  strane.reserve(200000);
   Ishod i;
   while (q.next()) {
-    QPicture slika;
-    {
-      QPainter p(&slika);
-      int kolona = 0;
-      for (const PoljeIzvestaja& polje : d.zaglavljeStrane.polja) crtaj(p, polje, 700, q, kolona++, kolona0);
-      for (const PoljeIzvestaja& polje : d.detalj.polja) crtaj(p, polje, 1100, q, kolona++, kolona0);
+    // A page: the text of each calculated field, a column's value as text.
+    strane.pocetak.push_back(strane.tekstovi.size());
+    for (int k = 0; k < izracunatih; ++k) {
+      strane.tekstovi += q.value(k % kolona0).toString().toUtf8();
+      strane.tekstovi += '\0';
     }
-    strane.push_back(std::move(slika));
-    if (strane.size() == 1) {
-      prozor.slika = &strane.front();
+    if (strane.pocetak.size() == 1) {
       prozor.repaint();
       i.prva = static_cast<double>(sat.nsecsElapsed()) / 1e6;
     }
   }
   QApplication::processEvents();
   i.poslednja = static_cast<double>(sat.nsecsElapsed()) / 1e6;
-  i.strana = static_cast<int>(strane.size());
+  i.strana = static_cast<int>(strane.pocetak.size());
   i.mb = vrhMemorije();
   return i;
 }

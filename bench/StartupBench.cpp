@@ -4,8 +4,8 @@
 // and how much memory the program then holds; against a plain Qt window: the
 // least work that paints the same visible cells, a QTableView over a plain
 // model told the run's number of lines (counted by one query) and holding
-// the lines of one screen (the main window's lines query with a limit) read
-// through sqlite3 or libpq, each value kept as it came, so that only the
+// the lines of one screen (the fields the grid shows, as the program's lines
+// model reads them, with a limit) read through sqlite3 or libpq, each value kept as it came, so that only the
 // cells painted are turned into text, by the view, as in the program; shown
 // maximized as the main window is.
 //
@@ -20,7 +20,8 @@
 //
 // Each start is a process of its own, so that its time and its resident
 // memory are its alone: the program started with --dete=program or
-// --dete=obicno and the company's connection string measures one start from
+// --dete=obicno, the company's connection string and the plain window's query
+// of one screen measures one start from
 // its main() to the painted window and prints the time, VmRSS and VmHWM of
 // /proc/self/status and the login's time. The rounds start the plain window
 // and the program one after the other; the summary gives the least and the
@@ -33,6 +34,7 @@
 // the benchmark's own cluster and is made anew each run. The workstation's
 // settings and the users' file live in the benchmark's own home folder.
 #include "BazaMerenja.h"
+#include "EkranLinija.h"
 #include "ObicanProzor.h"
 #include "PodaciGenerisanja.h"
 #include "ProgramMerenja.h"
@@ -44,6 +46,7 @@
 #include "calculation/NapraviObracunRadnika.h"
 #include "calculation/Podesavanja.h"
 #include "calculation/Stope.h"
+#include "calculation/StopePoGodinama.h"
 #include "dialogs/UgradnjaProzora.h"
 #include "foundation/Connection.h"
 #include "foundation/ConnectionString.h"
@@ -53,6 +56,7 @@
 #include "foundation/Poruka.h"
 #include "foundation/Security.h"
 #include "foundation/Settings.h"
+#include "foundation/SqlIdentifier.h"
 #include "foundation/UserStore.h"
 #include "support/BezPitanja.h"
 #include "support/TestEnvironment.h"
@@ -88,8 +92,6 @@ constexpr double kCilj = 2.0;
 constexpr double kNajviseMb = 150;
 constexpr int kSirina = 1280;
 constexpr int kVisina = 800;
-/// More lines than a maximized window shows at once.
-constexpr int kRedovaEkrana = 100;
 
 /// The resident memory of this process now and at its peak, in MB.
 std::pair<double, double> memorija() {
@@ -188,19 +190,14 @@ int startPrograma(int argc, char** argv, Sat::time_point pocetak) {
 /// The plain window's start in this process: the rows read through sqlite3
 /// or libpq into the plain model, a table view over them shown maximized
 /// and painted.
-int startObicnog(int argc, char** argv, Sat::time_point pocetak, const QString& konekcija) {
+int startObicnog(int argc, char** argv, Sat::time_point pocetak, const QString& konekcija, const QString& upitEkrana) {
   bench::ProgramMerenja aplikacija(argc, argv, true);
   // The least work that paints the cells the program's window shows: the
-  // number of lines (for the scroll bar) and the lines of one screen.
-  bench::SirovoCitanje brojac{ConnectionString(konekcija)};
-  if (brojac.procitaj(QStringLiteral("SELECT COUNT(*) FROM Obracun WHERE Broj = ?"), {1}) < 0) return 3;
-  // SQLite gives the count as a whole number, the server as its text.
-  const bench::SirovoCitanje::Procitano broj = brojac.vrednost(0, 0);
-  const int redova = broj.vrsta == bench::SirovoCitanje::Procitano::Vrsta::Tekst
-                         ? QByteArray(broj.tekst, static_cast<qsizetype>(broj.duzina)).toInt()
-                         : static_cast<int>(broj.ceo);
+  // number of lines (for the scroll bar) and the grid's fields of one screen.
   bench::SirovoCitanje citanje{ConnectionString(konekcija)};
-  if (citanje.procitaj(UpitLinijaObracuna() + QStringLiteral(" LIMIT %1").arg(kRedovaEkrana), {1}) < 0) return 3;
+  const int redova = bench::brojLinija(citanje);
+  if (redova < 0) return 3;
+  if (citanje.procitaj(upitEkrana, {1}) < 0) return 3;
   bench::ObicanModel model(citanje, redova);
   QTableView prozor;
   prozor.setModel(&model);
@@ -313,7 +310,7 @@ class Firma : public bench::BazaMerenja {
     if (!test::upisiStope2022(*m_db) || !test::upisiOsnoveIsplate(*m_db) ||
         !UpisiNovoZaglavlje(*m_db, test::zaglavljeMaj2024()) || !test::upisiRadnikeSvihVrsta(*m_db, kRadnika))
       return pad(m_db->lastErrorText());
-    Stope stope;
+    StopePoGodinama stope;
     TekuciObracun tekuci;
     tekuci.gTekucaGodina = QStringLiteral("2024");
     tekuci.gTekuciMesec = QStringLiteral("05");
@@ -337,10 +334,11 @@ struct Start {
   double prijava = 0;
 };
 
-bool pokreniDete(const QString& program, const QString& vrsta, const QString& cs, Start& s, QString& greska) {
+bool pokreniDete(const QString& program, const QString& vrsta, const QString& cs, const QString& upitEkrana, Start& s,
+                 QString& greska) {
   QProcess p;
   p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  p.start(program, {QStringLiteral("--dete=") + vrsta, cs});
+  p.start(program, {QStringLiteral("--dete=") + vrsta, cs, upitEkrana});
   const bool zavrseno = p.waitForFinished(600000);
   if (p.error() == QProcess::FailedToStart) {
     // QProcess's own child reports a failed exec with 255: the start never ran.
@@ -398,14 +396,19 @@ int merenja(int argc, char** argv) {
     QString greska;
     // One start of each first, so that both find the file in the system's cache.
     Start zagrevanje;
-    bool ok = pokreniDete(ovaj, QStringLiteral("obicno"), cs, zagrevanje, greska) &&
-              pokreniDete(ovaj, QStringLiteral("program"), cs, zagrevanje, greska);
+    // The plain window's query of one screen, from the columns of the run's table.
+    Connection konekcija(cs);
+    const QString upitEkrana =
+        konekcija.open() ? bench::upitEkranaLinija(tableColumns(konekcija, QStringLiteral("Obracun"))) : QString();
+    konekcija.close();
+    bool ok = pokreniDete(ovaj, QStringLiteral("obicno"), cs, upitEkrana, zagrevanje, greska) &&
+              pokreniDete(ovaj, QStringLiteral("program"), cs, upitEkrana, zagrevanje, greska);
     for (int k = 0; ok && k < kKrugova; ++k) {
       Start o;
       Start p;
       bench::Naizmenicno(
-          k, [&] { ok = ok && pokreniDete(ovaj, QStringLiteral("program"), cs, p, greska); },
-          [&] { ok = ok && pokreniDete(ovaj, QStringLiteral("obicno"), cs, o, greska); });
+          k, [&] { ok = ok && pokreniDete(ovaj, QStringLiteral("program"), cs, upitEkrana, p, greska); },
+          [&] { ok = ok && pokreniDete(ovaj, QStringLiteral("obicno"), cs, upitEkrana, o, greska); });
       obicnih.push_back(o);
       programa.push_back(p);
     }
@@ -452,10 +455,10 @@ int merenja(int argc, char** argv) {
 int main(int argc, char** argv) {
   const auto pocetak = orsek::Sat::now();
   orsek::UgradiProzore();
-  if (argc == 3 && qstrncmp(argv[1], "--dete=", 7) == 0) {
+  if (argc == 4 && qstrncmp(argv[1], "--dete=", 7) == 0) {
     // The program's own command line: its name alone.
     if (qstrcmp(argv[1] + 7, "program") == 0) return orsek::startPrograma(1, argv, pocetak);
-    return orsek::startObicnog(1, argv, pocetak, QString::fromLocal8Bit(argv[2]));
+    return orsek::startObicnog(1, argv, pocetak, QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
   }
   return orsek::merenja(argc, argv);
 }

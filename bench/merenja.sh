@@ -51,7 +51,9 @@
 #                    transaction, the headers read again
 #   run: delete      the run's header deleted, its lines going with it
 #   run: column sums one SELECT of the sums of the grid's numeric columns
-#   main window      the lines' SELECT read into memory as it comes
+#   main window      the run's lines counted and the grid's fields of one
+#                    screen read, each value made into text (the program: its
+#                    lines model opened and the texts of its first screen)
 #   history          the same month in a company without history
 #   register         the register's SELECT read into memory
 #   grid             the SELECT read into memory; for every cell's text, each
@@ -61,10 +63,10 @@
 #                    against the opening as start-up opens it and against the
 #                    first write after it, which waits for the file's pages
 #                    to be checked; each opening a process of its own
-#   start-up         a plain QTableView over the same rows read through
-#                    sqlite3 or libpq, each value kept as it came and turned
-#                    into text only when painted, shown maximized as the main
-#                    window is; the program's start is main()'s whole, with a
+#   start-up         a plain QTableView told the run's count of lines over
+#                    the grid's fields of one screen read through sqlite3 or
+#                    libpq, each value kept as it came and turned into text
+#                    only when painted, shown maximized as the main window is; the program's start is main()'s whole, with a
 #                    scripted login (also given without the login's share);
 #                    each start a process of its own
 set -u

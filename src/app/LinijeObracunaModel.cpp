@@ -111,8 +111,8 @@ QString SveKoloneLinija() {
          QLatin1String(kLinijeObracuna);
 }
 
-/// The grid's fields of a run's lines: those of the columns of the table
-/// `kolone` that the run's table has, and the name.
+}  // namespace
+
 QStringList IzraziKolonaGrida(const QStringList& kolone) {
   QStringList polja;
   for (const KolonaLinije& k : KoloneLinija()) {
@@ -123,6 +123,8 @@ QStringList IzraziKolonaGrida(const QStringList& kolone) {
   polja << QLatin1String(kImeRadnika);
   return polja;
 }
+
+namespace {
 
 /// The line's code as every reading of the model gives it first.
 constexpr const char* kKljucLinije = "Obracun.Radnik AS KljucLinije";

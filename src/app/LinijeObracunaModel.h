@@ -62,6 +62,11 @@ QString UpitLinijaObracuna();
 /// the run and the employee bound as its two parameters.
 QString UpitLinijeObracuna();
 
+/// The grid's fields of a run's lines, as its blocks read them after the
+/// line's code: the fields of the grid's columns that the run's table, of
+/// the columns `kolone`, has, then the employee's name Ime.
+QStringList IzraziKolonaGrida(const QStringList& kolone);
+
 /// Data errors of the grid, by the grid's error code.
 inline constexpr const char* kGreskaDuplaSifra =
     "Greška u unosu podataka u tabelu. Verovatno ste duplirali šifru radnika";
