@@ -11,7 +11,8 @@
 //
 // The floor is the least work that gives the same pages: the same rows read
 // through a plain forward-only QSqlQuery, and for every row a page kept as
-// the texts of its calculated fields (a column's value in its text form each)
+// the texts of its calculated fields (a column's value in the field's format
+// each)
 // in one buffer, the literal texts, lines and frames being the definition's;
 // a plain window paints the first page, with QPainter at the places the
 // definition gives, as soon as it is made, and the window is painted again
@@ -31,6 +32,7 @@
 #include "foundation/Globals.h"
 #include "foundation/Paths.h"
 #include "presentation/report/CitacDefinicija.h"
+#include "presentation/report/FormatVrednosti.h"
 #include "presentation/report/Izvestaji.h"
 #include "presentation/report/frmIzvestaji.h"
 
@@ -224,11 +226,11 @@ Ishod pod(const QString& cs, const QString& folder) {
   CitacDefinicija citac;
   citac.ucitaj(joinPath(folder, QString::fromLatin1(kPlata)));
   const DefinicijaIzvestaja d = *citac.izvestaj(kIzvestaj);
-  // How many of a page's fields are calculated: each takes a column's value.
-  int izracunatih = 0;
+  // A page's calculated fields, by their formats: each shows a column's value.
+  QStringList formati;
   for (const auto* sekcija : {&d.zaglavljeStrane, &d.detalj})
     for (const PoljeIzvestaja& polje : sekcija->polja)
-      izracunatih += polje.vrsta == VrstaPoljaIzvestaja::Tekst && polje.izracunat ? 1 : 0;
+      if (polje.vrsta == VrstaPoljaIzvestaja::Tekst && polje.izracunat) formati << polje.format;
   Connection veza(cs);
   veza.open();
   QElapsedTimer sat;
@@ -246,10 +248,11 @@ Ishod pod(const QString& cs, const QString& folder) {
   prozor.show();
   Ishod i;
   while (q.next()) {
-    // A page: the text of each calculated field, a column's value as text.
+    // A page: the text of each calculated field, a column's value in the field's format.
     strane.pocetak.push_back(strane.tekstovi.size());
-    for (int k = 0; k < izracunatih; ++k) {
-      strane.tekstovi += q.value(k % kolona0).toString().toUtf8();
+    for (int k = 0; k < formati.size(); ++k) {
+      const QVariant v = q.value(k % kolona0);
+      strane.tekstovi += (formati[k].isEmpty() ? v.toString() : formatirajVrednost(v, formati[k])).toUtf8();
       strane.tekstovi += '\0';
     }
     if (strane.pocetak.size() == 1) {
