@@ -142,6 +142,37 @@ class PoredakLinija : public QSortFilterProxyModel {
   std::vector<Kljuc> m_kljucevi;  // by line
 };
 
+/// Which lines meet conditions of the filter cells: each column a condition
+/// names read whole once, by the lines model, and no line read whole.
+class UsloviLinija {
+ public:
+  UsloviLinija(const LinijeObracunaModel& linije, const UsloviFiltera& uslovi) : m_linije(linije), m_uslovi(uslovi) {
+    for (const UslovFiltera& u : uslovi)
+      if (!m_kolone.count(u.kolona)) m_kolone.emplace(u.kolona, linije.vrednostiKolone(u.kolona));
+  }
+
+  /// Whether line `red` meets every condition.
+  bool ispunjava(int red) const {
+    for (const UslovFiltera& u : m_uslovi) {
+      const std::vector<QVariant>& vrednosti = m_kolone.at(u.kolona);
+      const QVariant sirova =
+          red >= 0 && red < static_cast<int>(vrednosti.size()) ? vrednosti[static_cast<size_t>(red)] : QVariant();
+      QVariant v;
+      if (u.vrsta != VrstaKolone::Broj)
+        v = m_linije.tekstVrednosti(sirova, u.kolona);
+      else if (const std::optional<Money> iznos = m_linije.brojVrednosti(sirova, u.kolona))
+        v = QVariant::fromValue(*iznos);
+      if (!u.ispunjava(v)) return false;
+    }
+    return true;
+  }
+
+ private:
+  const LinijeObracunaModel& m_linije;
+  const UsloviFiltera& m_uslovi;
+  std::map<int, std::vector<QVariant>> m_kolone;
+};
+
 bool uDelu(DeoGrida deo, bool prvi) {
   if (deo == DeoGrida::Oba) return true;
   return prvi ? deo == DeoGrida::Radnik : deo == DeoGrida::Obracun;
@@ -200,7 +231,7 @@ GridObracuna::GridObracuna(LinijeObracunaModel& model, QWidget* parent)
   auto* zaglavljeObracuna = static_cast<FilterZaglavlje*>(m_obracun->horizontalHeader());
   for (auto [ovo, drugo] :
        {std::pair{zaglavljeRadnika, zaglavljeObracuna}, std::pair{zaglavljeObracuna, zaglavljeRadnika}}) {
-    connect(ovo, &FilterZaglavlje::filterPromenjen, this, &GridObracuna::primeniFilter);
+    connect(ovo, &FilterZaglavlje::filterPromenjen, this, &GridObracuna::filterPromenjen);
     connect(ovo, &FilterZaglavlje::filteriPrikazaniPromenjeni, drugo, &FilterZaglavlje::prikaziFiltere);
   }
   // Lines read anew (another run, the same run after a change) keep the
@@ -241,7 +272,7 @@ bool GridObracuna::usloviDela(QTableView& deo, UsloviFiltera& uslovi) const {
   return true;
 }
 
-void GridObracuna::primeniFilter() {
+void GridObracuna::filterPromenjen() {
   UsloviFiltera uslovi;
   if (!usloviDela(*m_radnici, uslovi) || !usloviDela(*m_obracun, uslovi)) {
     // Letters in a number column: the lines stay as the last good filter left them.
@@ -249,31 +280,40 @@ void GridObracuna::primeniFilter() {
                   QStringLiteral("Vrednost u filteru nije istog tipa kao kolona"), true, false, nullptr);
     return;
   }
-  // The columns filtered on are read whole, one by one; no line is read whole for it.
-  std::map<int, std::vector<QVariant>> kolone;
-  for (const UslovFiltera& u : uslovi)
-    if (!kolone.count(u.kolona)) kolone.emplace(u.kolona, m_model.vrednostiKolone(u.kolona));
-  if (uslovi.empty() && !m_filtrirano) return;
-  m_filtrirano = !uslovi.empty();
-  for (int prikazan = 0; prikazan < m_poredak->rowCount(); ++prikazan) {
-    const int red = redLinije(m_poredak->index(prikazan, 0));
-    bool vidljiv = true;
-    for (const UslovFiltera& u : uslovi) {
-      const std::vector<QVariant>& vrednosti = kolone.at(u.kolona);
-      const QVariant sirova =
-          red >= 0 && red < static_cast<int>(vrednosti.size()) ? vrednosti[static_cast<size_t>(red)] : QVariant();
-      QVariant v;
-      if (u.vrsta != VrstaKolone::Broj)
-        v = m_model.tekstVrednosti(sirova, u.kolona);
-      else if (const std::optional<Money> iznos = m_model.brojVrednosti(sirova, u.kolona))
-        v = QVariant::fromValue(*iznos);
-      if (!u.ispunjava(v)) {
-        vidljiv = false;
-        break;
-      }
+  for (QTableView* deo : {m_radnici, m_obracun}) {
+    if (GridUTrazenju(*deo)) {
+      nadji(*deo, uslovi);
+      return;
     }
+  }
+  m_uslovi = std::move(uslovi);
+  primeniFilter();
+}
+
+void GridObracuna::primeniFilter() {
+  if (m_uslovi.empty() && !m_filtrirano) return;
+  m_filtrirano = !m_uslovi.empty();
+  const UsloviLinija uslovi(m_model, m_uslovi);
+  for (int prikazan = 0; prikazan < m_poredak->rowCount(); ++prikazan) {
+    const bool vidljiv = uslovi.ispunjava(redLinije(m_poredak->index(prikazan, 0)));
     m_radnici->setRowHidden(prikazan, !vidljiv);
     m_obracun->setRowHidden(prikazan, !vidljiv);
+  }
+}
+
+void GridObracuna::nadji(QTableView& deo, const UsloviFiltera& uslovi) {
+  if (uslovi.empty()) return;
+  const UsloviLinija linije(m_model, uslovi);
+  // From the top, among the lines shown: no match leaves the grid where it stood.
+  for (int prikazan = 0; prikazan < m_poredak->rowCount(); ++prikazan) {
+    if (deo.isRowHidden(prikazan) || !linije.ispunjava(redLinije(m_poredak->index(prikazan, 0)))) continue;
+    int kolona = deo.currentIndex().column();
+    for (int c = 0; (kolona < 0 || deo.isColumnHidden(kolona)) && c < m_model.columnCount(); ++c)
+      if (!deo.isColumnHidden(c)) kolona = c;
+    const QModelIndex nadjen = m_poredak->index(prikazan, std::max(kolona, 0));
+    deo.setCurrentIndex(nadjen);
+    deo.scrollTo(nadjen);
+    return;
   }
 }
 

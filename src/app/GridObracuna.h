@@ -30,9 +30,10 @@ class GridObracuna : public QWidget {
   QTableView& zbiroviObracuna() { return *m_zbiroviObracuna; }
   /// Gives the employee part and the footers the grid's font.
   void prenesiFont();
-  /// Shows only the lines that meet what the filter cells of both parts
-  /// hold, in both parts alike; empty cells show every line.
-  void primeniFilter();
+  /// What the filter cells of both parts hold, taken as the table menu's
+  /// helper takes them: while it finds on either part, the grid goes to the
+  /// first line shown that meets them, else they become the lines' filter.
+  void filterPromenjen();
   /// The order both parts show the lines in (sorted by the table menu).
   QSortFilterProxyModel& poredak() { return *m_poredak; }
   /// The line (its recordset position) a cell of either part shows; -1 for none.
@@ -48,12 +49,20 @@ class GridObracuna : public QWidget {
   QTableView* napraviDeo(const QString& ime, const QString& naslov, bool prvi, QTableView*& zbirovi);
   /// The conditions of one part's filter cells; false when a cell is refused.
   bool usloviDela(QTableView& deo, UsloviFiltera& uslovi) const;
+  /// Shows only the lines that meet the last filter, in both parts alike;
+  /// without one every line shows.
+  void primeniFilter();
+  /// Makes the first line shown that meets `uslovi` the current one of
+  /// `deo`; none leaves the grid where it stood.
+  void nadji(QTableView& deo, const UsloviFiltera& uslovi);
   /// Tells the lines model the order the lines are shown in.
   void javiRedosled();
 
   LinijeObracunaModel& m_model;
   QSortFilterProxyModel* m_poredak = nullptr;
-  // Whether a row may be hidden by a filter: without one nothing is to show again.
+  // The last filter the cells gave (finding leaves it as it is), and whether a
+  // row may be hidden by it: without one nothing is to show again.
+  UsloviFiltera m_uslovi;
   bool m_filtrirano = true;
   QTableView* m_radnici = nullptr;
   QTableView* m_obracun = nullptr;

@@ -317,6 +317,16 @@ class DugackiObracunUProzoru : public KomandeProzora {
           << db().lastErrorText().toStdString();
     ASSERT_TRUE(t.commit());
   }
+  /// A few of the lines written stand out by their gross pay (900,000 and
+  /// up, by their place here), in an order their codes do not have: 1600 the
+  /// most, then 3999, 2234, 1017 and 3500.
+  void istakniBruto() {
+    const std::vector<int> istaknuti{2500, 17, 1234, 2999, 600};
+    Statement izmena(db(), QStringLiteral("UPDATE Obracun SET Bruto = ? WHERE Broj = 1 AND Radnik = ?"));
+    for (size_t k = 0; k < istaknuti.size(); ++k)
+      ASSERT_TRUE(izmena.execute(
+          {Money::fromUnits(900000 + static_cast<int>(k)).toSqlValue(), QString::number(1000 + istaknuti[k])}));
+  }
 };
 
 TEST_P(DugackiObracunUProzoru, TheShownWindowHoldsNoLineWholeUntilACommandAsks) {
@@ -376,12 +386,8 @@ TEST_P(DugackiObracunUProzoru, SortFilterAndExportWorkOnARunLargerThanTheCache) 
   constexpr int kDodatih = 3000;
   dugackiObracun(kDodatih);
   if (HasFatalFailure()) return;
-  // A few lines stand out by their gross pay, in an order their codes do not have.
-  const std::vector<int> istaknuti{2500, 17, 1234, 2999, 600};
-  Statement izmena(db(), QStringLiteral("UPDATE Obracun SET Bruto = ? WHERE Broj = 1 AND Radnik = ?"));
-  for (size_t k = 0; k < istaknuti.size(); ++k)
-    ASSERT_TRUE(izmena.execute(
-        {Money::fromUnits(900000 + static_cast<int>(k)).toSqlValue(), QString::number(1000 + istaknuti[k])}));
+  istakniBruto();
+  if (HasFatalFailure()) return;
   frmMain& f = prikaziProzorNaBazi();
   auto* grid = f.findChild<QTableView*>(QStringLiteral("grid"));
   ASSERT_NE(grid, nullptr);
@@ -446,6 +452,84 @@ TEST_P(DugackiObracunUProzoru, SortFilterAndExportWorkOnARunLargerThanTheCache) 
   linije.SaberiKoloneObracuna();
   const Money ukupno = iznos(QStringLiteral("SELECT SUM(Bruto) FROM Obracun WHERE Broj = 1"));
   EXPECT_EQ(FormatPrograma::procitajIznos(linije.zbir(bruto)), ukupno);
+  EXPECT_EQ(linije.celihLinija(), 0);
+}
+
+TEST_P(DugackiObracunUProzoru, FindGoesToTheFirstLineShownThatMeetsTheCellsHidingNone) {
+  constexpr int kDodatih = 3000;
+  dugackiObracun(kDodatih);
+  if (HasFatalFailure()) return;
+  istakniBruto();
+  if (HasFatalFailure()) return;
+  frmMain& f = prikaziProzorNaBazi();
+  auto* grid = f.findChild<QTableView*>(QStringLiteral("grid"));
+  auto* radnici = f.findChild<QTableView*>(QStringLiteral("gridRadnici"));
+  ASSERT_NE(grid, nullptr);
+  ASSERT_NE(radnici, nullptr);
+  LinijeObracunaModel& linije = f.podaci().linije();
+  QAbstractItemModel& prikaz = *grid->model();
+  ASSERT_EQ(prikaz.rowCount(), kDodatih + 3);
+  const int radnik = kolonaLinija("Radnik");
+  const auto tekuci = [&] { return prikaz.index(grid->currentIndex().row(), radnik).data().toString().trimmed(); };
+  const auto sakrivenih = [&] {
+    int n = 0;
+    for (int m = 0; m < prikaz.rowCount(); ++m) n += grid->isRowHidden(m) ? 1 : 0;
+    return n;
+  };
+  // The table menu's find on a part, its filter bar shown (the command shows
+  // or hides it), every cell of both parts empty.
+  const auto traziNa = [](QTableView& deo) {
+    auto* zaglavlje = static_cast<FilterZaglavlje*>(deo.horizontalHeader());
+    GridFilterTrazi(true, &deo, nullptr);
+    if (!zaglavlje->filteriPrikazani()) GridFilterTrazi(true, &deo, nullptr);
+    return zaglavlje;
+  };
+  grid->setCurrentIndex(prikaz.index(0, kolonaLinija("Bruto")));
+
+  struct Slucaj {
+    const char* deo;
+    const char* polje;
+    const char* tekst;
+    const char* nadjen;  // the code of the line the grid then stands on
+  };
+  const Slucaj slucajevi[] = {
+      // The first in the lines' order with at least that gross pay, far past the cache.
+      {"grid", "Bruto", "900002", "1600"},
+      // Nothing meets it: the grid stays where it stood.
+      {"grid", "Bruto", "999999", "1600"},
+      // A code by its beginning, from the employee part.
+      {"gridRadnici", "Radnik", "29", "2900"},
+      {"gridRadnici", "Radnik", "0", "0001"},
+  };
+  for (const Slucaj& s : slucajevi) {
+    SCOPED_TRACE(std::string(s.deo) + " " + s.polje + " " + s.tekst);
+    QTableView& deo = qstrcmp(s.deo, "grid") == 0 ? *grid : *radnici;
+    for (QTableView* d : {grid, radnici}) static_cast<FilterZaglavlje*>(d->horizontalHeader())->obrisiSve();
+    FilterZaglavlje* zaglavlje = traziNa(deo);
+    QLineEdit* polje = zaglavlje->polje(kolonaLinija(s.polje));
+    ASSERT_NE(polje, nullptr);
+    // Put in at once, as pasted: typed, each beginning of it finds on its own.
+    polje->setText(QString::fromLatin1(s.tekst));
+    QTest::keyClick(polje, Qt::Key_Return);
+    EXPECT_EQ(tekuci(), QString::fromLatin1(s.nadjen));
+    EXPECT_EQ(sakrivenih(), 0);
+    EXPECT_EQ(linije.celihLinija(), 0);
+    EXPECT_LE(linije.drzanihLinija(), kDodatih);
+  }
+
+  // Sorted by the gross pay, the first shown that meets the cell is found;
+  // the sorting finds nothing again and hides no line for the find's text.
+  for (QTableView* d : {grid, radnici}) static_cast<FilterZaglavlje*>(d->horizontalHeader())->obrisiSve();
+  QLineEdit* polje = traziNa(*grid)->polje(kolonaLinija("Bruto"));
+  ASSERT_NE(polje, nullptr);
+  grid->setCurrentIndex(prikaz.index(0, kolonaLinija("Bruto")));
+  clsGrid komande;
+  komande.setGrdTabela(grid);
+  komande.Sort(QStringLiteral("ASC"));
+  QTest::keyClicks(polje, QStringLiteral("900002"));
+  EXPECT_EQ(tekuci(), QStringLiteral("2234"));
+  komande.Sort(QStringLiteral("DESC"));
+  EXPECT_EQ(sakrivenih(), 0);
   EXPECT_EQ(linije.celihLinija(), 0);
 }
 

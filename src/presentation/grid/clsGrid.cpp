@@ -373,6 +373,10 @@ void GridFilterTrazi(bool bTrazi, QWidget* mGrid, Recordset* rsGrid) {
   gGrid->FilterBar();
 }
 
+bool GridUTrazenju(const QTableView& grid) {
+  return gGrid && gGrid->grdTabela() == &grid && gGrid->bTrazi;
+}
+
 bool GridTrazi(QWidget* mGrid, Recordset* rsGrid) {
   GridFilterTrazi(true, mGrid, rsGrid);
   return false;

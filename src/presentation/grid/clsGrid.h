@@ -127,6 +127,9 @@ inline std::unique_ptr<clsGrid> gGrid;
 /// mode when `bTrazi` is set. Without a recordset, only a table grid is
 /// attached; for any other control the new helper stays unattached.
 void GridFilterTrazi(bool bTrazi, QWidget* mGrid, Recordset* rsGrid);
+/// Whether the shared helper serves `grid` and its filter bar finds rather
+/// than filters: for a grid that reads its filter cells itself.
+bool GridUTrazenju(const QTableView& grid);
 /// GridFilterTrazi in find mode; always false.
 bool GridTrazi(QWidget* mGrid, Recordset* rsGrid);
 /// Sizes every column of the grid to its contents when it has a model.
