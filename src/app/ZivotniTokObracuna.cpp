@@ -16,6 +16,7 @@
 #include "foundation/Money.h"
 #include "foundation/Poruka.h"
 #include "foundation/PorukaNeuspeha.h"
+#include "foundation/PrekidRada.h"
 #include "foundation/Recordset.h"
 #include "foundation/SqlDialect.h"
 #include "foundation/Transaction.h"
@@ -299,6 +300,10 @@ bool ZivotniTokObracuna::Zakljuci(Napredak* napredak) {
       return false;
     case IshodZakljucenja::Kraj::Neuspeh:
       PrijaviGresku(*k, m_okruzenje.pitanja, nullptr, DodatakNeuspehaZakljucenja(ishod));
+      return false;
+    case IshodZakljucenja::Kraj::Prekinut:
+      m_okruzenje.pitanja.pitaj(PorukaPrekida(QString::fromUtf8(kNaslovZakljucenja)), vbInformation, QString(),
+                                QString());
       return false;
     case IshodZakljucenja::Kraj::Zakljucen:
       break;

@@ -195,7 +195,8 @@ void frmMain::mnuObracun_Click(int indeks) {
       break;
     }
     case 1: {
-      RadUToku rad(this, QStringLiteral("Zaključivanje obračuna u toku..."), komandeZa(Komanda::ZakljuciObracun));
+      RadUToku rad(this, QStringLiteral("Zaključivanje obračuna u toku..."), komandeZa(Komanda::ZakljuciObracun),
+                   RadUToku::Prekid::Dugmetom);
       // The run read again locks or unlocks the lines grid (naTekucem).
       m_zivotniTok.Zakljuci(&rad);
       break;

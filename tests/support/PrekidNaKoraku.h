@@ -1,0 +1,43 @@
+#pragma once
+
+// A receiver of a command's steps that asks it to stop once it has been told
+// a given number of them, as a user pressing Stop at that point would: the
+// tests stop long work at each of its clean points without any timing.
+
+#include "foundation/Napredak.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <limits>
+
+namespace orsek::test {
+
+class PrekidNaKoraku : public Napredak {
+ public:
+  /// Asks to stop once `koraka` steps were told; by default never.
+  explicit PrekidNaKoraku(int koraka = std::numeric_limits<int>::max()) : m_koraka(koraka) {}
+
+  void javi(int, int, const QString& opis) override {
+    ++m_javljeno;
+    if (!opis.isEmpty()) opisi << opis;
+  }
+  bool trazenPrekid() override {
+    m_pitan = true;
+    return m_javljeno >= m_koraka;
+  }
+
+  /// The steps told so far.
+  int javljeno() const { return m_javljeno; }
+  /// Whether the work read the Stop at all.
+  bool pitan() const { return m_pitan; }
+  /// The descriptions of the steps, in the order told.
+  QStringList opisi;
+
+ private:
+  int m_koraka;
+  int m_javljeno = 0;
+  bool m_pitan = false;
+};
+
+}  // namespace orsek::test
