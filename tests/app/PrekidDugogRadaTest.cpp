@@ -1,0 +1,143 @@
+// Long work started from the main window can be stopped from its progress
+// bar: the Stop pressed while the bar stands between its ends leaves every
+// table as it was, and the user reads one sentence saying so, with no error
+// box and nothing in the error log. Run again to its end, the work gives the
+// figures it gives without a Stop.
+#include "KomandeMeseca.h"
+#include "annual/PopunaM4.h"
+#include "app/ZivotniTokObracuna.h"
+#include "dialogs/RadUToku.h"
+#include "forms/ZakljucenjeObracuna.h"
+#include "forms/prozori/frmOPD23.h"
+#include "foundation/PrekidRada.h"
+#include "payments/VirmaniObracuna.h"
+#include "support/IspisTabele.h"
+#include "support/TestEnvironment.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace orsek::test {
+namespace {
+
+using namespace Qt::StringLiterals;
+
+class PrekidDugogRada : public KomandeMeseca<KomandeNaDemou> {
+ protected:
+  /// Runs `komanda` and presses Stop on its progress bar the first time the
+  /// bar stands between its ends; whether it was pressed.
+  bool prekini(const std::function<void()>& komanda) {
+    bool pritisnut = false;
+    QTimer sat;
+    QObject::connect(&sat, &QTimer::timeout, [&] {
+      if (pritisnut) return;
+      for (QWidget* w : QApplication::allWidgets()) {
+        auto* bar = qobject_cast<QProgressDialog*>(w);
+        if (bar == nullptr || bar->objectName() != u"dlgRadUToku"_s || !bar->isVisible() || bar->value() <= 0 ||
+            bar->value() >= bar->maximum())
+          continue;
+        for (QPushButton* dugme : bar->findChildren<QPushButton*>()) {
+          if (dugme->text() != kDugmePrekida) continue;
+          QTest::mouseClick(dugme, Qt::LeftButton);
+          pritisnut = true;
+          return;
+        }
+      }
+    });
+    sat.start(0);
+    komanda();
+    return pritisnut;
+  }
+
+  /// The OPD2/OPD3 window from the menu filling 2024, its messages kept in `poruke`.
+  void popuniOPD23(QStringList& poruke) {
+    m_prozor->prikazOPD23 = [&poruke](frmOPD23& w, const QString& obrazac) {
+      w.pitaj = [&poruke](const QString& tekst, int stil, const QString&, const QString&) {
+        if ((stil & 7) == vbYesNo) return vbYes;
+        poruke << tekst;
+        return vbOK;
+      };
+      w.Pripremi(obrazac);
+      w.txtGodina()->setText(u"2024"_s);
+      w.UcitajGodinu();
+      w.cmdPopuni_Click();
+    };
+    komanda("&8. Obrazac OPD3");
+  }
+
+  /// The M4 window from the menu filling 2024, its messages kept in `poruke`.
+  void popuniM4(QStringList& poruke) {
+    stavkaMenija(*m_prozor, u"&M4 iz IOPPD obrasca"_s)->trigger();
+    frmM4* m4 = m_prozor->findChild<frmM4*>();
+    ASSERT_NE(m4, nullptr);
+    m4->poruka = [&poruke](const QString& tekst, int stil, const QString&) {
+      if ((stil & 7) == vbYesNo) return vbYes;
+      poruke << tekst;
+      return vbOK;
+    };
+    m4->txtGodina()->selectAll();
+    QTest::keyClicks(m4->txtGodina(), u"2024"_s);
+    QTest::mouseClick(m4->dugme(u"cmdPopuni"_s), Qt::LeftButton);
+    m4->close();
+  }
+};
+
+TEST_P(PrekidDugogRada, AStopMidwayLeavesEveryTableAsItWasAndSaysSoInOneSentence) {
+  prozorMeseca();
+  struct Slucaj {
+    const char* naziv;
+    std::function<void(QStringList& poruke)> komanda;
+    QString recenica;
+  };
+  const Slucaj slucajevi[] = {
+      {"OPD2/OPD3 fill", [&](QStringList& poruke) { popuniOPD23(poruke); },
+       PorukaPrekida(u"Popunjavanje obrazaca OPD2 i OPD3"_s)},
+      {"M4 fill", [&](QStringList& poruke) { popuniM4(poruke); }, PorukaPrekida(kPopunjavanjeM4)},
+      {"payment orders", [&](QStringList&) { virmani(vbNo); }, PorukaPrekida(QString::fromUtf8(kPravljenjeVirmana))},
+      // The header of the next month and its lines: the header goes with them.
+      {"generating the next run",
+       [&](QStringList&) {
+         QPushButton* novi = m_prozor->findChild<QPushButton*>(u"cmdNovi"_s);
+         QTest::mouseClick(novi, Qt::LeftButton);
+         QTest::mouseClick(novi, Qt::LeftButton);
+       },
+       PorukaPrekida(QString::fromUtf8(kPravljenjeObracuna))},
+      {"closing the run",
+       [&](QStringList&) {
+         m_pitanja.odgovori(vbYes);
+         komanda("&2. Zakljuci obracun");
+       },
+       PorukaPrekida(QString::fromUtf8(kNaslovZakljucenja))},
+  };
+  for (const Slucaj& s : slucajevi) {
+    SCOPED_TRACE(s.naziv);
+    const QString pre = ispisBaze(baza());
+    ASSERT_FALSE(pre.isEmpty());
+    m_pitanja.obrisi();
+    clearRecordedMessages();
+    QStringList poruke;
+    EXPECT_TRUE(prekini([&] { s.komanda(poruke); })) << "the bar stood between its ends with its Stop";
+    poruke << m_pitanja.tekstovi().filter(u"prekinut"_s);
+    EXPECT_EQ(poruke, QStringList{s.recenica});
+    EXPECT_TRUE(m_pitanja.greske().empty());
+    EXPECT_TRUE(recordedMessages().empty()) << "no error box, nothing in the error log";
+    EXPECT_EQ(ispisBaze(baza()), pre);
+  }
+  // Closed to its end after the Stop, the run is closed with its forms.
+  m_pitanja.obrisi();
+  zakljuci(*m_prozor);
+  EXPECT_EQ(m_pitanja.tekstovi().filter(u"je zaključen"_s).size(), 1) << m_pitanja.tekstovi().join(u'\n').toStdString();
+}
+
+ORSEK_ON_EVERY_DATABASE(PrekidDugogRada);
+
+}  // namespace
+}  // namespace orsek::test
