@@ -5,6 +5,7 @@
 #include "foundation/PitanjaKorisniku.h"
 #include "foundation/Poruka.h"
 #include "foundation/PorukaNeuspeha.h"
+#include "foundation/PrekidRada.h"
 #include "foundation/Recordset.h"
 #include "foundation/SqlDialect.h"
 #include "foundation/Transaction.h"
@@ -178,14 +179,26 @@ std::optional<RezultatPopune> PopuniIOPPD(const KontekstPopune& kt, const QStrin
                      vbExclamation, kNaslov, QString());
   RezultatPopune rez;
   rez.broj = o.Broj;
+  PrekidRada prekid(kt.napredak);
   Transaction t(k, TransactionLock::AtBegin);
-  if (t.isActive() && popuna::upisi(kt, o, redovi, dovrsenje, rez) && t.commit()) return rez;
+  const bool upisano = t.isActive() && popuna::upisi(kt, o, redovi, dovrsenje, rez, prekid);
+  switch (prekid.zavrsi(t, k, upisano)) {
+    case KrajRada::Zavrsen:
+      return rez;
+    case KrajRada::Prekinut: {
+      RezultatPopune prekinuta;
+      prekinuta.broj = o.Broj;
+      prekinuta.prekinuta = true;
+      return prekinuta;
+    }
+    case KrajRada::Neuspeh:
+      break;
+  }
   // The month's header another workstation made in the same moment breaks
   // its key: that is what the user is told, not the driver's words.
   const bool drugde = k.lastErrorIsDuplicateKey();
   Connection::Failure neuspeh = k.lastFailure();
   if (neuspeh.number == 0) neuspeh.number = kProviderFailure;
-  t.rollback();
   k.restoreFailure(neuspeh);
   if (drugde) {
     k.clearErrors();

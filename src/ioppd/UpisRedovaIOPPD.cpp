@@ -2,6 +2,7 @@
 
 #include "foundation/BulkInsert.h"
 #include "foundation/Connection.h"
+#include "foundation/PrekidRada.h"
 #include "ioppd/DovrsenjePopune.h"
 #include "ioppd/InvalidiIOsnov97.h"
 #include "ioppd/ZaglavljeIsplateIOPPD.h"
@@ -46,7 +47,7 @@ class VrednostiReda {
 }  // namespace
 
 bool upisi(const KontekstPopune& kt, const ObracunIOPPD& o, BlokoviRedova& redovi, const DovrsenjePopune& dovrsenje,
-           RezultatPopune& rez) {
+           RezultatPopune& rez, PrekidRada& prekid) {
   Connection& k = kt.konekcija;
   if (!zakljucajMesec(k, o)) return false;
   rez.zaglavljeId = zaglavlje(k, o);
@@ -81,7 +82,7 @@ bool upisi(const KontekstPopune& kt, const ObracunIOPPD& o, BlokoviRedova& redov
   int uradjeno = 0;
   VrednostiReda vrednosti(kolone.size());
   const bool upisani = zaSvakiRed(redovi, [&](RedIOPPD& r) {
-    JaviNapredak(kt.napredak, uradjeno++, koraka, opis);
+    if (prekid.korak(uradjeno++, koraka, opis)) return false;
     r.ZaglavljeID = rez.zaglavljeId;
     if (dovrseni) dovrsenje.dovrsi(r, zaglavljeObracuna);
     vrednosti.postavi(r, izObracuna);
@@ -95,7 +96,7 @@ bool upisi(const KontekstPopune& kt, const ObracunIOPPD& o, BlokoviRedova& redov
     }
   }
   if (!upis.finish()) return false;
-  return upisiInvalideIRedove97(kt, o, dovrseni, rez, uradjeno, koraka);
+  return upisiInvalideIRedove97(kt, o, dovrseni, rez, uradjeno, koraka, prekid);
 }
 
 }  // namespace orsek::popuna

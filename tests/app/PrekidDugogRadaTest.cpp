@@ -10,8 +10,11 @@
 #include "forms/ZakljucenjeObracuna.h"
 #include "forms/prozori/frmOPD23.h"
 #include "foundation/PrekidRada.h"
+#include "ioppd/PopuniIOPPD.h"
+#include "ioppd/prozori/frmIOPD.h"
 #include "payments/VirmaniObracuna.h"
 #include "support/IspisTabele.h"
+#include "support/ModalWindow.h"
 #include "support/TestEnvironment.h"
 
 #include <QApplication>
@@ -57,6 +60,17 @@ class PrekidDugogRada : public KomandeMeseca<KomandeNaDemou> {
     return pritisnut;
   }
 
+  /// The IOPPD window from the reports menu, filling the month of the run on
+  /// screen; its answers and messages go to the main window's.
+  void popuniIOPPD() {
+    whenModalShown<frmIOPD>([&](frmIOPD& w) {
+      m_pitanja.odgovori(vbYes);
+      QTest::mouseClick(w.dugme(u"cmdPopuni"_s), Qt::LeftButton);
+      QTest::mouseClick(w.dugme(u"cmdIzlaz"_s), Qt::LeftButton);
+    });
+    komanda("&4. Obrazac IOPPD");
+  }
+
   /// The OPD2/OPD3 window from the menu filling 2024, its messages kept in `poruke`.
   void popuniOPD23(QStringList& poruke) {
     m_prozor->prikazOPD23 = [&poruke](frmOPD23& w, const QString& obrazac) {
@@ -98,6 +112,7 @@ TEST_P(PrekidDugogRada, AStopMidwayLeavesEveryTableAsItWasAndSaysSoInOneSentence
     QString recenica;
   };
   const Slucaj slucajevi[] = {
+      {"IOPPD fill", [&](QStringList&) { popuniIOPPD(); }, PorukaPrekida(QString::fromUtf8(kPopunjavanjeIOPPD))},
       {"OPD2/OPD3 fill", [&](QStringList& poruke) { popuniOPD23(poruke); },
        PorukaPrekida(u"Popunjavanje obrazaca OPD2 i OPD3"_s)},
       {"M4 fill", [&](QStringList& poruke) { popuniM4(poruke); }, PorukaPrekida(kPopunjavanjeM4)},
@@ -131,6 +146,14 @@ TEST_P(PrekidDugogRada, AStopMidwayLeavesEveryTableAsItWasAndSaysSoInOneSentence
     EXPECT_TRUE(recordedMessages().empty()) << "no error box, nothing in the error log";
     EXPECT_EQ(ispisBaze(baza()), pre);
   }
+  // Filled to its end after the Stop, the report holds what a fill without
+  // a Stop writes: the same rows as the fill after it.
+  const int broj = m_prozor->podaci().obracun().gTekuciBroj;
+  popuniIOPPD();
+  const QStringList redovi = redoviIOPPD(broj);
+  ASSERT_FALSE(redovi.isEmpty());
+  popuniIOPPD();
+  EXPECT_EQ(redoviIOPPD(broj), redovi);
   // Closed to its end after the Stop, the run is closed with its forms.
   m_pitanja.obrisi();
   zakljuci(*m_prozor);
