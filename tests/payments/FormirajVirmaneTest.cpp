@@ -2,6 +2,7 @@
 
 #include "VirmaniTestPomoc.h"
 #include "foundation/Connection.h"
+#include "foundation/Transaction.h"
 #include "support/IspisTabele.h"
 #include "support/PrekidNaKoraku.h"
 #include "support/TestEnvironment.h"
@@ -176,12 +177,14 @@ TEST_P(FormirajVirmaneTest, WhatWouldPayZeroOrLessMakesNoOrderAndIsNamedBefore) 
 TEST_P(FormirajVirmaneTest, AStopBetweenTheOrdersKeepsTheOldOrders) {
   izvrsi(QStringLiteral("INSERT INTO Virman (ok, Iznos, naz1) VALUES (?, 99, 'staro')"), {true});
   const QString pre = ispisBaze(db());
-  // How many steps a whole building tells: the contributions, the banks, each own account.
+  // How many steps a whole building tells (the contributions, the banks,
+  // each own account), counted on orders that are then put back.
   PrekidNaKoraku brojac;
-  ASSERT_TRUE(ObnoviVirmane(db(), kObracun, NacinVirmana::Pojedinacno, kPlatilac, kFirma, {}, &brojac).uspeh);
+  {
+    Transaction t(db());
+    ASSERT_TRUE(ObnoviVirmane(db(), kObracun, NacinVirmana::Pojedinacno, kPlatilac, kFirma, {}, &brojac).uspeh);
+  }
   ASSERT_GT(brojac.javljeno(), 3);
-  izvrsi(QStringLiteral("DELETE FROM Virman"));
-  izvrsi(QStringLiteral("INSERT INTO Virman (ok, Iznos, naz1) VALUES (?, 99, 'staro')"), {true});
   ASSERT_EQ(ispisBaze(db()), pre);
   for (int korak = 1; korak <= brojac.javljeno(); ++korak) {
     SCOPED_TRACE(korak);
