@@ -98,7 +98,7 @@ class KoraciArhive : private Napredak {
   }
   bool trazenPrekid() override { return m_prekid.trazen(); }
   void javi(int uradjeno, int ukupno, const QString& fajl) override {
-    if (ukupno <= 0) return;
+    if (ukupno <= 0 || m_prekid.prekinut()) return;
     const auto udeo = static_cast<qint64>(std::clamp(uradjeno, 0, ukupno)) * kKorakaDela / ukupno;
     JaviNapredak(m_napredak, m_pocetak + static_cast<int>(udeo), m_ukupno,
                  fajl.isEmpty() ? m_opis : m_opis + QStringLiteral(": ") + fajl);
@@ -150,7 +150,9 @@ IshodArhive Arhiviraj(const ZadatakArhive& z, Napredak* napredak) {
     osnova.remove(u' ');
     const QString dnevna = DnevnaArhiva(z.datum);
     const QString sadrzaj = z.sveBaze ? joinPath(arhiva, QStringLiteral("*.db")) : kopija;
-    if (!Pakuj(dnevna, sadrzaj, &opis, koraci.pakovanje(dnevna)))
+    Napredak* pakovanje = koraci.pakovanje(dnevna);
+    if (koraci.prekinut()) return prekinuto(ishod);
+    if (!Pakuj(dnevna, sadrzaj, &opis, pakovanje))
       return koraci.prekinut() ? prekinuto(ishod)
                                : neuspeh(ishod, QStringLiteral("Pakovanje podataka nije uspelo"), opis);
     ishod.napravljeno << dnevna;
@@ -162,7 +164,9 @@ IshodArhive Arhiviraj(const ZadatakArhive& z, Napredak* napredak) {
           joinPath(z.disk, QStringLiteral("Arh_") + z.datum.toString(QStringLiteral("dd-MM")) + QStringLiteral(".zip"));
     // The target gets the day archive's bytes: the copy is packed once.
     if (!cilj.isEmpty()) {
-      if (!KopirajArhivu(dnevna, cilj, FajloviZaPakovanje(sadrzaj), &opis, koraci.pakovanje(cilj)))
+      pakovanje = koraci.pakovanje(cilj);
+      if (koraci.prekinut()) return prekinuto(ishod);
+      if (!KopirajArhivu(dnevna, cilj, FajloviZaPakovanje(sadrzaj), &opis, pakovanje))
         return koraci.prekinut() ? prekinuto(ishod)
                                  : neuspeh(ishod, QStringLiteral("Pakovanje podataka nije uspelo"), opis);
       ishod.napravljeno << cilj;
@@ -285,7 +289,9 @@ IshodArhive ArhivirajServer(const QStringList& konekcije, const QDate& datum, st
     ishod.napravljeno << kopija;
   }
   const QString dnevna = DnevnaArhiva(datum);
-  if (!Pakuj(dnevna, ishod.napravljeno, &opis, koraci.pakovanje(dnevna)))
+  Napredak* pakovanje = koraci.pakovanje(dnevna);
+  if (koraci.prekinut()) return prekinuto(ishod);
+  if (!Pakuj(dnevna, ishod.napravljeno, &opis, pakovanje))
     return koraci.prekinut() ? prekinuto(ishod)
                              : neuspeh(ishod, QStringLiteral("Pakovanje podataka nije uspelo"), opis);
   ishod.napravljeno << dnevna;

@@ -388,7 +388,9 @@ TEST_F(ArhiviranjeTest, AStopLeavesNoUnfinishedArchiveAndTheEarlierOneOfItsNameA
     EXPECT_TRUE(ishod.prekinuto);
     EXPECT_FALSE(ishod.uspeh);
     EXPECT_EQ(str(ishod.greska), str(kArhiviranjePrekinuto));
-    EXPECT_EQ(prekid.javljeno(), korak) << "nothing goes on once Stop was read";
+    // The packer asks for the Stop less often than it tells its share.
+    EXPECT_GE(prekid.javljenoPriPrekidu(), korak);
+    EXPECT_EQ(prekid.javljeno(), prekid.javljenoPriPrekidu()) << "nothing goes on once Stop was read";
     EXPECT_EQ(otisak(lokalna), preLokalne);
     if (prekid.opisi.filter(QStringLiteral("pakovanje Arh_Plata2024.zip")).isEmpty())
       EXPECT_EQ(otisak(dnevna), preDnevne);

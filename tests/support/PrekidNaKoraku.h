@@ -24,11 +24,15 @@ class PrekidNaKoraku : public Napredak {
   }
   bool trazenPrekid() override {
     m_pitan = true;
-    return m_javljeno >= m_koraka;
+    if (m_javljeno < m_koraka) return false;
+    if (m_priPrekidu < 0) m_priPrekidu = m_javljeno;
+    return true;
   }
 
   /// The steps told so far.
   int javljeno() const { return m_javljeno; }
+  /// The steps told when the work first heard that it must stop; -1 before.
+  int javljenoPriPrekidu() const { return m_priPrekidu; }
   /// Whether the work read the Stop at all.
   bool pitan() const { return m_pitan; }
   /// The descriptions of the steps, in the order told.
@@ -37,6 +41,7 @@ class PrekidNaKoraku : public Napredak {
  private:
   int m_koraka;
   int m_javljeno = 0;
+  int m_priPrekidu = -1;
   bool m_pitan = false;
 };
 
