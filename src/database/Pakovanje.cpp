@@ -156,6 +156,11 @@ bool Pakuj(const QString& arhiva, const QStringList& fajlovi, QString* greska, N
     fajl.neuspehBiblioteke(opis, kod);
     return neuspeh(greska, fajl.greska());
   }
+  // A Stop asked as the packer ended leaves the archive unwritten as well.
+  if (TrazenPrekid(napredak)) {
+    fajl.odustani();
+    return neuspeh(greska, QStringLiteral("Arhiva nije upisana: ") + arhiva);
+  }
   if (!fajl.zavrsi())
     return neuspeh(greska, QStringLiteral("Arhiva nije upisana: ") + arhiva + QStringLiteral(": ") + fajl.greska());
   return true;
