@@ -6,6 +6,7 @@
 #include "KomandeMeseca.h"
 #include "annual/PopunaM4.h"
 #include "app/ZivotniTokObracuna.h"
+#include "dialogs/MsgBoxYu.h"
 #include "dialogs/RadUToku.h"
 #include "forms/ZakljucenjeObracuna.h"
 #include "forms/prozori/frmOPD23.h"
@@ -18,6 +19,7 @@
 #include "support/TestEnvironment.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -41,6 +43,11 @@ class PrekidDugogRada : public KomandeMeseca<KomandeNaDemou> {
     bool pritisnut = false;
     QTimer sat;
     QObject::connect(&sat, &QTimer::timeout, [&] {
+      // A message box the work ends with is read and closed with its first button.
+      if (auto* box = qobject_cast<MsgBoxYu*>(QApplication::activeModalWidget()); box != nullptr && box->isVisible()) {
+        if (auto* prompt = box->findChild<QLabel*>(u"lblPrompt"_s)) m_poruke << prompt->text();
+        box->findChildren<QPushButton*>().at(0)->click();
+      }
       if (pritisnut) return;
       for (QWidget* w : QApplication::allWidgets()) {
         auto* bar = qobject_cast<QProgressDialog*>(w);
@@ -87,21 +94,15 @@ class PrekidDugogRada : public KomandeMeseca<KomandeNaDemou> {
     komanda("&8. Obrazac OPD3");
   }
 
-  /// The M4 window from the menu filling 2024, its messages kept in `poruke`.
-  void popuniM4(QStringList& poruke) {
+  /// The M4 window from the menu: a year without rows (the year before this
+  /// one) is filled as the window shows it. The window is closed again.
+  void otvoriM4() {
     stavkaMenija(*m_prozor, u"&M4 iz IOPPD obrasca"_s)->trigger();
-    frmM4* m4 = m_prozor->findChild<frmM4*>();
-    ASSERT_NE(m4, nullptr);
-    m4->poruka = [&poruke](const QString& tekst, int stil, const QString&) {
-      if ((stil & 7) == vbYesNo) return vbYes;
-      poruke << tekst;
-      return vbOK;
-    };
-    m4->txtGodina()->selectAll();
-    QTest::keyClicks(m4->txtGodina(), u"2024"_s);
-    QTest::mouseClick(m4->dugme(u"cmdPopuni"_s), Qt::LeftButton);
-    m4->close();
+    for (frmM4* m4 : m_prozor->findChildren<frmM4*>()) m4->close();
   }
+
+  /// The texts of the program's message boxes closed while a command ran.
+  QStringList m_poruke;
 };
 
 TEST_P(PrekidDugogRada, AStopMidwayLeavesEveryTableAsItWasAndSaysSoInOneSentence) {
@@ -115,7 +116,7 @@ TEST_P(PrekidDugogRada, AStopMidwayLeavesEveryTableAsItWasAndSaysSoInOneSentence
       {"IOPPD fill", [&](QStringList&) { popuniIOPPD(); }, PorukaPrekida(QString::fromUtf8(kPopunjavanjeIOPPD))},
       {"OPD2/OPD3 fill", [&](QStringList& poruke) { popuniOPD23(poruke); },
        PorukaPrekida(u"Popunjavanje obrazaca OPD2 i OPD3"_s)},
-      {"M4 fill", [&](QStringList& poruke) { popuniM4(poruke); }, PorukaPrekida(kPopunjavanjeM4)},
+      {"M4 fill", [&](QStringList&) { otvoriM4(); }, PorukaPrekida(kPopunjavanjeM4)},
       {"payment orders", [&](QStringList&) { virmani(vbNo); }, PorukaPrekida(QString::fromUtf8(kPravljenjeVirmana))},
       // The header of the next month and its lines: the header goes with them.
       {"generating the next run",
@@ -132,6 +133,9 @@ TEST_P(PrekidDugogRada, AStopMidwayLeavesEveryTableAsItWasAndSaysSoInOneSentence
        },
        PorukaPrekida(QString::fromUtf8(kNaslovZakljucenja))},
   };
+  // The orders made once to their end: the recapitulation they start with,
+  // a command of its own, has written its rows, and there are orders to keep.
+  virmani(vbNo);
   for (const Slucaj& s : slucajevi) {
     SCOPED_TRACE(s.naziv);
     const QString pre = ispisBaze(baza());
@@ -139,8 +143,9 @@ TEST_P(PrekidDugogRada, AStopMidwayLeavesEveryTableAsItWasAndSaysSoInOneSentence
     m_pitanja.obrisi();
     clearRecordedMessages();
     QStringList poruke;
+    m_poruke.clear();
     EXPECT_TRUE(prekini([&] { s.komanda(poruke); })) << "the bar stood between its ends with its Stop";
-    poruke << m_pitanja.tekstovi().filter(u"prekinut"_s);
+    poruke << m_poruke << m_pitanja.tekstovi().filter(u"prekinut"_s);
     EXPECT_EQ(poruke, QStringList{s.recenica});
     EXPECT_TRUE(m_pitanja.greske().empty());
     EXPECT_TRUE(recordedMessages().empty()) << "no error box, nothing in the error log";
