@@ -6,11 +6,16 @@
 #include "KomandeMeseca.h"
 #include "annual/PopunaM4.h"
 #include "app/ZivotniTokObracuna.h"
+#include "database/Arhiviranje.h"
+#include "database/prozori/frmBackup.h"
 #include "dialogs/MsgBoxYu.h"
 #include "dialogs/RadUToku.h"
 #include "forms/ZakljucenjeObracuna.h"
 #include "forms/prozori/frmOPD23.h"
+#include "foundation/Globals.h"
+#include "foundation/Paths.h"
 #include "foundation/PrekidRada.h"
+#include "foundation/RadnaBaza.h"
 #include "ioppd/PopuniIOPPD.h"
 #include "ioppd/prozori/frmIOPD.h"
 #include "payments/VirmaniObracuna.h"
@@ -19,10 +24,14 @@
 #include "support/TestEnvironment.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 
@@ -38,9 +47,11 @@ using namespace Qt::StringLiterals;
 class PrekidDugogRada : public KomandeMeseca<KomandeNaDemou> {
  protected:
   /// Runs `komanda` and presses Stop on its progress bar the first time the
-  /// bar stands between its ends; whether it was pressed.
-  bool prekini(const std::function<void()>& komanda) {
-    bool pritisnut = false;
+  /// bar stands between its ends (unless `pritisni` is false); whether it
+  /// was pressed. The message boxes the work shows are read into m_poruke
+  /// and closed.
+  bool prekini(const std::function<void()>& komanda, bool pritisni = true) {
+    bool pritisnut = !pritisni;
     QTimer sat;
     QObject::connect(&sat, &QTimer::timeout, [&] {
       // A message box the work ends with is read and closed with its first button.
@@ -64,7 +75,7 @@ class PrekidDugogRada : public KomandeMeseca<KomandeNaDemou> {
     });
     sat.start(0);
     komanda();
-    return pritisnut;
+    return pritisnut && pritisni;
   }
 
   /// The IOPPD window from the reports menu, filling the month of the run on
@@ -163,6 +174,47 @@ TEST_P(PrekidDugogRada, AStopMidwayLeavesEveryTableAsItWasAndSaysSoInOneSentence
   m_pitanja.obrisi();
   zakljuci(*m_prozor);
   EXPECT_EQ(m_pitanja.tekstovi().filter(u"je zaključen"_s).size(), 1) << m_pitanja.tekstovi().join(u'\n').toStdString();
+}
+
+// The backup from the main window as the program starts it: a Stop while it
+// packs leaves no new archive beside the earlier one, and says so.
+TEST_P(PrekidDugogRada, AStoppedBackupLeavesTheEarlierArchiveAndSaysSo) {
+  const ProzoriRadneBaze prozori = gProzoriRadneBaze;
+  const auto vrati = qScopeGuard([&] {
+    gProzoriRadneBaze = prozori;
+    gPutBaze.clear();
+    gImeIzvrsnogFajla.clear();
+  });
+  prikaziProzorNaBazi();
+  gProzoriRadneBaze.arhiviranje = [](PitanjaKorisniku&) { PrikaziArhiviranje(); };
+  gProzoriRadneBaze.arhiviranjeServera = [](PitanjaKorisniku&) { ArhivirajRadniServer(); };
+  const auto snimi = [&] {
+    if (kind() != DbKind::Server) {
+      whenModalShown<frmBackup>([](frmBackup& b) {
+        b.findChild<QRadioButton*>(u"optLokalni"_s)->setChecked(true);
+        QTest::mouseClick(b.findChild<QPushButton*>(u"cmdSnimi"_s), Qt::LeftButton);
+      });
+    }
+    komanda("&Snimanje podataka");
+  };
+  m_poruke.clear();
+  prekini(snimi, false);
+  ASSERT_EQ(m_poruke.filter(u"Arhiviranje podataka je završeno"_s).size(), 1) << m_poruke.join(u'\n').toStdString();
+  const QString dnevna = DnevnaArhiva(QDate::currentDate());
+  QFile f(dnevna);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray ranija = f.readAll();
+  f.close();
+  const QStringList fajlovi = QDir(FolderArhive()).entryList(QDir::Files | QDir::Hidden);
+
+  m_poruke.clear();
+  clearRecordedMessages();
+  EXPECT_TRUE(prekini(snimi)) << "the bar stood between its ends with its Stop";
+  EXPECT_EQ(m_poruke, QStringList{kArhiviranjePrekinuto});
+  EXPECT_TRUE(recordedMessages().empty()) << "no error box, nothing in the error log";
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), ranija);
+  EXPECT_EQ(QDir(FolderArhive()).entryList(QDir::Files | QDir::Hidden), fajlovi);
 }
 
 ORSEK_ON_EVERY_DATABASE(PrekidDugogRada);
