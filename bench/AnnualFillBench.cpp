@@ -67,7 +67,7 @@ class Baza : public bench::BazaMerenja {
 
   bool program(Korak) {
     QString greska;
-    return PopuniOPD23(*m_db, QStringLiteral("2024"), greska) || pad(greska);
+    return PopuniOPD23(*m_db, QStringLiteral("2024"), greska) == KrajRada::Zavrsen || pad(greska);
   }
 
   /// The floor: one grouped SELECT of the sums the fill writes, read into memory.

@@ -7,6 +7,7 @@
 #include "foundation/Connection.h"
 #include "foundation/ErrorReport.h"
 #include "foundation/PorukaNeuspeha.h"
+#include "foundation/PrekidRada.h"
 #include "foundation/SqlDialect.h"
 #include "foundation/SqlTipovi.h"
 #include "foundation/Statement.h"
@@ -519,12 +520,20 @@ IshodPopuneM4 popuni(Connection& k, const QString& godina, Napredak* napredak,
     return ishod;
   }
   std::vector<RedM4> novi;
-  JaviNapredak(napredak, 0, 2, QStringLiteral("Čitanje podataka za obrazac M4"));
-  if (!redovi(novi, ishod)) return ishod;
-  JaviNapredak(napredak, 1, 2, QStringLiteral("Upis obrasca M4"));
-  if (!upis.upisi(godina, novi) || !t.commit()) {
-    neuspeh(ishod, k);
-    return ishod;
+  PrekidRada prekid(napredak);
+  const bool uspeh = !prekid.korak(0, 2, QStringLiteral("Čitanje podataka za obrazac M4")) && redovi(novi, ishod) &&
+                     !prekid.korak(1, 2, QStringLiteral("Upis obrasca M4")) && upis.upisi(godina, novi);
+  switch (prekid.zavrsi(t, k, uspeh)) {
+    case KrajRada::Prekinut:
+      ishod = IshodPopuneM4{};
+      ishod.prekinuta = true;
+      return ishod;
+    case KrajRada::Neuspeh:
+      // A failure of the rows' own check has said what failed already.
+      if (ishod.greska == 0) neuspeh(ishod, k);
+      return ishod;
+    case KrajRada::Zavrsen:
+      break;
   }
   JaviNapredak(napredak, 2, 2, QString());
   ishod.uspeh = true;

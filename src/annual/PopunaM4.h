@@ -75,7 +75,11 @@ struct IshodPopuneM4 {
   /// workstation filled the year first, the server, the disk), taken at the
   /// failure: the rollback that follows runs statements of its own.
   QString spoljni;
+  bool prekinuta = false;  ///< stopped by the user: nothing changed
 };
+
+/// The name of the fill's work in the sentence that tells it was stopped.
+inline const QString kPopunjavanjeM4 = QStringLiteral("Popunjavanje obrasca M4");
 
 /// Makes table M4 when it is missing and gives an older one the columns of
 /// the hours-fund correction (KorekcijaStaza, MeseciUk, DanaUk). False with
@@ -96,7 +100,8 @@ bool PripremiTabeluM4(Connection& konekcija);
 /// A period that still starts after it ends fails the fill with the codes of
 /// its employees. On failure nothing is changed and the outcome says what
 /// failed.
-/// `napredak`, when set, is told each stage (reading, writing).
+/// `napredak`, when set, is told each stage (reading, writing); its Stop,
+/// read between them and before the commit, undoes the fill (`prekinuta`).
 IshodPopuneM4 PopuniM4(Connection& konekcija, const QString& godina, Napredak* napredak = nullptr);
 
 /// Fills the M4 rows of `godina` from the OPD3 year totals (table OPD23), in

@@ -16,6 +16,7 @@
 #include "foundation/Money.h"
 #include "foundation/Poruka.h"
 #include "foundation/PorukaNeuspeha.h"
+#include "foundation/PrekidRada.h"
 #include "foundation/Recordset.h"
 #include "foundation/SqlDialect.h"
 #include "foundation/Transaction.h"
@@ -224,7 +225,8 @@ ZivotniTokObracuna::Korak ZivotniTokObracuna::NoviObracun(Napredak* napredak) {
   }
 
   int broj = m_podaci.broj();
-  if (rs0.editMode() == EditMode::Add) {
+  const bool novo = rs0.editMode() == EditMode::Add;
+  if (novo) {
     const NovoZaglavlje z = izZaglavlja(rs0);
     if (!UpisiNovoZaglavlje(*k, z)) {
       if (k->lastErrorIsDuplicateKey()) {
@@ -265,11 +267,32 @@ ZivotniTokObracuna::Korak ZivotniTokObracuna::NoviObracun(Napredak* napredak) {
   if (m_podaci.linije().rowCount() == 0) {
     // A failed generation has told the user; the header stays without lines.
     QStringList upozorenja;
-    if (NapraviObracunRadnika(kontekstGenerisanja(*k), broj, &upozorenja, napredak))
+    bool prekinuto = false;
+    if (NapraviObracunRadnika(kontekstGenerisanja(*k), broj, &upozorenja, napredak, &prekinuto))
       JaviUpozorenjaObracuna(m_okruzenje.pitanja, upozorenja);
+    if (prekinuto) return prekinutoPravljenje(*k, broj, novo);
     m_podaci.osvezi();
   }
   return Korak::Upisano;
+}
+
+ZivotniTokObracuna::Korak ZivotniTokObracuna::prekinutoPravljenje(Connection& k, int broj, bool novo) {
+  // The header this command has just written goes too, as it has no line:
+  // the runs are as they were before the command.
+  if (novo) {
+    if (!k.execute(QStringLiteral("DELETE FROM Obracun0 WHERE Broj = ? AND NOT EXISTS "
+                                  "(SELECT 1 FROM Obracun WHERE Obracun.Broj = Obracun0.Broj)"),
+                   {broj})) {
+      greska();
+      m_podaci.osvezi();
+      return Korak::Upisano;
+    }
+    m_podaci.ponovoOtvoriZaglavlja(broj);
+  } else {
+    m_podaci.osvezi();
+  }
+  m_okruzenje.pitanja.pitaj(PorukaPrekida(QString::fromUtf8(kPravljenjeObracuna)), vbInformation, QString(), QString());
+  return novo ? Korak::Nista : Korak::Upisano;
 }
 
 bool ZivotniTokObracuna::Zakljuci(Napredak* napredak) {
@@ -299,6 +322,10 @@ bool ZivotniTokObracuna::Zakljuci(Napredak* napredak) {
       return false;
     case IshodZakljucenja::Kraj::Neuspeh:
       PrijaviGresku(*k, m_okruzenje.pitanja, nullptr, DodatakNeuspehaZakljucenja(ishod));
+      return false;
+    case IshodZakljucenja::Kraj::Prekinut:
+      m_okruzenje.pitanja.pitaj(PorukaPrekida(QString::fromUtf8(kNaslovZakljucenja)), vbInformation, QString(),
+                                QString());
       return false;
     case IshodZakljucenja::Kraj::Zakljucen:
       break;

@@ -38,6 +38,8 @@ inline constexpr const char* kObracunNapravljenNaDrugom =
     "ako vam treba još jedan, napravite novi obračun.";
 /// The question before a run is deleted.
 inline constexpr const char* kPitanjeBrisanja = "Brisanje obracuna";
+/// The name of the new run's work in the sentence that tells it was stopped.
+inline constexpr const char* kPravljenjeObracuna = "Pravljenje obračuna";
 /// The delete question naming the run of the header's current row:
 /// "Brisanje obracuna broj 3 za 05.2024 (isplata 06.2024)?".
 QString PitanjeBrisanja(const Recordset& rs0);
@@ -96,7 +98,9 @@ class ZivotniTokObracuna {
   /// edited existing header is saved and keeps its lines. A failure is told
   /// with "Greska br. ", the number, a line break and the description, and
   /// ends the command where it failed. `napredak`, when set, is told the
-  /// lines written as the generation goes.
+  /// lines written as the generation goes; its Stop leaves no line, and a
+  /// header the command has just written goes as well (Nista), so that the
+  /// runs are as they were; that is told in one sentence.
   Korak NoviObracun(Napredak* napredak = nullptr);
 
   /// Closes the current open run, or re-opens the current closed one
@@ -128,6 +132,9 @@ class ZivotniTokObracuna {
 
  private:
   void greska();
+  /// After a stopped generation of run `broj`'s lines: its header goes when
+  /// `novo` (this command wrote it), and the Stop is told.
+  Korak prekinutoPravljenje(Connection& k, int broj, bool novo);
   /// Re-opens closed run `broj`.
   bool Otvori(Connection& k, int broj);
   KontekstGenerisanja kontekstGenerisanja(Connection& k);

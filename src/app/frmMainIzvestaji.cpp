@@ -2,11 +2,13 @@
 
 #include "annual/prozori/frmM4.h"
 #include "calculation/StanjeObracuna.h"
+#include "dialogs/RadUToku.h"
 #include "forms/prozori/frmOPD23.h"
 #include "forms/prozori/frmObrazac.h"
 #include "foundation/ErrorReport.h"
 #include "foundation/Globals.h"
 #include "foundation/Poruka.h"
+#include "foundation/PrekidRada.h"
 #include "ioppd/prozori/frmIOPD.h"
 #include "masterdata/prozori/frmPrirez.h"
 #include "payments/VirmaniObracuna.h"
@@ -140,8 +142,17 @@ void frmMain::PrikaziVirmane() {
   Connection* k = m_podaci.konekcija();
   if (k == nullptr) return;
   VirmaniObracuna virmani(*k, &m_rekapitulacija, m_pitanja);
-  const IshodKomandeVirmana ishod =
-      virmani.Napravi(m_podaci.obracun(), m_podaci.rs0().value(u"Datum"), PlatilacIzFirme(), ReferenceIzFirme());
+  IshodKomandeVirmana ishod;
+  {
+    RadUToku rad(this, QStringLiteral("Pravljenje virmana u toku..."), {}, RadUToku::Prekid::Dugmetom);
+    ishod = virmani.Napravi(m_podaci.obracun(), m_podaci.rs0().value(u"Datum"), PlatilacIzFirme(), ReferenceIzFirme(),
+                            &rad);
+  }
+  if (ishod.kraj == IshodKomandeVirmana::Kraj::Prekinut) {
+    m_pitanja.pitaj(PorukaPrekida(QString::fromUtf8(kPravljenjeVirmana)), vbInformation, QStringLiteral("Virmani"),
+                    QString());
+    return;
+  }
   if (ishod.kraj == IshodKomandeVirmana::Kraj::Neuspeh) {
     PrijaviGreskuBaze(QStringLiteral("FormirajVirmane"), *k);
     return;

@@ -167,7 +167,8 @@ void frmMain::mnuObracun_Click(int indeks) {
       // A header being added is saved now and its lines are generated.
       std::optional<RadUToku> rad;
       if (m_podaci.stanje().dodavanje)
-        rad.emplace(this, QStringLiteral("Pravljenje obračuna u toku..."), komandeZa(Komanda::NoviObracun));
+        rad.emplace(this, QStringLiteral("Pravljenje obračuna u toku..."), komandeZa(Komanda::NoviObracun),
+                    RadUToku::Prekid::Dugmetom);
       const ZivotniTokObracuna::Korak korak = m_zivotniTok.NoviObracun(rad ? &*rad : nullptr);
       rad.reset();
       if (korak == ZivotniTokObracuna::Korak::Zaglavlje) {
@@ -195,7 +196,8 @@ void frmMain::mnuObracun_Click(int indeks) {
       break;
     }
     case 1: {
-      RadUToku rad(this, QStringLiteral("Zaključivanje obračuna u toku..."), komandeZa(Komanda::ZakljuciObracun));
+      RadUToku rad(this, QStringLiteral("Zaključivanje obračuna u toku..."), komandeZa(Komanda::ZakljuciObracun),
+                   RadUToku::Prekid::Dugmetom);
       // The run read again locks or unlocks the lines grid (naTekucem).
       m_zivotniTok.Zakljuci(&rad);
       break;

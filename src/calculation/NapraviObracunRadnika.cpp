@@ -17,6 +17,7 @@
 #include "foundation/PitanjaKorisniku.h"
 #include "foundation/Poruka.h"
 #include "foundation/PorukaNeuspeha.h"
+#include "foundation/PrekidRada.h"
 #include "foundation/Recordset.h"
 #include "foundation/SqlDialect.h"
 #include "foundation/SqlIdentifier.h"
@@ -50,6 +51,9 @@ struct Greska {
   if (!radnik.isEmpty()) opis += QStringLiteral(" (radnik %1)").arg(radnik);
   throw Greska{konekcija.lastErrorNumber(), opis, spoljni};
 }
+
+// The user stopped the generation: its transaction goes back, nothing is told.
+struct Prekinuto {};
 
 // Another workstation wrote lines of the run first: a second line of an
 // employee in the same run breaks the table's unique key. The driver's text of
@@ -728,9 +732,10 @@ namespace {
 // With `probaNeta` the lines are made only to read their net into it: the
 // transaction is rolled back.
 bool napravi(const KontekstGenerisanja& kt, int brojObracuna, const QStringList* radnici, QStringList* upozorenja,
-             Napredak* napredak, std::map<QString, Money>* probaNeta = nullptr) {
+             Napredak* napredak, std::map<QString, Money>* probaNeta = nullptr, bool* prekinuto = nullptr) {
   Connection& konekcija = kt.konekcija;
   const Podesavanja& p = kt.podesavanja;
+  PrekidRada prekid(napredak);
   try {
     const Zaglavlje z = ucitajZaglavlje(konekcija, brojObracuna, p);
     // The rate of an agreement already paid in the month is found by the
@@ -817,7 +822,7 @@ bool napravi(const KontekstGenerisanja& kt, int brojObracuna, const QStringList*
     const int ukupno = napredak != nullptr ? brojURadu(konekcija, z.broj) : 0;
     const int serija = std::max(1, ukupno / 100);
     int upisano = 0;
-    JaviNapredak(napredak, 0, ukupno, kUpisLinijaNapredak);
+    if (prekid.korak(0, ukupno, kUpisLinijaNapredak)) throw Prekinuto{};
     if (!citac.otvori()) greskaBaze(konekcija);
     bool posebneStope = false;
     const Money nula;
@@ -932,7 +937,7 @@ bool napravi(const KontekstGenerisanja& kt, int brojObracuna, const QStringList*
 
         // 14. Write the line inside the one transaction.
         if (!upis.insert(redLinije->red(n), radnik)) greskaUpisa(konekcija, upis, radnik);
-        if (++upisano % serija == 0) JaviNapredak(napredak, upisano, ukupno, kUpisLinijaNapredak);
+        if (++upisano % serija == 0 && prekid.korak(upisano, ukupno, kUpisLinijaNapredak)) throw Prekinuto{};
       } catch (const Greska&) {
         throw;
       } catch (const std::exception& e) {
@@ -955,6 +960,9 @@ bool napravi(const KontekstGenerisanja& kt, int brojObracuna, const QStringList*
     }
     if (!transakcija.commit()) greskaUpisa(konekcija, upis);
     return true;
+  } catch (const Prekinuto&) {
+    konekcija.clearErrors();
+    if (prekinuto != nullptr) *prekinuto = true;
   } catch (const NapravljenDrugde&) {
     kt.pitanja.pitaj(kObracunNapravljenDrugde, vbOKOnly, QString(), QString());
   } catch (const Greska& g) {
@@ -977,8 +985,8 @@ bool napravi(const KontekstGenerisanja& kt, int brojObracuna, const QStringList*
 }  // namespace
 
 bool NapraviObracunRadnika(const KontekstGenerisanja& kontekst, int brojObracuna, QStringList* upozorenja,
-                           Napredak* napredak) {
-  return napravi(kontekst, brojObracuna, nullptr, upozorenja, napredak);
+                           Napredak* napredak, bool* prekinuto) {
+  return napravi(kontekst, brojObracuna, nullptr, upozorenja, napredak, nullptr, prekinuto);
 }
 
 bool NapraviLinijePonovo(const KontekstGenerisanja& kontekst, int brojObracuna, const QStringList& radnici,

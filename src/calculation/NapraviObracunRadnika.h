@@ -67,9 +67,11 @@ struct KontekstGenerisanja {
 /// because another workstation has written lines of the same run, the message
 /// is kObracunNapravljenDrugde instead. Warnings of the line calculation are
 /// appended to `upozorenja` when given. `napredak`, when given, is told the
-/// lines written of the run's active employees, a hundredth of them at a time.
+/// lines written of the run's active employees, a hundredth of them at a
+/// time, and its Stop is read then: a stopped generation stores nothing,
+/// tells nothing, returns false and sets `prekinuto`.
 bool NapraviObracunRadnika(const KontekstGenerisanja& kontekst, int brojObracuna, QStringList* upozorenja = nullptr,
-                           Napredak* napredak = nullptr);
+                           Napredak* napredak = nullptr, bool* prekinuto = nullptr);
 
 /// Makes the lines of the employees `radnici` (codes) of run `brojObracuna`
 /// again, as the generation makes them from the employee's card now, in

@@ -17,12 +17,14 @@
 #include "foundation/Poruka.h"
 #include "foundation/PrateciProgrami.h"
 #include "foundation/PravaPristupa.h"
+#include "foundation/PrekidRada.h"
 #include "foundation/RadnaBaza.h"
 #include "foundation/Security.h"
 #include "foundation/TlsVeze.h"
 
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -38,6 +40,14 @@ const QString kKopiranje = QStringLiteral("Kopiranje podataka nije ispravno");
 
 IshodArhive neuspeh(IshodArhive ishod, const QString& poruka, const QString& razlog) {
   ishod.greska = razlog.isEmpty() ? poruka : poruka + QStringLiteral(": ") + razlog;
+  return ishod;
+}
+
+/// A backup stopped by the user: what it had finished stays, the piece under
+/// way leaves nothing behind.
+IshodArhive prekinuto(IshodArhive ishod) {
+  ishod.prekinuto = true;
+  ishod.greska = kArhiviranjePrekinuto;
   return ishod;
 }
 
@@ -57,34 +67,45 @@ QString pgDump() {
 /// Tells the bar each piece of a backup as it starts: the copy of a database
 /// or the packing of an archive, by the file's name. Each piece has an equal
 /// part of the bar; within an archive's part the bar follows the packer from
-/// file to file.
+/// file to file. The Stop is read as each piece starts, while a dump runs and
+/// by the packer, which then leaves the archive it was writing unwritten.
 class KoraciArhive : private Napredak {
  public:
-  KoraciArhive(Napredak* napredak, int delova) : m_napredak(napredak), m_ukupno(delova * kKorakaDela) {}
-  void kopija(const QString& fajl) { pocni(QStringLiteral("Arhiviranje podataka: kopija "), fajl); }
-  /// Starts the archive's piece; the packer tells its files to what this gives.
+  KoraciArhive(Napredak* napredak, int delova)
+      : m_napredak(napredak), m_prekid(napredak), m_ukupno(delova * kKorakaDela) {}
+  /// Starts the copy's piece; true when the backup must stop before it.
+  bool kopija(const QString& fajl) { return pocni(QStringLiteral("Arhiviranje podataka: kopija "), fajl); }
+  /// Starts the archive's piece; the packer tells its files to what this
+  /// gives, and reads the Stop from it.
   Napredak* pakovanje(const QString& arhiva) {
     pocni(QStringLiteral("Arhiviranje podataka: pakovanje "), arhiva);
     return this;
   }
+  /// Tells the bar that the piece goes on (a dump under way); true when the
+  /// backup must stop.
+  bool traje() { return m_prekid.korak(m_pocetak, m_ukupno, m_opis); }
+  /// Whether the Stop has been read.
+  bool prekinut() const { return m_prekid.prekinut(); }
   void kraj() { JaviNapredak(m_napredak, m_ukupno, m_ukupno, QString()); }
 
  private:
   static constexpr int kKorakaDela = 1000;
 
-  void pocni(const QString& sta, const QString& fajl) {
+  bool pocni(const QString& sta, const QString& fajl) {
     m_pocetak = m_deo++ * kKorakaDela;
     m_opis = sta + QFileInfo(fajl).fileName();
-    JaviNapredak(m_napredak, m_pocetak, m_ukupno, m_opis);
+    return m_prekid.korak(m_pocetak, m_ukupno, m_opis);
   }
+  bool trazenPrekid() override { return m_prekid.trazen(); }
   void javi(int uradjeno, int ukupno, const QString& fajl) override {
-    if (ukupno <= 0) return;
+    if (ukupno <= 0 || m_prekid.prekinut()) return;
     const auto udeo = static_cast<qint64>(std::clamp(uradjeno, 0, ukupno)) * kKorakaDela / ukupno;
     JaviNapredak(m_napredak, m_pocetak + static_cast<int>(udeo), m_ukupno,
                  fajl.isEmpty() ? m_opis : m_opis + QStringLiteral(": ") + fajl);
   }
 
   Napredak* m_napredak;
+  PrekidRada m_prekid;
   int m_ukupno;
   int m_deo = 0;
   int m_pocetak = 0;
@@ -116,7 +137,7 @@ IshodArhive Arhiviraj(const ZadatakArhive& z, Napredak* napredak) {
   KoraciArhive koraci(napredak, static_cast<int>(baze.size()) + pakovanja);
   for (const QString& fajl : baze) {
     const QString cilj = z.sveBaze ? joinPath(arhiva, QFileInfo(fajl).fileName()) : kopija;
-    koraci.kopija(fajl);
+    if (koraci.kopija(fajl)) return prekinuto(ishod);
     if (KopirajBazuFajla(fajl, cilj, true, &opis)) {
       ishod.napravljeno << cilj;
       continue;
@@ -129,8 +150,11 @@ IshodArhive Arhiviraj(const ZadatakArhive& z, Napredak* napredak) {
     osnova.remove(u' ');
     const QString dnevna = DnevnaArhiva(z.datum);
     const QString sadrzaj = z.sveBaze ? joinPath(arhiva, QStringLiteral("*.db")) : kopija;
-    if (!Pakuj(dnevna, sadrzaj, &opis, koraci.pakovanje(dnevna)))
-      return neuspeh(ishod, QStringLiteral("Pakovanje podataka nije uspelo"), opis);
+    Napredak* pakovanje = koraci.pakovanje(dnevna);
+    if (koraci.prekinut()) return prekinuto(ishod);
+    if (!Pakuj(dnevna, sadrzaj, &opis, pakovanje))
+      return koraci.prekinut() ? prekinuto(ishod)
+                               : neuspeh(ishod, QStringLiteral("Pakovanje podataka nije uspelo"), opis);
     ishod.napravljeno << dnevna;
     QString cilj;
     if (!z.sveBaze)
@@ -140,13 +164,16 @@ IshodArhive Arhiviraj(const ZadatakArhive& z, Napredak* napredak) {
           joinPath(z.disk, QStringLiteral("Arh_") + z.datum.toString(QStringLiteral("dd-MM")) + QStringLiteral(".zip"));
     // The target gets the day archive's bytes: the copy is packed once.
     if (!cilj.isEmpty()) {
-      if (!KopirajArhivu(dnevna, cilj, FajloviZaPakovanje(sadrzaj), &opis, koraci.pakovanje(cilj)))
-        return neuspeh(ishod, QStringLiteral("Pakovanje podataka nije uspelo"), opis);
+      pakovanje = koraci.pakovanje(cilj);
+      if (koraci.prekinut()) return prekinuto(ishod);
+      if (!KopirajArhivu(dnevna, cilj, FajloviZaPakovanje(sadrzaj), &opis, pakovanje))
+        return koraci.prekinut() ? prekinuto(ishod)
+                                 : neuspeh(ishod, QStringLiteral("Pakovanje podataka nije uspelo"), opis);
       ishod.napravljeno << cilj;
     }
   } else if (!z.sveBaze && prenosni) {
     const QString cilj = joinPath(z.disk, QStringLiteral("Arh_") + baza.completeBaseName() + QStringLiteral(".db"));
-    koraci.kopija(cilj);
+    if (koraci.kopija(cilj)) return prekinuto(ishod);
     if (!KopirajBazuFajla(kopija, cilj, true, &opis)) return neuspeh(ishod, kKopiranje, opis);
     ishod.napravljeno << cilj;
   }
@@ -161,7 +188,7 @@ namespace {
 // name, which becomes its own only when the dump is complete. The dump's path;
 // empty with the reason in `greska` on failure.
 QString dumpujBazu(const QString& alat, const QString& konekcija, const QString& arhiva, std::chrono::milliseconds rok,
-                   QString& greska) {
+                   KoraciArhive& koraci, QString& greska) {
   const ConnectionString cs(konekcija);
   // The dump goes over the connection as the program's own do.
   const TlsVeze tls = TlsVezeServera(cs);
@@ -195,7 +222,20 @@ QString dumpujBazu(const QString& alat, const QString& konekcija, const QString&
     greska = QStringLiteral("pg_dump: ") + proces.errorString();
     return {};
   }
-  if (!SacekajKrajProcesa(proces, static_cast<int>(rok.count()))) {
+  // Waited in short slices, the bar answering its Stop between them.
+  constexpr qint64 kKriska = 100;
+  QElapsedTimer trajanje;
+  trajanje.start();
+  bool zavrsen = false;
+  while (!(zavrsen = SacekajKrajProcesa(proces, static_cast<int>(std::min<qint64>(kKriska, rok.count())))) &&
+         !trajanje.hasExpired(rok.count())) {
+    if (koraci.traje()) {
+      proces.kill();
+      proces.waitForFinished();
+      return {};
+    }
+  }
+  if (!zavrsen) {
     proces.kill();
     proces.waitForFinished();
     greska = QStringLiteral("Program pg_dump nije završio snimanje baze %1 za %2 s; snimanje je prekinuto.")
@@ -242,14 +282,18 @@ IshodArhive ArhivirajServer(const QStringList& konekcije, const QDate& datum, st
   // Each dump, then the day archive: the bar stands on a dump while pg_dump works.
   KoraciArhive koraci(napredak, static_cast<int>(konekcije.size()) + 1);
   for (const QString& konekcija : konekcije) {
-    koraci.kopija(ConnectionString(konekcija).catalog() + QStringLiteral("_Kopija.dump"));
-    const QString kopija = dumpujBazu(alat, konekcija, arhiva, rok, opis);
+    if (koraci.kopija(ConnectionString(konekcija).catalog() + QStringLiteral("_Kopija.dump"))) return prekinuto(ishod);
+    const QString kopija = dumpujBazu(alat, konekcija, arhiva, rok, koraci, opis);
+    if (koraci.prekinut()) return prekinuto(ishod);
     if (kopija.isEmpty()) return neuspeh(ishod, kKopiranje, opis);
     ishod.napravljeno << kopija;
   }
   const QString dnevna = DnevnaArhiva(datum);
-  if (!Pakuj(dnevna, ishod.napravljeno, &opis, koraci.pakovanje(dnevna)))
-    return neuspeh(ishod, QStringLiteral("Pakovanje podataka nije uspelo"), opis);
+  Napredak* pakovanje = koraci.pakovanje(dnevna);
+  if (koraci.prekinut()) return prekinuto(ishod);
+  if (!Pakuj(dnevna, ishod.napravljeno, &opis, pakovanje))
+    return koraci.prekinut() ? prekinuto(ishod)
+                             : neuspeh(ishod, QStringLiteral("Pakovanje podataka nije uspelo"), opis);
   ishod.napravljeno << dnevna;
   koraci.kraj();
   ishod.uspeh = true;

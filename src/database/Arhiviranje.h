@@ -44,7 +44,13 @@ struct IshodArhive {
   QString greska;           ///< the message the user is shown
   QStringList napravljeno;  ///< the copies and archives written
   QStringList ostecene;     ///< damaged databases an all-databases backup left out
+  bool prekinuto = false;   ///< stopped by the user (greska then says so)
 };
+
+/// What a backup stopped by the user tells.
+inline const QString kArhiviranjePrekinuto = QStringLiteral(
+    "Arhiviranje podataka je prekinuto. Nedovršena arhiva nije ostala na disku, a ranija arhiva "
+    "istog imena je ostala kakva je bila.");
 
 /// `Arhiviraj`: copies the database (or all of its folder) consistently into
 /// the archive folder (base + "_Kopija.db", or each file under its own
@@ -57,7 +63,9 @@ struct IshodArhive {
 /// archive stops the backup with its message, except that a backup of all
 /// databases leaves out a damaged one, names it in `ostecene` and goes on
 /// with the others. `napredak`, when given, is
-/// told each database copied and each archive packed as it starts.
+/// told each database copied and each archive packed as it starts; its Stop,
+/// read then and while an archive is written, ends the backup (`prekinuto`)
+/// with the archive under way left unwritten and its earlier file as it was.
 IshodArhive Arhiviraj(const ZadatakArhive& zadatak, Napredak* napredak = nullptr);
 
 /// The message after a finished backup: that it is done and every copy and
@@ -73,7 +81,8 @@ QString PorukaArhive(const IshodArhive& ishod);
 /// into the day archive. The window keeps painting while pg_dump works; a
 /// dump still running after `rok` is stopped and reported, naming pg_dump and
 /// the database, and leaves nothing behind. `napredak`, when given, is told
-/// each dump and the packing as each starts.
+/// each dump and the packing as each starts; its Stop ends pg_dump or the
+/// packing under way, which leave nothing behind (`prekinuto`).
 inline constexpr std::chrono::milliseconds kRokSnimanjaServera = std::chrono::hours(2);
 IshodArhive ArhivirajServer(const QStringList& konekcije, const QDate& datum = QDate::currentDate(),
                             std::chrono::milliseconds rok = kRokSnimanjaServera, Napredak* napredak = nullptr);

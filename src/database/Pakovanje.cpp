@@ -68,11 +68,15 @@ class NapredakPakovanja {
     javi(0.0);
   }
   /// The packer reads and writes the files only as the archive closes, and
-  /// tells its share then.
+  /// tells its share then; it asks as it goes whether to stop, and a Stop
+  /// leaves the archive unwritten.
   void pratiPakera(zip_t* zip) {
-    if (radi())
-      zip_register_progress_callback_with_state(zip, 1.0 / kDelova, &NapredakPakovanja::odPakera, nullptr, this);
+    if (!radi()) return;
+    zip_register_progress_callback_with_state(zip, 1.0 / kDelova, &NapredakPakovanja::odPakera, nullptr, this);
+    zip_register_cancel_callback_with_state(zip, &NapredakPakovanja::prekid, nullptr, this);
   }
+  /// Whether the user asked the writing to stop.
+  bool trazenPrekid() const { return radi() && TrazenPrekid(m_napredak); }
   void javi(double udeo) const {
     if (!radi()) return;
     const double deo = std::clamp(udeo, 0.0, 1.0);
@@ -85,6 +89,7 @@ class NapredakPakovanja {
 
  private:
   static void odPakera(zip_t*, double udeo, void* ovaj) { static_cast<NapredakPakovanja*>(ovaj)->javi(udeo); }
+  static int prekid(zip_t*, void* ovaj) { return static_cast<NapredakPakovanja*>(ovaj)->trazenPrekid() ? 1 : 0; }
   bool radi() const { return m_napredak != nullptr && !m_fajlovi.isEmpty(); }
   Napredak* m_napredak;
   const QStringList& m_fajlovi;
@@ -151,6 +156,11 @@ bool Pakuj(const QString& arhiva, const QStringList& fajlovi, QString* greska, N
     fajl.neuspehBiblioteke(opis, kod);
     return neuspeh(greska, fajl.greska());
   }
+  // A Stop asked as the packer ended leaves the archive unwritten as well.
+  if (TrazenPrekid(napredak)) {
+    fajl.odustani();
+    return neuspeh(greska, QStringLiteral("Arhiva nije upisana: ") + arhiva);
+  }
   if (!fajl.zavrsi())
     return neuspeh(greska, QStringLiteral("Arhiva nije upisana: ") + arhiva + QStringLiteral(": ") + fajl.greska());
   return true;
@@ -180,6 +190,10 @@ bool KopirajArhivu(const QString& izvor, const QString& cilj, const QStringList&
     if (fajl.write(blok.constData(), n) != n) break;
     kopirano += n;
     koraci.javi(static_cast<double>(kopirano) / static_cast<double>(ukupno));
+    if (koraci.trazenPrekid()) {
+      fajl.odustani();
+      return neuspeh(greska, QStringLiteral("Arhiva nije upisana: ") + cilj);
+    }
   }
   if (!fajl.zavrsi()) {
     const QString razlog = fajl.greska();

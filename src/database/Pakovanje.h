@@ -20,7 +20,8 @@ QStringList FajloviZaPakovanje(const QString& putanjaIliUzorak);
 /// owner's only. False, with the reason in `greska`, when nothing matches or
 /// the packing fails. `napredak`, when given, hears in thousandths of the
 /// whole how far the packing has come, with the name of the file being
-/// packed, as each file starts and as its bytes are written.
+/// packed, as each file starts and as its bytes are written; its Stop ends
+/// the packing as a failure that leaves no archive.
 bool Pakuj(const QString& arhiva, const QString& putanjaIliUzorak, QString* greska = nullptr,
            Napredak* napredak = nullptr);
 /// The same for the files named, each under its own name.
@@ -31,7 +32,8 @@ bool Pakuj(const QString& arhiva, const QStringList& fajlovi, QString* greska = 
 /// name beside it, its owner's only, taking its name only when complete; a
 /// failure leaves an archive of that name as it was. `napredak`, when given,
 /// hears how far the copy has come as Pakuj's does, with the name of the
-/// file of `sadrzaj` at that share. False with the reason in `greska`.
+/// file of `sadrzaj` at that share, and its Stop ends the copy as a failure.
+/// False with the reason in `greska`.
 bool KopirajArhivu(const QString& izvor, const QString& cilj, const QStringList& sadrzaj, QString* greska = nullptr,
                    Napredak* napredak = nullptr);
 

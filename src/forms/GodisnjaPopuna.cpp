@@ -136,27 +136,38 @@ QVariantList ParametriGodisnjePopune(const QString& godina) {
   return {QDate(g + 1, 1, 1), QDate(g, 12, 31), godina, godina};
 }
 
-bool PopuniOPD23(Connection& konekcija, const QString& godina, QString& greska, Napredak* napredak) {
+KrajRada PopuniOPD23(Connection& konekcija, const QString& godina, QString& greska, Napredak* napredak) {
   if (!JeGodinaOPD23(godina)) {
     greska = QStringLiteral("Godina mora imati četiri cifre: \"%1\"").arg(godina);
-    return false;
+    return KrajRada::Neuspeh;
   }
-  auto neuspeh = [&](const QString& korak) {
-    greska = korak + QStringLiteral(": ") + konekcija.lastErrorText();
+  QString korak;
+  auto neuspeh = [&](const QString& sta) {
+    korak = sta;
     return false;
   };
-  if (!PripremiTabeluOPD23(konekcija)) return neuspeh(QStringLiteral("Tabela OPD23 nije pripremljena"));
+  if (!PripremiTabeluOPD23(konekcija)) {
+    greska = QStringLiteral("Tabela OPD23 nije pripremljena: ") + konekcija.lastErrorText();
+    return KrajRada::Neuspeh;
+  }
   Transaction t(konekcija);
-  if (!t.isActive()) return neuspeh(QStringLiteral("Transakcija nije započeta"));
-  JaviNapredak(napredak, 0, 2, QStringLiteral("Brisanje redova godine %1").arg(godina));
-  if (!konekcija.execute(QStringLiteral("DELETE FROM OPD23 WHERE Godina = ?"), {godina}))
-    return neuspeh(QStringLiteral("Greska kod brisanja sadrzaja tabele"));
-  JaviNapredak(napredak, 1, 2, QStringLiteral("Prepis obračuna godine %1").arg(godina));
-  if (!konekcija.execute(UpitGodisnjePopune(), ParametriGodisnjePopune(godina)))
-    return neuspeh(QStringLiteral("Prepis podataka nije uspeo"));
-  if (!t.commit()) return neuspeh(QStringLiteral("Prepis podataka nije uspeo"));
-  JaviNapredak(napredak, 2, 2, QString());
-  return true;
+  if (!t.isActive()) {
+    greska = QStringLiteral("Transakcija nije započeta: ") + konekcija.lastErrorText();
+    return KrajRada::Neuspeh;
+  }
+  PrekidRada prekid(napredak);
+  const bool uspeh = !prekid.korak(0, 2, QStringLiteral("Brisanje redova godine %1").arg(godina)) &&
+                     (konekcija.execute(QStringLiteral("DELETE FROM OPD23 WHERE Godina = ?"), {godina}) ||
+                      neuspeh(QStringLiteral("Greska kod brisanja sadrzaja tabele"))) &&
+                     !prekid.korak(1, 2, QStringLiteral("Prepis obračuna godine %1").arg(godina)) &&
+                     (konekcija.execute(UpitGodisnjePopune(), ParametriGodisnjePopune(godina)) ||
+                      neuspeh(QStringLiteral("Prepis podataka nije uspeo")));
+  const KrajRada kraj = prekid.zavrsi(t, konekcija, uspeh);
+  if (kraj == KrajRada::Neuspeh)
+    greska = (korak.isEmpty() ? QStringLiteral("Prepis podataka nije uspeo") : korak) + QStringLiteral(": ") +
+             konekcija.lastErrorText();
+  if (kraj == KrajRada::Zavrsen) JaviNapredak(napredak, 2, 2, QString());
+  return kraj;
 }
 
 bool OtvoriRedoveOPD2(Connection& konekcija, Recordset& rs, const QString& godina, const QString& od,

@@ -6,6 +6,7 @@
 
 #include "foundation/Money.h"
 #include "foundation/Napredak.h"
+#include "foundation/PrekidRada.h"
 
 #include <QString>
 #include <QStringList>
@@ -67,8 +68,9 @@ QVariantList ParametriGodisnjePopune(const QString& godina);
 /// Fills the rows of `godina` anew from the payroll runs in one transaction:
 /// the year's old rows go, one row per employee paid in the year comes;
 /// other years' rows and the runs stay untouched. The table is made first
-/// when missing. False with the cause in `greska` (nothing changed then).
-/// `napredak`, when set, is told each stage (the old rows, the new ones).
-bool PopuniOPD23(Connection& konekcija, const QString& godina, QString& greska, Napredak* napredak = nullptr);
+/// when missing. A failure gives the cause in `greska` (nothing changed
+/// then). `napredak`, when set, is told each stage (the old rows, the new
+/// ones); its Stop, read between them and before the commit, undoes the fill.
+KrajRada PopuniOPD23(Connection& konekcija, const QString& godina, QString& greska, Napredak* napredak = nullptr);
 
 }  // namespace orsek

@@ -7,6 +7,7 @@
 #include "foundation/Connection.h"
 #include "foundation/PitanjaKorisniku.h"
 #include "foundation/Poruka.h"
+#include "foundation/PrekidRada.h"
 #include "foundation/Transaction.h"
 #include "recap/RekapitulacijaKomande.h"
 
@@ -105,12 +106,14 @@ IshodZakljucenja ZakljucenjeObracuna::Zakljuci(const TekuciObracun& obracun, Nap
   }
   bool uspeh = provera == IzmenaObracuna::Provera::Vazi;
 
-  // The pieces of the closing work, each told before it starts.
+  // The pieces of the closing work, each told before it starts; the Stop is
+  // read between them.
   constexpr int kDelova = 4;
   int deo = 0;
+  PrekidRada prekid(napredak);
   auto gradi = [&](const char* sta, const std::function<bool()>& korak) {
-    if (!uspeh) return;
-    JaviNapredak(napredak, deo++, kDelova, QStringLiteral("Zaključivanje obračuna: ") + QString::fromUtf8(sta));
+    if (!uspeh || prekid.korak(deo++, kDelova, QStringLiteral("Zaključivanje obračuna: ") + QString::fromUtf8(sta)))
+      return;
     uspeh = korak();
     if (uspeh)
       ishod.napravljeno << QString::fromUtf8(sta);
@@ -139,18 +142,21 @@ IshodZakljucenja ZakljucenjeObracuna::Zakljuci(const TekuciObracun& obracun, Nap
   gradi("obrazac OPD1", [&] {
     return m_obrasci.PopuniOPD1(k) && DodajPlaceniPorezOPD1(m_k, m_obracun.gTekuciUGodini, m_obracun.gTekuciUMesecu);
   });
-  JaviNapredak(napredak, kDelova, kDelova, QString());
-  uspeh = uspeh && m_k.execute(QStringLiteral("UPDATE Obracun0 SET Zakljucen = ? WHERE Broj = ?"), {true, broj}) &&
-          transakcija.commit();
-  if (!uspeh) {
-    // The failure stays on the connection for the caller to tell.
-    Connection::Failure neuspeh = m_k.lastFailure();
-    transakcija.rollback();
-    m_k.restoreFailure(neuspeh);
-    ishod.kraj = IshodZakljucenja::Kraj::Neuspeh;
-    return ishod;
+  uspeh = uspeh && !prekid.korak(kDelova, kDelova, QString()) &&
+          m_k.execute(QStringLiteral("UPDATE Obracun0 SET Zakljucen = ? WHERE Broj = ?"), {true, broj});
+  // A failure stays on the connection for the caller to tell.
+  switch (prekid.zavrsi(transakcija, m_k, uspeh)) {
+    case KrajRada::Zavrsen:
+      ishod.kraj = IshodZakljucenja::Kraj::Zakljucen;
+      break;
+    case KrajRada::Prekinut:
+      ishod.kraj = IshodZakljucenja::Kraj::Prekinut;
+      ishod.napravljeno.clear();
+      break;
+    case KrajRada::Neuspeh:
+      ishod.kraj = IshodZakljucenja::Kraj::Neuspeh;
+      break;
   }
-  ishod.kraj = IshodZakljucenja::Kraj::Zakljucen;
   return ishod;
 }
 

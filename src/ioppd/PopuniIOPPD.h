@@ -66,10 +66,14 @@ struct ObracunIOPPD {
 
 /// The outcome of a fill that wrote the report.
 struct RezultatPopune {
-  int zaglavljeId = -1;   ///< the month's header (TekuceZaglavljeID)
-  LevyInvalida invalidi;  ///< the levy written into the header (gUkupnoFondInvalidi)
-  int broj = -1;          ///< the run filled
+  int zaglavljeId = -1;    ///< the month's header (TekuceZaglavljeID)
+  LevyInvalida invalidi;   ///< the levy written into the header (gUkupnoFondInvalidi)
+  int broj = -1;           ///< the run filled
+  bool prekinuta = false;  ///< stopped by the user while the rows were written: nothing changed
 };
+
+/// The name of the fill's work in the sentence that tells it was stopped.
+inline constexpr const char* kPopunjavanjeIOPPD = "Popunjavanje obrasca IOPPD";
 
 /// Fills the IOPPD report of `godina` (four digits) and `mesec` ("01" to
 /// "12") from the month's run (see `KontekstPopune::broj`; a month of
@@ -89,7 +93,10 @@ struct RezultatPopune {
 /// report as it was and is handed to `kt.pitanja` ("Prepis podataka nije
 /// uspeo, desila se greska: "), unless a command's transaction holds the
 /// connection: the cause is then left on it for the command to tell once it
-/// has rolled back. Nullopt then, and when the user declined.
+/// has rolled back. Nullopt then, and when the user declined. The Stop of
+/// `kt.napredak`, read as each row is written and between the last steps,
+/// undoes the whole transaction: the result then has `prekinuta` set and
+/// nothing is told.
 std::optional<RezultatPopune> PopuniIOPPD(const KontekstPopune& kt, const QString& godina, const QString& mesec,
                                           bool pitaj);
 

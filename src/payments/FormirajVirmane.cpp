@@ -4,6 +4,7 @@
 #include "foundation/ErrorReport.h"
 #include "foundation/Firma.h"
 #include "foundation/FormatPrograma.h"
+#include "foundation/PrekidRada.h"
 #include "foundation/Recordset.h"
 #include "foundation/Transaction.h"
 #include "payments/BrojRacuna.h"
@@ -54,18 +55,24 @@ QString tekst(const QVariant& v) {
 
 class Graditelj {
  public:
-  Graditelj(Connection& k, UpisVirmana& upis, const ObracunZaVirmane& o, const ReferenceFirme& f)
-      : m_k(k), m_upis(upis), m_o(o), m_firma(f), m_period(o.mesec + u'.' + o.godina) {}
+  Graditelj(Connection& k, UpisVirmana& upis, const ObracunZaVirmane& o, const ReferenceFirme& f, PrekidRada* prekid)
+      : m_k(k), m_upis(upis), m_o(o), m_firma(f), m_prekid(prekid), m_period(o.mesec + u'.' + o.godina) {}
 
   IshodVirmana napravi(NacinVirmana nacin) {
     std::optional<int> n = brojSaNetom();
     if (!n) return m_ishod;
     m_referencaDoprinosa = m_period + u'-' + QString::number(*n);
-    m_ishod.uspeh = doprinosi(nacin) && neto();
+    m_ishod.uspeh = !stani(0, 2, QStringLiteral("Virmani doprinosa i poreza")) && doprinosi(nacin) &&
+                    !stani(1, 2, QStringLiteral("Virmani neto zarada")) && neto();
     return m_ishod;
   }
 
  private:
+  /// Tells the step and reads the Stop: true when the orders must end here.
+  bool stani(int uradjeno, int ukupno, const QString& opis) {
+    return m_prekid != nullptr && m_prekid->korak(uradjeno, ukupno, opis);
+  }
+
   /// Writes the order that pays `stavke`.
   bool upisi(NalogZaUpis& n, const Stavke& stavke) {
     return upisi(n, [&]() -> const Stavke& { return stavke; });
@@ -280,7 +287,9 @@ class Graditelj {
     // The purpose up to the employee's name is the same in every order.
     const QString opisBezImena = QStringLiteral("neto za ") + m_period;
     const QString opisDoImena = opisBezImena + QString(25, u' ') + QStringLiteral("za radnika ");
+    int racuna = 0;
     return radnici.zaSvaki([&](const QString& banka, const Racun& r) {
+      if (stani(racuna++, rs.recordCount(), QStringLiteral("Virmani za tekuće račune radnika"))) return false;
       if (BezBanke(banka) || !PlacaSeVirmanom(r.iznos)) return true;
       // The employee's texts as his last line gives them: his own account,
       // else his bank's.
@@ -303,6 +312,7 @@ class Graditelj {
   UpisVirmana& m_upis;
   const ObracunZaVirmane& m_o;
   const ReferenceFirme& m_firma;
+  PrekidRada* m_prekid;
   const QString m_period;
   QString m_referencaDoprinosa;
   IshodVirmana m_ishod;
@@ -315,8 +325,8 @@ ReferenceFirme ReferenceIzFirme() {
 }
 
 IshodVirmana FormirajVirmane(Connection& konekcija, UpisVirmana& upis, const ObracunZaVirmane& obracun,
-                             NacinVirmana nacin, const ReferenceFirme& firma) {
-  return Graditelj(konekcija, upis, obracun, firma).napravi(nacin);
+                             NacinVirmana nacin, const ReferenceFirme& firma, PrekidRada* prekid) {
+  return Graditelj(konekcija, upis, obracun, firma, prekid).napravi(nacin);
 }
 
 namespace {
@@ -337,25 +347,34 @@ bool postojiObracun(Connection& konekcija, int broj) {
 
 IshodVirmana ObnoviVirmane(Connection& konekcija, const ObracunZaVirmane& obracun, NacinVirmana nacin,
                            const Platilac& platilac, const ReferenceFirme& firma,
-                           const std::function<bool()>& rekapitulacija) {
+                           const std::function<bool()>& rekapitulacija, Napredak* napredak) {
   IshodVirmana ishod;
+  PrekidRada prekid(napredak);
   Transaction transakcija(konekcija, TransactionLock::AtBegin);
   bool uspeh = transakcija.isActive() && postojiObracun(konekcija, obracun.broj) &&
                (!rekapitulacija || rekapitulacija()) && konekcija.execute(QStringLiteral("DELETE FROM Virman"));
   if (uspeh) {
     UpisVirmana upis(konekcija, platilac);
-    ishod = FormirajVirmane(konekcija, upis, obracun, nacin, firma);
-    uspeh = ishod.uspeh && upis.zavrsi() && transakcija.commit();
+    ishod = FormirajVirmane(konekcija, upis, obracun, nacin, firma, &prekid);
+    uspeh = ishod.uspeh && upis.zavrsi();
   }
-  if (!uspeh) {
-    // The failure stays on the connection for the caller to tell.
+  switch (prekid.zavrsi(transakcija, konekcija, uspeh)) {
+    case KrajRada::Zavrsen:
+      return ishod;
+    case KrajRada::Prekinut:
+      ishod = IshodVirmana{};
+      ishod.prekinut = true;
+      return ishod;
+    case KrajRada::Neuspeh:
+      break;
+  }
+  // The failure stays on the connection for the caller to tell.
+  if (konekcija.lastErrorNumber() == 0) {
     Connection::Failure neuspeh = konekcija.lastFailure();
-    if (neuspeh.number == 0) neuspeh.number = kProviderFailure;
-    transakcija.rollback();
+    neuspeh.number = kProviderFailure;
     konekcija.restoreFailure(neuspeh);
-    return IshodVirmana{};
   }
-  return ishod;
+  return IshodVirmana{};
 }
 
 }  // namespace orsek

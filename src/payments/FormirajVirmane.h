@@ -20,6 +20,8 @@
 namespace orsek {
 
 class Connection;
+class Napredak;
+class PrekidRada;
 
 /// The run the orders are made for (its header).
 struct ObracunZaVirmane {
@@ -48,13 +50,16 @@ struct IshodVirmana {
   /// account number pay, for the user to correct: each contribution row as
   /// "doprinos code name: amount", each employee as "radnik code name: amount".
   QStringList neispravniRacuni;
+  bool prekinut = false;  ///< stopped by the user: nothing changed
 };
 
 /// Writes the orders of the run through `upis`, in the order contributions,
 /// banks, employees. Stops at the first database failure (uspeh false, the
 /// connection's errors say why); the caller runs it in its transaction.
+/// `prekid`, when given, is told the steps and read between the orders: a
+/// Stop ends the building with uspeh false and the Stop read.
 IshodVirmana FormirajVirmane(Connection& konekcija, UpisVirmana& upis, const ObracunZaVirmane& obracun,
-                             NacinVirmana nacin, const ReferenceFirme& firma);
+                             NacinVirmana nacin, const ReferenceFirme& firma, PrekidRada* prekid = nullptr);
 
 /// What the user reads when the run was deleted on another workstation
 /// after the window read it: no orders are made.
@@ -69,9 +74,10 @@ inline constexpr const char* kObracunObrisanZaVirmane =
 /// lock from its begin, so a workstation making orders at the same time
 /// waits for this one instead of failing. On a failure nothing changes,
 /// uspeh is false and the connection's errors say why, for the caller to
-/// tell (under "FormirajVirmane").
+/// tell (under "FormirajVirmane"). `napredak`, when given, is told the
+/// steps; its Stop, read between the orders, undoes everything (`prekinut`).
 IshodVirmana ObnoviVirmane(Connection& konekcija, const ObracunZaVirmane& obracun, NacinVirmana nacin,
                            const Platilac& platilac, const ReferenceFirme& firma,
-                           const std::function<bool()>& rekapitulacija);
+                           const std::function<bool()>& rekapitulacija, Napredak* napredak = nullptr);
 
 }  // namespace orsek

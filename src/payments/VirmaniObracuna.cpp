@@ -16,7 +16,8 @@ VirmaniObracuna::VirmaniObracuna(Connection& konekcija, RekapitulacijaKomande* r
     : m_k(konekcija), m_rekapitulacija(rekapitulacija), m_pitanja(pitanja) {}
 
 IshodKomandeVirmana VirmaniObracuna::Napravi(const TekuciObracun& obracun, const QVariant& datum,
-                                             const Platilac& platilac, const ReferenceFirme& firma) {
+                                             const Platilac& platilac, const ReferenceFirme& firma,
+                                             Napredak* napredak) {
   IshodKomandeVirmana ishod;
   const QString naslov = QStringLiteral("Virmani");
   if (m_pitanja.pitaj(QString::fromLatin1(kPitanjeUpisVirmana), vbYesNo | vbQuestion, QString(), QString()) != vbYes)
@@ -55,7 +56,8 @@ IshodKomandeVirmana VirmaniObracuna::Napravi(const TekuciObracun& obracun, const
   }
 
   const ObracunZaVirmane zaVirmane{obracun.gTekuciBroj, datum, obracun.gTekuciMesec, obracun.gTekucaGodina};
-  const IshodVirmana virmani = ObnoviVirmane(m_k, zaVirmane, nacinVirmana, platilac, firma, {});
+  const IshodVirmana virmani = ObnoviVirmane(m_k, zaVirmane, nacinVirmana, platilac, firma, {}, napredak);
+  if (virmani.prekinut) ishod.kraj = IshodKomandeVirmana::Kraj::Prekinut;
   if (!virmani.uspeh) return ishod;
   ishod.kraj = IshodKomandeVirmana::Kraj::Napravljeni;
   QStringList upozorenja;

@@ -17,6 +17,8 @@ class PitanjaKorisniku;
 class RekapitulacijaKomande;
 struct TekuciObracun;
 
+/// The name of the command's work in the sentence that tells it was stopped.
+inline constexpr const char* kPravljenjeVirmana = "Pravljenje virmana";
 /// The first question of the command.
 inline constexpr const char* kPitanjeUpisVirmana = "Upis obracuna u virmane";
 /// The question of how the contribution orders are made.
@@ -34,6 +36,7 @@ struct IshodKomandeVirmana {
     BezVirmana,   ///< the user said No or gave up: the orders there were stay
     Napravljeni,  ///< the run's orders replaced those there were
     Neuspeh,      ///< a failure, nothing changed: the connection's errors say why
+    Prekinut,     ///< stopped by the user while the orders were made: the orders there were stay
   };
   Kraj kraj = Kraj::BezVirmana;
   /// What the user reads after the orders: employees who got no order, and
@@ -55,9 +58,10 @@ class VirmaniObracuna {
   /// (NedostajuRacuniZaVirmane, read from the rows the orders are made of),
   /// and the orders and employees that would pay 0 or less and get no order
   /// (BezIsplateZaVirmane), in one question whether to go on (No by
-  /// default); then replaces the orders (ObnoviVirmane).
+  /// default); then replaces the orders (ObnoviVirmane), told to
+  /// `napredak`, whose Stop keeps the orders there were.
   IshodKomandeVirmana Napravi(const TekuciObracun& obracun, const QVariant& datum, const Platilac& platilac,
-                              const ReferenceFirme& firma);
+                              const ReferenceFirme& firma, Napredak* napredak = nullptr);
 
  private:
   Connection& m_k;

@@ -4,6 +4,8 @@
 #include "M4TestPomoc.h"
 #include "annual/PopunaM4.h"
 #include "foundation/SqlDialect.h"
+#include "support/IspisTabele.h"
+#include "support/PrekidNaKoraku.h"
 
 #include <gtest/gtest.h>
 
@@ -360,6 +362,29 @@ TEST_P(PopunaM4Test, AFailedFillKeepsTheYearsRowsAndSaysWhy) {
     EXPECT_TRUE(los.opis.contains(QStringLiteral("nije ispravna"))) << los.opis.toStdString();
   }
   EXPECT_EQ(vrednost(QStringLiteral("SELECT COUNT(*) FROM M4")).toInt(), 3);
+}
+
+TEST_P(PopunaM4Test, AStopAtAnyStepLeavesTheTablesAsTheyWere) {
+  godina2024();
+  ASSERT_TRUE(PopuniM4(db(), QStringLiteral("2024")).uspeh);
+  // A row of the year that the next fill would replace, and names it would trim.
+  izvrsi(QStringLiteral("UPDATE M4 SET Bruto = 1 WHERE Radnik = '0001'"));
+  const QString pre = ispisBaze(db());
+  // Before reading (no name is trimmed yet) and before writing (the names are).
+  for (int korak = 1; korak <= 2; ++korak) {
+    SCOPED_TRACE(korak);
+    PrekidNaKoraku prekid(korak);
+    const IshodPopuneM4 ishod = PopuniM4(db(), QStringLiteral("2024"), &prekid);
+    EXPECT_TRUE(ishod.prekinuta);
+    EXPECT_FALSE(ishod.uspeh);
+    EXPECT_TRUE(ishod.opis.isEmpty()) << ishod.opis.toStdString();
+    EXPECT_EQ(prekid.javljeno(), korak);
+    EXPECT_EQ(ispisBaze(db()), pre);
+  }
+  PrekidNaKoraku bezPrekida;
+  const IshodPopuneM4 ishod = PopuniM4(db(), QStringLiteral("2024"), &bezPrekida);
+  EXPECT_TRUE(ishod.uspeh && !ishod.prekinuta);
+  EXPECT_EQ(m4("2024", "0001").money(u"Bruto"), novac("2000"));
 }
 
 TEST_P(PopunaM4Test, TheOlderFillTakesTheOPD3YearTotals) {

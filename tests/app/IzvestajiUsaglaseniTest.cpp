@@ -470,7 +470,7 @@ class IzvestajiNaDemou : public ProzorNaDemou {
     if (izvor == u"opd23" || izvor == u"opd2") {
       // The year is filled as the annual window's fill button fills it.
       QString greska;
-      EXPECT_TRUE(PopuniOPD23(baza(), QStringLiteral("2024"), greska)) << greska.toStdString();
+      EXPECT_EQ(PopuniOPD23(baza(), QStringLiteral("2024"), greska), KrajRada::Zavrsen) << greska.toStdString();
       if (izvor == u"opd23") return OtvoriGodinuOPD23(baza(), rs, QStringLiteral("2024"));
       return rs.open(baza(), QStringLiteral("SELECT OPD23.*, Radnik.Adresa FROM OPD23 LEFT JOIN Radnik ON "
                                             "OPD23.Radnik = Radnik.Radnik WHERE OPD23.Godina = '2024' "

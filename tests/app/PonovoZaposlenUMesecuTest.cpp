@@ -209,7 +209,7 @@ TEST_P(PonovoZaposlenUMesecu, PrintsAndFormsDateEachPersonsMonthByTheDaysHisLine
   // The typed row is no part of the month's forms.
   ASSERT_TRUE(baza().execute(u"DELETE FROM IOPPD WHERE Radnik = '0006'"_s));
   QString greska;
-  ASSERT_TRUE(PopuniOPD23(baza(), u"2025"_s, greska)) << greska.toStdString();
+  ASSERT_EQ(PopuniOPD23(baza(), u"2025"_s, greska), KrajRada::Zavrsen) << greska.toStdString();
   ASSERT_NE(popunjenM4(u"2025"_s), nullptr);
 
   for (const Osoba& o : kOsobe) {

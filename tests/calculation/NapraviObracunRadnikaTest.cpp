@@ -17,6 +17,7 @@
 #include "foundation/SqlTipovi.h"
 #include "foundation/Transaction.h"
 #include "support/IspisTabele.h"
+#include "support/PrekidNaKoraku.h"
 
 #include <QDate>
 #include <QDir>
@@ -648,6 +649,35 @@ TEST_P(NapraviObracunBaza, ADatabaseErrorOnTheTenthEmployeeKeepsNothing) {
   EXPECT_TRUE(poruka.contains(QStringLiteral("0010"))) << poruka.toStdString();
   EXPECT_EQ(brojLinija(), 0);
   EXPECT_EQ(broj(QStringLiteral("SELECT COUNT(*) FROM Radnik WHERE DatumZaposlenja IS NOT NULL")), 0);
+}
+
+// A Stop at any step of the writing keeps no line and no employment start,
+// tells nothing and says it was stopped; not stopped, the same run is made.
+TEST_P(NapraviObracunBaza, AStopAtAnyStepKeepsNothingAndTellsNothing) {
+  constexpr int kRadnika = 12;
+  for (int i = 1; i <= kRadnika; ++i) {
+    const QByteArray sifra = QStringLiteral("%1").arg(i, 4, 10, QLatin1Char('0')).toLatin1();
+    radnik({.sifra = sifra.constData(), .koeficijent = "1.5", .zaposlen = std::nullopt});
+  }
+  const QString pre = test::ispisBaze(db());
+  // The start, then each line written.
+  for (int korak = 1; korak <= kRadnika; ++korak) {
+    SCOPED_TRACE(korak);
+    test::PrekidNaKoraku prekid(korak);
+    bool prekinuto = false;
+    EXPECT_FALSE(NapraviObracunRadnika(kontekst(), 1, &m_upozorenja, &prekid, &prekinuto));
+    EXPECT_TRUE(prekinuto);
+    EXPECT_EQ(prekid.javljeno(), korak);
+    EXPECT_TRUE(m_pitanja.tekstovi().isEmpty()) << m_pitanja.tekstovi().join(u'|').toStdString();
+    EXPECT_EQ(db().lastErrorNumber(), 0);
+    EXPECT_EQ(test::ispisBaze(db()), pre);
+  }
+  test::PrekidNaKoraku bezPrekida;
+  bool prekinuto = false;
+  EXPECT_TRUE(NapraviObracunRadnika(kontekst(), 1, &m_upozorenja, &bezPrekida, &prekinuto));
+  EXPECT_FALSE(prekinuto);
+  EXPECT_EQ(bezPrekida.javljeno(), kRadnika + 1);
+  EXPECT_EQ(brojLinija(), kRadnika);
 }
 
 // Another workstation wrote the run's lines between this one's reading and

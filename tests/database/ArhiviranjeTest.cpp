@@ -13,6 +13,7 @@
 #include "support/ModalWindow.h"
 #include "support/NeispravneBaze.h"
 #include "support/OdgovoriIzReda.h"
+#include "support/PrekidNaKoraku.h"
 #include "support/PunDisk.h"
 #include "support/SkriptaPitanja.h"
 #include "support/TestEnvironment.h"
@@ -33,6 +34,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <set>
 #include <vector>
 
 #include <sys/wait.h>
@@ -355,6 +357,49 @@ TEST_F(ArhiviranjeTest, TheProgressOfASingleArchiveNamesEachFileItPacks) {
   for (const auto& k : zapis.koraci) EXPECT_EQ(k.ukupno, zapis.koraci.front().ukupno) << str(k.opis);
 }
 
+// A Stop anywhere in a backup leaves no unfinished archive nor any part of
+// one, and the earlier archive of the name being written as it was: the
+// user's archive always (it is written last), the day archive whenever the
+// Stop came before the user's archive was begun.
+TEST_F(ArhiviranjeTest, AStopLeavesNoUnfinishedArchiveAndTheEarlierOneOfItsNameAsItWas) {
+  ZadatakArhive z;
+  z.baza = m_baza;
+  z.datum = QDate(2025, 3, 7);
+  PrekidNaKoraku brojac;
+  ASSERT_TRUE(Arhiviraj(z, &brojac).uspeh);
+  const int ukupno = brojac.javljeno();
+  ASSERT_GE(ukupno, 4);
+  {
+    // The database changes, so that a new archive would differ from the earlier one.
+    Connection c(QStringLiteral("Provider=SQLite;Data Source=") + m_baza);
+    ASSERT_TRUE(c.open());
+    ASSERT_TRUE(c.execute(QStringLiteral("INSERT INTO Stavka (Tekst) VALUES ('novi red')")));
+  }
+  const QString dnevna = DnevnaArhiva(z.datum);
+  const QString lokalna = QDir(homeFolder()).filePath(QStringLiteral("Arh_Plata2024.zip"));
+  const QByteArray preDnevne = otisak(dnevna);
+  const QByteArray preLokalne = otisak(lokalna);
+  // Before the copy, before the day archive, within it, and within the user's
+  // archive; the steps after the last one are the ends told, which read no Stop.
+  for (const int korak : std::set<int>{1, 2, 3, ukupno / 2, ukupno - 2}) {
+    SCOPED_TRACE(korak);
+    PrekidNaKoraku prekid(korak);
+    const IshodArhive ishod = Arhiviraj(z, &prekid);
+    EXPECT_TRUE(ishod.prekinuto);
+    EXPECT_FALSE(ishod.uspeh);
+    EXPECT_EQ(str(ishod.greska), str(kArhiviranjePrekinuto));
+    // The packer asks for the Stop less often than it tells its share.
+    EXPECT_GE(prekid.javljenoPriPrekidu(), korak);
+    EXPECT_EQ(prekid.javljeno(), prekid.javljenoPriPrekidu()) << "nothing goes on once Stop was read";
+    EXPECT_EQ(otisak(lokalna), preLokalne);
+    if (prekid.opisi.filter(QStringLiteral("pakovanje Arh_Plata2024.zip")).isEmpty())
+      EXPECT_EQ(otisak(dnevna), preDnevne);
+    EXPECT_EQ(str(QDir(FolderArhive()).entryList(QDir::Files | QDir::Hidden).join(u',')),
+              "arhiv07-03.zip,Plata 2024_Kopija.db");
+    EXPECT_EQ(str(QDir(homeFolder()).entryList(QDir::Files | QDir::Hidden).join(u',')), "Arh_Plata2024.zip");
+  }
+}
+
 TEST_F(ArhiviranjeTest, TheWindowSavesTheWorkingDatabase) {
   gImeBaze = m_baza;
   test::OdgovoriIzReda pitanja(vbOK);
@@ -423,6 +468,47 @@ TEST(ArhiviranjeServera, ADumpThatDoesNotEndIsStoppedAfterItsTimeAndNamed) {
   EXPECT_TRUE(ishod.greska.contains(QStringLiteral("pg_dump")) && ishod.greska.contains(QStringLiteral("firma_2025")))
       << str(ishod.greska);
   EXPECT_GE(otkucaja, 3) << "the window's events stood still during the dump";
+  EXPECT_TRUE(QDir(FolderArhive()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+// A Stop while pg_dump works ends it and leaves no part of its dump.
+TEST(ArhiviranjeServera, AStopEndsTheDumpUnderWayAndLeavesNothing) {
+  QTemporaryDir kuca;
+  QTemporaryDir alati;
+  const QString alat = alati.filePath(QStringLiteral("pg_dump"));
+  const QString pid = alati.filePath(QStringLiteral("pid"));
+  // Writes into its file and then works on until it is ended.
+  UpisiFajl(alat, "#!/bin/sh\necho $$ > '" + pid.toUtf8() +
+                      "'\nfor a in \"$@\"; do case \"$a\" in --file=*) echo deo > \"${a#--file=}\";; esac; done\n"
+                      "exec sleep 600\n");
+  ASSERT_TRUE(QFile::setPermissions(alat, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+  const QByteArray staraKuca = qgetenv("ORSEK_HOME");
+  const QByteArray staraPutanja = qgetenv("PATH");
+  qputenv("ORSEK_HOME", kuca.path().toUtf8());
+  qputenv("PATH", alati.path().toUtf8() + ':' + staraPutanja);
+  const auto vrati = qScopeGuard([&] {
+    qputenv("ORSEK_HOME", staraKuca);
+    qputenv("PATH", staraPutanja);
+  });
+  // Stop is pressed once the dump has written into its file.
+  struct PrekidPosleUpisa : Napredak {
+    void javi(int, int, const QString&) override {}
+    bool trazenPrekid() override {
+      if (QFileInfo(pid).size() == 0) return false;
+      const QFileInfoList dumpovi = QDir(FolderArhive()).entryInfoList(QDir::Files | QDir::Hidden);
+      return std::any_of(dumpovi.begin(), dumpovi.end(), [](const QFileInfo& f) { return f.size() > 0; });
+    }
+    QString pid;
+  } prekid;
+  prekid.pid = pid;
+  const IshodArhive ishod = ArhivirajServer({QStringLiteral("Provider=PostgreSQL;Data Source=localhost;Initial "
+                                                            "Catalog=firma_2025;User ID=plate")},
+                                            QDate(2025, 1, 2), kRokSnimanjaServera, &prekid);
+  const QByteArray dump = ProcitajFajl(pid).trimmed();
+  ASSERT_FALSE(dump.isEmpty()) << "the dump was started";
+  EXPECT_NE(::kill(dump.toInt(), 0), 0) << "the dump was ended";
+  EXPECT_TRUE(ishod.prekinuto);
+  EXPECT_EQ(str(ishod.greska), str(kArhiviranjePrekinuto));
   EXPECT_TRUE(QDir(FolderArhive()).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 

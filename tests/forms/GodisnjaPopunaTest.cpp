@@ -4,6 +4,8 @@
 
 #include "forms/GodisnjaPopuna.h"
 #include "foundation/SqlDialect.h"
+#include "support/IspisTabele.h"
+#include "support/PrekidNaKoraku.h"
 
 namespace orsek::test {
 namespace {
@@ -17,7 +19,7 @@ class GodisnjaPopunaTest : public OPD23Test {
 
   void popuni(const char* godina) {
     QString greska;
-    ASSERT_TRUE(PopuniOPD23(db(), QString::fromLatin1(godina), greska)) << greska.toStdString();
+    ASSERT_EQ(PopuniOPD23(db(), QString::fromLatin1(godina), greska), KrajRada::Zavrsen) << greska.toStdString();
   }
 };
 
@@ -99,7 +101,7 @@ TEST_P(GodisnjaPopunaTest, AFailingFillLeavesTheTableAndTheRunsAsTheyWere) {
     izvrsi(QStringLiteral("CREATE TRIGGER opd23_kvar BEFORE INSERT ON OPD23 BEGIN SELECT RAISE(ABORT, 'kvar'); END"));
   }
   QString greska;
-  EXPECT_FALSE(PopuniOPD23(db(), QStringLiteral("2024"), greska));
+  EXPECT_EQ(PopuniOPD23(db(), QStringLiteral("2024"), greska), KrajRada::Neuspeh);
   EXPECT_TRUE(greska.contains(QStringLiteral("kvar"))) << greska.toStdString();
   // The deletion of the year's rows went back with the rest.
   EXPECT_EQ(iznos("2024", "0009", "Bruto"), Money::fromUnits(2));
@@ -107,10 +109,28 @@ TEST_P(GodisnjaPopunaTest, AFailingFillLeavesTheTableAndTheRunsAsTheyWere) {
   EXPECT_EQ(broj(QStringLiteral("SELECT COUNT(*) FROM Obracun WHERE Pio_posl_izn = 0")), 2);
 }
 
+TEST_P(GodisnjaPopunaTest, AStopAtAnyStepLeavesTheTableAsItWas) {
+  const QString pre = ispisBaze(db());
+  // Before the old rows go, and before the new ones come.
+  for (int korak = 1; korak <= 2; ++korak) {
+    SCOPED_TRACE(korak);
+    PrekidNaKoraku prekid(korak);
+    QString greska;
+    EXPECT_EQ(PopuniOPD23(db(), QStringLiteral("2024"), greska, &prekid), KrajRada::Prekinut);
+    EXPECT_EQ(prekid.javljeno(), korak);
+    EXPECT_TRUE(greska.isEmpty()) << greska.toStdString();
+    EXPECT_EQ(ispisBaze(db()), pre);
+  }
+  QString greska;
+  PrekidNaKoraku bezPrekida;
+  EXPECT_EQ(PopuniOPD23(db(), QStringLiteral("2024"), greska, &bezPrekida), KrajRada::Zavrsen);
+  EXPECT_NE(ispisBaze(db()), pre);
+}
+
 TEST_P(GodisnjaPopunaTest, AYearThatIsNotFourDigitsIsRefused) {
   for (const char* godina : {"24", "2024'", "20245", "", "2O24"}) {
     QString greska;
-    EXPECT_FALSE(PopuniOPD23(db(), QString::fromLatin1(godina), greska)) << godina;
+    EXPECT_EQ(PopuniOPD23(db(), QString::fromLatin1(godina), greska), KrajRada::Neuspeh) << godina;
     Recordset rs;
     EXPECT_FALSE(OtvoriGodinuOPD23(db(), rs, QString::fromLatin1(godina))) << godina;
   }

@@ -8,7 +8,9 @@
 #include "calculation/StanjeObracunaUBazi.h"
 #include "foundation/PitanjaKorisniku.h"
 #include "recap/RekapitulacijaKomande.h"
+#include "support/IspisTabele.h"
 #include "support/OdgovoriIzReda.h"
+#include "support/PrekidNaKoraku.h"
 
 #include <gtest/gtest.h>
 
@@ -161,6 +163,32 @@ TEST_P(ZakljucenjeObracunaTest, AFailingPieceIsNamedAndWhatWasBuiltBeforeItIsTak
   EXPECT_EQ(DodatakNeuspehaZakljucenja(ishod),
             QStringLiteral("Obračun nije zaključen. Nije uspjelo: obrazac UZ. Poništeno je i ono što je bilo "
                            "napravljeno: rekapitulacija doprinosa, obrazac OZ."));
+}
+
+TEST_P(ZakljucenjeObracunaTest, AStopBetweenItsPiecesLeavesEveryTableAsItWas) {
+  const QString pre = ispisBaze(db());
+  ASSERT_FALSE(pre.isEmpty());
+  // A Stop read after each piece told, the last one just before the run is marked closed.
+  constexpr int kJavljanja = 5;
+  for (int korak = 1; korak <= kJavljanja; ++korak) {
+    SCOPED_TRACE(korak);
+    m_skripta = Skripta();
+    PrekidNaKoraku prekid(korak);
+    ZakljucenjeObracuna z(db(), m_podesavanja, m_stope, &m_rekapitulacija, ObrasciPrograma(), m_skripta);
+    const IshodZakljucenja ishod = z.Zakljuci(obracun(2, "2024", "05", "2024", "05"), &prekid);
+    EXPECT_EQ(ishod.kraj, IshodZakljucenja::Kraj::Prekinut);
+    EXPECT_TRUE(ishod.napravljeno.isEmpty());
+    EXPECT_EQ(prekid.javljeno(), korak) << "no piece is built once Stop was read";
+    EXPECT_EQ(db().lastErrorNumber(), 0) << "a stopped close is no failure";
+    EXPECT_EQ(ispisBaze(db()), pre);
+  }
+  // Not stopped, the same close closes the run.
+  m_skripta = Skripta();
+  PrekidNaKoraku bezPrekida;
+  ZakljucenjeObracuna z(db(), m_podesavanja, m_stope, &m_rekapitulacija, ObrasciPrograma(), m_skripta);
+  EXPECT_EQ(z.Zakljuci(obracun(2, "2024", "05", "2024", "05"), &bezPrekida).kraj, IshodZakljucenja::Kraj::Zakljucen);
+  EXPECT_EQ(bezPrekida.javljeno(), kJavljanja);
+  EXPECT_TRUE(zakljucen(2));
 }
 
 ORSEK_ON_EVERY_DATABASE(ZakljucenjeObracunaTest);

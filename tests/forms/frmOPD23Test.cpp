@@ -153,7 +153,7 @@ TEST_P(frmOPD23Test, OPD2AndOPD3PrintToPdfThroughTheirReports) {
   gPutBaze = folder.path();
   ASSERT_TRUE(PostaviDefinicijeIzvestaja(gPutBaze));
   QString greska;
-  ASSERT_TRUE(PopuniOPD23(db(), QStringLiteral("2024"), greska)) << greska.toStdString();
+  ASSERT_EQ(PopuniOPD23(db(), QStringLiteral("2024"), greska), KrajRada::Zavrsen) << greska.toStdString();
   QList<QPointer<frmIzvestaji>> izvestaji;
   auto uPdf = [&](frmOPD23& w) {
     w.noviIzvestaj = [&] {
@@ -216,7 +216,7 @@ TEST_P(frmOPD23Test, OPD2AndOPD3PrintToPdfThroughTheirReports) {
 
 TEST_P(frmOPD23Test, SnimiWritesTheYearsFilingFile) {
   QString greska;
-  ASSERT_TRUE(PopuniOPD23(db(), QStringLiteral("2024"), greska)) << greska.toStdString();
+  ASSERT_EQ(PopuniOPD23(db(), QStringLiteral("2024"), greska), KrajRada::Zavrsen) << greska.toStdString();
   m_prozor->Pripremi(QStringLiteral("OPD3"));
   QTemporaryDir folder;
   const QString putanja = folder.filePath(QStringLiteral("OPD3.csv"));

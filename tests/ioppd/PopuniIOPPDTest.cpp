@@ -1,8 +1,11 @@
 #include "IOPPDTestPomoc.h"
+#include "foundation/Transaction.h"
 #include "ioppd/PopuniIOPPD.h"
 #include "ioppd/PreracunajOsnovId97.h"
 #include "ioppd/UpitiIOPPD.h"
 #include "recap/DovrsenjeIOPPD.h"
+#include "support/IspisTabele.h"
+#include "support/PrekidNaKoraku.h"
 #include "support/TestEnvironment.h"
 
 namespace orsek {
@@ -379,6 +382,52 @@ TEST_P(PopuniIOPPDTest, AFailureOrADeclinedQuestionLeavesTheMonthAsItWas) {
   EXPECT_TRUE(m_pitanja.greske[0].contains(QStringLiteral("Za 04/2025 nema obračuna")));
   EXPECT_TRUE(test::recordedMessages().empty()) << "handed to the caller's answers, never shown by the fill";
   EXPECT_EQ(redovi(), pre);
+}
+
+// A Stop at any row written, or between the last steps, leaves every table
+// as it was (the month's rows, the header, the run's tie to it) and tells
+// nothing; not stopped, the fill writes the month again.
+TEST_P(PopuniIOPPDTest, AStopAtAnyStepLeavesEveryTableAsItWas) {
+  radnik("0001");
+  radnik("0002");
+  obracun(1, 2025, 3);
+  linijaPlate(1, "0001", {{"BolovanjeDo60Sati", "16"}});
+  linijaPlate(1, "0002");
+  ASSERT_TRUE(popuni("2025", "03").has_value());
+  izvrsi(QStringLiteral("UPDATE Obracun SET Bruto = 2000 WHERE Radnik = '0002'"));
+  const QString pre = test::ispisBaze(db());
+  test::PrekidNaKoraku brojac;
+  const KontekstPopune prebroj{db(), m_stope, m_podesavanja, m_tekuci.gTekuciBroj, m_pitanja, &brojac};
+  // Counted on a month filled anew and then put back.
+  {
+    Transaction t(db());
+    ASSERT_TRUE(PopuniIOPPD(prebroj, QStringLiteral("2025"), QStringLiteral("03"), false).has_value());
+  }
+  ASSERT_EQ(test::ispisBaze(db()), pre);
+  const int ukupno = brojac.javljeno();
+  ASSERT_GE(ukupno, 4);
+  // The last step told is the end, which reads no Stop.
+  for (int korak = 1; korak < ukupno; ++korak) {
+    SCOPED_TRACE(korak);
+    test::PrekidNaKoraku prekid(korak);
+    m_pitanja.greske.clear();
+    test::clearRecordedMessages();
+    const KontekstPopune kt{db(), m_stope, m_podesavanja, m_tekuci.gTekuciBroj, m_pitanja, &prekid};
+    const std::optional<RezultatPopune> r = PopuniIOPPD(kt, QStringLiteral("2025"), QStringLiteral("03"), false);
+    ASSERT_TRUE(r.has_value());
+    EXPECT_TRUE(r->prekinuta);
+    EXPECT_EQ(prekid.javljeno(), korak) << "no row is written once Stop was read";
+    EXPECT_TRUE(m_pitanja.greske.isEmpty());
+    EXPECT_TRUE(test::recordedMessages().empty());
+    EXPECT_EQ(db().lastErrorNumber(), 0);
+    EXPECT_EQ(test::ispisBaze(db()), pre);
+  }
+  test::PrekidNaKoraku bezPrekida;
+  const KontekstPopune kt{db(), m_stope, m_podesavanja, m_tekuci.gTekuciBroj, m_pitanja, &bezPrekida};
+  const std::optional<RezultatPopune> r = PopuniIOPPD(kt, QStringLiteral("2025"), QStringLiteral("03"), false);
+  ASSERT_TRUE(r.has_value());
+  EXPECT_FALSE(r->prekinuta);
+  EXPECT_EQ(red("0002", 1).money(u"Bruto"), m("2000"));
 }
 
 // The basis-97 row carries the scale's tax with the surtax at the

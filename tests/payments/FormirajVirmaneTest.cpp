@@ -2,6 +2,9 @@
 
 #include "VirmaniTestPomoc.h"
 #include "foundation/Connection.h"
+#include "foundation/Transaction.h"
+#include "support/IspisTabele.h"
+#include "support/PrekidNaKoraku.h"
 #include "support/TestEnvironment.h"
 
 namespace orsek::test {
@@ -168,6 +171,30 @@ TEST_P(FormirajVirmaneTest, WhatWouldPayZeroOrLessMakesNoOrderAndIsNamedBefore) 
     // The bank's list pays 0001 alone, and counts one line.
     EXPECT_EQ(virmani(QStringLiteral("Iznos, ziro, s_poziv2")).filter(QStringLiteral("510-0000000000001-11")),
               QStringList{QStringLiteral("490.00|510-0000000000001-11|03.2024-1")});
+  }
+}
+
+TEST_P(FormirajVirmaneTest, AStopBetweenTheOrdersKeepsTheOldOrders) {
+  izvrsi(QStringLiteral("INSERT INTO Virman (ok, Iznos, naz1) VALUES (?, 99, 'staro')"), {true});
+  const QString pre = ispisBaze(db());
+  // How many steps a whole building tells (the contributions, the banks,
+  // each own account), counted on orders that are then put back.
+  PrekidNaKoraku brojac;
+  {
+    Transaction t(db());
+    ASSERT_TRUE(ObnoviVirmane(db(), kObracun, NacinVirmana::Pojedinacno, kPlatilac, kFirma, {}, &brojac).uspeh);
+  }
+  ASSERT_GT(brojac.javljeno(), 3);
+  ASSERT_EQ(ispisBaze(db()), pre);
+  for (int korak = 1; korak <= brojac.javljeno(); ++korak) {
+    SCOPED_TRACE(korak);
+    PrekidNaKoraku prekid(korak);
+    const IshodVirmana ishod = ObnoviVirmane(db(), kObracun, NacinVirmana::Pojedinacno, kPlatilac, kFirma, {}, &prekid);
+    EXPECT_TRUE(ishod.prekinut);
+    EXPECT_FALSE(ishod.uspeh);
+    EXPECT_EQ(prekid.javljeno(), korak) << "no order is written once Stop was read";
+    EXPECT_EQ(db().lastErrorNumber(), 0);
+    EXPECT_EQ(ispisBaze(db()), pre);
   }
 }
 

@@ -37,6 +37,28 @@ QString ispisTabele(Connection& connection, const QString& table, const QString&
   return ispis;
 }
 
+QString ispisBaze(Connection& connection) {
+  const bool server = connection.kind() == DbKind::Server;
+  QSqlQuery tabele(connection.database());
+  if (!tabele.exec(server ? QStringLiteral("SELECT tablename FROM pg_tables WHERE schemaname = current_schema() "
+                                           "ORDER BY tablename")
+                          : QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE "
+                                           "'sqlite_%' ORDER BY name")))
+    return {};
+  QStringList imena;
+  while (tabele.next()) imena << tabele.value(0).toString();
+  QString ispis;
+  for (const QString& tabela : imena) {
+    QSqlQuery kolone(connection.database());
+    if (!kolone.exec(QStringLiteral("SELECT * FROM \"%1\" WHERE 1 = 0").arg(tabela))) return {};
+    QStringList redosled;
+    for (int i = 1; i <= kolone.record().count(); ++i) redosled << QString::number(i);
+    ispis += QStringLiteral("== ") + tabela + u'\n' +
+             ispisTabele(connection, u'"' + tabela + u'"', redosled.join(QStringLiteral(", ")));
+  }
+  return ispis;
+}
+
 QString uporediSaZlatnim(const QString& dump, const QString& path) {
   const QByteArray novi = dump.toUtf8();
   if (qEnvironmentVariableIntValue("ORSEK_WRITE_GOLDEN") == 1) {

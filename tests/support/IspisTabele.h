@@ -19,6 +19,11 @@ namespace orsek::test {
 /// the stored value). Empty text when the table cannot be read.
 QString ispisTabele(Connection& connection, const QString& table, const QString& orderBy);
 
+/// Every table of the database the connection works in, by name, each
+/// dumped as ispisTabele does in the order of all its columns: what a command
+/// that must leave the data as they were may not change.
+QString ispisBaze(Connection& connection);
+
 /// Empty when `dump` equals the file `path` byte for byte; otherwise the first
 /// differing line of both. With ORSEK_WRITE_GOLDEN=1 in the environment the
 /// file is (re)written from `dump` instead, for a deliberate change of results.

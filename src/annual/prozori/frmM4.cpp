@@ -13,6 +13,7 @@
 #include "foundation/Globals.h"
 #include "foundation/Money.h"
 #include "foundation/PorukaNeuspeha.h"
+#include "foundation/PrekidRada.h"
 #include "presentation/grid/UnosCelije.h"
 #include "presentation/grid/clsGrid.h"
 #include "presentation/report/Izvestaji.h"
@@ -256,9 +257,13 @@ bool frmM4::popuni() {
   IshodPopuneM4 ishod;
   {
     RadUToku rad(this, QStringLiteral("Popunjavanje obrasca M4 u toku..."),
-                 {findChild<QPushButton*>(QStringLiteral("cmdPopuni"))});
+                 {findChild<QPushButton*>(QStringLiteral("cmdPopuni"))}, RadUToku::Prekid::Dugmetom);
     ishod = m_varijanta == VarijantaM4::IOPPD ? PopuniM4(m_konekcija, godina, &rad)
                                               : PopuniM4IzOPD3(m_konekcija, godina, &rad);
+  }
+  if (ishod.prekinuta) {
+    pitaj(PorukaPrekida(kPopunjavanjeM4), vbInformation, kNaslovM4);
+    return false;
   }
   if (!ishod.uspeh) {
     GreskaPostupka g = greskaPostupka(QStringLiteral("PopuniM4"), ishod.greska, ishod.opis, true, true, &m_konekcija);

@@ -93,10 +93,12 @@ ZadatakArhive frmBackup::zadatak() const {
 void frmBackup::snimi() {
   hide();
   {
-    RadUToku rad(parentWidget(), QStringLiteral("Arhiviranje podataka u toku..."));
+    RadUToku rad(parentWidget(), QStringLiteral("Arhiviranje podataka u toku..."), {}, RadUToku::Prekid::Dugmetom);
     m_ishod = Arhiviraj(zadatak(), &rad);
   }
-  if (!m_ishod.uspeh)
+  if (m_ishod.prekinuto)
+    m_pitanja.pitaj(m_ishod.greska, vbOKOnly + vbInformation, windowTitle(), QString());
+  else if (!m_ishod.uspeh)
     m_pitanja.pitaj(m_ishod.greska, vbOKOnly + vbExclamation, windowTitle(), QString());
   else
     m_pitanja.pitaj(PorukaArhive(m_ishod), vbOKOnly + vbInformation, windowTitle(), QString());
@@ -113,12 +115,13 @@ void ArhivirajRadniServer(PitanjaKorisniku& pitanja) {
   if (gTipKonekcije != static_cast<int>(DbKind::Server)) return;
   IshodArhive ishod;
   {
-    RadUToku rad(QApplication::activeWindow(), QStringLiteral("Arhiviranje podataka u toku..."));
+    RadUToku rad(QApplication::activeWindow(), QStringLiteral("Arhiviranje podataka u toku..."), {},
+                 RadUToku::Prekid::Dugmetom);
     ishod = ArhivirajServer(BazeKancelarije(), QDate::currentDate(), kRokSnimanjaServera, &rad);
   }
   pitanja.pitaj(ishod.uspeh ? PorukaArhive(ishod) : ishod.greska,
-                vbOKOnly + (ishod.uspeh ? vbInformation : vbExclamation), QStringLiteral("Arhiviranje podataka"),
-                QString());
+                vbOKOnly + (ishod.uspeh || ishod.prekinuto ? vbInformation : vbExclamation),
+                QStringLiteral("Arhiviranje podataka"), QString());
 }
 
 }  // namespace orsek

@@ -256,13 +256,15 @@ void frmOPD23::cmdPopuni_Click() {
   if (pitaj(kPitanjePopune, vbYesNo, QStringLiteral("Obrasci OPD2 - OPD3"), QString()) != vbYes) return;
   m_model->postaviRecordset(nullptr);
   QString greska;
-  bool popunjeno = false;
+  KrajRada kraj = KrajRada::Neuspeh;
   {
     RadUToku rad(this, QStringLiteral("Popunjavanje obrazaca OPD2 i OPD3 u toku..."),
-                 {findChild<QPushButton*>(QStringLiteral("cmdPopuni"))});
-    popunjeno = PopuniOPD23(m_konekcija, godina, greska, &rad);
+                 {findChild<QPushButton*>(QStringLiteral("cmdPopuni"))}, RadUToku::Prekid::Dugmetom);
+    kraj = PopuniOPD23(m_konekcija, godina, greska, &rad);
   }
-  if (!popunjeno) {
+  if (kraj == KrajRada::Prekinut) {
+    pitaj(PorukaPrekida(QStringLiteral("Popunjavanje obrazaca OPD2 i OPD3")), vbInformation, QString(), QString());
+  } else if (kraj == KrajRada::Neuspeh) {
     // Another workstation that filled the forms first, or the server, is
     // told in words.
     const QString spoljni = PorukaSpoljnogNeuspeha(m_konekcija);

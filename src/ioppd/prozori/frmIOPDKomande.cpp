@@ -8,6 +8,7 @@
 #include "foundation/PitanjaKorisniku.h"
 #include "foundation/Poruka.h"
 #include "foundation/PrateciProgrami.h"
+#include "foundation/PrekidRada.h"
 #include "foundation/Recordset.h"
 #include "ioppd/DodatniRedoviIOPPD.h"
 #include "ioppd/FajlIOPPD.h"
@@ -39,11 +40,14 @@ void frmIOPD::cmdPopuni_Click() {
   if (m_obracunZakljucen || !mesecIspravan()) return;
   {
     RadUToku rad(this, QStringLiteral("Popunjavanje obrasca IOPPD u toku..."),
-                 {findChild<QPushButton*>(QStringLiteral("cmdPopuni"))});
+                 {findChild<QPushButton*>(QStringLiteral("cmdPopuni"))}, RadUToku::Prekid::Dugmetom);
     const Stope* stope = stopeGodine(m_txtGodina->text(), m_txtMesec->text());
     if (stope == nullptr) return;
     const KontekstPopune kp{m_kt.konekcija, *stope, m_kt.podesavanja, m_kt.tekuci.gTekuciBroj, m_kt.pitanja, &rad};
-    if (const std::optional<RezultatPopune> r = PopuniIOPPD(kp, m_txtGodina->text(), m_txtMesec->text(), true))
+    const std::optional<RezultatPopune> r = PopuniIOPPD(kp, m_txtGodina->text(), m_txtMesec->text(), true);
+    if (r && r->prekinuta)
+      m_kt.pitanja.pitaj(PorukaPrekida(QString::fromUtf8(kPopunjavanjeIOPPD)), vbInformation, kNaslovIOPPD, QString());
+    else if (r)
       popunjen(*r);
   }
   OtvoriIOPPD();

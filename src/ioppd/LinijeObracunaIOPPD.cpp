@@ -1,0 +1,104 @@
+#include "ioppd/LinijeObracunaIOPPD.h"
+
+#include "foundation/Connection.h"
+#include "foundation/Recordset.h"
+#include "foundation/SqlDialect.h"
+
+namespace orsek::popuna {
+namespace {
+
+struct PoljeLinije {
+  const char* ime;
+  Money LinijaIOPPD::*clan;
+};
+const PoljeLinije kPoljaLinije[] = {
+    {"Fond", &LinijaIOPPD::Fond},
+    {"Bruto", &LinijaIOPPD::Bruto},
+    {"BrutoPutniTroskovi", &LinijaIOPPD::BrutoPutniTroskovi},
+    {"NetoPutniTroskovi", &LinijaIOPPD::NetoPutniTroskovi},
+    {"BolovanjeDo60Sati", &LinijaIOPPD::BolovanjeDo60Sati},
+    {"BolovanjeOd60Sati", &LinijaIOPPD::BolovanjeOd60Sati},
+    {"PorodiljeSati", &LinijaIOPPD::PorodiljeSati},
+    {"BolovanjeDo60", &LinijaIOPPD::BolovanjeDo60},
+    {"BolovanjeOd60", &LinijaIOPPD::BolovanjeOd60},
+    {"Porodilje", &LinijaIOPPD::Porodilje},
+    {"BrutoTopliObrok", &LinijaIOPPD::BrutoTopliObrok},
+    {"StazIznos", &LinijaIOPPD::StazIznos},
+    {"Porez", &LinijaIOPPD::Porez},
+    {"Porez2", &LinijaIOPPD::Porez2},
+    {"OsnovicaPorez2", &LinijaIOPPD::OsnovicaPorez2},
+    {"PioIznos", &LinijaIOPPD::PioIznos},
+    {"ZdravstvoIznos", &LinijaIOPPD::ZdravstvoIznos},
+    {"NezaposleniIznos", &LinijaIOPPD::NezaposleniIznos},
+    {"Pio_posl_izn", &LinijaIOPPD::Pio_posl_izn},
+    {"Zdravstvo_posl_izn", &LinijaIOPPD::Zdravstvo_posl_izn},
+    {"Nezaposleni_posl_izn", &LinijaIOPPD::Nezaposleni_posl_izn},
+    {"Neto", &LinijaIOPPD::Neto},
+    {"UPlacenPorez", &LinijaIOPPD::UPlacenPorez},
+    {"KumulativPre", &LinijaIOPPD::KumulativPre},
+};
+
+/// A date of a line as a day, or nothing.
+QVariant danIliNista(const std::optional<QDate>& dan) {
+  return dan ? QVariant(*dan) : QVariant();
+}
+
+}  // namespace
+
+/// The run's lines with their employees, in one query read forward only,
+/// each given to `linija` as it comes: no line stays behind once its rows
+/// are made. False on a failure (the cause on the connection).
+bool citajLinije(Connection& k, int broj, const std::function<void(const LinijaIOPPD&)>& linija) {
+  QStringList kolone{QStringLiteral("o.Radnik"),    QStringLiteral("o.Status"),
+                     QStringLiteral("r.JMBG"),      QStringLiteral("r.Prezime"),
+                     QStringLiteral("r.Ime"),       QStringLiteral("r.DatumZaposlenja"),
+                     QStringLiteral("r.DatumDo"),   QStringLiteral("r.NedeljnoRadnoVreme"),
+                     QStringLiteral("r.Radnik"),    QStringLiteral("o.ZaposlenOd"),
+                     QStringLiteral("o.ZaposlenDo")};
+  const qsizetype prvi = kolone.size();
+  for (const PoljeLinije& p : kPoljaLinije) kolone << QStringLiteral("o.") + QLatin1String(p.ime);
+  RowReader upit;
+  if (!upit.open(k,
+                 QStringLiteral("SELECT %1 FROM Obracun o LEFT JOIN Radnik r ON r.Radnik = o.Radnik "
+                                "WHERE o.Broj = ? ORDER BY o.Radnik")
+                     .arg(kolone.join(QStringLiteral(", "))),
+                 {broj}))
+    return false;
+  LinijaIOPPD l;
+  while (upit.next()) {
+    l.Radnik = upit.value(0).toString();
+    l.Status = upit.value(1).toInt();
+    l.JMBG = upit.value(2).toString();
+    l.Prezime = upit.value(3).toString();
+    l.Ime = upit.value(4).toString();
+    // Only the day counts; a day read from its stored text, not as a local date and time.
+    l.DatumZaposlenja = danIliNista(upit.date(5));
+    l.DatumDo = danIliNista(upit.date(6));
+    l.NedeljnoRadnoVreme = upit.value(7).isNull() ? 40 : upit.value(7).toInt();
+    l.URegistru = !upit.value(8).isNull();
+    const std::optional<QDate> od = upit.date(9), doDana = upit.date(10);
+    l.Zaposlen = od && doDana ? std::optional(PeriodRada{*od, *doDana}) : std::nullopt;
+    for (qsizetype i = 0; i < static_cast<qsizetype>(std::size(kPoljaLinije)); ++i)
+      l.*kPoljaLinije[i].clan = Money::fromVariant(upit.value(static_cast<int>(prvi + i))).value_or(Money());
+    linija(l);
+  }
+  return !upit.failed();
+}
+
+/// The period each employee's rows of run `o` have in its month's report, as
+/// an earlier fill wrote them; false on a failure (the cause on the connection).
+bool citajPrijavljenePeriode(Connection& k, ObracunIOPPD& o) {
+  RowReader upit;
+  if (!upit.open(k,
+                 QStringLiteral("SELECT Radnik, MIN(PeriodOd), MAX(PeriodDo) FROM IOPPD WHERE Broj = ? AND Godina = ? "
+                                "AND Mjesec = ? GROUP BY Radnik"),
+                 {o.Broj, o.Godina, o.Mesec}))
+    return false;
+  while (upit.next()) {
+    const std::optional<QDate> od = upit.date(1), doDana = upit.date(2);
+    if (od && doDana) o.prijavljeni[upit.value(0).toString().trimmed()] = PeriodRada{*od, *doDana};
+  }
+  return !upit.failed();
+}
+
+}  // namespace orsek::popuna
