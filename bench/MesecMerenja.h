@@ -245,10 +245,11 @@ class MesecMerenja {
                          .arg(izrazi.join(QStringLiteral(", "))));
   }
 
-  /// Opens the main window's data of the company on `k` (at its last run).
-  bool otvori(Connection& k) { return m_podaci.OtvoriPodatkeObracuna(k); }
+  /// Opens the main window's data of the company on `k` (at its last run),
+  /// with the rates of the run's year as the program's commands take them.
+  bool otvori(Connection& k) { return m_podaci.OtvoriPodatkeObracuna(k) && uzmiStope(); }
   /// Moves to run `broj`, as a move to its header does.
-  bool naObracun(int broj) { return m_podaci.ponovoOtvoriZaglavlja(broj) && m_podaci.broj() == broj; }
+  bool naObracun(int broj) { return m_podaci.ponovoOtvoriZaglavlja(broj) && m_podaci.broj() == broj && uzmiStope(); }
 
   /// The IOPPD fill of the current run's month.
   bool popuniIOPPD() {
@@ -274,16 +275,27 @@ class MesecMerenja {
     return {*m_podaci.konekcija(), m_tekuci, m_podesavanja, m_stope.gPorezStopa1};
   }
 
+  /// The rates of the current run's year, read from the company's stored
+  /// rates: what the fill and the recapitulation work with.
+  bool uzmiStope() {
+    const std::shared_ptr<const Stope> s =
+        m_godine.zaObracun(*m_podaci.konekcija(), m_tekuci, m_podesavanja, m_daIOPPD);
+    if (!s || s->nepotpune) return false;
+    m_stope = *s;
+    return true;
+  }
+
   Stope m_stope;
-  // The rate sets the window's commands take, each for its run's year.
-  StopePoGodinama m_stopeGodina;
+  /// The rate sets the window's commands take for their run's year, read
+  /// from the company's stored rates as the program reads them.
+  StopePoGodinama m_godine;
   Podesavanja m_podesavanja;
   TekuciObracun m_tekuci;
   DaIOPPD m_daIOPPD;
   DaGlavni m_daGlavni;
-  RekapitulacijaProzora m_rekapitulacija{OkruzenjeObracuna{m_podesavanja, m_stopeGodina, m_tekuci, m_daGlavni}};
-  PodaciObracuna m_podaci{OkruzenjeObracuna{m_podesavanja, m_stopeGodina, m_tekuci, m_daGlavni}};
-  ZivotniTokObracuna m_tok{m_podaci, OkruzenjeObracuna{m_podesavanja, m_stopeGodina, m_tekuci, m_daGlavni}};
+  RekapitulacijaProzora m_rekapitulacija{OkruzenjeObracuna{m_podesavanja, m_godine, m_tekuci, m_daGlavni}};
+  PodaciObracuna m_podaci{OkruzenjeObracuna{m_podesavanja, m_godine, m_tekuci, m_daGlavni}};
+  ZivotniTokObracuna m_tok{m_podaci, OkruzenjeObracuna{m_podesavanja, m_godine, m_tekuci, m_daGlavni}};
 };
 
 }  // namespace orsek::bench

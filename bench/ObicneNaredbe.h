@@ -172,7 +172,7 @@ class ObicnaRekapitulacija {
             "SELECT KontirId, SUM(Bruto) - COALESCE(SUM(BrutoKrizni), 0), SUM(Porez), SUM(PIO), SUM(Zdravstvo), "
             "SUM(Nezaposleni), SUM(PPIO), SUM(PZdravstvo), SUM(PNezaposleni), SUM(Neto), SUM(BrutoKrizni), "
             "SUM(PorezKrizni), (SELECT Iznos FROM IOPDobr WHERE Broj = ?), "
-            "(SELECT COUNT(*) FROM Obracun WHERE Broj = ? AND Bruto <> 0) "
+            "(SELECT COUNT(*) FROM Obracun WHERE Broj = ? AND Bruto <> 0), SUM(PFondRada) "
             "FROM IOPPD WHERE Broj = ? GROUP BY KontirId ORDER BY KontirId",
             {broj, broj, broj}) <= 0)
       return false;
@@ -210,6 +210,7 @@ class ObicnaRekapitulacija {
                 nezaposleni = iznos(g[5]), pPio = iznos(g[6]), pZdravstvo = iznos(g[7]), pNezaposleni = iznos(g[8]),
                 neto = iznos(g[9]), brutoKrizni = iznos(g[10]), porezKrizni = iznos(g[11]), invalidi = iznos(g[12]);
     const int zaposleni = std::stoi(g[13]);
+    const Money pFondRada = iznos(g[14]);
     const bool opstina = kod < "100";
     Money radnik, poslodavac, prirez, sindikat;
     for (Red& r : m_doprinosi) {
@@ -231,6 +232,9 @@ class ObicnaRekapitulacija {
         radnik += dodaj(bruto, na2(d == "101" ? pio : d == "102" ? zdravstvo : nezaposleni));
       } else if (d == "201" || d == "202" || d == "203") {
         poslodavac += dodaj(bruto, na2(d == "201" ? pPio : d == "202" ? pZdravstvo : pNezaposleni));
+      } else if (d == "204") {
+        // The work fund the report declares, row by row.
+        poslodavac += dodaj(bruto, na2(pFondRada));
       } else if (d == "507") {
         const Money osnovica = kod == "170" ? poStopi(m_stopa170, bruto) : porez;
         prirez += dodaj(osnovica, poStopi(r.stopa, osnovica));

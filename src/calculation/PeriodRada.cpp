@@ -69,6 +69,15 @@ std::optional<PeriodRada> PeriodPlaceneLinije(const QDate& prvi, const QDate& po
                                               const std::optional<PeriodRada>& svoj,
                                               const std::optional<PeriodRada>& prijavljen, const Money& fondLinije,
                                               const Money& punFond) {
+  return PeriodPlaceneLinije(
+      prvi, poslednji, zaposlen, otisao, svoj, [&] { return prijavljen; }, fondLinije, punFond);
+}
+
+std::optional<PeriodRada> PeriodPlaceneLinije(const QDate& prvi, const QDate& poslednji,
+                                              const std::optional<QDate>& zaposlen, const std::optional<QDate>& otisao,
+                                              const std::optional<PeriodRada>& svoj,
+                                              const std::function<std::optional<PeriodRada>()>& prijavljen,
+                                              const Money& fondLinije, const Money& punFond) {
   const int meseca = RadniDani(prvi, poslednji);
   // Without a fund to tell its days by, the card alone dates the line.
   if (punFond <= Money() || fondLinije <= Money() || meseca == 0)
@@ -76,7 +85,8 @@ std::optional<PeriodRada> PeriodPlaceneLinije(const QDate& prvi, const QDate& po
   if (std::optional<PeriodRada> dani = DaniUMesecu(prvi, poslednji, zaposlen, otisao, svoj)) return dani;
   // The report's own dates hold a leaving on a weekend, which the working
   // days cannot tell from the Friday before.
-  if (zapisanUMesecu(prvi, poslednji, prijavljen)) return prijavljen;
+  if (std::optional<PeriodRada> uIzvestaju = prijavljen(); zapisanUMesecu(prvi, poslednji, uIzvestaju))
+    return uIzvestaju;
   // The line's fund is the month's cut to its working days, so their count
   // comes back whole.
   const int radnih = static_cast<int>(

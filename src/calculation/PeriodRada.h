@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <optional>
 
 namespace orsek {
@@ -78,6 +79,14 @@ std::optional<PeriodRada> PeriodPlaceneLinije(const QDate& prvi, const QDate& po
                                               const std::optional<PeriodRada>& svoj,
                                               const std::optional<PeriodRada>& prijavljen, const Money& fondLinije,
                                               const Money& punFond);
+/// The same, with the reported period asked of `prijavljen` only for a line
+/// the card and the line's own days leave undated: a caller that would read
+/// it from the database reads it only then.
+std::optional<PeriodRada> PeriodPlaceneLinije(const QDate& prvi, const QDate& poslednji,
+                                              const std::optional<QDate>& zaposlen, const std::optional<QDate>& otisao,
+                                              const std::optional<PeriodRada>& svoj,
+                                              const std::function<std::optional<PeriodRada>()>& prijavljen,
+                                              const Money& fondLinije, const Money& punFond);
 
 /// The working days, Monday to Friday, from `od` to `doDana`, both counted;
 /// 0 when `doDana` is before `od`.

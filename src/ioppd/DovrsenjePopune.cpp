@@ -43,7 +43,7 @@ bool DovrsenjePopune::skaliran(int osnovId) const {
 }
 
 void DovrsenjePopune::uzmiLiniju(const LinijaIOPPD& l, const std::vector<RedIOPPD>& redovi) {
-  Zbir z{l.Radnik, l.JMBG, l.Prezime + u' ' + l.Ime, {}, {}, l.UPlacenPorez, l.KumulativPre, {}, {}};
+  Zbir z{{}, {}, {}, {}, {}, l.UPlacenPorez, l.KumulativPre, {}, {}};
   for (const RedIOPPD& r : redovi) {
     if (!skaliran(r.OsnovID)) continue;
     // The basis-97 pass sums what the rows hold; the server keeps cents.
@@ -59,7 +59,11 @@ void DovrsenjePopune::uzmiLiniju(const LinijaIOPPD& l, const std::vector<RedIOPP
     if (bezGrupe(r.KontirId) && r.OsnovID > 1 && QString::number(200 + r.OsnovID).size() > 3) m_dugaGrupa = true;
   }
   // Only an employee of the register gets a basis-97 row.
-  if (l.URegistru && Ima97(m_prag, z.ranije, z.bruto)) m_zbirovi.push_back(std::move(z));
+  if (!l.URegistru || !Ima97(m_prag, z.ranije, z.bruto)) return;
+  z.radnik = l.Radnik;
+  z.pib = l.JMBG;
+  z.prezimeIIme = l.Prezime + u' ' + l.Ime;
+  m_zbirovi.push_back(std::move(z));
 }
 
 bool DovrsenjePopune::moguce(bool zaglavljeObracuna) const {
@@ -81,11 +85,10 @@ void DovrsenjePopune::dovrsi(RedIOPPD& r, bool zaglavljeObracuna) const {
   if (bezGrupe(r.KontirId) && r.OsnovID > 1) r.KontirId = QString::number(200 + r.OsnovID);
 }
 
-std::vector<RedIOPPD> DovrsenjePopune::redovi97(int zaglavljeId, bool zaglavljeObracuna) const {
+bool DovrsenjePopune::zaSvaki97(int zaglavljeId, bool zaglavljeObracuna,
+                                const std::function<bool(const RedIOPPD&)>& f) const {
   const int godina = m_obracun.Godina.toInt();
   const QVariant grupa = osnov(97)->KontirId;
-  std::vector<RedIOPPD> redovi;
-  redovi.reserve(m_zbirovi.size());
   for (const Zbir& z : m_zbirovi) {
     RedIOPPD r;
     r.ZaglavljeID = zaglavljeId;
@@ -105,9 +108,9 @@ std::vector<RedIOPPD> DovrsenjePopune::redovi97(int zaglavljeId, bool zaglavljeO
     r.Status = 1;
     r.KontirId = grupa;
     dovrsi(r, zaglavljeObracuna);
-    redovi.push_back(std::move(r));
+    if (!f(r)) return false;
   }
-  return redovi;
+  return true;
 }
 
 }  // namespace orsek

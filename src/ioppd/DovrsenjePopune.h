@@ -9,6 +9,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 namespace orsek {
@@ -39,8 +40,11 @@ class DovrsenjePopune {
   /// `red` as the completion leaves it in such a header.
   void dovrsi(RedIOPPD& red, bool zaglavljeObracuna) const;
 
-  /// The basis-97 rows of header `zaglavljeId`, complete, in the order of the lines.
-  std::vector<RedIOPPD> redovi97(int zaglavljeId, bool zaglavljeObracuna) const;
+  /// `f(red)` for each basis-97 row of header `zaglavljeId`, complete, in the
+  /// order of the lines, until it gives false; false then. The rows are made
+  /// one at a time in one place: at 100,000 lines a list of them all would be
+  /// written into fresh memory first.
+  bool zaSvaki97(int zaglavljeId, bool zaglavljeObracuna, const std::function<bool(const RedIOPPD&)>& f) const;
 
  private:
   const OsnovIsplate* osnov(int osnovId) const;

@@ -85,20 +85,28 @@ bool citajLinije(Connection& k, int broj, const std::function<void(const LinijaI
   return !upit.failed();
 }
 
-/// The period each employee's rows of run `o` have in its month's report, as
-/// an earlier fill wrote them; false on a failure (the cause on the connection).
-bool citajPrijavljenePeriode(Connection& k, ObracunIOPPD& o) {
+std::optional<PeriodRada> PrijavljeniPeriodi::za(const QString& radnik) {
+  if (!m_periodi && !m_failed) m_failed = !procitaj();
+  if (!m_periodi) return std::nullopt;
+  const auto it = m_periodi->find(radnik.trimmed());
+  return it == m_periodi->end() ? std::nullopt : std::optional(it->second);
+}
+
+bool PrijavljeniPeriodi::procitaj() {
   RowReader upit;
-  if (!upit.open(k,
+  if (!upit.open(m_k,
                  QStringLiteral("SELECT Radnik, MIN(PeriodOd), MAX(PeriodDo) FROM IOPPD WHERE Broj = ? AND Godina = ? "
                                 "AND Mjesec = ? GROUP BY Radnik"),
-                 {o.Broj, o.Godina, o.Mesec}))
+                 {m_o.Broj, m_o.Godina, m_o.Mesec}))
     return false;
+  std::map<QString, PeriodRada> periodi;
   while (upit.next()) {
     const std::optional<QDate> od = upit.date(1), doDana = upit.date(2);
-    if (od && doDana) o.prijavljeni[upit.value(0).toString().trimmed()] = PeriodRada{*od, *doDana};
+    if (od && doDana) periodi[upit.value(0).toString().trimmed()] = PeriodRada{*od, *doDana};
   }
-  return !upit.failed();
+  if (upit.failed()) return false;
+  m_periodi = std::move(periodi);
+  return true;
 }
 
 }  // namespace orsek::popuna

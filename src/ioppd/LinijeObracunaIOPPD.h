@@ -6,6 +6,8 @@
 #include "ioppd/PopuniIOPPD.h"
 
 #include <functional>
+#include <map>
+#include <optional>
 
 namespace orsek {
 class Connection;
@@ -19,7 +21,24 @@ namespace orsek::popuna {
 bool citajLinije(Connection& k, int broj, const std::function<void(const LinijaIOPPD&)>& linija);
 
 /// The period each employee's rows of run `o` have in its month's report, as
-/// an earlier fill wrote them; false on a failure (the cause on the connection).
-bool citajPrijavljenePeriode(Connection& k, ObracunIOPPD& o);
+/// an earlier fill wrote them, read on the first ask: only a line the card
+/// and its own days leave undated asks, so a run without one reads nothing.
+class PrijavljeniPeriodi {
+ public:
+  PrijavljeniPeriodi(Connection& k, const ObracunIOPPD& o) : m_k(k), m_o(o) {}
+
+  /// The period of employee `radnik`; nullopt when the report gives him none,
+  /// and when the read failed (failed() then tells, the cause on the connection).
+  std::optional<PeriodRada> za(const QString& radnik);
+  bool failed() const { return m_failed; }
+
+ private:
+  bool procitaj();
+
+  Connection& m_k;
+  const ObracunIOPPD& m_o;
+  std::optional<std::map<QString, PeriodRada>> m_periodi;
+  bool m_failed = false;
+};
 
 }  // namespace orsek::popuna

@@ -146,7 +146,7 @@ std::optional<RezultatPopune> PopuniIOPPD(const KontekstPopune& kt, const QStrin
     return std::nullopt;
   }
   const std::optional<OsnoviIsplate> osnovi = UcitajOsnoveIsplate(k);
-  if (!osnovi || !popuna::citajPrijavljenePeriode(k, o)) {
+  if (!osnovi) {
     prijavi(kt, k.lastErrorText());
     return std::nullopt;
   }
@@ -154,9 +154,13 @@ std::optional<RezultatPopune> PopuniIOPPD(const KontekstPopune& kt, const QStrin
   popuna::BlokoviRedova redovi;
   std::vector<RedIOPPD> redoviJedneLinije;
   DovrsenjePopune dovrsenje(kt.stope, *osnovi, o);
-  if (!popuna::citajLinije(k, o.Broj, [&](const LinijaIOPPD& l) {
-        popuna::dodajRedoveLinije(kt, o, l, *osnovi, bezFonda, dovrsenje, redoviJedneLinije, redovi);
-      })) {
+  popuna::PrijavljeniPeriodi prijavljeni(k, o);
+  if (!popuna::citajLinije(k, o.Broj,
+                           [&](const LinijaIOPPD& l) {
+                             popuna::dodajRedoveLinije(kt, o, l, *osnovi, prijavljeni, bezFonda, dovrsenje,
+                                                       redoviJedneLinije, redovi);
+                           }) ||
+      prijavljeni.failed()) {
     prijavi(kt, k.lastErrorText());
     return std::nullopt;
   }

@@ -59,9 +59,6 @@ struct ObracunIOPPD {
   QString Godina, Mesec;
   QVariant Od, Do;
   Money Fond;
-  /// The period each employee's rows of the run had in the month's report
-  /// before the fill (by code, trimmed).
-  std::map<QString, PeriodRada> prijavljeni;
 };
 
 /// The outcome of a fill that wrote the report.

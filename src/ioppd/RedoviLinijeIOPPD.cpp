@@ -174,24 +174,27 @@ void bezPlacenogPoreza(const Stope& s, const LinijaIOPPD& l, std::vector<RedIOPP
   }
 }
 
-std::optional<PeriodRada> prijavljen(const ObracunIOPPD& o, const LinijaIOPPD& l) {
-  const auto it = o.prijavljeni.find(l.Radnik.trimmed());
-  return it == o.prijavljeni.end() ? std::nullopt : std::optional(it->second);
-}
+/// Where the rows of a line start and end when not with the run's period.
+struct PeriodRedova {
+  QVariant od, doDana;  ///< null where the run's own day stands
+};
 
 /// The employment period within the run's period, as the run paid it: a
 /// hire within it starts the rows and a leaving date within it ends them;
 /// a line of a month the card no longer places the employee in (re-hired
 /// later) keeps the days it was made for.
-void periodZaposlenja(const ObracunIOPPD& o, const LinijaIOPPD& l, RedIOPPD& r) {
+PeriodRedova periodZaposlenja(const ObracunIOPPD& o, const LinijaIOPPD& l, PrijavljeniPeriodi& prijavljeni) {
   const std::optional<QDate> od = kaoDatum(o.Od), doDana = kaoDatum(o.Do);
-  if (!od || !doDana) return;
+  if (!od || !doDana) return {};
   const Money punFond = o.Fond.multiplied(Money::fromUnits(l.NedeljnoRadnoVreme).divided(Money::fromUnits(40)));
   const std::optional<PeriodRada> period = PeriodPlaceneLinije(
-      *od, *doDana, kaoDatum(l.DatumZaposlenja), kaoDatum(l.DatumDo), l.Zaposlen, prijavljen(o, l), l.Fond, punFond);
-  if (!period) return;
-  if (period->od != *od) r.PeriodOd = period->od;
-  if (period->doDana != *doDana) r.PeriodDo = period->doDana;
+      *od, *doDana, kaoDatum(l.DatumZaposlenja), kaoDatum(l.DatumDo), l.Zaposlen,
+      [&] { return prijavljeni.za(l.Radnik); }, l.Fond, punFond);
+  if (!period) return {};
+  PeriodRedova p;
+  if (period->od != *od) p.od = period->od;
+  if (period->doDana != *doDana) p.doDana = period->doDana;
+  return p;
 }
 
 }  // namespace
@@ -205,13 +208,19 @@ void periodZaposlenja(const ObracunIOPPD& o, const LinijaIOPPD& l, RedIOPPD& r) 
 /// leave nothing to divide by gives no sick-leave or maternity rows; its
 /// employee is listed in `bezFonda`.
 void dodajRedoveLinije(const KontekstPopune& kt, const ObracunIOPPD& o, const LinijaIOPPD& l,
-                       const OsnoviIsplate& osnovi, QStringList& bezFonda, DovrsenjePopune& dovrsenje,
-                       std::vector<RedIOPPD>& redovi, BlokoviRedova& svi) {
+                       const OsnoviIsplate& osnovi, PrijavljeniPeriodi& prijavljeni, QStringList& bezFonda,
+                       DovrsenjePopune& dovrsenje, std::vector<RedIOPPD>& redovi, BlokoviRedova& svi) {
   const Stope& s = kt.stope;
   const int godina = o.Godina.toInt();
   const bool krizni = s.gPorezStopa2 > Money() && godina < 2020;
   redoviLinije(kt, o, l, redovi, bezFonda);
-  for (RedIOPPD& r : redovi) periodZaposlenja(o, l, r);
+  if (!redovi.empty()) {
+    const PeriodRedova period = periodZaposlenja(o, l, prijavljeni);
+    for (RedIOPPD& r : redovi) {
+      if (!period.od.isNull()) r.PeriodOd = period.od;
+      if (!period.doDana.isNull()) r.PeriodDo = period.doDana;
+    }
+  }
   // The other bases come out of the pay row, so that the rows of a line
   // add up to the line.
   auto plata = std::find_if(redovi.begin(), redovi.end(), [](const RedIOPPD& r) { return r.OsnovID == 1; });

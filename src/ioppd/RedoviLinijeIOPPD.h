@@ -3,6 +3,7 @@
 // The rows one line of a run gives the IOPPD report, one per payment basis.
 
 #include "ioppd/BlokoviRedova.h"
+#include "ioppd/LinijeObracunaIOPPD.h"
 #include "ioppd/PopuniIOPPD.h"
 #include "ioppd/RedIOPPD.h"
 
@@ -25,7 +26,7 @@ namespace orsek::popuna {
 /// leave nothing to divide by gives no sick-leave or maternity rows; its
 /// employee is listed in `bezFonda`.
 void dodajRedoveLinije(const KontekstPopune& kt, const ObracunIOPPD& o, const LinijaIOPPD& l,
-                       const OsnoviIsplate& osnovi, QStringList& bezFonda, DovrsenjePopune& dovrsenje,
-                       std::vector<RedIOPPD>& redovi, BlokoviRedova& svi);
+                       const OsnoviIsplate& osnovi, PrijavljeniPeriodi& prijavljeni, QStringList& bezFonda,
+                       DovrsenjePopune& dovrsenje, std::vector<RedIOPPD>& redovi, BlokoviRedova& svi);
 
 }  // namespace orsek::popuna

@@ -107,7 +107,11 @@ RezultatRekapitulacije RekapitulacijaSaPopunom::Rekapituliraj(Connection& konekc
   const std::shared_ptr<const Stope> stope = m_stope.zaObracun(konekcija, obracun, podesavanja, m_pitanja);
   KontekstRekapitulacije kontekst{konekcija, obracun, podesavanja, stope->gPorezStopa1};
   // The question comes before any write, so no transaction waits on the user.
-  if (const std::optional<bool> pitanje = PitanjeRekapitulacije(kontekst); pitanje && ponovoPopuniIOPPD(*pitanje)) {
+  // With nothing asked ahead or a No given, nothing is filled whatever the
+  // report's state, so that state is not read again.
+  const bool mozdaPopuni = !m_unapred || m_odgovor;
+  if (const std::optional<bool> pitanje = mozdaPopuni ? PitanjeRekapitulacije(kontekst) : std::nullopt;
+      pitanje && ponovoPopuniIOPPD(*pitanje)) {
     if (!popuniPonovo(konekcija, obracun.gTekuciBroj))
       return {false, IzvorRekapitulacije::IOPPD, false, TrenutnoUkupnoRekapitulacije()};
     kontekst.ioppdPonovoPopunjen = true;

@@ -89,12 +89,11 @@ bool upisi(const KontekstPopune& kt, const ObracunIOPPD& o, BlokoviRedova& redov
     return upis.insert(vrednosti.lista());
   });
   if (!upisani) return false;
-  if (dovrseni) {
-    for (const RedIOPPD& r : dovrsenje.redovi97(rez.zaglavljeId, zaglavljeObracuna)) {
-      vrednosti.postavi(r, izObracuna);
-      if (!upis.insert(vrednosti.lista())) return false;
-    }
-  }
+  if (dovrseni && !dovrsenje.zaSvaki97(rez.zaglavljeId, zaglavljeObracuna, [&](const RedIOPPD& r) {
+        vrednosti.postavi(r, izObracuna);
+        return upis.insert(vrednosti.lista());
+      }))
+    return false;
   if (!upis.finish()) return false;
   return upisiInvalideIRedove97(kt, o, dovrseni, rez, uradjeno, koraka, prekid);
 }

@@ -211,12 +211,6 @@ class Graditelj {
   bool neto() {
     // An employee whose lines pay 0 or less in all gets no order and no place
     // in his bank's list; the check before the orders named him.
-    const std::optional<std::map<QString, IsplataRadnika>> isplate = IsplateRadnika(m_k, m_o.broj);
-    if (!isplate) return false;
-    const auto bezIsplate = [&](const QString& radnik) {
-      const auto i = isplate->find(radnik);
-      return i != isplate->end() && !PlacaSeVirmanom(i->second.iznos);
-    };
     Recordset rs;
     if (!rs.open(
             m_k,
@@ -226,6 +220,12 @@ class Graditelj {
                            "LEFT JOIN Banke b ON r.Banka = b.Banka WHERE o.Broj = ? ORDER BY o.Radnik"),
             {m_o.broj}))
       return false;
+    // What each employee's lines pay, from the same read of the lines.
+    const std::map<QString, IsplataRadnika> isplate = IsplateRadnika(rs);
+    const auto bezIsplate = [&](const QString& radnik) {
+      const auto i = isplate.find(radnik);
+      return i != isplate.end() && !PlacaSeVirmanom(i->second.iznos);
+    };
     std::map<QString, Grupa> banke;  // by bank code
     NaTekuceRacune radnici(rs.recordCount());
     // The columns are looked up once, not by name in every row.

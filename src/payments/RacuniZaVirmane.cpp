@@ -47,20 +47,21 @@ QString razlogRadnika(const Recordset& rs) {
 }
 
 bool radnici(Connection& k, int broj, QStringList& nedostaje) {
-  const std::optional<std::map<QString, IsplataRadnika>> isplate = IsplateRadnika(k, broj);
-  if (!isplate) return false;
+  // The lines are read once, for what they pay and for their accounts.
   Recordset rs;
   if (!rs.open(k,
-               QStringLiteral("SELECT o.Radnik, r.NacinIsplate, r.Banka AS BankaRadnika, r.TekuciRacun, b.Banka, "
-                              "b.ZiroRacun FROM (Obracun o INNER JOIN Radnik r ON r.Radnik = o.Radnik) "
+               QStringLiteral("SELECT o.Radnik, r.Prezime, r.Ime, o.Neto, o.Sindikat, o.Obustave, r.NacinIsplate, "
+                              "r.Banka AS BankaRadnika, r.TekuciRacun, b.Banka, b.ZiroRacun "
+                              "FROM (Obracun o INNER JOIN Radnik r ON r.Radnik = o.Radnik) "
                               "LEFT JOIN Banke b ON r.Banka = b.Banka WHERE o.Broj = ? ORDER BY o.Radnik"),
                {broj}))
     return false;
+  const std::map<QString, IsplataRadnika> isplate = IsplateRadnika(rs);
   std::set<QString> navedeni;
   for (; !rs.eof(); rs.moveNext()) {
-    const auto isplata = isplate->find(rs.text(u"Radnik"));
+    const auto isplata = isplate.find(rs.text(u"Radnik"));
     // What pays nothing gets no order, whatever its account.
-    if (isplata == isplate->end() || !PlacaSeVirmanom(isplata->second.iznos)) continue;
+    if (isplata == isplate.end() || !PlacaSeVirmanom(isplata->second.iznos)) continue;
     const QString radnik = rs.text(u"Radnik").trimmed();
     const QString razlog = razlogRadnika(rs);
     if (razlog.isEmpty() || !navedeni.insert(radnik).second) continue;
@@ -122,14 +123,19 @@ std::optional<std::map<QString, IsplataRadnika>> IsplateRadnika(Connection& kone
                               "FROM Obracun o INNER JOIN Radnik r ON r.Radnik = o.Radnik WHERE o.Broj = ?"),
                {broj}))
     return std::nullopt;
+  return IsplateRadnika(rs);
+}
+
+std::map<QString, IsplataRadnika> IsplateRadnika(Recordset& rs) {
   std::map<QString, IsplataRadnika> isplate;
-  for (; !rs.eof(); rs.moveNext()) {
+  for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
     const Money neto = rs.money(u"Neto"), sindikat = rs.money(u"Sindikat"), obustave = rs.money(u"Obustave");
     if (neto.isZero() && sindikat.isZero() && obustave.isZero()) continue;
     IsplataRadnika& i = isplate[rs.text(u"Radnik")];
     i.ime = (rs.text(u"Prezime").trimmed() + u' ' + rs.text(u"Ime").trimmed()).trimmed();
     i.iznos += neto - sindikat - obustave;
   }
+  rs.moveFirst();
   return isplate;
 }
 

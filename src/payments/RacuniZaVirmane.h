@@ -17,6 +17,8 @@
 
 namespace orsek {
 
+class Recordset;
+
 class Connection;
 
 /// How the contribution orders are made: the answer to "Zbirno;Pojedinačno".
@@ -76,6 +78,11 @@ struct IsplataRadnika {
 /// a union fee or a deduction), by code. Nullopt when reading fails (the
 /// connection's errors say why).
 std::optional<std::map<QString, IsplataRadnika>> IsplateRadnika(Connection& konekcija, int broj);
+/// The same from the run's lines with their employees already read into
+/// `linije` (each with the columns Radnik, Prezime, Ime, Neto, Sindikat and
+/// Obustave), for a command that reads those lines anyway; `linije` is left
+/// at its first row.
+std::map<QString, IsplataRadnika> IsplateRadnika(Recordset& linije);
 
 /// One line per contribution order and per employee of run `broj` that would
 /// pay 0 or less, with the amount ("radnik 0004 Marković Ana: -19,40"): they

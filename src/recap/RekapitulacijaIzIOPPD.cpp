@@ -40,6 +40,12 @@ struct StanjeIzvestaja {
   int zaposleni = 0;       ///< lines of the run with a gross: the headcount of the levy
 };
 
+/// The run's lines (one parameter, the run): their count, the headcount of
+/// the levy (lines with a gross) and their gross.
+const QString kLinijeObracuna = QStringLiteral(
+    "SELECT COUNT(*) AS Linija, COUNT(CASE WHEN Bruto <> 0 THEN 1 END) AS Zaposleni, SUM(Bruto) AS BrutoObr FROM "
+    "Obracun WHERE Broj = ?");
+
 std::optional<StanjeIzvestaja> stanjeIzvestaja(Connection& k, int broj) {
   Recordset rs;
   // The run's lines are read once for their count, headcount and gross.
@@ -51,8 +57,8 @@ std::optional<StanjeIzvestaja> stanjeIzvestaja(Connection& k, int broj) {
               "(SELECT SUM(Bruto) FROM IOPPD WHERE OsnovID <> 82 AND OsnovID <> 97 AND Broj = ?) AS BrutoIoppd, "
               "CASE WHEN EXISTS (SELECT 1 FROM IOPPD INNER JOIN IOPDobr ON IOPDobr.ZaglavljeID = IOPPD.ZaglavljeID "
               "WHERE IOPDobr.Broj = ?) THEN 1 ELSE 0 END AS ImaRedova "
-              "FROM (SELECT COUNT(*) AS Linija, COUNT(CASE WHEN Bruto <> 0 THEN 1 END) AS Zaposleni, "
-              "SUM(Bruto) AS BrutoObr FROM Obracun WHERE Broj = ?) o"),
+              "FROM (") +
+              kLinijeObracuna + QStringLiteral(") o"),
           {broj, broj, broj, broj}))
     return std::nullopt;
   StanjeIzvestaja s;
@@ -64,6 +70,14 @@ std::optional<StanjeIzvestaja> stanjeIzvestaja(Connection& k, int broj) {
   const QVariant zakljucen = rs.value(u"Zakljucen");
   s.usaglasen = razlika <= kDozvoljenaRazlika || (!zakljucen.isNull() && zakljucen.toInt() != 0);
   return s;
+}
+
+/// The count of the run's lines and its headcount, without the report's
+/// state: what the recapitulation itself takes of them.
+std::optional<std::pair<int, int>> linijeIZaposleni(Connection& k, int broj) {
+  Recordset rs;
+  if (!rs.open(k, kLinijeObracuna, {broj})) return std::nullopt;
+  return std::pair(rs.integer(u"Linija"), rs.integer(u"Zaposleni"));
 }
 
 /// One row of the view: the sums of one group (and status) of the run's report.
@@ -306,14 +320,15 @@ RezultatRekapitulacije RekapitulacijaIzIOPPD(const KontekstRekapitulacije& konte
                                              const QString& mesec) {
   Connection& k = kontekst.konekcija;
   const int broj = kontekst.tekuci.gTekuciBroj;
-  const std::optional<StanjeIzvestaja> stanje = stanjeIzvestaja(k, broj);
-  if (!stanje) {
+  const std::optional<std::pair<int, int>> linije = linijeIZaposleni(k, broj);
+  if (!linije) {
     PrijaviNeuspehRekapitulacije(k);
     return {false, IzvorRekapitulacije::IOPPD, false, TrenutnoUkupnoRekapitulacije()};
   }
+  const auto [linija, zaposleni] = *linije;
   // A run without lines has nothing to compare or to total: its
   // contribution rows are reset and Rekap is kept.
-  if (stanje->linija == 0)
+  if (linija == 0)
     return IzvrsiRekapitulaciju(k, IzvorRekapitulacije::IOPPD, [&](UkupnoRekapitulacije&) {
       IzlazRekapitulacije izlaz;
       return izlaz.upisi(k, false);
@@ -323,7 +338,7 @@ RezultatRekapitulacije RekapitulacijaIzIOPPD(const KontekstRekapitulacije& konte
   const QString pogled =
       popunjen ? PogledZaGodinu(godinaObracuna(kontekst.tekuci)) : QStringLiteral("IOPPDRekapZbirnoKont2023");
   RezultatRekapitulacije rezultat = IzvrsiRekapitulaciju(k, IzvorRekapitulacije::IOPPD, [&](UkupnoRekapitulacije& u) {
-    IzIOPPD rekapitulacija(kontekst, pogled, stanje->zaposleni, godina, mesec);
+    IzIOPPD rekapitulacija(kontekst, pogled, zaposleni, godina, mesec);
     return rekapitulacija.izvrsi(u);
   });
   rezultat.ponovoPopunjen = popunjen;

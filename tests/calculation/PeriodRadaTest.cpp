@@ -130,6 +130,19 @@ TEST(PeriodRada, ALineKeepsTheDaysItPaidWhenTheCardNoLongerHoldsThem) {
     EXPECT_EQ(
         PeriodPlaceneLinije(kPrvi, kPoslednji, s.zaposlen, s.otisao, s.svoj, s.prijavljen, s.fondLinije, s.punFond),
         s.period);
+    // Asked for the report's period only when it can count, the same period
+    // comes out: a line the card still places in the month never asks, so a
+    // fill reads the report's periods only for a month that needs them.
+    int pitano = 0;
+    const auto prijavljen = [&] {
+      ++pitano;
+      return s.prijavljen;
+    };
+    EXPECT_EQ(PeriodPlaceneLinije(kPrvi, kPoslednji, s.zaposlen, s.otisao, s.svoj, prijavljen, s.fondLinije, s.punFond),
+              s.period);
+    const bool kartica = PeriodRadaUMesecu(kPrvi, kPoslednji, s.zaposlen, s.otisao).has_value();
+    const bool bezFonda = s.fondLinije <= Money() || s.punFond <= Money();
+    EXPECT_EQ(pitano, kartica || bezFonda || s.svoj == s.period ? 0 : 1);
   }
 }
 
