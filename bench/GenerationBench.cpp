@@ -19,7 +19,7 @@
 #include "calculation/NapraviObracunRadnika.h"
 #include "calculation/NovoZaglavlje.h"
 #include "calculation/Podesavanja.h"
-#include "calculation/Stope.h"
+#include "calculation/StopePoGodinama.h"
 #include "calculation/TabeleObracuna.h"
 #include "foundation/Connection.h"
 #include "foundation/Money.h"
@@ -335,7 +335,7 @@ class Priprema {
   std::unique_ptr<bench::SiroviPostgres> m_siroviPostgres;
   QTemporaryDir m_folder;
   std::unique_ptr<Connection> m_db;
-  Stope m_stope;
+  StopePoGodinama m_stope;  // the rates of the run's year, read from the stored rows
   TekuciObracun m_tekuci;
   Podesavanja m_podesavanja = test::podrazumevanaPodesavanja();
   BrojacPitanja m_pitanja;
