@@ -108,8 +108,7 @@ RezultatRekapitulacije RekapitulacijaSaPopunom::Rekapituliraj(Connection& konekc
   KontekstRekapitulacije kontekst{konekcija, obracun, podesavanja, stope->gPorezStopa1};
   // The question comes before any write, so no transaction waits on the user.
   if (const std::optional<bool> pitanje = PitanjeRekapitulacije(kontekst); pitanje && ponovoPopuniIOPPD(*pitanje)) {
-    if (!popuniPonovo(konekcija, obracun.gTekuciBroj))
-      return {false, IzvorRekapitulacije::IOPPD, false, TrenutnoUkupnoRekapitulacije()};
+    if (!popuniPonovo(konekcija, obracun.gTekuciBroj)) return {false, IzvorRekapitulacije::IOPPD, false, {}};
     kontekst.ioppdPonovoPopunjen = true;
   }
   return RekapitulacijaDoprinosa(kontekst, godina, mesec);

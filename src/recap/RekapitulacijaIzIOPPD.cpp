@@ -309,7 +309,7 @@ RezultatRekapitulacije RekapitulacijaIzIOPPD(const KontekstRekapitulacije& konte
   const std::optional<StanjeIzvestaja> stanje = stanjeIzvestaja(k, broj);
   if (!stanje) {
     PrijaviNeuspehRekapitulacije(k);
-    return {false, IzvorRekapitulacije::IOPPD, false, TrenutnoUkupnoRekapitulacije()};
+    return {false, IzvorRekapitulacije::IOPPD, false, {}};
   }
   // A run without lines has nothing to compare or to total: its
   // contribution rows are reset and Rekap is kept.
