@@ -220,12 +220,16 @@ TEST_P(StopeGodine, EveryCommandWritesAfterTheWindowsOfOtherRunsWhatItWroteBefor
     ASSERT_NO_FATAL_FAILURE(k.uradi(f));
     const QStringList bezProzora = k.ishod();
     EXPECT_FALSE(bezProzora.isEmpty());
-    if (k.vrati) ASSERT_NO_FATAL_FAILURE(k.vrati(f));
+    if (k.vrati) {
+      ASSERT_NO_FATAL_FAILURE(k.vrati(f));
+    }
 
     ASSERT_NO_FATAL_FAILURE(tudjiProzori(f));
     ASSERT_NO_FATAL_FAILURE(k.uradi(f));
     EXPECT_EQ(k.ishod(), bezProzora);
-    if (k.vrati) ASSERT_NO_FATAL_FAILURE(k.vrati(f));
+    if (k.vrati) {
+      ASSERT_NO_FATAL_FAILURE(k.vrati(f));
+    }
   }
 }
 
