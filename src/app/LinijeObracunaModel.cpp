@@ -641,8 +641,9 @@ bool LinijeObracunaModel::setData(const QModelIndex& index, const QVariant& valu
     if (!da) return greska(PorukaDaNe(tekstUnosa));
     nova = VrednostDaNe(*da, oblik().fieldType(m_polja.kolone[static_cast<size_t>(kolona)]));
   } else if (numericka(kolona)) {
-    const UnetBroj unos =
-        ProcitajUnetBroj(tekstUnosa, vrstaBroja(k), QString::fromUtf8(k.naslov).trimmed(), broj(index.row(), kolona));
+    const UnetBroj unos = ProcitajUnetBroj(
+        tekstUnosa, VrstaBrojaKolone(oblik().fieldType(m_polja.kolone[static_cast<size_t>(kolona)]), vrstaBroja(k)),
+        QString::fromUtf8(k.naslov).trimmed(), broj(index.row(), kolona));
     switch (unos.ishod) {
       case UnetBroj::Ishod::Isto:
         return false;

@@ -41,7 +41,7 @@ struct KontekstObrazaca {
   const Podesavanja& podesavanja;        ///< gUkljuciOPDN1, gOdGodina, gOdMesec, gKumulativ1, gKumulativ2
   const Stope& stope;                    ///< gStopaPrireza, gPorezStopa1 to 3
   PitanjaKorisniku* pitanja = nullptr;   ///< none: never asked, the current run alone
-  RekapitulacijaObrasca rekapitulacija;  ///< none: the totals of the last recapitulation
+  RekapitulacijaObrasca rekapitulacija;  ///< none: no employer totals (all 0)
 };
 
 /// The header of the current run as the forms read it.

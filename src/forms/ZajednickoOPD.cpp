@@ -124,7 +124,7 @@ std::optional<UkupnoRekapitulacije> ukupnoRekapitulacije(Connection& c, const Re
 }  // namespace
 
 std::optional<UkupnoRekapitulacije> Rekapituliraj(const KontekstObrazaca& k, const PocetakOPD& p) {
-  if (!k.rekapitulacija) return TrenutnoUkupnoRekapitulacije();
+  if (!k.rekapitulacija) return UkupnoRekapitulacije{};
   Connection& c = k.konekcija;
   // The run's own recapitulation first: it is what stays behind for the
   // run's orders, posting and report, with the report filled again when the
@@ -146,7 +146,6 @@ std::optional<UkupnoRekapitulacije> Rekapituliraj(const KontekstObrazaca& k, con
     return std::nullopt;
   }
   mesec.rollback();
-  PostaviUkupnoRekapitulacije(obracuna.ukupno);
   return u;
 }
 

@@ -70,9 +70,9 @@ std::optional<RedMeseca> NadjiRedMeseca(Connection& konekcija, const QString& ta
 /// Runs the recapitulation of the current run and, for a whole-month build,
 /// that of every run paid out in the month, and gives the employer totals
 /// of the build's scope. The month's recapitulation is let go of once its
-/// totals are read: the contribution rows, Rekap and the totals the program
-/// holds stay those of the run. Nullopt on a failure (the cause on the
-/// connection).
+/// totals are read: the contribution rows and Rekap stay those of the run.
+/// Without a recapitulation in `kontekst` the totals are 0. Nullopt on a
+/// failure (the cause on the connection).
 std::optional<UkupnoRekapitulacije> Rekapituliraj(const KontekstObrazaca& kontekst, const PocetakOPD& pocetak);
 
 /// Which run lines a build takes: a condition on Obracun with its values.

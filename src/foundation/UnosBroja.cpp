@@ -61,8 +61,35 @@ UnetBroj ProcitajUnetBroj(const QString& tekst, VrstaBroja vrsta, const QString&
             Ishod::VanOpsega,
             QStringLiteral("Sati u mesecu mogu biti od 0 do %1 (upisano %2).").arg(kNajviseSatiMeseca).arg(uneto));
       break;
+    case VrstaBroja::MaliCeoBroj:
+    case VrstaBroja::CeoBroj: {
+      // The column's type holds one more below 0 than above.
+      const std::int64_t najvise = vrsta == VrstaBroja::MaliCeoBroj ? kNajveciMaliCeoBroj : kNajveciCeoBroj;
+      const std::int64_t najmanje = -najvise - 1;
+      if (broj->rounded(0) != *broj || *broj < Money::fromUnits(najmanje) || *broj > Money::fromUnits(najvise))
+        return odbijen(Ishod::VanOpsega, imePolja(naziv) + QStringLiteral(" prima ceo broj od %1 do %2 (upisano %3).")
+                                                               .arg(FormatPrograma::broj(najmanje, true),
+                                                                    FormatPrograma::broj(najvise, true), uneto));
+      break;
+    }
   }
   return {Ishod::Upisan, broj, QString()};
+}
+
+VrstaBroja VrstaBrojaKolone(QMetaType tip, VrstaBroja vrsta) {
+  if (vrsta != VrstaBroja::Broj) return vrsta;
+  switch (tip.id()) {
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::UChar:
+      return VrstaBroja::MaliCeoBroj;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+      return VrstaBroja::CeoBroj;
+    default:
+      return vrsta;
+  }
 }
 
 }  // namespace orsek

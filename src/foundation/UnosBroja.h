@@ -7,6 +7,7 @@
 
 #include "foundation/Money.h"
 
+#include <QMetaType>
 #include <QString>
 
 #include <optional>
@@ -15,11 +16,17 @@ namespace orsek {
 
 /// What a typed number stands for, which sets the values it may take.
 enum class VrstaBroja {
-  Broj,   ///< any number within NajveciIznos, either sign
-  Iznos,  ///< an amount: from 0 to NajveciIznos
-  Stopa,  ///< a rate in percent: from 0 to 100
-  Sati,   ///< hours of a month: from 0 to kNajviseSatiMeseca; an empty cell means 0
+  Broj,         ///< any number within NajveciIznos, either sign
+  Iznos,        ///< an amount: from 0 to NajveciIznos
+  Stopa,        ///< a rate in percent: from 0 to 100
+  Sati,         ///< hours of a month: from 0 to kNajviseSatiMeseca; an empty cell means 0
+  MaliCeoBroj,  ///< a whole number of a SMALLINT column: -32,768 to kNajveciMaliCeoBroj
+  CeoBroj,      ///< a whole number of an INTEGER column: within kNajveciCeoBroj and NajveciIznos, either sign
 };
+
+/// The largest whole numbers the columns of the two sizes hold.
+inline constexpr int kNajveciMaliCeoBroj = 32767;
+inline constexpr int kNajveciCeoBroj = 2147483647;
 
 /// The most hours a month has (31 days of 24 hours).
 inline constexpr int kNajviseSatiMeseca = 744;
@@ -58,6 +65,12 @@ struct UnetBroj {
 /// refused value says in its words that the cell keeps what it held.
 UnetBroj ProcitajUnetBroj(const QString& tekst, VrstaBroja vrsta, const QString& naziv = {},
                           std::optional<Money> staro = std::nullopt);
+
+/// The kind of a number typed into a column of type `tip` that holds numbers
+/// of kind `vrsta`: a column of any number whose type holds whole numbers
+/// only takes those its size holds (SMALLINT, INTEGER), so that the program
+/// refuses in its words what the database would refuse in its own.
+VrstaBroja VrstaBrojaKolone(QMetaType tip, VrstaBroja vrsta = VrstaBroja::Broj);
 
 /// The words refusing a number typed beyond NajveciIznos (`uneto` as typed).
 QString PorukaVanNajvecegIznosa(const QString& uneto);

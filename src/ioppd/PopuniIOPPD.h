@@ -64,7 +64,7 @@ struct ObracunIOPPD {
 /// The outcome of a fill that wrote the report.
 struct RezultatPopune {
   int zaglavljeId = -1;    ///< the month's header (TekuceZaglavljeID)
-  LevyInvalida invalidi;   ///< the levy written into the header (gUkupnoFondInvalidi)
+  LevyInvalida invalidi;   ///< the levy written into the header
   int broj = -1;           ///< the run filled
   bool prekinuta = false;  ///< stopped by the user while the rows were written: nothing changed
 };

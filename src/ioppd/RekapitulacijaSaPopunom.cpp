@@ -112,8 +112,7 @@ RezultatRekapitulacije RekapitulacijaSaPopunom::Rekapituliraj(Connection& konekc
   const bool mozdaPopuni = !m_unapred || m_odgovor;
   if (const std::optional<bool> pitanje = mozdaPopuni ? PitanjeRekapitulacije(kontekst) : std::nullopt;
       pitanje && ponovoPopuniIOPPD(*pitanje)) {
-    if (!popuniPonovo(konekcija, obracun.gTekuciBroj))
-      return {false, IzvorRekapitulacije::IOPPD, false, TrenutnoUkupnoRekapitulacije()};
+    if (!popuniPonovo(konekcija, obracun.gTekuciBroj)) return {false, IzvorRekapitulacije::IOPPD, false, {}};
     kontekst.ioppdPonovoPopunjen = true;
   }
   return RekapitulacijaDoprinosa(kontekst, godina, mesec);

@@ -59,9 +59,9 @@ class IzlazRekapitulacije {
 };
 
 /// Runs one recapitulation's writes as one transaction: `korak` gets the
-/// totals as they stand and changes them; they become the program's totals
-/// only once everything is committed. A failure is rolled back and logged
-/// through the error report with the connection's error.
+/// totals at 0 and sets those it totals; the result holds them only once
+/// everything is committed. A failure is rolled back and logged through the
+/// error report with the connection's error; its totals are 0.
 RezultatRekapitulacije IzvrsiRekapitulaciju(Connection& konekcija, IzvorRekapitulacije izvor,
                                             const std::function<bool(UkupnoRekapitulacije&)>& korak);
 

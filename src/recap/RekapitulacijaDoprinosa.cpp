@@ -9,19 +9,6 @@
 
 namespace orsek {
 
-UkupnoRekapitulacije TrenutnoUkupnoRekapitulacije() {
-  return {gUkupnoPIO1, gUkupnoZdravstvo1, gUkupnoNezaposleni1, gUkupnoFondRada, gUkupnoPrirez, gUkupnoFondInvalidi};
-}
-
-void PostaviUkupnoRekapitulacije(const UkupnoRekapitulacije& ukupno) {
-  gUkupnoPIO1 = ukupno.gUkupnoPIO1;
-  gUkupnoZdravstvo1 = ukupno.gUkupnoZdravstvo1;
-  gUkupnoNezaposleni1 = ukupno.gUkupnoNezaposleni1;
-  gUkupnoFondRada = ukupno.gUkupnoFondRada;
-  gUkupnoPrirez = ukupno.gUkupnoPrirez;
-  gUkupnoFondInvalidi = ukupno.gUkupnoFondInvalidi;
-}
-
 void PrijaviNeuspehRekapitulacije(Connection& konekcija) {
   PrijaviGresku(QStringLiteral("RekapitulacijaDoprinosa"), konekcija.lastErrorNumber(), konekcija.lastErrorText(), true,
                 false, &konekcija);
@@ -31,17 +18,15 @@ RezultatRekapitulacije IzvrsiRekapitulaciju(Connection& konekcija, IzvorRekapitu
                                             const std::function<bool(UkupnoRekapitulacije&)>& korak) {
   RezultatRekapitulacije rezultat;
   rezultat.izvor = izvor;
-  UkupnoRekapitulacije ukupno = TrenutnoUkupnoRekapitulacije();
+  UkupnoRekapitulacije ukupno;
   {
     Transaction transakcija(konekcija);
     rezultat.uspeh = transakcija.isActive() && korak(ukupno) && transakcija.commit();
   }
   if (!rezultat.uspeh) {
     PrijaviNeuspehRekapitulacije(konekcija);
-    rezultat.ukupno = TrenutnoUkupnoRekapitulacije();
     return rezultat;
   }
-  PostaviUkupnoRekapitulacije(ukupno);
   rezultat.ukupno = ukupno;
   return rezultat;
 }

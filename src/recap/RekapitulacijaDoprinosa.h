@@ -29,31 +29,18 @@ inline constexpr const char* kPitanjePopuniIOPPD =
 /// The title of that question and the name of the recapitulation's report.
 inline constexpr const char* kRekapitulacija = "Rekapitulacija";
 
-/// The totals of the last recapitulation that the OPD1 builders read. The
-/// sums of codes 201 to 204 and 507 come from the last recapitulation from
-/// the run lines (0 after start); the levy from the last one of either kind.
-inline Money gUkupnoPIO1;          ///< code 201, employer pension
-inline Money gUkupnoZdravstvo1;    ///< code 202, employer health
-inline Money gUkupnoNezaposleni1;  ///< code 203, employer unemployment
-inline Money gUkupnoFondRada;      ///< code 204, work fund
-inline Money gUkupnoPrirez;        ///< code 507, municipal surtax
-inline Money gUkupnoFondInvalidi;  ///< the disabled-persons levy
-
-/// The same totals as one value.
+/// The employer totals of one recapitulation, which the OPD1 builders read.
+/// Each recapitulation starts them at 0: what it does not total stays 0,
+/// whatever an earlier one (of another run or month) totalled.
 struct UkupnoRekapitulacije {
-  Money gUkupnoPIO1;
-  Money gUkupnoZdravstvo1;
-  Money gUkupnoNezaposleni1;
-  Money gUkupnoFondRada;
-  Money gUkupnoPrirez;
-  Money gUkupnoFondInvalidi;
+  Money gUkupnoPIO1;          ///< code 201, employer pension
+  Money gUkupnoZdravstvo1;    ///< code 202, employer health
+  Money gUkupnoNezaposleni1;  ///< code 203, employer unemployment
+  Money gUkupnoFondRada;      ///< code 204, work fund
+  Money gUkupnoPrirez;        ///< code 507, municipal surtax
+  Money gUkupnoFondInvalidi;  ///< the disabled-persons levy
   friend bool operator==(const UkupnoRekapitulacije&, const UkupnoRekapitulacije&) = default;
 };
-
-/// The totals as the program holds them now.
-UkupnoRekapitulacije TrenutnoUkupnoRekapitulacije();
-/// Makes `ukupno` the totals the program holds.
-void PostaviUkupnoRekapitulacije(const UkupnoRekapitulacije& ukupno);
 
 /// What a recapitulation works with.
 struct KontekstRekapitulacije {
@@ -77,7 +64,7 @@ struct RezultatRekapitulacije {
   bool uspeh = false;
   IzvorRekapitulacije izvor = IzvorRekapitulacije::Obracun;
   bool ponovoPopunjen = false;  ///< the IOPPD report was filled again first
-  UkupnoRekapitulacije ukupno;  ///< the totals afterwards (also left in the globals)
+  UkupnoRekapitulacije ukupno;  ///< its totals; all 0 on a failure
 };
 
 /// The recapitulation's one entry. With an empty `mesec` it recapitulates the
@@ -89,7 +76,7 @@ struct RezultatRekapitulacije {
 /// rows. Either way a pay-out month's amounts are the sums of its runs'.
 ///
 /// All its writes are one transaction: on a failure nothing of it remains,
-/// the totals keep their values, the failure is logged through the error
+/// the totals are 0, the failure is logged through the error
 /// report and the result says so (the connection's errors say why).
 RezultatRekapitulacije RekapitulacijaDoprinosa(const KontekstRekapitulacije& kontekst, const QString& godina = {},
                                                const QString& mesec = {});

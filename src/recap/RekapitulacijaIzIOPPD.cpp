@@ -323,7 +323,7 @@ RezultatRekapitulacije RekapitulacijaIzIOPPD(const KontekstRekapitulacije& konte
   const std::optional<std::pair<int, int>> linije = linijeIZaposleni(k, broj);
   if (!linije) {
     PrijaviNeuspehRekapitulacije(k);
-    return {false, IzvorRekapitulacije::IOPPD, false, TrenutnoUkupnoRekapitulacije()};
+    return {false, IzvorRekapitulacije::IOPPD, false, {}};
   }
   const auto [linija, zaposleni] = *linije;
   // A run without lines has nothing to compare or to total: its

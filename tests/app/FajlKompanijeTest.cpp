@@ -384,6 +384,16 @@ TEST(FajlKompanije, TheRepairNamesTheRunsMonthsAndEmployeesItLost) {
         << str(radnik);
 }
 
+// The page check of `baza`, waited for, found the file sound, and this
+// workstation saves into it.
+void fajlIspravanIUpisuje(const QString& baza) {
+  const std::optional<NalazStrana> nalaz = NalazStranaFajla(baza, true);
+  ASSERT_TRUE(nalaz);
+  EXPECT_EQ(nalaz->stanje, NalazStrana::Stanje::Ispravan) << str(nalaz->sqlite);
+  EXPECT_TRUE(gKonekcija->execute(QStringLiteral("UPDATE Firma SET Telefon = '020 333'")))
+      << str(gKonekcija->lastErrorText());
+}
+
 // The read of the pages takes no lock for its length: another workstation
 // saves while it runs, without waiting, and the file is found sound.
 TEST(FajlKompanije, AnotherWorkstationSavesWhileThePagesAreRead) {
@@ -402,11 +412,7 @@ TEST(FajlKompanije, AnotherWorkstationSavesWhileThePagesAreRead) {
   EXPECT_TRUE(druga.izvrsi(QStringLiteral("UPDATE Firma SET Telefon = '020 222'"))) << str(druga.greska());
   druga.zatvori();
   zadrzana.pusti();
-  const std::optional<NalazStrana> nalaz = NalazStranaFajla(baza, true);
-  ASSERT_TRUE(nalaz);
-  EXPECT_EQ(nalaz->stanje, NalazStrana::Stanje::Ispravan) << str(nalaz->sqlite);
-  EXPECT_TRUE(gKonekcija->execute(QStringLiteral("UPDATE Firma SET Telefon = '020 333'")))
-      << str(gKonekcija->lastErrorText());
+  ASSERT_NO_FATAL_FAILURE(fajlIspravanIUpisuje(baza));
 }
 
 // What the pages of `baza` read as where they lie on the disk now, whatever
@@ -473,11 +479,7 @@ TEST(FajlKompanije, PagesOfAnotherWorkstationsWriteRolledBackLeaveTheFileSound) 
   ASSERT_EQ(test::procitajFajl(baza), pre) << "the rollback left the file as it was";
   zadrzana.pusti();
 
-  const std::optional<NalazStrana> nalaz = NalazStranaFajla(baza, true);
-  ASSERT_TRUE(nalaz);
-  EXPECT_EQ(nalaz->stanje, NalazStrana::Stanje::Ispravan) << str(nalaz->sqlite);
-  EXPECT_TRUE(gKonekcija->execute(QStringLiteral("UPDATE Firma SET Telefon = '020 333'")))
-      << str(gKonekcija->lastErrorText());
+  ASSERT_NO_FATAL_FAILURE(fajlIspravanIUpisuje(baza));
 }
 
 // A read that reaches a damaged page (the run grid's lines, the employee

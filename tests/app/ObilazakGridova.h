@@ -2,13 +2,16 @@
 
 // Walks the editable grids of a window with the values a grid refuses: each
 // editable cell of the first row gets an empty text, a wrong word, a text too
-// long for any field, a negative amount and a million millions, committed by
+// long for any field, a negative amount, a whole number beyond what a
+// SMALLINT column holds and a million millions, committed by
 // Enter or by Tab, and the message that refuses it is answered by Enter, Tab
 // or Esc. The cell must keep what it held whenever the message says so; the
 // program must not fall. A number cell (one the grid aligns right) takes no
 // empty value (an hours cell may take it as 0) and no million millions: it
 // and the database keep what they held, and the refusal is in words, never
-// an error number.
+// an error number, whether Enter or Tab commits it. A cell that takes the
+// whole number beyond a SMALLINT says nothing: the database holds it too,
+// and no refusal is in the database's words.
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -71,6 +74,7 @@ class ObilazakGridova {
   static constexpr Qt::Key kOdgovori[] = {Qt::Key_Return, Qt::Key_Tab, Qt::Key_Escape};
   static constexpr const char* kNegativan = "-5";
   static constexpr const char* kHiljaduMilijardi = "1000000000000";
+  static constexpr const char* kVanMalogCelog = "40000";
 
   // A cell the grid aligns right holds a number (a yes/no one shows words).
   static bool brojcana(const QModelIndex& celija) {
@@ -91,8 +95,12 @@ class ObilazakGridova {
       if (grid.isColumnHidden(kolona) || grid.model()->rowCount() == 0) continue;
       if (!(grid.model()->flags(grid.model()->index(0, kolona)) & Qt::ItemIsEditable)) continue;
       m_obidjeni.insert(QString::fromLatin1(prozor.metaObject()->className()) + QLatin1Char('/') + grid.objectName());
-      const QString vrednosti[] = {QString(), QStringLiteral("pogresno"), QString(300, QLatin1Char('9')),
-                                   QString::fromLatin1(kNegativan), QString::fromLatin1(kHiljaduMilijardi)};
+      const QString vrednosti[] = {QString(),
+                                   QStringLiteral("pogresno"),
+                                   QString(300, QLatin1Char('9')),
+                                   QString::fromLatin1(kNegativan),
+                                   QString::fromLatin1(kVanMalogCelog),
+                                   QString::fromLatin1(kHiljaduMilijardi)};
       for (int i = 0; i < static_cast<int>(std::size(vrednosti)); ++i)
         for (int j = 0; j < 2; ++j) {
           // Every answer meets every value; the empty value committed by
@@ -127,9 +135,9 @@ class ObilazakGridova {
     grid.setFocus();
     grid.setCurrentIndex(model.index(0, kolona));
     const QVariant staro = model.index(0, kolona).data(Qt::DisplayRole);
-    const bool broj =
-        brojcana(model.index(0, kolona)) &&
-        (vrednost.isEmpty() || vrednost == QLatin1String(kNegativan) || vrednost == QLatin1String(kHiljaduMilijardi));
+    const bool broj = brojcana(model.index(0, kolona)) &&
+                      (vrednost.isEmpty() || vrednost == QLatin1String(kNegativan) ||
+                       vrednost == QLatin1String(kVanMalogCelog) || vrednost == QLatin1String(kHiljaduMilijardi));
     const QString bazaPre = broj ? stanjeBaze() : QString();
     grid.edit(model.index(0, kolona));
     QPointer<QWidget> editor = QApplication::focusWidget();
@@ -183,13 +191,18 @@ class ObilazakGridova {
       return v.toString().trimmed().isEmpty() || (m && m->isZero());
     };
     EXPECT_FALSE(poruke.contains(QStringLiteral("Greska br"))) << poruke.toStdString();
+    // A column the line calculation works out takes these and works its own
+    // value out again, without a word.
+    const bool izracunava = vrednost == QLatin1String(kNegativan) || vrednost == QLatin1String(kVanMalogCelog);
     const bool negativan = vrednost == QLatin1String(kNegativan);
+    EXPECT_FALSE(poruke.contains(QStringLiteral("smallint"), Qt::CaseInsensitive)) << poruke.toStdString();
     if (posle == staro) {
       EXPECT_EQ(stanjeBaze(), bazaPre) << "the cell kept its value, the database did not: " << poruke.toStdString();
-      // Enter commits the cell as it stands; a refusal is told in words.
-      if (potvrda == Qt::Key_Return && poruke.isEmpty())
-        EXPECT_TRUE(negativan || (vrednost.isEmpty() && nula(staro)))
-            << "\"" << vrednost.toStdString() << "\" refused without a word";
+      // Enter and Tab commit the cell as it stands; a refusal is told in words.
+      if (poruke.isEmpty()) {
+        EXPECT_TRUE(izracunava || (vrednost.isEmpty() && nula(staro)))
+            << "\"" << vrednost.toStdString() << "\" refused without a word by key " << potvrda;
+      }
       return;
     }
     if (vrednost.isEmpty())
@@ -198,6 +211,8 @@ class ObilazakGridova {
     else if (negativan)
       EXPECT_EQ(FormatPrograma::procitajIznos(posle.toString()), Money::fromUnits(-5))
           << posle.toString().toStdString();
+    else if (vrednost == QLatin1String(kVanMalogCelog))
+      EXPECT_TRUE(poruke.isEmpty()) << "taken, yet: " << poruke.toStdString();
     else
       ADD_FAILURE() << "a million millions was taken: " << posle.toString().toStdString();
   }

@@ -175,25 +175,19 @@ TEST_P(ObrasciMeseca, OPD1ZbirnoAndTheIOPPDPrintHoldTheWholeMonth) {
 
     // "Stampa" to the screen: the summary first, closed, then the rows.
     QList<QPointer<frmIzvestaji>> izvestaji;
-    w.noviIzvestaj = [&izvestaji] {
+    w.noviIzvestaj = [&] {
       frmIzvestaji* r = frmIzvestaji::novi();
       r->Ekran(true);
+      // The summary comes first, modal, and is closed once its pages are built.
+      if (izvestaji.isEmpty())
+        kadSeIzgradiModalno(r, [&](frmIzvestaji& s) {
+          EXPECT_TRUE(s.snimiPdf(pdf0, PdfOpcije{}, greska)) << greska.toStdString();
+          s.close();
+        });
       izvestaji << r;
       return r;
     };
-    QTimer cekanje;
-    int pokusaja = 0;
-    QObject::connect(&cekanje, &QTimer::timeout, [&] {
-      auto* r = qobject_cast<frmIzvestaji*>(QApplication::activeModalWidget());
-      if ((r == nullptr || r->radi()) && ++pokusaja < 400) return;
-      cekanje.stop();
-      ASSERT_NE(r, nullptr) << "the summary is not shown";
-      EXPECT_TRUE(r->snimiPdf(pdf0, PdfOpcije{}, greska)) << greska.toStdString();
-      r->close();
-    });
-    cekanje.start(50);
     QTest::mouseClick(w.dugme(u"cmdStampa0"_s), Qt::LeftButton);
-    cekanje.stop();
     ASSERT_EQ(izvestaji.size(), 2);
     ASSERT_TRUE(izvestaji[1]);
     EXPECT_TRUE(izvestaji[1]->snimiPdf(pdf, PdfOpcije{}, greska)) << greska.toStdString();

@@ -39,9 +39,25 @@ TEST(UnosBroja, EachKindTakesWhatAPayrollHoldsAndRefusesTheRest) {
       {"  ", VrstaBroja::Iznos, Ishod::Prazan, nullptr},
       {"", VrstaBroja::Stopa, Ishod::Prazan, nullptr},
       {"", VrstaBroja::Sati, Ishod::Nula, "0"},
+      {"32767", VrstaBroja::MaliCeoBroj, Ishod::Upisan, "32767"},
+      {"32768", VrstaBroja::MaliCeoBroj, Ishod::VanOpsega, nullptr},
+      {"40000", VrstaBroja::MaliCeoBroj, Ishod::VanOpsega, nullptr},
+      {"-32768", VrstaBroja::MaliCeoBroj, Ishod::Upisan, "-32768"},
+      {"-32769", VrstaBroja::MaliCeoBroj, Ishod::VanOpsega, nullptr},
+      {"2,5", VrstaBroja::MaliCeoBroj, Ishod::VanOpsega, nullptr},
+      {"40000", VrstaBroja::CeoBroj, Ishod::Upisan, "40000"},
+      {"99999999", VrstaBroja::CeoBroj, Ishod::Upisan, "99999999"},
+      {"2147483648", VrstaBroja::CeoBroj, Ishod::VanOpsega, nullptr},
+      {"1000000000000", VrstaBroja::CeoBroj, Ishod::VanOpsega, nullptr},
+      {"", VrstaBroja::MaliCeoBroj, Ishod::Prazan, nullptr},
   };
   for (const Slucaj& s : slucajevi) {
     SCOPED_TRACE(std::string(s.tekst) + " as kind " + std::to_string(static_cast<int>(s.vrsta)));
+    // A whole number out of its column's range says the range, before the database could refuse it.
+    if (s.vrsta == VrstaBroja::MaliCeoBroj && s.ishod == Ishod::VanOpsega) {
+      EXPECT_TRUE(ProcitajUnetBroj(QString::fromLatin1(s.tekst), s.vrsta, QStringLiteral("Fond"))
+                      .poruka.contains(QStringLiteral("od -32.768 do 32.767")));
+    }
     const UnetBroj u = ProcitajUnetBroj(QString::fromLatin1(s.tekst), s.vrsta, QStringLiteral("Iznos"), m("8"));
     EXPECT_EQ(u.ishod, s.ishod);
     ASSERT_EQ(u.prihvacen(), s.vrednost != nullptr);

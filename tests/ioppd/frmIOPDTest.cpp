@@ -498,28 +498,22 @@ TEST_P(frmIOPDTest, PrintHoldsTheMonthsPaymentsAsTheFileForSendingDoes) {
   ASSERT_EQ(detalji.size(), 3);
   ASSERT_EQ(zbir.size(), 9);
 
+  const QString pdf0 = folder.filePath(QStringLiteral("ioppd0.pdf")),
+                pdf = folder.filePath(QStringLiteral("ioppd.pdf"));
   QList<QPointer<frmIzvestaji>> izvestaji;
   w->noviIzvestaj = [&] {
     frmIzvestaji* r = frmIzvestaji::novi();
     r->Ekran(true);
+    // The summary comes first, modal, and must be closed before the rows
+    // come; it is shown while its pages are built, so it is closed once they are.
+    if (izvestaji.isEmpty())
+      kadSeIzgradiModalno(r, [&](frmIzvestaji& s) {
+        EXPECT_TRUE(s.snimiPdf(pdf0, PdfOpcije{}, greska)) << greska.toStdString();
+        s.close();
+      });
     izvestaji << r;
     return r;
   };
-  const QString pdf0 = folder.filePath(QStringLiteral("ioppd0.pdf")),
-                pdf = folder.filePath(QStringLiteral("ioppd.pdf"));
-  // The summary comes first, modal, and must be closed before the rows come;
-  // it is shown while its pages are built, so the test waits for the build.
-  QTimer cekanje;
-  int pokusaja = 0;
-  QObject::connect(&cekanje, &QTimer::timeout, [&] {
-    auto* r = qobject_cast<frmIzvestaji*>(QApplication::activeModalWidget());
-    if ((r == nullptr || r->radi()) && ++pokusaja < 400) return;
-    cekanje.stop();
-    ASSERT_NE(r, nullptr) << "the summary is not shown";
-    EXPECT_TRUE(r->snimiPdf(pdf0, PdfOpcije{}, greska)) << greska.toStdString();
-    r->close();
-  });
-  cekanje.start(50);
   QTest::mouseClick(w->dugme(QStringLiteral("cmdStampa0")), Qt::LeftButton);
   ASSERT_EQ(izvestaji.size(), 2);
   ASSERT_TRUE(izvestaji[1]);

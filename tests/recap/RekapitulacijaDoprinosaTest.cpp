@@ -92,7 +92,6 @@ TEST_P(RekapitulacijaIzLinija, EveryGroupGetsItsAmountsAndRekapItsRows) {
   const UkupnoRekapitulacije ocekivani{iznos("82.50"), Money(),        iznos("7.50"),
                                        iznos("2.60"),  iznos("16.90"), iznos("7.66")};
   EXPECT_EQ(r.ukupno, ocekivani);
-  EXPECT_EQ(TrenutnoUkupnoRekapitulacije(), ocekivani);
 }
 
 TEST_P(RekapitulacijaIzLinija, MonthModeTakesEveryRunOfThePayOutMonthAndSkipsStatusZeroOnlyBesideOthers) {
@@ -147,7 +146,6 @@ TEST_P(RekapitulacijaIzLinija, AFailureLeavesEverythingAsItWasAndIsReported) {
   zaglavlje(1, "2010", "05");
   linije(1, {{"0001", 1, "1000", "700", "105", "90"}});
   izvrsi(QStringLiteral("UPDATE Doprinosi SET Iznos = 55, Obracunato = 7 WHERE Opstina = '003' AND Doprinos = '101'"));
-  gUkupnoPIO1 = iznos("12");
   izvrsi(QStringLiteral("DROP TABLE Rekap"));
 
   const RezultatRekapitulacije r = RekapitulacijaDoprinosa(kontekst());
@@ -156,8 +154,7 @@ TEST_P(RekapitulacijaIzLinija, AFailureLeavesEverythingAsItWasAndIsReported) {
   const auto red101 =
       db().scalar(QStringLiteral("SELECT Iznos FROM Doprinosi WHERE Opstina = '003' AND Doprinos = '101'"));
   EXPECT_EQ(Money::fromVariant(*red101), iznos("55")) << "the payment orders never see a half-done recapitulation";
-  EXPECT_EQ(gUkupnoPIO1, iznos("12"));
-  EXPECT_EQ(r.ukupno.gUkupnoPIO1, iznos("12"));
+  EXPECT_EQ(r.ukupno, UkupnoRekapitulacije{}) << "a failed recapitulation totals nothing";
 }
 
 ORSEK_ON_EVERY_DATABASE(RekapitulacijaIzLinija);
@@ -221,6 +218,24 @@ TEST_P(RekapitulacijaIzIzvestaja, GivesTheAmountsOfTheRunLines) {
   const QString opstina = QStringLiteral("003");
   EXPECT_EQ(rekap().find(opstina)->second, rekapIzLinija.find(opstina)->second);
   EXPECT_EQ(rekap().find(opstina)->second, red({"1212.5", "1500", "130", "157.5", "10.50", "16.90", "0"}));
+}
+
+// Each recapitulation totals its own run: a run without lines, recapitulated
+// from its report right after another run was recapitulated from its lines,
+// totals nothing, so that its OPD1 carries no employer amount or levy of the
+// run before.
+TEST_P(RekapitulacijaIzIzvestaja, ARunWithoutLinesTotalsNothingWhateverWasRecapitulatedBefore) {
+  zaglavlje(1, "2021", "03");
+  linije(1, {{"0001", 1, "1000", "805", "105", "90"}, {"0002", 1, "500", "407.5", "52.5", "40"}});
+  const RezultatRekapitulacije prethodna = RekapitulacijaIzObracuna(kontekst());
+  ASSERT_TRUE(prethodna.uspeh) << db().lastErrorText().toStdString();
+  ASSERT_NE(prethodna.ukupno, UkupnoRekapitulacije{}) << "the run before totals something";
+
+  zaglavlje(2, "2021", "04");
+  const RezultatRekapitulacije r = RekapitulacijaDoprinosa(kontekst());
+  ASSERT_TRUE(r.uspeh) << db().lastErrorText().toStdString();
+  EXPECT_EQ(r.izvor, IzvorRekapitulacije::IOPPD);
+  EXPECT_EQ(r.ukupno, UkupnoRekapitulacije{});
 }
 
 // A travel allowance's basis whose group an older version made without the

@@ -49,12 +49,6 @@ struct RedIOPPD {
 
 class RekapitulacijaTest : public PraznaKompanijaTest {
  protected:
-  void SetUp() override {
-    PraznaKompanijaTest::SetUp();
-    gUkupnoPIO1 = gUkupnoZdravstvo1 = gUkupnoNezaposleni1 = gUkupnoFondRada = gUkupnoPrirez = gUkupnoFondInvalidi =
-        Money();
-  }
-
   /// Every write of an IOPPD row leaves the row's employee in PrepisaniIOPPD.
   void beleziPrepiseIOPPD() {
     izvrsi(QStringLiteral("CREATE TABLE PrepisaniIOPPD (Radnik VARCHAR(4))"));

@@ -414,7 +414,8 @@ void frmRadnik1::upisi(const Vezano& v) {
       // An emptied box means 0 (no agreed pay); no pay is agreed below 0 or
       // beyond what a run line can carry.
       const UnetBroj broj =
-          ProcitajUnetBroj(tekst.trimmed().isEmpty() ? QStringLiteral("0") : tekst, vrstaBroja(v.kolona));
+          ProcitajUnetBroj(tekst.trimmed().isEmpty() ? QStringLiteral("0") : tekst,
+                           VrstaBrojaKolone(m_rs->fieldType(m_rs->fieldIndex(v.kolona)), vrstaBroja(v.kolona)));
       if (!broj.prihvacen()) {
         if (broj.ishod != UnetBroj::Ishod::NijeBroj) poruka(broj.poruka);
         v.box->setText(sada);

@@ -363,7 +363,7 @@ void TabelaModel::postaviVrstuBroja(const QString& polje, VrstaBroja vrsta) {
 }
 
 VrstaBroja TabelaModel::vrstaBroja(int kolona) const {
-  return m_vrsteBrojeva.value(polje(kolona).toLower(), VrstaBroja::Broj);
+  return VrstaBrojaKolone(tipPolja(kolona), m_vrsteBrojeva.value(polje(kolona).toLower(), VrstaBroja::Broj));
 }
 
 QVariant TabelaModel::data(const QModelIndex& index, int role) const {

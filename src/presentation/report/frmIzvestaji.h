@@ -181,6 +181,11 @@ class frmIzvestaji : public QDialog, public IzvorStampe, public PdfIzvor {
  public slots:
   void reject() override;
 
+ signals:
+  /// A build of the pages has ended, whatever its outcome (made, stopped,
+  /// no rows, failed); the window is idle again.
+  void izgradjen();
+
  protected:
   void closeEvent(QCloseEvent* e) override;
   bool eventFilter(QObject* objekat, QEvent* dogadjaj) override;

@@ -147,6 +147,7 @@ IshodIzvestaja frmIzvestaji::gradi() {
   const IshodIzvestaja ishod = m_motor.napravi(ulaz, [this](int strana) { return napredak(strana); });
   m_radi = false;
   m_cmdPrint->setEnabled(true);
+  emit izgradjen();
   // A stop has turned the caption to "Izlaz" already.
   if (ishod != IshodIzvestaja::Prekinut) m_cmdStop->setText(QStringLiteral("&Izlaz"));
   switch (ishod) {

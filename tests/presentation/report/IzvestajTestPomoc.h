@@ -15,8 +15,11 @@
 #include "support/ModalWindow.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
 
 #include <QDate>
 #include <QDir>
@@ -27,9 +30,41 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace orsek::test {
+
+namespace detail {
+
+/// One look for `izvestaj` as the modal window in its own event loop, and
+/// another at the loop's next turn until it is: by events, never by time.
+inline void kadJeModalan(QPointer<frmIzvestaji> izvestaj, std::function<void(frmIzvestaji&)> uradi, int nivo,
+                         const ::testing::TestInfo* test) {
+  QTimer::singleShot(0, [izvestaj, uradi = std::move(uradi), nivo, test]() mutable {
+    if (::testing::UnitTest::GetInstance()->current_test_info() != test || !izvestaj) return;
+    if (QApplication::activeModalWidget() != izvestaj || QThread::currentThread()->loopLevel() <= nivo) {
+      kadJeModalan(izvestaj, std::move(uradi), nivo, test);
+      return;
+    }
+    uradi(*izvestaj);
+  });
+}
+
+}  // namespace detail
+
+/// Runs `uradi` on the report window `izvestaj` once its pages are built and
+/// it waits, modal, for the user: the wait ends on the window's own signal
+/// and the event loop's turns, however long the build takes.
+inline void kadSeIzgradiModalno(frmIzvestaji* izvestaj, std::function<void(frmIzvestaji&)> uradi) {
+  const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+  QObject::connect(
+      izvestaj, &frmIzvestaji::izgradjen, izvestaj,
+      [izvestaj, uradi = std::move(uradi), test] {
+        detail::kadJeModalan(izvestaj, uradi, QThread::currentThread()->loopLevel(), test);
+      },
+      Qt::SingleShotConnection);
+}
 
 /// The text of a PDF file (pdftotext, with the page layout kept); pages are
 /// separated by form feeds. Fails the test when the tool is missing.
