@@ -32,6 +32,7 @@
 #include "support/BezPitanja.h"
 #include "support/DatabaseTest.h"
 #include "support/Knjigovodstvo.h"
+#include "support/ObavestenjaKaoPitanja.h"
 
 #include <QAction>
 #include <QApplication>
@@ -63,9 +64,9 @@ struct PitanjeProzora {
 /// when it is empty); records them all, and the failures handed over. A question or message that
 /// comes while the watched connection holds a transaction fails the test:
 /// the user may walk away from it while another workstation waits.
-class SkriptaProzora : public PitanjaGlavnogProzora {
+class SkriptaProzora : public test::ObavestenjaKaoPitanja {
  public:
-  using PitanjaGlavnogProzora::pitaj;
+  using test::ObavestenjaKaoPitanja::pitaj;
   int pitaj(const QString& tekst, int stil, const QString& naslov, const QString&) override {
     const Connection* k = m_pazi ? m_pazi() : nullptr;
     if (k != nullptr && k->transactionDepth() > 0)

@@ -8,6 +8,7 @@
 #include "GlavniProzorTestPomoc.h"
 #include "GlobaliPokretanja.h"
 #include "RedProzora.h"
+#include "SkriptaPokretanja.h"
 #include "app/Pokretanje.h"
 #include "app/frmMain.h"
 #include "database/prozori/frmSQLServersLogin.h"
@@ -42,18 +43,13 @@ namespace {
 
 const QString kLozinka = QStringLiteral("Ra:d\\nik1");
 
-class SkriptaPrijave : public PitanjaKorisniku {
- public:
-  std::optional<Credentials> askLogin(const QString&) override { return Credentials{kIme, kLozinkaPrograma}; }
-  std::optional<Credentials> askFirstAdministrator(const QString&) override {
-    return Credentials{kIme, kLozinkaPrograma};
-  }
-
- private:
-  const QString kIme = QStringLiteral("Ana");
-  const QString kLozinkaPrograma = QStringLiteral("Lozinka1");
-};
-
+// Start-up's answers with the login answered as Ana, the first
+// administrator too, and the main window's questions going to `poruke`.
+std::unique_ptr<test::SkriptaPokretanja> skriptaPrijave(PitanjaKorisniku& poruke) {
+  auto skripta = std::make_unique<test::SkriptaPokretanja>(&poruke);
+  skripta->prijava = skripta->administrator = Credentials{QStringLiteral("Ana"), QStringLiteral("Lozinka1")};
+  return skripta;
+}
 // A role of its own with a password and an empty database it owns, on the
 // cluster that asks for passwords; both dropped at the end.
 class KancelarijaSaLozinkom : public ::testing::Test {
@@ -119,21 +115,17 @@ class KancelarijaSaLozinkom : public ::testing::Test {
   // Start-up with the login window met as `korak` says; whether it reached
   // the main window. The local chooser must never be asked.
   bool pokreni(std::function<void(frmSQLServersLogin&)> korak) {
+    const auto skripta = skriptaPrijave(m_poruke);
     ProzoriPokretanja prozori;
     prozori.splash = false;
-    prozori.prijava = std::make_shared<SkriptaPrijave>();
+    prozori.pitanja = skripta.get();
     prozori.podaciOFirmi = [] {};
-    prozori.pitanjaGlavnogProzora = &m_poruke;
-    prozori.izborBaze = [this] {
-      ++m_izbori;
-      return false;
-    };
     test::RedProzora red;
     red.zatim<frmSQLServersLogin>(std::move(korak));
     red.pokreni();
     const bool otvoren = Pokreni(prozori);
     EXPECT_TRUE(red.prosli()) << "the server login opened";
-    EXPECT_EQ(m_izbori, 0) << "no local chooser";
+    EXPECT_EQ(skripta->izbori, 0) << "no local chooser";
     return otvoren;
   }
 
@@ -152,7 +144,6 @@ class KancelarijaSaLozinkom : public ::testing::Test {
     test::vratiGlobalePokretanja();
     ZaboraviLozinke();
     test::clearRecordedMessages();
-    m_izbori = 0;
     m_kuca.reset();
     qputenv("ORSEK_HOME", m_staraKuca);
     if (m_staraPgpass.isEmpty())
@@ -169,7 +160,6 @@ class KancelarijaSaLozinkom : public ::testing::Test {
   QByteArray m_staraKuca;
   QByteArray m_staraPgpass;
   test::SkriptaProzora m_poruke;
-  int m_izbori = 0;
 };
 
 struct Slucaj {
@@ -246,11 +236,11 @@ TEST_F(KancelarijaSaLozinkom, AWrongDatabaseEndsOnCancelAndIsReplacedOnlyByTheUs
   EXPECT_EQ(LokalIni(QStringLiteral("GET"), QStringLiteral("OrsekBaza"), QStringLiteral("ImeBazePlata")), m_druga);
   // The next start opens the database chosen, with no window.
   test::vratiGlobalePokretanja();
+  const auto skripta = skriptaPrijave(m_poruke);
   ProzoriPokretanja prozori;
   prozori.splash = false;
-  prozori.prijava = std::make_shared<SkriptaPrijave>();
+  prozori.pitanja = skripta.get();
   prozori.podaciOFirmi = [] {};
-  prozori.pitanjaGlavnogProzora = &m_poruke;
   ASSERT_TRUE(Pokreni(prozori));
   EXPECT_EQ(gImeBaze, m_druga);
   EXPECT_EQ(ConnectionString(gKonekcija->connectionString()).catalog(), m_druga);
