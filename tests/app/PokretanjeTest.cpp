@@ -25,6 +25,7 @@
 #include "foundation/PitanjaKorisniku.h"
 #include "foundation/PopravkaFajla.h"
 #include "foundation/Poruka.h"
+#include "foundation/RadnaBaza.h"
 #include "foundation/Security.h"
 #include "foundation/Settings.h"
 #include "foundation/SqliteVeza.h"
@@ -39,6 +40,7 @@
 #include "support/kompanija/PraznaKompanija.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
@@ -266,6 +268,39 @@ TEST(PokretanjeNeispravneBaze, GoesToTheChooserAndKeepsNothing) {
     EXPECT_EQ(LokalIni(QStringLiteral("GET"), kSekcija, QStringLiteral("ImeBazePlata")), QStringLiteral("firma.db"));
     OslobodiGlobalno();
   }
+}
+
+// The program's windows put in place as start-up puts them, its database
+// chooser among them, do not stand before the answers a caller hands in: the
+// working database's opener opens the file those answers choose, and no
+// window is shown.
+TEST(OtvaranjeRadneBaze, TheCallersAnswersChooseTheFileWhereTheProgramsWindowsArePutInPlace) {
+  Kuca kuca;
+  const QString podaci = QDir(kuca.putanja()).filePath(QStringLiteral("podaci"));
+  const QString baza = napraviFajlKompanije(podaci, QStringLiteral("firma.db"));
+  ASSERT_FALSE(::testing::Test::HasFailure());
+  PocetneVrednosti();
+  PoveziProzore();
+  gPutBaze = podaci;
+  LokalIni(QStringLiteral("WRITE"), SekcijaKorisnika() + QStringLiteral("Baza"), QStringLiteral("ImeBaze"),
+           QDir(podaci).filePath(QStringLiteral("nema.db")));
+  test::SkriptaPitanja pitanja({}, {baza});
+  // A window shown instead of the answers fails the test and is closed.
+  QTimer strazar;
+  strazar.setSingleShot(true);
+  QObject::connect(&strazar, &QTimer::timeout, [] {
+    if (QWidget* w = QApplication::activeModalWidget()) {
+      ADD_FAILURE() << "a window was shown: " << w->windowTitle().toStdString();
+      w->close();
+    }
+  });
+  strazar.start(0);
+  bool restart = false;
+  EXPECT_TRUE(OpenDatabaseVRK(false, restart, pitanja));
+  EXPECT_EQ(gImeBaze, baza);
+  EXPECT_TRUE(gKonekcija && gKonekcija->isOpen());
+  EXPECT_TRUE(pitanja.tekstovi().isEmpty()) << pitanja.tekstovi().join(u'|').toStdString();
+  OslobodiGlobalno();
 }
 
 // ---------------------------------------------------------------------------

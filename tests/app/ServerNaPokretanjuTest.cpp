@@ -23,6 +23,7 @@
 #include "support/PostgresCluster.h"
 #include "support/TestEnvironment.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -33,6 +34,7 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -244,6 +246,54 @@ TEST_F(KancelarijaSaLozinkom, AWrongDatabaseEndsOnCancelAndIsReplacedOnlyByTheUs
   ASSERT_TRUE(Pokreni(prozori));
   EXPECT_EQ(gImeBaze, m_druga);
   EXPECT_EQ(ConnectionString(gKonekcija->connectionString()).catalog(), m_druga);
+}
+
+// The server login is asked of the answers start-up is handed, with the
+// server, database and user of the settings and why: a script that names the
+// right database there, with no window shown, opens it, and the workstation
+// keeps it.
+TEST_F(KancelarijaSaLozinkom, TheServerLoginIsAskedOfTheAnswersHandedIn) {
+  struct Prijava : test::SkriptaPokretanja {
+    using SkriptaPokretanja::SkriptaPokretanja;
+    PrijavaNaServer prijaviNaServer(const QString& server, const QString& baza, const QString& korisnik,
+                                    const QString& razlog) override {
+      pitano << server + u'|' + baza + u'|' + korisnik;
+      razlozi << razlog;
+      return odgovor;
+    }
+    QStringList pitano;
+    QStringList razlozi;
+    PrijavaNaServer odgovor;
+  };
+  novaRadnaStanica(QStringLiteral("nema_te_baze"), linijaPgpass(kLozinka));
+  Prijava skripta(&m_poruke);
+  skripta.prijava = skripta.administrator = Credentials{QStringLiteral("Ana"), QStringLiteral("Lozinka1")};
+  skripta.odgovor = {true, server(), m_druga, m_uloga,
+                     QStringLiteral("Provider=PostgreSQL;Data Source=%1;User ID=%2;Initial Catalog=%3")
+                         .arg(server(), m_uloga, m_druga)};
+  ProzoriPokretanja prozori;
+  prozori.splash = false;
+  prozori.pitanja = &skripta;
+  prozori.podaciOFirmi = [] {};
+  // A window shown instead of the answers fails the test and is closed.
+  QTimer strazar;
+  strazar.setSingleShot(true);
+  QObject::connect(&strazar, &QTimer::timeout, [] {
+    if (QWidget* w = QApplication::activeModalWidget()) {
+      ADD_FAILURE() << "a window was shown: " << w->windowTitle().toStdString();
+      w->close();
+    }
+  });
+  strazar.start(0);
+  ASSERT_TRUE(Pokreni(prozori)) << skripta.razlozi.join(u'|').toStdString();
+  EXPECT_EQ(skripta.pitano, QStringList{server() + QStringLiteral("|nema_te_baze|") + m_uloga});
+  ASSERT_EQ(skripta.razlozi.size(), 1);
+  EXPECT_TRUE(skripta.razlozi[0].contains(QStringLiteral("Baza nema_te_baze na serveru ") + server()))
+      << skripta.razlozi[0].toStdString();
+  EXPECT_EQ(skripta.izbori, 0) << "no local chooser";
+  EXPECT_EQ(gImeBaze, m_druga);
+  EXPECT_EQ(ConnectionString(gKonekcija->connectionString()).catalog(), m_druga);
+  EXPECT_EQ(LokalIni(QStringLiteral("GET"), QStringLiteral("OrsekBaza"), QStringLiteral("ImeBazePlata")), m_druga);
 }
 
 }  // namespace
