@@ -19,6 +19,7 @@
 #include "calculation/Stope.h"
 #include "calculation/StopePoGodinama.h"
 #include "database/PraznaBaza.h"
+#include "database/prozori/OtvoriBazuPlata.h"
 #include "foundation/ConnectionString.h"
 #include "foundation/ErrorReport.h"
 #include "foundation/Globals.h"
@@ -83,6 +84,11 @@ class SkriptaProzora : public test::ObavestenjaKaoPitanja {
     const int odgovor = m_odgovori.front();
     m_odgovori.pop_front();
     return odgovor;
+  }
+  /// The database chooser and its file dialog are the program's own
+  /// windows, which the tests drive.
+  std::optional<IzabranaBaza> izaberiBazuPlata(const QString& folder, bool imenovana) override {
+    return IzborBazePlata(folder, imenovana, PorukomPrograma());
   }
   /// A failure handed to the window's answers is kept, and shown as the
   /// program's message box shows it, so that the test's recorded messages
