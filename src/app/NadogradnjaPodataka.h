@@ -13,7 +13,6 @@
 namespace orsek {
 
 class Connection;
-class PitanjaGlavnogProzora;
 class PitanjaKorisniku;
 struct Podesavanja;
 
@@ -24,7 +23,7 @@ struct KontekstNadogradnje {
   const Podesavanja& podesavanja;
   /// Asks whether the employer health rate of 4.3 % becomes 2.3 %, and is
   /// handed the failure of an upgrade step under the step's name.
-  PitanjaGlavnogProzora& pitanja;
+  PitanjaKorisniku& pitanja;
   /// Gives a payment basis its contribution rows (group "2" + basis); called
   /// after basis 97 has been added. Empty: the basis is added without them.
   std::function<bool(Connection&, int osnov, PitanjaKorisniku&)> doprinosiZaOsnovIsplate;

@@ -12,7 +12,7 @@
 namespace orsek {
 
 class Connection;
-class PitanjaGlavnogProzora;
+class PitanjaKorisniku;
 struct KontekstObracuna;
 struct Podesavanja;
 class StopePoGodinama;
@@ -25,7 +25,7 @@ struct OkruzenjeObracuna {
   StopePoGodinama& stope;
   /// The current run, published on every move to a run header.
   TekuciObracun& tekuci;
-  PitanjaGlavnogProzora& pitanja;
+  PitanjaKorisniku& pitanja;
 
   /// The rate set of the year of run `obracun` (StopePoGodinama::zaObracun):
   /// `nepotpune` when its load did not complete, which the load has told.

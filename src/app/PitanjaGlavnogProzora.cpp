@@ -5,27 +5,6 @@
 
 namespace orsek {
 
-void PitanjaGlavnogProzora::obavesti(MessageIcon ikona, const QString& naslov, const QString& tekst) {
-  int stil = vbOKOnly;
-  switch (ikona) {
-    case MessageIcon::Critical:
-      stil += vbCritical;
-      break;
-    case MessageIcon::Question:
-      stil += vbQuestion;
-      break;
-    case MessageIcon::Exclamation:
-      stil += vbExclamation;
-      break;
-    case MessageIcon::Information:
-      stil += vbInformation;
-      break;
-    case MessageIcon::None:
-      break;
-  }
-  pitaj(tekst, stil, naslov, QString());
-}
-
 PitanjaKorisniku& ProsledjenaPitanja::dalje() const {
   return PitanjaIliPorukom(cilj);
 }
@@ -39,7 +18,7 @@ void ProsledjenaPitanja::obavesti(MessageIcon ikona, const QString& naslov, cons
   if (cilj != nullptr)
     cilj->obavesti(ikona, naslov, tekst);
   else
-    PitanjaGlavnogProzora::obavesti(ikona, naslov, tekst);
+    PorukomPrograma().pitaj(tekst, StilObavestenja(ikona), naslov, QString());
 }
 
 std::optional<QString> ProsledjenaPitanja::izaberiFajl(const QString& naslov, const QString& folder,
@@ -67,6 +46,15 @@ std::optional<Credentials> ProsledjenaPitanja::askLogin(const QString& title) {
 
 std::optional<Credentials> ProsledjenaPitanja::askFirstAdministrator(const QString& title) {
   return dalje().askFirstAdministrator(title);
+}
+
+std::optional<IzabranaBaza> ProsledjenaPitanja::izaberiBazuPlata(const QString& folder, bool imenovana) {
+  return dalje().izaberiBazuPlata(folder, imenovana);
+}
+
+PrijavaNaServer ProsledjenaPitanja::prijaviNaServer(const QString& server, const QString& baza, const QString& korisnik,
+                                                    const QString& razlog) {
+  return dalje().prijaviNaServer(server, baza, korisnik, razlog);
 }
 
 }  // namespace orsek

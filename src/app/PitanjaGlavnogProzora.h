@@ -2,8 +2,9 @@
 
 // Where the main window's data asks the user something or tells him something
 // (the upgrade question of the data opening, the crisis-tax change, the sums
-// of a long table, data errors of the lines grid). The window answers with
-// the program's own message box; tests answer with a script.
+// of a long table, data errors of the lines grid), and where start-up asks
+// before it. The window answers with the program's own message box; tests
+// hand in a script.
 
 #include "foundation/PitanjaKorisniku.h"
 
@@ -11,26 +12,14 @@
 
 namespace orsek {
 
-class PitanjaGlavnogProzora : public PitanjaKorisniku {
- public:
-  /// Shows `tekst` with the style of the message box (a sum of the vb...
-  /// constants of Poruka.h), the title (the program's title when empty) and
-  /// the button captions separated by ';' (standard ones when empty); returns
-  /// the result code of the button pressed.
-  int pitaj(const QString& tekst, int stil, const QString& naslov, const QString& natpisi) override = 0;
-  /// A notice is an OK box with its icon.
-  void obavesti(MessageIcon ikona, const QString& naslov, const QString& tekst) override;
-  /// The same under the program's title with the standard buttons.
-  int pitaj(const QString& tekst, int stil) { return pitaj(tekst, stil, QString(), QString()); }
-};
-
 /// The main window's answers: those put in their place (`cilj`, where tests
-/// answer), else the program's own message box (`PorukomPrograma`), which
-/// also shows a handed failure as the error report does.
-class ProsledjenaPitanja : public PitanjaGlavnogProzora {
+/// answer), else the program's own (`PorukomPrograma`), where a notice is the
+/// window's OK box with its icon and a handed failure is shown as the error
+/// report does.
+class ProsledjenaPitanja : public PitanjaKorisniku {
  public:
-  using PitanjaGlavnogProzora::pitaj;
-  explicit ProsledjenaPitanja(PitanjaGlavnogProzora* cilj = nullptr) : cilj(cilj) {}
+  using PitanjaKorisniku::pitaj;
+  explicit ProsledjenaPitanja(PitanjaKorisniku* cilj = nullptr) : cilj(cilj) {}
   int pitaj(const QString& tekst, int stil, const QString& naslov, const QString& natpisi) override;
   void obavesti(MessageIcon ikona, const QString& naslov, const QString& tekst) override;
   std::optional<QString> izaberiFajl(const QString& naslov, const QString& folder, const QString& filter) override;
@@ -39,9 +28,12 @@ class ProsledjenaPitanja : public PitanjaGlavnogProzora {
   IshodIzboraKnjige izaberiKnjigu(const QString& sqlStr, const QVariantList& parametri, const QString& strKnj) override;
   std::optional<Credentials> askLogin(const QString& title) override;
   std::optional<Credentials> askFirstAdministrator(const QString& title) override;
+  std::optional<IzabranaBaza> izaberiBazuPlata(const QString& folder, bool imenovana) override;
+  PrijavaNaServer prijaviNaServer(const QString& server, const QString& baza, const QString& korisnik,
+                                  const QString& razlog) override;
 
-  /// The answers put in place of the message box; null: the message box.
-  PitanjaGlavnogProzora* cilj = nullptr;
+  /// The answers put in place of the program's own; null: the program's own.
+  PitanjaKorisniku* cilj = nullptr;
 
  private:
   PitanjaKorisniku& dalje() const;

@@ -489,7 +489,7 @@ QString PodaciObracuna::pomeriIsplatu(const QDate& bioDatum, const QDate& datum)
 
 bool PodaciObracuna::PromeniKrizniPorez() {
   if (m_okruzenje.tekuci.gTekucaGodina >= QLatin1String("2022") || m_konekcija == nullptr) return true;
-  PitanjaGlavnogProzora& pitanja = m_okruzenje.pitanja;
+  PitanjaKorisniku& pitanja = m_okruzenje.pitanja;
   if (pitanja.pitaj(QStringLiteral("Promena kriznog porezna na 0 %"), vbYesNoCancel, QStringLiteral("Podešavanja"),
                     QStringLiteral("Da;Ne")) != vbYes)
     return true;

@@ -1,5 +1,6 @@
 #include "app/Pokretanje.h"
 
+#include "app/PitanjaGlavnogProzora.h"
 #include "app/PopravkaNaPokretanju.h"
 #include "app/frmMain.h"
 #include "app/frmSplash.h"
@@ -13,7 +14,6 @@
 #include "database/prozori/OtvoriBazuPlata.h"
 #include "database/prozori/frmFirma.h"
 #include "database/prozori/frmOtvoriPl.h"
-#include "database/prozori/frmSQLServersLogin.h"
 #include "dialogs/PrevodDijaloga.h"
 #include "dialogs/frmKnj.h"
 #include "foundation/BazaKompanije.h"
@@ -72,11 +72,10 @@ PitanjaKorisniku& pitanjaPokretanja(const ProzoriPokretanja& prozori) {
   return PitanjaIliPorukom(prozori.pitanja);
 }
 
-// The question of a damaged file's repair, by the start-up's own question or its message window.
+// The question of a damaged file's repair.
 int pitajZaPopravku(const ProzoriPokretanja& prozori, const QString& tekst) {
-  return prozori.pitanjePopravke ? prozori.pitanjePopravke(tekst)
-                                 : pitanjaPokretanja(prozori).pitaj(tekst, vbYesNo + vbCritical, programTitle(),
-                                                                    QStringLiteral("Popravi;Druga baza"));
+  return pitanjaPokretanja(prozori).pitaj(tekst, vbYesNo + vbCritical, programTitle(),
+                                          QStringLiteral("Popravi;Druga baza"));
 }
 
 // The stored database, on a new connection that has opened, made the working
@@ -188,9 +187,8 @@ bool otvoriBazuServera(const ProzoriPokretanja& prozori) {
                     nullptr);
       razlog = OpisNeuspehaPrijave(cs.dataSource(), cs.catalog(), cs.user(), nova->lastErrorText());
     }
-    const PrijavaNaServer prijava = prozori.prijavaNaServer
-                                        ? prozori.prijavaNaServer(cs.dataSource(), cs.catalog(), cs.user(), razlog)
-                                        : PrijaviPonovoNaServer(cs.dataSource(), cs.catalog(), cs.user(), razlog);
+    const PrijavaNaServer prijava =
+        pitanjaPokretanja(prozori).prijaviNaServer(cs.dataSource(), cs.catalog(), cs.user(), razlog);
     if (!prijava.ok) return false;
     druga.reset();
     if (!IstaBazaServera(prijava.konekcija, sacuvana)) {
@@ -233,6 +231,42 @@ ProzoriPodesavanja prozoriPodesavanja(const ProzoriPokretanja& prozori) {
   return p;
 }
 
+// Start-up's answers with the splash window put away before a question or a
+// notice is shown.
+class PitanjaIspredSplasha : public ProsledjenaPitanja {
+ public:
+  using ProsledjenaPitanja::pitaj;
+  PitanjaIspredSplasha(PitanjaKorisniku& pitanja, QPointer<frmSplash> splash)
+      : ProsledjenaPitanja(&pitanja), m_splash(std::move(splash)) {}
+  int pitaj(const QString& tekst, int stil, const QString& naslov, const QString& natpisi) override {
+    skloni();
+    return ProsledjenaPitanja::pitaj(tekst, stil, naslov, natpisi);
+  }
+  void obavesti(MessageIcon ikona, const QString& naslov, const QString& tekst) override {
+    skloni();
+    ProsledjenaPitanja::obavesti(ikona, naslov, tekst);
+  }
+  std::optional<QString> izaberiFajl(const QString& naslov, const QString& folder, const QString& filter) override {
+    skloni();
+    return ProsledjenaPitanja::izaberiFajl(naslov, folder, filter);
+  }
+  std::optional<IzabranaBaza> izaberiBazuPlata(const QString& folder, bool imenovana) override {
+    skloni();
+    return ProsledjenaPitanja::izaberiBazuPlata(folder, imenovana);
+  }
+  PrijavaNaServer prijaviNaServer(const QString& server, const QString& baza, const QString& korisnik,
+                                  const QString& razlog) override {
+    skloni();
+    return ProsledjenaPitanja::prijaviNaServer(server, baza, korisnik, razlog);
+  }
+
+ private:
+  void skloni() {
+    if (m_splash) m_splash->hide();
+  }
+  QPointer<frmSplash> m_splash;
+};
+
 bool imaEkrana() {
   if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) return true;
   return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
@@ -261,7 +295,6 @@ void PocetneVrednosti() {
 }
 
 void PoveziProzore(PitanjaKorisniku& pitanja, SusediOdrzavanja susedi) {
-  gProzoriRadneBaze.izborFajlaBaze = [](const QString& folder) { return IzborFajlaBazePlata(folder); };
   gProzoriRadneBaze.prikaziGlavniProzor = [] {
     if (gGlavnaForma == nullptr) return;
     // The window's own compaction opens its data again once the work is done.
@@ -304,7 +337,7 @@ bool OtvoriBazuPokretanja(const ProzoriPokretanja& prozori) {
     return false;
   }
   if (!gImeBaze.isEmpty() && otvoriSacuvanuBazu(prozori)) return true;
-  const bool izabrana = prozori.izborBaze ? prozori.izborBaze() : OtvoriBazuPlata();
+  const bool izabrana = OtvoriBazuPlata({{}, &pitanjaPokretanja(prozori)});
   if (izabrana && gKonekcija && gKonekcija->isOpen()) return true;
   pitanjaPokretanja(prozori).obavesti(MessageIcon::None, programTitle(), kNemaBazeZaPokretanje);
   return false;
@@ -345,7 +378,7 @@ QString PutanjaAuditLoga() {
 bool PripremiBezbednost(const ProzoriPokretanja& prozori) {
   if (!gSecurityUsers) PocetneVrednosti();
   if (gSecurityUsers->ConnectString.isEmpty()) {
-    gSecurityUsers->ConnectString = GetVrkSysConnString(PitanjaIliPorukom(prozori.pitanjaSistemskeBaze));
+    gSecurityUsers->ConnectString = GetVrkSysConnString(pitanjaPokretanja(prozori));
   }
   gSecurityAudit = std::make_unique<SecurityAudit>();
   gSecurityAudit->FileHeader = imeIzvrsnogFajla();
@@ -360,7 +393,7 @@ namespace {
 // One login through the security module; false for any failure.
 bool prijaviSe(const ProzoriPokretanja& prozori) {
   try {
-    return gSecurityUsers && gSecurityUsers->Login(prozori.prijava ? *prozori.prijava : PorukomPrograma());
+    return gSecurityUsers && gSecurityUsers->Login(pitanjaPokretanja(prozori));
   } catch (...) {
     // Whatever went wrong inside the security module, nobody is logged in.
     PrijaviGresku(QStringLiteral("Module1.Main"), kProviderFailure, QStringLiteral("Prijava nije uspela."), true, false,
@@ -459,23 +492,13 @@ bool Pokreni(const ProzoriPokretanja& prozori) {
   PoveziProzore();
   QPointer<frmSplash> splash = prozori.splash ? PrikaziSplash() : nullptr;
   NapraviGlavniProzor();
-  if (prozori.pitanjaGlavnogProzora) gGlavnaForma->postaviPitanja(prozori.pitanjaGlavnogProzora);
+  if (prozori.pitanja != nullptr) gGlavnaForma->postaviPitanja(prozori.pitanja);
 
-  // The chooser and the server login are not to be hidden behind the splash window.
+  // The chooser, the server login and the questions are not to be hidden
+  // behind the splash window.
+  PitanjaIspredSplasha ispredSplasha(pitanja, splash);
   ProzoriPokretanja p = prozori;
-  p.izborBaze = [splash, izbor = prozori.izborBaze] {
-    if (splash) splash->hide();
-    return izbor ? izbor() : OtvoriBazuPlata();
-  };
-  p.pitanjePopravke = [splash, prozori](const QString& tekst) {
-    if (splash) splash->hide();
-    return pitajZaPopravku(prozori, tekst);
-  };
-  p.prijavaNaServer = [splash, prijava = prozori.prijavaNaServer](const QString& server, const QString& baza,
-                                                                  const QString& korisnik, const QString& razlog) {
-    if (splash) splash->hide();
-    return prijava ? prijava(server, baza, korisnik, razlog) : PrijaviPonovoNaServer(server, baza, korisnik, razlog);
-  };
+  p.pitanja = &ispredSplasha;
   if (!OtvoriBazuPokretanja(p)) {
     delete splash;
     return false;

@@ -21,39 +21,21 @@ namespace orsek {
 
 class Connection;
 class PitanjaKorisniku;
-class PitanjaGlavnogProzora;
 class frmSplash;
 
-/// The windows and questions start-up hands over to. Empty members take the
-/// program's own; tests put theirs in.
+/// What start-up hands over to. Empty members take the program's own; tests
+/// put theirs in.
 struct ProzoriPokretanja {
-  /// The database chooser; true when it opened a database. Default: OtvoriBazuPlata.
-  std::function<bool()> izborBaze;
-  /// The server login when the stored server database does not open: the
-  /// server, database and user of the settings and why it failed. Default:
-  /// PrijaviPonovoNaServer.
-  std::function<PrijavaNaServer(const QString& server, const QString& baza, const QString& korisnik,
-                                const QString& razlog)>
-      prijavaNaServer;
-  /// Asks whether a damaged company file is to be repaired, with the
-  /// question's text; vbYes repairs. Default: the program's message window
-  /// with "Popravi" and "Druga baza".
-  std::function<int(const QString& pitanje)> pitanjePopravke;
-  /// How the login asks; null: the login windows.
-  std::shared_ptr<PitanjaKorisniku> prijava;
-  /// The questions about the system database at a first start; none: the
-  /// program's message and input boxes.
-  PitanjaKorisniku* pitanjaSistemskeBaze = nullptr;
+  /// Every question of start-up and of the main window it shows: the
+  /// settings' question, the database chooser, the server login, a damaged
+  /// file's repair, the system database at a first start, the login, what
+  /// start-up tells on the way (a database that is no company's, a repair,
+  /// why start-up ends) and the main window's questions. Null: the program's
+  /// own answers, where the main window's notices are its OK box.
+  PitanjaKorisniku* pitanja = nullptr;
   /// The employer window, opened for a new company ("Naziv firme"); default:
   /// frmFirma, modal.
   std::function<void()> podaciOFirmi;
-  /// Where the main window's data asks its questions; null: the program's
-  /// message box.
-  PitanjaGlavnogProzora* pitanjaGlavnogProzora = nullptr;
-  /// Where the steps of start-up tell the user what happened on the way (a
-  /// database that is no company's, a repair, why start-up ends) and ask the
-  /// settings' question; null: the program's message box.
-  PitanjaKorisniku* pitanja = nullptr;
   /// Whether the splash window is shown while the database opens.
   bool splash = true;
 };
@@ -106,10 +88,11 @@ void NapraviGlavniProzor();
 /// relative file name taken in the data folder) as gKonekcija: an embedded
 /// file directly, any other name as a server database through the
 /// connection prefix of the settings. No name, or a file that does not
-/// open, sends the user to the chooser; a company file that is damaged is
+/// open, sends the user to the chooser (OtvoriBazuPlata, asking through the
+/// start-up's `pitanja`); a company file that is damaged is
 /// first offered its repair, after which the repaired company opens (nothing
 /// is ever written into the damaged file). A server database that does not open
-/// opens the server login instead, which says which database on which server
+/// opens the server login of the start-up's `pitanja` instead, which says which database on which server
 /// failed and why and takes a password, or another database that the
 /// settings then keep; never a local file in its place. False when that
 /// gives no database: the message kNemaBazeZaPokretanje has then been told

@@ -13,7 +13,7 @@
 namespace orsek {
 
 class Connection;
-class PitanjaGlavnogProzora;
+class PitanjaKorisniku;
 class frmIzvestaji;
 struct ZaglavljeSpiska;
 
@@ -34,7 +34,7 @@ class RekapitulacijaProzora : public RekapitulacijaSaPopunom {
   int pauza = 500;
 
  private:
-  PitanjaGlavnogProzora& m_pitanja;
+  PitanjaKorisniku& m_pitanja;
 };
 
 }  // namespace orsek

@@ -102,8 +102,7 @@ constexpr MesecnaTabela kMesecneTabele[] = {{"OPD1", "Mesec", true},
 
 }  // namespace
 
-void PrijaviGresku(Connection& konekcija, PitanjaGlavnogProzora& pitanja, Transaction* transakcija,
-                   const QString& dodatak) {
+void PrijaviGresku(Connection& konekcija, PitanjaKorisniku& pitanja, Transaction* transakcija, const QString& dodatak) {
   const bool spoljni = !PorukaSpoljnogNeuspeha(konekcija).isEmpty();
   QString tekst = PorukaGreskeKomande(konekcija);
   if (!dodatak.isEmpty()) tekst += QStringLiteral("\n\n") + dodatak;
@@ -374,7 +373,7 @@ bool ZivotniTokObracuna::Brisi() {
   Connection* k = m_podaci.konekcija();
   const StanjeTekucegObracuna s = m_podaci.stanje();
   if (k == nullptr || !s.imaTekuci) return false;
-  PitanjaGlavnogProzora& pitanja = m_okruzenje.pitanja;
+  PitanjaKorisniku& pitanja = m_okruzenje.pitanja;
   if (s.zakljucen) {
     pitanja.pitaj(QString::fromUtf8(kZakljucenNeBrisati), vbOKOnly + vbCritical, QString(), QString());
     return false;

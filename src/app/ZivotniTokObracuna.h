@@ -24,7 +24,7 @@
 namespace orsek {
 
 class Connection;
-class PitanjaGlavnogProzora;
+class PitanjaKorisniku;
 class PodaciObracuna;
 class RekapitulacijaKomande;
 class Transaction;
@@ -164,7 +164,7 @@ class ZivotniTokObracuna {
 /// caused is told in plain words instead (PorukaSpoljnogNeuspeha) and
 /// logged. A transaction given is rolled back first. `dodatak`, when given,
 /// follows the message after an empty line.
-void PrijaviGresku(Connection& konekcija, PitanjaGlavnogProzora& pitanja, Transaction* transakcija = nullptr,
+void PrijaviGresku(Connection& konekcija, PitanjaKorisniku& pitanja, Transaction* transakcija = nullptr,
                    const QString& dodatak = {});
 
 }  // namespace orsek

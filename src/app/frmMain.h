@@ -238,9 +238,9 @@ class frmMain : public QMainWindow {
 
   /// Where the window's questions and messages go instead of the message
   /// box (tests answer there); null restores the message box.
-  void postaviPitanja(PitanjaGlavnogProzora* pitanja) { m_pitanja.cilj = pitanja; }
+  void postaviPitanja(PitanjaKorisniku* pitanja) { m_pitanja.cilj = pitanja; }
   /// The window's answers, for a command of the menu that asks the user.
-  PitanjaGlavnogProzora& pitanja() { return m_pitanja; }
+  PitanjaKorisniku& pitanja() { return m_pitanja; }
   /// Loads the options and company data of a database the user opened or
   /// made from this window, before its data are read; empty: nothing.
   void postaviUcitavanjePodesavanja(std::function<void()> ucitaj) { m_ucitajPodesavanja = std::move(ucitaj); }

@@ -45,7 +45,7 @@
 namespace orsek {
 
 bool frmMain::otvoriBazuPlata() {
-  return OtvoriBazuPlata({{}, m_ucitajPodesavanja, &m_pitanja});
+  return OtvoriBazuPlata({m_ucitajPodesavanja, &m_pitanja});
 }
 
 void frmMain::OtvoriDruguBazu() {
@@ -305,7 +305,7 @@ namespace {
 class ZadrzanePoruke : public ProsledjenaPitanja {
  public:
   using ProsledjenaPitanja::pitaj;
-  explicit ZadrzanePoruke(PitanjaGlavnogProzora* dalje) : ProsledjenaPitanja(dalje) {}
+  explicit ZadrzanePoruke(PitanjaKorisniku* dalje) : ProsledjenaPitanja(dalje) {}
   int pitaj(const QString& tekst, int stil, const QString& naslov, const QString& natpisi) override {
     if ((stil & 7) == vbOKOnly) {
       m_poruke.push_back({tekst, stil, naslov});
@@ -315,11 +315,11 @@ class ZadrzanePoruke : public ProsledjenaPitanja {
   }
   /// A notice is an OK box, held back as well.
   void obavesti(MessageIcon ikona, const QString& naslov, const QString& tekst) override {
-    PitanjaGlavnogProzora::obavesti(ikona, naslov, tekst);
+    pitaj(tekst, StilObavestenja(ikona), naslov, QString());
   }
-  PitanjaGlavnogProzora* dalje() const { return cilj; }
+  PitanjaKorisniku* dalje() const { return cilj; }
   /// Tells the messages held back, in their order.
-  void ispricaj(PitanjaGlavnogProzora& kome) const {
+  void ispricaj(PitanjaKorisniku& kome) const {
     for (const Zapis& p : m_poruke) kome.pitaj(p.tekst, p.stil, p.naslov, QString());
   }
 

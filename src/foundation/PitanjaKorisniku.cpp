@@ -77,6 +77,41 @@ std::optional<Credentials> PitanjaKorisnikuPorukom::askFirstAdministrator(const 
   return DostupniProzori().prviAdministrator(title);
 }
 
+std::optional<IzabranaBaza> PitanjaKorisniku::izaberiBazuPlata(const QString&, bool) {
+  return std::nullopt;
+}
+
+PrijavaNaServer PitanjaKorisniku::prijaviNaServer(const QString&, const QString&, const QString&, const QString&) {
+  return {};
+}
+
+std::optional<IzabranaBaza> PitanjaKorisnikuPorukom::izaberiBazuPlata(const QString& folder, bool imenovana) {
+  if (!DostupniProzori().izborBazePlata) return std::nullopt;
+  return DostupniProzori().izborBazePlata(folder, imenovana, *this);
+}
+
+PrijavaNaServer PitanjaKorisnikuPorukom::prijaviNaServer(const QString& server, const QString& baza,
+                                                         const QString& korisnik, const QString& razlog) {
+  if (!DostupniProzori().prijavaNaServer) return {};
+  return DostupniProzori().prijavaNaServer(server, baza, korisnik, razlog, *this);
+}
+
+int StilObavestenja(MessageIcon ikona) {
+  switch (ikona) {
+    case MessageIcon::Critical:
+      return vbOKOnly + vbCritical;
+    case MessageIcon::Question:
+      return vbOKOnly + vbQuestion;
+    case MessageIcon::Exclamation:
+      return vbOKOnly + vbExclamation;
+    case MessageIcon::Information:
+      return vbOKOnly + vbInformation;
+    case MessageIcon::None:
+      break;
+  }
+  return vbOKOnly;
+}
+
 PitanjaKorisniku& PorukomPrograma() {
   static PitanjaKorisnikuPorukom porukom;
   return porukom;

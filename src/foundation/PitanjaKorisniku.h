@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/Credentials.h"
+#include "foundation/PrijavaNaServer.h"
 #include "foundation/SystemMessage.h"
 
 #include <QString>
@@ -12,6 +13,15 @@ namespace orsek {
 
 struct GreskaPostupka;
 struct IshodIzboraKnjige;
+
+/// The payroll database the user chose to open (see izaberiBazuPlata).
+struct IzabranaBaza {
+  /// The database's file; empty: the database named now is kept.
+  QString ime;
+  /// Picked in the file dialog, anywhere on disk, rather than from the data
+  /// folder's list.
+  bool izDijaloga = false;
+};
 
 /// Where an operation below the windows tells the user something or asks him
 /// something while it runs (a database to choose again, a repair to confirm,
@@ -50,11 +60,26 @@ class PitanjaKorisniku {
   /// The first administrator's name and password, the password typed twice
   /// and only accepted when both agree; nullopt when cancelled.
   virtual std::optional<Credentials> askFirstAdministrator(const QString& title);
+  /// The payroll database to open: with a database named now (`imenovana`)
+  /// the list of the data folder `folder` first, its "&Explorer" the file
+  /// dialog; without one the file dialog at once. nullopt when nothing is
+  /// chosen, and when nobody can be asked (the default).
+  virtual std::optional<IzabranaBaza> izaberiBazuPlata(const QString& folder, bool imenovana);
+  /// The server login: the server, database and user proposed, and why it
+  /// is asked (empty: the user asked for it). Not ok when cancelled, and when
+  /// nobody can be asked (the default).
+  virtual PrijavaNaServer prijaviNaServer(const QString& server, const QString& baza, const QString& korisnik,
+                                          const QString& razlog);
+
+  /// A question under the program's title with the standard buttons.
+  int pitaj(const QString& tekst, int stil) { return pitaj(tekst, stil, QString(), QString()); }
 };
 
-/// The answers of the user through the program's own message box.
+/// The answers of the user through the program's own message box and
+/// windows.
 class PitanjaKorisnikuPorukom : public PitanjaKorisniku {
  public:
+  using PitanjaKorisniku::pitaj;
   void obavesti(MessageIcon ikona, const QString& naslov, const QString& tekst) override;
   int pitaj(const QString& tekst, int stil, const QString& naslov, const QString& dugmad) override;
   std::optional<QString> izaberiFajl(const QString& naslov, const QString& folder, const QString& filter) override;
@@ -63,7 +88,14 @@ class PitanjaKorisnikuPorukom : public PitanjaKorisniku {
   IshodIzboraKnjige izaberiKnjigu(const QString& sqlStr, const QVariantList& parametri, const QString& strKnj) override;
   std::optional<Credentials> askLogin(const QString& title) override;
   std::optional<Credentials> askFirstAdministrator(const QString& title) override;
+  std::optional<IzabranaBaza> izaberiBazuPlata(const QString& folder, bool imenovana) override;
+  PrijavaNaServer prijaviNaServer(const QString& server, const QString& baza, const QString& korisnik,
+                                  const QString& razlog) override;
 };
+
+/// The style of the message box that shows a notice with `ikona`: an OK box
+/// with that icon (see Poruka).
+int StilObavestenja(MessageIcon ikona);
 
 /// The program's own message box as the answers, for a window that lets the
 /// operation it starts ask through it.

@@ -10,6 +10,7 @@
 
 #include "foundation/Credentials.h"
 #include "foundation/OtvoriKnj.h"
+#include "foundation/PitanjaKorisniku.h"
 #include "foundation/SystemMessage.h"
 
 #include <QString>
@@ -57,6 +58,15 @@ struct ProzoriTemelja {
   /// The first administrator's window: name and password typed twice;
   /// nullopt when cancelled.
   std::function<std::optional<Credentials>(const QString& naslov)> prviAdministrator;
+  /// The payroll database chooser (see PitanjaKorisniku::izaberiBazuPlata);
+  /// what it asks on the way goes to `pitanja`.
+  std::function<std::optional<IzabranaBaza>(const QString& folder, bool imenovana, PitanjaKorisniku& pitanja)>
+      izborBazePlata;
+  /// The server login window (see PitanjaKorisniku::prijaviNaServer); what
+  /// it tells on the way goes to `pitanja`.
+  std::function<PrijavaNaServer(const QString& server, const QString& baza, const QString& korisnik,
+                                const QString& razlog, PitanjaKorisniku& pitanja)>
+      prijavaNaServer;
 };
 
 /// The hooks to set; the program's windows fill them once, at the start of

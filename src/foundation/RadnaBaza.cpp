@@ -129,7 +129,6 @@ void prosiriObjekat() {
 }
 
 std::optional<QString> izaberiFajl(const QString& folder, PitanjaKorisniku& pitanja) {
-  if (gProzoriRadneBaze.izborFajlaBaze) return gProzoriRadneBaze.izborFajlaBaze(folder);
   return pitanja.izaberiFajl(QStringLiteral("Selektuj bazu podataka za program"), folder,
                              QStringLiteral("Baza podataka (*.db);;Svi fajlovi (*)"));
 }
@@ -144,8 +143,7 @@ bool izaberiBazu(QString& prefiks, PitanjaKorisniku& pitanja) {
       if (!fajl) return false;
       gImeBaze = *fajl;
     } else {
-      if (!gProzoriRadneBaze.prijavaNaServer) return false;
-      const PrijavaNaServer prijava = gProzoriRadneBaze.prijavaNaServer(gImeSQLServera, gImeBaze);
+      const PrijavaNaServer prijava = pitanja.prijaviNaServer(gImeSQLServera, gImeBaze, {}, {});
       if (!prijava.ok) return false;
       gImeSQLServera = prijava.server;
       gImeBaze = prijava.baza;

@@ -2,6 +2,7 @@
 
 #include "foundation/ConnectionString.h"
 #include "foundation/KompresijaFajla.h"
+#include "foundation/PrijavaNaServer.h"
 
 #include <QString>
 
@@ -13,23 +14,10 @@ namespace orsek {
 class Connection;
 class PitanjaKorisniku;
 
-/// What the server login window hands back (the database upkeep fills it in).
-struct PrijavaNaServer {
-  bool ok = false;  ///< a test connection was opened
-  QString server;
-  QString baza;
-  QString korisnik;
-  QString konekcija;  ///< the connection string of that connection, without a password
-};
-
 /// The windows that the working-database operations hand over to. Their
 /// owners register them at start-up; an operation whose window is not
 /// registered says so instead of doing half the work.
 struct ProzoriRadneBaze {
-  /// Asks for a database file, starting in a folder; nullopt when cancelled.
-  std::function<std::optional<QString>(const QString& pocetniFolder)> izborFajlaBaze;
-  /// The server login window: server and database proposed, the outcome returned.
-  std::function<PrijavaNaServer(const QString& server, const QString& baza)> prijavaNaServer;
   /// The backup window for an embedded database, and the server's
   /// administration hand-off; what they ask and tell goes to the answers of
   /// the command that started them.

@@ -3,6 +3,7 @@
 // into a damaged one, and the next opening notices every unclean end.
 #include "../calculation/PodaciGenerisanja.h"
 #include "GlobaliPokretanja.h"
+#include "SkriptaPokretanja.h"
 #include "app/LinijeObracunaModel.h"
 #include "app/Pokretanje.h"
 #include "calculation/NapraviObracunRadnika.h"
@@ -141,8 +142,10 @@ void ostetiKopiju(const QString& ispravna, const QString& baza, const char* tabe
 void otvoriZapamcenu() {
   ProzoriPokretanja prozori;
   prozori.splash = false;
-  prozori.izborBaze = [] { return false; };
+  test::SkriptaPokretanja skripta;
+  prozori.pitanja = &skripta;
   ASSERT_TRUE(OtvoriBazuPokretanja(prozori)) << "a clean end: the opening reads the header and the catalogue";
+  EXPECT_EQ(skripta.izbori, 0);
   ASSERT_TRUE(gKonekcija && gKonekcija->isOpen());
 }
 
@@ -545,7 +548,8 @@ class ZnakZauzetosti {
 TEST(FajlKompanije, APlainStatementsWriteWaitsForThePageCheckWithTheBusyBar) {
   ProzoriPokretanja prozori;
   prozori.splash = false;
-  prozori.izborBaze = [] { return false; };
+  test::SkriptaPokretanja skripta;
+  prozori.pitanja = &skripta;
   const std::vector<std::pair<const char*, std::function<bool(Connection&)>>> upisi = {
       {"a statement on its own",
        [](Connection& k) { return k.execute(QStringLiteral("UPDATE Firma SET Telefon = '020 333'")); }},
@@ -690,11 +694,9 @@ TEST(FajlKompanije, GarbledWorkstationSettingsAskOnceAndChangeNothingUnlessChose
   };
   ProzoriPokretanja p;
   p.splash = false;
-  int izbori = 0;
-  p.izborBaze = [&] {
-    ++izbori;
-    return false;
-  };
+  test::SkriptaPokretanja skripta;
+  p.pitanja = &skripta;
+  const int& izbori = skripta.izbori;
   const QStringList pre = QDir(kuca.putanja()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
 
   EXPECT_FALSE(Pokreni(p));

@@ -4,6 +4,7 @@
 // is then the user's alone (0600), and every folder too (0700).
 #include "GlavniProzorTestPomoc.h"
 #include "GlobaliPokretanja.h"
+#include "SkriptaPokretanja.h"
 #include "app/DemoFirma.h"
 #include "app/Pokretanje.h"
 #include "app/frmMain.h"
@@ -31,8 +32,11 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
-class PrviAdministrator : public PitanjaKorisniku {
+// Start-up's answers with the first administrator made as Ana, counted, and
+// the main window's questions going to `poruke`.
+class PrviAdministrator : public test::SkriptaPokretanja {
  public:
+  explicit PrviAdministrator(PitanjaKorisniku* poruke) : SkriptaPokretanja(poruke) {}
   std::optional<Credentials> askLogin(const QString&) override { return Credentials{u"Ana"_s, u"Lozinka1"_s}; }
   std::optional<Credentials> askFirstAdministrator(const QString&) override {
     ++administratori;
@@ -62,12 +66,11 @@ TEST(FajloviVlasnika, TheDemoTheFirstStartAndABackupMakeOnlyFilesOfTheUsersOwn) 
 
   QString greska;
   ASSERT_TRUE(NapraviDemoFirmu(PodrazumevaniFolderDemoa(), &greska)) << greska.toStdString();
-  auto prijava = std::make_shared<PrviAdministrator>();
   test::SkriptaProzora poruke;
+  auto prijava = std::make_shared<PrviAdministrator>(&poruke);
   ProzoriPokretanja prozori;
   prozori.splash = false;
-  prozori.prijava = prijava;
-  prozori.pitanjaGlavnogProzora = &poruke;
+  prozori.pitanja = prijava.get();
   ASSERT_TRUE(Pokreni(prozori)) << poruke.tekstovi().join(u'\n').toStdString();
   EXPECT_EQ(prijava->administratori, 1);
   ASSERT_NE(gGlavnaForma, nullptr);

@@ -19,6 +19,7 @@
 #include "calculation/Stope.h"
 #include "calculation/StopePoGodinama.h"
 #include "database/PraznaBaza.h"
+#include "database/prozori/OtvoriBazuPlata.h"
 #include "foundation/ConnectionString.h"
 #include "foundation/ErrorReport.h"
 #include "foundation/Globals.h"
@@ -32,6 +33,7 @@
 #include "support/BezPitanja.h"
 #include "support/DatabaseTest.h"
 #include "support/Knjigovodstvo.h"
+#include "support/ObavestenjaKaoPitanja.h"
 
 #include <QAction>
 #include <QApplication>
@@ -63,9 +65,9 @@ struct PitanjeProzora {
 /// when it is empty); records them all, and the failures handed over. A question or message that
 /// comes while the watched connection holds a transaction fails the test:
 /// the user may walk away from it while another workstation waits.
-class SkriptaProzora : public PitanjaGlavnogProzora {
+class SkriptaProzora : public test::ObavestenjaKaoPitanja {
  public:
-  using PitanjaGlavnogProzora::pitaj;
+  using test::ObavestenjaKaoPitanja::pitaj;
   int pitaj(const QString& tekst, int stil, const QString& naslov, const QString&) override {
     const Connection* k = m_pazi ? m_pazi() : nullptr;
     if (k != nullptr && k->transactionDepth() > 0)
@@ -82,6 +84,11 @@ class SkriptaProzora : public PitanjaGlavnogProzora {
     const int odgovor = m_odgovori.front();
     m_odgovori.pop_front();
     return odgovor;
+  }
+  /// The database chooser and its file dialog are the program's own
+  /// windows, which the tests drive.
+  std::optional<IzabranaBaza> izaberiBazuPlata(const QString& folder, bool imenovana) override {
+    return IzborBazePlata(folder, imenovana, PorukomPrograma());
   }
   /// A failure handed to the window's answers is kept, and shown as the
   /// program's message box shows it, so that the test's recorded messages

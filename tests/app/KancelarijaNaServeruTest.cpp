@@ -18,6 +18,7 @@
 #include "GlavniProzorTestPomoc.h"
 #include "GlobaliPokretanja.h"
 #include "RedProzora.h"
+#include "SkriptaPokretanja.h"
 #include "app/DemoFirma.h"
 #include "app/Pokretanje.h"
 #include "app/frmMain.h"
@@ -217,8 +218,11 @@ void pripremiServer(const QStringList& blokovi, const QString& kuca, const SudoS
   ASSERT_FALSE(::testing::Test::HasFailure());
 }
 
-class SkriptaPrijave : public PitanjaKorisniku {
+// Start-up's answers with the login answered as Ana, each login and first
+// administrator counted, and the main window's questions going to `poruke`.
+class SkriptaPrijave : public test::SkriptaPokretanja {
  public:
+  explicit SkriptaPrijave(PitanjaKorisniku* poruke) : SkriptaPokretanja(poruke) {}
   std::optional<Credentials> askLogin(const QString&) override {
     ++prijave;
     return Credentials{QStringLiteral("Ana"), QStringLiteral("Lozinka1")};
@@ -353,12 +357,11 @@ TEST(KancelarijaNaServeru, TheReadmeStepsBringEveryWorkstationToTheCompanyOnTheS
     // 3. ./run.sh: the demo maker, then the program.
     QString greska;
     ASSERT_TRUE(NapraviDemoFirmu(PodrazumevaniFolderDemoa(), &greska)) << greska.toStdString();
-    auto prijava = std::make_shared<SkriptaPrijave>();
+    auto prijava = std::make_shared<SkriptaPrijave>(&poruke);
     ProzoriPokretanja prozori;
     prozori.splash = false;
-    prozori.prijava = prijava;
+    prozori.pitanja = prijava.get();
     poruke.obrisi();
-    prozori.pitanjaGlavnogProzora = &poruke;
     test::RedProzora red;
     if (stanica.prva) {
       red.zatim<frmFirma>([](frmFirma& firma) {
@@ -445,12 +448,11 @@ TEST(KancelarijaNaServeru, TheReadmeStepsBringEveryWorkstationToTheCompanyOnTheS
   pokreniBlok(saImenima(blokovi[3], QStringLiteral("SERVER=127.0.0.1 PORT=%1").arg(novi->port())), kuca,
               kLozinka + u'\n', sudo.folder(), folderPrograma());
   ASSERT_TRUE(NapraviDemoFirmu(PodrazumevaniFolderDemoa(), &greska)) << greska.toStdString();
-  auto prijava = std::make_shared<SkriptaPrijave>();
+  test::SkriptaProzora odgovori;
+  auto prijava = std::make_shared<SkriptaPrijave>(&odgovori);
   ProzoriPokretanja prozori;
   prozori.splash = false;
-  prozori.prijava = prijava;
-  test::SkriptaProzora odgovori;
-  prozori.pitanjaGlavnogProzora = &odgovori;
+  prozori.pitanja = prijava.get();
   ASSERT_TRUE(Pokreni(prozori)) << odgovori.tekstovi().join(u'\n').toStdString();
   EXPECT_EQ(prijava->administratori, 0) << "the users came back with their database";
   EXPECT_EQ(prijava->prijave, 1);

@@ -13,6 +13,7 @@
 #include "foundation/Settings.h"
 #include "foundation/UserStore.h"
 #include "support/NeispravneBaze.h"
+#include "support/ObavestenjaKaoPitanja.h"
 #include "support/OdgovoriIzReda.h"
 #include "support/kompanija/PraznaKompanija.h"
 
@@ -32,13 +33,21 @@ std::string str(const QString& tekst) {
   return tekst.toStdString();
 }
 
-// The start-up's questions and the login in one script, so that their order
-// shows: a login is noted as "prijava" among the questions and notices.
+// The start-up's questions, the login and the main window's questions in one
+// script, so that their order shows: a login is noted as "prijava" among the
+// questions and notices; a question with no answer left gets "no".
 class PitanjaIPrijava : public test::OdgovoriIzReda {
  public:
+  PitanjaIPrijava() : OdgovoriIzReda(vbNo) {}
   std::optional<Credentials> prijava;
   int administrator = 0;
+  /// The questions alone, in order.
+  QStringList pitanja;
 
+  int pitaj(const QString& tekst, int stil, const QString& naslov, const QString& natpisi) override {
+    pitanja << tekst;
+    return OdgovoriIzReda::pitaj(tekst, stil, naslov, natpisi);
+  }
   std::optional<Credentials> askLogin(const QString&) override {
     pitano << QStringLiteral("prijava");
     return prijava;
@@ -46,15 +55,6 @@ class PitanjaIPrijava : public test::OdgovoriIzReda {
   std::optional<Credentials> askFirstAdministrator(const QString&) override {
     ++administrator;
     return prijava;
-  }
-};
-
-// The main window's questions answered "no".
-class BezPitanja : public PitanjaGlavnogProzora {
- public:
-  using PitanjaGlavnogProzora::pitaj;
-  int pitaj(const QString&, int stil, const QString&, const QString&) override {
-    return (stil & 7) == vbYesNo || (stil & 7) == vbYesNoCancel ? vbNo : vbOK;
   }
 };
 
@@ -115,12 +115,8 @@ class OstecenaBazaKorisnika : public ::testing::TestWithParam<Slucaj> {
     m_pitanja->prijava = GetParam().prijava;
     m_pitanja->odgovori = {GetParam().odgovor};
     m_prozori.splash = false;
-    m_prozori.prijava = m_pitanja;
     m_prozori.pitanja = m_pitanja.get();
-    m_prozori.pitanjaSistemskeBaze = m_pitanja.get();
-    m_prozori.izborBaze = [] { return false; };
     m_prozori.podaciOFirmi = [] {};
-    m_prozori.pitanjaGlavnogProzora = &m_bezPitanja;
   }
 
   // The files beside the users' file.
@@ -131,7 +127,6 @@ class OstecenaBazaKorisnika : public ::testing::TestWithParam<Slucaj> {
   test::KucaPokretanja m_kuca;
   QString m_fajl;
   std::shared_ptr<PitanjaIPrijava> m_pitanja = std::make_shared<PitanjaIPrijava>();
-  BezPitanja m_bezPitanja;
   ProzoriPokretanja m_prozori;
 };
 
@@ -160,7 +155,8 @@ TEST_P(OstecenaBazaKorisnika, IsToldRepairedWithEveryUserOrLeftAndNoLoginIsSkipp
   while (pitanje < pitano.size() && !pitano[pitanje].contains(QStringLiteral("Baza korisnika je oštećena"))) ++pitanje;
   ASSERT_LT(pitanje, pitano.size()) << str(sve);
   EXPECT_TRUE(pitano[pitanje].contains(reci)) << str(pitano[pitanje]);
-  EXPECT_EQ(m_pitanja->brojPitanja, s.objekat != nullptr ? 1 : 0)
+  EXPECT_EQ(m_pitanja->pitanja.filter(QStringLiteral("Baza korisnika je oštećena")).size(),
+            s.objekat != nullptr ? 1 : 0)
       << "the repair is offered only where the catalogue reads";
   EXPECT_EQ(pitano.mid(pitanje).count(QStringLiteral("prijava")), s.popravljena ? 1 : 0)
       << "the login is asked again on the repaired file, and only there: " << str(sve);

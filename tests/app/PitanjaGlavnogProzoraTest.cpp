@@ -1,6 +1,7 @@
 #include "app/PitanjaGlavnogProzora.h"
 #include "foundation/ErrorReport.h"
 #include "foundation/Poruka.h"
+#include "support/ObavestenjaKaoPitanja.h"
 #include "support/TestEnvironment.h"
 
 #include <QApplication>
@@ -52,9 +53,9 @@ class NaEkranu : public ::testing::Test {
 };
 
 // Answers put in place of the message box, which keep the failures handed to them.
-class Skripta : public PitanjaGlavnogProzora {
+class Skripta : public test::ObavestenjaKaoPitanja {
  public:
-  using PitanjaGlavnogProzora::pitaj;
+  using test::ObavestenjaKaoPitanja::pitaj;
   int pitaj(const QString&, int, const QString&, const QString&) override { return vbOK; }
   void prijavi(const GreskaPostupka& greska) override { primljene << greska.opis; }
   QStringList primljene;

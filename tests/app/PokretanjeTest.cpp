@@ -2,6 +2,7 @@
 
 #include "GlobaliPokretanja.h"
 #include "RedProzora.h"
+#include "SkriptaPokretanja.h"
 #include "app/DemoFirma.h"
 #include "app/PitanjaGlavnogProzora.h"
 #include "app/PodaciObracuna.h"
@@ -24,6 +25,7 @@
 #include "foundation/PitanjaKorisniku.h"
 #include "foundation/PopravkaFajla.h"
 #include "foundation/Poruka.h"
+#include "foundation/RadnaBaza.h"
 #include "foundation/Security.h"
 #include "foundation/Settings.h"
 #include "foundation/SqliteVeza.h"
@@ -32,11 +34,13 @@
 #include "support/BezPitanja.h"
 #include "support/DatabaseTest.h"
 #include "support/NeispravneBaze.h"
+#include "support/ObavestenjaKaoPitanja.h"
 #include "support/SkriptaPitanja.h"
 #include "support/TestEnvironment.h"
 #include "support/kompanija/PraznaKompanija.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
@@ -72,21 +76,7 @@ namespace {
 
 const QString kSekcija = QStringLiteral("OrsekBaza");
 
-class SkriptaPrijave : public PitanjaKorisniku {
- public:
-  std::optional<Credentials> prijava;
-  std::optional<Credentials> administrator;
-  int pitanja = 0;
-
-  std::optional<Credentials> askLogin(const QString&) override {
-    ++pitanja;
-    return prijava;
-  }
-  std::optional<Credentials> askFirstAdministrator(const QString&) override {
-    ++pitanja;
-    return administrator;
-  }
-};
+using SkriptaPrijave = test::SkriptaPokretanja;
 
 QString procitaj(const QString& putanja) {
   QFile f(putanja);
@@ -107,9 +97,9 @@ void napraviKorisnika(const QString& folder) {
 }
 
 // The main window's questions answered "no", each one noted.
-class BeleskaPitanja : public PitanjaGlavnogProzora {
+class BeleskaPitanja : public test::ObavestenjaKaoPitanja {
  public:
-  using PitanjaGlavnogProzora::pitaj;
+  using test::ObavestenjaKaoPitanja::pitaj;
   int pitaj(const QString& tekst, int stil, const QString&, const QString&) override {
     tekstovi << tekst;
     return (stil & 7) == vbYesNo || (stil & 7) == vbYesNoCancel ? vbNo : vbOK;
@@ -168,21 +158,14 @@ QString napraviFajlKompanije(const QString& podaci, const QString& ime) {
 // Start-up with a chooser that gives no database, which must end it; how
 // many times the chooser was shown. A repair offered is refused, its
 // question noted in `popravke`.
-int pokreniBezIzbora(const std::shared_ptr<PitanjaKorisniku>& prijava, QStringList* popravke = nullptr) {
+int pokreniBezIzbora(SkriptaPrijave& skripta, QStringList* popravke = nullptr) {
   ProzoriPokretanja prozori;
   prozori.splash = false;
-  prozori.prijava = prijava;
-  prozori.pitanjePopravke = [popravke](const QString& pitanje) {
-    if (popravke != nullptr) *popravke << pitanje;
-    return vbNo;
-  };
-  int izbori = 0;
-  prozori.izborBaze = [&] {
-    ++izbori;
-    return false;
-  };
+  skripta.popravka = vbNo;
+  prozori.pitanja = &skripta;
   EXPECT_FALSE(Pokreni(prozori));
-  return izbori;
+  if (popravke != nullptr) *popravke = skripta.popravke;
+  return skripta.izbori;
 }
 
 struct BezBazeSlucaj {
@@ -199,13 +182,13 @@ TEST_P(BezBaze, ChooserOpensAndGivingNoneEnds) {
     lokalno(kSekcija, "PutBazePlata", podaci);
     lokalno(kSekcija, "ImeBazePlata", QString::fromUtf8(GetParam().imeBaze));
   }
-  auto skripta = std::make_shared<SkriptaPrijave>();
+  SkriptaPrijave skripta;
   EXPECT_EQ(pokreniBezIzbora(skripta), 1);
   EXPECT_EQ(gPutBaze, GetParam().imeBaze != nullptr ? podaci : homeFolder());
   ASSERT_EQ(test::recordedMessages().size(), 1u);
   EXPECT_EQ(test::recordedMessages()[0].text, kNemaBazeZaPokretanje);
   EXPECT_EQ(test::recordedMessages()[0].title, programTitle());
-  EXPECT_EQ(skripta->pitanja, 0) << "no login without a database";
+  EXPECT_EQ(skripta.prijave, 0) << "no login without a database";
   ASSERT_NE(gGlavnaForma, nullptr);
   EXPECT_FALSE(gGlavnaForma->isVisible());
 }
@@ -242,9 +225,7 @@ TEST(PokretanjeSaPitanjima, TellsTheHandedInAnswersInOrderAndShowsNothingItself)
     test::SkriptaPitanja pitanja;
     ProzoriPokretanja prozori;
     prozori.splash = false;
-    prozori.prijava = std::make_shared<SkriptaPrijave>();
     prozori.pitanja = &pitanja;
-    prozori.izborBaze = [] { return false; };
     EXPECT_FALSE(Pokreni(prozori));
     const QStringList tekstovi = pitanja.tekstovi();
     ASSERT_EQ(tekstovi.size(), c.tekstova) << tekstovi.join(u'|').toStdString();
@@ -275,7 +256,8 @@ TEST(PokretanjeNeispravneBaze, GoesToTheChooserAndKeepsNothing) {
     lokalno(kSekcija, "ImeBazePlata", QStringLiteral("firma.db"));
     // A damaged company file is offered its repair, anything else is refused with its reason.
     QStringList popravke;
-    EXPECT_EQ(pokreniBezIzbora(std::make_shared<SkriptaPrijave>(), &popravke), 1);
+    SkriptaPrijave skripta;
+    EXPECT_EQ(pokreniBezIzbora(skripta, &popravke), 1);
     EXPECT_FALSE(gKonekcija && gKonekcija->isOpen());
     QStringList procitano = popravke;
     for (const test::RecordedMessage& m : test::recordedMessages()) procitano << m.text;
@@ -286,6 +268,39 @@ TEST(PokretanjeNeispravneBaze, GoesToTheChooserAndKeepsNothing) {
     EXPECT_EQ(LokalIni(QStringLiteral("GET"), kSekcija, QStringLiteral("ImeBazePlata")), QStringLiteral("firma.db"));
     OslobodiGlobalno();
   }
+}
+
+// The program's windows put in place as start-up puts them, its database
+// chooser among them, do not stand before the answers a caller hands in: the
+// working database's opener opens the file those answers choose, and no
+// window is shown.
+TEST(OtvaranjeRadneBaze, TheCallersAnswersChooseTheFileWhereTheProgramsWindowsArePutInPlace) {
+  Kuca kuca;
+  const QString podaci = QDir(kuca.putanja()).filePath(QStringLiteral("podaci"));
+  const QString baza = napraviFajlKompanije(podaci, QStringLiteral("firma.db"));
+  ASSERT_FALSE(::testing::Test::HasFailure());
+  PocetneVrednosti();
+  PoveziProzore();
+  gPutBaze = podaci;
+  LokalIni(QStringLiteral("WRITE"), SekcijaKorisnika() + QStringLiteral("Baza"), QStringLiteral("ImeBaze"),
+           QDir(podaci).filePath(QStringLiteral("nema.db")));
+  test::SkriptaPitanja pitanja({}, {baza});
+  // A window shown instead of the answers fails the test and is closed.
+  QTimer strazar;
+  strazar.setSingleShot(true);
+  QObject::connect(&strazar, &QTimer::timeout, [] {
+    if (QWidget* w = QApplication::activeModalWidget()) {
+      ADD_FAILURE() << "a window was shown: " << w->windowTitle().toStdString();
+      w->close();
+    }
+  });
+  strazar.start(0);
+  bool restart = false;
+  EXPECT_TRUE(OpenDatabaseVRK(false, restart, pitanja));
+  EXPECT_EQ(gImeBaze, baza);
+  EXPECT_TRUE(gKonekcija && gKonekcija->isOpen());
+  EXPECT_TRUE(pitanja.tekstovi().isEmpty()) << pitanja.tekstovi().join(u'|').toStdString();
+  OslobodiGlobalno();
 }
 
 // ---------------------------------------------------------------------------
@@ -299,13 +314,8 @@ class PokretanjeBaze : public test::DatabaseTest {
     ASSERT_TRUE(test::napraviPraznuKompaniju(db())) << db().lastErrorText().toStdString();
     m_kuca = std::make_unique<Kuca>();
     m_prozori.splash = false;
-    m_prozori.prijava = m_skripta;
-    m_prozori.izborBaze = [this] {
-      ++m_izbori;
-      return false;
-    };
+    m_prozori.pitanja = &m_skripta;
     m_prozori.podaciOFirmi = [this] { ++m_podaciOFirmi; };
-    m_prozori.pitanjaGlavnogProzora = &m_pitanja;
     // A new company's database carries the placeholder name; the test gives it a place.
     ASSERT_TRUE(db().execute(QStringLiteral("UPDATE Firma SET Mesto = 'Bar' WHERE Firma = 'Naziv firme'")));
   }
@@ -335,16 +345,15 @@ class PokretanjeBaze : public test::DatabaseTest {
   QString audit() const { return procitaj(QDir(folder()).filePath(QStringLiteral("app_tests.log"))); }
 
   std::unique_ptr<Kuca> m_kuca;
-  std::shared_ptr<SkriptaPrijave> m_skripta = std::make_shared<SkriptaPrijave>();
-  ProzoriPokretanja m_prozori;
-  int m_izbori = 0;
-  int m_podaciOFirmi = 0;
   BeleskaPitanja m_pitanja;
+  SkriptaPrijave m_skripta{&m_pitanja};
+  ProzoriPokretanja m_prozori;
+  int m_podaciOFirmi = 0;
 };
 
 TEST_P(PokretanjeBaze, OpensTheStoredDatabaseAndShowsTheMainWindow) {
   const QString ime = imenujBazu();
-  m_skripta->administrator = Credentials{QStringLiteral("Ana"), QStringLiteral("Lozinka1")};
+  m_skripta.administrator = Credentials{QStringLiteral("Ana"), QStringLiteral("Lozinka1")};
   int probe = 0;
   gNapraviTabeleKredita = [&](Connection& konekcija, PitanjaKorisniku&) {
     ++probe;
@@ -354,7 +363,7 @@ TEST_P(PokretanjeBaze, OpensTheStoredDatabaseAndShowsTheMainWindow) {
   const bool imaKredit = db().database().tables().contains(QStringLiteral("kredit"), Qt::CaseInsensitive);
 
   ASSERT_TRUE(Pokreni(m_prozori));
-  EXPECT_EQ(m_izbori, 0) << "a stored database that opens needs no chooser";
+  EXPECT_EQ(m_skripta.izbori, 0) << "a stored database that opens needs no chooser";
   EXPECT_EQ(gTipKonekcije, static_cast<int>(kind()));
   EXPECT_EQ(gImeBaze, ime);
   EXPECT_EQ(IniVrk(QStringLiteral("GET"), QStringLiteral("Report"), QStringLiteral("ImeXml")),
@@ -397,12 +406,12 @@ TEST_P(PokretanjeBaze, FailedLoginEndsBeforeAnySchemaChange) {
     imenujBazu();
     lokalno(QStringLiteral("Vrk ProBaza"), "SisBaza", QString::fromUtf8(s.sistemska));
     if (s.korisnik) napraviKorisnika(folder());
-    m_skripta->pitanja = 0;
-    m_skripta->prijava = m_skripta->administrator = s.odgovor;
+    m_skripta.prijave = 0;
+    m_skripta.prijava = m_skripta.administrator = s.odgovor;
     m_podaciOFirmi = 0;
 
     EXPECT_FALSE(Pokreni(m_prozori));
-    EXPECT_EQ(m_skripta->pitanja, s.pitanja);
+    EXPECT_EQ(m_skripta.prijave, s.pitanja);
     EXPECT_TRUE(
         audit().endsWith(QStringLiteral("\t%1\tapp_tests\tPrijava\tNeispravan\n").arg(QLatin1String(s.upisano))))
         << audit().toStdString();
@@ -463,7 +472,7 @@ TEST_P(PokretanjeBaze, TheChooserOfF12MakesANewCompanyAndTheMainWindowShowsIt) {
   QString greska;
   ASSERT_TRUE(NapuniDemoFirmu(db(), podesavanja, &greska)) << greska.toStdString();
   const QString stara = imenujBazu();
-  m_skripta->administrator = Credentials{QStringLiteral("Ana"), QStringLiteral("Lozinka1")};
+  m_skripta.administrator = Credentials{QStringLiteral("Ana"), QStringLiteral("Lozinka1")};
   m_prozori.podaciOFirmi = nullptr;  // the employer window itself
   // A server database is named by a plain name of its own, beside the test's.
   const QString ime = kind() == DbKind::Embedded
@@ -505,6 +514,7 @@ TEST_P(PokretanjeBaze, TheChooserOfF12MakesANewCompanyAndTheMainWindowShowsIt) {
     QTest::mouseClick(firma.findChild<QPushButton*>(QStringLiteral("cmdOK")), Qt::LeftButton);
   });
   red.pokreni();
+  m_skripta.izbor = &test::SkriptaPokretanja::izborPrograma;
   QTest::keyClick(glavni, Qt::Key_F12);
 
   EXPECT_TRUE(red.prosli()) << "the chooser, the name, its message and the employer window, in turn";
@@ -551,16 +561,13 @@ TEST(PokretanjeNedovrseneGodine, WaitsForTheWorkstationOpeningItElseFinishesAndO
   lokalno(kSekcija, "ImeBazePlata", godina);
   ProzoriPokretanja prozori;
   prozori.splash = false;
-  int izbori = 0;
-  prozori.izborBaze = [&] {
-    ++izbori;
-    return false;
-  };
+  SkriptaPrijave skripta;
+  prozori.pitanja = &skripta;
   {
     OznakaOtvaranja drugaStanica(godina, true);
     ASSERT_TRUE(drugaStanica.drzi());
     EXPECT_FALSE(OtvoriBazuPokretanja(prozori));
-    EXPECT_EQ(izbori, 1);
+    EXPECT_EQ(skripta.izbori, 1);
     ASSERT_EQ(test::recordedMessages().size(), 2u);
     EXPECT_TRUE(test::recordedMessages()[0].text.contains(QStringLiteral("upravo otvara na drugoj radnoj stanici")))
         << test::recordedMessages()[0].text.toStdString();
@@ -569,7 +576,7 @@ TEST(PokretanjeNedovrseneGodine, WaitsForTheWorkstationOpeningItElseFinishesAndO
   test::clearRecordedMessages();
   ASSERT_TRUE(OznakaOtvaranja::postoji(godina));
   EXPECT_TRUE(OtvoriBazuPokretanja(prozori));
-  EXPECT_EQ(izbori, 1);
+  EXPECT_EQ(skripta.izbori, 1);
   EXPECT_TRUE(test::recordedMessages().empty());
   ASSERT_TRUE(gKonekcija && gKonekcija->isOpen());
   EXPECT_EQ(ConnectionString(gKonekcija->connectionString()).dataSource(), godina);
@@ -639,13 +646,11 @@ TEST(PokretanjeProvereFajla, EveryPageIsReadOnlyAfterASessionEndedWithoutClosing
     lokalno(QStringLiteral("Vrk ProBaza"), "SisBaza", QStringLiteral("N"));
     ProzoriPokretanja prozori;
     prozori.splash = false;
-    prozori.izborBaze = [] { return false; };
-    QStringList popravke;
-    prozori.pitanjePopravke = [&popravke](const QString& pitanje) {
-      popravke << pitanje;
-      return vbNo;
-    };
+    SkriptaPrijave skripta;
+    skripta.popravka = vbNo;
+    prozori.pitanja = &skripta;
     EXPECT_EQ(OtvoriBazuPokretanja(prozori), s.otvara);
+    const QStringList popravke = skripta.popravke;
     if (s.otvara) {
       EXPECT_TRUE(test::recordedMessages().empty()) << test::recordedMessages().front().text.toStdString();
       ASSERT_TRUE(gKonekcija && gKonekcija->isOpen());
@@ -779,13 +784,11 @@ class PokretanjeDemoa : public ::testing::Test {
     QString greska;
     ASSERT_TRUE(NapraviDemoFirmu(PodrazumevaniFolderDemoa(), &greska)) << greska.toStdString();
     m_baza = QDir(PodrazumevaniFolderDemoa()).filePath(kImeDemoBaze);
-    m_skripta->administrator = Credentials{QStringLiteral("Ana"), QStringLiteral("Lozinka1")};
-    m_skripta->prijava = m_skripta->administrator;
+    m_skripta.administrator = Credentials{QStringLiteral("Ana"), QStringLiteral("Lozinka1")};
+    m_skripta.prijava = m_skripta.administrator;
     m_prozori.splash = false;
-    m_prozori.prijava = m_skripta;
-    m_prozori.izborBaze = [] { return false; };
+    m_prozori.pitanja = &m_skripta;
     m_prozori.podaciOFirmi = [] {};
-    m_prozori.pitanjaGlavnogProzora = &m_pitanja;
     // The compaction opens the company again as this program does.
     gImeIzvrsnogFajla = QStringLiteral("ORSEK");
   }
@@ -846,8 +849,8 @@ class PokretanjeDemoa : public ::testing::Test {
 
   Kuca m_kuca;
   QString m_baza;
-  std::shared_ptr<SkriptaPrijave> m_skripta = std::make_shared<SkriptaPrijave>();
   BeleskaPitanja m_pitanja;
+  SkriptaPrijave m_skripta{&m_pitanja};
   ProzoriPokretanja m_prozori;
 };
 
@@ -1005,9 +1008,9 @@ TEST_F(PokretanjeDemoa, StopOnTheRepairAtStartLeavesTheDamagedFileAsItWas) {
   const QByteArray osteceni = ostetiLinije();
   ASSERT_FALSE(osteceni.isEmpty());
   bool izbor = false;
-  m_prozori.izborBaze = [&izbor] {
+  m_skripta.izbor = [&izbor](const QString&, bool) {
     izbor = true;
-    return false;
+    return std::optional<IzabranaBaza>();
   };
   test::RedProzora red;
   red.zatim<MsgBoxYu>([](MsgBoxYu& prozor) {

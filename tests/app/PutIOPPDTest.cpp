@@ -11,6 +11,7 @@
 #include "ioppd/PopuniIOPPD.h"
 #include "ioppd/prozori/frmIOPD.h"
 #include "support/ModalWindow.h"
+#include "support/SkriptaPitanja.h"
 
 #include <QAction>
 #include <QFile>
@@ -30,16 +31,6 @@ namespace {
 
 class PutIOPPDTest : public ProzorNaBazi {};
 
-/// Yes to every question.
-class UvekDa : public PitanjaKorisniku {
- public:
-  int pitaj(const QString& tekst, int, const QString&, const QString&) override {
-    tekstovi << tekst;
-    return vbYes;
-  }
-  QStringList tekstovi;
-};
-
 TEST_P(PutIOPPDTest, TheRunTheProgramGeneratedIsFilledIntoTheMonthsReport) {
   radnici(6);
   const KontekstNovogZaglavlja kz{db(), m_podesavanja, QDate(2025, 3, 10), m_pitanja};
@@ -51,12 +42,12 @@ TEST_P(PutIOPPDTest, TheRunTheProgramGeneratedIsFilledIntoTheMonthsReport) {
 
   frmMain& prozor = ucitajProzor();
   ASSERT_EQ(prozor.broj(), z->Broj);
-  UvekDa pitanja;
+  test::SkriptaPitanja pitanja({}, {}, vbYes);  // yes to every question
   Connection& k = *gKonekcija;
   const std::shared_ptr<const Stope> stope = prozor.stopeTekuceg();
   const KontekstPopune kt{k, *stope, gPodesavanja, prozor.broj(), pitanja};
   const std::optional<RezultatPopune> r = PopuniIOPPD(kt, z->Godina, z->Mesec, true);
-  ASSERT_TRUE(r.has_value()) << pitanja.tekstovi.join(u'\n').toStdString();
+  ASSERT_TRUE(r.has_value()) << pitanja.tekstovi().join(u'\n').toStdString();
   EXPECT_EQ(r->broj, z->Broj);
 
   // Per employee: the rows (basis 97 apart, which repeats the scaled rows)

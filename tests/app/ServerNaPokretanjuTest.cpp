@@ -8,6 +8,7 @@
 #include "GlavniProzorTestPomoc.h"
 #include "GlobaliPokretanja.h"
 #include "RedProzora.h"
+#include "SkriptaPokretanja.h"
 #include "app/Pokretanje.h"
 #include "app/frmMain.h"
 #include "database/prozori/frmSQLServersLogin.h"
@@ -22,6 +23,7 @@
 #include "support/PostgresCluster.h"
 #include "support/TestEnvironment.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -32,6 +34,7 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -42,18 +45,13 @@ namespace {
 
 const QString kLozinka = QStringLiteral("Ra:d\\nik1");
 
-class SkriptaPrijave : public PitanjaKorisniku {
- public:
-  std::optional<Credentials> askLogin(const QString&) override { return Credentials{kIme, kLozinkaPrograma}; }
-  std::optional<Credentials> askFirstAdministrator(const QString&) override {
-    return Credentials{kIme, kLozinkaPrograma};
-  }
-
- private:
-  const QString kIme = QStringLiteral("Ana");
-  const QString kLozinkaPrograma = QStringLiteral("Lozinka1");
-};
-
+// Start-up's answers with the login answered as Ana, the first
+// administrator too, and the main window's questions going to `poruke`.
+std::unique_ptr<test::SkriptaPokretanja> skriptaPrijave(PitanjaKorisniku& poruke) {
+  auto skripta = std::make_unique<test::SkriptaPokretanja>(&poruke);
+  skripta->prijava = skripta->administrator = Credentials{QStringLiteral("Ana"), QStringLiteral("Lozinka1")};
+  return skripta;
+}
 // A role of its own with a password and an empty database it owns, on the
 // cluster that asks for passwords; both dropped at the end.
 class KancelarijaSaLozinkom : public ::testing::Test {
@@ -119,21 +117,17 @@ class KancelarijaSaLozinkom : public ::testing::Test {
   // Start-up with the login window met as `korak` says; whether it reached
   // the main window. The local chooser must never be asked.
   bool pokreni(std::function<void(frmSQLServersLogin&)> korak) {
+    const auto skripta = skriptaPrijave(m_poruke);
     ProzoriPokretanja prozori;
     prozori.splash = false;
-    prozori.prijava = std::make_shared<SkriptaPrijave>();
+    prozori.pitanja = skripta.get();
     prozori.podaciOFirmi = [] {};
-    prozori.pitanjaGlavnogProzora = &m_poruke;
-    prozori.izborBaze = [this] {
-      ++m_izbori;
-      return false;
-    };
     test::RedProzora red;
     red.zatim<frmSQLServersLogin>(std::move(korak));
     red.pokreni();
     const bool otvoren = Pokreni(prozori);
     EXPECT_TRUE(red.prosli()) << "the server login opened";
-    EXPECT_EQ(m_izbori, 0) << "no local chooser";
+    EXPECT_EQ(skripta->izbori, 0) << "no local chooser";
     return otvoren;
   }
 
@@ -152,7 +146,6 @@ class KancelarijaSaLozinkom : public ::testing::Test {
     test::vratiGlobalePokretanja();
     ZaboraviLozinke();
     test::clearRecordedMessages();
-    m_izbori = 0;
     m_kuca.reset();
     qputenv("ORSEK_HOME", m_staraKuca);
     if (m_staraPgpass.isEmpty())
@@ -169,7 +162,6 @@ class KancelarijaSaLozinkom : public ::testing::Test {
   QByteArray m_staraKuca;
   QByteArray m_staraPgpass;
   test::SkriptaProzora m_poruke;
-  int m_izbori = 0;
 };
 
 struct Slucaj {
@@ -246,14 +238,62 @@ TEST_F(KancelarijaSaLozinkom, AWrongDatabaseEndsOnCancelAndIsReplacedOnlyByTheUs
   EXPECT_EQ(LokalIni(QStringLiteral("GET"), QStringLiteral("OrsekBaza"), QStringLiteral("ImeBazePlata")), m_druga);
   // The next start opens the database chosen, with no window.
   test::vratiGlobalePokretanja();
+  const auto skripta = skriptaPrijave(m_poruke);
   ProzoriPokretanja prozori;
   prozori.splash = false;
-  prozori.prijava = std::make_shared<SkriptaPrijave>();
+  prozori.pitanja = skripta.get();
   prozori.podaciOFirmi = [] {};
-  prozori.pitanjaGlavnogProzora = &m_poruke;
   ASSERT_TRUE(Pokreni(prozori));
   EXPECT_EQ(gImeBaze, m_druga);
   EXPECT_EQ(ConnectionString(gKonekcija->connectionString()).catalog(), m_druga);
+}
+
+// The server login is asked of the answers start-up is handed, with the
+// server, database and user of the settings and why: a script that names the
+// right database there, with no window shown, opens it, and the workstation
+// keeps it.
+TEST_F(KancelarijaSaLozinkom, TheServerLoginIsAskedOfTheAnswersHandedIn) {
+  struct Prijava : test::SkriptaPokretanja {
+    using SkriptaPokretanja::SkriptaPokretanja;
+    PrijavaNaServer prijaviNaServer(const QString& server, const QString& baza, const QString& korisnik,
+                                    const QString& razlog) override {
+      pitano << server + u'|' + baza + u'|' + korisnik;
+      razlozi << razlog;
+      return odgovor;
+    }
+    QStringList pitano;
+    QStringList razlozi;
+    PrijavaNaServer odgovor;
+  };
+  novaRadnaStanica(QStringLiteral("nema_te_baze"), linijaPgpass(kLozinka));
+  Prijava skripta(&m_poruke);
+  skripta.prijava = skripta.administrator = Credentials{QStringLiteral("Ana"), QStringLiteral("Lozinka1")};
+  skripta.odgovor = {true, server(), m_druga, m_uloga,
+                     QStringLiteral("Provider=PostgreSQL;Data Source=%1;User ID=%2;Initial Catalog=%3")
+                         .arg(server(), m_uloga, m_druga)};
+  ProzoriPokretanja prozori;
+  prozori.splash = false;
+  prozori.pitanja = &skripta;
+  prozori.podaciOFirmi = [] {};
+  // A window shown instead of the answers fails the test and is closed.
+  QTimer strazar;
+  strazar.setSingleShot(true);
+  QObject::connect(&strazar, &QTimer::timeout, [] {
+    if (QWidget* w = QApplication::activeModalWidget()) {
+      ADD_FAILURE() << "a window was shown: " << w->windowTitle().toStdString();
+      w->close();
+    }
+  });
+  strazar.start(0);
+  ASSERT_TRUE(Pokreni(prozori)) << skripta.razlozi.join(u'|').toStdString();
+  EXPECT_EQ(skripta.pitano, QStringList{server() + QStringLiteral("|nema_te_baze|") + m_uloga});
+  ASSERT_EQ(skripta.razlozi.size(), 1);
+  EXPECT_TRUE(skripta.razlozi[0].contains(QStringLiteral("Baza nema_te_baze na serveru ") + server()))
+      << skripta.razlozi[0].toStdString();
+  EXPECT_EQ(skripta.izbori, 0) << "no local chooser";
+  EXPECT_EQ(gImeBaze, m_druga);
+  EXPECT_EQ(ConnectionString(gKonekcija->connectionString()).catalog(), m_druga);
+  EXPECT_EQ(LokalIni(QStringLiteral("GET"), QStringLiteral("OrsekBaza"), QStringLiteral("ImeBazePlata")), m_druga);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "presentation/report/frmIzvestaji.h"
 #include "presentation/report/frmPrint.h"
 #include "support/ModalWindow.h"
+#include "support/SkriptaPitanja.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -109,12 +110,6 @@ TEST(SpiskoviListici, TypedCodesAreCheckedAndBoundNeverPasted) {
 
 // ---------------------------------------------------------------------------
 // The queries and the printouts on the demo company.
-
-/// Yes to the fill's questions.
-class SkriptaIOPPDDa : public PitanjaKorisniku {
- public:
-  int pitaj(const QString&, int, const QString&, const QString&) override { return vbYes; }
-};
 
 class SpiskoviNaDemou : public ProzorNaDemou {
  protected:
@@ -378,7 +373,7 @@ TEST_P(SpiskoviNaDemou, TypedBankCodeIsRefusedAndTheGuardAnswersWithoutARun) {
 
 TEST_P(SpiskoviNaDemou, TheIoppdPayListPrintsTheEmployeesOfTheRunsIoppdReport) {
   frmMain& f = prozorSaPdfom();
-  SkriptaIOPPDDa da;
+  test::SkriptaPitanja da({}, {}, vbYes);  // yes to the fill's questions
   const std::shared_ptr<const Stope> stope = f.stopeTekuceg();
   const KontekstPopune kt{*gKonekcija, *stope, gPodesavanja, gTekuci.gTekuciBroj, da};
   ASSERT_TRUE(PopuniIOPPD(kt, QStringLiteral("2025"), QStringLiteral("04"), false));

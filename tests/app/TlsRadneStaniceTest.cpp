@@ -149,15 +149,30 @@ class LazniServer {
   std::thread m_nit;
 };
 
-// The start-up's notices, kept; its questions answered "no".
+// The start-up's notices, kept; its questions answered "no", the database
+// chooser giving nothing, the server login cancelled with why it was asked kept.
 class ZapisPitanja : public PitanjaKorisniku {
  public:
+  PrijavaNaServer prijaviNaServer(const QString&, const QString&, const QString&, const QString& razlog) override {
+    razlozi << razlog;
+    return {};
+  }
+  QStringList razlozi;
   void obavesti(MessageIcon, const QString&, const QString& tekst) override { tekstovi << tekst; }
   int pitaj(const QString& tekst, int, const QString&, const QString&) override {
     tekstovi << tekst;
     return vbNo;
   }
   QStringList tekstovi;
+};
+
+// The chooser's file dialog answered with the server's company database.
+class DijalogBaze : public test::OdgovoriIzReda {
+ public:
+  DijalogBaze() : OdgovoriIzReda(vbOK) {}
+  std::optional<IzabranaBaza> izaberiBazuPlata(const QString&, bool) override {
+    return IzabranaBaza{u"plate_firma"_s, true};
+  }
 };
 
 // One way the program connects to the server; what it told the user.
@@ -213,17 +228,11 @@ class TlsRadneStanice : public ::testing::Test {
          }},
         {"the start-up",
          [](LazniServer&) {
-           QString rekao;
            ProzoriPokretanja prozori;
-           prozori.prijavaNaServer = [&rekao](const QString&, const QString&, const QString&, const QString& razlog) {
-             rekao = razlog;
-             return PrijavaNaServer{};
-           };
-           prozori.izborBaze = [] { return false; };
            ZapisPitanja odgovori;
            prozori.pitanja = &odgovori;
            OtvoriBazuPokretanja(prozori);
-           return rekao;
+           return odgovori.razlozi.value(0);
          }},
         {"the stored users' database",
          [](LazniServer&) {
@@ -250,8 +259,7 @@ class TlsRadneStanice : public ::testing::Test {
          [](LazniServer&) {
            gImeBaze.clear();
            ProzoriBazePlata prozori;
-           test::OdgovoriIzReda pitanja(vbOK);
-           prozori.dijalogFajla = [](const QString&) { return std::optional<QString>(u"plate_firma"_s); };
+           DijalogBaze pitanja;
            prozori.pitanja = &pitanja;
            return OtvoriBazuPlata(prozori) ? u"<opened>"_s : pitanja.obavestenja.join(QString());
          }},

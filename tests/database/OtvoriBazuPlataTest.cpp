@@ -1,5 +1,6 @@
 #include "database/ListaBaza.h"
 #include "database/PraznaBaza.h"
+#include "database/prozori/OdrzavanjeBaza.h"
 #include "database/prozori/OtvoriBazuPlata.h"
 #include "database/prozori/frmOtvoriPl.h"
 #include "support/DatabaseTest.h"
@@ -43,6 +44,7 @@ class GlobaliIzbora {
   GlobaliIzbora() : m_staraKuca(qgetenv("ORSEK_HOME")) {
     qputenv("ORSEK_HOME", m_kuca.path().toUtf8());
     vrati();
+    UgradiProzoreBaza();
   }
   ~GlobaliIzbora() {
     vrati();
@@ -105,6 +107,20 @@ QString izabrana(frmOtvoriPl& p) {
   return s.isEmpty() ? QString() : s.front()->text();
 }
 
+// The program's own answers with the file dialog scripted: the folder it
+// starts in and how often it is shown are kept, the file it gives is `odgovor`.
+class DijalogFajla : public PitanjaKorisnikuPorukom {
+ public:
+  std::optional<QString> izaberiFajl(const QString&, const QString& folder, const QString&) override {
+    this->folder = folder;
+    ++prikazan;
+    return odgovor;
+  }
+  QString folder;
+  int prikazan = 0;
+  std::optional<QString> odgovor;
+};
+
 // A data folder with three company databases, a damaged one and a stray file,
 // with "plata.db" open as the working database.
 class OtvoriBazuPlataTest : public ::testing::Test {
@@ -128,11 +144,7 @@ class OtvoriBazuPlataTest : public ::testing::Test {
     gKonekcija = std::make_unique<Connection>(KonekcijaBazePlata(gImeBaze));
     ASSERT_TRUE(gKonekcija->open());
     m_prozori.ucitajPodesavanja = [this] { ++m_ucitavanja; };
-    m_prozori.dijalogFajla = [this](const QString& folder) {
-      m_folderDijaloga = folder;
-      ++m_dijalozi;
-      return m_odgovorDijaloga;
-    };
+    m_prozori.pitanja = &m_dijalog;
   }
 
   QString fajl(const char* ime) const { return m_podaci + QLatin1Char('/') + QLatin1String(ime); }
@@ -149,9 +161,7 @@ class OtvoriBazuPlataTest : public ::testing::Test {
   ProzoriBazePlata m_prozori;
   QString m_podaci;
   int m_ucitavanja = 0;
-  int m_dijalozi = 0;
-  QString m_folderDijaloga;
-  std::optional<QString> m_odgovorDijaloga;
+  DijalogFajla m_dijalog;
 };
 
 TEST_F(OtvoriBazuPlataTest, ChooserListsTheFolderAndOpensTheChosenDatabase) {
@@ -172,7 +182,7 @@ TEST_F(OtvoriBazuPlataTest, ChooserListsTheFolderAndOpensTheChosenDatabase) {
   EXPECT_EQ(gTipKonekcije, 1);
   EXPECT_EQ(str(gPutBaze), str(m_podaci));
   EXPECT_EQ(m_ucitavanja, 1);
-  EXPECT_EQ(m_dijalozi, 0);
+  EXPECT_EQ(m_dijalog.prikazan, 0);
   EXPECT_TRUE(test::recordedMessages().empty());
 }
 
@@ -222,7 +232,7 @@ TEST_F(OtvoriBazuPlataTest, CancelOrNoEntryOrCloseBoxKeepTheDatabase) {
     EXPECT_EQ(radnaBaza(), "plata");
     EXPECT_EQ(str(lokalno("OrsekBaza", "ImeBazePlata")), str(fajl("plata.db")));
     EXPECT_EQ(m_ucitavanja, 1);
-    EXPECT_EQ(m_dijalozi, 0);
+    EXPECT_EQ(m_dijalog.prikazan, 0);
   }
 }
 
@@ -252,7 +262,7 @@ TEST_F(OtvoriBazuPlataTest, AFileThatIsNoCompanyDatabaseIsRefusedUntouched) {
     QFile::remove(putanja);
     ASSERT_TRUE(slucaj.napravi(putanja, fajl("a.db")));
     const QByteArray pre = test::procitajFajl(putanja);
-    m_odgovorDijaloga = putanja;
+    m_dijalog.odgovor = putanja;
     test::whenModalShown<frmOtvoriPl>([](frmOtvoriPl& p) { kliknuti(p, "cmdDugme2"); });
     EXPECT_FALSE(OtvoriBazuPlata(m_prozori));
     ostalaJeStara();
@@ -268,12 +278,12 @@ TEST_F(OtvoriBazuPlataTest, AFileThatIsNoCompanyDatabaseIsRefusedUntouched) {
 TEST_F(OtvoriBazuPlataTest, ExplorerOpensTheFilePickedInTheDialog) {
   const QTemporaryDir drugde;
   napraviBazu(drugde.filePath(QStringLiteral("drugde.db")), QStringLiteral("drugde"));
-  m_odgovorDijaloga = drugde.filePath(QStringLiteral("drugde.db"));
+  m_dijalog.odgovor = drugde.filePath(QStringLiteral("drugde.db"));
   test::whenModalShown<frmOtvoriPl>([](frmOtvoriPl& p) { kliknuti(p, "cmdDugme2"); });
   ASSERT_TRUE(OtvoriBazuPlata(m_prozori));
   EXPECT_EQ(radnaBaza(), "drugde");
-  EXPECT_EQ(str(m_folderDijaloga), str(m_podaci));
-  EXPECT_EQ(str(gImeBaze), str(*m_odgovorDijaloga));
+  EXPECT_EQ(str(m_dijalog.folder), str(m_podaci));
+  EXPECT_EQ(str(gImeBaze), str(*m_dijalog.odgovor));
   // A file picked anywhere leaves no data folder, and the stored one is not touched.
   EXPECT_EQ(str(gPutBaze), "");
   EXPECT_EQ(str(lokalno("BazaOrsek", "PutBazeOrsek")), "");
@@ -283,7 +293,7 @@ TEST_F(OtvoriBazuPlataTest, WithoutANameTheDialogOpensAtOnce) {
   ZatvoriKonekciju(gKonekcija);
   gImeBaze.clear();
   gPutBaze.clear();
-  m_odgovorDijaloga = fajl("a.db");
+  m_dijalog.odgovor = fajl("a.db");
   // No chooser is expected; one shown anyway fails the test and is closed.
   QTimer strazar;
   strazar.setSingleShot(true);
@@ -295,8 +305,8 @@ TEST_F(OtvoriBazuPlataTest, WithoutANameTheDialogOpensAtOnce) {
   });
   strazar.start(0);
   ASSERT_TRUE(OtvoriBazuPlata(m_prozori));
-  EXPECT_EQ(m_dijalozi, 1);
-  EXPECT_EQ(str(m_folderDijaloga), str(m_globali.kuca())) << "an empty data folder means the home folder";
+  EXPECT_EQ(m_dijalog.prikazan, 1);
+  EXPECT_EQ(str(m_dijalog.folder), str(m_globali.kuca())) << "an empty data folder means the home folder";
   EXPECT_EQ(radnaBaza(), "a");
 }
 
@@ -314,7 +324,7 @@ TEST_F(OtvoriBazuPlataTest, CancelledOrMissingFileKeepsTheCurrentDatabase) {
   for (const Slucaj& s : slucajevi) {
     SCOPED_TRACE(s.opis);
     test::clearRecordedMessages();
-    m_odgovorDijaloga = s.odgovor;
+    m_dijalog.odgovor = s.odgovor;
     test::whenModalShown<frmOtvoriPl>([](frmOtvoriPl& p) { kliknuti(p, "cmdDugme2"); });
     EXPECT_FALSE(OtvoriBazuPlata(m_prozori));
     ostalaJeStara();

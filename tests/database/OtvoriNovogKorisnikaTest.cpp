@@ -1,4 +1,5 @@
 #include "database/PraznaBaza.h"
+#include "database/prozori/OdrzavanjeBaza.h"
 #include "database/prozori/OtvaranjeNovogKorisnika.h"
 #include "database/prozori/OtvoriBazuPlata.h"
 #include "database/prozori/frmOtvoriPl.h"
@@ -128,6 +129,7 @@ TEST(KopirajPraznuBazu, NePostojecuMetuNeZamenjujeINeOstavljaOstatke) {
 class OtvoriNovogKorisnikaTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    UgradiProzoreBaza();
     m_staraKuca = qgetenv("ORSEK_HOME");
     qputenv("ORSEK_HOME", m_kuca.path().toUtf8());
     vrati();
@@ -175,8 +177,9 @@ class OtvoriNovogKorisnikaTest : public ::testing::Test {
   std::deque<QString> m_odgovori;
   QStringList m_poruke;
   int m_pitanja = 0;
-  // The names typed, in turn (cancelled when none is left), and the messages shown.
-  class Odgovori : public PitanjaKorisniku {
+  // The names typed, in turn (cancelled when none is left), and the messages
+  // shown; the database chooser is the program's own.
+  class Odgovori : public PitanjaKorisnikuPorukom {
    public:
     explicit Odgovori(OtvoriNovogKorisnikaTest& t) : m_t(t) {}
     std::optional<QString> unesiTekst(const QString& naslov, const QString& pitanje, const QString&) override {

@@ -133,6 +133,22 @@ TEST_P(RadnaBazaTest, ABadWorkingYearIsLoggedNotWritten) {
 ORSEK_ON_EVERY_DATABASE(RadnaBazaTest);
 
 // The opener and the compaction on embedded files, on a company database.
+// The program's own answers, with the database file chosen from a list
+// (nothing once it runs out) and each choice counted.
+class IzborIzListe : public PitanjaKorisnikuPorukom {
+ public:
+  explicit IzborIzListe(QStringList ponude = {}) : m_ponude(std::move(ponude)) {}
+  std::optional<QString> izaberiFajl(const QString&, const QString&, const QString&) override {
+    const int i = izbora++;
+    if (i >= m_ponude.size()) return std::nullopt;
+    return m_ponude[i];
+  }
+  int izbora = 0;
+
+ private:
+  QStringList m_ponude;
+};
+
 class RadnaBazaFajl : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -205,12 +221,10 @@ TEST_F(RadnaBazaFajl, CompactionKeepsABackupAndEveryRow) {
 
 TEST_F(RadnaBazaFajl, OpenerChoosesAgainForAMissingFileAndRefusesTheSystemDatabase) {
   nameInSettings(m_dir.filePath(QStringLiteral("nema.db")));
-  QStringList ponude{m_dir.filePath(QStringLiteral("VrkSys.db")), m_file};
-  int izbora = 0;
-  gProzoriRadneBaze.izborFajlaBaze = [&](const QString&) -> std::optional<QString> { return ponude.value(izbora++); };
+  IzborIzListe izbor({m_dir.filePath(QStringLiteral("VrkSys.db")), m_file});
   bool restart = false;
-  ASSERT_TRUE(OpenDatabaseVRK(false, restart));
-  EXPECT_EQ(izbora, 2) << "the system database is refused and the choice shown again";
+  ASSERT_TRUE(OpenDatabaseVRK(false, restart, izbor));
+  EXPECT_EQ(izbor.izbora, 2) << "the system database is refused and the choice shown again";
   EXPECT_EQ(gImeBaze, m_file);
   ASSERT_EQ(test::recordedMessages().size(), 1u);
   EXPECT_TRUE(test::recordedMessages().front().text.startsWith(QStringLiteral("Selektovali ste sistemsku bazu")));
@@ -238,9 +252,10 @@ TEST_F(RadnaBazaFajl, ObjekatGainsItsColumnsOnOpenAndTheKindIsWrittenBack) {
 
 TEST_F(RadnaBazaFajl, CancellingTheChoiceEndsTheOpen) {
   nameInSettings(QString());
-  gProzoriRadneBaze.izborFajlaBaze = [](const QString&) -> std::optional<QString> { return std::nullopt; };
+  IzborIzListe izbor;
   bool restart = false;
-  EXPECT_FALSE(OpenDatabaseVRK(false, restart));
+  EXPECT_FALSE(OpenDatabaseVRK(false, restart, izbor));
+  EXPECT_EQ(izbor.izbora, 1);
 }
 
 TEST_F(RadnaBazaFajl, AFileThatIsNoDatabaseGetsOneRepairAttemptOnly) {
@@ -349,14 +364,10 @@ TEST_F(RadnaBazaFajl, AFileThatIsNoCompanyDatabaseIsNotOpenedNorRemembered) {
     const QByteArray pre = test::procitajFajl(fajl);
     const QString nema = m_dir.filePath(QStringLiteral("nema.db"));
     nameInSettings(nema);
-    int izbora = 0;
-    gProzoriRadneBaze.izborFajlaBaze = [&](const QString&) -> std::optional<QString> {
-      if (izbora++ == 0) return fajl;
-      return std::nullopt;
-    };
+    IzborIzListe izbor({fajl});
     bool restart = false;
-    EXPECT_FALSE(OpenDatabaseVRK(false, restart));
-    EXPECT_EQ(izbora, 2) << "the user is asked again";
+    EXPECT_FALSE(OpenDatabaseVRK(false, restart, izbor));
+    EXPECT_EQ(izbor.izbora, 2) << "the user is asked again";
     EXPECT_FALSE(gKonekcija && gKonekcija->isOpen());
     ASSERT_FALSE(test::recordedMessages().empty());
     EXPECT_TRUE(test::recordedMessages().front().text.contains(fajl))

@@ -22,19 +22,21 @@ struct Izreceno {
 };
 
 /// Answers what an operation below the windows asks, from lists given in
-/// advance (a question with nothing left is answered vbNo, a file with
-/// nothing left is cancelled), and keeps everything it was told, in order.
+/// advance (a question with nothing left is answered `kadNema`, vbNo unless
+/// given; a file with nothing left is cancelled), and keeps everything it
+/// was told, in order.
 class SkriptaPitanja : public PitanjaKorisniku {
  public:
-  explicit SkriptaPitanja(std::deque<int> odgovori = {}, std::deque<std::optional<QString>> fajlovi = {})
-      : m_odgovori(std::move(odgovori)), m_fajlovi(std::move(fajlovi)) {}
+  explicit SkriptaPitanja(std::deque<int> odgovori = {}, std::deque<std::optional<QString>> fajlovi = {},
+                          int kadNema = vbNo)
+      : m_odgovori(std::move(odgovori)), m_fajlovi(std::move(fajlovi)), m_kadNema(kadNema) {}
 
   void obavesti(MessageIcon ikona, const QString& naslov, const QString& tekst) override {
     m_izreceno.push_back({false, ikona, naslov, tekst});
   }
   int pitaj(const QString& tekst, int, const QString& naslov, const QString&) override {
     m_izreceno.push_back({true, MessageIcon::Question, naslov, tekst});
-    if (m_odgovori.empty()) return vbNo;
+    if (m_odgovori.empty()) return m_kadNema;
     const int odgovor = m_odgovori.front();
     m_odgovori.pop_front();
     return odgovor;
@@ -69,6 +71,7 @@ class SkriptaPitanja : public PitanjaKorisniku {
   std::deque<int> m_odgovori;
   std::deque<std::optional<QString>> m_fajlovi;
   std::vector<Izreceno> m_izreceno;
+  int m_kadNema;
 };
 
 }  // namespace orsek::test

@@ -2,6 +2,7 @@
 
 #include "database/NovaGodina.h"
 #include "database/NoviKlijent.h"
+#include "database/prozori/OtvoriBazuPlata.h"
 #include "database/prozori/frmBackup.h"
 #include "database/prozori/frmKorisnici.h"
 #include "database/prozori/frmSQLServersLogin.h"
@@ -10,6 +11,7 @@
 #include "foundation/ErrorReport.h"
 #include "foundation/Globals.h"
 #include "foundation/Napredak.h"
+#include "foundation/ProzoriTemelja.h"
 #include "foundation/RadnaBaza.h"
 
 #include <QGuiApplication>
@@ -36,7 +38,17 @@ void naSistemskoj(const char* oznaka, PitanjaKorisniku& pitanja, Rad&& rad) {
 
 }  // namespace
 
+void UgradiProzoreBaza() {
+  gProzoriTemelja().izborBazePlata = &IzborBazePlata;
+  gProzoriTemelja().prijavaNaServer = [](const QString& server, const QString& baza, const QString& korisnik,
+                                         const QString& razlog, PitanjaKorisniku& pitanja) {
+    frmSQLServersLogin prozor(nullptr, pitanja);
+    return prozor.Prikaz(server, baza, korisnik, razlog);
+  };
+}
+
 void PoveziOdrzavanjeBaza(PitanjaKorisniku& pitanja, SusediOdrzavanja susedi) {
+  UgradiProzoreBaza();
   static OsvezavanjeProzora osvezavanje;
   if (susedi.napredak == nullptr) susedi.napredak = &osvezavanje;
   if (!susedi.podaciFirme) {
@@ -64,9 +76,6 @@ void PoveziOdrzavanjeBaza(PitanjaKorisniku& pitanja, SusediOdrzavanja susedi) {
       if (OtvoriGodinu(sistem, prozor.izbor().sifra(), prozor.godinaKnjige(), prozor.izbor().naziv(), *p, susedi))
         prozor.Izaberi();
     });
-  };
-  gProzoriRadneBaze.prijavaNaServer = [p](const QString& server, const QString& baza) {
-    return PrijaviNaServer(server, baza, *p);
   };
   gProzoriRadneBaze.arhiviranje = &PrikaziArhiviranje;
   gProzoriRadneBaze.dovrsiOtvaranjeGodine = [p](const QString& baza) { return DovrsiOtvaranjeGodine(baza, *p); };

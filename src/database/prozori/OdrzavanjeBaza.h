@@ -10,8 +10,13 @@
 
 namespace orsek {
 
-/// Sets the chooser's button hooks and gProzoriRadneBaze's login and backup
-/// windows: what they ask and tell goes to `pitanja`, which must outlive
+/// Puts this library's questions into the program's own answers: the payroll
+/// database chooser (IzborBazePlata) and the server login
+/// (frmSQLServersLogin), each telling what it meets to the answers that asked.
+void UgradiProzoreBaza();
+
+/// Sets the chooser's button hooks, gProzoriRadneBaze's backup windows and
+/// the questions of UgradiProzoreBaza: what they ask and tell goes to `pitanja`, which must outlive
 /// them (the program's message box by default), save that the backup
 /// windows ask the answers of the command that starts them. They hand over to
 /// `susedi`, where the master-record window of a new client is this

@@ -6,7 +6,7 @@
 namespace orsek {
 
 void OtvoriNovogKorisnika(PitanjaKorisniku& pitanja, SusediNovogKorisnika susedi) {
-  if (!susedi.otvoriBazu) susedi.otvoriBazu = [&pitanja] { return OtvoriBazuPlata({{}, {}, &pitanja}); };
+  if (!susedi.otvoriBazu) susedi.otvoriBazu = [&pitanja] { return OtvoriBazuPlata({{}, &pitanja}); };
   const std::optional<QString> imeBaze = NapraviNovogKorisnika(pitanja, susedi);
   if (!imeBaze) return;
   // The opening takes the name from gImeBaze; when it does not open, the

@@ -14,7 +14,6 @@
 #include "foundation/SqliteGreska.h"
 #include "foundation/SystemMessage.h"
 
-#include <QFileDialog>
 #include <QFileInfo>
 
 #include <memory>
@@ -25,17 +24,17 @@ namespace {
 const QString kSekcija = QStringLiteral("OrsekBaza");
 const QString kPrefiksFajla = QStringLiteral("Provider=SQLite;Data Source=");
 
-// The folder that the chooser and the file dialog start in.
-QString folderBaza() {
-  return gPutBaze.trimmed().isEmpty() ? homeFolder() : gPutBaze;
+// The folder that the file dialog starts in: the data folder, else the home folder.
+QString folderDijaloga(const QString& folder) {
+  return folder.trimmed().isEmpty() ? homeFolder() : folder;
 }
 
-std::optional<QString> dijalogFajla(const ProzoriBazePlata& prozori, const QString& folder) {
-  if (prozori.dijalogFajla) return prozori.dijalogFajla(folder);
-  const QString fajl = QFileDialog::getOpenFileName(nullptr, QStringLiteral("Selektuj bazu podataka za obracun plata"),
-                                                    folder, QStringLiteral("Baza podataka (*.db);;Svi fajlovi (*)"));
-  if (fajl.isEmpty()) return std::nullopt;
-  return fajl;
+std::optional<IzabranaBaza> dijalogFajla(const QString& folder, PitanjaKorisniku& pitanja) {
+  const std::optional<QString> fajl =
+      pitanja.izaberiFajl(QStringLiteral("Selektuj bazu podataka za obracun plata"), folderDijaloga(folder),
+                          QStringLiteral("Baza podataka (*.db);;Svi fajlovi (*)"));
+  if (!fajl || fajl->isEmpty()) return std::nullopt;
+  return IzabranaBaza{*fajl, true};
 }
 
 // Why a chosen database did not open, in words the user can act on; the
@@ -114,35 +113,24 @@ QString KonekcijaBazePlata(const QString& imeBaze) {
 }
 
 bool OtvoriBazuPlata(const ProzoriBazePlata& prozori) {
-  QString imeBaze = gImeBaze;
-  int izbor = frmOtvoriPl::Otvori;
-  if (!gImeBaze.isEmpty()) {
-    frmOtvoriPl prozor;
-    prozor.Prikaz();
-    izbor = prozor.iIzbor;
-    if (izbor == frmOtvoriPl::Otvori && !prozor.sImeFajla.isEmpty()) {
-      imeBaze = joinPath(prozor.folder(), prozor.sImeFajla);
-    } else {
-      // A new company made from inside the chooser ("&Novi") is the one to reopen.
-      imeBaze = gImeBaze;
-    }
-  }
-  bool izDijaloga = false;
-  if (gImeBaze.isEmpty() || izbor == frmOtvoriPl::Explorer) {
-    const std::optional<QString> fajl = dijalogFajla(prozori, folderBaza());
-    if (!fajl || fajl->isEmpty()) return false;
-    imeBaze = *fajl;
-    izDijaloga = true;
-  }
-  return otvoriIZameni(imeBaze, izDijaloga, prozori);
+  const std::optional<IzabranaBaza> izbor =
+      PitanjaIliPorukom(prozori.pitanja).izaberiBazuPlata(gPutBaze, !gImeBaze.isEmpty());
+  if (!izbor) return false;
+  // Nothing chosen from the list keeps the database named now.
+  const QString imeBaze = izbor->ime.isEmpty() ? gImeBaze : izbor->ime;
+  if (imeBaze.isEmpty()) return false;
+  return otvoriIZameni(imeBaze, izbor->izDijaloga, prozori);
 }
 
-std::optional<QString> IzborFajlaBazePlata(const QString& folder, const ProzoriBazePlata& prozori) {
+std::optional<IzabranaBaza> IzborBazePlata(const QString& folder, bool imenovana, PitanjaKorisniku& pitanja) {
+  if (!imenovana) return dijalogFajla(folder, pitanja);
   frmOtvoriPl prozor;
   prozor.Prikaz(folder);
-  if (prozor.iIzbor == frmOtvoriPl::Explorer) return dijalogFajla(prozori, prozor.folder());
-  if (prozor.iIzbor != frmOtvoriPl::Otvori || prozor.sImeFajla.isEmpty()) return std::nullopt;
-  return joinPath(prozor.folder(), prozor.sImeFajla);
+  if (prozor.iIzbor == frmOtvoriPl::Explorer) return dijalogFajla(folder, pitanja);
+  if (prozor.iIzbor == frmOtvoriPl::Otvori && !prozor.sImeFajla.isEmpty())
+    return IzabranaBaza{joinPath(prozor.folder(), prozor.sImeFajla), false};
+  // A new company made from inside the chooser ("&Novi") is the one to reopen.
+  return IzabranaBaza{gImeBaze, false};
 }
 
 }  // namespace orsek

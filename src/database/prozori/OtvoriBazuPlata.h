@@ -16,14 +16,11 @@ namespace orsek {
 /// The windows the database choice hands over to, given by its caller. Empty
 /// ones take the defaults noted.
 struct ProzoriBazePlata {
-  /// The system's file-open dialog for a database file, starting in a folder;
-  /// nullopt when cancelled. Default: the Qt file dialog.
-  std::function<std::optional<QString>(const QString& folder)> dijalogFajla;
   /// Loads the program options and company data of the database just opened
   /// (`UcitajPodesavanja`); default: nothing.
   std::function<void()> ucitajPodesavanja;
-  /// Where a database that does not open is told and logged; null: the
-  /// program's message box.
+  /// Where the database is chosen (izaberiBazuPlata) and one that does not
+  /// open is told and logged; null: the program's own answers.
   PitanjaKorisniku* pitanja = nullptr;
 };
 
@@ -39,11 +36,11 @@ QString KonekcijaBazePlata(const QString& imeBaze);
 /// could not be put right).
 bool GodinaSpremnaZaRad(const QString& imeBaze, PitanjaKorisniku& pitanja = PorukomPrograma());
 
-/// Lets the user choose the payroll database and opens it as the working
-/// connection gKonekcija (`OtvoriBazuPlata`). With a working database named
-/// the chooser of the data folder comes first ("Odustani" or "Otvori" without
-/// an entry keep the named database); without one, or on "&Explorer", the
-/// file dialog. The chosen database is opened on a new connection, and only
+/// Lets the user choose the payroll database (the answers' izaberiBazuPlata)
+/// and opens it as the working connection gKonekcija (`OtvoriBazuPlata`).
+/// With a working database named the chooser of the data folder comes first
+/// ("Odustani" or "Otvori" without an entry keep the named database); without
+/// one, or on "&Explorer", the file dialog. The chosen database is opened on a new connection, and only
 /// once it has opened (an embedded file also read once) does it replace
 /// gKonekcija, gImeBaze, gKonekcijaString and gTipKonekcije; its name is then
 /// written to OrsekBaza/ImeBazePlata and the options are loaded. True then.
@@ -52,9 +49,12 @@ bool GodinaSpremnaZaRad(const QString& imeBaze, PitanjaKorisniku& pitanja = Poru
 /// error is logged, nothing is stored and the working database stays as it was.
 bool OtvoriBazuPlata(const ProzoriBazePlata& prozori = {});
 
-/// The chooser as the working-database opener asks for a file: the list of
-/// the folder's databases, or the file dialog on "&Explorer". The full path
-/// of the file chosen; nullopt when cancelled or nothing was chosen.
-std::optional<QString> IzborFajlaBazePlata(const QString& folder, const ProzoriBazePlata& prozori = {});
+/// The program's own chooser of the payroll database, as the answers'
+/// izaberiBazuPlata asks it: with a database named (`imenovana`) the list of
+/// the folder's databases (frmOtvoriPl) first, "Odustani", "Otvori" without an
+/// entry and a company made there ("&Novi") keeping the named one (then
+/// gImeBaze); without one, or on "&Explorer", the file dialog, asked through
+/// `pitanja`. nullopt when the file dialog is cancelled.
+std::optional<IzabranaBaza> IzborBazePlata(const QString& folder, bool imenovana, PitanjaKorisniku& pitanja);
 
 }  // namespace orsek

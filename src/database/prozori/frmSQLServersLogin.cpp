@@ -128,15 +128,4 @@ void frmSQLServersLogin::konektuj() {
   accept();
 }
 
-PrijavaNaServer PrijaviNaServer(const QString& server, const QString& baza, PitanjaKorisniku& pitanja) {
-  frmSQLServersLogin prozor(nullptr, pitanja);
-  return prozor.Prikaz(server, baza);
-}
-
-PrijavaNaServer PrijaviPonovoNaServer(const QString& server, const QString& baza, const QString& korisnik,
-                                      const QString& razlog) {
-  frmSQLServersLogin prozor;
-  return prozor.Prikaz(server, baza, korisnik, razlog);
-}
-
 }  // namespace orsek

@@ -51,13 +51,4 @@ class frmSQLServersLogin : public QDialog {
   PitanjaKorisniku& m_pitanja;
 };
 
-/// The login for the working database's opening (gProzoriRadneBaze.prijavaNaServer).
-PrijavaNaServer PrijaviNaServer(const QString& server, const QString& baza,
-                                PitanjaKorisniku& pitanja = PorukomPrograma());
-
-/// The login when the stored server database did not open at start-up: the
-/// server, database and user of the settings proposed, and why it failed.
-PrijavaNaServer PrijaviPonovoNaServer(const QString& server, const QString& baza, const QString& korisnik,
-                                      const QString& razlog);
-
 }  // namespace orsek

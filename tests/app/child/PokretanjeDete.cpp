@@ -26,7 +26,9 @@
 
 namespace {
 
-class Skripta : public orsek::PitanjaKorisniku {
+// The login from the way the test asks for; every other question and notice
+// is the program's own (its message boxes read out and answered below).
+class Skripta : public orsek::PitanjaKorisnikuPorukom {
  public:
   explicit Skripta(const char* nacin) : m_nacin(nacin) {}
 
@@ -59,15 +61,6 @@ class Skripta : public orsek::PitanjaKorisniku {
   const char* m_nacin;
 };
 
-// The main window's questions answered "no", its messages acknowledged.
-class Pitanja : public orsek::PitanjaGlavnogProzora {
- public:
-  using orsek::PitanjaGlavnogProzora::pitaj;
-  int pitaj(const QString&, int stil, const QString&, const QString&) override {
-    return (stil & 7) == orsek::vbYesNo || (stil & 7) == orsek::vbYesNoCancel ? orsek::vbNo : orsek::vbOK;
-  }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -77,10 +70,9 @@ int main(int argc, char** argv) {
   if (!dodaci.isEmpty()) QCoreApplication::setLibraryPaths({QString::fromLocal8Bit(dodaci)});
   orsek::RegistrujTabeleKompanije();
   orsek::ProzoriPokretanja prozori;
-  prozori.prijava = std::make_shared<Skripta>(argc > 1 ? argv[1] : "odustani");
+  Skripta skripta(argc > 1 ? argv[1] : "odustani");
+  prozori.pitanja = &skripta;
   prozori.podaciOFirmi = [] {};
-  Pitanja pitanja;
-  prozori.pitanjaGlavnogProzora = &pitanja;
   // What the program would tell the user goes to standard error.
   orsek::setSystemMessageHandler([](orsek::MessageIcon, const QString&, const QString& tekst) {
     std::fprintf(stderr, "%s\n", qPrintable(tekst));

@@ -44,9 +44,14 @@
 
 namespace {
 
-class Pitanja : public orsek::PitanjaGlavnogProzora {
+// The main window's questions answered "yes", a notice taken as its OK box;
+// the last message told is kept.
+class Pitanja : public orsek::PitanjaKorisniku {
  public:
-  using orsek::PitanjaGlavnogProzora::pitaj;
+  using orsek::PitanjaKorisniku::pitaj;
+  void obavesti(orsek::MessageIcon ikona, const QString& naslov, const QString& tekst) override {
+    pitaj(tekst, orsek::StilObavestenja(ikona), naslov, QString());
+  }
   int pitaj(const QString& tekst, int stil, const QString&, const QString&) override {
     const int dugmad = stil & 7;
     if (dugmad == orsek::vbYesNo || dugmad == orsek::vbYesNoCancel) return orsek::vbYes;
