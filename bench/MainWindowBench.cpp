@@ -12,11 +12,11 @@
 #include "SirovoCitanje.h"
 #include "app/LinijeObracunaModel.h"
 #include "app/OkruzenjeObracuna.h"
-#include "app/PitanjaGlavnogProzora.h"
 #include "calculation/Podesavanja.h"
 #include "calculation/Stope.h"
 #include "calculation/StopePoGodinama.h"
 #include "foundation/Connection.h"
+#include "foundation/PitanjaKorisniku.h"
 #include "foundation/Poruka.h"
 #include "foundation/SqlIdentifier.h"
 
@@ -41,9 +41,9 @@ const char* imeKoraka(Korak) {
   return "open a run";
 }
 
-class BezPitanja : public PitanjaGlavnogProzora {
+class BezPitanja : public PitanjaKorisniku {
  public:
-  using PitanjaGlavnogProzora::pitaj;
+  using PitanjaKorisniku::pitaj;
   int pitaj(const QString&, int, const QString&, const QString&) override { return vbNo; }
 };
 

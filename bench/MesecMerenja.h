@@ -7,7 +7,6 @@
 // and answers of Yes to every question.
 
 #include "app/OkruzenjeObracuna.h"
-#include "app/PitanjaGlavnogProzora.h"
 #include "app/PodaciObracuna.h"
 #include "app/RekapitulacijaProzora.h"
 #include "app/ZivotniTokObracuna.h"
@@ -42,9 +41,9 @@ class DaIOPPD : public PitanjaKorisniku {
 };
 
 /// Yes to the main window's questions, OK to its messages.
-class DaGlavni : public PitanjaGlavnogProzora {
+class DaGlavni : public PitanjaKorisniku {
  public:
-  using PitanjaGlavnogProzora::pitaj;
+  using PitanjaKorisniku::pitaj;
   int pitaj(const QString&, int stil, const QString&, const QString&) override {
     return (stil & 7) == vbYesNo || (stil & 7) == vbYesNoCancel ? vbYes : vbOK;
   }

@@ -30,12 +30,12 @@
 // the opening was when it read only the header and the catalogue.
 #include "PodaciGenerisanja.h"
 #include "ProgramMerenja.h"
-#include "app/PitanjaGlavnogProzora.h"
 #include "app/frmMain.h"
 #include "calculation/StanjeObracunaUBazi.h"
 #include "foundation/BazaKompanije.h"
 #include "foundation/Connection.h"
 #include "foundation/Globals.h"
+#include "foundation/PitanjaKorisniku.h"
 #include "foundation/StrazaUpisa.h"
 #include "support/kompanija/PraznaKompanija.h"
 
@@ -70,9 +70,9 @@ QString konekcija(const QString& fajl) {
 }
 
 /// Answers every question of the main window with No.
-class BezPitanja : public PitanjaGlavnogProzora {
+class BezPitanja : public PitanjaKorisniku {
  public:
-  using PitanjaGlavnogProzora::pitaj;
+  using PitanjaKorisniku::pitaj;
   int pitaj(const QString&, int, const QString&, const QString&) override { return vbNo; }
 };
 

@@ -108,21 +108,18 @@ std::pair<double, double> memorija() {
   return {rss, hwm};
 }
 
-/// Answers every question of the main window with OK or No.
-class BezPitanja : public PitanjaGlavnogProzora {
- public:
-  using PitanjaGlavnogProzora::pitaj;
-  int pitaj(const QString&, int, const QString&, const QString&) override { return vbNo; }
-};
-
 /// The user and password the scripted login types.
 const QString kKorisnik = QStringLiteral("Ana");
 const QString kLozinka = QStringLiteral("Lozinka1");
 
-/// The login's answer: the benchmark's user and password, as typed. The
-/// first time it is asked it calls `naPrvu`.
+/// The start's answers: the login with the benchmark's user and password,
+/// as typed (the first time it is asked it calls `naPrvu`), No or OK to
+/// every question of the main window, and no database from the chooser (the
+/// database named in the settings must open: the chooser ends the start).
 class SkriptovanaPrijava : public PitanjaKorisniku {
  public:
+  using PitanjaKorisniku::pitaj;
+  int pitaj(const QString&, int, const QString&, const QString&) override { return vbNo; }
   std::function<void()> naPrvu;
   std::optional<Credentials> askLogin(const QString&) override {
     if (naPrvu) std::exchange(naPrvu, nullptr)();
@@ -157,15 +154,11 @@ void ispisiStart(const MeraStarta& m, int redova, double prijavaMs) {
 int startPrograma(int argc, char** argv, Sat::time_point pocetak) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   RegistrujTabeleKompanije();
-  BezPitanja pitanja;
   auto prijava = std::make_shared<SkriptovanaPrijava>();
   ProzoriPokretanja prozori;
-  prozori.prijava = prijava;
-  prozori.pitanjaGlavnogProzora = &pitanja;
+  prozori.pitanja = prijava.get();
   // A company without its name would open the employer window: not this start.
   prozori.podaciOFirmi = [] { std::fprintf(stderr, "the company has no name: the employer window opened\n"); };
-  // The database named in the settings must open: the chooser ends the start.
-  prozori.izborBaze = [] { return false; };
   std::function<void()> izmeriProzor = [&] {
     // The window loading its data lets events run before it is shown: wait for it.
     if (gGlavnaForma == nullptr || !gGlavnaForma->isVisible()) {

@@ -392,8 +392,9 @@ TEST_F(ArhiviranjeTest, AStopLeavesNoUnfinishedArchiveAndTheEarlierOneOfItsNameA
     EXPECT_GE(prekid.javljenoPriPrekidu(), korak);
     EXPECT_EQ(prekid.javljeno(), prekid.javljenoPriPrekidu()) << "nothing goes on once Stop was read";
     EXPECT_EQ(otisak(lokalna), preLokalne);
-    if (prekid.opisi.filter(QStringLiteral("pakovanje Arh_Plata2024.zip")).isEmpty())
+    if (prekid.opisi.filter(QStringLiteral("pakovanje Arh_Plata2024.zip")).isEmpty()) {
       EXPECT_EQ(otisak(dnevna), preDnevne);
+    }
     EXPECT_EQ(str(QDir(FolderArhive()).entryList(QDir::Files | QDir::Hidden).join(u',')),
               "arhiv07-03.zip,Plata 2024_Kopija.db");
     EXPECT_EQ(str(QDir(homeFolder()).entryList(QDir::Files | QDir::Hidden).join(u',')), "Arh_Plata2024.zip");

@@ -89,7 +89,9 @@ TEST_P(DoprinosiZaOsnov, ABasisGetsTheMunicipalityRowsWithItsOwnRates) {
       continue;
     }
     ASSERT_TRUE(stope.count(sifra));
-    if (!ocekivane.count(sifra)) EXPECT_EQ(stope.at(sifra), opstina.money(u"Stopa"));
+    if (!ocekivane.count(sifra)) {
+      EXPECT_EQ(stope.at(sifra), opstina.money(u"Stopa"));
+    }
   }
   ASSERT_TRUE(stope.count(QStringLiteral("204")));
   EXPECT_EQ(kontir(4), u"204");
