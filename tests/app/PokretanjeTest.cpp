@@ -33,6 +33,7 @@
 #include "foundation/UserStore.h"
 #include "support/BezPitanja.h"
 #include "support/DatabaseTest.h"
+#include "support/ModalWindow.h"
 #include "support/NeispravneBaze.h"
 #include "support/ObavestenjaKaoPitanja.h"
 #include "support/SkriptaPitanja.h"
@@ -286,15 +287,7 @@ TEST(OtvaranjeRadneBaze, TheCallersAnswersChooseTheFileWhereTheProgramsWindowsAr
            QDir(podaci).filePath(QStringLiteral("nema.db")));
   test::SkriptaPitanja pitanja({}, {baza});
   // A window shown instead of the answers fails the test and is closed.
-  QTimer strazar;
-  strazar.setSingleShot(true);
-  QObject::connect(&strazar, &QTimer::timeout, [] {
-    if (QWidget* w = QApplication::activeModalWidget()) {
-      ADD_FAILURE() << "a window was shown: " << w->windowTitle().toStdString();
-      w->close();
-    }
-  });
-  strazar.start(0);
+  const test::NoModalWindow strazar;
   bool restart = false;
   EXPECT_TRUE(OpenDatabaseVRK(false, restart, pitanja));
   EXPECT_EQ(gImeBaze, baza);

@@ -19,6 +19,7 @@
 #include "foundation/Paths.h"
 #include "foundation/PitanjaKorisniku.h"
 #include "foundation/Settings.h"
+#include "support/ModalWindow.h"
 #include "support/NeispravneBaze.h"
 #include "support/PostgresCluster.h"
 #include "support/TestEnvironment.h"
@@ -276,15 +277,7 @@ TEST_F(KancelarijaSaLozinkom, TheServerLoginIsAskedOfTheAnswersHandedIn) {
   prozori.pitanja = &skripta;
   prozori.podaciOFirmi = [] {};
   // A window shown instead of the answers fails the test and is closed.
-  QTimer strazar;
-  strazar.setSingleShot(true);
-  QObject::connect(&strazar, &QTimer::timeout, [] {
-    if (QWidget* w = QApplication::activeModalWidget()) {
-      ADD_FAILURE() << "a window was shown: " << w->windowTitle().toStdString();
-      w->close();
-    }
-  });
-  strazar.start(0);
+  const test::NoModalWindow strazar;
   ASSERT_TRUE(Pokreni(prozori)) << skripta.razlozi.join(u'|').toStdString();
   EXPECT_EQ(skripta.pitano, QStringList{server() + QStringLiteral("|nema_te_baze|") + m_uloga});
   ASSERT_EQ(skripta.razlozi.size(), 1);

@@ -437,23 +437,43 @@ TEST_F(ArhiviranjeTest, AnOdbcDataSourceHasNoBackup) {
   EXPECT_FALSE(QFileInfo::exists(FolderArhive()));
 }
 
+// A pg_dump of the test's own, found first on the PATH, that writes its
+// process number into `pid` and then runs `telo`; the settings' home is
+// `kuca`. The PATH and the home are put back when it goes.
+class LazniPgDump {
+ public:
+  LazniPgDump(const QString& kuca, const QByteArray& telo)
+      : m_pid(m_alati.filePath(QStringLiteral("pid"))),
+        m_staraKuca(qgetenv("ORSEK_HOME")),
+        m_staraPutanja(qgetenv("PATH")) {
+    const QString alat = m_alati.filePath(QStringLiteral("pg_dump"));
+    UpisiFajl(alat, "#!/bin/sh\necho $$ > '" + m_pid.toUtf8() + "'\n" + telo);
+    EXPECT_TRUE(QFile::setPermissions(alat, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    qputenv("ORSEK_HOME", kuca.toUtf8());
+    qputenv("PATH", m_alati.path().toUtf8() + ':' + m_staraPutanja);
+  }
+  ~LazniPgDump() {
+    qputenv("ORSEK_HOME", m_staraKuca);
+    qputenv("PATH", m_staraPutanja);
+  }
+  LazniPgDump(const LazniPgDump&) = delete;
+  LazniPgDump& operator=(const LazniPgDump&) = delete;
+
+  const QString& pid() const { return m_pid; }
+
+ private:
+  QTemporaryDir m_alati;
+  const QString m_pid;
+  const QByteArray m_staraKuca;
+  const QByteArray m_staraPutanja;
+};
+
 // A pg_dump that does not end: the window keeps running its events while it
 // waits, and after the time allowed the dump is stopped and reported by name.
 TEST(ArhiviranjeServera, ADumpThatDoesNotEndIsStoppedAfterItsTimeAndNamed) {
   QTemporaryDir kuca;
-  QTemporaryDir alati;
-  const QString alat = alati.filePath(QStringLiteral("pg_dump"));
-  const QString pid = alati.filePath(QStringLiteral("pid"));
-  UpisiFajl(alat, "#!/bin/sh\necho $$ > '" + pid.toUtf8() + "'\nexec sleep 600\n");
-  ASSERT_TRUE(QFile::setPermissions(alat, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-  const QByteArray staraKuca = qgetenv("ORSEK_HOME");
-  const QByteArray staraPutanja = qgetenv("PATH");
-  qputenv("ORSEK_HOME", kuca.path().toUtf8());
-  qputenv("PATH", alati.path().toUtf8() + ':' + staraPutanja);
-  const auto vrati = qScopeGuard([&] {
-    qputenv("ORSEK_HOME", staraKuca);
-    qputenv("PATH", staraPutanja);
-  });
+  const LazniPgDump alat(kuca.path(), "exec sleep 600\n");
+  const QString& pid = alat.pid();
   int otkucaja = 0;
   QTimer sat;
   QObject::connect(&sat, &QTimer::timeout, [&otkucaja] { ++otkucaja; });
@@ -475,22 +495,11 @@ TEST(ArhiviranjeServera, ADumpThatDoesNotEndIsStoppedAfterItsTimeAndNamed) {
 // A Stop while pg_dump works ends it and leaves no part of its dump.
 TEST(ArhiviranjeServera, AStopEndsTheDumpUnderWayAndLeavesNothing) {
   QTemporaryDir kuca;
-  QTemporaryDir alati;
-  const QString alat = alati.filePath(QStringLiteral("pg_dump"));
-  const QString pid = alati.filePath(QStringLiteral("pid"));
   // Writes into its file and then works on until it is ended.
-  UpisiFajl(alat, "#!/bin/sh\necho $$ > '" + pid.toUtf8() +
-                      "'\nfor a in \"$@\"; do case \"$a\" in --file=*) echo deo > \"${a#--file=}\";; esac; done\n"
-                      "exec sleep 600\n");
-  ASSERT_TRUE(QFile::setPermissions(alat, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-  const QByteArray staraKuca = qgetenv("ORSEK_HOME");
-  const QByteArray staraPutanja = qgetenv("PATH");
-  qputenv("ORSEK_HOME", kuca.path().toUtf8());
-  qputenv("PATH", alati.path().toUtf8() + ':' + staraPutanja);
-  const auto vrati = qScopeGuard([&] {
-    qputenv("ORSEK_HOME", staraKuca);
-    qputenv("PATH", staraPutanja);
-  });
+  const LazniPgDump alat(kuca.path(),
+                         "for a in \"$@\"; do case \"$a\" in --file=*) echo deo > \"${a#--file=}\";; esac; done\n"
+                         "exec sleep 600\n");
+  const QString& pid = alat.pid();
   // Stop is pressed once the dump has written into its file.
   struct PrekidPosleUpisa : Napredak {
     void javi(int, int, const QString&) override {}

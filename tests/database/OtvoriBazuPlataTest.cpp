@@ -295,15 +295,7 @@ TEST_F(OtvoriBazuPlataTest, WithoutANameTheDialogOpensAtOnce) {
   gPutBaze.clear();
   m_dijalog.odgovor = fajl("a.db");
   // No chooser is expected; one shown anyway fails the test and is closed.
-  QTimer strazar;
-  strazar.setSingleShot(true);
-  QObject::connect(&strazar, &QTimer::timeout, [] {
-    if (QWidget* w = QApplication::activeModalWidget()) {
-      ADD_FAILURE() << "a window was shown";
-      w->close();
-    }
-  });
-  strazar.start(0);
+  const test::NoModalWindow strazar;
   ASSERT_TRUE(OtvoriBazuPlata(m_prozori));
   EXPECT_EQ(m_dijalog.prikazan, 1);
   EXPECT_EQ(str(m_dijalog.folder), str(m_globali.kuca())) << "an empty data folder means the home folder";

@@ -64,4 +64,24 @@ void whenModalShown(std::function<void(W&)> act) {
                           ::testing::UnitTest::GetInstance()->current_test_info());
 }
 
+/// While it lives, a modal window shown at the event loop's next turn (where
+/// the answers handed in were to be asked instead) fails the test and is
+/// closed.
+class NoModalWindow {
+ public:
+  NoModalWindow() {
+    m_watch.setSingleShot(true);
+    QObject::connect(&m_watch, &QTimer::timeout, [] {
+      if (QWidget* w = QApplication::activeModalWidget()) {
+        ADD_FAILURE() << "a window was shown: " << w->windowTitle().toStdString();
+        w->close();
+      }
+    });
+    m_watch.start(0);
+  }
+
+ private:
+  QTimer m_watch;
+};
+
 }  // namespace orsek::test
