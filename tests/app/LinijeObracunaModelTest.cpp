@@ -327,6 +327,16 @@ class DugackiObracunUProzoru : public KomandeProzora {
       ASSERT_TRUE(izmena.execute(
           {Money::fromUnits(900000 + static_cast<int>(k)).toSqlValue(), QString::number(1000 + istaknuti[k])}));
   }
+
+  /// The main window over the run of `broj` more lines with their gross pays
+  /// standing out; null when the run could not be written.
+  frmMain* prozorSaIstaknutim(int broj) {
+    dugackiObracun(broj);
+    if (HasFatalFailure()) return nullptr;
+    istakniBruto();
+    if (HasFatalFailure()) return nullptr;
+    return &prikaziProzorNaBazi();
+  }
 };
 
 TEST_P(DugackiObracunUProzoru, TheShownWindowHoldsNoLineWholeUntilACommandAsks) {
@@ -384,11 +394,9 @@ TEST_P(DugackiObracunUProzoru, TheShownWindowHoldsNoLineWholeUntilACommandAsks) 
 
 TEST_P(DugackiObracunUProzoru, SortFilterAndExportWorkOnARunLargerThanTheCache) {
   constexpr int kDodatih = 3000;
-  dugackiObracun(kDodatih);
-  if (HasFatalFailure()) return;
-  istakniBruto();
-  if (HasFatalFailure()) return;
-  frmMain& f = prikaziProzorNaBazi();
+  frmMain* prozor = prozorSaIstaknutim(kDodatih);
+  ASSERT_NE(prozor, nullptr);
+  frmMain& f = *prozor;
   auto* grid = f.findChild<QTableView*>(QStringLiteral("grid"));
   ASSERT_NE(grid, nullptr);
   LinijeObracunaModel& linije = f.podaci().linije();
@@ -457,11 +465,9 @@ TEST_P(DugackiObracunUProzoru, SortFilterAndExportWorkOnARunLargerThanTheCache) 
 
 TEST_P(DugackiObracunUProzoru, FindGoesToTheFirstLineShownThatMeetsTheCellsHidingNone) {
   constexpr int kDodatih = 3000;
-  dugackiObracun(kDodatih);
-  if (HasFatalFailure()) return;
-  istakniBruto();
-  if (HasFatalFailure()) return;
-  frmMain& f = prikaziProzorNaBazi();
+  frmMain* prozor = prozorSaIstaknutim(kDodatih);
+  ASSERT_NE(prozor, nullptr);
+  frmMain& f = *prozor;
   auto* grid = f.findChild<QTableView*>(QStringLiteral("grid"));
   auto* radnici = f.findChild<QTableView*>(QStringLiteral("gridRadnici"));
   ASSERT_NE(grid, nullptr);
