@@ -1,7 +1,7 @@
 #pragma once
 
-// What the monthly forms' builders work with, and the figures they leave for
-// one another between calls. The builders work without a window: the
+// What the monthly forms' builders work with, and the figures one builder
+// hands to the next. The builders work without a window: the
 // answers to the question a month of several runs asks and the
 // recapitulation they run again are handed in by the caller.
 
@@ -59,18 +59,14 @@ struct ZaglavljeObrasca {
 /// recorded on the connection).
 std::optional<ZaglavljeObrasca> CitajZaglavljeObrasca(Connection& konekcija, int broj);
 
-/// The totals of the last OPD1-N row built: employee pension, health and
-/// unemployment contributions and wages.
+/// The employee pension, health and unemployment contributions and wages of
+/// an OPD1-N row, as its build gives them to the OPD1 that includes it.
 struct UkupnoOPDN1 {
   Money PIO, Zdravstvo, Nezaposleni, Zarade;
   friend bool operator==(const UkupnoOPDN1&, const UkupnoOPDN1&) = default;
 };
-inline UkupnoOPDN1 gOpdn1Ukupno;
 
-/// The base per coefficient unit of the run the forms last worked on.
-inline Money gOsnovicaObracuna;
-
-/// The five figures of a run that the OZ sums leave for the UZ form.
+/// The five figures of a run that its OZ sums give the UZ form.
 struct BrojkeOZ {
   Money sumaKoefOsnovica;        ///< gOzSumaKoefOsnovica
   Money netoUkupno;              ///< gOzNetoUkupno
@@ -79,8 +75,13 @@ struct BrojkeOZ {
   Money netoMax;                 ///< gOzNetoMax
   friend bool operator==(const BrojkeOZ&, const BrojkeOZ&) = default;
 };
-inline BrojkeOZ gOzBrojke;
-/// The previous month's figures of the last UZ build.
-inline BrojkeOZ gOzPrethodni;
+
+/// What the OZ sums of a run hand to its UZ form: the five figures and the
+/// run's base per coefficient unit.
+struct SumeOZ {
+  BrojkeOZ brojke;
+  Money osnovica;
+  friend bool operator==(const SumeOZ&, const SumeOZ&) = default;
+};
 
 }  // namespace orsek

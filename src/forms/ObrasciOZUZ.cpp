@@ -7,6 +7,7 @@
 #include "foundation/Connection.h"
 #include "foundation/Recordset.h"
 
+#include <algorithm>
 #include <map>
 
 namespace orsek {
@@ -20,12 +21,12 @@ struct GrupaKoeficijenta {
 
 }  // namespace
 
-bool SaberiPoKoeficijentima(const KontekstObrazaca& k) {
+std::optional<SumeOZ> SaberiPoKoeficijentima(const KontekstObrazaca& k) {
   Connection& c = k.konekcija;
-  gOzBrojke = BrojkeOZ{};
   const std::optional<ZaglavljeObrasca> z = CitajZaglavljeObrasca(c, k.tekuci.gTekuciBroj);
-  if (!z) return false;
-  gOsnovicaObracuna = z->osnovica;
+  if (!z) return std::nullopt;
+  SumeOZ sume{BrojkeOZ{}, z->osnovica};
+  BrojkeOZ& b = sume.brojke;
 
   // Every line with a net takes part, also one whose employee or workplace
   // is missing (its group has no coefficient and matches no Koef row).
@@ -37,19 +38,25 @@ bool SaberiPoKoeficijentima(const KontekstObrazaca& k) {
                          "LEFT JOIN RadnaMesta ON RadnaMesta.RadnoMesto = Radnik.RadnoMesto "
                          "WHERE Obracun.Broj = ? AND Obracun.Neto <> 0"),
           {z->broj}))
-    return false;
+    return std::nullopt;
   std::map<Money, GrupaKoeficijenta> grupe;
+  // The smallest and largest net are those of every such line.
+  bool prva = true;
   for (; !linije.eof(); linije.moveNext()) {
+    const Money neto = IznosPolja(linije.value(u"Neto"));
+    b.netoMin = prva ? neto : std::min(b.netoMin, neto);
+    b.netoMax = prva ? neto : std::max(b.netoMax, neto);
+    prva = false;
     if (linije.isNull(u"Koef0")) continue;
     GrupaKoeficijenta& g = grupe[IznosPolja(linije.value(u"Koef0"))];
-    g.neto += IznosPolja(linije.value(u"Neto"));
+    g.neto += neto;
     if (linije.isNull(u"Koef")) continue;
     ++g.brojRadnika;
     g.ocr += IznosPolja(linije.value(u"Koef")).multiplied(z->osnovica);
   }
 
   Recordset koef;
-  if (!koef.open(c, QStringLiteral("SELECT koefic FROM Koef ORDER BY Grupa"))) return false;
+  if (!koef.open(c, QStringLiteral("SELECT koefic FROM Koef ORDER BY Grupa"))) return std::nullopt;
   // Koef has no key: the rows of one coefficient take the same figures.
   std::map<std::optional<Money>, GrupaKoeficijenta> upisati;
   for (; !koef.eof(); koef.moveNext()) {
@@ -59,31 +66,21 @@ bool SaberiPoKoeficijentima(const KontekstObrazaca& k) {
     const GrupaKoeficijenta nadjena = g == grupe.end() ? GrupaKoeficijenta{} : g->second;
     upisati[koefic] = nadjena;
     if (g == grupe.end()) continue;
-    gOzBrojke.sumaKoefOsnovica += nadjena.ocr;
-    gOzBrojke.brojRadnika = static_cast<std::int16_t>(gOzBrojke.brojRadnika + nadjena.brojRadnika);
-    gOzBrojke.netoUkupno += nadjena.neto;
+    b.sumaKoefOsnovica += nadjena.ocr;
+    b.brojRadnika = static_cast<std::int16_t>(b.brojRadnika + nadjena.brojRadnika);
+    b.netoUkupno += nadjena.neto;
   }
   for (const auto& [koefic, g] : upisati) {
     const bool ok = koefic ? c.execute(QStringLiteral("UPDATE Koef SET brrad = ?, izn = ? WHERE koefic = ?"),
                                        {g.brojRadnika, QVariant::fromValue(g.ocr), QVariant::fromValue(*koefic)})
                            : c.execute(QStringLiteral("UPDATE Koef SET brrad = ?, izn = ? WHERE koefic IS NULL"),
                                        {g.brojRadnika, QVariant::fromValue(g.ocr)});
-    if (!ok) return false;
+    if (!ok) return std::nullopt;
   }
-
-  Recordset mm;
-  if (!mm.open(
-          c, QStringLiteral("SELECT MIN(Neto) AS minim, MAX(Neto) AS maxim FROM Obracun WHERE Broj = ? AND Neto <> 0"),
-          {z->broj}))
-    return false;
-  if (!mm.eof() && !mm.isNull(u"minim")) {
-    gOzBrojke.netoMin = IznosPolja(mm.value(u"minim"));
-    gOzBrojke.netoMax = IznosPolja(mm.value(u"maxim"));
-  }
-  return true;
+  return sume;
 }
 
-bool PopuniOZ(const KontekstObrazaca& kontekst) {
+std::optional<SumeOZ> PopuniOZ(const KontekstObrazaca& kontekst) {
   return SaberiPoKoeficijentima(kontekst);
 }
 
@@ -95,14 +92,15 @@ MesecObracuna PrethodniMesec(const QString& godina, const QString& mesec) {
 
 namespace {
 
-std::optional<bool> upisiRekgod(Connection& c, const MesecObracuna& mesec, const BrojkeOZ& b,
+std::optional<bool> upisiRekgod(Connection& c, const MesecObracuna& mesec, const SumeOZ& oz,
                                 const ZaglavljeObrasca& z) {
+  const BrojkeOZ& b = oz.brojke;
   const QVariantList vrednosti{QVariant::fromValue(b.sumaKoefOsnovica),
                                QVariant::fromValue(b.netoUkupno),
                                b.brojRadnika,
                                QVariant::fromValue(b.netoMax),
                                QVariant::fromValue(b.netoMin),
-                               QVariant::fromValue(gOsnovicaObracuna),
+                               QVariant::fromValue(oz.osnovica),
                                z.datum,
                                QVariant::fromValue(z.osnovica)};
   int izmenjeno = 0;
@@ -124,35 +122,36 @@ Money iliTekuci(Money prethodni, Money tekuci) {
 }  // namespace
 
 bool PopuniUZ(const KontekstObrazaca& k) {
-  return SaberiPoKoeficijentima(k) && PopuniUZPosleOZ(k);
+  const std::optional<SumeOZ> oz = SaberiPoKoeficijentima(k);
+  return oz && PopuniUZPosleOZ(k, *oz);
 }
 
-bool PopuniUZPosleOZ(const KontekstObrazaca& k) {
+bool PopuniUZPosleOZ(const KontekstObrazaca& k, const SumeOZ& oz) {
   Connection& c = k.konekcija;
   // One history row per month and run date; an index already there is no failure.
   c.executeTolerant(QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS RekgodPK ON Rekgod (godina, mesec, datum)"));
-  const BrojkeOZ b = gOzBrojke;
+  const BrojkeOZ& b = oz.brojke;
   const std::optional<ZaglavljeObrasca> z = CitajZaglavljeObrasca(c, k.tekuci.gTekuciBroj);
   if (!z) return false;
   const MesecObracuna ovaj{z->godina, z->mesec};
   const MesecObracuna prethodni = PrethodniMesec(z->godina, z->mesec);
-  if (!upisiRekgod(c, ovaj, b, *z)) return false;
+  if (!upisiRekgod(c, ovaj, oz, *z)) return false;
 
   Recordset rs;
   if (!rs.open(c,
                QStringLiteral("SELECT uiz_ocr, Neto, br_radnika, max, min FROM Rekgod WHERE godina = ? AND mesec = ?"),
                {prethodni.godina, prethodni.mesec}))
     return false;
+  BrojkeOZ p;  // the month before's
   if (rs.eof()) {
     // The first month kept: the month before takes this run's figures.
-    if (!upisiRekgod(c, prethodni, b, *z)) return false;
-    gOzPrethodni = b;
+    if (!upisiRekgod(c, prethodni, oz, *z)) return false;
+    p = b;
   } else {
-    gOzPrethodni = BrojkeOZ{IznosPolja(rs.value(u"uiz_ocr")), IznosPolja(rs.value(u"Neto")),
-                            static_cast<std::int16_t>(rs.integer(u"br_radnika")), IznosPolja(rs.value(u"min")),
-                            IznosPolja(rs.value(u"max"))};
+    p = BrojkeOZ{IznosPolja(rs.value(u"uiz_ocr")), IznosPolja(rs.value(u"Neto")),
+                 static_cast<std::int16_t>(rs.integer(u"br_radnika")), IznosPolja(rs.value(u"min")),
+                 IznosPolja(rs.value(u"max"))};
   }
-  const BrojkeOZ& p = gOzPrethodni;
   const int brojP = p.brojRadnika == 0 ? b.brojRadnika : p.brojRadnika;
   const QVariantList vrednosti{QVariant::fromValue(b.sumaKoefOsnovica),
                                QVariant::fromValue(iliTekuci(p.sumaKoefOsnovica, b.sumaKoefOsnovica)),

@@ -4,12 +4,15 @@
 // year and month of the current run, built when a run is closed and again
 // whenever the form window opens the form.
 
+#include "forms/KontekstObrazaca.h"
+
 #include <QString>
+
+#include <optional>
 
 namespace orsek {
 
 class Connection;
-struct KontekstObrazaca;
 
 /// Builds or rebuilds the OPD1 row of the current run's pay-out month, for
 /// the run alone or, when the month has several runs and the user answers
@@ -21,9 +24,11 @@ struct KontekstObrazaca;
 bool PopuniOPD1(const KontekstObrazaca& kontekst);
 
 /// The same for the OPD1-N row (table OPDN1) of the new hires (status 2),
-/// without employer contributions and funds; leaves its totals in
-/// gOpdn1Ukupno. Makes OPDN1 when the database lacks it.
-bool PopuniOPDN1(const KontekstObrazaca& kontekst);
+/// without employer contributions and funds; gives the row's employee
+/// contributions and wages (those of a row left as it is, as it stands) for
+/// the OPD1 that includes it. Makes OPDN1 when the database lacks it.
+/// Nullopt on a failure.
+std::optional<UkupnoOPDN1> PopuniOPDN1(const KontekstObrazaca& kontekst);
 
 /// Builds or rebuilds the OPD1 row in the 2009 layout: tax and earnings
 /// from the start month on, employees and gross by the rate of the tax

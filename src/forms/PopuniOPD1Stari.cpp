@@ -42,8 +42,7 @@ bool PopuniOPD1Stari(const KontekstObrazaca& k) {
 
   std::optional<UkupnoOPDN1> opdn1;
   if (o.gUkljuciOPDN1) {
-    if (!PopuniOPDN1(k)) return false;
-    opdn1 = CitajUkupnoOPDN1(c, z.uGodini, z.uMesecu);
+    opdn1 = PopuniOPDN1(k);
     if (!opdn1) return false;
   }
 

@@ -170,56 +170,102 @@ Money GrupePoStopi::prosek() const {
   return Money::fromUnits(linija).divided(Money::fromUnits(grupa)).rounded(1);
 }
 
-std::optional<GrupePoStopi> SaberiGrupePoStopi(Connection& c, const ObimLinija& obim, const QString& status) {
+namespace {
+
+/// The SUM columns of the month's sums; `uslov`, a column of 1 and 0, when
+/// given limits each to the lines it marks.
+QString koloneMeseca(const QString& naknade, const QString& uslov) {
+  const auto zbir = [&uslov](const QString& izraz, const char* ime) {
+    const QString deo = uslov.isEmpty() ? izraz : QStringLiteral("CASE WHEN %1 = 1 THEN %2 END").arg(uslov, izraz);
+    return QStringLiteral("SUM(%1) AS %2").arg(deo, QString::fromLatin1(ime));
+  };
+  return QStringList{
+      uslov.isEmpty() ? QStringLiteral("COUNT(*) AS Linija") : QStringLiteral("SUM(%1) AS Linija").arg(uslov),
+      zbir(QStringLiteral("Bruto"), "uBruto"),
+      zbir(naknade, "uNaknade"),
+      zbir(QStringLiteral("COALESCE(BrutoRegres, 0) + COALESCE(BrutoTopliObrok, 0) + COALESCE(BrutoPutniTroskovi, 0)"),
+           "uOstala"),
+      zbir(QStringLiteral("Porez"), "uPorez"),
+      zbir(QStringLiteral("PioIznos"), "uPio"),
+      zbir(QStringLiteral("COALESCE(ZdravstvoIznos, 0) + COALESCE(Zdravstvo1Iznos, 0) + COALESCE(Zdravstvo2Iznos, 0) + "
+                          "COALESCE(Zdravstvo3Iznos, 0)"),
+           "uZdravstvo"),
+      zbir(QStringLiteral("NezaposleniIznos"), "uNezaposleni"),
+      zbir(QStringLiteral("BolovanjeDo60"), "uBol60"),
+      zbir(QStringLiteral("BolovanjeOd60"), "uBol"),
+      zbir(QStringLiteral("Porodilje"), "uPorodilje")}
+      .join(QStringLiteral(", "));
+}
+
+/// Adds the month's sums of one row read with koloneMeseca.
+void dodajZbiroveMeseca(ZbiroviMeseca& s, const Recordset& rs) {
+  if (rs.integer(u"Linija") <= 0) return;
+  s.ima = true;
+  s.bruto += IznosPolja(rs.value(u"uBruto"));
+  s.naknade += IznosPolja(rs.value(u"uNaknade"));
+  s.ostala += IznosPolja(rs.value(u"uOstala"));
+  s.porez += IznosPolja(rs.value(u"uPorez"));
+  s.pio += IznosPolja(rs.value(u"uPio"));
+  s.zdravstvo += IznosPolja(rs.value(u"uZdravstvo"));
+  s.nezaposleni += IznosPolja(rs.value(u"uNezaposleni"));
+  s.bolovanjeDo60 += IznosPolja(rs.value(u"uBol60"));
+  s.bolovanjeOd60 += IznosPolja(rs.value(u"uBol"));
+  s.porodilje += IznosPolja(rs.value(u"uPorodilje"));
+}
+
+}  // namespace
+
+std::optional<ZbiroviOPD> SaberiLinijeOPD(Connection& c, const ObimLinija& obim, const QString& statusPoreza,
+                                          const QString& statusLinija, const ObimLinija& grupa) {
+  // Each line is marked once for the three sums it enters; the groups are
+  // those of the headcount, and the month's sums add up over them.
   Recordset rs;
-  if (!rs.open(
-          c,
-          QStringLiteral("SELECT COUNT(Radnik) AS Broj1, SUM(Bruto) AS Bruto1, SUM(Dodaci) AS Dodaci1 FROM Obracun "
-                         "WHERE %1 AND %2 GROUP BY Broj, StopaPoreza")
-              .arg(obim.uslov, status),
-          obim.parametri))
+  if (!rs.open(c,
+               QStringLiteral("SELECT SUM(uGrupi) AS Redova1, COUNT(CASE WHEN uGrupi = 1 THEN Radnik END) AS Broj1, "
+                              "SUM(CASE WHEN uGrupi = 1 THEN Bruto END) AS Bruto1, "
+                              "SUM(CASE WHEN uGrupi = 1 THEN Dodaci END) AS Dodaci1, "
+                              "SUM(CASE WHEN uPorezu = 1 THEN Porez END) AS PorezDug, "
+                              "SUM(CASE WHEN uPorezu = 1 THEN UplacenPorez END) AS PorezUplacen, %1 "
+                              "FROM (SELECT Obracun.*, CASE WHEN %2 THEN 1 ELSE 0 END AS uGrupi, "
+                              "CASE WHEN %3 THEN 1 ELSE 0 END AS uPorezu, CASE WHEN %4 THEN 1 ELSE 0 END AS uMesecu "
+                              "FROM Obracun WHERE %5) Linije GROUP BY Broj, StopaPoreza")
+                   .arg(koloneMeseca(QString::fromLatin1(kNaknadeBolovanja), QStringLiteral("uMesecu")), grupa.uslov,
+                        statusPoreza, statusLinija, obim.uslov),
+               grupa.parametri + obim.parametri))
     return std::nullopt;
-  GrupePoStopi g;
+  ZbiroviOPD z;
+  Money porez, uplaceno;
+  bool imaPoreza = false, imaUplacenog = false;
   for (; !rs.eof(); rs.moveNext()) {
-    const int broj = rs.integer(u"Broj1");
-    g.linija += broj;
-    g.najvise = std::max(g.najvise, broj);
-    ++g.grupa;
-    g.bruto += IznosPolja(rs.value(u"Bruto1"));
-    g.dodaci += IznosPolja(rs.value(u"Dodaci1"));
+    if (rs.integer(u"Redova1") > 0) {
+      const int broj = rs.integer(u"Broj1");
+      z.grupe.linija += broj;
+      z.grupe.najvise = std::max(z.grupe.najvise, broj);
+      ++z.grupe.grupa;
+      z.grupe.bruto += IznosPolja(rs.value(u"Bruto1"));
+      z.grupe.dodaci += IznosPolja(rs.value(u"Dodaci1"));
+    }
+    imaPoreza = imaPoreza || !rs.isNull(u"PorezDug");
+    imaUplacenog = imaUplacenog || !rs.isNull(u"PorezUplacen");
+    porez += IznosPolja(rs.value(u"PorezDug"));
+    uplaceno += IznosPolja(rs.value(u"PorezUplacen"));
+    dodajZbiroveMeseca(z.mesec, rs);
   }
-  return g;
+  // The difference of two sums is empty, and so 0, when either is.
+  if (imaPoreza && imaUplacenog) z.porezZaUplatu = porez - uplaceno;
+  return z;
 }
 
 std::optional<ZbiroviMeseca> SaberiMesec(Connection& c, const ObimLinija& obim, const QString& status,
                                          const QString& naknade) {
   Recordset rs;
   if (!rs.open(c,
-               QStringLiteral(
-                   "SELECT COUNT(*) AS Linija, SUM(Bruto) AS uBruto, "
-                   "SUM(%3) AS uNaknade, "
-                   "SUM(COALESCE(BrutoRegres, 0) + COALESCE(BrutoTopliObrok, 0) + COALESCE(BrutoPutniTroskovi, 0)) "
-                   "AS uOstala, SUM(Porez) AS uPorez, SUM(PioIznos) AS uPio, "
-                   "SUM(COALESCE(ZdravstvoIznos, 0) + COALESCE(Zdravstvo1Iznos, 0) + COALESCE(Zdravstvo2Iznos, 0) + "
-                   "COALESCE(Zdravstvo3Iznos, 0)) AS uZdravstvo, SUM(NezaposleniIznos) AS uNezaposleni, "
-                   "SUM(BolovanjeDo60) AS uBol60, SUM(BolovanjeOd60) AS uBol, SUM(Porodilje) AS uPorodilje "
-                   "FROM Obracun WHERE %1 AND %2")
-                   .arg(obim.uslov, status, naknade),
+               QStringLiteral("SELECT %1 FROM Obracun WHERE %2 AND %3")
+                   .arg(koloneMeseca(naknade, QString()), obim.uslov, status),
                obim.parametri))
     return std::nullopt;
   ZbiroviMeseca s;
-  s.ima = !rs.eof() && rs.integer(u"Linija") > 0;
-  if (!s.ima) return s;
-  s.bruto = IznosPolja(rs.value(u"uBruto"));
-  s.naknade = IznosPolja(rs.value(u"uNaknade"));
-  s.ostala = IznosPolja(rs.value(u"uOstala"));
-  s.porez = IznosPolja(rs.value(u"uPorez"));
-  s.pio = IznosPolja(rs.value(u"uPio"));
-  s.zdravstvo = IznosPolja(rs.value(u"uZdravstvo"));
-  s.nezaposleni = IznosPolja(rs.value(u"uNezaposleni"));
-  s.bolovanjeDo60 = IznosPolja(rs.value(u"uBol60"));
-  s.bolovanjeOd60 = IznosPolja(rs.value(u"uBol"));
-  s.porodilje = IznosPolja(rs.value(u"uPorodilje"));
+  if (!rs.eof()) dodajZbiroveMeseca(s, rs);
   return s;
 }
 

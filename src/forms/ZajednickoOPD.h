@@ -96,7 +96,6 @@ struct GrupePoStopi {
   /// The average number of lines per group to one decimal, halves to even.
   Money prosek() const;
 };
-std::optional<GrupePoStopi> SaberiGrupePoStopi(Connection& konekcija, const ObimLinija& obim, const QString& status);
 
 /// The month's sums over the lines of `obim` that pass `status`.
 struct ZbiroviMeseca {
@@ -109,6 +108,19 @@ inline constexpr const char* kNaknadeBolovanja =
 /// `naknade`: the SQL of a line's compensations.
 std::optional<ZbiroviMeseca> SaberiMesec(Connection& konekcija, const ObimLinija& obim, const QString& status,
                                          const QString& naknade = QString::fromLatin1(kNaknadeBolovanja));
+
+/// The sums an OPD1 or OPD1-N build takes over the lines of `obim`, read in
+/// one pass: the tax less the tax paid of the lines of `statusPoreza` (0
+/// when either sum is empty), the lines of `grupa` (a condition within
+/// `obim`) by run and tax rate, and the month's sums of the lines of
+/// `statusLinija`.
+struct ZbiroviOPD {
+  Money porezZaUplatu;
+  GrupePoStopi grupe;
+  ZbiroviMeseca mesec;
+};
+std::optional<ZbiroviOPD> SaberiLinijeOPD(Connection& konekcija, const ObimLinija& obim, const QString& statusPoreza,
+                                          const QString& statusLinija, const ObimLinija& grupa);
 
 /// The employee contributions and wages of a build from its sums and wages,
 /// with those of the month's OPD1-N added when it is included.

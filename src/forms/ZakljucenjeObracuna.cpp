@@ -25,12 +25,12 @@ QString mesecGodina(const QString& mesec, const QString& godina) {
 
 }  // namespace
 
-bool ObrasciZakljucenja::PopuniOZ(const KontekstObrazaca& kontekst) {
+std::optional<SumeOZ> ObrasciZakljucenja::PopuniOZ(const KontekstObrazaca& kontekst) {
   return orsek::PopuniOZ(kontekst);
 }
 
-bool ObrasciZakljucenja::PopuniUZ(const KontekstObrazaca& kontekst, bool posleOZ) {
-  return posleOZ ? PopuniUZPosleOZ(kontekst) : orsek::PopuniUZ(kontekst);
+bool ObrasciZakljucenja::PopuniUZ(const KontekstObrazaca& kontekst, const std::optional<SumeOZ>& oz) {
+  return oz ? PopuniUZPosleOZ(kontekst, *oz) : orsek::PopuniUZ(kontekst);
 }
 
 bool ObrasciZakljucenja::PopuniOPD1(const KontekstObrazaca& kontekst) {
@@ -134,9 +134,12 @@ IshodZakljucenja ZakljucenjeObracuna::Zakljuci(const TekuciObracun& obracun, Nap
       return true;
     });
   }
-  bool saberenOZ = false;
-  gradi("obrazac OZ", [&] { return saberenOZ = m_obrasci.PopuniOZ(k); });
-  gradi("obrazac UZ", [&] { return m_obrasci.PopuniUZ(k, saberenOZ); });
+  std::optional<SumeOZ> oz;
+  gradi("obrazac OZ", [&] {
+    oz = m_obrasci.PopuniOZ(k);
+    return oz.has_value();
+  });
+  gradi("obrazac UZ", [&] { return m_obrasci.PopuniUZ(k, oz); });
   // The tax added is that of the OPD1 row the builder has just written
   // anew; without the builder the row would be counted again on every close.
   gradi("obrazac OPD1", [&] {

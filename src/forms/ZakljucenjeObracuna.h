@@ -14,6 +14,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace orsek {
 
 class Connection;
@@ -26,9 +28,11 @@ struct Podesavanja;
 class ObrasciZakljucenja {
  public:
   virtual ~ObrasciZakljucenja() = default;
-  virtual bool PopuniOZ(const KontekstObrazaca& kontekst);
-  /// `posleOZ`: OZ has just summed the run within the same close.
-  virtual bool PopuniUZ(const KontekstObrazaca& kontekst, bool posleOZ);
+  /// Gives the run's sums for its UZ form; nullopt on a failure.
+  virtual std::optional<SumeOZ> PopuniOZ(const KontekstObrazaca& kontekst);
+  /// `oz`: the sums OZ has just given within the same close; without them
+  /// UZ sums the run itself.
+  virtual bool PopuniUZ(const KontekstObrazaca& kontekst, const std::optional<SumeOZ>& oz);
   virtual bool PopuniOPD1(const KontekstObrazaca& kontekst);
 };
 

@@ -501,7 +501,9 @@ class IzvestajiNaDemou : public ProzorNaDemou {
       }
       if (izvor == u"opdn1" && !zaposliNovog()) return false;
       Transaction t(baza());
-      if (!t.isActive() || !(izvor == u"oz" ? PopuniOZ(obrasci) : PopuniOPDN1(obrasci)) || !t.commit()) return false;
+      if (!t.isActive() || !(izvor == u"oz" ? PopuniOZ(obrasci).has_value() : PopuniOPDN1(obrasci).has_value()) ||
+          !t.commit())
+        return false;
       if (izvor == u"oz") return rs.open(baza(), QStringLiteral("SELECT * FROM Koef ORDER BY Grupa"));
     }
     if (izvor == u"opdn1")

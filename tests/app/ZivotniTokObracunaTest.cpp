@@ -41,8 +41,10 @@ namespace {
 /// test gives (nothing: it succeeds).
 struct SnimljeniObrasci : ObrasciZakljucenja {
   explicit SnimljeniObrasci(QStringList& redosled) : redosled(redosled) {}
-  bool PopuniOZ(const KontekstObrazaca&) override { return korak("OZ", oz); }
-  bool PopuniUZ(const KontekstObrazaca&, bool) override { return korak("UZ", uz); }
+  std::optional<SumeOZ> PopuniOZ(const KontekstObrazaca&) override {
+    return korak("OZ", oz) ? std::optional<SumeOZ>(SumeOZ{}) : std::nullopt;
+  }
+  bool PopuniUZ(const KontekstObrazaca&, const std::optional<SumeOZ>&) override { return korak("UZ", uz); }
   bool PopuniOPD1(const KontekstObrazaca&) override { return korak("OPD1", opd1); }
   bool korak(const char* ime, const std::function<bool()>& posao) {
     redosled << QLatin1String(ime);

@@ -58,7 +58,8 @@ class ObrasciOZUZTest : public ObrasciTest {
 TEST_P(ObrasciOZUZTest, EachCoefficientGroupTakesItsLinesAndTheRunLeavesItsFiveFigures) {
   run(1, "2024", "03");
   izvrsi(QStringLiteral("INSERT INTO Obracun (Broj, Radnik, Status, Neto) VALUES (1, '0009', 1, 0)"));
-  ASSERT_TRUE(PopuniOZ(kontekst())) << db().lastErrorText().toStdString();
+  const std::optional<SumeOZ> oz = PopuniOZ(kontekst());
+  ASSERT_TRUE(oz) << db().lastErrorText().toStdString();
   Recordset rs;
   ASSERT_TRUE(rs.open(db(), QStringLiteral("SELECT Grupa, brrad, izn FROM Koef ORDER BY Grupa")));
   const std::tuple<const char*, int, const char*> ocekivano[] = {{"A", 2, "200"}, {"B", 1, "150"}, {"C", 0, "0"}};
@@ -69,11 +70,10 @@ TEST_P(ObrasciOZUZTest, EachCoefficientGroupTakesItsLinesAndTheRunLeavesItsFiveF
     EXPECT_EQ(rs.money(u"izn"), iznos(izn)) << grupa;
     rs.moveNext();
   }
-  EXPECT_EQ(gOsnovicaObracuna, iznos("100"));
-  EXPECT_EQ(gOzBrojke, (BrojkeOZ{iznos("350"), iznos("1900"), 3, iznos("100"), iznos("2000")}));
+  EXPECT_EQ(oz->osnovica, iznos("100"));
+  EXPECT_EQ(oz->brojke, (BrojkeOZ{iznos("350"), iznos("1900"), 3, iznos("100"), iznos("2000")}));
   // Twice for the same run: the same figures.
-  ASSERT_TRUE(PopuniOZ(kontekst()));
-  EXPECT_EQ(gOzBrojke, (BrojkeOZ{iznos("350"), iznos("1900"), 3, iznos("100"), iznos("2000")}));
+  EXPECT_EQ(PopuniOZ(kontekst()), oz);
 }
 
 // The run's lines lie after every closed month's: the server finds them by
@@ -95,9 +95,10 @@ TEST_P(ObrasciOZUZTest, TheRunsLinesAreFoundByItsKeyHoweverManyMonthsLieBeforeIt
   Transaction t(db());
   ASSERT_TRUE(t.isActive());
   const int pre = wholeTableScans("obracun");
-  ASSERT_TRUE(PopuniOZ(kontekst())) << db().lastErrorText().toStdString();
+  const std::optional<SumeOZ> oz = PopuniOZ(kontekst());
+  ASSERT_TRUE(oz) << db().lastErrorText().toStdString();
   EXPECT_EQ(wholeTableScans("obracun"), pre);
-  EXPECT_EQ(gOzBrojke, (BrojkeOZ{iznos("350"), iznos("1900"), 3, iznos("100"), iznos("2000")}));
+  EXPECT_EQ(oz->brojke, (BrojkeOZ{iznos("350"), iznos("1900"), 3, iznos("100"), iznos("2000")}));
 }
 
 TEST_P(ObrasciOZUZTest, UZComparesWithTheMonthBeforeAndJanuaryWithDecemberOfTheYearBefore) {

@@ -46,7 +46,6 @@ class ObrasciTest : public PraznaKompanijaTest {
     m_stope.gPorezStopa1 = Money::fromUnits(9);
     m_stope.gPorezStopa2 = Money::fromUnits(11);
     m_stope.gPorezStopa3 = Money::fromUnits(15);
-    gOpdn1Ukupno = UkupnoOPDN1{};
   }
 
   /// A run header paid out in `uGodini`/`uMesecu`, made the current run.

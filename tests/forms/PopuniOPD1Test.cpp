@@ -154,16 +154,16 @@ TEST_P(PopuniOPD1Test, TheOPD1NCountsTheNewHiresAndIsAddedToOPD1WhenTheOptionSay
   linije(1, {{"0001", 1, "1000", "100", "9", "0", "150"}, {"0002", 2, "800", "60", "9", "0", "60"}});
   m_ukupno.gUkupnoPIO1 = iznos("99");
 
-  ASSERT_TRUE(PopuniOPDN1(kontekst()));
+  const std::optional<UkupnoOPDN1> opdn1 = PopuniOPDN1(kontekst());
+  ASSERT_TRUE(opdn1);
   EXPECT_EQ(iznosKolone("OPDN1", "Bruto", "2024", "03"), iznos("800"));
   EXPECT_EQ(iznosKolone("OPDN1", "Porez", "2024", "03"), iznos("60"));
   EXPECT_EQ(iznosKolone("OPDN1", "PIO", "2024", "03"), iznos("60"));
   EXPECT_EQ(iznosKolone("OPDN1", "PIO1", "2024", "03"), Money()) << "no employer contributions";
-  EXPECT_EQ(gOpdn1Ukupno, (UkupnoOPDN1{iznos("60"), Money(), Money(), iznos("800")}));
+  EXPECT_EQ(opdn1, (UkupnoOPDN1{iznos("60"), Money(), Money(), iznos("800")}));
 
-  // What OPD1 adds is the month's own OPD1-N row, never a build left over.
+  // What OPD1 adds is the month's own OPD1-N row.
   m_podesavanja.gUkljuciOPDN1 = true;
-  gOpdn1Ukupno = UkupnoOPDN1{iznos("5000"), iznos("5000"), iznos("5000"), iznos("5000")};
   ASSERT_TRUE(PopuniOPD1(kontekst()));
   EXPECT_EQ(iznosKolone("OPD1", "PIO", "2024", "03"), iznos("210"));
   EXPECT_EQ(iznosKolone("OPD1", "Zarade", "2024", "03"), iznos("1800"));
@@ -173,11 +173,38 @@ TEST_P(PopuniOPD1Test, TheOPD1NCountsTheNewHiresAndIsAddedToOPD1WhenTheOptionSay
   EXPECT_EQ(iznosKolone("OPD1", "Porez", "2024", "03"), iznos("100"));
 }
 
+// A whole month: the tax due of its status 1 lines less the tax their runs
+// paid before, the sums of its lines of status 1 and 3 and the headcount by
+// run and rate; with the OPD1-N included the headcount takes the current
+// run's lines of every status.
+TEST_P(PopuniOPD1Test, AWholeMonthsSumsAndHeadcountWithAndWithoutTheOPD1N) {
+  zaglavlje(1, "2024", "06");
+  linije(1, {{"0001", 1, "1000", "100", "9"}, {"0002", 3, "500", "50", "9"}});
+  zaglavlje(2, "2024", "06");
+  linije(2, {{"0001", 1, "2000", "200", "11"}, {"0003", 2, "800", "60", "9"}});
+  izvrsi(QStringLiteral("UPDATE Obracun SET UplacenPorez = 100 WHERE Broj = 2 AND Radnik = '0001'"));
+  m_odgovor = vbNo;  // "Zbirno"
+  struct Slucaj {
+    bool saOPDN1;
+    const char *brRadnika, *najvise, *bruto, *zarade;
+  } slucajevi[] = {{false, "1.5", "2", "3500", "3500"}, {true, "1", "1", "2800", "4300"}};
+  for (const Slucaj& s : slucajevi) {
+    SCOPED_TRACE(s.saOPDN1);
+    m_podesavanja.gUkljuciOPDN1 = s.saOPDN1;
+    ASSERT_TRUE(PopuniOPD1(kontekst())) << db().lastErrorText().toStdString();
+    EXPECT_EQ(iznosKolone("OPD1", "BrRadnika", "2024", "06"), iznos(s.brRadnika));
+    EXPECT_EQ(iznosKolone("OPD1", "BrRadnika2", "2024", "06"), iznos(s.najvise));
+    EXPECT_EQ(iznosKolone("OPD1", "Bruto", "2024", "06"), iznos(s.bruto));
+    EXPECT_EQ(iznosKolone("OPD1", "Zarade", "2024", "06"), iznos(s.zarade));
+    EXPECT_EQ(iznosKolone("OPD1", "Porez", "2024", "06"), iznos("200"));
+  }
+}
+
 TEST_P(PopuniOPD1Test, TheOPD1NTableIsMadeWhenAnOlderDatabaseLacksIt) {
   izvrsi(QStringLiteral("DROP TABLE OPDN1"));
   zaglavlje(1, "2024", "03");
   linije(1, {{"0002", 2, "800", "60"}});
-  ASSERT_TRUE(PopuniOPDN1(kontekst())) << db().lastErrorText().toStdString();
+  ASSERT_TRUE(PopuniOPDN1(kontekst()).has_value()) << db().lastErrorText().toStdString();
   EXPECT_EQ(iznosKolone("OPDN1", "Bruto", "2024", "03"), iznos("800"));
 }
 

@@ -148,7 +148,7 @@ TEST_P(ZakljucenjeObracunaTest, EveryQuestionGivesTheCloseUpWithNothingWritten) 
 
 TEST_P(ZakljucenjeObracunaTest, AFailingPieceIsNamedAndWhatWasBuiltBeforeItIsTakenBack) {
   struct UZPada : ObrasciZakljucenja {
-    bool PopuniUZ(const KontekstObrazaca& k, bool) override {
+    bool PopuniUZ(const KontekstObrazaca& k, const std::optional<SumeOZ>&) override {
       return k.konekcija.execute(QStringLiteral("UPDATE NemaTabele SET x = 1"));
     }
   } obrasci;

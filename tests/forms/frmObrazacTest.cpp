@@ -76,7 +76,6 @@ TEST_P(frmObrazacTest, EachKindShowsItsFreshRowUnderItsCaptionAndItsButtons) {
     EXPECT_EQ(w->windowTitle(), QString::fromLatin1(s.naslov)) << s.vrsta;
     EXPECT_EQ(!w->okreni()->isHidden(), s.okreni) << s.vrsta;
     EXPECT_EQ(!w->porezi()->isHidden(), s.porezi) << s.vrsta;
-    EXPECT_EQ(gOsnovicaObracuna, iznos("100"));
     if (QString::fromLatin1(s.vrsta) == u"XY") continue;
     const QAbstractItemModel* m = w->grid()->model();
     ASSERT_NE(m, nullptr) << s.vrsta;
@@ -89,6 +88,48 @@ TEST_P(frmObrazacTest, EachKindShowsItsFreshRowUnderItsCaptionAndItsButtons) {
   EXPECT_EQ(iznosKolone("OPD1", "Zarade", "2024", "04"), iznos("3000")) << "the row of the pay-out month";
   EXPECT_EQ(vrednost(QStringLiteral("SELECT brrad FROM Koef")).toInt(), 0);
   EXPECT_EQ(vrednost(QStringLiteral("SELECT COUNT(*) FROM UZ")).toInt(), 1);
+}
+
+// A form opened right after another one of an earlier run takes its figures
+// from its own run only: UZ after OZ, OPD1 after OPD1-N.
+TEST_P(frmObrazacTest, AFormOpenedAfterTheFormsOfAnotherRunHasItsOwnRunsFigures) {
+  izvrsi(QStringLiteral("INSERT INTO RadnaMesta (RadnoMesto, Naziv, koef_zak) VALUES ('X01', 'M', 1)"));
+  for (const char* radnik : {"0001", "0002"})
+    izvrsi(QStringLiteral("INSERT INTO Radnik (Radnik, Prezime, Ime, RadnoMesto) VALUES (?, 'P', 'I', 'X01')"),
+           {QString::fromLatin1(radnik)});
+  // Run 1, of base 100: nets of 600 and 900 and a new hire's line.
+  izvrsi(
+      QStringLiteral("UPDATE Obracun SET Koeficijent = 1, Neto = CASE WHEN Radnik = '0001' THEN 600 ELSE 900 END "
+                     "WHERE Broj = 1"));
+  linije(1, {{"0004", 2, "5000", "0", "9", "0", "400"}});
+  m_podesavanja.gUkljuciOPDN1 = true;
+  prozor("OZ");
+  prozor("OPD1N");
+  ASSERT_EQ(iznosKolone("OPDN1", "PIO", "2024", "04"), iznos("400"));
+
+  // Run 2, of base 250, paid out the month after: one employee's net of 700
+  // and another new hire's line.
+  zaglavlje(2, "2024", "05", false, "2024", "04");
+  izvrsi(QStringLiteral("UPDATE Obracun0 SET Osnovica = 250 WHERE Broj = 2"));
+  linije(2, {{"0001", 1, "1500", "150", "9", "700", "100"}, {"0003", 2, "800", "0", "9", "0", "60"}});
+  izvrsi(QStringLiteral("UPDATE Obracun SET Koeficijent = 1 WHERE Broj = 2 AND Radnik = '0001'"));
+  prozor("UZ");
+  Recordset uz;
+  ASSERT_TRUE(uz.open(db(), QStringLiteral("SELECT AOP1, AOP3, AOP9, AOP15, AOP16 FROM UZ")));
+  ASSERT_FALSE(uz.eof());
+  EXPECT_EQ(uz.money(u"AOP1"), iznos("250")) << "one coefficient unit at run 2's base";
+  EXPECT_EQ(uz.money(u"AOP3"), iznos("700"));
+  EXPECT_EQ(uz.money(u"AOP9"), iznos("1"));
+  EXPECT_EQ(uz.money(u"AOP15"), iznos("700"));
+  EXPECT_EQ(uz.money(u"AOP16"), iznos("700"));
+  EXPECT_EQ(Money::fromVariant(
+                vrednost(QStringLiteral("SELECT minimalac FROM Rekgod WHERE godina = '2024' AND mesec = '04'")))
+                .value_or(Money()),
+            iznos("250"));
+
+  prozor("OPD1");
+  EXPECT_EQ(iznosKolone("OPD1", "PIO", "2024", "05"), iznos("160")) << "run 2's own and its new hire's";
+  EXPECT_EQ(iznosKolone("OPD1", "Zarade", "2024", "05"), iznos("2300"));
 }
 
 TEST_P(frmObrazacTest, ACellIsStoredAtOnceAndTheYearAndMonthCannotBeEdited) {

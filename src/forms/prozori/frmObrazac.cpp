@@ -162,7 +162,6 @@ bool frmObrazac::pripremi(const QString& spObrazac) {
   }
   m_godina = z->uGodini;
   m_mesec = z->uMesecu;
-  gOsnovicaObracuna = z->osnovica;
   m_vrsta = spObrazac;
   m_noviRaspored = true;
   if (m_vrsta == u"OPD1st") {
@@ -173,11 +172,16 @@ bool frmObrazac::pripremi(const QString& spObrazac) {
   // Each build is one write: on a failure nothing of it stays. The question
   // of a month of several runs is asked before it, so that nothing waits on
   // the user while the build holds the month; its answers are handed in.
-  auto gradi = [&](bool (*graditelj)(const KontekstObrazaca&), PitanjaKorisniku* odgovori = nullptr) {
+  auto gradi = [&](const std::function<bool(const KontekstObrazaca&)>& graditelj,
+                   PitanjaKorisniku* odgovori = nullptr) {
     KontekstObrazaca k = m_k;
     if (odgovori != nullptr) k.pitanja = odgovori;
     Transaction t(c);
     return t.isActive() && graditelj(k) && t.commit();
+  };
+  // The builders that give figures to another form are built here for their own row.
+  auto samRed = [](auto graditelj) {
+    return [graditelj](const KontekstObrazaca& k) { return graditelj(k).has_value(); };
   };
   bool uspeh = true;
   if (m_vrsta == u"OPD1") {
@@ -193,7 +197,7 @@ bool frmObrazac::pripremi(const QString& spObrazac) {
     const KontekstObrazaca pitanje{m_k.konekcija, m_k.tekuci, samoOPDN1, m_k.stope, m_k.pitanja, {}};
     std::optional<OdgovoriOPD1> odgovori = PitanjaOPD1Unapred(pitanje);
     if (!odgovori) return false;
-    uspeh = otvoriOPD(QStringLiteral("OPDN1")) && gradi(&PopuniOPDN1, &*odgovori);
+    uspeh = otvoriOPD(QStringLiteral("OPDN1")) && gradi(samRed(&PopuniOPDN1), &*odgovori);
     setWindowTitle(m_vrsta == u"OPD1N" ? QStringLiteral("Obrazac OPD1-N") : QStringLiteral("Obrazac OPDN1"));
   } else if (m_vrsta == u"OZ") {
     const std::optional<int> grupa = BrojGrupaKoeficijenata(c);
@@ -204,7 +208,8 @@ bool frmObrazac::pripremi(const QString& spObrazac) {
       poruka(QString::fromLatin1(kNemateKoeficijente), vbInformation);
       return false;
     }
-    uspeh = uspeh && gradi(&PopuniOZ) && otvori([&c](Recordset& rs) { return OtvoriGrupeKoeficijenata(c, rs); }, false);
+    uspeh = uspeh && gradi(samRed(&PopuniOZ)) &&
+            otvori([&c](Recordset& rs) { return OtvoriGrupeKoeficijenata(c, rs); }, false);
     setWindowTitle(QStringLiteral("Obrazac OZ"));
   } else if (m_vrsta == u"UZ") {
     setWindowTitle(QStringLiteral("Obrazac UZ"));
