@@ -38,7 +38,8 @@ namespace {
 
 using namespace generisanje;
 
-// The user stopped the generation: its transaction goes back, nothing is told.
+// The user stopped the generation: its transaction goes back through the
+// end every stoppable command takes, nothing is told.
 struct Prekinuto {};
 
 // The generation of the lines of every active employee, or, with `radnici`,
@@ -113,168 +114,185 @@ bool napravi(const KontekstGenerisanja& kt, int brojObracuna, const QStringList*
     // workstation's writing could not wait for it to end.
     Transaction transakcija(konekcija, TransactionLock::AtBegin);
     if (!transakcija.isActive()) greskaBaze(konekcija);
-    // What each person's lines of the month's earlier runs paid: a later
-    // run pays no agreement the month already paid, and its lines are taxed
-    // on the month's pay.
-    const std::optional<std::map<QString, Money>> ranije = RanijeIsplateMeseca(konekcija, z.broj);
-    if (!ranije) greskaBaze(konekcija);
-    // The days those lines paid: a person re-hired after the month or no
-    // longer active keeps them in its later runs.
-    const std::optional<std::map<QString, PlaceniDaniMeseca>> raniji = RanijiDaniMeseca(konekcija, z.broj);
-    if (!raniji) greskaBaze(konekcija);
-    // A line made again replaces its employee's; an employee the run makes
-    // no line for gets none made, so his stays.
-    for (const QString& r : radnici != nullptr ? *radnici : QStringList()) {
-      if (!konekcija.execute(QStringLiteral("DELETE FROM Obracun WHERE Broj = ? AND Radnik = ? AND EXISTS (SELECT 1 "
-                                            "FROM Radnik WHERE Radnik.Radnik = Obracun.Radnik AND ") +
-                                 URaduObracunaSql(konekcija.kind()) + u')',
-                             {z.broj, r, z.broj}))
-        greskaBaze(konekcija, r);
-    }
-    // The bar moves by a hundredth of the employees at most, so that telling
-    // it costs nothing beside a hundred thousand lines.
-    const int ukupno = napredak != nullptr ? brojURadu(konekcija, z.broj) : 0;
-    const int serija = std::max(1, ukupno / 100);
-    int upisano = 0;
-    if (prekid.korak(0, ukupno, kUpisLinijaNapredak)) throw Prekinuto{};
-    if (!citac.otvori()) greskaBaze(konekcija);
-    bool posebneStope = false;
-    const Money nula;
-
-    while (citac.next()) {
-      const QString radnik = kRadnik.iz(rsR).toString();
-      if (radnici != nullptr && !radnici->contains(radnik.trimmed())) continue;
-      try {
-        PodaciRadnika r;
-        r.radnik = radnik;
-
-        // 1. Rates by the employee's payment basis.
-        r.status = static_cast<int>(broj(rsR, kStatus, radnik).wholeUnits());
-        if (r.status == 5 || r.status == 8) {
-          const int id = r.status == 5 ? 4 : 2;
-          if (osnovi.count(id)) {
-            StopeOsnova(stope, osnovi, id);
-            posebneStope = true;
-          }
-        } else if (posebneStope) {
-          if (osnovi.count(1)) {
-            StopeOsnova(stope, osnovi, 1);
-          } else {
-            IzracunajKoeficijente(stope, p);
-            stope.gStopaNezaposleni = vrati.nezaposleni();
-            stope.gStopaNezaposleniPoslodavac = vrati.poslodavac();
-          }
-        }
-
-        // 2. Working-time share, start base, and the share of the month the
-        // employee is employed in (from his hiring, to his leaving), which cuts
-        // the fund, the hours and the pay alike. An employee without a hire
-        // date is taken on before the month (step 9).
-        r.c = broj(rsR, kKoeficijent, radnik);
-        r.k = broj(rsR, kNedeljnoRadnoVreme, radnik).divided(Money::fromUnits(40));
-        r.startniProcenat = broj(rsR, kStartniOsnovProcenat, radnik);
-        const Money startniOsnov = StartnaOsnova(z.osnovica, z.topliObrok, r.startniProcenat);
-        const std::optional<QDate> datumDo = datum(rsR, kDatumDo);
-        const std::optional<QDate> zaposlen = datum(rsR, kDatumZaposlenja);
-        const auto placeno = raniji->find(radnik);
-        const std::optional<PeriodRada> zapisani =
-            placeno != raniji->end() ? std::optional(placeno->second.dani) : std::nullopt;
-        const std::optional<PeriodRada> period = DaniUMesecu(z.prvi, z.poslednji, zaposlen, datumDo, zapisani);
-        // A month the card no longer places him in is served as that month's
-        // employment counted it, not from a hiring after it.
-        if (period && !PeriodRadaUMesecu(z.prvi, z.poslednji, zaposlen, datumDo))
-          r.stazMeseca = placeno->second.stazGodina;
-        r.udeo = UdeoMeseca::Za(z.prvi, z.poslednji, period);
-        r.plata = opcioniBroj(rsR, kPlata, radnik);
-        r.netoPlata = opcioniBroj(rsR, kNetoPlata, radnik);
-        r.stazObracunaj = logicko(kStazObracunaj.iz(rsR));
-        r.raniji = {broj16(rsR, kStazGod, radnik), broj16(rsR, kStazMes, radnik), broj16(rsR, kStazDan, radnik)};
-        const bool ugovorPlacen = ranije->count(radnik) > 0 && ugovorenIznos(nacinPlate(r, p));
-        const Zaglavlje& zp = ugovorPlacen ? zMeseca : z;
-
-        // 3.-5. A new line with every number at 0.
-        NovaLinija n;
-        LinijaObracuna& l = n.l;
-        l.Broj = z.broj;
-        l.Radnik = radnik;
-        n.period = period;
-        n.stazObracunaj = r.stazObracunaj;
-        l.Fond = r.udeo.od(z.fond.multiplied(r.k));
-        n.praznikSati = r.udeo.od(zp.praznik.multiplied(r.k));
-        // The regular hours are what the holidays leave of the period's work,
-        // so that the two add up to the period's hours as the month's do.
-        n.redovanRadSati = r.udeo.od((zp.rad + zp.praznik).multiplied(r.k)) - n.praznikSati;
-        l.BrutoTopliObrok = StartnaZaradaGenerisane(startniOsnov, r, l.Fond, z);
-
-        // 8.-9. End date and employment start.
-        const QDate kraj = datumDo.value_or(QDate(2050, 12, 31));
-        if (zaposlen) {
-          r.pocetak = *zaposlen;
-        } else {
-          if (!konekcija.execute(QStringLiteral("Update Radnik Set DatumZaposlenja = ? Where Radnik = ?"),
-                                 {z.datumStaza.addMonths(-1).addDays(1), radnik}))
-            greskaUpisa(konekcija, upis, radnik);
-          r.pocetak = kt.danas.addMonths(-1);
-        }
-
-        // 10.-11. The coefficient, then the pay, or an empty line for who left
-        // before the period or is not employed in its month at all. An
-        // employment in the month without a working day in it (over a weekend)
-        // is paid nothing either: no holiday bonus or other amount without a
-        // day of the fund, as the reports know no period without one.
-        l.Koeficijent = r.c;
-        if ((z.od && kraj < *z.od) || !period || r.udeo.bezRadnihDana()) {
-          n.redovanRadSati = n.praznikSati = nula;
-          l.Neto = l.Bruto = l.Osnovica = l.RedovanRad = l.Praznik = l.Dodaci = l.TopliObrok = l.Regres = nula;
-          l.VanRadaSati = z.fond;
-          l.Status = 0;
-        } else {
-          PlataLinije(n, r, zp, stope, kt);
-        }
-        // 12. Rates and the first contribution amounts; an agreed net's gross
-        // is then found from the net its line pays, at those rates.
-        StopeLinije(n, stope);
-        if (n.netoCilj) {
-          PogodiNeto(n, zp, p, ctx);
-          StopeLinije(n, stope);
-        }
-        if (ugovorPlacen) {
-          BezIsplateUgovora(n);
-          StopeLinije(n, stope);
-        }
-
-        // 13. Calculate the line in full, taxed on the month's pay: the rate
-        // of an agreement is the agreement's own, found without it.
-        if (const auto pre = ranije->find(radnik); pre != ranije->end() && l.Status != 2) l.KumulativPre = pre->second;
-        if (!redLinije->potpun() || !ObracunajRadnika(l, ctx, upozorenja))
-          throw Greska{kGreskaObracuna, QStringLiteral("Obracun nije uspeo") + uRadniku(radnik)};
-
-        // 14. Write the line inside the one transaction.
-        if (!upis.insert(redLinije->red(n), radnik)) greskaUpisa(konekcija, upis, radnik);
-        if (++upisano % serija == 0 && prekid.korak(upisano, ukupno, kUpisLinijaNapredak)) throw Prekinuto{};
-      } catch (const Greska&) {
-        throw;
-      } catch (const std::exception& e) {
-        // A conversion or the service arithmetic out of range: name the employee.
-        throw Greska{kGreskaObracuna, QString::fromLocal8Bit(e.what()) + uRadniku(radnik)};
+    // A Stop read while the lines are written ends the work where it was
+    // read; it ends, as every other, with the Stop read once more just
+    // before the commit.
+    bool upisane = true;
+    try {
+      // What each person's lines of the month's earlier runs paid: a later
+      // run pays no agreement the month already paid, and its lines are taxed
+      // on the month's pay.
+      const std::optional<std::map<QString, Money>> ranije = RanijeIsplateMeseca(konekcija, z.broj);
+      if (!ranije) greskaBaze(konekcija);
+      // The days those lines paid: a person re-hired after the month or no
+      // longer active keeps them in its later runs.
+      const std::optional<std::map<QString, PlaceniDaniMeseca>> raniji = RanijiDaniMeseca(konekcija, z.broj);
+      if (!raniji) greskaBaze(konekcija);
+      // A line made again replaces its employee's; an employee the run makes
+      // no line for gets none made, so his stays.
+      for (const QString& r : radnici != nullptr ? *radnici : QStringList()) {
+        if (!konekcija.execute(QStringLiteral("DELETE FROM Obracun WHERE Broj = ? AND Radnik = ? AND EXISTS (SELECT 1 "
+                                              "FROM Radnik WHERE Radnik.Radnik = Obracun.Radnik AND ") +
+                                   URaduObracunaSql(konekcija.kind()) + u')',
+                               {z.broj, r, z.broj}))
+          greskaBaze(konekcija, r);
       }
-    }
-    if (citac.failed()) greskaUpisa(konekcija, upis);
+      // The bar moves by a hundredth of the employees at most, so that telling
+      // it costs nothing beside a hundred thousand lines.
+      const int ukupno = napredak != nullptr ? brojURadu(konekcija, z.broj) : 0;
+      const int serija = std::max(1, ukupno / 100);
+      int upisano = 0;
+      if (prekid.korak(0, ukupno, kUpisLinijaNapredak)) throw Prekinuto{};
+      if (!citac.otvori()) greskaBaze(konekcija);
+      bool posebneStope = false;
+      const Money nula;
 
-    if (!upis.finish()) greskaUpisa(konekcija, upis);
-    if (probaNeta != nullptr) {
-      Recordset neto;
-      if (!neto.open(konekcija, QStringLiteral("SELECT Radnik, Neto FROM Obracun WHERE Broj = ?"), {z.broj}))
-        greskaBaze(konekcija);
-      for (; !neto.eof(); neto.moveNext())
-        if (radnici == nullptr || radnici->contains(neto.text(u"Radnik").trimmed()))
-          (*probaNeta)[neto.text(u"Radnik").trimmed()] = neto.money(u"Neto");
-      transakcija.rollback();
-      return true;
+      while (citac.next()) {
+        const QString radnik = kRadnik.iz(rsR).toString();
+        if (radnici != nullptr && !radnici->contains(radnik.trimmed())) continue;
+        try {
+          PodaciRadnika r;
+          r.radnik = radnik;
+
+          // 1. Rates by the employee's payment basis.
+          r.status = static_cast<int>(broj(rsR, kStatus, radnik).wholeUnits());
+          if (r.status == 5 || r.status == 8) {
+            const int id = r.status == 5 ? 4 : 2;
+            if (osnovi.count(id)) {
+              StopeOsnova(stope, osnovi, id);
+              posebneStope = true;
+            }
+          } else if (posebneStope) {
+            if (osnovi.count(1)) {
+              StopeOsnova(stope, osnovi, 1);
+            } else {
+              IzracunajKoeficijente(stope, p);
+              stope.gStopaNezaposleni = vrati.nezaposleni();
+              stope.gStopaNezaposleniPoslodavac = vrati.poslodavac();
+            }
+          }
+
+          // 2. Working-time share, start base, and the share of the month the
+          // employee is employed in (from his hiring, to his leaving), which cuts
+          // the fund, the hours and the pay alike. An employee without a hire
+          // date is taken on before the month (step 9).
+          r.c = broj(rsR, kKoeficijent, radnik);
+          r.k = broj(rsR, kNedeljnoRadnoVreme, radnik).divided(Money::fromUnits(40));
+          r.startniProcenat = broj(rsR, kStartniOsnovProcenat, radnik);
+          const Money startniOsnov = StartnaOsnova(z.osnovica, z.topliObrok, r.startniProcenat);
+          const std::optional<QDate> datumDo = datum(rsR, kDatumDo);
+          const std::optional<QDate> zaposlen = datum(rsR, kDatumZaposlenja);
+          const auto placeno = raniji->find(radnik);
+          const std::optional<PeriodRada> zapisani =
+              placeno != raniji->end() ? std::optional(placeno->second.dani) : std::nullopt;
+          const std::optional<PeriodRada> period = DaniUMesecu(z.prvi, z.poslednji, zaposlen, datumDo, zapisani);
+          // A month the card no longer places him in is served as that month's
+          // employment counted it, not from a hiring after it.
+          if (period && !PeriodRadaUMesecu(z.prvi, z.poslednji, zaposlen, datumDo))
+            r.stazMeseca = placeno->second.stazGodina;
+          r.udeo = UdeoMeseca::Za(z.prvi, z.poslednji, period);
+          r.plata = opcioniBroj(rsR, kPlata, radnik);
+          r.netoPlata = opcioniBroj(rsR, kNetoPlata, radnik);
+          r.stazObracunaj = logicko(kStazObracunaj.iz(rsR));
+          r.raniji = {broj16(rsR, kStazGod, radnik), broj16(rsR, kStazMes, radnik), broj16(rsR, kStazDan, radnik)};
+          const bool ugovorPlacen = ranije->count(radnik) > 0 && ugovorenIznos(nacinPlate(r, p));
+          const Zaglavlje& zp = ugovorPlacen ? zMeseca : z;
+
+          // 3.-5. A new line with every number at 0.
+          NovaLinija n;
+          LinijaObracuna& l = n.l;
+          l.Broj = z.broj;
+          l.Radnik = radnik;
+          n.period = period;
+          n.stazObracunaj = r.stazObracunaj;
+          l.Fond = r.udeo.od(z.fond.multiplied(r.k));
+          n.praznikSati = r.udeo.od(zp.praznik.multiplied(r.k));
+          // The regular hours are what the holidays leave of the period's work,
+          // so that the two add up to the period's hours as the month's do.
+          n.redovanRadSati = r.udeo.od((zp.rad + zp.praznik).multiplied(r.k)) - n.praznikSati;
+          l.BrutoTopliObrok = StartnaZaradaGenerisane(startniOsnov, r, l.Fond, z);
+
+          // 8.-9. End date and employment start.
+          const QDate kraj = datumDo.value_or(QDate(2050, 12, 31));
+          if (zaposlen) {
+            r.pocetak = *zaposlen;
+          } else {
+            if (!konekcija.execute(QStringLiteral("Update Radnik Set DatumZaposlenja = ? Where Radnik = ?"),
+                                   {z.datumStaza.addMonths(-1).addDays(1), radnik}))
+              greskaUpisa(konekcija, upis, radnik);
+            r.pocetak = kt.danas.addMonths(-1);
+          }
+
+          // 10.-11. The coefficient, then the pay, or an empty line for who left
+          // before the period or is not employed in its month at all. An
+          // employment in the month without a working day in it (over a weekend)
+          // is paid nothing either: no holiday bonus or other amount without a
+          // day of the fund, as the reports know no period without one.
+          l.Koeficijent = r.c;
+          if ((z.od && kraj < *z.od) || !period || r.udeo.bezRadnihDana()) {
+            n.redovanRadSati = n.praznikSati = nula;
+            l.Neto = l.Bruto = l.Osnovica = l.RedovanRad = l.Praznik = l.Dodaci = l.TopliObrok = l.Regres = nula;
+            l.VanRadaSati = z.fond;
+            l.Status = 0;
+          } else {
+            PlataLinije(n, r, zp, stope, kt);
+          }
+          // 12. Rates and the first contribution amounts; an agreed net's gross
+          // is then found from the net its line pays, at those rates.
+          StopeLinije(n, stope);
+          if (n.netoCilj) {
+            PogodiNeto(n, zp, p, ctx);
+            StopeLinije(n, stope);
+          }
+          if (ugovorPlacen) {
+            BezIsplateUgovora(n);
+            StopeLinije(n, stope);
+          }
+
+          // 13. Calculate the line in full, taxed on the month's pay: the rate
+          // of an agreement is the agreement's own, found without it.
+          if (const auto pre = ranije->find(radnik); pre != ranije->end() && l.Status != 2)
+            l.KumulativPre = pre->second;
+          if (!redLinije->potpun() || !ObracunajRadnika(l, ctx, upozorenja))
+            throw Greska{kGreskaObracuna, QStringLiteral("Obracun nije uspeo") + uRadniku(radnik)};
+
+          // 14. Write the line inside the one transaction.
+          if (!upis.insert(redLinije->red(n), radnik)) greskaUpisa(konekcija, upis, radnik);
+          if (++upisano % serija == 0 && prekid.korak(upisano, ukupno, kUpisLinijaNapredak)) throw Prekinuto{};
+        } catch (const Greska&) {
+          throw;
+        } catch (const std::exception& e) {
+          // A conversion or the service arithmetic out of range: name the employee.
+          throw Greska{kGreskaObracuna, QString::fromLocal8Bit(e.what()) + uRadniku(radnik)};
+        }
+      }
+      if (citac.failed()) greskaUpisa(konekcija, upis);
+
+      if (!upis.finish()) greskaUpisa(konekcija, upis);
+      if (probaNeta != nullptr) {
+        Recordset neto;
+        if (!neto.open(konekcija, QStringLiteral("SELECT Radnik, Neto FROM Obracun WHERE Broj = ?"), {z.broj}))
+          greskaBaze(konekcija);
+        for (; !neto.eof(); neto.moveNext())
+          if (radnici == nullptr || radnici->contains(neto.text(u"Radnik").trimmed()))
+            (*probaNeta)[neto.text(u"Radnik").trimmed()] = neto.money(u"Neto");
+        transakcija.rollback();
+        return true;
+      }
+    } catch (const Prekinuto&) {
+      upisane = false;
     }
-    if (!transakcija.commit()) greskaUpisa(konekcija, upis);
-    return true;
+    switch (prekid.zavrsi(transakcija, konekcija, upisane)) {
+      case KrajRada::Zavrsen:
+        return true;
+      case KrajRada::Prekinut:
+        throw Prekinuto{};
+      case KrajRada::Neuspeh:
+        break;
+    }
+    greskaUpisa(konekcija, upis);
   } catch (const Prekinuto&) {
+    // Its writes are undone already: nothing is told.
     konekcija.clearErrors();
     if (prekinuto != nullptr) *prekinuto = true;
   } catch (const NapravljenDrugde&) {

@@ -22,6 +22,7 @@
 #include <QDate>
 #include <QDir>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 
@@ -660,14 +661,17 @@ TEST_P(NapraviObracunBaza, AStopAtAnyStepKeepsNothingAndTellsNothing) {
     radnik({.sifra = sifra.constData(), .koeficijent = "1.5", .zaposlen = std::nullopt});
   }
   const QString pre = test::ispisBaze(db());
-  // The start, then each line written.
-  for (int korak = 1; korak <= kRadnika; ++korak) {
+  // The start, then each line written; last, a Stop pressed after the work
+  // read it for its last line, while it writes that line before the commit.
+  constexpr int kKoraka = kRadnika + 1;
+  for (int korak = 1; korak <= kKoraka + 1; ++korak) {
     SCOPED_TRACE(korak);
-    test::PrekidNaKoraku prekid(korak);
+    test::PrekidNaKoraku prekid =
+        korak <= kKoraka ? test::PrekidNaKoraku(korak) : test::PrekidNaKoraku::posleCitanja(kKoraka);
     bool prekinuto = false;
     EXPECT_FALSE(NapraviObracunRadnika(kontekst(), 1, &m_upozorenja, &prekid, &prekinuto));
     EXPECT_TRUE(prekinuto);
-    EXPECT_EQ(prekid.javljeno(), korak);
+    EXPECT_EQ(prekid.javljeno(), std::min(korak, kKoraka));
     EXPECT_TRUE(m_pitanja.tekstovi().isEmpty()) << m_pitanja.tekstovi().join(u'|').toStdString();
     EXPECT_EQ(db().lastErrorNumber(), 0);
     EXPECT_EQ(test::ispisBaze(db()), pre);
@@ -676,7 +680,7 @@ TEST_P(NapraviObracunBaza, AStopAtAnyStepKeepsNothingAndTellsNothing) {
   bool prekinuto = false;
   EXPECT_TRUE(NapraviObracunRadnika(kontekst(), 1, &m_upozorenja, &bezPrekida, &prekinuto));
   EXPECT_FALSE(prekinuto);
-  EXPECT_EQ(bezPrekida.javljeno(), kRadnika + 1);
+  EXPECT_EQ(bezPrekida.javljeno(), kKoraka);
   EXPECT_EQ(brojLinija(), kRadnika);
 }
 
