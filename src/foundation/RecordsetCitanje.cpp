@@ -45,6 +45,7 @@ PGresult* postgresResult(const QSqlQuery& query) {
 }
 
 constexpr Oid kNumericOid = 1700;
+constexpr Oid kSmallintOid = 21;
 constexpr Oid kTimestampOid = 1114;
 constexpr Oid kDateOid = 1082;
 
@@ -59,9 +60,10 @@ int serverWholeNumber(const char* text) {
   return static_cast<int>(negative ? 0U - value : value);
 }
 
-// The date type of a result column of an SQLite statement, from the type the
-// column was declared with; UnknownType for every other column.
-QMetaType::Type sqliteDeclaredDateType(const QSqlQuery& query, int column) {
+// The type of a result column of an SQLite statement that the driver cannot
+// tell, from the type the column was declared with: its dates, and a SMALLINT
+// as the server's; UnknownType for every other column.
+QMetaType::Type sqliteDeclaredType(const QSqlQuery& query, int column) {
   sqlite3_stmt* statement = sqliteStatement(query);
   if (statement == nullptr) return QMetaType::UnknownType;
   const char* declared = sqlite3_column_decltype(statement, column);
@@ -69,7 +71,15 @@ QMetaType::Type sqliteDeclaredDateType(const QSqlQuery& query, int column) {
   const QByteArray type = QByteArray(declared).toUpper();
   if (type == "DATE") return QMetaType::QDate;
   if (type == "DATETIME" || type == "TIMESTAMP") return QMetaType::QDateTime;
+  if (type == "SMALLINT") return QMetaType::Short;
   return QMetaType::UnknownType;
+}
+
+// The date type of a result column of an SQLite statement; UnknownType for
+// every other column.
+QMetaType::Type sqliteDeclaredDateType(const QSqlQuery& query, int column) {
+  const QMetaType::Type type = sqliteDeclaredType(query, column);
+  return type == QMetaType::QDate || type == QMetaType::QDateTime ? type : QMetaType::UnknownType;
 }
 
 // A value of the current row of an SQLite statement as the Qt driver gives it
@@ -165,14 +175,21 @@ bool Recordset::readRows(Connection& connection, const QString& sql, const QVari
   for (int i = 0; i < record.count(); ++i) m_fields.push_back({record.fieldName(i), record.field(i).metaType()});
   indexFields();
   const int columns = record.count();
-  // SQLite keeps dates as text; the declared type tells which columns hold them.
+  // SQLite keeps dates as text; the declared type tells which columns hold
+  // them. A whole number's size is the column's own on both engines (each
+  // driver names a SMALLINT otherwise: text, or a whole number of 32 bits),
+  // so that a cell takes only what the column holds.
   std::vector<QMetaType::Type> dateColumns(static_cast<size_t>(columns), QMetaType::UnknownType);
   if (connection.kind() == DbKind::Embedded) {
     for (int i = 0; i < columns; ++i) {
-      const QMetaType::Type t = sqliteDeclaredDateType(query, i);
-      dateColumns[static_cast<size_t>(i)] = t;
-      if (t != QMetaType::UnknownType) m_fields[static_cast<size_t>(i)].type = QMetaType(t);
+      const QMetaType::Type t = sqliteDeclaredType(query, i);
+      if (t == QMetaType::UnknownType) continue;
+      m_fields[static_cast<size_t>(i)].type = QMetaType(t);
+      if (t == QMetaType::QDate || t == QMetaType::QDateTime) dateColumns[static_cast<size_t>(i)] = t;
     }
+  } else if (const PGresult* result = postgresResult(query); result != nullptr) {
+    for (int i = 0; i < columns; ++i)
+      if (PQftype(result, i) == kSmallintOid) m_fields[static_cast<size_t>(i)].type = QMetaType(QMetaType::Short);
   }
   std::vector<QHash<QString, QVariant>> datesRead(static_cast<size_t>(columns));
   m_store.reset(columns);
@@ -321,7 +338,7 @@ std::vector<Recordset::PostgresRead> Recordset::postgresReads(const PGresult* re
     const int type = m_fields[static_cast<size_t>(c)].type.id();
     read[static_cast<size_t>(c)] = PQftype(result, c) == kNumericOid                          ? PostgresRead::Number
                                    : type == QMetaType::QString                               ? PostgresRead::Text
-                                   : type == QMetaType::Int                                   ? PostgresRead::Whole
+                                   : type == QMetaType::Int || type == QMetaType::Short       ? PostgresRead::Whole
                                    : type == QMetaType::Bool                                  ? PostgresRead::Truth
                                    : type == QMetaType::QDate || type == QMetaType::QDateTime ? PostgresRead::Date
                                                                                               : PostgresRead::Driver;
@@ -336,7 +353,9 @@ void Recordset::keepPostgresRow(const QSqlQuery* query, const PGresult* result, 
   const int r = m_store.rowCount() - 1;
   for (int c = 0; c < fieldCount(); ++c) {
     if (PQgetisnull(result, at, c)) {
-      m_store.setNull(r, c, m_fields[static_cast<size_t>(c)].type);
+      // An empty value is the driver's, which names a SMALLINT a whole number of 32 bits.
+      const QMetaType tip = m_fields[static_cast<size_t>(c)].type;
+      m_store.setNull(r, c, tip.id() == QMetaType::Short ? QMetaType(QMetaType::Int) : tip);
       continue;
     }
     const char* value = PQgetvalue(result, at, c);

@@ -1,6 +1,7 @@
 #include "foundation/UnosBroja.h"
 
 #include "foundation/FormatPrograma.h"
+#include "foundation/SqlDialect.h"
 
 namespace orsek {
 namespace {
@@ -78,14 +79,15 @@ UnetBroj ProcitajUnetBroj(const QString& tekst, VrstaBroja vrsta, const QString&
 
 VrstaBroja VrstaBrojaKolone(QMetaType tip, VrstaBroja vrsta) {
   if (vrsta != VrstaBroja::Broj) return vrsta;
-  switch (tip.id()) {
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Char:
-    case QMetaType::UChar:
+  // The column's type as the program names the type of every field.
+  switch (adoTip(tip)) {
+    case AdoTip::SmallInt:
+    case AdoTip::UnsignedSmallInt:
+    case AdoTip::TinyInt:
+    case AdoTip::UnsignedTinyInt:
       return VrstaBroja::MaliCeoBroj;
-    case QMetaType::Int:
-    case QMetaType::UInt:
+    case AdoTip::Integer:
+    case AdoTip::UnsignedInt:
       return VrstaBroja::CeoBroj;
     default:
       return vrsta;

@@ -9,6 +9,7 @@
 #include "support/kompanija/PraznaKompanija.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyledItemDelegate>
@@ -84,6 +85,29 @@ TEST_P(frmKreditiTest, ANewLoanGetsItsInstalmentAndItsPlan) {
   EXPECT_EQ(
       broj(QStringLiteral("SELECT COUNT(*) FROM Rate WHERE Rata = 1 AND Uplata = 250 AND DatumUplate IS NOT NULL")), 1);
   EXPECT_EQ(broj(QStringLiteral("SELECT COUNT(*) FROM Kredit WHERE Ostatak = 750")), 1);
+}
+
+// The number of instalments is a SMALLINT column: on both engines its cell
+// refuses 40,000 in the program's words and keeps its value, and takes the
+// largest number the column holds.
+TEST_P(frmKreditiTest, TheNumberOfInstalmentsTakesOnlyWhatItsColumnHolds) {
+  ASSERT_TRUE(db().execute(
+      QStringLiteral("INSERT INTO Kredit (Radnik, Kreditor, Iznos, BrojRata, Datum) VALUES ('0001', '001', 100, 3, ?)"),
+      {QDate(2024, 1, 1)}));
+  frmKrediti w(db());
+  TabelaModel& m = *w.modelKrediti();
+  const QModelIndex brojRata = m.index(0, frmKrediti::BrojRata);
+  QString poruka;
+  test::whenModalShown<MsgBoxYu>([&poruka](MsgBoxYu& box) {
+    for (const QLabel* natpis : box.findChildren<QLabel*>()) poruka += natpis->text() + u'|';
+    box.findChildren<QPushButton*>().at(0)->click();
+  });
+  EXPECT_FALSE(m.setData(brojRata, QStringLiteral("40000")));
+  EXPECT_TRUE(poruka.contains(QStringLiteral("prima ceo broj od -32.768 do 32.767"))) << poruka.toStdString();
+  EXPECT_EQ(brojRata.data().toString(), QStringLiteral("3"));
+  EXPECT_EQ(broj(QStringLiteral("SELECT BrojRata FROM Kredit")), 3);
+  EXPECT_TRUE(m.setData(brojRata, QStringLiteral("32767")));
+  EXPECT_EQ(broj(QStringLiteral("SELECT BrojRata FROM Kredit")), 32767);
 }
 
 TEST_P(frmKreditiTest, FiltersShowOneCreditorOrOneEmployee) {
