@@ -38,7 +38,6 @@ class IOPPDBaza : public PraznaKompanijaTest {
   void SetUp() override {
     PraznaKompanijaTest::SetUp();
     if (HasFatalFailure()) return;
-    m_pitanja.samoPitanjaIzSkripte();
     PostaviStopeIOPPD(m_stope);
     m_podesavanja.gProcBolDo60 = 100;
     m_podesavanja.gProcBolOd60 = 100;
@@ -108,7 +107,7 @@ class IOPPDBaza : public PraznaKompanijaTest {
   using Vrsta = Izreceno::Vrsta;
   /// The questions of the IOPPD data: Yes unless scripted, a message with
   /// OK alone acknowledged.
-  SkriptaPitanja m_pitanja{{}, {}, vbYes};
+  SkriptaPitanja m_pitanja = SkriptaPitanja({}, {}, vbYes).samoPitanjaIzSkripte();
 };
 
 }  // namespace orsek::test
