@@ -80,11 +80,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", orsek::gKonekcija->lastErrorText().toUtf8().constData());
     return 1;
   }
-  // The main window's questions answered "yes"; a notice, or a box with OK
-  // alone, is the last message told.
+  // The main window's questions answered "yes"; a notice, or any box that
+  // is no Yes/No question, is the last message told.
   orsek::test::SkriptaPitanja pitanja({}, {}, orsek::vbYes);
   pitanja.samoPitanjaIzSkripte().naSvako([](const orsek::test::Izreceno& i) {
-    if (i.vrsta == orsek::test::Izreceno::Vrsta::Obavestenje || (i.pitanje() && (i.stil & 7) == orsek::vbOKOnly))
+    const int dugmad = i.stil & 7;
+    if (i.vrsta == orsek::test::Izreceno::Vrsta::Obavestenje ||
+        (i.pitanje() && dugmad != orsek::vbYesNo && dugmad != orsek::vbYesNoCancel))
       gPoslednja = i.tekst;
   });
   // The system's own message boxes (the error report among them) are told too.
