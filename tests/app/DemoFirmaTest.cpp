@@ -15,7 +15,7 @@
 #include "support/BezPitanja.h"
 #include "support/DatabaseTest.h"
 #include "support/IspisTabele.h"
-#include "support/OdgovoriIzReda.h"
+#include "support/SkriptaPitanja.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -271,7 +271,7 @@ TEST_F(DemoFolder, MakesTheDataFolderAndSettingsOnceAndTheFirstStartAsksNothingA
   EXPECT_EQ(lokalno(QStringLiteral("OrsekBaza"), QStringLiteral("ImeBazePlata")), demo);
   EXPECT_EQ(ConnectionString(lokalno(QStringLiteral("Vrk ProBaza"), QStringLiteral("SisBaza"))).dataSource(), sistem);
   // No questions answered: a question asked would store "no system database".
-  test::OdgovoriIzReda nikoNePita;
+  test::SkriptaPitanja nikoNePita({}, {}, 0);
   EXPECT_FALSE(GetVrkSysConnString(nikoNePita).isEmpty());
   gSysKonekcija.reset();
 

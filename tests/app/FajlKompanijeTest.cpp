@@ -24,6 +24,7 @@
 #include "foundation/StrazaUpisa.h"
 #include "foundation/Transaction.h"
 #include "support/NeispravneBaze.h"
+#include "support/SkriptaPitanja.h"
 #include "support/TestEnvironment.h"
 #include "support/kompanija/PraznaKompanija.h"
 
@@ -264,7 +265,8 @@ const std::vector<VrstaUpisa>& vrsteUpisa() {
          tekuci.gTekucaGodina = QStringLiteral("2024");
          tekuci.gTekuciMesec = QStringLiteral("05");
          Podesavanja podesavanja = test::podrazumevanaPodesavanja();
-         test::BezPitanjaGenerisanja pitanja;
+         test::SkriptaPitanja pitanja;  // No to every question, OK to every message
+         pitanja.samoPitanjaIzSkripte();
          const KontekstGenerisanja kt{
              k, stope, tekuci, podesavanja, pitanja, QDate(2024, 6, 10), QStringLiteral("2024")};
          return NapraviObracunRadnika(kt, 1);

@@ -15,7 +15,7 @@
 #include "foundation/RadnaBaza.h"
 #include "support/ModFajla.h"
 #include "support/ModalWindow.h"
-#include "support/OdgovoriIzReda.h"
+#include "support/SkriptaPitanja.h"
 
 #include <QAction>
 #include <QDir>
@@ -75,8 +75,7 @@ TEST(FajloviVlasnika, TheDemoTheFirstStartAndABackupMakeOnlyFilesOfTheUsersOwn) 
   EXPECT_EQ(prijava->administratori, 1);
   ASSERT_NE(gGlavnaForma, nullptr);
 
-  test::OdgovoriIzReda pitanja(vbOK);
-  QStringList& porukeArhive = pitanja.pitano;
+  test::SkriptaPitanja pitanja({}, {}, vbOK);
   gProzoriRadneBaze.arhiviranje = [&pitanja](PitanjaKorisniku&) { PrikaziArhiviranje(pitanja); };
   test::whenModalShown<frmBackup>([](frmBackup& b) {
     b.findChild<QRadioButton*>(u"optLokalni"_s)->setChecked(true);
@@ -85,6 +84,7 @@ TEST(FajloviVlasnika, TheDemoTheFirstStartAndABackupMakeOnlyFilesOfTheUsersOwn) 
   QAction* snimanje = test::nadjiKomandu(gGlavnaForma->menuBar()->actions(), u"&Snimanje podataka"_s);
   ASSERT_NE(snimanje, nullptr);
   snimanje->trigger();
+  const QStringList porukeArhive = pitanja.tekstovi();
   ASSERT_EQ(porukeArhive.size(), 1);
   EXPECT_FALSE(QDir(FolderArhive()).entryList(QDir::Files).isEmpty()) << porukeArhive[0].toStdString();
 

@@ -24,6 +24,7 @@
 #include "foundation/ErrorReport.h"
 #include "foundation/Globals.h"
 #include "foundation/Money.h"
+#include "foundation/PitanjaKorisniku.h"
 #include "foundation/Poruka.h"
 #include "foundation/RadnaBaza.h"
 #include "foundation/Recordset.h"
@@ -33,7 +34,6 @@
 #include "support/BezPitanja.h"
 #include "support/DatabaseTest.h"
 #include "support/Knjigovodstvo.h"
-#include "support/ObavestenjaKaoPitanja.h"
 
 #include <QAction>
 #include <QApplication>
@@ -65,9 +65,14 @@ struct PitanjeProzora {
 /// when it is empty); records them all, and the failures handed over. A question or message that
 /// comes while the watched connection holds a transaction fails the test:
 /// the user may walk away from it while another workstation waits.
-class SkriptaProzora : public test::ObavestenjaKaoPitanja {
+class SkriptaProzora : public PitanjaKorisniku {
  public:
-  using test::ObavestenjaKaoPitanja::pitaj;
+  using PitanjaKorisniku::pitaj;
+  /// A notice is seen as the program's window shows it, an OK box with its
+  /// icon, and answered as one.
+  void obavesti(MessageIcon ikona, const QString& naslov, const QString& tekst) override {
+    pitaj(tekst, StilObavestenja(ikona), naslov, QString());
+  }
   int pitaj(const QString& tekst, int stil, const QString& naslov, const QString&) override {
     const Connection* k = m_pazi ? m_pazi() : nullptr;
     if (k != nullptr && k->transactionDepth() > 0)

@@ -38,8 +38,8 @@
 #include "foundation/Security.h"
 #include "foundation/UserStore.h"
 #include "support/ModFajla.h"
-#include "support/OdgovoriIzReda.h"
 #include "support/PostgresCluster.h"
+#include "support/SkriptaPitanja.h"
 #include "support/kompanija/PraznaKompanija.h"
 
 #include <QAction>
@@ -401,14 +401,14 @@ TEST(KancelarijaNaServeru, TheReadmeStepsBringEveryWorkstationToTheCompanyOnTheS
 
   // The office's backup from the System menu of the workstation still running:
   // both databases dumped, each named in the message, its owner's alone.
-  test::OdgovoriIzReda pitanja(vbOK);
-  QStringList& porukeArhive = pitanja.pitano;
+  test::SkriptaPitanja pitanja({}, {}, vbOK);
   const ProzoriRadneBaze stariProzori = gProzoriRadneBaze;
   const auto vratiProzore = qScopeGuard([&] { gProzoriRadneBaze = stariProzori; });
   gProzoriRadneBaze.arhiviranjeServera = [&pitanja](PitanjaKorisniku&) { ArhivirajRadniServer(pitanja); };
   QAction* snimanje = test::nadjiKomandu(gGlavnaForma->menuBar()->actions(), QStringLiteral("&Snimanje podataka"));
   ASSERT_NE(snimanje, nullptr);
   snimanje->trigger();
+  const QStringList porukeArhive = pitanja.tekstovi();
   ASSERT_EQ(porukeArhive.size(), 1);
   const QString arhiva = FolderArhive();
   for (const char* baza : {"plate_firma", "plate_sistem"}) {

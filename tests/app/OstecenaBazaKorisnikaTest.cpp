@@ -13,8 +13,7 @@
 #include "foundation/Settings.h"
 #include "foundation/UserStore.h"
 #include "support/NeispravneBaze.h"
-#include "support/ObavestenjaKaoPitanja.h"
-#include "support/OdgovoriIzReda.h"
+#include "support/SkriptaPitanja.h"
 #include "support/kompanija/PraznaKompanija.h"
 
 #include <QDate>
@@ -33,30 +32,20 @@ std::string str(const QString& tekst) {
   return tekst.toStdString();
 }
 
-// The start-up's questions, the login and the main window's questions in one
-// script, so that their order shows: a login is noted as "prijava" among the
-// questions and notices; a question with no answer left gets "no".
-class PitanjaIPrijava : public test::OdgovoriIzReda {
- public:
-  PitanjaIPrijava() : OdgovoriIzReda(vbNo) {}
-  std::optional<Credentials> prijava;
-  int administrator = 0;
-  /// The questions alone, in order.
-  QStringList pitanja;
+using Vrsta = test::Izreceno::Vrsta;
 
-  int pitaj(const QString& tekst, int stil, const QString& naslov, const QString& natpisi) override {
-    pitanja << tekst;
-    return OdgovoriIzReda::pitaj(tekst, stil, naslov, natpisi);
+// What start-up and the main window told and asked, in order, a login noted
+// as "prijava" among them.
+QStringList pitanoIPrijave(const test::SkriptaPitanja& pitanja) {
+  QStringList pitano;
+  for (const test::Izreceno& i : pitanja.izreceno()) {
+    if (i.vrsta == Vrsta::Prijava)
+      pitano << QStringLiteral("prijava");
+    else if (test::SkriptaPitanja::uPorukama(i.vrsta))
+      pitano << i.tekst;
   }
-  std::optional<Credentials> askLogin(const QString&) override {
-    pitano << QStringLiteral("prijava");
-    return prijava;
-  }
-  std::optional<Credentials> askFirstAdministrator(const QString&) override {
-    ++administrator;
-    return prijava;
-  }
-};
+  return pitano;
+}
 
 // The users' file: Ana the administrator ("Lozinka1") and Marko ("Lozinka2"),
 // tied to one company by his F12 row; its backup copy in the archive folder.
@@ -112,8 +101,7 @@ class OstecenaBazaKorisnika : public ::testing::TestWithParam<Slucaj> {
                  .filePath(GetParam().sistemska ? QStringLiteral("VRKSys.db") : QString(kFajlSistemskeBaze));
     LokalIni(QStringLiteral("WRITE"), QStringLiteral("Vrk ProBaza"), QStringLiteral("SisBaza"),
              GetParam().sistemska ? test::konekcijaFajla(m_fajl) : QStringLiteral("N"));
-    m_pitanja->prijava = GetParam().prijava;
-    m_pitanja->odgovori = {GetParam().odgovor};
+    m_pitanja->prijava(GetParam().prijava).prviAdministrator(GetParam().prijava).odgovori({GetParam().odgovor});
     m_prozori.splash = false;
     m_prozori.pitanja = m_pitanja.get();
     m_prozori.podaciOFirmi = [] {};
@@ -126,7 +114,9 @@ class OstecenaBazaKorisnika : public ::testing::TestWithParam<Slucaj> {
 
   test::KucaPokretanja m_kuca;
   QString m_fajl;
-  std::shared_ptr<PitanjaIPrijava> m_pitanja = std::make_shared<PitanjaIPrijava>();
+  /// Start-up's questions, the login and the main window's questions in one
+  /// script, so that their order shows; a question with no answer left gets "no".
+  std::shared_ptr<test::SkriptaPitanja> m_pitanja = std::make_shared<test::SkriptaPitanja>();
   ProzoriPokretanja m_prozori;
 };
 
@@ -145,9 +135,9 @@ TEST_P(OstecenaBazaKorisnika, IsToldRepairedWithEveryUserOrLeftAndNoLoginIsSkipp
   ASSERT_TRUE(reci.contains(QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")))) << str(reci);
 
   EXPECT_EQ(Pokreni(m_prozori), s.prijavljen);
-  const QStringList& pitano = m_pitanja->pitano;
+  const QStringList pitano = pitanoIPrijave(*m_pitanja);
   const QString sve = pitano.join(QStringLiteral("\n--\n"));
-  EXPECT_EQ(m_pitanja->administrator, 0) << "a damaged file is never taken for one without users";
+  EXPECT_EQ(m_pitanja->broj(Vrsta::PrviAdministrator), 0) << "a damaged file is never taken for one without users";
   EXPECT_TRUE(test::recordedMessages().empty()) << "start-up tells through its own answers";
 
   // The first words of the damaged file: the repair's question, or the notice where there is none.
@@ -155,7 +145,7 @@ TEST_P(OstecenaBazaKorisnika, IsToldRepairedWithEveryUserOrLeftAndNoLoginIsSkipp
   while (pitanje < pitano.size() && !pitano[pitanje].contains(QStringLiteral("Baza korisnika je oštećena"))) ++pitanje;
   ASSERT_LT(pitanje, pitano.size()) << str(sve);
   EXPECT_TRUE(pitano[pitanje].contains(reci)) << str(pitano[pitanje]);
-  EXPECT_EQ(m_pitanja->pitanja.filter(QStringLiteral("Baza korisnika je oštećena")).size(),
+  EXPECT_EQ(m_pitanja->tekstovi(Vrsta::Pitanje).filter(QStringLiteral("Baza korisnika je oštećena")).size(),
             s.objekat != nullptr ? 1 : 0)
       << "the repair is offered only where the catalogue reads";
   EXPECT_EQ(pitano.mid(pitanje).count(QStringLiteral("prijava")), s.popravljena ? 1 : 0)

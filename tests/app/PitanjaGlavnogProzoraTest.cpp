@@ -1,7 +1,7 @@
 #include "app/PitanjaGlavnogProzora.h"
 #include "foundation/ErrorReport.h"
 #include "foundation/Poruka.h"
-#include "support/ObavestenjaKaoPitanja.h"
+#include "support/SkriptaPitanja.h"
 #include "support/TestEnvironment.h"
 
 #include <QApplication>
@@ -52,15 +52,6 @@ class NaEkranu : public ::testing::Test {
   void TearDown() override { test::installRecordingMessageHandler(); }
 };
 
-// Answers put in place of the message box, which keep the failures handed to them.
-class Skripta : public test::ObavestenjaKaoPitanja {
- public:
-  using test::ObavestenjaKaoPitanja::pitaj;
-  int pitaj(const QString&, int, const QString&, const QString&) override { return vbOK; }
-  void prijavi(const GreskaPostupka& greska) override { primljene << greska.opis; }
-  QStringList primljene;
-};
-
 // The main window's answers without answers put in their place show a
 // failure handed to them as the error report does: a box the user reads and
 // closes, with the failure's words and the critical icon; one that says
@@ -85,11 +76,13 @@ TEST_F(NaEkranu, TheMainWindowsAnswersShowAHandedFailureInTheErrorReportsBox) {
 // With answers put in their place (where tests answer), a handed failure is
 // theirs and nothing is shown.
 TEST_F(NaEkranu, AnswersPutInPlaceGetTheHandedFailureInsteadOfTheBox) {
-  Skripta skripta;
+  // Answers put in place of the message box, which keep the failures handed to them.
+  test::SkriptaPitanja skripta({}, {}, vbOK);
   ProsledjenaPitanja pitanja(&skripta);
   ProcitaneKutije kutije;
   pitanja.prijavi(greskaPostupka(QStringLiteral("Proba"), 7, QStringLiteral("kvar baze"), false, true));
-  EXPECT_EQ(skripta.primljene, QStringList{QStringLiteral("kvar baze")});
+  ASSERT_EQ(skripta.greske().size(), 1u);
+  EXPECT_EQ(skripta.greske()[0].opis, QStringLiteral("kvar baze"));
   EXPECT_TRUE(kutije.tekstovi().isEmpty());
 }
 

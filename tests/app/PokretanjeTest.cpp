@@ -35,7 +35,6 @@
 #include "support/DatabaseTest.h"
 #include "support/ModalWindow.h"
 #include "support/NeispravneBaze.h"
-#include "support/ObavestenjaKaoPitanja.h"
 #include "support/SkriptaPitanja.h"
 #include "support/TestEnvironment.h"
 #include "support/kompanija/PraznaKompanija.h"
@@ -96,17 +95,6 @@ void napraviKorisnika(const QString& folder) {
   ASSERT_TRUE(store.ensureTables());
   ASSERT_NE(store.createAdministrator(QStringLiteral("Ana"), QStringLiteral("Lozinka1")), 0);
 }
-
-// The main window's questions answered "no", each one noted.
-class BeleskaPitanja : public test::ObavestenjaKaoPitanja {
- public:
-  using test::ObavestenjaKaoPitanja::pitaj;
-  int pitaj(const QString& tekst, int stil, const QString&, const QString&) override {
-    tekstovi << tekst;
-    return (stil & 7) == vbYesNo || (stil & 7) == vbYesNoCancel ? vbNo : vbOK;
-  }
-  QStringList tekstovi;
-};
 
 // Every table's columns, as the database's catalogue lists them.
 std::map<QString, QStringList> sema(Connection& konekcija) {
@@ -338,7 +326,8 @@ class PokretanjeBaze : public test::DatabaseTest {
   QString audit() const { return procitaj(QDir(folder()).filePath(QStringLiteral("app_tests.log"))); }
 
   std::unique_ptr<Kuca> m_kuca;
-  BeleskaPitanja m_pitanja;
+  /// The main window's questions answered "no", each one noted.
+  test::SkriptaPitanja m_pitanja = test::SkriptaPitanja().samoPitanjaIzSkripte();
   SkriptaPrijave m_skripta{&m_pitanja};
   ProzoriPokretanja m_prozori;
   int m_podaciOFirmi = 0;
@@ -414,7 +403,7 @@ TEST_P(PokretanjeBaze, FailedLoginEndsBeforeAnySchemaChange) {
     EXPECT_FALSE(gGlavnaForma->isVisible());
     EXPECT_EQ(m_podaciOFirmi, 0);
     EXPECT_EQ(sema(db()), pre) << "the database was changed for someone not logged in";
-    EXPECT_TRUE(m_pitanja.tekstovi.isEmpty()) << "nothing of the data is asked before the login";
+    EXPECT_TRUE(m_pitanja.tekstovi().isEmpty()) << "nothing of the data is asked before the login";
   }
 }
 
@@ -523,9 +512,9 @@ TEST_P(PokretanjeBaze, TheChooserOfF12MakesANewCompanyAndTheMainWindowShowsIt) {
   EXPECT_TRUE(glavni->ucitan());
   EXPECT_EQ(glavni->windowTitle(), QStringLiteral("Orsek - Nova Firma d.o.o. (") + otvorena + QStringLiteral(") "));
   // The new company starts with the blank database's rates, without a run and without a false warning.
-  EXPECT_EQ(m_pitanja.tekstovi.filter(QStringLiteral("Nemate ni jedan obracun")).size(), 1)
-      << m_pitanja.tekstovi.join(u'\n').toStdString();
-  EXPECT_FALSE(m_pitanja.tekstovi.contains(kStopeNisuUcitane)) << m_pitanja.tekstovi.join(u'\n').toStdString();
+  EXPECT_EQ(m_pitanja.tekstovi().filter(QStringLiteral("Nemate ni jedan obracun")).size(), 1)
+      << m_pitanja.tekstovi().join(u'\n').toStdString();
+  EXPECT_FALSE(m_pitanja.tekstovi().contains(kStopeNisuUcitane)) << m_pitanja.tekstovi().join(u'\n').toStdString();
 }
 
 ORSEK_ON_EVERY_DATABASE(PokretanjeBaze);
@@ -824,7 +813,7 @@ class PokretanjeDemoa : public ::testing::Test {
 
   // What the user read: the main window's messages and the program's own.
   QString procitano() const {
-    QStringList sve = m_pitanja.tekstovi;
+    QStringList sve = m_pitanja.tekstovi();
     for (const test::RecordedMessage& m : test::recordedMessages()) sve << m.title + QStringLiteral(": ") + m.text;
     return sve.join(QStringLiteral("\n--\n"));
   }
@@ -842,7 +831,8 @@ class PokretanjeDemoa : public ::testing::Test {
 
   Kuca m_kuca;
   QString m_baza;
-  BeleskaPitanja m_pitanja;
+  /// The main window's questions answered "no", each one noted.
+  test::SkriptaPitanja m_pitanja = test::SkriptaPitanja().samoPitanjaIzSkripte();
   SkriptaPrijave m_skripta{&m_pitanja};
   ProzoriPokretanja m_prozori;
 };
@@ -905,10 +895,10 @@ TEST_F(PokretanjeDemoa, KompresijaIPopravkaRepairsADamagedCompany) {
   const qint64 strana = srednjiList(m_baza, QStringLiteral("Obracun"), izgubljeno);
   ASSERT_GT(strana, 0);
   ASSERT_TRUE(ostetiStranu(m_baza, strana));
-  m_pitanja.tekstovi.clear();
+  m_pitanja.zaboravi();
   komanda(QStringLiteral("&Kompresija i popravka baze podataka"));
-  ASSERT_EQ(m_pitanja.tekstovi.size(), 1) << procitano().toStdString();
-  const QString poruka = m_pitanja.tekstovi.front();
+  ASSERT_EQ(m_pitanja.tekstovi().size(), 1) << procitano().toStdString();
+  const QString poruka = m_pitanja.tekstovi().front();
   EXPECT_TRUE(poruka.startsWith(QStringLiteral("Baza podataka je popravljena"))) << poruka.toStdString();
   EXPECT_TRUE(poruka.contains(QStringLiteral("- tabela Obracun: %1 redova").arg(izgubljeno))) << poruka.toStdString();
   EXPECT_TRUE(poruka.contains(QStringLiteral("Rezervna kopija ove baze nije pronađena"))) << poruka.toStdString();
@@ -968,13 +958,13 @@ TEST_F(PokretanjeDemoa, StopOnTheRepairsBarLeavesTheDamagedFileAsItWas) {
   {
     StopNaKoraku stop(QStringLiteral("Popravka baze podataka: prepis tabele Obracun"),
                       m_baza + QStringLiteral(".popravka"));
-    m_pitanja.tekstovi.clear();
+    m_pitanja.zaboravi();
     komanda(QStringLiteral("&Kompresija i popravka baze podataka"));
     EXPECT_TRUE(stop.kliknut);
     EXPECT_TRUE(stop.ostatakPostojao) << "Stop was clicked while the new file was being written";
   }
-  ASSERT_EQ(m_pitanja.tekstovi.size(), 1) << procitano().toStdString();
-  const QString poruka = m_pitanja.tekstovi.front();
+  ASSERT_EQ(m_pitanja.tekstovi().size(), 1) << procitano().toStdString();
+  const QString poruka = m_pitanja.tekstovi().front();
   EXPECT_TRUE(poruka.startsWith(kPopravkaPrekinuta)) << poruka.toStdString();
   EXPECT_TRUE(poruka.contains(QStringLiteral("Sistem → \"Kompresija i popravka baze podataka\"")))
       << poruka.toStdString();
@@ -983,11 +973,11 @@ TEST_F(PokretanjeDemoa, StopOnTheRepairsBarLeavesTheDamagedFileAsItWas) {
   EXPECT_EQ(pored(), QStringList()) << "nothing is left beside it";
   EXPECT_TRUE(gGlavnaForma->isVisible());
 
-  m_pitanja.tekstovi.clear();
+  m_pitanja.zaboravi();
   komanda(QStringLiteral("&Kompresija i popravka baze podataka"));
-  ASSERT_EQ(m_pitanja.tekstovi.size(), 1) << procitano().toStdString();
-  EXPECT_TRUE(m_pitanja.tekstovi.front().startsWith(QStringLiteral("Baza podataka je popravljena")))
-      << m_pitanja.tekstovi.front().toStdString();
+  ASSERT_EQ(m_pitanja.tekstovi().size(), 1) << procitano().toStdString();
+  EXPECT_TRUE(m_pitanja.tekstovi().front().startsWith(QStringLiteral("Baza podataka je popravljena")))
+      << m_pitanja.tekstovi().front().toStdString();
   proveriObracune();
 }
 
@@ -1038,11 +1028,11 @@ TEST_F(PokretanjeDemoa, ACompactionOfABusyFileIsRefusedInWordsAndTheProgramStays
     DrugiProgramPise drugi(m_baza);
     ASSERT_TRUE(drugi.drzi());
     const QByteArray pre = test::procitajFajl(m_baza);
-    m_pitanja.tekstovi.clear();
+    m_pitanja.zaboravi();
     test::clearRecordedMessages();
     komanda(QStringLiteral("&Kompresija i popravka baze podataka"));
-    ASSERT_EQ(m_pitanja.tekstovi.size(), 1) << procitano().toStdString();
-    EXPECT_TRUE(m_pitanja.tekstovi.front().startsWith(kBazaZauzetaZaKompresiju)) << procitano().toStdString();
+    ASSERT_EQ(m_pitanja.tekstovi().size(), 1) << procitano().toStdString();
+    EXPECT_TRUE(m_pitanja.tekstovi().front().startsWith(kBazaZauzetaZaKompresiju)) << procitano().toStdString();
     for (const test::RecordedMessage& m : test::recordedMessages())
       EXPECT_NE(m.title, QStringLiteral("Izvestaj o gresci")) << m.text.toStdString();
     EXPECT_TRUE(test::procitajFajl(m_baza) == pre);
@@ -1069,7 +1059,7 @@ TEST_F(PokretanjeDemoa, AReadOnlyOrBusyFileAtStartIsToldAndF5ShowsTheRunsOnceItI
       ASSERT_TRUE(QFile::setPermissions(m_baza, QFile::ReadOwner));
     }
     const QByteArray pre = test::procitajFajl(m_baza);
-    m_pitanja.tekstovi.clear();
+    m_pitanja.zaboravi();
     test::clearRecordedMessages();
     ASSERT_TRUE(Pokreni(m_prozori)) << procitano().toStdString();
     const QString ime = QDir::toNativeSeparators(m_baza);

@@ -17,7 +17,7 @@
 #include "presentation/export/ProgramZaFajl.h"
 #include "presentation/grid/clsGrid.h"
 #include "support/ModalWindow.h"
-#include "support/OdgovoriIzReda.h"
+#include "support/SkriptaPitanja.h"
 
 #include <QApplication>
 #include <QDir>
@@ -278,8 +278,7 @@ TEST_P(PorukeRada, GeneratingAndClosingARunShowTheyAreWorkingAndSayWhatTheyDid) 
 // The backup from the main window shows it is working and then names the
 // archive it wrote; the compaction says it is done.
 TEST_P(PorukeRada, BackupNamesItsArchiveAndCompactionSaysItIsDone) {
-  test::OdgovoriIzReda pitanja(vbOK);
-  QStringList& poruke = pitanja.pitano;
+  test::SkriptaPitanja pitanja({}, {}, vbOK);
   prikazanProzor();
   gProzoriRadneBaze.arhiviranje = [&pitanja](PitanjaKorisniku&) { PrikaziArhiviranje(pitanja); };
   gProzoriRadneBaze.arhiviranjeServera = [&pitanja](PitanjaKorisniku&) { ArhivirajRadniServer(pitanja); };
@@ -292,6 +291,7 @@ TEST_P(PorukeRada, BackupNamesItsArchiveAndCompactionSaysItIsDone) {
   }
   komanda("&Snimanje podataka");
   EXPECT_EQ(rad.opisi, QStringList{QStringLiteral("Arhiviranje podataka u toku...")});
+  const QStringList poruke = pitanja.tekstovi();
   ASSERT_EQ(poruke.size(), 1) << poruke.join(u'\n').toStdString();
   const QString prefiks = QStringLiteral("Arhiviranje podataka je završeno. Snimljeno je:\n");
   ASSERT_TRUE(poruke[0].startsWith(prefiks)) << poruke[0].toStdString();

@@ -12,8 +12,8 @@
 #include "database/prozori/frmKorisnici.h"
 #include "foundation/BazaKompanije.h"
 #include "support/ModalWindow.h"
-#include "support/OdgovoriOdrzavanja.h"
 #include "support/OdgovoriPorukom.h"
+#include "support/SkriptaPitanja.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -103,8 +103,7 @@ class PutOdrzavanjaTest : public SistemskaBazaTest {
   SkriptaProzora m_pitanja;
   std::unique_ptr<frmMain> m_prozor;
   /// The upkeep's questions: yes to each, every proposal taken.
-  test::OdgovoriOdrzavanja m_odrzavanje{vbYes};
-  QStringList& m_poruke = m_odrzavanje.poruke;
+  SkriptaPitanja m_odrzavanje = SkriptaPitanja({}, {}, vbYes).samoPitanjaIzSkripte().predlogKadNemaUnosa();
 };
 
 TEST_P(PutOdrzavanjaTest, ANewClientRunsItsPayrollOpensItsNextYearAndIsBackedUp) {

@@ -102,7 +102,7 @@ TEST_P(SastavBaze, ARunIsGeneratedOnTheBlankCompanyDatabase) {
   Podesavanja podesavanja = test::podrazumevanaPodesavanja();
   StopePoGodinama stope;
   TekuciObracun tekuci = test::obracun("2025", "03");
-  test::OdgovoriStopa pitanja;
+  test::StrogaSkripta pitanja;
   // Each run of a month of its own: a later run of the same month would not
   // pay the agreed net again.
   auto generisi = [&](int brojObracuna) {

@@ -20,7 +20,7 @@
 #include "foundation/SistemskaBaza.h"
 #include "foundation/SystemMessage.h"
 #include "foundation/TlsVeze.h"
-#include "support/OdgovoriIzReda.h"
+#include "support/SkriptaPitanja.h"
 
 #include <QDir>
 #include <QScopeGuard>
@@ -44,6 +44,7 @@ namespace orsek {
 namespace {
 
 using namespace Qt::StringLiterals;
+using Vrsta = test::Izreceno::Vrsta;
 
 const QString kLozinka = u"tajna-lozinka"_s;
 
@@ -149,32 +150,6 @@ class LazniServer {
   std::thread m_nit;
 };
 
-// The start-up's notices, kept; its questions answered "no", the database
-// chooser giving nothing, the server login cancelled with why it was asked kept.
-class ZapisPitanja : public PitanjaKorisniku {
- public:
-  PrijavaNaServer prijaviNaServer(const QString&, const QString&, const QString&, const QString& razlog) override {
-    razlozi << razlog;
-    return {};
-  }
-  QStringList razlozi;
-  void obavesti(MessageIcon, const QString&, const QString& tekst) override { tekstovi << tekst; }
-  int pitaj(const QString& tekst, int, const QString&, const QString&) override {
-    tekstovi << tekst;
-    return vbNo;
-  }
-  QStringList tekstovi;
-};
-
-// The chooser's file dialog answered with the server's company database.
-class DijalogBaze : public test::OdgovoriIzReda {
- public:
-  DijalogBaze() : OdgovoriIzReda(vbOK) {}
-  std::optional<IzabranaBaza> izaberiBazuPlata(const QString&, bool) override {
-    return IzabranaBaza{u"plate_firma"_s, true};
-  }
-};
-
 // One way the program connects to the server; what it told the user.
 struct Put {
   const char* ime;
@@ -229,25 +204,26 @@ class TlsRadneStanice : public ::testing::Test {
         {"the start-up",
          [](LazniServer&) {
            ProzoriPokretanja prozori;
-           ZapisPitanja odgovori;
+           // Its questions answered "no", the server login cancelled with why it was asked kept.
+           test::SkriptaPitanja odgovori;
            prozori.pitanja = &odgovori;
            OtvoriBazuPokretanja(prozori);
-           return odgovori.razlozi.value(0);
+           return odgovori.tekstovi(Vrsta::PrijavaNaServer).value(0);
          }},
         {"the stored users' database",
          [](LazniServer&) {
-           test::OdgovoriIzReda pitanja;
+           test::SkriptaPitanja pitanja({}, {}, 0);
            GetVrkSysConnString(pitanja);
-           return pitanja.obavestenja.join(QString());
+           return pitanja.tekstovi(Vrsta::Obavestenje).join(QString());
          }},
         {"the users' database typed at a first start",
          [](LazniServer& s) {
            LokalIni(u"WRITE"_s, u"Vrk ProBaza"_s, u"SisBaza"_s, QString());
-           test::OdgovoriIzReda pitanja(vbNo);
-           pitanja.unosi = {
-               u"Provider=PostgreSQL;Data Source=%1;User ID=plate;Initial Catalog=plate_sistem"_s.arg(s.server())};
+           test::SkriptaPitanja pitanja;
+           pitanja.unosi(
+               {u"Provider=PostgreSQL;Data Source=%1;User ID=plate;Initial Catalog=plate_sistem"_s.arg(s.server())});
            GetVrkSysConnString(pitanja);
-           return pitanja.obavestenja.join(QString());
+           return pitanja.tekstovi(Vrsta::Obavestenje).join(QString());
          }},
         {"pg_dump of the backup",
          [](LazniServer&) {
@@ -259,9 +235,11 @@ class TlsRadneStanice : public ::testing::Test {
          [](LazniServer&) {
            gImeBaze.clear();
            ProzoriBazePlata prozori;
-           DijalogBaze pitanja;
+           // The chooser's file dialog answered with the server's company database.
+           test::SkriptaPitanja pitanja({}, {}, vbOK);
+           pitanja.izborBaze([](const QString&, bool) { return IzabranaBaza{u"plate_firma"_s, true}; });
            prozori.pitanja = &pitanja;
-           return OtvoriBazuPlata(prozori) ? u"<opened>"_s : pitanja.obavestenja.join(QString());
+           return OtvoriBazuPlata(prozori) ? u"<opened>"_s : pitanja.tekstovi(Vrsta::Obavestenje).join(QString());
          }},
     };
     return svi;

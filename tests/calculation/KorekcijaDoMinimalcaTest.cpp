@@ -25,7 +25,7 @@ class KorekcijaDoMinimalca : public test::LinijeObracuna {
  protected:
   // Answers the question with Da or Ne and runs the correction of run `broj`.
   bool koriguj(bool da = true, int broj = 1) {
-    m_pitanja = std::make_unique<test::OdgovoriStopa>(std::initializer_list<int>{da ? vbYes : vbNo});
+    m_pitanja = std::make_unique<test::StrogaSkripta>(std::initializer_list<int>{da ? vbYes : vbNo});
     return orsek::KorekcijaDoMinimalca(db(), broj, m_stope, m_podesavanja, m_tekuci, *m_pitanja,
                                        [this](Recordset& rs, bool& snimi) {
                                          EXPECT_FALSE(snimi);
@@ -39,7 +39,7 @@ class KorekcijaDoMinimalca : public test::LinijeObracuna {
 
   // The messages of the last correction: the question, then (when it ran to
   // its end) the information that it is done.
-  std::vector<test::PostavljenoPitanje> poruke() const { return m_pitanja->pitanja(); }
+  std::vector<test::Izreceno> poruke() const { return m_pitanja->pitanja(); }
   bool zavrsena() const {
     const auto p = poruke();
     return p.size() == 2 && p[1].tekst == QStringLiteral("Završena obrada") && p[1].stil == vbOKOnly + vbInformation;
@@ -48,7 +48,7 @@ class KorekcijaDoMinimalca : public test::LinijeObracuna {
   Podesavanja m_podesavanja = test::podrazumevanaPodesavanja();
   Stope m_stope = test::stopeOktobar2024(m_podesavanja);
   TekuciObracun m_tekuci = test::obracun("2024", "10");
-  std::unique_ptr<test::OdgovoriStopa> m_pitanja;
+  std::unique_ptr<test::StrogaSkripta> m_pitanja;
   QStringList m_preracunati;
   std::function<void(Recordset&)> m_preracun;
 };

@@ -21,7 +21,7 @@ namespace orsek {
 namespace {
 
 using test::iznos;
-using test::OdgovoriStopa;
+using test::StrogaSkripta;
 using namespace Qt::StringLiterals;
 
 // May 2024 with the rates of 2022: four employees on an agreed gross (one a
@@ -123,7 +123,7 @@ class MesecUViseObracuna : public test::StopeBaza {
   Stope m_stope;
   TekuciObracun m_tekuci;
   Podesavanja m_podesavanja;
-  OdgovoriStopa m_pitanja;
+  StrogaSkripta m_pitanja;
   std::map<QString, LinijaObracuna> m_prvi;
 };
 

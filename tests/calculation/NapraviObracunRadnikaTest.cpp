@@ -30,7 +30,7 @@ namespace orsek {
 namespace {
 
 using test::iznos;
-using test::OdgovoriStopa;
+using test::StrogaSkripta;
 
 // A payroll database with the rates of 2022 to September 2024, the payment
 // bases 1 and 4 (pensioners pay no unemployment contribution) and the saved
@@ -128,7 +128,7 @@ class NapraviObracunBaza : public test::StopeBaza {
   Stope m_stope;
   TekuciObracun m_tekuci;
   Podesavanja m_podesavanja;
-  OdgovoriStopa m_pitanja;
+  StrogaSkripta m_pitanja;
   QStringList m_upozorenja;
 };
 
@@ -475,7 +475,7 @@ TEST_P(NapraviObracunBaza, ALineTheDatabaseRefusesAmongManyNamesItsEmployeeAndLe
                             "BEGIN SELECT RAISE(ABORT, 'odbijena linija'); END")
                  .arg(QLatin1String(odbijen)));
     }
-    m_pitanja = OdgovoriStopa();
+    m_pitanja = StrogaSkripta();
     EXPECT_FALSE(napravi());
     ASSERT_EQ(m_pitanja.pitanja().size(), 1u);
     const QString poruka = m_pitanja.pitanja()[0].tekst;
@@ -699,7 +699,7 @@ TEST_P(NapraviObracunBaza, ARunWrittenElsewhereIsToldPlainlyAndKeptOnce) {
     ASSERT_TRUE(drugi.open()) << drugi.lastErrorText().toStdString();
     StopePoGodinama stope;
     TekuciObracun tekuci = m_tekuci;
-    OdgovoriStopa pitanja;
+    StrogaSkripta pitanja;
     KontekstGenerisanja kt{drugi, stope, tekuci, m_podesavanja, pitanja, QDate(2024, 6, 10), QStringLiteral("2024")};
     ASSERT_TRUE(NapraviObracunRadnika(kt, 1)) << pitanja.tekstovi().join(u'|').toStdString();
   }
@@ -761,7 +761,7 @@ TEST_P(NapraviObracunBaza, TheStoredLinesMatchTheirDump) {
     if (s.bezMinimalca) p.gMinimalac = Money();
     StopePoGodinama stope;
     TekuciObracun tekuci = test::obracun("2024", "05");
-    OdgovoriStopa pitanja;
+    StrogaSkripta pitanja;
     QStringList upozorenja;
     KontekstGenerisanja kt{db(), stope, tekuci, p, pitanja, QDate(2024, 6, 10), QStringLiteral("2024")};
     ASSERT_TRUE(NapraviObracunRadnika(kt, 1, &upozorenja)) << pitanja.tekstovi().join(u'|').toStdString();

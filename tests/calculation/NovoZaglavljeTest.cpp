@@ -13,7 +13,7 @@ namespace orsek {
 namespace {
 
 using test::DatabaseTest;
-using test::OdgovoriStopa;
+using test::StrogaSkripta;
 
 Money iznos(const char* tekst) {
   return *Money::parse(QString::fromLatin1(tekst));
@@ -65,7 +65,7 @@ class NovoZaglavljeBaza : public DatabaseTest {
   }
 
   Podesavanja m_podesavanja;
-  OdgovoriStopa m_pitanja;
+  StrogaSkripta m_pitanja;
 };
 
 TEST_P(NovoZaglavljeBaza, TheFirstRunTakesTheStartingDefaultsAndIsWrittenAsItIs) {
@@ -211,7 +211,7 @@ TEST_P(NovoZaglavljeBaza, AFaultyPreviousHeaderOrDatabaseIsReportedWithItsNumber
     SCOPED_TRACE(s.godina.toString().toStdString() + "/" + s.mesec.toString().toStdString());
     ASSERT_TRUE(db().execute(QStringLiteral("DELETE FROM Obracun0")));
     dodajPrethodni(4, s.godina, s.mesec, "90", "90", 176);
-    OdgovoriStopa pitanja;
+    StrogaSkripta pitanja;
     EXPECT_FALSE(NoviObracunZaglavlje({db(), m_podesavanja, QDate(2024, 5, 10), pitanja}));
     ASSERT_EQ(pitanja.pitanja().size(), 1u);
     EXPECT_TRUE(pitanja.tekstovi().front().startsWith(QLatin1String(s.pocetak)))
@@ -220,7 +220,7 @@ TEST_P(NovoZaglavljeBaza, AFaultyPreviousHeaderOrDatabaseIsReportedWithItsNumber
   }
 
   ASSERT_TRUE(db().execute(QStringLiteral("DROP TABLE Obracun0")));
-  OdgovoriStopa pitanja;
+  StrogaSkripta pitanja;
   EXPECT_FALSE(NoviObracunZaglavlje({db(), m_podesavanja, QDate(2024, 5, 10), pitanja}));
   ASSERT_EQ(pitanja.pitanja().size(), 1u);
   EXPECT_TRUE(pitanja.tekstovi().front().startsWith(QStringLiteral("Greska br. %1\n").arg(db().lastErrorNumber())));

@@ -15,6 +15,8 @@
 #include "foundation/Poruka.h"
 #include "foundation/Statement.h"
 #include "foundation/Transaction.h"
+// Relative, for the child processes that include this file too.
+#include "../support/SkriptaPitanja.h"
 
 #include <QDate>
 #include <QString>
@@ -158,14 +160,6 @@ inline bool upisiRadnikeSvihVrsta(Connection& db, int broj) {
   return transakcija.commit();
 }
 
-/// Answers every question of a generation with No (or OK).
-class BezPitanjaGenerisanja : public PitanjaKorisniku {
- public:
-  int pitaj(const QString&, int stil, const QString&, const QString&) override {
-    return (stil & 7) == vbYesNo ? vbNo : vbOK;
-  }
-};
-
 /// Fills a blank company database with the rates of 2022 in place of its
 /// own, the header of May 2024, `radnika` employees of every kind and the
 /// generated lines of run 1. False when a step fails (the connection says why).
@@ -180,7 +174,9 @@ inline bool napuniKompanijuMaj2024(Connection& db, int radnika) {
   tekuci.gTekucaGodina = QStringLiteral("2024");
   tekuci.gTekuciMesec = QStringLiteral("05");
   Podesavanja podesavanja = podrazumevanaPodesavanja();
-  BezPitanjaGenerisanja pitanja;
+  // No to every question, OK to every message.
+  SkriptaPitanja pitanja;
+  pitanja.samoPitanjaIzSkripte();
   const KontekstGenerisanja kt{db, stope, tekuci, podesavanja, pitanja, QDate(2024, 6, 10), QStringLiteral("2024")};
   return NapraviObracunRadnika(kt, 1);
 }

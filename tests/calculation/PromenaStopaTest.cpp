@@ -7,7 +7,7 @@ namespace orsek {
 namespace {
 
 using test::iznos;
-using test::OdgovoriStopa;
+using test::StrogaSkripta;
 
 TekuciObracun obracun(const char* godina, const char* mesec) {
   TekuciObracun t;
@@ -32,7 +32,7 @@ class PromenaStopaBaza : public test::StopeBaza {
 };
 
 TEST_P(PromenaStopaBaza, The2022ChangeIsAllowedOnlyFrom2022) {
-  OdgovoriStopa pitanja;
+  StrogaSkripta pitanja;
   EXPECT_EQ(PromenaStopaEvropaSad(db(), obracun("2021", "12"), pitanja, NacinPromene::IzMenija),
             IshodPromene::NijeDozvoljena);
   ASSERT_EQ(pitanja.pitanja().size(), 1u);
@@ -42,13 +42,13 @@ TEST_P(PromenaStopaBaza, The2022ChangeIsAllowedOnlyFrom2022) {
   EXPECT_EQ(pitanja.pitanja()[0].stil, vbOKOnly + vbCritical);
   EXPECT_EQ(stopaU("003", "102"), iznos("8.5"));
 
-  OdgovoriStopa ne{vbNo};
+  StrogaSkripta ne{vbNo};
   EXPECT_EQ(PromenaStopaEvropaSad(db(), obracun("2022", "01"), ne, NacinPromene::IzMenija), IshodPromene::Odbijena);
   EXPECT_EQ(stopaU("003", "102"), iznos("8.5"));
 }
 
 TEST_P(PromenaStopaBaza, The2022ChangeWritesTheScaleTheHealthRatesAndTheBases) {
-  OdgovoriStopa pitanja{vbYes};
+  StrogaSkripta pitanja{vbYes};
   ASSERT_EQ(PromenaStopaEvropaSad(db(), obracun("2022", "01"), pitanja, NacinPromene::IzMenija), IshodPromene::Izvrsena)
       << db().lastErrorText().toStdString();
 
@@ -82,7 +82,7 @@ TEST_P(PromenaStopaBaza, The2022ChangeWritesTheScaleTheHealthRatesAndTheBases) {
 }
 
 TEST_P(PromenaStopaBaza, TheOctober2024ChangeIsAllowedOnlyFromOctober2024) {
-  OdgovoriStopa pitanja;
+  StrogaSkripta pitanja;
   EXPECT_EQ(PromenaStopaEvropaSad2(db(), obracun("2024", "09"), pitanja), IshodPromene::NijeDozvoljena);
   ASSERT_EQ(pitanja.pitanja().size(), 1u);
   EXPECT_EQ(pitanja.pitanja()[0].tekst,
@@ -90,11 +90,11 @@ TEST_P(PromenaStopaBaza, TheOctober2024ChangeIsAllowedOnlyFromOctober2024) {
                            "uraditi novi obračun za oktobar 2024 godine"));
   EXPECT_EQ(pitanja.pitanja()[0].stil, vbOKOnly + vbCritical);
 
-  OdgovoriStopa bezMeseca;
+  StrogaSkripta bezMeseca;
   EXPECT_EQ(PromenaStopaEvropaSad2(db(), obracun("2025", ""), bezMeseca), IshodPromene::Neuspela);
   EXPECT_TRUE(bezMeseca.pitanja().empty()) << "nothing is asked for a run without a month";
 
-  OdgovoriStopa ne{vbNo};
+  StrogaSkripta ne{vbNo};
   EXPECT_EQ(PromenaStopaEvropaSad2(db(), obracun("2025", "01"), ne), IshodPromene::Odbijena);
   EXPECT_FALSE(PostojiTabela(QStringLiteral("DoprinosiStari"), &db())) << "a declined change keeps no backup";
   EXPECT_EQ(stopaU("003", "201"), iznos("5.5"));
@@ -105,7 +105,7 @@ TEST_P(PromenaStopaBaza, TheOctober2024ChangeRunTwiceKeepsTheFirstBackupAndOneBa
   izvrsi(QStringLiteral("UPDATE IOPPDOsnov SET Skaliran = ?"), {false});
   izvrsi(QStringLiteral("UPDATE IOPPDOsnov SET Skaliran = ? WHERE OsnovID IN (1, 38, 41)"), {true});
   for (int i = 0; i < 2; ++i) {
-    OdgovoriStopa pitanja{vbYes};
+    StrogaSkripta pitanja{vbYes};
     ASSERT_EQ(PromenaStopaEvropaSad2(db(), obracun("2024", "10"), pitanja), IshodPromene::Izvrsena)
         << db().lastErrorText().toStdString();
     EXPECT_EQ(pitanja.tekstovi(), QStringList{QStringLiteral("Izmena stopa doprinosa posle 1.10.2024 - EVROPA SAD 2")});
@@ -152,13 +152,13 @@ TEST_P(PromenaStopaBaza, AFailingChangeLeavesEveryRateAsItWas) {
       QStringLiteral("INSERT INTO IOPPDOsnov (OsnovID, Opis, Porez, PIO, Zdravstvo, PIO_posl, Zdravstvo_posl) "
                      "VALUES (1, 'Zarada', 0.09, 0.15, 0.085, 0.055, 0.038)"));
 
-  OdgovoriStopa da2022{vbYes};
+  StrogaSkripta da2022{vbYes};
   EXPECT_EQ(PromenaStopaEvropaSad(db(), obracun("2022", "01"), da2022, NacinPromene::Automatski),
             IshodPromene::Neuspela);
   EXPECT_EQ(stopaU("003", "102"), iznos("8.5"));
   EXPECT_EQ(db().scalar(QStringLiteral("SELECT Oslobodjen FROM PorezGodisnji"))->toString().toDouble(), 8400.0);
 
-  OdgovoriStopa da2024{vbYes};
+  StrogaSkripta da2024{vbYes};
   EXPECT_EQ(PromenaStopaEvropaSad2(db(), obracun("2024", "11"), da2024), IshodPromene::Neuspela);
   EXPECT_EQ(stopaU("003", "201"), iznos("5.5"));
   EXPECT_EQ(stopaU("003", "101"), iznos("15"));
@@ -167,12 +167,12 @@ TEST_P(PromenaStopaBaza, AFailingChangeLeavesEveryRateAsItWas) {
 }
 
 TEST_P(PromenaStopaBaza, OnlyTheMenuRestoresTheBackups) {
-  OdgovoriStopa da2024{vbYes};
+  StrogaSkripta da2024{vbYes};
   ASSERT_EQ(PromenaStopaEvropaSad2(db(), obracun("2024", "10"), da2024), IshodPromene::Izvrsena);
   izvrsi(QStringLiteral("UPDATE PorezGodisnji SET Oslobodjen = 650"));
 
   // The menu says it restores, then puts the backed-up rates back and leaves the scale alone.
-  OdgovoriStopa meni{vbYes};
+  StrogaSkripta meni{vbYes};
   ASSERT_EQ(PromenaStopaEvropaSad(db(), obracun("2022", "02"), meni, NacinPromene::IzMenija), IshodPromene::Vracena)
       << db().lastErrorText().toStdString();
   ASSERT_EQ(meni.pitanja().size(), 1u);
@@ -189,7 +189,7 @@ TEST_P(PromenaStopaBaza, OnlyTheMenuRestoresTheBackups) {
   EXPECT_EQ(db().scalar(QStringLiteral("SELECT Oslobodjen FROM PorezGodisnji"))->toString().toDouble(), 650.0);
 
   // Started by the rate load, the same change writes the 2022 rates instead.
-  OdgovoriStopa automatski{vbYes};
+  StrogaSkripta automatski{vbYes};
   ASSERT_EQ(PromenaStopaEvropaSad(db(), obracun("2022", "02"), automatski, NacinPromene::Automatski),
             IshodPromene::Izvrsena);
   EXPECT_EQ(automatski.tekstovi(),

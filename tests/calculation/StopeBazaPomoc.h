@@ -1,7 +1,6 @@
 #pragma once
 
-// A small payroll database with the rate tables, and scripted answers to the
-// questions of the rate load and the statutory rate changes.
+// A small payroll database with the rate tables.
 
 #include "PodaciGenerisanja.h"
 #include "calculation/TabeleObracuna.h"
@@ -11,6 +10,7 @@
 #include "foundation/Recordset.h"
 #include "ioppd/TabeleIOPPD.h"
 #include "support/DatabaseTest.h"
+#include "support/StrogaSkripta.h"
 
 #include <QString>
 #include <QStringList>
@@ -20,43 +20,6 @@
 #include <vector>
 
 namespace orsek::test {
-
-/// One message the calculation showed, with its style.
-struct PostavljenoPitanje {
-  QString tekst;
-  int stil = 0;
-};
-
-/// Answers questions from a queue of button codes and records every message.
-/// A question (Yes/No) without a queued answer fails the test; plain
-/// messages are answered with OK.
-class OdgovoriStopa : public PitanjaKorisniku {
- public:
-  explicit OdgovoriStopa(std::initializer_list<int> odgovori = {}) : m_odgovori(odgovori) {}
-
-  int pitaj(const QString& tekst, int stil, const QString&, const QString&) override {
-    m_pitanja.push_back({tekst, stil});
-    if ((stil & 7) != vbYesNo) return vbOK;
-    if (m_odgovori.empty()) {
-      ADD_FAILURE() << "unexpected question: " << tekst.toStdString();
-      return vbNo;
-    }
-    const int odgovor = m_odgovori.front();
-    m_odgovori.pop_front();
-    return odgovor;
-  }
-
-  const std::vector<PostavljenoPitanje>& pitanja() const { return m_pitanja; }
-  QStringList tekstovi() const {
-    QStringList t;
-    for (const auto& p : m_pitanja) t << p.tekst;
-    return t;
-  }
-
- private:
-  std::deque<int> m_odgovori;
-  std::vector<PostavljenoPitanje> m_pitanja;
-};
 
 inline Money iznos(const char* tekst) {
   return *Money::parse(QString::fromLatin1(tekst));

@@ -9,11 +9,11 @@ namespace orsek {
 namespace {
 
 using test::iznos;
-using test::OdgovoriStopa;
+using test::StrogaSkripta;
 
 class UcitajStopeBaza : public test::StopeBaza {
  protected:
-  bool ucitaj(const char* godina, const char* mesec, OdgovoriStopa& pitanja) {
+  bool ucitaj(const char* godina, const char* mesec, StrogaSkripta& pitanja) {
     m_tekuci.gTekucaGodina = QString::fromLatin1(godina);
     m_tekuci.gTekuciMesec = QString::fromLatin1(mesec);
     m_stope = UcitajStope(m_tekuci, m_podesavanja, db(), pitanja);
@@ -42,7 +42,7 @@ TEST_P(UcitajStopeBaza, LoadsTheRatesOfAnOlderDatabaseAndRenamesTheSurtaxCode) {
   sifra("002", "Prirez");
   skala("8400", "8400.01", "12000", "9", "6", "0");
 
-  OdgovoriStopa pitanja;
+  StrogaSkripta pitanja;
   ASSERT_TRUE(ucitaj("2021", "12", pitanja));
   EXPECT_TRUE(pitanja.pitanja().empty()) << pitanja.tekstovi().join(u'|').toStdString();
 
@@ -83,7 +83,7 @@ TEST_P(UcitajStopeBaza, LoadsTheRatesOfAnOlderDatabaseAndRenamesTheSurtaxCode) {
 TEST_P(UcitajStopeBaza, WithoutAnySurtaxRowTheSurtaxIs13) {
   doprinos("003", "101", "15");
   skala("8400", "8400", "8400", "9", "0", "0");
-  OdgovoriStopa pitanja;
+  StrogaSkripta pitanja;
   ASSERT_TRUE(ucitaj("2021", "01", pitanja));
   EXPECT_EQ(m_stope.gStopaPrireza, iznos("13"));
 }
@@ -103,7 +103,7 @@ TEST_P(UcitajStopeBaza, ScaleAmountsByYear) {
   doprinos("003", "201", "0");
   for (const auto& s : slucajevi) {
     skala(s.oslobodjen, "0", "0", "9", "0", "0");
-    OdgovoriStopa pitanja;
+    StrogaSkripta pitanja;
     ASSERT_TRUE(ucitaj(s.godina, "05", pitanja)) << s.godina << " " << s.oslobodjen;
     EXPECT_EQ(m_stope.gPorezOslobodjen, iznos(s.mesecno)) << s.godina << " " << s.oslobodjen;
     EXPECT_TRUE(pitanja.pitanja().empty()) << "a tax-free part of 700 offers no change";
@@ -117,7 +117,7 @@ TEST_P(UcitajStopeBaza, The2022ChangeAcceptedDuringTheLoad) {
   osnov(45);
   osnov(46, "0.2");
 
-  OdgovoriStopa pitanja{vbYes};
+  StrogaSkripta pitanja{vbYes};
   ASSERT_TRUE(ucitaj("2022", "01", pitanja));
   ASSERT_EQ(pitanja.pitanja().size(), 1u);
   EXPECT_EQ(pitanja.pitanja()[0].tekst, QStringLiteral("Izmena stopa poreza i doprinosa posle 1.1.2022 - EVROPA SAD"));
@@ -142,7 +142,7 @@ TEST_P(UcitajStopeBaza, ADeclined2022ChangeEndsTheLoadWithoutAskingAgain) {
   stopePre2022();
   skala("699.99", "699.99", "1000", "9", "0", "0");
 
-  OdgovoriStopa pitanja{vbNo};
+  StrogaSkripta pitanja{vbNo};
   EXPECT_FALSE(ucitaj("2022", "03", pitanja));
   ASSERT_EQ(pitanja.pitanja().size(), 2u) << pitanja.tekstovi().join(u'|').toStdString();
   EXPECT_EQ(pitanja.pitanja()[1].tekst, kStopeNisuUcitane);
@@ -161,8 +161,8 @@ TEST_P(UcitajStopeBaza, TheOctober2024ChangeIsOfferedFromOctober2024) {
   const Slucaj slucajevi[] = {{"2024", "09", false}, {"2023", "12", false}, {"2024", "10", true}, {"2025", "01", true}};
   stope2022();
   for (const auto& s : slucajevi) {
-    OdgovoriStopa pitanja{vbNo};
-    if (!s.ponudjena) pitanja = OdgovoriStopa{};
+    StrogaSkripta pitanja{vbNo};
+    if (!s.ponudjena) pitanja = StrogaSkripta{};
     EXPECT_TRUE(ucitaj(s.godina, s.mesec, pitanja)) << "a declined change completes the load";
     EXPECT_EQ(pitanja.pitanja().size(), s.ponudjena ? 1u : 0u) << s.godina << "/" << s.mesec;
     EXPECT_EQ(m_stope.gStopaPIOPoslodavac, iznos("5.5")) << "declined: the old rates stay";
@@ -172,7 +172,7 @@ TEST_P(UcitajStopeBaza, TheOctober2024ChangeIsOfferedFromOctober2024) {
 TEST_P(UcitajStopeBaza, TheOctober2024ChangeAcceptedDuringTheLoad) {
   stope2022();
   osnov(1, "0.09", "0.15", "0.055");
-  OdgovoriStopa pitanja{vbYes};
+  StrogaSkripta pitanja{vbYes};
   ASSERT_TRUE(ucitaj("2024", "10", pitanja));
   ASSERT_EQ(pitanja.pitanja().size(), 1u) << "once made, the change is not offered again";
   EXPECT_EQ(pitanja.pitanja()[0].tekst, QStringLiteral("Izmena stopa doprinosa posle 1.10.2024 - EVROPA SAD 2"));
@@ -182,14 +182,14 @@ TEST_P(UcitajStopeBaza, TheOctober2024ChangeAcceptedDuringTheLoad) {
   EXPECT_EQ(stopaU("150", "201"), Money()) << "every group loses the employer pension rate";
 
   // With the rate at 0 the next load asks nothing.
-  OdgovoriStopa opet;
+  StrogaSkripta opet;
   EXPECT_TRUE(ucitaj("2025", "02", opet));
   EXPECT_TRUE(opet.pitanja().empty());
 }
 
 TEST_P(UcitajStopeBaza, AnEmptyScaleEndsTheLoadAfterTheContributionRates) {
   stopePre2022();
-  OdgovoriStopa pitanja;
+  StrogaSkripta pitanja;
   EXPECT_FALSE(ucitaj("2021", "01", pitanja));
   EXPECT_EQ(pitanja.tekstovi(), QStringList{kStopeNisuUcitane});
   // The contribution rates read before the failure are not handed out with it.
@@ -202,21 +202,21 @@ TEST_P(UcitajStopeBaza, EmptyValuesAndImpossibleRatesNeverCrash) {
   // An empty rate ends the load with its message.
   stope2022();
   izvrsi(QStringLiteral("UPDATE Doprinosi SET Stopa = NULL WHERE Doprinos = '103'"));
-  OdgovoriStopa prazna;
+  StrogaSkripta prazna;
   EXPECT_FALSE(ucitaj("2022", "05", prazna));
   EXPECT_EQ(prazna.tekstovi(), QStringList{kStopeNisuUcitane});
 
   // So does an empty amount of the scale.
   izvrsi(QStringLiteral("UPDATE Doprinosi SET Stopa = 0.5 WHERE Doprinos = '103'"));
   izvrsi(QStringLiteral("UPDATE PorezGodisnji SET GornjaGranica = NULL"));
-  OdgovoriStopa praznaSkala;
+  StrogaSkripta praznaSkala;
   EXPECT_FALSE(ucitaj("2022", "05", praznaSkala));
   EXPECT_EQ(praznaSkala.tekstovi(), QStringList{kStopeNisuUcitane});
 
   // Employee rates of 100 % load; the factor of the lowest band is 0.
   izvrsi(QStringLiteral("UPDATE PorezGodisnji SET GornjaGranica = 1000"));
   izvrsi(QStringLiteral("UPDATE Doprinosi SET Stopa = 84.5 WHERE Doprinos = '101'"));
-  OdgovoriStopa sto;
+  StrogaSkripta sto;
   EXPECT_TRUE(ucitaj("2022", "05", sto));
   EXPECT_EQ(m_stope.gStopaRadnikUkupno, iznos("85"));
   izvrsi(QStringLiteral("UPDATE Doprinosi SET Stopa = 99.5 WHERE Doprinos = '101'"));
@@ -242,7 +242,7 @@ TEST_P(UcitajStopeBaza, AnEmptyRunYearAndMonthBecomeTodaysAndTheLoadCompletes) {
     stope2022();
     izvrsi(QStringLiteral("UPDATE Doprinosi SET Stopa = ? WHERE Doprinos = '201'"),
            {QVariant::fromValue(iznos(c.stopaPioPoslodavca))});
-    OdgovoriStopa pitanja(c.odgovori);
+    StrogaSkripta pitanja(c.odgovori);
     EXPECT_TRUE(ucitaj("", "", pitanja));
     EXPECT_EQ(GodinaStopa(m_tekuci), QString::number(QDate::currentDate().year()));
     EXPECT_TRUE(m_tekuci.gTekucaGodina.isEmpty()) << "the run's year is not written back";

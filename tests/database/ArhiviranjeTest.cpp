@@ -12,7 +12,6 @@
 #include "support/ModFajla.h"
 #include "support/ModalWindow.h"
 #include "support/NeispravneBaze.h"
-#include "support/OdgovoriIzReda.h"
 #include "support/PrekidNaKoraku.h"
 #include "support/PunDisk.h"
 #include "support/SkriptaPitanja.h"
@@ -403,8 +402,7 @@ TEST_F(ArhiviranjeTest, AStopLeavesNoUnfinishedArchiveAndTheEarlierOneOfItsNameA
 
 TEST_F(ArhiviranjeTest, TheWindowSavesTheWorkingDatabase) {
   gImeBaze = m_baza;
-  test::OdgovoriIzReda pitanja(vbOK);
-  QStringList& poruke = pitanja.pitano;
+  test::SkriptaPitanja pitanja({}, {}, vbOK);
   whenModalShown<frmBackup>([](frmBackup& p) {
     EXPECT_EQ(str(p.zadatak().baza), str(gImeBaze));
     // With no removable volume the local disk is the target; with one, that volume.
@@ -419,6 +417,7 @@ TEST_F(ArhiviranjeTest, TheWindowSavesTheWorkingDatabase) {
   EXPECT_TRUE(prozor.ishod().uspeh) << str(prozor.ishod().greska);
   EXPECT_TRUE(QFileInfo(DnevnaArhiva(QDate::currentDate())).isFile());
   // The user is told the backup is done and where its archive is.
+  const QStringList poruke = pitanja.tekstovi();
   ASSERT_EQ(poruke.size(), 1);
   EXPECT_TRUE(poruke[0].startsWith(QStringLiteral("Arhiviranje podataka je završeno."))) << str(poruke[0]);
   EXPECT_TRUE(poruke[0].contains(QDir::toNativeSeparators(DnevnaArhiva(QDate::currentDate())))) << str(poruke[0]);
@@ -426,14 +425,13 @@ TEST_F(ArhiviranjeTest, TheWindowSavesTheWorkingDatabase) {
 }
 
 TEST_F(ArhiviranjeTest, AnOdbcDataSourceHasNoBackup) {
-  test::OdgovoriIzReda pitanja(vbOK);
-  QStringList& poruke = pitanja.pitano;
+  test::SkriptaPitanja pitanja({}, {}, vbOK);
   gTipKonekcije = static_cast<int>(DbKind::Odbc);
   gKonekcijaString = QStringLiteral("Provider=ODBC;Data Source=VRK;");
   ArhivirajRadniServer(pitanja);
   gTipKonekcije = static_cast<int>(DbKind::Embedded);
   gKonekcijaString.clear();
-  EXPECT_TRUE(poruke.isEmpty());
+  EXPECT_TRUE(pitanja.tekstovi().isEmpty());
   EXPECT_FALSE(QFileInfo::exists(FolderArhive()));
 }
 

@@ -8,6 +8,7 @@
 #include "support/ModFajla.h"
 #include "support/PostgresCluster.h"
 #include "support/PunDisk.h"
+#include "support/SkriptaPitanja.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -159,15 +160,15 @@ class NovaGodinaTest : public OdrzavanjeBazaTest {
 TEST_P(NovaGodinaTest, TheNewYearCopiesTheLatestEarlierYearAndBecomesTheWorkingDatabase) {
   godisnja("2021");
   const QString stara = godisnja("2023");
-  m_odgovori = {vbYes};
+  m_pitanjaOdrzavanja.odgovori({vbYes});
   ASSERT_TRUE(
       OtvoriGodinu(db(), QStringLiteral("K1"), QStringLiteral("2025"), QStringLiteral("Klijent"), m_pitanjaOdrzavanja))
-      << str(m_poruke.join(u'\n')) << str(log());
+      << str(poruke().join(u'\n')) << str(log());
   EXPECT_EQ(
-      str(m_poruke.value(0)),
+      str(poruke().value(0)),
       "Otvaranje knjigovodstva za novu 2025 poslovnu godinu sa podlogom baze podataka koja je selektovana: Klijent");
   const QString nova = QDir(podaci()).filePath(QStringLiteral("2025/K1.db"));
-  EXPECT_EQ(str(m_predlozi.value(0)), str(nova)) << "the sibling folder named after the year";
+  EXPECT_EQ(str(m_pitanjaOdrzavanja.predlozi().value(0)), str(nova)) << "the sibling folder named after the year";
   EXPECT_EQ(broj(QStringLiteral("SELECT COUNT(*) FROM Godine WHERE Sifra = 'K1' AND Godina = '2025' AND Baza = ? "
                                 "AND BazaStara = ? AND Aktivno = ?"),
                  {nova, stara, true}),
@@ -187,25 +188,25 @@ TEST_P(NovaGodinaTest, TheNewYearCopiesTheLatestEarlierYearAndBecomesTheWorkingD
 
   // The same year again: its file exists, nothing is replaced.
   ASSERT_TRUE(db().execute(QStringLiteral("DELETE FROM Godine WHERE Godina = '2025'")));
-  m_poruke.clear();
-  m_odgovori = {vbYes};
+  m_pitanjaOdrzavanja.zaboravi();
+  m_pitanjaOdrzavanja.odgovori({vbYes});
   EXPECT_FALSE(
       OtvoriGodinu(db(), QStringLiteral("K1"), QStringLiteral("2025"), QStringLiteral("Klijent"), m_pitanjaOdrzavanja));
-  EXPECT_TRUE(m_poruke.last().contains(QStringLiteral("POSTOJI!!!"))) << str(m_poruke.join(u'\n'));
+  EXPECT_TRUE(poruke().last().contains(QStringLiteral("POSTOJI!!!"))) << str(poruke().join(u'\n'));
   EXPECT_EQ(broj(QStringLiteral("SELECT COUNT(*) FROM Godine WHERE Godina = '2025'")), 0);
 }
 
 TEST_P(NovaGodinaTest, AnArchivedYearIsActivatedAndAProposalOutsideItsFolderIsRefused) {
   godisnja("2023");
   dodajGodinu(QStringLiteral("K1"), QStringLiteral("2024"), QStringLiteral("/p/k1-2024.db"), {}, false);
-  m_odgovori = {vbYes};
+  m_pitanjaOdrzavanja.odgovori({vbYes});
   EXPECT_FALSE(
       OtvoriGodinu(db(), QStringLiteral("K1"), QStringLiteral("2024"), QStringLiteral("Klijent"), m_pitanjaOdrzavanja));
   EXPECT_EQ(broj(QStringLiteral("SELECT COUNT(*) FROM Godine WHERE Godina = '2024' AND Aktivno = ?"), {true}), 1);
 
   for (const char* odgovor : {"/tmp/K1.db", "../../K1.db", "2026/K1.txt"}) {
-    m_unosi = {QDir(podaci()).filePath(QLatin1String(odgovor))};
-    m_odgovori = {vbYes};
+    m_pitanjaOdrzavanja.unosi({QDir(podaci()).filePath(QLatin1String(odgovor))});
+    m_pitanjaOdrzavanja.odgovori({vbYes});
     EXPECT_FALSE(OtvoriGodinu(db(), QStringLiteral("K1"), QStringLiteral("2026"), QStringLiteral("Klijent"),
                               m_pitanjaOdrzavanja))
         << odgovor;
@@ -266,11 +267,11 @@ TEST_P(NovaGodinaTest, AnOpeningCutOffBetweenItsStepsIsUndoneOrFinishedButNeverD
       upisiRadnike(nova, 3);
     }
 
-    m_poruke.clear();
-    m_odgovori = {vbYes};
+    m_pitanjaOdrzavanja.zaboravi();
+    m_pitanjaOdrzavanja.odgovori({vbYes});
     ASSERT_TRUE(OtvoriGodinu(db(), QStringLiteral("K1"), QStringLiteral("2025"), QStringLiteral("Klijent"),
                              m_pitanjaOdrzavanja))
-        << str(m_poruke.join(u'\n')) << str(log());
+        << str(poruke().join(u'\n')) << str(log());
     EXPECT_EQ(
         broj(QStringLiteral("SELECT COUNT(*) FROM Godine WHERE Sifra = 'K1' AND Godina = '2025' AND Baza = ?"), {nova}),
         1);
@@ -354,9 +355,9 @@ TEST_P(NovaGodinaTest, AnOpeningKilledAtEachOfItsStatementsIsCompletedAndNeverLo
     if (broj(QStringLiteral("SELECT COUNT(*) FROM Godine WHERE Godina = '2025'")) > 0) {
       ++upisanih;
       // Start-up, or the year chosen: the year is finished and opens.
-      m_poruke.clear();
+      m_pitanjaOdrzavanja.zaboravi();
       EXPECT_EQ(str(DovrsiOtvaranjeGodine(nova, m_pitanjaOdrzavanja)), "");
-      EXPECT_TRUE(m_poruke.isEmpty()) << str(m_poruke.join(u'\n'));
+      EXPECT_TRUE(poruke().isEmpty()) << str(poruke().join(u'\n'));
       upisiRadnike(nova, 3);
       // The year exists now: opening it again makes nothing and drops nothing.
       EXPECT_EQ(str(otvoriUProcesu(connectionString(), 0)), "neuspeh");
@@ -409,13 +410,13 @@ TEST_P(NovaGodinaTest, AFileNameTheConnectionCannotCarryIsRefusedWithAMessage) {
   godisnja("2023");
   for (const char* ime : {"2024/K1;x.db", "2024/K\"1.db"}) {
     const QString fajl = QDir(podaci()).filePath(QLatin1String(ime));
-    m_unosi = {fajl};
-    m_odgovori = {vbYes};
-    m_poruke.clear();
+    m_pitanjaOdrzavanja.unosi({fajl});
+    m_pitanjaOdrzavanja.odgovori({vbYes});
+    m_pitanjaOdrzavanja.zaboravi();
     EXPECT_FALSE(OtvoriGodinu(db(), QStringLiteral("K1"), QStringLiteral("2024"), QStringLiteral("Klijent"),
                               m_pitanjaOdrzavanja))
         << ime;
-    EXPECT_TRUE(m_poruke.last().contains(QStringLiteral("se ne može koristiti"))) << str(m_poruke.join(u'\n'));
+    EXPECT_TRUE(poruke().last().contains(QStringLiteral("se ne može koristiti"))) << str(poruke().join(u'\n'));
     EXPECT_FALSE(QFileInfo::exists(fajl)) << ime;
   }
   EXPECT_EQ(broj(QStringLiteral("SELECT COUNT(*) FROM Godine WHERE Godina = '2024'")), 0);
@@ -457,8 +458,8 @@ TEST_P(NovaGodinaTest, AFileLeftByAnOpeningIsFinishedOrUndoneBeforeItOpens) {
     f.write(s.zapis);
     f.close();
     if (s.upisana) dodajGodinu(QStringLiteral("K1"), QStringLiteral("2025"), nova);
-    m_poruke.clear();
-    m_odgovori = {s.odgovor};
+    m_pitanjaOdrzavanja.zaboravi();
+    m_pitanjaOdrzavanja.odgovori({s.odgovor});
 
     const QString razlog = DovrsiOtvaranjeGodine(nova, m_pitanjaOdrzavanja);
     if (*s.poruka == 0)
@@ -470,8 +471,8 @@ TEST_P(NovaGodinaTest, AFileLeftByAnOpeningIsFinishedOrUndoneBeforeItOpens) {
       EXPECT_EQ(str(noviRadnici(nova)), "2");
     }
     EXPECT_EQ(QFileInfo::exists(oznaka), s.ostaje && !s.upisana) << "a kept copy stays unfinished";
-    EXPECT_EQ(m_poruke.size(), s.odgovor == vbYes || QByteArray(s.zapis).contains("otisak") ? 1 : 0)
-        << str(m_poruke.join(u'\n'));
+    EXPECT_EQ(poruke().size(), s.odgovor == vbYes || QByteArray(s.zapis).contains("otisak") ? 1 : 0)
+        << str(poruke().join(u'\n'));
 
     ASSERT_TRUE(db().execute(QStringLiteral("DELETE FROM Godine WHERE Godina = '2025'")));
     QDir(QFileInfo(nova).absolutePath()).removeRecursively();
@@ -486,15 +487,15 @@ TEST_P(NovaGodinaTest, AFullDiskOrANameTooLongIsToldInASentenceAndLeavesNothing)
   // Too long a name: refused before anything is made.
   {
     const QString dugacko = QDir(nazivGodine).filePath(QString(300, u'k') + QStringLiteral(".db"));
-    m_unosi = {dugacko};
-    m_odgovori = {vbYes};
-    m_poruke.clear();
+    m_pitanjaOdrzavanja.unosi({dugacko});
+    m_pitanjaOdrzavanja.odgovori({vbYes});
+    m_pitanjaOdrzavanja.zaboravi();
     EXPECT_FALSE(OtvoriGodinu(db(), QStringLiteral("K1"), QStringLiteral("2025"), QStringLiteral("Klijent"),
                               m_pitanjaOdrzavanja));
     EXPECT_TRUE(
-        m_poruke.last().startsWith(QStringLiteral("Godina 2025 nije otvorena: naziv fajla ili foldera je "
+        poruke().last().startsWith(QStringLiteral("Godina 2025 nije otvorena: naziv fajla ili foldera je "
                                                   "predugačak")))
-        << str(m_poruke.join(u'\n'));
+        << str(poruke().join(u'\n'));
   }
   // The year's folder on a disk of its own: full from the start, or with
   // room for the mark but not for the copy.
@@ -505,12 +506,12 @@ TEST_P(NovaGodinaTest, AFullDiskOrANameTooLongIsToldInASentenceAndLeavesNothing)
     QDir(nazivGodine).removeRecursively();
     ASSERT_TRUE(QFile::link(disk.koren(), nazivGodine));
     if (napuni) disk.napuni();
-    m_odgovori = {vbYes};
-    m_poruke.clear();
+    m_pitanjaOdrzavanja.odgovori({vbYes});
+    m_pitanjaOdrzavanja.zaboravi();
     EXPECT_FALSE(OtvoriGodinu(db(), QStringLiteral("K1"), QStringLiteral("2025"), QStringLiteral("Klijent"),
                               m_pitanjaOdrzavanja));
-    ASSERT_FALSE(m_poruke.isEmpty());
-    EXPECT_EQ(str(m_poruke.last()),
+    ASSERT_FALSE(poruke().isEmpty());
+    EXPECT_EQ(str(poruke().last()),
               str(QStringLiteral("Godina 2025 nije otvorena: nema prostora na disku (%1). Ništa nije promijenjeno.")
                       .arg(QDir(nazivGodine).filePath(QStringLiteral("K1.db")))));
     EXPECT_EQ(disk.imena(), QStringList()) << "no mark, no copy";
@@ -532,14 +533,14 @@ TEST_P(NovaGodinaTest, TheWindowIsToldBeforeTheCopyStarts) {
   int javljeno = 0;
   koraci.korak = [&] {
     ++javljeno;
-    EXPECT_EQ(m_predlozi.size(), 1) << "after the proposal was answered";
+    EXPECT_EQ(m_pitanjaOdrzavanja.predlozi().size(), 1) << "after the proposal was answered";
     EXPECT_FALSE(QFile::exists(nova)) << "before the copy";
   };
   m_susedi.napredak = &koraci;
-  m_odgovori = {vbYes};
+  m_pitanjaOdrzavanja.odgovori({vbYes});
   ASSERT_TRUE(OtvoriGodinu(db(), QStringLiteral("K1"), QStringLiteral("2025"), QStringLiteral("Klijent"),
                            m_pitanjaOdrzavanja, m_susedi))
-      << str(m_poruke.join(u'\n')) << str(log());
+      << str(poruke().join(u'\n')) << str(log());
   EXPECT_EQ(javljeno, 1);
   EXPECT_TRUE(QFile::exists(nova));
 }
@@ -637,8 +638,12 @@ class NovaGodinaNaServeru : public ::testing::Test {
   PostgresCluster* m_klaster = nullptr;
   PrivatniFolderi m_folderi;
   std::unique_ptr<Connection> m_sistem;
-  test::OdgovoriOdrzavanja m_pitanjaOdrzavanja;
-  QStringList& m_poruke = m_pitanjaOdrzavanja.poruke;
+  /// The messages the upkeep showed, in turn.
+  QStringList poruke() const { return m_pitanjaOdrzavanja.tekstovi(Izreceno::Vrsta::Pitanje); }
+
+  /// As a user taking every proposal would: No unless scripted, a message
+  /// acknowledged, an input box keeping its proposal.
+  SkriptaPitanja m_pitanjaOdrzavanja = SkriptaPitanja().samoPitanjaIzSkripte().predlogKadNemaUnosa();
   QString m_sis, m_stara, m_nova;
 };
 
@@ -657,15 +662,15 @@ TEST_F(NovaGodinaNaServeru, ADatabaseBeingMadeOnAnotherWorkstationIsLeftToIt) {
     ASSERT_TRUE(druga.open());
     ASSERT_EQ(ZauzmiOtvaranjeBaze(druga, m_nova), std::optional<bool>(true));
     EXPECT_FALSE(NovaGodina(sistem(), QStringLiteral("K1"), QStringLiteral("2024"), m_pitanjaOdrzavanja));
-    ASSERT_EQ(m_poruke.size(), 1);
-    EXPECT_EQ(str(m_poruke.last()),
+    ASSERT_EQ(poruke().size(), 1);
+    EXPECT_EQ(str(poruke().last()),
               "Godina 2024 se upravo otvara na drugoj radnoj stanici. Sačekajte da se otvaranje završi, pa izaberite "
               "godinu.");
     EXPECT_EQ(str(komentar()), "(nema)") << "no database made";
     EXPECT_EQ(str(redovi(sistem(), "SELECT COUNT(*) FROM Godine WHERE Godina = '2024'")), "0");
   }
   ASSERT_TRUE(NovaGodina(sistem(), QStringLiteral("K1"), QStringLiteral("2024"), m_pitanjaOdrzavanja))
-      << str(m_poruke.join(u'\n')) << str(m_folderi.log());
+      << str(poruke().join(u'\n')) << str(m_folderi.log());
   proveriNovuGodinu();
 }
 
@@ -688,15 +693,15 @@ TEST_F(NovaGodinaNaServeru, OnlyTheDatabaseAnOpeningOfThisYearLeftUnfinishedIsMa
       ASSERT_TRUE(
           sistem().execute(QStringLiteral("COMMENT ON DATABASE %1 IS '%2'").arg(m_nova, QLatin1String(s.komentar))));
     }
-    m_poruke.clear();
+    m_pitanjaOdrzavanja.zaboravi();
 
     EXPECT_EQ(NovaGodina(sistem(), QStringLiteral("K1"), QStringLiteral("2024"), m_pitanjaOdrzavanja), s.nastavlja)
-        << str(m_poruke.join(u'\n')) << str(m_folderi.log());
+        << str(poruke().join(u'\n')) << str(m_folderi.log());
     if (s.nastavlja) {
       proveriNovuGodinu();
     } else {
-      ASSERT_EQ(m_poruke.size(), 1);
-      EXPECT_TRUE(m_poruke.last().contains(m_nova + QStringLiteral(" POSTOJI!!!"))) << str(m_poruke.last());
+      ASSERT_EQ(poruke().size(), 1);
+      EXPECT_TRUE(poruke().last().contains(m_nova + QStringLiteral(" POSTOJI!!!"))) << str(poruke().last());
       EXPECT_EQ(str(uBazi(m_nova, QStringLiteral("SELECT COUNT(*) FROM Racuni"))), "3") << "left as it was";
       EXPECT_EQ(str(redovi(sistem(), "SELECT COUNT(*) FROM Godine WHERE Godina = '2024'")), "0");
       gKonekcija.reset();

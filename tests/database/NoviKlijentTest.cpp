@@ -36,10 +36,10 @@ TEST_P(NoviKlijentTest, ANewClientGetsItsRowsAndItsOwnDatabaseWithItsCompanyData
     k.postavi(QStringLiteral("PIB"), QStringLiteral("02999999"));
     ASSERT_TRUE(k.Sacuvaj(db()));
   };
-  m_odgovori = {vbYes};
+  m_pitanjaOdrzavanja.odgovori({vbYes});
   ASSERT_TRUE(NoviKorisnikDugme(db(), QStringLiteral("A12"), QStringLiteral("2024"), m_pitanjaOdrzavanja, m_susedi))
-      << str(m_poruke.join(u'\n'));
-  EXPECT_EQ(str(m_poruke.value(0)), "Otvaranje novog knjigovodstva u tekućoj godini: 2024");
+      << str(poruke().join(u'\n'));
+  EXPECT_EQ(str(poruke().value(0)), "Otvaranje novog knjigovodstva u tekućoj godini: 2024");
 
   const QString fajl = putanja("2024/A122024.db");
   EXPECT_TRUE(QFileInfo(fajl).isFile());
@@ -57,12 +57,12 @@ TEST_P(NoviKlijentTest, ANewClientGetsItsRowsAndItsOwnDatabaseWithItsCompanyData
       << "the name cleaned, the company data in the client's database";
   EXPECT_TRUE(vrednostIz(fajl, QStringLiteral("SELECT COUNT(*) FROM Obracun0")).has_value()) << "a payroll database";
 
-  m_poruke.clear();
+  m_pitanjaOdrzavanja.zaboravi();
   EXPECT_FALSE(NoviKorisnik(db(), QStringLiteral("A12"), QStringLiteral("2025"), m_pitanjaOdrzavanja, m_susedi));
-  EXPECT_EQ(str(m_poruke.join(u'|')), "Šifra knjigovodstva već postoji");
-  m_poruke.clear();
+  EXPECT_EQ(str(poruke().join(u'|')), "Šifra knjigovodstva već postoji");
+  m_pitanjaOdrzavanja.zaboravi();
   EXPECT_FALSE(NoviKorisnik(db(), QStringLiteral("arh"), QStringLiteral("2025"), m_pitanjaOdrzavanja, m_susedi));
-  EXPECT_EQ(str(m_poruke.join(u'|')),
+  EXPECT_EQ(str(poruke().join(u'|')),
             "Ova Šifra knjigovodstva već postoji ali je knjigovodstvo trenutno neaktivno. Pozovite VRK za aktiviranje "
             "Arhiviranih knjigovodstava")
       << "an archived client's code, in another letter case";
@@ -82,11 +82,11 @@ TEST_P(NoviKlijentTest, TheExecutableNameDecidesWhoMakesTheNewClientsDatabase) {
     SCOPED_TRACE(s.izvrsni);
     gImeIzvrsnogFajla = QString::fromLatin1(s.izvrsni);
     m_susedi.podaciFirme = [](const QString&, const QString&, bool) {};
-    m_odgovori = {vbYes};
-    m_poruke.clear();
+    m_pitanjaOdrzavanja.odgovori({vbYes});
+    m_pitanjaOdrzavanja.zaboravi();
     const QString sifra = QString::fromLatin1(s.sifra);
     ASSERT_TRUE(NoviKorisnikDugme(db(), sifra, QStringLiteral("2024"), m_pitanjaOdrzavanja, m_susedi))
-        << str(m_poruke.join(u'\n'));
+        << str(poruke().join(u'\n'));
     const QString fajl = putanja("2024/") + sifra + QStringLiteral("2024.db");
     EXPECT_EQ(QFileInfo(fajl).isFile(), s.bazaNapravljena);
     EXPECT_EQ(broj(QStringLiteral("SELECT COUNT(*) FROM Firma WHERE Sifra = ? AND Baza = ?"), {sifra, fajl}), 1);
@@ -103,11 +103,11 @@ TEST_P(NoviKlijentTest, CodesAndYearsAreCheckedAndNothingIsLeftOfAFailedCopy) {
   };
   for (const Slucaj c : {Slucaj{"../x", "2024"}, Slucaj{"a b", "2024"}, Slucaj{"", "2024"}, Slucaj{"A1", "24"},
                          Slucaj{"A1", "20x4"}, Slucaj{"A1", "../2024"}, Slucaj{"ABCDEFGHIJKLMNOPQRSTU", "2024"}}) {
-    m_poruke.clear();
+    m_pitanjaOdrzavanja.zaboravi();
     EXPECT_FALSE(
         NoviKorisnik(db(), QString::fromUtf8(c.sifra), QString::fromUtf8(c.godina), m_pitanjaOdrzavanja, m_susedi))
         << c.sifra << c.godina;
-    EXPECT_EQ(m_poruke.size(), 1) << c.sifra << c.godina;
+    EXPECT_EQ(poruke().size(), 1) << c.sifra << c.godina;
   }
   // An existing file is never replaced.
   QDir().mkpath(putanja("2024"));
@@ -136,16 +136,16 @@ TEST_P(NoviKlijentTest, ThePayrollBlankOfTheDataFolderGivesTheClientAPayrollData
     k.postavi(QStringLiteral("Firma"), QStringLiteral("Zlatar \"Dukat\" <Bar>"));
     ASSERT_TRUE(k.Sacuvaj(db()));
   };
-  m_odgovori = {vbYes};
+  m_pitanjaOdrzavanja.odgovori({vbYes});
   ASSERT_TRUE(NoviKorisnik(db(), QStringLiteral("7"), QStringLiteral("2024"), m_pitanjaOdrzavanja, m_susedi));
-  EXPECT_EQ(str(m_predlozi.value(0)), "Zlatar Dukat Bar_7") << "no quotes, no angle brackets";
+  EXPECT_EQ(str(m_pitanjaOdrzavanja.predlozi().value(0)), "Zlatar Dukat Bar_7") << "no quotes, no angle brackets";
   const QString plata = putanja("Orsek/Zlatar Dukat Bar_7.db");
   EXPECT_TRUE(QFileInfo(plata).isFile());
   EXPECT_EQ(broj(QStringLiteral("SELECT COUNT(*) FROM Firma WHERE Sifra = '7' AND BazaOrsek = ?"), {plata}), 1);
   EXPECT_EQ(str(vrednostIz(plata, QStringLiteral("SELECT Sifra FROM Firma")).value_or(QVariant()).toString()), "7");
 
   // Declining the payroll question makes none.
-  m_odgovori = {vbNo};
+  m_pitanjaOdrzavanja.odgovori({vbNo});
   ASSERT_TRUE(NoviKorisnik(db(), QStringLiteral("8"), QStringLiteral("2024"), m_pitanjaOdrzavanja, m_susedi));
   EXPECT_EQ(broj(QStringLiteral("SELECT COUNT(*) FROM Firma WHERE Sifra = '8' AND BazaOrsek = ''")), 1);
 }

@@ -9,7 +9,7 @@
 #include "database/SusediOdrzavanja.h"
 #include "foundation/Poruka.h"
 #include "support/BezPitanja.h"
-#include "support/OdgovoriOdrzavanja.h"
+#include "support/SkriptaPitanja.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -53,12 +53,15 @@ class OdrzavanjeBazaTest : public SistemskaBazaTest {
     return v ? v->toInt() : -1;
   }
 
-  OdgovoriOdrzavanja m_pitanjaOdrzavanja;  ///< the upkeep's questions, answered from the lists below
-  SusediOdrzavanja m_susedi;               ///< the windows it hands over to
-  QStringList& m_poruke = m_pitanjaOdrzavanja.poruke;
-  QStringList& m_predlozi = m_pitanjaOdrzavanja.predlozi;
-  std::deque<int>& m_odgovori = m_pitanjaOdrzavanja.odgovori;
-  std::deque<QString>& m_unosi = m_pitanjaOdrzavanja.unosi;
+  /// The messages the upkeep showed, in turn.
+  QStringList poruke() const { return m_pitanjaOdrzavanja.tekstovi(Izreceno::Vrsta::Pitanje); }
+
+  /// The upkeep's questions answered as a user taking every proposal would:
+  /// a question takes the next scripted answer (No when none is left), a
+  /// message is acknowledged, an input box takes the next scripted text or
+  /// keeps its proposal.
+  SkriptaPitanja m_pitanjaOdrzavanja = SkriptaPitanja().samoPitanjaIzSkripte().predlogKadNemaUnosa();
+  SusediOdrzavanja m_susedi;  ///< the windows it hands over to
 };
 
 }  // namespace orsek::test

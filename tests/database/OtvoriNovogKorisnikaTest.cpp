@@ -5,6 +5,7 @@
 #include "database/prozori/frmOtvoriPl.h"
 #include "support/DatabaseTest.h"
 #include "support/ModalWindow.h"
+#include "support/SkriptaPitanja.h"
 #include "support/TestEnvironment.h"
 
 #include "foundation/Globals.h"
@@ -142,6 +143,12 @@ class OtvoriNovogKorisnikaTest : public ::testing::Test {
     ASSERT_TRUE(gKonekcija->open());
     m_otisakPlate = otisak(fajl("plata.db"));
 
+    // Every input box asks for the new company's database name.
+    m_pitanjaKorisnika.naSvako([](const test::Izreceno& i) {
+      if (i.vrsta != test::Izreceno::Vrsta::Unos) return;
+      EXPECT_EQ(str(i.tekst), "Unesite naziv baze podataka nove firme");
+      EXPECT_EQ(str(i.naslov), "Nova firma");
+    });
     m_susedi.putanjaPrazneBaze = [this] { return fajl("PlataBlanko.db"); };
     m_susedi.napraviPlataBlanko = [this] {
       ++m_pravljenjaPrazne;
@@ -174,39 +181,28 @@ class OtvoriNovogKorisnikaTest : public ::testing::Test {
   QByteArray m_staraKuca;
   QString m_podaci;
   QByteArray m_otisakPlate;
-  std::deque<QString> m_odgovori;
-  QStringList m_poruke;
-  int m_pitanja = 0;
-  // The names typed, in turn (cancelled when none is left), and the messages
-  // shown; the database chooser is the program's own.
-  class Odgovori : public PitanjaKorisnikuPorukom {
-   public:
-    explicit Odgovori(OtvoriNovogKorisnikaTest& t) : m_t(t) {}
-    std::optional<QString> unesiTekst(const QString& naslov, const QString& pitanje, const QString&) override {
-      EXPECT_EQ(str(pitanje), "Unesite naziv baze podataka nove firme");
-      EXPECT_EQ(str(naslov), "Nova firma");
-      ++m_t.m_pitanja;
-      if (m_t.m_odgovori.empty()) return std::nullopt;
-      const QString o = m_t.m_odgovori.front();
-      m_t.m_odgovori.pop_front();
-      return o;
-    }
-    int pitaj(const QString& tekst, int stil, const QString& naslov, const QString&) override {
-      m_t.m_poruke << QStringLiteral("%1|%2|%3").arg(tekst).arg(stil).arg(naslov);
-      return vbOK;
-    }
+  /// The messages shown: "text|style|title" of each.
+  QStringList poruke() const {
+    QStringList p;
+    for (const test::Izreceno& i : m_pitanjaKorisnika.pitanja())
+      p << QStringLiteral("%1|%2|%3").arg(i.tekst).arg(i.stil).arg(i.naslov);
+    return p;
+  }
 
-   private:
-    OtvoriNovogKorisnikaTest& m_t;
-  };
-  Odgovori m_pitanjaKorisnika{*this};  /// what the operation asks of the user, answered here
-  SusediNovogKorisnika m_susedi;       /// the blank database and the opening, standing in for the program's
+  /// What the operation asks of the user, answered here: the names typed,
+  /// in turn (cancelled when none is left), every message acknowledged; the
+  /// database chooser is the program's own.
+  test::SkriptaPitanja m_pitanjaKorisnika =
+      test::SkriptaPitanja({}, {}, vbOK).izborBaze([this](const QString& folder, bool imenovana) {
+        return IzborBazePlata(folder, imenovana, m_pitanjaKorisnika);
+      });
+  SusediNovogKorisnika m_susedi;  /// the blank database and the opening, standing in for the program's
   int m_pravljenjaPrazne = 0;
   bool m_praznaSeMozeNapraviti = true;
 };
 
 TEST_F(OtvoriNovogKorisnikaTest, NovaBazaJeKopijaPrazneIOtvaraSeKaoRadna) {
-  m_odgovori = {QStringLiteral("Nova Firma.db")};
+  m_pitanjaKorisnika.unosi({QStringLiteral("Nova Firma.db")});
   // The chooser comes up with the new database selected; "Otvori" opens it.
   test::whenModalShown<frmOtvoriPl>([](frmOtvoriPl& p) {
     const auto izabrane = p.findChild<QListWidget*>(QStringLiteral("List1"))->selectedItems();
@@ -226,7 +222,7 @@ TEST_F(OtvoriNovogKorisnikaTest, NovaBazaJeKopijaPrazneIOtvaraSeKaoRadna) {
   EXPECT_EQ(oznake.size(), 1) << str(ostalo.join(u','));
   for (const QString& oznaka : oznake) ostalo.removeAll(oznaka);
   EXPECT_EQ(str(ostalo.join(u',')), "Nova Firma.db,PlataBlanko.db,plata.db");
-  EXPECT_EQ(str(m_poruke.join(u'/')), "Baza podataka nove firme je napravljena.|64|" + str(programTitle()));
+  EXPECT_EQ(str(poruke().join(u'/')), "Baza podataka nove firme je napravljena.|64|" + str(programTitle()));
   EXPECT_EQ(radnaBaza(), "Nova Firma.db");
   EXPECT_EQ(str(gImeBaze), str(fajl("Nova Firma.db")));
   EXPECT_TRUE(PostojiTabela(QStringLiteral("Blanko"), gKonekcija.get()));
@@ -237,8 +233,8 @@ TEST_F(OtvoriNovogKorisnikaTest, ZauzetIliLosNazivSeOdbijaIPitaPonovo) {
   ASSERT_TRUE(napraviProbnuPraznu(fajl("PlataBlanko.db")));
   // A name that fits the file system, but not with the files kept beside a company's file.
   const QString predugacak = QString(250, u'd');
-  m_odgovori = {QStringLiteral("plata"), QStringLiteral("../van"), QStringLiteral("plata.db"), predugacak,
-                QStringLiteral("Druga")};
+  m_pitanjaKorisnika.unosi({QStringLiteral("plata"), QStringLiteral("../van"), QStringLiteral("plata.db"), predugacak,
+                            QStringLiteral("Druga")});
   int otvaranja = 0;
   m_susedi.otvoriBazu = [&otvaranja] {
     ++otvaranja;
@@ -246,15 +242,15 @@ TEST_F(OtvoriNovogKorisnikaTest, ZauzetIliLosNazivSeOdbijaIPitaPonovo) {
   };
   OtvoriNovogKorisnika(m_pitanjaKorisnika, m_susedi);
 
-  EXPECT_EQ(m_pitanja, 5);
-  ASSERT_EQ(m_poruke.size(), 5) << str(m_poruke.join(u'/'));
-  EXPECT_EQ(str(m_poruke[0]), "Baza podataka plata.db već postoji. Unesite drugi naziv.|48|Nova firma");
-  EXPECT_TRUE(m_poruke[1].startsWith(QString::fromUtf8("Naziv baze podataka ne sme sadržati"))) << str(m_poruke[1]);
-  EXPECT_EQ(m_poruke[2], m_poruke[0]);
-  EXPECT_EQ(str(m_poruke[3]),
+  EXPECT_EQ(m_pitanjaKorisnika.broj(test::Izreceno::Vrsta::Unos), 5);
+  ASSERT_EQ(poruke().size(), 5) << str(poruke().join(u'/'));
+  EXPECT_EQ(str(poruke()[0]), "Baza podataka plata.db već postoji. Unesite drugi naziv.|48|Nova firma");
+  EXPECT_TRUE(poruke()[1].startsWith(QString::fromUtf8("Naziv baze podataka ne sme sadržati"))) << str(poruke()[1]);
+  EXPECT_EQ(poruke()[2], poruke()[0]);
+  EXPECT_EQ(str(poruke()[3]),
             "Novi korisnik nije otvoren: naziv fajla ili foldera je predugačak. Unesite kraći naziv.|48|"
             "Nova firma");
-  EXPECT_EQ(str(m_poruke[4]), "Baza podataka nove firme je napravljena.|64|" + str(programTitle()));
+  EXPECT_EQ(str(poruke()[4]), "Baza podataka nove firme je napravljena.|64|" + str(programTitle()));
   EXPECT_EQ(otvaranja, 1);
   EXPECT_EQ(str(gImeBaze), str(fajl("Druga.db")));
   EXPECT_EQ(otisak(fajl("plata.db")), m_otisakPlate);
@@ -286,33 +282,33 @@ TEST_F(OtvoriNovogKorisnikaTest, OdustajanjeIGreskeNistaNeMenjaju) {
     return true;
   };
   for (const Slucaj& s : slucajevi) {
-    m_odgovori = s.odgovori;
+    m_pitanjaKorisnika.unosi(s.odgovori);
     m_praznaSeMozeNapraviti = s.praznaSeMozeNapraviti;
-    m_poruke.clear();
+    m_pitanjaKorisnika.zaboravi();
     OtvoriNovogKorisnika(m_pitanjaKorisnika, m_susedi);
     EXPECT_EQ(otvaranja, 0) << s.naziv;
     EXPECT_EQ(str(gImeBaze), str(fajl("plata.db"))) << s.naziv;
     EXPECT_EQ(radnaBaza(), "plata.db") << s.naziv;
     EXPECT_EQ(str(fajlovi(m_podaci).join(u',')), "plata.db") << s.naziv;
     if (*s.poruka == '\0') {
-      EXPECT_TRUE(m_poruke.isEmpty()) << s.naziv << ": " << str(m_poruke.join(u'/'));
+      EXPECT_TRUE(poruke().isEmpty()) << s.naziv << ": " << str(poruke().join(u'/'));
     } else {
-      ASSERT_EQ(m_poruke.size(), 1) << s.naziv;
-      EXPECT_TRUE(m_poruke.front().startsWith(QString::fromUtf8(s.poruka))) << s.naziv << ": " << str(m_poruke.front());
+      ASSERT_EQ(poruke().size(), 1) << s.naziv;
+      EXPECT_TRUE(poruke().front().startsWith(QString::fromUtf8(s.poruka))) << s.naziv << ": " << str(poruke().front());
     }
   }
   // The failed copy's message has no title of its own.
-  EXPECT_TRUE(m_poruke.front().endsWith(QLatin1String("|64|"))) << str(m_poruke.front());
+  EXPECT_TRUE(poruke().front().endsWith(QLatin1String("|64|"))) << str(poruke().front());
 }
 
 TEST_F(OtvoriNovogKorisnikaTest, NeotvorenaNovaBazaOstavljaRadnuIImeKakvaSuBila) {
   ASSERT_TRUE(napraviProbnuPraznu(fajl("PlataBlanko.db")));
-  m_odgovori = {QStringLiteral("Nova")};
+  m_pitanjaKorisnika.unosi({QStringLiteral("Nova")});
   m_susedi.otvoriBazu = [] { return false; };
   OtvoriNovogKorisnika(m_pitanjaKorisnika, m_susedi);
   // The file is made and said so; the working database and its name are the old ones.
   EXPECT_TRUE(QFileInfo::exists(fajl("Nova.db")));
-  EXPECT_EQ(str(m_poruke.join(u'/')), "Baza podataka nove firme je napravljena.|64|" + str(programTitle()));
+  EXPECT_EQ(str(poruke().join(u'/')), "Baza podataka nove firme je napravljena.|64|" + str(programTitle()));
   EXPECT_EQ(str(gImeBaze), str(fajl("plata.db")));
   EXPECT_EQ(radnaBaza(), "plata.db");
 }

@@ -114,10 +114,10 @@ TEST_P(PrijavaServeraTest, TheWindowTellsAFailedAttemptAndReturnsTheNextGoodOne)
     w.findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
     EXPECT_TRUE(w.isVisible()) << "a failed attempt keeps the window";
     // Which database on which server, and why in words.
-    EXPECT_TRUE(m_poruke.value(0).startsWith(QStringLiteral("Baza nema_takve_baze na serveru ") + p.server))
-        << str(m_poruke.join(u'\n'));
-    EXPECT_TRUE(m_poruke.value(0).contains(QStringLiteral("ne postoji baza"))) << str(m_poruke.join(u'\n'));
-    EXPECT_FALSE(m_poruke.value(0).contains(QStringLiteral("FATAL"))) << str(m_poruke.join(u'\n'));
+    EXPECT_TRUE(poruke().value(0).startsWith(QStringLiteral("Baza nema_takve_baze na serveru ") + p.server))
+        << str(poruke().join(u'\n'));
+    EXPECT_TRUE(poruke().value(0).contains(QStringLiteral("ne postoji baza"))) << str(poruke().join(u'\n'));
+    EXPECT_FALSE(poruke().value(0).contains(QStringLiteral("FATAL"))) << str(poruke().join(u'\n'));
     w.findChild<QComboBox*>(QStringLiteral("txtBaza"))->setEditText(p.baza);
     w.findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
   });

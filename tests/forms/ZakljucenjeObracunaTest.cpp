@@ -9,8 +9,8 @@
 #include "foundation/PitanjaKorisniku.h"
 #include "recap/RekapitulacijaKomande.h"
 #include "support/IspisTabele.h"
-#include "support/OdgovoriIzReda.h"
 #include "support/PrekidNaKoraku.h"
+#include "support/SkriptaPitanja.h"
 
 #include <gtest/gtest.h>
 
@@ -18,12 +18,6 @@
 
 namespace orsek::test {
 namespace {
-
-/// Answers from a queue (Yes when it is empty), recording every question.
-class Skripta : public test::OdgovoriIzReda {
- public:
-  Skripta() : OdgovoriIzReda(vbYes) {}
-};
 
 /// A recapitulation recording the run it was given; its question answered
 /// with `odgovor`.
@@ -74,7 +68,8 @@ class ZakljucenjeObracunaTest : public ObrasciTest {
     return vrednost(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(tabela))).toInt();
   }
 
-  Skripta m_skripta;
+  /// Answers from a queue, Yes when it is empty.
+  test::SkriptaPitanja m_skripta{{}, {}, vbYes};
   Rekapitulacija m_rekapitulacija;
 };
 
@@ -82,7 +77,7 @@ TEST_P(ZakljucenjeObracunaTest, ClosesTheRunItIsGivenWhateverRunTheProgramShows)
   // The program shows run 2; the close is given run 1.
   m_tekuci.gTekuciBroj = 2;
   ZakljucenjeObracuna z(db(), m_podesavanja, m_stope, &m_rekapitulacija, ObrasciPrograma(), m_skripta);
-  m_skripta.odgovori = {vbYes};  // "Jedna" for the OPD1 row, the month having two runs
+  m_skripta.odgovori({vbYes});  // "Jedna" for the OPD1 row, the month having two runs
   const IshodZakljucenja ishod = z.Zakljuci(obracun(1, "2024", "04", "2024", "05"));
   ASSERT_EQ(ishod.kraj, IshodZakljucenja::Kraj::Zakljucen) << db().lastErrorText().toStdString();
   EXPECT_TRUE(zakljucen(1));
@@ -122,8 +117,7 @@ TEST_P(ZakljucenjeObracunaTest, EveryQuestionGivesTheCloseUpWithNothingWritten) 
   };
   for (const Slucaj& s : slucajevi) {
     SCOPED_TRACE(s.opis);
-    m_skripta = Skripta();
-    m_skripta.odgovori = s.odgovori;
+    m_skripta = test::SkriptaPitanja(s.odgovori, {}, vbYes);
     m_rekapitulacija = Rekapitulacija();
     m_rekapitulacija.odgovor = s.rekapitulacija;
     ZakljucenjeObracuna z(db(), m_podesavanja, m_stope, &m_rekapitulacija, ObrasciPrograma(), m_skripta);
@@ -134,13 +128,13 @@ TEST_P(ZakljucenjeObracunaTest, EveryQuestionGivesTheCloseUpWithNothingWritten) 
     EXPECT_EQ(redova("OPD1"), 0);
     EXPECT_EQ(redova("Rekgod"), 0);
     if (!s.pitanje.isEmpty()) {
-      ASSERT_FALSE(m_skripta.pitano.isEmpty());
-      EXPECT_TRUE(m_skripta.pitano.last().startsWith(s.pitanje)) << m_skripta.pitano.last().toStdString();
+      const QStringList pitano = m_skripta.tekstovi();
+      ASSERT_FALSE(pitano.isEmpty());
+      EXPECT_TRUE(pitano.last().startsWith(s.pitanje)) << pitano.last().toStdString();
     }
   }
   // Yes to the pay-out month before the run's own closes it.
-  m_skripta = Skripta();
-  m_skripta.odgovori = {vbYes, vbYes};
+  m_skripta = test::SkriptaPitanja({vbYes, vbYes}, {}, vbYes);
   ZakljucenjeObracuna z(db(), m_podesavanja, m_stope, &m_rekapitulacija, ObrasciPrograma(), m_skripta);
   EXPECT_EQ(z.Zakljuci(obracun(2, "2024", "05", "2024", "03")).kraj, IshodZakljucenja::Kraj::Zakljucen);
   EXPECT_TRUE(zakljucen(2));
@@ -172,7 +166,7 @@ TEST_P(ZakljucenjeObracunaTest, AStopBetweenItsPiecesLeavesEveryTableAsItWas) {
   constexpr int kJavljanja = 5;
   for (int korak = 1; korak <= kJavljanja; ++korak) {
     SCOPED_TRACE(korak);
-    m_skripta = Skripta();
+    m_skripta = test::SkriptaPitanja({}, {}, vbYes);
     PrekidNaKoraku prekid(korak);
     ZakljucenjeObracuna z(db(), m_podesavanja, m_stope, &m_rekapitulacija, ObrasciPrograma(), m_skripta);
     const IshodZakljucenja ishod = z.Zakljuci(obracun(2, "2024", "05", "2024", "05"), &prekid);
@@ -183,7 +177,7 @@ TEST_P(ZakljucenjeObracunaTest, AStopBetweenItsPiecesLeavesEveryTableAsItWas) {
     EXPECT_EQ(ispisBaze(db()), pre);
   }
   // Not stopped, the same close closes the run.
-  m_skripta = Skripta();
+  m_skripta = test::SkriptaPitanja({}, {}, vbYes);
   PrekidNaKoraku bezPrekida;
   ZakljucenjeObracuna z(db(), m_podesavanja, m_stope, &m_rekapitulacija, ObrasciPrograma(), m_skripta);
   EXPECT_EQ(z.Zakljuci(obracun(2, "2024", "05", "2024", "05"), &bezPrekida).kraj, IshodZakljucenja::Kraj::Zakljucen);

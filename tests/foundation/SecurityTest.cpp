@@ -8,6 +8,7 @@
 #include "foundation/RezervnaKopija.h"
 #include "foundation/UserStore.h"
 #include "support/DatabaseTest.h"
+#include "support/SkriptaPitanja.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -22,35 +23,22 @@ namespace {
 
 using test::DatabaseTest;
 
-// Answers the login's questions from the test and counts them.
-class ScriptedPrompt : public PitanjaKorisniku {
- public:
-  std::optional<Credentials> login;
-  std::optional<Credentials> administrator;
-  int loginAsked = 0;
-  int administratorAsked = 0;
+using Vrsta = test::Izreceno::Vrsta;
 
-  std::optional<Credentials> askLogin(const QString&) override {
-    ++loginAsked;
-    return login;
-  }
-  std::optional<Credentials> askFirstAdministrator(const QString&) override {
-    ++administratorAsked;
-    return administrator;
-  }
-  // What the login told the user: "title: text"; the failures it handed on.
-  QStringList told;
-  QStringList failures;
-  std::vector<GreskaPostupka> handed;
-  void prijavi(const GreskaPostupka& greska) override {
-    failures << greska.procedura + QStringLiteral(": ") + greska.opis;
-    handed.push_back(greska);
-    PitanjaKorisniku::prijavi(greska);
-  }
-  void obavesti(MessageIcon, const QString& title, const QString& text) override {
-    told << title + QStringLiteral(": ") + text;
-  }
-};
+// What the login told the user: "title: text" of each notice.
+QStringList told(const test::SkriptaPitanja& prompt) {
+  QStringList t;
+  for (const test::Izreceno& i : prompt.izreceno())
+    if (i.vrsta == Vrsta::Obavestenje) t << i.naslov + QStringLiteral(": ") + i.tekst;
+  return t;
+}
+
+// The failures the login handed on: "procedure: description".
+QStringList failures(const test::SkriptaPitanja& prompt) {
+  QStringList f;
+  for (const GreskaPostupka& g : prompt.greske()) f << g.procedura + QStringLiteral(": ") + g.opis;
+  return f;
+}
 
 Credentials typed(const char* name, const char* password) {
   return {QString::fromUtf8(name), QString::fromUtf8(password)};
@@ -83,15 +71,15 @@ class SecurityLogin : public DatabaseTest {
   }
 
   SecurityUsers m_users;
-  ScriptedPrompt m_prompt;
+  test::SkriptaPitanja m_prompt;
 };
 
 TEST_P(SecurityLogin, FirstStartCreatesTheAdministratorAndLogsIn) {
   EXPECT_FALSE(m_users.CheckRights(QStringLiteral("P01"), 1)) << "no rights before a login";
-  m_prompt.administrator = typed("Ana", "Tajna-Lozinka-739");
+  m_prompt.prviAdministrator(typed("Ana", "Tajna-Lozinka-739"));
   ASSERT_TRUE(m_users.Login(m_prompt));
-  EXPECT_EQ(m_prompt.administratorAsked, 1);
-  EXPECT_EQ(m_prompt.loginAsked, 0) << "the new administrator is not asked again";
+  EXPECT_EQ(m_prompt.broj(Vrsta::PrviAdministrator), 1);
+  EXPECT_EQ(m_prompt.broj(Vrsta::Prijava), 0) << "the new administrator is not asked again";
   EXPECT_EQ(m_users.ime(), QStringLiteral("Ana"));
   EXPECT_EQ(m_users.Korisnik(), QStringLiteral("Ana"));
   EXPECT_EQ(m_users.id(), 1);
@@ -101,10 +89,10 @@ TEST_P(SecurityLogin, FirstStartCreatesTheAdministratorAndLogsIn) {
   // The next start asks for the login and accepts the stored password.
   SecurityUsers next;
   next.ConnectString = connectionString();
-  ScriptedPrompt prompt;
-  prompt.login = typed("Ana", "Tajna-Lozinka-739");
+  test::SkriptaPitanja prompt;
+  prompt.prijava(typed("Ana", "Tajna-Lozinka-739"));
   ASSERT_TRUE(next.Login(prompt));
-  EXPECT_EQ(prompt.administratorAsked, 0);
+  EXPECT_EQ(prompt.broj(Vrsta::PrviAdministrator), 0);
   EXPECT_EQ(next.id(), 1);
 }
 
@@ -112,10 +100,10 @@ TEST_P(SecurityLogin, FirstStartCreatesTheAdministratorAndLogsIn) {
 // box is left alone.
 TEST_P(SecurityLogin, TheRefusalGoesToThePromptThatTellsIt) {
   addAdministrator(QStringLiteral("Ana"), QStringLiteral("Tajna-Lozinka-739"));
-  ScriptedPrompt prompt;
-  prompt.login = typed("Ana", "Kriva-Lozinka-512");
+  test::SkriptaPitanja prompt;
+  prompt.prijava(typed("Ana", "Kriva-Lozinka-512"));
   EXPECT_FALSE(m_users.Login(prompt));
-  EXPECT_EQ(prompt.told, QStringList{QStringLiteral("Orsek: Pogrešno korisničko ime ili lozinka.")});
+  EXPECT_EQ(told(prompt), QStringList{QStringLiteral("Orsek: Pogrešno korisničko ime ili lozinka.")});
   EXPECT_TRUE(test::recordedMessages().empty());
 }
 
@@ -128,15 +116,15 @@ TEST_P(SecurityLogin, AUsersDatabaseThatDoesNotOpenIsHandedToTheOneAsked) {
   else
     missing.setValue(QStringLiteral("Initial Catalog"), QStringLiteral("orsek_nema_korisnika"));
   m_users.ConnectString = missing.toString();
-  m_prompt.login = typed("Ana", "Tajna-Lozinka-739");
-  m_prompt.administrator = typed("Ana", "Tajna-Lozinka-739");
+  m_prompt.prijava(typed("Ana", "Tajna-Lozinka-739"));
+  m_prompt.prviAdministrator(typed("Ana", "Tajna-Lozinka-739"));
 
   EXPECT_FALSE(m_users.Login(m_prompt));
-  ASSERT_EQ(m_prompt.failures.size(), 1);
+  ASSERT_EQ(failures(m_prompt).size(), 1);
   EXPECT_TRUE(
-      m_prompt.failures[0].startsWith(QStringLiteral("SecurityUsers.Login: Nije moguće otvoriti bazu korisnika")))
-      << m_prompt.failures[0].toStdString();
-  EXPECT_EQ(m_prompt.loginAsked + m_prompt.administratorAsked, 0);
+      failures(m_prompt)[0].startsWith(QStringLiteral("SecurityUsers.Login: Nije moguće otvoriti bazu korisnika")))
+      << failures(m_prompt)[0].toStdString();
+  EXPECT_EQ(m_prompt.broj(Vrsta::Prijava) + m_prompt.broj(Vrsta::PrviAdministrator), 0);
   EXPECT_EQ(m_users.id(), 0);
   EXPECT_TRUE(m_users.ostecenaBaza().isEmpty()) << "no damaged file: a server's database is the server's to mend";
   EXPECT_TRUE(test::recordedMessages().empty());
@@ -148,12 +136,12 @@ TEST_P(SecurityLogin, WrongPasswordIsRefusedAndAuditedWithoutThePassword) {
   const QString wrong = QStringLiteral("Kriva-Lozinka-512");
   addAdministrator(QStringLiteral("Ana"), right);
 
-  m_prompt.login = Credentials{QStringLiteral("Ana"), wrong};
+  m_prompt.prijava(Credentials{QStringLiteral("Ana"), wrong});
   EXPECT_FALSE(m_users.Login(m_prompt));
   EXPECT_EQ(m_users.id(), 0);
   EXPECT_TRUE(m_users.ime().isEmpty());
   EXPECT_FALSE(m_users.CheckRights(QStringLiteral("F12"), 0));
-  EXPECT_EQ(m_prompt.told, QStringList{QStringLiteral("Orsek: Pogrešno korisničko ime ili lozinka.")});
+  EXPECT_EQ(told(m_prompt), QStringList{QStringLiteral("Orsek: Pogrešno korisničko ime ili lozinka.")});
   EXPECT_TRUE(test::recordedMessages().empty());
 
   // What start-up does after a refused login.
@@ -173,13 +161,13 @@ TEST_P(SecurityLogin, WrongPasswordIsRefusedAndAuditedWithoutThePassword) {
 TEST_P(SecurityLogin, CancelledLoginGivesFalse) {
   // Cancelling the first start leaves no administrator behind.
   EXPECT_FALSE(m_users.Login(m_prompt));
-  EXPECT_EQ(m_prompt.administratorAsked, 1);
+  EXPECT_EQ(m_prompt.broj(Vrsta::PrviAdministrator), 1);
   UserStore store(db());
   EXPECT_EQ(store.hasUsers(), std::optional(false));
 
   addAdministrator(QStringLiteral("Ana"), QStringLiteral("Lozinka1"));
   EXPECT_FALSE(m_users.Login(m_prompt));
-  EXPECT_EQ(m_prompt.loginAsked, 1);
+  EXPECT_EQ(m_prompt.broj(Vrsta::Prijava), 1);
   EXPECT_EQ(m_users.id(), 0);
   EXPECT_TRUE(test::recordedMessages().empty()) << "cancelling is no error";
 }
@@ -191,7 +179,7 @@ TEST_P(SecurityLogin, UserGetsTheRightsStoredForHim) {
                            {QString::fromLatin1(UserStore::hashPassword(QStringLiteral("Lozinka2")))}));
   ASSERT_TRUE(db().execute(QStringLiteral("INSERT INTO secRights (UserId, Pravo, Nivo) VALUES (7, 'F12', 2)")));
 
-  m_prompt.login = typed("Marko", "Lozinka2");
+  m_prompt.prijava(typed("Marko", "Lozinka2"));
   ASSERT_TRUE(m_users.Login(m_prompt));
   EXPECT_EQ(m_users.id(), 7);
   EXPECT_TRUE(m_users.CheckRights(QStringLiteral("F12"), 2));
@@ -207,13 +195,13 @@ TEST(SecurityUsersDatabase, MissingConfiguredDatabaseIsReportedNotMade) {
   test::clearRecordedMessages();
   SecurityUsers users;
   users.ConnectString = QStringLiteral("Provider=SQLite;Data Source=") + file;
-  ScriptedPrompt prompt;
-  prompt.administrator = typed("Ana", "Lozinka1");
+  test::SkriptaPitanja prompt;
+  prompt.prviAdministrator(typed("Ana", "Lozinka1"));
 
   EXPECT_FALSE(users.Login(prompt));
-  EXPECT_EQ(prompt.administratorAsked + prompt.loginAsked, 0);
+  EXPECT_EQ(prompt.broj(Vrsta::PrviAdministrator) + prompt.broj(Vrsta::Prijava), 0);
   EXPECT_FALSE(QFileInfo::exists(file)) << "an empty database would make anyone the administrator";
-  EXPECT_EQ(prompt.failures.size(), 1);
+  EXPECT_EQ(failures(prompt).size(), 1);
   EXPECT_TRUE(test::recordedMessages().empty());
 }
 
@@ -240,15 +228,15 @@ TEST(SecurityUsersDatabase, ADamagedUsersDatabaseIsNamedForTheCallerAndLogged) {
   QFile::remove(putanjaLogaGresaka());
   SecurityUsers users;
   users.ConnectString = connect;
-  ScriptedPrompt prompt;
-  prompt.login = typed("Ana", "Lozinka1");
-  prompt.administrator = typed("Ana", "Lozinka1");
+  test::SkriptaPitanja prompt;
+  prompt.prijava(typed("Ana", "Lozinka1"));
+  prompt.prviAdministrator(typed("Ana", "Lozinka1"));
 
   EXPECT_FALSE(users.Login(prompt));
   EXPECT_EQ(users.ostecenaBaza(), QFileInfo(file).absoluteFilePath());
-  EXPECT_EQ(prompt.administratorAsked, 0) << "a damaged file is never taken for one without users";
-  EXPECT_TRUE(prompt.handed.empty());
-  EXPECT_TRUE(prompt.told.empty());
+  EXPECT_EQ(prompt.broj(Vrsta::PrviAdministrator), 0) << "a damaged file is never taken for one without users";
+  EXPECT_TRUE(prompt.greske().empty());
+  EXPECT_TRUE(told(prompt).empty());
   EXPECT_TRUE(test::recordedMessages().empty());
   EXPECT_EQ(users.id(), 0);
   const QByteArray log = readAll(putanjaLogaGresaka());
@@ -277,8 +265,8 @@ TEST(SecurityUsersDatabase, WithoutSystemDatabaseUsersLiveInTheDataFolder) {
 
   SecurityUsers users;
   EXPECT_EQ(ConnectionString(users.usersConnectString()).dataSource(), file);
-  ScriptedPrompt prompt;
-  prompt.administrator = typed("Ana", "Lozinka1");
+  test::SkriptaPitanja prompt;
+  prompt.prviAdministrator(typed("Ana", "Lozinka1"));
   EXPECT_TRUE(users.Login(prompt));
   EXPECT_TRUE(QFileInfo::exists(file));
   EXPECT_EQ(QFile::permissions(file) & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
@@ -287,10 +275,10 @@ TEST(SecurityUsersDatabase, WithoutSystemDatabaseUsersLiveInTheDataFolder) {
   EXPECT_TRUE(users.ConnectString.isEmpty()) << "no system database is pretended";
 
   SecurityUsers next;
-  ScriptedPrompt wrong;
-  wrong.login = typed("Ana", "Lozinka2");
+  test::SkriptaPitanja wrong;
+  wrong.prijava(typed("Ana", "Lozinka2"));
   EXPECT_FALSE(next.Login(wrong)) << "the users' file asks for the password like a system database";
-  EXPECT_EQ(wrong.administratorAsked, 0);
+  EXPECT_EQ(wrong.broj(Vrsta::PrviAdministrator), 0);
   gPutBaze = saved;
 }
 

@@ -6,8 +6,8 @@
 #include "SistemskaBazaFixture.h"
 #include "dialogs/MsgBoxYu.h"
 #include "support/ModalWindow.h"
-#include "support/OdgovoriIzReda.h"
 #include "support/OdgovoriPorukom.h"
+#include "support/SkriptaPitanja.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -21,6 +21,7 @@ namespace {
 
 using test::lokalno;
 using test::str;
+using Vrsta = test::Izreceno::Vrsta;
 
 const QString kRadnaStanica = QStringLiteral("Vrk ProBaza");
 
@@ -32,6 +33,14 @@ void pisi(const QString& putanja, const QByteArray& sadrzaj) {
   QFile f(putanja);
   ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
   f.write(sadrzaj);
+}
+
+// The icons of the notices the answers were told, in order.
+std::vector<MessageIcon> ikoneObavestenja(const test::SkriptaPitanja& odgovori) {
+  std::vector<MessageIcon> ikone;
+  for (const test::Izreceno& i : odgovori.izreceno())
+    if (i.vrsta == Vrsta::Obavestenje) ikone.push_back(i.ikona);
+  return ikone;
 }
 
 // ---------------------------------------------------------------------------
@@ -77,13 +86,13 @@ TEST_P(GetVrkSysConnStringTest, AsksTestsAndStoresAsTheWorkstationNeeds) {
   const PitanjeSlucaj& c = GetParam();
   if (*c.sacuvano != '\0')
     LokalIni(QStringLiteral("WRITE"), kRadnaStanica, QStringLiteral("SisBaza"), tekst(c.sacuvano));
-  test::OdgovoriIzReda odgovori(c.tip);
-  odgovori.unosi = {tekst(c.unos), tekst(c.drugi)};
-  const QStringList& predlozi = odgovori.predlozi;
+  test::SkriptaPitanja odgovori({}, {}, c.tip);
+  odgovori.unosi({tekst(c.unos), tekst(c.drugi)});
 
   EXPECT_EQ(str(GetVrkSysConnString(odgovori)), str(tekst(c.rezultat)));
   EXPECT_EQ(str(sisBaza()), str(tekst(c.posle)));
-  EXPECT_EQ(odgovori.brojPitanja, c.pitanja);
+  EXPECT_EQ(odgovori.broj(Vrsta::Pitanje), c.pitanja);
+  const QStringList predlozi = odgovori.predlozi();
   ASSERT_EQ(predlozi.size(), c.unosi);
   if (c.unosi > 0) {
     EXPECT_EQ(str(predlozi[0]), c.tip == vbNo ? "Provider=PostgreSQL;Data Source=SERVER;Initial Catalog=VrkSys"
@@ -93,10 +102,10 @@ TEST_P(GetVrkSysConnStringTest, AsksTestsAndStoresAsTheWorkstationNeeds) {
   if (c.unosi > 1) {
     EXPECT_EQ(str(predlozi[1]), str(tekst(c.unos)));
   }
-  const QStringList& poruke = odgovori.obavestenja;
+  const QStringList poruke = odgovori.tekstovi(Vrsta::Obavestenje);
   ASSERT_EQ(poruke.size(), c.uzrok != nullptr ? 1 : 0);
   if (c.uzrok != nullptr) {
-    EXPECT_EQ(odgovori.ikone[0], MessageIcon::Critical);
+    EXPECT_EQ(ikoneObavestenja(odgovori)[0], MessageIcon::Critical);
     const QString pocetak = QStringLiteral("Nije moguće otvoriti sistemsku bazu podataka.\n");
     EXPECT_TRUE(poruke[0].startsWith(pocetak)) << str(poruke[0]);
     EXPECT_TRUE(poruke[0].mid(pocetak.size()).contains(tekst(c.uzrok))) << str(poruke[0]);
@@ -139,8 +148,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(GetVrkSysConnString, MadeFileIsTheOwnersAndNotAskedForAgain) {
   test::resetujGlobaleIzbora();
   test::PrivatniFolderi folderi;
-  test::OdgovoriIzReda odgovori(vbYes);
-  odgovori.unosi = {QStringLiteral("Provider=SQLite;Data source=") + folderi.podaci() + QStringLiteral("/VRKSys.db")};
+  test::SkriptaPitanja odgovori({}, {}, vbYes);
+  odgovori.unosi({QStringLiteral("Provider=SQLite;Data source=") + folderi.podaci() + QStringLiteral("/VRKSys.db")});
   const QString prva = GetVrkSysConnString(odgovori);
   ASSERT_FALSE(prva.isEmpty());
   const QString fajl = folderi.podaci() + QStringLiteral("/VRKSys.db");
@@ -149,7 +158,7 @@ TEST(GetVrkSysConnString, MadeFileIsTheOwnersAndNotAskedForAgain) {
             QFile::Permissions());
   EXPECT_TRUE(RadnaStanicaImaSistemskuBazu());
   EXPECT_EQ(str(GetVrkSysConnString(odgovori)), str(prva));
-  EXPECT_EQ(odgovori.brojPitanja, 1);
+  EXPECT_EQ(odgovori.broj(Vrsta::Pitanje), 1);
   test::resetujGlobaleIzbora();
 }
 
@@ -186,14 +195,14 @@ TEST(GetVrkSysConnString, TellsTheFailuresThroughTheCallersNotice) {
   const QString nema = QStringLiteral("Provider=SQLite;Data Source=") + folderi.podaci() + QStringLiteral("/nema.db");
   const QString nemoguca = QStringLiteral("Provider=SQLite;Data Source=") + folderi.podaci() + QStringLiteral("/x/y");
   pisi(folderi.podaci() + QStringLiteral("/x"), "datoteka, ne folder");
-  test::OdgovoriIzReda odgovori(vbYes);
-  const QStringList& receno = odgovori.obavestenja;
+  test::SkriptaPitanja odgovori({}, {}, vbYes);
   LokalIni(QStringLiteral("WRITE"), kRadnaStanica, QStringLiteral("SisBaza"), nema);
   EXPECT_TRUE(GetVrkSysConnString(odgovori).isEmpty()) << "a stored one that does not open";
   LokalIni(QStringLiteral("WRITE"), kRadnaStanica, QStringLiteral("SisBaza"), QString());
-  odgovori.unosi = {nemoguca};
+  odgovori.unosi({nemoguca});
   EXPECT_TRUE(GetVrkSysConnString(odgovori).isEmpty()) << "an answer that cannot be made, then none";
-  EXPECT_EQ(odgovori.ikone, std::vector<MessageIcon>(2, MessageIcon::Critical));
+  EXPECT_EQ(ikoneObavestenja(odgovori), std::vector<MessageIcon>(2, MessageIcon::Critical));
+  const QStringList receno = odgovori.tekstovi(Vrsta::Obavestenje);
   ASSERT_EQ(receno.size(), 2) << str(receno.join(u'|'));
   for (const QString& tekst : receno)
     EXPECT_TRUE(tekst.startsWith(QStringLiteral("Nije moguće otvoriti sistemsku bazu podataka.\n"))) << str(tekst);
@@ -208,7 +217,7 @@ TEST(GetVrkSysConnString, LeavesTheTestedConnectionClosed) {
   Connection nova(dobra);
   ASSERT_TRUE(nova.open(OpenMode::CreateIfMissing));
   LokalIni(QStringLiteral("WRITE"), kRadnaStanica, QStringLiteral("SisBaza"), dobra);
-  test::OdgovoriIzReda nikoNePita;
+  test::SkriptaPitanja nikoNePita({}, {}, 0);
   EXPECT_EQ(str(GetVrkSysConnString(nikoNePita)), str(dobra));
   ASSERT_TRUE(gSysKonekcija);
   EXPECT_FALSE(gSysKonekcija->isOpen());

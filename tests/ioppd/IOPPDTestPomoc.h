@@ -17,6 +17,7 @@
 #include "foundation/SqlDialect.h"
 #include "foundation/SqlIdentifier.h"
 #include "ioppd/RedIOPPD.h"
+#include "support/SkriptaPitanja.h"
 #include "support/kompanija/PraznaKompanija.h"
 
 #include <QDate>
@@ -31,28 +32,6 @@ namespace orsek::test {
 inline Money m(const char* tekst) {
   return *Money::parse(QString::fromLatin1(tekst));
 }
-
-/// Answers Yes/No questions from a queue (Yes when it is empty) and every
-/// other message with OK; records the texts, and the sentence of each
-/// failure handed to it.
-class SkriptaIOPPD : public PitanjaKorisniku {
- public:
-  int pitaj(const QString& tekst, int stil, const QString&, const QString&) override {
-    tekstovi << tekst;
-    if ((stil & 7) != vbYesNo) return vbOK;
-    if (odgovori.empty()) return vbYes;
-    const int o = odgovori.front();
-    odgovori.pop_front();
-    return o;
-  }
-  void prijavi(const GreskaPostupka& greska) override {
-    greske << PorukaGreske(greska);
-    PitanjaKorisniku::prijavi(greska);
-  }
-  std::deque<int> odgovori;
-  QStringList tekstovi;
-  QStringList greske;
-};
 
 class IOPPDBaza : public PraznaKompanijaTest {
  protected:
@@ -125,7 +104,10 @@ class IOPPDBaza : public PraznaKompanijaTest {
   Stope m_stope;
   Podesavanja m_podesavanja;
   TekuciObracun m_tekuci;
-  SkriptaIOPPD m_pitanja;
+  using Vrsta = Izreceno::Vrsta;
+  /// The questions of the IOPPD data: Yes unless scripted, a message with
+  /// OK alone acknowledged.
+  SkriptaPitanja m_pitanja = SkriptaPitanja({}, {}, vbYes).samoPitanjaIzSkripte();
 };
 
 }  // namespace orsek::test

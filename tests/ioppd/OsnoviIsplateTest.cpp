@@ -75,13 +75,13 @@ TEST_P(OsnoviIsplateTest, AnExportImportsBackEveryBasisAndAnImportKeepsGroupsAnd
   EXPECT_TRUE(vrednost(QStringLiteral("SELECT KontirId FROM IOPPDOsnov WHERE OsnovID = 11")).isNull());
 
   // An existing file is overwritten only when the user says so.
-  m_pitanja.odgovori = {vbNo};
+  m_pitanja.odgovori({vbNo});
   izvrsi(QStringLiteral("UPDATE IOPPDOsnov SET Opis = 'novo' WHERE OsnovID = 2"));
   ASSERT_TRUE(IzvozOsnovaIsplate(db(), putanja(), m_pitanja, greska));
   ASSERT_TRUE(UvozOsnovaIsplate(db(), putanja(), greska));
   EXPECT_NE(vrednost(QStringLiteral("SELECT Opis FROM IOPPDOsnov WHERE OsnovID = 2")).toString(),
             QStringLiteral("novo"));
-  EXPECT_TRUE(m_pitanja.tekstovi.last().contains(QStringLiteral("da li želite da je prepišete")));
+  EXPECT_TRUE(m_pitanja.tekstovi(Vrsta::Pitanje).last().contains(QStringLiteral("da li želite da je prepišete")));
 }
 
 TEST_P(OsnoviIsplateTest, AnOldExportWithMissingAttributesImportsThemAsEmpty) {

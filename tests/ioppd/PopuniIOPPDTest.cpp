@@ -63,7 +63,7 @@ TEST_P(PopuniIOPPDTest, SickLeaveSplitsTheLineByWeightedHoursAndTheRowsAddUpToTh
   for (const Slucaj& s : {Slucaj{100, "90.91", "909.09"}, Slucaj{90, "82.57", "917.43"}}) {
     m_podesavanja.gProcBolDo60 = s.procenat;
     const std::optional<RezultatPopune> r = popuni("2025", "03");
-    ASSERT_TRUE(r.has_value()) << m_pitanja.tekstovi.join(u'\n').toStdString();
+    ASSERT_TRUE(r.has_value()) << m_pitanja.tekstovi(Vrsta::Pitanje).join(u'\n').toStdString();
     EXPECT_EQ(r->broj, 1) << "the month's only run";
     EXPECT_EQ(red("0001", 6).money(u"Bruto"), m(s.bolovanje)) << s.procenat;
     EXPECT_EQ(red("0001", 1).money(u"Bruto"), m(s.plata)) << s.procenat;
@@ -106,7 +106,7 @@ TEST_P(PopuniIOPPDTest, ARunOfThousandsOfLinesWritesEachLinesRowsOnce) {
                         "SELECT 1, %2, 1, 176, 1000, 27, 100, 5, 5, 868, 16 FROM n")
              .arg(linija - 1)
              .arg(sifra));
-  ASSERT_TRUE(popuni("2025", "03").has_value()) << m_pitanja.tekstovi.join(u'\n').toStdString();
+  ASSERT_TRUE(popuni("2025", "03").has_value()) << m_pitanja.tekstovi(Vrsta::Pitanje).join(u'\n').toStdString();
   EXPECT_EQ(vrednost(QStringLiteral("SELECT COUNT(*) FROM IOPPD")).toInt(), 2 * linija);
   struct Osnov {
     int osnov;
@@ -135,7 +135,7 @@ TEST_P(PopuniIOPPDTest, EachShareIsRoundedOnceFromTheLinesAmounts) {
   linijaPlate(1, "0001", {{"Bruto", "1014.06"}, {"Neto", "879.31"}, {"BolovanjeDo60Sati", "37"}});
   radnik("0002");
   linijaPlate(1, "0002", {{"BrutoPutniTroskovi", "55.37"}, {"NetoPutniTroskovi", "48.06"}});
-  ASSERT_TRUE(popuni("2021", "03").has_value()) << m_pitanja.tekstovi.join(u'\n').toStdString();
+  ASSERT_TRUE(popuni("2021", "03").has_value()) << m_pitanja.tekstovi(Vrsta::Pitanje).join(u'\n').toStdString();
   struct Slucaj {
     const char* radnik;
     int osnov;
@@ -159,8 +159,8 @@ TEST_P(PopuniIOPPDTest, HoursThatLeaveNothingToDivideByGiveNoSickLeaveRowAndAWar
   ASSERT_TRUE(popuni("2025", "03").has_value());
   EXPECT_EQ(vrednost(QStringLiteral("SELECT COUNT(*) FROM IOPPD WHERE OsnovID = 6")).toInt(), 0);
   EXPECT_EQ(red("0001", 1).money(u"Bruto"), m("1000"));
-  ASSERT_EQ(m_pitanja.tekstovi.size(), 2);
-  EXPECT_TRUE(m_pitanja.tekstovi[1].contains(QStringLiteral("0001")));
+  ASSERT_EQ(m_pitanja.tekstovi(Vrsta::Pitanje).size(), 2);
+  EXPECT_TRUE(m_pitanja.tekstovi(Vrsta::Pitanje)[1].contains(QStringLiteral("0001")));
 }
 
 TEST_P(PopuniIOPPDTest, NewHiresTravelCostsAndTheEmploymentPeriodFollowTheLine) {
@@ -171,7 +171,7 @@ TEST_P(PopuniIOPPDTest, NewHiresTravelCostsAndTheEmploymentPeriodFollowTheLine) 
   linijaPlate(1, "0001", {{"BolovanjeDo60Sati", "16"}}, 2);
   linijaPlate(1, "0002", {{"BrutoPutniTroskovi", "100"}, {"NetoPutniTroskovi", "86.80"}});
   linijaPlate(1, "0003", {});
-  ASSERT_TRUE(popuni("2025", "03").has_value()) << m_pitanja.tekstovi.join(u'\n').toStdString();
+  ASSERT_TRUE(popuni("2025", "03").has_value()) << m_pitanja.tekstovi(Vrsta::Pitanje).join(u'\n').toStdString();
 
   // The new hire: no pay row, a basis-42 row without tax and employer
   // contributions, the sick-leave row at the rates of its basis.
@@ -217,12 +217,12 @@ TEST_P(PopuniIOPPDTest, ALineOfAMonthTheCardNoLongerHoldsIsDatedByItsOwnDays) {
   linijaPlate(1, "0002", {{"Fond", "83.81"}});
   izvrsi(QStringLiteral("UPDATE Obracun SET ZaposlenOd = ?, ZaposlenDo = ? WHERE Radnik = '0001'"),
          {QDate(2025, 3, 1), QDate(2025, 3, 16)});
-  ASSERT_TRUE(popuni("2025", "03").has_value()) << m_pitanja.tekstovi.join(u'\n').toStdString();
+  ASSERT_TRUE(popuni("2025", "03").has_value()) << m_pitanja.tekstovi(Vrsta::Pitanje).join(u'\n').toStdString();
   EXPECT_EQ(kaoDatum(red("0001", 1).value(u"PeriodDo")), QDate(2025, 3, 16));
   EXPECT_EQ(kaoDatum(red("0002", 1).value(u"PeriodDo")), QDate(2025, 3, 14));
   const QStringList popunjeno = redovi();
   izvrsi(QStringLiteral("DELETE FROM IOPPD WHERE Broj = 1"));
-  ASSERT_TRUE(popuni("2025", "03").has_value()) << m_pitanja.tekstovi.join(u'\n').toStdString();
+  ASSERT_TRUE(popuni("2025", "03").has_value()) << m_pitanja.tekstovi(Vrsta::Pitanje).join(u'\n').toStdString();
   EXPECT_EQ(redovi(), popunjeno);
 }
 
@@ -245,7 +245,7 @@ TEST_P(PopuniIOPPDTest, TheTravelRowCarriesItsNetOnceBesideThePayAndSickLeave) {
     obracun(1, 2025, 3);
     linijaPlate(1, "0001",
                 {{"BrutoPutniTroskovi", "100"}, {"NetoPutniTroskovi", s.netoPutnih}, {"BolovanjeDo60Sati", "16"}});
-    ASSERT_TRUE(popuni("2025", "03").has_value()) << m_pitanja.tekstovi.join(u'\n').toStdString();
+    ASSERT_TRUE(popuni("2025", "03").has_value()) << m_pitanja.tekstovi(Vrsta::Pitanje).join(u'\n').toStdString();
     EXPECT_EQ(red("0001", 11).money(u"Neto"), m(s.netoReda));
     EXPECT_EQ(iznos(QStringLiteral("SELECT SUM(Neto) FROM IOPPD WHERE Radnik = '0001'")), m("868"));
   }
@@ -277,9 +277,9 @@ TEST_P(PopuniIOPPDTest, ARefillChangesOnlyTheRowsOfItsRun) {
   m_tekuci.gTekuciBroj = 3;
   EXPECT_FALSE(popuni("2025", "03").has_value());
   EXPECT_EQ(redovi(), pre);
-  ASSERT_EQ(m_pitanja.greske.size(), 1);
-  EXPECT_TRUE(m_pitanja.greske[0].contains(QStringLiteral("Za 03/2025 ima više obračuna")))
-      << m_pitanja.greske[0].toStdString();
+  ASSERT_EQ(m_pitanja.tekstovi(Vrsta::Greska).size(), 1);
+  EXPECT_TRUE(m_pitanja.tekstovi(Vrsta::Greska)[0].contains(QStringLiteral("Za 03/2025 ima više obračuna")))
+      << m_pitanja.tekstovi(Vrsta::Greska)[0].toStdString();
 }
 
 // A second run of the month (a bonus or a correction paid later) is a
@@ -294,14 +294,14 @@ TEST_P(PopuniIOPPDTest, ASecondPaymentOfTheMonthIsReportedUnderAHeaderOfItsOwn) 
   radnik("0003");
   linijaPlate(2, "0003", {{"BolovanjeDo60Sati", "16"}});
   m_tekuci.gTekuciBroj = 1;
-  ASSERT_TRUE(popuni("2025", "03").has_value()) << m_pitanja.tekstovi.join(u'\n').toStdString();
+  ASSERT_TRUE(popuni("2025", "03").has_value()) << m_pitanja.tekstovi(Vrsta::Pitanje).join(u'\n').toStdString();
   const QStringList prvi = redovi();
   const QString prviRedovi = QStringLiteral("SELECT COUNT(*) FROM IOPPD WHERE Broj = 1");
   for (int puta = 0; puta < 2; ++puta) {
     SCOPED_TRACE(puta);
     m_tekuci.gTekuciBroj = 2;
     const std::optional<RezultatPopune> drugi = popuni("2025", "03");
-    ASSERT_TRUE(drugi.has_value()) << m_pitanja.tekstovi.join(u'\n').toStdString();
+    ASSERT_TRUE(drugi.has_value()) << m_pitanja.tekstovi(Vrsta::Pitanje).join(u'\n').toStdString();
     EXPECT_EQ(vrednost(QStringLiteral("SELECT Broj FROM IOPDobr WHERE ZaglavljeID = ?"), {drugi->zaglavljeId}).toInt(),
               2);
     EXPECT_EQ(vrednost(QStringLiteral("SELECT ZaglavljeID FROM Obracun0 WHERE Broj = 2")).toInt(), drugi->zaglavljeId);
@@ -362,7 +362,7 @@ TEST_P(PopuniIOPPDTest, AFailureOrADeclinedQuestionLeavesTheMonthAsItWas) {
   izvrsi(QStringLiteral("UPDATE Obracun SET Bruto = 2000, BolovanjeDo60Sati = 0"));
   const QStringList pre = redovi();
 
-  m_pitanja.odgovori = {vbNo};
+  m_pitanja.odgovori({vbNo});
   EXPECT_FALSE(popuni("2025", "03").has_value());
   EXPECT_EQ(redovi(), pre);
 
@@ -371,15 +371,15 @@ TEST_P(PopuniIOPPDTest, AFailureOrADeclinedQuestionLeavesTheMonthAsItWas) {
   test::clearRecordedMessages();
   EXPECT_FALSE(popuni("2025", "03").has_value());
   EXPECT_EQ(redovi(), pre);
-  ASSERT_EQ(m_pitanja.greske.size(), 1);
-  EXPECT_TRUE(m_pitanja.greske[0].contains(QStringLiteral("Prepis podataka nije uspeo")));
+  ASSERT_EQ(m_pitanja.tekstovi(Vrsta::Greska).size(), 1);
+  EXPECT_TRUE(m_pitanja.tekstovi(Vrsta::Greska)[0].contains(QStringLiteral("Prepis podataka nije uspeo")));
 
   // A month without a run, and a month that is no month.
-  m_pitanja.greske.clear();
+  m_pitanja.zaboravi();
   EXPECT_FALSE(popuni("2025", "04").has_value());
   EXPECT_FALSE(popuni("2025", "3' OR '1'='1").has_value());
-  ASSERT_EQ(m_pitanja.greske.size(), 2);
-  EXPECT_TRUE(m_pitanja.greske[0].contains(QStringLiteral("Za 04/2025 nema obračuna")));
+  ASSERT_EQ(m_pitanja.tekstovi(Vrsta::Greska).size(), 2);
+  EXPECT_TRUE(m_pitanja.tekstovi(Vrsta::Greska)[0].contains(QStringLiteral("Za 04/2025 nema obračuna")));
   EXPECT_TRUE(test::recordedMessages().empty()) << "handed to the caller's answers, never shown by the fill";
   EXPECT_EQ(redovi(), pre);
 }
@@ -410,14 +410,14 @@ TEST_P(PopuniIOPPDTest, AStopAtAnyStepLeavesEveryTableAsItWas) {
   for (int korak = 1; korak < ukupno; ++korak) {
     SCOPED_TRACE(korak);
     test::PrekidNaKoraku prekid(korak);
-    m_pitanja.greske.clear();
+    m_pitanja.zaboravi();
     test::clearRecordedMessages();
     const KontekstPopune kt{db(), m_stope, m_podesavanja, m_tekuci.gTekuciBroj, m_pitanja, &prekid};
     const std::optional<RezultatPopune> r = PopuniIOPPD(kt, QStringLiteral("2025"), QStringLiteral("03"), false);
     ASSERT_TRUE(r.has_value());
     EXPECT_TRUE(r->prekinuta);
     EXPECT_EQ(prekid.javljeno(), korak) << "no row is written once Stop was read";
-    EXPECT_TRUE(m_pitanja.greske.isEmpty());
+    EXPECT_TRUE(m_pitanja.tekstovi(Vrsta::Greska).isEmpty());
     EXPECT_TRUE(test::recordedMessages().empty());
     EXPECT_EQ(db().lastErrorNumber(), 0);
     EXPECT_EQ(test::ispisBaze(db()), pre);
@@ -502,10 +502,10 @@ TEST_P(PopuniIOPPDTest, ALaterRunsBasis97RowCarriesTheScalesTaxOnTopOfTheMonthsE
     linijaPlate(2, s.radnik, {{"Bruto", "150"}, {"Porez", s.porez2}, {"KumulativPre", s.bruto1}});
   }
   m_tekuci.gTekuciBroj = 1;
-  ASSERT_TRUE(popuni("2025", "03").has_value()) << m_pitanja.tekstovi.join(u'\n').toStdString();
+  ASSERT_TRUE(popuni("2025", "03").has_value()) << m_pitanja.tekstovi(Vrsta::Pitanje).join(u'\n').toStdString();
   m_tekuci.gTekuciBroj = 2;
   const std::optional<RezultatPopune> drugi = popuni("2025", "03");
-  ASSERT_TRUE(drugi.has_value()) << m_pitanja.tekstovi.join(u'\n').toStdString();
+  ASSERT_TRUE(drugi.has_value()) << m_pitanja.tekstovi(Vrsta::Pitanje).join(u'\n').toStdString();
   const auto porez97 = [&](const Slucaj& s) {
     return vrednost(QStringLiteral("SELECT Porez FROM IOPPD WHERE ZaglavljeID = ? AND Radnik = ? AND OsnovID = 97"),
                     {drugi->zaglavljeId, QString::fromLatin1(s.radnik)});
@@ -575,7 +575,7 @@ TEST_P(PopuniIOPPDTest, TheFillsRowsAreWhatThePassAndTheCompletionLeave) {
     }
     m_tekuci.gTekuciBroj = broj;
     ASSERT_TRUE(popuni(godina.toLatin1().constData(), mesec.toLatin1().constData()).has_value())
-        << m_pitanja.tekstovi.join(u'\n').toStdString();
+        << m_pitanja.tekstovi(Vrsta::Pitanje).join(u'\n').toStdString();
     const QStringList popunjeni = redovi();
     // Only the employees of the register get their basis-97 rows.
     ASSERT_EQ(vrednost(QStringLiteral("SELECT COUNT(*) FROM IOPPD WHERE Broj = ? AND OsnovID = 97"), {broj}).toInt(),
@@ -651,7 +651,7 @@ TEST_P(PopuniIOPPDTest, TheBasis97RowKeepsThePersonsPeriodAndNoTaxTheRunCountsAs
       ASSERT_TRUE(NovoZaglavljeIOPPD(db(), QStringLiteral("2025"), QStringLiteral("03")).has_value());
     }
     m_tekuci.gTekuciBroj = 1;
-    ASSERT_TRUE(popuni("2025", "03").has_value()) << m_pitanja.tekstovi.join(u'\n').toStdString();
+    ASSERT_TRUE(popuni("2025", "03").has_value()) << m_pitanja.tekstovi(Vrsta::Pitanje).join(u'\n').toStdString();
     for (const Period& p : periodi) {
       SCOPED_TRACE(p.radnik);
       ASSERT_EQ(red(p.radnik, 97).recordCount(), 1);

@@ -234,7 +234,7 @@ TEST_P(PreracunajRedTest, RecalculatingAFilledRowNobodyChangedGivesTheFillsAmoun
           {"Neto", "1017"}});
   const KontekstPopune kp{db(), m_stope, m_podesavanja, m_tekuci.gTekuciBroj, m_pitanja};
   const std::optional<RezultatPopune> p = PopuniIOPPD(kp, QStringLiteral("2025"), QStringLiteral("03"), false);
-  ASSERT_TRUE(p.has_value()) << m_pitanja.tekstovi.join(u'\n').toStdString();
+  ASSERT_TRUE(p.has_value()) << m_pitanja.tekstovi(Vrsta::Pitanje).join(u'\n').toStdString();
   Recordset rs = red("0002", 1);
   RedIOPPD r = noviRed(1, "1200");
   r.Radnik = QStringLiteral("0002");

@@ -233,8 +233,8 @@ TEST_P(frmIOPDTest, WithoutAHeaderARowTypedByHandIsRefused) {
   ModelRedovaPristup m(*w);
   EXPECT_EQ(w->TekuceZaglavljeID(), 0);
   EXPECT_FALSE(m.postavi(m.model.redNovog(), "Radnik", QStringLiteral("12")));
-  ASSERT_FALSE(m_pitanja.tekstovi.isEmpty());
-  EXPECT_TRUE(m_pitanja.tekstovi.last().contains(QStringLiteral("zaglavlje")));
+  ASSERT_FALSE(m_pitanja.tekstovi(Vrsta::Pitanje).isEmpty());
+  EXPECT_TRUE(m_pitanja.tekstovi(Vrsta::Pitanje).last().contains(QStringLiteral("zaglavlje")));
   EXPECT_EQ(vrednost(QStringLiteral("SELECT COUNT(*) FROM IOPPD")).toInt(), 0);
 }
 
@@ -279,7 +279,7 @@ TEST_P(frmIOPDTest, AClosedRunBlocksTheFillAndTheAddedRows) {
     p.dugme(QStringLiteral("cmdIzlaz"))->click();
   });
   w.Prikaz();
-  EXPECT_TRUE(m_pitanja.tekstovi.isEmpty()) << "a closed run with rows asks nothing";
+  EXPECT_TRUE(m_pitanja.tekstovi(Vrsta::Pitanje).isEmpty()) << "a closed run with rows asks nothing";
   EXPECT_EQ(vrednost(QStringLiteral("SELECT COUNT(*) FROM IOPPD")).toInt(), 1);
   EXPECT_EQ(iznos(QStringLiteral("SELECT Bruto FROM IOPPD")), m("999"));
 }
@@ -290,12 +290,13 @@ TEST_P(frmIOPDTest, Dodaj97RebuildsTheHeadersBasis97RowsOnlyWhenConfirmed) {
   redObracuna("0012", 1, QDate(2024, 3, 1), QDate(2024, 3, 31), "1500");
   auto w = prozor();
   const QString sql = QStringLiteral("SELECT COUNT(*) FROM IOPPD WHERE OsnovID = 97");
-  m_pitanja.odgovori.push_back(vbNo);
+  m_pitanja.odgovori({vbNo});
   w->btnDodaj97_Click();
   EXPECT_EQ(vrednost(sql).toInt(), 0);
-  EXPECT_TRUE(
-      m_pitanja.tekstovi.last().startsWith(QStringLiteral("Popunjavanje podataka za zbirni porez na osnov 97.")));
-  m_pitanja.odgovori.push_back(vbYes);
+  EXPECT_TRUE(m_pitanja.tekstovi(Vrsta::Pitanje)
+                  .last()
+                  .startsWith(QStringLiteral("Popunjavanje podataka za zbirni porez na osnov 97.")));
+  m_pitanja.odgovori({vbYes});
   w->btnDodaj97_Click();
   EXPECT_EQ(vrednost(sql).toInt(), 1);
   EXPECT_EQ(w->podaci().redovi.recordCount(), 2) << "the window reads the month again";
@@ -376,15 +377,17 @@ TEST_P(frmIOPDTest, SaveWithoutTheFilingProgramsSavesTheFormsFileAndSaysHowToSen
     const QString ime = folder.filePath(QStringLiteral("ioppd-mart.csv"));
     QFile::remove(ime);
     w->izborFajla = [&](const QString&) { return ime; };
-    m_pitanja.tekstovi.clear();
+    m_pitanja.zaboravi();
     w->cmdStampa_Click(2);
-    ASSERT_EQ(m_pitanja.tekstovi.size(), 2) << m_pitanja.tekstovi.join(u'\n').toStdString();
-    EXPECT_TRUE(m_pitanja.tekstovi[0].contains(QStringLiteral("nije instaliran program za slanje IOPPD obrasca")))
-        << m_pitanja.tekstovi[0].toStdString();
+    ASSERT_EQ(m_pitanja.tekstovi(Vrsta::Pitanje).size(), 2)
+        << m_pitanja.tekstovi(Vrsta::Pitanje).join(u'\n').toStdString();
+    EXPECT_TRUE(m_pitanja.tekstovi(Vrsta::Pitanje)[0].contains(
+        QStringLiteral("nije instaliran program za slanje IOPPD obrasca")))
+        << m_pitanja.tekstovi(Vrsta::Pitanje)[0].toStdString();
     for (const char* podesavanja : {"vrk.ini", "VrkPro.Net", "Opsti", "komponenta"})
-      EXPECT_FALSE(m_pitanja.tekstovi[0].contains(QString::fromLatin1(podesavanja))) << podesavanja;
+      EXPECT_FALSE(m_pitanja.tekstovi(Vrsta::Pitanje)[0].contains(QString::fromLatin1(podesavanja))) << podesavanja;
     EXPECT_TRUE(QFile::exists(ime));
-    EXPECT_EQ(m_pitanja.tekstovi[1], QStringLiteral("Podaci za IOPPD obrazac snimljeni u fajl ") + ime);
+    EXPECT_EQ(m_pitanja.tekstovi(Vrsta::Pitanje)[1], QStringLiteral("Podaci za IOPPD obrazac snimljeni u fajl ") + ime);
   }
   gPutBaze = stariPutBaze;
   LokalIni(QStringLiteral("WRITE"), QStringLiteral("Programi"), QStringLiteral("Folder"), stariFolder);
@@ -408,7 +411,8 @@ TEST_P(frmIOPDTest, TheFileCommandWritesTheChosenNameAndACancelWritesNothing) {
     w->izborFajla = [&](const QString&) { return ime; };
     w->SnimiIOPPDFajl();
     ASSERT_TRUE(QFile::exists(ime)) << imeFajla;
-    EXPECT_EQ(m_pitanja.tekstovi.last(), QStringLiteral("Podaci za IOPPD obrazac snimljeni u fajl ") + ime);
+    EXPECT_EQ(m_pitanja.tekstovi(Vrsta::Pitanje).last(),
+              QStringLiteral("Podaci za IOPPD obrazac snimljeni u fajl ") + ime);
   }
 
   auto prazan = prozor("2024", "07");
@@ -417,7 +421,7 @@ TEST_P(frmIOPDTest, TheFileCommandWritesTheChosenNameAndACancelWritesNothing) {
     return {};
   };
   prazan->SnimiIOPPDFajl();
-  EXPECT_EQ(m_pitanja.tekstovi.last(), QStringLiteral("Nemate podataka za snimanje"));
+  EXPECT_EQ(m_pitanja.tekstovi(Vrsta::Pitanje).last(), QStringLiteral("Nemate podataka za snimanje"));
 }
 
 // The print gives two documents, each after its own print dialog: the first
@@ -595,7 +599,7 @@ TEST_P(frmIOPDTest, TheWindowOpensOnTheHeaderOfTheRunOnScreenAndNamesEachHeaders
       QTest::mouseClick(p.dugme(QStringLiteral("cmdIzlaz")), Qt::LeftButton);
     });
     w.Prikaz();
-    EXPECT_TRUE(prikazan) << m_pitanja.tekstovi.join(u'\n').toStdString();
+    EXPECT_TRUE(prikazan) << m_pitanja.tekstovi(Vrsta::Pitanje).join(u'\n').toStdString();
   }
 }
 

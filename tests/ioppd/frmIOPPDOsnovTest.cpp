@@ -56,12 +56,12 @@ TEST_P(frmIOPPDOsnovTest, TheEditorShowsTheBasesAndGivesABasisWithoutAGroupItsCo
     EXPECT_FALSE(f.cmdPrepisUDopr()->isEnabled()) << "basis 1 has its group";
     naOsnov(f, 2);
     EXPECT_TRUE(f.cmdPrepisUDopr()->isEnabled());
-    m_pitanja.odgovori = {vbYes};
+    m_pitanja.odgovori({vbYes});
     f.cmdPrepisUDopr()->click();
     EXPECT_EQ(vrednost(QStringLiteral("SELECT KontirId FROM IOPPDOsnov WHERE OsnovID = 2")).toString(),
               QStringLiteral("202"));
     EXPECT_GT(vrednost(QStringLiteral("SELECT COUNT(*) FROM Doprinosi WHERE Opstina = '202'")).toInt(), 0);
-    EXPECT_TRUE(m_pitanja.tekstovi.contains(QStringLiteral("Završeno ")));
+    EXPECT_TRUE(m_pitanja.tekstovi(Vrsta::Pitanje).contains(QStringLiteral("Završeno ")));
     naOsnov(f, 2);
     EXPECT_FALSE(f.cmdPrepisUDopr()->isEnabled());
     QTest::keyClick(&f, Qt::Key_Escape);
@@ -85,15 +85,16 @@ TEST_P(frmIOPPDOsnovTest, ImportRefusesARateOutOfItsRangeAndSaysWhere) {
     ASSERT_NE(uvoz, nullptr);
     pisi("9");
     QTest::mouseClick(uvoz, Qt::LeftButton);
-    ASSERT_FALSE(m_pitanja.tekstovi.isEmpty());
-    EXPECT_EQ(m_pitanja.tekstovi.last(),
+    ASSERT_FALSE(m_pitanja.tekstovi(Vrsta::Pitanje).isEmpty());
+    EXPECT_EQ(m_pitanja.tekstovi(Vrsta::Pitanje).last(),
               QStringLiteral("Uvoz šifarnika osnova isplate nije uspeo: fajl IOPPDOsnov.xml, red 1: stopa \"9\" u "
                              "koloni Porez nije između 0 i 1 (stopa se piše kao udio: 0,15 je 15 %)"));
     EXPECT_EQ(porez(), pre);
     pisi("0.1");
-    m_pitanja.tekstovi.clear();
+    m_pitanja.zaboravi();
     QTest::mouseClick(uvoz, Qt::LeftButton);
-    EXPECT_TRUE(m_pitanja.tekstovi.isEmpty()) << m_pitanja.tekstovi.join(u'\n').toStdString();
+    EXPECT_TRUE(m_pitanja.tekstovi(Vrsta::Pitanje).isEmpty())
+        << m_pitanja.tekstovi(Vrsta::Pitanje).join(u'\n').toStdString();
     EXPECT_EQ(porez(), QStringLiteral("0.1000"));
     QTest::keyClick(&f, Qt::Key_Escape);
   });
@@ -116,10 +117,10 @@ TEST_P(frmIOPPDOsnovTest, ImportRefusesABasisWithoutItsTaxOrPensionRate) {
     for (const auto& s : slucajevi) {
       SCOPED_TRACE(s.kolona);
       pisiOsnov(s.atributi);
-      m_pitanja.tekstovi.clear();
+      m_pitanja.zaboravi();
       QTest::mouseClick(uvoz, Qt::LeftButton);
-      ASSERT_FALSE(m_pitanja.tekstovi.isEmpty());
-      EXPECT_EQ(m_pitanja.tekstovi.last(),
+      ASSERT_FALSE(m_pitanja.tekstovi(Vrsta::Pitanje).isEmpty());
+      EXPECT_EQ(m_pitanja.tekstovi(Vrsta::Pitanje).last(),
                 QStringLiteral("Uvoz šifarnika osnova isplate nije uspeo: fajl IOPPDOsnov.xml, red 1: nema vrednosti "
                                "u koloni ") +
                     QLatin1String(s.kolona));

@@ -10,7 +10,7 @@
 #include "payments/BrojRacuna.h"
 #include "payments/RacuniZaVirmane.h"
 #include "recap/RekapitulacijaKomande.h"
-#include "support/OdgovoriIzReda.h"
+#include "support/SkriptaPitanja.h"
 
 #include <deque>
 
@@ -21,12 +21,6 @@ const Platilac kPlatilac{QStringLiteral("Firma d.o.o."), QStringLiteral("Podgori
                          QStringLiteral("510-0000000012345-67")};
 const ReferenceFirme kFirma{QStringLiteral("02987654"), QStringLiteral("001")};
 constexpr const char* kRacun = "820-0000000030000-74";
-
-/// Answers from a queue (No when it is empty), recording every question.
-class Skripta : public test::OdgovoriIzReda {
- public:
-  Skripta() : OdgovoriIzReda(vbNo) {}
-};
 
 /// A recapitulation recording the run it was given and the order of its
 /// steps; its own question is cancelled when `odustaje`.
@@ -66,7 +60,7 @@ class VirmaniObracunaTest : public VirmaniNaBazi {
     m_obracun.gTekuciMesec = QStringLiteral("03");
   }
 
-  IshodKomandeVirmana napravi(Skripta& skripta, Rekapitulacija* rekapitulacija = nullptr) {
+  IshodKomandeVirmana napravi(test::SkriptaPitanja& skripta, Rekapitulacija* rekapitulacija = nullptr) {
     VirmaniObracuna virmani(db(), rekapitulacija, skripta);
     return virmani.Napravi(m_obracun, QDate(2024, 4, 5), kPlatilac, kFirma);
   }
@@ -95,16 +89,14 @@ TEST_P(VirmaniObracunaTest, TheWarningNamesByGroupAndCodeExactlyTheRowsWhoseOrde
 
   // No to the warning makes none; Yes makes them, and the orders without an
   // account are those named, the net's row making none.
-  Skripta ne;
-  ne.odgovori = {vbYes, vbNo, vbNo};
+  test::SkriptaPitanja ne({vbYes, vbNo, vbNo});
   EXPECT_EQ(napravi(ne).kraj, IshodKomandeVirmana::Kraj::BezVirmana);
-  ASSERT_EQ(ne.pitano.size(), 3);
-  EXPECT_EQ(ne.pitano[2],
+  ASSERT_EQ(ne.tekstovi().size(), 3);
+  EXPECT_EQ(ne.tekstovi()[2],
             QString::fromUtf8(kUpozorenjeBezRacuna) + nedostaje->join(u'\n') + QString::fromUtf8(kPitanjeIpakVirmani));
   EXPECT_TRUE(virmani(QStringLiteral("Iznos")).isEmpty());
 
-  Skripta da;
-  da.odgovori = {vbYes, vbNo, vbYes};
+  test::SkriptaPitanja da({vbYes, vbNo, vbYes});
   Rekapitulacija rekapitulacija;
   const IshodKomandeVirmana ishod = napravi(da, &rekapitulacija);
   ASSERT_EQ(ishod.kraj, IshodKomandeVirmana::Kraj::Napravljeni) << db().lastErrorText().toStdString();
@@ -136,15 +128,13 @@ TEST_P(VirmaniObracunaTest, ALineThatWouldPayLessThanZeroIsNamedBeforeTheOrders)
                           QString::fromUtf8(kUpozorenjeBezIsplate) +
                           QStringLiteral("radnik 0004 Šćekić Jelena: -19,40") + QString::fromUtf8(kPitanjeIpakVirmani);
 
-  Skripta ne;
-  ne.odgovori = {vbYes, vbNo, vbNo};
+  test::SkriptaPitanja ne({vbYes, vbNo, vbNo});
   EXPECT_EQ(napravi(ne).kraj, IshodKomandeVirmana::Kraj::BezVirmana);
-  ASSERT_EQ(ne.pitano.size(), 3);
-  EXPECT_EQ(ne.pitano[2], pitanje);
+  ASSERT_EQ(ne.tekstovi().size(), 3);
+  EXPECT_EQ(ne.tekstovi()[2], pitanje);
   EXPECT_TRUE(virmani(QStringLiteral("Iznos")).isEmpty());
 
-  Skripta da;
-  da.odgovori = {vbYes, vbNo, vbYes};
+  test::SkriptaPitanja da({vbYes, vbNo, vbYes});
   ASSERT_EQ(napravi(da).kraj, IshodKomandeVirmana::Kraj::Napravljeni) << db().lastErrorText().toStdString();
   EXPECT_EQ(virmani(QStringLiteral("Iznos, naz1")),
             (QStringList{QStringLiteral("150.00|PIO radnik"), QStringLiteral("20.00|Porez")}));
@@ -154,16 +144,14 @@ TEST_P(VirmaniObracunaTest, NoOrCancelAtTheQuestionsKeepsTheOrdersThereAre) {
   doprinosi({{{"003", "101", "150", kRacun, "112"}}});
   izvrsi(QStringLiteral("INSERT INTO Virman (ok, Iznos, naz1) VALUES (?, 10, 'staro')"), {true});
   for (const std::deque<int>& odgovori : {std::deque<int>{vbNo}, std::deque<int>{vbYes, vbCancel}}) {
-    Skripta skripta;
-    skripta.odgovori = odgovori;
+    test::SkriptaPitanja skripta(odgovori);
     Rekapitulacija rekapitulacija;
     EXPECT_EQ(napravi(skripta, &rekapitulacija).kraj, IshodKomandeVirmana::Kraj::BezVirmana);
     EXPECT_TRUE(rekapitulacija.brojevi.isEmpty());
     EXPECT_EQ(virmani(QStringLiteral("naz1")), QStringList{QStringLiteral("staro")});
   }
   // Cancel at the recapitulation's own question stops before it is made.
-  Skripta skripta;
-  skripta.odgovori = {vbYes, vbYes};
+  test::SkriptaPitanja skripta({vbYes, vbYes});
   Rekapitulacija rekapitulacija;
   rekapitulacija.odustaje = true;
   EXPECT_EQ(napravi(skripta, &rekapitulacija).kraj, IshodKomandeVirmana::Kraj::BezVirmana);

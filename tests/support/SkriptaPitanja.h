@@ -1,77 +1,255 @@
 #pragma once
 
+// No test framework here: the child processes of the tests answer with this
+// script too.
+
+#include "foundation/Credentials.h"
 #include "foundation/ErrorReport.h"
 #include "foundation/PitanjaKorisniku.h"
 #include "foundation/Poruka.h"
+#include "foundation/PrijavaNaServer.h"
 
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <deque>
+#include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace orsek::test {
 
 /// What an operation told or asked the user through a script of answers.
 struct Izreceno {
-  bool pitanje = false;  ///< a question, not a notice
+  enum class Vrsta {
+    Obavestenje,        ///< a notice
+    Pitanje,            ///< a message box, with its style
+    Greska,             ///< a failure handed over, as the error report shows it
+    Unos,               ///< an input box: its question, with the proposal
+    Fajl,               ///< the file dialog: its caption, the folder in `tekst`
+    BazaPlata,          ///< the payroll database chooser: the folder in `tekst`
+    Prijava,            ///< a user's login: its title
+    PrviAdministrator,  ///< the first administrator's login: its title
+    PrijavaNaServer,    ///< the server login: why it was asked in `tekst`
+  };
+  Vrsta vrsta = Vrsta::Obavestenje;
   MessageIcon ikona = MessageIcon::None;
   QString naslov;
   QString tekst;
+  int stil = 0;     ///< a message box's style (see Poruka)
+  QString predlog;  ///< an input box's proposal
+  bool pitanje() const { return vrsta == Vrsta::Pitanje; }
 };
 
 /// Answers what an operation below the windows asks, from lists given in
-/// advance (a question with nothing left is answered `kadNema`, vbNo unless
-/// given; a file with nothing left is cancelled), and keeps everything it
-/// was told, in order.
+/// advance, and keeps everything it was told or asked, in order.
+///  - A message box takes the next answer; with nothing left it gets
+///    `kadNema` (vbNo unless given), and `naNeocekivano` hears of it.
+///  - A file dialog takes the next file; a scripted nullopt, or nothing left,
+///    cancels it.
+///  - An input box takes the next text; with nothing left it is cancelled,
+///    or keeps its proposal (`predlogKadNemaUnosa`).
+///  - A login, the database chooser and the server login take the one
+///    answer given for them; without one they are cancelled.
+///  - A failure is kept as the error report would show it, and logged.
 class SkriptaPitanja : public PitanjaKorisniku {
  public:
+  using Vrsta = Izreceno::Vrsta;
+  using PitanjaKorisniku::pitaj;
+  using IzborBaze = std::function<std::optional<IzabranaBaza>(const QString& folder, bool imenovana)>;
+
   explicit SkriptaPitanja(std::deque<int> odgovori = {}, std::deque<std::optional<QString>> fajlovi = {},
                           int kadNema = vbNo)
       : m_odgovori(std::move(odgovori)), m_fajlovi(std::move(fajlovi)), m_kadNema(kadNema) {}
 
-  void obavesti(MessageIcon ikona, const QString& naslov, const QString& tekst) override {
-    m_izreceno.push_back({false, ikona, naslov, tekst});
+  /// The answers of the message boxes to come, in place of any left.
+  SkriptaPitanja& odgovori(std::deque<int> odgovori) {
+    m_odgovori = std::move(odgovori);
+    return *this;
   }
-  int pitaj(const QString& tekst, int, const QString& naslov, const QString&) override {
-    m_izreceno.push_back({true, MessageIcon::Question, naslov, tekst});
-    if (m_odgovori.empty()) return m_kadNema;
+  /// The texts typed into the input boxes to come, in place of any left.
+  SkriptaPitanja& unosi(std::deque<QString> unosi) {
+    m_unosi = std::move(unosi);
+    return *this;
+  }
+  /// Only a question, a box with a choice of buttons, takes an answer from
+  /// the list; a box with OK alone is acknowledged with vbOK.
+  SkriptaPitanja& samoPitanjaIzSkripte() {
+    m_samoPitanja = true;
+    return *this;
+  }
+  /// An input box with no text left keeps its proposal, as a user taking
+  /// every proposal would.
+  SkriptaPitanja& predlogKadNemaUnosa() {
+    m_predlogKadNema = true;
+    return *this;
+  }
+  /// Hears of every question that finds nothing scripted for it (to fail
+  /// the running test, see NeocekivanoPitanje.h).
+  SkriptaPitanja& naNeocekivano(std::function<void(const QString& tekst)> neocekivano) {
+    m_neocekivano = std::move(neocekivano);
+    return *this;
+  }
+  /// Hears of everything told or asked, as it comes (a child process tells
+  /// its parent).
+  SkriptaPitanja& naSvako(std::function<void(const Izreceno&)> slusalac) {
+    m_slusalac = std::move(slusalac);
+    return *this;
+  }
+  /// The user's login, given every time it is asked.
+  SkriptaPitanja& prijava(std::optional<Credentials> prijava) {
+    m_prijava = std::move(prijava);
+    return *this;
+  }
+  /// The first administrator's login, given every time it is asked.
+  SkriptaPitanja& prviAdministrator(std::optional<Credentials> administrator) {
+    m_administrator = std::move(administrator);
+    return *this;
+  }
+  /// Who chooses the payroll database (the program's own chooser, or a
+  /// fixed answer).
+  SkriptaPitanja& izborBaze(IzborBaze izbor) {
+    m_izborBaze = std::move(izbor);
+    return *this;
+  }
+  /// The server login's answer, given every time it is asked.
+  SkriptaPitanja& prijavaNaServer(PrijavaNaServer prijava) {
+    m_prijavaNaServer = std::move(prijava);
+    return *this;
+  }
+
+  void obavesti(MessageIcon ikona, const QString& naslov, const QString& tekst) override {
+    zapamti(Vrsta::Obavestenje, ikona, naslov, tekst);
+  }
+  int pitaj(const QString& tekst, int stil, const QString& naslov, const QString&) override {
+    zapamti(Vrsta::Pitanje, MessageIcon::Question, naslov, tekst, stil);
+    if (m_samoPitanja && (stil & 7) == vbOKOnly) return vbOK;
+    if (m_odgovori.empty()) {
+      if (m_neocekivano) m_neocekivano(tekst);
+      return m_kadNema;
+    }
     const int odgovor = m_odgovori.front();
     m_odgovori.pop_front();
     return odgovor;
   }
-  std::optional<QString> izaberiFajl(const QString&, const QString&, const QString&) override {
+  std::optional<QString> izaberiFajl(const QString& naslov, const QString& folder, const QString&) override {
+    zapamti(Vrsta::Fajl, MessageIcon::None, naslov, folder);
     // A scripted cancel, or a script run out, chooses nothing.
     if (m_fajlovi.empty()) return std::nullopt;
-    const bool izabran = m_fajlovi.front().has_value();
-    const QString fajl = izabran ? *m_fajlovi.front() : QString();
+    const std::optional<QString> fajl = m_fajlovi.front();
     m_fajlovi.pop_front();
-    if (!izabran) return std::nullopt;
     return fajl;
   }
-  /// A failure is kept as the error report would show it, and logged.
+  std::optional<QString> unesiTekst(const QString& naslov, const QString& pitanje, const QString& predlog) override {
+    zapamti(Vrsta::Unos, MessageIcon::None, naslov, pitanje, 0, predlog);
+    if (m_unosi.empty()) return m_predlogKadNema ? std::optional<QString>(predlog) : std::nullopt;
+    const QString unos = m_unosi.front();
+    m_unosi.pop_front();
+    return unos;
+  }
   void prijavi(const GreskaPostupka& greska) override {
     const bool spoljna = !greska.spoljni.isEmpty();
-    m_izreceno.push_back({false, spoljna ? MessageIcon::Exclamation : MessageIcon::Critical,
-                          spoljna ? QStringLiteral("Orsek") : QStringLiteral("Izvestaj o gresci"),
-                          PorukaGreske(greska)});
+    m_greske.push_back(greska);
+    zapamti(Vrsta::Greska, spoljna ? MessageIcon::Exclamation : MessageIcon::Critical,
+            spoljna ? QStringLiteral("Orsek") : QStringLiteral("Izvestaj o gresci"), PorukaGreske(greska));
     PitanjaKorisniku::prijavi(greska);
+  }
+  std::optional<Credentials> askLogin(const QString& title) override {
+    zapamti(Vrsta::Prijava, MessageIcon::None, title);
+    return m_prijava;
+  }
+  std::optional<Credentials> askFirstAdministrator(const QString& title) override {
+    zapamti(Vrsta::PrviAdministrator, MessageIcon::None, title);
+    return m_administrator;
+  }
+  std::optional<IzabranaBaza> izaberiBazuPlata(const QString& folder, bool imenovana) override {
+    zapamti(Vrsta::BazaPlata, MessageIcon::None, QString(), folder);
+    return m_izborBaze ? m_izborBaze(folder, imenovana) : std::nullopt;
+  }
+  PrijavaNaServer prijaviNaServer(const QString& server, const QString&, const QString&,
+                                  const QString& razlog) override {
+    zapamti(Vrsta::PrijavaNaServer, MessageIcon::None, server, razlog);
+    return m_prijavaNaServer;
   }
 
   const std::vector<Izreceno>& izreceno() const { return m_izreceno; }
-  /// The texts told or asked, in order.
+  /// The texts of the notices, message boxes, failures and input boxes, in
+  /// order.
   QStringList tekstovi() const {
     QStringList t;
-    for (const Izreceno& i : m_izreceno) t << i.tekst;
+    for (const Izreceno& i : m_izreceno)
+      if (uPorukama(i.vrsta)) t << i.tekst;
     return t;
+  }
+  /// The texts of one kind alone, in order.
+  QStringList tekstovi(Vrsta vrsta) const {
+    QStringList t;
+    for (const Izreceno& i : m_izreceno)
+      if (i.vrsta == vrsta) t << i.tekst;
+    return t;
+  }
+  /// The proposals the input boxes held, in order.
+  QStringList predlozi() const {
+    QStringList p;
+    for (const Izreceno& i : m_izreceno)
+      if (i.vrsta == Vrsta::Unos) p << i.predlog;
+    return p;
+  }
+  /// The message boxes alone, in order.
+  std::vector<Izreceno> pitanja() const {
+    std::vector<Izreceno> p;
+    for (const Izreceno& i : m_izreceno)
+      if (i.pitanje()) p.push_back(i);
+    return p;
+  }
+  /// How often something of that kind was told or asked.
+  int broj(Vrsta vrsta) const {
+    return static_cast<int>(
+        std::count_if(m_izreceno.begin(), m_izreceno.end(), [vrsta](const Izreceno& i) { return i.vrsta == vrsta; }));
+  }
+  /// Forgets what was told and asked so far; the answers still to give stay.
+  void zaboravi() {
+    m_izreceno.clear();
+    m_greske.clear();
+  }
+  /// The failures handed over, as they came.
+  const std::vector<GreskaPostupka>& greske() const { return m_greske; }
+
+  /// A notice, message box, failure or input box: what `tekstovi()` lists.
+  static bool uPorukama(Vrsta vrsta) {
+    return vrsta == Vrsta::Obavestenje || vrsta == Vrsta::Pitanje || vrsta == Vrsta::Greska || vrsta == Vrsta::Unos;
   }
 
  private:
+  void zapamti(Vrsta vrsta, MessageIcon ikona, const QString& naslov, const QString& tekst = QString(), int stil = 0,
+               const QString& predlog = QString()) {
+    Izreceno i;
+    i.vrsta = vrsta;
+    i.ikona = ikona;
+    i.naslov = naslov;
+    i.tekst = tekst;
+    i.stil = stil;
+    i.predlog = predlog;
+    m_izreceno.push_back(std::move(i));
+    if (m_slusalac) m_slusalac(m_izreceno.back());
+  }
+
   std::deque<int> m_odgovori;
   std::deque<std::optional<QString>> m_fajlovi;
+  std::deque<QString> m_unosi;
   std::vector<Izreceno> m_izreceno;
+  std::vector<GreskaPostupka> m_greske;
   int m_kadNema;
+  bool m_samoPitanja = false;
+  bool m_predlogKadNema = false;
+  std::function<void(const QString&)> m_neocekivano;
+  std::function<void(const Izreceno&)> m_slusalac;
+  std::optional<Credentials> m_prijava;
+  std::optional<Credentials> m_administrator;
+  IzborBaze m_izborBaze;
+  PrijavaNaServer m_prijavaNaServer;
 };
 
 }  // namespace orsek::test

@@ -18,6 +18,7 @@
 // tells.
 #include "../../calculation/PodaciGenerisanja.h"
 #include "../../support/ReciRoditelju.h"
+#include "../../support/SkriptaPitanja.h"
 
 #include "app/PitanjaGlavnogProzora.h"
 #include "app/SastavBaze.h"
@@ -44,23 +45,6 @@
 
 namespace {
 
-// The main window's questions answered "yes", a notice taken as its OK box;
-// the last message told is kept.
-class Pitanja : public orsek::PitanjaKorisniku {
- public:
-  using orsek::PitanjaKorisniku::pitaj;
-  void obavesti(orsek::MessageIcon ikona, const QString& naslov, const QString& tekst) override {
-    pitaj(tekst, orsek::StilObavestenja(ikona), naslov, QString());
-  }
-  int pitaj(const QString& tekst, int stil, const QString&, const QString&) override {
-    const int dugmad = stil & 7;
-    if (dugmad == orsek::vbYesNo || dugmad == orsek::vbYesNoCancel) return orsek::vbYes;
-    poslednja = tekst;
-    return orsek::vbOK;
-  }
-  QString poslednja;
-};
-
 QAction* komanda(const QList<QAction*>& akcije, const QString& natpis) {
   for (QAction* a : akcije) {
     if (a->text() == natpis) return a;
@@ -70,10 +54,13 @@ QAction* komanda(const QList<QAction*>& akcije, const QString& natpis) {
   return nullptr;
 }
 
-void javi(Pitanja& pitanja, const char* uspeh) {
-  orsek::test::reci(pitanja.poslednja.isEmpty() ? QString::fromLatin1(uspeh)
-                                                : QStringLiteral("poruka ") + pitanja.poslednja.simplified());
-  pitanja.poslednja.clear();
+// The last message told since the last command.
+QString gPoslednja;
+
+void javi(const char* uspeh) {
+  orsek::test::reci(gPoslednja.isEmpty() ? QString::fromLatin1(uspeh)
+                                         : QStringLiteral("poruka ") + gPoslednja.simplified());
+  gPoslednja.clear();
 }
 
 }  // namespace
@@ -93,10 +80,17 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", orsek::gKonekcija->lastErrorText().toUtf8().constData());
     return 1;
   }
-  Pitanja pitanja;
+  // The main window's questions answered "yes"; a notice, or any box that
+  // is no Yes/No question, is the last message told.
+  orsek::test::SkriptaPitanja pitanja({}, {}, orsek::vbYes);
+  pitanja.samoPitanjaIzSkripte().naSvako([](const orsek::test::Izreceno& i) {
+    const int dugmad = i.stil & 7;
+    if (i.vrsta == orsek::test::Izreceno::Vrsta::Obavestenje ||
+        (i.pitanje() && dugmad != orsek::vbYesNo && dugmad != orsek::vbYesNoCancel))
+      gPoslednja = i.tekst;
+  });
   // The system's own message boxes (the error report among them) are told too.
-  orsek::setSystemMessageHandler(
-      [&pitanja](orsek::MessageIcon, const QString&, const QString& tekst) { pitanja.poslednja = tekst; });
+  orsek::setSystemMessageHandler([](orsek::MessageIcon, const QString&, const QString& tekst) { gPoslednja = tekst; });
   int kod = 0;
   {
     orsek::frmMain prozor;
@@ -121,7 +115,7 @@ int main(int argc, char** argv) {
         orsek::test::reci(unos->sifra() == radnik ? "procitano" : "nema");
       } else if (naredba == QLatin1String("sati") && unos) {
         unos->izmeniSate(delovi.value(1).toInt(), delovi.value(2));
-        javi(pitanja, "upisano");
+        javi("upisano");
       } else if (naredba == QLatin1String("drzi")) {
         orsek::Transaction t(*orsek::gKonekcija, orsek::TransactionLock::AtBegin);
         const QString sql = delovi.mid(2).join(u' ');
@@ -133,7 +127,7 @@ int main(int argc, char** argv) {
       } else if (naredba == QLatin1String("komanda")) {
         QAction* a = komanda(prozor.menuBar()->actions(), delovi.mid(1).join(u' '));
         if (a != nullptr) a->trigger();
-        javi(pitanja, a != nullptr ? "gotovo" : "nema");
+        javi(a != nullptr ? "gotovo" : "nema");
       } else {
         kod = 3;
         break;

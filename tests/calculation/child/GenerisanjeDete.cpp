@@ -3,6 +3,7 @@
 // run 1 and says "done". The test kills it somewhere in between.
 
 #include "../../support/ReciRoditelju.h"
+#include "../../support/SkriptaPitanja.h"
 #include "PodaciGenerisanja.h"
 #include "calculation/NapraviObracunRadnika.h"
 #include "calculation/Podesavanja.h"
@@ -18,21 +19,6 @@
 #include <cstdio>
 
 namespace {
-
-// Nobody answers in a child process: a message goes to stderr and counts as a
-// failure, a question is answered No.
-class PitanjaNaIzlaz : public orsek::PitanjaKorisniku {
- public:
-  int pitaj(const QString& tekst, int stil, const QString&, const QString&) override {
-    std::fprintf(stderr, "poruka: %s\n", tekst.toLocal8Bit().constData());
-    ++m_broj;
-    return (stil & 7) == orsek::vbYesNo ? orsek::vbNo : orsek::vbOK;
-  }
-  int broj() const { return m_broj; }
-
- private:
-  int m_broj = 0;
-};
 
 using orsek::test::reci;
 
@@ -68,13 +54,18 @@ int main(int argc, char* argv[]) {
   tekuci.gTekucaGodina = QStringLiteral("2024");
   tekuci.gTekuciMesec = QStringLiteral("05");
   orsek::StopePoGodinama stope;
-  PitanjaNaIzlaz pitanja;
+  // Nobody answers in a child process: a message goes to stderr and counts
+  // as a failure, a question is answered No.
+  orsek::test::SkriptaPitanja pitanja;
+  pitanja.samoPitanjaIzSkripte().naSvako([](const orsek::test::Izreceno& i) {
+    if (i.pitanje()) std::fprintf(stderr, "poruka: %s\n", i.tekst.toLocal8Bit().constData());
+  });
   const orsek::KontekstGenerisanja kontekst{
       konekcija, stope, tekuci, podesavanja, pitanja, QDate(2024, 6, 10), QStringLiteral("2024")};
 
   reci("start");
   const bool uspeh = orsek::NapraviObracunRadnika(kontekst, 1);
-  if (!uspeh || pitanja.broj() > 0) {
+  if (!uspeh || pitanja.broj(orsek::test::Izreceno::Vrsta::Pitanje) > 0) {
     reci("failed");
     return 1;
   }

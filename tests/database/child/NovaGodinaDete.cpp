@@ -9,6 +9,7 @@
 // "neuspeh" when it was not.
 
 #include "../../support/ReciRoditelju.h"
+#include "../../support/SkriptaPitanja.h"
 #include "database/NovaGodina.h"
 #include "foundation/Connection.h"
 #include "foundation/Globals.h"
@@ -26,16 +27,6 @@
 namespace {
 
 using orsek::test::reci;
-
-// Every message is told; a question gets Yes, an input box keeps its proposal.
-class Odgovori : public orsek::PitanjaKorisniku {
- public:
-  int pitaj(const QString& tekst, int stil, const QString&, const QString&) override {
-    reci(QStringLiteral("poruka: ") + QString(tekst).replace(u'\n', u' '));
-    return (stil & 7) == orsek::vbYesNo ? orsek::vbYes : orsek::vbOK;
-  }
-  std::optional<QString> unesiTekst(const QString&, const QString&, const QString& predlog) override { return predlog; }
-};
 
 int gStaniNa = 0;
 int gKorak = 0;
@@ -68,7 +59,11 @@ int main(int argc, char* argv[]) {
   }
   orsek::gImeIzvrsnogFajla = QStringLiteral("ORSEK");
   orsek::gSysKonekcijaString = args[1];
-  Odgovori pitanja;
+  // Every message is told; a question gets Yes, an input box keeps its proposal.
+  orsek::test::SkriptaPitanja pitanja({}, {}, orsek::vbYes);
+  pitanja.samoPitanjaIzSkripte().predlogKadNemaUnosa().naSvako([](const orsek::test::Izreceno& i) {
+    if (i.pitanje()) reci(QStringLiteral("poruka: ") + QString(i.tekst).replace(u'\n', u' '));
+  });
   gStaniNa = args[4].toInt();
   sqlite3_auto_extension(reinterpret_cast<void (*)()>(pratiSesiju));
   orsek::Connection sistem(args[1]);

@@ -5,6 +5,7 @@
 // user would be told goes to stderr.
 
 #include "../../support/ReciRoditelju.h"
+#include "../../support/SkriptaPitanja.h"
 #include "../StopeIOPPDTesta.h"
 #include "calculation/Podesavanja.h"
 #include "calculation/Stope.h"
@@ -21,14 +22,6 @@
 #include <cstdio>
 
 namespace {
-
-class PitanjaNaIzlaz : public orsek::PitanjaKorisniku {
- public:
-  int pitaj(const QString& tekst, int stil, const QString&, const QString&) override {
-    std::fprintf(stderr, "poruka: %s\n", tekst.toUtf8().constData());
-    return (stil & 7) == orsek::vbYesNo ? orsek::vbYes : orsek::vbOK;
-  }
-};
 
 using orsek::test::reci;
 
@@ -55,7 +48,11 @@ int main(int argc, char* argv[]) {
   orsek::Podesavanja podesavanja;
   podesavanja.gProcBolDo60 = 100;
   podesavanja.gProcBolOd60 = 100;
-  PitanjaNaIzlaz pitanja;
+  // Yes to every question, each message read out.
+  orsek::test::SkriptaPitanja pitanja({}, {}, orsek::vbYes);
+  pitanja.samoPitanjaIzSkripte().naSvako([](const orsek::test::Izreceno& i) {
+    if (i.pitanje()) std::fprintf(stderr, "poruka: %s\n", i.tekst.toUtf8().constData());
+  });
   // The month has one run: the fill finds it.
   const orsek::KontekstPopune kt{konekcija, stope, podesavanja, 0, pitanja};
   reci("start");
