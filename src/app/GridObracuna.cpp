@@ -179,13 +179,18 @@ bool uDelu(DeoGrida deo, bool prvi) {
   return prvi ? deo == DeoGrida::Radnik : deo == DeoGrida::Obracun;
 }
 
-/// Widens the part's columns for the lines of its first screen, as many as
-/// the screen's height takes, as a view sizes its columns to what it shows:
-/// a run of any length is measured in the same time.
+/// Widens the part's columns for as many lines from the top as a view
+/// measures for a column's width (the header's precision: 0 the lines of
+/// one screen, -1 every line), whatever the run's length.
 void rasiriKolone(QTableView& deo) {
-  const QScreen* ekran = deo.screen();
-  const int visina = ekran != nullptr ? ekran->availableGeometry().height() : deo.height();
-  GridRasiriKolone(deo, visina / std::max(1, deo.verticalHeader()->defaultSectionSize()) + 1);
+  int redova = deo.horizontalHeader()->resizeContentsPrecision();
+  if (redova < 0) redova = deo.model() != nullptr ? deo.model()->rowCount() : 0;
+  if (redova == 0) {
+    const QScreen* ekran = deo.screen();
+    const int visina = ekran != nullptr ? ekran->availableGeometry().height() : deo.height();
+    redova = visina / std::max(1, deo.verticalHeader()->defaultSectionSize()) + 1;
+  }
+  GridRasiriKolone(deo, redova);
 }
 
 }  // namespace

@@ -392,11 +392,14 @@ TEST_P(DugackiObracunUProzoru, TheShownWindowHoldsNoLineWholeUntilACommandAsks) 
   LinijeObracunaModel& linije = f.podaci().linije();
   ASSERT_EQ(grid->model()->rowCount(), kDodatih + 3);
   EXPECT_EQ(linije.celihLinija(), 0);
-  // Shown, the window has read the lines of its first screen and their
-  // codes, the block around them at most, whatever the run's length.
+  // Shown, the window has read the lines a view measures its columns on
+  // (the header's precision, from the top) and their codes, in whole
+  // blocks, whatever the run's length.
+  const int mereno = grid->horizontalHeader()->resizeContentsPrecision();
+  ASSERT_LT(mereno, kDodatih / 2);
   constexpr int kBlok = 128;
-  EXPECT_LE(linije.procitanihLinija(), kBlok);
-  EXPECT_LE(linije.drzanihSifara(), kBlok);
+  EXPECT_LE(linije.procitanihLinija(), mereno + kBlok);
+  EXPECT_LE(linije.drzanihSifara(), mereno + kBlok);
   // The last line shows its values as the first ones do.
   const int bruto = kolonaLinija("Bruto");
   grid->scrollToBottom();
