@@ -675,7 +675,7 @@ QString LinijeObracunaModel::tekst(const QVariant& v, int kolona) const {
   // Amounts show as the prints show them, with the point between thousands;
   // the column's own format stays what exports are given.
   if (format == u"0.00" || (format.isEmpty() && KoloneLinija()[static_cast<size_t>(kolona)].iznos))
-    return formatirajVrednost(QVariant::fromValue(*m), QStringLiteral("#,##0.00"));
+    return FormatPrograma::iznos(*m, 2, true);
   if (!format.isEmpty()) return formatirajVrednost(QVariant::fromValue(*m), format);
   // Without a format a number shows its significant decimals only (176, 8,5).
   return FormatPrograma::iznosBezNula(*m);
