@@ -8,6 +8,7 @@
 
 #include "SirovoCitanje.h"
 #include "app/LinijeObracunaModel.h"
+#include "foundation/Connection.h"
 
 #include <QByteArray>
 #include <QString>
@@ -17,6 +18,17 @@ namespace orsek::bench {
 
 /// More lines than a maximized window shows at once.
 inline constexpr int kRedovaEkrana = 100;
+
+/// A server database's sessions plan their statements without parallel
+/// workers, whose start takes longer than the small reads measured here;
+/// the program's reads, fetched a row at a time, never use them. Set for
+/// the database and for the session `db` already open.
+inline bool bezParalelnihRadnika(Connection& db) {
+  return db.kind() != DbKind::Server ||
+         (db.execute(QStringLiteral("DO $$ BEGIN EXECUTE format('ALTER DATABASE %I SET "
+                                    "max_parallel_workers_per_gather = 0', current_database()); END $$")) &&
+          db.execute(QStringLiteral("SET max_parallel_workers_per_gather = 0")));
+}
 
 /// The number of lines of run 1, counted by the database; -1 on failure.
 inline int brojLinija(SirovoCitanje& citanje) {

@@ -65,6 +65,7 @@ class Baza : public bench::BazaMerenja {
     if (!m_db->execute(radnici) || !bench::MesecMerenja::napraviObracun(*m_db, 1, QDate(2024, 5, 1), kBrojLinija))
       return pad(m_db->lastErrorText());
     if (m_kind == DbKind::Server) m_db->execute(QStringLiteral("VACUUM ANALYZE"));
+    if (!bench::bezParalelnihRadnika(*m_db)) return pad(m_db->lastErrorText());
     m_sirovo = std::make_unique<bench::SirovoCitanje>(*m_db);
     m_upitEkrana = bench::upitEkranaLinija(tableColumns(*m_db, QStringLiteral("Obracun")));
     // One round of each warms the caches for both alike.

@@ -246,6 +246,10 @@ class Firma : public bench::BazaMerenja {
     m_db = std::make_unique<Connection>(cs);
     if (!m_db->open() || !napuni()) return {};
     m_db->execute(QStringLiteral("VACUUM ANALYZE"));
+    if (!bench::bezParalelnihRadnika(*m_db)) {
+      pad(m_db->lastErrorText());
+      return {};
+    }
     m_db.reset();
     return cs;
   }

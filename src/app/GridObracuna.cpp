@@ -12,6 +12,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSortFilterProxyModel>
 #include <QStyledItemDelegate>
@@ -178,6 +179,20 @@ bool uDelu(DeoGrida deo, bool prvi) {
   return prvi ? deo == DeoGrida::Radnik : deo == DeoGrida::Obracun;
 }
 
+/// Widens the part's columns for as many lines from the top as a view
+/// measures for a column's width (the header's precision: 0 the lines of
+/// one screen, -1 every line), whatever the run's length.
+void rasiriKolone(QTableView& deo) {
+  int redova = deo.horizontalHeader()->resizeContentsPrecision();
+  if (redova < 0) redova = deo.model() != nullptr ? deo.model()->rowCount() : 0;
+  if (redova == 0) {
+    const QScreen* ekran = deo.screen();
+    const int visina = ekran != nullptr ? ekran->availableGeometry().height() : deo.height();
+    redova = visina / std::max(1, deo.verticalHeader()->defaultSectionSize()) + 1;
+  }
+  GridRasiriKolone(deo, redova);
+}
+
 }  // namespace
 
 GridObracuna::GridObracuna(LinijeObracunaModel& model, QWidget* parent)
@@ -237,8 +252,9 @@ GridObracuna::GridObracuna(LinijeObracunaModel& model, QWidget* parent)
   // Lines read anew (another run, the same run after a change) keep the
   // filter, and so do lines sorted anew: the hidden rows are the view's.
   connect(m_poredak, &QAbstractItemModel::modelReset, this, [this] {
-    // New lines show every line until a filter hides some.
-    m_filtrirano = true;
+    // New lines show every line until a filter hides some. A reset keeps
+    // the rows the parts hid, so lines once filtered are walked again; lines
+    // never filtered are not.
     javiRedosled();
     primeniFilter();
   });
@@ -362,7 +378,7 @@ QTableView* GridObracuna::napraviDeo(const QString& ime, const QString& naslov, 
   connect(deo->verticalHeader(), &QHeaderView::geometriesChanged, zbirovi,
           [deo, zbirovi] { zbirovi->verticalHeader()->setFixedWidth(deo->verticalHeader()->width()); });
   for (int c = 0; c < static_cast<int>(kolone.size()); ++c) zbirovi->setColumnWidth(c, deo->columnWidth(c));
-  connect(&m_model, &QAbstractItemModel::modelReset, deo, [deo] { GridRasiriKolone(*deo); });
+  connect(&m_model, &QAbstractItemModel::modelReset, deo, [deo] { rasiriKolone(*deo); });
   return deo;
 }
 
@@ -371,7 +387,7 @@ void GridObracuna::prenesiFont() {
   m_radnici->horizontalHeader()->setFont(m_obracun->horizontalHeader()->font());
   // Captions and values measured in the new font: no column stays as narrow
   // as the old font wanted.
-  for (QTableView* deo : {m_radnici, m_obracun}) GridRasiriKolone(*deo);
+  for (QTableView* deo : {m_radnici, m_obracun}) rasiriKolone(*deo);
 }
 
 }  // namespace orsek

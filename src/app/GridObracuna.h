@@ -63,7 +63,7 @@ class GridObracuna : public QWidget {
   // The last filter the cells gave (finding leaves it as it is), and whether a
   // row may be hidden by it: without one nothing is to show again.
   UsloviFiltera m_uslovi;
-  bool m_filtrirano = true;
+  bool m_filtrirano = false;
   QTableView* m_radnici = nullptr;
   QTableView* m_obracun = nullptr;
   QTableView* m_zbiroviRadnika = nullptr;

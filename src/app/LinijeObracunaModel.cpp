@@ -203,7 +203,8 @@ bool LinijeObracunaModel::otvori(Connection& konekcija, int broj, int isplata) {
   m_rs.close();
   m_oblik.close();
   ispustiBlokove();
-  m_kljucevi.clear();
+  m_sifre.clear();
+  m_brojLinija = 0;
   m_redosled.clear();
   m_mesta.clear();
   m_procitanihLinija = 0;
@@ -214,36 +215,24 @@ bool LinijeObracunaModel::otvori(Connection& konekcija, int broj, int isplata) {
   bool ok = false;
   if (cele) {
     ok = procitajCele(m_rs);
-    for (int red = 0; ok && red < m_rs.recordCount(); ++red)
-      m_kljucevi.push_back(RecordView(m_rs, red).value(u"Radnik").toString());
   } else {
     const QStringList kolone = tableColumns(konekcija, QStringLiteral("Obracun"));
     m_izrazi = IzraziKolonaGrida(kolone);
-    RowReader kljucevi;
+    // The fields as the blocks will have them, from the first line, and
+    // after them the count of lines, for the grid's rows (no line, no
+    // count: none): the codes come with the lines shown.
+    const QStringList izrazi =
+        m_izrazi +
+        QStringList{QStringLiteral("(SELECT COUNT(*) FROM Obracun AS Sve WHERE Sve.Broj = ?) AS BrojLinija")};
     ok = !kolone.isEmpty() &&
-         kljucevi.open(
-             konekcija,
-             QStringLiteral("SELECT Obracun.Radnik FROM Obracun WHERE Obracun.Broj = ?") + QLatin1String(kPoRadnicima),
-             {broj});
-    while (ok && kljucevi.next()) m_kljucevi.push_back(kljucevi.value(0).toString());
-    ok = ok && !kljucevi.failed();
-    // The fields as the blocks will have them, from the first line.
-    ok = ok && m_oblik.open(konekcija,
-                            upitLinija(m_izrazi, m_kljucevi.empty() ? QStringLiteral(" AND 1 = 0")
-                                                                    : QStringLiteral(" AND Obracun.Radnik = ?")),
-                            m_kljucevi.empty() ? QVariantList{broj} : QVariantList{broj, m_kljucevi.front()});
-    if (!ok) {
-      m_oblik.close();
-      m_kljucevi.clear();
-    }
+         m_oblik.open(konekcija, upitLinija(izrazi, QString(), QStringLiteral(" LIMIT 1")), {broj, broj});
+    if (ok && m_oblik.recordCount() > 0) m_brojLinija = RecordView(m_oblik, 0).value(m_oblik.fieldCount() - 1).toInt();
+    if (!ok) m_oblik.close();
     m_oblik.setConnection(nullptr);
   }
   poveziPolja(oblik());
-  if (ok) {
-    // The special groups' employer rates are read once per run, not per edit.
-    m_stopeBolovanja = {};
-    UcitajStopeBolovanja(konekcija, m_stopeBolovanja);
-  }
+  // The special groups' employer rates are read once per run, at its first edit.
+  m_stopeBolovanja.reset();
   endResetModel();
   ObrisiZbirove();
   return ok;
@@ -255,30 +244,128 @@ bool LinijeObracunaModel::procitajCele(Recordset& rs) const {
   return true;
 }
 
-QString LinijeObracunaModel::upitLinija(const QStringList& izrazi, const QString& uslov) const {
+QString LinijeObracunaModel::upitLinija(const QStringList& izrazi, const QString& uslov, const QString& granica) const {
   return QStringLiteral("SELECT ") + QLatin1String(kKljucLinije) + QStringLiteral(", ") +
-         izrazi.join(QStringLiteral(", ")) + QLatin1String(kLinijeObracuna) + uslov + QLatin1String(kPoRadnicima);
+         izrazi.join(QStringLiteral(", ")) + QLatin1String(kLinijeObracuna) + uslov + QLatin1String(kPoRadnicima) +
+         granica;
 }
 
 bool LinijeObracunaModel::citajPoOpsezima(
     const QStringList& izrazi, const std::function<void(int red, const Recordset& rs, int i)>& linija) const {
   if (m_konekcija == nullptr) return false;
-  const int brojLinija = static_cast<int>(m_kljucevi.size());
-  const QString upit = upitLinija(izrazi, QStringLiteral(" AND Obracun.Radnik >= ? AND Obracun.Radnik <= ?"));
-  for (int prvi = 0; prvi < brojLinija; prvi += kLinijaUOpsegu) {
-    const int kraj = std::min(brojLinija, prvi + kLinijaUOpsegu);
+  // Whole pages of codes at a time.
+  const int opseg = (kLinijaUOpsegu + m_redovaUBloku - 1) / m_redovaUBloku * m_redovaUBloku;
+  for (int prvi = 0; prvi < m_brojLinija; prvi += opseg) {
     Recordset rs;
-    if (!rs.open(*m_konekcija, upit,
-                 {m_broj, m_kljucevi[static_cast<size_t>(prvi)], m_kljucevi[static_cast<size_t>(kraj - 1)]}))
-      return false;
-    // A line added on another workstation meanwhile is not among the lines shown.
-    QHash<QString, int> redovi;
-    redovi.reserve(kraj - prvi);
-    for (int red = prvi; red < kraj; ++red) redovi.insert(m_kljucevi[static_cast<size_t>(red)], red);
-    for (int i = 0; i < rs.recordCount(); ++i) {
-      const auto red = redovi.constFind(RecordView(rs, i).value(0).toString());
-      if (red != redovi.constEnd()) linija(*red, rs, i);
+    std::vector<int> redovi;
+    if (!procitajOpseg(prvi, std::min(m_brojLinija, prvi + opseg), izrazi, rs, redovi)) return false;
+    for (size_t k = 0; k < redovi.size(); ++k)
+      if (redovi[k] >= 0) linija(prvi + static_cast<int>(k), rs, redovi[k]);
+  }
+  return true;
+}
+
+const std::vector<QString>* LinijeObracunaModel::strana(int strana) const {
+  const auto s = m_sifre.find(strana);
+  return s != m_sifre.end() ? &s->second : nullptr;
+}
+
+int LinijeObracunaModel::velicinaStrane(int strana) const {
+  return std::clamp(m_brojLinija - strana * m_redovaUBloku, 0, m_redovaUBloku);
+}
+
+namespace {
+
+/// Where a reading by places starts: after the last code of the page before,
+/// where held (the index finds it at once), else at the place itself.
+struct PocetakCitanja {
+  QString uslov;
+  QString granica;
+  QVariantList parametri;
+};
+PocetakCitanja pocetakCitanja(int broj, const std::vector<QString>* prethodna, int prvi, int redova) {
+  if (prethodna != nullptr && !prethodna->empty())
+    return {QStringLiteral(" AND Obracun.Radnik > ?"), QStringLiteral(" LIMIT ?"), {broj, prethodna->back(), redova}};
+  return {QString(), QStringLiteral(" LIMIT ? OFFSET ?"), {broj, redova, prvi}};
+}
+
+}  // namespace
+
+bool LinijeObracunaModel::procitajStranu(int strana) const {
+  if (m_konekcija == nullptr) return false;
+  const PocetakCitanja p = pocetakCitanja(m_broj, strana > 0 ? this->strana(strana - 1) : nullptr,
+                                          strana * m_redovaUBloku, velicinaStrane(strana));
+  RowReader r;
+  if (!r.open(*m_konekcija,
+              QStringLiteral("SELECT Obracun.Radnik FROM Obracun WHERE Obracun.Broj = ?") + p.uslov +
+                  QLatin1String(kPoRadnicima) + p.granica,
+              p.parametri))
+    return false;
+  std::vector<QString> sifre;
+  while (r.next()) sifre.push_back(r.value(0).toString());
+  if (r.failed()) return false;
+  m_sifre[strana] = std::move(sifre);
+  return true;
+}
+
+QString LinijeObracunaModel::sifra(int red) const {
+  if (red < 0 || red >= rowCount()) return {};
+  if (m_rs.isOpen()) return RecordView(m_rs, red).value(m_polja.radnik).toString();
+  const int s = red / m_redovaUBloku;
+  const std::vector<QString>* sifre = strana(s);
+  if (sifre == nullptr && procitajStranu(s)) sifre = strana(s);
+  const size_t i = static_cast<size_t>(red % m_redovaUBloku);
+  return sifre != nullptr && i < sifre->size() ? (*sifre)[i] : QString();
+}
+
+bool LinijeObracunaModel::procitajOpseg(int prvi, int kraj, const QStringList& izrazi, Recordset& rs,
+                                        std::vector<int>& redovi) const {
+  redovi.assign(static_cast<size_t>(std::max(0, kraj - prvi)), -1);
+  if (m_konekcija == nullptr) return false;
+  if (prvi >= kraj) return true;
+  const int prvaStrana = prvi / m_redovaUBloku;
+  const int poslednjaStrana = (kraj - 1) / m_redovaUBloku;
+  bool poznate = true;
+  for (int s = prvaStrana; poznate && s <= poslednjaStrana; ++s) poznate = strana(s) != nullptr;
+  if (poznate) {
+    // By the range of the codes held: a line added on another workstation
+    // meanwhile is not among the lines shown.
+    QString od;
+    QString do_;
+    for (int red = prvi; red < kraj; ++red) {
+      const std::vector<QString>& sifre = *strana(red / m_redovaUBloku);
+      const size_t i = static_cast<size_t>(red % m_redovaUBloku);
+      if (i >= sifre.size()) continue;
+      if (od.isNull()) od = sifre[i];
+      do_ = sifre[i];
     }
+    if (od.isNull()) return true;
+    if (!rs.open(*m_konekcija, upitLinija(izrazi, QStringLiteral(" AND Obracun.Radnik >= ? AND Obracun.Radnik <= ?")),
+                 {m_broj, od, do_}))
+      return false;
+  } else {
+    const PocetakCitanja p =
+        pocetakCitanja(m_broj, prvaStrana > 0 ? strana(prvaStrana - 1) : nullptr, prvi, kraj - prvi);
+    if (!rs.open(*m_konekcija, upitLinija(izrazi, p.uslov, p.granica), p.parametri)) return false;
+    // The codes of the pages not held are those read, by their places.
+    for (int s = prvaStrana; s <= poslednjaStrana; ++s) {
+      if (strana(s) != nullptr) continue;
+      std::vector<QString>& sifre = m_sifre[s];
+      const int od = s * m_redovaUBloku - prvi;
+      const int do_ = std::min(od + velicinaStrane(s), rs.recordCount());
+      for (int i = od; i < do_; ++i) sifre.push_back(RecordView(rs, i).value(0).toString());
+    }
+  }
+  QHash<QString, int> mesta;
+  mesta.reserve(kraj - prvi);
+  for (int red = prvi; red < kraj; ++red) {
+    const std::vector<QString>& sifre = *strana(red / m_redovaUBloku);
+    const size_t i = static_cast<size_t>(red % m_redovaUBloku);
+    if (i < sifre.size()) mesta.insert(sifre[i], red - prvi);
+  }
+  for (int i = 0; i < rs.recordCount(); ++i) {
+    const auto m = mesta.constFind(RecordView(rs, i).value(0).toString());
+    if (m != mesta.constEnd()) redovi[static_cast<size_t>(*m)] = i;
   }
   return true;
 }
@@ -319,14 +406,12 @@ Recordset& LinijeObracunaModel::rsObracun() {
   Recordset sve;
   if (!procitajCele(sve)) return m_rs;
   // Lines added or deleted on another workstation meanwhile move the rows.
-  const bool isteLinije = sve.recordCount() == static_cast<int>(m_kljucevi.size());
+  const bool isteLinije = sve.recordCount() == m_brojLinija;
   if (!isteLinije) beginResetModel();
   m_rs = std::move(sve);
   m_oblik.close();
   ispustiBlokove();
-  m_kljucevi.clear();
-  for (int red = 0; red < m_rs.recordCount(); ++red)
-    m_kljucevi.push_back(RecordView(m_rs, red).value(u"Radnik").toString());
+  m_sifre.clear();
   if (!isteLinije) {
     m_redosled.clear();
     m_mesta.clear();
@@ -346,24 +431,46 @@ int LinijeObracunaModel::drzanihLinija() const {
   return linija;
 }
 
+int LinijeObracunaModel::drzanihSifara() const {
+  int sifara = 0;
+  for (const auto& [s, sifre] : m_sifre) sifara += static_cast<int>(sifre.size());
+  return sifara;
+}
+
 QString LinijeObracunaModel::radnikTekuceLinije() const {
   if (m_rs.isOpen()) return m_rs.position() >= 0 ? m_rs.text(u"Radnik").trimmed() : QString();
-  if (m_kljucevi.empty()) return {};
+  if (rowCount() == 0) return {};
   const int red = m_poslednjiRed >= 0 && m_poslednjiRed < rowCount() ? m_poslednjiRed : 0;
-  return m_kljucevi[static_cast<size_t>(red)].trimmed();
+  return sifra(red).trimmed();
 }
 
 bool LinijeObracunaModel::staniNaRadnika(const QString& radnik) {
-  const auto nadjen = std::find_if(m_kljucevi.begin(), m_kljucevi.end(),
-                                   [&radnik](const QString& k) { return k.trimmed() == radnik.trimmed(); });
-  if (nadjen == m_kljucevi.end()) return false;
-  m_poslednjiRed = static_cast<int>(nadjen - m_kljucevi.begin());
+  const QString trazen = radnik.trimmed();
+  int nadjen = -1;
+  const auto trazi = [&](const std::vector<QString>& sifre, int prvi) {
+    for (size_t i = 0; nadjen < 0 && i < sifre.size(); ++i)
+      if (sifre[i].trimmed() == trazen) nadjen = prvi + static_cast<int>(i);
+  };
+  if (m_rs.isOpen()) {
+    for (int red = 0; nadjen < 0 && red < rowCount(); ++red)
+      if (sifra(red).trimmed() == trazen) nadjen = red;
+  } else {
+    // The codes held first; the others read page by page in order until found.
+    for (const auto& [s, sifre] : m_sifre) trazi(sifre, s * m_redovaUBloku);
+    for (int s = 0; nadjen < 0 && s * m_redovaUBloku < rowCount(); ++s) {
+      if (strana(s) != nullptr) continue;
+      if (!procitajStranu(s)) return false;
+      trazi(*strana(s), s * m_redovaUBloku);
+    }
+  }
+  if (nadjen < 0) return false;
+  m_poslednjiRed = nadjen;
   if (m_rs.isOpen()) m_rs.moveTo(m_poslednjiRed);
   return true;
 }
 
 void LinijeObracunaModel::postaviRedosled(std::vector<int> redosled) {
-  const int linija = static_cast<int>(m_kljucevi.size());
+  const int linija = rowCount();
   // Only a whole order of the lines shown is taken; the lines' own order needs none.
   bool sopstveni = static_cast<int>(redosled.size()) == linija;
   for (int m = 0; sopstveni && m < linija; ++m) sopstveni = redosled[static_cast<size_t>(m)] == m;
@@ -385,7 +492,7 @@ int LinijeObracunaModel::redNaMestu(int mesto) const {
 }
 
 const LinijeObracunaModel::Blok* LinijeObracunaModel::blok(int red) const {
-  if (red < 0 || red >= static_cast<int>(m_kljucevi.size())) return nullptr;
+  if (red < 0 || red >= rowCount()) return nullptr;
   const int m = mesto(red);
   const int prvi = m - m % m_redovaUBloku;
   for (auto b = m_blokovi.begin(); b != m_blokovi.end(); ++b) {
@@ -401,31 +508,37 @@ const LinijeObracunaModel::Blok* LinijeObracunaModel::blok(int red) const {
 LinijeObracunaModel::Blok LinijeObracunaModel::procitajBlok(int prvi) const {
   Blok b;
   b.prvi = prvi;
-  const int kraj = std::min(static_cast<int>(m_kljucevi.size()), prvi + m_redovaUBloku);
+  const int kraj = std::min(rowCount(), prvi + m_redovaUBloku);
   b.mesta.assign(static_cast<size_t>(kraj - prvi), -1);
-  QVariantList parametri{m_broj};
-  QStringList znaci;
-  QHash<QString, int> mesta;
-  for (int m = prvi; m < kraj; ++m) {
-    const QString& kljuc = m_kljucevi[static_cast<size_t>(redNaMestu(m))];
-    parametri << kljuc;
-    znaci << QStringLiteral("?");
-    mesta.insert(kljuc, m - prvi);
-  }
   // A block that could not be read shows empty cells (the connection's
   // errors say why) until the lines are read again.
-  if (m_konekcija == nullptr ||
-      !b.redovi.open(*m_konekcija,
-                     upitLinija(m_izrazi, QStringLiteral(" AND Obracun.Radnik IN (%1)").arg(znaci.join(u','))),
-                     parametri))
-    return b;
+  if (m_redosled.empty()) {
+    // In the lines' own order a block is a range of lines.
+    if (!procitajOpseg(prvi, kraj, m_izrazi, b.redovi, b.mesta)) b.mesta.assign(b.mesta.size(), -1);
+  } else {
+    QVariantList parametri{m_broj};
+    QStringList znaci;
+    QHash<QString, int> mesta;
+    for (int m = prvi; m < kraj; ++m) {
+      const QString kljuc = sifra(redNaMestu(m));
+      if (kljuc.isNull()) continue;
+      parametri << kljuc;
+      znaci << QStringLiteral("?");
+      mesta.insert(kljuc, m - prvi);
+    }
+    if (m_konekcija == nullptr || znaci.isEmpty() ||
+        !b.redovi.open(*m_konekcija,
+                       upitLinija(m_izrazi, QStringLiteral(" AND Obracun.Radnik IN (%1)").arg(znaci.join(u','))),
+                       parametri))
+      return b;
+    for (int i = 0; i < b.redovi.recordCount(); ++i) {
+      const auto m = mesta.constFind(RecordView(b.redovi, i).value(0).toString());
+      if (m != mesta.constEnd()) b.mesta[static_cast<size_t>(*m)] = i;
+    }
+  }
   // What a block holds changes only by the edits the grid writes itself.
   b.redovi.setConnection(nullptr);
   m_procitanihLinija += b.redovi.recordCount();
-  for (int i = 0; i < b.redovi.recordCount(); ++i) {
-    const auto m = mesta.constFind(RecordView(b.redovi, i).value(0).toString());
-    if (m != mesta.constEnd()) b.mesta[static_cast<size_t>(*m)] = i;
-  }
   return b;
 }
 
@@ -439,7 +552,8 @@ void LinijeObracunaModel::zatvori() {
   m_rs.close();
   m_oblik.close();
   ispustiBlokove();
-  m_kljucevi.clear();
+  m_sifre.clear();
+  m_brojLinija = 0;
   m_redosled.clear();
   m_mesta.clear();
   m_konekcija = nullptr;
@@ -457,7 +571,7 @@ void LinijeObracunaModel::postaviSamoCitanje(bool samoCitanje) {
 int LinijeObracunaModel::rowCount(const QModelIndex& parent) const {
   if (parent.isValid()) return 0;
   if (m_rs.isOpen()) return m_rs.recordCount();
-  return m_oblik.isOpen() ? static_cast<int>(m_kljucevi.size()) : 0;
+  return m_oblik.isOpen() ? m_brojLinija : 0;
 }
 
 int LinijeObracunaModel::columnCount(const QModelIndex& parent) const {
@@ -549,24 +663,27 @@ QString LinijeObracunaModel::tekst(const QVariant& v, int kolona) const {
   if (daNe(kolona)) return FormatPrograma::daNe(v.toInt() != 0 || v.toBool());
   const QString format = QString::fromLatin1(KoloneLinija()[static_cast<size_t>(kolona)].format);
   // A yes/no field comes as a truth value or, from the embedded file, as its text.
-  if (v.metaType().id() == QMetaType::Bool || v.toString().compare(u"true", Qt::CaseInsensitive) == 0 ||
-      v.toString().compare(u"false", Qt::CaseInsensitive) == 0)
-    return FormatPrograma::daNe(v.toBool());
+  if (v.metaType().id() == QMetaType::Bool) return FormatPrograma::daNe(v.toBool());
+  if (v.metaType().id() == QMetaType::QString) {
+    const QString& t = *static_cast<const QString*>(v.constData());
+    if (t.compare(u"true", Qt::CaseInsensitive) == 0 || t.compare(u"false", Qt::CaseInsensitive) == 0)
+      return FormatPrograma::daNe(v.toBool());
+  }
   if (!numericka(kolona)) return formatirajVrednost(v, format);
   const std::optional<Money> m = Money::fromVariant(v);
   if (!m) return v.toString();
   // Amounts show as the prints show them, with the point between thousands;
   // the column's own format stays what exports are given.
   if (format == u"0.00" || (format.isEmpty() && KoloneLinija()[static_cast<size_t>(kolona)].iznos))
-    return formatirajVrednost(QVariant::fromValue(*m), QStringLiteral("#,##0.00"));
+    return FormatPrograma::iznos(*m, 2, true);
   if (!format.isEmpty()) return formatirajVrednost(QVariant::fromValue(*m), format);
   // Without a format a number shows its significant decimals only (176, 8,5).
   return FormatPrograma::iznosBezNula(*m);
 }
 
 QString LinijeObracunaModel::kljucLinije(int red) const {
-  if (red < 0 || red >= rowCount() || red >= static_cast<int>(m_kljucevi.size())) return {};
-  return QString::number(m_broj) + u'/' + m_kljucevi[static_cast<size_t>(red)].trimmed();
+  if (red < 0 || red >= rowCount()) return {};
+  return QString::number(m_broj) + u'/' + sifra(red).trimmed();
 }
 
 QVariant LinijeObracunaModel::data(const QModelIndex& index, int role) const {
@@ -761,15 +878,13 @@ Recordset* LinijeObracunaModel::celaLinija(int red, Recordset& jedna) {
   if (red < 0 || red >= rowCount() || m_konekcija == nullptr) return nullptr;
   m_poslednjiRed = red;
   if (m_rs.isOpen()) return m_rs.moveTo(red) && m_rs.connection() != nullptr ? &m_rs : nullptr;
-  if (!jedna.open(*m_konekcija, UpitLinijeObracuna(), {m_broj, m_kljucevi[static_cast<size_t>(red)]}) ||
-      jedna.recordCount() != 1)
-    return nullptr;
+  if (!jedna.open(*m_konekcija, UpitLinijeObracuna(), {m_broj, sifra(red)}) || jedna.recordCount() != 1) return nullptr;
   jedna.setUpdateTarget(QStringLiteral("Obracun"), {QStringLiteral("Broj"), QStringLiteral("Radnik")});
   return &jedna;
 }
 
 void LinijeObracunaModel::prepisiLiniju(int red, const Recordset& linija) {
-  if (&linija == &m_rs || red < 0 || red >= static_cast<int>(m_kljucevi.size())) return;
+  if (&linija == &m_rs || red < 0 || red >= rowCount()) return;
   // A block not held is read as the database holds the line when next shown.
   const int m = mesto(red);
   for (Blok& b : m_blokovi) {
@@ -785,8 +900,13 @@ void LinijeObracunaModel::prepisiLiniju(int red, const Recordset& linija) {
 }
 
 bool LinijeObracunaModel::preracunaj(Recordset& linija, bool izSati, const Stope& stope, QStringList& upozorenja) {
+  if (!m_stopeBolovanja) {
+    StopeBolovanja procitane;
+    if (linija.connection() != nullptr) UcitajStopeBolovanja(*linija.connection(), procitane);
+    m_stopeBolovanja = procitane;
+  }
   const KontekstObracuna kontekst{stope,        m_okruzenje.podesavanja, m_okruzenje.tekuci, m_isplata,
-                                  gRadnaGodina, m_stopeBolovanja};
+                                  gRadnaGodina, *m_stopeBolovanja};
   const TekuciObracun& t = m_okruzenje.tekuci;
   const ZaglavljeObracuna zaglavlje{t.gTekucaOsnovica, t.gTekuciTopliObrok, t.gTekuciFond};
   const bool obracunata = PreracunajLiniju(linija, izSati, kontekst, zaglavlje, m_okruzenje.podesavanja, &upozorenja);

@@ -1,8 +1,8 @@
 #pragma once
 
 // The lines grid's data: the current run's lines (Obracun joined to Radnik),
-// of which only the employee codes are held and the grid's columns of the
-// lines the grid shows are read in blocks as it asks for them, the whole
+// of which the count is held and the employee codes and the grid's columns of
+// the lines the grid shows are read in blocks as it asks for them, the whole
 // lines read when a command asks for them, the grid's columns with their
 // captions and formats, the recalculation of a line after an edit, and the
 // column sums shown in the grid's footers.
@@ -21,6 +21,7 @@
 #include <functional>
 #include <list>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace orsek {
@@ -83,12 +84,12 @@ class LinijeObracunaModel : public QAbstractTableModel {
   /// The grid's columns of the lines shown are read `redovaUBloku` lines at a
   /// time, and at most `blokova` such blocks are held (the least recently
   /// used let go first).
-  explicit LinijeObracunaModel(OkruzenjeObracuna okruzenje, QObject* parent = nullptr, int redovaUBloku = 256,
-                               int blokova = 10);
+  explicit LinijeObracunaModel(OkruzenjeObracuna okruzenje, QObject* parent = nullptr, int redovaUBloku = 128,
+                               int blokova = 20);
 
-  /// Reads the employee codes of the lines of run `broj` and shows them; the
-  /// grid's columns of a line are read, with those of the lines around it,
-  /// when the grid asks for them, the other columns of a line when the line
+  /// Counts the lines of run `broj` and shows them; the employee codes and
+  /// the grid's columns of a line are read, with those of the lines around
+  /// it, when the grid asks for them, the other columns of a line when the line
   /// is edited, and those of every line when rsObracun() is first asked (and
   /// from then on by every reading of the same run again). The line
   /// calculation after an edit uses the header's payment ordinal `isplata`.
@@ -116,9 +117,13 @@ class LinijeObracunaModel : public QAbstractTableModel {
   int drzanihLinija() const;
   /// How many lines the blocks have read since the lines were opened.
   int procitanihLinija() const { return m_procitanihLinija; }
+  /// How many lines' codes are held apart from the whole lines: those of the
+  /// lines shown or read by a command since the lines were opened.
+  int drzanihSifara() const;
   /// The employee code (trimmed) of the line the commands stand on: where
   /// rsObracun() stands once read, else the line last edited, else the first
-  /// line; empty without lines. Nothing is read for it.
+  /// line; empty without lines. At most the codes of that line's page are
+  /// read for it.
   QString radnikTekuceLinije() const;
   /// Makes the line of employee `radnik` the one the commands stand on;
   /// false when the run has no such line.
@@ -212,12 +217,28 @@ class LinijeObracunaModel : public QAbstractTableModel {
   /// the line's key; false when the query fails (the connection's errors say why).
   bool procitajCele(Recordset& rs) const;
   /// The query of the lines of the run with the fields `izrazi` after the
-  /// line's code, under the further condition `uslov`, in employee order.
-  QString upitLinija(const QStringList& izrazi, const QString& uslov) const;
-  /// Reads the fields `izrazi` of every line, by ranges of codes, and gives
+  /// line's code, under the further condition `uslov`, in employee order,
+  /// then `granica` (a LIMIT).
+  QString upitLinija(const QStringList& izrazi, const QString& uslov, const QString& granica = {}) const;
+  /// Reads the fields `izrazi` of every line, by ranges of lines, and gives
   /// each line read to `linija` with its row; false when a reading failed.
   bool citajPoOpsezima(const QStringList& izrazi,
                        const std::function<void(int red, const Recordset& rs, int i)>& linija) const;
+  /// Reads the fields `izrazi` of the lines [prvi, kraj) of the lines' own
+  /// order into `rs`: by their codes where held, else by their places, the
+  /// codes then kept. `redovi` gets the row of each line, -1 for a line no
+  /// longer stored. False when the reading failed.
+  bool procitajOpseg(int prvi, int kraj, const QStringList& izrazi, Recordset& rs, std::vector<int>& redovi) const;
+  /// The code of line `red` as stored: from the whole lines when read, else
+  /// from the codes held, read with those of its page when not held; empty
+  /// when it cannot be read.
+  QString sifra(int red) const;
+  /// The codes held of page `strana` (lines of m_redovaUBloku), or null.
+  const std::vector<QString>* strana(int strana) const;
+  /// Reads the codes of page `strana` into the codes held; false on failure.
+  bool procitajStranu(int strana) const;
+  /// How many lines page `strana` has by the count of lines.
+  int velicinaStrane(int strana) const;
   /// Finds the grid's columns among the fields of `rs`.
   static MestaPolja nadjiPolja(const Recordset& rs);
   void poveziPolja(const Recordset& rs);
@@ -255,9 +276,12 @@ class LinijeObracunaModel : public QAbstractTableModel {
   const int m_redovaUBloku;
   const int m_blokova;
   // A grid paints a screen of lines, and a run holds hundreds of thousands:
-  // of every line only its code is kept, and the grid's columns of the few
-  // blocks of lines shown lately, until a command asks for the whole lines.
-  std::vector<QString> m_kljucevi;    // the lines' codes as stored, in employee order
+  // of the run only its count of lines is kept, with the codes of the lines
+  // shown or read so far and the grid's columns of the few blocks of lines
+  // shown lately, until a command asks for the whole lines.
+  int m_brojLinija = 0;
+  // The codes as stored, in employee order, by pages of m_redovaUBloku lines.
+  mutable std::unordered_map<int, std::vector<QString>> m_sifre;
   QStringList m_izrazi;               // the grid's fields the run's table has
   Recordset m_oblik;                  // no line: the fields the blocks have
   mutable std::list<Blok> m_blokovi;  // the one used last first
@@ -269,8 +293,8 @@ class LinijeObracunaModel : public QAbstractTableModel {
   int m_broj = 0;
   int m_isplata = 1;
   bool m_samoCitanje = false;
-  StopeBolovanja m_stopeBolovanja;
-  MestaPolja m_polja;  // oblik()'s fields
+  std::optional<StopeBolovanja> m_stopeBolovanja;  // read at the run's first edit
+  MestaPolja m_polja;                              // oblik()'s fields
   std::vector<bool> m_numericka;
   std::vector<bool> m_daNe;
   QStringList m_zbirovi;

@@ -88,15 +88,16 @@ bool frmMain::ucitaj() {
   if (m_ucitan) return true;
   gStatusPanel = m_statusPanel;
   if (!gKonekcija) return false;
+  // The font stored for the lines grid, before the lines: their columns are
+  // measured once, in the font they show in.
+  IzborFonta(m_grid->grid(), false);
+  m_grid->prenesiFont();
   m_ucitan = m_podaci.OtvoriPodatkeObracuna(*gKonekcija);
   m_podaciNisuOtvoreni = !m_ucitan;
   osveziKomande();
   // The table menu's helper starts on the lines grid.
   gGrid = std::make_unique<clsGrid>();
   gGrid->setGrdTabela(&m_grid->grid());
-  // The font stored for the lines grid.
-  IzborFonta(m_grid->grid(), false);
-  m_grid->prenesiFont();
   javiGreskePodesavanja();
   QCoreApplication::processEvents();
   return m_ucitan;

@@ -23,11 +23,13 @@ QStringList tableColumns(Connection& connection, const QString& table) {
   QStringList columns;
   if (!isSqlIdentifier(table) || !connection.restoreIfLost() || !connection.isOpen()) return columns;
   if (connection.kind() == DbKind::Server) {
-    // Unquoted names are folded to lower case by the server; look them up the same way.
+    // Unquoted names are folded to lower case by the server; look them up the
+    // same way, in the table the name finds (the catalog answers at once,
+    // where the standard's views take a while).
     Recordset rs;
     if (!rs.open(connection,
-                 QStringLiteral("SELECT column_name FROM information_schema.columns WHERE table_schema = ANY "
-                                "(current_schemas(false)) AND lower(table_name) = lower(?) ORDER BY ordinal_position"),
+                 QStringLiteral("SELECT attname FROM pg_catalog.pg_attribute WHERE attrelid = to_regclass(?) "
+                                "AND attnum > 0 AND NOT attisdropped ORDER BY attnum"),
                  {table})) {
       return columns;
     }

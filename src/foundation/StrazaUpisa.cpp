@@ -30,8 +30,10 @@
 #include <fcntl.h>
 #include <pthread.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <unistd.h>
 
 namespace orsek {
 namespace {
@@ -207,6 +209,9 @@ NalazStrana quickCheck(const QByteArray& ime, int zastavice) {
 // statement is prepared without asking about its file.
 std::atomic<int> g_citanjaUToku{0};
 
+// The nice value of the thread that reads the pages.
+constexpr int kPrioritetCitanja = 10;
+
 // How many times the pages are read without a lock while another
 // workstation keeps committing, before they are read under the lock.
 constexpr int kCitanjaBezZakljucavanja = 3;
@@ -340,6 +345,9 @@ class Straza {
     m_otisak = sada;
     ++g_citanjaUToku;
     std::thread([this, fajl] {
+      // The read goes beside the user's work, which goes first where both
+      // want the processor (a write that waits for the read leaves it free).
+      ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), kPrioritetCitanja);
       zavrsi(procitajStrane(fajl));
       --g_citanjaUToku;
     }).detach();

@@ -301,6 +301,48 @@ TEST_P(LinijeIzMalogKesa, AnEditOfALineWhoseBlockWasLetGoIsSavedAndShown) {
   EXPECT_EQ(linije.celihLinija(), 0);
 }
 
+TEST_P(LinijeIzMalogKesa, CodesAreReadByPagesAsLinesAreShownFoundOrOrdered) {
+  dugackiObracun();
+  if (HasFatalFailure()) return;
+  const int radnik = kolona("Radnik");
+  const int bruto = kolona("Bruto");
+  const int linija = kDodatih + 3;
+  // Opened, the model holds the count alone; the last line shown reads its
+  // own page of codes, the one before it the page before.
+  {
+    LinijeObracunaModel& linije = otvoren();
+    ASSERT_EQ(linije.rowCount(), linija);
+    EXPECT_EQ(linije.drzanihSifara(), 0);
+    EXPECT_EQ(linije.data(linije.index(linija - 1, radnik)).toString(), QString::number(1000 + kDodatih - 1));
+    EXPECT_EQ(linije.broj(linija - kRedovaUBloku - 1, bruto), brutoLinije(kDodatih - kRedovaUBloku - 1));
+    EXPECT_LE(linije.drzanihSifara(), 2 * kRedovaUBloku);
+    EXPECT_EQ(linije.data(linije.index(0, radnik)).toString(), QStringLiteral("0001"));
+  }
+  // A line far past the codes read is found, and the commands stand on it;
+  // a code the run lacks is not.
+  {
+    LinijeObracunaModel& linije = otvoren();
+    linije.data(linije.index(0, radnik));
+    ASSERT_TRUE(linije.staniNaRadnika(QStringLiteral("1100")));
+    EXPECT_EQ(linije.radnikTekuceLinije(), QStringLiteral("1100"));
+    EXPECT_LT(linije.drzanihSifara(), linija);
+    EXPECT_FALSE(linije.staniNaRadnika(QStringLiteral("0999")));
+    EXPECT_EQ(linije.radnikTekuceLinije(), QStringLiteral("1100"));
+  }
+  // Put in another order before any code is read, each place shows its line.
+  {
+    LinijeObracunaModel& linije = otvoren();
+    std::vector<int> unazad(static_cast<size_t>(linija));
+    for (int m = 0; m < linija; ++m) unazad[static_cast<size_t>(m)] = linija - 1 - m;
+    linije.postaviRedosled(unazad);
+    for (const int red : {linija - 1, linija / 2, 3, 0}) {
+      const QString ocekivan = red < 3 ? QStringLiteral("000%1").arg(red + 1) : QString::number(1000 + red - 3);
+      EXPECT_EQ(linije.data(linije.index(red, radnik)).toString(), ocekivan) << red;
+    }
+    EXPECT_LE(linije.drzanihLinija(), kRedovaUBloku * kBlokova);
+  }
+}
+
 ORSEK_ON_EVERY_DATABASE(LinijeIzMalogKesa);
 
 class DugackiObracunUProzoru : public KomandeProzora {
@@ -350,6 +392,14 @@ TEST_P(DugackiObracunUProzoru, TheShownWindowHoldsNoLineWholeUntilACommandAsks) 
   LinijeObracunaModel& linije = f.podaci().linije();
   ASSERT_EQ(grid->model()->rowCount(), kDodatih + 3);
   EXPECT_EQ(linije.celihLinija(), 0);
+  // Shown, the window has read the lines a view measures its columns on
+  // (the header's precision, from the top) and their codes, in whole
+  // blocks, whatever the run's length.
+  const int mereno = grid->horizontalHeader()->resizeContentsPrecision();
+  ASSERT_LT(mereno, kDodatih / 2);
+  constexpr int kBlok = 128;
+  EXPECT_LE(linije.procitanihLinija(), mereno + kBlok);
+  EXPECT_LE(linije.drzanihSifara(), mereno + kBlok);
   // The last line shows its values as the first ones do.
   const int bruto = kolonaLinija("Bruto");
   grid->scrollToBottom();

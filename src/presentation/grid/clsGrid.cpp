@@ -506,19 +506,22 @@ class TekstDelegata {
 }  // namespace
 
 void GridRasiriKolone(QTableView& grid) {
+  GridRasiriKolone(grid, 2000);
+}
+
+void GridRasiriKolone(QTableView& grid, int najviseRedova) {
   if (grid.model() == nullptr) return;
   // Measured here rather than by the view, which looks only at the rows it
   // shows and nothing while the window is still hidden. Every text is
   // weighed by its characters' advances; only the few widest of a column are
   // measured by the font as the view draws them.
-  constexpr int kNajviseRedova = 2000;
   constexpr int kRazmak = 12;  // cell margins and grid line
   const QAbstractItemModel& m = *grid.model();
   const QHeaderView* zaglavlje = grid.horizontalHeader();
   const QFontMetrics mera(grid.font());
   ProcenaSirine procena(grid.font());
   const QLocale lokal = grid.locale();
-  const int redova = std::min(m.rowCount(), kNajviseRedova);
+  const int redova = std::clamp(m.rowCount(), 0, std::max(0, najviseRedova));
   // Rows standing as the table model has them are read from it as texts,
   // without an index, a variant and the proxy's mapping for every cell.
   const auto* proxy = qobject_cast<const TabelaProxy*>(&m);

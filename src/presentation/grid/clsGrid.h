@@ -136,7 +136,10 @@ bool GridTrazi(QWidget* mGrid, Recordset* rsGrid);
 void GridPrilagodiKolone(QTableView& grid);
 /// Widens every shown column that is narrower than its caption or its widest
 /// value, so that nothing is cut; a column wider than that keeps its width.
+/// The values are those of the first 2,000 rows.
 void GridRasiriKolone(QTableView& grid);
+/// GridRasiriKolone over the values of the first `najviseRedova` rows only.
+void GridRasiriKolone(QTableView& grid, int najviseRedova);
 
 /// What the "Excel" export writes on this machine, for the captions of its
 /// commands: "Excel" when a program for workbooks is installed, else
