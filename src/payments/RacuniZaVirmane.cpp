@@ -46,16 +46,8 @@ QString razlogRadnika(const Recordset& rs) {
   return QStringLiteral("banka %1 nema ispravan žiro račun (%2)").arg(banka, gdeBanke);
 }
 
-bool radnici(Connection& k, int broj, QStringList& nedostaje) {
+void radnici(Recordset& rs, QStringList& nedostaje) {
   // The lines are read once, for what they pay and for their accounts.
-  Recordset rs;
-  if (!rs.open(k,
-               QStringLiteral("SELECT o.Radnik, r.Prezime, r.Ime, o.Neto, o.Sindikat, o.Obustave, r.NacinIsplate, "
-                              "r.Banka AS BankaRadnika, r.TekuciRacun, b.Banka, b.ZiroRacun "
-                              "FROM (Obracun o INNER JOIN Radnik r ON r.Radnik = o.Radnik) "
-                              "LEFT JOIN Banke b ON r.Banka = b.Banka WHERE o.Broj = ? ORDER BY o.Radnik"),
-               {broj}))
-    return false;
   const std::map<QString, IsplataRadnika> isplate = IsplateRadnika(rs);
   std::set<QString> navedeni;
   for (; !rs.eof(); rs.moveNext()) {
@@ -67,7 +59,7 @@ bool radnici(Connection& k, int broj, QStringList& nedostaje) {
     if (razlog.isEmpty() || !navedeni.insert(radnik).second) continue;
     nedostaje << QStringLiteral("radnik %1 %2: %3").arg(radnik, isplata->second.ime, razlog);
   }
-  return true;
+  rs.moveFirst();
 }
 
 /// An amount as the user reads it: "-19,40".
@@ -116,16 +108,6 @@ std::vector<NalogDoprinosa> NaloziDoprinosa(const std::vector<RedZaVirman>& redo
   return nalozi;
 }
 
-std::optional<std::map<QString, IsplataRadnika>> IsplateRadnika(Connection& konekcija, int broj) {
-  Recordset rs;
-  if (!rs.open(konekcija,
-               QStringLiteral("SELECT o.Radnik, r.Prezime, r.Ime, o.Neto, o.Sindikat, o.Obustave "
-                              "FROM Obracun o INNER JOIN Radnik r ON r.Radnik = o.Radnik WHERE o.Broj = ?"),
-               {broj}))
-    return std::nullopt;
-  return IsplateRadnika(rs);
-}
-
 std::map<QString, IsplataRadnika> IsplateRadnika(Recordset& rs) {
   std::map<QString, IsplataRadnika> isplate;
   for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
@@ -139,16 +121,31 @@ std::map<QString, IsplataRadnika> IsplateRadnika(Recordset& rs) {
   return isplate;
 }
 
+bool ProcitajLinijeZaVirmane(Connection& konekcija, int broj, Recordset& linije) {
+  return linije.open(
+      konekcija,
+      QStringLiteral("SELECT o.Radnik, r.Prezime, r.Ime, r.Mesto AS MestoRadnika, r.NacinIsplate, r.Partija, "
+                     "r.TekuciRacun, r.Banka AS BankaRadnika, b.Banka, b.ZiroRacun, b.Naziv, b.Mesto, o.Neto, "
+                     "o.Sindikat, o.Obustave FROM (Obracun o INNER JOIN Radnik r ON r.Radnik = o.Radnik) "
+                     "LEFT JOIN Banke b ON r.Banka = b.Banka WHERE o.Broj = ? ORDER BY o.Radnik"),
+      {broj});
+}
+
 std::optional<QStringList> BezIsplateZaVirmane(Connection& konekcija, int broj, NacinVirmana nacin) {
+  Recordset linije;
+  if (!ProcitajLinijeZaVirmane(konekcija, broj, linije)) return std::nullopt;
+  return BezIsplateZaVirmane(konekcija, linije, nacin);
+}
+
+std::optional<QStringList> BezIsplateZaVirmane(Connection& konekcija, Recordset& linije, NacinVirmana nacin) {
   const std::optional<std::vector<RedZaVirman>> redovi = RedoviZaVirmane(konekcija);
   if (!redovi) return std::nullopt;
-  const std::optional<std::map<QString, IsplataRadnika>> isplate = IsplateRadnika(konekcija, broj);
-  if (!isplate) return std::nullopt;
+  const std::map<QString, IsplataRadnika> isplate = IsplateRadnika(linije);
   QStringList bez;
   for (const NalogDoprinosa& n : NaloziDoprinosa(*redovi, nacin))
     if (!PlacaSeVirmanom(n.iznos))
       bez << QStringLiteral("%1, virman \"%2\": %3").arg(grupeNaloga(n), n.naziv.trimmed(), iznosZaKorisnika(n.iznos));
-  for (const auto& [radnik, isplata] : *isplate)
+  for (const auto& [radnik, isplata] : isplate)
     if (!PlacaSeVirmanom(isplata.iznos))
       bez << QStringLiteral("radnik %1 %2: %3").arg(radnik.trimmed(), isplata.ime, iznosZaKorisnika(isplata.iznos));
   return bez;
@@ -175,8 +172,15 @@ bool BezBanke(const QString& banka) {
 }
 
 std::optional<QStringList> NedostajuRacuniZaVirmane(Connection& konekcija, int broj) {
+  Recordset linije;
+  if (!ProcitajLinijeZaVirmane(konekcija, broj, linije)) return std::nullopt;
+  return NedostajuRacuniZaVirmane(konekcija, linije);
+}
+
+std::optional<QStringList> NedostajuRacuniZaVirmane(Connection& konekcija, Recordset& linije) {
   QStringList nedostaje;
-  if (!doprinosi(konekcija, nedostaje) || !radnici(konekcija, broj, nedostaje)) return std::nullopt;
+  if (!doprinosi(konekcija, nedostaje)) return std::nullopt;
+  radnici(linije, nedostaje);
   return nedostaje;
 }
 
