@@ -240,14 +240,9 @@ class Graditelj {
     const auto imeNa = [&](int pozicija) {
       return prezimeIIme(rs.valueAt(pozicija, kPrezime), rs.valueAt(pozicija, kIme));
     };
-    // What a line pays: the net less the union fee and the deductions. An
-    // amount kept as a number is read as one, without a text between.
+    // What a line pays: the net less the union fee and the deductions.
     const auto iznosNa = [&](int pozicija) {
-      const auto iznos = [&](int k) {
-        if (const std::optional<Money> m = rs.amountAt(pozicija, k)) return *m;
-        return Money::fromVariant(rs.valueAt(pozicija, k)).value_or(Money());
-      };
-      return iznos(kNeto) - iznos(kSindikat) - iznos(kObustave);
+      return IznosNa(rs, pozicija, kNeto) - IznosNa(rs, pozicija, kSindikat) - IznosNa(rs, pozicija, kObustave);
     };
     for (int p = 0; p < rs.recordCount(); ++p) {
       const QString radnik = tekstNa(p, kRadnik);

@@ -108,14 +108,28 @@ std::vector<NalogDoprinosa> NaloziDoprinosa(const std::vector<RedZaVirman>& redo
   return nalozi;
 }
 
+Money IznosNa(const Recordset& linije, int pozicija, int kolona) {
+  // An amount kept as a number is read as one, without a text between.
+  if (const std::optional<Money> m = linije.amountAt(pozicija, kolona)) return *m;
+  return Money::fromVariant(linije.valueAt(pozicija, kolona)).value_or(Money());
+}
+
 std::map<QString, IsplataRadnika> IsplateRadnika(Recordset& rs) {
   std::map<QString, IsplataRadnika> isplate;
-  for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
-    const Money neto = rs.money(u"Neto"), sindikat = rs.money(u"Sindikat"), obustave = rs.money(u"Obustave");
+  // The columns are looked up once, not by name in every row.
+  const int kRadnik = rs.fieldIndex(u"Radnik"), kPrezime = rs.fieldIndex(u"Prezime"), kIme = rs.fieldIndex(u"Ime"),
+            kNeto = rs.fieldIndex(u"Neto"), kSindikat = rs.fieldIndex(u"Sindikat"),
+            kObustave = rs.fieldIndex(u"Obustave");
+  const auto iznos = [&](int pozicija, int kolona) { return IznosNa(rs, pozicija, kolona); };
+  for (int p = 0; p < rs.recordCount(); ++p) {
+    const Money neto = iznos(p, kNeto), sindikat = iznos(p, kSindikat), obustave = iznos(p, kObustave);
     if (neto.isZero() && sindikat.isZero() && obustave.isZero()) continue;
-    IsplataRadnika& i = isplate[rs.text(u"Radnik")];
-    i.ime = (rs.text(u"Prezime").trimmed() + u' ' + rs.text(u"Ime").trimmed()).trimmed();
-    i.iznos += neto - sindikat - obustave;
+    const auto [i, nova] = isplate.try_emplace(rs.valueAt(p, kRadnik).toString());
+    // The employee's lines all carry his one name.
+    if (nova)
+      i->second.ime =
+          (rs.valueAt(p, kPrezime).toString().trimmed() + u' ' + rs.valueAt(p, kIme).toString().trimmed()).trimmed();
+    i->second.iznos += neto - sindikat - obustave;
   }
   rs.moveFirst();
   return isplate;

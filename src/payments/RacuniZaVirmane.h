@@ -74,6 +74,10 @@ struct IsplataRadnika {
   Money iznos;  ///< the net less the union fee and the deductions, over his lines
 };
 
+/// The amount in column `kolona` of the row at `pozicija` of `linije`; 0
+/// when it is empty or no amount.
+Money IznosNa(const Recordset& linije, int pozicija, int kolona);
+
 /// The employees of a run with a line that carries an amount (a net, a
 /// union fee or a deduction), by code, from the run's lines with their
 /// employees read into `linije` (each with the columns Radnik, Prezime, Ime,
