@@ -26,19 +26,34 @@ bool doprinosi(Connection& k, QStringList& nedostaje) {
   return true;
 }
 
-/// Why the employee's net pay would reach no account; empty when it would.
-QString razlogRadnika(const Recordset& rs) {
-  const QString nacin = rs.text(u"NacinIsplate").trimmed();
-  const QString banka = rs.text(u"BankaRadnika").trimmed();
-  const bool uSifarniku = !rs.isNull(u"Banka");
+/// The columns of the lines the check looks at, found once by name.
+struct KoloneRacuna {
+  explicit KoloneRacuna(const Recordset& rs)
+      : radnik(rs.fieldIndex(u"Radnik")),
+        nacin(rs.fieldIndex(u"NacinIsplate")),
+        bankaRadnika(rs.fieldIndex(u"BankaRadnika")),
+        banka(rs.fieldIndex(u"Banka")),
+        tekuci(rs.fieldIndex(u"TekuciRacun")),
+        ziro(rs.fieldIndex(u"ZiroRacun")) {}
+  int radnik, nacin, bankaRadnika, banka, tekuci, ziro;
+};
+
+/// Why the net pay of the employee of the line at `p` would reach no
+/// account; empty when it would.
+QString razlogRadnika(const Recordset& rs, int p, const KoloneRacuna& k) {
+  const auto tekstNa = [&](int kolona) { return rs.valueAt(p, kolona).toString().trimmed(); };
+  const QString nacin = tekstNa(k.nacin);
+  const QString banka = tekstNa(k.bankaRadnika);
+  const QVariant uSifarniku = rs.valueAt(p, k.banka);
   const QString gdeBanke = QString::fromUtf8(kGdeBanke);
   if (nacin != u"1" && nacin != u"2" && nacin != u"5")
     return QStringLiteral("način isplate \"%1\" nije ni gotovina, ni spisak za banku, ni tekući račun (%2)")
         .arg(nacin, QString::fromUtf8(kGdeRadnik));
   if (BezBanke(banka)) return QStringLiteral("nema banku (%1)").arg(QString::fromUtf8(kGdeRadnik));
-  if (!uSifarniku) return QStringLiteral("banka %1 nije u šifarniku banaka (%2)").arg(banka, gdeBanke);
-  const QString tekuci = rs.text(u"TekuciRacun").trimmed();
-  const QString racun = nacin == u"5" && !tekuci.isEmpty() ? tekuci : rs.text(u"ZiroRacun").trimmed();
+  if (!uSifarniku.isValid() || uSifarniku.isNull())
+    return QStringLiteral("banka %1 nije u šifarniku banaka (%2)").arg(banka, gdeBanke);
+  const QString tekuci = tekstNa(k.tekuci);
+  const QString racun = nacin == u"5" && !tekuci.isEmpty() ? tekuci : tekstNa(k.ziro);
   if (JeBrojRacuna(racun)) return {};
   if (nacin == u"5" && !tekuci.isEmpty())
     return QStringLiteral("tekući račun \"%1\" nije ispravan broj računa (%2)")
@@ -49,13 +64,15 @@ QString razlogRadnika(const Recordset& rs) {
 void radnici(Recordset& rs, QStringList& nedostaje) {
   // The lines are read once, for what they pay and for their accounts.
   const std::map<QString, IsplataRadnika> isplate = IsplateRadnika(rs);
+  const KoloneRacuna k(rs);
   std::set<QString> navedeni;
-  for (; !rs.eof(); rs.moveNext()) {
-    const auto isplata = isplate.find(rs.text(u"Radnik"));
+  for (int p = 0; p < rs.recordCount(); ++p) {
+    const QString sifra = rs.valueAt(p, k.radnik).toString();
+    const auto isplata = isplate.find(sifra);
     // What pays nothing gets no order, whatever its account.
     if (isplata == isplate.end() || !PlacaSeVirmanom(isplata->second.iznos)) continue;
-    const QString radnik = rs.text(u"Radnik").trimmed();
-    const QString razlog = razlogRadnika(rs);
+    const QString radnik = sifra.trimmed();
+    const QString razlog = razlogRadnika(rs, p, k);
     if (razlog.isEmpty() || !navedeni.insert(radnik).second) continue;
     nedostaje << QStringLiteral("radnik %1 %2: %3").arg(radnik, isplata->second.ime, razlog);
   }
