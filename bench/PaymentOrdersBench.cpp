@@ -1,6 +1,7 @@
 // How long the payment orders of a run of 10,000 lines (ORSEK_BENCH_LINIJA
 // for another count) take, on SQLite and on PostgreSQL, as the menu's command
-// runs them once the user chose how: the payee accounts looked at, the
+// runs them once the user chose how: the payee accounts looked at (and what
+// would pay nothing) from the run's lines read once for them and the orders, the
 // recapitulation's question asked (a look at the run's lines and its
 // report), then in one transaction the recapitulation of the run, the orders
 // before deleted and the new ones written (the contributions of the
@@ -23,6 +24,7 @@
 #include "ObicneNaredbe.h"
 #include "ProgramMerenja.h"
 #include "SirovoCitanje.h"
+#include "foundation/Recordset.h"
 #include "payments/FormirajVirmane.h"
 #include "payments/RacuniZaVirmane.h"
 #include "payments/prozori/frmVirman.h"
@@ -92,15 +94,20 @@ class Baza : public bench::BazaMerenja {
 
   bool program(Korak k) {
     if (k == Korak::Prozor) return prozor();
-    // The accounts first: what would lack one is named before anything is made.
-    if (!NedostajuRacuniZaVirmane(*m_db, 1)) return pad(QStringLiteral("the accounts were not read"));
+    // The accounts first: what would lack one, or would pay nothing, is named
+    // before anything is made, from the lines the orders are then made of.
+    Recordset linije;
+    if (!ProcitajLinijeZaVirmane(*m_db, 1, linije) || !NedostajuRacuniZaVirmane(*m_db, linije) ||
+        !BezIsplateZaVirmane(*m_db, linije, NacinVirmana::Zbirno))
+      return pad(QStringLiteral("the accounts were not read"));
     // The recapitulation's question comes before the orders lock anything.
     m_mesec.pitajUnapred(true);
     const ObracunZaVirmane obracun{1, QDate(2024, 4, 10), QStringLiteral("03"), QStringLiteral("2024")};
     const IshodVirmana ishod = ObnoviVirmane(
         *m_db, obracun, NacinVirmana::Zbirno,
         Platilac{QStringLiteral("Firma"), QStringLiteral("Podgorica"), QStringLiteral("510-0000000000009-99")},
-        ReferenceFirme{QStringLiteral("02000000"), QString()}, [this] { return m_mesec.rekapitulirajKaoProzor(); });
+        ReferenceFirme{QStringLiteral("02000000"), QString()}, [this] { return m_mesec.rekapitulirajKaoProzor(); },
+        nullptr, &linije);
     m_mesec.pitajUnapred(false);
     return (ishod.uspeh && ishod.brojNaloga >= kLinija) ||
            pad(QStringLiteral("the orders failed: ") + m_db->lastErrorText());

@@ -49,9 +49,14 @@ std::optional<std::vector<LinijaVanMeseca>> LinijeVanMeseca(Connection& konekcij
   if (!ranije) return std::nullopt;
   std::vector<LinijaVanMeseca> van;
   {
+    // Without earlier pay in the month only a line taxed on some can
+    // disagree: the others are not read. A value the engine does not take
+    // for zero is read and weighed below as any other.
+    const QString samoSaRanijim = ranije->empty() ? QStringLiteral(" AND o.KumulativPre <> 0") : QString();
     Statement linije(konekcija, QStringLiteral("SELECT o.Radnik, o.KumulativPre, o.Status, r.Prezime, r.Ime "
                                                "FROM Obracun o LEFT JOIN Radnik r ON r.Radnik = o.Radnik "
-                                               "WHERE o.Broj = ? ORDER BY o.Radnik"));
+                                               "WHERE o.Broj = ?") +
+                                    samoSaRanijim + QStringLiteral(" ORDER BY o.Radnik"));
     if (!linije.execute({broj})) return std::nullopt;
     while (linije.next()) {
       LinijaVanMeseca l;

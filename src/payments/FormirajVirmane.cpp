@@ -55,8 +55,15 @@ QString tekst(const QVariant& v) {
 
 class Graditelj {
  public:
-  Graditelj(Connection& k, UpisVirmana& upis, const ObracunZaVirmane& o, const ReferenceFirme& f, PrekidRada* prekid)
-      : m_k(k), m_upis(upis), m_o(o), m_firma(f), m_prekid(prekid), m_period(o.mesec + u'.' + o.godina) {}
+  Graditelj(Connection& k, UpisVirmana& upis, const ObracunZaVirmane& o, const ReferenceFirme& f, PrekidRada* prekid,
+            Recordset* linije)
+      : m_k(k),
+        m_upis(upis),
+        m_o(o),
+        m_firma(f),
+        m_prekid(prekid),
+        m_linije(linije),
+        m_period(o.mesec + u'.' + o.godina) {}
 
   IshodVirmana napravi(NacinVirmana nacin) {
     std::optional<int> n = brojSaNetom();
@@ -211,15 +218,9 @@ class Graditelj {
   bool neto() {
     // An employee whose lines pay 0 or less in all gets no order and no place
     // in his bank's list; the check before the orders named him.
-    Recordset rs;
-    if (!rs.open(
-            m_k,
-            QStringLiteral("SELECT o.Radnik, r.Prezime, r.Ime, r.Mesto AS MestoRadnika, r.NacinIsplate, r.Partija, "
-                           "r.TekuciRacun, b.Banka, b.ZiroRacun, b.Naziv, b.Mesto, o.Neto, o.Sindikat, o.Obustave "
-                           "FROM (Obracun o INNER JOIN Radnik r ON r.Radnik = o.Radnik) "
-                           "LEFT JOIN Banke b ON r.Banka = b.Banka WHERE o.Broj = ? ORDER BY o.Radnik"),
-            {m_o.broj}))
-      return false;
+    Recordset procitane;
+    if (m_linije == nullptr && !ProcitajLinijeZaVirmane(m_k, m_o.broj, procitane)) return false;
+    Recordset& rs = m_linije != nullptr ? *m_linije : procitane;
     // What each employee's lines pay, from the same read of the lines.
     const std::map<QString, IsplataRadnika> isplate = IsplateRadnika(rs);
     const auto bezIsplate = [&](const QString& radnik) {
@@ -239,14 +240,9 @@ class Graditelj {
     const auto imeNa = [&](int pozicija) {
       return prezimeIIme(rs.valueAt(pozicija, kPrezime), rs.valueAt(pozicija, kIme));
     };
-    // What a line pays: the net less the union fee and the deductions. An
-    // amount kept as a number is read as one, without a text between.
+    // What a line pays: the net less the union fee and the deductions.
     const auto iznosNa = [&](int pozicija) {
-      const auto iznos = [&](int k) {
-        if (const std::optional<Money> m = rs.amountAt(pozicija, k)) return *m;
-        return Money::fromVariant(rs.valueAt(pozicija, k)).value_or(Money());
-      };
-      return iznos(kNeto) - iznos(kSindikat) - iznos(kObustave);
+      return IznosNa(rs, pozicija, kNeto) - IznosNa(rs, pozicija, kSindikat) - IznosNa(rs, pozicija, kObustave);
     };
     for (int p = 0; p < rs.recordCount(); ++p) {
       const QString radnik = tekstNa(p, kRadnik);
@@ -313,6 +309,7 @@ class Graditelj {
   const ObracunZaVirmane& m_o;
   const ReferenceFirme& m_firma;
   PrekidRada* m_prekid;
+  Recordset* m_linije;
   const QString m_period;
   QString m_referencaDoprinosa;
   IshodVirmana m_ishod;
@@ -325,8 +322,8 @@ ReferenceFirme ReferenceIzFirme() {
 }
 
 IshodVirmana FormirajVirmane(Connection& konekcija, UpisVirmana& upis, const ObracunZaVirmane& obracun,
-                             NacinVirmana nacin, const ReferenceFirme& firma, PrekidRada* prekid) {
-  return Graditelj(konekcija, upis, obracun, firma, prekid).napravi(nacin);
+                             NacinVirmana nacin, const ReferenceFirme& firma, PrekidRada* prekid, Recordset* linije) {
+  return Graditelj(konekcija, upis, obracun, firma, prekid, linije).napravi(nacin);
 }
 
 namespace {
@@ -347,7 +344,7 @@ bool postojiObracun(Connection& konekcija, int broj) {
 
 IshodVirmana ObnoviVirmane(Connection& konekcija, const ObracunZaVirmane& obracun, NacinVirmana nacin,
                            const Platilac& platilac, const ReferenceFirme& firma,
-                           const std::function<bool()>& rekapitulacija, Napredak* napredak) {
+                           const std::function<bool()>& rekapitulacija, Napredak* napredak, Recordset* linije) {
   IshodVirmana ishod;
   PrekidRada prekid(napredak);
   Transaction transakcija(konekcija, TransactionLock::AtBegin);
@@ -355,7 +352,7 @@ IshodVirmana ObnoviVirmane(Connection& konekcija, const ObracunZaVirmane& obracu
                (!rekapitulacija || rekapitulacija()) && konekcija.execute(QStringLiteral("DELETE FROM Virman"));
   if (uspeh) {
     UpisVirmana upis(konekcija, platilac);
-    ishod = FormirajVirmane(konekcija, upis, obracun, nacin, firma, &prekid);
+    ishod = FormirajVirmane(konekcija, upis, obracun, nacin, firma, &prekid, linije);
     uspeh = ishod.uspeh && upis.zavrsi();
   }
   switch (prekid.zavrsi(transakcija, konekcija, uspeh)) {

@@ -22,6 +22,7 @@ namespace orsek {
 class Connection;
 class Napredak;
 class PrekidRada;
+class Recordset;
 
 /// The run the orders are made for (its header).
 struct ObracunZaVirmane {
@@ -58,8 +59,11 @@ struct IshodVirmana {
 /// connection's errors say why); the caller runs it in its transaction.
 /// `prekid`, when given, is told the steps and read between the orders: a
 /// Stop ends the building with uspeh false and the Stop read.
+/// `linije`, when given, are the run's lines as ProcitajLinijeZaVirmane read
+/// them for the checks before the orders; else they are read here.
 IshodVirmana FormirajVirmane(Connection& konekcija, UpisVirmana& upis, const ObracunZaVirmane& obracun,
-                             NacinVirmana nacin, const ReferenceFirme& firma, PrekidRada* prekid = nullptr);
+                             NacinVirmana nacin, const ReferenceFirme& firma, PrekidRada* prekid = nullptr,
+                             Recordset* linije = nullptr);
 
 /// What the user reads when the run was deleted on another workstation
 /// after the window read it: no orders are made.
@@ -76,8 +80,11 @@ inline constexpr const char* kObracunObrisanZaVirmane =
 /// uspeh is false and the connection's errors say why, for the caller to
 /// tell (under "FormirajVirmane"). `napredak`, when given, is told the
 /// steps; its Stop, read between the orders, undoes everything (`prekinut`).
+/// `linije`, when given, are the run's lines the checks before the orders
+/// read (ProcitajLinijeZaVirmane): the orders pay what the user was told of.
 IshodVirmana ObnoviVirmane(Connection& konekcija, const ObracunZaVirmane& obracun, NacinVirmana nacin,
                            const Platilac& platilac, const ReferenceFirme& firma,
-                           const std::function<bool()>& rekapitulacija, Napredak* napredak = nullptr);
+                           const std::function<bool()>& rekapitulacija, Napredak* napredak = nullptr,
+                           Recordset* linije = nullptr);
 
 }  // namespace orsek

@@ -26,19 +26,34 @@ bool doprinosi(Connection& k, QStringList& nedostaje) {
   return true;
 }
 
-/// Why the employee's net pay would reach no account; empty when it would.
-QString razlogRadnika(const Recordset& rs) {
-  const QString nacin = rs.text(u"NacinIsplate").trimmed();
-  const QString banka = rs.text(u"BankaRadnika").trimmed();
-  const bool uSifarniku = !rs.isNull(u"Banka");
+/// The columns of the lines the check looks at, found once by name.
+struct KoloneRacuna {
+  explicit KoloneRacuna(const Recordset& rs)
+      : radnik(rs.fieldIndex(u"Radnik")),
+        nacin(rs.fieldIndex(u"NacinIsplate")),
+        bankaRadnika(rs.fieldIndex(u"BankaRadnika")),
+        banka(rs.fieldIndex(u"Banka")),
+        tekuci(rs.fieldIndex(u"TekuciRacun")),
+        ziro(rs.fieldIndex(u"ZiroRacun")) {}
+  int radnik, nacin, bankaRadnika, banka, tekuci, ziro;
+};
+
+/// Why the net pay of the employee of the line at `p` would reach no
+/// account; empty when it would.
+QString razlogRadnika(const Recordset& rs, int p, const KoloneRacuna& k) {
+  const auto tekstNa = [&](int kolona) { return rs.valueAt(p, kolona).toString().trimmed(); };
+  const QString nacin = tekstNa(k.nacin);
+  const QString banka = tekstNa(k.bankaRadnika);
+  const QVariant uSifarniku = rs.valueAt(p, k.banka);
   const QString gdeBanke = QString::fromUtf8(kGdeBanke);
   if (nacin != u"1" && nacin != u"2" && nacin != u"5")
     return QStringLiteral("način isplate \"%1\" nije ni gotovina, ni spisak za banku, ni tekući račun (%2)")
         .arg(nacin, QString::fromUtf8(kGdeRadnik));
   if (BezBanke(banka)) return QStringLiteral("nema banku (%1)").arg(QString::fromUtf8(kGdeRadnik));
-  if (!uSifarniku) return QStringLiteral("banka %1 nije u šifarniku banaka (%2)").arg(banka, gdeBanke);
-  const QString tekuci = rs.text(u"TekuciRacun").trimmed();
-  const QString racun = nacin == u"5" && !tekuci.isEmpty() ? tekuci : rs.text(u"ZiroRacun").trimmed();
+  if (!uSifarniku.isValid() || uSifarniku.isNull())
+    return QStringLiteral("banka %1 nije u šifarniku banaka (%2)").arg(banka, gdeBanke);
+  const QString tekuci = tekstNa(k.tekuci);
+  const QString racun = nacin == u"5" && !tekuci.isEmpty() ? tekuci : tekstNa(k.ziro);
   if (JeBrojRacuna(racun)) return {};
   if (nacin == u"5" && !tekuci.isEmpty())
     return QStringLiteral("tekući račun \"%1\" nije ispravan broj računa (%2)")
@@ -46,28 +61,22 @@ QString razlogRadnika(const Recordset& rs) {
   return QStringLiteral("banka %1 nema ispravan žiro račun (%2)").arg(banka, gdeBanke);
 }
 
-bool radnici(Connection& k, int broj, QStringList& nedostaje) {
+void radnici(Recordset& rs, QStringList& nedostaje) {
   // The lines are read once, for what they pay and for their accounts.
-  Recordset rs;
-  if (!rs.open(k,
-               QStringLiteral("SELECT o.Radnik, r.Prezime, r.Ime, o.Neto, o.Sindikat, o.Obustave, r.NacinIsplate, "
-                              "r.Banka AS BankaRadnika, r.TekuciRacun, b.Banka, b.ZiroRacun "
-                              "FROM (Obracun o INNER JOIN Radnik r ON r.Radnik = o.Radnik) "
-                              "LEFT JOIN Banke b ON r.Banka = b.Banka WHERE o.Broj = ? ORDER BY o.Radnik"),
-               {broj}))
-    return false;
   const std::map<QString, IsplataRadnika> isplate = IsplateRadnika(rs);
+  const KoloneRacuna k(rs);
   std::set<QString> navedeni;
-  for (; !rs.eof(); rs.moveNext()) {
-    const auto isplata = isplate.find(rs.text(u"Radnik"));
+  for (int p = 0; p < rs.recordCount(); ++p) {
+    const QString sifra = rs.valueAt(p, k.radnik).toString();
+    const auto isplata = isplate.find(sifra);
     // What pays nothing gets no order, whatever its account.
     if (isplata == isplate.end() || !PlacaSeVirmanom(isplata->second.iznos)) continue;
-    const QString radnik = rs.text(u"Radnik").trimmed();
-    const QString razlog = razlogRadnika(rs);
+    const QString radnik = sifra.trimmed();
+    const QString razlog = razlogRadnika(rs, p, k);
     if (razlog.isEmpty() || !navedeni.insert(radnik).second) continue;
     nedostaje << QStringLiteral("radnik %1 %2: %3").arg(radnik, isplata->second.ime, razlog);
   }
-  return true;
+  rs.moveFirst();
 }
 
 /// An amount as the user reads it: "-19,40".
@@ -116,39 +125,58 @@ std::vector<NalogDoprinosa> NaloziDoprinosa(const std::vector<RedZaVirman>& redo
   return nalozi;
 }
 
-std::optional<std::map<QString, IsplataRadnika>> IsplateRadnika(Connection& konekcija, int broj) {
-  Recordset rs;
-  if (!rs.open(konekcija,
-               QStringLiteral("SELECT o.Radnik, r.Prezime, r.Ime, o.Neto, o.Sindikat, o.Obustave "
-                              "FROM Obracun o INNER JOIN Radnik r ON r.Radnik = o.Radnik WHERE o.Broj = ?"),
-               {broj}))
-    return std::nullopt;
-  return IsplateRadnika(rs);
+Money IznosNa(const Recordset& linije, int pozicija, int kolona) {
+  // An amount kept as a number is read as one, without a text between.
+  if (const std::optional<Money> m = linije.amountAt(pozicija, kolona)) return *m;
+  return Money::fromVariant(linije.valueAt(pozicija, kolona)).value_or(Money());
 }
 
 std::map<QString, IsplataRadnika> IsplateRadnika(Recordset& rs) {
   std::map<QString, IsplataRadnika> isplate;
-  for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
-    const Money neto = rs.money(u"Neto"), sindikat = rs.money(u"Sindikat"), obustave = rs.money(u"Obustave");
+  // The columns are looked up once, not by name in every row.
+  const int kRadnik = rs.fieldIndex(u"Radnik"), kPrezime = rs.fieldIndex(u"Prezime"), kIme = rs.fieldIndex(u"Ime"),
+            kNeto = rs.fieldIndex(u"Neto"), kSindikat = rs.fieldIndex(u"Sindikat"),
+            kObustave = rs.fieldIndex(u"Obustave");
+  const auto iznos = [&](int pozicija, int kolona) { return IznosNa(rs, pozicija, kolona); };
+  for (int p = 0; p < rs.recordCount(); ++p) {
+    const Money neto = iznos(p, kNeto), sindikat = iznos(p, kSindikat), obustave = iznos(p, kObustave);
     if (neto.isZero() && sindikat.isZero() && obustave.isZero()) continue;
-    IsplataRadnika& i = isplate[rs.text(u"Radnik")];
-    i.ime = (rs.text(u"Prezime").trimmed() + u' ' + rs.text(u"Ime").trimmed()).trimmed();
-    i.iznos += neto - sindikat - obustave;
+    const auto [i, nova] = isplate.try_emplace(rs.valueAt(p, kRadnik).toString());
+    // The employee's lines all carry his one name.
+    if (nova)
+      i->second.ime =
+          (rs.valueAt(p, kPrezime).toString().trimmed() + u' ' + rs.valueAt(p, kIme).toString().trimmed()).trimmed();
+    i->second.iznos += neto - sindikat - obustave;
   }
   rs.moveFirst();
   return isplate;
 }
 
+bool ProcitajLinijeZaVirmane(Connection& konekcija, int broj, Recordset& linije) {
+  return linije.open(
+      konekcija,
+      QStringLiteral("SELECT o.Radnik, r.Prezime, r.Ime, r.Mesto AS MestoRadnika, r.NacinIsplate, r.Partija, "
+                     "r.TekuciRacun, r.Banka AS BankaRadnika, b.Banka, b.ZiroRacun, b.Naziv, b.Mesto, o.Neto, "
+                     "o.Sindikat, o.Obustave FROM (Obracun o INNER JOIN Radnik r ON r.Radnik = o.Radnik) "
+                     "LEFT JOIN Banke b ON r.Banka = b.Banka WHERE o.Broj = ? ORDER BY o.Radnik"),
+      {broj});
+}
+
 std::optional<QStringList> BezIsplateZaVirmane(Connection& konekcija, int broj, NacinVirmana nacin) {
+  Recordset linije;
+  if (!ProcitajLinijeZaVirmane(konekcija, broj, linije)) return std::nullopt;
+  return BezIsplateZaVirmane(konekcija, linije, nacin);
+}
+
+std::optional<QStringList> BezIsplateZaVirmane(Connection& konekcija, Recordset& linije, NacinVirmana nacin) {
   const std::optional<std::vector<RedZaVirman>> redovi = RedoviZaVirmane(konekcija);
   if (!redovi) return std::nullopt;
-  const std::optional<std::map<QString, IsplataRadnika>> isplate = IsplateRadnika(konekcija, broj);
-  if (!isplate) return std::nullopt;
+  const std::map<QString, IsplataRadnika> isplate = IsplateRadnika(linije);
   QStringList bez;
   for (const NalogDoprinosa& n : NaloziDoprinosa(*redovi, nacin))
     if (!PlacaSeVirmanom(n.iznos))
       bez << QStringLiteral("%1, virman \"%2\": %3").arg(grupeNaloga(n), n.naziv.trimmed(), iznosZaKorisnika(n.iznos));
-  for (const auto& [radnik, isplata] : *isplate)
+  for (const auto& [radnik, isplata] : isplate)
     if (!PlacaSeVirmanom(isplata.iznos))
       bez << QStringLiteral("radnik %1 %2: %3").arg(radnik.trimmed(), isplata.ime, iznosZaKorisnika(isplata.iznos));
   return bez;
@@ -175,8 +203,15 @@ bool BezBanke(const QString& banka) {
 }
 
 std::optional<QStringList> NedostajuRacuniZaVirmane(Connection& konekcija, int broj) {
+  Recordset linije;
+  if (!ProcitajLinijeZaVirmane(konekcija, broj, linije)) return std::nullopt;
+  return NedostajuRacuniZaVirmane(konekcija, linije);
+}
+
+std::optional<QStringList> NedostajuRacuniZaVirmane(Connection& konekcija, Recordset& linije) {
   QStringList nedostaje;
-  if (!doprinosi(konekcija, nedostaje) || !radnici(konekcija, broj, nedostaje)) return std::nullopt;
+  if (!doprinosi(konekcija, nedostaje)) return std::nullopt;
+  radnici(linije, nedostaje);
   return nedostaje;
 }
 

@@ -74,20 +74,32 @@ struct IsplataRadnika {
   Money iznos;  ///< the net less the union fee and the deductions, over his lines
 };
 
-/// The employees of run `broj` with a line that carries an amount (a net,
-/// a union fee or a deduction), by code. Nullopt when reading fails (the
-/// connection's errors say why).
-std::optional<std::map<QString, IsplataRadnika>> IsplateRadnika(Connection& konekcija, int broj);
-/// The same from the run's lines with their employees already read into
-/// `linije` (each with the columns Radnik, Prezime, Ime, Neto, Sindikat and
-/// Obustave), for a command that reads those lines anyway; `linije` is left
-/// at its first row.
+/// The amount in column `kolona` of the row at `pozicija` of `linije`; 0
+/// when it is empty or no amount.
+Money IznosNa(const Recordset& linije, int pozicija, int kolona);
+
+/// The employees of a run with a line that carries an amount (a net, a
+/// union fee or a deduction), by code, from the run's lines with their
+/// employees read into `linije` (each with the columns Radnik, Prezime, Ime,
+/// Neto, Sindikat and Obustave); `linije` is left at its first row.
 std::map<QString, IsplataRadnika> IsplateRadnika(Recordset& linije);
+
+/// Reads the lines of run `broj` with their employees and the employees'
+/// banks, sorted by employee, into `linije`: what the orders are made of and
+/// what the checks before them look at, so that one read serves the checks
+/// and the orders, and the orders pay what the user was told of. The bank's
+/// code is Banka as the register of banks has it (null when the bank is not
+/// there) and BankaRadnika as the employee's card gives it. False when
+/// reading fails (the connection's errors say why).
+bool ProcitajLinijeZaVirmane(Connection& konekcija, int broj, Recordset& linije);
 
 /// One line per contribution order and per employee of run `broj` that would
 /// pay 0 or less, with the amount ("radnik 0004 Marković Ana: -19,40"): they
 /// get no order. Empty when there is none; nullopt when reading fails.
 std::optional<QStringList> BezIsplateZaVirmane(Connection& konekcija, int broj, NacinVirmana nacin);
+/// The same from the run's lines read by ProcitajLinijeZaVirmane, left at
+/// their first row.
+std::optional<QStringList> BezIsplateZaVirmane(Connection& konekcija, Recordset& linije, NacinVirmana nacin);
 
 /// One line per contribution row (RedoviZaVirmane: "grupa 297, doprinos 001
 /// Porez") and per employee of run `broj` whose order would have no valid
@@ -96,6 +108,9 @@ std::optional<QStringList> BezIsplateZaVirmane(Connection& konekcija, int broj, 
 /// above 0 in all (IsplateRadnika). Empty when every order would have its account; nullopt
 /// when reading fails (the connection's errors say why).
 std::optional<QStringList> NedostajuRacuniZaVirmane(Connection& konekcija, int broj);
+/// The same from the run's lines read by ProcitajLinijeZaVirmane, left at
+/// their first row.
+std::optional<QStringList> NedostajuRacuniZaVirmane(Connection& konekcija, Recordset& linije);
 
 /// Where a contribution's payee account and a bank's account are entered.
 inline constexpr const char* kGdeRacunDoprinosa = "Matični podaci → Doprinosi";

@@ -34,9 +34,18 @@ QString SqlTabeleVirman(DbKind kind) {
   return KreirajTabeluSql(kVirman, k);
 }
 
+namespace {
+/// The column the older layout lacks.
+const QString kDatValuta = QStringLiteral("DatValuta");
+}  // namespace
+
 bool TrebaPromenaStruktureVirmana(Connection& konekcija) {
   const QStringList kolone = tableColumns(konekcija, kVirman);
-  return !kolone.isEmpty() && !kolone.contains(QStringLiteral("DatValuta"), Qt::CaseInsensitive);
+  return !kolone.isEmpty() && !kolone.contains(kDatValuta, Qt::CaseInsensitive);
+}
+
+bool TrebaPromenaStruktureVirmana(const Recordset& virmani) {
+  return virmani.isOpen() && virmani.fieldCount() > 0 && !virmani.hasField(kDatValuta);
 }
 
 bool OznakaValuteIspravna(const QString& valuta) {

@@ -20,6 +20,9 @@ QString SqlTabeleVirman(DbKind kind);
 /// DatValuta (and with it the currency Valuta and the payer's second line
 /// vfirma1). False when the table is missing or cannot be read.
 bool TrebaPromenaStruktureVirmana(Connection& konekcija);
+/// The same from the orders read by OtvoriVirmane, whose columns are the
+/// table's: no further look at the database.
+bool TrebaPromenaStruktureVirmana(const Recordset& virmani);
 
 /// Whether `valuta` can be the default currency of the orders: three
 /// letters (EUR, USD ...). Empty text (no default) is accepted too.

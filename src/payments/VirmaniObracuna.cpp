@@ -4,6 +4,7 @@
 #include "foundation/Connection.h"
 #include "foundation/PitanjaKorisniku.h"
 #include "foundation/Poruka.h"
+#include "foundation/Recordset.h"
 #include "payments/RacuniZaVirmane.h"
 #include "recap/RekapitulacijaKomande.h"
 
@@ -39,9 +40,12 @@ IshodKomandeVirmana VirmaniObracuna::Napravi(const TekuciObracun& obracun, const
   // it is made first, and what they would lack is read from them.
   if (m_rekapitulacija != nullptr && !m_rekapitulacija->rekapituliraj(m_k, obracun).uspeh) return ishod;
   const NacinVirmana nacinVirmana = nacin == vbYes ? NacinVirmana::Zbirno : NacinVirmana::Pojedinacno;
-  const std::optional<QStringList> nedostaje = NedostajuRacuniZaVirmane(m_k, obracun.gTekuciBroj);
+  // The run's lines are read once, for the checks and for the orders.
+  Recordset linije;
+  if (!ProcitajLinijeZaVirmane(m_k, obracun.gTekuciBroj, linije)) return ishod;
+  const std::optional<QStringList> nedostaje = NedostajuRacuniZaVirmane(m_k, linije);
   if (!nedostaje) return ishod;
-  const std::optional<QStringList> bezIsplate = BezIsplateZaVirmane(m_k, obracun.gTekuciBroj, nacinVirmana);
+  const std::optional<QStringList> bezIsplate = BezIsplateZaVirmane(m_k, linije, nacinVirmana);
   if (!bezIsplate) return ishod;
   QStringList upozorenjeUnapred;
   if (!nedostaje->isEmpty()) upozorenjeUnapred << QString::fromUtf8(kUpozorenjeBezRacuna) + nedostaje->join(u'\n');
@@ -56,7 +60,7 @@ IshodKomandeVirmana VirmaniObracuna::Napravi(const TekuciObracun& obracun, const
   }
 
   const ObracunZaVirmane zaVirmane{obracun.gTekuciBroj, datum, obracun.gTekuciMesec, obracun.gTekucaGodina};
-  const IshodVirmana virmani = ObnoviVirmane(m_k, zaVirmane, nacinVirmana, platilac, firma, {}, napredak);
+  const IshodVirmana virmani = ObnoviVirmane(m_k, zaVirmane, nacinVirmana, platilac, firma, {}, napredak, &linije);
   if (virmani.prekinut) ishod.kraj = IshodKomandeVirmana::Kraj::Prekinut;
   if (!virmani.uspeh) return ishod;
   ishod.kraj = IshodKomandeVirmana::Kraj::Napravljeni;

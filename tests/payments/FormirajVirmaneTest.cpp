@@ -2,6 +2,7 @@
 
 #include "VirmaniTestPomoc.h"
 #include "foundation/Connection.h"
+#include "foundation/Recordset.h"
 #include "foundation/Transaction.h"
 #include "support/IspisTabele.h"
 #include "support/PrekidNaKoraku.h"
@@ -135,6 +136,30 @@ TEST_P(FormirajVirmaneTest, OwnAccountOrdersFollowTheEmployeeCodesWhateverOrderT
     if (red.startsWith(u"151|") && red != u"151|03.2024-2") pozivi << red.mid(4);
   EXPECT_EQ(pozivi, (QStringList{"P0005", "P0009", "PB001", "Pa001", QString::fromUtf8("P\U0001F600"),
                                  QString::fromUtf8("P\uFF01"), "P0004"}));
+}
+
+// The lines the checks before the orders read, gone through by the checks,
+// make the same orders, every column of them, and the same notices as the
+// orders' own read of the lines.
+TEST_P(FormirajVirmaneTest, TheLinesReadForTheChecksMakeTheSameOrders) {
+  const QString kolone = QStringLiteral(
+      "ok, sluzba, vfirma, sediste, zr, mesto, dat_up, Iznos, naz1, naz2, mest1, ziro, opis1, opis2, opis3, sifra1, "
+      "sifra21, sifra22, s_poziv1, s_poziv2");
+  for (NacinVirmana nacin : {NacinVirmana::Zbirno, NacinVirmana::Pojedinacno}) {
+    const IshodVirmana sami = napravi(nacin);
+    ASSERT_TRUE(sami.uspeh);
+    const QStringList naloziSami = virmani(kolone);
+    Recordset linije;
+    ASSERT_TRUE(ProcitajLinijeZaVirmane(db(), kObracun.broj, linije));
+    ASSERT_TRUE(NedostajuRacuniZaVirmane(db(), linije));
+    ASSERT_TRUE(BezIsplateZaVirmane(db(), linije, nacin));
+    const IshodVirmana izProvere = ObnoviVirmane(db(), kObracun, nacin, kPlatilac, kFirma, {}, nullptr, &linije);
+    ASSERT_TRUE(izProvere.uspeh);
+    EXPECT_EQ(virmani(kolone), naloziSami);
+    EXPECT_EQ(izProvere.brojNaloga, sami.brojNaloga);
+    EXPECT_EQ(izProvere.bezNaloga, sami.bezNaloga);
+    EXPECT_EQ(izProvere.neispravniRacuni, sami.neispravniRacuni);
+  }
 }
 
 TEST_P(FormirajVirmaneTest, NoNetPayGivesTheCountZeroInTheReference) {

@@ -355,32 +355,20 @@ bool frmVirman::ucitaj() {
   m_raspored = RasporedMatricnog::Osnovni();
   m_raspored.Ucitaj();
   prikaziRaspored();
-  if (TrebaPromenaStruktureVirmana(m_konekcija)) {
+  // The orders read tell the table's layout: an older one is brought up to
+  // date once the currency is asked, and the orders are read again.
+  std::optional<RadUToku> rad;
+  if (!otvoriVirmane(rad)) return false;
+  if (TrebaPromenaStruktureVirmana(m_rs)) {
+    rad.reset();
     std::optional<QString> valuta;
     do {
       valuta = unos(QStringLiteral("Unesite oznaku osnovne Valute u kojoj se vrši plaćanje (EUR, DIN ...)"),
                     QStringLiteral("Promena strukture virmana"), QStringLiteral("EUR"));
     } while (valuta && !OznakaValuteIspravna(*valuta));
     // An upgrade that fails is reported and the window opens on the older layout.
-    PromenaStruktureVirmana(m_konekcija, valuta.value_or(QString()), PorukomPrograma());
-  }
-  std::optional<RadUToku> rad(std::in_place, parentWidget(), QStringLiteral("Učitavanje virmana u toku..."));
-  if (!OtvoriVirmane(m_konekcija, m_rs)) {
-    rad.reset();
-    // A cause outside the program (a damaged file, a lost server) in its own
-    // sentence, without a number; the program's own fault with its number.
-    QString tekst = PorukaSpoljnogNeuspeha(m_konekcija).isEmpty() ? QString() : PorukaGreskeKomande(m_konekcija);
-    if (tekst.isEmpty()) {
-      const int broj = m_konekcija.lastErrorNumber();
-      const QString opis = m_konekcija.lastErrorText();
-      tekst = QStringLiteral("Greška kod učitavanja programa za štampu virmana: %1\n%2")
-                  .arg(broj)
-                  .arg(PostojiTabela(kVirman, &m_konekcija)
-                           ? opis
-                           : QStringLiteral("Tabela Virman ne postoji u selektovanoj bazi podataka"));
-    }
-    poruka(tekst, vbOKOnly, QString(), QString());
-    return false;
+    if (PromenaStruktureVirmana(m_konekcija, valuta.value_or(QString()), PorukomPrograma()) && !otvoriVirmane(rad))
+      return false;
   }
   if (m_rs.recordCount() == 1 && m_rs.money(u"Iznos").isZero() && !m_rs.isNull(u"Iznos")) m_rs.deleteCurrent();
   m_rs.moveFirst();
@@ -389,6 +377,26 @@ bool frmVirman::ucitaj() {
   izaberiTab(1);
   prikaziTekuci();
   return true;
+}
+
+bool frmVirman::otvoriVirmane(std::optional<RadUToku>& rad) {
+  if (!rad) rad.emplace(parentWidget(), QStringLiteral("Učitavanje virmana u toku..."));
+  if (OtvoriVirmane(m_konekcija, m_rs)) return true;
+  rad.reset();
+  // A cause outside the program (a damaged file, a lost server) in its own
+  // sentence, without a number; the program's own fault with its number.
+  QString tekst = PorukaSpoljnogNeuspeha(m_konekcija).isEmpty() ? QString() : PorukaGreskeKomande(m_konekcija);
+  if (tekst.isEmpty()) {
+    const int broj = m_konekcija.lastErrorNumber();
+    const QString opis = m_konekcija.lastErrorText();
+    tekst = QStringLiteral("Greška kod učitavanja programa za štampu virmana: %1\n%2")
+                .arg(broj)
+                .arg(PostojiTabela(kVirman, &m_konekcija)
+                         ? opis
+                         : QStringLiteral("Tabela Virman ne postoji u selektovanoj bazi podataka"));
+  }
+  poruka(tekst, vbOKOnly, QString(), QString());
+  return false;
 }
 
 void frmVirman::PodesiGrid() {

@@ -30,6 +30,7 @@ class QTableView;
 namespace orsek {
 
 class Connection;
+class RadUToku;
 class TabelaModel;
 class frmIzvestaji;
 
@@ -99,6 +100,9 @@ class frmVirman : public QWidget {
   QWidget* napraviStampu();
   QWidget* napraviRaspored();
   void PodesiGrid();
+  /// Reads the orders into m_rs under `rad`, the busy bar (shown when it is
+  /// not yet); a failure is told, with the bar gone, and gives false.
+  bool otvoriVirmane(std::optional<RadUToku>& rad);
   void UcitajOpcijeStampe();
   void prikaziTekuci();
   void prikaziRaspored();

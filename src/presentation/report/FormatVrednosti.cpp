@@ -104,8 +104,14 @@ QString formatirajVrednost(const QVariant& vrednost, const QString& format) {
   if (vrednost.metaType().id() == QMetaType::QDateTime) return vrednost.toDateTime().toString(obrazac);
   if (vrednost.metaType().id() == QMetaType::QString) {
     // A date kept as text keeps the time it names.
-    const std::optional<SacuvaniDatum> datum = SacuvaniDatum::procitaj(vrednost.toString());
-    if (!datum || !datum->ceo()) return vrednost.toString();
+    const QString tekst = vrednost.toString();
+    const std::optional<SacuvaniDatum> datum = SacuvaniDatum::procitaj(tekst);
+    if (!datum || !datum->ceo()) return tekst;
+    // A day alone ("2025-03-01", "01.03.2025") shows as its midnight, which
+    // no time zone moves: the zone is looked up only for a text that names
+    // a time, or for a pattern that shows the zone.
+    if (tekst.trimmed().size() == 10 && !obrazac.contains(u't'))
+      return QDateTime(datum->dan(), QTime(0, 0), Qt::UTC).toString(obrazac);
     const QDateTime dt = datum->trenutak();
     return (dt.isValid() ? dt : QDateTime(datum->dan(), QTime(0, 0))).toString(obrazac);
   }
