@@ -90,14 +90,14 @@ void frmMain::mnuIzv_Click(int indeks) {
   if (indeks == 8) PrikaziOPD2IzIOPPDa();
   if ((indeks == 9 || indeks == 11) && gKonekcija) {
     const QString obrazac = indeks == 9 ? QStringLiteral("OPD3") : QStringLiteral("OPD2");
-    frmOPD23 prozor(*gKonekcija, this);
+    frmOPD23 prozor(*gKonekcija, this, m_pitanja);
     if (prikazOPD23)
       prikazOPD23(prozor, obrazac);
     else
       prozor.Prikaz(obrazac);
   }
   if (indeks == 15 && gKonekcija) {
-    frmPrirez prirez(*gKonekcija, this);
+    frmPrirez prirez(*gKonekcija, this, m_pitanja);
     prirez.OtvoriTekuci(m_podaci.obracun());
     if (prikazPrireza)
       prikazPrireza(prirez);
@@ -154,7 +154,7 @@ void frmMain::PrikaziVirmane() {
     return;
   }
   if (ishod.kraj == IshodKomandeVirmana::Kraj::Neuspeh) {
-    PrijaviGreskuBaze(QStringLiteral("FormirajVirmane"), *k);
+    m_pitanja.prijavi(greskaBaze(QStringLiteral("FormirajVirmane"), *k));
     return;
   }
   if (!ishod.upozorenje.isEmpty())

@@ -127,8 +127,8 @@ void frmMain::PrikaziKredite() {
   // The loan window's "F3 &Radnici" opens the employee register over it.
   frmKrediti prozor(
       *gKonekcija,
-      [](QWidget* roditelj) {
-        frmRadnici radnici(*gKonekcija, gPodesavanja, roditelj);
+      [this](QWidget* roditelj) {
+        frmRadnici radnici(*gKonekcija, gPodesavanja, roditelj, m_pitanja);
         radnici.exec();
       },
       this);
@@ -283,7 +283,7 @@ void frmMain::PrikaziRadnike() {
   if (!gKonekcija) return;
   const QString radnik = m_podaci.linije().radnikTekuceLinije();
   {
-    frmRadnici radnici(*gKonekcija, gPodesavanja, this);
+    frmRadnici radnici(*gKonekcija, gPodesavanja, this, m_pitanja);
     // A register that could not read the employees has said why.
     if (!radnici.ucitan()) return;
     if (prikazRadnika)

@@ -155,7 +155,7 @@ TEST_P(NapredakRada, LongWorkMovesItsBarStepByStepAndTheWindowAnswersMeanwhile) 
       {"OPD2/OPD3 fill",
        [&] {
          whenModalShown<frmOPD23>([&](frmOPD23& w) {
-           w.pitaj = [](const QString&, int, const QString&, const QString&) { return vbYes; };
+           m_pitanja.odgovoriNa(QString::fromUtf8(kPitanjePopuneOPD23), vbYes);
            godina(w.txtGodina());
            QTest::mouseClick(w.findChild<QPushButton*>(u"cmdPopuni"_s), Qt::LeftButton);
            QTest::mouseClick(w.findChild<QPushButton*>(u"cmdIzlaz"_s), Qt::LeftButton);

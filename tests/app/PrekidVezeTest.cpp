@@ -24,6 +24,7 @@
 #include "recap/RekapitulacijaDoprinosa.h"
 #include "support/BezPitanja.h"
 #include "support/PostgresCluster.h"
+#include "support/SkriptaPitanja.h"
 #include "support/TestEnvironment.h"
 
 #include <QCoreApplication>
@@ -426,14 +427,11 @@ TEST_P(LozinkaPromenjenaUProgramuTest, ANewRunAndTheM4AndOPD3WindowsTellTheChang
   m4.close();
 
   // The OPD3 form, opened now, cannot prepare its table.
-  QStringList porukeOPD3;
-  frmOPD23 opd3(baza());
-  opd3.pitaj = [&porukeOPD3](const QString& tekst, int, const QString&, const QString&) {
-    porukeOPD3 << tekst;
-    return vbOK;
-  };
+  SkriptaPitanja pitanjaOPD3({}, {}, vbOK);
+  frmOPD23 opd3(baza(), nullptr, pitanjaOPD3);
   clearRecordedMessages();
   opd3.Pripremi(QStringLiteral("OPD3"));
+  QStringList porukeOPD3 = pitanjaOPD3.tekstovi();
   for (const RecordedMessage& poruka : recordedMessages()) porukeOPD3 << poruka.text;
   ASSERT_FALSE(porukeOPD3.isEmpty());
   for (const QString& tekst : porukeOPD3) EXPECT_EQ(tekst, lozinka);

@@ -195,7 +195,7 @@ TEST_P(PutPonovnogZaposlenja, AReHireKeepsEachMonthsPeriodAndCountsOnlyTheDaysOf
 
   // The OPD3 of the runs paid out in 2025 (October's and November's): the
   // November hire's period starts with his hire, not with his empty October line.
-  f.prikazOPD23 = popunaOPD23(u"2025"_s);
+  f.prikazOPD23 = popunaOPD23(u"2025"_s, m_pitanja);
   stavkaMenija(f, u"&8. Obrazac OPD3"_s)->trigger();
   const QVariantList novi{u"0003"_s};
   EXPECT_EQ(kaoDatum(procitaj(baza(), u"SELECT PeriodOd FROM OPD23 WHERE Godina = '2025' AND Radnik = ?"_s, novi)),

@@ -6,6 +6,7 @@
 #include "masterdata/prozori/frmPrirez.h"
 #include "presentation/report/CitacDefinicija.h"
 #include "presentation/report/Izvestaji.h"
+#include "support/PitanjaProzora.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -32,11 +33,7 @@ TEST(IzvestajiMaticnih, ShippedDefinitionsHoldTheRegisterListAndBothSurtaxReturn
 class ProzoriMaticnih : public MaticniPodaciTest {
  protected:
   std::unique_ptr<frmPrirez> prirez() {
-    auto p = std::make_unique<frmPrirez>(baza());
-    p->pitaj = [this](const QString& tekst, int, const QString& naslov) {
-      m_pitanja << naslov + u':' + tekst;
-      return m_odgovor;
-    };
+    auto p = std::make_unique<frmPrirez>(baza(), nullptr, m_pitanja);
     p->noviIzvestaj = [] { return nullptr; };
     EXPECT_TRUE(p->Otvori(QStringLiteral("2025"), QStringLiteral("06"), QStringLiteral("1"), false));
     return p;
@@ -48,8 +45,14 @@ class ProzoriMaticnih : public MaticniPodaciTest {
   }
   QString adresa() { return vrednost(QStringLiteral("SELECT AdresaRadnika FROM Prirez")).toString(); }
 
-  QStringList m_pitanja;
-  int m_odgovor = vbNo;
+  /// What the return asked, as "title:text".
+  QStringList pitano() const {
+    QStringList t;
+    for (const PitanjeSaStilom& p : m_pitanja.pitanja()) t << p.naslov + u':' + p.tekst;
+    return t;
+  }
+
+  PitanjaProzora m_pitanja{vbNo};
 };
 
 TEST_P(ProzoriMaticnih, SurtaxReturnEscapeGoesToExitAndClosingAsksAboutEdits) {
@@ -63,11 +66,12 @@ TEST_P(ProzoriMaticnih, SurtaxReturnEscapeGoesToExitAndClosingAsksAboutEdits) {
 
   kucaj(*p, "AdresaRadnika", "Obala 3");
   p->close();
-  EXPECT_EQ(m_pitanja, QStringList{QStringLiteral("Obrazac PRIREZ:Snimi izmene")});
+  EXPECT_EQ(pitano(), QStringList{QStringLiteral("Obrazac PRIREZ:Snimi izmene")});
+  EXPECT_EQ(m_pitanja.tekstovi().size(), 1) << "told nothing more";
   EXPECT_TRUE(adresa().isEmpty()) << "No leaves the stored row as it was";
 
   std::unique_ptr<frmPrirez> opet = prirez();
-  m_odgovor = vbYes;
+  m_pitanja.odgovor = vbYes;
   kucaj(*opet, "AdresaRadnika", "Obala 3");
   opet->close();
   EXPECT_EQ(adresa(), QStringLiteral("Obala 3"));
@@ -105,7 +109,7 @@ TEST_P(ProzoriMaticnih, PrintingSavesPendingEditsWithoutAsking) {
   std::unique_ptr<frmPrirez> p = prirez();
   kucaj(*p, "IznosPoreza2", "12,50");
   p->StampaPrireza();
-  EXPECT_TRUE(m_pitanja.isEmpty());
+  EXPECT_TRUE(m_pitanja.tekstovi().isEmpty()) << m_pitanja.tekstovi().join(u'\n').toStdString();
   EXPECT_EQ(iznos(QStringLiteral("SELECT IznosPoreza2 FROM Prirez")), *Money::parse(u"12.50"));
 }
 
