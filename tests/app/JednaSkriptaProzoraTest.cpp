@@ -1,0 +1,117 @@
+// One script handed to the main window answers the windows its menu commands
+// open, and the windows those open in turn: the employee register and its
+// card, the surtax return, the OPD2/OPD3 window and its contributions window.
+// None of them shows a message box of its own.
+#include "GlavniProzorTestPomoc.h"
+#include "app/frmMain.h"
+#include "forms/prozori/frmOPD23.h"
+#include "foundation/Poruka.h"
+#include "masterdata/prozori/frmDoprRadnik.h"
+#include "masterdata/prozori/frmPrirez.h"
+#include "masterdata/prozori/frmRadnici.h"
+#include "masterdata/prozori/frmRadnik1.h"
+#include "support/ModalWindow.h"
+
+#include <QDate>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace orsek::test {
+namespace {
+
+class JednaSkriptaProzora : public KomandeNaDemou {
+ protected:
+  /// Clicks the button `ime` of window `w` where the script, not a message
+  /// box, is to answer what the click asks.
+  static void klikni(QWidget& w, const char* ime) {
+    auto* dugme = w.findChild<QPushButton*>(QString::fromLatin1(ime));
+    ASSERT_NE(dugme, nullptr) << ime;
+    NoModalWindow bezPoruke;
+    QTest::mouseClick(dugme, Qt::LeftButton);
+  }
+  /// Whether the script was asked a question that starts with `pocetak`
+  /// under `naslov`.
+  bool pitano(const QString& pocetak, const QString& naslov = QString()) const {
+    for (const PitanjeProzora& p : m_pitanja.pitanja())
+      if (p.tekst.startsWith(pocetak) && (naslov.isEmpty() || p.naslov == naslov)) return true;
+    return false;
+  }
+};
+
+TEST_P(JednaSkriptaProzora, TheWindowsOfTheMenuAndTheWindowsTheyOpenAskThroughTheMainWindowsScript) {
+  // An employee who left once and is hired again: his card asks about the
+  // old leaving date.
+  const QString radnik = procitaj(db(), QStringLiteral("SELECT MIN(Radnik) FROM Radnik")).toString().trimmed();
+  ASSERT_TRUE(db().execute(QStringLiteral("UPDATE Radnik SET DatumZaposlenja = ?, DatumDo = ? WHERE Radnik = ?"),
+                           {QDate(2019, 1, 1), QDate(2020, 1, 31), radnik}));
+  prikaziProzorNaBazi();
+  m_pitanja.obrisi();
+
+  // The register: the minimum wage asks first, and No leaves the pay; the
+  // card it opens asks about the leaving date, and Yes clears it.
+  m_pitanja.odgovoriNa(QString::fromUtf8(kPitanjePonovoZaposlen).section(QStringLiteral("%1"), 0, 0), vbYes);
+  whenModalShown<frmRadnici>([&](frmRadnici& registar) {
+    klikni(registar, "cmdMinimalac");
+    QTest::keyClicks(registar.Text1(), radnik);
+    whenModalShown<frmRadnik1>([&](frmRadnik1& karta) {
+      QLineEdit* zaposlen = karta.polje(QStringLiteral("DatumZaposlenja"));
+      zaposlen->selectAll();
+      QTest::keyClicks(zaposlen, QStringLiteral("01.02.2021"));
+      klikni(karta, "cmdUpis");
+    });
+    QTest::mouseClick(registar.findChild<QPushButton*>(QStringLiteral("cmdModifikuj")), Qt::LeftButton);
+    klikni(registar, "cmdIzlaz");
+  });
+  komanda("&1. Radnici");
+  EXPECT_TRUE(pitano(QStringLiteral("Promena Minimalne zarade"), QStringLiteral("Evropa Sad 2")))
+      << m_pitanja.tekstovi().join(u'\n').toStdString();
+  EXPECT_TRUE(pitano(QStringLiteral("Radnik je ponovo zaposlen 01.02.2021")))
+      << m_pitanja.tekstovi().join(u'\n').toStdString();
+  EXPECT_TRUE(procitaj(baza(), QStringLiteral("SELECT DatumDo FROM Radnik WHERE Radnik = ?"), {radnik}).isNull());
+
+  // The surtax return asks whether to save what was typed; Yes saves it.
+  m_pitanja.odgovoriNa(QStringLiteral("Snimi izmene"), vbYes);
+  whenModalShown<frmPrirez>([&](frmPrirez& prirez) {
+    QLineEdit* adresa = prirez.polje(QStringLiteral("AdresaRadnika"));
+    adresa->selectAll();
+    QTest::keyClicks(adresa, QStringLiteral("Obala 3"));
+    klikni(prirez, "cmdPr1");
+  });
+  komanda("&9. Prirez na porez");
+  EXPECT_TRUE(pitano(QStringLiteral("Snimi izmene"), QStringLiteral("Obrazac PRIREZ")));
+  EXPECT_EQ(procitaj(baza(), QStringLiteral("SELECT COUNT(*) FROM Prirez WHERE AdresaRadnika = 'Obala 3'")).toInt(), 1);
+
+  // OPD3 asks before its fill, and Yes fills the year; the contributions
+  // window of a row asks before it corrects the rates, and No corrects none.
+  m_pitanja.odgovoriNa(QString::fromUtf8(kPitanjePopuneOPD23), vbYes);
+  int redova = 0;
+  whenModalShown<frmOPD23>([&](frmOPD23& opd) {
+    opd.txtGodina()->selectAll();
+    QTest::keyClicks(opd.txtGodina(), QStringLiteral("2024"));
+    // The fill shows its busy bar: no message box is watched for here.
+    QTest::mouseClick(opd.findChild<QPushButton*>(QStringLiteral("cmdPopuni")), Qt::LeftButton);
+    redova = opd.rsOPD23().recordCount();
+    opd.idiNaRed(0);
+    whenModalShown<frmDoprRadnik>([&](frmDoprRadnik& doprinosi) {
+      klikni(doprinosi, "cmdPiop");
+      doprinosi.reject();
+    });
+    QTest::mouseClick(opd.findChild<QPushButton*>(QStringLiteral("cmdDopr")), Qt::LeftButton);
+    klikni(opd, "cmdIzlaz");
+  });
+  komanda("&8. Obrazac OPD3");
+  EXPECT_GT(redova, 0) << m_pitanja.tekstovi().join(u'\n').toStdString();
+  EXPECT_TRUE(pitano(QString::fromUtf8(kPitanjePopuneOPD23), QStringLiteral("Obrasci OPD2 - OPD3")));
+  EXPECT_TRUE(pitano(QStringLiteral("Upis stopa doprinosa na teret poslodavca")))
+      << m_pitanja.tekstovi().join(u'\n').toStdString();
+  EXPECT_TRUE(m_pitanja.greske().empty());
+}
+
+ORSEK_ON_EVERY_DATABASE(JednaSkriptaProzora);
+
+}  // namespace
+}  // namespace orsek::test
