@@ -3,7 +3,10 @@
 // card, the surtax return, the OPD2/OPD3 window and its contributions window.
 // None of them shows a message box of its own.
 #include "GlavniProzorTestPomoc.h"
+#include "annual/prozori/frmKarton.h"
+#include "annual/prozori/frmM4.h"
 #include "app/frmMain.h"
+#include "app/frmOpcijePl.h"
 #include "forms/prozori/frmOPD23.h"
 #include "foundation/Poruka.h"
 #include "masterdata/prozori/frmDoprRadnik.h"
@@ -108,6 +111,55 @@ TEST_P(JednaSkriptaProzora, TheWindowsOfTheMenuAndTheWindowsTheyOpenAskThroughTh
   EXPECT_TRUE(pitano(QString::fromUtf8(kPitanjePopuneOPD23), QStringLiteral("Obrasci OPD2 - OPD3")));
   EXPECT_TRUE(pitano(QStringLiteral("Upis stopa doprinosa na teret poslodavca")))
       << m_pitanja.tekstovi().join(u'\n').toStdString();
+  EXPECT_TRUE(m_pitanja.greske().empty());
+}
+
+TEST_P(JednaSkriptaProzora, TheCardsTheM4AndTheOptionsAskThroughTheMainWindowsScript) {
+  prikaziProzorNaBazi();
+  m_pitanja.obrisi();
+
+  // The cards window asks before it copies the runs; the script's No copies
+  // nothing.
+  const int kartona = procitaj(baza(), QStringLiteral("SELECT COUNT(*) FROM Karton")).toInt();
+  whenModalShown<frmKarton>([&](frmKarton& kartoni) {
+    klikni(kartoni, "cmdKarton3");
+    klikni(kartoni, "cmdIzlaz");
+  });
+  komanda("&9. Karton radnika (M4)");
+  EXPECT_TRUE(pitano(QStringLiteral("Prepis podataka iz obracuna u kartone radnika"), QStringLiteral("Podaci za M4")))
+      << m_pitanja.tekstovi().join(u'\n').toStdString();
+  EXPECT_EQ(procitaj(baza(), QStringLiteral("SELECT COUNT(*) FROM Karton")).toInt(), kartona);
+
+  // The M4 window stays open beside the main window and asks before its
+  // fill; Yes fills the year.
+  komanda("&M4 iz IOPPD obrasca");
+  frmM4* m4 = m_prozor->findChild<frmM4*>();
+  ASSERT_NE(m4, nullptr);
+  m_pitanja.odgovoriNa(QStringLiteral("Popunjavanje podataka za M4 obrazac"), vbYes);
+  m4->txtGodina()->selectAll();
+  QTest::keyClicks(m4->txtGodina(), QStringLiteral("2024"));
+  QTest::mouseClick(m4->dugme(QStringLiteral("cmdPopuni")), Qt::LeftButton);
+  EXPECT_TRUE(pitano(QStringLiteral("Popunjavanje podataka za M4 obrazac")))
+      << m_pitanja.tekstovi().join(u'\n').toStdString();
+  EXPECT_GT(procitaj(baza(), QStringLiteral("SELECT COUNT(*) FROM M4 WHERE Godina = '2024'")).toInt(), 0);
+  m4->close();
+
+  // The options refuse a percentage that is not a number, told through the
+  // script, and stay open.
+  whenModalShown<frmOpcijePl>([&](frmOpcijePl& opcije) {
+    auto* procenat = opcije.findChild<QLineEdit*>(QStringLiteral("txtProc3"));
+    ASSERT_NE(procenat, nullptr);
+    procenat->selectAll();
+    QTest::keyClicks(procenat, QStringLiteral("x"));
+    klikni(opcije, "cmdOK");
+    EXPECT_TRUE(opcije.isVisible());
+    klikni(opcije, "cmdCancel");
+  });
+  komanda("&Opcije programa ...");
+  bool odbijeno = false;
+  for (const PitanjeProzora& p : m_pitanja.pitanja())
+    odbijeno |= p.tekst.contains(QStringLiteral("nije broj")) && p.stil == vbOKOnly + vbExclamation;
+  EXPECT_TRUE(odbijeno) << m_pitanja.tekstovi().join(u'\n').toStdString();
   EXPECT_TRUE(m_pitanja.greske().empty());
 }
 

@@ -177,7 +177,7 @@ class KomandeMeseca : public Osnova {
     EXPECT_EQ(prozori.size(), 1);
     if (prozori.size() != 1) return nullptr;
     frmM4& m4 = *prozori[0];
-    m4.poruka = [](const QString&, int, const QString&) { return vbYes; };
+    this->m_pitanja.odgovoriNa(QStringLiteral("Popunjavanje podataka za M4 obrazac"), vbYes);
     m4.txtGodina()->selectAll();
     QTest::keyClicks(m4.txtGodina(), godina);
     QTest::mouseClick(m4.dugme(QStringLiteral("cmdPopuni")), Qt::LeftButton);

@@ -172,7 +172,7 @@ TEST_P(PutPonovnogZaposlenja, AReHireKeepsEachMonthsPeriodAndCountsOnlyTheDaysOf
   stavkaMenija(f, u"&M4 iz IOPPD obrasca"_s)->trigger();
   frmM4* m4 = f.findChild<frmM4*>();
   ASSERT_NE(m4, nullptr);
-  m4->poruka = [](const QString&, int, const QString&) { return vbYes; };
+  m_pitanja.odgovoriNa(u"Popunjavanje podataka za M4 obrazac"_s, vbYes);
   upisi(m4->txtGodina(), u"2025"_s);
   QTest::mouseClick(m4->dugme(u"cmdPopuni"_s), Qt::LeftButton);
   const StazM4 novembar = StazM4IzPerioda(QDate(2025, 11, 3), QDate(2025, 12, 31));

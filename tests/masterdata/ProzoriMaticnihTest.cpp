@@ -114,7 +114,7 @@ TEST_P(ProzoriMaticnih, PrintingSavesPendingEditsWithoutAsking) {
 }
 
 TEST_P(ProzoriMaticnih, RateEditorFindsTypedGroupsAndRatesAndImportsFromTheChosenFolder) {
-  frmDopr d(baza());
+  frmDopr d(baza(), nullptr, m_pitanja);
   ASSERT_TRUE(d.ucitaj());
   // The search column by its caption, the contribution's group or municipality.
   EXPECT_EQ(d.Label1()->text(), QStringLiteral("Traži Opština / grupa"));
@@ -133,19 +133,19 @@ TEST_P(ProzoriMaticnih, RateEditorFindsTypedGroupsAndRatesAndImportsFromTheChose
   EXPECT_EQ(d.rs().money(u"Stopa"), *Money::parse(u"0.5"));
 
   QTemporaryDir folder;
-  QStringList poruke;
   d.izaberiFolder = [&folder] { return folder.path(); };
-  d.poruka = [&poruke](const QString& tekst, bool) { poruke << tekst; };
   d.cmdImport_Click();
-  ASSERT_EQ(poruke.size(), 1);
-  EXPECT_EQ(poruke[0], QStringLiteral("Nemate pripremljen fajl sa exportovanim doprinosima"));
+  ASSERT_EQ(m_pitanja.pitanja().size(), 1u);
+  EXPECT_EQ(m_pitanja.pitanja()[0].tekst, QStringLiteral("Nemate pripremljen fajl sa exportovanim doprinosima"));
+  EXPECT_EQ(m_pitanja.pitanja()[0].stil, vbOKOnly + vbCritical);
   const int redova = d.rs().recordCount();
   EXPECT_GT(redova, 0) << "a refused import leaves the rows shown";
   d.cmdExport_Click();
   izvrsi(QStringLiteral("DELETE FROM Doprinosi WHERE Opstina = '170'"));
   d.cmdImport_Click();
-  ASSERT_EQ(poruke.size(), 3);
-  EXPECT_EQ(poruke[2], QStringLiteral("Import doprinosa je uspjesan."));
+  ASSERT_EQ(m_pitanja.pitanja().size(), 3u);
+  EXPECT_EQ(m_pitanja.pitanja()[2].tekst, QStringLiteral("Import doprinosa je uspjesan."));
+  EXPECT_EQ(m_pitanja.pitanja()[2].stil, vbOKOnly + vbInformation);
   EXPECT_EQ(d.rs().recordCount(), redova);
 }
 

@@ -323,7 +323,7 @@ void frmObrazac::cmdStampa_Click(int index) {
 }
 
 void frmObrazac::cmdPorezi_Click() {
-  frmOPD1ev evidencija(m_k.konekcija, this);
+  frmOPD1ev evidencija(m_k.konekcija, this, PitanjaIliPorukom(m_k.pitanja));
   prikazEvidencije(evidencija);
 }
 
