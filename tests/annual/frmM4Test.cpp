@@ -111,6 +111,27 @@ TEST_P(frmM4Test, TheFourViewsShowTheirTotalsAndPrintTheirReports) {
   EXPECT_EQ(model->index(0, 9).data().toString(), iznos("2100"));
   EXPECT_EQ(w->podnozje(9), iznos("4100"));
   EXPECT_EQ(vrednost(QStringLiteral("SELECT SUM(Bruto) FROM M4")).toString().toDouble(), 4100.0);
+  // A save the database refuses is reported through the window's answers,
+  // not a message box of the grid's own, and the form keeps what it held.
+  if (kind() == DbKind::Server) {
+    izvrsi(
+        QStringLiteral("CREATE FUNCTION odbij_m4() RETURNS trigger LANGUAGE plpgsql AS $f$ BEGIN "
+                       "RAISE EXCEPTION 'izmena odbijena'; END $f$"));
+    izvrsi(QStringLiteral("CREATE TRIGGER odbij_m4 BEFORE UPDATE ON M4 FOR EACH ROW EXECUTE FUNCTION odbij_m4()"));
+  } else {
+    izvrsi(
+        QStringLiteral("CREATE TRIGGER odbij_m4 BEFORE UPDATE ON M4 BEGIN SELECT RAISE(ABORT, 'izmena odbijena'); "
+                       "END"));
+  }
+  const std::size_t prijavljeno = m_pitanja.izreceno().size();
+  clearRecordedMessages();
+  EXPECT_FALSE(model->setData(model->index(0, 9), novac("2200").toSqlValue()));
+  ASSERT_EQ(m_pitanja.izreceno().size(), prijavljeno + 1);
+  EXPECT_FALSE(m_pitanja.izreceno().back().pitanje);
+  EXPECT_TRUE(recordedMessages().empty());
+  EXPECT_EQ(vrednost(QStringLiteral("SELECT SUM(Bruto) FROM M4")).toString().toDouble(), 4100.0);
+  izvrsi(kind() == DbKind::Server ? QStringLiteral("DROP TRIGGER odbij_m4 ON M4")
+                                  : QStringLiteral("DROP TRIGGER odbij_m4"));
 
   struct Pogled {
     int opcija;
