@@ -1,7 +1,8 @@
 // One script handed to the main window answers the windows its menu commands
 // open, and the windows those open in turn: the employee register and its
-// card, the surtax return, the OPD2/OPD3 window and its contributions window.
-// None of them shows a message box of its own.
+// card, the surtax return, the OPD2/OPD3 window and its contributions window,
+// the cards window, the M4 window and the options. None of them shows a
+// message box of its own.
 #include "GlavniProzorTestPomoc.h"
 #include "annual/prozori/frmKarton.h"
 #include "annual/prozori/frmM4.h"
