@@ -224,8 +224,10 @@ ProzoriPodesavanja prozoriPodesavanja(const ProzoriPokretanja& prozori) {
   p.naslovGlavnogProzora = [](const QString& naslov) {
     if (gGlavnaForma) gGlavnaForma->setWindowTitle(naslov);
   };
+  // The employer window asks through the main window's answers, which it
+  // opens under while the settings load.
   p.podaciOFirmi = prozori.podaciOFirmi ? prozori.podaciOFirmi : [] {
-    frmFirma prozor;
+    frmFirma prozor(nullptr, gGlavnaForma ? gGlavnaForma->pitanja() : PorukomPrograma());
     prozor.exec();
   };
   return p;

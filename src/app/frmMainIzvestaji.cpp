@@ -79,25 +79,26 @@ void frmMain::mnuIzv_Click(int indeks) {
     };
     frmIOPD prozor(KontekstIOPPD{*gKonekcija, stope, gPodesavanja, obracun, m_pitanja, broj()}, this);
     // Its "M4" opens the M4 window over it.
-    prozor.otvoriM4 = [](QWidget* iznad) {
-      (new frmM4(*gKonekcija, VarijantaM4::IOPPD, iznad))->Prikaz(QStringLiteral("M4"));
+    prozor.otvoriM4 = [this](QWidget* iznad) {
+      (new frmM4(*gKonekcija, VarijantaM4::IOPPD, iznad, m_pitanja))->Prikaz(QStringLiteral("M4"));
     };
     prozor.Prikaz();
   }
   // The M4 windows stay open beside this one; each use opens a further one.
   if ((indeks == 10 || indeks == 12) && gKonekcija)
-    (new frmM4(*gKonekcija, indeks == 12 ? VarijantaM4::IOPPD : VarijantaM4::OPD3, this))->Prikaz(QStringLiteral("M4"));
+    (new frmM4(*gKonekcija, indeks == 12 ? VarijantaM4::IOPPD : VarijantaM4::OPD3, this, m_pitanja))
+        ->Prikaz(QStringLiteral("M4"));
   if (indeks == 8) PrikaziOPD2IzIOPPDa();
   if ((indeks == 9 || indeks == 11) && gKonekcija) {
     const QString obrazac = indeks == 9 ? QStringLiteral("OPD3") : QStringLiteral("OPD2");
-    frmOPD23 prozor(*gKonekcija, this);
+    frmOPD23 prozor(*gKonekcija, this, m_pitanja);
     if (prikazOPD23)
       prikazOPD23(prozor, obrazac);
     else
       prozor.Prikaz(obrazac);
   }
   if (indeks == 15 && gKonekcija) {
-    frmPrirez prirez(*gKonekcija, this);
+    frmPrirez prirez(*gKonekcija, this, m_pitanja);
     prirez.OtvoriTekuci(m_podaci.obracun());
     if (prikazPrireza)
       prikazPrireza(prirez);
@@ -154,7 +155,7 @@ void frmMain::PrikaziVirmane() {
     return;
   }
   if (ishod.kraj == IshodKomandeVirmana::Kraj::Neuspeh) {
-    PrijaviGreskuBaze(QStringLiteral("FormirajVirmane"), *k);
+    m_pitanja.prijavi(greskaBaze(QStringLiteral("FormirajVirmane"), *k));
     return;
   }
   if (!ishod.upozorenje.isEmpty())

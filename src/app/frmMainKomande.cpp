@@ -127,8 +127,8 @@ void frmMain::PrikaziKredite() {
   // The loan window's "F3 &Radnici" opens the employee register over it.
   frmKrediti prozor(
       *gKonekcija,
-      [](QWidget* roditelj) {
-        frmRadnici radnici(*gKonekcija, gPodesavanja, roditelj);
+      [this](QWidget* roditelj) {
+        frmRadnici radnici(*gKonekcija, gPodesavanja, roditelj, m_pitanja);
         radnici.exec();
       },
       this);
@@ -150,14 +150,13 @@ void frmMain::KnjiziObracun() {
   obracun.izIOPPDa = gPodesavanja.gRekapitulacijaIzIOPPDa;
   obracun.firmaSifra = gFirmaSifra;
   OkruzenjeKnjizenja okruzenje = m_okruzenjeKnjizenja;
-  if (!okruzenje.poruka) okruzenje.poruka = [this](const QString& t, int s) { return m_pitanja.pitaj(t, s); };
   if (!okruzenje.rekapitulacija) {
     okruzenje.rekapitulacija = [this, tekuci] {
       Connection* k = m_podaci.konekcija();
       return k != nullptr && m_rekapitulacija.rekapituliraj(*k, tekuci).uspeh;
     };
   }
-  frmKnjizi prozor(*gKonekcija, obracun, okruzenje, this);
+  frmKnjizi prozor(*gKonekcija, obracun, okruzenje, this, m_pitanja);
   prozor.exec();
 }
 
@@ -255,10 +254,10 @@ void frmMain::mnuMat_Click(int indeks) {
       break;
     case 3:
       // It stays open beside the main window and deletes itself when closed.
-      if (gKonekcija) (new frmDopr(*gKonekcija, this))->Prikaz();
+      if (gKonekcija) (new frmDopr(*gKonekcija, this, m_pitanja))->Prikaz();
       break;
     case 14: {
-      frmFirma firma(this);
+      frmFirma firma(this, m_pitanja);
       firma.exec();
       break;
     }
@@ -270,7 +269,7 @@ void frmMain::mnuMat_Click(int indeks) {
       break;
     case 10:
       if (gKonekcija) {
-        frmKarton kartoni(*gKonekcija, this);
+        frmKarton kartoni(*gKonekcija, this, m_pitanja);
         kartoni.exec();
       }
       break;
@@ -283,7 +282,7 @@ void frmMain::PrikaziRadnike() {
   if (!gKonekcija) return;
   const QString radnik = m_podaci.linije().radnikTekuceLinije();
   {
-    frmRadnici radnici(*gKonekcija, gPodesavanja, this);
+    frmRadnici radnici(*gKonekcija, gPodesavanja, this, m_pitanja);
     // A register that could not read the employees has said why.
     if (!radnici.ucitan()) return;
     if (prikazRadnika)

@@ -173,7 +173,7 @@ static const std::vector<OpisKomande>& TabelaKomandi() {
        [](frmMain& f) { f.KnjiziObracun(); }},
       {K::Opcije, "&Sistem", "&Opcije programa ...", nullptr, nullptr, nullptr, O::Uvek,
        [](frmMain& f) {
-         frmOpcijePl dijalog(&f);
+         frmOpcijePl dijalog(&f, f.pitanja());
          dijalog.exec();
        }},
       {K::OProgramu, "&Sistem", "O Programu", nullptr, nullptr, nullptr, O::Uvek,

@@ -3,7 +3,7 @@
 #include "calculation/StanjeObracuna.h"
 #include "dialogs/RedosledPolja.h"
 #include "foundation/Paths.h"
-#include "foundation/SystemMessage.h"
+#include "foundation/Poruka.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -106,10 +106,10 @@ int rasiriNaTekst(QWidget& povrs) {
 
 }  // namespace
 
-frmOpcijePl::frmOpcijePl(QWidget* parent) : frmOpcijePl(gPodesavanja, parent) {}
+frmOpcijePl::frmOpcijePl(QWidget* parent, PitanjaKorisniku& pitanja) : frmOpcijePl(gPodesavanja, parent, pitanja) {}
 
-frmOpcijePl::frmOpcijePl(Podesavanja& podesavanja, QWidget* parent)
-    : QDialog(parent), m_podesavanja(podesavanja), m_ucitane(VrednostiIzPodesavanja(podesavanja)) {
+frmOpcijePl::frmOpcijePl(Podesavanja& podesavanja, QWidget* parent, PitanjaKorisniku& pitanja)
+    : QDialog(parent), m_podesavanja(podesavanja), m_pitanja(pitanja), m_ucitane(VrednostiIzPodesavanja(podesavanja)) {
   setObjectName(u"frmOpcijePl"_s);
   setWindowTitle(u"Opcije programa Orsek"_s);
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
@@ -256,7 +256,7 @@ void frmOpcijePl::cmdOK_Click() {
     return;
   }
   // The refused box shows its old value again and keeps the focus.
-  showSystemMessage(MessageIcon::Exclamation, programTitle(), odbijena->poruka);
+  m_pitanja.pitaj(odbijena->poruka, vbOKOnly + vbExclamation);
   QLineEdit* box = polje(odbijena->kontrola);
   if (box == nullptr) return;
   box->setText(odbijena->stara);

@@ -4,6 +4,7 @@
 // from the options and written back into them and the shared settings.
 
 #include "app/OpcijePrograma.h"
+#include "foundation/PitanjaKorisniku.h"
 
 #include <QDialog>
 
@@ -25,9 +26,10 @@ class frmOpcijePl : public QDialog {
   Q_OBJECT
 
  public:
-  /// The dialog over `podesavanja` (the program's own options by default).
-  explicit frmOpcijePl(QWidget* parent = nullptr);
-  frmOpcijePl(Podesavanja& podesavanja, QWidget* parent);
+  /// The dialog over `podesavanja` (the program's own options by default);
+  /// a refused value is told to `pitanja`.
+  explicit frmOpcijePl(QWidget* parent = nullptr, PitanjaKorisniku& pitanja = PorukomPrograma());
+  frmOpcijePl(Podesavanja& podesavanja, QWidget* parent, PitanjaKorisniku& pitanja = PorukomPrograma());
 
   /// The controls' state as the user left them.
   VrednostiOpcija vrednosti() const;
@@ -39,6 +41,7 @@ class frmOpcijePl : public QDialog {
   QLineEdit* polje(const QString& kontrola) const;
 
   Podesavanja& m_podesavanja;
+  PitanjaKorisniku& m_pitanja;
   VrednostiOpcija m_ucitane;
   std::array<QCheckBox*, 12> m_chkOPD1{};
   std::array<QLineEdit*, 8> m_txtProc{};

@@ -5,6 +5,7 @@
 #include "annual/prozori/frmKarton.h"
 #include "calculation/StanjeObracuna.h"
 #include "foundation/Poruka.h"
+#include "support/PitanjaProzora.h"
 
 #include <QLineEdit>
 #include <QLocale>
@@ -29,13 +30,8 @@ TEST_P(frmKartonTest, TheViewsShowTheYearsCardsWithTheirTotals) {
   izvrsi(
       QStringLiteral("INSERT INTO Karton (Radnik, god, mes, sati, iznos, bruto) VALUES ('0002', '2024', '04', 168, "
                      "600, 800)"));
-  frmKarton w(db());
-  QStringList poruke;
-  int odgovor = vbNo;
-  w.poruka = [&](const QString& tekst, int, const QString&) {
-    poruke << tekst;
-    return odgovor;
-  };
+  PitanjaProzora pitanja(vbNo);
+  frmKarton w(db(), nullptr, pitanja);
   QString stampano;
   w.stampaTabele = [&](QTableView&, const QString& naslov) { stampano = naslov; };
   EXPECT_EQ(w.txtGod()->text(), QString::number(QDate::currentDate().year()));
@@ -43,8 +39,9 @@ TEST_P(frmKartonTest, TheViewsShowTheYearsCardsWithTheirTotals) {
 
   // "Prepis" answered No changes nothing.
   QTest::mouseClick(w.dugme(QStringLiteral("cmdKarton3")), Qt::LeftButton);
-  ASSERT_EQ(poruke.size(), 1);
-  EXPECT_EQ(poruke[0], QStringLiteral("Prepis podataka iz obracuna u kartone radnika"));
+  ASSERT_EQ(pitanja.pitanja().size(), 1u);
+  EXPECT_EQ(pitanja.opisi()[0], QStringLiteral("Prepis podataka iz obracuna u kartone radnika|Podaci za M4|"));
+  EXPECT_EQ(pitanja.pitanja()[0].stil, vbYesNo);
   EXPECT_EQ(vrednost(QStringLiteral("SELECT COUNT(*) FROM Karton")).toInt(), 3);
 
   w.txtGod()->setText(QStringLiteral("2024"));
@@ -69,11 +66,10 @@ TEST_P(frmKartonTest, TheViewsShowTheYearsCardsWithTheirTotals) {
   EXPECT_EQ(stampano, w.naslovGrida());
 
   // Without a view and a code there is no employee to show.
-  frmKarton prazan(db());
-  prazan.poruka = w.poruka;
-  poruke.clear();
+  frmKarton prazan(db(), nullptr, pitanja);
+  pitanja.zaboravi();
   QTest::mouseClick(prazan.dugme(QStringLiteral("cmdKarton1")), Qt::LeftButton);
-  EXPECT_EQ(poruke, QStringList{QStringLiteral("Morate uneti sifru radnika za koga Vam treba karton")});
+  EXPECT_EQ(pitanja.opisi(), QStringList{QStringLiteral("Morate uneti sifru radnika za koga Vam treba karton||")});
   EXPECT_FALSE(prazan.grid()->isVisibleTo(&prazan));
 }
 
@@ -87,10 +83,9 @@ TEST_P(frmKartonTest, OpensAtItsOwnSizeOnTheRunsYearAndKeepsTheViewAfterTheCopy)
                      "400, 600)"));
   const TekuciObracun bio = gTekuci;
   gTekuci.gTekucaGodina = QStringLiteral("2023");
-  frmKarton w(db());
+  PitanjaProzora pitanja(vbNo);
+  frmKarton w(db(), nullptr, pitanja);
   gTekuci = bio;
-  int odgovor = vbNo;
-  w.poruka = [&](const QString&, int, const QString&) { return odgovor; };
   w.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
   EXPECT_FALSE(w.isMaximized());
@@ -101,8 +96,9 @@ TEST_P(frmKartonTest, OpensAtItsOwnSizeOnTheRunsYearAndKeepsTheViewAfterTheCopy)
 
   QTest::mouseClick(w.dugme(QStringLiteral("cmdKarton0")), Qt::LeftButton);
   EXPECT_EQ(w.kartoni().recordCount(), 1);
-  odgovor = vbYes;
+  pitanja.odgovor = vbYes;
   QTest::mouseClick(w.dugme(QStringLiteral("cmdKarton3")), Qt::LeftButton);
+  EXPECT_EQ(pitanja.tekstovi().last(), QStringLiteral("Zavrsen prepis podataka"));
   EXPECT_TRUE(w.grid()->isVisible());
   EXPECT_EQ(w.naslovGrida(), QStringLiteral("Kartoni svih radnika za 2023 godinu"));
   EXPECT_EQ(w.kartoni().recordCount(), 2) << "the copied month is in the view";

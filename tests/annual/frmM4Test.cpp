@@ -13,6 +13,7 @@
 #include "presentation/grid/clsGrid.h"
 #include "presentation/report/frmIzvestaji.h"
 #include "support/ModalWindow.h"
+#include "support/PitanjaProzora.h"
 #include "support/TestEnvironment.h"
 
 #include <QApplication>
@@ -47,14 +48,11 @@ class frmM4Test : public M4Baza {
     M4Baza::TearDown();
   }
 
-  /// A window on 2024 whose messages are recorded and answered by `odgovor`.
+  /// A window on 2024 whose messages are recorded and answered by
+  /// `m_pitanja.odgovor`.
   std::unique_ptr<frmM4> prozor(VarijantaM4 v = VarijantaM4::IOPPD) {
-    auto w = std::make_unique<frmM4>(db(), v);
+    auto w = std::make_unique<frmM4>(db(), v, nullptr, m_pitanja);
     w->setAttribute(Qt::WA_DeleteOnClose, false);
-    w->poruka = [this](const QString& tekst, int, const QString&) {
-      poruke << tekst;
-      return odgovor;
-    };
     w->noviIzvestaj = [this] {
       frmIzvestaji* r = frmIzvestaji::novi();
       r->Ekran(true);
@@ -80,8 +78,14 @@ class frmM4Test : public M4Baza {
 
   QTemporaryDir m_folder;
   QString m_stariPut, m_staraVeza;
-  QStringList poruke;
-  int odgovor = vbYes;
+  /// The texts of the window's questions and notices since the last
+  /// `zaboravi`.
+  QStringList poruke() const {
+    QStringList t;
+    for (const PitanjeSaStilom& p : m_pitanja.pitanja()) t << p.tekst;
+    return t;
+  }
+  PitanjaProzora m_pitanja{vbYes};
   QList<QPointer<frmIzvestaji>> izvestaji;
 };
 
@@ -90,7 +94,7 @@ TEST_P(frmM4Test, TheFourViewsShowTheirTotalsAndPrintTheirReports) {
   auto w = prozor();
   // The year has no M4 rows yet: the view fills it without a question.
   w->PrikaziPodatkeM4();
-  EXPECT_TRUE(poruke.isEmpty()) << poruke.join(u'\n').toStdString();
+  EXPECT_TRUE(poruke().isEmpty()) << poruke().join(u'\n').toStdString();
   ASSERT_EQ(w->rsM4().recordCount(), 3);
   EXPECT_EQ(w->podnozje(9), iznos("4000"));
   EXPECT_EQ(w->podnozje(11), iznos("410"));
@@ -107,6 +111,27 @@ TEST_P(frmM4Test, TheFourViewsShowTheirTotalsAndPrintTheirReports) {
   EXPECT_EQ(model->index(0, 9).data().toString(), iznos("2100"));
   EXPECT_EQ(w->podnozje(9), iznos("4100"));
   EXPECT_EQ(vrednost(QStringLiteral("SELECT SUM(Bruto) FROM M4")).toString().toDouble(), 4100.0);
+  // A save the database refuses is reported through the window's answers,
+  // not a message box of the grid's own, and the form keeps what it held.
+  if (kind() == DbKind::Server) {
+    izvrsi(
+        QStringLiteral("CREATE FUNCTION odbij_m4() RETURNS trigger LANGUAGE plpgsql AS $f$ BEGIN "
+                       "RAISE EXCEPTION 'izmena odbijena'; END $f$"));
+    izvrsi(QStringLiteral("CREATE TRIGGER odbij_m4 BEFORE UPDATE ON M4 FOR EACH ROW EXECUTE FUNCTION odbij_m4()"));
+  } else {
+    izvrsi(
+        QStringLiteral("CREATE TRIGGER odbij_m4 BEFORE UPDATE ON M4 BEGIN SELECT RAISE(ABORT, 'izmena odbijena'); "
+                       "END"));
+  }
+  const std::size_t prijavljeno = m_pitanja.izreceno().size();
+  clearRecordedMessages();
+  EXPECT_FALSE(model->setData(model->index(0, 9), novac("2200").toSqlValue()));
+  ASSERT_EQ(m_pitanja.izreceno().size(), prijavljeno + 1);
+  EXPECT_FALSE(m_pitanja.izreceno().back().pitanje);
+  EXPECT_TRUE(recordedMessages().empty());
+  EXPECT_EQ(vrednost(QStringLiteral("SELECT SUM(Bruto) FROM M4")).toString().toDouble(), 4100.0);
+  izvrsi(kind() == DbKind::Server ? QStringLiteral("DROP TRIGGER odbij_m4 ON M4")
+                                  : QStringLiteral("DROP TRIGGER odbij_m4"));
 
   struct Pogled {
     int opcija;
@@ -136,7 +161,7 @@ TEST_P(frmM4Test, TheFourViewsShowTheirTotalsAndPrintTheirReports) {
   w->PrikaziPodatkeM4();
   EXPECT_EQ(w->rsM4().recordCount(), 2);
   EXPECT_EQ(w->podnozje(9), iznos("1500"));
-  EXPECT_TRUE(poruke.isEmpty()) << poruke.join(u'\n').toStdString();
+  EXPECT_TRUE(poruke().isEmpty()) << poruke().join(u'\n').toStdString();
 }
 
 TEST_P(frmM4Test, TheFormsPrintForARangeOfCodesAndTheViewGoesToExcel) {
@@ -165,8 +190,8 @@ TEST_P(frmM4Test, TheFormsPrintForARangeOfCodesAndTheViewGoesToExcel) {
   const qsizetype prije = izvestaji.size();
   w->cmdStampa_Click(0);
   EXPECT_EQ(izvestaji.size(), prije);
-  ASSERT_FALSE(poruke.isEmpty());
-  EXPECT_EQ(poruke.last(), QStringLiteral("Ne postoje podaci za štampu"));
+  ASSERT_FALSE(poruke().isEmpty());
+  EXPECT_EQ(poruke().last(), QStringLiteral("Ne postoje podaci za štampu"));
 
   const QString xlsx = m_folder.filePath(QStringLiteral("m4.xlsx"));
   w->izvozExcel = [&](clsGrid& g, const QString& naslov) {
@@ -210,12 +235,12 @@ TEST_P(frmM4Test, PopuniAsksFirstAndTheOlderWindowFillsFromOPD3) {
   auto w = prozor();
   w->PrikaziPodatkeM4();
   izvrsi(QStringLiteral("DELETE FROM M4 WHERE Radnik = '0003'"));
-  odgovor = vbNo;
+  m_pitanja.odgovor = vbNo;
   QTest::mouseClick(w->dugme(QStringLiteral("cmdPopuni")), Qt::LeftButton);
-  ASSERT_EQ(poruke.size(), 1);
-  EXPECT_TRUE(poruke[0].startsWith(QStringLiteral("Popunjavanje podataka za M4 obrazac")));
+  ASSERT_EQ(poruke().size(), 1);
+  EXPECT_TRUE(poruke()[0].startsWith(QStringLiteral("Popunjavanje podataka za M4 obrazac")));
   EXPECT_EQ(vrednost(QStringLiteral("SELECT COUNT(*) FROM M4")).toInt(), 2);
-  odgovor = vbYes;
+  m_pitanja.odgovor = vbYes;
   QTest::mouseClick(w->dugme(QStringLiteral("cmdPopuni")), Qt::LeftButton);
   EXPECT_EQ(vrednost(QStringLiteral("SELECT COUNT(*) FROM M4")).toInt(), 3);
   EXPECT_EQ(w->rsM4().recordCount(), 3);
@@ -253,12 +278,15 @@ TEST_P(frmM4Test, TheLoserOfTwoFillsAtOnceIsToldInWordsAndTheYearStaysAsTheOther
         QStringLiteral("CREATE TRIGGER drugi_popunio BEFORE INSERT ON M4 BEGIN "
                        "SELECT RAISE(ABORT, 'UNIQUE constraint failed: M4.Godina, M4.Radnik'); END"));
   }
-  poruke.clear();
+  const std::size_t bilo = m_pitanja.izreceno().size();
   clearRecordedMessages();
   QTest::mouseClick(w->dugme(QStringLiteral("cmdPopuni")), Qt::LeftButton);
-  ASSERT_EQ(recordedMessages().size(), 1u);
-  EXPECT_EQ(recordedMessages().front().text, QString::fromUtf8(kIstoUpisanoDrugde));
-  EXPECT_EQ(recordedMessages().front().icon, MessageIcon::Exclamation);
+  ASSERT_EQ(m_pitanja.izreceno().size(), bilo + 2) << "the question, then the failure";
+  const Izreceno& greska = m_pitanja.izreceno().back();
+  EXPECT_FALSE(greska.pitanje);
+  EXPECT_EQ(greska.tekst, QString::fromUtf8(kIstoUpisanoDrugde));
+  EXPECT_EQ(greska.ikona, MessageIcon::Exclamation);
+  EXPECT_TRUE(recordedMessages().empty()) << "no message box of its own";
   EXPECT_EQ(vrednost(QStringLiteral("SELECT COUNT(*) FROM M4")).toInt(), redova);
 }
 

@@ -269,14 +269,10 @@ TEST_P(DrugiRacunarTest, TheLoserOfTwoAnnualFillsAtOnceIsToldInWords) {
   obracun(zaglavlje(1, "2024", "05"));
   frmMain& f = ucitajProzor();
   DrugoRadnoMesto drugi(connectionString());
-  QStringList poruke;
   f.prikazOPD23 = [&](frmOPD23& p, const QString& obrazac) {
     p.Pripremi(obrazac);
-    p.pitaj = [&](const QString& tekst, int stil, const QString&, const QString&) {
-      if ((stil & 7) == vbYesNo) return vbYes;
-      poruke << tekst;
-      return vbOK;
-    };
+    m_pitanja.obrisi();
+    m_pitanja.odgovoriNa(QString::fromUtf8(kPitanjePopuneOPD23), vbYes);
     p.txtGodina()->setText(QStringLiteral("2024"));
     // The other workstation is writing the same year's forms right now.
     ASSERT_EQ(drugi.posalji(QStringLiteral("drzi 3000 INSERT INTO OPD23 (Godina, Radnik) VALUES ('2024', '0001')")),
@@ -289,6 +285,10 @@ TEST_P(DrugiRacunarTest, TheLoserOfTwoAnnualFillsAtOnceIsToldInWords) {
     komanda("&8. Obrazac OPD3");
     EXPECT_TRUE(sistemske.tekstovi.isEmpty()) << sistemske.tekstovi.join(u'\n').toStdString();
   }
+  // What the window told after its question.
+  QStringList poruke;
+  for (const PitanjeProzora& p : m_pitanja.pitanja())
+    if ((p.stil & 7) != vbYesNo) poruke << p.tekst;
   // The server makes the later one wait and then refuses its rows; SQLite
   // lets it wait and write the year anew. Either way nothing is doubled and
   // no driver's words reach the user.

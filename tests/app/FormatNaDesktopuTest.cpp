@@ -250,7 +250,7 @@ TEST_P(FormatNaDesktopuDemoa, EveryWindowShowsTheProgramsFormatWhateverTheDeskto
 
     int uOPD3 = -1;
     f.prikazOPD23 = [&](frmOPD23& w, const QString& obrazac) {
-      w.pitaj = [](const QString&, int, const QString&, const QString&) { return vbYes; };
+      m_pitanja.odgovoriNa(QString::fromUtf8(kPitanjePopuneOPD23), vbYes);
       w.Pripremi(obrazac);
       w.txtGodina()->setText(QStringLiteral("2024"));
       w.UcitajGodinu();

@@ -117,7 +117,8 @@ class KomandeMeseca : public Osnova {
 
   /// Opens the register (F3), finds employee `radnik` by its code, opens
   /// its card, types `unosi` and presses "&Upis"; `odgovor` answers the
-  /// card's question, if it asks one. An unsaved card is given up.
+  /// card's question, if it asks one. The card asks and tells through the
+  /// main window's answers. An unsaved card is given up.
   void uredi(const char* radnik, std::initializer_list<Unos> unosi, int odgovor = vbNo) {
     uredi(
         radnik,
@@ -136,12 +137,11 @@ class KomandeMeseca : public Osnova {
   void uredi(const char* radnik, const std::function<void(frmRadnik1&)>& unos, int odgovor = vbNo) {
     this->m_prozor->prikazRadnika = [&](frmRadnici& registar) {
       registar.urediRadnika = [&](Recordset& rs, bool novi) {
-        frmRadnik1 karta(this->baza(), &registar);
-        karta.poruka = [this](const QString& t) { this->m_pitanja.pitaj(t, vbOKOnly, QString(), QString()); };
-        karta.pitaj = [this, odgovor](const QString& t, int stil) {
-          this->m_pitanja.odgovori(odgovor);
-          return this->m_pitanja.pitaj(t, stil, QString(), QString());
-        };
+        frmRadnik1 karta(this->baza(), &registar, this->m_prozor->pitanja());
+        // No is the script's answer to a question it has none for.
+        if (odgovor != vbNo)
+          this->m_pitanja.odgovoriNa(QString::fromUtf8(kPitanjePonovoZaposlen).section(QStringLiteral("%1"), 0, 0),
+                                     odgovor);
         karta.Pripremi(rs, novi);
         unos(karta);
         QTest::mouseClick(karta.findChild<QPushButton*>(QStringLiteral("cmdUpis")), Qt::LeftButton);
@@ -177,7 +177,7 @@ class KomandeMeseca : public Osnova {
     EXPECT_EQ(prozori.size(), 1);
     if (prozori.size() != 1) return nullptr;
     frmM4& m4 = *prozori[0];
-    m4.poruka = [](const QString&, int, const QString&) { return vbYes; };
+    this->m_pitanja.odgovoriNa(QStringLiteral("Popunjavanje podataka za M4 obrazac"), vbYes);
     m4.txtGodina()->selectAll();
     QTest::keyClicks(m4.txtGodina(), godina);
     QTest::mouseClick(m4.dugme(QStringLiteral("cmdPopuni")), Qt::LeftButton);

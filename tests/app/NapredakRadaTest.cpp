@@ -145,7 +145,7 @@ TEST_P(NapredakRada, LongWorkMovesItsBarStepByStepAndTheWindowAnswersMeanwhile) 
          stavkaMenija(f, u"&M4 iz IOPPD obrasca"_s)->trigger();
          frmM4* m4 = f.findChild<frmM4*>();
          ASSERT_NE(m4, nullptr);
-         m4->poruka = [](const QString&, int, const QString&) { return vbYes; };
+         m_pitanja.odgovoriNa(u"Popunjavanje podataka za M4 obrazac"_s, vbYes);
          godina(m4->txtGodina());
          QTest::mouseClick(m4->dugme(u"cmdPopuni"_s), Qt::LeftButton);
          m4->close();
@@ -155,7 +155,7 @@ TEST_P(NapredakRada, LongWorkMovesItsBarStepByStepAndTheWindowAnswersMeanwhile) 
       {"OPD2/OPD3 fill",
        [&] {
          whenModalShown<frmOPD23>([&](frmOPD23& w) {
-           w.pitaj = [](const QString&, int, const QString&, const QString&) { return vbYes; };
+           m_pitanja.odgovoriNa(QString::fromUtf8(kPitanjePopuneOPD23), vbYes);
            godina(w.txtGodina());
            QTest::mouseClick(w.findChild<QPushButton*>(u"cmdPopuni"_s), Qt::LeftButton);
            QTest::mouseClick(w.findChild<QPushButton*>(u"cmdIzlaz"_s), Qt::LeftButton);

@@ -89,20 +89,20 @@ class PrekidDugogRada : public KomandeMeseca<KomandeNaDemou> {
     komanda("&4. Obrazac IOPPD");
   }
 
-  /// The OPD2/OPD3 window from the menu filling 2024, its messages kept in `poruke`.
+  /// The OPD2/OPD3 window from the menu filling 2024; its question is
+  /// answered and its messages told through the main window's answers. Any
+  /// message of it beyond the stop's sentence goes to `poruke`.
   void popuniOPD23(QStringList& poruke) {
-    m_prozor->prikazOPD23 = [&poruke](frmOPD23& w, const QString& obrazac) {
-      w.pitaj = [&poruke](const QString& tekst, int stil, const QString&, const QString&) {
-        if ((stil & 7) == vbYesNo) return vbYes;
-        poruke << tekst;
-        return vbOK;
-      };
+    m_prozor->prikazOPD23 = [this](frmOPD23& w, const QString& obrazac) {
+      m_pitanja.odgovoriNa(QString::fromUtf8(kPitanjePopuneOPD23), vbYes);
       w.Pripremi(obrazac);
       w.txtGodina()->setText(u"2024"_s);
       w.UcitajGodinu();
       w.cmdPopuni_Click();
     };
     komanda("&8. Obrazac OPD3");
+    for (const PitanjeProzora& p : m_pitanja.pitanja())
+      if ((p.stil & 7) != vbYesNo && !p.tekst.contains(u"prekinut"_s)) poruke << p.tekst;
   }
 
   /// The M4 window from the menu: a year without rows (the year before this

@@ -24,6 +24,7 @@
 #include "recap/RekapitulacijaDoprinosa.h"
 #include "support/BezPitanja.h"
 #include "support/PostgresCluster.h"
+#include "support/SkriptaPitanja.h"
 #include "support/TestEnvironment.h"
 
 #include <QCoreApplication>
@@ -394,11 +395,6 @@ TEST_P(LozinkaPromenjenaUProgramuTest, ANewRunAndTheM4AndOPD3WindowsTellTheChang
   const QList<frmM4*> prozori = f.findChildren<frmM4*>();
   ASSERT_EQ(prozori.size(), 1);
   frmM4& m4 = *prozori[0];
-  QStringList porukeM4;
-  m4.poruka = [&porukeM4](const QString& tekst, int stil, const QString&) {
-    porukeM4 << tekst;
-    return (stil & vbYesNo) == vbYesNo ? vbYes : vbOK;
-  };
 
   promeniLozinku();
   const QString lozinka = QString::fromUtf8(kLozinkaNeVazi);
@@ -411,29 +407,29 @@ TEST_P(LozinkaPromenjenaUProgramuTest, ANewRunAndTheM4AndOPD3WindowsTellTheChang
   EXPECT_EQ(f.broj(), 1) << "the window stays on the stored run";
 
   // The fill, after its question.
+  m_pitanja.obrisi();
+  m_pitanja.odgovoriNa(QStringLiteral("Popunjavanje podataka za M4 obrazac"), vbYes);
   clearRecordedMessages();
   m4.txtGodina()->selectAll();
   QTest::keyClicks(m4.txtGodina(), QStringLiteral("2024"));
   QTest::mouseClick(m4.dugme(QStringLiteral("cmdPopuni")), Qt::LeftButton);
   ASSERT_EQ(recordedMessages().size(), 1u);
   EXPECT_EQ(recordedMessages().front().text, lozinka);
+  EXPECT_EQ(m_pitanja.greske().size(), 1u) << "reported through the main window's answers";
 
   // Another view of the form reads its rows again.
-  porukeM4.clear();
+  m_pitanja.obrisi();
   QTest::mouseClick(m4.opcija(3), Qt::LeftButton);
-  ASSERT_FALSE(porukeM4.isEmpty());
-  for (const QString& tekst : porukeM4) EXPECT_EQ(tekst, lozinka);
+  ASSERT_FALSE(m_pitanja.tekstovi().isEmpty());
+  for (const QString& tekst : m_pitanja.tekstovi()) EXPECT_EQ(tekst, lozinka);
   m4.close();
 
   // The OPD3 form, opened now, cannot prepare its table.
-  QStringList porukeOPD3;
-  frmOPD23 opd3(baza());
-  opd3.pitaj = [&porukeOPD3](const QString& tekst, int, const QString&, const QString&) {
-    porukeOPD3 << tekst;
-    return vbOK;
-  };
+  SkriptaPitanja pitanjaOPD3({}, {}, vbOK);
+  frmOPD23 opd3(baza(), nullptr, pitanjaOPD3);
   clearRecordedMessages();
   opd3.Pripremi(QStringLiteral("OPD3"));
+  QStringList porukeOPD3 = pitanjaOPD3.tekstovi();
   for (const RecordedMessage& poruka : recordedMessages()) porukeOPD3 << poruka.text;
   ASSERT_FALSE(porukeOPD3.isEmpty());
   for (const QString& tekst : porukeOPD3) EXPECT_EQ(tekst, lozinka);

@@ -212,7 +212,7 @@ TEST_P(JednomPoOsobi, EveryRowPrintAndFileShowsThePersonsOwnPeriod) {
   // The annual forms from the runs paid out in 2025: November's.
   QAction* opd3 = stavkaMenija(f, u"&8. Obrazac OPD3"_s);
   ASSERT_NE(opd3, nullptr);
-  f.prikazOPD23 = popunaOPD23(u"2025"_s);
+  f.prikazOPD23 = popunaOPD23(u"2025"_s, m_pitanja);
   opd3->trigger();
   for (const Period& p : periodi) {
     SCOPED_TRACE(p.radnik);

@@ -101,12 +101,9 @@ TEST_P(PutM4NaDemou, TheCardsWindowCopiesTheRunsIntoTheCards) {
   QAction* komanda = stavkaMenija(f, QStringLiteral("&9. Karton radnika (M4)"));
   ASSERT_NE(komanda, nullptr);
   ASSERT_TRUE(komanda->isEnabled());
-  QStringList poruke;
+  m_pitanja.obrisi();
+  m_pitanja.odgovoriNa(QStringLiteral("Prepis podataka iz obracuna u kartone radnika"), vbYes);
   whenModalShown<frmKarton>([&](frmKarton& w) {
-    w.poruka = [&](const QString& tekst, int, const QString&) {
-      poruke << tekst;
-      return vbYes;
-    };
     QTest::mouseClick(w.dugme(QStringLiteral("cmdKarton3")), Qt::LeftButton);
     w.txtGod()->setText(QStringLiteral("2024"));
     QTest::mouseClick(w.dugme(QStringLiteral("cmdKarton2")), Qt::LeftButton);
@@ -120,6 +117,7 @@ TEST_P(PutM4NaDemou, TheCardsWindowCopiesTheRunsIntoTheCards) {
     QTest::mouseClick(w.dugme(QStringLiteral("cmdIzlaz")), Qt::LeftButton);
   });
   komanda->trigger();
+  const QStringList poruke = m_pitanja.tekstovi();
   ASSERT_GE(poruke.size(), 2);
   EXPECT_EQ(poruke.last(), QStringLiteral("Zavrsen prepis podataka"));
   EXPECT_GT(k.scalar(QStringLiteral("SELECT COUNT(*) FROM Karton WHERE god = '2024'"))->toInt(), 0);
@@ -173,7 +171,7 @@ TEST_P(PutM4NaDemou, TheYearsFormCountsAPeriodBegunInDecemberFromTheFirstOfJanua
   QList<frmM4*> prozori = f.findChildren<frmM4*>();
   ASSERT_EQ(prozori.size(), 1);
   frmM4& m4 = *prozori[0];
-  m4.poruka = [](const QString&, int, const QString&) { return vbYes; };
+  m_pitanja.odgovoriNa(QStringLiteral("Popunjavanje podataka za M4 obrazac"), vbYes);
   m4.txtGodina()->selectAll();
   QTest::keyClicks(m4.txtGodina(), QStringLiteral("2025"));
   QTest::mouseClick(m4.dugme(QStringLiteral("cmdPopuni")), Qt::LeftButton);

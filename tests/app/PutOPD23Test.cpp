@@ -29,8 +29,9 @@ namespace {
 class PutOPD23Test : public ProzorNaDemou {
  protected:
   /// Opens "&8. Obrazac OPD3" from the main window, fills 2024 and saves the
-  /// filing file as `fajl`, answering every question Yes and keeping its
-  /// text in `pitanja`. The number of the form's rows; -1 when it never opened.
+  /// filing file as `fajl`, answering the fill's question Yes through the
+  /// main window's answers and keeping the texts the window asked and told
+  /// in `pitanja`. The number of the form's rows; -1 when it never opened.
   int popuniISnimiOPD3(const QString& fajl, QStringList& pitanja) {
     frmMain& f = m_prozor ? *m_prozor : ucitajProzor();
     EXPECT_TRUE(f.omogucena(Komanda::ObrazacOPD3));
@@ -41,10 +42,8 @@ class PutOPD23Test : public ProzorNaDemou {
     int redova = -1;
     f.prikazOPD23 = [&](frmOPD23& w, const QString& obrazac) {
       EXPECT_EQ(obrazac, QStringLiteral("OPD3"));
-      w.pitaj = [&](const QString& tekst, int, const QString&, const QString&) {
-        pitanja << tekst;
-        return vbYes;
-      };
+      m_pitanja.obrisi();
+      m_pitanja.odgovoriNa(QString::fromUtf8(kPitanjePopuneOPD23), vbYes);
       w.izborFajla = [&](const QString&) { return fajl; };
       w.Pripremi(obrazac);
       w.txtGodina()->setText(QStringLiteral("2024"));
@@ -52,6 +51,7 @@ class PutOPD23Test : public ProzorNaDemou {
       w.cmdPopuni_Click();
       redova = w.rsOPD23().recordCount();
       w.cmdStampa_Click(2);
+      pitanja << m_pitanja.tekstovi();
     };
     stavka->trigger();
     return redova;

@@ -126,7 +126,7 @@ TEST_P(PutOdlaskaRadnika, TheMonthOfHiringOrLeavingIsPaidForItsDaysAndReported) 
   stavkaMenija(f, QStringLiteral("&M4 iz IOPPD obrasca"))->trigger();
   frmM4* m4 = f.findChild<frmM4*>();
   ASSERT_NE(m4, nullptr);
-  m4->poruka = [](const QString&, int, const QString&) { return vbYes; };
+  m_pitanja.odgovoriNa(QStringLiteral("Popunjavanje podataka za M4 obrazac"), vbYes);
   m4->txtGodina()->selectAll();
   QTest::keyClicks(m4->txtGodina(), QStringLiteral("2025"));
   QTest::mouseClick(m4->dugme(QStringLiteral("cmdPopuni")), Qt::LeftButton);

@@ -172,7 +172,7 @@ TEST_P(PutPonovnogZaposlenja, AReHireKeepsEachMonthsPeriodAndCountsOnlyTheDaysOf
   stavkaMenija(f, u"&M4 iz IOPPD obrasca"_s)->trigger();
   frmM4* m4 = f.findChild<frmM4*>();
   ASSERT_NE(m4, nullptr);
-  m4->poruka = [](const QString&, int, const QString&) { return vbYes; };
+  m_pitanja.odgovoriNa(u"Popunjavanje podataka za M4 obrazac"_s, vbYes);
   upisi(m4->txtGodina(), u"2025"_s);
   QTest::mouseClick(m4->dugme(u"cmdPopuni"_s), Qt::LeftButton);
   const StazM4 novembar = StazM4IzPerioda(QDate(2025, 11, 3), QDate(2025, 12, 31));
@@ -195,7 +195,7 @@ TEST_P(PutPonovnogZaposlenja, AReHireKeepsEachMonthsPeriodAndCountsOnlyTheDaysOf
 
   // The OPD3 of the runs paid out in 2025 (October's and November's): the
   // November hire's period starts with his hire, not with his empty October line.
-  f.prikazOPD23 = popunaOPD23(u"2025"_s);
+  f.prikazOPD23 = popunaOPD23(u"2025"_s, m_pitanja);
   stavkaMenija(f, u"&8. Obrazac OPD3"_s)->trigger();
   const QVariantList novi{u"0003"_s};
   EXPECT_EQ(kaoDatum(procitaj(baza(), u"SELECT PeriodOd FROM OPD23 WHERE Godina = '2025' AND Radnik = ?"_s, novi)),

@@ -57,11 +57,11 @@ TEST_P(PutStopa, AnImportWithoutARateChangesNothingAndTheRunIsMadeByTheRatesInFo
   frmDopr* dopr = f.findChild<frmDopr*>();
   ASSERT_NE(dopr, nullptr);
   QTemporaryDir folder;
-  QStringList poruke;
   dopr->izaberiFolder = [&folder] { return folder.path(); };
-  dopr->poruka = [&poruke](const QString& tekst, bool) { poruke << tekst; };
+  m_pitanja.obrisi();
   QTest::mouseClick(dopr->findChild<QPushButton*>(QStringLiteral("cmdExport")), Qt::LeftButton);
-  ASSERT_EQ(poruke.size(), 1);
+  ASSERT_EQ(m_pitanja.pitanja().size(), 1u) << poruke().toStdString();
+  EXPECT_EQ(m_pitanja.pitanja()[0].stil, vbOKOnly + vbInformation);
   QFile fajl(folder.filePath(QStringLiteral("Doprinosi.xml")));
   ASSERT_TRUE(fajl.open(QIODevice::ReadOnly));
   const QString izvorni = QString::fromUtf8(fajl.readAll());
@@ -87,11 +87,13 @@ TEST_P(PutStopa, AnImportWithoutARateChangesNothingAndTheRunIsMadeByTheRatesInFo
     ASSERT_TRUE(fajl.open(QIODevice::WriteOnly | QIODevice::Truncate));
     fajl.write(xml.toUtf8());
     fajl.close();
-    poruke.clear();
+    m_pitanja.obrisi();
     QTest::mouseClick(dopr->findChild<QPushButton*>(QStringLiteral("cmdImport")), Qt::LeftButton);
-    ASSERT_EQ(poruke.size(), 1);
-    EXPECT_TRUE(poruke[0].contains(QString::fromUtf8(s.uPoruci))) << poruke[0].toStdString();
-    EXPECT_FALSE(poruke[0].contains(QStringLiteral("uspjesan"))) << poruke[0].toStdString();
+    ASSERT_EQ(m_pitanja.pitanja().size(), 1u) << poruke().toStdString();
+    const PitanjeProzora& odbijen = m_pitanja.pitanja()[0];
+    EXPECT_TRUE(odbijen.tekst.contains(QString::fromUtf8(s.uPoruci))) << odbijen.tekst.toStdString();
+    EXPECT_FALSE(odbijen.tekst.contains(QStringLiteral("uspjesan"))) << odbijen.tekst.toStdString();
+    EXPECT_EQ(odbijen.stil, vbOKOnly + vbCritical);
     EXPECT_EQ(vrednost(QStringLiteral("SELECT Stopa FROM Doprinosi WHERE Opstina = '003' AND Doprinos = '101'")), pio);
   }
   dopr->close();
@@ -99,7 +101,7 @@ TEST_P(PutStopa, AnImportWithoutARateChangesNothingAndTheRunIsMadeByTheRatesInFo
   // The run takes the pension rate the company still has.
   komanda("&1. Novi Obracun");
   komanda("&1. Novi Obracun");
-  ASSERT_EQ(brojLinija(), 2) << poruke.join(u'\n').toStdString();
+  ASSERT_EQ(brojLinija(), 2) << poruke().toStdString();
   EXPECT_EQ(vrednost(QStringLiteral("SELECT MIN(PIO) FROM Obracun")), pio);
 }
 

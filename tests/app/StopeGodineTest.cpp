@@ -197,7 +197,7 @@ TEST_P(StopeGodine, EveryCommandWritesAfterTheWindowsOfOtherRunsWhatItWroteBefor
        [&] { return redovi("OPD1") + redovi("Doprinosi"); }},
       {"the OPD3 form of the run's year",
        [&](frmMain& g) {
-         g.prikazOPD23 = popunaOPD23(godina);
+         g.prikazOPD23 = popunaOPD23(godina, m_pitanja);
          komanda("&8. Obrazac OPD3");
          g.prikazOPD23 = nullptr;
        },

@@ -247,12 +247,12 @@ class VirmaniNoveFirme : public KomandeProzora {
  protected:
   /// Types employees into the card, one after the other, "&Novi" in the
   /// register for each; `banka` goes into the bank box. The card's refusals
-  /// land in m_poruke.
+  /// are told through the main window's answers, which forget what came before.
   void unesiRadnike(frmMain& f, const QStringList& prezimena, const QString& banka) {
+    m_pitanja.obrisi();
     f.prikazRadnika = [&](frmRadnici& r) {
       for (const QString& prezime : prezimena) {
         whenModalShown<frmRadnik1>([&](frmRadnik1& e) {
-          e.poruka = [this](const QString& t) { m_poruke << t; };
           for (const auto& [kolona, tekst] : {std::pair{"Prezime", prezime},
                                               {"Ime", QStringLiteral("Ana")},
                                               {"Plata", QStringLiteral("1500")},
@@ -288,8 +288,6 @@ class VirmaniNoveFirme : public KomandeProzora {
   }
   QVariant jedna(const QString& sql, const QVariantList& p = {}) { return procitaj(baza(), sql, p); }
   void izvrsi(const QString& sql) { ASSERT_TRUE(baza().execute(sql)) << baza().lastErrorText().toStdString(); }
-
-  QStringList m_poruke;
 };
 
 TEST_P(VirmaniNoveFirme, OrdersOfANewCompanyNameWhatLacksAnAccountFirstAndHaveAccountsOnceItIsEntered) {
@@ -297,10 +295,10 @@ TEST_P(VirmaniNoveFirme, OrdersOfANewCompanyNameWhatLacksAnAccountFirstAndHaveAc
   // The bank of the card is refused in words while the bank table does not have it.
   unesiRadnike(f, {QStringLiteral("Đukanović"), QStringLiteral("Šćepanović")}, QStringLiteral("510"));
   ASSERT_EQ(jedna(QStringLiteral("SELECT COUNT(*) FROM Radnik")).toInt(), 2);
-  ASSERT_EQ(m_poruke.size(), 2);
-  EXPECT_TRUE(m_poruke[0].contains(QStringLiteral("Banka \"510\" nije u šifarniku banaka")))
-      << m_poruke[0].toStdString();
-  EXPECT_TRUE(m_poruke[0].contains(QStringLiteral("Matični podaci → Banke")));
+  const QStringList poruke = m_pitanja.tekstovi();
+  ASSERT_EQ(poruke.size(), 2) << poruke.join(u'\n').toStdString();
+  EXPECT_TRUE(poruke[0].contains(QStringLiteral("Banka \"510\" nije u šifarniku banaka"))) << poruke[0].toStdString();
+  EXPECT_TRUE(poruke[0].contains(QStringLiteral("Matični podaci → Banke")));
   EXPECT_EQ(jedna(QStringLiteral("SELECT COUNT(*) FROM Radnik WHERE Banka = '510'")).toInt(), 0);
 
   // The month's run, made with the button as the user makes it.

@@ -6,6 +6,7 @@
 #include "calculation/Podesavanja.h"
 #include "foundation/Globals.h"
 #include "support/ModalWindow.h"
+#include "support/PitanjaProzora.h"
 #include "support/TestEnvironment.h"
 
 #include <QCheckBox>
@@ -203,14 +204,17 @@ TEST_F(OpcijeDijaloga, ABoxThatIsNotANumberIsRefusedAndKeepsItsOldValue) {
   for (const auto& s : slucajevi) {
     SCOPED_TRACE(s.kontrola);
     clearRecordedMessages();
-    frmOpcijePl dijalog(m_p, nullptr);
+    PitanjaProzora pitanja(vbOK);
+    frmOpcijePl dijalog(m_p, nullptr, pitanja);
     kontrola<QLineEdit>(dijalog, "txtProc1")->setText(QStringLiteral("95"));  // a valid edit beside it
     kontrola<QLineEdit>(dijalog, s.kontrola)->setText(QString::fromLatin1(s.uneto));
     kontrola<QPushButton>(dijalog, "cmdOK")->click();
 
     EXPECT_NE(dijalog.result(), QDialog::Accepted);
-    ASSERT_EQ(recordedMessages().size(), 1u);
-    EXPECT_TRUE(recordedMessages().front().text.contains(u"nije broj"_s));
+    ASSERT_EQ(pitanja.pitanja().size(), 1u);
+    EXPECT_TRUE(pitanja.pitanja()[0].tekst.contains(u"nije broj"_s));
+    EXPECT_EQ(pitanja.pitanja()[0].stil, vbOKOnly + vbExclamation);
+    EXPECT_TRUE(recordedMessages().empty()) << "no message box of its own";
     EXPECT_EQ(kontrola<QLineEdit>(dijalog, s.kontrola)->text(), QString::fromLatin1(s.stara));
     EXPECT_EQ(m_p.gProcBolOd60, 90);
     EXPECT_EQ(m_p.gProcRadNocu, 140);

@@ -3,10 +3,10 @@
 #include "support/DatabaseTest.h"
 #include "support/Kucanje.h"
 #include "support/ModalWindow.h"
+#include "support/PitanjaProzora.h"
 #include "support/RedosledTaba.h"
 #include "support/TestEnvironment.h"
 
-#include "dialogs/MsgBoxYu.h"
 #include "foundation/Firma.h"
 #include "foundation/Globals.h"
 #include "foundation/SqlDialect.h"
@@ -39,10 +39,6 @@ void upisati(QLineEdit* polje, const QString& tekst) {
   polje->setFocus();
   polje->selectAll();
   QTest::keyClicks(polje, tekst);
-}
-// Answers the copy question with Yes (button 0) or No (button 1).
-void odgovoriti(int dugme) {
-  test::whenModalShown<MsgBoxYu>([dugme](MsgBoxYu& box) { box.findChildren<QPushButton*>().at(dugme)->click(); });
 }
 
 // The payroll database as the working connection with its own Firma row, and
@@ -118,6 +114,7 @@ class frmFirmaTest : public test::DatabaseTest {
   QTemporaryDir m_kuca;
   QTemporaryDir m_sistemska;
   QByteArray m_staraKuca;
+  test::PitanjaProzora m_pitanja{vbNo};
   std::unique_ptr<Connection> m_sys;
 };
 
@@ -153,12 +150,13 @@ TEST_P(frmFirmaTest, EmptyTableGetsOneBlankRowOnce) {
   napraviFirmu();
   for (int otvaranje = 0; otvaranje < 2; ++otvaranje) {
     test::whenModalShown<frmFirma>([](frmFirma& p) { dugme(p, "cmdStop")->click(); });
-    frmFirma prozor;
+    frmFirma prozor(nullptr, m_pitanja);
     prozor.exec();
   }
   EXPECT_EQ(redova(), 1);
   EXPECT_EQ(str(kolona("Firma")), " ");
   EXPECT_TRUE(test::recordedMessages().empty());
+  EXPECT_TRUE(m_pitanja.tekstovi().isEmpty()) << str(m_pitanja.tekstovi().join(u'\n'));
 }
 
 TEST_P(frmFirmaTest, SaveWritesTheRowAndReloadsTheCompany) {
@@ -175,13 +173,14 @@ TEST_P(frmFirmaTest, SaveWritesTheRowAndReloadsTheCompany) {
     upisati(polje(p, 10), QStringLiteral("Budva"));
     dugme(p, "cmdOK")->click();
   });
-  frmFirma prozor;
+  frmFirma prozor(nullptr, m_pitanja);
   prozor.exec();
   EXPECT_EQ(str(kolona("Firma")), "Nova d.o.o.");
   EXPECT_EQ(str(kolona("Mesto")), "Budva");
   EXPECT_EQ(str(gFirmaNaziv), "Nova d.o.o.");
   EXPECT_EQ(str(gFirmaMesto), "Budva");
   EXPECT_TRUE(test::recordedMessages().empty());
+  EXPECT_TRUE(m_pitanja.tekstovi().isEmpty()) << str(m_pitanja.tekstovi().join(u'\n'));
 }
 
 TEST_P(frmFirmaTest, TabFollowsTheScreenSoTheFormTypedInOrderFillsEachColumn) {
@@ -211,7 +210,7 @@ TEST_P(frmFirmaTest, TabFollowsTheScreenSoTheFormTypedInOrderFillsEachColumn) {
     }
     dugme(p, "cmdOK")->click();
   });
-  frmFirma prozor;
+  frmFirma prozor(nullptr, m_pitanja);
   prozor.exec();
   for (const auto& [ime, tekst] : redom) EXPECT_EQ(kolona(ime).toStdString(), tekst) << ime;
 }
@@ -229,7 +228,7 @@ TEST_P(frmFirmaTest, CancelEscAndCloseBoxDiscardTheTyping) {
       upisati(polje(p, 0), QStringLiteral("Izmenjena"));
       zatvori(p);
     });
-    frmFirma prozor;
+    frmFirma prozor(nullptr, m_pitanja);
     prozor.exec();
     EXPECT_EQ(str(kolona("Firma")), "Stara");
   }
@@ -245,11 +244,11 @@ TEST_P(frmFirmaTest, SaveFailureKeepsTheWindowOpenWithTheEdit) {
     ASSERT_TRUE(db().execute(QStringLiteral("DELETE FROM Firma")));
     dugme(p, "cmdOK")->click();
     EXPECT_TRUE(p.isVisible());
-    ASSERT_EQ(test::recordedMessages().size(), 1u);
-    EXPECT_TRUE(test::recordedMessages().front().text.startsWith(QLatin1String("Nepravilan upis podataka firme, ")));
+    ASSERT_EQ(m_pitanja.tekstovi().size(), 1);
+    EXPECT_TRUE(m_pitanja.tekstovi().front().startsWith(QLatin1String("Nepravilan upis podataka firme, ")));
     dugme(p, "cmdStop")->click();
   });
-  frmFirma prozor;
+  frmFirma prozor(nullptr, m_pitanja);
   prozor.exec();
   EXPECT_EQ(str(gFirmaNaziv), "");
 }
@@ -268,7 +267,7 @@ TEST_P(frmFirmaTest, PrepisCopiesTheSystemRowAndRecordsThisDatabase) {
     upisati(polje(p, 11), QStringLiteral("001"));
     polje(p, 0)->setFocus();
     ASSERT_TRUE(dugme(p, "cmdPrepis")->isEnabled());
-    odgovoriti(0);
+    m_pitanja.odgovor = vbYes;
     dugme(p, "cmdPrepis")->click();
     EXPECT_EQ(str(polje(p, 0)->text()), "Sistemska doo");
     EXPECT_EQ(str(polje(p, 10)->text()), "Kotor");
@@ -277,13 +276,15 @@ TEST_P(frmFirmaTest, PrepisCopiesTheSystemRowAndRecordsThisDatabase) {
     EXPECT_EQ(str(bazaOrsek("001")), "/podaci/plata.db");
     dugme(p, "cmdOK")->click();
   });
-  frmFirma prozor;
+  frmFirma prozor(nullptr, m_pitanja);
   prozor.exec();
   EXPECT_EQ(str(kolona("Firma")), "Sistemska doo");
   EXPECT_EQ(str(kolona("MaticniBroj")), "111");
   EXPECT_EQ(str(kolona("Id")), "7") << "Id is never copied";
   EXPECT_EQ(str(gFirmaNaziv), "Sistemska doo");
   EXPECT_TRUE(test::recordedMessages().empty());
+  EXPECT_EQ(m_pitanja.opisi(), QStringList{QStringLiteral("Prepis podataka o firmi iz programa VrkPro|Prepis|")});
+  EXPECT_EQ(m_pitanja.pitanja().front().stil, vbYesNo + vbQuestion);
 }
 
 TEST_P(frmFirmaTest, CopyOfferedForAShortPibAndCancelKeepsTheRow) {
@@ -292,13 +293,13 @@ TEST_P(frmFirmaTest, CopyOfferedForAShortPibAndCancelKeepsTheRow) {
   napraviSistemsku();
   test::whenModalShown<frmFirma>([this](frmFirma& p) {
     upisati(polje(p, 11), QStringLiteral("001"));
-    odgovoriti(0);
+    m_pitanja.odgovor = vbYes;
     polje(p, 0)->setFocus();  // leaving the code asks, as the PIB is short
     EXPECT_EQ(str(polje(p, 0)->text()), "Sistemska doo");
     EXPECT_EQ(str(bazaOrsek("001")), "/podaci/plata.db");
     dugme(p, "cmdStop")->click();
   });
-  frmFirma prozor;
+  frmFirma prozor(nullptr, m_pitanja);
   prozor.exec();
   EXPECT_EQ(str(kolona("Firma")), "Stara");
   EXPECT_EQ(str(kolona("Sifra")), "");
@@ -310,14 +311,14 @@ TEST_P(frmFirmaTest, CopyAnsweredNoChangesNothing) {
   napraviSistemsku();
   test::whenModalShown<frmFirma>([this](frmFirma& p) {
     upisati(polje(p, 11), QStringLiteral("001"));
-    odgovoriti(1);
+    m_pitanja.odgovor = vbNo;
     polje(p, 0)->setFocus();
     EXPECT_EQ(str(polje(p, 0)->text()), "Stara");
     EXPECT_TRUE(dugme(p, "cmdPrepis")->isEnabled());
     EXPECT_EQ(str(bazaOrsek("001")), "");
     dugme(p, "cmdStop")->click();
   });
-  frmFirma prozor;
+  frmFirma prozor(nullptr, m_pitanja);
   prozor.exec();
 }
 
@@ -327,11 +328,13 @@ TEST_P(frmFirmaTest, OpeningFailureIsReportedAndSaveCloses) {
     EXPECT_FALSE(polje(p, 0)->isEnabled());
     dugme(p, "cmdOK")->click();
   });
-  frmFirma prozor;
+  frmFirma prozor(nullptr, m_pitanja);
   prozor.exec();
-  ASSERT_EQ(test::recordedMessages().size(), 2u);
-  EXPECT_EQ(str(test::recordedMessages()[0].text), "Greska kod otvaranja maticnih podataka firme");
-  EXPECT_TRUE(test::recordedMessages()[1].text.startsWith(QLatin1String("Nepravilan upis podataka firme, ")));
+  ASSERT_EQ(m_pitanja.tekstovi().size(), 2);
+  EXPECT_EQ(str(m_pitanja.tekstovi()[0]), "Greska kod otvaranja maticnih podataka firme");
+  EXPECT_TRUE(m_pitanja.tekstovi()[1].startsWith(QLatin1String("Nepravilan upis podataka firme, ")));
+  EXPECT_EQ(m_pitanja.pitanja()[1].stil, vbOKOnly);
+  EXPECT_TRUE(test::recordedMessages().empty()) << "no message box of its own";
 }
 
 ORSEK_ON_EVERY_DATABASE(frmFirmaTest);

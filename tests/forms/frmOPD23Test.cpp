@@ -9,6 +9,7 @@
 #include "foundation/Poruka.h"
 #include "foundation/SqlDialect.h"
 #include "presentation/report/frmIzvestaji.h"
+#include "support/PitanjaProzora.h"
 
 #include <QApplication>
 #include <QFile>
@@ -28,11 +29,7 @@ class frmOPD23Test : public OPD23Test {
   void SetUp() override {
     OPD23Test::SetUp();
     napuniPlate();
-    m_prozor = std::make_unique<frmOPD23>(db());
-    m_prozor->pitaj = [this](const QString& tekst, int, const QString& naslov, const QString& natpisi) {
-      m_pitanja << tekst + u'|' + naslov + u'|' + natpisi;
-      return m_odgovor;
-    };
+    m_prozor = std::make_unique<frmOPD23>(db(), nullptr, m_pitanja);
   }
 
   void godina(const char* g) {
@@ -40,9 +37,8 @@ class frmOPD23Test : public OPD23Test {
     m_prozor->UcitajGodinu();
   }
 
+  PitanjaProzora m_pitanja{vbYes};
   std::unique_ptr<frmOPD23> m_prozor;
-  QStringList m_pitanja;
-  int m_odgovor = vbYes;
 };
 
 TEST_P(frmOPD23Test, TheKindSetsCaptionAndButtonsAndTheWindowOpensOnLastYear) {
@@ -54,7 +50,7 @@ TEST_P(frmOPD23Test, TheKindSetsCaptionAndButtonsAndTheWindowOpensOnLastYear) {
   for (int i = 0; i < 4; ++i) EXPECT_EQ(!m_prozor->dugme(i)->isHidden(), vidljivaOPD2[i]) << i;
   // The missing table is made empty; the fill waits for "Popuni".
   EXPECT_TRUE(PostojiTabela(QStringLiteral("OPD23"), &db()));
-  EXPECT_TRUE(m_pitanja.isEmpty()) << m_pitanja.join(u'\n').toStdString();
+  EXPECT_TRUE(m_pitanja.tekstovi().isEmpty()) << m_pitanja.tekstovi().join(u'\n').toStdString();
   EXPECT_EQ(m_prozor->rsOPD23().recordCount(), 0);
   EXPECT_EQ(m_prozor->zbir(6), QStringLiteral("0,00"));
 
@@ -69,13 +65,13 @@ TEST_P(frmOPD23Test, TheFillAsksFirstThenShowsTheYearAndItsTotals) {
   m_prozor->Pripremi(QStringLiteral("OPD3"));
   godina("2024");
   ASSERT_EQ(m_prozor->rsOPD23().recordCount(), 1);  // the row of an earlier fill
-  m_odgovor = vbNo;
+  m_pitanja.odgovor = vbNo;
   m_prozor->cmdPopuni_Click();
-  ASSERT_EQ(m_pitanja.size(), 1);
-  EXPECT_TRUE(m_pitanja[0].contains(QStringLiteral("Da li želite kumuliranje po ovim pravilima")));
+  ASSERT_EQ(m_pitanja.opisi().size(), 1);
+  EXPECT_TRUE(m_pitanja.opisi()[0].contains(QStringLiteral("Da li želite kumuliranje po ovim pravilima")));
   EXPECT_EQ(m_prozor->rsOPD23().recordCount(), 1);
 
-  m_odgovor = vbYes;
+  m_pitanja.odgovor = vbYes;
   m_prozor->cmdPopuni_Click();
   ASSERT_EQ(m_prozor->rsOPD23().recordCount(), 2);
   EXPECT_EQ(m_prozor->zbir(9), QStringLiteral("3.000,00"));  // paid gross: 1000 + 2000
@@ -91,16 +87,16 @@ TEST_P(frmOPD23Test, TheFillAsksFirstThenShowsTheYearAndItsTotals) {
 
   // Deleting asks first; No keeps the row.
   m_prozor->idiNaRed(1);
-  m_odgovor = vbNo;
+  m_pitanja.odgovor = vbNo;
   m_prozor->ObrisiRed();
   EXPECT_EQ(broj(QStringLiteral("SELECT COUNT(*) FROM OPD23 WHERE Godina = '2024'")), 2);
-  m_odgovor = vbYes;
+  m_pitanja.odgovor = vbYes;
   m_prozor->ObrisiRed();
   EXPECT_EQ(broj(QStringLiteral("SELECT COUNT(*) FROM OPD23 WHERE Godina = '2024'")), 1);
   EXPECT_EQ(m_prozor->zbir(9), QStringLiteral("1.500,00"));
 
   // A year that is not four digits reads nothing and fills nothing.
-  m_pitanja.clear();
+  m_pitanja.zaboravi();
   godina("24'");
   EXPECT_FALSE(m_prozor->rsOPD23().isOpen());
   m_prozor->cmdPopuni_Click();
@@ -184,8 +180,7 @@ TEST_P(frmOPD23Test, OPD2AndOPD3PrintToPdfThroughTheirReports) {
   EXPECT_TRUE(tekst2.contains(QStringLiteral("Njegoševa 1")));
   EXPECT_FALSE(tekst2.contains(QStringLiteral("Jovanović")));
 
-  frmOPD23 opd3(db());
-  opd3.pitaj = m_prozor->pitaj;
+  frmOPD23 opd3(db(), nullptr, m_pitanja);
   opd3.Pripremi(QStringLiteral("OPD3"));
   uPdf(opd3);
   opd3.txtGodina()->setText(QStringLiteral("2024"));
@@ -199,17 +194,17 @@ TEST_P(frmOPD23Test, OPD2AndOPD3PrintToPdfThroughTheirReports) {
   EXPECT_TRUE(tekst3.contains(QStringLiteral("Obrazac OPD3"))) << tekst3.toStdString();
   EXPECT_TRUE(tekst3.contains(QStringLiteral("Jovanović Marko")));
   EXPECT_TRUE(tekst3.contains(QStringLiteral("3.000,00")));  // the paid gross in total
-  EXPECT_TRUE(m_pitanja.isEmpty()) << "2024 prints OPD3 2007 without a question";
+  EXPECT_TRUE(m_pitanja.tekstovi().isEmpty()) << "2024 prints OPD3 2007 without a question";
 
   // Before 2006 the question chooses the layout; Cancel prints nothing.
   izvrsi(QStringLiteral("UPDATE OPD23 SET Godina = '2005' WHERE Godina = '2024'"));
   opd3.txtGodina()->setText(QStringLiteral("2005"));
   opd3.UcitajGodinu();
-  m_odgovor = vbCancel;
+  m_pitanja.odgovor = vbCancel;
   opd3.cmdStampa_Click(1);
   EXPECT_EQ(izvestaji.size(), 2);
-  ASSERT_EQ(m_pitanja.size(), 1);
-  EXPECT_TRUE(m_pitanja[0].endsWith(QStringLiteral("|Opd3 obrazac|Zbirni;Radnik")));
+  ASSERT_EQ(m_pitanja.opisi().size(), 1);
+  EXPECT_TRUE(m_pitanja.opisi()[0].endsWith(QStringLiteral("|Opd3 obrazac|Zbirni;Radnik")));
   QApplication::processEvents();
   gPutBaze = stariPut;
 }
@@ -226,12 +221,12 @@ TEST_P(frmOPD23Test, SnimiWritesTheYearsFilingFile) {
   };
   godina("2022");
   m_prozor->cmdStampa_Click(2);
-  ASSERT_EQ(m_pitanja.size(), 1);
-  EXPECT_TRUE(m_pitanja[0].startsWith(QStringLiteral("Nemate podataka za snimanje")));
+  ASSERT_EQ(m_pitanja.opisi().size(), 1);
+  EXPECT_TRUE(m_pitanja.opisi()[0].startsWith(QStringLiteral("Nemate podataka za snimanje")));
   godina("2024");
   m_prozor->cmdStampa_Click(2);
-  ASSERT_EQ(m_pitanja.size(), 2);
-  EXPECT_TRUE(m_pitanja[1].startsWith(QStringLiteral("Podaci za OPD3 obrazac snimljeni u fajl ") + putanja));
+  ASSERT_EQ(m_pitanja.opisi().size(), 2);
+  EXPECT_TRUE(m_pitanja.opisi()[1].startsWith(QStringLiteral("Podaci za OPD3 obrazac snimljeni u fajl ") + putanja));
   QFile f(putanja);
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   EXPECT_EQ(f.readAll().count("\r\n"), 3);
@@ -240,9 +235,10 @@ TEST_P(frmOPD23Test, SnimiWritesTheYearsFilingFile) {
   const QString radnaSveska = folder.filePath(QStringLiteral("OPD3.xls"));
   m_prozor->izborFajla = [&](const QString&) { return radnaSveska; };
   m_prozor->cmdStampa_Click(2);
-  ASSERT_EQ(m_pitanja.size(), 3);
-  EXPECT_TRUE(m_pitanja[2].startsWith(QStringLiteral("Podaci za OPD3 obrazac snimljeni u fajl ") + radnaSveska + u'|'))
-      << m_pitanja[2].toStdString();
+  ASSERT_EQ(m_pitanja.opisi().size(), 3);
+  EXPECT_TRUE(
+      m_pitanja.opisi()[2].startsWith(QStringLiteral("Podaci za OPD3 obrazac snimljeni u fajl ") + radnaSveska + u'|'))
+      << m_pitanja.opisi()[2].toStdString();
   EXPECT_TRUE(QFile::exists(radnaSveska));
 }
 

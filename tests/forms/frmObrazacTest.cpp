@@ -7,6 +7,7 @@
 
 #include "forms/prozori/frmOPD1ev.h"
 #include "forms/prozori/frmObrazac.h"
+#include "support/PitanjaProzora.h"
 
 #include <QCheckBox>
 #include <QPointer>
@@ -263,6 +264,15 @@ TEST_P(frmObrazacTest, TheRegisterListsTheMonthsInOrderAndStoresAnEditOnExit) {
   ASSERT_TRUE(m->setData(m->index(1, 5), QStringLiteral("77")));
   e.cmdIzlaz_Click();
   EXPECT_EQ(iznosKolone("OPD1", "PorezPlacen", "2024", "01"), iznos("77"));
+
+  // A register that cannot read its table tells its answers and does not open.
+  izvrsi(QStringLiteral("DROP TABLE OPD1"));
+  PitanjaProzora pitanja;
+  frmOPD1ev bez(db(), nullptr, pitanja);
+  bez.Prikaz();
+  ASSERT_EQ(pitanja.izreceno().size(), 1u) << pitanja.tekstovi().join(u'\n').toStdString();
+  EXPECT_FALSE(pitanja.izreceno()[0].pitanje);
+  EXPECT_FALSE(bez.isVisible());
 }
 
 ORSEK_ON_EVERY_DATABASE(frmObrazacTest);

@@ -132,6 +132,18 @@ TEST_P(frmIOPPDOsnovTest, ImportRefusesABasisWithoutItsTaxOrPensionRate) {
   QFile::remove(PutanjaOsnovaIsplate());
 }
 
+// Bases that cannot be read: the failure goes to the window's answers, and
+// the window does not open on an empty grid.
+TEST_P(frmIOPPDOsnovTest, BasesThatCannotBeReadAreReportedThroughTheWindowsAnswers) {
+  ASSERT_NO_FATAL_FAILURE(izvrsi(QStringLiteral("ALTER TABLE IOPPDOsnov RENAME TO IOPPDOsnovStari")));
+  frmIOPPDOsnov f(db(), m_pitanja);
+  test::NoModalWindow bezProzora;
+  f.Prikaz(nullptr, 2025);
+  ASSERT_EQ(m_pitanja.greske.size(), 1);
+  EXPECT_TRUE(m_pitanja.greske[0].contains(QStringLiteral("frmIOPPDOsnov"))) << m_pitanja.greske[0].toStdString();
+  EXPECT_TRUE(m_pitanja.tekstovi.isEmpty());
+}
+
 ORSEK_ON_EVERY_DATABASE(frmIOPPDOsnovTest);
 
 }  // namespace

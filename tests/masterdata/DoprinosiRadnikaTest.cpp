@@ -2,6 +2,7 @@
 #include "foundation/Poruka.h"
 #include "masterdata/DoprinosiRadnika.h"
 #include "masterdata/prozori/frmDoprRadnik.h"
+#include "support/SkriptaPitanja.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -83,20 +84,24 @@ TEST_P(DoprinosiRadnikaBaza, TheWindowListsThePayOutYearWithTotalsAndRecomputesI
 }
 
 TEST_P(DoprinosiRadnikaBaza, RateCorrectionAsksTakesACommaAndRunsPayrollWide) {
-  frmDoprRadnik f(baza());
+  // The refusal's OK box, then No and Yes to the question.
+  SkriptaPitanja pitanja({vbOK, vbNo, vbYes});
+  frmDoprRadnik f(baza(), nullptr, pitanja);
   f.Pripremi(QStringLiteral("0001"), QStringLiteral("2025"));
-  int pitano = 0;
-  int odgovor = vbNo;
-  f.pitaj = [&](const QString&, int) {
-    ++pitano;
-    return odgovor;
-  };
-  f.txtPio()->setText(QStringLiteral("8,5"));
+  // A rate that is no number is refused before anything is asked.
+  f.txtPio()->setText(QStringLiteral("8,5%"));
   f.txtMes()->setText(QStringLiteral("7"));
   f.cmdPiop_Click();
-  EXPECT_EQ(pitano, 1);
+  ASSERT_EQ(pitanja.tekstovi(),
+            QStringList{QStringLiteral("Stope doprinosa moraju biti brojevi (na primer 8,5 ili 8.5)")});
+  EXPECT_EQ(polje("PIO_posl", 3, "0001"), m("5.5"));
+
+  f.txtPio()->setText(QStringLiteral("8,5"));
+  f.cmdPiop_Click();
+  ASSERT_EQ(pitanja.tekstovi().size(), 2);
+  EXPECT_TRUE(pitanja.tekstovi()[1].startsWith(QStringLiteral("Upis stopa doprinosa na teret poslodavca (PIO 8,50%")))
+      << pitanja.tekstovi()[1].toStdString();
   EXPECT_EQ(polje("PIO_posl", 3, "0001"), m("5.5")) << "No changes nothing";
-  odgovor = vbYes;
   f.cmdPiop_Click();
   // July 2025 on, status 1, by accrual month: run 3 only.
   EXPECT_EQ(polje("PIO_posl", 3, "0001"), m("8.5"));

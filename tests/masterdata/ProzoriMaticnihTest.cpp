@@ -6,6 +6,7 @@
 #include "masterdata/prozori/frmPrirez.h"
 #include "presentation/report/CitacDefinicija.h"
 #include "presentation/report/Izvestaji.h"
+#include "support/PitanjaProzora.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -32,11 +33,7 @@ TEST(IzvestajiMaticnih, ShippedDefinitionsHoldTheRegisterListAndBothSurtaxReturn
 class ProzoriMaticnih : public MaticniPodaciTest {
  protected:
   std::unique_ptr<frmPrirez> prirez() {
-    auto p = std::make_unique<frmPrirez>(baza());
-    p->pitaj = [this](const QString& tekst, int, const QString& naslov) {
-      m_pitanja << naslov + u':' + tekst;
-      return m_odgovor;
-    };
+    auto p = std::make_unique<frmPrirez>(baza(), nullptr, m_pitanja);
     p->noviIzvestaj = [] { return nullptr; };
     EXPECT_TRUE(p->Otvori(QStringLiteral("2025"), QStringLiteral("06"), QStringLiteral("1"), false));
     return p;
@@ -48,8 +45,14 @@ class ProzoriMaticnih : public MaticniPodaciTest {
   }
   QString adresa() { return vrednost(QStringLiteral("SELECT AdresaRadnika FROM Prirez")).toString(); }
 
-  QStringList m_pitanja;
-  int m_odgovor = vbNo;
+  /// What the return asked, as "title:text".
+  QStringList pitano() const {
+    QStringList t;
+    for (const PitanjeSaStilom& p : m_pitanja.pitanja()) t << p.naslov + u':' + p.tekst;
+    return t;
+  }
+
+  PitanjaProzora m_pitanja{vbNo};
 };
 
 TEST_P(ProzoriMaticnih, SurtaxReturnEscapeGoesToExitAndClosingAsksAboutEdits) {
@@ -63,11 +66,12 @@ TEST_P(ProzoriMaticnih, SurtaxReturnEscapeGoesToExitAndClosingAsksAboutEdits) {
 
   kucaj(*p, "AdresaRadnika", "Obala 3");
   p->close();
-  EXPECT_EQ(m_pitanja, QStringList{QStringLiteral("Obrazac PRIREZ:Snimi izmene")});
+  EXPECT_EQ(pitano(), QStringList{QStringLiteral("Obrazac PRIREZ:Snimi izmene")});
+  EXPECT_EQ(m_pitanja.tekstovi().size(), 1) << "told nothing more";
   EXPECT_TRUE(adresa().isEmpty()) << "No leaves the stored row as it was";
 
   std::unique_ptr<frmPrirez> opet = prirez();
-  m_odgovor = vbYes;
+  m_pitanja.odgovor = vbYes;
   kucaj(*opet, "AdresaRadnika", "Obala 3");
   opet->close();
   EXPECT_EQ(adresa(), QStringLiteral("Obala 3"));
@@ -105,12 +109,12 @@ TEST_P(ProzoriMaticnih, PrintingSavesPendingEditsWithoutAsking) {
   std::unique_ptr<frmPrirez> p = prirez();
   kucaj(*p, "IznosPoreza2", "12,50");
   p->StampaPrireza();
-  EXPECT_TRUE(m_pitanja.isEmpty());
+  EXPECT_TRUE(m_pitanja.tekstovi().isEmpty()) << m_pitanja.tekstovi().join(u'\n').toStdString();
   EXPECT_EQ(iznos(QStringLiteral("SELECT IznosPoreza2 FROM Prirez")), *Money::parse(u"12.50"));
 }
 
 TEST_P(ProzoriMaticnih, RateEditorFindsTypedGroupsAndRatesAndImportsFromTheChosenFolder) {
-  frmDopr d(baza());
+  frmDopr d(baza(), nullptr, m_pitanja);
   ASSERT_TRUE(d.ucitaj());
   // The search column by its caption, the contribution's group or municipality.
   EXPECT_EQ(d.Label1()->text(), QStringLiteral("Traži Opština / grupa"));
@@ -129,19 +133,19 @@ TEST_P(ProzoriMaticnih, RateEditorFindsTypedGroupsAndRatesAndImportsFromTheChose
   EXPECT_EQ(d.rs().money(u"Stopa"), *Money::parse(u"0.5"));
 
   QTemporaryDir folder;
-  QStringList poruke;
   d.izaberiFolder = [&folder] { return folder.path(); };
-  d.poruka = [&poruke](const QString& tekst, bool) { poruke << tekst; };
   d.cmdImport_Click();
-  ASSERT_EQ(poruke.size(), 1);
-  EXPECT_EQ(poruke[0], QStringLiteral("Nemate pripremljen fajl sa exportovanim doprinosima"));
+  ASSERT_EQ(m_pitanja.pitanja().size(), 1u);
+  EXPECT_EQ(m_pitanja.pitanja()[0].tekst, QStringLiteral("Nemate pripremljen fajl sa exportovanim doprinosima"));
+  EXPECT_EQ(m_pitanja.pitanja()[0].stil, vbOKOnly + vbCritical);
   const int redova = d.rs().recordCount();
   EXPECT_GT(redova, 0) << "a refused import leaves the rows shown";
   d.cmdExport_Click();
   izvrsi(QStringLiteral("DELETE FROM Doprinosi WHERE Opstina = '170'"));
   d.cmdImport_Click();
-  ASSERT_EQ(poruke.size(), 3);
-  EXPECT_EQ(poruke[2], QStringLiteral("Import doprinosa je uspjesan."));
+  ASSERT_EQ(m_pitanja.pitanja().size(), 3u);
+  EXPECT_EQ(m_pitanja.pitanja()[2].tekst, QStringLiteral("Import doprinosa je uspjesan."));
+  EXPECT_EQ(m_pitanja.pitanja()[2].stil, vbOKOnly + vbInformation);
   EXPECT_EQ(d.rs().recordCount(), redova);
 }
 

@@ -13,6 +13,7 @@
 #include "presentation/report/frmPrint.h"
 #include "support/Kucanje.h"
 #include "support/ModalWindow.h"
+#include "support/PitanjaProzora.h"
 #include "support/RedosledTaba.h"
 
 #include <QApplication>
@@ -39,10 +40,9 @@ class RegistarRadnika : public MaticniPodaciTest {
  protected:
   /// A register whose editor is prepared by `uredi` instead of being shown.
   std::unique_ptr<frmRadnici> registar(std::function<void(frmRadnik1&)> uredi = {}) {
-    auto r = std::make_unique<frmRadnici>(baza(), m_podesavanja);
+    auto r = std::make_unique<frmRadnici>(baza(), m_podesavanja, nullptr, m_pitanja);
     r->urediRadnika = [this, uredi](Recordset& rs, bool novi) {
-      frmRadnik1 editor(baza());
-      editor.poruka = [this](const QString& t) { m_poruke << t; };
+      frmRadnik1 editor(baza(), nullptr, m_pitanja);
       editor.Pripremi(rs, novi);
       if (uredi) uredi(editor);
     };
@@ -56,7 +56,8 @@ class RegistarRadnika : public MaticniPodaciTest {
   }
 
   Podesavanja m_podesavanja;
-  QStringList m_poruke;
+  /// The answers of the register and of its card: No to every question.
+  PitanjaProzora m_pitanja{vbNo};
 };
 
 TEST_P(RegistarRadnika, NewEmployeeGetsTheDefaultsAndIsSavedWithTheNextCode) {
@@ -100,8 +101,9 @@ TEST_P(RegistarRadnika, ProposedCodeIsNextOverTheWholeTableAndADuplicateSaveShow
     EXPECT_EQ(e.polje(QStringLiteral("Radnik"))->text(), QStringLiteral("0100"));
     upisi(e, "Radnik", QStringLiteral("0041"));
     e.cmdUpis_Click();
-    ASSERT_EQ(m_poruke.size(), 1);
-    EXPECT_TRUE(m_poruke[0].startsWith(QString::fromLatin1(kGreskaUpisaORadniku))) << m_poruke[0].toStdString();
+    ASSERT_EQ(m_pitanja.tekstovi().size(), 1);
+    EXPECT_TRUE(m_pitanja.tekstovi()[0].startsWith(QString::fromLatin1(kGreskaUpisaORadniku)))
+        << m_pitanja.tekstovi()[0].toStdString();
     EXPECT_TRUE(e.isVisible() || e.result() == 0) << "the card stays open";
     e.cmdOdustani_Click();
   });
@@ -124,7 +126,7 @@ TEST_P(RegistarRadnika, AnEmployeeChangedOnAnotherWorkstationIsToldInWordsWithou
     e.cmdOdustani_Click();
   });
   r->cmdModifikuj_Click();
-  EXPECT_EQ(m_poruke, QStringList{QString::fromUtf8(kIzmenjenoDrugde)});
+  EXPECT_EQ(m_pitanja.tekstovi(), QStringList{QString::fromUtf8(kIzmenjenoDrugde)});
   EXPECT_EQ(vrednost(QStringLiteral("SELECT Prezime FROM Radnik")).toString().trimmed(), QStringLiteral("Drugi"));
 }
 
@@ -256,20 +258,18 @@ TEST_P(RegistarRadnika, MinimumWageRaisesActiveEmployeesOnlyAfterYes) {
   radnik("0003", false, "100");
   radnik("0004", true, "0", "0");
   std::unique_ptr<frmRadnici> r = registar();
-  QStringList pitanja;
-  int odgovor = vbNo;
-  r->pitaj = [&](const QString& tekst, int stil, const QString& naslov) {
-    pitanja << naslov + u':' + tekst;
-    EXPECT_EQ(stil, vbYesNo + vbQuestion + vbDefaultButton2);
-    return odgovor;
-  };
   r->cmdMinimalac_Click();
   EXPECT_EQ(iznos(QStringLiteral("SELECT Plata FROM Radnik WHERE Radnik = '0001'")), Money::fromUnits(400));
-  odgovor = vbYes;
+  m_pitanja.odgovor = vbYes;
   r->cmdMinimalac_Click();
-  ASSERT_EQ(pitanja.size(), 2);
-  EXPECT_EQ(pitanja[0], QStringLiteral("Evropa Sad 2:Promena Minimalne zarade za sve aktivne radnike na 600 ili 800 po "
-                                       "Evropi sad 2"));
+  ASSERT_EQ(m_pitanja.pitanja().size(), 2);
+  for (const PitanjeSaStilom& p : m_pitanja.pitanja()) {
+    EXPECT_EQ(p.naslov + u':' + p.tekst,
+              QStringLiteral("Evropa Sad 2:Promena Minimalne zarade za sve aktivne radnike na 600 ili 800 po "
+                             "Evropi sad 2"));
+    EXPECT_EQ(p.stil, vbYesNo + vbQuestion + vbDefaultButton2);
+  }
+  EXPECT_EQ(m_pitanja.tekstovi().size(), 2) << "told nothing more";
   EXPECT_EQ(iznos(QStringLiteral("SELECT Plata FROM Radnik WHERE Radnik = '0001'")), *Money::parse(u"457.76"));
   EXPECT_EQ(iznos(QStringLiteral("SELECT NetoPlata FROM Radnik WHERE Radnik = '0002'")), Money::fromUnits(300));
   EXPECT_EQ(iznos(QStringLiteral("SELECT Plata FROM Radnik WHERE Radnik = '0003'")), Money::fromUnits(100));

@@ -8,6 +8,7 @@
 #include "presentation/report/Izvestaji.h"
 #include "presentation/report/frmIzvestaji.h"
 #include "support/Knjigovodstvo.h"
+#include "support/PitanjaProzora.h"
 #include "support/kompanija/PraznaKompanija.h"
 
 #include <QApplication>
@@ -34,12 +35,6 @@ class frmKnjiziTest : public test::PraznaKompanijaTest {
         db().execute(QStringLiteral("UPDATE Doprinosi SET Iznos = 40, k4 = '5210', k2 = '4610' WHERE "
                                     "Opstina = '170' AND Doprinos = '101'")));
     m_obracun = {1, QStringLiteral("2024"), QStringLiteral("01"), QDate(2024, 1, 31), false, QStringLiteral("07")};
-    m_okruzenje.poruka = [this](const QString& tekst, int stil) {
-      m_poruke << tekst;
-      if ((stil & 7) != vbYesNo) return vbOK;
-      const int odgovor = m_odgovori.isEmpty() ? vbNo : m_odgovori.takeFirst();
-      return odgovor;
-    };
     m_okruzenje.sistemska = [] { return std::unique_ptr<Connection>(); };
   }
   void TearDown() override {
@@ -79,8 +74,8 @@ class frmKnjiziTest : public test::PraznaKompanijaTest {
   QString m_knjige;
   ObracunZaKnjizenje m_obracun;
   OkruzenjeKnjizenja m_okruzenje;
-  QStringList m_poruke;
-  QList<int> m_odgovori;
+  /// The window's answers: every question answered `m_pitanja.odgovor`.
+  test::PitanjaProzora m_pitanja{vbNo};
 };
 
 // Without books anywhere the order can still be previewed and printed.
@@ -90,7 +85,7 @@ TEST_P(frmKnjiziTest, WithoutBooksTheOrderIsPreviewedButNotPosted) {
   ASSERT_TRUE(db().execute(QStringLiteral("INSERT INTO Obracun (Broj, Radnik, Neto) VALUES (1, '0001', 600)")));
   QPointer<frmIzvestaji> izvestaj;
   m_okruzenje.izvestaj = [&izvestaj] { return izvestaj = frmIzvestaji::novi(); };
-  frmKnjizi w(db(), m_obracun, m_okruzenje);
+  frmKnjizi w(db(), m_obracun, m_okruzenje, nullptr, m_pitanja);
   EXPECT_EQ(w.lblFirma()->text(), QStringLiteral("??? Ne postoji knjigovodstvo !!!"));
   EXPECT_FALSE(w.cmdKnjizi()->isEnabled());
   EXPECT_EQ(w.Text1(1)->text(), QStringLiteral("110131"));
@@ -122,29 +117,38 @@ TEST_P(frmKnjiziTest, WithoutBooksTheOrderIsPreviewedButNotPosted) {
 TEST_P(frmKnjiziTest, PostingAgainAsksFirstAndAnUnknownChangeCodePostsNothing) {
   knjigovodstvo();
   {
-    frmKnjizi w(db(), m_obracun, m_okruzenje);
+    frmKnjizi w(db(), m_obracun, m_okruzenje, nullptr, m_pitanja);
     EXPECT_EQ(w.lblFirma()->text(), QStringLiteral("Klijent"));
-    ASSERT_TRUE(w.cmdKnjizi_Click()) << m_poruke.join(u'\n').toStdString();
+    ASSERT_TRUE(w.cmdKnjizi_Click()) << m_pitanja.tekstovi().join(u'\n').toStdString();
   }
-  EXPECT_TRUE(m_poruke.contains(QStringLiteral("Obracun proknjizen u nalog br.110131")));
+  EXPECT_TRUE(m_pitanja.tekstovi().contains(QStringLiteral("Obracun proknjizen u nalog br.110131")));
   EXPECT_EQ(uKnjigama(QStringLiteral("SELECT COUNT(*) FROM tpromet")), 2);
 
   ASSERT_TRUE(
       db().execute(QStringLiteral("UPDATE Doprinosi SET Iznos = 50 WHERE Opstina = '170' AND Doprinos = '101'")));
   for (const int odgovor : {vbNo, vbYes}) {
-    m_odgovori = {odgovor};
-    frmKnjizi w(db(), m_obracun, m_okruzenje);
+    m_pitanja.odgovor = odgovor;
+    m_pitanja.zaboravi();
+    frmKnjizi w(db(), m_obracun, m_okruzenje, nullptr, m_pitanja);
     EXPECT_EQ(w.cmdKnjizi_Click(), odgovor == vbYes);
+    ASSERT_FALSE(m_pitanja.pitanja().empty());
+    EXPECT_TRUE(m_pitanja.pitanja()[0].tekst.startsWith(QStringLiteral("Nalog br. 110131 je vec knjizen")));
+    EXPECT_EQ(m_pitanja.pitanja()[0].stil, vbQuestion + vbYesNo);
     EXPECT_EQ(uKnjigama(QStringLiteral("SELECT COUNT(*) FROM tpromet WHERE duguje = 50")), odgovor == vbYes ? 1 : 0);
     EXPECT_EQ(uKnjigama(QStringLiteral("SELECT COUNT(*) FROM tpromet")), 2);
   }
 
   IniVrk(QStringLiteral("WRITE"), QStringLiteral("Konta"), QStringLiteral("Promena"), QStringLiteral("x"));
-  frmKnjizi w(db(), m_obracun, m_okruzenje);
+  m_pitanja.zaboravi();
+  frmKnjizi w(db(), m_obracun, m_okruzenje, nullptr, m_pitanja);
+  ASSERT_EQ(m_pitanja.pitanja().size(), 1u);
+  EXPECT_EQ(m_pitanja.pitanja()[0].tekst,
+            QStringLiteral("Šifra promene u podešavanjima (Konta, Promena) nije broj: x"));
+  EXPECT_EQ(m_pitanja.pitanja()[0].stil, vbOKOnly + vbCritical);
   EXPECT_FALSE(w.cmdKnjizi()->isEnabled());
   EXPECT_FALSE(w.cmdKnjizi_Click());
   IniVrk(QStringLiteral("WRITE"), QStringLiteral("Konta"), QStringLiteral("Promena"), QStringLiteral("7"));
-  frmKnjizi sedam(db(), m_obracun, m_okruzenje);
+  frmKnjizi sedam(db(), m_obracun, m_okruzenje, nullptr, m_pitanja);
   EXPECT_EQ(sedam.Text1(1)->text(), QStringLiteral("70131"));
   ASSERT_TRUE(sedam.cmdKnjizi_Click());
   EXPECT_EQ(uKnjigama(QStringLiteral("SELECT COUNT(*) FROM tPrometBr WHERE Nalog = '70131' AND Vrsta = 70")), 1);

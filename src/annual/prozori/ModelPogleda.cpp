@@ -12,7 +12,8 @@
 
 namespace orsek {
 
-ModelPogleda::ModelPogleda(QObject* parent) : QAbstractTableModel(parent) {}
+ModelPogleda::ModelPogleda(QObject* parent, PitanjaKorisniku& pitanja)
+    : QAbstractTableModel(parent), m_pitanja(pitanja) {}
 
 void ModelPogleda::postavi(Recordset* rs, const QList<Kolona>& kolone) {
   beginResetModel();
@@ -72,7 +73,7 @@ bool ModelPogleda::setData(const QModelIndex& index, const QVariant& value, int 
   if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable) || !m_rs->moveTo(index.row())) return false;
   if (!m_rs->setValue(m_kolone[index.column()].polje, value) || !m_rs->update()) {
     m_rs->cancelUpdate();
-    if (Connection* k = m_rs->connection()) PrijaviGreskuBaze(QStringLiteral("Upis izmene"), *k);
+    if (Connection* k = m_rs->connection()) m_pitanja.prijavi(greskaBaze(QStringLiteral("Upis izmene"), *k));
     return false;
   }
   emit dataChanged(index, index);

@@ -3,7 +3,10 @@
 // A grid model over a recordset whose columns are named fields: a field the
 // recordset lacks gives an empty column, so that every view of a window keeps
 // its columns in their places. Edits are saved into the recordset's table at
-// once when the model allows them.
+// once when the model allows them; a save that fails is reported to the
+// answers of the window that owns the model.
+
+#include "foundation/PitanjaKorisniku.h"
 
 #include <QAbstractTableModel>
 #include <QList>
@@ -17,7 +20,7 @@ class ModelPogleda : public QAbstractTableModel {
   Q_OBJECT
 
  public:
-  explicit ModelPogleda(QObject* parent = nullptr);
+  explicit ModelPogleda(QObject* parent = nullptr, PitanjaKorisniku& pitanja = PorukomPrograma());
 
   /// How a column is shown: the caption, the decimals of an amount (-1: the
   /// value as it comes), whether its cells can be changed and whether it
@@ -43,6 +46,7 @@ class ModelPogleda : public QAbstractTableModel {
   bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
 
  private:
+  PitanjaKorisniku& m_pitanja;
   Recordset* m_rs = nullptr;
   QList<Kolona> m_kolone;
   QList<int> m_izvor;

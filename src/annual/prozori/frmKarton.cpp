@@ -21,10 +21,10 @@
 
 namespace orsek {
 
-frmKarton::frmKarton(Connection& konekcija, QWidget* parent) : QDialog(parent), m_konekcija(konekcija) {
+frmKarton::frmKarton(Connection& konekcija, QWidget* parent, PitanjaKorisniku& pitanja)
+    : QDialog(parent), m_konekcija(konekcija), m_pitanja(pitanja) {
   setObjectName(QStringLiteral("frmKarton"));
   setWindowTitle(QStringLiteral("Kartoni Radnika - evidencija"));
-  poruka = [](const QString& tekst, int stil, const QString& naslov) { return Poruka(tekst, stil, naslov); };
   stampaTabele = [](QTableView& grid, const QString& naslov) {
     clsGrid pomoc;
     pomoc.gStampaGrida(grid, naslov, true, 0, QString());
@@ -140,7 +140,7 @@ void frmKarton::prikazi(PogledKartona pogled) {
   QString naslov;
   if (pogled == PogledKartona::KartonRadnika) {
     if (radnik.isEmpty()) {
-      poruka(QStringLiteral("Morate uneti sifru radnika za koga Vam treba karton"), vbOKOnly, QString());
+      m_pitanja.pitaj(QStringLiteral("Morate uneti sifru radnika za koga Vam treba karton"), vbOKOnly);
       m_txtRadnik->setFocus();
       return;
     }
@@ -148,9 +148,9 @@ void frmKarton::prikazi(PogledKartona pogled) {
   const UpitKartona u = UpitPogledaKartona(pogled, godina, radnik);
   Recordset zbir;
   const auto greska = [this] {
-    poruka(QStringLiteral("Greska kod selektovanja podataka za izvestaj.\n") +
-               QString::number(m_konekcija.lastErrorNumber()) + u' ' + m_konekcija.lastErrorText(),
-           vbOKOnly, QString());
+    m_pitanja.pitaj(QStringLiteral("Greska kod selektovanja podataka za izvestaj.\n") +
+                        QString::number(m_konekcija.lastErrorNumber()) + u' ' + m_konekcija.lastErrorText(),
+                    vbOKOnly);
     m_konekcija.clearErrors();
     m_grid->hide();
     m_podnozje->hide();
@@ -204,16 +204,16 @@ void frmKarton::prikazi(PogledKartona pogled) {
 }
 
 void frmKarton::prepis() {
-  if (poruka(QStringLiteral("Prepis podataka iz obracuna u kartone radnika"), vbYesNo,
-             QStringLiteral("Podaci za M4")) != vbYes)
+  if (m_pitanja.pitaj(QStringLiteral("Prepis podataka iz obracuna u kartone radnika"), vbYesNo,
+                      QStringLiteral("Podaci za M4"), QString()) != vbYes)
     return;
   const IshodPrepisa ishod = PrepisUKarton(m_konekcija);
   if (!ishod.uspeh) {
-    PrijaviGresku(QStringLiteral("PrepisUKarton"), ishod.greska, ishod.opis, true, true, nullptr);
+    m_pitanja.prijavi(greskaPostupka(QStringLiteral("PrepisUKarton"), ishod.greska, ishod.opis));
     m_konekcija.clearErrors();
     return;
   }
-  poruka(QStringLiteral("Zavrsen prepis podataka"), vbOKOnly, QString());
+  m_pitanja.pitaj(QStringLiteral("Zavrsen prepis podataka"), vbOKOnly);
 }
 
 void frmKarton::cmdStampa_Click() {

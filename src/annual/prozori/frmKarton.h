@@ -6,6 +6,7 @@
 // ("Prepis") and prints what it shows.
 
 #include "annual/KartonRadnika.h"
+#include "foundation/PitanjaKorisniku.h"
 #include "foundation/Recordset.h"
 
 #include <QDialog>
@@ -27,8 +28,9 @@ class frmKarton : public QDialog {
   Q_OBJECT
 
  public:
-  /// Opens on the current run's year and gives an older table its new columns.
-  explicit frmKarton(Connection& konekcija, QWidget* parent = nullptr);
+  /// Opens on the current run's year and gives an older table its new columns;
+  /// its questions, notices and failures go to `pitanja`.
+  explicit frmKarton(Connection& konekcija, QWidget* parent = nullptr, PitanjaKorisniku& pitanja = PorukomPrograma());
   ~frmKarton() override;
 
   /// 0 "&Kartoni", 1 "&Karton radnika", 2 "&M4", 3 "Prepis".
@@ -36,8 +38,6 @@ class frmKarton : public QDialog {
   /// Prints the grid as a table under its caption, on the screen first.
   void cmdStampa_Click();
 
-  /// The window's messages (MsgBoxYu by default).
-  std::function<int(const QString& tekst, int stil, const QString& naslov)> poruka;
   /// The table print of the grid.
   std::function<void(QTableView& grid, const QString& naslov)> stampaTabele;
 
@@ -56,6 +56,7 @@ class frmKarton : public QDialog {
   void prepis();
 
   Connection& m_konekcija;
+  PitanjaKorisniku& m_pitanja;
   Recordset m_rs;
   QString m_naslov;
   /// The view last shown, shown again after a copy.

@@ -46,12 +46,11 @@ QPushButton* noviDugme(QWidget* roditelj, const char* ime, const char* natpis, c
 
 }  // namespace
 
-frmM4::frmM4(Connection& konekcija, VarijantaM4 varijanta, QWidget* parent)
-    : QWidget(parent, Qt::Window), m_konekcija(konekcija), m_varijanta(varijanta) {
+frmM4::frmM4(Connection& konekcija, VarijantaM4 varijanta, QWidget* parent, PitanjaKorisniku& pitanja)
+    : QWidget(parent, Qt::Window), m_konekcija(konekcija), m_pitanja(pitanja), m_varijanta(varijanta) {
   setObjectName(varijanta == VarijantaM4::IOPPD ? QStringLiteral("frmM4Ioppd") : QStringLiteral("frmM4Opd3"));
   setAttribute(Qt::WA_DeleteOnClose);
   m_kolona = varijanta == VarijantaM4::IOPPD ? 22 : 19;
-  poruka = [this](const QString& tekst, int stil, const QString& naslov) { return Poruka(tekst, stil, naslov); };
   noviIzvestaj = [] { return frmIzvestaji::novi(); };
   dijalogRadnika = [this](std::vector<DialogRed>& redovi) {
     frmDialog d(this);
@@ -143,7 +142,7 @@ void frmM4::napraviProzor() {
 
   m_grid = new QTableView(this);
   m_grid->setObjectName(QStringLiteral("grid"));
-  m_model = new ModelPogleda(this);
+  m_model = new ModelPogleda(this, m_pitanja);
   m_grid->setModel(m_model);
   m_podnozje = new PodnozjeGrida(m_grid, this);
   // The totals follow every saved change of an amount column.
@@ -166,7 +165,7 @@ QString frmM4::podnozje(int kolona) const {
 }
 
 int frmM4::pitaj(const QString& tekst, int stil, const QString& naslov) {
-  return poruka(tekst, stil, naslov);
+  return m_pitanja.pitaj(tekst, stil, naslov, QString());
 }
 
 void frmM4::Prikaz(const QString& obrazac) {
@@ -272,7 +271,7 @@ bool frmM4::popuni() {
       g.spoljni = ishod.spoljni;
       g.drajver = ishod.opis;
     }
-    PrijaviGresku(g);
+    m_pitanja.prijavi(g);
     m_konekcija.clearErrors();
     return false;
   }

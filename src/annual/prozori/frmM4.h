@@ -8,6 +8,7 @@
 // from the IOPPD data; the older one, for years before 2011, from OPD3.
 
 #include "annual/PogledM4.h"
+#include "foundation/PitanjaKorisniku.h"
 #include "foundation/Poruka.h"
 #include "foundation/Recordset.h"
 
@@ -35,8 +36,11 @@ class frmM4 : public QWidget {
   Q_OBJECT
 
  public:
-  /// A window on the working connection; `parent` keeps it above its opener.
-  frmM4(Connection& konekcija, VarijantaM4 varijanta, QWidget* parent = nullptr);
+  /// A window on the working connection; `parent` keeps it above its opener
+  /// (and must outlive `pitanja`'s use: the window's questions, notices and
+  /// failures, its grid's included, go to `pitanja`).
+  frmM4(Connection& konekcija, VarijantaM4 varijanta, QWidget* parent = nullptr,
+        PitanjaKorisniku& pitanja = PorukomPrograma());
   ~frmM4() override;
 
   /// Captions the window "Obrazac " + `obrazac`, puts the previous year into
@@ -59,8 +63,6 @@ class frmM4 : public QWidget {
   void cmdStampa_Click(int indeks);
   void StampaM4Radnika();
 
-  /// The questions and messages of the window (MsgBoxYu by default).
-  std::function<int(const QString& tekst, int stil, const QString& naslov)> poruka;
   /// A new report window for each print.
   std::function<frmIzvestaji*()> noviIzvestaj;
   /// The range dialog of the M4 print: true after OK.
@@ -95,6 +97,7 @@ class frmM4 : public QWidget {
   int pitaj(const QString& tekst, int stil, const QString& naslov);
 
   Connection& m_konekcija;
+  PitanjaKorisniku& m_pitanja;
   VarijantaM4 m_varijanta;
   Recordset m_rs;
   PogledM4 m_pogled = PogledM4::M4Obrazac;

@@ -9,7 +9,6 @@
 #include "foundation/Globals.h"
 #include "foundation/Paths.h"
 #include "foundation/Poruka.h"
-#include "foundation/SystemMessage.h"
 
 #include <QFocusEvent>
 #include <QGridLayout>
@@ -58,13 +57,9 @@ const RedProzora kRedovi[] = {
     {9, "Baza podataka:"},
 };
 
-void poruka(const QString& tekst) {
-  showSystemMessage(MessageIcon::None, programTitle(), tekst);
-}
-
 }  // namespace
 
-frmFirma::frmFirma(QWidget* parent) : QDialog(parent) {
+frmFirma::frmFirma(QWidget* parent, PitanjaKorisniku& pitanja) : QDialog(parent), m_pitanja(pitanja) {
   setObjectName(QStringLiteral("frmFirma"));
   setWindowTitle(QStringLiteral("Osnovni podaci o poslodavcu - firma"));
 
@@ -188,11 +183,15 @@ void frmFirma::proveriSifru() {
 
 void frmFirma::prepisFirmeULokalnuBazu() {
   if (!m_podaci) return;
-  if (Poruka(QStringLiteral("Prepis podataka o firmi iz programa VrkPro"), vbYesNo + vbQuestion,
-             QStringLiteral("Prepis")) != vbYes)
+  if (m_pitanja.pitaj(QStringLiteral("Prepis podataka o firmi iz programa VrkPro"), vbYesNo + vbQuestion,
+                      QStringLiteral("Prepis"), QString()) != vbYes)
     return;
-  if (const std::optional<GreskaPostupka> greska = m_podaci->prepis()) PrijaviGresku(*greska);
+  if (const std::optional<GreskaPostupka> greska = m_podaci->prepis()) m_pitanja.prijavi(*greska);
   prikaziRed();
+}
+
+void frmFirma::poruka(const QString& tekst) {
+  m_pitanja.pitaj(tekst, vbOKOnly);
 }
 
 void frmFirma::upis() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "database/PodaciOFirmi.h"
+#include "foundation/PitanjaKorisniku.h"
 
 #include <QDialog>
 #include <QString>
@@ -28,8 +29,9 @@ class frmFirma : public QDialog {
   static inline std::function<void(QWidget& prozor)> naPomoc;
 
   /// Opens the company row on gKonekcija (`OtvoriFirmu`); a failure is
-  /// reported and the window opens with what could be bound.
-  explicit frmFirma(QWidget* parent = nullptr);
+  /// reported and the window opens with what could be bound. Its questions,
+  /// notices and failures go to `pitanja`.
+  explicit frmFirma(QWidget* parent = nullptr, PitanjaKorisniku& pitanja = PorukomPrograma());
   ~frmFirma() override;
 
   /// "&Odustani", Esc and the close box: the edit is discarded.
@@ -44,7 +46,10 @@ class frmFirma : public QDialog {
   void proveriSifru();
   void prepisFirmeULokalnuBazu();
   void upis();
+  /// A notice under the program's title.
+  void poruka(const QString& tekst);
 
+  PitanjaKorisniku& m_pitanja;
   std::unique_ptr<PodaciOFirmi> m_podaci;
   bool m_otvorena = false;
   std::array<QLineEdit*, 20> m_txtFirma{};

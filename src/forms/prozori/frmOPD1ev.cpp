@@ -14,7 +14,8 @@
 
 namespace orsek {
 
-frmOPD1ev::frmOPD1ev(Connection& konekcija, QWidget* parent) : QDialog(parent), m_konekcija(konekcija) {
+frmOPD1ev::frmOPD1ev(Connection& konekcija, QWidget* parent, PitanjaKorisniku& pitanja)
+    : QDialog(parent), m_konekcija(konekcija), m_pitanja(pitanja) {
   setObjectName(QStringLiteral("frmOPD1ev"));
   setWindowTitle(QString::fromLatin1(kNaslovEvidencijeOPD1));
   resize(589, 260);
@@ -44,7 +45,7 @@ bool frmOPD1ev::ucitaj() {
 
 void frmOPD1ev::Prikaz() {
   if (!ucitaj()) {
-    PrijaviGreskuBaze(QStringLiteral("frmOPD1ev"), m_konekcija);
+    m_pitanja.prijavi(greskaBaze(QStringLiteral("frmOPD1ev"), m_konekcija));
     return;
   }
   exec();

@@ -3,6 +3,7 @@
 // The register of earlier OPD1 rows: every month's headcount, gross, tax and
 // tax paid, corrected in place; year and month stay as they are.
 
+#include "foundation/PitanjaKorisniku.h"
 #include "foundation/Recordset.h"
 
 #include <QDialog>
@@ -20,7 +21,9 @@ inline constexpr const char* kNaslovEvidencijeOPD1 = "Evidencija prethodnih obra
 class frmOPD1ev : public QDialog {
   Q_OBJECT
  public:
-  explicit frmOPD1ev(Connection& konekcija, QWidget* parent = nullptr);
+  /// The register on `konekcija`; a table that cannot be read is told to
+  /// `pitanja`.
+  explicit frmOPD1ev(Connection& konekcija, QWidget* parent = nullptr, PitanjaKorisniku& pitanja = PorukomPrograma());
 
   /// Reads the rows; false (the connection says why) when OPD1 cannot be read.
   bool ucitaj();
@@ -35,6 +38,7 @@ class frmOPD1ev : public QDialog {
 
  private:
   Connection& m_konekcija;
+  PitanjaKorisniku& m_pitanja;
   Recordset m_rs;
   ModelObrasca* m_model = nullptr;
   QTableView* m_grid = nullptr;

@@ -61,11 +61,6 @@ const char* const kNatpisi[] = {"Godina",
 
 const QString kPlata = QStringLiteral("Plata.xml");
 
-const QString kPitanjePopune = QStringLiteral(
-    "Popunjavanje podataka OPD2 i OPD3 se vrši na odnovu uradjenih obracuna za selektovanu godinu i to tako što se "
-    "SVI ZAKLJUČENI obračuni tretiraju kao isplaćeni a obračuni koji su urađeni a nisu zaključeni kumuliraju se u "
-    "kolonu Obračunato Bruto.\r\nDa li želite kumuliranje po ovim pravilima");
-
 }  // namespace
 
 /// The grid's model: the key of a stored row (year and employee code) is not
@@ -80,13 +75,11 @@ class ModelOPD23 : public TabelaModel {
   }
 };
 
-frmOPD23::frmOPD23(Connection& konekcija, QWidget* parent) : QDialog(parent), m_konekcija(konekcija) {
+frmOPD23::frmOPD23(Connection& konekcija, QWidget* parent, PitanjaKorisniku& pitanja)
+    : QDialog(parent), m_konekcija(konekcija), m_pitanja(pitanja) {
   setObjectName(QStringLiteral("frmOPD23"));
   setWindowTitle(QStringLiteral("Obrazac OPD2 i OPD3"));
   resize(900, 600);
-  pitaj = [](const QString& tekst, int stil, const QString& naslov, const QString& natpisi) {
-    return Poruka(tekst, stil, naslov, natpisi);
-  };
   izborRadnika = [this](const QString& od, int duzina) -> std::optional<std::pair<QString, QString>> {
     std::vector<DialogRed> redovi{{QStringLiteral("Od Radnika"), od, duzina, {}, {}},
                                   {QStringLiteral("Do Radnika"), QStringLiteral("9999"), duzina, {}, {}}};
@@ -99,7 +92,7 @@ frmOPD23::frmOPD23(Connection& konekcija, QWidget* parent) : QDialog(parent), m_
   izborFajla = [this](const QString& predlog) { return IzborFajlaZaSlanje(this, predlog); };
   noviIzvestaj = [] { return frmIzvestaji::novi(); };
   prikaziDoprinose = [this](const QString& radnik, const QString& godina) {
-    frmDoprRadnik doprinosi(m_konekcija, this);
+    frmDoprRadnik doprinosi(m_konekcija, this, m_pitanja);
     doprinosi.Prikaz(radnik, godina);
   };
   izvozUExcel = [this](const QString& naslov) {
@@ -190,8 +183,9 @@ void frmOPD23::Pripremi(const QString& obrazac) {
   // A database without the table, or with an older one, gets it here; the
   // year is filled only on "Popuni", after its question.
   if (!PripremiTabeluOPD23(m_konekcija)) {
-    pitaj(PorukaGreskePristupa(m_konekcija, QStringLiteral("Greska u pristupu podacima za obrazac ") + obrazac),
-          vbOKOnly, QString(), QString());
+    m_pitanja.pitaj(
+        PorukaGreskePristupa(m_konekcija, QStringLiteral("Greska u pristupu podacima za obrazac ") + obrazac), vbOKOnly,
+        QString(), QString());
   }
   UcitajGodinu();
 }
@@ -207,9 +201,9 @@ void frmOPD23::UcitajGodinu() {
   const QString godina = m_godina->text().trimmed();
   if (!JeGodinaOPD23(godina)) {
     m_rs.close();
-    pitaj(QStringLiteral("Godina mora imati četiri cifre"), vbExclamation, QString(), QString());
+    m_pitanja.pitaj(QStringLiteral("Godina mora imati četiri cifre"), vbExclamation, QString(), QString());
   } else if (!OtvoriGodinuOPD23(m_konekcija, m_rs, godina)) {
-    PrijaviGreskuBaze(QStringLiteral("frmOPD23.UcitajGodinu"), m_konekcija);
+    m_pitanja.prijavi(greskaBaze(QStringLiteral("frmOPD23.UcitajGodinu"), m_konekcija));
   } else {
     m_model->postaviRecordset(&m_rs, DozvoleTabele{true, true, true});
     for (int i = 0; i < static_cast<int>(std::size(kNatpisi)); ++i)
@@ -250,10 +244,12 @@ void frmOPD23::idiNaRed(int red) {
 void frmOPD23::cmdPopuni_Click() {
   const QString godina = m_godina->text().trimmed();
   if (!JeGodinaOPD23(godina)) {
-    pitaj(QStringLiteral("Godina mora imati četiri cifre"), vbExclamation, QString(), QString());
+    m_pitanja.pitaj(QStringLiteral("Godina mora imati četiri cifre"), vbExclamation, QString(), QString());
     return;
   }
-  if (pitaj(kPitanjePopune, vbYesNo, QStringLiteral("Obrasci OPD2 - OPD3"), QString()) != vbYes) return;
+  if (m_pitanja.pitaj(QString::fromUtf8(kPitanjePopuneOPD23), vbYesNo, QStringLiteral("Obrasci OPD2 - OPD3"),
+                      QString()) != vbYes)
+    return;
   m_model->postaviRecordset(nullptr);
   QString greska;
   KrajRada kraj = KrajRada::Neuspeh;
@@ -263,15 +259,17 @@ void frmOPD23::cmdPopuni_Click() {
     kraj = PopuniOPD23(m_konekcija, godina, greska, &rad);
   }
   if (kraj == KrajRada::Prekinut) {
-    pitaj(PorukaPrekida(QStringLiteral("Popunjavanje obrazaca OPD2 i OPD3")), vbInformation, QString(), QString());
+    m_pitanja.pitaj(PorukaPrekida(QStringLiteral("Popunjavanje obrazaca OPD2 i OPD3")), vbInformation, QString(),
+                    QString());
   } else if (kraj == KrajRada::Neuspeh) {
     // Another workstation that filled the forms first, or the server, is
     // told in words.
     const QString spoljni = PorukaSpoljnogNeuspeha(m_konekcija);
     PrijaviGresku(QStringLiteral("opd23.Popuni"), m_konekcija.lastErrorNumber(), greska, true, false,
                   spoljni.isEmpty() ? nullptr : &m_konekcija);
-    pitaj(spoljni.isEmpty() ? QStringLiteral("Prepis podataka nije uspeo, desila se greska ") + greska : spoljni,
-          spoljni.isEmpty() ? vbOKOnly : vbOKOnly + vbExclamation, QString(), QString());
+    m_pitanja.pitaj(
+        spoljni.isEmpty() ? QStringLiteral("Prepis podataka nije uspeo, desila se greska ") + greska : spoljni,
+        spoljni.isEmpty() ? vbOKOnly : vbOKOnly + vbExclamation, QString(), QString());
   }
   UcitajGodinu();
 }
@@ -286,11 +284,11 @@ void frmOPD23::cmdDopr_Click() {
 void frmOPD23::ObrisiRed() {
   const int red = tekuciRed();
   if (red < 0) return;
-  if (pitaj(QStringLiteral("Brisanje zapisa iz tabele"), vbYesNo + vbQuestion + vbDefaultButton2, QString(),
-            QString()) != vbYes)
+  if (m_pitanja.pitaj(QStringLiteral("Brisanje zapisa iz tabele"), vbYesNo + vbQuestion + vbDefaultButton2, QString(),
+                      QString()) != vbYes)
     return;
   m_rs.moveTo(red);
-  if (!m_rs.deleteCurrent()) PrijaviGreskuBaze(QStringLiteral("frmOPD23.Brisanje"), m_konekcija);
+  if (!m_rs.deleteCurrent()) m_pitanja.prijavi(greskaBaze(QStringLiteral("frmOPD23.Brisanje"), m_konekcija));
   m_model->osvezi();
   PrikaziZbirove();
 }
@@ -334,13 +332,13 @@ void frmOPD23::stampaj(int indeks) {
     const std::optional<std::pair<QString, QString>> opseg = izborRadnika(od, 4);
     if (!opseg) return;
     if (!OtvoriRedoveOPD2(m_konekcija, *redovi, godina, opseg->first, opseg->second)) {
-      PrijaviGreskuBaze(QStringLiteral("frmOPD23.Stampa"), m_konekcija);
+      m_pitanja.prijavi(greskaBaze(QStringLiteral("frmOPD23.Stampa"), m_konekcija));
       return;
     }
     izvestaj = QStringLiteral("OPD2");
   } else {
     if (!OtvoriGodinuOPD23(m_konekcija, *redovi, godina)) {
-      PrijaviGreskuBaze(QStringLiteral("frmOPD23.Stampa"), m_konekcija);
+      m_pitanja.prijavi(greskaBaze(QStringLiteral("frmOPD23.Stampa"), m_konekcija));
       return;
     }
   }
@@ -349,9 +347,10 @@ void frmOPD23::stampaj(int indeks) {
   if (izvestaj.isEmpty()) {
     if (redovi->recordCount() == 0) return;
     if (godina < QLatin1String("2006")) {
-      const int odgovor = pitaj(QStringLiteral("Da li želite OPD3 obrazac sa zbirnim doprinosima na teret radnika i "
-                                               "na teret poslodavca ili samo na doprinosa na teret radnika"),
-                                vbYesNoCancel, QStringLiteral("Opd3 obrazac"), QStringLiteral("Zbirni;Radnik"));
+      const int odgovor =
+          m_pitanja.pitaj(QStringLiteral("Da li želite OPD3 obrazac sa zbirnim doprinosima na teret radnika i "
+                                         "na teret poslodavca ili samo na doprinosa na teret radnika"),
+                          vbYesNoCancel, QStringLiteral("Opd3 obrazac"), QStringLiteral("Zbirni;Radnik"));
       if (odgovor == vbYes)
         izvestaj = QStringLiteral("OPD3");
       else if (odgovor == vbNo)
@@ -373,7 +372,7 @@ void frmOPD23::stampaj(int indeks) {
 void frmOPD23::SnimiOPD3Fajl() {
   const QString godina = m_godina->text().trimmed();
   if (!m_rs.isOpen() || m_rs.recordCount() == 0 || !JeGodinaOPD23(godina)) {
-    pitaj(QStringLiteral("Nemate podataka za snimanje"), vbOKOnly, QString(), QString());
+    m_pitanja.pitaj(QStringLiteral("Nemate podataka za snimanje"), vbOKOnly, QString(), QString());
     return;
   }
   const QString ime = izborFajla(QStringLiteral("OPD3"));
@@ -382,10 +381,11 @@ void frmOPD23::SnimiOPD3Fajl() {
   QString greska;
   const bool excel = JeExcelImeOPD3(ime);
   if (!(excel ? SnimiOPD3Excel(ime, m_rs, z, greska) : ::orsek::SnimiOPD3Fajl(ime, m_rs, z, greska))) {
-    pitaj(greska, vbExclamation + vbOKOnly, QStringLiteral("Obrazac OPD3"), QString());
+    m_pitanja.pitaj(greska, vbExclamation + vbOKOnly, QStringLiteral("Obrazac OPD3"), QString());
     return;
   }
-  pitaj(QStringLiteral("Podaci za OPD3 obrazac snimljeni u fajl ") + ime, vbInformation, QString(), QString());
+  m_pitanja.pitaj(QStringLiteral("Podaci za OPD3 obrazac snimljeni u fajl ") + ime, vbInformation, QString(),
+                  QString());
 }
 
 }  // namespace orsek

@@ -5,6 +5,7 @@
 // month, the prints of OPD2 and OPD3, the OPD3 filing file and the export of
 // the rows to Excel.
 
+#include "foundation/PitanjaKorisniku.h"
 #include "foundation/Recordset.h"
 
 #include <QDialog>
@@ -25,10 +26,18 @@ class Connection;
 class frmIzvestaji;
 class ModelOPD23;
 
+/// The question before the year's fill.
+inline constexpr const char* kPitanjePopuneOPD23 =
+    "Popunjavanje podataka OPD2 i OPD3 se vrši na odnovu uradjenih obracuna za selektovanu godinu i to tako što se "
+    "SVI ZAKLJUČENI obračuni tretiraju kao isplaćeni a obračuni koji su urađeni a nisu zaključeni kumuliraju se u "
+    "kolonu Obračunato Bruto.\r\nDa li želite kumuliranje po ovim pravilima";
+
 class frmOPD23 : public QDialog {
   Q_OBJECT
  public:
-  explicit frmOPD23(Connection& konekcija, QWidget* parent = nullptr);
+  /// The window on `konekcija`; its questions, notices and failures, and
+  /// those of the contributions window it opens, go to `pitanja`.
+  explicit frmOPD23(Connection& konekcija, QWidget* parent = nullptr, PitanjaKorisniku& pitanja = PorukomPrograma());
   ~frmOPD23() override;
 
   /// Prepares the window for the form kind ("OPD2" or "OPD3") and shows it
@@ -63,8 +72,6 @@ class frmOPD23 : public QDialog {
   /// Moves the grid to a row of the list.
   void idiNaRed(int red);
 
-  /// The program's message box (text, style, title, captions). Tests answer here.
-  std::function<int(const QString&, int, const QString&, const QString&)> pitaj;
   /// The employee-range dialog of OPD2: from and to code after OK. Tests answer here.
   std::function<std::optional<std::pair<QString, QString>>(const QString& od, int duzina)> izborRadnika;
   /// The save dialog of the filing file: the suggested name in, the chosen
@@ -86,6 +93,7 @@ class frmOPD23 : public QDialog {
   void SnimiOPD3Fajl();
 
   Connection& m_konekcija;
+  PitanjaKorisniku& m_pitanja;
   Recordset m_rs;
   QString m_obrazac;
   ModelOPD23* m_model = nullptr;

@@ -242,7 +242,7 @@ bool frmObrazac::otvoriOPD(const QString& tabela) {
   // A database made before the OPD1-N was kept gets the table; an older
   // table gets each column it lacks, one by one.
   const std::optional<bool> postoji = ProveraTabele(tabela, &c);
-  if (!postoji || (!*postoji && !DodajNedostajuceTabele(c, {tabela}, PorukomPrograma()))) return false;
+  if (!postoji || (!*postoji && !DodajNedostajuceTabele(c, {tabela}, PitanjaIliPorukom(m_k.pitanja)))) return false;
   QStringList dodate;
   Transaction t(c);
   return t.isActive() && nadogradnja::dodajKolone(c, tabela, noveKoloneOPD(c.kind()), dodate) && t.commit();
@@ -328,7 +328,7 @@ void frmObrazac::cmdStampa_Click(int index) {
 }
 
 void frmObrazac::cmdPorezi_Click() {
-  frmOPD1ev evidencija(m_k.konekcija, this);
+  frmOPD1ev evidencija(m_k.konekcija, this, PitanjaIliPorukom(m_k.pitanja));
   prikazEvidencije(evidencija);
 }
 

@@ -147,9 +147,9 @@ void frmIOPD::cmdStampa_Click(int indeks) {
     }
     const QString tekst = TekstPredaje(id, gKonekcijaString);
     if (info.isFile() && info.isExecutable()) {
-      PokreniProgram(pisac, info.absolutePath(), {tekst}, PorukomPrograma());
+      PokreniProgram(pisac, info.absolutePath(), {tekst}, m_kt.pitanja);
     } else if (PosiljalacDokumenataInstaliran()) {
-      PosaljiIOPPD({tekst}, PorukomPrograma());
+      PosaljiIOPPD({tekst}, m_kt.pitanja);
     } else {
       // Nothing here sends the form: the user saves its file and sends it himself.
       m_kt.pitanja.pitaj(QString::fromUtf8(kBezSlanjaIOPPD), vbInformation + vbOKOnly, kNaslovIOPPD, QString());

@@ -80,7 +80,7 @@ bool frmIOPD::OtvoriIOPPD() {
   m_modelRedova->postaviRecordset(nullptr);
   m_modelZaglavlja->postaviRecordset(nullptr);
   const bool uspeh = ::orsek::OtvoriIOPPD(m_kt.konekcija, m_txtGodina->text(), m_txtMesec->text(), m_podaci,
-                                          PutanjaOsnovaIsplate(), PorukomPrograma());
+                                          PutanjaOsnovaIsplate(), m_kt.pitanja);
   m_godinaObrasca = m_txtGodina->text();
   if (!uspeh) return false;
   vezi();

@@ -120,7 +120,7 @@ bool frmIOPPDOsnov::otvori() {
   QStringList polja;
   for (const Kolona& k : kKolone) polja << QLatin1String(k.polje);
   if (OtvoriOsnoveZaIzmenu(m_konekcija, polja, m_vlastiti)) return true;
-  PrijaviGreskuBaze(QStringLiteral("frmIOPPDOsnov"), m_konekcija);
+  m_pitanja.prijavi(greskaBaze(QStringLiteral("frmIOPPDOsnov"), m_konekcija));
   return false;
 }
 
@@ -198,7 +198,7 @@ void frmIOPPDOsnov::kreirajDoprinose() {
   if (osnov == 1) {
     // Ordinary pay belongs to the municipality's own group.
     m_rs0->setValue(u"KontirId", PrvaOpstinaDoprinosa(m_konekcija));
-    if (!m_rs0->update()) PrijaviGreskuBaze(QStringLiteral("frmIOPPDOsnov"), m_konekcija);
+    if (!m_rs0->update()) m_pitanja.prijavi(greskaBaze(QStringLiteral("frmIOPPDOsnov"), m_konekcija));
   } else {
     if (!DoprinosiZaOsnovIsplate(m_konekcija, osnov, m_pitanja)) return;
     if (m_rs0 == &m_vlastiti) {

@@ -43,7 +43,8 @@ const KolonaDoprinosa kKolone[] = {
 
 }  // namespace
 
-frmDopr::frmDopr(Connection& konekcija, QWidget* parent) : QDialog(parent), m_konekcija(konekcija) {
+frmDopr::frmDopr(Connection& konekcija, QWidget* parent, PitanjaKorisniku& pitanja)
+    : QDialog(parent), m_konekcija(konekcija), m_pitanja(pitanja) {
   setObjectName(QStringLiteral("frmDopr"));
   setWindowTitle(QStringLiteral("Maticni podaci"));
   setWindowFlag(Qt::WindowMinimizeButtonHint, false);
@@ -52,7 +53,6 @@ frmDopr::frmDopr(Connection& konekcija, QWidget* parent) : QDialog(parent), m_ko
   izaberiFolder = [this] {
     return QFileDialog::getExistingDirectory(this, QStringLiteral("Folder fajlova doprinosa"), gPutBaze);
   };
-  poruka = [](const QString& tekst, bool informacija) { Poruka(tekst, informacija ? vbInformation : vbCritical); };
 
   auto* traka = new QHBoxLayout;
   m_label1 = new QLabel(QStringLiteral("Traži "), this);
@@ -142,7 +142,11 @@ void frmDopr::cmdExport_Click() {
   const QString folder = izaberiFolder();
   if (folder.isEmpty()) return;
   const IshodRazmene ishod = ExportDoprinosa(m_konekcija, folder);
-  poruka(ishod.poruka, ishod.uspeh);
+  recIshod(ishod.poruka, ishod.uspeh);
+}
+
+void frmDopr::recIshod(const QString& tekst, bool uspeh) {
+  m_pitanja.pitaj(tekst, vbOKOnly + (uspeh ? vbInformation : vbCritical));
 }
 
 void frmDopr::cmdImport_Click() {
@@ -151,7 +155,7 @@ void frmDopr::cmdImport_Click() {
   m_model->postaviRecordset(nullptr);
   m_rs.close();
   const IshodRazmene ishod = ImportDoprinosa(m_konekcija, folder);
-  poruka(ishod.poruka, ishod.uspeh);
+  recIshod(ishod.poruka, ishod.uspeh);
   ucitaj();
 }
 

@@ -6,6 +6,7 @@
 // exchange of both contribution tables as files. It stays open beside the
 // main window.
 
+#include "foundation/PitanjaKorisniku.h"
 #include "foundation/Recordset.h"
 
 #include <QDialog>
@@ -25,7 +26,9 @@ class TabelaProxy;
 class frmDopr : public QDialog {
   Q_OBJECT
  public:
-  explicit frmDopr(Connection& konekcija, QWidget* parent = nullptr);
+  /// The editor on `konekcija`; how an exchange of files ended is told
+  /// through `pitanja`.
+  explicit frmDopr(Connection& konekcija, QWidget* parent = nullptr, PitanjaKorisniku& pitanja = PorukomPrograma());
   ~frmDopr() override;
 
   /// Reads the rows, captions the window and shows it (not modal).
@@ -47,16 +50,17 @@ class frmDopr : public QDialog {
   /// The folder the files go to and come from: asked for, starting in the
   /// data folder; empty when cancelled. Tests put their own in.
   std::function<QString()> izaberiFolder;
-  /// An information (true) or error message.
-  std::function<void(const QString&, bool)> poruka;
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void trazi(const QString& tekst);
+  /// How an exchange of files ended: an information, or an error.
+  void recIshod(const QString& tekst, bool uspeh);
 
   Connection& m_konekcija;
+  PitanjaKorisniku& m_pitanja;
   Recordset m_rs;
   TabelaModel* m_model = nullptr;
   TabelaProxy* m_proxy = nullptr;

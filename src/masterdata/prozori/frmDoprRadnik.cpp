@@ -45,12 +45,11 @@ const char* const kNatpisi[] = {"Mesec",
 
 }  // namespace
 
-frmDoprRadnik::frmDoprRadnik(Connection& konekcija, QWidget* parent) : QDialog(parent), m_konekcija(konekcija) {
+frmDoprRadnik::frmDoprRadnik(Connection& konekcija, QWidget* parent, PitanjaKorisniku& pitanja)
+    : QDialog(parent), m_konekcija(konekcija), m_pitanja(pitanja) {
   setObjectName(QStringLiteral("frmDoprRadnik"));
   setWindowTitle(QStringLiteral("Pregled Doprinosa za radnika po mesecima"));
   resize(666, 393);
-  pitaj = [](const QString& tekst, int stil) { return Poruka(tekst, stil); };
-  poruka = [](const QString& tekst) { Poruka(tekst, vbCritical); };
 
   auto* panel = new QWidget(this);
   panel->setObjectName(QStringLiteral("Picture1"));
@@ -130,7 +129,7 @@ void frmDoprRadnik::Prikaz(const QString& spRadnik, const QString& spGod) {
 void frmDoprRadnik::PrikaziDoprinose() {
   m_model->postaviRecordset(nullptr);
   if (!OtvoriDoprinoseRadnika(m_konekcija, m_rs, m_radnik->text().trimmed(), m_godina->text().trimmed())) {
-    PrijaviGreskuBaze(QStringLiteral("frmDoprRadnik.PrikaziDoprinose"), m_konekcija);
+    m_pitanja.prijavi(greskaBaze(QStringLiteral("frmDoprRadnik.PrikaziDoprinose"), m_konekcija));
     m_rs.close();
   } else {
     m_model->postaviRecordset(&m_rs);
@@ -169,20 +168,22 @@ void frmDoprRadnik::cmdPiop_Click() {
   const std::optional<Money> zdrav = CitajStopu(m_zdrav->text());
   const std::optional<Money> nezap = CitajStopu(m_nezap->text());
   if (!pio || !zdrav || !nezap) {
-    poruka(QStringLiteral("Stope doprinosa moraju biti brojevi (na primer 8,5 ili 8.5)"));
+    m_pitanja.pitaj(QStringLiteral("Stope doprinosa moraju biti brojevi (na primer 8,5 ili 8.5)"),
+                    vbOKOnly + vbCritical);
     return;
   }
   const QString mesec = m_mes->text().trimmed();
   const QString godina = m_godina->text().trimmed();
-  if (pitaj(QStringLiteral("Upis stopa doprinosa na teret poslodavca (PIO %1%, zdravstvo %2%, nezaposlenost %3%) "
-                           "za sve radnike od mjeseca %4. %5. godine i ponovni obračun iznosa svih obračuna?")
-                .arg(FormatPrograma::iznos(*pio), FormatPrograma::iznos(*zdrav), FormatPrograma::iznos(*nezap), mesec,
-                     godina),
-            vbYesNo + vbQuestion + vbDefaultButton2) != vbYes)
+  if (m_pitanja.pitaj(
+          QStringLiteral("Upis stopa doprinosa na teret poslodavca (PIO %1%, zdravstvo %2%, nezaposlenost %3%) "
+                         "za sve radnike od mjeseca %4. %5. godine i ponovni obračun iznosa svih obračuna?")
+              .arg(FormatPrograma::iznos(*pio), FormatPrograma::iznos(*zdrav), FormatPrograma::iznos(*nezap), mesec,
+                   godina),
+          vbYesNo + vbQuestion + vbDefaultButton2) != vbYes)
     return;
   m_model->postaviRecordset(nullptr);
   if (!KorekcijaStopaPoslodavca(m_konekcija, godina, mesec, *pio, *zdrav, *nezap))
-    PrijaviGreskuBaze(QStringLiteral("frmDoprRadnik.Upis"), m_konekcija);
+    m_pitanja.prijavi(greskaBaze(QStringLiteral("frmDoprRadnik.Upis"), m_konekcija));
   PrikaziDoprinose();
 }
 

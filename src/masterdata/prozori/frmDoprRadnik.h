@@ -4,11 +4,10 @@
 // their totals, the employer amounts recomputed from the lines' rates, and
 // the payroll-wide correction of the employer rates ("Upis").
 
+#include "foundation/PitanjaKorisniku.h"
 #include "foundation/Recordset.h"
 
 #include <QDialog>
-
-#include <functional>
 
 class QLabel;
 class QLineEdit;
@@ -23,7 +22,9 @@ class TabelaModel;
 class frmDoprRadnik : public QDialog {
   Q_OBJECT
  public:
-  explicit frmDoprRadnik(Connection& konekcija, QWidget* parent = nullptr);
+  /// The window on `konekcija`; its questions and notices go to `pitanja`.
+  explicit frmDoprRadnik(Connection& konekcija, QWidget* parent = nullptr,
+                         PitanjaKorisniku& pitanja = PorukomPrograma());
   ~frmDoprRadnik() override;
 
   /// Puts the employee and the year into their boxes, shows the lines and
@@ -50,13 +51,11 @@ class frmDoprRadnik : public QDialog {
   /// The footer total of grid column 1 to 13, as shown.
   QString zbir(int kolona) const;
 
-  std::function<int(const QString& tekst, int stil)> pitaj;
-  std::function<void(const QString&)> poruka;
-
  private:
   void SaberiKoloneDoprinosa();
 
   Connection& m_konekcija;
+  PitanjaKorisniku& m_pitanja;
   Recordset m_rs;
   TabelaModel* m_model = nullptr;
   QTableView* m_grid = nullptr;

@@ -73,13 +73,12 @@ QString prikazIznosa(const QVariant& v) {
 
 }  // namespace
 
-frmPrirez::frmPrirez(Connection& konekcija, QWidget* parent)
-    : QDialog(parent), m_konekcija(konekcija), m_prijava(konekcija) {
+frmPrirez::frmPrirez(Connection& konekcija, QWidget* parent, PitanjaKorisniku& pitanja)
+    : QDialog(parent), m_konekcija(konekcija), m_pitanja(pitanja), m_prijava(konekcija) {
   setObjectName(QStringLiteral("frmPrirez"));
   setWindowTitle(QStringLiteral("Mesečna prijava za obračun PRIREZA"));
   setFixedSize(px(9045), px(6405));
   noviIzvestaj = [] { return frmIzvestaji::novi(); };
-  pitaj = [](const QString& tekst, int stil, const QString& naslov) { return Poruka(tekst, stil, naslov); };
 
   auto* panel = new QWidget(this);
   panel->setObjectName(QStringLiteral("picPodaciFirme"));
@@ -184,7 +183,7 @@ bool frmPrirez::Otvori(const QString& godina, const QString& mesec, const QVaria
   m_obrazac->setText(ImeObrascaPrireza(gFirmaOpstina));
   m_otvoren = m_prijava.OtvoriDB(godina, mesec, isplata, PodaciFirmeIzPrograma(), izIOPPDa);
   if (!m_otvoren) {
-    PrijaviGreskuBaze(QStringLiteral("Prirez.OtvoriDB"), m_konekcija);
+    m_pitanja.prijavi(greskaBaze(QStringLiteral("Prirez.OtvoriDB"), m_konekcija));
     m_konekcija.clearErrors();
     for (const Polje& p : m_polja) p.box->setEnabled(false);
     return false;
@@ -234,7 +233,7 @@ void frmPrirez::preuzmiPolja() {
 
 void frmPrirez::UpisPrireza() {
   preuzmiPolja();
-  if (!m_prijava.UpisPrireza()) PrijaviGreskuBaze(QStringLiteral("Prirez.UpisPrireza"), m_konekcija);
+  if (!m_prijava.UpisPrireza()) m_pitanja.prijavi(greskaBaze(QStringLiteral("Prirez.UpisPrireza"), m_konekcija));
 }
 
 void frmPrirez::ObracunPrireza() {
@@ -273,7 +272,8 @@ void frmPrirez::keyPressEvent(QKeyEvent* event) {
 void frmPrirez::closeEvent(QCloseEvent* event) {
   preuzmiPolja();
   if (m_prijava.imaIzmena()) {
-    if (pitaj(QStringLiteral("Snimi izmene"), vbYesNo + vbQuestion, QStringLiteral("Obrazac PRIREZ")) == vbYes)
+    if (m_pitanja.pitaj(QStringLiteral("Snimi izmene"), vbYesNo + vbQuestion, QStringLiteral("Obrazac PRIREZ"),
+                        QString()) == vbYes)
       UpisPrireza();
     else
       m_prijava.OdbaciIzmene();

@@ -5,6 +5,7 @@
 // of the current run's pay-out month; the user corrects, recomputes, saves
 // and prints it ("PRIREZ", or "PRIREZBD" for a company in Budva).
 
+#include "foundation/PitanjaKorisniku.h"
 #include "masterdata/PrijavaPrireza.h"
 
 #include <QDialog>
@@ -25,7 +26,8 @@ class frmIzvestaji;
 class frmPrirez : public QDialog {
   Q_OBJECT
  public:
-  explicit frmPrirez(Connection& konekcija, QWidget* parent = nullptr);
+  /// The return on `konekcija`; its questions and failures go to `pitanja`.
+  explicit frmPrirez(Connection& konekcija, QWidget* parent = nullptr, PitanjaKorisniku& pitanja = PorukomPrograma());
   ~frmPrirez() override;
 
   /// Opens the return of the pay-out month `godina`/`mesec` (made and
@@ -53,9 +55,8 @@ class frmPrirez : public QDialog {
   QLineEdit* txtObrazac() const { return m_obrazac; }
   PrijavaPrireza& prijava() { return m_prijava; }
 
-  /// Hooks with the program's own as defaults.
+  /// The report window of the print; the program's own by default.
   std::function<frmIzvestaji*()> noviIzvestaj;
-  std::function<int(const QString& tekst, int stil, const QString& naslov)> pitaj;
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -72,6 +73,7 @@ class frmPrirez : public QDialog {
   void preuzmiPolja();
 
   Connection& m_konekcija;
+  PitanjaKorisniku& m_pitanja;
   PrijavaPrireza m_prijava;
   bool m_izIOPPDa = true;
   bool m_otvoren = false;

@@ -111,18 +111,18 @@ bool jeBroj(const QString& tekst) {
 
 }  // namespace
 
-frmRadnici::frmRadnici(Connection& konekcija, const Podesavanja& podesavanja, QWidget* parent)
-    : QDialog(parent), m_konekcija(konekcija), m_podesavanja(podesavanja) {
+frmRadnici::frmRadnici(Connection& konekcija, const Podesavanja& podesavanja, QWidget* parent,
+                       PitanjaKorisniku& pitanja)
+    : QDialog(parent), m_konekcija(konekcija), m_pitanja(pitanja), m_podesavanja(podesavanja) {
   setObjectName(QStringLiteral("frmRadnici"));
   setWindowTitle(QStringLiteral("Podaci o radnicima"));
   setWindowFlag(Qt::WindowMinimizeButtonHint, false);
   setSizeGripEnabled(true);
   resize(1000, 560);
-  pitaj = [](const QString& tekst, int stil, const QString& naslov) { return Poruka(tekst, stil, naslov); };
   noviIzvestaj = [] { return frmIzvestaji::novi(); };
-  posaljiJPR = [](const QStringList& p) { PosaljiJPR(p, PorukomPrograma()); };
+  posaljiJPR = [this](const QStringList& p) { PosaljiJPR(p, m_pitanja); };
   urediRadnika = [this](Recordset& rs, bool novi) {
-    frmRadnik1 editor(m_konekcija, this);
+    frmRadnik1 editor(m_konekcija, this, m_pitanja);
     editor.Prikaz(rs, novi);
   };
 
@@ -193,7 +193,7 @@ frmRadnici::~frmRadnici() {
 void frmRadnici::UcitajRadnike() {
   m_model->postaviRecordset(nullptr);
   if (!OtvoriRegistarRadnika(m_konekcija, koloneRadnika(), m_chkAktivni->isChecked(), m_rs0)) {
-    PrijaviGreskuBaze(QStringLiteral("frmRadnici.UcitajRadnike"), m_konekcija);
+    m_pitanja.prijavi(greskaBaze(QStringLiteral("frmRadnici.UcitajRadnike"), m_konekcija));
     return;
   }
   m_model->postaviRecordset(&m_rs0, DozvoleTabele{false, true, false});
@@ -298,14 +298,14 @@ void frmRadnici::cmdUgovor_Click() {
 }
 
 void frmRadnici::cmdMinimalac_Click() {
-  if (pitaj(QString::fromUtf8(kMinimalnaPitanje), vbYesNo + vbQuestion + vbDefaultButton2,
-            QString::fromLatin1(kMinimalnaNaslov)) != vbYes)
+  if (m_pitanja.pitaj(QString::fromUtf8(kMinimalnaPitanje), vbYesNo + vbQuestion + vbDefaultButton2,
+                      QString::fromLatin1(kMinimalnaNaslov), QString()) != vbYes)
     return;
   bool uspeh = true;
   bezGrida([this, &uspeh] { uspeh = KorekcijaNaMinimalnu(m_rs0, m_podesavanja).has_value(); });
   if (!uspeh) {
-    PrijaviGresku(QStringLiteral("cmdMinimalac"), m_konekcija.lastErrorNumber(), m_konekcija.lastErrorText(), true,
-                  true, &m_konekcija);
+    m_pitanja.prijavi(greskaPostupka(QStringLiteral("cmdMinimalac"), m_konekcija.lastErrorNumber(),
+                                     m_konekcija.lastErrorText(), true, true, &m_konekcija));
     m_konekcija.clearErrors();
     UcitajRadnike();
   }

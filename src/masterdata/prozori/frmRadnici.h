@@ -5,6 +5,7 @@
 // selected employee, the printed list, the contract through the document
 // program and the bulk raise of contracted pay to the minimum wage.
 
+#include "foundation/PitanjaKorisniku.h"
 #include "foundation/Recordset.h"
 
 #include <QDialog>
@@ -36,8 +37,10 @@ class frmRadnici : public QDialog {
   Q_OBJECT
  public:
   /// A register on `konekcija` with the options `podesavanja` (the minimum
-  /// wages); loading fills it at once.
-  frmRadnici(Connection& konekcija, const Podesavanja& podesavanja, QWidget* parent = nullptr);
+  /// wages); loading fills it at once. Its questions and notices, and those
+  /// of the employee card it opens, go to `pitanja`.
+  frmRadnici(Connection& konekcija, const Podesavanja& podesavanja, QWidget* parent = nullptr,
+             PitanjaKorisniku& pitanja = PorukomPrograma());
   ~frmRadnici() override;
 
   /// (Re)reads the employees: all, or the active ones with the check box
@@ -67,7 +70,6 @@ class frmRadnici : public QDialog {
   void naslovKliknut(int kolona);
 
   /// Hooks with the program's own as defaults; tests put theirs in.
-  std::function<int(const QString& tekst, int stil, const QString& naslov)> pitaj;
   std::function<frmIzvestaji*()> noviIzvestaj;
   std::function<void(const QStringList&)> posaljiJPR;
   /// The employee editor on rs0 (new or the current row); modal.
@@ -84,6 +86,7 @@ class frmRadnici : public QDialog {
   void prikaziTekuci();
 
   Connection& m_konekcija;
+  PitanjaKorisniku& m_pitanja;
   const Podesavanja& m_podesavanja;
   Recordset m_rs0;
   TabelaModel* m_model = nullptr;

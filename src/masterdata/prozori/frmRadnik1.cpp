@@ -78,12 +78,11 @@ int NadjiUListi(const QComboBox& lista, const QString& tekst, int start, bool ta
   return -1;
 }
 
-frmRadnik1::frmRadnik1(Connection& konekcija, QWidget* parent) : QDialog(parent), m_konekcija(konekcija) {
+frmRadnik1::frmRadnik1(Connection& konekcija, QWidget* parent, PitanjaKorisniku& pitanja)
+    : QDialog(parent), m_konekcija(konekcija), m_pitanja(pitanja) {
   setObjectName(QStringLiteral("frmRadnik1"));
   setWindowTitle(QStringLiteral("Podaci o radniku"));
   setWindowFlag(Qt::WindowMinimizeButtonHint, false);
-  poruka = [](const QString& tekst) { Poruka(tekst, vbOKOnly); };
-  pitaj = [](const QString& tekst, int stil) { return Poruka(tekst, stil); };
 
   auto* forma = new QFormLayout;
   QFont podebljan = font();
@@ -489,8 +488,8 @@ bool frmRadnik1::proveriDatume() {
     // A new hire date after the leaving date kept from the employment before
     // is a hiring again: that leaving date is no longer his.
     if (zaposlen != m_zaposlenPre && otisao == m_otisaoPre &&
-        pitaj(QString::fromUtf8(kPitanjePonovoZaposlen).arg(tekst(*zaposlen), tekst(*otisao)),
-              vbYesNo + vbQuestion + vbDefaultButton1) == vbYes) {
+        m_pitanja.pitaj(QString::fromUtf8(kPitanjePonovoZaposlen).arg(tekst(*zaposlen), tekst(*otisao)),
+                        vbYesNo + vbQuestion + vbDefaultButton1) == vbYes) {
       m_rs->setValue(u"DatumDo", QVariant());
       m_citanje = true;
       polje(QStringLiteral("DatumDo"))->clear();
@@ -505,6 +504,10 @@ bool frmRadnik1::proveriDatume() {
     return false;
   }
   return true;
+}
+
+void frmRadnik1::poruka(const QString& tekst) {
+  m_pitanja.pitaj(tekst, vbOKOnly);
 }
 
 void frmRadnik1::cmdOdustani_Click() {

@@ -4,10 +4,11 @@
 // recordset, so the register shows the change at once. Its boxes write into
 // the row as they are left; "&Upis" saves the row, "&Odustani" drops it.
 
+#include "foundation/PitanjaKorisniku.h"
+
 #include <QDate>
 #include <QDialog>
 
-#include <functional>
 #include <map>
 #include <optional>
 #include <vector>
@@ -45,7 +46,8 @@ int NadjiUListi(const QComboBox& lista, const QString& tekst, int start, bool ta
 class frmRadnik1 : public QDialog {
   Q_OBJECT
  public:
-  explicit frmRadnik1(Connection& konekcija, QWidget* parent = nullptr);
+  /// The card on `konekcija`; its questions and notices go to `pitanja`.
+  explicit frmRadnik1(Connection& konekcija, QWidget* parent = nullptr, PitanjaKorisniku& pitanja = PorukomPrograma());
   ~frmRadnik1() override;
 
   /// Shows the card modally on `rs0`: a new employee (the next code and the
@@ -75,12 +77,6 @@ class frmRadnik1 : public QDialog {
   int izabraniSati() const;
   void izaberiSati(int sati);
 
-  /// Where the failed-save message and a refused bank code go; the message box by default.
-  std::function<void(const QString&)> poruka;
-  /// Where the card's questions go (text, buttons and icon); the message
-  /// box by default.
-  std::function<int(const QString&, int)> pitaj;
-
  protected:
   void keyPressEvent(QKeyEvent* event) override;
 
@@ -107,8 +103,11 @@ class frmRadnik1 : public QDialog {
   /// The checks of the dates before a save; false when the save is refused
   /// (told) or a question sends the user back to the card.
   bool proveriDatume();
+  /// Tells the user why the card refused what he did (an OK box).
+  void poruka(const QString& tekst);
 
   Connection& m_konekcija;
+  PitanjaKorisniku& m_pitanja;
   Recordset* m_rs = nullptr;
   bool m_novi = false;
   bool m_citanje = false;

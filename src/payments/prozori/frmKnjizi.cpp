@@ -30,10 +30,9 @@ const QString kFormatDatuma = QStringLiteral("dd.MM.yyyy");
 }  // namespace
 
 frmKnjizi::frmKnjizi(Connection& plate, const ObracunZaKnjizenje& obracun, OkruzenjeKnjizenja okruzenje,
-                     QWidget* parent)
-    : QDialog(parent), m_plate(plate), m_obracun(obracun), m_okruzenje(std::move(okruzenje)) {
-  if (!m_okruzenje.poruka) m_okruzenje.poruka = [](const QString& t, int s) { return Poruka(t, s); };
-  if (!m_okruzenje.sistemska) m_okruzenje.sistemska = [] { return OtvoriVrkSys(PorukomPrograma()); };
+                     QWidget* parent, PitanjaKorisniku& pitanja)
+    : QDialog(parent), m_plate(plate), m_pitanja(pitanja), m_obracun(obracun), m_okruzenje(std::move(okruzenje)) {
+  if (!m_okruzenje.sistemska) m_okruzenje.sistemska = [this] { return OtvoriVrkSys(m_pitanja); };
   if (!m_okruzenje.izvestaj) m_okruzenje.izvestaj = [] { return frmIzvestaji::novi(); };
   setObjectName(QStringLiteral("frmKnjizi"));
   setWindowTitle(QStringLiteral("Knjizenje obracuna u finansijsko knjigovodstvo"));
@@ -102,7 +101,7 @@ frmKnjizi::frmKnjizi(Connection& plate, const ObracunZaKnjizenje& obracun, Okruz
   // the run's year, the order number and date, the net's accounts.
   if (m_okruzenje.rekapitulacija) m_okruzenje.rekapitulacija();
   const std::optional<Money> ukupnoNeto = NetoObracuna(m_plate, m_obracun.broj, m_obracun.izIOPPDa);
-  if (!ukupnoNeto) PrijaviGreskuBaze(QStringLiteral("frmKnjizi.Form_Load"), m_plate);
+  if (!ukupnoNeto) m_pitanja.prijavi(greskaBaze(QStringLiteral("frmKnjizi.Form_Load"), m_plate));
 
   QString promena = IniVrk(QStringLiteral("GET"), kKonta, QStringLiteral("Promena"));
   if (promena.isEmpty()) {
@@ -155,8 +154,9 @@ std::optional<Money> frmKnjizi::netoIzPolja() const {
 }
 
 void frmKnjizi::greska(const QString& tekst) {
+  // Logged as it stands; the user reads it once, in the window's words.
   PrijaviGresku(QStringLiteral("frmKnjizi"), kProviderFailure, tekst, true, false, nullptr);
-  m_okruzenje.poruka(tekst, vbCritical);
+  m_pitanja.pitaj(tekst, vbOKOnly + vbCritical);
 }
 
 bool frmKnjizi::cmdKnjizi_Click() {
@@ -166,7 +166,7 @@ bool frmKnjizi::cmdKnjizi_Click() {
 
   Connection knjige(KonekcijaKnjigovodstva(m_text1[0]->text(), m_konekcijaGodine));
   if (!OtvoriIProcitaj(knjige)) {
-    m_okruzenje.poruka(QStringLiteral("Nije uspostavljena konekcija na server sa glavnom knjigom"), vbCritical);
+    m_pitanja.pitaj(QStringLiteral("Nije uspostavljena konekcija na server sa glavnom knjigom"), vbOKOnly + vbCritical);
     return false;
   }
   PodaciNaloga nalog;
@@ -193,9 +193,9 @@ bool frmKnjizi::cmdKnjizi_Click() {
   }
   const std::optional<bool> knjizen = NalogKnjizen(knjige, nalog.broj);
   if (knjizen.value_or(false) &&
-      m_okruzenje.poruka(QStringLiteral("Nalog br. ") + nalog.broj +
-                             QStringLiteral(" je vec knjizen. Da li zelite da ga izbrisete i knjizite ponovo?"),
-                         vbQuestion + vbYesNo) != vbYes)
+      m_pitanja.pitaj(QStringLiteral("Nalog br. ") + nalog.broj +
+                          QStringLiteral(" je vec knjizen. Da li zelite da ga izbrisete i knjizite ponovo?"),
+                      vbQuestion + vbYesNo) != vbYes)
     return false;
   if (!KnjiziNalog(knjige, nalog, *stavke, razlog)) {
     greska(neuspeh + razlog);
@@ -203,7 +203,7 @@ bool frmKnjizi::cmdKnjizi_Click() {
   }
   knjige.close();
   m_sistemska.reset();
-  m_okruzenje.poruka(QStringLiteral("Obracun proknjizen u nalog br.") + nalog.broj, vbInformation);
+  m_pitanja.pitaj(QStringLiteral("Obracun proknjizen u nalog br.") + nalog.broj, vbOKOnly + vbInformation);
   accept();
   return true;
 }
@@ -213,12 +213,12 @@ void frmKnjizi::cmdPrev_Click() {
   const QDate datum = QDate::fromString(m_text1[2]->text().trimmed(), kFormatDatuma);
   if (!PopuniNalog(m_plate, broj, datum, m_obracun.mesec, netoIzPolja(), m_text1[3]->text().trimmed(),
                    m_text1[4]->text().trimmed())) {
-    PrijaviGreskuBaze(QStringLiteral("frmKnjizi.cmdPrev"), m_plate);
+    m_pitanja.prijavi(greskaBaze(QStringLiteral("frmKnjizi.cmdPrev"), m_plate));
     return;
   }
   auto rs = std::make_shared<Recordset>();
   if (!OtvoriNalog(m_plate, *rs)) {
-    PrijaviGreskuBaze(QStringLiteral("frmKnjizi.cmdPrev"), m_plate);
+    m_pitanja.prijavi(greskaBaze(QStringLiteral("frmKnjizi.cmdPrev"), m_plate));
     return;
   }
   frmIzvestaji* izvestaj = m_okruzenje.izvestaj();

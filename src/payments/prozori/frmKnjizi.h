@@ -5,6 +5,7 @@
 // its accounts, a preview of the order, and the posting itself.
 
 #include "foundation/Money.h"
+#include "foundation/PitanjaKorisniku.h"
 
 #include <QDate>
 #include <QDialog>
@@ -37,9 +38,8 @@ struct ObracunZaKnjizenje {
 struct OkruzenjeKnjizenja {
   /// Recapitulates the run into Doprinosi before anything is read.
   std::function<bool()> rekapitulacija;
-  /// The program's message box (text and style, the button's code back).
-  std::function<int(const QString&, int)> poruka;
-  /// The system database; nullptr when there is none.
+  /// The system database; nullptr when there is none (by default opened
+  /// with the window's answers).
   std::function<std::unique_ptr<Connection>()> sistemska;
   /// A new report window for the preview.
   std::function<frmIzvestaji*()> izvestaj;
@@ -48,8 +48,10 @@ struct OkruzenjeKnjizenja {
 class frmKnjizi : public QDialog {
   Q_OBJECT
  public:
+  /// The posting of `obracun`; its questions, notices and failures go to
+  /// `pitanja`.
   frmKnjizi(Connection& plate, const ObracunZaKnjizenje& obracun, OkruzenjeKnjizenja okruzenje = {},
-            QWidget* parent = nullptr);
+            QWidget* parent = nullptr, PitanjaKorisniku& pitanja = PorukomPrograma());
   ~frmKnjizi() override;
 
   /// Looks up the books of the code and year in the boxes; a failure clears
@@ -78,6 +80,7 @@ class frmKnjizi : public QDialog {
   void greska(const QString& tekst);
 
   Connection& m_plate;
+  PitanjaKorisniku& m_pitanja;
   ObracunZaKnjizenje m_obracun;
   OkruzenjeKnjizenja m_okruzenje;
   std::unique_ptr<Connection> m_sistemska;
