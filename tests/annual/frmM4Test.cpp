@@ -127,7 +127,7 @@ TEST_P(frmM4Test, TheFourViewsShowTheirTotalsAndPrintTheirReports) {
   clearRecordedMessages();
   EXPECT_FALSE(model->setData(model->index(0, 9), novac("2200").toSqlValue()));
   ASSERT_EQ(m_pitanja.izreceno().size(), prijavljeno + 1);
-  EXPECT_FALSE(m_pitanja.izreceno().back().pitanje);
+  EXPECT_EQ(m_pitanja.izreceno().back().vrsta, Izreceno::Vrsta::Greska);
   EXPECT_TRUE(recordedMessages().empty());
   EXPECT_EQ(vrednost(QStringLiteral("SELECT SUM(Bruto) FROM M4")).toString().toDouble(), 4100.0);
   izvrsi(kind() == DbKind::Server ? QStringLiteral("DROP TRIGGER odbij_m4 ON M4")
@@ -283,7 +283,7 @@ TEST_P(frmM4Test, TheLoserOfTwoFillsAtOnceIsToldInWordsAndTheYearStaysAsTheOther
   QTest::mouseClick(w->dugme(QStringLiteral("cmdPopuni")), Qt::LeftButton);
   ASSERT_EQ(m_pitanja.izreceno().size(), bilo + 2) << "the question, then the failure";
   const Izreceno& greska = m_pitanja.izreceno().back();
-  EXPECT_FALSE(greska.pitanje);
+  EXPECT_EQ(greska.vrsta, Izreceno::Vrsta::Greska);
   EXPECT_EQ(greska.tekst, QString::fromUtf8(kIstoUpisanoDrugde));
   EXPECT_EQ(greska.ikona, MessageIcon::Exclamation);
   EXPECT_TRUE(recordedMessages().empty()) << "no message box of its own";

@@ -271,7 +271,7 @@ TEST_P(frmObrazacTest, TheRegisterListsTheMonthsInOrderAndStoresAnEditOnExit) {
   frmOPD1ev bez(db(), nullptr, pitanja);
   bez.Prikaz();
   ASSERT_EQ(pitanja.izreceno().size(), 1u) << pitanja.tekstovi().join(u'\n').toStdString();
-  EXPECT_FALSE(pitanja.izreceno()[0].pitanje);
+  EXPECT_EQ(pitanja.izreceno()[0].vrsta, Izreceno::Vrsta::Greska);
   EXPECT_FALSE(bez.isVisible());
 }
 

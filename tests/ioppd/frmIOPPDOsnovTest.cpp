@@ -139,9 +139,11 @@ TEST_P(frmIOPPDOsnovTest, BasesThatCannotBeReadAreReportedThroughTheWindowsAnswe
   frmIOPPDOsnov f(db(), m_pitanja);
   test::NoModalWindow bezProzora;
   f.Prikaz(nullptr, 2025);
-  ASSERT_EQ(m_pitanja.greske.size(), 1);
-  EXPECT_TRUE(m_pitanja.greske[0].contains(QStringLiteral("frmIOPPDOsnov"))) << m_pitanja.greske[0].toStdString();
-  EXPECT_TRUE(m_pitanja.tekstovi.isEmpty());
+  const QStringList greske = m_pitanja.tekstovi(Vrsta::Greska);
+  ASSERT_EQ(greske.size(), 1);
+  EXPECT_TRUE(greske[0].contains(QStringLiteral("frmIOPPDOsnov"))) << greske[0].toStdString();
+  EXPECT_TRUE(m_pitanja.tekstovi(Vrsta::Pitanje).isEmpty());
+  EXPECT_TRUE(m_pitanja.tekstovi(Vrsta::Obavestenje).isEmpty());
 }
 
 ORSEK_ON_EVERY_DATABASE(frmIOPPDOsnovTest);
