@@ -2,11 +2,13 @@
 // program's blank company database.
 #include "RadniciTestPomoc.h"
 #include "foundation/Poruka.h"
+#include "foundation/ProzoriTemelja.h"
 #include "masterdata/prozori/frmDopr.h"
 #include "masterdata/prozori/frmPrirez.h"
 #include "presentation/report/CitacDefinicija.h"
 #include "presentation/report/Izvestaji.h"
 #include "support/PitanjaProzora.h"
+#include "support/TestEnvironment.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -15,6 +17,9 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <functional>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -147,6 +152,52 @@ TEST_P(ProzoriMaticnih, RateEditorFindsTypedGroupsAndRatesAndImportsFromTheChose
   EXPECT_EQ(m_pitanja.pitanja()[2].tekst, QStringLiteral("Import doprinosa je uspjesan."));
   EXPECT_EQ(m_pitanja.pitanja()[2].stil, vbOKOnly + vbInformation);
   EXPECT_EQ(d.rs().recordCount(), redova);
+}
+
+// What the rate grid tells of a value it refuses and of a save that fails
+// reaches the window's answers; the grid shows no message box of its own.
+TEST_P(ProzoriMaticnih, RateGridTellsARefusedValueAndAFailedSaveThroughTheWindowsAnswers) {
+  int svojihPoruka = 0;
+  struct Vrati {
+    decltype(ProzoriTemelja::pitanje) staro;
+    ~Vrati() { gProzoriTemelja().pitanje = std::move(staro); }
+  } vrati{std::exchange(gProzoriTemelja().pitanje, [&](const QString&, int, const QString&, const QString&) {
+    ++svojihPoruka;
+    return vbOK;
+  })};
+  test::clearRecordedMessages();
+
+  frmDopr d(baza(), nullptr, m_pitanja);
+  ASSERT_TRUE(d.ucitaj());
+  QTableView& grid = *d.grid();
+  const QModelIndex stopa = grid.model()->index(0, 3);
+  const QString pre = stopa.data().toString();
+  const QVariant zbir = vrednost(QStringLiteral("SELECT SUM(Stopa) FROM Doprinosi"));
+  // What the grid's editor hands over when Enter ends the edit.
+  const auto upisi = [&](const QString& tekst) { grid.model()->setData(stopa, tekst); };
+
+  // A rate over a hundred percent: a notice, the cell as it was.
+  upisi(QStringLiteral("150"));
+  ASSERT_EQ(m_pitanja.pitanja().size(), 1u);
+  EXPECT_TRUE(m_pitanja.pitanja()[0].tekst.contains(QStringLiteral("150")))
+      << m_pitanja.pitanja()[0].tekst.toStdString();
+  EXPECT_EQ(m_pitanja.pitanja()[0].stil, vbOKOnly + vbExclamation);
+  EXPECT_EQ(stopa.data().toString(), pre);
+  EXPECT_TRUE(m_pitanja.greske().empty());
+
+  // A save the database refuses (the table is gone): the failure itself,
+  // the typed value kept in its cell and nothing stored.
+  izvrsi(QStringLiteral("ALTER TABLE Doprinosi RENAME TO DoprinosiSkloniti"));
+  upisi(QStringLiteral("7"));
+  izvrsi(QStringLiteral("ALTER TABLE DoprinosiSkloniti RENAME TO Doprinosi"));
+  ASSERT_EQ(m_pitanja.greske().size(), 1u);
+  EXPECT_EQ(m_pitanja.greske()[0].procedura, QStringLiteral("TabelaModel.setData"));
+  EXPECT_EQ(m_pitanja.pitanja().size(), 1u) << "no further question";
+  EXPECT_EQ(stopa.data().toString(), QStringLiteral("7"));
+  EXPECT_EQ(vrednost(QStringLiteral("SELECT SUM(Stopa) FROM Doprinosi")), zbir);
+
+  EXPECT_EQ(svojihPoruka, 0);
+  EXPECT_TRUE(test::recordedMessages().empty()) << test::recordedMessages().front().text.toStdString();
 }
 
 ORSEK_ON_EVERY_DATABASE(ProzoriMaticnih);

@@ -84,7 +84,7 @@ frmKarton::frmKarton(Connection& konekcija, QWidget* parent, PitanjaKorisniku& p
 
   m_grid = new QTableView(this);
   m_grid->setObjectName(QStringLiteral("grid"));
-  m_model = new TabelaModel(this);
+  m_model = new TabelaModel(this, m_pitanja);
   m_grid->setModel(m_model);
   m_grid->hide();
   m_podnozje = new PodnozjeGrida(m_grid, this);

@@ -8,7 +8,8 @@
 
 namespace orsek {
 
-ModelObrasca::ModelObrasca(QStringList kljuc, QObject* parent) : TabelaModel(parent), m_kljuc(std::move(kljuc)) {}
+ModelObrasca::ModelObrasca(QStringList kljuc, QObject* parent, PitanjaKorisniku& pitanja)
+    : TabelaModel(parent, pitanja), m_kljuc(std::move(kljuc)) {}
 
 Qt::ItemFlags ModelObrasca::flags(const QModelIndex& index) const {
   Qt::ItemFlags f = TabelaModel::flags(index);

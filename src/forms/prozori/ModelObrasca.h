@@ -15,7 +15,7 @@ namespace orsek {
 class ModelObrasca : public TabelaModel {
  public:
   /// `kljuc`: the fields that cannot be edited (any letter case).
-  explicit ModelObrasca(QStringList kljuc, QObject* parent = nullptr);
+  explicit ModelObrasca(QStringList kljuc, QObject* parent = nullptr, PitanjaKorisniku& pitanja = PorukomPrograma());
   Qt::ItemFlags flags(const QModelIndex& index) const override;
   /// A head count shows as a count: "3", or "7,5" for an average.
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;

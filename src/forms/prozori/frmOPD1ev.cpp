@@ -22,7 +22,7 @@ frmOPD1ev::frmOPD1ev(Connection& konekcija, QWidget* parent, PitanjaKorisniku& p
   auto* raspored = new QVBoxLayout(this);
   m_grid = new QTableView(this);
   m_grid->setObjectName(QStringLiteral("gridOPD"));
-  m_model = new ModelObrasca({QStringLiteral("Godina"), QStringLiteral("Mesec")}, this);
+  m_model = new ModelObrasca({QStringLiteral("Godina"), QStringLiteral("Mesec")}, this, m_pitanja);
   m_grid->setModel(m_model);
   raspored->addWidget(m_grid, 1);
   auto* dugmad = new QHBoxLayout;

@@ -137,7 +137,7 @@ frmOPD23::frmOPD23(Connection& konekcija, QWidget* parent, PitanjaKorisniku& pit
   naslov->setAlignment(Qt::AlignCenter);
   m_grid = new QTableView(this);
   m_grid->setObjectName(QStringLiteral("grid"));
-  m_model = new ModelOPD23(this);
+  m_model = new ModelOPD23(this, m_pitanja);
   m_grid->setModel(m_model);
   m_zbirovi = new QStandardItemModel(1, static_cast<int>(std::size(kNatpisi)), this);
   m_grid->verticalHeader()->hide();

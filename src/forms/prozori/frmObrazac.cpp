@@ -109,7 +109,7 @@ frmObrazac::frmObrazac(const KontekstObrazaca& kontekst, QWidget* parent) : QDia
   m_grid->setObjectName(QStringLiteral("grid"));
   uOkviru->addWidget(m_grid);
   raspored->addWidget(m_okvir, 1);
-  m_model = new ModelObrasca({QStringLiteral("Godina"), QStringLiteral("Mesec")}, this);
+  m_model = new ModelObrasca({QStringLiteral("Godina"), QStringLiteral("Mesec")}, this, PitanjaIliPorukom(m_k.pitanja));
   m_transponovan = new QTransposeProxyModel(this);
   m_transponovan->setSourceModel(m_model);
 

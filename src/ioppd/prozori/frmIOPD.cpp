@@ -172,12 +172,12 @@ void frmIOPD::napraviProzor() {
   m_grdZagl = new QTableView(this);
   m_grdZagl->setObjectName(QStringLiteral("grdZagl"));
   m_grdZagl->setMaximumHeight(110);
-  m_modelZaglavlja = new ModelZaglavljaIOPPD(this);
+  m_modelZaglavlja = new ModelZaglavljaIOPPD(this, m_kt.pitanja);
   m_modelZaglavlja->postaviLogickaPolja(LogickaPolja(&SqlTabeleIOPDobr));
   m_grdZagl->setModel(m_modelZaglavlja);
   m_grid = new QTableView(this);
   m_grid->setObjectName(QStringLiteral("grid"));
-  m_modelRedova = new ModelRedovaIOPPD(this);
+  m_modelRedova = new ModelRedovaIOPPD(this, m_kt.pitanja);
   m_grid->setModel(m_modelRedova);
   m_grid->installEventFilter(this);
   m_ddRadnik = new ListaDelegat(m_podaci.radnici, u"Radnik", u"Ime", this);

@@ -91,7 +91,7 @@ frmIOPPDOsnov::frmIOPPDOsnov(Connection& konekcija, PitanjaKorisniku& pitanja, Q
 
   m_grid = new QTableView(this);
   m_grid->setObjectName(QStringLiteral("grid"));
-  m_model = new TabelaModel(this);
+  m_model = new TabelaModel(this, m_pitanja);
   m_model->postaviLogickaPolja(LogickaPolja(&SqlTabeleIOPPDOsnov));
   m_proxy = new TabelaProxy(this);
   m_proxy->setSourceModel(m_model);

@@ -76,7 +76,7 @@ frmDopr::frmDopr(Connection& konekcija, QWidget* parent, PitanjaKorisniku& pitan
 
   m_grid = new QTableView(this);
   m_grid->setObjectName(QStringLiteral("grdDoprinosi"));
-  m_model = new TabelaModel(this);
+  m_model = new TabelaModel(this, m_pitanja);
   m_model->postaviVrstuBroja(QStringLiteral("Stopa"), VrstaBroja::Stopa);
   m_proxy = new TabelaProxy(this);
   m_proxy->setSourceModel(m_model);

@@ -91,7 +91,7 @@ frmDoprRadnik::frmDoprRadnik(Connection& konekcija, QWidget* parent, PitanjaKori
 
   m_grid = new QTableView(this);
   m_grid->setObjectName(QStringLiteral("gridD"));
-  m_model = new TabelaModel(this);
+  m_model = new TabelaModel(this, m_pitanja);
   m_grid->setModel(m_model);
   m_zbirovi = new QStandardItemModel(1, static_cast<int>(std::size(kNatpisi)), this);
   auto* podnozje = NapraviPodnozje(m_grid, m_zbirovi, this);

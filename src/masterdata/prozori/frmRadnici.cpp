@@ -147,7 +147,7 @@ frmRadnici::frmRadnici(Connection& konekcija, const Podesavanja& podesavanja, QW
 
   m_grid = new QTableView(this);
   m_grid->setObjectName(QStringLiteral("grdRadnici"));
-  m_model = new TabelaModel(this);
+  m_model = new TabelaModel(this, m_pitanja);
   m_model->postaviLogickaPolja(LogickaPolja(&SqlTabeleRadnik));
   m_model->postaviVrstuBroja(QStringLiteral("Plata"), VrstaBroja::Iznos);
   m_model->postaviVrstuBroja(QStringLiteral("NetoPlata"), VrstaBroja::Iznos);

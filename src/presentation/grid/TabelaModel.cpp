@@ -48,7 +48,7 @@ QVariant tekstCelije(QString&& tekst) {
 
 }  // namespace
 
-TabelaModel::TabelaModel(QObject* parent) : QAbstractTableModel(parent) {
+TabelaModel::TabelaModel(QObject* parent, PitanjaKorisniku& pitanja) : QAbstractTableModel(parent), m_pitanja(pitanja) {
   connect(this, &QAbstractItemModel::modelAboutToBeReset, this, [this] { m_nesacuvane.zaboraviSve(); });
 }
 
@@ -435,11 +435,11 @@ bool TabelaModel::setData(const QModelIndex& index, const QVariant& value, int r
   const int kolona = index.column();
   const Upis procitano = zaUpis(value, index.row(), kolona);
   if (!procitano.vrednost) {
-    Poruka(procitano.poruka, vbExclamation);
+    m_pitanja.pitaj(procitano.poruka, vbOKOnly + vbExclamation);
     return false;
   }
   // An emptied hours cell is stored as 0, and the user reads so.
-  if (!procitano.poruka.isEmpty()) Poruka(procitano.poruka, vbInformation);
+  if (!procitano.poruka.isEmpty()) m_pitanja.pitaj(procitano.poruka, vbOKOnly + vbInformation);
   const QVariant& upis = *procitano.vrednost;
   if (index.row() == redNovog()) {
     m_noviRed[kolona] = upis;
@@ -460,10 +460,10 @@ bool TabelaModel::setData(const QModelIndex& index, const QVariant& value, int r
     emit dataChanged(index, index);
     const Connection* konekcija = m_rs->connection();
     if (konekcija != nullptr && !PorukaSpoljnogNeuspeha(*konekcija).isEmpty())
-      showSystemMessage(MessageIcon::Exclamation, QStringLiteral("Orsek"),
-                        PorukaNesacuvaneVrednosti(uneto, PorukaGreskeKomande(*konekcija)));
+      m_pitanja.obavesti(MessageIcon::Exclamation, QStringLiteral("Orsek"),
+                         PorukaNesacuvaneVrednosti(uneto, PorukaGreskeKomande(*konekcija)));
     else if (konekcija != nullptr)
-      PrijaviGreskuBaze(QStringLiteral("TabelaModel.setData"), *konekcija);
+      m_pitanja.prijavi(greskaBaze(QStringLiteral("TabelaModel.setData"), *konekcija));
     return false;
   }
   m_nesacuvane.zaboravi(red, kolona);
@@ -481,7 +481,7 @@ bool TabelaModel::upisiNoviRed() {
   if (!m_rs->update()) {
     m_rs->cancelUpdate();
     if (m_rs->connection() != nullptr)
-      PrijaviGreskuBaze(QStringLiteral("TabelaModel.upisiNoviRed"), *m_rs->connection());
+      m_pitanja.prijavi(greskaBaze(QStringLiteral("TabelaModel.upisiNoviRed"), *m_rs->connection()));
     return false;
   }
   // The row shows what the database made of it (its defaults), as it will
@@ -513,7 +513,7 @@ void TabelaModel::fetchMore(const QModelIndex& parent) {
   std::vector<QVariantList> nove;
   if (!procitajStranu(nove)) {
     m_kraj = true;
-    PrijaviGreskuBaze(QStringLiteral("TabelaModel.fetchMore"), *m_konekcija);
+    m_pitanja.prijavi(greskaBaze(QStringLiteral("TabelaModel.fetchMore"), *m_konekcija));
     return;
   }
   if (nove.empty()) return;

@@ -6,8 +6,10 @@
 // hundred thousand rows opens at once. Sorting and filtering of a recordset
 // belong to the proxy above the model (TabelaProxy); for a paged query the
 // proxy hands them down here, where they become ORDER BY and bound WHERE
-// conditions of the page queries.
+// conditions of the page queries. What the model tells the user (a refused
+// value, a save that failed) goes to the answers of the window that owns it.
 
+#include "foundation/PitanjaKorisniku.h"
 #include "foundation/Recordset.h"
 #include "foundation/UnosBroja.h"
 #include "presentation/grid/NesacuvaneCelije.h"
@@ -36,7 +38,7 @@ struct DozvoleTabele {
 class TabelaModel : public QAbstractTableModel {
   Q_OBJECT
  public:
-  explicit TabelaModel(QObject* parent = nullptr);
+  explicit TabelaModel(QObject* parent = nullptr, PitanjaKorisniku& pitanja = PorukomPrograma());
 
   /// Shows a recordset (not owned; it must outlive the model or be taken away
   /// with postaviRecordset(nullptr)). Row n of the model is the recordset's
@@ -100,8 +102,8 @@ class TabelaModel : public QAbstractTableModel {
   int redNovog() const;
   /// Whether values were typed into the new-row line and not yet written.
   bool imaNezavrsenRed() const { return m_noviZapocet; }
-  /// Writes the new row; false when that fails (reported through the error
-  /// report, the typed values kept). True when there was nothing to write.
+  /// Writes the new row; false when that fails (reported to the answers, the
+  /// typed values kept). True when there was nothing to write.
   bool upisiNoviRed();
   /// Forgets the values typed into the new-row line.
   void odbaciNoviRed();
@@ -128,6 +130,8 @@ class TabelaModel : public QAbstractTableModel {
   };
   Upis zaUpis(const QVariant& vrednost, int red, int kolona) const;
   VrstaBroja vrstaBroja(int kolona) const;
+
+  PitanjaKorisniku& m_pitanja;
 
   // Recordset source
   Recordset* m_rs = nullptr;
