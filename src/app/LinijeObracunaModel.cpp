@@ -723,6 +723,13 @@ QVariant LinijeObracunaModel::headerData(int section, Qt::Orientation orientatio
   return QString::fromUtf8(k.naslov);
 }
 
+QMetaType LinijeObracunaModel::tipPolja(int kolona) const {
+  if (kolona < 0 || static_cast<size_t>(kolona) >= m_polja.kolone.size() ||
+      m_polja.kolone[static_cast<size_t>(kolona)] < 0)
+    return QMetaType();
+  return oblik().fieldType(m_polja.kolone[static_cast<size_t>(kolona)]);
+}
+
 Qt::ItemFlags LinijeObracunaModel::flags(const QModelIndex& index) const {
   Qt::ItemFlags f = QAbstractTableModel::flags(index);
   if (!index.isValid() || m_samoCitanje) return f;
@@ -756,11 +763,10 @@ bool LinijeObracunaModel::setData(const QModelIndex& index, const QVariant& valu
   if (daNe(kolona)) {
     const std::optional<bool> da = ProcitajDaNe(tekstUnosa);
     if (!da) return greska(PorukaDaNe(tekstUnosa));
-    nova = VrednostDaNe(*da, oblik().fieldType(m_polja.kolone[static_cast<size_t>(kolona)]));
+    nova = VrednostDaNe(*da, tipPolja(kolona));
   } else if (numericka(kolona)) {
-    const UnetBroj unos = ProcitajUnetBroj(
-        tekstUnosa, VrstaBrojaKolone(oblik().fieldType(m_polja.kolone[static_cast<size_t>(kolona)]), vrstaBroja(k)),
-        QString::fromUtf8(k.naslov).trimmed(), broj(index.row(), kolona));
+    const UnetBroj unos = ProcitajUnetBroj(tekstUnosa, VrstaBrojaKolone(tipPolja(kolona), vrstaBroja(k)),
+                                           QString::fromUtf8(k.naslov).trimmed(), broj(index.row(), kolona));
     switch (unos.ishod) {
       case UnetBroj::Ishod::Isto:
         return false;

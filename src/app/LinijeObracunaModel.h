@@ -98,6 +98,9 @@ class LinijeObracunaModel : public QAbstractTableModel {
   bool otvori(Connection& konekcija, int broj, int isplata);
   /// Shows no lines (the grid unbound); a pending edit of rsObracun() is dropped.
   void zatvori();
+  /// The type of the field grid column `kolona` shows (none for a column
+  /// without a field).
+  QMetaType tipPolja(int kolona) const;
   bool otvoren() const { return m_rs.isOpen() || m_oblik.isOpen(); }
   /// The run whose lines are shown.
   int broj() const { return m_broj; }

@@ -5,6 +5,7 @@
 #include "database/Nadogradnja.h"
 #include "database/NadogradnjaDoprinosa.h"
 #include "database/NadogradnjaPomoc.h"
+#include "forms/TabeleObrazaca.h"
 #include "foundation/Connection.h"
 #include "foundation/ErrorReport.h"
 #include "foundation/Money.h"
@@ -332,6 +333,8 @@ bool NadogradiPodatkeObracuna(const KontekstNadogradnje& kontekst) {
   }
   const std::optional<bool> redovi = ProveraTabele(QStringLiteral("IOPPD"), &k);
   if (!redovi || (*redovi && !NapraviIndeksIOPPD(k))) return false;
+  const std::optional<bool> istorija = ProveraTabele(QStringLiteral("Rekgod"), &k);
+  if (!istorija || (*istorija && !NapraviKljucRekgod(k))) return false;
   const std::optional<bool> ioppd = ProveraTabele(kIOPPDOsnov, &k);
   if (!ioppd) return false;
   if (!*ioppd) return true;

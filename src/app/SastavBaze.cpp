@@ -20,7 +20,7 @@ void RegistrujTabeleKompanije() {
       {QStringLiteral("IOPPD"), &SqlTabeleIOPPD, &NapraviIndeksIOPPD},
       {QStringLiteral("OPD1"), &SqlTabeleOPD1},
       {QStringLiteral("OPDN1"), &SqlTabeleOPDN1},
-      {QStringLiteral("Rekgod"), &SqlTabeleRekgod},
+      {QStringLiteral("Rekgod"), &SqlTabeleRekgod, &NapraviKljucRekgod},
       {QStringLiteral("UZ"), &SqlTabeleUZ},
       {QStringLiteral("OPD23"), &SqlTabeleOPD23},
       {QStringLiteral("Karton"), &SqlTabeleKarton},

@@ -128,8 +128,6 @@ bool PopuniUZ(const KontekstObrazaca& k) {
 
 bool PopuniUZPosleOZ(const KontekstObrazaca& k, const SumeOZ& oz) {
   Connection& c = k.konekcija;
-  // One history row per month and run date; an index already there is no failure.
-  c.executeTolerant(QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS RekgodPK ON Rekgod (godina, mesec, datum)"));
   const BrojkeOZ& b = oz.brojke;
   const std::optional<ZaglavljeObrasca> z = CitajZaglavljeObrasca(c, k.tekuci.gTekuciBroj);
   if (!z) return false;

@@ -1,5 +1,6 @@
 #include "forms/TabeleObrazaca.h"
 
+#include "database/NadogradnjaPomoc.h"
 #include "foundation/SqlTipovi.h"
 
 #include <QStringList>
@@ -57,6 +58,14 @@ QString SqlTabeleRekgod(DbKind kind) {
   dodaj(k, {"max", "min", "minimalac"}, novac);
   k << KolonaSql("datum", TipDatumaSql(kind)) << KolonaSql("min_ispl", novac);
   return KreirajTabeluSql(QStringLiteral("Rekgod"), k);
+}
+
+bool NapraviKljucRekgod(Connection& konekcija) {
+  QStringList dvostruki;
+  return nadogradnja::dodajJedinstveniKljuc(
+      konekcija,
+      {QStringLiteral("RekgodPK"), QStringLiteral("Rekgod"), QStringLiteral("godina, mesec, datum"), QString()},
+      dvostruki);
 }
 
 QString SqlTabeleUZ(DbKind kind) {

@@ -8,6 +8,8 @@
 
 namespace orsek {
 
+class Connection;
+
 /// Table OPD1, the monthly OPD1 return: one row per pay-out year Godina and
 /// month Mesec, kept unique.
 QString SqlTabeleOPD1(DbKind kind);
@@ -17,8 +19,14 @@ QString SqlTabeleOPD1(DbKind kind);
 QString SqlTabeleOPDN1(DbKind kind);
 
 /// Table Rekgod, the UZ form's history: the run figures of each accrual year
-/// godina and month mesec. Its unique index is added by the UZ builder.
+/// godina and month mesec.
 QString SqlTabeleRekgod(DbKind kind);
+
+/// Gives Rekgod its key RekgodPK, one history row per month and run date
+/// (godina, mesec, datum), when it has no index yet: on a new table and on
+/// the table of an older database. A table holding two rows of one month and
+/// date is left as it is. False on a database failure.
+bool NapraviKljucRekgod(Connection& konekcija);
 
 /// Table UZ, the single row of the UZ form: each figure of the current run
 /// (AOP1 ...) beside the previous month's (AOP1p ...).

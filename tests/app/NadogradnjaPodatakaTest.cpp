@@ -100,6 +100,26 @@ TEST_P(NadogradnjaPodatakaTest, ReportRowsThatCarryTheirRunGetTheIndexOfTheRunAt
       << "the headers";
 }
 
+TEST_P(NadogradnjaPodatakaTest, TheFormHistoryKeepsOneRowPerMonthAndRunDateOnABlankAndAnUpgradedDatabase) {
+  ASSERT_TRUE(NapraviPraznuBazu(db(), test::BezPitanja()));
+  const QString kljuc = QStringLiteral("rekgodpk");
+  for (const bool nadograden : {false, true}) {
+    SCOPED_TRACE(nadograden ? "an older database without the key, upgraded at opening" : "a blank database");
+    if (nadograden) {
+      izvrsi(QStringLiteral("DELETE FROM Rekgod"));
+      izvrsi(QStringLiteral("DROP INDEX RekgodPK"));
+      ASSERT_FALSE(tableIndexes(db(), QStringLiteral("Rekgod")).contains(kljuc));
+      ASSERT_TRUE(nadogradi()) << db().lastErrorText().toStdString();
+    }
+    EXPECT_TRUE(tableIndexes(db(), QStringLiteral("Rekgod")).contains(kljuc));
+    const QString upis = QStringLiteral("INSERT INTO Rekgod (godina, mesec, datum) VALUES ('2024', '05', ?)");
+    izvrsi(upis, {QDate(2024, 6, 10)});
+    izvrsi(upis, {QDate(2024, 6, 20)});
+    EXPECT_FALSE(db().execute(upis, {QDate(2024, 6, 10)})) << "a second row of one month and run date";
+    EXPECT_EQ(vrednost(QStringLiteral("SELECT COUNT(*) FROM Rekgod")).toInt(), 2);
+  }
+}
+
 TEST_P(NadogradnjaPodatakaTest, MunicipalitiesMergeIntoOneGroupWithoutTakingAKeyTwice) {
   staraBaza();
   doprinos("009", "101", "12");

@@ -10,8 +10,9 @@
 // empty value (an hours cell may take it as 0) and no million millions: it
 // and the database keep what they held, and the refusal is in words, never
 // an error number, whether Enter or Tab commits it. A cell that takes the
-// whole number beyond a SMALLINT says nothing: the database holds it too,
-// and no refusal is in the database's words.
+// SMALLINT cell refuses the whole number beyond what it holds in the
+// program's words, keeping itself and the database as they were; a wider
+// cell may take it without a word. No refusal is in the database's words.
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -26,7 +27,12 @@
 #include <QTest>
 #include <QTimer>
 
+#include "app/LinijeObracunaModel.h"
 #include "foundation/FormatPrograma.h"
+#include "foundation/SqlDialect.h"
+#include "presentation/grid/TabelaModel.h"
+
+#include <QAbstractProxyModel>
 
 #include <gtest/gtest.h>
 
@@ -82,6 +88,19 @@ class ObilazakGridova {
     if (!poravnanje.isValid() || !(poravnanje.toInt() & Qt::AlignRight)) return false;
     const QString tekst = celija.data(Qt::DisplayRole).toString();
     return tekst != QLatin1String("Da") && tekst != QLatin1String("Ne");
+  }
+
+  // A cell whose field is a SMALLINT (or smaller), looked up through the
+  // sorting models in between.
+  static bool maliCeo(const QModelIndex& celija) {
+    QModelIndex i = celija;
+    while (const auto* posrednik = qobject_cast<const QAbstractProxyModel*>(i.model())) i = posrednik->mapToSource(i);
+    QMetaType tip;
+    if (const auto* m = qobject_cast<const TabelaModel*>(i.model())) tip = m->tipPolja(i.column());
+    if (const auto* m = qobject_cast<const LinijeObracunaModel*>(i.model())) tip = m->tipPolja(i.column());
+    const int ado = adoTip(tip);
+    return ado == AdoTip::SmallInt || ado == AdoTip::UnsignedSmallInt || ado == AdoTip::TinyInt ||
+           ado == AdoTip::UnsignedTinyInt;
   }
 
   QString stanjeBaze() const { return m_stanjeBaze ? m_stanjeBaze() : QString(); }
@@ -175,7 +194,8 @@ class ObilazakGridova {
     if (odbijeno && model.rowCount() > 0) {
       EXPECT_EQ(model.index(0, kolona).data(Qt::DisplayRole), staro) << m_poruke.join(u'\n').toStdString();
     }
-    if (broj && model.rowCount() > 0) proveriBroj(model.index(0, kolona), vrednost, potvrda, staro, bazaPre);
+    if (broj && model.rowCount() > 0)
+      proveriBroj(model.index(0, kolona), vrednost, potvrda, staro, bazaPre, maliCeo(model.index(0, kolona)));
   }
 
   // A number the cell cannot hold leaves the cell and the database as they
@@ -183,7 +203,7 @@ class ObilazakGridova {
   // negative number stands only where the grid holds one (a column the line
   // calculation works out takes it and works its own value out again).
   void proveriBroj(const QModelIndex& celija, const QString& vrednost, Qt::Key potvrda, const QVariant& staro,
-                   const QString& bazaPre) {
+                   const QString& bazaPre, bool maliCeoBroj) {
     const QString poruke = m_poruke.join(u'\n');
     const QVariant posle = celija.data(Qt::DisplayRole);
     const auto nula = [](const QVariant& v) {
@@ -196,6 +216,12 @@ class ObilazakGridova {
     const bool izracunava = vrednost == QLatin1String(kNegativan) || vrednost == QLatin1String(kVanMalogCelog);
     const bool negativan = vrednost == QLatin1String(kNegativan);
     EXPECT_FALSE(poruke.contains(QStringLiteral("smallint"), Qt::CaseInsensitive)) << poruke.toStdString();
+    if (maliCeoBroj && vrednost == QLatin1String(kVanMalogCelog)) {
+      EXPECT_EQ(posle, staro) << "a SMALLINT cell took " << vrednost.toStdString();
+      EXPECT_EQ(stanjeBaze(), bazaPre) << "a SMALLINT cell's number went to the database";
+      EXPECT_FALSE(poruke.isEmpty()) << "a SMALLINT cell refused " << vrednost.toStdString() << " without a word";
+      return;
+    }
     if (posle == staro) {
       EXPECT_EQ(stanjeBaze(), bazaPre) << "the cell kept its value, the database did not: " << poruke.toStdString();
       // Enter and Tab commit the cell as it stands; a refusal is told in words.
