@@ -233,8 +233,8 @@ SpiskoviListici::SpiskoviListici() {
     unos.move(0, 0);
     return unos.exec() == QDialog::Accepted ? unos.textValue() : QString();
   };
-  prikaziTabelu = [](Recordset& rs, const QString& naslov) {
-    frmBrows browser;
+  prikaziTabelu = [this](Recordset& rs, const QString& naslov) {
+    frmBrows browser(nullptr, PitanjaIliPorukom(pitanja));
     browser.Prikaz(rs, naslov);
   };
 }

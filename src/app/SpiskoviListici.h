@@ -7,6 +7,7 @@
 // employees) is checked first and reaches SQL only as a bound value.
 
 #include "foundation/Money.h"
+#include "foundation/PitanjaKorisniku.h"
 #include "foundation/UslovIzvestaja.h"
 
 #include <QString>
@@ -123,6 +124,9 @@ UslovIzvestaja UslovSpiskaIOPPD(const QVariant& zaglavlje);
 class SpiskoviListici {
  public:
   SpiskoviListici();
+  // The table browser it shows reads `pitanja` of this very object.
+  SpiskoviListici(const SpiskoviListici&) = delete;
+  SpiskoviListici& operator=(const SpiskoviListici&) = delete;
 
   /// Item `indeks` over the current header of `rs0`, proposing the employee
   /// `radnik` (the current line's); the lists printed from the run's whole
@@ -142,8 +146,11 @@ class SpiskoviListici {
   std::function<std::optional<OpsegRadnika>(const QString& godina, const QString& radnik)> izborRadnika;
   /// The bank code for the Excel list; empty (also when cancelled) for all banks.
   std::function<QString()> sifraBanke;
-  /// Shows a recordset in the table browser, modal.
+  /// Shows a recordset in the table browser, modal, asking through `pitanja`.
   std::function<void(Recordset&, const QString&)> prikaziTabelu;
+  /// The answers of the window the lists are made for; none: the program's
+  /// own message box.
+  PitanjaKorisniku* pitanja = nullptr;
 };
 
 }  // namespace orsek

@@ -24,6 +24,7 @@ namespace orsek {
 void frmMain::mnuSpis_Click(int indeks) {
   if (!imaObracunaZaIzvestaje() || m_podaci.konekcija() == nullptr) return;
   m_spiskovi.status = [this](const QString& tekst) { status(tekst); };
+  m_spiskovi.pitanja = &m_pitanja;
   if (!m_spiskovi.poruka) {
     m_spiskovi.poruka = [this](const QString& tekst) { m_pitanja.pitaj(tekst, vbOKOnly, QString(), QString()); };
   }

@@ -131,7 +131,7 @@ void frmMain::PrikaziKredite() {
         frmRadnici radnici(*gKonekcija, gPodesavanja, roditelj, m_pitanja);
         radnici.exec();
       },
-      this);
+      this, m_pitanja);
   prozor.exec();
 }
 
@@ -244,7 +244,7 @@ void frmMain::mnuMat_Click(int indeks) {
       {11, "Banke", "Sifarnik banaka"},      {12, "Kreditor", "Sifarnik kreditora"}};
   for (const Sifarnik& s : sifarnici) {
     if (s.indeks != indeks) continue;
-    frmTabele tabela(this);
+    frmTabele tabela(this, m_pitanja);
     tabela.Prikaz(QString::fromLatin1(s.tabela), QString::fromLatin1(s.naslov));
     return;
   }

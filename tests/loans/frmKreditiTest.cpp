@@ -2,10 +2,10 @@
 #include "loans/prozori/frmKrediti.h"
 
 #include "KreditiTestPomoc.h"
-#include "dialogs/MsgBoxYu.h"
 #include "foundation/Connection.h"
 #include "presentation/grid/TabelaModel.h"
 #include "support/ModalWindow.h"
+#include "support/StrogaSkripta.h"
 #include "support/kompanija/PraznaKompanija.h"
 
 #include <QApplication>
@@ -94,16 +94,14 @@ TEST_P(frmKreditiTest, TheNumberOfInstalmentsTakesOnlyWhatItsColumnHolds) {
   ASSERT_TRUE(db().execute(
       QStringLiteral("INSERT INTO Kredit (Radnik, Kreditor, Iznos, BrojRata, Datum) VALUES ('0001', '001', 100, 3, ?)"),
       {QDate(2024, 1, 1)}));
-  frmKrediti w(db());
+  test::StrogaSkripta pitanja;
+  frmKrediti w(db(), {}, nullptr, pitanja);
   TabelaModel& m = *w.modelKrediti();
   const QModelIndex brojRata = m.index(0, frmKrediti::BrojRata);
-  QString poruka;
-  test::whenModalShown<MsgBoxYu>([&poruka](MsgBoxYu& box) {
-    for (const QLabel* natpis : box.findChildren<QLabel*>()) poruka += natpis->text() + u'|';
-    box.findChildren<QPushButton*>().at(0)->click();
-  });
   EXPECT_FALSE(m.setData(brojRata, QStringLiteral("40000")));
-  EXPECT_TRUE(poruka.contains(QStringLiteral("prima ceo broj od -32.768 do 32.767"))) << poruka.toStdString();
+  ASSERT_EQ(pitanja.pitanja().size(), 1u);
+  EXPECT_TRUE(pitanja.pitanja()[0].tekst.contains(QStringLiteral("prima ceo broj od -32.768 do 32.767")))
+      << pitanja.pitanja()[0].tekst.toStdString();
   EXPECT_EQ(brojRata.data().toString(), QStringLiteral("3"));
   EXPECT_EQ(broj(QStringLiteral("SELECT BrojRata FROM Kredit")), 3);
   EXPECT_TRUE(m.setData(brojRata, QStringLiteral("32767")));
@@ -138,15 +136,16 @@ TEST_P(frmKreditiTest, FiltersShowOneCreditorOrOneEmployee) {
 
 // Closing with a loan typed but not saved asks first.
 TEST_P(frmKreditiTest, ClosingAsksAboutAnUnsavedLoan) {
-  for (const int dugme : {1, 0}) {  // No, then Yes
-    SCOPED_TRACE(dugme);
-    frmKrediti w(db());
+  for (const int odgovor : {vbNo, vbYes}) {
+    SCOPED_TRACE(odgovor);
+    test::StrogaSkripta pitanja{odgovor};
+    frmKrediti w(db(), {}, nullptr, pitanja);
     const int novi = w.modelKrediti()->redNovog();
     upisi(w, novi, frmKrediti::Radnik, QStringLiteral("0002"));
     upisi(w, novi, frmKrediti::Kreditor, QStringLiteral("001"));
-    test::whenModalShown<MsgBoxYu>([dugme](MsgBoxYu& box) { box.findChildren<QPushButton*>().at(dugme)->click(); });
     w.reject();
-    EXPECT_EQ(broj(QStringLiteral("SELECT COUNT(*) FROM Kredit")), dugme == 0 ? 1 : 0);
+    EXPECT_EQ(pitanja.tekstovi(), QStringList{QStringLiteral("Da li želite upis promena koje ste uneli u tabelu")});
+    EXPECT_EQ(broj(QStringLiteral("SELECT COUNT(*) FROM Kredit")), odgovor == vbYes ? 1 : 0);
   }
 }
 

@@ -1,10 +1,12 @@
 // The surtax return's and the contribution-rate editor's windows over the
 // program's blank company database.
 #include "RadniciTestPomoc.h"
+#include "calculation/Podesavanja.h"
 #include "foundation/Poruka.h"
 #include "foundation/ProzoriTemelja.h"
 #include "masterdata/prozori/frmDopr.h"
 #include "masterdata/prozori/frmPrirez.h"
+#include "masterdata/prozori/frmRadnici.h"
 #include "presentation/report/CitacDefinicija.h"
 #include "presentation/report/Izvestaji.h"
 #include "support/PitanjaProzora.h"
@@ -49,6 +51,31 @@ class ProzoriMaticnih : public MaticniPodaciTest {
     QTest::keyClicks(box, QString::fromUtf8(tekst));
   }
   QString adresa() { return vrednost(QStringLiteral("SELECT AdresaRadnika FROM Prirez")).toString(); }
+
+  /// Shows `prozor` and makes it the active window, as the user has it.
+  static void prikazi(QWidget& prozor) {
+    prozor.show();
+    QApplication::setActiveWindow(&prozor);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&prozor));
+  }
+  /// Types `tekst` into `celija` of `grid` as the user does: F2 opens the
+  /// cell, Ctrl+A takes its text, Return ends the edit.
+  static void otkucaj(QTableView& grid, const QModelIndex& celija, const QString& tekst) {
+    grid.setFocus();
+    grid.setCurrentIndex(celija);
+    QTest::keyClick(&grid, Qt::Key_F2);
+    QWidget* editor = QApplication::focusWidget();
+    ASSERT_TRUE(editor != nullptr && grid.viewport()->isAncestorOf(editor)) << "the cell opens for typing";
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, tekst);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+  }
+  /// The editor a grid has open, if any.
+  static QWidget* otvorenaCelija(const QTableView& grid) {
+    QWidget* fokus = QApplication::focusWidget();
+    return fokus != nullptr && grid.viewport()->isAncestorOf(fokus) ? fokus : nullptr;
+  }
 
   /// What the return asked, as "title:text".
   QStringList pitano() const {
@@ -169,12 +196,17 @@ TEST_P(ProzoriMaticnih, RateGridTellsARefusedValueAndAFailedSaveThroughTheWindow
 
   frmDopr d(baza(), nullptr, m_pitanja);
   ASSERT_TRUE(d.ucitaj());
+  prikazi(d);
   QTableView& grid = *d.grid();
   const QModelIndex stopa = grid.model()->index(0, 3);
   const QString pre = stopa.data().toString();
   const QVariant zbir = vrednost(QStringLiteral("SELECT SUM(Stopa) FROM Doprinosi"));
-  // What the grid's editor hands over when Enter ends the edit.
-  const auto upisi = [&](const QString& tekst) { grid.model()->setData(stopa, tekst); };
+  // Typed into the cell and ended with Return; the next cell, which Return
+  // opens, is left as it was.
+  const auto upisi = [&](const QString& tekst) {
+    otkucaj(grid, stopa, tekst);
+    if (QWidget* sledeca = otvorenaCelija(grid)) QTest::keyClick(sledeca, Qt::Key_Escape);
+  };
 
   // A rate over a hundred percent: a notice, the cell as it was.
   upisi(QStringLiteral("150"));
@@ -198,6 +230,62 @@ TEST_P(ProzoriMaticnih, RateGridTellsARefusedValueAndAFailedSaveThroughTheWindow
 
   EXPECT_EQ(svojihPoruka, 0);
   EXPECT_TRUE(test::recordedMessages().empty()) << test::recordedMessages().front().text.toStdString();
+}
+
+// Return in a grid's open cell stores what was typed and opens the next cell,
+// as Tab does, in each master-data window with a grid; Return in a plain
+// field still moves on to the next field.
+TEST_P(ProzoriMaticnih, ReturnInAGridCellStoresTheValueAndMovesOnAsTab) {
+  radnik("0001", true, "900");
+  Podesavanja podesavanja;
+  frmDopr doprinosi(baza(), nullptr, m_pitanja);
+  ASSERT_TRUE(doprinosi.ucitaj());
+  frmRadnici registar(baza(), podesavanja, nullptr, m_pitanja);
+  const QAbstractItemModel& stope = *doprinosi.grid()->model();
+  const QString opstina = stope.index(0, 0).data(Qt::EditRole).toString().trimmed();
+  const QString doprinos = stope.index(0, 1).data(Qt::EditRole).toString().trimmed();
+  const struct {
+    const char* ime;
+    QDialog* prozor;
+    QTableView* grid;
+    QLineEdit* polje;
+    int kolona;
+    QString upit;
+    QVariantList kljuc;
+  } prozori[] = {
+      {"contribution rates",
+       &doprinosi,
+       doprinosi.grid(),
+       doprinosi.Text1(),
+       3,
+       QStringLiteral("SELECT Stopa FROM Doprinosi WHERE Opstina = ? AND Doprinos = ?"),
+       {opstina, doprinos}},
+      {"employee register",
+       &registar,
+       registar.grid(),
+       registar.Text1(),
+       8,
+       QStringLiteral("SELECT Plata FROM Radnik WHERE Radnik = ?"),
+       {QStringLiteral("0001")}},
+  };
+  for (const auto& p : prozori) {
+    SCOPED_TRACE(p.ime);
+    prikazi(*p.prozor);
+    const QModelIndex celija = p.grid->model()->index(0, p.kolona);
+    otkucaj(*p.grid, celija, QStringLiteral("12,5"));
+    EXPECT_EQ(Money::fromVariant(vrednost(p.upit, p.kljuc)), *Money::parse(u"12.5")) << "the typed value is stored";
+    QWidget* sledeca = otvorenaCelija(*p.grid);
+    EXPECT_NE(sledeca, nullptr) << "the next cell opens";
+    EXPECT_GT(p.grid->currentIndex().column(), p.kolona);
+    if (sledeca != nullptr) QTest::keyClick(sledeca, Qt::Key_Escape);
+
+    p.polje->setFocus();
+    QTest::keyClick(p.polje, Qt::Key_Return);
+    EXPECT_NE(QApplication::focusWidget(), p.polje) << "Return in a field goes to the next one";
+    EXPECT_TRUE(p.prozor->isVisible());
+    p.prozor->hide();
+  }
+  EXPECT_TRUE(m_pitanja.tekstovi().isEmpty()) << m_pitanja.tekstovi().join(u'\n').toStdString();
 }
 
 ORSEK_ON_EVERY_DATABASE(ProzoriMaticnih);

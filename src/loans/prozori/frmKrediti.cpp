@@ -123,15 +123,16 @@ bool unutar(const QWidget* grid, const QWidget* w) {
 
 }  // namespace
 
-frmKrediti::frmKrediti(Connection& konekcija, std::function<void(QWidget*)> radnici, QWidget* parent)
-    : QDialog(parent), m_konekcija(konekcija), m_radnici(std::move(radnici)) {
+frmKrediti::frmKrediti(Connection& konekcija, std::function<void(QWidget*)> radnici, QWidget* parent,
+                       PitanjaKorisniku& pitanja)
+    : QDialog(parent), m_konekcija(konekcija), m_radnici(std::move(radnici)), m_pitanja(pitanja) {
   setObjectName(QStringLiteral("frmKrediti"));
   setWindowTitle(QStringLiteral("Evidencija Kredita po radnicima"));
 
   m_grdKrediti = new QTableView(this);
   m_grdKrediti->setObjectName(QStringLiteral("grdKrediti"));
   m_grdKrediti->setToolTip(QStringLiteral("Krediti"));
-  m_modelKrediti = new TabelaModel(this);
+  m_modelKrediti = new TabelaModel(this, m_pitanja);
   m_modelKrediti->postaviLogickaPolja(LogickaPolja(&SqlTabeleKredit));
   m_proxyKrediti = new TabelaProxy(this);
   m_proxyKrediti->setSourceModel(m_modelKrediti);
@@ -142,7 +143,7 @@ frmKrediti::frmKrediti(Connection& konekcija, std::function<void(QWidget*)> radn
   m_grdRate->setObjectName(QStringLiteral("grdRate"));
   m_grdRate->setToolTip(QStringLiteral("Rate i uplate"));
   m_grdRate->setFixedWidth(640);
-  m_modelRate = new TabelaModel(this);
+  m_modelRate = new TabelaModel(this, m_pitanja);
   m_modelRate->postaviLogickaPolja(LogickaPolja(&SqlTabeleRate));
   m_grdRate->setModel(m_modelRate);
   m_grdRate->setItemDelegate(new RateDelegat(*this));
@@ -187,7 +188,7 @@ frmKrediti::frmKrediti(Connection& konekcija, std::function<void(QWidget*)> radn
     if (m_radnici) m_radnici(this);
   });
   connect(m_cmDKred[2], &QPushButton::clicked, this, [this] {
-    frmTabele sifarnik(this);
+    frmTabele sifarnik(this, m_pitanja);
     sifarnik.Prikaz(QStringLiteral("Kreditor"), QStringLiteral("Sifarnik kreditora"));
   });
   connect(m_txtKreditor, &QLineEdit::editingFinished, this,

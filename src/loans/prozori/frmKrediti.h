@@ -4,6 +4,7 @@
 // of the loan under the cursor in a second one, filters by creditor or by
 // employee, and the buttons to the employee register and the creditors.
 
+#include "foundation/PitanjaKorisniku.h"
 #include "foundation/Recordset.h"
 
 #include <QDate>
@@ -31,8 +32,11 @@ class frmKrediti : public QDialog {
   enum KolonaRate { RKredit, RRata, RMesec, RIznos, RUplata, RDatumUplate, RPlaceno };
 
   /// A window over the loans of the database on `konekcija`; `radnici` opens
-  /// the employee register (the button is disabled without it).
-  explicit frmKrediti(Connection& konekcija, std::function<void(QWidget*)> radnici = {}, QWidget* parent = nullptr);
+  /// the employee register (the button is disabled without it). The window,
+  /// its grids and the creditors' table it opens tell and ask the user
+  /// through `pitanja`.
+  explicit frmKrediti(Connection& konekcija, std::function<void(QWidget*)> radnici = {}, QWidget* parent = nullptr,
+                      PitanjaKorisniku& pitanja = PorukomPrograma());
   ~frmKrediti() override;
 
   /// Closing asks first about a loan typed but not yet saved.
@@ -79,6 +83,7 @@ class frmKrediti : public QDialog {
 
   Connection& m_konekcija;
   std::function<void(QWidget*)> m_radnici;
+  PitanjaKorisniku& m_pitanja;
   Recordset m_rsKredit;
   Recordset m_rsRate;
   Recordset m_rsRadnici;

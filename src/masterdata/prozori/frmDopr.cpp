@@ -91,6 +91,7 @@ frmDopr::frmDopr(Connection& konekcija, QWidget* parent, PitanjaKorisniku& pitan
   connect(uvoz, &QPushButton::clicked, this, &frmDopr::cmdImport_Click);
   connect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this, &frmDopr::naslovKliknut);
   UpisujNoviRedNaIzlasku(m_grid, m_proxy, m_model);
+  EnterKaoTabUCelijama(*this);
 }
 
 frmDopr::~frmDopr() {

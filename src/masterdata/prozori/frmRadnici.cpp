@@ -175,6 +175,7 @@ frmRadnici::frmRadnici(Connection& konekcija, const Podesavanja& podesavanja, QW
     reject();
   });
   connect(m_chkAktivni, &QCheckBox::clicked, this, &frmRadnici::UcitajRadnike);
+  EnterKaoTabUCelijama(*this);
 
   UcitajRadnike();
   m_ucitan = m_rs0.isOpen();

@@ -61,7 +61,8 @@ bool ZavrsiNoviRed(QTableView* grid, TabelaModel* model) {
   QWidget* fokus = QApplication::focusWidget();
   if (fokus != nullptr && grid->isAncestorOf(fokus) && fokus != grid) grid->setFocus();
   if (!model->imaNezavrsenRed()) return true;
-  if (Poruka(QStringLiteral("Da li želite upis promena koje ste uneli u tabelu"), vbQuestion + vbYesNo) == vbYes)
+  if (model->pitanja().pitaj(QStringLiteral("Da li želite upis promena koje ste uneli u tabelu"),
+                             vbQuestion + vbYesNo) == vbYes)
     return model->upisiNoviRed();
   model->odbaciNoviRed();
   return true;

@@ -21,8 +21,9 @@ void PredjiNaNoviRed(QTableView* grid, TabelaProxy* proxy, TabelaModel* model);
 
 /// Before a grid's window closes: a cell still being typed into hands its
 /// text over, and a new row still unwritten is offered for saving ("Da li
-/// želite upis promena koje ste uneli u tabelu"): Yes writes it, No drops it.
-/// False when the write failed, so that the window stays open.
+/// želite upis promena koje ste uneli u tabelu", asked through the model's
+/// answers): Yes writes it, No drops it. False when the write failed, so
+/// that the window stays open.
 bool ZavrsiNoviRed(QTableView* grid, TabelaModel* model);
 
 }  // namespace orsek

@@ -47,6 +47,9 @@ class TabelaModel : public QAbstractTableModel {
   void postaviRecordset(Recordset* rs, DozvoleTabele dozvole = {});
   Recordset* recordset() const { return m_rs; }
   const DozvoleTabele& dozvole() const { return m_dozvole; }
+  /// The answers of the window that owns the grid: what the grid tells or
+  /// asks the user goes through them.
+  PitanjaKorisniku& pitanja() const { return m_pitanja; }
 
   /// Shows the rows of a query of our own code (values bound) read in pages of
   /// `velicinaStrane` rows; read-only. False when the first page cannot be read

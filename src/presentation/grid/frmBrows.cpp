@@ -62,7 +62,7 @@ class TasterZvezdica : public QObject {
 
 }  // namespace
 
-frmBrows::frmBrows(QWidget* parent) : QDialog(parent) {
+frmBrows::frmBrows(QWidget* parent, PitanjaKorisniku& pitanja) : QDialog(parent), m_pitanja(pitanja) {
   setWindowTitle(QStringLiteral("Tabela"));
   setWindowFlag(Qt::WindowMaximizeButtonHint, true);
 
@@ -88,7 +88,7 @@ frmBrows::frmBrows(QWidget* parent) : QDialog(parent) {
   OdbacujNesacuvanoEscom(*m_grid);
   m_grid->setObjectName(QStringLiteral("Browse"));
   new FilterZaglavlje(*m_grid);
-  m_model = new TabelaModel(this);
+  m_model = new TabelaModel(this, m_pitanja);
   m_proxy = new TabelaProxy(this);
   m_proxy->setSourceModel(m_model);
   m_grid->setModel(m_proxy);
@@ -171,8 +171,8 @@ void frmBrows::SumirajKolone() {
   Recordset sve = *m_rs;
   sve.clearFilter();
   if (sve.recordCount() > 1000 &&
-      Poruka(QStringLiteral("Tabela je dugacka, da li stvarno zelite sumiranje numerickih kolona"),
-             vbQuestion + vbYesNo, QStringLiteral("Sumiranje")) != vbYes)
+      m_pitanja.pitaj(QStringLiteral("Tabela je dugacka, da li stvarno zelite sumiranje numerickih kolona"),
+                      vbQuestion + vbYesNo, QStringLiteral("Sumiranje"), QString()) != vbYes)
     return;
   std::vector<Money> sume(kolone.size());
   for (sve.moveFirst(); !sve.eof(); sve.moveNext()) {
@@ -222,7 +222,7 @@ void frmBrows::brisanjeTekucegReda() {
   if (m_rs == nullptr || !m_model->dozvole().brisanje) return;
   const int red = tekuciRedIzvora();
   if (red < 0) return;
-  if (Poruka(QStringLiteral("Brisanje tekućeg reda tabele"), vbQuestion + vbYesNo) != vbYes) return;
+  if (m_pitanja.pitaj(QStringLiteral("Brisanje tekućeg reda tabele"), vbQuestion + vbYesNo) != vbYes) return;
   const Recordset pre = *m_rs;
   Connection* c = m_rs->connection();
   std::optional<Transaction> transakcija;
@@ -233,7 +233,7 @@ void frmBrows::brisanjeTekucegReda() {
   if (!ok) {
     if (transakcija) transakcija->rollback();
     *m_rs = pre;
-    if (c != nullptr) PrijaviGreskuBaze(QStringLiteral("frmBrows.Brisanje"), *c);
+    if (c != nullptr) m_pitanja.prijavi(greskaBaze(QStringLiteral("frmBrows.Brisanje"), *c));
   }
   m_model->osvezi();
   // The next row takes the deleted one's place; after the last, the last.
@@ -268,7 +268,8 @@ void frmBrows::izborFonta() {
 
 bool frmBrows::ponudiUpisNovog() {
   if (!m_model->imaNezavrsenRed()) return false;
-  if (Poruka(QStringLiteral("Da li želite upis promena koje ste uneli u tabelu"), vbQuestion + vbYesNo) == vbYes) {
+  if (m_pitanja.pitaj(QStringLiteral("Da li želite upis promena koje ste uneli u tabelu"), vbQuestion + vbYesNo) ==
+      vbYes) {
     m_model->upisiNoviRed();
   } else {
     m_model->odbaciNoviRed();

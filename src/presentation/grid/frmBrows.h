@@ -22,7 +22,8 @@ class TabelaProxy;
 class frmBrows : public QDialog {
   Q_OBJECT
  public:
-  explicit frmBrows(QWidget* parent = nullptr);
+  /// The browser and its grid tell and ask the user through `pitanja`.
+  explicit frmBrows(QWidget* parent = nullptr, PitanjaKorisniku& pitanja = PorukomPrograma());
   ~frmBrows() override;
 
   /// Shows `rs` in the grid under the caption `mCaption` ("Tabela" when
@@ -68,6 +69,7 @@ class frmBrows : public QDialog {
   void rasporediPodnozje();
   int tekuciRedIzvora() const;
 
+  PitanjaKorisniku& m_pitanja;
   Recordset* m_rs = nullptr;
   TabelaModel* m_model = nullptr;
   TabelaProxy* m_proxy = nullptr;

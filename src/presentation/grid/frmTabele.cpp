@@ -4,7 +4,6 @@
 #include "foundation/Connection.h"
 #include "foundation/ErrorReport.h"
 #include "foundation/Globals.h"
-#include "foundation/Poruka.h"
 #include "foundation/SqlDialect.h"
 #include "presentation/grid/FilterZaglavlje.h"
 #include "presentation/grid/NesacuvaneCelije.h"
@@ -78,7 +77,7 @@ QString naslovPolja(const QString& polje) {
 
 }  // namespace
 
-frmTabele::frmTabele(QWidget* parent) : QDialog(parent) {
+frmTabele::frmTabele(QWidget* parent, PitanjaKorisniku& pitanja) : QDialog(parent), m_pitanja(pitanja) {
   setWindowTitle(QStringLiteral("Maticni podaci"));
   setSizeGripEnabled(true);
   setWindowFlag(Qt::WindowMinimizeButtonHint, false);
@@ -100,7 +99,7 @@ frmTabele::frmTabele(QWidget* parent) : QDialog(parent) {
   m_grid = new QTableView(this);
   m_grid->setObjectName(QStringLiteral("grid"));
   new FilterZaglavlje(*m_grid);
-  m_model = new TabelaModel(this);
+  m_model = new TabelaModel(this, m_pitanja);
   m_proxy = new TabelaProxy(this);
   m_proxy->setSourceModel(m_model);
   m_grid->setModel(m_proxy);
@@ -126,19 +125,19 @@ bool frmTabele::otvori(const QString& tabela) {
   } else {
     m_svojaKonekcija = std::make_unique<Connection>(gKonekcijaString);
     if (!m_svojaKonekcija->open()) {
-      PrijaviGreskuBaze(QStringLiteral("frmTabele.Prikaz"), *m_svojaKonekcija);
+      m_pitanja.prijavi(greskaBaze(QStringLiteral("frmTabele.Prikaz"), *m_svojaKonekcija));
       return false;
     }
     m_konekcija = m_svojaKonekcija.get();
   }
   if (!PostojiTabela(tabela, m_konekcija)) {
-    PrijaviGresku(QStringLiteral("frmTabele.Prikaz"), kProviderFailure,
-                  QStringLiteral("Tabela ") + tabela + QStringLiteral(" ne postoji u bazi podataka"), true, true,
-                  nullptr);
+    m_pitanja.prijavi(
+        greskaPostupka(QStringLiteral("frmTabele.Prikaz"), kProviderFailure,
+                       QStringLiteral("Tabela ") + tabela + QStringLiteral(" ne postoji u bazi podataka")));
     return false;
   }
   if (!OtvoriTabeluSifarnika(*m_konekcija, tabela, m_rs)) {
-    PrijaviGreskuBaze(QStringLiteral("frmTabele.Prikaz"), *m_konekcija);
+    m_pitanja.prijavi(greskaBaze(QStringLiteral("frmTabele.Prikaz"), *m_konekcija));
     return false;
   }
   m_model->postaviRecordset(&m_rs, DozvoleTabele{true, true, false});
@@ -154,8 +153,8 @@ void frmTabele::Prikaz(const QString& pTabela, const QString& pNaslov) {
     if (ime.compare(pTabela, Qt::CaseInsensitive) == 0) tabela = ime;
   }
   if (tabela.isEmpty()) {
-    PrijaviGresku(QStringLiteral("frmTabele.Prikaz"), kProviderFailure,
-                  QStringLiteral("Tabela ") + pTabela + QStringLiteral(" nije šifarnik programa"), true, true, nullptr);
+    m_pitanja.prijavi(greskaPostupka(QStringLiteral("frmTabele.Prikaz"), kProviderFailure,
+                                     QStringLiteral("Tabela ") + pTabela + QStringLiteral(" nije šifarnik programa")));
     return;
   }
   if (!otvori(tabela)) return;

@@ -4,6 +4,7 @@
 // database in an editable grid, with a find box over one column and a button
 // that goes to the line for a new row.
 
+#include "foundation/PitanjaKorisniku.h"
 #include "foundation/Recordset.h"
 #include "presentation/grid/TabelaSifarnika.h"
 
@@ -31,7 +32,9 @@ const QStringList& SifarniciPrograma();
 class frmTabele : public QDialog {
   Q_OBJECT
  public:
-  explicit frmTabele(QWidget* parent = nullptr);
+  /// The editor's grid and the editor itself tell and ask the user through
+  /// `pitanja`.
+  explicit frmTabele(QWidget* parent = nullptr, PitanjaKorisniku& pitanja = PorukomPrograma());
   ~frmTabele() override;
 
   /// Opens the code table `pTabela` (any letter case) on the working
@@ -65,6 +68,7 @@ class frmTabele : public QDialog {
   void noviRed();
   void postaviKolonuTrazenja(int kolona);
 
+  PitanjaKorisniku& m_pitanja;
   std::unique_ptr<Connection> m_svojaKonekcija;
   Connection* m_konekcija = nullptr;
   Recordset m_rs;

@@ -1,10 +1,11 @@
-#include "dialogs/MsgBoxYu.h"
 #include "foundation/Money.h"
 #include "foundation/Recordset.h"
 #include "foundation/SqlTipovi.h"
 #include "presentation/grid/frmBrows.h"
 #include "support/DatabaseTest.h"
 #include "support/ModalWindow.h"
+#include "support/StrogaSkripta.h"
+#include "support/TestEnvironment.h"
 
 #include <QAction>
 #include <QLabel>
@@ -16,11 +17,13 @@ namespace orsek {
 namespace {
 
 using test::DatabaseTest;
+using test::StrogaSkripta;
 
 class frmBrowsTest : public DatabaseTest {
  protected:
   void SetUp() override {
     DatabaseTest::SetUp();
+    test::clearRecordedMessages();
     ASSERT_TRUE(
         db().execute(QStringLiteral("CREATE TABLE Isplate (Radnik VARCHAR(6) PRIMARY KEY, Neto %1, Kom INTEGER)")
                          .arg(TipNovcaSql(kind()))));
@@ -36,18 +39,20 @@ class frmBrowsTest : public DatabaseTest {
                   .arg(redova)))
         << db().lastErrorText().toStdString();
   }
+  void TearDown() override {
+    // The browser asked through its answers alone.
+    EXPECT_TRUE(test::recordedMessages().empty()) << test::recordedMessages().front().text.toStdString();
+    DatabaseTest::TearDown();
+  }
 };
-
-void odgovori(int dugme) {
-  test::whenModalShown<MsgBoxYu>([dugme](MsgBoxYu& box) { box.findChildren<QPushButton*>().at(dugme)->click(); });
-}
 
 TEST_P(frmBrowsTest, StarSumsTheMoneyColumnsOfAllRowsTheSameEachTime) {
   napuni(1000);
   Recordset rs;
   ASSERT_TRUE(rs.open(db(), QStringLiteral("SELECT Radnik, Neto, Kom FROM Isplate ORDER BY Radnik")));
   rs.setFilter([](const RecordView& r) { return r.value(u"Radnik").toString() <= QLatin1String("000010"); });
-  frmBrows prozor;
+  StrogaSkripta pitanja;  // a thousand rows are summed without asking
+  frmBrows prozor(nullptr, pitanja);
   test::whenModalShown<frmBrows>([](frmBrows& w) {
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Spisak radnika za banku"));
     EXPECT_EQ(w.Browse()->model()->rowCount(), 10) << "the grid shows the filtered rows";
@@ -67,13 +72,18 @@ TEST_P(frmBrowsTest, AboveAThousandRowsTheSumAsksFirst) {
   napuni(1001);
   Recordset rs;
   ASSERT_TRUE(rs.open(db(), QStringLiteral("SELECT Radnik, Neto FROM Isplate ORDER BY Radnik")));
-  frmBrows prozor;
-  test::whenModalShown<frmBrows>([](frmBrows& w) {
-    odgovori(1);  // "Ne"
+  StrogaSkripta pitanja{vbNo, vbYes};
+  frmBrows prozor(nullptr, pitanja);
+  test::whenModalShown<frmBrows>([&pitanja](frmBrows& w) {
     w.SumirajKolone();
     EXPECT_EQ(w.podnozje(1), QString());
-    odgovori(0);  // "Da"
     w.SumirajKolone();
+    ASSERT_EQ(pitanja.pitanja().size(), 2u);
+    for (const test::Izreceno& p : pitanja.pitanja()) {
+      EXPECT_EQ(p.tekst, QStringLiteral("Tabela je dugacka, da li stvarno zelite sumiranje numerickih kolona"));
+      EXPECT_EQ(p.naslov, QStringLiteral("Sumiranje"));
+      EXPECT_EQ(p.stil, vbQuestion + vbYesNo);
+    }
     EXPECT_EQ(w.podnozje(1), QStringLiteral("100,10"));
     w.close();
   });
@@ -86,15 +96,15 @@ TEST_P(frmBrowsTest, MenuDeleteAsksAndLeavesTheCallerOnTheLastRow) {
   Recordset rs;
   ASSERT_TRUE(rs.open(db(), QStringLiteral("SELECT Radnik, Neto FROM Isplate ORDER BY Radnik")));
   rs.setUpdateTarget(QStringLiteral("Isplate"), {QStringLiteral("Radnik")});
-  frmBrows prozor;
-  test::whenModalShown<frmBrows>([](frmBrows& w) {
+  StrogaSkripta pitanja{vbNo, vbYes};
+  frmBrows prozor(nullptr, pitanja);
+  test::whenModalShown<frmBrows>([&pitanja](frmBrows& w) {
     ASSERT_TRUE(w.mnuBrisanje()->isEnabled());
     w.Browse()->setCurrentIndex(w.Browse()->model()->index(1, 0));
-    odgovori(1);  // "Ne"
     w.mnuBrisanje()->trigger();
     EXPECT_EQ(w.Browse()->model()->rowCount(), 4) << "three rows and the new-row line";
-    odgovori(0);  // "Da"
     w.mnuBrisanje()->trigger();
+    EXPECT_EQ(pitanja.tekstovi(), QStringList(2, QStringLiteral("Brisanje tekućeg reda tabele")));
     EXPECT_EQ(w.Browse()->model()->rowCount(), 3);
     w.Browse()->setCurrentIndex(w.Browse()->model()->index(1, 0));
     w.close();

@@ -1,5 +1,4 @@
 #include "database/TabeleBaze.h"
-#include "dialogs/MsgBoxYu.h"
 #include "foundation/Connection.h"
 #include "foundation/Globals.h"
 #include "foundation/Transaction.h"
@@ -8,6 +7,7 @@
 #include "presentation/grid/frmTabele.h"
 #include "support/DatabaseTest.h"
 #include "support/ModalWindow.h"
+#include "support/StrogaSkripta.h"
 #include "support/TestEnvironment.h"
 
 #include <QApplication>
@@ -18,12 +18,12 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
-#include <QTimer>
 
 namespace orsek {
 namespace {
 
 using test::DatabaseTest;
+using test::StrogaSkripta;
 
 class frmTabeleTest : public DatabaseTest {
  protected:
@@ -36,18 +36,19 @@ class frmTabeleTest : public DatabaseTest {
   }
   void TearDown() override {
     gKonekcijaString = m_staraKonekcija;
+    // The window told and asked through its answers alone.
+    EXPECT_TRUE(test::recordedMessages().empty()) << test::recordedMessages().front().text.toStdString();
     DatabaseTest::TearDown();
   }
 
   QString m_staraKonekcija;
 };
 
-void odgovori(int dugme) {
-  test::whenModalShown<MsgBoxYu>([dugme](MsgBoxYu& box) { box.findChildren<QPushButton*>().at(dugme)->click(); });
-}
+const QString kUpisNovog = QStringLiteral("Da li želite upis promena koje ste uneli u tabelu");
 
 TEST_P(frmTabeleTest, OpensTheBanksAndSavesANewRowOnEsc) {
-  frmTabele prozor;
+  StrogaSkripta pitanja{vbYes};  // write the unfinished row
+  frmTabele prozor(nullptr, pitanja);
   test::whenModalShown<frmTabele>([](frmTabele& w) {
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Maticni podaci Sifarnik banaka"));
     EXPECT_EQ(w.Label1()->text().toLower(), QStringLiteral("trazi banka"));
@@ -59,24 +60,25 @@ TEST_P(frmTabeleTest, OpensTheBanksAndSavesANewRowOnEsc) {
     QAbstractItemModel& m = *w.grid()->model();
     ASSERT_TRUE(m.setData(m.index(0, 0), QStringLiteral("510")));
     ASSERT_TRUE(m.setData(m.index(0, 1), QStringLiteral("Crnogorska komercijalna banka")));
-    odgovori(0);  // "Da": write the unfinished row
     QTest::keyClick(w.grid(), Qt::Key_Escape);
   });
   prozor.Prikaz(QStringLiteral("Banke"), QStringLiteral("Sifarnik banaka"));
+  EXPECT_EQ(pitanja.tekstovi(), QStringList{kUpisNovog});
   const auto naziv = db().scalar(QStringLiteral("SELECT Naziv FROM Banke WHERE Banka = ?"), {QStringLiteral("510")});
   ASSERT_TRUE(naziv.has_value());
   EXPECT_EQ(naziv->toString(), QStringLiteral("Crnogorska komercijalna banka"));
 }
 
 TEST_P(frmTabeleTest, AnUnfinishedRowCanBeDiscarded) {
-  frmTabele prozor;
+  StrogaSkripta pitanja{vbNo};
+  frmTabele prozor(nullptr, pitanja);
   test::whenModalShown<frmTabele>([](frmTabele& w) {
     QAbstractItemModel& m = *w.grid()->model();
     ASSERT_TRUE(m.setData(m.index(0, 0), QStringLiteral("520")));
-    odgovori(1);  // "Ne"
     w.reject();
   });
   prozor.Prikaz(QStringLiteral("banke"), QStringLiteral("Sifarnik banaka"));
+  EXPECT_EQ(pitanja.tekstovi(), QStringList{kUpisNovog});
   EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM Banke"))->toInt(), 0);
 }
 
@@ -84,7 +86,8 @@ TEST_P(frmTabeleTest, EditsAndFindsByTheClickedColumn) {
   ASSERT_TRUE(
       db().execute(QStringLiteral("INSERT INTO Banke (Banka, Naziv) VALUES ('505', 'Lovćen banka'), "
                                   "('510', 'CKB'), ('530', 'NLB')")));
-  frmTabele prozor;
+  StrogaSkripta pitanja;
+  frmTabele prozor(nullptr, pitanja);
   test::whenModalShown<frmTabele>([](frmTabele& w) {
     w.Text1()->setText(QStringLiteral("51"));
     EXPECT_EQ(w.grid()->currentIndex().row(), 1);
@@ -109,8 +112,9 @@ TEST_P(frmTabeleTest, EditsAndFindsByTheClickedColumn) {
 // drops it and leaves the window open, the next Esc closes the window.
 TEST_P(frmTabeleTest, AValueWhoseSaveFailsStaysTypedUntilEscDropsIt) {
   ASSERT_TRUE(db().execute(QStringLiteral("INSERT INTO Banke (Banka, Naziv) VALUES ('510', 'CKB')")));
-  frmTabele prozor;
-  test::whenModalShown<frmTabele>([this](frmTabele& w) {
+  StrogaSkripta pitanja;
+  frmTabele prozor(nullptr, pitanja);
+  test::whenModalShown<frmTabele>([this, &pitanja](frmTabele& w) {
     QTableView& grid = *w.grid();
     const QModelIndex naziv = grid.model()->index(0, 1);
     {
@@ -126,9 +130,9 @@ TEST_P(frmTabeleTest, AValueWhoseSaveFailsStaysTypedUntilEscDropsIt) {
       QTest::keyClicks(editor, QStringLiteral("CKB banka"));
       QTest::keyClick(editor, Qt::Key_Return);
     }
-    ASSERT_EQ(test::recordedMessages().size(), 1u);
-    EXPECT_EQ(test::recordedMessages().front().text,
-              PorukaNesacuvaneVrednosti(QStringLiteral("CKB banka"), QString::fromUtf8(kPodaciZauzeti)));
+    EXPECT_EQ(pitanja.tekstovi(test::Izreceno::Vrsta::Obavestenje),
+              QStringList{PorukaNesacuvaneVrednosti(QStringLiteral("CKB banka"), QString::fromUtf8(kPodaciZauzeti))});
+    EXPECT_EQ(pitanja.tekstovi().size(), 1);
     EXPECT_EQ(naziv.data().toString(), QStringLiteral("CKB banka"));
     EXPECT_EQ(naziv.data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
 
@@ -148,15 +152,14 @@ TEST_P(frmTabeleTest, AValueWhoseSaveFailsStaysTypedUntilEscDropsIt) {
 
 // The first row typed into an empty code table (a new company's banks) is
 // written as a row typed into a full one is: Enter or Tab past its last cell,
-// or "+ Novi" for the next row. Closing asks nothing then, and "Ne" to a
-// question would drop nothing.
+// or "+ Novi" for the next row. Closing asks nothing then.
 TEST_P(frmTabeleTest, TheFirstRowOfAnEmptyTableSavesOnEnterTabAndNew) {
   enum class Kako { Enter, Tab, Novi };
   for (const Kako kako : {Kako::Enter, Kako::Tab, Kako::Novi}) {
     SCOPED_TRACE(static_cast<int>(kako));
     ASSERT_TRUE(db().execute(QStringLiteral("DELETE FROM Banke")));
-    bool pitano = false;
-    frmTabele prozor;
+    StrogaSkripta pitanja;
+    frmTabele prozor(nullptr, pitanja);
     test::whenModalShown<frmTabele>([&](frmTabele& w) {
       QTableView* grid = w.grid();
       QTest::mouseClick(w.cmdNovi(), Qt::LeftButton);
@@ -185,28 +188,23 @@ TEST_P(frmTabeleTest, TheFirstRowOfAnEmptyTableSavesOnEnterTabAndNew) {
       }
       EXPECT_EQ(db().scalar(QStringLiteral("SELECT Naziv FROM Banke WHERE Banka = '510'"))->toString(),
                 QStringLiteral("ckb"));
-      QTimer::singleShot(0, [&pitano] {
-        if (auto* box = qobject_cast<MsgBoxYu*>(QApplication::activeModalWidget())) {
-          pitano = true;
-          box->findChildren<QPushButton*>().at(1)->click();  // "Ne"
-        }
-      });
       w.reject();
     });
     prozor.Prikaz(QStringLiteral("Banke"), QStringLiteral("Sifarnik banaka"));
-    QTest::qWait(20);
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM Banke"))->toInt(), 1);
-    EXPECT_FALSE(pitano);
+    EXPECT_TRUE(pitanja.tekstovi().isEmpty()) << pitanja.tekstovi().join(u'|').toStdString();
   }
 }
 
 TEST_P(frmTabeleTest, ATableItCannotOpenIsReportedAndNothingShown) {
   for (const char* ime : {"Opstine", "Banke; DROP TABLE Banke", "Radnik"}) {
     SCOPED_TRACE(ime);
-    test::clearRecordedMessages();
-    frmTabele prozor;
+    StrogaSkripta pitanja;
+    frmTabele prozor(nullptr, pitanja);
     prozor.Prikaz(QString::fromUtf8(ime), QStringLiteral("x"));  // a shown window would never return
-    EXPECT_EQ(test::recordedMessages().size(), 1u);
+    ASSERT_EQ(pitanja.greske().size(), 1u);
+    EXPECT_EQ(pitanja.greske()[0].procedura, QStringLiteral("frmTabele.Prikaz"));
+    EXPECT_TRUE(pitanja.greske()[0].prikazi);
   }
   EXPECT_TRUE(db().scalar(QStringLiteral("SELECT COUNT(*) FROM Banke")).has_value());
 }
