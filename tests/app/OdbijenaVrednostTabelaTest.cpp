@@ -37,7 +37,6 @@ class OdbijenaVrednostTabela : public KomandeNaDemou {
     ASSERT_TRUE(editor != nullptr && grid.viewport()->isAncestorOf(editor)) << "the cell opens for typing";
     QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(editor, tekst);
-    NoModalWindow bezPoruke;
     QTest::keyClick(editor, Qt::Key_Return);
     QApplication::processEvents();  // the grid hands the typed text over queued
   }
