@@ -62,7 +62,8 @@ QString upisiUCeliju(QTableView& grid, int kolona, const QString& tekst, bool oc
   QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
   QTest::keyClick(editor, Qt::Key_Delete);
   QTest::keyClicks(editor, tekst);
-  QTest::keyClick(editor, Qt::Key_Return);
+  // Enter may hand the text over at once (as Tab) or at the next turn of
+  // the event loop: the message is watched for before either.
   QString poruka;
   if (ocekivana) {
     whenModalShown<MsgBoxYu>([&poruka](MsgBoxYu& box) {
@@ -70,6 +71,7 @@ QString upisiUCeliju(QTableView& grid, int kolona, const QString& tekst, bool oc
       box.findChildren<QPushButton*>().at(0)->click();
     });
   }
+  QTest::keyClick(editor, Qt::Key_Return);
   QCoreApplication::processEvents();
   return poruka;
 }
