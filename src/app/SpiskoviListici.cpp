@@ -6,6 +6,7 @@
 #include "dialogs/FormHelpers.h"
 #include "dialogs/frmDialogRadnikOdDo.h"
 #include "foundation/Connection.h"
+#include "foundation/Poruka.h"
 #include "foundation/PorukaNeuspeha.h"
 #include "foundation/Recordset.h"
 #include "foundation/SqlDialect.h"
@@ -218,7 +219,7 @@ std::optional<QVariant> ZaglavljeIOPPD(Connection& konekcija, int broj) {
   return *id;
 }
 
-SpiskoviListici::SpiskoviListici() {
+SpiskoviListici::SpiskoviListici(PitanjaKorisniku& pitanja) : m_pitanja(pitanja) {
   noviIzvestaj = [] { return frmIzvestaji::novi(); };
   izborRadnika = [](const QString& godina, const QString& radnik) -> std::optional<OpsegRadnika> {
     frmDialogRadnikOdDo dijalog;
@@ -246,9 +247,8 @@ void SpiskoviListici::mnuSpis_Click(int indeks, Connection& konekcija, Recordset
     return;
   }
   const ZaglavljeSpiska zaglavlje = TekuceZaglavlje(rs0);
-  auto neuspeh = [&](const QString& opis) {
-    if (poruka) poruka(opis);
-  };
+  // A failure's message ("Greska br. ...") or a refused input.
+  auto neuspeh = [&](const QString& opis) { m_pitanja.pitaj(opis, vbOKOnly); };
   auto neuspehBaze = [&] { neuspeh(PorukaGreskeKomande(konekcija)); };
 
   if (indeks == spisak::SpisakBankeExcel) {

@@ -7,6 +7,7 @@
 // employees) is checked first and reaches SQL only as a bound value.
 
 #include "foundation/Money.h"
+#include "foundation/PitanjaKorisniku.h"
 #include "foundation/UslovIzvestaja.h"
 
 #include <QString>
@@ -118,11 +119,12 @@ UslovIzvestaja UslovSpiskaObracuna(int broj);
 /// but of an employee whose lines on its runs all pay nothing.
 UslovIzvestaja UslovSpiskaIOPPD(const QVariant& zaglavlje);
 
-/// Runs the submenu's items for the main window. Where it asks and shows
-/// are hooks with the program's windows as defaults; tests put their own in.
+/// Runs the submenu's items for the main window. Its failures and refused
+/// inputs are told through the answers it is given; the windows it opens are
+/// hooks with the program's windows as defaults; tests put their own in.
 class SpiskoviListici {
  public:
-  SpiskoviListici();
+  explicit SpiskoviListici(PitanjaKorisniku& pitanja = PorukomPrograma());
 
   /// Item `indeks` over the current header of `rs0`, proposing the employee
   /// `radnik` (the current line's); the lists printed from the run's whole
@@ -133,8 +135,6 @@ class SpiskoviListici {
 
   /// The status line.
   std::function<void(const QString&)> status;
-  /// A failure's message ("Greska br. ...") or a refused input.
-  std::function<void(const QString&)> poruka;
   /// A new report window (it deletes itself when it closes).
   std::function<frmIzvestaji*()> noviIzvestaj;
   /// The employee-range dialog for the year and proposed employee: the
@@ -144,6 +144,9 @@ class SpiskoviListici {
   std::function<QString()> sifraBanke;
   /// Shows a recordset in the table browser, modal.
   std::function<void(Recordset&, const QString&)> prikaziTabelu;
+
+ private:
+  PitanjaKorisniku& m_pitanja;
 };
 
 }  // namespace orsek
