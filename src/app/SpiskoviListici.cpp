@@ -14,8 +14,6 @@
 #include "presentation/report/FormatVrednosti.h"
 #include "presentation/report/frmIzvestaji.h"
 
-#include <QInputDialog>
-
 #include <memory>
 
 namespace orsek {
@@ -220,19 +218,11 @@ std::optional<QVariant> ZaglavljeIOPPD(Connection& konekcija, int broj) {
 }
 
 SpiskoviListici::SpiskoviListici(PitanjaKorisniku& pitanja) : m_pitanja(pitanja) {
-  noviIzvestaj = [] { return frmIzvestaji::novi(); };
+  noviIzvestaj = [this] { return frmIzvestaji::novi(m_pitanja); };
   izborRadnika = [](const QString& godina, const QString& radnik) -> std::optional<OpsegRadnika> {
     frmDialogRadnikOdDo dijalog;
     if (dijalog.Prikaz(godina, radnik) != 1) return std::nullopt;
     return OpsegRadnika{dijalog.txtSifraRadnika(), dijalog.txtSifraRadnika2()};
-  };
-  sifraBanke = [] {
-    QInputDialog unos;
-    unos.setWindowTitle(QStringLiteral("Export spiska radnika za banku u Excel"));
-    unos.setLabelText(
-        QStringLiteral("Unesite šifru banke za koju želite export spiska u Excel ili prazno za sve banke"));
-    unos.move(0, 0);
-    return unos.exec() == QDialog::Accepted ? unos.textValue() : QString();
   };
   prikaziTabelu = [](Recordset& rs, const QString& naslov) {
     frmBrows browser;
@@ -253,7 +243,14 @@ void SpiskoviListici::mnuSpis_Click(int indeks, Connection& konekcija, Recordset
 
   if (indeks == spisak::SpisakBankeExcel) {
     QString greska;
-    const std::optional<UpitSpiska> upit = UpitBanke(zaglavlje.broj, sifraBanke(), &greska);
+    // Empty, also when cancelled, for all banks.
+    const QString banka = m_pitanja
+                              .unesiTekst(QStringLiteral("Export spiska radnika za banku u Excel"),
+                                          QStringLiteral("Unesite šifru banke za koju želite export spiska u "
+                                                         "Excel ili prazno za sve banke"),
+                                          QString())
+                              .value_or(QString());
+    const std::optional<UpitSpiska> upit = UpitBanke(zaglavlje.broj, banka, &greska);
     if (!upit) return neuspeh(greska);
     Recordset rs;
     if (!rs.open(konekcija, upit->sql, upit->parametri)) return neuspehBaze();

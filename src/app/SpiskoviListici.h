@@ -140,8 +140,6 @@ class SpiskoviListici {
   /// The employee-range dialog for the year and proposed employee: the
   /// range after OK, nullopt after any other answer.
   std::function<std::optional<OpsegRadnika>(const QString& godina, const QString& radnik)> izborRadnika;
-  /// The bank code for the Excel list; empty (also when cancelled) for all banks.
-  std::function<QString()> sifraBanke;
   /// Shows a recordset in the table browser, modal.
   std::function<void(Recordset&, const QString&)> prikaziTabelu;
 

@@ -354,14 +354,18 @@ TEST_P(SpiskoviNaDemou, TypedBankCodeIsRefusedAndTheGuardAnswersWithoutARun) {
   frmMain& f = prozorSaPdfom();
   bool prikazano = false;
   f.spiskovi().prikaziTabelu = [&](Recordset&, const QString&) { prikazano = true; };
-  f.spiskovi().sifraBanke = [] { return QStringLiteral("1' OR '1'='1"); };
+  m_pitanja.odgovoriTekstom(QStringLiteral("1' OR '1'='1"));
   f.mnuSpis_Click(7);
+  EXPECT_EQ(
+      m_pitanja.unosi(),
+      QStringList{QStringLiteral("Unesite šifru banke za koju želite export spiska u Excel ili prazno za sve banke")})
+      << "the bank's code is asked through the main window's answers";
   EXPECT_FALSE(prikazano);
   EXPECT_EQ(poruke(), QStringList{QStringLiteral("Neispravna šifra banke")});
 
   QString naslov;
   int redova = 0;
-  f.spiskovi().sifraBanke = [] { return QString(); };
+  m_pitanja.odgovoriTekstom(QString());
   f.spiskovi().prikaziTabelu = [&](Recordset& rs, const QString& n) {
     naslov = n;
     redova = rs.recordCount();

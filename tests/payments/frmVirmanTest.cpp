@@ -166,11 +166,7 @@ TEST_P(frmVirmanTest, EveryOrderReportPrintsToPdf) {
   frmVirman& v = prozor();
   v.izaberiTab(2);
   QString pdf;
-  v.noviIzvestaj = [&] {
-    frmIzvestaji* izvestaj = frmIzvestaji::novi();
-    izvestaj->postaviUnos([&](const QString&, const QString&, const QString&) { return std::optional(pdf); });
-    return izvestaj;
-  };
+  v.noviIzvestaj = [&] { return izvestajSaUnosom([&] { return std::optional(pdf); }); };
   struct Slucaj {
     const char* papir;
     const char* velicina;

@@ -108,7 +108,7 @@ frmVirman::frmVirman(Connection& konekcija, QWidget* parent, PitanjaKorisniku& p
   setWindowTitle(QStringLiteral("Virmani"));
   setAttribute(Qt::WA_DeleteOnClose);
   resize(uPiksele(9465), uPiksele(6480));
-  noviIzvestaj = [] { return frmIzvestaji::novi(); };
+  noviIzvestaj = [this] { return frmIzvestaji::novi(m_pitanja); };
   ciljStampe = [](int indeks) { return CiljPorta(indeks); };
   imaEpson = [] {
     const auto epson = [](const QPrinterInfo& p) {
