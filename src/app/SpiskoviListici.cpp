@@ -6,14 +6,13 @@
 #include "dialogs/FormHelpers.h"
 #include "dialogs/frmDialogRadnikOdDo.h"
 #include "foundation/Connection.h"
+#include "foundation/Poruka.h"
 #include "foundation/PorukaNeuspeha.h"
 #include "foundation/Recordset.h"
 #include "foundation/SqlDialect.h"
 #include "presentation/grid/frmBrows.h"
 #include "presentation/report/FormatVrednosti.h"
 #include "presentation/report/frmIzvestaji.h"
-
-#include <QInputDialog>
 
 #include <memory>
 
@@ -218,23 +217,15 @@ std::optional<QVariant> ZaglavljeIOPPD(Connection& konekcija, int broj) {
   return *id;
 }
 
-SpiskoviListici::SpiskoviListici() {
-  noviIzvestaj = [] { return frmIzvestaji::novi(); };
+SpiskoviListici::SpiskoviListici(PitanjaKorisniku& pitanja) : m_pitanja(pitanja) {
+  noviIzvestaj = [this] { return frmIzvestaji::novi(m_pitanja); };
   izborRadnika = [](const QString& godina, const QString& radnik) -> std::optional<OpsegRadnika> {
     frmDialogRadnikOdDo dijalog;
     if (dijalog.Prikaz(godina, radnik) != 1) return std::nullopt;
     return OpsegRadnika{dijalog.txtSifraRadnika(), dijalog.txtSifraRadnika2()};
   };
-  sifraBanke = [] {
-    QInputDialog unos;
-    unos.setWindowTitle(QStringLiteral("Export spiska radnika za banku u Excel"));
-    unos.setLabelText(
-        QStringLiteral("Unesite šifru banke za koju želite export spiska u Excel ili prazno za sve banke"));
-    unos.move(0, 0);
-    return unos.exec() == QDialog::Accepted ? unos.textValue() : QString();
-  };
   prikaziTabelu = [this](Recordset& rs, const QString& naslov) {
-    frmBrows browser(nullptr, PitanjaIliPorukom(pitanja));
+    frmBrows browser(nullptr, m_pitanja);
     browser.Prikaz(rs, naslov);
   };
 }
@@ -246,14 +237,20 @@ void SpiskoviListici::mnuSpis_Click(int indeks, Connection& konekcija, Recordset
     return;
   }
   const ZaglavljeSpiska zaglavlje = TekuceZaglavlje(rs0);
-  auto neuspeh = [&](const QString& opis) {
-    if (poruka) poruka(opis);
-  };
+  // A failure's message ("Greska br. ...") or a refused input.
+  auto neuspeh = [&](const QString& opis) { m_pitanja.pitaj(opis, vbOKOnly); };
   auto neuspehBaze = [&] { neuspeh(PorukaGreskeKomande(konekcija)); };
 
   if (indeks == spisak::SpisakBankeExcel) {
     QString greska;
-    const std::optional<UpitSpiska> upit = UpitBanke(zaglavlje.broj, sifraBanke(), &greska);
+    // Empty, also when cancelled, for all banks.
+    const QString banka = m_pitanja
+                              .unesiTekst(QStringLiteral("Export spiska radnika za banku u Excel"),
+                                          QStringLiteral("Unesite šifru banke za koju želite export spiska u "
+                                                         "Excel ili prazno za sve banke"),
+                                          QString())
+                              .value_or(QString());
+    const std::optional<UpitSpiska> upit = UpitBanke(zaglavlje.broj, banka, &greska);
     if (!upit) return neuspeh(greska);
     Recordset rs;
     if (!rs.open(konekcija, upit->sql, upit->parametri)) return neuspehBaze();

@@ -119,12 +119,13 @@ UslovIzvestaja UslovSpiskaObracuna(int broj);
 /// but of an employee whose lines on its runs all pay nothing.
 UslovIzvestaja UslovSpiskaIOPPD(const QVariant& zaglavlje);
 
-/// Runs the submenu's items for the main window. Where it asks and shows
-/// are hooks with the program's windows as defaults; tests put their own in.
+/// Runs the submenu's items for the main window. Its failures and refused
+/// inputs are told through the answers it is given; the windows it opens are
+/// hooks with the program's windows as defaults; tests put their own in.
 class SpiskoviListici {
  public:
-  SpiskoviListici();
-  // The table browser it shows reads `pitanja` of this very object.
+  explicit SpiskoviListici(PitanjaKorisniku& pitanja = PorukomPrograma());
+  // The table browser it shows asks through this very object's answers.
   SpiskoviListici(const SpiskoviListici&) = delete;
   SpiskoviListici& operator=(const SpiskoviListici&) = delete;
 
@@ -137,20 +138,17 @@ class SpiskoviListici {
 
   /// The status line.
   std::function<void(const QString&)> status;
-  /// A failure's message ("Greska br. ...") or a refused input.
-  std::function<void(const QString&)> poruka;
   /// A new report window (it deletes itself when it closes).
   std::function<frmIzvestaji*()> noviIzvestaj;
   /// The employee-range dialog for the year and proposed employee: the
   /// range after OK, nullopt after any other answer.
   std::function<std::optional<OpsegRadnika>(const QString& godina, const QString& radnik)> izborRadnika;
-  /// The bank code for the Excel list; empty (also when cancelled) for all banks.
-  std::function<QString()> sifraBanke;
-  /// Shows a recordset in the table browser, modal, asking through `pitanja`.
+  /// Shows a recordset in the table browser, modal, asking through the
+  /// answers the lists were given.
   std::function<void(Recordset&, const QString&)> prikaziTabelu;
-  /// The answers of the window the lists are made for; none: the program's
-  /// own message box.
-  PitanjaKorisniku* pitanja = nullptr;
+
+ private:
+  PitanjaKorisniku& m_pitanja;
 };
 
 }  // namespace orsek

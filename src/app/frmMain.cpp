@@ -26,6 +26,7 @@ frmMain::frmMain(QWidget* parent)
       m_podaci({gPodesavanja, m_stope, gTekuci, m_pitanja}, this),
       m_zivotniTok(m_podaci, {gPodesavanja, m_stope, gTekuci, m_pitanja}),
       m_korekcije(m_podaci, {gPodesavanja, m_stope, gTekuci, m_pitanja}),
+      m_spiskovi(m_pitanja),
       m_rekapitulacija({gPodesavanja, m_stope, gTekuci, m_pitanja}) {
   setObjectName(QStringLiteral("frmMain"));
   setWindowTitle(QStringLiteral("Obracun plata"));

@@ -189,7 +189,8 @@ class frmMain : public QMainWindow {
   /// "&7. Obrazac OPD2 (iz IOPPD-a)": the IOPPD report "IOPPD-OPD2" of the
   /// current run's year for the range of employees the user chooses.
   void PrikaziOPD2IzIOPPDa();
-  /// What a new payment-order window gets before it loads (tests answer its questions there).
+  /// What a new payment-order window gets before it loads (tests take the
+  /// window there; it asks through this window's answers).
   std::function<void(class frmVirman&)> pripremiVirman;
   /// The master-data menu by item index: the code tables, the company data
   /// and the two statutory rate changes; an index that names no item does nothing.

@@ -24,10 +24,6 @@ namespace orsek {
 void frmMain::mnuSpis_Click(int indeks) {
   if (!imaObracunaZaIzvestaje() || m_podaci.konekcija() == nullptr) return;
   m_spiskovi.status = [this](const QString& tekst) { status(tekst); };
-  m_spiskovi.pitanja = &m_pitanja;
-  if (!m_spiskovi.poruka) {
-    m_spiskovi.poruka = [this](const QString& tekst) { m_pitanja.pitaj(tekst, vbOKOnly, QString(), QString()); };
-  }
   LinijeObracunaModel& linije = m_podaci.linije();
   m_spiskovi.mnuSpis_Click(
       indeks, *m_podaci.konekcija(), m_podaci.rs0(), linije.radnikTekuceLinije(),
@@ -161,7 +157,7 @@ void frmMain::PrikaziVirmane() {
   }
   if (!ishod.upozorenje.isEmpty())
     m_pitanja.pitaj(ishod.upozorenje, vbOKOnly | vbExclamation, QStringLiteral("Virmani"), QString());
-  auto* prozor = new frmVirman(*k, this);
+  auto* prozor = new frmVirman(*k, this, m_pitanja);
   if (pripremiVirman) pripremiVirman(*prozor);
   if (!prozor->ucitaj()) {
     delete prozor;

@@ -19,6 +19,7 @@
 #include "presentation/report/CrtacIzvestaja.h"
 #include "support/ModalWindow.h"
 #include "support/SiroviNaslov.h"
+#include "support/SkriptaPitanja.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -271,8 +272,8 @@ TEST_P(FormatNaDesktopuDemoa, EveryWindowShowsTheProgramsFormatWhateverTheDeskto
     EXPECT_TRUE(krediti);
 
     {
-      frmVirman virmani(*gKonekcija);
-      virmani.poruka = [](const QString&, int, const QString&, const QString&) { return vbOK; };
+      SkriptaPitanja uvekOk({}, {}, vbOK);
+      frmVirman virmani(*gKonekcija, nullptr, uvekOk);
       virmani.imaEpson = [] { return false; };
       ASSERT_TRUE(virmani.ucitaj());
       virmani.show();

@@ -6,7 +6,6 @@
 #include "ProcitanePoruke.h"
 #include "foundation/ConnectionString.h"
 #include "foundation/StrazaUpisa.h"
-#include "payments/prozori/frmVirman.h"
 #include "support/NeispravneBaze.h"
 #include "support/TestEnvironment.h"
 
@@ -98,16 +97,10 @@ TEST_P(JednaPorukaNaOstecenojBazi, EachCommandTellsTheDamagedFileOnceInItsSenten
 
       m_pitanja.obrisi();
       clearRecordedMessages();
-      // The orders window, opened after the orders were made, tells what it cannot read.
-      QStringList virmani;
-      f.pripremiVirman = [&virmani](frmVirman& v) {
-        v.poruka = [&virmani](const QString& tekst, int, const QString& naslov, const QString&) {
-          virmani << naslov + QStringLiteral(": ") + tekst;
-          return vbOK;
-        };
-      };
+      // The orders window, opened after the orders were made, tells what it
+      // cannot read through the main window's answers, with the rest.
       komanda.pokreni(*this, m_pitanja);
-      const QStringList poruke = procitanePoruke(m_pitanja) + virmani;
+      const QStringList poruke = procitanePoruke(m_pitanja);
       bezIzvestajaOGresci(poruke);
       // A page nothing reads goes unnoticed (SQLite reads only what it needs);
       // a damage found is told once, and what it stopped wrote nothing.

@@ -1,8 +1,8 @@
 // One script handed to the main window answers the windows its menu commands
 // open, and the windows those open in turn: the employee register and its
 // card, the surtax return, the OPD2/OPD3 window and its contributions window,
-// the cards window, the M4 window and the options. None of them shows a
-// message box of its own.
+// the cards window, the M4 window, the options and the payment orders' window.
+// None of them shows a message box of its own.
 #include "GlavniProzorTestPomoc.h"
 #include "annual/prozori/frmKarton.h"
 #include "annual/prozori/frmM4.h"
@@ -14,6 +14,9 @@
 #include "masterdata/prozori/frmPrirez.h"
 #include "masterdata/prozori/frmRadnici.h"
 #include "masterdata/prozori/frmRadnik1.h"
+#include "payments/VirmaniObracuna.h"
+#include "payments/prozori/frmVirman.h"
+#include "recap/RekapitulacijaDoprinosa.h"
 #include "support/ModalWindow.h"
 
 #include <QDate>
@@ -162,6 +165,44 @@ TEST_P(JednaSkriptaProzora, TheCardsTheM4AndTheOptionsAskThroughTheMainWindowsSc
     odbijeno |= p.tekst.contains(QStringLiteral("nije broj")) && p.stil == vbOKOnly + vbExclamation;
   EXPECT_TRUE(odbijeno) << m_pitanja.tekstovi().join(u'\n').toStdString();
   EXPECT_TRUE(m_pitanja.greske().empty());
+}
+
+// "&2. Virmani" warns of the payees without an account before it makes the
+// orders, and the orders' window it opens asks before it deletes an order:
+// the main window's script answers both, Yes making the others and Yes
+// deleting the one.
+TEST_P(JednaSkriptaProzora, ThePaymentOrdersAndTheirWindowAskThroughTheMainWindowsScript) {
+  ASSERT_TRUE(db().execute(QStringLiteral("UPDATE Doprinosi SET ziro_rac = NULL WHERE Doprinos <> '999'")));
+  prikaziProzorNaBazi();
+  m_pitanja.obrisi();
+  frmVirman* virmani = nullptr;
+  m_prozor->pripremiVirman = [&virmani](frmVirman& v) { virmani = &v; };
+  m_pitanja.odgovoriNa(QString::fromUtf8(kPitanjeUpisVirmana), vbYes);
+  m_pitanja.odgovoriNa(QString::fromUtf8(kPitanjeNacinVirmana), vbNo);
+  m_pitanja.odgovoriNa(QString::fromUtf8(kPitanjePopuniIOPPD), vbYes);
+  m_pitanja.odgovoriNa(QString::fromUtf8(kPitanjePonovoPopuniIOPPD), vbYes);
+  const QString bezRacuna = QString::fromUtf8(kUpozorenjeBezRacuna).trimmed();
+  m_pitanja.odgovoriNa(bezRacuna, vbYes);
+  komanda("&2. Virmani");
+  m_prozor->pripremiVirman = nullptr;
+  EXPECT_TRUE(pitano(bezRacuna, QStringLiteral("Virmani"))) << m_pitanja.tekstovi().join(u'\n').toStdString();
+  ASSERT_NE(virmani, nullptr);
+  const QString upit = QStringLiteral("SELECT COUNT(*) FROM Virman");
+  const int naloga = procitaj(baza(), upit).toInt();
+  ASSERT_GT(naloga, 0) << m_pitanja.tekstovi().join(u'\n').toStdString();
+
+  m_pitanja.odgovoriNa(QStringLiteral("Brisanje virmana?"), vbYes);
+  auto* brisi = virmani->findChild<QPushButton*>(QStringLiteral("navBriši"));
+  ASSERT_NE(brisi, nullptr);
+  {
+    NoModalWindow bezPoruke;
+    QTest::mouseClick(brisi, Qt::LeftButton);
+  }
+  EXPECT_TRUE(pitano(QStringLiteral("Brisanje virmana?"), QStringLiteral("Virmani")))
+      << m_pitanja.tekstovi().join(u'\n').toStdString();
+  EXPECT_EQ(procitaj(baza(), upit).toInt(), naloga - 1);
+  EXPECT_TRUE(m_pitanja.greske().empty());
+  virmani->close();
 }
 
 ORSEK_ON_EVERY_DATABASE(JednaSkriptaProzora);

@@ -424,7 +424,6 @@ TEST_P(DugackiObracunUProzoru, TheShownWindowHoldsNoLineWholeUntilACommandAsks) 
     predlozeni << radnik;
     return std::optional<OpsegRadnika>(OpsegRadnika{QStringLiteral("?"), QStringLiteral("?")});
   };
-  f.spiskovi().poruka = [](const QString&) {};
   f.mnuSpis_Click(spisak::IsplatniListici);
   EXPECT_EQ(predlozeni, QStringList{QStringLiteral("0002")});
   EXPECT_EQ(linije.celihLinija(), 0);

@@ -13,6 +13,7 @@
 #include "payments/prozori/frmVirman.h"
 #include "presentation/grid/TabelaModel.h"
 #include "support/ModalWindow.h"
+#include "support/StrogaSkripta.h"
 
 #include <QAbstractProxyModel>
 #include <QLabel>
@@ -186,12 +187,8 @@ TEST_P(NemoguciBrojeviTest, OrdersRegisterAndRatesRefuseEmptyNegativeAndAbsurdNu
 // it: an emptied, negative or absurd amount is told and nothing is saved.
 TEST_P(NemoguciBrojeviTest, AnOrdersDetailFormRefusesAnAmountNoPayrollHolds) {
   izvrsi(u"INSERT INTO Virman (ok, Iznos, naz1) VALUES (?, 10, 'Nalog')"_s, {true});
-  frmVirman prozor(db());
-  QStringList poruke;
-  prozor.poruka = [&poruke](const QString& tekst, int, const QString&, const QString&) {
-    poruke << tekst;
-    return 0;
-  };
+  StrogaSkripta pitanja;
+  frmVirman prozor(db(), nullptr, pitanja);
   ASSERT_TRUE(prozor.ucitaj());
   prozor.show();
   prozor.izaberiTab(1);
@@ -199,11 +196,11 @@ TEST_P(NemoguciBrojeviTest, AnOrdersDetailFormRefusesAnAmountNoPayrollHolds) {
   ASSERT_NE(iznos, nullptr);
   for (const char* tekst : {"", "-5", "1000000000000"}) {
     SCOPED_TRACE(tekst);
-    poruke.clear();
+    pitanja.zaboravi();
     iznos->setText(QString::fromLatin1(tekst));
     iznos->setModified(true);
     EXPECT_FALSE(prozor.upisi());
-    EXPECT_EQ(poruke.size(), 1);
+    EXPECT_EQ(pitanja.tekstovi().size(), 1);
     prozor.odustani();
     EXPECT_EQ(broj(u"SELECT Iznos FROM Virman"_s), Money::fromUnits(10));
   }

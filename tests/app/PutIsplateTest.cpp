@@ -177,8 +177,10 @@ class PutIsplate : public ProzorNaBazi {
     qputenv("ORSEK_HOME", kuca.path().toUtf8());
     QFile::copy(QStringLiteral(ORSEK_TEST_PAYMENTS_DIR "/pmtorderrq.tmpl"), joinPath(kuca.path(), "pmtorderrq.tmpl"));
     const QString izlaz = joinPath(kuca.path(), QStringLiteral("Nalozi"));
-    prozor->unos = [&](const QString&, const QString&, const QString&) { return std::optional(izlaz); };
-    prozor->poruka = [](const QString&, int, const QString&, const QString&) { return vbYes; };
+    // Asked through the main window's answers: the file's name, and Yes to
+    // exporting the others should some order be refused.
+    m_pitanja.odgovoriTekstom(izlaz);
+    m_pitanja.odgovoriNa(QStringLiteral("Ovi obeleženi nalozi se ne mogu izvesti"), vbYes);
     prozor->IzvozNalogaXml();
     qputenv("ORSEK_HOME", staraKuca);
     QFile xml(izlaz + QStringLiteral(".xml"));

@@ -151,7 +151,9 @@ class SpiskoviNaDemou : public ProzorNaDemou {
     EXPECT_TRUE(PostaviDefinicijeIzvestaja(gPutBaze));
     frmMain& f = ucitajProzor();
     f.spiskovi().noviIzvestaj = [this] { return izvestajUPdf(m_pdf); };
-    f.spiskovi().poruka = [this](const QString& tekst) { m_poruke << tekst; };
+    // The lists tell their failures through the main window's answers: from
+    // here on they hold what the lists told.
+    m_pitanja.obrisi();
     return f;
   }
 
@@ -160,14 +162,15 @@ class SpiskoviNaDemou : public ProzorNaDemou {
     m_pdf = joinPath(m_folder.path(), ime + QStringLiteral(".PDF"));
     odgovoriPdfom();
     f.mnuSpis_Click(indeks);
-    EXPECT_TRUE(QFileInfo::exists(m_pdf)) << m_poruke.join(u'\n').toStdString();
+    EXPECT_TRUE(QFileInfo::exists(m_pdf)) << poruke().join(u'\n').toStdString();
     return tekstPdfa(m_pdf);
   }
 
   QTemporaryDir m_folder;
   QString m_stariPutBaze;
   QString m_pdf;
-  QStringList m_poruke;
+  /// What the lists told through the main window's answers.
+  QStringList poruke() const { return m_pitanja.tekstovi(); }
   int m_broj = 0;
   ZaglavljeSpiska m_zaglavlje;
 };
@@ -309,7 +312,7 @@ TEST_P(SpiskoviNaDemou, PayListAndPayslipOfTheLastRunPrintTheLinesAmountsToPdf) 
       EXPECT_TRUE(tekst.contains(neto));
     }
   }
-  EXPECT_TRUE(m_poruke.isEmpty()) << m_poruke.join(u'\n').toStdString();
+  EXPECT_TRUE(poruke().isEmpty()) << poruke().join(u'\n').toStdString();
 }
 
 // Every payslip on the screen: the first payslip is in the preview while the
@@ -344,21 +347,25 @@ TEST_P(SpiskoviNaDemou, PayslipsOnTheScreenShowTheFirstEarlyAndEscKeepsThoseMade
   QString prvaStrana;
   for (const StavkaStrane& s : prozor->dokument().strana(0).stavke) prvaStrana += s.tekst + u'\n';
   EXPECT_TRUE(prvaStrana.contains(*sve.begin())) << prvaStrana.toStdString();
-  EXPECT_TRUE(m_poruke.isEmpty()) << m_poruke.join(u'\n').toStdString();
+  EXPECT_TRUE(poruke().isEmpty()) << poruke().join(u'\n').toStdString();
 }
 
 TEST_P(SpiskoviNaDemou, TypedBankCodeIsRefusedAndTheGuardAnswersWithoutARun) {
   frmMain& f = prozorSaPdfom();
   bool prikazano = false;
   f.spiskovi().prikaziTabelu = [&](Recordset&, const QString&) { prikazano = true; };
-  f.spiskovi().sifraBanke = [] { return QStringLiteral("1' OR '1'='1"); };
+  m_pitanja.odgovoriTekstom(QStringLiteral("1' OR '1'='1"));
   f.mnuSpis_Click(7);
+  EXPECT_EQ(
+      m_pitanja.unosi(),
+      QStringList{QStringLiteral("Unesite šifru banke za koju želite export spiska u Excel ili prazno za sve banke")})
+      << "the bank's code is asked through the main window's answers";
   EXPECT_FALSE(prikazano);
-  EXPECT_EQ(m_poruke, QStringList{QStringLiteral("Neispravna šifra banke")});
+  EXPECT_EQ(poruke(), QStringList{QStringLiteral("Neispravna šifra banke")});
 
   QString naslov;
   int redova = 0;
-  f.spiskovi().sifraBanke = [] { return QString(); };
+  m_pitanja.odgovoriTekstom(QString());
   f.spiskovi().prikaziTabelu = [&](Recordset& rs, const QString& n) {
     naslov = n;
     redova = rs.recordCount();

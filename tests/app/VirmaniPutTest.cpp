@@ -144,13 +144,14 @@ TEST_P(VirmaniNaDemou, OrdersOfTheLastRunAddUpToTheRecapitulationAndTheNetAndGoT
   qputenv("ORSEK_HOME", m_kuca.path().toUtf8());
   QFile::copy(QStringLiteral(ORSEK_TEST_PAYMENTS_DIR "/pmtorderrq.tmpl"), joinPath(m_kuca.path(), "pmtorderrq.tmpl"));
   const QString izlaz = joinPath(m_kuca.path(), QStringLiteral("Nalozi demo"));
-  QStringList poruke;
-  prozor->unos = [&](const QString&, const QString&, const QString&) { return std::optional(izlaz); };
-  prozor->poruka = [&](const QString& t, int, const QString&, const QString&) {
-    poruke << t;
-    return vbYes;
-  };
+  // The window asks through the main window's answers: the file's name
+  // typed, and Yes to exporting the others should some order be refused.
+  m_pitanja.obrisi();
+  m_pitanja.odgovoriTekstom(izlaz);
+  m_pitanja.odgovoriNa(QStringLiteral("Ovi obeleženi nalozi se ne mogu izvesti"), vbYes);
   prozor->IzvozNalogaXml();
+  const QStringList poruke = m_pitanja.tekstovi();
+  EXPECT_EQ(m_pitanja.unosi(), QStringList{QStringLiteral("Unesite tačnu pitanju fajla za izvoz naloga")});
   ASSERT_TRUE(QFile::exists(izlaz + QStringLiteral(".xml"))) << poruke.join(u'\n').toStdString();
   EXPECT_EQ(QProcess::execute(QStringLiteral("xmllint"), {QStringLiteral("--noout"), izlaz + QStringLiteral(".xml")}),
             0);
@@ -176,6 +177,9 @@ TEST_P(VirmaniNaDemou, AnEmptiedPrintMarkIsRefusedAndKeptWhicheverKeyAnswersTheR
   frmMain& f = prikaziProzorNaBazi();
   frmVirman* prozor = virmaniObracuna(f);
   ASSERT_NE(prozor, nullptr);
+  // The orders' window asks through the main window's answers: from here on
+  // they are the program's own message box, which the keys answer.
+  f.postaviPitanja(&PorukomPrograma());
   QPointer<frmVirman> ziv(prozor);
   aktiviraj(*prozor);
   // The tab "1. Tabela", clicked.

@@ -20,6 +20,7 @@
 #include "presentation/report/frmIzvestaji.h"
 #include "presentation/report/frmPrint.h"
 #include "support/ModalWindow.h"
+#include "support/PitanjaProzora.h"
 #include "support/SiroviNaslov.h"
 #include "support/StarijiRaspored.h"
 
@@ -82,15 +83,7 @@ class frmVirmanTest : public VirmaniNaBazi {
   }
 
   frmVirman& prozor() {
-    m_prozor = new frmVirman(db());
-    m_prozor->poruka = [this](const QString& t, int, const QString&, const QString&) {
-      m_poruke << t;
-      return m_odgovor;
-    };
-    m_prozor->unos = [this](const QString& pitanje, const QString&, const QString&) {
-      m_poruke << pitanje;
-      return m_unos;
-    };
+    m_prozor = new frmVirman(db(), nullptr, m_pitanja);
     m_prozor->imaEpson = [] { return false; };
     EXPECT_TRUE(m_prozor->ucitaj());
     return *m_prozor;
@@ -98,10 +91,18 @@ class frmVirmanTest : public VirmaniNaBazi {
 
   QTemporaryDir m_folder;
   QString m_stariPutBaze;
+  /// What the window told and asked, its message boxes and input boxes,
+  /// since the last `zaboravi`.
+  QStringList poruke() const { return m_pitanja.tekstovi(); }
+  void zaboravi() {
+    m_pitanja.SkriptaPitanja::zaboravi();
+    m_pitanja.zaboravi();
+  }
+
+  /// The window's answers: every message box `m_pitanja.odgovor` (OK unless
+  /// a step says otherwise), the input boxes their scripted texts.
+  PitanjaProzora m_pitanja{vbOK};
   QPointer<frmVirman> m_prozor;
-  QStringList m_poruke;
-  int m_odgovor = vbOK;
-  std::optional<QString> m_unos;
 
  public:
   ~frmVirmanTest() override { delete m_prozor; }
@@ -151,10 +152,10 @@ TEST_P(frmVirmanTest, AnOlderTableIsUpgradedAtOpeningAfterTheCurrencyIsAsked) {
       db(), SqlTabeleVirman(kind()), QStringLiteral("Virman"),
       {"ID",    "ok",    "vfirma", "naz1",  "ziro",   "Iznos",   "dat_up",  "zr",       "sediste",  "mesto", "sluzba",
        "mest1", "opis1", "opis2",  "opis3", "sifra1", "sifra21", "sifra22", "s_poziv1", "s_poziv2", "naz2"}));
-  m_unos = QStringLiteral("EUR");
+  m_pitanja.unosi({QStringLiteral("EUR")});
   frmVirman& v = prozor();
   EXPECT_TRUE(
-      m_poruke.contains(QStringLiteral("Unesite oznaku osnovne Valute u kojoj se vrši plaćanje (EUR, DIN ...)")));
+      poruke().contains(QStringLiteral("Unesite oznaku osnovne Valute u kojoj se vrši plaćanje (EUR, DIN ...)")));
   EXPECT_FALSE(TrebaPromenaStruktureVirmana(db()));
   EXPECT_TRUE(v.rs().hasField(u"DatValuta"));
 }
@@ -165,11 +166,7 @@ TEST_P(frmVirmanTest, EveryOrderReportPrintsToPdf) {
   frmVirman& v = prozor();
   v.izaberiTab(2);
   QString pdf;
-  v.noviIzvestaj = [&] {
-    frmIzvestaji* izvestaj = frmIzvestaji::novi();
-    izvestaj->postaviUnos([&](const QString&, const QString&, const QString&) { return std::optional(pdf); });
-    return izvestaj;
-  };
+  v.noviIzvestaj = [&] { return izvestajSaUnosom([&] { return std::optional(pdf); }); };
   struct Slucaj {
     const char* papir;
     const char* velicina;
@@ -216,7 +213,7 @@ TEST_P(frmVirmanTest, TheDotMatrixTextMatchesTheGoldenFile) {
   v.cmdEpson_Click();
   QLocale::setDefault(QLocale::system());
   ASSERT_NE(cilj, nullptr);
-  EXPECT_EQ(m_poruke.last(), QStringLiteral("Virmani poslati na stampac, sacekajte stampu"));
+  EXPECT_EQ(poruke().last(), QStringLiteral("Virmani poslati na stampac, sacekajte stampu"));
   QFile zlatni(QStringLiteral(ORSEK_TEST_PAYMENTS_DIR "/Virmani.txt"));
   if (qEnvironmentVariableIsSet("ORSEK_NOVI_ZLATNI") && zlatni.open(QIODevice::WriteOnly)) zlatni.write(izlaz);
   ASSERT_TRUE(zlatni.open(QIODevice::ReadOnly));
@@ -224,15 +221,15 @@ TEST_P(frmVirmanTest, TheDotMatrixTextMatchesTheGoldenFile) {
   EXPECT_EQ(v.rs().position(), 0) << "back on the row it started from";
 
   // A refused write ends the print without the closing message.
-  m_poruke.clear();
+  zaboravi();
   v.ciljStampe = [&](int) {
     auto c = std::make_unique<CiljUMemoriji>(izlaz);
     c->odbij = true;
     return c;
   };
   v.cmdEpson_Click();
-  ASSERT_FALSE(m_poruke.isEmpty());
-  EXPECT_FALSE(m_poruke.contains(QStringLiteral("Virmani poslati na stampac, sacekajte stampu")));
+  ASSERT_FALSE(poruke().isEmpty());
+  EXPECT_FALSE(poruke().contains(QStringLiteral("Virmani poslati na stampac, sacekajte stampu")));
 }
 
 // "Fajl" chosen with the keys writes "Virmani.txt" in the home folder, and
@@ -249,8 +246,8 @@ TEST_P(frmVirmanTest, ThePrintIntoTheFileSaysWhereTheFileIs) {
   const QString fajl = joinPath(homeFolder(), QStringLiteral("Virmani.txt"));
   QFile::remove(fajl);
   QTest::mouseClick(v.findChild<QPushButton*>(QStringLiteral("cmdEpson")), Qt::LeftButton);
-  ASSERT_FALSE(m_poruke.isEmpty());
-  EXPECT_EQ(m_poruke.last(), QStringLiteral("Virmani upisani u fajl ") + QDir::toNativeSeparators(fajl));
+  ASSERT_FALSE(poruke().isEmpty());
+  EXPECT_EQ(poruke().last(), QStringLiteral("Virmani upisani u fajl ") + QDir::toNativeSeparators(fajl));
   QFile upisan(fajl);
   ASSERT_TRUE(upisan.open(QIODevice::ReadOnly));
   EXPECT_GT(upisan.size(), 0);
@@ -265,18 +262,19 @@ TEST_P(frmVirmanTest, TheEbankingFileFromTheSamplePatternHoldsEveryMarkedOrder) 
   QFile::copy(QStringLiteral(ORSEK_TEST_PAYMENTS_DIR "/pmtorderrq.tmpl"), joinPath(homeFolder(), "pmtorderrq.tmpl"));
   frmVirman& v = prozor();
   const QString izlaz = joinPath(m_folder.path(), QStringLiteral("Nalozi 15.01"));
-  m_unos = izlaz;
-  m_odgovor = vbNo;
+  m_pitanja.unosi({izlaz});
+  m_pitanja.odgovor = vbNo;
   v.IzvozNalogaXml();
-  ASSERT_FALSE(m_poruke.isEmpty());
-  EXPECT_TRUE(m_poruke.first().contains(QStringLiteral("nema račun primaoca"))) << "named before the export";
+  ASSERT_FALSE(poruke().isEmpty());
+  EXPECT_TRUE(poruke().first().contains(QStringLiteral("nema račun primaoca"))) << "named before the export";
   EXPECT_FALSE(QFileInfo::exists(izlaz + QStringLiteral(".xml"))) << "No exports nothing";
 
-  m_odgovor = vbYes;
-  m_poruke.clear();
+  m_pitanja.odgovor = vbYes;
+  m_pitanja.unosi({izlaz});
+  zaboravi();
   v.IzvozNalogaXml();
   const QString fajl = izlaz + QStringLiteral(".xml");
-  ASSERT_TRUE(QFileInfo::exists(fajl)) << m_poruke.join(u'\n').toStdString();
+  ASSERT_TRUE(QFileInfo::exists(fajl)) << poruke().join(u'\n').toStdString();
   EXPECT_EQ(QFileInfo(fajl).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
             QFileDevice::Permissions());
   EXPECT_EQ(QProcess::execute(QStringLiteral("xmllint"), {QStringLiteral("--noout"), fajl}), 0);
@@ -309,12 +307,22 @@ TEST_P(frmVirmanTest, TheEbankingFileFromTheSamplePatternHoldsEveryMarkedOrder) 
   EXPECT_EQ(dokument.documentElement().lastChildElement().tagName(), QStringLiteral("pmtorder"));
   EXPECT_EQ(dokument.documentElement().firstChildElement().tagName(), QStringLiteral("napomena"));
 
-  // An existing file is replaced only when the user agrees; ".xml" is not doubled.
-  m_unos = fajl;
-  m_odgovor = vbNo;
+  // An existing file is replaced only when the user agrees; ".xml" is not
+  // doubled. The order without an account goes first, so that No answers
+  // the question of the file.
+  for (v.rs().moveFirst(); !v.rs().eof(); v.rs().moveNext()) {
+    if (!v.rs().text(u"ziro").trimmed().isEmpty()) continue;
+    ASSERT_TRUE(v.rs().deleteCurrent());
+    break;
+  }
+  m_pitanja.unosi({fajl});
+  m_pitanja.odgovor = vbNo;
   QFile::remove(fajl);
   QFile::copy(QStringLiteral(ORSEK_TEST_PAYMENTS_DIR "/pmtorderrq.tmpl"), fajl);
+  zaboravi();
   v.IzvozNalogaXml();
+  EXPECT_EQ(m_pitanja.opisi(), QStringList{QStringLiteral("Fajl ") + fajl +
+                                           QStringLiteral(" već postoji. Da li ga zamenjujete?|E-Banking|")});
   QFile posle(fajl);
   ASSERT_TRUE(posle.open(QIODevice::ReadOnly));
   EXPECT_FALSE(posle.readAll().contains("ibank.payment.pp3"));
@@ -339,10 +347,10 @@ TEST_P(frmVirmanTest, ANewOrderCopiesTheCurrentOneOrTakesTheCompanyAsPayer) {
   v.prvi();
   v.findChild<QCheckBox*>(QStringLiteral("chkKopiraj"))->setChecked(true);
   v.novi();
-  ASSERT_TRUE(v.upisi()) << m_poruke.join(u'\n').toStdString();
+  ASSERT_TRUE(v.upisi()) << poruke().join(u'\n').toStdString();
   v.findChild<QCheckBox*>(QStringLiteral("chkKopiraj"))->setChecked(false);
   v.novi();
-  ASSERT_TRUE(v.upisi()) << m_poruke.join(u'\n').toStdString();
+  ASSERT_TRUE(v.upisi()) << poruke().join(u'\n').toStdString();
   const QStringList redovi = virmani(QStringLiteral("ok, Iznos, dat_up, naz1, ziro, vfirma, zr, mesto, sediste"));
   ASSERT_EQ(redovi.size(), 4);
   const QString da = kind() == DbKind::Server ? QStringLiteral("true") : QStringLiteral("1");

@@ -21,7 +21,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -103,19 +102,13 @@ int uPiksele(int twipova) {
 
 }  // namespace
 
-frmVirman::frmVirman(Connection& konekcija, QWidget* parent) : QWidget(parent, Qt::Window), m_konekcija(konekcija) {
+frmVirman::frmVirman(Connection& konekcija, QWidget* parent, PitanjaKorisniku& pitanja)
+    : QWidget(parent, Qt::Window), m_konekcija(konekcija), m_pitanja(pitanja) {
   setObjectName(QStringLiteral("frmVirman"));
   setWindowTitle(QStringLiteral("Virmani"));
   setAttribute(Qt::WA_DeleteOnClose);
   resize(uPiksele(9465), uPiksele(6480));
-  poruka = [](const QString& t, int s, const QString& n, const QString& c) { return Poruka(t, s, n, c); };
-  unos = [this](const QString& pitanje, const QString& naslov, const QString& predlog) -> std::optional<QString> {
-    bool ok = false;
-    const QString odgovor = QInputDialog::getText(this, naslov, pitanje, QLineEdit::Normal, predlog, &ok);
-    if (!ok) return std::nullopt;
-    return odgovor;
-  };
-  noviIzvestaj = [] { return frmIzvestaji::novi(); };
+  noviIzvestaj = [this] { return frmIzvestaji::novi(m_pitanja); };
   ciljStampe = [](int indeks) { return CiljPorta(indeks); };
   imaEpson = [] {
     const auto epson = [](const QPrinterInfo& p) {
@@ -176,7 +169,7 @@ frmVirman::frmVirman(Connection& konekcija, QWidget* parent) : QWidget(parent, Q
   m_grid = new QTableView(this);
   m_grid->setObjectName(QStringLiteral("grid"));
   m_grid->installEventFilter(this);
-  m_model = new TabelaModel(this);
+  m_model = new TabelaModel(this, m_pitanja);
   m_model->postaviLogickaPolja(LogickaPolja(&SqlTabeleVirman));
   m_model->postaviVrstuBroja(QStringLiteral("Iznos"), VrstaBroja::Iznos);
   m_tabovi->addTab(m_grid, QStringLiteral("&1. Tabela"));
@@ -363,11 +356,13 @@ bool frmVirman::ucitaj() {
     rad.reset();
     std::optional<QString> valuta;
     do {
-      valuta = unos(QStringLiteral("Unesite oznaku osnovne Valute u kojoj se vrši plaćanje (EUR, DIN ...)"),
-                    QStringLiteral("Promena strukture virmana"), QStringLiteral("EUR"));
+      valuta =
+          m_pitanja.unesiTekst(QStringLiteral("Promena strukture virmana"),
+                               QStringLiteral("Unesite oznaku osnovne Valute u kojoj se vrši plaćanje (EUR, DIN ...)"),
+                               QStringLiteral("EUR"));
     } while (valuta && !OznakaValuteIspravna(*valuta));
     // An upgrade that fails is reported and the window opens on the older layout.
-    if (PromenaStruktureVirmana(m_konekcija, valuta.value_or(QString()), PorukomPrograma()) && !otvoriVirmane(rad))
+    if (PromenaStruktureVirmana(m_konekcija, valuta.value_or(QString()), m_pitanja) && !otvoriVirmane(rad))
       return false;
   }
   if (m_rs.recordCount() == 1 && m_rs.money(u"Iznos").isZero() && !m_rs.isNull(u"Iznos")) m_rs.deleteCurrent();
@@ -395,7 +390,7 @@ bool frmVirman::otvoriVirmane(std::optional<RadUToku>& rad) {
                          ? opis
                          : QStringLiteral("Tabela Virman ne postoji u selektovanoj bazi podataka"));
   }
-  poruka(tekst, vbOKOnly, QString(), QString());
+  m_pitanja.pitaj(tekst, vbOKOnly);
   return false;
 }
 

@@ -7,6 +7,7 @@
 // window. Printing, the dot-matrix print, the tape list and the e-banking
 // export work on its recordset; the work itself lies in the classes below it.
 
+#include "foundation/PitanjaKorisniku.h"
 #include "foundation/Recordset.h"
 #include "payments/MatricniVirman.h"
 
@@ -43,7 +44,9 @@ class frmVirman : public QWidget {
   Q_OBJECT
 
  public:
-  explicit frmVirman(Connection& konekcija, QWidget* parent = nullptr);
+  /// The orders of `konekcija`; its questions, notices and failures go to
+  /// `pitanja`, and so do those of its grid and of what it starts.
+  explicit frmVirman(Connection& konekcija, QWidget* parent = nullptr, PitanjaKorisniku& pitanja = PorukomPrograma());
   ~frmVirman() override;
 
   /// Opens the window's data: the layout, the orders (upgrading an older
@@ -84,9 +87,7 @@ class frmVirman : public QWidget {
   QStringList RedoviTrake() const;
   const RasporedMatricnog& raspored() const { return m_raspored; }
 
-  // Where the window asks and tells; tests answer here.
-  std::function<int(const QString& tekst, int stil, const QString& naslov, const QString& natpisi)> poruka;
-  std::function<std::optional<QString>(const QString& pitanje, const QString& naslov, const QString& predlog)> unos;
+  // What the window opens and prints on; tests put their own in place.
   std::function<frmIzvestaji*()> noviIzvestaj;
   std::function<std::unique_ptr<CiljMatricnog>(int indeksPorta)> ciljStampe;
   /// Whether an Epson printer is installed (the printers' names).
@@ -110,6 +111,7 @@ class frmVirman : public QWidget {
   double margina(int indeks) const;
 
   Connection& m_konekcija;
+  PitanjaKorisniku& m_pitanja;
   Recordset m_rs;
   RasporedMatricnog m_raspored;
   int m_velicina = 0;

@@ -107,7 +107,7 @@ bool frmVirman::upisi() {
       // An order pays what a payroll can hold, never an empty or negative amount.
       const UnetBroj iznos = ProcitajUnetBroj(tekst, VrstaBroja::Iznos, QStringLiteral("Iznos"), m_rs.money(u"Iznos"));
       if (!iznos.prihvacen()) {
-        poruka(iznos.poruka, vbOKOnly + vbExclamation, QString(), QString());
+        m_pitanja.pitaj(iznos.poruka, vbOKOnly + vbExclamation);
         polje->setFocus();
         return false;
       }
@@ -119,8 +119,7 @@ bool frmVirman::upisi() {
     m_rs.setValue(kolona, vrednost);
   }
   if (m_rs.editMode() != EditMode::None && !m_rs.update()) {
-    poruka(QStringLiteral("Greska kod unosa i izmene podataka. ") + m_konekcija.lastErrorText(), vbOKOnly, QString(),
-           QString());
+    m_pitanja.pitaj(QStringLiteral("Greska kod unosa i izmene podataka. ") + m_konekcija.lastErrorText(), vbOKOnly);
     return false;
   }
   m_menja = false;
@@ -137,9 +136,10 @@ void frmVirman::odustani() {
 
 void frmVirman::obrisi() {
   if (m_rs.bof() || m_rs.eof()) return;
-  if (poruka(QStringLiteral("Brisanje virmana?"), vbYesNo | vbQuestion, QStringLiteral("Virmani"), QString()) != vbYes)
+  if (m_pitanja.pitaj(QStringLiteral("Brisanje virmana?"), vbYesNo | vbQuestion, QStringLiteral("Virmani"),
+                      QString()) != vbYes)
     return;
-  if (!m_rs.deleteCurrent()) PrijaviGreskuBaze(QStringLiteral("frmVirman.obrisi"), m_konekcija);
+  if (!m_rs.deleteCurrent()) m_pitanja.prijavi(greskaBaze(QStringLiteral("frmVirman.obrisi"), m_konekcija));
   if (m_rs.eof()) m_rs.moveLast();
   prikaziTekuci();
 }

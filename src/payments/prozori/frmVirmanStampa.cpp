@@ -161,8 +161,8 @@ void frmVirman::cmdEpson_Click() {
   const IshodMatricne ishod = StampajMatricni(
       m_rs, m_raspored, izbor, *cilj,
       [this] {
-        return poruka(QStringLiteral("Ubacite papir i pritisnite Enter, za prekid stampe pritisnite ESC"), vbOKCancel,
-                      QStringLiteral("Stampa virmana"), QString()) == vbOK;
+        return m_pitanja.pitaj(QStringLiteral("Ubacite papir i pritisnite Enter, za prekid stampe pritisnite ESC"),
+                               vbOKCancel, QStringLiteral("Stampa virmana"), QString()) == vbOK;
       },
       greska);
   m_chkEject->setChecked(m_raspored.eject);
@@ -170,20 +170,21 @@ void frmVirman::cmdEpson_Click() {
   switch (ishod) {
     case IshodMatricne::Poslato:
       // A print into a file is no print: the user is told where to find it.
-      poruka(cilj->fajl().isEmpty()
-                 ? QStringLiteral("Virmani poslati na stampac, sacekajte stampu")
-                 : QStringLiteral("Virmani upisani u fajl ") + QDir::toNativeSeparators(cilj->fajl()),
-             vbOKOnly, QString(), QString());
+      m_pitanja.pitaj(cilj->fajl().isEmpty()
+                          ? QStringLiteral("Virmani poslati na stampac, sacekajte stampu")
+                          : QStringLiteral("Virmani upisani u fajl ") + QDir::toNativeSeparators(cilj->fajl()),
+                      vbOKOnly, QString(), QString());
       break;
     case IshodMatricne::NijeOtvoren:
-      poruka(QStringLiteral("Stampac nije spreman ili ste izabrali pogresan port (probajte LPT1: ili LPT2:), izlazim "
-                            "iz stampe") +
-                 (greska.isEmpty() ? QString() : QStringLiteral("\n") + greska),
-             vbCritical, QStringLiteral("Stampa"), QString());
+      m_pitanja.pitaj(
+          QStringLiteral("Stampac nije spreman ili ste izabrali pogresan port (probajte LPT1: ili LPT2:), izlazim "
+                         "iz stampe") +
+              (greska.isEmpty() ? QString() : QStringLiteral("\n") + greska),
+          vbCritical, QStringLiteral("Stampa"), QString());
       break;
     case IshodMatricne::Greska:
-      poruka(QStringLiteral("Štampa virmana nije završena: ") + greska, vbCritical, QStringLiteral("Stampa"),
-             QString());
+      m_pitanja.pitaj(QStringLiteral("Štampa virmana nije završena: ") + greska, vbCritical, QStringLiteral("Stampa"),
+                      QString());
       break;
     case IshodMatricne::Prekinuto:
       break;
@@ -209,7 +210,7 @@ void frmVirman::cmdTraka_Click() {
   QPrinter stampac;
   QPainter slikar;
   if (!imaStampaca() || !slikar.begin(&stampac)) {
-    poruka(QStringLiteral("Greška kod štampe. "), vbOKOnly, QString(), QString());
+    m_pitanja.pitaj(QStringLiteral("Greška kod štampe. "), vbOKOnly, QString(), QString());
     return;
   }
   QFont font(QStringLiteral("Courier New"), 11);
@@ -230,44 +231,46 @@ void frmVirman::IzvozNalogaXml() {
   const QString sablon = PutanjaSablonaNaloga();
   QFile fajl(sablon);
   if (!QFileInfo(sablon).isFile() || !fajl.open(QIODevice::ReadOnly)) {
-    poruka(QStringLiteral("Ne postoji šablon za slanje virmana. Obratite se podršci programa za uputstvo (") + sablon +
-               u')',
-           vbOKOnly, QString(), QString());
+    m_pitanja.pitaj(QStringLiteral("Ne postoji šablon za slanje virmana. Obratite se podršci programa za uputstvo (") +
+                        sablon + u')',
+                    vbOKOnly, QString(), QString());
     return;
   }
   std::vector<NalogVirmana> nalozi;
   Recordset rs = m_rs;
   for (rs.moveFirst(); !rs.eof(); rs.moveNext()) nalozi.push_back(NalogIzReda(rs));
   const QStringList neispravni = NeispravniNalozi(nalozi);
-  if (!neispravni.isEmpty() && poruka(QStringLiteral("Ovi obeleženi nalozi se ne mogu izvesti:\n") +
-                                          neispravni.join(u'\n') + QStringLiteral("\n\nIzvesti ostale naloge?"),
-                                      vbYesNo | vbQuestion, QStringLiteral("E-Banking"), QString()) != vbYes)
+  if (!neispravni.isEmpty() &&
+      m_pitanja.pitaj(QStringLiteral("Ovi obeleženi nalozi se ne mogu izvesti:\n") + neispravni.join(u'\n') +
+                          QStringLiteral("\n\nIzvesti ostale naloge?"),
+                      vbYesNo | vbQuestion, QStringLiteral("E-Banking"), QString()) != vbYes)
     return;
-  const std::optional<QString> odgovor =
-      unos(QStringLiteral("Unesite tačnu pitanju fajla za izvoz naloga"), QStringLiteral("Izvoz naloga u FX Client"),
-           joinPath(homeFolder(), QStringLiteral("Nalozi ") + QDate::currentDate().toString(QStringLiteral("dd.MM"))));
+  const std::optional<QString> odgovor = m_pitanja.unesiTekst(
+      QStringLiteral("Izvoz naloga u FX Client"), QStringLiteral("Unesite tačnu pitanju fajla za izvoz naloga"),
+      joinPath(homeFolder(), QStringLiteral("Nalozi ") + QDate::currentDate().toString(QStringLiteral("dd.MM"))));
   if (!odgovor || odgovor->trimmed().isEmpty()) return;
   const QString putanja = ImeFajlaNaloga(odgovor->trimmed());
   if (QFileInfo::exists(putanja) &&
-      poruka(QStringLiteral("Fajl ") + putanja + QStringLiteral(" već postoji. Da li ga zamenjujete?"),
-             vbYesNo | vbQuestion, QStringLiteral("E-Banking"), QString()) != vbYes)
+      m_pitanja.pitaj(QStringLiteral("Fajl ") + putanja + QStringLiteral(" već postoji. Da li ga zamenjujete?"),
+                      vbYesNo | vbQuestion, QStringLiteral("E-Banking"), QString()) != vbYes)
     return;
   const XmlNaloga xml = NaloziXml(fajl.readAll(), nalozi);
   QString greska = xml.greska;
   if (!xml.uspeh || !SnimiFajlNaloga(putanja, xml.bajtovi, greska)) {
-    poruka(QStringLiteral("Izvoz naloga nije uspeo: ") + greska, vbCritical, QStringLiteral("E-Banking"), QString());
+    m_pitanja.pitaj(QStringLiteral("Izvoz naloga nije uspeo: ") + greska, vbCritical, QStringLiteral("E-Banking"),
+                    QString());
     return;
   }
   QString tekst = QStringLiteral("Završen izvoz naloga. Izvezeno %1 naloga. ").arg(xml.broj);
   // The bank's client is offered only where it is configured.
   const QString klijent = PutanjaPratecegPrograma(get(QStringLiteral("Opsti"), "FxClient"));
   if (klijent.isEmpty()) {
-    poruka(tekst, vbOKOnly | vbInformation, QStringLiteral("E-Banking"), QString());
+    m_pitanja.pitaj(tekst, vbOKOnly | vbInformation, QStringLiteral("E-Banking"), QString());
     return;
   }
-  if (poruka(tekst + QStringLiteral("\nDa otvorim FxClient program??"), vbYesNo | vbInformation,
-             QStringLiteral("E-Banking"), QString()) == vbYes)
-    PokreniProgram(klijent, QFileInfo(klijent).absolutePath(), {}, PorukomPrograma());
+  if (m_pitanja.pitaj(tekst + QStringLiteral("\nDa otvorim FxClient program??"), vbYesNo | vbInformation,
+                      QStringLiteral("E-Banking"), QString()) == vbYes)
+    PokreniProgram(klijent, QFileInfo(klijent).absolutePath(), {}, m_pitanja);
 }
 
 void frmVirman::cmdUpisPod_Click(int indeks) {

@@ -13,7 +13,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
-#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -24,7 +23,7 @@
 
 namespace orsek {
 
-frmIzvestaji::frmIzvestaji(QWidget* parent) : QDialog(parent) {
+frmIzvestaji::frmIzvestaji(QWidget* parent, PitanjaKorisniku& pitanja) : QDialog(parent), m_pitanja(pitanja) {
   setWindowTitle(QStringLiteral("Izvestaji"));
   setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
   napraviProzor();
@@ -33,8 +32,8 @@ frmIzvestaji::frmIzvestaji(QWidget* parent) : QDialog(parent) {
 
 frmIzvestaji::~frmIzvestaji() = default;
 
-frmIzvestaji* frmIzvestaji::novi() {
-  auto* prozor = new frmIzvestaji;
+frmIzvestaji* frmIzvestaji::novi(PitanjaKorisniku& pitanja) {
+  auto* prozor = new frmIzvestaji(nullptr, pitanja);
   prozor->setAttribute(Qt::WA_DeleteOnClose);
   return prozor;
 }
@@ -229,15 +228,11 @@ QString frmIzvestaji::xmlFile() {
 // ---- Messages and prompts ------------------------------------------------
 
 void frmIzvestaji::poruka(const QString& tekst, bool greska) {
-  showSystemMessage(greska ? MessageIcon::Critical : MessageIcon::None, programTitle(), tekst);
+  m_pitanja.obavesti(greska ? MessageIcon::Critical : MessageIcon::None, programTitle(), tekst);
 }
 
 std::optional<QString> frmIzvestaji::pitaj(const QString& poruka, const QString& naslov, const QString& podrazumevano) {
-  if (m_unos) return m_unos(poruka, naslov, podrazumevano);
-  bool ok = false;
-  const QString odgovor = QInputDialog::getText(this, naslov, poruka, QLineEdit::Normal, podrazumevano, &ok);
-  if (!ok) return std::nullopt;
-  return odgovor;
+  return m_pitanja.unesiTekst(naslov, poruka, podrazumevano);
 }
 
 QString frmIzvestaji::uFolderIzvestaja(const QString& ime) const {

@@ -10,6 +10,7 @@
 // closes), set NaslovDokumenta, UslovDokumenta, bSubreport, Ekran, page set-up
 // and ParametarDodaj as needed, then call Prikaz once.
 
+#include "foundation/PitanjaKorisniku.h"
 #include "foundation/Recordset.h"
 #include "foundation/TaktOsvezavanja.h"
 #include "presentation/report/MotorIzvestaja.h"
@@ -42,11 +43,14 @@ class frmIzvestaji : public QDialog, public IzvorStampe, public PdfIzvor {
   Q_OBJECT
 
  public:
-  explicit frmIzvestaji(QWidget* parent = nullptr);
+  /// A report window whose notices and input boxes (file names, a page, a
+  /// zoom, a text to find) go to `pitanja`, which outlives it.
+  explicit frmIzvestaji(QWidget* parent = nullptr, PitanjaKorisniku& pitanja = PorukomPrograma());
   ~frmIzvestaji() override;
 
-  /// A new report window that deletes itself when it closes.
-  static frmIzvestaji* novi();
+  /// A new report window that deletes itself when it closes; it asks and
+  /// tells through `pitanja`.
+  static frmIzvestaji* novi(PitanjaKorisniku& pitanja = PorukomPrograma());
 
   /// The output chosen for the current Prikaz: 0 paper, 1 screen, 2 RTF,
   /// 3 PDF, 4 HTML, 5 cancelled.
@@ -149,10 +153,6 @@ class frmIzvestaji : public QDialog, public IzvorStampe, public PdfIzvor {
   /// The paging commands' enabled state (first, previous, next, last).
   std::array<bool, 4> stanjeListanja() const;
 
-  /// How the window asks for a text (file names, a page, a zoom): prompt,
-  /// title and proposed text; nullopt when the user cancels. Tests answer here.
-  using Unos = std::function<std::optional<QString>(const QString&, const QString&, const QString&)>;
-  void postaviUnos(Unos unos) { m_unos = std::move(unos); }
   /// The system print dialog before printing (true: print). Tests answer here.
   using DijalogStampe = std::function<bool(QPrinter&)>;
   void postaviDijalogStampe(DijalogStampe dijalog) { m_dijalogStampe = std::move(dijalog); }
@@ -201,7 +201,9 @@ class frmIzvestaji : public QDialog, public IzvorStampe, public PdfIzvor {
   void prikazi(bool modalno);
   /// The first show takes most of the screen (VelicinaPremaEkranu); later ones keep the size.
   void prvaVelicina();
+  /// A text asked through the window's answers; nullopt when cancelled.
   std::optional<QString> pitaj(const QString& poruka, const QString& naslov, const QString& podrazumevano);
+  /// A notice under the program's title, through the window's answers.
   void poruka(const QString& tekst, bool greska = false);
   QString uFolderIzvestaja(const QString& ime) const;
   bool pisi(const QString& putanja, const std::function<bool(QString&)>& upis);
@@ -242,7 +244,7 @@ class frmIzvestaji : public QDialog, public IzvorStampe, public PdfIzvor {
   std::function<void(int)> m_korakGradnje;
   bool m_velicinaPostavljena = false;
   int m_trenutnaStrana = 0;
-  Unos m_unos;
+  PitanjaKorisniku& m_pitanja;
   DijalogStampe m_dijalogStampe;
 };
 

@@ -108,8 +108,8 @@ void frmIzvestaji::TraziTekst(QString& tekst) {
   }
   m_pregled->setFocus();
   if (m_pregled->trazi(tekst) <= 0) {
-    showSystemMessage(MessageIcon::Information, programTitle(),
-                      QStringLiteral("Tekst '") + tekst + QStringLiteral("' nije pronađen u ovom dokumentu."));
+    m_pitanja.obavesti(MessageIcon::Information, programTitle(),
+                       QStringLiteral("Tekst '") + tekst + QStringLiteral("' nije pronađen u ovom dokumentu."));
     return;
   }
   PrikaziBrojStrane();
@@ -171,8 +171,8 @@ void frmIzvestaji::mnuPrint(int indeks) {
       folderIzvestaja();
       frmPdf pdf(this);
       if (pdf.Prikaz(osnova, this) && !pdf.ImeFajla.isEmpty())
-        showSystemMessage(MessageIcon::Information, programTitle(),
-                          QStringLiteral("Izveštaj izvezen u fajl: ") + pdf.ImeFajla);
+        m_pitanja.obavesti(MessageIcon::Information, programTitle(),
+                           QStringLiteral("Izveštaj izvezen u fajl: ") + pdf.ImeFajla);
       return;
     }
     case 6:

@@ -9,6 +9,7 @@
 #include "foundation/Globals.h"
 #include "foundation/Money.h"
 #include "foundation/Paths.h"
+#include "foundation/PitanjaKorisniku.h"
 #include "presentation/report/Izvestaji.h"
 #include "presentation/report/frmIzvestaji.h"
 #include "presentation/report/frmPrint.h"
@@ -113,11 +114,34 @@ inline QStringList redoviSaNatpisom(const QString& tekst, const QString& natpis)
   return r;
 }
 
+/// The answers of a report window in tests: every input box takes what
+/// `unos` gives (cancelled while it is unset); the notices go to the
+/// program's message box, which the tests record.
+class UnosIzvestaja : public PitanjaKorisniku {
+ public:
+  std::function<std::optional<QString>()> unos;
+
+  void obavesti(MessageIcon ikona, const QString& naslov, const QString& tekst) override {
+    PorukomPrograma().obavesti(ikona, naslov, tekst);
+  }
+  std::optional<QString> unesiTekst(const QString&, const QString&, const QString&) override {
+    return unos ? unos() : std::nullopt;
+  }
+};
+
+/// A new report window whose input boxes take what `unos` gives; its
+/// answers go with it when it closes.
+inline frmIzvestaji* izvestajSaUnosom(std::function<std::optional<QString>()> unos) {
+  auto* pitanja = new UnosIzvestaja;
+  pitanja->unos = std::move(unos);
+  frmIzvestaji* izvestaj = frmIzvestaji::novi(*pitanja);
+  QObject::connect(izvestaj, &QObject::destroyed, [pitanja] { delete pitanja; });
+  return izvestaj;
+}
+
 /// A new report window whose output goes to the file `pdf` without a file dialog.
 inline frmIzvestaji* izvestajUPdf(const QString& pdf) {
-  frmIzvestaji* izvestaj = frmIzvestaji::novi();
-  izvestaj->postaviUnos([pdf](const QString&, const QString&, const QString&) { return std::optional(pdf); });
-  return izvestaj;
+  return izvestajSaUnosom([pdf] { return std::optional(pdf); });
 }
 
 /// Answers the next print dialog with the PDF output (which stands in the

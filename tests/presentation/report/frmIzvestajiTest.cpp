@@ -20,6 +20,8 @@ namespace orsek {
 namespace {
 
 using test::IzvestajOkruzenje;
+using test::izvestajSaUnosom;
+using test::UnosIzvestaja;
 
 // The report windows that are open now.
 std::vector<frmIzvestaji*> otvoreniIzvestaji() {
@@ -48,13 +50,17 @@ class frmIzvestajiTest : public IzvestajOkruzenje {
 
   // Shows the sample report on the screen (no print dialog).
   QPointer<frmIzvestaji> uzorakNaEkranu() {
-    QPointer<frmIzvestaji> f = frmIzvestaji::novi();
+    QPointer<frmIzvestaji> f = frmIzvestaji::novi(m_odgovori);
     f->Ekran(true);
     f->ParametarDodaj(QStringLiteral("Godina"), QStringLiteral("2024"));
     f->ParametarDodaj(QStringLiteral("Mesec"), QStringLiteral("Mart"));
     f->Prikaz(QStringLiteral("Uzorak"), nullptr, {}, kPodrazumevaniXml);
     return f;
   }
+
+  /// The answers of the sample's windows: the input boxes take what a test
+  /// sets; the notices are recorded as the program's messages.
+  UnosIzvestaja m_odgovori;
 
   std::vector<QString> poruke() const {
     std::vector<QString> tekstovi;
@@ -287,10 +293,10 @@ TEST_F(frmIzvestajiTest, PagingEnablesTheCommandsThatStillLeadSomewhere) {
   f->Listaj(1);
   EXPECT_EQ(f->pregled().strana(), 1) << "the page never goes below 1";
 
-  f->postaviUnos([](const QString&, const QString&, const QString&) { return std::optional<QString>(u"99"_qs); });
+  m_odgovori.unos = [] { return std::optional<QString>(u"99"_qs); };
   f->IdiNaStranu();
   EXPECT_EQ(f->pregled().strana(), n) << "a page past the end shows the last one";
-  f->postaviUnos([](const QString&, const QString&, const QString&) { return std::optional<QString>(u"9999"_qs); });
+  m_odgovori.unos = [] { return std::optional<QString>(u"9999"_qs); };
   f->ProizvoljanPogled();
   EXPECT_EQ(f->pregled().zum(), PregledIzvestaja::najveciZum());
 }
@@ -441,7 +447,7 @@ TEST_F(frmIzvestajiTest, FileCommandsWriteAndAFileThatCannotBeWrittenIsReported)
   dodajRedove(5);
   QPointer<frmIzvestaji> f = uzorakNaEkranu();
   QString odgovor;
-  f->postaviUnos([&](const QString&, const QString&, const QString&) { return std::optional<QString>(odgovor); });
+  m_odgovori.unos = [&odgovor] { return std::optional<QString>(odgovor); };
   struct Slucaj {
     int komanda;
     const char* ime;
@@ -460,9 +466,7 @@ TEST_F(frmIzvestajiTest, FileCommandsWriteAndAFileThatCannotBeWrittenIsReported)
   EXPECT_TRUE(poruke().empty());
 
   const int strana = f->dokument().brojStrana();
-  QPointer<frmIzvestaji> drugi = frmIzvestaji::novi();
-  drugi->postaviUnos(
-      [](const QString&, const QString&, const QString&) { return std::optional<QString>(u"izv.vsp"_qs); });
+  QPointer<frmIzvestaji> drugi = izvestajSaUnosom([] { return std::optional<QString>(u"izv.vsp"_qs); });
   drugi->mnuPrint(8);
   EXPECT_EQ(drugi->dokument().brojStrana(), strana) << "a saved preview opens again";
 
