@@ -65,14 +65,14 @@ TEST_P(DrugiRacunarTest, ACommandOnARunClosedElsewhereIsRefusedAndTheWindowShows
   const std::vector<Slucaj> slucajevi{
       {"delete",
        [&](frmMain&) {
-         m_pitanja.odgovori(vbYes);
+         m_pitanja.dodajOdgovor(vbYes);
          komanda("&3. Brisi obracun");
        },
        QString::fromUtf8(kZakljucenNeBrisati)},
       {"close", [&](frmMain&) { komanda("&2. Zakljuci obracun"); }, PorukaStanjaObracuna(StanjeUBazi::Zakljucen)},
       {"minimum wage",
        [&](frmMain&) {
-         m_pitanja.odgovori(vbYes);
+         m_pitanja.dodajOdgovor(vbYes);
          komanda("&6. Korekcija do minimalca");
        },
        QString::fromUtf8(kZakljucenNeMenjati)},
@@ -142,7 +142,7 @@ TEST_P(DrugiRacunarTest, AJourneyFromTheDemoWhereAnotherWorkstationClosesTheRunB
 
   drugiRacunar(QStringLiteral("UPDATE Obracun0 SET Zakljucen = TRUE WHERE Broj = %1").arg(poslednji));
   m_pitanja.obrisi();
-  m_pitanja.odgovori(vbYes);
+  m_pitanja.dodajOdgovor(vbYes);
   komanda("&3. Brisi obracun");
   EXPECT_TRUE(m_pitanja.tekstovi().contains(QString::fromUtf8(kZakljucenNeBrisati)))
       << m_pitanja.tekstovi().join(u'\n').toStdString();
@@ -230,8 +230,8 @@ TEST_P(DrugiRacunarTest, PaymentOrdersOfARunDeletedOrHeldElsewhereAreToldInWords
   ASSERT_EQ(f.broj(), 2);
   DrugoRadnoMesto drugi(connectionString());
   auto virmani = [&] {
-    m_pitanja.odgovori(vbYes);
-    m_pitanja.odgovori(vbYes);
+    m_pitanja.dodajOdgovor(vbYes);
+    m_pitanja.dodajOdgovor(vbYes);
     // The orders are made although some would have no account yet.
     m_pitanja.odgovoriNa(QStringLiteral("Ovi virmani ne bi imali"), vbYes);
     komanda("&2. Virmani");

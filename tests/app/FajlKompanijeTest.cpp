@@ -146,7 +146,7 @@ void otvoriZapamcenu() {
   test::SkriptaPokretanja skripta;
   prozori.pitanja = &skripta;
   ASSERT_TRUE(OtvoriBazuPokretanja(prozori)) << "a clean end: the opening reads the header and the catalogue";
-  EXPECT_EQ(skripta.izbori, 0);
+  EXPECT_EQ(skripta.izbori(), 0);
   ASSERT_TRUE(gKonekcija && gKonekcija->isOpen());
 }
 
@@ -685,39 +685,31 @@ TEST(FajlKompanije, GarbledWorkstationSettingsAskOnceAndChangeNothingUnlessChose
   const QString ini = QDir(kuca.putanja()).filePath(QStringLiteral("vrklokal.ini"));
   const QByteArray izmesano("[OrsekBaza]\nPutBazePlata=\x81\x98\x90 /srv/plate\n");
   ASSERT_TRUE(test::upisiFajl(ini, izmesano));
-  auto& prozori = gProzoriTemelja();
-  const auto staroPitanje = prozori.pitanje;
-  const auto vrati = qScopeGuard([&] { prozori.pitanje = staroPitanje; });
-  QStringList pitanja;
-  int odgovor = vbNo;
-  prozori.pitanje = [&](const QString& tekst, int, const QString&, const QString&) {
-    pitanja << tekst;
-    return odgovor;
-  };
+  // Start-up's questions go to the script: No first.
+  test::SkriptaPitanja pitanja({vbNo});
   ProzoriPokretanja p;
   p.splash = false;
-  test::SkriptaPokretanja skripta;
+  test::SkriptaPokretanja skripta(&pitanja);
   p.pitanja = &skripta;
-  const int& izbori = skripta.izbori;
   const QStringList pre = QDir(kuca.putanja()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
 
   EXPECT_FALSE(Pokreni(p));
-  ASSERT_EQ(pitanja.size(), 1);
-  EXPECT_TRUE(pitanja.front().contains(ini)) << str(pitanja.front());
+  ASSERT_EQ(pitanja.pitanja().size(), 1u);
+  EXPECT_TRUE(pitanja.pitanja().front().tekst.contains(ini)) << str(pitanja.pitanja().front().tekst);
   EXPECT_TRUE(test::recordedMessages().empty()) << str(test::recordedMessages().front().text);
-  EXPECT_EQ(izbori, 0);
+  EXPECT_EQ(skripta.izbori(), 0);
   EXPECT_EQ(test::procitajFajl(ini), izmesano);
   EXPECT_EQ(QDir(kuca.putanja()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), pre)
       << "no users' database, no settings made";
 
   // Chosen knowingly: the file is kept aside and start-up goes on as on a new workstation.
-  pitanja.clear();
-  odgovor = vbYes;
+  pitanja.zaboravi();
+  pitanja.odgovori({vbYes});
   test::vratiGlobalePokretanja();
   EXPECT_FALSE(Pokreni(p));
-  EXPECT_EQ(pitanja.size(), 1);
+  EXPECT_EQ(pitanja.pitanja().size(), 1u);
   EXPECT_EQ(test::procitajFajl(ini + QStringLiteral(".ostecen")), izmesano);
-  EXPECT_EQ(izbori, 1) << "the database is chosen anew";
+  EXPECT_EQ(skripta.izbori(), 1) << "the database is chosen anew";
 }
 
 }  // namespace

@@ -32,19 +32,6 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
-// Start-up's answers with the first administrator made as Ana, counted, and
-// the main window's questions going to `poruke`.
-class PrviAdministrator : public test::SkriptaPokretanja {
- public:
-  explicit PrviAdministrator(PitanjaKorisniku* poruke) : SkriptaPokretanja(poruke) {}
-  std::optional<Credentials> askLogin(const QString&) override { return Credentials{u"Ana"_s, u"Lozinka1"_s}; }
-  std::optional<Credentials> askFirstAdministrator(const QString&) override {
-    ++administratori;
-    return Credentials{u"Ana"_s, u"Lozinka1"_s};
-  }
-  int administratori = 0;
-};
-
 TEST(FajloviVlasnika, TheDemoTheFirstStartAndABackupMakeOnlyFilesOfTheUsersOwn) {
   test::Umask maska(022);
   QTemporaryDir kuca;
@@ -67,12 +54,16 @@ TEST(FajloviVlasnika, TheDemoTheFirstStartAndABackupMakeOnlyFilesOfTheUsersOwn) 
   QString greska;
   ASSERT_TRUE(NapraviDemoFirmu(PodrazumevaniFolderDemoa(), &greska)) << greska.toStdString();
   test::SkriptaProzora poruke;
-  auto prijava = std::make_shared<PrviAdministrator>(&poruke);
+  // Start-up's answers with the first administrator made as Ana, and the
+  // main window's questions going to `poruke`.
+  const Credentials ana{u"Ana"_s, u"Lozinka1"_s};
+  auto prijava = std::make_shared<test::SkriptaPokretanja>(&poruke);
+  prijava->prijava(ana).prviAdministrator(ana);
   ProzoriPokretanja prozori;
   prozori.splash = false;
   prozori.pitanja = prijava.get();
   ASSERT_TRUE(Pokreni(prozori)) << poruke.tekstovi().join(u'\n').toStdString();
-  EXPECT_EQ(prijava->administratori, 1);
+  EXPECT_EQ(prijava->broj(test::Izreceno::Vrsta::PrviAdministrator), 1);
   ASSERT_NE(gGlavnaForma, nullptr);
 
   test::SkriptaPitanja pitanja({}, {}, vbOK);

@@ -171,7 +171,7 @@ class FormatNaDesktopuDemoa : public ProzorNaDemou {
     if (gKonekcija->scalar(QStringLiteral("SELECT COUNT(*) FROM IOPPD WHERE Broj = ?"), {f.broj()})
             .value_or(0)
             .toInt() == 0)
-      m_pitanja.odgovori(vbYes);
+      m_pitanja.dodajOdgovor(vbYes);
     stavkaMenija(f, QStringLiteral("&4. Obrazac IOPPD"))->trigger();
   }
 

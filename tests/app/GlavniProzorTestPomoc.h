@@ -34,6 +34,7 @@
 #include "support/BezPitanja.h"
 #include "support/DatabaseTest.h"
 #include "support/Knjigovodstvo.h"
+#include "support/SkriptaPitanja.h"
 
 #include <QAction>
 #include <QApplication>
@@ -53,97 +54,42 @@
 
 namespace orsek::test {
 
-/// One message the window's data showed.
-struct PitanjeProzora {
-  QString tekst;
-  int stil = 0;
-  QString naslov;
-};
+/// One message the window's data showed, as the script keeps it.
+using PitanjeProzora = Izreceno;
 
-/// Answers Yes/No questions from a queue (No when it is empty), every
-/// other message with OK and input boxes from a queue of texts (cancelled
-/// when it is empty); records them all, and the failures handed over. A question or message that
-/// comes while the watched connection holds a transaction fails the test:
-/// the user may walk away from it while another workstation waits.
-class SkriptaProzora : public PitanjaKorisniku {
+/// The shared script as the main window's tests answer with it: a Yes/No
+/// question takes the answer given for its beginning, else the next one (No
+/// when none is left), every other box and notice is acknowledged and kept
+/// as the OK box the program shows; an input box takes the next text; a
+/// failure is kept and shown by the program's message box, so that the
+/// test's recorded messages hold it; the database chooser and its file
+/// dialog are the program's own windows, which the tests drive.
+/// This adapter adds what the shared script, free of any test framework,
+/// cannot: a question or notice that comes while the watched connection holds
+/// a transaction fails the running test, since the user may walk away from it
+/// while another workstation waits.
+class SkriptaProzora : public SkriptaPitanja {
  public:
-  using PitanjaKorisniku::pitaj;
-  /// A notice is seen as the program's window shows it, an OK box with its
-  /// icon, and answered as one.
-  void obavesti(MessageIcon ikona, const QString& naslov, const QString& tekst) override {
-    pitaj(tekst, StilObavestenja(ikona), naslov, QString());
+  SkriptaProzora(const SkriptaProzora&) = delete;
+  SkriptaProzora& operator=(const SkriptaProzora&) = delete;
+  SkriptaProzora() {
+    samoDaNeIzSkripte().obavestenjaKaoPoruke().greskePorukomPrograma();
+    izborBaze(
+        [](const QString& folder, bool imenovana) { return IzborBazePlata(folder, imenovana, PorukomPrograma()); });
+    naSvako([this](const Izreceno& i) {
+      const Connection* k = m_pazi ? m_pazi() : nullptr;
+      if (i.pitanje() && k != nullptr && k->transactionDepth() > 0)
+        ADD_FAILURE() << "asked while a transaction is open: " << i.tekst.toStdString();
+    });
   }
-  int pitaj(const QString& tekst, int stil, const QString& naslov, const QString&) override {
-    const Connection* k = m_pazi ? m_pazi() : nullptr;
-    if (k != nullptr && k->transactionDepth() > 0)
-      ADD_FAILURE() << "asked while a transaction is open: " << tekst.toStdString();
-    m_pitanja.push_back({tekst, stil, naslov});
-    if ((stil & 7) != vbYesNo && (stil & 7) != vbYesNoCancel) return vbOK;
-    for (auto na = m_odgovoriNa.begin(); na != m_odgovoriNa.end(); ++na) {
-      if (!tekst.startsWith(na->first)) continue;
-      const int odgovor = na->second;
-      m_odgovoriNa.erase(na);
-      return odgovor;
-    }
-    if (m_odgovori.empty()) return vbNo;
-    const int odgovor = m_odgovori.front();
-    m_odgovori.pop_front();
-    return odgovor;
-  }
-  /// The database chooser and its file dialog are the program's own
-  /// windows, which the tests drive.
-  std::optional<IzabranaBaza> izaberiBazuPlata(const QString& folder, bool imenovana) override {
-    return IzborBazePlata(folder, imenovana, PorukomPrograma());
-  }
-  /// A failure handed to the window's answers is kept, and shown as the
-  /// program's message box shows it, so that the test's recorded messages
-  /// hold it.
-  void prijavi(const GreskaPostupka& greska) override {
-    m_greske.push_back(greska);
-    PrijaviGresku(greska);
-  }
-  /// An input box: its question is kept and answered with the next scripted
-  /// text; cancelled when none is left.
-  std::optional<QString> unesiTekst(const QString&, const QString& pitanje, const QString&) override {
-    m_unosi << pitanje;
-    if (m_tekstovi.empty()) return std::nullopt;
-    const QString tekst = m_tekstovi.front();
-    m_tekstovi.pop_front();
-    return tekst;
-  }
-  void odgovori(int odgovor) { m_odgovori.push_back(odgovor); }
-  /// The answer typed into the next input box.
-  void odgovoriTekstom(const QString& tekst) { m_tekstovi.push_back(tekst); }
-  /// The questions of the input boxes, in order.
-  const QStringList& unosi() const { return m_unosi; }
-  /// The failures handed over, in order.
-  const std::vector<GreskaPostupka>& greske() const { return m_greske; }
-  /// The answer to the next question that starts with `pocetak`, before
-  /// the queue.
-  void odgovoriNa(const QString& pocetak, int odgovor) { m_odgovoriNa.emplace_back(pocetak, odgovor); }
-  QStringList tekstovi() const {
-    QStringList t;
-    for (const auto& p : m_pitanja) t << p.tekst;
-    return t;
-  }
-  void obrisi() {
-    m_pitanja.clear();
-    m_unosi.clear();
-    m_greske.clear();
-  }
-  const std::vector<PitanjeProzora>& pitanja() const { return m_pitanja; }
+  /// The window tests' word for `zaboravi`.
+  void obrisi() { zaboravi(); }
   /// The connection whose transactions no question may wait inside, as it
   /// is when asked (the window may have opened it anew).
   void paziNa(std::function<const Connection*()> konekcija) { m_pazi = std::move(konekcija); }
 
  private:
   std::function<const Connection*()> m_pazi;
-  std::deque<int> m_odgovori;
-  std::vector<std::pair<QString, int>> m_odgovoriNa;
-  std::vector<PitanjeProzora> m_pitanja;
-  std::deque<QString> m_tekstovi;
-  QStringList m_unosi;
-  std::vector<GreskaPostupka> m_greske;
 };
 
 /// The menu command with that caption, wherever it stands in the menus;

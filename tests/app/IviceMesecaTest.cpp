@@ -142,7 +142,7 @@ TEST_P(IviceMeseca, NoNegativeItemAgreedNetsPaidLinesTypedBackUnchangedAndTheMin
   for (const Radnik& r : firma()) plata[QString::fromLatin1(r.sifra)] = plataZaMinimum(r.sifra);
   aktiviraj(f);
   m_pitanja.obrisi();
-  m_pitanja.odgovori(vbYes);
+  m_pitanja.dodajOdgovor(vbYes);
   komanda("&6. Korekcija do minimalca");
   ASSERT_TRUE(m_pitanja.tekstovi().contains(QString::fromUtf8(kKorekcijaZavrsena)))
       << m_pitanja.tekstovi().join(u'\n').toStdString();

@@ -196,8 +196,8 @@ TEST_P(IzabraniRed, TheTableMenuActsOnTheGridRightClickedEvenAfterAnotherOneClos
   frmMain& f = prikazanProzor();
   // Two payment-order windows side by side; the helper went on to the second.
   f.pripremiVirman = [](frmVirman&) {};
-  m_pitanja.odgovori(vbYes);  // "Upis obracuna u virmane"
-  m_pitanja.odgovori(vbYes);  // "Zbirno"
+  m_pitanja.dodajOdgovor(vbYes);  // "Upis obracuna u virmane"
+  m_pitanja.dodajOdgovor(vbYes);  // "Zbirno"
   komanda("&2. Virmani");
   komanda("&2. Virmani");
   const QList<frmVirman*> prozori = f.findChildren<frmVirman*>();

@@ -127,7 +127,7 @@ TEST_P(JedanIOPPD, TheMonthsReportIsTheSameWhicheverWayItWasFilledAndCarriesTheR
 
   // The window's "Popuni" (the fill it offers as it opens is declined).
   krozProzorIOPPD([this](frmIOPD& w) {
-    m_pitanja.odgovori(vbYes);
+    m_pitanja.dodajOdgovor(vbYes);
     QTest::mouseClick(w.dugme(QStringLiteral("cmdPopuni")), Qt::LeftButton);
   });
   const IzvestajMeseca prozor = izvestaj(godina, mesec);
@@ -180,7 +180,7 @@ TEST_P(JedanIOPPD, TheMonthsReportIsTheSameWhicheverWayItWasFilledAndCarriesTheR
   ASSERT_FALSE(f.podaci().stanje().zakljucen) << m_pitanja.tekstovi().join(u'\n').toStdString();
   ASSERT_TRUE(baza().execute(QStringLiteral("DELETE FROM IOPPD WHERE Godina = ? AND Mjesec = ?"), {godina, mesec}));
   m_pitanja.obrisi();
-  m_pitanja.odgovori(vbYes);
+  m_pitanja.dodajOdgovor(vbYes);
   komanda("&2. Zakljuci obracun");
   ASSERT_TRUE(f.podaci().stanje().zakljucen) << m_pitanja.tekstovi().join(u'\n').toStdString();
   EXPECT_TRUE(porukaZakljucenja().contains(QStringLiteral("Napravljeno: obrazac IOPPD, rekapitulacija doprinosa")))

@@ -218,22 +218,14 @@ void pripremiServer(const QStringList& blokovi, const QString& kuca, const SudoS
   ASSERT_FALSE(::testing::Test::HasFailure());
 }
 
-// Start-up's answers with the login answered as Ana, each login and first
-// administrator counted, and the main window's questions going to `poruke`.
-class SkriptaPrijave : public test::SkriptaPokretanja {
- public:
-  explicit SkriptaPrijave(PitanjaKorisniku* poruke) : SkriptaPokretanja(poruke) {}
-  std::optional<Credentials> askLogin(const QString&) override {
-    ++prijave;
-    return Credentials{QStringLiteral("Ana"), QStringLiteral("Lozinka1")};
-  }
-  std::optional<Credentials> askFirstAdministrator(const QString&) override {
-    ++administratori;
-    return Credentials{QStringLiteral("Ana"), QStringLiteral("Lozinka1")};
-  }
-  int prijave = 0;
-  int administratori = 0;
-};
+// Start-up's answers with the login and the first administrator answered as
+// Ana, and the main window's questions going to `poruke`.
+std::shared_ptr<test::SkriptaPokretanja> skriptaPrijave(PitanjaKorisniku* poruke) {
+  auto skripta = std::make_shared<test::SkriptaPokretanja>(poruke);
+  const Credentials ana{QStringLiteral("Ana"), QStringLiteral("Lozinka1")};
+  skripta->prijava(ana).prviAdministrator(ana);
+  return skripta;
+}
 
 // The program's globals and the test run's home folder, put back at the end.
 class Radionica {
@@ -357,7 +349,7 @@ TEST(KancelarijaNaServeru, TheReadmeStepsBringEveryWorkstationToTheCompanyOnTheS
     // 3. ./run.sh: the demo maker, then the program.
     QString greska;
     ASSERT_TRUE(NapraviDemoFirmu(PodrazumevaniFolderDemoa(), &greska)) << greska.toStdString();
-    auto prijava = std::make_shared<SkriptaPrijave>(&poruke);
+    auto prijava = skriptaPrijave(&poruke);
     ProzoriPokretanja prozori;
     prozori.splash = false;
     prozori.pitanja = prijava.get();
@@ -379,8 +371,8 @@ TEST(KancelarijaNaServeru, TheReadmeStepsBringEveryWorkstationToTheCompanyOnTheS
         << "the company on the server has no run yet";
     EXPECT_FALSE(poruke.tekstovi().contains(kStopeNisuUcitane)) << "it starts with the blank database's rates";
 
-    EXPECT_EQ(prijava->administratori, stanica.prva ? 1 : 0);
-    EXPECT_EQ(prijava->prijave, stanica.prva ? 0 : 1);
+    EXPECT_EQ(prijava->broj(test::Izreceno::Vrsta::PrviAdministrator), stanica.prva ? 1 : 0);
+    EXPECT_EQ(prijava->broj(test::Izreceno::Vrsta::Prijava), stanica.prva ? 0 : 1);
     ASSERT_TRUE(gKonekcija && gKonekcija->isOpen());
     EXPECT_EQ(gKonekcija->kind(), DbKind::Server);
     EXPECT_EQ(ConnectionString(gKonekcija->connectionString()).catalog(), QStringLiteral("plate_firma"));
@@ -449,13 +441,13 @@ TEST(KancelarijaNaServeru, TheReadmeStepsBringEveryWorkstationToTheCompanyOnTheS
               kLozinka + u'\n', sudo.folder(), folderPrograma());
   ASSERT_TRUE(NapraviDemoFirmu(PodrazumevaniFolderDemoa(), &greska)) << greska.toStdString();
   test::SkriptaProzora odgovori;
-  auto prijava = std::make_shared<SkriptaPrijave>(&odgovori);
+  auto prijava = skriptaPrijave(&odgovori);
   ProzoriPokretanja prozori;
   prozori.splash = false;
   prozori.pitanja = prijava.get();
   ASSERT_TRUE(Pokreni(prozori)) << odgovori.tekstovi().join(u'\n').toStdString();
-  EXPECT_EQ(prijava->administratori, 0) << "the users came back with their database";
-  EXPECT_EQ(prijava->prijave, 1);
+  EXPECT_EQ(prijava->broj(test::Izreceno::Vrsta::PrviAdministrator), 0) << "the users came back with their database";
+  EXPECT_EQ(prijava->broj(test::Izreceno::Vrsta::Prijava), 1);
   EXPECT_EQ(ConnectionString(gKonekcija->connectionString()).port(), novi->port());
   EXPECT_EQ(gGlavnaForma->windowTitle(), QStringLiteral("Orsek - %1 (plate_firma) ").arg(kNazivFirme));
   Radionica::zatvori();

@@ -53,7 +53,7 @@ class KomandeMeseca : public Osnova {
 
   /// The run closed as the user closes it: its month's report filled first.
   void zakljuci(frmMain& f) {
-    this->m_pitanja.odgovori(vbYes);
+    this->m_pitanja.dodajOdgovor(vbYes);
     this->komanda("&2. Zakljuci obracun");
     ASSERT_TRUE(f.podaci().stanje().zakljucen) << this->m_pitanja.tekstovi().join(u'\n').toStdString();
   }

@@ -54,15 +54,15 @@ TEST_P(KrajMesecaDemoa, TheLastRunIsClosedPaidToValidAccountsPostedBalancedAndIt
   const int broj = f.broj();
 
   // Closing: the month's IOPPD report is filled from the run first.
-  m_pitanja.odgovori(vbYes);
+  m_pitanja.dodajOdgovor(vbYes);
   komanda("&2. Zakljuci obracun");
   ASSERT_TRUE(f.podaci().stanje().zakljucen) << m_pitanja.tekstovi().join(u'\n').toStdString();
 
   // The orders, one per payee account and payment code.
   m_pitanja.obrisi();
   f.pripremiVirman = [](frmVirman&) {};
-  m_pitanja.odgovori(vbYes);  // "Upis obracuna u virmane"
-  m_pitanja.odgovori(vbYes);  // "Zbirno"
+  m_pitanja.dodajOdgovor(vbYes);  // "Upis obracuna u virmane"
+  m_pitanja.dodajOdgovor(vbYes);  // "Zbirno"
   komanda("&2. Virmani");
   for (const QString& t : m_pitanja.tekstovi())
     EXPECT_FALSE(t.contains(QStringLiteral("nemaju ispravan račun"))) << t.toStdString();

@@ -163,7 +163,7 @@ TEST_P(LinijeObracunaModelTest, LongTablesAskBeforeTheyAreSummed) {
   EXPECT_EQ(linije.zbir(kKolonaPorezZaUplatu), QString());
   EXPECT_EQ(linije.zbir(ime), QString());
 
-  m_pitanja.odgovori(vbYes);
+  m_pitanja.dodajOdgovor(vbYes);
   linije.SaberiKoloneObracuna();
   EXPECT_EQ(linije.zbir(bruto), QStringLiteral("500.500,00"));
   // Tax 100 less 40 paid: 60 a line.
@@ -505,7 +505,7 @@ TEST_P(DugackiObracunUProzoru, SortFilterAndExportWorkOnARunLargerThanTheCache) 
   upisiUGrid(*grid, "0002", "GodisnjiSati", "16");
   if (HasFatalFailure()) return;
   EXPECT_GT(linije.broj(red0002, kolonaLinija("Godisnji")).value_or(Money()), Money());
-  m_pitanja.odgovori(vbYes);
+  m_pitanja.dodajOdgovor(vbYes);
   linije.SaberiKoloneObracuna();
   const Money ukupno = iznos(QStringLiteral("SELECT SUM(Bruto) FROM Obracun WHERE Broj = 1"));
   EXPECT_EQ(FormatPrograma::procitajIznos(linije.zbir(bruto)), ukupno);

@@ -299,7 +299,8 @@ TEST_P(MeniTest, EveryMenuItemOpensItsWindowRunsItsOperationOrWaitsForItsSubsyst
       {u"&Sistem / &Novi korisnik"_s,
        {[&](const std::vector<OtvorenProzor>& o) {
           EXPECT_TRUE(o.empty());
-          EXPECT_EQ(m_pitanja.unosi(), QStringList{u"Unesite naziv baze podataka nove firme"_s});
+          EXPECT_EQ(m_pitanja.tekstovi(Izreceno::Vrsta::Unos),
+                    QStringList{u"Unesite naziv baze podataka nove firme"_s});
           istaBaza(o);
         },
         {}}},

@@ -212,7 +212,7 @@ TEST_P(NadogradnjaPodatakaTest, TheHealthRateQuestionComesAgainUntilItIsAnswered
   EXPECT_EQ(m_pitanja.tekstovi().count(pitanje), 1);
 
   m_pitanja.obrisi();
-  m_pitanja.odgovori(vbYes);
+  m_pitanja.dodajOdgovor(vbYes);
   ASSERT_TRUE(otvori());
   EXPECT_EQ(Money::fromVariant(
                 vrednost(QStringLiteral("SELECT Stopa FROM Doprinosi WHERE Opstina = '003' AND Doprinos = '202'"))),

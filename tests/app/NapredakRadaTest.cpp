@@ -116,7 +116,7 @@ TEST_P(NapredakRada, LongWorkMovesItsBarStepByStepAndTheWindowAnswersMeanwhile) 
       {"IOPPD fill",
        [&] {
          whenModalShown<frmIOPD>([&](frmIOPD& w) {
-           m_pitanja.odgovori(vbYes);
+           m_pitanja.dodajOdgovor(vbYes);
            QTest::mouseClick(w.dugme(u"cmdPopuni"_s), Qt::LeftButton);
            QTest::mouseClick(w.dugme(u"cmdIzlaz"_s), Qt::LeftButton);
          });

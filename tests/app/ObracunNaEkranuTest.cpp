@@ -128,7 +128,7 @@ class ObracunNaEkranuTest : public KnjizenjeNaDemou {
         QTest::keyClicks(polje, tekst);
         QTest::keyClick(polje, Qt::Key_Tab);
       }
-      m_pitanja.odgovori(vbYes);
+      m_pitanja.dodajOdgovor(vbYes);
       QTest::mouseClick(w.dugme(QStringLiteral("cmdPopuni")), Qt::LeftButton);
       popunjen = w.podaci().redovi.recordCount() > 0;
       QTest::mouseClick(w.dugme(QStringLiteral("cmdIzlaz")), Qt::LeftButton);
@@ -143,8 +143,8 @@ class ObracunNaEkranuTest : public KnjizenjeNaDemou {
     m_pitanja.obrisi();
     m_pitanja.odgovoriNa(QString::fromUtf8(kPitanjePopuniIOPPD), vbYes);
     m_pitanja.odgovoriNa(QString::fromUtf8(kPitanjePonovoPopuniIOPPD), vbYes);
-    m_pitanja.odgovori(vbYes);
-    m_pitanja.odgovori(vbNo);
+    m_pitanja.dodajOdgovor(vbYes);
+    m_pitanja.dodajOdgovor(vbNo);
     komanda("&2. Virmani");
     return redovi(
         QStringLiteral("SELECT Iznos, ziro, sifra1, naz1, naz2, opis1, opis2, s_poziv2, sifra22 FROM Virman"));

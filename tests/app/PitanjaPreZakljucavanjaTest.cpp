@@ -63,9 +63,9 @@ TEST_P(PitanjaPreZakljucavanjaTest, EveryQuestionOfTheCloseWaitsWithNothingLocke
   PitanjaSaDrugim pitanja(drugi);
   pitanja.paziNa([this] { return radnaKonekcija(); });
   // The report is filled; both forms are built for the whole month.
-  pitanja.odgovori(vbYes);
-  pitanja.odgovori(vbNo);
-  pitanja.odgovori(vbNo);
+  pitanja.dodajOdgovor(vbYes);
+  pitanja.dodajOdgovor(vbNo);
+  pitanja.dodajOdgovor(vbNo);
   f.postaviPitanja(&pitanja);
   nadjiKomandu(f.menuBar()->actions(), QStringLiteral("&2. Zakljuci obracun"))->trigger();
   f.postaviPitanja(&m_pitanja);

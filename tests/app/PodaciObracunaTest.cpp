@@ -300,14 +300,14 @@ TEST_P(PodaciObracunaTest, TheCrisisTaxChangeIsOfferedForRunsBefore2022Only) {
 
   m_tekuci.gTekucaGodina = QStringLiteral("2021");
   izvrsi(QStringLiteral("UPDATE PorezGodisnji SET Stopa2 = 0"));
-  m_pitanja.odgovori(vbYes);
+  m_pitanja.dodajOdgovor(vbYes);
   EXPECT_TRUE(m_podaci.PromeniKrizniPorez());
   EXPECT_EQ(m_pitanja.tekstovi().last(), QStringLiteral("Krizno Porez je već promenjen na 0%"));
 
   izvrsi(QStringLiteral("UPDATE PorezGodisnji SET Stopa2 = 3"));
   m_godine.ponisti();
   ASSERT_EQ(stope().gPorezStopa2, Money::fromUnits(3));
-  m_pitanja.odgovori(vbYes);
+  m_pitanja.dodajOdgovor(vbYes);
   EXPECT_TRUE(m_podaci.PromeniKrizniPorez());
   EXPECT_EQ(m_pitanja.pitanja().at(m_pitanja.pitanja().size() - 2).naslov, QStringLiteral("Podešavanja"));
   EXPECT_EQ(stope().gPorezStopa2, Money()) << "the year's rates are made again from the changed rows";

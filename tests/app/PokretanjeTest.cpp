@@ -150,11 +150,11 @@ QString napraviFajlKompanije(const QString& podaci, const QString& ime) {
 int pokreniBezIzbora(SkriptaPrijave& skripta, QStringList* popravke = nullptr) {
   ProzoriPokretanja prozori;
   prozori.splash = false;
-  skripta.popravka = vbNo;
+  skripta.popravkaIzSkripte();
   prozori.pitanja = &skripta;
   EXPECT_FALSE(Pokreni(prozori));
-  if (popravke != nullptr) *popravke = skripta.popravke;
-  return skripta.izbori;
+  if (popravke != nullptr) *popravke = skripta.tekstovi(test::Izreceno::Vrsta::Pitanje);
+  return skripta.izbori();
 }
 
 struct BezBazeSlucaj {
@@ -177,7 +177,7 @@ TEST_P(BezBaze, ChooserOpensAndGivingNoneEnds) {
   ASSERT_EQ(test::recordedMessages().size(), 1u);
   EXPECT_EQ(test::recordedMessages()[0].text, kNemaBazeZaPokretanje);
   EXPECT_EQ(test::recordedMessages()[0].title, programTitle());
-  EXPECT_EQ(skripta.prijave, 0) << "no login without a database";
+  EXPECT_EQ(skripta.prijave(), 0) << "no login without a database";
   ASSERT_NE(gGlavnaForma, nullptr);
   EXPECT_FALSE(gGlavnaForma->isVisible());
 }
@@ -335,7 +335,7 @@ class PokretanjeBaze : public test::DatabaseTest {
 
 TEST_P(PokretanjeBaze, OpensTheStoredDatabaseAndShowsTheMainWindow) {
   const QString ime = imenujBazu();
-  m_skripta.administrator = Credentials{QStringLiteral("Ana"), QStringLiteral("Lozinka1")};
+  m_skripta.prviAdministrator(Credentials{QStringLiteral("Ana"), QStringLiteral("Lozinka1")});
   int probe = 0;
   gNapraviTabeleKredita = [&](Connection& konekcija, PitanjaKorisniku&) {
     ++probe;
@@ -345,7 +345,7 @@ TEST_P(PokretanjeBaze, OpensTheStoredDatabaseAndShowsTheMainWindow) {
   const bool imaKredit = db().database().tables().contains(QStringLiteral("kredit"), Qt::CaseInsensitive);
 
   ASSERT_TRUE(Pokreni(m_prozori));
-  EXPECT_EQ(m_skripta.izbori, 0) << "a stored database that opens needs no chooser";
+  EXPECT_EQ(m_skripta.izbori(), 0) << "a stored database that opens needs no chooser";
   EXPECT_EQ(gTipKonekcije, static_cast<int>(kind()));
   EXPECT_EQ(gImeBaze, ime);
   EXPECT_EQ(IniVrk(QStringLiteral("GET"), QStringLiteral("Report"), QStringLiteral("ImeXml")),
@@ -388,12 +388,12 @@ TEST_P(PokretanjeBaze, FailedLoginEndsBeforeAnySchemaChange) {
     imenujBazu();
     lokalno(QStringLiteral("Vrk ProBaza"), "SisBaza", QString::fromUtf8(s.sistemska));
     if (s.korisnik) napraviKorisnika(folder());
-    m_skripta.prijave = 0;
-    m_skripta.prijava = m_skripta.administrator = s.odgovor;
+    m_skripta.zaboravi();
+    m_skripta.prijava(s.odgovor).prviAdministrator(s.odgovor);
     m_podaciOFirmi = 0;
 
     EXPECT_FALSE(Pokreni(m_prozori));
-    EXPECT_EQ(m_skripta.prijave, s.pitanja);
+    EXPECT_EQ(m_skripta.prijave(), s.pitanja);
     EXPECT_TRUE(
         audit().endsWith(QStringLiteral("\t%1\tapp_tests\tPrijava\tNeispravan\n").arg(QLatin1String(s.upisano))))
         << audit().toStdString();
@@ -454,7 +454,7 @@ TEST_P(PokretanjeBaze, TheChooserOfF12MakesANewCompanyAndTheMainWindowShowsIt) {
   QString greska;
   ASSERT_TRUE(NapuniDemoFirmu(db(), podesavanja, &greska)) << greska.toStdString();
   const QString stara = imenujBazu();
-  m_skripta.administrator = Credentials{QStringLiteral("Ana"), QStringLiteral("Lozinka1")};
+  m_skripta.prviAdministrator(Credentials{QStringLiteral("Ana"), QStringLiteral("Lozinka1")});
   m_prozori.podaciOFirmi = nullptr;  // the employer window itself
   // A server database is named by a plain name of its own, beside the test's.
   const QString ime = kind() == DbKind::Embedded
@@ -496,7 +496,7 @@ TEST_P(PokretanjeBaze, TheChooserOfF12MakesANewCompanyAndTheMainWindowShowsIt) {
     QTest::mouseClick(firma.findChild<QPushButton*>(QStringLiteral("cmdOK")), Qt::LeftButton);
   });
   red.pokreni();
-  m_skripta.izbor = &test::SkriptaPokretanja::izborPrograma;
+  m_skripta.izborBaze(&test::SkriptaPokretanja::izborPrograma);
   QTest::keyClick(glavni, Qt::Key_F12);
 
   EXPECT_TRUE(red.prosli()) << "the chooser, the name, its message and the employer window, in turn";
@@ -549,7 +549,7 @@ TEST(PokretanjeNedovrseneGodine, WaitsForTheWorkstationOpeningItElseFinishesAndO
     OznakaOtvaranja drugaStanica(godina, true);
     ASSERT_TRUE(drugaStanica.drzi());
     EXPECT_FALSE(OtvoriBazuPokretanja(prozori));
-    EXPECT_EQ(skripta.izbori, 1);
+    EXPECT_EQ(skripta.izbori(), 1);
     ASSERT_EQ(test::recordedMessages().size(), 2u);
     EXPECT_TRUE(test::recordedMessages()[0].text.contains(QStringLiteral("upravo otvara na drugoj radnoj stanici")))
         << test::recordedMessages()[0].text.toStdString();
@@ -558,7 +558,7 @@ TEST(PokretanjeNedovrseneGodine, WaitsForTheWorkstationOpeningItElseFinishesAndO
   test::clearRecordedMessages();
   ASSERT_TRUE(OznakaOtvaranja::postoji(godina));
   EXPECT_TRUE(OtvoriBazuPokretanja(prozori));
-  EXPECT_EQ(skripta.izbori, 1);
+  EXPECT_EQ(skripta.izbori(), 1);
   EXPECT_TRUE(test::recordedMessages().empty());
   ASSERT_TRUE(gKonekcija && gKonekcija->isOpen());
   EXPECT_EQ(ConnectionString(gKonekcija->connectionString()).dataSource(), godina);
@@ -629,10 +629,10 @@ TEST(PokretanjeProvereFajla, EveryPageIsReadOnlyAfterASessionEndedWithoutClosing
     ProzoriPokretanja prozori;
     prozori.splash = false;
     SkriptaPrijave skripta;
-    skripta.popravka = vbNo;
+    skripta.popravkaIzSkripte();
     prozori.pitanja = &skripta;
     EXPECT_EQ(OtvoriBazuPokretanja(prozori), s.otvara);
-    const QStringList popravke = skripta.popravke;
+    const QStringList popravke = skripta.tekstovi(test::Izreceno::Vrsta::Pitanje);
     if (s.otvara) {
       EXPECT_TRUE(test::recordedMessages().empty()) << test::recordedMessages().front().text.toStdString();
       ASSERT_TRUE(gKonekcija && gKonekcija->isOpen());
@@ -766,8 +766,8 @@ class PokretanjeDemoa : public ::testing::Test {
     QString greska;
     ASSERT_TRUE(NapraviDemoFirmu(PodrazumevaniFolderDemoa(), &greska)) << greska.toStdString();
     m_baza = QDir(PodrazumevaniFolderDemoa()).filePath(kImeDemoBaze);
-    m_skripta.administrator = Credentials{QStringLiteral("Ana"), QStringLiteral("Lozinka1")};
-    m_skripta.prijava = m_skripta.administrator;
+    m_skripta.prijava(Credentials{QStringLiteral("Ana"), QStringLiteral("Lozinka1")})
+        .prviAdministrator(Credentials{QStringLiteral("Ana"), QStringLiteral("Lozinka1")});
     m_prozori.splash = false;
     m_prozori.pitanja = &m_skripta;
     m_prozori.podaciOFirmi = [] {};
@@ -991,10 +991,10 @@ TEST_F(PokretanjeDemoa, StopOnTheRepairAtStartLeavesTheDamagedFileAsItWas) {
   const QByteArray osteceni = ostetiLinije();
   ASSERT_FALSE(osteceni.isEmpty());
   bool izbor = false;
-  m_skripta.izbor = [&izbor](const QString&, bool) {
+  m_skripta.izborBaze([&izbor](const QString&, bool) {
     izbor = true;
     return std::optional<IzabranaBaza>();
-  };
+  });
   test::RedProzora red;
   red.zatim<MsgBoxYu>([](MsgBoxYu& prozor) {
     for (QPushButton* dugme : prozor.findChildren<QPushButton*>())

@@ -255,7 +255,7 @@ TEST_P(PorukeRada, GeneratingAndClosingARunShowTheyAreWorkingAndSayWhatTheyDid) 
   EXPECT_TRUE(akcija("&1. Novi Obracun")->isEnabled());
 
   m_pitanja.obrisi();
-  m_pitanja.odgovori(vbYes);
+  m_pitanja.dodajOdgovor(vbYes);
   PraceniRad rad(akcija("&2. Zakljuci obracun"));
   komanda("&2. Zakljuci obracun");
   ASSERT_TRUE(f.podaci().stanje().zakljucen) << m_pitanja.tekstovi().join(u'\n').toStdString();
@@ -263,7 +263,7 @@ TEST_P(PorukeRada, GeneratingAndClosingARunShowTheyAreWorkingAndSayWhatTheyDid) 
   EXPECT_FALSE(rad.komandaOmogucenaTokom);
   EXPECT_TRUE(akcija("&2. Zakljuci obracun")->isEnabled());
   ASSERT_FALSE(m_pitanja.pitanja().empty());
-  const PitanjeProzora& kraj = m_pitanja.pitanja().back();
+  const PitanjeProzora kraj = m_pitanja.pitanja().back();
   EXPECT_EQ(kraj.stil, vbInformation);
   // The run's own month, then the month it is paid out in; the month's IOPPD
   // report, which the new run did not have, is filled first.

@@ -82,7 +82,7 @@ class PrekidDugogRada : public KomandeMeseca<KomandeNaDemou> {
   /// screen; its answers and messages go to the main window's.
   void popuniIOPPD() {
     whenModalShown<frmIOPD>([&](frmIOPD& w) {
-      m_pitanja.odgovori(vbYes);
+      m_pitanja.dodajOdgovor(vbYes);
       QTest::mouseClick(w.dugme(u"cmdPopuni"_s), Qt::LeftButton);
       QTest::mouseClick(w.dugme(u"cmdIzlaz"_s), Qt::LeftButton);
     });
@@ -139,7 +139,7 @@ TEST_P(PrekidDugogRada, AStopMidwayLeavesEveryTableAsItWasAndSaysSoInOneSentence
        PorukaPrekida(QString::fromUtf8(kPravljenjeObracuna))},
       {"closing the run",
        [&](QStringList&) {
-         m_pitanja.odgovori(vbYes);
+         m_pitanja.dodajOdgovor(vbYes);
          komanda("&2. Zakljuci obracun");
        },
        PorukaPrekida(QString::fromUtf8(kNaslovZakljucenja))},

@@ -145,7 +145,7 @@ TEST_P(PutDatumaRadnika, TheCloseMakesAgainTheLinesWhoseDatesChangedOrStaysOpen)
   const Money ucinak = linija("Ucinak", "0003");
 
   m_pitanja.obrisi();
-  m_pitanja.odgovori(vbNo);
+  m_pitanja.dodajOdgovor(vbNo);
   komanda("&2. Zakljuci obracun");
   EXPECT_FALSE(f.podaci().stanje().zakljucen);
   ASSERT_FALSE(m_pitanja.pitanja().empty());
@@ -159,8 +159,8 @@ TEST_P(PutDatumaRadnika, TheCloseMakesAgainTheLinesWhoseDatesChangedOrStaysOpen)
   const Money netoBio = linija("Neto", "0001");
 
   m_pitanja.obrisi();
-  m_pitanja.odgovori(vbYes);
-  m_pitanja.odgovori(vbYes);
+  m_pitanja.dodajOdgovor(vbYes);
+  m_pitanja.dodajOdgovor(vbYes);
   komanda("&2. Zakljuci obracun");
   ASSERT_TRUE(f.podaci().stanje().zakljucen) << poruke().toStdString();
   EXPECT_TRUE(poruke().contains(QStringLiteral("linije radnika 0001, 0002 ponovo po podacima radnika")))

@@ -126,7 +126,7 @@ TEST_P(PutIOPPDNaDemou, TheWindowOpensOnTheLastRunsMonthFillsItAndTheFileAddsUpT
     EXPECT_EQ(w.txtGodina()->text(), godina);
     EXPECT_EQ(w.txtMesec()->text(), mesec);
     EXPECT_EQ(w.podaci().redovi.recordCount(), 0) << "the fill offered at opening was declined";
-    m_pitanja.odgovori(vbYes);
+    m_pitanja.dodajOdgovor(vbYes);
     QTest::mouseClick(w.dugme(QStringLiteral("cmdPopuni")), Qt::LeftButton);
     redova = w.podaci().redovi.recordCount();
     EXPECT_FALSE(w.podnozje(8).isEmpty()) << "the footers show the totals";

@@ -154,9 +154,9 @@ class PutIsplate : public ProzorNaBazi {
   void ordersInCentsAsInTheBankFile(frmMain& f) {
     frmVirman* prozor = nullptr;
     f.pripremiVirman = [&](frmVirman& v) { prozor = &v; };
-    m_pitanja.odgovori(vbYes);  // "Upis obracuna u virmane"
-    m_pitanja.odgovori(vbNo);   // "Pojedinačno"
-    m_pitanja.odgovori(vbYes);  // the month's IOPPD report is filled from the run first
+    m_pitanja.dodajOdgovor(vbYes);  // "Upis obracuna u virmane"
+    m_pitanja.dodajOdgovor(vbNo);   // "Pojedinačno"
+    m_pitanja.dodajOdgovor(vbYes);  // the month's IOPPD report is filled from the run first
     QAction* virmani = nadjiKomandu(f.menuBar()->actions(), QStringLiteral("&2. Virmani"));
     ASSERT_NE(virmani, nullptr);
     virmani->trigger();

@@ -90,7 +90,7 @@ TEST_P(PutM4NaDemou, TheYearsFormHasOneRowPerEmployeeWithTheSumsOfHisIOPPDRows) 
     }
     QTest::mouseClick(w.dugme(QStringLiteral("cmdIzlaz")), Qt::LeftButton);
   });
-  m_pitanja.odgovori(vbNo);
+  m_pitanja.dodajOdgovor(vbNo);
   stavkaMenija(f, QStringLiteral("&4. Obrazac IOPPD"))->trigger();
   EXPECT_EQ(otvoreno, 1);
 }
@@ -158,7 +158,7 @@ TEST_P(PutM4NaDemou, TheYearsFormCountsAPeriodBegunInDecemberFromTheFirstOfJanua
     QTest::mouseClick(w.dugme(QStringLiteral("cmdPopuni")), Qt::LeftButton);
     QTest::mouseClick(w.dugme(QStringLiteral("cmdIzlaz")), Qt::LeftButton);
   });
-  m_pitanja.odgovori(vbYes);
+  m_pitanja.dodajOdgovor(vbYes);
   stavkaMenija(f, QStringLiteral("&4. Obrazac IOPPD"))->trigger();
   ASSERT_GT(k.scalar(QStringLiteral("SELECT COUNT(*) FROM IOPPD WHERE Godina = '2025' AND Mjesec = '01' AND "
                                     "PeriodOd < ?"),

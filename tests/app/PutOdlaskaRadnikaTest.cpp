@@ -90,7 +90,7 @@ TEST_P(PutOdlaskaRadnika, TheMonthOfHiringOrLeavingIsPaidForItsDaysAndReported) 
 
   // Closing fills the month's report and recapitulates from it.
   m_pitanja.obrisi();
-  m_pitanja.odgovori(vbYes);
+  m_pitanja.dodajOdgovor(vbYes);
   komanda("&2. Zakljuci obracun");
   ASSERT_TRUE(f.podaci().stanje().zakljucen) << m_pitanja.tekstovi().join(u'\n').toStdString();
   const QString redovi =

@@ -73,7 +73,7 @@ class PutPonovnogZaposlenja : public KomandeProzora {
 
   /// The run closed as the user closes it: its month's report filled first.
   void zakljuci(frmMain& f) {
-    m_pitanja.odgovori(vbYes);
+    m_pitanja.dodajOdgovor(vbYes);
     komanda("&2. Zakljuci obracun");
     ASSERT_TRUE(f.podaci().stanje().zakljucen) << m_pitanja.tekstovi().join(u'\n').toStdString();
   }
@@ -95,7 +95,7 @@ class PutPonovnogZaposlenja : public KomandeProzora {
     whenModalShown<frmIOPD>([&](frmIOPD& w) {
       upisi(w.txtGodina(), QString::fromLatin1(godina));
       upisi(w.txtMesec(), QString::fromLatin1(mesec));
-      m_pitanja.odgovori(vbYes);
+      m_pitanja.dodajOdgovor(vbYes);
       QTest::mouseClick(w.dugme(u"cmdPopuni"_s), Qt::LeftButton);
       QTest::mouseClick(w.dugme(u"cmdIzlaz"_s), Qt::LeftButton);
     });
@@ -157,7 +157,7 @@ TEST_P(PutPonovnogZaposlenja, AReHireKeepsEachMonthsPeriodAndCountsOnlyTheDaysOf
     komanda("&4. Prethodni obracun");
     komanda("&4. Prethodni obracun");
     ASSERT_EQ(f.broj(), 1);
-    m_pitanja.odgovori(vbYes);
+    m_pitanja.dodajOdgovor(vbYes);
     komanda("&2. Zakljuci obracun");
     ASSERT_FALSE(f.podaci().stanje().zakljucen) << m_pitanja.tekstovi().join(u'\n').toStdString();
     m_pitanja.obrisi();
@@ -232,7 +232,7 @@ TEST_P(PutPonovnogZaposlenja, AgreedNetsArePaidAndTheSurtaxReturnCarriesEveryTax
 
   // The correction to the minimum lifts only the net below it.
   m_pitanja.obrisi();
-  m_pitanja.odgovori(vbYes);
+  m_pitanja.dodajOdgovor(vbYes);
   komanda("&6. Korekcija do minimalca");
   ASSERT_TRUE(m_pitanja.tekstovi().contains(QString::fromUtf8(kKorekcijaZavrsena)))
       << m_pitanja.tekstovi().join(u'\n').toStdString();

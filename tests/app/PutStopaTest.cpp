@@ -90,7 +90,7 @@ TEST_P(PutStopa, AnImportWithoutARateChangesNothingAndTheRunIsMadeByTheRatesInFo
     m_pitanja.obrisi();
     QTest::mouseClick(dopr->findChild<QPushButton*>(QStringLiteral("cmdImport")), Qt::LeftButton);
     ASSERT_EQ(m_pitanja.pitanja().size(), 1u) << poruke().toStdString();
-    const PitanjeProzora& odbijen = m_pitanja.pitanja()[0];
+    const PitanjeProzora odbijen = m_pitanja.pitanja()[0];
     EXPECT_TRUE(odbijen.tekst.contains(QString::fromUtf8(s.uPoruci))) << odbijen.tekst.toStdString();
     EXPECT_FALSE(odbijen.tekst.contains(QStringLiteral("uspjesan"))) << odbijen.tekst.toStdString();
     EXPECT_EQ(odbijen.stil, vbOKOnly + vbCritical);
@@ -123,7 +123,7 @@ TEST_P(PutStopa, RatesThatDidNotLoadMakeNoRun) {
 
   // Mended, the run is made again and its lines carry the rate.
   ASSERT_TRUE(baza().execute(QStringLiteral("UPDATE Doprinosi SET Stopa = 10 WHERE Doprinos = '101'")));
-  m_pitanja.odgovori(vbYes);
+  m_pitanja.dodajOdgovor(vbYes);
   komanda("&3. Brisi obracun");
   komanda("&1. Novi Obracun");
   komanda("&1. Novi Obracun");

@@ -126,7 +126,7 @@ TEST_P(RekapitulacijaNaDemou, BothMenuItemsPrintTheRecapitulationOfTheLastRunWit
   // 2025 with the option on: from the IOPPD report, which is empty, so the
   // user is asked, without an "again" for a month never filled, and the
   // report filled first.
-  m_pitanja.odgovori(vbYes);
+  m_pitanja.dodajOdgovor(vbYes);
   const QString izIzvestaja = pdf(f, "&1. Rekapitulacija", QStringLiteral("rekapitulacija"));
   EXPECT_EQ(m_pitanja.tekstovi(), QStringList{QString::fromUtf8(kPitanjePopuniIOPPD)});
   EXPECT_EQ(m_pitanja.pitanja().at(0).naslov, u"Rekapitulacija");
@@ -169,7 +169,7 @@ TEST_P(RekapitulacijaNaDemou, BothMenuItemsPrintTheRecapitulationOfTheLastRunWit
 
 TEST_P(RekapitulacijaNaDemou, ClosingTheRunRecapitulatesItFirst) {
   frmMain& f = prozor();
-  m_pitanja.odgovori(vbYes);
+  m_pitanja.dodajOdgovor(vbYes);
   QAction* zakljuci = stavka(f.menuBar()->actions(), QStringLiteral("&2. Zakljuci obracun"));
   ASSERT_NE(zakljuci, nullptr);
   zakljuci->trigger();
@@ -195,7 +195,7 @@ TEST_P(RekapitulacijaNaDemou, ARefillThatFailsIsHandedToTheWindowAndLeavesTheRep
   frmMain& f = prozor();
   QAction* rekapitulacija = stavka(f.menuBar()->actions(), QStringLiteral("&1. Rekapitulacija"));
   ASSERT_NE(rekapitulacija, nullptr);
-  m_pitanja.odgovori(vbYes);
+  m_pitanja.dodajOdgovor(vbYes);
   rekapitulacija->trigger();
   ASSERT_TRUE(popunjen());
   ASSERT_TRUE(m_izvestaj) << m_pitanja.tekstovi().join(u'\n').toStdString();
@@ -213,7 +213,7 @@ TEST_P(RekapitulacijaNaDemou, ARefillThatFailsIsHandedToTheWindowAndLeavesTheRep
 
   m_pitanja.obrisi();
   m_izvestaj = nullptr;
-  m_pitanja.odgovori(vbYes);
+  m_pitanja.dodajOdgovor(vbYes);
   rekapitulacija->trigger();
   EXPECT_EQ(m_pitanja.tekstovi().value(0), QString::fromUtf8(kPitanjePonovoPopuniIOPPD)) << "the refill was offered";
   ASSERT_EQ(m_pitanja.greske().size(), 1u) << m_pitanja.tekstovi().join(u'\n').toStdString();

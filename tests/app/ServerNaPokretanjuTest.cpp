@@ -50,7 +50,8 @@ const QString kLozinka = QStringLiteral("Ra:d\\nik1");
 // administrator too, and the main window's questions going to `poruke`.
 std::unique_ptr<test::SkriptaPokretanja> skriptaPrijave(PitanjaKorisniku& poruke) {
   auto skripta = std::make_unique<test::SkriptaPokretanja>(&poruke);
-  skripta->prijava = skripta->administrator = Credentials{QStringLiteral("Ana"), QStringLiteral("Lozinka1")};
+  skripta->prijava(Credentials{QStringLiteral("Ana"), QStringLiteral("Lozinka1")})
+      .prviAdministrator(Credentials{QStringLiteral("Ana"), QStringLiteral("Lozinka1")});
   return skripta;
 }
 // A role of its own with a password and an empty database it owns, on the
@@ -128,7 +129,7 @@ class KancelarijaSaLozinkom : public ::testing::Test {
     red.pokreni();
     const bool otvoren = Pokreni(prozori);
     EXPECT_TRUE(red.prosli()) << "the server login opened";
-    EXPECT_EQ(skripta->izbori, 0) << "no local chooser";
+    EXPECT_EQ(skripta->izbori(), 0) << "no local chooser";
     return otvoren;
   }
 
@@ -268,7 +269,8 @@ TEST_F(KancelarijaSaLozinkom, TheServerLoginIsAskedOfTheAnswersHandedIn) {
   };
   novaRadnaStanica(QStringLiteral("nema_te_baze"), linijaPgpass(kLozinka));
   Prijava skripta(&m_poruke);
-  skripta.prijava = skripta.administrator = Credentials{QStringLiteral("Ana"), QStringLiteral("Lozinka1")};
+  skripta.prijava(Credentials{QStringLiteral("Ana"), QStringLiteral("Lozinka1")})
+      .prviAdministrator(Credentials{QStringLiteral("Ana"), QStringLiteral("Lozinka1")});
   skripta.odgovor = {true, server(), m_druga, m_uloga,
                      QStringLiteral("Provider=PostgreSQL;Data Source=%1;User ID=%2;Initial Catalog=%3")
                          .arg(server(), m_uloga, m_druga)};
@@ -283,7 +285,7 @@ TEST_F(KancelarijaSaLozinkom, TheServerLoginIsAskedOfTheAnswersHandedIn) {
   ASSERT_EQ(skripta.razlozi.size(), 1);
   EXPECT_TRUE(skripta.razlozi[0].contains(QStringLiteral("Baza nema_te_baze na serveru ") + server()))
       << skripta.razlozi[0].toStdString();
-  EXPECT_EQ(skripta.izbori, 0) << "no local chooser";
+  EXPECT_EQ(skripta.izbori(), 0) << "no local chooser";
   EXPECT_EQ(gImeBaze, m_druga);
   EXPECT_EQ(ConnectionString(gKonekcija->connectionString()).catalog(), m_druga);
   EXPECT_EQ(LokalIni(QStringLiteral("GET"), QStringLiteral("OrsekBaza"), QStringLiteral("ImeBazePlata")), m_druga);

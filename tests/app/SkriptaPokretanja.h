@@ -1,69 +1,73 @@
 #pragma once
 
 #include "app/PitanjaGlavnogProzora.h"
+#include "foundation/OtvoriKnj.h"
 #include "foundation/Poruka.h"
+#include "support/SkriptaPitanja.h"
 
 #include <QString>
-#include <QStringList>
 
-#include <functional>
 #include <optional>
 
 namespace orsek::test {
 
-/// Start-up's answers for a test: the login and the first administrator
-/// from the script (each asked counted in `prijave`), the database chooser
-/// counted in `izbori` and giving what `izbor` gives (nothing when empty;
-/// `izborPrograma` puts the program's own chooser there),
-/// and a damaged file's repair answered `popravka` with its question kept in
-/// `popravke` when `popravka` is set, else in the program's message window;
-/// the server login is the program's window. Every other question and notice goes
-/// to `ostala` (the main window's script) when given, else to the program's
-/// own answers (a notice as the program's message).
-class SkriptaPokretanja : public ProsledjenaPitanja {
+/// Start-up's answers for a test: the shared script answers the login, the
+/// first administrator and the database chooser (see `prijava`,
+/// `prviAdministrator`, `izborBaze`), and a damaged file's repair when
+/// `popravkaIzSkripte` (No unless scripted otherwise; else the program's
+/// message window asks it). A shared script answers what it is asked and
+/// hands nothing on; this adapter hands every other question on, to `ostala`
+/// (the main window's script) when given, else to the program's own answers,
+/// and every notice and the server login to the program's own.
+class SkriptaPokretanja : public SkriptaPitanja {
  public:
-  using ProsledjenaPitanja::pitaj;
-  explicit SkriptaPokretanja(PitanjaKorisniku* ostala = nullptr) : ProsledjenaPitanja(ostala) {}
+  using SkriptaPitanja::pitaj;
+  explicit SkriptaPokretanja(PitanjaKorisniku* ostala = nullptr) : m_ostala(ostala) {}
 
-  std::optional<Credentials> askLogin(const QString&) override {
-    ++prijave;
-    return prijava;
+  /// A damaged file's repair is asked of the script, and kept in what it was
+  /// told.
+  SkriptaPokretanja& popravkaIzSkripte() {
+    m_popravka = true;
+    return *this;
   }
-  std::optional<Credentials> askFirstAdministrator(const QString&) override {
-    ++prijave;
-    return administrator;
+  /// How often a login or the first administrator's login was asked.
+  int prijave() const { return broj(Vrsta::Prijava) + broj(Vrsta::PrviAdministrator); }
+  /// How often the database chooser was shown.
+  int izbori() const { return broj(Vrsta::BazaPlata); }
+  /// The program's own database chooser, for `izborBaze`.
+  static std::optional<IzabranaBaza> izborPrograma(const QString& folder, bool imenovana) {
+    return PorukomPrograma().izaberiBazuPlata(folder, imenovana);
   }
-  std::optional<IzabranaBaza> izaberiBazuPlata(const QString& folder, bool imenovana) override {
-    ++izbori;
-    return izbor ? izbor(folder, imenovana) : std::nullopt;
-  }
+
   int pitaj(const QString& tekst, int stil, const QString& naslov, const QString& natpisi) override {
-    if (natpisi == QStringLiteral("Popravi;Druga baza")) {
-      if (!popravka) return PorukomPrograma().pitaj(tekst, stil, naslov, natpisi);
-      popravke << tekst;
-      return *popravka;
-    }
-    return ProsledjenaPitanja::pitaj(tekst, stil, naslov, natpisi);
+    if (natpisi != QStringLiteral("Popravi;Druga baza")) return ostala().pitaj(tekst, stil, naslov, natpisi);
+    if (m_popravka) return SkriptaPitanja::pitaj(tekst, stil, naslov, natpisi);
+    return PorukomPrograma().pitaj(tekst, stil, naslov, natpisi);
+  }
+  void obavesti(MessageIcon ikona, const QString& naslov, const QString& tekst) override {
+    PorukomPrograma().obavesti(ikona, naslov, tekst);
+  }
+  std::optional<QString> izaberiFajl(const QString& naslov, const QString& folder, const QString& filter) override {
+    return ostala().izaberiFajl(naslov, folder, filter);
+  }
+  std::optional<QString> unesiTekst(const QString& naslov, const QString& pitanje, const QString& predlog) override {
+    return ostala().unesiTekst(naslov, pitanje, predlog);
+  }
+  void prijavi(const GreskaPostupka& greska) override { ostala().prijavi(greska); }
+  IshodIzboraKnjige izaberiKnjigu(const QString& sqlStr, const QVariantList& parametri,
+                                  const QString& strKnj) override {
+    return ostala().izaberiKnjigu(sqlStr, parametri, strKnj);
   }
   PrijavaNaServer prijaviNaServer(const QString& server, const QString& baza, const QString& korisnik,
                                   const QString& razlog) override {
     return PorukomPrograma().prijaviNaServer(server, baza, korisnik, razlog);
   }
-  void obavesti(MessageIcon ikona, const QString& naslov, const QString& tekst) override {
-    PorukomPrograma().obavesti(ikona, naslov, tekst);
-  }
-  /// The program's own database chooser, for `izbor`.
-  static std::optional<IzabranaBaza> izborPrograma(const QString& folder, bool imenovana) {
-    return PorukomPrograma().izaberiBazuPlata(folder, imenovana);
-  }
 
-  std::optional<Credentials> prijava;
-  std::optional<Credentials> administrator;
-  int prijave = 0;
-  std::function<std::optional<IzabranaBaza>(const QString& folder, bool imenovana)> izbor;
-  int izbori = 0;
-  std::optional<int> popravka;
-  QStringList popravke;
+ private:
+  PitanjaKorisniku& ostala() const { return PitanjaIliPorukom(m_ostala); }
+
+  PitanjaKorisniku* m_ostala;
+  bool m_popravka = false;
 };
 
 }  // namespace orsek::test

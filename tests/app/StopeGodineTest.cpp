@@ -106,7 +106,7 @@ class StopeGodine : public SaDefinicijamaIzvestaja<KomandeMeseca<KomandeNaDemou>
           QTest::keyClick(polje, Qt::Key_Tab);
         }
       }
-      m_pitanja.odgovori(vbYes);
+      m_pitanja.dodajOdgovor(vbYes);
       QTest::mouseClick(w.dugme(QStringLiteral("cmdPopuni")), Qt::LeftButton);
       EXPECT_GT(w.modelRedova().rowCount(), 0) << m_pitanja.tekstovi().join(u'\n').toStdString();
       QTest::mouseClick(w.dugme(QStringLiteral("cmdIzlaz")), Qt::LeftButton);
@@ -205,7 +205,7 @@ TEST_P(StopeGodine, EveryCommandWritesAfterTheWindowsOfOtherRunsWhatItWroteBefor
       {"the payment orders", [&](frmMain&) { virmani(vbNo); }, [&] { return redovi("Virman"); }},
       {"the close, with its recapitulation and forms",
        [&](frmMain& g) {
-         m_pitanja.odgovori(vbYes);
+         m_pitanja.dodajOdgovor(vbYes);
          komanda("&2. Zakljuci obracun");
          ASSERT_TRUE(g.podaci().stanje().zakljucen) << m_pitanja.tekstovi().join(u'\n').toStdString();
        },
@@ -242,7 +242,7 @@ TEST_P(StopeGodine, TheIOPPDWindowOfAnotherYearChangesNeitherTheRunsRatesNorWhat
   const QStringList stope = vrednosti(*f.stopeTekuceg());
 
   // Closed without the window, then opened again.
-  m_pitanja.odgovori(vbYes);
+  m_pitanja.dodajOdgovor(vbYes);
   komanda("&2. Zakljuci obracun");
   ASSERT_TRUE(f.podaci().stanje().zakljucen) << m_pitanja.tekstovi().join(u'\n').toStdString();
   const QStringList bezProzora = sadrzaj(godina, mesec);
@@ -253,7 +253,7 @@ TEST_P(StopeGodine, TheIOPPDWindowOfAnotherYearChangesNeitherTheRunsRatesNorWhat
   EXPECT_EQ(vrednosti(*f.stopeTekuceg()), stope) << "the run's rates are as made from the stored rows";
 
   // Closed again after the window: every figure as without it.
-  m_pitanja.odgovori(vbYes);
+  m_pitanja.dodajOdgovor(vbYes);
   komanda("&2. Zakljuci obracun");
   ASSERT_TRUE(f.podaci().stanje().zakljucen) << m_pitanja.tekstovi().join(u'\n').toStdString();
   EXPECT_EQ(sadrzaj(godina, mesec), bezProzora);

@@ -93,7 +93,7 @@ TEST_P(UpozorenjeStopeBolovanja, TheCorrectionToTheMinimumSaysItOnce) {
   // leave groups' rows it lacks.
   stopeGrupe150(false);
   m_pitanja.obrisi();
-  m_pitanja.odgovori(vbYes);  // "Upis razlike do minimalca u obracun"
+  m_pitanja.dodajOdgovor(vbYes);  // "Upis razlike do minimalca u obracun"
   QAction* korekcija = nadjiKomandu(f.menuBar()->actions(), QStringLiteral("&6. Korekcija do minimalca"));
   ASSERT_NE(korekcija, nullptr);
   korekcija->trigger();

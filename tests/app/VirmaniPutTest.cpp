@@ -79,9 +79,9 @@ class VirmaniNaDemou : public ProzorNaDemou {
   frmVirman* virmaniObracuna(frmMain& f) {
     frmVirman* prozor = nullptr;
     f.pripremiVirman = [&prozor](frmVirman& v) { prozor = &v; };
-    m_pitanja.odgovori(vbYes);  // "Upis obracuna u virmane"
-    m_pitanja.odgovori(vbNo);   // "Pojedinačno"
-    m_pitanja.odgovori(vbYes);  // the month's IOPPD report is filled from the run first
+    m_pitanja.dodajOdgovor(vbYes);  // "Upis obracuna u virmane"
+    m_pitanja.dodajOdgovor(vbNo);   // "Pojedinačno"
+    m_pitanja.dodajOdgovor(vbYes);  // the month's IOPPD report is filled from the run first
     komanda(f, QStringLiteral("Iz&vestaji"), QStringLiteral("&2. Virmani"));
     f.pripremiVirman = nullptr;
     return prozor;
@@ -163,8 +163,8 @@ TEST_P(VirmaniNaDemou, CancelInTheQuestionHowKeepsTheOrdersThereAre) {
   izvrsi(QStringLiteral("INSERT INTO Virman (ok, Iznos, naz1) VALUES (?, 10, 'staro')"), {true});
   frmMain& f = ucitajProzor();
   f.pripremiVirman = [](frmVirman&) {};
-  m_pitanja.odgovori(vbYes);
-  m_pitanja.odgovori(vbCancel);
+  m_pitanja.dodajOdgovor(vbYes);
+  m_pitanja.dodajOdgovor(vbCancel);
   f.mnuIzv_Click(1);
   EXPECT_EQ(jedna(QStringLiteral("SELECT naz1 FROM Virman")).toString(), QStringLiteral("staro"));
   EXPECT_EQ(jedna(QStringLiteral("SELECT COUNT(*) FROM Virman")).toInt(), 1);
@@ -284,8 +284,8 @@ class VirmaniNoveFirme : public KomandeProzora {
     m_pitanja.odgovoriNa(QString::fromUtf8(kUpozorenjeBezRacuna).trimmed(), naPitanje);
     // The month's report is filled from the run, so that the recapitulation has its amounts.
     m_pitanja.odgovoriNa(QString::fromUtf8(kPitanjePopuniIOPPD), vbYes);
-    m_pitanja.odgovori(vbYes);
-    m_pitanja.odgovori(vbYes);
+    m_pitanja.dodajOdgovor(vbYes);
+    m_pitanja.dodajOdgovor(vbYes);
     komanda("&2. Virmani");
     for (QWidget* w : QApplication::topLevelWidgets())
       if (qobject_cast<frmVirman*>(w) != nullptr) w->close();

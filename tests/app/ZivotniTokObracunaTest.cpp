@@ -322,7 +322,7 @@ TEST_P(ZivotniTokObracunaTest, AClosedRunIsNotDeletedAndNoKeepsAnOpenOne) {
 
   komanda("&2. Zakljuci obracun");
   m_pitanja.obrisi();
-  m_pitanja.odgovori(vbNo);
+  m_pitanja.dodajOdgovor(vbNo);
   komanda("&3. Brisi obracun");
   ASSERT_EQ(m_pitanja.pitanja().size(), 1u);
   EXPECT_EQ(m_pitanja.pitanja()[0].tekst, QStringLiteral("Brisanje obracuna broj 1 za 05.2024 (isplata 05.2024)?"))
@@ -351,7 +351,7 @@ TEST_P(ZivotniTokObracunaTest, TheMonthsRowsGoWithTheLastRunOfTheirMonth) {
     return redovi;
   };
   auto obrisi = [&] {
-    m_pitanja.odgovori(vbYes);
+    m_pitanja.dodajOdgovor(vbYes);
     komanda("&3. Brisi obracun");
   };
 
@@ -395,7 +395,7 @@ TEST_P(ZivotniTokObracunaTest, TheLinesGoWithTheRunAlsoWithoutACascadingKey) {
     izvrsi(QStringLiteral("ALTER TABLE StariObracun RENAME TO Obracun"));
   }
   frmMain& f = prozor(QDate(2024, 6, 10));
-  m_pitanja.odgovori(vbYes);
+  m_pitanja.dodajOdgovor(vbYes);
   komanda("&3. Brisi obracun");
   EXPECT_EQ(broj(QStringLiteral("SELECT COUNT(*) FROM Obracun WHERE Broj = 2")), 0);
   EXPECT_EQ(broj(QStringLiteral("SELECT COUNT(*) FROM Obracun WHERE Broj = 1")), 2);
@@ -484,7 +484,7 @@ TEST_P(ZivotniTokObracunaTest, TheCorrectionsRefuseAClosedRun) {
   // Open again, the correction to the minimum wage runs with its question and re-reads the run.
   komanda("&2. Zakljuci obracun");
   m_pitanja.obrisi();
-  m_pitanja.odgovori(vbYes);
+  m_pitanja.dodajOdgovor(vbYes);
   komanda("&6. Korekcija do minimalca");
   EXPECT_TRUE(m_pitanja.tekstovi().contains(QString::fromUtf8(kKorekcijaPitanje)));
   EXPECT_TRUE(m_pitanja.tekstovi().contains(QString::fromUtf8(kKorekcijaZavrsena)));
@@ -594,7 +594,7 @@ TEST_P(ZivotniTokObracunaTest, AJourneyFromTheDemoMakesFillsClosesReopensAndDele
   EXPECT_TRUE(f.podaci().stanje().zakljucen);
   komanda("&2. Zakljuci obracun");
   EXPECT_FALSE(f.podaci().stanje().zakljucen);
-  m_pitanja.odgovori(vbYes);
+  m_pitanja.dodajOdgovor(vbYes);
   komanda("&3. Brisi obracun");
   EXPECT_EQ(f.broj(), poslednji);
   EXPECT_EQ(broj(QStringLiteral("SELECT COUNT(*) FROM Obracun WHERE Broj = ?"), {poslednji + 1}), 0);

@@ -87,10 +87,10 @@ TEST_P(frmMainKomandeTest, TheNewCompanysNameIsAskedThroughTheWindowsAnswers) {
   for (const Slucaj& s : slucajevi) {
     SCOPED_TRACE(s.naziv);
     m_pitanja.obrisi();
-    for (const QString& o : s.odgovori) m_pitanja.odgovoriTekstom(o);
+    for (const QString& o : s.odgovori) m_pitanja.dodajUnos(o);
     komanda("&Novi korisnik");
-    EXPECT_EQ(m_pitanja.unosi().size(), s.pitanja);
-    for (const QString& pitanje : m_pitanja.unosi()) EXPECT_EQ(pitanje, kPitanjeNovogKorisnika);
+    EXPECT_EQ(m_pitanja.tekstovi(Izreceno::Vrsta::Unos).size(), s.pitanja);
+    for (const QString& pitanje : m_pitanja.tekstovi(Izreceno::Vrsta::Unos)) EXPECT_EQ(pitanje, kPitanjeNovogKorisnika);
     if (*s.poruka == '\0') {
       EXPECT_TRUE(m_pitanja.pitanja().empty()) << m_pitanja.tekstovi().join(u'\n').toStdString();
     } else {
@@ -110,7 +110,7 @@ TEST_P(frmMainKomandeTest, TheNewCompanysNameIsAskedThroughTheWindowsAnswers) {
 TEST_P(frmMainKomandeTest, AnAcceptedNameMakesTheCompanyAndTheWindowOpensIt) {
   if (kind() == DbKind::Server) GTEST_SKIP() << "a server's new company is a database the workstation names";
   frmMain& f = prozor();
-  m_pitanja.odgovoriTekstom(u"Nova Firma"_s);
+  m_pitanja.dodajUnos(u"Nova Firma"_s);
   whenModalShown<frmOtvoriPl>([](frmOtvoriPl& p) {
     const auto izabrane = p.findChild<QListWidget*>(u"List1"_s)->selectedItems();
     ASSERT_EQ(izabrane.size(), 1);
@@ -118,12 +118,13 @@ TEST_P(frmMainKomandeTest, AnAcceptedNameMakesTheCompanyAndTheWindowOpensIt) {
     p.findChild<QPushButton*>(u"cmdDugme0"_s)->click();
   });
   komanda("&Novi korisnik");
-  EXPECT_EQ(m_pitanja.unosi(), QStringList{kPitanjeNovogKorisnika});
+  EXPECT_EQ(m_pitanja.tekstovi(Izreceno::Vrsta::Unos), QStringList{kPitanjeNovogKorisnika});
   // Then the window, on the new company, says it has no runs yet.
-  ASSERT_EQ(m_pitanja.tekstovi().size(), 2) << m_pitanja.tekstovi().join(u'\n').toStdString();
-  EXPECT_EQ(m_pitanja.tekstovi()[0], u"Baza podataka nove firme je napravljena."_s);
+  const QStringList poruke = m_pitanja.tekstovi(Izreceno::Vrsta::Pitanje);
+  ASSERT_EQ(poruke.size(), 2) << poruke.join(u'\n').toStdString();
+  EXPECT_EQ(poruke[0], u"Baza podataka nove firme je napravljena."_s);
   EXPECT_EQ(m_pitanja.pitanja()[0].naslov, programTitle());
-  EXPECT_TRUE(m_pitanja.tekstovi()[1].startsWith(u"Nemate ni jedan obracun"_s));
+  EXPECT_TRUE(poruke[1].startsWith(u"Nemate ni jedan obracun"_s));
   const QString nova = QDir(folder()).filePath(u"Nova Firma.db"_s);
   EXPECT_TRUE(QFileInfo(nova).isFile());
   EXPECT_EQ(gImeBaze, nova);
@@ -163,7 +164,7 @@ TEST_P(frmMainKomandeTest, ABackupThatCannotWriteItsTargetIsToldThroughTheWindow
   }
   komanda("&Snimanje podataka");
   ASSERT_EQ(m_pitanja.pitanja().size(), 1u) << m_pitanja.tekstovi().join(u'\n').toStdString();
-  const PitanjeProzora& poruka = m_pitanja.pitanja().front();
+  const PitanjeProzora poruka = m_pitanja.pitanja().front();
   EXPECT_TRUE(poruka.tekst.startsWith(u"Kopiranje podataka nije ispravno"_s)) << poruka.tekst.toStdString();
   EXPECT_EQ(poruka.stil, vbOKOnly + vbExclamation);
   EXPECT_EQ(poruka.naslov, u"Arhiviranje podataka"_s);

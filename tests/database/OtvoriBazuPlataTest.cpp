@@ -6,6 +6,7 @@
 #include "support/DatabaseTest.h"
 #include "support/ModalWindow.h"
 #include "support/NeispravneBaze.h"
+#include "support/SkriptaPitanja.h"
 #include "support/TestEnvironment.h"
 
 #include "foundation/Globals.h"
@@ -107,24 +108,12 @@ QString izabrana(frmOtvoriPl& p) {
   return s.isEmpty() ? QString() : s.front()->text();
 }
 
-// The program's own answers with the file dialog scripted: the folder it
-// starts in and how often it is shown are kept, the file it gives is `odgovor`.
-class DijalogFajla : public PitanjaKorisnikuPorukom {
- public:
-  std::optional<QString> izaberiFajl(const QString&, const QString& folder, const QString&) override {
-    this->folder = folder;
-    ++prikazan;
-    return odgovor;
-  }
-  QString folder;
-  int prikazan = 0;
-  std::optional<QString> odgovor;
-};
-
 // A data folder with three company databases, a damaged one and a stray file,
 // with "plata.db" open as the working database.
 class OtvoriBazuPlataTest : public ::testing::Test {
  protected:
+  using Vrsta = test::Izreceno::Vrsta;
+
   void SetUp() override {
     m_podaci = m_globali.kuca() + QStringLiteral("/podaci");
     ASSERT_TRUE(QDir().mkpath(m_podaci));
@@ -144,10 +133,24 @@ class OtvoriBazuPlataTest : public ::testing::Test {
     gKonekcija = std::make_unique<Connection>(KonekcijaBazePlata(gImeBaze));
     ASSERT_TRUE(gKonekcija->open());
     m_prozori.ucitajPodesavanja = [this] { ++m_ucitavanja; };
-    m_prozori.pitanja = &m_dijalog;
+    // The program's own chooser, its file dialog and what it tells answered
+    // by the script.
+    m_pitanja.izborBaze(
+        [this](const QString& folder, bool imenovana) { return IzborBazePlata(folder, imenovana, m_pitanja); });
+    m_prozori.pitanja = &m_pitanja;
   }
 
   QString fajl(const char* ime) const { return m_podaci + QLatin1Char('/') + QLatin1String(ime); }
+
+  /// How often the file dialog was shown, and the folder it last started in.
+  int dijaloga() const { return m_pitanja.broj(Vrsta::Fajl); }
+  QString folderDijaloga() const { return m_pitanja.tekstovi(Vrsta::Fajl).value(dijaloga() - 1); }
+  /// What the user was shown: the script's, and nothing in the program's
+  /// own message box.
+  QStringList prikazano() const {
+    EXPECT_TRUE(test::recordedMessages().empty()) << str(test::recordedMessages().front().text);
+    return m_pitanja.prikazano();
+  }
 
   /// The working database stays plata.db and nothing is stored.
   void ostalaJeStara() {
@@ -161,7 +164,7 @@ class OtvoriBazuPlataTest : public ::testing::Test {
   ProzoriBazePlata m_prozori;
   QString m_podaci;
   int m_ucitavanja = 0;
-  DijalogFajla m_dijalog;
+  test::SkriptaPitanja m_pitanja;
 };
 
 TEST_F(OtvoriBazuPlataTest, ChooserListsTheFolderAndOpensTheChosenDatabase) {
@@ -182,8 +185,8 @@ TEST_F(OtvoriBazuPlataTest, ChooserListsTheFolderAndOpensTheChosenDatabase) {
   EXPECT_EQ(gTipKonekcije, 1);
   EXPECT_EQ(str(gPutBaze), str(m_podaci));
   EXPECT_EQ(m_ucitavanja, 1);
-  EXPECT_EQ(m_dijalog.prikazan, 0);
-  EXPECT_TRUE(test::recordedMessages().empty());
+  EXPECT_EQ(dijaloga(), 0);
+  EXPECT_TRUE(prikazano().isEmpty());
 }
 
 // The blank database and the system databases are no companies: the chooser
@@ -232,7 +235,7 @@ TEST_F(OtvoriBazuPlataTest, CancelOrNoEntryOrCloseBoxKeepTheDatabase) {
     EXPECT_EQ(radnaBaza(), "plata");
     EXPECT_EQ(str(lokalno("OrsekBaza", "ImeBazePlata")), str(fajl("plata.db")));
     EXPECT_EQ(m_ucitavanja, 1);
-    EXPECT_EQ(m_dijalog.prikazan, 0);
+    EXPECT_EQ(dijaloga(), 0);
   }
 }
 
@@ -243,11 +246,10 @@ TEST_F(OtvoriBazuPlataTest, DamagedFileSaysWhyAndKeepsTheCurrentDatabase) {
   });
   EXPECT_FALSE(OtvoriBazuPlata(m_prozori));
   ostalaJeStara();
-  ASSERT_EQ(test::recordedMessages().size(), 1u);
-  EXPECT_TRUE(test::recordedMessages().front().text.contains(QLatin1String("nije ispravna baza podataka")))
-      << str(test::recordedMessages().front().text);
-  EXPECT_TRUE(test::recordedMessages().front().text.contains(QLatin1String("not a database")))
-      << "the database's own words";
+  const QStringList poruke = prikazano();
+  ASSERT_EQ(poruke.size(), 1) << str(poruke.join(u'\n'));
+  EXPECT_TRUE(poruke.front().contains(QLatin1String("nije ispravna baza podataka"))) << str(poruke.front());
+  EXPECT_TRUE(poruke.front().contains(QLatin1String("not a database"))) << "the database's own words";
   EXPECT_TRUE(QFile(m_globali.kuca() + QStringLiteral("/Greske.log")).exists());
 }
 
@@ -258,18 +260,19 @@ TEST_F(OtvoriBazuPlataTest, AFileThatIsNoCompanyDatabaseIsRefusedUntouched) {
   for (const test::NeispravnaBaza& slucaj : test::neispravneBaze()) {
     SCOPED_TRACE(slucaj.opis);
     test::clearRecordedMessages();
+    m_pitanja.zaboravi();
     const QString putanja = drugde.filePath(QStringLiteral("firma.db"));
     QFile::remove(putanja);
     ASSERT_TRUE(slucaj.napravi(putanja, fajl("a.db")));
     const QByteArray pre = test::procitajFajl(putanja);
-    m_dijalog.odgovor = putanja;
+    m_pitanja.fajlovi({putanja});
     test::whenModalShown<frmOtvoriPl>([](frmOtvoriPl& p) { kliknuti(p, "cmdDugme2"); });
     EXPECT_FALSE(OtvoriBazuPlata(m_prozori));
     ostalaJeStara();
     EXPECT_EQ(str(gPutBaze), str(m_podaci));
-    ASSERT_EQ(test::recordedMessages().size(), 1u);
-    EXPECT_TRUE(test::recordedMessages().front().text.contains(QDir::toNativeSeparators(putanja)))
-        << str(test::recordedMessages().front().text);
+    const QStringList poruke = prikazano();
+    ASSERT_EQ(poruke.size(), 1) << str(poruke.join(u'\n'));
+    EXPECT_TRUE(poruke.front().contains(QDir::toNativeSeparators(putanja))) << str(poruke.front());
     EXPECT_TRUE(test::procitajFajl(putanja) == pre) << "the file was written to";
     EXPECT_EQ(QDir(drugde.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("firma.db")});
   }
@@ -278,12 +281,13 @@ TEST_F(OtvoriBazuPlataTest, AFileThatIsNoCompanyDatabaseIsRefusedUntouched) {
 TEST_F(OtvoriBazuPlataTest, ExplorerOpensTheFilePickedInTheDialog) {
   const QTemporaryDir drugde;
   napraviBazu(drugde.filePath(QStringLiteral("drugde.db")), QStringLiteral("drugde"));
-  m_dijalog.odgovor = drugde.filePath(QStringLiteral("drugde.db"));
+  const QString izabran = drugde.filePath(QStringLiteral("drugde.db"));
+  m_pitanja.fajlovi({izabran});
   test::whenModalShown<frmOtvoriPl>([](frmOtvoriPl& p) { kliknuti(p, "cmdDugme2"); });
   ASSERT_TRUE(OtvoriBazuPlata(m_prozori));
   EXPECT_EQ(radnaBaza(), "drugde");
-  EXPECT_EQ(str(m_dijalog.folder), str(m_podaci));
-  EXPECT_EQ(str(gImeBaze), str(*m_dijalog.odgovor));
+  EXPECT_EQ(str(folderDijaloga()), str(m_podaci));
+  EXPECT_EQ(str(gImeBaze), str(izabran));
   // A file picked anywhere leaves no data folder, and the stored one is not touched.
   EXPECT_EQ(str(gPutBaze), "");
   EXPECT_EQ(str(lokalno("BazaOrsek", "PutBazeOrsek")), "");
@@ -293,12 +297,12 @@ TEST_F(OtvoriBazuPlataTest, WithoutANameTheDialogOpensAtOnce) {
   ZatvoriKonekciju(gKonekcija);
   gImeBaze.clear();
   gPutBaze.clear();
-  m_dijalog.odgovor = fajl("a.db");
+  m_pitanja.fajlovi({fajl("a.db")});
   // No chooser is expected; one shown anyway fails the test and is closed.
   const test::NoModalWindow strazar;
   ASSERT_TRUE(OtvoriBazuPlata(m_prozori));
-  EXPECT_EQ(m_dijalog.prikazan, 1);
-  EXPECT_EQ(str(m_dijalog.folder), str(m_globali.kuca())) << "an empty data folder means the home folder";
+  EXPECT_EQ(dijaloga(), 1);
+  EXPECT_EQ(str(folderDijaloga()), str(m_globali.kuca())) << "an empty data folder means the home folder";
   EXPECT_EQ(radnaBaza(), "a");
 }
 
@@ -316,16 +320,19 @@ TEST_F(OtvoriBazuPlataTest, CancelledOrMissingFileKeepsTheCurrentDatabase) {
   for (const Slucaj& s : slucajevi) {
     SCOPED_TRACE(s.opis);
     test::clearRecordedMessages();
-    m_dijalog.odgovor = s.odgovor;
+    m_pitanja.zaboravi();
+    m_pitanja.fajlovi({s.odgovor});
     test::whenModalShown<frmOtvoriPl>([](frmOtvoriPl& p) { kliknuti(p, "cmdDugme2"); });
     EXPECT_FALSE(OtvoriBazuPlata(m_prozori));
     ostalaJeStara();
     EXPECT_EQ(str(gPutBaze), str(m_podaci));
+    EXPECT_EQ(dijaloga(), 1);
+    const QStringList poruke = prikazano();
     if (s.poruka == nullptr) {
-      EXPECT_TRUE(test::recordedMessages().empty());
+      EXPECT_TRUE(poruke.isEmpty()) << str(poruke.join(u'\n'));
     } else {
-      ASSERT_EQ(test::recordedMessages().size(), 1u);
-      EXPECT_TRUE(test::recordedMessages().front().text.contains(QLatin1String(s.poruka)));
+      ASSERT_EQ(poruke.size(), 1) << str(poruke.join(u'\n'));
+      EXPECT_TRUE(poruke.front().contains(QLatin1String(s.poruka))) << str(poruke.front());
       // A missing path is never made into an empty database.
       EXPECT_FALSE(QFile::exists(*s.odgovor));
     }

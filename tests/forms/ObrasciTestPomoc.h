@@ -11,6 +11,7 @@
 #include "foundation/PitanjaKorisniku.h"
 #include "foundation/Poruka.h"
 #include "foundation/Recordset.h"
+#include "support/PitanjaProzora.h"
 #include "support/kompanija/PraznaKompanija.h"
 
 #include <QDate>
@@ -71,11 +72,11 @@ class ObrasciTest : public PraznaKompanijaTest {
               iznosV(l.neto), iznosV(l.pio)});
   }
 
-  /// The forms' context: the question answered with `m_odgovor`, the
+  /// The forms' context: the questions answered by `m_pitanja`, the
   /// recapitulation giving `m_ukupno`.
   KontekstObrazaca kontekst() {
     return KontekstObrazaca{
-        db(), m_tekuci, m_podesavanja, m_stope, &m_odgovori, [this](const QString& godina, const QString& mesec) {
+        db(), m_tekuci, m_podesavanja, m_stope, &m_pitanja, [this](const QString& godina, const QString& mesec) {
           m_rekapitulacije << godina + mesec;
           RezultatRekapitulacije r;
           r.uspeh = true;
@@ -102,23 +103,8 @@ class ObrasciTest : public PraznaKompanijaTest {
   Podesavanja m_podesavanja;
   Stope m_stope;
   TekuciObracun m_tekuci;
-  int m_odgovor = vbYes;
-  QStringList m_pitanja;
-
-  /// The forms' questions, answered with `m_odgovor` and kept in
-  /// `m_pitanja` as "text|buttons".
-  class OdgovoriObrazaca : public PitanjaKorisniku {
-   public:
-    explicit OdgovoriObrazaca(ObrasciTest& test) : m_test(test) {}
-    int pitaj(const QString& tekst, int, const QString&, const QString& dugmad) override {
-      m_test.m_pitanja << tekst + u'|' + dugmad;
-      return m_test.m_odgovor;
-    }
-
-   private:
-    ObrasciTest& m_test;
-  };
-  OdgovoriObrazaca m_odgovori{*this};
+  /// The forms' questions, each answered `odgovor`.
+  PitanjaProzora m_pitanja{vbYes};
   QStringList m_rekapitulacije;
   UkupnoRekapitulacije m_ukupno;
 };

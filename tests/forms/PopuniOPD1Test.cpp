@@ -51,7 +51,7 @@ TEST_P(PopuniOPD1Test, AMonthOfOneRunCountsItsLinesTaxContributionsSurtaxAndTheR
   m_ukupno.gUkupnoFondInvalidi = iznos("6");
 
   ASSERT_TRUE(PopuniOPD1(kontekst())) << db().lastErrorText().toStdString();
-  EXPECT_TRUE(m_pitanja.isEmpty()) << "one run: nothing is asked";
+  EXPECT_TRUE(m_pitanja.opisi().isEmpty()) << "one run: nothing is asked";
   EXPECT_EQ(m_rekapitulacije, QStringList{QString()}) << "the run alone is recapitulated";
   EXPECT_EQ(m_tekuci.gTekuciUGodini, QStringLiteral("2024"));
   EXPECT_EQ(m_tekuci.gTekuciUMesecu, QStringLiteral("03"));
@@ -98,12 +98,12 @@ TEST_P(PopuniOPD1Test, TheQuestionOfSeveralRunsDecidesTheScopeAndOtherPayOutMont
     QStringList rekapitulacije;
   } slucajevi[] = {{vbYes, "500", "50", {QString()}}, {vbNo, "2500", "250", {QString(), QStringLiteral("202405")}}};
   for (const Slucaj& s : slucajevi) {
-    m_odgovor = s.odgovor;
-    m_pitanja.clear();
+    m_pitanja.odgovor = s.odgovor;
+    m_pitanja.zaboravi();
     m_rekapitulacije.clear();
     ASSERT_TRUE(PopuniOPD1(kontekst()));
-    ASSERT_EQ(m_pitanja.size(), 1);
-    EXPECT_TRUE(m_pitanja[0].endsWith(QStringLiteral("|Jedna;Zbirno")));
+    ASSERT_EQ(m_pitanja.opisi().size(), 1);
+    EXPECT_TRUE(m_pitanja.opisi()[0].endsWith(QStringLiteral("|Jedna;Zbirno")));
     // The run is recapitulated, and for the month the month too.
     EXPECT_EQ(m_rekapitulacije, s.rekapitulacije);
     EXPECT_EQ(iznosKolone("OPD1", "Bruto", "2024", "05"), iznos(s.bruto)) << s.odgovor;
@@ -117,9 +117,9 @@ TEST_P(PopuniOPD1Test, TheQuestionOfSeveralRunsDecidesTheScopeAndOtherPayOutMont
   // question is still asked.
   izvrsi(QStringLiteral("UPDATE Obracun0 SET Zakljucen = ? WHERE Broj = 8"), {true});
   izvrsi(QStringLiteral("UPDATE Obracun SET Bruto = 7777 WHERE Broj = 8"));
-  m_pitanja.clear();
+  m_pitanja.zaboravi();
   ASSERT_TRUE(PopuniOPD1(kontekst()));
-  EXPECT_EQ(m_pitanja.size(), 1);
+  EXPECT_EQ(m_pitanja.opisi().size(), 1);
   EXPECT_EQ(iznosKolone("OPD1", "Bruto", "2024", "05"), iznos("2500"));
 }
 
@@ -183,7 +183,7 @@ TEST_P(PopuniOPD1Test, AWholeMonthsSumsAndHeadcountWithAndWithoutTheOPD1N) {
   zaglavlje(2, "2024", "06");
   linije(2, {{"0001", 1, "2000", "200", "11"}, {"0003", 2, "800", "60", "9"}});
   izvrsi(QStringLiteral("UPDATE Obracun SET UplacenPorez = 100 WHERE Broj = 2 AND Radnik = '0001'"));
-  m_odgovor = vbNo;  // "Zbirno"
+  m_pitanja.odgovor = vbNo;  // "Zbirno"
   struct Slucaj {
     bool saOPDN1;
     const char *brRadnika, *najvise, *bruto, *zarade;

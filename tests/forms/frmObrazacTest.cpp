@@ -53,7 +53,7 @@ class frmObrazacTest : public ObrasciTest {
       m_izvestaji << r;
       return r;
     };
-    EXPECT_TRUE(w->pripremi(QString::fromLatin1(vrsta))) << m_pitanja.join(u'\n').toStdString();
+    EXPECT_TRUE(w->pripremi(QString::fromLatin1(vrsta))) << m_pitanja.opisi().join(u'\n').toStdString();
     return w;
   }
 
@@ -222,15 +222,15 @@ TEST_P(frmObrazacTest, AFormThatCannotOpenIsToldAndNotShown) {
   izvrsi(QStringLiteral("DELETE FROM Koef"));
   frmObrazac oz(kontekst());
   EXPECT_FALSE(oz.pripremi(QStringLiteral("OZ")));
-  EXPECT_EQ(m_pitanja.value(0).section(u'|', 0, 0), QString::fromLatin1(kNemateKoeficijente));
+  EXPECT_EQ(m_pitanja.opisi().value(0).section(u'|', 0, 0), QString::fromLatin1(kNemateKoeficijente));
   EXPECT_EQ(vrednost(QStringLiteral("SELECT COUNT(*) FROM Koef")).toInt(), 1);
 
   // No current run: the message names no kind.
-  m_pitanja.clear();
+  m_pitanja.zaboravi();
   m_tekuci.gTekuciBroj = 99;
   frmObrazac opd(kontekst());
   EXPECT_FALSE(opd.pripremi(QStringLiteral("OPD1")));
-  EXPECT_EQ(m_pitanja.value(0).section(u'|', 0, 0), QString::fromLatin1(kNemoguceOtvaranjeObrasca));
+  EXPECT_EQ(m_pitanja.opisi().value(0).section(u'|', 0, 0), QString::fromLatin1(kNemoguceOtvaranjeObrasca));
 }
 
 TEST_P(frmObrazacTest, AnOlderOPD1GetsItsMissingColumnsOneByOne) {

@@ -133,24 +133,10 @@ TEST_P(RadnaBazaTest, ABadWorkingYearIsLoggedNotWritten) {
 ORSEK_ON_EVERY_DATABASE(RadnaBazaTest);
 
 // The opener and the compaction on embedded files, on a company database.
-// The program's own answers, with the database file chosen from a list
-// (nothing once it runs out) and each choice counted.
-class IzborIzListe : public PitanjaKorisnikuPorukom {
- public:
-  explicit IzborIzListe(QStringList ponude = {}) : m_ponude(std::move(ponude)) {}
-  std::optional<QString> izaberiFajl(const QString&, const QString&, const QString&) override {
-    const int i = izbora++;
-    if (i >= m_ponude.size()) return std::nullopt;
-    return m_ponude[i];
-  }
-  int izbora = 0;
-
- private:
-  QStringList m_ponude;
-};
-
 class RadnaBazaFajl : public ::testing::Test {
  protected:
+  using Vrsta = test::Izreceno::Vrsta;
+
   void SetUp() override {
     test::clearRecordedMessages();
     m_file = m_dir.filePath(QStringLiteral("firma.db"));
@@ -221,13 +207,14 @@ TEST_F(RadnaBazaFajl, CompactionKeepsABackupAndEveryRow) {
 
 TEST_F(RadnaBazaFajl, OpenerChoosesAgainForAMissingFileAndRefusesTheSystemDatabase) {
   nameInSettings(m_dir.filePath(QStringLiteral("nema.db")));
-  IzborIzListe izbor({m_dir.filePath(QStringLiteral("VrkSys.db")), m_file});
+  test::SkriptaPitanja izbor({}, {m_dir.filePath(QStringLiteral("VrkSys.db")), m_file});
   bool restart = false;
   ASSERT_TRUE(OpenDatabaseVRK(false, restart, izbor));
-  EXPECT_EQ(izbor.izbora, 2) << "the system database is refused and the choice shown again";
+  EXPECT_EQ(izbor.broj(Vrsta::Fajl), 2) << "the system database is refused and the choice shown again";
   EXPECT_EQ(gImeBaze, m_file);
-  ASSERT_EQ(test::recordedMessages().size(), 1u);
-  EXPECT_TRUE(test::recordedMessages().front().text.startsWith(QStringLiteral("Selektovali ste sistemsku bazu")));
+  ASSERT_EQ(izbor.prikazano().size(), 1);
+  EXPECT_TRUE(izbor.prikazano().front().startsWith(QStringLiteral("Selektovali ste sistemsku bazu")));
+  EXPECT_TRUE(test::recordedMessages().empty());
   EXPECT_EQ(LokalIni(QStringLiteral("GET"), QStringLiteral("OrsekBaza"), QStringLiteral("ImeBaze")), m_file)
       << "the choice is remembered";
 }
@@ -252,10 +239,10 @@ TEST_F(RadnaBazaFajl, ObjekatGainsItsColumnsOnOpenAndTheKindIsWrittenBack) {
 
 TEST_F(RadnaBazaFajl, CancellingTheChoiceEndsTheOpen) {
   nameInSettings(QString());
-  IzborIzListe izbor;
+  test::SkriptaPitanja izbor;
   bool restart = false;
   EXPECT_FALSE(OpenDatabaseVRK(false, restart, izbor));
-  EXPECT_EQ(izbor.izbora, 1);
+  EXPECT_EQ(izbor.broj(Vrsta::Fajl), 1);
 }
 
 TEST_F(RadnaBazaFajl, AFileThatIsNoDatabaseGetsOneRepairAttemptOnly) {
@@ -364,14 +351,15 @@ TEST_F(RadnaBazaFajl, AFileThatIsNoCompanyDatabaseIsNotOpenedNorRemembered) {
     const QByteArray pre = test::procitajFajl(fajl);
     const QString nema = m_dir.filePath(QStringLiteral("nema.db"));
     nameInSettings(nema);
-    IzborIzListe izbor({fajl});
+    test::SkriptaPitanja izbor({}, {fajl});
     bool restart = false;
     EXPECT_FALSE(OpenDatabaseVRK(false, restart, izbor));
-    EXPECT_EQ(izbor.izbora, 2) << "the user is asked again";
+    EXPECT_EQ(izbor.broj(Vrsta::Fajl), 2) << "the user is asked again";
     EXPECT_FALSE(gKonekcija && gKonekcija->isOpen());
-    ASSERT_FALSE(test::recordedMessages().empty());
-    EXPECT_TRUE(test::recordedMessages().front().text.contains(fajl))
-        << test::recordedMessages().front().text.toStdString();
+    const QStringList poruke = izbor.prikazano();
+    ASSERT_FALSE(poruke.isEmpty());
+    EXPECT_TRUE(poruke.front().contains(fajl)) << poruke.front().toStdString();
+    EXPECT_TRUE(test::recordedMessages().empty());
     EXPECT_TRUE(test::procitajFajl(fajl) == pre) << "the file was written to";
     EXPECT_EQ(LokalIni(QStringLiteral("GET"), QStringLiteral("OrsekBaza"), QStringLiteral("ImeBaze")), nema);
   }

@@ -38,14 +38,16 @@ struct Izreceno {
   MessageIcon ikona = MessageIcon::None;
   QString naslov;
   QString tekst;
-  int stil = 0;     ///< a message box's style (see Poruka)
-  QString predlog;  ///< an input box's proposal
+  int stil = 0;              ///< a message box's style (see Poruka)
+  QString predlog;           ///< an input box's proposal
+  bool samoUpisana = false;  ///< a failure only logged, not shown
   bool pitanje() const { return vrsta == Vrsta::Pitanje; }
 };
 
 /// Answers what an operation below the windows asks, from lists given in
 /// advance, and keeps everything it was told or asked, in order.
-///  - A message box takes the next answer; with nothing left it gets
+///  - A message box takes the answer given for the beginning of its text
+///    (`odgovoriNa`), else the next answer; with nothing left it gets
 ///    `kadNema` (vbNo unless given), and `naNeocekivano` hears of it.
 ///  - A file dialog takes the next file; a scripted nullopt, or nothing left,
 ///    cancels it.
@@ -69,15 +71,57 @@ class SkriptaPitanja : public PitanjaKorisniku {
     m_odgovori = std::move(odgovori);
     return *this;
   }
+  /// One more answer, after those left.
+  SkriptaPitanja& dodajOdgovor(int odgovor) {
+    m_odgovori.push_back(odgovor);
+    return *this;
+  }
+  /// The answer to the next message box whose text begins with `pocetak`,
+  /// whatever its place; taken before the list, once.
+  SkriptaPitanja& odgovoriNa(const QString& pocetak, int odgovor) {
+    m_odgovoriNa.emplace_back(pocetak, odgovor);
+    return *this;
+  }
   /// The texts typed into the input boxes to come, in place of any left.
   SkriptaPitanja& unosi(std::deque<QString> unosi) {
     m_unosi = std::move(unosi);
     return *this;
   }
+  /// One more text typed into an input box, after those left.
+  SkriptaPitanja& dodajUnos(const QString& unos) {
+    m_unosi.push_back(unos);
+    return *this;
+  }
+  /// The files the file dialogs to come give (nullopt: cancelled), in place
+  /// of any left.
+  SkriptaPitanja& fajlovi(std::deque<std::optional<QString>> fajlovi) {
+    m_fajlovi = std::move(fajlovi);
+    return *this;
+  }
   /// Only a question, a box with a choice of buttons, takes an answer from
   /// the list; a box with OK alone is acknowledged with vbOK.
   SkriptaPitanja& samoPitanjaIzSkripte() {
-    m_samoPitanja = true;
+    m_izSkripte = IzSkripte::Pitanja;
+    return *this;
+  }
+  /// Only a Yes/No question (with or without Cancel) takes an answer from
+  /// the script; every other box is acknowledged with vbOK, as a user who
+  /// reads it.
+  SkriptaPitanja& samoDaNeIzSkripte() {
+    m_izSkripte = IzSkripte::DaNe;
+    return *this;
+  }
+  /// A notice is kept as the box the program shows for it, an OK box with
+  /// its icon (see StilObavestenja), and acknowledged as one.
+  SkriptaPitanja& obavestenjaKaoPoruke() {
+    m_obavestenjaKaoPoruke = true;
+    return *this;
+  }
+  /// A failure is reported as the program reports it, logged and shown by
+  /// its own message box when it says so, so that the test's recorded
+  /// messages hold it; the script keeps it in `greske()` alone.
+  SkriptaPitanja& greskePorukomPrograma() {
+    m_greskePorukom = true;
     return *this;
   }
   /// An input box with no text left keeps its proposal, as a user taking
@@ -121,11 +165,22 @@ class SkriptaPitanja : public PitanjaKorisniku {
   }
 
   void obavesti(MessageIcon ikona, const QString& naslov, const QString& tekst) override {
-    zapamti(Vrsta::Obavestenje, ikona, naslov, tekst);
+    if (m_obavestenjaKaoPoruke)
+      zapamti(Vrsta::Pitanje, ikona, naslov, tekst, StilObavestenja(ikona));
+    else
+      zapamti(Vrsta::Obavestenje, ikona, naslov, tekst);
   }
   int pitaj(const QString& tekst, int stil, const QString& naslov, const QString&) override {
     zapamti(Vrsta::Pitanje, MessageIcon::Question, naslov, tekst, stil);
-    if (m_samoPitanja && (stil & 7) == vbOKOnly) return vbOK;
+    const int dugmad = stil & 7;
+    if (m_izSkripte == IzSkripte::Pitanja && dugmad == vbOKOnly) return vbOK;
+    if (m_izSkripte == IzSkripte::DaNe && dugmad != vbYesNo && dugmad != vbYesNoCancel) return vbOK;
+    for (auto na = m_odgovoriNa.begin(); na != m_odgovoriNa.end(); ++na) {
+      if (!tekst.startsWith(na->first)) continue;
+      const int odgovor = na->second;
+      m_odgovoriNa.erase(na);
+      return odgovor;
+    }
     if (m_odgovori.empty()) {
       if (m_neocekivano) m_neocekivano(tekst);
       return m_kadNema;
@@ -152,8 +207,13 @@ class SkriptaPitanja : public PitanjaKorisniku {
   void prijavi(const GreskaPostupka& greska) override {
     const bool spoljna = !greska.spoljni.isEmpty();
     m_greske.push_back(greska);
+    if (m_greskePorukom) {
+      PrijaviGresku(greska);
+      return;
+    }
     zapamti(Vrsta::Greska, spoljna ? MessageIcon::Exclamation : MessageIcon::Critical,
-            spoljna ? QStringLiteral("Orsek") : QStringLiteral("Izvestaj o gresci"), PorukaGreske(greska));
+            spoljna ? QStringLiteral("Orsek") : QStringLiteral("Izvestaj o gresci"), PorukaGreske(greska), 0, QString(),
+            !greska.prikazi);
     PitanjaKorisniku::prijavi(greska);
   }
   std::optional<Credentials> askLogin(const QString& title) override {
@@ -181,6 +241,15 @@ class SkriptaPitanja : public PitanjaKorisniku {
     QStringList t;
     for (const Izreceno& i : m_izreceno)
       if (uPorukama(i.vrsta)) t << i.tekst;
+    return t;
+  }
+  /// What the program's own message box would have shown, in order: the
+  /// texts of the notices, message boxes and input boxes, and of the
+  /// failures but those only logged.
+  QStringList prikazano() const {
+    QStringList t;
+    for (const Izreceno& i : m_izreceno)
+      if (uPorukama(i.vrsta) && !i.samoUpisana) t << i.tekst;
     return t;
   }
   /// The texts of one kind alone, in order.
@@ -224,7 +293,7 @@ class SkriptaPitanja : public PitanjaKorisniku {
 
  private:
   void zapamti(Vrsta vrsta, MessageIcon ikona, const QString& naslov, const QString& tekst = QString(), int stil = 0,
-               const QString& predlog = QString()) {
+               const QString& predlog = QString(), bool samoUpisana = false) {
     Izreceno i;
     i.vrsta = vrsta;
     i.ikona = ikona;
@@ -232,18 +301,25 @@ class SkriptaPitanja : public PitanjaKorisniku {
     i.tekst = tekst;
     i.stil = stil;
     i.predlog = predlog;
+    i.samoUpisana = samoUpisana;
     m_izreceno.push_back(std::move(i));
     if (m_slusalac) m_slusalac(m_izreceno.back());
   }
 
+  /// Which message boxes take their answer from the script.
+  enum class IzSkripte { Sve, Pitanja, DaNe };
+
   std::deque<int> m_odgovori;
+  std::vector<std::pair<QString, int>> m_odgovoriNa;
   std::deque<std::optional<QString>> m_fajlovi;
   std::deque<QString> m_unosi;
   std::vector<Izreceno> m_izreceno;
   std::vector<GreskaPostupka> m_greske;
   int m_kadNema;
-  bool m_samoPitanja = false;
+  IzSkripte m_izSkripte = IzSkripte::Sve;
   bool m_predlogKadNema = false;
+  bool m_obavestenjaKaoPoruke = false;
+  bool m_greskePorukom = false;
   std::function<void(const QString&)> m_neocekivano;
   std::function<void(const Izreceno&)> m_slusalac;
   std::optional<Credentials> m_prijava;
