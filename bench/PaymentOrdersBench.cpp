@@ -24,6 +24,7 @@
 #include "ObicneNaredbe.h"
 #include "ProgramMerenja.h"
 #include "SirovoCitanje.h"
+#include "foundation/PitanjaKorisniku.h"
 #include "foundation/Recordset.h"
 #include "payments/FormirajVirmane.h"
 #include "payments/RacuniZaVirmane.h"
@@ -160,9 +161,12 @@ class Baza : public bench::BazaMerenja {
   /// The window the command opens on the orders, shown and painted; its
   /// size is the plain window's.
   bool prozor() {
-    frmVirman prozor(*m_db);
-    prozor.poruka = [](const QString&, int, const QString&, const QString&) { return vbOK; };
-    prozor.unos = [](const QString&, const QString&, const QString&) { return std::optional<QString>(); };
+    // Whatever the window says is acknowledged; it is asked for no text.
+    struct Potvrda : PitanjaKorisniku {
+      using PitanjaKorisniku::pitaj;
+      int pitaj(const QString&, int, const QString&, const QString&) override { return vbOK; }
+    } potvrda;
+    frmVirman prozor(*m_db, nullptr, potvrda);
     if (!prozor.ucitaj()) return pad(QStringLiteral("the order window did not open: ") + m_db->lastErrorText());
     prozor.show();
     const QImage slika = prozor.grab().toImage();

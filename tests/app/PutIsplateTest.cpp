@@ -179,7 +179,7 @@ class PutIsplate : public ProzorNaBazi {
     const QString izlaz = joinPath(kuca.path(), QStringLiteral("Nalozi"));
     // Asked through the main window's answers: the file's name, and Yes to
     // exporting the others should some order be refused.
-    m_pitanja.odgovoriTekstom(izlaz);
+    m_pitanja.dodajUnos(izlaz);
     m_pitanja.odgovoriNa(QStringLiteral("Ovi obeleženi nalozi se ne mogu izvesti"), vbYes);
     prozor->IzvozNalogaXml();
     qputenv("ORSEK_HOME", staraKuca);

@@ -354,10 +354,10 @@ TEST_P(SpiskoviNaDemou, TypedBankCodeIsRefusedAndTheGuardAnswersWithoutARun) {
   frmMain& f = prozorSaPdfom();
   bool prikazano = false;
   f.spiskovi().prikaziTabelu = [&](Recordset&, const QString&) { prikazano = true; };
-  m_pitanja.odgovoriTekstom(QStringLiteral("1' OR '1'='1"));
+  m_pitanja.dodajUnos(QStringLiteral("1' OR '1'='1"));
   f.mnuSpis_Click(7);
   EXPECT_EQ(
-      m_pitanja.unosi(),
+      m_pitanja.tekstovi(Izreceno::Vrsta::Unos),
       QStringList{QStringLiteral("Unesite šifru banke za koju želite export spiska u Excel ili prazno za sve banke")})
       << "the bank's code is asked through the main window's answers";
   EXPECT_FALSE(prikazano);
@@ -365,7 +365,7 @@ TEST_P(SpiskoviNaDemou, TypedBankCodeIsRefusedAndTheGuardAnswersWithoutARun) {
 
   QString naslov;
   int redova = 0;
-  m_pitanja.odgovoriTekstom(QString());
+  m_pitanja.dodajUnos(QString());
   f.spiskovi().prikaziTabelu = [&](Recordset& rs, const QString& n) {
     naslov = n;
     redova = rs.recordCount();

@@ -130,7 +130,7 @@ void frmIzvestaji::IzvozUTabelu() {
     }
     rs = &svoj;
   }
-  frmBrows browser(this);
+  frmBrows browser(this, m_pitanja);
   browser.Prikaz(*rs, NaslovDokumenta);
 }
 
