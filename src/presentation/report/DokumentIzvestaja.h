@@ -50,10 +50,11 @@ struct StranaIzvestaja {
 /// The laid-out pages. A page is kept small, as what it takes to draw it:
 /// the items of one field share one look (kind, font, colours, frame,
 /// picture and, for a literal text, the text); an item keeps its look's
-/// number, its box and the text computed for it, the page's texts in one
-/// UTF-8 buffer. A payslip page of about a hundred items takes about 4 KB.
-/// Pages are added at the end; while the layout still adds pages, the
-/// finished ones can be read.
+/// number, its box and the text computed for it in UTF-8. The items and
+/// texts of many pages one after another share a block, so that a page
+/// costs no allocation of its own: a payslip page of about a hundred items
+/// takes about 4 KB. Pages are added at the end; while the layout still adds
+/// pages, the finished ones can be read.
 class DokumentIzvestaja {
  public:
   QString naslov;
@@ -83,11 +84,11 @@ class DokumentIzvestaja {
                    int kolonaTabele = -1);
   /// Adds an item to the last page.
   void dodajStavku(const StavkaStrane& stavka);
-  /// The last page is whole: the room it kept for more items goes.
+  /// The last page is whole.
   void zavrsiStranu();
-  void ukloniPoslednjuStranu() { m_strane.pop_back(); }
+  void ukloniPoslednjuStranu();
   /// Items on the last page.
-  int stavkiPoslednje() const { return m_strane.empty() ? 0 : static_cast<int>(m_strane.back().stavke.size()); }
+  int stavkiPoslednje() const { return m_strane.empty() ? 0 : static_cast<int>(m_strane.back().stavki); }
 
  private:
   struct Izgled {
@@ -111,14 +112,22 @@ class DokumentIzvestaja {
     bool tekstIzgleda;  ///< the text is the look's own
     bool prelom;
   };
-  struct Strana {
-    QByteArray tekstovi;
+  /// The items and texts of pages that follow one another.
+  struct Blok {
     std::vector<Stavka> stavke;
+    QByteArray tekstovi;
+  };
+  /// Where a page's items lie: `stavki` items from `prva` in block `blok`.
+  struct Strana {
+    quint32 blok = 0;
+    quint32 prva = 0;
+    quint32 stavki = 0;
   };
   static size_t kljuc(const Izgled& izgled);
 
   std::vector<Izgled> m_izgledi;
   QHash<size_t, std::vector<quint32>> m_poKljucu;
+  std::vector<Blok> m_blokovi;
   std::vector<Strana> m_strane;
 };
 

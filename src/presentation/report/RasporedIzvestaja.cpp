@@ -44,13 +44,6 @@ struct RasporedIzvestaja::Tok {
   std::shared_ptr<const IzrazIzvestaja> rabat, porez, svega, ukupno;
 };
 
-// The values of a section for one placement.
-struct RasporedIzvestaja::IzracunataSekcija {
-  std::vector<QString> tekstovi;
-  std::vector<double> visine;
-  double visina = 0;
-};
-
 namespace {
 
 // The fields the amount in words is taken from: discount, tax, subtotal, total.
@@ -318,25 +311,28 @@ namespace {
 
 using IzracunataSekcija = RasporedIzvestaja::IzracunataSekcija;
 
-IzracunataSekcija izracunajSekciju(const std::function<QString(const RasporedIzvestaja::PrevedenoPolje&)>& tekst,
-                                   const std::vector<RasporedIzvestaja::PrevedenoPolje>& polja, double visina) {
-  IzracunataSekcija izr;
-  izr.tekstovi.reserve(polja.size());
-  izr.visine.reserve(polja.size());
+/// The texts and heights of a section's fields into `izr`, whose memory
+/// serves placement after placement.
+template <class Tekst>
+const IzracunataSekcija& izracunajSekciju(IzracunataSekcija& izr, const Tekst& tekst,
+                                          const std::vector<RasporedIzvestaja::PrevedenoPolje>& polja, double visina) {
+  izr.tekstovi.resize(polja.size());
+  izr.visine.resize(polja.size());
   izr.visina = visina;
-  for (const auto& pp : polja) {
-    const PoljeIzvestaja& p = *pp.polje;
+  for (size_t i = 0; i < polja.size(); ++i) {
+    const PoljeIzvestaja& p = *polja[i].polje;
     double h = p.visina;
-    QString t;
+    QString& t = izr.tekstovi[i];
     if (p.vrsta == VrstaPoljaIzvestaja::Tekst && p.vidljivo) {
-      t = tekst(pp);
+      t = tekst(polja[i]);
       if (p.raste && !t.isEmpty()) {
         h = std::max(h, MeraTeksta::visina(p.font, t, p.sirina));
         izr.visina = std::max(izr.visina, visina + (h - p.visina));
       }
+    } else {
+      t.clear();
     }
-    izr.tekstovi.push_back(std::move(t));
-    izr.visine.push_back(h);
+    izr.visine[i] = h;
   }
   return izr;
 }
@@ -355,17 +351,19 @@ bool RasporedIzvestaja::sekcija(Tok& tok, const PrevedenaSekcija& s, const Konte
   }
   k.strana = strana();
   const auto tekst = [&](const PrevedenoPolje& pp) { return tekstPolja(pp, k, tok); };
-  IzracunataSekcija izr = izracunajSekciju(tekst, s.polja, sek.visina);
-  if (m_y + izr.visina > m_dno + 0.5 && m_imaSadrzaj) {
+  // One buffer serves every section: the page's footer and header made
+  // below fill it too, and the section is made again after them.
+  double visina = izracunajSekciju(m_izracunata, tekst, s.polja, sek.visina).visina;
+  if (m_y + visina > m_dno + 0.5 && m_imaSadrzaj) {
     zavrsiStranu();
     if (m_prekinut) return false;
     novaStrana(true);
     k.strana = strana();
-    izr = izracunajSekciju(tekst, s.polja, sek.visina);
+    visina = izracunajSekciju(m_izracunata, tekst, s.polja, sek.visina).visina;
   }
   const double y = m_y;
-  postavi(s, izr, tok.x, y);
-  m_y = y + izr.visina;
+  postavi(s, m_izracunata, tok.x, y);
+  m_y = y + visina;
   m_imaSadrzaj = true;
 
   for (const PrevedenoPolje& pp : s.polja) {
@@ -461,7 +459,8 @@ void RasporedIzvestaja::zaglavljeStrane() {
   const int n = tok.podaci->brojRedova();
   KontekstIzraza k{tok.podaci, std::min(m_poslednjiRed, n - 1), m_prviRedStrane, m_prviRedStrane, strana()};
   const auto tekst = [&](const PrevedenoPolje& pp) { return tekstPolja(pp, k, tok); };
-  const IzracunataSekcija izr = izracunajSekciju(tekst, tok.zaglavljeStrane.polja, tok.zaglavljeStrane.sekcija->visina);
+  const IzracunataSekcija& izr =
+      izracunajSekciju(m_izracunata, tekst, tok.zaglavljeStrane.polja, tok.zaglavljeStrane.sekcija->visina);
   postavi(tok.zaglavljeStrane, izr, tok.x, m_y);
   m_y += izr.visina;
 }
@@ -472,7 +471,8 @@ void RasporedIzvestaja::zavrsiStranu() {
     const int n = tok.podaci->brojRedova();
     KontekstIzraza k{tok.podaci, std::min(m_poslednjiRed, n) - 1, m_prviRedStrane, m_poslednjiRed, strana()};
     const auto tekst = [&](const PrevedenoPolje& pp) { return tekstPolja(pp, k, tok); };
-    const IzracunataSekcija izr = izracunajSekciju(tekst, tok.podnozjeStrane.polja, tok.podnozjeStrane.sekcija->visina);
+    const IzracunataSekcija& izr =
+        izracunajSekciju(m_izracunata, tekst, tok.podnozjeStrane.polja, tok.podnozjeStrane.sekcija->visina);
     postavi(tok.podnozjeStrane, izr, tok.x,
             m_dokument->velicina.height() - m_strana.dole - tok.podnozjeStrane.sekcija->visina);
   }

@@ -73,7 +73,12 @@ class RasporedIzvestaja {
   struct PrevedenoPolje;
   struct PrevedenaSekcija;
   struct Tok;
-  struct IzracunataSekcija;
+  /// The values of a section for one placement.
+  struct IzracunataSekcija {
+    std::vector<QString> tekstovi;
+    std::vector<double> visine;
+    double visina = 0;
+  };
 
  private:
   bool prevediSekciju(const SekcijaIzvestaja& s, PrevedenaSekcija& izlaz);
@@ -106,6 +111,9 @@ class RasporedIzvestaja {
   QHash<QString, QImage> m_slike;
   QString m_greska;
   bool m_prekinut = false;
+  /// The values of the section being placed, made again for every
+  /// placement in the same memory.
+  IzracunataSekcija m_izracunata;
 };
 
 }  // namespace orsek
