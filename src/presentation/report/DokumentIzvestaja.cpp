@@ -152,6 +152,30 @@ quint32 DokumentIzvestaja::izgled(const StavkaStrane& st, bool saTekstom) {
   return broj;
 }
 
+size_t DokumentIzvestaja::kljuc(const Mesto& m) {
+  return qHashMulti(0, m.levo, m.gore, m.sirina, m.visina, m.izgled, m.redTabele, m.kolonaTabele, m.prelom);
+}
+
+quint32 DokumentIzvestaja::mesto(quint32 izgled, const QRectF& mesto, bool prelom, int redTabele, int kolonaTabele) {
+  Mesto m{};
+  m.levo = static_cast<float>(mesto.left());
+  m.gore = static_cast<float>(mesto.top());
+  m.sirina = static_cast<float>(mesto.width());
+  m.visina = static_cast<float>(mesto.height());
+  m.izgled = izgled;
+  m.redTabele = static_cast<qint16>(redTabele);
+  m.kolonaTabele = static_cast<qint16>(kolonaTabele);
+  m.prelom = prelom;
+  std::vector<quint32>& kandidati = m_mestaPoKljucu[kljuc(m)];
+  for (quint32 k : kandidati) {
+    if (m_mesta[k] == m) return k;
+  }
+  const auto broj = static_cast<quint32>(m_mesta.size());
+  m_mesta.push_back(m);
+  kandidati.push_back(broj);
+  return broj;
+}
+
 void DokumentIzvestaja::novaStrana() {
   if (m_blokovi.empty() || m_blokovi.back().stavke.size() >= kStavkiBloka ||
       m_blokovi.back().tekstovi.size() >= kBajtovaBloka) {
@@ -164,6 +188,7 @@ void DokumentIzvestaja::novaStrana() {
   Strana strana;
   strana.blok = static_cast<quint32>(m_blokovi.size() - 1);
   strana.prva = static_cast<quint32>(m_blokovi.back().stavke.size());
+  strana.prviBajt = static_cast<quint32>(m_blokovi.back().tekstovi.size());
   m_strane.push_back(strana);
 }
 
@@ -171,50 +196,34 @@ void DokumentIzvestaja::ukloniPoslednjuStranu() {
   const Strana strana = m_strane.back();
   m_strane.pop_back();
   Blok& blok = m_blokovi[strana.blok];
-  if (strana.stavki > 0) {
-    // The page's texts are the last ones of its block: they begin with its
-    // first item that keeps a text of its own.
-    qsizetype tekstovi = blok.tekstovi.size();
-    for (quint32 i = strana.prva; i < strana.prva + strana.stavki; ++i) {
-      const Stavka& st = blok.stavke[i];
-      if (!st.tekstIzgleda && st.duzina > 0) {
-        tekstovi = st.pocetak;
-        break;
-      }
-    }
-    blok.tekstovi.truncate(tekstovi);
-  }
+  blok.tekstovi.truncate(strana.prviBajt);
   blok.stavke.resize(strana.prva);
   if (blok.stavke.empty()) m_blokovi.pop_back();
 }
 
-void DokumentIzvestaja::dodajStavku(quint32 izgled, const QRectF& mesto, const QString& tekst, bool prelom,
-                                    int redTabele, int kolonaTabele) {
+void DokumentIzvestaja::dodajStavku(quint32 mesto, const QString& tekst) {
   Strana& strana = m_strane.back();
   Blok& blok = m_blokovi[strana.blok];
   ++strana.stavki;
-  const Izgled& i = m_izgledi[izgled];
-  Stavka st{};
-  st.levo = static_cast<float>(mesto.left());
-  st.gore = static_cast<float>(mesto.top());
-  st.sirina = static_cast<float>(mesto.width());
-  st.visina = static_cast<float>(mesto.height());
-  st.izgled = izgled;
-  st.redTabele = static_cast<qint16>(redTabele);
-  st.kolonaTabele = static_cast<qint16>(kolonaTabele);
-  st.prelom = prelom;
-  st.tekstIzgleda = i.imaTekst && tekst == i.tekst;
-  if (!st.tekstIzgleda && !tekst.isEmpty()) {
+  const Izgled& i = m_izgledi[m_mesta[mesto].izgled];
+  Stavka st{mesto, 0};
+  if (i.imaTekst && tekst == i.tekst) {
+    st.duzina = kTekstIzgleda;
+  } else if (!tekst.isEmpty()) {
     // Written straight into the block's buffer, without a UTF-8 copy of its own.
     const qsizetype pocetak = blok.tekstovi.size();
     blok.tekstovi.resize(pocetak + 3 * tekst.size());
     QStringEncoder utf8(QStringEncoder::Utf8);
     const char* kraj = utf8.appendToBuffer(blok.tekstovi.data() + pocetak, tekst);
     blok.tekstovi.resize(kraj - blok.tekstovi.constData());
-    st.pocetak = static_cast<quint32>(pocetak);
     st.duzina = static_cast<quint32>(blok.tekstovi.size() - pocetak);
   }
   blok.stavke.push_back(st);
+}
+
+void DokumentIzvestaja::dodajStavku(quint32 izgled, const QRectF& mesto, const QString& tekst, bool prelom,
+                                    int redTabele, int kolonaTabele) {
+  dodajStavku(this->mesto(izgled, mesto, prelom, redTabele, kolonaTabele), tekst);
 }
 
 void DokumentIzvestaja::dodajStavku(const StavkaStrane& st) {
@@ -235,16 +244,20 @@ StranaIzvestaja DokumentIzvestaja::strana(int broj) const {
   const Strana& strana = m_strane[static_cast<size_t>(broj)];
   const Blok& blok = m_blokovi[strana.blok];
   izlaz.stavke.reserve(strana.stavki);
+  const char* tekst = blok.tekstovi.constData() + strana.prviBajt;
   for (quint32 n = strana.prva; n < strana.prva + strana.stavki; ++n) {
-    const Stavka& s = blok.stavke[n];
+    const Stavka& stavka = blok.stavke[n];
+    const Mesto& s = m_mesta[stavka.mesto];
     const Izgled& i = m_izgledi[s.izgled];
     StavkaStrane st;
     st.vrsta = i.vrsta;
     st.mesto = QRectF(s.levo, s.gore, s.sirina, s.visina);
-    if (s.tekstIzgleda)
+    if (stavka.duzina == kTekstIzgleda) {
       st.tekst = i.tekst;
-    else if (s.duzina > 0)
-      st.tekst = QString::fromUtf8(blok.tekstovi.constData() + s.pocetak, s.duzina);
+    } else if (stavka.duzina > 0) {
+      st.tekst = QString::fromUtf8(tekst, stavka.duzina);
+      tekst += stavka.duzina;
+    }
     // The page count is known when the page is read: the pages there are
     // by then (all of them once the layout has finished).
     if (st.tekst.contains(kUkupnoStrana)) st.tekst.replace(kUkupnoStrana, QString::number(brojStrana()));

@@ -78,8 +78,14 @@ class DokumentIzvestaja {
   /// `saTekstom` its text too, for a text that every page repeats). Equal
   /// looks get one number.
   quint32 izgled(const StavkaStrane& stavka, bool saTekstom);
-  /// Adds an item of look `izgled` to the last page; a text equal to the
-  /// look's own text is not kept again.
+  /// The number of a place: look `izgled`, the box, whether the text wraps,
+  /// and the table's cell. Equal places get one number: the pages of one
+  /// layout share theirs.
+  quint32 mesto(quint32 izgled, const QRectF& mesto, bool prelom, int redTabele = -1, int kolonaTabele = -1);
+  /// Adds an item at place `mesto` (a number from mesto()) to the last page;
+  /// a text equal to its look's own text is not kept again.
+  void dodajStavku(quint32 mesto, const QString& tekst);
+  /// Adds an item of look `izgled` to the last page.
   void dodajStavku(quint32 izgled, const QRectF& mesto, const QString& tekst, bool prelom, int redTabele = -1,
                    int kolonaTabele = -1);
   /// Adds an item to the last page.
@@ -103,30 +109,40 @@ class DokumentIzvestaja {
     bool imaTekst = false;
     bool operator==(const Izgled& o) const;
   };
-  struct Stavka {
+  struct Mesto {
     float levo, gore, sirina, visina;
-    quint32 pocetak;  ///< of the text in the page's buffer
-    quint32 duzina;   ///< in bytes
     quint32 izgled;
     qint16 redTabele, kolonaTabele;
-    bool tekstIzgleda;  ///< the text is the look's own
     bool prelom;
+    bool operator==(const Mesto& o) const = default;
   };
+  /// An item of a page: its place, and the length in bytes of its text,
+  /// which follows the texts of the page's items before it.
+  struct Stavka {
+    quint32 mesto;
+    quint32 duzina;  ///< kTekstIzgleda: the text is the look's own
+  };
+  static constexpr quint32 kTekstIzgleda = 0xFFFFFFFFu;
   /// The items and texts of pages that follow one another.
   struct Blok {
     std::vector<Stavka> stavke;
     QByteArray tekstovi;
   };
-  /// Where a page's items lie: `stavki` items from `prva` in block `blok`.
+  /// Where a page lies: `stavki` items from `prva` in block `blok`, their
+  /// texts from byte `prviBajt` of its texts.
   struct Strana {
     quint32 blok = 0;
     quint32 prva = 0;
     quint32 stavki = 0;
+    quint32 prviBajt = 0;
   };
   static size_t kljuc(const Izgled& izgled);
+  static size_t kljuc(const Mesto& mesto);
 
   std::vector<Izgled> m_izgledi;
   QHash<size_t, std::vector<quint32>> m_poKljucu;
+  std::vector<Mesto> m_mesta;
+  QHash<size_t, std::vector<quint32>> m_mestaPoKljucu;
   std::vector<Blok> m_blokovi;
   std::vector<Strana> m_strane;
 };

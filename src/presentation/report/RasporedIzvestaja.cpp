@@ -17,6 +17,15 @@ struct RasporedIzvestaja::PrevedenoPolje {
   const PoljeIzvestaja* polje = nullptr;
   /// The number of the field's look in the document; -1 for a field that draws nothing.
   mutable std::optional<qint64> izgled;
+  /// The number of the place the field had the last time and that place's
+  /// top left corner, height and wrapping: a section laid out where it was
+  /// before, its texts fitting the same boxes, takes the places it had.
+  struct Mesto {
+    quint32 broj = 0;
+    double levo = 0, gore = 0, visina = 0;
+    bool prelom = false;
+  };
+  mutable std::optional<Mesto> mesto;
   std::shared_ptr<const IzrazIzvestaja> izraz;
   /// The amount-in-words field without an expression of its own.
   bool slovima = false;
@@ -401,8 +410,14 @@ void RasporedIzvestaja::postavi(const PrevedenaSekcija& s, const IzracunataSekci
     if (!pp.izgled) pp.izgled = izgledPolja(pp);
     if (*pp.izgled < 0) continue;
     const bool prelom = p.vrsta == VrstaPoljaIzvestaja::Tekst && (p.raste || izr.tekstovi[i].contains(u'\n'));
-    m_dokument->dodajStavku(static_cast<quint32>(*pp.izgled), QRectF(x + p.levo, y + p.gore, p.sirina, izr.visine[i]),
-                            izr.tekstovi[i], prelom);
+    const PrevedenoPolje::Mesto mesto{0, x + p.levo, y + p.gore, izr.visine[i], prelom};
+    if (!pp.mesto || pp.mesto->levo != mesto.levo || pp.mesto->gore != mesto.gore || pp.mesto->visina != mesto.visina ||
+        pp.mesto->prelom != mesto.prelom) {
+      pp.mesto = mesto;
+      pp.mesto->broj = m_dokument->mesto(static_cast<quint32>(*pp.izgled),
+                                         QRectF(mesto.levo, mesto.gore, p.sirina, mesto.visina), prelom);
+    }
+    m_dokument->dodajStavku(pp.mesto->broj, izr.tekstovi[i]);
   }
 }
 
