@@ -284,6 +284,11 @@ IshodIzvestaja MotorIzvestaja::napravi(const UlazPunjenja& ulaz, const std::func
       return o == CitacPodataka::Ostatak::Dodati;
     };
   }
+  // Rows laid out go, but for first rows that are still to be compared with
+  // the same rows read again.
+  opcije.otpusti = [&](int red) {
+    if (!ponovo && !citac.poredi()) podaci.otpusti(red);
+  };
   opcije.podizvestaj = [this, &ulaz](const PoljeIzvestaja& polje, const KontekstIzraza& k) {
     return podizvestaj(polje, k, ulaz);
   };

@@ -70,6 +70,11 @@ const QVariant& PodaciIzvestaja::vrednost(int red, int kolona) const {
   return kolona < r.size() ? r[kolona] : prazna;
 }
 
+void PodaciIzvestaja::otpusti(int red) {
+  for (red = std::min(red, brojRedova()); m_otpusteni < red; ++m_otpusteni)
+    m_redovi[static_cast<size_t>(m_otpusteni)] = QVariantList();
+}
+
 void PodaciIzvestaja::sortiraj(const std::function<bool(const QVariantList&, const QVariantList&)>& pre) {
   std::stable_sort(m_redovi.begin(), m_redovi.end(), pre);
 }

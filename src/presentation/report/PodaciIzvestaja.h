@@ -58,12 +58,16 @@ class PodaciIzvestaja {
   void dodajRed(QVariantList red) { m_redovi.push_back(std::move(red)); }
   /// Drops the rows from `red` on.
   void skrati(int red) { m_redovi.resize(static_cast<size_t>(std::clamp(red, 0, brojRedova()))); }
+  /// Lets go of the values of the rows before `red`, which no one reads
+  /// again: they keep their numbers and read as empty.
+  void otpusti(int red);
 
  private:
   void indeksiraj();
 
   QStringList m_polja;
   std::vector<QVariantList> m_redovi;
+  int m_otpusteni = 0;           // the rows before it have been let go of
   QHash<QString, int> m_indeks;  // lower-case name -> column
 };
 
@@ -145,6 +149,9 @@ class CitacPodataka {
     /// Reading failed; greska() says why.
     Neuspeh,
   };
+  /// Whether the rows taken may still be compared with the same rows read
+  /// again (dopuni() then needs them as they were taken).
+  bool poredi() const { return m_redovi != nullptr && !m_celo && !m_naredba.delovi; }
 
   /// A statement read in runs (NaredbaIzvestaja::delovi) is read
   /// `redovaDela` rows at a time.

@@ -76,6 +76,31 @@ bool zbirniIzraz(const std::shared_ptr<const IzrazIzvestaja>& izraz) {
   return izraz && izraz->zbirni();
 }
 
+bool zbirnaSekcija(const RasporedIzvestaja::PrevedenaSekcija& s);
+
+}  // namespace
+
+/// Whether a flow reads no row but the one it lays out: no groups, and no
+/// sum or count anywhere, the amount in words included.
+bool RasporedIzvestaja::bezZbirova(const Tok& tok) {
+  if (!tok.izraziGrupa.empty()) return false;
+  for (const auto* izraz : {&tok.rabat, &tok.porez, &tok.svega, &tok.ukupno}) {
+    if (zbirniIzraz(*izraz)) return false;
+  }
+  for (const PrevedenaSekcija* s :
+       {&tok.zaglavljeIzvestaja, &tok.zaglavljeStrane, &tok.detalj, &tok.podnozjeStrane, &tok.podnozjeIzvestaja}) {
+    if (zbirnaSekcija(*s)) return false;
+  }
+  return true;
+}
+
+namespace {
+
+bool zbirnaSekcija(const RasporedIzvestaja::PrevedenaSekcija& s) {
+  return std::any_of(s.polja.begin(), s.polja.end(),
+                     [](const RasporedIzvestaja::PrevedenoPolje& p) { return zbirniIzraz(p.izraz); });
+}
+
 }  // namespace
 
 bool RasporedIzvestaja::uzastopno(const DefinicijaIzvestaja& d) {
@@ -151,6 +176,7 @@ bool RasporedIzvestaja::rasporedi(const DefinicijaIzvestaja& definicija, const P
     return false;
   }
   m_glavniTok = &glavni;
+  m_otpustaRedove = opcije.otpusti && bezZbirova(glavni);
 
   novaStrana(false);
   if (glavni.zaglavljeIzvestaja.postoji()) {
@@ -465,6 +491,9 @@ void RasporedIzvestaja::novaStrana(bool saZaglavljem) {
   m_dno = m_dokument->velicina.height() - m_strana.dole - (podnozje.postoji() ? podnozje.sekcija->visina : 0);
   m_imaSadrzaj = false;
   m_prviRedStrane = m_poslednjiRed;
+  // The page header reads the page's first row; the rows before the last
+  // page's last one are read no more.
+  if (m_otpustaRedove && m_prviRedStrane > 1) m_opcije->otpusti(m_prviRedStrane - 1);
   if (saZaglavljem) zaglavljeStrane();
 }
 

@@ -45,6 +45,10 @@ class RasporedIzvestaja {
     /// the rows being laid out and is false once none follow. Only for a
     /// report that uzastopno() allows.
     std::function<bool()> dopuni;
+    /// When given, told of the rows before a row that a report without sums,
+    /// counts and groups will not read again, once a page is finished: their
+    /// values may go.
+    std::function<void(int)> otpusti;
   };
 
   /// Whether the report can be laid out while its rows are still being read:
@@ -83,6 +87,7 @@ class RasporedIzvestaja {
  private:
   bool prevediSekciju(const SekcijaIzvestaja& s, PrevedenaSekcija& izlaz);
   bool pripremiTok(Tok& tok);
+  static bool bezZbirova(const Tok& tok);
   void rasporediTok(Tok& tok, bool saZaglavljem);
   /// Whether the flow has row `red`, reading further rows of the main report up to it.
   bool imaRed(const Tok& tok, int red) const;
@@ -108,6 +113,7 @@ class RasporedIzvestaja {
   int m_prviRedStrane = 0;
   int m_poslednjiRed = 0;
   Tok* m_glavniTok = nullptr;
+  bool m_otpustaRedove = false;  ///< rows before the page's first one are read no more
   QHash<QString, QImage> m_slike;
   QString m_greska;
   bool m_prekinut = false;
