@@ -625,4 +625,17 @@ bool IzrazIzvestaja::zbirni() const {
   return imaZbir(*m_koren);
 }
 
+namespace {
+
+void dodajPoljaCvora(const Cvor& c, QSet<QString>& imena) {
+  if (c.vrsta == Cvor::Vrsta::Polje) imena.insert(c.ime.toLower());
+  for (const auto& d : c.deca) dodajPoljaCvora(*d, imena);
+}
+
+}  // namespace
+
+void IzrazIzvestaja::dodajPolja(QSet<QString>& imena) const {
+  dodajPoljaCvora(*m_koren, imena);
+}
+
 }  // namespace orsek

@@ -177,6 +177,7 @@ bool MotorIzvestaja::citajPodatke(PodaciIzvestaja& podaci, CitacPodataka& citac,
     podaci = PodaciIzvestaja::izRecordseta(rs, {}, dalje);
     return true;
   }
+  citac.citajSamo(RasporedIzvestaja::citanaPolja(*m_definicija));
   if (!citac.otvori(*konekcija, *n, prvih, podaci, opis)) {
     neuspehPodataka(GreskaPodataka::IzvorPodataka, opis, konekcija);
     return false;

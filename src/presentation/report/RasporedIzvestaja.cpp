@@ -120,6 +120,27 @@ bool RasporedIzvestaja::uzastopno(const DefinicijaIzvestaja& d) {
   return !zbirno(d.zaglavljeIzvestaja) && !zbirno(d.zaglavljeStrane) && !zbirno(d.detalj);
 }
 
+std::optional<QSet<QString>> RasporedIzvestaja::citanaPolja(const DefinicijaIzvestaja& d) {
+  QSet<QString> imena;
+  const auto dodaj = [&imena](const QString& tekst) {
+    QString greska;
+    const auto izraz = IzrazIzvestaja::prevedi(tekst, greska);
+    if (izraz) izraz->dodajPolja(imena);
+    return izraz != nullptr;
+  };
+  for (const GrupaIzvestaja& g : d.grupe) {
+    if (!dodaj(g.izraz)) return std::nullopt;
+  }
+  for (const SekcijaIzvestaja* s : const_cast<DefinicijaIzvestaja&>(d).sekcije()) {
+    for (const PoljeIzvestaja& p : s->polja) {
+      for (const auto& veza : p.veze) imena.insert(veza.second.toLower());
+      if (p.vrsta == VrstaPoljaIzvestaja::Tekst && p.izracunat && !p.tekst.trimmed().isEmpty() && !dodaj(p.tekst))
+        return std::nullopt;
+    }
+  }
+  return imena;
+}
+
 bool RasporedIzvestaja::prevediSekciju(const SekcijaIzvestaja& s, PrevedenaSekcija& izlaz) {
   izlaz.sekcija = &s;
   izlaz.polja.clear();

@@ -58,6 +58,11 @@ class RasporedIzvestaja {
   /// over rows already read.
   static bool uzastopno(const DefinicijaIzvestaja& definicija);
 
+  /// The fields of the rows that laying the report out reads (its
+  /// expressions, groups and the links of its sub-reports), in lower case;
+  /// nullopt when an expression is malformed.
+  static std::optional<QSet<QString>> citanaPolja(const DefinicijaIzvestaja& definicija);
+
   /// Lays the report out over the rows. Returns nullopt when an expression of
   /// the definition is malformed (greska() names it) or when the layout was
   /// stopped through `napredak` (prekinut() is then true).
