@@ -314,14 +314,15 @@ TEST_F(MotorIzvestajaTest, RowsOfAQueryAreReadWhileThePagesAreLaidOut) {
   }
 }
 
-// Payslips of a run, several to a page, without sums: read in runs of
-// employees, as the payslips are, the layout lets go of the rows of the
-// pages it finished and the reader takes only the fields the report shows.
+// Payslips of a run, several to a page or one (the detail's newPageAfter),
+// without sums: read in runs of employees, as the payslips are, the layout
+// lets go of the rows of the pages it finished and the reader takes only the
+// fields the report shows.
 const char* const kListiciXml =
     "<Reports><Report name=\"Listici\"><Page paper=\"A5\" left=\"700\" top=\"700\" right=\"700\" bottom=\"700\"/>"
     "<Section type=\"PageHeader\" height=\"300\"><Field left=\"0\" top=\"0\" width=\"3000\" height=\"300\" "
     "expr=\"&quot;Strana &quot; &amp; Page()\"/></Section>"
-    "<Section type=\"Detail\" height=\"1500\">"
+    "<Section type=\"Detail\" height=\"1500\" newPageAfter=\"%1\">"
     "<Box left=\"0\" top=\"0\" width=\"6000\" height=\"1450\"/>"
     "<Text left=\"100\" top=\"50\" width=\"1200\" height=\"300\">Radnik</Text>"
     "<Field left=\"1300\" top=\"50\" width=\"2000\" height=\"300\" canGrow=\"1\" expr=\"Radnik &amp; &quot; &quot; "
@@ -371,77 +372,85 @@ TEST_F(MotorIzvestajaTest, PayslipsReadInRunsGiveThePagesOfTheRowsLaidOutAtOnce)
                              QVariant::fromValue(Money::fromRaw(s.bruto)), QVariant::fromValue(Money::fromRaw(s.neto)),
                              i % 7 == 0 ? QVariant() : QVariant(QDate(2024, 1 + i % 12, 1 + i % 28))}));
   }
-  const QString fajl = joinPath(folder(), QStringLiteral("Listici.xml"));
-  {
-    QFile f(fajl);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(kListiciXml);
-  }
-  const QString sql = QStringLiteral("SELECT * FROM UzorakIzvestaja");
-  auto delovi = std::make_shared<DeloviNaredbe>();
-  delovi->kljuc = QStringLiteral("Radnik");
-  delovi->deo = [sql](const QVariant& posle, int redova) {
-    NaredbaIzvestaja deo{sql, {}};
-    if (posle.isValid()) {
-      deo.sql += QStringLiteral(" WHERE Radnik > ?");
-      deo.vrednosti << posle;
+  const struct {
+    const char* opis;
+    int stranaPosle;  // a payslip to a page
+    int najmanjeStrana;
+  } rasporedi[] = {{"several to a page", 0, n / 8}, {"one to a page", 1, n}};
+  for (const auto& r : rasporedi) {
+    SCOPED_TRACE(r.opis);
+    const QString fajl = joinPath(folder(), QStringLiteral("Listici.xml"));
+    {
+      QFile f(fajl);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      f.write(QString::fromLatin1(kListiciXml).arg(r.stranaPosle).toLatin1());
     }
-    deo.sql += QStringLiteral(" ORDER BY Radnik LIMIT %1").arg(redova);
-    return deo;
-  };
-  MotorIzvestaja motor;
-  ASSERT_TRUE(motor.ucitaj(fajl, QStringLiteral("Listici")));
-  motor.postaviPodatke(nullptr, {}, NaredbaIzvestaja{sql + QStringLiteral(" ORDER BY Radnik"), {}, delovi});
-  ASSERT_EQ(motor.napravi(ulaz()), IshodIzvestaja::Uspeh) << motor.greska().toStdString();
-  const DokumentIzvestaja& dokument = motor.dokument();
+    const QString sql = QStringLiteral("SELECT * FROM UzorakIzvestaja");
+    auto delovi = std::make_shared<DeloviNaredbe>();
+    delovi->kljuc = QStringLiteral("Radnik");
+    delovi->deo = [sql](const QVariant& posle, int redova) {
+      NaredbaIzvestaja deo{sql, {}};
+      if (posle.isValid()) {
+        deo.sql += QStringLiteral(" WHERE Radnik > ?");
+        deo.vrednosti << posle;
+      }
+      deo.sql += QStringLiteral(" ORDER BY Radnik LIMIT %1").arg(redova);
+      return deo;
+    };
+    MotorIzvestaja motor;
+    ASSERT_TRUE(motor.ucitaj(fajl, QStringLiteral("Listici")));
+    motor.postaviPodatke(nullptr, {}, NaredbaIzvestaja{sql + QStringLiteral(" ORDER BY Radnik"), {}, delovi});
+    ASSERT_EQ(motor.napravi(ulaz()), IshodIzvestaja::Uspeh) << motor.greska().toStdString();
+    const DokumentIzvestaja& dokument = motor.dokument();
 
-  // The same rows all in memory, laid out at once.
-  Recordset rs;
-  ASSERT_TRUE(rs.open(*gKonekcija, sql + QStringLiteral(" ORDER BY Radnik")));
-  const PodaciIzvestaja svi = PodaciIzvestaja::izRecordseta(rs);
-  RasporedIzvestaja raspored;
-  const auto odjednom = raspored.rasporedi(*motor.definicija(), svi, {});
-  ASSERT_TRUE(odjednom.has_value()) << raspored.greska().toStdString();
+    // The same rows all in memory, laid out at once.
+    Recordset rs;
+    ASSERT_TRUE(rs.open(*gKonekcija, sql + QStringLiteral(" ORDER BY Radnik")));
+    const PodaciIzvestaja svi = PodaciIzvestaja::izRecordseta(rs);
+    RasporedIzvestaja raspored;
+    const auto odjednom = raspored.rasporedi(*motor.definicija(), svi, {});
+    ASSERT_TRUE(odjednom.has_value()) << raspored.greska().toStdString();
 
-  // A copy of the pages made item by item.
-  DokumentIzvestaja kopija;
-  for (int i = 0; i < dokument.brojStrana(); ++i) kopija.dodajStranu(dokument.strana(i));
+    // A copy of the pages made item by item.
+    DokumentIzvestaja kopija;
+    for (int i = 0; i < dokument.brojStrana(); ++i) kopija.dodajStranu(dokument.strana(i));
 
-  ASSERT_GT(dokument.brojStrana(), n / 8) << "several payslips to a page, and many pages";
-  ASSERT_EQ(odjednom->brojStrana(), dokument.brojStrana());
-  int rastu = 0;
-  for (int i = 0; i < dokument.brojStrana(); ++i) {
-    SCOPED_TRACE(i + 1);
-    const auto stavke = dokument.strana(i).stavke;
-    const DokumentIzvestaja* const drugi[] = {&*odjednom, &kopija};
-    for (const DokumentIzvestaja* d : drugi) {
-      const auto druge = d->strana(i).stavke;
-      ASSERT_EQ(druge.size(), stavke.size());
-      for (size_t j = 0; j < stavke.size(); ++j) {
-        EXPECT_EQ(druge[j].vrsta, stavke[j].vrsta);
-        EXPECT_EQ(druge[j].tekst, stavke[j].tekst);
-        EXPECT_EQ(druge[j].mesto, stavke[j].mesto);
-        EXPECT_EQ(druge[j].font, stavke[j].font);
-        EXPECT_EQ(druge[j].prelom, stavke[j].prelom);
+    ASSERT_GE(dokument.brojStrana(), r.najmanjeStrana);
+    ASSERT_EQ(odjednom->brojStrana(), dokument.brojStrana());
+    int rastu = 0;
+    for (int i = 0; i < dokument.brojStrana(); ++i) {
+      SCOPED_TRACE(i + 1);
+      const auto stavke = dokument.strana(i).stavke;
+      const DokumentIzvestaja* const drugi[] = {&*odjednom, &kopija};
+      for (const DokumentIzvestaja* d : drugi) {
+        const auto druge = d->strana(i).stavke;
+        ASSERT_EQ(druge.size(), stavke.size());
+        for (size_t j = 0; j < stavke.size(); ++j) {
+          EXPECT_EQ(druge[j].vrsta, stavke[j].vrsta);
+          EXPECT_EQ(druge[j].tekst, stavke[j].tekst);
+          EXPECT_EQ(druge[j].mesto, stavke[j].mesto);
+          EXPECT_EQ(druge[j].font, stavke[j].font);
+          EXPECT_EQ(druge[j].prelom, stavke[j].prelom);
+        }
+      }
+      // The name that wraps has a box as high as its lines.
+      for (const StavkaStrane& st : stavke) {
+        if (st.tekst.size() == dugo.size() || !st.tekst.endsWith(dugo)) continue;
+        ++rastu;
+        EXPECT_TRUE(st.prelom);
+        EXPECT_GT(st.mesto.height(), 300);
+        EXPECT_NEAR(st.mesto.height(), MeraTeksta::visina(st.font, st.tekst, st.mesto.width()), 0.01);
       }
     }
-    // The name that wraps has a box as high as its lines.
-    for (const StavkaStrane& st : stavke) {
-      if (st.tekst.size() == dugo.size() || !st.tekst.endsWith(dugo)) continue;
-      ++rastu;
-      EXPECT_TRUE(st.prelom);
-      EXPECT_GT(st.mesto.height(), 300);
-      EXPECT_NEAR(st.mesto.height(), MeraTeksta::visina(st.font, st.tekst, st.mesto.width()), 0.01);
-    }
+    EXPECT_EQ(rastu, n / 5);
+    // The edge values as shown.
+    const std::vector<QStringList> tekstovi = tekstoviStrana(dokument);
+    QStringList sve;
+    for (const QStringList& t : tekstovi) sve += t;
+    for (const char* tekst : {"-1.234,56", "999.999.999.999,00", "-299.999.999.999,00", "-0,00", "dug", "Strana 2"})
+      EXPECT_EQ(sve.contains(QString::fromUtf8(tekst)), qstrcmp(tekst, "-0,00") != 0) << tekst;
+    EXPECT_TRUE(sve.contains(QStringLiteral("Do 0300")));
   }
-  EXPECT_EQ(rastu, n / 5);
-  // The edge values as shown.
-  const std::vector<QStringList> tekstovi = tekstoviStrana(dokument);
-  QStringList sve;
-  for (const QStringList& t : tekstovi) sve += t;
-  for (const char* tekst : {"-1.234,56", "999.999.999.999,00", "-299.999.999.999,00", "-0,00", "dug", "Strana 2"})
-    EXPECT_EQ(sve.contains(QString::fromUtf8(tekst)), qstrcmp(tekst, "-0,00") != 0) << tekst;
-  EXPECT_TRUE(sve.contains(QStringLiteral("Do 0300")));
 }
 
 // Which reports may be laid out before their last row is read: a sum or a
