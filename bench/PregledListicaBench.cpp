@@ -11,8 +11,8 @@
 //
 // The floor is the least work that gives the same pages: the same rows read
 // through a plain forward-only QSqlQuery, and for every row a page kept as
-// the texts of its calculated fields (a column's value in the field's format
-// each)
+// the texts of its calculated fields (the value of the column the field's
+// expression names first, in the field's format, each)
 // in one buffer, the literal texts, lines and frames being the definition's;
 // a plain window paints the first page, with QPainter at the places the
 // definition gives, as soon as it is made, and the window is painted again
@@ -26,6 +26,7 @@
 #include "BazaMerenja.h"
 #include "MesecMerenja.h"
 #include "ProgramMerenja.h"
+#include "app/PoljaZaglavlja.h"
 #include "app/SpiskoviListici.h"
 #include "foundation/Connection.h"
 #include "foundation/Firma.h"
@@ -42,6 +43,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
@@ -142,7 +144,8 @@ Ishod program(const QString& cs, const QString& folder) {
   qApp->installEventFilter(&prva);
   prozor->Ekran(true);
   prozor->ParametarDodaj(QStringLiteral("PrirezStopa"), QStringLiteral("13 %"));
-  prozor->UpitPodataka(upit->sql, upit->parametri);
+  prozor->ParametarDodaj(QStringLiteral("NazivTopligObroka"), NazivTopligObroka(zaglavlje().godina));
+  prozor->UpitPodataka(ListiciUDelovima(*upit));
   prozor->Prikaz(kIzvestaj, nullptr, {}, QString::fromLatin1(kPlata));
   QApplication::processEvents();
   Ishod i;
@@ -226,11 +229,16 @@ Ishod pod(const QString& cs, const QString& folder) {
   CitacDefinicija citac;
   citac.ucitaj(joinPath(folder, QString::fromLatin1(kPlata)));
   const DefinicijaIzvestaja d = *citac.izvestaj(kIzvestaj);
-  // A page's calculated fields, by their formats: each shows a column's value.
-  QStringList formati;
+  // A page's calculated fields, by their formats: each shows the value of
+  // the column its expression names first, so that a date is made of a date
+  // and an amount of an amount, as on the program's page.
+  QStringList formati, izrazi;
   for (const auto* sekcija : {&d.zaglavljeStrane, &d.detalj})
     for (const PoljeIzvestaja& polje : sekcija->polja)
-      if (polje.vrsta == VrstaPoljaIzvestaja::Tekst && polje.izracunat) formati << polje.format;
+      if (polje.vrsta == VrstaPoljaIzvestaja::Tekst && polje.izracunat) {
+        formati << polje.format;
+        izrazi << polje.tekst;
+      }
   Connection veza(cs);
   veza.open();
   QElapsedTimer sat;
@@ -241,7 +249,19 @@ Ishod pod(const QString& cs, const QString& folder) {
   q.prepare(upit->sql);
   for (const QVariant& v : upit->parametri) q.addBindValue(v);
   q.exec();
-  const int kolona0 = q.record().count();
+  std::vector<int> kolone;
+  const QRegularExpression ime(QStringLiteral("[A-Za-z_][A-Za-z0-9_]*"));
+  for (const QString& izraz : izrazi) {
+    int kolona = 0;
+    for (auto it = ime.globalMatch(izraz); it.hasNext();) {
+      const int k = q.record().indexOf(it.next().captured());
+      if (k >= 0) {
+        kolona = k;
+        break;
+      }
+    }
+    kolone.push_back(kolona);
+  }
   Strane strane;
   Platno prozor(d, strane);
   prozor.resize(1280, 800);
@@ -251,7 +271,7 @@ Ishod pod(const QString& cs, const QString& folder) {
     // A page: the text of each calculated field, a column's value in the field's format.
     strane.pocetak.push_back(strane.tekstovi.size());
     for (int k = 0; k < formati.size(); ++k) {
-      const QVariant v = q.value(k % kolona0);
+      const QVariant v = q.value(kolone[static_cast<size_t>(k)]);
       strane.tekstovi += (formati[k].isEmpty() ? v.toString() : formatirajVrednost(v, formati[k])).toUtf8();
       strane.tekstovi += '\0';
     }

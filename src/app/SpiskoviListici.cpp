@@ -122,9 +122,6 @@ std::optional<UpitSpiska> UpitListica(const ZaglavljeSpiska& zaglavlje, const st
   return upit;
 }
 
-namespace {
-
-/// The payslips' statement, read in runs of employees.
 NaredbaIzvestaja ListiciUDelovima(const UpitSpiska& upit) {
   auto delovi = std::make_shared<DeloviNaredbe>();
   delovi->kljuc = QStringLiteral("Radnik");
@@ -142,8 +139,6 @@ NaredbaIzvestaja ListiciUDelovima(const UpitSpiska& upit) {
   };
   return NaredbaIzvestaja{upit.sql, upit.parametri, std::move(delovi)};
 }
-
-}  // namespace
 
 std::optional<UpitSpiska> UpitBanke(int broj, const QString& banka, QString* greska) {
   const QString sifra = banka.trimmed();

@@ -22,6 +22,7 @@ namespace orsek {
 class Connection;
 class Recordset;
 class frmIzvestaji;
+struct NaredbaIzvestaja;
 
 /// The report-definition file the run's reports are printed from.
 inline constexpr const char* kPlata = "Plata.xml";
@@ -95,6 +96,10 @@ bool IspravnaSifraBanke(const QString& sifra);
 /// Nullopt with the reason in `greska` when a code is not a valid one.
 std::optional<UpitSpiska> UpitListica(const ZaglavljeSpiska& zaglavlje, const std::optional<OpsegRadnika>& opseg,
                                       QString* greska = nullptr);
+
+/// The payslips' statement as the report reads it: in runs of employees
+/// after the last one read, so that no read holds the database long.
+NaredbaIzvestaja ListiciUDelovima(const UpitSpiska& upit);
 
 /// The bank list of run `broj`: of one bank (also an employee whose bank has
 /// no row in Banke) or, for an empty code, of all the banks Banke knows.

@@ -15,6 +15,11 @@ namespace {
 constexpr quint32 kOznaka = 0x4F52495A;  // "ORIZ"
 constexpr quint32 kVerzija = 1;
 
+// A block holds the items of a few hundred payslip pages and their texts; a
+// new page begins a new block once the last one holds this many.
+constexpr size_t kStavkiBloka = 16384;
+constexpr qsizetype kBajtovaBloka = 256 * 1024;
+
 QDataStream& operator<<(QDataStream& s, const StavkaStrane& st) {
   s << static_cast<qint32>(st.vrsta) << st.mesto << st.tekst << st.font << static_cast<qint32>(st.poravnanje)
     << st.prelom << st.boja << st.pozadina << st.okvir << st.bojaOkvira << st.debljina << st.slika
@@ -147,49 +152,85 @@ quint32 DokumentIzvestaja::izgled(const StavkaStrane& st, bool saTekstom) {
   return broj;
 }
 
+size_t DokumentIzvestaja::kljuc(const Mesto& m) {
+  return qHashMulti(0, m.levo, m.gore, m.sirina, m.visina, m.izgled, m.redTabele, m.kolonaTabele, m.prelom);
+}
+
+quint32 DokumentIzvestaja::mesto(quint32 izgled, const QRectF& mesto, bool prelom, int redTabele, int kolonaTabele) {
+  Mesto m{};
+  m.levo = static_cast<float>(mesto.left());
+  m.gore = static_cast<float>(mesto.top());
+  m.sirina = static_cast<float>(mesto.width());
+  m.visina = static_cast<float>(mesto.height());
+  m.izgled = izgled;
+  m.redTabele = static_cast<qint16>(redTabele);
+  m.kolonaTabele = static_cast<qint16>(kolonaTabele);
+  m.prelom = prelom;
+  std::vector<quint32>& kandidati = m_mestaPoKljucu[kljuc(m)];
+  for (quint32 k : kandidati) {
+    if (m_mesta[k] == m) return k;
+  }
+  const auto broj = static_cast<quint32>(m_mesta.size());
+  m_mesta.push_back(m);
+  kandidati.push_back(broj);
+  return broj;
+}
+
 void DokumentIzvestaja::novaStrana() {
-  // Pages of one report are alike: the new one takes the room the last one needed.
-  const size_t stavki = m_strane.empty() ? 0 : m_strane.back().stavke.size();
-  m_strane.emplace_back();
-  m_strane.back().stavke.reserve(stavki);
+  if (m_blokovi.empty() || m_blokovi.back().stavke.size() >= kStavkiBloka ||
+      m_blokovi.back().tekstovi.size() >= kBajtovaBloka) {
+    // Room for the block's last page to run past its measure without the
+    // items moving.
+    m_blokovi.emplace_back();
+    m_blokovi.back().stavke.reserve(kStavkiBloka + kStavkiBloka / 8);
+    m_blokovi.back().tekstovi.reserve(kBajtovaBloka + kBajtovaBloka / 8);
+  }
+  Strana strana;
+  strana.blok = static_cast<quint32>(m_blokovi.size() - 1);
+  strana.prva = static_cast<quint32>(m_blokovi.back().stavke.size());
+  strana.prviBajt = static_cast<quint32>(m_blokovi.back().tekstovi.size());
+  m_strane.push_back(strana);
+}
+
+void DokumentIzvestaja::ukloniPoslednjuStranu() {
+  const Strana strana = m_strane.back();
+  m_strane.pop_back();
+  Blok& blok = m_blokovi[strana.blok];
+  blok.tekstovi.truncate(strana.prviBajt);
+  blok.stavke.resize(strana.prva);
+  if (blok.stavke.empty()) m_blokovi.pop_back();
+}
+
+void DokumentIzvestaja::dodajStavku(quint32 mesto, const QString& tekst) {
+  Strana& strana = m_strane.back();
+  Blok& blok = m_blokovi[strana.blok];
+  ++strana.stavki;
+  const Izgled& i = m_izgledi[m_mesta[mesto].izgled];
+  Stavka st{mesto, 0};
+  if (i.imaTekst && tekst == i.tekst) {
+    st.duzina = kTekstIzgleda;
+  } else if (!tekst.isEmpty()) {
+    // Written straight into the block's buffer, without a UTF-8 copy of its own.
+    const qsizetype pocetak = blok.tekstovi.size();
+    blok.tekstovi.resize(pocetak + 3 * tekst.size());
+    QStringEncoder utf8(QStringEncoder::Utf8);
+    const char* kraj = utf8.appendToBuffer(blok.tekstovi.data() + pocetak, tekst);
+    blok.tekstovi.resize(kraj - blok.tekstovi.constData());
+    st.duzina = static_cast<quint32>(blok.tekstovi.size() - pocetak);
+  }
+  blok.stavke.push_back(st);
 }
 
 void DokumentIzvestaja::dodajStavku(quint32 izgled, const QRectF& mesto, const QString& tekst, bool prelom,
                                     int redTabele, int kolonaTabele) {
-  Strana& strana = m_strane.back();
-  const Izgled& i = m_izgledi[izgled];
-  Stavka st{};
-  st.levo = static_cast<float>(mesto.left());
-  st.gore = static_cast<float>(mesto.top());
-  st.sirina = static_cast<float>(mesto.width());
-  st.visina = static_cast<float>(mesto.height());
-  st.izgled = izgled;
-  st.redTabele = static_cast<qint16>(redTabele);
-  st.kolonaTabele = static_cast<qint16>(kolonaTabele);
-  st.prelom = prelom;
-  st.tekstIzgleda = i.imaTekst && tekst == i.tekst;
-  if (!st.tekstIzgleda && !tekst.isEmpty()) {
-    // Written straight into the page's buffer, without a UTF-8 copy of its own.
-    const qsizetype pocetak = strana.tekstovi.size();
-    strana.tekstovi.resize(pocetak + 3 * tekst.size());
-    QStringEncoder utf8(QStringEncoder::Utf8);
-    const char* kraj = utf8.appendToBuffer(strana.tekstovi.data() + pocetak, tekst);
-    strana.tekstovi.resize(kraj - strana.tekstovi.constData());
-    st.pocetak = static_cast<quint32>(pocetak);
-    st.duzina = static_cast<quint32>(strana.tekstovi.size() - pocetak);
-  }
-  strana.stavke.push_back(st);
+  dodajStavku(this->mesto(izgled, mesto, prelom, redTabele, kolonaTabele), tekst);
 }
 
 void DokumentIzvestaja::dodajStavku(const StavkaStrane& st) {
   dodajStavku(izgled(st, false), st.mesto, st.tekst, st.prelom, st.redTabele, st.kolonaTabele);
 }
 
-void DokumentIzvestaja::zavrsiStranu() {
-  Strana& strana = m_strane.back();
-  strana.stavke.shrink_to_fit();
-  strana.tekstovi.squeeze();
-}
+void DokumentIzvestaja::zavrsiStranu() {}
 
 void DokumentIzvestaja::dodajStranu(const StranaIzvestaja& strana) {
   novaStrana();
@@ -201,16 +242,22 @@ StranaIzvestaja DokumentIzvestaja::strana(int broj) const {
   StranaIzvestaja izlaz;
   if (broj < 0 || broj >= brojStrana()) return izlaz;
   const Strana& strana = m_strane[static_cast<size_t>(broj)];
-  izlaz.stavke.reserve(strana.stavke.size());
-  for (const Stavka& s : strana.stavke) {
+  const Blok& blok = m_blokovi[strana.blok];
+  izlaz.stavke.reserve(strana.stavki);
+  const char* tekst = blok.tekstovi.constData() + strana.prviBajt;
+  for (quint32 n = strana.prva; n < strana.prva + strana.stavki; ++n) {
+    const Stavka& stavka = blok.stavke[n];
+    const Mesto& s = m_mesta[stavka.mesto];
     const Izgled& i = m_izgledi[s.izgled];
     StavkaStrane st;
     st.vrsta = i.vrsta;
     st.mesto = QRectF(s.levo, s.gore, s.sirina, s.visina);
-    if (s.tekstIzgleda)
+    if (stavka.duzina == kTekstIzgleda) {
       st.tekst = i.tekst;
-    else if (s.duzina > 0)
-      st.tekst = QString::fromUtf8(strana.tekstovi.constData() + s.pocetak, s.duzina);
+    } else if (stavka.duzina > 0) {
+      st.tekst = QString::fromUtf8(tekst, stavka.duzina);
+      tekst += stavka.duzina;
+    }
     // The page count is known when the page is read: the pages there are
     // by then (all of them once the layout has finished).
     if (st.tekst.contains(kUkupnoStrana)) st.tekst.replace(kUkupnoStrana, QString::number(brojStrana()));

@@ -50,10 +50,11 @@ struct StranaIzvestaja {
 /// The laid-out pages. A page is kept small, as what it takes to draw it:
 /// the items of one field share one look (kind, font, colours, frame,
 /// picture and, for a literal text, the text); an item keeps its look's
-/// number, its box and the text computed for it, the page's texts in one
-/// UTF-8 buffer. A payslip page of about a hundred items takes about 4 KB.
-/// Pages are added at the end; while the layout still adds pages, the
-/// finished ones can be read.
+/// number, its box and the text computed for it in UTF-8. The items and
+/// texts of many pages one after another share a block, so that a page
+/// costs no allocation of its own: a payslip page of about a hundred items
+/// takes about 4 KB. Pages are added at the end; while the layout still adds
+/// pages, the finished ones can be read.
 class DokumentIzvestaja {
  public:
   QString naslov;
@@ -77,17 +78,23 @@ class DokumentIzvestaja {
   /// `saTekstom` its text too, for a text that every page repeats). Equal
   /// looks get one number.
   quint32 izgled(const StavkaStrane& stavka, bool saTekstom);
-  /// Adds an item of look `izgled` to the last page; a text equal to the
-  /// look's own text is not kept again.
+  /// The number of a place: look `izgled`, the box, whether the text wraps,
+  /// and the table's cell. Equal places get one number: the pages of one
+  /// layout share theirs.
+  quint32 mesto(quint32 izgled, const QRectF& mesto, bool prelom, int redTabele = -1, int kolonaTabele = -1);
+  /// Adds an item at place `mesto` (a number from mesto()) to the last page;
+  /// a text equal to its look's own text is not kept again.
+  void dodajStavku(quint32 mesto, const QString& tekst);
+  /// Adds an item of look `izgled` to the last page.
   void dodajStavku(quint32 izgled, const QRectF& mesto, const QString& tekst, bool prelom, int redTabele = -1,
                    int kolonaTabele = -1);
   /// Adds an item to the last page.
   void dodajStavku(const StavkaStrane& stavka);
-  /// The last page is whole: the room it kept for more items goes.
+  /// The last page is whole.
   void zavrsiStranu();
-  void ukloniPoslednjuStranu() { m_strane.pop_back(); }
+  void ukloniPoslednjuStranu();
   /// Items on the last page.
-  int stavkiPoslednje() const { return m_strane.empty() ? 0 : static_cast<int>(m_strane.back().stavke.size()); }
+  int stavkiPoslednje() const { return m_strane.empty() ? 0 : static_cast<int>(m_strane.back().stavki); }
 
  private:
   struct Izgled {
@@ -102,23 +109,41 @@ class DokumentIzvestaja {
     bool imaTekst = false;
     bool operator==(const Izgled& o) const;
   };
-  struct Stavka {
+  struct Mesto {
     float levo, gore, sirina, visina;
-    quint32 pocetak;  ///< of the text in the page's buffer
-    quint32 duzina;   ///< in bytes
     quint32 izgled;
     qint16 redTabele, kolonaTabele;
-    bool tekstIzgleda;  ///< the text is the look's own
     bool prelom;
+    bool operator==(const Mesto& o) const = default;
   };
-  struct Strana {
-    QByteArray tekstovi;
+  /// An item of a page: its place, and the length in bytes of its text,
+  /// which follows the texts of the page's items before it.
+  struct Stavka {
+    quint32 mesto;
+    quint32 duzina;  ///< kTekstIzgleda: the text is the look's own
+  };
+  static constexpr quint32 kTekstIzgleda = 0xFFFFFFFFu;
+  /// The items and texts of pages that follow one another.
+  struct Blok {
     std::vector<Stavka> stavke;
+    QByteArray tekstovi;
+  };
+  /// Where a page lies: `stavki` items from `prva` in block `blok`, their
+  /// texts from byte `prviBajt` of its texts.
+  struct Strana {
+    quint32 blok = 0;
+    quint32 prva = 0;
+    quint32 stavki = 0;
+    quint32 prviBajt = 0;
   };
   static size_t kljuc(const Izgled& izgled);
+  static size_t kljuc(const Mesto& mesto);
 
   std::vector<Izgled> m_izgledi;
   QHash<size_t, std::vector<quint32>> m_poKljucu;
+  std::vector<Mesto> m_mesta;
+  QHash<size_t, std::vector<quint32>> m_mestaPoKljucu;
+  std::vector<Blok> m_blokovi;
   std::vector<Strana> m_strane;
 };
 

@@ -17,7 +17,46 @@ namespace orsek {
 
 struct IzrazIzvestaja::Cvor {
   enum class Vrsta { Konstanta, Polje, Funkcija, Binarni, Minus };
+  /// A function or an operator, told apart once when parsed: a row's
+  /// evaluation compares no names.
+  enum class Op : quint8 {
+    Nema,
+    // operators
+    Or,
+    And,
+    Jednako,
+    Razlicito,
+    Manje,
+    Vece,
+    ManjeIliJednako,
+    VeceIliJednako,
+    Spoji,
+    Plus,
+    Oduzmi,
+    Puta,
+    Podeli,
+    // functions
+    Sum,
+    Count,
+    Avg,
+    Min,
+    Max,
+    Iif,
+    Format,
+    Slovima,
+    Page,
+    Pages,
+    Date,
+    Now,
+    UCase,
+    LCase,
+    Trim,
+    Left,
+    Right,
+    Not,
+  };
   Vrsta vrsta = Vrsta::Konstanta;
+  Op op = Op::Nema;
   QVariant konstanta;
   QString ime;  // field or function name, or the operator
   std::vector<std::unique_ptr<Cvor>> deca;
@@ -29,6 +68,7 @@ struct IzrazIzvestaja::Cvor {
 namespace {
 
 using Cvor = IzrazIzvestaja::Cvor;
+using Op = Cvor::Op;
 
 // ---- Values -------------------------------------------------------------
 
@@ -93,16 +133,16 @@ QVariant iznosKaoVrednost(const Money& m) {
   return QVariant::fromValue(m);
 }
 
-QVariant aritmetika(const QString& op, const QVariant& a, const QVariant& b) {
+QVariant aritmetika(Op op, const QVariant& a, const QVariant& b) {
   if (jePrazno(a) || jePrazno(b)) return {};
   try {
-    if (jeCeoBroj(a) && jeCeoBroj(b) && op != u"/") {
+    if (jeCeoBroj(a) && jeCeoBroj(b) && op != Op::Podeli) {
       const qlonglong x = a.toLongLong(), y = b.toLongLong();
       qlonglong r = 0;
       bool preliv = false;
-      if (op == u"+")
+      if (op == Op::Plus)
         preliv = __builtin_add_overflow(x, y, &r);
-      else if (op == u"-")
+      else if (op == Op::Oduzmi)
         preliv = __builtin_sub_overflow(x, y, &r);
       else
         preliv = __builtin_mul_overflow(x, y, &r);
@@ -110,9 +150,9 @@ QVariant aritmetika(const QString& op, const QVariant& a, const QVariant& b) {
     }
     const auto x = kaoIznos(a), y = kaoIznos(b);
     if (!x || !y) return {};
-    if (op == u"+") return iznosKaoVrednost(*x + *y);
-    if (op == u"-") return iznosKaoVrednost(*x - *y);
-    if (op == u"*") return iznosKaoVrednost(x->multiplied(*y));
+    if (op == Op::Plus) return iznosKaoVrednost(*x + *y);
+    if (op == Op::Oduzmi) return iznosKaoVrednost(*x - *y);
+    if (op == Op::Puta) return iznosKaoVrednost(x->multiplied(*y));
     return iznosKaoVrednost(x->divided(*y));
   } catch (const MoneyOverflow&) {
     return {};
@@ -120,6 +160,58 @@ QVariant aritmetika(const QString& op, const QVariant& a, const QVariant& b) {
 }
 
 // ---- Parser -------------------------------------------------------------
+
+// The functions and operators by the names the parser gives them (functions
+// in lower case), with the counts of arguments a function takes.
+struct ZnacenjeImena {
+  const char* ime;
+  Op op;
+  size_t min = 0, max = 0;
+};
+constexpr ZnacenjeImena kImena[] = {
+    {"Or", Op::Or},
+    {"And", Op::And},
+    {"=", Op::Jednako},
+    {"<>", Op::Razlicito},
+    {"<", Op::Manje},
+    {">", Op::Vece},
+    {"<=", Op::ManjeIliJednako},
+    {">=", Op::VeceIliJednako},
+    {"&", Op::Spoji},
+    {"+", Op::Plus},
+    {"-", Op::Oduzmi},
+    {"*", Op::Puta},
+    {"/", Op::Podeli},
+    {"sum", Op::Sum, 1, 1},
+    {"count", Op::Count, 0, 1},
+    {"avg", Op::Avg, 1, 1},
+    {"min", Op::Min, 1, 1},
+    {"max", Op::Max, 1, 1},
+    {"iif", Op::Iif, 3, 3},
+    {"format", Op::Format, 2, 2},
+    {"slovima", Op::Slovima, 1, 1},
+    {"page", Op::Page},
+    {"pages", Op::Pages},
+    {"date", Op::Date},
+    {"now", Op::Now},
+    {"ucase", Op::UCase, 1, 1},
+    {"lcase", Op::LCase, 1, 1},
+    {"trim", Op::Trim, 1, 1},
+    {"left", Op::Left, 2, 2},
+    {"right", Op::Right, 2, 2},
+    {"not", Op::Not, 1, 1},
+};
+
+const ZnacenjeImena* znacenje(const QString& ime) {
+  for (const ZnacenjeImena& z : kImena) {
+    if (ime == QLatin1String(z.ime)) return &z;
+  }
+  return nullptr;
+}
+
+bool zbirnaFunkcija(Op op) {
+  return op == Op::Sum || op == Op::Count || op == Op::Avg || op == Op::Min || op == Op::Max;
+}
 
 class Parser {
  public:
@@ -160,6 +252,7 @@ class Parser {
     auto c = std::make_unique<Cvor>();
     c->vrsta = Cvor::Vrsta::Binarni;
     c->ime = op;
+    c->op = znacenje(op)->op;
     c->deca.push_back(std::move(a));
     c->deca.push_back(std::move(b));
     return c;
@@ -223,6 +316,7 @@ class Parser {
       auto c = std::make_unique<Cvor>();
       c->vrsta = Cvor::Vrsta::Funkcija;
       c->ime = QStringLiteral("not");
+      c->op = Op::Not;
       c->deca.push_back(unarni());
       return c;
     }
@@ -302,13 +396,17 @@ class Parser {
           } while (m_greska.isEmpty() && naZnaku(","));
           if (!naZnaku(")")) return greska(QStringLiteral("nedostaje \")\" posle %1(").arg(ime));
         }
-        if (!poznataFunkcija(malo, f->deca.size())) return greska(QStringLiteral("nepoznata funkcija %1").arg(ime));
+        const ZnacenjeImena* z = znacenje(malo);
+        if (z == nullptr || z->op < Op::Sum || f->deca.size() < z->min || f->deca.size() > z->max)
+          return greska(QStringLiteral("nepoznata funkcija %1").arg(ime));
+        f->op = z->op;
         return f;
       }
       if (malo == u"page" || malo == u"pages" || malo == u"date" || malo == u"now") {
         auto f = std::make_unique<Cvor>();
         f->vrsta = Cvor::Vrsta::Funkcija;
         f->ime = malo;
+        f->op = znacenje(malo)->op;
         return f;
       }
       if (malo == u"true" || malo == u"false") return konstanta(malo == u"true");
@@ -319,20 +417,6 @@ class Parser {
       return polje;
     }
     return greska(QStringLiteral("neočekivan znak \"%1\"").arg(c));
-  }
-  static bool poznataFunkcija(const QString& ime, size_t argumenata) {
-    struct F {
-      const char* ime;
-      size_t min, max;
-    };
-    static const F funkcije[] = {{"sum", 1, 1},  {"count", 0, 1},  {"avg", 1, 1},     {"min", 1, 1},   {"max", 1, 1},
-                                 {"iif", 3, 3},  {"format", 2, 2}, {"slovima", 1, 1}, {"page", 0, 0},  {"pages", 0, 0},
-                                 {"date", 0, 0}, {"now", 0, 0},    {"ucase", 1, 1},   {"lcase", 1, 1}, {"trim", 1, 1},
-                                 {"left", 2, 2}, {"right", 2, 2},  {"not", 1, 1}};
-    for (const F& f : funkcije) {
-      if (ime == QLatin1String(f.ime)) return argumenata >= f.min && argumenata <= f.max;
-    }
-    return false;
   }
   std::unique_ptr<Cvor> greska(const QString& opis) {
     if (m_greska.isEmpty()) m_greska = opis;
@@ -351,7 +435,7 @@ QVariant racunaj(const Cvor& c, const KontekstIzraza& k);
 
 QVariant agregat(const Cvor& c, const KontekstIzraza& k) {
   KontekstIzraza redKontekst = k;
-  if (c.ime == u"count") {
+  if (c.op == Op::Count) {
     if (c.deca.empty() || (c.deca[0]->vrsta == Cvor::Vrsta::Konstanta && jePrazno(c.deca[0]->konstanta)))
       return static_cast<qlonglong>(std::max(0, k.doReda - k.od));
     qlonglong n = 0;
@@ -361,14 +445,14 @@ QVariant agregat(const Cvor& c, const KontekstIzraza& k) {
     }
     return n;
   }
-  if (c.ime == u"min" || c.ime == u"max") {
+  if (c.op == Op::Min || c.op == Op::Max) {
     QVariant najbolja;
     for (int r = k.od; r < k.doReda; ++r) {
       redKontekst.red = r;
       const QVariant v = racunaj(*c.deca[0], redKontekst);
       if (jePrazno(v)) continue;
       const auto poredak = uporedi(v, najbolja);
-      if (jePrazno(najbolja) || (poredak && ((c.ime == u"min" && *poredak < 0) || (c.ime == u"max" && *poredak > 0))))
+      if (jePrazno(najbolja) || (poredak && ((c.op == Op::Min && *poredak < 0) || (c.op == Op::Max && *poredak > 0))))
         najbolja = v;
     }
     return najbolja;
@@ -392,7 +476,7 @@ QVariant agregat(const Cvor& c, const KontekstIzraza& k) {
       else
         samoCeli = false;
     }
-    if (c.ime == u"sum") return samoCeli ? QVariant(celi) : iznosKaoVrednost(zbir);
+    if (c.op == Op::Sum) return samoCeli ? QVariant(celi) : iznosKaoVrednost(zbir);
     if (n == 0) return {};
     return iznosKaoVrednost(zbir.divided(Money::fromUnits(n)));
   } catch (const MoneyOverflow&) {
@@ -401,27 +485,49 @@ QVariant agregat(const Cvor& c, const KontekstIzraza& k) {
 }
 
 QVariant funkcija(const Cvor& c, const KontekstIzraza& k) {
-  const QString& f = c.ime;
-  if (f == u"sum" || f == u"count" || f == u"avg" || f == u"min" || f == u"max") return agregat(c, k);
-  if (f == u"page") return static_cast<qlonglong>(k.strana);
-  if (f == u"pages") return kUkupnoStrana;
-  if (f == u"date") return QDate::currentDate();
-  if (f == u"now") return QDateTime::currentDateTime();
-  if (f == u"iif") return kaoLogicko(racunaj(*c.deca[0], k)) ? racunaj(*c.deca[1], k) : racunaj(*c.deca[2], k);
-  if (f == u"not") return !kaoLogicko(racunaj(*c.deca[0], k));
-  const QVariant a = racunaj(*c.deca[0], k);
-  if (f == u"format") return formatirajVrednost(a, racunaj(*c.deca[1], k).toString());
-  if (f == u"slovima") {
-    const auto iznos = kaoIznos(a);
-    return iznos ? Slovima(*iznos) : QString();
+  switch (c.op) {
+    case Op::Sum:
+    case Op::Count:
+    case Op::Avg:
+    case Op::Min:
+    case Op::Max:
+      return agregat(c, k);
+    case Op::Page:
+      return static_cast<qlonglong>(k.strana);
+    case Op::Pages:
+      return kUkupnoStrana;
+    case Op::Date:
+      return QDate::currentDate();
+    case Op::Now:
+      return QDateTime::currentDateTime();
+    case Op::Iif:
+      return kaoLogicko(racunaj(*c.deca[0], k)) ? racunaj(*c.deca[1], k) : racunaj(*c.deca[2], k);
+    case Op::Not:
+      return !kaoLogicko(racunaj(*c.deca[0], k));
+    default:
+      break;
   }
-  if (f == u"ucase") return kaoTekst(a).toUpper();
-  if (f == u"lcase") return kaoTekst(a).toLower();
-  if (f == u"trim") return kaoTekst(a).trimmed();
-  const int n = static_cast<int>(racunaj(*c.deca[1], k).toLongLong());
-  if (f == u"left") return kaoTekst(a).left(std::max(0, n));
-  if (f == u"right") return kaoTekst(a).right(std::max(0, n));
-  return {};
+  const QVariant a = racunaj(*c.deca[0], k);
+  switch (c.op) {
+    case Op::Format:
+      return formatirajVrednost(a, racunaj(*c.deca[1], k).toString());
+    case Op::Slovima: {
+      const auto iznos = kaoIznos(a);
+      return iznos ? Slovima(*iznos) : QString();
+    }
+    case Op::UCase:
+      return kaoTekst(a).toUpper();
+    case Op::LCase:
+      return kaoTekst(a).toLower();
+    case Op::Trim:
+      return kaoTekst(a).trimmed();
+    case Op::Left:
+      return kaoTekst(a).left(std::max(0, static_cast<int>(racunaj(*c.deca[1], k).toLongLong())));
+    case Op::Right:
+      return kaoTekst(a).right(std::max(0, static_cast<int>(racunaj(*c.deca[1], k).toLongLong())));
+    default:
+      return {};
+  }
 }
 
 QVariant racunaj(const Cvor& c, const KontekstIzraza& k) {
@@ -446,21 +552,37 @@ QVariant racunaj(const Cvor& c, const KontekstIzraza& k) {
       return iznos ? iznosKaoVrednost(-*iznos) : QVariant();
     }
     case Cvor::Vrsta::Binarni: {
-      const QString& op = c.ime;
-      if (op == u"And") return kaoLogicko(racunaj(*c.deca[0], k)) && kaoLogicko(racunaj(*c.deca[1], k));
-      if (op == u"Or") return kaoLogicko(racunaj(*c.deca[0], k)) || kaoLogicko(racunaj(*c.deca[1], k));
+      if (c.op == Op::And) return kaoLogicko(racunaj(*c.deca[0], k)) && kaoLogicko(racunaj(*c.deca[1], k));
+      if (c.op == Op::Or) return kaoLogicko(racunaj(*c.deca[0], k)) || kaoLogicko(racunaj(*c.deca[1], k));
       const QVariant a = racunaj(*c.deca[0], k);
       const QVariant b = racunaj(*c.deca[1], k);
-      if (op == u"&") return kaoTekst(a) + kaoTekst(b);
-      if (op == u"+" || op == u"-" || op == u"*" || op == u"/") return aritmetika(op, a, b);
+      switch (c.op) {
+        case Op::Spoji:
+          return kaoTekst(a) + kaoTekst(b);
+        case Op::Plus:
+        case Op::Oduzmi:
+        case Op::Puta:
+        case Op::Podeli:
+          return aritmetika(c.op, a, b);
+        default:
+          break;
+      }
       const auto p = uporedi(a, b);
       if (!p) return false;
-      if (op == u"=") return *p == 0;
-      if (op == u"<>") return *p != 0;
-      if (op == u"<") return *p < 0;
-      if (op == u">") return *p > 0;
-      if (op == u"<=") return *p <= 0;
-      return *p >= 0;
+      switch (c.op) {
+        case Op::Jednako:
+          return *p == 0;
+        case Op::Razlicito:
+          return *p != 0;
+        case Op::Manje:
+          return *p < 0;
+        case Op::Vece:
+          return *p > 0;
+        case Op::ManjeIliJednako:
+          return *p <= 0;
+        default:
+          return *p >= 0;
+      }
     }
   }
   return {};
@@ -493,9 +615,7 @@ QVariant IzrazIzvestaja::izracunaj(const KontekstIzraza& kontekst) const {
 namespace {
 
 bool imaZbir(const Cvor& c) {
-  if (c.vrsta == Cvor::Vrsta::Funkcija &&
-      (c.ime == u"sum" || c.ime == u"count" || c.ime == u"avg" || c.ime == u"min" || c.ime == u"max"))
-    return true;
+  if (c.vrsta == Cvor::Vrsta::Funkcija && zbirnaFunkcija(c.op)) return true;
   return std::any_of(c.deca.begin(), c.deca.end(), [](const auto& d) { return imaZbir(*d); });
 }
 
@@ -503,6 +623,19 @@ bool imaZbir(const Cvor& c) {
 
 bool IzrazIzvestaja::zbirni() const {
   return imaZbir(*m_koren);
+}
+
+namespace {
+
+void dodajPoljaCvora(const Cvor& c, QSet<QString>& imena) {
+  if (c.vrsta == Cvor::Vrsta::Polje) imena.insert(c.ime.toLower());
+  for (const auto& d : c.deca) dodajPoljaCvora(*d, imena);
+}
+
+}  // namespace
+
+void IzrazIzvestaja::dodajPolja(QSet<QString>& imena) const {
+  dodajPoljaCvora(*m_koren, imena);
 }
 
 }  // namespace orsek

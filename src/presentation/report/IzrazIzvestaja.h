@@ -6,6 +6,7 @@
 // Format, Slovima, Page, Pages, Date, Now, UCase, LCase, Trim, Left, Right).
 // An expression is parsed once and evaluated for every row it is shown for.
 
+#include <QSet>
 #include <QString>
 #include <QVariant>
 
@@ -52,6 +53,9 @@ class IzrazIzvestaja {
   /// Whether it sums or counts over a range of rows (Sum, Count, Avg, Min,
   /// Max): its value then depends on rows other than the current one.
   bool zbirni() const;
+
+  /// Adds the names of the fields it reads, in lower case, to `imena`.
+  void dodajPolja(QSet<QString>& imena) const;
 
  private:
   IzrazIzvestaja() = default;

@@ -177,6 +177,7 @@ bool MotorIzvestaja::citajPodatke(PodaciIzvestaja& podaci, CitacPodataka& citac,
     podaci = PodaciIzvestaja::izRecordseta(rs, {}, dalje);
     return true;
   }
+  citac.citajSamo(RasporedIzvestaja::citanaPolja(*m_definicija));
   if (!citac.otvori(*konekcija, *n, prvih, podaci, opis)) {
     neuspehPodataka(GreskaPodataka::IzvorPodataka, opis, konekcija);
     return false;
@@ -284,6 +285,11 @@ IshodIzvestaja MotorIzvestaja::napravi(const UlazPunjenja& ulaz, const std::func
       return o == CitacPodataka::Ostatak::Dodati;
     };
   }
+  // Rows laid out go, but for first rows that are still to be compared with
+  // the same rows read again.
+  opcije.otpusti = [&](int red) {
+    if (!ponovo && !citac.poredi()) podaci.otpusti(red);
+  };
   opcije.podizvestaj = [this, &ulaz](const PoljeIzvestaja& polje, const KontekstIzraza& k) {
     return podizvestaj(polje, k, ulaz);
   };

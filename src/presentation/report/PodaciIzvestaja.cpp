@@ -70,6 +70,11 @@ const QVariant& PodaciIzvestaja::vrednost(int red, int kolona) const {
   return kolona < r.size() ? r[kolona] : prazna;
 }
 
+void PodaciIzvestaja::otpusti(int red) {
+  for (red = std::min(red, brojRedova()); m_otpusteni < red; ++m_otpusteni)
+    m_redovi[static_cast<size_t>(m_otpusteni)] = QVariantList();
+}
+
 void PodaciIzvestaja::sortiraj(const std::function<bool(const QVariantList&, const QVariantList&)>& pre) {
   std::stable_sort(m_redovi.begin(), m_redovi.end(), pre);
 }
@@ -198,17 +203,6 @@ GreskaPodataka citajPodatkeUpita(Connection& veza, const DefinicijaIzvestaja& de
   return GreskaPodataka::Nema;
 }
 
-namespace {
-
-QVariantList redRecordseta(const Recordset& rs, int pozicija) {
-  QVariantList red;
-  red.reserve(rs.fieldCount());
-  for (int i = 0; i < rs.fieldCount(); ++i) red.append(rs.valueAt(pozicija, i));
-  return red;
-}
-
-}  // namespace
-
 CitacPodataka::CitacPodataka(int redovaDela) : m_redovaDela(std::max(1, redovaDela)) {}
 CitacPodataka::~CitacPodataka() = default;
 
@@ -229,9 +223,22 @@ bool CitacPodataka::otvori(Connection& veza, const NaredbaIzvestaja& naredba, in
   }
   zapamtiDeo(std::move(redovi), prvih);
   QStringList polja;
-  for (int i = 0; i < m_redovi->fieldCount(); ++i) polja.append(m_redovi->fieldName(i));
+  m_citaj.clear();
+  for (int i = 0; i < m_redovi->fieldCount(); ++i) {
+    polja.append(m_redovi->fieldName(i));
+    m_citaj.push_back(!m_polja || m_polja->contains(polja.back().toLower()));
+  }
   podaci = PodaciIzvestaja(polja, {});
   return true;
+}
+
+QVariantList CitacPodataka::red(const Recordset& rs, int pozicija) const {
+  QVariantList red;
+  red.resize(rs.fieldCount());
+  for (int i = 0; i < rs.fieldCount(); ++i) {
+    if (static_cast<size_t>(i) >= m_citaj.size() || m_citaj[static_cast<size_t>(i)]) red[i] = rs.valueAt(pozicija, i);
+  }
+  return red;
 }
 
 CitacPodataka::Ostatak CitacPodataka::dopuni(PodaciIzvestaja& podaci, int koliko) {
@@ -242,7 +249,7 @@ CitacPodataka::Ostatak CitacPodataka::dopuni(PodaciIzvestaja& podaci, int koliko
     return Ostatak::Neuspeh;
   const int kraj = m_sledeci + std::clamp(koliko, 0, m_redovi->recordCount() - m_sledeci);
   const int bilo = podaci.brojRedova();
-  for (; m_sledeci < kraj; ++m_sledeci) podaci.dodajRed(redRecordseta(*m_redovi, m_sledeci));
+  for (; m_sledeci < kraj; ++m_sledeci) podaci.dodajRed(red(*m_redovi, m_sledeci));
   // The store goes as soon as its last row has been taken.
   if (m_celo && m_sledeci == m_redovi->recordCount()) m_redovi.reset();
   if (zamenjeni) return Ostatak::Zamenjeni;
@@ -284,7 +291,7 @@ bool CitacPodataka::procitajCelo(PodaciIzvestaja& podaci, bool& zamenjeni) {
   // the rows read now stand in place of those read before.
   const int prvih = podaci.brojRedova();
   int isto = 0;
-  while (isto < prvih && isto < celo->recordCount() && redRecordseta(*celo, isto) == podaci.red(isto)) ++isto;
+  while (isto < prvih && isto < celo->recordCount() && red(*celo, isto) == podaci.red(isto)) ++isto;
   podaci.skrati(isto);
   zamenjeni = isto < prvih;
   m_redovi = std::move(celo);

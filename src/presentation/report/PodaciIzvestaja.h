@@ -58,12 +58,16 @@ class PodaciIzvestaja {
   void dodajRed(QVariantList red) { m_redovi.push_back(std::move(red)); }
   /// Drops the rows from `red` on.
   void skrati(int red) { m_redovi.resize(static_cast<size_t>(std::clamp(red, 0, brojRedova()))); }
+  /// Lets go of the values of the rows before `red`, which no one reads
+  /// again: they keep their numbers and read as empty.
+  void otpusti(int red);
 
  private:
   void indeksiraj();
 
   QStringList m_polja;
   std::vector<QVariantList> m_redovi;
+  int m_otpusteni = 0;           // the rows before it have been let go of
   QHash<QString, int> m_indeks;  // lower-case name -> column
 };
 
@@ -145,6 +149,12 @@ class CitacPodataka {
     /// Reading failed; greska() says why.
     Neuspeh,
   };
+  /// Whether the rows taken may still be compared with the same rows read
+  /// again (dopuni() then needs them as they were taken).
+  bool poredi() const { return m_redovi != nullptr && !m_celo && !m_naredba.delovi; }
+  /// Takes only the values of the fields named (in lower case) into the
+  /// rows, the others left empty; all of them without it. Before otvori().
+  void citajSamo(std::optional<QSet<QString>> polja) { m_polja = std::move(polja); }
 
   /// A statement read in runs (NaredbaIzvestaja::delovi) is read
   /// `redovaDela` rows at a time.
@@ -177,8 +187,13 @@ class CitacPodataka {
   /// Takes `rs` as the rows to give, with the key of its last row.
   void zapamtiDeo(std::unique_ptr<Recordset> rs, int trazeno);
 
+  /// The values of the row at `pozicija`, those not taken left empty.
+  QVariantList red(const Recordset& rs, int pozicija) const;
+
   const int m_redovaDela;
-  QVariant m_posle;  // the key of the last row of a run read
+  std::optional<QSet<QString>> m_polja;
+  std::vector<bool> m_citaj;  // by column: whether its values are taken
+  QVariant m_posle;           // the key of the last row of a run read
   Connection* m_veza = nullptr;
   NaredbaIzvestaja m_naredba;
   std::unique_ptr<Recordset> m_redovi;  // read and not all taken yet

@@ -17,6 +17,15 @@ struct RasporedIzvestaja::PrevedenoPolje {
   const PoljeIzvestaja* polje = nullptr;
   /// The number of the field's look in the document; -1 for a field that draws nothing.
   mutable std::optional<qint64> izgled;
+  /// The number of the place the field had the last time and that place's
+  /// top left corner, height and wrapping: a section laid out where it was
+  /// before, its texts fitting the same boxes, takes the places it had.
+  struct Mesto {
+    quint32 broj = 0;
+    double levo = 0, gore = 0, visina = 0;
+    bool prelom = false;
+  };
+  mutable std::optional<Mesto> mesto;
   std::shared_ptr<const IzrazIzvestaja> izraz;
   /// The amount-in-words field without an expression of its own.
   bool slovima = false;
@@ -44,13 +53,6 @@ struct RasporedIzvestaja::Tok {
   std::shared_ptr<const IzrazIzvestaja> rabat, porez, svega, ukupno;
 };
 
-// The values of a section for one placement.
-struct RasporedIzvestaja::IzracunataSekcija {
-  std::vector<QString> tekstovi;
-  std::vector<double> visine;
-  double visina = 0;
-};
-
 namespace {
 
 // The fields the amount in words is taken from: discount, tax, subtotal, total.
@@ -74,6 +76,31 @@ bool zbirniIzraz(const std::shared_ptr<const IzrazIzvestaja>& izraz) {
   return izraz && izraz->zbirni();
 }
 
+bool zbirnaSekcija(const RasporedIzvestaja::PrevedenaSekcija& s);
+
+}  // namespace
+
+/// Whether a flow reads no row but the one it lays out: no groups, and no
+/// sum or count anywhere, the amount in words included.
+bool RasporedIzvestaja::bezZbirova(const Tok& tok) {
+  if (!tok.izraziGrupa.empty()) return false;
+  for (const auto* izraz : {&tok.rabat, &tok.porez, &tok.svega, &tok.ukupno}) {
+    if (zbirniIzraz(*izraz)) return false;
+  }
+  for (const PrevedenaSekcija* s :
+       {&tok.zaglavljeIzvestaja, &tok.zaglavljeStrane, &tok.detalj, &tok.podnozjeStrane, &tok.podnozjeIzvestaja}) {
+    if (zbirnaSekcija(*s)) return false;
+  }
+  return true;
+}
+
+namespace {
+
+bool zbirnaSekcija(const RasporedIzvestaja::PrevedenaSekcija& s) {
+  return std::any_of(s.polja.begin(), s.polja.end(),
+                     [](const RasporedIzvestaja::PrevedenoPolje& p) { return zbirniIzraz(p.izraz); });
+}
+
 }  // namespace
 
 bool RasporedIzvestaja::uzastopno(const DefinicijaIzvestaja& d) {
@@ -91,6 +118,27 @@ bool RasporedIzvestaja::uzastopno(const DefinicijaIzvestaja& d) {
     });
   };
   return !zbirno(d.zaglavljeIzvestaja) && !zbirno(d.zaglavljeStrane) && !zbirno(d.detalj);
+}
+
+std::optional<QSet<QString>> RasporedIzvestaja::citanaPolja(const DefinicijaIzvestaja& d) {
+  QSet<QString> imena;
+  const auto dodaj = [&imena](const QString& tekst) {
+    QString greska;
+    const auto izraz = IzrazIzvestaja::prevedi(tekst, greska);
+    if (izraz) izraz->dodajPolja(imena);
+    return izraz != nullptr;
+  };
+  for (const GrupaIzvestaja& g : d.grupe) {
+    if (!dodaj(g.izraz)) return std::nullopt;
+  }
+  for (const SekcijaIzvestaja* s : const_cast<DefinicijaIzvestaja&>(d).sekcije()) {
+    for (const PoljeIzvestaja& p : s->polja) {
+      for (const auto& veza : p.veze) imena.insert(veza.second.toLower());
+      if (p.vrsta == VrstaPoljaIzvestaja::Tekst && p.izracunat && !p.tekst.trimmed().isEmpty() && !dodaj(p.tekst))
+        return std::nullopt;
+    }
+  }
+  return imena;
 }
 
 bool RasporedIzvestaja::prevediSekciju(const SekcijaIzvestaja& s, PrevedenaSekcija& izlaz) {
@@ -149,6 +197,7 @@ bool RasporedIzvestaja::rasporedi(const DefinicijaIzvestaja& definicija, const P
     return false;
   }
   m_glavniTok = &glavni;
+  m_otpustaRedove = opcije.otpusti && bezZbirova(glavni);
 
   novaStrana(false);
   if (glavni.zaglavljeIzvestaja.postoji()) {
@@ -318,25 +367,28 @@ namespace {
 
 using IzracunataSekcija = RasporedIzvestaja::IzracunataSekcija;
 
-IzracunataSekcija izracunajSekciju(const std::function<QString(const RasporedIzvestaja::PrevedenoPolje&)>& tekst,
-                                   const std::vector<RasporedIzvestaja::PrevedenoPolje>& polja, double visina) {
-  IzracunataSekcija izr;
-  izr.tekstovi.reserve(polja.size());
-  izr.visine.reserve(polja.size());
+/// The texts and heights of a section's fields into `izr`, whose memory
+/// serves placement after placement.
+template <class Tekst>
+const IzracunataSekcija& izracunajSekciju(IzracunataSekcija& izr, const Tekst& tekst,
+                                          const std::vector<RasporedIzvestaja::PrevedenoPolje>& polja, double visina) {
+  izr.tekstovi.resize(polja.size());
+  izr.visine.resize(polja.size());
   izr.visina = visina;
-  for (const auto& pp : polja) {
-    const PoljeIzvestaja& p = *pp.polje;
+  for (size_t i = 0; i < polja.size(); ++i) {
+    const PoljeIzvestaja& p = *polja[i].polje;
     double h = p.visina;
-    QString t;
+    QString& t = izr.tekstovi[i];
     if (p.vrsta == VrstaPoljaIzvestaja::Tekst && p.vidljivo) {
-      t = tekst(pp);
+      t = tekst(polja[i]);
       if (p.raste && !t.isEmpty()) {
         h = std::max(h, MeraTeksta::visina(p.font, t, p.sirina));
         izr.visina = std::max(izr.visina, visina + (h - p.visina));
       }
+    } else {
+      t.clear();
     }
-    izr.tekstovi.push_back(std::move(t));
-    izr.visine.push_back(h);
+    izr.visine[i] = h;
   }
   return izr;
 }
@@ -355,17 +407,19 @@ bool RasporedIzvestaja::sekcija(Tok& tok, const PrevedenaSekcija& s, const Konte
   }
   k.strana = strana();
   const auto tekst = [&](const PrevedenoPolje& pp) { return tekstPolja(pp, k, tok); };
-  IzracunataSekcija izr = izracunajSekciju(tekst, s.polja, sek.visina);
-  if (m_y + izr.visina > m_dno + 0.5 && m_imaSadrzaj) {
+  // One buffer serves every section: the page's footer and header made
+  // below fill it too, and the section is made again after them.
+  double visina = izracunajSekciju(m_izracunata, tekst, s.polja, sek.visina).visina;
+  if (m_y + visina > m_dno + 0.5 && m_imaSadrzaj) {
     zavrsiStranu();
     if (m_prekinut) return false;
     novaStrana(true);
     k.strana = strana();
-    izr = izracunajSekciju(tekst, s.polja, sek.visina);
+    visina = izracunajSekciju(m_izracunata, tekst, s.polja, sek.visina).visina;
   }
   const double y = m_y;
-  postavi(s, izr, tok.x, y);
-  m_y = y + izr.visina;
+  postavi(s, m_izracunata, tok.x, y);
+  m_y = y + visina;
   m_imaSadrzaj = true;
 
   for (const PrevedenoPolje& pp : s.polja) {
@@ -403,8 +457,14 @@ void RasporedIzvestaja::postavi(const PrevedenaSekcija& s, const IzracunataSekci
     if (!pp.izgled) pp.izgled = izgledPolja(pp);
     if (*pp.izgled < 0) continue;
     const bool prelom = p.vrsta == VrstaPoljaIzvestaja::Tekst && (p.raste || izr.tekstovi[i].contains(u'\n'));
-    m_dokument->dodajStavku(static_cast<quint32>(*pp.izgled), QRectF(x + p.levo, y + p.gore, p.sirina, izr.visine[i]),
-                            izr.tekstovi[i], prelom);
+    const PrevedenoPolje::Mesto mesto{0, x + p.levo, y + p.gore, izr.visine[i], prelom};
+    if (!pp.mesto || pp.mesto->levo != mesto.levo || pp.mesto->gore != mesto.gore || pp.mesto->visina != mesto.visina ||
+        pp.mesto->prelom != mesto.prelom) {
+      pp.mesto = mesto;
+      pp.mesto->broj = m_dokument->mesto(static_cast<quint32>(*pp.izgled),
+                                         QRectF(mesto.levo, mesto.gore, p.sirina, mesto.visina), prelom);
+    }
+    m_dokument->dodajStavku(pp.mesto->broj, izr.tekstovi[i]);
   }
 }
 
@@ -452,6 +512,9 @@ void RasporedIzvestaja::novaStrana(bool saZaglavljem) {
   m_dno = m_dokument->velicina.height() - m_strana.dole - (podnozje.postoji() ? podnozje.sekcija->visina : 0);
   m_imaSadrzaj = false;
   m_prviRedStrane = m_poslednjiRed;
+  // The page header reads the page's first row; the rows before the last
+  // page's last one are read no more.
+  if (m_otpustaRedove && m_prviRedStrane > 1) m_opcije->otpusti(m_prviRedStrane - 1);
   if (saZaglavljem) zaglavljeStrane();
 }
 
@@ -461,7 +524,8 @@ void RasporedIzvestaja::zaglavljeStrane() {
   const int n = tok.podaci->brojRedova();
   KontekstIzraza k{tok.podaci, std::min(m_poslednjiRed, n - 1), m_prviRedStrane, m_prviRedStrane, strana()};
   const auto tekst = [&](const PrevedenoPolje& pp) { return tekstPolja(pp, k, tok); };
-  const IzracunataSekcija izr = izracunajSekciju(tekst, tok.zaglavljeStrane.polja, tok.zaglavljeStrane.sekcija->visina);
+  const IzracunataSekcija& izr =
+      izracunajSekciju(m_izracunata, tekst, tok.zaglavljeStrane.polja, tok.zaglavljeStrane.sekcija->visina);
   postavi(tok.zaglavljeStrane, izr, tok.x, m_y);
   m_y += izr.visina;
 }
@@ -472,7 +536,8 @@ void RasporedIzvestaja::zavrsiStranu() {
     const int n = tok.podaci->brojRedova();
     KontekstIzraza k{tok.podaci, std::min(m_poslednjiRed, n) - 1, m_prviRedStrane, m_poslednjiRed, strana()};
     const auto tekst = [&](const PrevedenoPolje& pp) { return tekstPolja(pp, k, tok); };
-    const IzracunataSekcija izr = izracunajSekciju(tekst, tok.podnozjeStrane.polja, tok.podnozjeStrane.sekcija->visina);
+    const IzracunataSekcija& izr =
+        izracunajSekciju(m_izracunata, tekst, tok.podnozjeStrane.polja, tok.podnozjeStrane.sekcija->visina);
     postavi(tok.podnozjeStrane, izr, tok.x,
             m_dokument->velicina.height() - m_strana.dole - tok.podnozjeStrane.sekcija->visina);
   }

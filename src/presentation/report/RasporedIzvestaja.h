@@ -45,6 +45,10 @@ class RasporedIzvestaja {
     /// the rows being laid out and is false once none follow. Only for a
     /// report that uzastopno() allows.
     std::function<bool()> dopuni;
+    /// When given, told of the rows before a row that a report without sums,
+    /// counts and groups will not read again, once a page is finished: their
+    /// values may go.
+    std::function<void(int)> otpusti;
   };
 
   /// Whether the report can be laid out while its rows are still being read:
@@ -53,6 +57,11 @@ class RasporedIzvestaja {
   /// in words (they would need rows not read yet). The footers are laid out
   /// over rows already read.
   static bool uzastopno(const DefinicijaIzvestaja& definicija);
+
+  /// The fields of the rows that laying the report out reads (its
+  /// expressions, groups and the links of its sub-reports), in lower case;
+  /// nullopt when an expression is malformed.
+  static std::optional<QSet<QString>> citanaPolja(const DefinicijaIzvestaja& definicija);
 
   /// Lays the report out over the rows. Returns nullopt when an expression of
   /// the definition is malformed (greska() names it) or when the layout was
@@ -73,11 +82,17 @@ class RasporedIzvestaja {
   struct PrevedenoPolje;
   struct PrevedenaSekcija;
   struct Tok;
-  struct IzracunataSekcija;
+  /// The values of a section for one placement.
+  struct IzracunataSekcija {
+    std::vector<QString> tekstovi;
+    std::vector<double> visine;
+    double visina = 0;
+  };
 
  private:
   bool prevediSekciju(const SekcijaIzvestaja& s, PrevedenaSekcija& izlaz);
   bool pripremiTok(Tok& tok);
+  static bool bezZbirova(const Tok& tok);
   void rasporediTok(Tok& tok, bool saZaglavljem);
   /// Whether the flow has row `red`, reading further rows of the main report up to it.
   bool imaRed(const Tok& tok, int red) const;
@@ -103,9 +118,13 @@ class RasporedIzvestaja {
   int m_prviRedStrane = 0;
   int m_poslednjiRed = 0;
   Tok* m_glavniTok = nullptr;
+  bool m_otpustaRedove = false;  ///< rows before the page's first one are read no more
   QHash<QString, QImage> m_slike;
   QString m_greska;
   bool m_prekinut = false;
+  /// The values of the section being placed, made again for every
+  /// placement in the same memory.
+  IzracunataSekcija m_izracunata;
 };
 
 }  // namespace orsek

@@ -2,6 +2,7 @@
 #include "foundation/Paths.h"
 #include "foundation/Recordset.h"
 #include "presentation/report/CrtacIzvestaja.h"
+#include "presentation/report/MeraTeksta.h"
 #include "presentation/report/MotorIzvestaja.h"
 #include "presentation/report/Slovima.h"
 
@@ -310,6 +311,145 @@ TEST_F(MotorIzvestajaTest, RowsOfAQueryAreReadWhileThePagesAreLaidOut) {
     izRecordseta.postaviPodatke(&rs, {});
     ASSERT_EQ(izRecordseta.napravi(ulaz()), IshodIzvestaja::Uspeh);
     EXPECT_EQ(tekstoviStrana(izRecordseta.dokument()), procitano) << "the same values, formatted the same";
+  }
+}
+
+// Payslips of a run, several to a page or one (the detail's newPageAfter),
+// without sums: read in runs of employees, as the payslips are, the layout
+// lets go of the rows of the pages it finished and the reader takes only the
+// fields the report shows.
+const char* const kListiciXml =
+    "<Reports><Report name=\"Listici\"><Page paper=\"A5\" left=\"700\" top=\"700\" right=\"700\" bottom=\"700\"/>"
+    "<Section type=\"PageHeader\" height=\"300\"><Field left=\"0\" top=\"0\" width=\"3000\" height=\"300\" "
+    "expr=\"&quot;Strana &quot; &amp; Page()\"/></Section>"
+    "<Section type=\"Detail\" height=\"1500\" newPageAfter=\"%1\">"
+    "<Box left=\"0\" top=\"0\" width=\"6000\" height=\"1450\"/>"
+    "<Text left=\"100\" top=\"50\" width=\"1200\" height=\"300\">Radnik</Text>"
+    "<Field left=\"1300\" top=\"50\" width=\"2000\" height=\"300\" canGrow=\"1\" expr=\"Radnik &amp; &quot; &quot; "
+    "&amp; Ime\"/>"
+    "<Field left=\"3400\" top=\"50\" width=\"1200\" height=\"300\" expr=\"Ime\"/>"
+    "<Field left=\"4600\" top=\"50\" width=\"1300\" height=\"300\" expr=\"Opstina\"/>"
+    "<Text left=\"100\" top=\"400\" width=\"1200\" height=\"300\">Bruto</Text>"
+    "<Field left=\"1300\" top=\"400\" width=\"2000\" height=\"300\" align=\"right\" expr=\"Bruto\" "
+    "format=\"#,##0.00\"/>"
+    "<Field left=\"3400\" top=\"400\" width=\"2500\" height=\"300\" align=\"right\" expr=\"Neto - Bruto\" "
+    "format=\"#,##0.00\"/>"
+    "<Field left=\"1300\" top=\"750\" width=\"2000\" height=\"300\" expr=\"Datum\" format=\"dd.MM.yyyy\"/>"
+    "<Field left=\"3400\" top=\"750\" width=\"2500\" height=\"300\" expr=\"IIf(Neto &lt; 0, &quot;dug&quot;, "
+    "&quot;&quot;)\"/>"
+    "</Section>"
+    "<Section type=\"PageFooter\" height=\"300\"><Field left=\"0\" top=\"0\" width=\"3000\" height=\"300\" "
+    "expr=\"&quot;Do &quot; &amp; Radnik\"/></Section>"
+    "</Report></Reports>";
+
+// The pages of payslips with edge values, laid out while their rows are read
+// in runs, are those the layout makes over all the rows at once; the boxes
+// of a name that wraps grow with it, and a copy of the pages made item by
+// item has the same places.
+TEST_F(MotorIzvestajaTest, PayslipsReadInRunsGiveThePagesOfTheRowsLaidOutAtOnce) {
+  const QString dugo = QStringLiteral("Prezimenović-Dugačkoimenić Aleksandar Milutin Vukašinović Petrović");
+  const struct {
+    const char* ime;  // null: no name
+    const char* opstina;
+    qint64 bruto, neto;  // in ten-thousandths
+  } slucajevi[] = {
+      {"Ana", "Bar", 1002500, 700000},
+      {nullptr, "", 0, 0},
+      {"", nullptr, -12345600, -9000000},
+      {"Dugo", "Herceg Novi i okolina do Igala", 9999999999990000, 7000000000000000},
+      {"Đorđe Šćepanović", "Kotor", -1, 1},
+  };
+  const int n = 300;
+  for (int i = 1; i <= n; ++i) {
+    const auto& s = slucajevi[i % std::size(slucajevi)];
+    const QVariant ime = s.ime == nullptr              ? QVariant()
+                         : qstrcmp(s.ime, "Dugo") == 0 ? QVariant(dugo)
+                                                       : QVariant(QString::fromUtf8(s.ime));
+    ASSERT_TRUE(
+        gKonekcija->execute(QStringLiteral("INSERT INTO UzorakIzvestaja VALUES (?, ?, ?, ?, ?, ?, '2024')"),
+                            {QStringLiteral("%1").arg(i, 4, 10, QLatin1Char('0')), ime,
+                             s.opstina == nullptr ? QVariant() : QVariant(QString::fromUtf8(s.opstina)),
+                             QVariant::fromValue(Money::fromRaw(s.bruto)), QVariant::fromValue(Money::fromRaw(s.neto)),
+                             i % 7 == 0 ? QVariant() : QVariant(QDate(2024, 1 + i % 12, 1 + i % 28))}));
+  }
+  const struct {
+    const char* opis;
+    int stranaPosle;  // a payslip to a page
+    int najmanjeStrana;
+  } rasporedi[] = {{"several to a page", 0, n / 8}, {"one to a page", 1, n}};
+  for (const auto& r : rasporedi) {
+    SCOPED_TRACE(r.opis);
+    const QString fajl = joinPath(folder(), QStringLiteral("Listici.xml"));
+    {
+      QFile f(fajl);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      f.write(QString::fromLatin1(kListiciXml).arg(r.stranaPosle).toLatin1());
+    }
+    const QString sql = QStringLiteral("SELECT * FROM UzorakIzvestaja");
+    auto delovi = std::make_shared<DeloviNaredbe>();
+    delovi->kljuc = QStringLiteral("Radnik");
+    delovi->deo = [sql](const QVariant& posle, int redova) {
+      NaredbaIzvestaja deo{sql, {}};
+      if (posle.isValid()) {
+        deo.sql += QStringLiteral(" WHERE Radnik > ?");
+        deo.vrednosti << posle;
+      }
+      deo.sql += QStringLiteral(" ORDER BY Radnik LIMIT %1").arg(redova);
+      return deo;
+    };
+    MotorIzvestaja motor;
+    ASSERT_TRUE(motor.ucitaj(fajl, QStringLiteral("Listici")));
+    motor.postaviPodatke(nullptr, {}, NaredbaIzvestaja{sql + QStringLiteral(" ORDER BY Radnik"), {}, delovi});
+    ASSERT_EQ(motor.napravi(ulaz()), IshodIzvestaja::Uspeh) << motor.greska().toStdString();
+    const DokumentIzvestaja& dokument = motor.dokument();
+
+    // The same rows all in memory, laid out at once.
+    Recordset rs;
+    ASSERT_TRUE(rs.open(*gKonekcija, sql + QStringLiteral(" ORDER BY Radnik")));
+    const PodaciIzvestaja svi = PodaciIzvestaja::izRecordseta(rs);
+    RasporedIzvestaja raspored;
+    const auto odjednom = raspored.rasporedi(*motor.definicija(), svi, {});
+    ASSERT_TRUE(odjednom.has_value()) << raspored.greska().toStdString();
+
+    // A copy of the pages made item by item.
+    DokumentIzvestaja kopija;
+    for (int i = 0; i < dokument.brojStrana(); ++i) kopija.dodajStranu(dokument.strana(i));
+
+    ASSERT_GE(dokument.brojStrana(), r.najmanjeStrana);
+    ASSERT_EQ(odjednom->brojStrana(), dokument.brojStrana());
+    int rastu = 0;
+    for (int i = 0; i < dokument.brojStrana(); ++i) {
+      SCOPED_TRACE(i + 1);
+      const auto stavke = dokument.strana(i).stavke;
+      const DokumentIzvestaja* const drugi[] = {&*odjednom, &kopija};
+      for (const DokumentIzvestaja* d : drugi) {
+        const auto druge = d->strana(i).stavke;
+        ASSERT_EQ(druge.size(), stavke.size());
+        for (size_t j = 0; j < stavke.size(); ++j) {
+          EXPECT_EQ(druge[j].vrsta, stavke[j].vrsta);
+          EXPECT_EQ(druge[j].tekst, stavke[j].tekst);
+          EXPECT_EQ(druge[j].mesto, stavke[j].mesto);
+          EXPECT_EQ(druge[j].font, stavke[j].font);
+          EXPECT_EQ(druge[j].prelom, stavke[j].prelom);
+        }
+      }
+      // The name that wraps has a box as high as its lines.
+      for (const StavkaStrane& st : stavke) {
+        if (st.tekst.size() == dugo.size() || !st.tekst.endsWith(dugo)) continue;
+        ++rastu;
+        EXPECT_TRUE(st.prelom);
+        EXPECT_GT(st.mesto.height(), 300);
+        EXPECT_NEAR(st.mesto.height(), MeraTeksta::visina(st.font, st.tekst, st.mesto.width()), 0.01);
+      }
+    }
+    EXPECT_EQ(rastu, n / 5);
+    // The edge values as shown.
+    const std::vector<QStringList> tekstovi = tekstoviStrana(dokument);
+    QStringList sve;
+    for (const QStringList& t : tekstovi) sve += t;
+    for (const char* tekst : {"-1.234,56", "999.999.999.999,00", "-299.999.999.999,00", "-0,00", "dug", "Strana 2"})
+      EXPECT_EQ(sve.contains(QString::fromUtf8(tekst)), qstrcmp(tekst, "-0,00") != 0) << tekst;
+    EXPECT_TRUE(sve.contains(QStringLiteral("Do 0300")));
   }
 }
 
