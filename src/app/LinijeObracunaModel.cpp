@@ -564,6 +564,8 @@ void LinijeObracunaModel::zatvori() {
 }
 
 void LinijeObracunaModel::postaviSamoCitanje(bool samoCitanje) {
+  // Every line of a long run is told only when its cells change.
+  if (samoCitanje == m_samoCitanje) return;
   m_samoCitanje = samoCitanje;
   if (rowCount() > 0) emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
 }
