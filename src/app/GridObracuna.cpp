@@ -8,6 +8,7 @@
 #include "presentation/grid/clsGrid.h"
 
 #include <QAbstractTableModel>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -179,18 +180,12 @@ bool uDelu(DeoGrida deo, bool prvi) {
   return prvi ? deo == DeoGrida::Radnik : deo == DeoGrida::Obracun;
 }
 
-/// Widens the part's columns for as many lines from the top as a view
-/// measures for a column's width (the header's precision: 0 the lines of
-/// one screen, -1 every line), whatever the run's length.
-void rasiriKolone(QTableView& deo) {
-  int redova = deo.horizontalHeader()->resizeContentsPrecision();
-  if (redova < 0) redova = deo.model() != nullptr ? deo.model()->rowCount() : 0;
-  if (redova == 0) {
-    const QScreen* ekran = deo.screen();
-    const int visina = ekran != nullptr ? ekran->availableGeometry().height() : deo.height();
-    redova = visina / std::max(1, deo.verticalHeader()->defaultSectionSize()) + 1;
-  }
-  GridRasiriKolone(deo, redova);
+/// How many lines a part shows on a whole screen: its columns are measured
+/// for those from the top before the part is laid out.
+int redovaEkrana(const QTableView& deo) {
+  const QScreen* ekran = deo.screen();
+  const int visina = ekran != nullptr ? ekran->availableGeometry().height() : deo.height();
+  return visina / std::max(1, deo.verticalHeader()->defaultSectionSize()) + 1;
 }
 
 }  // namespace
@@ -257,12 +252,61 @@ GridObracuna::GridObracuna(LinijeObracunaModel& model, QWidget* parent)
     // never filtered are not.
     javiRedosled();
     primeniFilter();
+    // The columns fit the lines in sight, not those of the lines shown before.
+    izmeriIznova();
   });
   connect(m_poredak, &QAbstractItemModel::layoutChanged, this, [this] {
     m_filtrirano = true;
     javiRedosled();
     primeniFilter();
+    // Other lines stand in sight now.
+    m_izmereni.assign(static_cast<size_t>(m_poredak->rowCount()), false);
+    rasiriPrikazane();
   });
+  // The columns widen for every line that comes into sight: scrolled to, or
+  // shown by a taller grid.
+  connect(m_obracun->verticalScrollBar(), &QScrollBar::valueChanged, this, &GridObracuna::rasiriPrikazane);
+  m_obracun->viewport()->installEventFilter(this);
+}
+
+bool GridObracuna::eventFilter(QObject* objekat, QEvent* dogadjaj) {
+  if (objekat == m_obracun->viewport() && dogadjaj->type() == QEvent::Resize) rasiriPrikazane();
+  return QWidget::eventFilter(objekat, dogadjaj);
+}
+
+void GridObracuna::izmeriIznova() {
+  // The lines of a whole screen from the top, before the grid is laid out,
+  // then those in sight.
+  m_izmereni.assign(static_cast<size_t>(m_poredak->rowCount()), false);
+  rasiri(0, std::min(m_poredak->rowCount(), redovaEkrana(*m_obracun)));
+  rasiriPrikazane();
+}
+
+void GridObracuna::rasiriPrikazane() {
+  const int redova = m_poredak->rowCount();
+  if (static_cast<int>(m_izmereni.size()) != redova) m_izmereni.assign(static_cast<size_t>(redova), false);
+  const int prvi = m_obracun->rowAt(0);
+  if (prvi < 0) return;
+  int poslednji = m_obracun->rowAt(std::max(0, m_obracun->viewport()->height() - 1));
+  if (poslednji < 0) poslednji = redova - 1;
+  // Each run of lines in sight not measured yet, hidden ones left for when they show.
+  for (int red = prvi; red <= poslednji;) {
+    if (m_izmereni[static_cast<size_t>(red)] || m_obracun->isRowHidden(red)) {
+      ++red;
+      continue;
+    }
+    int kraj = red;
+    while (kraj <= poslednji && !m_izmereni[static_cast<size_t>(kraj)] && !m_obracun->isRowHidden(kraj)) ++kraj;
+    rasiri(red, kraj);
+    red = kraj;
+  }
+}
+
+void GridObracuna::rasiri(int prvi, int kraj) {
+  if (prvi >= kraj) return;
+  for (QTableView* deo : {m_radnici, m_obracun}) GridRasiriKolone(*deo, prvi, kraj - prvi);
+  for (int red = prvi; red < kraj && red < static_cast<int>(m_izmereni.size()); ++red)
+    m_izmereni[static_cast<size_t>(red)] = true;
 }
 
 int GridObracuna::redLinije(const QModelIndex& prikazan) const {
@@ -304,6 +348,8 @@ void GridObracuna::filterPromenjen() {
   }
   m_uslovi = std::move(uslovi);
   primeniFilter();
+  // Lines the filter hid before may stand in sight now.
+  rasiriPrikazane();
 }
 
 void GridObracuna::primeniFilter() {
@@ -357,6 +403,9 @@ QTableView* GridObracuna::napraviDeo(const QString& ime, const QString& naslov, 
   deo->setSelectionBehavior(QAbstractItemView::SelectItems);
   deo->verticalHeader()->setDefaultSectionSize(deo->fontMetrics().height() + 6);
   deo->horizontalHeader()->setSectionsClickable(true);
+  // A column fits the lines in sight, as the grid widens it for them: the
+  // view measures those too when a column is fitted to its contents.
+  deo->horizontalHeader()->setResizeContentsPrecision(0);
   connect(deo->horizontalHeader(), &QHeaderView::sectionClicked, this, &GridObracuna::naslovKliknut);
 
   zbirovi = NapraviPodnozje(deo, new ZbiroviModel(m_model, this), this);
@@ -378,7 +427,6 @@ QTableView* GridObracuna::napraviDeo(const QString& ime, const QString& naslov, 
   connect(deo->verticalHeader(), &QHeaderView::geometriesChanged, zbirovi,
           [deo, zbirovi] { zbirovi->verticalHeader()->setFixedWidth(deo->verticalHeader()->width()); });
   for (int c = 0; c < static_cast<int>(kolone.size()); ++c) zbirovi->setColumnWidth(c, deo->columnWidth(c));
-  connect(&m_model, &QAbstractItemModel::modelReset, deo, [deo] { rasiriKolone(*deo); });
   return deo;
 }
 
@@ -387,7 +435,7 @@ void GridObracuna::prenesiFont() {
   m_radnici->horizontalHeader()->setFont(m_obracun->horizontalHeader()->font());
   // Captions and values measured in the new font: no column stays as narrow
   // as the old font wanted.
-  for (QTableView* deo : {m_radnici, m_obracun}) rasiriKolone(*deo);
+  izmeriIznova();
 }
 
 }  // namespace orsek

@@ -9,6 +9,8 @@
 
 #include <QWidget>
 
+#include <vector>
+
 class QSortFilterProxyModel;
 class QModelIndex;
 class QTableView;
@@ -57,6 +59,16 @@ class GridObracuna : public QWidget {
   void nadji(QTableView& deo, const UsloviFiltera& uslovi);
   /// Tells the lines model the order the lines are shown in.
   void javiRedosled();
+  /// Widens the columns of both parts for the lines of a screen from the
+  /// top and those in sight, as for lines shown anew.
+  void izmeriIznova();
+  /// Widens the columns of both parts for the lines in sight that have not
+  /// widened them yet: a column fits every line shown since the lines were
+  /// read, and only those lines are measured.
+  void rasiriPrikazane();
+  /// Widens the columns of both parts for the lines shown [prvi, kraj).
+  void rasiri(int prvi, int kraj);
+  bool eventFilter(QObject* objekat, QEvent* dogadjaj) override;
 
   LinijeObracunaModel& m_model;
   QSortFilterProxyModel* m_poredak = nullptr;
@@ -64,6 +76,8 @@ class GridObracuna : public QWidget {
   // row may be hidden by it: without one nothing is to show again.
   UsloviFiltera m_uslovi;
   bool m_filtrirano = false;
+  // By line shown: whether its values have widened the columns.
+  std::vector<bool> m_izmereni;
   QTableView* m_radnici = nullptr;
   QTableView* m_obracun = nullptr;
   QTableView* m_zbiroviRadnika = nullptr;

@@ -218,17 +218,20 @@ bool LinijeObracunaModel::otvori(Connection& konekcija, int broj, int isplata) {
   } else {
     const QStringList kolone = tableColumns(konekcija, QStringLiteral("Obracun"));
     m_izrazi = IzraziKolonaGrida(kolone);
-    // The fields as the blocks will have them, from the first line, and
-    // after them the count of lines, for the grid's rows (no line, no
-    // count: none): the codes come with the lines shown.
+    // The fields as the blocks will have them, with the first block's lines,
+    // and after them the count of lines, for the grid's rows (no line, no
+    // count: none), in one reading: the grid's first screen asks for that
+    // block at once.
     const QStringList izrazi =
         m_izrazi +
         QStringList{QStringLiteral("(SELECT COUNT(*) FROM Obracun AS Sve WHERE Sve.Broj = ?) AS BrojLinija")};
     ok = !kolone.isEmpty() &&
-         m_oblik.open(konekcija, upitLinija(izrazi, QString(), QStringLiteral(" LIMIT 1")), {broj, broj});
+         m_oblik.open(konekcija, upitLinija(izrazi, QString(), QStringLiteral(" LIMIT %1").arg(m_redovaUBloku)),
+                      {broj, broj});
     if (ok && m_oblik.recordCount() > 0) m_brojLinija = RecordView(m_oblik, 0).value(m_oblik.fieldCount() - 1).toInt();
     if (!ok) m_oblik.close();
     m_oblik.setConnection(nullptr);
+    if (ok && m_oblik.recordCount() == velicinaStrane(0)) m_prviBlok = m_oblik;
   }
   poveziPolja(oblik());
   // The special groups' employer rates are read once per run, at its first edit.
@@ -510,6 +513,19 @@ LinijeObracunaModel::Blok LinijeObracunaModel::procitajBlok(int prvi) const {
   b.prvi = prvi;
   const int kraj = std::min(rowCount(), prvi + m_redovaUBloku);
   b.mesta.assign(static_cast<size_t>(kraj - prvi), -1);
+  if (prvi == 0 && m_redosled.empty() && m_prviBlok) {
+    // The lines read with the count, in the lines' own order.
+    b.redovi = std::move(*m_prviBlok);
+    m_prviBlok.reset();
+    std::vector<QString> sifre;
+    for (int i = 0; i < b.redovi.recordCount(); ++i) {
+      b.mesta[static_cast<size_t>(i)] = i;
+      sifre.push_back(RecordView(b.redovi, i).value(0).toString());
+    }
+    if (strana(0) == nullptr) m_sifre[0] = std::move(sifre);
+    m_procitanihLinija += b.redovi.recordCount();
+    return b;
+  }
   // A block that could not be read shows empty cells (the connection's
   // errors say why) until the lines are read again.
   if (m_redosled.empty()) {
@@ -544,6 +560,7 @@ LinijeObracunaModel::Blok LinijeObracunaModel::procitajBlok(int prvi) const {
 
 void LinijeObracunaModel::ispustiBlokove() {
   m_blokovi.clear();
+  m_prviBlok.reset();
 }
 
 void LinijeObracunaModel::zatvori() {
@@ -564,6 +581,8 @@ void LinijeObracunaModel::zatvori() {
 }
 
 void LinijeObracunaModel::postaviSamoCitanje(bool samoCitanje) {
+  // Every line of a long run is told only when its cells change.
+  if (samoCitanje == m_samoCitanje) return;
   m_samoCitanje = samoCitanje;
   if (rowCount() > 0) emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
 }
@@ -892,6 +911,7 @@ Recordset* LinijeObracunaModel::celaLinija(int red, Recordset& jedna) {
 void LinijeObracunaModel::prepisiLiniju(int red, const Recordset& linija) {
   if (&linija == &m_rs || red < 0 || red >= rowCount()) return;
   // A block not held is read as the database holds the line when next shown.
+  m_prviBlok.reset();
   const int m = mesto(red);
   for (Blok& b : m_blokovi) {
     if (m < b.prvi || m >= b.prvi + static_cast<int>(b.mesta.size())) continue;
@@ -899,7 +919,8 @@ void LinijeObracunaModel::prepisiLiniju(int red, const Recordset& linija) {
     if (i < 0 || !b.redovi.moveTo(i)) return;
     // The first field is the line's code under a name of its own.
     for (int polje = 1; polje < b.redovi.fieldCount(); ++polje)
-      b.redovi.setValue(b.redovi.fieldName(polje), linija.value(b.redovi.fieldName(polje)));
+      if (linija.fieldIndex(b.redovi.fieldName(polje)) >= 0)
+        b.redovi.setValue(b.redovi.fieldName(polje), linija.value(b.redovi.fieldName(polje)));
     b.redovi.update();
     return;
   }

@@ -288,6 +288,9 @@ class LinijeObracunaModel : public QAbstractTableModel {
   QStringList m_izrazi;               // the grid's fields the run's table has
   Recordset m_oblik;                  // no line: the fields the blocks have
   mutable std::list<Blok> m_blokovi;  // the one used last first
+  // The first block's lines as the opening read them with the count, until
+  // the grid first shows them, an edit is written or the order changes.
+  mutable std::optional<Recordset> m_prviBlok;
   mutable int m_procitanihLinija = 0;
   std::vector<int> m_redosled;  // the line at each place shown (empty: the lines' own order)
   std::vector<int> m_mesta;     // the place shown of each line

@@ -62,36 +62,73 @@ class Prolaz {
     if (!radnikStartniOsnov()) return Ishod::Greska;
     if (m_ioppd && !osnoviceIsplate()) return Ishod::Greska;
     if (!sifra("204", &NadogradiDoprinos204)) return Ishod::Greska;
-    if (!kontaNeta() || !prirezGrupa() || !nadogradnja::RedoviGrupaBolovanja(m_k)) return Ishod::Greska;
+    if (!kontaNeta() || !prirezGrupa() || !redoviGrupaBolovanja()) return Ishod::Greska;
 
-    if (nedostaje(kObracun0, "Od") && !NadogradiPeriodObracuna(m_k, m_kt.pitanja)) return Ishod::Greska;
-    if (nedostaje(kObracun0, "DatumIsplate") && !NadogradiDatumIsplate(m_k, m_kt.pitanja)) return Ishod::Greska;
+    if (nedostaje(kObracun0, "Od") && !nadogradi(&NadogradiPeriodObracuna)) return Ishod::Greska;
+    if (nedostaje(kObracun0, "DatumIsplate") && !nadogradi(&NadogradiDatumIsplate)) return Ishod::Greska;
     if (nedostaje(kObracun0, "KrizniPorez")) return ponovo(krizniPorez(), kObracun0, "KrizniPorez");
     if (nedostaje(kObracun0, "StazDodajOsnov")) return ponovo(stazDodajOsnov(), kObracun0, "StazDodajOsnov");
     if (!zdravstvo()) return Ishod::Greska;
 
     if (nedostaje(kObracun, "BrutoTopliObrok")) {
-      if (nedostaje(kObracun, "Status") && !NadogradiStatus(m_k, m_kt.pitanja)) return Ishod::Greska;
-      if (!NadogradiObracunTopliObrok(m_k, m_kt.pitanja)) return Ishod::Greska;
+      if (nedostaje(kObracun, "Status") && !nadogradi(&NadogradiStatus)) return Ishod::Greska;
+      if (!nadogradi(&NadogradiObracunTopliObrok)) return Ishod::Greska;
     }
-    if (nedostaje(kObracun, "BrutoPutniTroskovi") && !NadogradiPutneTroskove(m_k, m_kt.pitanja)) return Ishod::Greska;
-    if (nedostaje(kObracun, "BrutoTelefon") && !NadogradiTelefon(m_k, m_kt.pitanja)) return Ishod::Greska;
+    if (nedostaje(kObracun, "BrutoPutniTroskovi") && !nadogradi(&NadogradiPutneTroskove)) return Ishod::Greska;
+    if (nedostaje(kObracun, "BrutoTelefon") && !nadogradi(&NadogradiTelefon)) return Ishod::Greska;
     if (nedostaje(kObracun, "DodatakRadNedeljom"))
-      return ponovo(NadogradiRadNedeljom(m_k, m_kt.pitanja), kObracun, "DodatakRadNedeljom");
-    if (!NadogradiSateRadaNedeljom(m_k, m_kt.pitanja)) return Ishod::Greska;
-    if (nedostaje(kObracun, "FondRada")) return ponovo(NadogradiFondRada(m_k, m_kt.pitanja), kObracun, "FondRada");
-    if (nedostaje(kObracun, "PIO_posl") && !NadogradiDoprinosePoslodavca(m_k, m_kt.pitanja)) return Ishod::Greska;
-    if (nedostaje(kObracun, "ZaposlenDo") && !NadogradiPeriodLinije(m_k, m_kt.pitanja)) return Ishod::Greska;
+      return ponovo(nadogradi(&NadogradiRadNedeljom), kObracun, "DodatakRadNedeljom");
+    if (!nadogradi(&NadogradiSateRadaNedeljom)) return Ishod::Greska;
+    if (nedostaje(kObracun, "FondRada")) return ponovo(nadogradi(&NadogradiFondRada), kObracun, "FondRada");
+    if (nedostaje(kObracun, "PIO_posl") && !nadogradi(&NadogradiDoprinosePoslodavca)) return Ishod::Greska;
+    if (nedostaje(kObracun, "ZaposlenDo") && !nadogradi(&NadogradiPeriodLinije)) return Ishod::Greska;
     return kolonaRadnika();
   }
 
   // The probes and statements shared by the steps.
 
   bool nedostaje(const QString& tabela, const char* kolona) {
-    return !imaKolonu(tableColumns(m_k, tabela), QString::fromLatin1(kolona));
+    return !imaKolonu(kolone(tabela), QString::fromLatin1(kolona));
   }
 
-  bool sql(const QString& tekst, const QVariantList& vrednosti = {}) { return m_k.execute(tekst, vrednosti); }
+  /// The columns of `tabela`: on the server those of every table the steps
+  /// probe, read at once and kept until a step may have changed a table.
+  QStringList kolone(const QString& tabela) {
+    if (m_v != DbKind::Server) return tableColumns(m_k, tabela);
+    if (!m_kolone) m_kolone = koloneTabela();
+    return m_kolone->value(tabela.toLower());
+  }
+
+  /// The columns of the probed tables by their names in lower case, as
+  /// tableColumns finds them; a table missing, or all of them when the
+  /// catalogue cannot be read, has none.
+  QHash<QString, QStringList> koloneTabela() {
+    QHash<QString, QStringList> po;
+    QStringList imena;
+    for (const QString& t : {kDoprinosi, kRadnik, kObracun0, kObracun, kIOPPDOsnov})
+      imena << QStringLiteral("('%1')").arg(t.toLower());
+    Recordset rs;
+    if (!rs.open(m_k, QStringLiteral("SELECT t.ime, a.attname FROM (VALUES %1) AS t(ime) JOIN pg_catalog.pg_attribute "
+                                     "a ON a.attrelid = to_regclass(t.ime) WHERE a.attnum > 0 AND NOT a.attisdropped "
+                                     "ORDER BY t.ime, a.attnum")
+                          .arg(imena.join(u','))))
+      return po;
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) po[rs.value(0).toString()] << rs.value(1).toString();
+    return po;
+  }
+
+  /// Runs an upgrade of the database library; the columns are read again after it.
+  bool nadogradi(bool (*korak)(Connection&, PitanjaKorisniku&)) {
+    m_kolone.reset();
+    const bool ok = korak(m_k, m_kt.pitanja);
+    m_kolone.reset();
+    return ok;
+  }
+
+  bool sql(const QString& tekst, const QVariantList& vrednosti = {}) {
+    m_kolone.reset();
+    return m_k.execute(tekst, vrednosti);
+  }
 
   /// Whether the query returns a row; nullopt when it fails.
   std::optional<bool> imaRed(const QString& upit, const QVariantList& vrednosti = {}) {
@@ -101,6 +138,7 @@ class Prolaz {
   }
 
   bool dodaj(const QString& tabela, const std::vector<NovaKolona>& kolone) {
+    m_kolone.reset();
     QStringList dodate;
     return dodajKolone(m_k, tabela, kolone, dodate);
   }
@@ -118,6 +156,7 @@ class Prolaz {
   /// probed by, else the next pass would run it again and again.
   Ishod ponovo(bool ok, const QString& tabela, const char* kolona) {
     if (!ok) return Ishod::Greska;
+    m_kolone.reset();
     if (!nedostaje(tabela, kolona)) return Ishod::Ponovo;
     m_k.recordFailure(kProviderFailure,
                       QStringLiteral("Kolona %1 nije dodata u tabelu %2.").arg(QLatin1String(kolona), tabela));
@@ -127,11 +166,11 @@ class Prolaz {
   // The steps, in their order.
 
   /// A contribution code that an older database lacks gets its rows.
-  bool sifra(const char* doprinos, bool (*nadogradi)(Connection&, PitanjaKorisniku&)) {
+  bool sifra(const char* doprinos, bool (*nadogradiSifru)(Connection&, PitanjaKorisniku&)) {
     const std::optional<bool> ima =
         imaRed(QStringLiteral("SELECT 1 FROM Doprinosi WHERE Doprinos = ?"), {QString::fromLatin1(doprinos)});
     if (!ima) return false;
-    return *ima || nadogradi(m_k, m_kt.pitanja);
+    return *ima || this->nadogradi(nadogradiSifru);
   }
 
   /// All municipality groups become the one group '003'. A code that '003'
@@ -234,6 +273,11 @@ class Prolaz {
     return true;
   }
 
+  bool redoviGrupaBolovanja() {
+    m_kolone.reset();
+    return nadogradnja::RedoviGrupaBolovanja(m_k);
+  }
+
   bool krizniPorez() {
     if (!dodaj(kObracun0, {logicki("KrizniPorez", logicka(false))})) return false;
     return dodaj(kObracun, {novac("OsnovicaPorez2"), novac("StopaPoreza2"), novac("Porez2")});
@@ -301,6 +345,7 @@ class Prolaz {
   Connection& m_k;
   DbKind m_v;
   bool m_ioppd = false;
+  std::optional<QHash<QString, QStringList>> m_kolone;
 };
 
 }  // namespace

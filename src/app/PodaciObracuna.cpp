@@ -168,13 +168,14 @@ void PodaciObracuna::rs0_MoveComplete(Linije linije) {
 
   const bool zadrzi = linije == Linije::Zadrzi && m_linije.otvoren() && m_broj != 0 && m_linije.broj() == m_broj &&
                       m_linije.isplata() == t.gTekucaIsplata;
+  // Before the lines are read anew: lines read for a closed run come read-only.
+  m_linije.postaviSamoCitanje(stanje().zakljucen);
   if (m_konekcija != nullptr && !zadrzi && !m_linije.otvori(*m_konekcija, m_broj, t.gTekucaIsplata)) {
     // Lines that cannot be read because of the server are not shown as a
     // run without lines without a word.
     if (!PorukaSpoljnogNeuspeha(*m_konekcija).isEmpty())
       m_okruzenje.pitanja.pitaj(PorukaGreskeKomande(*m_konekcija), vbOKOnly, QString(), QString());
   }
-  m_linije.postaviSamoCitanje(stanje().zakljucen);
   m_linije.ObrisiZbirove();
   emit tekuciPromenjen();
 }

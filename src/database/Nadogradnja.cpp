@@ -248,9 +248,10 @@ bool NadogradiSateRadaNedeljom(Connection& konekcija, PitanjaKorisniku& pitanja)
   if (!jeServer(konekcija)) return true;
   return izvrsi(konekcija, QStringLiteral("NadogradiSateRadaNedeljom"), pitanja, [](Connection& k) {
     // Our tables are made without quotes, so the server keeps their names in lower case.
+    // Read from the catalogue itself: its standard views take a while.
     const std::optional<QVariant> tip = k.scalar(
-        QStringLiteral("SELECT data_type FROM information_schema.columns WHERE table_schema = current_schema() "
-                       "AND table_name = 'obracun' AND column_name = 'satiradnedeljom'"));
+        QStringLiteral("SELECT format_type(atttypid, NULL) FROM pg_catalog.pg_attribute WHERE attrelid = "
+                       "to_regclass('obracun') AND attname = 'satiradnedeljom' AND attnum > 0 AND NOT attisdropped"));
     if (!tip) return false;
     const QString vrsta = tip->toString();
     if (vrsta != u"integer" && vrsta != u"smallint" && vrsta != u"bigint") return true;

@@ -119,6 +119,44 @@ TEST_P(SirineGlavnogGrida, WithTenThousandLinesEveryColumnAndTotalShowsWhole) {
   EXPECT_FALSE(radnici->horizontalScrollBar()->isVisible());
 }
 
+// The last of 1,100 lines, far below the first screen, with the widest name
+// of the run: once the grid is scrolled down to it, every column of both
+// parts shows it whole, and the employee part is as wide as its columns.
+TEST_P(SirineGlavnogGrida, ALineFarDownWidensTheColumnsOnceScrolledIntoSight) {
+  constexpr int kLinija = 1100;
+  {
+    Transaction t(db());
+    radnici(kLinija);
+    ASSERT_TRUE(t.commit());
+  }
+  const QString poslednji = procitaj(db(), QStringLiteral("SELECT MAX(Radnik) FROM Radnik")).toString();
+  ASSERT_TRUE(db().execute(QStringLiteral("UPDATE Radnik SET Prezime = ? WHERE Radnik = ?"),
+                           {QStringLiteral("Wwojislavljevic-Mrkw"), poslednji}))
+      << db().lastErrorText().toStdString();
+  frmMain& f = prikaziProzorNaBazi();
+  noviObracun(f);
+  if (HasFatalFailure()) return;
+  auto* linije = f.findChild<QTableView*>(QStringLiteral("grid"));
+  ASSERT_EQ(linije->model()->rowCount(), kLinija);
+  linije->setFocus();
+  QTest::keyClick(linije, Qt::Key_End, Qt::ControlModifier);
+  QApplication::processEvents();
+  const int red = linije->currentIndex().row();
+  ASSERT_EQ(red, kLinija - 1);
+  const int sredina = linije->visualRect(linije->currentIndex()).center().y();
+  ASSERT_TRUE(sredina > 0 && sredina < linije->viewport()->height()) << "the last line is not in sight";
+  for (const char* deo : {"gridRadnici", "grid"}) {
+    auto* grid = f.findChild<QTableView*>(QString::fromLatin1(deo));
+    EXPECT_EQ(SeceneKolone(*grid), QStringList()) << deo;
+  }
+  auto* radnici = f.findChild<QTableView*>(QStringLiteral("gridRadnici"));
+  int sirina = 0;
+  for (int c = 0; c < radnici->model()->columnCount(); ++c)
+    if (!radnici->isColumnHidden(c)) sirina += radnici->columnWidth(c);
+  EXPECT_LE(sirina, radnici->viewport()->width());
+  EXPECT_FALSE(radnici->horizontalScrollBar()->isVisible());
+}
+
 // A larger font chosen with F11 on the lines grid goes to both parts, and
 // every caption and value still shows whole in it.
 TEST_P(SirineGlavnogGrida, ALargerFontChosenWithF11KeepsEveryColumnWhole) {

@@ -510,6 +510,10 @@ void GridRasiriKolone(QTableView& grid) {
 }
 
 void GridRasiriKolone(QTableView& grid, int najviseRedova) {
+  GridRasiriKolone(grid, 0, najviseRedova);
+}
+
+void GridRasiriKolone(QTableView& grid, int prviRed, int redova) {
   if (grid.model() == nullptr) return;
   // Measured here rather than by the view, which looks only at the rows it
   // shows and nothing while the window is still hidden. Every text is
@@ -521,22 +525,23 @@ void GridRasiriKolone(QTableView& grid, int najviseRedova) {
   const QFontMetrics mera(grid.font());
   ProcenaSirine procena(grid.font());
   const QLocale lokal = grid.locale();
-  const int redova = std::clamp(m.rowCount(), 0, std::max(0, najviseRedova));
+  const int prvi = std::clamp(prviRed, 0, m.rowCount());
+  const int kraj = prvi + std::clamp(m.rowCount() - prvi, 0, std::max(0, redova));
   // Rows standing as the table model has them are read from it as texts,
   // without an index, a variant and the proxy's mapping for every cell.
   const auto* proxy = qobject_cast<const TabelaProxy*>(&m);
-  const TabelaModel* tabela = proxy != nullptr ? proxy->istiRedovi() : nullptr;
+  const TabelaModel* tabela = proxy != nullptr && prvi == 0 ? proxy->istiRedovi() : nullptr;
   NajsiriTekstovi najsiri;
   for (int c = 0; c < m.columnCount(); ++c) {
     if (grid.isColumnHidden(c) || grid.columnWidth(c) == 0) continue;
     // The caption as the header itself measures it: in bold, as it stands
     // over the current cell, with its margins and sort mark.
     const int naslov = zaglavlje->isHidden() ? 0 : zaglavlje->sectionSizeHint(c);
-    TekstDelegata delegat(redova > 0 ? grid.itemDelegateForIndex(m.index(0, c)) : nullptr, lokal);
+    TekstDelegata delegat(kraj > prvi ? grid.itemDelegateForIndex(m.index(prvi, c)) : nullptr, lokal);
     najsiri.isprazni();
     const auto ponudi = [&](const QString& tekst) { najsiri.ponudi(procena(tekst), tekst); };
     if (tabela != nullptr) {
-      tabela->tekstoviKolone(c, redova, [&](const QString& tekst) {
+      tabela->tekstoviKolone(c, kraj, [&](const QString& tekst) {
         if (!delegat.kakavJeste()) return ponudi(delegat.naslikano(tekst));
         const qreal sirina = procena(tekst);
         if (procena.prelom() && delegat.menjaPrelome())
@@ -545,7 +550,7 @@ void GridRasiriKolone(QTableView& grid, int najviseRedova) {
           najsiri.ponudi(sirina, tekst);
       });
     } else {
-      for (int r = 0; r < redova; ++r) {
+      for (int r = prvi; r < kraj; ++r) {
         const QVariant v = m.index(r, c).data(Qt::DisplayRole);
         if (!v.isNull()) ponudi(delegat.izVrednosti(v));
       }

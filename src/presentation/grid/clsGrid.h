@@ -140,6 +140,9 @@ void GridPrilagodiKolone(QTableView& grid);
 void GridRasiriKolone(QTableView& grid);
 /// GridRasiriKolone over the values of the first `najviseRedova` rows only.
 void GridRasiriKolone(QTableView& grid, int najviseRedova);
+/// GridRasiriKolone over the values of the rows [prviRed, prviRed +
+/// redova) only (rows past the model's last are none).
+void GridRasiriKolone(QTableView& grid, int prviRed, int redova);
 
 /// What the "Excel" export writes on this machine, for the captions of its
 /// commands: "Excel" when a program for workbooks is installed, else
