@@ -149,7 +149,7 @@ TEST_P(FormirajVirmaneTest, TheLinesReadForTheChecksMakeTheSameOrders) {
     const IshodVirmana sami = napravi(nacin);
     ASSERT_TRUE(sami.uspeh);
     const QStringList naloziSami = virmani(kolone);
-    Recordset linije;
+    LinijeZaVirmane linije;
     ASSERT_TRUE(ProcitajLinijeZaVirmane(db(), kObracun.broj, linije));
     ASSERT_TRUE(NedostajuRacuniZaVirmane(db(), linije));
     ASSERT_TRUE(BezIsplateZaVirmane(db(), linije, nacin));
