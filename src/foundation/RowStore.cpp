@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QStringDecoder>
 
 #include <algorithm>
 #include <cmath>
@@ -268,16 +269,17 @@ void RowStore::setUtf8Text(int row, int column, const char* text, qsizetype size
     kind = Kind::PooledAscii;
     return;
   }
-  const QString t = QString::fromUtf8(text, size);
-  if (t.size() > kMostPooled) {
-    set(row, column, QVariant(t));
-    return;
-  }
-  const std::uint64_t start = poolRoom(t.size());
+  // Any other text is decoded straight into the pool, as QString::fromUtf8()
+  // decodes it (a leading byte order mark kept, a bad byte read as U+FFFD):
+  // its UTF-16 never takes more places than it has bytes.
+  QStringDecoder decoder(QStringConverter::Utf8,
+                         QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+  const std::uint64_t start = poolRoom(size);
   Chunk& chunk = m_pool.back();
-  std::memcpy(chunk.texts() + chunk.size, t.constData(), static_cast<size_t>(t.size()) * sizeof(char16_t));
-  chunk.size += static_cast<size_t>(t.size());
-  cell = (start << 8) | static_cast<std::uint64_t>(t.size());
+  auto* const at = reinterpret_cast<QChar*>(chunk.texts() + chunk.size);
+  const qsizetype decoded = decoder.appendToBuffer(at, QByteArrayView(text, size)) - at;
+  chunk.size += static_cast<size_t>(decoded);
+  cell = (start << 8) | static_cast<std::uint64_t>(decoded);
   kind = Kind::Pooled;
 }
 
