@@ -97,7 +97,7 @@ class Baza : public bench::BazaMerenja {
     if (k == Korak::Prozor) return prozor();
     // The accounts first: what would lack one, or would pay nothing, is named
     // before anything is made, from the lines the orders are then made of.
-    Recordset linije;
+    LinijeZaVirmane linije;
     if (!ProcitajLinijeZaVirmane(*m_db, 1, linije) || !NedostajuRacuniZaVirmane(*m_db, linije) ||
         !BezIsplateZaVirmane(*m_db, linije, NacinVirmana::Zbirno))
       return pad(QStringLiteral("the accounts were not read"));

@@ -112,11 +112,16 @@ std::optional<UkupnoRekapitulacije> ukupnoRekapitulacije(Connection& c, const Re
       {"203", &UkupnoRekapitulacije::gUkupnoNezaposleni1},
       {"204", &UkupnoRekapitulacije::gUkupnoFondRada},
       {"507", &UkupnoRekapitulacije::gUkupnoPrirez}};
-  for (const auto& [kod, clan] : kodovi) {
-    const std::optional<QVariant> v =
-        c.scalar(QStringLiteral("SELECT SUM(Iznos) FROM Doprinosi WHERE Doprinos = ?"), {QString::fromLatin1(kod)});
-    if (!v) return std::nullopt;
-    u.*clan = IznosPolja(*v);
+  // The five sums in one read; a code without rows sums to 0.
+  Recordset rs;
+  if (!rs.open(c, QStringLiteral("SELECT Doprinos, SUM(Iznos) AS Iznos FROM Doprinosi WHERE Doprinos IN ('201', "
+                                 "'202', '203', '204', '507') GROUP BY Doprinos")))
+    return std::nullopt;
+  for (const auto& [kod, clan] : kodovi) u.*clan = Money();
+  for (; !rs.eof(); rs.moveNext()) {
+    const QString doprinos = rs.text(u"Doprinos");
+    for (const auto& [kod, clan] : kodovi)
+      if (doprinos == QLatin1String(kod)) u.*clan = IznosPolja(rs.value(u"Iznos"));
   }
   return u;
 }

@@ -6,10 +6,46 @@
 #include <QDate>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QStringEncoder>
 
 #include <libpq-fe.h>
 
 namespace orsek::postgres {
+
+namespace {
+
+// The ISO day of a date of the years 1000 to 9999 ("2024-03-05") written into
+// `text`, as QDate::toString(Qt::ISODate) gives it; false for any other date.
+bool isoDay(QDate date, QByteArray& text) {
+  if (date.year() < 1000 || date.year() > 9999) return false;
+  text.resize(10);
+  char* out = text.data();
+  const int parts[] = {date.year(), date.month(), date.day()};
+  const int widths[] = {4, 2, 2};
+  int at = 0;
+  for (int p = 0; p < 3; ++p) {
+    if (p > 0) out[at++] = '-';
+    for (int w = widths[p] - 1, v = parts[p]; w >= 0; --w, v /= 10) out[at + w] = static_cast<char>('0' + v % 10);
+    at += widths[p];
+  }
+  return true;
+}
+
+// The UTF-8 of `value` written into `text`, in the room it already has: the
+// values of a row sent again and again take no new buffer each.
+void utf8Into(const QString& value, QByteArray& text) {
+  // A broken surrogate pair is turned as QString::toUtf8() turns it.
+  if (!value.isValidUtf16()) {
+    text = value.toUtf8();
+    return;
+  }
+  QStringEncoder utf8(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
+  text.resize(utf8.requiredSpace(value.size()));
+  const char* end = utf8.appendToBuffer(text.data(), value);
+  text.resize(end - text.constData());
+}
+
+}  // namespace
 
 PGconn* postgresHandle(const Connection& connection) {
   const QSqlDatabase db = connection.database();
@@ -26,7 +62,7 @@ bool postgresText(const QVariant& value, QByteArray& text) {
       // The ISO day, as the driver writes a date: a date or timestamp column reads it as that day.
       const QDate date = *static_cast<const QDate*>(value.constData());
       if (!date.isValid()) return false;
-      text = date.toString(Qt::ISODate).toLatin1();
+      if (!isoDay(date, text)) text = date.toString(Qt::ISODate).toLatin1();
       return true;
     }
     case QMetaType::Bool:
@@ -40,7 +76,7 @@ bool postgresText(const QVariant& value, QByteArray& text) {
       text = QByteArray::number(value.toLongLong());
       return true;
     case QMetaType::QString:
-      text = static_cast<const QString*>(value.constData())->toUtf8();
+      utf8Into(*static_cast<const QString*>(value.constData()), text);
       return true;
     default: {
       if (value.metaType() != QMetaType::fromType<Money>()) return false;

@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QStringDecoder>
 
 #include <algorithm>
 #include <cmath>
@@ -259,34 +260,37 @@ void RowStore::setUtf8Text(int row, int column, const char* text, qsizetype size
     // Most texts of a table are ASCII: kept a byte a character, two to a
     // place of the pool.
     const qsizetype places = (size + 1) / 2;
-    Chunk& chunk = poolRoom(places, cell);
+    const std::uint64_t start = poolRoom(places);
+    Chunk& chunk = m_pool.back();
     std::memcpy(chunk.texts() + chunk.size, text, static_cast<size_t>(size));
     chunk.size += static_cast<size_t>(places);
-    cell = (static_cast<std::uint64_t>(cell) & ~kPooledSize) | static_cast<std::uint64_t>(size);
+    // The length is in bytes: the places' count follows from it.
+    cell = (start << 8) | static_cast<std::uint64_t>(size);
     kind = Kind::PooledAscii;
     return;
   }
-  const QString t = QString::fromUtf8(text, size);
-  if (t.size() > kMostPooled) {
-    set(row, column, QVariant(t));
-    return;
-  }
-  Chunk& chunk = poolRoom(t.size(), cell);
-  std::memcpy(chunk.texts() + chunk.size, t.constData(), static_cast<size_t>(t.size()) * sizeof(char16_t));
-  chunk.size += static_cast<size_t>(t.size());
+  // Any other text is decoded straight into the pool, as QString::fromUtf8()
+  // decodes it (a leading byte order mark kept, a bad byte read as U+FFFD):
+  // its UTF-16 never takes more places than it has bytes.
+  QStringDecoder decoder(QStringConverter::Utf8,
+                         QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+  const std::uint64_t start = poolRoom(size);
+  Chunk& chunk = m_pool.back();
+  auto* const at = reinterpret_cast<QChar*>(chunk.texts() + chunk.size);
+  const qsizetype decoded = decoder.appendToBuffer(at, QByteArrayView(text, size)) - at;
+  chunk.size += static_cast<size_t>(decoded);
+  cell = (start << 8) | static_cast<std::uint64_t>(decoded);
   kind = Kind::Pooled;
 }
 
-RowStore::Chunk& RowStore::poolRoom(qsizetype size, CellRef cell) {
+std::uint64_t RowStore::poolRoom(qsizetype size) {
   constexpr size_t kChunk = size_t{1} << kPoolShift;
   static_assert(kChunk * sizeof(char16_t) == kBufferBytes);
   const size_t need = static_cast<size_t>(size);
   if (m_pool.empty() || m_pool.back().size + need > kChunk) {
     m_pool.push_back({Buffer(std::max(need, kChunk) * sizeof(char16_t)), 0});
   }
-  const std::uint64_t start = (static_cast<std::uint64_t>(m_pool.size() - 1) << kPoolShift) | m_pool.back().size;
-  cell = (start << 8) | static_cast<std::uint64_t>(size);
-  return m_pool.back();
+  return (static_cast<std::uint64_t>(m_pool.size() - 1) << kPoolShift) | m_pool.back().size;
 }
 
 void RowStore::setWhole(int row, int column, qint64 value) {

@@ -224,9 +224,10 @@ class RowStore {
     size_t size = 0;  // characters in use
     char16_t* texts() const { return static_cast<char16_t*>(buffer.data()); }
   };
-  /// The chunk where a text of `size` characters goes, with the cell that
-  /// finds it there; the text is then added at its end.
-  Chunk& poolRoom(qsizetype size, CellRef cell);
+  /// Makes room for a text of `size` places at the end of the last chunk and
+  /// gives where it starts (high bits: the chunk, then the place in it), for
+  /// the cell that finds it there; the text is then added at that chunk's end.
+  std::uint64_t poolRoom(qsizetype size);
   const char16_t* pooled(std::uint64_t start) const {
     return m_pool[static_cast<size_t>(start >> kPoolShift)].texts() + (start & ((std::uint64_t{1} << kPoolShift) - 1));
   }

@@ -56,7 +56,7 @@ QString tekst(const QVariant& v) {
 class Graditelj {
  public:
   Graditelj(Connection& k, UpisVirmana& upis, const ObracunZaVirmane& o, const ReferenceFirme& f, PrekidRada* prekid,
-            Recordset* linije)
+            LinijeZaVirmane* linije)
       : m_k(k),
         m_upis(upis),
         m_o(o),
@@ -218,11 +218,12 @@ class Graditelj {
   bool neto() {
     // An employee whose lines pay 0 or less in all gets no order and no place
     // in his bank's list; the check before the orders named him.
-    Recordset procitane;
+    LinijeZaVirmane procitane;
     if (m_linije == nullptr && !ProcitajLinijeZaVirmane(m_k, m_o.broj, procitane)) return false;
-    Recordset& rs = m_linije != nullptr ? *m_linije : procitane;
+    LinijeZaVirmane& linije = m_linije != nullptr ? *m_linije : procitane;
+    Recordset& rs = linije.rs;
     // What each employee's lines pay, from the same read of the lines.
-    const std::map<QString, IsplataRadnika> isplate = IsplateRadnika(rs);
+    const std::map<QString, IsplataRadnika>& isplate = linije.isplate;
     const auto bezIsplate = [&](const QString& radnik) {
       const auto i = isplate.find(radnik);
       return i != isplate.end() && !PlacaSeVirmanom(i->second.iznos);
@@ -309,7 +310,7 @@ class Graditelj {
   const ObracunZaVirmane& m_o;
   const ReferenceFirme& m_firma;
   PrekidRada* m_prekid;
-  Recordset* m_linije;
+  LinijeZaVirmane* m_linije;
   const QString m_period;
   QString m_referencaDoprinosa;
   IshodVirmana m_ishod;
@@ -322,7 +323,8 @@ ReferenceFirme ReferenceIzFirme() {
 }
 
 IshodVirmana FormirajVirmane(Connection& konekcija, UpisVirmana& upis, const ObracunZaVirmane& obracun,
-                             NacinVirmana nacin, const ReferenceFirme& firma, PrekidRada* prekid, Recordset* linije) {
+                             NacinVirmana nacin, const ReferenceFirme& firma, PrekidRada* prekid,
+                             LinijeZaVirmane* linije) {
   return Graditelj(konekcija, upis, obracun, firma, prekid, linije).napravi(nacin);
 }
 
@@ -344,7 +346,7 @@ bool postojiObracun(Connection& konekcija, int broj) {
 
 IshodVirmana ObnoviVirmane(Connection& konekcija, const ObracunZaVirmane& obracun, NacinVirmana nacin,
                            const Platilac& platilac, const ReferenceFirme& firma,
-                           const std::function<bool()>& rekapitulacija, Napredak* napredak, Recordset* linije) {
+                           const std::function<bool()>& rekapitulacija, Napredak* napredak, LinijeZaVirmane* linije) {
   IshodVirmana ishod;
   PrekidRada prekid(napredak);
   Transaction transakcija(konekcija, TransactionLock::AtBegin);

@@ -22,7 +22,6 @@ namespace orsek {
 class Connection;
 class Napredak;
 class PrekidRada;
-class Recordset;
 
 /// The run the orders are made for (its header).
 struct ObracunZaVirmane {
@@ -63,7 +62,7 @@ struct IshodVirmana {
 /// them for the checks before the orders; else they are read here.
 IshodVirmana FormirajVirmane(Connection& konekcija, UpisVirmana& upis, const ObracunZaVirmane& obracun,
                              NacinVirmana nacin, const ReferenceFirme& firma, PrekidRada* prekid = nullptr,
-                             Recordset* linije = nullptr);
+                             LinijeZaVirmane* linije = nullptr);
 
 /// What the user reads when the run was deleted on another workstation
 /// after the window read it: no orders are made.
@@ -85,6 +84,6 @@ inline constexpr const char* kObracunObrisanZaVirmane =
 IshodVirmana ObnoviVirmane(Connection& konekcija, const ObracunZaVirmane& obracun, NacinVirmana nacin,
                            const Platilac& platilac, const ReferenceFirme& firma,
                            const std::function<bool()>& rekapitulacija, Napredak* napredak = nullptr,
-                           Recordset* linije = nullptr);
+                           LinijeZaVirmane* linije = nullptr);
 
 }  // namespace orsek

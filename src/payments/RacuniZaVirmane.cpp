@@ -44,33 +44,35 @@ QString razlogRadnika(const Recordset& rs, int p, const KoloneRacuna& k) {
   const auto tekstNa = [&](int kolona) { return rs.valueAt(p, kolona).toString().trimmed(); };
   const QString nacin = tekstNa(k.nacin);
   const QString banka = tekstNa(k.bankaRadnika);
-  const QVariant uSifarniku = rs.valueAt(p, k.banka);
-  const QString gdeBanke = QString::fromUtf8(kGdeBanke);
   if (nacin != u"1" && nacin != u"2" && nacin != u"5")
     return QStringLiteral("način isplate \"%1\" nije ni gotovina, ni spisak za banku, ni tekući račun (%2)")
         .arg(nacin, QString::fromUtf8(kGdeRadnik));
   if (BezBanke(banka)) return QStringLiteral("nema banku (%1)").arg(QString::fromUtf8(kGdeRadnik));
-  if (!uSifarniku.isValid() || uSifarniku.isNull())
-    return QStringLiteral("banka %1 nije u šifarniku banaka (%2)").arg(banka, gdeBanke);
+  if (const QVariant uSifarniku = rs.valueAt(p, k.banka); !uSifarniku.isValid() || uSifarniku.isNull())
+    return QStringLiteral("banka %1 nije u šifarniku banaka (%2)").arg(banka, QString::fromUtf8(kGdeBanke));
   const QString tekuci = tekstNa(k.tekuci);
   const QString racun = nacin == u"5" && !tekuci.isEmpty() ? tekuci : tekstNa(k.ziro);
   if (JeBrojRacuna(racun)) return {};
   if (nacin == u"5" && !tekuci.isEmpty())
     return QStringLiteral("tekući račun \"%1\" nije ispravan broj računa (%2)")
         .arg(tekuci, QString::fromUtf8(kGdeRadnik));
-  return QStringLiteral("banka %1 nema ispravan žiro račun (%2)").arg(banka, gdeBanke);
+  return QStringLiteral("banka %1 nema ispravan žiro račun (%2)").arg(banka, QString::fromUtf8(kGdeBanke));
 }
 
-void radnici(Recordset& rs, QStringList& nedostaje) {
-  // The lines are read once, for what they pay and for their accounts.
-  const std::map<QString, IsplataRadnika> isplate = IsplateRadnika(rs);
+void radnici(LinijeZaVirmane& linije, QStringList& nedostaje) {
+  Recordset& rs = linije.rs;
   const KoloneRacuna k(rs);
   std::set<QString> navedeni;
+  QString prethodni;
   for (int p = 0; p < rs.recordCount(); ++p) {
     const QString sifra = rs.valueAt(p, k.radnik).toString();
-    const auto isplata = isplate.find(sifra);
+    // An employee's lines come one after another and carry his one card and
+    // bank: his first line tells for all of them.
+    if (p > 0 && sifra == prethodni) continue;
+    prethodni = sifra;
+    const auto isplata = linije.isplate.find(sifra);
     // What pays nothing gets no order, whatever its account.
-    if (isplata == isplate.end() || !PlacaSeVirmanom(isplata->second.iznos)) continue;
+    if (isplata == linije.isplate.end() || !PlacaSeVirmanom(isplata->second.iznos)) continue;
     const QString radnik = sifra.trimmed();
     const QString razlog = razlogRadnika(rs, p, k);
     if (razlog.isEmpty() || !navedeni.insert(radnik).second) continue;
@@ -152,26 +154,29 @@ std::map<QString, IsplataRadnika> IsplateRadnika(Recordset& rs) {
   return isplate;
 }
 
-bool ProcitajLinijeZaVirmane(Connection& konekcija, int broj, Recordset& linije) {
-  return linije.open(
+bool ProcitajLinijeZaVirmane(Connection& konekcija, int broj, LinijeZaVirmane& linije) {
+  linije.isplate.clear();
+  const bool procitano = linije.rs.open(
       konekcija,
       QStringLiteral("SELECT o.Radnik, r.Prezime, r.Ime, r.Mesto AS MestoRadnika, r.NacinIsplate, r.Partija, "
                      "r.TekuciRacun, r.Banka AS BankaRadnika, b.Banka, b.ZiroRacun, b.Naziv, b.Mesto, o.Neto, "
                      "o.Sindikat, o.Obustave FROM (Obracun o INNER JOIN Radnik r ON r.Radnik = o.Radnik) "
                      "LEFT JOIN Banke b ON r.Banka = b.Banka WHERE o.Broj = ? ORDER BY o.Radnik"),
       {broj});
+  if (procitano) linije.isplate = IsplateRadnika(linije.rs);
+  return procitano;
 }
 
 std::optional<QStringList> BezIsplateZaVirmane(Connection& konekcija, int broj, NacinVirmana nacin) {
-  Recordset linije;
+  LinijeZaVirmane linije;
   if (!ProcitajLinijeZaVirmane(konekcija, broj, linije)) return std::nullopt;
   return BezIsplateZaVirmane(konekcija, linije, nacin);
 }
 
-std::optional<QStringList> BezIsplateZaVirmane(Connection& konekcija, Recordset& linije, NacinVirmana nacin) {
+std::optional<QStringList> BezIsplateZaVirmane(Connection& konekcija, LinijeZaVirmane& linije, NacinVirmana nacin) {
   const std::optional<std::vector<RedZaVirman>> redovi = RedoviZaVirmane(konekcija);
   if (!redovi) return std::nullopt;
-  const std::map<QString, IsplataRadnika> isplate = IsplateRadnika(linije);
+  const std::map<QString, IsplataRadnika>& isplate = linije.isplate;
   QStringList bez;
   for (const NalogDoprinosa& n : NaloziDoprinosa(*redovi, nacin))
     if (!PlacaSeVirmanom(n.iznos))
@@ -203,12 +208,12 @@ bool BezBanke(const QString& banka) {
 }
 
 std::optional<QStringList> NedostajuRacuniZaVirmane(Connection& konekcija, int broj) {
-  Recordset linije;
+  LinijeZaVirmane linije;
   if (!ProcitajLinijeZaVirmane(konekcija, broj, linije)) return std::nullopt;
   return NedostajuRacuniZaVirmane(konekcija, linije);
 }
 
-std::optional<QStringList> NedostajuRacuniZaVirmane(Connection& konekcija, Recordset& linije) {
+std::optional<QStringList> NedostajuRacuniZaVirmane(Connection& konekcija, LinijeZaVirmane& linije) {
   QStringList nedostaje;
   if (!doprinosi(konekcija, nedostaje)) return std::nullopt;
   radnici(linije, nedostaje);

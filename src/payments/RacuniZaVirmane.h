@@ -6,6 +6,7 @@
 // where the user enters it, and what would pay 0 or less.
 
 #include "foundation/Money.h"
+#include "foundation/Recordset.h"
 
 #include <QString>
 #include <QStringList>
@@ -16,8 +17,6 @@
 #include <vector>
 
 namespace orsek {
-
-class Recordset;
 
 class Connection;
 
@@ -84,6 +83,15 @@ Money IznosNa(const Recordset& linije, int pozicija, int kolona);
 /// Neto, Sindikat and Obustave); `linije` is left at its first row.
 std::map<QString, IsplataRadnika> IsplateRadnika(Recordset& linije);
 
+/// The run's lines the orders are made of, with what each employee's lines
+/// pay (IsplateRadnika) worked out once as they were read: the checks before
+/// the orders and the orders all take it from here rather than each going
+/// through every line again.
+struct LinijeZaVirmane {
+  Recordset rs;
+  std::map<QString, IsplataRadnika> isplate;
+};
+
 /// Reads the lines of run `broj` with their employees and the employees'
 /// banks, sorted by employee, into `linije`: what the orders are made of and
 /// what the checks before them look at, so that one read serves the checks
@@ -91,7 +99,7 @@ std::map<QString, IsplataRadnika> IsplateRadnika(Recordset& linije);
 /// code is Banka as the register of banks has it (null when the bank is not
 /// there) and BankaRadnika as the employee's card gives it. False when
 /// reading fails (the connection's errors say why).
-bool ProcitajLinijeZaVirmane(Connection& konekcija, int broj, Recordset& linije);
+bool ProcitajLinijeZaVirmane(Connection& konekcija, int broj, LinijeZaVirmane& linije);
 
 /// One line per contribution order and per employee of run `broj` that would
 /// pay 0 or less, with the amount ("radnik 0004 Marković Ana: -19,40"): they
@@ -99,7 +107,7 @@ bool ProcitajLinijeZaVirmane(Connection& konekcija, int broj, Recordset& linije)
 std::optional<QStringList> BezIsplateZaVirmane(Connection& konekcija, int broj, NacinVirmana nacin);
 /// The same from the run's lines read by ProcitajLinijeZaVirmane, left at
 /// their first row.
-std::optional<QStringList> BezIsplateZaVirmane(Connection& konekcija, Recordset& linije, NacinVirmana nacin);
+std::optional<QStringList> BezIsplateZaVirmane(Connection& konekcija, LinijeZaVirmane& linije, NacinVirmana nacin);
 
 /// One line per contribution row (RedoviZaVirmane: "grupa 297, doprinos 001
 /// Porez") and per employee of run `broj` whose order would have no valid
@@ -110,7 +118,7 @@ std::optional<QStringList> BezIsplateZaVirmane(Connection& konekcija, Recordset&
 std::optional<QStringList> NedostajuRacuniZaVirmane(Connection& konekcija, int broj);
 /// The same from the run's lines read by ProcitajLinijeZaVirmane, left at
 /// their first row.
-std::optional<QStringList> NedostajuRacuniZaVirmane(Connection& konekcija, Recordset& linije);
+std::optional<QStringList> NedostajuRacuniZaVirmane(Connection& konekcija, LinijeZaVirmane& linije);
 
 /// Where a contribution's payee account and a bank's account are entered.
 inline constexpr const char* kGdeRacunDoprinosa = "Matični podaci → Doprinosi";

@@ -41,7 +41,7 @@ IshodKomandeVirmana VirmaniObracuna::Napravi(const TekuciObracun& obracun, const
   if (m_rekapitulacija != nullptr && !m_rekapitulacija->rekapituliraj(m_k, obracun).uspeh) return ishod;
   const NacinVirmana nacinVirmana = nacin == vbYes ? NacinVirmana::Zbirno : NacinVirmana::Pojedinacno;
   // The run's lines are read once, for the checks and for the orders.
-  Recordset linije;
+  LinijeZaVirmane linije;
   if (!ProcitajLinijeZaVirmane(m_k, obracun.gTekuciBroj, linije)) return ishod;
   const std::optional<QStringList> nedostaje = NedostajuRacuniZaVirmane(m_k, linije);
   if (!nedostaje) return ishod;

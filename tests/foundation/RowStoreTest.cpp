@@ -122,6 +122,27 @@ TEST(RowStore, EditsAndRemovalsTouchOnlyTheirRow) {
   EXPECT_EQ(store.row(1).size(), columns);
 }
 
+// Bytes from a driver that are not plain UTF-8 text read back as
+// QString::fromUtf8() reads them: a byte order mark kept, a bad or cut-off
+// sequence one replacement character, a character beyond 16 bits a pair.
+TEST(RowStore, Utf8BytesReadBackAsQtDecodesThem) {
+  const QList<QByteArray> bytes{QByteArray("\xEF\xBB\xBFBOM na po\xC4\x8Detku"),
+                                QByteArray("lo\xFFs bajt"),
+                                QByteArray("odse\xC4"),
+                                QByteArray("\xE2\x82"),
+                                QByteArray("znak \xF0\x9F\x98\x80 van ravni"),
+                                QByteArray("\xC0\xAF preduga\xC4\x8Dak zapis")};
+  RowStore store;
+  store.reset(static_cast<int>(bytes.size()));
+  for (int row = 0; row < 2; ++row) {
+    store.appendEmptyRow();
+    for (int c = 0; c < bytes.size(); ++c) store.setUtf8Text(row, c, bytes[c].constData(), bytes[c].size());
+  }
+  for (int row = 0; row < 2; ++row)
+    for (int c = 0; c < bytes.size(); ++c)
+      EXPECT_EQ(store.value(row, c).toString(), QString::fromUtf8(bytes[c])) << "column " << c;
+}
+
 // Values put in straight from a driver's buffers read back as set() keeps
 // the same values: texts in UTF-8 (an empty one first, into an empty pool),
 // numbers, truth values, nulls of a type.

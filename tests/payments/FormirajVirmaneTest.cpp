@@ -149,7 +149,7 @@ TEST_P(FormirajVirmaneTest, TheLinesReadForTheChecksMakeTheSameOrders) {
     const IshodVirmana sami = napravi(nacin);
     ASSERT_TRUE(sami.uspeh);
     const QStringList naloziSami = virmani(kolone);
-    Recordset linije;
+    LinijeZaVirmane linije;
     ASSERT_TRUE(ProcitajLinijeZaVirmane(db(), kObracun.broj, linije));
     ASSERT_TRUE(NedostajuRacuniZaVirmane(db(), linije));
     ASSERT_TRUE(BezIsplateZaVirmane(db(), linije, nacin));
@@ -160,6 +160,22 @@ TEST_P(FormirajVirmaneTest, TheLinesReadForTheChecksMakeTheSameOrders) {
     EXPECT_EQ(izProvere.bezNaloga, sami.bezNaloga);
     EXPECT_EQ(izProvere.neispravniRacuni, sami.neispravniRacuni);
   }
+}
+
+// What each employee is paid is worked out as the lines are read: read again
+// into the same lines after a deduction was entered, the checks and the orders
+// take the new amount, not the one of the first read.
+TEST_P(FormirajVirmaneTest, LinesReadAgainTellWhatTheyPayNow) {
+  LinijeZaVirmane linije;
+  ASSERT_TRUE(ProcitajLinijeZaVirmane(db(), kObracun.broj, linije));
+  ASSERT_EQ(BezIsplateZaVirmane(db(), linije, NacinVirmana::Zbirno), QStringList());
+  izvrsi(QStringLiteral("UPDATE Obracun SET Obustave = 1000 WHERE Radnik = '0004'"));
+  ASSERT_TRUE(ProcitajLinijeZaVirmane(db(), kObracun.broj, linije));
+  EXPECT_EQ(BezIsplateZaVirmane(db(), linije, NacinVirmana::Zbirno),
+            QStringList{QStringLiteral("radnik 0004 Šćekić Jelena: -100,00")});
+  ASSERT_TRUE(ObnoviVirmane(db(), kObracun, NacinVirmana::Zbirno, kPlatilac, kFirma, {}, nullptr, &linije).uspeh);
+  EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM Virman WHERE Iznos <= 0"))->toInt(), 0);
+  EXPECT_TRUE(virmani(QStringLiteral("naz1")).filter(QStringLiteral("Šćekić")).isEmpty());
 }
 
 TEST_P(FormirajVirmaneTest, NoNetPayGivesTheCountZeroInTheReference) {
