@@ -270,10 +270,9 @@ void RowStore::setUtf8Text(int row, int column, const char* text, qsizetype size
     return;
   }
   // Any other text is decoded straight into the pool, as QString::fromUtf8()
-  // decodes it (a leading byte order mark kept, a bad byte read as U+FFFD):
-  // its UTF-16 never takes more places than it has bytes.
-  QStringDecoder decoder(QStringConverter::Utf8,
-                         QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+  // decodes it (a leading byte order mark dropped, a bad byte read as
+  // U+FFFD): its UTF-16 never takes more places than it has bytes.
+  QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
   const std::uint64_t start = poolRoom(size);
   Chunk& chunk = m_pool.back();
   auto* const at = reinterpret_cast<QChar*>(chunk.texts() + chunk.size);

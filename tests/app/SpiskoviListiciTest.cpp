@@ -170,7 +170,12 @@ class SpiskoviNaDemou : public ProzorNaDemou {
   QString m_stariPutBaze;
   QString m_pdf;
   /// What the lists told through the main window's answers.
-  QStringList poruke() const { return m_pitanja.tekstovi(); }
+  // What the lists told, their input boxes left out.
+  QStringList poruke() const {
+    QStringList t = m_pitanja.tekstovi();
+    for (const QString& unos : m_pitanja.tekstovi(Izreceno::Vrsta::Unos)) t.removeOne(unos);
+    return t;
+  }
   int m_broj = 0;
   ZaglavljeSpiska m_zaglavlje;
 };

@@ -123,15 +123,18 @@ TEST(RowStore, EditsAndRemovalsTouchOnlyTheirRow) {
 }
 
 // Bytes from a driver that are not plain UTF-8 text read back as
-// QString::fromUtf8() reads them: a byte order mark kept, a bad or cut-off
+// QString::fromUtf8() reads them: a byte order mark dropped, a bad or cut-off
 // sequence one replacement character, a character beyond 16 bits a pair.
 TEST(RowStore, Utf8BytesReadBackAsQtDecodesThem) {
-  const QList<QByteArray> bytes{QByteArray("\xEF\xBB\xBFBOM na po\xC4\x8D" "etku"),
+  const QList<QByteArray> bytes{QByteArray("\xEF\xBB\xBF"
+                                           "BOM na po\xC4\x8D"
+                                           "etku"),
                                 QByteArray("lo\xFFs bajt"),
                                 QByteArray("odse\xC4"),
                                 QByteArray("\xE2\x82"),
                                 QByteArray("znak \xF0\x9F\x98\x80 van ravni"),
-                                QByteArray("\xC0\xAF preduga\xC4\x8D" "ak zapis")};
+                                QByteArray("\xC0\xAF preduga\xC4\x8D"
+                                           "ak zapis")};
   RowStore store;
   store.reset(static_cast<int>(bytes.size()));
   for (int row = 0; row < 2; ++row) {
