@@ -151,7 +151,8 @@ TEST_P(VirmaniNaDemou, OrdersOfTheLastRunAddUpToTheRecapitulationAndTheNetAndGoT
   m_pitanja.odgovoriNa(QStringLiteral("Ovi obeleženi nalozi se ne mogu izvesti"), vbYes);
   prozor->IzvozNalogaXml();
   const QStringList poruke = m_pitanja.tekstovi();
-  EXPECT_EQ(m_pitanja.tekstovi(Izreceno::Vrsta::Unos), QStringList{QStringLiteral("Unesite tačnu pitanju fajla za izvoz naloga")});
+  EXPECT_EQ(m_pitanja.tekstovi(Izreceno::Vrsta::Unos),
+            QStringList{QStringLiteral("Unesite tačnu pitanju fajla za izvoz naloga")});
   ASSERT_TRUE(QFile::exists(izlaz + QStringLiteral(".xml"))) << poruke.join(u'\n').toStdString();
   EXPECT_EQ(QProcess::execute(QStringLiteral("xmllint"), {QStringLiteral("--noout"), izlaz + QStringLiteral(".xml")}),
             0);
