@@ -10,6 +10,7 @@
 #include "presentation/grid/TabelaModel.h"
 #include "presentation/grid/frmTabele.h"
 #include "support/ModalWindow.h"
+#include "support/SvojePoruke.h"
 #include "support/TestEnvironment.h"
 
 #include <QApplication>
@@ -50,14 +51,7 @@ class OdbijenaVrednostTabela : public KomandeNaDemou {
 };
 
 TEST_P(OdbijenaVrednostTabela, TheLoansGridAndACodeTableTellARefusedValueThroughTheMainWindowsScript) {
-  int svojihPoruka = 0;
-  struct Vrati {
-    decltype(ProzoriTemelja::pitanje) staro;
-    ~Vrati() { gProzoriTemelja().pitanje = std::move(staro); }
-  } vrati{std::exchange(gProzoriTemelja().pitanje, [&](const QString&, int, const QString&, const QString&) {
-    ++svojihPoruka;
-    return vbOK;
-  })};
+  const SvojePoruke svoje;
   prikaziProzorNaBazi();
   m_pitanja.obrisi();
   clearRecordedMessages();
@@ -99,7 +93,7 @@ TEST_P(OdbijenaVrednostTabela, TheLoansGridAndACodeTableTellARefusedValueThrough
   EXPECT_EQ(procitaj(baza(), upitKoeficijenata).toString(), pre);
 
   EXPECT_TRUE(m_pitanja.greske().empty());
-  EXPECT_EQ(svojihPoruka, 0);
+  EXPECT_EQ(svoje.broj(), 0);
   EXPECT_TRUE(recordedMessages().empty()) << recordedMessages().front().text.toStdString();
 }
 

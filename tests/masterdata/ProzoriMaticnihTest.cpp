@@ -10,6 +10,7 @@
 #include "presentation/report/CitacDefinicija.h"
 #include "presentation/report/Izvestaji.h"
 #include "support/PitanjaProzora.h"
+#include "support/SvojePoruke.h"
 #include "support/TestEnvironment.h"
 
 #include <QApplication>
@@ -184,14 +185,7 @@ TEST_P(ProzoriMaticnih, RateEditorFindsTypedGroupsAndRatesAndImportsFromTheChose
 // What the rate grid tells of a value it refuses and of a save that fails
 // reaches the window's answers; the grid shows no message box of its own.
 TEST_P(ProzoriMaticnih, RateGridTellsARefusedValueAndAFailedSaveThroughTheWindowsAnswers) {
-  int svojihPoruka = 0;
-  struct Vrati {
-    decltype(ProzoriTemelja::pitanje) staro;
-    ~Vrati() { gProzoriTemelja().pitanje = std::move(staro); }
-  } vrati{std::exchange(gProzoriTemelja().pitanje, [&](const QString&, int, const QString&, const QString&) {
-    ++svojihPoruka;
-    return vbOK;
-  })};
+  const test::SvojePoruke svoje;
   test::clearRecordedMessages();
 
   frmDopr d(baza(), nullptr, m_pitanja);
@@ -228,7 +222,7 @@ TEST_P(ProzoriMaticnih, RateGridTellsARefusedValueAndAFailedSaveThroughTheWindow
   EXPECT_EQ(stopa.data().toString(), QStringLiteral("7"));
   EXPECT_EQ(vrednost(QStringLiteral("SELECT SUM(Stopa) FROM Doprinosi")), zbir);
 
-  EXPECT_EQ(svojihPoruka, 0);
+  EXPECT_EQ(svoje.broj(), 0);
   EXPECT_TRUE(test::recordedMessages().empty()) << test::recordedMessages().front().text.toStdString();
 }
 
