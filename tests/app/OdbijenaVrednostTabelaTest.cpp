@@ -9,6 +9,7 @@
 #include "loans/prozori/frmKrediti.h"
 #include "presentation/grid/TabelaModel.h"
 #include "presentation/grid/frmTabele.h"
+#include "support/Kucanje.h"
 #include "support/ModalWindow.h"
 #include "support/SvojePoruke.h"
 #include "support/TestEnvironment.h"
@@ -26,20 +27,8 @@ namespace {
 
 class OdbijenaVrednostTabela : public KomandeNaDemou {
  protected:
-  /// Types `tekst` into the cell (`red`, `kolona`) of `grid` as the user
-  /// does: F2 opens the cell, Ctrl+A takes its text, Return ends the edit.
   static void otkucaj(QTableView& grid, int red, int kolona, const QString& tekst) {
-    const QModelIndex celija = grid.model()->index(red, kolona);
-    grid.setFocus();
-    grid.scrollTo(celija);
-    grid.setCurrentIndex(celija);
-    QTest::keyClick(&grid, Qt::Key_F2);
-    QWidget* editor = QApplication::focusWidget();
-    ASSERT_TRUE(editor != nullptr && grid.viewport()->isAncestorOf(editor)) << "the cell opens for typing";
-    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(editor, tekst);
-    QTest::keyClick(editor, Qt::Key_Return);
-    QApplication::processEvents();  // the grid hands the typed text over queued
+    UkucajUCeliju(grid, grid.model()->index(red, kolona), tekst);
   }
   /// The notices of a refused value the script was told, as their texts.
   QStringList odbijeno() const {

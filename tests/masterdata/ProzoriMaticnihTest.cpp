@@ -9,6 +9,7 @@
 #include "masterdata/prozori/frmRadnici.h"
 #include "presentation/report/CitacDefinicija.h"
 #include "presentation/report/Izvestaji.h"
+#include "support/Kucanje.h"
 #include "support/PitanjaProzora.h"
 #include "support/SvojePoruke.h"
 #include "support/TestEnvironment.h"
@@ -59,18 +60,8 @@ class ProzoriMaticnih : public MaticniPodaciTest {
     QApplication::setActiveWindow(&prozor);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&prozor));
   }
-  /// Types `tekst` into `celija` of `grid` as the user does: F2 opens the
-  /// cell, Ctrl+A takes its text, Return ends the edit.
   static void otkucaj(QTableView& grid, const QModelIndex& celija, const QString& tekst) {
-    grid.setFocus();
-    grid.setCurrentIndex(celija);
-    QTest::keyClick(&grid, Qt::Key_F2);
-    QWidget* editor = QApplication::focusWidget();
-    ASSERT_TRUE(editor != nullptr && grid.viewport()->isAncestorOf(editor)) << "the cell opens for typing";
-    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(editor, tekst);
-    QTest::keyClick(editor, Qt::Key_Return);
-    QApplication::processEvents();
+    test::UkucajUCeliju(grid, celija, tekst);
   }
   /// The editor a grid has open, if any.
   static QWidget* otvorenaCelija(const QTableView& grid) {
