@@ -95,26 +95,8 @@ class Prolaz {
   /// probe, read at once and kept until a step may have changed a table.
   QStringList kolone(const QString& tabela) {
     if (m_v != DbKind::Server) return tableColumns(m_k, tabela);
-    if (!m_kolone) m_kolone = koloneTabela();
-    return m_kolone->value(tabela.toLower());
-  }
-
-  /// The columns of the probed tables by their names in lower case, as
-  /// tableColumns finds them; a table missing, or all of them when the
-  /// catalogue cannot be read, has none.
-  QHash<QString, QStringList> koloneTabela() {
-    QHash<QString, QStringList> po;
-    QStringList imena;
-    for (const QString& t : {kDoprinosi, kRadnik, kObracun0, kObracun, kIOPPDOsnov})
-      imena << QStringLiteral("('%1')").arg(t.toLower());
-    Recordset rs;
-    if (!rs.open(m_k, QStringLiteral("SELECT t.ime, a.attname FROM (VALUES %1) AS t(ime) JOIN pg_catalog.pg_attribute "
-                                     "a ON a.attrelid = to_regclass(t.ime) WHERE a.attnum > 0 AND NOT a.attisdropped "
-                                     "ORDER BY t.ime, a.attnum")
-                          .arg(imena.join(u','))))
-      return po;
-    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) po[rs.value(0).toString()] << rs.value(1).toString();
-    return po;
+    if (!m_kolone) m_kolone = tablesColumns(m_k, {kDoprinosi, kRadnik, kObracun0, kObracun, kIOPPDOsnov});
+    return m_kolone->value(tabela);
   }
 
   /// Runs an upgrade of the database library; the columns are read again after it.

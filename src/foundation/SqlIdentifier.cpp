@@ -20,24 +20,42 @@ bool isSqlIdentifier(QStringView name) {
 }
 
 QStringList tableColumns(Connection& connection, const QString& table) {
-  QStringList columns;
-  if (!isSqlIdentifier(table) || !connection.restoreIfLost() || !connection.isOpen()) return columns;
+  return tablesColumns(connection, {table}).value(table);
+}
+
+QHash<QString, QStringList> tablesColumns(Connection& connection, const QStringList& tables) {
+  QHash<QString, QStringList> columns;
+  QStringList names;
+  for (const QString& table : tables)
+    if (isSqlIdentifier(table)) names << table;
+  if (names.isEmpty() || !connection.restoreIfLost() || !connection.isOpen()) return columns;
   if (connection.kind() == DbKind::Server) {
     // Unquoted names are folded to lower case by the server; look them up the
     // same way, in the table the name finds (the catalog answers at once,
-    // where the standard's views take a while).
+    // where the standard's views take a while). One statement for them all.
+    QStringList rows;
+    QVariantList values;
+    for (const QString& name : names) {
+      rows << QStringLiteral("(?::text)");
+      values << name;
+    }
     Recordset rs;
     if (!rs.open(connection,
-                 QStringLiteral("SELECT attname FROM pg_catalog.pg_attribute WHERE attrelid = to_regclass(?) "
-                                "AND attnum > 0 AND NOT attisdropped ORDER BY attnum"),
-                 {table})) {
+                 QStringLiteral("SELECT t.name, a.attname FROM (VALUES %1) AS t(name) JOIN pg_catalog.pg_attribute a "
+                                "ON a.attrelid = to_regclass(t.name) WHERE a.attnum > 0 AND NOT a.attisdropped "
+                                "ORDER BY t.name, a.attnum")
+                     .arg(rows.join(u',')),
+                 values)) {
       return columns;
     }
-    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) columns << rs.value(0).toString();
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) columns[rs.value(0).toString()] << rs.value(1).toString();
     return columns;
   }
-  const QSqlRecord record = connection.database().record(table);
-  for (int i = 0; i < record.count(); ++i) columns << record.fieldName(i);
+  for (const QString& name : names) {
+    const QSqlRecord record = connection.database().record(name);
+    QStringList& list = columns[name];
+    for (int i = 0; i < record.count(); ++i) list << record.fieldName(i);
+  }
   return columns;
 }
 

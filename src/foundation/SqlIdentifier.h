@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -15,5 +16,10 @@ bool isSqlIdentifier(QStringView name);
 /// The columns of a table as the database reports them (names in the
 /// database's own letter case); empty when the table does not exist.
 QStringList tableColumns(Connection& connection, const QString& table);
+
+/// The columns of several tables read at once, by each table's name as given
+/// (see tableColumns); a table that does not exist, or every one when the
+/// database cannot be read, has none.
+QHash<QString, QStringList> tablesColumns(Connection& connection, const QStringList& tables);
 
 }  // namespace orsek
