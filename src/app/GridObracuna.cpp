@@ -190,8 +190,8 @@ int redovaEkrana(const QTableView& deo) {
 
 }  // namespace
 
-GridObracuna::GridObracuna(LinijeObracunaModel& model, QWidget* parent)
-    : QWidget(parent), m_model(model), m_poredak(new PoredakLinija(model, this)) {
+GridObracuna::GridObracuna(LinijeObracunaModel& model, QWidget* parent, PitanjaKorisniku& pitanja)
+    : QWidget(parent), m_model(model), m_pitanja(pitanja), m_poredak(new PoredakLinija(model, this)) {
   auto* red = new QHBoxLayout(this);
   red->setContentsMargins(0, 0, 0, 0);
   red->setSpacing(2);
@@ -336,8 +336,8 @@ void GridObracuna::filterPromenjen() {
   UsloviFiltera uslovi;
   if (!usloviDela(*m_radnici, uslovi) || !usloviDela(*m_obracun, uslovi)) {
     // Letters in a number column: the lines stay as the last good filter left them.
-    PrijaviGresku(QStringLiteral("GridObracuna.primeniFilter"), 3001,
-                  QStringLiteral("Vrednost u filteru nije istog tipa kao kolona"), true, false, nullptr);
+    m_pitanja.prijavi(greskaPostupka(QStringLiteral("GridObracuna.primeniFilter"), 3001,
+                                     QStringLiteral("Vrednost u filteru nije istog tipa kao kolona"), true, false));
     return;
   }
   for (QTableView* deo : {m_radnici, m_obracun}) {
@@ -399,7 +399,7 @@ QTableView* GridObracuna::napraviDeo(const QString& ime, const QString& naslov, 
   new FilterZaglavlje(*deo);
   deo->setModel(m_poredak);
   // The table menu on the right button, on whichever part was clicked.
-  DajMeniTabela(*deo);
+  DajMeniTabela(*deo, m_pitanja);
   deo->setSelectionBehavior(QAbstractItemView::SelectItems);
   deo->verticalHeader()->setDefaultSectionSize(deo->fontMetrics().height() + 6);
   deo->horizontalHeader()->setSectionsClickable(true);

@@ -5,6 +5,7 @@
 // calculation part on the right, each with a one-line footer of the column
 // sums under it.
 
+#include "foundation/PitanjaKorisniku.h"
 #include "presentation/grid/UslovFiltera.h"
 
 #include <QWidget>
@@ -23,7 +24,10 @@ class GridObracuna : public QWidget {
   Q_OBJECT
 
  public:
-  explicit GridObracuna(LinijeObracunaModel& model, QWidget* parent = nullptr);
+  /// The grid of `model`; its table menu and filter tell and ask through
+  /// `pitanja`, the main window's answers.
+  explicit GridObracuna(LinijeObracunaModel& model, QWidget* parent = nullptr,
+                        PitanjaKorisniku& pitanja = PorukomPrograma());
 
   /// The calculation part: the grid that takes edits, focus and the font.
   QTableView& grid() { return *m_obracun; }
@@ -71,6 +75,7 @@ class GridObracuna : public QWidget {
   bool eventFilter(QObject* objekat, QEvent* dogadjaj) override;
 
   LinijeObracunaModel& m_model;
+  PitanjaKorisniku& m_pitanja;
   QSortFilterProxyModel* m_poredak = nullptr;
   // The last filter the cells gave (finding leaves it as it is), and whether a
   // row may be hidden by it: without one nothing is to show again.

@@ -13,7 +13,7 @@ namespace orsek {
 
 RekapitulacijaProzora::RekapitulacijaProzora(OkruzenjeObracuna okruzenje)
     : RekapitulacijaSaPopunom(okruzenje.podesavanja, okruzenje.stope, okruzenje.pitanja), m_pitanja(okruzenje.pitanja) {
-  noviIzvestaj = [] { return frmIzvestaji::novi(); };
+  noviIzvestaj = [this] { return frmIzvestaji::novi(m_pitanja); };
 }
 
 void RekapitulacijaProzora::Prikazi(Connection& konekcija, const TekuciObracun& obracun, bool izObracuna,

@@ -42,7 +42,7 @@ frmMain::frmMain(QWidget* parent)
   boja.setColor(QPalette::Window, QColor(0xFF, 0xE0, 0xC0));
   panel->setPalette(boja);
   raspored->addWidget(panel);
-  m_grid = new GridObracuna(m_podaci.linije(), sredina);
+  m_grid = new GridObracuna(m_podaci.linije(), sredina, m_pitanja);
   raspored->addWidget(m_grid, 1);
   setCentralWidget(sredina);
 
@@ -97,7 +97,7 @@ bool frmMain::ucitaj() {
   m_podaciNisuOtvoreni = !m_ucitan;
   osveziKomande();
   // The table menu's helper starts on the lines grid.
-  gGrid = std::make_unique<clsGrid>();
+  gGrid = std::make_unique<clsGrid>(nullptr, m_pitanja);
   gGrid->setGrdTabela(&m_grid->grid());
   javiGreskePodesavanja();
   QCoreApplication::processEvents();

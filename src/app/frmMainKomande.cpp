@@ -430,7 +430,7 @@ void frmMain::cmdStampa_Click() {
     status(QStringLiteral("Prvo unesite obracun!!!"));
     return;
   }
-  frmIzvestaji* izvestaj = frmIzvestaji::novi();
+  frmIzvestaji* izvestaj = frmIzvestaji::novi(m_pitanja);
   izvestaj->NaslovDokumenta = m_podaci.naslovZaStampu();
   izvestaj->UslovDokumenta.clear();
   izvestaj->Prikaz(m_podaci.izvestajZaStampu(), &m_podaci.linije().rsObracun(), {}, gImeXml, false);

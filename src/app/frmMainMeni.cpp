@@ -216,7 +216,7 @@ void frmMain::napraviKomande() {
       if (k.komanda == Komanda::Tabela) {
         QMenu* podmeni = meni->addMenu(QString::fromUtf8(k.natpisMenija));
         podmeni->setObjectName(QStringLiteral("mnuTabela0"));
-        PopuniMeniTabela(*podmeni);
+        PopuniMeniTabela(*podmeni, nullptr, m_pitanja);
         a = podmeni->menuAction();
       } else if (k.komanda == Komanda::KorekcijaObracuna || k.komanda == Komanda::Spiskovi) {
         QMenu* podmeni = meni->addMenu(QString::fromUtf8(k.natpisMenija));

@@ -9,7 +9,6 @@
 #include "calculation/NovoZaglavlje.h"
 #include "database/prozori/frmBackup.h"
 #include "dialogs/GlavniProzor.h"
-#include "dialogs/MsgBoxYu.h"
 #include "foundation/ConnectionString.h"
 #include "foundation/Globals.h"
 #include "foundation/Paths.h"
@@ -18,6 +17,7 @@
 #include "presentation/grid/clsGrid.h"
 #include "support/ModalWindow.h"
 #include "support/SkriptaPitanja.h"
+#include "support/SvojePoruke.h"
 
 #include <QApplication>
 #include <QDir>
@@ -42,15 +42,7 @@ namespace {
 const QFileDevice::Permissions kSamoVlasnik =
     QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser;
 
-// The text of the program's next message box; the box is closed with OK.
-void procitajPoruku(QString& tekst) {
-  whenModalShown<MsgBoxYu>([&tekst](MsgBoxYu& box) {
-    auto* prompt = box.findChild<QLabel*>(QStringLiteral("lblPrompt"));
-    ASSERT_NE(prompt, nullptr);
-    tekst = prompt->text();
-    box.findChildren<QPushButton*>().at(0)->click();
-  });
-}
+const QString kSnimljenaTabela = QStringLiteral("Tabela je snimljena u fajl ");
 
 // The desktop's program associations come from a folder of the test's own,
 // so that what this machine has installed does not matter.
@@ -128,6 +120,18 @@ class PorukeRada : public KomandeNaDemou {
     frmMain& f = prikaziProzorNaBazi();
     return f;
   }
+
+  /// The file named by the notice of a grid's export, which the main window's
+  /// answers were given as an information box; empty when none was given.
+  QString fajlIzvoza() const {
+    for (const Izreceno& i : m_pitanja.pitanja())
+      if (i.tekst.startsWith(kSnimljenaTabela)) {
+        EXPECT_EQ(i.stil, vbInformation);
+        return i.tekst.mid(kSnimljenaTabela.size());
+      }
+    ADD_FAILURE() << "no notice of the file: " << m_pitanja.tekstovi().join(u'\n').toStdString();
+    return {};
+  }
 };
 
 // The grid the user clicked goes out from "Tabela / Excel" as a workbook when
@@ -157,12 +161,12 @@ TEST_P(PorukeRada, GridExportSaysWhereItsFileIsAndFallsBackToCalcWithoutASpreads
     ASSERT_NE(tabela, nullptr);
     emit tabela->menu()->aboutToShow();
     EXPECT_EQ(NazivTabelarnogIzvoza(), s.programZaXlsx ? QStringLiteral("Excel") : QStringLiteral("Calc (.ods)"));
-    QString poruka;
-    procitajPoruku(poruka);
+    m_pitanja.obrisi();
+    SvojePoruke svoje;
     komanda(s.programZaXlsx ? "Excel" : "Calc (.ods)");
-    const QString prefiks = QStringLiteral("Tabela je snimljena u fajl ");
-    ASSERT_TRUE(poruka.startsWith(prefiks)) << poruka.toStdString();
-    const QString putanja = poruka.mid(prefiks.size());
+    EXPECT_EQ(svoje.broj(), 0) << "the notice goes through the window's answers";
+    const QString putanja = fajlIzvoza();
+    ASSERT_FALSE(putanja.isEmpty());
     EXPECT_EQ(QFileInfo(putanja).suffix(), QLatin1String(s.ekstenzija));
     EXPECT_TRUE(putanja.startsWith(reportFolder())) << putanja.toStdString();
     ASSERT_TRUE(QFileInfo::exists(putanja));
@@ -197,8 +201,8 @@ TEST_P(PorukeRada, TheGridGoesOutFromTheKeyboardAndTheMessageNamesTheFile) {
     ASSERT_NE(cilj, nullptr);
     QTest::keyClick(cilj, taster, modifikatori);
   };
-  QString poruka;
-  procitajPoruku(poruka);
+  m_pitanja.obrisi();
+  SvojePoruke svoje;
   pritisni(Qt::Key_S, Qt::AltModifier);
   auto* meni = qobject_cast<QMenu*>(QApplication::activePopupWidget());
   ASSERT_NE(meni, nullptr) << "Alt+S opens a menu";
@@ -213,9 +217,9 @@ TEST_P(PorukeRada, TheGridGoesOutFromTheKeyboardAndTheMessageNamesTheFile) {
   EXPECT_EQ(tabela->activeAction()->text(), NazivTabelarnogIzvoza());
   pritisni(Qt::Key_Return);
 
-  const QString prefiks = QStringLiteral("Tabela je snimljena u fajl ");
-  ASSERT_TRUE(poruka.startsWith(prefiks)) << poruka.toStdString();
-  const QString putanja = poruka.mid(prefiks.size());
+  EXPECT_EQ(svoje.broj(), 0) << "the notice goes through the window's answers";
+  const QString putanja = fajlIzvoza();
+  ASSERT_FALSE(putanja.isEmpty());
   EXPECT_TRUE(QFileInfo::exists(putanja)) << putanja.toStdString();
   QFile::remove(putanja);
 }

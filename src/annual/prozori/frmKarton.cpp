@@ -25,8 +25,8 @@ frmKarton::frmKarton(Connection& konekcija, QWidget* parent, PitanjaKorisniku& p
     : QDialog(parent), m_konekcija(konekcija), m_pitanja(pitanja) {
   setObjectName(QStringLiteral("frmKarton"));
   setWindowTitle(QStringLiteral("Kartoni Radnika - evidencija"));
-  stampaTabele = [](QTableView& grid, const QString& naslov) {
-    clsGrid pomoc;
+  stampaTabele = [this](QTableView& grid, const QString& naslov) {
+    clsGrid pomoc(nullptr, m_pitanja);
     pomoc.gStampaGrida(grid, naslov, true, 0, QString());
   };
   auto* picture1 = new QWidget(this);

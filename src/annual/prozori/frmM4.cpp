@@ -51,7 +51,7 @@ frmM4::frmM4(Connection& konekcija, VarijantaM4 varijanta, QWidget* parent, Pita
   setObjectName(varijanta == VarijantaM4::IOPPD ? QStringLiteral("frmM4Ioppd") : QStringLiteral("frmM4Opd3"));
   setAttribute(Qt::WA_DeleteOnClose);
   m_kolona = varijanta == VarijantaM4::IOPPD ? 22 : 19;
-  noviIzvestaj = [] { return frmIzvestaji::novi(); };
+  noviIzvestaj = [this] { return frmIzvestaji::novi(m_pitanja); };
   dijalogRadnika = [this](std::vector<DialogRed>& redovi) {
     frmDialog d(this);
     d.Prikaz(redovi, QStringLiteral("Štampa M4 obrasca za radnike"),
@@ -232,7 +232,7 @@ void frmM4::rasporedi(bool korekcija) {
   m_model->postavi(&m_rs, kolone);
   // The grid helper serves the grid: filter bar, sorting, printing. It may
   // give the grid a header of its own, so the columns are hidden after it.
-  gGrid = std::make_unique<clsGrid>();
+  gGrid = std::make_unique<clsGrid>(nullptr, m_pitanja);
   gGrid->rsGrid = &m_rs;
   gGrid->setGrdTabela(m_grid);
   for (int c = 0; c < m_kolona; ++c) m_grid->setColumnHidden(c, !KolonaVidljiva(m_pogled, c, korekcija));
@@ -307,7 +307,7 @@ void frmM4::cmdStampa_Click(int indeks) {
     return;
   }
   if (indeks == 2) {
-    gGrid = std::make_unique<clsGrid>();
+    gGrid = std::make_unique<clsGrid>(nullptr, m_pitanja);
     gGrid->rsGrid = &m_rs;
     gGrid->setGrdTabela(m_grid);
     izvozExcel(*gGrid, QStringLiteral("M4 obrazac"));

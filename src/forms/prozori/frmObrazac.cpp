@@ -99,7 +99,7 @@ frmObrazac::frmObrazac(const KontekstObrazaca& kontekst, QWidget* parent) : QDia
   setObjectName(QStringLiteral("frmObrazac"));
   setWindowTitle(QStringLiteral("Obrazac "));
   resize(476, 431);
-  noviIzvestaj = [] { return frmIzvestaji::novi(); };
+  noviIzvestaj = [this] { return frmIzvestaji::novi(PitanjaIliPorukom(m_k.pitanja)); };
   prikazEvidencije = [](frmOPD1ev& e) { e.Prikaz(); };
 
   auto* raspored = new QHBoxLayout(this);

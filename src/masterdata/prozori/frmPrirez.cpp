@@ -78,7 +78,7 @@ frmPrirez::frmPrirez(Connection& konekcija, QWidget* parent, PitanjaKorisniku& p
   setObjectName(QStringLiteral("frmPrirez"));
   setWindowTitle(QStringLiteral("Mesečna prijava za obračun PRIREZA"));
   setFixedSize(px(9045), px(6405));
-  noviIzvestaj = [] { return frmIzvestaji::novi(); };
+  noviIzvestaj = [this] { return frmIzvestaji::novi(m_pitanja); };
 
   auto* panel = new QWidget(this);
   panel->setObjectName(QStringLiteral("picPodaciFirme"));

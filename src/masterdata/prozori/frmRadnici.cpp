@@ -119,7 +119,7 @@ frmRadnici::frmRadnici(Connection& konekcija, const Podesavanja& podesavanja, QW
   setWindowFlag(Qt::WindowMinimizeButtonHint, false);
   setSizeGripEnabled(true);
   resize(1000, 560);
-  noviIzvestaj = [] { return frmIzvestaji::novi(); };
+  noviIzvestaj = [this] { return frmIzvestaji::novi(m_pitanja); };
   posaljiJPR = [this](const QStringList& p) { PosaljiJPR(p, m_pitanja); };
   urediRadnika = [this](Recordset& rs, bool novi) {
     frmRadnik1 editor(m_konekcija, this, m_pitanja);
@@ -205,7 +205,7 @@ void frmRadnici::UcitajRadnike() {
   m_kolonaTrazenja = QStringLiteral("Radnik");
   m_sortPolje.clear();
   m_label1->setText(QStringLiteral("Trazi (Radnik)"));
-  if (!gGrid) gGrid = std::make_unique<clsGrid>();
+  if (!gGrid || &gGrid->pitanja() != &m_pitanja) gGrid = std::make_unique<clsGrid>(nullptr, m_pitanja);
   gGrid->rsGrid = &m_rs0;
   gGrid->setGrdTabela(m_grid);
   // The grid helper gives the grid a header of its own (with the filter

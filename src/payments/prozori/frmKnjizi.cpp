@@ -33,7 +33,7 @@ frmKnjizi::frmKnjizi(Connection& plate, const ObracunZaKnjizenje& obracun, Okruz
                      QWidget* parent, PitanjaKorisniku& pitanja)
     : QDialog(parent), m_plate(plate), m_pitanja(pitanja), m_obracun(obracun), m_okruzenje(std::move(okruzenje)) {
   if (!m_okruzenje.sistemska) m_okruzenje.sistemska = [this] { return OtvoriVrkSys(m_pitanja); };
-  if (!m_okruzenje.izvestaj) m_okruzenje.izvestaj = [] { return frmIzvestaji::novi(); };
+  if (!m_okruzenje.izvestaj) m_okruzenje.izvestaj = [this] { return frmIzvestaji::novi(m_pitanja); };
   setObjectName(QStringLiteral("frmKnjizi"));
   setWindowTitle(QStringLiteral("Knjizenje obracuna u finansijsko knjigovodstvo"));
   setWindowFlag(Qt::WindowMinMaxButtonsHint, false);

@@ -412,7 +412,7 @@ void frmVirman::PodesiGrid() {
   // The widths given are the least: a column whose values or caption are
   // wider (the date in the program's form) widens to show them whole.
   GridRasiriKolone(*m_grid);
-  if (!gGrid) gGrid = std::make_unique<clsGrid>();
+  if (!gGrid || &gGrid->pitanja() != &m_pitanja) gGrid = std::make_unique<clsGrid>(nullptr, m_pitanja);
   gGrid->rsGrid = &m_rs;
   gGrid->setGrdTabela(m_grid);
 }

@@ -22,7 +22,6 @@
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QHeaderView>
-#include <QInputDialog>
 #include <QItemSelectionModel>
 #include <QKeySequence>
 #include <QMenu>
@@ -60,8 +59,8 @@ class KursorCekanja {
 
 // The file may not open by itself (no program for it, no display): the user
 // is told where it is in any case.
-void javiGdeJe(const QString& putanja) {
-  Poruka(QStringLiteral("Tabela je snimljena u fajl ") + QDir::toNativeSeparators(putanja), vbInformation);
+void javiGdeJe(PitanjaKorisniku& pitanja, const QString& putanja) {
+  pitanja.pitaj(QStringLiteral("Tabela je snimljena u fajl ") + QDir::toNativeSeparators(putanja), vbInformation);
 }
 
 VrstaPolja vrstaPoljaZaIzvoz(QMetaType tip) {
@@ -74,7 +73,7 @@ VrstaPolja vrstaPoljaZaIzvoz(QMetaType tip) {
 
 }  // namespace
 
-clsGrid::clsGrid(QObject* parent) : QObject(parent) {}
+clsGrid::clsGrid(QObject* parent, PitanjaKorisniku& pitanja) : QObject(parent), m_pitanja(pitanja) {}
 
 clsGrid::~clsGrid() = default;
 
@@ -95,7 +94,7 @@ void clsGrid::setGrdTabela(QTableView* mGrid) {
   proxyTabele(*mGrid);
   m_zaglavlje = FilterZaglavlje::zaGrid(*mGrid);
   connect(m_zaglavlje, &FilterZaglavlje::filterPromenjen, this, [this] { FilterChange(); });
-  DajMeniTabela(*mGrid);
+  DajMeniTabela(*mGrid, m_pitanja);
   if (rsGrid == nullptr) {
     if (TabelaModel* m = model()) rsGrid = m->recordset();
   }
@@ -130,8 +129,8 @@ void clsGrid::FilterChange() {
   if (!FormirajFilter(uslovi)) {
     // Letters in a number column: the rows stay as the last good filter left them.
     m_filterStr = QStringLiteral("0");
-    PrijaviGresku(QStringLiteral("clsGrid.PostEvent"), 3001,
-                  QStringLiteral("Vrednost u filteru nije istog tipa kao kolona"), true, false, nullptr);
+    m_pitanja.prijavi(greskaPostupka(QStringLiteral("clsGrid.PostEvent"), 3001,
+                                     QStringLiteral("Vrednost u filteru nije istog tipa kao kolona"), true, false));
     return;
   }
   m_filterStr = opisUslova(uslovi);
@@ -148,8 +147,8 @@ void clsGrid::FilterChange() {
   if (!p->postaviUslove(uslovi)) {
     TabelaModel* m = model();
     const Connection* c = m != nullptr && m->recordset() != nullptr ? m->recordset()->connection() : nullptr;
-    PrijaviGresku(QStringLiteral("clsGrid.PostEvent"), kProviderFailure, QStringLiteral("Filter nije postavljen"), true,
-                  false, c);
+    m_pitanja.prijavi(greskaPostupka(QStringLiteral("clsGrid.PostEvent"), kProviderFailure,
+                                     QStringLiteral("Filter nije postavljen"), true, false, c));
   }
 }
 
@@ -214,7 +213,7 @@ void clsGrid::Delete() {
   if (oznake.empty()) return;
 
   // Every delete asks first, of one row as of several.
-  if (Poruka(QStringLiteral("Brisanje zapisa iz tabele"), vbQuestion + vbYesNo) != vbYes) return;
+  if (m_pitanja.pitaj(QStringLiteral("Brisanje zapisa iz tabele"), vbQuestion + vbYesNo) != vbYes) return;
   m_grid->setFocus();
 
   const Recordset pre = rs;
@@ -228,7 +227,7 @@ void clsGrid::Delete() {
     if (transakcija) transakcija->rollback();
     // The copy in memory goes back to what the database still holds.
     rs = pre;
-    if (c != nullptr) PrijaviGreskuBaze(QStringLiteral("clsGrid.Delete"), *c);
+    if (c != nullptr) m_pitanja.prijavi(greskaBaze(QStringLiteral("clsGrid.Delete"), *c));
   }
   m->osvezi();
 }
@@ -246,7 +245,7 @@ void clsGrid::gStampaGrida(QTableView& Tabela, const QString& Naslov, bool Ekran
     return;
   }
   // The preview outlives this call: the window goes when the user closes it.
-  frmIzvestaji::novi()->PrintTable(Tabela, Naslov, Ekran, Orjentacija, sOpisDokumenta);
+  frmIzvestaji::novi(m_pitanja)->PrintTable(Tabela, Naslov, Ekran, Orjentacija, sOpisDokumenta);
 }
 
 TabelaZaIzvoz clsGrid::tabelaZaIzvoz(const QString& sNaslov) const {
@@ -304,14 +303,13 @@ TabelaZaIzvoz clsGrid::tabelaZaIzvoz(const QString& sNaslov) const {
 
 void clsGrid::ExportUHtml() {
   if (!m_grid) return;
-  bool ok = false;
-  const QString ime =
-      QInputDialog::getText(m_grid, QStringLiteral("Export tabele u html datoteku za slanje na web stranicu"),
-                            QStringLiteral("Ime Html datoteke u koju se exportuje tabela"), QLineEdit::Normal,
-                            joinPath(reportFolder(), QStringLiteral("Tabela.htm")), &ok);
-  if (!ok || ime.trimmed().isEmpty()) return;
+  const std::optional<QString> ime =
+      m_pitanja.unesiTekst(QStringLiteral("Export tabele u html datoteku za slanje na web stranicu"),
+                           QStringLiteral("Ime Html datoteke u koju se exportuje tabela"),
+                           joinPath(reportFolder(), QStringLiteral("Tabela.htm")));
+  if (!ime || ime->trimmed().isEmpty()) return;
   // A bare name goes to the report folder, not to the folder the program was started from.
-  const QString putanja = QDir(reportFolder()).absoluteFilePath(ime.trimmed());
+  const QString putanja = QDir(reportFolder()).absoluteFilePath(ime->trimmed());
   NapraviFolderVlasnika(QFileInfo(putanja).absolutePath());
   IshodIzvoza ishod;
   {
@@ -319,10 +317,10 @@ void clsGrid::ExportUHtml() {
     ishod = orsek::ExportUHtml(tabelaZaIzvoz(QString()), putanja);
   }
   if (!ishod) {
-    PrijaviGresku(QStringLiteral("ExportUHtml"), kProviderFailure, ishod.razlog, true, true, nullptr);
+    m_pitanja.prijavi(greskaPostupka(QStringLiteral("ExportUHtml"), kProviderFailure, ishod.razlog));
     return;
   }
-  javiGdeJe(putanja);
+  javiGdeJe(m_pitanja, putanja);
 }
 
 void clsGrid::izvezi(const QString& sNaslov, const QString& ekstenzija, Izvoznik izvoznik, const QString& procedura,
@@ -337,10 +335,10 @@ void clsGrid::izvezi(const QString& sNaslov, const QString& ekstenzija, Izvoznik
     ishod = izvoznik(tabela, putanja, true);
   }
   if (!ishod) {
-    PrijaviGresku(procedura, kProviderFailure, uvodGreske + ishod.razlog, true, true, nullptr);
+    m_pitanja.prijavi(greskaPostupka(procedura, kProviderFailure, uvodGreske + ishod.razlog));
     return;
   }
-  javiGdeJe(putanja);
+  javiGdeJe(m_pitanja, putanja);
 }
 
 void clsGrid::ExportUExcelSSS(const QString& sNaslov) {
@@ -363,8 +361,8 @@ void clsGrid::ExportUooCalc(const QString& sNaslov) {
   izvezi(sNaslov, QStringLiteral("ods"), &orsek::ExportUooCalc, QStringLiteral("ExportUooCalc"), QString());
 }
 
-void GridFilterTrazi(bool bTrazi, QWidget* mGrid, Recordset* rsGrid) {
-  gGrid = std::make_unique<clsGrid>();
+void GridFilterTrazi(bool bTrazi, QWidget* mGrid, Recordset* rsGrid, PitanjaKorisniku& pitanja) {
+  gGrid = std::make_unique<clsGrid>(nullptr, pitanja);
   auto* grid = qobject_cast<QTableView*>(mGrid);
   if (grid == nullptr) return;
   if (rsGrid != nullptr) gGrid->rsGrid = rsGrid;
@@ -377,8 +375,8 @@ bool GridUTrazenju(const QTableView& grid) {
   return gGrid && gGrid->grdTabela() == &grid && gGrid->bTrazi;
 }
 
-bool GridTrazi(QWidget* mGrid, Recordset* rsGrid) {
-  GridFilterTrazi(true, mGrid, rsGrid);
+bool GridTrazi(QWidget* mGrid, Recordset* rsGrid, PitanjaKorisniku& pitanja) {
+  GridFilterTrazi(true, mGrid, rsGrid, pitanja);
   return false;
 }
 
@@ -390,13 +388,13 @@ void GridPrilagodiKolone(QTableView& grid) {
   GridRasiriKolone(grid);
 }
 
-void DajMeniTabela(QTableView& grid) {
+void DajMeniTabela(QTableView& grid, PitanjaKorisniku& pitanja) {
   if (grid.property("meniTabela").toBool()) return;
   grid.setProperty("meniTabela", true);
   grid.setContextMenuPolicy(Qt::CustomContextMenu);
-  QObject::connect(&grid, &QWidget::customContextMenuRequested, &grid, [g = &grid](const QPoint& mesto) {
+  QObject::connect(&grid, &QWidget::customContextMenuRequested, &grid, [g = &grid, &pitanja](const QPoint& mesto) {
     QMenu meni(g);
-    PopuniMeniTabela(meni, g);
+    PopuniMeniTabela(meni, g, pitanja);
     meni.exec(g->viewport()->mapToGlobal(mesto));
   });
 }
@@ -570,16 +568,16 @@ void NatpisiIzvoz(QAbstractButton& dugme) {
   dugme.setToolTip(dugme.toolTip().replace(QStringLiteral("Excel"), naziv));
 }
 
-void PopuniMeniTabela(QMenu& meni, QTableView* grid) {
+void PopuniMeniTabela(QMenu& meni, QTableView* grid, PitanjaKorisniku& pitanja) {
   meni.setTitle(QStringLiteral("Tabela"));
   QPointer<QTableView> zadati(grid);
   const bool imaZadati = grid != nullptr;
   // The grid the command acts on; gGrid is made anew for it when there is
   // none or it serves another grid (or one already closed).
-  auto cilj = [zadati, imaZadati]() -> QTableView* {
+  auto cilj = [zadati, imaZadati, &pitanja]() -> QTableView* {
     QTableView* g = imaZadati ? zadati.data() : gridUFokusu();
     if (g != nullptr && (!gGrid || gGrid->grdTabela() != g)) {
-      gGrid = std::make_unique<clsGrid>();
+      gGrid = std::make_unique<clsGrid>(nullptr, pitanja);
       gGrid->setGrdTabela(g);
     }
     return g;
@@ -590,11 +588,11 @@ void PopuniMeniTabela(QMenu& meni, QTableView* grid) {
   // A program for workbooks may come or go while the window is open.
   QObject::connect(&meni, &QMenu::aboutToShow, excel, [excel] { excel->setText(NazivTabelarnogIzvoza()); });
   QAction* filter = meni.addAction(QStringLiteral("Filter"), [cilj] {
-    if (QTableView* g = cilj()) GridFilterTrazi(false, g, nullptr);
+    if (QTableView* g = cilj()) GridFilterTrazi(false, g, nullptr, gGrid->pitanja());
   });
   filter->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
   QAction* trazi = meni.addAction(QStringLiteral("Traži"), [cilj] {
-    if (QTableView* g = cilj()) GridFilterTrazi(true, g, nullptr);
+    if (QTableView* g = cilj()) GridFilterTrazi(true, g, nullptr, gGrid->pitanja());
   });
   trazi->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
   meni.addSeparator();

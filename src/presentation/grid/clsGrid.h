@@ -5,6 +5,7 @@
 // deleting the selected rows, the "Tabela" popup menu, printing the grid
 // through the report window and exporting it to Excel, Calc or HTML.
 
+#include "foundation/PitanjaKorisniku.h"
 #include "presentation/grid/UslovFiltera.h"
 
 #include <QObject>
@@ -32,8 +33,13 @@ struct IshodIzvoza;
 class clsGrid : public QObject {
   Q_OBJECT
  public:
-  explicit clsGrid(QObject* parent = nullptr);
+  /// A helper that tells and asks through `pitanja`, the answers of the
+  /// window whose grid it serves (they outlive it).
+  explicit clsGrid(QObject* parent = nullptr, PitanjaKorisniku& pitanja = PorukomPrograma());
   ~clsGrid() override;
+
+  /// The answers it tells and asks through.
+  PitanjaKorisniku& pitanja() const { return m_pitanja; }
 
   /// False: the filter bar filters the rows; true: it finds the first matching row.
   bool bTrazi = false;
@@ -56,7 +62,8 @@ class clsGrid : public QObject {
 
   /// Applies the filter bar: filters the rows (or, in find mode, moves to the
   /// first matching row). A number column holding text that is no number is
-  /// logged as "clsGrid.PostEvent" and the previous filter stays. Empty filter
+  /// reported as "clsGrid.PostEvent" (logged only) and the previous filter
+  /// stays. Empty filter
   /// cells remove the filter.
   void FilterChange();
   void MoveFirst();
@@ -86,7 +93,8 @@ class clsGrid : public QObject {
   /// Exports to a Calc (OpenDocument) spreadsheet.
   void ExportUooCalc(const QString& sNaslov);
   /// Prints a grid as a table: through the print given to setStampa(), else
-  /// through a new self-deleting report window's PrintTable.
+  /// through a new self-deleting report window's PrintTable, which tells and
+  /// asks through this helper's answers.
   void gStampaGrida(QTableView& Tabela, const QString& Naslov, bool Ekran, int Orjentacija,
                     const QString& sOpisDokumenta);
 
@@ -113,6 +121,7 @@ class clsGrid : public QObject {
   TabelaProxy* proxy() const;
   TabelaModel* model() const;
 
+  PitanjaKorisniku& m_pitanja;
   QPointer<QTableView> m_grid;
   QPointer<FilterZaglavlje> m_zaglavlje;
   QString m_filterStr;
@@ -123,15 +132,16 @@ class clsGrid : public QObject {
 /// browser's commands make it anew).
 inline std::unique_ptr<clsGrid> gGrid;
 
-/// Puts a new helper in gGrid on the grid and toggles its filter bar, in find
-/// mode when `bTrazi` is set. Without a recordset, only a table grid is
-/// attached; for any other control the new helper stays unattached.
-void GridFilterTrazi(bool bTrazi, QWidget* mGrid, Recordset* rsGrid);
+/// Puts a new helper in gGrid on the grid, telling and asking through
+/// `pitanja`, and toggles its filter bar, in find mode when `bTrazi` is set.
+/// Without a recordset, only a table grid is attached; for any other control
+/// the new helper stays unattached.
+void GridFilterTrazi(bool bTrazi, QWidget* mGrid, Recordset* rsGrid, PitanjaKorisniku& pitanja = PorukomPrograma());
 /// Whether the shared helper serves `grid` and its filter bar finds rather
 /// than filters: for a grid that reads its filter cells itself.
 bool GridUTrazenju(const QTableView& grid);
 /// GridFilterTrazi in find mode; always false.
-bool GridTrazi(QWidget* mGrid, Recordset* rsGrid);
+bool GridTrazi(QWidget* mGrid, Recordset* rsGrid, PitanjaKorisniku& pitanja = PorukomPrograma());
 /// Sizes every column of the grid to its contents when it has a model.
 void GridPrilagodiKolone(QTableView& grid);
 /// Widens every shown column that is narrower than its caption or its widest
@@ -156,13 +166,14 @@ void NatpisiIzvoz(QAbstractButton& dugme);
 /// (Ctrl+L), a separator, "Sortiraj", "Sortiraj unazad". The commands act on
 /// `grid`, or when that is null on the table grid that has the focus when the
 /// command runs (nothing happens when no grid has it); gGrid is made for that
-/// grid when it is empty or serves another grid. The main window adds the
-/// menu to its own.
-void PopuniMeniTabela(QMenu& meni, QTableView* grid = nullptr);
+/// grid, telling and asking through `pitanja`, when it is empty or serves
+/// another grid (one serving that grid keeps its own). The main window adds
+/// the menu to its own and hands its answers.
+void PopuniMeniTabela(QMenu& meni, QTableView* grid = nullptr, PitanjaKorisniku& pitanja = PorukomPrograma());
 
 /// Gives the grid the "Tabela" menu on its right button for good, acting on
-/// that grid (PopuniMeniTabela) whichever grid gGrid serves meanwhile.
-/// Giving it twice gives it once.
-void DajMeniTabela(QTableView& grid);
+/// that grid (PopuniMeniTabela) whichever grid gGrid serves meanwhile, with
+/// `pitanja`, the answers of the grid's window. Giving it twice gives it once.
+void DajMeniTabela(QTableView& grid, PitanjaKorisniku& pitanja = PorukomPrograma());
 
 }  // namespace orsek

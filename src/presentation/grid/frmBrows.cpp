@@ -245,18 +245,18 @@ void frmBrows::brisanjeTekucegReda() {
 }
 
 void frmBrows::trazi() {
-  GridTrazi(m_grid, m_rs);
+  GridTrazi(m_grid, m_rs, m_pitanja);
 }
 
 void frmBrows::stampa() {
-  gGrid = std::make_unique<clsGrid>();
+  gGrid = std::make_unique<clsGrid>(nullptr, m_pitanja);
   gGrid->rsGrid = m_rs;
   gGrid->setGrdTabela(m_grid);
   gGrid->Stampa(windowTitle());
 }
 
 void frmBrows::exportUExcel() {
-  gGrid = std::make_unique<clsGrid>();
+  gGrid = std::make_unique<clsGrid>(nullptr, m_pitanja);
   gGrid->rsGrid = m_rs;
   gGrid->setGrdTabela(m_grid);
   gGrid->ExportUExcel(windowTitle());

@@ -13,6 +13,7 @@
 #include "presentation/grid/clsGrid.h"
 #include "support/DatabaseTest.h"
 #include "support/ModalWindow.h"
+#include "support/SkriptaPitanja.h"
 #include "support/TestEnvironment.h"
 
 #include <QAction>
@@ -89,7 +90,10 @@ class GridTest : public DatabaseTest {
   Recordset m_rs;
   TabelaModel* m_model = nullptr;
   QTableView* m_grid = nullptr;
-  clsGrid m_pomoc;
+  // The answers of the window the grid stands in: the helper asks and tells
+  // through them.
+  test::SkriptaPitanja m_pitanja;
+  clsGrid m_pomoc{nullptr, m_pitanja};
 };
 
 TEST_P(GridTest, FieldKindsComeFromTheColumnTypes) {
@@ -155,6 +159,10 @@ TEST_P(GridTest, LettersInANumberColumnKeepThePreviousFilter) {
   zaglavlje().postaviTekst(2, QStringLiteral("12x"));
   EXPECT_EQ(m_pomoc.FilterStr(), QStringLiteral("0"));
   EXPECT_EQ(prikazano().size(), 3);
+  // The refusal is the window's to hear of; it is only logged.
+  ASSERT_EQ(m_pitanja.greske().size(), 1u);
+  EXPECT_EQ(m_pitanja.greske()[0].procedura, QStringLiteral("clsGrid.PostEvent"));
+  EXPECT_FALSE(m_pitanja.greske()[0].prikazi);
 }
 
 TEST_P(GridTest, HidingTheFilterBarKeepsTheFilter) {
@@ -360,14 +368,6 @@ TEST_P(GridTest, PrintAsksForLandscapeAboveSevenColumns) {
   EXPECT_EQ(pozivi[2].orjentacija, 1) << "hidden columns count";
 }
 
-// Answers the question of the program's message box with the button of that index.
-void odgovori(int dugme) {
-  test::whenModalShown<MsgBoxYu>([dugme](MsgBoxYu& box) {
-    EXPECT_EQ(box.findChild<QLabel*>() != nullptr, true);
-    box.findChildren<QPushButton*>().at(dugme)->click();
-  });
-}
-
 int redovaUBazi(Connection& c) {
   return c.scalar(QStringLiteral("SELECT COUNT(*) FROM Stavke"))->toInt();
 }
@@ -383,9 +383,12 @@ TEST_P(GridTest, DeletingSelectedRowsAsksFirstAndGoesInOneTransaction) {
   m_grid->selectionModel()->select(m_grid->model()->index(2, 0),
                                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
 
-  odgovori(1);  // "Ne"
+  m_pitanja.odgovori({vbNo});
   m_pomoc.Delete();
   EXPECT_EQ(redovaUBazi(db()), 5) << "No deletes nothing";
+  ASSERT_EQ(m_pitanja.pitanja().size(), 1u);
+  EXPECT_EQ(m_pitanja.pitanja()[0].tekst, QStringLiteral("Brisanje zapisa iz tabele"));
+  EXPECT_EQ(m_pitanja.pitanja()[0].stil, vbQuestion + vbYesNo);
 
   // A trigger refuses the second row: neither row may go.
   if (kind() == DbKind::Embedded) {
@@ -399,12 +402,14 @@ TEST_P(GridTest, DeletingSelectedRowsAsksFirstAndGoesInOneTransaction) {
     ASSERT_TRUE(db().execute(
         QStringLiteral("CREATE TRIGGER ne03 BEFORE DELETE ON Stavke FOR EACH ROW EXECUTE FUNCTION ne03()")));
   }
-  odgovori(0);  // "Da"
+  m_pitanja.odgovori({vbYes});
   m_pomoc.Delete();
   EXPECT_EQ(redovaUBazi(db()), 5) << "a refused row keeps the other one too";
   EXPECT_EQ(prikazano().size(), 5) << "the grid still shows what the database holds";
-  ASSERT_FALSE(test::recordedMessages().empty()) << "the failure is reported";
-  test::clearRecordedMessages();
+  ASSERT_EQ(m_pitanja.greske().size(), 1u) << "the failure is reported to the window's answers";
+  EXPECT_EQ(m_pitanja.greske()[0].procedura, QStringLiteral("clsGrid.Delete"));
+  EXPECT_TRUE(m_pitanja.greske()[0].prikazi);
+  EXPECT_TRUE(test::recordedMessages().empty()) << "the program shows no box of its own";
 
   ASSERT_TRUE(db().execute(QStringLiteral("DROP TRIGGER ne03") +
                            (kind() == DbKind::Server ? QStringLiteral(" ON Stavke") : QString())));
@@ -413,7 +418,7 @@ TEST_P(GridTest, DeletingSelectedRowsAsksFirstAndGoesInOneTransaction) {
                                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
   m_grid->selectionModel()->select(m_grid->model()->index(2, 0),
                                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
-  odgovori(0);
+  m_pitanja.odgovori({vbYes});
   m_pomoc.Delete();
   EXPECT_EQ(redovaUBazi(db()), 3);
   EXPECT_EQ(prikazano().join(u','), QStringLiteral("02,04,05"));
