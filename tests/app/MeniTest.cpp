@@ -212,6 +212,13 @@ TEST_P(MeniTest, EveryMenuItemOpensItsWindowRunsItsOperationOrWaitsForItsSubsyst
   };
   // A recapitulation, pay list or payslip shows its report window (or asks what to print first).
   auto spisak = [](const std::vector<OtvorenProzor>& o) { EXPECT_FALSE(o.empty()); };
+  // The recapitulation's report window, with no report definitions here,
+  // says so through the main window's answers, not in a box of its own.
+  auto rekapitulacija = [this](const std::vector<OtvorenProzor>& o) {
+    for (const OtvorenProzor& p : o) EXPECT_NE(p.klasa, u"poruka"_s) << p.tekst.toStdString();
+    EXPECT_TRUE(m_pitanja.tekstovi().join(u'\n').contains(u"Izveštaj koji ste tražili nije trenutno dostupan"_s))
+        << m_pitanja.tekstovi().join(u'\n').toStdString();
+  };
   auto naGrid = [this] {
     m_prozor->activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(m_prozor.get()));
@@ -246,7 +253,7 @@ TEST_P(MeniTest, EveryMenuItemOpensItsWindowRunsItsOperationOrWaitsForItsSubsyst
       {u"&Obracun / &8. Korekcija obračuna / &5. Obračunaj sindikalnu članarinu"_s, {poruka(kZakljucenNeMenjati), {}}},
       {u"&Obracun / &8. Korekcija obračuna / &6. Korekcija do minimalca"_s, {poruka(kZakljucenNeMenjati), {}}},
       {u"&Obracun / &9. Osveži obračune"_s, {istaBaza, {}}},
-      {u"Iz&vestaji / &1. Rekapitulacija"_s, {spisak, {}}},
+      {u"Iz&vestaji / &1. Rekapitulacija"_s, {rekapitulacija, {}}},
       {u"Iz&vestaji / &2. Virmani"_s, {prozorKlase("orsek::frmVirman"), {}}},
       {u"Iz&vestaji / &3. Spiskovi / listići / &1. Platni spisak"_s, {spisak, {}}},
       {u"Iz&vestaji / &3. Spiskovi / listići / &2. Spisak za Topli Obrok"_s, {spisak, {}}},
@@ -265,7 +272,7 @@ TEST_P(MeniTest, EveryMenuItemOpensItsWindowRunsItsOperationOrWaitsForItsSubsyst
       {u"Iz&vestaji / M4 obrazac iz OPD3 (stari pre 2011)"_s, {prozorKlase("orsek::frmM4"), {}}},
       {u"Iz&vestaji / Stari OPD2 obrazac"_s, {prozorKlase("orsek::frmOPD23"), {}}},
       {u"Iz&vestaji / &M4 iz IOPPD obrasca"_s, {prozorKlase("orsek::frmM4"), {}}},
-      {u"Iz&vestaji / Rekapitulacija iz obračuna"_s, {spisak, {}}},
+      {u"Iz&vestaji / Rekapitulacija iz obračuna"_s, {rekapitulacija, {}}},
       {u"Iz&vestaji / &9. Prirez na porez"_s, {prozorKlase("orsek::frmPrirez"), {}}},
       {u"&Maticni podaci / &1. Radnici"_s, {prozorKlase("orsek::frmRadnici"), {}}},
       {u"&Maticni podaci / &2. Radna mesta"_s, {tabela("Radna mesta"), {}}},
