@@ -26,6 +26,11 @@ std::optional<QString> ProsledjenaPitanja::izaberiFajl(const QString& naslov, co
   return dalje().izaberiFajl(naslov, folder, filter);
 }
 
+std::optional<QString> ProsledjenaPitanja::izaberiFajlZaSnimanje(const QString& naslov, const QString& predlog,
+                                                                 const QString& filter) {
+  return dalje().izaberiFajlZaSnimanje(naslov, predlog, filter);
+}
+
 std::optional<QString> ProsledjenaPitanja::unesiTekst(const QString& naslov, const QString& pitanje,
                                                       const QString& predlog) {
   return dalje().unesiTekst(naslov, pitanje, predlog);

@@ -23,6 +23,8 @@ class ProsledjenaPitanja : public PitanjaKorisniku {
   int pitaj(const QString& tekst, int stil, const QString& naslov, const QString& natpisi) override;
   void obavesti(MessageIcon ikona, const QString& naslov, const QString& tekst) override;
   std::optional<QString> izaberiFajl(const QString& naslov, const QString& folder, const QString& filter) override;
+  std::optional<QString> izaberiFajlZaSnimanje(const QString& naslov, const QString& predlog,
+                                               const QString& filter) override;
   std::optional<QString> unesiTekst(const QString& naslov, const QString& pitanje, const QString& predlog) override;
   void prijavi(const GreskaPostupka& greska) override;
   IshodIzboraKnjige izaberiKnjigu(const QString& sqlStr, const QVariantList& parametri, const QString& strKnj) override;

@@ -1,6 +1,7 @@
 #include "dialogs/DijalogSlanja.h"
 
 #include "foundation/Paths.h"
+#include "foundation/PitanjaKorisniku.h"
 #include "foundation/PravaPristupa.h"
 
 #include <QDir>
@@ -29,20 +30,27 @@ QString SaNastavkomFiltera(const QString& ime, const QStringList& filteri, const
   return ime + (ime.endsWith(QLatin1Char('.')) ? QString() : QStringLiteral(".")) + trazeni;
 }
 
-QString IzborFajlaZaSlanje(QWidget* roditelj, const QString& predlog) {
+QString IzborFajlaZaSnimanje(QWidget* roditelj, const QString& naslov, const QString& predlog, const QString& filter) {
   // A bare name starts in the report folder, not in the folder the program
   // was started from.
   const QString folder = reportFolder();
   NapraviFolderVlasnika(folder);
-  QFileDialog d(roditelj, QStringLiteral("Snimanje podataka za slanje"), QDir(folder).absoluteFilePath(predlog));
+  QFileDialog d(roditelj, naslov, QDir(folder).absoluteFilePath(predlog));
   d.setAcceptMode(QFileDialog::AcceptSave);
-  const QStringList filteri{QStringLiteral("Text fajl (*.csv)"), QStringLiteral("Excel fajl (*.xls)")};
+  const QStringList filteri = filter.split(QStringLiteral(";;"), Qt::SkipEmptyParts);
   d.setNameFilters(filteri);
   if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty()) return {};
   // The dialog's own default extension is left out when the name merely
   // contains a point (a company "d.o.o."), and the file would then be missing
   // from the next list of its kind: the chosen kind's extension is added here.
   return SaNastavkomFiltera(d.selectedFiles().first(), filteri, d.selectedNameFilter());
+}
+
+QString FajlZaSlanje(PitanjaKorisniku& pitanja, const QString& predlog) {
+  return pitanja
+      .izaberiFajlZaSnimanje(QStringLiteral("Snimanje podataka za slanje"), predlog,
+                             QStringLiteral("Text fajl (*.csv);;Excel fajl (*.xls)"))
+      .value_or(QString());
 }
 
 }  // namespace orsek

@@ -3,6 +3,7 @@
 
 #include "dialogs/UgradnjaProzora.h"
 
+#include "dialogs/DijalogSlanja.h"
 #include "dialogs/FirstAdminDialog.h"
 #include "dialogs/FormHelpers.h"
 #include "dialogs/GlavniProzor.h"
@@ -105,6 +106,12 @@ void UgradiProzore() {
   };
   p.izborFajla = [](const QString& naslov, const QString& folder, const QString& filter) -> std::optional<QString> {
     const QString file = QFileDialog::getOpenFileName(nullptr, naslov, folder, filter, nullptr, QFileDialog::ReadOnly);
+    if (file.isEmpty()) return std::nullopt;
+    return file;
+  };
+  p.izborFajlaZaSnimanje = [](const QString& naslov, const QString& predlog,
+                              const QString& filter) -> std::optional<QString> {
+    const QString file = IzborFajlaZaSnimanje(QApplication::activeWindow(), naslov, predlog, filter);
     if (file.isEmpty()) return std::nullopt;
     return file;
   };

@@ -17,6 +17,10 @@ std::optional<QString> PitanjaKorisniku::izaberiFajl(const QString&, const QStri
   return std::nullopt;
 }
 
+std::optional<QString> PitanjaKorisniku::izaberiFajlZaSnimanje(const QString&, const QString&, const QString&) {
+  return std::nullopt;
+}
+
 std::optional<QString> PitanjaKorisniku::unesiTekst(const QString&, const QString&, const QString&) {
   return std::nullopt;
 }
@@ -41,6 +45,12 @@ std::optional<QString> PitanjaKorisnikuPorukom::izaberiFajl(const QString& naslo
                                                             const QString& filter) {
   if (!DostupniProzori().izborFajla) return std::nullopt;
   return DostupniProzori().izborFajla(naslov, folder, filter);
+}
+
+std::optional<QString> PitanjaKorisnikuPorukom::izaberiFajlZaSnimanje(const QString& naslov, const QString& predlog,
+                                                                      const QString& filter) {
+  if (!DostupniProzori().izborFajlaZaSnimanje) return std::nullopt;
+  return DostupniProzori().izborFajlaZaSnimanje(naslov, predlog, filter);
 }
 
 std::optional<QString> PitanjaKorisnikuPorukom::unesiTekst(const QString& naslov, const QString& pitanje,

@@ -44,6 +44,12 @@ class PitanjaKorisniku {
   /// A file to open: caption, starting folder, filter; nullopt when
   /// cancelled, and when nobody can be asked (the default).
   virtual std::optional<QString> izaberiFajl(const QString& naslov, const QString& folder, const QString& filter);
+  /// A file to save: caption, the proposed name (a bare name stands in the
+  /// report folder), the kinds offered (";;" between them, the first the
+  /// default); the chosen full name, ending in the chosen kind's extension.
+  /// nullopt when cancelled, and when nobody can be asked (the default).
+  virtual std::optional<QString> izaberiFajlZaSnimanje(const QString& naslov, const QString& predlog,
+                                                       const QString& filter);
   /// One line of text with a proposal; nullopt when cancelled, and when
   /// nobody can be asked (the default).
   virtual std::optional<QString> unesiTekst(const QString& naslov, const QString& pitanje, const QString& predlog);
@@ -83,6 +89,8 @@ class PitanjaKorisnikuPorukom : public PitanjaKorisniku {
   void obavesti(MessageIcon ikona, const QString& naslov, const QString& tekst) override;
   int pitaj(const QString& tekst, int stil, const QString& naslov, const QString& dugmad) override;
   std::optional<QString> izaberiFajl(const QString& naslov, const QString& folder, const QString& filter) override;
+  std::optional<QString> izaberiFajlZaSnimanje(const QString& naslov, const QString& predlog,
+                                               const QString& filter) override;
   std::optional<QString> unesiTekst(const QString& naslov, const QString& pitanje, const QString& predlog) override;
   void prijavi(const GreskaPostupka& greska) override;
   IshodIzboraKnjige izaberiKnjigu(const QString& sqlStr, const QVariantList& parametri, const QString& strKnj) override;

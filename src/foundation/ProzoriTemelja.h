@@ -52,6 +52,10 @@ struct ProzoriTemelja {
       unosTeksta;
   /// Asks for a file to open: caption, starting folder, filter; nullopt when cancelled.
   std::function<std::optional<QString>(const QString& naslov, const QString& folder, const QString& filter)> izborFajla;
+  /// Asks for a file to save (see PitanjaKorisniku::izaberiFajlZaSnimanje);
+  /// nullopt when cancelled.
+  std::function<std::optional<QString>(const QString& naslov, const QString& predlog, const QString& filter)>
+      izborFajlaZaSnimanje;
   /// The login window: a user's name and password under a title; nullopt
   /// when cancelled.
   std::function<std::optional<Credentials>(const QString& naslov)> prijava;

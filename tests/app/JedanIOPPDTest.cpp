@@ -69,7 +69,7 @@ class JedanIOPPD : public SaDefinicijamaIzvestaja<KomandeNaDemou> {
     whenModalShown<frmIOPD>([&](frmIOPD& w) {
       pre(w);
       for (const QString& ime : {csv(), xls()}) {
-        w.izborFajla = [ime](const QString&) { return ime; };
+        m_pitanja.fajloviZaSnimanje({ime});
         QTest::mouseClick(w.dugme(QStringLiteral("cmdFajl")), Qt::LeftButton);
       }
       QTest::mouseClick(w.dugme(QStringLiteral("cmdIzlaz")), Qt::LeftButton);

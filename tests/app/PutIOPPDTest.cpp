@@ -130,7 +130,7 @@ TEST_P(PutIOPPDNaDemou, TheWindowOpensOnTheLastRunsMonthFillsItAndTheFileAddsUpT
     QTest::mouseClick(w.dugme(QStringLiteral("cmdPopuni")), Qt::LeftButton);
     redova = w.podaci().redovi.recordCount();
     EXPECT_FALSE(w.podnozje(8).isEmpty()) << "the footers show the totals";
-    w.izborFajla = [&](const QString&) { return fajl; };
+    m_pitanja.fajloviZaSnimanje({fajl});
     QTest::mouseClick(w.dugme(QStringLiteral("cmdFajl")), Qt::LeftButton);
     QTest::mouseClick(w.dugme(QStringLiteral("cmdIzlaz")), Qt::LeftButton);
   });

@@ -29,8 +29,8 @@ namespace {
 class PutOPD23Test : public ProzorNaDemou {
  protected:
   /// Opens "&8. Obrazac OPD3" from the main window, fills 2024 and saves the
-  /// filing file as `fajl`, answering the fill's question Yes through the
-  /// main window's answers and keeping the texts the window asked and told
+  /// filing file as `fajl`, answering the fill's question Yes and naming the
+  /// file through the main window's answers and keeping the texts the window asked and told
   /// in `pitanja`. The number of the form's rows; -1 when it never opened.
   int popuniISnimiOPD3(const QString& fajl, QStringList& pitanja) {
     frmMain& f = m_prozor ? *m_prozor : ucitajProzor();
@@ -44,7 +44,7 @@ class PutOPD23Test : public ProzorNaDemou {
       EXPECT_EQ(obrazac, QStringLiteral("OPD3"));
       m_pitanja.obrisi();
       m_pitanja.odgovoriNa(QString::fromUtf8(kPitanjePopuneOPD23), vbYes);
-      w.izborFajla = [&](const QString&) { return fajl; };
+      m_pitanja.fajloviZaSnimanje({fajl});
       w.Pripremi(obrazac);
       w.txtGodina()->setText(QStringLiteral("2024"));
       w.UcitajGodinu();

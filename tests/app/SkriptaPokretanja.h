@@ -50,6 +50,10 @@ class SkriptaPokretanja : public SkriptaPitanja {
   std::optional<QString> izaberiFajl(const QString& naslov, const QString& folder, const QString& filter) override {
     return ostala().izaberiFajl(naslov, folder, filter);
   }
+  std::optional<QString> izaberiFajlZaSnimanje(const QString& naslov, const QString& predlog,
+                                               const QString& filter) override {
+    return ostala().izaberiFajlZaSnimanje(naslov, predlog, filter);
+  }
   std::optional<QString> unesiTekst(const QString& naslov, const QString& pitanje, const QString& predlog) override {
     return ostala().unesiTekst(naslov, pitanje, predlog);
   }

@@ -27,7 +27,7 @@ TEST(OdrzavanjeBezProzora, TheUpkeepAskedWithoutWindowsTakesTheDefaultAnswersIns
   EXPECT_EQ(dete.exitCode(), 0);
   const QStringList linije = QString::fromUtf8(dete.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
   EXPECT_EQ(linije, (QStringList{QStringLiteral("novi korisnik: ne"), QStringLiteral("novi klijent: ne"),
-                                 QStringLiteral("prazna baza: ne"), QStringLiteral("program: ne ne ne ne 0"),
+                                 QStringLiteral("prazna baza: ne"), QStringLiteral("program: ne ne ne ne ne 0"),
                                  QStringLiteral("gotovo")}));
   EXPECT_EQ(QDir(kuca.path()).entryList({QStringLiteral("*.db")}, QDir::Files), QStringList())
       << "no database was made";

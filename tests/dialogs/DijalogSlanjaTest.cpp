@@ -1,6 +1,7 @@
 #include "dialogs/DijalogSlanja.h"
 
 #include "foundation/Paths.h"
+#include "foundation/PitanjaKorisniku.h"
 #include "support/ModalWindow.h"
 
 #include <QDir>
@@ -14,9 +15,10 @@
 namespace orsek::test {
 namespace {
 
-// The dialog for a file to send opens in the report folder under the
-// program's home with the suggested name, not in the folder the program was
-// started from; a full path stays where it points.
+// The program's answers ask for a file to send with their save dialog,
+// which opens in the report folder under the program's home with the
+// suggested name, not in the folder the program was started from; a full
+// path stays where it points.
 TEST(DijalogSlanjaTest, ASuggestedNameOpensInTheReportFolder) {
   QDir::setCurrent(QDir::tempPath());
   struct Slucaj {
@@ -26,13 +28,18 @@ TEST(DijalogSlanjaTest, ASuggestedNameOpensInTheReportFolder) {
   for (const Slucaj& s : {Slucaj{QStringLiteral("OPD3"), reportFolder()},
                           Slucaj{QDir::tempPath() + QStringLiteral("/IOPPD.csv"), QDir::tempPath()}}) {
     SCOPED_TRACE(s.predlog.toStdString());
-    QString folder;
-    whenModalShown<QFileDialog>([&folder](QFileDialog& d) {
+    QString folder, naslov;
+    bool snimanje = false;
+    whenModalShown<QFileDialog>([&](QFileDialog& d) {
       folder = d.directory().absolutePath();
+      naslov = d.windowTitle();
+      snimanje = d.acceptMode() == QFileDialog::AcceptSave;
       d.reject();
     });
-    EXPECT_TRUE(IzborFajlaZaSlanje(nullptr, s.predlog).isEmpty());
+    EXPECT_TRUE(FajlZaSlanje(PorukomPrograma(), s.predlog).isEmpty());
     EXPECT_EQ(folder, QDir(s.folder).absolutePath());
+    EXPECT_EQ(naslov, QStringLiteral("Snimanje podataka za slanje"));
+    EXPECT_TRUE(snimanje);
   }
 }
 
@@ -64,7 +71,7 @@ TEST(DijalogSlanjaTest, TheChosenNameAlwaysHasItsExtension) {
       }
       QTest::keyClick(ime, Qt::Key_Return);
     });
-    const QString izabran = IzborFajlaZaSlanje(nullptr, predlog);
+    const QString izabran = FajlZaSlanje(PorukomPrograma(), predlog);
     EXPECT_EQ(QFileInfo(izabran).fileName(), s.ime);
     if (s.ime.endsWith(QLatin1String(".csv"))) {
       EXPECT_TRUE(QDir::match(QStringLiteral("*.csv"), QFileInfo(izabran).fileName()))

@@ -12,6 +12,7 @@
 #include "support/PitanjaProzora.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPointer>
@@ -215,16 +216,15 @@ TEST_P(frmOPD23Test, SnimiWritesTheYearsFilingFile) {
   m_prozor->Pripremi(QStringLiteral("OPD3"));
   QTemporaryDir folder;
   const QString putanja = folder.filePath(QStringLiteral("OPD3.csv"));
-  m_prozor->izborFajla = [&](const QString& predlog) {
-    EXPECT_EQ(predlog, QStringLiteral("OPD3"));
-    return putanja;
-  };
+  m_pitanja.fajloviZaSnimanje({putanja});
   godina("2022");
   m_prozor->cmdStampa_Click(2);
   ASSERT_EQ(m_pitanja.opisi().size(), 1);
   EXPECT_TRUE(m_pitanja.opisi()[0].startsWith(QStringLiteral("Nemate podataka za snimanje")));
+  EXPECT_EQ(m_pitanja.broj(Izreceno::Vrsta::FajlZaSnimanje), 0) << "no dialog for a year without rows";
   godina("2024");
   m_prozor->cmdStampa_Click(2);
+  EXPECT_EQ(m_pitanja.predlozi(Izreceno::Vrsta::FajlZaSnimanje), QStringList{QStringLiteral("OPD3")});
   ASSERT_EQ(m_pitanja.opisi().size(), 2);
   EXPECT_TRUE(m_pitanja.opisi()[1].startsWith(QStringLiteral("Podaci za OPD3 obrazac snimljeni u fajl ") + putanja));
   QFile f(putanja);
@@ -233,13 +233,21 @@ TEST_P(frmOPD23Test, SnimiWritesTheYearsFilingFile) {
 
   // The workbook says where it went too.
   const QString radnaSveska = folder.filePath(QStringLiteral("OPD3.xls"));
-  m_prozor->izborFajla = [&](const QString&) { return radnaSveska; };
+  m_pitanja.fajloviZaSnimanje({radnaSveska});
   m_prozor->cmdStampa_Click(2);
   ASSERT_EQ(m_pitanja.opisi().size(), 3);
   EXPECT_TRUE(
       m_pitanja.opisi()[2].startsWith(QStringLiteral("Podaci za OPD3 obrazac snimljeni u fajl ") + radnaSveska + u'|'))
       << m_pitanja.opisi()[2].toStdString();
   EXPECT_TRUE(QFile::exists(radnaSveska));
+
+  // A cancelled dialog writes nothing and says nothing.
+  QFile::remove(radnaSveska);
+  QFile::remove(putanja);
+  m_prozor->cmdStampa_Click(2);
+  EXPECT_EQ(m_pitanja.broj(Izreceno::Vrsta::FajlZaSnimanje), 3);
+  EXPECT_EQ(m_pitanja.opisi().size(), 3);
+  EXPECT_TRUE(QDir(folder.path()).isEmpty());
 }
 
 ORSEK_ON_EVERY_DATABASE(frmOPD23Test);

@@ -376,7 +376,7 @@ TEST_P(frmIOPDTest, SaveWithoutTheFilingProgramsSavesTheFormsFileAndSaysHowToSen
     IniVrk(QStringLiteral("WRITE"), QStringLiteral("Opsti"), QStringLiteral("VrkPro.Net"), podesavanje);
     const QString ime = folder.filePath(QStringLiteral("ioppd-mart.csv"));
     QFile::remove(ime);
-    w->izborFajla = [&](const QString&) { return ime; };
+    m_pitanja.fajloviZaSnimanje({ime});
     m_pitanja.zaboravi();
     w->cmdStampa_Click(2);
     ASSERT_EQ(m_pitanja.tekstovi(Vrsta::Pitanje).size(), 2)
@@ -393,22 +393,23 @@ TEST_P(frmIOPDTest, SaveWithoutTheFilingProgramsSavesTheFormsFileAndSaysHowToSen
   LokalIni(QStringLiteral("WRITE"), QStringLiteral("Programi"), QStringLiteral("Folder"), stariFolder);
 }
 
+// The window asks its answers for the file to save, proposing the month and
+// the company; a cancel writes nothing and says nothing.
 TEST_P(frmIOPDTest, TheFileCommandWritesTheChosenNameAndACancelWritesNothing) {
   redObracuna("0012", 1, QDate(2024, 3, 1), QDate(2024, 3, 31));
   QTemporaryDir folder;
   auto w = prozor();
-  QString predlog;
-  w->izborFajla = [&](const QString& p) {
-    predlog = p;
-    return QString();
-  };
+  m_pitanja.zaboravi();
   w->SnimiIOPPDFajl();
-  EXPECT_TRUE(predlog.startsWith(QStringLiteral("IOPPD - 2024-03 - ")));
+  ASSERT_EQ(m_pitanja.broj(Vrsta::FajlZaSnimanje), 1);
+  EXPECT_EQ(m_pitanja.izreceno().back().naslov, QStringLiteral("Snimanje podataka za slanje"));
+  EXPECT_TRUE(m_pitanja.predlozi(Vrsta::FajlZaSnimanje)[0].startsWith(QStringLiteral("IOPPD - 2024-03 - ")));
+  EXPECT_TRUE(m_pitanja.tekstovi().isEmpty()) << m_pitanja.tekstovi().join(u'\n').toStdString();
   EXPECT_TRUE(QDir(folder.path()).isEmpty());
   // The text file and the workbook alike say where they went.
   for (const char* imeFajla : {"mart.csv", "mart.xls"}) {
     const QString ime = folder.filePath(QString::fromLatin1(imeFajla));
-    w->izborFajla = [&](const QString&) { return ime; };
+    m_pitanja.fajloviZaSnimanje({ime});
     w->SnimiIOPPDFajl();
     ASSERT_TRUE(QFile::exists(ime)) << imeFajla;
     EXPECT_EQ(m_pitanja.tekstovi(Vrsta::Pitanje).last(),
@@ -416,11 +417,9 @@ TEST_P(frmIOPDTest, TheFileCommandWritesTheChosenNameAndACancelWritesNothing) {
   }
 
   auto prazan = prozor("2024", "07");
-  prazan->izborFajla = [&](const QString&) -> QString {
-    ADD_FAILURE() << "no dialog for an empty month";
-    return {};
-  };
+  m_pitanja.zaboravi();
   prazan->SnimiIOPPDFajl();
+  EXPECT_EQ(m_pitanja.broj(Vrsta::FajlZaSnimanje), 0) << "no dialog for an empty month";
   EXPECT_EQ(m_pitanja.tekstovi(Vrsta::Pitanje).last(), QStringLiteral("Nemate podataka za snimanje"));
 }
 

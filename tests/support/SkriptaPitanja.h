@@ -29,6 +29,7 @@ struct Izreceno {
     Greska,             ///< a failure handed over, as the error report shows it
     Unos,               ///< an input box: its question, with the proposal
     Fajl,               ///< the file dialog: its caption, the folder in `tekst`
+    FajlZaSnimanje,     ///< the save dialog: its caption, the kinds in `tekst`, with the proposal
     BazaPlata,          ///< the payroll database chooser: the folder in `tekst`
     Prijava,            ///< a user's login: its title
     PrviAdministrator,  ///< the first administrator's login: its title
@@ -39,7 +40,7 @@ struct Izreceno {
   QString naslov;
   QString tekst;
   int stil = 0;              ///< a message box's style (see Poruka)
-  QString predlog;           ///< an input box's proposal
+  QString predlog;           ///< an input box's or a save dialog's proposal
   bool samoUpisana = false;  ///< a failure only logged, not shown
   bool pitanje() const { return vrsta == Vrsta::Pitanje; }
 };
@@ -50,7 +51,7 @@ struct Izreceno {
 ///    (`odgovoriNa`), else the next answer; with nothing left it gets
 ///    `kadNema` (vbNo unless given), and `naNeocekivano` hears of it.
 ///  - A file dialog takes the next file; a scripted nullopt, or nothing left,
-///    cancels it.
+///    cancels it. A save dialog does the same with the files to save.
 ///  - An input box takes the next text; with nothing left it is cancelled,
 ///    or keeps its proposal (`predlogKadNemaUnosa`).
 ///  - A login, the database chooser and the server login take the one
@@ -96,6 +97,12 @@ class SkriptaPitanja : public PitanjaKorisniku {
   /// of any left.
   SkriptaPitanja& fajlovi(std::deque<std::optional<QString>> fajlovi) {
     m_fajlovi = std::move(fajlovi);
+    return *this;
+  }
+  /// The files the save dialogs to come give (nullopt: cancelled), in
+  /// place of any left.
+  SkriptaPitanja& fajloviZaSnimanje(std::deque<std::optional<QString>> fajlovi) {
+    m_fajloviZaSnimanje = std::move(fajlovi);
     return *this;
   }
   /// Only a question, a box with a choice of buttons, takes an answer from
@@ -191,11 +198,12 @@ class SkriptaPitanja : public PitanjaKorisniku {
   }
   std::optional<QString> izaberiFajl(const QString& naslov, const QString& folder, const QString&) override {
     zapamti(Vrsta::Fajl, MessageIcon::None, naslov, folder);
-    // A scripted cancel, or a script run out, chooses nothing.
-    if (m_fajlovi.empty()) return std::nullopt;
-    const std::optional<QString> fajl = m_fajlovi.front();
-    m_fajlovi.pop_front();
-    return fajl;
+    return sledeci(m_fajlovi);
+  }
+  std::optional<QString> izaberiFajlZaSnimanje(const QString& naslov, const QString& predlog,
+                                               const QString& filter) override {
+    zapamti(Vrsta::FajlZaSnimanje, MessageIcon::None, naslov, filter, 0, predlog);
+    return sledeci(m_fajloviZaSnimanje);
   }
   std::optional<QString> unesiTekst(const QString& naslov, const QString& pitanje, const QString& predlog) override {
     zapamti(Vrsta::Unos, MessageIcon::None, naslov, pitanje, 0, predlog);
@@ -259,11 +267,12 @@ class SkriptaPitanja : public PitanjaKorisniku {
       if (i.vrsta == vrsta) t << i.tekst;
     return t;
   }
-  /// The proposals the input boxes held, in order.
-  QStringList predlozi() const {
+  /// The proposals the input boxes held (or the dialogs of `vrsta`, the
+  /// save dialogs), in order.
+  QStringList predlozi(Vrsta vrsta = Vrsta::Unos) const {
     QStringList p;
     for (const Izreceno& i : m_izreceno)
-      if (i.vrsta == Vrsta::Unos) p << i.predlog;
+      if (i.vrsta == vrsta) p << i.predlog;
     return p;
   }
   /// The message boxes alone, in order.
@@ -292,6 +301,14 @@ class SkriptaPitanja : public PitanjaKorisniku {
   }
 
  private:
+  /// The next file of `fajlovi`; a scripted cancel, or a script run out,
+  /// chooses nothing.
+  static std::optional<QString> sledeci(std::deque<std::optional<QString>>& fajlovi) {
+    if (fajlovi.empty()) return std::nullopt;
+    std::optional<QString> fajl = std::move(fajlovi.front());
+    fajlovi.pop_front();
+    return fajl;
+  }
   void zapamti(Vrsta vrsta, MessageIcon ikona, const QString& naslov, const QString& tekst = QString(), int stil = 0,
                const QString& predlog = QString(), bool samoUpisana = false) {
     Izreceno i;
@@ -312,6 +329,7 @@ class SkriptaPitanja : public PitanjaKorisniku {
   std::deque<int> m_odgovori;
   std::vector<std::pair<QString, int>> m_odgovoriNa;
   std::deque<std::optional<QString>> m_fajlovi;
+  std::deque<std::optional<QString>> m_fajloviZaSnimanje;
   std::deque<QString> m_unosi;
   std::vector<Izreceno> m_izreceno;
   std::vector<GreskaPostupka> m_greske;

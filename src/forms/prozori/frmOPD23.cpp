@@ -89,8 +89,7 @@ frmOPD23::frmOPD23(Connection& konekcija, QWidget* parent, PitanjaKorisniku& pit
     if (!dijalog.bOk) return std::nullopt;
     return std::make_pair(redovi[0].vrednost, redovi[1].vrednost);
   };
-  izborFajla = [this](const QString& predlog) { return IzborFajlaZaSlanje(this, predlog); };
-  noviIzvestaj = [] { return frmIzvestaji::novi(); };
+  noviIzvestaj = [this] { return frmIzvestaji::novi(m_pitanja); };
   prikaziDoprinose = [this](const QString& radnik, const QString& godina) {
     frmDoprRadnik doprinosi(m_konekcija, this, m_pitanja);
     doprinosi.Prikaz(radnik, godina);
@@ -375,7 +374,7 @@ void frmOPD23::SnimiOPD3Fajl() {
     m_pitanja.pitaj(QStringLiteral("Nemate podataka za snimanje"), vbOKOnly, QString(), QString());
     return;
   }
-  const QString ime = izborFajla(QStringLiteral("OPD3"));
+  const QString ime = FajlZaSlanje(m_pitanja, QStringLiteral("OPD3"));
   if (ime.isEmpty()) return;
   const ZaglavljeFajlaOPD3 z{gFirmaPIB, godina};
   QString greska;

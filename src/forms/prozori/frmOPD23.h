@@ -74,10 +74,8 @@ class frmOPD23 : public QDialog {
 
   /// The employee-range dialog of OPD2: from and to code after OK. Tests answer here.
   std::function<std::optional<std::pair<QString, QString>>(const QString& od, int duzina)> izborRadnika;
-  /// The save dialog of the filing file: the suggested name in, the chosen
-  /// name out (empty: cancelled). Tests answer here.
-  std::function<QString(const QString& predlog)> izborFajla;
-  /// A new report window for the prints; tests send it to a PDF.
+  /// A new report window for the prints, with the window's answers; tests
+  /// send it to a PDF.
   std::function<frmIzvestaji*()> noviIzvestaj;
   /// One employee's contributions window for the employee and the year.
   std::function<void(const QString& radnik, const QString& godina)> prikaziDoprinose;

@@ -2,7 +2,6 @@
 
 #include "calculation/Podesavanja.h"
 #include "calculation/Stope.h"
-#include "dialogs/DijalogSlanja.h"
 #include "dialogs/SirinaPolja.h"
 #include "foundation/Recordset.h"
 #include "foundation/SqlTipovi.h"
@@ -90,8 +89,7 @@ QPushButton* dugme(QWidget* roditelj, const char* ime, const char* natpis, const
 frmIOPD::frmIOPD(KontekstIOPPD kt, QWidget* parent) : QDialog(parent), m_kt(kt) {
   setObjectName(QStringLiteral("frmIOPD"));
   setWindowTitle(kNaslovIOPPD);
-  noviIzvestaj = [] { return frmIzvestaji::novi(); };
-  izborFajla = [this](const QString& predlog) { return IzborFajlaZaSlanje(this, predlog); };
+  noviIzvestaj = [this] { return frmIzvestaji::novi(m_kt.pitanja); };
   prikaziOsnove = [this](Recordset& osnovi) {
     frmIOPPDOsnov editor(m_kt.konekcija, m_kt.pitanja, this);
     editor.Prikaz(&osnovi, m_kt.tekuci.gTekucaGodina.toInt());

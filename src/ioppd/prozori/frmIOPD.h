@@ -91,15 +91,13 @@ class frmIOPD : public QDialog {
   /// holds it), 2 hand-off to the filing program, 3 the grid to a workbook.
   void cmdStampa_Click(int indeks);
   /// Writes the month's rows to the file for sending (a text file, or a
-  /// workbook for a name ending in "xls").
+  /// workbook for a name ending in "xls"), where the window's answers say.
   void SnimiIOPPDFajl();
   void chkIzmene_Click(bool izmene);
   void optStatus_Click(int indeks);
 
-  /// The save dialog of the file for sending: the suggested name in, the
-  /// chosen name out (empty: cancelled). Tests answer here.
-  std::function<QString(const QString& predlog)> izborFajla;
-  /// A new report window for the print; tests send it to a PDF.
+  /// A new report window for the print, with the window's answers; tests
+  /// send it to a PDF.
   std::function<frmIzvestaji*()> noviIzvestaj;
   /// The basis-code editor, shown over the window's bases; tests answer here.
   std::function<void(Recordset& osnovi)> prikaziOsnove;

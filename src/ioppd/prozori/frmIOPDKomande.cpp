@@ -1,6 +1,7 @@
 #include "ioppd/prozori/frmIOPD.h"
 
 #include "calculation/Stope.h"
+#include "dialogs/DijalogSlanja.h"
 #include "dialogs/RadUToku.h"
 #include "foundation/ConnectionString.h"
 #include "foundation/Firma.h"
@@ -184,8 +185,8 @@ void frmIOPD::SnimiIOPPDFajl() {
     m_kt.pitanja.pitaj(QStringLiteral("Nemate podataka za snimanje"), vbOKOnly, QString(), QString());
     return;
   }
-  const QString ime = izborFajla(QStringLiteral("IOPPD - ") + m_txtGodina->text() + u'-' + m_txtMesec->text() +
-                                 QStringLiteral(" - ") + gFirmaNaziv);
+  const QString ime = FajlZaSlanje(m_kt.pitanja, QStringLiteral("IOPPD - ") + m_txtGodina->text() + u'-' +
+                                                     m_txtMesec->text() + QStringLiteral(" - ") + gFirmaNaziv);
   if (ime.isEmpty()) return;
   const ZaglavljeFajlaIOPPD z{gFirmaPIB, m_txtGodina->text(), m_txtMesec->text()};
   QString greska;

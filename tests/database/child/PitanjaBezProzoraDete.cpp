@@ -4,7 +4,7 @@
 // whether to open it, and the blank database's tables meet a closed
 // connection. It says what each came to ("novi korisnik: ", "novi klijent: ",
 // "prazna baza: "), then asks the program's own answers directly (a text, a
-// file, the login, the first administrator, a question: "program: ") and
+// file to open and one to save, the login, the first administrator, a question: "program: ") and
 // says "gotovo" at the end; a box built without a GUI application would
 // abort it before that.
 
@@ -33,9 +33,11 @@ int main(int argc, char* argv[]) {
   orsek::Connection zatvorena(QStringLiteral("Provider=SQLite;Data Source=nema.db"));
   reci(QStringLiteral("prazna baza: %1").arg(dato(orsek::NapraviPraznuBazu(zatvorena, program))));
 
-  reci(QStringLiteral("program: %1 %2 %3 %4 %5")
+  reci(QStringLiteral("program: %1 %2 %3 %4 %5 %6")
            .arg(dato(program.unesiTekst(QStringLiteral("Vrk Pro"), QStringLiteral("Konekcija"), QStringLiteral("N"))))
            .arg(dato(program.izaberiFajl(QStringLiteral("Fajl"), QString(), QString())))
+           .arg(dato(program.izaberiFajlZaSnimanje(QStringLiteral("Snimanje"), QStringLiteral("IOPPD"),
+                                                   QStringLiteral("Text fajl (*.csv)"))))
            .arg(dato(program.askLogin(QStringLiteral("Orsek"))))
            .arg(dato(program.askFirstAdministrator(QStringLiteral("Orsek"))))
            .arg(program.pitaj(QStringLiteral("Da li?"), orsek::vbYesNo, QString(), QString())));
