@@ -16,7 +16,7 @@
 // thousand rows at a time, as the program's runs hold no more), each value
 // taken only for the fields that show it, and for every row a page kept as
 // the texts of its calculated fields (the value of the column the field's
-// expression names first, in the field's format, each)
+// expression names first, in the field's format read once, each)
 // in one buffer, the literal texts, lines and frames being the definition's;
 // a plain window paints the first page, with QPainter at the places the
 // definition gives, as soon as it is made, and the window is painted again
@@ -353,11 +353,12 @@ Ishod pod(const QString& cs, const QString& folder) {
   // A page's calculated fields, by their formats: each shows the value of
   // the column its expression names first, so that a date is made of a date
   // and an amount of an amount, as on the program's page.
-  QStringList formati, izrazi;
+  std::vector<FormatPolja> formati;
+  QStringList izrazi;
   for (const auto* sekcija : {&d.zaglavljeStrane, &d.detalj})
     for (const PoljeIzvestaja& polje : sekcija->polja)
       if (polje.vrsta == VrstaPoljaIzvestaja::Tekst && polje.izracunat) {
-        formati << polje.format;
+        formati.emplace_back(polje.format);
         izrazi << polje.tekst;
       }
   Connection veza(cs);
@@ -388,9 +389,8 @@ Ishod pod(const QString& cs, const QString& folder) {
   while (q.sledeci()) {
     // A page: the text of each calculated field, a column's value in the field's format.
     strane.pocetak.push_back(strane.tekstovi.size());
-    for (int k = 0; k < formati.size(); ++k) {
-      const QVariant v = q.vrednost(kolone[static_cast<size_t>(k)]);
-      strane.tekstovi += (formati[k].isEmpty() ? v.toString() : formatirajVrednost(v, formati[k])).toUtf8();
+    for (size_t k = 0; k < formati.size(); ++k) {
+      strane.tekstovi += formati[k].tekst(q.vrednost(kolone[k])).toUtf8();
       strane.tekstovi += '\0';
     }
     if (strane.pocetak.size() == 1) {

@@ -627,6 +627,19 @@ bool IzrazIzvestaja::zbirni() const {
 
 namespace {
 
+bool citaStranuCvor(const Cvor& c) {
+  if (c.vrsta == Cvor::Vrsta::Funkcija && c.op == Op::Page) return true;
+  return std::any_of(c.deca.begin(), c.deca.end(), [](const auto& d) { return citaStranuCvor(*d); });
+}
+
+}  // namespace
+
+bool IzrazIzvestaja::citaStranu() const {
+  return citaStranuCvor(*m_koren);
+}
+
+namespace {
+
 void dodajPoljaCvora(const Cvor& c, QSet<QString>& imena) {
   if (c.vrsta == Cvor::Vrsta::Polje) imena.insert(c.ime.toLower());
   for (const auto& d : c.deca) dodajPoljaCvora(*d, imena);
