@@ -119,7 +119,10 @@ QString FormatPolja::tekst(const QVariant& vrednost) const {
     case Vrsta::Datum:
       break;
   }
-  if (vrednost.metaType().id() == QMetaType::QDateTime) return vrednost.toDateTime().toString(m_obrazac);
+  if (vrednost.metaType().id() == QMetaType::QDateTime) {
+    const QDateTime trenutak = vrednost.toDateTime();
+    return m_danMesecGodina ? FormatPrograma::datum(trenutak.date()) : trenutak.toString(m_obrazac);
+  }
   if (vrednost.metaType().id() == QMetaType::QString) {
     // A date kept as text keeps the time it names.
     const QString tekst = vrednost.toString();

@@ -337,6 +337,7 @@ const char* const kListiciXml =
     "<Field left=\"1300\" top=\"750\" width=\"2000\" height=\"300\" expr=\"Datum\" format=\"dd.MM.yyyy\"/>"
     "<Field left=\"3400\" top=\"750\" width=\"2500\" height=\"300\" expr=\"IIf(Neto &lt; 0, &quot;dug&quot;, "
     "&quot;&quot;)\"/>"
+    "<Field left=\"100\" top=\"1100\" width=\"2000\" height=\"300\" expr=\"&quot;na strani &quot; &amp; Page()\"/>"
     "</Section>"
     "<Section type=\"PageFooter\" height=\"300\"><Field left=\"0\" top=\"0\" width=\"3000\" height=\"300\" "
     "expr=\"&quot;Do &quot; &amp; Radnik\"/></Section>"
@@ -344,8 +345,9 @@ const char* const kListiciXml =
 
 // The pages of payslips with edge values, laid out while their rows are read
 // in runs, are those the layout makes over all the rows at once; the boxes
-// of a name that wraps grow with it, and a copy of the pages made item by
-// item has the same places.
+// of a name that wraps grow with it, a payslip that goes onto the next page
+// shows that page's number, and a copy of the pages made item by item has
+// the same places.
 TEST_F(MotorIzvestajaTest, PayslipsReadInRunsGiveThePagesOfTheRowsLaidOutAtOnce) {
   const QString dugo = QStringLiteral("Prezimenović-Dugačkoimenić Aleksandar Milutin Vukašinović Petrović");
   const struct {
@@ -432,6 +434,11 @@ TEST_F(MotorIzvestajaTest, PayslipsReadInRunsGiveThePagesOfTheRowsLaidOutAtOnce)
           EXPECT_EQ(druge[j].font, stavke[j].font);
           EXPECT_EQ(druge[j].prelom, stavke[j].prelom);
         }
+      }
+      // A payslip shows the number of the page it came out on.
+      for (const StavkaStrane& st : stavke) {
+        if (st.tekst.startsWith(QStringLiteral("na strani ")))
+          EXPECT_EQ(st.tekst, QStringLiteral("na strani %1").arg(i + 1));
       }
       // The name that wraps has a box as high as its lines.
       for (const StavkaStrane& st : stavke) {
