@@ -236,7 +236,8 @@ class Platno : public QWidget {
 /// The payslips' rows as the floor reads them, row after row: through a
 /// sqlite3 connection of its own to the company file, or through libpq on
 /// the session of the program's connection, a cursor's thousand rows at a
-/// time. A value is taken only when asked for, where the interface keeps it.
+/// time after the first page's few hundred. A value is taken only when asked
+/// for, where the interface keeps it.
 class CitanjePoda {
  public:
   explicit CitanjePoda(const Connection& veza) {
@@ -274,7 +275,8 @@ class CitanjePoda {
                                  vrednosti.data(), nullptr, nullptr, 0);
       const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
       PQclear(r);
-      return ok && dohvati();
+      // The first page's rows come first, as the program reads them.
+      return ok && dohvati(kRedovaPrveStrane);
     }
     if (m_sqlite == nullptr ||
         sqlite3_prepare_v2(m_sqlite, sql.toUtf8().constData(), -1, &m_naredba, nullptr) != SQLITE_OK)
@@ -305,7 +307,7 @@ class CitanjePoda {
   bool sledeci() {
     if (m_pg == nullptr) return m_naredba != nullptr && sqlite3_step(m_naredba) == SQLITE_ROW;
     if (++m_red < PQntuples(m_rezultat)) return true;
-    return PQntuples(m_rezultat) == kRedovaDohvata && dohvati() && ++m_red < PQntuples(m_rezultat);
+    return PQntuples(m_rezultat) == m_trazeno && dohvati(kRedovaDohvata) && ++m_red < PQntuples(m_rezultat);
   }
 
   /// The value of a column of the row: a number as the engine gives it, a
@@ -329,11 +331,13 @@ class CitanjePoda {
   }
 
  private:
+  static constexpr int kRedovaPrveStrane = 256;
   static constexpr int kRedovaDohvata = 1000;
 
-  bool dohvati() {
+  bool dohvati(int redova) {
     PQclear(m_rezultat);
-    m_rezultat = PQexec(m_pg, "FETCH FORWARD 1000 FROM pod");
+    m_rezultat = PQexec(m_pg, QByteArray("FETCH FORWARD " + QByteArray::number(redova) + " FROM pod").constData());
+    m_trazeno = redova;
     m_red = -1;
     return PQresultStatus(m_rezultat) == PGRES_TUPLES_OK;
   }
@@ -341,6 +345,7 @@ class CitanjePoda {
   PGconn* m_pg = nullptr;
   PGresult* m_rezultat = nullptr;
   int m_red = -1;
+  int m_trazeno = 0;  // the rows the last fetch asked for
   sqlite3* m_sqlite = nullptr;
   sqlite3_stmt* m_naredba = nullptr;
 };
