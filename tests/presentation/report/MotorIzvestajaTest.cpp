@@ -460,6 +460,30 @@ TEST_F(MotorIzvestajaTest, PayslipsReadInRunsGiveThePagesOfTheRowsLaidOutAtOnce)
   }
 }
 
+// A field the statement names twice reads its first column, as it did when
+// the rows held every column.
+TEST_F(MotorIzvestajaTest, AFieldNamedTwiceReadsItsFirstColumn) {
+  dodajRedove(3);
+  const QString fajl = joinPath(folder(), QStringLiteral("Listici.xml"));
+  {
+    QFile f(fajl);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QString::fromLatin1(kListiciXml).arg(1).toLatin1());
+  }
+  MotorIzvestaja motor;
+  ASSERT_TRUE(motor.ucitaj(fajl, QStringLiteral("Listici")));
+  motor.postaviPodatke(
+      nullptr, {},
+      NaredbaIzvestaja{QStringLiteral("SELECT 'prvi' AS Ime, u.* FROM UzorakIzvestaja u ORDER BY u.Radnik"), {}});
+  ASSERT_EQ(motor.napravi(ulaz()), IshodIzvestaja::Uspeh) << motor.greska().toStdString();
+  const std::vector<QStringList> tekstovi = tekstoviStrana(motor.dokument());
+  ASSERT_EQ(tekstovi.size(), 3u);
+  for (size_t i = 0; i < tekstovi.size(); ++i) {
+    EXPECT_TRUE(tekstovi[i].contains(QStringLiteral("000%1 prvi").arg(i + 1))) << tekstovi[i].join(u'|').toStdString();
+    EXPECT_FALSE(tekstovi[i].contains(QStringLiteral("Radnik %1").arg(i + 1)));
+  }
+}
+
 // Which reports may be laid out before their last row is read: a sum or a
 // count over rows in a header or in the detail, or a group, needs them all.
 TEST_F(MotorIzvestajaTest, OnlyAReportThatNeedsNoRowsAheadIsLaidOutWhileItsRowsAreRead) {
