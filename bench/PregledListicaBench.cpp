@@ -1,7 +1,8 @@
 // How soon the preview of every payslip of a run shows its first page, how
 // long until its last page is there, and how much memory the process holds
 // at its peak, for runs of 10,000 and 100,000 employees (ORSEK_BENCH_LISTICA
-// for one other count; ORSEK_BENCH_KRUGOVA rounds instead of 3), on SQLite.
+// for one other count; ORSEK_BENCH_KRUGOVA rounds instead of 3), on SQLite
+// and on PostgreSQL.
 //
 // The program does what the menu item "Isplatni listići za radnike" does:
 // a report window on the screen given the payslips' query, the report
@@ -10,9 +11,12 @@
 // when the window, its build over, has painted again.
 //
 // The floor is the least work that gives the same pages: the same rows read
-// through a plain forward-only QSqlQuery, and for every row a page kept as
+// through the engine's own C interface (sqlite3 on a connection of its own;
+// libpq on the session of a connection of the program, through a cursor a
+// thousand rows at a time, as the program's runs hold no more), each value
+// taken only for the fields that show it, and for every row a page kept as
 // the texts of its calculated fields (the value of the column the field's
-// expression names first, in the field's format, each)
+// expression names first, in the field's format read once, each)
 // in one buffer, the literal texts, lines and frames being the definition's;
 // a plain window paints the first page, with QPainter at the places the
 // definition gives, as soon as it is made, and the window is painted again
@@ -32,6 +36,7 @@
 #include "foundation/Firma.h"
 #include "foundation/Globals.h"
 #include "foundation/Paths.h"
+#include "foundation/PostgresTekst.h"
 #include "presentation/report/CitacDefinicija.h"
 #include "presentation/report/FormatVrednosti.h"
 #include "presentation/report/Izvestaji.h"
@@ -50,6 +55,8 @@
 #include <QWidget>
 
 #include <benchmark/benchmark.h>
+#include <libpq-fe.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -87,7 +94,7 @@ ZaglavljeSpiska zaglavlje() {
 /// A company of `n` employees with run 1 of March 2025 of a line each.
 class Baza : public bench::BazaMerenja {
  public:
-  Baza() : BazaMerenja(DbKind::Embedded) {}
+  explicit Baza(DbKind kind) : BazaMerenja(kind) {}
 
   bool napravi(int n) {
     if (!napraviPraznuKompaniju()) return false;
@@ -95,7 +102,9 @@ class Baza : public bench::BazaMerenja {
     if (!m_db->execute(QStringLiteral("INSERT INTO Radnik (Radnik, Prezime, Ime, JMBG, TekuciRacun) ") + brojevi(n) +
                        QStringLiteral("SELECT %1, 'Prezime' || i, 'Ime', '1234567' || i, '510-' || i FROM n").arg(kod)))
       return pad(m_db->lastErrorText());
-    return bench::MesecMerenja::napraviObracun(*m_db, 1, QDate(2025, 3, 1), n) || pad(m_db->lastErrorText());
+    if (!bench::MesecMerenja::napraviObracun(*m_db, 1, QDate(2025, 3, 1), n)) return pad(m_db->lastErrorText());
+    if (m_kind == DbKind::Server) m_db->execute(QStringLiteral("VACUUM ANALYZE"));
+    return true;
   }
 
   QString cs() const { return m_db->connectionString(); }
@@ -224,6 +233,123 @@ class Platno : public QWidget {
   const Strane& m_strane;
 };
 
+/// The payslips' rows as the floor reads them, row after row: through a
+/// sqlite3 connection of its own to the company file, or through libpq on
+/// the session of the program's connection, a cursor's thousand rows at a
+/// time after the first page's few hundred. A value is taken only when asked
+/// for, where the interface keeps it.
+class CitanjePoda {
+ public:
+  explicit CitanjePoda(const Connection& veza) {
+    if (veza.kind() == DbKind::Server) {
+      m_pg = postgres::postgresHandle(veza);
+    } else if (sqlite3_open_v2(veza.database().databaseName().toUtf8().constData(), &m_sqlite, SQLITE_OPEN_READONLY,
+                               nullptr) != SQLITE_OK) {
+      sqlite3_close(m_sqlite);
+      m_sqlite = nullptr;
+    }
+  }
+  ~CitanjePoda() {
+    if (m_pg != nullptr) {
+      PQclear(m_rezultat);
+      PQclear(PQexec(m_pg, "COMMIT"));
+    }
+    sqlite3_finalize(m_naredba);
+    if (m_sqlite != nullptr) sqlite3_close(m_sqlite);
+  }
+  CitanjePoda(const CitanjePoda&) = delete;
+  CitanjePoda& operator=(const CitanjePoda&) = delete;
+
+  /// Runs the statement (its "?" marks bound to `parametri`); false when it fails.
+  bool otvori(const QString& sql, const QVariantList& parametri) {
+    if (m_pg != nullptr) {
+      QString numerisan;
+      int broj = 0;
+      for (const QChar c : sql) numerisan += c == u'?' ? QStringLiteral("$%1").arg(++broj) : QString(c);
+      std::vector<QByteArray> tekstovi;
+      std::vector<const char*> vrednosti;
+      if (!postgres::postgresParameters(parametri, tekstovi, vrednosti)) return false;
+      PQclear(PQexec(m_pg, "BEGIN"));
+      const QByteArray kursor = "DECLARE pod NO SCROLL CURSOR FOR " + numerisan.toUtf8();
+      PGresult* r = PQexecParams(m_pg, kursor.constData(), static_cast<int>(vrednosti.size()), nullptr,
+                                 vrednosti.data(), nullptr, nullptr, 0);
+      const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+      PQclear(r);
+      // The first page's rows come first, as the program reads them.
+      return ok && dohvati(kRedovaPrveStrane);
+    }
+    if (m_sqlite == nullptr ||
+        sqlite3_prepare_v2(m_sqlite, sql.toUtf8().constData(), -1, &m_naredba, nullptr) != SQLITE_OK)
+      return false;
+    for (int i = 0; i < parametri.size(); ++i) {
+      if (parametri[i].metaType().id() == QMetaType::QString) {
+        const QByteArray t = parametri[i].toString().toUtf8();
+        sqlite3_bind_text(m_naredba, i + 1, t.constData(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
+      } else {
+        sqlite3_bind_int64(m_naredba, i + 1, parametri[i].toLongLong());
+      }
+    }
+    return true;
+  }
+
+  /// The column of a field by name in any letter case, or -1.
+  int kolona(const QString& ime) const {
+    const QByteArray trazeno = ime.toUtf8();
+    const int kolona = m_pg != nullptr ? PQnfields(m_rezultat) : sqlite3_column_count(m_naredba);
+    for (int i = 0; i < kolona; ++i) {
+      const char* naziv = m_pg != nullptr ? PQfname(m_rezultat, i) : sqlite3_column_name(m_naredba, i);
+      if (qstricmp(naziv, trazeno.constData()) == 0) return i;
+    }
+    return -1;
+  }
+
+  /// Steps to the next row; false after the last one.
+  bool sledeci() {
+    if (m_pg == nullptr) return m_naredba != nullptr && sqlite3_step(m_naredba) == SQLITE_ROW;
+    if (++m_red < PQntuples(m_rezultat)) return true;
+    return PQntuples(m_rezultat) == m_trazeno && dohvati(kRedovaDohvata) && ++m_red < PQntuples(m_rezultat);
+  }
+
+  /// The value of a column of the row: a number as the engine gives it, a
+  /// text (every server value), or null.
+  QVariant vrednost(int kolona) const {
+    if (m_pg != nullptr) {
+      if (PQgetisnull(m_rezultat, m_red, kolona)) return {};
+      return QString::fromUtf8(PQgetvalue(m_rezultat, m_red, kolona), PQgetlength(m_rezultat, m_red, kolona));
+    }
+    switch (sqlite3_column_type(m_naredba, kolona)) {
+      case SQLITE_NULL:
+        return {};
+      case SQLITE_INTEGER:
+        return static_cast<qlonglong>(sqlite3_column_int64(m_naredba, kolona));
+      case SQLITE_FLOAT:
+        return sqlite3_column_double(m_naredba, kolona);
+      default:
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(m_naredba, kolona)),
+                                 sqlite3_column_bytes(m_naredba, kolona));
+    }
+  }
+
+ private:
+  static constexpr int kRedovaPrveStrane = 256;
+  static constexpr int kRedovaDohvata = 1000;
+
+  bool dohvati(int redova) {
+    PQclear(m_rezultat);
+    m_rezultat = PQexec(m_pg, QByteArray("FETCH FORWARD " + QByteArray::number(redova) + " FROM pod").constData());
+    m_trazeno = redova;
+    m_red = -1;
+    return PQresultStatus(m_rezultat) == PGRES_TUPLES_OK;
+  }
+
+  PGconn* m_pg = nullptr;
+  PGresult* m_rezultat = nullptr;
+  int m_red = -1;
+  int m_trazeno = 0;  // the rows the last fetch asked for
+  sqlite3* m_sqlite = nullptr;
+  sqlite3_stmt* m_naredba = nullptr;
+};
+
 Ishod pod(const QString& cs, const QString& folder) {
   PostaviDefinicijeIzvestaja(folder);
   CitacDefinicija citac;
@@ -232,11 +358,12 @@ Ishod pod(const QString& cs, const QString& folder) {
   // A page's calculated fields, by their formats: each shows the value of
   // the column its expression names first, so that a date is made of a date
   // and an amount of an amount, as on the program's page.
-  QStringList formati, izrazi;
+  std::vector<FormatPolja> formati;
+  QStringList izrazi;
   for (const auto* sekcija : {&d.zaglavljeStrane, &d.detalj})
     for (const PoljeIzvestaja& polje : sekcija->polja)
       if (polje.vrsta == VrstaPoljaIzvestaja::Tekst && polje.izracunat) {
-        formati << polje.format;
+        formati.emplace_back(polje.format);
         izrazi << polje.tekst;
       }
   Connection veza(cs);
@@ -244,17 +371,14 @@ Ishod pod(const QString& cs, const QString& folder) {
   QElapsedTimer sat;
   sat.start();
   const auto upit = UpitListica(zaglavlje(), std::nullopt);
-  QSqlQuery q = veza.newQuery();
-  q.setForwardOnly(true);
-  q.prepare(upit->sql);
-  for (const QVariant& v : upit->parametri) q.addBindValue(v);
-  q.exec();
+  CitanjePoda q(veza);
+  if (!q.otvori(upit->sql, upit->parametri)) return {};
   std::vector<int> kolone;
   const QRegularExpression ime(QStringLiteral("[A-Za-z_][A-Za-z0-9_]*"));
   for (const QString& izraz : izrazi) {
     int kolona = 0;
     for (auto it = ime.globalMatch(izraz); it.hasNext();) {
-      const int k = q.record().indexOf(it.next().captured());
+      const int k = q.kolona(it.next().captured());
       if (k >= 0) {
         kolona = k;
         break;
@@ -267,12 +391,11 @@ Ishod pod(const QString& cs, const QString& folder) {
   prozor.resize(1280, 800);
   prozor.show();
   Ishod i;
-  while (q.next()) {
+  while (q.sledeci()) {
     // A page: the text of each calculated field, a column's value in the field's format.
     strane.pocetak.push_back(strane.tekstovi.size());
-    for (int k = 0; k < formati.size(); ++k) {
-      const QVariant v = q.value(kolone[static_cast<size_t>(k)]);
-      strane.tekstovi += (formati[k].isEmpty() ? v.toString() : formatirajVrednost(v, formati[k])).toUtf8();
+    for (size_t k = 0; k < formati.size(); ++k) {
+      strane.tekstovi += formati[k].tekst(q.vrednost(kolone[k])).toUtf8();
       strane.tekstovi += '\0';
     }
     if (strane.pocetak.size() == 1) {
@@ -307,23 +430,21 @@ bool pokreni(const QString& vrsta, const QString& cs, Ishod& i, QString& greska)
 }
 
 struct Red {
-  int n = 0;
   std::vector<Ishod> program, pod;
 };
-std::map<int, Red> g_redovi;
-std::map<int, std::unique_ptr<Baza>> g_baze;
+std::map<std::pair<DbKind, int>, Red> g_redovi;
+std::map<std::pair<DbKind, int>, std::unique_ptr<Baza>> g_baze;
 
-void BM_PregledListica(benchmark::State& state, int n) {
-  auto& baza = g_baze[n];
+void BM_PregledListica(benchmark::State& state, DbKind kind, int n) {
+  auto& baza = g_baze[{kind, n}];
   if (!baza) {
-    baza = std::make_unique<Baza>();
+    baza = std::make_unique<Baza>(kind);
     if (!baza->napravi(n)) {
       state.SkipWithError(baza->greska().toStdString().c_str());
       return;
     }
   }
-  Red& red = g_redovi[n];
-  red.n = n;
+  Red& red = g_redovi[{kind, n}];
   int krug = 0;
   for (auto _ : state) {
     Ishod program, pod;
@@ -377,18 +498,21 @@ int main(int argc, char** argv) {
   if (argc == 3 && qstrncmp(argv[1], "--dete=", 7) == 0) return dete(argc, argv);
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   bench::ProgramMerenja aplikacija(argc, argv, true);
-  for (int n : velicine())
-    bench::RegistrujMerenje("BM_PregledListica/" + std::to_string(n), kKrugova, BM_PregledListica, n);
+  for (DbKind kind : {DbKind::Embedded, DbKind::Server})
+    for (int n : velicine())
+      bench::RegistrujMerenje(std::string("BM_PregledListica/") + bench::nazivBaze(kind) + "/" + std::to_string(n),
+                              kKrugova, BM_PregledListica, kind, n);
   if (!bench::PokreniMerenja(argc, argv)) return 1;
 
   std::printf(
       "\nThe preview of every payslip (medians of %d rounds; goals: first page <= %.0f ms at 100,000, "
       "whole build <= %.1fx its floor)\n",
       kKrugova, kCiljPrveMs, kCiljOdnosa);
-  std::printf("%9s %11s %11s %11s %11s %7s %9s %9s  %s\n", "payslips", "first [ms]", "floor [ms]", "last [ms]",
-              "floor [ms]", "ratio", "peak [MB]", "floor MB", "result");
+  std::printf("%-10s %9s %11s %11s %11s %11s %7s %9s %9s  %s\n", "engine", "payslips", "first [ms]", "floor [ms]",
+              "last [ms]", "floor [ms]", "ratio", "peak [MB]", "floor MB", "result");
   bool uredu = true;
-  for (const auto& [n, red] : g_redovi) {
+  for (const auto& [kindN, red] : g_redovi) {
+    const auto& [kind, n] = kindN;
     if (red.program.empty()) continue;
     const double prva = medijana(red.program, &Ishod::prva);
     const double poslednja = medijana(red.program, &Ishod::poslednja);
@@ -396,9 +520,9 @@ int main(int argc, char** argv) {
     const double odnos = poslednja / podPoslednja;
     const bool dobro = odnos <= kCiljOdnosa && (n < 100000 || prva <= kCiljPrveMs);
     uredu = uredu && dobro;
-    std::printf("%9d %11.0f %11.0f %11.0f %11.0f %7.2f %9.0f %9.0f  %s\n", n, prva, medijana(red.pod, &Ishod::prva),
-                poslednja, podPoslednja, odnos, medijana(red.program, &Ishod::mb), medijana(red.pod, &Ishod::mb),
-                dobro ? "ok" : "GOAL MISSED");
+    std::printf("%-10s %9d %11.0f %11.0f %11.0f %11.0f %7.2f %9.0f %9.0f  %s\n", bench::nazivBaze(kind), n, prva,
+                medijana(red.pod, &Ishod::prva), poslednja, podPoslednja, odnos, medijana(red.program, &Ishod::mb),
+                medijana(red.pod, &Ishod::mb), dobro ? "ok" : "GOAL MISSED");
   }
   std::fflush(stdout);
   // The databases go while the application is still there.

@@ -163,14 +163,14 @@ startup() {
 }
 
 # The payslip preview's summary: the whole build against its floor, and the
-# first page and the peak memory (columns: payslips, first, floor, last,
-# floor, ratio, peak, floor peak).
+# first page and the peak memory (columns: engine, payslips, first, floor,
+# last, floor, ratio, peak, floor peak).
 preview() {
   local log=$1
-  awk -v load="$(load_of "$log")" -v OFS='\t' '$1 ~ /^[0-9]+$/ && $6 ~ /^[0-9.]+$/ {
-       print "payslip preview, every payslip", "SQLite", $1, $6, load }' "$log" >>"$results"
-  awk -v OFS='\t' '$1 ~ /^[0-9]+$/ && $7 ~ /^[0-9.]+$/ {
-       print "payslip preview: first page [ms] / peak VmHWM [MB]", "SQLite", $1, $2 " / " $7 }' "$log" >>"$memory"
+  awk -v load="$(load_of "$log")" -v OFS='\t' '($1 == "SQLite" || $1 == "PostgreSQL") && $2 ~ /^[0-9]+$/ && $7 ~ /^[0-9.]+$/ {
+       print "payslip preview, every payslip", $1, $2, $7, load }' "$log" >>"$results"
+  awk -v OFS='\t' '($1 == "SQLite" || $1 == "PostgreSQL") && $2 ~ /^[0-9]+$/ && $8 ~ /^[0-9.]+$/ {
+       print "payslip preview: first page [ms] / peak VmHWM [MB]", $1, $2, $3 " / " $8 }' "$log" >>"$memory"
 }
 
 # The generation's memory: the peak growth while it runs.

@@ -212,10 +212,23 @@ void DokumentIzvestaja::dodajStavku(quint32 mesto, const QString& tekst) {
   } else if (!tekst.isEmpty()) {
     // Written straight into the block's buffer, without a UTF-8 copy of its own.
     const qsizetype pocetak = blok.tekstovi.size();
-    blok.tekstovi.resize(pocetak + 3 * tekst.size());
-    QStringEncoder utf8(QStringEncoder::Utf8);
-    const char* kraj = utf8.appendToBuffer(blok.tekstovi.data() + pocetak, tekst);
-    blok.tekstovi.resize(kraj - blok.tekstovi.constData());
+    // A short ASCII text, as amounts, dates and codes are, goes in byte for
+    // byte in one append; any other through the encoder.
+    char ascii[64];
+    const char16_t* znak = reinterpret_cast<const char16_t*>(tekst.utf16());
+    const qsizetype n = tekst.size();
+    qsizetype prepisano = 0;
+    if (n <= qsizetype(sizeof ascii))
+      for (; prepisano < n && znak[prepisano] < 0x80; ++prepisano)
+        ascii[prepisano] = static_cast<char>(znak[prepisano]);
+    if (prepisano == n) {
+      blok.tekstovi.append(ascii, n);
+    } else {
+      blok.tekstovi.resize(pocetak + 3 * n);
+      QStringEncoder utf8(QStringEncoder::Utf8);
+      const char* kraj = utf8.appendToBuffer(blok.tekstovi.data() + pocetak, tekst);
+      blok.tekstovi.resize(kraj - blok.tekstovi.constData());
+    }
     st.duzina = static_cast<quint32>(blok.tekstovi.size() - pocetak);
   }
   blok.stavke.push_back(st);

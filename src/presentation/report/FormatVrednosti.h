@@ -3,11 +3,14 @@
 // How report fields turn values into text: amounts with the regional grouping
 // and decimals, zero-padded codes, dates.
 
+#include <QDate>
 #include <QLocale>
 #include <QString>
 #include <QVariant>
 
 namespace orsek {
+
+class Money;
 
 /// The number and date conventions of printed reports, the program's own
 /// (FormatPrograma: "1.234,56", "05.03.2024").
@@ -24,5 +27,28 @@ QLocale lokalIzvestaja();
 /// no grouping ("1234,50"), yes/no as "Da"/"Ne", text as it is. A value the format does not fit (text under a numeric
 /// format) is shown as it is; null gives empty text.
 QString formatirajVrednost(const QVariant& vrednost, const QString& format);
+
+/// A field's format read once, for the values of every row it shows: the
+/// text formatirajVrednost gives, without reading the format again.
+class FormatPolja {
+ public:
+  explicit FormatPolja(const QString& format = {});
+  QString tekst(const QVariant& vrednost) const;
+
+ private:
+  enum class Vrsta : quint8 { Bez, Broj, Datum };
+  QString broj(const Money& iznos) const;
+  /// A day at its midnight, which no time zone moves.
+  QString ponoc(QDate dan) const;
+
+  Vrsta m_vrsta = Vrsta::Bez;
+  QString m_obrazac;
+  // A numeric pattern: decimals shown, the least whole digits, decimals
+  // shown only when not zero, whether it has a decimal point and groups.
+  int m_decimala = 0, m_najmanjeCifara = 0, m_neobavezne = 0;
+  bool m_tacka = false, m_grupisi = false;
+  // A date pattern: the program's own form of a day, or one showing the zone.
+  bool m_danMesecGodina = false, m_zona = false;
+};
 
 }  // namespace orsek

@@ -60,6 +60,8 @@ struct IzrazIzvestaja::Cvor {
   QVariant konstanta;
   QString ime;  // field or function name, or the operator
   std::vector<std::unique_ptr<Cvor>> deca;
+  // Format() with its pattern written in the expression: the pattern read once.
+  std::optional<FormatPolja> format;
   // The column of a field in the rows it was last looked up in.
   mutable const PodaciIzvestaja* podaciKesa = nullptr;
   mutable int kolona = -1;
@@ -400,6 +402,8 @@ class Parser {
         if (z == nullptr || z->op < Op::Sum || f->deca.size() < z->min || f->deca.size() > z->max)
           return greska(QStringLiteral("nepoznata funkcija %1").arg(ime));
         f->op = z->op;
+        if (f->op == Op::Format && f->deca[1]->vrsta == Cvor::Vrsta::Konstanta)
+          f->format = FormatPolja(f->deca[1]->konstanta.toString());
         return f;
       }
       if (malo == u"page" || malo == u"pages" || malo == u"date" || malo == u"now") {
@@ -510,6 +514,7 @@ QVariant funkcija(const Cvor& c, const KontekstIzraza& k) {
   const QVariant a = racunaj(*c.deca[0], k);
   switch (c.op) {
     case Op::Format:
+      if (c.format) return c.format->tekst(a);
       return formatirajVrednost(a, racunaj(*c.deca[1], k).toString());
     case Op::Slovima: {
       const auto iznos = kaoIznos(a);
@@ -623,6 +628,19 @@ bool imaZbir(const Cvor& c) {
 
 bool IzrazIzvestaja::zbirni() const {
   return imaZbir(*m_koren);
+}
+
+namespace {
+
+bool citaStranuCvor(const Cvor& c) {
+  if (c.vrsta == Cvor::Vrsta::Funkcija && c.op == Op::Page) return true;
+  return std::any_of(c.deca.begin(), c.deca.end(), [](const auto& d) { return citaStranuCvor(*d); });
+}
+
+}  // namespace
+
+bool IzrazIzvestaja::citaStranu() const {
+  return citaStranuCvor(*m_koren);
 }
 
 namespace {

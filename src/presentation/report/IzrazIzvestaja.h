@@ -54,6 +54,8 @@ class IzrazIzvestaja {
   /// Max): its value then depends on rows other than the current one.
   bool zbirni() const;
 
+  /// Whether it reads the number of the page it is shown on (Page).
+  bool citaStranu() const;
   /// Adds the names of the fields it reads, in lower case, to `imena`.
   void dodajPolja(QSet<QString>& imena) const;
 

@@ -222,11 +222,17 @@ bool CitacPodataka::otvori(Connection& veza, const NaredbaIzvestaja& naredba, in
     return false;
   }
   zapamtiDeo(std::move(redovi), prvih);
+  // A row holds the fields read alone: the layout finds each by its name,
+  // which stands for its first column.
   QStringList polja;
-  m_citaj.clear();
+  QSet<QString> uzeta;
+  m_kolone.clear();
   for (int i = 0; i < m_redovi->fieldCount(); ++i) {
-    polja.append(m_redovi->fieldName(i));
-    m_citaj.push_back(!m_polja || m_polja->contains(polja.back().toLower()));
+    const QString ime = m_redovi->fieldName(i);
+    if (m_polja && (!m_polja->contains(ime.toLower()) || uzeta.contains(ime.toLower()))) continue;
+    uzeta.insert(ime.toLower());
+    polja.append(ime);
+    m_kolone.push_back(i);
   }
   podaci = PodaciIzvestaja(polja, {});
   return true;
@@ -234,10 +240,8 @@ bool CitacPodataka::otvori(Connection& veza, const NaredbaIzvestaja& naredba, in
 
 QVariantList CitacPodataka::red(const Recordset& rs, int pozicija) const {
   QVariantList red;
-  red.resize(rs.fieldCount());
-  for (int i = 0; i < rs.fieldCount(); ++i) {
-    if (static_cast<size_t>(i) >= m_citaj.size() || m_citaj[static_cast<size_t>(i)]) red[i] = rs.valueAt(pozicija, i);
-  }
+  red.reserve(static_cast<qsizetype>(m_kolone.size()));
+  for (int kolona : m_kolone) red.append(rs.valueAt(pozicija, kolona));
   return red;
 }
 

@@ -9,6 +9,7 @@
 #include "foundation/UslovIzvestaja.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -152,8 +153,9 @@ class CitacPodataka {
   /// Whether the rows taken may still be compared with the same rows read
   /// again (dopuni() then needs them as they were taken).
   bool poredi() const { return m_redovi != nullptr && !m_celo && !m_naredba.delovi; }
-  /// Takes only the values of the fields named (in lower case) into the
-  /// rows, the others left empty; all of them without it. Before otvori().
+  /// Takes only the fields named (in lower case) into the rows, each name
+  /// at the first column that has it; every field without it. A field left
+  /// out reads as empty, as an unknown one. Before otvori().
   void citajSamo(std::optional<QSet<QString>> polja) { m_polja = std::move(polja); }
 
   /// A statement read in runs (NaredbaIzvestaja::delovi) is read
@@ -187,12 +189,12 @@ class CitacPodataka {
   /// Takes `rs` as the rows to give, with the key of its last row.
   void zapamtiDeo(std::unique_ptr<Recordset> rs, int trazeno);
 
-  /// The values of the row at `pozicija`, those not taken left empty.
+  /// The values of the fields taken of the row at `pozicija`.
   QVariantList red(const Recordset& rs, int pozicija) const;
 
   const int m_redovaDela;
   std::optional<QSet<QString>> m_polja;
-  std::vector<bool> m_citaj;  // by column: whether its values are taken
+  std::vector<int> m_kolone;  // the columns of the statement the rows take, in order
   QVariant m_posle;           // the key of the last row of a run read
   Connection* m_veza = nullptr;
   NaredbaIzvestaja m_naredba;

@@ -27,6 +27,8 @@ struct RasporedIzvestaja::PrevedenoPolje {
   };
   mutable std::optional<Mesto> mesto;
   std::shared_ptr<const IzrazIzvestaja> izraz;
+  /// The field's format, read once.
+  FormatPolja format;
   /// The amount-in-words field without an expression of its own.
   bool slovima = false;
 };
@@ -34,6 +36,9 @@ struct RasporedIzvestaja::PrevedenoPolje {
 struct RasporedIzvestaja::PrevedenaSekcija {
   const SekcijaIzvestaja* sekcija = nullptr;
   std::vector<PrevedenoPolje> polja;
+  /// Whether a field shows the number of the page: else its values are the
+  /// same on whichever page it comes out.
+  bool citaStranu = false;
   bool postoji() const { return sekcija != nullptr && sekcija->vidljiva; }
 };
 
@@ -144,6 +149,7 @@ std::optional<QSet<QString>> RasporedIzvestaja::citanaPolja(const DefinicijaIzve
 bool RasporedIzvestaja::prevediSekciju(const SekcijaIzvestaja& s, PrevedenaSekcija& izlaz) {
   izlaz.sekcija = &s;
   izlaz.polja.clear();
+  izlaz.citaStranu = false;
   for (const PoljeIzvestaja& p : s.polja) {
     PrevedenoPolje pp;
     pp.polje = &p;
@@ -154,6 +160,8 @@ bool RasporedIzvestaja::prevediSekciju(const SekcijaIzvestaja& s, PrevedenaSekci
         m_greska = QStringLiteral("%1.%2: %3").arg(s.ime, p.ime, greska);
         return false;
       }
+      izlaz.citaStranu = izlaz.citaStranu || pp.izraz->citaStranu();
+      pp.format = FormatPolja(p.format);
     } else if (p.vrsta == VrstaPoljaIzvestaja::Tekst && p.ime.compare(u"Slovima", Qt::CaseInsensitive) == 0) {
       pp.slovima = true;
     }
@@ -345,7 +353,7 @@ QString RasporedIzvestaja::tekstPolja(const PrevedenoPolje& p, const KontekstIzr
   const PoljeIzvestaja& polje = *p.polje;
   QString tekst;
   if (p.izraz) {
-    tekst = formatirajVrednost(p.izraz->izracunaj(k), polje.format);
+    tekst = p.format.tekst(p.izraz->izracunaj(k));
   } else if (p.slovima) {
     const auto iznos = [&](const std::shared_ptr<const IzrazIzvestaja>& izraz) {
       if (!izraz) return Money();
@@ -407,15 +415,16 @@ bool RasporedIzvestaja::sekcija(Tok& tok, const PrevedenaSekcija& s, const Konte
   }
   k.strana = strana();
   const auto tekst = [&](const PrevedenoPolje& pp) { return tekstPolja(pp, k, tok); };
-  // One buffer serves every section: the page's footer and header made
-  // below fill it too, and the section is made again after them.
+  // One buffer serves every section; the page's footer and header, made
+  // below when the section goes onto a new page, have one of their own.
   double visina = izracunajSekciju(m_izracunata, tekst, s.polja, sek.visina).visina;
   if (m_y + visina > m_dno + 0.5 && m_imaSadrzaj) {
     zavrsiStranu();
     if (m_prekinut) return false;
     novaStrana(true);
     k.strana = strana();
-    visina = izracunajSekciju(m_izracunata, tekst, s.polja, sek.visina).visina;
+    // Only the page's number differs on the new page.
+    if (s.citaStranu) visina = izracunajSekciju(m_izracunata, tekst, s.polja, sek.visina).visina;
   }
   const double y = m_y;
   postavi(s, m_izracunata, tok.x, y);
@@ -525,7 +534,7 @@ void RasporedIzvestaja::zaglavljeStrane() {
   KontekstIzraza k{tok.podaci, std::min(m_poslednjiRed, n - 1), m_prviRedStrane, m_prviRedStrane, strana()};
   const auto tekst = [&](const PrevedenoPolje& pp) { return tekstPolja(pp, k, tok); };
   const IzracunataSekcija& izr =
-      izracunajSekciju(m_izracunata, tekst, tok.zaglavljeStrane.polja, tok.zaglavljeStrane.sekcija->visina);
+      izracunajSekciju(m_izracunataStrane, tekst, tok.zaglavljeStrane.polja, tok.zaglavljeStrane.sekcija->visina);
   postavi(tok.zaglavljeStrane, izr, tok.x, m_y);
   m_y += izr.visina;
 }
@@ -537,7 +546,7 @@ void RasporedIzvestaja::zavrsiStranu() {
     KontekstIzraza k{tok.podaci, std::min(m_poslednjiRed, n) - 1, m_prviRedStrane, m_poslednjiRed, strana()};
     const auto tekst = [&](const PrevedenoPolje& pp) { return tekstPolja(pp, k, tok); };
     const IzracunataSekcija& izr =
-        izracunajSekciju(m_izracunata, tekst, tok.podnozjeStrane.polja, tok.podnozjeStrane.sekcija->visina);
+        izracunajSekciju(m_izracunataStrane, tekst, tok.podnozjeStrane.polja, tok.podnozjeStrane.sekcija->visina);
     postavi(tok.podnozjeStrane, izr, tok.x,
             m_dokument->velicina.height() - m_strana.dole - tok.podnozjeStrane.sekcija->visina);
   }

@@ -123,8 +123,8 @@ class RasporedIzvestaja {
   QString m_greska;
   bool m_prekinut = false;
   /// The values of the section being placed, made again for every
-  /// placement in the same memory.
-  IzracunataSekcija m_izracunata;
+  /// placement in the same memory, and those of the page's header or footer.
+  IzracunataSekcija m_izracunata, m_izracunataStrane;
 };
 
 }  // namespace orsek

@@ -26,6 +26,8 @@ TEST(FormatVrednosti, ValuesUnderTheirFormats) {
       {QVariant(QStringLiteral("abc")), "0000", "abc"},
       {QVariant(QDate(2024, 3, 5)), "dd.MM.yyyy", "05.03.2024"},
       {QVariant(QStringLiteral("2024-03-05")), "MM/yyyy", "03/2024"},
+      {QVariant(QStringLiteral("2024-03-05 00:00:00")), "dd.MM.yyyy", "05.03.2024"},
+      {QVariant(QStringLiteral("2024-12-31 23:59:59")), "dd.MM.yyyy", "31.12.2024"},
       {QVariant(QDateTime(QDate(2024, 3, 5), QTime(14, 30))), "Date", "05.03.2024"},
       {QVariant(QDate(2024, 3, 5)), "", "05.03.2024"},
       {QVariant::fromValue(*Money::parse(u"7")), "", "7,00"},
@@ -43,6 +45,9 @@ TEST(FormatVrednosti, ValuesUnderTheirFormats) {
   for (const Slucaj& s : slucajevi) {
     EXPECT_EQ(formatirajVrednost(s.vrednost, QString::fromLatin1(s.format)), QString::fromUtf8(s.tekst))
         << s.vrednost.toString().toStdString() << " / " << s.format;
+    // A field's format read once gives the same text, value after value.
+    const FormatPolja procitan(QString::fromLatin1(s.format));
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(procitan.tekst(s.vrednost), QString::fromUtf8(s.tekst)) << s.format;
   }
 }
 
@@ -57,6 +62,8 @@ TEST(FormatVrednosti, ADateKeptAsTextShowsItsTime) {
       {"2024-03-05T14:30:15", "05.03.2024 14:30:15"},
       {"2024-03-05 14:30:15.125", "05.03.2024 14:30:15"},
       {"2024-03-05", "05.03.2024 00:00:00"},
+      {"2024-03-05 00:00:00", "05.03.2024 00:00:00"},
+      {"2024-03-05 00:00:00.000", "05.03.2024 00:00:00"},
       {"5.3.2024", "05.03.2024 00:00:00"},
       {"05.03.2024", "05.03.2024 00:00:00"},
       {" 2024-03-05 ", "05.03.2024 00:00:00"},

@@ -337,6 +337,7 @@ const char* const kListiciXml =
     "<Field left=\"1300\" top=\"750\" width=\"2000\" height=\"300\" expr=\"Datum\" format=\"dd.MM.yyyy\"/>"
     "<Field left=\"3400\" top=\"750\" width=\"2500\" height=\"300\" expr=\"IIf(Neto &lt; 0, &quot;dug&quot;, "
     "&quot;&quot;)\"/>"
+    "<Field left=\"100\" top=\"1100\" width=\"2000\" height=\"300\" expr=\"&quot;na strani &quot; &amp; Page()\"/>"
     "</Section>"
     "<Section type=\"PageFooter\" height=\"300\"><Field left=\"0\" top=\"0\" width=\"3000\" height=\"300\" "
     "expr=\"&quot;Do &quot; &amp; Radnik\"/></Section>"
@@ -344,8 +345,9 @@ const char* const kListiciXml =
 
 // The pages of payslips with edge values, laid out while their rows are read
 // in runs, are those the layout makes over all the rows at once; the boxes
-// of a name that wraps grow with it, and a copy of the pages made item by
-// item has the same places.
+// of a name that wraps grow with it, a payslip that goes onto the next page
+// shows that page's number, and a copy of the pages made item by item has
+// the same places.
 TEST_F(MotorIzvestajaTest, PayslipsReadInRunsGiveThePagesOfTheRowsLaidOutAtOnce) {
   const QString dugo = QStringLiteral("Prezimenović-Dugačkoimenić Aleksandar Milutin Vukašinović Petrović");
   const struct {
@@ -433,6 +435,11 @@ TEST_F(MotorIzvestajaTest, PayslipsReadInRunsGiveThePagesOfTheRowsLaidOutAtOnce)
           EXPECT_EQ(druge[j].prelom, stavke[j].prelom);
         }
       }
+      // A payslip shows the number of the page it came out on.
+      for (const StavkaStrane& st : stavke) {
+        if (st.tekst.startsWith(QStringLiteral("na strani ")))
+          EXPECT_EQ(st.tekst, QStringLiteral("na strani %1").arg(i + 1));
+      }
       // The name that wraps has a box as high as its lines.
       for (const StavkaStrane& st : stavke) {
         if (st.tekst.size() == dugo.size() || !st.tekst.endsWith(dugo)) continue;
@@ -450,6 +457,30 @@ TEST_F(MotorIzvestajaTest, PayslipsReadInRunsGiveThePagesOfTheRowsLaidOutAtOnce)
     for (const char* tekst : {"-1.234,56", "999.999.999.999,00", "-299.999.999.999,00", "-0,00", "dug", "Strana 2"})
       EXPECT_EQ(sve.contains(QString::fromUtf8(tekst)), qstrcmp(tekst, "-0,00") != 0) << tekst;
     EXPECT_TRUE(sve.contains(QStringLiteral("Do 0300")));
+  }
+}
+
+// A field the statement names twice reads its first column, as it did when
+// the rows held every column.
+TEST_F(MotorIzvestajaTest, AFieldNamedTwiceReadsItsFirstColumn) {
+  dodajRedove(3);
+  const QString fajl = joinPath(folder(), QStringLiteral("Listici.xml"));
+  {
+    QFile f(fajl);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QString::fromLatin1(kListiciXml).arg(1).toLatin1());
+  }
+  MotorIzvestaja motor;
+  ASSERT_TRUE(motor.ucitaj(fajl, QStringLiteral("Listici")));
+  motor.postaviPodatke(
+      nullptr, {},
+      NaredbaIzvestaja{QStringLiteral("SELECT 'prvi' AS Ime, u.* FROM UzorakIzvestaja u ORDER BY u.Radnik"), {}});
+  ASSERT_EQ(motor.napravi(ulaz()), IshodIzvestaja::Uspeh) << motor.greska().toStdString();
+  const std::vector<QStringList> tekstovi = tekstoviStrana(motor.dokument());
+  ASSERT_EQ(tekstovi.size(), 3u);
+  for (size_t i = 0; i < tekstovi.size(); ++i) {
+    EXPECT_TRUE(tekstovi[i].contains(QStringLiteral("000%1 prvi").arg(i + 1))) << tekstovi[i].join(u'|').toStdString();
+    EXPECT_FALSE(tekstovi[i].contains(QStringLiteral("Radnik %1").arg(i + 1)));
   }
 }
 
