@@ -170,7 +170,7 @@ namespace {
 // The tables of the database by the one rule of the probes: the names (any
 // letter case) of its tables, and on the server of its views too, as the
 // older databases expect. With `ime`, only that name is looked for.
-std::optional<QStringList> tabeleBaze(Connection* konekcija, const QString& ime = {}) {
+std::optional<QStringList> tabeleBaze(Connection* konekcija, const QString* ime = nullptr) {
   Connection* c = orWorking(konekcija);
   if (c == nullptr) return std::nullopt;
   // A session the server cut is opened again first; when it cannot be, its
@@ -184,22 +184,22 @@ std::optional<QStringList> tabeleBaze(Connection* konekcija, const QString& ime 
   switch (c->kind()) {
     case DbKind::Embedded:
       upit = QStringLiteral("SELECT lower(name) FROM sqlite_master WHERE type = 'table'");
-      if (!ime.isNull()) upit += QStringLiteral(" AND lower(name) = lower(?)");
+      if (ime != nullptr) upit += QStringLiteral(" AND lower(name) = lower(?)");
       break;
     case DbKind::Server:
       upit = QStringLiteral(
           "SELECT lower(table_name) FROM information_schema.tables WHERE table_schema = ANY (current_schemas(false))");
-      if (!ime.isNull()) upit += QStringLiteral(" AND lower(table_name) = lower(?)");
+      if (ime != nullptr) upit += QStringLiteral(" AND lower(table_name) = lower(?)");
       break;
     case DbKind::Odbc: {
       QStringList imena;
       for (const QString& tabela : c->database().tables(QSql::Tables))
-        if (ime.isNull() || tabela.compare(ime, Qt::CaseInsensitive) == 0) imena << tabela.toLower();
+        if (ime == nullptr || tabela.compare(*ime, Qt::CaseInsensitive) == 0) imena << tabela.toLower();
       return imena;
     }
   }
   RowReader r;
-  if (!r.open(*c, upit, ime.isNull() ? QVariantList() : QVariantList{ime})) return std::nullopt;
+  if (!r.open(*c, upit, ime == nullptr ? QVariantList() : QVariantList{*ime})) return std::nullopt;
   QStringList imena;
   while (r.next()) imena << r.value(0).toString();
   if (r.failed()) return std::nullopt;
@@ -209,7 +209,7 @@ std::optional<QStringList> tabeleBaze(Connection* konekcija, const QString& ime 
 }  // namespace
 
 std::optional<bool> ProveraTabele(const QString& ime, Connection* konekcija) {
-  const std::optional<QStringList> nadjene = tabeleBaze(konekcija, ime);
+  const std::optional<QStringList> nadjene = tabeleBaze(konekcija, &ime);
   if (!nadjene) return std::nullopt;
   return !nadjene->isEmpty();
 }
