@@ -216,7 +216,11 @@ bool LinijeObracunaModel::otvori(Connection& konekcija, int broj, int isplata) {
   if (cele) {
     ok = procitajCele(m_rs);
   } else {
-    const QStringList kolone = tableColumns(konekcija, QStringLiteral("Obracun"));
+    if (m_koloneIz != &konekcija || m_koloneTabele.isEmpty()) {
+      m_koloneTabele = tableColumns(konekcija, QStringLiteral("Obracun"));
+      m_koloneIz = &konekcija;
+    }
+    const QStringList& kolone = m_koloneTabele;
     m_izrazi = IzraziKolonaGrida(kolone);
     // The fields as the blocks will have them, with the first block's lines,
     // and after them the count of lines, for the grid's rows (no line, no
@@ -229,7 +233,10 @@ bool LinijeObracunaModel::otvori(Connection& konekcija, int broj, int isplata) {
          m_oblik.open(konekcija, upitLinija(izrazi, QString(), QStringLiteral(" LIMIT %1").arg(m_redovaUBloku)),
                       {broj, broj});
     if (ok && m_oblik.recordCount() > 0) m_brojLinija = RecordView(m_oblik, 0).value(m_oblik.fieldCount() - 1).toInt();
-    if (!ok) m_oblik.close();
+    if (!ok) {
+      m_oblik.close();
+      m_koloneTabele.clear();
+    }
     m_oblik.setConnection(nullptr);
     if (ok && m_oblik.recordCount() == velicinaStrane(0)) m_prviBlok = m_oblik;
   }
@@ -574,6 +581,8 @@ void LinijeObracunaModel::zatvori() {
   m_redosled.clear();
   m_mesta.clear();
   m_konekcija = nullptr;
+  m_koloneTabele.clear();
+  m_koloneIz = nullptr;
   m_broj = 0;
   m_poslednjiRed = -1;
   endResetModel();
@@ -680,7 +689,9 @@ int LinijeObracunaModel::najviseZnakova(int kolona) {
 QString LinijeObracunaModel::tekst(const QVariant& v, int kolona) const {
   if (!v.isValid() || v.isNull()) return {};
   if (daNe(kolona)) return FormatPrograma::daNe(v.toInt() != 0 || v.toBool());
-  const QString format = QString::fromLatin1(KoloneLinija()[static_cast<size_t>(kolona)].format);
+  const KolonaLinije& k = KoloneLinija()[static_cast<size_t>(kolona)];
+  // Made into a string only where a format is applied: most cells need none.
+  const QLatin1StringView format(k.format);
   // A yes/no field comes as a truth value or, from the embedded file, as its text.
   if (v.metaType().id() == QMetaType::Bool) return FormatPrograma::daNe(v.toBool());
   if (v.metaType().id() == QMetaType::QString) {
@@ -688,14 +699,13 @@ QString LinijeObracunaModel::tekst(const QVariant& v, int kolona) const {
     if (t.compare(u"true", Qt::CaseInsensitive) == 0 || t.compare(u"false", Qt::CaseInsensitive) == 0)
       return FormatPrograma::daNe(v.toBool());
   }
-  if (!numericka(kolona)) return formatirajVrednost(v, format);
+  if (!numericka(kolona)) return formatirajVrednost(v, QString(format));
   const std::optional<Money> m = Money::fromVariant(v);
   if (!m) return v.toString();
   // Amounts show as the prints show them, with the point between thousands;
   // the column's own format stays what exports are given.
-  if (format == u"0.00" || (format.isEmpty() && KoloneLinija()[static_cast<size_t>(kolona)].iznos))
-    return FormatPrograma::iznos(*m, 2, true);
-  if (!format.isEmpty()) return formatirajVrednost(QVariant::fromValue(*m), format);
+  if (format == QLatin1StringView("0.00") || (format.isEmpty() && k.iznos)) return FormatPrograma::iznos(*m, 2, true);
+  if (!format.isEmpty()) return formatirajVrednost(QVariant::fromValue(*m), QString(format));
   // Without a format a number shows its significant decimals only (176, 8,5).
   return FormatPrograma::iznosBezNula(*m);
 }

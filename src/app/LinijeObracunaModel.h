@@ -83,8 +83,9 @@ class LinijeObracunaModel : public QAbstractTableModel {
  public:
   /// The grid's columns of the lines shown are read `redovaUBloku` lines at a
   /// time, and at most `blokova` such blocks are held (the least recently
-  /// used let go first).
-  explicit LinijeObracunaModel(OkruzenjeObracuna okruzenje, QObject* parent = nullptr, int redovaUBloku = 128,
+  /// used let go first). A block is a screen of lines, as many as a maximized
+  /// window shows and more: the first one is read with the count.
+  explicit LinijeObracunaModel(OkruzenjeObracuna okruzenje, QObject* parent = nullptr, int redovaUBloku = 100,
                                int blokova = 20);
 
   /// Counts the lines of run `broj` and shows them; the employee codes and
@@ -97,6 +98,8 @@ class LinijeObracunaModel : public QAbstractTableModel {
   /// is then empty. The connection must outlive the lines or zatvori().
   bool otvori(Connection& konekcija, int broj, int isplata);
   /// Shows no lines (the grid unbound); a pending edit of rsObracun() is dropped.
+  /// The run table's columns are read again at the next opening: the data
+  /// are closed before the database is upgraded or another one is opened.
   void zatvori();
   /// The type of the field grid column `kolona` shows (none for a column
   /// without a field).
@@ -285,6 +288,11 @@ class LinijeObracunaModel : public QAbstractTableModel {
   int m_brojLinija = 0;
   // The codes as stored, in employee order, by pages of m_redovaUBloku lines.
   mutable std::unordered_map<int, std::vector<QString>> m_sifre;
+  // The run table's columns, read at the first opening after zatvori() or
+  // on another connection: the table changes only by the upgrade, which runs
+  // with the data closed.
+  QStringList m_koloneTabele;
+  const Connection* m_koloneIz = nullptr;
   QStringList m_izrazi;               // the grid's fields the run's table has
   Recordset m_oblik;                  // no line: the fields the blocks have
   mutable std::list<Blok> m_blokovi;  // the one used last first

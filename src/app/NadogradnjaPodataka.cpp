@@ -344,9 +344,13 @@ bool NadogradiPodatkeObracuna(const KontekstNadogradnje& kontekst) {
     k.recordFailure(kProviderFailure, QStringLiteral("Nadogradnja baze se ne zavrsava."));
     return false;
   }
-  const std::optional<bool> zaglavlja = ProveraTabele(QStringLiteral("IOPDobr"), &k);
-  if (!zaglavlja) return false;
-  if (*zaglavlja) {
+  // The tables the last steps work on, found by one reading of the catalogue.
+  const QString zaglavlja = QStringLiteral("IOPDobr");
+  const QString redovi = QStringLiteral("IOPPD");
+  const QString istorija = QStringLiteral("Rekgod");
+  const std::optional<QStringList> nedostaju = NedostajuceTabele({zaglavlja, redovi, istorija, kIOPPDOsnov}, &k);
+  if (!nedostaju) return false;
+  if (!nedostaju->contains(zaglavlja)) {
     const std::optional<QStringList> dvostruki = NadogradiKljucIOPDobr(k);
     if (!dvostruki) return false;
     // The runs an older program filled twice into a month keep their
@@ -358,13 +362,9 @@ bool NadogradiPodatkeObracuna(const KontekstNadogradnje& kontekst) {
                         .arg(dvostruki->join(QStringLiteral(", "))),
                     true, false, nullptr);
   }
-  const std::optional<bool> redovi = ProveraTabele(QStringLiteral("IOPPD"), &k);
-  if (!redovi || (*redovi && !NapraviIndeksIOPPD(k))) return false;
-  const std::optional<bool> istorija = ProveraTabele(QStringLiteral("Rekgod"), &k);
-  if (!istorija || (*istorija && !NapraviKljucRekgod(k))) return false;
-  const std::optional<bool> ioppd = ProveraTabele(kIOPPDOsnov, &k);
-  if (!ioppd) return false;
-  if (!*ioppd) return true;
+  if (!nedostaju->contains(redovi) && !NapraviIndeksIOPPD(k)) return false;
+  if (!nedostaju->contains(istorija) && !NapraviKljucRekgod(k)) return false;
+  if (nedostaju->contains(kIOPPDOsnov)) return true;
   return NadogradiKontirId(k, kontekst.pitanja);
 }
 

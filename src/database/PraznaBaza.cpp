@@ -249,14 +249,19 @@ bool DodajNedostajuceTabele(Connection& konekcija, const QStringList& samo, Pita
 }
 
 bool NapraviNedostajuceTabele(Connection& konekcija, const QStringList& samo) {
-  std::vector<TabelaBaze> nedostaju;
+  std::vector<TabelaBaze> trazene;
+  QStringList imena;
   for (const TabelaBaze& t : tabeleSaSemenima()) {
     if (!samo.isEmpty() && !samo.contains(t.ime, Qt::CaseInsensitive)) continue;
-    // A catalogue that cannot be read is no database lacking every table.
-    const std::optional<bool> ima = ProveraTabele(t.ime, &konekcija);
-    if (!ima) return false;
-    if (!*ima) nedostaju.push_back(t);
+    trazene.push_back(t);
+    imena << t.ime;
   }
+  // A catalogue that cannot be read is no database lacking every table.
+  const std::optional<QStringList> bez = NedostajuceTabele(imena, &konekcija);
+  if (!bez) return false;
+  std::vector<TabelaBaze> nedostaju;
+  for (const TabelaBaze& t : trazene)
+    if (bez->contains(t.ime)) nedostaju.push_back(t);
   if (nedostaju.empty()) return true;
 
   Transaction transakcija(konekcija);

@@ -232,15 +232,12 @@ QString ProveriBazuKompanije(Connection& konekcija, ProveraFajla* uradjena) {
     if (uradjena != nullptr) *uradjena = provera;
     if (!neispravan.isEmpty()) return neispravan;
   }
-  QStringList nedostaju;
-  for (const QString& tabela : TabeleSvakeKompanije()) {
-    const std::optional<bool> ima = ProveraTabele(tabela, &konekcija);
-    if (!ima) {
-      return odbij(konekcija, QStringLiteral("Nije moguće pročitati sastav baze podataka: ") + ime + QLatin1Char('\n') +
-                                  konekcija.lastErrorText());
-    }
-    if (!*ima) nedostaju << tabela;
+  const std::optional<QStringList> bez = NedostajuceTabele(TabeleSvakeKompanije(), &konekcija);
+  if (!bez) {
+    return odbij(konekcija, QStringLiteral("Nije moguće pročitati sastav baze podataka: ") + ime + QLatin1Char('\n') +
+                                konekcija.lastErrorText());
   }
+  const QStringList& nedostaju = *bez;
   if (!nedostaju.isEmpty()) {
     return odbij(konekcija, QStringLiteral("Izabrana baza nije baza podataka za obračun plata (nema tabela ") +
                                 nedostaju.join(QStringLiteral(", ")) + QStringLiteral("): ") + ime);

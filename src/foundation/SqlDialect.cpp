@@ -165,7 +165,12 @@ bool PostojiTabela(const QString& ime, Connection* konekcija) {
   return ProveraTabele(ime, c).value_or(false);
 }
 
-std::optional<bool> ProveraTabele(const QString& ime, Connection* konekcija) {
+namespace {
+
+// The tables of the database by the one rule of the probes: the names (any
+// letter case) of its tables, and on the server of its views too, as the
+// older databases expect. With `ime`, only that name is looked for.
+std::optional<QStringList> tabeleBaze(Connection* konekcija, const QString* ime = nullptr) {
   Connection* c = orWorking(konekcija);
   if (c == nullptr) return std::nullopt;
   // A session the server cut is opened again first; when it cannot be, its
@@ -175,20 +180,47 @@ std::optional<bool> ProveraTabele(const QString& ime, Connection* konekcija) {
     c->recordFailure(kProviderFailure, QStringLiteral("Baza podataka nije otvorena."));
     return std::nullopt;
   }
+  QString upit;
   switch (c->kind()) {
     case DbKind::Embedded:
-      return rowFound(*c, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND lower(name) = lower(?)"),
-                      ime);
+      upit = QStringLiteral("SELECT lower(name) FROM sqlite_master WHERE type = 'table'");
+      if (ime != nullptr) upit += QStringLiteral(" AND lower(name) = lower(?)");
+      break;
     case DbKind::Server:
-      // A view of that name counts as a table here, as the older databases expect.
-      return rowFound(*c,
-                      QStringLiteral("SELECT 1 FROM information_schema.tables WHERE table_schema = ANY "
-                                     "(current_schemas(false)) AND lower(table_name) = lower(?)"),
-                      ime);
-    case DbKind::Odbc:
-      return containsName(c->database().tables(QSql::Tables), ime);
+      upit = QStringLiteral(
+          "SELECT lower(table_name) FROM information_schema.tables WHERE table_schema = ANY (current_schemas(false))");
+      if (ime != nullptr) upit += QStringLiteral(" AND lower(table_name) = lower(?)");
+      break;
+    case DbKind::Odbc: {
+      QStringList imena;
+      for (const QString& tabela : c->database().tables(QSql::Tables))
+        if (ime == nullptr || tabela.compare(*ime, Qt::CaseInsensitive) == 0) imena << tabela.toLower();
+      return imena;
+    }
   }
-  return std::nullopt;
+  RowReader r;
+  if (!r.open(*c, upit, ime == nullptr ? QVariantList() : QVariantList{*ime})) return std::nullopt;
+  QStringList imena;
+  while (r.next()) imena << r.value(0).toString();
+  if (r.failed()) return std::nullopt;
+  return imena;
+}
+
+}  // namespace
+
+std::optional<bool> ProveraTabele(const QString& ime, Connection* konekcija) {
+  const std::optional<QStringList> nadjene = tabeleBaze(konekcija, &ime);
+  if (!nadjene) return std::nullopt;
+  return !nadjene->isEmpty();
+}
+
+std::optional<QStringList> NedostajuceTabele(const QStringList& imena, Connection* konekcija) {
+  const std::optional<QStringList> tabele = tabeleBaze(konekcija);
+  if (!tabele) return std::nullopt;
+  QStringList nedostaju;
+  for (const QString& ime : imena)
+    if (!tabele->contains(ime.toLower())) nedostaju << ime;
+  return nedostaju;
 }
 
 bool PostojiPolje(const Recordset* rs, const QString& ime) {

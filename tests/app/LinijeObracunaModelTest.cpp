@@ -179,6 +179,64 @@ TEST_P(LinijeObracunaModelTest, LongTablesAskBeforeTheyAreSummed) {
   EXPECT_EQ(linije.zbir(bruto), QStringLiteral("500.000,00"));
 }
 
+TEST_P(LinijeObracunaModelTest, AnEditBeforeTheFirstScreenIsWhatThatScreenShows) {
+  radnici(3);
+  obracun(zaglavlje(1, "2024", "05"));
+  // An hours cell reads its line's old value before the write; a yes/no cell
+  // writes without reading any line of the grid first.
+  struct Slucaj {
+    const char* polje;
+    int red;
+    const char* uneto;
+  };
+  const bool staz = vrednost(QStringLiteral("SELECT StazObracunaj FROM Obracun WHERE Radnik = '0002'")).toBool();
+  for (const Slucaj& s : {Slucaj{"GodisnjiSati", 0, "16"}, Slucaj{"StazObracunaj", 1, staz ? "Ne" : "Da"}}) {
+    ASSERT_TRUE(m_podaci.OtvoriPodatkeObracuna(db()));
+    LinijeObracunaModel& linije = m_podaci.linije();
+    ASSERT_TRUE(linije.setData(linije.index(s.red, kolona(s.polje)), QString::fromLatin1(s.uneto)))
+        << s.polje << m_pitanja.tekstovi().join(u'\n').toStdString();
+    // The first screen, every line and column of it, as a model opened on
+    // the stored run shows it.
+    LinijeObracunaModel procitan(okruzenje());
+    ASSERT_TRUE(procitan.otvori(db(), 1, 1));
+    ASSERT_EQ(linije.rowCount(), procitan.rowCount());
+    EXPECT_EQ(linije.data(linije.index(s.red, kolona(s.polje))).toString(),
+              procitan.data(procitan.index(s.red, kolona(s.polje))).toString())
+        << s.polje;
+    for (int red = 0; red < linije.rowCount(); ++red)
+      for (int c = 0; c < linije.columnCount(); ++c)
+        EXPECT_EQ(linije.data(linije.index(red, c)).toString(), procitan.data(procitan.index(red, c)).toString())
+            << s.polje << " line " << red << " column " << KoloneLinija()[static_cast<size_t>(c)].naslov;
+  }
+  EXPECT_EQ(stored("GodisnjiSati", "0001"), Money::fromUnits(16));
+  EXPECT_NE(vrednost(QStringLiteral("SELECT StazObracunaj FROM Obracun WHERE Radnik = '0002'")).toBool(), staz);
+}
+
+TEST_P(LinijeObracunaModelTest, TheLinesShowTheColumnsTheUpgradeAddedToTheRunTable) {
+  radnici(2);
+  obracun(zaglavlje(1, "2024", "05"));
+  const int telefon = kolona("BrutoTelefon");
+  // An older company's run table, without the telephone columns, its lines
+  // shown before the upgrade has run on it.
+  for (const char* polje : {"BrutoTelefon", "Telefon"})
+    ASSERT_TRUE(db().execute(QStringLiteral("ALTER TABLE Obracun DROP COLUMN ") + QLatin1String(polje)))
+        << db().lastErrorText().toStdString();
+  LinijeObracunaModel& linije = m_podaci.linije();
+  ASSERT_TRUE(linije.otvori(db(), 1, 1));
+  EXPECT_FALSE(linije.tipPolja(telefon).isValid());
+  EXPECT_FALSE(linije.flags(linije.index(0, telefon)) & Qt::ItemIsEditable);
+
+  // The data opened again upgrade the table; the lines then show and take
+  // what the columns it gained hold.
+  ASSERT_TRUE(m_podaci.OtvoriPodatkeObracuna(db()));
+  ASSERT_EQ(linije.rowCount(), 2);
+  EXPECT_TRUE(linije.tipPolja(telefon).isValid());
+  EXPECT_EQ(linije.data(linije.index(0, telefon)).toString(), QStringLiteral("0,00"));
+  ASSERT_TRUE(linije.setData(linije.index(1, kolona("Telefon")), QStringLiteral("25")))
+      << m_pitanja.tekstovi().join(u'\n').toStdString();
+  EXPECT_EQ(stored("Telefon", "0002"), Money::fromUnits(25));
+}
+
 ORSEK_ON_EVERY_DATABASE(LinijeObracunaModelTest);
 
 /// A run of three generated lines and many more written directly, read by a

@@ -466,6 +466,11 @@ TEST_P(SqlDialectDb, TableIsFoundInAnyLetterCaseAndOnlyByItsWholeName) {
   }
   EXPECT_TRUE(test::recordedMessages().empty()) << "existence tests never show a message";
   EXPECT_TRUE(PostojiTabela(QStringLiteral("Osoba"))) << "the working connection still works";
+  // Many names in one reading, by the same rule: those missing, as asked.
+  const QStringList nedostaju{QStringLiteral("Osob"), QStringLiteral("Osoba2"), QStringLiteral("x' OR '1'='1"),
+                              QStringLiteral("%"), QStringLiteral("Os_ba")};
+  EXPECT_EQ(NedostajuceTabele(QStringList{QStringLiteral("OSOBA")} + nedostaju + QStringList{QStringLiteral("osoba")}),
+            nedostaju);
 
   // Another connection to the same database, given explicitly.
   Connection other(connectionString());
@@ -489,6 +494,8 @@ TEST_P(SqlDialectDb, ViewCountsAsTableOnTheServerOnly) {
   EXPECT_FALSE(PostojiView(QStringLiteral("Aktivni'Radnici")));
 
   EXPECT_EQ(PostojiTabela(QStringLiteral("AKTIVNIRADNICI")), server());
+  EXPECT_EQ(NedostajuceTabele({QStringLiteral("AktivniRadnici"), QStringLiteral("Osoba")}),
+            server() ? QStringList() : QStringList{QStringLiteral("AktivniRadnici")});
   EXPECT_TRUE(test::recordedMessages().empty());
 }
 
