@@ -15,8 +15,7 @@ class Connection;
 /// libpq holds one batch at a time and a large result never stands whole
 /// beside the copy made of it. The cursor lives in the caller's transaction,
 /// or in one of its own that ends with it (the rows were read; nothing was
-/// written). It must not outlive its connection, nor a query that fetched
-/// through it its transaction.
+/// written). It must not outlive its connection, nor the caller's transaction.
 class ServerCursor {
  public:
   /// Rows in each batch: a few megabytes of the widest result the program reads.
