@@ -229,10 +229,11 @@ class Recordset {
   /// Keeps the current row of an SQLite statement in the store's row `row`.
   void keepSqliteRow(sqlite3_stmt* statement, int row, const std::vector<QMetaType::Type>& dateColumns,
                      std::vector<SharedDates>& datesShared);
-  /// Keeps every row of the query, which stands at its first row, held in
-  /// `first`, and of the batches after it fetched through the cursor; false
-  /// when a batch failed (the connection's errors say why).
-  bool readPostgresRows(QSqlQuery& query, pg_result* first, ServerCursor& cursor);
+  /// Keeps every row of the query, which stands at its first row, held in `first`.
+  bool readPostgresRows(QSqlQuery& query, pg_result* first);
+  /// Keeps the columns and every row of the cursor's first batch and of the
+  /// batches after it; false when a batch failed (the connection's errors say why).
+  bool readCursorRows(ServerCursor& cursor);
   std::vector<PostgresRead> postgresReads(const pg_result* result) const;
   /// Keeps the row `at` of a server result; the query, if any, stands at
   /// that row (without one, no column may be left to the driver).

@@ -11,6 +11,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QSqlResult>
+#include <QTime>
+#include <QtNumeric>
 
 #include <libpq-fe.h>
 #include <sqlite3.h>
@@ -48,6 +50,72 @@ constexpr Oid kNumericOid = 1700;
 constexpr Oid kSmallintOid = 21;
 constexpr Oid kTimestampOid = 1114;
 constexpr Oid kDateOid = 1082;
+
+// A column's type as the driver names it for the server's type, a SMALLINT
+// as the column's own size.
+QMetaType postgresColumnType(Oid type) {
+  switch (type) {
+    case 16:
+      return QMetaType(QMetaType::Bool);
+    case 20:
+      return QMetaType(QMetaType::LongLong);
+    case kSmallintOid:
+      return QMetaType(QMetaType::Short);
+    case 23:  // int4
+    case 24:  // regproc
+    case 26:  // oid
+    case 28:  // xid
+    case 29:  // cid
+      return QMetaType(QMetaType::Int);
+    case kNumericOid:
+    case 700:  // float4
+    case 701:  // float8
+      return QMetaType(QMetaType::Double);
+    case kDateOid:
+      return QMetaType(QMetaType::QDate);
+    case 1083:  // time
+    case 1266:  // timetz
+      return QMetaType(QMetaType::QTime);
+    case kTimestampOid:
+    case 1184:  // timestamptz
+      return QMetaType(QMetaType::QDateTime);
+    case 17:  // bytea
+      return QMetaType(QMetaType::QByteArray);
+    default:
+      return QMetaType(QMetaType::QString);
+  }
+}
+
+// A value the fixed reads leave to the driver, as the driver gives it for a
+// column of that type: a bigint is unsigned unless negative, a real number a
+// double, bytes unescaped.
+QVariant postgresDriverValue(QMetaType column, const char* text, int size) {
+  const QByteArray raw = QByteArray::fromRawData(text, size);
+  switch (column.id()) {
+    case QMetaType::LongLong:
+      return text[0] == '-' ? QVariant(raw.toLongLong()) : QVariant(raw.toULongLong());
+    case QMetaType::Double: {
+      bool ok = false;
+      const double number = raw.toDouble(&ok);
+      if (ok) return number;
+      if (qstricmp(text, "NaN") == 0) return qQNaN();
+      if (qstricmp(text, "Infinity") == 0) return qInf();
+      if (qstricmp(text, "-Infinity") == 0) return -qInf();
+      return QVariant();
+    }
+    case QMetaType::QTime:
+      return QTime::fromString(QString::fromLatin1(raw), Qt::ISODate);
+    case QMetaType::QByteArray: {
+      size_t length = 0;
+      unsigned char* bytes = PQunescapeBytea(reinterpret_cast<const unsigned char*>(text), &length);
+      const QByteArray value(reinterpret_cast<const char*>(bytes), static_cast<qsizetype>(length));
+      PQfreemem(bytes);
+      return value;
+    }
+    default:
+      return QString::fromUtf8(raw);
+  }
+}
 
 // A whole number as the server writes one ("-42"), read as the driver's
 // atoi() reads it (an object number past the range of an int wraps as
@@ -160,8 +228,8 @@ bool Recordset::readRows(Connection& connection, const QString& sql, const QVari
   const ServerCursor::Declared declared =
       connection.kind() == DbKind::Server ? cursor.declare(sql, params) : ServerCursor::Declared::No;
   if (declared == ServerCursor::Declared::Failed) return false;
+  if (declared == ServerCursor::Declared::Yes) return readCursorRows(cursor);
   const auto run = [&] {
-    if (declared == ServerCursor::Declared::Yes) return cursor.fetch(query);
     if (!query.prepare(sql)) return false;
     connection.bindAll(query, params);
     return query.exec();
@@ -229,7 +297,7 @@ bool Recordset::readRows(Connection& connection, const QString& sql, const QVari
     }
   } else if (roomForRow() && query.next()) {
     if (PGresult* first = connection.kind() == DbKind::Server ? postgresResult(query) : nullptr; first != nullptr) {
-      if (!readPostgresRows(query, first, cursor)) return false;
+      if (!readPostgresRows(query, first)) return false;
     } else {
       do keep(fromQuery);
       while (roomForRow() && query.next());
@@ -400,53 +468,60 @@ void Recordset::keepPostgresRow(const QSqlQuery* query, const PGresult* result, 
         break;
       }
       case PostgresRead::Driver:
-        m_store.set(r, c, query != nullptr ? query->value(c) : QVariant());
+        m_store.set(r, c,
+                    query != nullptr ? query->value(c)
+                                     : postgresDriverValue(m_fields[static_cast<size_t>(c)].type, value,
+                                                           PQgetlength(result, at, c)));
         break;
     }
   }
 }
 
-bool Recordset::readPostgresRows(QSqlQuery& query, PGresult* first, ServerCursor& cursor) {
+bool Recordset::readPostgresRows(QSqlQuery& query, PGresult* first) {
   const std::vector<PostgresRead> read = postgresReads(first);
   std::vector<SharedDates> datesShared(static_cast<size_t>(fieldCount()));
-  const bool driverRead = std::find(read.begin(), read.end(), PostgresRead::Driver) != read.end();
-  if (driverRead || PQntuples(first) < ServerCursor::kRowsPerFetch) {
-    // A batch (or the whole result) is read at the query's row; were the rows
-    // to come one at a time, each in a result of its own, each is read as the
-    // query moves on.
-    do {
-      do {
-        const PGresult* result = postgresResult(query);
-        keepPostgresRow(&query, result, PQntuples(result) > 1 ? query.at() : 0, read, datesShared);
-      } while (roomForRow() && query.next());
-    } while (roomForRow() && cursor.fetch(query) && query.next());
-    return true;
-  }
+  // The whole result is read at the query's row; were the rows to come one
+  // at a time, each in a result of its own, each is read as the query moves on.
+  do {
+    const PGresult* result = postgresResult(query);
+    keepPostgresRow(&query, result, PQntuples(result) > 1 ? query.at() : 0, read, datesShared);
+  } while (roomForRow() && query.next());
+  return true;
+}
+
+bool Recordset::readCursorRows(ServerCursor& cursor) {
+  std::unique_ptr<PGresult, void (*)(PGresult*)> batch(cursor.takeFirstBatch(), PQclear);
+  const PGresult* first = batch.get();
+  // The columns as the driver names and types them.
+  const int columns = PQnfields(first);
+  m_fields.reserve(static_cast<size_t>(columns));
+  for (int i = 0; i < columns; ++i)
+    m_fields.push_back({QString::fromUtf8(PQfname(first, i)), postgresColumnType(PQftype(first, i))});
+  indexFields();
+  m_store.reset(columns);
+  const std::vector<PostgresRead> read = postgresReads(first);
+  std::vector<SharedDates> datesShared(static_cast<size_t>(columns));
   // Each batch after the first is asked for before the one held is kept, and
   // taken in as it comes while it is kept: the server makes and sends the
   // next rows while these are copied, instead of waiting for the next fetch.
-  // No column is left to the driver here, so the rows need no query's row.
   constexpr int kTakeInEvery = 256;
   // No batch is asked for that would bring only rows past those kept.
   const auto askNext = [&](int heldRows) {
     return m_store.rowCount() + heldRows < m_mostRows && cursor.requestNext(heldRows);
   };
-  bool more = askNext(PQntuples(first));
-  if (!more && cursor.failed()) return false;
-  do {
-    keepPostgresRow(&query, first, query.at(), read, datesShared);
-    if (query.at() % kTakeInEvery == 0) cursor.takeIn();
-  } while (roomForRow() && query.next());
-  while (more) {
-    const std::unique_ptr<PGresult, void (*)(PGresult*)> batch(cursor.receive(), PQclear);
-    if (!batch) return false;
+  bool more = true;
+  while (batch) {
     const int rows = PQntuples(batch.get());
-    more = askNext(rows);
+    if (m_store.rowCount() == 0) m_store.reserve(std::min(rows, m_mostRows));
+    more = more && askNext(rows);
     if (!more && cursor.failed()) return false;
     for (int at = 0; at < rows && roomForRow(); ++at) {
       keepPostgresRow(nullptr, batch.get(), at, read, datesShared);
       if (at % kTakeInEvery == 0) cursor.takeIn();
     }
+    if (!more) break;
+    batch.reset(cursor.receive());
+    if (!batch) return false;
   }
   return true;
 }

@@ -4,11 +4,12 @@
 #include "foundation/PostgresTekst.h"
 
 #include <QSqlError>
-#include <QSqlQuery>
 
 #include <libpq-fe.h>
 
 #include <atomic>
+#include <memory>
+#include <utility>
 #include <vector>
 
 namespace orsek {
@@ -23,25 +24,34 @@ bool command(PGconn* session, const char* sql) {
   return ok;
 }
 
-// Runs the declaration, after a BEGIN when asked: both go to the server
-// together, so that a small read costs no more round trips than the driver's
-// prepared statement (prepare, execute, deallocate). The declaration's result,
-// or nullptr when the session failed.
-PGresult* declaration(PGconn* session, bool begin, const QByteArray& sql, int count, const char* const* values) {
-  if (!begin) return PQexecParams(session, sql.constData(), count, nullptr, values, nullptr, nullptr, 0);
-  if (PQenterPipelineMode(session) != 1) return nullptr;
-  PGresult* declared = nullptr;
-  if (PQsendQueryParams(session, "BEGIN", 0, nullptr, nullptr, nullptr, nullptr, 0) == 1 &&
-      PQsendQueryParams(session, sql.constData(), count, nullptr, values, nullptr, nullptr, 0) == 1 &&
-      PQpipelineSync(session) == 1) {
-    postgres::readPipelineToSync(session, [&declared](int statement, PGresult* result) {
-      if (statement != 1 || declared != nullptr) return false;
-      declared = result;
+// What the declaration and the first fetch brought back.
+struct Declaration {
+  PGresult* declared = nullptr;  // the DECLARE's result, or nullptr when the session failed
+  PGresult* first = nullptr;     // the first batch, or why it could not be fetched
+};
+
+// Runs the declaration, after a BEGIN when asked, and fetches the first batch:
+// all go to the server together, so that a read costs one round trip before
+// its cursor is closed, rather than one for each statement.
+Declaration declaration(PGconn* session, bool begin, const QByteArray& sql, int count, const char* const* values,
+                        const QByteArray& fetch) {
+  Declaration d;
+  if (PQenterPipelineMode(session) != 1) return d;
+  const int declareAt = begin ? 1 : 0;
+  const bool sent = (!begin || PQsendQueryParams(session, "BEGIN", 0, nullptr, nullptr, nullptr, nullptr, 0) == 1) &&
+                    PQsendQueryParams(session, sql.constData(), count, nullptr, values, nullptr, nullptr, 0) == 1 &&
+                    PQsendQueryParams(session, fetch.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0) == 1 &&
+                    PQpipelineSync(session) == 1;
+  if (sent) {
+    postgres::readPipelineToSync(session, [&d, declareAt](int statement, PGresult* result) {
+      PGresult*& kept = statement == declareAt ? d.declared : statement == declareAt + 1 ? d.first : result;
+      if (kept != nullptr) return false;
+      kept = result;
       return true;
     });
   }
   PQexitPipelineMode(session);
-  return declared;
+  return d;
 }
 
 // Keeps why a batch asked for did not come: the server's error, or the
@@ -60,6 +70,7 @@ bool isSelect(const QString& sql) {
 ServerCursor::ServerCursor(Connection& connection) : m_connection(connection) {}
 
 ServerCursor::~ServerCursor() {
+  PQclear(m_first);
   if (m_name.isEmpty()) return;
   // A batch asked for and never received (the read failed first) is taken
   // in and dropped, so that the session takes commands again.
@@ -112,14 +123,15 @@ ServerCursor::Declared ServerCursor::declare(const QString& sql, const QVariantL
   const QByteArray name = "orsek_rows_" + QByteArray::number(++counter);
   // Typed by the statement, as the driver's prepared statement types its
   // parameters, and taking the same texts of the values.
-  PGresult* result =
-      declaration(session, own, "DECLARE " + name + " NO SCROLL CURSOR FOR " + numbered, marks, values.data());
-  const bool ok = PQresultStatus(result) == PGRES_COMMAND_OK;
+  const Declaration d = declaration(session, own, "DECLARE " + name + " NO SCROLL CURSOR FOR " + numbered, marks,
+                                    values.data(), fetchCommand(name));
+  const std::unique_ptr<PGresult, void (*)(PGresult*)> declared(d.declared, PQclear);
+  std::unique_ptr<PGresult, void (*)(PGresult*)> first(d.first, PQclear);
+  const bool ok = PQresultStatus(declared.get()) == PGRES_COMMAND_OK;
   // A session the server ended fails here first: the read fails with it, so
   // that the connection sees the loss and reads again on a new session.
   const bool lost = !ok && PQstatus(session) == CONNECTION_BAD;
-  if (!ok && (!own || lost)) postgres::recordPostgresError(m_connection, result);
-  PQclear(result);
+  if (!ok && (!own || lost)) postgres::recordPostgresError(m_connection, declared.get());
   if (!ok) {
     if (own && !lost && PQtransactionStatus(session) != PQTRANS_IDLE) command(session, "ROLLBACK");
     return own && !lost ? Declared::No : Declared::Failed;
@@ -127,18 +139,24 @@ ServerCursor::Declared ServerCursor::declare(const QString& sql, const QVariantL
   m_session = session;
   m_name = name;
   m_ownTransaction = own;
+  // The statement was taken, but making its rows failed (a division by zero,
+  // a value out of range): that is the read's failure, told as the server
+  // told it; the cursor's own transaction is rolled back as it ends.
+  if (PQresultStatus(first.get()) != PGRES_TUPLES_OK) {
+    postgres::recordSessionError(m_connection, session, first.get(), QStringLiteral("Unable to fetch row"));
+    m_failed = true;
+    return Declared::Failed;
+  }
+  m_first = first.release();
   return Declared::Yes;
 }
 
-QByteArray ServerCursor::fetchCommand() const {
-  return "FETCH FORWARD " + QByteArray::number(kRowsPerFetch) + " FROM " + m_name;
+pg_result* ServerCursor::takeFirstBatch() {
+  return std::exchange(m_first, nullptr);
 }
 
-bool ServerCursor::fetch(QSqlQuery& query) {
-  if (m_name.isEmpty() || (m_fetched && query.size() < kRowsPerFetch)) return false;
-  if (!m_connection.writeKeptRows()) return false;
-  m_fetched = true;
-  return query.exec(QString::fromLatin1(fetchCommand()));
+QByteArray ServerCursor::fetchCommand(const QByteArray& name) {
+  return "FETCH FORWARD " + QByteArray::number(kRowsPerFetch) + " FROM " + name;
 }
 
 bool ServerCursor::requestNext(int heldRows) {
@@ -147,8 +165,7 @@ bool ServerCursor::requestNext(int heldRows) {
     m_failed = true;
     return false;
   }
-  m_fetched = true;
-  if (PQsendQuery(m_session, fetchCommand().constData()) != 1) {
+  if (PQsendQuery(m_session, fetchCommand(m_name).constData()) != 1) {
     recordFailure(m_connection, m_session, nullptr);
     m_failed = true;
     return false;

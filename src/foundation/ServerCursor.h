@@ -6,7 +6,6 @@
 
 struct pg_conn;
 struct pg_result;
-class QSqlQuery;
 
 namespace orsek {
 
@@ -16,8 +15,7 @@ class Connection;
 /// libpq holds one batch at a time and a large result never stands whole
 /// beside the copy made of it. The cursor lives in the caller's transaction,
 /// or in one of its own that ends with it (the rows were read; nothing was
-/// written). It must not outlive its connection, nor a query that fetched
-/// through it its transaction.
+/// written). It must not outlive its connection, nor the caller's transaction.
 class ServerCursor {
  public:
   /// Rows in each batch: a few megabytes of the widest result the program reads.
@@ -40,12 +38,13 @@ class ServerCursor {
   ServerCursor(const ServerCursor&) = delete;
   ServerCursor& operator=(const ServerCursor&) = delete;
 
-  /// Declares the cursor over the statement with its values bound as parameters.
+  /// Declares the cursor over the statement with its values bound as
+  /// parameters and fetches its first batch with it (takeFirstBatch()). A
+  /// statement declared whose first batch failed is Failed, the server's
+  /// error kept as the connection's.
   Declared declare(const QString& sql, const QVariantList& params);
-  /// Fetches the first batch into `query`, or the next one when the batch it
-  /// holds was full. False when no rows may follow, or on failure (the
-  /// query's error says why).
-  bool fetch(QSqlQuery& query);
+  /// The first batch, fetched by declare(), which the caller clears.
+  pg_result* takeFirstBatch();
 
   /// Asks the server for the batch after one of `heldRows` rows without
   /// waiting for it, so that the server makes it while the caller keeps the
@@ -66,15 +65,15 @@ class ServerCursor {
   static QByteArray numberedMarks(const QString& sql, int& marks);
 
  private:
-  QByteArray fetchCommand() const;
+  static QByteArray fetchCommand(const QByteArray& name);
 
   Connection& m_connection;
   pg_conn* m_session = nullptr;
   QByteArray m_name;
   bool m_ownTransaction = false;
-  bool m_fetched = false;
   bool m_requested = false;  // a batch asked for by requestNext() and not yet received
   bool m_failed = false;
+  pg_result* m_first = nullptr;  // the batch fetched with the declaration, until taken
 };
 
 }  // namespace orsek

@@ -20,6 +20,7 @@
 #include <array>
 #include <ctime>
 #include <limits>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -998,6 +999,38 @@ TEST_P(DatabaseLayer, AReadFailingPartWayKeepsNothingAndLeavesTheConnectionAsItW
   izvrsi(QStringLiteral("INSERT INTO Brojevi VALUES (5003)"));
   ASSERT_TRUE(t.commit()) << db().lastErrorText().toStdString();
   EXPECT_EQ(druga.scalar(QStringLiteral("SELECT COUNT(*) FROM Brojevi"))->toInt(), 5003);
+}
+
+// A read whose very first rows fail (the statement is taken, but making its
+// rows is not) says why as the database said it, outside a transaction and
+// inside one; the session goes on taking statements, the caller's
+// transaction rolled back as a failed statement leaves it.
+TEST_P(DatabaseLayer, AReadFailingInItsFirstRowsSaysWhyAndLeavesTheSessionUsable) {
+  izvrsi(QStringLiteral("CREATE TABLE Brojevi (Id INTEGER PRIMARY KEY)"));
+  for (int i = 1; i <= 5; ++i) izvrsi(QStringLiteral("INSERT INTO Brojevi VALUES (?)"), {i});
+  const bool server = kind() == DbKind::Server;
+  const QString los =
+      QStringLiteral("SELECT Id, %1 AS Los FROM Brojevi ORDER BY Id")
+          .arg(server ? QStringLiteral("1 / (Id - 3)") : QStringLiteral("abs(-9223372036854775807 - Id / 3)"));
+  const QString zasto = server ? QStringLiteral("division by zero") : QStringLiteral("integer overflow");
+  for (const bool uTransakciji : {false, true}) {
+    SCOPED_TRACE(uTransakciji ? "in a transaction" : "outside a transaction");
+    std::optional<Transaction> t;
+    if (uTransakciji) t.emplace(db());
+    Recordset rs;
+    EXPECT_FALSE(rs.open(db(), los));
+    EXPECT_FALSE(rs.isOpen());
+    EXPECT_TRUE(db().lastErrorText().contains(zasto)) << db().lastErrorText().toStdString();
+    if (t) t->rollback();
+    EXPECT_EQ(db().transactionDepth(), 0);
+    ASSERT_TRUE(rs.open(db(), QStringLiteral("SELECT COUNT(*) AS Broj FROM Brojevi")))
+        << db().lastErrorText().toStdString();
+    EXPECT_EQ(rs.integer(u"Broj"), uTransakciji ? 6 : 5);
+    izvrsi(QStringLiteral("INSERT INTO Brojevi VALUES (?)"), {uTransakciji ? 7 : 6});
+  }
+  Connection druga(connectionString());
+  ASSERT_TRUE(druga.open());
+  EXPECT_EQ(druga.scalar(QStringLiteral("SELECT COUNT(*) FROM Brojevi"))->toInt(), 7);
 }
 
 ORSEK_ON_EVERY_DATABASE(DatabaseLayer);
