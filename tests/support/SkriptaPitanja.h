@@ -305,9 +305,9 @@ class SkriptaPitanja : public PitanjaKorisniku {
   /// chooses nothing.
   static std::optional<QString> sledeci(std::deque<std::optional<QString>>& fajlovi) {
     if (fajlovi.empty()) return std::nullopt;
-    std::optional<QString> fajl = std::move(fajlovi.front());
+    const std::optional<QString> fajl = fajlovi.front();
     fajlovi.pop_front();
-    return fajl;
+    return fajl.has_value() ? std::optional<QString>(*fajl) : std::nullopt;
   }
   void zapamti(Vrsta vrsta, MessageIcon ikona, const QString& naslov, const QString& tekst = QString(), int stil = 0,
                const QString& predlog = QString(), bool samoUpisana = false) {

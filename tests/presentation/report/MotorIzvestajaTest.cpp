@@ -437,8 +437,9 @@ TEST_F(MotorIzvestajaTest, PayslipsReadInRunsGiveThePagesOfTheRowsLaidOutAtOnce)
       }
       // A payslip shows the number of the page it came out on.
       for (const StavkaStrane& st : stavke) {
-        if (st.tekst.startsWith(QStringLiteral("na strani ")))
+        if (st.tekst.startsWith(QStringLiteral("na strani "))) {
           EXPECT_EQ(st.tekst, QStringLiteral("na strani %1").arg(i + 1));
+        }
       }
       // The name that wraps has a box as high as its lines.
       for (const StavkaStrane& st : stavke) {
