@@ -169,7 +169,7 @@ void frmIzvestaji::mnuPrint(int indeks) {
     }
     case 4: {
       folderIzvestaja();
-      frmPdf pdf(this);
+      frmPdf pdf(this, m_pitanja);
       if (pdf.Prikaz(osnova, this) && !pdf.ImeFajla.isEmpty())
         m_pitanja.obavesti(MessageIcon::Information, programTitle(),
                            QStringLiteral("Izveštaj izvezen u fajl: ") + pdf.ImeFajla);

@@ -28,10 +28,6 @@ const QString& nastavak() {
   return tekst;
 }
 
-void prijavi(const QString& tekst) {
-  showSystemMessage(MessageIcon::Exclamation, QStringLiteral("Export Izveštaja u PDF"), tekst);
-}
-
 }  // namespace
 
 QString frmPdf::Kreator() {
@@ -64,7 +60,7 @@ QString frmPdf::BezRazmakaUImenu(const QString& ime) {
   return ime.left(kraj) + naziv;
 }
 
-frmPdf::frmPdf(QWidget* parent) : QDialog(parent) {
+frmPdf::frmPdf(QWidget* parent, PitanjaKorisniku& pitanja) : QDialog(parent), m_pitanja(pitanja) {
   setObjectName(QStringLiteral("frmPdf"));
   setWindowTitle(QStringLiteral("Export Izveštaja u PDF"));
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
@@ -135,6 +131,10 @@ bool frmPdf::Prikaz(const QString& sImeFajla, PdfIzvor* fIzv) {
   return m_snimljen;
 }
 
+void frmPdf::prijavi(const QString& tekst) {
+  m_pitanja.obavesti(MessageIcon::Exclamation, QStringLiteral("Export Izveštaja u PDF"), tekst);
+}
+
 QString frmPdf::upisi(const QString& ime) {
   QString greska;
   const QString putanja = PutanjaFajla(ime, reportFolder(), greska);
@@ -170,7 +170,7 @@ void frmPdf::snimi() {
   ImeFajla = m_txtFajl->text();
   const QString putanja = upisi(ImeFajla);
   if (putanja.isEmpty()) return;
-  if (m_chkOtvoriPDF->isChecked()) PokreniProgram(putanja, QString(), {}, PorukomPrograma());
+  if (m_chkOtvoriPDF->isChecked()) PokreniProgram(putanja, QString(), {}, m_pitanja);
   m_snimljen = true;
   accept();
 }
@@ -179,7 +179,7 @@ void frmPdf::email() {
   ImeFajla = BezRazmakaUImenu(m_txtFajl->text());
   const QString putanja = upisi(ImeFajla);
   if (putanja.isEmpty()) return;
-  PokreniFiskal(putanja, PorukomPrograma());
+  PokreniFiskal(putanja, m_pitanja);
   m_snimljen = true;
   accept();
 }

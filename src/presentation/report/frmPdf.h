@@ -8,6 +8,8 @@
 // The dialog knows the report window only through PdfIzvor, so that it does
 // not depend on the report window's class.
 
+#include "foundation/PitanjaKorisniku.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -53,7 +55,9 @@ class frmPdf : public QDialog {
   Q_OBJECT
 
  public:
-  explicit frmPdf(QWidget* parent = nullptr);
+  /// Tells a failed write and what the file's opening meets through
+  /// `pitanja`, the answers of the report window that opens it.
+  explicit frmPdf(QWidget* parent = nullptr, PitanjaKorisniku& pitanja = PorukomPrograma());
 
   /// The file name as taken from the name box by "Snimi" or "Email", without
   /// an added ".pdf" (after "Email" with the blanks of the file name removed;
@@ -86,6 +90,7 @@ class frmPdf : public QDialog {
  private:
   void snimi();
   void email();
+  void prijavi(const QString& tekst);
   // Writes the file for `ime`; returns its path, or empty after reporting why.
   QString upisi(const QString& ime);
 
@@ -97,6 +102,7 @@ class frmPdf : public QDialog {
   QPushButton* m_btnEmail = nullptr;
   QPushButton* m_btnSnimi = nullptr;
 
+  PitanjaKorisniku& m_pitanja;
   PdfIzvor* m_izvor = nullptr;
   QString m_imeIzvestaja;
   QString m_punaPutanja;

@@ -5,6 +5,7 @@
 #include "foundation/Security.h"
 #include "foundation/Settings.h"
 #include "support/ModalWindow.h"
+#include "support/SkriptaPitanja.h"
 #include "support/TestEnvironment.h"
 
 #include <QCheckBox>
@@ -217,7 +218,9 @@ TEST_P(NeuspehTest, AFailedWriteIsReportedAndTheDialogStaysOpen) {
   const Neuspeh& c = GetParam();
   OtvoreniFajlovi otvoreni;
   LazniPdf izvor(c.ishod);
-  frmPdf d;
+  // The failures go to the answers of the report window that opened it.
+  test::SkriptaPitanja odgovori;
+  frmPdf d(nullptr, odgovori);
   const bool rezultat = prikazi(d, izvor, QString::fromUtf8(c.upisano), [](frmPdf& w) {
     klik(w, "btnSnimi");
     EXPECT_TRUE(w.isVisible()) << "the user may change the name";
@@ -227,10 +230,12 @@ TEST_P(NeuspehTest, AFailedWriteIsReportedAndTheDialogStaysOpen) {
   });
   EXPECT_FALSE(rezultat);
   EXPECT_EQ(izvor.pozvan, c.pozvan);
-  EXPECT_EQ(test::recordedMessages().size(), 2U);
+  EXPECT_TRUE(test::recordedMessages().empty()) << "no box of the program's own";
+  ASSERT_EQ(odgovori.tekstovi().size(), 2);
+  EXPECT_EQ(odgovori.izreceno()[0].ikona, MessageIcon::Exclamation);
+  EXPECT_EQ(odgovori.izreceno()[0].naslov, QStringLiteral("Export Izveštaja u PDF"));
   if (c.ishod == LazniPdf::Ishod::Odbija) {
-    ASSERT_FALSE(test::recordedMessages().empty());
-    EXPECT_TRUE(test::recordedMessages()[0].text.contains(QStringLiteral("disk je pun")));
+    EXPECT_TRUE(odgovori.tekstovi()[0].contains(QStringLiteral("disk je pun")));
   }
   EXPECT_TRUE(otvoreni.fajlovi.isEmpty());
   EXPECT_EQ(d.PunaPutanja(), QString());
