@@ -944,23 +944,10 @@ bool LinijeObracunaModel::preracunaj(Recordset& linija, bool izSati, const Stope
 
 namespace {
 
-/// An amount of a line as the count of ten-thousandths Money holds of it: the
-/// same for every value the embedded file's check below lets through.
+/// An amount of a line as the count of ten-thousandths Money holds of it
+/// (whole for a decimal of at most four places).
 QString desetohiljaditih(const QString& izraz) {
   return QStringLiteral("CAST(ROUND((%1) * 10000) AS BIGINT)").arg(izraz);
-}
-
-/// The embedded file keeps an amount as a double (or a whole number, or
-/// text): Money reads a double through its shortest text, which is the count
-/// of ten-thousandths the SQL above rounds to only while the double lies well
-/// within a quarter of a ten-thousandth of it and is small enough for a
-/// double to tell ten-thousandths apart. Counts the values of the field that
-/// are not so.
-QString netacnihUFajlu(const QString& polje) {
-  return QStringLiteral(
-             "COUNT(CASE WHEN typeof(%1) IN ('text', 'blob') OR ABS(%1 * 10000 - ROUND(%1 * 10000)) > 0.25 "
-             "OR ABS(%1) >= 10000000000 THEN 1 END)")
-      .arg(polje);
 }
 
 /// The sum of a field on the server as exactly what adding its values as
@@ -995,7 +982,7 @@ std::optional<Money> zbirDesetohiljaditih(const QVariant& v) {
 
 /// The sum of the line's tax to pay, `razlika` being its tax less the tax
 /// paid in ten-thousandths: each line rounded to the cent half to even, as
-/// Money::rounded does, in whole numbers on both engines.
+/// Money::rounded does, in whole numbers.
 QString zbirZaokruzenihNaCent(const QString& razlika) {
   return QStringLiteral(
              "SUM((%1 / 100 + CASE WHEN %1 % 100 > 50 OR (%1 % 100 = 50 AND (%1 / 100) % 2 <> 0) THEN 1 "
@@ -1008,8 +995,11 @@ QString zbirZaokruzenihNaCent(const QString& razlika) {
 bool LinijeObracunaModel::saberiUBazi(std::vector<std::optional<Money>>& zbirovi, std::optional<Money>* zaUplatu,
                                       std::vector<bool>& tacne) const {
   tacne.assign(zbirovi.size(), false);
-  if (m_konekcija == nullptr || !oblik().isOpen()) return false;
-  const bool fajl = m_konekcija->kind() == DbKind::Embedded;
+  // The embedded file keeps amounts as doubles (or whole numbers, or text),
+  // which Money reads through their shortest text: SQL can only match that
+  // to the ten-thousandth with checks of every value of every column, which
+  // cost more than reading the lines, so the file's lines are added one by one.
+  if (m_konekcija == nullptr || !oblik().isOpen() || m_konekcija->kind() == DbKind::Embedded) return false;
   // Each field once, under a name of its own in the lines read.
   QStringList polja;
   const auto mesto = [&](const QString& polje) {
@@ -1031,10 +1021,7 @@ bool LinijeObracunaModel::saberiUBazi(std::vector<std::optional<Money>>& zbirovi
   for (qsizetype i = 0; i < polja.size(); ++i) {
     const QString z = QStringLiteral("Z%1").arg(i);
     linija << QStringLiteral("Obracun.%1 AS %2").arg(polja[i], z);
-    if (fajl)
-      zbir << QStringLiteral("SUM(%1)").arg(desetohiljaditih(z)) << netacnihUFajlu(z);
-    else
-      zbir << QStringLiteral("SUM(%1)").arg(z);
+    zbir << QStringLiteral("SUM(%1)").arg(z);
   }
   if (porez) {
     const QString uplacen = mestoUplacenog >= 0
@@ -1054,16 +1041,9 @@ bool LinijeObracunaModel::saberiUBazi(std::vector<std::optional<Money>>& zbirovi
     return false;
   // Lines added or deleted on another workstation meanwhile: the lines shown are summed one by one.
   if (r.value(0).toLongLong() != m_brojLinija) return false;
-  const int poPolju = fajl ? 2 : 1;
   std::vector<std::optional<Money>> poPoljima(static_cast<size_t>(polja.size()));
-  for (qsizetype i = 0; i < polja.size(); ++i) {
-    const int k = 1 + static_cast<int>(i) * poPolju;
-    std::optional<Money>& z = poPoljima[static_cast<size_t>(i)];
-    if (!fajl)
-      z = tacanZbirServera(r.value(k));
-    else if (r.value(k + 1).toLongLong() == 0)
-      z = zbirDesetohiljaditih(r.value(k));
-  }
+  for (qsizetype i = 0; i < polja.size(); ++i)
+    poPoljima[static_cast<size_t>(i)] = tacanZbirServera(r.value(1 + static_cast<int>(i)));
   for (size_t c = 0; c < zbirovi.size(); ++c) {
     if (poljeKolone[c] < 0 || !poPoljima[static_cast<size_t>(poljeKolone[c])]) continue;
     zbirovi[c] = poPoljima[static_cast<size_t>(poljeKolone[c])];
@@ -1071,7 +1051,7 @@ bool LinijeObracunaModel::saberiUBazi(std::vector<std::optional<Money>>& zbirovi
   }
   if (porez && poPoljima[static_cast<size_t>(mestoPoreza)] &&
       (mestoUplacenog < 0 || poPoljima[static_cast<size_t>(mestoUplacenog)])) {
-    const std::optional<Money> z = zbirDesetohiljaditih(r.value(1 + static_cast<int>(polja.size()) * poPolju));
+    const std::optional<Money> z = zbirDesetohiljaditih(r.value(1 + static_cast<int>(polja.size())));
     if (z) {
       *zaUplatu = z;
       tacne[kKolonaPorezZaUplatu] = true;
