@@ -952,6 +952,124 @@ bool LinijeObracunaModel::preracunaj(Recordset& linija, bool izSati, const Stope
   return obracunata;
 }
 
+namespace {
+
+/// An amount of a line as the count of ten-thousandths Money holds of it
+/// (whole for a decimal of at most four places).
+QString desetohiljaditih(const QString& izraz) {
+  return QStringLiteral("CAST(ROUND((%1) * 10000) AS BIGINT)").arg(izraz);
+}
+
+/// The sum of a field on the server as exactly what adding its values as
+/// Money gives: a whole number, or a decimal of at most four places (the
+/// largest scale of the values added); none for a double or more places.
+std::optional<Money> tacanZbirServera(const QVariant& v) {
+  if (!v.isValid() || v.isNull()) return Money();
+  switch (v.metaType().id()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+      return Money::fromVariant(v);
+    case QMetaType::QString: {
+      const QString t = v.toString();
+      if (t.contains(u'e', Qt::CaseInsensitive)) return std::nullopt;
+      const qsizetype tacka = t.indexOf(u'.');
+      if (tacka >= 0 && t.size() - tacka - 1 > Money::kDecimals) return std::nullopt;
+      return Money::parse(t);
+    }
+    default:
+      return std::nullopt;
+  }
+}
+
+/// A whole count of ten-thousandths as the query gives it (a number, or the
+/// server's decimal text of a sum of whole numbers).
+std::optional<Money> zbirDesetohiljaditih(const QVariant& v) {
+  if (!v.isValid() || v.isNull()) return Money();
+  bool ok = false;
+  const qlonglong raw = v.toString().toLongLong(&ok);
+  return ok ? std::optional<Money>(Money::fromRaw(raw)) : std::nullopt;
+}
+
+/// The sum of the line's tax to pay, `razlika` being its tax less the tax
+/// paid in ten-thousandths: each line rounded to the cent half to even, as
+/// Money::rounded does, in whole numbers.
+QString zbirZaokruzenihNaCent(const QString& razlika) {
+  return QStringLiteral(
+             "SUM((%1 / 100 + CASE WHEN %1 % 100 > 50 OR (%1 % 100 = 50 AND (%1 / 100) % 2 <> 0) THEN 1 "
+             "WHEN %1 % 100 < -50 OR (%1 % 100 = -50 AND (%1 / 100) % 2 <> 0) THEN -1 ELSE 0 END) * 100)")
+      .arg(razlika);
+}
+
+}  // namespace
+
+bool LinijeObracunaModel::saberiUBazi(std::vector<std::optional<Money>>& zbirovi, std::optional<Money>* zaUplatu,
+                                      std::vector<bool>& tacne) const {
+  tacne.assign(zbirovi.size(), false);
+  // The embedded file keeps amounts as doubles (or whole numbers, or text),
+  // which Money reads through their shortest text: SQL can only match that
+  // to the ten-thousandth with checks of every value of every column, which
+  // cost more than reading the lines, so the file's lines are added one by one.
+  if (m_konekcija == nullptr || !oblik().isOpen() || m_konekcija->kind() == DbKind::Embedded) return false;
+  // Each field once, under a name of its own in the lines read.
+  QStringList polja;
+  const auto mesto = [&](const QString& polje) {
+    for (qsizetype i = 0; i < polja.size(); ++i)
+      if (polja[i].compare(polje, Qt::CaseInsensitive) == 0) return static_cast<int>(i);
+    polja << polje;
+    return static_cast<int>(polja.size() - 1);
+  };
+  std::vector<int> poljeKolone(zbirovi.size(), -1);
+  for (size_t c = 0; c < zbirovi.size(); ++c)
+    if (zbirovi[c] && KoloneLinija()[c].polje != nullptr)
+      poljeKolone[c] = mesto(QLatin1String(KoloneLinija()[c].polje));
+  const bool porez = zaUplatu != nullptr && m_polja.porez >= 0;
+  const int mestoPoreza = porez ? mesto(oblik().fieldName(m_polja.porez)) : -1;
+  const int mestoUplacenog = porez && m_polja.uplacenPorez >= 0 ? mesto(oblik().fieldName(m_polja.uplacenPorez)) : -1;
+
+  QStringList linija;
+  QStringList zbir{QStringLiteral("COUNT(*)")};
+  for (qsizetype i = 0; i < polja.size(); ++i) {
+    const QString z = QStringLiteral("Z%1").arg(i);
+    linija << QStringLiteral("Obracun.%1 AS %2").arg(polja[i], z);
+    zbir << QStringLiteral("SUM(%1)").arg(z);
+  }
+  if (porez) {
+    const QString uplacen = mestoUplacenog >= 0
+                                ? desetohiljaditih(QStringLiteral("COALESCE(Obracun.%1, 0)").arg(polja[mestoUplacenog]))
+                                : QStringLiteral("0");
+    linija << QStringLiteral("%1 - %2 AS ZD")
+                  .arg(desetohiljaditih(QStringLiteral("COALESCE(Obracun.%1, 0)").arg(polja[mestoPoreza])), uplacen);
+    zbir << zbirZaokruzenihNaCent(QStringLiteral("ZD"));
+  }
+  if (linija.isEmpty()) return false;
+  RowReader r;
+  if (!r.open(*m_konekcija,
+              QStringLiteral("SELECT %1 FROM (SELECT %2 FROM Obracun WHERE Obracun.Broj = ?) AS Linije")
+                  .arg(zbir.join(QStringLiteral(", ")), linija.join(QStringLiteral(", "))),
+              {m_broj}) ||
+      !r.next())
+    return false;
+  // Lines added or deleted on another workstation meanwhile: the lines shown are summed one by one.
+  if (r.value(0).toLongLong() != m_brojLinija) return false;
+  std::vector<std::optional<Money>> poPoljima(static_cast<size_t>(polja.size()));
+  for (qsizetype i = 0; i < polja.size(); ++i)
+    poPoljima[static_cast<size_t>(i)] = tacanZbirServera(r.value(1 + static_cast<int>(i)));
+  for (size_t c = 0; c < zbirovi.size(); ++c) {
+    if (poljeKolone[c] < 0 || !poPoljima[static_cast<size_t>(poljeKolone[c])]) continue;
+    zbirovi[c] = poPoljima[static_cast<size_t>(poljeKolone[c])];
+    tacne[c] = true;
+  }
+  if (porez && poPoljima[static_cast<size_t>(mestoPoreza)] &&
+      (mestoUplacenog < 0 || poPoljima[static_cast<size_t>(mestoUplacenog)])) {
+    const std::optional<Money> z = zbirDesetohiljaditih(r.value(1 + static_cast<int>(polja.size())));
+    if (z) {
+      *zaUplatu = z;
+      tacne[kKolonaPorezZaUplatu] = true;
+    }
+  }
+  return true;
+}
+
 QString LinijeObracunaModel::zbir(int kolona) const {
   return m_zbirovi.value(kolona);
 }
@@ -989,13 +1107,24 @@ void LinijeObracunaModel::SaberiKoloneObracuna() {
         if (const std::optional<Money> v = brojVrednosti(vrednostKolone(c), c)) z = z.value_or(Money()) + *v;
       }
     };
+    std::vector<bool> tacne;
     if (m_rs.isOpen()) {
       for (int red = 0; red < rowCount(); ++red) dodaj([&](int c) { return vrednostIz(m_rs, red, c, m_polja); });
-    } else {
+    } else if (!saberiUBazi(zbirovi, &zaUplatu, tacne)) {
       // The fields of the blocks, by ranges of lines: the lines summed are let go.
       citajPoOpsezima(m_izrazi, [&](int, const Recordset& rs, int i) {
         dodaj([&](int c) { return vrednostIz(rs, i, c, m_polja); });
       });
+    } else {
+      // A column the grouped query could not sum to the ten-thousandth is
+      // added line by line, read alone.
+      for (int c = 0; c < kolona; ++c) {
+        std::optional<Money>& z = c == kKolonaPorezZaUplatu ? zaUplatu : zbirovi[static_cast<size_t>(c)];
+        const bool bezZbira = c == kKolonaPorezZaUplatu ? m_polja.porez < 0 : !z;
+        if (tacne[static_cast<size_t>(c)] || bezZbira) continue;
+        for (const QVariant& v : vrednostiKolone(c))
+          if (const std::optional<Money> m = brojVrednosti(v, c)) z = z.value_or(Money()) + *m;
+      }
     }
     for (int c = 0; c < kolona; ++c) {
       const std::optional<Money>& z = c == kKolonaPorezZaUplatu ? zaUplatu : zbirovi[static_cast<size_t>(c)];

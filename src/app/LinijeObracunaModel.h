@@ -266,6 +266,15 @@ class LinijeObracunaModel : public QAbstractTableModel {
   /// whole (nothing to do when it is rsObracun() itself).
   void prepisiLiniju(int red, const Recordset& linija);
   QVariant vrednost(int red, int kolona) const;
+  /// The sums of the numeric columns with a field `zbirovi` has (and of the
+  /// tax to pay, when `zaUplatu`) by one grouped query of the run's lines on
+  /// the server, each where that query is sure to give what adding the lines
+  /// one by one gives, to the ten-thousandth: the others are left as they
+  /// are and false is given for them in `tacne`. False for the embedded
+  /// file, when the query failed and when the run no longer has as many
+  /// lines as are shown.
+  bool saberiUBazi(std::vector<std::optional<Money>>& zbirovi, std::optional<Money>* zaUplatu,
+                   std::vector<bool>& tacne) const;
   /// The value of column `kolona` in row `i` of `rs`, whose fields `mesta` finds.
   static QVariant vrednostIz(const Recordset& rs, int i, int kolona, const MestaPolja& mesta);
   /// What keeps a line's unsaved cells over a new reading of the run: the

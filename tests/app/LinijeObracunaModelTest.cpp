@@ -338,6 +338,79 @@ TEST_P(LinijeIzMalogKesa, SumsAndWholeColumnsReadTheRunByRangesKeepingNoLine) {
   EXPECT_EQ(linije.procitanihLinija(), 0);
 }
 
+// The footers of a run read by ranges come from one grouped query; they must
+// show, to the cent, what adding the lines one by one shows (the whole lines
+// held). Each line: code, gross, net, tax, tax paid; every line's holiday
+// bonus is empty.
+TEST_P(LinijeIzMalogKesa, GroupedSumsShowWhatTheLinesAddedOneByOneShow) {
+  struct Linija {
+    const char* radnik;
+    QVariant bruto, neto, porez, uplacen;
+  };
+  const QVariant nista;
+  const auto m = [](const char* t) { return Money::parse(QString::fromLatin1(t))->toSqlValue(); };
+  // What the file may hold beside what the program writes: more than four
+  // decimals, half a ten-thousandth, text.
+  const bool fajl = kind() == DbKind::Embedded;
+  const std::vector<Linija> redovi{
+      // Tax to pay exactly half a cent either way: to the even cent.
+      {"0001", m("1234.5678"), m("100.125"), m("10.005"), m("0")},
+      {"0002", m("-0.0001"), m("-50.0625"), m("0.015"), m("0")},
+      {"0003", nista, nista, m("-3.025"), nista},
+      {"0004", m("999999.9999"), m("0.0005"), m("5"), m("7.035")},
+      {"0005", m("0.0005"), m("12.3450"), m("1.2345"), m("0.0001")},
+      {"0006", m("-7.0049"), m("0"), m("2.3456"), nista},
+      {"0007", m("0.3333"), m("0.6667"), m("-2.3456"), m("0.0050")},
+      {"0008", nista, m("-0.0050"), nista, m("0.4449")},
+      {"0009", fajl ? QVariant(0.00015) : m("0.0002"), fajl ? QVariant(QStringLiteral("12x")) : nista, m("1.005"),
+       m("0")},
+      {"0010", fajl ? QVariant(1e-9) : m("0"), m("2.5"), m("-1.015"), m("0")},
+  };
+  ASSERT_TRUE(UpisiNovoZaglavlje(db(), zaglavlje(2, "2024", "06")));
+  {
+    Transaction t(db());
+    Statement upis(db(), QStringLiteral("INSERT INTO Obracun (Broj, Radnik, Bruto, Neto, Porez, UPlacenPorez, Regres) "
+                                        "VALUES (2, ?, ?, ?, ?, ?, NULL)"));
+    for (const Linija& l : redovi)
+      ASSERT_TRUE(upis.execute({QString::fromLatin1(l.radnik), l.bruto, l.neto, l.porez, l.uplacen}))
+          << l.radnik << ' ' << db().lastErrorText().toStdString();
+    ASSERT_TRUE(t.commit());
+  }
+  // The footers of the lines read by ranges, then of the whole lines held,
+  // which are added one by one.
+  const auto saberi = [&](const char* stanje, QStringList& zbirovi) {
+    m_linije = std::make_unique<LinijeObracunaModel>(okruzenje(), nullptr, kRedovaUBloku, kBlokova);
+    LinijeObracunaModel& linije = *m_linije;
+    ASSERT_TRUE(linije.otvori(db(), 2, 1));
+    ASSERT_EQ(linije.rowCount(), static_cast<int>(redovi.size()));
+    linije.SaberiKoloneObracuna();
+    EXPECT_EQ(linije.celihLinija(), 0);
+    for (int c = 0; c < linije.columnCount(); ++c) zbirovi << linije.zbir(c);
+    ASSERT_TRUE(linije.rsObracun().isOpen());
+    linije.ObrisiZbirove();
+    linije.SaberiKoloneObracuna();
+    for (int c = 0; c < linije.columnCount(); ++c)
+      EXPECT_EQ(zbirovi[c], linije.zbir(c)) << stanje << ' ' << KoloneLinija()[static_cast<size_t>(c)].naslov;
+  };
+  QStringList zbirovi;
+  saberi("as written", zbirovi);
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(zbirovi[kolona("Bruto")], QStringLiteral("1.001.227,90"));
+  // 10,00 + 0,02 - 3,02 - 2,04 + 1,23 + 2,35 - 2,35 - 0,44 + 1,00 - 1,02
+  EXPECT_EQ(zbirovi[kKolonaPorezZaUplatu], QStringLiteral("5,73"));
+  EXPECT_EQ(zbirovi[kolona("Regres")], QStringLiteral("0,00"));
+  EXPECT_EQ(zbirovi[kolona("Ime")], QString());
+
+  if (!fajl) return;
+  // Tax paid the file holds as half a ten-thousandth: read as 0, the line's
+  // tax to pay stays 0,02.
+  ASSERT_TRUE(db().execute(QStringLiteral("UPDATE Obracun SET UPlacenPorez = ? WHERE Broj = 2 AND Radnik = '0002'"),
+                           {0.00005}));
+  zbirovi.clear();
+  saberi("half a ten-thousandth paid", zbirovi);
+  EXPECT_EQ(zbirovi[kKolonaPorezZaUplatu], QStringLiteral("5,73"));
+}
+
 TEST_P(LinijeIzMalogKesa, AnEditOfALineWhoseBlockWasLetGoIsSavedAndShown) {
   dugackiObracun();
   if (HasFatalFailure()) return;
