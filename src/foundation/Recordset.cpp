@@ -51,6 +51,7 @@ QVariant RecordView::value(int column) const {
 void Recordset::close() {
   m_open = false;
   m_fields.clear();
+  m_sourceColumns.clear();
   m_fieldSlots.clear();
   m_store.reset(0);
   m_ids.clear();
@@ -79,6 +80,21 @@ void Recordset::indexFields() {
     while (m_fieldSlots[slot] != 0) slot = (slot + 1) & (size - 1);
     m_fieldSlots[slot] = i + 1;
   }
+}
+
+void Recordset::selectKeptFields() {
+  m_sourceColumns.clear();
+  if (!m_keptNames) return;
+  std::vector<Field> kept;
+  QSet<QString> taken;
+  for (int i = 0; i < fieldCount(); ++i) {
+    const QString name = m_fields[static_cast<size_t>(i)].name.toLower();
+    if (!m_keptNames->contains(name) || taken.contains(name)) continue;
+    taken.insert(name);
+    kept.push_back(std::move(m_fields[static_cast<size_t>(i)]));
+    m_sourceColumns.push_back(i);
+  }
+  m_fields = std::move(kept);
 }
 
 int Recordset::fieldIndex(QStringView name) const {

@@ -72,6 +72,11 @@ class Recordset {
   /// read.
   bool openFirst(Connection& connection, const QString& sql, const QVariantList& params, int rows);
   bool isOpen() const { return m_open; }
+  /// Keeps only the fields named (in lower case) from the next read on, each
+  /// at the first of the query's columns that has its name: the query's other
+  /// columns are neither converted nor kept, and a field left out is unknown.
+  /// Every field when not set (the default).
+  void keepOnlyFields(std::optional<QSet<QString>> names) { m_keptNames = std::move(names); }
   /// Drops the rows and the fields.
   void close();
 
@@ -206,6 +211,13 @@ class Recordset {
   bool storedAt(int position, int column, int& row) const;
   Row storedRow(int index) const { return Row{m_ids[static_cast<size_t>(index)], m_store.row(index)}; }
   void indexFields();
+  /// Narrows the fields, as the query gives them, to those kept (see
+  /// keepOnlyFields), noting the query's column of each.
+  void selectKeptFields();
+  /// The query's column of a field.
+  int sourceColumn(int column) const {
+    return m_sourceColumns.empty() ? column : m_sourceColumns[static_cast<size_t>(column)];
+  }
   /// The dates of a column read so far, each kept once for the rows that
   /// hold it: those in the fixed forms at midnight by their day, within a
   /// span of days around the first one read (a column's dates lie within a
@@ -262,6 +274,8 @@ class Recordset {
   Connection* m_connection = nullptr;
   bool m_open = false;
   std::vector<Field> m_fields;
+  std::optional<QSet<QString>> m_keptNames;  // see keepOnlyFields
+  std::vector<int> m_sourceColumns;          // the query's column of each field; empty when it is its own
   // Open addressing over the case-folded hashes of the field names: each slot
   // holds a column + 1, 0 when free; its size is a power of two.
   std::vector<int> m_fieldSlots;

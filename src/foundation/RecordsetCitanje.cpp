@@ -241,8 +241,9 @@ bool Recordset::readRows(Connection& connection, const QString& sql, const QVari
   const QSqlRecord record = query.record();
   m_fields.reserve(static_cast<size_t>(record.count()));
   for (int i = 0; i < record.count(); ++i) m_fields.push_back({record.fieldName(i), record.field(i).metaType()});
+  selectKeptFields();
   indexFields();
-  const int columns = record.count();
+  const int columns = fieldCount();
   // SQLite keeps dates as text; the declared type tells which columns hold
   // them. A whole number's size is the column's own on both engines (each
   // driver names a SMALLINT otherwise: text, or a whole number of 32 bits),
@@ -250,14 +251,15 @@ bool Recordset::readRows(Connection& connection, const QString& sql, const QVari
   std::vector<QMetaType::Type> dateColumns(static_cast<size_t>(columns), QMetaType::UnknownType);
   if (connection.kind() == DbKind::Embedded) {
     for (int i = 0; i < columns; ++i) {
-      const QMetaType::Type t = sqliteDeclaredType(query, i);
+      const QMetaType::Type t = sqliteDeclaredType(query, sourceColumn(i));
       if (t == QMetaType::UnknownType) continue;
       m_fields[static_cast<size_t>(i)].type = QMetaType(t);
       if (t == QMetaType::QDate || t == QMetaType::QDateTime) dateColumns[static_cast<size_t>(i)] = t;
     }
   } else if (const PGresult* result = postgresResult(query); result != nullptr) {
     for (int i = 0; i < columns; ++i)
-      if (PQftype(result, i) == kSmallintOid) m_fields[static_cast<size_t>(i)].type = QMetaType(QMetaType::Short);
+      if (PQftype(result, sourceColumn(i)) == kSmallintOid)
+        m_fields[static_cast<size_t>(i)].type = QMetaType(QMetaType::Short);
   }
   std::vector<QHash<QString, QVariant>> datesRead(static_cast<size_t>(columns));
   m_store.reset(columns);
@@ -273,7 +275,7 @@ bool Recordset::readRows(Connection& connection, const QString& sql, const QVari
           t == QMetaType::UnknownType ? valueOf(i) : storedDateOnce(valueOf(i), t, datesRead[static_cast<size_t>(i)]));
     }
   };
-  const auto fromQuery = [&query](int i) { return query.value(i); };
+  const auto fromQuery = [&](int i) { return query.value(sourceColumn(i)); };
   sqlite3_stmt* statement = connection.kind() == DbKind::Embedded ? sqliteStatement(query) : nullptr;
   if (statement != nullptr) {
     // The driver has stepped to the first row on exec and holds it; the rest
@@ -348,23 +350,24 @@ void Recordset::keepSqliteRow(sqlite3_stmt* statement, int row, const std::vecto
                               std::vector<SharedDates>& datesShared) {
   for (int i = 0; i < fieldCount(); ++i) {
     const QMetaType::Type dateType = dateColumns[static_cast<size_t>(i)];
-    switch (sqlite3_column_type(statement, i)) {
+    const int c = sourceColumn(i);
+    switch (sqlite3_column_type(statement, c)) {
       case SQLITE_INTEGER:
-        m_store.setWhole(row, i, sqlite3_column_int64(statement, i));
+        m_store.setWhole(row, i, sqlite3_column_int64(statement, c));
         break;
       case SQLITE_FLOAT:
-        m_store.setDouble(row, i, sqlite3_column_double(statement, i));
+        m_store.setDouble(row, i, sqlite3_column_double(statement, c));
         break;
       case SQLITE_NULL:
         m_store.setNull(row, i,
                         dateType == QMetaType::UnknownType ? QMetaType::fromType<QString>() : QMetaType(dateType));
         break;
       case SQLITE_BLOB:
-        m_store.set(row, i, sqliteValue(statement, i));
+        m_store.set(row, i, sqliteValue(statement, c));
         break;
       default: {
-        const char* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, i));
-        const int size = sqlite3_column_bytes(statement, i);
+        const char* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, c));
+        const int size = sqlite3_column_bytes(statement, c);
         if (dateType == QMetaType::UnknownType) {
           m_store.setUtf8Text(row, i, text, size);
           break;
@@ -404,7 +407,7 @@ std::vector<Recordset::PostgresRead> Recordset::postgresReads(const PGresult* re
   std::vector<PostgresRead> read(static_cast<size_t>(fieldCount()));
   for (int c = 0; c < fieldCount(); ++c) {
     const int type = m_fields[static_cast<size_t>(c)].type.id();
-    read[static_cast<size_t>(c)] = PQftype(result, c) == kNumericOid                          ? PostgresRead::Number
+    read[static_cast<size_t>(c)] = PQftype(result, sourceColumn(c)) == kNumericOid            ? PostgresRead::Number
                                    : type == QMetaType::QString                               ? PostgresRead::Text
                                    : type == QMetaType::Int || type == QMetaType::Short       ? PostgresRead::Whole
                                    : type == QMetaType::Bool                                  ? PostgresRead::Truth
@@ -420,19 +423,20 @@ void Recordset::keepPostgresRow(const QSqlQuery* query, const PGresult* result, 
   m_ids.push_back(m_nextId++);
   const int r = m_store.rowCount() - 1;
   for (int c = 0; c < fieldCount(); ++c) {
-    if (PQgetisnull(result, at, c)) {
+    const int q = sourceColumn(c);
+    if (PQgetisnull(result, at, q)) {
       // An empty value is the driver's, which names a SMALLINT a whole number of 32 bits.
       const QMetaType tip = m_fields[static_cast<size_t>(c)].type;
       m_store.setNull(r, c, tip.id() == QMetaType::Short ? QMetaType(QMetaType::Int) : tip);
       continue;
     }
-    const char* value = PQgetvalue(result, at, c);
+    const char* value = PQgetvalue(result, at, q);
     switch (read[static_cast<size_t>(c)]) {
       case PostgresRead::Number:
-        m_store.setLatin1Text(r, c, value, PQgetlength(result, at, c));
+        m_store.setLatin1Text(r, c, value, PQgetlength(result, at, q));
         break;
       case PostgresRead::Text:
-        m_store.setUtf8Text(r, c, value, PQgetlength(result, at, c));
+        m_store.setUtf8Text(r, c, value, PQgetlength(result, at, q));
         break;
       case PostgresRead::Whole:
         m_store.setInt(r, c, serverWholeNumber(value));
@@ -442,8 +446,8 @@ void Recordset::keepPostgresRow(const QSqlQuery* query, const PGresult* result, 
         break;
       case PostgresRead::Date: {
         SharedDates& known = datesShared[static_cast<size_t>(c)];
-        const int size = PQgetlength(result, at, c);
-        const Oid type = PQftype(result, c);
+        const int size = PQgetlength(result, at, q);
+        const Oid type = PQftype(result, q);
         // A timestamp of whole seconds is the driver's local date and time of
         // its day and hour, a date the driver's day: both read here from
         // their digits, and made only when first read.
@@ -461,7 +465,7 @@ void Recordset::keepPostgresRow(const QSqlQuery* query, const PGresult* result, 
         auto it = known.byText.constFind(text);
         if (it == known.byText.cend()) {
           const QVariant read =
-              query != nullptr ? query->value(c) : driverDate(value, size, m_fields[static_cast<size_t>(c)].type);
+              query != nullptr ? query->value(q) : driverDate(value, size, m_fields[static_cast<size_t>(c)].type);
           it = known.byText.insert(QByteArray(value, size), m_store.keepShared(read));
         }
         m_store.setShared(r, c, *it);
@@ -469,9 +473,9 @@ void Recordset::keepPostgresRow(const QSqlQuery* query, const PGresult* result, 
       }
       case PostgresRead::Driver:
         m_store.set(r, c,
-                    query != nullptr ? query->value(c)
+                    query != nullptr ? query->value(q)
                                      : postgresDriverValue(m_fields[static_cast<size_t>(c)].type, value,
-                                                           PQgetlength(result, at, c)));
+                                                           PQgetlength(result, at, q)));
         break;
     }
   }
@@ -497,10 +501,11 @@ bool Recordset::readCursorRows(ServerCursor& cursor) {
   m_fields.reserve(static_cast<size_t>(columns));
   for (int i = 0; i < columns; ++i)
     m_fields.push_back({QString::fromUtf8(PQfname(first, i)), postgresColumnType(PQftype(first, i))});
+  selectKeptFields();
   indexFields();
-  m_store.reset(columns);
+  m_store.reset(fieldCount());
   const std::vector<PostgresRead> read = postgresReads(first);
-  std::vector<SharedDates> datesShared(static_cast<size_t>(columns));
+  std::vector<SharedDates> datesShared(static_cast<size_t>(fieldCount()));
   // Each batch after the first is asked for before the one held is kept, and
   // taken in as it comes while it is kept: the server makes and sends the
   // next rows while these are copied, instead of waiting for the next fetch.

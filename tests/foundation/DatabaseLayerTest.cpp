@@ -13,6 +13,7 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -421,6 +422,86 @@ TEST_P(DatabaseLayer, AResultReadInBatchesReadsAsTheWholeResult) {
   izvrsi(QStringLiteral("DELETE FROM Serije WHERE Id = 2"));
   ASSERT_TRUE(t.commit()) << db().lastErrorText().toStdString();
   EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM Serije"))->toInt(), 2 * n - 1);
+}
+
+// A recordset that keeps only some fields holds each of them as the whole
+// read does, row for row, and knows no other: on the server in batches and
+// with the columns the driver reads, inside a transaction and outside one,
+// the first rows alone too. A name the statement gives twice is its first
+// column; a name it does not give, or none kept, leaves only the rows.
+TEST_P(DatabaseLayer, ARecordsetKeepingSomeFieldsHoldsThemAsTheWholeRead) {
+  const ZonaPodgorice zona;
+  izvrsi(QStringLiteral("CREATE TABLE Uzeta (Id INTEGER, Tekst VARCHAR(40), Iznos NUMERIC(19,4), Dan DATE, "
+                        "Trenutak %1, Malo SMALLINT, Veliko BIGINT, Razlomak DOUBLE PRECISION)")
+             .arg(TipDatumaSql(kind())));
+  constexpr int kRedova = ServerCursor::kRowsPerFetch + 70;
+  {
+    Transaction t(db());
+    Statement upis(db(), QStringLiteral("INSERT INTO Uzeta VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
+    const QVariant prazno;
+    for (int i = 1; i <= kRedova; ++i) {
+      ASSERT_TRUE(
+          upis.execute({i, i % 5 == 0 ? prazno : QVariant(QStringLiteral("Čačak ž %1").arg(i % 7)),
+                        i % 6 == 0 ? prazno : QVariant::fromValue(Money::fromRaw(qint64{i} * 10007 - 50000)),
+                        i % 4 == 0 ? prazno : QVariant(QDate(2024, 1, 1).addDays(i % 400)),
+                        QDateTime(QDate(2024, 3, 31), QTime(i % 24, 30)), i % 3 == 0 ? prazno : QVariant(i - 900),
+                        qint64{i} << 33, i % 3 == 0 ? prazno : QVariant(i / 7.0)}))
+          << db().lastErrorText().toStdString();
+    }
+    ASSERT_TRUE(t.commit());
+  }
+  const QString sql = QStringLiteral(
+      "SELECT Id, Tekst, Iznos, Dan, Trenutak, Malo, Veliko, Razlomak, Tekst AS Dupli, Id AS Dupli FROM Uzeta "
+      "ORDER BY Id");
+  Recordset sve;
+  ASSERT_TRUE(sve.open(db(), sql)) << db().lastErrorText().toStdString();
+  ASSERT_EQ(sve.recordCount(), kRedova);
+  const struct {
+    const char* opis;
+    QSet<QString> polja;
+    QStringList uzeta;  // in the statement's order, in lower case as the server names them
+  } slucajevi[] = {
+      {"amounts and dates, out of order",
+       {QStringLiteral("trenutak"), QStringLiteral("iznos"), QStringLiteral("dan")},
+       {QStringLiteral("iznos"), QStringLiteral("dan"), QStringLiteral("trenutak")}},
+      {"the driver's columns and one named twice",
+       {QStringLiteral("razlomak"), QStringLiteral("veliko"), QStringLiteral("dupli"), QStringLiteral("malo")},
+       {QStringLiteral("malo"), QStringLiteral("veliko"), QStringLiteral("razlomak"), QStringLiteral("dupli")}},
+      {"a name it does not give", {QStringLiteral("tekst"), QStringLiteral("nema")}, {QStringLiteral("tekst")}},
+      {"none", {}, {}},
+  };
+  for (const bool uTransakciji : {false, true}) {
+    std::optional<Transaction> t;
+    if (uTransakciji) t.emplace(db());
+    for (const auto& s : slucajevi) {
+      for (const int prvih : {kRedova, 3}) {
+        SCOPED_TRACE(std::string(s.opis) + (uTransakciji ? ", in a transaction, " : ", ") + std::to_string(prvih));
+        Recordset rs;
+        rs.keepOnlyFields(s.polja);
+        ASSERT_TRUE(prvih == kRedova ? rs.open(db(), sql) : rs.openFirst(db(), sql, {}, prvih))
+            << db().lastErrorText().toStdString();
+        ASSERT_EQ(rs.recordCount(), prvih);
+        QStringList imena;
+        for (int c = 0; c < rs.fieldCount(); ++c) imena << rs.fieldName(c).toLower();
+        EXPECT_EQ(imena, s.uzeta);
+        EXPECT_EQ(rs.fieldIndex(u"Id"), -1);
+        for (int c = 0; c < rs.fieldCount(); ++c) {
+          const int kolona = sve.fieldIndex(rs.fieldName(c));
+          EXPECT_EQ(rs.fieldType(c), sve.fieldType(kolona)) << rs.fieldName(c).toStdString();
+          for (int r = 0; r < rs.recordCount(); ++r) {
+            const QVariant v = rs.valueAt(r, c);
+            const QVariant w = sve.valueAt(r, kolona);
+            ASSERT_EQ(v.metaType(), w.metaType()) << rs.fieldName(c).toStdString() << " of row " << r + 1;
+            ASSERT_EQ(v.isNull(), w.isNull()) << rs.fieldName(c).toStdString() << " of row " << r + 1;
+            ASSERT_EQ(v, w) << rs.fieldName(c).toStdString() << " of row " << r + 1;
+          }
+        }
+      }
+    }
+    if (t) {
+      ASSERT_TRUE(t->commit());
+    }
+  }
 }
 
 // The first rows of a result are kept as the whole read has them, fewer than

@@ -206,6 +206,17 @@ GreskaPodataka citajPodatkeUpita(Connection& veza, const DefinicijaIzvestaja& de
 CitacPodataka::CitacPodataka(int redovaDela) : m_redovaDela(std::max(1, redovaDela)) {}
 CitacPodataka::~CitacPodataka() = default;
 
+std::unique_ptr<Recordset> CitacPodataka::noviRedovi() const {
+  auto redovi = std::make_unique<Recordset>();
+  if (m_polja) {
+    // A statement read in runs needs its key as well, to know where the next run starts.
+    QSet<QString> polja = *m_polja;
+    if (m_naredba.delovi) polja.insert(m_naredba.delovi->kljuc.toLower());
+    redovi->keepOnlyFields(std::move(polja));
+  }
+  return redovi;
+}
+
 bool CitacPodataka::otvori(Connection& veza, const NaredbaIzvestaja& naredba, int prvih, PodaciIzvestaja& podaci,
                            QString& opis) {
   m_veza = &veza;
@@ -216,7 +227,7 @@ bool CitacPodataka::otvori(Connection& veza, const NaredbaIzvestaja& naredba, in
   m_posle = QVariant();
   m_redovi.reset();
   const NaredbaIzvestaja prva = naredba.delovi ? naredba.delovi->deo(QVariant(), prvih) : naredba;
-  auto redovi = std::make_unique<Recordset>();
+  auto redovi = noviRedovi();
   if (!redovi->openFirst(veza, prva.sql, prva.vrednosti, prvih)) {
     opis = veza.lastErrorText();
     return false;
@@ -272,7 +283,7 @@ bool CitacPodataka::procitajDeo() {
   // Each run is read whole and its statement let go of: another
   // workstation's save waits for no more than one run.
   const NaredbaIzvestaja deo = m_naredba.delovi->deo(m_posle, m_redovaDela);
-  auto redovi = std::make_unique<Recordset>();
+  auto redovi = noviRedovi();
   if (!redovi->open(*m_veza, deo.sql, deo.vrednosti)) {
     m_neuspeh = true;
     m_greska = m_veza->lastErrorText();
@@ -284,7 +295,7 @@ bool CitacPodataka::procitajDeo() {
 }
 
 bool CitacPodataka::procitajCelo(PodaciIzvestaja& podaci, bool& zamenjeni) {
-  auto celo = std::make_unique<Recordset>();
+  auto celo = noviRedovi();
   if (!celo->open(*m_veza, m_naredba.sql, m_naredba.vrednosti)) {
     m_neuspeh = true;
     m_greska = m_veza->lastErrorText();

@@ -186,6 +186,9 @@ class CitacPodataka {
   /// Reads the run after the key last read in place of the rows taken; false
   /// when reading failed.
   bool procitajDeo();
+  /// An empty recordset that reads only the fields taken (with the key of a
+  /// statement read in runs): the statement's other columns are never read.
+  std::unique_ptr<Recordset> noviRedovi() const;
   /// Takes `rs` as the rows to give, with the key of its last row.
   void zapamtiDeo(std::unique_ptr<Recordset> rs, int trazeno);
 

@@ -341,7 +341,17 @@ const char* const kListiciXml =
     "</Section>"
     "<Section type=\"PageFooter\" height=\"300\"><Field left=\"0\" top=\"0\" width=\"3000\" height=\"300\" "
     "expr=\"&quot;Do &quot; &amp; Radnik\"/></Section>"
-    "</Report></Reports>";
+    "%2</Report></Reports>";
+
+// A group of the payslips by a field that only its header shows, its sums in
+// its footer, and the page numbers out of the page count: the rows are all
+// read before the layout, still only the fields it shows.
+const char* const kGrupaListica =
+    "<Group name=\"G\" expr=\"Godina\"><Header height=\"300\"><Field left=\"0\" top=\"0\" width=\"3000\" "
+    "height=\"300\" expr=\"&quot;Godina &quot; &amp; Godina\"/></Header>"
+    "<Footer height=\"600\"><Field left=\"0\" top=\"0\" width=\"3000\" height=\"300\" expr=\"Sum(Bruto)\" "
+    "format=\"#,##0.00\"/><Field left=\"0\" top=\"300\" width=\"3000\" height=\"300\" "
+    "expr=\"&quot;Strana &quot; &amp; Page() &amp; &quot; od &quot; &amp; Pages()\"/></Footer></Group>";
 
 // The pages of payslips with edge values, laid out while their rows are read
 // in runs, are those the layout makes over all the rows at once; the boxes
@@ -377,15 +387,18 @@ TEST_F(MotorIzvestajaTest, PayslipsReadInRunsGiveThePagesOfTheRowsLaidOutAtOnce)
   const struct {
     const char* opis;
     int stranaPosle;  // a payslip to a page
+    const char* grupa;
     int najmanjeStrana;
-  } rasporedi[] = {{"several to a page", 0, n / 8}, {"one to a page", 1, n}};
+  } rasporedi[] = {{"several to a page", 0, "", n / 8},
+                   {"one to a page", 1, "", n},
+                   {"in a group with its sums", 0, kGrupaListica, n / 8}};
   for (const auto& r : rasporedi) {
     SCOPED_TRACE(r.opis);
     const QString fajl = joinPath(folder(), QStringLiteral("Listici.xml"));
     {
       QFile f(fajl);
       ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-      f.write(QString::fromLatin1(kListiciXml).arg(r.stranaPosle).toLatin1());
+      f.write(QString::fromLatin1(kListiciXml).arg(r.stranaPosle).arg(QLatin1String(r.grupa)).toLatin1());
     }
     const QString sql = QStringLiteral("SELECT * FROM UzorakIzvestaja");
     auto delovi = std::make_shared<DeloviNaredbe>();
@@ -458,6 +471,12 @@ TEST_F(MotorIzvestajaTest, PayslipsReadInRunsGiveThePagesOfTheRowsLaidOutAtOnce)
     for (const char* tekst : {"-1.234,56", "999.999.999.999,00", "-299.999.999.999,00", "-0,00", "dug", "Strana 2"})
       EXPECT_EQ(sve.contains(QString::fromUtf8(tekst)), qstrcmp(tekst, "-0,00") != 0) << tekst;
     EXPECT_TRUE(sve.contains(QStringLiteral("Do 0300")));
+    if (*r.grupa != 0) {
+      EXPECT_TRUE(sve.contains(QStringLiteral("Godina 2024")));
+      EXPECT_TRUE(sve.contains(QStringLiteral("Strana %1 od %1").arg(dokument.brojStrana())));
+      // 60 * (100.25 + 0 - 1234.56 + 999999999999 - 0.0001)
+      EXPECT_TRUE(sve.contains(QStringLiteral("59.999.999.931.881,39"))) << "the sum of the group";
+    }
   }
 }
 
@@ -469,7 +488,7 @@ TEST_F(MotorIzvestajaTest, AFieldNamedTwiceReadsItsFirstColumn) {
   {
     QFile f(fajl);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(QString::fromLatin1(kListiciXml).arg(1).toLatin1());
+    f.write(QString::fromLatin1(kListiciXml).arg(1).arg(QString()).toLatin1());
   }
   MotorIzvestaja motor;
   ASSERT_TRUE(motor.ucitaj(fajl, QStringLiteral("Listici")));
